@@ -1,0 +1,35 @@
+# Heavy headers precompiled in every target (Qt above all).
+set(TROVEX_PCH_HEADERS
+  <QString> <QStringList> <QByteArray> <QList> <QMap> <QHash> <QVariant>
+  <QDate> <QDateTime> <QTime> <QDir> <QFile> <QFileInfo> <QObject>
+  <memory> <string> <vector> <optional> <functional> <stdexcept> <cstdint>)
+
+# Helpers shared by every target of the project.
+
+# trovex_library(<name> [DEPS <targets...>])
+# One library per source folder: every .cpp below the calling folder belongs to it.
+# Headers are included from src/ ("platform/core/Currency.h", "app/QVBase.h").
+function(trovex_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
+  add_library(${name} STATIC ${_src} ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_precompile_headers(${name} PRIVATE ${TROVEX_PCH_HEADERS})
+endfunction()
+
+# trovex_test(<name> [DEPS <targets...>])
+# One test program per tested folder; every .cpp below the calling folder belongs to it.
+function(trovex_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_executable(${name} ${_src})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} trovex_testutil GTest::gtest GTest::gmock)
+  target_precompile_headers(${name} PRIVATE ${TROVEX_PCH_HEADERS})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "${TROVEX_TEST_ENV}")
+endfunction()

@@ -24,10 +24,10 @@ int64_t potencia10(int n)
 }
 
 // Nearest 64-bit integer, ties to even (the processor's default rounding).
-int64_t paraInt64(double x)
+int64_t paraInt64(long double x)
 {
-    const double r = std::nearbyint(x);
-    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+    const long double r = std::nearbyint(x);
+    if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L))
         throw std::overflow_error("Operação de ponto flutuante inválida");
     return static_cast<int64_t>(r);
 }
@@ -168,8 +168,12 @@ double TQVBase::Arredonda(int decimais, double valor)
         throw EQVBase(kMsgPrecisao);
     if (decimais == 0)
         return double(paraInt64(valor));
+    // p is the inexact double 10^-n; the quotient is taken in extended precision
+    // (64-bit mantissa), as the original run time did: 2.675 / 0.01 stays below
+    // 267.5 there, while a double quotient would round up to the tie.
     const double p = decimais > 0 ? 1.0 / double(potencia10(decimais)) : double(potencia10(-decimais));
-    return p * double(paraInt64(valor / p));
+    const long double q = static_cast<long double>(valor) / static_cast<long double>(p);
+    return static_cast<double>(static_cast<long double>(p) * static_cast<long double>(paraInt64(q)));
 }
 
 Currency TQVBase::Arredonda(int decimais, Currency valor)

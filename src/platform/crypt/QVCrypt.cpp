@@ -189,6 +189,9 @@ const auto Base64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEqua
 
 QString Encripta(const QString &texto)
 {
+    // SIV needs at least one byte of data; the empty text stands for itself.
+    if (texto.isEmpty())
+        return QString();
     const QByteArray c = cifraSIV("AES-256-SIV", chave(), texto.toUtf8());
     return QString::fromLatin1(c.toBase64(Base64));
 }
@@ -196,6 +199,8 @@ QString Encripta(const QString &texto)
 QString Decripta(const QString &cifra)
 {
     const QString erro = QStringLiteral("Não foi possível decifrar o texto: chave diferente ou texto alterado.");
+    if (cifra.trimmed().isEmpty())
+        return QString();
     const auto decod = QByteArray::fromBase64Encoding(cifra.trimmed().toLatin1(),
                                                       Base64 | QByteArray::AbortOnBase64DecodingErrors);
     if (!decod)

@@ -11,6 +11,8 @@
 // a per-installation key file, created with mode 0600 at first use in the key
 // folder (the current folder unless set).
 //
+// The empty text enciphers to itself.
+//
 // Errors (unreadable or malformed key file, a ciphertext that does not decipher)
 // throw std::runtime_error with a Portuguese message.
 namespace QVCrypt {

@@ -142,6 +142,21 @@ TEST(Conversoes, BooleanosPassamPelasRotinasDeTexto)
     EXPECT_EQ(SeEntao(true, QStringLiteral("A"), QStringLiteral("B")), QStringLiteral("A"));
 }
 
+TEST(Texto, RotinasDoObjetoSaoAsDaPlataforma)
+{
+    EXPECT_EQ(TQVBase::LimpaTexto(QStringLiteral("  a  &  b\"  "), true), QStringLiteral("A E B"));
+    EXPECT_EQ(TQVBase::TiraAcentos(QStringLiteral("Ação nº 5"), true), QStringLiteral("ACAO N 5"));
+    EXPECT_EQ(TQVBase::SoNumeros(QStringLiteral("abc"), false), QStringLiteral("0"));
+    EXPECT_EQ(TQVBase::SoNumerosInt(QStringLiteral("98.765-4")), 987654);
+    EXPECT_EQ(TQVBase::PreencheEsquerda(QStringLiteral("7"), QStringLiteral("0"), 3), QStringLiteral("007"));
+    EXPECT_TRUE(TQVBase::TextoVazio(QStringLiteral(" \t ")));
+    EXPECT_EQ(TQVBase::TamanhoUTF8(QStringLiteral("ação")), 4);
+    EXPECT_EQ(TQVBase::CopiaUTF8(QStringLiteral("ação"), 2, 2), QStringLiteral("çã"));
+    EXPECT_EQ(TQVBase::MaiusculaUTF8(QStringLiteral("ação")), QStringLiteral("AÇÃO"));
+    EXPECT_EQ(TQVBase::AparaUTF8(QString::fromUtf8("\u00A0x\u200E")), QStringLiteral("x"));
+    EXPECT_EQ(TQVBase::RemoveFinalUTF8(QStringLiteral("ação"), 1), QStringLiteral("açã"));
+}
+
 TEST(Clipboard, IdaEVolta)
 {
     TQVBase::CopiaClipboard(QStringLiteral("chave 3524 ção"));

@@ -148,6 +148,16 @@ TEST(InscricaoEstadualRegras, CasosParticulares)
         {"10.987.654-7", "go", false, true},
         {"0100482300112", "MT", false, false}, // 13 digits
         {"000000019", "AM", false, true},      // sum below 11: 11 - sum
+        // branches that the published examples do not reach (digits worked out by hand from the rules)
+        {"030170071", "AP", false, true},      // second range: 11 gives 1
+        {"030170070", "AP", false, false},
+        {"030170011", "AP", false, true},
+        {"061234557", "BA", false, true},      // 9 digits, second digit 6: modulo 11
+        {"061234553", "BA", false, false},
+        {"71234500", "BA", false, true},       // 8 digits, first digit 7: modulo 11
+        {"101031051", "GO", false, true},      // remainder 1 inside the range gives 1
+        {"101031050", "GO", false, false},
+        {"101200030", "GO", false, true},      // remainder 1 outside it gives 0
     };
     for (const auto &c : casos)
         EXPECT_EQ(TQVBase::ValidaIE(QString::fromUtf8(c.ie), QString::fromUtf8(c.uf), c.vazio), c.esperado)

@@ -190,8 +190,9 @@ TEST(DivideParcelas, RestoDoArredondamento)
         EXPECT_DOUBLE_EQ(TQVBase::DivideParcelas(c.total, c.partes, c.casas, resto), c.parcela) << c.total << "/" << c.partes;
         EXPECT_NEAR(resto, c.resto, 1e-9) << c.total << "/" << c.partes;
         // one part plus the remainder plus the others give the total back
-        if (c.partes > 0)
+        if (c.partes > 0) {
             EXPECT_NEAR(c.parcela * c.partes + resto, c.total, 1e-9);
+        }
     }
 }
 
@@ -209,8 +210,9 @@ TEST(DivideParcelas, Moeda)
             TQVBase::DivideParcelas(Currency::parseC(c.total), Currency::parseC(c.partes), c.casas, resto);
         EXPECT_EQ(parcela, Currency::parseC(c.parcela)) << c.total << "/" << c.partes;
         EXPECT_EQ(resto, Currency::parseC(c.resto)) << c.total << "/" << c.partes;
-        if (!Currency::parseC(c.partes).isZero())
+        if (!Currency::parseC(c.partes).isZero()) {
             EXPECT_EQ(parcela * Currency::parseC(c.partes) + resto, Currency::parseC(c.total));
+        }
     }
 }
 

@@ -1,0 +1,369 @@
+#include "dfe/xml/ZIDeXmlDocument.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
+
+#include <mutex>
+
+namespace {
+
+const xmlChar *X(const QByteArray &b) { return reinterpret_cast<const xmlChar *>(b.constData()); }
+
+QString DeUtf8(const xmlChar *s) { return s ? QString::fromUtf8(reinterpret_cast<const char *>(s)) : QString(); }
+
+QString TextoUltimoErro(const xmlError *erro)
+{
+    if (erro && erro->message)
+        return QString::fromUtf8(erro->message).trimmed();
+    const xmlError *global = xmlGetLastError();
+    if (global && global->message)
+        return QString::fromUtf8(global->message).trimmed();
+    return QStringLiteral("Erro desconhecido ao processar o XML.");
+}
+
+// Parser state shared with the SAX hook that refuses a DOCTYPE.
+struct EstadoLeitura {
+    bool temDoctype = false;
+};
+
+void RecusarSubsetInterno(void *ctx, const xmlChar *, const xmlChar *, const xmlChar *)
+{
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    if (auto *estado = static_cast<EstadoLeitura *>(ctxt->_private))
+        estado->temDoctype = true;
+    xmlStopParser(ctxt);
+}
+
+} // namespace
+
+const QString MSG_DOCTYPE_RECUSADO = QStringLiteral("Documento XML com declaração DOCTYPE não é aceito.");
+
+// ---------------------------------------------------------------- lists
+
+TZIDeXmlNode *TZIDeXMLNodeList::Localizar(const QString &nome) const
+{
+    for (const auto &n : m_itens)
+        if (n->ObterNome() == nome)
+            return n.get();
+    return nullptr;
+}
+
+std::vector<TZIDeXmlNode *> TZIDeXMLNodeList::LocalizarTodos(const QString &nome) const
+{
+    std::vector<TZIDeXmlNode *> r;
+    for (const auto &n : m_itens)
+        if (n->ObterNome() == nome)
+            r.push_back(n.get());
+    return r;
+}
+
+TZIDeXmlNode *TZIDeXMLNodeList::LocalizarPorNomeLocal(const QString &nome) const
+{
+    for (const auto &n : m_itens)
+        if (n->ObterNomeLocal() == nome)
+            return n.get();
+    return nullptr;
+}
+
+std::vector<TZIDeXmlNode *> TZIDeXMLNodeList::LocalizarTodosPorNomeLocal(const QString &nome) const
+{
+    std::vector<TZIDeXmlNode *> r;
+    for (const auto &n : m_itens)
+        if (n->ObterNomeLocal() == nome)
+            r.push_back(n.get());
+    return r;
+}
+
+TZIDeXmlNode *TZIDeXMLNodeList::Adicionar(std::unique_ptr<TZIDeXmlNode> no)
+{
+    m_itens.push_back(std::move(no));
+    return m_itens.back().get();
+}
+
+TZIDeXmlAttribute *TZIDeXMLAttributeList::Localizar(const QString &nome) const
+{
+    for (const auto &a : m_itens)
+        if (a->ObterNome() == nome)
+            return a.get();
+    return nullptr;
+}
+
+TZIDeXmlAttribute *TZIDeXMLAttributeList::Adicionar(std::unique_ptr<TZIDeXmlAttribute> atributo)
+{
+    m_itens.push_back(std::move(atributo));
+    return m_itens.back().get();
+}
+
+TZIDeXmlNamespace *TZIDeXMLNamespaceList::Adicionar(std::unique_ptr<TZIDeXmlNamespace> ns)
+{
+    m_itens.push_back(std::move(ns));
+    return m_itens.back().get();
+}
+
+// ---------------------------------------------------------------- attribute, namespace
+
+QString TZIDeXmlAttribute::ObterNome() const { return DeUtf8(m_atributo->name); }
+
+QString TZIDeXmlAttribute::ObterConteudo() const
+{
+    xmlChar *v = xmlGetNoNsProp(m_no->NoLibXml(), m_atributo->name);
+    QString r = DeUtf8(v);
+    xmlFree(v);
+    return r;
+}
+
+QString TZIDeXmlNamespace::Href() const { return DeUtf8(m_ns->href); }
+QString TZIDeXmlNamespace::Prefixo() const { return DeUtf8(m_ns->prefix); }
+
+// ---------------------------------------------------------------- node
+
+TZIDeXmlNode::TZIDeXmlNode(TZIDeXmlDocument *documento, _xmlNode *no)
+    : m_documento(documento), m_no(no)
+{
+    if (!documento)
+        throw EZIDeXmlException(QStringLiteral("XmlDocument não pode ser nulo."));
+    if (!no)
+        throw EZIDeXmlException(QStringLiteral("XmlNode não pode ser nulo."));
+    if (no->type == XML_ELEMENT_NODE) {
+        for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next)
+            m_namespaces.Adicionar(std::make_unique<TZIDeXmlNamespace>(this, ns));
+    }
+    for (xmlNodePtr filho = no->children; filho; filho = filho->next) {
+        auto w = std::make_unique<TZIDeXmlNode>(documento, filho);
+        w->m_pai = this;
+        m_filhos.Adicionar(std::move(w));
+    }
+    if (no->type == XML_ELEMENT_NODE) {
+        for (xmlAttrPtr a = no->properties; a; a = a->next)
+            if (a->type == XML_ATTRIBUTE_NODE)
+                m_atributos.Adicionar(std::make_unique<TZIDeXmlAttribute>(this, a));
+    }
+}
+
+TZIDeXmlNode::~TZIDeXmlNode()
+{
+    // Children, attributes and declarations go with this node's libxml2 subtree:
+    // only the head of the subtree being destroyed frees libxml2 memory.
+    m_filhos.m_itens.clear();
+    m_atributos.m_itens.clear();
+    if (!m_pai) {
+        xmlUnlinkNode(m_no);
+        xmlFreeNode(m_no);
+    }
+}
+
+QString TZIDeXmlNode::ObterNome() const { return DeUtf8(m_no->name); }
+
+QString TZIDeXmlNode::ObterNomeLocal() const
+{
+    const QString nome = ObterNome();
+    const int p = nome.indexOf(QLatin1Char(':'));
+    return p < 0 ? nome : nome.mid(p + 1);
+}
+
+QString TZIDeXmlNode::ObterConteudo() const
+{
+    xmlChar *c = xmlNodeGetContent(m_no);
+    QString r = DeUtf8(c);
+    xmlFree(c);
+    return r;
+}
+
+QByteArray TZIDeXmlNode::ObterXmlExterno() const
+{
+    xmlBufferPtr buf = xmlBufferCreate();
+    if (!buf)
+        return {};
+    xmlNodeDump(buf, m_no->doc, m_no, 0, 0);
+    QByteArray r(reinterpret_cast<const char *>(xmlBufferContent(buf)), int(xmlBufferLength(buf)));
+    xmlBufferFree(buf);
+    return r;
+}
+
+void TZIDeXmlNode::AdicionarConteudo(const QString &texto)
+{
+    static const QString inicio = QStringLiteral("<![CDATA[");
+    static const QString fim = QStringLiteral("]]>");
+    const int p = texto.indexOf(inicio);
+    if (p >= 0) {
+        const int a = p + inicio.size();
+        const int f = texto.indexOf(fim, a);
+        const QString dentro = f < 0 ? QString() : texto.mid(a, f - a);
+        AnexarFilho(m_documento->CriarCDATA(dentro));
+        return;
+    }
+    const QByteArray u = texto.toUtf8();
+    xmlNodeAddContentLen(m_no, X(u), u.size());
+}
+
+TZIDeXmlNode *TZIDeXmlNode::AdicionarFilho(const QString &nome, const QString &ns, const QString &prefixo)
+{
+    return AnexarFilho(m_documento->CriarElemento(nome, ns, prefixo));
+}
+
+TZIDeXmlNode *TZIDeXmlNode::AnexarFilho(std::unique_ptr<TZIDeXmlNode> filho)
+{
+    if (!filho)
+        return nullptr;
+    if (filho.get() == this || filho->m_pai || filho->m_ehRaiz)
+        throw EZIDeXmlException(QStringLiteral("O nó já pertence à árvore do documento."));
+    xmlNodePtr novo = xmlAddChild(m_no, filho->m_no);
+    if (!novo)
+        throw EZIDeXmlException(QStringLiteral("Erro ao adicionar nó filho."));
+    filho->m_no = novo;
+    filho->m_documento = m_documento;
+    filho->m_pai = this;
+    return m_filhos.Adicionar(std::move(filho));
+}
+
+void TZIDeXmlNode::DefinirAtributo(const QString &nome, const QString &valor)
+{
+    const QByteArray n = nome.toUtf8();
+    const QByteArray v = valor.toUtf8();
+    xmlAttrPtr a = xmlSetProp(m_no, X(n), X(v));
+    if (!a)
+        throw EZIDeXmlException(QStringLiteral("Erro ao adicionar atributo"));
+    // libxml2 returns the existing attribute when the name is already set: keep one wrapper.
+    for (const auto &w : m_atributos.m_itens)
+        if (w->AtributoLibXml() == a)
+            return;
+    m_atributos.Adicionar(std::make_unique<TZIDeXmlAttribute>(this, a));
+}
+
+void TZIDeXmlNode::DefinirNamespace(const QString &ns, const QString &prefixo)
+{
+    if (ns.trimmed().isEmpty())
+        throw EZIDeXmlException(QStringLiteral("Erro Namespace não pode ser vazio ou nulo"));
+    const QByteArray h = ns.toUtf8();
+    const QByteArray p = prefixo.trimmed().toUtf8();
+    xmlNsPtr n = xmlNewNs(m_no, X(h), p.isEmpty() ? nullptr : X(p));
+    if (!n)
+        throw EZIDeXmlException(QStringLiteral("Erro ao adicionar namespace"));
+    m_namespaces.Adicionar(std::make_unique<TZIDeXmlNamespace>(this, n));
+}
+
+// ---------------------------------------------------------------- document
+
+void TZIDeXmlDocument::IniciarLibXml()
+{
+    static std::once_flag uma;
+    std::call_once(uma, [] { xmlInitParser(); });
+}
+
+TZIDeXmlDocument::TZIDeXmlDocument(const QString &nomeRaiz, const QString &nsRaiz, const QString &prefixoRaiz)
+{
+    IniciarLibXml();
+    m_doc = xmlNewDoc(BAD_CAST "1.0");
+    if (!m_doc)
+        throw EZIDeXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));
+    if (!nomeRaiz.isEmpty())
+        DefinirRaiz(CriarElemento(nomeRaiz, nsRaiz, prefixoRaiz));
+}
+
+TZIDeXmlDocument::~TZIDeXmlDocument()
+{
+    m_raiz.reset();
+    xmlFreeDoc(m_doc);
+}
+
+std::unique_ptr<TZIDeXmlNode> TZIDeXmlDocument::CriarElemento(const QString &nome, const QString &ns, const QString &prefixo)
+{
+    const QByteArray n = nome.toUtf8();
+    xmlNodePtr e = xmlNewDocNode(m_doc, nullptr, X(n), nullptr);
+    if (!e)
+        throw EZIDeXmlException(QStringLiteral("Erro ao criar o elemento ") + nome);
+    auto no = std::make_unique<TZIDeXmlNode>(this, e);
+    if (!ns.isEmpty())
+        no->DefinirNamespace(ns, prefixo);
+    return no;
+}
+
+std::unique_ptr<TZIDeXmlNode> TZIDeXmlDocument::CriarCDATA(const QString &texto)
+{
+    const QByteArray t = texto.toUtf8();
+    xmlNodePtr c = xmlNewCDataBlock(m_doc, X(t), t.size());
+    if (!c)
+        throw EZIDeXmlException(QStringLiteral("Erro ao criar a seção CDATA."));
+    return std::make_unique<TZIDeXmlNode>(this, c);
+}
+
+TZIDeXmlNode *TZIDeXmlDocument::DefinirRaiz(std::unique_ptr<TZIDeXmlNode> no)
+{
+    if (!no)
+        return nullptr;
+    if (no.get() == m_raiz.get() || no->m_pai || no->m_ehRaiz)
+        throw EZIDeXmlException(QStringLiteral("O nó já pertence à árvore do documento."));
+    m_raiz.reset();
+    xmlDocSetRootElement(m_doc, no->m_no);
+    no->m_documento = this;
+    no->m_ehRaiz = true;
+    m_raiz = std::move(no);
+    return m_raiz.get();
+}
+
+void TZIDeXmlDocument::Limpar() { m_raiz.reset(); }
+
+void TZIDeXmlDocument::CarregarXml(const QString &xml) { CarregarBytes(xml.toUtf8(), "UTF-8"); }
+
+void TZIDeXmlDocument::CarregarXml(const QByteArray &xml) { CarregarBytes(xml, nullptr); }
+
+void TZIDeXmlDocument::CarregarBytes(const QByteArray &xml, const char *codificacao)
+{
+    IniciarLibXml();
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt)
+        throw EZIDeXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));
+    EstadoLeitura estado;
+    ctxt->_private = &estado;
+    // A DOCTYPE stops the parse before any of its declarations is read.
+    ctxt->sax->internalSubset = RecusarSubsetInterno;
+    // No NOENT (entities stay unexpanded), no DTDLOAD/DTDATTR/DTDVALID, no network.
+    const int opcoes = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    xmlDocPtr novo = xmlCtxtReadMemory(ctxt, xml.constData(), xml.size(), nullptr, codificacao, opcoes);
+    if (estado.temDoctype) {
+        xmlFreeDoc(novo);
+        xmlFreeParserCtxt(ctxt);
+        throw EZIDeXmlException(MSG_DOCTYPE_RECUSADO);
+    }
+    if (!novo || !ctxt->wellFormed) {
+        const QString msg = TextoUltimoErro(xmlCtxtGetLastError(ctxt));
+        xmlFreeDoc(novo);
+        xmlFreeParserCtxt(ctxt);
+        throw EZIDeXmlException(msg);
+    }
+    xmlFreeParserCtxt(ctxt);
+
+    m_raiz.reset();
+    xmlFreeDoc(m_doc);
+    m_doc = novo;
+    xmlNodePtr raiz = xmlDocGetRootElement(m_doc);
+    if (!raiz)
+        throw EZIDeXmlException(QStringLiteral("Documento XML sem elemento raiz."));
+    auto w = std::make_unique<TZIDeXmlNode>(this, raiz);
+    w->m_ehRaiz = true;
+    m_raiz = std::move(w);
+}
+
+QByteArray TZIDeXmlDocument::ObterXml() const
+{
+    xmlBufferPtr buf = xmlBufferCreate();
+    if (!buf)
+        throw EZIDeXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));
+    xmlSaveCtxtPtr ctx = xmlSaveToBuffer(buf, "UTF-8", m_opcoes.Valor());
+    if (!ctx) {
+        xmlBufferFree(buf);
+        throw EZIDeXmlException(TextoUltimoErro(nullptr));
+    }
+    const long r = xmlSaveDoc(ctx, m_doc);
+    xmlSaveClose(ctx);
+    if (r == -1) {
+        xmlBufferFree(buf);
+        throw EZIDeXmlException(TextoUltimoErro(nullptr));
+    }
+    QByteArray saida(reinterpret_cast<const char *>(xmlBufferContent(buf)), int(xmlBufferLength(buf)));
+    xmlBufferFree(buf);
+    return saida;
+}

@@ -1,0 +1,225 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+// In-memory XML tree of the fiscal documents: a thin object layer over libxml2.
+//
+// Ownership: the document owns its root wrapper; every node wrapper owns the
+// wrappers of its children, attributes and namespace declarations. A node made
+// by CriarElemento/CriarCDATA is returned as a unique_ptr: it belongs to the
+// caller until it is handed to AnexarFilho or DefinirRaiz. Destroying a node
+// wrapper that heads a subtree unlinks and frees that libxml2 subtree.
+//
+// Parsing is safe for untrusted input: entities are never expanded, no external
+// DTD is loaded, the network is never used, and a document carrying a DOCTYPE is
+// refused. libxml2's process-wide settings are never changed.
+
+struct _xmlDoc;
+struct _xmlNode;
+struct _xmlAttr;
+struct _xmlNs;
+
+class TZIDeXmlDocument;
+class TZIDeXmlNode;
+class TZIDeXmlAttribute;
+class TZIDeXmlNamespace;
+
+class EZIDeXmlException : public std::runtime_error
+{
+public:
+    explicit EZIDeXmlException(const QString &mensagem)
+        : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
+    const QString &Mensagem() const { return m_mensagem; }
+
+private:
+    QString m_mensagem;
+};
+
+// Save options; the values are libxml2's save flags.
+enum class TOpcaoGravacaoXml : int {
+    ogFormatar = 1,
+    ogSemDeclaracao = 2,
+    ogSemTagVazia = 4,
+    ogSemXhtml = 8,
+    ogXhtml = 16,
+    ogComoXml = 32,
+    ogComoHtml = 64,
+    ogEspacosNaoSignificativos = 128,
+};
+
+// A set of TOpcaoGravacaoXml (the sum of the members' values).
+class TOpcoesGravacaoXml
+{
+public:
+    TOpcoesGravacaoXml() = default;
+    TOpcoesGravacaoXml(std::initializer_list<TOpcaoGravacaoXml> membros)
+    {
+        for (auto m : membros)
+            m_valor |= int(m);
+    }
+    bool Contem(TOpcaoGravacaoXml m) const { return (m_valor & int(m)) != 0; }
+    void Incluir(TOpcaoGravacaoXml m) { m_valor |= int(m); }
+    void Excluir(TOpcaoGravacaoXml m) { m_valor &= ~int(m); }
+    int Valor() const { return m_valor; }
+    friend bool operator==(TOpcoesGravacaoXml a, TOpcoesGravacaoXml b) { return a.m_valor == b.m_valor; }
+
+private:
+    int m_valor = 0;
+};
+
+class TZIDeXMLNodeList
+{
+public:
+    int Quantidade() const { return int(m_itens.size()); }
+    TZIDeXmlNode *GetItem(int indice) const { return m_itens[size_t(indice)].get(); }
+    TZIDeXmlNode *Localizar(const QString &nome) const;
+    std::vector<TZIDeXmlNode *> LocalizarTodos(const QString &nome) const;
+    TZIDeXmlNode *LocalizarPorNomeLocal(const QString &nome) const;
+    std::vector<TZIDeXmlNode *> LocalizarTodosPorNomeLocal(const QString &nome) const;
+    TZIDeXmlNode *Adicionar(std::unique_ptr<TZIDeXmlNode> no);
+
+    // Forward iteration: for (TZIDeXmlNode *filho : no->Filhos()) ...
+    class Iterador
+    {
+    public:
+        explicit Iterador(std::vector<std::unique_ptr<TZIDeXmlNode>>::const_iterator i) : m_i(i) {}
+        TZIDeXmlNode *operator*() const { return m_i->get(); }
+        Iterador &operator++() { ++m_i; return *this; }
+        bool operator!=(const Iterador &o) const { return m_i != o.m_i; }
+
+    private:
+        std::vector<std::unique_ptr<TZIDeXmlNode>>::const_iterator m_i;
+    };
+    Iterador begin() const { return Iterador(m_itens.begin()); }
+    Iterador end() const { return Iterador(m_itens.end()); }
+
+private:
+    friend class TZIDeXmlNode;
+    std::vector<std::unique_ptr<TZIDeXmlNode>> m_itens;
+};
+
+class TZIDeXMLAttributeList
+{
+public:
+    int Quantidade() const { return int(m_itens.size()); }
+    TZIDeXmlAttribute *GetItem(int indice) const { return m_itens[size_t(indice)].get(); }
+    TZIDeXmlAttribute *Localizar(const QString &nome) const;
+    TZIDeXmlAttribute *Adicionar(std::unique_ptr<TZIDeXmlAttribute> atributo);
+
+private:
+    friend class TZIDeXmlNode;
+    std::vector<std::unique_ptr<TZIDeXmlAttribute>> m_itens;
+};
+
+class TZIDeXMLNamespaceList
+{
+public:
+    int Quantidade() const { return int(m_itens.size()); }
+    TZIDeXmlNamespace *GetItem(int indice) const { return m_itens[size_t(indice)].get(); }
+    TZIDeXmlNamespace *Adicionar(std::unique_ptr<TZIDeXmlNamespace> ns);
+
+private:
+    std::vector<std::unique_ptr<TZIDeXmlNamespace>> m_itens;
+};
+
+class TZIDeXmlAttribute
+{
+public:
+    TZIDeXmlAttribute(TZIDeXmlNode *no, _xmlAttr *atributo) : m_no(no), m_atributo(atributo) {}
+    QString ObterNome() const;
+    QString ObterConteudo() const;
+    TZIDeXmlNode *No() const { return m_no; }
+    _xmlAttr *AtributoLibXml() const { return m_atributo; }
+
+private:
+    TZIDeXmlNode *m_no;
+    _xmlAttr *m_atributo;
+};
+
+class TZIDeXmlNamespace
+{
+public:
+    TZIDeXmlNamespace(TZIDeXmlNode *no, _xmlNs *ns) : m_no(no), m_ns(ns) {}
+    QString Href() const;
+    QString Prefixo() const;
+    TZIDeXmlNode *No() const { return m_no; }
+
+private:
+    TZIDeXmlNode *m_no;
+    _xmlNs *m_ns;
+};
+
+class TZIDeXmlNode
+{
+public:
+    // Builds the wrapper and, at once, the wrappers of the whole subtree.
+    TZIDeXmlNode(TZIDeXmlDocument *documento, _xmlNode *no);
+    ~TZIDeXmlNode();
+    TZIDeXmlNode(const TZIDeXmlNode &) = delete;
+    TZIDeXmlNode &operator=(const TZIDeXmlNode &) = delete;
+
+    QString ObterNome() const;
+    QString ObterNomeLocal() const;
+    QString ObterConteudo() const;
+    QByteArray ObterXmlExterno() const;
+
+    void AdicionarConteudo(const QString &texto);
+    TZIDeXmlNode *AdicionarFilho(const QString &nome, const QString &ns = {}, const QString &prefixo = {});
+    // Appends a detached node as last child and returns it; a null node is ignored.
+    TZIDeXmlNode *AnexarFilho(std::unique_ptr<TZIDeXmlNode> filho);
+    void DefinirAtributo(const QString &nome, const QString &valor);
+    void DefinirNamespace(const QString &ns, const QString &prefixo = {});
+
+    const TZIDeXMLNodeList &Filhos() const { return m_filhos; }
+    const TZIDeXMLAttributeList &Atributos() const { return m_atributos; }
+    const TZIDeXMLNamespaceList &Namespaces() const { return m_namespaces; }
+    TZIDeXmlDocument *Documento() const { return m_documento; }
+    _xmlNode *NoLibXml() const { return m_no; }
+
+private:
+    friend class TZIDeXmlDocument;
+    TZIDeXmlDocument *m_documento;
+    _xmlNode *m_no;
+    TZIDeXmlNode *m_pai = nullptr; // set once attached under another wrapper
+    bool m_ehRaiz = false;
+    TZIDeXMLNodeList m_filhos;
+    TZIDeXMLAttributeList m_atributos;
+    TZIDeXMLNamespaceList m_namespaces;
+};
+
+class TZIDeXmlDocument
+{
+public:
+    explicit TZIDeXmlDocument(const QString &nomeRaiz = {}, const QString &nsRaiz = {}, const QString &prefixoRaiz = {});
+    ~TZIDeXmlDocument();
+    TZIDeXmlDocument(const TZIDeXmlDocument &) = delete;
+    TZIDeXmlDocument &operator=(const TZIDeXmlDocument &) = delete;
+
+    std::unique_ptr<TZIDeXmlNode> CriarElemento(const QString &nome, const QString &ns = {}, const QString &prefixo = {});
+    std::unique_ptr<TZIDeXmlNode> CriarCDATA(const QString &texto);
+    TZIDeXmlNode *DefinirRaiz(std::unique_ptr<TZIDeXmlNode> no);
+    void Limpar();
+    // Text given as program text (Unicode): always read as UTF-8, whatever the declaration says.
+    void CarregarXml(const QString &xml);
+    // Raw bytes: the text's own encoding declaration is honoured; UTF-8 without one.
+    void CarregarXml(const QByteArray &xml);
+    QByteArray ObterXml() const;
+
+    TZIDeXmlNode *Raiz() const { return m_raiz.get(); }
+    TOpcoesGravacaoXml OpcoesGravacao() const { return m_opcoes; }
+    void setOpcoesGravacao(TOpcoesGravacaoXml opcoes) { m_opcoes = opcoes; }
+    _xmlDoc *DocLibXml() const { return m_doc; }
+
+    static void IniciarLibXml();
+
+private:
+    void CarregarBytes(const QByteArray &xml, const char *codificacao);
+
+    _xmlDoc *m_doc = nullptr;
+    std::unique_ptr<TZIDeXmlNode> m_raiz;
+    TOpcoesGravacaoXml m_opcoes{TOpcaoGravacaoXml::ogFormatar, TOpcaoGravacaoXml::ogComoXml};
+};

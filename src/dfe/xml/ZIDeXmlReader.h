@@ -1,0 +1,53 @@
+#pragma once
+
+#include "dfe/xml/ZIDeSignature.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
+#include "dfe/xml/ZIDeXmlTipos.h"
+
+#include <QVariant>
+#include <memory>
+
+// Reading typed content out of parsed XML. A missing element reads as an empty
+// value: an empty text, 0, false, a null QDateTime (the empty date) or QTime(0, 0).
+//
+// Result types: tvTexto, tvDigitos, tvTextoOriginal, tvTextoNumerico -> QString;
+// tvInteiro -> int; tvInteiro64 -> qlonglong; tvDecimal* -> double;
+// tvData, tvDataHora, tvDataCompacta, tvDataHoraCompacta, tvDataDMA, tvDataMDA,
+// tvDataDMACompacta -> QDateTime; tvHora, tvHoraCompacta -> QTime;
+// tvLogico, tvLogicoLegado -> bool.
+// Invalid date or time texts raise ZAZOdAzududiza; numbers and booleans never raise.
+QVariant ObterConteudoNo(const TZIDeXmlNode *no, TTipoValorXml tipo);
+QString ObterConteudoAtributo(const TZIDeXmlAttribute *atributo);
+QString ObterCNPJCPFNo(const TZIDeXmlNode *no);
+// Fills the holder from a "Signature" node (prefixed names accepted); a missing
+// node leaves it unchanged, a missing part reads as an empty text.
+void LerSignature(const TZIDeXmlNode *no, TSignature &assinatura);
+
+// The date-text reader of the typed content: "2024-03-05", "20240305",
+// "2024-03-05T07:08:09-03:00", "2024-03-05T07:08:09.123Z", "05/03/2024" ...
+// `ordem` is "YMD", "DMY" or "MDY". Empty text gives a null QDateTime; text that
+// is no valid date or time raises ZAZOdAzududiza.
+QDateTime LerDataHoraTexto(const QString &texto, const char *ordem = "YMD");
+
+// Base of the document and answer readers.
+class TZIDeXmlReader
+{
+public:
+    TZIDeXmlReader();
+    virtual ~TZIDeXmlReader();
+    TZIDeXmlReader(const TZIDeXmlReader &) = delete;
+    TZIDeXmlReader &operator=(const TZIDeXmlReader &) = delete;
+
+    virtual bool LerXml() = 0;
+
+    QVariant ObterConteudo(const TZIDeXmlNode *no, TTipoValorXml tipo) const { return ObterConteudoNo(no, tipo); }
+    QString ObterCNPJCPF(const TZIDeXmlNode *no) const { return ObterCNPJCPFNo(no); }
+
+    QString Arquivo() const { return m_arquivo; }
+    void setArquivo(const QString &a) { m_arquivo = a; }
+    TZIDeXmlDocument *Documento() const { return m_documento.get(); }
+
+private:
+    QString m_arquivo;
+    std::unique_ptr<TZIDeXmlDocument> m_documento;
+};

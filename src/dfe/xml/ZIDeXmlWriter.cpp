@@ -1,0 +1,497 @@
+#include "dfe/xml/ZIDeXmlWriter.h"
+
+#include "platform/core/Currency.h"
+#include "platform/core/Win1252.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+const QDate kDataVazia(1899, 12, 30);
+
+bool EhDataVazia(const QDate &d) { return !d.isValid() || d == kDataVazia; }
+
+QDateTime ComoDataHora(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime: return v.toDateTime();
+    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QTime: return QDateTime(kDataVazia, v.toTime());
+    default: return {};
+    }
+}
+
+bool EhCurrency(const QVariant &v) { return v.metaType() == QMetaType::fromType<Currency>(); }
+
+// The value in its own text form, as shown after an alert.
+QString TextoDoValor(const QVariant &v)
+{
+    if (EhCurrency(v)) {
+        QString t = v.value<Currency>().toPlain(4);
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+        return t;
+    }
+    if (v.metaType().id() == QMetaType::Double) {
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble());
+        return QString::fromLatin1(buf, int(r.ptr - buf));
+    }
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    return v.toString();
+}
+
+// Rounds a plain decimal text ("-12.3456") to `casas` places, halves away from zero.
+QString ArredondarTextoDecimal(const QString &texto, int casas, QChar separador)
+{
+    QString t = texto;
+    bool negativo = t.startsWith(QLatin1Char('-'));
+    if (negativo)
+        t.remove(0, 1);
+    const int p = t.indexOf(QLatin1Char('.'));
+    QString inteira = p < 0 ? t : t.left(p);
+    QString fracao = p < 0 ? QString() : t.mid(p + 1);
+    if (inteira.isEmpty())
+        inteira = QStringLiteral("0");
+    bool sobe = fracao.size() > casas && fracao.at(casas) >= QLatin1Char('5');
+    fracao = fracao.left(casas).leftJustified(casas, QLatin1Char('0'));
+    QString digitos = inteira + fracao;
+    if (sobe) {
+        int i = digitos.size() - 1;
+        while (i >= 0) {
+            if (digitos.at(i) == QLatin1Char('9')) {
+                digitos[i] = QLatin1Char('0');
+                --i;
+            } else {
+                digitos[i] = QChar(digitos.at(i).unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0)
+            digitos.prepend(QLatin1Char('1'));
+    }
+    inteira = digitos.left(digitos.size() - casas);
+    fracao = digitos.right(casas);
+    while (inteira.size() > 1 && inteira.startsWith(QLatin1Char('0')))
+        inteira.remove(0, 1);
+    bool zero = true;
+    for (QChar c : digitos)
+        if (c != QLatin1Char('0'))
+            zero = false;
+    QString r = (negativo && !zero) ? QStringLiteral("-") : QString();
+    r += inteira;
+    if (casas > 0)
+        r += separador + fracao;
+    return r;
+}
+
+int CasasDoTipo(TTipoValorXml t)
+{
+    switch (t) {
+    case TTipoValorXml::tvDecimal1: return 1;
+    case TTipoValorXml::tvDecimal2: return 2;
+    case TTipoValorXml::tvDecimal3: return 3;
+    case TTipoValorXml::tvDecimal4: return 4;
+    case TTipoValorXml::tvDecimal5: return 5;
+    case TTipoValorXml::tvDecimal6: return 6;
+    case TTipoValorXml::tvDecimal7: return 7;
+    case TTipoValorXml::tvDecimal8: return 8;
+    case TTipoValorXml::tvDecimal10: return 10;
+    default: return -1;
+    }
+}
+
+QString SoLetrasEDigitos(const QString &s)
+{
+    QString r;
+    for (QChar c : s)
+        if (c.unicode() < 128 && c.isLetterOrNumber())
+            r += c;
+    return r;
+}
+
+bool SoDigitos(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+int DigitoModulo11(const QString &base, int pesoMaximo)
+{
+    int soma = 0, peso = 2;
+    for (int i = base.size() - 1; i >= 0; --i) {
+        soma += base.at(i).digitValue() * peso;
+        peso = peso == pesoMaximo ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return resto < 2 ? 0 : 11 - resto;
+}
+
+// Delphi-style trim: spaces and control characters at both ends.
+QString AparaControles(const QString &s)
+{
+    int a = 0, b = s.size();
+    while (a < b && s.at(a).unicode() <= 32)
+        ++a;
+    while (b > a && s.at(b - 1).unicode() <= 32)
+        --b;
+    return s.mid(a, b - a);
+}
+
+QChar SemAcento(char32_t c)
+{
+    switch (c) {
+    case U'À': case U'Á': case U'Â': case U'Ã': case U'Ä': case U'Å': case U'Æ': return QLatin1Char('A');
+    case U'Ç': return QLatin1Char('C');
+    case U'È': case U'É': case U'Ê': case U'Ë': return QLatin1Char('E');
+    case U'Ì': case U'Í': case U'Î': case U'Ï': return QLatin1Char('I');
+    case U'Ð': return QLatin1Char('D');
+    case U'Ñ': return QLatin1Char('N');
+    case U'Ò': case U'Ó': case U'Ô': case U'Õ': case U'Ö': return QLatin1Char('O');
+    case U'×': return QLatin1Char('x');
+    case U'Ø': case U'ø': return QLatin1Char('0');
+    case U'Ù': case U'Ú': case U'Û': case U'Ü': return QLatin1Char('U');
+    case U'Ý': return QLatin1Char('Y');
+    case U'Þ': case U'þ': return QLatin1Char('b');
+    case U'ß': return QLatin1Char('B');
+    case U'à': case U'á': case U'â': case U'ã': case U'ä': case U'å': case U'æ': return QLatin1Char('a');
+    case U'ç': return QLatin1Char('c');
+    case U'è': case U'é': case U'ê': case U'ë': return QLatin1Char('e');
+    case U'ì': case U'í': case U'î': case U'ï': return QLatin1Char('i');
+    case U'ð': case U'ò': case U'ó': case U'ô': case U'õ': case U'ö': return QLatin1Char('o');
+    case U'ñ': return QLatin1Char('n');
+    case U'÷': return QLatin1Char('/');
+    case U'ù': case U'ú': case U'û': case U'ü': return QLatin1Char('u');
+    case U'ý': case U'ÿ': return QLatin1Char('y');
+    default: break;
+    }
+    if (c == 8 || c == 10 || c == 13 || (c >= 32 && c <= 126))
+        return QChar(char16_t(c));
+    return QLatin1Char(' ');
+}
+
+} // namespace
+
+bool ValidarCNPJDigitos(const QString &cnpj)
+{
+    if (cnpj.size() != 14 || !SoDigitos(cnpj))
+        return false;
+    const int d1 = DigitoModulo11(cnpj.left(12), 9);
+    const int d2 = DigitoModulo11(cnpj.left(12) + QString::number(d1), 9);
+    return cnpj.at(12).digitValue() == d1 && cnpj.at(13).digitValue() == d2;
+}
+
+bool ValidarCPFDigitos(const QString &cpf)
+{
+    if (cpf.size() != 11 || !SoDigitos(cpf))
+        return false;
+    const int d1 = DigitoModulo11(cpf.left(9), 11);
+    const int d2 = DigitoModulo11(cpf.left(9) + QString::number(d1), 11);
+    return cpf.at(9).digitValue() == d1 && cpf.at(10).digitValue() == d2;
+}
+
+QString FiltrarTextoConteudo(bool RetirarEspacos, const QString &texto, bool RetirarAcentos,
+                             bool SubstituirQuebrasLinha, const QString &QuebraLinha)
+{
+    QString r;
+    if (RetirarAcentos) {
+        r.reserve(texto.size());
+        for (char32_t c : texto.toUcs4()) {
+            const QString um = QString::fromUcs4(&c, 1);
+            if (c >= 128 && !Win1252::representavel(um))
+                r += QLatin1Char('?'); // what the code-page conversion leaves for it
+            else
+                r += SemAcento(c);
+        }
+    } else {
+        r = texto;
+    }
+    if (RetirarEspacos) {
+        while (r.contains(QLatin1String("  ")))
+            r.replace(QLatin1String("  "), QLatin1String(" "));
+    }
+    if (SubstituirQuebrasLinha && !AparaControles(r).isEmpty()) {
+        r.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        r.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (QuebraLinha != QLatin1String("\n"))
+            r.replace(QLatin1Char('\n'), QuebraLinha);
+    }
+    return AparaControles(r);
+}
+
+TZIDeXmlWriter::TZIDeXmlWriter()
+    : m_documento(std::make_unique<TZIDeXmlDocument>())
+{
+    m_documento->setOpcoesGravacao({TOpcaoGravacaoXml::ogSemDeclaracao, TOpcaoGravacaoXml::ogSemTagVazia});
+}
+
+TZIDeXmlWriter::~TZIDeXmlWriter() = default;
+
+TZIDeXmlWriterOptions *TZIDeXmlWriter::Opcoes() const
+{
+    // Made on first use: the derived writer's CriarOpcoes is not reachable from the base constructor.
+    if (!m_opcoes)
+        m_opcoes = const_cast<TZIDeXmlWriter *>(this)->CriarOpcoes();
+    return m_opcoes.get();
+}
+
+std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::CriarElemento(const QString &nome, const QString &ns, const QString &prefixo)
+{
+    const QString n = m_prefixo.isEmpty() ? nome : m_prefixo + QLatin1Char(':') + nome;
+    return m_documento->CriarElemento(n, ns, prefixo);
+}
+
+std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, const QString &IDIn, const QString &TAGIn,
+                                                          int Min, int Max, int Ocorrencia, const QVariant &Valor,
+                                                          const QString &Descricao, bool ParseTextoXML,
+                                                          const QString &AtributoIn)
+{
+    if (Ocorrencia < 0)
+        return nullptr;
+    const QString ID = IDIn.trimmed();
+    const QString TAG = TAGIn.trimmed();
+    const QString Atributo = AtributoIn.trimmed();
+    TZIDeXmlWriterOptions *opc = Opcoes();
+    int TamMin = Min;
+    int TamMax = Max;
+    bool Vazio = false;
+    QString Conteudo;
+
+    auto padEsq = [&](const QString &s) {
+        return s.size() < TamMin ? s.rightJustified(TamMin, QLatin1Char('0')) : s;
+    };
+
+    const int casas = CasasDoTipo(Tipo);
+    switch (Tipo) {
+    case TTipoValorXml::tvTexto:
+        Conteudo = Valor.toString().trimmed();
+        Vazio = Conteudo.isEmpty();
+        break;
+    case TTipoValorXml::tvTextoOriginal:
+        Conteudo = Valor.toString();
+        Vazio = Conteudo.isEmpty();
+        break;
+    case TTipoValorXml::tvTextoNumerico:
+        Conteudo = Valor.toString().trimmed();
+        Vazio = Conteudo.isEmpty();
+        Conteudo = padEsq(Conteudo);
+        break;
+    case TTipoValorXml::tvInteiro:
+    case TTipoValorXml::tvInteiro64: {
+        const QString t = EhCurrency(Valor) ? TextoDoValor(Valor) : Valor.toString().trimmed();
+        bool ok = false;
+        if (Tipo == TTipoValorXml::tvInteiro) {
+            const int n = t.toInt(&ok);
+            Conteudo = ok ? QString::number(n) : QStringLiteral("0");
+        } else {
+            const qlonglong n = t.toLongLong(&ok);
+            Conteudo = ok ? QString::number(n) : QStringLiteral("0");
+        }
+        Vazio = Conteudo == QLatin1String("0") && Ocorrencia == 0;
+        Conteudo = padEsq(Conteudo);
+        break;
+    }
+    case TTipoValorXml::tvData:
+    case TTipoValorXml::tvDataCompacta:
+    case TTipoValorXml::tvDataDMA:
+    case TTipoValorXml::tvDataMDA:
+    case TTipoValorXml::tvDataDMACompacta:
+    case TTipoValorXml::tvDataHora:
+    case TTipoValorXml::tvDataHoraCompacta: {
+        const QDateTime dh = ComoDataHora(Valor);
+        Vazio = EhDataVazia(dh.date());
+        if (!Vazio) {
+            static const QHash<int, QString> formatos{
+                {int(TTipoValorXml::tvData), QStringLiteral("yyyy-MM-dd")},
+                {int(TTipoValorXml::tvDataCompacta), QStringLiteral("yyyyMMdd")},
+                {int(TTipoValorXml::tvDataDMA), QStringLiteral("dd/MM/yyyy")},
+                {int(TTipoValorXml::tvDataMDA), QStringLiteral("MM/dd/yyyy")},
+                {int(TTipoValorXml::tvDataDMACompacta), QStringLiteral("ddMMyyyy")},
+                {int(TTipoValorXml::tvDataHora), QStringLiteral("yyyy-MM-ddTHH:mm:ss")},
+                {int(TTipoValorXml::tvDataHoraCompacta), QStringLiteral("yyyyMMddHHmmss")},
+            };
+            Conteudo = dh.toString(formatos.value(int(Tipo)));
+        }
+        break;
+    }
+    case TTipoValorXml::tvHora:
+    case TTipoValorXml::tvHoraCompacta: {
+        const QDateTime dh = ComoDataHora(Valor);
+        const QTime h = dh.isValid() ? dh.time() : QTime(0, 0);
+        Vazio = h.hour() == 0 && h.minute() == 0 && h.second() == 0;
+        if (!Vazio)
+            Conteudo = h.toString(Tipo == TTipoValorXml::tvHora ? QStringLiteral("HH:mm:ss") : QStringLiteral("HHmmss"));
+        break;
+    }
+    case TTipoValorXml::tvDigitos:
+        Conteudo = Valor.isValid() ? Valor.toString().trimmed() : QString();
+        if (!SoDigitos(Conteudo))
+            AdicionarAlerta(ID, TAG, Descricao, ERR_MSG_INVALIDO);
+        Vazio = Conteudo.isEmpty();
+        break;
+    case TTipoValorXml::tvLogico:
+    case TTipoValorXml::tvLogicoLegado:
+        Conteudo = Valor.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        break;
+    default: { // decimals
+        if (!opc->SuprimirDecimais) {
+            ++TamMin;
+            ++TamMax;
+        }
+        QString plano;
+        bool inteiro = false;
+        bool zero = false;
+        if (EhCurrency(Valor)) {
+            const Currency c = Valor.value<Currency>();
+            plano = c.toPlain(4);
+            inteiro = c.raw() % Currency::Escala == 0;
+            zero = c.isZero();
+        } else {
+            bool ok = false;
+            double d = Valor.toDouble(&ok);
+            if (!ok || !std::isfinite(d))
+                d = 0;
+            char buf[400];
+            auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+            plano = QString::fromLatin1(buf, int(r.ptr - buf));
+            inteiro = std::trunc(d) == d;
+            zero = d == 0;
+        }
+        if (opc->SuprimirDecimais && inteiro)
+            Conteudo = ArredondarTextoDecimal(plano, 0, opc->DecimalChar);
+        else
+            Conteudo = ArredondarTextoDecimal(plano, casas, opc->DecimalChar);
+        Conteudo = padEsq(Conteudo);
+        Vazio = zero && Ocorrencia == 0;
+        break;
+    }
+    }
+
+    QString Alerta;
+    if (Ocorrencia == 1 && Vazio && Min > 0)
+        Alerta = ERR_MSG_VAZIO;
+    const int tam = Conteudo.toUtf8().size();
+    if (Alerta.isEmpty() && tam >= 2 && tam < TamMin)
+        Alerta = ERR_MSG_MENOR;
+    if (tam > TamMax)
+        Alerta = ERR_MSG_MAIOR;
+    if (!Alerta.isEmpty() && !Alerta.contains(ERR_MSG_VAZIO) && !Vazio)
+        Alerta += QStringLiteral(" [") + TextoDoValor(Valor) + QLatin1Char(']');
+    AdicionarAlerta(ID, TAG, Descricao, Alerta);
+
+    if (opc->SomenteValidar)
+        return nullptr;
+    if (Ocorrencia == 1 && Vazio)
+        return CriarElemento(TAG);
+    if (Ocorrencia == 1 || !Vazio) {
+        auto no = CriarElemento(TAG);
+        no->AdicionarConteudo(ParseTextoXML ? FiltrarTextoConteudo(opc->RetirarEspacos, Conteudo, opc->RetirarAcentos,
+                                                                   true, opc->QuebraLinha)
+                                            : Conteudo);
+        if (!Atributo.isEmpty()) {
+            const int p = Atributo.indexOf(QLatin1Char('='));
+            auto semAspas = [](QString s) {
+                s = s.trimmed();
+                if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"')))
+                    s = s.mid(1, s.size() - 2);
+                return s.trimmed();
+            };
+            const QString nome = semAspas(p < 0 ? Atributo : Atributo.left(p));
+            const QString valor = p < 0 ? QString() : semAspas(Atributo.mid(p + 1));
+            if (!nome.isEmpty())
+                no->DefinirAtributo(nome, valor);
+        }
+        return no;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNoCNPJCPF(const QString &IDCNPJ, const QString &IDCPF,
+                                                                 const QString &CNPJCPF, int Ocorrencia,
+                                                                 bool PreencherZeros)
+{
+    QString valor = SoLetrasEDigitos(CNPJCPF.trimmed());
+    int Tam = valor.size();
+    std::unique_ptr<TZIDeXmlNode> no;
+    if (Tam >= 1 && Tam <= 11) {
+        if (PreencherZeros && Tam != 11) {
+            valor = valor.rightJustified(11, QLatin1Char('0'));
+            Tam = 11;
+        }
+        no = AdicionarNo(TTipoValorXml::tvTexto, IDCPF, QStringLiteral("CPF"), 0, 11, Ocorrencia, valor);
+        if (!ValidarCPFDigitos(valor))
+            AdicionarAlerta(IDCPF, QStringLiteral("CPF"), QStringLiteral("CPF"), ERR_MSG_INVALIDO);
+    } else {
+        if (PreencherZeros && Tam != 14 && (Ocorrencia != 0 || Tam > 0)) {
+            valor = Tam < 14 ? valor.rightJustified(14, QLatin1Char('0')) : valor.left(14);
+            Tam = 14;
+        }
+        no = AdicionarNo(TTipoValorXml::tvTexto, IDCNPJ, QStringLiteral("CNPJ"), 0, 14, Ocorrencia, valor);
+        if (Tam > 0 && !ValidarCNPJDigitos(valor))
+            AdicionarAlerta(IDCNPJ, QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), ERR_MSG_INVALIDO);
+    }
+    if (Tam != 0 && Tam != 11 && Tam != 14)
+        AdicionarAlerta(IDCNPJ + QLatin1Char('-') + IDCPF, QStringLiteral("CNPJ-CPF"), QStringLiteral("CNPJ/CPF"),
+                        ERR_MSG_INVALIDO);
+    return no;
+}
+
+std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNoCNPJ(const QString &ID, const QString &CNPJ, int cPais,
+                                                              bool Obrigatorio)
+{
+    if (cPais != 1058)
+        return AdicionarNo(TTipoValorXml::tvTexto, ID, QStringLiteral("CNPJ"), 0, 0, 1, QString());
+    const QString valor = SoLetrasEDigitos(CNPJ.trimmed());
+    auto no = AdicionarNo(TTipoValorXml::tvDigitos, ID, QStringLiteral("CNPJ"), 14, 14, Obrigatorio ? 1 : 0, valor,
+                          DSC_CNPJ);
+    if (!ValidarCNPJDigitos(valor))
+        AdicionarAlerta(ID, QStringLiteral("CNPJ"), DSC_CNPJ, ERR_MSG_INVALIDO);
+    return no;
+}
+
+void TZIDeXmlWriter::AdicionarAlerta(const QString &ID, const QString &TAG, const QString &Descricao,
+                                     const QString &Alerta)
+{
+    if (Alerta.trimmed().isEmpty())
+        return;
+    QString t = Opcoes()->FormatoAlerta;
+    t.replace(QLatin1String("%TAG%"), TAG);
+    t.replace(QLatin1String("%ID%"), ID);
+    t.replace(QLatin1String("%MSG%"), Alerta);
+    t.replace(QLatin1String("%DESCRICAO%"), Descricao.trimmed());
+    m_alertas.append(t);
+}
+
+std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::GerarSignature(const TSignature &assinatura)
+{
+    auto sig = m_documento->CriarElemento(QStringLiteral("Signature"), NAME_SPACE_XMLDSIG, QString());
+    TZIDeXmlNode *info = sig->AdicionarFilho(QStringLiteral("SignedInfo"));
+    info->AdicionarFilho(QStringLiteral("CanonicalizationMethod"))->DefinirAtributo(QStringLiteral("Algorithm"), ALG_C14N);
+    info->AdicionarFilho(QStringLiteral("SignatureMethod"))->DefinirAtributo(QStringLiteral("Algorithm"), ALG_RSA_SHA1);
+    TZIDeXmlNode *ref = info->AdicionarFilho(QStringLiteral("Reference"));
+    ref->DefinirAtributo(QStringLiteral("URI"), assinatura.URI);
+    TZIDeXmlNode *trs = ref->AdicionarFilho(QStringLiteral("Transforms"));
+    trs->AdicionarFilho(QStringLiteral("Transform"))->DefinirAtributo(QStringLiteral("Algorithm"), ALG_ENVELOPED);
+    trs->AdicionarFilho(QStringLiteral("Transform"))->DefinirAtributo(QStringLiteral("Algorithm"), ALG_C14N);
+    ref->AdicionarFilho(QStringLiteral("DigestMethod"))->DefinirAtributo(QStringLiteral("Algorithm"), ALG_SHA1);
+    ref->AdicionarFilho(QStringLiteral("DigestValue"))->AdicionarConteudo(assinatura.DigestValue);
+    sig->AdicionarFilho(QStringLiteral("SignatureValue"))->AdicionarConteudo(assinatura.SignatureValue);
+    sig->AdicionarFilho(QStringLiteral("KeyInfo"))
+        ->AdicionarFilho(QStringLiteral("X509Data"))
+        ->AdicionarFilho(QStringLiteral("X509Certificate"))
+        ->AdicionarConteudo(assinatura.X509Certificate);
+    return sig;
+}

@@ -1,0 +1,3 @@
+#include "dfe/xml/ZIDeXmlDocument.h"
+#include <gtest/gtest.h>
+TEST(XmlDocument, Vazio) { TZIDeXmlDocument d; EXPECT_EQ(d.Raiz(), nullptr); }

@@ -1,3 +1,225 @@
 #include "dfe/xml/ZIDeXmlDocument.h"
+
 #include <gtest/gtest.h>
-TEST(XmlDocument, Vazio) { TZIDeXmlDocument d; EXPECT_EQ(d.Raiz(), nullptr); }
+
+#include <QTemporaryDir>
+#include <libxml/globals.h>
+#include <libxml/parser.h>
+#include <QFile>
+
+namespace {
+
+const QString kNsNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+
+// libxml2 ends the saved document with a line break after the root element.
+QByteArray ComoSalvoPeloEscritor(TZIDeXmlDocument &d)
+{
+    d.setOpcoesGravacao({TOpcaoGravacaoXml::ogSemDeclaracao, TOpcaoGravacaoXml::ogSemTagVazia});
+    QByteArray r = d.ObterXml();
+    EXPECT_TRUE(r.isEmpty() || r.endsWith('\n'));
+    if (r.endsWith('\n'))
+        r.chop(1);
+    return r;
+}
+
+} // namespace
+
+TEST(XmlDocument, DocumentoSemRaizGravaSoADeclaracao)
+{
+    TZIDeXmlDocument d;
+    EXPECT_EQ(d.Raiz(), nullptr);
+    EXPECT_EQ(d.ObterXml(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
+    EXPECT_EQ(ComoSalvoPeloEscritor(d), QByteArray());
+}
+
+TEST(XmlDocument, RaizComNamespaceNasOpcoesPadrao)
+{
+    TZIDeXmlDocument d(QStringLiteral("NFe"), kNsNFe);
+    ASSERT_NE(d.Raiz(), nullptr);
+    EXPECT_EQ(d.ObterXml(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"/>\n"));
+    EXPECT_EQ(d.Raiz()->Namespaces().Quantidade(), 1);
+    EXPECT_EQ(d.Raiz()->Namespaces().GetItem(0)->Href(), kNsNFe);
+}
+
+TEST(XmlDocument, ElementoVazioComTagDeFechamentoNasOpcoesDoEscritor)
+{
+    TZIDeXmlDocument d(QStringLiteral("a"));
+    d.Raiz()->AdicionarFilho(QStringLiteral("b"));
+    EXPECT_EQ(ComoSalvoPeloEscritor(d), QByteArray("<a><b></b></a>"));
+    d.setOpcoesGravacao({TOpcaoGravacaoXml::ogFormatar, TOpcaoGravacaoXml::ogComoXml});
+    EXPECT_EQ(d.ObterXml(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\n  <b/>\n</a>\n"));
+}
+
+TEST(XmlDocument, ConteudoEscapadoNaSaida)
+{
+    TZIDeXmlDocument d(QStringLiteral("x"));
+    d.Raiz()->AdicionarConteudo(QStringLiteral("a<b>&c ção"));
+    EXPECT_EQ(ComoSalvoPeloEscritor(d), QStringLiteral("<x>a&lt;b&gt;&amp;c ção</x>").toUtf8());
+    EXPECT_EQ(d.Raiz()->ObterConteudo(), QStringLiteral("a<b>&c ção"));
+}
+
+TEST(XmlDocument, RegrasDoCDATA)
+{
+    struct Caso {
+        const char *entrada;
+        const char *saida;
+    } casos[] = {
+        {"antes<![CDATA[<b>dentro</b>]]>depois", "<x><![CDATA[<b>dentro</b>]]></x>"},
+        {"<![CDATA[sem fim", "<x><![CDATA[]]></x>"},
+        {"<![CDATA[]]>", "<x><![CDATA[]]></x>"},
+    };
+    for (const auto &c : casos) {
+        TZIDeXmlDocument d(QStringLiteral("x"));
+        d.Raiz()->AdicionarConteudo(QString::fromUtf8(c.entrada));
+        EXPECT_EQ(ComoSalvoPeloEscritor(d), QByteArray(c.saida)) << c.entrada;
+        EXPECT_EQ(d.Raiz()->Filhos().Quantidade(), 1) << c.entrada;
+    }
+}
+
+TEST(XmlDocument, NomePrefixadoENomeLocal)
+{
+    TZIDeXmlDocument d(QStringLiteral("raiz"));
+    TZIDeXmlNode *s = d.Raiz()->AdicionarFilho(QStringLiteral("ds:Signature"));
+    EXPECT_EQ(s->ObterNome(), QStringLiteral("ds:Signature"));
+    EXPECT_EQ(s->ObterNomeLocal(), QStringLiteral("Signature"));
+    EXPECT_EQ(d.Raiz()->Filhos().LocalizarPorNomeLocal(QStringLiteral("Signature")), s);
+    EXPECT_EQ(d.Raiz()->Filhos().Localizar(QStringLiteral("Signature")), nullptr);
+}
+
+TEST(XmlDocument, NamespaceVazioRecusado)
+{
+    TZIDeXmlDocument d(QStringLiteral("a"));
+    try {
+        d.Raiz()->DefinirNamespace(QStringLiteral("  "), QStringLiteral("p"));
+        FAIL() << "deveria recusar";
+    } catch (const EZIDeXmlException &e) {
+        EXPECT_EQ(e.Mensagem(), QStringLiteral("Erro Namespace não pode ser vazio ou nulo"));
+    }
+    d.Raiz()->DefinirNamespace(QStringLiteral("urn:x"), QStringLiteral("p"));
+    EXPECT_EQ(ComoSalvoPeloEscritor(d), QByteArray("<a xmlns:p=\"urn:x\"></a>"));
+}
+
+TEST(XmlDocument, AtributoRedefinidoFicaComUmSoInvolucro)
+{
+    TZIDeXmlDocument d(QStringLiteral("a"));
+    d.Raiz()->DefinirAtributo(QStringLiteral("versao"), QStringLiteral("3.10"));
+    d.Raiz()->DefinirAtributo(QStringLiteral("versao"), QStringLiteral("4.00"));
+    EXPECT_EQ(d.Raiz()->Atributos().Quantidade(), 1);
+    EXPECT_EQ(d.Raiz()->Atributos().Localizar(QStringLiteral("versao"))->ObterConteudo(), QStringLiteral("4.00"));
+    EXPECT_EQ(ComoSalvoPeloEscritor(d), QByteArray("<a versao=\"4.00\"></a>"));
+}
+
+TEST(XmlDocument, LeituraComIndentacaoContaNosDeTexto)
+{
+    TZIDeXmlDocument d;
+    d.CarregarXml(QStringLiteral("<a>\n  <b>1</b>\n  <B>2</B>\n  <!-- c -->\n</a>"));
+    const auto &f = d.Raiz()->Filhos();
+    EXPECT_EQ(f.Quantidade(), 7); // texts, b, B, comment
+    ASSERT_NE(f.Localizar(QStringLiteral("b")), nullptr);
+    EXPECT_EQ(f.Localizar(QStringLiteral("b"))->ObterConteudo(), QStringLiteral("1"));
+    EXPECT_EQ(f.Localizar(QStringLiteral("B"))->ObterConteudo(), QStringLiteral("2"));
+    EXPECT_EQ(f.LocalizarTodos(QStringLiteral("text")).size(), 4u);
+    EXPECT_EQ(f.Localizar(QStringLiteral("c")), nullptr);
+    EXPECT_EQ(f.Localizar(QStringLiteral("b"))->ObterXmlExterno(), QByteArray("<b>1</b>"));
+}
+
+TEST(XmlDocument, FalhaDeLeituraMantemArvoreAnterior)
+{
+    TZIDeXmlDocument d;
+    d.CarregarXml(QStringLiteral("<a><b>1</b></a>"));
+    TZIDeXmlNode *raiz = d.Raiz();
+    try {
+        d.CarregarXml(QStringLiteral("<a><b>"));
+        FAIL() << "deveria falhar";
+    } catch (const EZIDeXmlException &e) {
+        EXPECT_FALSE(e.Mensagem().isEmpty());
+    }
+    EXPECT_EQ(d.Raiz(), raiz);
+    EXPECT_EQ(d.Raiz()->Filhos().Localizar(QStringLiteral("b"))->ObterConteudo(), QStringLiteral("1"));
+    EXPECT_THROW(d.CarregarXml(QStringLiteral("isto não é XML")), EZIDeXmlException);
+    EXPECT_THROW(d.CarregarXml(QString()), EZIDeXmlException);
+    EXPECT_EQ(d.Raiz(), raiz);
+}
+
+TEST(XmlDocument, DeclaracaoDeCodificacaoDosBytesEhRespeitada)
+{
+    TZIDeXmlDocument d;
+    QByteArray latin1("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>S\xe3o</a>");
+    d.CarregarXml(latin1);
+    EXPECT_EQ(d.Raiz()->ObterConteudo(), QStringLiteral("São"));
+    // Program text is Unicode: the declaration cannot mislead the reading.
+    d.CarregarXml(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>São</a>"));
+    EXPECT_EQ(d.Raiz()->ObterConteudo(), QStringLiteral("São"));
+}
+
+TEST(XmlDocument, DoctypeRecusado)
+{
+    const char *textos[] = {
+        "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",
+        "<!DOCTYPE a SYSTEM \"http://127.0.0.1:9/x.dtd\"><a/>",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE lol [<!ENTITY l \"lol\"><!ENTITY l2 \"&l;&l;&l;&l;\">]><a>&l2;</a>",
+    };
+    for (const char *t : textos) {
+        TZIDeXmlDocument d;
+        try {
+            d.CarregarXml(QByteArray(t));
+            FAIL() << t;
+        } catch (const EZIDeXmlException &e) {
+            EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("DOCTYPE"))) << e.what();
+        }
+        EXPECT_EQ(d.Raiz(), nullptr);
+    }
+}
+
+TEST(XmlDocument, EntidadeExternaNaoEhLidaNemSemDoctype)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("segredo.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("SEGREDO");
+    f.close();
+    TZIDeXmlDocument d;
+    // An undeclared entity is an error, never a file read.
+    EXPECT_THROW(d.CarregarXml(QStringLiteral("<a>&segredo;</a>")), EZIDeXmlException);
+    const QString xml = QStringLiteral("<!DOCTYPE a [<!ENTITY s SYSTEM \"file://%1\">]><a>&s;</a>").arg(f.fileName());
+    EXPECT_THROW(d.CarregarXml(xml), EZIDeXmlException);
+}
+
+TEST(XmlDocument, DefinirRaizELimpar)
+{
+    TZIDeXmlDocument d(QStringLiteral("velha"));
+    auto nova = d.CriarElemento(QStringLiteral("nova"));
+    nova->AdicionarFilho(QStringLiteral("filho"))->AdicionarConteudo(QStringLiteral("1"));
+    d.DefinirRaiz(std::move(nova));
+    EXPECT_EQ(ComoSalvoPeloEscritor(d), QByteArray("<nova><filho>1</filho></nova>"));
+    d.Limpar();
+    EXPECT_EQ(d.Raiz(), nullptr);
+    EXPECT_EQ(ComoSalvoPeloEscritor(d), QByteArray());
+    // A detached element never attached is freed by its owner without touching the document.
+    auto solto = d.CriarElemento(QStringLiteral("solto"));
+    solto->AdicionarFilho(QStringLiteral("x"));
+}
+
+TEST(XmlDocument, AnexarNoJaNaArvoreEhRecusado)
+{
+    TZIDeXmlDocument d(QStringLiteral("a"));
+    auto outro = d.CriarElemento(QStringLiteral("b"));
+    TZIDeXmlNode *b = d.Raiz()->AnexarFilho(std::move(outro));
+    EXPECT_NE(b, nullptr);
+    EXPECT_EQ(d.Raiz()->AnexarFilho(nullptr), nullptr);
+    EXPECT_EQ(d.Raiz()->Filhos().Quantidade(), 1);
+}
+
+TEST(XmlDocument, NaoAlteraConfiguracoesGlobaisDaLibXml)
+{
+    const int antesBlanks = xmlKeepBlanksDefaultValue;
+    const int antesSubst = xmlSubstituteEntitiesDefaultValue;
+    const int antesLoad = xmlLoadExtDtdDefaultValue;
+    TZIDeXmlDocument d;
+    d.CarregarXml(QStringLiteral("<a>\n <b/>\n</a>"));
+    d.ObterXml();
+    EXPECT_EQ(xmlKeepBlanksDefaultValue, antesBlanks);
+    EXPECT_EQ(xmlSubstituteEntitiesDefaultValue, antesSubst);
+    EXPECT_EQ(xmlLoadExtDtdDefaultValue, antesLoad);
+}

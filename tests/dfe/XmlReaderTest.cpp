@@ -1,0 +1,168 @@
+#include "dfe/xml/ZIDeXmlReader.h"
+
+#include "dfe/codes/ZAZOdAzududiza.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+namespace {
+
+using T = TTipoValorXml;
+
+// Reads the content of <v>texto</v> as the given type.
+QVariant Ler(const QString &texto, T tipo)
+{
+    TZIDeXmlDocument d;
+    d.CarregarXml(QStringLiteral("<v>%1</v>").arg(texto));
+    return ObterConteudoNo(d.Raiz(), tipo);
+}
+
+struct CasoLeitura {
+    const char *nome;
+    const char *texto;
+    T tipo;
+    QVariant esperado;
+};
+
+std::ostream &operator<<(std::ostream &os, const CasoLeitura &c) { return os << c.nome; }
+
+class ConteudoTipado : public ::testing::TestWithParam<CasoLeitura> {};
+
+TEST_P(ConteudoTipado, Le)
+{
+    const auto &c = GetParam();
+    const QVariant v = Ler(QString::fromUtf8(c.texto), c.tipo);
+    EXPECT_EQ(v.metaType(), c.esperado.metaType()) << v.metaType().name();
+    EXPECT_EQ(v, c.esperado) << v.toString().toStdString();
+}
+
+const QDate kDia(2024, 3, 5);
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, ConteudoTipado,
+    ::testing::Values(
+        CasoLeitura{"TextoAparado", "  a b  ", T::tvTexto, QStringLiteral("a b")},
+        CasoLeitura{"TextoOriginalAparado", " x ", T::tvTextoOriginal, QStringLiteral("x")},
+        CasoLeitura{"InteiroSemSinal", "-15", T::tvInteiro, 15},
+        CasoLeitura{"InteiroSeparadorDeMilhar", "9.876", T::tvInteiro, 9876},
+        CasoLeitura{"InteiroVazio", "", T::tvInteiro, 0},
+        CasoLeitura{"InteiroTexto", "abc", T::tvInteiro, 0},
+        CasoLeitura{"InteiroEstouro", "99999999999", T::tvInteiro, 0},
+        CasoLeitura{"Inteiro64", "99999999999", T::tvInteiro64, 99999999999LL},
+        CasoLeitura{"DecimalVirgula", "9.876,54", T::tvDecimal2, 9876.54},
+        CasoLeitura{"DecimalPonto", "9876.54", T::tvDecimal2, 9876.54},
+        CasoLeitura{"DecimalMilharesPontos", "1.234.567,5", T::tvDecimal4, 1234567.5},
+        CasoLeitura{"DecimalTexto", "abc", T::tvDecimal2, 0.0},
+        CasoLeitura{"DecimalVazio", "", T::tvDecimal10, 0.0},
+        CasoLeitura{"DecimalNegativo", "-1,5", T::tvDecimal3, -1.5},
+        CasoLeitura{"LogicoTRUE", "TRUE", T::tvLogico, true},
+        CasoLeitura{"LogicoTrue", "True", T::tvLogico, true},
+        CasoLeitura{"LogicoUm", "1", T::tvLogico, false},
+        CasoLeitura{"LogicoVazio", "", T::tvLogico, false},
+        CasoLeitura{"Data", "2024-03-05", T::tvData, QDateTime(kDia, QTime(0, 0))},
+        CasoLeitura{"DataHoraComFuso", "2024-03-05T07:08:09-03:00", T::tvDataHora, QDateTime(kDia, QTime(7, 8, 9))},
+        CasoLeitura{"DataHoraFracaoZ", "2024-03-05T07:08:09.123Z", T::tvDataHora, QDateTime(kDia, QTime(7, 8, 9))},
+        CasoLeitura{"DataHoraFusoPositivo", "2024-03-05T23:59:59+01:00", T::tvDataHora, QDateTime(kDia, QTime(23, 59, 59))},
+        CasoLeitura{"DataCompacta", "20240305", T::tvDataCompacta, QDateTime(kDia, QTime(0, 0))},
+        CasoLeitura{"DataComEspaco", "2024-03-05 10:11:12", T::tvDataHora, QDateTime(kDia, QTime(10, 11, 12))},
+        CasoLeitura{"DataAnoMes", "2024-03", T::tvData, QDateTime(QDate(2024, 3, 1), QTime(0, 0))},
+        CasoLeitura{"DataZerada", "0000-00-00", T::tvData, QDateTime()},
+        CasoLeitura{"DataVazia", "", T::tvDataHora, QDateTime()},
+        CasoLeitura{"DataDMA", "05/03/2024", T::tvDataDMA, QDateTime(kDia, QTime(0, 0))},
+        CasoLeitura{"DataMDA", "05/03/2024", T::tvDataMDA, QDateTime(QDate(2024, 5, 3), QTime(0, 0))},
+        CasoLeitura{"DataDMACompacta", "05032024", T::tvDataDMACompacta, QDateTime(kDia, QTime(0, 0))},
+        CasoLeitura{"HoraSemSegundos", "07:08", T::tvHora, QTime(7, 8, 0)},
+        CasoLeitura{"Hora", "07:08:09", T::tvHora, QTime(7, 8, 9)},
+        CasoLeitura{"HoraVazia", "", T::tvHora, QTime(0, 0)},
+        CasoLeitura{"HoraCompacta", "070809", T::tvHoraCompacta, QTime(7, 8, 9)}),
+    [](const ::testing::TestParamInfo<CasoLeitura> &i) { return std::string(i.param.nome); });
+
+} // namespace
+
+TEST(XmlReader, DatasEHorasInvalidasLevantamErro)
+{
+    EXPECT_THROW(Ler(QStringLiteral("25:00:00"), T::tvHora), ZAZOdAzududiza);
+    EXPECT_THROW(Ler(QStringLiteral("2024-AB-05"), T::tvData), ZAZOdAzududiza);
+    EXPECT_THROW(Ler(QStringLiteral("2024-02-30"), T::tvData), ZAZOdAzududiza);
+    EXPECT_THROW(Ler(QStringLiteral("2024-03-05T25:00:00"), T::tvDataHora), ZAZOdAzududiza);
+    EXPECT_THROW(Ler(QStringLiteral("05/13/2024"), T::tvDataDMA), ZAZOdAzududiza);
+    EXPECT_THROW(Ler(QStringLiteral("xx:00"), T::tvHora), ZAZOdAzududiza);
+}
+
+TEST(XmlReader, SemNo)
+{
+    EXPECT_EQ(ObterConteudoNo(nullptr, T::tvInteiro), QVariant(0));
+    EXPECT_EQ(ObterConteudoNo(nullptr, T::tvTexto), QVariant(QString()));
+    EXPECT_EQ(ObterConteudoNo(nullptr, T::tvLogico), QVariant(false));
+    EXPECT_EQ(ObterConteudoNo(nullptr, T::tvData), QVariant(QDateTime()));
+    EXPECT_EQ(ObterConteudoAtributo(nullptr), QString());
+    EXPECT_EQ(ObterCNPJCPFNo(nullptr), QString());
+    TSignature s{QStringLiteral("u"), {}, {}, {}};
+    LerSignature(nullptr, s);
+    EXPECT_EQ(s.URI, QStringLiteral("u"));
+}
+
+TEST(XmlReader, CNPJOuCPF)
+{
+    TZIDeXmlDocument d;
+    d.CarregarXml(QStringLiteral("<r><a><CNPJ> </CNPJ><CPF>12345678909</CPF></a><b><CNPJ>11222333000181</CNPJ><CPF>1</CPF></b><c/>"
+                                 "<d><cnpj>1</cnpj></d></r>"));
+    const auto &f = d.Raiz()->Filhos();
+    EXPECT_EQ(ObterCNPJCPFNo(f.Localizar(QStringLiteral("a"))), QStringLiteral("12345678909"));
+    EXPECT_EQ(ObterCNPJCPFNo(f.Localizar(QStringLiteral("b"))), QStringLiteral("11222333000181"));
+    EXPECT_EQ(ObterCNPJCPFNo(f.Localizar(QStringLiteral("c"))), QString());
+    EXPECT_EQ(ObterCNPJCPFNo(f.Localizar(QStringLiteral("d"))), QString());
+}
+
+TEST(XmlReader, AssinaturaComESemPrefixo)
+{
+    const QString corpo = QStringLiteral(
+        "<%1Signature xmlns%2=\"http://www.w3.org/2000/09/xmldsig#\"><%1SignedInfo><%1Reference URI=\" #NFe35 \">"
+        "<%1DigestValue> dig== </%1DigestValue></%1Reference></%1SignedInfo><%1SignatureValue>sig==</%1SignatureValue>"
+        "<%1KeyInfo><%1X509Data><%1X509Certificate>MIIB</%1X509Certificate></%1X509Data></%1KeyInfo></%1Signature>");
+    for (const auto &[prefixo, decl] : {std::pair{QString(), QString()}, std::pair{QStringLiteral("ds:"), QStringLiteral(":ds")}}) {
+        TZIDeXmlDocument d;
+        d.CarregarXml(QStringLiteral("<NFe>%1</NFe>").arg(corpo.arg(prefixo, decl)));
+        TSignature s;
+        LerSignature(d.Raiz()->Filhos().LocalizarPorNomeLocal(QStringLiteral("Signature")), s);
+        EXPECT_EQ(s.URI, QStringLiteral("#NFe35")) << prefixo.toStdString();
+        EXPECT_EQ(s.DigestValue, QStringLiteral("dig=="));
+        EXPECT_EQ(s.SignatureValue, QStringLiteral("sig=="));
+        EXPECT_EQ(s.X509Certificate, QStringLiteral("MIIB"));
+    }
+}
+
+TEST(XmlReader, AssinaturaIncompletaLeVazios)
+{
+    TZIDeXmlDocument d;
+    d.CarregarXml(QStringLiteral("<Signature><SignatureValue>s</SignatureValue></Signature>"));
+    TSignature s{QStringLiteral("velho"), QStringLiteral("velho"), {}, QStringLiteral("velho")};
+    LerSignature(d.Raiz(), s);
+    EXPECT_EQ(s.URI, QString());
+    EXPECT_EQ(s.DigestValue, QString());
+    EXPECT_EQ(s.SignatureValue, QStringLiteral("s"));
+    EXPECT_EQ(s.X509Certificate, QString());
+}
+
+namespace {
+class TLeitorTeste : public TZIDeXmlReader
+{
+public:
+    QString lido;
+    bool LerXml() override
+    {
+        Documento()->CarregarXml(Arquivo());
+        lido = ObterConteudo(Documento()->Raiz()->Filhos().Localizar(QStringLiteral("x")), T::tvTexto).toString();
+        return true;
+    }
+};
+} // namespace
+
+TEST(XmlReader, LeitorBase)
+{
+    TLeitorTeste l;
+    l.setArquivo(QStringLiteral("<r><x> valor </x></r>"));
+    EXPECT_TRUE(l.LerXml());
+    EXPECT_EQ(l.lido, QStringLiteral("valor"));
+}

@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -263,4 +265,36 @@ TEST(XmlWriter, DocumentoDoEscritorSemDeclaracaoNemTagVazia)
     w.Documento()->DefinirRaiz(w.CriarElemento(QStringLiteral("NFe"), QStringLiteral("http://www.portalfiscal.inf.br/nfe")));
     w.Documento()->Raiz()->AnexarFilho(w.AdicionarNo(T::tvTexto, "B01", "cUF", 2, 2, 1, QString()));
     EXPECT_EQ(w.Documento()->ObterXml(), QByteArray("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><cUF></cUF></NFe>\n"));
+}
+
+TEST(XmlWriter, SaidaBemFormadaParaUmLeitorIndependente)
+{
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (xmllint.isEmpty())
+        GTEST_SKIP() << "xmllint ausente (pacote libxml2-utils); verificação independente não feita.";
+    TEscritorTeste w;
+    TZIDeXmlNode *raiz = w.Documento()->DefinirRaiz(w.CriarElemento(QStringLiteral("NFe"), QStringLiteral("http://www.portalfiscal.inf.br/nfe")));
+    TZIDeXmlNode *grupo = raiz->AnexarFilho(w.CriarElemento(QStringLiteral("infNFe")));
+    grupo->DefinirAtributo(QStringLiteral("Id"), QStringLiteral("NFe\"<&>'"));
+    grupo->AnexarFilho(w.AdicionarNo(T::tvTexto, "C03", "xNome", 2, 60, 1, QStringLiteral("A & B <Ltda> \"ação\"")));
+    grupo->AnexarFilho(w.AdicionarNo(T::tvTexto, "Z03", "infCpl", 1, 5000, 1, QStringLiteral("x<![CDATA[<b>&</b>]]>y"), {}, false));
+    grupo->AnexarFilho(w.AdicionarNo(T::tvDecimal2, "W16", "vNF", 1, 15, 1, 10.5));
+    grupo->AnexarFilho(w.AdicionarNo(T::tvTexto, "B01", "vazio", 2, 2, 1, QString()));
+    raiz->AnexarFilho(w.GerarSignature(TSignature{QStringLiteral("#NFe1"), {}, {}, {}}));
+    const QByteArray xml = w.Documento()->ObterXml();
+    QProcess p;
+    p.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForStarted());
+    p.write(xml);
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString() << "\n" << xml.toStdString();
+    // And it reads back with the same values.
+    TZIDeXmlDocument d;
+    d.CarregarXml(xml);
+    const TZIDeXmlNode *g = d.Raiz()->Filhos().Localizar(QStringLiteral("infNFe"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Atributos().Localizar(QStringLiteral("Id"))->ObterConteudo(), QStringLiteral("NFe\"<&>'"));
+    EXPECT_EQ(g->Filhos().Localizar(QStringLiteral("xNome"))->ObterConteudo(), QStringLiteral("A & B <Ltda> \"acao\""));
+    EXPECT_EQ(g->Filhos().Localizar(QStringLiteral("infCpl"))->ObterConteudo(), QStringLiteral("<b>&</b>"));
 }

@@ -146,8 +146,9 @@ TEST(ConversaoNFe, EventosDaNFe)
         const QString codigo = TpEventoParaStr(TZIDeTipoEvento(i));
         bool ok = false;
         const TZIDeTipoEvento e = StrToTpEventoNFe(ok, codigo);
-        if (ok)
+        if (ok) {
             EXPECT_EQ(TpEventoParaStr(e), codigo);
+        }
     }
     // Registered at start-up under "NFe"; the key ignores letter case.
     bool ok = false;

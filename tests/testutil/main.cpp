@@ -7,10 +7,31 @@
 
 #include <cstdlib>
 
+// Sanitizer defaults, read by the runtime before main; an environment variable of the
+// same name still wins.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=1:detect_odr_violation=0";
+}
+
+extern "C" const char *__lsan_default_options()
+{
+    return "suppressions=" TROVEX_LSAN_SUPP ":print_suppressions=0";
+}
+
+extern "C" const char *__ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("TROVEX_SOURCE"))
+        qputenv("TROVEX_SOURCE", TROVEX_SOURCE_DIR);
+    if (!qEnvironmentVariableIsSet("TROVEX_SHARED"))
+        qputenv("TROVEX_SHARED", TROVEX_SOURCE_DIR "/../shared");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -32,4 +32,10 @@ function(trovex_test name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     PROPERTIES ENVIRONMENT "${TROVEX_TEST_ENV}")
+  # PROPERTIES above keeps only the first variable (the list is split on the way), so the
+  # whole environment is set again on the discovered tests, which the discovery leaves in
+  # ${name}_TESTS.
+  file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake"
+    "set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${TROVEX_TEST_ENV}\")\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake")
 endfunction()

@@ -17,12 +17,19 @@
 #   senha.txt                  the password of every .pfx ("1234")
 #   pronto                     written last; a later call with the same folder returns at once
 #
+# Several programs may call it with the same folder at once: the first makes the PKI
+# while the others wait on a lock (flock) and then find it ready.
+#
 # Each client certificate carries the ICP-Brasil identifiers in its subject alternative
 # name: 2.16.76.1.3.3 (CNPJ) or 2.16.76.1.3.1 (birth date + CPF), as OCTET STRINGs.
 set -eu
 dir=${1:?usage: pki.sh <folder>}
 mkdir -p "$dir"
+chmod 700 "$dir"
 cd "$dir"
+[ -f pronto ] && exit 0
+exec 9>trava
+flock 9
 [ -f pronto ] && exit 0
 
 SENHA=1234

@@ -52,15 +52,22 @@ void registrarErro(void *dados, xmlErrorPtr erro)
     static_cast<UltimoErro *>(dados)->registrar(erro);
 }
 
+// The parser hands its structured handler the parser context itself.
+void registrarErroParser(void *ctx, xmlErrorPtr erro)
+{
+    auto *ctxt = static_cast<xmlParserCtxt *>(ctx);
+    if (ctxt && ctxt->_private)
+        static_cast<UltimoErro *>(ctxt->_private)->registrar(erro);
+}
+
 // Parses without entity substitution, DTD loading or network; refuses a DOCTYPE.
 DocPtr interpretar(const QByteArray &xml, UltimoErro &erro)
 {
     std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
     if (!ctxt)
         return nullptr;
-    ctxt->sax->serror = registrarErro;
-    ctxt->userData = &erro;
-    // The structured handler receives the parser context's userData.
+    ctxt->sax->serror = registrarErroParser;
+    ctxt->_private = &erro;
     DocPtr doc(xmlCtxtReadMemory(ctxt.get(), xml.constData(), static_cast<int>(xml.size()), nullptr, "UTF-8",
                                  XML_PARSE_NONET));
     if (doc && !ctxt->wellFormed)

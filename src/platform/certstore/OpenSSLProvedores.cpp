@@ -1,5 +1,6 @@
 #include "platform/certstore/OpenSSLProvedores.h"
 
+#include <cstdlib>
 #include <mutex>
 
 #include <openssl/provider.h>
@@ -9,16 +10,20 @@ namespace OpenSSLProvedores {
 bool carregar()
 {
     static std::once_flag umaVez;
-    static bool legado = false;
+    static OSSL_PROVIDER *padrao = nullptr;
+    static OSSL_PROVIDER *antigo = nullptr;
     std::call_once(umaVez, [] {
-        // Loaded for the whole run; the providers are released by OpenSSL's own exit
-        // handler.
-        OSSL_PROVIDER *padrao = OSSL_PROVIDER_load(nullptr, "default");
-        OSSL_PROVIDER *antigo = OSSL_PROVIDER_load(nullptr, "legacy");
-        (void)padrao;
-        legado = antigo != nullptr;
+        padrao = OSSL_PROVIDER_load(nullptr, "default");
+        antigo = OSSL_PROVIDER_load(nullptr, "legacy");
+        // Kept for the whole run and released at exit, before OpenSSL's own clean-up.
+        std::atexit([] {
+            if (antigo)
+                OSSL_PROVIDER_unload(antigo);
+            if (padrao)
+                OSSL_PROVIDER_unload(padrao);
+        });
     });
-    return legado;
+    return antigo != nullptr;
 }
 
 } // namespace OpenSSLProvedores

@@ -96,7 +96,7 @@ CNF
 rm -rf novos index.txt* serial*
 mkdir novos
 : > index.txt
-echo 1000 > serial
+echo 7ABC1000 > serial
 
 chave() { openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out "$1" 2>/dev/null; }
 

@@ -254,3 +254,19 @@ TEST(ModeloAssinatura, ObterURIReferencia)
     EXPECT_EQ(ObterURIReferencia(xml, QStringLiteral("CTe")), QString());
     EXPECT_EQ(ObterURIReferencia(xml, QStringLiteral("NFe"), QStringLiteral("versao")), QStringLiteral("4.00"));
 }
+
+// Without an identifier the whole document is signed (empty reference URI).
+TEST_F(Assinatura, SemIdentificadorAssinaODocumentoInteiro)
+{
+    const QByteArray xml = "<lote xmlns=\"urn:teste\"><dados><valor>1 &lt; 2</valor></dados></lote>";
+    const QByteArray a = ssl->Assinar(xml, QStringLiteral("lote"), QStringLiteral("dados"));
+    EXPECT_TRUE(a.contains("<Reference URI=\"\">"));
+    EXPECT_TRUE(a.endsWith("</Signature></lote>"));
+    const auto v = TesteSSL::xmlsec(a, QStringLiteral("dados"));
+    EXPECT_TRUE(v.ok) << v.saida.toStdString();
+    QString msg;
+    EXPECT_TRUE(ssl->ValidarAssinatura(a, msg, QStringLiteral("dados"))) << msg.toStdString();
+    QByteArray alterado = a;
+    alterado.replace("1 &lt; 2", "1 &lt; 3");
+    EXPECT_FALSE(ssl->ValidarAssinatura(alterado, msg, QStringLiteral("dados")));
+}

@@ -31,7 +31,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("TROVEX_SOURCE"))
         qputenv("TROVEX_SOURCE", TROVEX_SOURCE_DIR);
     if (!qEnvironmentVariableIsSet("TROVEX_SHARED"))
-        qputenv("TROVEX_SHARED", TROVEX_SOURCE_DIR "/../shared");
+        qputenv("TROVEX_SHARED", TROVEX_SHARED_DIR);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

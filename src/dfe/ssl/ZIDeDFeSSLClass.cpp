@@ -1,0 +1,412 @@
+#include "dfe/ssl/ZIDeDFeSSLClass.h"
+
+#include "dfe/ZIDeDFeException.h"
+#include "dfe/ssl/ZIDeDFeSSL.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+int digitoModulo11(const QString &digitos, int pesoMaximo)
+{
+    int soma = 0;
+    int peso = 2;
+    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
+        soma += digitos.at(i).digitValue() * peso;
+        peso = peso == pesoMaximo ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return resto < 2 ? 0 : 11 - resto;
+}
+
+bool todosIguais(const QString &s)
+{
+    return s.count(s.at(0)) == s.size();
+}
+
+} // namespace
+
+QString NomeTSSLDgst(TSSLDgst d)
+{
+    static const char *const nomes[] = {"dgstMD2", "dgstMD4", "dgstMD5", "dgstRMD160",
+                                        "dgstSHA", "dgstSHA1", "dgstSHA256", "dgstSHA512"};
+    return QString::fromLatin1(nomes[d]);
+}
+
+QString ApenasDigitos(const QString &texto)
+{
+    QString r;
+    for (const QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            r += c;
+    return r;
+}
+
+bool ValidarCNPJDigitos(const QString &cnpj)
+{
+    if (cnpj.size() != 14 || ApenasDigitos(cnpj) != cnpj || todosIguais(cnpj))
+        return false;
+    const int d1 = digitoModulo11(cnpj.left(12), 9);
+    const int d2 = digitoModulo11(cnpj.left(12) + QString::number(d1), 9);
+    return cnpj.at(12).digitValue() == d1 && cnpj.at(13).digitValue() == d2;
+}
+
+bool ValidarCPFDigitos(const QString &cpf)
+{
+    if (cpf.size() != 11 || ApenasDigitos(cpf) != cpf || todosIguais(cpf))
+        return false;
+    const int d1 = digitoModulo11(cpf.left(9), 11);
+    const int d2 = digitoModulo11(cpf.left(9) + QString::number(d1), 11);
+    return cpf.at(9).digitValue() == d1 && cpf.at(10).digitValue() == d2;
+}
+
+// ---------------------------------------------------------------- TDadosCertificado
+
+void TDadosCertificado::Limpar()
+{
+    m_numeroSerie.clear();
+    m_subjectName.clear();
+    m_razaoSocial.clear();
+    m_cnpj.clear();
+    m_issuerName.clear();
+    m_certificadora.clear();
+    m_derBase64.clear();
+    m_dataVenc = QDateTime();
+    m_tipo = tpcDesconhecido;
+}
+
+void TDadosCertificado::setSubjectName(const QString &v)
+{
+    if (v == m_subjectName)
+        return;
+    m_subjectName = v;
+    m_razaoSocial.clear();
+    m_cnpj.clear();
+    const qsizetype p = v.indexOf(QLatin1String("CN="));
+    if (p < 0)
+        return;
+    qsizetype fim = v.indexOf(QLatin1Char(':'), p);
+    if (fim < 0)
+        fim = v.indexOf(QLatin1Char(','), p);
+    if (fim < 0)
+        fim = v.size();
+    m_razaoSocial = v.mid(p + 3, fim - (p + 3));
+
+    const qsizetype q = v.indexOf(QLatin1Char(':'), p);
+    if (q < 0)
+        return;
+    const QString numero = ApenasDigitos(v.mid(q + 1, 14));
+    if (ValidarCNPJDigitos(numero) || ValidarCPFDigitos(numero))
+        m_cnpj = numero;
+}
+
+void TDadosCertificado::setIssuerName(const QString &v)
+{
+    if (v == m_issuerName)
+        return;
+    m_issuerName = v;
+    m_certificadora.clear();
+    const qsizetype p = v.indexOf(QLatin1String("CN="));
+    if (p < 0)
+        return;
+    qsizetype fim = v.indexOf(QLatin1String("RFB"), p);
+    if (fim < 0)
+        fim = v.indexOf(QLatin1Char(','), p);
+    if (fim < 0)
+        fim = v.size();
+    m_certificadora = v.mid(p + 3, fim - (p + 3)).trimmed();
+}
+
+TDadosCertificado *TListaCertificados::New()
+{
+    m_itens.push_back(std::make_unique<TDadosCertificado>());
+    return m_itens.back().get();
+}
+
+// ---------------------------------------------------------------- TDFeSSLCryptClass
+
+TDFeSSLCryptClass::TDFeSSLCryptClass(TDFeSSL *dfeSSL)
+    : FpDFeSSL(dfeSSL)
+{
+}
+
+TDFeSSLCryptClass::~TDFeSSLCryptClass() = default;
+
+void TDFeSSLCryptClass::NaoSuportado(const QString &operacao) const
+{
+    throw EZIDeDFeException(QStringLiteral("\"%1\" não suportado em: %2").arg(operacao, ClassName()));
+}
+
+QByteArray TDFeSSLCryptClass::GetCertPFXData()
+{
+    return FpDFeSSL->DadosPFX();
+}
+
+void TDFeSSLCryptClass::CarregarCertificadoDeArquivoPFX()
+{
+    const QString caminho = FpDFeSSL->ArquivoPFX();
+    QFile arq(caminho);
+    if (!QFileInfo::exists(caminho) || !arq.open(QIODevice::ReadOnly))
+        throw EZIDeDFeException(QStringLiteral("Arquivo: %1 não encontrado").arg(caminho));
+    const QByteArray dados = arq.readAll();
+    arq.close();
+    FpDFeSSL->setDadosPFX(dados);
+    CarregarCertificadoDeDadosPFX();
+}
+
+void TDFeSSLCryptClass::CarregarCertificadoDeURLPFX()
+{
+    const QString cache = FpDFeSSL->ArquivoPFX();
+    const QString url = FpDFeSSL->URLPFX();
+    QString cnpjAtual;
+
+    bool cacheUsavel = !cache.isEmpty() && QFileInfo::exists(cache);
+    if (cacheUsavel) {
+        CarregarCertificadoDeArquivoPFX();
+        LerInfoCertificadoCarregado();
+        cnpjAtual = DadosCertificado().CNPJ();
+        const QDate hoje = QDate::currentDate();
+        const qint64 dias = hoje.daysTo(DadosCertificado().DataVenc().date());
+        const QDate modificado = QFileInfo(cache).lastModified().date();
+        cacheUsavel = dias > 15 && modificado >= hoje;
+    }
+    if (cacheUsavel)
+        return;
+
+    const bool usarCert = FpDFeSSL->UseCertificateHTTP();
+    FpDFeSSL->setUseCertificateHTTP(false);
+    QByteArray resposta;
+    try {
+        resposta = FpDFeSSL->HTTPGet(url);
+    } catch (...) {
+        FpDFeSSL->setUseCertificateHTTP(usarCert);
+        throw;
+    }
+    FpDFeSSL->setUseCertificateHTTP(usarCert);
+    const int codigo = FpDFeSSL->HTTPResultCode();
+    if (codigo < 200 || codigo > 202)
+        throw EZIDeDFeException(QStringLiteral("Http erro %1, baixando Certificado de %2").arg(codigo).arg(url));
+    const QString invalido = QStringLiteral("Certificado obtido de %1 é inválido").arg(url);
+    if (resposta.isEmpty())
+        throw EZIDeDFeException(invalido);
+    try {
+        FpDFeSSL->setDadosPFX(resposta);
+        DescarregarCertificado();
+        CarregarCertificadoDeDadosPFX();
+    } catch (const std::exception &) {
+        throw EZIDeDFeException(invalido);
+    }
+    if (!cnpjAtual.isEmpty() && cnpjAtual != DadosCertificado().CNPJ())
+        throw EZIDeDFeException(QStringLiteral("CNPJ do Certificado obtido de %1 é diferente do CNPJ atual").arg(url));
+    if (!cache.isEmpty()) {
+        QFile::remove(cache);
+        QDir().mkpath(QFileInfo(cache).absolutePath());
+        QSaveFile arq(cache);
+        // The PKCS#12 file holds the private key: readable by the user only.
+        if (arq.open(QIODevice::WriteOnly)) {
+            arq.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            arq.write(resposta);
+            arq.commit();
+        }
+    }
+}
+
+void TDFeSSLCryptClass::CarregarCertificadoDeDadosPFX()
+{
+    throw EZIDeDFeException(QStringLiteral("\"CarregarCertificadoDeDadosPFX\" não implementado em: %1").arg(ClassName()));
+}
+
+void TDFeSSLCryptClass::CarregarCertificadoDeNumeroSerie()
+{
+    NaoSuportado(QStringLiteral("CarregarCertificadoDeNumeroSerie"));
+}
+
+void TDFeSSLCryptClass::Limpar()
+{
+    m_dados.Limpar();
+    m_lista.Clear();
+}
+
+QByteArray TDFeSSLCryptClass::CalcHash(QIODevice *, TSSLDgst, bool)
+{
+    NaoSuportado(QStringLiteral("CalcHash"));
+}
+
+bool TDFeSSLCryptClass::ValidarHash(QIODevice *, TSSLDgst, const QByteArray &, bool)
+{
+    NaoSuportado(QStringLiteral("ValidarHash"));
+}
+
+void TDFeSSLCryptClass::DescarregarCertificado()
+{
+    Limpar();
+    m_carregado = false;
+}
+
+QString TDFeSSLCryptClass::SelecionarCertificado()
+{
+    NaoSuportado(QStringLiteral("SelecionarCertificado"));
+}
+
+void TDFeSSLCryptClass::LerCertificadosStore()
+{
+    NaoSuportado(QStringLiteral("LerCertificadosStore"));
+}
+
+bool TDFeSSLCryptClass::CarregarCertificadoPublico(const QString &)
+{
+    NaoSuportado(QStringLiteral("CarregarCertificadoPublico"));
+}
+
+void TDFeSSLCryptClass::CarregarCertificado()
+{
+    DescarregarCertificado();
+    Limpar();
+    if (!FpDFeSSL->URLPFX().isEmpty())
+        CarregarCertificadoDeURLPFX();
+    else if (!FpDFeSSL->DadosPFX().isEmpty())
+        CarregarCertificadoDeDadosPFX();
+    else if (!FpDFeSSL->ArquivoPFX().isEmpty())
+        CarregarCertificadoDeArquivoPFX();
+    else if (!FpDFeSSL->NumeroSerie().isEmpty())
+        CarregarCertificadoDeNumeroSerie();
+    else
+        throw EZIDeDFeException(QStringLiteral("DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !"));
+    LerInfoCertificadoCarregado();
+    m_carregado = true;
+}
+
+void TDFeSSLCryptClass::CarregarCertificadoSeNecessario()
+{
+    if (!m_carregado)
+        CarregarCertificado();
+}
+
+QDateTime TDFeSSLCryptClass::ObterDataVenc()
+{
+    if (m_dados.NumeroSerie().isEmpty())
+        CarregarCertificadoSeNecessario();
+    return m_dados.DataVenc();
+}
+
+QString TDFeSSLCryptClass::ObterCNPJ()
+{
+    if (m_dados.NumeroSerie().isEmpty())
+        CarregarCertificadoSeNecessario();
+    return m_dados.CNPJ();
+}
+
+QString TDFeSSLCryptClass::ObterRazaoSocial()
+{
+    if (m_dados.NumeroSerie().isEmpty())
+        CarregarCertificadoSeNecessario();
+    return m_dados.RazaoSocial();
+}
+
+// ---------------------------------------------------------------- TDFeSSLHttpClass
+
+TDFeSSLHttpClass::TDFeSSLHttpClass(TDFeSSL *dfeSSL)
+    : FpDFeSSL(dfeSSL)
+{
+    Limpar();
+}
+
+void TDFeSSLHttpClass::ConfigurarConexao()
+{
+    m_dataResp.clear();
+    m_httpResultCode = 0;
+    m_internalErrorCode = 0;
+}
+
+void TDFeSSLHttpClass::Limpar()
+{
+    m_dataReq.clear();
+    m_dataResp.clear();
+    m_headerReq.clear();
+    m_headerResp.clear();
+    m_httpResultCode = 0;
+    m_internalErrorCode = 0;
+    m_url.clear();
+    m_metodo.clear();
+    m_soapAction.clear();
+    m_mimeType.clear();
+}
+
+QByteArray TDFeSSLHttpClass::Enviar(const QByteArray &conteudo, const QString &url, bool validarStatus,
+                                    const QString &autorizacao, const QString &mimeType,
+                                    const QString &soapAction)
+{
+    m_dataReq.clear();
+    const QString metodo = conteudo.isEmpty() ? QStringLiteral("GET") : QStringLiteral("POST");
+    m_dataReq = conteudo;
+    m_headerReq.clear();
+    if (!autorizacao.isEmpty())
+        m_headerReq.append(QStringLiteral("Authorization: ") + autorizacao);
+    m_soapAction = soapAction;
+    m_mimeType = mimeType;
+    QByteArray resposta;
+    try {
+        m_metodo = metodo;
+        m_url = url;
+        Executar();
+        resposta = m_dataResp;
+        if (validarStatus && (m_httpResultCode < 200 || m_httpResultCode > 202))
+            throw EZIDeDFeException(QStringLiteral("status"));
+    } catch (const std::exception &) {
+        throw EZIDeDFeException(QStringLiteral("Erro Interno: %1").arg(m_internalErrorCode) + CRLF
+                                + QStringLiteral("Erro HTTP: %1").arg(m_httpResultCode) + CRLF
+                                + QStringLiteral("URL: %1").arg(m_url) + CRLF + DescricaoUltimoErro() + CRLF
+                                + QString::fromUtf8(resposta));
+    }
+    return resposta;
+}
+
+// ---------------------------------------------------------------- TDFeSSLXmlSignClass
+
+QByteArray TDFeSSLXmlSignClass::Assinar(const QByteArray &, const QString &, const QString &, const QString &,
+                                        const QString &, const QString &, const QString &, const QString &)
+{
+    throw EZIDeDFeException(ClassName() + QStringLiteral(".Assinar, não implementado"));
+}
+
+bool TDFeSSLXmlSignClass::Validar(const QByteArray &, const QString &, QString &msgErro)
+{
+    msgErro.clear();
+    throw EZIDeDFeException(QStringLiteral("\"Validar\" não suportado em: %1").arg(ClassName()));
+}
+
+bool TDFeSSLXmlSignClass::ValidarAssinatura(const QByteArray &, QString &, const QString &, const QString &,
+                                            const QString &, const QString &, const QString &)
+{
+    throw EZIDeDFeException(QStringLiteral("\"ValidarAssinatura\" não suportado em: %1").arg(ClassName()));
+}
+
+TSSLDgst TDFeSSLXmlSignClass::ObterDigestAssinatura(const QByteArray &signatureXml)
+{
+    const QString xml = QString::fromUtf8(signatureXml);
+    auto depoisDe = [&xml](const QString &marca) {
+        const qsizetype p = xml.indexOf(marca);
+        if (p < 0)
+            return QString();
+        const qsizetype ini = p + marca.size();
+        const qsizetype fim = xml.indexOf(QLatin1Char('"'), ini);
+        return (fim < 0 ? xml.mid(ini) : xml.mid(ini, fim - ini)).toLower();
+    };
+    QString nome = depoisDe(QStringLiteral("SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#"));
+    if (nome.isEmpty())
+        nome = depoisDe(QStringLiteral("SignatureMethod Algorithm=\"http://www.w3.org/2001/04/xmldsig-more#"));
+    if (nome.isEmpty())
+        throw EZIDeDFeException(QStringLiteral("Não foi possivel recuperar o \"Digest Algorithm\" do XML"));
+    if (nome == QLatin1String("rsa-sha1"))
+        return dgstSHA1;
+    if (nome == QLatin1String("rsa-sha256"))
+        return dgstSHA256;
+    if (nome == QLatin1String("rsa-sha512"))
+        return dgstSHA512;
+    throw EZIDeDFeException(QStringLiteral("Digest Algorithm, \"%1\" não suportado").arg(nome));
+}

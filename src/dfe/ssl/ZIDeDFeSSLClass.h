@@ -1,0 +1,222 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class TDFeSSL;
+
+// Choices of the certificate, signing and transport facade. A value's number is its
+// position from 0.
+enum TSSLLib { libNone, libOpenSSL, libCapicom, libCapicomDelphiSoap, libWinCrypt, libCustom };
+enum TSSLCryptLib { cryNone, cryOpenSSL, cryCapicom, cryWinCrypt };
+enum TSSLHttpLib { httpNone, httpWinINet, httpWinHttp, httpOpenSSL, httpIndy };
+enum TSSLXmlSignLib { xsNone, xsXmlSec, xsMsXml, xsMsXmlCapicom, xsLibXml2 };
+enum TSSLDgst { dgstMD2, dgstMD4, dgstMD5, dgstRMD160, dgstSHA, dgstSHA1, dgstSHA256, dgstSHA512 };
+enum TSSLStoreLocation { slMemory, slLocalMachine, slCurrentUser, slActiveDirectory, slSmartCard };
+enum TSSLType { LT_all, LT_SSLv2, LT_SSLv3, LT_TLSv1, LT_TLSv1_1, LT_TLSv1_2, LT_TLSv1_3, LT_SSHv2 };
+enum TSSLHashOutput { outHexa = 0, outBase64 = 1, outBinary = 2 };
+enum TSSLTipoCertificado { tpcDesconhecido = 0, tpcA1 = 1, tpcA3 = 2 };
+
+// Names of the enumeration values, as the messages write them.
+QString NomeTSSLDgst(TSSLDgst d);
+
+// Check digits of the Brazilian taxpayer numbers (digits only, 14 and 11 long).
+bool ValidarCNPJDigitos(const QString &cnpj);
+bool ValidarCPFDigitos(const QString &cpf);
+// Only the digits of a text.
+QString ApenasDigitos(const QString &texto);
+
+// The data of one certificate.
+class TDadosCertificado
+{
+public:
+    TDadosCertificado() { Limpar(); }
+
+    // Empties every text except ThumbPrint, DataVenc null, Tipo unknown; ThumbPrint and
+    // DataInicioValidade keep their values (every reader overwrites both).
+    void Limpar();
+
+    QString NumeroSerie() const { return m_numeroSerie; }
+    void setNumeroSerie(const QString &v) { m_numeroSerie = v; }
+    QString ThumbPrint() const { return m_thumbPrint; }
+    void setThumbPrint(const QString &v) { m_thumbPrint = v; }
+    QString SubjectName() const { return m_subjectName; }
+    // Also derives RazaoSocial and CNPJ when the value changes.
+    void setSubjectName(const QString &v);
+    QString RazaoSocial() const { return m_razaoSocial; }
+    void setRazaoSocial(const QString &v) { m_razaoSocial = v; }
+    QString CNPJ() const { return m_cnpj; }
+    void setCNPJ(const QString &v) { m_cnpj = v; }
+    QString IssuerName() const { return m_issuerName; }
+    // Also derives Certificadora when the value changes.
+    void setIssuerName(const QString &v);
+    QString Certificadora() const { return m_certificadora; }
+    void setCertificadora(const QString &v) { m_certificadora = v; }
+    QDateTime DataVenc() const { return m_dataVenc; }
+    void setDataVenc(const QDateTime &v) { m_dataVenc = v; }
+    QDateTime DataInicioValidade() const { return m_dataInicio; }
+    void setDataInicioValidade(const QDateTime &v) { m_dataInicio = v; }
+    TSSLTipoCertificado Tipo() const { return m_tipo; }
+    void setTipo(TSSLTipoCertificado v) { m_tipo = v; }
+    QString DERBase64() const { return m_derBase64; }
+    void setDERBase64(const QString &v) { m_derBase64 = v; }
+
+private:
+    QString m_numeroSerie, m_thumbPrint, m_subjectName, m_razaoSocial, m_cnpj;
+    QString m_issuerName, m_certificadora, m_derBase64;
+    QDateTime m_dataVenc, m_dataInicio;
+    TSSLTipoCertificado m_tipo = tpcDesconhecido;
+};
+
+// Owning list of certificate records, indexed from 0.
+class TListaCertificados
+{
+public:
+    TDadosCertificado *New();
+    TDadosCertificado *GetItem(int i) const { return m_itens.at(static_cast<size_t>(i)).get(); }
+    TDadosCertificado *operator[](int i) const { return GetItem(i); }
+    int Count() const { return static_cast<int>(m_itens.size()); }
+    void Clear() { m_itens.clear(); }
+
+private:
+    std::vector<std::unique_ptr<TDadosCertificado>> m_itens;
+};
+
+// Base of the crypto back-ends: certificate record and list, the order of the certificate
+// sources, loading from a PKCS#12 file or URL, and "não suportado" defaults.
+class TDFeSSLCryptClass
+{
+public:
+    explicit TDFeSSLCryptClass(TDFeSSL *dfeSSL);
+    virtual ~TDFeSSLCryptClass();
+    TDFeSSLCryptClass(const TDFeSSLCryptClass &) = delete;
+    TDFeSSLCryptClass &operator=(const TDFeSSLCryptClass &) = delete;
+
+    virtual QString ClassName() const { return QStringLiteral("TDFeSSLCryptClass"); }
+
+    // A Windows certificate context does not exist on this platform: always null.
+    virtual void *GetCertContextWinApi() { return nullptr; }
+    virtual QByteArray GetCertPFXData();
+    virtual void CarregarCertificadoDeArquivoPFX();
+    virtual void CarregarCertificadoDeURLPFX();
+    virtual void CarregarCertificadoDeDadosPFX();
+    virtual void CarregarCertificadoDeNumeroSerie();
+    virtual void LerInfoCertificadoCarregado() {}
+    virtual void Limpar();
+    virtual QString Versao() { return QString(); }
+    // Raw digest, or with assina the raw RSA signature made with the private key.
+    virtual QByteArray CalcHash(QIODevice *stream, TSSLDgst digest, bool assina);
+    virtual bool ValidarHash(QIODevice *stream, TSSLDgst digest, const QByteArray &hash, bool assinado);
+    virtual void DescarregarCertificado();
+    virtual QString SelecionarCertificado();
+    virtual void LerCertificadosStore();
+    virtual bool CarregarCertificadoPublico(const QString &derBase64);
+
+    void CarregarCertificado();
+    void CarregarCertificadoSeNecessario();
+    QDateTime ObterDataVenc();
+    QString ObterCNPJ();
+    QString ObterRazaoSocial();
+
+    TDadosCertificado &DadosCertificado() { return m_dados; }
+    TListaCertificados &ListaCertificados() { return m_lista; }
+    bool CertificadoCarregado() const { return m_carregado; }
+    TDFeSSL *DFeSSL() const { return FpDFeSSL; }
+
+protected:
+    [[noreturn]] void NaoSuportado(const QString &operacao) const;
+
+    TDFeSSL *FpDFeSSL;
+    bool m_carregado = false;
+
+private:
+    TDadosCertificado m_dados;
+    TListaCertificados m_lista;
+};
+
+// Base of the HTTP back-ends: buffers, header lines and the request procedure. Transports
+// derive from it and override ConfigurarConexao, Executar, DescricaoUltimoErro and Abortar.
+class TDFeSSLHttpClass
+{
+public:
+    explicit TDFeSSLHttpClass(TDFeSSL *dfeSSL);
+    virtual ~TDFeSSLHttpClass() = default;
+    TDFeSSLHttpClass(const TDFeSSLHttpClass &) = delete;
+    TDFeSSLHttpClass &operator=(const TDFeSSLHttpClass &) = delete;
+
+    virtual QString ClassName() const { return QStringLiteral("TDFeSSLHttpClass"); }
+
+    virtual void ConfigurarConexao();
+    virtual QString DescricaoUltimoErro() { return QString(); }
+    virtual void Executar() { ConfigurarConexao(); }
+    // May be called from another thread while Executar runs.
+    virtual void Abortar() {}
+
+    void Limpar();
+    // One request. The answer text is returned; any failure becomes the five-part text.
+    QByteArray Enviar(const QByteArray &conteudo, const QString &url, bool validarStatus,
+                      const QString &autorizacao, const QString &mimeType, const QString &soapAction);
+
+    QByteArray &DataReq() { return m_dataReq; }
+    QByteArray &DataResp() { return m_dataResp; }
+    QStringList &HeaderReq() { return m_headerReq; }
+    QStringList &HeaderResp() { return m_headerResp; }
+    QString URL() const { return m_url; }
+    void setURL(const QString &v) { m_url = v; }
+    QString Metodo() const { return m_metodo; }
+    void setMetodo(const QString &v) { m_metodo = v; }
+    QString MimeType() const { return m_mimeType; }
+    void setMimeType(const QString &v) { m_mimeType = v; }
+    QString SoapAction() const { return m_soapAction; }
+    void setSoapAction(const QString &v) { m_soapAction = v; }
+    int HTTPResultCode() const { return m_httpResultCode; }
+    int InternalErrorCode() const { return m_internalErrorCode; }
+    TDFeSSL *DFeSSL() const { return FpDFeSSL; }
+
+protected:
+    TDFeSSL *FpDFeSSL;
+    int m_httpResultCode = 0;
+    int m_internalErrorCode = 0;
+
+private:
+    QByteArray m_dataReq, m_dataResp;
+    QStringList m_headerReq, m_headerResp;
+    QString m_url, m_metodo, m_mimeType, m_soapAction;
+};
+
+// Base of the XML-signature back-ends.
+class TDFeSSLXmlSignClass
+{
+public:
+    explicit TDFeSSLXmlSignClass(TDFeSSL *dfeSSL) : FpDFeSSL(dfeSSL) {}
+    virtual ~TDFeSSLXmlSignClass() = default;
+    TDFeSSLXmlSignClass(const TDFeSSLXmlSignClass &) = delete;
+    TDFeSSLXmlSignClass &operator=(const TDFeSSLXmlSignClass &) = delete;
+
+    virtual QString ClassName() const { return QStringLiteral("TDFeSSLXmlSignClass"); }
+
+    virtual QByteArray Assinar(const QByteArray &xml, const QString &docElement, const QString &infElement,
+                               const QString &signatureNode, const QString &selectionNamespaces,
+                               const QString &idSignature, const QString &idAttr,
+                               const QString &idSignatureValue);
+    virtual bool Validar(const QByteArray &xml, const QString &arqSchema, QString &msgErro);
+    virtual bool ValidarAssinatura(const QByteArray &xml, QString &msgErro, const QString &infElement,
+                                   const QString &signatureNode = QString(),
+                                   const QString &selectionNamespaces = QString(),
+                                   const QString &configNode = QString(),
+                                   const QString &idSignature = QString());
+
+    // The digest named by the SignatureMethod of a signature's XML text.
+    static TSSLDgst ObterDigestAssinatura(const QByteArray &signatureXml);
+
+    TDFeSSL *DFeSSL() const { return FpDFeSSL; }
+
+protected:
+    TDFeSSL *FpDFeSSL;
+};

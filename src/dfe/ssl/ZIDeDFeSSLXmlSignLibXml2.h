@@ -1,0 +1,36 @@
+#pragma once
+
+#include "dfe/ssl/ZIDeDFeSSLClass.h"
+
+// XML-signature back-end over libxml2: enveloped XML-DSig with Canonical XML 1.0, XSD
+// validation and signature checks. Documents are parsed without entity substitution, DTD
+// loading or network access, documents carrying a DOCTYPE are refused, and libxml2's
+// process-wide settings are never changed.
+class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass
+{
+public:
+    explicit TDFeSSLXmlSignLibXml2(TDFeSSL *dfeSSL);
+
+    QString ClassName() const override { return QStringLiteral("TDFeSSLXmlSignLibXml2"); }
+
+    // Line breaks (CR, LF) are removed from the input before it is parsed and signed, so
+    // the result has none and its signature covers exactly the returned bytes.
+    QByteArray Assinar(const QByteArray &xml, const QString &docElement, const QString &infElement,
+                       const QString &signatureNode, const QString &selectionNamespaces,
+                       const QString &idSignature, const QString &idAttr,
+                       const QString &idSignatureValue) override;
+    bool Validar(const QByteArray &xml, const QString &arqSchema, QString &msgErro) override;
+    bool ValidarAssinatura(const QByteArray &xml, QString &msgErro, const QString &infElement,
+                           const QString &signatureNode = QString(),
+                           const QString &selectionNamespaces = QString(),
+                           const QString &configNode = QString(),
+                           const QString &idSignature = QString()) override;
+
+    virtual void VerificarValoresPadrao(QString &signatureNode, QString &selectionNamespaces);
+};
+
+// Signature template: one line, the three value elements empty.
+QString GerarModeloAssinatura(const QString &uri, bool comCertificado, const QString &atributosSignature,
+                              TSSLDgst digest, const QString &atributosSignatureValue);
+// The value of the identifier attribute (idAttr, "Id" when empty) after "<" + docElement.
+QString ObterURIReferencia(const QByteArray &xml, const QString &docElement, const QString &idAttr = QString());

@@ -1,0 +1,79 @@
+#include "Comum.h"
+
+#include "dfe/ZIDeDFeException.h"
+#include "platform/certstore/CertStore.h"
+#include "testutil/PkiTeste.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Certificates chosen by serial number come from the store folder.
+class CertificadoDaLoja : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
+        qputenv("TROVEX_CERTSTORE", dir.path().toLocal8Bit());
+        CertStore loja(CertStore::pastaPadrao(QStringLiteral("My")));
+        serieCNPJ = loja.importar(PkiTeste::ler(QStringLiteral("ecnpj.pfx")), PkiTeste::senha());
+        loja.importar(PkiTeste::ler(QStringLiteral("ecpf.pfx")), PkiTeste::senha());
+        ssl.setSSLCryptLib(cryWinCrypt);
+        ssl.setSSLXmlSignLib(xsLibXml2);
+        ssl.setSenha(PkiTeste::senha());
+    }
+    void TearDown() override { qunsetenv("TROVEX_CERTSTORE"); }
+
+    QTemporaryDir dir;
+    QString serieCNPJ;
+    TDFeSSL ssl;
+};
+
+} // namespace
+
+TEST_F(CertificadoDaLoja, SerieDigitadaComEspacosEMinusculasEAchada)
+{
+    QString digitada;
+    for (qsizetype i = 0; i < serieCNPJ.size(); i += 2)
+        digitada += serieCNPJ.mid(i, 2).toLower() + QLatin1Char(' ');
+    ssl.setNumeroSerie(QLatin1Char(' ') + digitada);
+    ssl.CarregarCertificado();
+    EXPECT_EQ(ssl.DadosCertificado().NumeroSerie(), serieCNPJ);
+    EXPECT_EQ(ssl.ObterCertCNPJ(), QStringLiteral("11222333000181"));
+    EXPECT_FALSE(ssl.SSLCryptClass()->GetCertPFXData().isEmpty());
+
+    const QByteArray assinado = ssl.Assinar(TesteSSL::dados(QStringLiteral("nfe.xml")), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    const auto v = TesteSSL::xmlsec(assinado, QStringLiteral("infNFe"));
+    EXPECT_TRUE(v.ok) << v.saida.toStdString();
+}
+
+TEST_F(CertificadoDaLoja, SerieAusenteNaLoja)
+{
+    ssl.setNumeroSerie(QStringLiteral("ABCDEF"));
+    try {
+        ssl.CarregarCertificado();
+        ADD_FAILURE();
+    } catch (const EZIDeDFeException &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Certificado Série: \"ABCDEF\", não encontrado!"));
+    }
+    EXPECT_FALSE(ssl.CertificadoCarregado());
+}
+
+TEST_F(CertificadoDaLoja, ListaDaLojaSemPedirSenha)
+{
+    ssl.setSenha(QString());
+    ssl.LerCertificadosStore();
+    TListaCertificados &lista = ssl.ObterListaCertificados();
+    ASSERT_EQ(lista.Count(), 2);
+    QStringList cnpjs;
+    for (int i = 0; i < lista.Count(); ++i) {
+        EXPECT_EQ(lista[i]->Tipo(), tpcDesconhecido);
+        EXPECT_FALSE(lista[i]->DataVenc().isNull());
+        cnpjs << lista[i]->CNPJ();
+    }
+    cnpjs.sort();
+    EXPECT_EQ(cnpjs, (QStringList{QStringLiteral("11144477735"), QStringLiteral("11222333000181")}));
+}

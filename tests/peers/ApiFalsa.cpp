@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -64,6 +65,10 @@ ApiFalsa::ApiFalsa(const TlsLocal &tls)
     // The socket already listens after the bind: requests wait in its queue until
     // the loop below accepts them.
     d->linha = std::thread([this] { d->servidor->listen_after_bind(); });
+    // stop() only works once the loop runs; a test that ends at once would
+    // otherwise leave it running forever.
+    for (int i = 0; i < 10000 && !d->servidor->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 ApiFalsa::~ApiFalsa()

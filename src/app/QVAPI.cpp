@@ -1,5 +1,6 @@
 #include "app/QVAPI.h"
 
+#include "app/QVBase.h"
 #include "platform/gui/Dialogos.h"
 #include "platform/net/HttpCliente.h"
 #include "platform/net/JsonOrdenado.h"
@@ -111,7 +112,9 @@ void TQVAPI::EnviaVersaoSistema()
 {
     if (desligado("EnviaVersaoSistema"))
         return;
-    if (!m_config.ValidaCNPJCPF || !m_config.ValidaCNPJCPF(m_config.CNPJEmissor))
+    const bool valido = m_config.ValidaCNPJCPF ? m_config.ValidaCNPJCPF(m_config.CNPJEmissor)
+                                               : TQVBase::ValidaCNPJCPF(m_config.CNPJEmissor, false);
+    if (!valido)
         return;
     try {
         net::RequisicaoHttp req;

@@ -17,7 +17,7 @@ struct TConfigAPI {
     QString LocalData;      // the reference-data folder (LOCAL DATA)
     QString CNPJEmissor;    // the issuer's CNPJ as stored
     QString VersaoSistema;  // the running program's version, "yy.mm.dd"
-    // The CNPJ/CPF check (empty not allowed). Unset: the version is never sent.
+    // The CNPJ/CPF check (empty not allowed). Unset: TQVBase::ValidaCNPJCPF.
     std::function<bool(const QString &)> ValidaCNPJCPF;
 };
 

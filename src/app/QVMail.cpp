@@ -1,5 +1,6 @@
 #include "app/QVMail.h"
 
+#include "platform/crypt/QVCrypt.h"
 #include "platform/gui/Dialogos.h"
 #include "platform/net/SmtpCliente.h"
 
@@ -9,10 +10,10 @@
 
 namespace {
 
-TContaEmail &contaPadrao()
+QString &caBundlePadrao()
 {
-    static TContaEmail conta;
-    return conta;
+    static QString ca;
+    return ca;
 }
 
 TQVMail::Progresso &ganchoProgresso()
@@ -37,7 +38,7 @@ private:
 } // namespace
 
 TQVMail::TQVMail()
-    : TQVMail(contaPadrao())
+    : TQVMail(ContaPadrao())
 {
 }
 
@@ -46,14 +47,21 @@ TQVMail::TQVMail(TContaEmail conta)
 {
 }
 
-void TQVMail::setContaPadrao(const TContaEmail &conta)
-{
-    contaPadrao() = conta;
-}
-
 TContaEmail TQVMail::ContaPadrao()
 {
-    return contaPadrao();
+    TContaEmail c;
+    c.Email = QVCrypt::Email();
+    c.Email_User = QVCrypt::Email_User();
+    c.Email_Password = QVCrypt::Email_Password();
+    c.Email_Host = QVCrypt::Email_Host();
+    c.Email_Port = QVCrypt::Email_Port();
+    c.CaBundle = caBundlePadrao();
+    return c;
+}
+
+void TQVMail::setCaBundlePadrao(const QString &caBundle)
+{
+    caBundlePadrao() = caBundle;
 }
 
 void TQVMail::setOnProgresso(Progresso gancho)

@@ -19,7 +19,8 @@ enum TTipoEmail {
     tpOutros,
 };
 
-// The sending account, from the settings; nothing here has a built-in value.
+// The sending account. Objects made without one take the crypt library's mail
+// values (QVCrypt::Email and the others) and the default CA bundle.
 struct TContaEmail {
     QString Email;          // sender address
     QString Email_User;     // SMTP user
@@ -39,9 +40,9 @@ public:
     TQVMail();                              // with ContaPadrao()
     explicit TQVMail(TContaEmail conta);
 
-    // The account used by objects created without one; set by the program.
-    static void setContaPadrao(const TContaEmail &conta);
+    // The crypt library's mail values with the default CA bundle.
     static TContaEmail ContaPadrao();
+    static void setCaBundlePadrao(const QString &caBundle);
     // The progress hook called with (0, 0, "Erro ao Enviar email!") when a send
     // fails; the program points it at its own progress callback.
     using Progresso = std::function<void(int maximo, int posicao, const QString &texto)>;

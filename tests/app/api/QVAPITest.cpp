@@ -143,10 +143,20 @@ TEST_F(QVAPITest, VersionIsNotSentWithoutAValidIssuerCnpj)
         c.CNPJEmissor = cnpj;
         TQVAPI(c).EnviaVersaoSistema();
     }
-    TConfigAPI semValidador = config();
-    semValidador.ValidaCNPJCPF = nullptr;
-    TQVAPI(semValidador).EnviaVersaoSistema();
     EXPECT_TRUE(api.requisicoes().isEmpty());
+}
+
+TEST_F(QVAPITest, WithoutOwnValidatorTheToolboxCheckDecides)
+{
+    api.responde("POST", "/api/clientes/versao_sistema", {200, "{}", "application/json", {}});
+    TConfigAPI c = config();
+    c.ValidaCNPJCPF = nullptr;
+    c.CNPJEmissor = QStringLiteral("11.222.333/0001-82");
+    TQVAPI(c).EnviaVersaoSistema();
+    EXPECT_TRUE(api.requisicoes().isEmpty());
+    c.CNPJEmissor = QStringLiteral("11.222.333/0001-81");
+    TQVAPI(c).EnviaVersaoSistema();
+    EXPECT_EQ(api.requisicoes().size(), 1);
 }
 
 TEST_F(QVAPITest, MissingLocalFileIsAlwaysDownloaded)

@@ -1,5 +1,6 @@
 #include "app/QVMail.h"
 
+#include "platform/crypt/QVCrypt.h"
 #include "peers/SmtpTeste.h"
 #include "peers/TlsLocal.h"
 #include "testutil/RoteiroDialogos.h"
@@ -277,9 +278,12 @@ TEST_F(QVMailTest, MissingAttachmentRaisesWithoutTheHookAndClears)
 
 TEST_F(QVMailTest, ObjectsWithoutAnAccountUseTheProgramDefault)
 {
-    TQVMail::setContaPadrao(conta());
+    const TContaEmail c = conta();
+    QVCrypt::setContaEmail({c.Email, c.Email_User, c.Email_Password, c.Email_Host, c.Email_Port});
+    TQVMail::setCaBundlePadrao(tls.ca);
     TQVMail mail;
-    TQVMail::setContaPadrao(TContaEmail{});
+    QVCrypt::setContaEmail({});
+    TQVMail::setCaBundlePadrao(QString());
     preenche(mail, tpMDF);
     ASSERT_TRUE(mail.Enviar());
     EXPECT_EQ(smtp.mensagens().size(), 1);

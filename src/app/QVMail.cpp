@@ -175,13 +175,13 @@ bool TQVMail::Enviar()
     conta.servidor = m_conta.Email_Host;
     bool portaOk = false;
     conta.porta = m_conta.Email_Port.trimmed().toInt(&portaOk);
-    if (!portaOk)
-        conta.porta = 0; // refused by the sender with its own message
     conta.usuario = m_conta.Email_User;
     conta.senha = m_conta.Email_Password;
     conta.caBundle = m_conta.CaBundle;
 
     try {
+        if (!portaOk)
+            throw net::ErroEmail(QStringLiteral("Porta do servidor de e-mail inválida: \"%1\"").arg(m_conta.Email_Port));
         net::SmtpCliente(conta).enviar(msg);
     } catch (const std::exception &e) {
         if (ganchoProgresso())

@@ -276,6 +276,21 @@ TEST_F(QVMailTest, MissingAttachmentRaisesWithoutTheHookAndClears)
     EXPECT_TRUE(smtp.mensagens().isEmpty());
 }
 
+// There is no built-in account: until the settings give one, nothing is sent.
+TEST_F(QVMailTest, UnconfiguredAccountIsASendFailure)
+{
+    QVCrypt::setContaEmail({});
+    TContaEmail semPorta = conta();
+    semPorta.Email_Port = QStringLiteral("smtp");
+    for (const TContaEmail &c : {TQVMail::ContaPadrao(), semPorta}) {
+        TQVMail mail(c);
+        preenche(mail);
+        EXPECT_THROW(mail.Enviar(), std::runtime_error);
+    }
+    EXPECT_EQ(ganchos.size(), 2);
+    EXPECT_TRUE(smtp.mensagens().isEmpty());
+}
+
 TEST_F(QVMailTest, ObjectsWithoutAnAccountUseTheProgramDefault)
 {
     const TContaEmail c = conta();

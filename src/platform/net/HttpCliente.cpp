@@ -1,0 +1,188 @@
+#include "platform/net/HttpCliente.h"
+
+#include "platform/net/CurlComum.h"
+
+#include <QFile>
+#include <QIODevice>
+
+namespace net {
+
+namespace {
+
+struct Transferencia {
+    CURL *handle = nullptr;
+    const RequisicaoHttp *req = nullptr;
+    const HttpCliente::Progresso *progresso = nullptr;
+    RespostaHttp *resp = nullptr;
+    QFile *origem = nullptr;
+    QByteArray razao;           // reason phrase of the last status line
+    qint64 recebido = 0;
+    bool recusadoPorStatus = false;
+    QString erroGravacao;
+};
+
+long statusAtual(CURL *h)
+{
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+size_t recebeCabecalho(char *dados, size_t tamanho, size_t n, void *ctx)
+{
+    auto *t = static_cast<Transferencia *>(ctx);
+    const QByteArray linha = QByteArray(dados, qsizetype(tamanho * n)).trimmed();
+    if (linha.startsWith("HTTP/")) {
+        // "HTTP/1.1 404 Not Found": keep the words after the code.
+        const QList<QByteArray> partes = linha.split(' ');
+        t->razao = partes.size() > 2 ? linha.mid(partes[0].size() + partes[1].size() + 2) : QByteArray();
+    }
+    return tamanho * n;
+}
+
+size_t recebeCorpo(char *dados, size_t tamanho, size_t n, void *ctx)
+{
+    auto *t = static_cast<Transferencia *>(ctx);
+    const size_t total = tamanho * n;
+    if (t->req->somente200 && statusAtual(t->handle) != 200) {
+        t->recusadoPorStatus = true;
+        return 0; // aborts: the body of a refused answer is never stored
+    }
+    if (t->req->destino) {
+        if (t->req->destino->write(dados, qint64(total)) != qint64(total)) {
+            t->erroGravacao = t->req->destino->errorString();
+            return 0;
+        }
+    } else {
+        t->resp->corpo.append(dados, qsizetype(total));
+    }
+    t->recebido += qint64(total);
+    if (t->progresso && *t->progresso) {
+        curl_off_t anunciado = -1;
+        curl_easy_getinfo(t->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &anunciado);
+        (*t->progresso)(anunciado > 0 ? qint64(anunciado) : 0, t->recebido);
+    }
+    return total;
+}
+
+size_t enviaCorpo(char *buffer, size_t tamanho, size_t n, void *ctx)
+{
+    auto *t = static_cast<Transferencia *>(ctx);
+    const qint64 lidos = t->origem->read(buffer, qint64(tamanho * n));
+    if (lidos < 0)
+        return CURL_READFUNC_ABORT;
+    return size_t(lidos);
+}
+
+QString textoStatus(int status, const QByteArray &razao)
+{
+    QString s = QStringLiteral("O servidor respondeu HTTP %1").arg(status);
+    if (!razao.isEmpty())
+        s += QLatin1Char(' ') + QString::fromUtf8(razao);
+    return s;
+}
+
+} // namespace
+
+HttpCliente::HttpCliente(OpcoesHttp opcoes)
+    : m_opcoes(std::move(opcoes))
+{
+}
+
+RespostaHttp HttpCliente::executar(const RequisicaoHttp &req) const
+{
+    RespostaHttp resp;
+    detalhe::CurlEasy h;
+    try {
+        h = detalhe::novoHandle(m_opcoes.caBundle, m_opcoes.tempoConexaoMs, m_opcoes.tempoLeituraMs);
+    } catch (const std::exception &e) {
+        resp.erro = QString::fromUtf8(e.what());
+        return resp;
+    }
+    CURL *c = h.get();
+
+    Transferencia t;
+    t.handle = c;
+    t.req = &req;
+    t.progresso = &m_progresso;
+    t.resp = &resp;
+
+    char erroBuffer[CURL_ERROR_SIZE] = {};
+    const QByteArray url = req.url.toUtf8();
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erroBuffer);
+    // Credentials travel only inside TLS: plain HTTP is refused, redirects included.
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, m_opcoes.seguirRedirecionamentos ? 1L : 0L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, recebeCabecalho);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, recebeCorpo);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+
+    const QByteArray usuario = m_opcoes.usuario.toUtf8();
+    const QByteArray senha = m_opcoes.senha.toUtf8();
+    if (!usuario.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+        curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, senha.constData());
+    }
+
+    detalhe::Lista cabecalhos;
+    // No "Expect: 100-continue" round trip before a body.
+    cabecalhos.adiciona("Expect:");
+    if (!m_opcoes.manterConexao)
+        cabecalhos.adiciona("Connection: close");
+    for (const auto &[nome, valor] : req.cabecalhos) {
+        if (nome.compare("Content-Length", Qt::CaseInsensitive) == 0)
+            continue;
+        cabecalhos.adiciona(nome + ": " + valor);
+    }
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos.get());
+
+    QFile origem;
+    const QByteArray metodo = req.metodo.toUpper();
+    if (!req.arquivoCorpo.isEmpty()) {
+        origem.setFileName(req.arquivoCorpo);
+        if (!origem.open(QIODevice::ReadOnly)) {
+            resp.erro = QStringLiteral("Não foi possível abrir o arquivo %1: %2")
+                            .arg(req.arquivoCorpo, origem.errorString());
+            return resp;
+        }
+        t.origem = &origem;
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, enviaCorpo);
+        curl_easy_setopt(c, CURLOPT_READDATA, &t);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(origem.size()));
+    } else if (metodo == "POST" || !req.corpo.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(req.corpo.size()));
+        curl_easy_setopt(c, CURLOPT_COPYPOSTFIELDS, req.corpo.constData());
+    } else if (metodo == "HEAD") {
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    } else {
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    }
+    if (metodo != "GET" && metodo != "POST" && metodo != "HEAD")
+        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, metodo.constData());
+
+    const CURLcode rc = curl_easy_perform(c);
+    resp.status = int(statusAtual(c));
+
+    if (t.recusadoPorStatus || (rc == CURLE_OK && req.somente200 && resp.status != 200)) {
+        resp.erro = textoStatus(resp.status, t.razao);
+        resp.corpo.clear();
+        return resp;
+    }
+    if (rc != CURLE_OK) {
+        resp.erro = !t.erroGravacao.isEmpty()
+                        ? QStringLiteral("Falha ao gravar a resposta: %1").arg(t.erroGravacao)
+                        : detalhe::mensagem(rc, erroBuffer);
+        return resp;
+    }
+    resp.ok = true;
+    return resp;
+}
+
+} // namespace net

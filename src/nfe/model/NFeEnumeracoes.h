@@ -1,4 +1,7 @@
 #pragma once
 
-// The enumerations the NF-e model holds in its coded fields.
-#include "nfe/model/EnumeracoesProvisorias.h"
+// The enumerations the NF-e model holds in its coded fields, with their
+// code conversions.
+#include "dfe/codes/ZIDeConversao.h"
+#include "dfe/codes/ZIDeDFeConversao.h"
+#include "nfe/model/ZIDeConversaoNFe.h"

@@ -199,14 +199,6 @@ bool ValidarSiglaUF(const QString &sigla)
     return !sigla.isEmpty() && kListaSiglasUF.contains(QLatin1Char('.') + sigla + QLatin1Char('.'));
 }
 
-QString CodigoUFParaSigla(int codigo)
-{
-    for (const UF &u : kUFs)
-        if (u.codigo == codigo)
-            return QString::fromLatin1(u.sigla);
-    return {};
-}
-
 bool ValidarCodigoMunicipio(int codigo)
 {
     if (codigo == 9999999)

@@ -26,7 +26,6 @@ bool ValidarChaveAcesso(const QString &chave);
 
 bool ValidarCodigoUF(int codigo);
 bool ValidarSiglaUF(const QString &sigla);
-QString CodigoUFParaSigla(int codigo);
 bool ValidarCodigoMunicipio(int codigo);
 // 1: listed; 0: not listed, check digit right; -1: check digit wrong.
 int ValidarCodigoPais(int codigo);

@@ -50,7 +50,7 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarEmit()
     if (Opcoes()->ConferirInscricoes && m_nfe->ide.procEmi != TZIDeProcessoEmissao::peAvulsaFisco) {
         if (emit.IE.isEmpty())
             AdicionarAlerta(S("C17"), S("IE"), S("Inscrição Estadual"), ERR_MSG_VAZIO);
-        else if (!NFeApoio::IEValida(emit.IE, NFeApoio::CodigoUFParaSigla(m_nfe->ide.cUF)))
+        else if (!NFeApoio::IEValida(emit.IE, CodigoUFParaSigla(m_nfe->ide.cUF)))
             AdicionarAlerta(S("C17"), S("IE"), S("Inscrição Estadual"), ERR_MSG_INVALIDO);
     }
     Anexar(no, AdicionarNo(TV::tvTexto, S("C18"), S("IEST"), 2, 14, 0, emit.IEST,
@@ -152,7 +152,7 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarDest()
     if (dest.indIEDest != TindIEDest::inIsento && (!dest.IE.isEmpty() || Versao() < 3.00)) {
         const QString dsc = S("Inscrição Estadual");
         if (dest.IE.isEmpty())
-            Anexar(no, CriarElemento(S("IE")));
+            Anexar(no, AdicionarNo(TV::tvTexto, S("E17"), S("IE"), 0, 14, 1, QString(), dsc));
         else if (dest.IE == kIsento)
             Anexar(no, AdicionarNo(TV::tvTexto, S("E17"), S("IE"), 0, 14, 1, kIsento, dsc));
         else if (!(nfe.ide.mod == 65 && dest.IE.trimmed().isEmpty()))

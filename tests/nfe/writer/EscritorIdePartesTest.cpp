@@ -250,3 +250,56 @@ TEST(EscritorPartes, RetiradaSemLogradouroNaoEhEscrita)
     w.GerarXml();
     EXPECT_EQ(ConsultaXml(w.Documento()->ObterXml()).Texto(QStringLiteral("//n:retirada/n:nro")), QStringLiteral("007"));
 }
+
+TEST(EscritorAlertas, CodigosInvalidosGeramAlertasEOValorFica)
+{
+    TNFe nfe;
+    PreencherNotaMinima(nfe);
+    nfe.ide.cUF = 99;
+    nfe.ide.cMunFG = 4106903;
+    nfe.ide.cMunFGIBS = 1234567;
+    nfe.emit.enderEmit.UF = QStringLiteral("XX");
+    nfe.det.GetItem(0)->prod.nRECOPI = QStringLiteral("12345678901234567890");
+    QStringList alertas;
+    ConsultaXml x(GerarXml(nfe, &alertas));
+    EXPECT_TRUE(TemAlerta(alertas, QStringLiteral("B02"), QStringLiteral("Conteúdo inválido")));
+    EXPECT_EQ(x.Texto(QStringLiteral("//n:ide/n:cUF")), QStringLiteral("99"));
+    EXPECT_TRUE(TemAlerta(alertas, QStringLiteral("B12"), QStringLiteral("(Código do Município FG) - Conteúdo inválido")));
+    // The cMunFGIBS alert carries the ID B12 and its own tag.
+    EXPECT_TRUE(alertas.filter(QStringLiteral("ID:B12/cMunFGIBS")).size() == 1) << alertas.join('\n').toStdString();
+    EXPECT_EQ(x.Texto(QStringLiteral("//n:ide/n:cMunFGIBS")), QStringLiteral("1234567"));
+    EXPECT_TRUE(TemAlerta(alertas, QStringLiteral("C12"), QStringLiteral("Conteúdo inválido")));
+    EXPECT_EQ(x.Texto(QStringLiteral("//n:enderEmit/n:UF")), QStringLiteral("XX"));
+    EXPECT_TRUE(TemAlerta(alertas, QStringLiteral("L109"), QStringLiteral("Conteúdo inválido")));
+
+    nfe.ide.cMunFGIBS = 0;
+    EXPECT_EQ(ConsultaXml(GerarXml(nfe)).Conta(QStringLiteral("//n:cMunFGIBS")), 0);
+}
+
+TEST(EscritorAlertas, ConferirInscricoesUsaOValidadorInstalado)
+{
+    TNFe nfe;
+    PreencherNotaMinima(nfe);
+    nfe.dest.indIEDest = TindIEDest::inContribuinte;
+    nfe.dest.IE = QStringLiteral("123");
+    nfe.dest.ISUF = QStringLiteral("100123453");
+    QStringList ufs;
+    NFeApoio::DefinirIEValida([&](const QString &ie, const QString &uf) {
+        ufs << uf;
+        return ie == QLatin1String("9012345678");
+    });
+    QStringList alertas;
+    GerarXml(nfe, &alertas); // option off: no check at all
+    EXPECT_TRUE(ufs.isEmpty());
+    EXPECT_FALSE(TemAlerta(alertas, QStringLiteral("E17"), QStringLiteral("Conteúdo inválido")));
+
+    TNFeXmlWriter w(&nfe);
+    w.Opcoes()->ConferirInscricoes = true;
+    w.GerarXml();
+    NFeApoio::DefinirIEValida({});
+    alertas = w.ListaDeAlertas();
+    EXPECT_EQ(ufs, (QStringList{"PR", "PR"}));
+    EXPECT_FALSE(TemAlerta(alertas, QStringLiteral("C17"), QStringLiteral("Conteúdo inválido")));
+    EXPECT_TRUE(TemAlerta(alertas, QStringLiteral("E17"), QStringLiteral("Conteúdo inválido")));
+    EXPECT_TRUE(TemAlerta(alertas, QStringLiteral("E18"), QStringLiteral("Conteúdo inválido")));
+}

@@ -6,6 +6,11 @@
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
+namespace {
+// A date-time counts as set when it is valid and not the zero date 30/12/1899.
+bool Informada(const QDateTime &dh) { return dh.isValid() && dh.date() != QDate(1899, 12, 30); }
+} // namespace
+
 TNFeXmlWriter::Elemento TNFeXmlWriter::GerarIde()
 {
     TIde &ide = m_nfe->ide;
@@ -28,7 +33,7 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarIde()
     if (Versao() >= 3.00) {
         Anexar(no, AdicionarNo(TV::tvTexto, S("B09"), S("dhEmi"), 25, 25, 1,
                                NFeApoio::DataHoraComFuso(ide.dhEmi, ide.cUF), S("Data de emissão")));
-        if (ide.mod == 55 && ide.dhSaiEnt.isValid())
+        if (ide.mod == 55 && Informada(ide.dhSaiEnt))
             Anexar(no, AdicionarNo(TV::tvTexto, S("B10"), S("dhSaiEnt"), 25, 25, 0,
                                    NFeApoio::DataHoraComFuso(ide.dhSaiEnt, ide.cUF),
                                    S("Data de saída ou entrada da mercadoria/produto")));
@@ -36,7 +41,7 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarIde()
         Anexar(no, AdicionarNo(TV::tvData, S("B09"), S("dEmi"), 10, 10, 1, V(ide.dhEmi), S("Data de emissão")));
         Anexar(no, AdicionarNo(TV::tvData, S("B10"), S("dSaiEnt"), 10, 10, 0, V(ide.dhSaiEnt),
                                S("Data de saída ou entrada da mercadoria/produto")));
-        if (ide.dhSaiEnt.isValid())
+        if (Informada(ide.dhSaiEnt))
             Anexar(no, AdicionarNo(TV::tvHora, S("B10a"), S("hSaiEnt"), 8, 8, 0, V(ide.hSaiEnt),
                                    S("Hora de saída ou entrada da mercadoria/produto")));
     }
@@ -91,14 +96,14 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarIde()
     Anexar(no, AdicionarNo(TV::tvTexto, S("B27"), S("verProc"), 1, 20, 1, ide.verProc,
                            S("Versão do processo de emissão")));
     // Contingency: both written together, even when only one of them is set.
-    if (ide.dhCont.isValid() || !ide.xJust.isEmpty()) {
+    if (Informada(ide.dhCont) || !ide.xJust.isEmpty()) {
         const QString dsc = S("Data e Hora da entrada em contingência");
         if (Versao() >= 3.00)
             Anexar(no, AdicionarNo(TV::tvTexto, S("B28"), S("dhCont"), 25, 25, 1,
-                                   ide.dhCont.isValid() ? NFeApoio::DataHoraComFuso(ide.dhCont, ide.cUF) : QString(), dsc));
+                                   Informada(ide.dhCont) ? NFeApoio::DataHoraComFuso(ide.dhCont, ide.cUF) : QString(), dsc));
         else
             Anexar(no, AdicionarNo(TV::tvTexto, S("B28"), S("dhCont"), 19, 19, 1,
-                                   ide.dhCont.isValid() ? NFeApoio::DataHoraSemFuso(ide.dhCont) : QString(), dsc));
+                                   Informada(ide.dhCont) ? NFeApoio::DataHoraSemFuso(ide.dhCont) : QString(), dsc));
         Anexar(no, AdicionarNo(TV::tvTexto, S("B29"), S("xJust"), 1, 256, 1, ide.xJust,
                                S("Justificativa da entrada em contingência")));
     }

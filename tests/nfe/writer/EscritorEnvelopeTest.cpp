@@ -64,6 +64,18 @@ TEST(EscritorNFe, XmlCompactoSemDeclaracao)
     EXPECT_FALSE(xml.contains("> <"));
 }
 
+TEST(EscritorNFe, IndentacaoPedidaNaoMudaOTexto)
+{
+    // What is signed later must be exactly what is sent: never indented.
+    TNFe nfe;
+    PreencherNotaMinima(nfe);
+    const QByteArray compacto = GerarXml(nfe);
+    TNFeXmlWriter w(&nfe);
+    w.Opcoes()->IdentarXML = true;
+    w.GerarXml();
+    EXPECT_EQ(w.Documento()->ObterXml(), compacto);
+}
+
 TEST(EscritorNFe, RaizNFeOuNfeProcComProtocolo)
 {
     TNFe nfe;

@@ -56,6 +56,8 @@ struct CasoBool {
     std::function<bool()> teste;
     bool esperado;
 };
+void PrintTo(const CasoBool &c, std::ostream *os) { *os << c.nome; }
+
 
 class ApoioValidadores : public ::testing::TestWithParam<CasoBool> {};
 

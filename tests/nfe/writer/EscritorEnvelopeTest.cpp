@@ -149,6 +149,8 @@ struct CasoAssinatura {
     bool assinada;
     bool esperada;
 };
+void PrintTo(const CasoAssinatura &c, std::ostream *os) { *os << c.nome; }
+
 
 class EscritorAssinatura : public ::testing::TestWithParam<CasoAssinatura> {};
 

@@ -240,6 +240,8 @@ struct CasoLimite {
     const char *xpath;
     std::function<void(TNFe &, int)> encher;
 };
+void PrintTo(const CasoLimite &c, std::ostream *os) { *os << c.nome; }
+
 
 class EscritorLimites : public ::testing::TestWithParam<CasoLimite> {};
 

@@ -1,7 +1,5 @@
 #include "nfe/xml/NFeXmlWriterApoio.h"
 
-#include "dfe/xml/ZIDeXmlWriter.h"
-
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -53,6 +51,27 @@ bool SoDigitos(const QString &t)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
+}
+
+// CPF (11 digits) or CNPJ (14 digits) with both modulo-11 check digits right.
+bool DocumentoValido(const QString &doc)
+{
+    const int pesoMax = doc.size() == 14 ? 9 : 11;
+    const auto digito = [pesoMax](const QString &corpo) {
+        int soma = 0, peso = 2;
+        for (int i = corpo.size() - 1; i >= 0; --i) {
+            soma += corpo.at(i).digitValue() * peso;
+            peso = peso >= pesoMax ? 2 : peso + 1;
+        }
+        const int r = soma % 11;
+        return r < 2 ? 0 : 11 - r;
+    };
+    if ((doc.size() != 11 && doc.size() != 14) || !SoDigitos(doc))
+        return false;
+    const QString corpo = doc.left(doc.size() - 2);
+    const int d1 = digito(corpo);
+    const int d2 = digito(corpo + QString::number(d1));
+    return doc.at(doc.size() - 2).digitValue() == d1 && doc.back().digitValue() == d2;
 }
 
 int AnoCorrente2() { return QDate::currentDate().year() % 100; }
@@ -181,7 +200,7 @@ bool ValidarChaveAcesso(const QString &chave)
         cpf = tpEmis == 3;
     else if (modelo == 58)
         cpf = serie >= 920 && serie <= 969;
-    return cpf ? ValidarCPFDigitos(d.mid(9, 11)) : ValidarCNPJDigitos(d.mid(6, 14));
+    return cpf ? DocumentoValido(d.mid(9, 11)) : DocumentoValido(d.mid(6, 14));
 }
 
 bool ValidarCodigoUF(int codigo)

@@ -1,6 +1,8 @@
 // The base tables: settings, change log, users, fiscal code lists and units.
 #include "database/QVDB.h"
 
+#include "platform/sql/ErroBanco.h"
+
 namespace {
 
 const char *const W = " CHARACTER SET WIN1252 COLLATE WIN_PTBR";
@@ -107,16 +109,27 @@ void TDataModulo::CriaTabelasBase()
     criaTabela(QStringLiteral("UND_MEDIDA"), QStringLiteral("CREATE TABLE UND_MEDIDA (COD VARCHAR(6) CHARACTER SET WIN1252 NOT NULL COLLATE WIN_PTBR, "
                                                             "DESCR VARCHAR(30)%1, CONSTRAINT PK_UND_MEDIDA PRIMARY KEY (COD))")
                                                  .arg(w));
-    // Each unit by its key: only the missing ones are inserted.
+    // Each unit by its key: only the missing ones are inserted, all in one
+    // transaction (a failure leaves none of them, and the next start tries again).
     QStringList existentes;
     AbreSQL(QStringLiteral("SELECT COD FROM UND_MEDIDA"));
     for (; !m_query.eof(); m_query.proximo())
         existentes << m_query.campo(QStringLiteral("COD")).asString();
-    for (const auto &u : kUnidades) {
-        const QString cod = txt(u[0]);
-        if (existentes.contains(cod, Qt::CaseInsensitive))
-            continue;
-        ExecutaSQL(QStringLiteral("INSERT INTO UND_MEDIDA (COD, DESCR) VALUES (:COD, :DESCR)"),
-                   {{QStringLiteral("COD"), cod}, {QStringLiteral("DESCR"), txt(u[1])}});
+    const QString insercao = QStringLiteral("INSERT INTO UND_MEDIDA (COD, DESCR) VALUES (:COD, :DESCR)");
+    bool inseriu = false;
+    try {
+        for (const auto &u : kUnidades) {
+            const QString cod = txt(u[0]);
+            if (existentes.contains(cod, Qt::CaseInsensitive))
+                continue;
+            prepara(m_query, insercao, {{QStringLiteral("COD"), cod}, {QStringLiteral("DESCR"), txt(u[1])}});
+            m_query.executa();
+            inseriu = true;
+        }
+        if (inseriu)
+            m_transacao.commit();
+    } catch (const ErroBanco &e) {
+        rollbackSilencioso();
+        falhaComando(insercao, e.mensagem());
     }
 }

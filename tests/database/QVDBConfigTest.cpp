@@ -9,6 +9,12 @@ struct CasoConfig {
     const char *erro; // nullptr: accepted
 };
 
+void PrintTo(const CasoConfig &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
+
 class GravaConfigLimites : public BaseTeste, public ::testing::WithParamInterface<CasoConfig> {};
 
 TEST_P(GravaConfigLimites, CentoEVinteEOitoCaracteres)
@@ -126,6 +132,12 @@ struct CasoCorte {
     QString esperado;
 };
 
+void PrintTo(const CasoCorte &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
+
 class CorteAlteracoes : public AlteracoesTeste, public ::testing::WithParamInterface<CasoCorte> {};
 
 TEST_P(CorteAlteracoes, CortaEmLimiteDeCaractereEApara)
@@ -234,6 +246,12 @@ struct CasoUnico {
     TAcao acao;
     bool existe;
 };
+
+void PrintTo(const CasoUnico &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
 
 class ValorJaExisteCasos : public BaseTeste, public ::testing::WithParamInterface<CasoUnico> {};
 

@@ -2,13 +2,35 @@
 
 #include "platform/core/Win1252.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace FbInterno {
 
+namespace {
+
+// Stops the engine's threads and closes what is still attached before the process
+// ends, as the client library asks of embedded use.
+void encerraMotor()
+{
+    try {
+        Status st;
+        Firebird::IProvider *prov = master()->getDispatcher();
+        prov->shutdown(&st, 5000, fb_shutrsn_app_stopped);
+        prov->release();
+    } catch (const Firebird::FbException &) {
+    }
+}
+
+} // namespace
+
 Firebird::IMaster *master()
 {
-    static Firebird::IMaster *m = Firebird::fb_get_master_interface();
+    static Firebird::IMaster *m = [] {
+        Firebird::IMaster *mm = Firebird::fb_get_master_interface();
+        std::atexit(encerraMotor);
+        return mm;
+    }();
     return m;
 }
 

@@ -9,7 +9,10 @@
 #include <QTcpSocket>
 #include <QThread>
 
-#include <cstdlib>
+#include <cerrno>
+
+#include <dlfcn.h>
+#include <signal.h>
 
 namespace FirebirdTeste {
 
@@ -19,13 +22,26 @@ void isolaTravas()
     if (feito)
         return;
     feito = true;
-    const QString pasta = QDir::tempPath() + QStringLiteral("/trovex-fb-%1").arg(QCoreApplication::applicationPid());
+    // The engine leaves its files behind at exit: sweep the folders of test
+    // processes that are gone.
+    const QDir tmp(QDir::tempPath());
+    for (const QString &nome : tmp.entryList({QStringLiteral("trovex-fb-*")}, QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = nome.mid(10).toLongLong(&ok);
+        if (ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QDir(tmp.filePath(nome)).removeRecursively();
+    }
+    // The engine unloads its modules at exit; the leak checker then trips over
+    // their vanished thread-local storage. Keep them loaded for the process's life.
+    const QString instalado = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
+    for (const QString &modulo : {instalado + QStringLiteral("/plugins/libEngine12.so"),
+                                  instalado + QStringLiteral("/plugins/libSrp.so"),
+                                  instalado + QStringLiteral("/plugins/libudr_engine.so"),
+                                  instalado + QStringLiteral("/intl/libfbintl.so")})
+        dlopen(QFile::encodeName(modulo).constData(), RTLD_NOW | RTLD_NODELETE);
+    const QString pasta = tmp.filePath(QStringLiteral("trovex-fb-%1").arg(QCoreApplication::applicationPid()));
     QDir().mkpath(pasta);
     qputenv("FIREBIRD_LOCK", QFile::encodeName(pasta));
-    std::atexit([] {
-        QDir(QDir::tempPath() + QStringLiteral("/trovex-fb-%1").arg(QCoreApplication::applicationPid()))
-            .removeRecursively();
-    });
 }
 
 } // namespace FirebirdTeste

@@ -218,6 +218,12 @@ struct CasoParametros {
     QStringList nomes;
 };
 
+void PrintTo(const CasoParametros &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
+
 class TraducaoParametros : public ::testing::TestWithParam<CasoParametros> {};
 
 TEST_P(TraducaoParametros, SubstituiSoOsNomesForaDeLiterais)

@@ -41,9 +41,6 @@ function(trovex_test name)
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} trovex_testutil GTest::gtest GTest::gmock)
   target_precompile_headers(${name} PRIVATE ${TROVEX_PCH_HEADERS})
-  # The ENVIRONMENT property below loses every entry after the first on its way
-  # through test discovery; running each test under `env` carries them all.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${TROVEX_TEST_ENV}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")

@@ -34,11 +34,11 @@ void isolaTravas()
     // The engine unloads its modules at exit; the leak checker then trips over
     // their vanished thread-local storage. Keep them loaded for the process's life.
     const QString instalado = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
-    for (const QString &modulo : {instalado + QStringLiteral("/plugins/libEngine12.so"),
-                                  instalado + QStringLiteral("/plugins/libSrp.so"),
-                                  instalado + QStringLiteral("/plugins/libudr_engine.so"),
-                                  instalado + QStringLiteral("/intl/libfbintl.so")})
-        dlopen(QFile::encodeName(modulo).constData(), RTLD_NOW | RTLD_NODELETE);
+    for (const QString &sub : {QStringLiteral("/plugins"), QStringLiteral("/intl")}) {
+        const QDir dir(instalado + sub);
+        for (const QString &modulo : dir.entryList({QStringLiteral("*.so")}, QDir::Files))
+            dlopen(QFile::encodeName(dir.filePath(modulo)).constData(), RTLD_NOW | RTLD_NODELETE);
+    }
     const QString pasta = tmp.filePath(QStringLiteral("trovex-fb-%1").arg(QCoreApplication::applicationPid()));
     QDir().mkpath(pasta);
     qputenv("FIREBIRD_LOCK", QFile::encodeName(pasta));

@@ -1,0 +1,274 @@
+#include "database/QVDB.h"
+
+#include "platform/gui/Dialogos.h"
+#include "platform/sql/ErroBanco.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <exception>
+
+TDataModulo *DataModulo = nullptr;
+
+namespace {
+
+const QChar CR(u'\r');
+
+} // namespace
+
+TDataModulo::TDataModulo(ContextoBanco &contexto)
+    : m_contexto(contexto)
+{
+    QString senha;
+    try {
+        senha = contexto.senhaBanco();
+    } catch (const std::exception &) {
+        Dialogos::aviso(QStringLiteral("Erro ao obter a senha do banco de dados!"));
+        senha = contexto.senhaBancoArmazenada();
+    }
+
+    m_conexao.setTransacao(&m_transacao);
+    m_conexao.setUsuario(contexto.usuarioBanco());
+    m_conexao.setSenha(senha);
+    m_conexao.setCharset(QStringLiteral("WIN1252"));
+    m_conexao.setDialeto(3);
+    m_conexao.setHost(contexto.ipServidorBanco());
+    m_conexao.setPorta(contexto.portaBanco());
+    m_query.setConexao(&m_conexao);
+    m_queryAux.setConexao(&m_conexao);
+
+    m_transacao.parametros().clear();
+    m_transacao.parametros() << QStringLiteral("isc_tpb_read_committed") << QStringLiteral("isc_tpb_rec_version")
+                             << QStringLiteral("isc_tpb_wait") << QStringLiteral("isc_tpb_lock_timeout=7");
+
+    setLocalBanco(contexto.localBanco());
+    m_versaoFirebird = VerificaBanco();
+}
+
+TDataModulo::~TDataModulo()
+{
+    Desconecta();
+}
+
+QString TDataModulo::caminhoLocal(const QString &local) const
+{
+    if (!m_conexao.embarcado())
+        return local;
+    QString p = local.trimmed();
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QDir::isRelativePath(p))
+        p = QDir(m_contexto.pastaPrograma()).filePath(p);
+    return QDir::cleanPath(p);
+}
+
+void TDataModulo::setLocalBanco(const QString &v)
+{
+    m_localBanco = v;
+    Desconecta();
+    m_conexao.setBanco(caminhoLocal(v));
+}
+
+void TDataModulo::setHost(const QString &host)
+{
+    Desconecta();
+    m_conexao.setHost(host);
+    m_conexao.setBanco(caminhoLocal(m_localBanco));
+}
+
+void TDataModulo::Desconecta()
+{
+    if (!m_conexao.conectado())
+        return;
+    try {
+        m_conexao.desconecta();
+    } catch (const ErroBanco &) {
+        Dialogos::aviso(QStringLiteral("Erro de conexão!"));
+    }
+}
+
+QString TDataModulo::ObtemVersaoFirebird()
+{
+    AbreSQL(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM','ENGINE_VERSION') AS VERSION FROM RDB$DATABASE"));
+    const QString v = m_query.campo(QStringLiteral("VERSION")).asString();
+    m_transacao.commit();
+    return v;
+}
+
+QString TDataModulo::VerificaBanco()
+{
+    QString versao;
+    try {
+        versao = ObtemVersaoFirebird();
+    } catch (const std::exception &) {
+        rollbackSilencioso();
+        Dialogos::aviso(QStringLiteral("Não foi possível acessar o banco de dados em \"%1\"").arg(m_localBanco));
+        versao.clear();
+    }
+    if (ehModoRede(m_contexto.tipoConexao()))
+        return versao;
+
+    if (versao.isEmpty() && !QFileInfo::exists(m_conexao.banco())) {
+        try {
+            m_conexao.criaBanco();
+        } catch (const ErroBanco &) {
+            Desconecta();
+            Dialogos::aviso(QStringLiteral("Não foi possível criar o bando de dados em %1!").arg(m_localBanco));
+            m_falhouCriacao = true;
+            m_contexto.encerraAplicacao();
+            return versao;
+        }
+    }
+    CriaTabelasBase();
+    return versao;
+}
+
+void TDataModulo::rollbackSilencioso()
+{
+    try {
+        m_transacao.rollback();
+    } catch (const ErroBanco &) {
+    }
+}
+
+void TDataModulo::prepara(TFbQuery &q, const QString &sql, const TParametros &params)
+{
+    q.fecha();
+    q.setSQL(sql);
+    for (const auto &[nome, valor] : params)
+        q.setParam(nome, valor);
+}
+
+void TDataModulo::falhaComando(const QString &sql, const QString &mensagem)
+{
+    throw ErroBanco(QStringLiteral("Erro ao Executar comando SQL!") + CR + QStringLiteral("Comando: ") + sql + CR
+                    + mensagem);
+}
+
+bool TDataModulo::ExecutaSQL(const QString &sql)
+{
+    return ExecutaSQL(sql, {});
+}
+
+bool TDataModulo::ExecutaSQL(const QString &sql, const TParametros &params)
+{
+    try {
+        prepara(m_query, sql, params);
+        m_query.executa();
+        m_transacao.commit();
+    } catch (const ErroBanco &e) {
+        rollbackSilencioso();
+        falhaComando(sql, e.mensagem());
+    }
+    return true;
+}
+
+bool TDataModulo::AbreSQL(const QString &sql)
+{
+    return AbreSQL(sql, {});
+}
+
+bool TDataModulo::AbreSQL(const QString &sql, const TParametros &params)
+{
+    try {
+        prepara(m_query, MaiusculasAscii(sql), params);
+        m_query.abre();
+        m_query.primeiro();
+    } catch (const ErroBanco &e) {
+        falhaComando(sql, e.mensagem());
+    }
+    return true;
+}
+
+QString TDataModulo::MaiusculasAscii(const QString &texto)
+{
+    QString out = texto;
+    for (QChar &c : out)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    return out;
+}
+
+void TDataModulo::ValidaNome(const QString &nome)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]{0,62}$"));
+    if (!re.match(nome).hasMatch())
+        throw ErroBanco(QStringLiteral("Nome inválido para o banco de dados: \"%1\"").arg(nome));
+}
+
+// ---------------------------------------------------------------------------
+// Catalogue
+
+bool TDataModulo::ExisteTabela(const QString &tabela)
+{
+    AbreSQL(QStringLiteral("SELECT COUNT(*) QTD FROM RDB$RELATIONS WHERE RDB$FLAGS=1 AND RDB$RELATION_NAME=:NOME"),
+            {{QStringLiteral("NOME"), MaiusculasAscii(tabela.trimmed())}});
+    return m_query.campo(QStringLiteral("QTD")).asInteger() > 0;
+}
+
+bool TDataModulo::ExisteCampo(const QString &tabela, const QString &campo)
+{
+    AbreSQL(QStringLiteral("SELECT COUNT(*) T FROM RDB$RELATION_FIELDS R WHERE R.RDB$FIELD_NAME = :CAMPO "
+                           "AND R.RDB$RELATION_NAME = :TABELA"),
+            {{QStringLiteral("CAMPO"), MaiusculasAscii(campo.trimmed())},
+             {QStringLiteral("TABELA"), MaiusculasAscii(tabela.trimmed())}});
+    return m_query.campo(QStringLiteral("T")).asInteger() > 0;
+}
+
+bool TDataModulo::ExisteIndice(const QString &indice)
+{
+    AbreSQL(QStringLiteral("SELECT COUNT(*) T FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NOME"),
+            {{QStringLiteral("NOME"), MaiusculasAscii(indice.trimmed())}});
+    return m_query.campo(QStringLiteral("T")).asInteger() > 0;
+}
+
+void TDataModulo::AjustaIdentidade(const QString &tabela)
+{
+    ValidaNome(tabela);
+    AbreSQL(QStringLiteral("SELECT MAX(ID) M FROM ") + tabela);
+    ReiniciaIdentidade(tabela, m_query.campo(QStringLiteral("M")).asInteger());
+}
+
+void TDataModulo::ReiniciaIdentidade(const QString &tabela, int valor)
+{
+    ValidaNome(tabela);
+    ExecutaSQL(QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ALTER COLUMN ID RESTART WITH ")
+               + QString::number(valor));
+}
+
+int TDataModulo::ContaRegistros(TDataSet &dados)
+{
+    int n = 0;
+    for (dados.primeiro(); !dados.eof(); dados.proximo())
+        ++n;
+    dados.primeiro();
+    return n;
+}
+
+void TDataModulo::ListaTabelas(QStringList &lista)
+{
+    AbreSQL(QStringLiteral("SELECT RDB$RELATION_NAME AS TABELA FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
+                           "ORDER BY RDB$RELATION_NAME"));
+    for (; !m_query.eof(); m_query.proximo())
+        lista << m_query.campo(QStringLiteral("TABELA")).asString().trimmed();
+}
+
+void TDataModulo::ListaCampos(const QString &tabela, QStringList &lista)
+{
+    prepara(m_query,
+            QStringLiteral("SELECT RF.RDB$FIELD_NAME AS CAMPO FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+                           "RF.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME WHERE RF.RDB$RELATION_NAME = :TABELA"),
+            {{QStringLiteral("TABELA"), tabela.toUpper()}});
+    m_query.abre();
+    for (; !m_query.eof(); m_query.proximo())
+        lista << m_query.campo(QStringLiteral("CAMPO")).asString().trimmed();
+}
+
+void TDataModulo::ListaTabelasCombo(QComboBox *combo)
+{
+    QStringList lista;
+    ListaTabelas(lista);
+    combo->addItems(lista);
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}

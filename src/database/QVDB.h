@@ -1,0 +1,132 @@
+#pragma once
+
+#include "database/ContextoBanco.h"
+#include "database/TipoConexao.h"
+#include "platform/core/Currency.h"
+#include "platform/sql/FbConexao.h"
+#include "platform/sql/FbQuery.h"
+#include "platform/sql/MemDataset.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+class QComboBox;
+
+// Named values bound to a statement's ":NOME" parameters.
+using TParametros = QList<std::pair<QString, Valor>>;
+
+// The program's one door to the database: the connection, the one shared
+// transaction and the two queries, the statement routines every data class uses,
+// the CONFIG store, the change log and soft deletion, and the base tables.
+//
+// Rules for callers (the queries are shared):
+// - a write: Query().fecha(), setSQL, setParam by name, executa(), then
+//   Transacao().commit(); Transacao().rollback() on failure;
+// - rows still needed are copied (TMemDataset) before another routine runs, since
+//   every routine here loads its own statement into Query();
+// - values whose case or accents matter are bound as parameters: AbreSQL
+//   upper-cases the letters a to z of its whole text.
+// Errors are raised as ErroBanco; warnings go through Dialogos::aviso.
+class TDataModulo
+{
+public:
+    // Connects with the context's settings, checks the database, and in the local
+    // modes creates a missing database file and the base tables.
+    explicit TDataModulo(ContextoBanco &contexto);
+    ~TDataModulo();
+    TDataModulo(const TDataModulo &) = delete;
+    TDataModulo &operator=(const TDataModulo &) = delete;
+
+    TFbConexao &Conexao() { return m_conexao; }
+    TFbTransacao &Transacao() { return m_transacao; }
+    TFbQuery &Query() { return m_query; }
+    TFbQuery &QueryAux() { return m_queryAux; }
+    ContextoBanco &Contexto() const { return m_contexto; }
+
+    QString VersaoFirebird() const { return m_versaoFirebird; }
+    void setVersaoFirebird(const QString &v) { m_versaoFirebird = v; }
+    QString LocalBanco() const { return m_localBanco; }
+    // Disconnects (rolling back) and points the connection at the new location.
+    void setLocalBanco(const QString &v);
+    // Points the connection at another server (empty: the embedded engine); takes
+    // effect at the next connection.
+    void setHost(const QString &host);
+    // True when creating the database file failed at construction.
+    bool FalhouCriacao() const { return m_falhouCriacao; }
+
+    // Rolls back and closes the connection; a failure is shown as "Erro de conexão!".
+    void Desconecta();
+
+    // Runs one command and commits; on failure rolls back and raises
+    // "Erro ao Executar comando SQL!\rComando: <text>\r<engine message>".
+    bool ExecutaSQL(const QString &sql);
+    bool ExecutaSQL(const QString &sql, const TParametros &params);
+    // Opens a query with its whole text upper-cased (a to z only) on the first row;
+    // no commit; failures raise as ExecutaSQL does, without a rollback.
+    bool AbreSQL(const QString &sql);
+    bool AbreSQL(const QString &sql, const TParametros &params);
+
+    // Catalogue.
+    bool ExisteTabela(const QString &tabela);   // table or view
+    bool ExisteCampo(const QString &tabela, const QString &campo);
+    bool ExisteIndice(const QString &indice);
+    void AjustaIdentidade(const QString &tabela);
+    void ReiniciaIdentidade(const QString &tabela, int valor);
+    static int ContaRegistros(TDataSet &dados);
+    void ListaTabelas(QStringList &lista);
+    void ListaCampos(const QString &tabela, QStringList &lista);
+    void ListaTabelasCombo(QComboBox *combo);
+
+    // The base tables and their seed rows (every start in the local modes).
+    void CriaTabelasBase();
+
+    // Company-wide settings (table CONFIG).
+    void LeConfig(const QString &campo, QString &valor);
+    QString LeConfig(const QString &campo);
+    void GravaConfig(const QString &campo, const QString &valor);
+    void ExcluiConfig(const QString &campo);
+    bool ExisteConfig(const QString &campo);
+
+    // Change log, soft deletion and helpers of the edit screens.
+    void RegistraAlteracao(const QString &identificacao, const QString &tabela, const QString &campo,
+                           const QString &valorAntigo, const QString &valorNovo);
+    void ListaAlteracoes(TMemDataset &dados, const QString &busca, const QDate &inicio, const QDate &fim);
+    void AtivaDesativaRegistro(const QString &tabela, int id, bool ativo);
+    void ExcluiRegistro(const QString &tabela, int id, const QString &identificacao);
+    bool ValorJaExiste(const QString &tabela, const QString &campo, const QString &valor, int id, TAcao acao);
+    static Currency SomaCampo(TDataSet &dados, const QString &campo);
+
+    // The first characters of a text whose UTF-8 form fits in `bytes` bytes;
+    // never cuts a character in two.
+    static QString CortaBytes(const QString &texto, int bytes);
+    // Upper-cases the ASCII letters a to z only.
+    static QString MaiusculasAscii(const QString &texto);
+    // Raises ErroBanco unless the text is a plain SQL name (letters, digits, '_', '$').
+    static void ValidaNome(const QString &nome);
+
+private:
+    QString VerificaBanco();
+    QString ObtemVersaoFirebird();
+    void prepara(TFbQuery &q, const QString &sql, const TParametros &params);
+    [[noreturn]] void falhaComando(const QString &sql, const QString &mensagem);
+    void rollbackSilencioso();
+    QString caminhoLocal(const QString &local) const;
+    void criaTabela(const QString &tabela, const QString &ddl);
+    void criaIndice(const QString &indice, const QString &ddl);
+
+    ContextoBanco &m_contexto;
+    TFbConexao m_conexao;
+    TFbTransacao m_transacao;
+    TFbQuery m_query;
+    TFbQuery m_queryAux;
+    QString m_versaoFirebird;
+    QString m_localBanco;
+    bool m_falhouCriacao = false;
+};
+
+// The one database object of the program, created and freed by the main window.
+extern TDataModulo *DataModulo;

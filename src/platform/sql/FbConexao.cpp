@@ -1,0 +1,275 @@
+#include "platform/sql/FbConexao.h"
+
+#include "platform/sql/FbInterno.h"
+#include "platform/sql/FbQuery.h"
+
+#include <QHash>
+
+#include <optional>
+
+using FbInterno::Status;
+
+TFbConexao::TFbConexao() = default;
+
+TFbConexao::~TFbConexao()
+{
+    try {
+        desconecta();
+    } catch (const ErroBanco &) {
+    }
+    for (TFbQuery *q : m_queries)
+        q->m_conexao = nullptr;
+    if (m_transacao)
+        m_transacao->m_conexao = nullptr;
+}
+
+QString TFbConexao::textoConexao() const
+{
+    if (embarcado())
+        return m_banco;
+    QString h = m_host;
+    if (m_porta > 0)
+        h += QLatin1Char('/') + QString::number(m_porta);
+    return h + QLatin1Char(':') + m_banco;
+}
+
+void TFbConexao::setTransacao(TFbTransacao *t)
+{
+    if (m_transacao == t)
+        return;
+    if (m_transacao && m_transacao->ativa())
+        m_transacao->rollback();
+    m_transacao = t;
+    if (t)
+        t->m_conexao = this;
+}
+
+QByteArray TFbConexao::dpb(bool criar) const
+{
+    Status st;
+    Firebird::IXpbBuilder *b = FbInterno::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
+    try {
+        if (!m_usuario.isEmpty())
+            b->insertString(&st, isc_dpb_user_name, m_usuario.toUtf8().constData());
+        // The embedded engine trusts the process: no password goes with it.
+        if (!embarcado() && !m_senha.isEmpty())
+            b->insertString(&st, isc_dpb_password, m_senha.toUtf8().constData());
+        b->insertString(&st, isc_dpb_lc_ctype, m_charset.toUtf8().constData());
+        b->insertInt(&st, isc_dpb_sql_dialect, m_dialeto);
+        // Never let a plain path reach a server by accident, nor a server string
+        // fall back to opening a file.
+        b->insertString(&st, isc_dpb_config,
+                        embarcado() ? "Providers=Engine12" : "Providers=Remote");
+        if (criar) {
+            b->insertString(&st, isc_dpb_set_db_charset, m_charset.toUtf8().constData());
+            b->insertInt(&st, isc_dpb_page_size, 8192);
+        }
+        QByteArray out(reinterpret_cast<const char *>(b->getBuffer(&st)), int(b->getBufferLength(&st)));
+        b->dispose();
+        return out;
+    } catch (...) {
+        b->dispose();
+        throw;
+    }
+}
+
+void TFbConexao::conecta()
+{
+    if (m_att)
+        return;
+    if (m_banco.isEmpty())
+        throw ErroBanco(QStringLiteral("Banco de dados não informado."));
+    try {
+        Status st;
+        const QByteArray d = dpb(false);
+        Firebird::IProvider *prov = FbInterno::master()->getDispatcher();
+        try {
+            m_att = prov->attachDatabase(&st, textoConexao().toUtf8().constData(), unsigned(d.size()),
+                                         reinterpret_cast<const unsigned char *>(d.constData()));
+        } catch (...) {
+            prov->release();
+            throw;
+        }
+        prov->release();
+    } catch (const Firebird::FbException &e) {
+        throw FbInterno::erro(e);
+    }
+}
+
+void TFbConexao::criaBanco()
+{
+    if (m_att)
+        desconecta();
+    try {
+        Status st;
+        const QByteArray d = dpb(true);
+        Firebird::IProvider *prov = FbInterno::master()->getDispatcher();
+        try {
+            m_att = prov->createDatabase(&st, textoConexao().toUtf8().constData(), unsigned(d.size()),
+                                         reinterpret_cast<const unsigned char *>(d.constData()));
+        } catch (...) {
+            prov->release();
+            throw;
+        }
+        prov->release();
+    } catch (const Firebird::FbException &e) {
+        throw FbInterno::erro(e);
+    }
+}
+
+void TFbConexao::desconecta()
+{
+    if (!m_att)
+        return;
+    for (TFbQuery *q : m_queries)
+        q->fecha();
+    std::optional<ErroBanco> falha;
+    if (m_transacao && m_transacao->ativa()) {
+        try {
+            m_transacao->rollback();
+        } catch (const ErroBanco &e) {
+            falha = e;
+            m_transacao->descarta();
+        }
+    }
+    Firebird::IAttachment *att = m_att;
+    m_att = nullptr;
+    try {
+        Status st;
+        att->detach(&st);
+        att->release();
+    } catch (const Firebird::FbException &e) {
+        // The handle is useless now: drop it, report the engine's text.
+        att->release();
+        if (!falha)
+            falha = FbInterno::erro(e);
+    }
+    if (falha)
+        throw *falha;
+}
+
+Firebird::IAttachment *TFbConexao::attachment()
+{
+    conecta();
+    return m_att;
+}
+
+// ---------------------------------------------------------------------------
+
+TFbTransacao::TFbTransacao(TFbConexao *conexao)
+    : m_conexao(nullptr)
+{
+    if (conexao)
+        conexao->setTransacao(this);
+}
+
+TFbTransacao::~TFbTransacao()
+{
+    try {
+        rollback();
+    } catch (const ErroBanco &) {
+        descarta();
+    }
+    if (m_conexao && m_conexao->m_transacao == this)
+        m_conexao->m_transacao = nullptr;
+}
+
+QByteArray TFbTransacao::tpb() const
+{
+    static const QHash<QString, unsigned char> itens = {
+        {QStringLiteral("isc_tpb_consistency"), isc_tpb_consistency},
+        {QStringLiteral("isc_tpb_concurrency"), isc_tpb_concurrency},
+        {QStringLiteral("isc_tpb_read_committed"), isc_tpb_read_committed},
+        {QStringLiteral("isc_tpb_rec_version"), isc_tpb_rec_version},
+        {QStringLiteral("isc_tpb_no_rec_version"), isc_tpb_no_rec_version},
+        {QStringLiteral("isc_tpb_wait"), isc_tpb_wait},
+        {QStringLiteral("isc_tpb_nowait"), isc_tpb_nowait},
+        {QStringLiteral("isc_tpb_read"), isc_tpb_read},
+        {QStringLiteral("isc_tpb_write"), isc_tpb_write},
+        {QStringLiteral("isc_tpb_autocommit"), isc_tpb_autocommit},
+        {QStringLiteral("isc_tpb_lock_timeout"), isc_tpb_lock_timeout},
+    };
+    Status st;
+    Firebird::IXpbBuilder *b = FbInterno::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::TPB, nullptr, 0);
+    try {
+        for (const QString &p : m_parametros) {
+            const QString nome = p.section(QLatin1Char('='), 0, 0).trimmed().toLower();
+            const auto it = itens.constFind(nome);
+            if (it == itens.constEnd())
+                throw ErroBanco(QStringLiteral("Parâmetro de transação desconhecido: %1").arg(p));
+            if (*it == isc_tpb_lock_timeout) {
+                bool ok = false;
+                const int s = p.section(QLatin1Char('='), 1).trimmed().toInt(&ok);
+                if (!ok || s < 0)
+                    throw ErroBanco(QStringLiteral("Parâmetro de transação inválido: %1").arg(p));
+                b->insertInt(&st, *it, s);
+            } else {
+                b->insertTag(&st, *it);
+            }
+        }
+        QByteArray out(reinterpret_cast<const char *>(b->getBuffer(&st)), int(b->getBufferLength(&st)));
+        b->dispose();
+        return out;
+    } catch (...) {
+        b->dispose();
+        throw;
+    }
+}
+
+void TFbTransacao::inicia()
+{
+    if (m_tra)
+        return;
+    if (!m_conexao)
+        throw ErroBanco(QStringLiteral("Transação sem conexão."));
+    try {
+        const QByteArray t = tpb();
+        Firebird::IAttachment *att = m_conexao->attachment();
+        Status st;
+        m_tra = att->startTransaction(&st, unsigned(t.size()), reinterpret_cast<const unsigned char *>(t.constData()));
+    } catch (const Firebird::FbException &e) {
+        throw FbInterno::erro(e);
+    }
+}
+
+void TFbTransacao::commit()
+{
+    if (!m_tra)
+        return;
+    try {
+        Status st;
+        m_tra->commit(&st); // releases the handle on success
+        m_tra = nullptr;
+    } catch (const Firebird::FbException &e) {
+        throw FbInterno::erro(e);
+    }
+}
+
+void TFbTransacao::rollback()
+{
+    if (!m_tra)
+        return;
+    try {
+        Status st;
+        m_tra->rollback(&st);
+        m_tra = nullptr;
+    } catch (const Firebird::FbException &e) {
+        ErroBanco erro = FbInterno::erro(e);
+        descarta();
+        throw erro;
+    }
+}
+
+void TFbTransacao::descarta()
+{
+    if (m_tra) {
+        m_tra->release();
+        m_tra = nullptr;
+    }
+}
+
+Firebird::ITransaction *TFbTransacao::handle()
+{
+    inicia();
+    return m_tra;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+} // namespace Firebird
+
+class TFbQuery;
+class TFbTransacao;
+
+// One attachment to a Firebird database.
+// - Host empty: the embedded engine opens the file itself (no server, no password).
+// - Host set: the server at "host/port:database" (database = server-side path or alias).
+// The connection opens by itself at the first statement that needs it.
+class TFbConexao
+{
+public:
+    TFbConexao();
+    ~TFbConexao();
+    TFbConexao(const TFbConexao &) = delete;
+    TFbConexao &operator=(const TFbConexao &) = delete;
+
+    QString host() const { return m_host; }
+    void setHost(const QString &v) { m_host = v.trimmed(); }
+    int porta() const { return m_porta; }
+    void setPorta(int v) { m_porta = v; }
+    QString banco() const { return m_banco; }
+    void setBanco(const QString &v) { m_banco = v; }
+    QString usuario() const { return m_usuario; }
+    void setUsuario(const QString &v) { m_usuario = v; }
+    void setSenha(const QString &v) { m_senha = v; }
+    QString charset() const { return m_charset; }
+    void setCharset(const QString &v) { m_charset = v.toUpper(); }
+    int dialeto() const { return m_dialeto; }
+    void setDialeto(int v) { m_dialeto = v; }
+
+    bool embarcado() const { return m_host.isEmpty(); }
+    // What the client library is given: the path, or "host/port:path".
+    QString textoConexao() const;
+
+    // The transaction every statement of this connection runs in.
+    TFbTransacao *transacao() const { return m_transacao; }
+    void setTransacao(TFbTransacao *t);
+
+    bool conectado() const { return m_att != nullptr; }
+    // Raises ErroBanco with the engine's text.
+    void conecta();
+    // Rolls back the open transaction, closes the queries and detaches.
+    // Raises ErroBanco when the engine refuses (the handles are dropped anyway).
+    void desconecta();
+    // Creates the database (default character set = charset(), dialect, page size
+    // 8192) and leaves the connection attached to it.
+    void criaBanco();
+
+    Firebird::IAttachment *attachment();   // connects when needed
+
+private:
+    friend class TFbQuery;
+    friend class TFbTransacao;
+    QByteArray dpb(bool criar) const;
+
+    QString m_host, m_banco, m_usuario, m_senha;
+    QString m_charset = QStringLiteral("WIN1252");
+    int m_porta = 3050;
+    int m_dialeto = 3;
+    TFbTransacao *m_transacao = nullptr;
+    QList<TFbQuery *> m_queries;
+    Firebird::IAttachment *m_att = nullptr;
+};
+
+// The transaction of a connection, started by itself at the first statement.
+// Parameters are the names of the classic TPB items ("isc_tpb_read_committed",
+// "isc_tpb_rec_version", "isc_tpb_wait", "isc_tpb_lock_timeout=7", ...).
+class TFbTransacao
+{
+public:
+    explicit TFbTransacao(TFbConexao *conexao = nullptr);
+    ~TFbTransacao();
+    TFbTransacao(const TFbTransacao &) = delete;
+    TFbTransacao &operator=(const TFbTransacao &) = delete;
+
+    TFbConexao *conexao() const { return m_conexao; }
+    QStringList &parametros() { return m_parametros; }
+    const QStringList &parametros() const { return m_parametros; }
+
+    bool ativa() const { return m_tra != nullptr; }
+    void inicia();        // raises ErroBanco; an unknown parameter name too
+    void commit();        // nothing to do when not active
+    void rollback();      // nothing to do when not active
+
+    Firebird::ITransaction *handle(); // starts when needed
+
+private:
+    friend class TFbConexao;
+    void descarta(); // drops the handle without talking to the engine
+    QByteArray tpb() const;
+
+    TFbConexao *m_conexao;
+    QStringList m_parametros;
+    Firebird::ITransaction *m_tra = nullptr;
+};

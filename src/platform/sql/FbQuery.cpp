@@ -1,0 +1,506 @@
+#include "platform/sql/FbQuery.h"
+
+#include "platform/sql/FbConexao.h"
+#include "platform/sql/FbInterno.h"
+
+#include <QRegularExpression>
+
+#include <cstring>
+#include <vector>
+
+using FbInterno::Status;
+
+TFbQuery::TFbQuery(TFbConexao *conexao)
+{
+    setConexao(conexao);
+}
+
+TFbQuery::~TFbQuery()
+{
+    setConexao(nullptr);
+}
+
+void TFbQuery::setConexao(TFbConexao *c)
+{
+    if (m_conexao == c)
+        return;
+    fecha();
+    if (m_conexao)
+        m_conexao->m_queries.removeAll(this);
+    m_conexao = c;
+    if (c)
+        c->m_queries.append(this);
+}
+
+void TFbQuery::setSQL(const QString &sql)
+{
+    fecha();
+    m_sql = sql;
+    m_params.clear();
+    m_nomesParams.clear();
+    if (m_paramCheck)
+        traduzParametros(m_sql, &m_nomesParams);
+}
+
+void TFbQuery::adicionaSQL(const QString &linha)
+{
+    setSQL(m_sql.isEmpty() ? linha : m_sql + QLatin1Char('\n') + linha);
+}
+
+QStringList TFbQuery::parametros() const
+{
+    QStringList out;
+    for (const QString &n : m_nomesParams)
+        if (!out.contains(n))
+            out << n;
+    return out;
+}
+
+void TFbQuery::setParam(const QString &nome, const Valor &valor)
+{
+    const QString n = nome.toUpper();
+    if (!m_nomesParams.contains(n))
+        throw ErroBanco(QStringLiteral("Parâmetro %1 não encontrado.").arg(nome));
+    m_params.insert(n, valor);
+}
+
+Valor TFbQuery::param(const QString &nome) const
+{
+    return m_params.value(nome.toUpper());
+}
+
+namespace {
+
+bool charNome(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// Trigger, procedure and function bodies, and EXECUTE BLOCK, hold ":variavel" of their own.
+bool corpoPsql(const QString &sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*((CREATE|ALTER|RECREATE)(\\s+OR\\s+ALTER)?\\s+(TRIGGER|PROCEDURE|FUNCTION|PACKAGE)\\b"
+                       "|EXECUTE\\s+BLOCK\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+} // namespace
+
+QString TFbQuery::traduzParametros(const QString &sql, QStringList *nomes)
+{
+    if (corpoPsql(sql))
+        return sql;
+    QString out;
+    out.reserve(sql.size());
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // literal or quoted name; a doubled quote stays inside
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            int j = sql.indexOf(QLatin1Char('\n'), i);
+            if (j < 0)
+                j = n - 1;
+            out += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            int j = sql.indexOf(QLatin1String("*/"), i + 2);
+            j = j < 0 ? n - 1 : j + 1;
+            out += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char(':') && i + 1 < n && charNome(sql[i + 1])
+                   && (i == 0 || !charNome(sql[i - 1]))) {
+            int j = i + 1;
+            while (j < n && charNome(sql[j]))
+                ++j;
+            if (nomes)
+                nomes->append(sql.mid(i + 1, j - i - 1).toUpper());
+            out += QLatin1Char('?');
+            i = j - 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void TFbQuery::fecha()
+{
+    m_colunas.clear();
+    m_escalas.clear();
+    m_linhas.clear();
+    m_pos = 0;
+    m_ativa = false;
+}
+
+void TFbQuery::abre()
+{
+    roda(true);
+}
+
+void TFbQuery::executa()
+{
+    roda(false);
+}
+
+void TFbQuery::setPosicao(int linha)
+{
+    m_pos = qBound(0, linha, int(m_linhas.size()));
+}
+
+int TFbQuery::indice(const QString &nome) const
+{
+    for (int i = 0; i < m_colunas.size(); ++i)
+        if (m_colunas[i].compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+Valor TFbQuery::campo(const QString &nome) const
+{
+    const int i = indice(nome);
+    if (i < 0)
+        throw ErroBanco(QStringLiteral("Campo %1 não encontrado.").arg(nome));
+    if (m_pos >= m_linhas.size())
+        return Valor();
+    return m_linhas[m_pos][i];
+}
+
+int TFbQuery::escala(const QString &nome) const
+{
+    const int i = indice(nome);
+    return i < 0 ? 0 : m_escalas.value(i);
+}
+
+// ---------------------------------------------------------------------------
+// Encoding and decoding of messages.
+
+namespace {
+
+constexpr int kDiasMjd = 2400001; // QDate::toJulianDay() of 17/11/1858, day 0 of ISC_DATE
+
+ISC_DATE iscDate(const QDate &d) { return ISC_DATE(d.toJulianDay() - kDiasMjd); }
+QDate deIscDate(ISC_DATE d) { return QDate::fromJulianDay(qint64(d) + kDiasMjd); }
+ISC_TIME iscTime(const QTime &t) { return ISC_TIME(t.msecsSinceStartOfDay()) * 10; }
+QTime deIscTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(int(t / 10)); }
+
+int64_t potencia10(int n)
+{
+    int64_t p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// A scaled integer read from the engine as Currency (four places).
+Currency deEscalado(int64_t v, int escala)
+{
+    if (escala == 0)
+        return Currency::fromInt64(v);
+    const int casas = -escala;
+    if (casas <= Currency::Casas)
+        return Currency::fromRaw(v * potencia10(Currency::Casas - casas));
+    // More than four places: round half to even to four.
+    const int64_t div = potencia10(casas - Currency::Casas);
+    int64_t q = v / div, r = v % div;
+    const int64_t meio = div / 2;
+    const int64_t ar = r < 0 ? -r : r;
+    if (ar > meio || (ar == meio && (q % 2 != 0)))
+        q += v < 0 ? -1 : 1;
+    return Currency::fromRaw(q);
+}
+
+struct Blob
+{
+    static QByteArray le(Firebird::IAttachment *att, Firebird::ITransaction *tra, ISC_QUAD id)
+    {
+        Status st;
+        Firebird::IBlob *b = att->openBlob(&st, tra, &id, 0, nullptr);
+        QByteArray out;
+        try {
+            char buf[32768];
+            for (;;) {
+                unsigned lidos = 0;
+                const int r = b->getSegment(&st, sizeof buf, buf, &lidos);
+                if (r == Firebird::IStatus::RESULT_NO_DATA)
+                    break;
+                out.append(buf, int(lidos));
+            }
+            b->close(&st);
+        } catch (...) {
+            b->release();
+            throw;
+        }
+        return out;
+    }
+
+    static ISC_QUAD grava(Firebird::IAttachment *att, Firebird::ITransaction *tra, const QByteArray &dados)
+    {
+        Status st;
+        ISC_QUAD id{};
+        Firebird::IBlob *b = att->createBlob(&st, tra, &id, 0, nullptr);
+        try {
+            for (int i = 0; i < dados.size(); i += 32000) {
+                const int n = int(qMin<qsizetype>(32000, dados.size() - i));
+                b->putSegment(&st, unsigned(n), dados.constData() + i);
+            }
+            b->close(&st);
+        } catch (...) {
+            b->release();
+            throw;
+        }
+        return id;
+    }
+};
+
+template <typename T> void poe(std::vector<unsigned char> &buf, unsigned off, T v)
+{
+    std::memcpy(buf.data() + off, &v, sizeof v);
+}
+
+template <typename T> T tira(const std::vector<unsigned char> &buf, unsigned off)
+{
+    T v;
+    std::memcpy(&v, buf.data() + off, sizeof v);
+    return v;
+}
+
+} // namespace
+
+void TFbQuery::roda(bool esperaLinhas)
+{
+    Q_UNUSED(esperaLinhas);
+    fecha();
+    if (!m_conexao)
+        throw ErroBanco(QStringLiteral("Consulta sem conexão."));
+    TFbTransacao *t = m_conexao->transacao();
+    if (!t)
+        throw ErroBanco(QStringLiteral("Conexão sem transação."));
+    QStringList nomes;
+    const QString texto = m_paramCheck ? traduzParametros(m_sql, &nomes) : m_sql;
+    const QString cs = m_conexao->charset();
+    const QByteArray sqlBytes = FbInterno::codifica(texto, cs);
+
+    Firebird::IStatement *stmt = nullptr;
+    Firebird::IMessageMetadata *inMeta = nullptr, *outMeta = nullptr;
+    Firebird::IMetadataBuilder *builder = nullptr;
+    Firebird::IResultSet *rs = nullptr;
+    auto libera = [&] {
+        if (rs) rs->release();
+        if (builder) builder->release();
+        if (inMeta) inMeta->release();
+        if (outMeta) outMeta->release();
+        if (stmt) stmt->release();
+        rs = nullptr; builder = nullptr; inMeta = outMeta = nullptr; stmt = nullptr;
+    };
+    try {
+        Status st;
+        Firebird::IAttachment *att = m_conexao->attachment();
+        Firebird::ITransaction *tra = t->handle();
+        stmt = att->prepare(&st, tra, unsigned(sqlBytes.size()), sqlBytes.constData(), unsigned(m_conexao->dialeto()),
+                            Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+
+        // Input message: each parameter typed after the value bound to it.
+        Firebird::IMessageMetadata *descr = stmt->getInputMetadata(&st);
+        const unsigned nIn = descr->getCount(&st);
+        if (nIn != unsigned(nomes.size())) {
+            descr->release();
+            throw ErroBanco(QStringLiteral("Parâmetros do comando não conferem (%1 no texto, %2 no comando).")
+                                .arg(nomes.size()).arg(nIn));
+        }
+        std::vector<Valor> valores(nIn);
+        std::vector<QByteArray> textos(nIn);
+        builder = descr->getBuilder(&st);
+        for (unsigned i = 0; i < nIn; ++i) {
+            const Valor v = m_params.value(nomes[int(i)]);
+            valores[i] = v;
+            const unsigned tipoAlvo = descr->getType(&st, i);
+            if (v.ehNulo())
+                continue;
+            if (tipoAlvo == SQL_BLOB) {
+                textos[i] = v.tipo() == Valor::Tipo::Bytes ? v.asBytes() : FbInterno::codifica(v.asString(), cs);
+                continue;
+            }
+            switch (v.tipo()) {
+            case Valor::Tipo::Inteiro:
+                builder->setType(&st, i, SQL_INT64); builder->setLength(&st, i, 8); builder->setScale(&st, i, 0);
+                break;
+            case Valor::Tipo::Moeda:
+                builder->setType(&st, i, SQL_INT64); builder->setLength(&st, i, 8); builder->setScale(&st, i, -4);
+                break;
+            case Valor::Tipo::Real:
+                builder->setType(&st, i, SQL_DOUBLE); builder->setLength(&st, i, 8); builder->setScale(&st, i, 0);
+                break;
+            case Valor::Tipo::Logico:
+                builder->setType(&st, i, SQL_BOOLEAN); builder->setLength(&st, i, 1); builder->setScale(&st, i, 0);
+                break;
+            case Valor::Tipo::Data:
+                builder->setType(&st, i, SQL_TYPE_DATE); builder->setLength(&st, i, 4); builder->setScale(&st, i, 0);
+                break;
+            case Valor::Tipo::Hora:
+                builder->setType(&st, i, SQL_TYPE_TIME); builder->setLength(&st, i, 4); builder->setScale(&st, i, 0);
+                break;
+            case Valor::Tipo::DataHora:
+                builder->setType(&st, i, SQL_TIMESTAMP); builder->setLength(&st, i, 8); builder->setScale(&st, i, 0);
+                break;
+            case Valor::Tipo::Bytes:
+                textos[i] = v.asBytes();
+                builder->setType(&st, i, SQL_VARYING); builder->setCharSet(&st, i, 1 /* OCTETS */);
+                builder->setLength(&st, i, unsigned(qMax<qsizetype>(1, textos[i].size())));
+                break;
+            case Valor::Tipo::Texto:
+            default:
+                textos[i] = FbInterno::codifica(v.asString(), cs);
+                builder->setType(&st, i, SQL_VARYING); builder->setCharSet(&st, i, unsigned(FbInterno::idCharset(cs)));
+                builder->setLength(&st, i, unsigned(qMax<qsizetype>(1, textos[i].size())));
+                break;
+            }
+        }
+        descr->release();
+        inMeta = builder->getMetadata(&st);
+        builder->release();
+        builder = nullptr;
+
+        std::vector<unsigned char> inBuf(inMeta->getMessageLength(&st) + 8, 0);
+        for (unsigned i = 0; i < nIn; ++i) {
+            const unsigned off = inMeta->getOffset(&st, i);
+            const unsigned offNulo = inMeta->getNullOffset(&st, i);
+            const Valor &v = valores[i];
+            poe<short>(inBuf, offNulo, v.ehNulo() ? short(-1) : short(0));
+            if (v.ehNulo())
+                continue;
+            switch (inMeta->getType(&st, i)) {
+            case SQL_BLOB: poe(inBuf, off, Blob::grava(att, tra, textos[i])); break;
+            case SQL_INT64: poe<int64_t>(inBuf, off, v.tipo() == Valor::Tipo::Moeda ? v.asCurrency().raw() : v.asInt64()); break;
+            case SQL_DOUBLE: poe<double>(inBuf, off, v.asDouble()); break;
+            case SQL_BOOLEAN: poe<unsigned char>(inBuf, off, v.asBoolean() ? 1 : 0); break;
+            case SQL_TYPE_DATE: poe<ISC_DATE>(inBuf, off, iscDate(v.asDate())); break;
+            case SQL_TYPE_TIME: poe<ISC_TIME>(inBuf, off, iscTime(v.asTime())); break;
+            case SQL_TIMESTAMP: {
+                const QDateTime dt = v.asDateTime();
+                ISC_TIMESTAMP ts{iscDate(dt.date()), iscTime(dt.time())};
+                poe(inBuf, off, ts);
+                break;
+            }
+            case SQL_VARYING: {
+                const QByteArray &b = textos[i];
+                poe<unsigned short>(inBuf, off, (unsigned short)b.size());
+                std::memcpy(inBuf.data() + off + 2, b.constData(), size_t(b.size()));
+                break;
+            }
+            default:
+                throw ErroBanco(QStringLiteral("Tipo de parâmetro não suportado (%1).").arg(nomes[int(i)]));
+            }
+        }
+
+        // Output message, in the engine's own types.
+        outMeta = stmt->getOutputMetadata(&st);
+        const unsigned nOut = outMeta->getCount(&st);
+        for (unsigned i = 0; i < nOut; ++i) {
+            const char *alias = outMeta->getAlias(&st, i);
+            m_colunas << QString::fromUtf8(alias && *alias ? alias : outMeta->getField(&st, i));
+            m_escalas << -outMeta->getScale(&st, i);
+        }
+        std::vector<unsigned char> outBuf(outMeta->getMessageLength(&st) + 8, 0);
+        auto leLinha = [&] {
+            QList<Valor> linha;
+            linha.reserve(int(nOut));
+            for (unsigned i = 0; i < nOut; ++i) {
+                if (tira<short>(outBuf, outMeta->getNullOffset(&st, i)) != 0) {
+                    linha << Valor();
+                    continue;
+                }
+                const unsigned off = outMeta->getOffset(&st, i);
+                const int escala = outMeta->getScale(&st, i);
+                const unsigned cset = outMeta->getCharSet(&st, i);
+                switch (outMeta->getType(&st, i)) {
+                case SQL_TEXT: {
+                    const QByteArray b(reinterpret_cast<const char *>(outBuf.data() + off), int(outMeta->getLength(&st, i)));
+                    linha << (cset == 1 ? Valor(b) : Valor(FbInterno::decodifica(b, cs)));
+                    break;
+                }
+                case SQL_VARYING: {
+                    const unsigned short len = tira<unsigned short>(outBuf, off);
+                    const QByteArray b(reinterpret_cast<const char *>(outBuf.data() + off + 2), len);
+                    linha << (cset == 1 ? Valor(b) : Valor(FbInterno::decodifica(b, cs)));
+                    break;
+                }
+                case SQL_SHORT: {
+                    const int64_t v = tira<short>(outBuf, off);
+                    linha << (escala == 0 ? Valor(v) : Valor(deEscalado(v, escala)));
+                    break;
+                }
+                case SQL_LONG: {
+                    const int64_t v = tira<int32_t>(outBuf, off);
+                    linha << (escala == 0 ? Valor(v) : Valor(deEscalado(v, escala)));
+                    break;
+                }
+                case SQL_INT64: {
+                    const int64_t v = tira<int64_t>(outBuf, off);
+                    linha << (escala == 0 ? Valor(v) : Valor(deEscalado(v, escala)));
+                    break;
+                }
+                case SQL_FLOAT: linha << Valor(double(tira<float>(outBuf, off))); break;
+                case SQL_DOUBLE:
+                case SQL_D_FLOAT: linha << Valor(tira<double>(outBuf, off)); break;
+                case SQL_BOOLEAN: linha << Valor(tira<unsigned char>(outBuf, off) != 0); break;
+                case SQL_TYPE_DATE: linha << Valor(deIscDate(tira<ISC_DATE>(outBuf, off))); break;
+                case SQL_TYPE_TIME: linha << Valor(deIscTime(tira<ISC_TIME>(outBuf, off))); break;
+                case SQL_TIMESTAMP: {
+                    const auto ts = tira<ISC_TIMESTAMP>(outBuf, off);
+                    linha << Valor(QDateTime(deIscDate(ts.timestamp_date), deIscTime(ts.timestamp_time)));
+                    break;
+                }
+                case SQL_BLOB: {
+                    const QByteArray b = Blob::le(att, tra, tira<ISC_QUAD>(outBuf, off));
+                    linha << (outMeta->getSubType(&st, i) == 1 ? Valor(FbInterno::decodifica(b, cs)) : Valor(b));
+                    break;
+                }
+                default:
+                    throw ErroBanco(QStringLiteral("Tipo de coluna não suportado: %1.").arg(m_colunas[int(i)]));
+                }
+            }
+            m_linhas << linha;
+        };
+
+        const unsigned flags = stmt->getFlags(&st);
+        if (flags & Firebird::IStatement::FLAG_HAS_CURSOR) {
+            rs = stmt->openCursor(&st, tra, inMeta, inBuf.data(), outMeta, 0);
+            while (rs->fetchNext(&st, outBuf.data()) == Firebird::IStatus::RESULT_OK)
+                leLinha();
+            rs->close(&st);
+            rs = nullptr;
+        } else {
+            stmt->execute(&st, tra, inMeta, inBuf.data(), nOut ? outMeta : nullptr, nOut ? outBuf.data() : nullptr);
+            if (nOut)
+                leLinha();
+            m_afetadas = int64_t(stmt->getAffectedRecords(&st));
+        }
+        libera();
+    } catch (const Firebird::FbException &e) {
+        libera();
+        fecha();
+        throw FbInterno::erro(e);
+    } catch (...) {
+        libera();
+        fecha();
+        throw;
+    }
+    m_ativa = true;
+    m_pos = 0;
+}

@@ -1,0 +1,274 @@
+#include "platform/sql/MemDataset.h"
+
+#include "platform/sql/ErroBanco.h"
+
+#include <algorithm>
+
+Valor TMemDataset::Registro::campo(const QString &nome) const
+{
+    return m_ds->m_linhas[m_linha][m_ds->colunaOuErro(nome)];
+}
+
+void TMemDataset::copiaDe(const TDataSet &origem)
+{
+    limpa();
+    const QStringList nomes = origem.colunas();
+    auto &fonte = const_cast<TDataSet &>(origem);
+    const int pos = fonte.posicao();
+    // Column types come from the first non-NULL value of each column.
+    QList<QList<Valor>> linhas;
+    for (fonte.primeiro(); !fonte.eof(); fonte.proximo()) {
+        QList<Valor> l;
+        l.reserve(nomes.size());
+        for (const QString &n : nomes)
+            l << fonte.campo(n);
+        linhas << l;
+    }
+    fonte.setPosicao(pos);
+    for (int c = 0; c < nomes.size(); ++c) {
+        Coluna col{nomes[c], Valor::Tipo::Texto, 0};
+        for (const QList<Valor> &l : linhas)
+            if (!l[c].ehNulo()) {
+                col.tipo = l[c].tipo();
+                break;
+            }
+        if (col.tipo == Valor::Tipo::Moeda)
+            col.escala = 4;
+        m_colunas << col;
+    }
+    m_linhas = linhas;
+    refiltra();
+}
+
+void TMemDataset::limpa()
+{
+    m_colunas.clear();
+    limpaLinhas();
+}
+
+void TMemDataset::limpaLinhas()
+{
+    m_linhas.clear();
+    refiltra();
+}
+
+void TMemDataset::adicionaColuna(const QString &nome, Valor::Tipo tipo, int escala)
+{
+    m_colunas << Coluna{nome, tipo, escala};
+    for (QList<Valor> &l : m_linhas)
+        l << Valor();
+}
+
+int TMemDataset::indiceColuna(const QString &nome) const
+{
+    for (int i = 0; i < m_colunas.size(); ++i)
+        if (m_colunas[i].nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int TMemDataset::colunaOuErro(const QString &nome) const
+{
+    const int i = indiceColuna(nome);
+    if (i < 0)
+        throw ErroBanco(QStringLiteral("Campo %1 não encontrado.").arg(nome));
+    return i;
+}
+
+QStringList TMemDataset::colunas() const
+{
+    QStringList out;
+    for (const Coluna &c : m_colunas)
+        out << c.nome;
+    return out;
+}
+
+void TMemDataset::adiciona()
+{
+    QList<Valor> l;
+    for (int i = 0; i < m_colunas.size(); ++i)
+        l << Valor();
+    m_linhas << l;
+    m_visiveis << int(m_linhas.size() - 1);
+    m_pos = int(m_visiveis.size() - 1);
+}
+
+void TMemDataset::setCampo(const QString &nome, const Valor &valor)
+{
+    const int c = colunaOuErro(nome);
+    if (eof())
+        throw ErroBanco(QStringLiteral("Nenhum registro selecionado."));
+    m_linhas[m_visiveis[m_pos]][c] = valor;
+}
+
+void TMemDataset::exclui()
+{
+    if (eof())
+        return;
+    const int real = m_visiveis[m_pos];
+    m_linhas.removeAt(real);
+    const int pos = m_pos;
+    refiltra();
+    m_pos = qBound(0, pos, int(m_visiveis.size()));
+}
+
+Valor TMemDataset::campo(const QString &nome) const
+{
+    const int c = colunaOuErro(nome);
+    if (eof())
+        return Valor();
+    return m_linhas[m_visiveis[m_pos]][c];
+}
+
+Valor TMemDataset::valor(int linha, int coluna) const
+{
+    if (linha < 0 || linha >= m_visiveis.size() || coluna < 0 || coluna >= m_colunas.size())
+        return Valor();
+    return m_linhas[m_visiveis[linha]][coluna];
+}
+
+void TMemDataset::setValor(int linha, int coluna, const Valor &v)
+{
+    if (linha < 0 || linha >= m_visiveis.size() || coluna < 0 || coluna >= m_colunas.size())
+        return;
+    m_linhas[m_visiveis[linha]][coluna] = v;
+}
+
+bool TMemDataset::localiza(const QString &nome, const Valor &valor, bool semCaixa)
+{
+    const int c = colunaOuErro(nome);
+    for (int i = 0; i < m_visiveis.size(); ++i) {
+        const Valor &v = m_linhas[m_visiveis[i]][c];
+        if (v.ehNulo() != valor.ehNulo())
+            continue;
+        if (v.ehNulo() || Valor::compara(v, valor, semCaixa) == 0) {
+            m_pos = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TMemDataset::setFiltro(Filtro filtro)
+{
+    m_filtro = std::move(filtro);
+    refiltra();
+}
+
+void TMemDataset::refiltra()
+{
+    m_visiveis.clear();
+    for (int i = 0; i < m_linhas.size(); ++i)
+        if (!m_filtro || m_filtro(Registro(this, i)))
+            m_visiveis << i;
+    m_pos = 0;
+}
+
+void TMemDataset::ordena(const QString &nome, bool crescente)
+{
+    const int c = colunaOuErro(nome);
+    std::stable_sort(m_linhas.begin(), m_linhas.end(), [&](const QList<Valor> &a, const QList<Valor> &b) {
+        const int r = Valor::compara(a[c], b[c]);
+        return crescente ? r < 0 : r > 0;
+    });
+    refiltra();
+}
+
+Currency TMemDataset::soma(const QString &nome) const
+{
+    const int c = colunaOuErro(nome);
+    Currency total;
+    for (int i : m_visiveis)
+        total += m_linhas[i][c].asCurrency();
+    return total;
+}
+
+// ---------------------------------------------------------------------------
+
+TMemDatasetModelo::TMemDatasetModelo(TMemDataset *dados, QObject *pai)
+    : QAbstractTableModel(pai), m_dados(dados)
+{
+}
+
+void TMemDatasetModelo::setDados(TMemDataset *dados)
+{
+    beginResetModel();
+    m_dados = dados;
+    endResetModel();
+}
+
+void TMemDatasetModelo::atualiza()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int TMemDatasetModelo::rowCount(const QModelIndex &pai) const
+{
+    return pai.isValid() || !m_dados ? 0 : m_dados->quantidade();
+}
+
+int TMemDatasetModelo::columnCount(const QModelIndex &pai) const
+{
+    return pai.isValid() || !m_dados ? 0 : int(m_dados->definicao().size());
+}
+
+QVariant TMemDatasetModelo::data(const QModelIndex &indice, int papel) const
+{
+    if (!m_dados || !indice.isValid())
+        return QVariant();
+    const Valor v = m_dados->valor(indice.row(), indice.column());
+    switch (papel) {
+    case Qt::DisplayRole:
+        switch (v.tipo()) {
+        case Valor::Tipo::Moeda: {
+            const int casas = qBound(0, m_dados->definicao()[indice.column()].escala, 4);
+            return v.asCurrency().format(casas == 0 ? 2 : casas);
+        }
+        case Valor::Tipo::Logico: return v.asBoolean() ? QStringLiteral("Sim") : QStringLiteral("Não");
+        default: return v.asString();
+        }
+    case Qt::EditRole:
+    case ValorRole: return v.toVariant();
+    case Qt::TextAlignmentRole:
+        if (v.tipo() == Valor::Tipo::Moeda || v.tipo() == Valor::Tipo::Inteiro || v.tipo() == Valor::Tipo::Real)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant();
+    default: return QVariant();
+    }
+}
+
+QVariant TMemDatasetModelo::headerData(int secao, Qt::Orientation orientacao, int papel) const
+{
+    if (!m_dados || papel != Qt::DisplayRole)
+        return QVariant();
+    if (orientacao == Qt::Horizontal)
+        return secao >= 0 && secao < m_dados->definicao().size() ? m_dados->definicao()[secao].nome : QVariant();
+    return secao + 1;
+}
+
+bool TMemDatasetModelo::setData(const QModelIndex &indice, const QVariant &valor, int papel)
+{
+    if (!m_dados || !indice.isValid() || !m_editavel || (papel != Qt::EditRole && papel != ValorRole))
+        return false;
+    m_dados->setValor(indice.row(), indice.column(), Valor::fromVariant(valor));
+    emit dataChanged(indice, indice, {Qt::DisplayRole, Qt::EditRole, ValorRole});
+    return true;
+}
+
+Qt::ItemFlags TMemDatasetModelo::flags(const QModelIndex &indice) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(indice);
+    if (m_editavel && indice.isValid())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+void TMemDatasetModelo::sort(int coluna, Qt::SortOrder ordem)
+{
+    if (!m_dados || coluna < 0 || coluna >= m_dados->definicao().size())
+        return;
+    beginResetModel();
+    m_dados->ordena(m_dados->definicao()[coluna].nome, ordem == Qt::AscendingOrder);
+    endResetModel();
+}

@@ -1,0 +1,261 @@
+#include "ContextoTeste.h"
+
+#include "platform/sql/ErroBanco.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+TEST_F(BaseTeste, ModoEmbarcadoCriaOArquivoEASegundaPartidaNaoCriaNada)
+{
+    EXPECT_TRUE(QFile::exists(ctx.local));
+    EXPECT_TRUE(dm->VersaoFirebird().isEmpty()); // the version query failed before the file existed
+    EXPECT_FALSE(dm->FalhouCriacao());
+    dm->AbreSQL(QStringLiteral("SELECT RDB$CHARACTER_SET_NAME CS FROM RDB$DATABASE"));
+    EXPECT_EQ(dm->Query().campo(QStringLiteral("CS")).asString().trimmed(), QStringLiteral("WIN1252"));
+    QStringList tabelas;
+    dm->ListaTabelas(tabelas);
+    EXPECT_EQ(tabelas, (QStringList{"ANP", "CBENEF", "CEST_ST", "CFOP", "CONFIG", "CONTABILIDADES", "IBPT", "NCM",
+                                    "RELATORIO_ALTERACOES", "UND_MEDIDA", "USUARIOS"}));
+    dm.reset();
+
+    RoteiroDialogos roteiro; // no dialog at all the second time
+    TDataModulo segundo(ctx);
+    EXPECT_TRUE(segundo.VersaoFirebird().startsWith(QStringLiteral("3."))) << segundo.VersaoFirebird().toStdString();
+    segundo.AbreSQL(QStringLiteral("SELECT (SELECT COUNT(*) FROM USUARIOS) U, (SELECT COUNT(*) FROM UND_MEDIDA) M FROM RDB$DATABASE"));
+    EXPECT_EQ(segundo.Query().campo(QStringLiteral("U")).asInteger(), 1);
+    EXPECT_EQ(segundo.Query().campo(QStringLiteral("M")).asInteger(), 62);
+}
+
+TEST(DataModuloModos, CaminhoRelativoComBarraInvertidaVemDaPastaDoPrograma)
+{
+    FirebirdTeste::isolaTravas();
+    QTemporaryDir pasta;
+    ContextoTeste ctx;
+    ctx.pasta = pasta.path();
+    ctx.local = QStringLiteral(".\\db.fdb");
+    RoteiroDialogos roteiro;
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("\".\\db.fdb\""));
+    TDataModulo dm(ctx);
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("db.fdb"))));
+    EXPECT_EQ(dm.LocalBanco(), QStringLiteral(".\\db.fdb"));
+}
+
+TEST(DataModuloModos, FalhaAoCriarOArquivoAvisaEPedeOFim)
+{
+    FirebirdTeste::isolaTravas();
+    QTemporaryDir pasta;
+    ContextoTeste ctx;
+    ctx.local = pasta.filePath(QStringLiteral("nao/existe/db.fdb"));
+    RoteiroDialogos roteiro;
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível acessar o banco de dados em"));
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível criar o bando de dados em ") + ctx.local + QStringLiteral("!"));
+    TDataModulo dm(ctx);
+    EXPECT_TRUE(dm.FalhouCriacao());
+    EXPECT_EQ(ctx.encerrou, 1);
+    EXPECT_FALSE(QFile::exists(ctx.local));
+}
+
+TEST(DataModuloModos, SenhaQueNaoSeDecifraAvisaESegue)
+{
+    FirebirdTeste::isolaTravas();
+    QTemporaryDir pasta;
+    ContextoTeste ctx;
+    ctx.local = pasta.filePath(QStringLiteral("db.fdb"));
+    ctx.senhaFalha = true;
+    RoteiroDialogos roteiro;
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Erro ao obter a senha do banco de dados!"));
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível acessar"));
+    TDataModulo dm(ctx);
+    EXPECT_TRUE(dm.ExisteTabela(QStringLiteral("CONFIG")));
+}
+
+TEST(DataModuloModos, RedeComServidorForaDoArAvisaUmaVezENaoCriaNada)
+{
+    FirebirdTeste::isolaTravas();
+    ContextoTeste ctx;
+    ctx.tipo = tcRedeLocal;
+    ctx.ip = QStringLiteral("127.0.0.1");
+    ctx.porta = 1; // nothing listens there
+    ctx.local = QStringLiteral("/srv/trovex/db.fdb");
+    RoteiroDialogos roteiro;
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível acessar o banco de dados em \"/srv/trovex/db.fdb\""));
+    TDataModulo dm(ctx);
+    EXPECT_TRUE(dm.VersaoFirebird().isEmpty());
+    EXPECT_EQ(ctx.encerrou, 0);
+}
+
+TEST(DataModuloModos, RedeAtravesDeUmServidorFirebirdProprio)
+{
+    FirebirdTeste::isolaTravas();
+    ServidorFirebird servidor;
+    ASSERT_TRUE(servidor.iniciado()) << servidor.erro().toStdString();
+    ContextoTeste ctx;
+    ctx.tipo = tcRedeLocal;
+    ctx.ip = QStringLiteral("127.0.0.1");
+    ctx.porta = servidor.porta();
+    ctx.usuario = servidor.usuario();
+    ctx.senha = servidor.senha();
+    ctx.local = servidor.pastaDados() + QStringLiteral("/rede.fdb");
+    {   // the database exists on the server beforehand
+        TFbConexao c;
+        TFbTransacao t(&c);
+        c.setHost(ctx.ip);
+        c.setPorta(ctx.porta);
+        c.setUsuario(ctx.usuario);
+        c.setSenha(ctx.senha);
+        c.setBanco(ctx.local);
+        c.criaBanco();
+    }
+    RoteiroDialogos roteiro;
+    TDataModulo dm(ctx);
+    EXPECT_FALSE(dm.VersaoFirebird().isEmpty());
+    EXPECT_FALSE(dm.ExisteTabela(QStringLiteral("CONFIG"))); // the network modes create nothing by themselves
+    dm.CriaTabelasBase();
+    dm.GravaConfig(QStringLiteral("emissor_razao"), QStringLiteral("Padaria São José"));
+    EXPECT_EQ(dm.LeConfig(QStringLiteral("EMISSOR_RAZAO")), QStringLiteral("Padaria São José"));
+    dm.AbreSQL(QStringLiteral("SELECT MON$REMOTE_PROTOCOL P FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+    EXPECT_EQ(dm.Query().campo(QStringLiteral("P")).asString().trimmed(), QStringLiteral("TCPv4"));
+
+    ContextoTeste errado = ctx;
+    errado.senha = QStringLiteral("outra");
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível acessar o banco de dados em"));
+    TDataModulo recusado(errado);
+    EXPECT_TRUE(recusado.VersaoFirebird().isEmpty());
+}
+
+TEST_F(BaseTeste, ExecutaSQLComErroDesfazTudoEMostraOComando)
+{
+    dm->ExecutaSQL(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+    dm->Query().setSQL(QStringLiteral("INSERT INTO T VALUES (1)"));
+    dm->Query().executa(); // pending, not committed
+    const QString ruim = QStringLiteral("INSERT INTO NAO_HA (X) VALUES ('ç')");
+    try {
+        dm->ExecutaSQL(ruim);
+        FAIL();
+    } catch (const ErroBanco &e) {
+        const QString esperado = QStringLiteral("Erro ao Executar comando SQL!\rComando: ") + ruim + QStringLiteral("\r");
+        EXPECT_TRUE(e.mensagem().startsWith(esperado)) << e.mensagem().toStdString();
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("Table unknown"))) << e.mensagem().toStdString();
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM T")), 0);
+}
+
+TEST_F(BaseTeste, AbreSQLMaiusculaSoDeAaZInclusiveLiterais)
+{
+    dm->AbreSQL(QStringLiteral("select 'pr' as uf, 'ação' as t from rdb$database"));
+    EXPECT_EQ(dm->Query().campo(QStringLiteral("UF")).asString(), QStringLiteral("PR"));
+    EXPECT_EQ(dm->Query().campo(QStringLiteral("T")).asString(), QStringLiteral("AçãO"));
+    try {
+        dm->AbreSQL(QStringLiteral("select x from nada"));
+        FAIL();
+    } catch (const ErroBanco &e) {
+        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Erro ao Executar comando SQL!\rComando: select x from nada\r")));
+    }
+}
+
+TEST_F(BaseTeste, ExecutaSQLLevaAcentosEmWin1252)
+{
+    dm->ExecutaSQL(QStringLiteral("INSERT INTO CONFIG (CAMPO, VALOR) VALUES ('X', 'Pão de queijo – Ñ')"));
+    EXPECT_EQ(dm->LeConfig(QStringLiteral("X")), QStringLiteral("Pão de queijo – Ñ"));
+    dm->AbreSQL(QStringLiteral("SELECT OCTET_LENGTH(VALOR) B FROM CONFIG WHERE CAMPO = 'X'"));
+    EXPECT_EQ(dm->Query().campo(QStringLiteral("B")).asInteger(), 17);
+}
+
+TEST_F(BaseTeste, CatalogoEIdentidade)
+{
+    EXPECT_TRUE(dm->ExisteTabela(QStringLiteral("config")));
+    EXPECT_FALSE(dm->ExisteTabela(QStringLiteral("CLIENTES")));
+    EXPECT_TRUE(dm->ExisteCampo(QStringLiteral("usuarios"), QStringLiteral("senha")));
+    EXPECT_FALSE(dm->ExisteCampo(QStringLiteral("USUARIOS"), QStringLiteral("EMAIL")));
+    EXPECT_TRUE(dm->ExisteIndice(QStringLiteral("IDX_NCM_DESCR")));
+    dm->ExecutaSQL(QStringLiteral("CREATE VIEW VCONFIG AS SELECT CAMPO FROM CONFIG"));
+    EXPECT_TRUE(dm->ExisteTabela(QStringLiteral("VCONFIG")));
+
+    QStringList campos;
+    dm->ListaCampos(QStringLiteral("config"), campos);
+    campos.sort();
+    EXPECT_EQ(campos, (QStringList{"CAMPO", "ID", "VALOR"}));
+
+    dm->AjustaIdentidade(QStringLiteral("CONFIG")); // empty table: restarts with 0
+    dm->GravaConfig(QStringLiteral("A"), QStringLiteral("1"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT ID FROM CONFIG WHERE CAMPO = 'A'")), 1);
+    dm->ExecutaSQL(QStringLiteral("INSERT INTO CONFIG (ID, CAMPO) VALUES (40, 'B')"));
+    dm->AjustaIdentidade(QStringLiteral("CONFIG"));
+    dm->GravaConfig(QStringLiteral("C"), QStringLiteral("1"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT ID FROM CONFIG WHERE CAMPO = 'C'")), 41);
+    EXPECT_THROW(dm->AjustaIdentidade(QStringLiteral("CONFIG; DROP TABLE CONFIG")), ErroBanco);
+
+    QComboBox combo;
+    dm->ListaTabelasCombo(&combo);
+    dm->ListaTabelasCombo(&combo);
+    EXPECT_EQ(combo.count(), 24); // 11 tables and one view, twice
+    EXPECT_EQ(combo.currentIndex(), 0);
+}
+
+TEST_F(BaseTeste, ContaESomaRegistros)
+{
+    dm->AbreSQL(QStringLiteral("SELECT COD FROM NCM"));
+    EXPECT_EQ(TDataModulo::ContaRegistros(dm->Query()), 0);
+    EXPECT_TRUE(dm->Query().bof());
+    EXPECT_EQ(TDataModulo::SomaCampo(dm->Query(), QStringLiteral("COD")), Currency());
+
+    dm->ExecutaSQL(QStringLiteral("INSERT INTO IBPT (NCM, FED) VALUES ('1', 1.5)"));
+    dm->ExecutaSQL(QStringLiteral("INSERT INTO IBPT (NCM, FED) VALUES ('2', 1234567890.1234)"));
+    dm->ExecutaSQL(QStringLiteral("INSERT INTO IBPT (NCM, FED) VALUES ('3', NULL)"));
+    dm->AbreSQL(QStringLiteral("SELECT FED FROM IBPT ORDER BY NCM"));
+    dm->Query().proximo();
+    EXPECT_EQ(TDataModulo::ContaRegistros(dm->Query()), 3);
+    EXPECT_EQ(dm->Query().posicao(), 0);
+    EXPECT_EQ(TDataModulo::SomaCampo(dm->Query(), QStringLiteral("FED")), Currency::parseC(QStringLiteral("1234567891.6234")));
+    EXPECT_TRUE(dm->Query().eof());
+}
+
+TEST_F(BaseTeste, TrocarOLocalDesfazOQueNaoFoiConfirmado)
+{
+    dm->Query().setSQL(QStringLiteral("INSERT INTO NCM (COD) VALUES ('1')"));
+    dm->Query().executa();
+    dm->setLocalBanco(ctx.local);
+    EXPECT_FALSE(dm->Conexao().conectado());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM NCM")), 0);
+}
+
+TEST_F(BaseTeste, SegundaEstacaoEsperaSeteSegundosETemOComandoNaMensagem)
+{
+    dm->ExecutaSQL(QStringLiteral("INSERT INTO NCM (COD, DESCR) VALUES ('1', 'A')"));
+    dm->Query().setSQL(QStringLiteral("UPDATE NCM SET DESCR = 'B' WHERE COD = '1'"));
+    dm->Query().executa(); // holds the row
+
+    RoteiroDialogos roteiro;
+    TDataModulo outro(ctx);
+    QElapsedTimer relogio;
+    relogio.start();
+    try {
+        outro.ExecutaSQL(QStringLiteral("UPDATE NCM SET DESCR = 'C' WHERE COD = '1'"));
+        FAIL();
+    } catch (const ErroBanco &e) {
+        EXPECT_GE(relogio.elapsed(), 5500);
+        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Erro ao Executar comando SQL!\rComando: UPDATE NCM")));
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("conflict"))) << e.mensagem().toStdString();
+    }
+    dm->Transacao().commit();
+    outro.ExecutaSQL(QStringLiteral("UPDATE NCM SET DESCR = 'C' WHERE COD = '1'"));
+}
+
+// The file opens with the engine's own tool: tables and character set.
+TEST_F(BaseTeste, IsqlVeAsTabelasEOCharset)
+{
+    dm.reset();
+    QProcess isql;
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), ctx.local});
+    ASSERT_TRUE(isql.waitForStarted(10000));
+    isql.write("SHOW TABLES;\nSELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE;\nQUIT;\n");
+    isql.closeWriteChannel();
+    ASSERT_TRUE(isql.waitForFinished(30000));
+    const QString saida = QString::fromLocal8Bit(isql.readAllStandardOutput());
+    EXPECT_TRUE(saida.contains(QStringLiteral("RELATORIO_ALTERACOES"))) << saida.toStdString()
+                                                                      << isql.readAllStandardError().toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("UND_MEDIDA")));
+    EXPECT_TRUE(saida.contains(QStringLiteral("WIN1252")));
+}

@@ -1,0 +1,209 @@
+#include "database/Tabelas.h"
+
+#include "database/QVDB.h"
+#include "platform/gui/Dialogos.h"
+#include "platform/sql/ErroBanco.h"
+#include "platform/sql/FbQuery.h"
+
+#include <QSet>
+
+#include <exception>
+
+namespace Tabelas {
+
+std::vector<const PassoTabela *> passos()
+{
+    // Tables of one subject are not all created together: sellers come with the
+    // sales, the incoming invoices after the transport documents, the quotes,
+    // labels and restaurant-table items near the end, and the XML report record
+    // last. The order also satisfies every foreign key.
+    static const char *const ordem[] = {
+        // access and people
+        "LOCAIS_ACESSO", "PERMISSOES", "CLIENTES", "FORNECEDORES", "PRODUTOS_GRUPOS",
+        "PRODUTOS_TRIB", "PRODUTOS_COMB", "PRODUTOS", "PRODUTOS_OUTROS",
+        // register and sales
+        "ABERTURAS_CAIXAS", "TIPOS_VENDA", "VENDEDORES", "VENDAS", "VENDA_ITENS",
+        "FORMAS_PAGAMENTO", "BANDEIRAS_CARTAO", "PAGAMENTOS", "PARCELAS", "DESPESA_GRUPOS",
+        "DESPESAS", "SANGRIAS", "CONTAS_PAGAR",
+        // issued fiscal documents
+        "NF", "NF_PAG", "NF_ITENS", "NF_ITEM_ICMS", "NF_ITEM_ICMS_INTER", "NF_ITEM_PIS",
+        "NF_ITEM_COFINS", "NF_ITEM_COMB", "NF_ITEM_COMB_ORIG", "NF_ITEM_VEIC_NOVO", "NF_REF",
+        "NF_REF_PROD", "NF_ENDERECOS", "NF_FRETE", "NF_REBOQUE", "NF_VOLUMES", "NF_EVENTOS",
+        "NF_CARTA_CORRECAO", "NF_REJEICAO", "NF_DUPLICATAS", "NSUS",
+        // transport documents
+        "MDF", "MDF_CARREGA", "MDF_DESCARGAS", "MDF_DESC_DOCS", "MDF_PERCURSOS",
+        "MDF_CONDUTORES", "MDF_REBOQUES", "MDF_EVENTOS", "MDF_SEGURO", "MDF_SEGURO_AVERB",
+        "CTE", "CTE_INF_CARGA", "CTE_CHAVES", "CTE_CHAVES_ANT_CTE", "CTE_CARTA_CORRECAO",
+        "CTE_EVENTOS", "CTE_ICMS", "CTE_REJEICAO", "CTEOS", "CTEOS_EVENTOS",
+        "CTEOS_CARTA_CORRECAO",
+        // incoming documents
+        "XML_ENTRADA", "XML_ENT_ITENS",
+        // quotes, labels and restaurant tables
+        "ORCA", "ORCA_ITENS", "ETIQUETAS", "MESAS_ITENS",
+        // monthly XML report
+        "RELATORIO_XML",
+    };
+
+    QHash<QString, const PassoTabela *> porNome;
+    for (const auto *grupo : {&tabelasPessoas(), &tabelasVendas(), &tabelasNF(), &tabelasTransporte()})
+        for (const PassoTabela &p : *grupo)
+            porNome.insert(QString::fromLatin1(p.tabela), &p);
+
+    std::vector<const PassoTabela *> lista;
+    for (const char *nome : ordem) {
+        const PassoTabela *p = porNome.take(QString::fromLatin1(nome));
+        Q_ASSERT(p);
+        lista.push_back(p);
+    }
+    Q_ASSERT(porNome.isEmpty());
+    return lista;
+}
+
+} // namespace Tabelas
+
+namespace {
+
+using namespace Tabelas;
+
+// Every row's first column of a query whose text holds no outside input,
+// trimmed.
+QSet<QString> valores(TDataModulo &db, const QString &sql)
+{
+    db.AbreSQL(sql);
+    TFbQuery &q = *db.Query;
+    QSet<QString> v;
+    const QString coluna = q.colunas().value(0);
+    for (q.primeiro(); !q.eof(); q.proximo())
+        v.insert(q.campo(coluna).asString().trimmed());
+    return v;
+}
+
+bool temLinha(TDataModulo &db, const QString &sql)
+{
+    db.AbreSQL(sql);
+    return !db.Query->vazio();
+}
+
+// The names of every index of the database's own tables (the indexes that back
+// keys and unique constraints included).
+QSet<QString> indicesExistentes(TDataModulo &db)
+{
+    return valores(db, QStringLiteral(
+        "SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+}
+
+// Declared length in characters of a text column; 0 when the column is missing.
+int largura(TDataModulo &db, const QString &tabela, const QString &coluna)
+{
+    db.AbreSQL(QStringLiteral(
+        "SELECT F.RDB$CHARACTER_LENGTH L FROM RDB$RELATION_FIELDS R "
+        "JOIN RDB$FIELDS F ON R.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME "
+        "WHERE R.RDB$RELATION_NAME = '%1' AND R.RDB$FIELD_NAME = '%2'").arg(tabela, coluna));
+    return db.Query->vazio() ? 0 : db.Query->campo(QStringLiteral("L")).asInteger();
+}
+
+// The stored source of a view, without blanks, upper case.
+QString fonteVisao(TDataModulo &db, const QString &visao)
+{
+    db.AbreSQL(QStringLiteral(
+        "SELECT RDB$VIEW_SOURCE FONTE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(visao));
+    QString fonte = db.Query->campo(QStringLiteral("FONTE")).asString().toUpper();
+    fonte.remove(QRegularExpression(QStringLiteral("\\s")));
+    return fonte;
+}
+
+void semeia(TDataModulo &db, const PassoTabela &p)
+{
+    if (p.sementes.empty())
+        return;
+    if (p.condicao && !temLinha(db, QString::fromLatin1(p.condicao)))
+        return;
+    if (!p.chaves) {
+        // Rows the operator may edit or rename: seeded into an empty table only,
+        // so a renamed row never comes back as a second one.
+        if (temLinha(db, QStringLiteral("SELECT FIRST 1 1 UM FROM %1").arg(QString::fromLatin1(p.tabela))))
+            return;
+        for (const Semente &s : p.sementes)
+            db.ExecutaSQL(QString::fromUtf8(s.sql));
+        return;
+    }
+    const QSet<QString> presentes = valores(db, QString::fromLatin1(p.chaves));
+    for (const Semente &s : p.sementes)
+        if (!presentes.contains(QString::fromUtf8(s.chave)))
+            db.ExecutaSQL(QString::fromUtf8(s.sql));
+}
+
+void criaTabela(TDataModulo &db, const PassoTabela &p, QSet<QString> &indices)
+{
+    if (!db.ExisteTabela(QString::fromLatin1(p.tabela)))
+        db.ExecutaSQL(QString::fromLatin1(p.criacao));
+    for (const Indice &i : p.indices) {
+        const QString nome = QString::fromLatin1(i.nome);
+        if (indices.contains(nome))
+            continue;
+        db.ExecutaSQL(QString::fromLatin1(i.sql));
+        indices.insert(nome);
+    }
+    semeia(db, p);
+}
+
+void criaVisao(TDataModulo &db, const Visao &v)
+{
+    const QString sql = QString::fromLatin1(v.sql);
+    if (!db.ExisteTabela(QString::fromLatin1(v.nome))) {
+        db.ExecutaSQL(sql);
+        return;
+    }
+    if (v.defeituosa && fonteVisao(db, QString::fromLatin1(v.nome)).contains(QString::fromLatin1(v.defeituosa))) {
+        static const QString criar = QStringLiteral("CREATE VIEW ");
+        Q_ASSERT(sql.startsWith(criar));
+        db.ExecutaSQL(QStringLiteral("CREATE OR ALTER VIEW ") + sql.mid(criar.size()));
+    }
+}
+
+void aplicaUpgrades(TDataModulo &db)
+{
+    for (const ColunaNova &c : colunasNovas())
+        if (!db.ExisteCampo(QString::fromLatin1(c.tabela), QString::fromLatin1(c.coluna)))
+            db.ExecutaSQL(QString::fromLatin1(c.sql));
+
+    // Payment method 99 came with the wider authorisation code of card payments;
+    // each is now checked on its own.
+    db.AbreSQL(QStringLiteral("SELECT COUNT (ID) T FROM FORMAS_PAGAMENTO WHERE ID = 99"));
+    if (db.Query->campo(QStringLiteral("T")).asInteger() == 0)
+        db.ExecutaSQL(QStringLiteral("INSERT INTO FORMAS_PAGAMENTO (ID, DESCR) VALUES (99, 'OUTROS')"));
+    if (largura(db, QStringLiteral("NF_PAG"), QStringLiteral("CAUT")) < 128)
+        db.ExecutaSQL(QStringLiteral("ALTER TABLE NF_PAG ALTER CAUT TYPE VARCHAR(128)"));
+}
+
+} // namespace
+
+void TTabelas::CriaTabelas()
+{
+    if (DataModulo)
+        CriaTabelas(*DataModulo);
+}
+
+void TTabelas::CriaTabelas(TDataModulo &db)
+{
+    try {
+        // The base tables are created here too, wherever they are missing: the
+        // database object creates them only in the local modes, and a new
+        // server database would otherwise never get users to refer to.
+        db.CriaTabelasBase();
+
+        QSet<QString> indices = indicesExistentes(db);
+        for (const PassoTabela *p : passos())
+            criaTabela(db, *p, indices);
+        for (const Visao &v : visoes())
+            criaVisao(db, v);
+        aplicaUpgrades(db);
+        db.Transacao->commit();
+    } catch (const ErroBanco &e) {
+        db.Transacao->rollback();
+        Dialogos::aviso(e.mensagem());
+    } catch (const std::exception &e) {
+        db.Transacao->rollback();
+        Dialogos::aviso(QString::fromUtf8(e.what()));
+    }
+}

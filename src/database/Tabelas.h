@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class TDataModulo;
+
+// Brings the business schema of the database up to what the program expects, at
+// every start and in every connection mode: the tables with their keys, indexes
+// and seed rows, the four views and the column upgrades of older databases.
+//
+// There is no schema version: every object is created when the catalogue lacks
+// it. Each index, each seed row and each upgraded column is checked on its own,
+// so a start that stopped half-way is completed by the next one.
+class TTabelas
+{
+public:
+    // Runs on the global DataModulo.
+    static void CriaTabelas();
+    // Runs every step in order; the first failing statement is rolled back, its
+    // error text is shown as a warning and the remaining steps wait for the next
+    // start. No exception leaves it.
+    static void CriaTabelas(TDataModulo &db);
+};
+
+// The schema as data: one step per table, in creation order.
+namespace Tabelas {
+
+struct Indice {
+    const char *nome;
+    const char *sql;
+};
+
+// A seed row and the key that tells whether it is already there.
+struct Semente {
+    const char *chave;
+    const char *sql;
+};
+
+struct PassoTabela {
+    const char *tabela;
+    const char *criacao;
+    std::vector<Indice> indices;
+    // Query of one column listing the keys of the seed rows already present.
+    // Without it the seed rows go only into an empty table (single-row seeds of
+    // tables whose rows the operator edits freely).
+    const char *chaves = nullptr;
+    // When set, the seeds are tried only while this query returns a row.
+    const char *condicao = nullptr;
+    std::vector<Semente> sementes;
+};
+
+struct Visao {
+    const char *nome;
+    const char *sql;
+    // A text found only in an older, faulty definition of the view; such a
+    // definition is replaced. Null: an existing view is kept as it is.
+    const char *defeituosa = nullptr;
+};
+
+// A column added to tables made before it.
+struct ColunaNova {
+    const char *tabela;
+    const char *coluna;
+    const char *sql;
+};
+
+// Tables of each subject, in their own relative order.
+const std::vector<PassoTabela> &tabelasPessoas();
+const std::vector<PassoTabela> &tabelasVendas();
+const std::vector<PassoTabela> &tabelasNF();
+const std::vector<PassoTabela> &tabelasTransporte();
+
+// Every table step, in creation order (82 minus the base tables: 71 steps).
+std::vector<const PassoTabela *> passos();
+const std::vector<Visao> &visoes();
+const std::vector<ColunaNova> &colunasNovas();
+
+} // namespace Tabelas

@@ -1,0 +1,28 @@
+#include "database/Tabelas.h"
+
+// Columns that tables made by older versions lack. The tables created today
+// already have them, so on a new database none of these statements runs.
+// Each column is checked on its own: an upgrade that stopped half-way is
+// completed at the next start.
+
+namespace Tabelas {
+
+const std::vector<ColunaNova> &colunasNovas()
+{
+    static const std::vector<ColunaNova> c = {
+        {"CTEOS", "NROREGESTADUAL", "ALTER TABLE CTEOS ADD NROREGESTADUAL VARCHAR(25)"},
+        {"PRODUTOS", "CATALOG", "ALTER TABLE PRODUTOS ADD CATALOG BOOLEAN"},
+        {"PRODUTOS", "CATALOG_INI", "ALTER TABLE PRODUTOS ADD CATALOG_INI DATE"},
+        {"PRODUTOS", "CATALOG_FIM", "ALTER TABLE PRODUTOS ADD CATALOG_FIM DATE"},
+        {"CTE", "ID_EXPEDIDOR", "ALTER TABLE CTE ADD ID_EXPEDIDOR INTEGER"},
+        {"CTE", "ID_RECEBEDOR", "ALTER TABLE CTE ADD ID_RECEBEDOR INTEGER"},
+        {"CTE", "XOBS", "ALTER TABLE CTE ADD XOBS VARCHAR(2000) CHARACTER SET WIN1252 COLLATE WIN_PTBR"},
+        {"NF_ITENS", "IPI_CST", "ALTER TABLE NF_ITENS ADD IPI_CST INTEGER"},
+        {"NF_ITENS", "IPI_PORCENT", "ALTER TABLE NF_ITENS ADD IPI_PORCENT NUMERIC(15,4)"},
+        {"NF_ITENS", "IPI_BASE", "ALTER TABLE NF_ITENS ADD IPI_BASE NUMERIC(15,4)"},
+        {"NF_ITENS", "IPI_VALOR", "ALTER TABLE NF_ITENS ADD IPI_VALOR NUMERIC(15,4)"},
+    };
+    return c;
+}
+
+} // namespace Tabelas

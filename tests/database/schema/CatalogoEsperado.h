@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+
+#include <vector>
+
+// The business tables as the program must create them, written out from the
+// table definitions of the design documents (not from the builder's code).
+struct TabelaEsperada {
+    const char *nome;
+    const char *linhas; // Catalogo::descreveTabela form, one item per line
+    QStringList lista() const;
+};
+
+const std::vector<TabelaEsperada> &tabelasEsperadas();
+
+struct VisaoEsperada {
+    const char *nome;
+    const char *colunas; // blank-separated
+};
+
+const std::vector<VisaoEsperada> &visoesEsperadas();
+
+// The base tables the database object creates before the business schema.
+QStringList tabelasBase();

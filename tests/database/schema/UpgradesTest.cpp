@@ -1,0 +1,215 @@
+#include "BancoEsquema.h"
+#include "Catalogo.h"
+#include "CatalogoEsperado.h"
+
+// Upgrades of databases made before some columns existed, and the repair of a
+// start that stopped half-way.
+
+namespace {
+
+// The expected catalogue line of one column.
+QString linhaEsperada(const QString &tabela, const QString &coluna)
+{
+    for (const TabelaEsperada &t : tabelasEsperadas())
+        if (tabela == QLatin1String(t.nome))
+            for (const QString &l : t.lista())
+                if (l.startsWith(QStringLiteral("COL %1 ").arg(coluna)))
+                    return l;
+    return QString();
+}
+
+QString linhaCriada(TFbConexao &c, const QString &tabela, const QString &coluna)
+{
+    for (const QString &l : Catalogo::descreveTabela(c, tabela))
+        if (l.startsWith(QStringLiteral("COL %1 ").arg(coluna)))
+            return l;
+    return QString();
+}
+
+} // namespace
+
+// A database made before a group of columns: the columns dropped here must come
+// back, each with its type.
+struct Upgrade {
+    const char *nome;
+    const char *tabela;
+    std::vector<const char *> faltando;
+};
+
+class Upgrades : public BancoEsquema, public ::testing::WithParamInterface<Upgrade>
+{
+};
+
+TEST_P(Upgrades, ColunasVoltam)
+{
+    const Upgrade &u = GetParam();
+    const QString tabela = QString::fromLatin1(u.tabela);
+    for (const char *c : u.faltando)
+        executa(QStringLiteral("ALTER TABLE %1 DROP %2").arg(tabela, QLatin1String(c)));
+    for (const char *c : u.faltando)
+        ASSERT_TRUE(linhaCriada(conexao(), tabela, QLatin1String(c)).isEmpty());
+
+    const QStringList avisos = novaPartida();
+    EXPECT_TRUE(avisos.isEmpty()) << avisos.join(QLatin1Char('\n')).toStdString();
+    for (const char *c : u.faltando) {
+        const QString esperada = linhaEsperada(tabela, QLatin1String(c));
+        ASSERT_FALSE(esperada.isEmpty()) << c;
+        EXPECT_EQ(linhaCriada(conexao(), tabela, QLatin1String(c)), esperada);
+    }
+    EXPECT_TRUE(novaPartida().isEmpty());
+}
+
+const Upgrade kUpgrades[] = {
+    {"NumeroRegistroEstadualDoCteos", "CTEOS", {"NROREGESTADUAL"}},
+    {"CatalogoDoProduto", "PRODUTOS", {"CATALOG", "CATALOG_INI", "CATALOG_FIM"}},
+    {"ExpedidorRecebedorEObservacaoDoCte", "CTE", {"ID_EXPEDIDOR", "ID_RECEBEDOR", "XOBS"}},
+    {"IpiDoItemDaNota", "NF_ITENS", {"IPI_CST", "IPI_PORCENT", "IPI_BASE", "IPI_VALOR"}},
+    // Upgrades that stopped after their first column.
+    {"CatalogoPelaMetade", "PRODUTOS", {"CATALOG_INI", "CATALOG_FIM"}},
+    {"SoOFimDoCatalogo", "PRODUTOS", {"CATALOG_FIM"}},
+    {"CteSemObservacao", "CTE", {"XOBS"}},
+    {"IpiSemValor", "NF_ITENS", {"IPI_BASE", "IPI_VALOR"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Esquema, Upgrades, ::testing::ValuesIn(kUpgrades),
+                         [](const ::testing::TestParamInfo<Upgrade> &i) { return std::string(i.param.nome); });
+
+class Reparos : public BancoEsquema
+{
+protected:
+    // Gives NF_PAG the narrow authorisation code of older databases.
+    void cautEstreito()
+    {
+        executa(QStringLiteral("ALTER TABLE NF_PAG DROP CAUT"));
+        executa(QStringLiteral("ALTER TABLE NF_PAG ADD CAUT VARCHAR(40) CHARACTER SET WIN1252 COLLATE WIN_PTBR"));
+        executa(QStringLiteral("ALTER TABLE NF_PAG ALTER CAUT POSITION 6"));
+    }
+};
+
+TEST_F(Reparos, FormaDePagamento99EAutorizacaoLarga)
+{
+    cautEstreito();
+    executa(QStringLiteral("DELETE FROM FORMAS_PAGAMENTO WHERE ID = 99"));
+    executa(QStringLiteral("INSERT INTO NF (ID, MOD, SERIE, NNF) VALUES (1, 55, '1', '1')"));
+    executa(QStringLiteral("INSERT INTO NF_PAG (ID_NF, TPAG, CAUT) VALUES (1, 3, 'AUT123')"));
+
+    EXPECT_TRUE(novaPartida().isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT DESCR FROM FORMAS_PAGAMENTO WHERE ID = 99")).asString(),
+              QStringLiteral("OUTROS"));
+    EXPECT_EQ(linhaCriada(conexao(), QStringLiteral("NF_PAG"), QStringLiteral("CAUT")),
+              linhaEsperada(QStringLiteral("NF_PAG"), QStringLiteral("CAUT")));
+    EXPECT_EQ(valor(QStringLiteral("SELECT CAUT FROM NF_PAG")).asString(), QStringLiteral("AUT123"));
+}
+
+TEST_F(Reparos, AutorizacaoEstreitaComAForma99Presente)
+{
+    // The payment method went in but the widening did not: it is done now.
+    cautEstreito();
+    EXPECT_TRUE(novaPartida().isEmpty());
+    EXPECT_EQ(linhaCriada(conexao(), QStringLiteral("NF_PAG"), QStringLiteral("CAUT")),
+              QStringLiteral("COL CAUT VARCHAR(128) WIN_PTBR"));
+}
+
+TEST_F(Reparos, IndicesQueFaltamSaoCriados)
+{
+    for (const char *i : {"IDX_CLIENTES_TEL2", "IDX_NF_CHAVE", "IDX_RELAT_XML_ENVIADO", "IDX_PERMISSOES_ATIVO"})
+        executa(QStringLiteral("DROP INDEX %1").arg(QLatin1String(i)));
+    EXPECT_TRUE(novaPartida().isEmpty());
+    for (const TabelaEsperada &t : tabelasEsperadas())
+        EXPECT_EQ(Catalogo::descreveTabela(conexao(), QString::fromLatin1(t.nome)), t.lista()) << t.nome;
+}
+
+TEST_F(Reparos, TabelaQueFaltaVoltaComIndicesESementes)
+{
+    executa(QStringLiteral("DROP TABLE PERMISSOES"));
+    executa(QStringLiteral("DROP TABLE ETIQUETAS"));
+    EXPECT_TRUE(novaPartida().isEmpty());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PERMISSOES WHERE ID_USUARIO = 1 AND ATIVO")), 13);
+    for (const char *t : {"PERMISSOES", "ETIQUETAS"})
+        for (const TabelaEsperada &e : tabelasEsperadas())
+            if (QLatin1String(e.nome) == QLatin1String(t))
+                EXPECT_EQ(Catalogo::descreveTabela(conexao(), QLatin1String(t)), e.lista()) << t;
+}
+
+// A start that stopped between creating a table and its seed rows: the next
+// start inserts the missing rows and only those.
+TEST_F(Reparos, SementesQueFaltamSaoInseridas)
+{
+    executa(QStringLiteral("DELETE FROM PERMISSOES WHERE ID_LOCAL > 6"));
+    executa(QStringLiteral("DELETE FROM LOCAIS_ACESSO WHERE ID > 9"));
+    executa(QStringLiteral("ALTER TABLE LOCAIS_ACESSO ALTER COLUMN ID RESTART WITH 9"));
+    executa(QStringLiteral("DELETE FROM TIPOS_VENDA WHERE ID > 2"));
+    executa(QStringLiteral("ALTER TABLE TIPOS_VENDA ALTER COLUMN ID RESTART WITH 2"));
+    executa(QStringLiteral("DELETE FROM FORMAS_PAGAMENTO WHERE ID IN (5, 17, 90)"));
+    executa(QStringLiteral("DELETE FROM BANDEIRAS_CARTAO WHERE ID > 20"));
+    for (const char *t : {"CLIENTES", "FORNECEDORES", "PRODUTOS_GRUPOS", "VENDEDORES", "DESPESA_GRUPOS"}) {
+        executa(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        executa(QStringLiteral("ALTER TABLE %1 ALTER COLUMN ID RESTART WITH 0").arg(QLatin1String(t)));
+    }
+    // A renamed place is not the missing one: nothing is inserted for it.
+    executa(QStringLiteral("UPDATE PERMISSOES SET ATIVO = FALSE WHERE ID_LOCAL = 2"));
+
+    EXPECT_TRUE(novaPartida().isEmpty());
+
+    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(ID || '=' || TRIM(DESCR), ';') FROM (SELECT ID, DESCR FROM "
+                                   "LOCAIS_ACESSO WHERE ID > 8 ORDER BY ID)")).asString(),
+              QStringLiteral("9=ACRESCIMO_CAIXA;10=VER_ESTOQUE;11=VER_VENDAS;12=VER_BALANCO;13=VER_DESPESAS"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PERMISSOES WHERE ID_USUARIO = 1")), 13);
+    // A right switched off by the operator stays off.
+    EXPECT_FALSE(valor(QStringLiteral("SELECT ATIVO FROM PERMISSOES WHERE ID_LOCAL = 2")).asBoolean());
+    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(ID || '=' || DESCR, ';') FROM (SELECT ID, DESCR FROM TIPOS_VENDA "
+                                   "ORDER BY ID)")).asString(),
+              QStringLiteral("1=A VISTA;2=PARCELADA;3=CONSIGNADA;4=ALTERADA"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM FORMAS_PAGAMENTO")), 19);
+    EXPECT_EQ(valor(QStringLiteral("SELECT DESCR FROM FORMAS_PAGAMENTO WHERE ID = 5")).asString(),
+              QStringLiteral("CRÉDITO LOJA"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM BANDEIRAS_CARTAO")), 28);
+    EXPECT_EQ(valor(QStringLiteral("SELECT ID || ';' || RAZAO || ';' || INDIEDEST FROM CLIENTES")).asString(),
+              QStringLiteral("1;CONSUMIDOR SEM CADASTRO;9"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT ID || ';' || RAZAO FROM FORNECEDORES")).asString(), QStringLiteral("1;PADRAO"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT ID || ';' || DESCR FROM PRODUTOS_GRUPOS")).asString(), QStringLiteral("1;DIVERSOS"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT ID || ';' || NOME FROM VENDEDORES")).asString(), QStringLiteral("1;GERENTE"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT ID || ';' || DESCR FROM DESPESA_GRUPOS")).asString(), QStringLiteral("1;DIVERSOS"));
+}
+
+TEST_F(Reparos, LinhasEditadasPeloOperadorNaoSeDuplicam)
+{
+    executa(QStringLiteral("UPDATE CLIENTES SET RAZAO = 'CONSUMIDOR FINAL', FANTASIA = 'BALCAO' WHERE ID = 1"));
+    executa(QStringLiteral("UPDATE FORNECEDORES SET RAZAO = 'DISTRIBUIDORA' WHERE ID = 1"));
+    executa(QStringLiteral("UPDATE VENDEDORES SET NOME = 'MARIA' WHERE ID = 1"));
+    executa(QStringLiteral("UPDATE FORMAS_PAGAMENTO SET DESCR = 'OUTRAS FORMAS' WHERE ID = 99"));
+    EXPECT_TRUE(novaPartida().isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(RAZAO) FROM CLIENTES")).asString(), QStringLiteral("CONSUMIDOR FINAL"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(RAZAO) FROM FORNECEDORES")).asString(), QStringLiteral("DISTRIBUIDORA"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(NOME) FROM VENDEDORES")).asString(), QStringLiteral("MARIA"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(DESCR) FROM FORMAS_PAGAMENTO WHERE ID = 99")).asString(),
+              QStringLiteral("OUTRAS FORMAS"));
+}
+
+TEST_F(Reparos, SemOUsuario1NaoHaPermissoesASemear)
+{
+    executa(QStringLiteral("DELETE FROM USUARIOS WHERE ID = 1"));
+    EXPECT_TRUE(novaPartida().isEmpty());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PERMISSOES WHERE ID_USUARIO = 1")), 0);
+}
+
+// A failing statement is shown, the steps after it wait, and the next start
+// completes them once the cause is gone.
+TEST_F(Reparos, FalhaMostraOErroEAProximaPartidaCompleta)
+{
+    executa(QStringLiteral("DROP TABLE PRODUTOS_OUTROS"));
+    executa(QStringLiteral("DROP TABLE ETIQUETAS"));
+    // A view where the table should be: its index cannot be created.
+    executa(QStringLiteral("CREATE VIEW PRODUTOS_OUTROS (ID, FABRICA) AS SELECT ID, DATA_CADASTRO FROM PRODUTOS"));
+
+    const QStringList avisos = novaPartida();
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos.first().contains(QStringLiteral("Erro ao Executar comando SQL!"))) << avisos.first().toStdString();
+    EXPECT_TRUE(avisos.first().contains(QStringLiteral("IDX_PRODUTOS_OUTROS_FAB"))) << avisos.first().toStdString();
+    EXPECT_FALSE(Catalogo::tabelas(conexao()).contains(QStringLiteral("ETIQUETAS")));
+
+    executa(QStringLiteral("DROP VIEW PRODUTOS_OUTROS"));
+    EXPECT_TRUE(novaPartida().isEmpty());
+    for (const TabelaEsperada &t : tabelasEsperadas())
+        EXPECT_EQ(Catalogo::descreveTabela(conexao(), QString::fromLatin1(t.nome)), t.lista()) << t.nome;
+}

@@ -5,6 +5,8 @@
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/FbQuery.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <exception>
@@ -70,7 +72,7 @@ using namespace Tabelas;
 QSet<QString> valores(TDataModulo &db, const QString &sql)
 {
     db.AbreSQL(sql);
-    TFbQuery &q = *db.Query;
+    TFbQuery &q = db.Query();
     QSet<QString> v;
     const QString coluna = q.colunas().value(0);
     for (q.primeiro(); !q.eof(); q.proximo())
@@ -81,7 +83,7 @@ QSet<QString> valores(TDataModulo &db, const QString &sql)
 bool temLinha(TDataModulo &db, const QString &sql)
 {
     db.AbreSQL(sql);
-    return !db.Query->vazio();
+    return !db.Query().vazio();
 }
 
 // The names of every index of the database's own tables (the indexes that back
@@ -96,18 +98,19 @@ QSet<QString> indicesExistentes(TDataModulo &db)
 int largura(TDataModulo &db, const QString &tabela, const QString &coluna)
 {
     db.AbreSQL(QStringLiteral(
-        "SELECT F.RDB$CHARACTER_LENGTH L FROM RDB$RELATION_FIELDS R "
-        "JOIN RDB$FIELDS F ON R.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME "
-        "WHERE R.RDB$RELATION_NAME = '%1' AND R.RDB$FIELD_NAME = '%2'").arg(tabela, coluna));
-    return db.Query->vazio() ? 0 : db.Query->campo(QStringLiteral("L")).asInteger();
+                   "SELECT F.RDB$CHARACTER_LENGTH L FROM RDB$RELATION_FIELDS R "
+                   "JOIN RDB$FIELDS F ON R.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME "
+                   "WHERE R.RDB$RELATION_NAME = :TABELA AND R.RDB$FIELD_NAME = :COLUNA"),
+               {{QStringLiteral("TABELA"), tabela}, {QStringLiteral("COLUNA"), coluna}});
+    return db.Query().vazio() ? 0 : db.Query().campo(QStringLiteral("L")).asInteger();
 }
 
 // The stored source of a view, without blanks, upper case.
 QString fonteVisao(TDataModulo &db, const QString &visao)
 {
-    db.AbreSQL(QStringLiteral(
-        "SELECT RDB$VIEW_SOURCE FONTE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(visao));
-    QString fonte = db.Query->campo(QStringLiteral("FONTE")).asString().toUpper();
+    db.AbreSQL(QStringLiteral("SELECT RDB$VIEW_SOURCE FONTE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :VISAO"),
+               {{QStringLiteral("VISAO"), visao}});
+    QString fonte = db.Query().campo(QStringLiteral("FONTE")).asString().toUpper();
     fonte.remove(QRegularExpression(QStringLiteral("\\s")));
     return fonte;
 }
@@ -170,10 +173,21 @@ void aplicaUpgrades(TDataModulo &db)
     // Payment method 99 came with the wider authorisation code of card payments;
     // each is now checked on its own.
     db.AbreSQL(QStringLiteral("SELECT COUNT (ID) T FROM FORMAS_PAGAMENTO WHERE ID = 99"));
-    if (db.Query->campo(QStringLiteral("T")).asInteger() == 0)
+    if (db.Query().campo(QStringLiteral("T")).asInteger() == 0)
         db.ExecutaSQL(QStringLiteral("INSERT INTO FORMAS_PAGAMENTO (ID, DESCR) VALUES (99, 'OUTROS')"));
     if (largura(db, QStringLiteral("NF_PAG"), QStringLiteral("CAUT")) < 128)
         db.ExecutaSQL(QStringLiteral("ALTER TABLE NF_PAG ALTER CAUT TYPE VARCHAR(128)"));
+}
+
+// After a failure: the failed command was already rolled back by the command
+// runner; what is left open holds only catalogue reads.
+void encerraLeitura(TDataModulo &db)
+{
+    try {
+        db.Transacao().rollback();
+    } catch (const std::exception &) {
+        // The connection itself may be gone; the warning that follows says why.
+    }
 }
 
 } // namespace
@@ -198,12 +212,13 @@ void TTabelas::CriaTabelas(TDataModulo &db)
         for (const Visao &v : visoes())
             criaVisao(db, v);
         aplicaUpgrades(db);
-        db.Transacao->commit();
+        // Ends the read transaction of the catalogue queries.
+        db.Transacao().commit();
     } catch (const ErroBanco &e) {
-        db.Transacao->rollback();
+        encerraLeitura(db);
         Dialogos::aviso(e.mensagem());
     } catch (const std::exception &e) {
-        db.Transacao->rollback();
+        encerraLeitura(db);
         Dialogos::aviso(QString::fromUtf8(e.what()));
     }
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 class TDataModulo;
@@ -40,24 +41,36 @@ struct Semente {
 };
 
 struct PassoTabela {
+    PassoTabela(const char *tabela_, const char *criacao_, std::vector<Indice> indices_ = {},
+                const char *chaves_ = nullptr, const char *condicao_ = nullptr, std::vector<Semente> sementes_ = {})
+        : tabela(tabela_), criacao(criacao_), indices(std::move(indices_)), chaves(chaves_), condicao(condicao_),
+          sementes(std::move(sementes_))
+    {
+    }
+
     const char *tabela;
     const char *criacao;
     std::vector<Indice> indices;
     // Query of one column listing the keys of the seed rows already present.
     // Without it the seed rows go only into an empty table (single-row seeds of
     // tables whose rows the operator edits freely).
-    const char *chaves = nullptr;
+    const char *chaves;
     // When set, the seeds are tried only while this query returns a row.
-    const char *condicao = nullptr;
+    const char *condicao;
     std::vector<Semente> sementes;
 };
 
 struct Visao {
+    Visao(const char *nome_, const char *sql_, const char *defeituosa_ = nullptr)
+        : nome(nome_), sql(sql_), defeituosa(defeituosa_)
+    {
+    }
+
     const char *nome;
     const char *sql;
     // A text found only in an older, faulty definition of the view; such a
     // definition is replaced. Null: an existing view is kept as it is.
-    const char *defeituosa = nullptr;
+    const char *defeituosa;
 };
 
 // A column added to tables made before it.

@@ -1,19 +1,46 @@
 #include "BancoEsquema.h"
 
+#include "database/ContextoBanco.h"
 #include "database/QVDB.h"
 #include "database/Tabelas.h"
+#include "peers/firebird/ServidorFirebird.h"
 #include "platform/sql/ErroBanco.h"
 #include "testutil/RoteiroDialogos.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 
 namespace {
 
-QTemporaryDir *g_modelo = nullptr;
+// A workstation in the embedded mode on one database file.
+class ContextoTeste : public ContextoBanco
+{
+public:
+    explicit ContextoTeste(const QString &arquivo) : m_arquivo(arquivo) {}
+    TTipoConexao tipoConexao() const override { return tcWindowsLocalEmbarcado; }
+    QString localBanco() const override { return m_arquivo; }
+    QString ipServidorBanco() const override { return QString(); }
+    int portaBanco() const override { return 3050; }
+    QString usuarioBanco() const override { return QStringLiteral("SYSDBA"); }
+    QString senhaBanco() const override { return QString(); }
+    QString senhaBancoArmazenada() const override { return QString(); }
+    int idUsuario() const override { return 0; }
+    int nCaixa() const override { return 1; }
+    QString senhaInicialGerente() const override { return QStringLiteral("senha-inicial"); }
+
+private:
+    QString m_arquivo;
+};
+
+QString g_arquivoModelo;
 
 QString arquivoModelo()
 {
-    return g_modelo->filePath(QStringLiteral("modelo.fdb"));
+    return g_arquivoModelo;
 }
 
 void configura(TFbConexao &c, TFbTransacao &t, const QString &arquivo)
@@ -28,24 +55,42 @@ void configura(TFbConexao &c, TFbTransacao &t, const QString &arquivo)
 
 } // namespace
 
+// Building the schema takes seconds (one commit per statement) and CTest runs
+// every test in a process of its own: the new database is built once per build
+// of this program, beside it, and each test copies it.
 void BancoEsquema::SetUpTestSuite()
 {
     FirebirdTeste::isolaTravas();
-    g_modelo = new QTemporaryDir;
-    ASSERT_TRUE(g_modelo->isValid());
-    const QStringList avisos = criaTabelas(arquivoModelo());
-    ASSERT_TRUE(avisos.isEmpty()) << avisos.join(QLatin1Char('\n')).toStdString();
+    if (!g_arquivoModelo.isEmpty())
+        return;
+    const QFileInfo programa(QCoreApplication::applicationFilePath());
+    const QString chave = QString::number(programa.lastModified().toMSecsSinceEpoch(), 16);
+    const QString arquivo = programa.absoluteDir().filePath(QStringLiteral("esquema-%1.fdb").arg(chave));
+
+    QLockFile trava(arquivo + QStringLiteral(".lock"));
+    trava.setStaleLockTime(0);
+    ASSERT_TRUE(trava.lock());
+    if (!QFile::exists(arquivo)) {
+        for (const QFileInfo &velho : programa.absoluteDir().entryInfoList({QStringLiteral("esquema-*.fdb")}))
+            QFile::remove(velho.absoluteFilePath());
+        QTemporaryDir pasta;
+        ASSERT_TRUE(pasta.isValid());
+        const QString novo = pasta.filePath(QStringLiteral("modelo.fdb"));
+        const QStringList avisos = criaTabelas(novo);
+        ASSERT_TRUE(avisos.isEmpty()) << avisos.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(QFile::copy(novo, arquivo + QStringLiteral(".tmp")));
+        ASSERT_TRUE(QFile::rename(arquivo + QStringLiteral(".tmp"), arquivo));
+    }
+    g_arquivoModelo = arquivo;
 }
 
 void BancoEsquema::TearDownTestSuite()
 {
-    delete g_modelo;
-    g_modelo = nullptr;
 }
 
 void BancoEsquema::SetUp()
 {
-    ASSERT_TRUE(g_modelo && QFile::exists(arquivoModelo()));
+    ASSERT_TRUE(QFile::exists(arquivoModelo()));
     ASSERT_TRUE(m_pasta.isValid());
     ASSERT_TRUE(QFile::copy(arquivoModelo(), arquivo()));
     QFile::setPermissions(arquivo(), QFile::ReadOwner | QFile::WriteOwner);
@@ -140,8 +185,8 @@ QStringList BancoEsquema::criaTabelas(const QString &arquivo)
     RoteiroDialogos roteiro;
     roteiro.aceitaAvisos();
     {
-        // TODO adapt to the database object
-        TDataModulo db(arquivo);
+        ContextoTeste contexto(arquivo);
+        TDataModulo db(contexto);
         TTabelas::CriaTabelas(db);
     }
     return roteiro.textos();

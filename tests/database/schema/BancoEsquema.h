@@ -10,6 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+// Readable values in the failure messages of the tests.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << "\n" << l.join(QLatin1Char('\n')).toStdString() << "\n";
+}
 
 // Each test gets its own copy of one database on which the schema builder ran
 // once (a new database: base tables made by the database object, then the

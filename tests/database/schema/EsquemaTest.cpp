@@ -8,7 +8,7 @@ namespace {
 
 // The database's own relations with the row counts of every table and the
 // current value of every identity generator: what any change would touch.
-QStringList retrato(TFbConexao &c, BancoEsquema *)
+QStringList retrato(TFbConexao &c)
 {
     QStringList r;
     for (const QString &t : Catalogo::tabelas(c))
@@ -66,7 +66,7 @@ TEST_F(Esquema, NovoBancoTemAs82TabelasEAsQuatroVisoes)
 
 TEST_F(Esquema, SegundaPartidaNaoMudaNada)
 {
-    const QStringList antes = retrato(conexao(), this);
+    const QStringList antes = retrato(conexao());
     const QStringList dadosAntes = dados();
 
     // Records written in the whole database while the builder runs, read from
@@ -84,8 +84,15 @@ TEST_F(Esquema, SegundaPartidaNaoMudaNada)
     EXPECT_TRUE(avisos.isEmpty()) << avisos.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(escritas(), escritasAntes);
 
-    EXPECT_EQ(retrato(conexao(), this), antes);
+    EXPECT_EQ(retrato(conexao()), antes);
     EXPECT_EQ(dados(), dadosAntes);
+
+    // The probe does see a start that writes: one seed row to put back.
+    executa(QStringLiteral("DELETE FROM BANDEIRAS_CARTAO WHERE ID = 99"));
+    const QString antesDoReparo = escritas();
+    EXPECT_TRUE(criaTabelas(arquivo()).isEmpty());
+    EXPECT_NE(escritas(), antesDoReparo);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM BANDEIRAS_CARTAO WHERE ID = 99")), 1);
 }
 
 TEST_F(Esquema, SementesDeUmBancoNovo)

@@ -131,8 +131,9 @@ const Recusa kRecusas[] = {
      "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, NCAIXA) "
      "VALUES (1, 1, 6, 1, 1)",
      "FK_PAGAMENTOS_ID_FORMA_PAG"},
-    {"TotalDoItemNaoSeGrava", {}, "UPDATE VENDA_ITENS SET TOTAL = 1", "TOTAL"},
-    {"SaldoDaAberturaNaoSeGrava", {}, "UPDATE ABERTURAS_CAIXAS SET SALDO = 1", "SALDO"},
+    {"TotalDoItemNaoSeGrava", {}, "UPDATE VENDA_ITENS SET TOTAL = 1", "read-only column"},
+    {"TotalDoOrcamentoNaoSeGrava", {}, "UPDATE ORCA_ITENS SET TOTAL = 1", "read-only column"},
+    {"SaldoDaAberturaNaoSeGrava", {}, "UPDATE ABERTURAS_CAIXAS SET SALDO = 1", "read-only column"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Esquema, Recusas, ::testing::ValuesIn(kRecusas),

@@ -125,10 +125,12 @@ TEST_F(Reparos, TabelaQueFaltaVoltaComIndicesESementes)
     executa(QStringLiteral("DROP TABLE ETIQUETAS"));
     EXPECT_TRUE(novaPartida().isEmpty());
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PERMISSOES WHERE ID_USUARIO = 1 AND ATIVO")), 13);
-    for (const char *t : {"PERMISSOES", "ETIQUETAS"})
-        for (const TabelaEsperada &e : tabelasEsperadas())
+    for (const char *t : {"PERMISSOES", "ETIQUETAS"}) {
+        for (const TabelaEsperada &e : tabelasEsperadas()) {
             if (QLatin1String(e.nome) == QLatin1String(t))
                 EXPECT_EQ(Catalogo::descreveTabela(conexao(), QLatin1String(t)), e.lista()) << t;
+        }
+    }
 }
 
 // A start that stopped between creating a table and its seed rows: the next
@@ -146,7 +148,7 @@ TEST_F(Reparos, SementesQueFaltamSaoInseridas)
         executa(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         executa(QStringLiteral("ALTER TABLE %1 ALTER COLUMN ID RESTART WITH 0").arg(QLatin1String(t)));
     }
-    // A renamed place is not the missing one: nothing is inserted for it.
+    // A right the operator switched off is a present row: it stays off.
     executa(QStringLiteral("UPDATE PERMISSOES SET ATIVO = FALSE WHERE ID_LOCAL = 2"));
 
     EXPECT_TRUE(novaPartida().isEmpty());

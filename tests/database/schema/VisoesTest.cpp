@@ -102,11 +102,11 @@ TEST_F(Visoes, VendaPagaQuandoOsItensBatemComOsPagamentos)
 
     const auto linha = [this](int id) {
         return valor(QStringLiteral("SELECT VALOR || ';' || TROCO || ';' || PAGO || ';' || SELECIONADO FROM VVENDAS "
-                                    "WHERE ID = %1").arg(id)).asString();
+                                    "WHERE ID = %1").arg(id)).asString().toStdString();
     };
-    EXPECT_EQ(linha(1), QStringLiteral("0;0;TRUE;FALSE"));
-    EXPECT_EQ(linha(2), QStringLiteral("15.5000;4.5000;TRUE;FALSE"));
-    EXPECT_EQ(linha(3), QStringLiteral("10.0000;0;FALSE;FALSE"));
+    EXPECT_EQ(linha(1), "0.0000;0.0000;TRUE;FALSE");
+    EXPECT_EQ(linha(2), "15.5000;4.5000;TRUE;FALSE");
+    EXPECT_EQ(linha(3), "10.0000;0.0000;FALSE;FALSE");
 
     EXPECT_TRUE(valor(QStringLiteral("SELECT XMOTIVO FROM VVENDAS WHERE ID = 2")).ehNulo());
     executa(QStringLiteral("INSERT INTO NF (ID_VENDA, MOD, SERIE, NNF, XMOTIVO) VALUES (2, 65, '1', '9', "
@@ -131,10 +131,10 @@ TEST_F(Visoes, ParcelasComOPagoEORestante)
 
     const auto linha = [this](int id) {
         return valor(QStringLiteral("SELECT NOME_CLIENTE || ';' || PAGO || ';' || RESTANTE || ';' || SELECIONADO "
-                                    "FROM VPARCELAS WHERE ID = %1").arg(id)).asString();
+                                    "FROM VPARCELAS WHERE ID = %1").arg(id)).asString().toStdString();
     };
-    EXPECT_EQ(linha(1), QStringLiteral("RAZAO LTDA;25.0000;25.0000;FALSE"));
-    EXPECT_EQ(linha(2), QStringLiteral("LOJA;0;50.0000;FALSE"));
+    EXPECT_EQ(linha(1), "RAZAO LTDA;25.0000;25.0000;FALSE");
+    EXPECT_EQ(linha(2), "LOJA;0.0000;50.0000;FALSE");
 }
 
 // Databases made by older versions carry faulty definitions of two views; the

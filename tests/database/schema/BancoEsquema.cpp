@@ -20,8 +20,8 @@ namespace {
 class ContextoTeste : public ContextoBanco
 {
 public:
-    explicit ContextoTeste(const QString &arquivo) : m_arquivo(arquivo) {}
-    TTipoConexao tipoConexao() const override { return tcWindowsLocalEmbarcado; }
+    ContextoTeste(const QString &arquivo, TTipoConexao modo) : m_arquivo(arquivo), m_modo(modo) {}
+    TTipoConexao tipoConexao() const override { return m_modo; }
     QString localBanco() const override { return m_arquivo; }
     QString ipServidorBanco() const override { return QString(); }
     int portaBanco() const override { return 3050; }
@@ -34,6 +34,7 @@ public:
 
 private:
     QString m_arquivo;
+    TTipoConexao m_modo;
 };
 
 QString g_arquivoModelo;
@@ -76,6 +77,7 @@ void BancoEsquema::SetUpTestSuite()
         QTemporaryDir pasta;
         ASSERT_TRUE(pasta.isValid());
         const QString novo = pasta.filePath(QStringLiteral("modelo.fdb"));
+        criaArquivo(novo);
         const QStringList avisos = criaTabelas(novo);
         ASSERT_TRUE(avisos.isEmpty()) << avisos.join(QLatin1Char('\n')).toStdString();
         ASSERT_TRUE(QFile::copy(novo, arquivo + QStringLiteral(".tmp")));
@@ -180,12 +182,21 @@ void BancoEsquema::executaEm(const QString &arquivo, const QString &sql)
     c.desconecta();
 }
 
-QStringList BancoEsquema::criaTabelas(const QString &arquivo)
+void BancoEsquema::criaArquivo(const QString &arquivo)
+{
+    TFbConexao c;
+    TFbTransacao t(&c);
+    configura(c, t, arquivo);
+    c.criaBanco();
+    c.desconecta();
+}
+
+QStringList BancoEsquema::criaTabelas(const QString &arquivo, TTipoConexao modo)
 {
     RoteiroDialogos roteiro;
     roteiro.aceitaAvisos();
     {
-        ContextoTeste contexto(arquivo);
+        ContextoTeste contexto(arquivo, modo);
         TDataModulo db(contexto);
         TTabelas::CriaTabelas(db);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/TipoConexao.h"
 #include "platform/sql/FbConexao.h"
 #include "platform/sql/FbQuery.h"
 #include "platform/sql/Valor.h"
@@ -50,8 +51,12 @@ protected:
     QString arquivo() const;
     TFbConexao &conexao() { return *m_conexao; }
 
-    // Runs the builder on a database file; the warnings shown are returned.
-    static QStringList criaTabelas(const QString &arquivo);
+    // Runs the builder on a database file, as a start in the given connection
+    // mode does (the database object first, then the schema builder); the
+    // warnings shown are returned.
+    static QStringList criaTabelas(const QString &arquivo, TTipoConexao modo = tcWindowsLocalEmbarcado);
+    // A new, empty database file (default character set WIN1252).
+    static void criaArquivo(const QString &arquivo);
     // Runs one statement on a database file through a connection of its own.
     static void executaEm(const QString &arquivo, const QString &sql);
 

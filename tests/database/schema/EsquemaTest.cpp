@@ -3,6 +3,7 @@
 #include "CatalogoEsperado.h"
 
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -62,6 +63,38 @@ TEST_F(Esquema, NovoBancoTemAs82TabelasEAsQuatroVisoes)
 
     EXPECT_EQ(Catalogo::visoes(conexao()),
               (QStringList{"VABERTURAS", "VPARCELAS", "VVENDAS", "VWNF"}));
+}
+
+// The database object creates the base tables only in the local modes; on a new
+// server database the builder creates them too, so that the business tables
+// that refer to the users can follow.
+TEST_F(Esquema, BancoVazioDeServidorRecebeTudo)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString vazio = pasta.filePath(QStringLiteral("servidor.fdb"));
+    criaArquivo(vazio);
+
+    const QStringList avisos = criaTabelas(vazio, tcRedeLocal);
+    EXPECT_TRUE(avisos.isEmpty()) << avisos.join(QLatin1Char('\n')).toStdString();
+
+    TFbConexao c;
+    TFbTransacao t(&c);
+    c.setUsuario(QStringLiteral("SYSDBA"));
+    c.setBanco(vazio);
+    QStringList esperadas = tabelasBase();
+    for (const TabelaEsperada &e : tabelasEsperadas())
+        esperadas << QString::fromLatin1(e.nome);
+    esperadas.sort();
+    EXPECT_EQ(Catalogo::tabelas(c), esperadas);
+    EXPECT_EQ(Catalogo::visoes(c).size(), 4);
+    TFbQuery q(&c);
+    q.setSQL(QStringLiteral("SELECT COUNT(*) N FROM PERMISSOES P JOIN USUARIOS U ON U.ID = P.ID_USUARIO "
+                            "WHERE U.NOME = 'GERENTE'"));
+    q.abre();
+    EXPECT_EQ(q.campo(QStringLiteral("N")).asInteger(), 13);
+    t.commit();
+    c.desconecta();
 }
 
 TEST_F(Esquema, SegundaPartidaNaoMudaNada)

@@ -127,8 +127,9 @@ TEST_F(Reparos, TabelaQueFaltaVoltaComIndicesESementes)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PERMISSOES WHERE ID_USUARIO = 1 AND ATIVO")), 13);
     for (const char *t : {"PERMISSOES", "ETIQUETAS"}) {
         for (const TabelaEsperada &e : tabelasEsperadas()) {
-            if (QLatin1String(e.nome) == QLatin1String(t))
+            if (QLatin1String(e.nome) == QLatin1String(t)) {
                 EXPECT_EQ(Catalogo::descreveTabela(conexao(), QLatin1String(t)), e.lista()) << t;
+            }
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <ostream>
 #include <vector>
 
 // The business tables as the program must create them, written out from the
@@ -13,6 +14,11 @@ struct TabelaEsperada {
 };
 
 const std::vector<TabelaEsperada> &tabelasEsperadas();
+
+inline void PrintTo(const TabelaEsperada &t, std::ostream *os)
+{
+    *os << t.nome;
+}
 
 struct VisaoEsperada {
     const char *nome;

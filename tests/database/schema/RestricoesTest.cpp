@@ -46,6 +46,11 @@ struct Recusa {
     const char *restricao;
 };
 
+void PrintTo(const Recusa &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
 class Recusas : public Restricoes, public ::testing::WithParamInterface<Recusa>
 {
 };

@@ -36,6 +36,11 @@ struct Upgrade {
     std::vector<const char *> faltando;
 };
 
+void PrintTo(const Upgrade &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
 class Upgrades : public BancoEsquema, public ::testing::WithParamInterface<Upgrade>
 {
 };

@@ -14,6 +14,9 @@ struct TabelaEsperada {
 };
 
 const std::vector<TabelaEsperada> &tabelasEsperadas();
+// The two halves of it.
+const std::vector<TabelaEsperada> &tabelasPessoasEVendas();
+const std::vector<TabelaEsperada> &tabelasDocumentosFiscais();
 
 inline void PrintTo(const TabelaEsperada &t, std::ostream *os)
 {

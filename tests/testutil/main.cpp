@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 // Sanitizer defaults, read by the runtime before main; an environment variable of the
 // same name still wins.
@@ -33,6 +38,20 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("TROVEX_SHARED"))
         qputenv("TROVEX_SHARED", TROVEX_SHARED_DIR);
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    int rc = 0;
+    {
+        QApplication app(argc, argv);
+        rc = RUN_ALL_TESTS();
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // Look for leaks now, while library threads (the embedded database engine's among
+    // them) sit idle, instead of at exit, when they are being torn down under the leak
+    // checker's feet; then leave without the exit handlers.
+    if (__lsan_do_recoverable_leak_check() != 0 && rc == 0)
+        rc = 23;
+    std::fflush(nullptr);
+    std::_Exit(rc);
+#else
+    return rc;
+#endif
 }

@@ -138,6 +138,16 @@ QString AparaControles(const QString &s)
 
 } // namespace
 
+QString EscaparTextoXml(const QString &texto)
+{
+    QString r = texto;
+    r.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    r.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    r.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    r.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    return r;
+}
+
 QString FiltrarTextoGerador(bool RetirarEspacos, const QString &texto, bool RetirarAcentos,
                             bool SubstituirQuebrasLinha, const QString &QuebraLinha)
 {

@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <QVariant>
 
+// The text with & < > and the double quote written as entities, for values
+// placed into hand-built XML text (element text and double-quoted attributes).
+QString EscaparTextoXml(const QString &texto);
+
 // Options of the text generator. The nesting level is kept here, so it stays
 // where the last call left it.
 class TGeradorOpcoes

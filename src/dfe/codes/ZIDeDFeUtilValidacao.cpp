@@ -89,7 +89,8 @@ bool ValidarCodigoUF(int codigo)
 
 bool ValidarSiglaUF(const QString &sigla)
 {
-    return !sigla.isEmpty() && ListaSiglasUF().contains(QLatin1Char('.') + sigla + QLatin1Char('.'));
+    // Two characters only: a text such as "AC.AL" also occurs in the list.
+    return sigla.size() == 2 && ListaSiglasUF().contains(QLatin1Char('.') + sigla + QLatin1Char('.'));
 }
 
 bool ValidarCodigoMunicipio(int codigo)

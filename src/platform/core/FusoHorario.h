@@ -9,6 +9,8 @@
 
 // tzSistema: the machine's own time zone; tzPCN: the state's legal time
 // (tzdata rules for the state's capital); tzManual: a fixed text.
+// The default is tzPCN: a document carries its state's legal offset whatever
+// the machine's own zone is.
 enum class TModoDeteccao { tzSistema, tzPCN, tzManual };
 
 class TTimeZoneConf
@@ -24,7 +26,7 @@ public:
     bool operator==(const TTimeZoneConf &o) const { return m_modo == o.m_modo && m_texto == o.m_texto; }
 
 private:
-    TModoDeteccao m_modo = TModoDeteccao::tzSistema;
+    TModoDeteccao m_modo = TModoDeteccao::tzPCN;
     QString m_texto = QStringLiteral("-03:00");
 };
 

@@ -10,7 +10,7 @@ namespace ApoioProc {
 inline const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 inline const QString kChave = QStringLiteral("35261211222333000181550010000000011123456780");
 
-// The unsigned NF-e of tests/dfe/helpers/dados (declaration included).
+// An unsigned NF-e (declaration included).
 QString NFeSemAssinatura();
 // The same NF-e with a Signature element of well-formed (not verifiable) values.
 QString NFeAssinada();

@@ -332,6 +332,11 @@ QString ObterURIReferencia(const QString &xml, const QString &elemento, const QS
     return xml.mid(a + 1, b - a - 1);
 }
 
+QString ObterURIReferencia(const QByteArray &xml, const QString &elemento, const QString &idNome)
+{
+    return ObterURIReferencia(QString::fromUtf8(xml), elemento, idNome);
+}
+
 QString CalcularHashCSRT(const QString &CSRT, const QString &chave)
 {
     return QString::fromLatin1(

@@ -68,6 +68,8 @@ QString GerarModeloAssinatura(const QString &URI, bool comCertificado, const QSt
 // The value of the Id attribute (idNome, "Id" when empty) at or after the first
 // "<" + elemento. Raises EZIDeDFeException when its quotes are missing.
 QString ObterURIReferencia(const QString &xml, const QString &elemento, const QString &idNome = QStringLiteral("Id"));
+// The same over UTF-8 bytes.
+QString ObterURIReferencia(const QByteArray &xml, const QString &elemento, const QString &idNome = QStringLiteral("Id"));
 // Base64 of SHA-1(CSRT + chave), 28 characters.
 QString CalcularHashCSRT(const QString &CSRT, const QString &chave);
 // The group element (with its namespace) as a document of its own, keeping the

@@ -58,6 +58,8 @@ TEST(Assinatura, URIDeReferencia)
               QStringLiteral("NFe41240111222333000181550010000025801876543219"));
     EXPECT_EQ(ObterURIReferencia(xml, QString(), QString()),
               QStringLiteral("NFe41240111222333000181550010000025801876543219"));
+    EXPECT_EQ(ObterURIReferencia(xml.toUtf8(), QStringLiteral("infNFe")),
+              QStringLiteral("NFe41240111222333000181550010000025801876543219"));
     EXPECT_EQ(ObterURIReferencia(xml, QStringLiteral("infEvento")), QString());
     EXPECT_EQ(ObterURIReferencia(QStringLiteral("<infNFe versao=\"4.00\">"), QStringLiteral("infNFe")), QString());
     // The search starts at the element: an earlier Id belongs to something else.

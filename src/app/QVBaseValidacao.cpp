@@ -3,7 +3,7 @@
 // the CFOP/CST adjustment and the scale models.
 #include "app/QVBase.h"
 
-#include "app/ValidadorDocumento.h"
+#include "platform/core/ValidadorDocumento.h"
 #include "platform/core/Texto.h"
 
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "app/QVBase.h"
-#include "app/ValidadorDocumento.h"
+#include "platform/core/ValidadorDocumento.h"
 
 #include <QComboBox>
 

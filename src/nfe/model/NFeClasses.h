@@ -12,6 +12,7 @@
 // decimals demand. A null QDateTime means "not set". Nothing is validated or
 // derived inside the model. A TNFe and its groups are not copyable.
 
+#include "dfe/messages/ZIDeProcNFe.h"
 #include "dfe/xml/ZIDeSignature.h"
 #include "nfe/model/NFeClassesDet.h"
 #include "nfe/model/NFeClassesTotal.h"
@@ -211,19 +212,7 @@ struct TinfNFeSupl {
     QString urlChave;
 };
 
-// Authorisation protocol of the processed document (nfeProc/protNFe).
-struct TProcNFe {
-    TZIDeTipoAmbiente tpAmb{};
-    QString verAplic;
-    QString chNFe;
-    QDateTime dhRecbto;
-    QString nProt;
-    QString digVal;
-    int cStat = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
-};
+// The authorisation protocol (nfeProc/protNFe) is the framework's TProcNFe.
 
 class TNFe
 {

@@ -1,4 +1,4 @@
-#include "app/ValidadorDocumento.h"
+#include "platform/core/ValidadorDocumento.h"
 
 #include <QList>
 
@@ -423,6 +423,33 @@ bool ie(const QString &documento, const QString &uf)
     const auto it = regras.constFind(uf.trimmed().toUpper());
     return it != regras.constEnd() && it.value()(s);
 }
+
+int digitoGTIN(const QString &corpo)
+{
+    if (!soDigitos(corpo))
+        return -1;
+    int t = 0;
+    int peso = 3;
+    for (qsizetype i = corpo.size() - 1; i >= 0; --i) {
+        t += dig(corpo, int(i)) * peso;
+        peso = peso == 3 ? 1 : 3;
+    }
+    return (10 - t % 10) % 10;
+}
+
+QString motivoGTIN(const QString &codigo)
+{
+    const QString s = codigo.trimmed();
+    if (!soDigitos(s))
+        return QStringLiteral("GTIN deve conter apenas dígitos");
+    if (s.size() != 8 && s.size() != 12 && s.size() != 13 && s.size() != 14)
+        return QStringLiteral("GTIN deve ter 8, 12, 13 ou 14 dígitos");
+    if (dig(s, int(s.size()) - 1) != digitoGTIN(s.left(s.size() - 1)))
+        return QStringLiteral("Dígito verificador do GTIN inválido");
+    return QString();
+}
+
+bool gtin(const QString &codigo) { return motivoGTIN(codigo).isEmpty(); }
 
 bool valida(Tipo tipo, const QString &documento, const QString &complemento, bool permiteVazio)
 {

@@ -3,8 +3,8 @@
 #include <QString>
 
 // Check digits of the Brazilian register numbers: CPF, CNPJ (numeric and
-// alphanumeric) and the state registrations (IE) of the 27 states, each after
-// the state's published rule. Formatted and unformatted input are accepted.
+// alphanumeric), the state registrations (IE) of the 27 states, each after
+// the state's published rule, and the GTIN of goods. Formatted and unformatted input are accepted.
 namespace ValidadorDocumento {
 
 enum class Tipo { CPF, CNPJ, IE };
@@ -18,6 +18,15 @@ bool cnpj(const QString &documento);
 // `uf` is the two-letter abbreviation in capitals. In São Paulo a rural
 // producer's registration starts with "P".
 bool ie(const QString &documento, const QString &uf);
+
+// GTIN (EAN-8, UPC-A, EAN-13, GTIN-14): 8, 12, 13 or 14 digits whose last
+// digit is the modulo-10 check digit (weights 3 and 1 from the right).
+bool gtin(const QString &codigo);
+// Empty when the GTIN is valid, otherwise the reason in Portuguese.
+QString motivoGTIN(const QString &codigo);
+// Check digit of a GTIN body (the code without its last digit); -1 when the
+// body holds anything but digits.
+int digitoGTIN(const QString &corpo);
 
 // Check digit of a CNPJ body (12 or 13 characters, digits or capital letters).
 int digitoCNPJ(const QString &corpo);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "dfe/codes/ZIDeDFeConversao.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+class TGerador;
+
+// The authorisation protocol of one NF-e and the builder of the processed
+// document "nfeProc" (the signed NF-e followed by its "protNFe").
+//
+// Text mode: XmlNFe and XmlProt given. File mode: PathNFe plus either a
+// receipt-query answer (PathRetConsReciNFe), a situation-query answer
+// (PathRetConsSitNFe), or the protocol fields set by hand. Problems become
+// alerts in Gerador().ListaDeAlertas(); the result is Gerador().ArquivoFormatoXML().
+class TProcNFe
+{
+public:
+    TProcNFe();
+    ~TProcNFe();
+    // Copies carry the fields only; each object keeps its own generator.
+    TProcNFe(const TProcNFe &outro);
+    TProcNFe &operator=(const TProcNFe &outro);
+
+    // True when no alert was recorded.
+    bool GerarXml();
+    TGerador &Gerador() const { return *m_gerador; }
+
+    // Protocol fields.
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    QString chNFe;
+    QDateTime dhRecbto;
+    QString nProt;
+    QString digVal;
+    int cStat = 0;
+    QString xMotivo;
+    int cMsg = 0;
+    QString xMsg;
+
+    // Inputs.
+    QString Versao;
+    QString XmlNFe;
+    QString XmlProt;
+    QString PathNFe;
+    QString PathRetConsReciNFe;
+    QString PathRetConsSitNFe;
+
+private:
+    void CopiarCampos(const TProcNFe &outro);
+    QString ProtocoloDoRecibo(const QString &arquivo, int alertasAntes);
+    QString ProtocoloDaSituacao(const QString &arquivo) const;
+    QString ProtocoloManual() const;
+
+    std::unique_ptr<TGerador> m_gerador;
+};

@@ -1,0 +1,96 @@
+#include "platform/core/FusoHorario.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+class Fuso : public ::testing::Test
+{
+protected:
+    void SetUp() override { anterior = ConfiguracaoFusoHorario(); }
+    void TearDown() override { DefinirConfiguracaoFusoHorario(anterior); }
+    void modo(TModoDeteccao m, const QString &texto = QStringLiteral("-03:00"))
+    {
+        TTimeZoneConf c;
+        c.setModoDeteccao(m);
+        c.setTimeZoneStr(texto);
+        DefinirConfiguracaoFusoHorario(c);
+    }
+    TTimeZoneConf anterior;
+};
+
+const QDateTime kJulho(QDate(2024, 7, 10), QTime(14, 7, 9));
+const QDateTime kJaneiro(QDate(2025, 1, 10), QTime(14, 7, 9));
+
+} // namespace
+
+TEST_F(Fuso, OffsetPorUFSemHorarioDeVerao)
+{
+    modo(TModoDeteccao::tzPCN);
+    struct {
+        const char *uf;
+        const char *offset;
+    } casos[] = {
+        {"SP", "-03:00"}, {"PR", "-03:00"}, {"RS", "-03:00"}, {"DF", "-03:00"}, {"BA", "-03:00"}, {"PE", "-03:00"},
+        {"TO", "-03:00"}, {"AP", "-03:00"}, {"AM", "-04:00"}, {"MT", "-04:00"}, {"MS", "-04:00"}, {"RO", "-04:00"},
+        {"RR", "-04:00"}, {"AC", "-05:00"}, {"SV", "-03:00"}, {"", "-03:00"},
+    };
+    for (const auto &c : casos) {
+        // Summer and winter alike: no state keeps daylight saving time now.
+        EXPECT_EQ(GetUTC(QString::fromLatin1(c.uf), kJulho), QLatin1String(c.offset)) << c.uf;
+        EXPECT_EQ(GetUTC(QString::fromLatin1(c.uf), kJaneiro), QLatin1String(c.offset)) << c.uf;
+    }
+    EXPECT_EQ(GetUTC(QStringLiteral("am"), kJulho), QStringLiteral("-04:00"));
+}
+
+TEST_F(Fuso, DataAntigaUsaOffsetPadraoDaZona)
+{
+    modo(TModoDeteccao::tzPCN);
+    // Before standard time zones existed tzdata gives local mean time (-03:06:28).
+    EXPECT_EQ(GetUTC(QStringLiteral("SP"), QDateTime(QDate(1899, 12, 30), QTime(0, 0))), QStringLiteral("-03:00"));
+    EXPECT_EQ(GetUTC(QStringLiteral("SP"), QDateTime()), QStringLiteral("-03:00"));
+}
+
+TEST_F(Fuso, ModoManualUsaOTextoFixo)
+{
+    modo(TModoDeteccao::tzManual, QStringLiteral("-02:00"));
+    EXPECT_EQ(GetUTC(QStringLiteral("AC"), kJulho), QStringLiteral("-02:00"));
+    EXPECT_EQ(DateTimeWithTimeZone(kJulho, 12), QStringLiteral("2024-07-10T14:07:09-02:00"));
+}
+
+TEST_F(Fuso, ModoSistemaSegueOFusoDaMaquina)
+{
+    modo(TModoDeteccao::tzSistema);
+    const QDateTime local(kJulho.date(), kJulho.time(), QTimeZone::systemTimeZone());
+    EXPECT_EQ(GetUTC(QStringLiteral("AC"), kJulho), TextoOffsetUTC(local.offsetFromUtc()));
+}
+
+TEST_F(Fuso, TextoFixoInvalidoERecusado)
+{
+    TTimeZoneConf c;
+    for (const char *t : {"03:00", "-3:00", "-03:60", "-15:00", "abc", ""})
+        EXPECT_THROW(c.setTimeZoneStr(QString::fromLatin1(t)), std::invalid_argument) << t;
+    EXPECT_EQ(c.TimeZoneStr(), QStringLiteral("-03:00"));
+    c.setTimeZoneStr(QStringLiteral(" +05:30 "));
+    EXPECT_EQ(c.TimeZoneStr(), QStringLiteral("+05:30"));
+}
+
+TEST_F(Fuso, DataHoraComFusoPorCodigoDaUF)
+{
+    modo(TModoDeteccao::tzPCN);
+    EXPECT_EQ(DateTimeWithTimeZone(kJulho, 13), QStringLiteral("2024-07-10T14:07:09-04:00"));
+    EXPECT_EQ(DateTimeWithTimeZone(kJulho, 12), QStringLiteral("2024-07-10T14:07:09-05:00"));
+    EXPECT_EQ(DateTimeWithTimeZone(kJulho, 91), QStringLiteral("2024-07-10T14:07:09-03:00"));
+    EXPECT_EQ(DateTimeWithTimeZone(QDateTime(), 35), QStringLiteral("1899-12-30T00:00:00-03:00"));
+    EXPECT_EQ(DateTimeWithTimeZone(kJulho, 35).size(), 25);
+    EXPECT_EQ(CodigoUFparaUF(90), QStringLiteral("DF"));
+    EXPECT_EQ(CodigoUFparaUF(41), QStringLiteral("PR"));
+    EXPECT_EQ(CodigoUFparaUF(99), QString());
+    EXPECT_EQ(TextoOffsetUTC(-3 * 3600), QStringLiteral("-03:00"));
+    EXPECT_EQ(TextoOffsetUTC(0), QStringLiteral("+00:00"));
+    EXPECT_EQ(TextoOffsetUTC(5 * 3600 + 1800), QStringLiteral("+05:30"));
+}

@@ -1,8 +1,10 @@
 #include "app/QVConfig.h"
 
+#include "app/QVBase.h"
 #include "platform/core/IniFile.h"
 #include "platform/crypt/QVCrypt.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -19,6 +21,12 @@ QString &hostOnline()
 {
     static QString h;
     return h;
+}
+
+QString &senhaGerente()
+{
+    static QString s;
+    return s;
 }
 
 } // namespace
@@ -210,6 +218,48 @@ void TQVConfig::setTipoConexao(TTipoConexao v)
     }
     aplicaHostConexao();
     m_TipoConexao = v;
+}
+
+// --- What the database object reads ------------------------------------------
+
+QString TQVConfig::senhaBanco() const
+{
+    return QVCrypt::Decripta(m_SenhaBanco);
+}
+
+QString TQVConfig::SenhaInicialGerente()
+{
+    return senhaGerente();
+}
+
+void TQVConfig::setSenhaInicialGerente(const QString &senha)
+{
+    senhaGerente() = senha;
+}
+
+QString TQVConfig::senhaInicialGerente() const
+{
+    // The slow hash is made once per password and process. The default empty
+    // password is no secret, so a slow hash of it would protect nothing.
+    static QString senha, hash;
+    static bool feito = false;
+    if (!feito || senha != senhaGerente()) {
+        senha = senhaGerente();
+        hash = QVCrypt::HashSenha(senha, senha.isEmpty() ? 1000 : QVCrypt::IteracoesPadrao);
+        feito = true;
+    }
+    return hash;
+}
+
+QString TQVConfig::pastaPrograma() const
+{
+    return m_pasta.isEmpty() ? QDir::currentPath() : QDir(m_pasta).absolutePath();
+}
+
+void TQVConfig::encerraAplicacao()
+{
+    // Ends the event loop once control returns to it (nothing when none runs).
+    QCoreApplication::exit(1);
 }
 
 // --- Login state -----------------------------------------------------------------

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "app/QVBase.h"
+#include "database/ContextoBanco.h"
+#include "database/TipoConexao.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <stdexcept>
@@ -31,7 +33,10 @@ public:
 // nothing when it equals the held value, otherwise writes it to its store and only
 // then holds it, so a write that fails (it throws) leaves the held value unchanged.
 // There is no save-all and destroying the object writes nothing.
-class TQVConfig
+//
+// It is also what the database object reads its connection settings, the logged
+// user and the terminal from (ContextoBanco).
+class TQVConfig : public ContextoBanco
 {
 public:
     // Reads the machine-local settings of this class from "<pasta>/Config.ini"
@@ -39,7 +44,7 @@ public:
     // deleting the obsolete keys. Needs no database. Throws IniFile::Erro when the
     // file cannot be read or written.
     explicit TQVConfig(const QString &pasta = QString());
-    virtual ~TQVConfig();
+    ~TQVConfig() override;
     TQVConfig(const TQVConfig &) = delete;
     TQVConfig &operator=(const TQVConfig &) = delete;
 
@@ -100,7 +105,7 @@ public:
     // online backup, terminal number and backup folder, then points the database
     // connection at the server address.
     void setTipoConexao(TTipoConexao v);
-    bool ModoRede() const { return m_TipoConexao == tcRedeLocal || m_TipoConexao == tcLinuxOnline; }
+    bool ModoRede() const { return ehModoRede(m_TipoConexao); }
     QString LocalBanco() const { return m_LocalBanco; }
     void setLocalBanco(const QString &v);
     int PortaBanco() const { return m_PortaBanco; }
@@ -165,6 +170,26 @@ public:
     int CodUFEmissor() const { return GetCodUFEmissor(); }
     int GetCodUFEmissor() const;
 
+    // The manager's initial password, given to the seed user GERENTE of a new
+    // database (stored as its salted hash). There is no built-in password: the
+    // installer sets it; empty until then.
+    static QString SenhaInicialGerente();
+    static void setSenhaInicialGerente(const QString &senha);
+
+    // ContextoBanco: what the database object reads.
+    TTipoConexao tipoConexao() const override { return m_TipoConexao; }
+    QString localBanco() const override { return m_LocalBanco; }
+    QString ipServidorBanco() const override { return m_IP_Servidor_Banco; }
+    int portaBanco() const override { return m_PortaBanco; }
+    QString usuarioBanco() const override { return m_UsuarioBanco; }
+    QString senhaBanco() const override;          // deciphered; throws when it cannot be
+    QString senhaBancoArmazenada() const override { return m_SenhaBanco; }
+    int idUsuario() const override { return m_ID_Usuario; }
+    int nCaixa() const override { return m_NCaixa; }
+    QString senhaInicialGerente() const override;
+    QString pastaPrograma() const override;
+    void encerraAplicacao() override;
+
 protected:
     // Stored text forms of CONFIG.
     static QString BoolParaConfig(bool v) { return v ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
@@ -184,6 +209,9 @@ protected:
     }
     void gravaIniInt(const char *secao, const char *chave, int &atual, int novo);
     void gravaIniBool(const char *secao, const char *chave, bool &atual, bool novo);
+
+    // The company-wide keys of this class, in load order (without the warnings).
+    void carregaEmissor();
 
     // Problems met while loading (a value that does not convert); shown together
     // at the end of Carrega.

@@ -2,6 +2,7 @@
 // listing of the generic settings screen and the accounting-office look-ups.
 #include "app/QVConfig.h"
 
+#include "app/QVBase.h"
 #include "database/QVDB.h"
 #include "platform/core/IniFile.h"
 #include "platform/gui/Dialogos.h"
@@ -106,6 +107,12 @@ void TQVConfig::setCFOP_CST_Auto(bool v) { gravaConfigBool("CFOP_CST_AUTO", m_CF
 
 void TQVConfig::Carrega()
 {
+    carregaEmissor();
+    mostraAvisosCarga();
+}
+
+void TQVConfig::carregaEmissor()
+{
     // Present keys are held as stored (text untrimmed, integers by their digits);
     // absent keys get their default through the setter, which stores only a change.
     const auto texto = [this](const char *campo, QString &membro, void (TQVConfig::*setter)(const QString &)) {
@@ -115,10 +122,19 @@ void TQVConfig::Carrega()
             (this->*setter)(QString());
     };
     const auto inteiro = [this](const char *campo, int &membro, void (TQVConfig::*setter)(int)) {
-        if (ExisteConfig(QString::fromLatin1(campo)))
-            membro = TQVBase::SoNumerosInt(LeConfig(QString::fromLatin1(campo)));
-        else
+        if (!ExisteConfig(QString::fromLatin1(campo))) {
             (this->*setter)(0);
+            return;
+        }
+        // The digits of the text ("87.010-100" is 87010100); too many digits for an
+        // integer fall back to 0 for this key alone.
+        const QString v = LeConfig(QString::fromLatin1(campo));
+        try {
+            membro = TQVBase::SoNumerosInt(v);
+        } catch (const std::exception &) {
+            membro = 0;
+            avisoCarga(QStringLiteral("%1 = \"%2\" (usado 0)").arg(QString::fromLatin1(campo), v));
+        }
     };
     const auto logico = [this](const char *campo, bool &membro, void (TQVConfig::*setter)(bool), bool padrao) {
         if (ExisteConfig(QString::fromLatin1(campo)))
@@ -155,13 +171,13 @@ int TQVConfig::ListaConfigs(TMemDataset &Dados, const QString &Campo)
 {
     TDataModulo *dm = dataModulo();
     try {
-        dm->Query->fecha();
-        dm->Query->setSQL(QStringLiteral(
+        dm->Query().fecha();
+        dm->Query().setSQL(QStringLiteral(
             "SELECT c.CAMPO, c.VALOR, CAST('DB' AS VARCHAR(20)) AS LOCAL FROM CONFIG c ORDER BY c.CAMPO"));
-        dm->Query->abre();
-        Dados.copiaDe(*dm->Query);
+        dm->Query().abre();
+        Dados.copiaDe(dm->Query());
     } catch (const std::exception &e) {
-        dm->Transacao->rollback();
+        dm->Transacao().rollback();
         throw EQVConfig(QStringLiteral("Erro ao listar configurações\r") + QString::fromUtf8(e.what()));
     }
 
@@ -186,33 +202,33 @@ int TQVConfig::ListaConfigs(TMemDataset &Dados, const QString &Campo)
 
 int TQVConfig::ContaRegistros(TDataSet &Dados)
 {
-    return dataModulo()->ContaRegistros(Dados);
+    return TDataModulo::ContaRegistros(Dados);
 }
 
 void TQVConfig::ListaContabilidades(QComboBox *Lista)
 {
     TDataModulo *dm = dataModulo();
-    dm->Query->fecha();
-    dm->Query->setSQL(QStringLiteral("SELECT ID, NOME FROM CONTABILIDADES ORDER BY NOME"));
-    dm->Query->abre();
-    for (dm->Query->primeiro(); !dm->Query->eof(); dm->Query->proximo())
-        Lista->addItem(dm->Query->campo(QStringLiteral("NOME")).asString(),
-                       int(dm->Query->campo(QStringLiteral("ID")).asInt64()));
+    dm->Query().fecha();
+    dm->Query().setSQL(QStringLiteral("SELECT ID, NOME FROM CONTABILIDADES ORDER BY NOME"));
+    dm->Query().abre();
+    for (dm->Query().primeiro(); !dm->Query().eof(); dm->Query().proximo())
+        Lista->addItem(dm->Query().campo(QStringLiteral("NOME")).asString(),
+                       int(dm->Query().campo(QStringLiteral("ID")).asInt64()));
 }
 
 void TQVConfig::EmailDaContabilidade(int ID, QString &Email)
 {
     TDataModulo *dm = dataModulo();
-    dm->Query->fecha();
-    dm->Query->setSQL(QStringLiteral("SELECT EMAIL FROM CONTABILIDADES WHERE ID = :ID"));
-    dm->Query->setParam(QStringLiteral("ID"), ID);
-    dm->Query->abre();
-    Email = dm->Query->eof() ? QString() : dm->Query->campo(QStringLiteral("EMAIL")).asString();
+    dm->Query().fecha();
+    dm->Query().setSQL(QStringLiteral("SELECT EMAIL FROM CONTABILIDADES WHERE ID = :ID"));
+    dm->Query().setParam(QStringLiteral("ID"), ID);
+    dm->Query().abre();
+    Email = dm->Query().eof() ? QString() : dm->Query().campo(QStringLiteral("EMAIL")).asString();
 }
 
 void TQVConfig::aplicaHostConexao()
 {
     TDataModulo *dm = m_dataModulo ? m_dataModulo : DataModulo;
-    if (dm && dm->Conexao)
-        dm->Conexao->setHost(m_IP_Servidor_Banco);
+    if (dm)
+        dm->setHost(m_IP_Servidor_Banco);
 }

@@ -2,6 +2,7 @@
 // text files. The company-wide keys are in libConfigEmpresa.cpp.
 #include "app/libConfig.h"
 
+#include "app/QVBase.h"
 #include "platform/core/IniFile.h"
 
 #include <QFile>

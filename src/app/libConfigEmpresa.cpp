@@ -36,7 +36,8 @@ bool conflitoDeAtualizacao(const ErroBanco &e)
 
 void TConfig::Carrega()
 {
-    TQVConfig::Carrega();
+    // The base class's keys first; the warnings of both parts are shown together.
+    carregaEmissor();
     carregaEmpresa();
     mostraAvisosCarga();
     carregaArquivosTexto();
@@ -309,16 +310,16 @@ void TConfig::gravaNumero(Contador &c, int novo)
     try {
         // Written only over the value this object last saw, so a counter that
         // another terminal moved meanwhile is never rolled back.
-        dm->Query->fecha();
-        dm->Query->setSQL(QStringLiteral("UPDATE CONFIG SET VALOR = :NOVO WHERE CAMPO = :CAMPO AND VALOR = :VISTO"));
-        dm->Query->setParam(QStringLiteral("NOVO"), QString::number(novo));
-        dm->Query->setParam(QStringLiteral("CAMPO"), campo);
-        dm->Query->setParam(QStringLiteral("VISTO"), c.visto.trimmed());
-        dm->Query->executa();
-        afetadas = dm->Query->linhasAfetadas();
-        dm->Transacao->commit();
+        dm->Query().fecha();
+        dm->Query().setSQL(QStringLiteral("UPDATE CONFIG SET VALOR = :NOVO WHERE CAMPO = :CAMPO AND VALOR = :VISTO"));
+        dm->Query().setParam(QStringLiteral("NOVO"), QString::number(novo));
+        dm->Query().setParam(QStringLiteral("CAMPO"), campo);
+        dm->Query().setParam(QStringLiteral("VISTO"), c.visto.trimmed());
+        dm->Query().executa();
+        afetadas = dm->Query().linhasAfetadas();
+        dm->Transacao().commit();
     } catch (...) {
-        dm->Transacao->rollback();
+        dm->Transacao().rollback();
         throw;
     }
     if (afetadas == 0) {
@@ -347,13 +348,13 @@ int TConfig::reservaNumero(Contador &c, bool confirma)
         try {
             // One statement takes the number and advances the counter; the row stays
             // locked until the commit, so no other terminal can take the same number.
-            dm->Query->fecha();
-            dm->Query->setSQL(QStringLiteral(
+            dm->Query().fecha();
+            dm->Query().setSQL(QStringLiteral(
                 "UPDATE CONFIG SET VALOR = CAST(CAST(VALOR AS INTEGER) + 1 AS VARCHAR(128)) "
                 "WHERE CAMPO = :CAMPO RETURNING OLD.VALOR AS ANTERIOR, NEW.VALOR AS PROXIMO"));
-            dm->Query->setParam(QStringLiteral("CAMPO"), campo);
-            dm->Query->executa();
-            if (dm->Query->vazio() || dm->Query->campo(QStringLiteral("ANTERIOR")).ehNulo()) {
+            dm->Query().setParam(QStringLiteral("CAMPO"), campo);
+            dm->Query().executa();
+            if (dm->Query().vazio() || dm->Query().campo(QStringLiteral("ANTERIOR")).ehNulo()) {
                 if (criado)
                     throw EQVConfig(QStringLiteral("O contador %1 não existe no banco.").arg(campo));
                 // No counter row yet: store the held number and take it.
@@ -361,25 +362,25 @@ int TConfig::reservaNumero(Contador &c, bool confirma)
                 criado = true;
                 continue;
             }
-            const QString anterior = dm->Query->campo(QStringLiteral("ANTERIOR")).asString().trimmed();
-            const QString proximo = dm->Query->campo(QStringLiteral("PROXIMO")).asString().trimmed();
+            const QString anterior = dm->Query().campo(QStringLiteral("ANTERIOR")).asString().trimmed();
+            const QString proximo = dm->Query().campo(QStringLiteral("PROXIMO")).asString().trimmed();
             int numero = 0, seguinte = 0;
             if (!inteiroEstrito(anterior, numero) || !inteiroEstrito(proximo, seguinte))
                 throw EQVConfig(QStringLiteral("O número atual de %1 gravado no banco (\"%2\") não é um número válido.")
                                     .arg(campo, anterior));
             if (confirma)
-                dm->Transacao->commit();
+                dm->Transacao().commit();
             c.atual = seguinte;
             c.visto = proximo;
             return numero;
         } catch (const ErroBanco &e) {
-            dm->Transacao->rollback();
+            dm->Transacao().rollback();
             if (conflitoDeAtualizacao(e) && tentativa < 10)
                 continue;
             throw EQVConfig(QStringLiteral("Não foi possível reservar o próximo número de %1!\r%2")
                                 .arg(campo, e.mensagem()));
         } catch (...) {
-            dm->Transacao->rollback();
+            dm->Transacao().rollback();
             throw;
         }
     }

@@ -21,12 +21,11 @@ void escreveArquivo(const QString &caminho, const QByteArray &conteudo);
 // The key file of the crypt stand-in goes into the test's folder.
 void usaPastaChave(const QString &pasta);
 
-// A new embedded database (base tables included) in `pasta`, reached with the
-// connection settings of `config`, which is pointed at it.
-std::unique_ptr<TDataModulo> criaBanco(TConfig &config, const QString &pasta);
-// A second attachment to the same database file, as another terminal would have.
-std::unique_ptr<TDataModulo> abreBanco(TConfig &config, const QString &arquivo);
-QString arquivoBanco(const QString &pasta);
+// The database object of `config`, built from its settings, on a database file
+// that does not exist yet (created with the base tables); `config` uses it.
+std::unique_ptr<TDataModulo> criaBanco(TConfig &config);
+// The same on an existing database: another terminal's attachment.
+std::unique_ptr<TDataModulo> abreBanco(TConfig &config);
 
 // Direct access to CONFIG rows, bypassing the settings object.
 QString valorConfig(TDataModulo &dm, const QString &campo, bool *existe = nullptr);

@@ -71,6 +71,7 @@ TEST_F(ConfigBancoTest, CertificatePasswordAndCscAreStoredEncipheredAndListedOnl
     TConfig outro(pasta.path());
     outro.setDataModulo(dm.get());
     outro.Carrega();
+    EXPECT_EQ(outro.NF_ID_CSC(), "000001");
     EXPECT_EQ(outro.NF_CSC(), "CSC-SEGREDO-123");
     EXPECT_EQ(outro.NF_Senha_Cert(), "minha senha");
 }

@@ -4,6 +4,7 @@
 
 #include "database/QVDB.h"
 #include "platform/sql/FbConexao.h"
+#include "platform/sql/FbQuery.h"
 
 #include <QSet>
 
@@ -41,15 +42,21 @@ class DoisTerminais : public ::testing::Test
 protected:
     void abre(int modo)
     {
-        ASSERT_TRUE(pastaA.isValid() && pastaB.isValid());
+        ASSERT_TRUE(pastaA.isValid() && pastaB.isValid() && pastaBanco.isValid());
         usaPastaChave(pastaA.path());
-        const QByteArray tipo = "TIPO CONEXAO=" + QByteArray::number(modo) + "\n";
-        escreveArquivo(QDir(pastaA.path()).filePath("Config.ini"), "[CONFIGS]\n" + tipo + "CAIXA=1\n");
-        escreveArquivo(QDir(pastaB.path()).filePath("Config.ini"), "[CONFIGS]\n" + tipo + "CAIXA=2\n");
+        // The shared database, created once as a single machine would.
+        {
+            TConfig criador(pastaBanco.path());
+            auto dm = criaBanco(criador);
+        }
+        const QByteArray comum = "TIPO CONEXAO=" + QByteArray::number(modo) + "\nLOCAL BANCO="
+                                 + pastaBanco.filePath("db.fdb").toUtf8() + "\n";
+        escreveArquivo(QDir(pastaA.path()).filePath("Config.ini"), "[CONFIGS]\n" + comum + "CAIXA=1\n");
+        escreveArquivo(QDir(pastaB.path()).filePath("Config.ini"), "[CONFIGS]\n" + comum + "CAIXA=2\n");
         a = std::make_unique<TConfig>(pastaA.path());
-        dmA = criaBanco(*a, pastaA.path());
+        dmA = abreBanco(*a);
         b = std::make_unique<TConfig>(pastaB.path());
-        dmB = abreBanco(*b, arquivoBanco(pastaA.path()));
+        dmB = abreBanco(*b);
         a->Carrega();
         b->Carrega();
     }
@@ -62,7 +69,7 @@ protected:
         dmB.reset();
     }
 
-    QTemporaryDir pastaA, pastaB;
+    QTemporaryDir pastaA, pastaB, pastaBanco;
     std::unique_ptr<TConfig> a, b;
     std::unique_ptr<TDataModulo> dmA, dmB;
 };
@@ -170,7 +177,7 @@ TEST_F(DoisTerminais, AnUncommittedReservationMakesTheOtherTerminalWait)
     std::thread tb([&] { deB = b->ReservaNumeroNotaFiscal55(true); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(deB.load(), 0); // still waiting for A
-    dmA->Transacao->commit();
+    dmA->Transacao().commit();
     tb.join();
     EXPECT_EQ(deB.load(), 2);
 }
@@ -179,7 +186,7 @@ TEST_F(DoisTerminais, ARolledBackReservationGivesTheNumberBack)
 {
     abre(tcRedeLocal);
     EXPECT_EQ(a->ReservaNumeroCTE(false), 1);
-    dmA->Transacao->rollback();
+    dmA->Transacao().rollback();
     EXPECT_EQ(b->ReservaNumeroCTE(true), 1);
 }
 

@@ -280,11 +280,11 @@ private:
         m_ComandosFimTemp;
 
     // CONFIG
-    mutable Contador m_NumeroNotaFiscal55{"NF_NUMERO_55"};
-    mutable Contador m_NumeroNotaFiscal65{"NF_NUMERO_65"};
-    mutable Contador m_NumeroCTE{"CTE_NUMERO"};
-    mutable Contador m_NumeroCTEOS{"CTEOS_NUMERO"};
-    mutable Contador m_NumeroMDF{"MDF_NUMERO"};
+    mutable Contador m_NumeroNotaFiscal55{"NF_NUMERO_55", 0, {}};
+    mutable Contador m_NumeroNotaFiscal65{"NF_NUMERO_65", 0, {}};
+    mutable Contador m_NumeroCTE{"CTE_NUMERO", 0, {}};
+    mutable Contador m_NumeroCTEOS{"CTEOS_NUMERO", 0, {}};
+    mutable Contador m_NumeroMDF{"MDF_NUMERO", 0, {}};
     int m_SerieNotaFiscal55 = 0, m_SerieNotaFiscal65 = 0, m_SerieMDF = 0, m_SerieCTE = 0,
         m_SerieCTEOS = 0;
     bool m_AtivaNFE55 = false, m_AtivaNFC65 = false, m_AtivaCTE57 = false, m_AtivaMDF58 = false,

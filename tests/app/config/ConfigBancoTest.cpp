@@ -3,6 +3,7 @@
 
 #include "database/QVDB.h"
 #include "platform/crypt/QVCrypt.h"
+#include "platform/sql/FbConexao.h"
 #include "platform/sql/MemDataset.h"
 #include "testutil/RoteiroDialogos.h"
 
@@ -198,28 +199,42 @@ TEST_F(ConfigBancoTest, CompanySettersFollowTheSetterRule)
 TEST_F(ConfigBancoTest, ConnectionModeAppliesItsDefaultsThroughTheSetters)
 {
     carrega();
-    config->setTipoConexao(tcWindowsLocalInstalado);
-    EXPECT_EQ(config->IP_Servidor_Banco(), "localhost");
-    EXPECT_TRUE(config->BackupOnLine());
-    EXPECT_EQ(config->NCaixa(), 1);
-
     config->setTipoConexao(tcRedeLocal);
     EXPECT_EQ(config->TipoConexao(), tcRedeLocal);
     EXPECT_EQ(config->NCaixa(), 2); // terminal 1 becomes 2
     EXPECT_FALSE(config->BackupOnLine());
     EXPECT_EQ(valorConfig(*dm, "BACKUP_ONLINE"), "FALSE");
-    EXPECT_EQ(config->IP_Servidor_Banco(), "localhost");
-    IniFile f(ini());
-    EXPECT_EQ(f.ReadString("CONFIGS", "TIPO CONEXAO", ""), "2");
-    EXPECT_EQ(f.ReadString("CONFIGS", "CAIXA", ""), "2");
+    EXPECT_TRUE(config->IP_Servidor_Banco().isEmpty());
+    {
+        IniFile f(ini());
+        EXPECT_EQ(f.ReadString("CONFIGS", "TIPO CONEXAO", ""), "2");
+        EXPECT_EQ(f.ReadString("CONFIGS", "CAIXA", ""), "2");
+    }
 
     config->setTipoConexao(tcWindowsLocalEmbarcado);
-    EXPECT_TRUE(config->IP_Servidor_Banco().isEmpty());
     EXPECT_EQ(config->NCaixa(), 1);
+    EXPECT_TRUE(config->BackupOnLine());
+    EXPECT_EQ(valorConfig(*dm, "BACKUP_ONLINE"), "TRUE");
 
     config->setNCaixa(3);
     config->setTipoConexao(tcRedeLocal);
     EXPECT_EQ(config->NCaixa(), 3); // other terminals keep their number
+
+    // The connection follows the server address, from its next connection on.
+    config->setTipoConexao(tcWindowsLocalInstalado);
+    EXPECT_EQ(config->IP_Servidor_Banco(), "localhost");
+    EXPECT_TRUE(config->BackupOnLine());
+    EXPECT_EQ(config->NCaixa(), 1);
+    EXPECT_EQ(dm->Conexao().host(), "localhost");
+    EXPECT_EQ(IniFile(ini()).ReadString("CONFIGS", "TIPO CONEXAO", ""), "1");
+}
+
+TEST_F(ConfigBancoTest, HostedModeTakesTheConfiguredHostAndDropsTheBackupFolder)
+{
+    carrega();
+    config->setTipoConexao(tcLinuxOnline); // no hosted server configured: address kept
+    EXPECT_TRUE(config->IP_Servidor_Banco().isEmpty());
+    config->setTipoConexao(tcRedeLocal);
 
     TQVConfig::setHostBancoOnline("banco.exemplo.test");
     config->setTipoConexao(tcLinuxOnline);
@@ -227,6 +242,8 @@ TEST_F(ConfigBancoTest, ConnectionModeAppliesItsDefaultsThroughTheSetters)
     EXPECT_EQ(config->IP_Servidor_Banco(), "banco.exemplo.test");
     EXPECT_TRUE(config->LocalBackup().isEmpty());
     EXPECT_FALSE(config->BackupOnLine());
+    EXPECT_EQ(dm->Conexao().host(), "banco.exemplo.test");
+    EXPECT_TRUE(conteudoIni().contains("LOCAL BACKUP=\n"));
 }
 
 TEST_F(ConfigBancoTest, SettingTheSameModeChangesNothing)
@@ -237,6 +254,7 @@ TEST_F(ConfigBancoTest, SettingTheSameModeChangesNothing)
     config->setTipoConexao(tcWindowsLocalEmbarcado);
     EXPECT_FALSE(QFile::exists(ini()));
     EXPECT_EQ(config->IP_Servidor_Banco(), "servidor");
+    EXPECT_TRUE(dm->Conexao().host().isEmpty()); // not even the connection's host
 }
 
 TEST_F(ConfigBancoTest, ListingHasDatabaseRowsThenBothSectionsAndPositionsOnTheKey)

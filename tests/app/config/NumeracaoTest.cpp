@@ -3,8 +3,12 @@
 #include "AmbienteConfig.h"
 
 #include "database/QVDB.h"
+#include "peers/firebird/ServidorFirebird.h"
+#include "platform/crypt/QVCrypt.h"
 #include "platform/sql/FbConexao.h"
 #include "platform/sql/FbQuery.h"
+
+#include "testutil/RoteiroDialogos.h"
 
 #include <QSet>
 
@@ -214,6 +218,57 @@ TEST_F(DoisTerminais, LocalModeNumbersFollowTheSetterAndTheReservations)
     EXPECT_EQ(valorConfig(*dmA, "NF_NUMERO_55"), "251");
     a->setNumeroNotaFiscal55(251); // unchanged: nothing written
     EXPECT_EQ(a->SerieNotaFiscal55(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Two terminals in the network mode reaching a Firebird server of their own on
+// 127.0.0.1 with the enciphered password of their Config.ini.
+TEST(NumeracaoServidor, TerminalsOnAServerShareOneCounter)
+{
+    FirebirdTeste::isolaTravas();
+    ServidorFirebird servidor;
+    ASSERT_TRUE(servidor.iniciado()) << servidor.erro().toStdString();
+    QTemporaryDir pastaA, pastaB;
+    usaPastaChave(pastaA.path());
+    const QString banco = servidor.pastaDados() + QStringLiteral("/rede.fdb");
+    const QByteArray comum = "TIPO CONEXAO=2\nIP SERVIDOR BANCO=127.0.0.1\nPORTA BANCO="
+                             + QByteArray::number(servidor.porta()) + "\nUSUARIO BANCO=" + servidor.usuario().toUtf8()
+                             + "\nSENHA BANCO=" + QVCrypt::Encripta(servidor.senha()).toUtf8()
+                             + "\nLOCAL BANCO=" + banco.toUtf8() + "\n";
+    escreveArquivo(QDir(pastaA.path()).filePath("Config.ini"), "[CONFIGS]\n" + comum + "CAIXA=2\n");
+    escreveArquivo(QDir(pastaB.path()).filePath("Config.ini"), "[CONFIGS]\n" + comum + "CAIXA=3\n");
+
+    TConfig a(pastaA.path()), b(pastaB.path());
+    std::unique_ptr<TDataModulo> dmA, dmB;
+    {
+        // The network modes create nothing by themselves: the server's database is
+        // prepared first, through A's own connection settings.
+        RoteiroDialogos roteiro;
+        roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível acessar o banco de dados em"));
+        dmA = abreBanco(a);
+        dmA->Conexao().criaBanco();
+        dmA->CriaTabelasBase();
+    }
+    dmB = abreBanco(b);
+    a.Carrega();
+    b.Carrega();
+    EXPECT_EQ(dmA->Conexao().host(), "127.0.0.1");
+
+    QList<int> emitidos;
+    for (int i = 0; i < 5; ++i) {
+        emitidos << a.ReservaNumeroNotaFiscal55();
+        emitidos << b.ReservaNumeroNotaFiscal55();
+    }
+    EXPECT_EQ(emitidos, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(a.NumeroNotaFiscal55(), 11);
+    EXPECT_EQ(b.NumeroNotaFiscal55(), 11);
+    b.setNumeroNotaFiscal55(500);
+    EXPECT_EQ(a.NumeroNotaFiscal55(), 500);
+    dmA.reset();
+    dmB.reset();
 }
 
 } // namespace

@@ -1,0 +1,393 @@
+// TConfig: the company-wide keys of CONFIG, their load and the document counters.
+#include "app/libConfig.h"
+
+#include "database/QVDB.h"
+#include "platform/crypt/QVCrypt.h"
+#include "platform/sql/ErroBanco.h"
+#include "platform/sql/FbConexao.h"
+#include "platform/sql/FbQuery.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+// A whole number in decimal, optional sign and surrounding blanks.
+bool inteiroEstrito(const QString &texto, int &valor)
+{
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok, 10);
+    if (ok)
+        valor = n;
+    return ok;
+}
+
+// Engine errors after which the same statement, run again, sees the other
+// transaction's committed row: update conflicts and deadlocks.
+bool conflitoDeAtualizacao(const ErroBanco &e)
+{
+    constexpr long isc_deadlock = 335544336L;
+    constexpr long isc_update_conflict = 335544451L;
+    return e.codigo() == isc_deadlock || e.codigo() == isc_update_conflict;
+}
+
+} // namespace
+
+void TConfig::Carrega()
+{
+    // The base class's keys first; the warnings of both parts are shown together.
+    carregaEmissor();
+    carregaEmpresa();
+    mostraAvisosCarga();
+    carregaArquivosTexto();
+}
+
+QString TConfig::MoedaParaConfig(Currency v)
+{
+    QString t = v.toPlain(4); // "1234.5000"
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    return t.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+void TConfig::carregaEmpresa()
+{
+    // Each key is read and converted on its own: a value that does not convert
+    // keeps that key at its default (with a warning) and the load goes on. Absent
+    // keys get their default through the setter, which stores only a change.
+    const auto existe = [this](const char *campo) { return ExisteConfig(QString::fromLatin1(campo)); };
+    const auto le = [this](const char *campo) { return LeConfig(QString::fromLatin1(campo)); };
+    const auto invalido = [this](const char *campo, const QString &valor, const QString &padrao) {
+        avisoCarga(QStringLiteral("%1 = \"%2\" (usado %3)").arg(QString::fromLatin1(campo), valor, padrao));
+    };
+
+    const auto texto = [&](const char *campo, QString &membro, void (TConfig::*setter)(const QString &),
+                           const QString &padrao) {
+        if (existe(campo))
+            membro = le(campo);
+        else
+            (this->*setter)(padrao);
+    };
+    const auto segredo = [&](const char *campo, QString &membro, void (TConfig::*setter)(const QString &),
+                             const QString &padrao) {
+        if (!existe(campo)) {
+            (this->*setter)(padrao);
+            return;
+        }
+        const QString guardado = le(campo);
+        if (guardado.isEmpty()) {
+            membro = QString();
+            return;
+        }
+        try {
+            membro = QVCrypt::Decripta(guardado);
+        } catch (const std::exception &) {
+            // Stored before it was enciphered (or typed in clear elsewhere): use it
+            // as it is and store it enciphered. A text shaped like a ciphertext may
+            // come from another installation's key and is left untouched.
+            membro = guardado;
+            static const QRegularExpression cifra(QStringLiteral("^[A-Za-z0-9_-]{22,}$"));
+            if (!cifra.match(guardado).hasMatch()) {
+                try {
+                    GravaConfig(QString::fromLatin1(campo), QVCrypt::Encripta(guardado));
+                } catch (const std::exception &e) {
+                    avisoCarga(QStringLiteral("%1: %2").arg(QString::fromLatin1(campo), QString::fromUtf8(e.what())));
+                }
+            }
+        }
+    };
+    const auto inteiro = [&](const char *campo, int &membro, void (TConfig::*setter)(int), int padrao) {
+        if (!existe(campo)) {
+            (this->*setter)(padrao);
+            return;
+        }
+        const QString v = le(campo);
+        if (!inteiroEstrito(v, membro)) {
+            membro = padrao;
+            invalido(campo, v, QString::number(padrao));
+        }
+    };
+    const auto numero = [&](Contador &c, void (TConfig::*setter)(int)) {
+        if (!existe(c.campo)) {
+            (this->*setter)(1);
+            return;
+        }
+        c.visto = le(c.campo);
+        if (!inteiroEstrito(c.visto, c.atual)) {
+            // Issuing stays blocked: a reservation reads the stored counter itself
+            // and refuses a counter that is not a number.
+            c.atual = 1;
+            invalido(c.campo, c.visto, QStringLiteral("1"));
+        }
+    };
+    const auto moeda = [&](const char *campo, Currency &membro, void (TConfig::*setter)(Currency), Currency padrao) {
+        if (!existe(campo)) {
+            (this->*setter)(padrao);
+            return;
+        }
+        const QString v = le(campo);
+        bool ok = false;
+        const Currency c = Currency::parse(v, &ok);
+        membro = ok ? c : padrao;
+        if (!ok)
+            invalido(campo, v, MoedaParaConfig(padrao));
+    };
+    const auto logico = [&](const char *campo, bool &membro, void (TConfig::*setter)(bool), bool padrao) {
+        if (existe(campo))
+            membro = ConfigParaBool(le(campo));
+        else
+            (this->*setter)(padrao);
+    };
+
+    segredo("NF_CERT_SENHA", m_NF_Senha_Cert, &TConfig::setNF_Senha_Cert, QStringLiteral("7395"));
+    segredo("NF_CSC", m_NF_CSC, &TConfig::setNF_CSC, QString());
+    texto("NF_ID_CSC", m_NF_ID_CSC, &TConfig::setNF_ID_CSC, QStringLiteral("000001"));
+    texto("CERT_SERIAL_WINDOWS", m_Cert_Serial_Windows, &TConfig::setCert_Serial_Windows, QString());
+    texto("EMAIL_CONTABILIDADE", m_EmailContabilidade, &TConfig::setEmailContabilidade, QString());
+    texto("MENSAGEM_CARNE", m_MensagemCarne, &TConfig::setMensagemCarne,
+          QStringLiteral("Compras com mais de 30 dias estarão sujeitas a cobranças e restrições."));
+    texto("ULTIMO_NSU", m_UltimoNSU, &TConfig::setUltimoNSU, QStringLiteral("0"));
+    texto("MAX_NSU", m_MaxNSU, &TConfig::setMaxNSU, QStringLiteral("0"));
+    texto("CPROD_PIZZA", m_CProdPizza, &TConfig::setCProdPizza, QStringLiteral("0"));
+    texto("ROTA_CATALOGO", m_RotaCatalogo, &TConfig::setRotaCatalogo, QString());
+    moeda("JUROS", m_Juros, &TConfig::setJuros, Currency(0));
+    moeda("MULTA", m_Multa, &TConfig::setMulta, Currency(0));
+    moeda("MARGEM_LUCRO", m_MargemLucro, &TConfig::setMargemLucro, Currency(30));
+    moeda("VALOR_TRANSP_UND_CTE", m_ValorTranspUndCTE, &TConfig::setValorTranspUndCTE, Currency(0));
+    numero(m_NumeroNotaFiscal55, &TConfig::setNumeroNotaFiscal55);
+    inteiro("NF_SERIE_55", m_SerieNotaFiscal55, &TConfig::setSerieNotaFiscal55, 1);
+    numero(m_NumeroNotaFiscal65, &TConfig::setNumeroNotaFiscal65);
+    inteiro("NF_SERIE_65", m_SerieNotaFiscal65, &TConfig::setSerieNotaFiscal65, 1);
+    inteiro("MDF_SERIE", m_SerieMDF, &TConfig::setSerieMDF, 1);
+    numero(m_NumeroMDF, &TConfig::setNumeroMDF);
+    inteiro("PROD_FILTRO_ESTOQUE", m_ProdFiltroEstoque, &TConfig::setProdFiltroEstoque, 0);
+    inteiro("PROD_FILTRO_GRUPO", m_ProdFiltroGrupo, &TConfig::setProdFiltroGrupo, 0);
+    inteiro("PROD_FILTRO_ORD_ASC_DESC", m_ProdFiltroOrdAscDesc, &TConfig::setProdFiltroOrdAscDesc, 0);
+    inteiro("PROD_FILTRO_ORD_CAMPO", m_ProdFiltroOrdCampo, &TConfig::setProdFiltroOrdCampo, 0);
+    inteiro("CTE_SERIE", m_SerieCTE, &TConfig::setSerieCTE, 1);
+    inteiro("CTEOS_SERIE", m_SerieCTEOS, &TConfig::setSerieCTEOS, 1);
+    numero(m_NumeroCTE, &TConfig::setNumeroCTE);
+    numero(m_NumeroCTEOS, &TConfig::setNumeroCTEOS);
+    inteiro("MODELO_ETIQUETA", m_ModeloEtiqueta, &TConfig::setModeloEtiqueta, 0);
+    inteiro("NF_SERVIDOR_OFFLINE", m_NFServidorOffLine, &TConfig::setNFServidorOffLine, 0);
+    inteiro("ID_CONTABILIDADE", m_ID_Contabilidade, &TConfig::setID_Contabilidade, 5);
+    logico("AVISAR_ESTOQUE_NEGATIVO", m_AvisarEstoqueNegativo, &TConfig::setAvisarEstoqueNegativo, false);
+    logico("COBRAR_ACRESCIMO", m_CobrarAcrescimo, &TConfig::setCobrarAcrescimo, false);
+    logico("NF_CONTIGENCIA", m_NF_Contigencia, &TConfig::setNF_Contigencia, false);
+    logico("NF_CERT_A1", m_NF_CertA1, &TConfig::setNF_CertA1, true);
+    logico("NF_AMBIENTE_PRODUCAO", m_NF_AmbienteProducao, &TConfig::setNF_AmbienteProducao, false);
+    logico("CUPOM_IMPRIME_RECEBIMENTO", m_ImprimeRecebimento, &TConfig::setImprimeRecebimento, true);
+    logico("GERA_ETIQUETA_AUTO", m_GeraEtiquetaAuto, &TConfig::setGeraEtiquetaAuto, false);
+    logico("PEGAR_TRIB_POR_NCM_CEST_NF_ITENS", m_PegarTribPorNCM_CEST_NF_Itens,
+           &TConfig::setPegarTribPorNCM_CEST_NF_Itens, true);
+    logico("PEGA_ULTIMO_NCM_NF_ITENS", m_PegaUltimoNCM_NF_Itens, &TConfig::setPegaUltimoNCM_NF_Itens, false);
+    logico("IMPRIME_ENDERECO_CLIENTE_VENDA", m_ImprimeEnderecoClienteVenda,
+           &TConfig::setImprimeEnderecoClienteVenda, false);
+    logico("FILTRA_DESPESAS_DIA_ATUAL", m_FiltraDespesasDiaAtual, &TConfig::setFiltraDespesasDiaAtual, false);
+    logico("MOSTRAR_MESAS", m_MostrarMesas, &TConfig::setMostrarMesas, false);
+    logico("BLOQUEAR_VENDAS_30_DIAS_ATRAZO", m_BloquearVendas30DiasAtrazo,
+           &TConfig::setBloquearVendas30DiasAtrazo, true);
+    logico("RESERVAR_4_DIGITOS_BALANCA", m_Reservar4DigitosBalanca, &TConfig::setReservar4DigitosBalanca, true);
+    logico("ATIVA NFE 55", m_AtivaNFE55, &TConfig::setAtivaNFE55, false);
+    logico("ATIVA NFC 65", m_AtivaNFC65, &TConfig::setAtivaNFC65, false);
+    logico("ATIVA CTE 57", m_AtivaCTE57, &TConfig::setAtivaCTE57, false);
+    logico("ATIVA MDF 58", m_AtivaMDF58, &TConfig::setAtivaMDF58, false);
+    logico("ATIVA CTEOS 67", m_AtivaCTEOS67, &TConfig::setAtivaCTEOS67, false);
+    logico("MANTER_PADRAO_EMISSAO_65", m_ManterPadraoEmissao65, &TConfig::setManterPadraoEmissao65, false);
+    logico("MANTER_PADRAO_SEM_EMISSAO", m_ManterPadraoSemEmissao, &TConfig::setManterPadraoSemEmissao, false);
+    logico("MENSAGEM_CUPOM_RECONHECE_DIVIDA", m_ExibeMensagemDeclaracaoDividaCupomVendaPrazo,
+           &TConfig::setExibeMensagemDeclaracaoDividaCupomVendaPrazo, false);
+}
+
+// --- Setters ---------------------------------------------------------------------
+
+void TConfig::gravaConfigMoeda(const char *campo, Currency &atual, Currency novo)
+{
+    if (novo == atual)
+        return;
+    GravaConfig(QString::fromLatin1(campo), MoedaParaConfig(novo));
+    atual = novo;
+}
+
+void TConfig::gravaConfigSegredo(const char *campo, QString &atual, const QString &novo)
+{
+    if (novo == atual)
+        return;
+    GravaConfig(QString::fromLatin1(campo), novo.isEmpty() ? QString() : QVCrypt::Encripta(novo));
+    atual = novo;
+}
+
+void TConfig::setNF_Senha_Cert(const QString &v) { gravaConfigSegredo("NF_CERT_SENHA", m_NF_Senha_Cert, v); }
+void TConfig::setNF_CSC(const QString &v) { gravaConfigSegredo("NF_CSC", m_NF_CSC, v); }
+void TConfig::setNF_ID_CSC(const QString &v) { gravaConfigTexto("NF_ID_CSC", m_NF_ID_CSC, v); }
+void TConfig::setCert_Serial_Windows(const QString &v) { gravaConfigTexto("CERT_SERIAL_WINDOWS", m_Cert_Serial_Windows, v); }
+void TConfig::setEmailContabilidade(const QString &v) { gravaConfigTexto("EMAIL_CONTABILIDADE", m_EmailContabilidade, v); }
+void TConfig::setMensagemCarne(const QString &v) { gravaConfigTexto("MENSAGEM_CARNE", m_MensagemCarne, v); }
+void TConfig::setUltimoNSU(const QString &v) { gravaConfigTexto("ULTIMO_NSU", m_UltimoNSU, v); }
+void TConfig::setMaxNSU(const QString &v) { gravaConfigTexto("MAX_NSU", m_MaxNSU, v); }
+void TConfig::setCProdPizza(const QString &v) { gravaConfigTexto("CPROD_PIZZA", m_CProdPizza, v); }
+void TConfig::setRotaCatalogo(const QString &v) { gravaConfigTexto("ROTA_CATALOGO", m_RotaCatalogo, v); }
+void TConfig::setJuros(Currency v) { gravaConfigMoeda("JUROS", m_Juros, v); }
+void TConfig::setMulta(Currency v) { gravaConfigMoeda("MULTA", m_Multa, v); }
+void TConfig::setMargemLucro(Currency v) { gravaConfigMoeda("MARGEM_LUCRO", m_MargemLucro, v); }
+void TConfig::setValorTranspUndCTE(Currency v) { gravaConfigMoeda("VALOR_TRANSP_UND_CTE", m_ValorTranspUndCTE, v); }
+void TConfig::setSerieNotaFiscal55(int v) { gravaConfigInt("NF_SERIE_55", m_SerieNotaFiscal55, v); }
+void TConfig::setSerieNotaFiscal65(int v) { gravaConfigInt("NF_SERIE_65", m_SerieNotaFiscal65, v); }
+void TConfig::setSerieMDF(int v) { gravaConfigInt("MDF_SERIE", m_SerieMDF, v); }
+void TConfig::setSerieCTE(int v) { gravaConfigInt("CTE_SERIE", m_SerieCTE, v); }
+void TConfig::setSerieCTEOS(int v) { gravaConfigInt("CTEOS_SERIE", m_SerieCTEOS, v); }
+void TConfig::setProdFiltroEstoque(int v) { gravaConfigInt("PROD_FILTRO_ESTOQUE", m_ProdFiltroEstoque, v); }
+void TConfig::setProdFiltroGrupo(int v) { gravaConfigInt("PROD_FILTRO_GRUPO", m_ProdFiltroGrupo, v); }
+void TConfig::setProdFiltroOrdAscDesc(int v) { gravaConfigInt("PROD_FILTRO_ORD_ASC_DESC", m_ProdFiltroOrdAscDesc, v); }
+void TConfig::setProdFiltroOrdCampo(int v) { gravaConfigInt("PROD_FILTRO_ORD_CAMPO", m_ProdFiltroOrdCampo, v); }
+void TConfig::setModeloEtiqueta(int v) { gravaConfigInt("MODELO_ETIQUETA", m_ModeloEtiqueta, v); }
+void TConfig::setNFServidorOffLine(int v) { gravaConfigInt("NF_SERVIDOR_OFFLINE", m_NFServidorOffLine, v); }
+void TConfig::setID_Contabilidade(int v) { gravaConfigInt("ID_CONTABILIDADE", m_ID_Contabilidade, v); }
+void TConfig::setAvisarEstoqueNegativo(bool v) { gravaConfigBool("AVISAR_ESTOQUE_NEGATIVO", m_AvisarEstoqueNegativo, v); }
+void TConfig::setCobrarAcrescimo(bool v) { gravaConfigBool("COBRAR_ACRESCIMO", m_CobrarAcrescimo, v); }
+void TConfig::setNF_Contigencia(bool v) { gravaConfigBool("NF_CONTIGENCIA", m_NF_Contigencia, v); }
+void TConfig::setNF_CertA1(bool v) { gravaConfigBool("NF_CERT_A1", m_NF_CertA1, v); }
+void TConfig::setNF_AmbienteProducao(bool v) { gravaConfigBool("NF_AMBIENTE_PRODUCAO", m_NF_AmbienteProducao, v); }
+void TConfig::setImprimeRecebimento(bool v) { gravaConfigBool("CUPOM_IMPRIME_RECEBIMENTO", m_ImprimeRecebimento, v); }
+void TConfig::setGeraEtiquetaAuto(bool v) { gravaConfigBool("GERA_ETIQUETA_AUTO", m_GeraEtiquetaAuto, v); }
+void TConfig::setPegarTribPorNCM_CEST_NF_Itens(bool v) { gravaConfigBool("PEGAR_TRIB_POR_NCM_CEST_NF_ITENS", m_PegarTribPorNCM_CEST_NF_Itens, v); }
+void TConfig::setPegaUltimoNCM_NF_Itens(bool v) { gravaConfigBool("PEGA_ULTIMO_NCM_NF_ITENS", m_PegaUltimoNCM_NF_Itens, v); }
+void TConfig::setImprimeEnderecoClienteVenda(bool v) { gravaConfigBool("IMPRIME_ENDERECO_CLIENTE_VENDA", m_ImprimeEnderecoClienteVenda, v); }
+void TConfig::setFiltraDespesasDiaAtual(bool v) { gravaConfigBool("FILTRA_DESPESAS_DIA_ATUAL", m_FiltraDespesasDiaAtual, v); }
+void TConfig::setBloquearVendas30DiasAtrazo(bool v) { gravaConfigBool("BLOQUEAR_VENDAS_30_DIAS_ATRAZO", m_BloquearVendas30DiasAtrazo, v); }
+void TConfig::setReservar4DigitosBalanca(bool v) { gravaConfigBool("RESERVAR_4_DIGITOS_BALANCA", m_Reservar4DigitosBalanca, v); }
+void TConfig::setAtivaNFE55(bool v) { gravaConfigBool("ATIVA NFE 55", m_AtivaNFE55, v); }
+void TConfig::setAtivaNFC65(bool v) { gravaConfigBool("ATIVA NFC 65", m_AtivaNFC65, v); }
+void TConfig::setAtivaCTE57(bool v) { gravaConfigBool("ATIVA CTE 57", m_AtivaCTE57, v); }
+void TConfig::setAtivaMDF58(bool v) { gravaConfigBool("ATIVA MDF 58", m_AtivaMDF58, v); }
+void TConfig::setAtivaCTEOS67(bool v) { gravaConfigBool("ATIVA CTEOS 67", m_AtivaCTEOS67, v); }
+void TConfig::setManterPadraoEmissao65(bool v) { gravaConfigBool("MANTER_PADRAO_EMISSAO_65", m_ManterPadraoEmissao65, v); }
+void TConfig::setManterPadraoSemEmissao(bool v) { gravaConfigBool("MANTER_PADRAO_SEM_EMISSAO", m_ManterPadraoSemEmissao, v); }
+void TConfig::setExibeMensagemDeclaracaoDividaCupomVendaPrazo(bool v) { gravaConfigBool("MENSAGEM_CUPOM_RECONHECE_DIVIDA", m_ExibeMensagemDeclaracaoDividaCupomVendaPrazo, v); }
+
+void TConfig::setMostrarMesas(bool v)
+{
+    // The one key stored even when the value equals the held one but has no row.
+    if (v == m_MostrarMesas && ExisteConfig(QStringLiteral("MOSTRAR_MESAS")))
+        return;
+    GravaConfig(QStringLiteral("MOSTRAR_MESAS"), BoolParaConfig(v));
+    m_MostrarMesas = v;
+}
+
+// --- Document counters -----------------------------------------------------------
+
+int TConfig::leNumero(Contador &c) const
+{
+    if (!ModoRede())
+        return c.atual;
+    // Another terminal may have issued since the load: read the counter again.
+    QString guardado;
+    dataModulo()->LeConfig(QString::fromLatin1(c.campo), guardado);
+    int n = 0;
+    if (!inteiroEstrito(guardado, n))
+        throw EQVConfig(QStringLiteral("O número atual de %1 gravado no banco (\"%2\") não é um número válido.")
+                            .arg(QString::fromLatin1(c.campo), guardado));
+    c.visto = guardado;
+    return n;
+}
+
+int TConfig::NumeroNotaFiscal55() const { return leNumero(m_NumeroNotaFiscal55); }
+int TConfig::NumeroNotaFiscal65() const { return leNumero(m_NumeroNotaFiscal65); }
+int TConfig::NumeroCTE() const { return leNumero(m_NumeroCTE); }
+int TConfig::NumeroCTEOS() const { return leNumero(m_NumeroCTEOS); }
+int TConfig::NumeroMDF() const { return leNumero(m_NumeroMDF); }
+
+void TConfig::gravaNumero(Contador &c, int novo)
+{
+    if (novo == c.atual)
+        return;
+    const QString campo = QString::fromLatin1(c.campo);
+    TDataModulo *dm = dataModulo();
+    int64_t afetadas = 0;
+    try {
+        // Written only over the value this object last saw, so a counter that
+        // another terminal moved meanwhile is never rolled back.
+        dm->Query().fecha();
+        dm->Query().setSQL(QStringLiteral("UPDATE CONFIG SET VALOR = :NOVO WHERE CAMPO = :CAMPO AND VALOR = :VISTO"));
+        dm->Query().setParam(QStringLiteral("NOVO"), QString::number(novo));
+        dm->Query().setParam(QStringLiteral("CAMPO"), campo);
+        dm->Query().setParam(QStringLiteral("VISTO"), c.visto.trimmed());
+        dm->Query().executa();
+        afetadas = dm->Query().linhasAfetadas();
+        dm->Transacao().commit();
+    } catch (...) {
+        dm->Transacao().rollback();
+        throw;
+    }
+    if (afetadas == 0) {
+        if (ExisteConfig(campo))
+            throw EQVConfig(QStringLiteral("O número de %1 foi alterado em outro terminal (agora %2) e não foi "
+                                           "gravado. Confira o número e tente de novo.")
+                                .arg(campo, LeConfig(campo)));
+        GravaConfig(campo, QString::number(novo));
+    }
+    c.atual = novo;
+    c.visto = QString::number(novo);
+}
+
+void TConfig::setNumeroNotaFiscal55(int v) { gravaNumero(m_NumeroNotaFiscal55, v); }
+void TConfig::setNumeroNotaFiscal65(int v) { gravaNumero(m_NumeroNotaFiscal65, v); }
+void TConfig::setNumeroCTE(int v) { gravaNumero(m_NumeroCTE, v); }
+void TConfig::setNumeroCTEOS(int v) { gravaNumero(m_NumeroCTEOS, v); }
+void TConfig::setNumeroMDF(int v) { gravaNumero(m_NumeroMDF, v); }
+
+int TConfig::reservaNumero(Contador &c, bool confirma)
+{
+    const QString campo = QString::fromLatin1(c.campo);
+    TDataModulo *dm = dataModulo();
+    bool criado = false;
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            // One statement takes the number and advances the counter; the row stays
+            // locked until the commit, so no other terminal can take the same number.
+            dm->Query().fecha();
+            dm->Query().setSQL(QStringLiteral(
+                "UPDATE CONFIG SET VALOR = CAST(CAST(VALOR AS INTEGER) + 1 AS VARCHAR(128)) "
+                "WHERE CAMPO = :CAMPO RETURNING OLD.VALOR AS ANTERIOR, NEW.VALOR AS PROXIMO"));
+            dm->Query().setParam(QStringLiteral("CAMPO"), campo);
+            dm->Query().executa();
+            if (dm->Query().vazio() || dm->Query().campo(QStringLiteral("ANTERIOR")).ehNulo()) {
+                if (criado)
+                    throw EQVConfig(QStringLiteral("O contador %1 não existe no banco.").arg(campo));
+                // No counter row yet: store the held number and take it.
+                GravaConfig(campo, QString::number(std::max(c.atual, 1)));
+                criado = true;
+                continue;
+            }
+            const QString anterior = dm->Query().campo(QStringLiteral("ANTERIOR")).asString().trimmed();
+            const QString proximo = dm->Query().campo(QStringLiteral("PROXIMO")).asString().trimmed();
+            int numero = 0, seguinte = 0;
+            if (!inteiroEstrito(anterior, numero) || !inteiroEstrito(proximo, seguinte))
+                throw EQVConfig(QStringLiteral("O número atual de %1 gravado no banco (\"%2\") não é um número válido.")
+                                    .arg(campo, anterior));
+            if (confirma)
+                dm->Transacao().commit();
+            c.atual = seguinte;
+            c.visto = proximo;
+            return numero;
+        } catch (const ErroBanco &e) {
+            dm->Transacao().rollback();
+            if (conflitoDeAtualizacao(e) && tentativa < 10)
+                continue;
+            throw EQVConfig(QStringLiteral("Não foi possível reservar o próximo número de %1!\r%2")
+                                .arg(campo, e.mensagem()));
+        } catch (...) {
+            dm->Transacao().rollback();
+            throw;
+        }
+    }
+}
+
+int TConfig::ReservaNumeroNotaFiscal55(bool confirma) { return reservaNumero(m_NumeroNotaFiscal55, confirma); }
+int TConfig::ReservaNumeroNotaFiscal65(bool confirma) { return reservaNumero(m_NumeroNotaFiscal65, confirma); }
+int TConfig::ReservaNumeroCTE(bool confirma) { return reservaNumero(m_NumeroCTE, confirma); }
+int TConfig::ReservaNumeroCTEOS(bool confirma) { return reservaNumero(m_NumeroCTEOS, confirma); }
+int TConfig::ReservaNumeroMDF(bool confirma) { return reservaNumero(m_NumeroMDF, confirma); }

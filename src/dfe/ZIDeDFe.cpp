@@ -33,11 +33,6 @@ QString ConverteXMLtoUTF8(const QString &xml)
     return DeclaracaoUTF8 + t;
 }
 
-bool XmlEstaAssinado(const QString &xml)
-{
-    return xml.contains(QLatin1String("<Signature")) || xml.contains(QLatin1String(":Signature"));
-}
-
 QString NomeArquivoDeDigitos(const QString &texto, int tamanho)
 {
     QString d;

@@ -97,8 +97,6 @@ private:
 // re-encoded (everything inside the program is UTF-8 already).
 QString ConverteXMLtoUTF8(const QString &xml);
 bool XmlEhUTF8(const QString &xml);
-// Signed means the text holds a Signature element.
-bool XmlEstaAssinado(const QString &xml);
 // A file name taken from answer data: only its digits, and exactly `tamanho` of them;
 // empty otherwise.
 QString NomeArquivoDeDigitos(const QString &texto, int tamanho);

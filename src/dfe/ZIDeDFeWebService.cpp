@@ -7,7 +7,13 @@
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
+// A signed text holds a Signature element (any prefix).
+bool estaAssinado(const QString &xml)
+{
+    return xml.contains(QLatin1String("<Signature"), Qt::CaseInsensitive)
+           || xml.contains(QLatin1String(":Signature"), Qt::CaseInsensitive);
 }
+} // namespace
 
 TDFeWebService::TDFeWebService(TZIDeDFe *owner)
     : PrefixoSoap(QStringLiteral("soap12")),
@@ -126,10 +132,10 @@ void TDFeWebService::SalvarEnvio()
     const QString prefixo = GerarPrefixoArquivo();
     if (m_configuracoes->Geral().Salvar())
         m_componente->GravarArquivo(prefixo + QLatin1Char('-') + ArqEnv + QStringLiteral(".xml"), DadosMsg, QString(),
-                                    XmlEstaAssinado(DadosMsg));
+                                    estaAssinado(DadosMsg));
     if (m_configuracoes->WebServices().Salvar())
         m_componente->GravarArquivo(prefixo + QLatin1Char('-') + ArqEnv + QStringLiteral("-soap.xml"), EnvelopeSoap,
-                                    QString(), XmlEstaAssinado(EnvelopeSoap));
+                                    QString(), estaAssinado(EnvelopeSoap));
 }
 
 void TDFeWebService::SalvarResposta()
@@ -158,7 +164,7 @@ void TDFeWebService::EnviarDados()
                                     + venc.toString(QStringLiteral("dd/MM/yyyy")));
     }
     if ((MimeType.isEmpty() || MimeType.contains(QLatin1String("xml"), Qt::CaseInsensitive)) && !EnvelopeSoap.isEmpty()
-        && !XmlEstaAssinado(EnvelopeSoap))
+        && !estaAssinado(EnvelopeSoap))
         EnvelopeSoap = ConverteXMLtoUTF8(EnvelopeSoap);
 
     const QByteArray envelope = EnvelopeSoap.toUtf8();

@@ -1,25 +1,34 @@
 #pragma once
 
+#include "dfe/codes/ZAZOdAzududiza.h"
+
 #include <QString>
 
-#include <stdexcept>
-
-// The exception of the fiscal-document framework. Messages are kept as UTF-8.
-class EZIDeDFeException : public std::runtime_error
+// The exception of the fiscal-document framework. Every text inside the program is
+// already UTF-8 (fixed messages included), so both constructors keep the text as given:
+// no second conversion of decoded text.
+class EZIDeDFeException : public ZAZOdAzududiza
 {
 public:
     explicit EZIDeDFeException(const QString &mensagem)
-        : std::runtime_error(mensagem.toStdString())
+        : ZAZOdAzududiza(mensagem)
     {
     }
-    // The text kept exactly as given.
+    // The text kept exactly as given (messages of caught exceptions, texts from data).
     static EZIDeDFeException CriarComTextoBruto(const QString &mensagem) { return EZIDeDFeException(mensagem); }
 
-    QString Message() const { return QString::fromUtf8(what()); }
+    QString Message() const { return Mensagem(); }
 };
 
 // Raised when a certificate's private key cannot be exported.
 class EZIDeDFeExceptionNoPrivateKey : public EZIDeDFeException
+{
+public:
+    using EZIDeDFeException::EZIDeDFeException;
+};
+
+// A send that ended with the connection time-out code.
+class DADUvERiRuzuvarevIvirAru : public EZIDeDFeException
 {
 public:
     using EZIDeDFeException::EZIDeDFeException;

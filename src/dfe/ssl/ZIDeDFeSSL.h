@@ -82,6 +82,10 @@ public:
     void setProxyUser(const QString &v) { m_proxyUser = v; }
     QString ProxyPass() const { return m_proxyPass; }
     void setProxyPass(const QString &v) { m_proxyPass = v; }
+    // PEM file of the authorities trusted for servers' certificates; empty: the system's.
+    // Server certificates and host names are always verified.
+    QString CaBundle() const { return m_caBundle; }
+    void setCaBundle(const QString &v) { m_caBundle = v; }
     QString NameSpaceURI() const { return m_nameSpaceURI; }
     void setNameSpaceURI(const QString &v) { m_nameSpaceURI = v; }
     TDFeSSLAntesDeAssinar AntesDeAssinar() const { return m_antesDeAssinar; }
@@ -159,7 +163,7 @@ private:
     int m_timeOut = 5000;
     bool m_timeOutPorThread = false;
     bool m_useCertificateHTTP = true;
-    QString m_proxyHost, m_proxyPort, m_proxyUser, m_proxyPass, m_nameSpaceURI;
+    QString m_proxyHost, m_proxyPort, m_proxyUser, m_proxyPass, m_nameSpaceURI, m_caBundle;
     TDFeSSLAntesDeAssinar m_antesDeAssinar;
 
     // Shared with the send threads, which may outlive a call (never the facade: the

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Writes the three built-in services tables (INI text, CR LF, Windows-1252)
+from the reference list of web-service addresses.
+
+    scripts/gerar-servicos.py <webservices.tsv> <authorisers.tsv> <output folder>
+
+Output: ZIDeNFeServicos.ini, ZIDeCTeServicos.ini, ZIDeMDFeServicos.ini.
+"""
+import csv
+import os
+import sys
+from collections import OrderedDict
+
+UFS = ["RO", "AC", "AM", "RR", "PA", "AP", "TO", "MA", "PI", "CE", "RN", "PB", "PE", "AL", "SE", "BA",
+       "MG", "ES", "RJ", "SP", "PR", "SC", "RS", "MS", "MT", "GO", "DF"]
+
+NFE_KEYS = {
+    "NfeAutorizacao": "NFeAutorizacao", "NfeRetAutorizacao": "NFeRetAutorizacao",
+    "NfeConsultaProtocolo": "NFeConsultaProtocolo", "NfeInutilizacao": "NFeInutilizacao",
+    "NfeStatusServico": "NFeStatusServico", "NfeConsultaCadastro": "NfeConsultaCadastro",
+    "RecepcaoEvento": "RecepcaoEvento", "NfeDistribuicaoDFe": "NFeDistribuicaoDFe",
+    "NfeDownloadNF": "NfeDownloadNF", "CscNFCe": "AdministrarCSCNFCe",
+}
+CTE_KEYS = {
+    ("CTe", "CteRecepcao"): "CTeRecepcaoSinc", ("CTeOS", "CteRecepcao"): "CTeRecepcaoOS",
+    ("GTVe", "CteRecepcao"): "CTeRecepcaoGTVe", ("CTe", "CteRecepcaoSimp"): "CTeRecepcaoSimp",
+    "CteConsultaProtocolo": "CTeConsultaProtocolo", "CteStatusServico": "CTeStatusServico",
+    "CteRecepcaoEvento": "RecepcaoEvento", "CTeDistribuicaoDFe": "CTeDistribuicaoDFe",
+    "URL-QRCode": "URL-QRCode",
+}
+MDFE_KEYS = {
+    "MDFeRecepcao": "MDFeRecepcao", "MDFeRecepcaoSinc": "MDFeRecepcaoSinc",
+    "MDFeRetRecepcao": "MDFeRetRecepcao", "MDFeConsulta": "MDFeConsultaProtocolo",
+    "MDFeStatusServico": "MDFeStatusServico", "MDFeConsNaoEnc": "MDFeConsNaoEnc",
+    "MDFeDistribuicaoDFe": "MDFeDistDFeInt", "MDFeRecepcaoEvento": "RecepcaoEvento",
+}
+PLACE = {"SVCAN": "SVC-AN", "SVCRS": "SVC-RS"}
+
+
+def versao(v):
+    try:
+        return "%.2f" % float(v)
+    except ValueError:
+        return ""
+
+
+class Tabela:
+    def __init__(self, titulo):
+        self.titulo = titulo
+        self.secoes = OrderedDict()
+
+    def poe(self, secao, chave, valor):
+        self.secoes.setdefault(secao, OrderedDict())
+        if chave not in self.secoes[secao]:
+            self.secoes[secao][chave] = valor
+
+    def texto(self):
+        linhas = ["; " + self.titulo, "; Gerado por scripts/gerar-servicos.py; não editar à mão.", ""]
+        for secao, chaves in self.secoes.items():
+            linhas.append("[%s]" % secao)
+            for k, v in chaves.items():
+                linhas.append("%s=%s" % (k, v))
+            linhas.append("")
+        return "\r\n".join(linhas).encode("cp1252")
+
+
+def main():
+    ws, aut, saida = sys.argv[1:4]
+    linhas = list(csv.DictReader(open(ws, encoding="utf-8"), delimiter="\t"))
+    autor = {}
+    for r in csv.DictReader(open(aut, encoding="utf-8"), delimiter="\t"):
+        if r["role"] == "normal":
+            autor[(r["family"], r["UF"])] = r["authoriser"]
+
+    nfe = Tabela("Serviços NF-e e NFC-e")
+    cte = Tabela("Serviços CT-e, CT-e OS, GTV-e e CT-e Simplificado")
+    mdfe = Tabela("Serviços MDF-e")
+    acoes = OrderedDict()
+
+    for r in linhas:
+        fam, place, amb, srv, ver, url = (r["family"], r["authoriser"], r["environment"], r["service"],
+                                          r["version"], r["url"])
+        if fam in ("NFe", "NFCe"):
+            if srv in ("URL-QRCode", "URL-ConsultaNFCe"):
+                nfe.poe("NFCe_%s_%s" % (place, amb), srv, url)
+                continue
+            if fam == "NFCe" and srv == "RecepcaoEPEC":
+                chave = "EventoEPEC"
+            else:
+                chave = NFE_KEYS.get(srv)
+            if not chave:
+                continue
+            nfe.poe("%s_%s_%s" % (fam, PLACE.get(place, place), amb), "%s_%s" % (chave, versao(ver)), url)
+            if r["operation"] and r["method"] and ver == "4.00":
+                acoes.setdefault("%s_4.00" % chave, "http://www.portalfiscal.inf.br/nfe/wsdl/%s/%s"
+                                 % (r["operation"], r["method"]))
+        elif fam in ("CTe", "CTeOS", "GTVe"):
+            chave = CTE_KEYS.get((fam, srv)) or CTE_KEYS.get(srv)
+            if not chave:
+                continue
+            k = chave if chave == "URL-QRCode" else "%s_%s" % (chave, versao(ver))
+            places = [place]
+            if place == "SVSP":
+                places = ["SP", "SVC-SP"]
+            elif place == "SVRS":
+                places = ["SVRS", "SVC-RS"]
+            for p in places:
+                cte.poe("CTe_%s_%s" % (p, amb), k, url)
+        elif fam == "MDFe":
+            chave = MDFE_KEYS.get(srv)
+            if chave:
+                mdfe.poe("MDFe_SVRS_%s" % amb, "%s_%s" % (chave, versao(ver)), url)
+
+    for amb in "PH":
+        for uf in UFS:
+            for fam in ("NFe", "NFCe"):
+                a = autor.get((fam, uf), uf)
+                sec = "%s_%s_%s" % (fam, uf, amb)
+                if a != uf:
+                    nfe.poe(sec, "Usar", "%s_%s_%s" % (fam, PLACE.get(a, a), amb))
+                else:
+                    nfe.poe(sec, "SoapAction", "SOAP_V4")
+            a = autor.get(("CTe", uf), uf)
+            if a != uf:
+                cte.poe("CTe_%s_%s" % (uf, amb), "Usar", "CTe_%s_%s" % ("SP" if a == "SVSP" else a, amb))
+            for fam in ("CTeOS", "GTVe", "CTeSimp"):
+                cte.poe("%s_%s_%s" % (fam, uf, amb), "Usar", "CTe_%s_%s" % (uf, amb))
+            mdfe.poe("MDFe_%s_%s" % (uf, amb), "Usar", "MDFe_SVRS_%s" % amb)
+    for k, v in acoes.items():
+        nfe.poe("SOAP_V4", k, v)
+
+    os.makedirs(saida, exist_ok=True)
+    for nome, t in (("ZIDeNFeServicos.ini", nfe), ("ZIDeCTeServicos.ini", cte), ("ZIDeMDFeServicos.ini", mdfe)):
+        with open(os.path.join(saida, nome), "wb") as f:
+            f.write(t.texto())
+
+
+if __name__ == "__main__":
+    main()

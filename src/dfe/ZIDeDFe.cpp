@@ -1,0 +1,216 @@
+#include "dfe/ZIDeDFe.h"
+
+#include "dfe/ZIDeDFeException.h"
+#include "dfe/ssl/ZIDeDFeHttpOpenSSL.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+const QString DeclaracaoUTF8 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+} // namespace
+
+bool XmlEhUTF8(const QString &xml)
+{
+    const QString inicio = xml.left(50).toLower();
+    const qsizetype e = inicio.indexOf(QLatin1String("encoding"));
+    return e >= 0 && inicio.indexOf(QLatin1String("utf-8"), e) > e;
+}
+
+QString ConverteXMLtoUTF8(const QString &xml)
+{
+    if (XmlEhUTF8(xml))
+        return xml;
+    QString t = xml;
+    static const QRegularExpression declaracao(QStringLiteral("^\\s*<\\?xml[^>]*\\?>"));
+    t.remove(declaracao);
+    return DeclaracaoUTF8 + t;
+}
+
+QString NomeArquivoDeDigitos(const QString &texto, int tamanho)
+{
+    QString d;
+    for (QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            d += c;
+    return d.size() == tamanho ? d : QString();
+}
+
+TZIDeDFe::TZIDeDFe() = default;
+
+TZIDeDFe::~TZIDeDFe()
+{
+    m_ssl.reset();
+    m_configuracoes.reset();
+}
+
+std::unique_ptr<TConfiguracoes> TZIDeDFe::CriarConfiguracoes() { return std::make_unique<TConfiguracoes>(this); }
+
+void TZIDeDFe::Iniciar()
+{
+    if (m_configuracoes)
+        return;
+    RegistrarHttpOpenSSL();
+    m_ssl = std::make_unique<TDFeSSL>();
+    m_configuracoes = CriarConfiguracoes();
+    m_configuracoes->Criar();
+    TConfiguracoes &c = *m_configuracoes;
+    m_ssl->setURLPFX(c.Certificados().URLPFX());
+    m_ssl->setArquivoPFX(c.Certificados().ArquivoPFX());
+    m_ssl->setDadosPFX(c.Certificados().DadosPFX());
+    m_ssl->setNameSpaceURI(ObterNamespaceURI());
+    m_ssl->setNumeroSerie(c.Certificados().NumeroSerie());
+    m_ssl->setSenha(c.Certificados().Senha());
+    m_ssl->setProxyHost(c.WebServices().ProxyHost());
+    m_ssl->setProxyPass(c.WebServices().ProxyPass());
+    m_ssl->setProxyPort(c.WebServices().ProxyPort());
+    m_ssl->setProxyUser(c.WebServices().ProxyUser());
+    m_ssl->setTimeOut(c.WebServices().TimeOut());
+    m_ssl->setTimeOutPorThread(c.WebServices().TimeOutPorThread());
+    m_ssl->setCaBundle(c.WebServices().CaBundle());
+    m_ssl->setSSLCryptLib(c.Geral().SSLCryptLib());
+    m_ssl->setSSLHttpLib(c.Geral().SSLHttpLib());
+    m_ssl->setSSLXmlSignLib(c.Geral().SSLXmlSignLib());
+    m_servicosCarregados = false;
+}
+
+void TZIDeDFe::RegistrarLog(const QString &linha, bool &tratado)
+{
+    tratado = false;
+    if (!linha.isEmpty() && OnGerarLog)
+        OnGerarLog(linha, tratado);
+}
+
+void TZIDeDFe::LevantarErro(const QString &mensagem, const std::exception *erro)
+{
+    QString texto = mensagem;
+    if (erro) {
+        const QString msgErro = QString::fromUtf8(erro->what());
+        texto = texto.isEmpty() ? msgErro : texto + CRLF + msgErro;
+    }
+    bool tratado = false;
+    RegistrarLog(QStringLiteral("ERRO: ") + texto, tratado);
+    if (!tratado)
+        throw EZIDeDFeException::CriarComTextoBruto(texto);
+}
+
+bool TZIDeDFe::GravarArquivo(const QString &nomeArquivo, const QString &conteudo, const QString &pasta,
+                             bool manterConteudo)
+{
+    try {
+        const QFileInfo info(nomeArquivo);
+        const QString nome = info.fileName();
+        if (nome.isEmpty())
+            throw EZIDeDFeException(QStringLiteral("Nome de arquivo não informado"));
+        QString destino = nomeArquivo.contains(QLatin1Char('/')) ? info.path() : QString();
+        if (destino.isEmpty())
+            destino = pasta;
+        if (destino.isEmpty())
+            destino = m_configuracoes->Arquivos().PathSalvar();
+        if (!destino.endsWith(QLatin1Char('/')))
+            destino += QLatin1Char('/');
+
+        QString texto = conteudo;
+        texto.remove(QStringLiteral("<-><->"));
+        if (manterConteudo && !XmlEhUTF8(texto))
+            texto = DeclaracaoUTF8 + texto;
+        else
+            texto = ConverteXMLtoUTF8(texto);
+
+        if (!QDir().mkpath(destino))
+            throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta \"%1\"").arg(destino).toStdString());
+        QSaveFile f(destino + nome);
+        if (!f.open(QIODevice::WriteOnly) || f.write(texto.toUtf8()) < 0 || !f.commit())
+            throw std::runtime_error(f.errorString().toStdString());
+        return true;
+    } catch (const EZIDeDFeException &e) {
+        bool tratado = false;
+        RegistrarLog(QStringLiteral("ERRO: ") + e.Message(), tratado);
+        if (!tratado)
+            throw;
+        return false;
+    } catch (const std::exception &e) {
+        LevantarErro(QStringLiteral("Erro ao salvar."), &e);
+        return false;
+    }
+}
+
+QString TZIDeDFe::NomeSchemaDoServico(const QString &) const { return QString(); }
+
+QString TZIDeDFe::VersaoDoArquivoSchema(const QString &arquivo) const
+{
+    const qsizetype p = arquivo.indexOf(m_separadorVersao);
+    if (p < 0)
+        return QString();
+    const qsizetype inicio = p + m_separadorVersao.size();
+    const qsizetype fim = arquivo.indexOf(QLatin1String(".xsd"), inicio);
+    if (fim < 0)
+        return arquivo.mid(inicio, arquivo.size() - 1 - inicio);
+    return arquivo.mid(inicio, fim - inicio);
+}
+
+QString TZIDeDFe::VersaoParaTexto(double versao) const
+{
+    if (versao <= 0)
+        return QString();
+    return QString::number(versao, 'f', 2);
+}
+
+double TZIDeDFe::TextoParaVersao(const QString &texto) const
+{
+    QString t = texto.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+void TZIDeDFe::LocalizarSchema(const QString &schema, double &versao, QString &arquivo)
+{
+    if (schema.isEmpty())
+        return;
+    double encontrada = 0;
+    arquivo.clear();
+    const QString pasta = m_configuracoes->Arquivos().PathSchemas();
+    if (m_pastaListaSchemas != pasta) {
+        m_listaSchemas.clear();
+        m_pastaListaSchemas = pasta;
+    }
+    if (m_listaSchemas.isEmpty()) {
+        m_listaSchemas = QDir(pasta).entryList({QStringLiteral("*.xsd")}, QDir::Files);
+        if (m_listaSchemas.isEmpty())
+            throw EZIDeDFeException(QStringLiteral("Nenhum arquivo de Schema encontrado na pasta: ") + CRLF + pasta);
+        std::sort(m_listaSchemas.begin(), m_listaSchemas.end(),
+                  [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    }
+    const QString procurado = versao == 0 ? schema + QStringLiteral(".xsd")
+                                          : schema + m_separadorVersao + VersaoParaTexto(versao) + QStringLiteral(".xsd");
+    QString achado;
+    for (const QString &n : std::as_const(m_listaSchemas))
+        if (n.compare(procurado, Qt::CaseInsensitive) == 0) {
+            achado = n;
+            encontrada = versao;
+            break;
+        }
+    if (achado.isEmpty() && versao > 0) {
+        const QString prefixo = schema + m_separadorVersao;
+        for (const QString &n : std::as_const(m_listaSchemas)) {
+            if (!n.startsWith(prefixo))
+                continue;
+            const double v = TextoParaVersao(VersaoDoArquivoSchema(n));
+            if (v > 0 && v > encontrada && v <= versao) {
+                encontrada = v;
+                achado = n;
+            }
+        }
+    }
+    versao = encontrada;
+    if (!achado.isEmpty())
+        arquivo = pasta + achado;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "dfe/ZIDeDFeConfiguracoes.h"
+#include "dfe/ZIDeIni.h"
+#include "dfe/ssl/ZIDeDFeSSL.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+// Takes over the HTTP send of every web-service call.
+using TZIDeDFeOnTransmit = std::function<void(const QByteArray &dados, const QString &url, const QString &soapAction,
+                                              const QString &mimeType, QByteArray &resposta, int &httpResultCode,
+                                              int &internalErrorCode)>;
+// Told of every failed send; may ask for a retry or mark the failure handled.
+using TZIDeDFeOnTransmitError = std::function<void(int httpError, int internalError, const QString &url,
+                                                   const QByteArray &dadosEnviados, const QString &soapAction,
+                                                   bool &retentar, bool &tratado)>;
+// Told after every call whose answer was read, with the envelope that was sent.
+using TZIDeDFeOnTransmitted = std::function<void(const QByteArray &xml, int httpResultCode)>;
+// Receives every log line; may mark it handled.
+using TZIDeGravarLog = std::function<void(const QString &linha, bool &tratado)>;
+
+// Base of the fiscal-document components: configuration, certificate/transport facade,
+// services table, schema look-up, file saving, log hook and error path.
+class TZIDeDFe
+{
+public:
+    TZIDeDFe();
+    virtual ~TZIDeDFe();
+    TZIDeDFe(const TZIDeDFe &) = delete;
+    TZIDeDFe &operator=(const TZIDeDFe &) = delete;
+
+    // Finishes construction (the configuration comes from the virtual factory).
+    // Call it once, right after the most derived constructor.
+    void Iniciar();
+
+    TConfiguracoes &Configuracoes() const { return *m_configuracoes; }
+    TDFeSSL &SSL() const { return *m_ssl; }
+    TDFeSSL *SSLPtr() const { return m_ssl.get(); }
+
+    TZIDeDFeOnTransmit OnTransmit;
+    TZIDeDFeOnTransmitError OnTransmitError;
+    TZIDeDFeOnTransmitted OnTransmitted;
+    TZIDeGravarLog OnGerarLog;
+    std::function<void()> OnStatusChange;
+
+    TDFeSSLAntesDeAssinar OnAntesDeAssinar() const { return m_ssl->AntesDeAssinar(); }
+    void setOnAntesDeAssinar(TDFeSSLAntesDeAssinar v) { m_ssl->setAntesDeAssinar(std::move(v)); }
+
+    virtual void CarregarServicos(bool somenteSeNecessario = true);
+    virtual QString NomeSchemaDoServico(const QString &servico) const;
+    virtual QString VersaoDoArquivoSchema(const QString &arquivo) const;
+    virtual QString VersaoParaTexto(double versao) const;
+    virtual double TextoParaVersao(const QString &texto) const;
+    virtual void LocalizarSchema(const QString &schema, double &versao, QString &arquivo);
+    virtual QString NomeModeloDFe() const { return QString(); }
+    virtual QString ObterNamespaceURI() const { return QString(); }
+    virtual double ObterVersaoServico(const QString &modelo, const QString &uf, TZIDeTipoAmbiente ambiente,
+                                      const QString &servico, double versao);
+    virtual QString ObterURLServico(const QString &modelo, const QString &uf, TZIDeTipoAmbiente ambiente,
+                                    const QString &servico, double versao);
+
+    void LocalizarServico(const QString &modelo, const QString &uf, TZIDeTipoAmbiente ambiente,
+                          const QString &servico, double &versao, QString &url, QString &wsdl, QString &soapAction);
+    void LocalizarURLServico(const QString &modelo, const QString &uf, TZIDeTipoAmbiente ambiente,
+                             const QString &servico, double &versao, QString &url);
+    void LerURLDaSecao(const QString &secao, const QString &servico, double &versao, QString &valor);
+    const TZIDeIni &IniServicos() const { return m_iniServicos; }
+
+    // Writes a text file (UTF-8, with an XML declaration) into folder or PathSalvar.
+    bool GravarArquivo(const QString &nomeArquivo, const QString &conteudo, const QString &pasta = QString(),
+                       bool manterConteudo = true);
+    // Logs "ERRO: " + text, then raises it unless the log handler handled it.
+    void LevantarErro(const QString &mensagem, const std::exception *erro = nullptr);
+    void RegistrarLog(const QString &linha, bool &tratado);
+
+protected:
+    virtual std::unique_ptr<TConfiguracoes> CriarConfiguracoes();
+
+private:
+    std::unique_ptr<TConfiguracoes> m_configuracoes;
+    std::unique_ptr<TDFeSSL> m_ssl;
+    QStringList m_listaSchemas;
+    QString m_pastaListaSchemas;
+    TZIDeIni m_iniServicos;
+    bool m_servicosCarregados = false;
+    QString m_separadorVersao = QStringLiteral("_v");
+};
+
+// The whole text as UTF-8 XML: content already declared UTF-8 stays as it is; other
+// content loses its XML declaration and gets the UTF-8 one. The text itself is never
+// re-encoded (everything inside the program is UTF-8 already).
+QString ConverteXMLtoUTF8(const QString &xml);
+bool XmlEhUTF8(const QString &xml);
+// A file name taken from answer data: only its digits, and exactly `tamanho` of them;
+// empty otherwise.
+QString NomeArquivoDeDigitos(const QString &texto, int tamanho);

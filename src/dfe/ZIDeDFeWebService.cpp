@@ -1,0 +1,274 @@
+#include "dfe/ZIDeDFeWebService.h"
+
+#include "dfe/ZIDeDFe.h"
+#include "dfe/ZIDeDFeException.h"
+
+#include <QDateTime>
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+// A signed text holds a Signature element (any prefix).
+bool estaAssinado(const QString &xml)
+{
+    return xml.contains(QLatin1String("<Signature"), Qt::CaseInsensitive)
+           || xml.contains(QLatin1String(":Signature"), Qt::CaseInsensitive);
+}
+} // namespace
+
+TDFeWebService::TDFeWebService(TZIDeDFe *owner)
+    : PrefixoSoap(QStringLiteral("soap12")),
+      AtributosEnvelope(QStringLiteral("xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                       "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                                       "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"")),
+      ElementoCabecalho(QStringLiteral("nfeCabecMsg")),
+      ElementoCorpo(QStringLiteral("nfeDadosMsg")),
+      m_componente(owner),
+      m_configuracoes(owner ? &owner->Configuracoes() : nullptr)
+{
+    Limpar();
+}
+
+void TDFeWebService::NaoImplementado(const char *metodo)
+{
+    throw EZIDeDFeException(QString::fromLatin1(metodo) + QStringLiteral(" não implementado para: ") + ClassName());
+}
+
+void TDFeWebService::Limpar()
+{
+    DadosMsg.clear();
+    RetornoWS.clear();
+    RetWS.clear();
+    Msg.clear();
+}
+
+void TDFeWebService::GravarLog(const QString &mensagem, bool exibir)
+{
+    if (mensagem.isEmpty())
+        return;
+    bool tratado = false;
+    m_componente->RegistrarLog(mensagem, tratado);
+    // No message boxes in this layer: with Visualizar the line was already handed to the
+    // log hook, which the program's interface may show.
+    Q_UNUSED(exibir);
+}
+
+void TDFeWebService::LevantarErro(const QString &mensagem, const std::exception *erro)
+{
+    m_componente->LevantarErro(mensagem, erro);
+}
+
+void TDFeWebService::InicializarServico()
+{
+    Limpar();
+    DefinirURL();
+    if (URL.isEmpty())
+        LevantarErro(QStringLiteral("URL não definida para: ") + ClassName());
+    DefinirServicoEAction();
+    if (Servico.isEmpty())
+        LevantarErro(QStringLiteral("Servico não definido para: ") + ClassName());
+    if (SoapAction.isEmpty())
+        LevantarErro(QStringLiteral("SoapAction não definido para: ") + ClassName());
+    if (SoapAction == QLatin1String("*"))
+        SoapAction.clear();
+}
+
+void TDFeWebService::DefinirServicoEAction()
+{
+    Servico.clear();
+    SoapAction.clear();
+    NaoImplementado("DefinirServicoEAction");
+}
+
+void TDFeWebService::DefinirURL() { NaoImplementado("DefinirURL"); }
+
+void TDFeWebService::DefinirDadosMsg()
+{
+    DadosMsg.clear();
+    NaoImplementado("DefinirDadosMsg");
+}
+
+bool TDFeWebService::TratarResposta() { NaoImplementado("TratarResposta"); }
+
+QString TDFeWebService::GerarVersaoDadosSoap() { NaoImplementado("GerarVersaoDadosSoap"); }
+
+QString TDFeWebService::GerarCabecalhoSoap() { return GerarUFSoap() + GerarVersaoDadosSoap(); }
+
+QString TDFeWebService::GerarUFSoap()
+{
+    return QStringLiteral("<cUF>") + QString::number(m_configuracoes->WebServices().UFCodigo()) + QStringLiteral("</cUF>");
+}
+
+QString TDFeWebService::GerarPrefixoArquivo()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+}
+
+QString TDFeWebService::ObterNamespaceWSDL() const { return m_componente->ObterNamespaceURI() + QStringLiteral("/wsdl/"); }
+
+void TDFeWebService::MontarEnvelopeSoap()
+{
+    const QString P = PrefixoSoap;
+    const QString ns = QStringLiteral(" xmlns=\"") + Servico + QLatin1Char('"');
+    QString e = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    e += QLatin1Char('<') + P + QStringLiteral(":Envelope ") + AtributosEnvelope + QLatin1Char('>');
+    if (!ElementoCabecalho.isEmpty()) {
+        e += QLatin1Char('<') + P + QStringLiteral(":Header>");
+        e += QLatin1Char('<') + ElementoCabecalho + ns + QLatin1Char('>') + GerarCabecalhoSoap() + QStringLiteral("</")
+             + ElementoCabecalho + QLatin1Char('>');
+        e += QStringLiteral("</") + P + QStringLiteral(":Header>");
+    }
+    e += QLatin1Char('<') + P + QStringLiteral(":Body>");
+    e += QLatin1Char('<') + ElementoCorpo + ns + QLatin1Char('>') + DadosMsg + QStringLiteral("</") + ElementoCorpo
+         + QLatin1Char('>');
+    e += QStringLiteral("</") + P + QStringLiteral(":Body>");
+    e += QStringLiteral("</") + P + QStringLiteral(":Envelope>");
+    EnvelopeSoap = e;
+}
+
+void TDFeWebService::SalvarEnvio()
+{
+    if (ArqEnv.isEmpty())
+        return;
+    const QString prefixo = GerarPrefixoArquivo();
+    if (m_configuracoes->Geral().Salvar())
+        m_componente->GravarArquivo(prefixo + QLatin1Char('-') + ArqEnv + QStringLiteral(".xml"), DadosMsg, QString(),
+                                    estaAssinado(DadosMsg));
+    if (m_configuracoes->WebServices().Salvar())
+        m_componente->GravarArquivo(prefixo + QLatin1Char('-') + ArqEnv + QStringLiteral("-soap.xml"), EnvelopeSoap,
+                                    QString(), estaAssinado(EnvelopeSoap));
+}
+
+void TDFeWebService::SalvarResposta()
+{
+    if (ArqResp.isEmpty())
+        return;
+    const QString prefixo = GerarPrefixoArquivo();
+    if (m_configuracoes->Geral().Salvar())
+        m_componente->GravarArquivo(prefixo + QLatin1Char('-') + ArqResp + QStringLiteral(".xml"), RetWS, QString(), true);
+    if (m_configuracoes->WebServices().Salvar())
+        m_componente->GravarArquivo(prefixo + QLatin1Char('-') + ArqResp + QStringLiteral("-soap.xml"), RetornoWS,
+                                    QString(), true);
+}
+
+void TDFeWebService::EnviarDados()
+{
+    RetWS.clear();
+    RetornoWS.clear();
+    TCertificadosConf &cert = m_configuracoes->Certificados();
+    TDFeSSL &ssl = m_componente->SSL();
+    if ((!cert.NumeroSerie().isEmpty() || !cert.DadosPFX().isEmpty() || !cert.ArquivoPFX().isEmpty())
+        && cert.VerificarValidade()) {
+        const QDateTime venc = ssl.ObterCertDataVenc();
+        if (venc < QDateTime::currentDateTime())
+            throw EZIDeDFeException(QStringLiteral("Data de Validade do Certificado já expirou: ")
+                                    + venc.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    if ((MimeType.isEmpty() || MimeType.contains(QLatin1String("xml"), Qt::CaseInsensitive)) && !EnvelopeSoap.isEmpty()
+        && !estaAssinado(EnvelopeSoap))
+        EnvelopeSoap = ConverteXMLtoUTF8(EnvelopeSoap);
+
+    const QByteArray envelope = EnvelopeSoap.toUtf8();
+    bool retentar;
+    do {
+        retentar = false;
+        bool tratado = false;
+        RetWS.clear();
+        RetornoWS.clear();
+        int httpCode = 0;
+        int interno = 0;
+        try {
+            if (m_componente->OnTransmit) {
+                QByteArray resposta;
+                m_componente->OnTransmit(envelope, URL, SoapAction, MimeType, resposta, httpCode, interno);
+                RetornoWS = QString::fromUtf8(resposta);
+                if (interno != 0)
+                    throw EZIDeDFeException(QStringLiteral("Erro ao Transmitir"));
+            } else {
+                try {
+                    RetornoWS = QString::fromUtf8(ssl.Enviar(envelope, URL, SoapAction, MimeType, Autorizacao,
+                                                             ValidarStatusHTTP));
+                } catch (...) {
+                    httpCode = ssl.HTTPResultCode();
+                    interno = ssl.InternalErrorCode();
+                    throw;
+                }
+                httpCode = ssl.HTTPResultCode();
+                interno = ssl.InternalErrorCode();
+            }
+        } catch (const std::exception &) {
+            if (m_componente->OnTransmitError)
+                m_componente->OnTransmitError(httpCode, interno, URL, envelope, SoapAction, retentar, tratado);
+            if (interno == 10060)
+                throw DADUvERiRuzuvarevIvirAru(QStringLiteral("Connection Time Out"));
+            if (!retentar && !tratado)
+                throw;
+        }
+    } while (retentar);
+}
+
+void TDFeWebService::VerificarRetornoWS()
+{
+    if (RetWS.isEmpty()) {
+        QString m = QStringLiteral("Erro ao obter resposta do webservice.");
+        if (!RetornoWS.isEmpty())
+            m += CRLF + RetornoWS;
+        throw EZIDeDFeException(m);
+    }
+}
+
+void TDFeWebService::AssinarXml(const QString &xml, const QString &docElement, const QString &infElement,
+                                const QString &msgErro, const QString &signatureNode,
+                                const QString &selectionNamespaces, const QString &idSignature)
+{
+    try {
+        DadosMsg = QString::fromUtf8(m_componente->SSL().Assinar(xml.toUtf8(), docElement, infElement, signatureNode,
+                                                                 selectionNamespaces, idSignature));
+    } catch (const std::exception &e) {
+        QString texto = msgErro;
+        if (!texto.isEmpty())
+            texto += CRLF;
+        texto += QString::fromUtf8(e.what());
+        LevantarErro(texto);
+    }
+}
+
+bool TDFeWebService::Executar()
+{
+    GravarLog(QStringLiteral("Inicio ") + ClassName(), false);
+    InicializarServico();
+    bool resultado = false;
+    struct Finaliza {
+        TDFeWebService *ws;
+        ~Finaliza() { ws->FinalizarServico(); }
+    } finaliza{this};
+
+    DefinirDadosMsg();
+    DefinirParametrosIntegrador();
+    MontarEnvelopeSoap();
+    SalvarEnvio();
+    try {
+        EnviarDados();
+        try {
+            resultado = TratarResposta();
+            if (m_componente->OnTransmitted)
+                m_componente->OnTransmitted(EnvelopeSoap.toUtf8(), m_componente->SSL().HTTPResultCode());
+        } catch (...) {
+            GravarLog(GerarMsgLog(), true);
+            SalvarResposta();
+            throw;
+        }
+        GravarLog(GerarMsgLog(), true);
+        SalvarResposta();
+    } catch (const EZIDeDFeException &e) {
+        bool tratado = false;
+        m_componente->RegistrarLog(QStringLiteral("ERRO: ") + e.Message(), tratado);
+        if (!tratado)
+            throw;
+        return false; // the answer was not read
+    } catch (const std::exception &e) {
+        const QString texto = GerarMsgErro(e);
+        LevantarErro(texto, &e);
+        return false;
+    }
+    return resultado;
+}

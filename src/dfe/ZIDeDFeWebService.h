@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+class TZIDeDFe;
+class TConfiguracoes;
+
+// Base of every call to a tax authority's SOAP service. Executar fixes the order of one
+// call; the subclasses give the URL and version, the service namespace and action, the
+// request body, the header's version element and the reading of the answer.
+class TDFeWebService
+{
+public:
+    explicit TDFeWebService(TZIDeDFe *owner);
+    virtual ~TDFeWebService() = default;
+    TDFeWebService(const TDFeWebService &) = delete;
+    TDFeWebService &operator=(const TDFeWebService &) = delete;
+
+    // True when TratarResposta answered true.
+    virtual bool Executar();
+    virtual void Limpar();
+
+    virtual QString ClassName() const { return QStringLiteral("TDFeWebService"); }
+
+    QString PrefixoSoap;
+    QString AtributosEnvelope;
+    QString ElementoCabecalho;
+    QString ElementoCorpo;
+    QString DadosMsg;
+    QString EnvelopeSoap;
+    QString RetornoWS;
+    QString RetWS;
+    QString Msg;
+    QString URL;
+    QString VersaoServico;
+    QString ArqEnv;
+    QString ArqResp;
+    QString Servico;
+    QString SoapAction;
+    QString MimeType;
+    QString Autorizacao;
+    bool ValidarStatusHTTP = true;
+
+    TZIDeDFe *Componente() const { return m_componente; }
+    TConfiguracoes *Configuracoes() const { return m_configuracoes; }
+
+protected:
+    virtual void GravarLog(const QString &mensagem, bool exibir);
+    virtual void LevantarErro(const QString &mensagem, const std::exception *erro = nullptr);
+    virtual void InicializarServico();
+    virtual void DefinirServicoEAction();
+    virtual void DefinirURL();
+    virtual void DefinirDadosMsg();
+    virtual void DefinirParametrosIntegrador() {}
+    virtual void MontarEnvelopeSoap();
+    virtual void SalvarEnvio();
+    virtual void EnviarDados();
+    virtual bool TratarResposta();
+    virtual void SalvarResposta();
+    virtual void FinalizarServico() {}
+    virtual void VerificarRetornoWS();
+    virtual QString ObterNamespaceWSDL() const;
+    virtual void AssinarXml(const QString &xml, const QString &docElement, const QString &infElement,
+                            const QString &msgErro, const QString &signatureNode = QString(),
+                            const QString &selectionNamespaces = QString(), const QString &idSignature = QString());
+    virtual QString GerarMsgLog() { return QString(); }
+    virtual QString GerarMsgErro(const std::exception &) { return QString(); }
+    virtual QString GerarCabecalhoSoap();
+    virtual QString GerarVersaoDadosSoap();
+    virtual QString GerarUFSoap();
+    virtual QString GerarPrefixoArquivo();
+
+    [[noreturn]] void NaoImplementado(const char *metodo);
+
+private:
+    TZIDeDFe *m_componente;
+    TConfiguracoes *m_configuracoes;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// An in-memory INI text: sections and keys matched without regard to letter case,
+// ";" comment lines, booleans written "1"/"0". Sections and keys keep their order.
+class TZIDeIni
+{
+public:
+    TZIDeIni() = default;
+
+    // Replaces the content by the given lines (comments and blank lines dropped).
+    void CarregarLinhas(const QStringList &linhas);
+    void CarregarTexto(const QString &texto);
+    // The INI text, CR LF line ends.
+    QString Texto() const;
+    void Limpar() { m_secoes.clear(); }
+
+    bool SecaoExiste(const QString &secao) const;
+    // The keys of a section, in order (empty when the section is absent).
+    QStringList Chaves(const QString &secao) const;
+    bool ChaveExiste(const QString &secao, const QString &chave) const;
+
+    QString LerString(const QString &secao, const QString &chave, const QString &padrao = QString()) const;
+    int LerInteiro(const QString &secao, const QString &chave, int padrao) const;
+    bool LerBool(const QString &secao, const QString &chave, bool padrao) const;
+
+    void EscreverString(const QString &secao, const QString &chave, const QString &valor);
+    void EscreverInteiro(const QString &secao, const QString &chave, int valor);
+    void EscreverBool(const QString &secao, const QString &chave, bool valor);
+
+private:
+    struct Secao {
+        QString nome;
+        std::vector<std::pair<QString, QString>> valores;
+    };
+    const Secao *secao(const QString &nome) const;
+    Secao &secaoParaEscrita(const QString &nome);
+    const QString *valor(const QString &secao, const QString &chave) const;
+
+    std::vector<Secao> m_secoes;
+};

@@ -1,0 +1,192 @@
+#include "Comum.h"
+
+#include "dfe/ZIDeDFeException.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QByteArray ler(const QString &p)
+{
+    QFile f(p);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+TEST(MontarPath, NiveisDeCNPJEData)
+{
+    PastaTeste pasta;
+    ComponenteTeste c;
+    TArquivosConf &a = c.Configuracoes().Arquivos();
+    a.setPathSalvar(QStringLiteral("  ") + pasta.caminho(QStringLiteral("docs")) + QStringLiteral("  "));
+    EXPECT_EQ(a.PathSalvar(), pasta.caminho(QStringLiteral("docs/")));
+    const QDateTime d(QDate(2024, 3, 15), QTime(10, 0));
+    a.setSepararPorCNPJ(true);
+    a.setSepararPorMes(true);
+    EXPECT_EQ(a.MontarPath(QString(), QString(), QStringLiteral("11.222.333/0001-81"), QString(), d, QString()),
+              pasta.caminho(QStringLiteral("docs/11222333000181/202403")));
+    EXPECT_TRUE(QDir(pasta.caminho(QStringLiteral("docs/11222333000181/202403"))).exists());
+
+    // The order is frozen by the first call: switching the flag off keeps the CNPJ level.
+    a.setSepararPorCNPJ(false);
+    a.setSepararPorAno(true);
+    a.setSepararPorDia(true);
+    EXPECT_EQ(a.MontarPath(QStringLiteral("/tmp/b"), QString(), QStringLiteral("11222333000181"), QString(), d, QString()),
+              QStringLiteral("/tmp/b/11222333000181/2024/03/15"));
+    a.OrdenacaoPath().Clear();
+    EXPECT_EQ(a.MontarPath(QStringLiteral("/tmp/b"), QString(), QStringLiteral("11222333000181"), QString(), d, QString()),
+              QStringLiteral("/tmp/b/2024/03/15"));
+    a.setSepararPorMes(false);
+    EXPECT_FALSE(a.SepararPorDia());
+}
+
+TEST(MontarPath, LiteralNaoRepeteEModelo)
+{
+    PastaTeste pasta;
+    ComponenteTeste c;
+    TArquivosConf &a = c.Configuracoes().Arquivos();
+    a.setAdicionarLiteral(true);
+    a.setSepararPorModelo(true);
+    const QString base = pasta.caminho(QStringLiteral("x/Evento"));
+    EXPECT_EQ(a.MontarPath(pasta.caminho(QStringLiteral("x")), QStringLiteral("Evento"), QString(), QString(),
+                           QDateTime(), QString()),
+              pasta.caminho(QStringLiteral("x/NFe/Evento")));
+    a.OrdenacaoPath().Clear();
+    a.setSepararPorModelo(false);
+    EXPECT_EQ(a.MontarPath(base, QStringLiteral("Evento"), QString(), QString(), QDateTime(), QString()), base);
+}
+
+TEST(MontarPath, PastaDeDownloadPorNome)
+{
+    PastaTeste pasta;
+    ComponenteTeste c;
+    TArquivosConf &a = c.Configuracoes().Arquivos();
+    a.setPathSalvar(pasta.caminho(QStringLiteral("d")));
+    a.DownloadDFe().SepararPorNome = true;
+    a.setAdicionarLiteral(true);
+    EXPECT_EQ(a.ObterPathDownload(QStringLiteral("Padaria São João ../ Ltda"), QString(), QString(), QDateTime()),
+              pasta.caminho(QStringLiteral("d/PadariaSoJooLtda/Down")));
+}
+
+TEST(GravarArquivo, DeclaracaoERemocaoDoMarcador)
+{
+    PastaTeste pasta;
+    ComponenteTeste c;
+    c.Configuracoes().Arquivos().setPathSalvar(pasta.caminho(QStringLiteral("salvos")));
+    ASSERT_TRUE(c.GravarArquivo(QStringLiteral("a.xml"), QStringLiteral("<a>ção<-><-></a>")));
+    EXPECT_EQ(ler(pasta.caminho(QStringLiteral("salvos/a.xml"))),
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xc3\xa7\xc3\xa3o</a>"));
+    const QString utf = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><b>é</b>");
+    ASSERT_TRUE(c.GravarArquivo(QStringLiteral("b.xml"), utf, pasta.caminho(QStringLiteral("outra"))));
+    EXPECT_EQ(ler(pasta.caminho(QStringLiteral("outra/b.xml"))), utf.toUtf8()); // no second conversion
+    // Content declared in another encoding loses its declaration; the text stays as it is.
+    ASSERT_TRUE(c.GravarArquivo(QStringLiteral("c.xml"), QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><c>é</c>"),
+                                QString(), false));
+    EXPECT_EQ(ler(pasta.caminho(QStringLiteral("salvos/c.xml"))),
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><c>\xc3\xa9</c>"));
+    // A name with a folder ignores the folder argument.
+    ASSERT_TRUE(c.GravarArquivo(pasta.caminho(QStringLiteral("z/d.xml")), QStringLiteral("<d/>"),
+                                pasta.caminho(QStringLiteral("ignorada"))));
+    EXPECT_TRUE(QFile::exists(pasta.caminho(QStringLiteral("z/d.xml"))));
+    EXPECT_FALSE(QDir(pasta.caminho(QStringLiteral("ignorada"))).exists());
+}
+
+TEST(GravarArquivo, ErrosPeloLog)
+{
+    PastaTeste pasta;
+    ComponenteTeste c;
+    c.gravarLog(false);
+    try {
+        c.GravarArquivo(pasta.caminho(QStringLiteral("sem/")), QStringLiteral("x"));
+        ADD_FAILURE();
+    } catch (const EZIDeDFeException &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Nome de arquivo não informado"));
+    }
+    ASSERT_FALSE(c.log.isEmpty());
+    EXPECT_EQ(c.log.last(), QStringLiteral("ERRO: Nome de arquivo não informado"));
+
+    // A folder that cannot be made: "Erro ao salvar." and the cause.
+    pasta.escrever(QStringLiteral("arquivo"), "x");
+    try {
+        c.GravarArquivo(pasta.caminho(QStringLiteral("arquivo/sub/e.xml")), QStringLiteral("x"));
+        ADD_FAILURE();
+    } catch (const EZIDeDFeException &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Erro ao salvar.\r\n"))) << e.Message().toStdString();
+    }
+    c.gravarLog(true);
+    EXPECT_FALSE(c.GravarArquivo(pasta.caminho(QStringLiteral("arquivo/sub/e.xml")), QStringLiteral("x")));
+}
+
+TEST(LevantarErro, MensagemExcecaoETratado)
+{
+    ComponenteTeste c;
+    c.gravarLog(false);
+    const std::runtime_error causa("causa");
+    try {
+        c.LevantarErro(QString(), &causa);
+        ADD_FAILURE();
+    } catch (const EZIDeDFeException &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("causa"));
+    }
+    try {
+        c.LevantarErro(QStringLiteral("falhou"), &causa);
+        ADD_FAILURE();
+    } catch (const EZIDeDFeException &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("falhou\r\ncausa"));
+    }
+    EXPECT_EQ(c.log.last(), QStringLiteral("ERRO: falhou\r\ncausa"));
+    c.gravarLog(true);
+    EXPECT_NO_THROW(c.LevantarErro(QStringLiteral("tratado")));
+}
+
+TEST(LocalizarSchema, ExatoAbaixoENenhum)
+{
+    PastaTeste pasta;
+    ComponenteTeste c;
+    c.Configuracoes().Arquivos().setPathSchemas(pasta.caminho(QStringLiteral("s1")));
+    EXPECT_THROW({
+        double v = 4;
+        QString a;
+        c.LocalizarSchema(QStringLiteral("nfe"), v, a);
+    }, EZIDeDFeException);
+
+    pasta.escrever(QStringLiteral("s2/nfe_v3.10.xsd"), "x");
+    pasta.escrever(QStringLiteral("s2/nfe_v4.00.xsd"), "x");
+    pasta.escrever(QStringLiteral("s3/nfe_v3.10.xsd"), "x");
+    pasta.escrever(QStringLiteral("s4/nfe_v4.01.xsd"), "x");
+    pasta.escrever(QStringLiteral("s4/nfe.xsd"), "x");
+    struct {
+        const char *pasta;
+        double pedida;
+        const char *arquivo;
+        double versao;
+    } casos[] = {{"s2", 4.00, "s2/nfe_v4.00.xsd", 4.00}, {"s3", 4.00, "s3/nfe_v3.10.xsd", 3.10},
+                 {"s4", 4.00, "", 0}, {"s4", 0, "s4/nfe.xsd", 0}};
+    for (const auto &k : casos) {
+        c.Configuracoes().Arquivos().setPathSchemas(pasta.caminho(QString::fromLatin1(k.pasta)));
+        double v = k.pedida;
+        QString arquivo;
+        c.LocalizarSchema(QStringLiteral("nfe"), v, arquivo);
+        EXPECT_EQ(arquivo, *k.arquivo ? pasta.caminho(QString::fromLatin1(k.arquivo)) : QString()) << k.pasta;
+        EXPECT_DOUBLE_EQ(v, k.versao) << k.pasta;
+    }
+    // The list is kept per folder: a file added later is not seen.
+    pasta.escrever(QStringLiteral("s4/nfe_v3.00.xsd"), "x");
+    double v = 4.00;
+    QString arquivo;
+    c.LocalizarSchema(QStringLiteral("nfe"), v, arquivo);
+    EXPECT_TRUE(arquivo.isEmpty());
+    EXPECT_EQ(c.VersaoParaTexto(0), QString());
+    EXPECT_EQ(c.VersaoParaTexto(-1), QString());
+    EXPECT_EQ(c.VersaoParaTexto(4), QStringLiteral("4.00"));
+}
+
+TEST(NomeArquivoDeDigitos, SoDigitosENoTamanho)
+{
+    EXPECT_EQ(NomeArquivoDeDigitos(QStringLiteral("3524 0311222333000181550010000000011000000019"), 44),
+              QStringLiteral("35240311222333000181550010000000011000000019"));
+    EXPECT_TRUE(NomeArquivoDeDigitos(QStringLiteral("../../etc/passwd"), 44).isEmpty());
+    EXPECT_TRUE(NomeArquivoDeDigitos(QStringLiteral("123"), 44).isEmpty());
+}
+
+} // namespace

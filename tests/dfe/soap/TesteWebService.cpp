@@ -1,0 +1,345 @@
+#include "Comum.h"
+
+#include "dfe/ZIDeDFeException.h"
+#include "peers/SefazFalsa.h"
+#include "peers/TlsLocal.h"
+#include "testutil/Ambiente.h"
+#include "testutil/PkiTeste.h"
+
+#include <openssl/ssl.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+namespace {
+
+const QByteArray Caminho = "/ws/NFeStatusServico4.asmx";
+const QByteArray RespostaOk = "<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                              "<tpAmb>2</tpAmb><cStat>107</cStat><xMotivo>Servi\xc3\xa7o em Opera\xc3\xa7\xc3\xa3o</xMotivo>"
+                              "</retConsStatServ>";
+
+SefazFalsa::Opcoes opcoesSefaz(int tlsMinimo = 0)
+{
+    return {PkiTeste::arquivo(QStringLiteral("server.pem")), PkiTeste::arquivo(QStringLiteral("server.key")),
+            PkiTeste::arquivo(QStringLiteral("ca.pem")), tlsMinimo};
+}
+
+// A component configured as the program does for a PFX certificate, whose services table
+// sends the status service of SP homologation to the fake authority.
+class WebService : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
+        sefaz = std::make_unique<SefazFalsa>(opcoesSefaz());
+        const QString xsd = Ambiente::pastaShared() + QStringLiteral("/schemas/nfe/consStatServ_v4.00.xsd");
+        ASSERT_TRUE(QFile::exists(xsd)) << xsd.toStdString();
+        sefaz->exigeSchema(Caminho, xsd);
+        sefaz->responde(Caminho, {200, {}, RespostaOk, 0, false});
+        configurar(c, sefaz->url(Caminho));
+    }
+
+    void configurar(ComponenteTeste &comp, const QString &url, const QString &pfx = QStringLiteral("ecnpj.pfx"))
+    {
+        pasta.escrever(QStringLiteral("servicos.ini"),
+                       "[NFe_SP_H]\r\nNFeStatusServico_4.00=" + url.toUtf8() + "\r\n");
+        TConfiguracoes &cfg = comp.Configuracoes();
+        cfg.Arquivos().setIniServicos(pasta.caminho(QStringLiteral("servicos.ini")));
+        cfg.Arquivos().setPathSalvar(pasta.caminho(QStringLiteral("salvos")));
+        cfg.Geral().setSalvar(false);
+        cfg.Geral().setSSLLib(libOpenSSL);
+        cfg.WebServices().setCaBundle(PkiTeste::arquivo(QStringLiteral("ca.pem")));
+        cfg.WebServices().setTimeOut(2000);
+        cfg.Certificados().setArquivoPFX(PkiTeste::arquivo(pfx));
+        cfg.Certificados().setSenha(PkiTeste::senha());
+    }
+
+    QStringList salvos() const
+    {
+        return QDir(pasta.caminho(QStringLiteral("salvos"))).entryList(QDir::Files, QDir::Name);
+    }
+
+    PastaTeste pasta;
+    std::unique_ptr<SefazFalsa> sefaz;
+    ComponenteTeste c;
+};
+
+TEST_F(WebService, EnvelopeExatoCabecalhosEResposta)
+{
+    WSStatusTeste ws(&c);
+    QByteArray enviado;
+    int codigo = -1;
+    c.OnTransmitted = [&](const QByteArray &xml, int http) {
+        enviado = xml;
+        codigo = http;
+    };
+    ASSERT_TRUE(ws.Executar());
+    const QString esperado = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<soap12:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
+        "<soap12:Header><nfeCabecMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">"
+        "<cUF>35</cUF><versaoDados>4.00</versaoDados></nfeCabecMsg></soap12:Header>"
+        "<soap12:Body><nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">"
+        "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>35</cUF>"
+        "<xServ>STATUS</xServ></consStatServ></nfeDadosMsg></soap12:Body></soap12:Envelope>");
+    EXPECT_EQ(ws.EnvelopeSoap, esperado);
+    EXPECT_EQ(enviado, esperado.toUtf8()); // the envelope sent, not the answer
+    EXPECT_EQ(codigo, 200);
+    EXPECT_EQ(ws.RetWS, QString::fromUtf8(RespostaOk)); // UTF-8 kept as read, no second conversion
+    EXPECT_TRUE(ws.RetWS.contains(QStringLiteral("Serviço em Operação")));
+
+    const auto reqs = sefaz->requisicoes();
+    ASSERT_EQ(reqs.size(), 1);
+    const auto &r = reqs.first();
+    EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString();
+    EXPECT_EQ(r.corpo, esperado.toUtf8());
+    EXPECT_EQ(r.cabecalho("SOAPAction"),
+              QByteArray("\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF\""));
+    EXPECT_EQ(r.cabecalho("Content-Type"), QByteArray("application/soap+xml; charset=utf-8"));
+    EXPECT_EQ(r.clienteCN, QStringLiteral("EMPRESA TESTE LTDA:11222333000181"));
+    EXPECT_EQ(r.versaoTls, QStringLiteral("TLSv1.2")); // pinned to 1.2
+}
+
+TEST_F(WebService, SemCabecalhoQuandoElementoVazio)
+{
+    WSStatusTeste ws(&c);
+    ws.ElementoCabecalho.clear();
+    ASSERT_TRUE(ws.Executar());
+    EXPECT_FALSE(ws.EnvelopeSoap.contains(QLatin1String("Header")));
+    EXPECT_TRUE(sefaz->requisicoes().first().falha.isEmpty());
+}
+
+TEST_F(WebService, SoapActionAsteriscoNaoEnviaEVaziaFalhaAntes)
+{
+    WSStatusTeste ws(&c);
+    ws.acao = QStringLiteral("*");
+    ASSERT_TRUE(ws.Executar());
+    ASSERT_EQ(sefaz->requisicoes().size(), 1);
+    EXPECT_FALSE(sefaz->requisicoes().first().temCabecalho("SOAPAction"));
+
+    sefaz->limpa();
+    ws.acao.clear();
+    try {
+        ws.Executar();
+        ADD_FAILURE();
+    } catch (const EZIDeDFeException &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("SoapAction não definido para: WSStatusTeste"));
+    }
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+}
+
+TEST_F(WebService, ArquivosSalvos)
+{
+    WSStatusTeste ws(&c);
+    ws.ArqEnv = QStringLiteral("ped-sta");
+    ws.ArqResp = QStringLiteral("sta");
+    c.Configuracoes().Geral().setSalvar(true);
+    c.Configuracoes().WebServices().setSalvar(false);
+    ASSERT_TRUE(ws.Executar());
+    QStringList s = salvos();
+    ASSERT_EQ(s.size(), 2) << s.join(',').toStdString();
+    EXPECT_TRUE(s.at(0).endsWith(QLatin1String("-ped-sta.xml")));
+    EXPECT_TRUE(s.at(1).endsWith(QLatin1String("-sta.xml")));
+    EXPECT_EQ(s.at(0).size(), 14 + 12);
+    QFile resp(pasta.caminho(QStringLiteral("salvos/")) + s.at(1));
+    ASSERT_TRUE(resp.open(QIODevice::ReadOnly));
+    EXPECT_EQ(resp.readAll(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + RespostaOk);
+
+    QDir(pasta.caminho(QStringLiteral("salvos"))).removeRecursively();
+    c.Configuracoes().WebServices().setSalvar(true);
+    ASSERT_TRUE(ws.Executar());
+    s = salvos();
+    ASSERT_EQ(s.size(), 4) << s.join(',').toStdString();
+    EXPECT_EQ(s.filter(QStringLiteral("-soap.xml")).size(), 2);
+}
+
+TEST_F(WebService, RespostaSalvaMesmoComErroEmTratarResposta)
+{
+    WSStatusTeste ws(&c);
+    ws.ArqResp = QStringLiteral("sta");
+    ws.falharTratar = true;
+    c.Configuracoes().Geral().setSalvar(true);
+    c.gravarLog(false);
+    bool transmitido = false;
+    c.OnTransmitted = [&](const QByteArray &, int) { transmitido = true; };
+    EXPECT_THROW(ws.Executar(), EZIDeDFeException);
+    EXPECT_EQ(salvos().size(), 1);
+    EXPECT_FALSE(transmitido);
+    EXPECT_TRUE(c.log.contains(QStringLiteral("ERRO: Rejeição de teste")));
+}
+
+TEST_F(WebService, CertificadoExpiradoFalhaAntesDeEnviar)
+{
+    ComponenteTeste exp;
+    configurar(exp, sefaz->url(Caminho), QStringLiteral("expirado.pfx"));
+    WSStatusTeste ws(&exp);
+    try {
+        ws.Executar();
+        ADD_FAILURE();
+    } catch (const EZIDeDFeException &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Data de Validade do Certificado já expirou: 01/01/2021"));
+    }
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+}
+
+TEST_F(WebService, Http500FalhaComCodigos)
+{
+    sefaz->responde(Caminho, {500, "<erro>interno</erro>", {}, 0, false});
+    WSStatusTeste ws(&c);
+    int http = 0, interno = -1;
+    c.OnTransmitError = [&](int h, int i, const QString &, const QByteArray &, const QString &, bool &, bool &) {
+        http = h;
+        interno = i;
+    };
+    try {
+        ws.Executar();
+        ADD_FAILURE();
+    } catch (const EZIDeDFeException &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Erro HTTP: 500"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("<erro>interno</erro>")));
+    }
+    EXPECT_EQ(http, 500);
+    EXPECT_EQ(interno, 0);
+}
+
+TEST_F(WebService, RetentarReenviaOMesmoEnvelope)
+{
+    sefaz->enfileira(Caminho, {500, "falha", {}, 0, false});
+    WSStatusTeste ws(&c);
+    int chamadas = 0;
+    c.OnTransmitError = [&](int, int, const QString &, const QByteArray &, const QString &, bool &retentar, bool &) {
+        ++chamadas;
+        retentar = true;
+    };
+    ASSERT_TRUE(ws.Executar());
+    EXPECT_EQ(chamadas, 1);
+    const auto reqs = sefaz->requisicoes();
+    ASSERT_EQ(reqs.size(), 2);
+    EXPECT_EQ(reqs.at(0).corpo, reqs.at(1).corpo);
+}
+
+TEST_F(WebService, TratadoSegueParaTratarRespostaVazia)
+{
+    sefaz->responde(Caminho, {503, "fora", {}, 0, false});
+    WSStatusTeste ws(&c);
+    c.OnTransmitError = [&](int, int, const QString &, const QByteArray &, const QString &, bool &, bool &tratado) {
+        tratado = true;
+    };
+    EXPECT_FALSE(ws.Executar());
+    EXPECT_EQ(ws.tratadas, 1);
+    EXPECT_TRUE(ws.RetornoWS.isEmpty());
+}
+
+TEST_F(WebService, ServidorQueNuncaRespondeEsgotaOTempo)
+{
+    sefaz->responde(Caminho, {200, {}, RespostaOk, 0, true});
+    c.Configuracoes().WebServices().setTimeOut(1200);
+    WSStatusTeste ws(&c);
+    bool pediuRetentar = false;
+    c.OnTransmitError = [&](int, int interno, const QString &, const QByteArray &, const QString &, bool &retentar,
+                            bool &) {
+        EXPECT_EQ(interno, 10060);
+        pediuRetentar = retentar = true; // ignored for a time-out
+    };
+    QElapsedTimer t;
+    t.start();
+    try {
+        ws.Executar();
+        ADD_FAILURE();
+    } catch (const DADUvERiRuzuvarevIvirAru &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Connection Time Out"));
+    }
+    EXPECT_TRUE(pediuRetentar);
+    EXPECT_GE(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), 4000);
+    EXPECT_EQ(sefaz->requisicoes().size(), 1);
+}
+
+TEST_F(WebService, OnTransmitSubstituiOEnvio)
+{
+    WSStatusTeste ws(&c);
+    c.OnTransmit = [](const QByteArray &dados, const QString &, const QString &, const QString &, QByteArray &resposta,
+                      int &http, int &) {
+        EXPECT_TRUE(dados.contains("consStatServ"));
+        resposta = "<x>" + RespostaOk + "</x>";
+        http = 200;
+    };
+    ASSERT_TRUE(ws.Executar());
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+    c.OnTransmit = [](const QByteArray &, const QString &, const QString &, const QString &, QByteArray &, int &,
+                      int &interno) { interno = 5; };
+    try {
+        ws.Executar();
+        ADD_FAILURE();
+    } catch (const EZIDeDFeException &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Erro ao Transmitir"));
+    }
+}
+
+TEST_F(WebService, AutoridadeValidaOCorpoPeloSchema)
+{
+    WSStatusTeste ws(&c);
+    ws.corpo = QStringLiteral("<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                              "<tpAmb>9</tpAmb><cUF>35</cUF><xServ>STATUS</xServ></consStatServ>");
+    try {
+        ws.Executar();
+        ADD_FAILURE();
+    } catch (const EZIDeDFeException &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Erro HTTP: 400")));
+    }
+    EXPECT_EQ(sefaz->requisicoes().first().falha, QStringLiteral("mensagem inválida pelo schema"));
+}
+
+TEST_F(WebService, SemCertificadoDoClienteAutoridadeRecusa)
+{
+    ComponenteTeste sem;
+    configurar(sem, sefaz->url(Caminho));
+    sem.Configuracoes().Certificados().setArquivoPFX(QString());
+    sem.SSL().setUseCertificateHTTP(false);
+    WSStatusTeste ws(&sem);
+    EXPECT_THROW(ws.Executar(), EZIDeDFeException);
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty()); // refused in the handshake
+}
+
+TEST_F(WebService, CertificadoDoServidorSempreVerificado)
+{
+    // Trusting only another CA: the fake authority's certificate is refused.
+    ComponenteTeste outro;
+    configurar(outro, sefaz->url(Caminho));
+    outro.Configuracoes().WebServices().setCaBundle(TlsLocal::compartilhado().outraCa);
+    WSStatusTeste ws(&outro);
+    EXPECT_THROW(ws.Executar(), EZIDeDFeException);
+    // A host name the certificate does not carry is refused too.
+    ComponenteTeste nome;
+    configurar(nome, QStringLiteral("https://127.0.0.2:%1").arg(sefaz->porta()) + QString::fromUtf8(Caminho));
+    WSStatusTeste ws2(&nome);
+    EXPECT_THROW(ws2.Executar(), EZIDeDFeException);
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+}
+
+TEST(WebServiceTls, ServidorSoTls13RecusaClienteFixadoEm12)
+{
+    ASSERT_FALSE(PkiTeste::pasta().isEmpty());
+    PastaTeste pasta;
+    SefazFalsa sefaz(opcoesSefaz(TLS1_3_VERSION));
+    sefaz.responde(Caminho, {200, {}, RespostaOk, 0, false});
+    ComponenteTeste c;
+    pasta.escrever(QStringLiteral("s.ini"), "[NFe_SP_H]\r\nNFeStatusServico_4.00=" + sefaz.url(Caminho).toUtf8() + "\r\n");
+    TConfiguracoes &cfg = c.Configuracoes();
+    cfg.Arquivos().setIniServicos(pasta.caminho(QStringLiteral("s.ini")));
+    cfg.Geral().setSalvar(false);
+    cfg.Geral().setSSLLib(libOpenSSL);
+    cfg.WebServices().setCaBundle(PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    cfg.Certificados().setArquivoPFX(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")));
+    cfg.Certificados().setSenha(PkiTeste::senha());
+    WSStatusTeste ws(&c);
+    EXPECT_THROW(ws.Executar(), EZIDeDFeException);
+    cfg.WebServices().setSSLType(LT_TLSv1_3);
+    ASSERT_TRUE(ws.Executar());
+    EXPECT_EQ(sefaz.requisicoes().last().versaoTls, QStringLiteral("TLSv1.3"));
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+#include "peers/SefazFalsa.h"
+
+#include <httplib.h>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlschemas.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <QFile>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+const char *const Soap12 = "http://www.w3.org/2003/05/soap-envelope";
+
+xmlNode *primeiroElemento(xmlNode *n)
+{
+    for (; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE)
+            return n;
+    return nullptr;
+}
+
+bool eh(xmlNode *n, const char *nome, const char *ns)
+{
+    return n && xmlStrEqual(n->name, BAD_CAST nome) && n->ns && xmlStrEqual(n->ns->href, BAD_CAST ns);
+}
+
+void erroSilencioso(void *, const char *, ...) {}
+
+// Empty when the envelope is sound (and, with a schema, its message valid).
+QString conferirEnvelope(const QByteArray &corpo, const QString &xsd)
+{
+    xmlDocPtr doc = xmlReadMemory(corpo.constData(), int(corpo.size()), nullptr, "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc)
+        return QStringLiteral("corpo não é XML bem formado");
+    QString falha;
+    xmlNode *env = xmlDocGetRootElement(doc);
+    xmlNode *filho = env ? primeiroElemento(env->children) : nullptr;
+    if (!eh(env, "Envelope", Soap12))
+        falha = QStringLiteral("raiz não é soap12:Envelope");
+    else {
+        if (eh(filho, "Header", Soap12))
+            filho = primeiroElemento(filho->next);
+        if (!eh(filho, "Body", Soap12))
+            falha = QStringLiteral("sem soap12:Body");
+        else {
+            xmlNode *msg = primeiroElemento(filho->children);
+            xmlNode *pedido = msg ? primeiroElemento(msg->children) : nullptr;
+            if (!pedido)
+                falha = QStringLiteral("Body sem mensagem");
+            else if (!xsd.isEmpty()) {
+                xmlDocPtr so = xmlNewDoc(BAD_CAST "1.0");
+                xmlDocSetRootElement(so, xmlDocCopyNode(pedido, so, 1));
+                xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(QFile::encodeName(xsd).constData());
+                xmlSchemaSetParserErrors(pc, erroSilencioso, erroSilencioso, nullptr);
+                xmlSchemaPtr schema = xmlSchemaParse(pc);
+                if (!schema)
+                    falha = QStringLiteral("schema ilegível: ") + xsd;
+                else {
+                    xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
+                    xmlSchemaSetValidErrors(vc, erroSilencioso, erroSilencioso, nullptr);
+                    if (xmlSchemaValidateDoc(vc, so) != 0)
+                        falha = QStringLiteral("mensagem inválida pelo schema");
+                    xmlSchemaFreeValidCtxt(vc);
+                    xmlSchemaFree(schema);
+                }
+                xmlSchemaFreeParserCtxt(pc);
+                xmlFreeDoc(so);
+            }
+        }
+    }
+    xmlFreeDoc(doc);
+    return falha;
+}
+
+QByteArray envelopeResposta(const QByteArray &resultado)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+           "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+           "<nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/\">"
+           + resultado + "</nfeResultMsg></soap:Body></soap:Envelope>";
+}
+
+QByteArray falhaSoap(const QString &motivo)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+           "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><soap:Fault>"
+           "<soap:Code><soap:Value>soap:Sender</soap:Value></soap:Code><soap:Reason><soap:Text xml:lang=\"pt\">"
+           + motivo.toHtmlEscaped().toUtf8() + "</soap:Text></soap:Reason></soap:Fault></soap:Body></soap:Envelope>";
+}
+
+} // namespace
+
+struct SefazFalsa::Impl {
+    std::unique_ptr<httplib::SSLServer> servidor;
+    std::thread linha;
+    int porta = 0;
+    std::atomic<bool> parando{false};
+    mutable std::mutex trava;
+    QMap<QByteArray, Cenario> fixos;
+    QMap<QByteArray, std::deque<Cenario>> filas;
+    QMap<QByteArray, QString> schemas;
+    QList<Requisicao> recebidas;
+
+    void atende(const httplib::Request &req, httplib::Response &res)
+    {
+        Requisicao r;
+        r.caminho = QByteArray::fromStdString(req.path);
+        for (const auto &[nome, valor] : req.headers)
+            r.cabecalhos.insert(QByteArray::fromStdString(nome).toLower(), QByteArray::fromStdString(valor));
+        r.corpo = QByteArray::fromStdString(req.body);
+        if (req.ssl) {
+            r.versaoTls = QString::fromLatin1(SSL_get_version(req.ssl));
+            if (X509 *x = SSL_get_peer_certificate(req.ssl)) {
+                char cn[256] = {0};
+                X509_NAME_get_text_by_NID(X509_get_subject_name(x), NID_commonName, cn, sizeof cn);
+                r.clienteCN = QString::fromUtf8(cn);
+                X509_free(x);
+            }
+        }
+
+        Cenario c;
+        QString xsd;
+        {
+            std::lock_guard<std::mutex> g(trava);
+            xsd = schemas.value(r.caminho);
+            auto fila = filas.find(r.caminho);
+            if (fila != filas.end() && !fila->empty()) {
+                c = fila->front();
+                fila->pop_front();
+            } else {
+                c = fixos.value(r.caminho, Cenario{404, "rota desconhecida", {}, 0, false});
+            }
+        }
+
+        if (r.clienteCN.isEmpty())
+            r.falha = QStringLiteral("sem certificado do cliente");
+        else if (req.method != "POST")
+            r.falha = QStringLiteral("método não é POST");
+        else if (!r.cabecalho("Content-Type").startsWith("application/soap+xml"))
+            r.falha = QStringLiteral("Content-Type não é application/soap+xml");
+        else if (r.temCabecalho("SOAPAction") && !(r.cabecalho("SOAPAction").startsWith('"')
+                                                    && r.cabecalho("SOAPAction").endsWith('"')))
+            r.falha = QStringLiteral("SOAPAction sem aspas");
+        else
+            r.falha = conferirEnvelope(r.corpo, xsd);
+
+        {
+            std::lock_guard<std::mutex> g(trava);
+            recebidas.append(r);
+        }
+        if (!r.falha.isEmpty()) {
+            res.status = 400;
+            res.set_content(falhaSoap(r.falha).toStdString(), "application/soap+xml; charset=utf-8");
+            return;
+        }
+        const auto fim = std::chrono::steady_clock::now()
+                         + (c.semResposta ? std::chrono::hours(1) : std::chrono::milliseconds(c.atrasoMs));
+        while (!parando && std::chrono::steady_clock::now() < fim)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        res.status = c.status;
+        const QByteArray corpo = c.corpo.isEmpty() ? envelopeResposta(c.resultado) : c.corpo;
+        res.set_content(corpo.toStdString(), "application/soap+xml; charset=utf-8");
+    }
+};
+
+SefazFalsa::SefazFalsa(const Opcoes &o)
+    : d(std::make_unique<Impl>())
+{
+    const QByteArray cert = QFile::encodeName(o.certificado), chave = QFile::encodeName(o.chave),
+                     ca = QFile::encodeName(o.caClientes);
+    const int tlsMinimo = o.tlsMinimo;
+    d->servidor = std::make_unique<httplib::SSLServer>([=](SSL_CTX &ctx) {
+        if (SSL_CTX_use_certificate_chain_file(&ctx, cert.constData()) != 1
+            || SSL_CTX_use_PrivateKey_file(&ctx, chave.constData(), SSL_FILETYPE_PEM) != 1
+            || SSL_CTX_load_verify_locations(&ctx, ca.constData(), nullptr) != 1)
+            return false;
+        SSL_CTX_set_client_CA_list(&ctx, SSL_load_client_CA_file(ca.constData()));
+        // The client certificate is demanded: no certificate, no handshake.
+        SSL_CTX_set_verify(&ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+        if (tlsMinimo)
+            SSL_CTX_set_min_proto_version(&ctx, tlsMinimo);
+        return true;
+    });
+    if (!d->servidor->is_valid())
+        throw std::runtime_error("SefazFalsa: certificado ou chave do servidor inválidos");
+    d->servidor->Post(".*", [this](const httplib::Request &req, httplib::Response &res) { d->atende(req, res); });
+    d->servidor->Get(".*", [this](const httplib::Request &req, httplib::Response &res) { d->atende(req, res); });
+    d->porta = d->servidor->bind_to_any_port("127.0.0.1");
+    if (d->porta <= 0)
+        throw std::runtime_error("SefazFalsa: não foi possível abrir uma porta em 127.0.0.1");
+    d->linha = std::thread([this] { d->servidor->listen_after_bind(); });
+    for (int i = 0; i < 10000 && !d->servidor->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+SefazFalsa::~SefazFalsa()
+{
+    d->parando = true;
+    d->servidor->stop();
+    if (d->linha.joinable())
+        d->linha.join();
+}
+
+int SefazFalsa::porta() const { return d->porta; }
+
+QString SefazFalsa::url(const QByteArray &caminho) const
+{
+    return QStringLiteral("https://127.0.0.1:%1").arg(d->porta) + QString::fromUtf8(caminho);
+}
+
+void SefazFalsa::responde(const QByteArray &caminho, const Cenario &c)
+{
+    std::lock_guard<std::mutex> g(d->trava);
+    d->fixos.insert(caminho, c);
+}
+
+void SefazFalsa::enfileira(const QByteArray &caminho, const Cenario &c)
+{
+    std::lock_guard<std::mutex> g(d->trava);
+    d->filas[caminho].push_back(c);
+}
+
+void SefazFalsa::exigeSchema(const QByteArray &caminho, const QString &xsd)
+{
+    std::lock_guard<std::mutex> g(d->trava);
+    d->schemas.insert(caminho, xsd);
+}
+
+QList<SefazFalsa::Requisicao> SefazFalsa::requisicoes() const
+{
+    std::lock_guard<std::mutex> g(d->trava);
+    return d->recebidas;
+}
+
+void SefazFalsa::limpa()
+{
+    std::lock_guard<std::mutex> g(d->trava);
+    d->recebidas.clear();
+}

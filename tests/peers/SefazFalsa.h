@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+// A fake tax authority: SOAP 1.2 over HTTPS on 127.0.0.1 (free port). It DEMANDS a
+// client certificate signed by the given CA, checks every request's envelope and headers,
+// validates the request body against an official schema when one is set for the path,
+// and answers each path from a script (status, body, delay, no answer at all). Requests
+// that break the envelope rules get 400 with a SOAP fault naming the fault.
+class SefazFalsa
+{
+public:
+    struct Opcoes {
+        QString certificado;   // server certificate (PEM) for 127.0.0.1
+        QString chave;         // its key
+        QString caClientes;    // CA whose client certificates are accepted
+        int tlsMinimo = 0;     // e.g. TLS1_3_VERSION to refuse TLS 1.2 clients; 0: library default
+    };
+    struct Cenario {
+        int status = 200;
+        QByteArray corpo;      // answer body; empty: a SOAP envelope around `resultado`
+        QByteArray resultado;  // content of nfeResultMsg when corpo is empty
+        int atrasoMs = 0;      // wait before answering
+        bool semResposta = false; // never answer (until the server stops)
+    };
+    struct Requisicao {
+        QByteArray caminho;
+        QMap<QByteArray, QByteArray> cabecalhos; // names in lower case
+        bool temCabecalho(const QByteArray &nome) const { return cabecalhos.contains(nome.toLower()); }
+        QByteArray cabecalho(const QByteArray &nome) const { return cabecalhos.value(nome.toLower()); }
+        QByteArray corpo;
+        QString versaoTls;      // "TLSv1.2", ...
+        QString clienteCN;      // common name of the client certificate
+        QString falha;          // why the request was refused; empty when accepted
+    };
+
+    explicit SefazFalsa(const Opcoes &opcoes);
+    ~SefazFalsa();
+    SefazFalsa(const SefazFalsa &) = delete;
+    SefazFalsa &operator=(const SefazFalsa &) = delete;
+
+    int porta() const;
+    QString url(const QByteArray &caminho) const; // "https://127.0.0.1:<port><caminho>"
+
+    // The standing answer of a path.
+    void responde(const QByteArray &caminho, const Cenario &cenario);
+    // Answers used once each, in order, before the standing one.
+    void enfileira(const QByteArray &caminho, const Cenario &cenario);
+    // The element inside the SOAP body's message element must be valid against this XSD.
+    void exigeSchema(const QByteArray &caminho, const QString &arquivoXsd);
+
+    QList<Requisicao> requisicoes() const;
+    void limpa();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -172,11 +172,15 @@ void TDataModulo::ListaMunicipios(QComboBox *combo, const QString &uf)
     combo->clear();
     // The state is bound, never written into the statement: it may come from a
     // web look-up. Upper-cased as the statement text would be.
-    AbreSQL(QStringLiteral("SELECT NOME, CODIGO FROM MUNICIPIOS WHERE UF = :UF ORDER BY NOME"),
-            {{QStringLiteral("UF"), MaiusculasAscii(uf.trimmed())}});
-    for (Query().primeiro(); !Query().eof(); Query().proximo())
-        combo->addItem(Query().campo(QStringLiteral("NOME")).asString(),
-                       Query().campo(QStringLiteral("CODIGO")).asInteger());
+    // An abbreviation that cannot fit the column matches nothing.
+    const QString sigla = MaiusculasAscii(uf.trimmed());
+    if (sigla.size() <= 2) {
+        AbreSQL(QStringLiteral("SELECT NOME, CODIGO FROM MUNICIPIOS WHERE UF = :UF ORDER BY NOME"),
+                {{QStringLiteral("UF"), sigla}});
+        for (Query().primeiro(); !Query().eof(); Query().proximo())
+            combo->addItem(Query().campo(QStringLiteral("NOME")).asString(),
+                           Query().campo(QStringLiteral("CODIGO")).asInteger());
+    }
     combo->setCurrentIndex(-1);
     combo->setEditText(texto);
     if (!combo->isEditable())

@@ -47,15 +47,18 @@ ResultadoProcesso executa(const PedidoProcesso &pedido)
         throw ErroProcesso(QStringLiteral("Não foi possível executar %1: %2").arg(programa, p.errorString()).toStdString());
     r.iniciado = true;
     p.closeWriteChannel();
-    if (!p.waitForFinished(pedido.limiteMs)) {
+    const bool le = pedido.capturar && pedido.saidaEmArquivo.isEmpty();
+    const bool terminou = p.waitForFinished(pedido.limiteMs);
+    if (!terminou) {
         p.kill();
         p.waitForFinished(-1);
+    }
+    if (le) {
         r.saida = p.readAllStandardOutput();
         r.erros = p.readAllStandardError();
-        return r;
     }
-    r.saida = p.readAllStandardOutput();
-    r.erros = p.readAllStandardError();
+    if (!terminou)
+        return r;
     r.terminou = p.exitStatus() == QProcess::NormalExit;
     r.codigo = r.terminou ? p.exitCode() : -1;
     return r;

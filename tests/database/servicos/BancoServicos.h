@@ -33,10 +33,12 @@ protected:
 
     void TearDown() override { fecha(); }
 
-    void abre()
+    // A new database file warns once before it is created.
+    void abre(bool novo = true)
     {
         RoteiroDialogos roteiro;
-        roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível acessar o banco de dados em"));
+        if (novo)
+            roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível acessar o banco de dados em"));
         dm = std::make_unique<TDataModulo>(ctx);
         dm->setServicos(&servicos);
         DataModulo = dm.get();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/TipoConexao.h" // TTipoConexao, TAcao
+#include "database/TipoConexao.h"
 #include "platform/core/Currency.h"
 
 #include <QChar>
@@ -9,9 +9,15 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <source_location>
 #include <stdexcept>
 
 class QComboBox;
+class QObject;
+class QTimer;
+class QTranslator;
+class QWidget;
 
 // Scale driver models, in the driver's order ("none" first); the setting
 // stores the ordinal.
@@ -39,6 +45,46 @@ struct TRegraCFOPCST {
 
 QString SeEntao(bool condicao, const QString &a, const QString &b);
 
+// An error that remembers where it was raised; the exception log writes that
+// place as the entry's second line.
+class EQVErro : public std::runtime_error
+{
+public:
+    explicit EQVErro(const QString &mensagem, std::source_location local = std::source_location::current())
+        : std::runtime_error(mensagem.toStdString()), m_local(local) {}
+    const std::source_location &local() const { return m_local; }
+
+private:
+    std::source_location m_local;
+};
+
+// Company data returned by the public CNPJ look-up.
+struct TDadosEmpresa {
+    QString Nome;
+    QString Fantasia;
+    int CEP = 0;
+    QString UF;
+    QString Municipio;
+    QString Logradouro;
+    QString Numero;
+    QString Bairro;
+    QString Complemento;
+    QString Telefone;
+    QString Telefone2;
+    QString Email;
+    QDateTime Abertura;
+    int Codigo = 0;
+};
+
+// Where the system's network probes and look-ups go.
+struct TConfigSistema {
+    QString HostInternet;     // "host:port" probed by TemInternet; empty: no internet
+    int TempoInternetMs = 3000;
+    QString UrlConsultaCNPJ;  // base address of the public CNPJ look-up service
+    QString UrlReceita = QStringLiteral("https://solucoes.receita.fazenda.gov.br");
+    QString CaBundle;         // PEM of trusted CAs for the look-up; empty: the system's
+};
+
 // The system's toolbox: dialogs, text cleaners, rounding and formatting,
 // division helpers, dates, combo ids and document validation. The routines are
 // static and keep no state, so they work before the global object exists.
@@ -49,13 +95,69 @@ public:
                                               const QString &texto2)>;
     using Progresso = std::function<void(int maximo, int posicao, const QString &texto)>;
 
-    TQVBase() = default;
-    virtual ~TQVBase() = default;
+    // The program's helper object: writes the missing support files into the
+    // current folder, loads the toolkit's Portuguese messages and creates the
+    // administrator countdown timer. Without `arquivosSuporte` only the timer.
+    explicit TQVBase(bool arquivosSuporte = true);
+    virtual ~TQVBase();
+    TQVBase(const TQVBase &) = delete;
+    TQVBase &operator=(const TQVBase &) = delete;
 
     // Progress sinks; empty when unset. Callers call them only when set.
     ProgressoBanco OnProgressoBanco;
     Progresso OnProgresso;
     int ContadorADM = 0;
+    QTimer *TimerADM() const { return m_timerADM.get(); }
+    // Called when the countdown ends administrator mode (the settings object
+    // sets its ADM off there).
+    std::function<void()> OnFimADM;
+
+    // Support files: the files written at start when missing, in order.
+    static QStringList ArquivosSuporte();
+    // Writes the resource belonging to the file name (its name without the
+    // extension) to the path; warns when there is no such resource.
+    static void SalvaRecurso(const QString &caminho);
+    // Background picture of the base form, read from memory.
+    static QByteArray RecursoFundo();
+
+    // Administrator countdown: on arms 180 seconds, off stops at once.
+    void ArmaADM(bool ligado);
+    void TimerADMTimer();
+
+    // File and folder dialogs (filter: "description|pattern|..." pairs).
+    static bool SelecionaPasta(const QString &titulo, QString &pasta);
+    static bool AbreArquivo(const QString &titulo, const QString &filtro, QString &arquivo);
+    static bool AbreArquivos(const QString &titulo, const QString &filtro, QStringList &arquivos);
+    static bool SalvaArquivo(const QString &titulo, const QString &filtro, QString &arquivo);
+    static QString FiltroQt(const QString &filtro);
+
+    // Files and folders.
+    static QString PastaSistema();
+    static QString VersaoSistema();
+    static void ListaArquivos(const QString &pastas, QStringList &lista);
+    static void ApagaPasta(const QString &pasta);
+    static QString Sha1Arquivo(const QString &arquivo);
+    static QString ExtraiSha1(const QString &arquivo);
+
+    // Processes: an operator's command line through the shell. True when it
+    // ended with exit code 0 (without waiting: false). Raises when it cannot start.
+    static bool ExecutaComando(const QString &comando, bool mostra, bool espera);
+    // Starts a new instance of the program, detached; the caller then ends this one.
+    static bool Reinicia();
+
+    // Network.
+    static void setConfigSistema(const TConfigSistema &config);
+    static TConfigSistema ConfigSistema();
+    static bool TemInternet();
+    static void AbreURL(const QString &endereco);
+    static void ConsultaCNPJ(const QString &cnpj, TDadosEmpresa &dados);
+
+    // Exception log: appends the three-line entry to Log_Erros.txt in the
+    // current folder, shows the error and disconnects the database object.
+    static void TrataExcecao(const QObject *sender, const std::exception &e);
+    static void TrataExcecao(const QString &classe, const QString &mensagem, const QString &local);
+    static void GravaLogErro(const QString &classe, const QString &mensagem, const QString &local,
+                             const QDateTime &quando = QDateTime::currentDateTime());
 
     // Dialogs ("Atenção" caption; "Aviso!" / "Confirmação!" instruction).
     static void Aviso(const QString &texto);
@@ -145,4 +247,11 @@ public:
     static const QStringList &NomesModelosBalanca();
     static void CarregaModelosBalanca(QComboBox *combo);
     static TModeloBalanca ModeloBalancaPorIndice(int indice);
+
+private:
+    std::unique_ptr<QTimer> m_timerADM;
+    std::unique_ptr<QTranslator> m_tradutor;
 };
+
+// The program's one helper object, created first by the main window.
+extern TQVBase *Base;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/ContextoBanco.h"
+#include "database/ContextoServicos.h"
 #include "database/TipoConexao.h"
 #include "platform/core/Currency.h"
 #include "platform/sql/FbConexao.h"
@@ -108,7 +109,37 @@ public:
     // Raises ErroBanco unless the text is a plain SQL name (letters, digits, '_', '$').
     static void ValidaNome(const QString &nome);
 
+    // Folders, switches and progress of the loaders and the backup; none set:
+    // the defaults of ContextoServicos (no progress, no folders).
+    void setServicos(ContextoServicos *servicos) { m_servicos = servicos; }
+    ContextoServicos &Servicos() const;
+
+    // States and municipalities (created once, while their table is absent).
+    void CriaUFs();
+    void CriaMunicipios();
+    void PreencheMunicipios();
+    QStringList InsertsMunicipios;
+    // Combo lists: each item carries its code as item data.
+    void ListaUFs(QComboBox *combo);
+    void ListaMunicipios(QComboBox *combo, const QString &uf);
+    void ListaCFOPs(QComboBox *combo);
+
+    // Reference-data loaders: false when the file is missing (the table keeps
+    // its rows). Each load runs in one transaction: a failure rolls back, keeps
+    // the old rows, deletes the local file so it is fetched again, and raises.
+    bool ImportaNCM();
+    bool ImportaIBPT();
+    bool ImportaCEST();
+    bool ImportaANP();
+    bool ImportaCBENEF();
+    bool ImportaCFOP();
+    bool ImportaContabilidades();
+
 private:
+    struct Importacao;
+    bool importa(const Importacao &imp);
+    void progresso(int maximo, int posicao, const QString &titulo, const QString &detalhe);
+
     QString VerificaBanco();
     QString ObtemVersaoFirebird();
     void prepara(TFbQuery &q, const QString &sql, const TParametros &params);
@@ -126,6 +157,7 @@ private:
     QString m_versaoFirebird;
     QString m_localBanco;
     bool m_falhouCriacao = false;
+    ContextoServicos *m_servicos = nullptr;
 };
 
 // The one database object of the program, created and freed by the main window.

@@ -75,6 +75,9 @@ public:
         case Tipo::Pasta:
             r.valor = QFileDialog::getExistingDirectory(p.pai, p.titulo, p.valor);
             break;
+        case Tipo::AbrirArquivos:
+            r.valor = QFileDialog::getOpenFileNames(p.pai, p.titulo, p.valor, p.filtro).join(QLatin1Char('\n'));
+            break;
         }
         r.aceito = !r.valor.isEmpty();
         return r;

@@ -22,6 +22,7 @@ enum class Tipo {
     AbrirArquivo, // file to open (`filtro`, `valor` = start folder)
     SalvarArquivo,// file to save
     Pasta,        // folder
+    AbrirArquivos,// several files to open (`valor` of the answer: one name a line)
 };
 
 struct Pedido {

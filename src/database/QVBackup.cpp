@@ -1,0 +1,198 @@
+#include "database/QVBackup.h"
+
+#include "platform/gui/Dialogos.h"
+#include "platform/os/Processo.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+QString TQVBackup::ProgramaGbak = QStringLiteral("gbak");
+QString TQVBackup::ProgramaGfix = QStringLiteral("gfix");
+
+namespace {
+
+// Trims blanks and control characters at both ends.
+QString apara(const QString &s)
+{
+    qsizetype i = 0, f = s.size();
+    while (i < f && s.at(i).unicode() <= 32)
+        ++i;
+    while (f > i && s.at(f - 1).unicode() <= 32)
+        --f;
+    return s.mid(i, f - i);
+}
+
+// Stored paths may still carry the ".\" and "\" of older settings.
+QString caminho(const QString &s)
+{
+    QString c = apara(s);
+    if (c.startsWith(QLatin1String(".\\")))
+        c = c.mid(2);
+    c.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return c;
+}
+
+bool arquivoBom(const QString &arquivo)
+{
+    const QFileInfo fi(arquivo);
+    return fi.isFile() && fi.size() > 0;
+}
+
+QString textoSaida(const os::ResultadoProcesso &r)
+{
+    return apara(QString::fromLocal8Bit(r.saida) + QStringLiteral("\n") + QString::fromLocal8Bit(r.erros));
+}
+
+} // namespace
+
+TQVBackup::TQVBackup(ContextoBanco &banco, ContextoServicos &servicos, const QDateTime &agora)
+    : m_banco(banco), m_servicos(servicos)
+{
+    m_localBanco = caminho(banco.localBanco());
+    const QString pasta = caminho(servicos.localBackup());
+    if (!pasta.isEmpty() && !QFileInfo::exists(pasta))
+        QDir().mkdir(pasta);
+    const QString nome = agora.toString(QStringLiteral("yyyy.MM.dd_HH.mm.ss")) + QStringLiteral(".fbk");
+    m_arquivo = pasta.isEmpty() ? nome : QDir(pasta).filePath(nome);
+    servicos.setNomeArquivoBackup(nome);
+}
+
+QProcessEnvironment TQVBackup::ambiente() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ISC_USER"), m_banco.usuarioBanco());
+    QString senha;
+    try {
+        senha = m_banco.senhaBanco();
+    } catch (const std::exception &) {
+        senha = m_banco.senhaBancoArmazenada();
+    }
+    if (senha.isEmpty())
+        env.remove(QStringLiteral("ISC_PASSWORD"));
+    else
+        env.insert(QStringLiteral("ISC_PASSWORD"), senha);
+    return env;
+}
+
+QString TQVBackup::arquivoLog() const
+{
+    const QString pasta = m_servicos.pastaPrograma();
+    return pasta.isEmpty() ? QStringLiteral("log_bkp.txt") : QDir(pasta).filePath(QStringLiteral("log_bkp.txt"));
+}
+
+bool TQVBackup::Executa()
+{
+    const TTipoConexao tipo = m_banco.tipoConexao();
+    bool resultado = false;
+
+    if (tipo == tcWindowsLocalEmbarcado || tipo == tcWindowsLocalInstalado) {
+        if (os::localizaPrograma(ProgramaGbak).isEmpty()) {
+            Dialogos::aviso(QStringLiteral("Arquivo %1 não encontrado!").arg(ProgramaGbak));
+            return false;
+        }
+        os::PedidoProcesso p;
+        p.programa = ProgramaGbak;
+        p.ambiente = ambiente();
+        if (m_servicos.geraLogBackup())
+            p.saidaEmArquivo = arquivoLog();
+        QString destino;
+        if (m_modo == mbBackup) {
+            p.argumentos = {QStringLiteral("-b"), QStringLiteral("-l"), QStringLiteral("-t"), QStringLiteral("-z"),
+                            QStringLiteral("-v"), m_localBanco, m_arquivo};
+            destino = m_arquivo;
+        } else {
+            p.argumentos = {QStringLiteral("-c"), QStringLiteral("-z"), QStringLiteral("-v"), caminho(m_origem),
+                            caminho(m_destino)};
+            destino = caminho(m_destino);
+        }
+        os::ResultadoProcesso r;
+        try {
+            r = os::executa(p);
+        } catch (const os::ErroProcesso &e) {
+            throw std::runtime_error(e.what());
+        }
+        resultado = r.ok() && arquivoBom(destino);
+        if (!resultado) {
+            QString texto = m_modo == mbBackup ? QStringLiteral("Falha ao realizar o backup do banco de dados!")
+                                               : QStringLiteral("Falha ao restaurar o banco de dados!");
+            const QString saida = textoSaida(r);
+            if (!saida.isEmpty())
+                texto += QStringLiteral("\r") + saida.right(1000);
+            Dialogos::aviso(texto);
+            return false;
+        }
+        if (m_modo == mbBackup) {
+            ApagaBackupsAntigos();
+            if (m_servicos.backupOnLine())
+                m_servicos.enviaBackupOnline(m_servicos.cnpjEmissor(), m_arquivo);
+        }
+        return true;
+    }
+
+    if (tipo == tcRedeLocal && m_modo == mbBackup) {
+        // Made by the server's service manager: both paths are the server's.
+        os::PedidoProcesso p;
+        p.programa = ProgramaGbak;
+        p.ambiente = ambiente();
+        p.argumentos = {QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-se"),
+                        m_banco.ipServidorBanco().trimmed() + QStringLiteral(":service_mgr"), m_localBanco, m_arquivo};
+        const os::ResultadoProcesso r = os::executa(p);
+        if (!r.ok()) {
+            Dialogos::aviso(QStringLiteral("Falha ao realizar o backup do banco de dados!\r") + textoSaida(r).right(1000));
+            return false;
+        }
+        return true;
+    }
+    return resultado;
+}
+
+void TQVBackup::ApagaBackupsAntigos()
+{
+    const QString pasta = QFileInfo(m_arquivo).path();
+    const QDir dir(pasta);
+    const QStringList filtro{QStringLiteral("*.fbk")}; // matched without regard to case
+    while (true) {
+        const QFileInfoList lista =
+            dir.entryInfoList(filtro, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        if (lista.size() <= 7)
+            return;
+        const QFileInfoList vistos = lista.mid(0, 8);
+        for (const QFileInfo &fi : vistos) {
+            if (fi.size() < 400000) {
+                Dialogos::aviso(QStringLiteral("Atenção!\rFalha no backup!\rEntre em contato com o suporte imediatamente!"));
+                return;
+            }
+        }
+        const QFileInfo *velho = &vistos.first();
+        for (const QFileInfo &fi : vistos)
+            if (fi.lastModified() < velho->lastModified())
+                velho = &fi;
+        if (!QFile::remove(velho->absoluteFilePath()))
+            return;
+    }
+}
+
+bool TQVBackup::VerificaIntegridade()
+{
+    if (m_localBanco.isEmpty() || !QFileInfo(m_localBanco).isFile())
+        return false;
+    os::PedidoProcesso p;
+    p.programa = ProgramaGfix;
+    p.ambiente = ambiente();
+    p.argumentos = {QStringLiteral("-v"), QStringLiteral("-full"), m_localBanco};
+    QString texto;
+    try {
+        const os::ResultadoProcesso r = os::executa(p);
+        texto = textoSaida(r);
+        if (texto.isEmpty() && !r.ok())
+            texto = QStringLiteral("A verificação do banco de dados terminou com falha (código %1).").arg(r.codigo);
+    } catch (const os::ErroProcesso &e) {
+        texto = QString::fromUtf8(e.what());
+    }
+    if (texto.isEmpty())
+        return false;
+    Dialogos::aviso(texto);
+    return true;
+}

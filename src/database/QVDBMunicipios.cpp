@@ -1,0 +1,198 @@
+#include "database/QVDB.h"
+
+#include "platform/sql/ErroBanco.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QThread>
+
+namespace {
+
+struct Estado {
+    int codigo;
+    const char *nome;
+    const char *uf;
+};
+
+// The 27 federative units in the order of their IBGE codes.
+constexpr Estado kEstados[] = {
+    {11, "RONDONIA", "RO"}, {12, "ACRE", "AC"}, {13, "AMAZONAS", "AM"}, {14, "RORAIMA", "RR"},
+    {15, "PARA", "PA"}, {16, "AMAPA", "AP"}, {17, "TOCANTINS", "TO"}, {21, "MARANHAO", "MA"},
+    {22, "PIAUI", "PI"}, {23, "CEARA", "CE"}, {24, "RIO GRANDE DO NORTE", "RN"}, {25, "PARAIBA", "PB"},
+    {26, "PERNAMBUCO", "PE"}, {27, "ALAGOAS", "AL"}, {28, "SERGIPE", "SE"}, {29, "BAHIA", "BA"},
+    {31, "MINAS GERAIS", "MG"}, {32, "ESPIRITO SANTO", "ES"}, {33, "RIO DE JANEIRO", "RJ"},
+    {35, "SAO PAULO", "SP"}, {41, "PARANA", "PR"}, {42, "SANTA CATARINA", "SC"},
+    {43, "RIO GRANDE DO SUL", "RS"}, {50, "MATO GROSSO DO SUL", "MS"}, {51, "MATO GROSSO", "MT"},
+    {52, "GOIAS", "GO"}, {53, "DISTRITO FEDERAL", "DF"},
+};
+
+struct Municipio {
+    int codigo;
+    QString nome;
+    QString uf;
+};
+
+// The IBGE table shipped with the program (resource ":/dados/municipios.csv":
+// header "CODIGO;NOME;UF", then one municipality a line, grouped by state).
+const QList<Municipio> &municipios()
+{
+    static const QList<Municipio> lista = [] {
+        QList<Municipio> l;
+        QFile f(QStringLiteral(":/dados/municipios.csv"));
+        if (!f.open(QIODevice::ReadOnly))
+            throw ErroBanco(QStringLiteral("A tabela de municípios não está disponível no programa."));
+        bool cabecalho = true;
+        while (!f.atEnd()) {
+            const QString linha = QString::fromUtf8(f.readLine()).trimmed();
+            if (cabecalho) {
+                cabecalho = false;
+                continue;
+            }
+            const QStringList c = linha.split(QLatin1Char(';'));
+            if (c.size() != 3)
+                continue;
+            l.append({c[0].toInt(), c[1], c[2]});
+        }
+        return l;
+    }();
+    return lista;
+}
+
+} // namespace
+
+ContextoServicos &TDataModulo::Servicos() const
+{
+    static ContextoServicos padrao;
+    return m_servicos ? *m_servicos : padrao;
+}
+
+void TDataModulo::progresso(int maximo, int posicao, const QString &titulo, const QString &detalhe)
+{
+    Servicos().progressoBanco(maximo, posicao, titulo, detalhe);
+}
+
+void TDataModulo::CriaUFs()
+{
+    const int total = int(std::size(kEstados));
+    QStringList comandos;
+    if (!ExisteTabela(QStringLiteral("UFS"))) {
+        comandos << QStringLiteral("CREATE TABLE UFS (CODIGO INTEGER NOT NULL, ESTADO VARCHAR(30), UF VARCHAR(2))")
+                 << QStringLiteral("ALTER TABLE UFS ADD CONSTRAINT PK_UFS PRIMARY KEY (CODIGO)");
+    } else {
+        // A table left short by an interrupted start is completed.
+        AbreSQL(QStringLiteral("SELECT COUNT(*) AS N FROM UFS"));
+        if (Query().campo(QStringLiteral("N")).asInteger() >= total)
+            return;
+    }
+    const bool completar = comandos.isEmpty();
+    for (const Estado &e : kEstados) {
+        const QString valores = QStringLiteral("VALUES (%1, '%2', '%3')")
+                                    .arg(e.codigo)
+                                    .arg(QLatin1String(e.nome), QLatin1String(e.uf));
+        comandos << (completar ? QStringLiteral("UPDATE OR INSERT INTO UFS (CODIGO, ESTADO, UF) ") + valores
+                                     + QStringLiteral(" MATCHING (CODIGO)")
+                               : QStringLiteral("INSERT INTO UFS (CODIGO, ESTADO, UF) ") + valores);
+    }
+    const int pausa = Servicos().pausaUFsMs();
+    for (int i = 0; i < comandos.size(); ++i) {
+        ExecutaSQL(comandos[i]);
+        progresso(int(comandos.size()), i, QStringLiteral("Criando UFs..."), comandos[i]);
+        if (pausa > 0)
+            QThread::msleep(pausa);
+    }
+}
+
+void TDataModulo::PreencheMunicipios()
+{
+    for (const Municipio &m : municipios())
+        InsertsMunicipios << QStringLiteral("INSERT INTO MUNICIPIOS (CODIGO, NOME, UF) VALUES (%1, '%2', '%3')")
+                                 .arg(m.codigo)
+                                 .arg(m.nome, m.uf);
+}
+
+void TDataModulo::CriaMunicipios()
+{
+    const QList<Municipio> &lista = municipios();
+    if (!ExisteTabela(QStringLiteral("MUNICIPIOS"))) {
+        ExecutaSQL(QStringLiteral("CREATE TABLE MUNICIPIOS(CODIGO INTEGER NOT NULL, NOME VARCHAR(50), UF VARCHAR(2))"));
+        ExecutaSQL(QStringLiteral("ALTER TABLE MUNICIPIOS ADD CONSTRAINT PK_MUNICIPIOS PRIMARY KEY (CODIGO)"));
+    } else {
+        AbreSQL(QStringLiteral("SELECT COUNT(*) AS N FROM MUNICIPIOS"));
+        if (Query().campo(QStringLiteral("N")).asInteger() >= lista.size())
+            return;
+    }
+
+    InsertsMunicipios.clear();
+    struct Libera {
+        QStringList &l;
+        ~Libera() { l.clear(); }
+    } libera{InsertsMunicipios};
+    PreencheMunicipios();
+    const int n = int(InsertsMunicipios.size());
+
+    // All rows in one transaction: an interrupted run leaves no half table, and
+    // a table left short by an older start is completed by code.
+    const QString sql = QStringLiteral(
+        "UPDATE OR INSERT INTO MUNICIPIOS (CODIGO, NOME, UF) VALUES (:CODIGO, :NOME, :UF) MATCHING (CODIGO)");
+    int i = 0;
+    try {
+        for (; i < n; ++i) {
+            const Municipio &m = lista.at(i);
+            Query().fecha();
+            Query().setSQL(sql);
+            Query().setParam(QStringLiteral("CODIGO"), m.codigo);
+            Query().setParam(QStringLiteral("NOME"), m.nome);
+            Query().setParam(QStringLiteral("UF"), m.uf);
+            Query().executa();
+            progresso(n, i, QStringLiteral("Criando Municípios..."), InsertsMunicipios.at(i));
+        }
+        Transacao().commit();
+    } catch (const ErroBanco &e) {
+        try {
+            Transacao().rollback();
+        } catch (const ErroBanco &) {
+        }
+        throw ErroBanco(QStringLiteral("Erro ao Executar comando SQL!\rComando: ")
+                        + (i < n ? InsertsMunicipios.at(i) : sql) + QStringLiteral("\r") + e.mensagem());
+    }
+}
+
+void TDataModulo::ListaUFs(QComboBox *combo)
+{
+    combo->clear();
+    AbreSQL(QStringLiteral("SELECT UF, CODIGO FROM UFS ORDER BY UF"));
+    for (Query().primeiro(); !Query().eof(); Query().proximo())
+        combo->addItem(Query().campo(QStringLiteral("UF")).asString(),
+                       Query().campo(QStringLiteral("CODIGO")).asInteger());
+}
+
+void TDataModulo::ListaMunicipios(QComboBox *combo, const QString &uf)
+{
+    const QString texto = combo->currentText();
+    combo->clear();
+    // The state is bound, never written into the statement: it may come from a
+    // web look-up. Upper-cased as the statement text would be.
+    // An abbreviation that cannot fit the column matches nothing.
+    const QString sigla = MaiusculasAscii(uf.trimmed());
+    if (sigla.size() <= 2) {
+        AbreSQL(QStringLiteral("SELECT NOME, CODIGO FROM MUNICIPIOS WHERE UF = :UF ORDER BY NOME"),
+                {{QStringLiteral("UF"), sigla}});
+        for (Query().primeiro(); !Query().eof(); Query().proximo())
+            combo->addItem(Query().campo(QStringLiteral("NOME")).asString(),
+                           Query().campo(QStringLiteral("CODIGO")).asInteger());
+    }
+    combo->setCurrentIndex(-1);
+    combo->setEditText(texto);
+    if (!combo->isEditable())
+        combo->setCurrentIndex(combo->findText(texto));
+}
+
+void TDataModulo::ListaCFOPs(QComboBox *combo)
+{
+    combo->clear();
+    AbreSQL(QStringLiteral("SELECT COD FROM CFOP ORDER BY COD"));
+    for (Query().primeiro(); !Query().eof(); Query().proximo()) {
+        const int cod = Query().campo(QStringLiteral("COD")).asInteger();
+        combo->addItem(QString::number(cod), cod);
+    }
+}

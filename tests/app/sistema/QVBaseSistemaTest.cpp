@@ -1,0 +1,412 @@
+#include "app/QVBase.h"
+
+#include "database/QVDB.h"
+#include "peers/ApiFalsa.h"
+#include "peers/TlsLocal.h"
+#include "testutil/RoteiroDialogos.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QObject>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the test inside a temporary current folder (the routines write there).
+class PastaAtual : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pasta.isValid());
+        anterior = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(pasta.path()));
+    }
+    void TearDown() override { QDir::setCurrent(anterior); }
+
+    QByteArray le(const QString &nome) const
+    {
+        QFile f(pasta.filePath(nome));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void escreve(const QString &nome, const QByteArray &b) const
+    {
+        QDir().mkpath(QFileInfo(pasta.filePath(nome)).path());
+        QFile f(pasta.filePath(nome));
+        f.open(QIODevice::WriteOnly);
+        f.write(b);
+    }
+
+    QTemporaryDir pasta;
+    QString anterior;
+};
+
+// Records the addresses the program asks the browser to open.
+class Navegador : public QObject
+{
+    Q_OBJECT
+public:
+    Navegador()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "abre");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "abre");
+    }
+    ~Navegador() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    }
+    QList<QUrl> abertas;
+public slots:
+    void abre(const QUrl &url) { abertas << url; }
+};
+
+} // namespace
+
+// ------------------------------------------------------------------ files
+
+TEST_F(PastaAtual, Sha1DosArquivos)
+{
+    escreve(QStringLiteral("abc.txt"), "abc");
+    QByteArray grande(200000, 'a');
+    escreve(QStringLiteral("grande.bin"), grande);
+    EXPECT_EQ(TQVBase::Sha1Arquivo(QStringLiteral("abc.txt")), QStringLiteral("a9993e364706816aba3e25717850c26c9cd0d89d"));
+    EXPECT_EQ(TQVBase::ExtraiSha1(QStringLiteral("abc.txt")), QStringLiteral("a9993e364706816aba3e25717850c26c9cd0d89d"));
+    // Blocks of 1024 and 65536 bytes give the same digest of a file of many blocks.
+    EXPECT_EQ(TQVBase::Sha1Arquivo(QStringLiteral("grande.bin")), TQVBase::ExtraiSha1(QStringLiteral("grande.bin")));
+    EXPECT_EQ(TQVBase::Sha1Arquivo(QStringLiteral("grande.bin")).size(), 40);
+
+    try {
+        TQVBase::Sha1Arquivo(QStringLiteral("falta.txt"));
+        FAIL();
+    } catch (const std::exception &e) {
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+    try {
+        TQVBase::ExtraiSha1(QStringLiteral("falta.txt"));
+        FAIL();
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("ExtraiSha1: Arquivo não encontrado: falta.txt"));
+    }
+}
+
+TEST_F(PastaAtual, ListaEApagaPastas)
+{
+    escreve(QStringLiteral("a/1.txt"), "1");
+    escreve(QStringLiteral("a/sub/fundo/2.txt"), "2");
+    escreve(QStringLiteral("b/3.txt"), "3");
+    QStringList lista{QStringLiteral("ja estava")};
+    TQVBase::ListaArquivos(pasta.filePath(QStringLiteral("a")) + QLatin1Char(';') + pasta.filePath(QStringLiteral("b")),
+                           lista);
+    lista.sort();
+    EXPECT_EQ(lista, (QStringList{pasta.filePath(QStringLiteral("a/1.txt")), pasta.filePath(QStringLiteral("a/sub/fundo/2.txt")),
+                                  pasta.filePath(QStringLiteral("b/3.txt")), QStringLiteral("ja estava")}));
+
+    TQVBase::ApagaPasta(pasta.filePath(QStringLiteral("nao-existe"))); // nothing happens
+    TQVBase::ApagaPasta(pasta.filePath(QStringLiteral("a")));
+    EXPECT_FALSE(QFileInfo::exists(pasta.filePath(QStringLiteral("a"))));
+    EXPECT_TRUE(QFileInfo::exists(pasta.filePath(QStringLiteral("b/3.txt"))));
+}
+
+TEST(QVBaseSistema, PastaEVersaoDoPrograma)
+{
+    const QString p = TQVBase::PastaSistema();
+    EXPECT_FALSE(p.endsWith(QLatin1Char('/')));
+    EXPECT_EQ(p, QCoreApplication::applicationDirPath());
+    const QDateTime m = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
+    EXPECT_EQ(TQVBase::VersaoSistema(), m.toString(QStringLiteral("yy.MM.dd")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d$")).match(TQVBase::VersaoSistema()).hasMatch());
+}
+
+// ------------------------------------------------------------------ dialogs
+
+TEST(QVBaseSistema, DialogosDeArquivo)
+{
+    EXPECT_EQ(TQVBase::FiltroQt(QStringLiteral("Arquivos XML|*.xml|Todos|*.*")), QStringLiteral("Arquivos XML (*.xml);;Todos (*.*)"));
+    EXPECT_EQ(TQVBase::FiltroQt(QStringLiteral("Backup|*.fbk;*.FBK")), QStringLiteral("Backup (*.fbk *.FBK)"));
+
+    RoteiroDialogos roteiro;
+    roteiro.espera(Dialogos::Tipo::Pasta, QStringLiteral("Escolha a pasta"), true, QStringLiteral("/tmp/x"));
+    roteiro.espera(Dialogos::Tipo::AbrirArquivo, QStringLiteral("Abrir XML"), false);
+    roteiro.espera(Dialogos::Tipo::AbrirArquivos, QStringLiteral("Vários"), true, QStringLiteral("/a.xml\n/b.xml"));
+    roteiro.espera(Dialogos::Tipo::SalvarArquivo, QStringLiteral("Salvar"), true, QStringLiteral("/c.csv"));
+    QString s = QStringLiteral("antigo");
+    EXPECT_TRUE(TQVBase::SelecionaPasta(QStringLiteral("Escolha a pasta"), s));
+    EXPECT_EQ(s, QStringLiteral("/tmp/x"));
+    EXPECT_FALSE(TQVBase::AbreArquivo(QStringLiteral("Abrir XML"), QStringLiteral("XML|*.xml"), s));
+    EXPECT_TRUE(s.isEmpty()); // the out text is emptied first
+    QStringList l{QStringLiteral("/z.xml")};
+    EXPECT_TRUE(TQVBase::AbreArquivos(QStringLiteral("Vários"), QStringLiteral("XML|*.xml"), l));
+    EXPECT_EQ(l, (QStringList{QStringLiteral("/z.xml"), QStringLiteral("/a.xml"), QStringLiteral("/b.xml")}));
+    EXPECT_TRUE(TQVBase::SalvaArquivo(QStringLiteral("Salvar"), QStringLiteral("CSV|*.csv"), s));
+    EXPECT_EQ(s, QStringLiteral("/c.csv"));
+    EXPECT_TRUE(roteiro.cumprido());
+    ASSERT_EQ(roteiro.mostrados().size(), 4);
+    EXPECT_EQ(roteiro.mostrados()[1].filtro, QStringLiteral("XML (*.xml)"));
+}
+
+// ------------------------------------------------------------------ processes
+
+TEST_F(PastaAtual, ExecutaComando)
+{
+    EXPECT_TRUE(TQVBase::ExecutaComando(QStringLiteral("exit 0"), false, true));
+    EXPECT_FALSE(TQVBase::ExecutaComando(QStringLiteral("exit 1"), true, true));
+    EXPECT_FALSE(TQVBase::ExecutaComando(QStringLiteral("sleep 0.2"), false, false)); // still running
+    // The operator's command list runs as a shell line, in the current folder.
+    EXPECT_TRUE(TQVBase::ExecutaComando(QStringLiteral("echo ok > saida.txt && test -s saida.txt"), false, true));
+    EXPECT_EQ(le(QStringLiteral("saida.txt")), QByteArray("ok\n"));
+}
+
+// ------------------------------------------------------------------ exception log
+
+TEST_F(PastaAtual, LogDeErrosTresLinhasPorErro)
+{
+    ASSERT_EQ(DataModulo, nullptr); // no database object: nothing to disconnect
+    RoteiroDialogos roteiro;
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("std::runtime_error >> primeiro"));
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("EQVErro >> segundo"));
+    const QDateTime antes = QDateTime::currentDateTime();
+    TQVBase::TrataExcecao(nullptr, std::runtime_error("primeiro"));
+    int linhaDoThrow = 0;
+    try {
+        linhaDoThrow = __LINE__ + 1;
+        throw EQVErro(QStringLiteral("segundo"));
+    } catch (const std::exception &e) {
+        TQVBase::TrataExcecao(nullptr, e);
+    }
+    EXPECT_TRUE(roteiro.cumprido());
+
+    const QStringList linhas = QString::fromUtf8(le(QStringLiteral("Log_Erros.txt"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 5); // the first entry's location line is empty
+    const QStringList todas = QString::fromUtf8(le(QStringLiteral("Log_Erros.txt"))).split(QLatin1Char('\n'));
+    ASSERT_EQ(todas.size(), 7); // six lines and the final line break
+    EXPECT_TRUE(todas[0].startsWith(antes.toString(QStringLiteral("dd/MM/yyyy - "))));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d >> std::runtime_error >> primeiro$"))
+                    .match(todas[0])
+                    .hasMatch())
+        << todas[0].toStdString();
+    EXPECT_TRUE(todas[1].isEmpty());
+    EXPECT_EQ(todas[2], QString(64, QLatin1Char('=')));
+    EXPECT_TRUE(todas[3].endsWith(QStringLiteral(">> EQVErro >> segundo")));
+    EXPECT_TRUE(todas[4].contains(QStringLiteral("QVBaseSistemaTest.cpp:%1").arg(linhaDoThrow))) << todas[4].toStdString();
+    EXPECT_EQ(todas[5], QString(64, QLatin1Char('=')));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("Temp.txt")));
+}
+
+TEST_F(PastaAtual, LogDeErrosFormatoFixo)
+{
+    TQVBase::GravaLogErro(QStringLiteral("EConvertError"), QStringLiteral("'x' is not a valid integer"),
+                          QStringLiteral("UnitX.pas"), QDateTime(QDate(2026, 12, 11), QTime(14, 5, 9)));
+    EXPECT_EQ(le(QStringLiteral("Log_Erros.txt")),
+              QByteArray("11/12/2026 - 14:05:09 >> EConvertError >> 'x' is not a valid integer\nUnitX.pas\n")
+                  + QByteArray(64, '=') + "\n");
+}
+
+// ------------------------------------------------------------------ countdown
+
+TEST(QVBaseSistema, ContagemDoModoAdministrador)
+{
+    TQVBase base(false);
+    int fins = 0;
+    base.OnFimADM = [&] { ++fins; };
+    EXPECT_FALSE(base.TimerADM()->isActive());
+    EXPECT_EQ(base.TimerADM()->interval(), 1000);
+    base.ArmaADM(true);
+    EXPECT_EQ(base.ContadorADM, 180);
+    EXPECT_TRUE(base.TimerADM()->isActive());
+    for (int i = 0; i < 179; ++i)
+        base.TimerADMTimer();
+    EXPECT_EQ(base.ContadorADM, 1);
+    EXPECT_EQ(fins, 0);
+    base.TimerADMTimer();
+    EXPECT_EQ(base.ContadorADM, 0);
+    EXPECT_FALSE(base.TimerADM()->isActive());
+    EXPECT_EQ(fins, 1);
+
+    base.ArmaADM(true);
+    for (int i = 0; i < 100; ++i)
+        base.TimerADMTimer();
+    base.ArmaADM(false); // by hand at tick 100
+    EXPECT_EQ(base.ContadorADM, 0);
+    EXPECT_FALSE(base.TimerADM()->isActive());
+    EXPECT_EQ(fins, 1);
+}
+
+// ------------------------------------------------------------------ support files
+
+TEST_F(PastaAtual, ArquivosDeSuporteSoQuandoFaltam)
+{
+    {
+        TQVBase base;
+        EXPECT_FALSE(base.OnProgressoBanco);
+        EXPECT_FALSE(base.OnProgresso);
+        EXPECT_EQ(base.ContadorADM, 0);
+    }
+    QFile recurso(QStringLiteral(":/suporte/logo300x300.bmp"));
+    ASSERT_TRUE(recurso.open(QIODevice::ReadOnly));
+    const QByteArray logo = recurso.readAll();
+    EXPECT_EQ(logo.left(2), QByteArray("BM"));
+    EXPECT_EQ(le(QStringLiteral("logo300x300.bmp")), logo);
+
+    // Another file of the same name is never replaced; a deleted one comes back.
+    escreve(QStringLiteral("logo300x300.bmp"), "meu logo");
+    { TQVBase base; }
+    EXPECT_EQ(le(QStringLiteral("logo300x300.bmp")), QByteArray("meu logo"));
+    QFile::remove(pasta.filePath(QStringLiteral("logo300x300.bmp")));
+    { TQVBase base; }
+    EXPECT_EQ(le(QStringLiteral("logo300x300.bmp")), logo);
+
+    // The background picture is read from memory only.
+    EXPECT_EQ(TQVBase::RecursoFundo().mid(1, 3), QByteArray("PNG"));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("fundo.png")));
+
+    RoteiroDialogos roteiro;
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("O resource libcrypto-1_1 não foi encontrado!"));
+    TQVBase::SalvaRecurso(QStringLiteral("libcrypto-1_1.dll"));
+    EXPECT_TRUE(roteiro.cumprido());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("libcrypto-1_1.dll")));
+}
+
+TEST_F(PastaAtual, MensagensDoToolkitEmPortugues)
+{
+    const QString qm = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_pt_BR.qm");
+    if (!QFile::exists(qm))
+        GTEST_SKIP() << "qt6-translations-l10n não instalado";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    {
+        TQVBase base;
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    }
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+// ------------------------------------------------------------------ network
+
+TEST(QVBaseSistema, TemInternetContraOHostConfigurado)
+{
+    const TConfigSistema antes = TQVBase::ConfigSistema();
+    QTcpServer servidor;
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, 0));
+    TConfigSistema c;
+    c.TempoInternetMs = 2000;
+    c.HostInternet = QStringLiteral("127.0.0.1:%1").arg(servidor.serverPort());
+    TQVBase::setConfigSistema(c);
+    EXPECT_TRUE(TQVBase::TemInternet());
+    const quint16 porta = servidor.serverPort();
+    servidor.close();
+    c.HostInternet = QStringLiteral("127.0.0.1:%1").arg(porta);
+    TQVBase::setConfigSistema(c);
+    EXPECT_FALSE(TQVBase::TemInternet());
+    c.HostInternet.clear();
+    TQVBase::setConfigSistema(c);
+    EXPECT_FALSE(TQVBase::TemInternet());
+    TQVBase::setConfigSistema(antes);
+}
+
+namespace {
+
+class ConsultaCNPJ : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        antes = TQVBase::ConfigSistema();
+        TConfigSistema c;
+        c.UrlConsultaCNPJ = api.urlBase() + QStringLiteral("/");
+        c.UrlReceita = QStringLiteral("https://receita.exemplo");
+        c.CaBundle = TlsLocal::compartilhado().ca;
+        TQVBase::setConfigSistema(c);
+    }
+    void TearDown() override { TQVBase::setConfigSistema(antes); }
+
+    static QByteArray resposta(bool comEmail)
+    {
+        QByteArray j = "{\"nome\":\" EMPRESA EXEMPLO LTDA \",\"fantasia\":\"EXEMPLO\",\"logradouro\":\"RUA XV\","
+                       "\"numero\":\"100\",\"complemento\":\"SALA 2\",\"bairro\":\"CENTRO\",\"cep\":\"80.020-310\","
+                       "\"uf\":\"PR\",\"municipio\":\"CURITIBA\",\"telefone\":\"(41) 3333-4444\","
+                       "\"abertura\":\"05/03/2001\"";
+        if (comEmail)
+            j += ",\"email\":\"contato@exemplo.com.br\"";
+        return j + "}";
+    }
+
+    ApiFalsa api{TlsLocal::compartilhado()};
+    TConfigSistema antes;
+};
+
+} // namespace
+
+TEST_F(ConsultaCNPJ, PreencheOsDados)
+{
+    api.responde("GET", "/v1/cnpj/11222333000181", {200, resposta(true)});
+    TDadosEmpresa d;
+    d.Telefone2 = QStringLiteral("x");
+    d.Codigo = 9;
+    Navegador nav;
+    TQVBase::ConsultaCNPJ(QStringLiteral("11.222.333/0001-81"), d);
+    EXPECT_EQ(d.Nome, QStringLiteral("EMPRESA EXEMPLO LTDA"));
+    EXPECT_EQ(d.Fantasia, QStringLiteral("EXEMPLO"));
+    EXPECT_EQ(d.CEP, 80020310);
+    EXPECT_EQ(d.UF, QStringLiteral("PR"));
+    EXPECT_EQ(d.Municipio, QStringLiteral("CURITIBA"));
+    EXPECT_EQ(d.Logradouro, QStringLiteral("RUA XV"));
+    EXPECT_EQ(d.Numero, QStringLiteral("100"));
+    EXPECT_EQ(d.Complemento, QStringLiteral("SALA 2"));
+    EXPECT_EQ(d.Bairro, QStringLiteral("CENTRO"));
+    EXPECT_EQ(d.Telefone, QStringLiteral("(41) 3333-4444"));
+    EXPECT_TRUE(d.Telefone2.isEmpty());
+    EXPECT_EQ(d.Email, QStringLiteral("contato@exemplo.com.br"));
+    EXPECT_EQ(d.Abertura.date(), QDate(2001, 3, 5));
+    EXPECT_EQ(d.Codigo, 9);
+    EXPECT_TRUE(nav.abertas.isEmpty());
+}
+
+TEST_F(ConsultaCNPJ, FalhasAvisamEAbremAReceita)
+{
+    struct Caso {
+        const char *nome;
+        const char *cnpj;
+        const char *caminho;
+        int status;
+        QByteArray corpo;
+        bool preencheNome;
+    } casos[] = {
+        {"semEmail", "11222333000181", "/v1/cnpj/11222333000181", 200, resposta(false), true},
+        {"vazio", "", "/v1/cnpj/", 404, "", false},
+        {"erroHttp", "11222333000181", "/v1/cnpj/11222333000181", 500, resposta(true), false},
+        {"naoJson", "11222333000181", "/v1/cnpj/11222333000181", 200, "<html>", false},
+    };
+    for (const Caso &c : casos) {
+        api.limpa();
+        if (c.status != 404)
+            api.responde("GET", c.caminho, {c.status, c.corpo});
+        TDadosEmpresa d;
+        Navegador nav;
+        RoteiroDialogos roteiro;
+        roteiro.espera(Dialogos::Tipo::Aviso,
+                       QStringLiteral("Não foi possivel o carregamento de dados automático!\rVocê será direcionado para o site da receita!"));
+        TQVBase::ConsultaCNPJ(QString::fromLatin1(c.cnpj), d);
+        EXPECT_TRUE(roteiro.cumprido()) << c.nome;
+        ASSERT_EQ(nav.abertas.size(), 1) << c.nome;
+        EXPECT_EQ(nav.abertas[0].toString(), QStringLiteral("https://receita.exemplo/servicos/cnpjreva/cnpjreva_solicitacao.asp"));
+        ASSERT_FALSE(api.requisicoes().isEmpty()) << c.nome;
+        EXPECT_EQ(api.requisicoes().last().caminho, QByteArray(c.caminho)) << c.nome;
+        // Fields read before the failure keep their values.
+        EXPECT_EQ(d.Nome.isEmpty(), !c.preencheNome) << c.nome;
+        if (c.preencheNome)
+            EXPECT_EQ(d.Abertura.date(), QDate(2001, 3, 5));
+    }
+}
+
+#include "QVBaseSistemaTest.moc"

@@ -1,0 +1,296 @@
+#include "database/servicos/BancoServicos.h"
+
+#include "database/QVBackup.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace {
+
+class Backup : public BancoServicos
+{
+protected:
+    void SetUp() override
+    {
+        BancoServicos::SetUp();
+        gbakOriginal = TQVBackup::ProgramaGbak;
+        gfixOriginal = TQVBackup::ProgramaGfix;
+    }
+    void TearDown() override
+    {
+        TQVBackup::ProgramaGbak = gbakOriginal;
+        TQVBackup::ProgramaGfix = gfixOriginal;
+        BancoServicos::TearDown();
+    }
+
+    // A stand-in tool that records its arguments and credentials, writes `bytes`
+    // bytes to its last argument and exits with `codigo`.
+    QString ferramentaFalsa(int codigo, int bytes)
+    {
+        const QString script = pasta.filePath(QStringLiteral("gbak-falso.sh"));
+        registro = pasta.filePath(QStringLiteral("gbak-falso.txt"));
+        QFile f(script);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(QStringLiteral("#!/bin/sh\n"
+                               "for a in \"$@\"; do printf '[%s]' \"$a\" >> '%1'; done\n"
+                               "printf '\\n%s/%s\\n' \"$ISC_USER\" \"$ISC_PASSWORD\" >> '%1'\n"
+                               "for ultimo in \"$@\"; do :; done\n"
+                               "if [ %2 -gt 0 ]; then head -c %2 /dev/zero > \"$ultimo\"; fi\n"
+                               "exit %3\n")
+                    .arg(registro)
+                    .arg(bytes)
+                    .arg(codigo)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return script;
+    }
+    QString registrado() const
+    {
+        QFile f(registro);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    // A backup folder of `n` copies of `bytes` bytes; copy i is i hours older
+    // than the newest, names in the reverse order of their age.
+    void copias(const QList<qint64> &tamanhos)
+    {
+        QDir().mkpath(servicos.backup);
+        const QDateTime base = QDateTime::currentDateTime();
+        for (int i = 0; i < tamanhos.size(); ++i) {
+            QFile f(QDir(servicos.backup).filePath(QStringLiteral("copia%1.fbk").arg(i)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.resize(tamanhos[i]);
+            ASSERT_TRUE(f.setFileTime(base.addSecs(-3600 * (tamanhos.size() - i)), QFileDevice::FileModificationTime));
+        }
+    }
+    QStringList restantes() const
+    {
+        QStringList l = QDir(servicos.backup).entryList({QStringLiteral("*.fbk")}, QDir::Files, QDir::Name);
+        return l;
+    }
+
+    QString gbakOriginal, gfixOriginal, registro;
+};
+
+} // namespace
+
+TEST_F(Backup, NomeDoArquivoEPastaCriada)
+{
+    TQVBackup b(ctx, servicos, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    EXPECT_EQ(QFileInfo(b.ArquivoBackup()).fileName(), QStringLiteral("2024.03.05_14.07.09.fbk"));
+    EXPECT_EQ(QFileInfo(b.ArquivoBackup()).absolutePath(), QFileInfo(servicos.backup).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(servicos.backup).isDir());
+    EXPECT_EQ(servicos.nomeBackup, QStringLiteral("2024.03.05_14.07.09.fbk"));
+    EXPECT_EQ(b.Modo(), mbBackup);
+    EXPECT_TRUE(b.OrigemRestaura().isEmpty());
+}
+
+TEST_F(Backup, IdaEVoltaComGbak)
+{
+    dm->ExecutaSQL(QStringLiteral("INSERT INTO CFOP (COD, DESCR) VALUES (5102, 'Venda de mercadoria')"));
+    fecha(); // the embedded engine of this process lets go of the file
+    servicos.log = true;
+    servicos.online = true;
+
+    TQVBackup b(ctx, servicos);
+    ASSERT_TRUE(b.Executa());
+    EXPECT_GT(QFileInfo(b.ArquivoBackup()).size(), 0);
+    EXPECT_GT(QFileInfo(pasta.filePath(QStringLiteral("log_bkp.txt"))).size(), 0);
+    EXPECT_EQ(servicos.enviados, QStringList{servicos.cnpj + QLatin1Char('|') + b.ArquivoBackup()});
+
+    const QString restaurado = pasta.filePath(QStringLiteral("restaurado com espaco.fdb"));
+    TQVBackup r(ctx, servicos);
+    r.setModo(mbRestaura);
+    r.setOrigemRestaura(b.ArquivoBackup());
+    r.setDestinoRestaura(restaurado);
+    ASSERT_TRUE(r.Executa());
+    EXPECT_EQ(servicos.enviados.size(), 1); // nothing uploaded after a restore
+
+    ctx.local = restaurado;
+    abre(false);
+    EXPECT_EQ(dado(QStringLiteral("SELECT DESCR FROM CFOP WHERE COD = 5102")), QStringLiteral("Venda de mercadoria"));
+}
+
+TEST_F(Backup, ArgumentosECredenciaisNoAmbiente)
+{
+    fecha();
+    ctx.usuario = QStringLiteral("OPERADOR");
+    ctx.senha = QStringLiteral("se;cr\"eta");
+    ctx.local = pasta.filePath(QStringLiteral("banco; com \"aspas\".fdb"));
+    TQVBackup::ProgramaGbak = ferramentaFalsa(0, 10);
+    TQVBackup b(ctx, servicos, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    ASSERT_TRUE(b.Executa());
+    const QString linha = registrado();
+    EXPECT_EQ(linha, QStringLiteral("[-b][-l][-t][-z][-v][%1][%2]\nOPERADOR/se;cr\"eta\n").arg(ctx.local, b.ArquivoBackup()));
+    EXPECT_FALSE(linha.section(QLatin1Char('\n'), 0, 0).contains(ctx.senha));
+}
+
+TEST_F(Backup, FalhaNaoContaNemVaiParaAWeb)
+{
+    fecha();
+    servicos.online = true;
+    struct Caso {
+        int codigo, bytes;
+    } casos[] = {{1, 500}, {0, 0}};
+    for (const Caso &c : casos) {
+        TQVBackup::ProgramaGbak = ferramentaFalsa(c.codigo, c.bytes);
+        copias({500000, 500000, 500000, 500000, 500000, 500000, 500000, 500000});
+        TQVBackup b(ctx, servicos);
+        RoteiroDialogos roteiro;
+        roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Falha ao realizar o backup do banco de dados!"));
+        EXPECT_FALSE(b.Executa()) << c.codigo << "/" << c.bytes;
+        EXPECT_TRUE(roteiro.cumprido());
+        EXPECT_TRUE(servicos.enviados.isEmpty());
+        EXPECT_GE(restantes().size(), 8); // no copy removed after a failure
+        QDir(servicos.backup).removeRecursively();
+    }
+
+    TQVBackup r(ctx, servicos);
+    r.setModo(mbRestaura);
+    r.setOrigemRestaura(pasta.filePath(QStringLiteral("x.fbk")));
+    r.setDestinoRestaura(pasta.filePath(QStringLiteral("novo.fdb")));
+    TQVBackup::ProgramaGbak = ferramentaFalsa(2, 0);
+    RoteiroDialogos roteiro;
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Falha ao restaurar o banco de dados!"));
+    EXPECT_FALSE(r.Executa());
+}
+
+TEST_F(Backup, FerramentaAusente)
+{
+    fecha();
+    TQVBackup::ProgramaGbak = QStringLiteral("/nao/existe/gbak");
+    servicos.online = true;
+    TQVBackup b(ctx, servicos);
+    RoteiroDialogos roteiro;
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Arquivo /nao/existe/gbak não encontrado!"));
+    EXPECT_FALSE(b.Executa());
+    EXPECT_TRUE(servicos.enviados.isEmpty());
+}
+
+TEST_F(Backup, ModosDeRede)
+{
+    fecha();
+    ctx.tipo = tcRedeLocal;
+    ctx.ip = QStringLiteral("10.0.0.5");
+    ctx.local = QStringLiteral("/srv/dados/db.fdb");
+    ctx.senha = QStringLiteral("segredo");
+    TQVBackup::ProgramaGbak = ferramentaFalsa(0, 0);
+    servicos.online = true;
+    {
+        TQVBackup b(ctx, servicos);
+        EXPECT_TRUE(b.Executa());
+        EXPECT_EQ(registrado(), QStringLiteral("[-b][-v][-se][10.0.0.5:service_mgr][/srv/dados/db.fdb][%1]\nSYSDBA/segredo\n")
+                                    .arg(b.ArquivoBackup()));
+        EXPECT_TRUE(servicos.enviados.isEmpty());
+    }
+    QFile::remove(registro);
+    {
+        TQVBackup r(ctx, servicos);
+        r.setModo(mbRestaura);
+        EXPECT_FALSE(r.Executa());
+    }
+    ctx.tipo = tcLinuxOnline;
+    {
+        TQVBackup b(ctx, servicos);
+        EXPECT_FALSE(b.Executa());
+    }
+    EXPECT_TRUE(registrado().isEmpty()); // nothing ran
+    EXPECT_TRUE(servicos.enviados.isEmpty());
+}
+
+TEST_F(Backup, RodizioGuardaSete)
+{
+    struct Caso {
+        const char *nome;
+        QList<qint64> tamanhos;
+        QStringList ficam;
+        bool aviso;
+    } casos[] = {
+        {"oito", QList<qint64>(8, 500000),
+         {"copia1.fbk", "copia2.fbk", "copia3.fbk", "copia4.fbk", "copia5.fbk", "copia6.fbk", "copia7.fbk"}, false},
+        {"dez", QList<qint64>(10, 500000),
+         {"copia3.fbk", "copia4.fbk", "copia5.fbk", "copia6.fbk", "copia7.fbk", "copia8.fbk", "copia9.fbk"}, false},
+        {"umPequeno", {500000, 500000, 500000, 399999, 500000, 500000, 500000, 500000},
+         {"copia0.fbk", "copia1.fbk", "copia2.fbk", "copia3.fbk", "copia4.fbk", "copia5.fbk", "copia6.fbk", "copia7.fbk"},
+         true},
+        {"limite400000", {500000, 500000, 500000, 400000, 500000, 500000, 500000, 500000},
+         {"copia1.fbk", "copia2.fbk", "copia3.fbk", "copia4.fbk", "copia5.fbk", "copia6.fbk", "copia7.fbk"}, false},
+        {"seteComUmMinusculo", {500000, 10, 500000, 500000, 500000, 500000, 500000},
+         {"copia0.fbk", "copia1.fbk", "copia2.fbk", "copia3.fbk", "copia4.fbk", "copia5.fbk", "copia6.fbk"}, false},
+    };
+    for (const Caso &c : casos) {
+        QDir(servicos.backup).removeRecursively();
+        copias(c.tamanhos);
+        TQVBackup b(ctx, servicos);
+        RoteiroDialogos roteiro;
+        if (c.aviso)
+            roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Atenção!\rFalha no backup!\rEntre em contato com o suporte imediatamente!"));
+        b.ApagaBackupsAntigos();
+        EXPECT_TRUE(roteiro.cumprido()) << c.nome;
+        EXPECT_EQ(restantes(), c.ficam) << c.nome;
+    }
+}
+
+TEST_F(Backup, RodizioUsaADataDeModificacao)
+{
+    // Names in one order, ages in the other: the oldest by time goes.
+    copias(QList<qint64>(8, 500000));
+    const QString velho = QDir(servicos.backup).filePath(QStringLiteral("copia7.fbk"));
+    QFile f(velho);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
+    f.close();
+    TQVBackup b(ctx, servicos);
+    b.ApagaBackupsAntigos();
+    EXPECT_FALSE(QFile::exists(velho));
+    EXPECT_EQ(restantes().size(), 7);
+    // The extension is matched without regard to case.
+    QFile g(QDir(servicos.backup).filePath(QStringLiteral("MAIUSCULA.FBK")));
+    g.open(QIODevice::WriteOnly);
+    g.resize(500000);
+    g.setFileTime(QDateTime::currentDateTime().addDays(-60), QFileDevice::FileModificationTime);
+    g.close();
+    b.ApagaBackupsAntigos();
+    EXPECT_FALSE(g.exists());
+}
+
+TEST_F(Backup, VerificacaoDoBanco)
+{
+    fecha();
+    {
+        TQVBackup b(ctx, servicos);
+        EXPECT_FALSE(b.VerificaIntegridade()); // healthy: the tool says nothing
+    }
+
+    // A damaged copy: bytes of several pages overwritten.
+    const QString danificado = pasta.filePath(QStringLiteral("danificado.fdb"));
+    ASSERT_TRUE(QFile::copy(ctx.local, danificado));
+    {
+        QFile f(danificado);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 tamanho = f.size();
+        for (qint64 pos = 3 * 8192 + 16; pos < tamanho; pos += 2 * 8192) {
+            f.seek(pos);
+            f.write(QByteArray(256, '\xAB'));
+        }
+    }
+    ctx.local = danificado;
+    {
+        TQVBackup b(ctx, servicos);
+        RoteiroDialogos roteiro;
+        roteiro.aceitaAvisos();
+        EXPECT_TRUE(b.VerificaIntegridade());
+        ASSERT_EQ(roteiro.mostrados().size(), 1);
+        EXPECT_FALSE(roteiro.mostrados().first().texto.trimmed().isEmpty());
+    }
+
+    // No local file: nothing runs.
+    ctx.local = pasta.filePath(QStringLiteral("nao-existe.fdb"));
+    TQVBackup::ProgramaGfix = ferramentaFalsa(1, 0);
+    {
+        TQVBackup b(ctx, servicos);
+        EXPECT_FALSE(b.VerificaIntegridade());
+        EXPECT_TRUE(registrado().isEmpty());
+    }
+}

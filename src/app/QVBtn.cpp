@@ -25,7 +25,9 @@ TQVBtn::TQVBtn(QWidget *parent)
     m_corBorda = CorDestaque();
     m_corFundo = CorBotao();
     m_corFoco = CorDestaque();
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches it; a mouse press does not take the focus from the field being
+    // edited (its exit handler runs only when the operator leaves it).
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     resize(75, 30);
     setCursor(Qt::PointingHandCursor);

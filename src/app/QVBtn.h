@@ -9,7 +9,9 @@
 // a two-colour gradient, an optional picture stretched over it, a border, a dotted
 // focus frame and a centred caption. Hover and pressed shades follow from the face
 // colours (lighter by 50, darker by 20 per channel). Enter while focused clicks it;
-// after a click an enabled button takes the focus.
+// after a click an enabled button takes the focus (a handler that wants the focus
+// elsewhere sets it once the click is over). Tab reaches it; a mouse press alone
+// does not focus it.
 //
 // Colours: an invalid QColor is "the default colour" (no colour: for the gradient
 // colours it means "no gradient"). CorBotao() and CorDestaque() are the system

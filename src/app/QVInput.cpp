@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -20,6 +21,14 @@ class FormularioEntrada : public Dialogos::Servico
 public:
     Dialogos::Resposta responder(const Dialogos::Pedido &p) override;
 };
+
+// The OK button takes the focus once its click is over; the refused field gets it
+// back right after.
+void voltaAoEdit(QLineEdit *edit)
+{
+    edit->setFocus();
+    QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
+}
 
 Dialogos::Resposta FormularioEntrada::responder(const Dialogos::Pedido &p)
 {
@@ -100,7 +109,7 @@ Dialogos::Resposta FormularioEntrada::responder(const Dialogos::Pedido &p)
             } else {
                 edit->clear();
                 TQVBase::Aviso(QStringLiteral("Documento inválido!"));
-                edit->setFocus();
+                voltaAoEdit(edit);
             }
             break;
         case Tipo::EntradaOpcao:
@@ -139,7 +148,7 @@ Dialogos::Resposta FormularioEntrada::responder(const Dialogos::Pedido &p)
             } else {
                 edit->clear();
                 TQVBase::Aviso(QStringLiteral("Valor inválido!"));
-                edit->setFocus();
+                voltaAoEdit(edit);
             }
             break;
         }

@@ -1,6 +1,7 @@
 #include "app/QVPadrao.h"
 
 #include "app/QVBase.h"
+#include "platform/gui/Dialogos.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -34,6 +35,12 @@ std::function<int()> &fonteTamanhoGrids()
 std::function<void()> &aoDestruir()
 {
     static std::function<void()> f;
+    return f;
+}
+
+std::function<void(const std::exception &)> &tratadorErros()
+{
+    static std::function<void(const std::exception &)> f;
     return f;
 }
 
@@ -155,6 +162,30 @@ void TQVPadrao::setFonteTamanhoGrids(std::function<int()> fonte)
 void TQVPadrao::setAoDestruir(std::function<void()> acao)
 {
     aoDestruir() = std::move(acao);
+}
+
+void TQVPadrao::setTratadorErros(std::function<void(const std::exception &)> tratador)
+{
+    tratadorErros() = std::move(tratador);
+}
+
+void TQVPadrao::TrataErro(const std::exception &erro)
+{
+    if (tratadorErros())
+        tratadorErros()(erro);
+    else
+        Dialogos::erro(QString::fromUtf8(erro.what()));
+}
+
+bool TQVPadrao::Protegido(const std::function<void()> &corpo)
+{
+    try {
+        corpo();
+        return true;
+    } catch (const std::exception &e) {
+        TrataErro(e);
+    }
+    return false;
 }
 
 int TQVPadrao::TamanhoFonteGrids()

@@ -103,6 +103,14 @@ public:
     // Esc: clicks the enabled btnCancelar or closes the form.
     void Cancela();
 
+    // What a screen's handler does with an error it does not handle itself (no
+    // exception crosses the event loop): hands it to the installed exception
+    // handler, by default the error box of the dialog service.
+    static void TrataErro(const std::exception &erro);
+    static void setTratadorErros(std::function<void(const std::exception &)> tratador);
+    // Runs a handler's body and passes any error to TrataErro; false when it failed.
+    static bool Protegido(const std::function<void()> &corpo);
+
 signals:
     void Ativado();
 

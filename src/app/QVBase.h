@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/TipoConexao.h" // TTipoConexao and TAcao, shared with the database layer
 #include "platform/core/Currency.h"
 
 #include <QChar>
@@ -11,20 +12,6 @@
 #include <stdexcept>
 
 class QComboBox;
-
-// Kind of database connection (stored as its ordinal).
-enum TTipoConexao {
-    tcWindowsLocalEmbarcado = 0,
-    tcWindowsLocalInstalado = 1,
-    tcRedeLocal = 2,
-    tcLinuxOnline = 3,
-};
-
-// The action an edit screen or data object is opened for.
-enum TAcao {
-    acNulo, acNovo, acClonar, acEditar, acExcluir, acDesconto, acAcrescimo,
-    acAbrir, acFechar, acCompensar, acVisualizar,
-};
 
 // Scale driver models, in the driver's order ("none" first); the setting
 // stores the ordinal.

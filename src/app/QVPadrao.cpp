@@ -1,6 +1,7 @@
 #include "app/QVPadrao.h"
 
 #include "app/QVBase.h"
+#include "database/QVDB.h"
 #include "platform/gui/Dialogos.h"
 
 #include <QAbstractButton>
@@ -29,12 +30,6 @@ namespace {
 std::function<int()> &fonteTamanhoGrids()
 {
     static std::function<int()> f;
-    return f;
-}
-
-std::function<void()> &aoDestruir()
-{
-    static std::function<void()> f;
     return f;
 }
 
@@ -92,8 +87,13 @@ public:
                 m_edit->insert(QString(novo));
             return true;
         }
-        if (ev->type() == QEvent::FocusOut && aoSair)
-            aoSair(m_edit);
+        // Leaving the field, not the window: another window taking the focus (a
+        // message box, the form closing) is no exit.
+        if (ev->type() == QEvent::FocusOut && aoSair) {
+            const Qt::FocusReason r = static_cast<QFocusEvent *>(ev)->reason();
+            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
+                aoSair(m_edit);
+        }
         return false;
     }
 
@@ -148,8 +148,8 @@ TQVPadrao::~TQVPadrao()
     qApp->removeEventFilter(this);
     // Never throw from a destructor: the disconnection reports its own failures.
     try {
-        if (aoDestruir())
-            aoDestruir()();
+        if (DataModulo)
+            DataModulo->Desconecta();
     } catch (...) {
     }
 }
@@ -157,11 +157,6 @@ TQVPadrao::~TQVPadrao()
 void TQVPadrao::setFonteTamanhoGrids(std::function<int()> fonte)
 {
     fonteTamanhoGrids() = std::move(fonte);
-}
-
-void TQVPadrao::setAoDestruir(std::function<void()> acao)
-{
-    aoDestruir() = std::move(acao);
 }
 
 void TQVPadrao::setTratadorErros(std::function<void(const std::exception &)> tratador)

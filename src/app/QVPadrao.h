@@ -33,7 +33,8 @@ class QTableView;
 //   `Dono` is moved to sit centred under it (10 pixels higher when the caller has a
 //   menu bar).
 // - The signal Ativado() fires on the first activation only.
-// - Destroying a form closes the database connection (see setAoDestruir).
+// - Destroying a form closes the database connection (rolling back what was not
+//   committed); the next database access reconnects.
 //
 // Openers: create the form, setDono(this), exec(), delete it.
 class TQVPadrao : public QDialog
@@ -65,9 +66,6 @@ public:
     static int AlturaLinhaGrids(int tamanhoFonte) { return tamanhoFonte == 10 ? 18 : 15; }
     // Where the grid font size comes from (the settings object installs it).
     static void setFonteTamanhoGrids(std::function<int()> fonte);
-    // What destroying a form does to the database (the application installs the
-    // disconnection); nothing when unset.
-    static void setAoDestruir(std::function<void()> acao);
 
     // Applies the upper case and grid options to the controls built so far; once.
     void AplicaPadroes();

@@ -215,15 +215,6 @@ TEST(QVPadrao, EditsUpperCaseAndGridOptionsFromSettings)
     EXPECT_EQ(g.grid->verticalHeader()->defaultSectionSize(), 15);
 }
 
-TEST(QVPadrao, DestroyingAFormRunsTheDisconnection)
-{
-    int desconexoes = 0;
-    TQVPadrao::setAoDestruir([&] { ++desconexoes; });
-    { FormTeste f; }
-    TQVPadrao::setAoDestruir({});
-    EXPECT_EQ(desconexoes, 1);
-}
-
 TEST(QVPadrao, MovingPastTheRightEdgePullsBackAndCentresTheCaller)
 {
     const QRect tela = QGuiApplication::primaryScreen()->geometry();

@@ -42,11 +42,13 @@ Dialogos::Resposta RoteiroDialogos::responder(const Dialogos::Pedido &pedido)
         if (p.tipo == pedido.tipo && tudo.contains(p.trecho)) {
             m_fila.removeFirst();
             Dialogos::Resposta r = p.resposta;
-            if (pedido.tipo == Dialogos::Tipo::Escolha && r.aceito)
+            if ((pedido.tipo == Dialogos::Tipo::Escolha || pedido.tipo == Dialogos::Tipo::EntradaOpcao) && r.aceito)
                 r.indice = int(pedido.opcoes.indexOf(r.valor));
             return r;
         }
     }
+    if (m_entradasReais && Dialogos::ehEntrada(pedido.tipo))
+        return Dialogos::padrao()->responder(pedido);
     const bool simplesAviso = pedido.tipo == Dialogos::Tipo::Aviso || pedido.tipo == Dialogos::Tipo::Informacao;
     if (m_aceitaAvisos && simplesAviso) {
         Dialogos::Resposta r;

@@ -24,6 +24,9 @@ public:
                             const QString &valor = QString());
     // Accepts every warning or information box without scripting it (recorded still).
     void aceitaAvisos(bool sim = true) { m_aceitaAvisos = sim; }
+    // Lets the program's own input boxes (Entrada... kinds) that are not scripted
+    // open for real, so a test can type into them.
+    void usaEntradasReais(bool sim = true) { m_entradasReais = sim; }
 
     bool cumprido() const { return m_fila.isEmpty(); }
     const QList<Dialogos::Pedido> &mostrados() const { return m_mostrados; }
@@ -40,5 +43,6 @@ private:
     QList<Passo> m_fila;
     QList<Dialogos::Pedido> m_mostrados;
     bool m_aceitaAvisos = false;
+    bool m_entradasReais = false;
     Dialogos::Servico *m_anterior = nullptr;
 };

@@ -10,6 +10,8 @@ namespace {
 
 // The real boxes. Without a QApplication (a command-line run) the texts go to the
 // standard error and questions are answered No.
+Dialogos::Servico *g_entradas = nullptr;
+
 class ServicoPadrao : public Dialogos::Servico
 {
 public:
@@ -17,6 +19,8 @@ public:
     {
         using Dialogos::Tipo;
         Dialogos::Resposta r;
+        if (Dialogos::ehEntrada(p.tipo) && g_entradas)
+            return g_entradas->responder(p);
         if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
             qWarning("%s: %s", qPrintable(p.instrucao), qPrintable(p.texto));
             return r;
@@ -78,6 +82,28 @@ public:
         case Tipo::AbrirArquivos:
             r.valor = QFileDialog::getOpenFileNames(p.pai, p.titulo, p.valor, p.filtro).join(QLatin1Char('\n'));
             break;
+        case Tipo::EntradaOpcao: {
+            bool ok = false;
+            const QString v = QInputDialog::getItem(p.pai, p.titulo, p.texto, p.opcoes, qMax(0, p.indice),
+                                                    false, &ok);
+            r.aceito = ok;
+            r.valor = v;
+            r.indice = ok ? int(p.opcoes.indexOf(v)) : -1;
+            return r;
+        }
+        case Tipo::EntradaCNPJCPF:
+        case Tipo::EntradaData:
+        case Tipo::EntradaInteiro:
+        case Tipo::EntradaSenha:
+        case Tipo::EntradaValor:
+        case Tipo::EntradaTexto: {
+            bool ok = false;
+            r.valor = QInputDialog::getText(p.pai, p.titulo, p.texto,
+                                            p.tipo == Tipo::EntradaSenha ? QLineEdit::Password : QLineEdit::Normal,
+                                            p.valor, &ok);
+            r.aceito = ok;
+            return r;
+        }
         }
         r.aceito = !r.valor.isEmpty();
         return r;
@@ -110,6 +136,32 @@ void instalar(Servico *servico)
 Servico *atual()
 {
     return g_servico ? g_servico : &g_padrao;
+}
+
+Servico *padrao()
+{
+    return &g_padrao;
+}
+
+void instalarEntradas(Servico *servico)
+{
+    g_entradas = servico;
+}
+
+bool ehEntrada(Tipo tipo)
+{
+    switch (tipo) {
+    case Tipo::EntradaCNPJCPF:
+    case Tipo::EntradaOpcao:
+    case Tipo::EntradaData:
+    case Tipo::EntradaInteiro:
+    case Tipo::EntradaSenha:
+    case Tipo::EntradaValor:
+    case Tipo::EntradaTexto:
+        return true;
+    default:
+        return false;
+    }
 }
 
 Resposta perguntar(const Pedido &pedido)

@@ -23,7 +23,20 @@ enum class Tipo {
     SalvarArquivo,// file to save
     Pasta,        // folder
     AbrirArquivos,// several files to open (`valor` of the answer: one name a line)
+    // The program's own input boxes (the application installs the real forms
+    // with instalarEntradas). The answer's `valor` is the text typed, for
+    // EntradaData the date as "yyyy-MM-dd", for EntradaOpcao `indice`.
+    EntradaCNPJCPF, // a CNPJ or CPF (empty allowed)
+    EntradaOpcao,   // one of `opcoes`, starting at `indice`
+    EntradaData,    // a date, starting at `valor`
+    EntradaInteiro, // an integer; refused text answers not accepted with `valor` "0"
+    EntradaSenha,   // a password, shown masked
+    EntradaValor,   // a number with `decimais` decimals
+    EntradaTexto,   // free text; empty only when `permiteVazio`
 };
+
+// True for the Entrada... kinds.
+bool ehEntrada(Tipo tipo);
 
 struct Pedido {
     Tipo tipo = Tipo::Aviso;
@@ -34,6 +47,9 @@ struct Pedido {
     QString valor;     // initial value
     QString filtro;    // file filter
     QWidget *pai = nullptr;
+    int indice = -1;          // initial option (EntradaOpcao)
+    int decimais = 0;         // EntradaValor
+    bool permiteVazio = false;// EntradaTexto
 };
 
 struct Resposta {
@@ -53,6 +69,11 @@ public:
 // The caller keeps ownership.
 void instalar(Servico *servico);
 Servico *atual();
+// The real boxes (what answers when nothing is installed).
+Servico *padrao();
+// The service that shows the Entrada... kinds for the real boxes; the caller keeps
+// ownership. Without one they fall back to a plain text box.
+void instalarEntradas(Servico *servico);
 
 Resposta perguntar(const Pedido &pedido);
 

@@ -1,0 +1,518 @@
+#include "app/QVPadrao.h"
+
+#include "app/QVBase.h"
+#include "database/QVDB.h"
+#include "platform/gui/Dialogos.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+
+static void iniciaRecursosPadrao()
+{
+    Q_INIT_RESOURCE(QVPadrao);
+}
+
+namespace {
+
+std::function<int()> &fonteTamanhoGrids()
+{
+    static std::function<int()> f;
+    return f;
+}
+
+std::function<void(const std::exception &)> &tratadorErros()
+{
+    static std::function<void(const std::exception &)> f;
+    return f;
+}
+
+const char *const PropMaiusculas = "trovexMaiusculas";
+
+// Keeps an edit's text in upper case, also when the text is set from code.
+void maiusculaEdit(QLineEdit *edit)
+{
+    if (!edit->property(PropMaiusculas).toBool())
+        return;
+    const QString t = edit->text();
+    const QString m = t.toUpper();
+    if (t == m)
+        return;
+    const int pos = edit->cursorPosition();
+    edit->setText(m);
+    edit->setCursorPosition(qMin(pos, int(m.size())));
+}
+
+// The handlers bound to one edit: key filter and exit handler.
+class LigacaoEdit : public QObject
+{
+public:
+    explicit LigacaoEdit(QLineEdit *edit)
+        : QObject(edit), m_edit(edit)
+    {
+        edit->installEventFilter(this);
+    }
+
+    std::function<QChar(QObject *, QChar)> filtro;
+    std::function<void(QObject *)> aoSair;
+
+    bool eventFilter(QObject *obj, QEvent *ev) override
+    {
+        if (obj != m_edit)
+            return false;
+        if (ev->type() == QEvent::KeyPress && filtro) {
+            auto *k = static_cast<QKeyEvent *>(ev);
+            const QString texto = k->text();
+            if (texto.size() != 1)
+                return false;
+            QChar c = texto.at(0);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+                c = QChar(13);
+            const QChar novo = filtro(m_edit, c);
+            if (novo == c)
+                return false;
+            if (!novo.isNull())
+                m_edit->insert(QString(novo));
+            return true;
+        }
+        // Leaving the field, not the window: another window taking the focus (a
+        // message box, the form closing) is no exit.
+        if (ev->type() == QEvent::FocusOut && aoSair) {
+            const Qt::FocusReason r = static_cast<QFocusEvent *>(ev)->reason();
+            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
+                aoSair(m_edit);
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *m_edit;
+};
+
+LigacaoEdit *ligacao(QLineEdit *edit)
+{
+    for (QObject *o : edit->children())
+        if (auto *l = dynamic_cast<LigacaoEdit *>(o))
+            return l;
+    return new LigacaoEdit(edit);
+}
+
+bool ehEditSimples(QLineEdit *e)
+{
+    // Edits inside combo boxes and spin/date boxes belong to those controls; masked
+    // edits keep their own case.
+    QWidget *pai = e->parentWidget();
+    if (qobject_cast<QComboBox *>(pai) || qobject_cast<QAbstractSpinBox *>(pai))
+        return false;
+    return e->inputMask().isEmpty();
+}
+
+QLineEdit *comoEdit(QObject *sender)
+{
+    auto *e = qobject_cast<QLineEdit *>(sender);
+    if (!e)
+        throw EQVBase("Tipo de controle inválido.");
+    return e;
+}
+
+} // namespace
+
+TQVPadrao::TQVPadrao(QWidget *parent)
+    : QDialog(parent)
+{
+    iniciaRecursosPadrao();
+    m_fundo.load(QStringLiteral(":/fundo"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(false);
+    m_timerBusca.setInterval(1000);
+    m_timerBusca.setSingleShot(false);
+    connect(&m_timerBusca, &QTimer::timeout, this, &TQVPadrao::TimerBuscaTimer);
+    qApp->installEventFilter(this);
+}
+
+TQVPadrao::~TQVPadrao()
+{
+    qApp->removeEventFilter(this);
+    // Never throw from a destructor: the disconnection reports its own failures.
+    try {
+        if (DataModulo)
+            DataModulo->Desconecta();
+    } catch (...) {
+    }
+}
+
+void TQVPadrao::setFonteTamanhoGrids(std::function<int()> fonte)
+{
+    fonteTamanhoGrids() = std::move(fonte);
+}
+
+void TQVPadrao::setTratadorErros(std::function<void(const std::exception &)> tratador)
+{
+    tratadorErros() = std::move(tratador);
+}
+
+void TQVPadrao::TrataErro(const std::exception &erro)
+{
+    if (tratadorErros())
+        tratadorErros()(erro);
+    else
+        Dialogos::erro(QString::fromUtf8(erro.what()));
+}
+
+bool TQVPadrao::Protegido(const std::function<void()> &corpo)
+{
+    try {
+        corpo();
+        return true;
+    } catch (const std::exception &e) {
+        TrataErro(e);
+    }
+    return false;
+}
+
+int TQVPadrao::TamanhoFonteGrids()
+{
+    return fonteTamanhoGrids() ? fonteTamanhoGrids()() : 0;
+}
+
+void TQVPadrao::PintaFundo(QWidget *edit, const QColor &cor)
+{
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, cor.isValid() ? cor : QApplication::palette(edit).color(QPalette::Base));
+    edit->setPalette(p);
+}
+
+QColor TQVPadrao::CorFundo(const QWidget *edit)
+{
+    return edit->palette().color(QPalette::Base);
+}
+
+void TQVPadrao::setMaiusculas(QLineEdit *edit, bool ligado)
+{
+    const bool ja = edit->property("trovexMaiusculasLigado").toBool();
+    edit->setProperty(PropMaiusculas, ligado);
+    if (ligado && !ja) {
+        edit->setProperty("trovexMaiusculasLigado", true);
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { maiusculaEdit(edit); });
+    }
+    maiusculaEdit(edit);
+}
+
+bool TQVPadrao::Maiusculas(const QLineEdit *edit)
+{
+    return edit->property(PropMaiusculas).toBool();
+}
+
+void TQVPadrao::AplicaPadraoGrid(QTableView *grid, int tamanhoFonte)
+{
+    grid->horizontalHeader()->setVisible(true);          // titles
+    grid->verticalHeader()->setVisible(true);            // row indicator
+    grid->setShowGrid(true);                             // column and row lines
+    grid->setTabKeyNavigation(false);                    // Tab leaves the grid
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->horizontalHeader()->setSectionsMovable(false);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    if (tamanhoFonte > 0) {
+        QFont f = grid->font();
+        f.setPointSize(tamanhoFonte);
+        grid->setFont(f);
+        grid->horizontalHeader()->setFont(f);
+    }
+    const int altura = AlturaLinhaGrids(tamanhoFonte);
+    grid->verticalHeader()->setMinimumSectionSize(qMin(altura, grid->verticalHeader()->minimumSectionSize()));
+    grid->verticalHeader()->setDefaultSectionSize(altura);
+}
+
+void TQVPadrao::AplicaPadroes()
+{
+    if (m_padroesAplicados)
+        return;
+    m_padroesAplicados = true;
+    const int fonte = TamanhoFonteGrids();
+    for (QTableView *g : findChildren<QTableView *>())
+        AplicaPadraoGrid(g, fonte);
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        if (ehEditSimples(e))
+            setMaiusculas(e, true);
+}
+
+// ---- standard edit handlers ----
+
+QChar TQVPadrao::PadraoValorKeyPress(QObject *sender, QChar tecla)
+{
+    return qobject_cast<QLineEdit *>(sender) ? TQVBase::FiltraTeclaValor(tecla) : tecla;
+}
+
+QChar TQVPadrao::PadraoNumeroKeyPress(QObject *sender, QChar tecla)
+{
+    return qobject_cast<QLineEdit *>(sender) ? TQVBase::FiltraTeclaNumero(tecla) : tecla;
+}
+
+QChar TQVPadrao::PadraoDocKeyPress(QObject *sender, QChar tecla)
+{
+    return qobject_cast<QLineEdit *>(sender) ? TQVBase::FiltraTeclaDocumento(tecla) : tecla;
+}
+
+void TQVPadrao::PadraoValorExit(QObject *sender)
+{
+    QLineEdit *e = comoEdit(sender);
+    e->setText(TQVBase::FormataValorTexto(e->text(), 2, false));
+}
+
+void TQVPadrao::PadraoQTDExit(QObject *sender)
+{
+    QLineEdit *e = comoEdit(sender);
+    e->setText(TQVBase::FormataValorTexto(e->text(), 4, false));
+}
+
+void TQVPadrao::PadraoPesoExit(QObject *sender)
+{
+    QLineEdit *e = comoEdit(sender);
+    e->setText(TQVBase::FormataValorTexto(e->text(), 3, false));
+}
+
+void TQVPadrao::PadraoNumeroExit(QObject *sender)
+{
+    QLineEdit *e = comoEdit(sender);
+    e->setText(TQVBase::FormataValorTexto(e->text(), 0, false));
+}
+
+void TQVPadrao::PadraoFoneExit(QObject *sender)
+{
+    QLineEdit *e = comoEdit(sender);
+    e->setText(TQVBase::FormataTelefone(e->text()));
+}
+
+void TQVPadrao::PadraoCEP_Exit(QObject *sender)
+{
+    QLineEdit *e = comoEdit(sender);
+    // A digit string too long for a postal code cannot be one: it counts as zero
+    // rather than overflowing.
+    bool ok = false;
+    qint64 cep = TQVBase::SoNumeros(e->text(), false).toLongLong(&ok);
+    if (!ok || cep > 99999999)
+        cep = 0;
+    e->setText(TQVBase::FormataCEP(cep));
+}
+
+void TQVPadrao::PadraoCNPJ_CPF_Exit(QObject *sender)
+{
+    QLineEdit *e = comoEdit(sender);
+    e->setText(TQVBase::FormataCNPJCPF(e->text()));
+    PintaFundo(e, TQVBase::ValidaCNPJCPF(e->text(), false) ? CorValido() : CorInvalido());
+}
+
+void TQVPadrao::PadraoTextoExit(QObject *sender)
+{
+    QLineEdit *e = comoEdit(sender);
+    e->setText(TQVBase::LimpaTexto(e->text(), false));
+}
+
+void TQVPadrao::LigaTecla(QLineEdit *edit, std::function<QChar(QObject *, QChar)> filtro)
+{
+    ligacao(edit)->filtro = std::move(filtro);
+}
+
+void TQVPadrao::LigaSaida(QLineEdit *edit, std::function<void(QObject *)> aoSair)
+{
+    ligacao(edit)->aoSair = std::move(aoSair);
+}
+
+// ---- keyboard ----
+
+int TQVPadrao::BuscaCombo(QChar tecla, const QStringList &itens)
+{
+    m_textoBusca += TQVBase::LimpaTexto(QString(tecla), true);
+    if (!m_timerBusca.isActive())
+        m_timerBusca.start();
+    if (m_textoBusca.isEmpty())
+        return -1;
+    for (int i = 0; i < itens.size(); ++i)
+        if (itens.at(i).toUpper().startsWith(m_textoBusca))
+            return i;
+    return -1;
+}
+
+void TQVPadrao::TimerBuscaTimer()
+{
+    m_textoBusca.clear();
+    m_timerBusca.stop();
+}
+
+void TQVPadrao::Cancela()
+{
+    for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("btnCancelar"))) {
+        if (b->isEnabled()) {
+            b->click();
+            return;
+        }
+    }
+    close();
+}
+
+void TQVPadrao::ExcluiPressionado()
+{
+    const auto grids = findChildren<QTableView *>();
+    if (grids.isEmpty())
+        return;
+    QTableView *grid = grids.last();
+    QWidget *foco = focusWidget();
+    if (!foco || !(foco == grid || grid->isAncestorOf(foco)))
+        return;
+    const auto botoes = findChildren<QPushButton *>(QStringLiteral("btnExcluir"));
+    const auto bitmaps = findChildren<QToolButton *>(QStringLiteral("btnExcluir"));
+    QPushButton *botao = botoes.isEmpty() ? nullptr : botoes.last();
+    QToolButton *bitmap = bitmaps.isEmpty() ? nullptr : bitmaps.last();
+    if (botao && botao->isEnabled())
+        botao->click();
+    if (bitmap && bitmap->isEnabled())
+        bitmap->click();
+}
+
+bool TQVPadrao::TeclaPressionada(QWidget *alvo, QKeyEvent *k)
+{
+    const int tecla = k->key();
+    if (tecla == Qt::Key_Delete) {
+        ExcluiPressionado();
+        return false;
+    }
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+        const bool botao = qobject_cast<QAbstractButton *>(alvo) && !alvo->inherits("QCheckBox")
+                           && !alvo->inherits("QRadioButton");
+        const bool memo = qobject_cast<QPlainTextEdit *>(alvo) || qobject_cast<QTextEdit *>(alvo);
+        if (botao || memo || alvo->property("trovexBotao").toBool())
+            return false;
+        focusNextChild();
+        return false; // the control still sees the key; the dialog's default button does not
+    }
+    if (tecla == Qt::Key_Escape) {
+        Cancela();
+        return true;
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(alvo)) {
+        const QString texto = k->text();
+        if (texto.isEmpty() || tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab)
+            return false;
+        QStringList itens;
+        for (int i = 0; i < combo->count(); ++i)
+            itens << combo->itemText(i);
+        const int indice = BuscaCombo(texto.at(0), itens);
+        if (indice >= 0)
+            combo->setCurrentIndex(indice);
+        return true;
+    }
+    return false;
+}
+
+bool TQVPadrao::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (ev->type() != QEvent::KeyPress || !obj->isWidgetType())
+        return false;
+    auto *w = static_cast<QWidget *>(obj);
+    if (w->window() != this)
+        return false;
+    // Only the first delivery counts: a key the control ignores travels on to its
+    // parents and must not be handled twice.
+    QWidget *foco = focusWidget();
+    if (w != (foco ? foco : this))
+        return false;
+    return TeclaPressionada(w, static_cast<QKeyEvent *>(ev));
+}
+
+bool TQVPadrao::event(QEvent *ev)
+{
+    if (ev->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(ev);
+        // Enter never reaches the dialog's default button: it moves between fields.
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            k->ignore();
+            return true;
+        }
+    }
+    if (ev->type() == QEvent::WindowActivate && !m_ativado) {
+        m_ativado = true;
+        const bool r = QDialog::event(ev);
+        emit Ativado();
+        return r;
+    }
+    return QDialog::event(ev);
+}
+
+void TQVPadrao::paintEvent(QPaintEvent *ev)
+{
+    QDialog::paintEvent(ev);
+    if (m_fundo.isNull())
+        return;
+    QPainter p(this);
+    p.drawPixmap(rect(), m_fundo);
+}
+
+void TQVPadrao::showEvent(QShowEvent *ev)
+{
+    AplicaPadroes();
+    QDialog::showEvent(ev);
+}
+
+void TQVPadrao::moveEvent(QMoveEvent *ev)
+{
+    QDialog::moveEvent(ev);
+    AjustaPosicao();
+}
+
+void TQVPadrao::resizeEvent(QResizeEvent *ev)
+{
+    QDialog::resizeEvent(ev);
+    AjustaPosicao();
+}
+
+void TQVPadrao::AjustaPosicao()
+{
+    QWidget *dono = m_dono.data();
+    if (!dono || !isWindow())
+        return;
+    const QScreen *tela = QGuiApplication::primaryScreen();
+    if (!tela)
+        return;
+    const int larguraTela = tela->geometry().width();
+    const int alturaTela = tela->geometry().height();
+    const int menu = dono->findChild<QMenuBar *>() ? -10 : 0;
+
+    auto naTela = [&](QWidget *w, int margemBaixo) {
+        int top = w->y();
+        int left = w->x();
+        const int largura = w->width();
+        if (top < 0)
+            top = 0;
+        if (top + 70 > alturaTela)
+            top = alturaTela - margemBaixo;
+        if (left + largura / 3 < 0)
+            left = -(largura / 3);
+        if (left + largura > larguraTela)
+            left = larguraTela - largura;
+        if (top != w->y() || left != w->x())
+            w->move(left, top);
+    };
+
+    naTela(this, 60);
+    const int top = int(height() * 0.5 + y()) - int(dono->height() * 0.5) + menu;
+    const int left = int(width() * 0.5 + x()) - int(dono->width() * 0.5);
+    if (dono->x() != left || dono->y() != top)
+        dono->move(left, top);
+    naTela(dono, 70);
+}

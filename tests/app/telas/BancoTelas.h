@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/libConfig.h"
+#include "database/QVDB.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A program folder with settings and a database holding the whole schema, whose
+// seed manager GERENTE (id 1) has the password SenhaGerente. The schema is built
+// once per test program and copied for each test.
+class BancoTelasTest : public ::testing::Test
+{
+public:
+    static constexpr const char *SenhaGerente = "MESTRE";
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    int conta(const QString &sql, const TParametros &params = {});
+    QString texto(const QString &sql, const TParametros &params = {});
+
+    QTemporaryDir pasta;
+    std::unique_ptr<TConfig> config;
+    std::unique_ptr<TDataModulo> dm;
+};

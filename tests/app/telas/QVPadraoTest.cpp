@@ -1,0 +1,317 @@
+#include "app/QVPadrao.h"
+
+#include "Telas.h"
+#include "testutil/RoteiroDialogos.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A screen with the controls the base form cares about, recording every click.
+class FormTeste : public TQVPadrao
+{
+public:
+    explicit FormTeste(bool doisGrids = false)
+    {
+        resize(400, 300);
+        edit1 = novo<QLineEdit>("Edit1");
+        edit2 = novo<QLineEdit>("Edit2");
+        combo = novo<QComboBox>("ComboBox1");
+        combo->addItems({"RIO DE JANEIRO", "sao paulo", "SANTA CATARINA", "Sergipe", "SAO LUIS"});
+        combo->setCurrentIndex(0);
+        memo = novo<QPlainTextEdit>("Memo1");
+        if (doisGrids)
+            gridA = novo<QTableView>("DBGridA");
+        grid = novo<QTableView>("DBGrid1");
+        modelo.setColumnCount(2);
+        modelo.setRowCount(3);
+        grid->setModel(&modelo);
+        btnOutro = novo<QPushButton>("btnOutro");
+        btnCancelarBitmap = novo<QToolButton>("btnCancelar");
+        btnCancelar = novo<QPushButton>("btnCancelar");
+        btnExcluir = novo<QPushButton>("btnExcluir");
+        btnExcluirBitmap = novo<QToolButton>("btnExcluir");
+        for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{btnOutro, btnCancelarBitmap, btnCancelar,
+                                                                           btnExcluir, btnExcluirBitmap}) {
+            QObject::connect(b, &QAbstractButton::clicked, this, [this, b] {
+                cliques << b->objectName() + (qobject_cast<QToolButton *>(b) ? "(bitmap)" : "");
+            });
+        }
+        AplicaPadroes();
+    }
+
+    template <class W>
+    W *novo(const char *nome)
+    {
+        auto *w = new W(this);
+        w->setObjectName(nome);
+        w->move(10, 10 + 30 * m_n++);
+        return w;
+    }
+
+    QLineEdit *edit1, *edit2;
+    QComboBox *combo;
+    QPlainTextEdit *memo;
+    QTableView *grid, *gridA = nullptr;
+    QStandardItemModel modelo;
+    QPushButton *btnOutro, *btnCancelar, *btnExcluir;
+    QToolButton *btnCancelarBitmap, *btnExcluirBitmap;
+    QStringList cliques;
+
+private:
+    int m_n = 0;
+};
+
+TEST(QVPadrao, EnterMovesToNextFieldButNotInMemoOrOnButton)
+{
+    FormTeste f;
+    ASSERT_TRUE(Telas::ativa(&f));
+    f.edit1->setFocus();
+    QTest::keyClick(f.edit1, Qt::Key_Return);
+    EXPECT_EQ(f.focusWidget(), f.edit2);
+    EXPECT_TRUE(f.isVisible()) << "Enter must not reach a default button";
+    EXPECT_TRUE(f.cliques.isEmpty());
+
+    f.memo->setFocus();
+    QTest::keyClicks(f.memo, "A");
+    QTest::keyClick(f.memo, Qt::Key_Return);
+    QTest::keyClicks(f.memo, "B");
+    EXPECT_EQ(f.memo->toPlainText(), "A\nB");
+    EXPECT_EQ(f.focusWidget(), f.memo);
+
+    f.btnOutro->setFocus();
+    QTest::keyClick(f.btnOutro, Qt::Key_Return);
+    EXPECT_EQ(f.cliques, QStringList{"btnOutro"});
+    EXPECT_EQ(f.focusWidget(), f.btnOutro);
+}
+
+TEST(QVPadrao, EscClicksEnabledPlainCancelButtonOnly)
+{
+    FormTeste f;
+    ASSERT_TRUE(Telas::ativa(&f));
+    f.edit1->setFocus();
+    QTest::keyClick(f.edit1, Qt::Key_Escape);
+    EXPECT_EQ(f.cliques, QStringList{"btnCancelar"});
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST(QVPadrao, EscWithoutEnabledCancelButtonClosesAsCancelled)
+{
+    FormTeste f;
+    f.btnCancelar->setEnabled(false);
+    ASSERT_TRUE(Telas::ativa(&f));
+    f.edit1->setFocus();
+    QTest::keyClick(f.edit1, Qt::Key_Escape);
+    EXPECT_TRUE(f.cliques.isEmpty()) << "the bitmap button with that name is not clicked";
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+}
+
+TEST(QVPadrao, DeleteInFocusedGridClicksPlainThenBitmapButton)
+{
+    FormTeste f;
+    ASSERT_TRUE(Telas::ativa(&f));
+    f.grid->setFocus();
+    QTest::keyClick(f.grid, Qt::Key_Delete);
+    EXPECT_EQ(f.cliques, (QStringList{"btnExcluir", "btnExcluir(bitmap)"}));
+
+    f.cliques.clear();
+    f.btnExcluir->setEnabled(false);
+    QTest::keyClick(f.grid, Qt::Key_Delete);
+    EXPECT_EQ(f.cliques, QStringList{"btnExcluir(bitmap)"});
+}
+
+TEST(QVPadrao, DeleteOutsideTheGridDoesNothing)
+{
+    FormTeste f;
+    ASSERT_TRUE(Telas::ativa(&f));
+    f.edit1->setFocus();
+    QTest::keyClicks(f.edit1, "AB");
+    QTest::keyClick(f.edit1, Qt::Key_Home);
+    QTest::keyClick(f.edit1, Qt::Key_Delete);
+    EXPECT_TRUE(f.cliques.isEmpty());
+    EXPECT_EQ(f.edit1->text(), "B") << "the edit still gets its Delete key";
+}
+
+TEST(QVPadrao, WithTwoGridsOnlyTheLastOneCounts)
+{
+    FormTeste f(true);
+    ASSERT_TRUE(Telas::ativa(&f));
+    f.gridA->setFocus();
+    QTest::keyClick(f.gridA, Qt::Key_Delete);
+    EXPECT_TRUE(f.cliques.isEmpty());
+    f.grid->setFocus();
+    QTest::keyClick(f.grid, Qt::Key_Delete);
+    EXPECT_EQ(f.cliques.size(), 2);
+}
+
+TEST(QVPadrao, TypingOverAComboSelectsByPrefixWithinOneSecond)
+{
+    FormTeste f;
+    ASSERT_TRUE(Telas::ativa(&f));
+    f.combo->setFocus();
+    QTest::keyClicks(f.combo, "sa");
+    EXPECT_EQ(f.combo->currentText(), "sao paulo");
+    QTest::keyClick(f.combo, Qt::Key_Space); // a blank adds nothing
+    QTest::keyClick(f.combo, Qt::Key_O);
+    EXPECT_EQ(f.combo->currentIndex(), 1);
+    EXPECT_EQ(f.TextoBusca(), "SAO");
+    // The collected text has no blank, so "SAO LUIS" does not start with "SAOL";
+    // with no match the selection stays.
+    QTest::keyClicks(f.combo, "L");
+    EXPECT_EQ(f.combo->currentText(), "sao paulo");
+    EXPECT_FALSE(f.combo->isEditable());
+
+    // After the timer fires the next key starts a new search.
+    QTest::qWait(1150);
+    EXPECT_TRUE(f.TextoBusca().isEmpty());
+    QTest::keyClicks(f.combo, "se");
+    EXPECT_EQ(f.combo->currentText(), "Sergipe");
+}
+
+TEST(QVPadrao, ActivationSignalFiresOnce)
+{
+    FormTeste f;
+    int vezes = 0;
+    QObject::connect(&f, &TQVPadrao::Ativado, [&] { ++vezes; });
+    ASSERT_TRUE(Telas::ativa(&f));
+    QWidget outro;
+    ASSERT_TRUE(Telas::ativa(&outro));
+    ASSERT_TRUE(Telas::ativa(&f));
+    EXPECT_EQ(vezes, 1);
+}
+
+TEST(QVPadrao, EditsUpperCaseAndGridOptionsFromSettings)
+{
+    TQVPadrao::setFonteTamanhoGrids([] { return 10; });
+    FormTeste f;
+    TQVPadrao::setFonteTamanhoGrids({});
+    ASSERT_TRUE(Telas::ativa(&f));
+    f.edit1->setFocus();
+    QTest::keyClicks(f.edit1, "jo");
+    QTest::sendKeyEvent(QTest::Click, f.edit1, Qt::Key_unknown, QString::fromUtf8("ã"), Qt::NoModifier);
+    QTest::keyClicks(f.edit1, "o");
+    EXPECT_EQ(f.edit1->text(), "JOÃO");
+    f.edit2->setText("abc");
+    EXPECT_EQ(f.edit2->text(), "ABC");
+    EXPECT_EQ(f.grid->font().pointSize(), 10);
+    EXPECT_EQ(f.grid->verticalHeader()->defaultSectionSize(), 18);
+    EXPECT_EQ(f.grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(f.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(f.grid->horizontalHeader()->sectionsMovable());
+
+    FormTeste g; // no settings: toolkit font, row height 15
+    EXPECT_EQ(g.grid->verticalHeader()->defaultSectionSize(), 15);
+}
+
+TEST(QVPadrao, MovingPastTheRightEdgePullsBackAndCentresTheCaller)
+{
+    const QRect tela = QGuiApplication::primaryScreen()->geometry();
+    for (bool comMenu : {false, true}) {
+        SCOPED_TRACE(comMenu ? "caller with a menu" : "caller without a menu");
+        QWidget dono;
+        if (comMenu)
+            new QMenuBar(&dono);
+        dono.resize(100, 80);
+        dono.move(50, 50);
+        dono.show();
+        FormTeste f;
+        f.setDono(&dono);
+        f.resize(200, 100);
+        f.show();
+        f.move(tela.width() - 120, 100);
+        QTest::qWait(50);
+        EXPECT_EQ(f.x(), tela.width() - f.width());
+        EXPECT_EQ(f.y(), 100);
+        EXPECT_EQ(dono.x(), f.x() + f.width() / 2 - dono.width() / 2);
+        EXPECT_EQ(dono.y(), f.y() + f.height() / 2 - dono.height() / 2 - (comMenu ? 10 : 0));
+    }
+}
+
+// ---- the standard edit handlers ----
+
+struct CasoSaida {
+    const char *nome;
+    void (*handler)(QObject *);
+    const char *entrada;
+    const char *saida;
+};
+
+class QVPadraoSaida : public ::testing::TestWithParam<CasoSaida> {};
+
+TEST_P(QVPadraoSaida, RewritesTheEditOnExit)
+{
+    const CasoSaida c = GetParam();
+    QLineEdit e;
+    e.setText(QString::fromUtf8(c.entrada));
+    c.handler(&e);
+    EXPECT_EQ(e.text(), QString::fromUtf8(c.saida));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, QVPadraoSaida,
+    ::testing::Values(CasoSaida{"Valor", TQVPadrao::PadraoValorExit, "12,345", "12,35"},
+                      CasoSaida{"ValorInvalido", TQVPadrao::PadraoValorExit, "abc", "0,00"},
+                      CasoSaida{"Quantidade", TQVPadrao::PadraoQTDExit, "1,5", "1,5000"},
+                      CasoSaida{"Peso", TQVPadrao::PadraoPesoExit, "2", "2,000"},
+                      CasoSaida{"Numero", TQVPadrao::PadraoNumeroExit, "7,6", "8"},
+                      CasoSaida{"CEPVazio", TQVPadrao::PadraoCEP_Exit, "", "00000-000"},
+                      CasoSaida{"CEP", TQVPadrao::PadraoCEP_Exit, "01310100", "01310-100"},
+                      CasoSaida{"CEPLongoDemais", TQVPadrao::PadraoCEP_Exit, "99999999999999999999", "00000-000"},
+                      CasoSaida{"Texto", TQVPadrao::PadraoTextoExit, "  a  \"b\" & c ", "a b E c"}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST(QVPadrao, CnpjCpfExitPunctuatesAndPaints)
+{
+    QLineEdit e;
+    e.setText("11222333000181");
+    TQVPadrao::PadraoCNPJ_CPF_Exit(&e);
+    EXPECT_EQ(e.text(), "11.222.333/0001-81");
+    EXPECT_EQ(TQVPadrao::CorFundo(&e), QColor(239, 251, 239));
+
+    e.setText("11222333000182");
+    TQVPadrao::PadraoCNPJ_CPF_Exit(&e);
+    EXPECT_EQ(e.text(), "11.222.333/0001-82");
+    EXPECT_EQ(TQVPadrao::CorFundo(&e), QColor(245, 169, 169));
+
+    e.setText("1234");
+    TQVPadrao::PadraoCNPJ_CPF_Exit(&e);
+    EXPECT_EQ(e.text(), "");
+    EXPECT_EQ(TQVPadrao::CorFundo(&e), QColor(245, 169, 169));
+}
+
+TEST(QVPadrao, ExitHandlerOnAnotherControlIsRefused)
+{
+    QComboBox c;
+    EXPECT_ANY_THROW(TQVPadrao::PadraoValorExit(&c));
+}
+
+TEST(QVPadrao, BoundKeyFiltersAndExitHandlersWorkOnRealKeys)
+{
+    FormTeste f;
+    TQVPadrao::LigaTecla(f.edit1, TQVPadrao::PadraoValorKeyPress);
+    TQVPadrao::LigaSaida(f.edit1, TQVPadrao::PadraoValorExit);
+    TQVPadrao::LigaTecla(f.edit2, TQVPadrao::PadraoDocKeyPress);
+    ASSERT_TRUE(Telas::ativa(&f));
+    f.edit1->setFocus();
+    QTest::keyClicks(f.edit1, "-1a2.5x");
+    EXPECT_EQ(f.edit1->text(), "-12,5");
+    QTest::keyClick(f.edit1, Qt::Key_Return); // focus leaves: formatted
+    EXPECT_EQ(f.edit1->text(), "-12,50");
+    EXPECT_EQ(f.focusWidget(), f.edit2);
+    QTest::keyClicks(f.edit2, "abfiq9u-z");
+    EXPECT_EQ(f.edit2->text(), "AB9Z");
+}
+
+} // namespace

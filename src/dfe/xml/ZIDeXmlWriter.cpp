@@ -183,8 +183,8 @@ QChar SemAcento(char32_t c)
     return QLatin1Char(' ');
 }
 
-} // namespace
-
+// The writer's own CNPJ and CPF check digits (modulo 11), digits only; kept
+// inside this file so they never clash with the certificate layer's stricter ones.
 bool ValidarCNPJDigitos(const QString &cnpj)
 {
     if (cnpj.size() != 14 || !SoDigitos(cnpj))
@@ -202,6 +202,8 @@ bool ValidarCPFDigitos(const QString &cpf)
     const int d2 = DigitoModulo11(cpf.left(9) + QString::number(d1), 11);
     return cpf.at(9).digitValue() == d1 && cpf.at(10).digitValue() == d2;
 }
+
+} // namespace
 
 QString FiltrarTextoConteudo(bool RetirarEspacos, const QString &texto, bool RetirarAcentos,
                              bool SubstituirQuebrasLinha, const QString &QuebraLinha)

@@ -95,6 +95,3 @@ private:
     QString m_prefixo;
 };
 
-// The CNPJ and CPF check digits (modulo 11), digits only.
-bool ValidarCNPJDigitos(const QString &cnpj);
-bool ValidarCPFDigitos(const QString &cpf);

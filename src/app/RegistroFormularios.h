@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+class QWidget;
+
+// The module screens the main window can open. The main window knows every
+// menu item and button, but the screens belong to the subsystems above it
+// (point of sale, back office, fiscal documents...), which the application core
+// may not depend on. Each subsystem therefore registers an opener for every
+// screen it has, under the screen's class name ("TFormConfig", "TFormClientes"),
+// and the main window enables an action only when its screen is registered.
+//
+// An opener shows its screen modally over `dono` and returns when it closes.
+// `parametros` carries what the calling action sets on the screen before
+// showing it (a mode, a filter); each screen documents the keys it reads.
+class TRegistroFormularios
+{
+public:
+    using Abridor = std::function<void(QWidget *dono, const QVariantMap &parametros)>;
+
+    // Registers (or replaces) the opener of a screen.
+    static void registra(const QString &formulario, Abridor abridor);
+    static bool registrado(const QString &formulario);
+    // Opens a registered screen; false, and nothing shown, when it isn't.
+    static bool abre(const QString &formulario, QWidget *dono,
+                     const QVariantMap &parametros = {});
+    // Forgets every registration (tests start from a known set).
+    static void limpa();
+};

@@ -256,63 +256,6 @@ QString texto(xmlNode *n)
 
 } // namespace
 
-QString GerarModeloAssinatura(const QString &uri, bool comCertificado, const QString &atributosSignature,
-                              TSSLDgst digest, const QString &atributosSignatureValue)
-{
-    QString metodo, digestMetodo;
-    switch (digest) {
-    case dgstSHA256:
-        metodo = QStringLiteral("http://www.w3.org/2001/04/xmldsig-more#rsa-sha256");
-        digestMetodo = QStringLiteral("http://www.w3.org/2001/04/xmlenc#sha256");
-        break;
-    case dgstSHA512:
-        metodo = QStringLiteral("http://www.w3.org/2001/04/xmldsig-more#rsa-sha512");
-        digestMetodo = QStringLiteral("http://www.w3.org/2001/04/xmlenc#sha512");
-        break;
-    default:
-        metodo = QStringLiteral("http://www.w3.org/2000/09/xmldsig#rsa-sha1");
-        digestMetodo = QStringLiteral("http://www.w3.org/2000/09/xmldsig#sha1");
-        break;
-    }
-    const QString c14n = QStringLiteral("http://www.w3.org/TR/2001/REC-xml-c14n-20010315");
-    return QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"") + atributosSignature
-           + QStringLiteral("><SignedInfo>")
-           + QStringLiteral("<CanonicalizationMethod Algorithm=\"%1\" />").arg(c14n)
-           + QStringLiteral("<SignatureMethod Algorithm=\"%1\" />").arg(metodo)
-           + QStringLiteral("<Reference URI=\"%1\">").arg(uri.isEmpty() ? QString() : QLatin1Char('#') + uri)
-           + QStringLiteral("<Transforms>")
-           + QStringLiteral("<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\" />")
-           + QStringLiteral("<Transform Algorithm=\"%1\" />").arg(c14n) + QStringLiteral("</Transforms>")
-           + QStringLiteral("<DigestMethod Algorithm=\"%1\" />").arg(digestMetodo)
-           + QStringLiteral("<DigestValue></DigestValue></Reference></SignedInfo>")
-           + QStringLiteral("<SignatureValue") + atributosSignatureValue + QStringLiteral("></SignatureValue>")
-           + QStringLiteral("<KeyInfo>")
-           + (comCertificado ? QStringLiteral("<X509Data><X509Certificate></X509Certificate></X509Data>") : QString())
-           + QStringLiteral("</KeyInfo></Signature>");
-}
-
-QString ObterURIReferencia(const QByteArray &xmlBytes, const QString &docElement, const QString &idAttr)
-{
-    const QString xml = QString::fromUtf8(xmlBytes);
-    const QString id = idAttr.isEmpty() ? QStringLiteral("Id") : idAttr;
-    qsizetype inicio = 0;
-    if (!docElement.isEmpty()) {
-        inicio = xml.indexOf(QLatin1Char('<') + docElement);
-        if (inicio < 0)
-            return QString();
-    }
-    const qsizetype p = xml.indexOf(id + QLatin1Char('='), inicio);
-    if (p < 0)
-        return QString();
-    const qsizetype a = xml.indexOf(QLatin1Char('"'), p + id.size());
-    if (a < 0)
-        throw EZIDeDFeException(QStringLiteral("Não encontrei inicio do URI: aspas inicial"));
-    const qsizetype b = xml.indexOf(QLatin1Char('"'), a + 1);
-    if (b < 0)
-        throw EZIDeDFeException(QStringLiteral("Não encontrei inicio do URI: aspas final"));
-    return xml.mid(a + 1, b - a - 1);
-}
-
 TDFeSSLXmlSignLibXml2::TDFeSSLXmlSignLibXml2(TDFeSSL *dfeSSL)
     : TDFeSSLXmlSignClass(dfeSSL)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dfe/ssl/ZIDeDFeSSLClass.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
 
 // XML-signature back-end over libxml2: enveloped XML-DSig with Canonical XML 1.0, XSD
 // validation and signature checks. Documents are parsed without entity substitution, DTD
@@ -29,8 +30,6 @@ public:
     virtual void VerificarValoresPadrao(QString &signatureNode, QString &selectionNamespaces);
 };
 
-// Signature template: one line, the three value elements empty.
-QString GerarModeloAssinatura(const QString &uri, bool comCertificado, const QString &atributosSignature,
-                              TSSLDgst digest, const QString &atributosSignatureValue);
-// The value of the identifier attribute (idAttr, "Id" when empty) after "<" + docElement.
-QString ObterURIReferencia(const QByteArray &xml, const QString &docElement, const QString &idAttr = QString());
+// The signature template and the reference finder are the framework's own.
+using ZIDeDFeUtil::GerarModeloAssinatura;
+using ZIDeDFeUtil::ObterURIReferencia;

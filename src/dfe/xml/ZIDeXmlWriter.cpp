@@ -1,5 +1,6 @@
 #include "dfe/xml/ZIDeXmlWriter.h"
 
+#include "dfe/xml/ZIDeValorXml.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Win1252.h"
 
@@ -10,105 +11,6 @@
 #include <cmath>
 
 namespace {
-
-const QDate kDataVazia(1899, 12, 30);
-
-bool EhDataVazia(const QDate &d) { return !d.isValid() || d == kDataVazia; }
-
-QDateTime ComoDataHora(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::QDateTime: return v.toDateTime();
-    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
-    case QMetaType::QTime: return QDateTime(kDataVazia, v.toTime());
-    default: return {};
-    }
-}
-
-bool EhCurrency(const QVariant &v) { return v.metaType() == QMetaType::fromType<Currency>(); }
-
-// The value in its own text form, as shown after an alert.
-QString TextoDoValor(const QVariant &v)
-{
-    if (EhCurrency(v)) {
-        QString t = v.value<Currency>().toPlain(4);
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-        return t;
-    }
-    if (v.metaType().id() == QMetaType::Double) {
-        char buf[64];
-        auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble());
-        return QString::fromLatin1(buf, int(r.ptr - buf));
-    }
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    return v.toString();
-}
-
-// Rounds a plain decimal text ("-12.3456") to `casas` places, halves away from zero.
-QString ArredondarTextoDecimal(const QString &texto, int casas, QChar separador)
-{
-    QString t = texto;
-    bool negativo = t.startsWith(QLatin1Char('-'));
-    if (negativo)
-        t.remove(0, 1);
-    const int p = t.indexOf(QLatin1Char('.'));
-    QString inteira = p < 0 ? t : t.left(p);
-    QString fracao = p < 0 ? QString() : t.mid(p + 1);
-    if (inteira.isEmpty())
-        inteira = QStringLiteral("0");
-    bool sobe = fracao.size() > casas && fracao.at(casas) >= QLatin1Char('5');
-    fracao = fracao.left(casas).leftJustified(casas, QLatin1Char('0'));
-    QString digitos = inteira + fracao;
-    if (sobe) {
-        int i = digitos.size() - 1;
-        while (i >= 0) {
-            if (digitos.at(i) == QLatin1Char('9')) {
-                digitos[i] = QLatin1Char('0');
-                --i;
-            } else {
-                digitos[i] = QChar(digitos.at(i).unicode() + 1);
-                break;
-            }
-        }
-        if (i < 0)
-            digitos.prepend(QLatin1Char('1'));
-    }
-    inteira = digitos.left(digitos.size() - casas);
-    fracao = digitos.right(casas);
-    while (inteira.size() > 1 && inteira.startsWith(QLatin1Char('0')))
-        inteira.remove(0, 1);
-    bool zero = true;
-    for (QChar c : digitos)
-        if (c != QLatin1Char('0'))
-            zero = false;
-    QString r = (negativo && !zero) ? QStringLiteral("-") : QString();
-    r += inteira;
-    if (casas > 0)
-        r += separador + fracao;
-    return r;
-}
-
-int CasasDoTipo(TTipoValorXml t)
-{
-    switch (t) {
-    case TTipoValorXml::tvDecimal1: return 1;
-    case TTipoValorXml::tvDecimal2: return 2;
-    case TTipoValorXml::tvDecimal3: return 3;
-    case TTipoValorXml::tvDecimal4: return 4;
-    case TTipoValorXml::tvDecimal5: return 5;
-    case TTipoValorXml::tvDecimal6: return 6;
-    case TTipoValorXml::tvDecimal7: return 7;
-    case TTipoValorXml::tvDecimal8: return 8;
-    case TTipoValorXml::tvDecimal10: return 10;
-    default: return -1;
-    }
-}
 
 QString SoLetrasEDigitos(const QString &s)
 {
@@ -267,120 +169,16 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
     const QString TAG = TAGIn.trimmed();
     const QString Atributo = AtributoIn.trimmed();
     TZIDeXmlWriterOptions *opc = Opcoes();
-    int TamMin = Min;
-    int TamMax = Max;
-    bool Vazio = false;
-    QString Conteudo;
-
-    auto padEsq = [&](const QString &s) {
-        return s.size() < TamMin ? s.rightJustified(TamMin, QLatin1Char('0')) : s;
-    };
-
-    const int casas = CasasDoTipo(Tipo);
-    switch (Tipo) {
-    case TTipoValorXml::tvTexto:
-        Conteudo = Valor.toString().trimmed();
-        Vazio = Conteudo.isEmpty();
-        break;
-    case TTipoValorXml::tvTextoOriginal:
-        Conteudo = Valor.toString();
-        Vazio = Conteudo.isEmpty();
-        break;
-    case TTipoValorXml::tvTextoNumerico:
-        Conteudo = Valor.toString().trimmed();
-        Vazio = Conteudo.isEmpty();
-        Conteudo = padEsq(Conteudo);
-        break;
-    case TTipoValorXml::tvInteiro:
-    case TTipoValorXml::tvInteiro64: {
-        const QString t = EhCurrency(Valor) ? TextoDoValor(Valor) : Valor.toString().trimmed();
-        bool ok = false;
-        if (Tipo == TTipoValorXml::tvInteiro) {
-            const int n = t.toInt(&ok);
-            Conteudo = ok ? QString::number(n) : QStringLiteral("0");
-        } else {
-            const qlonglong n = t.toLongLong(&ok);
-            Conteudo = ok ? QString::number(n) : QStringLiteral("0");
-        }
-        Vazio = Conteudo == QLatin1String("0") && Ocorrencia == 0;
-        Conteudo = padEsq(Conteudo);
-        break;
-    }
-    case TTipoValorXml::tvData:
-    case TTipoValorXml::tvDataCompacta:
-    case TTipoValorXml::tvDataDMA:
-    case TTipoValorXml::tvDataMDA:
-    case TTipoValorXml::tvDataDMACompacta:
-    case TTipoValorXml::tvDataHora:
-    case TTipoValorXml::tvDataHoraCompacta: {
-        const QDateTime dh = ComoDataHora(Valor);
-        Vazio = EhDataVazia(dh.date());
-        if (!Vazio) {
-            static const QHash<int, QString> formatos{
-                {int(TTipoValorXml::tvData), QStringLiteral("yyyy-MM-dd")},
-                {int(TTipoValorXml::tvDataCompacta), QStringLiteral("yyyyMMdd")},
-                {int(TTipoValorXml::tvDataDMA), QStringLiteral("dd/MM/yyyy")},
-                {int(TTipoValorXml::tvDataMDA), QStringLiteral("MM/dd/yyyy")},
-                {int(TTipoValorXml::tvDataDMACompacta), QStringLiteral("ddMMyyyy")},
-                {int(TTipoValorXml::tvDataHora), QStringLiteral("yyyy-MM-ddTHH:mm:ss")},
-                {int(TTipoValorXml::tvDataHoraCompacta), QStringLiteral("yyyyMMddHHmmss")},
-            };
-            Conteudo = dh.toString(formatos.value(int(Tipo)));
-        }
-        break;
-    }
-    case TTipoValorXml::tvHora:
-    case TTipoValorXml::tvHoraCompacta: {
-        const QDateTime dh = ComoDataHora(Valor);
-        const QTime h = dh.isValid() ? dh.time() : QTime(0, 0);
-        Vazio = h.hour() == 0 && h.minute() == 0 && h.second() == 0;
-        if (!Vazio)
-            Conteudo = h.toString(Tipo == TTipoValorXml::tvHora ? QStringLiteral("HH:mm:ss") : QStringLiteral("HHmmss"));
-        break;
-    }
-    case TTipoValorXml::tvDigitos:
-        Conteudo = Valor.isValid() ? Valor.toString().trimmed() : QString();
-        if (!SoDigitos(Conteudo))
-            AdicionarAlerta(ID, TAG, Descricao, ERR_MSG_INVALIDO);
-        Vazio = Conteudo.isEmpty();
-        break;
-    case TTipoValorXml::tvLogico:
-    case TTipoValorXml::tvLogicoLegado:
-        Conteudo = Valor.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        break;
-    default: { // decimals
-        if (!opc->SuprimirDecimais) {
-            ++TamMin;
-            ++TamMax;
-        }
-        QString plano;
-        bool inteiro = false;
-        bool zero = false;
-        if (EhCurrency(Valor)) {
-            const Currency c = Valor.value<Currency>();
-            plano = c.toPlain(4);
-            inteiro = c.raw() % Currency::Escala == 0;
-            zero = c.isZero();
-        } else {
-            bool ok = false;
-            double d = Valor.toDouble(&ok);
-            if (!ok || !std::isfinite(d))
-                d = 0;
-            char buf[400];
-            auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
-            plano = QString::fromLatin1(buf, int(r.ptr - buf));
-            inteiro = std::trunc(d) == d;
-            zero = d == 0;
-        }
-        if (opc->SuprimirDecimais && inteiro)
-            Conteudo = ArredondarTextoDecimal(plano, 0, opc->DecimalChar);
-        else
-            Conteudo = ArredondarTextoDecimal(plano, casas, opc->DecimalChar);
-        Conteudo = padEsq(Conteudo);
-        Vazio = zero && Ocorrencia == 0;
-        break;
-    }
-    }
+    TOpcoesValorXml formato;
+    formato.SuprimirDecimais = opc->SuprimirDecimais;
+    formato.DecimalChar = opc->DecimalChar;
+    const TValorXmlFormatado f = FormatarValorXml(Tipo, Valor, Min, Max, Ocorrencia, formato);
+    const QString &Conteudo = f.Conteudo;
+    const bool Vazio = f.Vazio;
+    const int TamMin = f.TamMin;
+    const int TamMax = f.TamMax;
+    if (f.DigitosInvalidos)
+        AdicionarAlerta(ID, TAG, Descricao, ERR_MSG_INVALIDO);
 
     QString Alerta;
     if (Ocorrencia == 1 && Vazio && Min > 0)
@@ -391,7 +189,7 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
     if (tam > TamMax)
         Alerta = ERR_MSG_MAIOR;
     if (!Alerta.isEmpty() && !Alerta.contains(ERR_MSG_VAZIO) && !Vazio)
-        Alerta += QStringLiteral(" [") + TextoDoValor(Valor) + QLatin1Char(']');
+        Alerta += QStringLiteral(" [") + TextoDoValorXml(Valor) + QLatin1Char(']');
     AdicionarAlerta(ID, TAG, Descricao, Alerta);
 
     if (opc->SomenteValidar)

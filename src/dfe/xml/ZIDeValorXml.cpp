@@ -1,0 +1,243 @@
+#include "dfe/xml/ZIDeValorXml.h"
+
+#include "platform/core/Currency.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+const QDate kDataVazia(1899, 12, 30);
+
+bool EhDataVazia(const QDate &d) { return !d.isValid() || d == kDataVazia; }
+
+QDateTime ComoDataHora(const QVariant &v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime: return v.toDateTime();
+    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QTime: return QDateTime(kDataVazia, v.toTime());
+    default: return {};
+    }
+}
+
+bool EhCurrency(const QVariant &v) { return v.metaType() == QMetaType::fromType<Currency>(); }
+
+bool SoDigitos(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// Rounds a plain decimal text ("-12.3456") to `casas` places, halves away from zero.
+QString ArredondarTextoDecimal(const QString &texto, int casas, QChar separador)
+{
+    QString t = texto;
+    const bool negativo = t.startsWith(QLatin1Char('-'));
+    if (negativo)
+        t.remove(0, 1);
+    const qsizetype p = t.indexOf(QLatin1Char('.'));
+    QString inteira = p < 0 ? t : t.left(p);
+    const QString fracao = p < 0 ? QString() : t.mid(p + 1);
+    if (inteira.isEmpty())
+        inteira = QStringLiteral("0");
+    const bool sobe = fracao.size() > casas && fracao.at(casas) >= QLatin1Char('5');
+    QString digitos = inteira + fracao.left(casas).leftJustified(casas, QLatin1Char('0'));
+    if (sobe) {
+        qsizetype i = digitos.size() - 1;
+        for (; i >= 0; --i) {
+            if (digitos.at(i) == QLatin1Char('9')) {
+                digitos[i] = QLatin1Char('0');
+            } else {
+                digitos[i] = QChar(digitos.at(i).unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0)
+            digitos.prepend(QLatin1Char('1'));
+    }
+    inteira = digitos.left(digitos.size() - casas);
+    while (inteira.size() > 1 && inteira.startsWith(QLatin1Char('0')))
+        inteira.remove(0, 1);
+    bool zero = true;
+    for (QChar c : digitos)
+        if (c != QLatin1Char('0'))
+            zero = false;
+    QString r = negativo && !zero ? QStringLiteral("-") : QString();
+    r += inteira;
+    if (casas > 0)
+        r += separador + digitos.right(casas);
+    return r;
+}
+
+} // namespace
+
+int CasasDoTipoXml(TTipoValorXml t)
+{
+    switch (t) {
+    case TTipoValorXml::tvDecimal1: return 1;
+    case TTipoValorXml::tvDecimal2: return 2;
+    case TTipoValorXml::tvDecimal3: return 3;
+    case TTipoValorXml::tvDecimal4: return 4;
+    case TTipoValorXml::tvDecimal5: return 5;
+    case TTipoValorXml::tvDecimal6: return 6;
+    case TTipoValorXml::tvDecimal7: return 7;
+    case TTipoValorXml::tvDecimal8: return 8;
+    case TTipoValorXml::tvDecimal10: return 10;
+    default: return -1;
+    }
+}
+
+QString TextoDoValorXml(const QVariant &v)
+{
+    if (EhCurrency(v)) {
+        QString t = v.value<Currency>().toPlain(4);
+        while (t.contains(QLatin1Char('.')) && t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+        return t;
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::Double: {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble());
+        return QString::fromLatin1(buf, int(r.ptr - buf));
+    }
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    default: return v.toString();
+    }
+}
+
+TValorXmlFormatado FormatarValorXml(TTipoValorXml Tipo, const QVariant &Valor, int Min, int Max,
+                                    int Ocorrencia, const TOpcoesValorXml &opcoes)
+{
+    TValorXmlFormatado f;
+    f.TamMin = Min;
+    f.TamMax = Max;
+    QString &Conteudo = f.Conteudo;
+    bool &Vazio = f.Vazio;
+
+    auto padEsq = [&](const QString &s) {
+        return s.size() < f.TamMin ? s.rightJustified(f.TamMin, QLatin1Char('0')) : s;
+    };
+
+    if (opcoes.SemTiposNovos
+        && (Tipo == TTipoValorXml::tvLogico || Tipo == TTipoValorXml::tvDataMDA
+            || Tipo == TTipoValorXml::tvDecimal7)) {
+        f.Vazio = true;
+        return f;
+    }
+
+    switch (Tipo) {
+    case TTipoValorXml::tvTexto:
+        Conteudo = Valor.toString().trimmed();
+        Vazio = Conteudo.isEmpty();
+        break;
+    case TTipoValorXml::tvTextoOriginal:
+        Conteudo = Valor.toString();
+        Vazio = Conteudo.isEmpty();
+        break;
+    case TTipoValorXml::tvTextoNumerico:
+        Conteudo = Valor.toString().trimmed();
+        Vazio = Conteudo.isEmpty();
+        Conteudo = padEsq(Conteudo);
+        break;
+    case TTipoValorXml::tvInteiro:
+    case TTipoValorXml::tvInteiro64: {
+        const QString t = EhCurrency(Valor) ? TextoDoValorXml(Valor) : Valor.toString().trimmed();
+        bool ok = false;
+        if (Tipo == TTipoValorXml::tvInteiro) {
+            const int n = t.toInt(&ok);
+            Conteudo = ok ? QString::number(n) : QStringLiteral("0");
+        } else {
+            const qlonglong n = t.toLongLong(&ok);
+            Conteudo = ok ? QString::number(n) : QStringLiteral("0");
+        }
+        Vazio = Conteudo == QLatin1String("0") && Ocorrencia == 0;
+        Conteudo = padEsq(Conteudo);
+        break;
+    }
+    case TTipoValorXml::tvData:
+    case TTipoValorXml::tvDataCompacta:
+    case TTipoValorXml::tvDataDMA:
+    case TTipoValorXml::tvDataMDA:
+    case TTipoValorXml::tvDataDMACompacta:
+    case TTipoValorXml::tvDataHora:
+    case TTipoValorXml::tvDataHoraCompacta: {
+        const QDateTime dh = ComoDataHora(Valor);
+        Vazio = EhDataVazia(dh.date());
+        if (!Vazio) {
+            QString formato;
+            switch (Tipo) {
+            case TTipoValorXml::tvData: formato = QStringLiteral("yyyy-MM-dd"); break;
+            case TTipoValorXml::tvDataCompacta: formato = QStringLiteral("yyyyMMdd"); break;
+            case TTipoValorXml::tvDataDMA: formato = QStringLiteral("dd/MM/yyyy"); break;
+            case TTipoValorXml::tvDataMDA: formato = QStringLiteral("MM/dd/yyyy"); break;
+            case TTipoValorXml::tvDataDMACompacta: formato = QStringLiteral("ddMMyyyy"); break;
+            case TTipoValorXml::tvDataHora: formato = QStringLiteral("yyyy-MM-ddTHH:mm:ss"); break;
+            default: formato = QStringLiteral("yyyyMMddHHmmss"); break;
+            }
+            Conteudo = dh.toString(formato);
+        }
+        break;
+    }
+    case TTipoValorXml::tvHora:
+    case TTipoValorXml::tvHoraCompacta: {
+        const QDateTime dh = ComoDataHora(Valor);
+        const QTime h = dh.isValid() ? dh.time() : QTime(0, 0);
+        Vazio = h.hour() == 0 && h.minute() == 0 && h.second() == 0;
+        if (!Vazio)
+            Conteudo = h.toString(Tipo == TTipoValorXml::tvHora ? QStringLiteral("HH:mm:ss") : QStringLiteral("HHmmss"));
+        break;
+    }
+    case TTipoValorXml::tvDigitos:
+        Conteudo = Valor.isValid() ? Valor.toString().trimmed() : QString();
+        f.DigitosInvalidos = !SoDigitos(Conteudo);
+        Vazio = Conteudo.isEmpty();
+        break;
+    case TTipoValorXml::tvLogico:
+    case TTipoValorXml::tvLogicoLegado:
+        Conteudo = Valor.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        break;
+    default: { // decimals
+        if (!opcoes.SuprimirDecimais) {
+            ++f.TamMin;
+            ++f.TamMax;
+        }
+        QString plano;
+        bool inteiro = false;
+        bool zero = false;
+        if (EhCurrency(Valor)) {
+            const Currency c = Valor.value<Currency>();
+            plano = c.toPlain(4);
+            inteiro = c.raw() % Currency::Escala == 0;
+            zero = c.isZero();
+        } else {
+            bool ok = false;
+            double d = Valor.toDouble(&ok);
+            if (!ok || !std::isfinite(d))
+                d = 0;
+            char buf[400];
+            const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+            plano = QString::fromLatin1(buf, int(r.ptr - buf));
+            inteiro = std::trunc(d) == d;
+            zero = d == 0;
+        }
+        const int casas = opcoes.SuprimirDecimais && inteiro ? 0 : CasasDoTipoXml(Tipo);
+        Conteudo = padEsq(ArredondarTextoDecimal(plano, casas, opcoes.DecimalChar));
+        Vazio = zero && Ocorrencia == 0;
+        break;
+    }
+    }
+    return f;
+}

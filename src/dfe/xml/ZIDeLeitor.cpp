@@ -1,5 +1,7 @@
 #include "dfe/xml/ZIDeLeitor.h"
 
+#include "dfe/xml/ZIDeValorXml.h"
+
 #include "dfe/codes/ZAZOdAzududiza.h"
 
 #include <QDate>
@@ -95,21 +97,6 @@ double LerDecimal(const QString &conteudo)
     return ok ? d : 0.0;
 }
 
-int CasasDecimais(TTipoValorXml t)
-{
-    switch (t) {
-    case TTipoValorXml::tvDecimal1: return 1;
-    case TTipoValorXml::tvDecimal2: return 2;
-    case TTipoValorXml::tvDecimal3: return 3;
-    case TTipoValorXml::tvDecimal4: return 4;
-    case TTipoValorXml::tvDecimal5: return 5;
-    case TTipoValorXml::tvDecimal6: return 6;
-    case TTipoValorXml::tvDecimal7: return 7;
-    case TTipoValorXml::tvDecimal8: return 8;
-    case TTipoValorXml::tvDecimal10: return 10;
-    default: return -1;
-    }
-}
 
 } // namespace
 
@@ -302,7 +289,7 @@ QVariant TLeitor::LerCampo(TTipoValorXml Tipo, const QString &TAGIn, const QStri
     case TTipoValorXml::tvDecimal10: {
         if (!m_floatIsIntString)
             return LerDecimal(ConteudoTag);
-        const int casas = CasasDecimais(Tipo);
+        const int casas = CasasDoTipoXml(Tipo);
         QString d = SoDigitos(ConteudoTag).rightJustified(casas, QLatin1Char('0'));
         return LerDecimal(d.left(d.size() - casas) + QLatin1Char('.') + d.right(casas));
     }

@@ -2,6 +2,8 @@
 
 #include "platform/core/Currency.h"
 
+#include "platform/core/Texto.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -26,16 +28,6 @@ QDateTime ComoDataHora(const QVariant &v)
 }
 
 bool EhCurrency(const QVariant &v) { return v.metaType() == QMetaType::fromType<Currency>(); }
-
-bool SoDigitos(const QString &s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
 
 // Rounds a plain decimal text ("-12.3456") to `casas` places, halves away from zero.
 QString ArredondarTextoDecimal(const QString &texto, int casas, QChar separador)
@@ -202,7 +194,7 @@ TValorXmlFormatado FormatarValorXml(TTipoValorXml Tipo, const QVariant &Valor, i
     }
     case TTipoValorXml::tvDigitos:
         Conteudo = Valor.isValid() ? Valor.toString().trimmed() : QString();
-        f.DigitosInvalidos = !SoDigitos(Conteudo);
+        f.DigitosInvalidos = !Texto::SoDigitos(Conteudo);
         Vazio = Conteudo.isEmpty();
         break;
     case TTipoValorXml::tvLogico:

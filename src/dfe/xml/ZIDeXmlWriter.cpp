@@ -4,6 +4,8 @@
 #include "platform/core/Currency.h"
 #include "platform/core/Win1252.h"
 
+#include "platform/core/Texto.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -19,16 +21,6 @@ QString SoLetrasEDigitos(const QString &s)
         if (c.unicode() < 128 && c.isLetterOrNumber())
             r += c;
     return r;
-}
-
-bool SoDigitos(const QString &s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
 }
 
 int DigitoModulo11(const QString &base, int pesoMaximo)
@@ -89,7 +81,7 @@ QChar SemAcento(char32_t c)
 // inside this file so they never clash with the certificate layer's stricter ones.
 bool ValidarCNPJDigitos(const QString &cnpj)
 {
-    if (cnpj.size() != 14 || !SoDigitos(cnpj))
+    if (cnpj.size() != 14 || !Texto::SoDigitos(cnpj))
         return false;
     const int d1 = DigitoModulo11(cnpj.left(12), 9);
     const int d2 = DigitoModulo11(cnpj.left(12) + QString::number(d1), 9);
@@ -98,7 +90,7 @@ bool ValidarCNPJDigitos(const QString &cnpj)
 
 bool ValidarCPFDigitos(const QString &cpf)
 {
-    if (cpf.size() != 11 || !SoDigitos(cpf))
+    if (cpf.size() != 11 || !Texto::SoDigitos(cpf))
         return false;
     const int d1 = DigitoModulo11(cpf.left(9), 11);
     const int d2 = DigitoModulo11(cpf.left(9) + QString::number(d1), 11);

@@ -119,6 +119,16 @@ QString Apara(const QString &texto)
     return apara32(texto);
 }
 
+bool SoDigitos(const QString &texto)
+{
+    if (texto.isEmpty())
+        return false;
+    for (QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 bool TextoVazio(const QString &texto)
 {
     return apara32(texto).isEmpty();

@@ -16,6 +16,8 @@ QString LimpaTexto(const QString &texto, bool maiusculas);
 QString TiraAcentos(const QString &texto, bool maiusculas);
 // Keeps the ASCII digits. Nothing left gives "" with `permiteVazio`, else "0".
 QString SoNumeros(const QString &texto, bool permiteVazio);
+// True when the text is not empty and holds only the digits 0-9.
+bool SoDigitos(const QString &texto);
 // The 32-bit value of SoNumeros(texto, false). Throws std::invalid_argument
 // when the digits do not fit.
 int SoNumerosInt(const QString &texto);

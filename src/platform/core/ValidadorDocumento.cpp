@@ -1,5 +1,7 @@
 #include "platform/core/ValidadorDocumento.h"
 
+#include "platform/core/Texto.h"
+
 #include <QList>
 
 #include <functional>
@@ -19,16 +21,6 @@ QString normaliza(const QString &doc)
         r.append(c.toUpper());
     }
     return r;
-}
-
-bool soDigitos(const QString &s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
 }
 
 int dig(const QString &s, int i) { return s.at(i).unicode() - '0'; }
@@ -313,12 +305,12 @@ bool ieSP(const QString &doc)
 {
     if (doc.startsWith(QLatin1Char('P'))) { // rural producer: P, 8 digits, check, 3 digits
         const QString s = doc.mid(1);
-        if (s.size() != 12 || !soDigitos(s))
+        if (s.size() != 12 || !Texto::SoDigitos(s))
             return false;
         return confere(s, 8, soma(s, 0, {1, 3, 4, 5, 6, 7, 8, 10}) % 11 % 10);
     }
     const QString &s = doc;
-    if (s.size() != 12 || !soDigitos(s))
+    if (s.size() != 12 || !Texto::SoDigitos(s))
         return false;
     if (!confere(s, 8, soma(s, 0, {1, 3, 4, 5, 6, 7, 8, 10}) % 11 % 10))
         return false;
@@ -356,7 +348,7 @@ int digitoCNPJ(const QString &corpo)
 bool cpf(const QString &documento)
 {
     const QString s = normaliza(documento);
-    if (s.size() != 11 || !soDigitos(s) || todosIguais(s))
+    if (s.size() != 11 || !Texto::SoDigitos(s) || todosIguais(s))
         return false;
     int t = 0;
     for (int i = 0; i < 9; ++i)
@@ -372,7 +364,7 @@ bool cpf(const QString &documento)
 bool cnpj(const QString &documento)
 {
     const QString s = normaliza(documento);
-    if (s.size() != 14 || !soDigitos(s.right(2)) || todosIguais(s))
+    if (s.size() != 14 || !Texto::SoDigitos(s.right(2)) || todosIguais(s))
         return false;
     for (int i = 0; i < 12; ++i) {
         const QChar c = s.at(i);
@@ -389,7 +381,7 @@ bool ie(const QString &documento, const QString &uf)
     const QString s = normaliza(documento);
     if (s.isEmpty())
         return false;
-    if (!(uf == QLatin1String("SP") && s.startsWith(QLatin1Char('P'))) && !soDigitos(s))
+    if (!(uf == QLatin1String("SP") && s.startsWith(QLatin1Char('P'))) && !Texto::SoDigitos(s))
         return false;
     static const QHash<QString, std::function<bool(const QString &)>> regras = {
         {QStringLiteral("AC"), ieAC},
@@ -426,7 +418,7 @@ bool ie(const QString &documento, const QString &uf)
 
 int digitoGTIN(const QString &corpo)
 {
-    if (!soDigitos(corpo))
+    if (!Texto::SoDigitos(corpo))
         return -1;
     int t = 0;
     int peso = 3;
@@ -440,7 +432,7 @@ int digitoGTIN(const QString &corpo)
 QString motivoGTIN(const QString &codigo)
 {
     const QString s = codigo.trimmed();
-    if (!soDigitos(s))
+    if (!Texto::SoDigitos(s))
         return QStringLiteral("GTIN deve conter apenas dígitos");
     if (s.size() != 8 && s.size() != 12 && s.size() != 13 && s.size() != 14)
         return QStringLiteral("GTIN deve ter 8, 12, 13 ou 14 dígitos");

@@ -1,38 +1,14 @@
 #include "dfe/codes/ZIDeConversao.h"
 
+#include "testutil/TabelaConversao.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
 
-// One row of a text-to-value table: (text, expected ordinal, expected ok).
-struct Linha {
-    const char *texto;
-    int valor;
-    bool ok;
-};
-
-template <class E>
-void ConfereStrPara(const char *nome, const std::function<E(bool &, const QString &)> &f, std::initializer_list<Linha> linhas)
-{
-    for (const auto &l : linhas) {
-        bool ok = !l.ok; // the routine must set it
-        const E v = f(ok, QString::fromUtf8(l.texto));
-        EXPECT_EQ(int(v), l.valor) << nome << "(\"" << l.texto << "\")";
-        EXPECT_EQ(ok, l.ok) << nome << "(\"" << l.texto << "\")";
-    }
-}
-
-QString MensagemDe(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ZAZOdAzududiza &e) {
-        return e.Mensagem();
-    }
-    return QStringLiteral("<não levantou>");
-}
+QString MensagemDe(const std::function<void()> &f) { return MensagemDaExcecao<ZAZOdAzududiza>(f); }
 
 } // namespace
 

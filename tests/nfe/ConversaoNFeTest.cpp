@@ -1,5 +1,7 @@
 #include "nfe/model/ZIDeConversaoNFe.h"
 
+#include "testutil/TabelaConversao.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,55 +9,30 @@
 
 namespace {
 
-struct Linha {
-    const char *texto;
-    int valor;
-    bool ok;
-};
-
-template <class E>
-void Confere(const char *nome, const std::function<E(bool &, const QString &)> &f, std::initializer_list<Linha> linhas)
-{
-    for (const auto &l : linhas) {
-        bool ok = !l.ok;
-        const E v = f(ok, QString::fromUtf8(l.texto));
-        EXPECT_EQ(int(v), l.valor) << nome << "(\"" << l.texto << "\")";
-        EXPECT_EQ(ok, l.ok) << nome << "(\"" << l.texto << "\")";
-    }
-}
-
-QString MensagemDe(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const ZAZOdAzududiza &e) {
-        return e.Mensagem();
-    }
-    return QStringLiteral("<não levantou>");
-}
+QString MensagemDe(const std::function<void()> &f) { return MensagemDaExcecao<ZAZOdAzududiza>(f); }
 
 } // namespace
 
 TEST(ConversaoNFe, CabecalhoEPartes)
 {
-    Confere<TCRTNFe>("StrToCRT", StrToCRT,
+    ConfereStrPara<TCRTNFe>("StrToCRT", StrToCRT,
                      {{"", int(TCRTNFe::crtnRegimeNormal), true},
                       {"1", int(TCRTNFe::crtnSimplesNacional), true},
                       {"4", int(TCRTNFe::crtnMEI), true},
                       {"5", int(TCRTNFe::crtnRegimeNormal), false}});
     EXPECT_EQ(CRTToStr(TCRTNFe::crtnRegimeNormal), QStringLiteral("3"));
-    Confere<TpcnFinalidadeNFe>("StrToFinalidadeNFe", StrToFinalidadeNFe, {{"6", 5, true}, {"7", 0, false}});
-    Confere<TIdDest>("StrToIdDest", StrToIdDest, {{"3", 2, true}, {"0", 0, false}});
-    Confere<TIndFinal>("StrToIndFinal", StrToIndFinal, {{"1", 1, true}, {"2", 0, false}});
-    Confere<TIndPres>("StrToIndPres", StrToIndPres, {{"9", int(TIndPres::iprOutros), true}, {"6", 0, false}});
-    Confere<TindIntermed>("StrToIndIntermed", StrToIndIntermed, {{"", 0, true}, {"1", 2, true}, {"2", 0, false}});
-    Confere<TModeloECFRef>("StrToModeloECFRef", StrToModeloECFRef, {{"2b", int(TModeloECFRef::mec2B), true}, {"2E", 0, false}});
-    Confere<TpcnModalidadeFrete>("StrToModalidadeFrete", StrToModalidadeFrete, {{"9", 5, true}, {"5", 0, false}});
-    Confere<TAutorizacao>("StrToAutorizacao", StrToAutorizacao, {{"", int(TAutorizacao::taNaoInformar), true}, {"2", 0, false}});
-    Confere<TTipoAutor>("StrToTipoAutor", StrToTipoAutor, {{"8", int(TTipoAutor::tau8), true}, {"9", int(TTipoAutor::tau9), true}, {"4", 0, false}});
+    ConfereStrPara<TpcnFinalidadeNFe>("StrToFinalidadeNFe", StrToFinalidadeNFe, {{"6", 5, true}, {"7", 0, false}});
+    ConfereStrPara<TIdDest>("StrToIdDest", StrToIdDest, {{"3", 2, true}, {"0", 0, false}});
+    ConfereStrPara<TIndFinal>("StrToIndFinal", StrToIndFinal, {{"1", 1, true}, {"2", 0, false}});
+    ConfereStrPara<TIndPres>("StrToIndPres", StrToIndPres, {{"9", int(TIndPres::iprOutros), true}, {"6", 0, false}});
+    ConfereStrPara<TindIntermed>("StrToIndIntermed", StrToIndIntermed, {{"", 0, true}, {"1", 2, true}, {"2", 0, false}});
+    ConfereStrPara<TModeloECFRef>("StrToModeloECFRef", StrToModeloECFRef, {{"2b", int(TModeloECFRef::mec2B), true}, {"2E", 0, false}});
+    ConfereStrPara<TpcnModalidadeFrete>("StrToModalidadeFrete", StrToModalidadeFrete, {{"9", 5, true}, {"5", 0, false}});
+    ConfereStrPara<TAutorizacao>("StrToAutorizacao", StrToAutorizacao, {{"", int(TAutorizacao::taNaoInformar), true}, {"2", 0, false}});
+    ConfereStrPara<TTipoAutor>("StrToTipoAutor", StrToTipoAutor, {{"8", int(TTipoAutor::tau8), true}, {"9", int(TTipoAutor::tau9), true}, {"4", 0, false}});
     EXPECT_EQ(TipoAutorToStr(TTipoAutor::tau9), QStringLiteral("9"));
-    Confere<TtpMotivo>("StrToTpMotivo", StrToTpMotivo, {{"4", 3, true}, {"5", 0, false}});
-    Confere<TIndOperacaoCSC>("StrToIndOperacaoCSC", StrToIndOperacaoCSC, {{"3", 2, true}, {"0", 0, false}});
+    ConfereStrPara<TtpMotivo>("StrToTpMotivo", StrToTpMotivo, {{"4", 3, true}, {"5", 0, false}});
+    ConfereStrPara<TIndOperacaoCSC>("StrToIndOperacaoCSC", StrToIndOperacaoCSC, {{"3", 2, true}, {"0", 0, false}});
 }
 
 TEST(ConversaoNFe, ConversoesQueLevantam)
@@ -89,7 +66,7 @@ TEST(ConversaoNFe, ServicosSchemasVersoes)
 {
     EXPECT_EQ(LayOutToServico(TLayOut::LayNFeURLQRCode), QString());
     EXPECT_EQ(LayOutToServico(TLayOut::LayNfeConsulta), QStringLiteral("NfeConsultaProtocolo"));
-    Confere<TLayOut>("ServicoToLayOut", ServicoToLayOut,
+    ConfereStrPara<TLayOut>("ServicoToLayOut", ServicoToLayOut,
                      {{"nfeautorizacao", int(TLayOut::LayNfeAutorizacao), true},
                       {"RecepcaoEvento", int(TLayOut::LayNFeEventoAN), true},
                       {"URL-QRCode", int(TLayOut::LayNfeRecepcao), false},
@@ -112,7 +89,7 @@ TEST(ConversaoNFe, ServicosSchemasVersoes)
     EXPECT_EQ(LayOutToSchema(TLayOut::LayURLConsultaNFCe), TSchemaNFe::schErro);
     EXPECT_EQ(ModeloDFToPrefixo(TpcnModeloDF::moNFe), QStringLiteral("NFe"));
     EXPECT_EQ(ModeloDFToPrefixo(TpcnModeloDF::moNFCe), QStringLiteral("NFCe"));
-    Confere<TpcnModeloDF>("StrToModeloDF", StrToModeloDF, {{"65", 1, true}, {"57", 0, false}});
+    ConfereStrPara<TpcnModeloDF>("StrToModeloDF", StrToModeloDF, {{"65", 1, true}, {"57", 0, false}});
     EXPECT_EQ(VersaoDFToStr(TpcnVersaoDF::ve310), QStringLiteral("3.10"));
     EXPECT_DOUBLE_EQ(VersaoDFToDbl(TpcnVersaoDF::ve310), 3.1);
     EXPECT_DOUBLE_EQ(VersaoQrCodeToDbl(TpcnVersaoQrCode::veqr200), 2);
@@ -136,7 +113,7 @@ TEST(ConversaoNFe, ServicosSchemasVersoes)
 
 TEST(ConversaoNFe, EventosDaNFe)
 {
-    Confere<TZIDeTipoEvento>("StrToTpEventoNFe", StrToTpEventoNFe,
+    ConfereStrPara<TZIDeTipoEvento>("StrToTpEventoNFe", StrToTpEventoNFe,
                              {{"110112", int(TZIDeTipoEvento::teCancSubst), true},
                               {"610600", int(TZIDeTipoEvento::teRegistroCTe), true},
                               {"110111", int(TZIDeTipoEvento::teCancelamento), true},
@@ -164,7 +141,7 @@ TEST(ConversaoNFe, EventosDaNFe)
 
 TEST(ConversaoNFe, PagamentosEDescricoes)
 {
-    Confere<TFormaPagamento>("StrToFormaPagamento", StrToFormaPagamento,
+    ConfereStrPara<TFormaPagamento>("StrToFormaPagamento", StrToFormaPagamento,
                              {{"99", int(TFormaPagamento::pagOutro), true},
                               {"91", int(TFormaPagamento::pagPagamentoPosterior), true},
                               {"06", int(TFormaPagamento::pagDinheiro), false}});
@@ -172,7 +149,7 @@ TEST(ConversaoNFe, PagamentosEDescricoes)
     EXPECT_EQ(FormaPagamentoToDescricao(TFormaPagamento::pagOutro, QStringLiteral("Permuta")), QStringLiteral("Permuta"));
     EXPECT_EQ(FormaPagamentoToDescricao(TFormaPagamento::pagDinheiro, QStringLiteral("Permuta")), QStringLiteral("Dinheiro"));
     EXPECT_EQ(FormaPagamentoToDescricao(TFormaPagamento::pagFalhaHardware), QStringLiteral("Falha de hardware do sistema emissor"));
-    Confere<TBandeiraCartao>("StrToBandeiraCartao", StrToBandeiraCartao,
+    ConfereStrPara<TBandeiraCartao>("StrToBandeiraCartao", StrToBandeiraCartao,
                              {{"", 255, true}, {"27", int(TBandeiraCartao::bandTicket), true}, {"28", 0, false}});
     EXPECT_EQ(BandeiraCartaoToStr(TBandeiraCartao::bandOutros), QStringLiteral("99"));
     EXPECT_EQ(BandeiraCartaoToStr(TBandeiraCartao::bandNenhum), QString());
@@ -200,24 +177,24 @@ TEST(ConversaoNFe, PagamentosEDescricoes)
 
 TEST(ConversaoNFe, ItensEImpostos)
 {
-    Confere<TModBCST>("StrToModBCST", StrToModBCST, {{"", 255, true}, {"6", 6, true}, {"7", 0, false}});
+    ConfereStrPara<TModBCST>("StrToModBCST", StrToModBCST, {{"", 255, true}, {"6", 6, true}, {"7", 0, false}});
     EXPECT_EQ(int(TModBCST::mbstNenhum), 255);
     EXPECT_EQ(ModBCSTToStr(TModBCST::mbstNenhum), QString());
-    Confere<TMotDesICMS>("StrToMotDesICMS", StrToMotDesICMS,
+    ConfereStrPara<TMotDesICMS>("StrToMotDesICMS", StrToMotDesICMS,
                          {{"13", int(TMotDesICMS::mdi1), false}, {"16", int(TMotDesICMS::mdi16), true}, {"", 255, true}});
     EXPECT_EQ(MotDesICMSToStr(TMotDesICMS::mdi90), QStringLiteral("90"));
-    Confere<TCSTIPI>("StrToCSTIPI", StrToCSTIPI, {{"99", 3, true}, {"55", 13, true}, {"98", 0, false}});
-    Confere<TIndTot>("StrToIndTot", StrToIndTot,
+    ConfereStrPara<TCSTIPI>("StrToCSTIPI", StrToCSTIPI, {{"99", 3, true}, {"55", 13, true}, {"98", 0, false}});
+    ConfereStrPara<TIndTot>("StrToIndTot", StrToIndTot,
                      {{"1", int(TIndTot::itSomaTotal), true}, {"0", int(TIndTot::itNaoSomaTotal), true}, {"2", int(TIndTot::itNaoSomaTotal), false}});
     EXPECT_EQ(IndTotToStr(TIndTot::itSomaTotal), QStringLiteral("1"));
-    Confere<TSitTribISSQN>("StrToSitTribISSQN", StrToSitTribISSQN, {{"r", int(TSitTribISSQN::stiRetida), true}, {"X", 0, false}});
-    Confere<TpcnIndEscala>("StrToIndEscala", StrToIndEscala, {{"n", int(TpcnIndEscala::ieNaoRelevante), true}, {"", 2, true}, {"x", 0, false}});
-    Confere<TIndISS>("StrToIndISS", StrToIndISS, {{"7", 6, true}, {"8", 0, false}});
-    Confere<TTpViaTransp>("StrToTpViaTransp", StrToTpViaTransp, {{"13", 12, true}, {"14", 0, false}});
-    Confere<TtpAto>("StrToTpAto", StrToTpAto, {{"15", 5, true}, {"8", 0, false}});
-    Confere<TIndProc>("StrToIndProc", StrToIndProc, {{"9", 5, true}, {"5", 0, false}});
-    Confere<TpcnTipoOperacao>("StrToTipoOperacao", StrToTipoOperacao, {{"0", 3, true}, {"4", 0, false}});
-    Confere<TmotRedAdRem>("StrToMotRedAdRem", StrToMotRedAdRem, {{"9", 1, true}, {"2", 0, false}});
+    ConfereStrPara<TSitTribISSQN>("StrToSitTribISSQN", StrToSitTribISSQN, {{"r", int(TSitTribISSQN::stiRetida), true}, {"X", 0, false}});
+    ConfereStrPara<TpcnIndEscala>("StrToIndEscala", StrToIndEscala, {{"n", int(TpcnIndEscala::ieNaoRelevante), true}, {"", 2, true}, {"x", 0, false}});
+    ConfereStrPara<TIndISS>("StrToIndISS", StrToIndISS, {{"7", 6, true}, {"8", 0, false}});
+    ConfereStrPara<TTpViaTransp>("StrToTpViaTransp", StrToTpViaTransp, {{"13", 12, true}, {"14", 0, false}});
+    ConfereStrPara<TtpAto>("StrToTpAto", StrToTpAto, {{"15", 5, true}, {"8", 0, false}});
+    ConfereStrPara<TIndProc>("StrToIndProc", StrToIndProc, {{"9", 5, true}, {"5", 0, false}});
+    ConfereStrPara<TpcnTipoOperacao>("StrToTipoOperacao", StrToTipoOperacao, {{"0", 3, true}, {"4", 0, false}});
+    ConfereStrPara<TmotRedAdRem>("StrToMotRedAdRem", StrToMotRedAdRem, {{"9", 1, true}, {"2", 0, false}});
     EXPECT_EQ(TpGuiaToStr(TtpGuia::tpgPTV), QStringLiteral("5"));
     EXPECT_EQ(TpCredPresIBSZFMToStr(TTpCredPresIBSZFM::tcpBensInformaticaOutros), QStringLiteral("4"));
 }

@@ -28,7 +28,8 @@ public:
     TGeracaoAssinatura GerarAssinatura = TGeracaoAssinatura::gaSomenteAssinada;
     QString PathArquivoMunicipios;
     bool ConferirInscricoes = false;
-    bool ConferirListaServicos = false;
+    // Checks the ISSQN service code against the service list (alert only).
+    bool ValidarCodigoServico = false;
     bool CamposFatObrigatorios = true;
     TForcarGeracaoTag ForcarGerarTagRejeicao938 = TForcarGeracaoTag::fgtNunca;
     TForcarGeracaoTag ForcarGerarTagRejeicao906 = TForcarGeracaoTag::fgtNunca;
@@ -122,9 +123,11 @@ protected:
     Elemento GerarICMSInter(int indice);
     Elemento GerarICMSCons(int indice);
 
-    // Taxes, totals, transport, billing, payment and closing groups
-    // (NFeXmlWriterGrupos.cpp). Each returns null (or fills nothing) when the
-    // group has nothing to write.
+    // Item tax groups (NFeXmlWriterICMS*.cpp, NFeXmlWriterImpostos.cpp,
+    // NFeXmlWriterServico.cpp), then the totals, transport, billing, payment and
+    // closing groups (NFeXmlWriterGrupos.cpp). Each returns null (or fills
+    // nothing) when the group has nothing to write; GerarIPI writes the default
+    // cEnq "999" back into the item.
     Elemento GerarICMS(int indice);
     Elemento GerarIPI(int indice);
     Elemento GerarII(int indice);

@@ -10,18 +10,6 @@
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
-TNFeXmlWriter::Elemento TNFeXmlWriter::GerarICMS(int) { return nullptr; }
-TNFeXmlWriter::Elemento TNFeXmlWriter::GerarIPI(int) { return nullptr; }
-TNFeXmlWriter::Elemento TNFeXmlWriter::GerarII(int) { return nullptr; }
-TNFeXmlWriter::Elemento TNFeXmlWriter::GerarPIS(int) { return nullptr; }
-TNFeXmlWriter::Elemento TNFeXmlWriter::GerarPISST(int) { return nullptr; }
-TNFeXmlWriter::Elemento TNFeXmlWriter::GerarCOFINS(int) { return nullptr; }
-TNFeXmlWriter::Elemento TNFeXmlWriter::GerarCOFINSST(int) { return nullptr; }
-TNFeXmlWriter::Elemento TNFeXmlWriter::GerarISSQN(int) { return nullptr; }
-TNFeXmlWriter::Elemento TNFeXmlWriter::GerarICMSUFDest(int) { return nullptr; }
-TNFeXmlWriter::Elemento TNFeXmlWriter::GerarImpostoDevol(int) { return nullptr; }
-TNFeXmlWriter::Elemento TNFeXmlWriter::GerarObsItem(int) { return nullptr; }
-void TNFeXmlWriter::GerarGCred(int, Elementos &) {}
 // Sets GerouIBSCBS when it writes an item's IBS/CBS group.
 TNFeXmlWriter::Elemento TNFeXmlWriter::GerarIBSCBS(const TIBSCBS &) { return nullptr; }
 TNFeXmlWriter::Elemento TNFeXmlWriter::GerarDFeReferenciado(const TDFeReferenciado &) { return nullptr; }

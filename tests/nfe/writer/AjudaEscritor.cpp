@@ -77,6 +77,10 @@ void PreencherNotaMinima(TNFe &nfe, int modelo)
     prod.qTrib = Currency(2);
     prod.vUnTrib = 12.5;
     prod.indTot = TIndTot::itSomaTotal;
+    item->imposto.ICMS.orig = TOrigemMercadoria::oeNacional;
+    item->imposto.ICMS.CSOSN = TCSOSNIcms::csosn102;
+    item->imposto.PIS.CST = TCSTPis::pis49;
+    item->imposto.COFINS.CST = TCSTCofins::cof49;
 }
 
 QByteArray GerarXml(TNFe &nfe, QStringList *alertas)

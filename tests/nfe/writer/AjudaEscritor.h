@@ -9,7 +9,8 @@
 #include <QString>
 #include <QStringList>
 
-// A note of layout 4.00 (model 55 unless told otherwise) with one item, valid
+// A note of layout 4.00 (model 55 unless told otherwise) with one item (CSOSN
+// 102, PIS/COFINS CST 49), valid
 // for the schema once the groups written after the items are added.
 void PreencherNotaMinima(TNFe &nfe, int modelo = 55);
 

@@ -364,6 +364,9 @@ TEST(EscritorSchema, NotaComGruposDoProdutoEDosLocaisValida)
     item2->prod.qCom = item2->prod.qTrib = Currency(1);
     item2->prod.vUnCom = item2->prod.vUnTrib = 30;
     item2->prod.vProd = Currency(30);
+    item2->imposto.ICMS.CSOSN = TCSOSNIcms::csosn102;
+    item2->imposto.PIS.CST = TCSTPis::pis49;
+    item2->imposto.COFINS.CST = TCSTCofins::cof49;
     TMedCollectionItem *m = item2->prod.med.New();
     m->cProdANVISA = QStringLiteral("1234567890123");
     m->vPMC = Currency(30);

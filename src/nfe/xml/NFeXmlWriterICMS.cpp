@@ -1,0 +1,359 @@
+// The item's ICMS group: the dispatch by CST and CRT and the regime-normal
+// groups. The Simples Nacional and mono-phase fuel groups are in
+// NFeXmlWriterICMSSN.cpp.
+#include "nfe/xml/NFeXmlWriter.h"
+
+#include "dfe/codes/ZIDeDFeConversao.h"
+#include "nfe/xml/NFeXmlWriterICMSGrupos.h"
+
+#define S QStringLiteral
+
+namespace NFeICMS {
+
+using TV = TTipoValorXml;
+
+namespace {
+
+// The suffix after "ICMS" in the regime-normal group name; empty for the codes
+// that have no group of their own.
+QString SufixoGrupoICMS(TCSTIcms cst, double versao)
+{
+    switch (cst) {
+    case TCSTIcms::cst00: return S("00");
+    case TCSTIcms::cst10: return S("10");
+    case TCSTIcms::cst20: return S("20");
+    case TCSTIcms::cst30: return S("30");
+    case TCSTIcms::cst40:
+    case TCSTIcms::cst41:
+    case TCSTIcms::cst50: return S("40");
+    case TCSTIcms::cst51: return S("51");
+    case TCSTIcms::cst60: return S("60");
+    case TCSTIcms::cst70: return S("70");
+    case TCSTIcms::cst80: return S("80");
+    case TCSTIcms::cst81: return S("81");
+    case TCSTIcms::cst90: return S("90");
+    case TCSTIcms::cstPart10:
+    case TCSTIcms::cstPart90: return S("Part");
+    case TCSTIcms::cstRep41: return S("ST");
+    case TCSTIcms::cstRep60: return versao < 4.00 ? S("60") : S("ST");
+    case TCSTIcms::cst02: return S("02");
+    case TCSTIcms::cst15: return S("15");
+    case TCSTIcms::cst53: return S("53");
+    case TCSTIcms::cst61: return S("61");
+    default: return {};
+    }
+}
+
+bool Positivo(Currency v) { return v > Currency(0); }
+
+} // namespace
+
+bool ForcarTag(TForcarGeracaoTag opcao, TZIDeTipoAmbiente tpAmb)
+{
+    switch (opcao) {
+    case TForcarGeracaoTag::fgtSempre: return true;
+    case TForcarGeracaoTag::fgtSomenteProducao: return tpAmb == TZIDeTipoAmbiente::taProducao;
+    case TForcarGeracaoTag::fgtSomenteHomologacao: return tpAmb == TZIDeTipoAmbiente::taHomologacao;
+    case TForcarGeracaoTag::fgtNunca: break;
+    }
+    return false;
+}
+
+void FCP(Grupo &g, const TICMS &c, double versao, const QString &idBC, const QString &idP, const QString &idV,
+         int occ)
+{
+    if (versao >= 4.00 && (Positivo(c.vBCFCP) || Positivo(c.pFCP) || Positivo(c.vFCP))) {
+        g.Add(idBC, S("vBCFCP"), occ, V(c.vBCFCP));
+        g.Add(idP, S("pFCP"), occ, V(c.pFCP));
+        g.Add(idV, S("vFCP"), occ, V(c.vFCP));
+    }
+}
+
+void FCPST(Grupo &g, const TICMS &c, double versao, int occ)
+{
+    if (versao >= 4.00 && (Positivo(c.vBCFCPST) || Positivo(c.pFCPST) || Positivo(c.vFCPST))) {
+        g.Add(S("N23a"), S("vBCFCPST"), occ, V(c.vBCFCPST));
+        g.Add(S("N23b"), S("pFCPST"), occ, V(c.pFCPST));
+        g.Add(S("N23d"), S("vFCPST"), occ, V(c.vFCPST));
+    }
+}
+
+void ST(Grupo &g, const TICMS &c, bool pMVASTDuasCasas)
+{
+    g.Add(S("N18"), S("modBCST"), 1, ModBCSTToStr(c.modBCST));
+    if (pMVASTDuasCasas)
+        g.AddFmt(S("N19"), S("pMVAST"), 0, V(c.pMVAST), TV::tvDecimal2, 1, 5);
+    else
+        g.Add(S("N19"), S("pMVAST"), 0, V(c.pMVAST));
+    g.Add(S("N20"), S("pRedBCST"), 0, V(c.pRedBCST));
+    g.Add(S("N21"), S("vBCST"), 1, V(c.vBCST));
+    g.Add(S("N22"), S("pICMSST"), 1, V(c.pICMSST));
+    g.Add(S("N23"), S("vICMSST"), 1, V(c.vICMSST));
+}
+
+// The relieved ICMS tail: vICMSDeson, motDesICMS and, from 4.00, indDeduzDeson.
+void Desoneracao(Grupo &g, const TICMS &c, double versao, double versaoMinima, const QString &idV,
+                 const QString &idMot, const QString &idInd)
+{
+    if (versao >= versaoMinima && Positivo(c.vICMSDeson)) {
+        g.Add(idV, S("vICMSDeson"), 1, V(c.vICMSDeson));
+        g.Add(idMot, S("motDesICMS"), 1, MotDesICMSToStr(c.motDesICMS));
+        if (versao >= 4.00)
+            g.Add(idInd, S("indDeduzDeson"), 0, IndicadorExParaTexto(c.indDeduzDeson));
+    }
+}
+
+void DesoneracaoST(Grupo &g, const TICMS &c, double versao)
+{
+    if (versao >= 4.00 && Positivo(c.vICMSSTDeson)) {
+        g.Add(S("N33a"), S("vICMSSTDeson"), 1, V(c.vICMSSTDeson));
+        g.Add(S("N33b"), S("motDesICMSST"), 1, MotDesICMSToStr(c.motDesICMSST));
+    }
+}
+
+void Efetivo(Grupo &g, const TICMS &c, bool forcar)
+{
+    if (Positivo(c.pRedBCEfet) || Positivo(c.vBCEfet) || Positivo(c.pICMSEfet) || Positivo(c.vICMSEfet) || forcar) {
+        g.Add(S("N34"), S("pRedBCEfet"), 1, V(c.pRedBCEfet));
+        g.Add(S("N35"), S("vBCEfet"), 1, V(c.vBCEfet));
+        g.Add(S("N36"), S("pICMSEfet"), 1, V(c.pICMSEfet));
+        g.Add(S("N37"), S("vICMSEfet"), 1, V(c.vICMSEfet));
+    }
+}
+
+// The retained-ST content of ICMS60 and ICMSSN500 from layout 2.00.
+void Retido(Grupo &g, const TICMS &c, const Contexto &ctx, const QString &idPST, const QString &idVBCFCPSTRet)
+{
+    const double versao = ctx.versao;
+    if (Positivo(c.vBCSTRet) || Positivo(c.pST) || Positivo(c.vICMSSubstituto) || Positivo(c.vICMSSTRet) ||
+        ctx.forcar938) {
+        g.Add(S("N26"), S("vBCSTRet"), 1, V(c.vBCSTRet));
+        if (versao >= 4.00) {
+            g.Add(idPST, S("pST"), 1, V(c.pST));
+            g.Add(S("N26b"), S("vICMSSubstituto"), ctx.forcar938 ? 1 : 0, V(c.vICMSSubstituto));
+        }
+        g.Add(S("N27"), S("vICMSSTRet"), 1, V(c.vICMSSTRet));
+    }
+    if (versao >= 4.00 && (Positivo(c.vBCFCPSTRet) || Positivo(c.pFCPSTRet) || Positivo(c.vFCPSTRet))) {
+        g.Add(idVBCFCPSTRet, S("vBCFCPSTRet"), 1, V(c.vBCFCPSTRet));
+        g.Add(S("N27b"), S("pFCPSTRet"), 1, V(c.pFCPSTRet));
+        g.Add(S("N27d"), S("vFCPSTRet"), 1, V(c.vFCPSTRet));
+    }
+    if (versao >= 4.00)
+        Efetivo(g, c, ctx.forcar906);
+}
+
+namespace {
+
+void ICMS00(Grupo &g, const TICMS &c, double versao)
+{
+    g.Add(S("N13"), S("modBC"), 1, ModBCToStr(c.modBC));
+    g.Add(S("N15"), S("vBC"), 1, V(c.vBC));
+    g.Add(S("N16"), S("pICMS"), 1, V(c.pICMS));
+    g.Add(S("N17"), S("vICMS"), 1, V(c.vICMS));
+    if (versao >= 4.00 && (Positivo(c.pFCP) || Positivo(c.vFCP))) {
+        g.Add(S("N17b"), S("pFCP"), 1, V(c.pFCP));
+        g.Add(S("N17c"), S("vFCP"), 1, V(c.vFCP));
+    }
+}
+
+// ICMS10 and ICMSPart with CST 10.
+void ICMS10(Grupo &g, const TICMS &c, double versao)
+{
+    const bool partilha = !c.UFST.isEmpty() || !c.pBCOp.isZero() || c.CST == TCSTIcms::cstPart10;
+    g.Add(S("N13"), S("modBC"), 1, ModBCToStr(c.modBC));
+    g.Add(S("N15"), S("vBC"), 1, V(c.vBC));
+    if (partilha)
+        g.AddFmt(S("N14"), S("pRedBC"), 0, V(c.pRedBC), TV::tvDecimal2, 1, 5);
+    g.Add(S("N16"), S("pICMS"), 1, V(c.pICMS));
+    g.Add(S("N17"), S("vICMS"), 1, V(c.vICMS));
+    FCP(g, c, versao, S("N17a"), S("N17b"), S("N17c"), 1);
+    ST(g, c, false);
+    FCPST(g, c, versao, 1);
+    if (partilha) {
+        g.Add(S("N25"), S("pBCOp"), 1, V(c.pBCOp));
+        g.Add(S("N24"), S("UFST"), 1, c.UFST);
+    }
+    DesoneracaoST(g, c, versao);
+}
+
+void ICMS20(Grupo &g, const TICMS &c, double versao)
+{
+    g.Add(S("N13"), S("modBC"), 1, ModBCToStr(c.modBC));
+    g.Add(S("N14"), S("pRedBC"), 1, V(c.pRedBC));
+    g.Add(S("N15"), S("vBC"), 1, V(c.vBC));
+    g.Add(S("N16"), S("pICMS"), 1, V(c.pICMS));
+    g.Add(S("N17"), S("vICMS"), 1, V(c.vICMS));
+    FCP(g, c, versao, S("N17a"), S("N17b"), S("N17c"), 1);
+    Desoneracao(g, c, versao, 3.10, S("N27a"), S("N28"), S("N28b"));
+}
+
+void ICMS30(Grupo &g, const TICMS &c, double versao)
+{
+    ST(g, c, false);
+    FCPST(g, c, versao, 1);
+    Desoneracao(g, c, versao, 3.10, S("N27a"), S("N28"), S("N28b"));
+}
+
+// ICMS40 for CST 40, 41 and 50.
+void ICMS40(Grupo &g, const TICMS &c, double versao)
+{
+    if (versao >= 3.10) {
+        Desoneracao(g, c, versao, 3.10, S("N13a"), S("N13b"), S("N13c"));
+    } else {
+        g.Add(S("N17"), S("vICMS"), 0, V(c.vICMS));
+        if (Positivo(c.vICMS))
+            g.AddFmt(S("N28"), S("motDesICMS"), 0, MotDesICMSToStr(c.motDesICMS), TV::tvTexto, 1, 1);
+    }
+}
+
+void ICMS51(Grupo &g, const TICMS &c, double versao)
+{
+    if (c.modBC != TModBC::mbcNenhum)
+        g.Add(S("N13"), S("modBC"), 1, ModBCToStr(c.modBC));
+    g.Add(S("N14"), S("pRedBC"), 1, V(c.pRedBC));
+    g.Add(S("N14a"), S("cBenefRBC"), 0, c.cBenefRBC);
+    g.Add(S("N15"), S("vBC"), 1, V(c.vBC));
+    g.Add(S("N16"), S("pICMS"), 1, V(c.pICMS));
+    g.Add(S("N16a"), S("vICMSOp"), 1, V(c.vICMSOp));
+    g.Add(S("N16b"), S("pDif"), 1, V(c.pDif));
+    g.Add(S("N16c"), S("vICMSDif"), 1, V(c.vICMSDif));
+    g.Add(S("N17"), S("vICMS"), 1, V(c.vICMS));
+    FCP(g, c, versao, S("N17a"), S("N17b"), S("N17c"), 1);
+    if (versao >= 4.00 && (Positivo(c.pFCPDif) || Positivo(c.vFCPDif) || Positivo(c.vFCPEfet))) {
+        g.Add(S("N17d"), S("pFCPDif"), 1, V(c.pFCPDif));
+        g.Add(S("N17e"), S("vFCPDif"), 1, V(c.vFCPDif));
+        g.Add(S("N17f"), S("vFCPEfet"), 0, V(c.vFCPEfet));
+    }
+}
+
+void ICMS60(Grupo &g, const TICMS &c, const Contexto &ctx)
+{
+    if (ctx.versao < 2.00) {
+        g.Add(S("N21"), S("vBCST"), 1, V(c.vBCST));
+        g.Add(S("N23"), S("vICMSST"), 1, V(c.vICMSST));
+        return;
+    }
+    Retido(g, c, ctx, S("N26.1"), S("N23a"));
+}
+
+void ICMS70(Grupo &g, const TICMS &c, double versao)
+{
+    g.Add(S("N13"), S("modBC"), 1, ModBCToStr(c.modBC));
+    g.Add(S("N14"), S("pRedBC"), 1, V(c.pRedBC));
+    g.Add(S("N15"), S("vBC"), 1, V(c.vBC));
+    g.Add(S("N16"), S("pICMS"), 1, V(c.pICMS));
+    g.Add(S("N17"), S("vICMS"), 1, V(c.vICMS));
+    FCP(g, c, versao, S("N23a"), S("N23b"), S("N23d"), 1);
+    ST(g, c, false);
+    FCPST(g, c, versao, 1);
+    Desoneracao(g, c, versao, 3.00, S("N27a"), S("N28"), S("N28b"));
+    DesoneracaoST(g, c, versao);
+}
+
+// ICMS90 and ICMSPart with CST 90.
+void ICMS90(Grupo &g, const TICMS &c, double versao)
+{
+    const bool cst90 = c.CST == TCSTIcms::cst90;
+    if (Positivo(c.vBC) || Positivo(c.vICMS)) {
+        g.Add(S("N13"), S("modBC"), 1, ModBCToStr(c.modBC));
+        g.Add(S("N15"), S("vBC"), 1, V(c.vBC));
+        g.Add(S("N14"), S("pRedBC"), 0, V(c.pRedBC));
+        g.Add(S("N16"), S("pICMS"), 1, V(c.pICMS));
+        g.Add(S("N17"), S("vICMS"), 1, V(c.vICMS));
+    }
+    if (cst90)
+        FCP(g, c, versao, S("N17a"), S("N17b"), S("N17c"), 0);
+    if (Positivo(c.vBCST) || Positivo(c.vICMSST) || Positivo(c.pICMSST))
+        ST(g, c, true);
+    if (cst90) {
+        FCPST(g, c, versao, 0);
+        Desoneracao(g, c, versao, 3.10, S("N27a"), S("N28"), S("N28b"));
+    }
+    if (!c.UFST.isEmpty() || !c.pBCOp.isZero() || c.CST == TCSTIcms::cstPart90) {
+        g.Add(S("N25"), S("pBCOp"), 1, V(c.pBCOp));
+        g.Add(S("N24"), S("UFST"), 1, c.UFST);
+    }
+    if (cst90)
+        DesoneracaoST(g, c, versao);
+}
+
+// ICMSST (retained ST repassed), also written as ICMS60 before layout 4.00.
+void ICMSST(Grupo &g, const TICMS &c, const Contexto &ctx)
+{
+    const int occForcada = ctx.forcar938 ? 1 : 0;
+    g.AddDsc(S("N26"), S("vBCSTRet"), 1, V(c.vBCSTRet), S("BC do ICMS ST retido"));
+    if (ctx.versao >= 4.00) {
+        g.Add(S("N26a"), S("pST"), occForcada, V(c.pST));
+        g.Add(S("N26b"), S("vICMSSubstituto"), occForcada, V(c.vICMSSubstituto));
+    }
+    g.Add(S("N27"), S("vICMSSTRet"), 1, V(c.vICMSSTRet));
+    if (Positivo(c.vBCFCPSTRet) || Positivo(c.pFCPSTRet) || Positivo(c.vFCPSTRet)) {
+        g.AddDsc(S("N27a"), S("vBCFCPSTRet"), 0, V(c.vBCFCPSTRet), S("Valor da Base de Cálculo do FCP"));
+        g.AddDsc(S("N27b"), S("pFCPSTRet"), 0, V(c.pFCPSTRet),
+                 S("Percentual do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"));
+        g.AddDsc(S("N27c"), S("vFCPSTRet"), 0, V(c.vFCPSTRet),
+                 S("Valor do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"));
+    }
+    g.Add(S("N31"), S("vBCSTDest"), 1, V(c.vBCSTDest));
+    g.Add(S("N32"), S("vICMSSTDest"), 1, V(c.vICMSSTDest));
+    Efetivo(g, c, ctx.forcar906);
+}
+
+} // namespace
+
+void RegimeNormal(TNFeXmlWriter &w, TZIDeXmlNode *icms, const TICMS &c, const Contexto &ctx)
+{
+    Grupo g(w, icms->AdicionarFilho(S("ICMS") + SufixoGrupoICMS(c.CST, ctx.versao)));
+    g.Add(S("N11"), S("orig"), 1, OrigemMercadoriaParaTexto(c.orig));
+    g.Add(S("N12"), S("CST"), 1, CSTIcmsParaTexto(c.CST));
+    const double versao = ctx.versao;
+    switch (c.CST) {
+    case TCSTIcms::cst00: ICMS00(g, c, versao); break;
+    case TCSTIcms::cst10:
+    case TCSTIcms::cstPart10: ICMS10(g, c, versao); break;
+    case TCSTIcms::cst20: ICMS20(g, c, versao); break;
+    case TCSTIcms::cst30: ICMS30(g, c, versao); break;
+    case TCSTIcms::cst40:
+    case TCSTIcms::cst41:
+    case TCSTIcms::cst50: ICMS40(g, c, versao); break;
+    case TCSTIcms::cst51: ICMS51(g, c, versao); break;
+    case TCSTIcms::cst60: ICMS60(g, c, ctx); break;
+    case TCSTIcms::cst70: ICMS70(g, c, versao); break;
+    case TCSTIcms::cst90:
+    case TCSTIcms::cstPart90: ICMS90(g, c, versao); break;
+    case TCSTIcms::cstRep41:
+    case TCSTIcms::cstRep60: ICMSST(g, c, ctx); break;
+    default: break; // orig and CST only
+    }
+}
+
+} // namespace NFeICMS
+
+TNFeXmlWriter::Elemento TNFeXmlWriter::GerarICMS(int indice)
+{
+    const TNFe &nfe = *m_nfe;
+    const TICMS &c = nfe.det.GetItem(indice)->imposto.ICMS;
+    Elemento elem = CriarElemento(S("ICMS"));
+
+    NFeICMS::Contexto ctx;
+    ctx.versao = Versao();
+    ctx.forcar938 = NFeICMS::ForcarTag(Opcoes()->ForcarGerarTagRejeicao938, nfe.ide.tpAmb);
+    ctx.forcar906 = nfe.ide.indFinal == TIndFinal::ifiConsumidorFinal &&
+                    NFeICMS::ForcarTag(Opcoes()->ForcarGerarTagRejeicao906, nfe.ide.tpAmb);
+
+    switch (c.CST) {
+    case TCSTIcms::cst02:
+    case TCSTIcms::cst15:
+    case TCSTIcms::cst53:
+    case TCSTIcms::cst61: NFeICMS::Monofasico(*this, elem.get(), c); return elem;
+    default: break;
+    }
+    switch (nfe.emit.CRT) {
+    case TCRTNFe::crtnSimplesExcessoSublimite:
+    case TCRTNFe::crtnRegimeNormal: NFeICMS::RegimeNormal(*this, elem.get(), c, ctx); break;
+    case TCRTNFe::crtnSimplesNacional:
+    case TCRTNFe::crtnMEI: NFeICMS::SimplesNacional(*this, elem.get(), c, ctx); break;
+    }
+    return elem;
+}

@@ -50,3 +50,12 @@ QString ResumoGrupo(const QByteArray &xml, const QString &xpath)
     xmlFreeDoc(doc);
     return r;
 }
+
+NotaEscrita Escrever(TNFe &nfe, const std::function<void(TNFeXmlWriterOptions &)> &opcoes)
+{
+    TNFeXmlWriter w(&nfe);
+    if (opcoes)
+        opcoes(*w.Opcoes());
+    w.GerarXml();
+    return NotaEscrita{w.Documento()->ObterXml(), w.ListaDeAlertas()};
+}

@@ -7,9 +7,21 @@
 // name=text, and attributes come first as @name=value. Elements are shown
 // without their namespace prefix.
 
+#include "nfe/xml/NFeXmlWriter.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 // The picture of the first node the XPath finds (prefix "n" for the NF-e
 // namespace); an empty text when none is found.
 QString ResumoGrupo(const QByteArray &xml, const QString &xpath);
+
+// The note written with the options the function sets, and its alerts.
+struct NotaEscrita {
+    QByteArray xml;
+    QStringList alertas;
+    QString Resumo(const QString &xpath) const { return ResumoGrupo(xml, xpath); }
+};
+NotaEscrita Escrever(TNFe &nfe, const std::function<void(TNFeXmlWriterOptions &)> &opcoes = {});

@@ -92,6 +92,11 @@ const char *kST = "modBCST=4 pMVAST=40.0000 vBCST=150.00 pICMSST=18.0000 vICMSST
 const CasoICMS kRegimeNormal[] = {
     {CASO(cst00, c.CST = TCSTIcms::cst00; Proprio(c)),
      "ICMS(ICMS00(orig=0 CST=00 modBC=3 vBC=100.00 pICMS=18.0000 vICMS=18.00))"},
+    {CASO(cst00SemModalidadeAlerta, c.CST = TCSTIcms::cst00; Proprio(c); c.modBC = TModBC::mbcNenhum),
+     "ICMS(ICMS00(orig=0 CST=00 modBC= vBC=100.00 pICMS=18.0000 vICMS=18.00))", "N13", "Nenhum valor informado"},
+    {CASO(cst30SemModalidadeSTAlerta, c.CST = TCSTIcms::cst30; SubstTrib(c); c.modBCST = TModBCST::mbstNenhum),
+     "ICMS(ICMS30(orig=0 CST=30 modBCST= pMVAST=40.0000 vBCST=150.00 pICMSST=18.0000 vICMSST=9.00))", "N18",
+     "Nenhum valor informado"},
     {CASO(cst00ComFCPSemBase, c.CST = TCSTIcms::cst00; Proprio(c); c.pFCP = Currency(2)),
      "ICMS(ICMS00(orig=0 CST=00 modBC=3 vBC=100.00 pICMS=18.0000 vICMS=18.00 pFCP=2.0000 vFCP=0.00))"},
     {CASO(cst00Layout300, c.CST = TCSTIcms::cst00; Proprio(c); c.pFCP = Currency(2); nfe.infNFe.versao = 3.00),

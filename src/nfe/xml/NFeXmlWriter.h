@@ -124,8 +124,10 @@ protected:
     Elemento GerarICMSCons(int indice);
 
     // Item tax groups (NFeXmlWriterICMS*.cpp, NFeXmlWriterImpostos.cpp,
-    // NFeXmlWriterServico.cpp), then the totals, transport, billing, payment and
-    // closing groups (NFeXmlWriterGrupos.cpp). Each returns null (or fills
+    // NFeXmlWriterServico.cpp), then the totals, transport, billing, payment,
+    // closing and tax-reform groups (NFeXmlWriterTotais.cpp, NFeXmlWriterCobrPag.cpp,
+    // NFeXmlWriterTransporte.cpp, NFeXmlWriterAdicionais.cpp, NFeXmlWriterIBSCBS.cpp)
+    // and the protocol (NFeXmlWriterProc.cpp). Each returns null (or fills
     // nothing) when the group has nothing to write; GerarIPI writes the default
     // cEnq "999" back into the item.
     Elemento GerarICMS(int indice);
@@ -155,6 +157,53 @@ protected:
     Elemento GerarProtNFe();
     Elemento GerarGCompraGov();
     Elemento GerarGPagAntecipado();
+
+    // Totals (NFeXmlWriterTotais.cpp).
+    Elemento GerarICMSTot();
+    Elemento GerarISSQNTot();
+    Elemento GerarRetTrib();
+
+    // Billing and payment (NFeXmlWriterCobrPag.cpp).
+    Elemento GerarFat();
+    void GerarDup(Elementos &lista);
+
+    // Transport (NFeXmlWriterTransporte.cpp).
+    Elemento GerarTransporta();
+    Elemento GerarRetTransp();
+    Elemento GerarVeicTransp();
+    void GerarReboque(Elementos &lista);
+    void GerarVol(Elementos &lista);
+    void GerarLacres(int indiceVolume, Elementos &lista);
+
+    // Closing groups (NFeXmlWriterAdicionais.cpp).
+    void GerarObsCont(Elementos &lista);
+    void GerarObsFisco(Elementos &lista);
+    Elemento GerarObservacao(const QString &nome, const QString &xCampo, const QString &xTexto,
+                             const QString &idCampo, const QString &idTexto);
+    void GerarProcRef(Elementos &lista);
+    void GerarForDia(Elementos &lista);
+    void GerarDeduc(Elementos &lista);
+
+    // Tax-reform groups (NFeXmlWriterIBSCBS.cpp).
+    // Both the kind of public body and the kind of operation are set.
+    bool CompraGovernamental() const;
+    Elemento GerarIBSCBSTot(const TIBSCBSTot &grupo);
+    Elemento GerargIBSCBS(const TgIBSCBS &grupo);
+    // Names, ids and descriptions of one of gIBSUF, gIBSMun and gCBS.
+    struct CamposAliquotaIBSCBS {
+        QString grupo, idAliquota, tagAliquota, dscAliquota, idValor, tagValor, dscValor;
+    };
+    Elemento GerargAliquotaIBSCBS(const CamposAliquotaIBSCBS &campos, double aliquota, const TgDif &dif,
+                                  const TgDevTrib &devTrib, const TgRed &red, double valor);
+    Elemento GerargTribRegular(const TgTribRegular &grupo);
+    Elemento GerargTribCompraGov(const TgTribCompraGov &grupo);
+    Elemento GerargIBSCBSMono(const TgIBSCBSMono &grupo);
+    Elemento GerargTransfCred(const TgTransfCred &grupo);
+    Elemento GerargAjusteCompet(const TgAjusteCompet &grupo);
+    Elemento GerargEstornoCred(const TgEstornoCred &grupo);
+    Elemento GerargCredPresOper(const TgCredPresOper &grupo);
+    Elemento GerarCredPres(const QString &nome, const TgIBSCBSCredPres &grupo);
+    Elemento GerargCredPresIBSZFM(const TCredPresIBSZFM &grupo);
 
     // Helpers shared by the group routines.
     double Versao() const { return m_nfe->infNFe.versao; }

@@ -81,6 +81,15 @@ void PreencherNotaMinima(TNFe &nfe, int modelo)
     item->imposto.ICMS.CSOSN = TCSOSNIcms::csosn102;
     item->imposto.PIS.CST = TCSTPis::pis49;
     item->imposto.COFINS.CST = TCSTCofins::cof49;
+
+    nfe.total.ICMSTot.vProd = Currency(25);
+    nfe.total.ICMSTot.vNF = Currency(25);
+    nfe.transp.modFrete = TpcnModalidadeFrete::mfSemFrete;
+    if (nfe.pag.Count() == 0) {
+        TpagCollectionItem *pag = nfe.pag.New();
+        pag->tPag = TFormaPagamento::pagDinheiro;
+        pag->vPag = Currency(25);
+    }
 }
 
 QByteArray GerarXml(TNFe &nfe, QStringList *alertas)
@@ -157,17 +166,7 @@ QStringList ConsultaXml::Filhos(const QString &xpath) const
 
 QByteArray CompletarParaSchema(const QByteArray &xml)
 {
-    QByteArray tot = "<total><ICMSTot>";
-    for (const char *t : {"vBC", "vICMS", "vICMSDeson", "vFCP", "vBCST", "vST", "vFCPST", "vFCPSTRet", "vProd",
-                          "vFrete", "vSeg", "vDesc", "vII", "vIPI", "vIPIDevol", "vPIS", "vCOFINS", "vOutro", "vNF"})
-        tot += QByteArray("<") + t + ">0.00</" + t + ">";
-    tot += "</ICMSTot></total><transp><modFrete>9</modFrete></transp>"
-           "<pag><detPag><tPag>01</tPag><vPag>25.00</vPag></detPag></pag>";
     QByteArray r = xml;
-    int pos = r.indexOf("<agropecuario>");
-    if (pos < 0)
-        pos = r.indexOf("</infNFe>");
-    r.insert(pos, tot);
     if (!r.contains("<Signature")) {
         const int fim = r.indexOf("</NFe>");
         const QByteArray id = r.mid(r.indexOf("Id=\"NFe") + 7, 44);

@@ -10,8 +10,8 @@
 #include <QStringList>
 
 // A note of layout 4.00 (model 55 unless told otherwise) with one item (CSOSN
-// 102, PIS/COFINS CST 49), valid
-// for the schema once the groups written after the items are added.
+// 102, PIS/COFINS CST 49), its totals, no freight and one cash payment: valid
+// for the schema once signed.
 void PreencherNotaMinima(TNFe &nfe, int modelo = 55);
 
 // Generates the note with default options (plus gaSempre when assinar) and
@@ -37,8 +37,7 @@ private:
     void *m_doc = nullptr;
 };
 
-// Adds by hand the groups written after the items (totals, transport, payment)
-// and a signature of dummy values, so the note can meet the schema.
+// Adds a signature of dummy values to an unsigned note, so it can meet the schema.
 QByteArray CompletarParaSchema(const QByteArray &xml);
 // Empty text when the document meets nfe_v4.00.xsd, else libxml2's messages;
 // a null QString when the schema folder is absent.

@@ -104,7 +104,8 @@ TEST(EscritorNFe, OrdemDosGruposDeInfNFe)
     nfe.agropecuario.defensivo.New()->nReceituario = QStringLiteral("R1");
     ConsultaXml x(GerarXml(nfe));
     EXPECT_EQ(x.Filhos(QStringLiteral("/n:NFe/n:infNFe")),
-              (QStringList{"ide", "emit", "dest", "retirada", "entrega", "autXML", "det", "det", "agropecuario"}));
+              (QStringList{"ide", "emit", "dest", "retirada", "entrega", "autXML", "det", "det", "total", "transp", "pag",
+                           "agropecuario"}));
 }
 
 TEST(EscritorNFe, NFCeSemCompradorIdentificadoNaoTemDest)

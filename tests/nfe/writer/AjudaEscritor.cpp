@@ -198,10 +198,12 @@ void JuntarErro(void *ctx, const char *fmt, ...)
 
 } // namespace
 
-QString ValidarSchemaNFe(const QByteArray &xml)
+QString ValidarSchemaNFe(const QByteArray &xml) { return ValidarSchema(xml, QStringLiteral("nfe_v4.00.xsd")); }
+
+QString ValidarSchema(const QByteArray &xml, const QString &arquivo)
 {
     const QString pasta = Ambiente::pastaShared();
-    const QString xsd = pasta + QStringLiteral("/schemas/nfe/nfe_v4.00.xsd");
+    const QString xsd = pasta + QStringLiteral("/schemas/nfe/") + arquivo;
     if (pasta.isEmpty() || !QFileInfo::exists(xsd))
         return {};
     QString erros;

@@ -42,6 +42,8 @@ QByteArray CompletarParaSchema(const QByteArray &xml);
 // Empty text when the document meets nfe_v4.00.xsd, else libxml2's messages;
 // a null QString when the schema folder is absent.
 QString ValidarSchemaNFe(const QByteArray &xml);
+// The same against another schema of that folder ("procNFe_v4.00.xsd").
+QString ValidarSchema(const QByteArray &xml, const QString &arquivo);
 
 // True when some alert carries the ID and ends with the text.
 bool TemAlerta(const QStringList &alertas, const QString &id, const QString &texto);

@@ -97,6 +97,8 @@ struct CasoLista {
     std::function<void(TNFe &, int)> preencher;
 };
 
+void PrintTo(const CasoLista &c, std::ostream *os) { *os << c.nome; }
+
 class EscritorListasFechamento : public ::testing::TestWithParam<CasoLista>
 {
 };

@@ -25,6 +25,8 @@ struct CasoCobr {
     QStringList filhosCobr; // empty: no cobr at all
 };
 
+void PrintTo(const CasoCobr &c, std::ostream *os) { *os << c.nome; }
+
 class EscritorCobr : public ::testing::TestWithParam<CasoCobr>
 {
 };

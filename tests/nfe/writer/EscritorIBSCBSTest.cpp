@@ -26,6 +26,8 @@ struct CasoCST {
     const char *grupo65; // in an NFC-e
 };
 
+void PrintTo(const CasoCST &c, std::ostream *os) { *os << c.nome; }
+
 class EscritorIBSCBSPorCST : public ::testing::TestWithParam<CasoCST>
 {
 };

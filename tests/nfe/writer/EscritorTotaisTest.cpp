@@ -14,6 +14,8 @@ struct CasoVersao {
     QStringList tags;
 };
 
+void PrintTo(const CasoVersao &c, std::ostream *os) { *os << c.nome; }
+
 class EscritorICMSTot : public ::testing::TestWithParam<CasoVersao>
 {
 };
@@ -91,6 +93,8 @@ struct CasoISSQN {
     std::function<void(TISSQNtot &)> preencher;
     bool escrito;
 };
+
+void PrintTo(const CasoISSQN &c, std::ostream *os) { *os << c.nome; }
 
 class EscritorISSQNtot : public ::testing::TestWithParam<CasoISSQN>
 {

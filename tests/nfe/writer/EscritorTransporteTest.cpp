@@ -83,6 +83,8 @@ struct CasoIE {
     const char *escrito; // nullptr: no IE element
 };
 
+void PrintTo(const CasoIE &c, std::ostream *os) { *os << c.nome; }
+
 class EscritorTransportadoraIE : public ::testing::TestWithParam<CasoIE>
 {
 };

@@ -373,6 +373,8 @@ struct CasoNota {
     std::vector<const char *> grupos;
 };
 
+void PrintTo(const CasoNota &c, std::ostream *os) { *os << c.nome; }
+
 class NotaCompleta : public ::testing::TestWithParam<CasoNota>
 {
 protected:

@@ -33,7 +33,7 @@ QByteArray Gerar(TNFe &nfe, QStringList &alertas)
     return w.Documento()->ObterXml();
 }
 
-// ---- pieces shared by the notes
+// ---- building blocks shared by the notes
 
 void Emitente(TNFe &nfe, TCRTNFe crt)
 {

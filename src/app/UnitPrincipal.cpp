@@ -305,9 +305,9 @@ void TFormPrincipal::reject()
 
 void TFormPrincipal::closeEvent(QCloseEvent *ev)
 {
+    // Not the dialog's own close, which would reject (and so close) again.
     if (m_fechado || FormClose()) {
         ev->accept();
-        TQVPadrao::closeEvent(ev);
     } else {
         ev->ignore();
     }

@@ -2,6 +2,8 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -40,9 +42,17 @@ bool processoVivo(qint64 pid)
 {
     if (pid <= 0)
         return false;
-    if (::kill(pid_t(pid), 0) == 0)
-        return true;
-    return errno == EPERM;
+    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+        return false;
+    // A process that ended but was not yet collected by its parent holds nothing.
+    QFile estado(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (estado.open(QIODevice::ReadOnly)) {
+        const QByteArray linha = estado.readAll();
+        const qsizetype fim = linha.lastIndexOf(')');
+        if (fim >= 0 && fim + 2 < linha.size() && linha.at(fim + 2) == 'Z')
+            return false;
+    }
+    return true;
 }
 
 InstanciaUnica::InstanciaUnica(const QString &nome, const QString &pasta)

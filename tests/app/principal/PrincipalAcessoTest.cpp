@@ -234,7 +234,7 @@ TEST_F(PrincipalTest, WrongEmptyOrCancelledCodeKeepsTheModeOffSilently)
     copiaBanco();
     TFormPrincipal *f = inicia();
     roteiro->espera(Tipo::EntradaSenha, "Digite a senha do ADM...", true, "5746065855");
-    roteiro->espera(Tipo::EntradaSenha, "Digite a senha do ADM...", true, " 5746065854");
+    roteiro->espera(Tipo::EntradaSenha, "Digite a senha do ADM...", true, "");
     roteiro->espera(Tipo::EntradaSenha, "Digite a senha do ADM...", false, "5746065854");
     for (int i = 0; i < 3; ++i) {
         f->MADMLoginClick();

@@ -39,10 +39,13 @@ TEST_F(PrincipalTest, PendingCountsComeFromTheDocumentTables)
     copiaBanco();
     TFormPrincipal *f = inicia();
     // Final statuses do not count; anything else does.
-    for (const char *sql : {"INSERT INTO NF (MOD, CSTAT) VALUES (65, 0)", "INSERT INTO NF (MOD, CSTAT) VALUES (65, 100)",
-                            "INSERT INTO NF (MOD, CSTAT) VALUES (55, 526)", "INSERT INTO NF (MOD, CSTAT) VALUES (55, 302)",
-                            "INSERT INTO CTE (CSTAT) VALUES (204)", "INSERT INTO CTE (CSTAT) VALUES (999)",
-                            "INSERT INTO CTEOS (CSTAT) VALUES (101)"})
+    for (const char *sql : {"INSERT INTO NF (MOD, SERIE, NNF, CSTAT) VALUES (65, 1, 1, 0)",
+                            "INSERT INTO NF (MOD, SERIE, NNF, CSTAT) VALUES (65, 1, 2, 100)",
+                            "INSERT INTO NF (MOD, SERIE, NNF, CSTAT) VALUES (55, 1, 1, 526)",
+                            "INSERT INTO NF (MOD, SERIE, NNF, CSTAT) VALUES (55, 1, 2, 302)",
+                            "INSERT INTO CTE (SERIE, NCT, CSTAT) VALUES (1, 1, 204)",
+                            "INSERT INTO CTE (SERIE, NCT, CSTAT) VALUES (1, 2, 999)",
+                            "INSERT INTO CTEOS (SERIE, NCT, CSTAT) VALUES (1, 1, 101)"})
         DataModulo->ExecutaSQL(QString::fromLatin1(sql));
 
     EXPECT_TRUE(f->VerificaPendentes());
@@ -68,7 +71,7 @@ TEST_F(PrincipalTest, ModulesThatIssueDocumentsCountThePendingAgain)
     TFormPrincipal *f = inicia();
     loga(1);
     f->Acesso();
-    DataModulo->ExecutaSQL("INSERT INTO NF (MOD, CSTAT) VALUES (55, 0)");
+    DataModulo->ExecutaSQL("INSERT INTO NF (MOD, SERIE, NNF, CSTAT) VALUES (55, 1, 1, 0)");
     f->Item("ActionProdutos")->trigger();
     EXPECT_TRUE(f->findChild<QLabel *>("LabelQTDNFE55Pendente")->isHidden());
     f->Item("ActionCaixa")->trigger();

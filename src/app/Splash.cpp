@@ -25,20 +25,25 @@ int g_pausaFadeMs = 7;
 constexpr int Largura = 559;
 constexpr int Altura = 612;
 
-// The reference files in the web API client's index order, with their loader
-// and the message recorded when the load fails.
-struct Referencia {
-    bool (TDataModulo::*carga)();
-    const char *falha;
-};
-const Referencia Referencias[] = {
-    {&TDataModulo::ImportaIBPT, "Erro ao atualizar IBPT"},
-    {&TDataModulo::ImportaANP, "Erro ao atualizar ANP"},
-    {&TDataModulo::ImportaCBENEF, "Erro ao atualizar CBENEF"},
-    {&TDataModulo::ImportaCEST, "Erro ao atualizar CEST"},
-    {&TDataModulo::ImportaCFOP, "Erro ao atualizar CFOP"},
-    {&TDataModulo::ImportaContabilidades, "Erro ao atualizar Contabilidades"},
-    {&TDataModulo::ImportaNCM, "Erro ao atualizar NCM"},
+// The reference files in the web API client's index order: the loader of
+// each and the message recorded when its load fails.
+bool carregaReferencia(TDataModulo &dm, int indice)
+{
+    switch (indice) {
+    case 0: return dm.ImportaIBPT();
+    case 1: return dm.ImportaANP();
+    case 2: return dm.ImportaCBENEF();
+    case 3: return dm.ImportaCEST();
+    case 4: return dm.ImportaCFOP();
+    case 5: return dm.ImportaContabilidades();
+    case 6: return dm.ImportaNCM();
+    default: return true;
+    }
+}
+
+const char *const FalhasReferencia[] = {
+    "Erro ao atualizar IBPT", "Erro ao atualizar ANP", "Erro ao atualizar CBENEF", "Erro ao atualizar CEST",
+    "Erro ao atualizar CFOP", "Erro ao atualizar Contabilidades", "Erro ao atualizar NCM",
 };
 
 } // namespace
@@ -196,11 +201,11 @@ void TFormSplash::atualizaReferencias()
     TQVAPI api;
     api.EnviaVersaoSistema();
     try {
-        for (int i = 0; i < int(std::size(Referencias)); ++i) {
+        for (int i = 0; i < int(std::size(FalhasReferencia)); ++i) {
             if (!api.VerificaArquivo(i))
                 continue;
-            if (!(DataModulo->*Referencias[i].carga)())
-                m_mensagemInicio = QString::fromUtf8(Referencias[i].falha);
+            if (!carregaReferencia(*DataModulo, i))
+                m_mensagemInicio = QString::fromUtf8(FalhasReferencia[i]);
         }
     } catch (const std::exception &e) {
         TQVBase::Aviso(QStringLiteral("Erro ao buscar atualizações!\r") + QString::fromUtf8(e.what()));

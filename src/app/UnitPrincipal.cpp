@@ -138,6 +138,19 @@ void TFormPrincipal::liberaGlobais()
     TQVConfig::setContagemADM(nullptr);
 }
 
+void TFormPrincipal::atualizaConfigAPI()
+{
+    // The web API client takes the issuer and the folder from the settings; its
+    // address and account are configured elsewhere.
+    if (!Config)
+        return;
+    TConfigAPI api = TQVAPI::ConfigPadrao();
+    api.LocalData = Config->LocalData();
+    api.CNPJEmissor = Config->CNPJEmissor();
+    api.VersaoSistema = TQVBase::VersaoSistema();
+    TQVAPI::setConfigPadrao(api);
+}
+
 void TFormPrincipal::configuraServicos()
 {
     m_servicos.FonteLocalData = [] { return Config ? Config->LocalData() : QStringLiteral(".\\data"); };
@@ -219,11 +232,7 @@ void TFormPrincipal::FormCreate()
         TTabelas::CriaTabelas();
         passo(QStringLiteral("Carrega"));
         Config->Carrega();
-        TConfigAPI api = TQVAPI::ConfigPadrao();
-        api.LocalData = Config->LocalData();
-        api.CNPJEmissor = Config->CNPJEmissor();
-        api.VersaoSistema = TQVBase::VersaoSistema();
-        TQVAPI::setConfigPadrao(api);
+        atualizaConfigAPI();
         // 13
         passo(QStringLiteral("Splash"));
         {

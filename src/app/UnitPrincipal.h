@@ -166,6 +166,7 @@ private:
     void liberaGlobais();
     void passo(const QString &nome) { m_passos << nome; }
     void configuraServicos();
+    void atualizaConfigAPI();
     void montaImagensGif();
 
     bool m_usuarioLogado = false;

@@ -476,6 +476,7 @@ void TFormPrincipal::AtualizaInformacoes()
 {
     if (!Config)
         return;
+    atualizaConfigAPI();
     switch (int(Config->TipoConexao())) {
     case 0:
         LabelModoConexao->setText(QStringLiteral("Modo de Conexão: Local Embarcado"));

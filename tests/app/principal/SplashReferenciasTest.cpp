@@ -63,7 +63,8 @@ TEST_F(ReferenciasTest, MainTerminalReportsItsVersionAndLoadsTheChangedFiles)
     inicia();
     const QList<QByteArray> feitas = caminhos();
     ASSERT_FALSE(feitas.isEmpty());
-    EXPECT_EQ(feitas.first(), "/api/clientes/versao_sistema");
+    // No issuer CNPJ yet: the version report has nothing to say.
+    EXPECT_FALSE(feitas.contains("/api/clientes/versao_sistema"));
     // Every file is asked for, in index order.
     QList<QByteArray> hashes;
     for (const QByteArray &c : feitas)
@@ -78,11 +79,16 @@ TEST_F(ReferenciasTest, MainTerminalReportsItsVersionAndLoadsTheChangedFiles)
     api.limpa();
     serve("Contabilidade.txt", "1;Escritório A;a@exemplo.com.br\n7;B Contábil;b@exemplo.com.br\n");
     api.responde("POST", "/api/clientes/versao_sistema", {200, "{}", "application/json", {}});
+    Config->setCNPJEmissor("11222333000181");
+    TConfigAPI c = TQVAPI::ConfigPadrao();
+    c.CNPJEmissor = Config->CNPJEmissor();
+    TQVAPI::setConfigPadrao(c);
     roteiro->aceitaAvisos();
     TFormSplash splash;
     splash.Executa();
     EXPECT_FALSE(caminhos().contains("/api/download/Contabilidade.txt"));
-    EXPECT_TRUE(caminhos().contains("/api/clientes/versao_sistema"));
+    ASSERT_FALSE(caminhos().isEmpty());
+    EXPECT_EQ(caminhos().first(), "/api/clientes/versao_sistema");
     EXPECT_EQ(splash.MensagemInicio(), "");
 }
 

@@ -136,6 +136,22 @@ TEST_F(PrincipalTest, ScreenNotRegisteredKeepsItsActionDisabled)
     EXPECT_TRUE(f->Item("ActionProdutos")->isEnabled());
 }
 
+TEST_F(PrincipalTest, RestaurantTableItemsShowOnlyWithTheirSwitch)
+{
+    copiaBanco();
+    TFormPrincipal *f = inicia();
+    loga(1);
+    f->Acesso();
+    EXPECT_FALSE(f->Item("MItensMesas")->isVisible());
+    Config->setMostrarMesas(true);
+    f->Acesso();
+    EXPECT_TRUE(f->Item("MItensMesas")->isVisible());
+    f->Item("MItensMesas")->trigger();
+    ASSERT_EQ(abertos.size(), 2);
+    EXPECT_EQ(abertos.at(1).first, "TFormItensMesas");
+    EXPECT_EQ(f->findChild<QLabel *>("LabelStatus")->text(), "Último recurso acessado \"Itens das Mesas\"");
+}
+
 TEST_F(PrincipalTest, EnterLogsInThenOpensTheCashRegister)
 {
     copiaBanco();

@@ -1,15 +1,46 @@
-// Program entry: names the application, settles the program folder and runs the
-// main window until it closes.
+// Program entry: names the application, makes sure one copy runs per user,
+// settles the program folder and runs the main window until it closes.
+#include "app/QVPadrao.h"
+#include "app/RegistraFormulariosApp.h"
 #include "app/UnitPrincipal.h"
+#include "platform/os/InstanciaUnica.h"
 
 #include <QApplication>
 #include <QDir>
 
+namespace {
+
+// No exception may cross the event loop: what a handler lets escape goes to the
+// program's exception handler.
+class TAplicacao : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receptor, QEvent *evento) override
+    {
+        try {
+            return QApplication::notify(receptor, evento);
+        } catch (const std::exception &e) {
+            TQVPadrao::TrataErro(e);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    TAplicacao app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trovex"));
     QApplication::setApplicationDisplayName(QStringLiteral("Trovex"));
+
+    // One copy per user, whatever folder it was started from.
+    os::InstanciaUnica instancia(QApplication::applicationName());
+    if (!TFormPrincipal::VerificaInstancia(instancia))
+        return 0;
+    TFormPrincipal::setInstanciaUnica(&instancia);
 
     // Settings, database and small files live in the program folder, which every
     // part of the program reaches as the current folder.
@@ -19,7 +50,16 @@ int main(int argc, char **argv)
         QDir::setCurrent(home);
     }
 
-    TFormPrincipal janela;
-    janela.show();
-    return app.exec();
+    RegistraFormulariosApp();
+
+    auto *janela = new TFormPrincipal;
+    if (janela->Encerrar()) {
+        delete janela;
+        return 1;
+    }
+    janela->show();
+    const int rc = app.exec();
+    delete janela;
+    TFormPrincipal::setInstanciaUnica(nullptr);
+    return rc;
 }

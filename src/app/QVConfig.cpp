@@ -88,6 +88,7 @@ void TQVConfig::carregaIni()
     m_NCaixa = ini.ReadInteger(Secao, "CAIXA", 1);
     m_Font_Grids = ini.ReadInteger(Secao, "FONT GRIDS", 8);
     m_PossuiInternet = ini.ReadBool(Secao, "POSSUI INTERNET", true);
+    m_HashSenhaADM = ini.ReadString(Secao, "SENHA ADM", HashSenhaADMPadrao()).trimmed();
 
     for (const char *obsoleta : {"ORIGEM COPIA BACKUP", "DESTINO COPIA BACKUP", "COPIA BACKUP",
                                  "MODO ONLINE", "SERVIDOR"})
@@ -276,6 +277,27 @@ void TQVConfig::setADM(bool v)
     if (contagemADM())
         contagemADM()(v);
     m_ADM = v;
+}
+
+QString TQVConfig::HashSenhaADMPadrao()
+{
+    // The salted hash of the code every installation starts with.
+    return QStringLiteral("p600$BwyujRGk4VgAp0qm$uwyp0wCp1m-EnDdSfneaQrVQNyIWK3Rb");
+}
+
+bool TQVConfig::ConfereSenhaADM(const QString &senha) const
+{
+    if (senha.isEmpty())
+        return false;
+    return QVCrypt::ConfereSenha(senha, m_HashSenhaADM);
+}
+
+void TQVConfig::setSenhaADM(const QString &senha)
+{
+    if (senha.isEmpty())
+        throw EQVConfig(QStringLiteral("A senha do ADM não pode ser em branco!"));
+    const QString hash = QVCrypt::HashSenha(senha);
+    gravaIniTexto(Secao, "SENHA ADM", m_HashSenhaADM, hash);
 }
 
 // --- Derived values --------------------------------------------------------------

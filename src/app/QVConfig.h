@@ -93,6 +93,15 @@ public:
     QString NomeArquivoBackup() const { return m_NomeArquivoBackup; }
     void setNomeArquivoBackup(const QString &v) { m_NomeArquivoBackup = v; }
 
+    // The administrator access code. It is kept only as a salted slow hash, in
+    // Config.ini (CONFIGS, "SENHA ADM"); while the key is absent the installation
+    // default applies. ConfereSenhaADM compares a typed code with it exactly (no
+    // trimming); setSenhaADM stores the hash of a new, non-empty code.
+    bool ConfereSenhaADM(const QString &senha) const;
+    void setSenhaADM(const QString &senha);
+    // The stored form of the default code.
+    static QString HashSenhaADMPadrao();
+
     // What arms and stops the administrator countdown (installed by the owner of
     // the countdown timer); called with true when ADM switches on, false when off.
     static void setContagemADM(std::function<void(bool ligar)> contagem);
@@ -233,6 +242,7 @@ private:
     QString m_Nome_Usuario;
     bool m_GeraLogBackup = false;
     QString m_NomeArquivoBackup;
+    QString m_HashSenhaADM;
 
     QString m_IP_Servidor_Banco;
     TTipoConexao m_TipoConexao = tcWindowsLocalEmbarcado;

@@ -4,15 +4,26 @@
 
 namespace {
 
-QHash<QString, TRegistroFormularios::Abridor> &tabela()
+QHash<QString, TRegistroFormularios::AbridorComRetorno> &tabela()
 {
-    static QHash<QString, TRegistroFormularios::Abridor> abridores;
+    static QHash<QString, TRegistroFormularios::AbridorComRetorno> abridores;
     return abridores;
 }
 
 } // namespace
 
 void TRegistroFormularios::registra(const QString &formulario, Abridor abridor)
+{
+    if (abridor)
+        tabela().insert(formulario, [a = std::move(abridor)](QWidget *dono, const QVariantMap &parametros) {
+            a(dono, parametros);
+            return QVariantMap();
+        });
+    else
+        tabela().remove(formulario);
+}
+
+void TRegistroFormularios::registraComRetorno(const QString &formulario, AbridorComRetorno abridor)
 {
     if (abridor)
         tabela().insert(formulario, std::move(abridor));
@@ -28,12 +39,20 @@ bool TRegistroFormularios::registrado(const QString &formulario)
 bool TRegistroFormularios::abre(const QString &formulario, QWidget *dono,
                                 const QVariantMap &parametros)
 {
+    QVariantMap retorno;
+    return abre(formulario, dono, parametros, retorno);
+}
+
+bool TRegistroFormularios::abre(const QString &formulario, QWidget *dono, const QVariantMap &parametros,
+                                QVariantMap &retorno)
+{
+    retorno.clear();
     const auto it = tabela().constFind(formulario);
     if (it == tabela().cend())
         return false;
     // A copy: the opener may register or replace screens while it runs.
-    const Abridor abridor = it.value();
-    abridor(dono, parametros);
+    const AbridorComRetorno abridor = it.value();
+    retorno = abridor(dono, parametros);
     return true;
 }
 

@@ -21,13 +21,21 @@ class TRegistroFormularios
 {
 public:
     using Abridor = std::function<void(QWidget *dono, const QVariantMap &parametros)>;
+    // An opener that hands values back once its screen has closed (what the
+    // caller reads of the screen, e.g. "Faturado" of the quotes screen).
+    using AbridorComRetorno = std::function<QVariantMap(QWidget *dono, const QVariantMap &parametros)>;
 
     // Registers (or replaces) the opener of a screen.
     static void registra(const QString &formulario, Abridor abridor);
+    static void registraComRetorno(const QString &formulario, AbridorComRetorno abridor);
     static bool registrado(const QString &formulario);
     // Opens a registered screen; false, and nothing shown, when it isn't.
     static bool abre(const QString &formulario, QWidget *dono,
                      const QVariantMap &parametros = {});
+    // The same, filling `retorno` with what the opener handed back (empty for
+    // openers registered without a return).
+    static bool abre(const QString &formulario, QWidget *dono, const QVariantMap &parametros,
+                     QVariantMap &retorno);
     // Forgets every registration (tests start from a known set).
     static void limpa();
 };

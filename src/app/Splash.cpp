@@ -1,0 +1,223 @@
+#include "app/Splash.h"
+
+#include "app/QVAPI.h"
+#include "app/QVBase.h"
+#include "app/libConfig.h"
+#include "database/QVDB.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QScreen>
+#include <QThread>
+
+TFormSplash *FormSplash = nullptr;
+
+namespace {
+
+int g_pausaFadeMs = 7;
+
+constexpr int Largura = 559;
+constexpr int Altura = 612;
+
+// The reference files in the web API client's index order: the loader of
+// each and the message recorded when its load fails.
+bool carregaReferencia(TDataModulo &dm, int indice)
+{
+    switch (indice) {
+    case 0: return dm.ImportaIBPT();
+    case 1: return dm.ImportaANP();
+    case 2: return dm.ImportaCBENEF();
+    case 3: return dm.ImportaCEST();
+    case 4: return dm.ImportaCFOP();
+    case 5: return dm.ImportaContabilidades();
+    case 6: return dm.ImportaNCM();
+    default: return true;
+    }
+}
+
+const char *const FalhasReferencia[] = {
+    "Erro ao atualizar IBPT", "Erro ao atualizar ANP", "Erro ao atualizar CBENEF", "Erro ao atualizar CEST",
+    "Erro ao atualizar CFOP", "Erro ao atualizar Contabilidades", "Erro ao atualizar NCM",
+};
+
+} // namespace
+
+void TFormSplash::setPausaFadeMs(int ms)
+{
+    g_pausaFadeMs = qMax(0, ms);
+}
+
+int TFormSplash::PausaFadeMs()
+{
+    return g_pausaFadeMs;
+}
+
+QStringList TFormSplash::PastasTemporarias()
+{
+    return {QStringLiteral("temp_xml_CTE"), QStringLiteral("temp_xml_NFE"), QStringLiteral("temp_xml_NFC"),
+            QStringLiteral("temp_NF"), QStringLiteral("temp_MDF"), QStringLiteral("temp_CTE")};
+}
+
+TFormSplash::TFormSplash(QWidget *parent)
+    : TQVPadrao(parent)
+{
+    setObjectName(QStringLiteral("FormSplash"));
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setFixedSize(Largura, Altura);
+
+    // The window's shape (a rounded card) and the logo over a dark backdrop.
+    m_mascara = QPixmap(Largura, Altura);
+    m_mascara.fill(Qt::white);
+    {
+        QPainter p(&m_mascara);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(0, 0, Largura, Altura), 28, 28);
+    }
+    m_logo = QPixmap(Largura, Altura);
+    m_logo.fill(QColor(16, 32, 64));
+    {
+        QPainter p(&m_logo);
+        QPixmap logo(QStringLiteral(":/suporte/logo300x300.bmp"));
+        if (!logo.isNull())
+            p.drawPixmap((Largura - logo.width()) / 2, 120, logo);
+        p.setPen(Qt::white);
+        QFont f(QStringLiteral("Arial"));
+        f.setBold(true);
+        f.setPixelSize(48);
+        p.setFont(f);
+        p.drawText(QRect(0, 30, Largura, 80), Qt::AlignCenter, QStringLiteral("Trovex"));
+    }
+
+    ImageLogo = new QLabel(this);
+    ImageLogo->setObjectName(QStringLiteral("ImageLogo"));
+    ImageLogo->setGeometry(0, 0, Largura, Altura);
+    ImageLogo->setAttribute(Qt::WA_TranslucentBackground);
+
+    QFont fonte(QStringLiteral("Arial"));
+    fonte.setBold(true);
+    fonte.setPixelSize(16);
+    auto rotulo = [&](const char *nome, int topo) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QLatin1String(nome));
+        l->setGeometry(0, topo, Largura, 36);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFont(fonte);
+        l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        return l;
+    };
+    LabelTitulo = rotulo("LabelTitulo", Altura - 24 - 72);
+    LabelTitulo->setText(QStringLiteral("Iniciando..."));
+    LabelVisor = rotulo("LabelVisor", Altura - 24 - 36);
+    Barra = new QProgressBar(this);
+    Barra->setObjectName(QStringLiteral("Barra"));
+    Barra->setGeometry(0, Altura - 24, Largura, 24);
+    Barra->setTextVisible(false);
+
+    if (const QScreen *tela = QGuiApplication::primaryScreen()) {
+        const QRect r = tela->availableGeometry();
+        move(r.center() - rect().center());
+    }
+}
+
+TFormSplash::~TFormSplash()
+{
+    // Nothing may report to a splash that is gone.
+    if (Base)
+        Base->OnProgressoBanco = nullptr;
+    if (FormSplash == this)
+        FormSplash = nullptr;
+}
+
+void TFormSplash::paintEvent(QPaintEvent *ev)
+{
+    TQVPadrao::paintEvent(ev);
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+}
+
+void TFormSplash::AtualizaProgresso(int maximo, int posicao, const QString &titulo, const QString &detalhe)
+{
+    LabelTitulo->setText(titulo);
+    LabelVisor->setText(detalhe);
+    Barra->setMaximum(maximo);
+    Barra->setValue(posicao);
+    QCoreApplication::processEvents();
+}
+
+void TFormSplash::recorta()
+{
+    ImageLogo->setPixmap(m_logo);
+    // The shape applies only when the mask has exactly the window's size.
+    const QBitmap forma = m_mascara.createMaskFromColor(Qt::white);
+    if (forma.size() == size())
+        setMask(forma);
+}
+
+void TFormSplash::fade()
+{
+    setWindowOpacity(0.0);
+    for (int v = 0; v <= 255; ++v) {
+        setWindowOpacity(v / 255.0);
+        AtualizaProgresso(255, v, QStringLiteral("Desenvolvimento de Rididevi"),
+                          QString::number(v * 100 / 255) + QLatin1Char('%'));
+        if (g_pausaFadeMs > 0)
+            QThread::msleep(g_pausaFadeMs);
+    }
+}
+
+void TFormSplash::Executa()
+{
+    show();
+    QCoreApplication::processEvents();
+    // 1-3
+    recorta();
+    fade();
+    if (Base)
+        Base->OnProgressoBanco = [this](int maximo, int posicao, const QString &titulo, const QString &detalhe) {
+            AtualizaProgresso(maximo, posicao, titulo, detalhe);
+        };
+    // 4: the state tables belong to the server's installation otherwise.
+    if (Config && DataModulo && TQVBase::TextoVazio(Config->IP_Servidor_Banco())) {
+        DataModulo->CriaUFs();
+        DataModulo->CriaMunicipios();
+    }
+    // 5
+    if (Config && DataModulo && TQVBase::TemInternet() && Config->NCaixa() == 1 && Config->PossuiInternet())
+        atualizaReferencias();
+    // 6
+    apagaTemporarios();
+}
+
+void TFormSplash::atualizaReferencias()
+{
+    TQVAPI api;
+    api.EnviaVersaoSistema();
+    try {
+        for (int i = 0; i < int(std::size(FalhasReferencia)); ++i) {
+            if (!api.VerificaArquivo(i))
+                continue;
+            if (!carregaReferencia(*DataModulo, i))
+                m_mensagemInicio = QString::fromUtf8(FalhasReferencia[i]);
+        }
+    } catch (const std::exception &e) {
+        TQVBase::Aviso(QStringLiteral("Erro ao buscar atualizações!\r") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TFormSplash::apagaTemporarios()
+{
+    AtualizaProgresso(6, 6, QStringLiteral("Apagando Arquivos Temporários..."), QString());
+    // The program folder is the current folder.
+    const QDir pasta = QDir::current();
+    for (const QString &nome : PastasTemporarias())
+        TQVBase::ApagaPasta(pasta.filePath(nome));
+    QFile::remove(pasta.filePath(QStringLiteral("log_gfix.txt")));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/UnitPrincipal.h"
+#include "testutil/RoteiroDialogos.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// An empty program folder made the current folder, holding a copy of a database
+// with the whole schema, the states and municipalities, whose seed manager
+// GERENTE (id 1) has the password SenhaGerente. Every module screen of the main
+// window is registered with an opener that only records the call.
+class PrincipalTest : public ::testing::Test
+{
+public:
+    static constexpr const char *SenhaGerente = "MESTRE";
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Copies the prepared database into the program folder.
+    void copiaBanco();
+    // Starts the main window (the whole start-up); every warning is accepted.
+    TFormPrincipal *inicia();
+    // Logs in through the registered login opener as the given user.
+    void loga(int idUsuario);
+    QString arquivo(const QString &nome) const { return pasta.filePath(nome); }
+    void escreve(const QString &nome, const QByteArray &conteudo);
+    QByteArray le(const QString &nome) const;
+    int conta(const QString &sql);
+
+    // Every screen the main window opens, in one list.
+    static QStringList Formularios();
+
+    QTemporaryDir pasta;
+    QString pastaAnterior;
+    std::unique_ptr<RoteiroDialogos> roteiro;
+    std::unique_ptr<TFormPrincipal> janela;
+    // Openings: screen name and its parameters, in order.
+    QList<QPair<QString, QVariantMap>> abertos;
+    int loginUsuario = 0;
+    bool loginAceito = true;
+    QVariantMap retornoOrcamento;
+};

@@ -1,0 +1,250 @@
+// Start-up and shutdown of the main window on a real embedded database.
+#include "AmbientePrincipal.h"
+
+#include "app/QVBase.h"
+#include "app/libConfig.h"
+#include "database/QVDB.h"
+#include "platform/core/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+using Tipo = Dialogos::Tipo;
+
+QStringList fbks(const QString &pasta)
+{
+    return QDir(pasta).entryList({QStringLiteral("*.fbk")}, QDir::Files);
+}
+
+TEST_F(PrincipalTest, StartUpRunsEveryStepInOrder)
+{
+    copiaBanco();
+    // Left-overs of an earlier run that the splash removes.
+    QDir().mkpath(arquivo("temp_NF/sub"));
+    QDir().mkpath(arquivo("temp_xml_CTE"));
+    escreve("log_gfix.txt", "velho");
+    // Start commands: blank lines are skipped, the others run in order.
+    escreve("ComandosIni.qv", "echo um >> saida.txt\r\n   \r\n\necho dois >> saida.txt\r\n");
+
+    TFormPrincipal *f = inicia();
+
+    EXPECT_EQ(f->Passos(), QStringList({"Desabilita", "Base", "Config", "VerificaIntegridade", "DataModulo",
+                                         "VersaoFirebird", "CriaTabelas", "Carrega", "Splash", "VerificaPendentes",
+                                         "EnviaXMLContabilidade", "ComandosIni", "Acesso", "AtualizaInformacoes"}));
+    EXPECT_FALSE(f->Encerrar());
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_NE(Base, nullptr);
+    EXPECT_NE(Config, nullptr);
+    EXPECT_NE(DataModulo, nullptr);
+    EXPECT_EQ(le("saida.txt"), QByteArray("um\ndois\n"));
+    EXPECT_FALSE(QFileInfo::exists(arquivo("temp_NF")));
+    EXPECT_FALSE(QFileInfo::exists(arquivo("temp_xml_CTE")));
+    EXPECT_FALSE(QFileInfo::exists(arquivo("log_gfix.txt")));
+    EXPECT_TRUE(QFileInfo::exists(arquivo("Config.ini")));
+    // The default ID_CONTABILIDADE (5) sends nothing at start-up.
+    EXPECT_TRUE(abertos.isEmpty());
+
+    auto texto = [f](const char *nome) { return f->findChild<QLabel *>(QLatin1String(nome))->text(); };
+    EXPECT_TRUE(texto("LabelVersaoFDB").startsWith("Versão Firebird: 3.")) << texto("LabelVersaoFDB").toStdString();
+    EXPECT_EQ(texto("LabelModoConexao"), "Modo de Conexão: Local Embarcado");
+    EXPECT_EQ(texto("LabelTerminal"), "Terminal: 01");
+    EXPECT_EQ(texto("LabelVersaoSistema"), "Versão Sistema: " + TQVBase::VersaoSistema());
+    // No certificate service: the label stays empty.
+    EXPECT_EQ(texto("LabelVencimentoCertificado"), "");
+    EXPECT_EQ(f->windowTitle(), " - Quorvane Trovex 7.0");
+
+    // Showing the window closes the start-up connection and starts the timer.
+    EXPECT_TRUE(DataModulo->Conexao().conectado());
+    f->show();
+    EXPECT_FALSE(DataModulo->Conexao().conectado());
+    EXPECT_TRUE(f->TimerAcesso().isActive());
+    EXPECT_EQ(f->TimerAcesso().interval(), 1000);
+    EXPECT_TRUE(roteiro->cumprido());
+}
+
+TEST_F(PrincipalTest, FirstStartInAnEmptyFolderCreatesTheDatabase)
+{
+    TFormPrincipal *f = inicia();
+    EXPECT_FALSE(f->Encerrar());
+    EXPECT_TRUE(f->Passos().contains("AtualizaInformacoes"));
+    EXPECT_TRUE(QFileInfo(arquivo("db.fdb")).size() > 0);
+    IniFile ini(arquivo("Config.ini"));
+    EXPECT_EQ(ini.ReadString("CONFIGS", "TIPO CONEXAO", "?"), "0");
+    EXPECT_EQ(ini.ReadString("CONFIGS", "LOCAL BANCO", "?"), ".\\db.fdb");
+    EXPECT_TRUE(QFileInfo::exists(arquivo("logo300x300.bmp")));
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM UFS"), 27);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM MUNICIPIOS"), 5570);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM USUARIOS WHERE NOME = 'GERENTE'"), 1);
+}
+
+TEST_F(PrincipalTest, DatabaseThatCannotBeCreatedEndsTheProgramAfterReleasingTheGlobals)
+{
+    {
+        IniFile ini(arquivo("Config.ini"));
+        ini.WriteString("CONFIGS", "LOCAL BANCO", arquivo("nao/existe/db.fdb"));
+    }
+    roteiro->espera(Tipo::Aviso, "Não foi possível acessar o banco de dados");
+    roteiro->espera(Tipo::Aviso, "Não foi possível criar o bando de dados");
+    janela = std::make_unique<TFormPrincipal>();
+    TFormPrincipal *f = janela.get();
+
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(f->Encerrar());
+    EXPECT_EQ(f->Passos(),
+              QStringList({"Desabilita", "Base", "Config", "VerificaIntegridade", "DataModulo", "Encerra"}));
+    EXPECT_EQ(Base, nullptr);
+    EXPECT_EQ(Config, nullptr);
+    EXPECT_EQ(DataModulo, nullptr);
+    EXPECT_TRUE(f->isEnabled());
+    // The show steps are detached and closing asks nothing.
+    f->show();
+    EXPECT_FALSE(f->TimerAcesso().isActive());
+    EXPECT_TRUE(f->FormClose());
+    EXPECT_EQ(roteiro->mostrados().size(), 2);
+}
+
+TEST_F(PrincipalTest, FailingStepLeavesTheStartButStillAppliesTheAccessRules)
+{
+    copiaBanco();
+    TServicosFiscaisPrincipal fiscais;
+    fiscais.ContarPendentes = []() -> TPendentesFiscais { throw EQVErro("contagem indisponível"); };
+    TFormPrincipal::setServicosFiscais(fiscais);
+    escreve("ComandosIni.qv", "echo rodou > saida.txt\r\n");
+    roteiro->espera(Tipo::Aviso, "contagem indisponível");
+    janela = std::make_unique<TFormPrincipal>();
+    TFormPrincipal *f = janela.get();
+
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(f->Passos().mid(f->Passos().indexOf("VerificaPendentes")),
+              QStringList({"VerificaPendentes", "Falha", "Acesso"}));
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(arquivo("saida.txt")));
+    EXPECT_EQ(f->findChild<QLabel *>("LabelTerminal")->text(), "Terminal:");
+    // Acesso ran: logged out, the login is the one thing to do.
+    EXPECT_TRUE(f->Item("ActionLogin")->isEnabled());
+    EXPECT_FALSE(f->Item("MCadastros")->isEnabled());
+    // The exception log got the entry.
+    EXPECT_TRUE(le("Log_Erros.txt").contains("contagem indisponível"));
+}
+
+TEST_F(PrincipalTest, PendingDocumentsWarnAndSkipTheMonthlySending)
+{
+    copiaBanco();
+    TServicosFiscaisPrincipal fiscais;
+    fiscais.ContarPendentes = [] {
+        TPendentesFiscais p;
+        p.NFC65 = 1;
+        return p;
+    };
+    bool perguntouRelatorio = false;
+    fiscais.ContarRelatorioXML = [&](int, const QDateTime &) {
+        perguntouRelatorio = true;
+        return false;
+    };
+    TFormPrincipal::setServicosFiscais(fiscais);
+    roteiro->espera(Tipo::Aviso, "Existem documentos fiscais pendentes!\rSe não souber como proceder solicite o suporte o quanto antes!");
+    janela = std::make_unique<TFormPrincipal>();
+    TFormPrincipal *f = janela.get();
+
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_FALSE(f->Passos().contains("EnviaXMLContabilidade"));
+    EXPECT_FALSE(perguntouRelatorio);
+    EXPECT_TRUE(abertos.isEmpty());
+    auto *nfc = f->findChild<QLabel *>("LabelQTDNFC65Pendente");
+    EXPECT_FALSE(nfc->isHidden());
+    EXPECT_EQ(nfc->text(), "1 NFCs Pendentes");
+    for (const char *nome : {"LabelQTDNFE55Pendente", "LabelQTDCTE57Pendente", "LabelQTDCTEOS67Pendente"})
+        EXPECT_TRUE(f->findChild<QLabel *>(nome)->isHidden()) << nome;
+}
+
+// ---------------------------------------------------------------- shutdown
+
+TEST_F(PrincipalTest, ClosingWithoutLoginMakesNoBackupAndRunsTheEndCommandsInOrder)
+{
+    copiaBanco();
+    escreve("ComandosFim.qv", "echo fim >> saida.txt\r\n");
+    TFormPrincipal *f = inicia();
+    Config->setComandosFimTemp("echo temporario >> saida.txt");
+    f->show();
+    roteiro->espera(Tipo::Confirmacao, "Deseja sair do sistema?", true);
+    EXPECT_TRUE(f->close());
+
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(fbks(arquivo("bkp")).isEmpty());
+    EXPECT_EQ(le("saida.txt"), QByteArray("fim\ntemporario\n"));
+    EXPECT_FALSE(f->TimerAcesso().isActive());
+    EXPECT_EQ(DataModulo, nullptr);
+    EXPECT_EQ(Config, nullptr);
+    EXPECT_EQ(Base, nullptr);
+}
+
+TEST_F(PrincipalTest, ClosingAfterALoginBacksUpEvenAfterLogout)
+{
+    copiaBanco();
+    TFormPrincipal *f = inicia();
+    f->show();
+    loga(1);
+    EXPECT_TRUE(f->UsuarioLogado());
+    f->MLogoutClick();
+    EXPECT_FALSE(f->UsuarioLogado());
+    EXPECT_TRUE(f->BackupAoSair());
+
+    roteiro->espera(Tipo::Confirmacao, "Deseja sair do sistema?", true);
+    EXPECT_TRUE(f->close());
+    EXPECT_TRUE(roteiro->cumprido());
+    const QStringList copias = fbks(arquivo("bkp"));
+    ASSERT_EQ(copias.size(), 1);
+    EXPECT_GT(QFileInfo(arquivo("bkp/" + copias.first())).size(), 0);
+    EXPECT_TRUE(f->findChild<QLabel *>("PanelBackup")->isHidden());
+    EXPECT_FALSE(QFileInfo::exists(arquivo("log_bkp.txt")));
+    EXPECT_EQ(Base, nullptr);
+}
+
+TEST_F(PrincipalTest, AFailedLoginMakesNoBackup)
+{
+    copiaBanco();
+    TFormPrincipal *f = inicia();
+    loginAceito = false;
+    f->ActionLoginExecute();
+    EXPECT_FALSE(f->UsuarioLogado());
+    EXPECT_FALSE(f->BackupAoSair());
+    roteiro->espera(Tipo::Confirmacao, "Deseja sair do sistema?", true);
+    EXPECT_TRUE(f->FormClose());
+    EXPECT_TRUE(fbks(arquivo("bkp")).isEmpty());
+}
+
+TEST_F(PrincipalTest, AnsweringNoKeepsEverythingRunning)
+{
+    copiaBanco();
+    TFormPrincipal *f = inicia();
+    f->show();
+    loga(1);
+    roteiro->espera(Tipo::Confirmacao, "Deseja sair do sistema?", false);
+    EXPECT_FALSE(f->close());
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->TimerAcesso().isActive());
+    EXPECT_NE(DataModulo, nullptr);
+    EXPECT_NE(Config, nullptr);
+    EXPECT_TRUE(fbks(arquivo("bkp")).isEmpty());
+}
+
+TEST_F(PrincipalTest, BackupWithLogClosesWithoutAskingAndWritesTheLog)
+{
+    copiaBanco();
+    TFormPrincipal *f = inicia();
+    f->show();
+    f->Item("MBackupLog")->setEnabled(true);
+    f->MBackupLogClick();
+    EXPECT_TRUE(roteiro->mostrados().isEmpty());
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(fbks(arquivo("bkp")).size(), 1);
+    EXPECT_GT(le("log_bkp.txt").size(), 0);
+    EXPECT_EQ(Config, nullptr);
+}
+
+} // namespace

@@ -262,7 +262,7 @@ void TFormConfig::btnEditarClick()
     setEdicao(true);
     for (QWidget *w : {static_cast<QWidget *>(EditValor), static_cast<QWidget *>(dtpValor),
                        static_cast<QWidget *>(CheckBoxValor)})
-        if (w->isVisible()) {
+        if (!w->isHidden()) {
             w->setFocus();
             break;
         }
@@ -277,32 +277,32 @@ void TFormConfig::DBGridConfigDblClick()
 void TFormConfig::gravaValor(const QString &local, const QString &campo)
 {
     if (local == QLatin1String("DB")) {
-        if (EditValor->isVisible()) {
+        if (!EditValor->isHidden()) {
             const QString texto = EditValor->text().trimmed();
             if (!m_segredo)
                 Config->GravaConfig(campo, texto);
             else if (!texto.isEmpty())
                 Config->GravaConfig(campo, QVCrypt::Encripta(texto));
         }
-        if (CheckBoxValor->isVisible())
+        if (!CheckBoxValor->isHidden())
             Config->GravaConfig(campo, CheckBoxValor->isChecked() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-        if (dtpValor->isVisible())
+        if (!dtpValor->isHidden())
             Config->GravaConfig(campo, dtpValor->date().toString(FormatoData));
         return;
     }
     if (local != QLatin1String("CONFIGS") && local != QLatin1String("FISCAL"))
         return;
     IniFile ini(Config->caminhoArquivo(QStringLiteral("Config.ini")));
-    if (EditValor->isVisible()) {
+    if (!EditValor->isHidden()) {
         const QString texto = EditValor->text().trimmed();
         if (!m_segredo)
             ini.WriteString(local, campo, texto);
         else if (!texto.isEmpty())
             ini.WriteString(local, campo, QVCrypt::Encripta(texto));
     }
-    if (CheckBoxValor->isVisible())
+    if (!CheckBoxValor->isHidden())
         ini.WriteBool(local, campo, CheckBoxValor->isChecked());
-    if (dtpValor->isVisible())
+    if (!dtpValor->isHidden())
         ini.WriteString(local, campo, dtpValor->date().toString(FormatoData));
 }
 

@@ -181,7 +181,7 @@ TFormConfigGeral::TFormConfigGeral(QWidget *parent)
     EditSenhaBanco->setPlaceholderText(QStringLiteral("inalterada"));
     EditCNPJChange();
     Protegido([this] {
-        if (DataModulo)
+        if (DataModulo && DataModulo->ExisteTabela(QStringLiteral("UFS")))
             DataModulo->ListaUFs(ComboBoxUF);
     });
     ComboBoxCRT->addItem(QStringLiteral("SIMPLES"), 1);

@@ -147,7 +147,8 @@ void TFormConfigGeral::btnConsultaCNPJClick()
 
 void TFormConfigGeral::ComboBoxUFExit()
 {
-    if (DataModulo)
+    // A database whose municipalities were never loaded just offers none.
+    if (DataModulo && DataModulo->ExisteTabela(QStringLiteral("MUNICIPIOS")))
         DataModulo->ListaMunicipios(ComboBoxMunicipio, ComboBoxUF->currentText());
 }
 

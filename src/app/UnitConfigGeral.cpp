@@ -390,6 +390,7 @@ void TFormConfigGeral::FormShow()
     GroupBoxServidor->setEnabled(Config->ADM());
     GroupBoxEmissor->setEnabled(Config->ADM());
     btnLoginADM->setEnabled(!Config->ADM());
+    m_preenchido = false;
     m_carregando = true;
     std::vector<std::unique_ptr<QSignalBlocker>> bloqueios;
     for (QCheckBox *c : findChildren<QCheckBox *>())
@@ -404,6 +405,7 @@ void TFormConfigGeral::FormShow()
         throw;
     }
     m_carregando = false;
+    m_preenchido = true;
     bloqueios.clear();
     EditCNPJChange();
 }
@@ -468,7 +470,7 @@ void TFormConfigGeral::preenche()
 
 void TFormConfigGeral::done(int r)
 {
-    if (!m_fechado) {
+    if (!m_fechado && m_preenchido) {
         bool salvo = false;
         const bool semErro = Protegido([this, &salvo] { salvo = FormClose(); });
         if (semErro && !salvo)

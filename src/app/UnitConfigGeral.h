@@ -32,7 +32,8 @@ class QToolButton;
 // is never shown: its edit starts empty, and left empty the stored one stays.
 //
 // Closing checks the numeric fields first; one that is not a number keeps the
-// screen open with a message and nothing saved.
+// screen open with a message and nothing saved. A screen whose filling failed
+// (or that was never shown) saves nothing when it closes.
 class TFormConfigGeral : public TQVPadrao
 {
     Q_OBJECT
@@ -93,6 +94,7 @@ private:
     void preenche();
 
     bool m_carregando = false;
+    bool m_preenchido = false; // every control holds its stored value
     bool m_fechado = false;
     QString m_numerosMostrados[5];
 

@@ -108,6 +108,18 @@ TEST_F(TelaConfigGeralTest, OpeningAndClosingChangesNothingStored)
     EXPECT_TRUE(roteiro.mostrados().isEmpty());
 }
 
+TEST_F(TelaConfigGeralTest, AScreenNeverFilledSavesNothingWhenClosed)
+{
+    const QString configAntes = dumpConfig();
+    const QByteArray iniAntes = arquivo(QStringLiteral("Config.ini"));
+    RoteiroDialogos roteiro;
+    TFormConfigGeral f; // its controls still empty
+    f.done(QDialog::Rejected);
+    EXPECT_EQ(dumpConfig(), configAntes);
+    EXPECT_EQ(arquivo(QStringLiteral("Config.ini")), iniAntes);
+    EXPECT_TRUE(roteiro.mostrados().isEmpty());
+}
+
 TEST_F(TelaConfigGeralTest, PickingAConnectionTypeProposesItsSettings)
 {
     TQVConfig::setHostBancoOnline(QStringLiteral("banco.exemplo.com"));

@@ -1,27 +1,14 @@
 #include "app/RegistraFormulariosApp.h"
 
+#include "app/libConfig.h"
+#include "app/RegistroAdministracao.h"
 #include "app/RegistroFormularios.h"
+#include "app/UnitConfigGeral.h"
 #include "app/UnitLogin.h"
 #include "app/UnitPermissaoAcesso.h"
 #include "app/UnitUsuarios.h"
 
 #include <memory>
-
-namespace {
-
-// The common opener: create, set the caller, show modally, free (also when
-// something raised).
-template <class Formulario>
-void registraModal(const char *nome)
-{
-    TRegistroFormularios::registra(QLatin1String(nome), [](QWidget *dono, const QVariantMap &) {
-        auto tela = std::make_unique<Formulario>(dono);
-        tela->setDono(dono);
-        tela->exec();
-    });
-}
-
-} // namespace
 
 void RegistraFormulariosApp()
 {
@@ -31,6 +18,13 @@ void RegistraFormulariosApp()
         tela->exec();
         return QVariantMap{{QStringLiteral("Logado"), tela->Logado()}};
     });
-    registraModal<TFormUsuarios>("TFormUsuarios");
-    registraModal<TFormPermissoesAcesso>("TFormPermissoesAcesso");
+    TRegistroFormularios::registraModal<TFormUsuarios>(QStringLiteral("TFormUsuarios"));
+    TRegistroFormularios::registraModal<TFormPermissoesAcesso>(QStringLiteral("TFormPermissoesAcesso"));
+
+    RegistraFormulariosAdministracao();
+    // The general settings screen opens administrator mode with the same
+    // access code as the main window.
+    TFormConfigGeral::setVerificaCodigoADM([](const QString &codigo) {
+        return Config != nullptr && Config->ConfereSenhaADM(codigo);
+    });
 }

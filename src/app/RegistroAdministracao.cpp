@@ -8,28 +8,13 @@
 #include "app/UnitSQL.h"
 #include "app/UnitSobre.h"
 
-#include <memory>
-
-namespace {
-
-template <class Formulario>
-void registra(const char *nome)
-{
-    TRegistroFormularios::registra(QString::fromLatin1(nome), [](QWidget *dono, const QVariantMap &) {
-        auto f = std::make_unique<Formulario>(dono);
-        f->setDono(dono);
-        f->exec();
-    });
-}
-
-} // namespace
 
 void RegistraFormulariosAdministracao()
 {
-    registra<TFormConfig>("TFormConfig");
-    registra<TFormConfigGeral>("TFormConfigGeral");
-    registra<TFormSQL>("TFormSQL");
-    registra<TFormExecutar>("TFormExecutar");
-    registra<TFormConfigBalanca>("TFormConfigBalanca");
-    registra<TFormSobre>("TFormSobre");
+    TRegistroFormularios::registraModal<TFormConfig>(QStringLiteral("TFormConfig"));
+    TRegistroFormularios::registraModal<TFormConfigGeral>(QStringLiteral("TFormConfigGeral"));
+    TRegistroFormularios::registraModal<TFormSQL>(QStringLiteral("TFormSQL"));
+    TRegistroFormularios::registraModal<TFormExecutar>(QStringLiteral("TFormExecutar"));
+    TRegistroFormularios::registraModal<TFormConfigBalanca>(QStringLiteral("TFormConfigBalanca"));
+    TRegistroFormularios::registraModal<TFormSobre>(QStringLiteral("TFormSobre"));
 }

@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -38,4 +39,16 @@ public:
                      QVariantMap &retorno);
     // Forgets every registration (tests start from a known set).
     static void limpa();
+
+    // The common opener of a screen derived from the base form: create it,
+    // set its caller, show it modally and free it (also when it raised).
+    template <class Formulario>
+    static void registraModal(const QString &formulario)
+    {
+        registra(formulario, [](QWidget *dono, const QVariantMap &) {
+            auto tela = std::make_unique<Formulario>(dono);
+            tela->setDono(dono);
+            tela->exec();
+        });
+    }
 };

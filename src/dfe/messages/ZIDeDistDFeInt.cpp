@@ -248,7 +248,8 @@ bool TRetDistDFeInt::LerXml()
                 LerProcEvento(r, item);
 
             const QString arquivo = NomeArquivo(item);
-            item.NomeArq = arquivo.isEmpty() ? QString() : QDir(Pasta(item)).filePath(arquivo);
+            const QString pasta = arquivo.isEmpty() ? QString() : Pasta(item);
+            item.NomeArq = pasta.isEmpty() ? arquivo : QDir(pasta).filePath(arquivo);
         }
         return true;
     } catch (const std::exception &) {

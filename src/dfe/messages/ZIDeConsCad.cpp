@@ -1,0 +1,109 @@
+#include "dfe/messages/ZIDeConsCad.h"
+
+#include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeGerador.h"
+
+namespace {
+
+QString Elemento(const char *tag, const QString &valor)
+{
+    const QString t = QLatin1String(tag);
+    return QLatin1Char('<') + t + QLatin1Char('>') + EscaparTextoXml(valor) + QStringLiteral("</") + t
+           + QLatin1Char('>');
+}
+
+QString Preenchido(const QString &valor, int tamanho)
+{
+    return valor.isEmpty() ? valor : valor.rightJustified(tamanho, QLatin1Char('0'));
+}
+
+QDateTime Data(const TZIDeXmlNode *no, const char *nome)
+{
+    return ObterConteudoNo(LeituraResposta::Filho(no, nome), TTipoValorXml::tvData).toDateTime();
+}
+
+} // namespace
+
+QString TConsCad::GerarXml() const
+{
+    QString identificador;
+    if (!IE.isEmpty())
+        identificador = Elemento("IE", IE);
+    else if (!CNPJ.isEmpty())
+        identificador = Elemento("CNPJ", CNPJ);
+    else
+        identificador = Elemento("CPF", CPF);
+    return QStringLiteral("<ConsCad xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"") + EscaparTextoXml(Versao)
+           + QStringLiteral("\"><infCons><xServ>CONS-CAD</xServ>") + Elemento("UF", UF) + identificador
+           + QStringLiteral("</infCons></ConsCad>");
+}
+
+TInfCadCollectionItem *TInfCadCollection::New()
+{
+    m_itens.push_back(std::make_unique<TInfCadCollectionItem>());
+    return m_itens.back().get();
+}
+
+TRetConsCad::TRetConsCad() : m_infCad(std::make_unique<TInfCadCollection>()) {}
+
+TRetConsCad::~TRetConsCad() = default;
+
+bool TRetConsCad::LerXml()
+{
+    if (XmlRetorno.isEmpty())
+        return false;
+    try {
+        using namespace LeituraResposta;
+        TZIDeXmlDocument doc;
+        doc.CarregarXml(XmlRetorno);
+        const TZIDeXmlNode *raiz = doc.Raiz();
+        if (!raiz)
+            return true;
+        versao = Atributo(raiz, "versao");
+        const TZIDeXmlNode *cons = Filho(raiz, "infCons");
+        if (!cons)
+            return true;
+        CNPJ = Preenchido(Texto(cons, "CNPJ"), 14);
+        CPF = Preenchido(Texto(cons, "CPF"), 11);
+        verAplic = Texto(cons, "verAplic");
+        cStat = Inteiro(cons, "cStat");
+        xMotivo = Texto(cons, "xMotivo");
+        UF = Texto(cons, "UF");
+        IE = Texto(cons, "IE");
+        dhCons = DataHora(cons, "dhCons");
+        cUF = Inteiro(cons, "cUF");
+
+        m_infCad->Clear();
+        for (const TZIDeXmlNode *cad : Filhos(cons, "infCad")) {
+            TInfCadCollectionItem *item = m_infCad->New();
+            item->IE = Texto(cad, "IE");
+            item->CNPJ = Preenchido(Texto(cad, "CNPJ"), 14);
+            item->CPF = Preenchido(Texto(cad, "CPF"), 11);
+            item->UF = Texto(cad, "UF");
+            item->cSit = Inteiro(cad, "cSit");
+            item->indCredNFe = Inteiro(cad, "indCredNFe");
+            item->indCredCTe = Inteiro(cad, "indCredCTe");
+            item->xNome = Texto(cad, "xNome");
+            item->xFant = Texto(cad, "xFant");
+            item->xRegApur = Texto(cad, "xRegApur");
+            item->CNAE = Inteiro(cad, "CNAE");
+            item->dIniAtiv = Data(cad, "dIniAtiv");
+            item->dUltSit = Data(cad, "dUltSit");
+            item->dBaixa = Data(cad, "dBaixa");
+            item->IEUnica = Texto(cad, "IEUnica");
+            item->IEAtual = Texto(cad, "IEAtual");
+            if (const TZIDeXmlNode *ender = Filho(cad, "ender")) {
+                item->xLgr = Texto(ender, "xLgr");
+                item->nro = Texto(ender, "nro");
+                item->xCpl = Texto(ender, "xCpl");
+                item->xBairro = Texto(ender, "xBairro");
+                item->cMun = Inteiro(ender, "cMun");
+                item->xMun = Texto(ender, "xMun");
+                item->CEP = Texto(ender, "CEP");
+            }
+        }
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}

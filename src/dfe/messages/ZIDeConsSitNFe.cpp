@@ -1,0 +1,88 @@
+#include "dfe/messages/ZIDeConsSitNFe.h"
+
+#include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeGerador.h"
+
+namespace {
+const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+}
+
+QString TConsSitNFe::GerarXml() const
+{
+    return QStringLiteral("<consSitNFe xmlns=\"") + kNamespaceNFe + QStringLiteral("\" versao=\"") + EscaparTextoXml(Versao)
+           + QStringLiteral("\"><tpAmb>") + TipoAmbienteParaTexto(tpAmb)
+           + QStringLiteral("</tpAmb><xServ>CONSULTAR</xServ><chNFe>") + EscaparTextoXml(chNFe)
+           + QStringLiteral("</chNFe></consSitNFe>");
+}
+
+TRetConsSitNFeBase::TRetConsSitNFeBase(const QString &Versao)
+    : m_protNFe(std::make_unique<TProcDFe>(Versao, QStringLiteral("xmlns=\"") + kNamespaceNFe + QLatin1Char('"'),
+                                           QStringLiteral("nfeProc"), QStringLiteral("NFe"))),
+      m_retCancNFe(std::make_unique<TRetCancNFe>())
+{
+}
+
+TRetConsSitNFeBase::~TRetConsSitNFeBase() = default;
+
+bool TRetConsSitNFeBase::LerXml()
+{
+    if (XmlRetorno.isEmpty())
+        return false;
+    try {
+        using namespace LeituraResposta;
+        TZIDeXmlDocument doc;
+        doc.CarregarXml(XmlRetorno);
+        const TZIDeXmlNode *raiz = doc.Raiz();
+        if (!raiz)
+            return false;
+        versao = Atributo(raiz, "versao");
+        verAplic = Texto(raiz, "verAplic");
+        tpAmb = AmbienteLeniente(Texto(raiz, "tpAmb"));
+        cUF = Inteiro(raiz, "cUF");
+        nRec = Texto(raiz, "nRec");
+        cStat = Inteiro(raiz, "cStat");
+        xMotivo = Texto(raiz, "xMotivo");
+        dhRecbto = DataHora(raiz, "dhRecbto");
+        chNFe = Texto(raiz, "chNFe");
+
+        if (const TZIDeXmlNode *prot = Filho(raiz, "protNFe")) {
+            XMLprotNFe = XmlDoNo(prot);
+            if (const TZIDeXmlNode *inf = Filho(prot, "infProt")) {
+                TProcDFe &p = *m_protNFe;
+                p.tpAmb = AmbienteLeniente(Texto(inf, "tpAmb"));
+                p.verAplic = Texto(inf, "verAplic");
+                p.chDFe = Texto(inf, "chNFe");
+                p.dhRecbto = DataHora(inf, "dhRecbto");
+                p.nProt = Texto(inf, "nProt");
+                p.digVal = Texto(inf, "digVal");
+                p.cStat = Inteiro(inf, "cStat");
+                p.xMotivo = Texto(inf, "xMotivo");
+                p.cMsg = Inteiro(inf, "cMsg");
+                p.xMsg = Texto(inf, "xMsg");
+            }
+        }
+
+        m_retCancNFe->cStat = 0;
+        if (cStat == 101 || cStat == 151 || cStat == 155) {
+            if (const TZIDeXmlNode *inf = Filho(Filho(raiz, "retCancNFe"), "infCanc")) {
+                TRetCancNFe &c = *m_retCancNFe;
+                c.tpAmb = AmbienteLeniente(Texto(inf, "tpAmb"));
+                c.verAplic = Texto(inf, "verAplic");
+                c.cStat = Inteiro(inf, "cStat");
+                c.xMotivo = Texto(inf, "xMotivo");
+                c.cUF = Inteiro(inf, "cUF");
+                c.chNFe = Texto(inf, "chNFe");
+                c.dhRecbto = DataHora(inf, "dhRecbto");
+                c.nProt = Texto(inf, "nProt");
+            }
+        }
+
+        QStringList eventos;
+        for (const TZIDeXmlNode *evento : Filhos(raiz, "procEventoNFe"))
+            eventos << XmlDoNo(evento);
+        LerEventos(eventos);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/xml/ZIDeProcDFe.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// The situation query of one NF-e or NFC-e by its access key ("consSitNFe") and the
+// reader of its answer: the authorisation protocol, a cancellation and the events
+// registered against the document.
+
+class TConsSitNFe
+{
+public:
+    // One line, no declaration; the key is XML-escaped.
+    QString GerarXml() const;
+
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString chNFe;
+    QString Versao;
+};
+
+// The cancellation group of a situation answer.
+class TRetCancNFe
+{
+public:
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    int cUF = 0;
+    QString chNFe;
+    QDateTime dhRecbto;
+    QString nProt;
+};
+
+// Everything of the situation answer but the event readers. The answer's root name
+// is not checked (the synchronous batch answer is read here too). The protocol is
+// kept whenever the answer carries one, whatever the status: a denied document's
+// protocol is its legal record.
+class TRetConsSitNFeBase
+{
+public:
+    explicit TRetConsSitNFeBase(const QString &Versao);
+    virtual ~TRetConsSitNFeBase();
+    TRetConsSitNFeBase(const TRetConsSitNFeBase &) = delete;
+    TRetConsSitNFeBase &operator=(const TRetConsSitNFeBase &) = delete;
+
+    // False when XmlRetorno is empty, has no root or could not be read (what was
+    // read before a failure stays).
+    bool LerXml();
+
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    int cUF = 0;
+    QDateTime dhRecbto;
+    QString chNFe;
+    QString nRec;
+    TProcDFe &protNFe() const { return *m_protNFe; }
+    QString XMLprotNFe;
+    TRetCancNFe &retCancNFe() const { return *m_retCancNFe; }
+    QString XmlRetorno;
+
+protected:
+    // Called on every read that gets past the root, with each "procEventoNFe" child of
+    // the root as text, in document order (possibly none).
+    virtual void LerEventos(const QStringList &eventos) = 0;
+
+private:
+    std::unique_ptr<TProcDFe> m_protNFe;
+    std::unique_ptr<TRetCancNFe> m_retCancNFe;
+};
+
+// One event of the answer, read by the event answer reader R (anything with the text
+// fields XmlRetorno and XmlEvento and bool LerXml()).
+template <class R>
+class TRetEventoCollectionItemT
+{
+public:
+    R RetEventoNFe;
+};
+
+template <class R>
+class TRetEventoCollectionT
+{
+public:
+    using Item = TRetEventoCollectionItemT<R>;
+    int Count() const { return int(m_itens.size()); }
+    Item *GetItem(int indice) const { return m_itens.at(size_t(indice)).get(); }
+    Item *New()
+    {
+        m_itens.push_back(std::make_unique<Item>());
+        return m_itens.back().get();
+    }
+    void Clear() { m_itens.clear(); }
+
+private:
+    std::vector<std::unique_ptr<Item>> m_itens;
+};
+
+// The situation answer with its events read by R. The list does not exist before the
+// first read and is rebuilt by every read that gets past the root.
+template <class R>
+class TRetConsSitNFeT : public TRetConsSitNFeBase
+{
+public:
+    using TRetConsSitNFeBase::TRetConsSitNFeBase;
+
+    TRetEventoCollectionT<R> *procEventoNFe() const { return m_eventos.get(); }
+
+protected:
+    void LerEventos(const QStringList &eventos) override
+    {
+        m_eventos = std::make_unique<TRetEventoCollectionT<R>>();
+        for (const QString &xml : eventos) {
+            R &leitor = m_eventos->New()->RetEventoNFe;
+            leitor.XmlRetorno = xml;
+            leitor.XmlEvento = xml;
+            // An event that does not read does not stop the answer.
+            leitor.LerXml();
+        }
+    }
+
+private:
+    std::unique_ptr<TRetEventoCollectionT<R>> m_eventos;
+};

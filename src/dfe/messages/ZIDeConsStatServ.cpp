@@ -1,0 +1,51 @@
+#include "dfe/messages/ZIDeConsStatServ.h"
+
+#include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeGerador.h"
+
+TConsStatServ::TConsStatServ(const QString &Versao, const QString &AtributoNamespace, const QString &TagGrupoMsg,
+                             bool GerarcUF)
+    : m_versao(Versao), m_atributoNamespace(AtributoNamespace), m_tagGrupoMsg(TagGrupoMsg), m_gerarcUF(GerarcUF)
+{
+}
+
+QString TConsStatServ::GerarXml() const
+{
+    QString xml = QStringLiteral("<consStatServ") + m_tagGrupoMsg + QLatin1Char(' ') + m_atributoNamespace
+                  + QStringLiteral(" versao=\"") + EscaparTextoXml(m_versao) + QStringLiteral("\">");
+    xml += QStringLiteral("<tpAmb>") + TipoAmbienteParaTexto(tpAmb) + QStringLiteral("</tpAmb>");
+    if (m_gerarcUF)
+        xml += QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>");
+    xml += QStringLiteral("<xServ>STATUS</xServ>");
+    xml += QStringLiteral("</consStatServ") + m_tagGrupoMsg + QLatin1Char('>');
+    return xml;
+}
+
+TRetConsStatServ::TRetConsStatServ(const QString &TagGrupoMsg) : TagGrupoMsg(TagGrupoMsg) {}
+
+bool TRetConsStatServ::LerXml()
+{
+    if (XmlRetorno.isEmpty())
+        return false;
+    try {
+        TZIDeXmlDocument doc;
+        doc.CarregarXml(XmlRetorno);
+        const TZIDeXmlNode *raiz = doc.Raiz();
+        if (!raiz)
+            return true;
+        using namespace LeituraResposta;
+        versao = Atributo(raiz, "versao");
+        tpAmb = TextoParaTipoAmbiente(Texto(raiz, "tpAmb"));
+        verAplic = Texto(raiz, "verAplic");
+        cStat = Inteiro(raiz, "cStat");
+        xMotivo = Texto(raiz, "xMotivo");
+        cUF = Inteiro(raiz, "cUF");
+        dhRecbto = DataHora(raiz, "dhRecbto");
+        tMed = Inteiro(raiz, "tMed");
+        dhRetorno = DataHora(raiz, "dhRetorno");
+        xObs = Texto(raiz, "xObs");
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}

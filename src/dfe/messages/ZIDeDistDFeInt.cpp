@@ -1,0 +1,457 @@
+#include "dfe/messages/ZIDeDistDFeInt.h"
+
+#include "dfe/ZIDeDFe.h"
+#include "dfe/codes/ZIDeConversao.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeGerador.h"
+
+#include <QDir>
+
+#include <zlib.h>
+
+namespace {
+
+QString SoLetrasEDigitos(const QString &texto)
+{
+    QString r;
+    for (QChar c : texto)
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('a') && c <= QLatin1Char('z')))
+            r += c;
+    return r;
+}
+
+QString SoDigitos(const QString &texto)
+{
+    QString r;
+    for (QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            r += c;
+    return r;
+}
+
+// An NSU as fifteen digits; a text that is not a number counts as 0.
+QString NSU15(const QString &texto)
+{
+    bool ok = false;
+    qulonglong n = texto.trimmed().toULongLong(&ok);
+    if (!ok)
+        n = 0;
+    return QString::number(n).rightJustified(15, QLatin1Char('0'));
+}
+
+QString Elemento(const QString &tag, const QString &conteudo)
+{
+    return QLatin1Char('<') + tag + QLatin1Char('>') + conteudo + QStringLiteral("</") + tag + QLatin1Char('>');
+}
+
+const QString kDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+
+QString ComDeclaracao(const TZIDeXmlNode *raiz)
+{
+    QString xml = LeituraResposta::XmlDoNo(raiz);
+    if (!xml.startsWith(QLatin1String("<?xml")))
+        xml.prepend(kDeclaracao);
+    return xml;
+}
+
+// A key usable as a file name: exactly 44 digits and nothing else.
+bool ChaveValida(const QString &chave)
+{
+    if (chave.size() != 44)
+        return false;
+    for (QChar c : chave)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QString NomePorChave(const QString &chave, const char *sufixo)
+{
+    return ChaveValida(chave) ? chave + QLatin1String(sufixo) : QString();
+}
+
+QString NomePorDigitos(const QString &texto, const char *sufixo)
+{
+    const QString d = SoDigitos(texto);
+    return d.isEmpty() ? QString() : d + QLatin1String(sufixo);
+}
+
+TSituacaoDFe SituacaoPorStatus(int cStat, TSituacaoDFe atual)
+{
+    switch (cStat) {
+    case 100: return TSituacaoDFe::snAutorizado;
+    case 101: return TSituacaoDFe::snCancelado;
+    case 110: return TSituacaoDFe::snDenegado;
+    case 132: return TSituacaoDFe::snEncerrado;
+    default: return atual;
+    }
+}
+
+} // namespace
+
+QByteArray DescompactarDocZip(const QString &conteudo)
+{
+    QByteArray base64 = conteudo.toLatin1();
+    base64.replace(' ', QByteArray()).replace('\n', QByteArray()).replace('\r', QByteArray()).replace('\t', QByteArray());
+    const auto decodificado = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decodificado || decodificado.decoded.isEmpty())
+        throw ZAZOdAzududiza(QStringLiteral("Conteúdo do docZip não está em Base64"));
+    const QByteArray &compactado = decodificado.decoded;
+
+    z_stream z{};
+    // 16 + MAX_WBITS: a gzip stream (header and trailer checked).
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        throw ZAZOdAzududiza(QStringLiteral("Não foi possível iniciar a descompactação do docZip"));
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compactado.constData()));
+    z.avail_in = uInt(compactado.size());
+    QByteArray saida;
+    char bloco[16384];
+    int r = Z_OK;
+    do {
+        z.next_out = reinterpret_cast<Bytef *>(bloco);
+        z.avail_out = sizeof bloco;
+        r = inflate(&z, Z_NO_FLUSH);
+        if (r != Z_OK && r != Z_STREAM_END) {
+            inflateEnd(&z);
+            throw ZAZOdAzududiza(QStringLiteral("Conteúdo do docZip não está compactado com gzip"));
+        }
+        saida.append(bloco, qsizetype(sizeof bloco - z.avail_out));
+        if (r == Z_OK && z.avail_in == 0 && z.avail_out != 0) {
+            // Input ended before the stream did.
+            inflateEnd(&z);
+            throw ZAZOdAzududiza(QStringLiteral("Conteúdo do docZip está incompleto"));
+        }
+    } while (r != Z_STREAM_END);
+    inflateEnd(&z);
+    return saida;
+}
+
+// ---------------------------------------------------------------- request
+
+TDistDFeInt::TDistDFeInt(const QString &Versao, const QString &AtributoNamespace, const QString &TagDadosMsg,
+                         const QString &TagconsChDFe, const QString &TagchDFe, bool GerarcUFAutor)
+    : m_versao(Versao), m_atributoNamespace(AtributoNamespace), m_tagDadosMsg(TagDadosMsg),
+      m_tagconsChDFe(TagconsChDFe), m_tagchDFe(TagchDFe), m_gerarcUFAutor(GerarcUFAutor)
+{
+}
+
+QString TDistDFeInt::GerarXml()
+{
+    CNPJCPF = SoLetrasEDigitos(CNPJCPF.trimmed());
+    const qsizetype L = CNPJCPF.size();
+    if (L >= 1 && L <= 11)
+        CNPJCPF = CNPJCPF.rightJustified(11, QLatin1Char('0'));
+    else if (L != 0 && L != 14)
+        CNPJCPF = CNPJCPF.rightJustified(14, QLatin1Char('0'), true);
+    const QString documento = Elemento(CNPJCPF.size() == 14 ? QStringLiteral("CNPJ") : QStringLiteral("CPF"), CNPJCPF);
+
+    QString uf;
+    if (m_gerarcUFAutor && cUFAutor > 0)
+        uf = Elemento(QStringLiteral("cUFAutor"), QString::number(cUFAutor));
+
+    QString consulta;
+    if (!NSU.isEmpty())
+        consulta = Elemento(QStringLiteral("consNSU"), Elemento(QStringLiteral("NSU"), NSU15(NSU)));
+    else if (!chDFe.isEmpty())
+        consulta = Elemento(m_tagconsChDFe, Elemento(m_tagchDFe, EscaparTextoXml(chDFe)));
+    else
+        consulta = Elemento(QStringLiteral("distNSU"), Elemento(QStringLiteral("ultNSU"), NSU15(ultNSU)));
+
+    QString xml;
+    if (!m_tagDadosMsg.isEmpty())
+        xml += QLatin1Char('<') + m_tagDadosMsg + QLatin1Char('>');
+    xml += QStringLiteral("<distDFeInt ") + m_atributoNamespace + QStringLiteral(" versao=\"") + EscaparTextoXml(m_versao)
+           + QStringLiteral("\">");
+    xml += Elemento(QStringLiteral("tpAmb"), TipoAmbienteParaTexto(tpAmb));
+    xml += uf + documento + consulta + QStringLiteral("</distDFeInt>");
+    if (!m_tagDadosMsg.isEmpty())
+        xml += QStringLiteral("</") + m_tagDadosMsg + QLatin1Char('>');
+    return xml;
+}
+
+// ---------------------------------------------------------------- answer
+
+TitensAverbadosCollectionItem *TitensAverbadosCollection::New()
+{
+    m_itens.push_back(std::make_unique<TitensAverbadosCollectionItem>());
+    return m_itens.back().get();
+}
+
+TdocZipCollectionItem *TdocZipCollection::New()
+{
+    m_itens.push_back(std::make_unique<TdocZipCollectionItem>());
+    return m_itens.back().get();
+}
+
+TRetDistDFeInt::TRetDistDFeInt(TZIDeDFe *Owner, const QString &TagDFe)
+    : m_owner(Owner), m_tagDFe(TagDFe), m_docZip(std::make_unique<TdocZipCollection>())
+{
+}
+
+TRetDistDFeInt::~TRetDistDFeInt() = default;
+
+TZIDeTipoEvento TRetDistDFeInt::TipoEvento(const QString &codigo) const
+{
+    bool ok = false;
+    return StrParaTpEventoRegistrado(ok, codigo, m_tagDFe);
+}
+
+bool TRetDistDFeInt::LerXml()
+{
+    if (XmlRetorno.isEmpty())
+        return false;
+    XML = XmlRetorno;
+    try {
+        using namespace LeituraResposta;
+        TZIDeXmlDocument doc;
+        doc.CarregarXml(XmlRetorno);
+        const TZIDeXmlNode *raiz = doc.Raiz();
+        if (!raiz)
+            return true;
+        versao = Atributo(raiz, "versao");
+        tpAmb = AmbienteLeniente(Texto(raiz, "tpAmb"));
+        verAplic = Texto(raiz, "verAplic");
+        cStat = Inteiro(raiz, "cStat");
+        // The parsed text is UTF-8 already: these values are stored as read.
+        xMotivo = Texto(raiz, "xMotivo");
+        dhResp = DataHora(raiz, "dhResp");
+        ultNSU = Texto(raiz, "ultNSU");
+        maxNSU = Texto(raiz, "maxNSU");
+
+        const TZIDeXmlNode *lote = Filho(raiz, "loteDistDFeInt");
+        if (!lote)
+            return true;
+        m_docZip->Clear();
+        const QString S = m_tagDFe;
+        const QString s = S.toLower();
+        for (const TZIDeXmlNode *zip : Filhos(lote, "docZip")) {
+            TdocZipCollectionItem &item = *m_docZip->New();
+            item.NSU = Atributo(zip, "NSU");
+            item.schema = StrParaSchemaDFe(Atributo(zip, "schema"));
+            item.ConteudoZip = ObterConteudoNo(zip, TTipoValorXml::tvTexto).toString();
+
+            const QByteArray bruto = DescompactarDocZip(item.ConteudoZip);
+            XML = QString::fromUtf8(bruto);
+            TZIDeXmlDocument documento;
+            documento.CarregarXml(bruto);
+            const TZIDeXmlNode *r = documento.Raiz();
+            const QString nome = r ? r->ObterNome() : QString();
+            if (nome == QLatin1String("res") + S)
+                LerResumoDFe(r, item);
+            else if (nome == QLatin1String("resEvento"))
+                LerResumoEvento(r, item);
+            else if (nome == s + QLatin1String("Proc") || nome == s + QLatin1String("OSProc")
+                     || nome == s + QLatin1String("SimpProc") || nome == QLatin1String("GTVeProc"))
+                LerProcDFe(r, item);
+            else if (nome == QLatin1String("procEvento") + S)
+                LerProcEvento(r, item);
+
+            const QString arquivo = NomeArquivo(item);
+            const QString pasta = arquivo.isEmpty() ? QString() : Pasta(item);
+            item.NomeArq = pasta.isEmpty() ? arquivo : QDir(pasta).filePath(arquivo);
+        }
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void TRetDistDFeInt::LerResumoDFe(const TZIDeXmlNode *raiz, TdocZipCollectionItem &item)
+{
+    using namespace LeituraResposta;
+    item.XML = ComDeclaracao(raiz);
+    TresDFe &res = item.resDFe;
+    bool ok = false;
+    res.chDFe = Texto(raiz, QStringLiteral("ch") + m_tagDFe);
+    res.CNPJCPF = CNPJouCPF(raiz);
+    res.xNome = Texto(raiz, "xNome");
+    res.IE = Texto(raiz, "IE");
+    res.dhEmi = DataHora(raiz, "dhEmi");
+    res.tpNF = StrParaTpNF(ok, Texto(raiz, "tpNF"));
+    res.vNF = Currency::fromDouble(Decimal(raiz, "vNF"));
+    res.digVal = Texto(raiz, "digVal");
+    res.dhRecbto = DataHora(raiz, "dhRecbto");
+    res.nProt = Texto(raiz, "nProt");
+    res.cSitDFe = StrParaSituacaoDFe(ok, Texto(raiz, "cSitNFe"));
+}
+
+void TRetDistDFeInt::LerResumoEvento(const TZIDeXmlNode *raiz, TdocZipCollectionItem &item)
+{
+    using namespace LeituraResposta;
+    item.XML = ComDeclaracao(raiz);
+    TresEvento &res = item.resEvento;
+    res.chDFe = Texto(raiz, QStringLiteral("ch") + m_tagDFe);
+    res.CNPJCPF = CNPJouCPF(raiz);
+    res.cOrgao = Inteiro(raiz, "cOrgao");
+    res.dhEvento = DataHora(raiz, "dhEvento");
+    res.tpEvento = TipoEvento(Texto(raiz, "tpEvento"));
+    res.nSeqEvento = uint8_t(Inteiro(raiz, "nSeqEvento"));
+    res.xEvento = Texto(raiz, "xEvento");
+    res.dhRecbto = DataHora(raiz, "dhRecbto");
+    res.nProt = Texto(raiz, "nProt");
+}
+
+void TRetDistDFeInt::LerProcDFe(const TZIDeXmlNode *raiz, TdocZipCollectionItem &item)
+{
+    using namespace LeituraResposta;
+    item.XML = ComDeclaracao(raiz);
+    TresDFe &res = item.resDFe;
+    const bool cte = m_tagDFe == QLatin1String("CTe");
+    const TZIDeXmlNode *documento = cte ? Filho(raiz, "CTe") : Filho(raiz, m_tagDFe);
+    if (cte && !documento)
+        documento = Filho(raiz, "CTeOS");
+    const TZIDeXmlNode *inf = cte ? Filho(documento, "infCte") : Filho(documento, QStringLiteral("inf") + m_tagDFe);
+    if (inf) {
+        bool ok = false;
+        res.chDFe = Atributo(inf, "Id").right(44);
+        const TZIDeXmlNode *ide = Filho(inf, "ide");
+        res.dhEmi = DataHora(ide, "dhEmi");
+        if (res.dhEmi.isNull())
+            res.dhEmi = ObterConteudoNo(Filho(ide, "dEmi"), TTipoValorXml::tvData).toDateTime();
+        res.tpNF = StrParaTpNF(ok, Texto(ide, "tpNF"));
+        const TZIDeXmlNode *emit = Filho(inf, "emit");
+        res.CNPJCPF = CNPJouCPF(emit);
+        res.xNome = Texto(emit, "xNome");
+        res.IE = Texto(emit, "IE");
+        res.vNF = Currency::fromDouble(Decimal(Filho(Filho(inf, "total"), "ICMSTot"), "vNF"));
+        // Transport documents carry their value in vPrest.
+        if (const TZIDeXmlNode *prest = Filho(inf, "vPrest"))
+            res.vNF = Currency::fromDouble(Decimal(prest, "vTPrest"));
+    }
+    if (const TZIDeXmlNode *prot = Filho(Filho(raiz, QStringLiteral("prot") + m_tagDFe), "infProt")) {
+        res.digVal = Texto(prot, "digVal");
+        res.dhRecbto = DataHora(prot, "dhRecbto");
+        res.nProt = Texto(prot, "nProt");
+        res.cSitDFe = SituacaoPorStatus(Inteiro(prot, "cStat"), res.cSitDFe);
+    }
+}
+
+void TRetDistDFeInt::LerProcEvento(const TZIDeXmlNode *raiz, TdocZipCollectionItem &item)
+{
+    using namespace LeituraResposta;
+    const QString S = m_tagDFe;
+    const TZIDeXmlNode *evento = Filho(raiz, "evento");
+    if (!evento)
+        evento = Filho(raiz, QStringLiteral("evento") + S);
+    if (!evento)
+        return;
+    item.XML = ComDeclaracao(raiz);
+    TprocEvento &proc = item.procEvento;
+    const TZIDeXmlNode *inf = Filho(evento, "infEvento");
+    proc.Id = Atributo(inf, "Id");
+    proc.tpAmb = AmbienteLeniente(Texto(inf, "tpAmb"));
+    proc.CNPJ = CNPJouCPF(inf);
+    proc.chDFe = Texto(inf, QStringLiteral("ch") + S);
+    proc.dhEvento = DataHora(inf, "dhEvento");
+    proc.tpEvento = TipoEvento(Texto(inf, "tpEvento"));
+    proc.nSeqEvento = Inteiro(inf, "nSeqEvento");
+    proc.verEvento = Texto(inf, "verEvento");
+
+    const TZIDeXmlNode *det = Filho(inf, "detEvento");
+    TprocEvento_DetEvento &d = proc.detEvento;
+    d.versao = Atributo(det, "versao");
+    d.nProt = Texto(det, "nProt");
+    d.xJust = Texto(det, "xJust");
+    d.xCorrecao = Texto(det, "xCorrecao");
+    d.descEvento = Texto(det, "descEvento");
+    d.tpAutor = Inteiro(det, "tpAutor");
+    d.verAplic = Texto(det, "verAplic");
+    const TZIDeXmlNode *cte = Filho(det, "CTe");
+    bool ok = false;
+    d.CTe.chCTe = Texto(cte, "chCTe");
+    d.CTe.modal = StrParaModal(ok, Texto(cte, "modal"));
+    d.CTe.dhEmi = DataHora(cte, "dhEmi");
+    d.CTe.nProt = Texto(cte, "nProt");
+    d.CTe.dhRecbto = DataHora(cte, "dhRecbto");
+    const TZIDeXmlNode *emit = Filho(det, "emit");
+    d.emit.CNPJ = Texto(emit, "CNPJ");
+    d.emit.IE = Texto(emit, "IE");
+    d.emit.xNome = Texto(emit, "xNome");
+    d.itensAverbados.Clear();
+    for (const TZIDeXmlNode *av : Filhos(det, "itensAverbados")) {
+        TitensAverbadosCollectionItem *i = d.itensAverbados.New();
+        i->dhEmbarque = DataHora(av, "dhEmbarque");
+        i->dhAverbacao = DataHora(av, "dhAverbacao");
+        i->nDue = Texto(av, "nDue");
+        i->nItem = Inteiro(av, "nItem");
+        i->nItemDue = Inteiro(av, "nItemDue");
+        i->qItem = Currency::fromDouble(ObterConteudoNo(Filho(av, "qItem"), TTipoValorXml::tvDecimal4).toDouble());
+        i->motAlteracao = Inteiro(av, "motAlteracao");
+    }
+
+    for (const TZIDeXmlNode *ret : {Filho(raiz, "retEvento"), Filho(raiz, QStringLiteral("retEvento") + S)}) {
+        if (!ret)
+            continue;
+        const TZIDeXmlNode *ri = Filho(ret, "infEvento");
+        TprocEvento_RetInfEvento &r = proc.RetInfevento;
+        r.Id = Atributo(ri, "Id");
+        r.tpAmb = AmbienteLeniente(Texto(ri, "tpAmb"));
+        r.verAplic = Texto(ri, "verAplic");
+        r.cOrgao = Inteiro(ri, "cOrgao");
+        r.cStat = Inteiro(ri, "cStat");
+        r.xMotivo = Texto(ri, "xMotivo");
+        r.chDFe = Texto(ri, QStringLiteral("ch") + S);
+        r.tpEvento = TipoEvento(Texto(ri, "tpEvento"));
+        r.xEvento = Texto(ri, "xEvento");
+        r.nSeqEvento = Inteiro(ri, "nSeqEvento");
+        r.CNPJDest = Texto(ri, "CNPJDest");
+        r.dhRegEvento = DataHora(ri, "dhRegEvento");
+        r.nProt = Texto(ri, "nProt");
+    }
+}
+
+QString TRetDistDFeInt::NomeArquivo(const TdocZipCollectionItem &item) const
+{
+    switch (item.schema) {
+    case TSchemaDFe::schresNFe:
+        return NomePorChave(item.resDFe.chDFe, "-resNFe.xml");
+    case TSchemaDFe::schresEvento:
+        return NomePorDigitos(TpEventoParaStr(item.resEvento.tpEvento) + item.resEvento.chDFe
+                                  + QString::number(item.resEvento.nSeqEvento).rightJustified(2, QLatin1Char('0')),
+                              "-resEventoNFe.xml");
+    case TSchemaDFe::schprocNFe:
+        return NomePorChave(item.resDFe.chDFe, "-nfe.xml");
+    case TSchemaDFe::schprocEventoNFe:
+        return NomePorDigitos(item.procEvento.Id, "-procEventoNFe.xml");
+    case TSchemaDFe::schprocCTe:
+    case TSchemaDFe::schprocCTeOS:
+    case TSchemaDFe::schprocGTVe:
+        return NomePorChave(item.resDFe.chDFe, "-cte.xml");
+    case TSchemaDFe::schprocEventoCTe:
+        return NomePorDigitos(item.procEvento.Id, "-procEventoCTe.xml");
+    case TSchemaDFe::schprocMDFe:
+        return NomePorChave(item.resDFe.chDFe, "-mdfe.xml");
+    case TSchemaDFe::schprocEventoMDFe:
+        return NomePorDigitos(item.procEvento.Id, "-procEventoMDFe.xml");
+    default:
+        return QString();
+    }
+}
+
+QString TRetDistDFeInt::Pasta(const TdocZipCollectionItem &item) const
+{
+    if (!m_owner)
+        return QString();
+    TArquivosConf &arq = m_owner->Configuracoes().Arquivos();
+    const TresDFe &res = item.resDFe;
+    switch (item.schema) {
+    case TSchemaDFe::schresNFe:
+    case TSchemaDFe::schprocNFe:
+    case TSchemaDFe::schprocCTe:
+    case TSchemaDFe::schprocCTeOS:
+    case TSchemaDFe::schprocMDFe:
+    case TSchemaDFe::schprocGTVe:
+        return arq.ObterPathDownload(res.xNome, res.CNPJCPF, res.IE, res.dhEmi);
+    case TSchemaDFe::schresEvento:
+        return arq.ObterPathEvento(item.resEvento.tpEvento, res.xNome, item.resEvento.CNPJCPF, res.IE,
+                                   item.resEvento.dhEvento);
+    case TSchemaDFe::schprocEventoNFe:
+    case TSchemaDFe::schprocEventoCTe:
+    case TSchemaDFe::schprocEventoMDFe:
+        return arq.ObterPathEvento(item.procEvento.tpEvento, res.xNome, item.procEvento.CNPJ, res.IE,
+                                   item.procEvento.dhEvento);
+    default:
+        return QString();
+    }
+}

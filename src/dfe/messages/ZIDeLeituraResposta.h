@@ -1,0 +1,37 @@
+#pragma once
+
+#include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/xml/ZIDeXmlReader.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+// Small readers shared by the answer messages: children are found by local name
+// (namespace prefixes do not matter) and a missing child reads as the empty value
+// of its type.
+namespace LeituraResposta {
+
+const TZIDeXmlNode *Filho(const TZIDeXmlNode *no, const char *nome);
+const TZIDeXmlNode *Filho(const TZIDeXmlNode *no, const QString &nome);
+std::vector<TZIDeXmlNode *> Filhos(const TZIDeXmlNode *no, const char *nome);
+
+QString Texto(const TZIDeXmlNode *no, const char *nome);
+QString Texto(const TZIDeXmlNode *no, const QString &nome);
+int Inteiro(const TZIDeXmlNode *no, const char *nome);
+qlonglong Inteiro64(const TZIDeXmlNode *no, const char *nome);
+double Decimal(const TZIDeXmlNode *no, const char *nome);
+// Date-times and dates raise ZAZOdAzududiza for a text that is no date.
+QDateTime DataHora(const TZIDeXmlNode *no, const char *nome);
+QString Atributo(const TZIDeXmlNode *no, const char *nome);
+// The CNPJ child or, when that is empty, the CPF child (local names).
+QString CNPJouCPF(const TZIDeXmlNode *no);
+
+// Lenient environment: an empty or unknown text gives production.
+TZIDeTipoAmbiente AmbienteLeniente(const QString &texto);
+
+// The element with its children as text (UTF-8).
+QString XmlDoNo(const TZIDeXmlNode *no);
+
+} // namespace LeituraResposta

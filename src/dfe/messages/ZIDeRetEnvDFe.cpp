@@ -1,0 +1,35 @@
+#include "dfe/messages/ZIDeRetEnvDFe.h"
+
+#include "dfe/messages/ZIDeLeituraResposta.h"
+
+TretEnvDFe::TretEnvDFe() : m_infRec(std::make_unique<TInfRec>()) {}
+
+TretEnvDFe::~TretEnvDFe() = default;
+
+bool TretEnvDFe::LerXml()
+{
+    if (XmlRetorno.isEmpty())
+        return false;
+    try {
+        using namespace LeituraResposta;
+        TZIDeXmlDocument doc;
+        doc.CarregarXml(XmlRetorno);
+        const TZIDeXmlNode *raiz = doc.Raiz();
+        if (!raiz)
+            return true;
+        versao = Atributo(raiz, "versao");
+        tpAmb = TextoParaTipoAmbiente(Texto(raiz, "tpAmb"));
+        cUF = Inteiro(raiz, "cUF");
+        verAplic = Texto(raiz, "verAplic");
+        cStat = Inteiro(raiz, "cStat");
+        xMotivo = Texto(raiz, "xMotivo");
+        if (const TZIDeXmlNode *rec = Filho(raiz, "infRec")) {
+            m_infRec->nRec = Texto(rec, "nRec");
+            m_infRec->dhRecbto = DataHora(rec, "dhRecbto");
+            m_infRec->tMed = Inteiro(rec, "tMed");
+        }
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}

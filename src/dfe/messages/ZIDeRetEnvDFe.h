@@ -1,0 +1,43 @@
+#pragma once
+
+#include "dfe/codes/ZIDeDFeConversao.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+// The receipt group of a batch-send answer.
+class TInfRec
+{
+public:
+    QString nRec;
+    QDateTime dhRecbto;
+    int tMed = 0;
+};
+
+// Reads the answer to an asynchronous batch send (for NF-e "retEnviNFe"), whatever
+// its root name. The environment is converted strictly.
+class TretEnvDFe
+{
+public:
+    TretEnvDFe();
+    ~TretEnvDFe();
+    TretEnvDFe(const TretEnvDFe &) = delete;
+    TretEnvDFe &operator=(const TretEnvDFe &) = delete;
+
+    // False when XmlRetorno is empty or could not be read.
+    bool LerXml();
+
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    int cUF = 0;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    TInfRec &infRec() const { return *m_infRec; }
+    QString XmlRetorno;
+
+private:
+    std::unique_ptr<TInfRec> m_infRec;
+};

@@ -3,11 +3,22 @@
 #include "dfe/codes/ZAZOdAzududiza.h"
 #include "nfe/xml/NFeXmlReaderApoio.h"
 
+#include <libxml/tree.h>
+
 #include <stdexcept>
 
 using namespace NFeLeitura;
 
 namespace {
+
+// The element's name as written, with its namespace prefix.
+QString NomeQualificado(const TZIDeXmlNode *no)
+{
+    const _xmlNode *n = no->NoLibXml();
+    if (n->ns && n->ns->prefix)
+        return QString::fromUtf8(reinterpret_cast<const char *>(n->ns->prefix)) + QLatin1Char(':') + no->ObterNome();
+    return no->ObterNome();
+}
 
 [[noreturn]] void Falhar(const QString &mensagem) { throw std::runtime_error(mensagem.toStdString()); }
 
@@ -42,7 +53,7 @@ bool TNFeXmlReader::LerXml()
         Falhar(QStringLiteral("Arquivo xml incorreto."));
 
     const TZIDeXmlNode *documento = raiz;
-    const QString nomeRaiz = raiz->ObterNome();
+    const QString nomeRaiz = NomeQualificado(raiz);
     if (nomeRaiz == QLatin1String("nfeProc") || nomeRaiz == QLatin1String("procNFe")) {
         LerProtNFe(No(raiz, "protNFe"));
         documento = No(raiz, "NFe");

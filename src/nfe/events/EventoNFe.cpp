@@ -44,7 +44,8 @@ bool ManterAcentos(TZIDeTipoEvento tipo)
 
 } // namespace
 
-TEventoNFe::TEventoNFe() = default;
+// Reading events back needs the NF-e event codes registered with the framework.
+TEventoNFe::TEventoNFe() { IniciarConversaoNFe(); }
 TEventoNFe::~TEventoNFe() = default;
 
 std::unique_ptr<TZIDeXmlWriterOptions> TEventoNFe::CriarOpcoes() { return std::make_unique<TZIDeXmlWriterOptions>(); }

@@ -251,6 +251,92 @@ void NFCeComQrCode(TNFe &nfe)
     nfe.infNFeSupl.urlChave = QStringLiteral("http://www.fazenda.pr.gov.br/nfce/consulta");
 }
 
+
+// Item taxes: the writer's dispatch picks the group from the CST or CSOSN.
+void ImpostosNormais(TNFe &nfe)
+{
+    TImposto &i = nfe.det.GetItem(0)->imposto;
+    i.vTotTrib = Currency::fromDouble(6.75);
+    i.ICMS.orig = TOrigemMercadoria::oeNacional;
+    i.ICMS.CST = TCSTIcms::cst10;
+    i.ICMS.modBC = TModBC::mbcValorOperacao;
+    i.ICMS.vBC = Currency::fromDouble(25.01);
+    i.ICMS.pICMS = Currency::fromDouble(18);
+    i.ICMS.vICMS = Currency::fromDouble(4.5);
+    i.ICMS.vBCFCP = Currency::fromDouble(25.01);
+    i.ICMS.pFCP = Currency::fromDouble(2);
+    i.ICMS.vFCP = Currency::fromDouble(0.5);
+    i.ICMS.modBCST = TModBCST::mbstMargemValorAgregado;
+    i.ICMS.pMVAST = Currency::fromDouble(40);
+    i.ICMS.vBCST = Currency::fromDouble(35.01);
+    i.ICMS.pICMSST = Currency::fromDouble(18);
+    i.ICMS.vICMSST = Currency::fromDouble(1.8);
+    i.IPI.cEnq = QStringLiteral("999");
+    i.IPI.CST = TCSTIPI::ipi50;
+    i.IPI.vBC = Currency::fromDouble(25.01);
+    i.IPI.pIPI = Currency::fromDouble(5);
+    i.IPI.vIPI = Currency::fromDouble(1.25);
+    i.PIS.CST = TCSTPis::pis01;
+    i.PIS.vBC = Currency::fromDouble(25.01);
+    i.PIS.pPIS = Currency::fromDouble(1.65);
+    i.PIS.vPIS = Currency::fromDouble(0.41);
+    i.COFINS.CST = TCSTCofins::cof01;
+    i.COFINS.vBC = Currency::fromDouble(25.01);
+    i.COFINS.pCOFINS = Currency::fromDouble(7.6);
+    i.COFINS.vCOFINS = Currency::fromDouble(1.9);
+    TDetCollectionItem &d = *nfe.det.GetItem(0);
+    d.obsCont.xCampo = QStringLiteral("Lote");
+    d.obsCont.xTexto = QStringLiteral("L-77");
+}
+
+void SimplesNacionalNFCe(TNFe &nfe)
+{
+    NFCeComQrCode(nfe);
+    nfe.emit.CRT = TCRTNFe::crtnSimplesNacional;
+    TImposto &i = nfe.det.GetItem(0)->imposto;
+    i.ICMS.orig = TOrigemMercadoria::oeNacional;
+    i.ICMS.CSOSN = TCSOSNIcms::csosn102;
+    i.PIS.CST = TCSTPis::pis49;
+    i.COFINS.CST = TCSTCofins::cof49;
+}
+
+void Interestadual(TNFe &nfe)
+{
+    nfe.ide.idDest = TIdDest::iddInterestadual;
+    nfe.dest.enderDest.UF = QStringLiteral("SC");
+    nfe.dest.enderDest.cMun = 4205407;
+    nfe.dest.enderDest.xMun = QStringLiteral("FLORIANOPOLIS");
+    TImposto &i = nfe.det.GetItem(0)->imposto;
+    i.ICMS.CST = TCSTIcms::cst00;
+    i.ICMS.modBC = TModBC::mbcValorOperacao;
+    i.ICMS.vBC = Currency::fromDouble(25.01);
+    i.ICMS.pICMS = Currency::fromDouble(12);
+    i.ICMS.vICMS = Currency::fromDouble(3);
+    i.ICMSUFDest.vBCUFDest = Currency::fromDouble(25.01);
+    i.ICMSUFDest.pICMSUFDest = Currency::fromDouble(17);
+    i.ICMSUFDest.pICMSInter = Currency::fromDouble(12);
+    i.ICMSUFDest.pICMSInterPart = Currency::fromDouble(100);
+    i.ICMSUFDest.vICMSUFDest = Currency::fromDouble(1.25);
+    i.PIS.CST = TCSTPis::pis07;
+    i.COFINS.CST = TCSTCofins::cof07;
+}
+
+void SubstituicaoAnterior(TNFe &nfe)
+{
+    TImposto &i = nfe.det.GetItem(0)->imposto;
+    i.ICMS.CST = TCSTIcms::cst60;
+    i.ICMS.vBCSTRet = Currency::fromDouble(20);
+    i.ICMS.pST = Currency::fromDouble(18);
+    i.ICMS.vICMSSubstituto = Currency::fromDouble(1.2);
+    i.ICMS.vICMSSTRet = Currency::fromDouble(2.4);
+    i.PIS.CST = TCSTPis::pis04;
+    i.COFINS.CST = TCSTCofins::cof04;
+    TDetCollectionItem &d = *nfe.det.GetItem(0);
+    d.pDevol = Currency::fromDouble(100);
+    d.vIPIDevol = Currency::fromDouble(1.5);
+    nfe.ide.finNFe = TpcnFinalidadeNFe::fnDevolucao;
+}
+
 const CasoIdaVolta kCasos[] = {
     {"NFeSimples", 55, [](TNFe &) {}, "<infAdProd>"},
     {"NFCeSemDestinatario", 65, NFCeComQrCode, "<qrCode>"},
@@ -260,6 +346,10 @@ const CasoIdaVolta kCasos[] = {
     {"RastroMedicamentoArma", 55, Especificos, "<arma>"},
     {"ReferenciasEntregaEAutorizados", 55, Referencias, "<refNFP>"},
     {"ProcessadaComProtocolo", 55, Processada, "<protNFe"},
+    {"ImpostosComSubstituicaoEIPI", 55, ImpostosNormais, "<ICMS10>"},
+    {"NFCeSimplesNacional", 65, SimplesNacionalNFCe, "<ICMSSN102>"},
+    {"DiferencialDeAliquota", 55, Interestadual, "<ICMSUFDest>"},
+    {"DevolucaoComSTAnterior", 55, SubstituicaoAnterior, "<impostoDevol>"},
 };
 
 void PrintTo(const CasoIdaVolta &c, std::ostream *os) { *os << c.nome; }

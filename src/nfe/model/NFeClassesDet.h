@@ -4,6 +4,7 @@
 // sub-groups (import, export, tracing, vehicle, medicine, weapon, fuel, NVE,
 // presumed credits), the item's observations and its referenced document.
 
+#include "dfe/messages/ZIDeEventoNFe.h"
 #include "nfe/model/NFeClassesImposto.h"
 #include "nfe/model/NFeColecao.h"
 #include "nfe/model/NFeEnumeracoes.h"
@@ -227,11 +228,6 @@ struct TProd {
 struct TobsItem {
     QString xCampo; // the xCampo attribute
     QString xTexto;
-};
-
-struct TDFeReferenciado {
-    QString chaveAcesso;
-    int nItem = 0;
 };
 
 struct TDetCollectionItem {

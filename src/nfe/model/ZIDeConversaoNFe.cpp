@@ -40,21 +40,6 @@ const QStringList &ModalidadeFrete()
     static const QStringList t = QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("9")};
     return t;
 }
-const QStringList &Autorizacao()
-{
-    static const QStringList t = QStringList{QStringLiteral("0"), QStringLiteral("1"), QString()};
-    return t;
-}
-const QStringList &TipoAutor()
-{
-    static const QStringList t = QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("9"), QStringLiteral("8")};
-    return t;
-}
-const QStringList &TpMotivo()
-{
-    static const QStringList t = QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
-    return t;
-}
 const QStringList &IndOperacaoCSC()
 {
     static const QStringList t = QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
@@ -68,11 +53,6 @@ const QStringList &ModeloDF()
 const QStringList &VersaoDF()
 {
     static const QStringList t = QStringList{QStringLiteral("2.00"), QStringLiteral("3.00"), QStringLiteral("3.10"), QStringLiteral("4.00")};
-    return t;
-}
-const QStringList &FormaPagamento()
-{
-    static const QStringList t = QStringList{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"), QStringLiteral("14"), QStringLiteral("15"), QStringLiteral("16"), QStringLiteral("17"), QStringLiteral("18"), QStringLiteral("19"), QStringLiteral("90"), QStringLiteral("98"), QStringLiteral("99"), QStringLiteral("20"), QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("91")};
     return t;
 }
 const QStringList &ModBC()
@@ -155,11 +135,6 @@ const QStringList &TipoArma()
     static const QStringList t = QStringList{QStringLiteral("0"), QStringLiteral("1")};
     return t;
 }
-const QStringList &IndicadorPagamento()
-{
-    static const QStringList t = QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QString()};
-    return t;
-}
 const QStringList &TpNFDebito()
 {
     static const QStringList t = QStringList{QString(), QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("06"), QStringLiteral("07"), QStringLiteral("08")};
@@ -196,19 +171,11 @@ QString ModeloECFRefToStr(TModeloECFRef v) { return TabelaParaStr(v, ZIDeNFeTabe
 TModeloECFRef StrToModeloECFRef(bool &ok, const QString &s) { return StrParaTabela<TModeloECFRef>(ok, s, ZIDeNFeTabelas::ModeloECFRef()); }
 QString ModalidadeFreteToStr(TpcnModalidadeFrete v) { return TabelaParaStr(v, ZIDeNFeTabelas::ModalidadeFrete()); }
 TpcnModalidadeFrete StrToModalidadeFrete(bool &ok, const QString &s) { return StrParaTabela<TpcnModalidadeFrete>(ok, s, ZIDeNFeTabelas::ModalidadeFrete()); }
-QString AutorizacaoToStr(TAutorizacao v) { return TabelaParaStr(v, ZIDeNFeTabelas::Autorizacao()); }
-TAutorizacao StrToAutorizacao(bool &ok, const QString &s) { return StrParaTabela<TAutorizacao>(ok, s, ZIDeNFeTabelas::Autorizacao()); }
-QString TipoAutorToStr(TTipoAutor v) { return TabelaParaStr(v, ZIDeNFeTabelas::TipoAutor()); }
-TTipoAutor StrToTipoAutor(bool &ok, const QString &s) { return StrParaTabela<TTipoAutor>(ok, s, ZIDeNFeTabelas::TipoAutor()); }
-QString TpMotivoToStr(TtpMotivo v) { return TabelaParaStr(v, ZIDeNFeTabelas::TpMotivo()); }
-TtpMotivo StrToTpMotivo(bool &ok, const QString &s) { return StrParaTabela<TtpMotivo>(ok, s, ZIDeNFeTabelas::TpMotivo()); }
 QString IndOperacaoCSCToStr(TIndOperacaoCSC v) { return TabelaParaStr(v, ZIDeNFeTabelas::IndOperacaoCSC()); }
 TIndOperacaoCSC StrToIndOperacaoCSC(bool &ok, const QString &s) { return StrParaTabela<TIndOperacaoCSC>(ok, s, ZIDeNFeTabelas::IndOperacaoCSC()); }
 QString ModeloDFToStr(TpcnModeloDF v) { return TabelaParaStr(v, ZIDeNFeTabelas::ModeloDF()); }
 TpcnModeloDF StrToModeloDF(bool &ok, const QString &s) { return StrParaTabela<TpcnModeloDF>(ok, s, ZIDeNFeTabelas::ModeloDF()); }
 QString VersaoDFToStr(TpcnVersaoDF v) { return TabelaParaStr(v, ZIDeNFeTabelas::VersaoDF()); }
-QString FormaPagamentoToStr(TFormaPagamento v) { return TabelaParaStr(v, ZIDeNFeTabelas::FormaPagamento()); }
-TFormaPagamento StrToFormaPagamento(bool &ok, const QString &s) { return StrParaTabela<TFormaPagamento>(ok, s, ZIDeNFeTabelas::FormaPagamento()); }
 QString ModBCToStr(TModBC v) { return TabelaParaStr(v, ZIDeNFeTabelas::ModBC()); }
 TModBC StrToModBC(bool &ok, const QString &s) { return StrParaTabela<TModBC>(ok, s, ZIDeNFeTabelas::ModBC()); }
 QString CSTIPIToStr(TCSTIPI v) { return TabelaParaStr(v, ZIDeNFeTabelas::CSTIPI()); }
@@ -241,7 +208,6 @@ QString CondicaoVeiculoToStr(TpcnCondicaoVeiculo v) { return TabelaParaStr(v, ZI
 TpcnCondicaoVeiculo StrToCondicaoVeiculo(bool &ok, const QString &s) { return StrParaTabela<TpcnCondicaoVeiculo>(ok, s, ZIDeNFeTabelas::CondicaoVeiculo()); }
 QString TipoArmaToStr(TpcnTipoArma v) { return TabelaParaStr(v, ZIDeNFeTabelas::TipoArma()); }
 TpcnTipoArma StrToTipoArma(bool &ok, const QString &s) { return StrParaTabela<TpcnTipoArma>(ok, s, ZIDeNFeTabelas::TipoArma()); }
-TpcnIndicadorPagamento StrToIndicadorPagamento(const QString &s) { return TextoParaTabela<TpcnIndicadorPagamento>(s, ZIDeNFeTabelas::IndicadorPagamento(), "TpcnIndicadorPagamento"); }
 QString TpNFDebitoToStr(TtpNFDebito v) { return TabelaParaTexto(v, ZIDeNFeTabelas::TpNFDebito()); }
 TtpNFDebito StrToTpNFDebito(const QString &s) { return TextoParaTabela<TtpNFDebito>(s, ZIDeNFeTabelas::TpNFDebito(), "TtpNFDebito"); }
 QString TpNFCreditoToStr(TtpNFCredito v) { return TabelaParaTexto(v, ZIDeNFeTabelas::TpNFCredito()); }
@@ -251,8 +217,6 @@ TtpGuia StrToTpGuia(const QString &s) { return TextoParaTabela<TtpGuia>(s, ZIDeN
 QString TpCredPresIBSZFMToStr(TTpCredPresIBSZFM v) { return TabelaParaTexto(v, ZIDeNFeTabelas::TpCredPresIBSZFM()); }
 TTpCredPresIBSZFM StrToTpCredPresIBSZFM(const QString &s) { return TextoParaTabela<TTpCredPresIBSZFM>(s, ZIDeNFeTabelas::TpCredPresIBSZFM(), "TTpCredPresIBSZFM"); }
 
-QString IndPagToStr(TpcnIndicadorPagamento v) { return TabelaParaTexto(v, ZIDeNFeTabelas::IndicadorPagamento()); }
-QString IndicadorPagamentoToStr(TpcnIndicadorPagamento v) { return TabelaParaStr(v, ZIDeNFeTabelas::IndicadorPagamento()); }
 
 QString CRTToStr(TCRTNFe v)
 {
@@ -271,8 +235,6 @@ TCRTNFe StrToCRT(bool &ok, const QString &s)
 namespace {
 const QStringList kModBCST{"0", "1", "2", "3", "4", "5", "6", ""};
 const QStringList kMotDes{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "16", "90", ""};
-const QStringList kBandeiras{"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "14", "15",
-                             "16", "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27", "99", ""};
 
 std::vector<int> OrdinaisComUltimo255(int n)
 {
@@ -288,11 +250,6 @@ QString ModBCSTToStr(TModBCST v) { return ConverterEnumeradoEmTexto(int(v), kMod
 TModBCST StrToModBCST(bool &ok, const QString &s) { return TModBCST(ConverterTextoEmEnumerado(ok, s, kModBCST, OrdinaisComUltimo255(8))); }
 QString MotDesICMSToStr(TMotDesICMS v) { return ConverterEnumeradoEmTexto(int(v), kMotDes, OrdinaisComUltimo255(15)); }
 TMotDesICMS StrToMotDesICMS(bool &ok, const QString &s) { return TMotDesICMS(ConverterTextoEmEnumerado(ok, s, kMotDes, OrdinaisComUltimo255(15))); }
-QString BandeiraCartaoToStr(TBandeiraCartao v) { return ConverterEnumeradoEmTexto(int(v), kBandeiras, OrdinaisComUltimo255(29)); }
-TBandeiraCartao StrToBandeiraCartao(bool &ok, const QString &s)
-{
-    return TBandeiraCartao(ConverterTextoEmEnumerado(ok, s, kBandeiras, OrdinaisComUltimo255(29)));
-}
 
 QString IndTotToStr(TIndTot v) { return EnumeradoParaStr(v, {"0", "1"}, {TIndTot::itNaoSomaTotal, TIndTot::itSomaTotal}); }
 TIndTot StrToIndTot(bool &ok, const QString &s) { return StrParaEnumerado(ok, s, {"0", "1"}, {TIndTot::itNaoSomaTotal, TIndTot::itSomaTotal}); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dfe/codes/ZIDeConversao.h"
+#include "dfe/codes/ZIDeConversaoEventoNFe.h"
 
 #include <QString>
 #include <cstdint>
@@ -14,7 +15,6 @@
 // ZAZOdAzududiza "Valor string inválido para <type>: <text>".
 
 // ---- header, parties, freight, events
-enum class TpcnIndicadorPagamento : uint8_t { ipVista, ipPrazo, ipOutras, ipNenhum };
 enum class TpcnFinalidadeNFe : uint8_t { fnNormal, fnComplementar, fnAjuste, fnDevolucao, fnCredito, fnDebito };
 enum class TIdDest : uint8_t { iddInterna, iddInterestadual, iddExterior };
 enum class TIndFinal : uint8_t { ifiNormal, ifiConsumidorFinal };
@@ -34,9 +34,6 @@ enum class TCRTNFe : uint8_t { crtnSimplesNacional, crtnSimplesExcessoSublimite,
 enum class TpcnModalidadeFrete : uint8_t {
     mfContaEmitente, mfContaDestinatario, mfContaTerceiros, mfProprioRemetente, mfProprioDestinatario, mfSemFrete
 };
-enum class TAutorizacao : uint8_t { taNaoPermite, taPermite, taNaoInformar };
-enum class TTipoAutor : uint8_t { tau1, tau2, tau3, tau5, tau6, tau9, tau8 };
-enum class TtpMotivo : uint8_t { tmNaoEncontrado, tmRecusa, tmInexistente, tmOutro };
 enum class TIndOperacaoCSC : uint8_t { iocConsultar, iocSolicitarNovo, iocRevogar };
 enum class TpcnIndicadorNFe : uint8_t { inTodas, inSemManifestacaoComCiencia, inSemManifestacaoSemCiencia };
 
@@ -62,18 +59,6 @@ enum class TpcnVersaoDF : uint8_t { ve200, ve300, ve310, ve400 };
 enum class TpcnVersaoQrCode : uint8_t { veqr000, veqr100, veqr200, veqr300 };
 
 // ---- payments
-enum class TFormaPagamento : uint8_t {
-    pagDinheiro, pagCheque, pagCartaoCredito, pagCartaoDebito, pagCartaoLoja, pagValeAlimentacao, pagValeRefeicao,
-    pagValePresente, pagValeCombustivel, pagDuplicataMercantil, pagBoletoBancario, pagDepositoBancario, pagPIXDinamico,
-    pagTransferenciaBancaria, pagProgramaFidelidade, pagSemPagamento, pagRegimeEspecialNFF, pagOutro, pagPIXEstatico,
-    pagCreditoLoja, pagFalhaHardware, pagPagamentoPosterior
-};
-enum class TBandeiraCartao : uint8_t {
-    bandVisa, bandMasterCard, bandAmericanExpress, bandSorocred, bandDinersClub, bandElo, bandHipercard, bandAura,
-    bandCabal, bandAlelo, bandBanesCard, bandCalCard, bandCredz, bandDiscover, bandGoodCard, bandGreenCard, bandHiper,
-    bandJcB, bandMais, bandMaxVan, bandPolicard, bandRedeCompras, bandSodexo, bandValeCard, bandVerocheque, bandVR,
-    bandTicket, bandOutros, bandNenhum = 255
-};
 
 // ---- item and tax codes
 enum class TModBC : uint8_t { mbcMargemValorAgregado, mbcPauta, mbcPrecoTabeladoMaximo, mbcValorOperacao, mbcNenhum };
@@ -109,9 +94,6 @@ enum class TCSTIS : uint8_t { cstisNenhum, cstis000, cstis100, cstis200, cstis30
 // Registers StrToTpEventoNFe under the key "NFe" (done at start-up; calling again changes nothing).
 void IniciarConversaoNFe();
 
-QString IndPagToStr(TpcnIndicadorPagamento v);
-QString IndicadorPagamentoToStr(TpcnIndicadorPagamento v);
-TpcnIndicadorPagamento StrToIndicadorPagamento(const QString &s);
 QString FinalidadeNFeToStr(TpcnFinalidadeNFe v);
 TpcnFinalidadeNFe StrToFinalidadeNFe(bool &ok, const QString &s);
 QString IdDestToStr(TIdDest v);
@@ -132,12 +114,6 @@ QString CRTToStr(TCRTNFe v);
 TCRTNFe StrToCRT(bool &ok, const QString &s);
 QString ModalidadeFreteToStr(TpcnModalidadeFrete v);
 TpcnModalidadeFrete StrToModalidadeFrete(bool &ok, const QString &s);
-QString AutorizacaoToStr(TAutorizacao v);
-TAutorizacao StrToAutorizacao(bool &ok, const QString &s);
-QString TipoAutorToStr(TTipoAutor v);
-TTipoAutor StrToTipoAutor(bool &ok, const QString &s);
-QString TpMotivoToStr(TtpMotivo v);
-TtpMotivo StrToTpMotivo(bool &ok, const QString &s);
 QString IndOperacaoCSCToStr(TIndOperacaoCSC v);
 TIndOperacaoCSC StrToIndOperacaoCSC(bool &ok, const QString &s);
 
@@ -155,11 +131,7 @@ double VersaoDFToDbl(TpcnVersaoDF v);
 double VersaoQrCodeToDbl(TpcnVersaoQrCode v);
 TZIDeTipoEvento StrToTpEventoNFe(bool &ok, const QString &s);
 
-QString FormaPagamentoToStr(TFormaPagamento v);
-TFormaPagamento StrToFormaPagamento(bool &ok, const QString &s);
 QString FormaPagamentoToDescricao(TFormaPagamento v, const QString &xPag = {});
-QString BandeiraCartaoToStr(TBandeiraCartao v);
-TBandeiraCartao StrToBandeiraCartao(bool &ok, const QString &s);
 QString BandeiraCartaoToDescricao(TBandeiraCartao v);
 QString IndicadorProcessoToDescricao(TIndProc v);
 QString VeiculoTipoOperacaoToDescricao(TpcnTipoOperacao v);

@@ -1,0 +1,359 @@
+#include "dfe/messages/ZIDeRetEventoNFe.h"
+
+#include "dfe/codes/ZIDeConversao.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
+#include "dfe/xml/ZIDeXmlReader.h"
+
+#include <stdexcept>
+
+using namespace NFeEvento;
+
+namespace {
+
+using TV = TTipoValorXml;
+
+const TZIDeXmlNode *Filho(const TZIDeXmlNode *no, const char *nome)
+{
+    return no ? no->Filhos().LocalizarPorNomeLocal(QLatin1String(nome)) : nullptr;
+}
+QString Texto(const TZIDeXmlNode *no, const char *nome) { return ObterConteudoNo(Filho(no, nome), TV::tvTexto).toString(); }
+int Inteiro(const TZIDeXmlNode *no, const char *nome) { return ObterConteudoNo(Filho(no, nome), TV::tvInteiro).toInt(); }
+QDateTime DataHora(const TZIDeXmlNode *no, const char *nome, TV tipo = TV::tvDataHora)
+{
+    return ObterConteudoNo(Filho(no, nome), tipo).toDateTime();
+}
+double Decimal(const TZIDeXmlNode *no, const char *nome, TV tipo = TV::tvDecimal2)
+{
+    return ObterConteudoNo(Filho(no, nome), tipo).toDouble();
+}
+Currency Dinheiro(const TZIDeXmlNode *no, const char *nome, TV tipo = TV::tvDecimal2)
+{
+    return Currency::fromDouble(Decimal(no, nome, tipo));
+}
+QString CNPJouCPF(const TZIDeXmlNode *no, const char *cnpj, const char *cpf)
+{
+    const QString r = Texto(no, cnpj);
+    return r.isEmpty() ? Texto(no, cpf) : r;
+}
+QString Atributo(const TZIDeXmlNode *no, const char *nome)
+{
+    return no ? ObterConteudoAtributo(no->Atributos().Localizar(QLatin1String(nome))) : QString();
+}
+TZIDeTipoAmbiente Ambiente(const QString &texto)
+{
+    bool ok = true;
+    return StrParaTpAmb(ok, texto);
+}
+TZIDeTipoEvento TipoEvento(const QString &texto)
+{
+    bool ok = true;
+    return StrParaTpEventoRegistrado(ok, texto, QStringLiteral("NFe"));
+}
+const TZIDeXmlNode *Exigir(const TZIDeXmlNode *no, const char *nome)
+{
+    const TZIDeXmlNode *r = Filho(no, nome);
+    if (!r)
+        throw std::runtime_error(std::string("elemento ausente: ") + nome);
+    return r;
+}
+// Every child with the local name, in document order.
+template <typename F>
+void ParaCada(const TZIDeXmlNode *no, const char *nome, F f)
+{
+    if (!no)
+        return;
+    for (TZIDeXmlNode *filho : no->Filhos().LocalizarTodosPorNomeLocal(QLatin1String(nome)))
+        f(filho);
+}
+
+} // namespace
+
+bool TRetEventoNFe::LerXml()
+{
+    if (XmlRetorno.isEmpty())
+        return false;
+    try {
+        TZIDeXmlDocument documento;
+        documento.CarregarXml(XmlRetorno);
+        const TZIDeXmlNode *raiz = documento.Raiz();
+        if (!raiz)
+            return true;
+        const QString nome = raiz->ObterNomeLocal();
+        if (nome == QLatin1String("procEventoNFe") || nome == QLatin1String("envEvento")) {
+            versao = Atributo(raiz, "versao");
+            LerEvento(Exigir(raiz, "evento"));
+            LerRetorno(raiz);
+        } else if (nome == QLatin1String("NFeDFe")) {
+            const TZIDeXmlNode *proc = Exigir(Exigir(raiz, "procEventoNFe"), "procEventoNFe");
+            versao = Atributo(proc, "versao");
+            LerEvento(Exigir(proc, "evento"));
+            LerRetorno(raiz);
+        } else if (nome == QLatin1String("retEnvEvento")) {
+            LerRetorno(raiz);
+        } else if (nome == QLatin1String("evento")) {
+            LerEvento(raiz);
+        }
+        LerSignature(raiz->Filhos().Localizar(QStringLiteral("Signature")), Signature);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TRetEventoNFe::LerRetorno(const TZIDeXmlNode *no)
+{
+    versao = Atributo(no, "versao");
+    idLote = ObterConteudoNo(Filho(no, "idLote"), TV::tvInteiro64).toLongLong();
+    const QString amb = Texto(no, "tpAmb");
+    if (!amb.isEmpty())
+        tpAmb = Ambiente(amb);
+    verAplic = Texto(no, "verAplic");
+    cOrgao = Inteiro(no, "cOrgao");
+    cStat = Inteiro(no, "cStat");
+    xMotivo = Texto(no, "xMotivo");
+    for (TZIDeXmlNode *ret : no->Filhos().LocalizarTodos(QStringLiteral("retEvento")))
+        LerRegistro(Filho(ret, "infEvento"));
+}
+
+void TRetEventoNFe::LerRegistro(const TZIDeXmlNode *inf)
+{
+    if (!inf)
+        return;
+    TRetInfEvento &r = retEvento.New()->RetInfEvento;
+    r.XML = QString::fromUtf8(inf->ObterXmlExterno());
+    r.Id = Atributo(inf, "Id");
+    r.tpAmb = Ambiente(Texto(inf, "tpAmb"));
+    r.verAplic = Texto(inf, "verAplic");
+    r.cOrgao = Inteiro(inf, "cOrgao");
+    r.cStat = Inteiro(inf, "cStat");
+    r.xMotivo = Texto(inf, "xMotivo");
+    r.chNFe = Texto(inf, "chNFe");
+    r.tpEvento = TipoEvento(Texto(inf, "tpEvento"));
+    r.xEvento = Texto(inf, "xEvento");
+    r.nSeqEvento = Inteiro(inf, "nSeqEvento");
+    r.CNPJCPFDest = CNPJouCPF(inf, "CNPJDest", "CPFDest");
+    r.emailDest = Texto(inf, "emailDest");
+    r.cOrgaoAutor = Inteiro(inf, "cOrgaoAutor");
+    r.dhRegEvento = DataHora(inf, "dhRegEvento");
+    r.nProt = Texto(inf, "nProt");
+    ParaCada(inf, "chNFePend", [&r](const TZIDeXmlNode *p) {
+        r.chNFePend.New()->chNFePend = ObterConteudoNo(p, TV::tvTexto).toString();
+    });
+}
+
+void TRetEventoNFe::LerEvento(const TZIDeXmlNode *evento)
+{
+    const TZIDeXmlNode *inf = Filho(evento, "infEvento");
+    if (!inf)
+        return;
+    TInfEvento &e = infEvento;
+    e.Id = Atributo(inf, "Id");
+    e.cOrgao = Inteiro(inf, "cOrgao");
+    e.tpAmb = Ambiente(Texto(inf, "tpAmb"));
+    e.CNPJCPF = CNPJouCPF(inf, "CNPJ", "CPF");
+    e.chNFe = Texto(inf, "chNFe");
+    e.dhEvento = DataHora(inf, "dhEvento");
+    e.tpEvento = TipoEvento(Texto(inf, "tpEvento"));
+    e.nSeqEvento = Inteiro(inf, "nSeqEvento");
+    e.verEvento = Texto(inf, "verEvento");
+    if (const TZIDeXmlNode *det = Filho(inf, "detEvento"))
+        LerDetEvento(det);
+}
+
+void TRetEventoNFe::LerDetEvento(const TZIDeXmlNode *no)
+{
+    TDetEvento &d = infEvento.detEvento;
+    bool ok = true;
+    d.descEvento = Texto(no, "descEvento");
+    d.xCorrecao = Texto(no, "xCorrecao");
+    d.DefinirXCondUso(Texto(no, "xCondUso"));
+    d.nProt = Texto(no, "nProt");
+    d.xJust = Texto(no, "xJust");
+    d.cOrgaoAutor = Inteiro(no, "cOrgaoAutor");
+    if (const QString t = Texto(no, "tpAutor"); !t.isEmpty())
+        d.tpAutor = StrToTipoAutor(ok, t);
+    d.verAplic = Texto(no, "verAplic");
+    d.dhEmi = DataHora(no, "dhEmi");
+    if (const QString t = Texto(no, "tpNF"); !t.isEmpty())
+        d.tpNF = StrParaTpNF(ok, t);
+    d.IE = Texto(no, "IE");
+    d.dhEntrega = DataHora(no, "dhEntrega");
+    d.nDoc = Texto(no, "nDoc");
+    d.xNome = Texto(no, "xNome");
+    d.latGPS = Decimal(no, "latGPS", TV::tvDecimal6);
+    d.longGPS = Decimal(no, "longGPS", TV::tvDecimal6);
+    d.hashComprovante = Texto(no, "hashComprovante");
+    d.dhHashComprovante = DataHora(no, "dhHashComprovante");
+    d.nProtEvento = Texto(no, "nProtEvento");
+    d.idPedidoCancelado = Texto(no, "idPedidoCancelado");
+    if (const QString t = Texto(no, "tpAutorizacao"); !t.isEmpty())
+        d.tpAutorizacao = StrToAutorizacao(ok, t);
+    d.dhTentativaEntrega = DataHora(no, "dhTentativaEntrega");
+    d.nTentativa = Inteiro(no, "nTentativa");
+    d.tpMotivo = StrToTpMotivo(ok, Texto(no, "tpMotivo"));
+    d.xJustMotivo = Texto(no, "xJustMotivo");
+    d.hashTentativaEntrega = Texto(no, "hashTentativaEntrega");
+    d.dhHashTentativaEntrega = DataHora(no, "dhHashTentativaEntrega");
+
+    if (const TZIDeXmlNode *dest = Filho(no, "dest")) {
+        d.dest.UF = Texto(dest, "UF");
+        d.dest.CNPJCPF = CNPJouCPF(dest, "CNPJ", "CPF");
+        d.dest.idEstrangeiro = Texto(dest, "idEstrangeiro");
+        d.dest.IE = Texto(dest, "IE");
+        d.vNF = Dinheiro(dest, "vNF");
+        d.vICMS = Dinheiro(dest, "vICMS");
+        d.vST = Dinheiro(dest, "vST");
+    }
+    if (const TZIDeXmlNode *aut = Filho(no, "autXML"))
+        d.autXML.New()->CNPJCPF = CNPJouCPF(aut, "CNPJ", "CPF");
+    ParaCada(no, "itemPedido", [&d](const TZIDeXmlNode *it) {
+        TitemPedidoCollectionItem *i = d.itemPedido.New();
+        i->numItem = Inteiro(it, "numItem");
+        i->qtdeItem = Dinheiro(it, "qtdeItem", TV::tvDecimal4);
+    });
+    ParaCada(no, "detPag", [&d](const TZIDeXmlNode *p) {
+        bool okPag = true;
+        TdetPagCollectionItem *i = d.detPag.New();
+        i->indPag = StrToIndicadorPagamento(Texto(p, "indPag"));
+        if (const QString t = Texto(p, "tPag"); !t.isEmpty())
+            i->tPag = StrToFormaPagamento(okPag, t);
+        i->xPag = Texto(p, "xPag");
+        i->vPag = Dinheiro(p, "vPag");
+        i->dPag = DataHora(p, "dPag", TV::tvData);
+        i->CNPJPag = Texto(p, "CNPJPag");
+        i->UFPag = Texto(p, "UFPag");
+        i->CNPJIF = Texto(p, "CNPJIF");
+        if (const QString t = Texto(p, "tBand"); !t.isEmpty())
+            i->tBand = StrToBandeiraCartao(okPag, t);
+        i->cAut = Texto(p, "cAut");
+        i->CNPJReceb = Texto(p, "CNPJReceb");
+        i->UFReceb = Texto(p, "UFReceb");
+    });
+    LerDetEventoReforma(no);
+}
+
+void TRetEventoNFe::LerDetEventoReforma(const TZIDeXmlNode *no)
+{
+    using E = TZIDeTipoEvento;
+    TDetEvento &d = infEvento.detEvento;
+    // Items of a reform list: nItem is the position among the siblings, from 1.
+    auto lista = [no](const char *tag, auto &colecao, auto preencher) {
+        int n = 0;
+        ParaCada(no, tag, [&](const TZIDeXmlNode *el) {
+            auto *item = colecao.New();
+            item->nItem = ++n;
+            preencher(item, el);
+        });
+    };
+    auto par = [](auto *item, const TZIDeXmlNode *el) {
+        item->vIBS = Decimal(el, "vIBS");
+        item->vCBS = Decimal(el, "vCBS");
+    };
+    switch (infEvento.tpEvento) {
+    case E::teCancGenerico:
+        d.tpEventoAut = Texto(no, "tpEventoAut");
+        d.nProtEvento = Texto(no, "nProtEvento");
+        break;
+    case E::teImporALCZFM:
+        lista("gConsumo", d.gConsumoZFM, [&](TgConsumoZFMCollectionItem *i, const TZIDeXmlNode *el) {
+            par(i, el);
+            if (const TZIDeXmlNode *g = Filho(el, "gControleEstoque")) {
+                i->gControleEstoque.qtde = Decimal(g, "qtde", TV::tvDecimal4);
+                i->gControleEstoque.unidade = Texto(g, "unidade");
+            }
+        });
+        break;
+    case E::tePerecPerdaRouboFurtoTranspContratFornec:
+        lista("gPerecimento", d.gPerecimentoForn, [&](TgPerecimentoFornCollectionItem *i, const TZIDeXmlNode *el) {
+            par(i, el);
+            if (const TZIDeXmlNode *g = Filho(el, "gControleEstoque")) {
+                i->gControleEstoque.qPerecimento = Decimal(g, "qPerecimento", TV::tvDecimal4);
+                i->gControleEstoque.uPerecimento = Texto(g, "uPerecimento");
+                i->gControleEstoque.vIBS = Decimal(g, "vIBS");
+                i->gControleEstoque.vCBS = Decimal(g, "vCBS");
+            }
+        });
+        break;
+    case E::teFornecNaoRealizPagAntec:
+        lista("gItemNaoFornecido", d.gItemNaoFornecido,
+              [&](TgItemNaoFornecidoCollectionItem *i, const TZIDeXmlNode *el) {
+                  par(i, el);
+                  if (const TZIDeXmlNode *g = Filho(el, "gControleEstoque")) {
+                      i->gControleEstoque.qNaoFornecida = Decimal(g, "qNaoFornecida", TV::tvDecimal4);
+                      i->gControleEstoque.uNaoFornecida = Texto(g, "uNaoFornecida");
+                  }
+              });
+        break;
+    case E::teAtualizacaoDataPrevisaoEntrega:
+        d.dPrevEntrega = DataHora(no, "dPrevEntrega", TV::tvData);
+        break;
+    case E::teSolicApropCredPres:
+        lista("gCredPres", d.gCredPres, [&](TgCredPresCollectionItem *i, const TZIDeXmlNode *el) {
+            i->vBC = Decimal(el, "vBC");
+            auto grupo = [](TgIBSgCBS &g, const TZIDeXmlNode *gn) {
+                if (!gn)
+                    return;
+                const int c = Inteiro(gn, "cCredPres");
+                g.cCredPres = c >= 1 && c <= 13 ? TcCredPres(c) : TcCredPres::cpNenhum;
+                g.pCredPres = Decimal(gn, "pCredPres");
+                g.vCredPres = Decimal(gn, "vCredPres");
+            };
+            grupo(i->gIBS, Filho(el, "gIBS"));
+            grupo(i->gCBS, Filho(el, "gCBS"));
+        });
+        break;
+    case E::teDestItemConsPessoal:
+        lista("gConsumo", d.gConsumo, [&](TgConsumoCollectionItem *i, const TZIDeXmlNode *el) {
+            par(i, el);
+            if (const TZIDeXmlNode *g = Filho(el, "gControleEstoque")) {
+                i->gControleEstoque.qConsumo = Decimal(g, "qConsumo", TV::tvDecimal4);
+                i->gControleEstoque.uConsumo = Texto(g, "uConsumo");
+            }
+            if (const TZIDeXmlNode *r = Filho(el, "DFeReferenciado")) {
+                i->DFeReferenciado.nItem = Inteiro(r, "nItem");
+                i->DFeReferenciado.chaveAcesso = Texto(r, "chaveAcesso");
+            }
+        });
+        break;
+    case E::tePerecPerdaRouboFurtoTranspContratAqu:
+        lista("gPerecimento", d.gPerecimento, [&](TgPerecimentoCollectionItem *i, const TZIDeXmlNode *el) {
+            par(i, el);
+            if (const TZIDeXmlNode *g = Filho(el, "gControleEstoque")) {
+                i->gControleEstoque.qPerecimento = Decimal(g, "qPerecimento", TV::tvDecimal4);
+                i->gControleEstoque.uPerecimento = Texto(g, "uPerecimento");
+            }
+        });
+        break;
+    case E::teAceiteDebitoApuracaoNotaCredito:
+    case E::teManifPedTransfCredIBSSucessao:
+    case E::teManifPedTransfCredCBSSucessao:
+        d.DefinirIndAceitacao(TextoParaIndAceitacao(Texto(no, "indAceitacao")));
+        break;
+    case E::teImobilizacaoItem:
+        lista("gImobilizacao", d.gImobilizacao, [&](TgImobilizacaoCollectionItem *i, const TZIDeXmlNode *el) {
+            par(i, el);
+            if (const TZIDeXmlNode *g = Filho(el, "gControleEstoque")) {
+                i->gControleEstoque.qImobilizado = Decimal(g, "qImobilizado", TV::tvDecimal4);
+                i->gControleEstoque.uImobilizado = Texto(g, "uImobilizado");
+            }
+        });
+        break;
+    case E::teSolicApropCredCombustivel:
+        lista("gConsumoComb", d.gConsumoComb, [&](TgConsumoCombCollectionItem *i, const TZIDeXmlNode *el) {
+            par(i, el);
+            if (const TZIDeXmlNode *g = Filho(el, "gControleEstoque")) {
+                i->gControleEstoque.qComb = Decimal(g, "qComb", TV::tvDecimal4);
+                i->gControleEstoque.uComb = Texto(g, "uComb");
+            }
+        });
+        break;
+    case E::teSolicApropCredBensServicos:
+        lista("gCredito", d.gCredito, [&](TgCreditoCollectionItem *i, const TZIDeXmlNode *el) {
+            i->vCredIBS = Decimal(el, "vCredIBS");
+            i->vCredCBS = Decimal(el, "vCredCBS");
+        });
+        break;
+    default:
+        break;
+    }
+}

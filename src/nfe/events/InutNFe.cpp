@@ -1,0 +1,60 @@
+#include "nfe/events/InutNFe.h"
+
+#include "dfe/codes/ZIDeConversao.h"
+#include "dfe/xml/ZIDeGerador.h"
+
+namespace {
+
+QString Digitos(const QString &texto)
+{
+    QString r;
+    for (QChar c : texto)
+        if (c.isDigit())
+            r += c;
+    return r;
+}
+
+// Zero-padded to `largura`; a longer number keeps only its first digits.
+QString Fixo(qlonglong numero, int largura)
+{
+    return QString::number(numero).rightJustified(largura, QLatin1Char('0'), true);
+}
+
+QString Elemento(const char *tag, const QString &conteudo)
+{
+    return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), conteudo.toHtmlEscaped());
+}
+
+} // namespace
+
+void TinutNFe::GerarXml(QString &xml)
+{
+    QString documento = Digitos(CNPJCPF);
+    const bool cpfMT = cUF == 51 && documento.size() == 11;
+    const QString docId = cpfMT ? QStringLiteral("000") + documento : documento;
+    const QString ano4 = Fixo(ano, 4);
+    Id = QStringLiteral("ID") + Fixo(cUF, 2) + ano4.mid(2, 2) + docId + Fixo(mod, 2) + Fixo(serie, 3) +
+         Fixo(nNFIni, 9) + Fixo(nNFFin, 9);
+    if (ano > 2000)
+        ano -= 2000;
+
+    xml = QStringLiteral("<inutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"%1\">")
+              .arg(versao.toHtmlEscaped());
+    xml += QStringLiteral("<infInut Id=\"%1\">").arg(Id.toHtmlEscaped());
+    xml += Elemento("tpAmb", TpAmbParaStr(tpAmb));
+    xml += Elemento("xServ", QStringLiteral("INUTILIZAR"));
+    xml += Elemento("cUF", QString::number(cUF));
+    xml += Elemento("ano", QString::number(ano));
+    xml += Elemento(cpfMT ? "CPF" : "CNPJ", documento);
+    xml += Elemento("mod", QString::number(mod));
+    xml += Elemento("serie", QString::number(serie));
+    xml += Elemento("nNFIni", QString::number(nNFIni));
+    xml += Elemento("nNFFin", QString::number(nNFFin));
+    xml += Elemento("xJust", xJust);
+    xml += QStringLiteral("</infInut></inutNFe>");
+
+    if (!Signature.URI.isEmpty()) {
+        Signature.GerarXml();
+        xml += Signature.Gerador().ArquivoFormatoXML();
+    }
+}

@@ -1,0 +1,264 @@
+// The event answer reader and reading stored events back into the event list.
+#include "ApoioEventos.h"
+
+#include "dfe/messages/ZIDeRetEventoNFe.h"
+#include "nfe/model/NFeEnumeracoes.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace NFeEvento;
+using E = TZIDeTipoEvento;
+
+namespace {
+
+const char *kRetEnvEvento =
+    "<retEnvEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><idLote>123456789012345</idLote><tpAmb>2</tpAmb>"
+    "<verAplic>SVRS202503</verAplic><cOrgao>41</cOrgao><cStat>128</cStat><xMotivo>Lote de evento processado</xMotivo>"
+    "<retEvento versao=\"1.00\"><infEvento Id=\"ID141250000000001\"><tpAmb>2</tpAmb><verAplic>SVRS202503</verAplic><cOrgao>41</cOrgao>"
+    "<cStat>135</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo>"
+    "<chNFe>41250311222333000181550010000012341123456780</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento</xEvento>"
+    "<nSeqEvento>1</nSeqEvento><CPFDest>52998224725</CPFDest><emailDest>a@b.c</emailDest>"
+    "<dhRegEvento>2025-03-11T08:31:02-03:00</dhRegEvento><nProt>141250000000001</nProt>"
+    "<chNFePend>41250311222333000181550010000012351123456781</chNFePend><chNFePend>P2</chNFePend><chNFePend>P3</chNFePend>"
+    "</infEvento></retEvento>"
+    "<retEvento versao=\"1.00\"><infEvento><cStat>573</cStat><xMotivo>Duplicidade de evento</xMotivo></infEvento></retEvento>"
+    "</retEnvEvento>";
+
+const char *kProcCCe =
+    "<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><evento versao=\"1.00\">"
+    "<infEvento Id=\"ID1101104125031122233300018155001000001234112345678001\"><cOrgao>41</cOrgao><tpAmb>2</tpAmb>"
+    "<CNPJ>11222333000181</CNPJ><chNFe>41250311222333000181550010000012341123456780</chNFe>"
+    "<dhEvento>2025-03-11T08:30:00-03:00</dhEvento><tpEvento>110110</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento>"
+    "<detEvento versao=\"1.00\"><descEvento>Carta de Correcao</descEvento><xCorrecao>Peso bruto correto: 12 kg</xCorrecao>"
+    "<xCondUso>Condicoes guardadas</xCondUso></detEvento></infEvento>"
+    "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><Reference URI=\"#ID110110\"><DigestValue>DG</DigestValue>"
+    "</Reference></SignedInfo><SignatureValue>SV</SignatureValue></Signature></evento>"
+    "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><cStat>135</cStat><nProt>141250000000077</nProt>"
+    "<tpEvento>110110</tpEvento><dhRegEvento>2025-03-11T08:31:00-03:00</dhRegEvento></infEvento></retEvento></procEventoNFe>";
+
+TEST(RespostaEvento, LoteComDuasRespostasEChavesPendentes)
+{
+    IniciarConversaoNFe();
+    TRetEventoNFe r;
+    r.XmlRetorno = QString::fromLatin1(kRetEnvEvento);
+    ASSERT_TRUE(r.LerXml());
+    EXPECT_EQ(r.versao, QStringLiteral("1.00"));
+    EXPECT_EQ(r.idLote, 123456789012345LL);
+    EXPECT_EQ(r.tpAmb, TZIDeTipoAmbiente::taHomologacao);
+    EXPECT_EQ(r.cStat, 128);
+    EXPECT_EQ(r.cOrgao, 41);
+    ASSERT_EQ(r.retEvento.Count(), 2);
+    const TRetInfEvento &a = r.retEvento.GetItem(0)->RetInfEvento;
+    EXPECT_EQ(a.Id, QStringLiteral("ID141250000000001"));
+    EXPECT_EQ(a.cStat, 135);
+    EXPECT_EQ(a.tpEvento, E::teCancelamento);
+    EXPECT_EQ(a.CNPJCPFDest, QStringLiteral("52998224725"));
+    EXPECT_EQ(a.dhRegEvento, QDateTime(QDate(2025, 3, 11), QTime(8, 31, 2)));
+    EXPECT_EQ(a.nProt, QStringLiteral("141250000000001"));
+    ASSERT_EQ(a.chNFePend.Count(), 3);
+    EXPECT_EQ(a.chNFePend.GetItem(2)->chNFePend, QStringLiteral("P3"));
+    EXPECT_TRUE(a.XML.startsWith(QStringLiteral("<infEvento")));
+    EXPECT_TRUE(a.XML.contains(QStringLiteral("<nProt>141250000000001</nProt>")));
+    const TRetInfEvento &b = r.retEvento.GetItem(1)->RetInfEvento;
+    EXPECT_EQ(b.cStat, 573);
+    // A registration without tpAmb reads production.
+    EXPECT_EQ(b.tpAmb, TZIDeTipoAmbiente::taProducao);
+    EXPECT_TRUE(b.XML.contains(QStringLiteral("Duplicidade")));
+    EXPECT_FALSE(b.XML.contains(QStringLiteral("135")));
+}
+
+TEST(RespostaEvento, AmbienteAusenteNoLoteMantemOAnterior)
+{
+    TRetEventoNFe r;
+    r.tpAmb = TZIDeTipoAmbiente::taHomologacao;
+    r.XmlRetorno = QStringLiteral("<retEnvEvento versao=\"1.00\"><cStat>215</cStat></retEnvEvento>");
+    ASSERT_TRUE(r.LerXml());
+    EXPECT_EQ(r.tpAmb, TZIDeTipoAmbiente::taHomologacao);
+    EXPECT_EQ(r.retEvento.Count(), 0);
+}
+
+TEST(RespostaEvento, EventoProcessadoSemAssinaturaDaRaiz)
+{
+    IniciarConversaoNFe();
+    TRetEventoNFe r;
+    r.XmlRetorno = QString::fromLatin1(kProcCCe);
+    ASSERT_TRUE(r.LerXml());
+    EXPECT_EQ(r.versao, QStringLiteral("1.00"));
+    EXPECT_EQ(r.infEvento.tpEvento, E::teCCe);
+    EXPECT_EQ(r.infEvento.detEvento.xCorrecao, QStringLiteral("Peso bruto correto: 12 kg"));
+    EXPECT_EQ(r.infEvento.dhEvento, QDateTime(QDate(2025, 3, 11), QTime(8, 30)));
+    ASSERT_EQ(r.retEvento.Count(), 1);
+    EXPECT_EQ(r.retEvento.GetItem(0)->RetInfEvento.nProt, QStringLiteral("141250000000077"));
+    EXPECT_TRUE(r.Signature.URI.isEmpty());
+}
+
+TEST(RespostaEvento, EventoAvulsoComAssinatura)
+{
+    TRetEventoNFe r;
+    const QString proc = QString::fromLatin1(kProcCCe);
+    const int ini = proc.indexOf(QStringLiteral("<evento "));
+    const int fim = proc.indexOf(QStringLiteral("</evento>")) + 9;
+    r.XmlRetorno = proc.mid(ini, fim - ini);
+    ASSERT_TRUE(r.LerXml());
+    EXPECT_EQ(r.Signature.URI, QStringLiteral("#ID110110"));
+    EXPECT_EQ(r.Signature.DigestValue, QStringLiteral("DG"));
+    EXPECT_EQ(r.Signature.SignatureValue, QStringLiteral("SV"));
+    EXPECT_EQ(r.retEvento.Count(), 0);
+    EXPECT_EQ(r.infEvento.CNPJCPF, QStringLiteral("11222333000181"));
+}
+
+TEST(RespostaEvento, FormatoConsolidado)
+{
+    TRetEventoNFe r;
+    const QString proc = QString::fromLatin1(kProcCCe).replace(QStringLiteral(" versao=\"1.00\"><evento"),
+                                                                QStringLiteral(" versao=\"2.00\"><evento"));
+    r.XmlRetorno = QStringLiteral("<NFeDFe><procEventoNFe>") + proc + QStringLiteral("</procEventoNFe></NFeDFe>");
+    ASSERT_TRUE(r.LerXml());
+    EXPECT_EQ(r.infEvento.detEvento.xCorrecao, QStringLiteral("Peso bruto correto: 12 kg"));
+    // versao ends as the root's own attribute, which it lacks; no registration at the root.
+    EXPECT_TRUE(r.versao.isEmpty());
+    EXPECT_EQ(r.retEvento.Count(), 0);
+}
+
+struct CasoFalha {
+    const char *nome;
+    const char *xml;
+};
+
+const CasoFalha kFalhas[] = {
+    {"Vazio", ""},
+    {"NaoEhXml", "isto nao e xml"},
+    {"ProcSemEvento", "<procEventoNFe versao=\"1.00\"><retEvento/></procEventoNFe>"},
+    {"EnvSemEvento", "<envEvento versao=\"1.00\"><idLote>1</idLote></envEvento>"},
+    {"ConsolidadoSemPar", "<NFeDFe><procEventoNFe/></NFeDFe>"},
+    {"AceiteSemIndicador",
+     "<evento><infEvento><tpEvento>211128</tpEvento><detEvento><descEvento>x</descEvento></detEvento></infEvento></evento>"},
+    {"IndPagForaDaTabela",
+     "<evento><infEvento><tpEvento>110750</tpEvento><detEvento><detPag><indPag>7</indPag></detPag></detEvento></infEvento></evento>"},
+};
+
+void PrintTo(const CasoFalha &c, std::ostream *os) { *os << c.nome; }
+
+class FalhasDaResposta : public ::testing::TestWithParam<CasoFalha> {};
+
+TEST_P(FalhasDaResposta, DevolveFalso)
+{
+    IniciarConversaoNFe();
+    TRetEventoNFe r;
+    r.XmlRetorno = QString::fromLatin1(GetParam().xml);
+    EXPECT_FALSE(r.LerXml());
+}
+
+INSTANTIATE_TEST_SUITE_P(RespostaEvento, FalhasDaResposta, ::testing::ValuesIn(kFalhas),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+TEST(RespostaEvento, PagamentoSemIndicadorEReformaComItens)
+{
+    IniciarConversaoNFe();
+    TRetEventoNFe r;
+    r.XmlRetorno = QStringLiteral(
+        "<evento><infEvento><tpEvento>110750</tpEvento><detEvento><detPag><tPag>03</tPag><vPag>1.50</vPag><tBand>02</tBand>"
+        "<dPag>2025-03-01</dPag></detPag></detEvento></infEvento></evento>");
+    ASSERT_TRUE(r.LerXml());
+    ASSERT_EQ(r.infEvento.detEvento.detPag.Count(), 1);
+    const TdetPagCollectionItem &p = *r.infEvento.detEvento.detPag.GetItem(0);
+    EXPECT_EQ(p.indPag, TpcnIndicadorPagamento::ipNenhum);
+    EXPECT_EQ(p.tPag, TFormaPagamento::pagCartaoCredito);
+    EXPECT_EQ(p.tBand, TBandeiraCartao::bandMasterCard);
+    EXPECT_EQ(p.vPag, Currency::fromDouble(1.5));
+
+    TRetEventoNFe c;
+    c.XmlRetorno = QStringLiteral(
+        "<evento><infEvento><tpEvento>211110</tpEvento><detEvento><gCredPres nItem=\"9\"><vBC>10.00</vBC>"
+        "<gCBS><cCredPres>05</cCredPres><pCredPres>1.00</pCredPres><vCredPres>0.10</vCredPres></gCBS></gCredPres>"
+        "<gCredPres nItem=\"4\"><vBC>20.00</vBC></gCredPres></detEvento></infEvento></evento>");
+    ASSERT_TRUE(c.LerXml());
+    const TgCredPresCollection &g = c.infEvento.detEvento.gCredPres;
+    ASSERT_EQ(g.Count(), 2);
+    // Items are numbered by their position, not by the attribute.
+    EXPECT_EQ(g.GetItem(0)->nItem, 1);
+    EXPECT_EQ(g.GetItem(1)->nItem, 2);
+    EXPECT_EQ(g.GetItem(0)->gCBS.cCredPres, TcCredPres::cp05);
+    EXPECT_EQ(g.GetItem(0)->gIBS.cCredPres, TcCredPres::cpNenhum);
+}
+
+TEST(LeituraEvento, CartaDeCorrecaoProcessada)
+{
+    TEventoNFe lote;
+    ASSERT_TRUE(lote.LerXMLFromString(QString::fromLatin1(kProcCCe)));
+    ASSERT_EQ(lote.evento.Count(), 1);
+    const TInfEventoCollectionItem &i = *lote.evento.GetItem(0);
+    EXPECT_EQ(i.infEvento.tpEvento, E::teCCe);
+    EXPECT_EQ(i.infEvento.detEvento.xCorrecao, QStringLiteral("Peso bruto correto: 12 kg"));
+    EXPECT_EQ(i.infEvento.detEvento.xCondUso, QStringLiteral("Condicoes guardadas"));
+    EXPECT_EQ(i.RetInfEvento.cStat, 135);
+    EXPECT_EQ(i.RetInfEvento.nProt, QStringLiteral("141250000000077"));
+    EXPECT_EQ(i.XML, QString::fromLatin1(kProcCCe));
+}
+
+TEST(LeituraEvento, CamposAusentesTomamOsPadroes)
+{
+    TEventoNFe lote;
+    QString semCond = QString::fromLatin1(kProcCCe);
+    semCond.remove(QStringLiteral("<xCondUso>Condicoes guardadas</xCondUso>"));
+    semCond.remove(QStringLiteral("<cOrgao>41</cOrgao>"));
+    ASSERT_TRUE(lote.LerXMLFromString(semCond));
+    const TInfEvento &e = lote.evento.GetItem(0)->infEvento;
+    EXPECT_EQ(e.detEvento.xCondUso.size(), 525);
+    EXPECT_EQ(e.cOrgao, 41);
+}
+
+TEST(LeituraEvento, AtorInteressadoGuardaSoOPrimeiro)
+{
+    TEventoNFe lote;
+    ASSERT_TRUE(lote.LerXMLFromString(QStringLiteral(
+        "<evento><infEvento><tpEvento>110150</tpEvento><detEvento><autXML><CNPJ>11444777000161</CNPJ></autXML>"
+        "<autXML><CPF>52998224725</CPF></autXML><tpAutorizacao>1</tpAutorizacao></detEvento></infEvento></evento>")));
+    const TDetEvento &d = lote.evento.GetItem(0)->infEvento.detEvento;
+    ASSERT_EQ(d.autXML.Count(), 1);
+    EXPECT_EQ(d.autXML.GetItem(0)->CNPJCPF, QStringLiteral("11444777000161"));
+    EXPECT_EQ(d.tpAutorizacao, TAutorizacao::taPermite);
+}
+
+TEST(LeituraEvento, CadaLeituraAcrescentaUmItem)
+{
+    TEventoNFe lote;
+    ASSERT_TRUE(lote.LerXMLFromString(QString::fromLatin1(kProcCCe)));
+    EXPECT_FALSE(lote.LerXMLFromString(QStringLiteral("nao e xml")));
+    ASSERT_EQ(lote.evento.Count(), 2);
+    EXPECT_EQ(lote.evento.GetItem(0)->infEvento.tpEvento, E::teCCe);
+    const TInfEventoCollectionItem &falho = *lote.evento.GetItem(1);
+    EXPECT_EQ(falho.XML, QStringLiteral("nao e xml"));
+    EXPECT_TRUE(falho.infEvento.chNFe.isEmpty());
+    EXPECT_EQ(falho.infEvento.detEvento.xCondUso.size(), 525);
+}
+
+TEST(LeituraEvento, ArquivoAusenteNaoAcrescentaNada)
+{
+    TEventoNFe lote;
+    QTemporaryDir dir;
+    EXPECT_THROW(lote.LerXML(dir.filePath(QStringLiteral("nao-existe.xml"))), std::runtime_error);
+    EXPECT_EQ(lote.evento.Count(), 0);
+    const QString caminho = dir.filePath(QStringLiteral("cce.xml"));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kProcCCe);
+    f.close();
+    EXPECT_TRUE(lote.LerXML(caminho));
+    EXPECT_EQ(lote.evento.GetItem(0)->RetInfEvento.nProt, QStringLiteral("141250000000077"));
+}
+
+TEST(LeituraEvento, EventoLidoComAssinaturaEhReescritoComEla)
+{
+    // A single signed event read back keeps its signature values and the writer puts them back.
+    TEventoNFe lote;
+    const QString proc = QString::fromLatin1(kProcCCe);
+    const int ini = proc.indexOf(QStringLiteral("<evento "));
+    ASSERT_TRUE(lote.LerXMLFromString(proc.mid(ini, proc.indexOf(QStringLiteral("</evento>")) + 9 - ini)));
+    const QByteArray xml = ApoioEventos::Gerar(lote);
+    EXPECT_TRUE(xml.contains("<DigestValue>DG</DigestValue>")) << xml.constData();
+    EXPECT_TRUE(xml.contains("<SignatureValue>SV</SignatureValue>"));
+}
+
+} // namespace

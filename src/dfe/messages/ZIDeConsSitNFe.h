@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/messages/ZIDeRetEventoNFe.h"
 #include "dfe/xml/ZIDeProcDFe.h"
 
 #include <QDateTime>
@@ -132,3 +133,8 @@ protected:
 private:
     std::unique_ptr<TRetEventoCollectionT<R>> m_eventos;
 };
+
+// The NF-e situation answer, its events read by the NF-e event answer reader.
+using TRetEventoNFeCollectionItem = TRetEventoCollectionItemT<TRetEventoNFe>;
+using TRetEventoNFeCollection = TRetEventoCollectionT<TRetEventoNFe>;
+using TRetConsSitNFe = TRetConsSitNFeT<TRetEventoNFe>;

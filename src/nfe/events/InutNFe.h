@@ -5,6 +5,7 @@
 // of GerarXml and its Id, signs the text on "infInut" and sends it.
 
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/messages/ZIDeRetInutNFe.h"
 #include "dfe/xml/ZIDeSignature.h"
 
 #include <QString>
@@ -29,4 +30,6 @@ public:
     QString Id;
     QString versao;
     TSignature Signature;
+    // The authority's answer, read by the voiding service.
+    TRetInutNFe retInutNFe;
 };

@@ -50,13 +50,8 @@ TRetConsCad::~TRetConsCad() = default;
 
 bool TRetConsCad::LerXml()
 {
-    if (XmlRetorno.isEmpty())
-        return false;
-    try {
+    return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
-        TZIDeXmlDocument doc;
-        doc.CarregarXml(XmlRetorno);
-        const TZIDeXmlNode *raiz = doc.Raiz();
         if (!raiz)
             return true;
         versao = Atributo(raiz, "versao");
@@ -103,7 +98,5 @@ bool TRetConsCad::LerXml()
             }
         }
         return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    });
 }

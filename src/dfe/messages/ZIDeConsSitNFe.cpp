@@ -26,13 +26,8 @@ TRetConsSitNFeBase::~TRetConsSitNFeBase() = default;
 
 bool TRetConsSitNFeBase::LerXml()
 {
-    if (XmlRetorno.isEmpty())
-        return false;
-    try {
+    return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
-        TZIDeXmlDocument doc;
-        doc.CarregarXml(XmlRetorno);
-        const TZIDeXmlNode *raiz = doc.Raiz();
         if (!raiz)
             return false;
         versao = Atributo(raiz, "versao");
@@ -82,7 +77,5 @@ bool TRetConsSitNFeBase::LerXml()
             eventos << XmlDoNo(evento);
         LerEventos(eventos);
         return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    });
 }

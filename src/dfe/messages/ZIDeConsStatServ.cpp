@@ -25,15 +25,10 @@ TRetConsStatServ::TRetConsStatServ(const QString &TagGrupoMsg) : TagGrupoMsg(Tag
 
 bool TRetConsStatServ::LerXml()
 {
-    if (XmlRetorno.isEmpty())
-        return false;
-    try {
-        TZIDeXmlDocument doc;
-        doc.CarregarXml(XmlRetorno);
-        const TZIDeXmlNode *raiz = doc.Raiz();
+    return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
+        using namespace LeituraResposta;
         if (!raiz)
             return true;
-        using namespace LeituraResposta;
         versao = Atributo(raiz, "versao");
         tpAmb = TextoParaTipoAmbiente(Texto(raiz, "tpAmb"));
         verAplic = Texto(raiz, "verAplic");
@@ -45,7 +40,5 @@ bool TRetConsStatServ::LerXml()
         dhRetorno = DataHora(raiz, "dhRetorno");
         xObs = Texto(raiz, "xObs");
         return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    });
 }

@@ -202,11 +202,8 @@ bool TRetDistDFeInt::LerXml()
     if (XmlRetorno.isEmpty())
         return false;
     XML = XmlRetorno;
-    try {
+    return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
-        TZIDeXmlDocument doc;
-        doc.CarregarXml(XmlRetorno);
-        const TZIDeXmlNode *raiz = doc.Raiz();
         if (!raiz)
             return true;
         versao = Atributo(raiz, "versao");
@@ -252,9 +249,7 @@ bool TRetDistDFeInt::LerXml()
             item.NomeArq = pasta.isEmpty() ? arquivo : QDir(pasta).filePath(arquivo);
         }
         return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    });
 }
 
 void TRetDistDFeInt::LerResumoDFe(const TZIDeXmlNode *raiz, TdocZipCollectionItem &item)

@@ -4,6 +4,19 @@
 
 namespace LeituraResposta {
 
+bool LerRaiz(const QString &xml, const std::function<bool(const TZIDeXmlNode *raiz)> &le)
+{
+    if (xml.isEmpty())
+        return false;
+    try {
+        TZIDeXmlDocument doc;
+        doc.CarregarXml(xml);
+        return le(doc.Raiz());
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 const TZIDeXmlNode *Filho(const TZIDeXmlNode *no, const QString &nome)
 {
     return no ? no->Filhos().LocalizarPorNomeLocal(nome) : nullptr;

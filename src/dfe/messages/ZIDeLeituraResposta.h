@@ -6,12 +6,18 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // Small readers shared by the answer messages: children are found by local name
 // (namespace prefixes do not matter) and a missing child reads as the empty value
 // of its type.
 namespace LeituraResposta {
+
+// Reads an answer text and hands its root (null for a document without one) to
+// `le`, whose result it returns. An empty text, one that does not parse and
+// anything `le` raises give false.
+bool LerRaiz(const QString &xml, const std::function<bool(const TZIDeXmlNode *raiz)> &le);
 
 const TZIDeXmlNode *Filho(const TZIDeXmlNode *no, const char *nome);
 const TZIDeXmlNode *Filho(const TZIDeXmlNode *no, const QString &nome);

@@ -8,13 +8,8 @@ TretEnvDFe::~TretEnvDFe() = default;
 
 bool TretEnvDFe::LerXml()
 {
-    if (XmlRetorno.isEmpty())
-        return false;
-    try {
+    return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
-        TZIDeXmlDocument doc;
-        doc.CarregarXml(XmlRetorno);
-        const TZIDeXmlNode *raiz = doc.Raiz();
         if (!raiz)
             return true;
         versao = Atributo(raiz, "versao");
@@ -29,7 +24,5 @@ bool TretEnvDFe::LerXml()
             m_infRec->tMed = Inteiro(rec, "tMed");
         }
         return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    });
 }

@@ -4,13 +4,8 @@
 
 bool TRetInutNFe::LerXml()
 {
-    if (XmlRetorno.isEmpty())
-        return false;
-    try {
+    return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
-        TZIDeXmlDocument doc;
-        doc.CarregarXml(XmlRetorno);
-        const TZIDeXmlNode *raiz = doc.Raiz();
         if (!raiz)
             return true;
         versao = Atributo(raiz, "versao");
@@ -36,7 +31,5 @@ bool TRetInutNFe::LerXml()
         nProt = Texto(inf, "nProt");
         xJust = Texto(inf, "xJust");
         return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    });
 }

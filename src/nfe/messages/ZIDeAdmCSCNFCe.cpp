@@ -28,13 +28,8 @@ TRetAdmCSCNFCe::~TRetAdmCSCNFCe() = default;
 
 bool TRetAdmCSCNFCe::LerXml()
 {
-    if (XmlRetorno.isEmpty())
-        return false;
-    try {
+    return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
-        TZIDeXmlDocument doc;
-        doc.CarregarXml(XmlRetorno);
-        const TZIDeXmlNode *raiz = doc.Raiz();
         if (!raiz)
             return true;
         bool ok = false;
@@ -50,7 +45,5 @@ bool TRetAdmCSCNFCe::LerXml()
             item->CSC = Texto(d, "codigoCsc");
         }
         return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    });
 }

@@ -144,10 +144,10 @@ class SchemasNFe : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString shared = Ambiente::pastaShared();
-        const QString pasta = shared.isEmpty() ? QString() : QDir(shared).filePath(QStringLiteral("schemas/nfe"));
+        const QString recursos = Ambiente::pastaRecursos();
+        const QString pasta = recursos.isEmpty() ? QString() : QDir(recursos).filePath(QStringLiteral("schemas/nfe"));
         if (pasta.isEmpty() || !s.Carregar(pasta))
-            GTEST_SKIP() << "Pasta de schemas NF-e ausente (TROVEX_SHARED/schemas/nfe); comparação não feita.";
+            GTEST_FAIL() << "Pasta de schemas NF-e ausente.";
     }
     Schemas s;
 };

@@ -5,10 +5,10 @@
 
 namespace Ambiente {
 
-QString pastaShared()
+QString pastaRecursos()
 {
-    const QString p = qEnvironmentVariable("TROVEX_SHARED");
-    return !p.isEmpty() && QFileInfo(p).isDir() ? QDir(p).canonicalPath() : QString();
+    const QString p = pastaFonte() + QStringLiteral("/resources");
+    return QFileInfo(p).isDir() ? QDir(p).canonicalPath() : QString();
 }
 
 QString pastaFonte()

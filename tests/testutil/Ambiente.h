@@ -5,8 +5,8 @@
 // Paths of the test run.
 namespace Ambiente {
 
-// The shared folder beside the checkout (schemas, reference data); empty when absent.
-QString pastaShared();
+// The checkout's resources folder (schema packages under schemas/, reference data).
+QString pastaRecursos();
 // The checkout's root.
 QString pastaFonte();
 

@@ -60,8 +60,6 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!qEnvironmentVariableIsSet("TROVEX_SOURCE"))
         qputenv("TROVEX_SOURCE", TROVEX_SOURCE_DIR);
-    if (!qEnvironmentVariableIsSet("TROVEX_SHARED"))
-        qputenv("TROVEX_SHARED", TROVEX_SHARED_DIR);
     ::testing::InitGoogleTest(&argc, argv);
     int rc = 0;
     {

@@ -70,10 +70,10 @@ QString ErroDeSintaxe(const QString &xml)
 
 QString PastaSchemasNFe()
 {
-    const QString shared = Ambiente::pastaShared();
-    if (shared.isEmpty())
+    const QString recursos = Ambiente::pastaRecursos();
+    if (recursos.isEmpty())
         return QString();
-    const QString pasta = QDir(shared).filePath(QStringLiteral("schemas/nfe"));
+    const QString pasta = QDir(recursos).filePath(QStringLiteral("schemas/nfe"));
     return QFileInfo(QDir(pasta).filePath(QStringLiteral("procNFe_v4.00.xsd"))).isFile() ? pasta : QString();
 }
 

@@ -216,7 +216,7 @@ TEST_F(ProcDFe, NFeNoEnvelopeGenericoValidaNoSchema)
 {
     const QString pasta = PastaSchemasNFe();
     if (pasta.isEmpty())
-        GTEST_SKIP() << "schemas da NF-e ausentes (TROVEX_SHARED)";
+        GTEST_FAIL() << "schemas da NF-e ausentes";
     TProcDFe p(QStringLiteral("4.00"), QStringLiteral("xmlns=\"") + kNamespaceNFe + QLatin1Char('"'), QStringLiteral("nfeProc"),
                QStringLiteral("NFe"));
     p.PathDFe = Gravar(dir, QStringLiteral("nfe.xml"), NFeAssinada());

@@ -289,7 +289,7 @@ TEST_F(ProcNFe, NfeProcValidaNoSchema)
 {
     const QString pasta = PastaSchemasNFe();
     if (pasta.isEmpty())
-        GTEST_SKIP() << "schemas da NF-e ausentes (TROVEX_SHARED)";
+        GTEST_FAIL() << "schemas da NF-e ausentes";
     const QString xsd = QDir(pasta).filePath(QStringLiteral("procNFe_v4.00.xsd"));
 
     // Manual mode, as the component builds it from an answer's fields.

@@ -16,10 +16,10 @@ namespace ApoioMensagens {
 
 QString Schema(const char *pacote, const char *arquivo)
 {
-    const QString shared = Ambiente::pastaShared();
-    if (shared.isEmpty())
+    const QString recursos = Ambiente::pastaRecursos();
+    if (recursos.isEmpty())
         return {};
-    const QString caminho = QDir(shared).filePath(QStringLiteral("schemas/") + QLatin1String(pacote) + QLatin1Char('/')
+    const QString caminho = QDir(recursos).filePath(QStringLiteral("schemas/") + QLatin1String(pacote) + QLatin1Char('/')
                                                   + QLatin1String(arquivo));
     return QFileInfo(caminho).isFile() ? caminho : QString();
 }

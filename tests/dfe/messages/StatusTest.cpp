@@ -42,7 +42,7 @@ TEST_P(PedidoStatus, TextoExatoEValidoNoSchema)
         return;
     const QString xsd = ApoioMensagens::Schema(c.pacote, c.xsd);
     if (xsd.isEmpty())
-        GTEST_SKIP() << "pasta de schemas ausente";
+        GTEST_FAIL() << "pasta de schemas ausente";
     EXPECT_EQ(ApoioMensagens::ErrosSchema(xml.toUtf8(), xsd), QString());
 }
 

@@ -34,7 +34,7 @@ protected:
     {
         ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
         sefaz = std::make_unique<SefazFalsa>(opcoesSefaz());
-        const QString xsd = Ambiente::pastaShared() + QStringLiteral("/schemas/nfe/consStatServ_v4.00.xsd");
+        const QString xsd = Ambiente::pastaRecursos() + QStringLiteral("/schemas/nfe/consStatServ_v4.00.xsd");
         ASSERT_TRUE(QFile::exists(xsd)) << xsd.toStdString();
         sefaz->exigeSchema(Caminho, xsd);
         sefaz->responde(Caminho, {200, {}, RespostaOk, 0, false});

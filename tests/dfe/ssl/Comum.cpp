@@ -55,8 +55,8 @@ Verificacao xmlsec(const QByteArray &xml, const QString &idNode)
 
 QString pastaSchemas()
 {
-    const QString shared = Ambiente::pastaShared();
-    return shared.isEmpty() ? QString() : shared + QStringLiteral("/schemas");
+    const QString recursos = Ambiente::pastaRecursos();
+    return recursos.isEmpty() ? QString() : recursos + QStringLiteral("/schemas");
 }
 
 int contar(const QByteArray &texto, const QByteArray &trecho)

@@ -20,7 +20,7 @@ protected:
     {
         schemas = TesteSSL::pastaSchemas();
         if (schemas.isEmpty() || LocalizarSchema(schemas, QStringLiteral("nfe_v4.00.xsd")).isEmpty())
-            GTEST_SKIP() << "pasta de schemas ausente";
+            GTEST_FAIL() << "pasta de schemas ausente";
         ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
     }
     QString xsd(const char *nome) { return LocalizarSchema(schemas, QString::fromLatin1(nome)); }

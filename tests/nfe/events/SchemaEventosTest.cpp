@@ -25,10 +25,10 @@ class SchemaEventos : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString shared = Ambiente::pastaShared();
-        schemas = shared.isEmpty() ? QString() : shared + QStringLiteral("/schemas");
+        const QString recursos = Ambiente::pastaRecursos();
+        schemas = recursos.isEmpty() ? QString() : recursos + QStringLiteral("/schemas");
         if (schemas.isEmpty() || LocalizarSchema(schemas, QStringLiteral("envEvento_v1.00.xsd")).isEmpty())
-            GTEST_SKIP() << "pasta de schemas ausente";
+            GTEST_FAIL() << "pasta de schemas ausente";
         ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
         ssl = std::make_unique<TDFeSSL>();
         ssl->setSSLCryptLib(cryOpenSSL);

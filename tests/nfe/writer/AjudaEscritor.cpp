@@ -202,7 +202,7 @@ QString ValidarSchemaNFe(const QByteArray &xml) { return ValidarSchema(xml, QStr
 
 QString ValidarSchema(const QByteArray &xml, const QString &arquivo)
 {
-    const QString pasta = Ambiente::pastaShared();
+    const QString pasta = Ambiente::pastaRecursos();
     const QString xsd = pasta + QStringLiteral("/schemas/nfe/") + arquivo;
     if (pasta.isEmpty() || !QFileInfo::exists(xsd))
         return {};

@@ -53,7 +53,7 @@ void Validar(TNFe &nfe, const std::function<void(TNFeXmlWriterOptions &)> &opcoe
     const NotaEscrita n = Escrever(nfe, opcoes);
     const QString r = ValidarSchemaNFe(CompletarParaSchema(n.xml));
     if (r.isNull())
-        GTEST_SKIP() << "schemas ausentes";
+        GTEST_FAIL() << "schemas ausentes";
     EXPECT_TRUE(r.isEmpty()) << r.toStdString();
     EXPECT_TRUE(n.alertas.isEmpty()) << n.alertas.join('\n').toStdString();
 }

@@ -292,7 +292,7 @@ TEST(EscritorSchema, NotaMinimaValida)
     PreencherNotaMinima(nfe);
     const QString r = ValidarSchemaNFe(CompletarParaSchema(GerarXml(nfe)));
     if (r.isNull())
-        GTEST_SKIP() << "schemas ausentes";
+        GTEST_FAIL() << "schemas ausentes";
     EXPECT_TRUE(r.isEmpty()) << r.toStdString();
 }
 
@@ -306,7 +306,7 @@ TEST(EscritorSchema, NFCeMinimaValida)
     nfe.infNFeSupl.urlChave = QStringLiteral("http://www.fazenda.pr.gov.br/nfce/consulta");
     const QString r = ValidarSchemaNFe(CompletarParaSchema(GerarXml(nfe)));
     if (r.isNull())
-        GTEST_SKIP() << "schemas ausentes";
+        GTEST_FAIL() << "schemas ausentes";
     EXPECT_TRUE(r.isEmpty()) << r.toStdString();
 }
 
@@ -390,7 +390,7 @@ TEST(EscritorSchema, NotaComGruposDoProdutoEDosLocaisValida)
     QStringList alertas;
     const QString res = ValidarSchemaNFe(CompletarParaSchema(GerarXml(nfe, &alertas)));
     if (res.isNull())
-        GTEST_SKIP() << "schemas ausentes";
+        GTEST_FAIL() << "schemas ausentes";
     EXPECT_TRUE(res.isEmpty()) << res.toStdString();
     EXPECT_TRUE(alertas.isEmpty()) << alertas.join('\n').toStdString();
 }

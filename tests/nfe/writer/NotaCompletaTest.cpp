@@ -381,7 +381,7 @@ protected:
     void SetUp() override
     {
         if (ValidarSchemaNFe(QByteArray()).isNull())
-            GTEST_SKIP() << "schemas ausentes";
+            GTEST_FAIL() << "schemas ausentes";
         ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
     }
 };

@@ -4,6 +4,7 @@
 #include "app/RegistraFormulariosApp.h"
 #include "app/UnitPrincipal.h"
 #include "platform/os/InstanciaUnica.h"
+#include "pos/RegistraFormulariosPDV.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     }
 
     RegistraFormulariosApp();
+    RegistraFormulariosPDV();
 
     auto *janela = new TFormPrincipal;
     if (janela->Encerrar()) {

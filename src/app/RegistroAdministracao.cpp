@@ -4,6 +4,7 @@
 #include "app/UnitConfig.h"
 #include "app/UnitConfigBalanca.h"
 #include "app/UnitConfigGeral.h"
+#include "app/UnitConfigImpressao.h"
 #include "app/UnitExecutar.h"
 #include "app/UnitSQL.h"
 #include "app/UnitSobre.h"
@@ -16,5 +17,6 @@ void RegistraFormulariosAdministracao()
     TRegistroFormularios::registraModal<TFormSQL>(QStringLiteral("TFormSQL"));
     TRegistroFormularios::registraModal<TFormExecutar>(QStringLiteral("TFormExecutar"));
     TRegistroFormularios::registraModal<TFormConfigBalanca>(QStringLiteral("TFormConfigBalanca"));
+    TRegistroFormularios::registraModal<TFormConfigImpressao>(QStringLiteral("TFormConfigImpressao"));
     TRegistroFormularios::registraModal<TFormSobre>(QStringLiteral("TFormSobre"));
 }

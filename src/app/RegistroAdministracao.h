@@ -8,6 +8,7 @@
 //   "TFormSQL"           SQL console
 //   "TFormExecutar"      start and end command lists
 //   "TFormConfigBalanca" scale model and port
+//   "TFormConfigImpressao" receipt printing (prints through TImpressoraTermica)
 //   "TFormSobre"         about box
 //
 // Each opener creates its screen over `dono` (which becomes the screen's Dono),

@@ -134,25 +134,25 @@ TFormConfigImpressao::TFormConfigImpressao(QWidget *parent)
     ComboBoxImpressorasTermicaPadrao->setObjectName(QStringLiteral("ComboBoxImpressorasTermicaPadrao"));
     ComboBoxImpressorasTermicaPadrao->setEditable(false);
 
-    GroupBoxQTDLinhaInicio = grupo(GroupBoxImprTermPadrao, "GroupBoxQTDLinhaInicio", QStringLiteral("Qtd Linhas Inicio"), 316, 70, 78, 50);
+    GroupBoxQTDLinhaInicio = grupo(GroupBoxImprTermPadrao, "GroupBoxQTDLinhaInicio", QStringLiteral("Qtd Linhas Inicio"), 316, 70, 118, 50);
     EditQTDLinhasInicioTermicaPadrao = dentro(GroupBoxQTDLinhaInicio, edit("EditQTDLinhasInicioTermicaPadrao"));
     GroupBoxQTDLinhaInicio->setToolTip(QStringLiteral("  Número de linhas em branco antes do começo\nda impressão."));
-    GroupBoxQTDLinhaFim = grupo(GroupBoxImprTermPadrao, "GroupBoxQTDLinhaFim", QStringLiteral("Qtd Linhas Fim"), 397, 70, 78, 50);
+    GroupBoxQTDLinhaFim = grupo(GroupBoxImprTermPadrao, "GroupBoxQTDLinhaFim", QStringLiteral("Qtd Linhas Fim"), 438, 70, 118, 50);
     EditQTDLinhasFimTermicaPadrao = dentro(GroupBoxQTDLinhaFim, edit("EditQTDLinhasFimTermicaPadrao"));
     GroupBoxQTDLinhaFim->setToolTip(QStringLiteral("Número de linhas em branco após o fim da impressão."));
-    GroupBoxQTDColunas = grupo(GroupBoxImprTermPadrao, "GroupBoxQTDColunas", QStringLiteral("Qtd Colunas"), 478, 70, 78, 50);
+    GroupBoxQTDColunas = grupo(GroupBoxImprTermPadrao, "GroupBoxQTDColunas", QStringLiteral("Qtd Colunas"), 316, 122, 118, 50);
     EditQTDColunasTermicaPadrao = dentro(GroupBoxQTDColunas, edit("EditQTDColunasTermicaPadrao"));
     GroupBoxQTDColunas->setToolTip(QStringLiteral("Quantidade de caracteres permitidos por linha."));
 
-    CheckBoxCortaTermicaPadrao = caixa(GroupBoxImprTermPadrao, "CheckBoxCortaTermicaPadrao", QStringLiteral("Corta Papel"), 318, 126, 236);
+    CheckBoxCortaTermicaPadrao = caixa(GroupBoxImprTermPadrao, "CheckBoxCortaTermicaPadrao", QStringLiteral("Corta Papel"), 318, 176, 236);
     CheckBoxCortaTermicaPadrao->setToolTip(QStringLiteral("Corta o Papel ao Final na Impressão"));
     CheckBoxFonteCondensadaTermicaPadrao = caixa(GroupBoxImprTermPadrao, "CheckBoxFonteCondensadaTermicaPadrao",
-                                                 QStringLiteral("Fonte Condensada"), 318, 148, 236);
+                                                 QStringLiteral("Fonte Condensada"), 318, 196, 236);
     CheckBoxConverteUTF8toCP1252 = caixa(GroupBoxImprTermPadrao, "CheckBoxConverteUTF8toCP1252",
-                                         QStringLiteral("Converter UTF8 para CP1252"), 318, 170, 236);
-    CheckBoxTiraAcentos = caixa(GroupBoxImprTermPadrao, "CheckBoxTiraAcentos", QStringLiteral("Tirar acentos e cedilha"), 318, 192, 236);
-    btnCarregarDadosEmissor = botao(GroupBoxImprTermPadrao, "btnCarregarDadosEmissor", QStringLiteral("Carregar Emissor"), 318, 222, 116);
-    btnTestarTermicaPadrao = botao(GroupBoxImprTermPadrao, "btnTestarTermicaPadrao", QStringLiteral("Testar Impressão"), 438, 222, 116);
+                                         QStringLiteral("Converter UTF8 para CP1252"), 318, 216, 236);
+    CheckBoxTiraAcentos = caixa(GroupBoxImprTermPadrao, "CheckBoxTiraAcentos", QStringLiteral("Tirar acentos e cedilha"), 318, 236, 236);
+    btnCarregarDadosEmissor = botao(GroupBoxImprTermPadrao, "btnCarregarDadosEmissor", QStringLiteral("Carregar Emissor"), 318, 262, 116);
+    btnTestarTermicaPadrao = botao(GroupBoxImprTermPadrao, "btnTestarTermicaPadrao", QStringLiteral("Testar Impressão"), 438, 262, 116);
 
     CheckBoxImprimeRecebimentoTermica = caixa(this, "CheckBoxImprimeRecebimentoTermica", QStringLiteral("Imprime Recebimentos"), 12, 382, 300);
     CheckBoxImprimeEnderecoClienteVenda = caixa(this, "CheckBoxImprimeEnderecoClienteVenda",

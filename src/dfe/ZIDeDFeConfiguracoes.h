@@ -181,6 +181,10 @@ public:
     void setSenha(const QString &v);
     bool VerificarValidade() const { return m_verificarValidade; }
     void setVerificarValidade(bool v) { m_verificarValidade = v; }
+    // The authorities trusted for the certificates of signed documents received (the
+    // ICP-Brasil roots and intermediates): a PEM bundle or a folder of PEM/DER files.
+    QString RepositorioConfianca() const { return m_repositorioConfianca; }
+    void setRepositorioConfianca(const QString &v);
 
     virtual void Copiar(const TCertificadosConf &origem);
     virtual void SalvarIni(TZIDeIni &ini) const;
@@ -190,7 +194,7 @@ protected:
     TConfiguracoes *m_config;
 
 private:
-    QString m_urlPFX, m_arquivoPFX, m_numeroSerie;
+    QString m_urlPFX, m_arquivoPFX, m_numeroSerie, m_repositorioConfianca;
     QByteArray m_dadosPFX;
     QString m_senhaCifrada, m_chaveSenha;
     bool m_verificarValidade = true;

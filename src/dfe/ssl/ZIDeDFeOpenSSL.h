@@ -25,6 +25,7 @@ public:
     bool ValidarHash(QIODevice *stream, TSSLDgst digest, const QByteArray &hash, bool assinado) override;
     void DescarregarCertificado() override;
     bool CarregarCertificadoPublico(const QString &derBase64) override;
+    bool VerificarConfianca(const QList<QByteArray> &cadeiaDER, const QDateTime &momento, QString &msgErro) override;
 
     // OpenSSL's name of a digest ("sha1", "sha256", ...).
     static QString NomeDigest(TSSLDgst d);

@@ -373,9 +373,11 @@ bool TDFeSSL::Validar(const QByteArray &xml, const QString &arqSchema, QString &
 }
 
 bool TDFeSSL::ValidarAssinatura(const QByteArray &xml, QString &msgErro, const QString &infElement,
-                                const QString &signatureNode, const QString &selectionNamespaces)
+                                const QString &signatureNode, const QString &selectionNamespaces,
+                                const TDFeVerificacaoAssinatura &exigencias)
 {
-    return xmlSign().ValidarAssinatura(xml, msgErro, infElement, signatureNode, selectionNamespaces);
+    return xmlSign().ValidarAssinatura(xml, msgErro, infElement, signatureNode, selectionNamespaces, QString(),
+                                       QString(), exigencias);
 }
 
 QByteArray TDFeSSL::CalcHash(const QByteArray &texto, TSSLDgst digest, TSSLHashOutput saida, bool assinar)

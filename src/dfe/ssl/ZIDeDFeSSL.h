@@ -86,6 +86,11 @@ public:
     // Server certificates and host names are always verified.
     QString CaBundle() const { return m_caBundle; }
     void setCaBundle(const QString &v) { m_caBundle = v; }
+    // The authorities trusted for the certificates of signed documents (the ICP-Brasil roots
+    // and intermediates): a PEM bundle, or a folder of PEM/DER files. Signatures are refused
+    // while it is empty.
+    QString RepositorioConfianca() const { return m_repositorioConfianca; }
+    void setRepositorioConfianca(const QString &v) { m_repositorioConfianca = v; }
     QString NameSpaceURI() const { return m_nameSpaceURI; }
     void setNameSpaceURI(const QString &v) { m_nameSpaceURI = v; }
     TDFeSSLAntesDeAssinar AntesDeAssinar() const { return m_antesDeAssinar; }
@@ -104,11 +109,14 @@ public:
                        const QString &idSignatureValue = QString());
     // XSD validation; the message is returned, not raised.
     bool Validar(const QByteArray &xml, const QString &arqSchema, QString &msgErro);
-    // Checks the signature of a signed document (integrity only: the embedded certificate
-    // is not checked against any authority).
+    // Checks the signature of a signed document as a careful verifier does: the reference
+    // names the one element called infElement (a second one anywhere is refused), the
+    // signature sits beside it, the values match, and the certificate chains to the trust
+    // store, was valid when signing and, when asked, belongs to the issuer.
     bool ValidarAssinatura(const QByteArray &xml, QString &msgErro, const QString &infElement,
                            const QString &signatureNode = QString(),
-                           const QString &selectionNamespaces = QString());
+                           const QString &selectionNamespaces = QString(),
+                           const TDFeVerificacaoAssinatura &exigencias = {});
 
     QByteArray CalcHash(const QByteArray &texto, TSSLDgst digest, TSSLHashOutput saida = outHexa, bool assinar = false);
     QByteArray CalcHash(QIODevice *stream, TSSLDgst digest, TSSLHashOutput saida = outHexa, bool assinar = false);
@@ -164,6 +172,7 @@ private:
     bool m_timeOutPorThread = false;
     bool m_useCertificateHTTP = true;
     QString m_proxyHost, m_proxyPort, m_proxyUser, m_proxyPass, m_nameSpaceURI, m_caBundle;
+    QString m_repositorioConfianca;
     TDFeSSLAntesDeAssinar m_antesDeAssinar;
 
     // Shared with the send threads, which may outlive a call (never the facade: the

@@ -263,6 +263,11 @@ bool TDFeSSLCryptClass::CarregarCertificadoPublico(const QString &)
     NaoSuportado(QStringLiteral("CarregarCertificadoPublico"));
 }
 
+bool TDFeSSLCryptClass::VerificarConfianca(const QList<QByteArray> &, const QDateTime &, QString &)
+{
+    NaoSuportado(QStringLiteral("VerificarConfianca"));
+}
+
 void TDFeSSLCryptClass::CarregarCertificado()
 {
     DescarregarCertificado();
@@ -381,7 +386,8 @@ bool TDFeSSLXmlSignClass::Validar(const QByteArray &, const QString &, QString &
 }
 
 bool TDFeSSLXmlSignClass::ValidarAssinatura(const QByteArray &, QString &, const QString &, const QString &,
-                                            const QString &, const QString &, const QString &)
+                                            const QString &, const QString &, const QString &,
+                                            const TDFeVerificacaoAssinatura &)
 {
     throw EZIDeDFeException(QStringLiteral("\"ValidarAssinatura\" não suportado em: %1").arg(ClassName()));
 }

@@ -16,6 +16,7 @@ std::unique_ptr<TDFeSSL> facade(const QString &pfx)
     ssl->setSSLXmlSignLib(xsLibXml2);
     ssl->setArquivoPFX(PkiTeste::arquivo(pfx));
     ssl->setSenha(PkiTeste::senha());
+    ssl->setRepositorioConfianca(PkiTeste::arquivo(QStringLiteral("ca.pem")));
     return ssl;
 }
 

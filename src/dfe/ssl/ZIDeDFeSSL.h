@@ -142,8 +142,11 @@ public:
     // certificate's validity ended before the given moment (now by default).
     void VerificarValidadeCertificado(const QDateTime &agora = QDateTime());
 
+    // The codes of the last Enviar or HTTPGet of this facade (0 when it failed before sending).
     int HTTPResultCode() const;
     int InternalErrorCode() const;
+    // Refuses any address of the fiscal transport that is not HTTPS.
+    static void ExigirHTTPS(const QString &url);
 
     TDFeSSLCryptClass *SSLCryptClass() const { return m_crypt.get(); }
     TDFeSSLHttpClass *SSLHttpClass() const { return m_http.get(); }
@@ -173,6 +176,7 @@ private:
     bool m_useCertificateHTTP = true;
     QString m_proxyHost, m_proxyPort, m_proxyUser, m_proxyPass, m_nameSpaceURI, m_caBundle;
     QString m_repositorioConfianca;
+    int m_ultimoHttp = 0, m_ultimoInterno = 0;
     TDFeSSLAntesDeAssinar m_antesDeAssinar;
 
     // Shared with the send threads, which may outlive a call (never the facade: the

@@ -147,6 +147,14 @@ QByteArray TDFeSSLCryptClass::GetCertPFXData()
     return FpDFeSSL->DadosPFX();
 }
 
+net::CertificadoCliente TDFeSSLCryptClass::CertificadoClienteTLS()
+{
+    net::CertificadoCliente c;
+    c.pkcs12 = GetCertPFXData();
+    c.senha = FpDFeSSL->Senha();
+    return c;
+}
+
 void TDFeSSLCryptClass::CarregarCertificadoDeArquivoPFX()
 {
     const QString caminho = FpDFeSSL->ArquivoPFX();

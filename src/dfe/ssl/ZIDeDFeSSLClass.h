@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/net/HttpCliente.h"
+
 #include <memory>
 #include <vector>
 
@@ -116,6 +118,9 @@ public:
     // A Windows certificate context does not exist on this platform: always null.
     virtual void *GetCertContextWinApi() { return nullptr; }
     virtual QByteArray GetCertPFXData();
+    // The certificate and key the HTTPS transport presents to the server: the PKCS#12 bytes
+    // and the password by default; a token back-end gives its opened certificate and key.
+    virtual net::CertificadoCliente CertificadoClienteTLS();
     virtual void CarregarCertificadoDeArquivoPFX();
     virtual void CarregarCertificadoDeURLPFX();
     virtual void CarregarCertificadoDeDadosPFX();

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
 
 namespace {
 
@@ -203,6 +204,57 @@ TEST_F(WebService, Http500FalhaComCodigos)
     }
     EXPECT_EQ(http, 500);
     EXPECT_EQ(interno, 0);
+}
+
+// The services table (or its replacement file) may only name HTTPS addresses: an http://
+// one is refused before anything is sent or the certificate is opened.
+TEST_F(WebService, EnderecoHttpNaTabelaDeServicosERecusado)
+{
+    QTcpServer ouvinte;
+    ASSERT_TRUE(ouvinte.listen(QHostAddress::LocalHost));
+    const QString url = QStringLiteral("http://127.0.0.1:%1/ws").arg(ouvinte.serverPort());
+    configurar(c, url);
+    WSStatusTeste ws(&c);
+    try {
+        ws.Executar();
+        ADD_FAILURE();
+    } catch (const EZIDeDFeException &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Endereço recusado: só são aceitos endereços HTTPS")))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(url)) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(ouvinte.waitForNewConnection(100));
+    EXPECT_FALSE(c.SSL().CertificadoCarregado());
+}
+
+// A failure before the request reports no codes, not the previous request's 500.
+TEST_F(WebService, CodigosSaoDestaChamadaENaoDaAnterior)
+{
+    sefaz->responde(Caminho, {500, "<erro>interno</erro>", {}, 0, false});
+    WSStatusTeste ws(&c);
+    EXPECT_THROW(ws.Executar(), EZIDeDFeException);
+    ASSERT_EQ(c.SSL().HTTPResultCode(), 500);
+
+    int http = -1, interno = -1;
+    c.OnTransmitError = [&](int h, int i, const QString &, const QByteArray &, const QString &, bool &, bool &) {
+        http = h;
+        interno = i;
+    };
+    // A certificate that no longer opens fails inside the send, before any request.
+    c.Configuracoes().Certificados().setVerificarValidade(false);
+    c.Configuracoes().Certificados().setSenha(QStringLiteral("senha-errada"));
+    EXPECT_THROW(ws.Executar(), EZIDeDFeException);
+    EXPECT_EQ(http, 0);
+    EXPECT_EQ(interno, 0);
+    EXPECT_EQ(c.SSL().HTTPResultCode(), 0);
+
+    // The send thread's codes too are this call's.
+    c.Configuracoes().Certificados().setSenha(PkiTeste::senha());
+    sefaz->responde(Caminho, {404, "<erro>sem servico</erro>", {}, 0, false});
+    c.Configuracoes().WebServices().setTimeOutPorThread(true);
+    EXPECT_THROW(ws.Executar(), EZIDeDFeException);
+    EXPECT_EQ(http, 404);
+    EXPECT_EQ(c.SSL().HTTPResultCode(), 404);
 }
 
 TEST_F(WebService, RetentarReenviaOMesmoEnvelope)

@@ -445,6 +445,7 @@ void TCertificadosConf::Copiar(const TCertificadosConf &o)
     setURLPFX(o.m_urlPFX);
     m_verificarValidade = o.m_verificarValidade;
     setRepositorioConfianca(o.m_repositorioConfianca);
+    setModuloPKCS11(o.m_moduloPKCS11);
 }
 
 void TCertificadosConf::setRepositorioConfianca(const QString &v)
@@ -452,6 +453,13 @@ void TCertificadosConf::setRepositorioConfianca(const QString &v)
     m_repositorioConfianca = v;
     if (TDFeSSL *ssl = m_config->SSL())
         ssl->setRepositorioConfianca(v);
+}
+
+void TCertificadosConf::setModuloPKCS11(const QString &v)
+{
+    m_moduloPKCS11 = v;
+    if (TDFeSSL *ssl = m_config->SSL())
+        ssl->setModuloPKCS11(v);
 }
 
 void TCertificadosConf::SalvarIni(TZIDeIni &ini) const
@@ -463,6 +471,7 @@ void TCertificadosConf::SalvarIni(TZIDeIni &ini) const
     ini.EscreverString(DFe, QStringLiteral("NumeroSerie"), m_numeroSerie);
     ini.EscreverBool(DFe, QStringLiteral("VerificarValidade"), m_verificarValidade);
     ini.EscreverString(DFe, QStringLiteral("RepositorioConfianca"), m_repositorioConfianca);
+    ini.EscreverString(DFe, QStringLiteral("ModuloPKCS11"), m_moduloPKCS11);
 }
 
 void TCertificadosConf::CarregarIni(const TZIDeIni &ini)
@@ -474,6 +483,7 @@ void TCertificadosConf::CarregarIni(const TZIDeIni &ini)
     setNumeroSerie(ini.LerString(DFe, QStringLiteral("NumeroSerie"), m_numeroSerie));
     m_verificarValidade = ini.LerBool(DFe, QStringLiteral("VerificarValidade"), m_verificarValidade);
     setRepositorioConfianca(ini.LerString(DFe, QStringLiteral("RepositorioConfianca"), m_repositorioConfianca));
+    setModuloPKCS11(ini.LerString(DFe, QStringLiteral("ModuloPKCS11"), m_moduloPKCS11));
 }
 
 // ---------------------------------------------------------------- TRespTecConf

@@ -185,6 +185,9 @@ public:
     // ICP-Brasil roots and intermediates): a PEM bundle or a folder of PEM/DER files.
     QString RepositorioConfianca() const { return m_repositorioConfianca; }
     void setRepositorioConfianca(const QString &v);
+    // The PKCS#11 library of the A3 tokens and smart cards; empty: the system's p11-kit proxy.
+    QString ModuloPKCS11() const { return m_moduloPKCS11; }
+    void setModuloPKCS11(const QString &v);
 
     virtual void Copiar(const TCertificadosConf &origem);
     virtual void SalvarIni(TZIDeIni &ini) const;
@@ -194,7 +197,7 @@ protected:
     TConfiguracoes *m_config;
 
 private:
-    QString m_urlPFX, m_arquivoPFX, m_numeroSerie, m_repositorioConfianca;
+    QString m_urlPFX, m_arquivoPFX, m_numeroSerie, m_repositorioConfianca, m_moduloPKCS11;
     QByteArray m_dadosPFX;
     QString m_senhaCifrada, m_chaveSenha;
     bool m_verificarValidade = true;

@@ -199,6 +199,17 @@ void TDFeOpenSSL::CarregarPKCS12(const QByteArray &dados, const QString &senha)
     LerDadosCertificado();
 }
 
+void TDFeOpenSSL::UsarCertificadoEChave(X509 *cert, EVP_PKEY *chave)
+{
+    EVP_PKEY_free(m_chave);
+    X509_free(m_cert);
+    X509_up_ref(cert);
+    EVP_PKEY_up_ref(chave);
+    m_cert = cert;
+    m_chave = chave;
+    LerDadosCertificado();
+}
+
 void TDFeOpenSSL::LerDadosCertificado()
 {
     TDadosCertificado &d = DadosCertificado();

@@ -35,6 +35,8 @@ protected:
     void CarregarPKCS12(const QByteArray &dados, const QString &senha);
     // Fills the record from the held certificate.
     void LerDadosCertificado();
+    // Holds a certificate and key opened elsewhere (a token's): both are shared, not taken.
+    void UsarCertificadoEChave(X509 *cert, EVP_PKEY *chave);
 
 private:
     EVP_PKEY *m_chave = nullptr;

@@ -504,6 +504,14 @@ void TDFeSSL::VerificarValidadeCertificado(const QDateTime &agora)
                                 + venc.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
+void TDFeSSL::setModuloPKCS11(const QString &v)
+{
+    if (v == m_moduloPKCS11)
+        return;
+    m_moduloPKCS11 = v;
+    descarregarSeCarregado();
+}
+
 int TDFeSSL::HTTPResultCode() const { return m_ultimoHttp; }
 int TDFeSSL::InternalErrorCode() const { return m_ultimoInterno; }
 

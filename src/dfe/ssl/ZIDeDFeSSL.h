@@ -89,6 +89,10 @@ public:
     // The authorities trusted for the certificates of signed documents (the ICP-Brasil roots
     // and intermediates): a PEM bundle, or a folder of PEM/DER files. Signatures are refused
     // while it is empty.
+    // The PKCS#11 library of the A3 tokens and smart cards; empty: the system's p11-kit
+    // proxy, which reaches every token whose driver is registered with the system.
+    QString ModuloPKCS11() const { return m_moduloPKCS11; }
+    void setModuloPKCS11(const QString &v);
     QString RepositorioConfianca() const { return m_repositorioConfianca; }
     void setRepositorioConfianca(const QString &v) { m_repositorioConfianca = v; }
     QString NameSpaceURI() const { return m_nameSpaceURI; }
@@ -175,7 +179,7 @@ private:
     bool m_timeOutPorThread = false;
     bool m_useCertificateHTTP = true;
     QString m_proxyHost, m_proxyPort, m_proxyUser, m_proxyPass, m_nameSpaceURI, m_caBundle;
-    QString m_repositorioConfianca;
+    QString m_repositorioConfianca, m_moduloPKCS11;
     int m_ultimoHttp = 0, m_ultimoInterno = 0;
     TDFeSSLAntesDeAssinar m_antesDeAssinar;
 

@@ -86,11 +86,17 @@ std::shared_ptr<TokensPKCS11::Modulo> moduloCompartilhado(const QString &caminho
     return m;
 }
 
-// The listaSlots as they are now (tokens may have been inserted or removed).
+// The readers and their tokens, read once per load of the module: libp11 keeps every key
+// and certificate it handed out inside these slots, so they are not read again while the
+// module is loaded (a token inserted later shows once nothing of the module is held).
 void atualizar(TokensPKCS11::Modulo &m)
 {
-    if (PKCS11_update_slots(m.ctx, &m.listaSlots, &m.nslots) != 0) {
+    if (m.listaSlots)
+        return;
+    if (PKCS11_enumerate_slots(m.ctx, &m.listaSlots, &m.nslots) != 0) {
         ERR_clear_error();
+        m.listaSlots = nullptr;
+        m.nslots = 0;
         throw CertStoreErro(QStringLiteral("Não foi possível ler os leitores e tokens PKCS#11"));
     }
 }

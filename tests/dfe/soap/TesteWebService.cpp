@@ -5,6 +5,7 @@
 #include "peers/TlsLocal.h"
 #include "testutil/Ambiente.h"
 #include "testutil/PkiTeste.h"
+#include "testutil/TokenTeste.h"
 
 #include <openssl/ssl.h>
 
@@ -392,6 +393,36 @@ TEST(WebServiceTls, ServidorSoTls13RecusaClienteFixadoEm12)
     cfg.WebServices().setSSLType(LT_TLSv1_3);
     ASSERT_TRUE(ws.Executar());
     EXPECT_EQ(sefaz.requisicoes().last().versaoTls, QStringLiteral("TLSv1.3"));
+}
+
+// An A3 certificate authenticates the TLS connection with the token's key: the authority,
+// which demands a client certificate of its CA, accepts it.
+TEST(WebServiceA3, TlsAutenticadoComAChaveDoToken)
+{
+    ASSERT_FALSE(TokenTeste::modulo().isEmpty()) << TokenTeste::erro().toStdString();
+    PastaTeste pasta;
+    SefazFalsa sefaz(opcoesSefaz());
+    sefaz.responde(Caminho, {200, {}, RespostaOk, 0, false});
+    ComponenteTeste c;
+    pasta.escrever(QStringLiteral("s.ini"), "[NFe_SP_H]\r\nNFeStatusServico_4.00=" + sefaz.url(Caminho).toUtf8() + "\r\n");
+    TConfiguracoes &cfg = c.Configuracoes();
+    cfg.Arquivos().setIniServicos(pasta.caminho(QStringLiteral("s.ini")));
+    cfg.Geral().setSalvar(false);
+    cfg.Geral().setSSLLib(libWinCrypt);
+    cfg.WebServices().setCaBundle(PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    cfg.Certificados().setModuloPKCS11(TokenTeste::modulo());
+    cfg.Certificados().setNumeroSerie(TokenTeste::numeroSerie());
+    cfg.Certificados().setSenha(TokenTeste::pin());
+    for (TSSLType t : {LT_TLSv1_2, LT_TLSv1_3}) {
+        cfg.WebServices().setSSLType(t);
+        WSStatusTeste ws(&c);
+        ASSERT_TRUE(ws.Executar());
+        const auto r = sefaz.requisicoes().last();
+        EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString();
+        EXPECT_EQ(r.clienteCN, QStringLiteral("EMPRESA TESTE LTDA:11222333000181"));
+        EXPECT_EQ(r.versaoTls, t == LT_TLSv1_2 ? QStringLiteral("TLSv1.2") : QStringLiteral("TLSv1.3"));
+    }
+    EXPECT_EQ(c.SSL().DadosCertificado().Tipo(), tpcA3);
 }
 
 } // namespace

@@ -67,9 +67,11 @@ TEST_F(CertificadoDaLoja, ListaDaLojaSemPedirSenha)
     ssl.setSenha(QString());
     ssl.LerCertificadosStore();
     TListaCertificados &lista = ssl.ObterListaCertificados();
-    ASSERT_EQ(lista.Count(), 2);
+    // The tokens the machine has (A3) are listed too; the store's files are the others.
     QStringList cnpjs;
     for (int i = 0; i < lista.Count(); ++i) {
+        if (lista[i]->Tipo() == tpcA3)
+            continue;
         EXPECT_EQ(lista[i]->Tipo(), tpcDesconhecido);
         EXPECT_FALSE(lista[i]->DataVenc().isNull());
         cnpjs << lista[i]->CNPJ();

@@ -508,9 +508,10 @@ bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const QByteArray &xml, QString &ms
     QString sigNode = signatureNode, sigNs = selectionNamespaces;
     VerificarValoresPadrao(sigNode, sigNs);
 
-    // The signed element: the one and only element of that name in the whole document,
-    // which is the one every reader takes. A second one (beside it, inside it, or at an
-    // envelope's level) could carry other values under the same signature.
+    // The signed element is the first element of that name in the document: the one every
+    // reader takes. No second one may sit beside it, inside its parent (NFe) or at the
+    // envelope's level (nfeProc): under the same signature it could carry other values. An
+    // answer's own element further on (retEvento's infEvento) is no such copy.
     const QString inf = localName(infElement);
     xmlNode *assinado = raiz;
     if (!inf.isEmpty()) {
@@ -520,11 +521,19 @@ bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const QByteArray &xml, QString &ms
             msgErro = QStringLiteral("Erro: Falha ao localizar o nó de Assinatura");
             return false;
         }
-        if (candidatos.size() > 1) {
-            msgErro = QStringLiteral("Documento com mais de um elemento \"%1\": assinatura recusada").arg(inf);
-            return false;
-        }
         assinado = candidatos.first();
+        xmlNode *paiAssinado = assinado->parent;
+        xmlNode *envelope = paiAssinado ? paiAssinado->parent : nullptr;
+        for (qsizetype i = 1; i < candidatos.size(); ++i) {
+            xmlNode *outro = candidatos.at(i);
+            bool dentroDoPai = false;
+            for (xmlNode *p = outro->parent; p && !dentroDoPai; p = p->parent)
+                dentroDoPai = p == paiAssinado;
+            if (dentroDoPai || outro->parent == envelope || outro->parent == paiAssinado) {
+                msgErro = QStringLiteral("Documento com mais de um elemento \"%1\": assinatura recusada").arg(inf);
+                return false;
+            }
+        }
     }
 
     // The signature sits beside the signed element, as the one Signature of its parent.

@@ -237,3 +237,34 @@ TEST_F(ConfiancaAssinatura, TransformacaoOuSegundaAssinaturaNaoPrevistasSaoRecus
     EXPECT_FALSE(verificar(duas));
     EXPECT_EQ(msg, QStringLiteral("Mais de uma assinatura para \"infNFe\": assinatura recusada"));
 }
+
+// A processed event holds the answer's own infEvento after the signed one: that one is no
+// copy of the signed element and the event passes; a copy beside the signed one does not.
+TEST_F(ConfiancaAssinatura, EventoProcessadoComInfEventoDaRespostaEAceito)
+{
+    auto assinador = TesteSSL::facade(QStringLiteral("ecnpj.pfx"));
+    const QByteArray env = assinador->Assinar(TesteSSL::dados(QStringLiteral("evento-cancelamento.xml")),
+                                              QStringLiteral("evento"), QStringLiteral("infEvento"));
+    const QByteArray evento = elemento(env, "evento");
+    ASSERT_TRUE(evento.contains("</Signature></evento>"));
+    const QByteArray ns = "xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
+    const QByteArray ret = "<retEvento versao=\"1.00\"><infEvento Id=\"ID135260000000002\"><tpAmb>2</tpAmb>"
+                           "<cStat>135</cStat></infEvento></retEvento>";
+    const QByteArray proc = "<procEventoNFe " + ns + " versao=\"1.00\">" + evento + ret + "</procEventoNFe>";
+    msg.clear();
+    EXPECT_TRUE(verificador->ValidarAssinatura(proc, msg, QStringLiteral("infEvento"))) << msg.toStdString();
+
+    QByteArray forjado = elemento(evento, "infEvento");
+    forjado.replace("Erro na emissao", "Outro motivo");
+    const QByteArray copias[] = {
+        "<procEventoNFe " + ns + " versao=\"1.00\">" + evento + forjado + ret + "</procEventoNFe>",
+        "<procEventoNFe " + ns + " versao=\"1.00\">" + QByteArray(evento).replace("</Signature></evento>",
+                                                                            "</Signature>" + forjado + "</evento>")
+            + ret + "</procEventoNFe>",
+    };
+    for (const QByteArray &x : copias) {
+        msg.clear();
+        EXPECT_FALSE(verificador->ValidarAssinatura(x, msg, QStringLiteral("infEvento")));
+        EXPECT_EQ(msg, QStringLiteral("Documento com mais de um elemento \"infEvento\": assinatura recusada"));
+    }
+}

@@ -282,17 +282,7 @@ QByteArray TDFeSSL::Enviar(const QByteArray &conteudo, const QString &url, const
         return EnviarPorThread(conteudo, url, soapAction, mime);
     std::lock_guard<std::mutex> trava(*m_secaoCritica);
     TDFeSSLHttpClass &h = http();
-    struct Codigos
-    {
-        TDFeSSL *ssl;
-        TDFeSSLHttpClass &h;
-        ~Codigos()
-        {
-            ssl->m_ultimoHttp = h.HTTPResultCode();
-            ssl->m_ultimoInterno = h.InternalErrorCode();
-        }
-    } codigos{this, h};
-    return h.Enviar(conteudo, url, validarStatus, autorizacao, mime, soapAction);
+    return guardandoCodigos(h, [&] { return h.Enviar(conteudo, url, validarStatus, autorizacao, mime, soapAction); });
 }
 
 QByteArray TDFeSSL::EnviarPorThread(const QByteArray &conteudo, const QString &url, const QString &soapAction,
@@ -358,18 +348,10 @@ QByteArray TDFeSSL::HTTPGet(const QString &url)
     h.Limpar();
     h.setMetodo(QStringLiteral("GET"));
     h.setURL(url);
-    struct Codigos
-    {
-        TDFeSSL *ssl;
-        TDFeSSLHttpClass &h;
-        ~Codigos()
-        {
-            ssl->m_ultimoHttp = h.HTTPResultCode();
-            ssl->m_ultimoInterno = h.InternalErrorCode();
-        }
-    } codigos{this, h};
-    h.Executar();
-    return h.DataResp();
+    return guardandoCodigos(h, [&] {
+        h.Executar();
+        return h.DataResp();
+    });
 }
 
 QByteArray TDFeSSL::Assinar(const QByteArray &xml, const QString &docElement, const QString &infElement,
@@ -502,6 +484,22 @@ void TDFeSSL::VerificarValidadeCertificado(const QDateTime &agora)
     if (venc.isValid() && venc < momento)
         throw EZIDeDFeException(QStringLiteral("Data de Validade do Certificado já expirou: ")
                                 + venc.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+QByteArray TDFeSSL::guardandoCodigos(TDFeSSLHttpClass &h, const std::function<QByteArray()> &envio)
+{
+    // The request's codes, whether it succeeded or failed.
+    struct Codigos
+    {
+        TDFeSSL *ssl;
+        TDFeSSLHttpClass &h;
+        ~Codigos()
+        {
+            ssl->m_ultimoHttp = h.HTTPResultCode();
+            ssl->m_ultimoInterno = h.InternalErrorCode();
+        }
+    } codigos{this, h};
+    return envio();
 }
 
 void TDFeSSL::setModuloPKCS11(const QString &v)

@@ -164,6 +164,7 @@ private:
     QByteArray EnviarPorThread(const QByteArray &conteudo, const QString &url, const QString &soapAction,
                                const QString &mimeType);
     void descarregarSeCarregado();
+    QByteArray guardandoCodigos(TDFeSSLHttpClass &h, const std::function<QByteArray()> &envio);
 
     QString m_arquivoPFX, m_urlPFX, m_numeroSerie;
     QByteArray m_dadosPFX;

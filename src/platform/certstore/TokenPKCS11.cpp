@@ -101,6 +101,26 @@ void atualizar(TokensPKCS11::Modulo &m)
     }
 }
 
+// Calls `f` with each initialised token and its certificates.
+template <typename F>
+void porToken(TokensPKCS11::Modulo &m, F &&f)
+{
+    atualizar(m);
+    for (unsigned int i = 0; i < m.nslots; ++i) {
+        PKCS11_SLOT *slot = &m.listaSlots[i];
+        if (!slot->token || !slot->token->initialized)
+            continue;
+        PKCS11_CERT *certs = nullptr;
+        unsigned int n = 0;
+        if (PKCS11_enumerate_certs(slot->token, &certs, &n) != 0) {
+            ERR_clear_error();
+            continue;
+        }
+        if (f(slot, certs, n))
+            return;
+    }
+}
+
 } // namespace
 
 TokensPKCS11::TokensPKCS11(const QString &modulo)
@@ -122,73 +142,57 @@ QString TokensPKCS11::moduloPadrao()
 QList<TokenCertificado> TokensPKCS11::listar()
 {
     std::lock_guard<std::mutex> t(m_modulo->trava);
-    atualizar(*m_modulo);
     QList<TokenCertificado> r;
-    for (unsigned int i = 0; i < m_modulo->nslots; ++i) {
-        PKCS11_SLOT *slot = &m_modulo->listaSlots[i];
-        if (!slot->token || !slot->token->initialized)
-            continue;
-        PKCS11_CERT *certs = nullptr;
-        unsigned int n = 0;
-        if (PKCS11_enumerate_certs(slot->token, &certs, &n) != 0) {
-            ERR_clear_error();
-            continue;
-        }
+    porToken(*m_modulo, [&r](PKCS11_SLOT *slot, PKCS11_CERT *certs, unsigned int n) {
         for (unsigned int j = 0; j < n; ++j)
             if (certs[j].x509)
                 r.append(descrever(slot->token, &certs[j]));
-    }
+        return false;
+    });
     return r;
 }
 
 ChaveToken TokensPKCS11::abrir(const QString &numeroSerie, const QString &pin)
 {
     std::lock_guard<std::mutex> t(m_modulo->trava);
-    atualizar(*m_modulo);
-    for (unsigned int i = 0; i < m_modulo->nslots; ++i) {
-        PKCS11_SLOT *slot = &m_modulo->listaSlots[i];
-        if (!slot->token || !slot->token->initialized)
-            continue;
-        PKCS11_CERT *certs = nullptr;
-        unsigned int n = 0;
-        if (PKCS11_enumerate_certs(slot->token, &certs, &n) != 0) {
-            ERR_clear_error();
-            continue;
-        }
-        PKCS11_CERT *achado = nullptr;
+    PKCS11_SLOT *slot = nullptr;
+    PKCS11_CERT *achado = nullptr;
+    porToken(*m_modulo, [&](PKCS11_SLOT *s, PKCS11_CERT *certs, unsigned int n) {
         for (unsigned int j = 0; j < n && !achado; ++j)
-            if (certs[j].x509 && CertStore::numeroSerieDER(derDe(certs[j].x509)) == numeroSerie)
+            if (certs[j].x509 && CertStore::numeroSerieDER(derDe(certs[j].x509)) == numeroSerie) {
                 achado = &certs[j];
-        if (!achado)
-            continue;
-
-        const QString nomeToken = texto(slot->token->label);
-        int logado = 0;
-        if (PKCS11_is_logged_in(slot, 0, &logado) != 0)
-            logado = 0;
-        if (!logado) {
-            const QByteArray p = pin.toUtf8();
-            if (PKCS11_login(slot, 0, p.constData()) != 0) {
-                ERR_clear_error();
-                throw CertStoreErro(QStringLiteral("PIN recusado pelo token \"%1\"").arg(nomeToken));
+                slot = s;
             }
-        }
-        PKCS11_KEY *chave = PKCS11_find_key(achado);
-        EVP_PKEY *evp = chave ? PKCS11_get_private_key(chave) : nullptr;
-        if (!evp) {
+        return achado != nullptr;
+    });
+    if (!achado)
+        throw CertStoreErro(QStringLiteral("Certificado Série: \"%1\" não encontrado em nenhum token").arg(numeroSerie));
+
+    const QString nomeToken = texto(slot->token->label);
+    int logado = 0;
+    if (PKCS11_is_logged_in(slot, 0, &logado) != 0)
+        logado = 0;
+    if (!logado) {
+        const QByteArray p = pin.toUtf8();
+        if (PKCS11_login(slot, 0, p.constData()) != 0) {
             ERR_clear_error();
-            throw CertStoreErro(
-                QStringLiteral("O token \"%1\" não tem a chave privada do certificado %2").arg(nomeToken, numeroSerie));
+            throw CertStoreErro(QStringLiteral("PIN recusado pelo token \"%1\"").arg(nomeToken));
         }
-        ChaveToken r;
-        r.info = descrever(slot->token, achado);
-        // The module stays loaded as long as the certificate or the key is held.
-        std::shared_ptr<Modulo> modulo = m_modulo;
-        X509 *x = achado->x509;
-        X509_up_ref(x);
-        r.certificado = std::shared_ptr<x509_st>(x, [modulo](X509 *p) { X509_free(p); });
-        r.chave = std::shared_ptr<evp_pkey_st>(evp, [modulo](EVP_PKEY *p) { EVP_PKEY_free(p); });
-        return r;
     }
-    throw CertStoreErro(QStringLiteral("Certificado Série: \"%1\" não encontrado em nenhum token").arg(numeroSerie));
+    PKCS11_KEY *chave = PKCS11_find_key(achado);
+    EVP_PKEY *evp = chave ? PKCS11_get_private_key(chave) : nullptr;
+    if (!evp) {
+        ERR_clear_error();
+        throw CertStoreErro(
+            QStringLiteral("O token \"%1\" não tem a chave privada do certificado %2").arg(nomeToken, numeroSerie));
+    }
+    ChaveToken r;
+    r.info = descrever(slot->token, achado);
+    // The module stays loaded as long as the certificate or the key is held.
+    std::shared_ptr<Modulo> modulo = m_modulo;
+    X509 *x = achado->x509;
+    X509_up_ref(x);
+    r.certificado = std::shared_ptr<x509_st>(x, [modulo](X509 *p) { X509_free(p); });
+    r.chave = std::shared_ptr<evp_pkey_st>(evp, [modulo](EVP_PKEY *p) { EVP_PKEY_free(p); });
+    return r;
 }

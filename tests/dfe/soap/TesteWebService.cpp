@@ -373,6 +373,18 @@ TEST_F(WebService, CertificadoDoServidorSempreVerificado)
     EXPECT_TRUE(sefaz->requisicoes().isEmpty());
 }
 
+// A component whose services table sends the status service to the given authority.
+TConfiguracoes &apontarPara(ComponenteTeste &c, PastaTeste &pasta, const SefazFalsa &sefaz, TSSLLib lib)
+{
+    pasta.escrever(QStringLiteral("s.ini"), "[NFe_SP_H]\r\nNFeStatusServico_4.00=" + sefaz.url(Caminho).toUtf8() + "\r\n");
+    TConfiguracoes &cfg = c.Configuracoes();
+    cfg.Arquivos().setIniServicos(pasta.caminho(QStringLiteral("s.ini")));
+    cfg.Geral().setSalvar(false);
+    cfg.Geral().setSSLLib(lib);
+    cfg.WebServices().setCaBundle(PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    return cfg;
+}
+
 TEST(WebServiceTls, ServidorSoTls13RecusaClienteFixadoEm12)
 {
     ASSERT_FALSE(PkiTeste::pasta().isEmpty());
@@ -380,12 +392,7 @@ TEST(WebServiceTls, ServidorSoTls13RecusaClienteFixadoEm12)
     SefazFalsa sefaz(opcoesSefaz(TLS1_3_VERSION));
     sefaz.responde(Caminho, {200, {}, RespostaOk, 0, false});
     ComponenteTeste c;
-    pasta.escrever(QStringLiteral("s.ini"), "[NFe_SP_H]\r\nNFeStatusServico_4.00=" + sefaz.url(Caminho).toUtf8() + "\r\n");
-    TConfiguracoes &cfg = c.Configuracoes();
-    cfg.Arquivos().setIniServicos(pasta.caminho(QStringLiteral("s.ini")));
-    cfg.Geral().setSalvar(false);
-    cfg.Geral().setSSLLib(libOpenSSL);
-    cfg.WebServices().setCaBundle(PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    TConfiguracoes &cfg = apontarPara(c, pasta, sefaz, libOpenSSL);
     cfg.Certificados().setArquivoPFX(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")));
     cfg.Certificados().setSenha(PkiTeste::senha());
     WSStatusTeste ws(&c);
@@ -404,12 +411,7 @@ TEST(WebServiceA3, TlsAutenticadoComAChaveDoToken)
     SefazFalsa sefaz(opcoesSefaz());
     sefaz.responde(Caminho, {200, {}, RespostaOk, 0, false});
     ComponenteTeste c;
-    pasta.escrever(QStringLiteral("s.ini"), "[NFe_SP_H]\r\nNFeStatusServico_4.00=" + sefaz.url(Caminho).toUtf8() + "\r\n");
-    TConfiguracoes &cfg = c.Configuracoes();
-    cfg.Arquivos().setIniServicos(pasta.caminho(QStringLiteral("s.ini")));
-    cfg.Geral().setSalvar(false);
-    cfg.Geral().setSSLLib(libWinCrypt);
-    cfg.WebServices().setCaBundle(PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    TConfiguracoes &cfg = apontarPara(c, pasta, sefaz, libWinCrypt);
     cfg.Certificados().setModuloPKCS11(TokenTeste::modulo());
     cfg.Certificados().setNumeroSerie(TokenTeste::numeroSerie());
     cfg.Certificados().setSenha(TokenTeste::pin());

@@ -19,27 +19,22 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(TokenTeste::modulo().isEmpty()) << TokenTeste::erro().toStdString();
-        qputenv("TROVEX_CERTSTORE", dir.path().toLocal8Bit());
-        CertStore loja(CertStore::pastaPadrao(QStringLiteral("My")));
-        serieA1 = loja.importar(PkiTeste::ler(QStringLiteral("ecpf.pfx")), PkiTeste::senha());
-        ssl.setSSLCryptLib(cryWinCrypt);
-        ssl.setSSLXmlSignLib(xsLibXml2);
-        ssl.setModuloPKCS11(TokenTeste::modulo());
-        ssl.setRepositorioConfianca(PkiTeste::arquivo(QStringLiteral("ca.pem")));
+        loja = std::make_unique<TesteSSL::LojaTemporaria>(QStringList{QStringLiteral("ecpf.pfx")});
+        serieA1 = loja->series.first();
+        loja->ssl.setModuloPKCS11(TokenTeste::modulo());
     }
-    void TearDown() override { qunsetenv("TROVEX_CERTSTORE"); }
 
-    QTemporaryDir dir;
+    std::unique_ptr<TesteSSL::LojaTemporaria> loja;
     QString serieA1;
-    TDFeSSL ssl;
+    TDFeSSL &ssl() { return loja->ssl; }
 };
 
 } // namespace
 
 TEST_F(CertificadoA3, ListaMostraArquivosA1ETokensA3)
 {
-    ssl.LerCertificadosStore();
-    const TListaCertificados &lista = ssl.ObterListaCertificados();
+    ssl().LerCertificadosStore();
+    const TListaCertificados &lista = ssl().ObterListaCertificados();
     ASSERT_EQ(lista.Count(), 2);
     const TDadosCertificado *a1 = lista[0]->NumeroSerie() == serieA1 ? lista[0] : lista[1];
     const TDadosCertificado *a3 = lista[0]->NumeroSerie() == serieA1 ? lista[1] : lista[0];
@@ -53,18 +48,18 @@ TEST_F(CertificadoA3, ListaMostraArquivosA1ETokensA3)
 
 TEST_F(CertificadoA3, AssinaComAChaveDoTokenEOXmlsecConfirma)
 {
-    ssl.setNumeroSerie(TokenTeste::numeroSerie());
-    ssl.setSenha(TokenTeste::pin());
+    ssl().setNumeroSerie(TokenTeste::numeroSerie());
+    ssl().setSenha(TokenTeste::pin());
     for (TSSLDgst d : {dgstSHA1, dgstSHA256}) {
-        ssl.setSSLDgst(d);
+        ssl().setSSLDgst(d);
         const QByteArray assinado =
-            ssl.Assinar(TesteSSL::dados(QStringLiteral("nfe.xml")), QStringLiteral("NFe"), QStringLiteral("infNFe"));
-        EXPECT_EQ(ssl.DadosCertificado().Tipo(), tpcA3);
-        EXPECT_TRUE(ssl.SSLCryptClass()->GetCertPFXData().isEmpty()); // the key is not exportable
+            ssl().Assinar(TesteSSL::dados(QStringLiteral("nfe.xml")), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        EXPECT_EQ(ssl().DadosCertificado().Tipo(), tpcA3);
+        EXPECT_TRUE(ssl().SSLCryptClass()->GetCertPFXData().isEmpty()); // the key is not exportable
         const auto v = TesteSSL::xmlsec(assinado, QStringLiteral("infNFe"));
         EXPECT_TRUE(v.ok) << v.saida.toStdString();
         QString msg;
-        EXPECT_TRUE(ssl.ValidarAssinatura(assinado, msg, QStringLiteral("infNFe"), QString(), QString(),
+        EXPECT_TRUE(ssl().ValidarAssinatura(assinado, msg, QStringLiteral("infNFe"), QString(), QString(),
                                           {QDateTime(), QStringLiteral("11222333000181")}))
             << msg.toStdString();
     }
@@ -72,27 +67,27 @@ TEST_F(CertificadoA3, AssinaComAChaveDoTokenEOXmlsecConfirma)
 
 TEST_F(CertificadoA3, PinErradoOuSerieAusenteTemMensagemClara)
 {
-    ssl.setNumeroSerie(TokenTeste::numeroSerie());
-    ssl.setSenha(QStringLiteral("0000"));
+    ssl().setNumeroSerie(TokenTeste::numeroSerie());
+    ssl().setSenha(QStringLiteral("0000"));
     try {
-        ssl.CarregarCertificado();
+        ssl().CarregarCertificado();
         ADD_FAILURE();
     } catch (const EZIDeDFeException &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("PIN recusado pelo token \"TROVEX A3\""));
     }
-    EXPECT_FALSE(ssl.CertificadoCarregado());
+    EXPECT_FALSE(ssl().CertificadoCarregado());
 
-    ssl.setNumeroSerie(QStringLiteral("ABCDEF"));
+    ssl().setNumeroSerie(QStringLiteral("ABCDEF"));
     try {
-        ssl.CarregarCertificado();
+        ssl().CarregarCertificado();
         ADD_FAILURE();
     } catch (const EZIDeDFeException &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Certificado Série: \"ABCDEF\", não encontrado!"));
     }
 
-    ssl.setModuloPKCS11(QStringLiteral("/nao/existe/libpkcs11.so"));
+    ssl().setModuloPKCS11(QStringLiteral("/nao/existe/libpkcs11.so"));
     try {
-        ssl.CarregarCertificado();
+        ssl().CarregarCertificado();
         ADD_FAILURE();
     } catch (const EZIDeDFeException &e) {
         EXPECT_TRUE(e.Message().endsWith(QStringLiteral("Biblioteca PKCS#11 do token não encontrada: /nao/existe/libpkcs11.so")))

@@ -156,10 +156,10 @@ TEST_F(ConfiancaAssinatura, SegundoInfNFeNoNFeOuNoNfeProcERecusado)
 {
     const QByteArray a = semDeclaracao(assinadaCom(QStringLiteral("ecnpj.pfx")));
     ASSERT_TRUE(verificar(a)) << msg.toStdString();
-    const QByteArray original = elemento(a, "infNFe");
-    QByteArray forjado = original;
+    const QByteArray legitimo = elemento(a, "infNFe");
+    QByteArray forjado = legitimo;
     forjado.replace("<vNF>31.00</vNF>", "<vNF>3.10</vNF>");
-    ASSERT_NE(forjado, original);
+    ASSERT_NE(forjado, legitimo);
     const QByteArray assinatura = a.mid(a.indexOf("<Signature "), a.indexOf("</Signature>") + 12 - a.indexOf("<Signature "));
     const QByteArray ns = "xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
     const QByteArray prot = "<protNFe versao=\"4.00\"><infProt><cStat>100</cStat></infProt></protNFe>";
@@ -168,11 +168,11 @@ TEST_F(ConfiancaAssinatura, SegundoInfNFeNoNFeOuNoNfeProcERecusado)
         const char *nome;
         QByteArray xml;
     } casos[] = {
-        {"forjado antes no NFe", "<NFe " + ns + ">" + forjado + original + assinatura + "</NFe>"},
-        {"original escondido no NFe", "<NFe " + ns + ">" + forjado + "<extra>" + original + "</extra>" + assinatura + "</NFe>"},
-        {"original no nfeProc", "<nfeProc " + ns + " versao=\"4.00\">" + original + "<NFe>" + forjado + assinatura
+        {"forjado antes no NFe", "<NFe " + ns + ">" + forjado + legitimo + assinatura + "</NFe>"},
+        {"legitimo escondido no NFe", "<NFe " + ns + ">" + forjado + "<extra>" + legitimo + "</extra>" + assinatura + "</NFe>"},
+        {"legitimo no nfeProc", "<nfeProc " + ns + " versao=\"4.00\">" + legitimo + "<NFe>" + forjado + assinatura
                                     + "</NFe>" + prot + "</nfeProc>"},
-        {"forjado no nfeProc", "<nfeProc " + ns + " versao=\"4.00\"><NFe>" + original + assinatura + "</NFe>" + forjado
+        {"forjado no nfeProc", "<nfeProc " + ns + " versao=\"4.00\"><NFe>" + legitimo + assinatura + "</NFe>" + forjado
                                    + prot + "</nfeProc>"},
     };
     for (const auto &c : casos) {
@@ -181,7 +181,7 @@ TEST_F(ConfiancaAssinatura, SegundoInfNFeNoNFeOuNoNfeProcERecusado)
     }
 
     // The honest wrapper (the note with its protocol) passes.
-    const QByteArray proc = "<nfeProc " + ns + " versao=\"4.00\"><NFe>" + original + assinatura + "</NFe>" + prot + "</nfeProc>";
+    const QByteArray proc = "<nfeProc " + ns + " versao=\"4.00\"><NFe>" + legitimo + assinatura + "</NFe>" + prot + "</nfeProc>";
     EXPECT_TRUE(verificar(proc)) << msg.toStdString();
 }
 

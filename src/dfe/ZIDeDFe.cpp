@@ -74,6 +74,8 @@ void TZIDeDFe::Iniciar()
     m_ssl->setTimeOut(c.WebServices().TimeOut());
     m_ssl->setTimeOutPorThread(c.WebServices().TimeOutPorThread());
     m_ssl->setCaBundle(c.WebServices().CaBundle());
+    m_ssl->setRepositorioConfianca(c.Certificados().RepositorioConfianca());
+    m_ssl->setModuloPKCS11(c.Certificados().ModuloPKCS11());
     m_ssl->setSSLCryptLib(c.Geral().SSLCryptLib());
     m_ssl->setSSLHttpLib(c.Geral().SSLHttpLib());
     m_ssl->setSSLXmlSignLib(c.Geral().SSLXmlSignLib());

@@ -340,6 +340,7 @@ void TWebServicesConf::SalvarIni(TZIDeIni &ini) const
     ini.EscreverString(Proxy, QStringLiteral("Porta"), m_proxyPort);
     ini.EscreverString(Proxy, QStringLiteral("Usuario"), m_proxyUser);
     ini.EscreverString(Proxy, QStringLiteral("Senha"), m_config->CifrarSegredo(m_proxyPass));
+    ini.EscreverString(DFe, QStringLiteral("CaBundle"), m_caBundle);
     const QString s = m_config->SessaoIni();
     if (s.isEmpty())
         return;
@@ -365,6 +366,7 @@ void TWebServicesConf::CarregarIni(const TZIDeIni &ini)
     setProxyPort(ini.LerString(Proxy, QStringLiteral("Porta"), m_proxyPort));
     setProxyUser(ini.LerString(Proxy, QStringLiteral("Usuario"), m_proxyUser));
     setProxyPass(m_config->DecifrarSegredo(ini.LerString(Proxy, QStringLiteral("Senha"))));
+    setCaBundle(ini.LerString(DFe, QStringLiteral("CaBundle"), m_caBundle));
     const QString s = m_config->SessaoIni();
     if (s.isEmpty())
         return;
@@ -442,6 +444,22 @@ void TCertificadosConf::Copiar(const TCertificadosConf &o)
     setArquivoPFX(o.m_arquivoPFX);
     setURLPFX(o.m_urlPFX);
     m_verificarValidade = o.m_verificarValidade;
+    setRepositorioConfianca(o.m_repositorioConfianca);
+    setModuloPKCS11(o.m_moduloPKCS11);
+}
+
+void TCertificadosConf::setRepositorioConfianca(const QString &v)
+{
+    m_repositorioConfianca = v;
+    if (TDFeSSL *ssl = m_config->SSL())
+        ssl->setRepositorioConfianca(v);
+}
+
+void TCertificadosConf::setModuloPKCS11(const QString &v)
+{
+    m_moduloPKCS11 = v;
+    if (TDFeSSL *ssl = m_config->SSL())
+        ssl->setModuloPKCS11(v);
 }
 
 void TCertificadosConf::SalvarIni(TZIDeIni &ini) const
@@ -452,6 +470,8 @@ void TCertificadosConf::SalvarIni(TZIDeIni &ini) const
     ini.EscreverString(DFe, QStringLiteral("Senha"), m_config->CifrarSegredo(Senha()));
     ini.EscreverString(DFe, QStringLiteral("NumeroSerie"), m_numeroSerie);
     ini.EscreverBool(DFe, QStringLiteral("VerificarValidade"), m_verificarValidade);
+    ini.EscreverString(DFe, QStringLiteral("RepositorioConfianca"), m_repositorioConfianca);
+    ini.EscreverString(DFe, QStringLiteral("ModuloPKCS11"), m_moduloPKCS11);
 }
 
 void TCertificadosConf::CarregarIni(const TZIDeIni &ini)
@@ -462,6 +482,8 @@ void TCertificadosConf::CarregarIni(const TZIDeIni &ini)
     setSenha(m_config->DecifrarSegredo(ini.LerString(DFe, QStringLiteral("Senha"))));
     setNumeroSerie(ini.LerString(DFe, QStringLiteral("NumeroSerie"), m_numeroSerie));
     m_verificarValidade = ini.LerBool(DFe, QStringLiteral("VerificarValidade"), m_verificarValidade);
+    setRepositorioConfianca(ini.LerString(DFe, QStringLiteral("RepositorioConfianca"), m_repositorioConfianca));
+    setModuloPKCS11(ini.LerString(DFe, QStringLiteral("ModuloPKCS11"), m_moduloPKCS11));
 }
 
 // ---------------------------------------------------------------- TRespTecConf

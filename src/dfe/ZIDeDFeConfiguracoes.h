@@ -181,6 +181,13 @@ public:
     void setSenha(const QString &v);
     bool VerificarValidade() const { return m_verificarValidade; }
     void setVerificarValidade(bool v) { m_verificarValidade = v; }
+    // The authorities trusted for the certificates of signed documents received (the
+    // ICP-Brasil roots and intermediates): a PEM bundle or a folder of PEM/DER files.
+    QString RepositorioConfianca() const { return m_repositorioConfianca; }
+    void setRepositorioConfianca(const QString &v);
+    // The PKCS#11 library of the A3 tokens and smart cards; empty: the system's p11-kit proxy.
+    QString ModuloPKCS11() const { return m_moduloPKCS11; }
+    void setModuloPKCS11(const QString &v);
 
     virtual void Copiar(const TCertificadosConf &origem);
     virtual void SalvarIni(TZIDeIni &ini) const;
@@ -190,7 +197,7 @@ protected:
     TConfiguracoes *m_config;
 
 private:
-    QString m_urlPFX, m_arquivoPFX, m_numeroSerie;
+    QString m_urlPFX, m_arquivoPFX, m_numeroSerie, m_repositorioConfianca, m_moduloPKCS11;
     QByteArray m_dadosPFX;
     QString m_senhaCifrada, m_chaveSenha;
     bool m_verificarValidade = true;

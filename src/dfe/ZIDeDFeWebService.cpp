@@ -1,5 +1,7 @@
 #include "dfe/ZIDeDFeWebService.h"
 
+#include "platform/net/HttpCliente.h"
+
 #include "dfe/ZIDeDFe.h"
 #include "dfe/ZIDeDFeException.h"
 
@@ -63,6 +65,10 @@ void TDFeWebService::InicializarServico()
     DefinirURL();
     if (URL.isEmpty())
         LevantarErro(QStringLiteral("URL não definida para: ") + ClassName());
+    // The services table (or a replacement file) may only point at HTTPS addresses.
+    const QString recusa = net::recusaNaoHttps(URL);
+    if (!recusa.isEmpty())
+        LevantarErro(recusa + QStringLiteral(" (serviço ") + ClassName() + QLatin1Char(')'));
     DefinirServicoEAction();
     if (Servico.isEmpty())
         LevantarErro(QStringLiteral("Servico não definido para: ") + ClassName());

@@ -13,6 +13,11 @@
 #                              name; exported with -legacy (RC2-40 / 3DES)
 #   ecpf.pfx                   e-CPF of "FULANO DE TAL" (no number in the common name), birth date 01021980, CPF 11144477735
 #   expirado.pfx               e-CNPJ of CNPJ 11222333000181, valid 2020-01-01 to 2021-01-01
+#   fora-ca.pem / fora-ca.key  an outside authority, trusted by nobody
+#   forasteiro.pfx             e-CNPJ with the very subject of ecnpj.pfx, issued by the outside
+#                              authority (a self-made certificate posing as the company)
+#   ac-intermediaria.pem       an intermediate authority under ca.pem
+#   ecnpj-intermediaria.pfx    e-CNPJ of CNPJ 11222333000181 issued by the intermediate one
 #   ecnpj.pem / .key, ecpf.pem / .key, ...   the same certificates and keys in PEM
 #   senha.txt                  the password of every .pfx ("1234")
 #   pronto                     written last; a later call with the same folder returns at once
@@ -100,10 +105,13 @@ echo 7ABC1000 > serial
 
 chave() { openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out "$1" 2>/dev/null; }
 
+# The authority is valid from 2019 on, so that the certificate that expired in 2021 was
+# valid, and its chain too, when a document of 2020 was signed.
 chave ca.key
-openssl req -config openssl.cnf -new -x509 -key ca.key -days 3650 -sha256 \
-  -subj "/C=BR/O=ICP-Brasil/OU=Teste/CN=AC TESTE TROVEX RFB v5" \
-  -extensions v3_ca -out ca.pem
+openssl req -config openssl.cnf -new -key ca.key \
+  -subj "/C=BR/O=ICP-Brasil/OU=Teste/CN=AC TESTE TROVEX RFB v5" -out ca.csr
+openssl ca -config openssl.cnf -batch -notext -selfsign -keyfile ca.key -in ca.csr \
+  -extensions v3_ca -startdate 20190101000000Z -enddate 20391231235959Z -out ca.pem 2>/dev/null
 
 emite() { # nome assunto extensao [datas...]
   nome=$1; assunto=$2; ext=$3; shift 3
@@ -120,6 +128,30 @@ emite ecpf "/C=BR/O=ICP-Brasil/OU=Certificado PF A1/CN=FULANO DE TAL" v3_ecpf -d
 emite expirado "/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=EMPRESA TESTE LTDA:11222333000181" v3_ecnpj \
   -startdate 20200101000000Z -enddate 20210101000000Z
 
+# An outside authority with the same looks as the test one, and a certificate it issued
+# to a company posing as "EMPRESA TESTE LTDA".
+chave fora-ca.key
+openssl req -config openssl.cnf -new -x509 -key fora-ca.key -days 3650 -sha256 \
+  -subj "/C=BR/O=ICP-Brasil/OU=Teste/CN=AC TESTE TROVEX RFB v5" \
+  -extensions v3_ca -out fora-ca.pem
+chave forasteiro.key
+openssl req -config openssl.cnf -new -key forasteiro.key \
+  -subj "/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=EMPRESA TESTE LTDA:11222333000181" -out forasteiro.csr
+openssl ca -config openssl.cnf -batch -notext -cert fora-ca.pem -keyfile fora-ca.key \
+  -extensions v3_ecnpj -in forasteiro.csr -out forasteiro.pem -days 3650 2>/dev/null
+
+# An intermediate authority under the test one, and a company certificate it issued.
+chave ac-intermediaria.key
+openssl req -config openssl.cnf -new -key ac-intermediaria.key \
+  -subj "/C=BR/O=ICP-Brasil/OU=Teste/CN=AC INTERMEDIARIA TROVEX v5" -out ac-intermediaria.csr
+openssl ca -config openssl.cnf -batch -notext -cert ca.pem -keyfile ca.key \
+  -extensions v3_ca -in ac-intermediaria.csr -out ac-intermediaria.pem -days 3650 2>/dev/null
+chave ecnpj-intermediaria.key
+openssl req -config openssl.cnf -new -key ecnpj-intermediaria.key \
+  -subj "/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=EMPRESA TESTE LTDA:11222333000181" -out ecnpj-intermediaria.csr
+openssl ca -config openssl.cnf -batch -notext -cert ac-intermediaria.pem -keyfile ac-intermediaria.key \
+  -extensions v3_ecnpj -in ecnpj-intermediaria.csr -out ecnpj-intermediaria.pem -days 3650 2>/dev/null
+
 pfx() { # nome [opcoes...]
   nome=$1; shift
   openssl pkcs12 -export -inkey "$nome.key" -in "$nome.pem" -certfile ca.pem \
@@ -129,6 +161,11 @@ pfx ecnpj
 pfx ecnpj-legacy -legacy
 pfx ecpf
 pfx expirado
+openssl pkcs12 -export -inkey forasteiro.key -in forasteiro.pem -certfile fora-ca.pem \
+  -name forasteiro -passout "pass:$SENHA" -out forasteiro.pfx
+cat ac-intermediaria.pem ca.pem > cadeia-intermediaria.pem
+openssl pkcs12 -export -inkey ecnpj-intermediaria.key -in ecnpj-intermediaria.pem -certfile cadeia-intermediaria.pem \
+  -name ecnpj-intermediaria -passout "pass:$SENHA" -out ecnpj-intermediaria.pfx
 
 chmod 600 ./*.key ./*.pfx
 rm -f ./*.csr

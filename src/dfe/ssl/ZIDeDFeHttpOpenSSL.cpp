@@ -2,10 +2,9 @@
 
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
-#include "platform/net/CurlComum.h"
+#include "platform/net/HttpCliente.h"
 
-#include <QFile>
-#include <QUrl>
+#include <openssl/crypto.h>
 
 #include <mutex>
 
@@ -18,23 +17,18 @@ const char *nomeSSLType(TSSLType t)
     return nomes[t];
 }
 
-size_t recebeCorpo(char *dados, size_t tamanho, size_t n, void *usuario)
+// The range of TLS versions of an SSLType: one version exactly, or TLS 1.2 and up for the
+// version-flexible choices.
+void faixaTls(TSSLType t, net::VersaoTls &minima, net::VersaoTls &maxima)
 {
-    static_cast<QByteArray *>(usuario)->append(dados, static_cast<qsizetype>(tamanho * n));
-    return tamanho * n;
-}
-
-size_t recebeCabecalho(char *dados, size_t tamanho, size_t n, void *usuario)
-{
-    const QString linha = QString::fromLatin1(dados, static_cast<qsizetype>(tamanho * n)).trimmed();
-    if (!linha.isEmpty())
-        static_cast<QStringList *>(usuario)->append(linha);
-    return tamanho * n;
-}
-
-int progresso(void *usuario, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    return static_cast<std::atomic<bool> *>(usuario)->load() ? 1 : 0;
+    using net::VersaoTls;
+    switch (t) {
+    case LT_TLSv1: minima = maxima = VersaoTls::V1_0; return;
+    case LT_TLSv1_1: minima = maxima = VersaoTls::V1_1; return;
+    case LT_TLSv1_2: minima = maxima = VersaoTls::V1_2; return;
+    case LT_TLSv1_3: minima = maxima = VersaoTls::V1_3; return;
+    default: minima = VersaoTls::V1_2; maxima = VersaoTls::Padrao; return;
+    }
 }
 
 } // namespace
@@ -53,8 +47,7 @@ void TDFeHttpOpenSSL::ConfigurarConexao()
     const TSSLType t = FpDFeSSL->SSLType();
     if (t == LT_SSLv2 || t == LT_SSLv3 || t == LT_SSHv2) {
         m_ultimoErro = QStringLiteral("%1, não suporta %2")
-                           .arg(QString::fromLatin1(curl_version_info(CURLVERSION_NOW)->ssl_version),
-                                QString::fromLatin1(nomeSSLType(t)));
+                           .arg(QString::fromLatin1(OpenSSL_version(OPENSSL_VERSION)), QString::fromLatin1(nomeSSLType(t)));
         throw EZIDeDFeException(m_ultimoErro);
     }
 }
@@ -65,100 +58,64 @@ void TDFeHttpOpenSSL::Executar()
 {
     TDFeSSLHttpClass::Executar(); // ConfigurarConexao
 
-    const int tempo = FpDFeSSL->TimeOut();
-    auto h = net::detalhe::novoHandle(FpDFeSSL->CaBundle(), tempo, 0);
-    CURL *c = h.get();
-    char bufErro[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, bufErro);
-    const QByteArray url = URL().toUtf8();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    if (tempo > 0)
-        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(tempo));
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "ZIDe/1.0 (libcurl)");
-    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-
-    switch (FpDFeSSL->SSLType()) {
-    case LT_TLSv1: curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_0 | CURL_SSLVERSION_MAX_TLSv1_0)); break;
-    case LT_TLSv1_1: curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_1 | CURL_SSLVERSION_MAX_TLSv1_1)); break;
-    case LT_TLSv1_2: curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2 | CURL_SSLVERSION_MAX_TLSv1_2)); break;
-    case LT_TLSv1_3: curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_3)); break;
-    default: curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2)); break;
+    const QString recusa = net::recusaNaoHttps(URL());
+    if (!recusa.isEmpty()) {
+        m_ultimoErro = recusa;
+        throw EZIDeDFeException(recusa);
     }
 
-    // The company's certificate, from memory.
-    QByteArray pfx, senha;
-    if (FpDFeSSL->UseCertificateHTTP() && FpDFeSSL->SSLCryptClass()) {
-        pfx = FpDFeSSL->SSLCryptClass()->GetCertPFXData();
-        senha = FpDFeSSL->Senha().toUtf8();
-        if (!pfx.isEmpty()) {
-            curl_blob blob{pfx.data(), static_cast<size_t>(pfx.size()), CURL_BLOB_COPY};
-            curl_easy_setopt(c, CURLOPT_SSLCERT_BLOB, &blob);
-            curl_easy_setopt(c, CURLOPT_SSLCERTTYPE, "P12");
-            curl_easy_setopt(c, CURLOPT_KEYPASSWD, senha.constData());
-        }
-    }
-
-    QByteArray proxy, proxyUsuario, proxySenha;
+    net::OpcoesHttp o;
+    o.caBundle = FpDFeSSL->CaBundle();
+    o.seguirRedirecionamentos = false;
+    o.tempoConexaoMs = FpDFeSSL->TimeOut();
+    o.tempoTotalMs = FpDFeSSL->TimeOut();
+    faixaTls(FpDFeSSL->SSLType(), o.tlsMinima, o.tlsMaxima);
+    o.agente = "ZIDe/1.0 (libcurl)";
+    o.abortar = &m_abortar;
+    // The proxy of the settings, never the environment's.
+    QString proxy;
     if (!FpDFeSSL->ProxyHost().isEmpty()) {
-        proxy = FpDFeSSL->ProxyHost().toUtf8();
+        proxy = FpDFeSSL->ProxyHost();
         if (!FpDFeSSL->ProxyPort().isEmpty())
-            proxy += ':' + FpDFeSSL->ProxyPort().toUtf8();
-        curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
-        if (!FpDFeSSL->ProxyUser().isEmpty()) {
-            proxyUsuario = FpDFeSSL->ProxyUser().toUtf8();
-            proxySenha = FpDFeSSL->ProxyPass().toUtf8();
-            curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxyUsuario.constData());
-            curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxySenha.constData());
-        }
-    } else {
-        curl_easy_setopt(c, CURLOPT_PROXY, ""); // no proxy from the environment
+            proxy += QLatin1Char(':') + FpDFeSSL->ProxyPort();
+        o.proxyUsuario = FpDFeSSL->ProxyUser();
+        o.proxySenha = FpDFeSSL->ProxyPass();
     }
+    o.proxy = proxy;
+    if (FpDFeSSL->UseCertificateHTTP() && FpDFeSSL->SSLCryptClass())
+        o.certificadoCliente = FpDFeSSL->SSLCryptClass()->CertificadoClienteTLS();
 
-    net::detalhe::Lista cabecalhos;
-    cabecalhos.adiciona("Content-Type: " + MimeType().toUtf8());
+    net::RequisicaoHttp req;
+    req.metodo = Metodo().toUtf8();
+    req.url = URL();
+    req.cabecalhos.append({"Content-Type", MimeType().toUtf8()});
     if (!SoapAction().isEmpty())
-        cabecalhos.adiciona("SOAPAction: \"" + SoapAction().toUtf8() + '"');
-    for (const QString &linha : std::as_const(HeaderReq()))
-        cabecalhos.adiciona(linha.toUtf8());
-    cabecalhos.adiciona("Expect:");
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos.get());
-
-    const QByteArray metodo = Metodo().toUtf8();
-    if (metodo == "POST" || !DataReq().isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, DataReq().constData());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(DataReq().size()));
+        req.cabecalhos.append({"SOAPAction", '"' + SoapAction().toUtf8() + '"'});
+    for (const QString &linha : std::as_const(HeaderReq())) {
+        const qsizetype p = linha.indexOf(QLatin1Char(':'));
+        if (p > 0)
+            req.cabecalhos.append({linha.left(p).trimmed().toUtf8(), linha.mid(p + 1).trimmed().toUtf8()});
     }
-    if (metodo != "POST" && metodo != "GET" && !metodo.isEmpty())
-        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, metodo.constData());
+    req.corpo = DataReq();
+    if (!req.corpo.isEmpty() && req.metodo != "POST" && req.metodo != "PUT")
+        req.metodo = "POST";
 
-    QByteArray corpo;
-    QStringList cabecalhosResp;
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, recebeCorpo);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &corpo);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, recebeCabecalho);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &cabecalhosResp);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progresso);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &m_abortar);
+    const net::RespostaHttp r = net::HttpCliente(o).executar(req);
 
-    const CURLcode r = curl_easy_perform(c);
-    long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-
-    if (r != CURLE_OK) {
-        m_erroCurl = net::detalhe::mensagem(r, bufErro);
+    // This request's codes, before any text is built from them.
+    m_httpResultCode = r.status;
+    m_internalErrorCode = r.ok ? 0 : (r.tempoEsgotado ? ErroInternoTimeOut : r.codigoErro);
+    if (!r.ok) {
+        m_erroCurl = r.erro;
         m_ultimoErro = QStringLiteral("Erro Interno: %1\r\nErro HTTP: %2\r\nURL: %3\r\n%4")
                            .arg(m_internalErrorCode).arg(m_httpResultCode).arg(URL(), DescricaoUltimoErro());
-        m_httpResultCode = static_cast<int>(status);
-        m_internalErrorCode = r == CURLE_OPERATION_TIMEDOUT ? ErroInternoTimeOut : static_cast<int>(r);
         throw EZIDeDFeException(m_ultimoErro);
     }
-    m_httpResultCode = static_cast<int>(status);
-    m_internalErrorCode = 0;
-    DataResp() = corpo;
-    HeaderResp() = cabecalhosResp;
+    DataResp() = r.corpo;
+    QStringList cabecalhos;
+    for (const QByteArray &linha : r.cabecalhos)
+        cabecalhos.append(QString::fromLatin1(linha));
+    HeaderResp() = cabecalhos;
 }
 
 void RegistrarHttpOpenSSL()

@@ -8,10 +8,11 @@
 // web-service base turns into its time-out exception).
 inline constexpr int ErroInternoTimeOut = 10060;
 
-// HTTP back-end over libcurl with OpenSSL: the company's certificate (PKCS#12 bytes from
-// the crypto back-end) as TLS client certificate, the TLS version of SSLType, the
-// facade's time-out and proxy, a "SOAPAction" header. The server's certificate and host
-// name are always verified, against the facade's CaBundle (the system's list when empty).
+// HTTP back-end over the platform's HTTPS client (platform/net): HTTPS addresses only, the
+// company's certificate as TLS client certificate (PKCS#12 bytes of an A1, or the key of an
+// A3 token, from the crypto back-end), the TLS versions of SSLType, the facade's time-out
+// and proxy (never the environment's), a "SOAPAction" header. The server's certificate and
+// host name are always verified, against the facade's CaBundle (the system's list when empty).
 // Serves httpOpenSSL and, on this platform, httpWinHttp and httpWinINet too.
 class TDFeHttpOpenSSL : public TDFeSSLHttpClass
 {

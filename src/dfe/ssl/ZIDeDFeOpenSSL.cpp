@@ -4,6 +4,9 @@
 #include "dfe/ssl/ZIDeDFeSSL.h"
 #include "platform/certstore/OpenSSLProvedores.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QTimeZone>
 
@@ -13,6 +16,7 @@
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -83,6 +87,50 @@ QByteArray valorICPBrasil(X509 *cert, const QByteArray &marca)
     return QByteArray();
 }
 
+struct LiberaStore { void operator()(X509_STORE *p) const { X509_STORE_free(p); } };
+struct LiberaStoreCtx { void operator()(X509_STORE_CTX *p) const { X509_STORE_CTX_free(p); } };
+struct LiberaX509 { void operator()(X509 *p) const { X509_free(p); } };
+struct LiberaPilha { void operator()(STACK_OF(X509) *p) const { sk_X509_pop_free(p, X509_free); } };
+
+X509 *lerDER(const QByteArray &der)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(der.constData());
+    X509 *c = d2i_X509(nullptr, &p, der.size());
+    if (!c || p != reinterpret_cast<const unsigned char *>(der.constData()) + der.size()) {
+        X509_free(c);
+        ERR_clear_error();
+        return nullptr;
+    }
+    return c;
+}
+
+// Adds every certificate of a file (PEM, one or many, or a single DER) to the store.
+// The number added.
+int carregarArquivoConfianca(X509_STORE *store, const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray dados = f.read(4 * 1024 * 1024);
+    int n = 0;
+    if (dados.contains("-----BEGIN CERTIFICATE-----")) {
+        std::unique_ptr<BIO, LiberaBio> bio(BIO_new_mem_buf(dados.constData(), static_cast<int>(dados.size())));
+        while (X509 *c = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
+            if (X509_STORE_add_cert(store, c) == 1)
+                ++n;
+            X509_free(c);
+        }
+    } else if (X509 *c = lerDER(dados)) {
+        if (X509_STORE_add_cert(store, c) == 1)
+            ++n;
+        X509_free(c);
+    }
+    ERR_clear_error();
+    return n;
+}
+
+QString dataBR(const QDateTime &d) { return d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
+
 } // namespace
 
 TDFeOpenSSL::TDFeOpenSSL(TDFeSSL *dfeSSL)
@@ -148,6 +196,17 @@ void TDFeOpenSSL::CarregarPKCS12(const QByteArray &dados, const QString &senha)
         throw EZIDeDFeException(QStringLiteral("Erro ao ler informações do Certificado.") + CRLF
                                 + QStringLiteral("Provavelmente a senha está errada") + CRLF + erro);
     }
+    LerDadosCertificado();
+}
+
+void TDFeOpenSSL::UsarCertificadoEChave(X509 *cert, EVP_PKEY *chave)
+{
+    EVP_PKEY_free(m_chave);
+    X509_free(m_cert);
+    X509_up_ref(cert);
+    EVP_PKEY_up_ref(chave);
+    m_cert = cert;
+    m_chave = chave;
     LerDadosCertificado();
 }
 
@@ -289,4 +348,98 @@ bool TDFeOpenSSL::CarregarCertificadoPublico(const QString &derBase64)
     LerDadosCertificado();
     m_carregado = true;
     return true;
+}
+
+bool TDFeOpenSSL::VerificarConfianca(const QList<QByteArray> &cadeiaDER, const QDateTime &momento, QString &msgErro)
+{
+    msgErro.clear();
+    const QString repositorio = FpDFeSSL->RepositorioConfianca();
+    if (repositorio.trimmed().isEmpty()) {
+        msgErro = QStringLiteral("Repositório de certificados confiáveis (raízes ICP-Brasil) não configurado");
+        return false;
+    }
+    if (cadeiaDER.isEmpty()) {
+        msgErro = QStringLiteral("Certificado da assinatura não encontrado ou inválido");
+        return false;
+    }
+    std::unique_ptr<X509_STORE, LiberaStore> store(X509_STORE_new());
+    int confiaveis = 0;
+    const QFileInfo info(repositorio);
+    if (info.isDir()) {
+        const QStringList arquivos = QDir(repositorio).entryList(
+            {QStringLiteral("*.pem"), QStringLiteral("*.crt"), QStringLiteral("*.cer"), QStringLiteral("*.der")},
+            QDir::Files | QDir::Readable, QDir::Name);
+        for (const QString &a : arquivos)
+            confiaveis += carregarArquivoConfianca(store.get(), QDir(repositorio).filePath(a));
+    } else if (info.isFile()) {
+        confiaveis = carregarArquivoConfianca(store.get(), repositorio);
+    } else {
+        msgErro = QStringLiteral("Repositório de certificados confiáveis não encontrado: %1").arg(repositorio);
+        return false;
+    }
+    if (confiaveis == 0) {
+        msgErro = QStringLiteral("Nenhum certificado confiável em: %1").arg(repositorio);
+        return false;
+    }
+
+    std::unique_ptr<X509, LiberaX509> folha(lerDER(cadeiaDER.first()));
+    if (!folha) {
+        msgErro = QStringLiteral("Certificado da assinatura não encontrado ou inválido");
+        return false;
+    }
+    std::unique_ptr<STACK_OF(X509), LiberaPilha> intermediarios(sk_X509_new_null());
+    for (qsizetype i = 1; i < cadeiaDER.size(); ++i)
+        if (X509 *c = lerDER(cadeiaDER.at(i)))
+            sk_X509_push(intermediarios.get(), c);
+
+    // An authority's certificate never signs documents; the key must be meant for signing.
+    if (X509_check_ca(folha.get()) != 0) {
+        msgErro = QStringLiteral("O certificado da assinatura é de uma autoridade certificadora, não de um titular");
+        return false;
+    }
+    const uint32_t usos = X509_get_key_usage(folha.get());
+    if (usos != UINT32_MAX && !(usos & (KU_DIGITAL_SIGNATURE | KU_NON_REPUDIATION))) {
+        msgErro = QStringLiteral("O certificado da assinatura não serve para assinar documentos");
+        return false;
+    }
+
+    const QDateTime quando = momento.isValid() ? momento : QDateTime::currentDateTimeUtc();
+    std::unique_ptr<X509_STORE_CTX, LiberaStoreCtx> ctx(X509_STORE_CTX_new());
+    if (!ctx || X509_STORE_CTX_init(ctx.get(), store.get(), folha.get(), intermediarios.get()) != 1) {
+        msgErro = QStringLiteral("Erro ao verificar o certificado da assinatura: ") + erroOpenSSL();
+        return false;
+    }
+    X509_STORE_CTX_set_time(ctx.get(), 0, static_cast<time_t>(quando.toSecsSinceEpoch()));
+    const int r = X509_verify_cert(ctx.get());
+    const int erro = X509_STORE_CTX_get_error(ctx.get());
+    ERR_clear_error();
+    if (r == 1)
+        return true;
+    switch (erro) {
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+    case X509_V_ERR_CERT_NOT_YET_VALID: {
+        const int profundidade = X509_STORE_CTX_get_error_depth(ctx.get());
+        X509 *c = X509_STORE_CTX_get_current_cert(ctx.get());
+        QString validade;
+        if (c)
+            validade = QStringLiteral(" (válido de %1 a %2)")
+                           .arg(dataBR(dataLocal(X509_get0_notBefore(c))), dataBR(dataLocal(X509_get0_notAfter(c))));
+        msgErro = (profundidade == 0 ? QStringLiteral("O certificado da assinatura não era válido em %1")
+                                     : QStringLiteral("Um certificado da cadeia da assinatura não era válido em %1"))
+                      .arg(dataBR(quando.toLocalTime()))
+                  + validade;
+        return false;
+    }
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+        msgErro = QStringLiteral("O certificado da assinatura não foi emitido por uma autoridade confiável (ICP-Brasil)");
+        return false;
+    default:
+        msgErro = QStringLiteral("Certificado da assinatura recusado: %1")
+                      .arg(QString::fromUtf8(X509_verify_cert_error_string(erro)));
+        return false;
+    }
 }

@@ -25,6 +25,7 @@ public:
     bool ValidarHash(QIODevice *stream, TSSLDgst digest, const QByteArray &hash, bool assinado) override;
     void DescarregarCertificado() override;
     bool CarregarCertificadoPublico(const QString &derBase64) override;
+    bool VerificarConfianca(const QList<QByteArray> &cadeiaDER, const QDateTime &momento, QString &msgErro) override;
 
     // OpenSSL's name of a digest ("sha1", "sha256", ...).
     static QString NomeDigest(TSSLDgst d);
@@ -34,6 +35,8 @@ protected:
     void CarregarPKCS12(const QByteArray &dados, const QString &senha);
     // Fills the record from the held certificate.
     void LerDadosCertificado();
+    // Holds a certificate and key opened elsewhere (a token's): both are shared, not taken.
+    void UsarCertificadoEChave(X509 *cert, EVP_PKEY *chave);
 
 private:
     EVP_PKEY *m_chave = nullptr;

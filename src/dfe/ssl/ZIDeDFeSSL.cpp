@@ -1,5 +1,7 @@
 #include "dfe/ssl/ZIDeDFeSSL.h"
 
+#include "platform/net/HttpCliente.h"
+
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/ssl/ZIDeDFeOpenSSL.h"
 #include "dfe/ssl/ZIDeDFeSSLXmlSignLibXml2.h"
@@ -268,13 +270,19 @@ TDFeSSLXmlSignClass &TDFeSSL::xmlSign() const
 QByteArray TDFeSSL::Enviar(const QByteArray &conteudo, const QString &url, const QString &soapAction,
                            const QString &mimeType, const QString &autorizacao, bool validarStatus)
 {
+    // A failure before the request (an http:// address, a certificate that does not open)
+    // reports no codes rather than the previous request's.
+    m_ultimoHttp = 0;
+    m_ultimoInterno = 0;
+    ExigirHTTPS(url);
     if (m_useCertificateHTTP)
         CarregarCertificadoSeNecessario();
     const QString mime = mimeType.isEmpty() ? QStringLiteral("application/soap+xml; charset=utf-8") : mimeType;
     if (m_timeOutPorThread)
         return EnviarPorThread(conteudo, url, soapAction, mime);
     std::lock_guard<std::mutex> trava(*m_secaoCritica);
-    return http().Enviar(conteudo, url, validarStatus, autorizacao, mime, soapAction);
+    TDFeSSLHttpClass &h = http();
+    return guardandoCodigos(h, [&] { return h.Enviar(conteudo, url, validarStatus, autorizacao, mime, soapAction); });
 }
 
 QByteArray TDFeSSL::EnviarPorThread(const QByteArray &conteudo, const QString &url, const QString &soapAction,
@@ -318,6 +326,8 @@ QByteArray TDFeSSL::EnviarPorThread(const QByteArray &conteudo, const QString &u
         t.join();
         resposta = estado->resposta;
         erro = estado->erro;
+        m_ultimoHttp = estado->http->HTTPResultCode();
+        m_ultimoInterno = estado->http->InternalErrorCode();
     } else {
         estado->http->Abortar();
         m_threadsAbandonadas.push_back(std::move(t));
@@ -331,12 +341,17 @@ QByteArray TDFeSSL::EnviarPorThread(const QByteArray &conteudo, const QString &u
 
 QByteArray TDFeSSL::HTTPGet(const QString &url)
 {
+    m_ultimoHttp = 0;
+    m_ultimoInterno = 0;
+    ExigirHTTPS(url);
     TDFeSSLHttpClass &h = http();
     h.Limpar();
     h.setMetodo(QStringLiteral("GET"));
     h.setURL(url);
-    h.Executar();
-    return h.DataResp();
+    return guardandoCodigos(h, [&] {
+        h.Executar();
+        return h.DataResp();
+    });
 }
 
 QByteArray TDFeSSL::Assinar(const QByteArray &xml, const QString &docElement, const QString &infElement,
@@ -373,9 +388,11 @@ bool TDFeSSL::Validar(const QByteArray &xml, const QString &arqSchema, QString &
 }
 
 bool TDFeSSL::ValidarAssinatura(const QByteArray &xml, QString &msgErro, const QString &infElement,
-                                const QString &signatureNode, const QString &selectionNamespaces)
+                                const QString &signatureNode, const QString &selectionNamespaces,
+                                const TDFeVerificacaoAssinatura &exigencias)
 {
-    return xmlSign().ValidarAssinatura(xml, msgErro, infElement, signatureNode, selectionNamespaces);
+    return xmlSign().ValidarAssinatura(xml, msgErro, infElement, signatureNode, selectionNamespaces, QString(),
+                                       QString(), exigencias);
 }
 
 QByteArray TDFeSSL::CalcHash(const QByteArray &texto, TSSLDgst digest, TSSLHashOutput saida, bool assinar)
@@ -469,5 +486,36 @@ void TDFeSSL::VerificarValidadeCertificado(const QDateTime &agora)
                                 + venc.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-int TDFeSSL::HTTPResultCode() const { return m_http ? m_http->HTTPResultCode() : 0; }
-int TDFeSSL::InternalErrorCode() const { return m_http ? m_http->InternalErrorCode() : 0; }
+QByteArray TDFeSSL::guardandoCodigos(TDFeSSLHttpClass &h, const std::function<QByteArray()> &envio)
+{
+    // The request's codes, whether it succeeded or failed.
+    struct Codigos
+    {
+        TDFeSSL *ssl;
+        TDFeSSLHttpClass &h;
+        ~Codigos()
+        {
+            ssl->m_ultimoHttp = h.HTTPResultCode();
+            ssl->m_ultimoInterno = h.InternalErrorCode();
+        }
+    } codigos{this, h};
+    return envio();
+}
+
+void TDFeSSL::setModuloPKCS11(const QString &v)
+{
+    if (v == m_moduloPKCS11)
+        return;
+    m_moduloPKCS11 = v;
+    descarregarSeCarregado();
+}
+
+int TDFeSSL::HTTPResultCode() const { return m_ultimoHttp; }
+int TDFeSSL::InternalErrorCode() const { return m_ultimoInterno; }
+
+void TDFeSSL::ExigirHTTPS(const QString &url)
+{
+    const QString recusa = net::recusaNaoHttps(url);
+    if (!recusa.isEmpty())
+        throw EZIDeDFeException(recusa);
+}

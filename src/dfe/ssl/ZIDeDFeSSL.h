@@ -86,6 +86,15 @@ public:
     // Server certificates and host names are always verified.
     QString CaBundle() const { return m_caBundle; }
     void setCaBundle(const QString &v) { m_caBundle = v; }
+    // The authorities trusted for the certificates of signed documents (the ICP-Brasil roots
+    // and intermediates): a PEM bundle, or a folder of PEM/DER files. Signatures are refused
+    // while it is empty.
+    // The PKCS#11 library of the A3 tokens and smart cards; empty: the system's p11-kit
+    // proxy, which reaches every token whose driver is registered with the system.
+    QString ModuloPKCS11() const { return m_moduloPKCS11; }
+    void setModuloPKCS11(const QString &v);
+    QString RepositorioConfianca() const { return m_repositorioConfianca; }
+    void setRepositorioConfianca(const QString &v) { m_repositorioConfianca = v; }
     QString NameSpaceURI() const { return m_nameSpaceURI; }
     void setNameSpaceURI(const QString &v) { m_nameSpaceURI = v; }
     TDFeSSLAntesDeAssinar AntesDeAssinar() const { return m_antesDeAssinar; }
@@ -104,11 +113,14 @@ public:
                        const QString &idSignatureValue = QString());
     // XSD validation; the message is returned, not raised.
     bool Validar(const QByteArray &xml, const QString &arqSchema, QString &msgErro);
-    // Checks the signature of a signed document (integrity only: the embedded certificate
-    // is not checked against any authority).
+    // Checks the signature of a signed document as a careful verifier does: the reference
+    // names the one element called infElement (a second one anywhere is refused), the
+    // signature sits beside it, the values match, and the certificate chains to the trust
+    // store, was valid when signing and, when asked, belongs to the issuer.
     bool ValidarAssinatura(const QByteArray &xml, QString &msgErro, const QString &infElement,
                            const QString &signatureNode = QString(),
-                           const QString &selectionNamespaces = QString());
+                           const QString &selectionNamespaces = QString(),
+                           const TDFeVerificacaoAssinatura &exigencias = {});
 
     QByteArray CalcHash(const QByteArray &texto, TSSLDgst digest, TSSLHashOutput saida = outHexa, bool assinar = false);
     QByteArray CalcHash(QIODevice *stream, TSSLDgst digest, TSSLHashOutput saida = outHexa, bool assinar = false);
@@ -134,8 +146,11 @@ public:
     // certificate's validity ended before the given moment (now by default).
     void VerificarValidadeCertificado(const QDateTime &agora = QDateTime());
 
+    // The codes of the last Enviar or HTTPGet of this facade (0 when it failed before sending).
     int HTTPResultCode() const;
     int InternalErrorCode() const;
+    // Refuses any address of the fiscal transport that is not HTTPS.
+    static void ExigirHTTPS(const QString &url);
 
     TDFeSSLCryptClass *SSLCryptClass() const { return m_crypt.get(); }
     TDFeSSLHttpClass *SSLHttpClass() const { return m_http.get(); }
@@ -149,6 +164,7 @@ private:
     QByteArray EnviarPorThread(const QByteArray &conteudo, const QString &url, const QString &soapAction,
                                const QString &mimeType);
     void descarregarSeCarregado();
+    QByteArray guardandoCodigos(TDFeSSLHttpClass &h, const std::function<QByteArray()> &envio);
 
     QString m_arquivoPFX, m_urlPFX, m_numeroSerie;
     QByteArray m_dadosPFX;
@@ -164,6 +180,8 @@ private:
     bool m_timeOutPorThread = false;
     bool m_useCertificateHTTP = true;
     QString m_proxyHost, m_proxyPort, m_proxyUser, m_proxyPass, m_nameSpaceURI, m_caBundle;
+    QString m_repositorioConfianca, m_moduloPKCS11;
+    int m_ultimoHttp = 0, m_ultimoInterno = 0;
     TDFeSSLAntesDeAssinar m_antesDeAssinar;
 
     // Shared with the send threads, which may outlive a call (never the facade: the

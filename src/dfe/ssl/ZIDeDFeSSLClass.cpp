@@ -147,6 +147,14 @@ QByteArray TDFeSSLCryptClass::GetCertPFXData()
     return FpDFeSSL->DadosPFX();
 }
 
+net::CertificadoCliente TDFeSSLCryptClass::CertificadoClienteTLS()
+{
+    net::CertificadoCliente c;
+    c.pkcs12 = GetCertPFXData();
+    c.senha = FpDFeSSL->Senha();
+    return c;
+}
+
 void TDFeSSLCryptClass::CarregarCertificadoDeArquivoPFX()
 {
     const QString caminho = FpDFeSSL->ArquivoPFX();
@@ -261,6 +269,11 @@ void TDFeSSLCryptClass::LerCertificadosStore()
 bool TDFeSSLCryptClass::CarregarCertificadoPublico(const QString &)
 {
     NaoSuportado(QStringLiteral("CarregarCertificadoPublico"));
+}
+
+bool TDFeSSLCryptClass::VerificarConfianca(const QList<QByteArray> &, const QDateTime &, QString &)
+{
+    NaoSuportado(QStringLiteral("VerificarConfianca"));
 }
 
 void TDFeSSLCryptClass::CarregarCertificado()
@@ -381,7 +394,8 @@ bool TDFeSSLXmlSignClass::Validar(const QByteArray &, const QString &, QString &
 }
 
 bool TDFeSSLXmlSignClass::ValidarAssinatura(const QByteArray &, QString &, const QString &, const QString &,
-                                            const QString &, const QString &, const QString &)
+                                            const QString &, const QString &, const QString &,
+                                            const TDFeVerificacaoAssinatura &)
 {
     throw EZIDeDFeException(QStringLiteral("\"ValidarAssinatura\" não suportado em: %1").arg(ClassName()));
 }

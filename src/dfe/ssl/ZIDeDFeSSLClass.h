@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "platform/net/HttpCliente.h"
 
 #include <memory>
 #include <vector>
@@ -22,6 +25,18 @@ enum TSSLStoreLocation { slMemory, slLocalMachine, slCurrentUser, slActiveDirect
 enum TSSLType { LT_all, LT_SSLv2, LT_SSLv3, LT_TLSv1, LT_TLSv1_1, LT_TLSv1_2, LT_TLSv1_3, LT_SSHv2 };
 enum TSSLHashOutput { outHexa = 0, outBase64 = 1, outBinary = 2 };
 enum TSSLTipoCertificado { tpcDesconhecido = 0, tpcA1 = 1, tpcA3 = 2 };
+
+// What checking a document's signature demands besides the integrity of the signed element
+// and a certificate chaining to the trust store.
+struct TDFeVerificacaoAssinatura
+{
+    // When the document says it was signed (its issue or event moment); the certificate must
+    // have been valid then. Null: now.
+    QDateTime MomentoAssinatura;
+    // When not empty, the certificate must belong to this issuer: the same CNPJ root (first 8
+    // digits) for a CNPJ, the same number for a CPF.
+    QString CNPJEmitente;
+};
 
 // Names of the enumeration values, as the messages write them.
 QString NomeTSSLDgst(TSSLDgst d);
@@ -103,6 +118,9 @@ public:
     // A Windows certificate context does not exist on this platform: always null.
     virtual void *GetCertContextWinApi() { return nullptr; }
     virtual QByteArray GetCertPFXData();
+    // The certificate and key the HTTPS transport presents to the server: the PKCS#12 bytes
+    // and the password by default; a token back-end gives its opened certificate and key.
+    virtual net::CertificadoCliente CertificadoClienteTLS();
     virtual void CarregarCertificadoDeArquivoPFX();
     virtual void CarregarCertificadoDeURLPFX();
     virtual void CarregarCertificadoDeDadosPFX();
@@ -117,6 +135,11 @@ public:
     virtual QString SelecionarCertificado();
     virtual void LerCertificadosStore();
     virtual bool CarregarCertificadoPublico(const QString &derBase64);
+    // Whether the certificate of a signature (first of `cadeiaDER`, the others being
+    // intermediates carried by the signature, untrusted) chains to the facade's trust
+    // store (RepositorioConfianca), was valid at `momento` (now when null) and may sign.
+    // False with the reason in msgErro.
+    virtual bool VerificarConfianca(const QList<QByteArray> &cadeiaDER, const QDateTime &momento, QString &msgErro);
 
     void CarregarCertificado();
     void CarregarCertificadoSeNecessario();
@@ -210,7 +233,8 @@ public:
                                    const QString &signatureNode = QString(),
                                    const QString &selectionNamespaces = QString(),
                                    const QString &configNode = QString(),
-                                   const QString &idSignature = QString());
+                                   const QString &idSignature = QString(),
+                                   const TDFeVerificacaoAssinatura &exigencias = {});
 
     // The digest named by the SignatureMethod of a signature's XML text.
     static TSSLDgst ObterDigestAssinatura(const QByteArray &signatureXml);

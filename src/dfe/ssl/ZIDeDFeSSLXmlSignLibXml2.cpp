@@ -254,6 +254,85 @@ QString texto(xmlNode *n)
     return r;
 }
 
+QString nomeLocal(const xmlNode *n)
+{
+    return n && n->name ? QString::fromUtf8(reinterpret_cast<const char *>(n->name)) : QString();
+}
+
+QString atributo(xmlNode *n, const char *nome)
+{
+    xmlChar *v = xmlGetNoNsProp(n, BAD_CAST nome);
+    if (!v)
+        return QString();
+    const QString r = QString::fromUtf8(reinterpret_cast<const char *>(v));
+    xmlFree(v);
+    return r;
+}
+
+bool temAtributo(xmlNode *n, const char *nome) { return xmlHasNsProp(n, BAD_CAST nome, nullptr) != nullptr; }
+
+// Every element below (and including) a node whose local name is `nome`.
+void coletarPorNome(xmlNode *no, const QByteArray &nome, QList<xmlNode *> &saida)
+{
+    for (xmlNode *n = no; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        if (nome == reinterpret_cast<const char *>(n->name))
+            saida.append(n);
+        coletarPorNome(n->children, nome, saida);
+    }
+}
+
+// Every element carrying an identifier attribute (Id, ID or id) equal to `id`.
+void coletarPorId(xmlNode *no, const QString &id, QList<xmlNode *> &saida)
+{
+    for (xmlNode *n = no; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        for (const char *a : {"Id", "ID", "id"})
+            if (temAtributo(n, a) && atributo(n, a) == id) {
+                saida.append(n);
+                break;
+            }
+        coletarPorId(n->children, id, saida);
+    }
+}
+
+// The element children of a node named `nome` in the XML-DSig namespace.
+QList<xmlNode *> filhosDsig(xmlNode *pai, const char *nome)
+{
+    QList<xmlNode *> r;
+    if (!pai)
+        return r;
+    for (xmlNode *n = pai->children; n; n = n->next)
+        if (combina(n, QByteArray(nome), QByteArray(NS_DSIG)))
+            r.append(n);
+    return r;
+}
+
+xmlNode *unicoFilhoDsig(xmlNode *pai, const char *nome)
+{
+    const QList<xmlNode *> r = filhosDsig(pai, nome);
+    return r.size() == 1 ? r.first() : nullptr;
+}
+
+const char *const ALG_C14N = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+const char *const ALG_ENVELOPED = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
+
+// The digest named by a DigestMethod algorithm; false when it is not one we accept.
+bool digestDoMetodo(const QString &alg, TSSLDgst &d)
+{
+    if (alg == QLatin1String("http://www.w3.org/2000/09/xmldsig#sha1"))
+        d = dgstSHA1;
+    else if (alg == QLatin1String("http://www.w3.org/2001/04/xmlenc#sha256"))
+        d = dgstSHA256;
+    else if (alg == QLatin1String("http://www.w3.org/2001/04/xmlenc#sha512"))
+        d = dgstSHA512;
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 TDFeSSLXmlSignLibXml2::TDFeSSLXmlSignLibXml2(TDFeSSL *dfeSSL)
@@ -398,7 +477,8 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QByteArray &xml, const QString &arqSch
 
 bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const QByteArray &xml, QString &msgErro, const QString &infElement,
                                               const QString &signatureNode, const QString &selectionNamespaces,
-                                              const QString &, const QString &)
+                                              const QString &, const QString &,
+                                              const TDFeVerificacaoAssinatura &exigencias)
 {
     msgErro.clear();
     struct Descarrega
@@ -427,52 +507,162 @@ bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const QByteArray &xml, QString &ms
     }
     QString sigNode = signatureNode, sigNs = selectionNamespaces;
     VerificarValoresPadrao(sigNode, sigNs);
-    xmlNode *assinatura = localizarAssinatura(doc.get(), infElement);
-    if (!assinatura) {
-        msgErro = QStringLiteral("Erro: Falha ao localizar o nó de Assinatura");
-        return false;
-    }
 
-    xmlBufferPtr buf = xmlBufferCreate();
-    xmlNodeDump(buf, doc.get(), assinatura, 0, 0);
-    const QByteArray textoAssinatura(reinterpret_cast<const char *>(xmlBufferContent(buf)), xmlBufferLength(buf));
-    xmlBufferFree(buf);
-    const TSSLDgst digest = ObterDigestAssinatura(textoAssinatura);
-
-    xmlNode *reference = buscar(assinatura, QStringLiteral("Reference"), QString::fromLatin1(NS_DSIG));
-    xmlChar *uriAttr = reference ? xmlGetProp(reference, BAD_CAST "URI") : nullptr;
-    const QString uri = uriAttr ? QString::fromUtf8(reinterpret_cast<const char *>(uriAttr)) : QString();
-    xmlFree(uriAttr);
-    xmlNode *dv = buscar(assinatura, QStringLiteral("DigestValue"), QString::fromLatin1(NS_DSIG));
-    const QByteArray digestEsperado = dv ? QByteArray::fromBase64(texto(dv).toLatin1()) : QByteArray();
-
-    QByteArray canon;
-    if (uri.isEmpty()) {
-        canon = canonico(doc.get(), nullptr, assinatura);
-    } else {
-        xmlNode *inf = buscar(raiz, infElement);
-        if (!inf) {
+    // The signed element is the first element of that name in the document: the one every
+    // reader takes. No second one may sit beside it, inside its parent (NFe) or at the
+    // envelope's level (nfeProc): under the same signature it could carry other values. An
+    // answer's own element further on (retEvento's infEvento) is no such copy.
+    const QString inf = localName(infElement);
+    xmlNode *assinado = raiz;
+    if (!inf.isEmpty()) {
+        QList<xmlNode *> candidatos;
+        coletarPorNome(raiz, inf.toUtf8(), candidatos);
+        if (candidatos.isEmpty()) {
             msgErro = QStringLiteral("Erro: Falha ao localizar o nó de Assinatura");
             return false;
         }
-        canon = canonico(doc.get(), inf, assinatura);
+        assinado = candidatos.first();
+        xmlNode *paiAssinado = assinado->parent;
+        xmlNode *envelope = paiAssinado ? paiAssinado->parent : nullptr;
+        for (qsizetype i = 1; i < candidatos.size(); ++i) {
+            xmlNode *outro = candidatos.at(i);
+            bool dentroDoPai = false;
+            for (xmlNode *p = outro->parent; p && !dentroDoPai; p = p->parent)
+                dentroDoPai = p == paiAssinado;
+            if (dentroDoPai || outro->parent == envelope || outro->parent == paiAssinado) {
+                msgErro = QStringLiteral("Documento com mais de um elemento \"%1\": assinatura recusada").arg(inf);
+                return false;
+            }
+        }
     }
-    if (digestEsperado.isEmpty() || !FpDFeSSL->ValidarHash(canon, digest, digestEsperado, false)) {
+
+    // The signature sits beside the signed element, as the one Signature of its parent.
+    xmlNode *pai = assinado == raiz ? raiz : assinado->parent;
+    const QList<xmlNode *> assinaturas = filhosDsig(pai, "Signature");
+    if (assinaturas.isEmpty()) {
+        msgErro = QStringLiteral("Erro: Falha ao localizar o nó de Assinatura");
+        return false;
+    }
+    if (assinaturas.size() > 1) {
+        msgErro = QStringLiteral("Mais de uma assinatura para \"%1\": assinatura recusada").arg(inf);
+        return false;
+    }
+    xmlNode *assinatura = assinaturas.first();
+
+    xmlNode *si = unicoFilhoDsig(assinatura, "SignedInfo");
+    xmlNode *sv = unicoFilhoDsig(assinatura, "SignatureValue");
+    xmlNode *c14n = unicoFilhoDsig(si, "CanonicalizationMethod");
+    xmlNode *metodo = unicoFilhoDsig(si, "SignatureMethod");
+    const QList<xmlNode *> referencias = filhosDsig(si, "Reference");
+    if (!si || !sv || !c14n || !metodo || referencias.size() != 1) {
+        msgErro = QStringLiteral("Assinatura incompleta ou com mais de uma referência: assinatura recusada");
+        return false;
+    }
+    if (atributo(c14n, "Algorithm") != QLatin1String(ALG_C14N)) {
+        msgErro = QStringLiteral("Método de canonicalização não aceito na assinatura: %1").arg(atributo(c14n, "Algorithm"));
+        return false;
+    }
+    xmlNode *reference = referencias.first();
+
+    // The reference names exactly the signed element: "#" and its identifier, which no
+    // other element carries. An empty reference covers the whole document.
+    if (!temAtributo(reference, "URI")) {
+        msgErro = QStringLiteral("A assinatura não tem referência (URI): assinatura recusada");
+        return false;
+    }
+    const QString uri = atributo(reference, "URI");
+    bool documentoInteiro = false;
+    if (uri.isEmpty()) {
+        documentoInteiro = true;
+    } else {
+        if (!uri.startsWith(QLatin1Char('#')) || uri.size() < 2 || uri.contains(QLatin1Char('('))) {
+            msgErro = QStringLiteral("Referência da assinatura não aceita: %1").arg(uri);
+            return false;
+        }
+        const QString id = uri.mid(1);
+        QList<xmlNode *> comId;
+        coletarPorId(raiz, id, comId);
+        if (comId.isEmpty()) {
+            msgErro = QStringLiteral("A referência da assinatura (%1) não aponta para nenhum elemento do documento").arg(uri);
+            return false;
+        }
+        if (comId.size() > 1) {
+            msgErro = QStringLiteral("Mais de um elemento com o identificador \"%1\": assinatura recusada").arg(id);
+            return false;
+        }
+        if (comId.first() != assinado) {
+            msgErro = QStringLiteral("A referência da assinatura (%1) aponta para \"%2\", não para \"%3\"")
+                          .arg(uri, nomeLocal(comId.first()), inf.isEmpty() ? nomeLocal(raiz) : inf);
+            return false;
+        }
+    }
+
+    // Only the enveloped-signature and Canonical XML 1.0 transforms.
+    if (xmlNode *transforms = unicoFilhoDsig(reference, "Transforms")) {
+        for (xmlNode *t : filhosDsig(transforms, "Transform")) {
+            const QString alg = atributo(t, "Algorithm");
+            if (alg != QLatin1String(ALG_ENVELOPED) && alg != QLatin1String(ALG_C14N)) {
+                msgErro = QStringLiteral("Transformação não aceita na assinatura: %1").arg(alg);
+                return false;
+            }
+        }
+    } else if (!filhosDsig(reference, "Transforms").isEmpty()) {
+        msgErro = QStringLiteral("Assinatura com mais de uma lista de transformações: assinatura recusada");
+        return false;
+    }
+
+    xmlNode *digestMethod = unicoFilhoDsig(reference, "DigestMethod");
+    xmlNode *dv = unicoFilhoDsig(reference, "DigestValue");
+    TSSLDgst digestReferencia = dgstSHA1;
+    if (!digestMethod || !dv || !digestDoMetodo(atributo(digestMethod, "Algorithm"), digestReferencia)) {
+        msgErro = QStringLiteral("Método de digest da assinatura ausente ou não aceito");
+        return false;
+    }
+    xmlBufferPtr buf = xmlBufferCreate();
+    xmlNodeDump(buf, doc.get(), metodo, 0, 0);
+    const QByteArray textoMetodo(reinterpret_cast<const char *>(xmlBufferContent(buf)), xmlBufferLength(buf));
+    xmlBufferFree(buf);
+    const TSSLDgst digestAssinatura = ObterDigestAssinatura(textoMetodo);
+
+    const QByteArray digestEsperado = QByteArray::fromBase64(texto(dv).trimmed().toLatin1());
+    const QByteArray canon = documentoInteiro ? canonico(doc.get(), nullptr, assinatura)
+                                              : canonico(doc.get(), assinado, assinatura);
+    if (digestEsperado.isEmpty() || !FpDFeSSL->ValidarHash(canon, digestReferencia, digestEsperado, false)) {
         msgErro = QStringLiteral("DigestValue não confere. Conteúdo de \"%1\" foi alterado").arg(infElement);
         return false;
     }
 
-    xmlNode *cert = buscar(assinatura, QStringLiteral("X509Certificate"), QString::fromLatin1(NS_DSIG));
-    xmlNode *si = buscar(assinatura, QStringLiteral("SignedInfo"), QString::fromLatin1(NS_DSIG));
-    xmlNode *sv = buscar(assinatura, QStringLiteral("SignatureValue"), QString::fromLatin1(NS_DSIG));
-    if (!cert || !si || !sv || !FpDFeSSL->CarregarCertificadoPublico(texto(cert).trimmed())) {
+    // The signer's certificate first; further certificates are intermediates, never trusted
+    // by themselves.
+    QList<QByteArray> cadeia;
+    if (xmlNode *keyInfo = unicoFilhoDsig(assinatura, "KeyInfo"))
+        for (xmlNode *x509Data : filhosDsig(keyInfo, "X509Data"))
+            for (xmlNode *c : filhosDsig(x509Data, "X509Certificate"))
+                cadeia.append(QByteArray::fromBase64(texto(c).trimmed().toLatin1()));
+    if (cadeia.isEmpty() || !FpDFeSSL->CarregarCertificadoPublico(QString::fromLatin1(cadeia.first().toBase64()))) {
         msgErro = QStringLiteral("Certificado da assinatura não encontrado ou inválido");
         return false;
     }
-    const QByteArray valor = QByteArray::fromBase64(texto(sv).toLatin1());
-    if (valor.isEmpty() || !FpDFeSSL->ValidarHash(canonico(doc.get(), si), digest, valor, true)) {
+    const QByteArray valor = QByteArray::fromBase64(texto(sv).trimmed().toLatin1());
+    if (valor.isEmpty() || !FpDFeSSL->ValidarHash(canonico(doc.get(), si), digestAssinatura, valor, true)) {
         msgErro = QStringLiteral("SignatureValue não confere");
         return false;
+    }
+
+    TDFeSSLCryptClass *crypt = FpDFeSSL->SSLCryptClass();
+    if (!crypt->VerificarConfianca(cadeia, exigencias.MomentoAssinatura, msgErro))
+        return false;
+
+    if (!exigencias.CNPJEmitente.trimmed().isEmpty()) {
+        const QString doEmitente = ApenasDigitos(exigencias.CNPJEmitente);
+        const QString doCertificado = ApenasDigitos(FpDFeSSL->DadosCertificado().CNPJ());
+        const bool mesmo = doEmitente.size() == 14 ? doCertificado.size() == 14 && doCertificado.left(8) == doEmitente.left(8)
+                                                  : doCertificado == doEmitente;
+        if (!mesmo) {
+            msgErro = QStringLiteral("O certificado da assinatura (CNPJ/CPF %1) não pertence ao emitente do documento (%2)")
+                          .arg(doCertificado.isEmpty() ? QStringLiteral("não informado") : doCertificado, doEmitente);
+            return false;
+        }
     }
     return true;
 }

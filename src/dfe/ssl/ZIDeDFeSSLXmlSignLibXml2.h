@@ -25,7 +25,8 @@ public:
                            const QString &signatureNode = QString(),
                            const QString &selectionNamespaces = QString(),
                            const QString &configNode = QString(),
-                           const QString &idSignature = QString()) override;
+                           const QString &idSignature = QString(),
+                           const TDFeVerificacaoAssinatura &exigencias = {}) override;
 
     virtual void VerificarValoresPadrao(QString &signatureNode, QString &selectionNamespaces);
 };

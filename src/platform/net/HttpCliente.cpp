@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <QUrl>
+
+#include <openssl/ssl.h>
 
 namespace net {
 
@@ -32,6 +35,10 @@ size_t recebeCabecalho(char *dados, size_t tamanho, size_t n, void *ctx)
 {
     auto *t = static_cast<Transferencia *>(ctx);
     const QByteArray linha = QByteArray(dados, qsizetype(tamanho * n)).trimmed();
+    if (linha.startsWith("HTTP/"))
+        t->resp->cabecalhos.clear(); // a new answer (after a redirect or a 100 Continue)
+    if (!linha.isEmpty())
+        t->resp->cabecalhos.append(linha);
     if (linha.startsWith("HTTP/")) {
         // "HTTP/1.1 404 Not Found": keep the words after the code.
         const QList<QByteArray> partes = linha.split(' ');
@@ -74,6 +81,47 @@ size_t enviaCorpo(char *buffer, size_t tamanho, size_t n, void *ctx)
     return size_t(lidos);
 }
 
+int abortarSePedido(void *ctx, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *abortar = static_cast<const std::atomic<bool> *>(ctx);
+    return abortar && abortar->load() ? 1 : 0;
+}
+
+// Puts a certificate and key opened elsewhere (a token's) into the TLS context.
+CURLcode usarCertificadoAberto(CURL *, void *sslCtx, void *ctx)
+{
+    const auto *cc = static_cast<const CertificadoCliente *>(ctx);
+    auto *s = static_cast<SSL_CTX *>(sslCtx);
+    if (SSL_CTX_use_certificate(s, cc->certificado.get()) != 1 || SSL_CTX_use_PrivateKey(s, cc->chave.get()) != 1
+        || SSL_CTX_check_private_key(s) != 1)
+        return CURLE_SSL_CERTPROBLEM;
+    return CURLE_OK;
+}
+
+long versaoCurl(VersaoTls v)
+{
+    switch (v) {
+    case VersaoTls::V1_0: return CURL_SSLVERSION_TLSv1_0;
+    case VersaoTls::V1_1: return CURL_SSLVERSION_TLSv1_1;
+    case VersaoTls::V1_2: return CURL_SSLVERSION_TLSv1_2;
+    case VersaoTls::V1_3: return CURL_SSLVERSION_TLSv1_3;
+    case VersaoTls::Padrao: break;
+    }
+    return CURL_SSLVERSION_DEFAULT;
+}
+
+long versaoMaximaCurl(VersaoTls v)
+{
+    switch (v) {
+    case VersaoTls::V1_0: return CURL_SSLVERSION_MAX_TLSv1_0;
+    case VersaoTls::V1_1: return CURL_SSLVERSION_MAX_TLSv1_1;
+    case VersaoTls::V1_2: return CURL_SSLVERSION_MAX_TLSv1_2;
+    case VersaoTls::V1_3: return CURL_SSLVERSION_MAX_TLSv1_3;
+    case VersaoTls::Padrao: break;
+    }
+    return CURL_SSLVERSION_MAX_DEFAULT;
+}
+
 QString textoStatus(int status, const QByteArray &razao)
 {
     QString s = QStringLiteral("O servidor respondeu HTTP %1").arg(status);
@@ -84,6 +132,15 @@ QString textoStatus(int status, const QByteArray &razao)
 
 } // namespace
 
+QString recusaNaoHttps(const QString &url)
+{
+    const QUrl u(url.trimmed(), QUrl::StrictMode);
+    if (u.isValid() && u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !u.host().isEmpty())
+        return QString();
+    return QStringLiteral("Endereço recusado: só são aceitos endereços HTTPS (https://...). Endereço informado: \"%1\"")
+        .arg(url);
+}
+
 HttpCliente::HttpCliente(OpcoesHttp opcoes)
     : m_opcoes(std::move(opcoes))
 {
@@ -92,6 +149,9 @@ HttpCliente::HttpCliente(OpcoesHttp opcoes)
 RespostaHttp HttpCliente::executar(const RequisicaoHttp &req) const
 {
     RespostaHttp resp;
+    resp.erro = recusaNaoHttps(req.url);
+    if (!resp.erro.isEmpty())
+        return resp;
     detalhe::CurlEasy h;
     try {
         h = detalhe::novoHandle(m_opcoes.caBundle, m_opcoes.tempoConexaoMs, m_opcoes.tempoLeituraMs);
@@ -120,6 +180,43 @@ RespostaHttp HttpCliente::executar(const RequisicaoHttp &req) const
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, recebeCorpo);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+
+    if (m_opcoes.tempoTotalMs > 0)
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(m_opcoes.tempoTotalMs));
+    if (m_opcoes.tlsMinima != VersaoTls::Padrao || m_opcoes.tlsMaxima != VersaoTls::Padrao)
+        curl_easy_setopt(c, CURLOPT_SSLVERSION,
+                         versaoCurl(m_opcoes.tlsMinima) | versaoMaximaCurl(m_opcoes.tlsMaxima));
+    if (!m_opcoes.agente.isEmpty())
+        curl_easy_setopt(c, CURLOPT_USERAGENT, m_opcoes.agente.constData());
+
+    const CertificadoCliente &cc = m_opcoes.certificadoCliente;
+    const QByteArray senhaCertificado = cc.senha.toUtf8();
+    QByteArray pkcs12 = cc.pkcs12;
+    if (cc.chave && cc.certificado) {
+        curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, usarCertificadoAberto);
+        curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &cc);
+    } else if (!pkcs12.isEmpty()) {
+        curl_blob blob{pkcs12.data(), size_t(pkcs12.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(c, CURLOPT_SSLCERT_BLOB, &blob);
+        curl_easy_setopt(c, CURLOPT_SSLCERTTYPE, "P12");
+        curl_easy_setopt(c, CURLOPT_KEYPASSWD, senhaCertificado.constData());
+    }
+
+    const QByteArray proxy = m_opcoes.proxy.value_or(QString()).toUtf8();
+    const QByteArray proxyUsuario = m_opcoes.proxyUsuario.toUtf8();
+    const QByteArray proxySenha = m_opcoes.proxySenha.toUtf8();
+    if (m_opcoes.proxy) {
+        curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData()); // "" switches the environment's off
+        if (!proxy.isEmpty() && !proxyUsuario.isEmpty()) {
+            curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxyUsuario.constData());
+            curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxySenha.constData());
+        }
+    }
+    if (m_opcoes.abortar) {
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, abortarSePedido);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, m_opcoes.abortar);
+    }
 
     const QByteArray usuario = m_opcoes.usuario.toUtf8();
     const QByteArray senha = m_opcoes.senha.toUtf8();
@@ -169,6 +266,8 @@ RespostaHttp HttpCliente::executar(const RequisicaoHttp &req) const
 
     const CURLcode rc = curl_easy_perform(c);
     resp.status = int(statusAtual(c));
+    resp.codigoErro = rc == CURLE_OK ? 0 : int(rc);
+    resp.tempoEsgotado = rc == CURLE_OPERATION_TIMEDOUT;
 
     if (t.recusadoPorStatus || (rc == CURLE_OK && req.somente200 && resp.status != 200)) {
         resp.erro = textoStatus(resp.status, t.razao);

@@ -5,11 +5,32 @@
 #include <QPair>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QIODevice;
+struct x509_st;
+struct evp_pkey_st;
 
 namespace net {
+
+// TLS versions a client may offer.
+enum class VersaoTls { Padrao, V1_0, V1_1, V1_2, V1_3 };
+
+// The certificate a client presents to the server, with its key: either PKCS#12 bytes
+// (an A1 file) opened with a password, or a certificate and key already opened on a token
+// (an A3 card or token through PKCS#11: the key never leaves it; the deleters of the
+// pointers keep the token's session open as long as they are held).
+struct CertificadoCliente {
+    QByteArray pkcs12;
+    QString senha;
+    std::shared_ptr<x509_st> certificado;
+    std::shared_ptr<evp_pkey_st> chave;
+
+    bool vazio() const { return pkcs12.isEmpty() && !chave; }
+};
 
 // How a client talks to its server. Only HTTPS is spoken, and the server's
 // certificate is always verified.
@@ -21,6 +42,17 @@ struct OpcoesHttp {
     bool manterConexao = true;    // false sends "Connection: close"
     int tempoConexaoMs = 0;       // 0: libcurl's default
     int tempoLeituraMs = 0;       // give up when nothing arrives for so long; 0: never
+    int tempoTotalMs = 0;         // the whole exchange at most; 0: no limit
+    VersaoTls tlsMinima = VersaoTls::Padrao; // the range of TLS versions offered;
+    VersaoTls tlsMaxima = VersaoTls::Padrao; // Padrao: the library's own bound
+    CertificadoCliente certificadoCliente;   // none when empty
+    // "host:port" of an HTTP proxy; empty: none; not set: the environment's, as libcurl does.
+    std::optional<QString> proxy;
+    QString proxyUsuario;
+    QString proxySenha;
+    QByteArray agente;            // User-Agent; empty: libcurl sends none
+    // Set from another thread to stop the exchange at once (it then fails).
+    const std::atomic<bool> *abortar = nullptr;
 };
 
 using CabecalhosHttp = QList<QPair<QByteArray, QByteArray>>;
@@ -41,7 +73,13 @@ struct RespostaHttp {
     int status = 0;               // the last status received; 0 when none arrived
     QByteArray corpo;             // the body, when no `destino` was given
     QString erro;                 // why it failed, in the client's words
+    int codigoErro = 0;           // the transport's code of the failure; 0 when none
+    bool tempoEsgotado = false;   // it failed because a time-out ran out
+    QList<QByteArray> cabecalhos; // the header lines of the last answer, status line first
 };
+
+// Only HTTPS is spoken: the message refusing any other address, empty when it is HTTPS.
+QString recusaNaoHttps(const QString &url);
 
 // A blocking HTTPS client over libcurl. Every call opens its own connection and
 // closes it at the end; nothing is kept between calls.

@@ -164,4 +164,36 @@ TEST(Configuracoes, CopiarLevaOsValores)
     EXPECT_EQ(b.SSL().SSLHttpLib(), httpOpenSSL);
 }
 
+// The trust settings (the authorities of the servers, those of signed documents, the
+// tokens' PKCS#11 library) are stored and read back like the others, and reach the facade.
+TEST(Configuracoes, ConfiancaETokensGuardadosNoIni)
+{
+    ComponenteTeste c;
+    TConfiguracoes &cfg = c.Configuracoes();
+    cfg.setSessaoIni(QStringLiteral("NFe"));
+    cfg.WebServices().setCaBundle(QStringLiteral("/etc/trovex/servidores.pem"));
+    cfg.Certificados().setRepositorioConfianca(QStringLiteral("/etc/trovex/icp-brasil"));
+    cfg.Certificados().setModuloPKCS11(QStringLiteral("/usr/lib/x86_64-linux-gnu/opensc-pkcs11.so"));
+    EXPECT_EQ(c.SSL().RepositorioConfianca(), QStringLiteral("/etc/trovex/icp-brasil"));
+    TZIDeIni ini;
+    cfg.SalvarIni(ini);
+
+    TZIDeIni lido;
+    lido.CarregarTexto(ini.Texto());
+    ComponenteTeste d;
+    d.Configuracoes().setSessaoIni(QStringLiteral("NFe"));
+    d.Configuracoes().CarregarIni(lido);
+    EXPECT_EQ(d.Configuracoes().WebServices().CaBundle(), QStringLiteral("/etc/trovex/servidores.pem"));
+    EXPECT_EQ(d.Configuracoes().Certificados().RepositorioConfianca(), QStringLiteral("/etc/trovex/icp-brasil"));
+    EXPECT_EQ(d.Configuracoes().Certificados().ModuloPKCS11(), QStringLiteral("/usr/lib/x86_64-linux-gnu/opensc-pkcs11.so"));
+    EXPECT_EQ(d.SSL().CaBundle(), QStringLiteral("/etc/trovex/servidores.pem"));
+    EXPECT_EQ(d.SSL().RepositorioConfianca(), QStringLiteral("/etc/trovex/icp-brasil"));
+    EXPECT_EQ(d.SSL().ModuloPKCS11(), QStringLiteral("/usr/lib/x86_64-linux-gnu/opensc-pkcs11.so"));
+
+    ComponenteTeste e;
+    e.Configuracoes().Copiar(cfg);
+    EXPECT_EQ(e.SSL().RepositorioConfianca(), QStringLiteral("/etc/trovex/icp-brasil"));
+    EXPECT_EQ(e.SSL().ModuloPKCS11(), QStringLiteral("/usr/lib/x86_64-linux-gnu/opensc-pkcs11.so"));
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "testutil/PkiTeste.h"
 
 #include <QElapsedTimer>
+#include <QTcpServer>
 
 #include <thread>
 
@@ -90,6 +91,68 @@ TEST_F(Transporte, CabecalhosDeAutorizacaoETipo)
     EXPECT_EQ(req.cabecalho("Authorization"), QByteArray("Bearer abc"));
     EXPECT_FALSE(req.temCabecalho("SOAPAction"));
     EXPECT_TRUE(c.SSL().SSLHttpClass()->HeaderResp().size() > 0);
+}
+
+// The text of a failed request carries that request's codes: a connection refused after a
+// 500 says "Erro HTTP: 0" and the transport's own code, in the back-end's text and in the
+// final one alike.
+TEST_F(Transporte, TextoDoErroTrazOsCodigosDestaChamada)
+{
+    sefaz->responde("/x", {500, "<erro/>", {}, 0, false});
+    EXPECT_THROW(c.SSL().Enviar(Envelope, sefaz->url("/x"), QStringLiteral("acao")), EZIDeDFeException);
+    ASSERT_EQ(c.SSL().HTTPResultCode(), 500);
+
+    QTcpServer ouvinte;
+    ASSERT_TRUE(ouvinte.listen(QHostAddress::LocalHost));
+    const quint16 porta = ouvinte.serverPort();
+    ouvinte.close();
+    const QString fechada = QStringLiteral("https://127.0.0.1:%1/ws").arg(porta);
+    try {
+        c.SSL().Enviar(Envelope, fechada, QStringLiteral("acao"));
+        ADD_FAILURE();
+    } catch (const EZIDeDFeException &e) {
+        const QStringList linhas = e.Message().split(QStringLiteral("\r\n"));
+        ASSERT_GE(linhas.size(), 4) << e.Message().toStdString();
+        EXPECT_EQ(linhas[0], QStringLiteral("Erro Interno: 7")) << e.Message().toStdString(); // could not connect
+        EXPECT_EQ(linhas[1], QStringLiteral("Erro HTTP: 0"));
+        EXPECT_EQ(linhas[2], QStringLiteral("URL: ") + fechada);
+        EXPECT_FALSE(linhas[3].isEmpty());
+    }
+    EXPECT_EQ(c.SSL().HTTPResultCode(), 0);
+    EXPECT_EQ(c.SSL().InternalErrorCode(), 7);
+}
+
+// Any http:// address given to the transport (a services table, the certificate's download
+// address) is refused with a clear message before a connection is made.
+TEST_F(Transporte, EnderecoHttpERecusadoSemConectar)
+{
+    QTcpServer ouvinte;
+    ASSERT_TRUE(ouvinte.listen(QHostAddress::LocalHost));
+    const QString http = QStringLiteral("http://127.0.0.1:%1/ws").arg(ouvinte.serverPort());
+    for (const QString &url : {http, QStringLiteral("HTTP://127.0.0.1:%1/ws").arg(ouvinte.serverPort()),
+                               QStringLiteral("ftp://127.0.0.1/x"), QStringLiteral("127.0.0.1/ws")}) {
+        try {
+            c.SSL().Enviar(Envelope, url, QStringLiteral("acao"));
+            ADD_FAILURE() << url.toStdString();
+        } catch (const EZIDeDFeException &e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Endereço recusado: só são aceitos endereços HTTPS")))
+                << e.Message().toStdString();
+        }
+    }
+    EXPECT_THROW(c.SSL().HTTPGet(http), EZIDeDFeException);
+
+    TDFeSSL ssl;
+    ssl.setSSLCryptLib(cryOpenSSL);
+    ssl.setSSLHttpLib(httpOpenSSL);
+    ssl.setURLPFX(http);
+    try {
+        ssl.CarregarCertificado();
+        ADD_FAILURE();
+    } catch (const EZIDeDFeException &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Endereço recusado"))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(ouvinte.waitForNewConnection(100));
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
 }
 
 } // namespace

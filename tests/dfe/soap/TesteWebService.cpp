@@ -5,12 +5,14 @@
 #include "peers/TlsLocal.h"
 #include "testutil/Ambiente.h"
 #include "testutil/PkiTeste.h"
+#include "testutil/TokenTeste.h"
 
 #include <openssl/ssl.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
 
 namespace {
 
@@ -205,6 +207,57 @@ TEST_F(WebService, Http500FalhaComCodigos)
     EXPECT_EQ(interno, 0);
 }
 
+// The services table (or its replacement file) may only name HTTPS addresses: an http://
+// one is refused before anything is sent or the certificate is opened.
+TEST_F(WebService, EnderecoHttpNaTabelaDeServicosERecusado)
+{
+    QTcpServer ouvinte;
+    ASSERT_TRUE(ouvinte.listen(QHostAddress::LocalHost));
+    const QString url = QStringLiteral("http://127.0.0.1:%1/ws").arg(ouvinte.serverPort());
+    configurar(c, url);
+    WSStatusTeste ws(&c);
+    try {
+        ws.Executar();
+        ADD_FAILURE();
+    } catch (const EZIDeDFeException &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Endereço recusado: só são aceitos endereços HTTPS")))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(url)) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(ouvinte.waitForNewConnection(100));
+    EXPECT_FALSE(c.SSL().CertificadoCarregado());
+}
+
+// A failure before the request reports no codes, not the previous request's 500.
+TEST_F(WebService, CodigosSaoDestaChamadaENaoDaAnterior)
+{
+    sefaz->responde(Caminho, {500, "<erro>interno</erro>", {}, 0, false});
+    WSStatusTeste ws(&c);
+    EXPECT_THROW(ws.Executar(), EZIDeDFeException);
+    ASSERT_EQ(c.SSL().HTTPResultCode(), 500);
+
+    int http = -1, interno = -1;
+    c.OnTransmitError = [&](int h, int i, const QString &, const QByteArray &, const QString &, bool &, bool &) {
+        http = h;
+        interno = i;
+    };
+    // A certificate that no longer opens fails inside the send, before any request.
+    c.Configuracoes().Certificados().setVerificarValidade(false);
+    c.Configuracoes().Certificados().setSenha(QStringLiteral("senha-errada"));
+    EXPECT_THROW(ws.Executar(), EZIDeDFeException);
+    EXPECT_EQ(http, 0);
+    EXPECT_EQ(interno, 0);
+    EXPECT_EQ(c.SSL().HTTPResultCode(), 0);
+
+    // The send thread's codes too are this call's.
+    c.Configuracoes().Certificados().setSenha(PkiTeste::senha());
+    sefaz->responde(Caminho, {404, "<erro>sem servico</erro>", {}, 0, false});
+    c.Configuracoes().WebServices().setTimeOutPorThread(true);
+    EXPECT_THROW(ws.Executar(), EZIDeDFeException);
+    EXPECT_EQ(http, 404);
+    EXPECT_EQ(c.SSL().HTTPResultCode(), 404);
+}
+
 TEST_F(WebService, RetentarReenviaOMesmoEnvelope)
 {
     sefaz->enfileira(Caminho, {500, "falha", {}, 0, false});
@@ -320,6 +373,18 @@ TEST_F(WebService, CertificadoDoServidorSempreVerificado)
     EXPECT_TRUE(sefaz->requisicoes().isEmpty());
 }
 
+// A component whose services table sends the status service to the given authority.
+TConfiguracoes &apontarPara(ComponenteTeste &c, PastaTeste &pasta, const SefazFalsa &sefaz, TSSLLib lib)
+{
+    pasta.escrever(QStringLiteral("s.ini"), "[NFe_SP_H]\r\nNFeStatusServico_4.00=" + sefaz.url(Caminho).toUtf8() + "\r\n");
+    TConfiguracoes &cfg = c.Configuracoes();
+    cfg.Arquivos().setIniServicos(pasta.caminho(QStringLiteral("s.ini")));
+    cfg.Geral().setSalvar(false);
+    cfg.Geral().setSSLLib(lib);
+    cfg.WebServices().setCaBundle(PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    return cfg;
+}
+
 TEST(WebServiceTls, ServidorSoTls13RecusaClienteFixadoEm12)
 {
     ASSERT_FALSE(PkiTeste::pasta().isEmpty());
@@ -327,12 +392,7 @@ TEST(WebServiceTls, ServidorSoTls13RecusaClienteFixadoEm12)
     SefazFalsa sefaz(opcoesSefaz(TLS1_3_VERSION));
     sefaz.responde(Caminho, {200, {}, RespostaOk, 0, false});
     ComponenteTeste c;
-    pasta.escrever(QStringLiteral("s.ini"), "[NFe_SP_H]\r\nNFeStatusServico_4.00=" + sefaz.url(Caminho).toUtf8() + "\r\n");
-    TConfiguracoes &cfg = c.Configuracoes();
-    cfg.Arquivos().setIniServicos(pasta.caminho(QStringLiteral("s.ini")));
-    cfg.Geral().setSalvar(false);
-    cfg.Geral().setSSLLib(libOpenSSL);
-    cfg.WebServices().setCaBundle(PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    TConfiguracoes &cfg = apontarPara(c, pasta, sefaz, libOpenSSL);
     cfg.Certificados().setArquivoPFX(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")));
     cfg.Certificados().setSenha(PkiTeste::senha());
     WSStatusTeste ws(&c);
@@ -340,6 +400,31 @@ TEST(WebServiceTls, ServidorSoTls13RecusaClienteFixadoEm12)
     cfg.WebServices().setSSLType(LT_TLSv1_3);
     ASSERT_TRUE(ws.Executar());
     EXPECT_EQ(sefaz.requisicoes().last().versaoTls, QStringLiteral("TLSv1.3"));
+}
+
+// An A3 certificate authenticates the TLS connection with the token's key: the authority,
+// which demands a client certificate of its CA, accepts it.
+TEST(WebServiceA3, TlsAutenticadoComAChaveDoToken)
+{
+    ASSERT_FALSE(TokenTeste::modulo().isEmpty()) << TokenTeste::erro().toStdString();
+    PastaTeste pasta;
+    SefazFalsa sefaz(opcoesSefaz());
+    sefaz.responde(Caminho, {200, {}, RespostaOk, 0, false});
+    ComponenteTeste c;
+    TConfiguracoes &cfg = apontarPara(c, pasta, sefaz, libWinCrypt);
+    cfg.Certificados().setModuloPKCS11(TokenTeste::modulo());
+    cfg.Certificados().setNumeroSerie(TokenTeste::numeroSerie());
+    cfg.Certificados().setSenha(TokenTeste::pin());
+    for (TSSLType t : {LT_TLSv1_2, LT_TLSv1_3}) {
+        cfg.WebServices().setSSLType(t);
+        WSStatusTeste ws(&c);
+        ASSERT_TRUE(ws.Executar());
+        const auto r = sefaz.requisicoes().last();
+        EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString();
+        EXPECT_EQ(r.clienteCN, QStringLiteral("EMPRESA TESTE LTDA:11222333000181"));
+        EXPECT_EQ(r.versaoTls, t == LT_TLSv1_2 ? QStringLiteral("TLSv1.2") : QStringLiteral("TLSv1.3"));
+    }
+    EXPECT_EQ(c.SSL().DadosCertificado().Tipo(), tpcA3);
 }
 
 } // namespace

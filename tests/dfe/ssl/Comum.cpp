@@ -1,5 +1,6 @@
 #include "Comum.h"
 
+#include "platform/certstore/CertStore.h"
 #include "testutil/Ambiente.h"
 #include "testutil/PkiTeste.h"
 
@@ -16,6 +17,7 @@ std::unique_ptr<TDFeSSL> facade(const QString &pfx)
     ssl->setSSLXmlSignLib(xsLibXml2);
     ssl->setArquivoPFX(PkiTeste::arquivo(pfx));
     ssl->setSenha(PkiTeste::senha());
+    ssl->setRepositorioConfianca(PkiTeste::arquivo(QStringLiteral("ca.pem")));
     return ssl;
 }
 
@@ -66,5 +68,18 @@ int contar(const QByteArray &texto, const QByteArray &trecho)
         ++n;
     return n;
 }
+
+LojaTemporaria::LojaTemporaria(const QStringList &pfx)
+{
+    qputenv("TROVEX_CERTSTORE", m_dir.path().toLocal8Bit());
+    CertStore loja(CertStore::pastaPadrao(QStringLiteral("My")));
+    for (const QString &p : pfx)
+        series << loja.importar(PkiTeste::ler(p), PkiTeste::senha());
+    ssl.setSSLCryptLib(cryWinCrypt);
+    ssl.setSSLXmlSignLib(xsLibXml2);
+    ssl.setRepositorioConfianca(PkiTeste::arquivo(QStringLiteral("ca.pem")));
+}
+
+LojaTemporaria::~LojaTemporaria() { qunsetenv("TROVEX_CERTSTORE"); }
 
 } // namespace TesteSSL

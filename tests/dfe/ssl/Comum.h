@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -28,5 +30,20 @@ Verificacao xmlsec(const QByteArray &xml, const QString &idNode);
 QString pastaSchemas();
 
 int contar(const QByteArray &texto, const QByteArray &trecho);
+
+// A certificate store of its own for one test ("My", in a temporary folder), holding the
+// given PKCS#12 files of the test PKI, and a facade that picks certificates from it by
+// serial number (the libxml2 signing back-end, the test CA as trust store).
+class LojaTemporaria
+{
+public:
+    explicit LojaTemporaria(const QStringList &pfx);
+    ~LojaTemporaria();
+    QStringList series;   // of the imported files, in their order
+    TDFeSSL ssl;
+
+private:
+    QTemporaryDir m_dir;
+};
 
 } // namespace TesteSSL

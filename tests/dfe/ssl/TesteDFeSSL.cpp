@@ -111,7 +111,7 @@ TEST(DFeSSL, EscolhasDeBibliotecaRecusadas)
 
     ssl.setUseCertificateHTTP(false);
     EXPECT_EQ(mensagemDe([&] { ssl.setSSLHttpLib(httpIndy); }), QStringLiteral("Suporte a \"httpIndy\" não disponível nesta compilação"));
-    EXPECT_TRUE(mensagemDe([&] { ssl.Enviar("x", QStringLiteral("http://127.0.0.1:9/"), QString()); }).startsWith(QStringLiteral("Nenhuma biblioteca HTTP")));
+    EXPECT_TRUE(mensagemDe([&] { ssl.Enviar("x", QStringLiteral("https://127.0.0.1:9/"), QString()); }).startsWith(QStringLiteral("Nenhuma biblioteca HTTP")));
     ssl.setSSLHttpLib(httpNone);
     EXPECT_NE(ssl.SSLHttpClass(), nullptr);
 }
@@ -120,9 +120,9 @@ TEST(DFeSSL, EnvioPelaClasseBaseFalhaComOTextoDeCincoPartes)
 {
     TDFeSSL ssl;
     ssl.setUseCertificateHTTP(false);
-    const QString url = QStringLiteral("http://127.0.0.1:9/ws");
+    const QString url = QStringLiteral("https://127.0.0.1:9/ws");
     EXPECT_EQ(mensagemDe([&] { ssl.Enviar("<env/>", url, QStringLiteral("acao")); }),
-              QStringLiteral("Erro Interno: 0\r\nErro HTTP: 0\r\nURL: http://127.0.0.1:9/ws\r\n\r\n"));
+              QStringLiteral("Erro Interno: 0\r\nErro HTTP: 0\r\nURL: https://127.0.0.1:9/ws\r\n\r\n"));
     EXPECT_EQ(ssl.SSLHttpClass()->Metodo(), QStringLiteral("POST"));
     EXPECT_EQ(ssl.SSLHttpClass()->MimeType(), QStringLiteral("application/soap+xml; charset=utf-8"));
     EXPECT_TRUE(ssl.Enviar(QByteArray(), url, QString(), QString(), QString(), false).isEmpty());
@@ -141,7 +141,7 @@ TEST(DFeSSL, CertificadoPorURLUsaCacheDeHojeEBaixaOAntigo)
     const QString cache = dir.filePath(QStringLiteral("cache/cert.pfx"));
     QDir().mkpath(dir.filePath(QStringLiteral("cache")));
     ASSERT_TRUE(QFile::copy(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")), cache));
-    const QString url = QStringLiteral("http://127.0.0.1:9/cert.pfx");
+    const QString url = QStringLiteral("https://127.0.0.1:9/cert.pfx");
 
     TDFeSSL ssl;
     ssl.setSSLCryptLib(cryOpenSSL);
@@ -161,7 +161,7 @@ TEST(DFeSSL, CertificadoPorURLUsaCacheDeHojeEBaixaOAntigo)
     outro.setArquivoPFX(cache);
     outro.setURLPFX(url);
     EXPECT_EQ(mensagemDe([&] { outro.CarregarCertificado(); }),
-              QStringLiteral("Http erro 0, baixando Certificado de http://127.0.0.1:9/cert.pfx"));
+              QStringLiteral("Http erro 0, baixando Certificado de https://127.0.0.1:9/cert.pfx"));
     EXPECT_TRUE(outro.UseCertificateHTTP());
 }
 

@@ -20,6 +20,7 @@ std::unique_ptr<TDFeSSL> Assinador()
     ssl->setSSLXmlSignLib(xsLibXml2);
     ssl->setArquivoPFX(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")));
     ssl->setSenha(PkiTeste::senha());
+    ssl->setRepositorioConfianca(PkiTeste::arquivo(QStringLiteral("ca.pem")));
     return ssl;
 }
 

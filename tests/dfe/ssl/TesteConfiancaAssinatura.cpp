@@ -1,0 +1,270 @@
+// Checking a received document's signature as a careful verifier does: the reference names
+// the one element the readers use, and the certificate chains to the trust store, was valid
+// when signing and belongs to the issuer when that is asked.
+#include "Comum.h"
+
+#include "testutil/PkiTeste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString INF = QStringLiteral("infNFe");
+
+class ConfiancaAssinatura : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
+        nfe = TesteSSL::dados(QStringLiteral("nfe.xml"));
+        ASSERT_FALSE(nfe.isEmpty());
+    }
+
+    // The note signed with one of the test PKI's certificates.
+    QByteArray assinadaCom(const QString &pfx)
+    {
+        auto assinador = TesteSSL::facade(pfx);
+        return assinador->Assinar(nfe, QStringLiteral("NFe"), INF);
+    }
+
+    bool verificar(const QByteArray &xml, const TDFeVerificacaoAssinatura &exigencias = {})
+    {
+        msg.clear();
+        return verificador->ValidarAssinatura(xml, msg, INF, QString(), QString(), exigencias);
+    }
+
+    static QByteArray semDeclaracao(QByteArray xml)
+    {
+        if (xml.startsWith("<?xml"))
+            xml.remove(0, xml.indexOf("?>") + 2);
+        return xml;
+    }
+
+    static QByteArray elemento(const QByteArray &xml, const QByteArray &nome)
+    {
+        const qsizetype i = xml.indexOf("<" + nome + " ");
+        const qsizetype f = xml.indexOf("</" + nome + ">", i);
+        return xml.mid(i, f + nome.size() + 3 - i);
+    }
+
+    QByteArray nfe;
+    // Verifies only: it holds no company certificate of its own.
+    std::unique_ptr<TDFeSSL> verificador = [] {
+        auto v = std::make_unique<TDFeSSL>();
+        v->setSSLCryptLib(cryOpenSSL);
+        v->setSSLXmlSignLib(xsLibXml2);
+        v->setRepositorioConfianca(PkiTeste::arquivo(QStringLiteral("ca.pem")));
+        return v;
+    }();
+    QString msg;
+};
+
+} // namespace
+
+TEST_F(ConfiancaAssinatura, NotaAssinadaPorTitularDaIcpEAceita)
+{
+    EXPECT_TRUE(verificar(assinadaCom(QStringLiteral("ecnpj.pfx")))) << msg.toStdString();
+}
+
+// The classic forgery: change a value and sign again with a certificate made at home that
+// carries the company's very name and CNPJ. The signature is intact, the trust is not.
+TEST_F(ConfiancaAssinatura, NotaAlteradaEReassinadaComCertificadoDeForaERecusada)
+{
+    nfe.replace("<vNF>31.00</vNF>", "<vNF>3.10</vNF>");
+    const QByteArray forjada = assinadaCom(QStringLiteral("forasteiro.pfx"));
+    EXPECT_FALSE(verificar(forjada, {QDateTime(), QStringLiteral("11222333000181")}));
+    EXPECT_EQ(msg, QStringLiteral("O certificado da assinatura não foi emitido por uma autoridade confiável (ICP-Brasil)"));
+    // The outside authority's own check would pass it: only the trust store tells them apart.
+    verificador->setRepositorioConfianca(PkiTeste::arquivo(QStringLiteral("fora-ca.pem")));
+    EXPECT_TRUE(verificar(forjada)) << msg.toStdString();
+}
+
+TEST_F(ConfiancaAssinatura, SemRepositorioDeConfiancaNadaEAceito)
+{
+    const QByteArray a = assinadaCom(QStringLiteral("ecnpj.pfx"));
+    verificador->setRepositorioConfianca(QString());
+    EXPECT_FALSE(verificar(a));
+    EXPECT_EQ(msg, QStringLiteral("Repositório de certificados confiáveis (raízes ICP-Brasil) não configurado"));
+    verificador->setRepositorioConfianca(PkiTeste::arquivo(QStringLiteral("nao-existe.pem")));
+    EXPECT_FALSE(verificar(a));
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Repositório de certificados confiáveis não encontrado"))) << msg.toStdString();
+}
+
+// The certificate must have been valid when the document was signed, not merely once.
+TEST_F(ConfiancaAssinatura, CertificadoVencidoNaDataDaAssinaturaERecusado)
+{
+    const QByteArray a = assinadaCom(QStringLiteral("expirado.pfx")); // valid 2020-01-01 .. 2021-01-01
+    const QDateTime emitidaEm2024(QDate(2024, 3, 1), QTime(10, 0), QTimeZone::utc());
+    EXPECT_FALSE(verificar(a, {emitidaEm2024, QString()}));
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("O certificado da assinatura não era válido em 01/03/2024")))
+        << msg.toStdString();
+    EXPECT_FALSE(verificar(a)); // now
+    const QDateTime antesDaValidade(QDate(2019, 12, 31), QTime(12, 0), QTimeZone::utc());
+    EXPECT_FALSE(verificar(a, {antesDaValidade, QString()}));
+
+    const QDateTime emitidaEm2020(QDate(2020, 6, 1), QTime(10, 0), QTimeZone::utc());
+    EXPECT_TRUE(verificar(a, {emitidaEm2020, QString()})) << msg.toStdString();
+}
+
+TEST_F(ConfiancaAssinatura, CertificadoDeOutroTitularERecusadoQuandoOEmitenteEPedido)
+{
+    // ecnpj-legacy.pfx belongs to CNPJ 11444777000161; ecpf.pfx to a person.
+    const QByteArray deOutraEmpresa = assinadaCom(QStringLiteral("ecnpj-legacy.pfx"));
+    EXPECT_TRUE(verificar(deOutraEmpresa)) << msg.toStdString(); // nobody asked whose it is
+    EXPECT_FALSE(verificar(deOutraEmpresa, {QDateTime(), QStringLiteral("11.222.333/0001-81")}));
+    EXPECT_EQ(msg, QStringLiteral("O certificado da assinatura (CNPJ/CPF 11444777000161) não pertence ao emitente do "
+                                  "documento (11222333000181)"));
+    EXPECT_FALSE(verificar(assinadaCom(QStringLiteral("ecpf.pfx")), {QDateTime(), QStringLiteral("11222333000181")}));
+
+    const QByteArray daEmpresa = assinadaCom(QStringLiteral("ecnpj.pfx"));
+    EXPECT_TRUE(verificar(daEmpresa, {QDateTime(), QStringLiteral("11222333000181")})) << msg.toStdString();
+    // A branch of the same company (same CNPJ root) may sign with the head office's certificate.
+    EXPECT_TRUE(verificar(daEmpresa, {QDateTime(), QStringLiteral("11222333000262")})) << msg.toStdString();
+}
+
+// Intermediate authorities come from the trust store (a folder of the chain's certificates).
+TEST_F(ConfiancaAssinatura, CadeiaComIntermediariaNoRepositorio)
+{
+    const QByteArray a = assinadaCom(QStringLiteral("ecnpj-intermediaria.pfx"));
+    EXPECT_FALSE(verificar(a)); // ca.pem alone does not reach it
+    EXPECT_EQ(msg, QStringLiteral("O certificado da assinatura não foi emitido por uma autoridade confiável (ICP-Brasil)"));
+
+    QTemporaryDir pasta;
+    ASSERT_TRUE(QFile::copy(PkiTeste::arquivo(QStringLiteral("ca.pem")), pasta.filePath(QStringLiteral("raiz.pem"))));
+    ASSERT_TRUE(QFile::copy(PkiTeste::arquivo(QStringLiteral("ac-intermediaria.pem")),
+                            pasta.filePath(QStringLiteral("intermediaria.crt"))));
+    verificador->setRepositorioConfianca(pasta.path());
+    EXPECT_TRUE(verificar(a)) << msg.toStdString();
+
+    // A folder holding only the intermediate does not make it a root.
+    QTemporaryDir soIntermediaria;
+    ASSERT_TRUE(QFile::copy(PkiTeste::arquivo(QStringLiteral("ac-intermediaria.pem")),
+                            soIntermediaria.filePath(QStringLiteral("intermediaria.pem"))));
+    verificador->setRepositorioConfianca(soIntermediaria.path());
+    EXPECT_FALSE(verificar(a));
+}
+
+// Signature wrapping: the signed note kept somewhere in the file while a forged one sits where
+// the readers look. Both forms are refused however the elements are arranged.
+TEST_F(ConfiancaAssinatura, SegundoInfNFeNoNFeOuNoNfeProcERecusado)
+{
+    const QByteArray a = semDeclaracao(assinadaCom(QStringLiteral("ecnpj.pfx")));
+    ASSERT_TRUE(verificar(a)) << msg.toStdString();
+    const QByteArray legitimo = elemento(a, "infNFe");
+    QByteArray forjado = legitimo;
+    forjado.replace("<vNF>31.00</vNF>", "<vNF>3.10</vNF>");
+    ASSERT_NE(forjado, legitimo);
+    const QByteArray assinatura = a.mid(a.indexOf("<Signature "), a.indexOf("</Signature>") + 12 - a.indexOf("<Signature "));
+    const QByteArray ns = "xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
+    const QByteArray prot = "<protNFe versao=\"4.00\"><infProt><cStat>100</cStat></infProt></protNFe>";
+
+    const struct {
+        const char *nome;
+        QByteArray xml;
+    } casos[] = {
+        {"forjado antes no NFe", "<NFe " + ns + ">" + forjado + legitimo + assinatura + "</NFe>"},
+        {"legitimo escondido no NFe", "<NFe " + ns + ">" + forjado + "<extra>" + legitimo + "</extra>" + assinatura + "</NFe>"},
+        {"legitimo no nfeProc", "<nfeProc " + ns + " versao=\"4.00\">" + legitimo + "<NFe>" + forjado + assinatura
+                                    + "</NFe>" + prot + "</nfeProc>"},
+        {"forjado no nfeProc", "<nfeProc " + ns + " versao=\"4.00\"><NFe>" + legitimo + assinatura + "</NFe>" + forjado
+                                   + prot + "</nfeProc>"},
+    };
+    for (const auto &c : casos) {
+        EXPECT_FALSE(verificar(c.xml)) << c.nome;
+        EXPECT_EQ(msg, QStringLiteral("Documento com mais de um elemento \"infNFe\": assinatura recusada")) << c.nome;
+    }
+
+    // The honest wrapper (the note with its protocol) passes.
+    const QByteArray proc = "<nfeProc " + ns + " versao=\"4.00\"><NFe>" + legitimo + assinatura + "</NFe>" + prot + "</nfeProc>";
+    EXPECT_TRUE(verificar(proc)) << msg.toStdString();
+}
+
+TEST_F(ConfiancaAssinatura, ReferenciaParaOutroElementoOuParaNadaERecusada)
+{
+    const QByteArray a = semDeclaracao(assinadaCom(QStringLiteral("ecnpj.pfx")));
+    const QByteArray uri = "URI=\"#NFe35261211222333000181550010000000011123456780\"";
+    ASSERT_TRUE(a.contains(uri));
+
+    QByteArray paraNada = a;
+    paraNada.replace(uri, "URI=\"#NFe00000000000000000000000000000000000000000\"");
+    EXPECT_FALSE(verificar(paraNada));
+    EXPECT_EQ(msg, QStringLiteral("A referência da assinatura (#NFe00000000000000000000000000000000000000000) não aponta "
+                                  "para nenhum elemento do documento"));
+
+    // Another element carrying the identifier the reference names.
+    QByteArray outro = a;
+    outro.replace("<infAdic>", "<infAdic Id=\"outro\">");
+    outro.replace(uri, "URI=\"#outro\"");
+    ASSERT_TRUE(outro.contains("Id=\"outro\""));
+    EXPECT_FALSE(verificar(outro));
+    EXPECT_EQ(msg, QStringLiteral("A referência da assinatura (#outro) aponta para \"infAdic\", não para \"infNFe\""));
+
+    // The same identifier given to a second element.
+    QByteArray duplicado = a;
+    duplicado.replace("<infAdic>", "<infAdic Id=\"NFe35261211222333000181550010000000011123456780\">");
+    EXPECT_FALSE(verificar(duplicado));
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Mais de um elemento com o identificador"))) << msg.toStdString();
+
+    const char *const naoAceitas[] = {"URI=\"#xpointer(/)\"", "URI=\"http://exemplo/nota.xml\"", "URI=\"#\""};
+    for (const char *u : naoAceitas) {
+        QByteArray x = a;
+        x.replace(uri, u);
+        EXPECT_FALSE(verificar(x)) << u;
+        EXPECT_TRUE(msg.startsWith(QStringLiteral("Referência da assinatura não aceita"))) << u << ": " << msg.toStdString();
+    }
+    QByteArray semUri = a;
+    semUri.replace(uri, "");
+    EXPECT_FALSE(verificar(semUri));
+}
+
+TEST_F(ConfiancaAssinatura, TransformacaoOuSegundaAssinaturaNaoPrevistasSaoRecusadas)
+{
+    const QByteArray a = semDeclaracao(assinadaCom(QStringLiteral("ecnpj.pfx")));
+    QByteArray xpath = a;
+    xpath.replace("http://www.w3.org/2000/09/xmldsig#enveloped-signature", "http://www.w3.org/TR/1999/REC-xpath-19991116");
+    EXPECT_FALSE(verificar(xpath));
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Transformação não aceita"))) << msg.toStdString();
+
+    const QByteArray assinatura = a.mid(a.indexOf("<Signature "), a.indexOf("</Signature>") + 12 - a.indexOf("<Signature "));
+    QByteArray duas = a;
+    duas.replace("</NFe>", assinatura + "</NFe>");
+    EXPECT_FALSE(verificar(duas));
+    EXPECT_EQ(msg, QStringLiteral("Mais de uma assinatura para \"infNFe\": assinatura recusada"));
+}
+
+// A processed event holds the answer's own infEvento after the signed one: that one is no
+// copy of the signed element and the event passes; a copy beside the signed one does not.
+TEST_F(ConfiancaAssinatura, EventoProcessadoComInfEventoDaRespostaEAceito)
+{
+    auto assinador = TesteSSL::facade(QStringLiteral("ecnpj.pfx"));
+    const QByteArray env = assinador->Assinar(TesteSSL::dados(QStringLiteral("evento-cancelamento.xml")),
+                                              QStringLiteral("evento"), QStringLiteral("infEvento"));
+    const QByteArray evento = elemento(env, "evento");
+    ASSERT_TRUE(evento.contains("</Signature></evento>"));
+    const QByteArray ns = "xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
+    const QByteArray ret = "<retEvento versao=\"1.00\"><infEvento Id=\"ID135260000000002\"><tpAmb>2</tpAmb>"
+                           "<cStat>135</cStat></infEvento></retEvento>";
+    const QByteArray proc = "<procEventoNFe " + ns + " versao=\"1.00\">" + evento + ret + "</procEventoNFe>";
+    msg.clear();
+    EXPECT_TRUE(verificador->ValidarAssinatura(proc, msg, QStringLiteral("infEvento"))) << msg.toStdString();
+
+    QByteArray forjado = elemento(evento, "infEvento");
+    forjado.replace("Erro na emissao", "Outro motivo");
+    const QByteArray copias[] = {
+        "<procEventoNFe " + ns + " versao=\"1.00\">" + evento + forjado + ret + "</procEventoNFe>",
+        "<procEventoNFe " + ns + " versao=\"1.00\">" + QByteArray(evento).replace("</Signature></evento>",
+                                                                            "</Signature>" + forjado + "</evento>")
+            + ret + "</procEventoNFe>",
+    };
+    for (const QByteArray &x : copias) {
+        msg.clear();
+        EXPECT_FALSE(verificador->ValidarAssinatura(x, msg, QStringLiteral("infEvento")));
+        EXPECT_EQ(msg, QStringLiteral("Documento com mais de um elemento \"infEvento\": assinatura recusada"));
+    }
+}

@@ -76,6 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
                "Tamanho maior que o máximo permitido [12345678901234]"},
         CasoNo{"Decimal2MeioParaLongeDoZero", T::tvDecimal2, 1, 15, 1, 0.125, "<t>0.13</t>", ""},
         CasoNo{"Decimal2NegativoMeio", T::tvDecimal2, 1, 15, 1, -2.675, "<t>-2.68</t>", ""},
+        CasoNo{"CurrencyMeioMilesimo", T::tvDecimal3, 1, 15, 1, QVariant::fromValue(Currency::fromRaw(5)), "<t>0.001</t>", ""},
+        CasoNo{"CurrencyMeioMilesimoNegativo", T::tvDecimal3, 1, 15, 1, QVariant::fromValue(Currency::fromRaw(-5)), "<t>-0.001</t>", ""},
+        CasoNo{"CurrencyNegativoQueViraZero", T::tvDecimal3, 1, 15, 1, QVariant::fromValue(Currency::fromRaw(-4)), "<t>0.000</t>", ""},
+        CasoNo{"CurrencyVaiAoInteiroSeguinte", T::tvDecimal3, 1, 15, 1, QVariant::fromValue(Currency::fromRaw(99995)), "<t>10.000</t>", ""},
+        CasoNo{"CurrencyMeioCentavo", T::tvDecimal2, 1, 15, 1, QVariant::fromValue(Currency::fromRaw(10050)), "<t>1.01</t>", ""},
+        CasoNo{"CurrencyNegativoMeioCentavo", T::tvDecimal2, 1, 15, 1, QVariant::fromValue(Currency::fromRaw(-26750)), "<t>-2.68</t>", ""},
+        CasoNo{"CurrencyQuatroCasas", T::tvDecimal4, 1, 15, 1, QVariant::fromValue(Currency::fromRaw(12345)), "<t>1.2345</t>", ""},
+        CasoNo{"CurrencyDezCasas", T::tvDecimal10, 1, 20, 1, QVariant::fromValue(Currency::fromRaw(12345)), "<t>1.2345000000</t>", ""},
+        CasoNo{"CurrencyTrezeDigitos", T::tvDecimal2, 1, 15, 1, QVariant::fromValue(Currency::fromRaw(12345678901234567)), "<t>1234567890123.46</t>", ""},
+        CasoNo{"CurrencyPreenchidaComZeros", T::tvDecimal2, 6, 15, 1, QVariant::fromValue(Currency::fromRaw(15000)), "<t>0001.50</t>", ""},
+        CasoNo{"CurrencyZeroOpcional", T::tvDecimal2, 0, 15, 0, QVariant::fromValue(Currency()), "<nada>", ""},
         CasoNo{"Decimal4CurrencyArredonda", T::tvDecimal2, 1, 15, 1, QVariant::fromValue(Currency::fromRaw(12345)), "<t>1.23</t>", ""},
         CasoNo{"Decimal10", T::tvDecimal10, 1, 20, 1, 1.5, "<t>1.5000000000</t>", ""},
         CasoNo{"DecimalPreenchidoComZeros", T::tvDecimal2, 6, 15, 1, 1.5, "<t>0001.50</t>", ""},
@@ -111,6 +122,8 @@ TEST(XmlWriter, DecimalComVirgulaESuprimirDecimais)
     TEscritorTeste w;
     w.Opcoes()->DecimalChar = QLatin1Char(',');
     EXPECT_EQ(Xml(w.AdicionarNo(T::tvDecimal2, "W01", "v", 1, 15, 1, 987.6)), QStringLiteral("<v>987,60</v>"));
+    EXPECT_EQ(Xml(w.AdicionarNo(T::tvDecimal2, "W01", "v", 1, 15, 1, QVariant::fromValue(Currency::fromRaw(9876000)))),
+              QStringLiteral("<v>987,60</v>"));
     w.Opcoes()->DecimalChar = QLatin1Char('.');
     w.Opcoes()->SuprimirDecimais = true;
     EXPECT_EQ(Xml(w.AdicionarNo(T::tvDecimal2, "W01", "v", 1, 15, 1, 5.0)), QStringLiteral("<v>5</v>"));
@@ -187,6 +200,9 @@ TEST(XmlWriter, FiltroDeTexto)
         {"a    b", "a b"},
         {"řest", "?est"},
         {"\n", ""},
+        {"a😀b", "a?b"},
+        {"\u00A0\n", ""},
+        {"NOTA 123-A/B", "NOTA 123-A/B"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(FiltrarTextoConteudo(true, QString::fromUtf8(c.entrada)), QString::fromUtf8(c.saida)) << c.entrada;

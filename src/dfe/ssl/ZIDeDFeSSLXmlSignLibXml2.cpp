@@ -4,6 +4,11 @@
 #include "dfe/ssl/ZIDeDFeSSL.h"
 
 #include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include <QDateTime>
+#include <QFileInfo>
 
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
@@ -436,6 +441,57 @@ QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray &xmlEntrada, const QS
     return saida;
 }
 
+namespace {
+
+// Compiled schemas, one per file, kept for the life of the process: compiling the NF-e
+// schema costs many times more than validating a note against it. A compiled schema is
+// only read while validating, so threads share it, each with its own validation
+// context. A file changed on disk is compiled again; a schema that fails to compile is
+// not kept, so its error is reported each time.
+struct SchemaEmCache
+{
+    std::shared_ptr<xmlSchema> schema;
+    QDateTime modificado;
+    qint64 tamanho = -1;
+};
+
+std::shared_ptr<xmlSchema> schemaCompilado(const QString &arquivo, QString &msgErro)
+{
+    static std::mutex guarda;
+    static std::unordered_map<QString, SchemaEmCache> cache;
+
+    const QFileInfo info(arquivo);
+    const QString chave = info.absoluteFilePath();
+    const QDateTime modificado = info.lastModified();
+    const qint64 tamanho = info.size();
+
+    std::lock_guard<std::mutex> trava(guarda);
+    auto it = cache.find(chave);
+    if (it != cache.end() && it->second.modificado == modificado && it->second.tamanho == tamanho)
+        return it->second.schema;
+
+    const QByteArray caminho = arquivo.toUtf8();
+    UltimoErro erroSchema;
+    std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> pctxt(
+        xmlSchemaNewParserCtxt(caminho.constData()), xmlSchemaFreeParserCtxt);
+    if (!pctxt) {
+        msgErro = erroSchema.estender(QStringLiteral("Error: não foi possivel criar um contexto de validação para o Schema"));
+        return nullptr;
+    }
+    xmlSchemaSetParserStructuredErrors(pctxt.get(), registrarErro, &erroSchema);
+    std::shared_ptr<xmlSchema> schema(xmlSchemaParse(pctxt.get()), xmlSchemaFree);
+    if (!schema) {
+        msgErro = erroSchema.estender(QStringLiteral("Erro: Schema inválido"));
+        if (it != cache.end())
+            cache.erase(it);
+        return nullptr;
+    }
+    cache[chave] = SchemaEmCache{schema, modificado, tamanho};
+    return schema;
+}
+
+} // namespace
+
 bool TDFeSSLXmlSignLibXml2::Validar(const QByteArray &xml, const QString &arqSchema, QString &msgErro)
 {
     msgErro.clear();
@@ -445,18 +501,11 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QByteArray &xml, const QString &arqSch
         msgErro = erro.estender(FALHA_PARSE);
         return false;
     }
-    const QByteArray caminho = arqSchema.toUtf8();
     UltimoErro erroSchema;
-    std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> pctxt(
-        xmlSchemaNewParserCtxt(caminho.constData()), xmlSchemaFreeParserCtxt);
-    if (!pctxt) {
-        msgErro = erroSchema.estender(QStringLiteral("Error: não foi possivel criar um contexto de validação para o Schema"));
-        return false;
-    }
-    xmlSchemaSetParserStructuredErrors(pctxt.get(), registrarErro, &erroSchema);
-    std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> schema(xmlSchemaParse(pctxt.get()), xmlSchemaFree);
+    QString erroCompilacao;
+    const std::shared_ptr<xmlSchema> schema = schemaCompilado(arqSchema, erroCompilacao);
     if (!schema) {
-        msgErro = erroSchema.estender(QStringLiteral("Erro: Schema inválido"));
+        msgErro = erroCompilacao;
         return false;
     }
     std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> vctxt(xmlSchemaNewValidCtxt(schema.get()),

@@ -70,6 +70,49 @@ QString ArredondarTextoDecimal(const QString &texto, int casas, QChar separador)
     return r;
 }
 
+
+// The same rounding as ArredondarTextoDecimal for a Currency, in integer arithmetic:
+// money and quantities are written once per field of every document.
+QString ArredondarCurrency(const Currency &c, int casas, QChar separador)
+{
+    const int64_t raw = c.raw();
+    uint64_t abs = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    uint64_t unidades = abs; // in units of 10^-max(casas, 4)
+    int escala = Currency::Casas;
+    if (casas < Currency::Casas) {
+        uint64_t div = 1;
+        for (int i = casas; i < Currency::Casas; ++i)
+            div *= 10;
+        unidades = abs / div + (abs % div >= div / 2 ? 1 : 0);
+        escala = casas;
+    }
+    uint64_t pot = 1;
+    for (int i = 0; i < escala; ++i)
+        pot *= 10;
+    const uint64_t inteira = unidades / pot;
+    const uint64_t fracao = unidades % pot;
+
+    char buf[64];
+    char *p = buf;
+    if (raw < 0 && unidades != 0)
+        *p++ = '-';
+    p = std::to_chars(p, buf + sizeof buf, inteira).ptr;
+    QString r = QString::fromLatin1(buf, int(p - buf));
+    if (casas > 0) {
+        r += separador;
+        char dig[32];
+        uint64_t f = fracao;
+        for (int i = escala - 1; i >= 0; --i) {
+            dig[i] = char('0' + f % 10);
+            f /= 10;
+        }
+        r += QLatin1String(dig, escala);
+        for (int i = escala; i < casas; ++i)
+            r += QLatin1Char('0');
+    }
+    return r;
+}
+
 } // namespace
 
 int CasasDoTipoXml(TTipoValorXml t)
@@ -206,15 +249,18 @@ TValorXmlFormatado FormatarValorXml(TTipoValorXml Tipo, const QVariant &Valor, i
             ++f.TamMin;
             ++f.TamMax;
         }
+        if (EhCurrency(Valor)) {
+            const Currency c = Valor.value<Currency>();
+            const bool inteiro = c.raw() % Currency::Escala == 0;
+            const int casas = opcoes.SuprimirDecimais && inteiro ? 0 : CasasDoTipoXml(Tipo);
+            Conteudo = padEsq(ArredondarCurrency(c, casas, opcoes.DecimalChar));
+            Vazio = c.isZero() && Ocorrencia == 0;
+            break;
+        }
         QString plano;
         bool inteiro = false;
         bool zero = false;
-        if (EhCurrency(Valor)) {
-            const Currency c = Valor.value<Currency>();
-            plano = c.toPlain(4);
-            inteiro = c.raw() % Currency::Escala == 0;
-            zero = c.isZero();
-        } else {
+        {
             bool ok = false;
             double d = Valor.toDouble(&ok);
             if (!ok || !std::isfinite(d))

@@ -102,15 +102,31 @@ bool ValidarCPFDigitos(const QString &cpf)
 QString FiltrarTextoConteudo(bool RetirarEspacos, const QString &texto, bool RetirarAcentos,
                              bool SubstituirQuebrasLinha, const QString &QuebraLinha)
 {
+    // Most texts are plain printable ASCII: they pass through without a copy.
+    bool soAscii = true;
+    bool temQuebra = false;
+    for (const QChar ch : texto) {
+        const char16_t u = ch.unicode();
+        if (u < 32 || u > 126)
+            soAscii = false;
+        if (u == '\r' || u == '\n')
+            temQuebra = true;
+    }
+
     QString r;
-    if (RetirarAcentos) {
+    if (RetirarAcentos && !soAscii) {
         r.reserve(texto.size());
-        for (char32_t c : texto.toUcs4()) {
-            const QString um = QString::fromUcs4(&c, 1);
-            if (c >= 128 && !Win1252::representavel(um))
-                r += QLatin1Char('?'); // what the code-page conversion leaves for it
-            else
-                r += SemAcento(c);
+        const qsizetype n = texto.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar ch = texto.at(i);
+            if (ch.isHighSurrogate() && i + 1 < n && texto.at(i + 1).isLowSurrogate()) {
+                r += QLatin1Char('?'); // beyond the code page: what its conversion leaves
+                ++i;
+            } else if (ch.unicode() >= 128 && !Win1252::representavel(ch)) {
+                r += QLatin1Char('?');
+            } else {
+                r += SemAcento(ch.unicode());
+            }
         }
     } else {
         r = texto;
@@ -119,7 +135,9 @@ QString FiltrarTextoConteudo(bool RetirarEspacos, const QString &texto, bool Ret
         while (r.contains(QLatin1String("  ")))
             r.replace(QLatin1String("  "), QLatin1String(" "));
     }
-    if (SubstituirQuebrasLinha && !AparaControles(r).isEmpty()) {
+    // Line breaks are translated only in a text that has something besides blanks and
+    // control characters.
+    if (SubstituirQuebrasLinha && temQuebra && !AparaControles(r).isEmpty()) {
         r.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         r.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         if (QuebraLinha != QLatin1String("\n"))

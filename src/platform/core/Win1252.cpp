@@ -59,4 +59,9 @@ bool representavel(const QString &texto)
     return true;
 }
 
+bool representavel(QChar c)
+{
+    return byteDe(c.unicode()) >= 0;
+}
+
 } // namespace Win1252

@@ -12,5 +12,6 @@ QByteArray encode(const QString &texto);
 QString decode(const QByteArray &bytes);
 // True when every character of the text has a Windows-1252 form.
 bool representavel(const QString &texto);
+bool representavel(QChar c);
 
 } // namespace Win1252

@@ -4,7 +4,12 @@
 #include "testutil/PkiTeste.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -132,4 +137,70 @@ TEST_F(Schema, EntidadesExternasNuncaSaoLidas)
     EXPECT_EQ(xmlLoadExtDtdDefaultValue, dtd);
     EXPECT_EQ(xmlIndentTreeOutput, indentar);
     EXPECT_EQ(xmlSaveNoEmptyTags, semVazios);
+}
+
+// Compiled schemas are kept between validations; a schema file changed on disk is
+// compiled again, so a stricter rule takes effect without restarting the program.
+TEST_F(Schema, SchemaAlteradoNoDiscoEhCompiladoDeNovo)
+{
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("codigo.xsd"));
+    auto escrever = [&](const char *padrao) {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+                           "<xs:element name=\"codigo\"><xs:simpleType><xs:restriction base=\"xs:string\">"
+                           "<xs:pattern value=\"")
+                + padrao + "\"/></xs:restriction></xs:simpleType></xs:element></xs:schema>");
+    };
+    escrever("[0-9]{3}");
+    QString msg;
+    EXPECT_TRUE(ssl->Validar("<codigo>123</codigo>", arquivo, msg)) << msg.toStdString();
+    EXPECT_TRUE(ssl->Validar("<codigo>456</codigo>", arquivo, msg)) << msg.toStdString();
+
+    escrever("[0-9]{4}");
+    // The same size and maybe the same second: make the change visible by date too.
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    f.close();
+    EXPECT_FALSE(ssl->Validar("<codigo>123</codigo>", arquivo, msg));
+    EXPECT_TRUE(ssl->Validar("<codigo>1234</codigo>", arquivo, msg)) << msg.toStdString();
+
+    // A schema broken on disk is reported, not answered from the earlier compilation.
+    {
+        QFile q(arquivo);
+        ASSERT_TRUE(q.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        q.write("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element");
+    }
+    EXPECT_FALSE(ssl->Validar("<codigo>1234</codigo>", arquivo, msg));
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Erro: Schema inválido"))) << msg.toStdString();
+}
+
+// Threads validating at once share one compiled schema and keep their own results.
+TEST_F(Schema, ValidacaoEmVariasThreads)
+{
+    const QByteArray valido = ssl->Assinar(TesteSSL::dados(QStringLiteral("nfe.xml")), QStringLiteral("NFe"),
+                                           QStringLiteral("infNFe"));
+    QByteArray invalido = valido;
+    invalido.replace("<mod>55</mod>", "<mod>99</mod>");
+    const QString schema = xsd("nfe_v4.00.xsd");
+    std::atomic<int> erros{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            TDFeSSL local;
+            local.setSSLCryptLib(cryOpenSSL);
+            local.setSSLXmlSignLib(xsLibXml2);
+            for (int i = 0; i < 20; ++i) {
+                QString m;
+                const bool deveValer = (i + t) % 2 == 0;
+                if (local.Validar(deveValer ? valido : invalido, schema, m) != deveValer)
+                    ++erros;
+            }
+        });
+    }
+    for (std::thread &th : threads)
+        th.join();
+    EXPECT_EQ(erros.load(), 0);
 }

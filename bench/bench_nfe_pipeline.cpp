@@ -1,0 +1,285 @@
+// The NF-e pipeline per document, on one core: fill the model, write the XML, sign it,
+// validate it against the national schema, and read a signed note back; a 10-item
+// NFC-e and a 100-item NF-e. "docs/s" is documents per second; the whole-pipeline
+// runs also print each step's share of the time ("%...").
+//
+//   make bench && build/bench/bench/bench_nfe_pipeline
+
+#include "dfe/ssl/ZIDeDFeSSL.h"
+#include "nfe/model/NFeClasses.h"
+#include "nfe/xml/NFeXmlReader.h"
+#include "nfe/xml/NFeXmlWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const QString kFonte = QStringLiteral(TROVEX_SOURCE_DIR);
+
+// A throw-away certificate made by the tests' PKI script, once per run.
+QString PastaPki()
+{
+    static const QString pasta = [] {
+        const QString p = QDir::tempPath() + QStringLiteral("/trovex-bench-pki");
+        QProcess proc;
+        proc.start(QStringLiteral("/bin/sh"), {kFonte + QStringLiteral("/tests/peers/pki.sh"), p});
+        if (!proc.waitForFinished(120000) || proc.exitCode() != 0) {
+            std::fprintf(stderr, "pki.sh falhou: %s\n", proc.readAllStandardError().constData());
+            std::exit(1);
+        }
+        return p;
+    }();
+    return pasta;
+}
+
+QString SchemaNFe()
+{
+    return kFonte + QStringLiteral("/resources/schemas/nfe/nfe_v4.00.xsd");
+}
+
+TDFeSSL &Assinador()
+{
+    static TDFeSSL *ssl = [] {
+        auto *s = new TDFeSSL();
+        s->setSSLCryptLib(cryOpenSSL);
+        s->setSSLXmlSignLib(xsLibXml2);
+        s->setArquivoPFX(PastaPki() + QStringLiteral("/ecnpj.pfx"));
+        s->setSenha(QStringLiteral("1234"));
+        return s;
+    }();
+    return *ssl;
+}
+
+// A sale of `itens` items: NFC-e (65) to a final consumer or NF-e (55) to a client,
+// Simples Nacional, cash payment.
+void Preencher(TNFe &nfe, int modelo, int itens)
+{
+    nfe.infNFe.versao = 4.00;
+    TIde &ide = nfe.ide;
+    ide.cUF = 41;
+    ide.cNF = 87654321;
+    ide.natOp = QStringLiteral("VENDA DE MERCADORIA");
+    ide.mod = modelo;
+    ide.serie = 1;
+    ide.nNF = 2580;
+    ide.dhEmi = QDateTime(QDate(2024, 1, 15), QTime(10, 20, 30));
+    ide.tpNF = TTipoNFe::tnSaida;
+    ide.idDest = TIdDest::iddInterna;
+    ide.cMunFG = 4106902;
+    ide.tpImp = modelo == 65 ? TZIDeTipoImpressao::tiNFCe : TZIDeTipoImpressao::tiRetrato;
+    ide.tpEmis = TZIDeTipoEmissao::teNormal;
+    ide.tpAmb = TZIDeTipoAmbiente::taHomologacao;
+    ide.finNFe = TpcnFinalidadeNFe::fnNormal;
+    ide.indFinal = TIndFinal::ifiConsumidorFinal;
+    ide.indPres = TIndPres::iprPresencial;
+    ide.procEmi = TZIDeProcessoEmissao::peAplicativoContribuinte;
+    ide.verProc = QStringLiteral("Trovex 1.0");
+
+    TEmit &emit = nfe.emit;
+    emit.CNPJCPF = QStringLiteral("11222333000181");
+    emit.xNome = QStringLiteral("EMPRESA TESTE LTDA");
+    emit.xFant = QStringLiteral("MERCEARIA SÃO JOÃO");
+    emit.enderEmit.xLgr = QStringLiteral("RUA DAS FLORES");
+    emit.enderEmit.nro = QStringLiteral("100");
+    emit.enderEmit.xBairro = QStringLiteral("CENTRO");
+    emit.enderEmit.cMun = 4106902;
+    emit.enderEmit.xMun = QStringLiteral("CURITIBA");
+    emit.enderEmit.UF = QStringLiteral("PR");
+    emit.enderEmit.CEP = 80010000;
+    emit.IE = QStringLiteral("9012345678");
+    emit.CRT = TCRTNFe::crtnSimplesNacional;
+
+    if (modelo == 55) {
+        TDest &dest = nfe.dest;
+        dest.CNPJCPF = QStringLiteral("52998224725");
+        dest.xNome = QStringLiteral("CLIENTE DE TESTE");
+        dest.enderDest.xLgr = QStringLiteral("AV BRASIL");
+        dest.enderDest.nro = QStringLiteral("5");
+        dest.enderDest.xBairro = QStringLiteral("BATEL");
+        dest.enderDest.cMun = 4106902;
+        dest.enderDest.xMun = QStringLiteral("CURITIBA");
+        dest.enderDest.UF = QStringLiteral("PR");
+        dest.enderDest.CEP = 80420000;
+        dest.indIEDest = TindIEDest::inNaoContribuinte;
+    }
+
+    Currency total;
+    for (int i = 1; i <= itens; ++i) {
+        TDetCollectionItem *item = nfe.det.New();
+        TProd &prod = item->prod;
+        prod.nItem = i;
+        prod.cProd = QString::number(1000 + i);
+        prod.cEAN = QStringLiteral("SEM GTIN");
+        prod.xProd = QStringLiteral("PRODUTO DE ÁGUA E AÇÚCAR Nº ") + QString::number(i);
+        prod.NCM = QStringLiteral("09012100");
+        prod.SetCFOP(QStringLiteral("5102"));
+        prod.uCom = QStringLiteral("UN");
+        prod.qCom = Currency(2);
+        prod.vUnCom = 12.5;
+        prod.vProd = Currency(25);
+        prod.cEANTrib = QStringLiteral("SEM GTIN");
+        prod.uTrib = QStringLiteral("UN");
+        prod.qTrib = Currency(2);
+        prod.vUnTrib = 12.5;
+        prod.indTot = TIndTot::itSomaTotal;
+        item->imposto.ICMS.orig = TOrigemMercadoria::oeNacional;
+        item->imposto.ICMS.CSOSN = TCSOSNIcms::csosn102;
+        item->imposto.PIS.CST = TCSTPis::pis49;
+        item->imposto.COFINS.CST = TCSTCofins::cof49;
+        total += Currency(25);
+    }
+    nfe.total.ICMSTot.vProd = total;
+    nfe.total.ICMSTot.vNF = total;
+    nfe.transp.modFrete = TpcnModalidadeFrete::mfSemFrete;
+    TpagCollectionItem *pag = nfe.pag.New();
+    pag->tPag = TFormaPagamento::pagDinheiro;
+    pag->vPag = total;
+}
+
+QByteArray Escrever(TNFe &nfe)
+{
+    TNFeXmlWriter w(&nfe);
+    w.GerarXml();
+    return w.Documento()->ObterXml();
+}
+
+QByteArray Assinar(const QByteArray &xml)
+{
+    return Assinador().Assinar(xml, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+}
+
+void Validar(const QByteArray &assinado)
+{
+    QString erro;
+    if (!Assinador().Validar(assinado, SchemaNFe(), erro)) {
+        std::fprintf(stderr, "nota inválida: %s\n", erro.toUtf8().constData());
+        std::exit(1);
+    }
+}
+
+void Ler(const QByteArray &assinado)
+{
+    TNFe nfe;
+    TNFeXmlReader r(&nfe);
+    r.setArquivo(QString::fromUtf8(assinado));
+    r.LerXml();
+    benchmark::DoNotOptimize(nfe.det.Count());
+}
+
+int Modelo(const benchmark::State &s) { return int(s.range(0)); }
+int Itens(const benchmark::State &s) { return int(s.range(1)); }
+
+void PorDocumento(benchmark::State &s)
+{
+    s.counters["docs/s"] = benchmark::Counter(double(s.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Preencher(benchmark::State &s)
+{
+    for (auto _ : s) {
+        TNFe nfe;
+        Preencher(nfe, Modelo(s), Itens(s));
+        benchmark::DoNotOptimize(&nfe);
+    }
+    PorDocumento(s);
+}
+
+void BM_Escrever(benchmark::State &s)
+{
+    TNFe nfe;
+    Preencher(nfe, Modelo(s), Itens(s));
+    for (auto _ : s)
+        benchmark::DoNotOptimize(Escrever(nfe));
+    PorDocumento(s);
+}
+
+void BM_Assinar(benchmark::State &s)
+{
+    TNFe nfe;
+    Preencher(nfe, Modelo(s), Itens(s));
+    const QByteArray xml = Escrever(nfe);
+    for (auto _ : s)
+        benchmark::DoNotOptimize(Assinar(xml));
+    PorDocumento(s);
+}
+
+void BM_Validar(benchmark::State &s)
+{
+    TNFe nfe;
+    Preencher(nfe, Modelo(s), Itens(s));
+    const QByteArray assinado = Assinar(Escrever(nfe));
+    Validar(assinado); // the schema's first compilation stays out of the figure
+    for (auto _ : s)
+        Validar(assinado);
+    PorDocumento(s);
+}
+
+void BM_Ler(benchmark::State &s)
+{
+    TNFe nfe;
+    Preencher(nfe, Modelo(s), Itens(s));
+    const QByteArray assinado = Assinar(Escrever(nfe));
+    for (auto _ : s)
+        Ler(assinado);
+    PorDocumento(s);
+}
+
+// The whole road of one document, with each step's share of the time.
+void BM_Tudo(benchmark::State &s)
+{
+    using Relogio = std::chrono::steady_clock;
+    double t[4] = {};
+    auto marca = [](Relogio::time_point &a) {
+        const auto b = Relogio::now();
+        const double d = std::chrono::duration<double>(b - a).count();
+        a = b;
+        return d;
+    };
+    {
+        TNFe aquece;
+        Preencher(aquece, Modelo(s), Itens(s));
+        Validar(Assinar(Escrever(aquece)));
+    }
+    for (auto _ : s) {
+        auto a = Relogio::now();
+        TNFe nfe;
+        Preencher(nfe, Modelo(s), Itens(s));
+        t[0] += marca(a);
+        const QByteArray xml = Escrever(nfe);
+        t[1] += marca(a);
+        const QByteArray assinado = Assinar(xml);
+        t[2] += marca(a);
+        Validar(assinado);
+        t[3] += marca(a);
+    }
+    const double soma = t[0] + t[1] + t[2] + t[3];
+    PorDocumento(s);
+    if (soma > 0) {
+        s.counters["%preencher"] = 100 * t[0] / soma;
+        s.counters["%escrever"] = 100 * t[1] / soma;
+        s.counters["%assinar"] = 100 * t[2] / soma;
+        s.counters["%validar"] = 100 * t[3] / soma;
+    }
+}
+
+void Casos(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"mod", "itens"})->Args({65, 10})->Args({55, 100})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Preencher)->Apply(Casos);
+BENCHMARK(BM_Escrever)->Apply(Casos);
+BENCHMARK(BM_Assinar)->Apply(Casos);
+BENCHMARK(BM_Validar)->Apply(Casos);
+BENCHMARK(BM_Ler)->Apply(Casos);
+BENCHMARK(BM_Tudo)->Apply(Casos);
+
+} // namespace

@@ -26,9 +26,10 @@ double Decimal(const TZIDeXmlNode *no, const char *nome, TV tipo = TV::tvDecimal
 {
     return ObterConteudoNo(Filho(no, nome), tipo).toDouble();
 }
-Currency Dinheiro(const TZIDeXmlNode *no, const char *nome, TV tipo = TV::tvDecimal2)
+// Money and quantities, read exactly from the text.
+Currency Dinheiro(const TZIDeXmlNode *no, const char *nome, TV = TV::tvDecimal2)
 {
-    return Currency::fromDouble(Decimal(no, nome, tipo));
+    return ObterValorNo(Filho(no, nome));
 }
 QString CNPJouCPF(const TZIDeXmlNode *no, const char *cnpj, const char *cpf)
 {
@@ -79,6 +80,11 @@ bool TRetEventoNFe::LerXml()
         if (!raiz)
             return true;
         const QString nome = raiz->ObterNomeLocal();
+        // An event in another namespace is no NF-e event. Stored events cut out of
+        // their processed form may have lost the declaration: no namespace is read.
+        const QString ns = raiz->ObterNamespace();
+        if (!ns.isEmpty() && ns != QLatin1String("http://www.portalfiscal.inf.br/nfe"))
+            return false;
         if (nome == QLatin1String("procEventoNFe") || nome == QLatin1String("envEvento")) {
             versao = Atributo(raiz, "versao");
             LerEvento(Exigir(raiz, "evento"));
@@ -92,6 +98,8 @@ bool TRetEventoNFe::LerXml()
             LerRetorno(raiz);
         } else if (nome == QLatin1String("evento")) {
             LerEvento(raiz);
+        } else {
+            return false;
         }
         LerSignature(raiz->Filhos().Localizar(QStringLiteral("Signature")), Signature);
         return true;
@@ -180,8 +188,9 @@ void TRetEventoNFe::LerDetEvento(const TZIDeXmlNode *no)
     d.dhEntrega = DataHora(no, "dhEntrega");
     d.nDoc = Texto(no, "nDoc");
     d.xNome = Texto(no, "xNome");
-    d.latGPS = Decimal(no, "latGPS", TV::tvDecimal6);
-    d.longGPS = Decimal(no, "longGPS", TV::tvDecimal6);
+    // Coordinates are the only signed values of an event.
+    d.latGPS = ObterDecimalComSinalNo(Filho(no, "latGPS"));
+    d.longGPS = ObterDecimalComSinalNo(Filho(no, "longGPS"));
     d.hashComprovante = Texto(no, "hashComprovante");
     d.dhHashComprovante = DataHora(no, "dhHashComprovante");
     d.nProtEvento = Texto(no, "nProtEvento");

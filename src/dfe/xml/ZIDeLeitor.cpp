@@ -1,6 +1,7 @@
 #include "dfe/xml/ZIDeLeitor.h"
 
 #include "dfe/xml/ZIDeValorXml.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
 
 #include "dfe/codes/ZAZOdAzududiza.h"
 
@@ -152,7 +153,9 @@ bool TLeitor::CarregarArquivo(const QString &nomeArquivo)
     QFile f(nomeArquivo);
     if (!f.open(QIODevice::ReadOnly))
         throw ZAZOdAzududiza(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(nomeArquivo, f.errorString()));
-    m_arquivo = QString::fromUtf8(f.readAll());
+    f.close();
+    // In its declared encoding, and refused above the size cap before it is read.
+    m_arquivo = LerArquivoXml(nomeArquivo);
     return true;
 }
 

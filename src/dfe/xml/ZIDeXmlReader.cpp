@@ -1,6 +1,7 @@
 #include "dfe/xml/ZIDeXmlReader.h"
 
 #include "dfe/codes/ZAZOdAzududiza.h"
+#include "platform/core/Texto.h"
 
 #include <QDateTime>
 
@@ -59,16 +60,6 @@ QString Amostra(const QString &texto)
         QStringLiteral("Conteúdo inválido na tag <%1>: \"%2\" não é %3.").arg(NomeDoNo(no), Amostra(texto), oque));
 }
 
-bool SoAlgarismos(QStringView t)
-{
-    if (t.isEmpty())
-        return false;
-    for (QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 // The trimmed content of a numeric element, checked: digits, then optionally a
 // point and digits, with a leading "-" only where the layout admits one. A missing
 // element gives an empty text; a present but empty one, and any other form
@@ -81,7 +72,7 @@ QString TextoNumerico(const TZIDeXmlNode *no, bool decimal, bool aceitaNegativo)
     if (c.isEmpty())
         throw ZAZOdAzududiza(
             QStringLiteral("A tag <%1> está vazia; um valor numérico é obrigatório.").arg(NomeDoNo(no)));
-    QStringView v(c);
+    QString v = c;
     if (v.startsWith(QLatin1Char('-'))) {
         if (!aceitaNegativo)
             throw ZAZOdAzududiza(QStringLiteral("A tag <%1> não admite valor negativo: \"%2\".")
@@ -89,7 +80,7 @@ QString TextoNumerico(const TZIDeXmlNode *no, bool decimal, bool aceitaNegativo)
         v = v.mid(1);
     }
     const qsizetype ponto = decimal ? v.indexOf(QLatin1Char('.')) : -1;
-    const bool ok = ponto < 0 ? SoAlgarismos(v) : SoAlgarismos(v.left(ponto)) && SoAlgarismos(v.mid(ponto + 1));
+    const bool ok = ponto < 0 ? Texto::SoDigitos(v) : Texto::SoDigitos(v.left(ponto)) && Texto::SoDigitos(v.mid(ponto + 1));
     if (!ok)
         ErroNumero(no, c, decimal ? QStringLiteral("um número decimal válido") : QStringLiteral("um número inteiro válido"));
     return c;

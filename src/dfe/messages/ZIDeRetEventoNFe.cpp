@@ -95,6 +95,8 @@ bool TRetEventoNFe::LerXml()
             LerEvento(Exigir(proc, "evento"));
             LerRetorno(raiz);
         } else if (nome == QLatin1String("retEnvEvento")) {
+            // The batch answer always carries its status.
+            Exigir(raiz, "cStat");
             LerRetorno(raiz);
         } else if (nome == QLatin1String("evento")) {
             LerEvento(raiz);
@@ -133,7 +135,8 @@ void TRetEventoNFe::LerRegistro(const TZIDeXmlNode *inf)
     r.tpAmb = Ambiente(Texto(inf, "tpAmb"));
     r.verAplic = Texto(inf, "verAplic");
     r.cOrgao = Inteiro(inf, "cOrgao");
-    r.cStat = Inteiro(inf, "cStat");
+    // A registration without its status is none.
+    r.cStat = ObterConteudoNo(Exigir(inf, "cStat"), TV::tvInteiro).toInt();
     r.xMotivo = Texto(inf, "xMotivo");
     r.chNFe = Texto(inf, "chNFe");
     r.tpEvento = TipoEvento(Texto(inf, "tpEvento"));

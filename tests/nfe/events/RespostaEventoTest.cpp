@@ -138,6 +138,10 @@ const CasoFalha kFalhas[] = {
     {"NamespaceAlheio",
      "<retEnvEvento xmlns=\"http://example.com/nfe\" versao=\"1.00\"><cStat>128</cStat></retEnvEvento>"},
     {"StatusAdulterado", "<retEnvEvento versao=\"1.00\"><tpAmb>2</tpAmb><cStat>1x2x8</cStat></retEnvEvento>"},
+    {"LoteSemStatus", "<retEnvEvento versao=\"1.00\"><tpAmb>2</tpAmb><xMotivo>x</xMotivo></retEnvEvento>"},
+    {"RegistroSemStatus",
+     "<retEnvEvento versao=\"1.00\"><cStat>128</cStat><retEvento><infEvento><nProt>1</nProt></infEvento></retEvento>"
+     "</retEnvEvento>"},
     {"StatusNegativo", "<retEnvEvento versao=\"1.00\"><tpAmb>2</tpAmb><cStat>-128</cStat></retEnvEvento>"},
     {"ValorComVirgula",
      "<evento><infEvento><tpEvento>110110</tpEvento><detEvento><dest><UF>PR</UF><vNF>12,34</vNF></dest></detEvento>"

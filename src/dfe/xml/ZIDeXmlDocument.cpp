@@ -381,14 +381,17 @@ QString TextoXmlRecebido(const QByteArray &entrada)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     const QByteArray codificacao = CodificacaoDeclarada(bytes);
-    if (codificacao.isEmpty() || codificacao == "utf-8" || codificacao == "utf8") {
+    // ASCII is read as the UTF-8 it is a part of.
+    if (codificacao.isEmpty() || codificacao == "utf-8" || codificacao == "utf8" || codificacao == "us-ascii"
+        || codificacao == "ascii") {
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         const QString texto = utf8.decode(bytes);
         if (utf8.hasError())
             throw EZIDeXmlException(QStringLiteral("O documento XML não está em UTF-8 válido."));
         return texto;
     }
-    if (codificacao == "iso-8859-1" || codificacao == "latin1" || codificacao == "iso_8859-1")
+    if (codificacao == "iso-8859-1" || codificacao == "iso8859-1" || codificacao == "iso_8859-1"
+        || codificacao == "latin1" || codificacao == "latin-1")
         return QString::fromLatin1(bytes);
     if (codificacao == "windows-1252" || codificacao == "cp1252")
         return Win1252::decode(bytes);

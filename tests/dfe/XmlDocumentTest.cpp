@@ -223,3 +223,79 @@ TEST(XmlDocument, NaoAlteraConfiguracoesGlobaisDaLibXml)
     EXPECT_EQ(xmlSubstituteEntitiesDefaultValue, antesSubst);
     EXPECT_EQ(xmlLoadExtDtdDefaultValue, antesLoad);
 }
+
+// A received document is read in the encoding it declares; the text then parses as
+// program text whatever its declaration still says.
+TEST(XmlDocument, DocumentoRecebidoLidoNaCodificacaoDeclarada)
+{
+    struct Caso {
+        const char *nome;
+        QByteArray bytes;
+    };
+    // "Ação – 5€": the dash and the euro sign exist only in Windows-1252, not in ISO-8859-1.
+    const Caso casos[] = {
+        {"windows-1252", QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?><xProd>A\xe7\xe3o \x96 5\x80</xProd>")},
+        {"WINDOWS-1252 apostrofos", QByteArray("<?xml version='1.0' encoding='WINDOWS-1252'?><xProd>A\xe7\xe3o \x96 5\x80</xProd>")},
+        {"utf-8 com BOM", QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><xProd>A\xc3\xa7\xc3\xa3o \xe2\x80\x93 5\xe2\x82\xac</xProd>")},
+        {"sem declaracao", QByteArray("<xProd>A\xc3\xa7\xc3\xa3o \xe2\x80\x93 5\xe2\x82\xac</xProd>")},
+    };
+    for (const Caso &c : casos) {
+        const QString texto = TextoXmlRecebido(c.bytes);
+        TZIDeXmlDocument d;
+        d.CarregarXml(texto);
+        EXPECT_EQ(d.Raiz()->ObterConteudo(), QString::fromUtf8("Ação – 5€")) << c.nome;
+    }
+    TZIDeXmlDocument d;
+    d.CarregarXml(TextoXmlRecebido(QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>S\xe3o</a>")));
+    EXPECT_EQ(d.Raiz()->ObterConteudo(), QStringLiteral("São"));
+}
+
+TEST(XmlDocument, CodificacaoDesconhecidaOuBytesInvalidosRecusados)
+{
+    EXPECT_THROW(TextoXmlRecebido(QByteArray("<?xml version=\"1.0\" encoding=\"EBCDIC-XYZ\"?><a/>")), EZIDeXmlException);
+    // Windows-1252 bytes declared (or taken) as UTF-8 are not silently mangled.
+    EXPECT_THROW(TextoXmlRecebido(QByteArray("<a>A\xe7\xe3o</a>")), EZIDeXmlException);
+    EXPECT_THROW(TextoXmlRecebido(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>A\xe7\xe3o</a>")),
+                 EZIDeXmlException);
+}
+
+TEST(XmlDocument, ArquivoRecebidoEmWindows1252)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString caminho = dir.filePath(QStringLiteral("compra.xml"));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" encoding=\"windows-1252\"?><xNome>Jos\xe9 \x93Z\xe9\x94</xNome>");
+    f.close();
+    TZIDeXmlDocument d;
+    d.CarregarXml(LerArquivoXml(caminho));
+    EXPECT_EQ(d.Raiz()->ObterConteudo(), QString::fromUtf8("José “Zé”"));
+    EXPECT_THROW(LerArquivoXml(dir.filePath(QStringLiteral("nao-existe.xml"))), EZIDeXmlException);
+}
+
+// Oversized input is refused with a clear message before it is parsed or read.
+TEST(XmlDocument, TextoAcimaDoLimiteRecusadoAntesDeLer)
+{
+    QByteArray grande("<a>");
+    grande.append(QByteArray(TamanhoMaximoXml, 'x'));
+    grande.append("</a>");
+    TZIDeXmlDocument d;
+    try {
+        d.CarregarXml(grande);
+        ADD_FAILURE() << "texto acima do limite aceito";
+    } catch (const EZIDeXmlException &e) {
+        EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("tamanho máximo"))) << e.Mensagem().toStdString();
+    }
+    EXPECT_THROW(d.CarregarXml(QString::fromLatin1(grande)), EZIDeXmlException);
+    EXPECT_THROW(TextoXmlRecebido(grande), EZIDeXmlException);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile f(dir.filePath(QStringLiteral("grande.xml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // A sparse file: its size is refused without reading its content.
+    ASSERT_TRUE(f.resize(qint64(TamanhoMaximoXml) * 4));
+    f.close();
+    EXPECT_THROW(LerArquivoXml(f.fileName()), EZIDeXmlException);
+}

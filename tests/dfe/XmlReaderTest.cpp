@@ -44,18 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoLeitura{"TextoAparado", "  a b  ", T::tvTexto, QStringLiteral("a b")},
         CasoLeitura{"TextoOriginalAparado", " x ", T::tvTextoOriginal, QStringLiteral("x")},
-        CasoLeitura{"InteiroSemSinal", "-15", T::tvInteiro, 15},
-        CasoLeitura{"InteiroSeparadorDeMilhar", "9.876", T::tvInteiro, 9876},
-        CasoLeitura{"InteiroVazio", "", T::tvInteiro, 0},
-        CasoLeitura{"InteiroTexto", "abc", T::tvInteiro, 0},
-        CasoLeitura{"InteiroEstouro", "99999999999", T::tvInteiro, 0},
+        CasoLeitura{"Inteiro", " 104 ", T::tvInteiro, 104},
+        CasoLeitura{"InteiroZerosAEsquerda", "007", T::tvInteiro, 7},
         CasoLeitura{"Inteiro64", "99999999999", T::tvInteiro64, 99999999999LL},
-        CasoLeitura{"DecimalVirgula", "9.876,54", T::tvDecimal2, 9876.54},
         CasoLeitura{"DecimalPonto", "9876.54", T::tvDecimal2, 9876.54},
-        CasoLeitura{"DecimalMilharesPontos", "1.234.567,5", T::tvDecimal4, 1234567.5},
-        CasoLeitura{"DecimalTexto", "abc", T::tvDecimal2, 0.0},
-        CasoLeitura{"DecimalVazio", "", T::tvDecimal10, 0.0},
-        CasoLeitura{"DecimalNegativo", "-1,5", T::tvDecimal3, -1.5},
+        CasoLeitura{"DecimalSemCasas", "12", T::tvDecimal2, 12.0},
         CasoLeitura{"LogicoTRUE", "TRUE", T::tvLogico, true},
         CasoLeitura{"LogicoTrue", "True", T::tvLogico, true},
         CasoLeitura{"LogicoUm", "1", T::tvLogico, false},
@@ -67,7 +60,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLeitura{"DataCompacta", "20240305", T::tvDataCompacta, QDateTime(kDia, QTime(0, 0))},
         CasoLeitura{"DataComEspaco", "2024-03-05 10:11:12", T::tvDataHora, QDateTime(kDia, QTime(10, 11, 12))},
         CasoLeitura{"DataAnoMes", "2024-03", T::tvData, QDateTime(QDate(2024, 3, 1), QTime(0, 0))},
-        CasoLeitura{"DataZerada", "0000-00-00", T::tvData, QDateTime()},
         CasoLeitura{"DataVazia", "", T::tvDataHora, QDateTime()},
         CasoLeitura{"DataDMA", "05/03/2024", T::tvDataDMA, QDateTime(kDia, QTime(0, 0))},
         CasoLeitura{"DataMDA", "05/03/2024", T::tvDataMDA, QDateTime(QDate(2024, 5, 3), QTime(0, 0))},
@@ -88,6 +80,74 @@ TEST(XmlReader, DatasEHorasInvalidasLevantamErro)
     EXPECT_THROW(Ler(QStringLiteral("2024-03-05T25:00:00"), T::tvDataHora), ZAZOdAzududiza);
     EXPECT_THROW(Ler(QStringLiteral("05/13/2024"), T::tvDataDMA), ZAZOdAzududiza);
     EXPECT_THROW(Ler(QStringLiteral("xx:00"), T::tvHora), ZAZOdAzududiza);
+}
+
+// Garbled numbers are errors naming the element, never a silent 0 or a guess.
+TEST(XmlReader, NumerosMalFormadosLevantamErroComONomeDaTag)
+{
+    struct Caso {
+        const char *texto;
+        T tipo;
+    };
+    const Caso casos[] = {
+        {"1x0x4", T::tvInteiro},   {"-104", T::tvInteiro},    {"+104", T::tvInteiro},
+        {"9.876", T::tvInteiro},   {"abc", T::tvInteiro},     {"99999999999", T::tvInteiro},
+        {"", T::tvInteiro},        {"1 0 4", T::tvInteiro},   {"99999999999999999999", T::tvInteiro64},
+        {"1e400", T::tvDecimal2},  {"1e3", T::tvDecimal2},    {"Infinity", T::tvDecimal2},
+        {"NaN", T::tvDecimal2},    {"abc", T::tvDecimal2},    {"12,34", T::tvDecimal2},
+        {"1.2.3", T::tvDecimal2},  {"9.876,54", T::tvDecimal2}, {"", T::tvDecimal10},
+        {"-1.5", T::tvDecimal3},   {".5", T::tvDecimal2},     {"5.", T::tvDecimal2},
+        {"0x10", T::tvDecimal2},
+    };
+    for (const Caso &c : casos) {
+        TZIDeXmlDocument d;
+        d.CarregarXml(QStringLiteral("<r><vProd>%1</vProd></r>").arg(QLatin1String(c.texto)));
+        const TZIDeXmlNode *no = d.Raiz()->Filhos().Localizar(QStringLiteral("vProd"));
+        try {
+            const QVariant v = ObterConteudoNo(no, c.tipo);
+            ADD_FAILURE() << c.texto << " lido como " << v.toString().toStdString();
+        } catch (const ZAZOdAzududiza &e) {
+            EXPECT_TRUE(e.Mensagem().contains(QLatin1String("<vProd>"))) << e.Mensagem().toStdString();
+        }
+    }
+}
+
+TEST(XmlReader, ValorMonetarioLidoExatamenteDoTexto)
+{
+    auto valor = [](const char *texto) {
+        TZIDeXmlDocument d;
+        d.CarregarXml(QStringLiteral("<vNF>%1</vNF>").arg(QLatin1String(texto)));
+        return ObterValorNo(d.Raiz());
+    };
+    // 0.1 + 0.2 has no exact double; the text's own digits are kept.
+    EXPECT_EQ(valor("0.3000").raw(), 3000);
+    EXPECT_EQ(valor("92233720368.5477").raw(), 922337203685477LL);
+    EXPECT_EQ(valor("1234.56").raw(), 12345600);
+    EXPECT_EQ(valor(" 7 ").raw(), 70000);
+    EXPECT_EQ(ObterValorNo(nullptr).raw(), 0);
+    for (const char *ruim : {"1e400", "Infinity", "abc", "12,34", "1.2.3", "", "-1.00", "99999999999999999999"})
+        EXPECT_THROW(valor(ruim), ZAZOdAzududiza) << ruim;
+}
+
+TEST(XmlReader, CoordenadaAdmiteSinal)
+{
+    TZIDeXmlDocument d;
+    d.CarregarXml(QStringLiteral("<r><latGPS>-23.550520</latGPS><x>--1</x></r>"));
+    EXPECT_DOUBLE_EQ(ObterDecimalComSinalNo(d.Raiz()->Filhos().Localizar(QStringLiteral("latGPS"))), -23.55052);
+    EXPECT_THROW(ObterDecimalComSinalNo(d.Raiz()->Filhos().Localizar(QStringLiteral("x"))), ZAZOdAzududiza);
+}
+
+TEST(XmlReader, DatasAdulteradasLevantamErro)
+{
+    for (const char *ruim : {"0000-00-00", "0000-00-00T00:00:00", "20245-03-05", "12024-03-05T10:00:00-03:00",
+                             "05/03/20245", "2024-3-5x", "2024-03-05T10:00:00xyz", "2024-03-05T10:00:0a",
+                             "2024-03-05T10:00:00-99:00", "2024-03-05T10:00:00.-03:00", "24-03-05"}) {
+        EXPECT_THROW(Ler(QString::fromLatin1(ruim), ruim[2] == '/' ? T::tvDataDMA : T::tvDataHora), ZAZOdAzududiza)
+            << ruim;
+    }
+    // The well-formed forms still read, the clock time as written.
+    EXPECT_EQ(Ler(QStringLiteral("2024-03-05T07:08:09.5-0300"), T::tvDataHora).toDateTime(),
+              QDateTime(kDia, QTime(7, 8, 9)));
 }
 
 TEST(XmlReader, SemNo)

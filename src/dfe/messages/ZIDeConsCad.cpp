@@ -3,6 +3,8 @@
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeGerador.h"
 
+#include <stdexcept>
+
 namespace {
 
 QString Elemento(const char *tag, const QString &valor)
@@ -52,16 +54,15 @@ bool TRetConsCad::LerXml()
 {
     return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
-        if (!raiz)
-            return true;
+        ExigirRaiz(raiz, {QStringLiteral("retConsCad")}, {kNamespaceNFe});
         versao = Atributo(raiz, "versao");
         const TZIDeXmlNode *cons = Filho(raiz, "infCons");
         if (!cons)
-            return true;
+            throw std::runtime_error("resposta sem infCons");
         CNPJ = Preenchido(Texto(cons, "CNPJ"), 14);
         CPF = Preenchido(Texto(cons, "CPF"), 11);
         verAplic = Texto(cons, "verAplic");
-        cStat = Inteiro(cons, "cStat");
+        cStat = InteiroObrigatorio(cons, "cStat");
         xMotivo = Texto(cons, "xMotivo");
         UF = Texto(cons, "UF");
         IE = Texto(cons, "IE");

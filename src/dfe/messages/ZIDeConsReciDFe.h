@@ -71,8 +71,9 @@ private:
     std::vector<std::unique_ptr<TProtDFeCollectionItem>> m_itens;
 };
 
-// Reads the receipt query's answer ("retConsReci" + family suffix) with the older
-// text reader. The caller puts the answer into Leitor().setArquivo(...).
+// Reads the receipt query's answer ("retConsReci" + family suffix, in a fiscal
+// namespace). The caller puts the answer into Leitor().setArquivo(...); the text is
+// parsed as XML (a tag in a comment or a truncated answer is never read).
 // Header fields come from the answer group itself, never from a protocol inside it.
 // Protocols are read only for status 104 (batch processed).
 class TRetConsReciDFe
@@ -83,8 +84,9 @@ public:
     TRetConsReciDFe(const TRetConsReciDFe &) = delete;
     TRetConsReciDFe &operator=(const TRetConsReciDFe &) = delete;
 
-    // True when the answer group was found and read; false without it or on a read
-    // failure (what was read before stays). ProtDFe only grows.
+    // True when the answer was read; false for another root or namespace, a missing
+    // or garbled cStat, malformed XML or another read failure (what was read before
+    // stays). ProtDFe only grows.
     bool LerXml();
 
     TLeitor &Leitor() const { return *m_leitor; }

@@ -3,9 +3,7 @@
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeGerador.h"
 
-namespace {
-const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
-}
+using LeituraResposta::kNamespaceNFe;
 
 QString TConsSitNFe::GerarXml() const
 {
@@ -28,14 +26,14 @@ bool TRetConsSitNFeBase::LerXml()
 {
     return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
-        if (!raiz)
-            return false;
+        // The synchronous batch answer comes here with its root renamed to this one.
+        ExigirRaiz(raiz, {QStringLiteral("retConsSitNFe")}, {kNamespaceNFe});
         versao = Atributo(raiz, "versao");
         verAplic = Texto(raiz, "verAplic");
         tpAmb = AmbienteLeniente(Texto(raiz, "tpAmb"));
         cUF = Inteiro(raiz, "cUF");
         nRec = Texto(raiz, "nRec");
-        cStat = Inteiro(raiz, "cStat");
+        cStat = InteiroObrigatorio(raiz, "cStat");
         xMotivo = Texto(raiz, "xMotivo");
         dhRecbto = DataHora(raiz, "dhRecbto");
         chNFe = Texto(raiz, "chNFe");
@@ -50,7 +48,7 @@ bool TRetConsSitNFeBase::LerXml()
                 p.dhRecbto = DataHora(inf, "dhRecbto");
                 p.nProt = Texto(inf, "nProt");
                 p.digVal = Texto(inf, "digVal");
-                p.cStat = Inteiro(inf, "cStat");
+                p.cStat = InteiroObrigatorio(inf, "cStat");
                 p.xMotivo = Texto(inf, "xMotivo");
                 p.cMsg = Inteiro(inf, "cMsg");
                 p.xMsg = Texto(inf, "xMsg");
@@ -74,7 +72,7 @@ bool TRetConsSitNFeBase::LerXml()
 
         QStringList eventos;
         for (const TZIDeXmlNode *evento : Filhos(raiz, "procEventoNFe"))
-            eventos << XmlDoNo(evento);
+            eventos << QString::fromUtf8(evento->ObterXmlExternoAutonomo());
         LerEventos(eventos);
         return true;
     });

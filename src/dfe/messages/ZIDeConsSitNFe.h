@@ -102,6 +102,12 @@ public:
         return m_itens.back().get();
     }
     void Clear() { m_itens.clear(); }
+    // Drops the last item (an event that did not read).
+    void RemoverUltimo()
+    {
+        if (!m_itens.empty())
+            m_itens.pop_back();
+    }
 
 private:
     std::vector<std::unique_ptr<Item>> m_itens;
@@ -125,8 +131,9 @@ protected:
             R &leitor = m_eventos->New()->RetEventoNFe;
             leitor.XmlRetorno = xml;
             leitor.XmlEvento = xml;
-            // An event that does not read does not stop the answer.
-            leitor.LerXml();
+            // An event that does not read does not stop the answer, and is not listed.
+            if (!leitor.LerXml())
+                m_eventos->RemoverUltimo();
         }
     }
 

@@ -27,12 +27,12 @@ bool TRetConsStatServ::LerXml()
 {
     return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
-        if (!raiz)
-            return true;
+        // Each family's answer carries its suffix ("retConsStatServCte", "...MDFe").
+        ExigirRaiz(raiz, {QStringLiteral("retConsStatServ") + TagGrupoMsg}, NamespacesFiscais(), true);
         versao = Atributo(raiz, "versao");
         tpAmb = TextoParaTipoAmbiente(Texto(raiz, "tpAmb"));
         verAplic = Texto(raiz, "verAplic");
-        cStat = Inteiro(raiz, "cStat");
+        cStat = InteiroObrigatorio(raiz, "cStat");
         xMotivo = Texto(raiz, "xMotivo");
         cUF = Inteiro(raiz, "cUF");
         dhRecbto = DataHora(raiz, "dhRecbto");

@@ -90,7 +90,9 @@ TSituacaoDFe SituacaoPorStatus(int cStat, TSituacaoDFe atual)
 
 } // namespace
 
-QByteArray DescompactarDocZip(const QString &conteudo)
+// Inflates one docZip; more than `limite` bytes of output (a small answer that
+// would grow into gigabytes) is refused before it is kept.
+QByteArray DescompactarDocZip(const QString &conteudo, qsizetype limite)
 {
     QByteArray base64 = conteudo.toLatin1();
     base64.replace(' ', QByteArray()).replace('\n', QByteArray()).replace('\r', QByteArray()).replace('\t', QByteArray());
@@ -116,7 +118,13 @@ QByteArray DescompactarDocZip(const QString &conteudo)
             inflateEnd(&z);
             throw ZAZOdAzududiza(QStringLiteral("Conteúdo do docZip não está compactado com gzip"));
         }
-        saida.append(bloco, qsizetype(sizeof bloco - z.avail_out));
+        const qsizetype produzido = qsizetype(sizeof bloco - z.avail_out);
+        if (saida.size() + produzido > limite) {
+            inflateEnd(&z);
+            throw ZAZOdAzududiza(QStringLiteral("Conteúdo do docZip descompactado excede o tamanho máximo de %1 bytes")
+                                     .arg(limite));
+        }
+        saida.append(bloco, produzido);
         if (r == Z_OK && z.avail_in == 0 && z.avail_out != 0) {
             // Input ended before the stream did.
             inflateEnd(&z);
@@ -204,12 +212,11 @@ bool TRetDistDFeInt::LerXml()
     XML = XmlRetorno;
     return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
-        if (!raiz)
-            return true;
+        ExigirRaiz(raiz, {QStringLiteral("retDistDFeInt")}, NamespacesFiscais());
         versao = Atributo(raiz, "versao");
         tpAmb = AmbienteLeniente(Texto(raiz, "tpAmb"));
         verAplic = Texto(raiz, "verAplic");
-        cStat = Inteiro(raiz, "cStat");
+        cStat = InteiroObrigatorio(raiz, "cStat");
         // The parsed text is UTF-8 already: these values are stored as read.
         xMotivo = Texto(raiz, "xMotivo");
         dhResp = DataHora(raiz, "dhResp");
@@ -222,16 +229,20 @@ bool TRetDistDFeInt::LerXml()
         m_docZip->Clear();
         const QString S = m_tagDFe;
         const QString s = S.toLower();
+        // All documents of one answer share a cap besides each one's own.
+        qsizetype restante = TamanhoMaximoLoteDocZip;
         for (const TZIDeXmlNode *zip : Filhos(lote, "docZip")) {
             TdocZipCollectionItem &item = *m_docZip->New();
             item.NSU = Atributo(zip, "NSU");
             item.schema = StrParaSchemaDFe(Atributo(zip, "schema"));
             item.ConteudoZip = ObterConteudoNo(zip, TTipoValorXml::tvTexto).toString();
 
-            const QByteArray bruto = DescompactarDocZip(item.ConteudoZip);
-            XML = QString::fromUtf8(bruto);
+            const QByteArray bruto = DescompactarDocZip(item.ConteudoZip, qMin(TamanhoMaximoDocZip, restante));
+            restante -= bruto.size();
+            // Read in the encoding the document declares.
+            XML = TextoXmlRecebido(bruto);
             TZIDeXmlDocument documento;
-            documento.CarregarXml(bruto);
+            documento.CarregarXml(XML);
             const TZIDeXmlNode *r = documento.Raiz();
             const QString nome = r ? r->ObterNome() : QString();
             if (nome == QLatin1String("res") + S)
@@ -264,7 +275,7 @@ void TRetDistDFeInt::LerResumoDFe(const TZIDeXmlNode *raiz, TdocZipCollectionIte
     res.IE = Texto(raiz, "IE");
     res.dhEmi = DataHora(raiz, "dhEmi");
     res.tpNF = StrParaTpNF(ok, Texto(raiz, "tpNF"));
-    res.vNF = Currency::fromDouble(Decimal(raiz, "vNF"));
+    res.vNF = Valor(raiz, "vNF");
     res.digVal = Texto(raiz, "digVal");
     res.dhRecbto = DataHora(raiz, "dhRecbto");
     res.nProt = Texto(raiz, "nProt");
@@ -309,10 +320,10 @@ void TRetDistDFeInt::LerProcDFe(const TZIDeXmlNode *raiz, TdocZipCollectionItem 
         res.CNPJCPF = CNPJouCPF(emit);
         res.xNome = Texto(emit, "xNome");
         res.IE = Texto(emit, "IE");
-        res.vNF = Currency::fromDouble(Decimal(Filho(Filho(inf, "total"), "ICMSTot"), "vNF"));
+        res.vNF = Valor(Filho(Filho(inf, "total"), "ICMSTot"), "vNF");
         // Transport documents carry their value in vPrest.
         if (const TZIDeXmlNode *prest = Filho(inf, "vPrest"))
-            res.vNF = Currency::fromDouble(Decimal(prest, "vTPrest"));
+            res.vNF = Valor(prest, "vTPrest");
     }
     if (const TZIDeXmlNode *prot = Filho(Filho(raiz, QStringLiteral("prot") + m_tagDFe), "infProt")) {
         res.digVal = Texto(prot, "digVal");
@@ -371,7 +382,7 @@ void TRetDistDFeInt::LerProcEvento(const TZIDeXmlNode *raiz, TdocZipCollectionIt
         i->nDue = Texto(av, "nDue");
         i->nItem = Inteiro(av, "nItem");
         i->nItemDue = Inteiro(av, "nItemDue");
-        i->qItem = Currency::fromDouble(ObterConteudoNo(Filho(av, "qItem"), TTipoValorXml::tvDecimal4).toDouble());
+        i->qItem = ObterValorNo(Filho(av, "qItem"));
         i->motAlteracao = Inteiro(av, "motAlteracao");
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
 #include "platform/core/Currency.h"
 
 #include <QByteArray>
@@ -244,5 +245,5 @@ private:
 };
 
 // Base64 text of gzip data to the decompressed bytes; raises ZAZOdAzududiza when the
-// text is not Base64 or the data is not gzip.
-QByteArray DescompactarDocZip(const QString &conteudo);
+// text is not Base64, the data is not gzip, or it inflates to more than `limite` bytes.
+QByteArray DescompactarDocZip(const QString &conteudo, qsizetype limite = TamanhoMaximoDocZip);

@@ -1,5 +1,6 @@
 #include "dfe/messages/ZIDeLeituraResposta.h"
 
+#include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/codes/ZIDeConversao.h"
 
 namespace LeituraResposta {
@@ -15,6 +16,30 @@ bool LerRaiz(const QString &xml, const std::function<bool(const TZIDeXmlNode *ra
     } catch (const std::exception &) {
         return false;
     }
+}
+
+const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+const QString kNamespaceCTe = QStringLiteral("http://www.portalfiscal.inf.br/cte");
+const QString kNamespaceMDFe = QStringLiteral("http://www.portalfiscal.inf.br/mdfe");
+
+const QStringList &NamespacesFiscais()
+{
+    static const QStringList todos{kNamespaceNFe, kNamespaceCTe, kNamespaceMDFe};
+    return todos;
+}
+
+void ExigirRaiz(const TZIDeXmlNode *raiz, const QStringList &nomes, const QStringList &namespaces, bool ignorarCaixa)
+{
+    if (!raiz)
+        throw ZAZOdAzududiza(QStringLiteral("Resposta sem elemento raiz."));
+    const QString nome = raiz->ObterNomeLocal();
+    if (!nomes.contains(nome, ignorarCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive))
+        throw ZAZOdAzududiza(QStringLiteral("Elemento raiz <%1> não é uma resposta esperada (%2).")
+                                 .arg(nome.left(60), nomes.join(QStringLiteral(", "))));
+    const QString ns = raiz->ObterNamespace();
+    if (!namespaces.contains(ns))
+        throw ZAZOdAzududiza(
+            QStringLiteral("Namespace \"%1\" do elemento <%2> não é o de uma resposta esperada.").arg(ns.left(80), nome));
 }
 
 const TZIDeXmlNode *Filho(const TZIDeXmlNode *no, const QString &nome)
@@ -41,6 +66,14 @@ int Inteiro(const TZIDeXmlNode *no, const char *nome)
     return ObterConteudoNo(Filho(no, nome), TTipoValorXml::tvInteiro).toInt();
 }
 
+int InteiroObrigatorio(const TZIDeXmlNode *no, const char *nome)
+{
+    const TZIDeXmlNode *filho = Filho(no, nome);
+    if (!filho)
+        throw ZAZOdAzududiza(QStringLiteral("A tag <%1> é obrigatória na resposta.").arg(QLatin1String(nome)));
+    return ObterConteudoNo(filho, TTipoValorXml::tvInteiro).toInt();
+}
+
 qlonglong Inteiro64(const TZIDeXmlNode *no, const char *nome)
 {
     return ObterConteudoNo(Filho(no, nome), TTipoValorXml::tvInteiro64).toLongLong();
@@ -50,6 +83,8 @@ double Decimal(const TZIDeXmlNode *no, const char *nome)
 {
     return ObterConteudoNo(Filho(no, nome), TTipoValorXml::tvDecimal2).toDouble();
 }
+
+Currency Valor(const TZIDeXmlNode *no, const char *nome) { return ObterValorNo(Filho(no, nome)); }
 
 QDateTime DataHora(const TZIDeXmlNode *no, const char *nome)
 {

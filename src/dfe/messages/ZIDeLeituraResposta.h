@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -19,6 +20,19 @@ namespace LeituraResposta {
 // anything `le` raises give false.
 bool LerRaiz(const QString &xml, const std::function<bool(const TZIDeXmlNode *raiz)> &le);
 
+// The national namespaces of the NF-e, CT-e and MDF-e answers.
+extern const QString kNamespaceNFe;
+extern const QString kNamespaceCTe;
+extern const QString kNamespaceMDFe;
+// The three of them, for the services that every family shares.
+const QStringList &NamespacesFiscais();
+
+// Refuses (raises) a root whose local name is none of `nomes` (compared ignoring
+// case when `ignorarCaixa`) or whose namespace is none of `namespaces`: a text
+// that is plainly no answer of the service is never read as one.
+void ExigirRaiz(const TZIDeXmlNode *raiz, const QStringList &nomes, const QStringList &namespaces,
+                bool ignorarCaixa = false);
+
 const TZIDeXmlNode *Filho(const TZIDeXmlNode *no, const char *nome);
 const TZIDeXmlNode *Filho(const TZIDeXmlNode *no, const QString &nome);
 std::vector<TZIDeXmlNode *> Filhos(const TZIDeXmlNode *no, const char *nome);
@@ -26,8 +40,12 @@ std::vector<TZIDeXmlNode *> Filhos(const TZIDeXmlNode *no, const char *nome);
 QString Texto(const TZIDeXmlNode *no, const char *nome);
 QString Texto(const TZIDeXmlNode *no, const QString &nome);
 int Inteiro(const TZIDeXmlNode *no, const char *nome);
+// A status code that every answer carries: a missing one raises, as a garbled one does.
+int InteiroObrigatorio(const TZIDeXmlNode *no, const char *nome);
 qlonglong Inteiro64(const TZIDeXmlNode *no, const char *nome);
 double Decimal(const TZIDeXmlNode *no, const char *nome);
+// Money and quantities, read exactly from the text.
+Currency Valor(const TZIDeXmlNode *no, const char *nome);
 // Date-times and dates raise ZAZOdAzududiza for a text that is no date.
 QDateTime DataHora(const TZIDeXmlNode *no, const char *nome);
 QString Atributo(const TZIDeXmlNode *no, const char *nome);

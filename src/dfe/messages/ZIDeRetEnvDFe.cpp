@@ -10,13 +10,13 @@ bool TretEnvDFe::LerXml()
 {
     return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
-        if (!raiz)
-            return true;
+        ExigirRaiz(raiz, {QStringLiteral("retEnviNFe"), QStringLiteral("retEnviCTe"), QStringLiteral("retEnviMDFe")},
+                   NamespacesFiscais(), true);
         versao = Atributo(raiz, "versao");
         tpAmb = TextoParaTipoAmbiente(Texto(raiz, "tpAmb"));
         cUF = Inteiro(raiz, "cUF");
         verAplic = Texto(raiz, "verAplic");
-        cStat = Inteiro(raiz, "cStat");
+        cStat = InteiroObrigatorio(raiz, "cStat");
         xMotivo = Texto(raiz, "xMotivo");
         if (const TZIDeXmlNode *rec = Filho(raiz, "infRec")) {
             m_infRec->nRec = Texto(rec, "nRec");

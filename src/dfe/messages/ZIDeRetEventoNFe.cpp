@@ -26,9 +26,10 @@ double Decimal(const TZIDeXmlNode *no, const char *nome, TV tipo = TV::tvDecimal
 {
     return ObterConteudoNo(Filho(no, nome), tipo).toDouble();
 }
-Currency Dinheiro(const TZIDeXmlNode *no, const char *nome, TV tipo = TV::tvDecimal2)
+// Money and quantities, read exactly from the text.
+Currency Dinheiro(const TZIDeXmlNode *no, const char *nome, TV = TV::tvDecimal2)
 {
-    return Currency::fromDouble(Decimal(no, nome, tipo));
+    return ObterValorNo(Filho(no, nome));
 }
 QString CNPJouCPF(const TZIDeXmlNode *no, const char *cnpj, const char *cpf)
 {
@@ -79,6 +80,11 @@ bool TRetEventoNFe::LerXml()
         if (!raiz)
             return true;
         const QString nome = raiz->ObterNomeLocal();
+        // An event in another namespace is no NF-e event. Stored events cut out of
+        // their processed form may have lost the declaration: no namespace is read.
+        const QString ns = raiz->ObterNamespace();
+        if (!ns.isEmpty() && ns != QLatin1String("http://www.portalfiscal.inf.br/nfe"))
+            return false;
         if (nome == QLatin1String("procEventoNFe") || nome == QLatin1String("envEvento")) {
             versao = Atributo(raiz, "versao");
             LerEvento(Exigir(raiz, "evento"));
@@ -89,9 +95,13 @@ bool TRetEventoNFe::LerXml()
             LerEvento(Exigir(proc, "evento"));
             LerRetorno(raiz);
         } else if (nome == QLatin1String("retEnvEvento")) {
+            // The batch answer always carries its status.
+            Exigir(raiz, "cStat");
             LerRetorno(raiz);
         } else if (nome == QLatin1String("evento")) {
             LerEvento(raiz);
+        } else {
+            return false;
         }
         LerSignature(raiz->Filhos().Localizar(QStringLiteral("Signature")), Signature);
         return true;
@@ -125,7 +135,8 @@ void TRetEventoNFe::LerRegistro(const TZIDeXmlNode *inf)
     r.tpAmb = Ambiente(Texto(inf, "tpAmb"));
     r.verAplic = Texto(inf, "verAplic");
     r.cOrgao = Inteiro(inf, "cOrgao");
-    r.cStat = Inteiro(inf, "cStat");
+    // A registration without its status is none.
+    r.cStat = ObterConteudoNo(Exigir(inf, "cStat"), TV::tvInteiro).toInt();
     r.xMotivo = Texto(inf, "xMotivo");
     r.chNFe = Texto(inf, "chNFe");
     r.tpEvento = TipoEvento(Texto(inf, "tpEvento"));
@@ -180,8 +191,9 @@ void TRetEventoNFe::LerDetEvento(const TZIDeXmlNode *no)
     d.dhEntrega = DataHora(no, "dhEntrega");
     d.nDoc = Texto(no, "nDoc");
     d.xNome = Texto(no, "xNome");
-    d.latGPS = Decimal(no, "latGPS", TV::tvDecimal6);
-    d.longGPS = Decimal(no, "longGPS", TV::tvDecimal6);
+    // Coordinates are the only signed values of an event.
+    d.latGPS = ObterDecimalComSinalNo(Filho(no, "latGPS"));
+    d.longGPS = ObterDecimalComSinalNo(Filho(no, "longGPS"));
     d.hashComprovante = Texto(no, "hashComprovante");
     d.dhHashComprovante = DataHora(no, "dhHashComprovante");
     d.nProtEvento = Texto(no, "nProtEvento");

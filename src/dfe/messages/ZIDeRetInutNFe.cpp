@@ -2,23 +2,26 @@
 
 #include "dfe/messages/ZIDeLeituraResposta.h"
 
+#include <stdexcept>
+
 bool TRetInutNFe::LerXml()
 {
     return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
-        if (!raiz)
-            return true;
+        ExigirRaiz(raiz, {QStringLiteral("retInutNFe"), QStringLiteral("procInutNFe")}, {kNamespaceNFe});
         versao = Atributo(raiz, "versao");
-        const TZIDeXmlNode *resposta = Filho(raiz, "retInutNFe");
-        if (!resposta)
-            resposta = raiz;
+        const TZIDeXmlNode *resposta = raiz;
+        if (raiz->ObterNomeLocal() == QLatin1String("procInutNFe")) {
+            resposta = Filho(raiz, "retInutNFe");
+            ExigirRaiz(resposta, {QStringLiteral("retInutNFe")}, {kNamespaceNFe});
+        }
         const TZIDeXmlNode *inf = Filho(resposta, "infInut");
         if (!inf)
-            return true;
+            throw std::runtime_error("resposta sem infInut");
         Id = Atributo(inf, "Id");
         tpAmb = AmbienteLeniente(Texto(inf, "tpAmb"));
         verAplic = Texto(inf, "verAplic");
-        cStat = Inteiro(inf, "cStat");
+        cStat = InteiroObrigatorio(inf, "cStat");
         xMotivo = Texto(inf, "xMotivo");
         cUF = Inteiro(inf, "cUF");
         ano = Inteiro(inf, "ano");

@@ -1,10 +1,14 @@
 #include "dfe/xml/ZIDeLeitor.h"
 
 #include "dfe/xml/ZIDeValorXml.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
 
 #include "dfe/codes/ZAZOdAzududiza.h"
+#include "platform/core/Texto.h"
 
 #include <QDate>
+#include <cmath>
+#include <limits>
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
@@ -34,15 +38,6 @@ const QHash<QString, char32_t> &EntidadesNomeadas()
         return t;
     }();
     return tabela;
-}
-
-QString SoDigitos(const QString &texto)
-{
-    QString r;
-    for (QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
 }
 
 [[noreturn]] void ErroConversao(const QString &texto)
@@ -82,6 +77,8 @@ QTime Hora(const QString &texto, int inicio, bool compacta)
     return h;
 }
 
+// "." or "," as decimal separator, earlier separators taken as thousands; NaN when
+// the text is no such number (letters, exponents, signs, "Infinity").
 double LerDecimal(const QString &conteudo)
 {
     QString t = conteudo.trimmed();
@@ -92,9 +89,13 @@ double LerDecimal(const QString &conteudo)
         inteira.remove(QLatin1Char(','));
         t = inteira + QLatin1Char('.') + t.mid(ultimo + 1);
     }
+    if (t.isEmpty())
+        return 0.0;
+    const qsizetype ponto = t.indexOf(QLatin1Char('.'));
+    const bool forma = ponto < 0 ? Texto::SoDigitos(t) : Texto::SoDigitos(t.left(ponto)) && Texto::SoDigitos(t.mid(ponto + 1));
     bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok ? d : 0.0;
+    const double d = forma ? t.toDouble(&ok) : 0.0;
+    return ok && std::isfinite(d) ? d : std::numeric_limits<double>::quiet_NaN();
 }
 
 
@@ -152,7 +153,9 @@ bool TLeitor::CarregarArquivo(const QString &nomeArquivo)
     QFile f(nomeArquivo);
     if (!f.open(QIODevice::ReadOnly))
         throw ZAZOdAzududiza(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(nomeArquivo, f.errorString()));
-    m_arquivo = QString::fromUtf8(f.readAll());
+    f.close();
+    // In its declared encoding, and refused above the size cap before it is read.
+    m_arquivo = LerArquivoXml(nomeArquivo);
     return true;
 }
 
@@ -234,20 +237,28 @@ QVariant TLeitor::LerCampo(TTipoValorXml Tipo, const QString &TAGIn, const QStri
             ConteudoTag = m_grupo.mid(de, ate - de).trimmed();
     }
 
+    // Numbers from outside are read strictly: garbage is an error, never a silent 0.
+    const auto invalido = [&]() -> QVariant {
+        throw ZAZOdAzududiza(QStringLiteral("Tag <") + TAG + QStringLiteral("> com conteúdo inválido. ") + ConteudoTag);
+    };
     switch (Tipo) {
     case TTipoValorXml::tvTexto:
         return DecodificarEntidadesXml(ConteudoTag);
     case TTipoValorXml::tvDigitos:
         return ConteudoTag;
     case TTipoValorXml::tvInteiro: {
+        if (ConteudoTag.isEmpty())
+            return 0;
         bool ok = false;
-        const int n = SoDigitos(ConteudoTag).toInt(&ok);
-        return ok ? n : 0;
+        const int n = Texto::SoDigitos(ConteudoTag) ? ConteudoTag.toInt(&ok) : 0;
+        return ok ? QVariant(n) : invalido();
     }
     case TTipoValorXml::tvInteiro64: {
+        if (ConteudoTag.isEmpty())
+            return 0LL;
         bool ok = false;
-        const qlonglong n = SoDigitos(ConteudoTag).toLongLong(&ok);
-        return ok ? n : 0LL;
+        const qlonglong n = Texto::SoDigitos(ConteudoTag) ? ConteudoTag.toLongLong(&ok) : 0;
+        return ok ? QVariant(n) : invalido();
     }
     case TTipoValorXml::tvData:
         return ConteudoTag.isEmpty() ? QDate() : Data(ConteudoTag, 1, 6, 9);
@@ -287,10 +298,16 @@ QVariant TLeitor::LerCampo(TTipoValorXml Tipo, const QString &TAGIn, const QStri
     case TTipoValorXml::tvDecimal7:
     case TTipoValorXml::tvDecimal8:
     case TTipoValorXml::tvDecimal10: {
-        if (!m_floatIsIntString)
-            return LerDecimal(ConteudoTag);
+        if (!m_floatIsIntString) {
+            const double v = LerDecimal(ConteudoTag);
+            return std::isnan(v) ? invalido() : QVariant(v);
+        }
+        if (ConteudoTag.isEmpty())
+            return 0.0;
+        if (!Texto::SoDigitos(ConteudoTag))
+            return invalido();
         const int casas = CasasDoTipoXml(Tipo);
-        QString d = SoDigitos(ConteudoTag).rightJustified(casas, QLatin1Char('0'));
+        QString d = ConteudoTag.rightJustified(casas + 1, QLatin1Char('0'));
         return LerDecimal(d.left(d.size() - casas) + QLatin1Char('.') + d.right(casas));
     }
     default:

@@ -1,5 +1,10 @@
 #include "dfe/xml/ZIDeXmlDocument.h"
 
+#include "platform/core/Win1252.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
@@ -164,6 +169,13 @@ QString TZIDeXmlNode::ObterNomeLocal() const
     return p < 0 ? nome : nome.mid(p + 1);
 }
 
+QString TZIDeXmlNode::ObterNamespace() const
+{
+    if (m_no->type != XML_ELEMENT_NODE || !m_no->ns || !m_no->ns->href)
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char *>(m_no->ns->href));
+}
+
 QString TZIDeXmlNode::ObterConteudo() const
 {
     xmlChar *c = xmlNodeGetContent(m_no);
@@ -180,6 +192,27 @@ QByteArray TZIDeXmlNode::ObterXmlExterno() const
     xmlNodeDump(buf, m_no->doc, m_no, 0, 0);
     QByteArray r(reinterpret_cast<const char *>(xmlBufferContent(buf)), int(xmlBufferLength(buf)));
     xmlBufferFree(buf);
+    return r;
+}
+
+QByteArray TZIDeXmlNode::ObterXmlExternoAutonomo() const
+{
+    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+    if (!doc)
+        return {};
+    // The copy declares on itself the namespaces it took from its ancestors.
+    xmlNodePtr copia = xmlDocCopyNode(m_no, doc, 1);
+    QByteArray r;
+    if (copia) {
+        xmlDocSetRootElement(doc, copia);
+        xmlBufferPtr buf = xmlBufferCreate();
+        if (buf) {
+            xmlNodeDump(buf, doc, copia, 0, 0);
+            r = QByteArray(reinterpret_cast<const char *>(xmlBufferContent(buf)), int(xmlBufferLength(buf)));
+            xmlBufferFree(buf);
+        }
+    }
+    xmlFreeDoc(doc);
     return r;
 }
 
@@ -306,12 +339,89 @@ TZIDeXmlNode *TZIDeXmlDocument::DefinirRaiz(std::unique_ptr<TZIDeXmlNode> no)
 
 void TZIDeXmlDocument::Limpar() { m_raiz.reset(); }
 
-void TZIDeXmlDocument::CarregarXml(const QString &xml) { CarregarBytes(xml.toUtf8(), "UTF-8"); }
+namespace {
+
+void ConferirTamanho(qsizetype tamanho)
+{
+    if (tamanho > TamanhoMaximoXml)
+        throw EZIDeXmlException(QStringLiteral("Documento XML com %1 bytes excede o tamanho máximo de %2 bytes.")
+                                    .arg(tamanho)
+                                    .arg(TamanhoMaximoXml));
+}
+
+// The encoding named by the XML declaration at the start of the bytes, in lower
+// case; empty when there is no declaration or it names none.
+QByteArray CodificacaoDeclarada(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return {};
+    const qsizetype fim = bytes.indexOf("?>");
+    if (fim < 0)
+        return {};
+    const QByteArray declaracao = bytes.left(fim);
+    const qsizetype p = declaracao.indexOf("encoding");
+    if (p < 0)
+        return {};
+    qsizetype i = p + 8;
+    while (i < declaracao.size() && (declaracao[i] == ' ' || declaracao[i] == '=' || declaracao[i] == '\t'))
+        ++i;
+    if (i >= declaracao.size() || (declaracao[i] != '"' && declaracao[i] != '\''))
+        return {};
+    const char aspa = declaracao[i];
+    const qsizetype f = declaracao.indexOf(aspa, i + 1);
+    return f < 0 ? QByteArray() : declaracao.mid(i + 1, f - i - 1).trimmed().toLower();
+}
+
+} // namespace
+
+QString TextoXmlRecebido(const QByteArray &entrada)
+{
+    ConferirTamanho(entrada.size());
+    QByteArray bytes = entrada;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const QByteArray codificacao = CodificacaoDeclarada(bytes);
+    // ASCII is read as the UTF-8 it is a part of.
+    if (codificacao.isEmpty() || codificacao == "utf-8" || codificacao == "utf8" || codificacao == "us-ascii"
+        || codificacao == "ascii") {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString texto = utf8.decode(bytes);
+        if (utf8.hasError())
+            throw EZIDeXmlException(QStringLiteral("O documento XML não está em UTF-8 válido."));
+        return texto;
+    }
+    if (codificacao == "iso-8859-1" || codificacao == "iso8859-1" || codificacao == "iso_8859-1"
+        || codificacao == "latin1" || codificacao == "latin-1")
+        return QString::fromLatin1(bytes);
+    if (codificacao == "windows-1252" || codificacao == "cp1252")
+        return Win1252::decode(bytes);
+    throw EZIDeXmlException(QStringLiteral("Codificação \"%1\" do documento XML não é aceita.")
+                                .arg(QString::fromLatin1(codificacao.left(40))));
+}
+
+QString LerArquivoXml(const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EZIDeXmlException(
+            QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(caminho, f.errorString()));
+    ConferirTamanho(f.size());
+    // A file that grew after the check is still read no further than the cap.
+    return TextoXmlRecebido(f.read(TamanhoMaximoXml + 1));
+}
+
+void TZIDeXmlDocument::CarregarXml(const QString &xml)
+{
+    // Checked before the UTF-8 copy is made (a UTF-16 unit is at least one byte).
+    ConferirTamanho(xml.size());
+    CarregarBytes(xml.toUtf8(), "UTF-8");
+}
 
 void TZIDeXmlDocument::CarregarXml(const QByteArray &xml) { CarregarBytes(xml, nullptr); }
 
 void TZIDeXmlDocument::CarregarBytes(const QByteArray &xml, const char *codificacao)
 {
+    ConferirTamanho(xml.size());
     IniciarLibXml();
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)

@@ -28,6 +28,24 @@ class TZIDeXmlNode;
 class TZIDeXmlAttribute;
 class TZIDeXmlNamespace;
 
+// Outside XML (answers, received documents) larger than this is refused before
+// it is parsed; one document inflated from a distribution answer has its own cap.
+constexpr qsizetype TamanhoMaximoXml = 32 * 1024 * 1024;
+constexpr qsizetype TamanhoMaximoDocZip = 8 * 1024 * 1024;
+constexpr qsizetype TamanhoMaximoLoteDocZip = 64 * 1024 * 1024;
+
+class EZIDeXmlException;
+
+// The text of an XML received as bytes (a file, an inflated document), decoded in
+// the encoding its declaration names: UTF-8 (also when there is no declaration),
+// ISO-8859-1 or Windows-1252. A UTF-8 byte-order mark is dropped. Raises
+// EZIDeXmlException for another encoding, for bytes that are not valid UTF-8 when
+// UTF-8 is meant, and for a text larger than TamanhoMaximoXml.
+QString TextoXmlRecebido(const QByteArray &bytes);
+// Reads a received XML file with TextoXmlRecebido; a file larger than
+// TamanhoMaximoXml is refused before it is read. Raises EZIDeXmlException.
+QString LerArquivoXml(const QString &caminho);
+
 class EZIDeXmlException : public std::runtime_error
 {
 public:
@@ -164,8 +182,13 @@ public:
 
     QString ObterNome() const;
     QString ObterNomeLocal() const;
+    // The namespace the element is bound to (empty when none).
+    QString ObterNamespace() const;
     QString ObterConteudo() const;
     QByteArray ObterXmlExterno() const;
+    // The same as a document of its own: namespaces inherited from ancestors are
+    // declared on the element, so the text reads alone as it read in its place.
+    QByteArray ObterXmlExternoAutonomo() const;
 
     void AdicionarConteudo(const QString &texto);
     TZIDeXmlNode *AdicionarFilho(const QString &nome, const QString &ns = {}, const QString &prefixo = {});

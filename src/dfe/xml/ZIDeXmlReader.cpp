@@ -1,8 +1,12 @@
 #include "dfe/xml/ZIDeXmlReader.h"
 
 #include "dfe/codes/ZAZOdAzududiza.h"
+#include "platform/core/Texto.h"
 
 #include <QDateTime>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -33,23 +37,6 @@ QTime LerHoraPartes(const QString &original, const QString &h, const QString &m,
     return QTime(hh, mm, ss);
 }
 
-double LerDecimal(QString t)
-{
-    t = t.trimmed();
-    if (t.isEmpty())
-        return 0;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    const int ultimo = t.lastIndexOf(QLatin1Char('.'));
-    if (ultimo >= 0) {
-        QString antes = t.left(ultimo);
-        antes.remove(QLatin1Char('.'));
-        t = antes + t.mid(ultimo);
-    }
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok ? d : 0;
-}
-
 QString SoDigitos(const QString &t)
 {
     QString r;
@@ -59,12 +46,77 @@ QString SoDigitos(const QString &t)
     return r;
 }
 
+QString NomeDoNo(const TZIDeXmlNode *no) { return no ? no->ObterNome() : QString(); }
+
+// The content as shown in a message: long garbage is cut.
+QString Amostra(const QString &texto)
+{
+    return texto.size() > 40 ? texto.left(40) + QStringLiteral("...") : texto;
+}
+
+[[noreturn]] void ErroNumero(const TZIDeXmlNode *no, const QString &texto, const QString &oque)
+{
+    throw ZAZOdAzududiza(
+        QStringLiteral("Conteúdo inválido na tag <%1>: \"%2\" não é %3.").arg(NomeDoNo(no), Amostra(texto), oque));
+}
+
+// The trimmed content of a numeric element, checked: digits, then optionally a
+// point and digits, with a leading "-" only where the layout admits one. A missing
+// element gives an empty text; a present but empty one, and any other form
+// (signs, exponents, commas, a second point, letters, "NaN", "Infinity"), raise.
+QString TextoNumerico(const TZIDeXmlNode *no, bool decimal, bool aceitaNegativo)
+{
+    if (!no)
+        return {};
+    const QString c = no->ObterConteudo().trimmed();
+    if (c.isEmpty())
+        throw ZAZOdAzududiza(
+            QStringLiteral("A tag <%1> está vazia; um valor numérico é obrigatório.").arg(NomeDoNo(no)));
+    QString v = c;
+    if (v.startsWith(QLatin1Char('-'))) {
+        if (!aceitaNegativo)
+            throw ZAZOdAzududiza(QStringLiteral("A tag <%1> não admite valor negativo: \"%2\".")
+                                     .arg(NomeDoNo(no), Amostra(c)));
+        v = v.mid(1);
+    }
+    const qsizetype ponto = decimal ? v.indexOf(QLatin1Char('.')) : -1;
+    const bool ok = ponto < 0 ? Texto::SoDigitos(v) : Texto::SoDigitos(v.left(ponto)) && Texto::SoDigitos(v.mid(ponto + 1));
+    if (!ok)
+        ErroNumero(no, c, decimal ? QStringLiteral("um número decimal válido") : QStringLiteral("um número inteiro válido"));
+    return c;
+}
+
+qlonglong LerInteiroEstrito(const TZIDeXmlNode *no, qlonglong maximo)
+{
+    const QString t = TextoNumerico(no, false, false);
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const qulonglong v = t.toULongLong(&ok);
+    if (!ok || v > qulonglong(maximo))
+        ErroNumero(no, t, QStringLiteral("um número inteiro dentro do limite"));
+    return qlonglong(v);
+}
+
+double LerDecimalEstrito(const TZIDeXmlNode *no, bool aceitaNegativo)
+{
+    const QString t = TextoNumerico(no, true, aceitaNegativo);
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        ErroNumero(no, t, QStringLiteral("um número decimal dentro do limite"));
+    return d;
+}
+
 } // namespace
 
 QDateTime LerDataHoraTexto(const QString &textoIn, const char *ordem)
 {
     QString t = textoIn.trimmed();
-    t.remove(QLatin1Char('Z'));
+    if (t.endsWith(QLatin1Char('Z')))
+        t.chop(1);
     if (t.isEmpty())
         return {};
     int corte = t.indexOf(QLatin1Char('T'));
@@ -73,48 +125,75 @@ QDateTime LerDataHoraTexto(const QString &textoIn, const char *ordem)
     QString data = corte < 0 ? t : t.left(corte);
     QString hora = corte < 0 ? QString() : t.mid(corte + 1).trimmed();
 
-    data = data.left(10);
+    // Nothing is cut away: a date longer than its form (a five-digit year) is refused.
+    if (data.size() > 10)
+        ErroConversao(textoIn, QStringLiteral("uma data"));
     data.replace(QLatin1Char('-'), QLatin1Char('/'));
     if (data.size() == 8 && SoDigitos(data) == data)
         data = data.left(4) + QLatin1Char('/') + data.mid(4, 2) + QLatin1Char('/') + data.mid(6, 2);
-    else if (data.size() == 6)
+    else if (data.size() == 6 && SoDigitos(data) == data)
         data = data.left(4) + QLatin1Char('/') + data.mid(4, 2) + QStringLiteral("/01");
     else if (data.size() == 7)
         data = data.indexOf(QLatin1Char('/')) == 2 ? QStringLiteral("01/") + data : data + QStringLiteral("/01");
-    if (data.contains(QLatin1String("0000/")) || data.contains(QLatin1String("/0000")))
-        return {};
 
     const QStringList partes = data.split(QLatin1Char('/'));
     if (partes.size() != 3)
         ErroConversao(textoIn, QStringLiteral("uma data"));
     int y = 0, m = 0, d = 0;
-    bool ok1, ok2, ok3;
+    bool valida = true;
     const std::string o(ordem);
     for (int i = 0; i < 3; ++i) {
+        const QString &parte = partes[i];
+        const char qual = o[size_t(i)];
+        // The year has exactly four digits, day and month one or two.
+        if (qual == 'Y' ? parte.size() != 4 : (parte.isEmpty() || parte.size() > 2))
+            valida = false;
         bool ok;
-        const int v = Numero(partes[i], ok);
-        (i == 0 ? ok1 : i == 1 ? ok2 : ok3) = ok;
-        switch (o[size_t(i)]) {
+        const int v = Numero(parte, ok);
+        valida = valida && ok;
+        switch (qual) {
         case 'Y': y = v; break;
         case 'M': m = v; break;
         default: d = v; break;
         }
     }
-    if (!ok1 || !ok2 || !ok3 || !QDate::isValid(y, m, d))
+    if (!valida || y < 1 || !QDate::isValid(y, m, d))
         ErroConversao(textoIn, QStringLiteral("uma data"));
 
     QTime h(0, 0);
     if (!hora.isEmpty()) {
+        // The clock time stays as written; a UTC offset and fractional seconds are
+        // dropped, but must be well formed.
         int fim = hora.size();
         for (QChar c : {QLatin1Char('-'), QLatin1Char('+'), QLatin1Char(' '), QLatin1Char('.')}) {
             const int p = hora.indexOf(c);
             if (p >= 0 && p < fim)
                 fim = p;
         }
+        QString resto = hora.mid(fim).trimmed();
         hora = hora.left(fim);
+        if (resto.startsWith(QLatin1Char('.'))) {
+            int i = 1;
+            while (i < resto.size() && resto[i].isDigit() && resto[i].unicode() <= '9')
+                ++i;
+            if (i == 1)
+                ErroConversao(textoIn, QStringLiteral("uma hora"));
+            resto = resto.mid(i).trimmed();
+        }
+        if (!resto.isEmpty()) {
+            const bool sinal = resto.startsWith(QLatin1Char('-')) || resto.startsWith(QLatin1Char('+'));
+            QString fuso = resto.mid(1);
+            fuso.remove(QLatin1Char(':'));
+            if (!sinal || fuso.size() != 4 || SoDigitos(fuso) != fuso || fuso.left(2).toInt() > 14
+                || fuso.mid(2).toInt() > 59 || resto.mid(1).count(QLatin1Char(':')) > 1)
+                ErroConversao(textoIn, QStringLiteral("uma data e hora"));
+        }
         const QStringList hp = hora.split(QLatin1Char(':'));
         if (hp.size() < 2 || hp.size() > 3)
             ErroConversao(textoIn, QStringLiteral("uma hora"));
+        for (const QString &p : hp)
+            if (p.isEmpty() || p.size() > 2 || SoDigitos(p) != p)
+                ErroConversao(textoIn, QStringLiteral("uma hora"));
         h = LerHoraPartes(textoIn, hp[0], hp[1], hp.size() > 2 ? hp[2] : QStringLiteral("0"));
     }
     return QDateTime(QDate(y, m, d), h);
@@ -129,16 +208,10 @@ QVariant ObterConteudoNo(const TZIDeXmlNode *no, TTipoValorXml tipo)
     case TTipoValorXml::tvTextoOriginal:
     case TTipoValorXml::tvTextoNumerico:
         return c;
-    case TTipoValorXml::tvInteiro: {
-        bool ok = false;
-        const int v = SoDigitos(c).toInt(&ok);
-        return ok ? v : 0;
-    }
-    case TTipoValorXml::tvInteiro64: {
-        bool ok = false;
-        const qlonglong v = SoDigitos(c).toLongLong(&ok);
-        return ok ? v : 0LL;
-    }
+    case TTipoValorXml::tvInteiro:
+        return int(LerInteiroEstrito(no, std::numeric_limits<int>::max()));
+    case TTipoValorXml::tvInteiro64:
+        return LerInteiroEstrito(no, std::numeric_limits<qlonglong>::max());
     case TTipoValorXml::tvDecimal1:
     case TTipoValorXml::tvDecimal2:
     case TTipoValorXml::tvDecimal3:
@@ -148,7 +221,7 @@ QVariant ObterConteudoNo(const TZIDeXmlNode *no, TTipoValorXml tipo)
     case TTipoValorXml::tvDecimal7:
     case TTipoValorXml::tvDecimal8:
     case TTipoValorXml::tvDecimal10:
-        return LerDecimal(c);
+        return LerDecimalEstrito(no, false);
     case TTipoValorXml::tvData:
     case TTipoValorXml::tvDataHora:
     case TTipoValorXml::tvDataCompacta:
@@ -181,6 +254,20 @@ QVariant ObterConteudoNo(const TZIDeXmlNode *no, TTipoValorXml tipo)
     }
     return c;
 }
+
+Currency ObterValorNo(const TZIDeXmlNode *no)
+{
+    const QString t = TextoNumerico(no, true, false);
+    if (t.isEmpty())
+        return {};
+    bool ok = false;
+    const Currency v = Currency::parseC(t, &ok);
+    if (!ok)
+        ErroNumero(no, t, QStringLiteral("um valor dentro do limite"));
+    return v;
+}
+
+double ObterDecimalComSinalNo(const TZIDeXmlNode *no) { return LerDecimalEstrito(no, true); }
 
 QString ObterConteudoAtributo(const TZIDeXmlAttribute *atributo)
 {

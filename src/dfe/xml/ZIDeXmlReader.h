@@ -3,6 +3,7 @@
 #include "dfe/xml/ZIDeSignature.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "dfe/xml/ZIDeXmlTipos.h"
+#include "platform/core/Currency.h"
 
 #include <QVariant>
 #include <memory>
@@ -15,8 +16,20 @@
 // tvData, tvDataHora, tvDataCompacta, tvDataHoraCompacta, tvDataDMA, tvDataMDA,
 // tvDataDMACompacta -> QDateTime; tvHora, tvHoraCompacta -> QTime;
 // tvLogico, tvLogicoLegado -> bool.
-// Invalid date or time texts raise ZAZOdAzududiza; numbers and booleans never raise.
+//
+// Outside input is read strictly. Integers are digits only; decimals are digits
+// with an optional point and digits ("1234.56"). A sign (no layout admits a
+// negative value here), an exponent, a comma, a second point, letters, "NaN",
+// "Infinity", a value out of range and an element that is present but empty raise
+// ZAZOdAzududiza with a message naming the element; so do invalid date or time
+// texts (a five-digit year, "0000-00-00", month 13, hour 25). Booleans never raise.
 QVariant ObterConteudoNo(const TZIDeXmlNode *no, TTipoValorXml tipo);
+// Money and quantities read exactly from the text (no trip through double), with
+// the same rules as the decimals above; more than four places round half to even.
+// A missing element reads as 0.
+Currency ObterValorNo(const TZIDeXmlNode *no);
+// A decimal that may carry a leading "-" (coordinates); otherwise as above.
+double ObterDecimalComSinalNo(const TZIDeXmlNode *no);
 QString ObterConteudoAtributo(const TZIDeXmlAttribute *atributo);
 QString ObterCNPJCPFNo(const TZIDeXmlNode *no);
 // Fills the holder from a "Signature" node (prefixed names accepted); a missing
@@ -45,6 +58,9 @@ public:
 
     QString Arquivo() const { return m_arquivo; }
     void setArquivo(const QString &a) { m_arquivo = a; }
+    // Sets Arquivo from a received file, read in the encoding its declaration
+    // names and refused above the size cap (LerArquivoXml).
+    void CarregarArquivo(const QString &caminho) { m_arquivo = LerArquivoXml(caminho); }
     TZIDeXmlDocument *Documento() const { return m_documento.get(); }
 
 private:

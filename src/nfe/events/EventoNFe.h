@@ -31,10 +31,11 @@ public:
 
     // Reads a stored event (processed event, request, single event, answer or
     // distribution wrapper) into a new item appended to `evento`. The result is
-    // the event answer reader's; the item is appended even when it is false.
+    // the event answer reader's; when it is false (not XML, not an event, a garbled
+    // value) nothing is appended.
     bool LerXMLFromString(const QString &xml);
-    // The same from a file; a file that cannot be read raises std::runtime_error
-    // and appends nothing.
+    // The same from a file, read in its declared encoding; a file that cannot be
+    // read, or is larger than the size cap, raises and appends nothing.
     bool LerXML(const QString &caminho);
 
     int64_t idLote = 0;

@@ -2,6 +2,7 @@
 #include "nfe/events/EventoNFe.h"
 
 #include "dfe/messages/ZIDeRetEventoNFe.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
 
 #include <QFile>
 #include <stdexcept>
@@ -26,14 +27,19 @@ bool TEventoNFe::LerXML(const QString &caminho)
         throw std::runtime_error(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
                                      .arg(caminho, arquivo.errorString())
                                      .toStdString());
-    return LerXMLFromString(QString::fromUtf8(arquivo.readAll()));
+    arquivo.close();
+    // Read in its declared encoding; a file above the size cap is refused unread.
+    return LerXMLFromString(LerArquivoXml(caminho));
 }
 
 bool TEventoNFe::LerXMLFromString(const QString &xml)
 {
     TRetEventoNFe leitor;
     leitor.XmlRetorno = xml;
-    const bool resultado = leitor.LerXml();
+    // An event that does not read adds nothing: a half-read item would pass for a
+    // stored event.
+    if (!leitor.LerXml())
+        return false;
 
     TInfEventoCollectionItem &item = *evento.New();
     item.XML = xml;
@@ -169,5 +175,5 @@ bool TEventoNFe::LerXMLFromString(const QString &xml)
         ret.nProt = r.nProt;
         ret.XML = r.XML;
     }
-    return resultado;
+    return true;
 }

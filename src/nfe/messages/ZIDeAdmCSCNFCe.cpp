@@ -30,13 +30,12 @@ bool TRetAdmCSCNFCe::LerXml()
 {
     return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
-        if (!raiz)
-            return true;
+        ExigirRaiz(raiz, {QStringLiteral("retAdmCscNFCe")}, {kNamespaceNFe});
         bool ok = false;
         versao = Atributo(raiz, "versao");
         tpAmb = AmbienteLeniente(Texto(raiz, "tpAmb"));
         indOp = StrToIndOperacaoCSC(ok, Texto(raiz, "indOp"));
-        cStat = Inteiro(raiz, "cStat");
+        cStat = InteiroObrigatorio(raiz, "cStat");
         xMotivo = Texto(raiz, "xMotivo");
         m_dadosCsc->Clear();
         for (const TZIDeXmlNode *d : Filhos(raiz, "dadosCsc")) {

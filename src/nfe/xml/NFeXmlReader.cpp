@@ -5,6 +5,7 @@
 
 #include <libxml/tree.h>
 
+#include <cmath>
 #include <stdexcept>
 
 using namespace NFeLeitura;
@@ -23,6 +24,7 @@ QString NomeQualificado(const TZIDeXmlNode *no)
 [[noreturn]] void Falhar(const QString &mensagem) { throw std::runtime_error(mensagem.toStdString()); }
 
 // "4.00" -> 4, "3,10" -> 3.1; with several separators only the last counts.
+// Only digits and separators: "NaN", "Infinity", "1e3", signs and blanks are refused.
 double LerVersao(const QString &original)
 {
     QString t = original.trimmed();
@@ -30,9 +32,12 @@ double LerVersao(const QString &original)
     const int ultimo = t.lastIndexOf(QLatin1Char('.'));
     if (ultimo >= 0)
         t = t.left(ultimo).remove(QLatin1Char('.')) + t.mid(ultimo);
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok)
+    bool ok = !t.isEmpty() && t != QLatin1String(".");
+    for (QChar c : t)
+        if (c != QLatin1Char('.') && (c < QLatin1Char('0') || c > QLatin1Char('9')))
+            ok = false;
+    const double v = ok ? t.toDouble(&ok) : 0;
+    if (!ok || !std::isfinite(v))
         throw ZAZOdAzududiza(QStringLiteral("\"%1\" não é um valor numérico válido").arg(original));
     return v;
 }

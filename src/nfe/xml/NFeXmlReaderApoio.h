@@ -35,9 +35,10 @@ inline int Inteiro(const TZIDeXmlNode *pai, const char *nome)
 }
 inline double Real(const TZIDeXmlNode *no, TV tipo = TV::tvDecimal2) { return ObterConteudoNo(no, tipo).toDouble(); }
 inline double Real(const TZIDeXmlNode *pai, const char *nome, TV tipo = TV::tvDecimal2) { return Real(No(pai, nome), tipo); }
-inline Currency Dinheiro(const TZIDeXmlNode *pai, const char *nome, TV tipo = TV::tvDecimal2)
+// Money and quantities, read exactly from the text.
+inline Currency Dinheiro(const TZIDeXmlNode *pai, const char *nome, TV = TV::tvDecimal2)
 {
-    return Currency::fromDouble(Real(pai, nome, tipo));
+    return ObterValorNo(No(pai, nome));
 }
 inline QDateTime Data(const TZIDeXmlNode *pai, const char *nome, TV tipo = TV::tvData)
 {

@@ -100,7 +100,8 @@ TEST(LeitorCampos, Tipos)
     EXPECT_EQ(l.LerCampo(TTipoValorXml::tvInteiro, QStringLiteral("i")).toInt(), 100);
     EXPECT_EQ(l.LerCampo(TTipoValorXml::tvInteiro, QStringLiteral("ausente")).toInt(), 0);
     EXPECT_EQ(l.LerCampo(TTipoValorXml::tvInteiro64, QStringLiteral("i64")).toLongLong(), 12345678901LL);
-    EXPECT_EQ(l.LerCampo(TTipoValorXml::tvInteiro, QStringLiteral("i64")).toInt(), 0); // does not fit
+    // A number that does not fit is an error, not 0.
+    EXPECT_THROW(l.LerCampo(TTipoValorXml::tvInteiro, QStringLiteral("i64")), ZAZOdAzududiza);
     EXPECT_EQ(l.LerCampo(TTipoValorXml::tvData, QStringLiteral("d")).toDate(), QDate(2024, 3, 5));
     EXPECT_EQ(l.LerCampo(TTipoValorXml::tvDataCompacta, QStringLiteral("dc")).toDate(), QDate(2024, 3, 5));
     EXPECT_EQ(l.LerCampo(TTipoValorXml::tvDataDMA, QStringLiteral("dma")).toDate(), QDate(2024, 3, 5));
@@ -154,4 +155,24 @@ TEST(LeitorArquivo, CarregarArquivo)
     l.ExtrairGrupo(1, QStringLiteral("r"));
     EXPECT_EQ(l.LerCampo(TTipoValorXml::tvTexto, QStringLiteral("xMotivo")).toString(), QStringLiteral("Rejeição"));
     EXPECT_THROW(l.CarregarArquivo(dir.filePath(QStringLiteral("nao.xml"))), ZAZOdAzududiza);
+}
+
+// The older reader also reads numbers strictly: a garbled status code or value is
+// an error with the tag's name, never digits picked out of it or a silent 0.
+TEST(LeitorNumeros, AdulteradosLevantamErro)
+{
+    TLeitor l;
+    l.setGrupo(QStringLiteral("<g><a>1x0x4</a><b>-104</b><c>abc</c><d>1e400</d><e>Infinity</e>"
+                              "<g2>12a</g2></g>"));
+    for (const char *tag : {"a", "b", "c"})
+        EXPECT_THROW(l.LerCampo(TTipoValorXml::tvInteiro, QLatin1String(tag)), ZAZOdAzududiza) << tag;
+    for (const char *tag : {"c", "d", "e", "b"})
+        EXPECT_THROW(l.LerCampo(TTipoValorXml::tvDecimal2, QLatin1String(tag)), ZAZOdAzududiza) << tag;
+    l.setFloatIsIntString(true);
+    EXPECT_THROW(l.LerCampo(TTipoValorXml::tvDecimal2, QStringLiteral("g2")), ZAZOdAzududiza);
+    try {
+        l.LerCampo(TTipoValorXml::tvInteiro, QStringLiteral("a"));
+    } catch (const ZAZOdAzududiza &e) {
+        EXPECT_EQ(e.Mensagem(), QStringLiteral("Tag <A> com conteúdo inválido. 1x0x4"));
+    }
 }

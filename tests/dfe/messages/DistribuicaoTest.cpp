@@ -3,6 +3,7 @@
 #include "Apoio.h"
 
 #include "dfe/ZIDeDFe.h"
+#include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/messages/ZIDeDistDFeInt.h"
 
@@ -419,4 +420,57 @@ TEST(RespostaDistribuicaoSemComponente, VazioFalsoESemDonoNomeSemPasta)
     r.XmlRetorno = Resposta(DocZip("1", "resNFe_v1.01.xsd", ResNFe(kChave)));
     ASSERT_TRUE(r.LerXml());
     EXPECT_EQ(r.docZip().GetItem(0)->NomeArq, kChave + QStringLiteral("-resNFe.xml"));
+}
+
+// A docZip of a few kilobytes that inflates past the cap is refused while it is
+// being inflated, not after the memory has grown.
+TEST_F(RespostaDistribuicao, DocZipQueInflaAlemDoLimiteRecusado)
+{
+    QByteArray bomba = ResNFe(kChave);
+    bomba.insert(bomba.indexOf("</resNFe>"), QByteArray(TamanhoMaximoDocZip, ' '));
+    const QString zip = ApoioMensagens::GzipBase64(bomba);
+    ASSERT_FALSE(zip.isEmpty());
+    ASSERT_LT(zip.size(), 64 * 1024) << "a compressão do texto repetido é o que o ataque explora";
+    try {
+        DescompactarDocZip(zip);
+        ADD_FAILURE() << "docZip inflado além do limite";
+    } catch (const ZAZOdAzududiza &e) {
+        EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("tamanho máximo"))) << e.Mensagem().toStdString();
+    }
+    TRetDistDFeInt r(&componente, QStringLiteral("NFe"));
+    r.XmlRetorno = Resposta(DocZip("1", "resNFe_v1.01.xsd", ResNFe(kChave)) + QStringLiteral("<docZip NSU=\"2\" "
+                                                                                               "schema=\"resNFe_v1.01.xsd\">")
+                            + zip + QStringLiteral("</docZip>"));
+    EXPECT_FALSE(r.LerXml());
+    // Below the cap the same document reads.
+    EXPECT_EQ(DescompactarDocZip(ApoioMensagens::GzipBase64(ResNFe(kChave))), ResNFe(kChave));
+    EXPECT_THROW(DescompactarDocZip(ApoioMensagens::GzipBase64(ResNFe(kChave)), 100), ZAZOdAzududiza);
+}
+
+// A distributed document in Windows-1252 is read in its declared encoding.
+TEST_F(RespostaDistribuicao, DocumentoEmWindows1252LidoNaSuaCodificacao)
+{
+    QByteArray doc = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + ResNFe(kChave);
+    doc.replace(QStringLiteral("FORNECEDOR ÁGUA LTDA").toUtf8(), QByteArray("FORNECEDOR \xc1GUA \x96 A\xc7O LTDA"));
+    TRetDistDFeInt r(&componente, QStringLiteral("NFe"));
+    r.XmlRetorno = Resposta(DocZip("1", "resNFe_v1.01.xsd", doc));
+    ASSERT_TRUE(r.LerXml());
+    ASSERT_EQ(r.docZip().Count(), 1);
+    EXPECT_EQ(r.docZip().GetItem(0)->resDFe.xNome, QString::fromUtf8("FORNECEDOR ÁGUA – AÇO LTDA"));
+}
+
+// Money of a distributed summary is read exactly; a garbled value fails the read.
+TEST_F(RespostaDistribuicao, ValorDoResumoLidoEstritamente)
+{
+    TRetDistDFeInt r(&componente, QStringLiteral("NFe"));
+    QByteArray doc = ResNFe(kChave);
+    r.XmlRetorno = Resposta(DocZip("1", "resNFe_v1.01.xsd", doc.replace("<vNF>1234.56</vNF>", "<vNF>0.07</vNF>")));
+    ASSERT_TRUE(r.LerXml());
+    EXPECT_EQ(r.docZip().GetItem(0)->resDFe.vNF.raw(), 700);
+    for (const char *ruim : {"1e400", "Infinity", "12,34", "1.2.3", "", "-5.00", "abc"}) {
+        QByteArray d = ResNFe(kChave);
+        d.replace("<vNF>1234.56</vNF>", QByteArray("<vNF>") + ruim + "</vNF>");
+        r.XmlRetorno = Resposta(DocZip("1", "resNFe_v1.01.xsd", d));
+        EXPECT_FALSE(r.LerXml()) << ruim;
+    }
 }

@@ -81,8 +81,9 @@ TEST(RetornoInutilizacao, SemInfInutSoVersaoEVazioFalso)
     TRetInutNFe r;
     r.cStat = 5;
     EXPECT_FALSE(r.LerXml());
-    r.XmlRetorno = QStringLiteral("<retInutNFe versao=\"4.00\"/>");
-    ASSERT_TRUE(r.LerXml());
+    // An answer without its infInut holds no status: refused, the version read before stays.
+    r.XmlRetorno = QStringLiteral("<retInutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"/>");
+    EXPECT_FALSE(r.LerXml());
     EXPECT_EQ(r.versao, QStringLiteral("4.00"));
     EXPECT_EQ(r.cStat, 5);
     r.XmlRetorno = RetInut(QStringLiteral("<dhRecbto>ontem</dhRecbto>"));
@@ -164,7 +165,7 @@ TEST(RespostaCadastro, CabecalhoERegistrosComDocumentosCompletados)
     EXPECT_EQ(b->cMun, 0);
 
     // A second answer replaces the list.
-    r.XmlRetorno = QStringLiteral("<retConsCad versao=\"2.00\"><infCons><cStat>259</cStat>"
+    r.XmlRetorno = QStringLiteral("<retConsCad xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\"><infCons><cStat>259</cStat>"
                                   "<xMotivo>Rejeição: CNPJ da consulta não cadastrado como contribuinte na UF</xMotivo>"
                                   "</infCons></retConsCad>");
     ASSERT_TRUE(r.LerXml());
@@ -176,10 +177,10 @@ TEST(RespostaCadastro, FalhasEAusencias)
 {
     TRetConsCad r;
     EXPECT_FALSE(r.LerXml());
-    r.XmlRetorno = QStringLiteral("<retConsCad versao=\"2.00\"/>");
-    ASSERT_TRUE(r.LerXml()) << "sem infCons só a versão";
+    r.XmlRetorno = QStringLiteral("<retConsCad xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\"/>");
+    EXPECT_FALSE(r.LerXml()) << "sem infCons não há status: só a versão é lida";
     EXPECT_EQ(r.versao, QStringLiteral("2.00"));
-    r.XmlRetorno = QStringLiteral("<retConsCad><infCons><cStat>111</cStat><infCad><dIniAtiv>31/02</dIniAtiv></infCad>"
+    r.XmlRetorno = QStringLiteral("<retConsCad xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infCons><cStat>111</cStat><infCad><dIniAtiv>31/02</dIniAtiv></infCad>"
                                   "</infCons></retConsCad>");
     EXPECT_FALSE(r.LerXml()) << "data ilegível";
     EXPECT_EQ(r.cStat, 111) << "o lido antes da falha fica";

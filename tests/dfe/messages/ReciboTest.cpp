@@ -42,7 +42,7 @@ TEST(RetornoEnvioLote, LeCabecalhoERecibo)
 TEST(RetornoEnvioLote, SemInfRecDeixaReciboVazio)
 {
     TretEnvDFe r;
-    r.XmlRetorno = QStringLiteral("<retEnviNFe versao=\"4.00\"><tpAmb>1</tpAmb><cStat>225</cStat>"
+    r.XmlRetorno = QStringLiteral("<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>1</tpAmb><cStat>225</cStat>"
                                   "<xMotivo>Rejeição: Falha no Schema</xMotivo></retEnviNFe>");
     ASSERT_TRUE(r.LerXml());
     EXPECT_EQ(r.cStat, 225);
@@ -53,12 +53,12 @@ TEST(RetornoEnvioLote, AmbienteEstrito)
 {
     for (const char *tp : {"", "3", "producao"}) {
         TretEnvDFe r;
-        r.XmlRetorno = QStringLiteral("<retEnviNFe><tpAmb>%1</tpAmb><cStat>103</cStat></retEnviNFe>").arg(QLatin1String(tp));
+        r.XmlRetorno = QStringLiteral("<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>%1</tpAmb><cStat>103</cStat></retEnviNFe>").arg(QLatin1String(tp));
         EXPECT_FALSE(r.LerXml()) << tp;
         EXPECT_EQ(r.cStat, 0) << tp;
     }
     TretEnvDFe semAmbiente;
-    semAmbiente.XmlRetorno = QStringLiteral("<retEnviNFe><cStat>103</cStat></retEnviNFe>");
+    semAmbiente.XmlRetorno = QStringLiteral("<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><cStat>103</cStat></retEnviNFe>");
     EXPECT_FALSE(semAmbiente.LerXml());
 }
 
@@ -178,7 +178,7 @@ TEST(RespostaRecibo, CabecalhoNuncaVemDeUmProtocolo)
 
     // A header placed after the protocols is still the header's own.
     TRetConsReciDFe depois(QStringLiteral("NFe"));
-    depois.Leitor().setArquivo(QStringLiteral("<retConsReciNFe versao=\"4.00\"><tpAmb>1</tpAmb><cStat>104</cStat>")
+    depois.Leitor().setArquivo(QStringLiteral("<retConsReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>1</tpAmb><cStat>104</cStat>")
                                + Protocolo(kChave1, 100, QStringLiteral("Autorizado"), QStringLiteral("<cMsg>201</cMsg>"))
                                + QStringLiteral("<cMsg>5</cMsg></retConsReciNFe>"));
     ASSERT_TRUE(depois.LerXml());
@@ -199,7 +199,7 @@ TEST(RespostaRecibo, ProtocolosSoComLoteProcessado)
 
 TEST(RespostaRecibo, SufixoDaFamiliaEscolheRaizEChave)
 {
-    const QString cte = QStringLiteral("<retConsReciCTe versao=\"4.00\"><tpAmb>1</tpAmb><cStat>104</cStat>"
+    const QString cte = QStringLiteral("<retConsReciCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\"><tpAmb>1</tpAmb><cStat>104</cStat>"
                                        "<protCTe versao=\"4.00\"><infProt><chCTe>%1</chCTe><cStat>100</cStat></infProt></protCTe>"
                                        "</retConsReciCTe>")
                             .arg(kChave1);
@@ -217,12 +217,13 @@ TEST(RespostaRecibo, SufixoDaFamiliaEscolheRaizEChave)
 TEST(RespostaRecibo, ProtocoloSemInfProtAmbienteLenienteEAcumulo)
 {
     TRetConsReciDFe r(QStringLiteral("NFe"));
-    r.Leitor().setArquivo(QStringLiteral("<retConsReciNFe versao=\"4.00\"><tpAmb>9</tpAmb><cStat>104</cStat>"
+    r.Leitor().setArquivo(QStringLiteral("<retConsReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>9</tpAmb><cStat>104</cStat>"
                                          "<protNFe versao=\"4.00\"></protNFe></retConsReciNFe>"));
     ASSERT_TRUE(r.LerXml());
     EXPECT_EQ(r.tpAmb, TZIDeTipoAmbiente::taProducao) << "tpAmb desconhecido lido como produção";
     ASSERT_EQ(r.ProtDFe().Count(), 1);
-    EXPECT_EQ(r.ProtDFe().GetItem(0)->XMLprotDFe, QStringLiteral("<protNFe versao=\"4.00\"></protNFe>"));
+    // The group as parsed from the answer (an empty one is written self-closed).
+    EXPECT_EQ(r.ProtDFe().GetItem(0)->XMLprotDFe, QStringLiteral("<protNFe versao=\"4.00\"/>"));
     EXPECT_TRUE(r.ProtDFe().GetItem(0)->chDFe.isEmpty());
 
     ASSERT_TRUE(r.LerXml());

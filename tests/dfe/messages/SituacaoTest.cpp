@@ -131,13 +131,16 @@ TEST(RespostaSituacao, CanceladaLeCancelamentoEEventosEmOrdem)
     EXPECT_EQ(r.retCancNFe().dhRecbto, QDateTime(QDate(2024, 3, 2), QTime(9, 0)));
 
     ASSERT_NE(r.procEventoNFe(), nullptr);
-    ASSERT_EQ(r.procEventoNFe()->Count(), 3) << "o evento aninhado mais fundo não conta";
+    // The deeper event does not count; the unreadable one does not stop the reading
+    // and is not listed.
+    ASSERT_EQ(r.procEventoNFe()->Count(), 2);
     const LeitorEventoTeste &e1 = r.procEventoNFe()->GetItem(0)->RetEventoNFe;
     EXPECT_EQ(e1.tpEvento, QStringLiteral("110111"));
-    EXPECT_EQ(e1.XmlRetorno, Evento("110111", 1));
+    // Each event's text stands alone: the namespace it inherited is declared on it.
+    EXPECT_EQ(e1.XmlRetorno, Evento("110111", 1).replace(QStringLiteral("<procEventoNFe "),
+                                                         QStringLiteral("<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" ")));
     EXPECT_EQ(e1.XmlEvento, e1.XmlRetorno);
-    EXPECT_TRUE(r.procEventoNFe()->GetItem(1)->RetEventoNFe.tpEvento.isEmpty()) << "um evento ilegível não para a leitura";
-    EXPECT_EQ(r.procEventoNFe()->GetItem(2)->RetEventoNFe.tpEvento, QStringLiteral("210200"));
+    EXPECT_EQ(r.procEventoNFe()->GetItem(1)->RetEventoNFe.tpEvento, QStringLiteral("210200"));
 
     // A later answer without cancellation resets its status and rebuilds the events.
     r.XmlRetorno = Resposta(217, QStringLiteral("Rejeição: NF-e não consta na base de dados da SEFAZ"), QString());
@@ -172,16 +175,16 @@ TEST(RespostaSituacao, RespostaSincronaDeLoteComRaizTrocada)
 TEST(RespostaSituacao, AmbienteLenienteEFalhas)
 {
     RetConsSit r(QStringLiteral("4.00"));
-    r.XmlRetorno = QStringLiteral("<retConsSitNFe versao=\"4.00\"><tpAmb>9</tpAmb><cStat>217</cStat></retConsSitNFe>");
+    r.XmlRetorno = QStringLiteral("<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>9</tpAmb><cStat>217</cStat></retConsSitNFe>");
     ASSERT_TRUE(r.LerXml());
     EXPECT_EQ(r.tpAmb, TZIDeTipoAmbiente::taProducao);
 
     RetConsSit vazio(QStringLiteral("4.00"));
     EXPECT_FALSE(vazio.LerXml());
     EXPECT_EQ(vazio.procEventoNFe(), nullptr);
-    vazio.XmlRetorno = QStringLiteral("<retConsSitNFe><cStat>100");
+    vazio.XmlRetorno = QStringLiteral("<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><cStat>100");
     EXPECT_FALSE(vazio.LerXml());
-    vazio.XmlRetorno = QStringLiteral("<retConsSitNFe><cStat>100</cStat><dhRecbto>amanhã</dhRecbto></retConsSitNFe>");
+    vazio.XmlRetorno = QStringLiteral("<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><cStat>100</cStat><dhRecbto>amanhã</dhRecbto></retConsSitNFe>");
     EXPECT_FALSE(vazio.LerXml());
     EXPECT_EQ(vazio.cStat, 100) << "o lido antes da falha fica";
 }

@@ -111,7 +111,7 @@ TEST(RespostaStatus, LeTodosOsCamposDaRespostaDaSefaz)
     EXPECT_EQ(r.xObs, QStringLiteral("Normal"));
 }
 
-TEST(RespostaStatus, QualquerRaizEPrefixoDeNamespace)
+TEST(RespostaStatus, RaizDaFamiliaComPrefixoDeNamespace)
 {
     TRetConsStatServ r(QStringLiteral("Cte"));
     r.XmlRetorno = QStringLiteral("<c:retConsStatServCte xmlns:c=\"http://www.portalfiscal.inf.br/cte\" versao=\"3.00\">"
@@ -133,7 +133,7 @@ TEST(RespostaStatus, AmbienteEstritoRecusaRespostaSemUmOuDois)
     for (const Caso &c : casos) {
         TRetConsStatServ r;
         r.cStat = 999;
-        r.XmlRetorno = QStringLiteral("<retConsStatServ versao=\"4.00\">")
+        r.XmlRetorno = QStringLiteral("<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">")
                        + (c.tpAmb ? QStringLiteral("<tpAmb>%1</tpAmb>").arg(QLatin1String(c.tpAmb)) : QString())
                        + QStringLiteral("<cStat>107</cStat></retConsStatServ>");
         EXPECT_FALSE(r.LerXml()) << (c.tpAmb ? c.tpAmb : "(ausente)");
@@ -148,8 +148,8 @@ TEST(RespostaStatus, TextoVazioOuMalFormadoDevolveFalso)
     r.cStat = 7;
     EXPECT_FALSE(r.LerXml());
     EXPECT_EQ(r.cStat, 7);
-    r.XmlRetorno = QStringLiteral("<retConsStatServ><cStat>1</cStat>");
+    r.XmlRetorno = QStringLiteral("<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\"><cStat>1</cStat>");
     EXPECT_FALSE(r.LerXml());
-    r.XmlRetorno = QStringLiteral("<retConsStatServ><tpAmb>1</tpAmb><dhRecbto>2024-13-45T00:00:00</dhRecbto></retConsStatServ>");
+    r.XmlRetorno = QStringLiteral("<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpAmb>1</tpAmb><dhRecbto>2024-13-45T00:00:00</dhRecbto></retConsStatServ>");
     EXPECT_FALSE(r.LerXml()) << "data ilegível";
 }

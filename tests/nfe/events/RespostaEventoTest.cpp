@@ -134,6 +134,21 @@ const CasoFalha kFalhas[] = {
     {"ConsolidadoSemPar", "<NFeDFe><procEventoNFe/></NFeDFe>"},
     {"AceiteSemIndicador",
      "<evento><infEvento><tpEvento>211128</tpEvento><detEvento><descEvento>x</descEvento></detEvento></infEvento></evento>"},
+    {"RaizAlheia", "<foo xmlns=\"http://www.portalfiscal.inf.br/nfe\"><cStat>135</cStat></foo>"},
+    {"NamespaceAlheio",
+     "<retEnvEvento xmlns=\"http://example.com/nfe\" versao=\"1.00\"><cStat>128</cStat></retEnvEvento>"},
+    {"StatusAdulterado", "<retEnvEvento versao=\"1.00\"><tpAmb>2</tpAmb><cStat>1x2x8</cStat></retEnvEvento>"},
+    {"LoteSemStatus", "<retEnvEvento versao=\"1.00\"><tpAmb>2</tpAmb><xMotivo>x</xMotivo></retEnvEvento>"},
+    {"RegistroSemStatus",
+     "<retEnvEvento versao=\"1.00\"><cStat>128</cStat><retEvento><infEvento><nProt>1</nProt></infEvento></retEvento>"
+     "</retEnvEvento>"},
+    {"StatusNegativo", "<retEnvEvento versao=\"1.00\"><tpAmb>2</tpAmb><cStat>-128</cStat></retEnvEvento>"},
+    {"ValorComVirgula",
+     "<evento><infEvento><tpEvento>110110</tpEvento><detEvento><dest><UF>PR</UF><vNF>12,34</vNF></dest></detEvento>"
+     "</infEvento></evento>"},
+    {"ValorInfinito",
+     "<evento><infEvento><tpEvento>110110</tpEvento><detEvento><dest><vNF>Infinity</vNF></dest></detEvento></infEvento></evento>"},
+    {"DataZerada", "<evento><infEvento><tpEvento>110110</tpEvento><dhEvento>0000-00-00T00:00:00</dhEvento></infEvento></evento>"},
     {"IndPagForaDaTabela",
      "<evento><infEvento><tpEvento>110750</tpEvento><detEvento><detPag><indPag>7</indPag></detPag></detEvento></infEvento></evento>"},
 };
@@ -225,13 +240,43 @@ TEST(LeituraEvento, CadaLeituraAcrescentaUmItem)
 {
     TEventoNFe lote;
     ASSERT_TRUE(lote.LerXMLFromString(QString::fromLatin1(kProcCCe)));
-    EXPECT_FALSE(lote.LerXMLFromString(QStringLiteral("nao e xml")));
+    ASSERT_TRUE(lote.LerXMLFromString(QString::fromLatin1(kProcCCe)));
     ASSERT_EQ(lote.evento.Count(), 2);
+    EXPECT_EQ(lote.evento.GetItem(1)->infEvento.tpEvento, E::teCCe);
+}
+
+// A read that fails adds nothing: a half-filled item would pass for a stored event
+// (with the fixed correction-letter text in it) when it is none.
+TEST(LeituraEvento, LeituraQueFalhaNaoAcrescentaItem)
+{
+    IniciarConversaoNFe();
+    TEventoNFe lote;
+    ASSERT_TRUE(lote.LerXMLFromString(QString::fromLatin1(kProcCCe)));
+    QString garbled = QString::fromLatin1(kProcCCe);
+    garbled.replace(QStringLiteral("<nSeqEvento>1</nSeqEvento>"), QStringLiteral("<nSeqEvento>1x</nSeqEvento>"));
+    for (const QString &ruim : {QStringLiteral("nao e xml"), QString(), QStringLiteral("<foo><cStat>135</cStat></foo>"),
+                                garbled, QString::fromLatin1(kProcCCe).left(200)}) {
+        EXPECT_FALSE(lote.LerXMLFromString(ruim)) << ruim.toStdString();
+        EXPECT_EQ(lote.evento.Count(), 1) << ruim.toStdString();
+    }
     EXPECT_EQ(lote.evento.GetItem(0)->infEvento.tpEvento, E::teCCe);
-    const TInfEventoCollectionItem &falho = *lote.evento.GetItem(1);
-    EXPECT_EQ(falho.XML, QStringLiteral("nao e xml"));
-    EXPECT_TRUE(falho.infEvento.chNFe.isEmpty());
-    EXPECT_EQ(falho.infEvento.detEvento.xCondUso.size(), 525);
+}
+
+// A stored event file in Windows-1252 is read in its declared encoding.
+TEST(LeituraEvento, ArquivoEmWindows1252)
+{
+    IniciarConversaoNFe();
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("cce.xml"));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray texto = QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>") + kProcCCe;
+    texto.replace("Peso bruto correto: 12 kg", "Pe\xe7" "a \x96 a\xe7\xfa" "car");
+    f.write(texto);
+    f.close();
+    TEventoNFe lote;
+    ASSERT_TRUE(lote.LerXML(caminho));
+    EXPECT_EQ(lote.evento.GetItem(0)->infEvento.detEvento.xCorrecao, QString::fromUtf8("Peça – açúcar"));
 }
 
 TEST(LeituraEvento, ArquivoAusenteNaoAcrescentaNada)

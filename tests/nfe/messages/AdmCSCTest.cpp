@@ -51,7 +51,7 @@ TEST(RespostaCSC, CodigosEmOrdemESegundaLeituraSubstitui)
     EXPECT_EQ(r.dadosCsc().GetItem(1)->idCsc, 2);
     EXPECT_EQ(r.dadosCsc().GetItem(1)->CSC, QStringLiteral("BBBB2222"));
 
-    r.XmlRetorno = QStringLiteral("<retAdmCscNFCe versao=\"1.00\"><tpAmb>x</tpAmb><indOp>3</indOp><cStat>151</cStat>"
+    r.XmlRetorno = QStringLiteral("<retAdmCscNFCe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><tpAmb>x</tpAmb><indOp>3</indOp><cStat>151</cStat>"
                                   "<xMotivo>Revogação realizada</xMotivo></retAdmCscNFCe>");
     ASSERT_TRUE(r.LerXml());
     EXPECT_EQ(r.tpAmb, TZIDeTipoAmbiente::taProducao) << "ambiente leniente";

@@ -1,5 +1,7 @@
 #include "dfe/ssl/ZIDeDFeHttpOpenSSL.h"
 
+#include "dfe/xml/ZIDeXmlDocument.h"
+
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
 #include "platform/net/HttpCliente.h"
@@ -72,6 +74,8 @@ void TDFeHttpOpenSSL::Executar()
     faixaTls(FpDFeSSL->SSLType(), o.tlsMinima, o.tlsMaxima);
     o.agente = "ZIDe/1.0 (libcurl)";
     o.abortar = &m_abortar;
+    // An answer larger than any document the readers accept is cut off as it arrives.
+    o.tamanhoMaximoCorpo = TamanhoMaximoXml;
     // The proxy of the settings, never the environment's.
     QString proxy;
     if (!FpDFeSSL->ProxyHost().isEmpty()) {

@@ -21,6 +21,8 @@ struct Transferencia {
     QByteArray razao;           // reason phrase of the last status line
     qint64 recebido = 0;
     bool recusadoPorStatus = false;
+    bool excedeuTamanho = false;
+    qint64 maximo = 0;          // the body at most; 0: no limit
     QString erroGravacao;
 };
 
@@ -54,6 +56,10 @@ size_t recebeCorpo(char *dados, size_t tamanho, size_t n, void *ctx)
     if (t->req->somente200 && statusAtual(t->handle) != 200) {
         t->recusadoPorStatus = true;
         return 0; // aborts: the body of a refused answer is never stored
+    }
+    if (t->maximo > 0 && t->recebido + qint64(total) > t->maximo) {
+        t->excedeuTamanho = true;
+        return 0; // stops before the answer grows past the limit
     }
     if (t->req->destino) {
         if (t->req->destino->write(dados, qint64(total)) != qint64(total)) {
@@ -166,6 +172,7 @@ RespostaHttp HttpCliente::executar(const RequisicaoHttp &req) const
     t.req = &req;
     t.progresso = &m_progresso;
     t.resp = &resp;
+    t.maximo = m_opcoes.tamanhoMaximoCorpo;
 
     char erroBuffer[CURL_ERROR_SIZE] = {};
     const QByteArray url = req.url.toUtf8();
@@ -271,6 +278,12 @@ RespostaHttp HttpCliente::executar(const RequisicaoHttp &req) const
 
     if (t.recusadoPorStatus || (rc == CURLE_OK && req.somente200 && resp.status != 200)) {
         resp.erro = textoStatus(resp.status, t.razao);
+        resp.corpo.clear();
+        return resp;
+    }
+    if (t.excedeuTamanho) {
+        resp.erro = QStringLiteral("A resposta excede o tamanho máximo aceito (%1 bytes)")
+                        .arg(m_opcoes.tamanhoMaximoCorpo);
         resp.corpo.clear();
         return resp;
     }

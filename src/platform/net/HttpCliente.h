@@ -51,6 +51,9 @@ struct OpcoesHttp {
     QString proxyUsuario;
     QString proxySenha;
     QByteArray agente;            // User-Agent; empty: libcurl sends none
+    // The answer body at most, in bytes; a longer one stops the exchange as it arrives
+    // (it then fails). 0: no limit.
+    qint64 tamanhoMaximoCorpo = 0;
     // Set from another thread to stop the exchange at once (it then fails).
     const std::atomic<bool> *abortar = nullptr;
 };

@@ -145,6 +145,31 @@ TEST_F(HttpClienteTest, DownloadReportsProgressUpToTheAnnouncedTotal)
         EXPECT_GT(passos[i].second, passos[i - 1].second);
 }
 
+// An answer larger than the limit is stopped while it arrives and nothing of it is
+// kept; one of exactly the limit passes whole.
+TEST_F(HttpClienteTest, BodyOverTheLimitIsRefusedAsItArrives)
+{
+    const QByteArray grande(300000, 'x');
+    api.responde("GET", "/grande", {200, grande, "application/octet-stream", {}});
+    net::OpcoesHttp o = opcoes();
+    o.tamanhoMaximoCorpo = 100000;
+    net::RequisicaoHttp r;
+    r.url = url(QStringLiteral("/grande"));
+    qint64 maiorRecebido = 0;
+    net::HttpCliente cliente(o);
+    cliente.setProgresso([&](qint64, qint64 rec) { maiorRecebido = std::max(maiorRecebido, rec); });
+    const net::RespostaHttp resp = cliente.executar(r);
+    EXPECT_FALSE(resp.ok);
+    EXPECT_TRUE(resp.corpo.isEmpty());
+    EXPECT_LE(maiorRecebido, 100000);
+    EXPECT_EQ(resp.erro, QStringLiteral("A resposta excede o tamanho máximo aceito (100000 bytes)"));
+
+    o.tamanhoMaximoCorpo = grande.size();
+    const net::RespostaHttp inteira = net::HttpCliente(o).executar(r);
+    EXPECT_TRUE(inteira.ok) << inteira.erro.toStdString();
+    EXPECT_EQ(inteira.corpo, grande);
+}
+
 TEST_F(HttpClienteTest, FileBodyIsStreamedWithItsLengthAndConnectionClose)
 {
     QTemporaryDir dir;

@@ -18,9 +18,10 @@ const TZIDeXmlNode *Filho(const TZIDeXmlNode *no, const char *nome)
 }
 QString Texto(const TZIDeXmlNode *no, const char *nome) { return ObterConteudoNo(Filho(no, nome), TV::tvTexto).toString(); }
 int Inteiro(const TZIDeXmlNode *no, const char *nome) { return ObterConteudoNo(Filho(no, nome), TV::tvInteiro).toInt(); }
+// Moments keep the offset they were written with.
 QDateTime DataHora(const TZIDeXmlNode *no, const char *nome, TV tipo = TV::tvDataHora)
 {
-    return ObterConteudoNo(Filho(no, nome), tipo).toDateTime();
+    return tipo == TV::tvDataHora ? ObterMomentoNo(Filho(no, nome)) : ObterConteudoNo(Filho(no, nome), tipo).toDateTime();
 }
 double Decimal(const TZIDeXmlNode *no, const char *nome, TV tipo = TV::tvDecimal2)
 {
@@ -79,21 +80,25 @@ bool TRetEventoNFe::LerXml()
         if (!raiz)
             return true;
         const QString nome = raiz->ObterNomeLocal();
+        // The signature belongs to the event element; stored events hold it there.
+        const TZIDeXmlNode *assinado = raiz;
         if (nome == QLatin1String("procEventoNFe") || nome == QLatin1String("envEvento")) {
             versao = Atributo(raiz, "versao");
-            LerEvento(Exigir(raiz, "evento"));
+            assinado = Exigir(raiz, "evento");
+            LerEvento(assinado);
             LerRetorno(raiz);
         } else if (nome == QLatin1String("NFeDFe")) {
             const TZIDeXmlNode *proc = Exigir(Exigir(raiz, "procEventoNFe"), "procEventoNFe");
             versao = Atributo(proc, "versao");
-            LerEvento(Exigir(proc, "evento"));
+            assinado = Exigir(proc, "evento");
+            LerEvento(assinado);
             LerRetorno(raiz);
         } else if (nome == QLatin1String("retEnvEvento")) {
             LerRetorno(raiz);
         } else if (nome == QLatin1String("evento")) {
             LerEvento(raiz);
         }
-        LerSignature(raiz->Filhos().Localizar(QStringLiteral("Signature")), Signature);
+        LerSignature(Filho(assinado, "Signature"), Signature);
         return true;
     } catch (...) {
         return false;

@@ -269,8 +269,26 @@ TEST_F(ProcNFe, ArquivoDeSituacao)
                   + kChave
                   + QStringLiteral("</chNFe><dhRecbto>2026-12-12T10:01:00-03:00</dhRecbto><nProt>135260000000009</nProt>"
                                    "<digVal>n4Zj1bO3cQ6U0zM8rM3Y0m1l3aI=</digVal><cStat>100</cStat>"
-                                   "<xMotivo>Autorizado o uso da NF-e</xMotivo><cMsg></cMsg><xMsg></xMsg>"
+                                   "<xMotivo>Autorizado o uso da NF-e</xMotivo>"
                                    "</infProt></protNFe>"));
+}
+
+// The authority's protocol inside a situation answer is taken whole: its own
+// infProt Id and its signature of the protocol are not rebuilt away.
+TEST_F(ProcNFe, SituacaoMantemIdESignatureDoProtocolo)
+{
+    ComArquivoNFe();
+    const QString assinatura =
+        QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo/>"
+                       "<SignatureValue>c2ln</SignatureValue></Signature>");
+    QString protocolo = Protocolo(kChave, QStringLiteral("135260000000009"));
+    protocolo.replace(QStringLiteral("<infProt>"), QStringLiteral("<infProt Id=\"Id135260000000009\">"));
+    protocolo.replace(QStringLiteral("</infProt>"), QStringLiteral("</infProt>") + assinatura);
+    p.PathRetConsSitNFe = Gravar(dir, QStringLiteral("sit.xml"),
+                                 QStringLiteral("<retConsSitNFe versao=\"4.00\"><cStat>100</cStat>") + protocolo
+                                     + QStringLiteral("</retConsSitNFe>"));
+    EXPECT_TRUE(p.GerarXml());
+    EXPECT_EQ(p.XmlProt, protocolo);
 }
 
 TEST_F(ProcNFe, SituacaoCanceladaUsaInfCanc)

@@ -143,6 +143,10 @@ protected:
     Elemento GerarObsItem(int indice);
     void GerarGCred(int indice, Elementos &lista);
     Elemento GerarIBSCBS(const TIBSCBS &grupo);
+    // The selective tax of the item (IS) and of the note (ISTot); the total is
+    // written when an item carried the group or its value is set.
+    Elemento GerarIS(const TgIS &grupo);
+    Elemento GerarISTot(const TISTot &grupo);
     Elemento GerarDFeReferenciado(const TDFeReferenciado &grupo);
     Elemento GerarTotal();
     Elemento GerarCobr();
@@ -230,5 +234,6 @@ private:
     TTipoValorXml m_tipoValor4ou2 = TTipoValorXml::tvDecimal2;
     TTipoValorXml m_tipoValor10ou4 = TTipoValorXml::tvDecimal4;
     bool m_gerouIBSCBS = false;
+    bool m_gerouIS = false;
 
 };

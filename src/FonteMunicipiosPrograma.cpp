@@ -1,14 +1,13 @@
 #include "FonteMunicipiosPrograma.h"
 
+#include "database/TabelaMunicipios.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 
-#include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -22,8 +21,7 @@ QString ChaveNome(const QString &nome)
     return r;
 }
 
-// The IBGE table shipped with the program (":/dados/municipios.csv": header
-// "CODIGO;NOME;UF", one municipality a line), read on first use.
+// The program's IBGE table (the database's reference data), indexed on first use.
 class FonteMunicipiosPrograma : public ZIDeDFeUtil::IFonteMunicipiosIBGE
 {
 public:
@@ -54,23 +52,9 @@ private:
         QMutexLocker trava(&m_trava);
         if (!m_lista.isEmpty())
             return;
-        QFile f(QStringLiteral(":/dados/municipios.csv"));
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("A tabela de municípios não está disponível no programa.");
-        bool cabecalho = true;
-        while (!f.atEnd()) {
-            const QString linha = QString::fromUtf8(f.readLine()).trimmed();
-            if (cabecalho) {
-                cabecalho = false;
-                continue;
-            }
-            const QStringList c = linha.split(QLatin1Char(';'));
-            bool ok = false;
-            const int codigo = c.size() == 3 ? c[0].toInt(&ok) : 0;
-            if (!ok)
-                continue;
-            m_porCodigo.insert(codigo, m_lista.size());
-            m_lista.append({codigo, c[1], c[2]});
+        for (const MunicipioIBGE &m : MunicipiosIBGE()) {
+            m_porCodigo.insert(m.codigo, m_lista.size());
+            m_lista.append({m.codigo, m.nome, m.uf});
         }
     }
 

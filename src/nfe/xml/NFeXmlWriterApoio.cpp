@@ -17,6 +17,11 @@ QString DataHoraSemFuso(const QDateTime &dh) { return DateTimeTodh(dh); }
 
 QString DataHoraComFuso(const QDateTime &dh, int cUF) { return DateTimeWithTimeZone(dh, cUF); }
 
+QString DataHoraComFuso(const QDateTime &dh, int cUF, const TTimeZoneConf &fuso)
+{
+    return MomentoComFuso(dh, CodigoUFparaUF(cUF), fuso);
+}
+
 int ObterCodigoMunicipioPorNome(const QString &nome, const QString &uf, const QString &pasta)
 {
     try {

@@ -6,6 +6,7 @@
 // writer's alone is the digits filter and the date-time texts.
 
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "platform/core/FusoHorario.h"
 
 #include <QDateTime>
 #include <QString>
@@ -40,6 +41,8 @@ using ZIDeDFeUtil::ValidarSiglaUF;
 // setting gives for the UF (25 characters); a moment read with its own offset is
 // converted to that offset, never relabelled (MomentoComFuso).
 QString DataHoraComFuso(const QDateTime &dh, int cUF);
+// The same with the given setting.
+QString DataHoraComFuso(const QDateTime &dh, int cUF, const TTimeZoneConf &fuso);
 // "yyyy-MM-ddThh:mm:ss" (19 characters).
 QString DataHoraSemFuso(const QDateTime &dh);
 

@@ -23,7 +23,7 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarProtNFe()
     filho(S("verAplic"), p.verAplic);
     filho(S("chNFe"), p.chNFe);
     // Below 3.10 the moment goes without its offset, on the state's clock.
-    const QString recebimento = NFeApoio::DataHoraComFuso(p.dhRecbto, cUF);
+    const QString recebimento = NFeApoio::DataHoraComFuso(p.dhRecbto, cUF, Opcoes()->FusoHorario);
     filho(S("dhRecbto"), Versao() >= 3.10 ? recebimento : recebimento.left(19));
     filho(S("nProt"), p.nProt);
     filho(S("digVal"), p.digVal);

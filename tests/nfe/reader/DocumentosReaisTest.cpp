@@ -115,6 +115,24 @@ TEST_F(DocumentosReais, MomentoEmUTCEConvertidoPeloModoDoFuso)
     EXPECT_EQ(Tag(xml, "dhEmi"), DateTimeTodh(local) + TextoOffsetUTC(local.offsetFromUtc()));
 }
 
+// The writer's own setting (copied from the configuration) wins over the
+// process-wide one.
+TEST_F(DocumentosReais, OpcaoDoEscritorDecideOFuso)
+{
+    Modo(TModoDeteccao::tzPCN);
+    TNFe nfe;
+    Ler(NotaComMomentos(QStringLiteral("2025-03-10T12:15:00Z"), QStringLiteral("2025-03-10T17:00:00Z"),
+                        QStringLiteral("2025-03-10T12:16:42Z")),
+        nfe);
+    TNFeXmlWriter w(&nfe);
+    w.Opcoes()->FusoHorario.setModoDeteccao(TModoDeteccao::tzManual);
+    w.Opcoes()->FusoHorario.setTimeZoneStr(QStringLiteral("-01:00"));
+    w.GerarXml();
+    const QByteArray xml = w.Documento()->ObterXml();
+    EXPECT_EQ(Tag(xml, "dhEmi"), QStringLiteral("2025-03-10T11:15:00-01:00"));
+    EXPECT_EQ(Tag(xml, "dhRecbto"), QStringLiteral("2025-03-10T11:16:42-01:00"));
+}
+
 // A note of Amazonas (-04:00) read from an issuer that wrote Brasília time
 // (-03:00): the instant is kept, the clock moves to the state's.
 TEST_F(DocumentosReais, OffsetDeOutroFusoVaiParaOFusoDoEstado)

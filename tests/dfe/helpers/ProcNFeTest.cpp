@@ -137,6 +137,18 @@ TEST_F(ProcNFe, ManualMontaOProtocoloComFuso)
     EXPECT_TRUE(ErroDeSintaxe(Xml()).isEmpty()) << ErroDeSintaxe(Xml()).toStdString();
 }
 
+// Fields taken from a read protocol: its own Id is kept and its moment, read
+// with its offset, stays the same instant.
+TEST_F(ProcNFe, ManualComIdEMomentoLidos)
+{
+    Manual();
+    p.Id = QStringLiteral("Id135260000000001");
+    p.dhRecbto = QDateTime(QDate(2026, 12, 12), QTime(13, 1, 2), Qt::UTC);
+    EXPECT_TRUE(p.GerarXml());
+    EXPECT_TRUE(p.XmlProt.contains(QLatin1String("<infProt Id=\"Id135260000000001\">"))) << p.XmlProt.toStdString();
+    EXPECT_TRUE(p.XmlProt.contains(QLatin1String("<dhRecbto>2026-12-12T10:01:02-03:00</dhRecbto>")));
+}
+
 TEST_F(ProcNFe, ManualIdJaComIDEEstadoDaAutoridadeVirtual)
 {
     Manual();

@@ -20,8 +20,10 @@ build-run: deps
 	cmake --build $(RUN_DIR) -j $(JOBS) --target trovex
 
 # Starts the program on an embedded database in ./run; without a display, under Xvfb.
+# The program folder gets the fiscal schemas where the default setting looks (".\\Schemas").
 run: build-run
 	mkdir -p run
+	cmake -E copy_directory $(RUN_DIR)/bin/Schemas run/Schemas
 	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ] || [ -n "$$QT_QPA_PLATFORM" ]; then \
 		TROVEX_HOME=$(CURDIR)/run $(RUN_DIR)/bin/trovex; \
 	else \

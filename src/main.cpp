@@ -3,6 +3,7 @@
 #include "app/QVPadrao.h"
 #include "app/RegistraFormulariosApp.h"
 #include "app/UnitPrincipal.h"
+#include "FonteMunicipiosPrograma.h"
 #include "platform/os/InstanciaUnica.h"
 #include "pos/RegistraFormulariosPDV.h"
 
@@ -53,6 +54,8 @@ int main(int argc, char **argv)
 
     RegistraFormulariosApp();
     RegistraFormulariosPDV();
+    // The fiscal writers complete and check municipalities from the program's table.
+    ConectarFonteMunicipiosFiscal();
 
     auto *janela = new TFormPrincipal;
     if (janela->Encerrar()) {

@@ -1,4 +1,5 @@
 #include "database/QVDB.h"
+#include "database/TabelaMunicipios.h"
 
 #include "platform/sql/ErroBanco.h"
 
@@ -26,15 +27,15 @@ constexpr Estado kEstados[] = {
     {52, "GOIAS", "GO"}, {53, "DISTRITO FEDERAL", "DF"},
 };
 
-struct Municipio {
-    int codigo;
-    QString nome;
-    QString uf;
-};
+using Municipio = MunicipioIBGE;
+
+const QList<Municipio> &municipios() { return MunicipiosIBGE(); }
+
+} // namespace
 
 // The IBGE table shipped with the program (resource ":/dados/municipios.csv":
 // header "CODIGO;NOME;UF", then one municipality a line, grouped by state).
-const QList<Municipio> &municipios()
+const QList<MunicipioIBGE> &MunicipiosIBGE()
 {
     static const QList<Municipio> lista = [] {
         QList<Municipio> l;
@@ -57,8 +58,6 @@ const QList<Municipio> &municipios()
     }();
     return lista;
 }
-
-} // namespace
 
 ContextoServicos &TDataModulo::Servicos() const
 {

@@ -185,17 +185,28 @@ void TZIDeDFe::LocalizarSchema(const QString &schema, double &versao, QString &a
         m_pastaListaSchemas = pasta;
     }
     if (m_listaSchemas.isEmpty()) {
-        m_listaSchemas = QDir(pasta).entryList({QStringLiteral("*.xsd")}, QDir::Files);
-        if (m_listaSchemas.isEmpty())
-            throw EZIDeDFeException(QStringLiteral("Nenhum arquivo de Schema encontrado na pasta: ") + CRLF + pasta);
+        // The folder itself first, then each package folder (one level, in name
+        // order), as the signing layer looks them up; entries are relative paths.
+        const QDir raiz(pasta);
+        m_listaSchemas = raiz.entryList({QStringLiteral("*.xsd")}, QDir::Files);
         std::sort(m_listaSchemas.begin(), m_listaSchemas.end(),
                   [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        for (const QString &pacote : raiz.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            QStringList doPacote = QDir(raiz.filePath(pacote)).entryList({QStringLiteral("*.xsd")}, QDir::Files);
+            std::sort(doPacote.begin(), doPacote.end(),
+                      [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+            for (const QString &n : std::as_const(doPacote))
+                m_listaSchemas << pacote + QLatin1Char('/') + n;
+        }
+        if (m_listaSchemas.isEmpty())
+            throw EZIDeDFeException(QStringLiteral("Nenhum arquivo de Schema encontrado na pasta: ") + CRLF + pasta);
     }
+    const auto nomeDoArquivo = [](const QString &relativo) { return relativo.mid(relativo.lastIndexOf(QLatin1Char('/')) + 1); };
     const QString procurado = versao == 0 ? schema + QStringLiteral(".xsd")
                                           : schema + m_separadorVersao + VersaoParaTexto(versao) + QStringLiteral(".xsd");
     QString achado;
     for (const QString &n : std::as_const(m_listaSchemas))
-        if (n.compare(procurado, Qt::CaseInsensitive) == 0) {
+        if (nomeDoArquivo(n).compare(procurado, Qt::CaseInsensitive) == 0) {
             achado = n;
             encontrada = versao;
             break;
@@ -203,9 +214,10 @@ void TZIDeDFe::LocalizarSchema(const QString &schema, double &versao, QString &a
     if (achado.isEmpty() && versao > 0) {
         const QString prefixo = schema + m_separadorVersao;
         for (const QString &n : std::as_const(m_listaSchemas)) {
-            if (!n.startsWith(prefixo))
+            const QString nome = nomeDoArquivo(n);
+            if (!nome.startsWith(prefixo))
                 continue;
-            const double v = TextoParaVersao(VersaoDoArquivoSchema(n));
+            const double v = TextoParaVersao(VersaoDoArquivoSchema(nome));
             if (v > 0 && v > encontrada && v <= versao) {
                 encontrada = v;
                 achado = n;

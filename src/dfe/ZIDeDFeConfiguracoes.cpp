@@ -9,6 +9,8 @@
 #include "platform/crypt/QVCrypt.h"
 
 #include <QCoreApplication>
+
+#include <stdexcept>
 #include <QDir>
 #include <QFile>
 #include <QTime>
@@ -334,8 +336,8 @@ void TWebServicesConf::Copiar(const TWebServicesConf &o)
 void TWebServicesConf::SalvarIni(TZIDeIni &ini) const
 {
     ini.EscreverString(DFe, QStringLiteral("UF"), m_uf);
-    ini.EscreverInteiro(DFe, QStringLiteral("TimeZone.Modo"), m_tz.ModoDeteccao);
-    ini.EscreverString(DFe, QStringLiteral("TimeZone.Str"), m_tz.TimeZoneStr);
+    ini.EscreverInteiro(DFe, QStringLiteral("TimeZone.Modo"), static_cast<int>(m_tz.ModoDeteccao()));
+    ini.EscreverString(DFe, QStringLiteral("TimeZone.Str"), m_tz.TimeZoneStr());
     ini.EscreverString(Proxy, QStringLiteral("Servidor"), m_proxyHost);
     ini.EscreverString(Proxy, QStringLiteral("Porta"), m_proxyPort);
     ini.EscreverString(Proxy, QStringLiteral("Usuario"), m_proxyUser);
@@ -360,8 +362,14 @@ void TWebServicesConf::SalvarIni(TZIDeIni &ini) const
 void TWebServicesConf::CarregarIni(const TZIDeIni &ini)
 {
     SetUF(ini.LerString(DFe, QStringLiteral("UF"), m_uf));
-    m_tz.ModoDeteccao = ini.LerInteiro(DFe, QStringLiteral("TimeZone.Modo"), m_tz.ModoDeteccao);
-    m_tz.TimeZoneStr = ini.LerString(DFe, QStringLiteral("TimeZone.Str"), m_tz.TimeZoneStr);
+    // A mode out of range or a text that is no offset keeps the current value.
+    const int modo = ini.LerInteiro(DFe, QStringLiteral("TimeZone.Modo"), static_cast<int>(m_tz.ModoDeteccao()));
+    if (modo >= 0 && modo <= static_cast<int>(TModoDeteccao::tzManual))
+        m_tz.setModoDeteccao(static_cast<TModoDeteccao>(modo));
+    try {
+        m_tz.setTimeZoneStr(ini.LerString(DFe, QStringLiteral("TimeZone.Str"), m_tz.TimeZoneStr()));
+    } catch (const std::invalid_argument &) {
+    }
     setProxyHost(ini.LerString(Proxy, QStringLiteral("Servidor"), m_proxyHost));
     setProxyPort(ini.LerString(Proxy, QStringLiteral("Porta"), m_proxyPort));
     setProxyUser(ini.LerString(Proxy, QStringLiteral("Usuario"), m_proxyUser));

@@ -2,6 +2,7 @@
 
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/ssl/ZIDeDFeSSLClass.h"
+#include "platform/core/FusoHorario.h"
 
 #include <QDateTime>
 #include <QString>
@@ -15,11 +16,8 @@ class TZIDeIni;
 class TDFeSSL;
 class TConfiguracoes;
 
-// The time-zone settings of the dates written into the documents.
-struct TTimeZoneConf {
-    int ModoDeteccao = 0; // 0 system, 1 per state, 2 fixed text
-    QString TimeZoneStr;
-};
+// The time-zone settings of the dates written into the documents are the
+// platform's TTimeZoneConf (mode: 0 system, 1 per state, 2 fixed text).
 
 // General options.
 class TGeralConf

@@ -6,6 +6,7 @@
 #include "dfe/ZIDeDFeException.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
@@ -117,14 +118,22 @@ void TDFeWebService::MontarEnvelopeSoap()
     const QString ns = QStringLiteral(" xmlns=\"") + Servico + QLatin1Char('"');
     QString e = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     e += QLatin1Char('<') + P + QStringLiteral(":Envelope ") + AtributosEnvelope + QLatin1Char('>');
-    if (!ElementoCabecalho.isEmpty()) {
+    // The NF-e services of layout 4.00 take no header: state and version travel in the body.
+    bool versaoOk = false;
+    const double versao = QString(VersaoServico).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&versaoOk);
+    const bool semCabecalho = ElementoCabecalho == QLatin1String("nfeCabecMsg") && versaoOk && versao >= 4.00;
+    if (!ElementoCabecalho.isEmpty() && !semCabecalho) {
         e += QLatin1Char('<') + P + QStringLiteral(":Header>");
         e += QLatin1Char('<') + ElementoCabecalho + ns + QLatin1Char('>') + GerarCabecalhoSoap() + QStringLiteral("</")
              + ElementoCabecalho + QLatin1Char('>');
         e += QStringLiteral("</") + P + QStringLiteral(":Header>");
     }
     e += QLatin1Char('<') + P + QStringLiteral(":Body>");
-    e += QLatin1Char('<') + ElementoCorpo + ns + QLatin1Char('>') + DadosMsg + QStringLiteral("</") + ElementoCorpo
+    // An XML declaration may only open a document: the body's one is dropped.
+    static const QRegularExpression declaracao(QStringLiteral("^\\s*<\\?xml[^>]*\\?>\\s*"));
+    QString dados = DadosMsg;
+    dados.remove(declaracao);
+    e += QLatin1Char('<') + ElementoCorpo + ns + QLatin1Char('>') + dados + QStringLiteral("</") + ElementoCorpo
          + QLatin1Char('>');
     e += QStringLiteral("</") + P + QStringLiteral(":Body>");
     e += QStringLiteral("</") + P + QStringLiteral(":Envelope>");

@@ -150,6 +150,30 @@ TEST(XmlReader, DatasAdulteradasLevantamErro)
               QDateTime(kDia, QTime(7, 8, 9)));
 }
 
+// Moments of the fiscal documents keep their offset (or UTC); without one the
+// clock is read as written.
+TEST(XmlReader, MomentoGuardaOOffset)
+{
+    const QDateTime a = LerMomentoTexto(QStringLiteral("2018-11-10T09:15:00-02:00"));
+    EXPECT_EQ(a.timeSpec(), Qt::OffsetFromUTC);
+    EXPECT_EQ(a.offsetFromUtc(), -2 * 3600);
+    EXPECT_EQ(a, QDateTime(QDate(2018, 11, 10), QTime(11, 15), Qt::UTC));
+    EXPECT_EQ(a.time(), QTime(9, 15));
+
+    const QDateTime z = LerMomentoTexto(QStringLiteral("2025-03-10T12:15:00.123Z"));
+    EXPECT_EQ(z.timeSpec(), Qt::UTC);
+    EXPECT_EQ(z, QDateTime(QDate(2025, 3, 10), QTime(12, 15), Qt::UTC));
+
+    EXPECT_EQ(LerMomentoTexto(QStringLiteral("2025-03-10T12:15:00+0530")).offsetFromUtc(), 5 * 3600 + 1800);
+    const QDateTime semOffset = LerMomentoTexto(QStringLiteral("2025-03-10T12:15:00"));
+    EXPECT_EQ(semOffset.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(semOffset.time(), QTime(12, 15));
+    EXPECT_EQ(LerMomentoTexto(QStringLiteral("2025-03-10")).date(), QDate(2025, 3, 10));
+    EXPECT_FALSE(LerMomentoTexto(QString()).isValid());
+    EXPECT_THROW(LerMomentoTexto(QStringLiteral("2025-03-10T12:15:00-25:00")), ZAZOdAzududiza);
+    EXPECT_THROW(LerMomentoTexto(QStringLiteral("2025-13-10T12:15:00-03:00")), ZAZOdAzududiza);
+}
+
 TEST(XmlReader, SemNo)
 {
     EXPECT_EQ(ObterConteudoNo(nullptr, T::tvInteiro), QVariant(0));

@@ -63,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoNo{"TextoUmCaractereSemAlertaDeMinimo", T::tvTexto, 2, 60, 1, QStringLiteral("a"), "<t>a</t>", ""},
         CasoNo{"TextoMenor", T::tvTexto, 5, 60, 1, QStringLiteral("abc"), "<t>abc</t>", "Tamanho menor que o mínimo permitido [abc]"},
         CasoNo{"TextoMaiorAindaEscrito", T::tvTexto, 1, 3, 1, QStringLiteral("abcd"), "<t>abcd</t>", "Tamanho maior que o máximo permitido [abcd]"},
-        CasoNo{"TextoMaiorContaBytes", T::tvTexto, 1, 4, 1, QStringLiteral("ação"), "<t>acao</t>", "Tamanho maior que o máximo permitido [ação]"},
+        // Lengths are counted in characters, as the schemas count them, not in UTF-8 bytes.
+        CasoNo{"TextoAcentuadoNoLimiteSemAlerta", T::tvTexto, 1, 4, 1, QStringLiteral("ação"), "<t>acao</t>", ""},
+        CasoNo{"TextoAcentuadoMaiorContaCaracteres", T::tvTexto, 1, 3, 1, QStringLiteral("ação"), "<t>acao</t>", "Tamanho maior que o máximo permitido [ação]"},
         CasoNo{"MenorSubstituidoPorMaior", T::tvTexto, 5, 2, 1, QStringLiteral("abc"), "<t>abc</t>", "Tamanho maior que o máximo permitido [abc]"},
         CasoNo{"TextoNumericoMaior", T::tvTextoNumerico, 8, 3, 1, QStringLiteral("45"), "<t>00000045</t>", "Tamanho maior que o máximo permitido [45]"},
         CasoNo{"Decimal2", T::tvDecimal2, 1, 15, 1, 987.6, "<t>987.60</t>", ""},

@@ -83,6 +83,8 @@ void TProcNFe::CopiarCampos(const TProcNFe &o)
     xMotivo = o.xMotivo;
     cMsg = o.cMsg;
     xMsg = o.xMsg;
+    Id = o.Id;
+    Signature = o.Signature;
     Versao = o.Versao;
     XmlNFe = o.XmlNFe;
     XmlProt = o.XmlProt;
@@ -124,6 +126,20 @@ QString TProcNFe::ProtocoloDaSituacao(const QString &arquivo) const
     const QString situacao = Entre(arquivo, QStringLiteral("<cStat>"), QStringLiteral("</cStat>"));
     const bool cancelada = situacao == QLatin1String("101") || situacao == QLatin1String("151")
                            || situacao == QLatin1String("155");
+    if (!cancelada) {
+        // The authority's own protocol, whole: its infProt Id and its signature stay.
+        const qsizetype a = arquivo.indexOf(QLatin1String("<protNFe"));
+        const qsizetype b = a < 0 ? -1 : arquivo.indexOf(QLatin1String("</protNFe>"), a);
+        if (b > a) {
+            QString protocolo = arquivo.mid(a, b - a + 10);
+            const qsizetype inf = protocolo.indexOf(QLatin1String("<infProt>"));
+            if (inf >= 0) // an answer without the Id gets the one of its protocol number
+                protocolo.replace(inf, 9, QStringLiteral("<infProt Id=\"ID")
+                                              + Entre(protocolo, QStringLiteral("<nProt>"), QStringLiteral("</nProt>"))
+                                              + QStringLiteral("\">"));
+            return protocolo;
+        }
+    }
     const QString parte = cancelada ? Entre(arquivo, QStringLiteral("<infCanc"), QStringLiteral("</infCanc>"))
                                     : Entre(arquivo, QStringLiteral("<infProt"), QStringLiteral("</infProt>"));
     const QString protocolo = Entre(parte, QStringLiteral("<nProt>"), QStringLiteral("</nProt>"));
@@ -138,13 +154,15 @@ QString TProcNFe::ProtocoloDaSituacao(const QString &arquivo) const
 
 QString TProcNFe::ProtocoloManual() const
 {
-    const QString id = nProt.contains(QLatin1String("ID")) ? nProt : QStringLiteral("ID") + nProt;
-    QString recebimento = DateTimeTodh(dhRecbto);
-    if (Versao >= QLatin1String("3.10")) {
-        const QString uf = verAplic.startsWith(QLatin1String("SV")) ? CodigoUFparaUF(chNFe.left(2).toInt())
-                                                                    : verAplic.left(2);
-        recebimento += GetUTC(uf, dhRecbto);
-    }
+    const QString id = !Id.isEmpty()                     ? Id
+                       : nProt.contains(QLatin1String("ID")) ? nProt
+                                                             : QStringLiteral("ID") + nProt;
+    const QString uf = verAplic.startsWith(QLatin1String("SV")) ? CodigoUFparaUF(chNFe.left(2).toInt())
+                                                                : verAplic.left(2);
+    // A moment read with its own offset is moved to the state's offset, never relabelled.
+    QString recebimento = MomentoComFuso(dhRecbto, uf);
+    if (Versao < QLatin1String("3.10"))
+        recebimento = recebimento.left(19);
     return QStringLiteral("<protNFe versao=\"") + EscaparTextoXml(Versao) + QStringLiteral("\"><infProt Id=\"")
            + EscaparTextoXml(id) + QStringLiteral("\">") + Elemento(QStringLiteral("tpAmb"), TipoAmbienteParaTexto(tpAmb))
            + Elemento(QStringLiteral("verAplic"), verAplic) + Elemento(QStringLiteral("chNFe"), chNFe)

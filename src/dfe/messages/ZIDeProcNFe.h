@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/xml/ZIDeSignature.h"
 
 #include <QDateTime>
 #include <QString>
@@ -40,6 +41,10 @@ public:
     QString xMotivo;
     int cMsg = 0;
     QString xMsg;
+    // The authority's "Id" of infProt and its signature of the protocol, kept
+    // as read so that a rewritten nfeProc carries them unchanged.
+    QString Id;
+    TSignature Signature;
 
     // Inputs.
     QString Versao;

@@ -18,9 +18,13 @@ bool TretEnvDFe::LerXml()
         verAplic = Texto(raiz, "verAplic");
         cStat = InteiroObrigatorio(raiz, "cStat");
         xMotivo = Texto(raiz, "xMotivo");
+        // From 3.10 the receipt moment sits at the root, with its offset kept;
+        // older answers held it inside infRec.
+        m_infRec->dhRecbto = ObterMomentoNo(Filho(raiz, "dhRecbto"));
         if (const TZIDeXmlNode *rec = Filho(raiz, "infRec")) {
             m_infRec->nRec = Texto(rec, "nRec");
-            m_infRec->dhRecbto = DataHora(rec, "dhRecbto");
+            if (!m_infRec->dhRecbto.isValid())
+                m_infRec->dhRecbto = ObterMomentoNo(Filho(rec, "dhRecbto"));
             m_infRec->tMed = Inteiro(rec, "tMed");
         }
         return true;

@@ -18,9 +18,10 @@ const TZIDeXmlNode *Filho(const TZIDeXmlNode *no, const char *nome)
 }
 QString Texto(const TZIDeXmlNode *no, const char *nome) { return ObterConteudoNo(Filho(no, nome), TV::tvTexto).toString(); }
 int Inteiro(const TZIDeXmlNode *no, const char *nome) { return ObterConteudoNo(Filho(no, nome), TV::tvInteiro).toInt(); }
+// Moments keep the offset they were written with.
 QDateTime DataHora(const TZIDeXmlNode *no, const char *nome, TV tipo = TV::tvDataHora)
 {
-    return ObterConteudoNo(Filho(no, nome), tipo).toDateTime();
+    return tipo == TV::tvDataHora ? ObterMomentoNo(Filho(no, nome)) : ObterConteudoNo(Filho(no, nome), tipo).toDateTime();
 }
 double Decimal(const TZIDeXmlNode *no, const char *nome, TV tipo = TV::tvDecimal2)
 {
@@ -85,14 +86,18 @@ bool TRetEventoNFe::LerXml()
         const QString ns = raiz->ObterNamespace();
         if (!ns.isEmpty() && ns != QLatin1String("http://www.portalfiscal.inf.br/nfe"))
             return false;
+        // The signature belongs to the event element; stored events hold it there.
+        const TZIDeXmlNode *assinado = raiz;
         if (nome == QLatin1String("procEventoNFe") || nome == QLatin1String("envEvento")) {
             versao = Atributo(raiz, "versao");
-            LerEvento(Exigir(raiz, "evento"));
+            assinado = Exigir(raiz, "evento");
+            LerEvento(assinado);
             LerRetorno(raiz);
         } else if (nome == QLatin1String("NFeDFe")) {
             const TZIDeXmlNode *proc = Exigir(Exigir(raiz, "procEventoNFe"), "procEventoNFe");
             versao = Atributo(proc, "versao");
-            LerEvento(Exigir(proc, "evento"));
+            assinado = Exigir(proc, "evento");
+            LerEvento(assinado);
             LerRetorno(raiz);
         } else if (nome == QLatin1String("retEnvEvento")) {
             // The batch answer always carries its status.
@@ -103,7 +108,7 @@ bool TRetEventoNFe::LerXml()
         } else {
             return false;
         }
-        LerSignature(raiz->Filhos().Localizar(QStringLiteral("Signature")), Signature);
+        LerSignature(Filho(assinado, "Signature"), Signature);
         return true;
     } catch (...) {
         return false;

@@ -126,7 +126,7 @@ QString TProcDFe::ProtocoloDosCampos() const
            + QStringLiteral("\"><infProt Id=\"ID") + EscaparTextoXml(nProt) + QStringLiteral("\">")
            + Elemento(QStringLiteral("tpAmb"), TipoAmbienteParaTexto(tpAmb)) + Elemento(QStringLiteral("verAplic"), verAplic)
            + Elemento(QStringLiteral("ch") + TagDFe, chDFe)
-           + Elemento(QStringLiteral("dhRecbto"), DateTimeTodh(dhRecbto) + GetUTC(uf, dhRecbto))
+           + Elemento(QStringLiteral("dhRecbto"), MomentoComFuso(dhRecbto, uf))
            + Elemento(QStringLiteral("nProt"), nProt) + Elemento(QStringLiteral("digVal"), digVal)
            + Elemento(QStringLiteral("cStat"), QString::number(cStat)) + Elemento(QStringLiteral("xMotivo"), xMotivo)
            + Elemento(QStringLiteral("cMsg"), QString::number(cMsg)) + Elemento(QStringLiteral("xMsg"), xMsg)

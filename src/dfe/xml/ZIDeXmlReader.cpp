@@ -4,6 +4,7 @@
 #include "platform/core/Texto.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -197,6 +198,34 @@ QDateTime LerDataHoraTexto(const QString &textoIn, const char *ordem)
         h = LerHoraPartes(textoIn, hp[0], hp[1], hp.size() > 2 ? hp[2] : QStringLiteral("0"));
     }
     return QDateTime(QDate(y, m, d), h);
+}
+
+QDateTime LerMomentoTexto(const QString &texto)
+{
+    const QDateTime relogio = LerDataHoraTexto(texto, "YMD");
+    if (!relogio.isValid())
+        return relogio;
+    const QString t = texto.trimmed();
+    int corte = t.indexOf(QLatin1Char('T'));
+    if (corte < 0)
+        return relogio;
+    const QString hora = t.mid(corte + 1);
+    if (hora.endsWith(QLatin1Char('Z')))
+        return QDateTime(relogio.date(), relogio.time(), Qt::UTC);
+    static const QRegularExpression offset(QStringLiteral("([+-])(\\d\\d):?(\\d\\d)$"));
+    const auto m = offset.match(hora);
+    if (!m.hasMatch())
+        return relogio;
+    const int h = m.captured(2).toInt(), min = m.captured(3).toInt();
+    if (h > 14 || min >= 60)
+        ErroConversao(texto, QStringLiteral("uma data"));
+    const int segundos = (h * 3600 + min * 60) * (m.captured(1) == QLatin1String("-") ? -1 : 1);
+    return QDateTime(relogio.date(), relogio.time(), Qt::OffsetFromUTC, segundos);
+}
+
+QDateTime ObterMomentoNo(const TZIDeXmlNode *no)
+{
+    return no ? LerMomentoTexto(ObterConteudoNo(no, TTipoValorXml::tvTexto).toString()) : QDateTime();
 }
 
 QVariant ObterConteudoNo(const TZIDeXmlNode *no, TTipoValorXml tipo)

@@ -41,6 +41,12 @@ void LerSignature(const TZIDeXmlNode *no, TSignature &assinatura);
 // `ordem` is "YMD", "DMY" or "MDY". Empty text gives a null QDateTime; text that
 // is no valid date or time raises ZAZOdAzududiza.
 QDateTime LerDataHoraTexto(const QString &texto, const char *ordem = "YMD");
+// A moment of the fiscal documents ("2024-03-05T07:08:09-02:00"): read as
+// LerDataHoraTexto, but a UTC offset or a final "Z" is kept in the result
+// (Qt::OffsetFromUTC / Qt::UTC), so the instant is the one written; without
+// either the result is a plain wall-clock moment.
+QDateTime LerMomentoTexto(const QString &texto);
+QDateTime ObterMomentoNo(const TZIDeXmlNode *no);
 
 // Base of the document and answer readers.
 class TZIDeXmlReader

@@ -1,5 +1,7 @@
 #include "dfe/xml/ZIDeXmlWriter.h"
 
+#include <algorithm>
+
 #include "dfe/xml/ZIDeValorXml.h"
 #include "platform/core/Currency.h"
 #include "platform/core/Win1252.h"
@@ -190,10 +192,16 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
     if (f.DigitosInvalidos)
         AdicionarAlerta(ID, TAG, Descricao, ERR_MSG_INVALIDO);
 
+    // The text as it goes into the document; its length is counted in
+    // characters, as the schemas count it, not in encoded bytes.
+    const QString escrito = ParseTextoXML ? FiltrarTextoConteudo(opc->RetirarEspacos, Conteudo, opc->RetirarAcentos,
+                                                                 true, opc->QuebraLinha)
+                                          : Conteudo;
+    const QList<uint> caracteres = escrito.toUcs4();
     QString Alerta;
     if (Ocorrencia == 1 && Vazio && Min > 0)
         Alerta = ERR_MSG_VAZIO;
-    const int tam = Conteudo.toUtf8().size();
+    const int tam = int(caracteres.size());
     if (Alerta.isEmpty() && tam >= 2 && tam < TamMin)
         Alerta = ERR_MSG_MENOR;
     if (tam > TamMax)
@@ -201,6 +209,11 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
     if (!Alerta.isEmpty() && !Alerta.contains(ERR_MSG_VAZIO) && !Vazio)
         Alerta += QStringLiteral(" [") + TextoDoValorXml(Valor) + QLatin1Char(']');
     AdicionarAlerta(ID, TAG, Descricao, Alerta);
+    // The fiscal schemas take no character above U+00FF in a text; with accent
+    // removal off such a character would make the document invalid.
+    if (ParseTextoXML && std::any_of(caracteres.begin(), caracteres.end(), [](uint c) { return c > 0xFF; }))
+        AdicionarAlerta(ID, TAG, Descricao,
+                        ERR_MSG_INVALIDO + QStringLiteral(" (caractere não permitido) [") + escrito + QLatin1Char(']'));
 
     if (opc->SomenteValidar)
         return nullptr;
@@ -208,9 +221,7 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
         return CriarElemento(TAG);
     if (Ocorrencia == 1 || !Vazio) {
         auto no = CriarElemento(TAG);
-        no->AdicionarConteudo(ParseTextoXML ? FiltrarTextoConteudo(opc->RetirarEspacos, Conteudo, opc->RetirarAcentos,
-                                                                   true, opc->QuebraLinha)
-                                            : Conteudo);
+        no->AdicionarConteudo(escrito);
         if (!Atributo.isEmpty()) {
             const int p = Atributo.indexOf(QLatin1Char('='));
             auto semAspas = [](QString s) {

@@ -2,6 +2,7 @@
 
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/xml/ZIDeGerador.h"
+#include "dfe/xml/ZIDeXmlWriter.h"
 
 namespace {
 
@@ -29,9 +30,13 @@ QString Elemento(const char *tag, const QString &conteudo)
 
 void TinutNFe::GerarXml(QString &xml)
 {
-    QString documento = Digitos(CNPJCPF);
-    const bool cpfMT = cUF == 51 && documento.size() == 11;
-    const QString docId = cpfMT ? QStringLiteral("000") + documento : documento;
+    const QString documento = Digitos(CNPJCPF);
+    // A CPF takes 14 positions with "000" in front, as in the access key, so the
+    // Id keeps its 41 digits. Mato Grosso takes the CPF in its own element; the
+    // others have only the CNPJ element, of 14 digits.
+    const bool cpf = documento.size() == 11;
+    const bool cpfMT = cUF == 51 && cpf;
+    const QString docId = cpf ? QStringLiteral("000") + documento : documento;
     const QString ano4 = Fixo(ano, 4);
     Id = QStringLiteral("ID") + Fixo(cUF, 2) + ano4.mid(2, 2) + docId + Fixo(mod, 2) + Fixo(serie, 3) +
          Fixo(nNFIni, 9) + Fixo(nNFFin, 9);
@@ -45,12 +50,14 @@ void TinutNFe::GerarXml(QString &xml)
     xml += Elemento("xServ", QStringLiteral("INUTILIZAR"));
     xml += Elemento("cUF", QString::number(cUF));
     xml += Elemento("ano", QString::number(ano));
-    xml += Elemento(cpfMT ? "CPF" : "CNPJ", documento);
+    xml += Elemento(cpfMT ? "CPF" : "CNPJ", cpfMT ? documento : docId);
     xml += Elemento("mod", QString::number(mod));
     xml += Elemento("serie", QString::number(serie));
     xml += Elemento("nNFIni", QString::number(nNFIni));
     xml += Elemento("nNFFin", QString::number(nNFFin));
-    xml += Elemento("xJust", xJust);
+    // Trimmed and cleaned as every text of the writers (accents, double spaces,
+    // line breaks), then escaped.
+    xml += Elemento("xJust", FiltrarTextoConteudo(true, xJust.trimmed(), true, true, QStringLiteral(";")).trimmed());
     xml += QStringLiteral("</infInut></inutNFe>");
 
     if (!Signature.URI.isEmpty()) {

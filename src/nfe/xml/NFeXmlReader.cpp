@@ -112,11 +112,13 @@ void TNFeXmlReader::LerProtNFe(const TZIDeXmlNode *no)
     p.tpAmb = Codigo(inf, "tpAmb", StrParaTpAmb);
     p.verAplic = Texto(inf, "verAplic");
     p.chNFe = Texto(inf, "chNFe");
-    p.dhRecbto = Data(inf, "dhRecbto", TV::tvDataHora);
+    Atributo(inf, "Id", p.Id);
+    p.dhRecbto = ObterMomentoNo(No(inf, "dhRecbto"));
     p.nProt = Texto(inf, "nProt");
     p.digVal = Texto(inf, "digVal");
     p.cStat = Inteiro(inf, "cStat");
     p.xMotivo = Texto(inf, "xMotivo");
     p.cMsg = Inteiro(inf, "cMsg");
     p.xMsg = Texto(inf, "xMsg");
+    LerSignature(NoLocal(no, "Signature"), p.Signature);
 }

@@ -21,8 +21,8 @@ void TNFeXmlReader::LerIde(const TZIDeXmlNode *no)
     ide.serie = Inteiro(no, "serie");
     ide.nNF = Inteiro(no, "nNF");
     if (versao >= 3) {
-        ide.dhEmi = Data(no, "dhEmi", TV::tvDataHora);
-        ide.dhSaiEnt = Data(no, "dhSaiEnt", TV::tvDataHora);
+        ide.dhEmi = ObterMomentoNo(No(no, "dhEmi"));
+        ide.dhSaiEnt = ObterMomentoNo(No(no, "dhSaiEnt"));
     } else {
         ide.dhEmi = Data(no, "dEmi");
         ide.dhSaiEnt = Data(no, "dSaiEnt");
@@ -53,7 +53,7 @@ void TNFeXmlReader::LerIde(const TZIDeXmlNode *no)
         ide.indIntermed = Codigo(no, "indIntermed", StrToIndIntermed);
     ide.procEmi = Codigo(no, "procEmi", StrParaProcEmi);
     ide.verProc = Texto(no, "verProc");
-    ide.dhCont = Data(no, "dhCont", TV::tvDataHora);
+    ide.dhCont = ObterMomentoNo(No(no, "dhCont"));
     ide.xJust = Texto(no, "xJust");
     for (const TZIDeXmlNode *ref : Todos(no, "NFref"))
         LerIdeNFref(ref);

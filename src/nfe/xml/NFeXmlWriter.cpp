@@ -51,6 +51,7 @@ bool TNFeXmlWriter::GerarXml()
 {
     TNFe &nfe = *m_nfe;
     m_gerouIBSCBS = false;
+    m_gerouIS = false;
     ListaDeAlertas().clear();
 
     m_usarDecimais4 = Versao() >= 3.10;

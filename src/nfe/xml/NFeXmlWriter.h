@@ -11,6 +11,7 @@
 
 #include "dfe/xml/ZIDeXmlWriter.h"
 #include "nfe/model/NFeClasses.h"
+#include "platform/core/FusoHorario.h"
 
 #include <QString>
 #include <memory>
@@ -33,6 +34,9 @@ public:
     bool CamposFatObrigatorios = true;
     TForcarGeracaoTag ForcarGerarTagRejeicao938 = TForcarGeracaoTag::fgtNunca;
     TForcarGeracaoTag ForcarGerarTagRejeicao906 = TForcarGeracaoTag::fgtNunca;
+    // Where the offsets of the note's moments come from (the configuration's
+    // TimeZoneConf); a new writer starts from the process-wide setting.
+    TTimeZoneConf FusoHorario = ConfiguracaoFusoHorario();
 };
 
 class TNFeXmlWriter : public TZIDeXmlWriter
@@ -143,6 +147,10 @@ protected:
     Elemento GerarObsItem(int indice);
     void GerarGCred(int indice, Elementos &lista);
     Elemento GerarIBSCBS(const TIBSCBS &grupo);
+    // The selective tax of the item (IS) and of the note (ISTot); the total is
+    // written when an item carried the group or its value is set.
+    Elemento GerarIS(const TgIS &grupo);
+    Elemento GerarISTot(const TISTot &grupo);
     Elemento GerarDFeReferenciado(const TDFeReferenciado &grupo);
     Elemento GerarTotal();
     Elemento GerarCobr();
@@ -230,5 +238,6 @@ private:
     TTipoValorXml m_tipoValor4ou2 = TTipoValorXml::tvDecimal2;
     TTipoValorXml m_tipoValor10ou4 = TTipoValorXml::tvDecimal4;
     bool m_gerouIBSCBS = false;
+    bool m_gerouIS = false;
 
 };

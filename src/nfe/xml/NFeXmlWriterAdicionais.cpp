@@ -201,7 +201,9 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarInfRespTec()
     Anexar(no, AdicionarNo(TV::tvTexto, S("#083"), S("xContato"), 2, 60, 1, r.xContato,
                            S("Nome da pessoa a ser contatada")));
     Anexar(no, AdicionarNo(TV::tvTexto, S("#084"), S("email"), 6, 60, 1, r.email, S("Endereço de E-mail")));
-    Anexar(no, AdicionarNo(TV::tvTexto, S("#085"), S("fone"), 7, 12, 1, r.fone, S("Telefone")));
+    // Digits only (area code and number), as every phone of the note.
+    Anexar(no, AdicionarNo(TV::tvTexto, S("#085"), S("fone"), 6, 14, 1, NFeApoio::SomenteNumeros(r.fone),
+                           S("Telefone")));
     if (m_idCSRT != 0 && !m_csrt.isEmpty()) {
         Anexar(no, AdicionarNo(TV::tvInteiro, S("#086"), S("idCSRT"), 2, 2, 1, m_idCSRT,
                                S("Identificador do código de segurança do responsável técnico")));

@@ -115,4 +115,8 @@ void TNFeXmlWriter::GerarPag(Elementos &lista)
         lista.push_back(std::move(grupo));
     }
     AlertarMaximo(pag.Count(), 100, S("YA01"), S("pag"));
+    // From 4.00 the payment group holds at least one detPag: a note without any
+    // payment (for one without money, tPag 90 "Sem pagamento") is not valid.
+    if (v400 && pag.Count() == 0)
+        AdicionarAlerta(S("YA01a"), S("detPag"), S("Grupo Detalhamento do Pagamento"), ERR_MSG_VAZIO);
 }

@@ -190,6 +190,7 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarImposto(int indice)
         if (imp.ICMSUFDest.pICMSInterPart > Currency(0))
             Anexar(no, GerarICMSUFDest(indice));
     }
+    Anexar(no, GerarIS(imp.IS));
     Anexar(no, GerarIBSCBS(imp.IBSCBS));
     return elem;
 }

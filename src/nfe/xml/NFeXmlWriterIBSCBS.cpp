@@ -39,6 +39,47 @@ bool TNFeXmlWriter::CompraGovernamental() const
     return g.tpEnteGov != TtpEnteGov::tcgNenhum && g.tpOperGov != TtpOperGov::togNenhum;
 }
 
+TNFeXmlWriter::Elemento TNFeXmlWriter::GerarIS(const TgIS &g)
+{
+    if (Versao() < 4.00 || g.CSTIS.trimmed().isEmpty() || g.cClassTribIS.trimmed().isEmpty())
+        return nullptr;
+    m_gerouIS = true;
+    Elemento elem = CriarElemento(S("IS"));
+    TZIDeXmlNode *no = elem.get();
+    Anexar(no, AdicionarNo(TV::tvTexto, S("UB02"), S("CSTIS"), 3, 3, 1, g.CSTIS,
+                           S("Código Situação Tributária do Imposto Seletivo")));
+    Anexar(no, AdicionarNo(TV::tvTexto, S("UB03"), S("cClassTribIS"), 6, 6, 1, g.cClassTribIS,
+                           S("Código de Classificação Tributária do Imposto Seletivo")));
+    // The calculation (base, rates, value) goes together or not at all.
+    if (AlgumPositivo({g.vBCIS, g.pIS, g.pISEspec, g.qTrib, g.vIS}) || !g.uTrib.trimmed().isEmpty()) {
+        Anexar(no, AdicionarNo(TV::tvDecimal2, S("UB05"), S("vBCIS"), 1, 15, 1, V(g.vBCIS), S("Valor do BC")));
+        Anexar(no, AdicionarNo(TV::tvDecimal4, S("UB06"), S("pIS"), 1, 7, 1, V(g.pIS),
+                               S("Alíquota do Imposto Seletivo (percentual)")));
+        if (g.pISEspec > 0)
+            Anexar(no, AdicionarNo(TV::tvDecimal4, S("UB07"), S("pISEspec"), 1, 7, 0, V(g.pISEspec),
+                                   S("Alíquota do Imposto Seletivo (por valor)")));
+        if (!g.uTrib.trimmed().isEmpty()) {
+            Anexar(no, AdicionarNo(TV::tvTexto, S("UB09"), S("uTrib"), 1, 6, 1, g.uTrib,
+                                   S("Unidade de medida apropriada para apuração do Imposto Seletivo")));
+            Anexar(no, AdicionarNo(TV::tvDecimal4, S("UB10"), S("qTrib"), 1, 15, 1, V(g.qTrib),
+                                   S("Quantidade com base no campo uTrib informado")));
+        }
+        Anexar(no, AdicionarNo(TV::tvDecimal2, S("UB11"), S("vIS"), 1, 15, 1, V(g.vIS),
+                               S("Valor do Imposto Seletivo calculado")));
+    }
+    return elem;
+}
+
+TNFeXmlWriter::Elemento TNFeXmlWriter::GerarISTot(const TISTot &t)
+{
+    if (Versao() < 4.00 || (!m_gerouIS && !(t.vIS > 0)))
+        return nullptr;
+    Elemento elem = CriarElemento(S("ISTot"));
+    Anexar(elem.get(), AdicionarNo(TV::tvDecimal2, S("W34a"), S("vIS"), 1, 15, 1, V(t.vIS),
+                                   S("Valor Total do Imposto Seletivo")));
+    return elem;
+}
+
 TNFeXmlWriter::Elemento TNFeXmlWriter::GerarIBSCBS(const TIBSCBS &grupo)
 {
     if (grupo.CST == TCSTIBSCBS::cstNenhum || grupo.cClassTrib.isEmpty())
@@ -212,7 +253,7 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerargIBSCBSMono(const TgIBSCBSMono &g)
         dec2(n, "UB93", "vCBSMonoReten", rn.vCBSMonoReten, dscValorRet);
     }
     const TgMonoRet &rt = g.gMonoRet;
-    if (AlgumPositivo({rt.adRemIBSRet, rt.vIBSMonoRet, rt.adRemCBSRet, rt.vCBSMonoRet})) {
+    if (AlgumPositivo({rt.qBCMonoRet, rt.adRemIBSRet, rt.vIBSMonoRet, rt.adRemCBSRet, rt.vCBSMonoRet})) {
         TZIDeXmlNode *n = no->AdicionarFilho(S("gMonoRet"));
         dec4(n, "UB91", "qBCMonoRet", 15, 0, rt.qBCMonoRet, S("Quantidade tributada sujeita a retenção"));
         dec4(n, "UB92", "adRemIBSRet", 7, 1, rt.adRemIBSRet, dscAdRem);

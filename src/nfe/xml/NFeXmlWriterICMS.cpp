@@ -46,6 +46,17 @@ QString SufixoGrupoICMS(TCSTIcms cst, double versao)
 
 bool Positivo(Currency v) { return v > Currency(0); }
 
+bool CSTPartilha(TCSTIcms cst) { return cst == TCSTIcms::cstPart10 || cst == TCSTIcms::cstPart90; }
+
+// Fields the item carries that its group has no place for: they are left out
+// of the document and each gets an alert, so the note is neither invalid nor
+// silently different.
+void AlertarForaDoGrupo(TNFeXmlWriter &w, const QString &grupo, const QString &id, const QString &tag,
+                        const QString &descricao)
+{
+    w.AdicionarAlerta(id, tag, descricao, S("Não permitido no grupo ") + grupo + S(" (valor não gerado)"));
+}
+
 } // namespace
 
 bool ForcarTag(TForcarGeracaoTag opcao, TZIDeTipoAmbiente tpAmb)
@@ -157,24 +168,43 @@ void ICMS00(Grupo &g, const TICMS &c, double versao)
     }
 }
 
+// The sharing fields (pBCOp, UFST) belong to ICMSPart only; ICMSPart has no
+// own FCP nor relieved-ST fields. What does not fit gets an alert.
+void ConferirPartilha(TNFeXmlWriter &w, const TICMS &c, double versao)
+{
+    if (CSTPartilha(c.CST)) {
+        if (versao >= 4.00 && (Positivo(c.vBCFCP) || Positivo(c.pFCP) || Positivo(c.vFCP)))
+            AlertarForaDoGrupo(w, S("ICMSPart"), S("N17a"), S("vBCFCP"), S("Fundo de Combate à Pobreza (FCP)"));
+        if (versao >= 4.00 && Positivo(c.vICMSSTDeson))
+            AlertarForaDoGrupo(w, S("ICMSPart"), S("N33a"), S("vICMSSTDeson"), S("Valor do ICMS-ST desonerado"));
+        if (versao >= 3.10 && Positivo(c.vICMSDeson))
+            AlertarForaDoGrupo(w, S("ICMSPart"), S("N27a"), S("vICMSDeson"), S("Valor do ICMS desonerado"));
+    } else if (!c.UFST.trimmed().isEmpty() || !c.pBCOp.isZero()) {
+        AlertarForaDoGrupo(w, S("ICMS") + CSTIcmsParaTexto(c.CST), S("N24"), S("UFST"),
+                           S("UF para qual é devido o ICMS ST (só na partilha, CST de partilha)"));
+    }
+}
+
 // ICMS10 and ICMSPart with CST 10.
 void ICMS10(Grupo &g, const TICMS &c, double versao)
 {
-    const bool partilha = !c.UFST.isEmpty() || !c.pBCOp.isZero() || c.CST == TCSTIcms::cstPart10;
+    const bool partilha = CSTPartilha(c.CST);
     g.Add(S("N13"), S("modBC"), 1, ModBCToStr(c.modBC));
     g.Add(S("N15"), S("vBC"), 1, V(c.vBC));
     if (partilha)
         g.AddFmt(S("N14"), S("pRedBC"), 0, V(c.pRedBC), TV::tvDecimal2, 1, 5);
     g.Add(S("N16"), S("pICMS"), 1, V(c.pICMS));
     g.Add(S("N17"), S("vICMS"), 1, V(c.vICMS));
-    FCP(g, c, versao, S("N17a"), S("N17b"), S("N17c"), 1);
+    if (!partilha)
+        FCP(g, c, versao, S("N17a"), S("N17b"), S("N17c"), 1);
     ST(g, c, false);
     FCPST(g, c, versao, 1);
     if (partilha) {
         g.Add(S("N25"), S("pBCOp"), 1, V(c.pBCOp));
         g.Add(S("N24"), S("UFST"), 1, c.UFST);
+    } else {
+        DesoneracaoST(g, c, versao);
     }
-    DesoneracaoST(g, c, versao);
 }
 
 void ICMS20(Grupo &g, const TICMS &c, double versao)
@@ -270,7 +300,7 @@ void ICMS90(Grupo &g, const TICMS &c, double versao)
         FCPST(g, c, versao, 0);
         Desoneracao(g, c, versao, 3.10, S("N27a"), S("N28"), S("N28b"));
     }
-    if (!c.UFST.isEmpty() || !c.pBCOp.isZero() || c.CST == TCSTIcms::cstPart90) {
+    if (c.CST == TCSTIcms::cstPart90) {
         g.Add(S("N25"), S("pBCOp"), 1, V(c.pBCOp));
         g.Add(S("N24"), S("UFST"), 1, c.UFST);
     }
@@ -304,7 +334,16 @@ void ICMSST(Grupo &g, const TICMS &c, const Contexto &ctx)
 
 void RegimeNormal(TNFeXmlWriter &w, TZIDeXmlNode *icms, const TICMS &c, const Contexto &ctx)
 {
-    Grupo g(w, icms->AdicionarFilho(S("ICMS") + SufixoGrupoICMS(c.CST, ctx.versao)));
+    const QString sufixo = SufixoGrupoICMS(c.CST, ctx.versao);
+    if (sufixo.isEmpty()) {
+        // A code with no group of the regime (a Simples Nacional CSOSN, or none):
+        // no group can be written for it.
+        w.AdicionarAlerta(S("N12"), S("CST"), S("Tributação do ICMS"),
+                          S("Conteúdo inválido: o CST não tem grupo de ICMS no regime do emitente (CRT)"));
+        return;
+    }
+    ConferirPartilha(w, c, ctx.versao);
+    Grupo g(w, icms->AdicionarFilho(S("ICMS") + sufixo));
     g.Add(S("N11"), S("orig"), 1, OrigemMercadoriaParaTexto(c.orig));
     g.Add(S("N12"), S("CST"), 1, CSTIcmsParaTexto(c.CST));
     const double versao = ctx.versao;

@@ -32,10 +32,10 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarIde()
 
     if (Versao() >= 3.00) {
         Anexar(no, AdicionarNo(TV::tvTexto, S("B09"), S("dhEmi"), 25, 25, 1,
-                               NFeApoio::DataHoraComFuso(ide.dhEmi, ide.cUF), S("Data de emissão")));
+                               NFeApoio::DataHoraComFuso(ide.dhEmi, ide.cUF, Opcoes()->FusoHorario), S("Data de emissão")));
         if (ide.mod == 55 && Informada(ide.dhSaiEnt))
             Anexar(no, AdicionarNo(TV::tvTexto, S("B10"), S("dhSaiEnt"), 25, 25, 0,
-                                   NFeApoio::DataHoraComFuso(ide.dhSaiEnt, ide.cUF),
+                                   NFeApoio::DataHoraComFuso(ide.dhSaiEnt, ide.cUF, Opcoes()->FusoHorario),
                                    S("Data de saída ou entrada da mercadoria/produto")));
     } else {
         Anexar(no, AdicionarNo(TV::tvData, S("B09"), S("dEmi"), 10, 10, 1, V(ide.dhEmi), S("Data de emissão")));
@@ -100,7 +100,7 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarIde()
         const QString dsc = S("Data e Hora da entrada em contingência");
         if (Versao() >= 3.00)
             Anexar(no, AdicionarNo(TV::tvTexto, S("B28"), S("dhCont"), 25, 25, 1,
-                                   Informada(ide.dhCont) ? NFeApoio::DataHoraComFuso(ide.dhCont, ide.cUF) : QString(), dsc));
+                                   Informada(ide.dhCont) ? NFeApoio::DataHoraComFuso(ide.dhCont, ide.cUF, Opcoes()->FusoHorario) : QString(), dsc));
         else
             Anexar(no, AdicionarNo(TV::tvTexto, S("B28"), S("dhCont"), 19, 19, 1,
                                    Informada(ide.dhCont) ? NFeApoio::DataHoraSemFuso(ide.dhCont) : QString(), dsc));

@@ -25,6 +25,7 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarTotal()
     Anexar(no, GerarICMSTot());
     Anexar(no, GerarISSQNTot());
     Anexar(no, GerarRetTrib());
+    Anexar(no, GerarISTot(total.ISTot));
     Anexar(no, GerarIBSCBSTot(total.IBSCBSTot));
     Anexar(no, AdicionarNo(TV::tvDecimal2, S("W60"), S("vNFTot"), 1, 15, 0, V(total.vNFTot),
                            S("Valor Total da NF considerando os impostos por fora IBS, CBS e IS")));

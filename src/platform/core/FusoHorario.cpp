@@ -91,9 +91,10 @@ QString OffsetUTCdaUF(const QString &uf, const QDateTime &momento)
     return TextoOffsetUTC(OffsetNaZona(zona, momento));
 }
 
-QString GetUTC(const QString &uf, const QDateTime &momento)
+namespace {
+
+QString OffsetPelaConfiguracao(const QString &uf, const QDateTime &momento, const TTimeZoneConf &conf)
 {
-    const TTimeZoneConf conf = ConfiguracaoFusoHorario();
     switch (conf.ModoDeteccao()) {
     case TModoDeteccao::tzManual:
         return conf.TimeZoneStr();
@@ -103,6 +104,57 @@ QString GetUTC(const QString &uf, const QDateTime &momento)
         break;
     }
     return TextoOffsetUTC(OffsetNaZona(QTimeZone::systemTimeZone(), momento));
+}
+
+} // namespace
+
+QString GetUTC(const QString &uf, const QDateTime &momento)
+{
+    return OffsetPelaConfiguracao(uf, momento, ConfiguracaoFusoHorario());
+}
+
+bool LerOffsetUTC(const QString &texto, int &segundos)
+{
+    static const QRegularExpression formato(QStringLiteral("^([+-])(\\d\\d):(\\d\\d)$"));
+    const auto m = formato.match(texto.trimmed());
+    if (!m.hasMatch() || m.captured(3).toInt() >= 60)
+        return false;
+    segundos = (m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60) * (m.captured(1) == QLatin1String("-") ? -1 : 1);
+    return true;
+}
+
+QString MomentoComFuso(const QDateTime &momento, const QString &uf, const TTimeZoneConf &conf)
+{
+    if (!momento.isValid() || momento.timeSpec() == Qt::LocalTime)
+        return DateTimeTodh(momento) + OffsetPelaConfiguracao(uf, momento, conf);
+    QDateTime convertido;
+    switch (conf.ModoDeteccao()) {
+    case TModoDeteccao::tzManual: {
+        int s = -3 * 3600;
+        LerOffsetUTC(conf.TimeZoneStr(), s);
+        convertido = momento.toOffsetFromUtc(s);
+        break;
+    }
+    case TModoDeteccao::tzPCN: {
+        const QTimeZone zona(ZonaIANAdaUF(uf));
+        convertido = zona.isValid() ? momento.toTimeZone(zona) : momento.toOffsetFromUtc(-3 * 3600);
+        break;
+    }
+    case TModoDeteccao::tzSistema:
+        convertido = momento.toLocalTime();
+        break;
+    }
+    int s = convertido.offsetFromUtc();
+    if (s % 900 != 0) { // local mean time of old dates: the zone's standard offset
+        s = QTimeZone(ZonaIANAdaUF(uf)).standardTimeOffset(QDateTime::currentDateTimeUtc());
+        convertido = momento.toOffsetFromUtc(s);
+    }
+    return DateTimeTodh(convertido) + TextoOffsetUTC(s);
+}
+
+QString MomentoComFuso(const QDateTime &momento, const QString &uf)
+{
+    return MomentoComFuso(momento, uf, ConfiguracaoFusoHorario());
 }
 
 QString CodigoUFparaUF(int codigo)
@@ -146,5 +198,5 @@ QString DateTimeTodh(const QDateTime &momento)
 
 QString DateTimeWithTimeZone(const QDateTime &momento, int cUF)
 {
-    return DateTimeTodh(momento) + GetUTC(CodigoUFparaUF(cUF), momento);
+    return MomentoComFuso(momento, CodigoUFparaUF(cUF));
 }

@@ -45,7 +45,19 @@ QString OffsetUTCdaUF(const QString &uf, const QDateTime &momento);
 QString CodigoUFparaUF(int codigo);
 // "yyyy-MM-ddThh:mm:ss"; an invalid moment is written as 1899-12-30T00:00:00.
 QString DateTimeTodh(const QDateTime &momento);
-// DateTimeTodh followed by GetUTC of the state with IBGE code `cUF` (25 characters).
+// A moment as written in the XML, "yyyy-MM-ddThh:mm:ss" followed by its offset
+// (25 characters), the offset chosen by `conf` for the state `uf`. A moment that
+// carries its own zone (UTC, a fixed offset or a named zone, as the readers give
+// back) is first moved to that offset, so the instant never changes; a plain
+// wall-clock moment (Qt::LocalTime) keeps its clock and takes the offset in force
+// at it (in tzSistema mode that is the machine's own zone, which is what such a
+// moment means).
+QString MomentoComFuso(const QDateTime &momento, const QString &uf, const TTimeZoneConf &conf);
+// The same with the process-wide setting.
+QString MomentoComFuso(const QDateTime &momento, const QString &uf);
+// MomentoComFuso for the state with IBGE code `cUF` (25 characters).
 QString DateTimeWithTimeZone(const QDateTime &momento, int cUF);
+// "+hh:mm" / "-hh:mm" as seconds east of UTC; false for any other text.
+bool LerOffsetUTC(const QString &texto, int &segundos);
 // Offset seconds as "+hh:mm" / "-hh:mm".
 QString TextoOffsetUTC(int segundos);

@@ -109,6 +109,14 @@ TEST_F(ProcDFe, ProtocoloDosCamposComFusoDaChaveOuSV)
     sv.PathDFe = p.PathDFe;
     sv.GerarXml();
     EXPECT_TRUE(sv.XmlProt.contains(QLatin1String("<dhRecbto>2024-01-15T10:00:00-03:00</dhRecbto>")));
+
+    // A receipt moment read with its own offset is the same instant on the state's clock (AC).
+    TProcDFe utc = Novo();
+    CamposDoProtocolo(utc);
+    utc.dhRecbto = QDateTime(QDate(2024, 1, 15), QTime(15, 0, 0), Qt::UTC);
+    utc.PathDFe = p.PathDFe;
+    utc.GerarXml();
+    EXPECT_TRUE(utc.XmlProt.contains(QLatin1String("<dhRecbto>2024-01-15T10:00:00-05:00</dhRecbto>"))) << utc.XmlProt.toStdString();
 }
 
 TEST_F(ProcDFe, CamposSaoEscapados)

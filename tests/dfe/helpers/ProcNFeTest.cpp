@@ -137,6 +137,18 @@ TEST_F(ProcNFe, ManualMontaOProtocoloComFuso)
     EXPECT_TRUE(ErroDeSintaxe(Xml()).isEmpty()) << ErroDeSintaxe(Xml()).toStdString();
 }
 
+// Fields taken from a read protocol: its own Id is kept and its moment, read
+// with its offset, stays the same instant.
+TEST_F(ProcNFe, ManualComIdEMomentoLidos)
+{
+    Manual();
+    p.Id = QStringLiteral("Id135260000000001");
+    p.dhRecbto = QDateTime(QDate(2026, 12, 12), QTime(13, 1, 2), Qt::UTC);
+    EXPECT_TRUE(p.GerarXml());
+    EXPECT_TRUE(p.XmlProt.contains(QLatin1String("<infProt Id=\"Id135260000000001\">"))) << p.XmlProt.toStdString();
+    EXPECT_TRUE(p.XmlProt.contains(QLatin1String("<dhRecbto>2026-12-12T10:01:02-03:00</dhRecbto>")));
+}
+
 TEST_F(ProcNFe, ManualIdJaComIDEEstadoDaAutoridadeVirtual)
 {
     Manual();
@@ -269,8 +281,26 @@ TEST_F(ProcNFe, ArquivoDeSituacao)
                   + kChave
                   + QStringLiteral("</chNFe><dhRecbto>2026-12-12T10:01:00-03:00</dhRecbto><nProt>135260000000009</nProt>"
                                    "<digVal>n4Zj1bO3cQ6U0zM8rM3Y0m1l3aI=</digVal><cStat>100</cStat>"
-                                   "<xMotivo>Autorizado o uso da NF-e</xMotivo><cMsg></cMsg><xMsg></xMsg>"
+                                   "<xMotivo>Autorizado o uso da NF-e</xMotivo>"
                                    "</infProt></protNFe>"));
+}
+
+// The authority's protocol inside a situation answer is taken whole: its own
+// infProt Id and its signature of the protocol are not rebuilt away.
+TEST_F(ProcNFe, SituacaoMantemIdESignatureDoProtocolo)
+{
+    ComArquivoNFe();
+    const QString assinatura =
+        QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo/>"
+                       "<SignatureValue>c2ln</SignatureValue></Signature>");
+    QString protocolo = Protocolo(kChave, QStringLiteral("135260000000009"));
+    protocolo.replace(QStringLiteral("<infProt>"), QStringLiteral("<infProt Id=\"Id135260000000009\">"));
+    protocolo.replace(QStringLiteral("</infProt>"), QStringLiteral("</infProt>") + assinatura);
+    p.PathRetConsSitNFe = Gravar(dir, QStringLiteral("sit.xml"),
+                                 QStringLiteral("<retConsSitNFe versao=\"4.00\"><cStat>100</cStat>") + protocolo
+                                     + QStringLiteral("</retConsSitNFe>"));
+    EXPECT_TRUE(p.GerarXml());
+    EXPECT_EQ(p.XmlProt, protocolo);
 }
 
 TEST_F(ProcNFe, SituacaoCanceladaUsaInfCanc)

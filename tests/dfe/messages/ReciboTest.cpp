@@ -36,7 +36,9 @@ TEST(RetornoEnvioLote, LeCabecalhoERecibo)
     EXPECT_EQ(r.xMotivo, QStringLiteral("Lote recebido com sucesso"));
     EXPECT_EQ(r.infRec().nRec, QStringLiteral("411000012345678"));
     EXPECT_EQ(r.infRec().tMed, 3);
-    EXPECT_TRUE(r.infRec().dhRecbto.isNull()) << "dhRecbto do recibo fica dentro de infRec";
+    // The receipt moment sits at the root (3.10 and 4.00) and keeps its offset.
+    EXPECT_EQ(r.infRec().dhRecbto, QDateTime(QDate(2024, 3, 5), QTime(13, 11, 12), Qt::UTC));
+    EXPECT_EQ(r.infRec().dhRecbto.offsetFromUtc(), -3 * 3600);
 }
 
 TEST(RetornoEnvioLote, SemInfRecDeixaReciboVazio)

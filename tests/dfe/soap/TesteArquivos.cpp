@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -179,6 +180,40 @@ TEST(LocalizarSchema, ExatoAbaixoENenhum)
     EXPECT_EQ(c.VersaoParaTexto(0), QString());
     EXPECT_EQ(c.VersaoParaTexto(-1), QString());
     EXPECT_EQ(c.VersaoParaTexto(4), QStringLiteral("4.00"));
+}
+
+// The schemas folder holds one folder per package; the look-up searches the
+// folder itself first, then each package, and keeps the version rule.
+TEST(LocalizarSchema, ProcuraNasPastasDosPacotes)
+{
+    PastaTeste pasta;
+    pasta.escrever(QStringLiteral("s/nfe/nfe_v4.00.xsd"), "x");
+    pasta.escrever(QStringLiteral("s/nfe/leiauteNFe_v4.00.xsd"), "x");
+    pasta.escrever(QStringLiteral("s/nfe_evento_cancel/envEventoCancNFe_v1.00.xsd"), "x");
+    pasta.escrever(QStringLiteral("s/cte/cte_v3.00.xsd"), "x");
+    pasta.escrever(QStringLiteral("s/cte/cte_v4.00.xsd"), "x");
+    pasta.escrever(QStringLiteral("s/proprio_v1.00.xsd"), "x");
+    ComponenteTeste c;
+    c.Configuracoes().Arquivos().setPathSchemas(pasta.caminho(QStringLiteral("s")));
+    struct {
+        const char *schema;
+        double pedida;
+        const char *arquivo;
+        double versao;
+    } casos[] = {{"nfe", 4.00, "s/nfe/nfe_v4.00.xsd", 4.00},
+                 {"envEventoCancNFe", 1.00, "s/nfe_evento_cancel/envEventoCancNFe_v1.00.xsd", 1.00},
+                 {"cte", 3.50, "s/cte/cte_v3.00.xsd", 3.00},
+                 {"proprio", 1.00, "s/proprio_v1.00.xsd", 1.00},
+                 {"mdfe", 3.00, "", 0}};
+    for (const auto &k : casos) {
+        double v = k.pedida;
+        QString arquivo;
+        c.LocalizarSchema(QString::fromLatin1(k.schema), v, arquivo);
+        EXPECT_EQ(QDir::cleanPath(arquivo), *k.arquivo ? QDir::cleanPath(pasta.caminho(QString::fromLatin1(k.arquivo))) : QString())
+            << k.schema;
+        EXPECT_TRUE(*k.arquivo == 0 || QFileInfo(arquivo).isFile()) << k.schema;
+        EXPECT_DOUBLE_EQ(v, k.versao) << k.schema;
+    }
 }
 
 TEST(NomeArquivoDeDigitos, SoDigitosENoTamanho)

@@ -137,6 +137,31 @@ TEST(Configuracoes, IniIdaEVoltaSemSegredoEmClaro)
     EXPECT_TRUE(e.Configuracoes().WebServices().ProxyPass().isEmpty());
 }
 
+// The time-zone setting is stored and read back; a stored value that is no
+// mode or no offset leaves the current one.
+TEST(Configuracoes, FusoHorarioNoIni)
+{
+    ComponenteTeste c;
+    TTimeZoneConf &tz = c.Configuracoes().WebServices().TimeZoneConf();
+    tz.setModoDeteccao(TModoDeteccao::tzManual);
+    tz.setTimeZoneStr(QStringLiteral("-02:00"));
+    TZIDeIni ini;
+    c.Configuracoes().SalvarIni(ini);
+    EXPECT_EQ(ini.LerInteiro(QStringLiteral("DFe"), QStringLiteral("TimeZone.Modo"), -1), 2);
+    EXPECT_EQ(ini.LerString(QStringLiteral("DFe"), QStringLiteral("TimeZone.Str")), QStringLiteral("-02:00"));
+
+    TZIDeIni lido;
+    lido.CarregarTexto(ini.Texto());
+    ComponenteTeste d;
+    d.Configuracoes().CarregarIni(lido);
+    EXPECT_EQ(d.Configuracoes().WebServices().TimeZoneConf(), tz);
+
+    TZIDeIni ruim;
+    ruim.CarregarTexto(QStringLiteral("[DFe]\nTimeZone.Modo=7\nTimeZone.Str=3 horas\n"));
+    d.Configuracoes().CarregarIni(ruim);
+    EXPECT_EQ(d.Configuracoes().WebServices().TimeZoneConf(), tz);
+}
+
 TEST(Configuracoes, SemSessaoIniSoDFeEProxy)
 {
     ComponenteTeste c;

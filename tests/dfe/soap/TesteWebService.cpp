@@ -82,8 +82,6 @@ TEST_F(WebService, EnvelopeExatoCabecalhosEResposta)
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
         "<soap12:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
         "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
-        "<soap12:Header><nfeCabecMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">"
-        "<cUF>35</cUF><versaoDados>4.00</versaoDados></nfeCabecMsg></soap12:Header>"
         "<soap12:Body><nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4\">"
         "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>35</cUF>"
         "<xServ>STATUS</xServ></consStatServ></nfeDadosMsg></soap12:Body></soap12:Envelope>");
@@ -103,6 +101,32 @@ TEST_F(WebService, EnvelopeExatoCabecalhosEResposta)
     EXPECT_EQ(r.cabecalho("Content-Type"), QByteArray("application/soap+xml; charset=utf-8"));
     EXPECT_EQ(r.clienteCN, QStringLiteral("EMPRESA TESTE LTDA:11222333000181"));
     EXPECT_EQ(r.versaoTls, QStringLiteral("TLSv1.2")); // pinned to 1.2
+}
+
+// The NF-e services of layout 4.00 take no nfeCabecMsg; older layouts and other
+// header elements keep theirs. A declaration in the request never reaches the body.
+TEST_F(WebService, CabecalhoPorVersaoESemDeclaracaoNoCorpo)
+{
+    WSStatusTeste ws(&c);
+    ws.Servico = QStringLiteral("urn:servico");
+    ws.DadosMsg = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<consStatServ versao=\"4.00\"/>");
+    struct {
+        const char *elemento;
+        const char *versao;
+        bool cabecalho;
+    } casos[] = {{"nfeCabecMsg", "4.00", false}, {"nfeCabecMsg", "3.10", true}, {"nfeCabecMsg", "", true},
+                 {"cteCabecMsg", "4.00", true}};
+    for (const auto &k : casos) {
+        ws.ElementoCabecalho = QString::fromLatin1(k.elemento);
+        ws.VersaoServico = QString::fromLatin1(k.versao);
+        ws.MontarEnvelopeSoap();
+        EXPECT_EQ(ws.EnvelopeSoap.contains(QLatin1String("<soap12:Header>")), k.cabecalho) << k.elemento << k.versao;
+        EXPECT_EQ(ws.EnvelopeSoap.count(QLatin1String("<?xml")), 1) << k.elemento << k.versao;
+        EXPECT_TRUE(ws.EnvelopeSoap.startsWith(QLatin1String("<?xml")));
+        EXPECT_TRUE(ws.EnvelopeSoap.contains(
+            QLatin1String("<nfeDadosMsg xmlns=\"urn:servico\"><consStatServ versao=\"4.00\"/></nfeDadosMsg>")))
+            << ws.EnvelopeSoap.toStdString();
+    }
 }
 
 TEST_F(WebService, SemCabecalhoQuandoElementoVazio)

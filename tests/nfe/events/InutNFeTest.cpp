@@ -27,7 +27,10 @@ struct CasoInut {
 const CasoInut kCasos[] = {
     {"Exemplo", 41, 2026, "11.222.333/0001-81", 1, "ID41261122233300018155001000000010000000012", "CNPJ", "11222333000181", 26},
     {"CPFEmMatoGrosso", 51, 2026, "529.982.247-25", 1, "ID5126000529982247255500100000001000000001" "2", "CPF", "52998224725", 26},
-    {"CPFEmOutroEstado", 35, 2026, "52998224725", 1, "ID35265299822472555001000000010000000012", "CNPJ", "52998224725", 26},
+    // Outside Mato Grosso only the CNPJ element exists (14 digits): the CPF goes
+    // with "000" in front there and in the Id, which keeps its 43 characters.
+    {"CPFEmOutroEstado", 35, 2026, "52998224725", 1, "ID3526000529982247255500100000001000000001" "2", "CNPJ",
+     "00052998224725", 26},
     {"AnoDoisMilECinco", 41, 2005, "11222333000181", 1, "ID41051122233300018155001000000010000000012", "CNPJ", "11222333000181", 5},
     {"AnoComDoisDigitos", 41, 26, "11222333000181", 1, "ID41261122233300018155001000000010000000012", "CNPJ", "11222333000181", 26},
     {"SerieDeQuatroDigitos", 41, 2026, "11222333000181", 1000, "ID41261122233300018155100000000010000000012", "CNPJ",
@@ -87,6 +90,18 @@ TEST(InutNFe, JustificativaEscapada)
         "<xJust>Falha &lt;/xJust&gt;&lt;xServ&gt;CANCELAR&lt;/xServ&gt; &amp; &quot;aspas&quot;</xJust>")))
         << xml.toStdString();
     EXPECT_EQ(xml.count(QStringLiteral("<xServ>")), 1);
+}
+
+TEST(InutNFe, JustificativaAparadaELimpaComoOsOutrosTextos)
+{
+    TinutNFe inut;
+    inut.cUF = 41;
+    inut.ano = 2025;
+    inut.CNPJCPF = QStringLiteral("11222333000181");
+    inut.xJust = QStringLiteral("  Numeração   pulada\r\npelo sistema  ");
+    QString xml;
+    inut.GerarXml(xml);
+    EXPECT_EQ(Trecho(xml, "xJust"), QStringLiteral("Numeracao pulada;pelo sistema"));
 }
 
 TEST(InutNFe, AssinaturaPreenchidaVaiAoFim)

@@ -54,7 +54,7 @@ TEST(RespostaEvento, LoteComDuasRespostasEChavesPendentes)
     EXPECT_EQ(a.cStat, 135);
     EXPECT_EQ(a.tpEvento, E::teCancelamento);
     EXPECT_EQ(a.CNPJCPFDest, QStringLiteral("52998224725"));
-    EXPECT_EQ(a.dhRegEvento, QDateTime(QDate(2025, 3, 11), QTime(8, 31, 2)));
+    EXPECT_EQ(a.dhRegEvento, QDateTime(QDate(2025, 3, 11), QTime(8, 31, 2), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(a.nProt, QStringLiteral("141250000000001"));
     ASSERT_EQ(a.chNFePend.Count(), 3);
     EXPECT_EQ(a.chNFePend.GetItem(2)->chNFePend, QStringLiteral("P3"));
@@ -78,7 +78,9 @@ TEST(RespostaEvento, AmbienteAusenteNoLoteMantemOAnterior)
     EXPECT_EQ(r.retEvento.Count(), 0);
 }
 
-TEST(RespostaEvento, EventoProcessadoSemAssinaturaDaRaiz)
+// A stored event (procEventoNFe) holds its signature inside the event element:
+// read back, it keeps it.
+TEST(RespostaEvento, EventoProcessadoGuardaAAssinaturaDoEvento)
 {
     IniciarConversaoNFe();
     TRetEventoNFe r;
@@ -87,10 +89,25 @@ TEST(RespostaEvento, EventoProcessadoSemAssinaturaDaRaiz)
     EXPECT_EQ(r.versao, QStringLiteral("1.00"));
     EXPECT_EQ(r.infEvento.tpEvento, E::teCCe);
     EXPECT_EQ(r.infEvento.detEvento.xCorrecao, QStringLiteral("Peso bruto correto: 12 kg"));
-    EXPECT_EQ(r.infEvento.dhEvento, QDateTime(QDate(2025, 3, 11), QTime(8, 30)));
+    // The moments keep the offset they were written with.
+    EXPECT_EQ(r.infEvento.dhEvento, QDateTime(QDate(2025, 3, 11), QTime(11, 30), Qt::UTC));
+    EXPECT_EQ(r.infEvento.dhEvento.offsetFromUtc(), -3 * 3600);
     ASSERT_EQ(r.retEvento.Count(), 1);
     EXPECT_EQ(r.retEvento.GetItem(0)->RetInfEvento.nProt, QStringLiteral("141250000000077"));
-    EXPECT_TRUE(r.Signature.URI.isEmpty());
+    EXPECT_EQ(r.retEvento.GetItem(0)->RetInfEvento.dhRegEvento.offsetFromUtc(), -3 * 3600);
+    EXPECT_EQ(r.Signature.URI, QStringLiteral("#ID110110"));
+    EXPECT_EQ(r.Signature.SignatureValue, QStringLiteral("SV"));
+
+    // The same in a batch request (envEvento) kept on disk.
+    TRetEventoNFe env;
+    QString lote = QString::fromLatin1(kProcCCe);
+    lote = QStringLiteral("<envEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><idLote>1</idLote>")
+           + lote.mid(lote.indexOf(QStringLiteral("<evento ")),
+                      lote.indexOf(QStringLiteral("</evento>")) + 9 - lote.indexOf(QStringLiteral("<evento ")))
+           + QStringLiteral("</envEvento>");
+    env.XmlRetorno = lote;
+    ASSERT_TRUE(env.LerXml());
+    EXPECT_EQ(env.Signature.DigestValue, QStringLiteral("DG"));
 }
 
 TEST(RespostaEvento, EventoAvulsoComAssinatura)
@@ -292,6 +309,20 @@ TEST(LeituraEvento, ArquivoAusenteNaoAcrescentaNada)
     f.close();
     EXPECT_TRUE(lote.LerXML(caminho));
     EXPECT_EQ(lote.evento.GetItem(0)->RetInfEvento.nProt, QStringLiteral("141250000000077"));
+}
+
+// A stored procEventoNFe read into the event list is written again with its
+// signature.
+TEST(LeituraEvento, EventoProcessadoLidoEhReescritoComAAssinatura)
+{
+    TEventoNFe lote;
+    ASSERT_TRUE(lote.LerXMLFromString(QString::fromLatin1(kProcCCe)));
+    EXPECT_EQ(lote.evento.GetItem(0)->Signature.URI, QStringLiteral("#ID110110"));
+    const QByteArray xml = ApoioEventos::Gerar(lote);
+    EXPECT_TRUE(xml.contains("<DigestValue>DG</DigestValue>")) << xml.constData();
+    EXPECT_TRUE(xml.contains("<SignatureValue>SV</SignatureValue>"));
+    // The event moment comes back as written.
+    EXPECT_TRUE(xml.contains("<dhEvento>2025-03-11T08:30:00-03:00</dhEvento>")) << xml.constData();
 }
 
 TEST(LeituraEvento, EventoLidoComAssinaturaEhReescritoComEla)

@@ -189,4 +189,23 @@ TEST_F(SchemaEventos, InutilizacaoComJustificativaComCaracteresEspeciais)
     Conferir(xml.toUtf8(), "inutNFe", "infInut", "inutNFe_v4.00.xsd");
 }
 
+// An issuer with a CPF outside Mato Grosso: the request still meets the schema.
+TEST_F(SchemaEventos, InutilizacaoDeEmitenteComCPF)
+{
+    TinutNFe inut;
+    inut.tpAmb = TZIDeTipoAmbiente::taHomologacao;
+    inut.cUF = 35;
+    inut.ano = 2025;
+    inut.CNPJCPF = QStringLiteral("529.982.247-25");
+    inut.mod = 55;
+    inut.serie = 920;
+    inut.nNFIni = 1;
+    inut.nNFFin = 3;
+    inut.xJust = QStringLiteral("  Numeração   pulada pelo sistema  ");
+    inut.versao = QStringLiteral("4.00");
+    QString xml;
+    inut.GerarXml(xml);
+    Conferir(xml.toUtf8(), "inutNFe", "infInut", "inutNFe_v4.00.xsd");
+}
+
 } // namespace

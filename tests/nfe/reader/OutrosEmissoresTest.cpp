@@ -33,8 +33,10 @@ TEST(OutrosEmissores, Nota400ComProtocoloEGruposCompletos)
     EXPECT_EQ(nfe.infNFe.Id, QStringLiteral("NFe35250344555666000199550010000123451123456784"));
     EXPECT_DOUBLE_EQ(nfe.infNFe.versao, 4.0);
     EXPECT_EQ(nfe.ide.cNF, 12345678);
-    EXPECT_EQ(nfe.ide.dhEmi, QDateTime(QDate(2025, 3, 10), QTime(9, 15)));
-    EXPECT_EQ(nfe.ide.dhSaiEnt, QDateTime(QDate(2025, 3, 10), QTime(14, 0)));
+    // Moments keep the offset they were written with.
+    EXPECT_EQ(nfe.ide.dhEmi, QDateTime(QDate(2025, 3, 10), QTime(9, 15), Qt::OffsetFromUTC, -3 * 3600));
+    EXPECT_EQ(nfe.ide.dhEmi.offsetFromUtc(), -3 * 3600);
+    EXPECT_EQ(nfe.ide.dhSaiEnt, QDateTime(QDate(2025, 3, 10), QTime(14, 0), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(nfe.ide.idDest, TIdDest::iddInterestadual);
     EXPECT_EQ(nfe.ide.indPres, TIndPres::iprOutros);
     EXPECT_EQ(nfe.ide.indIntermed, TindIntermed::iiOperacaoSemIntermediador);
@@ -106,7 +108,8 @@ TEST(OutrosEmissores, Nota400ComProtocoloEGruposCompletos)
     EXPECT_EQ(nfe.Signature.DigestValue, QStringLiteral("Jv0bRNe6TjXvVnmrVbq2cwkZ1KU="));
     EXPECT_EQ(nfe.protNFe.nProt, QStringLiteral("135250000987654"));
     EXPECT_EQ(nfe.protNFe.cStat, 100);
-    EXPECT_EQ(nfe.protNFe.dhRecbto, QDateTime(QDate(2025, 3, 10), QTime(9, 16, 42)));
+    EXPECT_EQ(nfe.protNFe.dhRecbto, QDateTime(QDate(2025, 3, 10), QTime(9, 16, 42), Qt::OffsetFromUTC, -3 * 3600));
+    EXPECT_EQ(nfe.protNFe.Id, QStringLiteral("ID135250000987654"));
 }
 
 TEST(OutrosEmissores, NFCe310LeSoOQueOLeiauteTinha)
@@ -116,7 +119,7 @@ TEST(OutrosEmissores, NFCe310LeSoOQueOLeiauteTinha)
     EXPECT_DOUBLE_EQ(nfe.infNFe.versao, 3.1);
     EXPECT_EQ(nfe.ide.cNF, 456);
     EXPECT_EQ(nfe.ide.indPag, TpcnIndicadorPagamento::ipVista);
-    EXPECT_EQ(nfe.ide.dhEmi, QDateTime(QDate(2017, 5, 20), QTime(18, 45, 10)));
+    EXPECT_EQ(nfe.ide.dhEmi, QDateTime(QDate(2017, 5, 20), QTime(18, 45, 10), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(nfe.ide.idDest, TIdDest::iddInterna);
     // Fields of the 4.00 layout are ignored in a 3.10 document, even when written.
     EXPECT_EQ(nfe.ide.indIntermed, TindIntermed::iiSemOperacao);

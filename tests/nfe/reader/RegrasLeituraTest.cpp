@@ -134,7 +134,7 @@ TEST(Leitor, ProcNFeSemNotaLeSoOProtocolo)
         outra);
     EXPECT_EQ(outra.protNFe.cStat, 100);
     EXPECT_EQ(outra.protNFe.nProt, QStringLiteral("141250000000001"));
-    EXPECT_EQ(outra.protNFe.dhRecbto, QDateTime(QDate(2025, 1, 2), QTime(10, 11, 12)));
+    EXPECT_EQ(outra.protNFe.dhRecbto, QDateTime(QDate(2025, 1, 2), QTime(10, 11, 12), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(outra.protNFe.tpAmb, TZIDeTipoAmbiente::taHomologacao);
     EXPECT_EQ(outra.protNFe.cMsg, 12);
     EXPECT_TRUE(outra.infNFe.Id.isEmpty());
@@ -186,7 +186,7 @@ TEST(Leitor, Leiaute310NaoLeCamposDe400)
     Ler(Documento("3.10", QStringLiteral("<ide><dhEmi>2016-01-01T10:00:00-02:00</dhEmi><idDest>2</idDest>"
                                          "<indIntermed>1</indIntermed><tpNFDebito>01</tpNFDebito><tpNFCredito>01</tpNFCredito></ide>")),
         nfe);
-    EXPECT_EQ(nfe.ide.dhEmi, QDateTime(QDate(2016, 1, 1), QTime(10, 0)));
+    EXPECT_EQ(nfe.ide.dhEmi, QDateTime(QDate(2016, 1, 1), QTime(10, 0), Qt::OffsetFromUTC, -2 * 3600));
     EXPECT_EQ(nfe.ide.idDest, TIdDest::iddInterestadual);
     EXPECT_EQ(nfe.ide.indIntermed, TindIntermed::iiSemOperacao);
     EXPECT_EQ(nfe.ide.tpNFDebito, TtpNFDebito::tdNenhum);

@@ -39,6 +39,16 @@ TEST(ApoioChave, ValidacaoRecusaDigitoUFEMesErrados)
     EXPECT_TRUE(ValidarChaveAcesso(QStringLiteral("4124 0111 2223 3300 0181 5500 1000 0025 8018 7654 3219")));
 }
 
+// A key whose issuer document is all zeros has a right check digit, a right
+// state and month, and still names no issuer.
+TEST(ApoioChave, ChaveComCNPJZeradoERecusada)
+{
+    const QString corpo = QStringLiteral("4124010000000000000055001000002580187654321");
+    const QString chave = corpo + QString::number(Modulo11(corpo, 2, 9));
+    EXPECT_EQ(chave.size(), 44);
+    EXPECT_FALSE(ValidarChaveAcesso(chave));
+}
+
 TEST(ApoioChave, CodigosNumericosProibidos)
 {
     for (int codigo : {0, 11111111, 99999999, 12345678, 23456789, 90123456, 1234567, 2580})
@@ -73,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoBool{"SiglaEX", [] { return ValidarSiglaUF(QStringLiteral("EX")); }, true},
         CasoBool{"SiglaMinuscula", [] { return ValidarSiglaUF(QStringLiteral("pr")); }, false},
         CasoBool{"SiglaVazia", [] { return ValidarSiglaUF(QString()); }, false},
+        // A piece of the state list is no state.
+        CasoBool{"SiglaComPonto", [] { return ValidarSiglaUF(QStringLiteral("AC.AL")); }, false},
+        CasoBool{"SiglaPontoAntes", [] { return ValidarSiglaUF(QStringLiteral(".PR")); }, false},
         CasoBool{"MunicipioCuritiba", [] { return ValidarCodigoMunicipio(4106902); }, true},
         CasoBool{"MunicipioExterior", [] { return ValidarCodigoMunicipio(9999999); }, true},
         CasoBool{"MunicipioListado", [] { return ValidarCodigoMunicipio(2201919); }, true},

@@ -192,12 +192,13 @@ TEST(EscritorIBSCBS, MonofasicoSoComOsSubgruposPreenchidos)
                   (QStringList{"vTotIBSMonoItem", "vTotCBSMonoItem"}));
     }
     m.gMonoPadrao.adRemCBS = 0.5;
-    m.gMonoRet.qBCMonoRet = 10; // a quantity alone does not open the group
+    m.gMonoRet.qBCMonoRet = 10; // the base alone opens the group (fuel bought with the tax already retained)
     m.gMonoDif.vCBSMonoDif = 0.2;
     m.vTotCBSMonoItem = 4.8;
     ConsultaXml x(GerarXml(nfe));
     const QString g = kIBSCBS + QStringLiteral("/n:gIBSCBSMono");
-    EXPECT_EQ(x.Filhos(g), (QStringList{"gMonoPadrao", "gMonoDif", "vTotIBSMonoItem", "vTotCBSMonoItem"}));
+    EXPECT_EQ(x.Filhos(g), (QStringList{"gMonoPadrao", "gMonoRet", "gMonoDif", "vTotIBSMonoItem", "vTotCBSMonoItem"}));
+    EXPECT_EQ(x.Texto(g + QStringLiteral("/n:gMonoRet/n:qBCMonoRet")), QStringLiteral("10.0000"));
     EXPECT_EQ(x.Filhos(g + QStringLiteral("/n:gMonoPadrao")),
               (QStringList{"adRemIBS", "adRemCBS", "vIBSMono", "vCBSMono"}));
     EXPECT_EQ(x.Texto(g + QStringLiteral("/n:gMonoPadrao/n:adRemCBS")), QStringLiteral("0.5000"));

@@ -185,9 +185,11 @@ const CasoICMS kRegimeNormal[] = {
      "modBCST=4 pMVAST=40.00 vBCST=150.00 pICMSST=18.0000 vICMSST=9.00 vICMSDeson=2.00 motDesICMS=9))"},
     {CASO(cst90SoAliquotaST, c.CST = TCSTIcms::cst90; c.pICMSST = Currency(12)),
      "ICMS(ICMS90(orig=0 CST=90 modBCST=0 vBCST=0.00 pICMSST=12.0000 vICMSST=0.00))"},
+    // ICMSPart has no FCP nor relieved ICMS: they are not written, and an alert says so.
     {CASO(cstPart90, c.CST = TCSTIcms::cstPart90; Proprio(c); c.pFCP = Currency(2); c.vICMSDeson = Currency(2);
           c.UFST = QStringLiteral("SC"); c.pBCOp = Currency(60)),
-     "ICMS(ICMSPart(orig=0 CST=90 modBC=3 vBC=100.00 pICMS=18.0000 vICMS=18.00 pBCOp=60.0000 UFST=SC))"},
+     "ICMS(ICMSPart(orig=0 CST=90 modBC=3 vBC=100.00 pICMS=18.0000 vICMS=18.00 pBCOp=60.0000 UFST=SC))", "N17a",
+     "Não permitido no grupo ICMSPart (valor não gerado)"},
     {CASO(cstRep41, c.CST = TCSTIcms::cstRep41; c.vBCSTRet = Currency(80); c.vICMSSTRet = C("14.40");
           c.vBCSTDest = Currency(90); c.vICMSSTDest = Currency(9)),
      "ICMS(ICMSST(orig=0 CST=41 vBCSTRet=80.00 vICMSSTRet=14.40 vBCSTDest=90.00 vICMSSTDest=9.00))"},
@@ -202,10 +204,12 @@ const CasoICMS kRegimeNormal[] = {
      "ICMS(ICMS60(orig=0 CST=60 vBCSTRet=80.00 vICMSSTRet=0.00 vBCSTDest=0.00 vICMSSTDest=0.00))"},
     {CASO(cst80, c.CST = TCSTIcms::cst80; Proprio(c)), "ICMS(ICMS80(orig=0 CST=80))"},
     {CASO(cst81, c.CST = TCSTIcms::cst81), "ICMS(ICMS81(orig=0 CST=81))"},
-    {CASO(cst45SemGrupoProprio, c.CST = TCSTIcms::cst45; Proprio(c)), "ICMS(ICMS(orig=0 CST=45))"},
-    {CASO(cstSN, c.CST = TCSTIcms::cstICMSSN), "ICMS(ICMS(orig=0 CST=SN))"},
-    {CASO(cstVazioAlerta, c.CSOSN = TCSOSNIcms::csosn102), "ICMS(ICMS(orig=0 CST=))", "N12",
-     "Nenhum valor informado"},
+    // A code without a group of the regime: no nested ICMS/ICMS (schema-invalid), an alert instead.
+    {CASO(cst45SemGrupoProprio, c.CST = TCSTIcms::cst45; Proprio(c)), "ICMS=", "N12",
+     "o CST não tem grupo de ICMS no regime do emitente (CRT)"},
+    {CASO(cstSN, c.CST = TCSTIcms::cstICMSSN), "ICMS=", "N12", "o CST não tem grupo de ICMS no regime do emitente (CRT)"},
+    {CASO(cstVazioAlerta, c.CSOSN = TCSOSNIcms::csosn102), "ICMS=", "N12",
+     "o CST não tem grupo de ICMS no regime do emitente (CRT)"},
     {CASO(origemVaziaAlerta, c.CST = TCSTIcms::cst40; c.orig = TOrigemMercadoria::oeVazio),
      "ICMS(ICMS40(orig= CST=40))", "N11", "Nenhum valor informado"},
     {CASO(crt2SegueRegimeNormal, c.CST = TCSTIcms::cst00; c.CSOSN = TCSOSNIcms::csosn102; Proprio(c);

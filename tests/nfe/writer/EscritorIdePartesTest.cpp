@@ -1,5 +1,6 @@
 // ide with its version branches, NFref, and the parties and places.
 #include "AjudaEscritor.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "nfe/xml/NFeXmlWriter.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
 
@@ -156,29 +157,41 @@ TEST(EscritorPartes, EnderecoEstrangeiro)
     EXPECT_EQ(ConsultaXml(GerarXml(nfe)).Texto(QStringLiteral("//n:enderEmit/n:cPais")), QStringLiteral("1058"));
 }
 
+// The municipality table is the framework's (installed by the program).
 TEST(EscritorPartes, NormatizarMunicipiosUsaATabelaInstalada)
 {
+    struct Fonte : ZIDeDFeUtil::IFonteMunicipiosIBGE {
+        std::vector<ZIDeDFeUtil::TMunicipioIBGE> BuscarPorCodigo(int codigo) override
+        {
+            if (codigo == 4106902)
+                return {{4106902, QStringLiteral("CURITIBA"), QStringLiteral("PR")}};
+            return {};
+        }
+        std::vector<ZIDeDFeUtil::TMunicipioIBGE> BuscarPorNome(const QString &nome, const QString &uf) override
+        {
+            if (nome == QLatin1String("CURITIBA") && uf == QLatin1String("PR"))
+                return {{4106902, QStringLiteral("CURITIBA"), QStringLiteral("PR")}};
+            return {};
+        }
+    };
     TNFe nfe;
     PreencherNotaMinima(nfe);
     nfe.emit.enderEmit.cMun = 0;
     nfe.dest.enderDest.xMun.clear();
-    NFeApoio::DefinirTabelaMunicipios(
-        [](const QString &nome, const QString &uf, const QString &) {
-            return nome == QLatin1String("CURITIBA") && uf == QLatin1String("PR") ? 4106902 : 0;
-        },
-        [](int codigo, const QString &, QString &nome, QString &uf) {
-            if (codigo == 4106902) {
-                nome = QStringLiteral("CURITIBA");
-                uf = QStringLiteral("PR");
-            }
-        });
+    ZIDeDFeUtil::DefinirFonteMunicipiosIBGE(std::make_shared<Fonte>());
     TNFeXmlWriter w(&nfe);
     w.Opcoes()->NormatizarMunicipios = true;
     w.GerarXml();
-    NFeApoio::DefinirTabelaMunicipios({}, {});
+    ZIDeDFeUtil::DefinirFonteMunicipiosIBGE(nullptr);
     ConsultaXml x(w.Documento()->ObterXml());
     EXPECT_EQ(x.Texto(QStringLiteral("//n:enderEmit/n:cMun")), QStringLiteral("4106902"));
     EXPECT_EQ(x.Texto(QStringLiteral("//n:enderDest/n:xMun")), QStringLiteral("CURITIBA"));
+
+    // Without a table nothing is completed and nothing is raised.
+    nfe.emit.enderEmit.cMun = 0;
+    TNFeXmlWriter semTabela(&nfe);
+    semTabela.Opcoes()->NormatizarMunicipios = true;
+    EXPECT_NO_THROW(semTabela.GerarXml());
 }
 
 TEST(EscritorPartes, InscricaoEstadual)
@@ -276,30 +289,31 @@ TEST(EscritorAlertas, CodigosInvalidosGeramAlertasEOValorFica)
     EXPECT_EQ(ConsultaXml(GerarXml(nfe)).Conta(QStringLiteral("//n:cMunFGIBS")), 0);
 }
 
-TEST(EscritorAlertas, ConferirInscricoesUsaOValidadorInstalado)
+// With the check on, the registrations go through the framework's validator:
+// a wrong IE is caught without anything to install.
+TEST(EscritorAlertas, ConferirInscricoesUsaOValidadorDoFramework)
 {
     TNFe nfe;
     PreencherNotaMinima(nfe);
+    nfe.emit.IE = QStringLiteral("12345678-50"); // Paraná, check digits right
     nfe.dest.indIEDest = TindIEDest::inContribuinte;
-    nfe.dest.IE = QStringLiteral("123");
+    nfe.dest.IE = QStringLiteral("1234567851"); // last check digit wrong
     nfe.dest.ISUF = QStringLiteral("100123453");
-    QStringList ufs;
-    NFeApoio::DefinirIEValida([&](const QString &ie, const QString &uf) {
-        ufs << uf;
-        return ie == QLatin1String("9012345678");
-    });
     QStringList alertas;
     GerarXml(nfe, &alertas); // option off: no check at all
-    EXPECT_TRUE(ufs.isEmpty());
     EXPECT_FALSE(TemAlerta(alertas, QStringLiteral("E17"), QStringLiteral("Conteúdo inválido")));
 
     TNFeXmlWriter w(&nfe);
     w.Opcoes()->ConferirInscricoes = true;
     w.GerarXml();
-    NFeApoio::DefinirIEValida({});
     alertas = w.ListaDeAlertas();
-    EXPECT_EQ(ufs, (QStringList{"PR", "PR"}));
     EXPECT_FALSE(TemAlerta(alertas, QStringLiteral("C17"), QStringLiteral("Conteúdo inválido")));
     EXPECT_TRUE(TemAlerta(alertas, QStringLiteral("E17"), QStringLiteral("Conteúdo inválido")));
     EXPECT_TRUE(TemAlerta(alertas, QStringLiteral("E18"), QStringLiteral("Conteúdo inválido")));
+
+    nfe.dest.IE = QStringLiteral("1234567850");
+    TNFeXmlWriter certo(&nfe);
+    certo.Opcoes()->ConferirInscricoes = true;
+    certo.GerarXml();
+    EXPECT_FALSE(TemAlerta(certo.ListaDeAlertas(), QStringLiteral("E17"), QStringLiteral("Conteúdo inválido")));
 }

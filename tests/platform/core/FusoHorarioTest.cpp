@@ -94,3 +94,49 @@ TEST_F(Fuso, DataHoraComFusoPorCodigoDaUF)
     EXPECT_EQ(TextoOffsetUTC(0), QStringLiteral("+00:00"));
     EXPECT_EQ(TextoOffsetUTC(5 * 3600 + 1800), QStringLiteral("+05:30"));
 }
+
+// A moment that carries its own zone is converted, never relabelled: the
+// instant is the same in every mode; a plain wall-clock moment keeps its clock.
+TEST_F(Fuso, MomentoComFusoConverteOInstante)
+{
+    const QDateTime utc(QDate(2025, 3, 10), QTime(12, 15), Qt::UTC);
+    const QDateTime verao(QDate(2018, 11, 10), QTime(9, 15), Qt::OffsetFromUTC, -2 * 3600);
+    TTimeZoneConf pcn;
+    pcn.setModoDeteccao(TModoDeteccao::tzPCN);
+    EXPECT_EQ(MomentoComFuso(utc, QStringLiteral("SP"), pcn), QStringLiteral("2025-03-10T09:15:00-03:00"));
+    EXPECT_EQ(MomentoComFuso(utc, QStringLiteral("AC"), pcn), QStringLiteral("2025-03-10T07:15:00-05:00"));
+    // São Paulo kept daylight-saving time in November 2018.
+    EXPECT_EQ(MomentoComFuso(verao, QStringLiteral("SP"), pcn), QStringLiteral("2018-11-10T09:15:00-02:00"));
+    EXPECT_EQ(MomentoComFuso(verao, QStringLiteral("BA"), pcn), QStringLiteral("2018-11-10T08:15:00-03:00"));
+
+    TTimeZoneConf manual;
+    manual.setModoDeteccao(TModoDeteccao::tzManual);
+    manual.setTimeZoneStr(QStringLiteral("+01:00"));
+    EXPECT_EQ(MomentoComFuso(utc, QStringLiteral("SP"), manual), QStringLiteral("2025-03-10T13:15:00+01:00"));
+
+    TTimeZoneConf sistema;
+    sistema.setModoDeteccao(TModoDeteccao::tzSistema);
+    const QDateTime local = utc.toLocalTime();
+    EXPECT_EQ(MomentoComFuso(utc, QStringLiteral("SP"), sistema),
+              DateTimeTodh(local) + TextoOffsetUTC(local.offsetFromUtc()));
+
+    // Wall-clock moments: the clock stays, the offset is the one in force there.
+    EXPECT_EQ(MomentoComFuso(kJulho, QStringLiteral("AM"), pcn), QStringLiteral("2024-07-10T14:07:09-04:00"));
+    EXPECT_EQ(MomentoComFuso(kJulho, QStringLiteral("AM"), manual), QStringLiteral("2024-07-10T14:07:09+01:00"));
+    EXPECT_EQ(MomentoComFuso(QDateTime(), QStringLiteral("SP"), pcn), QStringLiteral("1899-12-30T00:00:00-03:00"));
+
+    // The process-wide setting is the one DateTimeWithTimeZone follows.
+    modo(TModoDeteccao::tzManual, QStringLiteral("-02:00"));
+    EXPECT_EQ(DateTimeWithTimeZone(utc, 35), QStringLiteral("2025-03-10T10:15:00-02:00"));
+}
+
+TEST_F(Fuso, LerOffset)
+{
+    int s = 0;
+    EXPECT_TRUE(LerOffsetUTC(QStringLiteral("-03:00"), s));
+    EXPECT_EQ(s, -3 * 3600);
+    EXPECT_TRUE(LerOffsetUTC(QStringLiteral("+05:30"), s));
+    EXPECT_EQ(s, 5 * 3600 + 1800);
+    for (const char *t : {"03:00", "-3:00", "-03:60", "", "Z"})
+        EXPECT_FALSE(LerOffsetUTC(QString::fromLatin1(t), s)) << t;
+}

@@ -75,7 +75,10 @@ void Documento::pinta(QPainter &p, int indice, double dpi) const
                 p.fillRect(r, pr.fundo);
             p.setFont(pr.fonte);
             p.setPen(pr.cor);
-            const QString t = pr.numeracao ? QString(pr.texto).arg(pg.numero).arg(pg.total) : pr.texto;
+            QString t = pr.texto;
+            if (pr.numeracao)
+                t.replace(QLatin1String("%1"), QString::number(pg.numero))
+                    .replace(QLatin1String("%2"), QString::number(pg.total));
             if (qFuzzyIsNull(pr.rotacao)) {
                 p.drawText(r, pr.alinhamento, t);
             } else {

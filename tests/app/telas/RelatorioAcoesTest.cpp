@@ -10,6 +10,8 @@
 
 #include <QAbstractItemModel>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -167,6 +169,12 @@ QString TextoPdf(const relatorio::Documento &d, const QString &pasta)
     const QString arq = pasta + QStringLiteral("/acoes.pdf");
     if (!d.salvaPDF(arq))
         return QString();
+    // TROVEX_PDF_TESTES keeps a copy for a person to look at.
+    if (const QString guarda = qEnvironmentVariable("TROVEX_PDF_TESTES"); !guarda.isEmpty()) {
+        QDir().mkpath(guarda);
+        QFile::remove(guarda + QStringLiteral("/RelatorioAcoes.pdf"));
+        QFile::copy(arq, guarda + QStringLiteral("/RelatorioAcoes.pdf"));
+    }
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arq, QStringLiteral("-")});
     p.waitForFinished(60000);

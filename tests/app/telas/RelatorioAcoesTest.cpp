@@ -171,9 +171,11 @@ QString TextoPdf(const relatorio::Documento &d, const QString &pasta)
         return QString();
     // TROVEX_PDF_TESTES keeps a copy for a person to look at.
     if (const QString guarda = qEnvironmentVariable("TROVEX_PDF_TESTES"); !guarda.isEmpty()) {
+        static int n = 0;
+        const QString copia = guarda + QStringLiteral("/RelatorioAcoes%1.pdf").arg(++n);
         QDir().mkpath(guarda);
-        QFile::remove(guarda + QStringLiteral("/RelatorioAcoes.pdf"));
-        QFile::copy(arq, guarda + QStringLiteral("/RelatorioAcoes.pdf"));
+        QFile::remove(copia);
+        QFile::copy(arq, copia);
     }
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arq, QStringLiteral("-")});

@@ -154,18 +154,40 @@ void Retangulo::monta(const Contexto &, QList<Primitiva> &saida)
     saida.append(p);
 }
 
+namespace {
+
+// The symbol, or null after one warning saying why the code does not print.
+Simbolo Gera(const QString &oque, const QString &erro, Simbolo s)
+{
+    if (!s.modulos)
+        AvisaUmaVez(oque + QStringLiteral(" não impresso: ") + erro);
+    return s;
+}
+
+Primitiva Modulos(const QRectF &ret, const QColor &cor, const Simbolo &s)
+{
+    Primitiva p;
+    p.tipo = Primitiva::Tipo::Modulos;
+    p.ret = ret;
+    p.cor = cor;
+    p.modulos = s.modulos;
+    return p;
+}
+
+} // namespace
+
+CodigoBarras::CodigoBarras() : fonte(FontePadrao()) {}
+
 void CodigoBarras::monta(const Contexto &ctx, QList<Primitiva> &saida)
 {
     const QString t = TextoDoCodigo(texto, campo, ctx);
     QString erro;
     const Simbolo s = GeraCodigoBarras(tipo, t, &erro);
-    if (!s.modulos) {
-        AvisaUmaVez(QStringLiteral("Código de barras não impresso: ") + erro);
+    if (!Gera(QStringLiteral("Código de barras"), erro, s).modulos)
         return;
-    }
     QRectF barras = ret;
     if (mostraTexto) {
-        const QFont f = Prepara(fonte.pointSizeF() > 0 ? fonte : FontePadrao());
+        const QFont f = Prepara(fonte);
         const double h = AlturaLinha(f);
         barras.setHeight(std::max(0.0, ret.height() - h));
         Primitiva legenda;
@@ -177,31 +199,19 @@ void CodigoBarras::monta(const Contexto &ctx, QList<Primitiva> &saida)
         legenda.alinhamento = int(Qt::AlignHCenter | Qt::AlignVCenter);
         saida.append(legenda);
     }
-    Primitiva p;
-    p.tipo = Primitiva::Tipo::Modulos;
-    p.ret = barras;
-    p.cor = cor;
-    p.modulos = s.modulos;
-    saida.append(p);
+    saida.append(Modulos(barras, cor, s));
 }
 
 void CodigoQR::monta(const Contexto &ctx, QList<Primitiva> &saida)
 {
-    const QString t = TextoDoCodigo(texto, campo, ctx);
     QString erro;
-    const Simbolo s = GeraCodigoQR(t, nivel, &erro);
-    if (!s.modulos) {
-        AvisaUmaVez(QStringLiteral("QR Code não impresso: ") + erro);
+    const Simbolo s = GeraCodigoQR(TextoDoCodigo(texto, campo, ctx), nivel, &erro);
+    if (!Gera(QStringLiteral("QR Code"), erro, s).modulos)
         return;
-    }
     // Square, as large as the frame allows, centred.
     const double lado = std::min(ret.width(), ret.height());
-    Primitiva p;
-    p.tipo = Primitiva::Tipo::Modulos;
-    p.ret = QRectF(ret.x() + (ret.width() - lado) / 2, ret.y() + (ret.height() - lado) / 2, lado, lado);
-    p.cor = cor;
-    p.modulos = s.modulos;
-    saida.append(p);
+    saida.append(Modulos(QRectF(ret.x() + (ret.width() - lado) / 2, ret.y() + (ret.height() - lado) / 2, lado, lado),
+                         cor, s));
 }
 
 } // namespace relatorio

@@ -123,6 +123,8 @@ public:
     QString campo;
     bool mostraTexto = false; // the text under the bars
     QFont fonte;
+
+    CodigoBarras();
     void monta(const Contexto &ctx, QList<Primitiva> &saida) override;
 };
 

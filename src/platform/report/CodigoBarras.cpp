@@ -62,6 +62,12 @@ Simbolo GeraCodigoBarras(TipoCodigo tipo, const QString &texto, QString *erro)
                     *erro = QStringLiteral("ITF aceita apenas dígitos: ") + texto;
                 return r;
             }
+        // Digits go in pairs; a padding zero would make the bars read another number.
+        if (texto.size() % 2 != 0) {
+            if (erro)
+                *erro = QStringLiteral("ITF precisa de uma quantidade par de dígitos: ") + texto;
+            return r;
+        }
     }
     const QByteArray dados = texto.toUtf8();
     const int rc = ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char *>(dados.constData()),

@@ -114,7 +114,10 @@ public:
 enum class TipoCodigo { Code128, Code39, EAN13, ITF };
 
 // A linear bar code. A value the symbology cannot carry prints nothing (and a
-// warning is logged once per text).
+// warning is logged once per text): EAN-13 takes 12 digits (the check digit is
+// added) or 13 with the right check digit; ITF an even count of digits; Code 39
+// upper-case letters, digits and - . $ / + % and blank; Code 128 any ASCII text,
+// runs of digits packed in pairs.
 class CodigoBarras : public Elemento
 {
 public:

@@ -77,6 +77,7 @@ TEST(Codigos, TextsASymbologyCannotCarryAreRefusedWithAReason)
         {TipoCodigo::EAN13, "7891000031138"},   // wrong check digit
         {TipoCodigo::EAN13, "78910000311A"},
         {TipoCodigo::ITF, "12AB"},
+        {TipoCodigo::ITF, "12345"},              // odd: would read back as 012345
         {TipoCodigo::Code39, "minúscula é"},
         {TipoCodigo::Code128, ""},
     };

@@ -426,6 +426,38 @@ TEST_F(RelatorioTest, AnUnwritablePdfFailsWithAMessageAndLeavesNoFile)
     EXPECT_FALSE(QFile::exists(arq));
 }
 
+TEST_F(RelatorioTest, AHookChangesAndHidesElementsRowByRowAndAGroupCanStartAPage)
+{
+    FonteTabela dados{{QStringLiteral("REGIAO"), QStringLiteral("PRODUTO"), QStringLiteral("TOTAL")}};
+    dados.adiciona({QStringLiteral("Norte"), QStringLiteral("Arroz"), Dinheiro(1000)});
+    dados.adiciona({QStringLiteral("Norte"), QStringLiteral("Brinde"), Dinheiro(0)});
+    dados.adiciona({QStringLiteral("Sul"), QStringLiteral("Café"), Dinheiro(2000)});
+    Relatorio r;
+    r.setFonte(&dados);
+    Grupo &g = r.adicionaGrupoCampo(QStringLiteral("REGIAO"));
+    g.novaPagina = true;
+    g.cabecalho->altura = 6;
+    g.cabecalho->campo({0, 0, 60, 6}, QStringLiteral("REGIAO"));
+    Banda &d = r.detalhe();
+    d.altura = 5;
+    d.campo({10, 0, 40, 5}, QStringLiteral("PRODUTO"));
+    d.campo({60, 0, 30, 5}, QStringLiteral("TOTAL"), QStringLiteral("#,##0.00"));
+    d.rotulo({100, 0, 30, 5}, QString()).chamado(QStringLiteral("SITUACAO"));
+    d.antesImprimir = [&r](Banda &b) {
+        const bool gratis = r.valor(QStringLiteral("TOTAL")).value<Currency>().isZero();
+        static_cast<Texto *>(b.elemento(QStringLiteral("SITUACAO")))->texto =
+            gratis ? QStringLiteral("GRÁTIS") : QStringLiteral("PAGO");
+        b.elemento(QStringLiteral("TOTAL"))->visivel = !gratis;
+        return true;
+    };
+    const Documento doc = r.prepara();
+    ASSERT_EQ(doc.quantidade(), 2);
+    const QString arq = pdf(doc);
+    EXPECT_EQ(Linhas(FerramentasPdf::Texto(arq, 1)),
+              (QStringList{QStringLiteral("Norte"), QStringLiteral("Arroz 10,00 PAGO"), QStringLiteral("Brinde GRÁTIS")}));
+    EXPECT_EQ(Linhas(FerramentasPdf::Texto(arq, 2)), (QStringList{QStringLiteral("Sul"), QStringLiteral("Café 20,00 PAGO")}));
+}
+
 TEST(Fontes, OfficeFamiliesMapToInstalledTwinsAndAMissingOneWarnsOnce)
 {
     EXPECT_EQ(FamiliaInstalada(QStringLiteral("Arial")), QStringLiteral("Liberation Sans"));

@@ -3,7 +3,12 @@
 
 #include "FerramentasPdf.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTest>
+#include <QTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -81,6 +86,29 @@ TEST(Saidas, ThePreviewGetsTheLaidOutDocument)
     setVisualizador({});
     EXPECT_EQ(paginas, d.quantidade());
     EXPECT_EQ(titulo, QStringLiteral("Prévia"));
+}
+
+TEST(Saidas, TheRealPreviewOpensOverTheDocumentAndCloses)
+{
+    RelatorioMemos m;
+    const Documento d = m.r.prepara();
+    QString titulo;
+    int paginas = -1;
+    QTimer::singleShot(0, [&] {
+        QWidget *janela = nullptr;
+        QTest::qWaitFor([&] { return (janela = QApplication::activeModalWidget()) != nullptr; }, 5000);
+        if (auto *dlg = qobject_cast<QPrintPreviewDialog *>(janela)) {
+            titulo = dlg->windowTitle();
+            if (auto *w = dlg->findChild<QPrintPreviewWidget *>())
+                paginas = w->pageCount();
+            dlg->reject();
+        } else if (janela) {
+            janela->close();
+        }
+    });
+    Visualiza(d, nullptr, QStringLiteral("Relatório"));
+    EXPECT_EQ(titulo, QStringLiteral("Relatório"));
+    EXPECT_EQ(paginas, d.quantidade());
 }
 
 TEST(Saidas, ImagesScaleStretchCentreAndWatermark)

@@ -476,6 +476,16 @@ Documento Montagem::executa()
                 imprime(*m_r.m_grupos[n]->rodape, m_ctx);
             m_r.m_linha = i;
         }
+        // A group header never sits alone at the foot of a page: when the
+        // headers and one detail line do not fit, they start the next page.
+        if (quebra < niveis && m_y > m_inicioCorpo + Folga) {
+            double juntos = m_r.m_detalhe.visivel ? m_r.m_detalhe.altura : 0;
+            for (int n = quebra; n < niveis; ++n)
+                if (m_r.m_grupos[n]->cabecalho->visivel)
+                    juntos += m_r.m_grupos[n]->cabecalho->altura;
+            if (juntos <= m_limite - m_inicioCorpo + Folga && m_y + juntos > m_limite + Folga)
+                novaPagina();
+        }
         for (int n = quebra; n < niveis; ++n) {
             Grupo &g = *m_r.m_grupos[n];
             if (g.novaPagina && i > 0)

@@ -458,6 +458,28 @@ TEST_F(RelatorioTest, AHookChangesAndHidesElementsRowByRowAndAGroupCanStartAPage
     EXPECT_EQ(Linhas(FerramentasPdf::Texto(arq, 2)), (QStringList{QStringLiteral("Sul"), QStringLiteral("Café 20,00 PAGO")}));
 }
 
+TEST_F(RelatorioTest, AGroupHeaderMovesToTheNextPageWithItsFirstLine)
+{
+    // Group A fills 6 + 44 x 6 = 270 of the 277 mm: B's header would fit, its
+    // first line would not.
+    FonteTabela dados{{QStringLiteral("G"), QStringLiteral("N")}};
+    for (int i = 0; i < 44; ++i)
+        dados.adiciona({QStringLiteral("Grupo A"), QStringLiteral("a%1").arg(i)});
+    dados.adiciona({QStringLiteral("Grupo B"), QStringLiteral("b0")});
+    Relatorio r;
+    r.setFonte(&dados);
+    Grupo &g = r.adicionaGrupoCampo(QStringLiteral("G"));
+    g.cabecalho->altura = 6;
+    g.cabecalho->campo({0, 0, 60, 6}, QStringLiteral("G"));
+    r.detalhe().altura = 6;
+    r.detalhe().campo({10, 0, 60, 6}, QStringLiteral("N"));
+    const Documento d = r.prepara();
+    ASSERT_EQ(d.quantidade(), 2);
+    const QString arq = pdf(d);
+    EXPECT_FALSE(FerramentasPdf::Texto(arq, 1).contains(QStringLiteral("Grupo B")));
+    EXPECT_EQ(Linhas(FerramentasPdf::Texto(arq, 2)), (QStringList{QStringLiteral("Grupo B"), QStringLiteral("b0")}));
+}
+
 TEST(Fontes, OfficeFamiliesMapToInstalledTwinsAndAMissingOneWarnsOnce)
 {
     EXPECT_EQ(FamiliaInstalada(QStringLiteral("Arial")), QStringLiteral("Liberation Sans"));

@@ -6,6 +6,7 @@
 #include "app/UnitConfigGeral.h"
 #include "app/UnitLogin.h"
 #include "app/UnitPermissaoAcesso.h"
+#include "app/UnitRelatorioAcoes.h"
 #include "app/UnitUsuarios.h"
 
 #include <memory>
@@ -20,6 +21,7 @@ void RegistraFormulariosApp()
     });
     TRegistroFormularios::registraModal<TFormUsuarios>(QStringLiteral("TFormUsuarios"));
     TRegistroFormularios::registraModal<TFormPermissoesAcesso>(QStringLiteral("TFormPermissoesAcesso"));
+    TRegistroFormularios::registraModal<TFormRelatorioAcoes>(QStringLiteral("TFormRelatorioAcoes"));
 
     RegistraFormulariosAdministracao();
     // The general settings screen opens administrator mode with the same

@@ -1,0 +1,202 @@
+#include "platform/report/Documento.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace relatorio {
+
+namespace {
+
+QRectF EmPixels(const QRectF &mm, double k)
+{
+    return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k);
+}
+
+QRectF DestinoImagem(const QRectF &quadro, const QImage &img, ModoImagem modo, double dpi)
+{
+    // Natural size: the picture's own resolution, or 96 dpi when it has none.
+    const double dpiX = img.dotsPerMeterX() > 0 ? img.dotsPerMeterX() * 0.0254 : 96.0;
+    const double dpiY = img.dotsPerMeterY() > 0 ? img.dotsPerMeterY() * 0.0254 : 96.0;
+    const QSizeF natural(img.width() * dpi / dpiX, img.height() * dpi / dpiY);
+    switch (modo) {
+    case ModoImagem::Estica:
+        return quadro;
+    case ModoImagem::Escala: {
+        QSizeF s = natural;
+        s.scale(quadro.size(), Qt::KeepAspectRatio);
+        return QRectF(quadro.x() + (quadro.width() - s.width()) / 2, quadro.y() + (quadro.height() - s.height()) / 2,
+                      s.width(), s.height());
+    }
+    case ModoImagem::Centro:
+        return QRectF(quadro.x() + (quadro.width() - natural.width()) / 2,
+                      quadro.y() + (quadro.height() - natural.height()) / 2, natural.width(), natural.height());
+    case ModoImagem::Normal:
+        break;
+    }
+    return QRectF(quadro.topLeft(), natural);
+}
+
+QPageSize Tamanho(const QSizeF &mm)
+{
+    return QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+QByteArray Xmp(const QString &titulo, const QString &autor)
+{
+    const QString x = QStringLiteral(
+                          "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+                          "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
+                          "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+                          "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
+                          "xmlns:xmp='http://ns.adobe.com/xap/1.0/'>\n"
+                          "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>%1</rdf:li></rdf:Alt></dc:title>\n"
+                          "<dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>\n"
+                          "<xmp:CreatorTool>Trovex</xmp:CreatorTool>\n"
+                          "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>")
+                          .arg(titulo.toHtmlEscaped(), autor.toHtmlEscaped());
+    return x.toUtf8();
+}
+
+} // namespace
+
+void Documento::pinta(QPainter &p, int indice, double dpi) const
+{
+    const Pagina &pg = m_paginas.at(indice);
+    const double k = dpi / 25.4;
+    for (const Primitiva &pr : pg.itens) {
+        const QRectF r = EmPixels(pr.ret, k);
+        switch (pr.tipo) {
+        case Primitiva::Tipo::Texto: {
+            if (pr.fundo.isValid())
+                p.fillRect(r, pr.fundo);
+            p.setFont(pr.fonte);
+            p.setPen(pr.cor);
+            QString t = pr.texto;
+            if (pr.numeracao)
+                t.replace(QLatin1String("%1"), QString::number(pg.numero))
+                    .replace(QLatin1String("%2"), QString::number(pg.total));
+            if (qFuzzyIsNull(pr.rotacao)) {
+                p.drawText(r, pr.alinhamento, t);
+            } else {
+                p.save();
+                p.translate(r.center());
+                p.rotate(-pr.rotacao);
+                const bool deitado = qAbs(std::fmod(qAbs(pr.rotacao), 180.0) - 90.0) < 45.0;
+                const QSizeF s = deitado ? QSizeF(r.height(), r.width()) : r.size();
+                p.drawText(QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height()), pr.alinhamento, t);
+                p.restore();
+            }
+            break;
+        }
+        case Primitiva::Tipo::Linha: {
+            QPen caneta(pr.cor, std::max(pr.espessura * k, 1.0));
+            caneta.setCapStyle(Qt::FlatCap);
+            p.setPen(caneta);
+            p.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        }
+        case Primitiva::Tipo::Retangulo:
+            if (pr.fundo.isValid())
+                p.fillRect(r, pr.fundo);
+            if (pr.espessura > 0) {
+                p.setPen(QPen(pr.cor, std::max(pr.espessura * k, 1.0)));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(r);
+            }
+            break;
+        case Primitiva::Tipo::Imagem:
+            p.save();
+            p.setOpacity(pr.opacidade);
+            p.setClipRect(r);
+            p.drawImage(DestinoImagem(r, pr.imagem, pr.modo, dpi), pr.imagem);
+            p.restore();
+            break;
+        case Primitiva::Tipo::Modulos:
+            if (pr.modulos) {
+                p.save();
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.setPen(Qt::NoPen);
+                p.setBrush(pr.cor);
+                for (const QRectF &m : *pr.modulos)
+                    p.drawRect(QRectF(r.x() + m.x() * r.width(), r.y() + m.y() * r.height(), m.width() * r.width(),
+                                      m.height() * r.height()));
+                p.restore();
+            }
+            break;
+        }
+    }
+}
+
+QImage Documento::imagem(int pagina, double dpi) const
+{
+    const QSizeF mm = m_paginas.at(pagina).tamanho;
+    QImage img(qMax(1, qRound(mm.width() * dpi / 25.4)), qMax(1, qRound(mm.height() * dpi / 25.4)),
+               QImage::Format_RGB32);
+    const int dpm = qRound(dpi / 0.0254);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    pinta(p, pagina, dpi);
+    return img;
+}
+
+bool Documento::salvaPDF(QIODevice *destino, const QString &titulo, const QString &autor, QString *erro) const
+{
+    if (!destino) {
+        if (erro)
+            *erro = QStringLiteral("Erro ao gerar PDF. Destino não informado");
+        return false;
+    }
+    if (m_paginas.isEmpty()) {
+        if (erro)
+            *erro = QStringLiteral("Erro ao gerar PDF. Relatório sem páginas");
+        return false;
+    }
+    QPdfWriter w(destino);
+    w.setResolution(1200);
+    w.setTitle(titulo);
+    w.setCreator(QStringLiteral("Trovex"));
+    w.setDocumentXmpMetadata(Xmp(titulo, autor));
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    w.setPageSize(Tamanho(m_paginas.first().tamanho));
+    QPainter p;
+    if (!p.begin(&w)) {
+        if (erro)
+            *erro = QStringLiteral("Erro ao gerar PDF. Não foi possível escrever o arquivo");
+        return false;
+    }
+    for (int i = 0; i < m_paginas.size(); ++i) {
+        if (i > 0) {
+            w.setPageSize(Tamanho(m_paginas.at(i).tamanho));
+            w.newPage();
+        }
+        pinta(p, i, w.resolution());
+    }
+    p.end();
+    return true;
+}
+
+bool Documento::salvaPDF(const QString &arquivo, const QString &titulo, const QString &autor, QString *erro) const
+{
+    // Written to memory first, so a failure never leaves half a file behind.
+    QBuffer memoria;
+    memoria.open(QIODevice::WriteOnly);
+    if (!salvaPDF(&memoria, titulo, autor, erro))
+        return false;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(memoria.data()) != memoria.data().size()) {
+        if (erro)
+            *erro = QStringLiteral("Erro ao gerar PDF. Não foi possível gravar ") + arquivo;
+        return false;
+    }
+    return true;
+}
+
+} // namespace relatorio

@@ -1,0 +1,542 @@
+#include "platform/report/Relatorio.h"
+
+#include <limits>
+
+namespace relatorio {
+
+QVariant FonteTabela::valor(int linha, const QString &campo) const
+{
+    if (linha < 0 || linha >= m_linhas.size())
+        return QVariant();
+    const int c = int(m_campos.indexOf(campo));
+    if (c < 0 || c >= m_linhas.at(linha).size())
+        return QVariant();
+    return m_linhas.at(linha).at(c);
+}
+
+// ---- Banda -----------------------------------------------------------------
+
+Texto &Banda::rotulo(const QRectF &ret, const QString &texto)
+{
+    auto e = std::make_unique<Texto>();
+    e->ret = ret;
+    e->texto = texto;
+    return adiciona(std::move(e));
+}
+
+Texto &Banda::campo(const QRectF &ret, const QString &nomeCampo, const QString &mascara)
+{
+    auto e = std::make_unique<Texto>();
+    e->ret = ret;
+    e->campo = nomeCampo;
+    e->mascara = mascara;
+    e->nome = nomeCampo;
+    return adiciona(std::move(e));
+}
+
+Texto &Banda::memo(const QRectF &ret, const QString &texto)
+{
+    Texto &t = rotulo(ret, texto);
+    t.quebraLinhas = true;
+    t.alinhamento = Qt::AlignLeft | Qt::AlignTop;
+    return t;
+}
+
+Texto &Banda::memoCampo(const QRectF &ret, const QString &nomeCampo)
+{
+    Texto &t = campo(ret, nomeCampo);
+    t.quebraLinhas = true;
+    t.alinhamento = Qt::AlignLeft | Qt::AlignTop;
+    return t;
+}
+
+Total &Banda::total(const QRectF &ret, const QString &nomeCampo, const QString &mascara)
+{
+    auto e = std::make_unique<Total>();
+    e->ret = ret;
+    e->campo = nomeCampo;
+    e->mascara = mascara;
+    e->alinhamento = Qt::AlignRight | Qt::AlignVCenter;
+    return adiciona(std::move(e));
+}
+
+Texto &Banda::numeroPagina(const QRectF &ret, const QString &formato)
+{
+    Texto &t = rotulo(ret, formato);
+    t.numeracao = true;
+    t.alinhamento = Qt::AlignRight | Qt::AlignVCenter;
+    return t;
+}
+
+Imagem &Banda::imagem(const QRectF &ret, const QImage &img, ModoImagem modo)
+{
+    auto e = std::make_unique<Imagem>();
+    e->ret = ret;
+    e->imagem = img;
+    e->modo = modo;
+    return adiciona(std::move(e));
+}
+
+Linha &Banda::linha(const QRectF &ret)
+{
+    auto e = std::make_unique<Linha>();
+    e->ret = ret;
+    return adiciona(std::move(e));
+}
+
+Retangulo &Banda::retangulo(const QRectF &ret)
+{
+    auto e = std::make_unique<Retangulo>();
+    e->ret = ret;
+    return adiciona(std::move(e));
+}
+
+CodigoBarras &Banda::codigoBarras(const QRectF &ret, TipoCodigo tipo, const QString &texto)
+{
+    auto e = std::make_unique<CodigoBarras>();
+    e->ret = ret;
+    e->tipo = tipo;
+    e->texto = texto;
+    return adiciona(std::move(e));
+}
+
+CodigoQR &Banda::codigoQR(const QRectF &ret, const QString &texto)
+{
+    auto e = std::make_unique<CodigoQR>();
+    e->ret = ret;
+    e->texto = texto;
+    return adiciona(std::move(e));
+}
+
+Elemento *Banda::elemento(const QString &nome) const
+{
+    for (const auto &e : m_elementos)
+        if (e->nome == nome)
+            return e.get();
+    return nullptr;
+}
+
+void Banda::alternaCor(Banda &b)
+{
+    if (b.cor.isValid() && b.cor == QColor(Qt::white))
+        b.cor = corClara3D();
+    else
+        b.cor = QColor(Qt::white);
+}
+
+// ---- SubDetalhe, Relatorio ---------------------------------------------------
+
+QVariant SubDetalhe::valor(const QString &campo) const
+{
+    if (!fonte || m_linha < 0 || m_linha >= fonte->quantidade())
+        return QVariant();
+    return fonte->valor(m_linha, campo);
+}
+
+Relatorio::Relatorio() = default;
+Relatorio::~Relatorio() = default;
+
+Grupo &Relatorio::adicionaGrupo(std::function<QVariant()> quebra)
+{
+    auto g = std::make_unique<Grupo>();
+    g->quebra = std::move(quebra);
+    m_grupos.push_back(std::move(g));
+    return *m_grupos.back();
+}
+
+Grupo &Relatorio::adicionaGrupoCampo(const QString &campo)
+{
+    return adicionaGrupo([this, campo] { return valor(campo); });
+}
+
+SubDetalhe &Relatorio::adicionaSubDetalhe()
+{
+    m_subDetalhes.push_back(std::make_unique<SubDetalhe>(*this));
+    return *m_subDetalhes.back();
+}
+
+QVariant Relatorio::valor(const QString &campo) const
+{
+    if (!m_fonte || m_linha < 0 || m_linha >= m_fonte->quantidade())
+        return QVariant();
+    return m_fonte->valor(m_linha, campo);
+}
+
+// ---- Laying out ------------------------------------------------------------
+
+class Montagem
+{
+public:
+    explicit Montagem(Relatorio &r) : m_r(r) {}
+    Documento executa();
+
+private:
+    static constexpr double Folga = 0.001; // mm
+
+    struct Acumulador {
+        Total *total;
+        int escopo; // -2 report, -1 page, >= 0 group level
+    };
+
+    static bool Vazia(const Banda &b) { return b.altura <= 0 && b.elementos().empty(); }
+    bool rolo() const { return m_r.papel.altura <= 0; }
+    double alturaUtil() const
+    {
+        return rolo() ? std::numeric_limits<double>::infinity()
+                      : m_r.papel.altura - m_r.margens.superior - m_r.margens.inferior;
+    }
+
+    void coletaTotais(Banda &b, int escopoAutomatico, std::vector<Acumulador> &destino);
+    static void Acumula(std::vector<Acumulador> &lista, const std::function<QVariant(const QString &)> &valor);
+    void zera(int escopoMinimo, bool pagina);
+
+    bool monta(Banda &b, const Contexto &ctx, QList<Primitiva> &prims, double &altura, bool &temMemo);
+    // Places a band at the current position, opening pages as needed. False
+    // when the band was skipped (hidden or its hook said no).
+    bool imprime(Banda &b, const Contexto &ctx);
+    void coloca(QList<Primitiva> prims, double altura, const QColor &cor, bool temMemo);
+    void emite(const QList<Primitiva> &prims, double altura, const QColor &cor);
+
+    void iniciaPagina();
+    void fechaPagina();
+    void novaPagina()
+    {
+        fechaPagina();
+        iniciaPagina();
+    }
+    void imprimeSubDetalhes();
+
+    Relatorio &m_r;
+    Documento m_doc;
+    Pagina m_pagina;
+    double m_y = 0;          // mm below the top margin
+    double m_inicioCorpo = 0;
+    double m_limite = 0;     // where the body ends (the page footer is below)
+    bool m_noCabecalho = false;
+    std::vector<Acumulador> m_totais;      // fed by the report's rows
+    std::vector<Acumulador> m_totaisSub;   // fed by sub-detail rows, per sub-detail
+    Contexto m_ctx;
+};
+
+void Montagem::coletaTotais(Banda &b, int escopoAutomatico, std::vector<Acumulador> &destino)
+{
+    for (const auto &e : b.elementos()) {
+        auto *t = dynamic_cast<Total *>(e.get());
+        if (!t)
+            continue;
+        int escopo = escopoAutomatico;
+        switch (t->escopo) {
+        case Total::Escopo::Automatico: break;
+        case Total::Escopo::Grupo: escopo = escopoAutomatico >= 0 ? escopoAutomatico : -2; break;
+        case Total::Escopo::Pagina: escopo = -1; break;
+        case Total::Escopo::Relatorio: escopo = -2; break;
+        }
+        t->m_nivelGrupo = escopo;
+        t->zera();
+        destino.push_back({t, escopo});
+    }
+}
+
+void Montagem::Acumula(std::vector<Acumulador> &lista, const std::function<QVariant(const QString &)> &valor)
+{
+    for (auto &a : lista) {
+        Total *t = a.total;
+        if (t->expressao)
+            t->acumula(t->expressao());
+        else if (t->campo.isEmpty())
+            t->acumula(QVariant());
+        else
+            t->acumula(valor(t->campo));
+    }
+}
+
+void Montagem::zera(int escopoMinimo, bool pagina)
+{
+    for (auto &a : m_totais) {
+        if (pagina ? a.escopo == -1 : (a.escopo >= 0 && a.escopo >= escopoMinimo))
+            a.total->zera();
+    }
+}
+
+bool Montagem::monta(Banda &b, const Contexto &ctx, QList<Primitiva> &prims, double &altura, bool &temMemo)
+{
+    if (!b.visivel)
+        return false;
+    if (b.antesImprimir && !b.antesImprimir(b))
+        return false;
+    if (!b.visivel)
+        return false;
+    prims.clear();
+    temMemo = false;
+    QList<Primitiva> fundo;
+    for (const auto &e : b.elementos()) {
+        if (!e->visivel)
+            continue;
+        auto *img = dynamic_cast<Imagem *>(e.get());
+        const qsizetype antes = prims.size();
+        e->monta(ctx, img && img->marcaDagua ? fundo : prims);
+        if (auto *t = dynamic_cast<Texto *>(e.get()); t && t->quebraLinhas && prims.size() - antes > 1)
+            temMemo = true;
+    }
+    prims = fundo + prims; // watermarks under everything else
+    altura = b.altura;
+    for (const Primitiva &p : prims)
+        altura = std::max(altura, p.ret.bottom());
+    return true;
+}
+
+bool Montagem::imprime(Banda &b, const Contexto &ctx)
+{
+    if (Vazia(b))
+        return false;
+    QList<Primitiva> prims;
+    double altura = 0;
+    bool temMemo = false;
+    if (!monta(b, ctx, prims, altura, temMemo))
+        return false;
+    if (m_noCabecalho)
+        emite(prims, altura, b.cor);
+    else
+        coloca(std::move(prims), altura, b.cor, temMemo);
+    return true;
+}
+
+void Montagem::emite(const QList<Primitiva> &prims, double altura, const QColor &cor)
+{
+    const double dx = m_r.margens.esquerda;
+    const double dy = m_r.margens.superior + m_y;
+    if (cor.isValid() && altura > 0) {
+        Primitiva f;
+        f.tipo = Primitiva::Tipo::Retangulo;
+        f.ret = QRectF(dx, dy, m_r.larguraUtil(), altura);
+        f.fundo = cor;
+        f.espessura = 0;
+        m_pagina.itens.append(f);
+    }
+    for (Primitiva p : prims) {
+        p.ret.translate(dx, dy);
+        m_pagina.itens.append(std::move(p));
+    }
+    m_y += altura;
+}
+
+void Montagem::coloca(QList<Primitiva> prims, double altura, const QColor &cor, bool temMemo)
+{
+    for (;;) {
+        const double disponivel = m_limite - m_y;
+        if (altura <= disponivel + Folga) {
+            emite(prims, altura, cor);
+            return;
+        }
+        const bool paginaNova = m_y <= m_inicioCorpo + Folga;
+        const bool cabeNumaNova = altura <= m_limite - m_inicioCorpo + Folga;
+        // A band without a memo moves whole to the next page; a memo breaks here.
+        // A band taller than a whole page is cut wherever it falls.
+        if (!paginaNova && !temMemo && cabeNumaNova) {
+            novaPagina();
+            continue;
+        }
+        if (!paginaNova && !temMemo) {
+            novaPagina();
+            continue;
+        }
+        // Cut the band: what ends above the page's end stays, the rest moves on.
+        QList<Primitiva> fica, vai;
+        for (const Primitiva &p : prims)
+            (p.ret.bottom() <= disponivel + Folga ? fica : vai).append(p);
+        if (fica.isEmpty() || vai.isEmpty()) {
+            if (!paginaNova) {
+                novaPagina();
+                continue;
+            }
+            emite(prims, altura, cor); // taller than a page and indivisible: it overflows
+            return;
+        }
+        double desloca = std::numeric_limits<double>::infinity();
+        for (const Primitiva &p : vai)
+            desloca = std::min(desloca, std::max(0.0, p.ret.top()));
+        emite(fica, disponivel, cor);
+        for (Primitiva &p : vai)
+            p.ret.translate(0, -desloca);
+        prims = vai;
+        altura -= desloca;
+        if (desloca <= Folga && paginaNova) {
+            emite(prims, altura, cor);
+            return;
+        }
+        novaPagina();
+    }
+}
+
+void Montagem::iniciaPagina()
+{
+    ++m_r.m_pagina;
+    m_pagina = Pagina();
+    m_pagina.tamanho = QSizeF(m_r.papel.largura, m_r.papel.altura);
+    m_pagina.numero = m_r.m_pagina;
+    m_y = 0;
+    const Banda &rodape = m_r.m_rodapePagina;
+    const double reservado = rodape.visivel && !Vazia(rodape) ? rodape.altura : 0;
+    m_limite = alturaUtil() - reservado;
+    zera(0, true);
+    m_noCabecalho = true;
+    imprime(m_r.m_cabecalhoPagina, m_ctx);
+    m_noCabecalho = false;
+    if (m_r.m_pagina == 1)
+        imprime(m_r.m_titulo, m_ctx);
+    m_noCabecalho = true;
+    imprime(m_r.m_cabecalhoColunas, m_ctx);
+    m_noCabecalho = false;
+    m_inicioCorpo = m_y;
+}
+
+void Montagem::fechaPagina()
+{
+    Banda &rodape = m_r.m_rodapePagina;
+    if (!rolo())
+        m_y = std::max(m_y, m_limite);
+    m_noCabecalho = true;
+    imprime(rodape, m_ctx);
+    m_noCabecalho = false;
+    if (rolo()) // a roll ends right after its last band
+        m_pagina.tamanho.setHeight(m_r.margens.superior + m_y + m_r.margens.inferior);
+    m_doc.adiciona(m_pagina);
+}
+
+void Montagem::imprimeSubDetalhes()
+{
+    for (const auto &s : m_r.m_subDetalhes) {
+        SubDetalhe &sub = *s;
+        sub.m_linha = -1;
+        if (sub.antesImprimir && !sub.antesImprimir(sub))
+            continue;
+        if (!sub.fonte || sub.fonte->quantidade() == 0)
+            continue;
+        m_totaisSub.clear();
+        coletaTotais(sub.cabecalho, -2, m_totaisSub);
+        coletaTotais(sub.detalhe, -2, m_totaisSub);
+        coletaTotais(sub.rodape, -2, m_totaisSub);
+        Contexto ctx;
+        ctx.valor = [&sub](const QString &c) { return sub.valor(c); };
+        sub.m_linha = 0;
+        imprime(sub.cabecalho, ctx);
+        for (int j = 0; j < sub.fonte->quantidade(); ++j) {
+            sub.m_linha = j;
+            if (imprime(sub.detalhe, ctx))
+                Acumula(m_totaisSub, ctx.valor);
+        }
+        sub.m_linha = sub.fonte->quantidade() - 1;
+        imprime(sub.rodape, ctx);
+    }
+}
+
+Documento Montagem::executa()
+{
+    m_r.m_pagina = 0;
+    m_r.m_linha = -1;
+    if (m_r.antesImprimir)
+        m_r.antesImprimir(m_r);
+    m_ctx.valor = [this](const QString &c) { return m_r.valor(c); };
+
+    m_totais.clear();
+    auto coletaPrincipal = [this](Banda &b) {
+        const int escopo = b.tipo() == TipoBanda::CabecalhoPagina || b.tipo() == TipoBanda::RodapePagina ? -1 : -2;
+        coletaTotais(b, escopo, m_totais);
+    };
+    coletaPrincipal(m_r.m_titulo);
+    coletaPrincipal(m_r.m_cabecalhoPagina);
+    coletaPrincipal(m_r.m_cabecalhoColunas);
+    coletaPrincipal(m_r.m_detalhe);
+    coletaPrincipal(m_r.m_resumo);
+    coletaPrincipal(m_r.m_rodapePagina);
+    const int niveis = int(m_r.m_grupos.size());
+    for (int n = 0; n < niveis; ++n) {
+        coletaTotais(*m_r.m_grupos[n]->cabecalho, n, m_totais);
+        coletaTotais(*m_r.m_grupos[n]->rodape, n, m_totais);
+    }
+
+    iniciaPagina();
+    const int linhas = m_r.m_fonte ? m_r.m_fonte->quantidade() : 0;
+    QVariantList anteriores;
+    for (int i = 0; i < linhas; ++i) {
+        m_r.m_linha = i;
+        QVariantList chaves;
+        for (int n = 0; n < niveis; ++n)
+            chaves << (m_r.m_grupos[n]->quebra ? m_r.m_grupos[n]->quebra() : QVariant());
+        // The outermost level that changed; every level inside it changes too.
+        int quebra = niveis;
+        for (int n = 0; n < niveis; ++n)
+            if (i == 0 || chaves.at(n) != anteriores.at(n)) {
+                quebra = n;
+                break;
+            }
+        if (i > 0 && quebra < niveis) {
+            m_r.m_linha = i - 1; // footers show the last row of their group
+            for (int n = niveis - 1; n >= quebra; --n)
+                imprime(*m_r.m_grupos[n]->rodape, m_ctx);
+            m_r.m_linha = i;
+        }
+        // A group header never sits alone at the foot of a page: when the
+        // headers and one detail line do not fit, they start the next page.
+        if (quebra < niveis && m_y > m_inicioCorpo + Folga) {
+            double juntos = m_r.m_detalhe.visivel ? m_r.m_detalhe.altura : 0;
+            for (int n = quebra; n < niveis; ++n)
+                if (m_r.m_grupos[n]->cabecalho->visivel)
+                    juntos += m_r.m_grupos[n]->cabecalho->altura;
+            if (juntos <= m_limite - m_inicioCorpo + Folga && m_y + juntos > m_limite + Folga)
+                novaPagina();
+        }
+        for (int n = quebra; n < niveis; ++n) {
+            Grupo &g = *m_r.m_grupos[n];
+            if (g.novaPagina && i > 0)
+                novaPagina();
+            zera(n, false);
+            imprime(*g.cabecalho, m_ctx);
+        }
+        anteriores = chaves;
+        if (imprime(m_r.m_detalhe, m_ctx))
+            Acumula(m_totais, m_ctx.valor);
+        imprimeSubDetalhes();
+    }
+    if (linhas > 0) {
+        m_r.m_linha = linhas - 1;
+        for (int n = niveis - 1; n >= 0; --n)
+            imprime(*m_r.m_grupos[n]->rodape, m_ctx);
+    }
+    imprime(m_r.m_resumo, m_ctx);
+    fechaPagina();
+
+    const int total = m_doc.quantidade();
+    for (int p = 0; p < total; ++p)
+        m_doc.pagina(p).total = total;
+    m_r.m_linha = -1;
+    return m_doc;
+}
+
+Documento Relatorio::prepara()
+{
+    return Montagem(*this).executa();
+}
+
+Documento Composicao::prepara()
+{
+    Documento r;
+    int inicioSequencia = 0; // first page of the current numbering
+    int numero = 0;
+    for (const Item &item : m_itens) {
+        const Documento d = item.relatorio->prepara();
+        if (item.reinicia || r.quantidade() == 0) {
+            inicioSequencia = r.quantidade();
+            numero = 0;
+        }
+        for (Pagina p : d.paginas()) {
+            p.numero = ++numero;
+            r.adiciona(p);
+        }
+        for (int i = inicioSequencia; i < r.quantidade(); ++i)
+            r.pagina(i).total = numero;
+    }
+    return r;
+}
+
+} // namespace relatorio

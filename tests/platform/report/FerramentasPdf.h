@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+// The outside tools a person would use to check a printout: poppler's
+// pdftotext, pdfinfo and pdftoppm, and zbar's zbarimg.
+namespace FerramentasPdf {
+
+// Output of the program (stdout), empty when it failed; `ok` tells which.
+QString Executa(const QString &programa, const QStringList &argumentos, bool *ok = nullptr);
+// The text of the PDF with its layout kept; one page when `pagina` > 0.
+QString Texto(const QString &pdf, int pagina = 0);
+int Paginas(const QString &pdf);
+// Page size in PostScript points, from pdfinfo.
+QSizeF TamanhoPagina(const QString &pdf, int pagina = 1);
+// Every symbol zbarimg reads on the page rendered at `dpi`, as "TYPE:data".
+QStringList LeCodigos(const QString &pdf, int pagina, int dpi = 300);
+// Keeps a copy of a test's PDF in the folder named by TROVEX_PDF_TESTES, when
+// set, so a person can look at the pages.
+void Guarda(const QString &pdf, const QString &nome);
+
+} // namespace FerramentasPdf

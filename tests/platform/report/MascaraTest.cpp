@@ -1,0 +1,58 @@
+#include "platform/report/Mascara.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <gtest/gtest.h>
+
+using namespace relatorio;
+
+namespace {
+
+TEST(FormataValor, NumbersThroughMasksAreWrittenBrazilianStyle)
+{
+    const struct {
+        QVariant valor;
+        const char *mascara;
+        const char *esperado;
+    } casos[] = {
+        {1234.5, "#,##0.00", "1.234,50"},
+        {QVariant::fromValue(Currency::fromRaw(12345678)), "#,##0.00", "1.234,57"},
+        {QVariant::fromValue(Currency::fromRaw(-12345678)), "#,##0.00", "-1.234,57"},
+        {QVariant::fromValue(Currency::fromRaw(50)), "#,##0.00", "0,01"},    // 0.005 rounds away from zero
+        {QVariant::fromValue(Currency::fromRaw(-49)), "#,##0.00", "0,00"},   // no "-0,00"
+        {9876.5, ",0.00", "9.876,50"},
+        {1500.25, "#,##0.0000", "1.500,2500"},
+        {1234567.891, "#,##0.000", "1.234.567,891"},
+        {2.5, "0", "3"},
+        {1999999, "#,##0", "1.999.999"},
+        {12, "R$ #,##0.00", "R$ 12,00"},
+        {1.5, "0.###", "1,5"},
+        {0.125, "0.0##", "0,125"},
+        {1.5, "0.0000000000", "1,5000000000"},
+        {7, "", "7"},
+        {QVariant::fromValue(Currency::fromRaw(70000)), "", "7,00"},
+        {QDate(2026, 3, 9), "", "09/03/2026"},
+        {QTime(8, 5, 0), "", "08:05:00"},
+        {QTime(8, 5, 0), "HH:mm", "08:05"},
+        {QVariant(), "#,##0.00", ""},
+        {QStringLiteral("texto"), "#,##0.00", "texto"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(FormataValor(c.valor, QString::fromLatin1(c.mascara)).toStdString(), std::string(c.esperado))
+            << c.mascara << " " << c.valor.toString().toStdString();
+}
+
+TEST(ComoCurrency, OnlyNumbersCount)
+{
+    Currency c;
+    EXPECT_TRUE(ComoCurrency(QVariant(3), c));
+    EXPECT_EQ(c, Currency(3));
+    EXPECT_TRUE(ComoCurrency(QVariant(0.1), c));
+    EXPECT_EQ(c.raw(), 1000);
+    EXPECT_FALSE(ComoCurrency(QVariant(QStringLiteral("10")), c));
+    EXPECT_FALSE(ComoCurrency(QVariant(), c));
+    EXPECT_FALSE(ComoCurrency(QVariant(std::nan("")), c));
+}
+
+} // namespace

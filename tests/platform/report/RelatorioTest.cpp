@@ -1,0 +1,500 @@
+#include "platform/report/Fontes.h"
+#include "platform/report/Medida.h"
+#include "platform/report/Relatorio.h"
+
+#include "FerramentasPdf.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace relatorio;
+
+namespace {
+
+QVariant Dinheiro(int64_t centavos)
+{
+    return QVariant::fromValue(Currency::fromRaw(centavos * 100));
+}
+
+// Lines of a pdftotext page with runs of blanks squeezed to one.
+QStringList Linhas(const QString &texto)
+{
+    QStringList r;
+    for (QString l : texto.split(u'\n')) {
+        l = l.simplified();
+        if (!l.isEmpty())
+            r << l;
+    }
+    return r;
+}
+
+class RelatorioTest : public ::testing::Test
+{
+protected:
+    QString pdf(const Documento &d, const char *nome = "saida.pdf")
+    {
+        const QString arq = dir.filePath(QString::fromLatin1(nome));
+        QString erro;
+        EXPECT_TRUE(d.salvaPDF(arq, QStringLiteral("Teste"), QStringLiteral("Trovex"), &erro)) << erro.toStdString();
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        FerramentasPdf::Guarda(arq, QString::fromLatin1(info->name()) + QStringLiteral(".pdf"));
+        return arq;
+    }
+    QTemporaryDir dir;
+};
+
+// Sales by region and client: two group levels with sub-totals and a grand total.
+struct RelatorioVendas {
+    FonteTabela dados{{QStringLiteral("REGIAO"), QStringLiteral("CLIENTE"), QStringLiteral("PRODUTO"),
+                       QStringLiteral("QTD"), QStringLiteral("TOTAL")}};
+    Relatorio r;
+
+    RelatorioVendas()
+    {
+        r.setFonte(&dados);
+        r.titulo().altura = 12;
+        r.titulo().rotulo({0, 0, 190, 8}, QStringLiteral("Vendas por Região")).negrito().tamanho(14);
+        Banda &col = r.cabecalhoColunas();
+        col.altura = 6;
+        col.rotulo({0, 0, 70, 6}, QStringLiteral("Produto")).negrito();
+        col.rotulo({100, 0, 40, 6}, QStringLiteral("Quantidade")).negrito().alinha(Qt::AlignRight | Qt::AlignVCenter);
+        col.rotulo({150, 0, 40, 6}, QStringLiteral("Total")).negrito().alinha(Qt::AlignRight | Qt::AlignVCenter);
+        Grupo &regiao = r.adicionaGrupoCampo(QStringLiteral("REGIAO"));
+        regiao.cabecalho->altura = 7;
+        regiao.cabecalho->rotulo({0, 0, 25, 7}, QStringLiteral("Região:")).negrito();
+        regiao.cabecalho->campo({25, 0, 100, 7}, QStringLiteral("REGIAO")).negrito();
+        regiao.rodape->altura = 7;
+        regiao.rodape->rotulo({60, 0, 60, 7}, QStringLiteral("Total da região:"));
+        regiao.rodape->total({150, 0, 40, 7}, QStringLiteral("TOTAL"), QStringLiteral("#,##0.00"));
+        Grupo &cliente = r.adicionaGrupoCampo(QStringLiteral("CLIENTE"));
+        cliente.cabecalho->altura = 6;
+        cliente.cabecalho->campo({5, 0, 100, 6}, QStringLiteral("CLIENTE"));
+        cliente.rodape->altura = 6;
+        cliente.rodape->rotulo({60, 0, 40, 6}, QStringLiteral("Sub-total:"));
+        cliente.rodape->total({100, 0, 40, 6}, QStringLiteral("QTD"), QStringLiteral("#,##0.000"));
+        cliente.rodape->total({150, 0, 40, 6}, QStringLiteral("TOTAL"), QStringLiteral("#,##0.00"));
+        Banda &det = r.detalhe();
+        det.altura = 5;
+        det.campo({10, 0, 80, 5}, QStringLiteral("PRODUTO"));
+        det.campo({100, 0, 40, 5}, QStringLiteral("QTD"), QStringLiteral("#,##0.000")).alinha(Qt::AlignRight | Qt::AlignVCenter);
+        det.campo({150, 0, 40, 5}, QStringLiteral("TOTAL"), QStringLiteral("#,##0.00")).alinha(Qt::AlignRight | Qt::AlignVCenter);
+        det.cor = Qt::white;
+        det.antesImprimir = [](Banda &b) {
+            Banda::alternaCor(b);
+            return true;
+        };
+        r.resumo().altura = 8;
+        r.resumo().rotulo({60, 0, 60, 8}, QStringLiteral("Total geral:")).negrito();
+        r.resumo().total({150, 0, 40, 8}, QStringLiteral("TOTAL"), QStringLiteral("#,##0.00")).negrito();
+        r.rodapePagina().altura = 6;
+        r.rodapePagina().numeroPagina({130, 0, 60, 6});
+    }
+    void linha(const char *regiao, const char *cliente, const char *produto, int64_t milesimos, int64_t centavos)
+    {
+        dados.adiciona({QString::fromUtf8(regiao), QString::fromUtf8(cliente), QString::fromUtf8(produto),
+                        QVariant::fromValue(Currency::fromRaw(milesimos * 10)), Dinheiro(centavos)});
+    }
+};
+
+TEST_F(RelatorioTest, TwoGroupLevelsPrintEveryRowAndTheRightTotals)
+{
+    RelatorioVendas v;
+    v.linha("Norte", "Ana Lima", "Arroz 5kg", 2000, 2590);
+    v.linha("Norte", "Ana Lima", "Feijão 1kg", 1500, 1234);
+    v.linha("Norte", "Bruno Reis", "Café 500g", 1000, 1899);
+    v.linha("Sul", "Bruno Reis", "Açúcar 1kg", 3000, 1350);  // same client, other region: a new group
+    v.linha("Sul", "Carla Dias", "Óleo 900ml", 1250, 123456);
+    const QString arq = pdf(v.r.prepara());
+    const QStringList l = Linhas(FerramentasPdf::Texto(arq));
+    const QString tudo = l.join(u'\n');
+
+    for (const char *s : {"Vendas por Região", "Produto Quantidade Total", "Região: Norte", "Região: Sul"})
+        EXPECT_TRUE(tudo.contains(QString::fromUtf8(s))) << s << "\n" << tudo.toStdString();
+    const QStringList esperadas = {
+        QStringLiteral("Arroz 5kg 2,000 25,90"),       QStringLiteral("Feijão 1kg 1,500 12,34"),
+        QStringLiteral("Sub-total: 3,500 38,24"),      QStringLiteral("Café 500g 1,000 18,99"),
+        QStringLiteral("Sub-total: 1,000 18,99"),      QStringLiteral("Total da região: 57,23"),
+        QStringLiteral("Açúcar 1kg 3,000 13,50"),      QStringLiteral("Sub-total: 3,000 13,50"),
+        QStringLiteral("Óleo 900ml 1,250 1.234,56"),   QStringLiteral("Sub-total: 1,250 1.234,56"),
+        QStringLiteral("Total da região: 1.248,06"),   QStringLiteral("Total geral: 1.305,29"),
+        QStringLiteral("Página 1/1"),
+    };
+    // In this order, each on a line of its own.
+    int desde = 0;
+    for (const QString &e : esperadas) {
+        const int i = int(l.indexOf(e, desde));
+        ASSERT_GE(i, 0) << e.toStdString() << "\n" << tudo.toStdString();
+        desde = i + 1;
+    }
+    // Bruno Reis heads a client group in both regions.
+    EXPECT_EQ(l.count(QStringLiteral("Bruno Reis")), 2);
+}
+
+TEST_F(RelatorioTest, SumsCountOnlyRowsThatPrinted)
+{
+    RelatorioVendas v;
+    v.linha("Norte", "Ana", "Arroz", 1000, 1000);
+    v.linha("Norte", "Ana", "Oculto", 1000, 99999);
+    v.linha("Norte", "Ana", "Feijão", 1000, 500);
+    v.r.detalhe().antesImprimir = [&v](Banda &) { return v.r.valor(QStringLiteral("PRODUTO")).toString() != QLatin1String("Oculto"); };
+    const QStringList l = Linhas(FerramentasPdf::Texto(pdf(v.r.prepara())));
+    EXPECT_FALSE(l.join(u' ').contains(QStringLiteral("Oculto")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Sub-total: 2,000 15,00"))) << l.join(u'\n').toStdString();
+    EXPECT_TRUE(l.contains(QStringLiteral("Total geral: 15,00")));
+}
+
+TEST_F(RelatorioTest, AnEmptyReportIsOnePageWithTitleAndZeroTotals)
+{
+    RelatorioVendas v;
+    const Documento d = v.r.prepara();
+    ASSERT_EQ(d.quantidade(), 1);
+    const QStringList l = Linhas(FerramentasPdf::Texto(pdf(d)));
+    EXPECT_TRUE(l.contains(QStringLiteral("Vendas por Região")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Total geral: 0,00")));
+    EXPECT_FALSE(l.join(u' ').contains(QStringLiteral("Região:")));
+}
+
+TEST_F(RelatorioTest, DetailLinesAlternateWhiteAndLight3D)
+{
+    RelatorioVendas v;
+    for (int i = 0; i < 4; ++i)
+        v.linha("Norte", "Ana", "Item", 1000, 100);
+    const Documento d = v.r.prepara();
+    // The band backgrounds are the full-width rectangles, in printing order.
+    QList<QColor> cores;
+    for (const Primitiva &p : d.pagina(0).itens)
+        if (p.tipo == Primitiva::Tipo::Retangulo && p.fundo.isValid() && qFuzzyCompare(p.ret.width(), 190.0))
+            cores << p.fundo;
+    ASSERT_EQ(cores.size(), 4);
+    EXPECT_EQ(cores[0], Banda::corClara3D()); // white before the first line turns light
+    EXPECT_EQ(cores[1], QColor(Qt::white));
+    EXPECT_EQ(cores[2], Banda::corClara3D());
+    EXPECT_EQ(cores[3], QColor(Qt::white));
+}
+
+// 100 lines of 6 mm: a title, a column header and a page footer leave room
+// for 40-odd lines a page, so three pages.
+struct RelatorioLongo {
+    FonteTabela dados{{QStringLiteral("N")}};
+    Relatorio r;
+    explicit RelatorioLongo(int linhas = 100)
+    {
+        r.setFonte(&dados);
+        for (int i = 1; i <= linhas; ++i)
+            dados.adiciona({QStringLiteral("Linha %1").arg(i, 3, 10, QLatin1Char('0'))});
+        r.titulo().altura = 10;
+        r.titulo().rotulo({0, 0, 190, 10}, QStringLiteral("Relatório longo"));
+        r.cabecalhoColunas().altura = 6;
+        r.cabecalhoColunas().rotulo({0, 0, 60, 6}, QStringLiteral("Coluna"));
+        r.detalhe().altura = 6;
+        r.detalhe().campo({0, 0, 60, 6}, QStringLiteral("N"));
+        r.rodapePagina().altura = 6;
+        r.rodapePagina().numeroPagina({130, 0, 60, 6});
+    }
+};
+
+TEST_F(RelatorioTest, PageXOfYIsRightOnEveryPageAndColumnTitlesRepeat)
+{
+    RelatorioLongo l;
+    const Documento d = l.r.prepara();
+    ASSERT_EQ(d.quantidade(), 3);
+    const QString arq = pdf(d);
+    ASSERT_EQ(FerramentasPdf::Paginas(arq), 3);
+    QStringList todas;
+    for (int p = 1; p <= 3; ++p) {
+        const QStringList linhas = Linhas(FerramentasPdf::Texto(arq, p));
+        EXPECT_TRUE(linhas.contains(QStringLiteral("Página %1/3").arg(p))) << linhas.join(u'\n').toStdString();
+        EXPECT_EQ(linhas.first(), p == 1 ? QStringLiteral("Relatório longo") : QStringLiteral("Coluna"));
+        EXPECT_EQ(linhas.count(QStringLiteral("Coluna")), 1);
+        for (const QString &s : linhas)
+            if (s.startsWith(QLatin1String("Linha ")))
+                todas << s;
+    }
+    ASSERT_EQ(todas.size(), 100);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(todas[i], QStringLiteral("Linha %1").arg(i + 1, 3, 10, QLatin1Char('0')));
+}
+
+TEST_F(RelatorioTest, ABandNeverCrossesThePageFooter)
+{
+    RelatorioLongo l;
+    const Documento d = l.r.prepara();
+    for (int p = 0; p < d.quantidade(); ++p) {
+        double rodape = 0, fimCorpo = 0;
+        for (const Primitiva &pr : d.pagina(p).itens) {
+            if (pr.numeracao)
+                rodape = pr.ret.top();
+            else
+                fimCorpo = std::max(fimCorpo, pr.ret.bottom());
+        }
+        EXPECT_DOUBLE_EQ(rodape, 297 - 10 - 6);
+        EXPECT_LE(fimCorpo, rodape + 1e-6) << "page " << p + 1;
+    }
+}
+
+TEST_F(RelatorioTest, AMemoLongerThanAPageContinuesOnTheNext)
+{
+    FonteTabela dados{{QStringLiteral("OBS")}};
+    QStringList texto;
+    for (int i = 1; i <= 120; ++i)
+        texto << QStringLiteral("Observação %1").arg(i, 3, 10, QLatin1Char('0'));
+    dados.adiciona({texto.join(u'\n')});
+    Relatorio r;
+    r.setFonte(&dados);
+    r.cabecalhoPagina().altura = 8;
+    r.cabecalhoPagina().rotulo({0, 0, 100, 8}, QStringLiteral("Cabeçalho"));
+    r.detalhe().altura = 5;
+    r.detalhe().rotulo({0, 0, 20, 5}, QStringLiteral("Obs.:"));
+    r.detalhe().memoCampo({25, 0, 120, 5}, QStringLiteral("OBS"));
+    r.resumo().altura = 6;
+    r.resumo().rotulo({0, 0, 60, 6}, QStringLiteral("Fim do relatório"));
+    r.rodapePagina().altura = 6;
+    r.rodapePagina().numeroPagina({130, 0, 60, 6});
+    const Documento d = r.prepara();
+    ASSERT_GE(d.quantidade(), 2);
+    const QString arq = pdf(d);
+    QStringList vistas;
+    for (int p = 1; p <= d.quantidade(); ++p) {
+        const QStringList linhas = Linhas(FerramentasPdf::Texto(arq, p));
+        EXPECT_EQ(linhas.first(), QStringLiteral("Cabeçalho")) << "page " << p;
+        EXPECT_EQ(linhas.last(), QStringLiteral("Página %1/%2").arg(p).arg(d.quantidade()));
+        for (const QString &s : linhas) {
+            const auto m = QRegularExpression(QStringLiteral("Observação \\d{3}")).match(s);
+            if (m.hasMatch())
+                vistas << m.captured(0);
+        }
+        if (p == 1)
+            EXPECT_TRUE(linhas.join(u' ').contains(QStringLiteral("Observação 001")));
+    }
+    EXPECT_EQ(vistas, texto); // every line once, in order, none lost at the cut
+    EXPECT_TRUE(FerramentasPdf::Texto(arq, d.quantidade()).contains(QStringLiteral("Fim do relatório")));
+}
+
+TEST(Medida, WrappedLinesFitTheirWidthAndKeepEveryWord)
+{
+    const QFont f = FontePadrao();
+    const QString texto = QStringLiteral("Produto com descrição bastante comprida que certamente não cabe numa linha "
+                                         "só de quarenta milímetros de largura, e mais um pouco.\nSegundo parágrafo");
+    const QStringList linhas = QuebraLinhas(f, texto, 40);
+    ASSERT_GT(linhas.size(), 3);
+    for (const QString &l : linhas)
+        EXPECT_LE(LarguraTexto(f, l), 40.0 + 1e-6) << l.toStdString();
+    EXPECT_EQ(linhas.join(u' ').simplified(), QString(texto).replace(u'\n', u' ').simplified());
+    EXPECT_EQ(linhas.last(), QStringLiteral("Segundo parágrafo"));
+}
+
+TEST_F(RelatorioTest, ARollPageEndsRightAfterItsLastBand)
+{
+    FonteTabela dados{{QStringLiteral("ITEM")}};
+    for (int i = 0; i < 7; ++i)
+        dados.adiciona({QStringLiteral("Item %1").arg(i)});
+    Relatorio r;
+    r.papel = Papel::Bobina(80);
+    r.margens = {3, 2, 3, 4};
+    r.setFonte(&dados);
+    r.titulo().altura = 10;
+    r.titulo().rotulo({0, 0, 74, 10}, QStringLiteral("CUPOM")).alinha(Qt::AlignCenter);
+    r.detalhe().altura = 4.5;
+    r.detalhe().campo({0, 0, 74, 4.5}, QStringLiteral("ITEM"));
+    r.resumo().altura = 6;
+    r.resumo().rotulo({0, 0, 74, 6}, QStringLiteral("Obrigado"));
+    const Documento d = r.prepara();
+    ASSERT_EQ(d.quantidade(), 1);
+    const double esperado = 2 + 10 + 7 * 4.5 + 6 + 4;
+    EXPECT_NEAR(d.pagina(0).tamanho.height(), esperado, 1e-6);
+    EXPECT_DOUBLE_EQ(d.pagina(0).tamanho.width(), 80);
+    const QString arq = pdf(d);
+    const QSizeF pts = FerramentasPdf::TamanhoPagina(arq);
+    EXPECT_NEAR(pts.width(), 80 / 25.4 * 72, 1.0);
+    EXPECT_NEAR(pts.height(), esperado / 25.4 * 72, 1.0);
+    const QStringList l = Linhas(FerramentasPdf::Texto(arq));
+    EXPECT_EQ(l.last(), QStringLiteral("Obrigado"));
+}
+
+TEST_F(RelatorioTest, ChainedReportsContinueOrRestartPageNumbers)
+{
+    RelatorioLongo a(100), b(50), c(10);
+    Composicao comp;
+    comp.adiciona(a.r);
+    comp.adiciona(b.r);        // continues: 3 + 2 pages
+    comp.adiciona(c.r, true);  // its own numbering
+    const Documento d = comp.prepara();
+    ASSERT_EQ(d.quantidade(), 6);
+    const QString arq = pdf(d);
+    const QStringList esperado = {QStringLiteral("Página 1/5"), QStringLiteral("Página 2/5"), QStringLiteral("Página 3/5"),
+                                  QStringLiteral("Página 4/5"), QStringLiteral("Página 5/5"), QStringLiteral("Página 1/1")};
+    for (int p = 1; p <= 6; ++p)
+        EXPECT_TRUE(Linhas(FerramentasPdf::Texto(arq, p)).contains(esperado[p - 1])) << p;
+}
+
+TEST_F(RelatorioTest, SubDetailPrintsItsOwnRowsUnderEachRowWithItsOwnHookAndSums)
+{
+    FonteTabela clientes{{QStringLiteral("ID"), QStringLiteral("NOME")}};
+    clientes.adiciona({1, QStringLiteral("Ana")});
+    clientes.adiciona({2, QStringLiteral("Bruno")});
+    clientes.adiciona({3, QStringLiteral("Carla")});
+    const QList<QVariantList> todos = {{1, QStringLiteral("Arroz"), Dinheiro(1000)},
+                                       {1, QStringLiteral("Feijão"), Dinheiro(250)},
+                                       {3, QStringLiteral("Café"), Dinheiro(1899)}};
+    FonteTabela itens{{QStringLiteral("ID_CLIENTE"), QStringLiteral("DESCR"), QStringLiteral("VALOR")}};
+    Relatorio r;
+    r.setFonte(&clientes);
+    r.detalhe().altura = 6;
+    r.detalhe().campo({0, 0, 60, 6}, QStringLiteral("NOME"));
+    SubDetalhe &sub = r.adicionaSubDetalhe();
+    sub.fonte = &itens;
+    QStringList chamadas;
+    sub.antesImprimir = [&](SubDetalhe &) {
+        // Loads the client's items, as a query bound to the current client would.
+        const int id = r.valor(QStringLiteral("ID")).toInt();
+        chamadas << QString::number(id);
+        itens.limpa();
+        for (const auto &l : todos)
+            if (l.at(0).toInt() == id)
+                itens.adiciona(l);
+        return true;
+    };
+    sub.detalhe.altura = 5;
+    sub.detalhe.campo({10, 0, 60, 5}, QStringLiteral("DESCR"));
+    sub.detalhe.campo({80, 0, 30, 5}, QStringLiteral("VALOR"), QStringLiteral("#,##0.00"));
+    sub.rodape.altura = 5;
+    sub.rodape.rotulo({10, 0, 60, 5}, QStringLiteral("Itens do cliente:"));
+    sub.rodape.total({80, 0, 30, 5}, QStringLiteral("VALOR"), QStringLiteral("#,##0.00"));
+    const QStringList l = Linhas(FerramentasPdf::Texto(pdf(r.prepara())));
+    EXPECT_EQ(chamadas, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    const QStringList esperado = {QStringLiteral("Ana"), QStringLiteral("Arroz 10,00"), QStringLiteral("Feijão 2,50"),
+                                  QStringLiteral("Itens do cliente: 12,50"), QStringLiteral("Bruno"), QStringLiteral("Carla"),
+                                  QStringLiteral("Café 18,99"), QStringLiteral("Itens do cliente: 18,99")};
+    EXPECT_EQ(l, esperado);
+}
+
+TEST_F(RelatorioTest, PageTotalsRestartOnEveryPage)
+{
+    FonteTabela dados{{QStringLiteral("V")}};
+    for (int i = 0; i < 100; ++i)
+        dados.adiciona({1});
+    Relatorio r;
+    r.setFonte(&dados);
+    r.detalhe().altura = 6;
+    r.detalhe().campo({0, 0, 20, 6}, QStringLiteral("V"));
+    r.rodapePagina().altura = 6;
+    Total &t = r.rodapePagina().total({0, 0, 60, 6}, QStringLiteral("V"), QStringLiteral("0"));
+    t.operacao = Total::Operacao::Contagem;
+    const Documento d = r.prepara();
+    ASSERT_EQ(d.quantidade(), 3);
+    const QString arq = pdf(d);
+    int soma = 0;
+    for (int p = 1; p <= 3; ++p) {
+        const QStringList l = Linhas(FerramentasPdf::Texto(arq, p));
+        const int linhasNaPagina = int(l.count(QStringLiteral("1")));
+        EXPECT_EQ(l.last(), QString::number(linhasNaPagina)) << p;
+        soma += linhasNaPagina;
+    }
+    EXPECT_EQ(soma, 100);
+}
+
+TEST_F(RelatorioTest, PdfCarriesTitleAndAuthorAndGoesToADevice)
+{
+    RelatorioLongo l(3);
+    const Documento d = l.r.prepara();
+    QBuffer memoria;
+    memoria.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(d.salvaPDF(&memoria, QStringLiteral("Relatório de Ações"), QStringLiteral("Maria Operadora")));
+    ASSERT_TRUE(memoria.data().startsWith("%PDF-"));
+    const QString arq = dir.filePath(QStringLiteral("mem.pdf"));
+    QFile f(arq);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(memoria.data());
+    f.close();
+    const QString info = FerramentasPdf::Executa(QStringLiteral("pdfinfo"), {arq});
+    EXPECT_TRUE(info.contains(QStringLiteral("Relatório de Ações"))) << info.toStdString();
+    const QString meta = FerramentasPdf::Executa(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), arq});
+    EXPECT_TRUE(meta.contains(QStringLiteral("Maria Operadora"))) << meta.toStdString();
+}
+
+TEST_F(RelatorioTest, AnUnwritablePdfFailsWithAMessageAndLeavesNoFile)
+{
+    RelatorioLongo l(3);
+    const QString arq = dir.filePath(QStringLiteral("nao/existe/saida.pdf"));
+    QString erro;
+    EXPECT_FALSE(l.r.prepara().salvaPDF(arq, {}, {}, &erro));
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Erro ao gerar PDF."))) << erro.toStdString();
+    EXPECT_FALSE(QFile::exists(arq));
+}
+
+TEST_F(RelatorioTest, AHookChangesAndHidesElementsRowByRowAndAGroupCanStartAPage)
+{
+    FonteTabela dados{{QStringLiteral("REGIAO"), QStringLiteral("PRODUTO"), QStringLiteral("TOTAL")}};
+    dados.adiciona({QStringLiteral("Norte"), QStringLiteral("Arroz"), Dinheiro(1000)});
+    dados.adiciona({QStringLiteral("Norte"), QStringLiteral("Brinde"), Dinheiro(0)});
+    dados.adiciona({QStringLiteral("Sul"), QStringLiteral("Café"), Dinheiro(2000)});
+    Relatorio r;
+    r.setFonte(&dados);
+    Grupo &g = r.adicionaGrupoCampo(QStringLiteral("REGIAO"));
+    g.novaPagina = true;
+    g.cabecalho->altura = 6;
+    g.cabecalho->campo({0, 0, 60, 6}, QStringLiteral("REGIAO"));
+    Banda &d = r.detalhe();
+    d.altura = 5;
+    d.campo({10, 0, 40, 5}, QStringLiteral("PRODUTO"));
+    d.campo({60, 0, 30, 5}, QStringLiteral("TOTAL"), QStringLiteral("#,##0.00"));
+    d.rotulo({100, 0, 30, 5}, QString()).chamado(QStringLiteral("SITUACAO"));
+    d.antesImprimir = [&r](Banda &b) {
+        const bool gratis = r.valor(QStringLiteral("TOTAL")).value<Currency>().isZero();
+        static_cast<Texto *>(b.elemento(QStringLiteral("SITUACAO")))->texto =
+            gratis ? QStringLiteral("GRÁTIS") : QStringLiteral("PAGO");
+        b.elemento(QStringLiteral("TOTAL"))->visivel = !gratis;
+        return true;
+    };
+    const Documento doc = r.prepara();
+    ASSERT_EQ(doc.quantidade(), 2);
+    const QString arq = pdf(doc);
+    EXPECT_EQ(Linhas(FerramentasPdf::Texto(arq, 1)),
+              (QStringList{QStringLiteral("Norte"), QStringLiteral("Arroz 10,00 PAGO"), QStringLiteral("Brinde GRÁTIS")}));
+    EXPECT_EQ(Linhas(FerramentasPdf::Texto(arq, 2)), (QStringList{QStringLiteral("Sul"), QStringLiteral("Café 20,00 PAGO")}));
+}
+
+TEST_F(RelatorioTest, AGroupHeaderMovesToTheNextPageWithItsFirstLine)
+{
+    // Group A fills 6 + 44 x 6 = 270 of the 277 mm: B's header would fit, its
+    // first line would not.
+    FonteTabela dados{{QStringLiteral("G"), QStringLiteral("N")}};
+    for (int i = 0; i < 44; ++i)
+        dados.adiciona({QStringLiteral("Grupo A"), QStringLiteral("a%1").arg(i)});
+    dados.adiciona({QStringLiteral("Grupo B"), QStringLiteral("b0")});
+    Relatorio r;
+    r.setFonte(&dados);
+    Grupo &g = r.adicionaGrupoCampo(QStringLiteral("G"));
+    g.cabecalho->altura = 6;
+    g.cabecalho->campo({0, 0, 60, 6}, QStringLiteral("G"));
+    r.detalhe().altura = 6;
+    r.detalhe().campo({10, 0, 60, 6}, QStringLiteral("N"));
+    const Documento d = r.prepara();
+    ASSERT_EQ(d.quantidade(), 2);
+    const QString arq = pdf(d);
+    EXPECT_FALSE(FerramentasPdf::Texto(arq, 1).contains(QStringLiteral("Grupo B")));
+    EXPECT_EQ(Linhas(FerramentasPdf::Texto(arq, 2)), (QStringList{QStringLiteral("Grupo B"), QStringLiteral("b0")}));
+}
+
+TEST(Fontes, OfficeFamiliesMapToInstalledTwinsAndAMissingOneWarnsOnce)
+{
+    EXPECT_EQ(FamiliaInstalada(QStringLiteral("Arial")), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(FamiliaInstalada(QStringLiteral("Times New Roman")), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(FamiliaInstalada(QStringLiteral("Courier New")), QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(FamiliaInstalada(QStringLiteral("DejaVu Sans Mono")), QStringLiteral("DejaVu Sans Mono"));
+    static int avisos = 0;
+    const auto anterior = qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext &, const QString &m) {
+        if (tipo == QtWarningMsg && m.contains(QStringLiteral("Fonte Inexistente XYZ")))
+            ++avisos;
+    });
+    EXPECT_EQ(FamiliaInstalada(QStringLiteral("Fonte Inexistente XYZ")), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(FamiliaInstalada(QStringLiteral("Fonte Inexistente XYZ")), QStringLiteral("DejaVu Sans"));
+    qInstallMessageHandler(anterior);
+    EXPECT_EQ(avisos, 1);
+}
+
+} // namespace

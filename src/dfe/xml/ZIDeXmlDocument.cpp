@@ -11,6 +11,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -48,37 +49,53 @@ const QString MSG_DOCTYPE_RECUSADO = QStringLiteral("Documento XML com declaraç
 
 // ---------------------------------------------------------------- lists
 
+TZIDeXmlNode *TZIDeXMLNodeList::LocalizarUtf8(const char *nome) const
+{
+    for (const auto &no : m_itens)
+        if (no->TemNome(nome))
+            return no.get();
+    return nullptr;
+}
+
+std::vector<TZIDeXmlNode *> TZIDeXMLNodeList::LocalizarTodosUtf8(const char *nome) const
+{
+    std::vector<TZIDeXmlNode *> r;
+    for (const auto &no : m_itens)
+        if (no->TemNome(nome))
+            r.push_back(no.get());
+    return r;
+}
+
+TZIDeXmlNode *TZIDeXMLNodeList::LocalizarPorNomeLocalUtf8(const char *nome) const
+{
+    for (const auto &no : m_itens)
+        if (no->TemNomeLocal(nome))
+            return no.get();
+    return nullptr;
+}
+
 TZIDeXmlNode *TZIDeXMLNodeList::Localizar(const QString &nome) const
 {
-    for (const auto &n : m_itens)
-        if (n->ObterNome() == nome)
-            return n.get();
-    return nullptr;
+    return LocalizarUtf8(nome.toUtf8().constData());
 }
 
 std::vector<TZIDeXmlNode *> TZIDeXMLNodeList::LocalizarTodos(const QString &nome) const
 {
-    std::vector<TZIDeXmlNode *> r;
-    for (const auto &n : m_itens)
-        if (n->ObterNome() == nome)
-            r.push_back(n.get());
-    return r;
+    return LocalizarTodosUtf8(nome.toUtf8().constData());
 }
 
 TZIDeXmlNode *TZIDeXMLNodeList::LocalizarPorNomeLocal(const QString &nome) const
 {
-    for (const auto &n : m_itens)
-        if (n->ObterNomeLocal() == nome)
-            return n.get();
-    return nullptr;
+    return LocalizarPorNomeLocalUtf8(nome.toUtf8().constData());
 }
 
 std::vector<TZIDeXmlNode *> TZIDeXMLNodeList::LocalizarTodosPorNomeLocal(const QString &nome) const
 {
+    const QByteArray n = nome.toUtf8();
     std::vector<TZIDeXmlNode *> r;
-    for (const auto &n : m_itens)
-        if (n->ObterNomeLocal() == nome)
-            r.push_back(n.get());
+    for (const auto &no : m_itens)
+        if (no->TemNomeLocal(n.constData()))
+            r.push_back(no.get());
     return r;
 }
 
@@ -161,6 +178,21 @@ TZIDeXmlNode::~TZIDeXmlNode()
 }
 
 QString TZIDeXmlNode::ObterNome() const { return DeUtf8(m_no->name); }
+
+bool TZIDeXmlNode::TemNome(const char *nome) const
+{
+    return m_no->name && std::strcmp(reinterpret_cast<const char *>(m_no->name), nome) == 0;
+}
+
+bool TZIDeXmlNode::TemNomeLocal(const char *nome) const
+{
+    if (!m_no->name)
+        return false;
+    const char *n = reinterpret_cast<const char *>(m_no->name);
+    if (const char *dois = std::strchr(n, ':'))
+        n = dois + 1;
+    return std::strcmp(n, nome) == 0;
+}
 
 QString TZIDeXmlNode::ObterNomeLocal() const
 {

@@ -98,6 +98,11 @@ public:
     std::vector<TZIDeXmlNode *> LocalizarTodos(const QString &nome) const;
     TZIDeXmlNode *LocalizarPorNomeLocal(const QString &nome) const;
     std::vector<TZIDeXmlNode *> LocalizarTodosPorNomeLocal(const QString &nome) const;
+    // The same with the name already in UTF-8 (a tag written in the code): no
+    // conversion per look-up.
+    TZIDeXmlNode *LocalizarUtf8(const char *nome) const;
+    std::vector<TZIDeXmlNode *> LocalizarTodosUtf8(const char *nome) const;
+    TZIDeXmlNode *LocalizarPorNomeLocalUtf8(const char *nome) const;
     TZIDeXmlNode *Adicionar(std::unique_ptr<TZIDeXmlNode> no);
 
     // Forward iteration: for (TZIDeXmlNode *filho : no->Filhos()) ...
@@ -182,6 +187,10 @@ public:
 
     QString ObterNome() const;
     QString ObterNomeLocal() const;
+    // Name comparisons without building a text per node (readers look up every field
+    // by name): `nome` in UTF-8; the local form ignores a "prefix:".
+    bool TemNome(const char *nome) const;
+    bool TemNomeLocal(const char *nome) const;
     // The namespace the element is bound to (empty when none).
     QString ObterNamespace() const;
     QString ObterConteudo() const;

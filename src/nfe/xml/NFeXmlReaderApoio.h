@@ -17,15 +17,15 @@ using TV = TTipoValorXml;
 
 inline const TZIDeXmlNode *No(const TZIDeXmlNode *pai, const char *nome)
 {
-    return pai ? pai->Filhos().Localizar(QLatin1String(nome)) : nullptr;
+    return pai ? pai->Filhos().LocalizarUtf8(nome) : nullptr;
 }
 inline const TZIDeXmlNode *NoLocal(const TZIDeXmlNode *pai, const char *nome)
 {
-    return pai ? pai->Filhos().LocalizarPorNomeLocal(QLatin1String(nome)) : nullptr;
+    return pai ? pai->Filhos().LocalizarPorNomeLocalUtf8(nome) : nullptr;
 }
 inline std::vector<TZIDeXmlNode *> Todos(const TZIDeXmlNode *pai, const char *nome)
 {
-    return pai ? pai->Filhos().LocalizarTodos(QLatin1String(nome)) : std::vector<TZIDeXmlNode *>{};
+    return pai ? pai->Filhos().LocalizarTodosUtf8(nome) : std::vector<TZIDeXmlNode *>{};
 }
 inline QString Texto(const TZIDeXmlNode *no) { return ObterConteudoNo(no, TV::tvTexto).toString(); }
 inline QString Texto(const TZIDeXmlNode *pai, const char *nome) { return Texto(No(pai, nome)); }

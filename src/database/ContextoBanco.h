@@ -36,4 +36,6 @@ public:
     virtual QString pastaPrograma() const { return QDir::currentPath(); }
     // Asks the program to end (after a fatal start-up failure).
     virtual void encerraAplicacao() {}
+    // Shows a warning to the operator (the database layer shows nothing itself).
+    virtual void aviso(const QString &texto) const = 0;
 };

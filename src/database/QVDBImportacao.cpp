@@ -2,7 +2,6 @@
 
 #include "database/QVCSV.h"
 #include "platform/core/Texto.h"
-#include "platform/gui/Dialogos.h"
 #include "platform/sql/ErroBanco.h"
 
 #include <QDir>
@@ -69,6 +68,7 @@ bool TDataModulo::importa(const Importacao &imp)
         return false;
 
     TQVCSV csv;
+    csv.setAvisos([this](const QString &t) { m_contexto.aviso(t); });
     csv.setLocalLeitura(caminho);
     csv.setDelimitador(QLatin1Char(';'));
     csv.setConverteCP1252ToUTF8(imp.cp1252);
@@ -103,7 +103,7 @@ bool TDataModulo::importa(const Importacao &imp)
             const Importacao::Linha l = imp.le(csv, i);
             if (imp.paraNoZero && !l.usar) {
                 desfaz();
-                Dialogos::aviso(QStringLiteral("Falha ao carregar contabilidades."));
+                m_contexto.aviso(QStringLiteral("Falha ao carregar contabilidades."));
                 return false;
             }
             if (l.usar) {

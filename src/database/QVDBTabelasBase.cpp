@@ -130,6 +130,6 @@ void TDataModulo::CriaTabelasBase()
             m_transacao.commit();
     } catch (const ErroBanco &e) {
         rollbackSilencioso();
-        falhaComando(insercao, e.mensagem());
+        falhaComando(insercao, e, std::source_location::current());
     }
 }

@@ -1,7 +1,6 @@
 #include "database/Tabelas.h"
 
 #include "database/QVDB.h"
-#include "platform/gui/Dialogos.h"
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/FbQuery.h"
 
@@ -216,9 +215,9 @@ void TTabelas::CriaTabelas(TDataModulo &db)
         db.Transacao().commit();
     } catch (const ErroBanco &e) {
         encerraLeitura(db);
-        Dialogos::aviso(e.mensagem());
+        db.Contexto().aviso(e.mensagem());
     } catch (const std::exception &e) {
         encerraLeitura(db);
-        Dialogos::aviso(QString::fromUtf8(e.what()));
+        db.Contexto().aviso(QString::fromUtf8(e.what()));
     }
 }

@@ -38,6 +38,7 @@ struct ContextoTeste : ContextoBanco
     QString senhaInicialGerente() const override { return QStringLiteral("semente-gerente"); }
     QString pastaPrograma() const override { return pasta.isEmpty() ? ContextoBanco::pastaPrograma() : pasta; }
     void encerraAplicacao() override { ++encerrou; }
+    void aviso(const QString &texto) const override { Dialogos::aviso(texto); }
 };
 
 // A new embedded database with the base tables in a temporary folder.

@@ -187,11 +187,10 @@ TEST_F(BaseTeste, CatalogoEIdentidade)
     EXPECT_EQ(conta(QStringLiteral("SELECT ID FROM CONFIG WHERE CAMPO = 'C'")), 41);
     EXPECT_THROW(dm->AjustaIdentidade(QStringLiteral("CONFIG; DROP TABLE CONFIG")), ErroBanco);
 
-    QComboBox combo;
-    dm->ListaTabelasCombo(&combo);
-    dm->ListaTabelasCombo(&combo);
-    EXPECT_EQ(combo.count(), 24); // 11 tables and one view, twice
-    EXPECT_EQ(combo.currentIndex(), 0);
+    QStringList tabelas;
+    dm->ListaTabelas(tabelas);
+    EXPECT_EQ(tabelas.size(), 12); // 11 tables and one view
+    EXPECT_TRUE(std::is_sorted(tabelas.begin(), tabelas.end()));
 }
 
 TEST_F(BaseTeste, ContaESomaRegistros)

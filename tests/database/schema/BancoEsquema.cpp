@@ -31,6 +31,7 @@ public:
     int idUsuario() const override { return 0; }
     int nCaixa() const override { return 1; }
     QString senhaInicialGerente() const override { return QStringLiteral("senha-inicial"); }
+    void aviso(const QString &texto) const override { Dialogos::aviso(texto); }
 
 private:
     QString m_arquivo;

@@ -177,6 +177,13 @@ bool TQVBackup::VerificaIntegridade()
 {
     if (m_localBanco.isEmpty() || !QFileInfo(m_localBanco).isFile())
         return false;
+    // A missing tool says nothing about the database: the operator is told the
+    // tool is missing, and the database is not reported as damaged.
+    if (os::localizaPrograma(ProgramaGfix).isEmpty()) {
+        m_banco.aviso(QStringLiteral("Não foi possível verificar o banco de dados: o programa %1 não foi encontrado!")
+                          .arg(ProgramaGfix));
+        return false;
+    }
     os::PedidoProcesso p;
     p.programa = ProgramaGfix;
     p.ambiente = ambiente();
@@ -188,7 +195,10 @@ bool TQVBackup::VerificaIntegridade()
         if (texto.isEmpty() && !r.ok())
             texto = QStringLiteral("A verificação do banco de dados terminou com falha (código %1).").arg(r.codigo);
     } catch (const os::ErroProcesso &e) {
-        texto = QString::fromUtf8(e.what());
+        m_banco.aviso(QStringLiteral("Não foi possível verificar o banco de dados: o programa %1 não pôde ser "
+                                     "executado!\r%2")
+                          .arg(ProgramaGfix, QString::fromUtf8(e.what())));
+        return false;
     }
     if (texto.isEmpty())
         return false;

@@ -96,6 +96,23 @@ QString TDataModulo::ObtemVersaoFirebird()
 
 QString TDataModulo::VerificaBanco()
 {
+    // First start of the embedded mode: the file is simply not there yet. It is
+    // created straight away, without first failing to reach it.
+    const bool local = !ehModoRede(m_contexto.tipoConexao());
+    if (local && m_conexao.embarcado() && !QFileInfo::exists(m_conexao.banco())) {
+        if (!criaArquivoBanco())
+            return QString();
+        QString versao;
+        try {
+            versao = ObtemVersaoFirebird();
+        } catch (const std::exception &) {
+            rollbackSilencioso();
+            m_contexto.aviso(QStringLiteral("Não foi possível acessar o banco de dados em \"%1\"").arg(m_localBanco));
+        }
+        CriaTabelasBase();
+        return versao;
+    }
+
     QString versao;
     try {
         versao = ObtemVersaoFirebird();
@@ -104,22 +121,35 @@ QString TDataModulo::VerificaBanco()
         m_contexto.aviso(QStringLiteral("Não foi possível acessar o banco de dados em \"%1\"").arg(m_localBanco));
         versao.clear();
     }
-    if (ehModoRede(m_contexto.tipoConexao()))
+    if (!local)
         return versao;
 
     if (versao.isEmpty() && !QFileInfo::exists(m_conexao.banco())) {
-        try {
-            m_conexao.criaBanco();
-        } catch (const ErroBanco &) {
-            Desconecta();
-            m_contexto.aviso(QStringLiteral("Não foi possível criar o bando de dados em %1!").arg(m_localBanco));
-            m_falhouCriacao = true;
-            m_contexto.encerraAplicacao();
+        if (!criaArquivoBanco())
             return versao;
+        // The label shows the engine that now holds the new file.
+        try {
+            versao = ObtemVersaoFirebird();
+        } catch (const std::exception &) {
+            rollbackSilencioso();
         }
     }
     CriaTabelasBase();
     return versao;
+}
+
+bool TDataModulo::criaArquivoBanco()
+{
+    try {
+        m_conexao.criaBanco();
+        return true;
+    } catch (const ErroBanco &) {
+        Desconecta();
+        m_contexto.aviso(QStringLiteral("Não foi possível criar o bando de dados em %1!").arg(m_localBanco));
+        m_falhouCriacao = true;
+        m_contexto.encerraAplicacao();
+        return false;
+    }
 }
 
 void TDataModulo::rollbackSilencioso()

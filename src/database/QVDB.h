@@ -163,6 +163,9 @@ private:
     void progresso(int maximo, int posicao, const QString &titulo, const QString &detalhe);
 
     QString VerificaBanco();
+    // Creates the database file; on failure warns, asks the program to end and
+    // returns false.
+    bool criaArquivoBanco();
     QString ObtemVersaoFirebird();
     void prepara(TFbQuery &q, const QString &sql, const TParametros &params);
     [[noreturn]] static void falhaComando(const QString &sql, const ErroBanco &e, const std::source_location &onde);

@@ -51,8 +51,7 @@ protected:
         ASSERT_TRUE(pasta.isValid());
         ctx.local = pasta.filePath(QStringLiteral("db.fdb"));
         {
-            RoteiroDialogos roteiro;
-            roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível acessar o banco de dados em"));
+            RoteiroDialogos roteiro; // a first start shows nothing
             dm = std::make_unique<TDataModulo>(ctx);
         }
         DataModulo = dm.get();

@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QProcess>
 
+// BaseTeste builds the object on a folder without a database file, with no
+// dialog expected: a first start creates the file without a failure message.
 TEST_F(BaseTeste, ModoEmbarcadoCriaOArquivoEASegundaPartidaNaoCriaNada)
 {
     EXPECT_TRUE(QFile::exists(ctx.local));
-    EXPECT_TRUE(dm->VersaoFirebird().isEmpty()); // the version query failed before the file existed
+    // The new file's engine version is there for the main window's label.
+    EXPECT_TRUE(dm->VersaoFirebird().startsWith(QStringLiteral("3."))) << dm->VersaoFirebird().toStdString();
     EXPECT_FALSE(dm->FalhouCriacao());
     dm->AbreSQL(QStringLiteral("SELECT RDB$CHARACTER_SET_NAME CS FROM RDB$DATABASE"));
     EXPECT_EQ(dm->Query().campo(QStringLiteral("CS")).asString().trimmed(), QStringLiteral("WIN1252"));
@@ -36,7 +39,6 @@ TEST(DataModuloModos, CaminhoRelativoComBarraInvertidaVemDaPastaDoPrograma)
     ctx.pasta = pasta.path();
     ctx.local = QStringLiteral(".\\db.fdb");
     RoteiroDialogos roteiro;
-    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("\".\\db.fdb\""));
     TDataModulo dm(ctx);
     EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("db.fdb"))));
     EXPECT_EQ(dm.LocalBanco(), QStringLiteral(".\\db.fdb"));
@@ -49,7 +51,6 @@ TEST(DataModuloModos, FalhaAoCriarOArquivoAvisaEPedeOFim)
     ContextoTeste ctx;
     ctx.local = pasta.filePath(QStringLiteral("nao/existe/db.fdb"));
     RoteiroDialogos roteiro;
-    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível acessar o banco de dados em"));
     roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível criar o bando de dados em ") + ctx.local + QStringLiteral("!"));
     TDataModulo dm(ctx);
     EXPECT_TRUE(dm.FalhouCriacao());
@@ -66,7 +67,6 @@ TEST(DataModuloModos, SenhaQueNaoSeDecifraAvisaESegue)
     ctx.senhaFalha = true;
     RoteiroDialogos roteiro;
     roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Erro ao obter a senha do banco de dados!"));
-    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível acessar"));
     TDataModulo dm(ctx);
     EXPECT_TRUE(dm.ExisteTabela(QStringLiteral("CONFIG")));
 }
@@ -140,6 +140,85 @@ TEST_F(BaseTeste, ExecutaSQLComErroDesfazTudoEMostraOComando)
         EXPECT_TRUE(e.mensagem().contains(QStringLiteral("Table unknown"))) << e.mensagem().toStdString();
     }
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM T")), 0);
+}
+
+namespace {
+
+// Rows of T as another attachment sees them: only committed work.
+int linhasDeFora(const QString &arquivo)
+{
+    TFbConexao c;
+    TFbTransacao t(&c);
+    c.setUsuario(QStringLiteral("SYSDBA"));
+    c.setBanco(arquivo);
+    t.parametros() = QStringList{QStringLiteral("isc_tpb_read_committed"), QStringLiteral("isc_tpb_rec_version")};
+    TFbQuery q(&c);
+    q.setSQL(QStringLiteral("SELECT COUNT(*) N FROM T"));
+    q.abre();
+    return int(q.campo(QStringLiteral("N")).asInteger());
+}
+
+void lancaDeUmaRotinaConhecida(TDataModulo &dm)
+{
+    dm.Comando(QStringLiteral("INSERT INTO T (ID, NOME) VALUES (:ID, :NOME)"),
+               {{QStringLiteral("ID"), 1}, {QStringLiteral("NOME"), QStringLiteral("duplicado")}});
+}
+
+} // namespace
+
+TEST_F(BaseTeste, ComandoSemGuardaConfirmaEComGuardaEsperaPelaGuarda)
+{
+    dm->Comando(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))"));
+    dm->Comando(QStringLiteral("INSERT INTO T (ID, NOME) VALUES (:ID, :NOME)"),
+                {{QStringLiteral("ID"), 1}, {QStringLiteral("NOME"), QStringLiteral("João")}});
+    EXPECT_EQ(linhasDeFora(ctx.local), 1);
+    {
+        TGuardaTransacao guarda(dm->Transacao());
+        dm->Comando(QStringLiteral("INSERT INTO T (ID) VALUES (2)"));
+        dm->ExecutaSQL(QStringLiteral("INSERT INTO T (ID) VALUES (3)"));
+        dm->GravaConfig(QStringLiteral("X"), QStringLiteral("1")); // a routine that used to commit by itself
+        EXPECT_EQ(linhasDeFora(ctx.local), 1);
+        guarda.commit();
+    }
+    EXPECT_EQ(linhasDeFora(ctx.local), 3);
+    // Values come back as bound, with their case and accents.
+    EXPECT_EQ(dm->Consulta(QStringLiteral("SELECT NOME FROM T WHERE ID = :ID"), {{QStringLiteral("ID"), 1}})
+                  .campo(QStringLiteral("NOME"))
+                  .asString(),
+              QStringLiteral("João"));
+    // RETURNING rows are on the query after the command.
+    EXPECT_EQ(dm->Comando(QStringLiteral("UPDATE T SET NOME = 'x' WHERE ID = 3 RETURNING OLD.ID"))
+                  .campo(QStringLiteral("ID"))
+                  .asInteger(),
+              3);
+}
+
+TEST_F(BaseTeste, ErroDoComandoTrazARotinaEOComandoEDesfazAGuardaInteira)
+{
+    dm->Comando(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))"));
+    dm->Comando(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+    TGuardaTransacao guarda(dm->Transacao());
+    dm->Comando(QStringLiteral("INSERT INTO T (ID) VALUES (2)"));
+    try {
+        lancaDeUmaRotinaConhecida(*dm);
+        FAIL();
+    } catch (const ErroBanco &e) {
+        EXPECT_TRUE(e.rotina().contains(QStringLiteral("lancaDeUmaRotinaConhecida"))) << e.rotina().toStdString();
+        EXPECT_EQ(e.comando(), QStringLiteral("INSERT INTO T (ID, NOME) VALUES (:ID, :NOME)"));
+        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Erro ao Executar comando SQL!\rComando: INSERT INTO T")));
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("PRIMARY"))) << e.mensagem().toStdString();
+        EXPECT_NE(e.codigo(), 0);
+    }
+    // The guard's earlier row goes too: the work is all or nothing.
+    EXPECT_THROW(guarda.commit(), ErroBanco);
+    EXPECT_EQ(linhasDeFora(ctx.local), 1);
+    try {
+        dm->Consulta(QStringLiteral("SELECT NADA FROM T"));
+        FAIL();
+    } catch (const ErroBanco &e) {
+        EXPECT_EQ(e.comando(), QStringLiteral("SELECT NADA FROM T"));
+        EXPECT_TRUE(e.rotina().contains(QStringLiteral("TestBody"))) << e.rotina().toStdString();
+    }
 }
 
 TEST_F(BaseTeste, AbreSQLMaiusculaSoDeAaZInclusiveLiterais)

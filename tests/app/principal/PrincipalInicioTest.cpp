@@ -87,7 +87,6 @@ TEST_F(PrincipalTest, DatabaseThatCannotBeCreatedEndsTheProgramAfterReleasingThe
         IniFile ini(arquivo("Config.ini"));
         ini.WriteString("CONFIGS", "LOCAL BANCO", arquivo("nao/existe/db.fdb"));
     }
-    roteiro->espera(Tipo::Aviso, "Não foi possível acessar o banco de dados");
     roteiro->espera(Tipo::Aviso, "Não foi possível criar o bando de dados");
     janela = std::make_unique<TFormPrincipal>();
     TFormPrincipal *f = janela.get();
@@ -104,7 +103,7 @@ TEST_F(PrincipalTest, DatabaseThatCannotBeCreatedEndsTheProgramAfterReleasingThe
     f->show();
     EXPECT_FALSE(f->TimerAcesso().isActive());
     EXPECT_TRUE(f->FormClose());
-    EXPECT_EQ(roteiro->mostrados().size(), 2);
+    EXPECT_EQ(roteiro->mostrados().size(), 1); // only the failed creation
 }
 
 TEST_F(PrincipalTest, FailingStepLeavesTheStartButStillAppliesTheAccessRules)

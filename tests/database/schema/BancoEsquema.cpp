@@ -125,11 +125,11 @@ void BancoEsquema::fecha()
     m_conexao.reset();
 }
 
-QStringList BancoEsquema::novaPartida()
+QStringList BancoEsquema::novaPartida(TTipoConexao modo)
 {
     // Our own attachment would hold the tables the builder alters.
     fecha();
-    const QStringList avisos = criaTabelas(arquivo());
+    const QStringList avisos = criaTabelas(arquivo(), modo);
     abre();
     return avisos;
 }

@@ -79,6 +79,11 @@ TEST_F(PrincipalTest, FirstStartInAnEmptyFolderCreatesTheDatabase)
     EXPECT_EQ(conta("SELECT COUNT(*) FROM UFS"), 27);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM MUNICIPIOS"), 5570);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM USUARIOS WHERE NOME = 'GERENTE'"), 1);
+    // No failure message on the way, and the new database's engine is shown.
+    for (const auto &d : roteiro->mostrados())
+        EXPECT_FALSE(d.texto.contains("banco de dados")) << d.texto.toStdString();
+    const QString versao = f->findChild<QLabel *>(QStringLiteral("LabelVersaoFDB"))->text();
+    EXPECT_TRUE(versao.startsWith("Versão Firebird: 3.")) << versao.toStdString();
 }
 
 TEST_F(PrincipalTest, DatabaseThatCannotBeCreatedEndsTheProgramAfterReleasingTheGlobals)

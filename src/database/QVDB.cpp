@@ -191,8 +191,14 @@ TFbQuery &TDataModulo::Comando(const QString &sql, const TParametros &params, co
 
 TFbQuery &TDataModulo::Consulta(const QString &sql, const TParametros &params, const std::source_location &onde)
 {
+    return abre(sql, sql, params, onde);
+}
+
+TFbQuery &TDataModulo::abre(const QString &texto, const QString &sql, const TParametros &params,
+                            const std::source_location &onde)
+{
     try {
-        prepara(m_query, sql, params);
+        prepara(m_query, texto, params);
         m_query.abre();
         m_query.primeiro();
     } catch (const ErroBanco &e) {
@@ -220,13 +226,8 @@ bool TDataModulo::AbreSQL(const QString &sql, const std::source_location &onde)
 
 bool TDataModulo::AbreSQL(const QString &sql, const TParametros &params, const std::source_location &onde)
 {
-    try {
-        prepara(m_query, MaiusculasAscii(sql), params);
-        m_query.abre();
-        m_query.primeiro();
-    } catch (const ErroBanco &e) {
-        falhaComando(sql, e, onde);
-    }
+    // The error quotes the text as the caller wrote it.
+    abre(MaiusculasAscii(sql), sql, params, onde);
     return true;
 }
 

@@ -168,6 +168,9 @@ private:
     bool criaArquivoBanco();
     QString ObtemVersaoFirebird();
     void prepara(TFbQuery &q, const QString &sql, const TParametros &params);
+    // Opens `texto` on Query(); a failure names `sql`.
+    TFbQuery &abre(const QString &texto, const QString &sql, const TParametros &params,
+                   const std::source_location &onde);
     [[noreturn]] static void falhaComando(const QString &sql, const ErroBanco &e, const std::source_location &onde);
     void rollbackSilencioso();
     QString caminhoLocal(const QString &local) const;

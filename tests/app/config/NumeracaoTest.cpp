@@ -226,7 +226,7 @@ namespace {
 
 // Two terminals in the network mode reaching a Firebird server of their own on
 // 127.0.0.1 with the enciphered password of their Config.ini.
-class NumeracaoServidor : public ::testing::Test
+class NumeracaoServidor : public DoisTerminais
 {
 protected:
     void SetUp() override
@@ -256,14 +256,6 @@ protected:
         dmB = abreBanco(*b);
         a->Carrega();
         b->Carrega();
-    }
-
-    void TearDown() override
-    {
-        a.reset();
-        b.reset();
-        dmA.reset();
-        dmB.reset();
     }
 
     // One row of a document, written in the terminal's open transaction as a
@@ -303,9 +295,6 @@ protected:
     }
 
     ServidorFirebird servidor;
-    QTemporaryDir pastaA, pastaB;
-    std::unique_ptr<TConfig> a, b;
-    std::unique_ptr<TDataModulo> dmA, dmB;
 };
 
 TEST_F(NumeracaoServidor, AConflictNeverDiscardsWhatTheCallerWroteBefore)

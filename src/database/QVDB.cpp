@@ -96,46 +96,35 @@ QString TDataModulo::ObtemVersaoFirebird()
 
 QString TDataModulo::VerificaBanco()
 {
+    const bool local = !ehModoRede(m_contexto.tipoConexao());
     // First start of the embedded mode: the file is simply not there yet. It is
     // created straight away, without first failing to reach it.
-    const bool local = !ehModoRede(m_contexto.tipoConexao());
-    if (local && m_conexao.embarcado() && !QFileInfo::exists(m_conexao.banco())) {
-        if (!criaArquivoBanco())
-            return QString();
-        QString versao;
-        try {
-            versao = ObtemVersaoFirebird();
-        } catch (const std::exception &) {
-            rollbackSilencioso();
-            m_contexto.aviso(QStringLiteral("Não foi possível acessar o banco de dados em \"%1\"").arg(m_localBanco));
-        }
-        CriaTabelasBase();
-        return versao;
-    }
+    if (local && m_conexao.embarcado() && !QFileInfo::exists(m_conexao.banco()) && !criaArquivoBanco())
+        return QString();
 
-    QString versao;
-    try {
-        versao = ObtemVersaoFirebird();
-    } catch (const std::exception &) {
-        rollbackSilencioso();
-        m_contexto.aviso(QStringLiteral("Não foi possível acessar o banco de dados em \"%1\"").arg(m_localBanco));
-        versao.clear();
-    }
+    QString versao = leVersao(true);
     if (!local)
         return versao;
-
     if (versao.isEmpty() && !QFileInfo::exists(m_conexao.banco())) {
         if (!criaArquivoBanco())
             return versao;
         // The label shows the engine that now holds the new file.
-        try {
-            versao = ObtemVersaoFirebird();
-        } catch (const std::exception &) {
-            rollbackSilencioso();
-        }
+        versao = leVersao(false);
     }
     CriaTabelasBase();
     return versao;
+}
+
+QString TDataModulo::leVersao(bool avisa)
+{
+    try {
+        return ObtemVersaoFirebird();
+    } catch (const std::exception &) {
+        rollbackSilencioso();
+        if (avisa)
+            m_contexto.aviso(QStringLiteral("Não foi possível acessar o banco de dados em \"%1\"").arg(m_localBanco));
+        return QString();
+    }
 }
 
 bool TDataModulo::criaArquivoBanco()

@@ -163,6 +163,9 @@ private:
     void progresso(int maximo, int posicao, const QString &titulo, const QString &detalhe);
 
     QString VerificaBanco();
+    // The engine's version; empty (and, with `avisa`, the access warning) when
+    // the database cannot be reached.
+    QString leVersao(bool avisa);
     // Creates the database file; on failure warns, asks the program to end and
     // returns false.
     bool criaArquivoBanco();

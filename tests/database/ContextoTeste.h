@@ -41,6 +41,25 @@ struct ContextoTeste : ContextoBanco
     void aviso(const QString &texto) const override { Dialogos::aviso(texto); }
 };
 
+// The first column of the first row of a query, run through an attachment of
+// its own on an embedded database file: what another workstation sees, i.e.
+// only committed work.
+inline Valor valorDeFora(const QString &arquivo, const QString &sql)
+{
+    TFbConexao c;
+    TFbTransacao t(&c);
+    c.setUsuario(QStringLiteral("SYSDBA"));
+    c.setBanco(arquivo);
+    t.parametros() = QStringList{QStringLiteral("isc_tpb_read_committed"), QStringLiteral("isc_tpb_rec_version")};
+    TFbQuery q(&c);
+    q.setSQL(sql);
+    q.abre();
+    const Valor v = q.vazio() ? Valor() : q.campo(q.colunas().value(0));
+    t.commit();
+    c.desconecta();
+    return v;
+}
+
 // A new embedded database with the base tables in a temporary folder.
 class BaseTeste : public ::testing::Test
 {

@@ -147,15 +147,7 @@ namespace {
 // Rows of T as another attachment sees them: only committed work.
 int linhasDeFora(const QString &arquivo)
 {
-    TFbConexao c;
-    TFbTransacao t(&c);
-    c.setUsuario(QStringLiteral("SYSDBA"));
-    c.setBanco(arquivo);
-    t.parametros() = QStringList{QStringLiteral("isc_tpb_read_committed"), QStringLiteral("isc_tpb_rec_version")};
-    TFbQuery q(&c);
-    q.setSQL(QStringLiteral("SELECT COUNT(*) N FROM T"));
-    q.abre();
-    return int(q.campo(QStringLiteral("N")).asInteger());
+    return int(valorDeFora(arquivo, QStringLiteral("SELECT COUNT(*) FROM T")).asInteger());
 }
 
 void lancaDeUmaRotinaConhecida(TDataModulo &dm)

@@ -1,7 +1,7 @@
 // A start on a new database: how much work the schema builder asks of the engine.
 #include "BancoEsquema.h"
 
-#include "platform/sql/FbQuery.h"
+#include "database/ContextoTeste.h"
 
 #include <QTemporaryDir>
 
@@ -13,18 +13,7 @@ protected:
     // Transactions the engine has started on a database file so far.
     static int64_t transacoes(const QString &arquivo)
     {
-        TFbConexao c;
-        TFbTransacao t(&c);
-        c.setUsuario(QStringLiteral("SYSDBA"));
-        c.setBanco(arquivo);
-        t.parametros() = QStringList{QStringLiteral("isc_tpb_read_committed"), QStringLiteral("isc_tpb_rec_version")};
-        TFbQuery q(&c);
-        q.setSQL(QStringLiteral("SELECT MON$NEXT_TRANSACTION N FROM MON$DATABASE"));
-        q.abre();
-        const int64_t n = q.campo(QStringLiteral("N")).asInt64();
-        t.commit();
-        c.desconecta();
-        return n;
+        return valorDeFora(arquivo, QStringLiteral("SELECT MON$NEXT_TRANSACTION FROM MON$DATABASE")).asInt64();
     }
 };
 

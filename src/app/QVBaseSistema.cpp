@@ -5,6 +5,7 @@
 #include "platform/gui/Dialogos.h"
 #include "platform/net/HttpCliente.h"
 #include "platform/os/Processo.h"
+#include "platform/sql/ErroBanco.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -412,6 +413,9 @@ void TQVBase::TrataExcecao(const QObject * /*sender*/, const std::exception &e)
         local = QStringLiteral("%1 (%2:%3)")
                     .arg(QString::fromUtf8(s.function_name()), QString::fromUtf8(s.file_name()))
                     .arg(s.line());
+    } else if (const auto *b = dynamic_cast<const ErroBanco *>(&e)) {
+        // The routine that ran the failing statement (its text is in the message).
+        local = b->rotina();
     }
     TrataExcecao(nomeClasse(e), QString::fromUtf8(e.what()), local);
 }

@@ -263,6 +263,11 @@ void TQVConfig::encerraAplicacao()
     QCoreApplication::exit(1);
 }
 
+void TQVConfig::aviso(const QString &texto) const
+{
+    TQVBase::Aviso(texto);
+}
+
 // --- Login state -----------------------------------------------------------------
 
 void TQVConfig::setContagemADM(std::function<void(bool)> contagem)

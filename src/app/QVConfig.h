@@ -198,6 +198,8 @@ public:
     QString senhaInicialGerente() const override;
     QString pastaPrograma() const override;
     void encerraAplicacao() override;
+    // Warnings of the database layer: the program's warning box.
+    void aviso(const QString &texto) const override;
 
 protected:
     // Stored text forms of CONFIG.

@@ -1,6 +1,7 @@
 // The general settings screen: handlers of its buttons and fields.
 #include "app/UnitConfigGeral.h"
 
+#include "app/CombosBanco.h"
 #include "app/QVBase.h"
 #include "app/QVInput.h"
 #include "app/libConfig.h"
@@ -149,7 +150,7 @@ void TFormConfigGeral::ComboBoxUFExit()
 {
     // A database whose municipalities were never loaded just offers none.
     if (DataModulo && DataModulo->ExisteTabela(QStringLiteral("MUNICIPIOS")))
-        DataModulo->ListaMunicipios(ComboBoxMunicipio, ComboBoxUF->currentText());
+        CombosBanco::ListaMunicipios(*DataModulo, ComboBoxMunicipio, ComboBoxUF->currentText());
 }
 
 void TFormConfigGeral::ComboBoxMunicipioExit()

@@ -1,6 +1,7 @@
 // The general settings screen: its controls and their bindings.
 #include "app/UnitConfigGeral.h"
 
+#include "app/CombosBanco.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
@@ -153,7 +154,7 @@ TFormConfigGeral::TFormConfigGeral(QWidget *parent)
     EditCNPJChange();
     Protegido([this] {
         if (DataModulo && DataModulo->ExisteTabela(QStringLiteral("UFS")))
-            DataModulo->ListaUFs(ComboBoxUF);
+            CombosBanco::ListaUFs(*DataModulo, ComboBoxUF);
     });
     ComboBoxCRT->addItem(QStringLiteral("SIMPLES"), 1);
     ComboBoxCRT->addItem(QStringLiteral("SIMPLES C/ EXCESSO"), 2);

@@ -1,5 +1,6 @@
 #include "app/UnitSQL.h"
 
+#include "app/CombosBanco.h"
 #include "app/QVBase.h"
 #include "database/QVDB.h"
 
@@ -89,7 +90,7 @@ TFormSQL::TFormSQL(QWidget *parent)
     posiciona();
     Protegido([this] {
         if (DataModulo)
-            DataModulo->ListaTabelasCombo(ComboBoxTabelas);
+            CombosBanco::ListaTabelas(*DataModulo, ComboBoxTabelas);
     });
 }
 

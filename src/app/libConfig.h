@@ -122,11 +122,15 @@ public:
 
     // Takes the next number of the model for a new document: in one statement the
     // counter in CONFIG is advanced and its previous value returned; the held value
-    // becomes the new counter. With `confirma` the shared transaction is committed
-    // at once; without it the caller commits together with the document's insert
-    // (the counter's row stays locked until then, so other terminals wait).
+    // becomes the new counter. With `confirma` the reservation is committed at
+    // once (inside a TGuardaTransacao it joins the guard); without it, it belongs
+    // to the caller's open transaction and the caller commits it with the
+    // document (the counter's row stays locked until then, so other terminals
+    // wait for it and then take the next number). A conflict with another
+    // terminal undoes only the reservation (a savepoint) and tries again: what the
+    // caller wrote before in its transaction is never lost.
     // Throws EQVConfig when the counter cannot be reserved (not a number, lock
-    // time-out); nothing is then reserved.
+    // time-out); nothing is then reserved and the caller's work is still there.
     int ReservaNumeroNotaFiscal55(bool confirma = true);
     int ReservaNumeroNotaFiscal65(bool confirma = true);
     int ReservaNumeroCTE(bool confirma = true);

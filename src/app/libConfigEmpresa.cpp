@@ -6,10 +6,12 @@
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/FbConexao.h"
 #include "platform/sql/FbQuery.h"
+#include "platform/sql/GuardaTransacao.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -21,15 +23,6 @@ bool inteiroEstrito(const QString &texto, int &valor)
     if (ok)
         valor = n;
     return ok;
-}
-
-// Engine errors after which the same statement, run again, sees the other
-// transaction's committed row: update conflicts and deadlocks.
-bool conflitoDeAtualizacao(const ErroBanco &e)
-{
-    constexpr long isc_deadlock = 335544336L;
-    constexpr long isc_update_conflict = 335544451L;
-    return e.codigo() == isc_deadlock || e.codigo() == isc_update_conflict;
 }
 
 } // namespace
@@ -343,45 +336,78 @@ int TConfig::reservaNumero(Contador &c, bool confirma)
 {
     const QString campo = QString::fromLatin1(c.campo);
     TDataModulo *dm = dataModulo();
+    TFbTransacao &transacao = dm->Transacao();
+    // With `confirma` the reservation is a piece of work of its own (inside a
+    // caller's guard it joins that guard). Without it, it belongs to the
+    // caller's transaction and nothing here commits or rolls back: a conflict
+    // undoes only the reservation, back to its savepoint, never what the caller
+    // wrote before.
+    std::optional<TGuardaTransacao> guarda;
+    if (confirma)
+        guarda.emplace(transacao);
+    static const QString ponto = QStringLiteral("RESERVA_NUMERO");
     bool criado = false;
     for (int tentativa = 1;; ++tentativa) {
         try {
-            // One statement takes the number and advances the counter; the row stays
-            // locked until the commit, so no other terminal can take the same number.
-            dm->Query().fecha();
-            dm->Query().setSQL(QStringLiteral(
-                "UPDATE CONFIG SET VALOR = CAST(CAST(VALOR AS INTEGER) + 1 AS VARCHAR(128)) "
-                "WHERE CAMPO = :CAMPO RETURNING OLD.VALOR AS ANTERIOR, NEW.VALOR AS PROXIMO"));
-            dm->Query().setParam(QStringLiteral("CAMPO"), campo);
-            dm->Query().executa();
-            if (dm->Query().vazio() || dm->Query().campo(QStringLiteral("ANTERIOR")).ehNulo()) {
-                if (criado)
-                    throw EQVConfig(QStringLiteral("O contador %1 não existe no banco.").arg(campo));
-                // No counter row yet: store the held number and take it.
-                GravaConfig(campo, QString::number(std::max(c.atual, 1)));
-                criado = true;
-                continue;
+            transacao.criaPontoSalvamento(ponto);
+            try {
+                // One statement takes the number and advances the counter; the row
+                // stays locked until the commit, so no other terminal can take the
+                // same number: it waits, and takes the next one once this
+                // transaction ends.
+                TFbQuery &q = dm->Query();
+                q.fecha();
+                q.setSQL(QStringLiteral(
+                    "UPDATE CONFIG SET VALOR = CAST(CAST(VALOR AS INTEGER) + 1 AS VARCHAR(128)) "
+                    "WHERE CAMPO = :CAMPO RETURNING OLD.VALOR AS ANTERIOR, NEW.VALOR AS PROXIMO"));
+                q.setParam(QStringLiteral("CAMPO"), campo);
+                q.executa();
+                if (q.vazio() || q.campo(QStringLiteral("ANTERIOR")).ehNulo()) {
+                    if (criado)
+                        throw EQVConfig(QStringLiteral("O contador %1 não existe no banco.").arg(campo));
+                    // No counter row yet: store the held number and take it, in
+                    // the same transaction (a commit here would commit the
+                    // caller's work too).
+                    q.fecha();
+                    q.setSQL(QStringLiteral("UPDATE OR INSERT INTO CONFIG (CAMPO, VALOR) VALUES (:CAMPO, :VALOR) "
+                                            "MATCHING (CAMPO)"));
+                    q.setParam(QStringLiteral("CAMPO"), campo);
+                    q.setParam(QStringLiteral("VALOR"), QString::number(std::max(c.atual, 1)));
+                    q.executa();
+                    transacao.liberaPontoSalvamento(ponto);
+                    criado = true;
+                    continue;
+                }
+                const QString anterior = q.campo(QStringLiteral("ANTERIOR")).asString().trimmed();
+                const QString proximo = q.campo(QStringLiteral("PROXIMO")).asString().trimmed();
+                int numero = 0, seguinte = 0;
+                if (!inteiroEstrito(anterior, numero) || !inteiroEstrito(proximo, seguinte))
+                    throw EQVConfig(QStringLiteral("O número atual de %1 gravado no banco (\"%2\") não é um número válido.")
+                                        .arg(campo, anterior));
+                transacao.liberaPontoSalvamento(ponto);
+                if (guarda)
+                    guarda->commit();
+                c.atual = seguinte;
+                c.visto = proximo;
+                return numero;
+            } catch (...) {
+                // Only the reservation is undone; the caller's rows stay.
+                try {
+                    transacao.voltaAoPontoSalvamento(ponto);
+                    transacao.liberaPontoSalvamento(ponto);
+                } catch (const ErroBanco &) {
+                    // The connection is gone: the caller's transaction is lost
+                    // anyway, and the original error says why.
+                }
+                throw;
             }
-            const QString anterior = dm->Query().campo(QStringLiteral("ANTERIOR")).asString().trimmed();
-            const QString proximo = dm->Query().campo(QStringLiteral("PROXIMO")).asString().trimmed();
-            int numero = 0, seguinte = 0;
-            if (!inteiroEstrito(anterior, numero) || !inteiroEstrito(proximo, seguinte))
-                throw EQVConfig(QStringLiteral("O número atual de %1 gravado no banco (\"%2\") não é um número válido.")
-                                    .arg(campo, anterior));
-            if (confirma)
-                dm->Transacao().commit();
-            c.atual = seguinte;
-            c.visto = proximo;
-            return numero;
         } catch (const ErroBanco &e) {
-            dm->Transacao().rollback();
-            if (conflitoDeAtualizacao(e) && tentativa < 10)
+            // Another terminal held the counter and has finished: the next try
+            // sees its number. Each try waits for the lock by itself.
+            if (e.conflito() && tentativa < 10)
                 continue;
             throw EQVConfig(QStringLiteral("Não foi possível reservar o próximo número de %1!\r%2")
                                 .arg(campo, e.mensagem()));
-        } catch (...) {
-            dm->Transacao().rollback();
-            throw;
         }
     }
 }

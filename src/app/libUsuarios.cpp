@@ -16,31 +16,12 @@ TDataModulo &banco()
     return *DataModulo;
 }
 
-// Loads a statement into the shared query with its parameters.
-TFbQuery &prepara(const QString &sql, const TParametros &params = {})
+// A database failure with the operation's message in front; the engine's
+// code, the routine and the statement go along. (A failed write was already
+// undone by the statement helper or the operation's guard.)
+[[noreturn]] void falha(const char *prefixo, const ErroBanco &e)
 {
-    TFbQuery &q = banco().Query();
-    q.fecha();
-    q.setSQL(sql);
-    for (const auto &[nome, valor] : params)
-        q.setParam(nome, valor);
-    return q;
-}
-
-void rollback()
-{
-    // The original error is what the operator must see; a failed rollback adds
-    // nothing to it.
-    try {
-        banco().Transacao().rollback();
-    } catch (...) {
-    }
-}
-
-[[noreturn]] void falha(const char *prefixo, const std::exception &e)
-{
-    rollback();
-    throw EUsuarios(QString::fromUtf8(prefixo).toStdString() + e.what());
+    throw ErroBanco(QString::fromUtf8(prefixo) + e.mensagem(), e.codigo(), e.rotina(), e.comando());
 }
 
 QString aparaControle(const QString &texto)
@@ -57,9 +38,8 @@ void preencheCombo(QComboBox *combo, const QString &sql, const QString &texto, c
 {
     TFbQuery *q = nullptr;
     try {
-        q = &prepara(sql);
-        q->abre();
-    } catch (const std::exception &e) {
+        q = &banco().Consulta(sql);
+    } catch (const ErroBanco &e) {
         falha(prefixo, e);
     }
     for (q->primeiro(); !q->eof(); q->proximo())
@@ -115,9 +95,8 @@ bool TUsuarios::Login(int idUsuario, const QString &senha)
 {
     bool ok = false;
     try {
-        TFbQuery &q = prepara(QStringLiteral("SELECT u.SENHA, u.ATIVO FROM USUARIOS u WHERE u.ID = :ID"),
-                              {{QStringLiteral("ID"), idUsuario}});
-        q.abre();
+        TFbQuery &q = banco().Consulta(QStringLiteral("SELECT u.SENHA, u.ATIVO FROM USUARIOS u WHERE u.ID = :ID"),
+                                       {{QStringLiteral("ID"), idUsuario}});
         const bool existe = !q.eof();
         const QString hash = q.campo(QStringLiteral("SENHA")).asString();
         const bool ativo = q.campo(QStringLiteral("ATIVO")).asBoolean();
@@ -126,12 +105,12 @@ bool TUsuarios::Login(int idUsuario, const QString &senha)
         // The slow check runs for unknown and blocked users too, so the time taken
         // does not tell which case it was.
         ok = QVCrypt::ConfereSenha(aparaControle(senha), hash) && existe && ativo;
-    } catch (const std::exception &e) {
+    } catch (const ErroBanco &e) {
         falha("Erro logar usuário!\r", e);
     }
     if (ok)
-        banco().ExecutaSQL(QStringLiteral("UPDATE USUARIOS SET DATA = CURRENT_DATE, HORA = CURRENT_TIME WHERE ID = :ID"),
-                           {{QStringLiteral("ID"), idUsuario}});
+        banco().Comando(QStringLiteral("UPDATE USUARIOS SET DATA = CURRENT_DATE, HORA = CURRENT_TIME WHERE ID = :ID"),
+                        {{QStringLiteral("ID"), idUsuario}});
     return ok;
 }
 
@@ -140,15 +119,14 @@ bool TUsuarios::TemPermissao(int indiceLocal, int idUsuario)
     const int idLocal = IDDoLocal(indiceLocal);
     const int usuario = idUsuario >= 1 ? idUsuario : (Config ? Config->ID_Usuario() : 0);
     try {
-        TFbQuery &q = prepara(QStringLiteral("SELECT p.ATIVO FROM PERMISSOES p WHERE p.ID_USUARIO = :ID_USUARIO "
-                                             "AND p.ID_LOCAL = :ID_LOCAL"),
-                              {{QStringLiteral("ID_USUARIO"), usuario}, {QStringLiteral("ID_LOCAL"), idLocal}});
-        q.abre();
+        TFbQuery &q = banco().Consulta(QStringLiteral("SELECT p.ATIVO FROM PERMISSOES p WHERE p.ID_USUARIO = :ID_USUARIO "
+                                                      "AND p.ID_LOCAL = :ID_LOCAL"),
+                                       {{QStringLiteral("ID_USUARIO"), usuario}, {QStringLiteral("ID_LOCAL"), idLocal}});
         const bool r = !q.eof() && q.campo(QStringLiteral("ATIVO")).asBoolean();
         q.fecha();
         banco().Transacao().commit();
         return r;
-    } catch (const std::exception &e) {
+    } catch (const ErroBanco &e) {
         falha("Erro buscar permissão do usuário!\r", e);
     }
 }
@@ -156,55 +134,52 @@ bool TUsuarios::TemPermissao(int indiceLocal, int idUsuario)
 void TUsuarios::SalvaPermissao(int idUsuario, int idLocal, bool ativo)
 {
     try {
-        TFbQuery &q = prepara(QStringLiteral("UPDATE OR INSERT INTO PERMISSOES (ID_USUARIO, ID_LOCAL, ATIVO) VALUES "
-                                             "(:ID_USUARIO, :ID_LOCAL, :ATIVO) MATCHING (ID_USUARIO, ID_LOCAL)"),
-                              {{QStringLiteral("ID_USUARIO"), idUsuario},
-                               {QStringLiteral("ID_LOCAL"), idLocal},
-                               {QStringLiteral("ATIVO"), ativo}});
-        q.executa();
-        banco().Transacao().commit();
-    } catch (const std::exception &e) {
+        banco().Comando(QStringLiteral("UPDATE OR INSERT INTO PERMISSOES (ID_USUARIO, ID_LOCAL, ATIVO) VALUES "
+                                       "(:ID_USUARIO, :ID_LOCAL, :ATIVO) MATCHING (ID_USUARIO, ID_LOCAL)"),
+                        {{QStringLiteral("ID_USUARIO"), idUsuario},
+                         {QStringLiteral("ID_LOCAL"), idLocal},
+                         {QStringLiteral("ATIVO"), ativo}});
+    } catch (const ErroBanco &e) {
         falha("Erro ao salvar permissão!\r", e);
     }
 }
 
 int TUsuarios::Salva()
 {
+    if (m_acao != acNovo && m_acao != acEditar)
+        throw EUsuarios("Ação inválida.");
+    if (m_acao == acNovo && m_senha.isEmpty())
+        throw EUsuarios("A senha não pode ser em branco!");
+
+    // The user, its change-log rows and a new user's permissions are kept
+    // together or not at all.
+    TGuardaTransacao guarda(banco().Transacao());
     QString nomeAntigo, senhaAntiga;
     try {
-        TFbQuery &q = prepara(QStringLiteral("SELECT NOME, SENHA FROM USUARIOS WHERE ID = :ID"),
-                              {{QStringLiteral("ID"), m_id}});
-        q.abre();
+        TFbQuery &q = banco().Consulta(QStringLiteral("SELECT NOME, SENHA FROM USUARIOS WHERE ID = :ID"),
+                                       {{QStringLiteral("ID"), m_id}});
         nomeAntigo = q.campo(QStringLiteral("NOME")).asString();
         senhaAntiga = q.campo(QStringLiteral("SENHA")).asString();
         q.fecha();
-    } catch (const std::exception &e) {
+    } catch (const ErroBanco &e) {
         falha("Erro ao pegar dados antigos do usuário!\r", e);
     }
 
     // An edit without a new password keeps the stored one.
     const QString senha = (m_acao == acEditar && m_senha.isEmpty()) ? senhaAntiga : m_senha;
+    int id = m_id;
     try {
         if (m_acao == acNovo) {
-            if (senha.isEmpty())
-                throw EUsuarios("A senha não pode ser em branco!");
-            TFbQuery &q = prepara(QStringLiteral("INSERT INTO USUARIOS (NOME, SENHA, ATIVO) VALUES (:NOME, :SENHA, True) "
-                                                 "RETURNING(ID)"),
-                                  {{QStringLiteral("NOME"), m_nome}, {QStringLiteral("SENHA"), senha}});
-            q.executa();
-            setID(q.campo(QStringLiteral("ID")).asInteger());
+            TFbQuery &q = banco().Comando(
+                QStringLiteral("INSERT INTO USUARIOS (NOME, SENHA, ATIVO) VALUES (:NOME, :SENHA, True) RETURNING(ID)"),
+                {{QStringLiteral("NOME"), m_nome}, {QStringLiteral("SENHA"), senha}});
+            id = int(q.campo(QStringLiteral("ID")).asInteger());
             q.fecha();
-        } else if (m_acao == acEditar) {
-            TFbQuery &q = prepara(QStringLiteral("UPDATE USUARIOS SET NOME = :NOME, SENHA = :SENHA WHERE ID = :ID"),
-                                  {{QStringLiteral("NOME"), m_nome},
-                                   {QStringLiteral("SENHA"), senha},
-                                   {QStringLiteral("ID"), m_id}});
-            q.executa();
         } else {
-            throw EUsuarios("Ação inválida.");
+            banco().Comando(QStringLiteral("UPDATE USUARIOS SET NOME = :NOME, SENHA = :SENHA WHERE ID = :ID"),
+                            {{QStringLiteral("NOME"), m_nome}, {QStringLiteral("SENHA"), senha}, {QStringLiteral("ID"), m_id}});
         }
-        banco().Transacao().commit();
-    } catch (const std::exception &e) {
+    } catch (const ErroBanco &e) {
         falha("Erro ao salvar usuário!\r", e);
     }
 
@@ -219,10 +194,12 @@ int TUsuarios::Salva()
 
     if (m_acao == acNovo) {
         for (int idLocal = 3; idLocal <= 10; ++idLocal)
-            banco().ExecutaSQL(QStringLiteral("INSERT INTO PERMISSOES(ID_USUARIO, ID_LOCAL, ATIVO) "
-                                              "VALUES(:ID_USUARIO, :ID_LOCAL, TRUE)"),
-                               {{QStringLiteral("ID_USUARIO"), m_id}, {QStringLiteral("ID_LOCAL"), idLocal}});
+            banco().Comando(QStringLiteral("INSERT INTO PERMISSOES(ID_USUARIO, ID_LOCAL, ATIVO) "
+                                           "VALUES(:ID_USUARIO, :ID_LOCAL, TRUE)"),
+                            {{QStringLiteral("ID_USUARIO"), id}, {QStringLiteral("ID_LOCAL"), idLocal}});
     }
+    guarda.commit();
+    setID(id); // only once it is stored
     return m_id;
 }
 
@@ -239,12 +216,11 @@ bool TUsuarios::ValorJaExiste(const QString &campo, const QString &valor, TAcao 
 void TUsuarios::ListaUsuarios(TMemDataset &dados, bool ativo, int idUsuario)
 {
     try {
-        TFbQuery &q = prepara(QStringLiteral("SELECT u.ID, u.NOME FROM USUARIOS u WHERE u.ATIVO = :ATIVO"),
-                              {{QStringLiteral("ATIVO"), ativo}});
-        q.abre();
+        TFbQuery &q = banco().Consulta(QStringLiteral("SELECT u.ID, u.NOME FROM USUARIOS u WHERE u.ATIVO = :ATIVO"),
+                                       {{QStringLiteral("ATIVO"), ativo}});
         dados.copiaDe(q);
         q.fecha();
-    } catch (const std::exception &e) {
+    } catch (const ErroBanco &e) {
         falha("Erro ao listar Usuários!\r", e);
     }
     dados.primeiro();
@@ -255,15 +231,14 @@ void TUsuarios::ListaUsuarios(TMemDataset &dados, bool ativo, int idUsuario)
 void TUsuarios::ListaPermissoes(TMemDataset &dados, int idUsuario)
 {
     try {
-        TFbQuery &q = prepara(
+        TFbQuery &q = banco().Consulta(
             QStringLiteral("SELECT U.NOME, L.DESCR, P.ATIVO FROM PERMISSOES P LEFT JOIN USUARIOS U ON P.ID_USUARIO = U.ID "
                            "LEFT JOIN LOCAIS_ACESSO L ON L.ID = P.ID_LOCAL WHERE U.ID = :ID_USUARIO AND U.ATIVO = TRUE "
                            "ORDER BY U.NOME, L.DESCR"),
             {{QStringLiteral("ID_USUARIO"), idUsuario}});
-        q.abre();
         dados.copiaDe(q);
         q.fecha();
-    } catch (const std::exception &e) {
+    } catch (const ErroBanco &e) {
         falha("Erro ao Listar permissões!\r", e);
     }
     dados.primeiro();

@@ -28,9 +28,11 @@ public:
 // ALTERA_VALOR_UNITARIO_CAIXA, DESCONTO_CAIXA, ACRESCIMO_CAIXA, VER_ESTOQUE,
 // VER_VENDAS, VER_BALANCO, VER_DESPESAS. A new user gets indices 2 to 9.
 //
-// Every operation runs on the global DataModulo's shared query and transaction;
-// a database error is rolled back and raised as EUsuarios with the operation's
-// message prefix.
+// Every operation runs on the global DataModulo's shared query and transaction.
+// Invalid input raises EUsuarios; a database error is rolled back and raised as
+// ErroBanco with the operation's message in front (routine and statement kept).
+// Salva keeps the user, its change-log rows and a new user's permissions
+// together: all of them or none.
 class TUsuarios
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "database/TipoConexao.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QString>
 
@@ -36,4 +37,8 @@ public:
     virtual QString pastaPrograma() const { return QDir::currentPath(); }
     // Asks the program to end (after a fatal start-up failure).
     virtual void encerraAplicacao() {}
+    // Shows a warning to the operator: the database layer shows nothing itself.
+    // The program puts up its warning box; without an override the text goes to
+    // the log output only.
+    virtual void aviso(const QString &texto) const { qWarning().noquote() << texto; }
 };

@@ -27,8 +27,6 @@ public:
     virtual void progressoBanco(int, int, const QString &, const QString &) {}
     // Lets the screen repaint between steps.
     virtual void processaEventos() {}
-    // Pause after each statement of the state table, so the splash shows it.
-    virtual int pausaUFsMs() const { return 100; }
 
     // Sends a good backup copy to the maker's web API.
     virtual void enviaBackupOnline(const QString & /*cnpj*/, const QString & /*arquivo*/) {}

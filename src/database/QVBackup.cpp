@@ -1,6 +1,5 @@
 #include "database/QVBackup.h"
 
-#include "platform/gui/Dialogos.h"
 #include "platform/os/Processo.h"
 
 #include <QDir>
@@ -89,7 +88,7 @@ bool TQVBackup::Executa()
 
     if (tipo == tcWindowsLocalEmbarcado || tipo == tcWindowsLocalInstalado) {
         if (os::localizaPrograma(ProgramaGbak).isEmpty()) {
-            Dialogos::aviso(QStringLiteral("Arquivo %1 não encontrado!").arg(ProgramaGbak));
+            m_banco.aviso(QStringLiteral("Arquivo %1 não encontrado!").arg(ProgramaGbak));
             return false;
         }
         os::PedidoProcesso p;
@@ -120,7 +119,7 @@ bool TQVBackup::Executa()
             const QString saida = textoSaida(r);
             if (!saida.isEmpty())
                 texto += QStringLiteral("\r") + saida.right(1000);
-            Dialogos::aviso(texto);
+            m_banco.aviso(texto);
             return false;
         }
         if (m_modo == mbBackup) {
@@ -140,7 +139,7 @@ bool TQVBackup::Executa()
                         m_banco.ipServidorBanco().trimmed() + QStringLiteral(":service_mgr"), m_localBanco, m_arquivo};
         const os::ResultadoProcesso r = os::executa(p);
         if (!r.ok()) {
-            Dialogos::aviso(QStringLiteral("Falha ao realizar o backup do banco de dados!\r") + textoSaida(r).right(1000));
+            m_banco.aviso(QStringLiteral("Falha ao realizar o backup do banco de dados!\r") + textoSaida(r).right(1000));
             return false;
         }
         return true;
@@ -161,7 +160,7 @@ void TQVBackup::ApagaBackupsAntigos()
         const QFileInfoList vistos = lista.mid(0, 8);
         for (const QFileInfo &fi : vistos) {
             if (fi.size() < 400000) {
-                Dialogos::aviso(QStringLiteral("Atenção!\rFalha no backup!\rEntre em contato com o suporte imediatamente!"));
+                m_banco.aviso(QStringLiteral("Atenção!\rFalha no backup!\rEntre em contato com o suporte imediatamente!"));
                 return;
             }
         }
@@ -178,6 +177,13 @@ bool TQVBackup::VerificaIntegridade()
 {
     if (m_localBanco.isEmpty() || !QFileInfo(m_localBanco).isFile())
         return false;
+    // A missing tool says nothing about the database: the operator is told the
+    // tool is missing, and the database is not reported as damaged.
+    if (os::localizaPrograma(ProgramaGfix).isEmpty()) {
+        m_banco.aviso(QStringLiteral("Não foi possível verificar o banco de dados: o programa %1 não foi encontrado!")
+                          .arg(ProgramaGfix));
+        return false;
+    }
     os::PedidoProcesso p;
     p.programa = ProgramaGfix;
     p.ambiente = ambiente();
@@ -189,10 +195,13 @@ bool TQVBackup::VerificaIntegridade()
         if (texto.isEmpty() && !r.ok())
             texto = QStringLiteral("A verificação do banco de dados terminou com falha (código %1).").arg(r.codigo);
     } catch (const os::ErroProcesso &e) {
-        texto = QString::fromUtf8(e.what());
+        m_banco.aviso(QStringLiteral("Não foi possível verificar o banco de dados: o programa %1 não pôde ser "
+                                     "executado!\r%2")
+                          .arg(ProgramaGfix, QString::fromUtf8(e.what())));
+        return false;
     }
     if (texto.isEmpty())
         return false;
-    Dialogos::aviso(texto);
+    m_banco.aviso(texto);
     return true;
 }

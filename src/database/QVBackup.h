@@ -44,7 +44,9 @@ public:
     // and, for the local modes, the written file is there and not empty; any
     // failure is shown. Only a good local backup is sent as the online copy.
     bool Executa();
-    // True when the validation tool reported anything (output or a failure).
+    // True when the validation tool reported anything about the database (output
+    // or a failed run), shown as a warning. A tool that is missing or cannot be
+    // started gives false, with a warning naming the tool.
     bool VerificaIntegridade();
     // Keeps at most seven copies in the backup folder (oldest first out); a copy
     // under 400000 bytes among those looked at stops it with a warning.

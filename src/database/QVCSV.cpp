@@ -2,7 +2,6 @@
 
 #include "platform/core/Texto.h"
 #include "platform/core/Win1252.h"
-#include "platform/gui/Dialogos.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,18 +90,24 @@ QList<QByteArray> TQVCSV::Divide(const QByteArray &linha, char delimitador, char
     return campos;
 }
 
+void TQVCSV::aviso(const QString &texto) const
+{
+    if (m_avisos)
+        m_avisos(texto);
+}
+
 void TQVCSV::Campo(int linha, int coluna, bool trocaPontoPorVirgula, QString &saida) const
 {
     if (m_linhas.isEmpty()) {
-        Dialogos::aviso(QStringLiteral("Não há registros no arquivo para se ler!"));
+        aviso(QStringLiteral("Não há registros no arquivo para se ler!"));
         return;
     }
     if (linha > Count() || linha < 1) {
-        Dialogos::aviso(QStringLiteral("A linha informada não existe!"));
+        aviso(QStringLiteral("A linha informada não existe!"));
         return;
     }
     if (m_delimitador.unicode() == 0) {
-        Dialogos::aviso(QStringLiteral("Informe um delimitador para leitura!"));
+        aviso(QStringLiteral("Informe um delimitador para leitura!"));
         return;
     }
     const int indice = coluna + (m_comecaComDelimitador ? 1 : 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -29,6 +31,10 @@ public:
 
     // Empties the lines and both paths.
     void Limpa();
+
+    // Where the reader's warnings go (the database layer shows nothing itself);
+    // none set: the warnings are dropped and the output stays as it was.
+    void setAvisos(std::function<void(const QString &)> avisos) { m_avisos = std::move(avisos); }
 
     QString LocalLeitura() const { return m_localLeitura; }
     // Empties the lines, keeps the path trimmed and loads the file when it exists.
@@ -65,6 +71,9 @@ public:
     static QList<QByteArray> Divide(const QByteArray &linha, char delimitador, char aspas);
 
 private:
+    void aviso(const QString &texto) const;
+
+    std::function<void(const QString &)> m_avisos;
     QList<QByteArray> m_linhas;
     QString m_localLeitura;
     QString m_localEscrita;

@@ -1,9 +1,7 @@
 #include "database/QVDB.h"
 
-#include "platform/gui/Dialogos.h"
 #include "platform/sql/ErroBanco.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -25,7 +23,7 @@ TDataModulo::TDataModulo(ContextoBanco &contexto)
     try {
         senha = contexto.senhaBanco();
     } catch (const std::exception &) {
-        Dialogos::aviso(QStringLiteral("Erro ao obter a senha do banco de dados!"));
+        m_contexto.aviso(QStringLiteral("Erro ao obter a senha do banco de dados!"));
         senha = contexto.senhaBancoArmazenada();
     }
 
@@ -84,7 +82,7 @@ void TDataModulo::Desconecta()
     try {
         m_conexao.desconecta();
     } catch (const ErroBanco &) {
-        Dialogos::aviso(QStringLiteral("Erro de conexão!"));
+        m_contexto.aviso(QStringLiteral("Erro de conexão!"));
     }
 }
 
@@ -98,30 +96,49 @@ QString TDataModulo::ObtemVersaoFirebird()
 
 QString TDataModulo::VerificaBanco()
 {
-    QString versao;
-    try {
-        versao = ObtemVersaoFirebird();
-    } catch (const std::exception &) {
-        rollbackSilencioso();
-        Dialogos::aviso(QStringLiteral("Não foi possível acessar o banco de dados em \"%1\"").arg(m_localBanco));
-        versao.clear();
-    }
-    if (ehModoRede(m_contexto.tipoConexao()))
-        return versao;
+    const bool local = !ehModoRede(m_contexto.tipoConexao());
+    // First start of the embedded mode: the file is simply not there yet. It is
+    // created straight away, without first failing to reach it.
+    if (local && m_conexao.embarcado() && !QFileInfo::exists(m_conexao.banco()) && !criaArquivoBanco())
+        return QString();
 
+    QString versao = leVersao(true);
+    if (!local)
+        return versao;
     if (versao.isEmpty() && !QFileInfo::exists(m_conexao.banco())) {
-        try {
-            m_conexao.criaBanco();
-        } catch (const ErroBanco &) {
-            Desconecta();
-            Dialogos::aviso(QStringLiteral("Não foi possível criar o bando de dados em %1!").arg(m_localBanco));
-            m_falhouCriacao = true;
-            m_contexto.encerraAplicacao();
+        if (!criaArquivoBanco())
             return versao;
-        }
+        // The label shows the engine that now holds the new file.
+        versao = leVersao(false);
     }
     CriaTabelasBase();
     return versao;
+}
+
+QString TDataModulo::leVersao(bool avisa)
+{
+    try {
+        return ObtemVersaoFirebird();
+    } catch (const std::exception &) {
+        rollbackSilencioso();
+        if (avisa)
+            m_contexto.aviso(QStringLiteral("Não foi possível acessar o banco de dados em \"%1\"").arg(m_localBanco));
+        return QString();
+    }
+}
+
+bool TDataModulo::criaArquivoBanco()
+{
+    try {
+        m_conexao.criaBanco();
+        return true;
+    } catch (const ErroBanco &) {
+        Desconecta();
+        m_contexto.aviso(QStringLiteral("Não foi possível criar o bando de dados em %1!").arg(m_localBanco));
+        m_falhouCriacao = true;
+        m_contexto.encerraAplicacao();
+        return false;
+    }
 }
 
 void TDataModulo::rollbackSilencioso()
@@ -140,44 +157,66 @@ void TDataModulo::prepara(TFbQuery &q, const QString &sql, const TParametros &pa
         q.setParam(nome, valor);
 }
 
-void TDataModulo::falhaComando(const QString &sql, const QString &mensagem)
+void TDataModulo::falhaComando(const QString &sql, const ErroBanco &e, const std::source_location &onde)
 {
     throw ErroBanco(QStringLiteral("Erro ao Executar comando SQL!") + CR + QStringLiteral("Comando: ") + sql + CR
-                    + mensagem);
+                        + e.mensagem(),
+                    e.codigo(), QString::fromUtf8(onde.function_name()), sql);
 }
 
-bool TDataModulo::ExecutaSQL(const QString &sql)
+TFbQuery &TDataModulo::Comando(const QString &sql, const TParametros &params, const std::source_location &onde)
 {
-    return ExecutaSQL(sql, {});
-}
-
-bool TDataModulo::ExecutaSQL(const QString &sql, const TParametros &params)
-{
+    TGuardaTransacao guarda(m_transacao);
     try {
         prepara(m_query, sql, params);
         m_query.executa();
-        m_transacao.commit();
+        guarda.commit();
     } catch (const ErroBanco &e) {
-        rollbackSilencioso();
-        falhaComando(sql, e.mensagem());
+        // The guard undoes the work as it goes out of scope.
+        falhaComando(sql, e, onde);
     }
-    return true;
+    return m_query;
 }
 
-bool TDataModulo::AbreSQL(const QString &sql)
+TFbQuery &TDataModulo::Consulta(const QString &sql, const TParametros &params, const std::source_location &onde)
 {
-    return AbreSQL(sql, {});
+    return abre(sql, sql, params, onde);
 }
 
-bool TDataModulo::AbreSQL(const QString &sql, const TParametros &params)
+TFbQuery &TDataModulo::abre(const QString &texto, const QString &sql, const TParametros &params,
+                            const std::source_location &onde)
 {
     try {
-        prepara(m_query, MaiusculasAscii(sql), params);
+        prepara(m_query, texto, params);
         m_query.abre();
         m_query.primeiro();
     } catch (const ErroBanco &e) {
-        falhaComando(sql, e.mensagem());
+        falhaComando(sql, e, onde);
     }
+    return m_query;
+}
+
+bool TDataModulo::ExecutaSQL(const QString &sql, const std::source_location &onde)
+{
+    Comando(sql, {}, onde);
+    return true;
+}
+
+bool TDataModulo::ExecutaSQL(const QString &sql, const TParametros &params, const std::source_location &onde)
+{
+    Comando(sql, params, onde);
+    return true;
+}
+
+bool TDataModulo::AbreSQL(const QString &sql, const std::source_location &onde)
+{
+    return AbreSQL(sql, {}, onde);
+}
+
+bool TDataModulo::AbreSQL(const QString &sql, const TParametros &params, const std::source_location &onde)
+{
+    // The error quotes the text as the caller wrote it.
+    abre(MaiusculasAscii(sql), sql, params, onde);
     return true;
 }
 
@@ -263,12 +302,4 @@ void TDataModulo::ListaCampos(const QString &tabela, QStringList &lista)
     m_query.abre();
     for (; !m_query.eof(); m_query.proximo())
         lista << m_query.campo(QStringLiteral("CAMPO")).asString().trimmed();
-}
-
-void TDataModulo::ListaTabelasCombo(QComboBox *combo)
-{
-    QStringList lista;
-    ListaTabelas(lista);
-    combo->addItems(lista);
-    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }

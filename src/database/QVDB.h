@@ -4,8 +4,10 @@
 #include "database/ContextoServicos.h"
 #include "database/TipoConexao.h"
 #include "platform/core/Currency.h"
+#include "platform/sql/ErroBanco.h"
 #include "platform/sql/FbConexao.h"
 #include "platform/sql/FbQuery.h"
+#include "platform/sql/GuardaTransacao.h"
 #include "platform/sql/MemDataset.h"
 
 #include <QDate>
@@ -13,9 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <source_location>
 #include <utility>
-
-class QComboBox;
 
 // Named values bound to a statement's ":NOME" parameters.
 using TParametros = QList<std::pair<QString, Valor>>;
@@ -24,14 +25,19 @@ using TParametros = QList<std::pair<QString, Valor>>;
 // transaction and the two queries, the statement routines every data class uses,
 // the CONFIG store, the change log and soft deletion, and the base tables.
 //
-// Rules for callers (the queries are shared):
-// - a write: Query().fecha(), setSQL, setParam by name, executa(), then
-//   Transacao().commit(); Transacao().rollback() on failure;
+// Rules for data classes (the queries are shared):
+// - one statement: Comando(sql, {{"NOME", valor}, ...}) for a write, Consulta(...)
+//   for a read; both raise ErroBanco carrying the calling routine and the SQL;
+// - several statements that belong together: a TGuardaTransacao on Transacao()
+//   around them and guarda.commit() at the end; Comando, ExecutaSQL and the
+//   routines of this class join it (no commit of their own), and leaving the
+//   scope without commit() rolls everything back;
 // - rows still needed are copied (TMemDataset) before another routine runs, since
 //   every routine here loads its own statement into Query();
-// - values whose case or accents matter are bound as parameters: AbreSQL
+// - values are bound as parameters, never written into the text; AbreSQL
 //   upper-cases the letters a to z of its whole text.
-// Errors are raised as ErroBanco; warnings go through Dialogos::aviso.
+// Errors are raised as ErroBanco. Warnings go up through ContextoBanco::aviso;
+// this class shows nothing itself.
 class TDataModulo
 {
 public:
@@ -62,14 +68,29 @@ public:
     // Rolls back and closes the connection; a failure is shown as "Erro de conexão!".
     void Desconecta();
 
-    // Runs one command and commits; on failure rolls back and raises
-    // "Erro ao Executar comando SQL!\rComando: <text>\r<engine message>".
-    bool ExecutaSQL(const QString &sql);
-    bool ExecutaSQL(const QString &sql, const TParametros &params);
+    // The statement helpers of the data classes.
+    // Comando: runs one statement on Query() with its parameters bound by name.
+    // Inside a TGuardaTransacao it joins the guard; otherwise it commits at once.
+    // Rows it returns (RETURNING) are on Query() afterwards. On failure the work
+    // is rolled back (the guard's whole work when inside one) and ErroBanco is
+    // raised with rotina() = the calling function, comando() = the SQL, and the
+    // message "Erro ao Executar comando SQL!\rComando: <sql>\r<engine message>".
+    TFbQuery &Comando(const QString &sql, const TParametros &params = {},
+                      const std::source_location &onde = std::source_location::current());
+    // Consulta: opens a query on Query(), cursor on the first row; the text is
+    // sent as written; no commit and no rollback; errors as Comando.
+    TFbQuery &Consulta(const QString &sql, const TParametros &params = {},
+                       const std::source_location &onde = std::source_location::current());
+
+    // Runs one command as Comando does (commits unless a guard is open).
+    bool ExecutaSQL(const QString &sql, const std::source_location &onde = std::source_location::current());
+    bool ExecutaSQL(const QString &sql, const TParametros &params,
+                    const std::source_location &onde = std::source_location::current());
     // Opens a query with its whole text upper-cased (a to z only) on the first row;
-    // no commit; failures raise as ExecutaSQL does, without a rollback.
-    bool AbreSQL(const QString &sql);
-    bool AbreSQL(const QString &sql, const TParametros &params);
+    // no commit; failures raise as Comando does, without a rollback.
+    bool AbreSQL(const QString &sql, const std::source_location &onde = std::source_location::current());
+    bool AbreSQL(const QString &sql, const TParametros &params,
+                 const std::source_location &onde = std::source_location::current());
 
     // Catalogue.
     bool ExisteTabela(const QString &tabela);   // table or view
@@ -80,7 +101,6 @@ public:
     static int ContaRegistros(TDataSet &dados);
     void ListaTabelas(QStringList &lista);
     void ListaCampos(const QString &tabela, QStringList &lista);
-    void ListaTabelasCombo(QComboBox *combo);
 
     // The base tables and their seed rows (every start in the local modes).
     void CriaTabelasBase();
@@ -119,10 +139,12 @@ public:
     void CriaMunicipios();
     void PreencheMunicipios();
     QStringList InsertsMunicipios;
-    // Combo lists: each item carries its code as item data.
-    void ListaUFs(QComboBox *combo);
-    void ListaMunicipios(QComboBox *combo, const QString &uf);
-    void ListaCFOPs(QComboBox *combo);
+    // Code lists for the edit screens, in display order: text and code.
+    // (The application fills its combo boxes from them.)
+    QList<std::pair<QString, int>> ListaUFs();
+    // The municipalities of a state (abbreviation in any case, blanks ignored).
+    QList<std::pair<QString, int>> ListaMunicipios(const QString &uf);
+    QList<std::pair<QString, int>> ListaCFOPs();
 
     // Reference-data loaders: false when the file is missing (the table keeps
     // its rows). Each load runs in one transaction: a failure rolls back, keeps
@@ -141,9 +163,18 @@ private:
     void progresso(int maximo, int posicao, const QString &titulo, const QString &detalhe);
 
     QString VerificaBanco();
+    // The engine's version; empty (and, with `avisa`, the access warning) when
+    // the database cannot be reached.
+    QString leVersao(bool avisa);
+    // Creates the database file; on failure warns, asks the program to end and
+    // returns false.
+    bool criaArquivoBanco();
     QString ObtemVersaoFirebird();
     void prepara(TFbQuery &q, const QString &sql, const TParametros &params);
-    [[noreturn]] void falhaComando(const QString &sql, const QString &mensagem);
+    // Opens `texto` on Query(); a failure names `sql`.
+    TFbQuery &abre(const QString &texto, const QString &sql, const TParametros &params,
+                   const std::source_location &onde);
+    [[noreturn]] static void falhaComando(const QString &sql, const ErroBanco &e, const std::source_location &onde);
     void rollbackSilencioso();
     QString caminhoLocal(const QString &local) const;
     void criaTabela(const QString &tabela, const QString &ddl);

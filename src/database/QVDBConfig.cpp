@@ -55,11 +55,13 @@ void TDataModulo::GravaConfig(const QString &campo, const QString &valor)
         throw ErroBanco(QStringLiteral("Os dados do campo para a configuração é maior que o permitido (128 caracteres)!"));
     if (caracteres(v) > 128)
         throw ErroBanco(QStringLiteral("O dados do valor para a configuração é maior que o permitido (128 caracteres)!"));
+    // A database error reaches the caller with its own text (no wrapping).
+    TGuardaTransacao guarda(m_transacao);
     prepara(m_query,
             QStringLiteral("UPDATE OR INSERT INTO CONFIG(CAMPO, VALOR) VALUES(:CAMPO, :VALOR) MATCHING(CAMPO)"),
             {{QStringLiteral("CAMPO"), c.toUpper()}, {QStringLiteral("VALOR"), v}});
     m_query.executa();
-    m_transacao.commit();
+    guarda.commit();
 }
 
 void TDataModulo::ExcluiConfig(const QString &campo)
@@ -85,6 +87,9 @@ void TDataModulo::RegistraAlteracao(const QString &identificacao, const QString 
 {
     if (valorAntigo == valorNovo)
         return;
+    // The row's commit is the commit point of the caller's change too; inside
+    // the caller's guard it joins that guard instead.
+    TGuardaTransacao guarda(m_transacao);
     try {
         prepara(m_query,
                 QStringLiteral("INSERT INTO RELATORIO_ALTERACOES (ID_USUARIO, IDENTIFICACAO, TABELA, CAMPO, NCAIXA, "
@@ -98,9 +103,9 @@ void TDataModulo::RegistraAlteracao(const QString &identificacao, const QString 
                  {QStringLiteral("VAL_ANTIGO"), CortaBytes(valorAntigo, 1024).trimmed()},
                  {QStringLiteral("VAL_NOVO"), CortaBytes(valorNovo, 1024).trimmed()}});
         m_query.executa();
-        m_transacao.commit();
+        guarda.commit();
     } catch (const ErroBanco &e) {
-        rollbackSilencioso();
+        // The guard undoes the caller's uncommitted change with the row.
         throw ErroBanco(QStringLiteral("Erro ao salvar relatorio de alteração com o valor ") + valorNovo
                             + QStringLiteral(" do campo ") + campo + QStringLiteral("!") + CR + e.mensagem(),
                         e.codigo());
@@ -131,17 +136,15 @@ void TDataModulo::ListaAlteracoes(TMemDataset &dados, const QString &busca, cons
 void TDataModulo::AtivaDesativaRegistro(const QString &tabela, int id, bool ativo)
 {
     ValidaNome(tabela);
-    try {
-        prepara(m_query, QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ATIVO = :ATIVO WHERE ID = :ID"),
-                {{QStringLiteral("ID"), id}, {QStringLiteral("ATIVO"), ativo}});
-        m_query.executa();
-    } catch (const ErroBanco &e) {
-        rollbackSilencioso();
-        throw ErroBanco(e.mensagem(), e.codigo());
-    }
+    // The flag and its change-log row are kept together or not at all.
+    TGuardaTransacao guarda(m_transacao);
+    prepara(m_query, QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ATIVO = :ATIVO WHERE ID = :ID"),
+            {{QStringLiteral("ID"), id}, {QStringLiteral("ATIVO"), ativo}});
+    m_query.executa();
     const QString ativado = QStringLiteral("ATIVADO"), desativado = QStringLiteral("DESATIVADO");
     RegistraAlteracao(QStringLiteral("ATIVAÇÃO/DESATIVAÇÃO REGISTRO: ") + QString::number(id), tabela,
                       QStringLiteral("ATIVO"), ativo ? desativado : ativado, ativo ? ativado : desativado);
+    guarda.commit();
 }
 
 void TDataModulo::ExcluiRegistro(const QString &tabela, int id, const QString &identificacao)

@@ -2,7 +2,6 @@
 
 #include "database/QVCSV.h"
 #include "platform/core/Texto.h"
-#include "platform/gui/Dialogos.h"
 #include "platform/sql/ErroBanco.h"
 
 #include <QDir>
@@ -69,31 +68,32 @@ bool TDataModulo::importa(const Importacao &imp)
         return false;
 
     TQVCSV csv;
+    csv.setAvisos([this](const QString &t) { m_contexto.aviso(t); });
     csv.setLocalLeitura(caminho);
     csv.setDelimitador(QLatin1Char(';'));
     csv.setConverteCP1252ToUTF8(imp.cp1252);
     const int n = csv.Count();
 
-    // The whole reload is one transaction: a load that fails keeps the old rows,
-    // and the local copy goes, so that the next start fetches the file again.
-    auto desfaz = [&] {
-        try {
-            Query().fecha();
-            Transacao().rollback();
-        } catch (const ErroBanco &) {
-        }
-        QFile::remove(caminho);
-    };
-
     if (!ExisteTabela(imp.tabela))
         CriaTabelasBase();
 
+    // The whole reload is one piece of work: a load that fails keeps the old
+    // rows, and the local copy goes, so that the next start fetches the file again.
+    TGuardaTransacao guarda(m_transacao);
+    auto desfaz = [&] {
+        m_query.fecha();
+        try {
+            guarda.rollback();
+        } catch (const ErroBanco &) {
+            // The connection may be gone; the load's own error says what failed.
+        }
+        QFile::remove(caminho);
+    };
     int i = 0;
     try {
         if (imp.esvazia) {
-            Query().fecha();
-            Query().setSQL(QStringLiteral("DELETE FROM ") + imp.tabela);
-            Query().executa();
+            prepara(m_query, QStringLiteral("DELETE FROM ") + imp.tabela, {});
+            m_query.executa();
         }
         progresso(n, 0, imp.titulo, QString());
         if (imp.processaEventos)
@@ -103,24 +103,21 @@ bool TDataModulo::importa(const Importacao &imp)
             const Importacao::Linha l = imp.le(csv, i);
             if (imp.paraNoZero && !l.usar) {
                 desfaz();
-                Dialogos::aviso(QStringLiteral("Falha ao carregar contabilidades."));
+                m_contexto.aviso(QStringLiteral("Falha ao carregar contabilidades."));
                 return false;
             }
             if (l.usar) {
-                Query().fecha();
-                Query().setSQL(imp.sql);
-                for (const auto &[nome, valor] : l.params)
-                    Query().setParam(nome, valor);
-                Query().executa();
+                prepara(m_query, imp.sql, l.params);
+                m_query.executa();
             }
             if (l.usar || imp.todasNoProgresso)
                 progresso(n, i, imp.titulo, l.detalhe);
         }
-        Transacao().commit();
+        guarda.commit();
     } catch (const ErroBanco &e) {
         desfaz();
         throw ErroBanco(QStringLiteral("Falha na linha ") + QString::number(i) + QStringLiteral("\r") + e.mensagem(),
-                        e.codigo());
+                        e.codigo(), e.rotina(), e.comando());
     } catch (...) {
         desfaz();
         throw;

@@ -3,9 +3,7 @@
 
 #include "platform/sql/ErroBanco.h"
 
-#include <QComboBox>
 #include <QFile>
-#include <QThread>
 
 namespace {
 
@@ -73,32 +71,44 @@ void TDataModulo::progresso(int maximo, int posicao, const QString &titulo, cons
 void TDataModulo::CriaUFs()
 {
     const int total = int(std::size(kEstados));
-    QStringList comandos;
+    QStringList ddl;
     if (!ExisteTabela(QStringLiteral("UFS"))) {
-        comandos << QStringLiteral("CREATE TABLE UFS (CODIGO INTEGER NOT NULL, ESTADO VARCHAR(30), UF VARCHAR(2))")
-                 << QStringLiteral("ALTER TABLE UFS ADD CONSTRAINT PK_UFS PRIMARY KEY (CODIGO)");
+        ddl << QStringLiteral("CREATE TABLE UFS (CODIGO INTEGER NOT NULL, ESTADO VARCHAR(30), UF VARCHAR(2))")
+            << QStringLiteral("ALTER TABLE UFS ADD CONSTRAINT PK_UFS PRIMARY KEY (CODIGO)");
     } else {
         // A table left short by an interrupted start is completed.
         AbreSQL(QStringLiteral("SELECT COUNT(*) AS N FROM UFS"));
         if (Query().campo(QStringLiteral("N")).asInteger() >= total)
             return;
     }
-    const bool completar = comandos.isEmpty();
+    const bool completar = ddl.isEmpty();
+    QStringList linhas;
     for (const Estado &e : kEstados) {
         const QString valores = QStringLiteral("VALUES (%1, '%2', '%3')")
                                     .arg(e.codigo)
                                     .arg(QLatin1String(e.nome), QLatin1String(e.uf));
-        comandos << (completar ? QStringLiteral("UPDATE OR INSERT INTO UFS (CODIGO, ESTADO, UF) ") + valores
-                                     + QStringLiteral(" MATCHING (CODIGO)")
-                               : QStringLiteral("INSERT INTO UFS (CODIGO, ESTADO, UF) ") + valores);
+        linhas << (completar ? QStringLiteral("UPDATE OR INSERT INTO UFS (CODIGO, ESTADO, UF) ") + valores
+                                   + QStringLiteral(" MATCHING (CODIGO)")
+                             : QStringLiteral("INSERT INTO UFS (CODIGO, ESTADO, UF) ") + valores);
     }
-    const int pausa = Servicos().pausaUFsMs();
-    for (int i = 0; i < comandos.size(); ++i) {
-        ExecutaSQL(comandos[i]);
-        progresso(int(comandos.size()), i, QStringLiteral("Criando UFs..."), comandos[i]);
-        if (pausa > 0)
-            QThread::msleep(pausa);
+    // Two transactions, no pause: the table (usable only once its transaction
+    // has ended), then every row; an interrupted run leaves no half table.
+    const int passos = int(ddl.size() + linhas.size());
+    int passo = 0;
+    if (!ddl.isEmpty()) {
+        TGuardaTransacao guarda(m_transacao);
+        for (const QString &c : ddl) {
+            ExecutaSQL(c);
+            progresso(passos, passo++, QStringLiteral("Criando UFs..."), c);
+        }
+        guarda.commit();
     }
+    TGuardaTransacao guarda(m_transacao);
+    for (const QString &c : linhas) {
+        ExecutaSQL(c);
+        progresso(passos, passo++, QStringLiteral("Criando UFs..."), c);
+    }
+    guarda.commit();
 }
 
 void TDataModulo::PreencheMunicipios()
@@ -113,8 +123,10 @@ void TDataModulo::CriaMunicipios()
 {
     const QList<Municipio> &lista = municipios();
     if (!ExisteTabela(QStringLiteral("MUNICIPIOS"))) {
+        TGuardaTransacao guarda(m_transacao);
         ExecutaSQL(QStringLiteral("CREATE TABLE MUNICIPIOS(CODIGO INTEGER NOT NULL, NOME VARCHAR(50), UF VARCHAR(2))"));
         ExecutaSQL(QStringLiteral("ALTER TABLE MUNICIPIOS ADD CONSTRAINT PK_MUNICIPIOS PRIMARY KEY (CODIGO)"));
+        guarda.commit();
     } else {
         AbreSQL(QStringLiteral("SELECT COUNT(*) AS N FROM MUNICIPIOS"));
         if (Query().campo(QStringLiteral("N")).asInteger() >= lista.size())
@@ -134,6 +146,7 @@ void TDataModulo::CriaMunicipios()
     const QString sql = QStringLiteral(
         "UPDATE OR INSERT INTO MUNICIPIOS (CODIGO, NOME, UF) VALUES (:CODIGO, :NOME, :UF) MATCHING (CODIGO)");
     int i = 0;
+    TGuardaTransacao guarda(m_transacao);
     try {
         for (; i < n; ++i) {
             const Municipio &m = lista.at(i);
@@ -145,53 +158,44 @@ void TDataModulo::CriaMunicipios()
             Query().executa();
             progresso(n, i, QStringLiteral("Criando Municípios..."), InsertsMunicipios.at(i));
         }
-        Transacao().commit();
+        guarda.commit();
     } catch (const ErroBanco &e) {
-        try {
-            Transacao().rollback();
-        } catch (const ErroBanco &) {
-        }
-        throw ErroBanco(QStringLiteral("Erro ao Executar comando SQL!\rComando: ")
-                        + (i < n ? InsertsMunicipios.at(i) : sql) + QStringLiteral("\r") + e.mensagem());
+        falhaComando(i < n ? InsertsMunicipios.at(i) : sql, e, std::source_location::current());
     }
 }
 
-void TDataModulo::ListaUFs(QComboBox *combo)
+QList<std::pair<QString, int>> TDataModulo::ListaUFs()
 {
-    combo->clear();
+    QList<std::pair<QString, int>> lista;
     AbreSQL(QStringLiteral("SELECT UF, CODIGO FROM UFS ORDER BY UF"));
     for (Query().primeiro(); !Query().eof(); Query().proximo())
-        combo->addItem(Query().campo(QStringLiteral("UF")).asString(),
-                       Query().campo(QStringLiteral("CODIGO")).asInteger());
+        lista.append({Query().campo(QStringLiteral("UF")).asString(), Query().campo(QStringLiteral("CODIGO")).asInteger()});
+    return lista;
 }
 
-void TDataModulo::ListaMunicipios(QComboBox *combo, const QString &uf)
+QList<std::pair<QString, int>> TDataModulo::ListaMunicipios(const QString &uf)
 {
-    const QString texto = combo->currentText();
-    combo->clear();
+    QList<std::pair<QString, int>> lista;
     // The state is bound, never written into the statement: it may come from a
     // web look-up. Upper-cased as the statement text would be.
     // An abbreviation that cannot fit the column matches nothing.
     const QString sigla = MaiusculasAscii(uf.trimmed());
-    if (sigla.size() <= 2) {
-        AbreSQL(QStringLiteral("SELECT NOME, CODIGO FROM MUNICIPIOS WHERE UF = :UF ORDER BY NOME"),
-                {{QStringLiteral("UF"), sigla}});
-        for (Query().primeiro(); !Query().eof(); Query().proximo())
-            combo->addItem(Query().campo(QStringLiteral("NOME")).asString(),
-                           Query().campo(QStringLiteral("CODIGO")).asInteger());
-    }
-    combo->setCurrentIndex(-1);
-    combo->setEditText(texto);
-    if (!combo->isEditable())
-        combo->setCurrentIndex(combo->findText(texto));
+    if (sigla.size() > 2)
+        return lista;
+    AbreSQL(QStringLiteral("SELECT NOME, CODIGO FROM MUNICIPIOS WHERE UF = :UF ORDER BY NOME"),
+            {{QStringLiteral("UF"), sigla}});
+    for (Query().primeiro(); !Query().eof(); Query().proximo())
+        lista.append({Query().campo(QStringLiteral("NOME")).asString(), Query().campo(QStringLiteral("CODIGO")).asInteger()});
+    return lista;
 }
 
-void TDataModulo::ListaCFOPs(QComboBox *combo)
+QList<std::pair<QString, int>> TDataModulo::ListaCFOPs()
 {
-    combo->clear();
+    QList<std::pair<QString, int>> lista;
     AbreSQL(QStringLiteral("SELECT COD FROM CFOP ORDER BY COD"));
     for (Query().primeiro(); !Query().eof(); Query().proximo()) {
         const int cod = Query().campo(QStringLiteral("COD")).asInteger();
-        combo->addItem(QString::number(cod), cod);
+        lista.append({QString::number(cod), cod});
     }
+    return lista;
 }

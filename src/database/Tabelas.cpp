@@ -1,7 +1,6 @@
 #include "database/Tabelas.h"
 
 #include "database/QVDB.h"
-#include "platform/gui/Dialogos.h"
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/FbQuery.h"
 
@@ -136,9 +135,9 @@ void semeia(TDataModulo &db, const PassoTabela &p)
             db.ExecutaSQL(QString::fromUtf8(s.sql));
 }
 
-void criaTabela(TDataModulo &db, const PassoTabela &p, QSet<QString> &indices)
+void criaTabela(TDataModulo &db, const PassoTabela &p, const QSet<QString> &tabelas, QSet<QString> &indices)
 {
-    if (!db.ExisteTabela(QString::fromLatin1(p.tabela)))
+    if (!tabelas.contains(QString::fromLatin1(p.tabela)))
         db.ExecutaSQL(QString::fromLatin1(p.criacao));
     for (const Indice &i : p.indices) {
         const QString nome = QString::fromLatin1(i.nome);
@@ -147,7 +146,6 @@ void criaTabela(TDataModulo &db, const PassoTabela &p, QSet<QString> &indices)
         db.ExecutaSQL(QString::fromLatin1(i.sql));
         indices.insert(nome);
     }
-    semeia(db, p);
 }
 
 void criaVisao(TDataModulo &db, const Visao &v)
@@ -169,14 +167,17 @@ void aplicaUpgrades(TDataModulo &db)
     for (const ColunaNova &c : colunasNovas())
         if (!db.ExisteCampo(QString::fromLatin1(c.tabela), QString::fromLatin1(c.coluna)))
             db.ExecutaSQL(QString::fromLatin1(c.sql));
-
     // Payment method 99 came with the wider authorisation code of card payments;
-    // each is now checked on its own.
+    // each is now checked on its own (the row with the seed rows).
+    if (largura(db, QStringLiteral("NF_PAG"), QStringLiteral("CAUT")) < 128)
+        db.ExecutaSQL(QStringLiteral("ALTER TABLE NF_PAG ALTER CAUT TYPE VARCHAR(128)"));
+}
+
+void semeiaUpgrades(TDataModulo &db)
+{
     db.AbreSQL(QStringLiteral("SELECT COUNT (ID) T FROM FORMAS_PAGAMENTO WHERE ID = 99"));
     if (db.Query().campo(QStringLiteral("T")).asInteger() == 0)
         db.ExecutaSQL(QStringLiteral("INSERT INTO FORMAS_PAGAMENTO (ID, DESCR) VALUES (99, 'OUTROS')"));
-    if (largura(db, QStringLiteral("NF_PAG"), QStringLiteral("CAUT")) < 128)
-        db.ExecutaSQL(QStringLiteral("ALTER TABLE NF_PAG ALTER CAUT TYPE VARCHAR(128)"));
 }
 
 // After a failure: the failed command was already rolled back by the command
@@ -206,19 +207,49 @@ void TTabelas::CriaTabelas(TDataModulo &db)
         // server database would otherwise never get users to refer to.
         db.CriaTabelasBase();
 
-        QSet<QString> indices = indicesExistentes(db);
-        for (const PassoTabela *p : passos())
-            criaTabela(db, *p, indices);
-        for (const Visao &v : visoes())
-            criaVisao(db, v);
-        aplicaUpgrades(db);
+        // A few transactions instead of one commit per statement. A table can
+        // take rows only once the transaction that created it has ended, so the
+        // work goes in phases: tables and indexes, new columns, views, then the
+        // seed rows. A phase that fails leaves nothing of itself behind, and the
+        // next start does it again.
+        {
+            TGuardaTransacao guarda(db.Transacao());
+            const QSet<QString> tabelas = valores(
+                db, QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$FLAGS = 1"));
+            QSet<QString> indices = indicesExistentes(db);
+            for (const PassoTabela *p : passos())
+                criaTabela(db, *p, tabelas, indices);
+            guarda.commit();
+        }
+        {
+            TGuardaTransacao guarda(db.Transacao());
+            aplicaUpgrades(db);
+            guarda.commit();
+        }
+        {
+            TGuardaTransacao guarda(db.Transacao());
+            for (const Visao &v : visoes())
+                criaVisao(db, v);
+            guarda.commit();
+        }
+        {
+            TGuardaTransacao guarda(db.Transacao());
+            for (const PassoTabela *p : passos())
+                semeia(db, *p);
+            semeiaUpgrades(db);
+            guarda.commit();
+        }
+        // States and municipalities in every connection mode, whenever their
+        // tables are missing or short.
+        db.CriaUFs();
+        db.CriaMunicipios();
         // Ends the read transaction of the catalogue queries.
         db.Transacao().commit();
     } catch (const ErroBanco &e) {
         encerraLeitura(db);
-        Dialogos::aviso(e.mensagem());
+        db.Contexto().aviso(e.mensagem());
     } catch (const std::exception &e) {
         encerraLeitura(db);
-        Dialogos::aviso(QString::fromUtf8(e.what()));
+        db.Contexto().aviso(QString::fromUtf8(e.what()));
     }
 }

@@ -38,7 +38,27 @@ struct ContextoTeste : ContextoBanco
     QString senhaInicialGerente() const override { return QStringLiteral("semente-gerente"); }
     QString pastaPrograma() const override { return pasta.isEmpty() ? ContextoBanco::pastaPrograma() : pasta; }
     void encerraAplicacao() override { ++encerrou; }
+    void aviso(const QString &texto) const override { Dialogos::aviso(texto); }
 };
+
+// The first column of the first row of a query, run through an attachment of
+// its own on an embedded database file: what another workstation sees, i.e.
+// only committed work.
+inline Valor valorDeFora(const QString &arquivo, const QString &sql)
+{
+    TFbConexao c;
+    TFbTransacao t(&c);
+    c.setUsuario(QStringLiteral("SYSDBA"));
+    c.setBanco(arquivo);
+    t.parametros() = QStringList{QStringLiteral("isc_tpb_read_committed"), QStringLiteral("isc_tpb_rec_version")};
+    TFbQuery q(&c);
+    q.setSQL(sql);
+    q.abre();
+    const Valor v = q.vazio() ? Valor() : q.campo(q.colunas().value(0));
+    t.commit();
+    c.desconecta();
+    return v;
+}
 
 // A new embedded database with the base tables in a temporary folder.
 class BaseTeste : public ::testing::Test
@@ -50,8 +70,7 @@ protected:
         ASSERT_TRUE(pasta.isValid());
         ctx.local = pasta.filePath(QStringLiteral("db.fdb"));
         {
-            RoteiroDialogos roteiro;
-            roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível acessar o banco de dados em"));
+            RoteiroDialogos roteiro; // a first start shows nothing
             dm = std::make_unique<TDataModulo>(ctx);
         }
         DataModulo = dm.get();

@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QProcess>
 
+// BaseTeste builds the object on a folder without a database file, with no
+// dialog expected: a first start creates the file without a failure message.
 TEST_F(BaseTeste, ModoEmbarcadoCriaOArquivoEASegundaPartidaNaoCriaNada)
 {
     EXPECT_TRUE(QFile::exists(ctx.local));
-    EXPECT_TRUE(dm->VersaoFirebird().isEmpty()); // the version query failed before the file existed
+    // The new file's engine version is there for the main window's label.
+    EXPECT_TRUE(dm->VersaoFirebird().startsWith(QStringLiteral("3."))) << dm->VersaoFirebird().toStdString();
     EXPECT_FALSE(dm->FalhouCriacao());
     dm->AbreSQL(QStringLiteral("SELECT RDB$CHARACTER_SET_NAME CS FROM RDB$DATABASE"));
     EXPECT_EQ(dm->Query().campo(QStringLiteral("CS")).asString().trimmed(), QStringLiteral("WIN1252"));
@@ -36,7 +39,6 @@ TEST(DataModuloModos, CaminhoRelativoComBarraInvertidaVemDaPastaDoPrograma)
     ctx.pasta = pasta.path();
     ctx.local = QStringLiteral(".\\db.fdb");
     RoteiroDialogos roteiro;
-    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("\".\\db.fdb\""));
     TDataModulo dm(ctx);
     EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("db.fdb"))));
     EXPECT_EQ(dm.LocalBanco(), QStringLiteral(".\\db.fdb"));
@@ -49,7 +51,6 @@ TEST(DataModuloModos, FalhaAoCriarOArquivoAvisaEPedeOFim)
     ContextoTeste ctx;
     ctx.local = pasta.filePath(QStringLiteral("nao/existe/db.fdb"));
     RoteiroDialogos roteiro;
-    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível acessar o banco de dados em"));
     roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível criar o bando de dados em ") + ctx.local + QStringLiteral("!"));
     TDataModulo dm(ctx);
     EXPECT_TRUE(dm.FalhouCriacao());
@@ -66,7 +67,6 @@ TEST(DataModuloModos, SenhaQueNaoSeDecifraAvisaESegue)
     ctx.senhaFalha = true;
     RoteiroDialogos roteiro;
     roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Erro ao obter a senha do banco de dados!"));
-    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível acessar"));
     TDataModulo dm(ctx);
     EXPECT_TRUE(dm.ExisteTabela(QStringLiteral("CONFIG")));
 }
@@ -142,6 +142,77 @@ TEST_F(BaseTeste, ExecutaSQLComErroDesfazTudoEMostraOComando)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM T")), 0);
 }
 
+namespace {
+
+// Rows of T as another attachment sees them: only committed work.
+int linhasDeFora(const QString &arquivo)
+{
+    return int(valorDeFora(arquivo, QStringLiteral("SELECT COUNT(*) FROM T")).asInteger());
+}
+
+void lancaDeUmaRotinaConhecida(TDataModulo &dm)
+{
+    dm.Comando(QStringLiteral("INSERT INTO T (ID, NOME) VALUES (:ID, :NOME)"),
+               {{QStringLiteral("ID"), 1}, {QStringLiteral("NOME"), QStringLiteral("duplicado")}});
+}
+
+} // namespace
+
+TEST_F(BaseTeste, ComandoSemGuardaConfirmaEComGuardaEsperaPelaGuarda)
+{
+    dm->Comando(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))"));
+    dm->Comando(QStringLiteral("INSERT INTO T (ID, NOME) VALUES (:ID, :NOME)"),
+                {{QStringLiteral("ID"), 1}, {QStringLiteral("NOME"), QStringLiteral("João")}});
+    EXPECT_EQ(linhasDeFora(ctx.local), 1);
+    {
+        TGuardaTransacao guarda(dm->Transacao());
+        dm->Comando(QStringLiteral("INSERT INTO T (ID) VALUES (2)"));
+        dm->ExecutaSQL(QStringLiteral("INSERT INTO T (ID) VALUES (3)"));
+        dm->GravaConfig(QStringLiteral("X"), QStringLiteral("1")); // a routine that used to commit by itself
+        EXPECT_EQ(linhasDeFora(ctx.local), 1);
+        guarda.commit();
+    }
+    EXPECT_EQ(linhasDeFora(ctx.local), 3);
+    // Values come back as bound, with their case and accents.
+    EXPECT_EQ(dm->Consulta(QStringLiteral("SELECT NOME FROM T WHERE ID = :ID"), {{QStringLiteral("ID"), 1}})
+                  .campo(QStringLiteral("NOME"))
+                  .asString(),
+              QStringLiteral("João"));
+    // RETURNING rows are on the query after the command.
+    EXPECT_EQ(dm->Comando(QStringLiteral("UPDATE T SET NOME = 'x' WHERE ID = 3 RETURNING OLD.ID"))
+                  .campo(QStringLiteral("ID"))
+                  .asInteger(),
+              3);
+}
+
+TEST_F(BaseTeste, ErroDoComandoTrazARotinaEOComandoEDesfazAGuardaInteira)
+{
+    dm->Comando(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))"));
+    dm->Comando(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+    TGuardaTransacao guarda(dm->Transacao());
+    dm->Comando(QStringLiteral("INSERT INTO T (ID) VALUES (2)"));
+    try {
+        lancaDeUmaRotinaConhecida(*dm);
+        FAIL();
+    } catch (const ErroBanco &e) {
+        EXPECT_TRUE(e.rotina().contains(QStringLiteral("lancaDeUmaRotinaConhecida"))) << e.rotina().toStdString();
+        EXPECT_EQ(e.comando(), QStringLiteral("INSERT INTO T (ID, NOME) VALUES (:ID, :NOME)"));
+        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Erro ao Executar comando SQL!\rComando: INSERT INTO T")));
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("PRIMARY"))) << e.mensagem().toStdString();
+        EXPECT_NE(e.codigo(), 0);
+    }
+    // The guard's earlier row goes too: the work is all or nothing.
+    EXPECT_THROW(guarda.commit(), ErroBanco);
+    EXPECT_EQ(linhasDeFora(ctx.local), 1);
+    try {
+        dm->Consulta(QStringLiteral("SELECT NADA FROM T"));
+        FAIL();
+    } catch (const ErroBanco &e) {
+        EXPECT_EQ(e.comando(), QStringLiteral("SELECT NADA FROM T"));
+        EXPECT_TRUE(e.rotina().contains(QStringLiteral("TestBody"))) << e.rotina().toStdString();
+    }
+}
+
 TEST_F(BaseTeste, AbreSQLMaiusculaSoDeAaZInclusiveLiterais)
 {
     dm->AbreSQL(QStringLiteral("select 'pr' as uf, 'ação' as t from rdb$database"));
@@ -187,11 +258,10 @@ TEST_F(BaseTeste, CatalogoEIdentidade)
     EXPECT_EQ(conta(QStringLiteral("SELECT ID FROM CONFIG WHERE CAMPO = 'C'")), 41);
     EXPECT_THROW(dm->AjustaIdentidade(QStringLiteral("CONFIG; DROP TABLE CONFIG")), ErroBanco);
 
-    QComboBox combo;
-    dm->ListaTabelasCombo(&combo);
-    dm->ListaTabelasCombo(&combo);
-    EXPECT_EQ(combo.count(), 24); // 11 tables and one view, twice
-    EXPECT_EQ(combo.currentIndex(), 0);
+    QStringList tabelas;
+    dm->ListaTabelas(tabelas);
+    EXPECT_EQ(tabelas.size(), 12); // 11 tables and one view
+    EXPECT_TRUE(std::is_sorted(tabelas.begin(), tabelas.end()));
 }
 
 TEST_F(BaseTeste, ContaESomaRegistros)

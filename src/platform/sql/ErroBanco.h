@@ -4,20 +4,44 @@
 
 #include <stdexcept>
 
-// A database error: the engine's own text (all lines of its status vector, as the
-// client library formats them) or the text of the layer above that wraps it.
+// The one database error of the program: raised by the Firebird layer with the
+// engine's own text (all lines of its status vector, as the client library
+// formats them), and by the database object and the data classes with their own
+// text around it. The statement helpers of the database object also fill in the
+// routine that ran the statement and the statement's text.
 class ErroBanco : public std::runtime_error
 {
 public:
     explicit ErroBanco(const QString &mensagem, long codigo = 0)
         : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem), m_codigo(codigo) {}
+    ErroBanco(const QString &mensagem, long codigo, const QString &rotina, const QString &comando)
+        : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem), m_codigo(codigo), m_rotina(rotina),
+          m_comando(comando) {}
 
     const QString &mensagem() const { return m_mensagem; }
     // The engine's first error code (isc_lock_conflict, isc_deadlock, ...); 0 when
     // the error did not come from the engine.
     long codigo() const { return m_codigo; }
+    // The routine that ran the failing statement (empty when not known).
+    const QString &rotina() const { return m_rotina; }
+    // The failing statement's text (empty when not known).
+    const QString &comando() const { return m_comando; }
+
+    // A lock or update conflict with another transaction (the statement may be
+    // tried again once the other transaction has ended).
+    bool conflito() const
+    {
+        constexpr long isc_deadlock = 335544336L;
+        constexpr long isc_update_conflict = 335544451L;
+        constexpr long isc_lock_conflict = 335544345L;
+        constexpr long isc_lock_timeout = 335544510L;
+        return m_codigo == isc_deadlock || m_codigo == isc_update_conflict || m_codigo == isc_lock_conflict
+               || m_codigo == isc_lock_timeout;
+    }
 
 private:
     QString m_mensagem;
     long m_codigo;
+    QString m_rotina;
+    QString m_comando;
 };

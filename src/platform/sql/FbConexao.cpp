@@ -4,6 +4,7 @@
 #include "platform/sql/FbQuery.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -166,7 +167,7 @@ TFbTransacao::TFbTransacao(TFbConexao *conexao)
 TFbTransacao::~TFbTransacao()
 {
     try {
-        rollback();
+        desfaz();
     } catch (const ErroBanco &) {
         descarta();
     }
@@ -234,6 +235,62 @@ void TFbTransacao::inicia()
 
 void TFbTransacao::commit()
 {
+    if (m_guardas > 0)
+        return;
+    confirma();
+}
+
+void TFbTransacao::rollback()
+{
+    if (m_guardas > 0)
+        m_desfeita = true;
+    desfaz();
+}
+
+void TFbTransacao::executaDireto(const QString &sql)
+{
+    try {
+        Firebird::ITransaction *tra = handle();
+        Status st;
+        const QByteArray texto = FbInterno::codifica(sql, m_conexao->charset());
+        m_conexao->attachment()->execute(&st, tra, unsigned(texto.size()), texto.constData(),
+                                         unsigned(m_conexao->dialeto()), nullptr, nullptr, nullptr, nullptr);
+    } catch (const Firebird::FbException &e) {
+        throw FbInterno::erro(e);
+    }
+}
+
+namespace {
+
+// Savepoint names are the program's own; anything else is refused before it
+// reaches the statement text.
+const QString &nomePonto(const QString &nome)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!re.match(nome).hasMatch())
+        throw ErroBanco(QStringLiteral("Nome de ponto de salvamento inválido: \"%1\"").arg(nome));
+    return nome;
+}
+
+} // namespace
+
+void TFbTransacao::criaPontoSalvamento(const QString &nome)
+{
+    executaDireto(QStringLiteral("SAVEPOINT ") + nomePonto(nome));
+}
+
+void TFbTransacao::voltaAoPontoSalvamento(const QString &nome)
+{
+    executaDireto(QStringLiteral("ROLLBACK TO SAVEPOINT ") + nomePonto(nome));
+}
+
+void TFbTransacao::liberaPontoSalvamento(const QString &nome)
+{
+    executaDireto(QStringLiteral("RELEASE SAVEPOINT ") + nomePonto(nome) + QStringLiteral(" ONLY"));
+}
+
+void TFbTransacao::confirma()
+{
     if (!m_tra)
         return;
     try {
@@ -245,7 +302,7 @@ void TFbTransacao::commit()
     }
 }
 
-void TFbTransacao::rollback()
+void TFbTransacao::desfaz()
 {
     if (!m_tra)
         return;

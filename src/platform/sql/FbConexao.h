@@ -89,17 +89,35 @@ public:
 
     bool ativa() const { return m_tra != nullptr; }
     void inicia();        // raises ErroBanco; an unknown parameter name too
-    void commit();        // nothing to do when not active
-    void rollback();      // nothing to do when not active
+    // Nothing to do when not active. Inside a TGuardaTransacao the commit is the
+    // guard's: a routine that commits its own statement joins the guard's work.
+    void commit();
+    // Nothing to do when not active. Inside a TGuardaTransacao the work is undone
+    // at once and the guard's commit then fails, so nothing after it is kept
+    // half-done.
+    void rollback();
+
+    // Guards open on this transaction (0: none, statements commit by themselves).
+    int guardas() const { return m_guardas; }
+    // Savepoints: a part of the work that can be undone alone.
+    void criaPontoSalvamento(const QString &nome);
+    void voltaAoPontoSalvamento(const QString &nome);
+    void liberaPontoSalvamento(const QString &nome);
 
     Firebird::ITransaction *handle(); // starts when needed
 
 private:
     friend class TFbConexao;
+    friend class TGuardaTransacao;
     void descarta(); // drops the handle without talking to the engine
     QByteArray tpb() const;
+    void confirma();  // the engine's commit
+    void desfaz();    // the engine's rollback
+    void executaDireto(const QString &sql);
 
     TFbConexao *m_conexao;
     QStringList m_parametros;
     Firebird::ITransaction *m_tra = nullptr;
+    int m_guardas = 0;
+    bool m_desfeita = false; // rolled back while guards were open
 };

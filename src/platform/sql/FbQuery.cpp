@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using FbInterno::Status;
@@ -225,27 +226,36 @@ Currency deEscalado(int64_t v, int escala)
     return Currency::fromRaw(q);
 }
 
+// Owns a handle of the client library: released on every path out of scope.
+// A handle whose close() succeeded is freed by the library; the owner then
+// lets go of it with release().
+template <typename T> struct LiberaHandle
+{
+    void operator()(T *p) const
+    {
+        if (p)
+            p->release();
+    }
+};
+template <typename T> using Ref = std::unique_ptr<T, LiberaHandle<T>>;
+
 struct Blob
 {
     static QByteArray le(Firebird::IAttachment *att, Firebird::ITransaction *tra, ISC_QUAD id)
     {
         Status st;
-        Firebird::IBlob *b = att->openBlob(&st, tra, &id, 0, nullptr);
+        Ref<Firebird::IBlob> b(att->openBlob(&st, tra, &id, 0, nullptr));
         QByteArray out;
-        try {
-            char buf[32768];
-            for (;;) {
-                unsigned lidos = 0;
-                const int r = b->getSegment(&st, sizeof buf, buf, &lidos);
-                if (r == Firebird::IStatus::RESULT_NO_DATA)
-                    break;
-                out.append(buf, int(lidos));
-            }
-            b->close(&st);
-        } catch (...) {
-            b->release();
-            throw;
+        char buf[32768];
+        for (;;) {
+            unsigned lidos = 0;
+            const int r = b->getSegment(&st, sizeof buf, buf, &lidos);
+            if (r == Firebird::IStatus::RESULT_NO_DATA)
+                break;
+            out.append(buf, int(lidos));
         }
+        b->close(&st);
+        (void)b.release(); // a successful close() frees the blob itself
         return out;
     }
 
@@ -253,17 +263,13 @@ struct Blob
     {
         Status st;
         ISC_QUAD id{};
-        Firebird::IBlob *b = att->createBlob(&st, tra, &id, 0, nullptr);
-        try {
-            for (int i = 0; i < dados.size(); i += 32000) {
-                const int n = int(qMin<qsizetype>(32000, dados.size() - i));
-                b->putSegment(&st, unsigned(n), dados.constData() + i);
-            }
-            b->close(&st);
-        } catch (...) {
-            b->release();
-            throw;
+        Ref<Firebird::IBlob> b(att->createBlob(&st, tra, &id, 0, nullptr));
+        for (int i = 0; i < dados.size(); i += 32000) {
+            const int n = int(qMin<qsizetype>(32000, dados.size() - i));
+            b->putSegment(&st, unsigned(n), dados.constData() + i);
         }
+        b->close(&st);
+        (void)b.release(); // a successful close() frees the blob itself
         return id;
     }
 };
@@ -296,36 +302,24 @@ void TFbQuery::roda(bool esperaLinhas)
     const QString cs = m_conexao->charset();
     const QByteArray sqlBytes = FbInterno::codifica(texto, cs);
 
-    Firebird::IStatement *stmt = nullptr;
-    Firebird::IMessageMetadata *inMeta = nullptr, *outMeta = nullptr;
-    Firebird::IMetadataBuilder *builder = nullptr;
-    Firebird::IResultSet *rs = nullptr;
-    auto libera = [&] {
-        if (rs) rs->release();
-        if (builder) builder->release();
-        if (inMeta) inMeta->release();
-        if (outMeta) outMeta->release();
-        if (stmt) stmt->release();
-        rs = nullptr; builder = nullptr; inMeta = outMeta = nullptr; stmt = nullptr;
-    };
     try {
         Status st;
         Firebird::IAttachment *att = m_conexao->attachment();
         Firebird::ITransaction *tra = t->handle();
-        stmt = att->prepare(&st, tra, unsigned(sqlBytes.size()), sqlBytes.constData(), unsigned(m_conexao->dialeto()),
-                            Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        Ref<Firebird::IStatement> stmt(att->prepare(&st, tra, unsigned(sqlBytes.size()), sqlBytes.constData(),
+                                                    unsigned(m_conexao->dialeto()),
+                                                    Firebird::IStatement::PREPARE_PREFETCH_METADATA));
 
         // Input message: each parameter typed after the value bound to it.
-        Firebird::IMessageMetadata *descr = stmt->getInputMetadata(&st);
+        Ref<Firebird::IMessageMetadata> descr(stmt->getInputMetadata(&st));
         const unsigned nIn = descr->getCount(&st);
         if (nIn != unsigned(nomes.size())) {
-            descr->release();
             throw ErroBanco(QStringLiteral("Parâmetros do comando não conferem (%1 no texto, %2 no comando).")
                                 .arg(nomes.size()).arg(nIn));
         }
         std::vector<Valor> valores(nIn);
         std::vector<QByteArray> textos(nIn);
-        builder = descr->getBuilder(&st);
+        Ref<Firebird::IMetadataBuilder> builder(descr->getBuilder(&st));
         for (unsigned i = 0; i < nIn; ++i) {
             const Valor v = m_params.value(nomes[int(i)]);
             valores[i] = v;
@@ -371,10 +365,9 @@ void TFbQuery::roda(bool esperaLinhas)
                 break;
             }
         }
-        descr->release();
-        inMeta = builder->getMetadata(&st);
-        builder->release();
-        builder = nullptr;
+        descr.reset();
+        Ref<Firebird::IMessageMetadata> inMeta(builder->getMetadata(&st));
+        builder.reset();
 
         std::vector<unsigned char> inBuf(inMeta->getMessageLength(&st) + 8, 0);
         for (unsigned i = 0; i < nIn; ++i) {
@@ -409,7 +402,7 @@ void TFbQuery::roda(bool esperaLinhas)
         }
 
         // Output message, in the engine's own types.
-        outMeta = stmt->getOutputMetadata(&st);
+        Ref<Firebird::IMessageMetadata> outMeta(stmt->getOutputMetadata(&st));
         const unsigned nOut = outMeta->getCount(&st);
         for (unsigned i = 0; i < nOut; ++i) {
             const char *alias = outMeta->getAlias(&st, i);
@@ -480,24 +473,22 @@ void TFbQuery::roda(bool esperaLinhas)
 
         const unsigned flags = stmt->getFlags(&st);
         if (flags & Firebird::IStatement::FLAG_HAS_CURSOR) {
-            rs = stmt->openCursor(&st, tra, inMeta, inBuf.data(), outMeta, 0);
+            Ref<Firebird::IResultSet> rs(stmt->openCursor(&st, tra, inMeta.get(), inBuf.data(), outMeta.get(), 0));
             while (rs->fetchNext(&st, outBuf.data()) == Firebird::IStatus::RESULT_OK)
                 leLinha();
             rs->close(&st);
-            rs = nullptr;
+            (void)rs.release(); // a successful close() frees the cursor itself
         } else {
-            stmt->execute(&st, tra, inMeta, inBuf.data(), nOut ? outMeta : nullptr, nOut ? outBuf.data() : nullptr);
+            stmt->execute(&st, tra, inMeta.get(), inBuf.data(), nOut ? outMeta.get() : nullptr,
+                          nOut ? outBuf.data() : nullptr);
             if (nOut)
                 leLinha();
             m_afetadas = int64_t(stmt->getAffectedRecords(&st));
         }
-        libera();
     } catch (const Firebird::FbException &e) {
-        libera();
         fecha();
         throw FbInterno::erro(e);
     } catch (...) {
-        libera();
         fecha();
         throw;
     }

@@ -57,13 +57,14 @@ protected:
                                     "'ALTERAÇÃO DA PERMISSÃO DE VENDAS'"));
     }
 
-    // States and a few municipalities, for the issuer's address.
+    // States and only a few municipalities, for the issuer's address.
     void criaMunicipios()
     {
         dm->CriaUFs();
         if (!dm->ExisteTabela(QStringLiteral("MUNICIPIOS")))
             dm->ExecutaSQL(QStringLiteral("CREATE TABLE MUNICIPIOS(CODIGO INTEGER NOT NULL PRIMARY KEY, "
                                           "NOME VARCHAR(50), UF VARCHAR(2))"));
+        dm->ExecutaSQL(QStringLiteral("DELETE FROM MUNICIPIOS"));
         const std::pair<int, const char *> municipios[] = {{4106902, "CURITIBA"}, {4113700, "LONDRINA"}};
         for (const auto &[codigo, nome] : municipios)
             dm->ExecutaSQL(QStringLiteral("UPDATE OR INSERT INTO MUNICIPIOS (CODIGO, NOME, UF) VALUES (:C, :N, 'PR') "

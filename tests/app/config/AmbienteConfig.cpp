@@ -30,9 +30,8 @@ void usaPastaChave(const QString &pasta)
 std::unique_ptr<TDataModulo> criaBanco(TConfig &config)
 {
     FirebirdTeste::isolaTravas();
-    // A new file: the first access fails (and says so), then the file is created.
+    // A new file is created without any warning.
     RoteiroDialogos roteiro;
-    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível acessar o banco de dados em"));
     auto dm = std::make_unique<TDataModulo>(config);
     config.setDataModulo(dm.get());
     return dm;

@@ -226,49 +226,150 @@ namespace {
 
 // Two terminals in the network mode reaching a Firebird server of their own on
 // 127.0.0.1 with the enciphered password of their Config.ini.
-TEST(NumeracaoServidor, TerminalsOnAServerShareOneCounter)
+class NumeracaoServidor : public DoisTerminais
 {
-    FirebirdTeste::isolaTravas();
-    ServidorFirebird servidor;
-    ASSERT_TRUE(servidor.iniciado()) << servidor.erro().toStdString();
-    QTemporaryDir pastaA, pastaB;
-    usaPastaChave(pastaA.path());
-    const QString banco = servidor.pastaDados() + QStringLiteral("/rede.fdb");
-    const QByteArray comum = "TIPO CONEXAO=2\nIP SERVIDOR BANCO=127.0.0.1\nPORTA BANCO="
-                             + QByteArray::number(servidor.porta()) + "\nUSUARIO BANCO=" + servidor.usuario().toUtf8()
-                             + "\nSENHA BANCO=" + QVCrypt::Encripta(servidor.senha()).toUtf8()
-                             + "\nLOCAL BANCO=" + banco.toUtf8() + "\n";
-    escreveArquivo(QDir(pastaA.path()).filePath("Config.ini"), "[CONFIGS]\n" + comum + "CAIXA=2\n");
-    escreveArquivo(QDir(pastaB.path()).filePath("Config.ini"), "[CONFIGS]\n" + comum + "CAIXA=3\n");
-
-    TConfig a(pastaA.path()), b(pastaB.path());
-    std::unique_ptr<TDataModulo> dmA, dmB;
+protected:
+    void SetUp() override
     {
-        // The network modes create nothing by themselves: the server's database is
-        // prepared first, through A's own connection settings.
-        RoteiroDialogos roteiro;
-        roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível acessar o banco de dados em"));
-        dmA = abreBanco(a);
-        dmA->Conexao().criaBanco();
-        dmA->CriaTabelasBase();
+        FirebirdTeste::isolaTravas();
+        ASSERT_TRUE(servidor.iniciado()) << servidor.erro().toStdString();
+        usaPastaChave(pastaA.path());
+        const QString banco = servidor.pastaDados() + QStringLiteral("/rede.fdb");
+        const QByteArray comum = "TIPO CONEXAO=2\nIP SERVIDOR BANCO=127.0.0.1\nPORTA BANCO="
+                                 + QByteArray::number(servidor.porta()) + "\nUSUARIO BANCO="
+                                 + servidor.usuario().toUtf8() + "\nSENHA BANCO="
+                                 + QVCrypt::Encripta(servidor.senha()).toUtf8() + "\nLOCAL BANCO=" + banco.toUtf8()
+                                 + "\n";
+        escreveArquivo(QDir(pastaA.path()).filePath("Config.ini"), "[CONFIGS]\n" + comum + "CAIXA=2\n");
+        escreveArquivo(QDir(pastaB.path()).filePath("Config.ini"), "[CONFIGS]\n" + comum + "CAIXA=3\n");
+        a = std::make_unique<TConfig>(pastaA.path());
+        b = std::make_unique<TConfig>(pastaB.path());
+        {
+            // The network modes create nothing by themselves: the server's
+            // database is prepared first, through A's own connection settings.
+            RoteiroDialogos roteiro;
+            roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível acessar o banco de dados em"));
+            dmA = abreBanco(*a);
+            dmA->Conexao().criaBanco();
+            dmA->CriaTabelasBase();
+        }
+        dmB = abreBanco(*b);
+        a->Carrega();
+        b->Carrega();
     }
-    dmB = abreBanco(b);
-    a.Carrega();
-    b.Carrega();
+
+    // One row of a document, written in the terminal's open transaction as a
+    // data class does (no commit).
+    static void escreveParte(TDataModulo &dm, int terminal, int doc, int parte, int numero)
+    {
+        dm.Query().fecha();
+        dm.Query().setSQL(QStringLiteral(
+            "INSERT INTO DOCS (TERMINAL, DOC, PARTE, NUMERO) VALUES (:TERMINAL, :DOC, :PARTE, :NUMERO)"));
+        dm.Query().setParam(QStringLiteral("TERMINAL"), terminal);
+        dm.Query().setParam(QStringLiteral("DOC"), doc);
+        dm.Query().setParam(QStringLiteral("PARTE"), parte);
+        dm.Query().setParam(QStringLiteral("NUMERO"), numero > 0 ? Valor(numero) : Valor());
+        dm.Query().executa();
+    }
+
+    // A document: its first row, the number taken inside the document's
+    // transaction, the row that carries the number, one commit.
+    static int emiteDocumento(TConfig &c, TDataModulo &dm, int terminal, int doc)
+    {
+        TGuardaTransacao guarda(dm.Transacao());
+        escreveParte(dm, terminal, doc, 1, 0);
+        const int numero = c.ReservaNumeroNotaFiscal55(false);
+        escreveParte(dm, terminal, doc, 2, numero);
+        guarda.commit();
+        return numero;
+    }
+
+    int conta(const QString &sql)
+    {
+        dmA->QueryAux().fecha();
+        dmA->QueryAux().setSQL(sql);
+        dmA->QueryAux().abre();
+        const int n = int(dmA->QueryAux().campo(dmA->QueryAux().colunas().value(0)).asInteger());
+        dmA->Transacao().commit();
+        return n;
+    }
+
+    ServidorFirebird servidor;
+};
+
+TEST_F(NumeracaoServidor, AConflictNeverDiscardsWhatTheCallerWroteBefore)
+{
+    executa(*dmA, QStringLiteral("CREATE TABLE DOCS (TERMINAL INTEGER NOT NULL, DOC INTEGER NOT NULL, "
+                                 "PARTE INTEGER NOT NULL, NUMERO INTEGER)"));
+    // A holds the counter inside its document's transaction.
+    escreveParte(*dmA, 1, 1, 1, 0);
+    EXPECT_EQ(a->ReservaNumeroNotaFiscal55(false), 1);
+    // B writes its first row and then waits for the counter.
+    std::atomic<int> deB{0};
+    std::atomic<bool> falhou{false};
+    std::thread tb([&] {
+        try {
+            deB = emiteDocumento(*b, *dmB, 2, 1);
+        } catch (...) {
+            falhou = true;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    escreveParte(*dmA, 1, 1, 2, 1);
+    dmA->Transacao().commit(); // B's update now conflicts with A's committed one
+    tb.join();
+    ASSERT_FALSE(falhou);
+    EXPECT_EQ(deB.load(), 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DOCS WHERE TERMINAL = 2 AND PARTE = 1")), 1)
+        << "B's first row must survive the conflict";
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DOCS")), 4);
+}
+
+TEST_F(NumeracaoServidor, TwoTerminalsIssuingAtOnceLoseNoRowAndShareNoNumber)
+{
+    executa(*dmA, QStringLiteral("CREATE TABLE DOCS (TERMINAL INTEGER NOT NULL, DOC INTEGER NOT NULL, "
+                                 "PARTE INTEGER NOT NULL, NUMERO INTEGER)"));
+    constexpr int PorTerminal = 40;
+    std::atomic<int> falhas{0};
+    auto emite = [&](TConfig *c, TDataModulo *dm, int terminal) {
+        for (int doc = 1; doc <= PorTerminal; ++doc) {
+            try {
+                emiteDocumento(*c, *dm, terminal, doc);
+            } catch (...) {
+                ++falhas;
+            }
+        }
+    };
+    std::thread ta(emite, a.get(), dmA.get(), 1);
+    std::thread tb(emite, b.get(), dmB.get(), 2);
+    ta.join();
+    tb.join();
+    EXPECT_EQ(falhas.load(), 0);
+    // Every document has both rows, and the numbers are 1..80, each once.
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DOCS WHERE PARTE = 1")), 2 * PorTerminal);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(DISTINCT NUMERO) FROM DOCS WHERE PARTE = 2")), 2 * PorTerminal);
+    EXPECT_EQ(conta(QStringLiteral("SELECT MAX(NUMERO) FROM DOCS")), 2 * PorTerminal);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM (SELECT TERMINAL, DOC FROM DOCS GROUP BY TERMINAL, DOC "
+                                   "HAVING COUNT(*) = 2)")),
+              2 * PorTerminal);
+    EXPECT_EQ(valorConfig(*dmA, "NF_NUMERO_55"), QString::number(2 * PorTerminal + 1));
+}
+
+TEST_F(NumeracaoServidor, TerminalsOnAServerShareOneCounter)
+{
+    TConfig &A = *a, &B = *b;
     EXPECT_EQ(dmA->Conexao().host(), "127.0.0.1");
 
     QList<int> emitidos;
     for (int i = 0; i < 5; ++i) {
-        emitidos << a.ReservaNumeroNotaFiscal55();
-        emitidos << b.ReservaNumeroNotaFiscal55();
+        emitidos << A.ReservaNumeroNotaFiscal55();
+        emitidos << B.ReservaNumeroNotaFiscal55();
     }
     EXPECT_EQ(emitidos, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(a.NumeroNotaFiscal55(), 11);
-    EXPECT_EQ(b.NumeroNotaFiscal55(), 11);
-    b.setNumeroNotaFiscal55(500);
-    EXPECT_EQ(a.NumeroNotaFiscal55(), 500);
-    dmA.reset();
-    dmB.reset();
+    EXPECT_EQ(A.NumeroNotaFiscal55(), 11);
+    EXPECT_EQ(B.NumeroNotaFiscal55(), 11);
+    B.setNumeroNotaFiscal55(500);
+    EXPECT_EQ(A.NumeroNotaFiscal55(), 500);
 }
 
 } // namespace

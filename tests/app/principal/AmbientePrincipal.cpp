@@ -21,7 +21,6 @@ namespace {
 class ServicosRapidos : public ContextoServicos
 {
 public:
-    int pausaUFsMs() const override { return 0; }
 };
 
 // Building the schema and the municipalities takes a while and CTest runs each

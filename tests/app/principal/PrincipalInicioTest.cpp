@@ -79,6 +79,11 @@ TEST_F(PrincipalTest, FirstStartInAnEmptyFolderCreatesTheDatabase)
     EXPECT_EQ(conta("SELECT COUNT(*) FROM UFS"), 27);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM MUNICIPIOS"), 5570);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM USUARIOS WHERE NOME = 'GERENTE'"), 1);
+    // No failure message on the way, and the new database's engine is shown.
+    for (const auto &d : roteiro->mostrados())
+        EXPECT_FALSE(d.texto.contains("banco de dados")) << d.texto.toStdString();
+    const QString versao = f->findChild<QLabel *>(QStringLiteral("LabelVersaoFDB"))->text();
+    EXPECT_TRUE(versao.startsWith("Versão Firebird: 3.")) << versao.toStdString();
 }
 
 TEST_F(PrincipalTest, DatabaseThatCannotBeCreatedEndsTheProgramAfterReleasingTheGlobals)
@@ -87,7 +92,6 @@ TEST_F(PrincipalTest, DatabaseThatCannotBeCreatedEndsTheProgramAfterReleasingThe
         IniFile ini(arquivo("Config.ini"));
         ini.WriteString("CONFIGS", "LOCAL BANCO", arquivo("nao/existe/db.fdb"));
     }
-    roteiro->espera(Tipo::Aviso, "Não foi possível acessar o banco de dados");
     roteiro->espera(Tipo::Aviso, "Não foi possível criar o bando de dados");
     janela = std::make_unique<TFormPrincipal>();
     TFormPrincipal *f = janela.get();
@@ -104,7 +108,7 @@ TEST_F(PrincipalTest, DatabaseThatCannotBeCreatedEndsTheProgramAfterReleasingThe
     f->show();
     EXPECT_FALSE(f->TimerAcesso().isActive());
     EXPECT_TRUE(f->FormClose());
-    EXPECT_EQ(roteiro->mostrados().size(), 2);
+    EXPECT_EQ(roteiro->mostrados().size(), 1); // only the failed creation
 }
 
 TEST_F(PrincipalTest, FailingStepLeavesTheStartButStillAppliesTheAccessRules)

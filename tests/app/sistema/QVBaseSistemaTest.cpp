@@ -3,6 +3,7 @@
 #include "database/QVDB.h"
 #include "peers/ApiFalsa.h"
 #include "peers/TlsLocal.h"
+#include "platform/sql/ErroBanco.h"
 #include "testutil/RoteiroDialogos.h"
 
 #include <QCoreApplication>
@@ -169,6 +170,18 @@ TEST_F(PastaAtual, ExecutaComando)
 }
 
 // ------------------------------------------------------------------ exception log
+
+TEST_F(PastaAtual, ErroDeBancoRegistraARotinaQueRodouOComando)
+{
+    RoteiroDialogos roteiro;
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("ErroBanco >> Erro ao Executar comando SQL!"));
+    TQVBase::TrataExcecao(nullptr, ErroBanco(QStringLiteral("Erro ao Executar comando SQL!"), 335544665L,
+                                             QStringLiteral("int TClientes::Salva()"),
+                                             QStringLiteral("INSERT INTO CLIENTES (NOME) VALUES (:NOME)")));
+    const QStringList todas = QString::fromUtf8(le(QStringLiteral("Log_Erros.txt"))).split(QLatin1Char('\n'));
+    ASSERT_GE(todas.size(), 3);
+    EXPECT_EQ(todas[1], QStringLiteral("int TClientes::Salva()"));
+}
 
 TEST_F(PastaAtual, LogDeErrosTresLinhasPorErro)
 {

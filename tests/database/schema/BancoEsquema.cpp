@@ -31,6 +31,7 @@ public:
     int idUsuario() const override { return 0; }
     int nCaixa() const override { return 1; }
     QString senhaInicialGerente() const override { return QStringLiteral("senha-inicial"); }
+    void aviso(const QString &texto) const override { Dialogos::aviso(texto); }
 
 private:
     QString m_arquivo;
@@ -124,11 +125,11 @@ void BancoEsquema::fecha()
     m_conexao.reset();
 }
 
-QStringList BancoEsquema::novaPartida()
+QStringList BancoEsquema::novaPartida(TTipoConexao modo)
 {
     // Our own attachment would hold the tables the builder alters.
     fecha();
-    const QStringList avisos = criaTabelas(arquivo());
+    const QStringList avisos = criaTabelas(arquivo(), modo);
     abre();
     return avisos;
 }

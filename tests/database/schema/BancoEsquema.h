@@ -39,7 +39,7 @@ protected:
 
     // One more start of the schema builder on this test's database, through a
     // database object of its own. Returns the warnings it showed.
-    QStringList novaPartida();
+    QStringList novaPartida(TTipoConexao modo = tcWindowsLocalEmbarcado);
 
     void executa(const QString &sql);
     // The first column of the first row (NULL when there is no row).

@@ -52,14 +52,11 @@ TEST_F(Esquema, NovoBancoTemAs82TabelasEAsQuatroVisoes)
     esperadas.sort();
     ASSERT_EQ(esperadas.size(), 82);
 
-    // The state and municipality tables belong to the reference-data loaders;
-    // they may be there or not.
+    // Besides them, the states and municipalities, filled with the schema.
     QStringList criadas = Catalogo::tabelas(conexao());
-    const bool comMunicipios = criadas.contains(QLatin1String("UFS")) && criadas.contains(QLatin1String("MUNICIPIOS"));
-    criadas.removeAll(QStringLiteral("UFS"));
-    criadas.removeAll(QStringLiteral("MUNICIPIOS"));
+    EXPECT_TRUE(criadas.removeOne(QStringLiteral("UFS")));
+    EXPECT_TRUE(criadas.removeOne(QStringLiteral("MUNICIPIOS")));
     EXPECT_EQ(criadas, esperadas);
-    EXPECT_EQ(Catalogo::tabelas(conexao()).size(), comMunicipios ? 84 : 82);
 
     EXPECT_EQ(Catalogo::visoes(conexao()),
               (QStringList{"VABERTURAS", "VPARCELAS", "VVENDAS", "VWNF"}));
@@ -85,6 +82,7 @@ TEST_F(Esquema, BancoVazioDeServidorRecebeTudo)
     QStringList esperadas = tabelasBase();
     for (const TabelaEsperada &e : tabelasEsperadas())
         esperadas << QString::fromLatin1(e.nome);
+    esperadas << QStringLiteral("MUNICIPIOS") << QStringLiteral("UFS"); // in every mode
     esperadas.sort();
     EXPECT_EQ(Catalogo::tabelas(c), esperadas);
     EXPECT_EQ(Catalogo::visoes(c).size(), 4);

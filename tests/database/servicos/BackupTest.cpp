@@ -108,7 +108,7 @@ TEST_F(Backup, IdaEVoltaComGbak)
     EXPECT_EQ(servicos.enviados.size(), 1); // nothing uploaded after a restore
 
     ctx.local = restaurado;
-    abre(false);
+    abre();
     EXPECT_EQ(dado(QStringLiteral("SELECT DESCR FROM CFOP WHERE COD = 5102")), QStringLiteral("Venda de mercadoria"));
 }
 
@@ -283,6 +283,25 @@ TEST_F(Backup, VerificacaoDoBanco)
         EXPECT_TRUE(b.VerificaIntegridade());
         ASSERT_EQ(roteiro.mostrados().size(), 1);
         EXPECT_FALSE(roteiro.mostrados().first().texto.trimmed().isEmpty());
+    }
+
+    // No tool: it says the tool is missing, never that the database is damaged.
+    ctx.local = danificado;
+    TQVBackup::ProgramaGfix = pasta.filePath(QStringLiteral("sem-gfix/gfix"));
+    {
+        TQVBackup b(ctx, servicos);
+        RoteiroDialogos roteiro;
+        roteiro.espera(Dialogos::Tipo::Aviso,
+                       QStringLiteral("Não foi possível verificar o banco de dados: o programa ")
+                           + TQVBackup::ProgramaGfix + QStringLiteral(" não foi encontrado!"));
+        EXPECT_FALSE(b.VerificaIntegridade());
+    }
+    TQVBackup::ProgramaGfix = QStringLiteral("gfix-que-nao-existe-no-path");
+    {
+        TQVBackup b(ctx, servicos);
+        RoteiroDialogos roteiro;
+        roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("gfix-que-nao-existe-no-path não foi encontrado!"));
+        EXPECT_FALSE(b.VerificaIntegridade());
     }
 
     // No local file: nothing runs.

@@ -33,12 +33,10 @@ protected:
 
     void TearDown() override { fecha(); }
 
-    // A new database file warns once before it is created.
-    void abre(bool novo = true)
+    // A new database file is created without any warning.
+    void abre()
     {
         RoteiroDialogos roteiro;
-        if (novo)
-            roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível acessar o banco de dados em"));
         dm = std::make_unique<TDataModulo>(ctx);
         dm->setServicos(&servicos);
         DataModulo = dm.get();

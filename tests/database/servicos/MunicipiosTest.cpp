@@ -104,45 +104,27 @@ TEST_F(Municipios, SoMunicipiosQuandoUFsJaExistem)
     EXPECT_EQ(servicos.passos.first().titulo, QStringLiteral("Criando Municípios..."));
 }
 
-TEST_F(Municipios, ListasDosCombos)
+TEST_F(Municipios, ListasDeCodigos)
 {
+    using Lista = QList<std::pair<QString, int>>;
     dm->CriaUFs();
     dm->CriaMunicipios();
-    QComboBox combo;
-    dm->ListaUFs(&combo);
-    ASSERT_EQ(combo.count(), 27);
-    EXPECT_EQ(combo.itemText(0), QStringLiteral("AC"));
-    EXPECT_EQ(combo.itemData(0).toInt(), 12);
-    EXPECT_EQ(combo.itemText(26), QStringLiteral("TO"));
+    const Lista ufs = dm->ListaUFs();
+    ASSERT_EQ(ufs.size(), 27);
+    EXPECT_EQ(ufs.first(), (std::pair<QString, int>(QStringLiteral("AC"), 12)));
+    EXPECT_EQ(ufs.last().first, QStringLiteral("TO"));
 
-    QComboBox mun;
-    mun.setEditable(true);
-    mun.setEditText(QStringLiteral("BRAS"));
-    dm->ListaMunicipios(&mun, QStringLiteral(" df "));
-    ASSERT_EQ(mun.count(), 1);
-    EXPECT_EQ(mun.itemData(0).toInt(), 5300108);
-    EXPECT_EQ(mun.currentText(), QStringLiteral("BRAS")); // what the user typed stays
-
-    dm->ListaMunicipios(&mun, QStringLiteral("pr"));
-    EXPECT_EQ(mun.count(), 399);
-    EXPECT_GE(mun.findText(QStringLiteral("CURITIBA")), 0);
-    EXPECT_EQ(mun.itemData(mun.findText(QStringLiteral("CURITIBA"))).toInt(), 4106902);
-
-    dm->ListaMunicipios(&mun, QStringLiteral("   "));
-    EXPECT_EQ(mun.count(), 0);
-    EXPECT_EQ(mun.currentText(), QStringLiteral("BRAS"));
-
+    EXPECT_EQ(dm->ListaMunicipios(QStringLiteral(" df ")),
+              (Lista{{QStringLiteral("BRASILIA"), 5300108}}));
+    const Lista pr = dm->ListaMunicipios(QStringLiteral("pr"));
+    EXPECT_EQ(pr.size(), 399);
+    EXPECT_TRUE(pr.contains({QStringLiteral("CURITIBA"), 4106902}));
+    EXPECT_TRUE(dm->ListaMunicipios(QStringLiteral("   ")).isEmpty());
     // The state is bound: a quote in it is data, not SQL.
-    dm->ListaMunicipios(&mun, QStringLiteral("SP' OR '1'='1"));
-    EXPECT_EQ(mun.count(), 0);
+    EXPECT_TRUE(dm->ListaMunicipios(QStringLiteral("SP' OR '1'='1")).isEmpty());
 
-    QComboBox cfop;
-    dm->ListaCFOPs(&cfop);
-    EXPECT_EQ(cfop.count(), 0);
+    EXPECT_TRUE(dm->ListaCFOPs().isEmpty());
     dm->ExecutaSQL(QStringLiteral("INSERT INTO CFOP (COD, DESCR) VALUES (5102, 'Venda')"));
     dm->ExecutaSQL(QStringLiteral("INSERT INTO CFOP (COD, DESCR) VALUES (1102, 'Compra')"));
-    dm->ListaCFOPs(&cfop);
-    ASSERT_EQ(cfop.count(), 2);
-    EXPECT_EQ(cfop.itemText(0), QStringLiteral("1102"));
-    EXPECT_EQ(cfop.itemData(1).toInt(), 5102);
+    EXPECT_EQ(dm->ListaCFOPs(), (Lista{{QStringLiteral("1102"), 1102}, {QStringLiteral("5102"), 5102}}));
 }

@@ -117,6 +117,7 @@ TEST(QVCSV, AvisosDeixamASaidaIntacta)
 {
     QTemporaryDir dir;
     TQVCSV csv;
+    csv.setAvisos([](const QString &t) { Dialogos::aviso(t); });
     RoteiroDialogos roteiro;
     roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Não há registros no arquivo para se ler!"));
     EXPECT_EQ(campo(csv, 1, 0), QStringLiteral("<intacto>"));

@@ -27,7 +27,6 @@ struct ServicosTeste : ContextoServicos
     void setNomeArquivoBackup(const QString &n) override { nomeBackup = n; }
     void progressoBanco(int m, int p, const QString &t, const QString &d) override { passos.append({m, p, t, d}); }
     void processaEventos() override { ++eventos; }
-    int pausaUFsMs() const override { return 0; }
     void enviaBackupOnline(const QString &c, const QString &arquivo) override { enviados << c + QLatin1Char('|') + arquivo; }
     QString pastaPrograma() const override { return programa; }
 };

@@ -1,5 +1,6 @@
 #include "app/UnitConfig.h"
 
+#include "app/CatalogoConfig.h"
 #include "app/QVBase.h"
 #include "app/QVGrade.h"
 #include "app/libConfig.h"
@@ -140,12 +141,7 @@ QString TFormConfig::TipoDoValor(const QString &valor)
 
 bool TFormConfig::EhSegredo(const QString &local, const QString &campo)
 {
-    const QString c = campo.trimmed().toUpper();
-    if (local == QLatin1String("CONFIGS"))
-        return c == QLatin1String("SENHA BANCO");
-    if (local == QLatin1String("DB"))
-        return c == QLatin1String("NF_CERT_SENHA") || c == QLatin1String("NF_CSC");
-    return false;
+    return CatalogoConfig::EhSegredo(local, campo);
 }
 
 QString TFormConfig::campoAtual() const
@@ -282,7 +278,7 @@ void TFormConfig::gravaValor(const QString &local, const QString &campo)
             if (!m_segredo)
                 Config->GravaConfig(campo, texto);
             else if (!texto.isEmpty())
-                Config->GravaConfig(campo, QVCrypt::Encripta(texto));
+                Config->GravaConfig(campo, Config->CifraEmpresa(texto)); // readable by every terminal
         }
         if (!CheckBoxValor->isHidden())
             Config->GravaConfig(campo, CheckBoxValor->isChecked() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
@@ -297,6 +293,8 @@ void TFormConfig::gravaValor(const QString &local, const QString &campo)
         const QString texto = EditValor->text().trimmed();
         if (!m_segredo)
             ini.WriteString(local, campo, texto);
+        else if (campo.trimmed().toUpper() == QLatin1String("SENHA ADM") && !texto.isEmpty())
+            Config->setSenhaADM(texto); // kept as a salted hash
         else if (!texto.isEmpty())
             ini.WriteString(local, campo, QVCrypt::Encripta(texto));
     }

@@ -215,7 +215,8 @@ TEST_F(TelaConfigTest, SecretsAreMaskedAndStoredEnciphered)
     clica(form.get(), "btnSalvar");
     const QString cifra = valorConfig(QStringLiteral("NF_CERT_SENHA"));
     EXPECT_NE(cifra, QStringLiteral("Nova#Senha"));
-    EXPECT_EQ(QVCrypt::Decripta(cifra), QStringLiteral("Nova#Senha"));
+    // Under the company key, so every terminal of the database reads it.
+    EXPECT_EQ(config->DecifraEmpresa(cifra), QStringLiteral("Nova#Senha"));
 
     escolhe("SENHA BANCO");
     clica(form.get(), "btnEditar");

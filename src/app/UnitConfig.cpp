@@ -212,7 +212,14 @@ void TFormConfig::DataSourceConfigDataChange()
         EditValor->setVisible(true);
         return;
     }
-    const QString tipo = TipoDoValor(valor);
+    // A declared key is edited by its declared type; any other by its text.
+    const CatalogoConfig::Definicao *d =
+        CatalogoConfig::Procura(BufConfig.campo(QStringLiteral("LOCAL")).asString(), campoAtual());
+    QString tipo = TipoDoValor(valor);
+    if (d && d->tipo == CatalogoConfig::Tipo::Logico)
+        tipo = QStringLiteral("BOOLEAN");
+    else if (d && d->tipo != CatalogoConfig::Tipo::Moeda && tipo != QLatin1String("DATE"))
+        tipo = QStringLiteral("STRING");
     if (tipo == QLatin1String("DATE")) {
         const QDate d = leData(valor);
         if (d.isValid()) {
@@ -222,7 +229,8 @@ void TFormConfig::DataSourceConfigDataChange()
         }
         // Shaped like a date but not one: shown as the text it is, to be mended.
     } else if (tipo == QLatin1String("BOOLEAN")) {
-        CheckBoxValor->setChecked(valor.toUpper() == QLatin1String("TRUE"));
+        // Config.ini keeps switches as 1 or 0, CONFIG as TRUE or FALSE.
+        CheckBoxValor->setChecked(valor.trimmed().toUpper() == QLatin1String("TRUE") || valor.trimmed() == QLatin1String("1"));
         CheckBoxValorChange();
         CheckBoxValor->setVisible(true);
         return;

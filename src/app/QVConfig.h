@@ -67,8 +67,10 @@ public:
     QString LeConfig(const QString &Campo);
     bool ExisteConfig(const QString &Campo);
     // Every setting for the generic settings screen: the CONFIG rows by key
-    // (LOCAL "DB"), then the keys of Config.ini's CONFIGS and FISCAL sections in
-    // file order. Columns CAMPO, VALOR, LOCAL. Secrets appear only enciphered.
+    // (LOCAL "DB"; never the company key), the declared CONFIG keys without a row
+    // (empty), then the keys of Config.ini's CONFIGS and FISCAL sections in file
+    // order and the declared ones absent from the file (empty). Columns CAMPO,
+    // VALOR, LOCAL. Secrets appear only enciphered.
     // Returns the number of rows and leaves the cursor on the row of `Campo`
     // (the first row when none matches).
     int ListaConfigs(TMemDataset &Dados, const QString &Campo);

@@ -117,7 +117,10 @@ namespace {
 // seeded by older versions) the hash of the empty password.
 bool hashSemSenha(const QString &hash)
 {
-    return hash.trimmed().isEmpty() || QVCrypt::ConfereSenha(QString(), hash.trimmed());
+    const QString h = hash.trimmed();
+    // Those seeds used the minimum count (1000 iterations, "p1$..."); any other
+    // hash is a real password and is not run through the slow check again.
+    return h.isEmpty() || (h.startsWith(QLatin1String("p1$")) && QVCrypt::ConfereSenha(QString(), h));
 }
 
 } // namespace

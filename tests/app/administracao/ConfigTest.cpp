@@ -247,8 +247,9 @@ TEST_F(TelaConfigTest, EveryDeclaredSettingIsListedAndCanBeSetHere)
         SCOPED_TRACE(d.chave);
         ASSERT_TRUE(listados.contains(d.Chave()));
         const QString v = listados.value(d.Chave());
-        if (d.segredo)
+        if (d.segredo) {
             EXPECT_TRUE(v.isEmpty() || v == TFormConfig::MascaraSegredo()) << v.toStdString();
+        }
     }
     for (const QString &v : listados)
         EXPECT_FALSE(v.contains(QStringLiteral("secret"))) << v.toStdString();

@@ -1,5 +1,7 @@
 #include "app/QVConfig.h"
 
+#include "app/CatalogoConfig.h"
+#include "app/QVAPI.h"
 #include "app/QVBase.h"
 #include "platform/core/IniFile.h"
 #include "platform/crypt/QVCrypt.h"
@@ -17,12 +19,6 @@ std::function<void(bool)> &contagemADM()
     return f;
 }
 
-QString &hostOnline()
-{
-    static QString h;
-    return h;
-}
-
 QString &senhaGerente()
 {
     static QString s;
@@ -36,6 +32,7 @@ TQVConfig::TQVConfig(const QString &pasta)
 {
     // The login state starts empty (the members' initial values).
     carregaIni();
+    aplicaServicos();
 }
 
 TQVConfig::~TQVConfig() = default;
@@ -49,46 +46,50 @@ void TQVConfig::carregaIni()
 {
     IniFile ini(caminhoArquivo(QStringLiteral("Config.ini")));
 
-    // Absent keys get their defaults, in this order.
-    struct Padrao {
-        const char *chave;
-        QString valor;
-    };
-    const Padrao padroes[] = {
-        {"IP SERVIDOR BANCO", QString()},
-        {"TIPO CONEXAO", QStringLiteral("0")},
-        {"LOCAL BANCO", QStringLiteral(".\\db.fdb")},
-        {"PORTA BANCO", QStringLiteral("3050")},
-        {"USUARIO BANCO", QStringLiteral("SYSDBA")},
-        {"SENHA BANCO", QString()}, // enciphered below, only when needed
-        {"LOCAL BACKUP", QStringLiteral(".\\bkp")},
-        {"LOCAL DATA", QStringLiteral(".\\data")},
-        {"CAIXA", QStringLiteral("1")},
-        {"FONT GRIDS", QStringLiteral("8")},
-        {"POSSUI INTERNET", QStringLiteral("1")},
-    };
-    for (const Padrao &p : padroes) {
-        if (ini.ValueExists(Secao, p.chave))
+    // Absent keys get their declared defaults, in the declared order (secrets
+    // enciphered with this terminal's key).
+    for (const CatalogoConfig::Definicao &d : CatalogoConfig::Ini()) {
+        if (!d.gravaPadrao || ini.ValueExists(d.Local(), d.Chave()))
             continue;
-        if (qstrcmp(p.chave, "SENHA BANCO") == 0)
-            ini.WriteString(Secao, p.chave, QVCrypt::Encripta(QStringLiteral("plumbfern")));
-        else
-            ini.WriteString(Secao, p.chave, p.valor);
+        const QString padrao = d.Padrao();
+        ini.WriteString(d.Local(), d.Chave(), d.segredo && !padrao.isEmpty() ? QVCrypt::Encripta(padrao) : padrao);
     }
 
+    const auto texto = [&ini](const char *chave) {
+        return ini.ReadString(Secao, chave, CatalogoConfig::Padrao(Secao, chave)).trimmed();
+    };
+    const auto inteiro = [&ini](const char *chave) {
+        return ini.ReadInteger(Secao, chave, CatalogoConfig::PadraoInt(Secao, chave));
+    };
+
     // Held directly, not through the setters: the mode's side effects do not run at load.
-    m_IP_Servidor_Banco = ini.ReadString(Secao, "IP SERVIDOR BANCO", QString()).trimmed();
-    m_TipoConexao = TQVBase::IntParaTipoConexao(ini.ReadInteger(Secao, "TIPO CONEXAO", 0));
-    m_LocalBanco = ini.ReadString(Secao, "LOCAL BANCO", QStringLiteral(".\\db.fdb")).trimmed();
-    m_PortaBanco = ini.ReadInteger(Secao, "PORTA BANCO", 3050);
-    m_UsuarioBanco = ini.ReadString(Secao, "USUARIO BANCO", QStringLiteral("SYSDBA")).trimmed();
+    m_IP_Servidor_Banco = texto("IP SERVIDOR BANCO");
+    m_TipoConexao = TQVBase::IntParaTipoConexao(inteiro("TIPO CONEXAO"));
+    m_LocalBanco = texto("LOCAL BANCO");
+    m_PortaBanco = inteiro("PORTA BANCO");
+    m_UsuarioBanco = texto("USUARIO BANCO");
     m_SenhaBanco = ini.ReadString(Secao, "SENHA BANCO", QString()).trimmed();
-    m_LocalBackup = ini.ReadString(Secao, "LOCAL BACKUP", QStringLiteral(".\\bkp")).trimmed();
-    m_LocalData = ini.ReadString(Secao, "LOCAL DATA", QStringLiteral(".\\data")).trimmed();
-    m_NCaixa = ini.ReadInteger(Secao, "CAIXA", 1);
-    m_Font_Grids = ini.ReadInteger(Secao, "FONT GRIDS", 8);
-    m_PossuiInternet = ini.ReadBool(Secao, "POSSUI INTERNET", true);
+    m_LocalBackup = texto("LOCAL BACKUP");
+    m_LocalData = texto("LOCAL DATA");
+    m_NCaixa = inteiro("CAIXA");
+    m_Font_Grids = inteiro("FONT GRIDS");
+    m_PossuiInternet = ini.ReadBool(Secao, "POSSUI INTERNET", CatalogoConfig::PadraoBool(Secao, "POSSUI INTERNET"));
     m_HashSenhaADM = ini.ReadString(Secao, "SENHA ADM", HashSenhaADMPadrao()).trimmed();
+    m_HostInternet = texto("HOST INTERNET");
+    m_UrlConsultaCNPJ = texto("URL CONSULTA CNPJ");
+    m_UrlAPI = texto("URL API");
+    m_UsuarioAPI = texto("USUARIO API");
+    m_UrlSite = texto("URL SITE");
+    m_HostBancoOnline = texto("HOST BANCO ONLINE");
+    const QString senhaApi = texto("SENHA API");
+    try {
+        m_SenhaAPI = QVCrypt::Decripta(senhaApi);
+    } catch (const std::exception &) {
+        // Typed in clear into the file (or enciphered by another terminal's key):
+        // used as it is and stored enciphered with this terminal's key.
+        m_SenhaAPI = senhaApi;
+        ini.WriteString(Secao, "SENHA API", QVCrypt::Encripta(senhaApi));
+    }
 
     for (const char *obsoleta : {"ORIGEM COPIA BACKUP", "DESTINO COPIA BACKUP", "COPIA BACKUP",
                                  "MODO ONLINE", "SERVIDOR"})
@@ -158,6 +159,7 @@ void TQVConfig::setLocalBackup(const QString &v)
 void TQVConfig::setLocalData(const QString &v)
 {
     gravaIniTexto(Secao, "LOCAL DATA", m_LocalData, v.trimmed());
+    aplicaServicos();
 }
 
 void TQVConfig::setNCaixa(int v)
@@ -175,14 +177,70 @@ void TQVConfig::setPossuiInternet(bool v)
     gravaIniBool(Secao, "POSSUI INTERNET", m_PossuiInternet, v);
 }
 
-QString TQVConfig::HostBancoOnline()
+void TQVConfig::setHostBancoOnline(const QString &v)
 {
-    return hostOnline();
+    gravaIniTexto(Secao, "HOST BANCO ONLINE", m_HostBancoOnline, v.trimmed());
 }
 
-void TQVConfig::setHostBancoOnline(const QString &host)
+// --- The outside services -------------------------------------------------------
+
+void TQVConfig::setHostInternet(const QString &v)
 {
-    hostOnline() = host.trimmed();
+    gravaIniTexto(Secao, "HOST INTERNET", m_HostInternet, v.trimmed());
+    aplicaServicos();
+}
+
+void TQVConfig::setUrlConsultaCNPJ(const QString &v)
+{
+    gravaIniTexto(Secao, "URL CONSULTA CNPJ", m_UrlConsultaCNPJ, v.trimmed());
+    aplicaServicos();
+}
+
+void TQVConfig::setUrlAPI(const QString &v)
+{
+    gravaIniTexto(Secao, "URL API", m_UrlAPI, v.trimmed());
+    aplicaServicos();
+}
+
+void TQVConfig::setUsuarioAPI(const QString &v)
+{
+    gravaIniTexto(Secao, "USUARIO API", m_UsuarioAPI, v.trimmed());
+    aplicaServicos();
+}
+
+void TQVConfig::setSenhaAPI(const QString &v)
+{
+    if (v == m_SenhaAPI)
+        return;
+    gravaIniTexto(Secao, "SENHA API", m_SenhaAPI, v, QVCrypt::Encripta(v));
+    aplicaServicos();
+}
+
+void TQVConfig::setUrlSite(const QString &v)
+{
+    gravaIniTexto(Secao, "URL SITE", m_UrlSite, v.trimmed());
+    aplicaServicos();
+}
+
+void TQVConfig::aplicaServicos() const
+{
+    // The helpers that reach outside services keep their own copy of what they
+    // need; they follow the stored settings (empty: the service is off).
+    TConfigSistema sistema = TQVBase::ConfigSistema();
+    sistema.HostInternet = m_HostInternet;
+    sistema.UrlConsultaCNPJ = m_UrlConsultaCNPJ;
+    TQVBase::setConfigSistema(sistema);
+
+    TConfigAPI api = TQVAPI::ConfigPadrao();
+    api.UrlBase = m_UrlAPI;
+    api.Usuario = m_UsuarioAPI;
+    api.Senha = m_SenhaAPI;
+    api.UrlSite = m_UrlSite;
+    api.LocalData = m_LocalData;
+    api.CNPJEmissor = m_CNPJEmissor;
+    TQVAPI::setConfigPadrao(api);
+
+    QVCrypt::setContaEmail({m_EmailEndereco, m_EmailUsuario, m_EmailSenha, m_EmailHost, m_EmailPorta});
 }
 
 void TQVConfig::setTipoConexao(TTipoConexao v)
@@ -211,8 +269,8 @@ void TQVConfig::setTipoConexao(TTipoConexao v)
             setNCaixa(2);
         break;
     case tcLinuxOnline:
-        if (!HostBancoOnline().isEmpty())
-            setIP_Servidor_Banco(HostBancoOnline());
+        if (!m_HostBancoOnline.isEmpty())
+            setIP_Servidor_Banco(m_HostBancoOnline);
         setBackupOnLine(false);
         setLocalBackup(QString());
         break;
@@ -240,13 +298,15 @@ void TQVConfig::setSenhaInicialGerente(const QString &senha)
 
 QString TQVConfig::senhaInicialGerente() const
 {
-    // The slow hash is made once per password and process. The default empty
-    // password is no secret, so a slow hash of it would protect nothing.
+    // Without an initial password the manager starts with none: the login never
+    // accepts an empty password and asks for a new one at the first login.
     static QString senha, hash;
     static bool feito = false;
+    if (senhaGerente().isEmpty())
+        return QString();
     if (!feito || senha != senhaGerente()) {
         senha = senhaGerente();
-        hash = QVCrypt::HashSenha(senha, senha.isEmpty() ? 1000 : QVCrypt::IteracoesPadrao);
+        hash = QVCrypt::HashSenha(senha);
         feito = true;
     }
     return hash;

@@ -67,8 +67,10 @@ public:
     QString LeConfig(const QString &Campo);
     bool ExisteConfig(const QString &Campo);
     // Every setting for the generic settings screen: the CONFIG rows by key
-    // (LOCAL "DB"), then the keys of Config.ini's CONFIGS and FISCAL sections in
-    // file order. Columns CAMPO, VALOR, LOCAL. Secrets appear only enciphered.
+    // (LOCAL "DB"; never the company key), the declared CONFIG keys without a row
+    // (empty), then the keys of Config.ini's CONFIGS and FISCAL sections in file
+    // order and the declared ones absent from the file (empty). Columns CAMPO,
+    // VALOR, LOCAL. Secrets appear only enciphered.
     // Returns the number of rows and leaves the cursor on the row of `Campo`
     // (the first row when none matches).
     int ListaConfigs(TMemDataset &Dados, const QString &Campo);
@@ -135,10 +137,57 @@ public:
     bool PossuiInternet() const { return m_PossuiInternet; }
     void setPossuiInternet(bool v);
 
-    // The maker's hosted database server, proposed by the mode tcLinuxOnline.
-    // There is no built-in host: empty keeps the server address as it is.
-    static QString HostBancoOnline();
-    static void setHostBancoOnline(const QString &host);
+    // The maker's hosted database server, proposed by the mode tcLinuxOnline
+    // (Config.ini "HOST BANCO ONLINE"). Empty keeps the server address as it is.
+    QString HostBancoOnline() const { return m_HostBancoOnline; }
+    void setHostBancoOnline(const QString &v);
+
+    // The outside services this terminal reaches (Config.ini, section CONFIGS).
+    // Empty means the service is off. Every change is handed at once to the
+    // helpers that use it (internet probe, CNPJ look-up, web API client).
+    // "host:port" probed to tell whether there is internet ("HOST INTERNET").
+    QString HostInternet() const { return m_HostInternet; }
+    void setHostInternet(const QString &v);
+    // Base address of the public CNPJ look-up service ("URL CONSULTA CNPJ").
+    QString UrlConsultaCNPJ() const { return m_UrlConsultaCNPJ; }
+    void setUrlConsultaCNPJ(const QString &v);
+    // The maker's web API ("URL API") and its account ("USUARIO API", "SENHA API";
+    // the password held in clear and stored enciphered with this terminal's key).
+    QString UrlAPI() const { return m_UrlAPI; }
+    void setUrlAPI(const QString &v);
+    QString UsuarioAPI() const { return m_UsuarioAPI; }
+    void setUsuarioAPI(const QString &v);
+    QString SenhaAPI() const { return m_SenhaAPI; }
+    void setSenhaAPI(const QString &v);
+    // The maker's site, named in messages ("URL SITE").
+    QString UrlSite() const { return m_UrlSite; }
+    void setUrlSite(const QString &v);
+
+    // The company's outgoing mail account (CONFIG: EMAIL_ENDERECO, EMAIL_USUARIO,
+    // EMAIL_SENHA, EMAIL_HOST, EMAIL_PORTA), shared by every terminal. The
+    // password is held in clear and stored enciphered with the company key.
+    // Empty address or server: no mail can be sent.
+    QString EmailEndereco() const { return m_EmailEndereco; }
+    void setEmailEndereco(const QString &v);
+    QString EmailUsuario() const { return m_EmailUsuario; }
+    void setEmailUsuario(const QString &v);
+    QString EmailSenha() const { return m_EmailSenha; }
+    void setEmailSenha(const QString &v);
+    QString EmailHost() const { return m_EmailHost; }
+    void setEmailHost(const QString &v);
+    QString EmailPorta() const { return m_EmailPorta; }
+    void setEmailPorta(const QString &v);
+
+    // Company secrets (CONFIG): enciphered with the company key, a random key kept
+    // in CONFIG (CHAVE_EMPRESA) and made at the first need, so every terminal of
+    // the database reads them. CifraEmpresa of the empty text is empty.
+    // DecifraEmpresa throws EQVConfig when the text does not decipher.
+    QString CifraEmpresa(const QString &texto);
+    QString DecifraEmpresa(const QString &cifra);
+    // Reads a stored company secret: deciphered with the company key; a value left
+    // by the older per-terminal cipher or stored in clear is read and stored again
+    // with the company key. False (and `valor` empty) when it cannot be read.
+    bool LeSegredoEmpresa(const QString &campo, QString &valor);
 
     // Company-wide settings of the issuer (CONFIG).
     QString FantasiaEmissor() const { return m_FantasiaEmissor; }
@@ -231,6 +280,10 @@ protected:
 
     // Points the database object's connection at IP_Servidor_Banco.
     void aplicaHostConexao();
+    // Hands the outside services' settings to the helpers that use them.
+    void aplicaServicos() const;
+    // The setter rule for a company secret (stored enciphered with the company key).
+    void gravaSegredoEmpresa(const char *campo, QString &atual, const QString &novo);
 
 private:
     void carregaIni();
@@ -257,6 +310,9 @@ private:
     int m_NCaixa = 0;
     int m_Font_Grids = 0;
     bool m_PossuiInternet = false;
+    QString m_HostBancoOnline, m_HostInternet, m_UrlConsultaCNPJ, m_UrlAPI, m_UsuarioAPI, m_SenhaAPI, m_UrlSite;
+    QString m_EmailEndereco, m_EmailUsuario, m_EmailSenha, m_EmailHost, m_EmailPorta;
+    QByteArray m_chaveEmpresa;
 
     QString m_FantasiaEmissor, m_RazaoEmissor, m_CNPJEmissor, m_IE_Emissor, m_LogradouroEmissor,
         m_NumeroEmissor, m_BairroEmissor, m_ComplementoEmissor, m_MunicipioEmissor, m_UFEmissor,

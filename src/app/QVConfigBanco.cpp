@@ -2,9 +2,11 @@
 // listing of the generic settings screen and the accounting-office look-ups.
 #include "app/QVConfig.h"
 
+#include "app/CatalogoConfig.h"
 #include "app/QVBase.h"
 #include "database/QVDB.h"
 #include "platform/core/IniFile.h"
+#include "platform/crypt/QVCrypt.h"
 #include "platform/gui/Dialogos.h"
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/FbConexao.h"
@@ -12,6 +14,8 @@
 #include "platform/sql/MemDataset.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
+#include <QSet>
 
 TDataModulo *TQVConfig::dataModulo() const
 {
@@ -76,6 +80,9 @@ void TQVConfig::gravaConfigBool(const char *campo, bool &atual, bool novo)
 
 void TQVConfig::mostraAvisosCarga()
 {
+    const QStringList chave = QVCrypt::AvisosChave();
+    if (!chave.isEmpty())
+        Dialogos::aviso(chave.join(QLatin1Char('\r')));
     if (m_avisosCarga.isEmpty())
         return;
     const QString texto = QStringLiteral("Algumas configurações estavam com valores inválidos e foram "
@@ -89,7 +96,11 @@ void TQVConfig::mostraAvisosCarga()
 
 void TQVConfig::setFantasiaEmissor(const QString &v) { gravaConfigTexto("EMISSOR_FANTASIA", m_FantasiaEmissor, v.trimmed()); }
 void TQVConfig::setRazaoEmissor(const QString &v) { gravaConfigTexto("EMISSOR_RAZAO", m_RazaoEmissor, v.trimmed()); }
-void TQVConfig::setCNPJEmissor(const QString &v) { gravaConfigTexto("EMISSOR_CNPJ", m_CNPJEmissor, TQVBase::SoNumeros(v, true)); }
+void TQVConfig::setCNPJEmissor(const QString &v)
+{
+    gravaConfigTexto("EMISSOR_CNPJ", m_CNPJEmissor, TQVBase::SoNumeros(v, true));
+    aplicaServicos();
+}
 void TQVConfig::setIE_Emissor(const QString &v) { gravaConfigTexto("EMISSOR_IE", m_IE_Emissor, TQVBase::SoNumeros(v, true)); }
 void TQVConfig::setLogradouroEmissor(const QString &v) { gravaConfigTexto("EMISSOR_LOGRADOURO", m_LogradouroEmissor, v.trimmed()); }
 void TQVConfig::setNumeroEmissor(const QString &v) { gravaConfigTexto("EMISSOR_NUMERO", m_NumeroEmissor, v.trimmed()); }
@@ -104,6 +115,120 @@ void TQVConfig::setEmailEmissor(const QString &v) { gravaConfigTexto("EMISSOR_EM
 void TQVConfig::setCRT_Emissor(int v) { gravaConfigInt("EMISSOR_CRT", m_CRT_Emissor, v); }
 void TQVConfig::setBackupOnLine(bool v) { gravaConfigBool("BACKUP_ONLINE", m_BackupOnLine, v); }
 void TQVConfig::setCFOP_CST_Auto(bool v) { gravaConfigBool("CFOP_CST_AUTO", m_CFOP_CST_Auto, v); }
+
+// --- The company's mail account ---------------------------------------------------
+
+void TQVConfig::setEmailEndereco(const QString &v) { gravaConfigTexto("EMAIL_ENDERECO", m_EmailEndereco, v.trimmed()); aplicaServicos(); }
+void TQVConfig::setEmailUsuario(const QString &v) { gravaConfigTexto("EMAIL_USUARIO", m_EmailUsuario, v.trimmed()); aplicaServicos(); }
+void TQVConfig::setEmailSenha(const QString &v) { gravaSegredoEmpresa("EMAIL_SENHA", m_EmailSenha, v); aplicaServicos(); }
+void TQVConfig::setEmailHost(const QString &v) { gravaConfigTexto("EMAIL_HOST", m_EmailHost, v.trimmed()); aplicaServicos(); }
+void TQVConfig::setEmailPorta(const QString &v) { gravaConfigTexto("EMAIL_PORTA", m_EmailPorta, v.trimmed()); aplicaServicos(); }
+
+// --- Company secrets -------------------------------------------------------------
+
+namespace {
+
+const char *const CampoChaveEmpresa = "CHAVE_EMPRESA";
+const auto Base64Chave = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+
+} // namespace
+
+QString TQVConfig::CifraEmpresa(const QString &texto)
+{
+    if (texto.isEmpty())
+        return QString();
+    if (m_chaveEmpresa.isEmpty()) {
+        TDataModulo *dm = dataModulo();
+        const auto le = [dm]() {
+            // The oldest row wins, should two terminals have made one at once.
+            dm->Query().fecha();
+            dm->Query().setSQL(QStringLiteral("SELECT FIRST 1 VALOR FROM CONFIG WHERE CAMPO = :CAMPO ORDER BY ID"));
+            dm->Query().setParam(QStringLiteral("CAMPO"), QString::fromLatin1(CampoChaveEmpresa));
+            dm->Query().abre();
+            const QString v = dm->Query().eof() ? QString() : dm->Query().campo(QStringLiteral("VALOR")).asString();
+            dm->Query().fecha();
+            return v.trimmed();
+        };
+        try {
+            QString texto64 = le();
+            if (texto64.isEmpty()) {
+                dm->Query().fecha();
+                dm->Query().setSQL(QStringLiteral(
+                    "INSERT INTO CONFIG (CAMPO, VALOR) SELECT :CAMPO, :VALOR FROM RDB$DATABASE "
+                    "WHERE NOT EXISTS (SELECT 1 FROM CONFIG WHERE CAMPO = :CAMPO)"));
+                dm->Query().setParam(QStringLiteral("CAMPO"), QString::fromLatin1(CampoChaveEmpresa));
+                dm->Query().setParam(QStringLiteral("VALOR"),
+                                     QString::fromLatin1(QVCrypt::NovaChave().toBase64(Base64Chave)));
+                dm->Query().executa();
+                dm->Transacao().commit();
+                texto64 = le();
+            }
+            dm->Transacao().commit();
+            const auto k = QByteArray::fromBase64Encoding(texto64.toLatin1(),
+                                                          Base64Chave | QByteArray::AbortOnBase64DecodingErrors);
+            if (!k || k.decoded.size() != 64)
+                throw EQVConfig(QStringLiteral("A chave da empresa gravada no banco (%1) está corrompida.")
+                                    .arg(QString::fromLatin1(CampoChaveEmpresa)));
+            m_chaveEmpresa = k.decoded;
+        } catch (const EQVConfig &) {
+            throw;
+        } catch (const std::exception &e) {
+            dm->Transacao().rollback();
+            throw EQVConfig(QStringLiteral("Erro ao ler a chave da empresa!\r") + QString::fromUtf8(e.what()));
+        }
+    }
+    return QVCrypt::CifraComChave(m_chaveEmpresa, texto);
+}
+
+QString TQVConfig::DecifraEmpresa(const QString &cifra)
+{
+    if (cifra.trimmed().isEmpty())
+        return QString();
+    CifraEmpresa(QStringLiteral("-")); // loads (or makes) the company key
+    QString texto;
+    if (!QVCrypt::DecifraComChave(m_chaveEmpresa, cifra, texto))
+        throw EQVConfig(QStringLiteral("Não foi possível decifrar o texto com a chave da empresa."));
+    return texto;
+}
+
+bool TQVConfig::LeSegredoEmpresa(const QString &campo, QString &valor)
+{
+    valor.clear();
+    const QString guardado = LeConfig(campo).trimmed();
+    if (guardado.isEmpty())
+        return true;
+    try {
+        valor = DecifraEmpresa(guardado);
+        return true;
+    } catch (const EQVConfig &) {
+    }
+    // Stored by the older per-terminal cipher (readable only on the terminal that
+    // wrote it) or in clear: kept, and stored again under the company key.
+    try {
+        valor = QVCrypt::Decripta(guardado);
+    } catch (const std::exception &) {
+        static const QRegularExpression cifra(QStringLiteral("^[A-Za-z0-9_-]{22,}$"));
+        valor = guardado;
+        // What may be a ciphertext no key here opens (or a clear code of that
+        // shape) is used as it is and never enciphered again.
+        if (cifra.match(guardado).hasMatch())
+            return true;
+    }
+    try {
+        GravaConfig(campo, CifraEmpresa(valor));
+    } catch (const std::exception &e) {
+        avisoCarga(QStringLiteral("%1: %2").arg(campo, QString::fromUtf8(e.what())));
+    }
+    return true;
+}
+
+void TQVConfig::gravaSegredoEmpresa(const char *campo, QString &atual, const QString &novo)
+{
+    if (novo == atual)
+        return;
+    GravaConfig(QString::fromLatin1(campo), CifraEmpresa(novo));
+    atual = novo;
+}
 
 void TQVConfig::Carrega()
 {
@@ -160,6 +285,20 @@ void TQVConfig::carregaEmissor()
     inteiro("EMISSOR_CRT", m_CRT_Emissor, &TQVConfig::setCRT_Emissor);
     logico("BACKUP_ONLINE", m_BackupOnLine, &TQVConfig::setBackupOnLine, true);
     logico("CFOP_CST_AUTO", m_CFOP_CST_Auto, &TQVConfig::setCFOP_CST_Auto, true);
+    const auto padrao = [](const char *campo) { return CatalogoConfig::Padrao(QString::fromLatin1(CatalogoConfig::LocalBanco), campo); };
+    const auto textoPadrao = [&](const char *campo, QString &membro, void (TQVConfig::*setter)(const QString &)) {
+        if (ExisteConfig(QString::fromLatin1(campo)))
+            membro = LeConfig(QString::fromLatin1(campo)).trimmed();
+        else
+            (this->*setter)(padrao(campo));
+    };
+    textoPadrao("EMAIL_ENDERECO", m_EmailEndereco, &TQVConfig::setEmailEndereco);
+    textoPadrao("EMAIL_USUARIO", m_EmailUsuario, &TQVConfig::setEmailUsuario);
+    if (!LeSegredoEmpresa(QStringLiteral("EMAIL_SENHA"), m_EmailSenha))
+        m_EmailSenha.clear();
+    textoPadrao("EMAIL_HOST", m_EmailHost, &TQVConfig::setEmailHost);
+    textoPadrao("EMAIL_PORTA", m_EmailPorta, &TQVConfig::setEmailPorta);
+    aplicaServicos();
 
     if (ExisteConfig(QStringLiteral("VINCULO_PROD_PADRAOS_SIMPLES")))
         dataModulo()->ExcluiConfig(QStringLiteral("VINCULO_PROD_PADRAOS_SIMPLES"));
@@ -176,9 +315,32 @@ int TQVConfig::ListaConfigs(TMemDataset &Dados, const QString &Campo)
             "SELECT c.CAMPO, c.VALOR, CAST('DB' AS VARCHAR(20)) AS LOCAL FROM CONFIG c ORDER BY c.CAMPO"));
         dm->Query().abre();
         Dados.copiaDe(dm->Query());
+        dm->Query().fecha();
+        dm->Transacao().commit();
     } catch (const std::exception &e) {
         dm->Transacao().rollback();
         throw EQVConfig(QStringLiteral("Erro ao listar configurações\r") + QString::fromUtf8(e.what()));
+    }
+
+    // The company key is never listed; every declared key without a row is, empty,
+    // so that it can be set from the screen.
+    QSet<QString> guardadas;
+    for (Dados.primeiro(); !Dados.eof();) {
+        const QString campo = Dados.campo(QStringLiteral("CAMPO")).asString().trimmed().toUpper();
+        if (campo == QLatin1String(CampoChaveEmpresa)) {
+            Dados.exclui();
+            continue;
+        }
+        guardadas.insert(campo);
+        Dados.proximo();
+    }
+    for (const CatalogoConfig::Definicao &d : CatalogoConfig::Banco()) {
+        if (guardadas.contains(d.Chave()))
+            continue;
+        Dados.adiciona();
+        Dados.setCampo(QStringLiteral("LOCAL"), QStringLiteral("DB"));
+        Dados.setCampo(QStringLiteral("CAMPO"), d.Chave());
+        Dados.setCampo(QStringLiteral("VALOR"), QString());
     }
 
     const IniFile ini(caminhoArquivo(QStringLiteral("Config.ini")));
@@ -192,6 +354,14 @@ int TQVConfig::ListaConfigs(TMemDataset &Dados, const QString &Campo)
             Dados.setCampo(QStringLiteral("CAMPO"), chave);
             Dados.setCampo(QStringLiteral("VALOR"), valor);
         }
+    }
+    for (const CatalogoConfig::Definicao &d : CatalogoConfig::Ini()) {
+        if (ini.ValueExists(d.Local(), d.Chave()))
+            continue;
+        Dados.adiciona();
+        Dados.setCampo(QStringLiteral("LOCAL"), d.Local());
+        Dados.setCampo(QStringLiteral("CAMPO"), d.Chave());
+        Dados.setCampo(QStringLiteral("VALOR"), QString());
     }
 
     const int total = ContaRegistros(Dados);

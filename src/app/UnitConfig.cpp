@@ -1,5 +1,6 @@
 #include "app/UnitConfig.h"
 
+#include "app/CatalogoConfig.h"
 #include "app/QVBase.h"
 #include "app/QVGrade.h"
 #include "app/libConfig.h"
@@ -140,12 +141,7 @@ QString TFormConfig::TipoDoValor(const QString &valor)
 
 bool TFormConfig::EhSegredo(const QString &local, const QString &campo)
 {
-    const QString c = campo.trimmed().toUpper();
-    if (local == QLatin1String("CONFIGS"))
-        return c == QLatin1String("SENHA BANCO");
-    if (local == QLatin1String("DB"))
-        return c == QLatin1String("NF_CERT_SENHA") || c == QLatin1String("NF_CSC");
-    return false;
+    return CatalogoConfig::EhSegredo(local, campo);
 }
 
 QString TFormConfig::campoAtual() const
@@ -216,7 +212,14 @@ void TFormConfig::DataSourceConfigDataChange()
         EditValor->setVisible(true);
         return;
     }
-    const QString tipo = TipoDoValor(valor);
+    // A declared key is edited by its declared type; any other by its text.
+    const CatalogoConfig::Definicao *d =
+        CatalogoConfig::Procura(BufConfig.campo(QStringLiteral("LOCAL")).asString(), campoAtual());
+    QString tipo = TipoDoValor(valor);
+    if (d && d->tipo == CatalogoConfig::Tipo::Logico)
+        tipo = QStringLiteral("BOOLEAN");
+    else if (d && d->tipo != CatalogoConfig::Tipo::Moeda && tipo != QLatin1String("DATE"))
+        tipo = QStringLiteral("STRING");
     if (tipo == QLatin1String("DATE")) {
         const QDate d = leData(valor);
         if (d.isValid()) {
@@ -226,7 +229,8 @@ void TFormConfig::DataSourceConfigDataChange()
         }
         // Shaped like a date but not one: shown as the text it is, to be mended.
     } else if (tipo == QLatin1String("BOOLEAN")) {
-        CheckBoxValor->setChecked(valor.toUpper() == QLatin1String("TRUE"));
+        // Config.ini keeps switches as 1 or 0, CONFIG as TRUE or FALSE.
+        CheckBoxValor->setChecked(valor.trimmed().toUpper() == QLatin1String("TRUE") || valor.trimmed() == QLatin1String("1"));
         CheckBoxValorChange();
         CheckBoxValor->setVisible(true);
         return;
@@ -282,7 +286,7 @@ void TFormConfig::gravaValor(const QString &local, const QString &campo)
             if (!m_segredo)
                 Config->GravaConfig(campo, texto);
             else if (!texto.isEmpty())
-                Config->GravaConfig(campo, QVCrypt::Encripta(texto));
+                Config->GravaConfig(campo, Config->CifraEmpresa(texto)); // readable by every terminal
         }
         if (!CheckBoxValor->isHidden())
             Config->GravaConfig(campo, CheckBoxValor->isChecked() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
@@ -297,6 +301,8 @@ void TFormConfig::gravaValor(const QString &local, const QString &campo)
         const QString texto = EditValor->text().trimmed();
         if (!m_segredo)
             ini.WriteString(local, campo, texto);
+        else if (campo.trimmed().toUpper() == QLatin1String("SENHA ADM") && !texto.isEmpty())
+            Config->setSenhaADM(texto); // kept as a salted hash
         else if (!texto.isEmpty())
             ini.WriteString(local, campo, QVCrypt::Encripta(texto));
     }

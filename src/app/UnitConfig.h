@@ -19,10 +19,13 @@ class TColunasGrade;
 // came from (not through the settings object's properties; the opener reloads
 // the settings after the screen closes).
 //
-// Secrets (the database password in Config.ini, the certificate password and the
-// CSC in CONFIG) are never listed, not even enciphered: their rows show a mask,
-// their editor is a masked edit that starts empty, and saving one stores the typed
-// text enciphered (left empty, the stored secret stays as it is).
+// Every declared setting is listed, stored or not, so that each can be set here.
+// Secrets (the declared ones: the database and web API passwords and the
+// administrator code in Config.ini, the certificate password, the CSC and the mail
+// password in CONFIG) are never listed, not even enciphered: their rows show a
+// mask, their editor is a masked edit that starts empty, and saving one stores the
+// typed text enciphered (Config.ini: this terminal's key; CONFIG: the company key;
+// the administrator code as a salted hash). Left empty, the stored secret stays.
 //
 // Browse state: list, search and Editar usable, editors disabled. Edit state: the
 // editors, Salvar and Cancelar usable, list and search disabled.

@@ -84,6 +84,7 @@ void TFormConfigGeral::FormShow()
     GroupBoxServidor->setEnabled(Config->ADM());
     GroupBoxEmissor->setEnabled(Config->ADM());
     btnLoginADM->setEnabled(!Config->ADM());
+    btnAlterarSenhaADM->setEnabled(Config->ADM());
     m_preenchido = false;
     m_carregando = true;
     std::vector<std::unique_ptr<QSignalBlocker>> bloqueios;

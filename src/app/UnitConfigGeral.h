@@ -17,8 +17,8 @@ class QRadioButton;
 class QToolButton;
 
 // The operator's settings screen: the issuer's identity and address (saved by its
-// own button, administrator mode only), the database user and password
-// (administrator mode only), the connection type, server address, database
+// own button, administrator mode only), the database user and password and the
+// administrator access code (administrator mode only), the connection type, server address, database
 // location and terminal number, the document numbers, the folders and the
 // switches of the cash register and back office (saved when the screen closes).
 // Every value goes through the properties of the settings object Config.
@@ -69,6 +69,9 @@ public:
     void btnAbreLocalBackupClick();
     void btnAbreLocalDataClick();
     void btnLoginADMClick();
+    // Administrator mode only: asks for a new access code twice and stores it
+    // (as a salted hash); a cancelled, empty or mismatched code changes nothing.
+    void btnAlterarSenhaADMClick();
     void btnGerarPrivilegiosClick();
 
     // The lines of the privileges file for a database user and the user tables;
@@ -112,7 +115,7 @@ private:
         *EditUsuarioBanco, *EditSenhaBanco, *EditCNPJ, *EditIE, *EditRazao, *EditFantasia, *EditLogradouro,
         *EditBairro, *EditComplemento, *EditNumero, *EditCEP, *EditFone1, *EditEmail, *EditRotaCatalogo;
     QPushButton *btnAbreLocalBanco, *btnAbreLocalBackup, *btnAbreLocalData, *btnAbreLocalExpot, *btnLoginADM,
-        *btnGerarPrivilegios, *btnSalvar;
+        *btnAlterarSenhaADM, *btnGerarPrivilegios, *btnSalvar;
     QToolButton *btnConsultaCNPJ;
     QLabel *LabelCodMun;
     QComboBox *ComboBoxUF, *ComboBoxMunicipio, *ComboBoxCRT;

@@ -66,7 +66,7 @@ void TFormConfigGeral::RadioGroupTipoConexaoSelectionChanged()
         EditIPServidor->setText(QStringLiteral("localhost"));
         CheckBoxBackupOnline->setChecked(true);
         EditNCaixa->setText(QStringLiteral("1"));
-        EditLocalBanco->setText(QDir(TQVBase::PastaSistema()).filePath(QStringLiteral("DB.FDB")));
+        EditLocalBanco->setText(QDir(Config->pastaPrograma()).filePath(QStringLiteral("DB.FDB")));
         break;
     case 2: {
         CheckBoxBackupOnline->setChecked(false);
@@ -77,8 +77,8 @@ void TFormConfigGeral::RadioGroupTipoConexaoSelectionChanged()
     }
     case 3:
         // Without a configured hosted server the address stays as it is.
-        if (!TQVConfig::HostBancoOnline().isEmpty())
-            EditIPServidor->setText(TQVConfig::HostBancoOnline());
+        if (!Config->HostBancoOnline().isEmpty())
+            EditIPServidor->setText(Config->HostBancoOnline());
         CheckBoxBackupOnline->setChecked(false);
         EditLocalBackup->clear();
         break;
@@ -212,6 +212,26 @@ void TFormConfigGeral::btnLoginADMClick()
         confere = ConfereCodigoADM(codigo);
     Config->setADM(confere);
     FormShow();
+}
+
+void TFormConfigGeral::btnAlterarSenhaADMClick()
+{
+    if (!Config->ADM())
+        return;
+    QString nova, confirma;
+    if (!TQVInput(this).PedeSenha(QStringLiteral("Alterar Senha ADM"), QStringLiteral("Digite a nova senha do ADM..."),
+                                  nova)
+        || nova.isEmpty())
+        return;
+    if (!TQVInput(this).PedeSenha(QStringLiteral("Alterar Senha ADM"),
+                                  QStringLiteral("Confirme a nova senha do ADM..."), confirma))
+        return;
+    if (nova != confirma) {
+        TQVBase::Aviso(QStringLiteral("As senhas não conferem! A senha do ADM não foi alterada."));
+        return;
+    }
+    Config->setSenhaADM(nova);
+    TQVBase::Aviso(QStringLiteral("Senha do ADM alterada com sucesso!"));
 }
 
 QStringList TFormConfigGeral::LinhasPrivilegios(const QString &usuario, const QStringList &tabelas)

@@ -196,9 +196,11 @@ void TFormConfigGeral::montaDiversos(QGroupBox *g)
     GroupBoxNumeroCaixa = grupo(g, "GroupBoxNumeroCaixa", QStringLiteral("Nº Terminal"));
     EditNCaixa = editNoGrupo(GroupBoxNumeroCaixa, "EditNCaixa", 10);
     btnLoginADM = botao(g, "btnLoginADM", QStringLiteral("Login ADM"));
+    btnAlterarSenhaADM = botao(g, "btnAlterarSenhaADM", QStringLiteral("Alterar Senha ADM"));
     l->addWidget(GroupBoxMargemLucro, linha, 0);
     l->addWidget(GroupBoxNumeroCaixa, linha, 1);
     l->addWidget(btnLoginADM, linha++, 2, Qt::AlignBottom);
+    l->addWidget(btnAlterarSenhaADM, linha++, 2);
 
     GroupBoxLocalBanco = grupo(g, "GroupBoxLocalBanco", QStringLiteral("Local do Banco"));
     EditLocalBanco = editNoGrupo(GroupBoxLocalBanco, "EditLocalBanco", 0, &btnAbreLocalBanco, "btnAbreLocalBanco");
@@ -321,5 +323,6 @@ void TFormConfigGeral::liga()
     clique(btnAbreLocalBackup, &TFormConfigGeral::btnAbreLocalBackupClick);
     clique(btnAbreLocalData, &TFormConfigGeral::btnAbreLocalDataClick);
     clique(btnLoginADM, &TFormConfigGeral::btnLoginADMClick);
+    clique(btnAlterarSenhaADM, &TFormConfigGeral::btnAlterarSenhaADMClick);
     clique(btnGerarPrivilegios, &TFormConfigGeral::btnGerarPrivilegiosClick);
 }

@@ -1,6 +1,7 @@
 #include "app/UnitLogin.h"
 
 #include "app/QVBase.h"
+#include "app/QVInput.h"
 #include "app/libConfig.h"
 #include "app/libUsuarios.h"
 
@@ -58,11 +59,42 @@ void TFormLogin::CheckBoxMostrarSenhaClick()
     EditSenha->setEchoMode(CheckBoxMostrarSenha->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
 }
 
+bool TFormLogin::PedeSenhaInicial(int id, const QString &nome)
+{
+    // Typed twice, in the form the password edit of this screen gives (upper case,
+    // at most its length), so that it can be typed here again.
+    QString nova, confirma;
+    const QString titulo = QStringLiteral("Primeiro acesso");
+    if (!TQVInput(this).PedeSenha(titulo, QStringLiteral("%1 ainda não tem senha. Digite a nova senha...").arg(nome),
+                                  nova))
+        return false;
+    nova = nova.trimmed().toUpper();
+    if (nova.isEmpty()) {
+        TQVBase::Aviso(QStringLiteral("A senha não pode ser em branco!"));
+        return false;
+    }
+    if (nova.size() > EditSenha->maxLength()) {
+        TQVBase::Aviso(QStringLiteral("A senha pode ter no máximo %1 caracteres!").arg(EditSenha->maxLength()));
+        return false;
+    }
+    if (!TQVInput(this).PedeSenha(titulo, QStringLiteral("Confirme a nova senha..."), confirma))
+        return false;
+    if (confirma.trimmed().toUpper() != nova) {
+        TQVBase::Aviso(QStringLiteral("As senhas não conferem!"));
+        return false;
+    }
+    TUsuarios().DefineSenhaInicial(id, nova);
+    EditSenha->setText(nova);
+    return true;
+}
+
 void TFormLogin::btnEntrarClick()
 {
     const int id = TQVBase::PegaIDCombo(ComboBoxUsuario);
     const QString nome = ComboBoxUsuario->currentText();
     m_logado = false;
+    if (id > 0 && TUsuarios().SemSenha(id) && !PedeSenhaInicial(id, nome))
+        return;
     m_logado = id > 0 && TUsuarios().Login(id, EditSenha->text());
     if (m_logado) {
         if (Config) {

@@ -10,7 +10,9 @@ class QPushButton;
 
 // Login: pick an active user, type the password. Logado() tells the opener whether
 // the last attempt succeeded; only a successful one sets the login state of the
-// settings (Config ID_Usuario and Nome_Usuario) and closes the screen.
+// settings (Config ID_Usuario and Nome_Usuario) and closes the screen. An empty
+// password never logs in; a user without a password (the manager of a new
+// database) is asked for a new one, typed twice, which is stored as its hash.
 class TFormLogin : public TQVPadrao
 {
     Q_OBJECT
@@ -24,6 +26,8 @@ public:
     void CheckBoxMostrarSenhaClick();
 
 private:
+    bool PedeSenhaInicial(int id, const QString &nome);
+
     bool m_logado = false;
     QLabel *Label1, *Label2, *LabelVisor;
     QComboBox *ComboBoxUsuario;

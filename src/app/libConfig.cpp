@@ -2,6 +2,7 @@
 // text files. The company-wide keys are in libConfigEmpresa.cpp.
 #include "app/libConfig.h"
 
+#include "app/CatalogoConfig.h"
 #include "app/QVBase.h"
 #include "platform/core/IniFile.h"
 
@@ -39,72 +40,36 @@ void TConfig::carregaIniDerivado()
 {
     IniFile ini(caminhoArquivo(QStringLiteral("Config.ini")));
 
-    struct Padrao {
-        const char *secao;
-        const char *chave;
-        const char *valor;
-    };
-    // In the order their defaults are written. TIPO EMISSAO AO FINALIZAR VENDA is
-    // never written as a default.
-    static const Padrao padroes[] = {
-        {Configs, "ID_VENDEDOR", "1"},
-        {Configs, "IMPRESSORA_TERMICA_PADRAO", ""},
-        {Configs, "IMPRESSORA_ETIQUETA", ""},
-        {Configs, "AJUSTE MARGEM ETIQUETA", "0"},
-        {Configs, "QTD_LN_INICIO_TERMICA_PADRAO", "0"},
-        {Configs, "QTD_LN_FIM_TERMICA_PADRAO", "5"},
-        {Configs, "QTD_COL_TERMICA_PADRAO", "48"},
-        {Configs, "CORTA_PAPEL_TERMICA_PADRAO", "1"},
-        {Configs, "FONTE_CONDENSADA_IMP_TERMICA_PADRAO", "0"},
-        {Configs, "MODELO BALANCA", "0"},
-        {Configs, "PORTA BALANCA", ""},
-        {Configs, "FONT GRIDS", "8"},
-        {Configs, "CADASTRA FRUTAS", "0"},
-        {Configs, "ABRIR GAVETA CAIXA", "0"},
-        {Configs, "IMPR TERM CONVERTE UTF8 CP1252", "1"},
-        {Configs, "IMPR TERM TIRA ACENTOS", "0"},
-        {Fiscal, "LOCAL CERTIFICADO A1", ".\\cert.pfx"},
-        {Fiscal, "LOCAL SCHEMAS", ".\\Schemas"},
-        {Fiscal, "LOCAL LOGO NFE", ".\\logo.png"},
-        {Fiscal, "LARGURA CUPOM NFC", "280"},
-        {Fiscal, "MARGEM ESQ CUPOM NFC", "3"},
-        {Fiscal, "MARGEM CIMA CUPOM NFC", "3"},
-        {Fiscal, "MARGEM DIR CUPOM NFC", "3"},
-        {Fiscal, "MARGEM BAIXO CUPOM NFC", "3"},
-        {Fiscal, "NF LOCAL ARQUIVOS", "."},
-        {Fiscal, "LOCAL EXPORT NF AUTO", ""},
-    };
-    for (const Padrao &p : padroes)
-        if (!ini.ValueExists(p.secao, p.chave))
-            ini.WriteString(p.secao, p.chave, QString::fromUtf8(p.valor));
+    // The absent keys got their declared defaults when the base class was built;
+    // TIPO EMISSAO AO FINALIZAR VENDA is never written as a default.
+    using namespace CatalogoConfig;
+    m_ID_Vendedor = ini.ReadInteger(Configs, "ID_VENDEDOR", PadraoInt(Configs, "ID_VENDEDOR"));
+    m_ImpressoraTermicaPadrao = ini.ReadString(Configs, "IMPRESSORA_TERMICA_PADRAO", Padrao(Configs, "IMPRESSORA_TERMICA_PADRAO"));
+    m_ImpressoraEtiqueta = ini.ReadString(Configs, "IMPRESSORA_ETIQUETA", Padrao(Configs, "IMPRESSORA_ETIQUETA"));
+    m_AjusteMargemEtiqueta = ini.ReadInteger(Configs, "AJUSTE MARGEM ETIQUETA", PadraoInt(Configs, "AJUSTE MARGEM ETIQUETA"));
+    m_QtdLnInicioTermicaPadrao = ini.ReadInteger(Configs, "QTD_LN_INICIO_TERMICA_PADRAO", PadraoInt(Configs, "QTD_LN_INICIO_TERMICA_PADRAO"));
+    m_QtdLnFimTermicaPadrao = ini.ReadInteger(Configs, "QTD_LN_FIM_TERMICA_PADRAO", PadraoInt(Configs, "QTD_LN_FIM_TERMICA_PADRAO"));
+    m_QtdColTermicaPadrao = ini.ReadInteger(Configs, "QTD_COL_TERMICA_PADRAO", PadraoInt(Configs, "QTD_COL_TERMICA_PADRAO"));
+    m_CortaPapelTermicaPadrao = ini.ReadBool(Configs, "CORTA_PAPEL_TERMICA_PADRAO", PadraoBool(Configs, "CORTA_PAPEL_TERMICA_PADRAO"));
+    m_FonteCondensadaImpTermicaPadrao = ini.ReadBool(Configs, "FONTE_CONDENSADA_IMP_TERMICA_PADRAO", PadraoBool(Configs, "FONTE_CONDENSADA_IMP_TERMICA_PADRAO"));
+    m_ModeloBalanca = ini.ReadInteger(Configs, "MODELO BALANCA", PadraoInt(Configs, "MODELO BALANCA"));
+    m_PortaBalanca = ini.ReadString(Configs, "PORTA BALANCA", Padrao(Configs, "PORTA BALANCA"));
+    m_CadastraFrutas = ini.ReadBool(Configs, "CADASTRA FRUTAS", PadraoBool(Configs, "CADASTRA FRUTAS"));
+    m_AbrirGavetaCaixa = ini.ReadBool(Configs, "ABRIR GAVETA CAIXA", PadraoBool(Configs, "ABRIR GAVETA CAIXA"));
+    m_ImprTermConverteUTF8toCP1252 = ini.ReadBool(Configs, "IMPR TERM CONVERTE UTF8 CP1252", PadraoBool(Configs, "IMPR TERM CONVERTE UTF8 CP1252"));
+    m_ImprTermTiraAcentos = ini.ReadBool(Configs, "IMPR TERM TIRA ACENTOS", PadraoBool(Configs, "IMPR TERM TIRA ACENTOS"));
+    m_FinalizaVendaTipoEmissao = ini.ReadInteger(Configs, "TIPO EMISSAO AO FINALIZAR VENDA", PadraoInt(Configs, "TIPO EMISSAO AO FINALIZAR VENDA"));
 
-    m_ID_Vendedor = ini.ReadInteger(Configs, "ID_VENDEDOR", 1);
-    m_ImpressoraTermicaPadrao = ini.ReadString(Configs, "IMPRESSORA_TERMICA_PADRAO", QString());
-    m_ImpressoraEtiqueta = ini.ReadString(Configs, "IMPRESSORA_ETIQUETA", QString());
-    m_AjusteMargemEtiqueta = ini.ReadInteger(Configs, "AJUSTE MARGEM ETIQUETA", 0);
-    m_QtdLnInicioTermicaPadrao = ini.ReadInteger(Configs, "QTD_LN_INICIO_TERMICA_PADRAO", 0);
-    m_QtdLnFimTermicaPadrao = ini.ReadInteger(Configs, "QTD_LN_FIM_TERMICA_PADRAO", 5);
-    m_QtdColTermicaPadrao = ini.ReadInteger(Configs, "QTD_COL_TERMICA_PADRAO", 48);
-    m_CortaPapelTermicaPadrao = ini.ReadBool(Configs, "CORTA_PAPEL_TERMICA_PADRAO", true);
-    m_FonteCondensadaImpTermicaPadrao = ini.ReadBool(Configs, "FONTE_CONDENSADA_IMP_TERMICA_PADRAO", false);
-    m_ModeloBalanca = ini.ReadInteger(Configs, "MODELO BALANCA", 0);
-    m_PortaBalanca = ini.ReadString(Configs, "PORTA BALANCA", QString());
-    m_CadastraFrutas = ini.ReadBool(Configs, "CADASTRA FRUTAS", false);
-    m_AbrirGavetaCaixa = ini.ReadBool(Configs, "ABRIR GAVETA CAIXA", false);
-    m_ImprTermConverteUTF8toCP1252 = ini.ReadBool(Configs, "IMPR TERM CONVERTE UTF8 CP1252", true);
-    m_ImprTermTiraAcentos = ini.ReadBool(Configs, "IMPR TERM TIRA ACENTOS", false);
-    m_FinalizaVendaTipoEmissao = ini.ReadInteger(Configs, "TIPO EMISSAO AO FINALIZAR VENDA", 0);
-
-    m_NF_LocalCertA1 = ini.ReadString(Fiscal, "LOCAL CERTIFICADO A1", QStringLiteral(".\\cert.pfx"));
-    m_NF_Local_Schemas = ini.ReadString(Fiscal, "LOCAL SCHEMAS", QStringLiteral(".\\Schemas"));
-    m_NF_Local_LogoNFe = ini.ReadString(Fiscal, "LOCAL LOGO NFE", QStringLiteral(".\\logo.png"));
-    m_NF_Cupom_LargBobina = ini.ReadInteger(Fiscal, "LARGURA CUPOM NFC", 280);
-    m_NF_Cupom_Margem_Esq = ini.ReadInteger(Fiscal, "MARGEM ESQ CUPOM NFC", 3);
-    m_NF_Cupom_Margem_Cima = ini.ReadInteger(Fiscal, "MARGEM CIMA CUPOM NFC", 3);
-    m_NF_Cupom_Margem_Dir = ini.ReadInteger(Fiscal, "MARGEM DIR CUPOM NFC", 3);
-    m_NF_Cupom_Margem_Baixo = ini.ReadInteger(Fiscal, "MARGEM BAIXO CUPOM NFC", 3);
-    m_NF_Local_Arquivos = ini.ReadString(Fiscal, "NF LOCAL ARQUIVOS", QStringLiteral("."));
-    m_LocalExportNFAuto = ini.ReadString(Fiscal, "LOCAL EXPORT NF AUTO", QString());
+    m_NF_LocalCertA1 = ini.ReadString(Fiscal, "LOCAL CERTIFICADO A1", Padrao(Fiscal, "LOCAL CERTIFICADO A1"));
+    m_NF_Local_Schemas = ini.ReadString(Fiscal, "LOCAL SCHEMAS", Padrao(Fiscal, "LOCAL SCHEMAS"));
+    m_NF_Local_LogoNFe = ini.ReadString(Fiscal, "LOCAL LOGO NFE", Padrao(Fiscal, "LOCAL LOGO NFE"));
+    m_NF_Cupom_LargBobina = ini.ReadInteger(Fiscal, "LARGURA CUPOM NFC", PadraoInt(Fiscal, "LARGURA CUPOM NFC"));
+    m_NF_Cupom_Margem_Esq = ini.ReadInteger(Fiscal, "MARGEM ESQ CUPOM NFC", PadraoInt(Fiscal, "MARGEM ESQ CUPOM NFC"));
+    m_NF_Cupom_Margem_Cima = ini.ReadInteger(Fiscal, "MARGEM CIMA CUPOM NFC", PadraoInt(Fiscal, "MARGEM CIMA CUPOM NFC"));
+    m_NF_Cupom_Margem_Dir = ini.ReadInteger(Fiscal, "MARGEM DIR CUPOM NFC", PadraoInt(Fiscal, "MARGEM DIR CUPOM NFC"));
+    m_NF_Cupom_Margem_Baixo = ini.ReadInteger(Fiscal, "MARGEM BAIXO CUPOM NFC", PadraoInt(Fiscal, "MARGEM BAIXO CUPOM NFC"));
+    m_NF_Local_Arquivos = ini.ReadString(Fiscal, "NF LOCAL ARQUIVOS", Padrao(Fiscal, "NF LOCAL ARQUIVOS"));
+    m_LocalExportNFAuto = ini.ReadString(Fiscal, "LOCAL EXPORT NF AUTO", Padrao(Fiscal, "LOCAL EXPORT NF AUTO"));
 }
 
 // --- Config.ini setters ----------------------------------------------------------

@@ -160,7 +160,8 @@ public:
 
     // --- CONFIG: certificate, environment and services ---
     // The certificate password and the CSC are held in clear and stored enciphered
-    // (Encripta); the CONFIG row never holds them in clear.
+    // with the company key (TQVConfig::CifraEmpresa), so every terminal of the
+    // database can sign; the CONFIG row never holds them in clear.
     QString NF_Senha_Cert() const { return m_NF_Senha_Cert; }
     void setNF_Senha_Cert(const QString &v);
     QString NF_CSC() const { return m_NF_CSC; }

@@ -1,6 +1,7 @@
 // TConfig: the company-wide keys of CONFIG, their load and the document counters.
 #include "app/libConfig.h"
 
+#include "app/CatalogoConfig.h"
 #include "database/QVDB.h"
 #include "platform/crypt/QVCrypt.h"
 #include "platform/sql/ErroBanco.h"
@@ -57,42 +58,27 @@ void TConfig::carregaEmpresa()
         avisoCarga(QStringLiteral("%1 = \"%2\" (usado %3)").arg(QString::fromLatin1(campo), valor, padrao));
     };
 
-    const auto texto = [&](const char *campo, QString &membro, void (TConfig::*setter)(const QString &),
-                           const QString &padrao) {
+    // Defaults come from the declaration of each key.
+    const QString banco = QString::fromLatin1(CatalogoConfig::LocalBanco);
+    const auto texto = [&](const char *campo, QString &membro, void (TConfig::*setter)(const QString &)) {
         if (existe(campo))
             membro = le(campo);
         else
-            (this->*setter)(padrao);
+            (this->*setter)(CatalogoConfig::Padrao(banco, campo));
     };
-    const auto segredo = [&](const char *campo, QString &membro, void (TConfig::*setter)(const QString &),
-                             const QString &padrao) {
+    const auto segredo = [&](const char *campo, QString &membro, void (TConfig::*setter)(const QString &)) {
         if (!existe(campo)) {
-            (this->*setter)(padrao);
+            (this->*setter)(CatalogoConfig::Padrao(banco, campo));
             return;
         }
-        const QString guardado = le(campo);
-        if (guardado.isEmpty()) {
-            membro = QString();
-            return;
-        }
-        try {
-            membro = QVCrypt::Decripta(guardado);
-        } catch (const std::exception &) {
-            // Stored before it was enciphered (or typed in clear elsewhere): use it
-            // as it is and store it enciphered. A text shaped like a ciphertext may
-            // come from another installation's key and is left untouched.
-            membro = guardado;
-            static const QRegularExpression cifra(QStringLiteral("^[A-Za-z0-9_-]{22,}$"));
-            if (!cifra.match(guardado).hasMatch()) {
-                try {
-                    GravaConfig(QString::fromLatin1(campo), QVCrypt::Encripta(guardado));
-                } catch (const std::exception &e) {
-                    avisoCarga(QStringLiteral("%1: %2").arg(QString::fromLatin1(campo), QString::fromUtf8(e.what())));
-                }
-            }
-        }
+        QString valor;
+        if (LeSegredoEmpresa(QString::fromLatin1(campo), valor))
+            membro = valor;
+        else
+            membro = QString(); // unreadable here: nothing to sign with until stored again
     };
-    const auto inteiro = [&](const char *campo, int &membro, void (TConfig::*setter)(int), int padrao) {
+    const auto inteiro = [&](const char *campo, int &membro, void (TConfig::*setter)(int)) {
+        const int padrao = CatalogoConfig::PadraoInt(banco, campo);
         if (!existe(campo)) {
             (this->*setter)(padrao);
             return;
@@ -116,7 +102,8 @@ void TConfig::carregaEmpresa()
             invalido(c.campo, c.visto, QStringLiteral("1"));
         }
     };
-    const auto moeda = [&](const char *campo, Currency &membro, void (TConfig::*setter)(Currency), Currency padrao) {
+    const auto moeda = [&](const char *campo, Currency &membro, void (TConfig::*setter)(Currency)) {
+        const Currency padrao = Currency::parse(CatalogoConfig::Padrao(banco, campo));
         if (!existe(campo)) {
             (this->*setter)(padrao);
             return;
@@ -128,71 +115,70 @@ void TConfig::carregaEmpresa()
         if (!ok)
             invalido(campo, v, MoedaParaConfig(padrao));
     };
-    const auto logico = [&](const char *campo, bool &membro, void (TConfig::*setter)(bool), bool padrao) {
+    const auto logico = [&](const char *campo, bool &membro, void (TConfig::*setter)(bool)) {
         if (existe(campo))
             membro = ConfigParaBool(le(campo));
         else
-            (this->*setter)(padrao);
+            (this->*setter)(CatalogoConfig::PadraoBool(banco, campo));
     };
 
-    segredo("NF_CERT_SENHA", m_NF_Senha_Cert, &TConfig::setNF_Senha_Cert, QStringLiteral("7395"));
-    segredo("NF_CSC", m_NF_CSC, &TConfig::setNF_CSC, QString());
-    texto("NF_ID_CSC", m_NF_ID_CSC, &TConfig::setNF_ID_CSC, QStringLiteral("000001"));
-    texto("CERT_SERIAL_WINDOWS", m_Cert_Serial_Windows, &TConfig::setCert_Serial_Windows, QString());
-    texto("EMAIL_CONTABILIDADE", m_EmailContabilidade, &TConfig::setEmailContabilidade, QString());
-    texto("MENSAGEM_CARNE", m_MensagemCarne, &TConfig::setMensagemCarne,
-          QStringLiteral("Compras com mais de 30 dias estarão sujeitas a cobranças e restrições."));
-    texto("ULTIMO_NSU", m_UltimoNSU, &TConfig::setUltimoNSU, QStringLiteral("0"));
-    texto("MAX_NSU", m_MaxNSU, &TConfig::setMaxNSU, QStringLiteral("0"));
-    texto("CPROD_PIZZA", m_CProdPizza, &TConfig::setCProdPizza, QStringLiteral("0"));
-    texto("ROTA_CATALOGO", m_RotaCatalogo, &TConfig::setRotaCatalogo, QString());
-    moeda("JUROS", m_Juros, &TConfig::setJuros, Currency(0));
-    moeda("MULTA", m_Multa, &TConfig::setMulta, Currency(0));
-    moeda("MARGEM_LUCRO", m_MargemLucro, &TConfig::setMargemLucro, Currency(30));
-    moeda("VALOR_TRANSP_UND_CTE", m_ValorTranspUndCTE, &TConfig::setValorTranspUndCTE, Currency(0));
+    segredo("NF_CERT_SENHA", m_NF_Senha_Cert, &TConfig::setNF_Senha_Cert);
+    segredo("NF_CSC", m_NF_CSC, &TConfig::setNF_CSC);
+    texto("NF_ID_CSC", m_NF_ID_CSC, &TConfig::setNF_ID_CSC);
+    texto("CERT_SERIAL_WINDOWS", m_Cert_Serial_Windows, &TConfig::setCert_Serial_Windows);
+    texto("EMAIL_CONTABILIDADE", m_EmailContabilidade, &TConfig::setEmailContabilidade);
+    texto("MENSAGEM_CARNE", m_MensagemCarne, &TConfig::setMensagemCarne);
+    texto("ULTIMO_NSU", m_UltimoNSU, &TConfig::setUltimoNSU);
+    texto("MAX_NSU", m_MaxNSU, &TConfig::setMaxNSU);
+    texto("CPROD_PIZZA", m_CProdPizza, &TConfig::setCProdPizza);
+    texto("ROTA_CATALOGO", m_RotaCatalogo, &TConfig::setRotaCatalogo);
+    moeda("JUROS", m_Juros, &TConfig::setJuros);
+    moeda("MULTA", m_Multa, &TConfig::setMulta);
+    moeda("MARGEM_LUCRO", m_MargemLucro, &TConfig::setMargemLucro);
+    moeda("VALOR_TRANSP_UND_CTE", m_ValorTranspUndCTE, &TConfig::setValorTranspUndCTE);
     numero(m_NumeroNotaFiscal55, &TConfig::setNumeroNotaFiscal55);
-    inteiro("NF_SERIE_55", m_SerieNotaFiscal55, &TConfig::setSerieNotaFiscal55, 1);
+    inteiro("NF_SERIE_55", m_SerieNotaFiscal55, &TConfig::setSerieNotaFiscal55);
     numero(m_NumeroNotaFiscal65, &TConfig::setNumeroNotaFiscal65);
-    inteiro("NF_SERIE_65", m_SerieNotaFiscal65, &TConfig::setSerieNotaFiscal65, 1);
-    inteiro("MDF_SERIE", m_SerieMDF, &TConfig::setSerieMDF, 1);
+    inteiro("NF_SERIE_65", m_SerieNotaFiscal65, &TConfig::setSerieNotaFiscal65);
+    inteiro("MDF_SERIE", m_SerieMDF, &TConfig::setSerieMDF);
     numero(m_NumeroMDF, &TConfig::setNumeroMDF);
-    inteiro("PROD_FILTRO_ESTOQUE", m_ProdFiltroEstoque, &TConfig::setProdFiltroEstoque, 0);
-    inteiro("PROD_FILTRO_GRUPO", m_ProdFiltroGrupo, &TConfig::setProdFiltroGrupo, 0);
-    inteiro("PROD_FILTRO_ORD_ASC_DESC", m_ProdFiltroOrdAscDesc, &TConfig::setProdFiltroOrdAscDesc, 0);
-    inteiro("PROD_FILTRO_ORD_CAMPO", m_ProdFiltroOrdCampo, &TConfig::setProdFiltroOrdCampo, 0);
-    inteiro("CTE_SERIE", m_SerieCTE, &TConfig::setSerieCTE, 1);
-    inteiro("CTEOS_SERIE", m_SerieCTEOS, &TConfig::setSerieCTEOS, 1);
+    inteiro("PROD_FILTRO_ESTOQUE", m_ProdFiltroEstoque, &TConfig::setProdFiltroEstoque);
+    inteiro("PROD_FILTRO_GRUPO", m_ProdFiltroGrupo, &TConfig::setProdFiltroGrupo);
+    inteiro("PROD_FILTRO_ORD_ASC_DESC", m_ProdFiltroOrdAscDesc, &TConfig::setProdFiltroOrdAscDesc);
+    inteiro("PROD_FILTRO_ORD_CAMPO", m_ProdFiltroOrdCampo, &TConfig::setProdFiltroOrdCampo);
+    inteiro("CTE_SERIE", m_SerieCTE, &TConfig::setSerieCTE);
+    inteiro("CTEOS_SERIE", m_SerieCTEOS, &TConfig::setSerieCTEOS);
     numero(m_NumeroCTE, &TConfig::setNumeroCTE);
     numero(m_NumeroCTEOS, &TConfig::setNumeroCTEOS);
-    inteiro("MODELO_ETIQUETA", m_ModeloEtiqueta, &TConfig::setModeloEtiqueta, 0);
-    inteiro("NF_SERVIDOR_OFFLINE", m_NFServidorOffLine, &TConfig::setNFServidorOffLine, 0);
-    inteiro("ID_CONTABILIDADE", m_ID_Contabilidade, &TConfig::setID_Contabilidade, 5);
-    logico("AVISAR_ESTOQUE_NEGATIVO", m_AvisarEstoqueNegativo, &TConfig::setAvisarEstoqueNegativo, false);
-    logico("COBRAR_ACRESCIMO", m_CobrarAcrescimo, &TConfig::setCobrarAcrescimo, false);
-    logico("NF_CONTIGENCIA", m_NF_Contigencia, &TConfig::setNF_Contigencia, false);
-    logico("NF_CERT_A1", m_NF_CertA1, &TConfig::setNF_CertA1, true);
-    logico("NF_AMBIENTE_PRODUCAO", m_NF_AmbienteProducao, &TConfig::setNF_AmbienteProducao, false);
-    logico("CUPOM_IMPRIME_RECEBIMENTO", m_ImprimeRecebimento, &TConfig::setImprimeRecebimento, true);
-    logico("GERA_ETIQUETA_AUTO", m_GeraEtiquetaAuto, &TConfig::setGeraEtiquetaAuto, false);
+    inteiro("MODELO_ETIQUETA", m_ModeloEtiqueta, &TConfig::setModeloEtiqueta);
+    inteiro("NF_SERVIDOR_OFFLINE", m_NFServidorOffLine, &TConfig::setNFServidorOffLine);
+    inteiro("ID_CONTABILIDADE", m_ID_Contabilidade, &TConfig::setID_Contabilidade);
+    logico("AVISAR_ESTOQUE_NEGATIVO", m_AvisarEstoqueNegativo, &TConfig::setAvisarEstoqueNegativo);
+    logico("COBRAR_ACRESCIMO", m_CobrarAcrescimo, &TConfig::setCobrarAcrescimo);
+    logico("NF_CONTIGENCIA", m_NF_Contigencia, &TConfig::setNF_Contigencia);
+    logico("NF_CERT_A1", m_NF_CertA1, &TConfig::setNF_CertA1);
+    logico("NF_AMBIENTE_PRODUCAO", m_NF_AmbienteProducao, &TConfig::setNF_AmbienteProducao);
+    logico("CUPOM_IMPRIME_RECEBIMENTO", m_ImprimeRecebimento, &TConfig::setImprimeRecebimento);
+    logico("GERA_ETIQUETA_AUTO", m_GeraEtiquetaAuto, &TConfig::setGeraEtiquetaAuto);
     logico("PEGAR_TRIB_POR_NCM_CEST_NF_ITENS", m_PegarTribPorNCM_CEST_NF_Itens,
-           &TConfig::setPegarTribPorNCM_CEST_NF_Itens, true);
-    logico("PEGA_ULTIMO_NCM_NF_ITENS", m_PegaUltimoNCM_NF_Itens, &TConfig::setPegaUltimoNCM_NF_Itens, false);
+           &TConfig::setPegarTribPorNCM_CEST_NF_Itens);
+    logico("PEGA_ULTIMO_NCM_NF_ITENS", m_PegaUltimoNCM_NF_Itens, &TConfig::setPegaUltimoNCM_NF_Itens);
     logico("IMPRIME_ENDERECO_CLIENTE_VENDA", m_ImprimeEnderecoClienteVenda,
-           &TConfig::setImprimeEnderecoClienteVenda, false);
-    logico("FILTRA_DESPESAS_DIA_ATUAL", m_FiltraDespesasDiaAtual, &TConfig::setFiltraDespesasDiaAtual, false);
-    logico("MOSTRAR_MESAS", m_MostrarMesas, &TConfig::setMostrarMesas, false);
+           &TConfig::setImprimeEnderecoClienteVenda);
+    logico("FILTRA_DESPESAS_DIA_ATUAL", m_FiltraDespesasDiaAtual, &TConfig::setFiltraDespesasDiaAtual);
+    logico("MOSTRAR_MESAS", m_MostrarMesas, &TConfig::setMostrarMesas);
     logico("BLOQUEAR_VENDAS_30_DIAS_ATRAZO", m_BloquearVendas30DiasAtrazo,
-           &TConfig::setBloquearVendas30DiasAtrazo, true);
-    logico("RESERVAR_4_DIGITOS_BALANCA", m_Reservar4DigitosBalanca, &TConfig::setReservar4DigitosBalanca, true);
-    logico("ATIVA NFE 55", m_AtivaNFE55, &TConfig::setAtivaNFE55, false);
-    logico("ATIVA NFC 65", m_AtivaNFC65, &TConfig::setAtivaNFC65, false);
-    logico("ATIVA CTE 57", m_AtivaCTE57, &TConfig::setAtivaCTE57, false);
-    logico("ATIVA MDF 58", m_AtivaMDF58, &TConfig::setAtivaMDF58, false);
-    logico("ATIVA CTEOS 67", m_AtivaCTEOS67, &TConfig::setAtivaCTEOS67, false);
-    logico("MANTER_PADRAO_EMISSAO_65", m_ManterPadraoEmissao65, &TConfig::setManterPadraoEmissao65, false);
-    logico("MANTER_PADRAO_SEM_EMISSAO", m_ManterPadraoSemEmissao, &TConfig::setManterPadraoSemEmissao, false);
+           &TConfig::setBloquearVendas30DiasAtrazo);
+    logico("RESERVAR_4_DIGITOS_BALANCA", m_Reservar4DigitosBalanca, &TConfig::setReservar4DigitosBalanca);
+    logico("ATIVA NFE 55", m_AtivaNFE55, &TConfig::setAtivaNFE55);
+    logico("ATIVA NFC 65", m_AtivaNFC65, &TConfig::setAtivaNFC65);
+    logico("ATIVA CTE 57", m_AtivaCTE57, &TConfig::setAtivaCTE57);
+    logico("ATIVA MDF 58", m_AtivaMDF58, &TConfig::setAtivaMDF58);
+    logico("ATIVA CTEOS 67", m_AtivaCTEOS67, &TConfig::setAtivaCTEOS67);
+    logico("MANTER_PADRAO_EMISSAO_65", m_ManterPadraoEmissao65, &TConfig::setManterPadraoEmissao65);
+    logico("MANTER_PADRAO_SEM_EMISSAO", m_ManterPadraoSemEmissao, &TConfig::setManterPadraoSemEmissao);
     logico("MENSAGEM_CUPOM_RECONHECE_DIVIDA", m_ExibeMensagemDeclaracaoDividaCupomVendaPrazo,
-           &TConfig::setExibeMensagemDeclaracaoDividaCupomVendaPrazo, false);
+           &TConfig::setExibeMensagemDeclaracaoDividaCupomVendaPrazo);
 }
 
 // --- Setters ---------------------------------------------------------------------
@@ -207,10 +193,8 @@ void TConfig::gravaConfigMoeda(const char *campo, Currency &atual, Currency novo
 
 void TConfig::gravaConfigSegredo(const char *campo, QString &atual, const QString &novo)
 {
-    if (novo == atual)
-        return;
-    GravaConfig(QString::fromLatin1(campo), novo.isEmpty() ? QString() : QVCrypt::Encripta(novo));
-    atual = novo;
+    // Enciphered with the company key, so every terminal of the database reads it.
+    gravaSegredoEmpresa(campo, atual, novo);
 }
 
 void TConfig::setNF_Senha_Cert(const QString &v) { gravaConfigSegredo("NF_CERT_SENHA", m_NF_Senha_Cert, v); }

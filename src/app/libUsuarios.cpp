@@ -91,8 +91,64 @@ int TUsuarios::IndiceDoLocal(int idLocal)
     return idLocal >= 1 && idLocal <= 13 ? idLocal - 1 : -1;
 }
 
+namespace {
+
+// A stored password that opens with nothing typed: no hash at all, or (databases
+// seeded by older versions) the hash of the empty password.
+bool hashSemSenha(const QString &hash)
+{
+    const QString h = hash.trimmed();
+    // Those seeds used the minimum count (1000 iterations, "p1$..."); any other
+    // hash is a real password and is not run through the slow check again.
+    return h.isEmpty() || (h.startsWith(QLatin1String("p1$")) && QVCrypt::ConfereSenha(QString(), h));
+}
+
+} // namespace
+
+bool TUsuarios::SemSenha(int idUsuario)
+{
+    QString hash;
+    bool existe = false, ativo = false;
+    try {
+        TFbQuery &q = prepara(QStringLiteral("SELECT u.SENHA, u.ATIVO FROM USUARIOS u WHERE u.ID = :ID"),
+                              {{QStringLiteral("ID"), idUsuario}});
+        q.abre();
+        existe = !q.eof();
+        if (existe) {
+            hash = q.campo(QStringLiteral("SENHA")).asString();
+            ativo = q.campo(QStringLiteral("ATIVO")).asBoolean();
+        }
+        q.fecha();
+        banco().Transacao().commit();
+    } catch (const std::exception &e) {
+        falha("Erro logar usuário!\r", e);
+    }
+    return existe && ativo && hashSemSenha(hash);
+}
+
+void TUsuarios::DefineSenhaInicial(int idUsuario, const QString &senha)
+{
+    const QString s = aparaControle(senha);
+    if (s.isEmpty())
+        throw EUsuarios("A senha não pode ser em branco!");
+    if (!SemSenha(idUsuario))
+        throw EUsuarios("Este usuário já tem senha!");
+    const QString hash = QVCrypt::HashSenha(s);
+    try {
+        TFbQuery &q = prepara(QStringLiteral("UPDATE USUARIOS SET SENHA = :SENHA WHERE ID = :ID"),
+                              {{QStringLiteral("SENHA"), hash}, {QStringLiteral("ID"), idUsuario}});
+        q.executa();
+        banco().Transacao().commit();
+    } catch (const std::exception &e) {
+        falha("Erro ao salvar usuário!\r", e);
+    }
+}
+
 bool TUsuarios::Login(int idUsuario, const QString &senha)
 {
+    // An empty password never logs in (a user without one sets it first).
+    if (aparaControle(senha).isEmpty())
+        return false;
     bool ok = false;
     try {
         TFbQuery &q = banco().Consulta(QStringLiteral("SELECT u.SENHA, u.ATIVO FROM USUARIOS u WHERE u.ID = :ID"),

@@ -56,8 +56,14 @@ public:
     void setSenhaDigitada(const QString &senha);
 
     // True when the user exists, is active and the password matches; then stamps
-    // the user's DATA and HORA.
+    // the user's DATA and HORA. An empty password never matches.
     bool Login(int idUsuario, const QString &senha);
+    // True when the user exists, is active and has no password yet (as the manager
+    // of a new database): the login asks for a new one.
+    bool SemSenha(int idUsuario);
+    // Stores the hash of the first password of a user that has none; refuses an
+    // empty password and a user that already has one.
+    void DefineSenhaInicial(int idUsuario, const QString &senha);
     // The user's permission on the place; user id 0 or less: the logged user.
     bool TemPermissao(int indiceLocal, int idUsuario);
     void SalvaPermissao(int idUsuario, int idLocal, bool ativo);

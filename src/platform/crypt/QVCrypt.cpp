@@ -29,6 +29,7 @@ QMutex g_mutex;
 QString g_pasta;
 QByteArray g_chave;
 ContaEmail g_conta;
+QStringList g_avisos;
 
 [[noreturn]] void falha(const QString &msg)
 {
@@ -91,6 +92,18 @@ QByteArray chave()
     const QString caminho = caminhoChave();
     if (!QFile::exists(caminho))
         criaChave(caminho);
+    struct stat st {};
+    const QByteArray nome = QFile::encodeName(caminho);
+    if (::stat(nome.constData(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        // Others could read the key: only the owner keeps access.
+        if (::chmod(nome.constData(), S_IRUSR | S_IWUSR) != 0)
+            falha(QStringLiteral("O arquivo de chave %1 pode ser lido por outros usuários e não foi possível "
+                                 "restringir o acesso a ele.")
+                      .arg(caminho));
+        g_avisos << QStringLiteral("O arquivo de chave %1 podia ser lido por outros usuários; o acesso foi "
+                                   "restrito ao dono do arquivo.")
+                        .arg(caminho);
+    }
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
         falha(QStringLiteral("Não foi possível ler o arquivo de chave %1.").arg(caminho));
@@ -209,6 +222,43 @@ QString Decripta(const QString &cifra)
     if (!decifraSIV("AES-256-SIV", chave(), *decod, texto))
         falha(erro);
     return QString::fromUtf8(texto);
+}
+
+QStringList AvisosChave()
+{
+    QMutexLocker trava(&g_mutex);
+    QStringList r;
+    r.swap(g_avisos);
+    return r;
+}
+
+QByteArray NovaChave()
+{
+    QByteArray k(TamanhoChave, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(k.data()), TamanhoChave) != 1)
+        falha(QStringLiteral("Não foi possível gerar a chave de criptografia."));
+    return k;
+}
+
+QString CifraComChave(const QByteArray &k, const QString &texto)
+{
+    if (texto.isEmpty())
+        return QString();
+    return QString::fromLatin1(cifraSIV("AES-256-SIV", k, texto.toUtf8()).toBase64(Base64));
+}
+
+bool DecifraComChave(const QByteArray &k, const QString &cifra, QString &texto)
+{
+    texto.clear();
+    if (cifra.trimmed().isEmpty())
+        return true;
+    const auto decod = QByteArray::fromBase64Encoding(cifra.trimmed().toLatin1(),
+                                                      Base64 | QByteArray::AbortOnBase64DecodingErrors);
+    QByteArray bytes;
+    if (!decod || !decifraSIV("AES-256-SIV", k, *decod, bytes))
+        return false;
+    texto = QString::fromUtf8(bytes);
+    return true;
 }
 
 void setContaEmail(const ContaEmail &conta)

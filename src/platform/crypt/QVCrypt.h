@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The program's reversible text cipher and its mail-account values.
 //
@@ -26,6 +27,18 @@ QString pastaChave();
 
 QString Encripta(const QString &texto);
 QString Decripta(const QString &cifra);
+
+// A key file that others than its owner may read is tightened to mode 0600 when
+// it is loaded, and a warning is kept for the program to show (AvisosChave).
+// Takes the pending warnings about the key file (empty when there are none).
+QStringList AvisosChave();
+
+// The same cipher under a key held elsewhere (the company key shared by every
+// terminal of one database): NovaChave makes a random 64-byte key.
+QByteArray NovaChave();
+QString CifraComChave(const QByteArray &chave, const QString &texto);
+// False when the text does not decipher under that key.
+bool DecifraComChave(const QByteArray &chave, const QString &cifra, QString &texto);
 
 // AES-SIV over bytes with a given cipher ("AES-256-SIV" needs a 64-byte key,
 // "AES-128-SIV" a 32-byte one) and optional associated data. The result is the

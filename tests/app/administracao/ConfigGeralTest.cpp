@@ -25,7 +25,6 @@ protected:
     {
         form.reset();
         TFormConfigGeral::setVerificaCodigoADM({});
-        TQVConfig::setHostBancoOnline(QString());
         AdministracaoTest::TearDown();
     }
 
@@ -123,8 +122,11 @@ TEST_F(TelaConfigGeralTest, AScreenNeverFilledSavesNothingWhenClosed)
 
 TEST_F(TelaConfigGeralTest, PickingAConnectionTypeProposesItsSettings)
 {
-    TQVConfig::setHostBancoOnline(QStringLiteral("banco.exemplo.com"));
-    const QString bancoInstalado = QDir(TQVBase::PastaSistema()).filePath(QStringLiteral("DB.FDB"));
+    config->setHostBancoOnline(QStringLiteral("banco.exemplo.com"));
+    // The program folder: where Config.ini and a relative database path live,
+    // never the folder of the test's executable.
+    const QString bancoInstalado = QDir(pasta.path()).filePath(QStringLiteral("DB.FDB"));
+    ASSERT_NE(QDir(pasta.path()).absolutePath(), QDir(TQVBase::PastaSistema()).absolutePath());
     const struct {
         const char *nome;
         int terminalGuardado;
@@ -372,9 +374,10 @@ TEST_F(TelaConfigGeralTest, CnpjLookUpFillsTheIssuerWithoutSaving)
     api.responde("GET", "/v1/cnpj/11222333000181", resposta);
     const TConfigSistema antes = TQVBase::ConfigSistema();
     TConfigSistema cs = antes;
-    cs.UrlConsultaCNPJ = api.urlBase();
     cs.CaBundle = TlsLocal::compartilhado().ca;
     TQVBase::setConfigSistema(cs);
+    // The look-up's address is a setting of this terminal.
+    config->setUrlConsultaCNPJ(api.urlBase());
     config->setADM(true);
     const QString configAntes = dumpConfig();
 
@@ -500,6 +503,54 @@ TEST_F(TelaConfigGeralTest, AdministratorLoginFollowsTheInstalledCheck)
     EXPECT_TRUE(ache<QGroupBox>(form.get(), "GroupBoxServidor")->isEnabled());
     EXPECT_TRUE(ache<QGroupBox>(form.get(), "GroupBoxEmissor")->isEnabled());
     EXPECT_FALSE(ache<QPushButton>(form.get(), "btnLoginADM")->isEnabled());
+}
+
+TEST_F(TelaConfigGeralTest, AdministratorChangesTheAccessCodeTypedTwice)
+{
+    TFormConfigGeral::setVerificaCodigoADM([this](const QString &codigo) { return config->ConfereSenhaADM(codigo); });
+    RoteiroDialogos roteiro;
+    abre();
+    // Outside administrator mode the code cannot be changed.
+    EXPECT_FALSE(ache<QPushButton>(form.get(), "btnAlterarSenhaADM")->isEnabled());
+    form.reset();
+
+    config->setADM(true);
+    abre();
+    ASSERT_TRUE(ache<QPushButton>(form.get(), "btnAlterarSenhaADM")->isEnabled());
+    // Typed differently the second time: nothing changes.
+    roteiro.espera(Dialogos::Tipo::EntradaSenha, QStringLiteral("Digite a nova senha do ADM"), true, QStringLiteral("8080"));
+    roteiro.espera(Dialogos::Tipo::EntradaSenha, QStringLiteral("Confirme a nova senha do ADM"), true, QStringLiteral("8081"));
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("As senhas não conferem!"));
+    clica(form.get(), "btnAlterarSenhaADM");
+    EXPECT_FALSE(config->ConfereSenhaADM(QStringLiteral("8080")));
+    EXPECT_FALSE(IniFile(pasta.filePath(QStringLiteral("Config.ini"))).ValueExists(QStringLiteral("CONFIGS"),
+                                                                                   QStringLiteral("SENHA ADM")));
+
+    roteiro.espera(Dialogos::Tipo::EntradaSenha, QStringLiteral("Digite a nova senha do ADM"), true, QStringLiteral("8080"));
+    roteiro.espera(Dialogos::Tipo::EntradaSenha, QStringLiteral("Confirme a nova senha do ADM"), true, QStringLiteral("8080"));
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Senha do ADM alterada com sucesso!"));
+    clica(form.get(), "btnAlterarSenhaADM");
+    EXPECT_TRUE(roteiro.cumprido());
+    EXPECT_TRUE(config->ConfereSenhaADM(QStringLiteral("8080")));
+    // A salted hash in this terminal's Config.ini, never the code itself.
+    const QString guardada = IniFile(pasta.filePath(QStringLiteral("Config.ini")))
+                                 .ReadString(QStringLiteral("CONFIGS"), QStringLiteral("SENHA ADM"), QString());
+    EXPECT_TRUE(guardada.startsWith(QLatin1Char('p')));
+    EXPECT_FALSE(guardada.contains(QStringLiteral("8080")));
+    EXPECT_NE(guardada, TQVConfig::HashSenhaADMPadrao());
+    // The next start knows only the new code.
+    TConfig reaberto(pasta.path());
+    EXPECT_TRUE(reaberto.ConfereSenhaADM(QStringLiteral("8080")));
+    EXPECT_FALSE(reaberto.ConfereSenhaADM(QStringLiteral("8081")));
+
+    // The screen's own administrator login now takes the new code.
+    form.reset();
+    config->setADM(false);
+    abre();
+    roteiro.espera(Dialogos::Tipo::EntradaSenha, QStringLiteral("Digite a senha do ADM..."), true, QStringLiteral("8080"));
+    clica(form.get(), "btnLoginADM");
+    EXPECT_TRUE(config->ADM());
+    EXPECT_TRUE(roteiro.cumprido());
 }
 
 } // namespace

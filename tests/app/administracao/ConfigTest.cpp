@@ -1,6 +1,7 @@
 #include "app/UnitConfig.h"
 
 #include "Administracao.h"
+#include "app/CatalogoConfig.h"
 #include "platform/core/IniFile.h"
 #include "platform/crypt/QVCrypt.h"
 
@@ -215,7 +216,8 @@ TEST_F(TelaConfigTest, SecretsAreMaskedAndStoredEnciphered)
     clica(form.get(), "btnSalvar");
     const QString cifra = valorConfig(QStringLiteral("NF_CERT_SENHA"));
     EXPECT_NE(cifra, QStringLiteral("Nova#Senha"));
-    EXPECT_EQ(QVCrypt::Decripta(cifra), QStringLiteral("Nova#Senha"));
+    // Under the company key, so every terminal of the database reads it.
+    EXPECT_EQ(config->DecifraEmpresa(cifra), QStringLiteral("Nova#Senha"));
 
     escolhe("SENHA BANCO");
     clica(form.get(), "btnEditar");
@@ -224,6 +226,56 @@ TEST_F(TelaConfigTest, SecretsAreMaskedAndStoredEnciphered)
     const IniFile ini(pasta.filePath(QStringLiteral("Config.ini")));
     EXPECT_EQ(QVCrypt::Decripta(ini.ReadString(QStringLiteral("CONFIGS"), QStringLiteral("SENHA BANCO"), QString())),
               QStringLiteral("dbsenha"));
+}
+
+// Every declared setting is listed (stored or not), secrets only as a mask, and
+// a setting never stored before can be set from the grid and reaches its user.
+TEST_F(TelaConfigTest, EveryDeclaredSettingIsListedAndCanBeSetHere)
+{
+    config->setEmailSenha(QStringLiteral("mail-secreta"));
+    config->setSenhaAPI(QStringLiteral("api-secreta"));
+    config->setNF_CSC(QStringLiteral("csc-secreto"));
+    form->CarregaConfigs(QString());
+    auto *grade = ache<QTableView>(form.get(), "DBGridConfig");
+    QHash<QString, QString> listados;
+    for (int i = 0; i < grade->model()->rowCount(); ++i)
+        listados.insert(grade->model()->index(i, 0).data().toString().trimmed(),
+                        grade->model()->index(i, 1).data().toString());
+    QList<CatalogoConfig::Definicao> todas = CatalogoConfig::Banco();
+    todas += CatalogoConfig::Ini();
+    for (const CatalogoConfig::Definicao &d : todas) {
+        SCOPED_TRACE(d.chave);
+        ASSERT_TRUE(listados.contains(d.Chave()));
+        const QString v = listados.value(d.Chave());
+        if (d.segredo) {
+            EXPECT_TRUE(v.isEmpty() || v == TFormConfig::MascaraSegredo()) << v.toStdString();
+        }
+    }
+    for (const QString &v : listados)
+        EXPECT_FALSE(v.contains(QStringLiteral("secret"))) << v.toStdString();
+    EXPECT_FALSE(listados.contains(QStringLiteral("CHAVE_EMPRESA")));
+    EXPECT_EQ(listados.value(QStringLiteral("EMAIL_SENHA")), TFormConfig::MascaraSegredo());
+
+    // The mail server and its password, set here, are the company's account after the reload.
+    escolhe("EMAIL_HOST");
+    EXPECT_EQ(visivel(), QStringLiteral("EditValor"));
+    clica(form.get(), "btnEditar");
+    digita(form.get(), "EditValor", QStringLiteral("smtp.loja.test"));
+    clica(form.get(), "btnSalvar");
+    escolhe("EMAIL_SENHA");
+    clica(form.get(), "btnEditar");
+    digita(form.get(), "EditValor", QStringLiteral("Nova-Mail"));
+    clica(form.get(), "btnSalvar");
+    EXPECT_FALSE(valorConfig(QStringLiteral("EMAIL_SENHA")).contains(QStringLiteral("Nova-Mail")));
+    config->Carrega();
+    EXPECT_EQ(QVCrypt::Email_Host(), QStringLiteral("smtp.loja.test"));
+    EXPECT_EQ(QVCrypt::Email_Password(), QStringLiteral("Nova-Mail"));
+
+    // A switch of Config.ini ("1" or "0") is edited as a switch.
+    escolhe("POSSUI INTERNET");
+    EXPECT_EQ(visivel(), QStringLiteral("CheckBoxValor"));
+    EXPECT_TRUE(caixa->isChecked());
+    QVCrypt::setContaEmail({});
 }
 
 } // namespace

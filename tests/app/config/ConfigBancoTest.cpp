@@ -1,6 +1,8 @@
 // The company-wide side of the settings object, on a real embedded database.
 #include "AmbienteConfig.h"
 
+#include "app/CatalogoConfig.h"
+
 #include "database/QVDB.h"
 #include "platform/crypt/QVCrypt.h"
 #include "platform/sql/FbConexao.h"
@@ -19,8 +21,9 @@ TEST_F(ConfigBancoTest, NewDatabaseStoresOnlyTheDefaultsThatAreNotZeroEmptyOrFal
 {
     carrega();
     const QStringList esperados = {
-        "BACKUP_ONLINE", "BLOQUEAR_VENDAS_30_DIAS_ATRAZO", "CFOP_CST_AUTO", "CPROD_PIZZA", "CTEOS_NUMERO",
-        "CTEOS_SERIE", "CTE_NUMERO", "CTE_SERIE", "CUPOM_IMPRIME_RECEBIMENTO", "ID_CONTABILIDADE",
+        "BACKUP_ONLINE", "BLOQUEAR_VENDAS_30_DIAS_ATRAZO", "CFOP_CST_AUTO", "CHAVE_EMPRESA", "CPROD_PIZZA",
+        "CTEOS_NUMERO", "CTEOS_SERIE", "CTE_NUMERO", "CTE_SERIE", "CUPOM_IMPRIME_RECEBIMENTO", "EMAIL_PORTA",
+        "ID_CONTABILIDADE",
         "MARGEM_LUCRO", "MAX_NSU", "MDF_NUMERO", "MDF_SERIE", "MENSAGEM_CARNE", "MOSTRAR_MESAS",
         "NF_CERT_A1", "NF_CERT_SENHA", "NF_ID_CSC", "NF_NUMERO_55", "NF_NUMERO_65", "NF_SERIE_55",
         "NF_SERIE_65", "PEGAR_TRIB_POR_NCM_CEST_NF_ITENS", "RESERVAR_4_DIGITOS_BALANCA", "ULTIMO_NSU"};
@@ -53,11 +56,11 @@ TEST_F(ConfigBancoTest, CertificatePasswordAndCscAreStoredEncipheredAndListedOnl
     EXPECT_EQ(config->NF_Senha_Cert(), "7395"); // the default stays a setting
     const QString guardada = valorConfig(*dm, "NF_CERT_SENHA");
     EXPECT_NE(guardada, "7395");
-    EXPECT_EQ(QVCrypt::Decripta(guardada), "7395");
+    EXPECT_EQ(config->DecifraEmpresa(guardada), "7395");
 
     config->setNF_CSC("CSC-SEGREDO-123");
     config->setNF_Senha_Cert("minha senha");
-    EXPECT_EQ(QVCrypt::Decripta(valorConfig(*dm, "NF_CSC")), "CSC-SEGREDO-123");
+    EXPECT_EQ(config->DecifraEmpresa(valorConfig(*dm, "NF_CSC")), "CSC-SEGREDO-123");
 
     TMemDataset dados;
     config->ListaConfigs(dados, QString());
@@ -66,6 +69,7 @@ TEST_F(ConfigBancoTest, CertificatePasswordAndCscAreStoredEncipheredAndListedOnl
         EXPECT_FALSE(v.contains("SEGREDO")) << dados.campo("CAMPO").asString().toStdString();
         EXPECT_FALSE(v.contains("minha senha"));
         EXPECT_FALSE(v.contains("plumbfern"));
+        EXPECT_NE(dados.campo("CAMPO").asString(), "CHAVE_EMPRESA"); // the company key is never listed
     }
 
     // A fresh object deciphers them again.
@@ -83,7 +87,7 @@ TEST_F(ConfigBancoTest, ClearSecretsFromOlderDatabasesAreUsedAndStoredEnciphered
     gravaConfig(*dm, "NF_CSC", "ABCDEF0123456789ABCDEF0123456789ABCD"); // shaped like a ciphertext
     carrega();
     EXPECT_EQ(config->NF_Senha_Cert(), "1234");
-    EXPECT_EQ(QVCrypt::Decripta(valorConfig(*dm, "NF_CERT_SENHA")), "1234");
+    EXPECT_EQ(config->DecifraEmpresa(valorConfig(*dm, "NF_CERT_SENHA")), "1234");
     // What might be another installation's ciphertext is used as it is and never re-enciphered.
     EXPECT_EQ(config->NF_CSC(), "ABCDEF0123456789ABCDEF0123456789ABCD");
     EXPECT_EQ(valorConfig(*dm, "NF_CSC"), "ABCDEF0123456789ABCDEF0123456789ABCD");
@@ -236,9 +240,10 @@ TEST_F(ConfigBancoTest, HostedModeTakesTheConfiguredHostAndDropsTheBackupFolder)
     EXPECT_TRUE(config->IP_Servidor_Banco().isEmpty());
     config->setTipoConexao(tcRedeLocal);
 
-    TQVConfig::setHostBancoOnline("banco.exemplo.test");
+    // The hosted server is a setting of this terminal's Config.ini.
+    config->setHostBancoOnline(" banco.exemplo.test ");
+    EXPECT_TRUE(conteudoIni().contains("HOST BANCO ONLINE=banco.exemplo.test\n"));
     config->setTipoConexao(tcLinuxOnline);
-    TQVConfig::setHostBancoOnline(QString());
     EXPECT_EQ(config->IP_Servidor_Banco(), "banco.exemplo.test");
     EXPECT_TRUE(config->LocalBackup().isEmpty());
     EXPECT_FALSE(config->BackupOnLine());
@@ -262,8 +267,9 @@ TEST_F(ConfigBancoTest, ListingHasDatabaseRowsThenBothSectionsAndPositionsOnTheK
     carrega();
     TMemDataset dados;
     const int total = config->ListaConfigs(dados, "  CAIXA ");
-    const int nDb = camposConfig(*dm).size();
-    EXPECT_EQ(total, nDb + 26 + 10);
+    // Every declared key once: the stored CONFIG rows, the declared ones not
+    // stored yet, then the file's keys and the declared ones absent from it.
+    EXPECT_EQ(total, CatalogoConfig::Banco().size() + CatalogoConfig::Ini().size());
     EXPECT_EQ(dados.quantidade(), total);
     EXPECT_EQ(dados.campo("CAMPO").asString(), "CAIXA");
     EXPECT_EQ(dados.campo("LOCAL").asString(), "CONFIGS");
@@ -272,11 +278,13 @@ TEST_F(ConfigBancoTest, ListingHasDatabaseRowsThenBothSectionsAndPositionsOnTheK
     dados.primeiro();
     EXPECT_EQ(dados.campo("LOCAL").asString().trimmed(), "DB");
     EXPECT_EQ(dados.campo("CAMPO").asString().trimmed(), "BACKUP_ONLINE");
+    const int nDb = CatalogoConfig::Banco().size();
+    dados.setPosicao(nDb - 1);
+    EXPECT_EQ(dados.campo("LOCAL").asString().trimmed(), "DB");
     dados.setPosicao(nDb);
     EXPECT_EQ(dados.campo("CAMPO").asString(), "IP SERVIDOR BANCO");
-    dados.setPosicao(nDb + 26);
+    EXPECT_TRUE(dados.localiza("CAMPO", QString("LOCAL CERTIFICADO A1")));
     EXPECT_EQ(dados.campo("LOCAL").asString(), "FISCAL");
-    EXPECT_EQ(dados.campo("CAMPO").asString(), "LOCAL CERTIFICADO A1");
 
     // No such key: the first row. A value is cut at a further '='.
     config->setPortaBalanca("COM1=9600");
@@ -286,10 +294,14 @@ TEST_F(ConfigBancoTest, ListingHasDatabaseRowsThenBothSectionsAndPositionsOnTheK
     EXPECT_EQ(dados.campo("VALOR").asString(), "COM1");
 }
 
-TEST_F(ConfigBancoTest, ListingAnEmptyTableGivesTheSettingsFileKeys)
+TEST_F(ConfigBancoTest, ListingAnEmptyTableGivesEveryDeclaredKey)
 {
     TMemDataset dados;
-    EXPECT_EQ(config->ListaConfigs(dados, QString()), 36);
+    EXPECT_EQ(config->ListaConfigs(dados, QString()), CatalogoConfig::Banco().size() + CatalogoConfig::Ini().size());
+    // A key never stored is listed empty, so that it can be set from the screen.
+    ASSERT_TRUE(dados.localiza("CAMPO", QString("EMAIL_HOST")));
+    EXPECT_EQ(dados.campo("LOCAL").asString().trimmed(), "DB");
+    EXPECT_TRUE(dados.campo("VALOR").asString().isEmpty());
 }
 
 TEST_F(ConfigBancoTest, AccountingOfficesAreListedByNameAndLookedUpById)

@@ -29,8 +29,9 @@ TEST_F(ConfigIniTest, FirstStartWritesEveryDefaultInOrder)
                                     "CORTA_PAPEL_TERMICA_PADRAO", "FONTE_CONDENSADA_IMP_TERMICA_PADRAO",
                                     "MODELO BALANCA", "PORTA BALANCA", "CADASTRA FRUTAS",
                                     "ABRIR GAVETA CAIXA", "IMPR TERM CONVERTE UTF8 CP1252",
-                                    "IMPR TERM TIRA ACENTOS"}));
-    EXPECT_EQ(configs.size(), 26);
+                                    "IMPR TERM TIRA ACENTOS", "HOST INTERNET", "URL CONSULTA CNPJ", "URL API",
+                                    "USUARIO API", "SENHA API", "URL SITE", "HOST BANCO ONLINE"}));
+    EXPECT_EQ(configs.size(), 33);
     EXPECT_EQ(f.ReadSection("FISCAL"),
               QStringList({"LOCAL CERTIFICADO A1", "LOCAL SCHEMAS", "LOCAL LOGO NFE", "LARGURA CUPOM NFC",
                            "MARGEM ESQ CUPOM NFC", "MARGEM CIMA CUPOM NFC", "MARGEM DIR CUPOM NFC",
@@ -87,7 +88,7 @@ TEST_F(ConfigIniTest, LaterStartsAddOnlyAbsentKeysAndDeleteObsoleteOnes)
     for (const char *obsoleta : {"SERVIDOR", "MODO ONLINE", "COPIA BACKUP", "ORIGEM COPIA BACKUP",
                                  "DESTINO COPIA BACKUP"})
         EXPECT_FALSE(f.ValueExists("CONFIGS", obsoleta)) << obsoleta;
-    EXPECT_EQ(f.ReadSection("CONFIGS").size(), 26);
+    EXPECT_EQ(f.ReadSection("CONFIGS").size(), 33);
     // A key found in another letter case is the same key: not written twice.
     EXPECT_EQ(f.ReadSection("CONFIGS").filter(QRegularExpression("^senha banco$",
                                                                  QRegularExpression::CaseInsensitiveOption))

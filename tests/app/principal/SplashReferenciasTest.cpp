@@ -23,13 +23,15 @@ protected:
     void SetUp() override
     {
         PrincipalTest::SetUp();
+        // The API's address and the internet probe are settings of the program
+        // folder's Config.ini; only the test CA is handed to the client directly.
         TConfigAPI c;
-        c.UrlBase = api.urlBase();
         c.CaBundle = tls.ca;
         TQVAPI::setConfigPadrao(c);
-        TConfigSistema s;
-        s.HostInternet = QStringLiteral("127.0.0.1:%1").arg(api.porta());
-        TQVBase::setConfigSistema(s);
+        IniFile ini(arquivo(QStringLiteral("Config.ini")));
+        ini.WriteString(QStringLiteral("CONFIGS"), QStringLiteral("URL API"), api.urlBase());
+        ini.WriteString(QStringLiteral("CONFIGS"), QStringLiteral("HOST INTERNET"),
+                        QStringLiteral("127.0.0.1:%1").arg(api.porta()));
         api.responde("POST", "/api/clientes/versao_sistema", {200, "{}", "application/json", {}});
     }
     void TearDown() override

@@ -2,6 +2,7 @@
 #include "app/UnitPermissaoAcesso.h"
 #include "app/UnitUsuarios.h"
 #include "app/libUsuarios.h"
+#include "platform/crypt/QVCrypt.h"
 
 #include "BancoTelas.h"
 #include "Telas.h"
@@ -241,6 +242,94 @@ TEST_F(TelasUsuariosTest, DestroyingAScreenClosesTheConnection)
     }
     EXPECT_FALSE(dm->Conexao().conectado());
     EXPECT_TRUE(TUsuarios().TemPermissao(TUsuarios::CADASTRO_USUARIOS, 1)) << "the next access reconnects";
+}
+
+// The manager of a new database has no password: an empty one never logs in,
+// and the first login asks for a new one, typed twice, stored as its hash.
+class PrimeiroAcessoTest : public TelasUsuariosTest
+{
+protected:
+    void SetUp() override
+    {
+        TelasUsuariosTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        semSenha(QString());
+    }
+    void semSenha(const QString &guardada)
+    {
+        dm->ExecutaSQL(QStringLiteral("UPDATE USUARIOS SET SENHA = :S WHERE ID = 1"), {{QStringLiteral("S"), guardada}});
+    }
+    QString senhaGuardada() { return texto(QStringLiteral("SELECT SENHA FROM USUARIOS WHERE ID = 1")); }
+};
+
+TEST_F(PrimeiroAcessoTest, AnEmptyPasswordNeverLogsIn)
+{
+    // Neither with no password stored nor with the hash of the empty one that
+    // older versions gave the manager.
+    for (const QString &guardada : {QString(), QVCrypt::HashSenha(QString(), 1000)}) {
+        semSenha(guardada);
+        EXPECT_FALSE(TUsuarios().Login(1, QString()));
+        EXPECT_FALSE(TUsuarios().Login(1, QStringLiteral("   ")));
+        EXPECT_TRUE(TUsuarios().SemSenha(1));
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM USUARIOS WHERE ID = 1 AND DATA IS NOT NULL")), 0);
+    EXPECT_FALSE(TUsuarios().SemSenha(999));
+    EXPECT_THROW(TUsuarios().DefineSenhaInicial(1, QStringLiteral(" ")), EUsuarios);
+}
+
+TEST_F(PrimeiroAcessoTest, FirstLoginAsksForANewPasswordTwiceAndStoresItsHash)
+{
+    TFormLogin f;
+    ASSERT_TRUE(Telas::ativa(&f));
+    RoteiroDialogos roteiro;
+    roteiro.espera(Dialogos::Tipo::EntradaSenha, QStringLiteral("ainda não tem senha"), true, QStringLiteral("nova1"));
+    roteiro.espera(Dialogos::Tipo::EntradaSenha, QStringLiteral("Confirme a nova senha"), true, QStringLiteral("NOVA1"));
+    clica(&f, "btnEntrar");
+    EXPECT_TRUE(roteiro.cumprido());
+    EXPECT_TRUE(f.Logado());
+    EXPECT_EQ(config->ID_Usuario(), 1);
+    const QString hash = senhaGuardada();
+    EXPECT_FALSE(hash.contains(QStringLiteral("NOVA1"), Qt::CaseInsensitive));
+    // Stored in the form the login edit gives, so it can be typed again.
+    EXPECT_TRUE(QVCrypt::ConfereSenha(QStringLiteral("NOVA1"), hash));
+    EXPECT_FALSE(TUsuarios().SemSenha(1));
+    EXPECT_TRUE(TUsuarios().Login(1, QStringLiteral("NOVA1")));
+    // Once set, nobody can set it again this way.
+    EXPECT_THROW(TUsuarios().DefineSenhaInicial(1, QStringLiteral("OUTRA")), EUsuarios);
+}
+
+TEST_F(PrimeiroAcessoTest, MismatchedCancelledOrTooLongNewPasswordsStoreNothing)
+{
+    const struct {
+        const char *nome;
+        const char *primeira;
+        bool aceita;
+        const char *segunda; // nullptr: no second question
+        const char *aviso;   // nullptr: no warning
+    } casos[] = {
+        {"diferentes", "abc", true, "abd", "As senhas não conferem!"},
+        {"cancelada", "abc", false, nullptr, nullptr},
+        {"vazia", "", true, nullptr, "A senha não pode ser em branco!"},
+        {"longaDemais", "12345678901", true, nullptr, "no máximo 10 caracteres"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TFormLogin f;
+        ASSERT_TRUE(Telas::ativa(&f));
+        RoteiroDialogos roteiro;
+        roteiro.espera(Dialogos::Tipo::EntradaSenha, QStringLiteral("ainda não tem senha"), c.aceita,
+                       QString::fromUtf8(c.primeira));
+        if (c.segunda)
+            roteiro.espera(Dialogos::Tipo::EntradaSenha, QStringLiteral("Confirme"), true, QString::fromUtf8(c.segunda));
+        if (c.aviso)
+            roteiro.espera(Dialogos::Tipo::Aviso, QString::fromUtf8(c.aviso));
+        clica(&f, "btnEntrar");
+        EXPECT_TRUE(roteiro.cumprido());
+        EXPECT_FALSE(f.Logado());
+        EXPECT_EQ(config->ID_Usuario(), 0);
+        EXPECT_TRUE(senhaGuardada().isEmpty());
+    }
 }
 
 } // namespace

@@ -98,6 +98,43 @@ TEST_F(Cripto, ArquivoDeChaveCorrompidoNaoESobrescrito)
 }
 
 // RFC 5297, appendix A.1 (deterministic authenticated encryption example).
+TEST_F(Cripto, ArquivoDeChaveLegivelPorOutrosEFechadoComAviso)
+{
+    const QString cifra = QVCrypt::Encripta(QStringLiteral("segredo")); // creates the key file
+    QVCrypt::AvisosChave();
+    ASSERT_EQ(::chmod(QFile::encodeName(arquivoChave()).constData(), 0644), 0);
+    QVCrypt::setPastaChave(m_pasta.path()); // a new start: the key is read again
+    EXPECT_EQ(QVCrypt::Decripta(cifra), QStringLiteral("segredo"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(arquivoChave()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const QStringList avisos = QVCrypt::AvisosChave();
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos.first().contains(QStringLiteral("podia ser lido por outros"))) << avisos.first().toStdString();
+    EXPECT_TRUE(QVCrypt::AvisosChave().isEmpty());
+
+    // A private file gives no warning.
+    QVCrypt::setPastaChave(m_pasta.path());
+    QVCrypt::Encripta(QStringLiteral("x"));
+    EXPECT_TRUE(QVCrypt::AvisosChave().isEmpty());
+}
+
+TEST(ChaveEmpresa, CifraSoAbreComAMesmaChave)
+{
+    const QByteArray k1 = QVCrypt::NovaChave(), k2 = QVCrypt::NovaChave();
+    EXPECT_EQ(k1.size(), 64);
+    EXPECT_NE(k1, k2);
+    const QString c = QVCrypt::CifraComChave(k1, QStringLiteral("CSC-123"));
+    EXPECT_FALSE(c.contains(QStringLiteral("CSC")));
+    QString t;
+    EXPECT_TRUE(QVCrypt::DecifraComChave(k1, c, t));
+    EXPECT_EQ(t, QStringLiteral("CSC-123"));
+    EXPECT_FALSE(QVCrypt::DecifraComChave(k2, c, t));
+    EXPECT_TRUE(t.isEmpty());
+    EXPECT_FALSE(QVCrypt::DecifraComChave(k1, QStringLiteral("não é cifra"), t));
+    EXPECT_TRUE(QVCrypt::CifraComChave(k1, QString()).isEmpty());
+}
+
 TEST(SIV, VetorDaRFC5297)
 {
     const QByteArray chave = QByteArray::fromHex("fffefdfcfbfaf9f8f7f6f5f4f3f2f1f0f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff");

@@ -110,9 +110,8 @@ bool TUsuarios::SemSenha(int idUsuario)
     QString hash;
     bool existe = false, ativo = false;
     try {
-        TFbQuery &q = prepara(QStringLiteral("SELECT u.SENHA, u.ATIVO FROM USUARIOS u WHERE u.ID = :ID"),
-                              {{QStringLiteral("ID"), idUsuario}});
-        q.abre();
+        TFbQuery &q = banco().Consulta(QStringLiteral("SELECT u.SENHA, u.ATIVO FROM USUARIOS u WHERE u.ID = :ID"),
+                                       {{QStringLiteral("ID"), idUsuario}});
         existe = !q.eof();
         if (existe) {
             hash = q.campo(QStringLiteral("SENHA")).asString();
@@ -120,7 +119,7 @@ bool TUsuarios::SemSenha(int idUsuario)
         }
         q.fecha();
         banco().Transacao().commit();
-    } catch (const std::exception &e) {
+    } catch (const ErroBanco &e) {
         falha("Erro logar usuário!\r", e);
     }
     return existe && ativo && hashSemSenha(hash);
@@ -135,11 +134,9 @@ void TUsuarios::DefineSenhaInicial(int idUsuario, const QString &senha)
         throw EUsuarios("Este usuário já tem senha!");
     const QString hash = QVCrypt::HashSenha(s);
     try {
-        TFbQuery &q = prepara(QStringLiteral("UPDATE USUARIOS SET SENHA = :SENHA WHERE ID = :ID"),
-                              {{QStringLiteral("SENHA"), hash}, {QStringLiteral("ID"), idUsuario}});
-        q.executa();
-        banco().Transacao().commit();
-    } catch (const std::exception &e) {
+        banco().Comando(QStringLiteral("UPDATE USUARIOS SET SENHA = :SENHA WHERE ID = :ID"),
+                        {{QStringLiteral("SENHA"), hash}, {QStringLiteral("ID"), idUsuario}});
+    } catch (const ErroBanco &e) {
         falha("Erro ao salvar usuário!\r", e);
     }
 }

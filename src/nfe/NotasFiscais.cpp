@@ -3,6 +3,7 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "nfe/ZIDeDFeDANFeReport.h"
 #include "nfe/ZIDeNFe.h"
+#include "nfe/xml/NFeXmlWriterApoio.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,7 +135,25 @@ void NotaFiscal::Assinar()
     // Any signature of an earlier run stays out of the document that is signed.
     m_nfe->Signature = TSignature();
     m_nfe->infNFeSupl = TinfNFeSupl();
-    gerarDocumento();
+    // The NFC-e block lies outside the signed element. When its QR code does not
+    // depend on the signature's digest it is written with the note in one pass;
+    // otherwise it is filled after signing and the note is written again.
+    bool suplAntes = false;
+    if (nfce) {
+        fixarChave();
+        const QString chave = m_nfe->infNFe.Id;
+        suplAntes = !QRCodeUsaDigest();
+        if (suplAntes)
+            preencherSupl();
+        gerarDocumento();
+        // The writer has the last word on the key: a block made for another key is redone.
+        if (suplAntes && m_nfe->infNFe.Id != chave) {
+            preencherSupl();
+            gerarDocumento();
+        }
+    } else {
+        gerarDocumento();
+    }
     const QByteArray assinado =
         comp.SSL().Assinar(m_writer->Documento()->ObterXml(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
 
@@ -149,12 +168,8 @@ void NotaFiscal::Assinar()
     m_nfe->Signature.SignatureValue = TextoDaTag(assinado, "SignatureValue", sig);
     m_nfe->Signature.X509Certificate = TextoDaTag(assinado, "X509Certificate", sig);
 
-    if (nfce) {
-        m_nfe->infNFeSupl.qrCode = comp.MontarURLQRCode(*m_nfe);
-        if (m_nfe->infNFe.versao >= 4)
-            m_nfe->infNFeSupl.urlChave =
-                comp.MontarURLConsultaNFCe(m_nfe->ide.cUF, m_nfe->ide.tpAmb, m_nfe->infNFe.versao);
-        // The block lies outside the signed element: the signature stays valid.
+    if (nfce && !suplAntes) {
+        preencherSupl();
         gerarDocumento();
         SetXMLOriginal(QString::fromUtf8(m_writer->Documento()->ObterXml()));
     } else {
@@ -165,6 +180,36 @@ void NotaFiscal::Assinar()
         const QString nome = m_nomeArq.isEmpty() ? CalcularNomeArquivoCompleto() : m_nomeArq;
         comp.GravarArquivo(nome, m_xmlAssinado);
     }
+}
+
+void NotaFiscal::fixarChave()
+{
+    TNFe &n = *m_nfe;
+    const QString documento = n.avulsa.CNPJ.isEmpty() ? n.emit.CNPJCPF : n.avulsa.CNPJ;
+    const QString chave = NFeApoio::GerarChaveAcesso(n.ide.cUF, n.ide.dhEmi, documento, n.ide.serie, n.ide.nNF,
+                                                     TpEmisParaStr(n.ide.tpEmis).toInt(), n.ide.cNF, n.ide.mod);
+    n.infNFe.Id = QStringLiteral("NFe") + chave;
+    // A code drawn at random is kept, so the writer builds the same key.
+    n.ide.cNF = NFeApoio::ExtrairCodigoNumericoChave(n.infNFe.Id);
+}
+
+bool NotaFiscal::QRCodeUsaDigest() const
+{
+    const TpcnVersaoQrCode v =
+        TZIDeNFe::VersaoQRCodeEfetiva(componente().Configuracoes().Geral().VersaoQRCode(), m_nfe->infNFe.versao);
+    if (v == TpcnVersaoQrCode::veqr300)
+        return false;
+    if (v == TpcnVersaoQrCode::veqr200)
+        return ZIDeDFeUtil::ExtrairTipoEmissaoChave(NumID()) == 9;
+    return true;
+}
+
+void NotaFiscal::preencherSupl()
+{
+    TZIDeNFe &comp = componente();
+    m_nfe->infNFeSupl.qrCode = comp.MontarURLQRCode(*m_nfe);
+    if (m_nfe->infNFe.versao >= 4)
+        m_nfe->infNFeSupl.urlChave = comp.MontarURLConsultaNFCe(m_nfe->ide.cUF, m_nfe->ide.tpAmb, m_nfe->infNFe.versao);
 }
 
 void NotaFiscal::Validar()

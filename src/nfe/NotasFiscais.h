@@ -66,6 +66,11 @@ private:
     // Runs the writer with the configured options; the document stays in the writer.
     void gerarDocumento();
     TZIDeNFe &componente() const;
+    // The NFC-e QR code carries the signature's digest (version 1, and version 2 offline).
+    bool QRCodeUsaDigest() const;
+    // Computes the access key into the model as the writer will (numeric code included).
+    void fixarChave();
+    void preencherSupl();
 
     TNotasFiscais &m_lista;
     std::unique_ptr<TNFe> m_nfe;

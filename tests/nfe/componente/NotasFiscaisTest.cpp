@@ -97,6 +97,31 @@ TEST(NotasFiscais, NFCeAssinadaLevaQRCodeEURLDeConsulta)
     }
 }
 
+TEST(NotasFiscais, NFCeOfflineLevaODigestDaPropriaAssinatura)
+{
+    QTemporaryDir dir;
+    auto c = NovoComponente(65, dir.path());
+    NotaFiscal *nota = c->NotasFiscais().Add();
+    Preencher(nota->NFe(), 65, 2);
+    nota->NFe().ide.tpEmis = TZIDeTipoEmissao::teOffLine;
+    nota->NFe().ide.dhCont = QDateTime(QDate(2024, 1, 15), QTime(10, 0));
+    nota->NFe().ide.xJust = QStringLiteral("SEM COMUNICACAO COM A SEFAZ DO ESTADO");
+    nota->Assinar();
+    const QString xml = nota->XMLAssinado();
+    const QString digest = TextoEntre(xml, QStringLiteral("DigestValue"));
+    ASSERT_FALSE(digest.isEmpty());
+    const QString digVal = QString::fromLatin1(digest.toLatin1().toHex()); // lower case in Parana
+    EXPECT_TRUE(nota->NFe().infNFeSupl.qrCode.contains(QStringLiteral("|2|2|15|50.00|") + digVal + QLatin1Char('|')))
+        << nota->NFe().infNFeSupl.qrCode.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("|2|2|15|50.00|") + digVal));
+    EXPECT_NO_THROW(nota->Validar()) << nota->ErroValidacaoCompleto().toStdString();
+    QString saida;
+    const int rc = VerificarComXmlsec(xml.toUtf8(), QStringLiteral("infNFe"), saida);
+    if (rc != -1) {
+        EXPECT_EQ(rc, 0) << saida.toStdString();
+    }
+}
+
 TEST(NotasFiscais, NFCeSemCSCRecusadaAntesDeAssinarOuImprimir)
 {
     QTemporaryDir dir;

@@ -1,6 +1,7 @@
 #include "nfe/NotasFiscais.h"
 
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
 #include "nfe/ZIDeDFeDANFeReport.h"
 #include "nfe/ZIDeNFe.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
@@ -118,6 +119,7 @@ QString NotaFiscal::GerarXml()
 {
     gerarDocumento();
     SetXMLOriginal(QString::fromUtf8(m_writer->Documento()->ObterXml()));
+    m_documentoAtual = true;
     return m_xmlOriginal;
 }
 
@@ -154,24 +156,39 @@ void NotaFiscal::Assinar()
     } else {
         gerarDocumento();
     }
-    const QByteArray assinado =
-        comp.SSL().Assinar(m_writer->Documento()->ObterXml(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
-
-    // The signer's values go back into the model.
-    const qsizetype ref = assinado.indexOf("<Reference URI=\"");
-    if (ref >= 0) {
-        const qsizetype ini = ref + 16;
-        m_nfe->Signature.URI = QString::fromUtf8(assinado.mid(ini, assinado.indexOf('"', ini) - ini));
+    // The writer's document is signed where it is; the signer hands its values back.
+    TZIDeXmlDocument &doc = *m_writer->Documento();
+    TValoresAssinatura valores;
+    const bool emMemoria = !doc.OpcoesGravacao().Contem(TOpcaoGravacaoXml::ogFormatar)
+                           && comp.SSL().AssinarDocumento(doc, QStringLiteral("NFe"), QStringLiteral("infNFe"), valores);
+    QByteArray assinado;
+    if (emMemoria) {
+        m_nfe->Signature.URI = valores.URI;
+        m_nfe->Signature.DigestValue = valores.DigestValue;
+        m_nfe->Signature.SignatureValue = valores.SignatureValue;
+        m_nfe->Signature.X509Certificate = valores.X509Certificate;
+    } else {
+        // Text form (a handler of its own, or a signer that works on text).
+        assinado = comp.SSL().Assinar(doc.ObterXml(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        const qsizetype ref = assinado.indexOf("<Reference URI=\"");
+        if (ref >= 0) {
+            const qsizetype ini = ref + 16;
+            m_nfe->Signature.URI = QString::fromUtf8(assinado.mid(ini, assinado.indexOf('"', ini) - ini));
+        }
+        const qsizetype sig = assinado.indexOf("<Signature");
+        m_nfe->Signature.DigestValue = TextoDaTag(assinado, "DigestValue", sig);
+        m_nfe->Signature.SignatureValue = TextoDaTag(assinado, "SignatureValue", sig);
+        m_nfe->Signature.X509Certificate = TextoDaTag(assinado, "X509Certificate", sig);
     }
-    const qsizetype sig = assinado.indexOf("<Signature");
-    m_nfe->Signature.DigestValue = TextoDaTag(assinado, "DigestValue", sig);
-    m_nfe->Signature.SignatureValue = TextoDaTag(assinado, "SignatureValue", sig);
-    m_nfe->Signature.X509Certificate = TextoDaTag(assinado, "X509Certificate", sig);
 
     if (nfce && !suplAntes) {
         preencherSupl();
-        gerarDocumento();
-        SetXMLOriginal(QString::fromUtf8(m_writer->Documento()->ObterXml()));
+        gerarDocumento(); // writes the block and the signature from the model
+        SetXMLOriginal(QString::fromUtf8(doc.ObterXml()));
+        m_documentoAtual = true;
+    } else if (emMemoria) {
+        SetXMLOriginal(QString::fromUtf8(doc.ObterXml()));
+        m_documentoAtual = true;
     } else {
         SetXMLOriginal(QString::fromUtf8(assinado));
     }
@@ -225,15 +242,23 @@ void NotaFiscal::Validar()
                                                                                     : TLayOut::LayNfeRecepcao;
     QString msg;
     bool ok = false;
-    // A note written here starts with its NFe element: no need to cut it out.
-    const QString corpo = RemoverDeclaracao(texto);
-    QString nfe = corpo.startsWith(QLatin1String("<NFe ")) ? texto
-                                                           : ZIDeDFeUtil::ExtrairGrupoComNamespace(texto, QStringLiteral("NFe"), kNamespaceNFe);
-    if (nfe.isEmpty()) {
-        msg = QStringLiteral("NFe não encontrada no XML");
-    } else {
-        const QString schema = comp.NomeArqSchema(layout, m_nfe->infNFe.versao);
-        ok = comp.SSL().Validar(nfe.toUtf8(), schema, msg);
+    bool feito = false;
+    // The note's text is still the writer's document in memory: checked as it is.
+    TZIDeXmlDocument &doc = *m_writer->Documento();
+    if (m_documentoAtual && doc.Raiz() && doc.Raiz()->ObterNome() == QLatin1String("NFe"))
+        ok = comp.SSL().ValidarDocumento(doc, comp.NomeArqSchema(layout, m_nfe->infNFe.versao), msg, feito);
+    if (!feito) {
+        // A note written here starts with its NFe element: no need to cut it out.
+        const QString corpo = RemoverDeclaracao(texto);
+        QString nfe = corpo.startsWith(QLatin1String("<NFe "))
+                          ? texto
+                          : ZIDeDFeUtil::ExtrairGrupoComNamespace(texto, QStringLiteral("NFe"), kNamespaceNFe);
+        if (nfe.isEmpty()) {
+            msg = QStringLiteral("NFe não encontrada no XML");
+        } else {
+            const QString schema = comp.NomeArqSchema(layout, m_nfe->infNFe.versao);
+            ok = comp.SSL().Validar(nfe.toUtf8(), schema, msg);
+        }
     }
     if (ok) {
         m_erroValidacao.clear();
@@ -281,6 +306,7 @@ bool NotaFiscal::GravarXML(const QString &nomeArquivo, const QString &pasta)
 
 void NotaFiscal::SetXMLOriginal(const QString &xml)
 {
+    m_documentoAtual = false;
     m_xmlOriginal = ConverteXMLtoUTF8(xml);
     m_xmlAssinado = ZIDeDFeUtil::XmlEstaAssinado(m_xmlOriginal) ? m_xmlOriginal : QString();
 }

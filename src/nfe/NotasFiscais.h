@@ -77,6 +77,8 @@ private:
     std::unique_ptr<TNFeXmlWriter> m_writer;
     std::unique_ptr<TNFeXmlReader> m_reader;
     QString m_xmlOriginal, m_xmlAssinado, m_alertas, m_erroValidacao, m_erroValidacaoCompleto, m_nomeArq;
+    // XMLOriginal is the writer's document as it stands in memory.
+    bool m_documentoAtual = false;
 };
 
 class TNotasFiscais

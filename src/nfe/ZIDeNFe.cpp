@@ -273,11 +273,29 @@ void TZIDeNFe::ExigirCSC() const
             "Informe-os na configuração fiscal."));
 }
 
+void TZIDeNFe::CarregarServicos(bool somenteSeNecessario)
+{
+    if (!somenteSeNecessario)
+        m_urlsNFCe.clear();
+    TZIDeDFe::CarregarServicos(somenteSeNecessario);
+}
+
+QString TZIDeNFe::URLNFCe(const QString &servico, const QString &uf, TZIDeTipoAmbiente ambiente, double versao)
+{
+    const QString chave = servico + QLatin1Char('|') + uf + QLatin1Char('|') + QString::number(int(ambiente))
+                          + QLatin1Char('|') + QString::number(versao, 'f', 2);
+    auto it = m_urlsNFCe.constFind(chave);
+    if (it != m_urlsNFCe.constEnd())
+        return *it;
+    const QString url = ObterURLServico(QStringLiteral("NFCe"), uf, ambiente, servico, versao);
+    m_urlsNFCe.insert(chave, url);
+    return url;
+}
+
 QString TZIDeNFe::MontarURLConsultaNFCe(int cUF, TZIDeTipoAmbiente ambiente, double versaoNota)
 {
     const TpcnVersaoQrCode v = VersaoQRCodeEfetiva(Configuracoes().Geral().VersaoQRCode(), versaoNota);
-    return ObterURLServico(QStringLiteral("NFCe"), UFDoCodigo(cUF), ambiente, QStringLiteral("URL-ConsultaNFCe"),
-                           VersaoQrCodeToDbl(v));
+    return URLNFCe(QStringLiteral("URL-ConsultaNFCe"), UFDoCodigo(cUF), ambiente, VersaoQrCodeToDbl(v));
 }
 
 namespace {
@@ -320,7 +338,7 @@ QString TZIDeNFe::MontarURLQRCode(const TNFe &nfe)
         digVal = digVal.toLower();
 
     auto endereco = [&](double v) {
-        return ObterURLServico(QStringLiteral("NFCe"), uf, nfe.ide.tpAmb, QStringLiteral("URL-QRCode"), v);
+        return URLNFCe(QStringLiteral("URL-QRCode"), uf, nfe.ide.tpAmb, v);
     };
     auto comP = [](const QString &url) {
         return url.contains(QLatin1String("?p=")) ? url : url + QStringLiteral("?p=");

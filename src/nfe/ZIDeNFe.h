@@ -16,6 +16,7 @@
 #include "nfe/events/InutNFe.h"
 #include "nfe/model/ZIDeConversaoNFe.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -87,6 +88,8 @@ public:
     void SetStatus(TStatusNFe v);
 
     // ---- framework questions
+    // A reload of the services table also forgets the NFC-e addresses kept.
+    void CarregarServicos(bool somenteSeNecessario = true) override;
     QString NomeSchemaDoServico(const QString &servico) const override;
     QString NomeModeloDFe() const override;
     QString ObterNamespaceURI() const override;
@@ -131,6 +134,8 @@ protected:
 private:
     friend class TZIDeDFeDANFeReport;
     QString UFDoCodigo(int cUF) const;
+    // An NFC-e address of the services table, kept per service, UF, environment and version.
+    QString URLNFCe(const QString &servico, const QString &uf, TZIDeTipoAmbiente ambiente, double versao);
 
     std::unique_ptr<TNotasFiscais> m_notas;
     std::unique_ptr<TCartaCorrecao> m_cartaCorrecao;
@@ -138,4 +143,5 @@ private:
     std::unique_ptr<TinutNFe> m_inutNFe;
     TZIDeDFeDANFeReport *m_danfe = nullptr;
     TStatusNFe m_status = TStatusNFe::stIdle;
+    QHash<QString, QString> m_urlsNFCe;
 };

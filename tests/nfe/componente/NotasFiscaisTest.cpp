@@ -71,6 +71,22 @@ TEST(NotasFiscais, AssinaturaConfereComXmlsecEComOSchema)
     }
 }
 
+TEST(NotasFiscais, AssinaturaEmMemoriaIgualADoTexto)
+{
+    // The note is signed inside the writer's document; signing its text instead must
+    // give the very same values (the RSA signature is deterministic).
+    QTemporaryDir dir;
+    auto c = NovoComponente(55, dir.path());
+    NotaFiscal *nota = c->NotasFiscais().Add();
+    Preencher(nota->NFe(), 55, 4);
+    const QByteArray texto = nota->GerarXml().toUtf8();
+    nota->Assinar();
+    const QString pelaTexto = QString::fromUtf8(c->SSL().Assinar(texto, QStringLiteral("NFe"), QStringLiteral("infNFe")));
+    EXPECT_EQ(nota->NFe().Signature.DigestValue, TextoEntre(pelaTexto, QStringLiteral("DigestValue")));
+    EXPECT_EQ(nota->NFe().Signature.SignatureValue, TextoEntre(pelaTexto, QStringLiteral("SignatureValue")));
+    EXPECT_EQ(TextoEntre(nota->XMLAssinado(), QStringLiteral("SignatureValue")), nota->NFe().Signature.SignatureValue);
+}
+
 TEST(NotasFiscais, NFCeAssinadaLevaQRCodeEURLDeConsulta)
 {
     QTemporaryDir dir;

@@ -194,6 +194,16 @@ TEST_F(QRCodeNFCe, SemCSCNaoHaQRCode)
     }
 }
 
+TEST_F(QRCodeNFCe, TabelaRecarregadaTrocaOEndereco)
+{
+    EXPECT_TRUE(c->MontarURLQRCode(nfe).startsWith(QStringLiteral("http://www.fazenda.pr.gov.br/nfce/qrcode?p=")));
+    QStringList nova = kTabela;
+    nova[1] = QStringLiteral("URL-QRCode=https://novo.fazenda.pr.gov.br/qr");
+    c->Configuracoes().WebServices().Params() = nova;
+    c->CarregarServicos(false);
+    EXPECT_TRUE(c->MontarURLQRCode(nfe).startsWith(QStringLiteral("https://novo.fazenda.pr.gov.br/qr?p=")));
+}
+
 TEST_F(QRCodeNFCe, URLDeConsulta)
 {
     EXPECT_EQ(c->MontarURLConsultaNFCe(41, TZIDeTipoAmbiente::taHomologacao, 4.00),

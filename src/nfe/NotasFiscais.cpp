@@ -15,15 +15,6 @@ namespace {
 
 const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
-QString SomenteDigitos(const QString &texto)
-{
-    QString d;
-    d.reserve(texto.size());
-    for (QChar c : texto)
-        if (c.isDigit())
-            d += c;
-    return d;
-}
 
 // The text of the first <tag>...</tag> (or <tag ...>...</tag>) at or after `de`.
 QString TextoDaTag(const QByteArray &xml, const char *tag, qsizetype de = 0)
@@ -339,7 +330,7 @@ void NotaFiscal::ImprimirPDF()
     comp.DANFE()->ImprimirDANFEPDF(m_nfe.get());
 }
 
-QString NotaFiscal::NumID() const { return SomenteDigitos(m_nfe->infNFe.Id); }
+QString NotaFiscal::NumID() const { return NFeApoio::SomenteNumeros(m_nfe->infNFe.Id); }
 int NotaFiscal::cStat() const { return m_nfe->protNFe.cStat; }
 QString NotaFiscal::Msg() const { return m_nfe->protNFe.xMotivo; }
 bool NotaFiscal::Confirmada() const { return TZIDeNFe::CStatConfirmado(cStat()); }

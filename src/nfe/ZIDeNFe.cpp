@@ -13,14 +13,6 @@ namespace {
 
 const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
-QString SomenteDigitos(const QString &texto)
-{
-    QString d;
-    for (QChar c : texto)
-        if (c.isDigit())
-            d += c;
-    return d;
-}
 
 } // namespace
 
@@ -137,7 +129,7 @@ bool TZIDeNFe::EnviarEvento(qint64 lote)
         if (m_notas->Count() == 0)
             continue;
         NotaFiscal *nota = nullptr;
-        const QString chave = SomenteDigitos(inf.chNFe);
+        const QString chave = NFeApoio::SomenteNumeros(inf.chNFe);
         if (!chave.isEmpty()) {
             for (int j = 0; j < m_notas->Count() && !nota; ++j)
                 if (m_notas->Items(j)->NumID() == chave)
@@ -314,7 +306,7 @@ QString CDest(const TNFe &nfe)
 {
     if (!nfe.dest.idEstrangeiro.trimmed().isEmpty())
         return nfe.dest.idEstrangeiro.trimmed();
-    return SomenteDigitos(nfe.dest.CNPJCPF).trimmed();
+    return NFeApoio::SomenteNumeros(nfe.dest.CNPJCPF).trimmed();
 }
 
 QString DiaDuasCasas(const QDateTime &d) { return QString::number(d.date().day()).rightJustified(2, QLatin1Char('0')); }
@@ -326,7 +318,7 @@ QString TZIDeNFe::MontarURLQRCode(const TNFe &nfe)
     ExigirCSC();
     const TGeralConfNFe &g = Configuracoes().Geral();
     const TpcnVersaoQrCode versao = VersaoQRCodeEfetiva(g.VersaoQRCode(), nfe.infNFe.versao);
-    const QString chave = SomenteDigitos(nfe.infNFe.Id);
+    const QString chave = NFeApoio::SomenteNumeros(nfe.infNFe.Id);
     const QString ambiente = TpAmbParaStr(nfe.ide.tpAmb);
     const QString csc = g.CSC();
     const qlonglong idToken = g.IdCSC().toLongLong();
@@ -354,7 +346,7 @@ QString TZIDeNFe::MontarURLQRCode(const TNFe &nfe)
     if (versao == TpcnVersaoQrCode::veqr300) {
         QString p = chave + QStringLiteral("|3|") + ambiente;
         if (ZIDeDFeUtil::ExtrairTipoEmissaoChave(chave) == 9) {
-            const QString doc = SomenteDigitos(nfe.dest.CNPJCPF);
+            const QString doc = NFeApoio::SomenteNumeros(nfe.dest.CNPJCPF);
             QString tipo;
             if (doc.size() == 14)
                 tipo = QStringLiteral("1");
@@ -411,6 +403,6 @@ QString TZIDeNFe::MontarChaveContingencia(const TNFe &nfe)
     chave += nfe.total.ICMSTot.vICMS.isZero() ? QLatin1Char('2') : QLatin1Char('1');
     chave += nfe.total.ICMSTot.vST.isZero() ? QLatin1Char('2') : QLatin1Char('1');
     chave += DiaDuasCasas(nfe.ide.dhEmi);
-    chave += QString::number(ZIDeDFeUtil::Modulo11(SomenteDigitos(chave), 2, 9));
+    chave += QString::number(ZIDeDFeUtil::Modulo11(NFeApoio::SomenteNumeros(chave), 2, 9));
     return chave;
 }

@@ -1,5 +1,7 @@
 #include "AjudaComponente.h"
 
+#include "../writer/AjudaEscritor.h"
+
 #include "testutil/Ambiente.h"
 #include "testutil/PkiTeste.h"
 
@@ -32,85 +34,10 @@ std::unique_ptr<TZIDeNFe> NovoComponente(int modelo, const QString &pasta)
 
 void Preencher(TNFe &nfe, int modelo, int itens)
 {
-    nfe.infNFe.versao = 4.00;
-    TIde &ide = nfe.ide;
-    ide.cUF = 41;
-    ide.cNF = 87654321;
-    ide.natOp = QStringLiteral("VENDA DE MERCADORIA");
-    ide.mod = modelo;
-    ide.serie = 1;
-    ide.nNF = 2580;
-    ide.dhEmi = QDateTime(QDate(2024, 1, 15), QTime(10, 20, 30));
-    ide.tpNF = TTipoNFe::tnSaida;
-    ide.idDest = TIdDest::iddInterna;
-    ide.cMunFG = 4106902;
-    ide.tpImp = modelo == 65 ? TZIDeTipoImpressao::tiNFCe : TZIDeTipoImpressao::tiRetrato;
-    ide.tpEmis = TZIDeTipoEmissao::teNormal;
-    ide.tpAmb = TZIDeTipoAmbiente::taHomologacao;
-    ide.finNFe = TpcnFinalidadeNFe::fnNormal;
-    ide.indFinal = TIndFinal::ifiConsumidorFinal;
-    ide.indPres = TIndPres::iprPresencial;
-    ide.procEmi = TZIDeProcessoEmissao::peAplicativoContribuinte;
-    ide.verProc = QStringLiteral("Trovex 1.0");
-
-    TEmit &emit = nfe.emit;
-    emit.CNPJCPF = QStringLiteral("11222333000181");
-    emit.xNome = QStringLiteral("EMPRESA TESTE LTDA");
-    emit.enderEmit.xLgr = QStringLiteral("RUA DAS FLORES");
-    emit.enderEmit.nro = QStringLiteral("100");
-    emit.enderEmit.xBairro = QStringLiteral("CENTRO");
-    emit.enderEmit.cMun = 4106902;
-    emit.enderEmit.xMun = QStringLiteral("CURITIBA");
-    emit.enderEmit.UF = QStringLiteral("PR");
-    emit.enderEmit.CEP = 80010000;
-    emit.IE = QStringLiteral("9012345678");
-    emit.CRT = TCRTNFe::crtnSimplesNacional;
-
-    if (modelo == 55) {
-        TDest &dest = nfe.dest;
-        dest.CNPJCPF = QStringLiteral("52998224725");
-        dest.xNome = QStringLiteral("CLIENTE DE TESTE");
-        dest.enderDest.xLgr = QStringLiteral("AV BRASIL");
-        dest.enderDest.nro = QStringLiteral("5");
-        dest.enderDest.xBairro = QStringLiteral("BATEL");
-        dest.enderDest.cMun = 4106902;
-        dest.enderDest.xMun = QStringLiteral("CURITIBA");
-        dest.enderDest.UF = QStringLiteral("PR");
-        dest.enderDest.CEP = 80420000;
-        dest.indIEDest = TindIEDest::inNaoContribuinte;
-    }
-
-    Currency total;
-    for (int i = 1; i <= itens; ++i) {
-        TDetCollectionItem *item = nfe.det.New();
-        TProd &prod = item->prod;
-        prod.nItem = i;
-        prod.cProd = QString::number(1000 + i);
-        prod.cEAN = QStringLiteral("SEM GTIN");
-        prod.xProd = QStringLiteral("PRODUTO ") + QString::number(i);
-        prod.NCM = QStringLiteral("09012100");
-        prod.SetCFOP(QStringLiteral("5102"));
-        prod.uCom = QStringLiteral("UN");
-        prod.qCom = Currency(2);
-        prod.vUnCom = 12.5;
-        prod.vProd = Currency(25);
-        prod.cEANTrib = QStringLiteral("SEM GTIN");
-        prod.uTrib = QStringLiteral("UN");
-        prod.qTrib = Currency(2);
-        prod.vUnTrib = 12.5;
-        prod.indTot = TIndTot::itSomaTotal;
-        item->imposto.ICMS.orig = TOrigemMercadoria::oeNacional;
-        item->imposto.ICMS.CSOSN = TCSOSNIcms::csosn102;
-        item->imposto.PIS.CST = TCSTPis::pis49;
-        item->imposto.COFINS.CST = TCSTCofins::cof49;
-        total += Currency(25);
-    }
-    nfe.total.ICMSTot.vProd = total;
-    nfe.total.ICMSTot.vNF = total;
-    nfe.transp.modFrete = TpcnModalidadeFrete::mfSemFrete;
-    TpagCollectionItem *pag = nfe.pag.New();
-    pag->tPag = TFormaPagamento::pagDinheiro;
-    pag->vPag = total;
+    PreencherNotaMinima(nfe, modelo);
+    nfe.ide.tpAmb = TZIDeTipoAmbiente::taHomologacao;
+    if (itens == 0)
+        nfe.det.Clear();
 }
 
 QString Sha1PeloOpenssl(const QByteArray &texto)

@@ -13,9 +13,9 @@
 // homologation. For model 65 the CSC and its id are set.
 std::unique_ptr<TZIDeNFe> NovoComponente(int modelo, const QString &pasta);
 
-// A sale of `itens` items, Simples Nacional, cash payment: NFC-e (65) to a final
-// consumer or NF-e (55) to a client; issuer CNPJ 11222333000181 in Curitiba (UF 41).
-void Preencher(TNFe &nfe, int modelo, int itens);
+// The writer tests' minimal note (one item of 25.00, issuer CNPJ 11222333000181 in
+// Curitiba, UF 41), in homologation; with `itens` 0 it has no item at all.
+void Preencher(TNFe &nfe, int modelo, int itens = 1);
 
 // SHA-1 of the text by the openssl command line, upper-case hexadecimal.
 QString Sha1PeloOpenssl(const QByteArray &texto);

@@ -51,7 +51,7 @@ TEST(NotasFiscais, AssinaturaConfereComXmlsecEComOSchema)
     QTemporaryDir dir;
     auto c = NovoComponente(55, dir.path());
     NotaFiscal *nota = c->NotasFiscais().Add();
-    Preencher(nota->NFe(), 55, 3);
+    Preencher(nota->NFe(), 55);
     nota->Assinar();
     ASSERT_FALSE(nota->XMLAssinado().isEmpty());
     EXPECT_EQ(nota->XMLAssinado(), nota->XMLOriginal());
@@ -78,7 +78,7 @@ TEST(NotasFiscais, AssinaturaEmMemoriaIgualADoTexto)
     QTemporaryDir dir;
     auto c = NovoComponente(55, dir.path());
     NotaFiscal *nota = c->NotasFiscais().Add();
-    Preencher(nota->NFe(), 55, 4);
+    Preencher(nota->NFe(), 55);
     const QByteArray texto = nota->GerarXml().toUtf8();
     nota->Assinar();
     const QString pelaTexto = QString::fromUtf8(c->SSL().Assinar(texto, QStringLiteral("NFe"), QStringLiteral("infNFe")));
@@ -92,7 +92,7 @@ TEST(NotasFiscais, NFCeAssinadaLevaQRCodeEURLDeConsulta)
     QTemporaryDir dir;
     auto c = NovoComponente(65, dir.path());
     NotaFiscal *nota = c->NotasFiscais().Add();
-    Preencher(nota->NFe(), 65, 2);
+    Preencher(nota->NFe(), 65);
     nota->Assinar();
     const TNFe &n = nota->NFe();
     ASSERT_FALSE(n.infNFeSupl.qrCode.isEmpty());
@@ -118,7 +118,7 @@ TEST(NotasFiscais, NFCeOfflineLevaODigestDaPropriaAssinatura)
     QTemporaryDir dir;
     auto c = NovoComponente(65, dir.path());
     NotaFiscal *nota = c->NotasFiscais().Add();
-    Preencher(nota->NFe(), 65, 2);
+    Preencher(nota->NFe(), 65);
     nota->NFe().ide.tpEmis = TZIDeTipoEmissao::teOffLine;
     nota->NFe().ide.dhCont = QDateTime(QDate(2024, 1, 15), QTime(10, 0));
     nota->NFe().ide.xJust = QStringLiteral("SEM COMUNICACAO COM A SEFAZ DO ESTADO");
@@ -127,9 +127,9 @@ TEST(NotasFiscais, NFCeOfflineLevaODigestDaPropriaAssinatura)
     const QString digest = TextoEntre(xml, QStringLiteral("DigestValue"));
     ASSERT_FALSE(digest.isEmpty());
     const QString digVal = QString::fromLatin1(digest.toLatin1().toHex()); // lower case in Parana
-    EXPECT_TRUE(nota->NFe().infNFeSupl.qrCode.contains(QStringLiteral("|2|2|15|50.00|") + digVal + QLatin1Char('|')))
+    EXPECT_TRUE(nota->NFe().infNFeSupl.qrCode.contains(QStringLiteral("|2|2|15|25.00|") + digVal + QLatin1Char('|')))
         << nota->NFe().infNFeSupl.qrCode.toStdString();
-    EXPECT_TRUE(xml.contains(QStringLiteral("|2|2|15|50.00|") + digVal));
+    EXPECT_TRUE(xml.contains(QStringLiteral("|2|2|15|25.00|") + digVal));
     EXPECT_NO_THROW(nota->Validar()) << nota->ErroValidacaoCompleto().toStdString();
     QString saida;
     const int rc = VerificarComXmlsec(xml.toUtf8(), QStringLiteral("infNFe"), saida);
@@ -144,7 +144,7 @@ TEST(NotasFiscais, NFCeSemCSCRecusadaAntesDeAssinarOuImprimir)
     auto c = NovoComponente(55, dir.path());
     c->Configuracoes().Geral().SetModeloDF(TpcnModeloDF::moNFCe);
     NotaFiscal *nota = c->NotasFiscais().Add();
-    Preencher(nota->NFe(), 65, 1);
+    Preencher(nota->NFe(), 65);
     const QString msg = MensagemDe([&] { nota->Assinar(); });
     EXPECT_TRUE(msg.contains(QStringLiteral("CSC"))) << msg.toStdString();
     EXPECT_TRUE(nota->XMLAssinado().isEmpty());
@@ -157,7 +157,7 @@ TEST(NotasFiscais, CertificadoDeOutraEmpresaRecusado)
     QTemporaryDir dir;
     auto c = NovoComponente(55, dir.path());
     NotaFiscal *nota = c->NotasFiscais().Add();
-    Preencher(nota->NFe(), 55, 1);
+    Preencher(nota->NFe(), 55);
     nota->NFe().emit.CNPJCPF = QStringLiteral("11444777000161");
     const QString msg = MensagemDe([&] { nota->Assinar(); });
     EXPECT_NE(msg, QStringLiteral("<sem exceção>"));
@@ -176,7 +176,7 @@ TEST(NotasFiscais, ErrosDeValidacao)
     QTemporaryDir dir;
     auto c = NovoComponente(55, dir.path());
     NotaFiscal *nota = c->NotasFiscais().Add();
-    Preencher(nota->NFe(), 55, 1);
+    Preencher(nota->NFe(), 55);
     nota->SetXMLOriginal(QStringLiteral("<outro><a/></outro>"));
     const QString msg = MensagemDe([&] { nota->Validar(); });
     EXPECT_TRUE(nota->ErroValidacaoCompleto().contains(QStringLiteral("NFe não encontrada no XML")));
@@ -200,7 +200,7 @@ TEST(NotasFiscais, LoadFromStringSeparaProcessadasENotaAvulsa)
     QStringList docs;
     for (int numero : {101, 102, 103}) {
         NotaFiscal *n = origem->NotasFiscais().Add();
-        Preencher(n->NFe(), 55, 1);
+        Preencher(n->NFe(), 55);
         n->NFe().ide.nNF = numero;
         if (numero != 103) {
             n->NFe().protNFe.nProt = QStringLiteral("14124000000%1").arg(numero);
@@ -242,7 +242,7 @@ TEST(NotasFiscais, GravarXMLEArquivos)
     c->NotasFiscais().Clear();
 
     NotaFiscal *nota = c->NotasFiscais().Add();
-    Preencher(nota->NFe(), 55, 1);
+    Preencher(nota->NFe(), 55);
     ASSERT_TRUE(nota->GravarXML());
     EXPECT_EQ(nota->NomeArq(), dir.path() + QLatin1Char('/') + nota->NumID() + QStringLiteral("-nfe.xml"));
     EXPECT_TRUE(QFileInfo::exists(nota->NomeArq()));
@@ -262,7 +262,7 @@ TEST(NotasFiscais, SalvarAoAssinarSoQuandoPermitido)
     c->Configuracoes().Geral().setSalvar(true);
     c->Configuracoes().Arquivos().setSalvarApenasNFeProcessadas(true);
     NotaFiscal *nota = c->NotasFiscais().Add();
-    Preencher(nota->NFe(), 55, 1);
+    Preencher(nota->NFe(), 55);
     nota->Assinar();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 

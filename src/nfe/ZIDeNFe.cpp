@@ -154,6 +154,26 @@ bool TZIDeNFe::EnviarEvento(qint64 lote)
     return EnviarLoteEvento(lote);
 }
 
+bool TZIDeNFe::Consultar(const QString &chave, bool extrairEventos)
+{
+    if (m_notas->Count() == 0 && chave.trimmed().isEmpty())
+        LevantarErro(QStringLiteral("ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!"));
+    if (!chave.trimmed().isEmpty()) {
+        m_notas->Clear();
+        ExecutarConsulta(chave.trimmed(), extrairEventos);
+    } else {
+        for (int i = 0; i < m_notas->Count(); ++i)
+            ExecutarConsulta(m_notas->Items(i)->NumID(), extrairEventos);
+    }
+    return true;
+}
+
+bool TZIDeNFe::ExecutarConsulta(const QString &, bool)
+{
+    LevantarErro(QStringLiteral("Serviço de consulta de protocolo não disponível neste componente."));
+    return false;
+}
+
 bool TZIDeNFe::EnviarLote(const QString &, bool, bool)
 {
     LevantarErro(QStringLiteral("Serviço de autorização não disponível neste componente."));

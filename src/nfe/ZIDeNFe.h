@@ -98,6 +98,9 @@ public:
     // Signs and validates every loaded note, then sends them as one batch.
     bool Enviar(const QString &lote, bool imprimir = false, bool sincrono = true, bool zipado = false);
     bool EnviarEvento(qint64 lote);
+    // Protocol query of one key (the loaded notes are dropped first), or of every
+    // loaded note. Always true: each query's own result stays with the service.
+    bool Consultar(const QString &chave = QString(), bool extrairEventos = false);
     void ImprimirEvento();
     void ImprimirEventoPDF();
 
@@ -130,6 +133,8 @@ protected:
     virtual bool EnviarLoteEvento(qint64 lote);
     // The authorisation protocol number of a key, by a protocol query.
     virtual QString ConsultarProtocolo(const QString &chave);
+    // Runs the protocol query service for one key.
+    virtual bool ExecutarConsulta(const QString &chave, bool extrairEventos);
 
 private:
     friend class TZIDeDFeDANFeReport;

@@ -44,6 +44,11 @@ protected:
         consultas << chave;
         return protocoloConsultado;
     }
+    bool ExecutarConsulta(const QString &chave, bool) override
+    {
+        consultas << chave;
+        return false;
+    }
 };
 
 class RelatorioFalso : public TZIDeDFeDANFeReport
@@ -134,6 +139,23 @@ TEST(ComponenteNFe, EventoDeChaveNaoCarregada)
     EXPECT_TRUE(vazio.EnviarEvento(1));
     EXPECT_TRUE(inf.CNPJCPF.isEmpty());
     EXPECT_EQ(inf.nSeqEvento, 1);
+}
+
+TEST(ComponenteNFe, ConsultaPorChaveOuPelasNotas)
+{
+    ComponenteGravador c;
+    EXPECT_EQ(MensagemDe([&] { c.Consultar(); }), QStringLiteral("ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!"));
+    const QString outra = QStringLiteral("41240111222333000181550010000025811876543219");
+    c.NotasFiscais().Add()->NFe().infNFe.Id = QStringLiteral("NFe") + kChave;
+    c.NotasFiscais().Add()->NFe().infNFe.Id = QStringLiteral("NFe") + outra;
+    // Each loaded note is queried by its key; a failed query does not fail the call.
+    EXPECT_TRUE(c.Consultar());
+    EXPECT_EQ(c.consultas, (QStringList{kChave, outra}));
+    // A key given drops the loaded notes and is queried once.
+    c.consultas.clear();
+    EXPECT_TRUE(c.Consultar(kChave));
+    EXPECT_EQ(c.NotasFiscais().Count(), 0);
+    EXPECT_EQ(c.consultas, QStringList{kChave});
 }
 
 TEST(ComponenteNFe, LigacaoNosDoisSentidosComODANFE)

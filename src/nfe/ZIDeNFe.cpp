@@ -96,11 +96,16 @@ QString TZIDeNFe::ObterNamespaceURI() const { return kNamespaceNFe; }
 bool TZIDeNFe::Enviar(const QString &lote, bool imprimir, bool sincrono, bool zipado)
 {
     const int n = m_notas->Count();
-    if (n <= 0)
+    // A failure the log handler takes as handled still stops the operation.
+    if (n <= 0) {
         LevantarErro(QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"));
-    if (n > 50)
+        return false;
+    }
+    if (n > 50) {
         LevantarErro(QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ")
                      + QString::number(n));
+        return false;
+    }
     m_notas->Assinar();
     m_notas->Validar();
     const bool resultado = EnviarLote(lote, sincrono, zipado);
@@ -115,11 +120,15 @@ bool TZIDeNFe::EnviarEvento(qint64 lote)
 {
     TEventoNFe &ev = *m_eventoNFe;
     const int n = ev.evento.Count();
-    if (n <= 0)
+    if (n <= 0) {
         LevantarErro(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
-    if (n > 20)
+        return false;
+    }
+    if (n > 20) {
         LevantarErro(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: ")
                      + QString::number(n));
+        return false;
+    }
     ev.idLote = lote;
     for (int i = 0; i < n; ++i) {
         NFeEvento::TInfEvento &inf = ev.evento.GetItem(i)->infEvento;
@@ -134,8 +143,10 @@ bool TZIDeNFe::EnviarEvento(qint64 lote)
             for (int j = 0; j < m_notas->Count() && !nota; ++j)
                 if (m_notas->Items(j)->NumID() == chave)
                     nota = m_notas->Items(j);
-            if (!nota)
+            if (!nota) {
                 LevantarErro(QStringLiteral("Não existe NFe com a chave [") + inf.chNFe + QStringLiteral("] carregada"));
+                return false;
+            }
         } else {
             nota = m_notas->Items(0);
         }
@@ -156,8 +167,10 @@ bool TZIDeNFe::EnviarEvento(qint64 lote)
 
 bool TZIDeNFe::Consultar(const QString &chave, bool extrairEventos)
 {
-    if (m_notas->Count() == 0 && chave.trimmed().isEmpty())
+    if (m_notas->Count() == 0 && chave.trimmed().isEmpty()) {
         LevantarErro(QStringLiteral("ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!"));
+        return false;
+    }
     if (!chave.trimmed().isEmpty()) {
         m_notas->Clear();
         ExecutarConsulta(chave.trimmed(), extrairEventos);

@@ -79,6 +79,24 @@ TEST(ComponenteNFe, LoteSemNotasOuComMaisDeCinquenta)
     EXPECT_EQ(c.lotesEnviados, 0);
 }
 
+TEST(ComponenteNFe, LimiteTratadoNoLogNaoSegueAdiante)
+{
+    // A log handler that takes the failure as handled gets no exception, and the
+    // batch still goes nowhere.
+    ComponenteGravador c;
+    QStringList log;
+    c.OnGerarLog = [&](const QString &linha, bool &tratado) {
+        log << linha;
+        tratado = true;
+    };
+    EXPECT_FALSE(c.Enviar(QStringLiteral("1")));
+    for (int i = 0; i < 21; ++i)
+        c.EventoNFe().evento.New();
+    EXPECT_FALSE(c.EnviarEvento(1));
+    EXPECT_EQ(c.lotesEnviados + c.eventosEnviados, 0);
+    EXPECT_EQ(log.size(), 2);
+}
+
 TEST(ComponenteNFe, LoteDeEventosLimitadoAVinte)
 {
     ComponenteGravador c;

@@ -1,11 +1,15 @@
 // The NF-e pipeline per document, on one core: fill the model, write the XML, sign it,
 // validate it against the national schema, and read a signed note back; a 10-item
 // NFC-e and a 100-item NF-e. "docs/s" is documents per second; the whole-pipeline
-// runs also print each step's share of the time ("%...").
+// runs also print each step's share of the time ("%..."). The BM_Componente* runs go
+// the way the program goes: a note of the NF-e component, GerarXml / Assinar (which
+// writes the note itself, and for the NFC-e its QR code) / Validar.
 //
 //   make bench && build/bench/bench/bench_nfe_pipeline
 
 #include "dfe/ssl/ZIDeDFeSSL.h"
+#include "nfe/NotasFiscais.h"
+#include "nfe/ZIDeNFe.h"
 #include "nfe/model/NFeClasses.h"
 #include "nfe/xml/NFeXmlReader.h"
 #include "nfe/xml/NFeXmlWriter.h"
@@ -270,6 +274,97 @@ void BM_Tudo(benchmark::State &s)
     }
 }
 
+// The component as the program configures it (certificate, schemas, CSC for the NFC-e).
+std::unique_ptr<TZIDeNFe> Componente(int modelo)
+{
+    auto c = std::make_unique<TZIDeNFe>();
+    TConfiguracoesNFe &conf = c->Configuracoes();
+    conf.Geral().setSSLCryptLib(cryOpenSSL);
+    conf.Geral().setSSLXmlSignLib(xsLibXml2);
+    conf.Geral().SetModeloDF(modelo == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe);
+    conf.Geral().setSalvar(false);
+    conf.Geral().SetCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123"));
+    conf.Geral().SetIdCSC(QStringLiteral("2"));
+    conf.Certificados().setArquivoPFX(PastaPki() + QStringLiteral("/ecnpj.pfx"));
+    conf.Certificados().setSenha(QStringLiteral("1234"));
+    conf.Arquivos().setPathSchemas(kFonte + QStringLiteral("/resources/schemas/nfe"));
+    conf.WebServices().SetUF(QStringLiteral("PR"));
+    return c;
+}
+
+NotaFiscal &NovaNota(TZIDeNFe &c, int modelo, int itens)
+{
+    c.NotasFiscais().Clear();
+    NotaFiscal *n = c.NotasFiscais().Add();
+    Preencher(n->NFe(), modelo, itens);
+    return *n;
+}
+
+void BM_ComponenteGerarXml(benchmark::State &s)
+{
+    auto c = Componente(Modelo(s));
+    NotaFiscal &n = NovaNota(*c, Modelo(s), Itens(s));
+    for (auto _ : s)
+        benchmark::DoNotOptimize(n.GerarXml());
+    PorDocumento(s);
+}
+
+void BM_ComponenteAssinar(benchmark::State &s)
+{
+    auto c = Componente(Modelo(s));
+    NotaFiscal &n = NovaNota(*c, Modelo(s), Itens(s));
+    for (auto _ : s)
+        n.Assinar();
+    PorDocumento(s);
+}
+
+void BM_ComponenteValidar(benchmark::State &s)
+{
+    auto c = Componente(Modelo(s));
+    NotaFiscal &n = NovaNota(*c, Modelo(s), Itens(s));
+    n.Assinar();
+    n.Validar(); // the schema's first compilation stays out of the figure
+    for (auto _ : s)
+        n.Validar();
+    PorDocumento(s);
+}
+
+// The whole road through the component: a new note filled, signed (written inside)
+// and validated, with each step's share.
+void BM_ComponenteTudo(benchmark::State &s)
+{
+    using Relogio = std::chrono::steady_clock;
+    double t[3] = {};
+    auto marca = [](Relogio::time_point &a) {
+        const auto b = Relogio::now();
+        const double d = std::chrono::duration<double>(b - a).count();
+        a = b;
+        return d;
+    };
+    auto c = Componente(Modelo(s));
+    {
+        NotaFiscal &aquece = NovaNota(*c, Modelo(s), Itens(s));
+        aquece.Assinar();
+        aquece.Validar();
+    }
+    for (auto _ : s) {
+        auto a = Relogio::now();
+        NotaFiscal &n = NovaNota(*c, Modelo(s), Itens(s));
+        t[0] += marca(a);
+        n.Assinar();
+        t[1] += marca(a);
+        n.Validar();
+        t[2] += marca(a);
+    }
+    const double soma = t[0] + t[1] + t[2];
+    PorDocumento(s);
+    if (soma > 0) {
+        s.counters["%preencher"] = 100 * t[0] / soma;
+        s.counters["%gerar+assinar"] = 100 * t[1] / soma;
+        s.counters["%validar"] = 100 * t[2] / soma;
+    }
+}
+
 void Casos(benchmark::internal::Benchmark *b)
 {
     b->ArgNames({"mod", "itens"})->Args({65, 10})->Args({55, 100})->Unit(benchmark::kMicrosecond);
@@ -281,5 +376,9 @@ BENCHMARK(BM_Assinar)->Apply(Casos);
 BENCHMARK(BM_Validar)->Apply(Casos);
 BENCHMARK(BM_Ler)->Apply(Casos);
 BENCHMARK(BM_Tudo)->Apply(Casos);
+BENCHMARK(BM_ComponenteGerarXml)->Apply(Casos);
+BENCHMARK(BM_ComponenteAssinar)->Apply(Casos);
+BENCHMARK(BM_ComponenteValidar)->Apply(Casos);
+BENCHMARK(BM_ComponenteTudo)->Apply(Casos);
 
 } // namespace

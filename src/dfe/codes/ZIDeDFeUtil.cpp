@@ -274,7 +274,7 @@ QString ExtrairCNPJCPFChave(const QString &chave)
     return cpf ? d.mid(9, 11) : d.mid(6, 14);
 }
 
-bool XmlEstaAssinado(const QString &xml) { return xml.toLower().contains(QLatin1String("<signature")); }
+bool XmlEstaAssinado(const QString &xml) { return xml.contains(QLatin1String("<signature"), Qt::CaseInsensitive); }
 
 QString GerarModeloAssinatura(const QString &URI, bool comCertificado, const QString &atributosSignature,
                               TSSLDgst digest, const QString &atributosSignatureValue)

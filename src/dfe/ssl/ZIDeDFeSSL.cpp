@@ -1,5 +1,7 @@
 #include "dfe/ssl/ZIDeDFeSSL.h"
 
+#include "dfe/xml/ZIDeXmlDocument.h"
+
 #include "platform/net/HttpCliente.h"
 
 #include "dfe/ZIDeDFeException.h"
@@ -385,6 +387,24 @@ bool TDFeSSL::Validar(const QByteArray &xml, const QString &arqSchema, QString &
     if (!QFileInfo(arqSchema).isFile())
         throw EZIDeDFeException(QStringLiteral("Arquivo \r\n%1\r\nNão encontrado").arg(arqSchema));
     return xmlSign().Validar(xml, arqSchema, msgErro);
+}
+
+bool TDFeSSL::AssinarDocumento(TZIDeXmlDocument &doc, const QString &docElement, const QString &infElement,
+                               TValoresAssinatura &valores)
+{
+    if (m_antesDeAssinar)
+        return false;
+    return xmlSign().AssinarDocumento(doc.DocLibXml(), docElement, infElement, valores);
+}
+
+bool TDFeSSL::ValidarDocumento(TZIDeXmlDocument &doc, const QString &arqSchema, QString &msgErro, bool &suportado)
+{
+    msgErro.clear();
+    if (arqSchema.isEmpty())
+        throw EZIDeDFeException(QStringLiteral("Arquivo de Schema não especificado"));
+    if (!QFileInfo(arqSchema).isFile())
+        throw EZIDeDFeException(QStringLiteral("Arquivo \r\n%1\r\nNão encontrado").arg(arqSchema));
+    return xmlSign().ValidarDocumento(doc.DocLibXml(), arqSchema, msgErro, suportado);
 }
 
 bool TDFeSSL::ValidarAssinatura(const QByteArray &xml, QString &msgErro, const QString &infElement,

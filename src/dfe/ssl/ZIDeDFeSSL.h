@@ -13,6 +13,7 @@
 #include <vector>
 
 class QIODevice;
+class TZIDeXmlDocument;
 
 // Called before signing: the XML (in-out), docElement, infElement, SignatureNode,
 // SelectionNamespaces, IdSignature. A handler that changes the XML replaces the signing.
@@ -113,6 +114,14 @@ public:
                        const QString &idSignatureValue = QString());
     // XSD validation; the message is returned, not raised.
     bool Validar(const QByteArray &xml, const QString &arqSchema, QString &msgErro);
+    // Assinar on a document the caller keeps in memory (an XML writer's): the signature
+    // goes into the tree, and its values are handed back. False, with nothing changed,
+    // while an AntesDeAssinar handler is set or the back-end signs text only: the
+    // caller then signs the text.
+    bool AssinarDocumento(TZIDeXmlDocument &doc, const QString &docElement, const QString &infElement,
+                          TValoresAssinatura &valores);
+    // Validar on a document in memory; `suportado` off when the back-end checks text only.
+    bool ValidarDocumento(TZIDeXmlDocument &doc, const QString &arqSchema, QString &msgErro, bool &suportado);
     // Checks the signature of a signed document as a careful verifier does: the reference
     // names the one element called infElement (a second one anywhere is refused), the
     // signature sits beside it, the values match, and the certificate chains to the trust

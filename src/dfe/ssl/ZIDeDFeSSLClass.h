@@ -213,6 +213,16 @@ private:
     QString m_url, m_metodo, m_mimeType, m_soapAction;
 };
 
+struct _xmlDoc;
+
+// The values of an enveloped signature, handed back to the document's model.
+struct TValoresAssinatura {
+    QString URI; // "#" + the signed element's Id
+    QString DigestValue;
+    QString SignatureValue;
+    QString X509Certificate;
+};
+
 // Base of the XML-signature back-ends.
 class TDFeSSLXmlSignClass
 {
@@ -229,6 +239,15 @@ public:
                                const QString &idSignature, const QString &idAttr,
                                const QString &idSignatureValue);
     virtual bool Validar(const QByteArray &xml, const QString &arqSchema, QString &msgErro);
+    // Signs (and schema-checks) a libxml2 document already in memory, in place, with no
+    // text round trip. A back-end that works on text only returns false (and, for the
+    // check, leaves `suportado` off); the caller then uses the text forms.
+    virtual bool AssinarDocumento(_xmlDoc *, const QString &, const QString &, TValoresAssinatura &) { return false; }
+    virtual bool ValidarDocumento(_xmlDoc *, const QString &, QString &, bool &suportado)
+    {
+        suportado = false;
+        return false;
+    }
     virtual bool ValidarAssinatura(const QByteArray &xml, QString &msgErro, const QString &infElement,
                                    const QString &signatureNode = QString(),
                                    const QString &selectionNamespaces = QString(),

@@ -353,6 +353,76 @@ void TDFeSSLXmlSignLibXml2::VerificarValoresPadrao(QString &signatureNode, QStri
     selectionNamespaces = QString::fromLatin1(NS_DSIG);
 }
 
+// Signs the tree in place: the old signature of infElement goes, the template goes
+// under docElement, then the digest, the signature and the certificate are filled.
+void TDFeSSLXmlSignLibXml2::assinarArvore(xmlDoc *doc, const QString &uri, const QString &docElement,
+                                          const QString &infElement, const QString &idSignature,
+                                          const QString &idSignatureValue, TValoresAssinatura &valores)
+{
+    xmlNode *raiz = xmlDocGetRootElement(doc);
+    if (!raiz)
+        throw EZIDeDFeException(QStringLiteral("Erro: Falha ao localizar o nó Raiz"));
+
+    if (xmlNode *antiga = localizarAssinatura(doc, infElement)) {
+        xmlUnlinkNode(antiga);
+        xmlFreeNode(antiga);
+    }
+
+    QByteArray canonInf;
+    if (uri.isEmpty()) {
+        canonInf = canonico(doc, nullptr);
+    } else {
+        xmlNode *inf = buscar(raiz, infElement.isEmpty() ? QString() : infElement);
+        if (!inf || infElement.trimmed().isEmpty())
+            inf = infElement.trimmed().isEmpty() ? raiz : nullptr;
+        if (!inf)
+            throw EZIDeDFeException(QStringLiteral("Erro: Falha ao localizar o nó de Assinatura"));
+        canonInf = inf == raiz ? canonico(doc, nullptr) : canonico(doc, inf);
+    }
+
+    const QString modelo = GerarModeloAssinatura(uri, true, idSignature, FpDFeSSL->SSLDgst(), idSignatureValue);
+    const QByteArray envelope = "<a>" + modelo.toUtf8() + "</a>";
+    UltimoErro erroModelo;
+    DocPtr docModelo = interpretar(envelope, erroModelo);
+    if (!docModelo)
+        throw EZIDeDFeException(erroModelo.estender(FALHA_PARSE));
+    xmlNode *destino = buscar(raiz, docElement);
+    if (!destino)
+        throw EZIDeDFeException(QStringLiteral("Nenhum elemento encontrado"));
+    xmlNode *copia = xmlDocCopyNode(xmlDocGetRootElement(docModelo.get())->children, doc, 1);
+    if (!copia)
+        throw EZIDeDFeException(QStringLiteral("Erro ao selecionar os elementos do XML."));
+    xmlNode *assinatura = xmlAddChild(destino, copia);
+
+    xmlNode *digestValue = buscar(assinatura, QStringLiteral("DigestValue"));
+    if (!digestValue)
+        throw EZIDeDFeException(QStringLiteral("Node DigestValue não encontrado"));
+    const QByteArray digest = FpDFeSSL->CalcHash(canonInf, FpDFeSSL->SSLDgst(), outBase64, false);
+    xmlNodeSetContent(digestValue, reinterpret_cast<const xmlChar *>(digest.constData()));
+
+    xmlNode *signedInfo = buscar(assinatura, QStringLiteral("SignedInfo"));
+    if (!signedInfo)
+        throw EZIDeDFeException(QStringLiteral("Node SignedInfo não encontrado"));
+    const QByteArray canonSI = canonico(doc, signedInfo);
+    const QByteArray valor = FpDFeSSL->CalcHash(canonSI, FpDFeSSL->SSLDgst(), outBase64, true);
+    xmlNode *signatureValue = buscar(assinatura, QStringLiteral("SignatureValue"));
+    if (!signatureValue)
+        throw EZIDeDFeException(QStringLiteral("Node SignatureValue não encontrado"));
+    xmlNodeSetContent(signatureValue, reinterpret_cast<const xmlChar *>(valor.constData()));
+
+    xmlNode *x509 = buscar(assinatura, QStringLiteral("X509Certificate"));
+    if (!x509)
+        throw EZIDeDFeException(QStringLiteral("Node X509Certificate não encontrado"));
+    const QByteArray der = FpDFeSSL->DadosCertificado().DERBase64().toLatin1();
+    xmlNodeSetContent(x509, reinterpret_cast<const xmlChar *>(der.constData()));
+
+    valores.URI = uri.isEmpty() ? QString() : QLatin1Char('#') + uri;
+    valores.DigestValue = QString::fromLatin1(digest);
+    valores.SignatureValue = QString::fromLatin1(valor);
+    valores.X509Certificate = QString::fromLatin1(der);
+
+}
+
 QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray &xmlEntrada, const QString &docElement,
                                           const QString &infElement, const QString &signatureNode,
                                           const QString &selectionNamespaces, const QString &idSignature,
@@ -376,62 +446,8 @@ QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray &xmlEntrada, const QS
     DocPtr doc = interpretar(xml, erro);
     if (!doc)
         throw EZIDeDFeException(erro.estender(FALHA_PARSE));
-    xmlNode *raiz = xmlDocGetRootElement(doc.get());
-    if (!raiz)
-        throw EZIDeDFeException(QStringLiteral("Erro: Falha ao localizar o nó Raiz"));
-
-    if (xmlNode *antiga = localizarAssinatura(doc.get(), infElement)) {
-        xmlUnlinkNode(antiga);
-        xmlFreeNode(antiga);
-    }
-
-    QByteArray canonInf;
-    if (uri.isEmpty()) {
-        canonInf = canonico(doc.get(), nullptr);
-    } else {
-        xmlNode *inf = buscar(raiz, infElement.isEmpty() ? QString() : infElement);
-        if (!inf || infElement.trimmed().isEmpty())
-            inf = infElement.trimmed().isEmpty() ? raiz : nullptr;
-        if (!inf)
-            throw EZIDeDFeException(QStringLiteral("Erro: Falha ao localizar o nó de Assinatura"));
-        canonInf = inf == raiz ? canonico(doc.get(), nullptr) : canonico(doc.get(), inf);
-    }
-
-    const QString modelo = GerarModeloAssinatura(uri, true, idSignature, FpDFeSSL->SSLDgst(), idSignatureValue);
-    const QByteArray envelope = "<a>" + modelo.toUtf8() + "</a>";
-    UltimoErro erroModelo;
-    DocPtr docModelo = interpretar(envelope, erroModelo);
-    if (!docModelo)
-        throw EZIDeDFeException(erroModelo.estender(FALHA_PARSE));
-    xmlNode *destino = buscar(raiz, docElement);
-    if (!destino)
-        throw EZIDeDFeException(QStringLiteral("Nenhum elemento encontrado"));
-    xmlNode *copia = xmlDocCopyNode(xmlDocGetRootElement(docModelo.get())->children, doc.get(), 1);
-    if (!copia)
-        throw EZIDeDFeException(QStringLiteral("Erro ao selecionar os elementos do XML."));
-    xmlNode *assinatura = xmlAddChild(destino, copia);
-
-    xmlNode *digestValue = buscar(assinatura, QStringLiteral("DigestValue"));
-    if (!digestValue)
-        throw EZIDeDFeException(QStringLiteral("Node DigestValue não encontrado"));
-    const QByteArray digest = FpDFeSSL->CalcHash(canonInf, FpDFeSSL->SSLDgst(), outBase64, false);
-    xmlNodeSetContent(digestValue, reinterpret_cast<const xmlChar *>(digest.constData()));
-
-    xmlNode *signedInfo = buscar(assinatura, QStringLiteral("SignedInfo"));
-    if (!signedInfo)
-        throw EZIDeDFeException(QStringLiteral("Node SignedInfo não encontrado"));
-    const QByteArray canonSI = canonico(doc.get(), signedInfo);
-    const QByteArray valor = FpDFeSSL->CalcHash(canonSI, FpDFeSSL->SSLDgst(), outBase64, true);
-    xmlNode *signatureValue = buscar(assinatura, QStringLiteral("SignatureValue"));
-    if (!signatureValue)
-        throw EZIDeDFeException(QStringLiteral("Node SignatureValue não encontrado"));
-    xmlNodeSetContent(signatureValue, reinterpret_cast<const xmlChar *>(valor.constData()));
-
-    xmlNode *x509 = buscar(assinatura, QStringLiteral("X509Certificate"));
-    if (!x509)
-        throw EZIDeDFeException(QStringLiteral("Node X509Certificate não encontrado"));
-    const QByteArray der = FpDFeSSL->DadosCertificado().DERBase64().toLatin1();
-    xmlNodeSetContent(x509, reinterpret_cast<const xmlChar *>(der.constData()));
+    TValoresAssinatura valores;
+    assinarArvore(doc.get(), uri, docElement, infElement, idSignature, idSignatureValue, valores);
 
     QByteArray saida = serializar(doc.get());
     while (saida.endsWith('\n'))
@@ -501,6 +517,11 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QByteArray &xml, const QString &arqSch
         msgErro = erro.estender(FALHA_PARSE);
         return false;
     }
+    return validarArvore(doc.get(), arqSchema, msgErro);
+}
+
+bool TDFeSSLXmlSignLibXml2::validarArvore(xmlDoc *doc, const QString &arqSchema, QString &msgErro)
+{
     UltimoErro erroSchema;
     QString erroCompilacao;
     const std::shared_ptr<xmlSchema> schema = schemaCompilado(arqSchema, erroCompilacao);
@@ -516,12 +537,65 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QByteArray &xml, const QString &arqSch
     }
     UltimoErro erroValidacao;
     xmlSchemaSetValidStructuredErrors(vctxt.get(), registrarErro, &erroValidacao);
-    if (xmlSchemaValidateDoc(vctxt.get(), doc.get()) == 0)
+    if (xmlSchemaValidateDoc(vctxt.get(), doc) == 0)
         return true;
     msgErro = erroValidacao.estender(QString());
     if (msgErro.isEmpty())
         msgErro = QStringLiteral("Erro indefinido, ao validar o Documento com o Schema");
     return false;
+}
+
+namespace {
+
+// Elements built in memory without a namespace of their own take the default namespace
+// in scope, as a parser of their text would give them.
+void adotarNamespacePadrao(xmlNode *no)
+{
+    for (xmlNode *n = no; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        if (!n->ns)
+            if (xmlNs *padrao = xmlSearchNs(n->doc, n, nullptr))
+                n->ns = padrao;
+        adotarNamespacePadrao(n->children);
+    }
+}
+
+} // namespace
+
+bool TDFeSSLXmlSignLibXml2::AssinarDocumento(xmlDoc *doc, const QString &docElement, const QString &infElement,
+                                             TValoresAssinatura &valores)
+{
+    xmlNode *raiz = doc ? xmlDocGetRootElement(doc) : nullptr;
+    if (!raiz)
+        throw EZIDeDFeException(QStringLiteral("Erro: Falha ao localizar o nó Raiz"));
+    adotarNamespacePadrao(raiz);
+    // The reference is the Id of the signed element (what the text form finds after
+    // the opening of docElement).
+    xmlNode *base = docElement.isEmpty() ? raiz : buscar(raiz, docElement);
+    xmlNode *inf = base && !infElement.isEmpty() ? buscar(base, infElement) : base;
+    QString uri;
+    if (inf) {
+        if (xmlChar *id = xmlGetProp(inf, BAD_CAST "Id")) {
+            uri = QString::fromUtf8(reinterpret_cast<const char *>(id));
+            xmlFree(id);
+        }
+    }
+    assinarArvore(doc, uri, docElement, infElement, QString(), QString(), valores);
+    return true;
+}
+
+bool TDFeSSLXmlSignLibXml2::ValidarDocumento(xmlDoc *doc, const QString &arqSchema, QString &msgErro, bool &suportado)
+{
+    suportado = true;
+    msgErro.clear();
+    xmlNode *raiz = doc ? xmlDocGetRootElement(doc) : nullptr;
+    if (!raiz) {
+        msgErro = FALHA_PARSE;
+        return false;
+    }
+    adotarNamespacePadrao(raiz);
+    return validarArvore(doc, arqSchema, msgErro);
 }
 
 bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const QByteArray &xml, QString &msgErro, const QString &infElement,

@@ -28,7 +28,17 @@ public:
                            const QString &idSignature = QString(),
                            const TDFeVerificacaoAssinatura &exigencias = {}) override;
 
+    // The same on a document already in memory (see TDFeSSLXmlSignClass).
+    bool AssinarDocumento(_xmlDoc *doc, const QString &docElement, const QString &infElement,
+                          TValoresAssinatura &valores) override;
+    bool ValidarDocumento(_xmlDoc *doc, const QString &arqSchema, QString &msgErro, bool &suportado) override;
+
     virtual void VerificarValoresPadrao(QString &signatureNode, QString &selectionNamespaces);
+
+private:
+    void assinarArvore(_xmlDoc *doc, const QString &uri, const QString &docElement, const QString &infElement,
+                       const QString &idSignature, const QString &idSignatureValue, TValoresAssinatura &valores);
+    bool validarArvore(_xmlDoc *doc, const QString &arqSchema, QString &msgErro);
 };
 
 // The signature template and the reference finder are the framework's own.

@@ -1,0 +1,113 @@
+#pragma once
+
+// The notes loaded in one NF-e component. Each note holds its model, its XML
+// writer and reader, and the texts of the document as generated, signed and
+// stored. The order of work is generate, sign, validate, send, save.
+
+#include "nfe/model/NFeClasses.h"
+#include "nfe/xml/NFeXmlReader.h"
+#include "nfe/xml/NFeXmlWriter.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TZIDeNFe;
+class TNotasFiscais;
+
+class NotaFiscal
+{
+public:
+    explicit NotaFiscal(TNotasFiscais &lista);
+    ~NotaFiscal();
+    NotaFiscal(const NotaFiscal &) = delete;
+    NotaFiscal &operator=(const NotaFiscal &) = delete;
+
+    TNFe &NFe() const { return *m_nfe; }
+
+    // Builds the XML from the model with the configured writer options.
+    QString GerarXml();
+    // Checks the certificate against the issuer, generates and signs the note, hands
+    // the signature values back to the model and, for an NFC-e, fills the QR code and
+    // the consultation URL (the signed document then carries them).
+    void Assinar();
+    // Checks the signed (or else the generated) XML against the national schema.
+    void Validar();
+    bool GravarXML(const QString &nomeArquivo = QString(), const QString &pasta = QString());
+    // Stores the text as the note's XML; the signed text follows when it carries a signature.
+    void SetXMLOriginal(const QString &xml);
+    bool LerXml(const QString &xml);
+    void Imprimir();
+    void ImprimirPDF();
+
+    QString XMLOriginal() const { return m_xmlOriginal; }
+    QString XMLAssinado() const { return m_xmlAssinado; }
+    QString Alertas() const { return m_alertas; }
+    QString ErroValidacao() const { return m_erroValidacao; }
+    QString ErroValidacaoCompleto() const { return m_erroValidacaoCompleto; }
+    QString NomeArq() const { return m_nomeArq; }
+    void setNomeArq(const QString &v) { m_nomeArq = v; }
+
+    // The digits of the infNFe Id (the 44-digit access key).
+    QString NumID() const;
+    int cStat() const;
+    QString Msg() const;
+    bool Confirmada() const;
+    bool Processada() const;
+
+    // The note's default file name ("<key>-nfe.xml").
+    QString CalcularNomeArquivo() const;
+    // The full file name by the rules of the document folder.
+    QString CalcularNomeArquivoCompleto(const QString &nomeArquivo = QString(), const QString &pasta = QString()) const;
+
+private:
+    // Runs the writer with the configured options; the document stays in the writer.
+    void gerarDocumento();
+    TZIDeNFe &componente() const;
+    // The NFC-e QR code carries the signature's digest (version 1, and version 2 offline).
+    bool QRCodeUsaDigest() const;
+    // Computes the access key into the model as the writer will (numeric code included).
+    void fixarChave();
+    void preencherSupl();
+
+    TNotasFiscais &m_lista;
+    std::unique_ptr<TNFe> m_nfe;
+    std::unique_ptr<TNFeXmlWriter> m_writer;
+    std::unique_ptr<TNFeXmlReader> m_reader;
+    QString m_xmlOriginal, m_xmlAssinado, m_alertas, m_erroValidacao, m_erroValidacaoCompleto, m_nomeArq;
+    // XMLOriginal is the writer's document as it stands in memory.
+    bool m_documentoAtual = false;
+};
+
+class TNotasFiscais
+{
+public:
+    explicit TNotasFiscais(TZIDeNFe *componente);
+    TNotasFiscais(const TNotasFiscais &) = delete;
+    TNotasFiscais &operator=(const TNotasFiscais &) = delete;
+
+    TZIDeNFe &Componente() const { return *m_componente; }
+
+    NotaFiscal *Add();
+    NotaFiscal *Items(int indice) const;
+    NotaFiscal *operator[](int indice) const { return Items(indice); }
+    int Count() const { return int(m_notas.size()); }
+    void Clear() { m_notas.clear(); }
+
+    void GerarNFe();
+    void Assinar();
+    void Validar();
+    bool GravarXML(const QString &caminho = QString());
+    void Imprimir();
+    void ImprimirPDF();
+
+    bool LoadFromFile(const QString &arquivo, bool gerarXml = false);
+    bool LoadFromStream(QIODevice &stream, bool gerarXml = false);
+    bool LoadFromString(const QString &texto, bool gerarXml = false);
+
+private:
+    TZIDeNFe *m_componente;
+    std::vector<std::unique_ptr<NotaFiscal>> m_notas;
+};

@@ -1,0 +1,441 @@
+#include "nfe/ZIDeNFe.h"
+
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "nfe/NotasFiscais.h"
+#include "nfe/ZIDeDFeDANFeReport.h"
+#include "nfe/xml/NFeXmlWriterApoio.h"
+
+#include <QCryptographicHash>
+
+#include <cmath>
+
+namespace {
+
+const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+
+
+} // namespace
+
+// ---------------------------------------------------------------- print component link
+
+TZIDeDFeDANFeReport::~TZIDeDFeDANFeReport()
+{
+    if (m_zideNFe)
+        m_zideNFe->SetDANFE(nullptr);
+}
+
+void TZIDeDFeDANFeReport::SetZIDeNFe(TZIDeNFe *componente)
+{
+    if (componente == m_zideNFe)
+        return;
+    TZIDeNFe *anterior = m_zideNFe;
+    m_zideNFe = nullptr;
+    if (anterior && anterior->m_danfe == this)
+        anterior->SetDANFE(nullptr);
+    m_zideNFe = componente;
+    if (componente && componente->m_danfe != this)
+        componente->SetDANFE(this);
+}
+
+// ---------------------------------------------------------------- TZIDeNFe
+
+TZIDeNFe::TZIDeNFe()
+{
+    Iniciar();
+    m_notas = std::make_unique<TNotasFiscais>(this);
+    m_cartaCorrecao = std::make_unique<TCartaCorrecao>();
+    m_eventoNFe = std::make_unique<TEventoNFe>();
+    m_inutNFe = std::make_unique<TinutNFe>();
+    SSL().setNameSpaceURI(kNamespaceNFe);
+}
+
+TZIDeNFe::~TZIDeNFe()
+{
+    SetDANFE(nullptr);
+    m_notas.reset();
+}
+
+std::unique_ptr<TConfiguracoes> TZIDeNFe::CriarConfiguracoes() { return std::make_unique<TConfiguracoesNFe>(this); }
+
+void TZIDeNFe::SetDANFE(TZIDeDFeDANFeReport *danfe)
+{
+    if (danfe == m_danfe)
+        return;
+    TZIDeDFeDANFeReport *anterior = m_danfe;
+    m_danfe = nullptr;
+    if (anterior && anterior->m_zideNFe == this)
+        anterior->SetZIDeNFe(nullptr);
+    m_danfe = danfe;
+    if (danfe && danfe->m_zideNFe != this)
+        danfe->SetZIDeNFe(this);
+}
+
+void TZIDeNFe::SetStatus(TStatusNFe v)
+{
+    if (v == m_status)
+        return;
+    m_status = v;
+    if (OnStatusChange)
+        OnStatusChange();
+}
+
+QString TZIDeNFe::NomeSchemaDoServico(const QString &servico) const
+{
+    bool ok = false;
+    const TLayOut layout = ServicoToLayOut(ok, servico);
+    if (!ok)
+        return {};
+    const TSchemaNFe schema = LayOutToSchema(layout);
+    return schema == TSchemaNFe::schErro ? QString() : SchemaNFeToStr(schema);
+}
+
+QString TZIDeNFe::NomeModeloDFe() const { return ModeloDFToPrefixo(Configuracoes().Geral().ModeloDF()); }
+
+QString TZIDeNFe::ObterNamespaceURI() const { return kNamespaceNFe; }
+
+bool TZIDeNFe::Enviar(const QString &lote, bool imprimir, bool sincrono, bool zipado)
+{
+    const int n = m_notas->Count();
+    // A failure the log handler takes as handled still stops the operation.
+    if (n <= 0) {
+        LevantarErro(QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"));
+        return false;
+    }
+    if (n > 50) {
+        LevantarErro(QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ")
+                     + QString::number(n));
+        return false;
+    }
+    m_notas->Assinar();
+    m_notas->Validar();
+    const bool resultado = EnviarLote(lote, sincrono, zipado);
+    if (imprimir && m_danfe)
+        for (int i = 0; i < m_notas->Count(); ++i)
+            if (m_notas->Items(i)->Confirmada())
+                m_notas->Items(i)->Imprimir();
+    return resultado;
+}
+
+bool TZIDeNFe::EnviarEvento(qint64 lote)
+{
+    TEventoNFe &ev = *m_eventoNFe;
+    const int n = ev.evento.Count();
+    if (n <= 0) {
+        LevantarErro(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+        return false;
+    }
+    if (n > 20) {
+        LevantarErro(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: ")
+                     + QString::number(n));
+        return false;
+    }
+    ev.idLote = lote;
+    for (int i = 0; i < n; ++i) {
+        NFeEvento::TInfEvento &inf = ev.evento.GetItem(i)->infEvento;
+        if (inf.nSeqEvento == 0)
+            inf.nSeqEvento = 1;
+        inf.tpAmb = Configuracoes().WebServices().Ambiente();
+        if (m_notas->Count() == 0)
+            continue;
+        NotaFiscal *nota = nullptr;
+        const QString chave = NFeApoio::SomenteNumeros(inf.chNFe);
+        if (!chave.isEmpty()) {
+            for (int j = 0; j < m_notas->Count() && !nota; ++j)
+                if (m_notas->Items(j)->NumID() == chave)
+                    nota = m_notas->Items(j);
+            if (!nota) {
+                LevantarErro(QStringLiteral("Não existe NFe com a chave [") + inf.chNFe + QStringLiteral("] carregada"));
+                return false;
+            }
+        } else {
+            nota = m_notas->Items(0);
+        }
+        if (!nota)
+            continue;
+        if (inf.CNPJCPF.trimmed().isEmpty())
+            inf.CNPJCPF = nota->NFe().emit.CNPJCPF;
+        if (inf.chNFe.trimmed().isEmpty())
+            inf.chNFe = nota->NumID();
+        if (inf.tpEvento == TZIDeTipoEvento::teCancelamento && inf.detEvento.nProt.trimmed().isEmpty()) {
+            inf.detEvento.nProt = nota->NFe().protNFe.nProt.trimmed();
+            if (inf.detEvento.nProt.isEmpty())
+                inf.detEvento.nProt = ConsultarProtocolo(inf.chNFe);
+        }
+    }
+    return EnviarLoteEvento(lote);
+}
+
+bool TZIDeNFe::Consultar(const QString &chave, bool extrairEventos)
+{
+    if (m_notas->Count() == 0 && chave.trimmed().isEmpty()) {
+        LevantarErro(QStringLiteral("ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!"));
+        return false;
+    }
+    if (!chave.trimmed().isEmpty()) {
+        m_notas->Clear();
+        ExecutarConsulta(chave.trimmed(), extrairEventos);
+    } else {
+        for (int i = 0; i < m_notas->Count(); ++i)
+            ExecutarConsulta(m_notas->Items(i)->NumID(), extrairEventos);
+    }
+    return true;
+}
+
+bool TZIDeNFe::ExecutarConsulta(const QString &, bool)
+{
+    LevantarErro(QStringLiteral("Serviço de consulta de protocolo não disponível neste componente."));
+    return false;
+}
+
+bool TZIDeNFe::EnviarLote(const QString &, bool, bool)
+{
+    LevantarErro(QStringLiteral("Serviço de autorização não disponível neste componente."));
+    return false;
+}
+
+bool TZIDeNFe::EnviarLoteEvento(qint64)
+{
+    LevantarErro(QStringLiteral("Serviço de eventos não disponível neste componente."));
+    return false;
+}
+
+QString TZIDeNFe::ConsultarProtocolo(const QString &)
+{
+    LevantarErro(QStringLiteral("Serviço de consulta de protocolo não disponível neste componente."));
+    return {};
+}
+
+void TZIDeNFe::ImprimirEvento()
+{
+    if (!m_danfe)
+        throw EZIDeNFeException(QStringLiteral("Componente DANFE não associado."));
+    m_danfe->ImprimirEVENTO(nullptr);
+}
+
+void TZIDeNFe::ImprimirEventoPDF()
+{
+    if (!m_danfe)
+        throw EZIDeNFeException(QStringLiteral("Componente DANFE não associado."));
+    m_danfe->ImprimirEVENTOPDF(nullptr);
+}
+
+bool TZIDeNFe::UsaAutorizacao(TpcnVersaoDF versao, TpcnModeloDF modelo, int cUF)
+{
+    if (versao < TpcnVersaoDF::ve310)
+        return false;
+    return !(versao == TpcnVersaoDF::ve310 && modelo == TpcnModeloDF::moNFCe && cUF == 13);
+}
+
+QString TZIDeNFe::NomeArqSchema(TLayOut layout, double versao)
+{
+    const QString schema = NomeSchemaDoServico(LayOutToServico(layout));
+    if (schema.isEmpty())
+        return {};
+    QString arquivo;
+    LocalizarSchema(schema, versao, arquivo);
+    return arquivo;
+}
+
+QString TZIDeNFe::NomeArqSchemaEvento(TSchemaNFe schema, double versao)
+{
+    if (versao == 0)
+        return {};
+    QString pasta = Configuracoes().Arquivos().PathSchemas();
+    if (!pasta.endsWith(QLatin1Char('/')))
+        pasta += QLatin1Char('/');
+    QString nome = SchemaEventoToStr(schema);
+    if (schema == TSchemaNFe::schEnvEPEC)
+        nome += NomeModeloDFe();
+    return pasta + nome + QStringLiteral("_v") + QString::number(versao, 'f', 2) + QStringLiteral(".xsd");
+}
+
+QString TZIDeNFe::VersaoServicoLayout(TLayOut layout)
+{
+    TConfiguracoesNFe &c = Configuracoes();
+    const double v = ObterVersaoServico(NomeModeloDFe(), c.WebServices().UF(), c.WebServices().Ambiente(),
+                                        LayOutToServico(layout), VersaoDFToDbl(c.Geral().VersaoDF()));
+    return QString::number(v, 'f', 2);
+}
+
+TServicoLayout TZIDeNFe::ServicoDoLayout(TLayOut layout)
+{
+    TConfiguracoesNFe &c = Configuracoes();
+    QString secao = c.WebServices().UF();
+    if (c.Geral().FormaEmissao() == TZIDeTipoEmissao::teSVCAN)
+        secao = QStringLiteral("SVC-AN");
+    else if (c.Geral().FormaEmissao() == TZIDeTipoEmissao::teSVCRS)
+        secao = QStringLiteral("SVC-RS");
+    TServicoLayout r;
+    r.versao = VersaoDFToDbl(c.Geral().VersaoDF());
+    LocalizarServico(NomeModeloDFe(), secao, c.WebServices().Ambiente(), LayOutToServico(layout), r.versao, r.url,
+                     r.servico, r.soapAction);
+    return r;
+}
+
+TpcnVersaoQrCode TZIDeNFe::VersaoQRCodeEfetiva(TpcnVersaoQrCode configurada, double versaoNota)
+{
+    if (std::lround(versaoNota * 100) <= 310)
+        return TpcnVersaoQrCode::veqr000;
+    return configurada == TpcnVersaoQrCode::veqr000 ? TpcnVersaoQrCode::veqr100 : configurada;
+}
+
+QString TZIDeNFe::UFDoCodigo(int cUF) const
+{
+    for (const auto &uf : ZIDeDFeUtil::TabelaUF())
+        if (uf.Codigo == cUF)
+            return uf.Sigla;
+    throw EZIDeNFeException(QStringLiteral("Código de UF inválido: %1").arg(cUF));
+}
+
+void TZIDeNFe::ExigirCSC() const
+{
+    const TGeralConfNFe &g = Configuracoes().Geral();
+    bool ok = false;
+    const qlonglong id = g.IdCSC().toLongLong(&ok);
+    if (g.CSC().isEmpty() || !ok || id <= 0)
+        throw EZIDeNFeException(QStringLiteral(
+            "NFC-e exige o Código de Segurança do Contribuinte (CSC) e o seu identificador (IdCSC). "
+            "Informe-os na configuração fiscal."));
+}
+
+void TZIDeNFe::CarregarServicos(bool somenteSeNecessario)
+{
+    if (!somenteSeNecessario)
+        m_urlsNFCe.clear();
+    TZIDeDFe::CarregarServicos(somenteSeNecessario);
+}
+
+QString TZIDeNFe::URLNFCe(const QString &servico, const QString &uf, TZIDeTipoAmbiente ambiente, double versao)
+{
+    const QString chave = servico + QLatin1Char('|') + uf + QLatin1Char('|') + QString::number(int(ambiente))
+                          + QLatin1Char('|') + QString::number(versao, 'f', 2);
+    auto it = m_urlsNFCe.constFind(chave);
+    if (it != m_urlsNFCe.constEnd())
+        return *it;
+    const QString url = ObterURLServico(QStringLiteral("NFCe"), uf, ambiente, servico, versao);
+    m_urlsNFCe.insert(chave, url);
+    return url;
+}
+
+QString TZIDeNFe::MontarURLConsultaNFCe(int cUF, TZIDeTipoAmbiente ambiente, double versaoNota)
+{
+    const TpcnVersaoQrCode v = VersaoQRCodeEfetiva(Configuracoes().Geral().VersaoQRCode(), versaoNota);
+    return URLNFCe(QStringLiteral("URL-ConsultaNFCe"), UFDoCodigo(cUF), ambiente, VersaoQrCodeToDbl(v));
+}
+
+namespace {
+
+QString Hexa(const QString &texto)
+{
+    return QString::fromLatin1(texto.toUtf8().toHex().toUpper());
+}
+
+QString Sha1Hexa(const QString &texto)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper());
+}
+
+QString CDest(const TNFe &nfe)
+{
+    if (!nfe.dest.idEstrangeiro.trimmed().isEmpty())
+        return nfe.dest.idEstrangeiro.trimmed();
+    return NFeApoio::SomenteNumeros(nfe.dest.CNPJCPF).trimmed();
+}
+
+QString DiaDuasCasas(const QDateTime &d) { return QString::number(d.date().day()).rightJustified(2, QLatin1Char('0')); }
+
+} // namespace
+
+QString TZIDeNFe::MontarURLQRCode(const TNFe &nfe)
+{
+    ExigirCSC();
+    const TGeralConfNFe &g = Configuracoes().Geral();
+    const TpcnVersaoQrCode versao = VersaoQRCodeEfetiva(g.VersaoQRCode(), nfe.infNFe.versao);
+    const QString chave = NFeApoio::SomenteNumeros(nfe.infNFe.Id);
+    const QString ambiente = TpAmbParaStr(nfe.ide.tpAmb);
+    const QString csc = g.CSC();
+    const qlonglong idToken = g.IdCSC().toLongLong();
+    const bool minusculas = nfe.ide.cUF == 35 || nfe.ide.cUF == 41 || nfe.ide.cUF == 50;
+    const QString uf = UFDoCodigo(nfe.ide.cUF);
+    const QString vNF = nfe.total.ICMSTot.vNF.toPlain(2);
+    QString digVal = Hexa(nfe.Signature.DigestValue);
+    if (minusculas)
+        digVal = digVal.toLower();
+
+    auto endereco = [&](double v) {
+        return URLNFCe(QStringLiteral("URL-QRCode"), uf, nfe.ide.tpAmb, v);
+    };
+    auto comP = [](const QString &url) {
+        return url.contains(QLatin1String("?p=")) ? url : url + QStringLiteral("?p=");
+    };
+
+    if (versao == TpcnVersaoQrCode::veqr200) {
+        QString p = chave + QStringLiteral("|2|") + ambiente + QLatin1Char('|');
+        if (ZIDeDFeUtil::ExtrairTipoEmissaoChave(chave) == 9)
+            p += DiaDuasCasas(nfe.ide.dhEmi) + QLatin1Char('|') + vNF + QLatin1Char('|') + digVal + QLatin1Char('|');
+        const QString token = QString::number(idToken);
+        return comP(endereco(2)) + p + token + QLatin1Char('|') + Sha1Hexa(p + token + csc);
+    }
+    if (versao == TpcnVersaoQrCode::veqr300) {
+        QString p = chave + QStringLiteral("|3|") + ambiente;
+        if (ZIDeDFeUtil::ExtrairTipoEmissaoChave(chave) == 9) {
+            const QString doc = NFeApoio::SomenteNumeros(nfe.dest.CNPJCPF);
+            QString tipo;
+            if (doc.size() == 14)
+                tipo = QStringLiteral("1");
+            else if (doc.size() == 11)
+                tipo = QStringLiteral("2");
+            else if (!nfe.dest.idEstrangeiro.trimmed().isEmpty())
+                tipo = QStringLiteral("3");
+            p += QLatin1Char('|') + DiaDuasCasas(nfe.ide.dhEmi) + QLatin1Char('|') + vNF + QLatin1Char('|') + tipo
+                 + QLatin1Char('|') + CDest(nfe);
+            p += QLatin1Char('|')
+                 + QString::fromLatin1(SSL().CalcHash(p.toUtf8(), dgstSHA1, outBase64, true));
+        }
+        return comP(endereco(3)) + p;
+    }
+
+    // Version 1.
+    const QString cDest = CDest(nfe);
+    QString dhEmi = Hexa(NFeApoio::DataHoraComFuso(nfe.ide.dhEmi, nfe.ide.cUF));
+    if (minusculas)
+        dhEmi = dhEmi.toLower();
+    const QString p = QStringLiteral("chNFe=") + chave + QStringLiteral("&nVersao=100&tpAmb=") + ambiente
+                      + (cDest.isEmpty() ? QString() : QStringLiteral("&cDest=") + cDest) + QStringLiteral("&dhEmi=")
+                      + dhEmi + QStringLiteral("&vNF=") + vNF + QStringLiteral("&vICMS=")
+                      + nfe.total.ICMSTot.vICMS.toPlain(2) + QStringLiteral("&digVal=") + digVal
+                      + QStringLiteral("&cIdToken=");
+    // Version 1 writes the id with six digits; an id of more digits is written whole.
+    const QString token = QString::number(idToken).rightJustified(6, QLatin1Char('0'));
+    const QString url = endereco(1);
+    return url + (url.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?")) + p + token
+           + QStringLiteral("&cHashQRCode=") + Sha1Hexa(p + token + csc);
+}
+
+QString TZIDeNFe::MontarChaveContingencia(const TNFe &nfe)
+{
+    const bool exterior = nfe.dest.enderDest.UF.trimmed().compare(QLatin1String("EX"), Qt::CaseInsensitive) == 0;
+    QString chave;
+    if (exterior) {
+        chave = QStringLiteral("99");
+    } else {
+        const int cMun = nfe.ide.tpNF == TTipoNFe::tnSaida ? nfe.dest.enderDest.cMun : nfe.emit.enderEmit.cMun;
+        chave = QString::number(cMun).left(2).rightJustified(2, QLatin1Char('0'));
+    }
+    switch (nfe.ide.tpEmis) {
+    case TZIDeTipoEmissao::teContingencia:
+    case TZIDeTipoEmissao::teFSDA:
+    case TZIDeTipoEmissao::teSVCAN:
+    case TZIDeTipoEmissao::teSVCRS: chave += TpEmisParaStr(nfe.ide.tpEmis); break;
+    default: chave += QLatin1Char('0'); break;
+    }
+    chave += exterior ? QStringLiteral("00000000000000")
+                      : nfe.dest.CNPJCPF.trimmed().left(14).rightJustified(14, QLatin1Char('0'));
+    const qint64 centavos = nfe.total.ICMSTot.vNF.roundedHalfUp(2).raw() / 100;
+    chave += QString::number(centavos).rightJustified(14, QLatin1Char('0'));
+    chave += nfe.total.ICMSTot.vICMS.isZero() ? QLatin1Char('2') : QLatin1Char('1');
+    chave += nfe.total.ICMSTot.vST.isZero() ? QLatin1Char('2') : QLatin1Char('1');
+    chave += DiaDuasCasas(nfe.ide.dhEmi);
+    chave += QString::number(ZIDeDFeUtil::Modulo11(NFeApoio::SomenteNumeros(chave), 2, 9));
+    return chave;
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+// The NF-e / NFC-e component: configuration, the loaded notes, the event and
+// number-voiding request documents, the batch and event limits, the services-table
+// questions of the NF-e family, and the NFC-e QR code, consultation URL and FS-DA
+// contingency key.
+//
+// The web services themselves plug in through the protected virtual operations
+// (EnviarLote, EnviarLoteEvento, ConsultarProtocolo); without them those steps
+// raise a clear message.
+
+#include "dfe/ZIDeDFe.h"
+#include "dfe/ZIDeDFeException.h"
+#include "nfe/ZIDeNFeConfiguracoes.h"
+#include "nfe/events/EventoNFe.h"
+#include "nfe/events/InutNFe.h"
+#include "nfe/model/ZIDeConversaoNFe.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+class TNFe;
+class TNotasFiscais;
+class TZIDeDFeDANFeReport;
+
+class EZIDeNFeException : public EZIDeDFeException
+{
+public:
+    using EZIDeDFeException::EZIDeDFeException;
+};
+
+// The service in progress (the numbers are the ones the services store).
+enum class TStatusNFe : uint8_t {
+    stIdle = 0,
+    stNFeStatusServico = 1,
+    stNFeRecepcao = 2,
+    stNFeRetRecepcao = 3,
+    stNFeConsulta = 4,
+    stNFeInutilizacao = 6,
+    stNFeRecibo = 7,
+    stNFeCadastro = 8,
+    stNFeEmail = 9,
+    stNFeEvento = 11,
+    stAdmCSCNFCe = 14,
+    stDistDFeInt = 15,
+    stEnvioWebService = 16,
+};
+
+// Holder of one event document of its own.
+class TCartaCorrecao
+{
+public:
+    TCartaCorrecao() : m_evento(std::make_unique<TEventoNFe>()) {}
+    TEventoNFe &CCe() const { return *m_evento; }
+
+private:
+    std::unique_ptr<TEventoNFe> m_evento;
+};
+
+// Version, address, service and SOAP action of one layout.
+struct TServicoLayout {
+    double versao = 0;
+    QString url;
+    QString servico;
+    QString soapAction;
+};
+
+class TZIDeNFe : public TZIDeDFe
+{
+public:
+    TZIDeNFe();
+    ~TZIDeNFe() override;
+
+    TConfiguracoesNFe &Configuracoes() const { return static_cast<TConfiguracoesNFe &>(TZIDeDFe::Configuracoes()); }
+    TNotasFiscais &NotasFiscais() const { return *m_notas; }
+    TCartaCorrecao &CartaCorrecao() const { return *m_cartaCorrecao; }
+    TEventoNFe &EventoNFe() const { return *m_eventoNFe; }
+    TinutNFe &InutNFe() const { return *m_inutNFe; }
+
+    TZIDeDFeDANFeReport *DANFE() const { return m_danfe; }
+    // Links a print component (or none), on both sides.
+    void SetDANFE(TZIDeDFeDANFeReport *danfe);
+
+    TStatusNFe Status() const { return m_status; }
+    // Fires OnStatusChange only when the value changes.
+    void SetStatus(TStatusNFe v);
+
+    // ---- framework questions
+    // A reload of the services table also forgets the NFC-e addresses kept.
+    void CarregarServicos(bool somenteSeNecessario = true) override;
+    QString NomeSchemaDoServico(const QString &servico) const override;
+    QString NomeModeloDFe() const override;
+    QString ObterNamespaceURI() const override;
+
+    // ---- operations
+    // Signs and validates every loaded note, then sends them as one batch.
+    bool Enviar(const QString &lote, bool imprimir = false, bool sincrono = true, bool zipado = false);
+    bool EnviarEvento(qint64 lote);
+    // Protocol query of one key (the loaded notes are dropped first), or of every
+    // loaded note. Always true: each query's own result stays with the service.
+    bool Consultar(const QString &chave = QString(), bool extrairEventos = false);
+    void ImprimirEvento();
+    void ImprimirEventoPDF();
+
+    // ---- helpers of the notes, services and printouts
+    static bool CStatConfirmado(int cStat) { return cStat == 100 || cStat == 150; }
+    static bool CStatProcessado(int cStat) { return cStat == 100 || cStat == 150; }
+    static bool CStatCancelado(int cStat) { return cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155; }
+    static bool UsaAutorizacao(TpcnVersaoDF versao, TpcnModeloDF modelo, int cUF);
+    QString NomeArqSchema(TLayOut layout, double versao);
+    QString NomeArqSchemaEvento(TSchemaNFe schema, double versao);
+    QString VersaoServicoLayout(TLayOut layout);
+    TServicoLayout ServicoDoLayout(TLayOut layout);
+    static TpcnVersaoQrCode VersaoQRCodeEfetiva(TpcnVersaoQrCode configurada, double versaoNota);
+
+    // ---- NFC-e texts and FS-DA key
+    // The QR-code text of an NFC-e (version 1, 2 or 3 as configured and allowed by
+    // the note's layout). Refuses a configuration without CSC or its id.
+    QString MontarURLQRCode(const TNFe &nfe);
+    QString MontarURLConsultaNFCe(int cUF, TZIDeTipoAmbiente ambiente, double versaoNota);
+    // The 36-digit contingency key printed on a note issued on security paper.
+    static QString MontarChaveContingencia(const TNFe &nfe);
+    // Raises when the NFC-e security code or its id is missing.
+    void ExigirCSC() const;
+
+protected:
+    std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override;
+
+    // Hooks of the web services. Each default raises a clear message.
+    virtual bool EnviarLote(const QString &lote, bool sincrono, bool zipado);
+    virtual bool EnviarLoteEvento(qint64 lote);
+    // The authorisation protocol number of a key, by a protocol query.
+    virtual QString ConsultarProtocolo(const QString &chave);
+    // Runs the protocol query service for one key.
+    virtual bool ExecutarConsulta(const QString &chave, bool extrairEventos);
+
+private:
+    friend class TZIDeDFeDANFeReport;
+    QString UFDoCodigo(int cUF) const;
+    // An NFC-e address of the services table, kept per service, UF, environment and version.
+    QString URLNFCe(const QString &servico, const QString &uf, TZIDeTipoAmbiente ambiente, double versao);
+
+    std::unique_ptr<TNotasFiscais> m_notas;
+    std::unique_ptr<TCartaCorrecao> m_cartaCorrecao;
+    std::unique_ptr<TEventoNFe> m_eventoNFe;
+    std::unique_ptr<TinutNFe> m_inutNFe;
+    TZIDeDFeDANFeReport *m_danfe = nullptr;
+    TStatusNFe m_status = TStatusNFe::stIdle;
+    QHash<QString, QString> m_urlsNFCe;
+};

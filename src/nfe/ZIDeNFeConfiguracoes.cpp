@@ -1,0 +1,205 @@
+#include "nfe/ZIDeNFeConfiguracoes.h"
+
+#include "dfe/ZIDeDFe.h"
+#include "dfe/ZIDeIni.h"
+
+#include <QDir>
+
+namespace {
+
+// Out-of-range ordinals from a file keep the current value.
+template <typename E>
+E ordinal(int v, E maximo, E atual)
+{
+    return v >= 0 && v <= static_cast<int>(maximo) ? static_cast<E>(v) : atual;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TGeralConfNFe
+
+TGeralConfNFe::TGeralConfNFe(TConfiguracoes *owner)
+    : TGeralConf(owner)
+{
+}
+
+void TGeralConfNFe::SetIdCSC(const QString &v)
+{
+    if (v == m_idCSC)
+        return;
+    bool ok = false;
+    const qlonglong n = v.trimmed().toLongLong(&ok);
+    // Every digit is kept: the authorities hand out ids longer than six digits.
+    m_idCSC = QString::number(ok && n > 0 ? n : 0).rightJustified(6, QLatin1Char('0'));
+}
+
+void TGeralConfNFe::SetCSC(const QString &v)
+{
+    if (v == m_csc)
+        return;
+    m_csc = v.trimmed();
+}
+
+void TGeralConfNFe::SetModeloDF(TpcnModeloDF v)
+{
+    m_modeloDF = v;
+    m_modeloDFCodigo = ModeloDFToStr(v).toInt();
+}
+
+void TGeralConfNFe::Copiar(const TGeralConf &origem)
+{
+    TGeralConf::Copiar(origem);
+    const auto *o = dynamic_cast<const TGeralConfNFe *>(&origem);
+    if (!o)
+        return;
+    m_idCSC = o->m_idCSC;
+    m_csc = o->m_csc;
+    SetModeloDF(o->m_modeloDF);
+    m_versaoDF = o->m_versaoDF;
+    m_atualizarXMLCancelado = o->m_atualizarXMLCancelado;
+    m_versaoQRCode = o->m_versaoQRCode;
+    m_camposFatObrigatorios = o->m_camposFatObrigatorios;
+    m_tag938 = o->m_tag938;
+    m_tag906 = o->m_tag906;
+}
+
+void TGeralConfNFe::SalvarIni(TZIDeIni &ini) const
+{
+    TGeralConf::SalvarIni(ini);
+    const QString s = m_config->SessaoIni();
+    ini.EscreverString(s, QStringLiteral("IdCSC"), m_idCSC);
+    // The security code is a secret: enciphered at rest like the other ones.
+    ini.EscreverString(s, QStringLiteral("CSC"), m_config->CifrarSegredo(m_csc));
+    ini.EscreverInteiro(s, QStringLiteral("ModeloDF"), static_cast<int>(m_modeloDF));
+    ini.EscreverInteiro(s, QStringLiteral("VersaoDF"), static_cast<int>(m_versaoDF));
+    ini.EscreverBool(s, QStringLiteral("AtualizarXMLCancelado"), m_atualizarXMLCancelado);
+    ini.EscreverInteiro(s, QStringLiteral("VersaoQRCode"), static_cast<int>(m_versaoQRCode));
+    ini.EscreverBool(s, QStringLiteral("CamposFatObrigatorios"), m_camposFatObrigatorios);
+    ini.EscreverInteiro(s, QStringLiteral("TagNT2018005"), static_cast<int>(m_tag938));
+    ini.EscreverInteiro(s, QStringLiteral("ForcarGerarTagRejeicao906"), static_cast<int>(m_tag906));
+}
+
+void TGeralConfNFe::CarregarIni(const TZIDeIni &ini)
+{
+    TGeralConf::CarregarIni(ini);
+    const QString s = m_config->SessaoIni();
+    SetIdCSC(ini.LerString(s, QStringLiteral("IdCSC"), m_idCSC));
+    if (ini.ChaveExiste(s, QStringLiteral("CSC")))
+        SetCSC(m_config->DecifrarSegredo(ini.LerString(s, QStringLiteral("CSC"))));
+    SetModeloDF(ordinal(ini.LerInteiro(s, QStringLiteral("ModeloDF"), static_cast<int>(m_modeloDF)),
+                        TpcnModeloDF::moNFCe, m_modeloDF));
+    SetVersaoDF(ordinal(ini.LerInteiro(s, QStringLiteral("VersaoDF"), static_cast<int>(m_versaoDF)),
+                        TpcnVersaoDF::ve400, m_versaoDF));
+    m_atualizarXMLCancelado = ini.LerBool(s, QStringLiteral("AtualizarXMLCancelado"), m_atualizarXMLCancelado);
+    m_versaoQRCode = ordinal(ini.LerInteiro(s, QStringLiteral("VersaoQRCode"), static_cast<int>(m_versaoQRCode)),
+                             TpcnVersaoQrCode::veqr300, m_versaoQRCode);
+    m_camposFatObrigatorios = ini.LerBool(s, QStringLiteral("CamposFatObrigatorios"), m_camposFatObrigatorios);
+    m_tag938 = ordinal(ini.LerInteiro(s, QStringLiteral("TagNT2018005"), static_cast<int>(m_tag938)),
+                       TForcarGeracaoTag::fgtSempre, m_tag938);
+    m_tag906 = ordinal(ini.LerInteiro(s, QStringLiteral("ForcarGerarTagRejeicao906"), static_cast<int>(m_tag906)),
+                       TForcarGeracaoTag::fgtSempre, m_tag906);
+}
+
+// ---------------------------------------------------------------- TArquivosConfNFe
+
+QString TArquivosConfNFe::GetPathNFe(const QDateTime &data, const QString &cnpj, const QString &ie, int modelo)
+{
+    QString texto;
+    switch (modelo) {
+    case 0: {
+        TZIDeDFe *comp = m_config->Owner();
+        texto = comp ? comp->NomeModeloDFe() : QString();
+        if (texto.isEmpty())
+            texto = QStringLiteral("NFe");
+        break;
+    }
+    case 55: texto = QStringLiteral("NFe"); break;
+    case 65: texto = QStringLiteral("NFCe"); break;
+    default: break;
+    }
+    return MontarPath(m_pathNFe, texto, cnpj, ie, data, texto);
+}
+
+QString TArquivosConfNFe::GetPathInu(const QString &cnpj, const QString &ie, const QString &modelo)
+{
+    return MontarPath(m_pathInu, QStringLiteral("Inu"), cnpj, ie, QDateTime(), modelo);
+}
+
+QString TArquivosConfNFe::GetPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie,
+                                        const QDateTime &data)
+{
+    QString caminho = MontarPath(m_pathEvento, QStringLiteral("Evento"), cnpj, ie, data, QString());
+    if (AdicionarLiteral()) {
+        if (!caminho.endsWith(QLatin1Char('/')))
+            caminho += QLatin1Char('/');
+        caminho += TpEventoParaNome(tipo) + QLatin1Char('/');
+    }
+    QDir().mkpath(caminho);
+    return caminho;
+}
+
+void TArquivosConfNFe::Copiar(TArquivosConf &origem)
+{
+    TArquivosConf::Copiar(origem);
+    auto *o = dynamic_cast<TArquivosConfNFe *>(&origem);
+    if (!o)
+        return;
+    m_salvarEvento = o->m_salvarEvento;
+    m_apenasProcessadas = o->m_apenasProcessadas;
+    m_emissaoPath = o->m_emissaoPath;
+    m_normatizar = o->m_normatizar;
+    m_pathNFe = o->m_pathNFe;
+    m_pathInu = o->m_pathInu;
+    m_pathEvento = o->m_pathEvento;
+    m_pathMunicipios = o->m_pathMunicipios;
+}
+
+void TArquivosConfNFe::SalvarIni(TZIDeIni &ini)
+{
+    TArquivosConf::SalvarIni(ini);
+    const QString s = m_config->SessaoIni();
+    ini.EscreverBool(s, QStringLiteral("SalvarEvento"), m_salvarEvento);
+    ini.EscreverBool(s, QStringLiteral("SalvarApenasNFeProcessadas"), m_apenasProcessadas);
+    ini.EscreverBool(s, QStringLiteral("EmissaoPathNFe"), m_emissaoPath);
+    ini.EscreverBool(s, QStringLiteral("NormatizarMunicipios"), m_normatizar);
+    ini.EscreverString(s, QStringLiteral("PathNFe"), m_pathNFe);
+    ini.EscreverString(s, QStringLiteral("PathInu"), m_pathInu);
+    ini.EscreverString(s, QStringLiteral("PathEvento"), m_pathEvento);
+    ini.EscreverString(s, QStringLiteral("PathArquivoMunicipios"), m_pathMunicipios);
+}
+
+void TArquivosConfNFe::CarregarIni(const TZIDeIni &ini)
+{
+    TArquivosConf::CarregarIni(ini);
+    const QString s = m_config->SessaoIni();
+    m_salvarEvento = ini.LerBool(s, QStringLiteral("SalvarEvento"), m_salvarEvento);
+    m_apenasProcessadas = ini.LerBool(s, QStringLiteral("SalvarApenasNFeProcessadas"), m_apenasProcessadas);
+    m_emissaoPath = ini.LerBool(s, QStringLiteral("EmissaoPathNFe"), m_emissaoPath);
+    m_normatizar = ini.LerBool(s, QStringLiteral("NormatizarMunicipios"), m_normatizar);
+    m_pathNFe = ini.LerString(s, QStringLiteral("PathNFe"), m_pathNFe);
+    m_pathInu = ini.LerString(s, QStringLiteral("PathInu"), m_pathInu);
+    m_pathEvento = ini.LerString(s, QStringLiteral("PathEvento"), m_pathEvento);
+    m_pathMunicipios = ini.LerString(s, QStringLiteral("PathArquivoMunicipios"), m_pathMunicipios);
+}
+
+// ---------------------------------------------------------------- TConfiguracoesNFe
+
+TConfiguracoesNFe::TConfiguracoesNFe(TZIDeDFe *owner)
+    : TConfiguracoes(owner)
+{
+    setSessaoIni(QStringLiteral("NFe"));
+}
+
+std::unique_ptr<TGeralConf> TConfiguracoesNFe::CriarGeralConf() { return std::make_unique<TGeralConfNFe>(this); }
+
+std::unique_ptr<TArquivosConf> TConfiguracoesNFe::CriarArquivosConf()
+{
+    return std::make_unique<TArquivosConfNFe>(this);
+}
+
+std::unique_ptr<TWebServicesConf> TConfiguracoesNFe::CriarWebServicesConf()
+{
+    auto ws = std::make_unique<TWebServicesConf>(this);
+    ws->setNomeRecurso(QStringLiteral("ZIDeNFeServicos"));
+    return ws;
+}

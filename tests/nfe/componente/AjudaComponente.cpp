@@ -1,0 +1,73 @@
+#include "AjudaComponente.h"
+
+#include "../writer/AjudaEscritor.h"
+
+#include "testutil/Ambiente.h"
+#include "testutil/PkiTeste.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+std::unique_ptr<TZIDeNFe> NovoComponente(int modelo, const QString &pasta)
+{
+    auto c = std::make_unique<TZIDeNFe>();
+    TConfiguracoesNFe &conf = c->Configuracoes();
+    conf.Geral().setSSLCryptLib(cryOpenSSL);
+    conf.Geral().setSSLXmlSignLib(xsLibXml2);
+    conf.Geral().SetModeloDF(modelo == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe);
+    conf.Geral().setSalvar(false);
+    conf.Certificados().setArquivoPFX(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")));
+    conf.Certificados().setSenha(PkiTeste::senha());
+    conf.Certificados().setRepositorioConfianca(PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    conf.Arquivos().setPathSchemas(Ambiente::pastaRecursos() + QStringLiteral("/schemas/nfe"));
+    conf.Arquivos().setPathSalvar(pasta);
+    conf.Arquivos().setPathNFe(pasta);
+    conf.WebServices().SetUF(QStringLiteral("PR"));
+    conf.WebServices().setAmbiente(TZIDeTipoAmbiente::taHomologacao);
+    if (modelo == 65) {
+        conf.Geral().SetCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123"));
+        conf.Geral().SetIdCSC(QStringLiteral("2"));
+    }
+    return c;
+}
+
+void Preencher(TNFe &nfe, int modelo, int itens)
+{
+    PreencherNotaMinima(nfe, modelo);
+    nfe.ide.tpAmb = TZIDeTipoAmbiente::taHomologacao;
+    if (itens == 0)
+        nfe.det.Clear();
+}
+
+QString Sha1PeloOpenssl(const QByteArray &texto)
+{
+    QProcess p;
+    p.start(QStringLiteral("openssl"), {QStringLiteral("dgst"), QStringLiteral("-sha1"), QStringLiteral("-r")});
+    if (!p.waitForStarted())
+        return QStringLiteral("openssl ausente");
+    p.write(texto);
+    p.closeWriteChannel();
+    p.waitForFinished(30000);
+    return QString::fromLatin1(p.readAllStandardOutput()).section(QLatin1Char(' '), 0, 0).trimmed().toUpper();
+}
+
+int VerificarComXmlsec(const QByteArray &xml, const QString &elemento, QString &saida)
+{
+    QTemporaryDir dir;
+    const QString arq = dir.filePath(QStringLiteral("assinado.xml"));
+    QFile f(arq);
+    if (!f.open(QIODevice::WriteOnly))
+        return -2;
+    f.write(xml);
+    f.close();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--id-attr:Id"), elemento,
+                                        QStringLiteral("--trusted-pem"), PkiTeste::arquivo(QStringLiteral("ca.pem")), arq});
+    if (!p.waitForStarted())
+        return -1;
+    p.waitForFinished(60000);
+    saida = QString::fromUtf8(p.readAll());
+    return p.exitCode();
+}

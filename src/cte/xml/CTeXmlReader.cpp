@@ -334,6 +334,8 @@ void LerToma(const TZIDeXmlNode *no, TToma &t)
     t.fone = Texto(no, "fone");
     t.email = Texto(no, "email");
     CodigoSeInformado(no, "indIEToma", StrParaIndIEDest, t.indIEToma);
+    // The simplified CT-e carries the taker's role here too; the writer writes it back.
+    CodigoSeInformado(no, "toma", StrToTomador, t.toma);
     LerEndereco(No(no, "enderToma"), t.enderToma);
 }
 

@@ -139,14 +139,7 @@ void LerEnderEmit(const TZIDeXmlNode *no, TEnderEmit &e)
 {
     if (!no)
         return;
-    e.xLgr = Texto(no, "xLgr");
-    e.nro = Texto(no, "nro");
-    e.xCpl = Texto(no, "xCpl");
-    e.xBairro = Texto(no, "xBairro");
-    e.cMun = Inteiro(no, "cMun");
-    e.xMun = Texto(no, "xMun");
-    e.CEP = Inteiro(no, "CEP");
-    e.UF = Texto(no, "UF");
+    LerEnderecoBase(no, e);
     e.fone = Texto(no, "fone");
 }
 
@@ -154,14 +147,7 @@ void LerEndereco(const TZIDeXmlNode *no, TEndereco &e)
 {
     if (!no)
         return;
-    e.xLgr = Texto(no, "xLgr");
-    e.nro = Texto(no, "nro");
-    e.xCpl = Texto(no, "xCpl");
-    e.xBairro = Texto(no, "xBairro");
-    e.cMun = Inteiro(no, "cMun");
-    e.xMun = Texto(no, "xMun");
-    e.CEP = Inteiro(no, "CEP");
-    e.UF = Texto(no, "UF");
+    LerEnderecoBase(no, e);
     e.cPais = Inteiro(no, "cPais");
     e.xPais = Texto(no, "xPais");
 }
@@ -323,16 +309,33 @@ void LerEmit(const TZIDeXmlNode *no, TEmit &e)
     LerEnderEmit(No(no, "enderEmit"), e.enderEmit);
 }
 
+namespace {
+
+// The fields every party shares, in reading order around its own ones.
+template <class Parte>
+void LerParteInicio(const TZIDeXmlNode *no, Parte &p)
+{
+    p.CNPJCPF = CNPJCPF(no);
+    p.IE = Texto(no, "IE");
+    p.xNome = Texto(no, "xNome");
+}
+
+template <class Parte>
+void LerParteContato(const TZIDeXmlNode *no, Parte &p)
+{
+    p.fone = Texto(no, "fone");
+    p.email = Texto(no, "email");
+}
+
+} // namespace
+
 void LerToma(const TZIDeXmlNode *no, TToma &t)
 {
     if (!no)
         return;
-    t.CNPJCPF = CNPJCPF(no);
-    t.IE = Texto(no, "IE");
-    t.xNome = Texto(no, "xNome");
+    LerParteInicio(no, t);
     t.xFant = Texto(no, "xFant");
-    t.fone = Texto(no, "fone");
-    t.email = Texto(no, "email");
+    LerParteContato(no, t);
     CodigoSeInformado(no, "indIEToma", StrParaIndIEDest, t.indIEToma);
     // The simplified CT-e carries the taker's role here too; the writer writes it back.
     CodigoSeInformado(no, "toma", StrToTomador, t.toma);
@@ -343,12 +346,9 @@ void LerRem(const TZIDeXmlNode *no, TRem &r)
 {
     if (!no)
         return;
-    r.CNPJCPF = CNPJCPF(no);
-    r.IE = Texto(no, "IE");
-    r.xNome = Texto(no, "xNome");
+    LerParteInicio(no, r);
     r.xFant = Texto(no, "xFant");
-    r.fone = Texto(no, "fone");
-    r.email = Texto(no, "email");
+    LerParteContato(no, r);
     LerEndereco(No(no, "enderReme"), r.enderReme);
 }
 
@@ -356,11 +356,8 @@ void LerExped(const TZIDeXmlNode *no, TExped &e)
 {
     if (!no)
         return;
-    e.CNPJCPF = CNPJCPF(no);
-    e.IE = Texto(no, "IE");
-    e.xNome = Texto(no, "xNome");
-    e.fone = Texto(no, "fone");
-    e.email = Texto(no, "email");
+    LerParteInicio(no, e);
+    LerParteContato(no, e);
     LerEndereco(No(no, "enderExped"), e.enderExped);
 }
 
@@ -368,11 +365,8 @@ void LerReceb(const TZIDeXmlNode *no, TReceb &r)
 {
     if (!no)
         return;
-    r.CNPJCPF = CNPJCPF(no);
-    r.IE = Texto(no, "IE");
-    r.xNome = Texto(no, "xNome");
-    r.fone = Texto(no, "fone");
-    r.email = Texto(no, "email");
+    LerParteInicio(no, r);
+    LerParteContato(no, r);
     LerEndereco(No(no, "enderReceb"), r.enderReceb);
 }
 
@@ -380,12 +374,9 @@ void LerDest(const TZIDeXmlNode *no, TDest &d)
 {
     if (!no)
         return;
-    d.CNPJCPF = CNPJCPF(no);
-    d.IE = Texto(no, "IE");
-    d.xNome = Texto(no, "xNome");
-    d.fone = Texto(no, "fone");
+    LerParteInicio(no, d);
+    LerParteContato(no, d);
     d.ISUF = Texto(no, "ISUF");
-    d.email = Texto(no, "email");
     LerEndereco(No(no, "enderDest"), d.enderDest);
 }
 

@@ -80,4 +80,18 @@ void CodigoSeInformado(const TZIDeXmlNode *pai, const char *nome, F conversao, E
     valor = conversao(ok, t);
 }
 
+// The street-to-state fields that every address of the layout shares.
+template <class Endereco>
+void LerEnderecoBase(const TZIDeXmlNode *no, Endereco &e)
+{
+    e.xLgr = Texto(no, "xLgr");
+    e.nro = Texto(no, "nro");
+    e.xCpl = Texto(no, "xCpl");
+    e.xBairro = Texto(no, "xBairro");
+    e.cMun = Inteiro(no, "cMun");
+    e.xMun = Texto(no, "xMun");
+    e.CEP = Inteiro(no, "CEP");
+    e.UF = Texto(no, "UF");
+}
+
 } // namespace CTeLeitura

@@ -159,17 +159,8 @@ void LerFerrov(const TZIDeXmlNode *no, TFerrov &f)
         item->cInt = Texto(e, "cInt");
         item->IE = Texto(e, "IE");
         item->xNome = Texto(e, "xNome");
-        if (const TZIDeXmlNode *end = No(e, "enderFerro")) {
-            TEnderFerro &d = item->enderFerro;
-            d.xLgr = Texto(end, "xLgr");
-            d.nro = Texto(end, "nro");
-            d.xCpl = Texto(end, "xCpl");
-            d.xBairro = Texto(end, "xBairro");
-            d.cMun = Inteiro(end, "cMun");
-            d.xMun = Texto(end, "xMun");
-            d.CEP = Inteiro(end, "CEP");
-            d.UF = Texto(end, "UF");
-        }
+        if (const TZIDeXmlNode *end = No(e, "enderFerro"))
+            LerEnderecoBase(end, item->enderFerro);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 Currency C(const char *texto) { return Currency::parseC(QLatin1String(texto)); }
@@ -12,6 +14,8 @@ struct Fixture {
     const char *arquivo;
     const char *schema;
 };
+
+void PrintTo(const Fixture &f, std::ostream *os) { *os << f.arquivo; }
 
 class Fixtures : public ::testing::TestWithParam<Fixture> {};
 
@@ -26,7 +30,11 @@ TEST_P(Fixtures, ValemNoSchema)
 
 INSTANTIATE_TEST_SUITE_P(CTe, Fixtures,
                          ::testing::Values(Fixture{"cteos.xml", "procCTeOS_v4.00.xsd"}, Fixture{"gtve.xml", "procGTVe_v4.00.xsd"},
-                                           Fixture{"ctesimp.xml", "procCTeSimp_v4.00.xsd"}));
+                                           Fixture{"ctesimp.xml", "procCTeSimp_v4.00.xsd"}),
+                         [](const ::testing::TestParamInfo<Fixture> &i) {
+                             std::string nome = i.param.arquivo;
+                             return nome.substr(0, nome.find('.'));
+                         });
 
 TEST(LeitorCTeOS, TodosOsGrupos)
 {

@@ -215,6 +215,8 @@ TEST(LeitorCTeSimplificado, TodosOsGrupos)
     EXPECT_EQ(cte.imp.ICMS.GrupoICMS, TCSTIcms::cst20);
     EXPECT_EQ(cte.imp.ICMS.ICMS20.pRedBC, C("10"));
     EXPECT_EQ(cte.imp.ICMS.ICMS20.vICMS, C("129.60"));
+    EXPECT_DOUBLE_EQ(cte.imp.ICMS.ICMS20.vICMSDeson, 14.40);
+    EXPECT_EQ(cte.imp.ICMS.ICMS20.cBenef, QStringLiteral("PR800001"));
     EXPECT_EQ(cte.total.vTPrest, C("1200"));
     EXPECT_EQ(cte.total.vTRec, C("1200"));
     // Not a CT-e: the value of the service group is not read.

@@ -399,6 +399,19 @@ void LerVPrest(const TZIDeXmlNode *no, TVPrest &v)
     LerComp(no, v.Comp);
 }
 
+namespace {
+
+// The exempted amount and benefit code that the layout carries in most ICMS groups;
+// read so that a document read and written again keeps them.
+template <class Grupo>
+void LerDesoneracao(const TZIDeXmlNode *g, Grupo &grupo)
+{
+    grupo.vICMSDeson = Real(g, "vICMSDeson");
+    grupo.cBenef = Texto(g, "cBenef");
+}
+
+} // namespace
+
 void LerImp(const TZIDeXmlNode *no, TImp &imp)
 {
     if (!no)
@@ -421,11 +434,13 @@ void LerImp(const TZIDeXmlNode *no, TImp &imp)
             i.ICMS20.vBC = Dinheiro(g, "vBC");
             i.ICMS20.pICMS = Dinheiro(g, "pICMS");
             i.ICMS20.vICMS = Dinheiro(g, "vICMS");
+            LerDesoneracao(g, i.ICMS20);
         }
         if (const TZIDeXmlNode *g = No(icms, "ICMS45")) {
             i.ICMS45.CST = Codigo(g, "CST", StrParaCSTICMS);
             if (i.ICMS45.CST == TCSTIcms::cst40 || i.ICMS45.CST == TCSTIcms::cst41 || i.ICMS45.CST == TCSTIcms::cst51)
                 i.GrupoICMS = i.ICMS45.CST;
+            LerDesoneracao(g, i.ICMS45);
         }
         if (const TZIDeXmlNode *g = No(icms, "ICMS60")) {
             i.GrupoICMS = TCSTIcms::cst60;
@@ -434,6 +449,7 @@ void LerImp(const TZIDeXmlNode *no, TImp &imp)
             i.ICMS60.vICMSSTRet = Dinheiro(g, "vICMSSTRet");
             i.ICMS60.pICMSSTRet = Dinheiro(g, "pICMSSTRet");
             i.ICMS60.vCred = Dinheiro(g, "vCred");
+            LerDesoneracao(g, i.ICMS60);
         }
         if (const TZIDeXmlNode *g = No(icms, "ICMS90")) {
             i.GrupoICMS = TCSTIcms::cst90;
@@ -443,6 +459,7 @@ void LerImp(const TZIDeXmlNode *no, TImp &imp)
             i.ICMS90.pICMS = Dinheiro(g, "pICMS");
             i.ICMS90.vICMS = Dinheiro(g, "vICMS");
             i.ICMS90.vCred = Dinheiro(g, "vCred");
+            LerDesoneracao(g, i.ICMS90);
         }
         if (const TZIDeXmlNode *g = No(icms, "ICMSOutraUF")) {
             i.GrupoICMS = TCSTIcms::cstICMSOutraUF;
@@ -451,6 +468,7 @@ void LerImp(const TZIDeXmlNode *no, TImp &imp)
             i.ICMSOutraUF.vBCOutraUF = Dinheiro(g, "vBCOutraUF");
             i.ICMSOutraUF.pICMSOutraUF = Dinheiro(g, "pICMSOutraUF");
             i.ICMSOutraUF.vICMSOutraUF = Dinheiro(g, "vICMSOutraUF");
+            LerDesoneracao(g, i.ICMSOutraUF);
         }
         if (const TZIDeXmlNode *g = No(icms, "ICMSSN")) {
             i.GrupoICMS = TCSTIcms::cstICMSSN;

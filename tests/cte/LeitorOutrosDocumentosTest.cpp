@@ -228,3 +228,24 @@ TEST(LeitorCTeSimplificado, TodosOsGrupos)
     EXPECT_EQ(cte.det.GetItem(1)->infDocAnt.Count(), 1);
     EXPECT_EQ(cte.infModal.aereo.natCarga.cInfManu.Count(), 3);
 }
+
+// The modal inside infModal is checked by a schema of its own.
+TEST(FixturesCTe, ModaisValemNosSeusSchemas)
+{
+    struct Modal {
+        const char *arquivo, *elemento, *schema;
+    };
+    for (const Modal &m : {Modal{"cte-normal.xml", "rodo", "cteModalRodoviario_v4.00.xsd"},
+                           Modal{"cteos.xml", "rodoOS", "cteModalRodoviarioOS_v4.00.xsd"},
+                           Modal{"ctesimp.xml", "aereo", "cteModalAereo_v4.00.xsd"}}) {
+        const QByteArray xml = LerDado(m.arquivo);
+        const QByteArray abre = QByteArray("<") + m.elemento + ">";
+        const QByteArray fecha = QByteArray("</") + m.elemento + ">";
+        const qsizetype ini = xml.indexOf(abre);
+        const qsizetype fim = xml.indexOf(fecha);
+        ASSERT_TRUE(ini >= 0 && fim > ini) << m.arquivo;
+        QByteArray trecho = xml.mid(ini, fim + fecha.size() - ini);
+        trecho.replace(0, abre.size(), QByteArray("<") + m.elemento + " xmlns=\"http://www.portalfiscal.inf.br/cte\">");
+        EXPECT_EQ(ValidarSchemaCTe(trecho, QLatin1String(m.schema)), QString()) << m.arquivo;
+    }
+}

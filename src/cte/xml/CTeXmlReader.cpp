@@ -1,0 +1,598 @@
+#include "cte/xml/CTeXmlReader.h"
+
+#include "cte/xml/CTeXmlReaderApoio.h"
+
+#include <libxml/tree.h>
+
+#include <stdexcept>
+
+namespace CTeLeitura {
+
+QString NomeQualificado(const TZIDeXmlNode *no)
+{
+    const _xmlNode *n = no->NoLibXml();
+    if (n && n->ns && n->ns->prefix)
+        return QString::fromUtf8(reinterpret_cast<const char *>(n->ns->prefix)) + QLatin1Char(':') + no->ObterNome();
+    return no->ObterNome();
+}
+
+const TZIDeXmlNode *NoExato(const TZIDeXmlNode *pai, const char *nome)
+{
+    if (!pai)
+        return nullptr;
+    for (TZIDeXmlNode *f : pai->Filhos())
+        if (NomeQualificado(f) == QLatin1String(nome))
+            return f;
+    return nullptr;
+}
+
+std::vector<TZIDeXmlNode *> TodosExato(const TZIDeXmlNode *pai, const char *nome)
+{
+    std::vector<TZIDeXmlNode *> r;
+    if (pai)
+        for (TZIDeXmlNode *f : pai->Filhos())
+            if (NomeQualificado(f) == QLatin1String(nome))
+                r.push_back(f);
+    return r;
+}
+
+int TextoInteiro(const TZIDeXmlNode *pai, const char *nome)
+{
+    const QString t = Texto(pai, nome);
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (!ok)
+        throw ZAZOdAzududiza(QStringLiteral("\"%1\" não é um valor inteiro válido (%2).").arg(t, QLatin1String(nome)));
+    return v;
+}
+
+QString CNPJCPF(const TZIDeXmlNode *no)
+{
+    QString r = Texto(NoExato(no, "CNPJ"));
+    if (r.isEmpty())
+        r = Texto(NoExato(no, "CPF"));
+    return r;
+}
+
+bool Atributo(const TZIDeXmlNode *no, const char *nome, QString &valor)
+{
+    const TZIDeXmlAttribute *a = no ? no->Atributos().Localizar(QLatin1String(nome)) : nullptr;
+    if (a)
+        valor = a->ObterConteudo();
+    return a != nullptr;
+}
+
+namespace {
+
+[[noreturn]] void Falhar(const QString &mensagem) { throw std::runtime_error(mensagem.toStdString()); }
+
+// "4.00" and "4,00" give 4; with several marks only the last counts.
+double LerVersao(const QString &original)
+{
+    QString t = original.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    const int ultimo = t.lastIndexOf(QLatin1Char('.'));
+    if (ultimo >= 0)
+        t = t.left(ultimo).remove(QLatin1Char('.')) + t.mid(ultimo);
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        throw ZAZOdAzududiza(QStringLiteral("\"%1\" não é um valor numérico válido.").arg(original));
+    return v;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- frame groups
+
+void LerProtCTe(const TZIDeXmlNode *no, TProcCTe &proc)
+{
+    const TZIDeXmlNode *inf = No(no, "infProt");
+    if (!inf)
+        return;
+    proc.tpAmb = Codigo(inf, "tpAmb", StrParaTpAmb);
+    proc.verAplic = Texto(inf, "verAplic");
+    proc.chCTe = Texto(inf, "chCTe");
+    proc.dhRecbto = DataHora(inf, "dhRecbto");
+    proc.nProt = Texto(inf, "nProt");
+    proc.digVal = Texto(inf, "digVal");
+    proc.cStat = Inteiro(inf, "cStat");
+    proc.xMotivo = Texto(inf, "xMotivo");
+    proc.cMsg = Inteiro(inf, "cMsg");
+    proc.xMsg = Texto(inf, "xMsg");
+}
+
+void LerInfCTeSupl(const TZIDeXmlNode *no, TinfCTeSupl &supl)
+{
+    if (!no)
+        return;
+    QString t = Texto(NoExato(no, "qrCodCTe"));
+    const int inicio = t.indexOf(QLatin1String("<![CDATA["));
+    if (inicio >= 0)
+        t.remove(inicio, 9);
+    const int fim = t.indexOf(QLatin1String("]]>"));
+    if (fim >= 0)
+        t.remove(fim, 3);
+    supl.qrCodCTe = t;
+}
+
+// A signature without SignedInfo, Reference or KeyInfo leaves those parts as they were;
+// a Reference without URI gives an empty URI.
+void LerSignatureCTe(const TZIDeXmlNode *no, TSignature &sig)
+{
+    if (!no)
+        return;
+    if (const TZIDeXmlNode *ref = No(No(no, "SignedInfo"), "Reference")) {
+        QString uri;
+        Atributo(ref, "URI", uri);
+        sig.URI = uri;
+        sig.DigestValue = Texto(NoExato(ref, "DigestValue"));
+    }
+    sig.SignatureValue = Texto(NoExato(no, "SignatureValue"));
+    if (const TZIDeXmlNode *x509 = No(No(no, "KeyInfo"), "X509Data"))
+        sig.X509Certificate = Texto(NoExato(x509, "X509Certificate"));
+}
+
+// ---------------------------------------------------------------- general groups
+
+void LerEnderEmit(const TZIDeXmlNode *no, TEnderEmit &e)
+{
+    if (!no)
+        return;
+    LerEnderecoBase(no, e);
+    e.fone = Texto(no, "fone");
+}
+
+void LerEndereco(const TZIDeXmlNode *no, TEndereco &e)
+{
+    if (!no)
+        return;
+    LerEnderecoBase(no, e);
+    e.cPais = Inteiro(no, "cPais");
+    e.xPais = Texto(no, "xPais");
+}
+
+void LerIde(const TZIDeXmlNode *no, TIde &ide)
+{
+    if (!no)
+        return;
+    ide.cUF = Inteiro(no, "cUF");
+    ide.cCT = Inteiro(no, "cCT");
+    ide.CFOP = TextoInteiro(no, "CFOP");
+    ide.natOp = Texto(no, "natOp");
+    ide.mod = TextoInteiro(no, "mod");
+    ide.serie = TextoInteiro(no, "serie");
+    ide.nCT = Inteiro(no, "nCT");
+    ide.dhEmi = DataHora(no, "dhEmi");
+    ide.tpImp = Codigo(no, "tpImp", StrParaTpImp);
+    ide.tpEmis = Codigo(no, "tpEmis", StrParaTpEmis);
+    ide.cDV = Inteiro(no, "cDV");
+    ide.tpAmb = Codigo(no, "tpAmb", StrParaTpAmb);
+    ide.tpCTe = Codigo(no, "tpCTe", StrToTipoCTe);
+    ide.procEmi = Codigo(no, "procEmi", StrParaProcEmi);
+    ide.verProc = Texto(no, "verProc");
+    ide.indGlobalizado = Texto(no, "indGlobalizado") == QLatin1String("1") ? TIndicador::tiSim : TIndicador::tiNao;
+    ide.refCTE = Texto(no, "refCTE");
+    ide.cMunEnv = Inteiro(no, "cMunEnv");
+    ide.xMunEnv = Texto(no, "xMunEnv");
+    ide.UFEnv = Texto(no, "UFEnv");
+    ide.modal = Codigo(no, "modal", StrParaModal);
+    ide.tpServ = Codigo(no, "tpServ", StrToTipoServico);
+    ide.cMunIni = Inteiro(no, "cMunIni");
+    ide.xMunIni = Texto(no, "xMunIni");
+    ide.UFIni = Texto(no, "UFIni");
+    ide.cMunFim = Inteiro(no, "cMunFim");
+    ide.xMunFim = Texto(no, "xMunFim");
+    ide.UFFim = Texto(no, "UFFim");
+    CodigoSeInformado(no, "retira", StrToRetira, ide.retira);
+    ide.xDetRetira = Texto(no, "xDetRetira");
+    ide.dhCont = DataHora(no, "dhCont");
+    ide.xJust = Texto(no, "xJust");
+    CodigoSeInformado(no, "indIEToma", StrParaIndIEDest, ide.indIEToma);
+    ide.dhSaidaOrig = DataHora(no, "dhSaidaOrig");
+    ide.dhChegadaDest = DataHora(no, "dhChegadaDest");
+    LerGCompraGov(NoExato(no, "gCompraGov"), ide.gCompraGov);
+
+    ide.infPercurso.Clear();
+    for (const TZIDeXmlNode *p : Todos(no, "infPercurso"))
+        ide.infPercurso.New()->UFPer = Texto(p, "UFPer");
+
+    // The taker by role: toma03 (layout 2.00), toma3, or toma (GTV-e).
+    const TZIDeXmlNode *toma3 = No(no, "toma03");
+    if (!toma3)
+        toma3 = No(no, "toma3");
+    if (!toma3)
+        toma3 = No(no, "toma");
+    if (toma3)
+        ide.toma03.toma = Codigo(toma3, "toma", StrToTomador);
+
+    // The taker in full wins over the taker by role.
+    const TZIDeXmlNode *toma4 = No(no, "toma4");
+    if (!toma4)
+        toma4 = No(no, "tomaTerceiro");
+    if (toma4) {
+        ide.toma4.toma = Codigo(toma4, "toma", StrToTomador);
+        ide.toma03.toma = ide.toma4.toma;
+        ide.toma4.CNPJCPF = CNPJCPF(toma4);
+        ide.toma4.IE = Texto(toma4, "IE");
+        ide.toma4.xNome = Texto(toma4, "xNome");
+        ide.toma4.xFant = Texto(toma4, "xFant");
+        ide.toma4.fone = Texto(toma4, "fone");
+        ide.toma4.email = Texto(toma4, "email");
+        LerEndereco(No(toma4, "enderToma"), ide.toma4.enderToma);
+    }
+}
+
+namespace {
+
+void LerObs(const TZIDeXmlNode *compl, const char *nome, TObsContCollection &lista)
+{
+    lista.Clear();
+    for (const TZIDeXmlNode *o : Todos(compl, nome)) {
+        auto *item = lista.New();
+        QString campo; // an element without the attribute gives an empty name
+        Atributo(o, "xCampo", campo);
+        item->xCampo = campo;
+        item->xTexto = Texto(o, "xTexto");
+    }
+}
+
+void LerEntrega(const TZIDeXmlNode *no, TEntrega &e)
+{
+    if (!no)
+        return;
+    e.tipoDataEntrega = TpcteTipoDataPeriodo::tdNaoInformado;
+    e.tipoHoraEntrega = TpcteTipoHorarioIntervalo::thNaoInformado;
+    if (const TZIDeXmlNode *g = No(no, "semData")) {
+        e.tipoDataEntrega = TpcteTipoDataPeriodo::tdSemData;
+        e.semData.tpPer = Codigo(g, "tpPer", StrToTipoDataPeriodo);
+    } else if (const TZIDeXmlNode *g = No(no, "comData")) {
+        e.tipoDataEntrega = TpcteTipoDataPeriodo::tdNaData;
+        e.comData.tpPer = Codigo(g, "tpPer", StrToTipoDataPeriodo);
+        e.comData.dProg = Data(g, "dProg");
+    } else if (const TZIDeXmlNode *g = No(no, "noPeriodo")) {
+        e.tipoDataEntrega = TpcteTipoDataPeriodo::tdNoPeriodo;
+        e.noPeriodo.tpPer = Codigo(g, "tpPer", StrToTipoDataPeriodo);
+        e.noPeriodo.dIni = Data(g, "dIni");
+        e.noPeriodo.dFim = Data(g, "dFim");
+    }
+    if (const TZIDeXmlNode *g = No(no, "semHora")) {
+        e.tipoHoraEntrega = TpcteTipoHorarioIntervalo::thSemHorario;
+        e.semHora.tpHor = Codigo(g, "tpHor", StrToTipoHorarioIntervalo);
+    } else if (const TZIDeXmlNode *g = No(no, "comHora")) {
+        e.tipoHoraEntrega = TpcteTipoHorarioIntervalo::thNoHorario;
+        e.comHora.tpHor = Codigo(g, "tpHor", StrToTipoHorarioIntervalo);
+        e.comHora.hProg = Hora(g, "hProg");
+    } else if (const TZIDeXmlNode *g = No(no, "noInter")) {
+        e.tipoHoraEntrega = TpcteTipoHorarioIntervalo::thNoIntervalo;
+        e.noInter.tpHor = Codigo(g, "tpHor", StrToTipoHorarioIntervalo);
+        e.noInter.hIni = Hora(g, "hIni");
+        e.noInter.hFim = Hora(g, "hFim");
+    }
+}
+
+} // namespace
+
+void LerCompl(const TZIDeXmlNode *no, TCompl &c)
+{
+    if (!no)
+        return;
+    c.xCaracAd = Texto(no, "xCaracAd");
+    c.xCaracSer = Texto(no, "xCaracSer");
+    c.xEmi = Texto(no, "xEmi");
+    if (const TZIDeXmlNode *fluxo = No(no, "fluxo")) {
+        c.fluxo.xOrig = Texto(fluxo, "xOrig");
+        c.fluxo.xDest = Texto(fluxo, "xDest");
+        c.fluxo.xRota = Texto(fluxo, "xRota");
+        c.fluxo.pass.Clear();
+        for (const TZIDeXmlNode *p : Todos(fluxo, "pass"))
+            c.fluxo.pass.New()->xPass = Texto(p, "xPass");
+    }
+    LerEntrega(No(no, "Entrega"), c.Entrega);
+    c.origCalc = Texto(no, "origCalc");
+    c.destCalc = Texto(no, "destCalc");
+    c.xObs = Texto(no, "xObs");
+    LerObs(no, "ObsCont", c.ObsCont);
+    LerObs(no, "ObsFisco", c.ObsFisco);
+}
+
+void LerEmit(const TZIDeXmlNode *no, TEmit &e)
+{
+    if (!no)
+        return;
+    e.CNPJCPF = CNPJCPF(no);
+    e.IE = Texto(no, "IE");
+    e.IEST = Texto(no, "IEST");
+    e.xNome = Texto(no, "xNome");
+    e.xFant = Texto(no, "xFant");
+    e.CRT = Codigo(no, "CRT", StrToCRTCTe);
+    LerEnderEmit(No(no, "enderEmit"), e.enderEmit);
+}
+
+namespace {
+
+// The fields every party shares, in reading order around its own ones.
+template <class Parte>
+void LerParteInicio(const TZIDeXmlNode *no, Parte &p)
+{
+    p.CNPJCPF = CNPJCPF(no);
+    p.IE = Texto(no, "IE");
+    p.xNome = Texto(no, "xNome");
+}
+
+template <class Parte>
+void LerParteContato(const TZIDeXmlNode *no, Parte &p)
+{
+    p.fone = Texto(no, "fone");
+    p.email = Texto(no, "email");
+}
+
+} // namespace
+
+void LerToma(const TZIDeXmlNode *no, TToma &t)
+{
+    if (!no)
+        return;
+    LerParteInicio(no, t);
+    t.xFant = Texto(no, "xFant");
+    LerParteContato(no, t);
+    CodigoSeInformado(no, "indIEToma", StrParaIndIEDest, t.indIEToma);
+    // The simplified CT-e carries the taker's role here too; the writer writes it back.
+    CodigoSeInformado(no, "toma", StrToTomador, t.toma);
+    LerEndereco(No(no, "enderToma"), t.enderToma);
+}
+
+void LerRem(const TZIDeXmlNode *no, TRem &r)
+{
+    if (!no)
+        return;
+    LerParteInicio(no, r);
+    r.xFant = Texto(no, "xFant");
+    LerParteContato(no, r);
+    LerEndereco(No(no, "enderReme"), r.enderReme);
+}
+
+void LerExped(const TZIDeXmlNode *no, TExped &e)
+{
+    if (!no)
+        return;
+    LerParteInicio(no, e);
+    LerParteContato(no, e);
+    LerEndereco(No(no, "enderExped"), e.enderExped);
+}
+
+void LerReceb(const TZIDeXmlNode *no, TReceb &r)
+{
+    if (!no)
+        return;
+    LerParteInicio(no, r);
+    LerParteContato(no, r);
+    LerEndereco(No(no, "enderReceb"), r.enderReceb);
+}
+
+void LerDest(const TZIDeXmlNode *no, TDest &d)
+{
+    if (!no)
+        return;
+    LerParteInicio(no, d);
+    LerParteContato(no, d);
+    d.ISUF = Texto(no, "ISUF");
+    LerEndereco(No(no, "enderDest"), d.enderDest);
+}
+
+void LerComp(const TZIDeXmlNode *pai, TCompCollection &lista)
+{
+    lista.Clear();
+    for (const TZIDeXmlNode *c : Todos(pai, "Comp")) {
+        auto *item = lista.New();
+        item->xNome = Texto(c, "xNome");
+        item->vComp = Dinheiro(c, "vComp");
+    }
+}
+
+void LerVPrest(const TZIDeXmlNode *no, TVPrest &v)
+{
+    if (!no)
+        return;
+    v.vTPrest = Dinheiro(no, "vTPrest");
+    v.vRec = Dinheiro(no, "vRec");
+    LerComp(no, v.Comp);
+}
+
+namespace {
+
+// The exempted amount and benefit code that the layout carries in most ICMS groups;
+// read so that a document read and written again keeps them.
+template <class Grupo>
+void LerDesoneracao(const TZIDeXmlNode *g, Grupo &grupo)
+{
+    grupo.vICMSDeson = Real(g, "vICMSDeson");
+    grupo.cBenef = Texto(g, "cBenef");
+}
+
+} // namespace
+
+void LerImp(const TZIDeXmlNode *no, TImp &imp)
+{
+    if (!no)
+        return;
+    imp.vTotTrib = Dinheiro(no, "vTotTrib");
+    imp.infAdFisco = Texto(no, "infAdFisco");
+    if (const TZIDeXmlNode *icms = No(no, "ICMS")) {
+        TICMS &i = imp.ICMS;
+        if (const TZIDeXmlNode *g = No(icms, "ICMS00")) {
+            i.GrupoICMS = TCSTIcms::cst00;
+            i.ICMS00.CST = Codigo(g, "CST", StrParaCSTICMS);
+            i.ICMS00.vBC = Dinheiro(g, "vBC");
+            i.ICMS00.pICMS = Dinheiro(g, "pICMS");
+            i.ICMS00.vICMS = Dinheiro(g, "vICMS");
+        }
+        if (const TZIDeXmlNode *g = No(icms, "ICMS20")) {
+            i.GrupoICMS = TCSTIcms::cst20;
+            i.ICMS20.CST = Codigo(g, "CST", StrParaCSTICMS);
+            i.ICMS20.pRedBC = Dinheiro(g, "pRedBC");
+            i.ICMS20.vBC = Dinheiro(g, "vBC");
+            i.ICMS20.pICMS = Dinheiro(g, "pICMS");
+            i.ICMS20.vICMS = Dinheiro(g, "vICMS");
+            LerDesoneracao(g, i.ICMS20);
+        }
+        if (const TZIDeXmlNode *g = No(icms, "ICMS45")) {
+            i.ICMS45.CST = Codigo(g, "CST", StrParaCSTICMS);
+            if (i.ICMS45.CST == TCSTIcms::cst40 || i.ICMS45.CST == TCSTIcms::cst41 || i.ICMS45.CST == TCSTIcms::cst51)
+                i.GrupoICMS = i.ICMS45.CST;
+            LerDesoneracao(g, i.ICMS45);
+        }
+        if (const TZIDeXmlNode *g = No(icms, "ICMS60")) {
+            i.GrupoICMS = TCSTIcms::cst60;
+            i.ICMS60.CST = Codigo(g, "CST", StrParaCSTICMS);
+            i.ICMS60.vBCSTRet = Dinheiro(g, "vBCSTRet");
+            i.ICMS60.vICMSSTRet = Dinheiro(g, "vICMSSTRet");
+            i.ICMS60.pICMSSTRet = Dinheiro(g, "pICMSSTRet");
+            i.ICMS60.vCred = Dinheiro(g, "vCred");
+            LerDesoneracao(g, i.ICMS60);
+        }
+        if (const TZIDeXmlNode *g = No(icms, "ICMS90")) {
+            i.GrupoICMS = TCSTIcms::cst90;
+            i.ICMS90.CST = Codigo(g, "CST", StrParaCSTICMS);
+            i.ICMS90.pRedBC = Dinheiro(g, "pRedBC");
+            i.ICMS90.vBC = Dinheiro(g, "vBC");
+            i.ICMS90.pICMS = Dinheiro(g, "pICMS");
+            i.ICMS90.vICMS = Dinheiro(g, "vICMS");
+            i.ICMS90.vCred = Dinheiro(g, "vCred");
+            LerDesoneracao(g, i.ICMS90);
+        }
+        if (const TZIDeXmlNode *g = No(icms, "ICMSOutraUF")) {
+            i.GrupoICMS = TCSTIcms::cstICMSOutraUF;
+            i.ICMSOutraUF.CST = Codigo(g, "CST", StrParaCSTICMS);
+            i.ICMSOutraUF.pRedBCOutraUF = Dinheiro(g, "pRedBCOutraUF");
+            i.ICMSOutraUF.vBCOutraUF = Dinheiro(g, "vBCOutraUF");
+            i.ICMSOutraUF.pICMSOutraUF = Dinheiro(g, "pICMSOutraUF");
+            i.ICMSOutraUF.vICMSOutraUF = Dinheiro(g, "vICMSOutraUF");
+            LerDesoneracao(g, i.ICMSOutraUF);
+        }
+        if (const TZIDeXmlNode *g = No(icms, "ICMSSN")) {
+            i.GrupoICMS = TCSTIcms::cstICMSSN;
+            i.ICMSSN.CST = Codigo(g, "CST", StrParaCSTICMS);
+            i.ICMSSN.indSN = Inteiro(g, "indSN");
+        }
+    }
+    if (const TZIDeXmlNode *g = No(no, "ICMSUFFim")) {
+        TICMSUFFim &f = imp.ICMSUFFim;
+        f.vBCUFFim = Dinheiro(g, "vBCUFFim");
+        f.pFCPUFFim = Dinheiro(g, "pFCPUFFim");
+        f.pICMSUFFim = Dinheiro(g, "pICMSUFFim");
+        f.pICMSInter = Dinheiro(g, "pICMSInter");
+        f.pICMSInterPart = Dinheiro(g, "pICMSInterPart");
+        f.vFCPUFFim = Dinheiro(g, "vFCPUFFim");
+        f.vICMSUFFim = Dinheiro(g, "vICMSUFFim");
+        f.vICMSUFIni = Dinheiro(g, "vICMSUFIni");
+    }
+    if (const TZIDeXmlNode *g = No(no, "infTribFed")) {
+        TinfTribFed &f = imp.infTribFed;
+        f.vPIS = Dinheiro(g, "vPIS");
+        f.vCOFINS = Dinheiro(g, "vCOFINS");
+        f.vIR = Dinheiro(g, "vIR");
+        f.vINSS = Dinheiro(g, "vINSS");
+        f.vCSLL = Dinheiro(g, "vCSLL");
+    }
+    LerIBSCBS(NoExato(no, "IBSCBS"), imp.IBSCBS);
+    imp.vTotDFe = Real(no, "vTotDFe");
+}
+
+} // namespace CTeLeitura
+
+using namespace CTeLeitura;
+
+bool TCTeXmlReader::LerXml()
+{
+    if (!CTe)
+        Falhar(QStringLiteral("Destino não informado, informe a classe [TCTe] de destino."));
+    if (Arquivo().isEmpty())
+        Falhar(QStringLiteral("Arquivo Xml do CTe não carregado."));
+
+    Documento()->Limpar();
+    Documento()->CarregarXml(Arquivo());
+    const TZIDeXmlNode *raiz = Documento()->Raiz();
+    if (!raiz)
+        Falhar(QStringLiteral("Arquivo Xml incorreto."));
+
+    struct Envelope {
+        const char *raiz;
+        const char *documento;
+    };
+    static const Envelope envelopes[] = {
+        {"cteProc", "CTe"}, {"cteOSProc", "CTeOS"}, {"cteSimpProc", "CTeSimp"}, {"GTVeProc", "GTVe"}};
+    const TZIDeXmlNode *documento = raiz;
+    const QString nomeRaiz = NomeQualificado(raiz);
+    for (const Envelope &e : envelopes)
+        if (nomeRaiz == QLatin1String(e.raiz)) {
+            LerProtCTe(No(raiz, "protCTe"), CTe->procCTe);
+            documento = No(raiz, e.documento);
+            break;
+        }
+
+    const TZIDeXmlNode *infCte = documento ? No(documento, "infCte") : nullptr;
+    if (!infCte)
+        Falhar(QStringLiteral("Arquivo Xml incorreto."));
+    QString valor;
+    if (!Atributo(infCte, "Id", valor))
+        Falhar(QStringLiteral("Não encontrei o atributo: Id."));
+    CTe->infCte.Id = valor;
+    if (!Atributo(infCte, "versao", valor))
+        Falhar(QStringLiteral("Não encontrei o atributo: versão."));
+    CTe->infCte.versao = LerVersao(valor);
+
+    LerInfCTe(infCte);
+    LerInfCTeSupl(No(documento, "infCTeSupl"), CTe->infCTeSupl);
+    LerSignatureCTe(No(documento, "Signature"), CTe->signature);
+    return true;
+}
+
+void TCTeXmlReader::LerInfCTe(const TZIDeXmlNode *infCte)
+{
+    TCTe &c = *CTe;
+    LerIde(No(infCte, "ide"), c.ide);
+
+    enum class Tipo { CTe, CTeOS, Simplificado, GTVe };
+    Tipo tipo = Tipo::CTeOS;
+    if (c.ide.tpCTe == TpcteTipoCTe::tcGTVe)
+        tipo = Tipo::GTVe;
+    else if (c.ide.tpCTe == TpcteTipoCTe::tcCTeSimp || c.ide.tpCTe == TpcteTipoCTe::tcSubstCTeSimpl)
+        tipo = Tipo::Simplificado;
+    else if (c.ide.mod == 57)
+        tipo = Tipo::CTe;
+
+    LerCompl(No(infCte, "compl"), c.compl);
+    LerEmit(No(infCte, "emit"), c.emit);
+    switch (tipo) {
+    case Tipo::CTe:
+        LerRem(No(infCte, "rem"), c.rem);
+        LerExped(No(infCte, "exped"), c.exped);
+        LerReceb(No(infCte, "receb"), c.receb);
+        LerDest(No(infCte, "dest"), c.dest);
+        LerVPrest(No(infCte, "vPrest"), c.vPrest);
+        LerImp(No(infCte, "imp"), c.imp);
+        LerInfCTeNorm(No(infCte, "infCTeNorm"), c.infCTeNorm);
+        LerInfCteComp(infCte, c);
+        LerInfCteAnu(No(infCte, "infCteAnu"), c.infCteAnu);
+        break;
+    case Tipo::CTeOS:
+        LerToma(No(infCte, "toma"), c.toma);
+        LerVPrest(No(infCte, "vPrest"), c.vPrest);
+        LerImp(No(infCte, "imp"), c.imp);
+        LerInfCTeNorm(No(infCte, "infCTeNorm"), c.infCTeNorm);
+        LerInfCteComp(infCte, c);
+        break;
+    case Tipo::Simplificado:
+        LerToma(No(infCte, "toma"), c.toma);
+        LerSimplificado(infCte, c);
+        break;
+    case Tipo::GTVe:
+        LerRem(No(infCte, "rem"), c.rem);
+        LerDest(No(infCte, "dest"), c.dest);
+        LerGTVe(infCte, c);
+        break;
+    }
+    LerAutXML(infCte, c.autXML);
+    LerInfRespTec(No(infCte, "infRespTec"), c.infRespTec);
+}

@@ -85,6 +85,7 @@ void NotaFiscal::gerarDocumento()
     TConfiguracoesNFe &conf = componente().Configuracoes();
     TNFeXmlWriterOptions *op = m_writer->Opcoes();
     op->FormatoAlerta = conf.Geral().FormatoAlerta();
+    op->FusoHorario = conf.WebServices().TimeZoneConf();
     op->RetirarAcentos = conf.Geral().RetirarAcentos();
     op->RetirarEspacos = conf.Geral().RetirarEspacos();
     op->IdentarXML = conf.Geral().IdentarXML();

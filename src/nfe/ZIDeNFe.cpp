@@ -397,7 +397,7 @@ QString TZIDeNFe::MontarURLQRCode(const TNFe &nfe)
 
     // Version 1.
     const QString cDest = CDest(nfe);
-    QString dhEmi = Hexa(NFeApoio::DataHoraComFuso(nfe.ide.dhEmi, nfe.ide.cUF));
+    QString dhEmi = Hexa(NFeApoio::DataHoraComFuso(nfe.ide.dhEmi, nfe.ide.cUF, Configuracoes().WebServices().TimeZoneConf()));
     if (minusculas)
         dhEmi = dhEmi.toLower();
     const QString p = QStringLiteral("chNFe=") + chave + QStringLiteral("&nVersao=100&tpAmb=") + ambiente

@@ -279,3 +279,23 @@ TEST(NotasFiscais, ImprimirSemDANFE)
     EXPECT_EQ(MensagemDe([&] { nota->Imprimir(); }), QStringLiteral("Componente DANFCe não associado."));
     EXPECT_EQ(MensagemDe([&] { c->NotasFiscais().Imprimir(); }), QStringLiteral("Componente DANFE não associado."));
 }
+
+// The component's time-zone setting decides the offset written with each moment: the
+// same instant comes out as its own clock time in the chosen offset, never relabelled.
+TEST(NotasFiscais, FusoHorarioDaConfiguracaoChegaAoXml)
+{
+    QTemporaryDir dir;
+    auto c = NovoComponente(55, dir.path());
+    TTimeZoneConf fuso;
+    fuso.setModoDeteccao(TModoDeteccao::tzManual);
+    fuso.setTimeZoneStr(QStringLiteral("-05:00"));
+    c->Configuracoes().WebServices().TimeZoneConf() = fuso;
+    NotaFiscal *nota = c->NotasFiscais().Add();
+    Preencher(nota->NFe(), 55);
+    nota->NFe().ide.dhEmi = QDateTime(QDate(2024, 1, 15), QTime(13, 20, 30), Qt::UTC);
+    EXPECT_EQ(TextoEntre(nota->GerarXml(), QStringLiteral("dhEmi")), QStringLiteral("2024-01-15T08:20:30-05:00"));
+
+    fuso.setTimeZoneStr(QStringLiteral("-03:00"));
+    c->Configuracoes().WebServices().TimeZoneConf() = fuso;
+    EXPECT_EQ(TextoEntre(nota->GerarXml(), QStringLiteral("dhEmi")), QStringLiteral("2024-01-15T10:20:30-03:00"));
+}

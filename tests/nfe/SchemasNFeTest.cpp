@@ -3,6 +3,7 @@
 
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "testutil/Ambiente.h"
+#include "testutil/schemas/EnumeracoesSchema.h"
 
 #include <gtest/gtest.h>
 
@@ -13,132 +14,6 @@
 
 namespace {
 
-using Conjunto = QSet<QString>;
-
-// One coded element of the schema: its name, the names of the elements around it,
-// and its enumeration values (or pattern when it has no enumeration).
-struct Ocorrencia {
-    QString nome;
-    QStringList ancestrais;
-    Conjunto valores;
-    QString padrao;
-};
-
-QString Atributo(const TZIDeXmlNode *n, const char *nome)
-{
-    auto *a = n->Atributos().Localizar(QLatin1String(nome));
-    return a ? a->ObterConteudo() : QString();
-}
-
-void ValoresDaRestricao(const TZIDeXmlNode *tipoSimples, Conjunto &valores, QString &padrao)
-{
-    for (TZIDeXmlNode *r : tipoSimples->Filhos()) {
-        if (r->ObterNomeLocal() != QLatin1String("restriction"))
-            continue;
-        for (TZIDeXmlNode *f : r->Filhos()) {
-            if (f->ObterNomeLocal() == QLatin1String("enumeration"))
-                valores.insert(Atributo(f, "value"));
-            else if (f->ObterNomeLocal() == QLatin1String("pattern"))
-                padrao = Atributo(f, "value");
-        }
-    }
-}
-
-class Schemas
-{
-public:
-    bool Carregar(const QString &pasta)
-    {
-        for (const char *arq : {"tiposBasico_v4.00.xsd", "leiauteNFe_v4.00.xsd"}) {
-            QFile f(QDir(pasta).filePath(QLatin1String(arq)));
-            if (!f.open(QIODevice::ReadOnly))
-                return false;
-            TZIDeXmlDocument d;
-            d.CarregarXml(f.readAll());
-            Percorrer(d.Raiz(), {});
-        }
-        // Elements typed by a named enumeration take its values.
-        for (const auto &[i, tipo] : m_pendentes)
-            if (m_ocorrencias[i].valores.isEmpty() && m_tipos.contains(tipo))
-                m_ocorrencias[i].valores = m_tipos.value(tipo);
-        return true;
-    }
-
-    // Union of the values of every element of that name whose surroundings contain `dentro` (when given).
-    Conjunto Valores(const QString &nome, const QString &dentro = {}, const QString &fora = {}) const
-    {
-        Conjunto r;
-        for (const auto &o : m_ocorrencias) {
-            if (o.nome != nome)
-                continue;
-            if (!dentro.isEmpty() && !o.ancestrais.contains(dentro))
-                continue;
-            if (!fora.isEmpty() && o.ancestrais.contains(fora))
-                continue;
-            r.unite(o.valores);
-        }
-        return r;
-    }
-
-    QString Padrao(const QString &nome) const
-    {
-        for (const auto &o : m_ocorrencias)
-            if (o.nome == nome && !o.padrao.isEmpty())
-                return o.padrao;
-        return {};
-    }
-
-    Conjunto Tipo(const QString &nome) const { return m_tipos.value(nome); }
-
-private:
-    void Percorrer(const TZIDeXmlNode *no, QStringList ancestrais)
-    {
-        for (TZIDeXmlNode *f : no->Filhos()) {
-            const QString local = f->ObterNomeLocal();
-            if (local == QLatin1String("simpleType") && !Atributo(f, "name").isEmpty()) {
-                Conjunto v;
-                QString p;
-                ValoresDaRestricao(f, v, p);
-                m_tipos.insert(Atributo(f, "name"), v);
-            }
-            if (local == QLatin1String("element")) {
-                Ocorrencia o{Atributo(f, "name"), ancestrais, {}, {}};
-                for (TZIDeXmlNode *t : f->Filhos())
-                    if (t->ObterNomeLocal() == QLatin1String("simpleType"))
-                        ValoresDaRestricao(t, o.valores, o.padrao);
-                m_pendentes.push_back({m_ocorrencias.size(), Atributo(f, "type")});
-                m_ocorrencias.push_back(o);
-                Percorrer(f, ancestrais + QStringList{o.nome});
-            } else {
-                Percorrer(f, ancestrais);
-            }
-        }
-    }
-
-    std::vector<Ocorrencia> m_ocorrencias;
-    std::vector<std::pair<size_t, QString>> m_pendentes;
-    QHash<QString, Conjunto> m_tipos;
-};
-
-template <class E, class F>
-Conjunto Codigos(F paraTexto, int quantidade, bool com255 = false)
-{
-    Conjunto r;
-    for (int i = 0; i < quantidade; ++i)
-        r.insert(paraTexto(E(i)));
-    if (com255)
-        r.insert(paraTexto(E(255)));
-    r.remove(QString());
-    return r;
-}
-
-std::string Texto(const Conjunto &c)
-{
-    QStringList l(c.begin(), c.end());
-    l.sort();
-    return l.join(QLatin1Char(',')).toStdString();
-}
-
 class SchemasNFe : public ::testing::Test
 {
 protected:
@@ -146,19 +21,11 @@ protected:
     {
         const QString recursos = Ambiente::pastaRecursos();
         const QString pasta = recursos.isEmpty() ? QString() : QDir(recursos).filePath(QStringLiteral("schemas/nfe"));
-        if (pasta.isEmpty() || !s.Carregar(pasta))
+        if (pasta.isEmpty() || !s.Carregar(pasta, {QStringLiteral("tiposBasico_v4.00.xsd"), QStringLiteral("leiauteNFe_v4.00.xsd")}))
             GTEST_FAIL() << "Pasta de schemas NF-e ausente.";
     }
-    Schemas s;
+    EnumeracoesSchema s;
 };
-
-#define IGUAIS(schema, nossos) EXPECT_EQ(Texto(schema), Texto(nossos)) << #schema
-#define CONTIDO(schema, nossos)                                                                    \
-    do {                                                                                           \
-        const Conjunto a_ = (schema);                                                              \
-        EXPECT_FALSE(a_.isEmpty()) << #schema;                                                     \
-        EXPECT_TRUE((nossos).contains(a_)) << #schema << ": " << Texto(a_) << " / " << Texto(nossos); \
-    } while (0)
 
 } // namespace
 

@@ -62,6 +62,70 @@ void TPessoa::carregaComuns(const TDataSet &q)
     setEmail(s("EMAIL"));
 }
 
+TParametros TPessoa::parametrosComuns() const
+{
+    return {{QStringLiteral("INDIEDEST"), m_IndIEDest}, {QStringLiteral("CNPJ"), m_CNPJ},
+            {QStringLiteral("CPF"), m_CPF},             {QStringLiteral("IE"), m_IE},
+            {QStringLiteral("RAZAO"), m_Razao},         {QStringLiteral("FANTASIA"), m_Fantasia},
+            {QStringLiteral("LOGRADOURO"), m_Logradouro}, {QStringLiteral("NUMERO"), m_Numero},
+            {QStringLiteral("BAIRRO"), m_Bairro},       {QStringLiteral("COMPLEMENTO"), m_Complemento},
+            {QStringLiteral("COD_MUNIC"), m_CodMunic},  {QStringLiteral("MUNICIPIO"), m_Municipio},
+            {QStringLiteral("UF"), m_UF},               {QStringLiteral("CEP"), m_CEP},
+            {QStringLiteral("TEL1"), m_Fone1},          {QStringLiteral("TEL2"), m_Fone2},
+            {QStringLiteral("EMAIL"), m_Email}};
+}
+
+void TPessoa::salvaRegistro(const TParametros &colunas, const QString &extraInsert, const QString &extraValores,
+                            const QString &erro, const std::function<QString()> &identificacao,
+                            const TextoAuditoria &texto)
+{
+    const auto valorDe = [](const QString &c) {
+        const bool documento = c == QLatin1String("CNPJ") || c == QLatin1String("CPF") || c == QLatin1String("IE");
+        return documento ? QStringLiteral("NULLIF(:%1,'')").arg(c) : QLatin1Char(':') + c;
+    };
+    QStringList nomes, valores, sets, velhos;
+    for (const auto &[c, v] : colunas) {
+        nomes << c;
+        valores << valorDe(c);
+        sets << c + QStringLiteral(" = ") + valorDe(c);
+        velhos << QStringLiteral("OLD.") + c;
+    }
+    // the row and the audit rows of an edit: all or nothing
+    TGuardaTransacao guarda(db().Transacao());
+    QList<Valor> antigos;
+    try {
+        if (Acao == acNovo) {
+            TFbQuery &q = db().Comando(QStringLiteral("INSERT INTO %1 (%2, ATIVO%3) VALUES (%4, TRUE%5) RETURNING ID")
+                                           .arg(tabela(), nomes.join(QStringLiteral(", ")), extraInsert,
+                                                valores.join(QStringLiteral(", ")), extraValores),
+                                       colunas);
+            m_ID = q.campo(QStringLiteral("ID")).asInteger();
+        } else if (Acao == acEditar) {
+            TParametros p = colunas;
+            p.append({QStringLiteral("ID"), m_ID});
+            TFbQuery &q = db().Comando(QStringLiteral("UPDATE %1 SET %2 WHERE ID = :ID RETURNING %3")
+                                           .arg(tabela(), sets.join(QStringLiteral(", ")), velhos.join(QStringLiteral(", "))),
+                                       p);
+            if (q.linhasAfetadas() == 0)
+                throw ErroBanco(QStringLiteral("Registro ") + QString::number(m_ID) + QStringLiteral(" não existe."));
+            for (const auto &[c, v] : colunas)
+                antigos.append(q.campo(c));
+        } else {
+            throw ErroBanco(QStringLiteral("Ação inválida."));
+        }
+    } catch (const std::exception &e) {
+        falha(erro, e);
+    }
+    if (Acao == acEditar) {
+        const QString ident = identificacao();
+        for (int i = 0; i < colunas.size(); ++i) {
+            const QString &c = colunas.at(i).first;
+            db().RegistraAlteracao(ident, tabela(), c, texto(c, antigos.at(i)), texto(c, colunas.at(i).second));
+        }
+    }
+    guarda.commit();
+}
+
 bool TPessoa::AtivaDesativa(int id, bool ativo)
 {
     db().AtivaDesativaRegistro(tabela(), id, ativo);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "database/QVDB.h"
 #include "database/TipoConexao.h"
 #include "platform/sql/MemDataset.h"
+
+#include <functional>
 
 #include <QDate>
 #include <QString>
@@ -86,6 +89,16 @@ protected:
     QString tabela() const { return QString::fromLatin1(m_tabela.nome); }
     // Assigns the common columns of a row of this table through the setters.
     void carregaComuns(const class TDataSet &q);
+    // The common columns as statement parameters (named after the columns).
+    TParametros parametrosComuns() const;
+    // Stores the row as Acao says from `colunas` (a parameter per column; empty
+    // CNPJ, CPF and IE as NULL; a new row active, plus `extraInsert` columns and
+    // `extraValores`); an edit writes one audit row per changed column, its value
+    // as `texto` writes it. All in one transaction; a failure raises `erro`.
+    using TextoAuditoria = std::function<QString(const QString &coluna, const Valor &valor)>;
+    void salvaRegistro(const TParametros &colunas, const QString &extraInsert, const QString &extraValores,
+                       const QString &erro, const std::function<QString()> &identificacao,
+                       const TextoAuditoria &texto);
 
     Tabela m_tabela;
     int m_ID = 0;

@@ -355,6 +355,10 @@ bool TProduto::CarregaCombustivel()
     }
 }
 
+TItensCombo TProduto::ListaUFs() { return db().ListaUFs(); }
+TItensCombo TProduto::ListaMunicipios(const QString &uf) { return db().ListaMunicipios(uf); }
+TItensCombo TProduto::ListaCFOPs() { return db().ListaCFOPs(); }
+
 TItensCombo TProduto::ListaOrigens()
 {
     const char *textos[] = {"0 - Nacional", "1 - Estrangeira", "2 - Estrangeira", "3 - Nacional - Entre 40% à 70%",

@@ -74,6 +74,11 @@ public:
     // --- tax and fuel rules ---
     bool CarregaTributacao();
     bool CarregaCombustivel();
+    // States (code = IBGE state code; the screens select 41), municipalities of a
+    // state, CFOPs (the screens select 5102).
+    TItensCombo ListaUFs();
+    TItensCombo ListaMunicipios(const QString &uf);
+    TItensCombo ListaCFOPs();
     static TItensCombo ListaOrigens();
     static QStringList ListaCSTICMS();
     static QStringList ListaCSTIPI();   // first item empty

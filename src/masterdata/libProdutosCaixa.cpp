@@ -9,6 +9,27 @@ using namespace Cadastros;
 
 // ---------------------------------------------------------------- register look-up
 
+namespace {
+
+// Appends a line to the sale in progress; its ID is the row count + 1.
+void adicionaLinha(TMemDataset &dados, int idProduto, const QString &codigo, const QString &xprod, Currency qtd,
+                   Currency valor, Currency total)
+{
+    TProduto::PreparaItensCaixa(dados);
+    const int proximo = dados.quantidade() + 1;
+    dados.adiciona();
+    dados.setCampo(QStringLiteral("ID"), proximo);
+    dados.setCampo(QStringLiteral("ID_PRODUTO"), idProduto);
+    dados.setCampo(QStringLiteral("CODIGO"), codigo);
+    dados.setCampo(QStringLiteral("XPROD"), xprod);
+    dados.setCampo(QStringLiteral("QTD"), qtd);
+    dados.setCampo(QStringLiteral("VALOR"), valor);
+    dados.setCampo(QStringLiteral("DESCONTO"), Currency());
+    dados.setCampo(QStringLiteral("TOTAL"), total);
+}
+
+} // namespace
+
 void TProduto::PreparaItensCaixa(TMemDataset &dados)
 {
     if (!dados.definicao().isEmpty())
@@ -98,17 +119,7 @@ bool TProduto::InsereItemCaixa(TMemDataset &dados, const QString &codigoDigitado
         TQVBase::Aviso(QStringLiteral("Valor inválido!"));
         return false;
     }
-    PreparaItensCaixa(dados);
-    const int proximo = dados.quantidade() + 1;
-    dados.adiciona();
-    dados.setCampo(QStringLiteral("ID"), proximo);
-    dados.setCampo(QStringLiteral("ID_PRODUTO"), id);
-    dados.setCampo(QStringLiteral("CODIGO"), codigo);
-    dados.setCampo(QStringLiteral("XPROD"), xprod);
-    dados.setCampo(QStringLiteral("QTD"), quantidade);
-    dados.setCampo(QStringLiteral("VALOR"), venda);
-    dados.setCampo(QStringLiteral("DESCONTO"), Currency());
-    dados.setCampo(QStringLiteral("TOTAL"), total);
+    adicionaLinha(dados, id, codigo, xprod, quantidade, venda, total);
     return true;
 }
 
@@ -116,18 +127,8 @@ bool TProduto::InsereItemPizza(TMemDataset &dados, const QString &descricao, Cur
 {
     const QString codigo = db().LeConfig(QStringLiteral("CPROD_PIZZA"));
     const int id = IDPorCodigo(codigo);
-    PreparaItensCaixa(dados);
-    const int proximo = dados.quantidade() + 1;
-    dados.adiciona();
-    dados.setCampo(QStringLiteral("ID"), proximo);
-    dados.setCampo(QStringLiteral("ID_PRODUTO"), id);
-    dados.setCampo(QStringLiteral("CODIGO"), codigo);
     // the sale line holds 120 characters
-    dados.setCampo(QStringLiteral("XPROD"), corta(descricao, 120));
-    dados.setCampo(QStringLiteral("QTD"), Currency(1));
-    dados.setCampo(QStringLiteral("VALOR"), valor);
-    dados.setCampo(QStringLiteral("DESCONTO"), Currency());
-    dados.setCampo(QStringLiteral("TOTAL"), valor);
+    adicionaLinha(dados, id, codigo, corta(descricao, 120), Currency(1), valor, valor);
     return true;
 }
 

@@ -115,7 +115,14 @@ bool marcaImportado(int idXml, bool importado)
     TFbQuery &q = db().Comando(
         QStringLiteral("UPDATE XML_ENTRADA SET IMPORTADO = :NOVO WHERE ID = :ID AND IMPORTADO IS DISTINCT FROM :NOVO"),
         {{QStringLiteral("NOVO"), importado}, {QStringLiteral("ID"), idXml}});
-    return q.linhasAfetadas() > 0;
+    if (q.linhasAfetadas() > 0)
+        return true;
+    if (db().Consulta(QStringLiteral("SELECT COUNT(*) N FROM XML_ENTRADA WHERE ID = :ID"), {{QStringLiteral("ID"), idXml}})
+            .campo(QStringLiteral("N"))
+            .asInteger()
+        == 0)
+        throw ErroBanco(QStringLiteral("Nota de entrada ") + QString::number(idXml) + QStringLiteral(" não encontrada!"));
+    return false;
 }
 
 // Adds `quantidade` to the stock of `cprod` (relative update) and, when `custo` is

@@ -122,6 +122,8 @@ TEST_F(XMLEntrada, LancamentoSomaEstoqueTrocaCustoEAceitaUmaVezSo)
     roteiro->espera(Tipo::Aviso, QStringLiteral("não foi lançada"));
     EXPECT_FALSE(p.EstornaEstoqueXML(itens, nota)) << "an unbooked invoice is not reversed";
     EXPECT_EQ(estoque("10"), M("4"));
+    EXPECT_THROW(p.LancaEstoqueXML(itens, nota + 100), ErroBanco) << "no such invoice";
+    EXPECT_EQ(estoque("10"), M("4"));
 }
 
 TEST_F(XMLEntrada, FalhaNoMeioDoLancamentoNaoLancaNada)

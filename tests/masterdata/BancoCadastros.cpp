@@ -2,48 +2,25 @@
 
 #include "database/Tabelas.h"
 #include "peers/firebird/ServidorFirebird.h"
+#include "testutil/BancoModelo.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QLockFile>
 
 namespace {
 
 QString modelo()
 {
-    static QString arquivo;
-    if (!arquivo.isEmpty())
-        return arquivo;
-    const QFileInfo programa(QCoreApplication::applicationFilePath());
-    const QString chave = QString::number(programa.lastModified().toMSecsSinceEpoch(), 16);
-    const QString destino = programa.absoluteDir().filePath(QStringLiteral("cadastros-%1.fdb").arg(chave));
-    QLockFile trava(destino + QStringLiteral(".lock"));
-    trava.setStaleLockTime(0);
-    if (!trava.lock())
-        return QString();
-    if (!QFile::exists(destino)) {
-        for (const QFileInfo &velho : programa.absoluteDir().entryInfoList({QStringLiteral("cadastros-*.fdb")}))
-            QFile::remove(velho.absoluteFilePath());
-        QTemporaryDir dir;
+    static const QString arquivo = BancoModelo::arquivo(QStringLiteral("cadastros"), [](const QString &novo) {
         ContextoCadastros ctx;
-        ctx.arquivo = dir.filePath(QStringLiteral("db.fdb"));
-        {
-            RoteiroDialogos roteiro;
-            TDataModulo dm(ctx);
-            DataModulo = &dm;
-            TTabelas::CriaTabelas(dm);
-            dm.Desconecta();
-            DataModulo = nullptr;
-            if (!roteiro.mostrados().isEmpty())
-                return QString();
-        }
-        if (!QFile::copy(ctx.arquivo, destino + QStringLiteral(".tmp"))
-            || !QFile::rename(destino + QStringLiteral(".tmp"), destino))
-            return QString();
-    }
-    arquivo = destino;
+        ctx.arquivo = novo;
+        RoteiroDialogos roteiro;
+        TDataModulo dm(ctx);
+        DataModulo = &dm;
+        TTabelas::CriaTabelas(dm);
+        dm.Desconecta();
+        DataModulo = nullptr;
+        return roteiro.mostrados().isEmpty();
+    });
     return arquivo;
 }
 

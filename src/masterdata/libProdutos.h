@@ -167,4 +167,9 @@ public:
 
     // Audit text of a Currency value: shortest decimal text, decimal comma.
     static QString TextoMoeda(Currency valor);
+
+private:
+    // Adds the line of `codigo`; with `codigoBalanca` the quantity comes from that
+    // scale barcode's value and the product's price.
+    bool insereItem(TMemDataset &dados, const QString &codigo, Currency quantidade, const QString *codigoBalanca);
 };

@@ -57,28 +57,49 @@ bool TProduto::ValorCodigoBalanca(const QString &codigo, Currency &valor)
     return true;
 }
 
+namespace {
+
+// The first product whose CPROD or CBARRA is the code.
+struct Achado {
+    bool achou = false;
+    int id = 0;
+    QString xprod;
+    Currency venda;
+    bool balanca = false;
+};
+
+Achado procura(const QString &codigo)
+{
+    TFbQuery &q = db().Consulta(QStringLiteral("SELECT FIRST 1 P.ID, P.XPROD, P.VENDA, P.BALANCA FROM PRODUTOS P "
+                                               "WHERE (P.CPROD = :CPROD OR P.CBARRA = :CPROD)"),
+                                {{QStringLiteral("CPROD"), codigo}});
+    Achado a;
+    a.achou = !q.eof();
+    a.id = q.campo(QStringLiteral("ID")).asInteger();
+    a.xprod = q.campo(QStringLiteral("XPROD")).asString();
+    a.venda = q.campo(QStringLiteral("VENDA")).asCurrency();
+    a.balanca = q.campo(QStringLiteral("BALANCA")).asBoolean();
+    return a;
+}
+
+bool pareceBalanca(const QString &codigo)
+{
+    return codigo.size() == 13 && codigo.at(0) == QLatin1Char('2');
+}
+
+} // namespace
+
 bool TProduto::EhCodigoBalanca(const QString &codigo)
 {
-    if (codigo.size() != 13 || codigo.at(0) != QLatin1Char('2'))
+    if (!pareceBalanca(codigo))
         return false;
-    TFbQuery &q = db().Consulta(
-        QStringLiteral("SELECT FIRST 1 P.BALANCA FROM PRODUTOS P WHERE (P.CPROD = :CPROD OR P.CBARRA = :CPROD)"),
-        {{QStringLiteral("CPROD"), codigo.mid(1, 4)}});
-    return !q.eof() && q.campo(QStringLiteral("BALANCA")).asBoolean();
+    const Achado a = procura(codigo.mid(1, 4));
+    return a.achou && a.balanca;
 }
 
 bool TProduto::InsereItemBalanca(TMemDataset &dados, const QString &codigo)
 {
-    const QString cprod = codigo.mid(1, 4);
-    Currency valor;
-    if (!ValorCodigoBalanca(codigo, valor))
-        throw ErroBanco(QStringLiteral("Código de balança inválido: ") + codigo);
-    TFbQuery &q = db().Consulta(
-        QStringLiteral("SELECT FIRST 1 P.VENDA FROM PRODUTOS P WHERE (P.CPROD = :CPROD OR P.CBARRA = :CPROD)"),
-        {{QStringLiteral("CPROD"), cprod}});
-    const Currency venda = q.campo(QStringLiteral("VENDA")).asCurrency();
-    const Currency quantidade = TQVBase::Divide(valor, venda, 4);
-    return InsereItemCaixa(dados, cprod, quantidade);
+    return insereItem(dados, codigo.mid(1, 4), Currency(), &codigo);
 }
 
 bool TProduto::InsereItemCaixa(TMemDataset &dados, const QString &codigoDigitado, Currency quantidade)
@@ -86,29 +107,43 @@ bool TProduto::InsereItemCaixa(TMemDataset &dados, const QString &codigoDigitado
     const QString codigo = codigoDigitado.trimmed();
     if (codigo.isEmpty())
         return false;
-    if (EhCodigoBalanca(codigo))
-        return InsereItemBalanca(dados, codigo);
+    return insereItem(dados, codigo, quantidade, nullptr);
+}
 
-    int id = 0;
-    QString xprod;
-    Currency venda;
-    bool achou = false;
-    try {
-        TFbQuery &q = db().Consulta(
-            QStringLiteral("SELECT FIRST 1 P.ID, P.XPROD, P.VENDA FROM PRODUTOS P "
-                           "WHERE (P.CPROD = :CPROD OR P.CBARRA = :CPROD)"),
-            {{QStringLiteral("CPROD"), codigo}});
-        achou = !q.eof();
-        id = q.campo(QStringLiteral("ID")).asInteger();
-        xprod = q.campo(QStringLiteral("XPROD")).asString();
-        venda = q.campo(QStringLiteral("VENDA")).asCurrency();
-    } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro ao buscar Item!"), e);
+bool TProduto::insereItem(TMemDataset &dados, const QString &codigoDigitado, Currency quantidade,
+                          const QString *codigoBalanca)
+{
+    QString codigo = codigoDigitado;
+    Achado a;
+    // A scale barcode names its product in characters 2-5: one look-up finds the
+    // product and tells whether it is weighed. Otherwise the code goes on as typed.
+    if (!codigoBalanca && pareceBalanca(codigo)) {
+        a = procura(codigo.mid(1, 4));
+        if (a.achou && a.balanca)
+            codigoBalanca = &codigoDigitado;
+    } else if (codigoBalanca) {
+        a = procura(codigo);
     }
-    if (!achou) {
+    if (codigoBalanca) {
+        Currency valor;
+        if (!ValorCodigoBalanca(*codigoBalanca, valor))
+            throw ErroBanco(QStringLiteral("Código de balança inválido: ") + *codigoBalanca);
+        codigo = codigoBalanca->mid(1, 4);
+        quantidade = TQVBase::Divide(valor, a.venda, 4);
+    } else {
+        try {
+            a = procura(codigo);
+        } catch (const std::exception &e) {
+            falha(QStringLiteral("Erro ao buscar Item!"), e);
+        }
+    }
+    if (!a.achou) {
         TQVBase::Aviso(QStringLiteral("Produto não encontrado!"));
         return false;
     }
+    const int id = a.id;
+    const QString xprod = a.xprod;
+    const Currency venda = a.venda;
     Currency total;
     try {
         total = TQVBase::Arredonda(2, venda * quantidade);

@@ -153,3 +153,34 @@ TEST_F(BancoCadastros, ExportacaoDaBalancaIgualAoArquivoDeReferencia)
     p.ExportaBalanca(pasta.path());
     EXPECT_EQ(QFileInfo(gerado.fileName()).size(), 0);
 }
+
+TEST_F(ListaProdutos, VendidosSoDeVendasAtivasNoPeriodo)
+{
+    executa(QStringLiteral("INSERT INTO ABERTURAS_CAIXAS (ID, ID_USUARIO, NCAIXA, ABERTO) VALUES (1, 1, 3, TRUE)"));
+    const auto venda = [&](int id, const char *data, bool ativa, int produto, const char *qtd) {
+        executa(QStringLiteral("INSERT INTO VENDAS (ID, ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, "
+                               "ID_ABERTURA_CAIXA, NCAIXA, DATA, HORA, ATIVO) VALUES (:ID, 1, 1, 1, 1, 1, 3, :D, "
+                               "'10:00:00', :A)"),
+                {{QStringLiteral("ID"), id}, {QStringLiteral("D"), QString::fromLatin1(data)}, {QStringLiteral("A"), ativa}});
+        executa(QStringLiteral("INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, DESCR, VALOR, QTD, DESCONTO) "
+                               "VALUES (:ID, :P, 3, 'ITEM', 2, :Q, 0)"),
+                {{QStringLiteral("ID"), id}, {QStringLiteral("P"), produto}, {QStringLiteral("Q"), M(qtd)}});
+    };
+    venda(1, "2026-03-01", true, cerveja, "2");
+    venda(2, "2026-03-02", false, cerveja, "5"); // deleted sale
+    venda(3, "2026-03-03", true, arroz, "1");
+    venda(4, "2026-05-01", true, cerveja, "7"); // outside the period
+
+    TProduto p;
+    TMemDataset d;
+    p.ListaVendidos(d, cerveja, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    ASSERT_EQ(d.quantidade(), 1);
+    EXPECT_EQ(d.campo(QStringLiteral("ID_VENDA")).asInteger(), 1);
+    EXPECT_EQ(d.campo(QStringLiteral("RAZAO")).asString(), QStringLiteral("CONSUMIDOR SEM CADASTRO"));
+    EXPECT_EQ(d.campo(QStringLiteral("TOTAL")).asCurrency(), M("4"));
+    p.ListaVendidos(d, 0, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    EXPECT_EQ(d.quantidade(), 2) << "product 0: every product";
+    p.ListaVendidosPorVendedor(d, 0, QDate(2026, 1, 1), QDate(2026, 12, 31));
+    EXPECT_EQ(d.quantidade(), 3);
+    EXPECT_EQ(d.campo(QStringLiteral("VENDEDOR")).asString(), QStringLiteral("GERENTE"));
+}

@@ -99,7 +99,7 @@ int TCliente::ClonarFornecedor(int idFornecedor)
         return 0;
     carregaComuns(q);
     setObs(q.campo(QStringLiteral("OBS")).asString());
-    Acao = acNovo;
+    m_Acao = acNovo;
     return Salva() ? m_ID : 0;
 }
 

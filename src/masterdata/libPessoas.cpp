@@ -94,13 +94,13 @@ void TPessoa::salvaRegistro(const TParametros &colunas, const QString &extraInse
     TGuardaTransacao guarda(db().Transacao());
     QList<Valor> antigos;
     try {
-        if (Acao == acNovo) {
+        if (m_Acao == acNovo) {
             TFbQuery &q = db().Comando(QStringLiteral("INSERT INTO %1 (%2, ATIVO%3) VALUES (%4, TRUE%5) RETURNING ID")
                                            .arg(tabela(), nomes.join(QStringLiteral(", ")), extraInsert,
                                                 valores.join(QStringLiteral(", ")), extraValores),
                                        colunas);
             m_ID = q.campo(QStringLiteral("ID")).asInteger();
-        } else if (Acao == acEditar) {
+        } else if (m_Acao == acEditar) {
             TParametros p = colunas;
             p.append({QStringLiteral("ID"), m_ID});
             TFbQuery &q = db().Comando(QStringLiteral("UPDATE %1 SET %2 WHERE ID = :ID RETURNING %3")
@@ -116,7 +116,7 @@ void TPessoa::salvaRegistro(const TParametros &colunas, const QString &extraInse
     } catch (const std::exception &e) {
         falha(erro, e);
     }
-    if (Acao == acEditar) {
+    if (m_Acao == acEditar) {
         const QString ident = identificacao();
         for (int i = 0; i < colunas.size(); ++i) {
             const QString &c = colunas.at(i).first;

@@ -18,7 +18,9 @@
 class TPessoa
 {
 public:
-    TAcao Acao = acNulo;
+    // acNovo or acEditar: what Salva does.
+    TAcao Acao() const { return m_Acao; }
+    void setAcao(TAcao v) { m_Acao = v; }
 
     int ID() const { return m_ID; }
     void setID(int v) { m_ID = v; }
@@ -101,6 +103,7 @@ protected:
                        const TextoAuditoria &texto);
 
     Tabela m_tabela;
+    TAcao m_Acao = acNulo;
     int m_ID = 0;
     int m_IndIEDest = 0;
     QString m_CNPJ, m_CPF, m_IE, m_Razao, m_Fantasia;

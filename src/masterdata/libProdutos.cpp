@@ -75,8 +75,8 @@ TParametros parametros(const std::vector<Campo> &campos)
 } // namespace
 
 TProduto::TProduto()
-    : CATALOGO_INI(DataZero()), CATALOGO_FIM(DataZero()), FABRICA(DataZero()), VALIDADE(DataZero()),
-      INICIO(DataZero()), FIM(DataZero())
+    : m_CATALOGO_INI(DataZero()), m_CATALOGO_FIM(DataZero()), m_FABRICA(DataZero()), m_VALIDADE(DataZero()),
+      m_INICIO(DataZero()), m_FIM(DataZero())
 {
 }
 
@@ -102,33 +102,33 @@ bool TProduto::Carrega()
             "SELECT ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, CBARRATRIB, CEAN, CEANTRIB, XPROD, NCM, INFADPROD, CEST, "
             "UCOM, UTRIB, QTRIB, CUSTO, LUCRO, VENDA, ESTOQUE, MINIMO, BALANCA, ORIGEM, VALOR_PROMO, CATALOG, "
             "CATALOG_INI, CATALOG_FIM FROM PRODUTOS WHERE ID = :ID"),
-            {{QStringLiteral("ID"), ID}});
+            {{QStringLiteral("ID"), m_ID}});
         achou = !q.eof();
         auto s = [&](const char *c) { return q.campo(QString::fromLatin1(c)).asString(); };
         auto m = [&](const char *c) { return q.campo(QString::fromLatin1(c)).asCurrency(); };
-        ID_GRUPO = q.campo(QStringLiteral("ID_GRUPO")).asInteger();
-        ID_FORNECEDOR = q.campo(QStringLiteral("ID_FORNECEDOR")).asInteger();
-        CPROD = s("CPROD"); CBARRA = s("CBARRA"); CBARRATRIB = s("CBARRATRIB"); CEAN = s("CEAN");
-        CEANTRIB = s("CEANTRIB"); XPROD = s("XPROD"); NCM = s("NCM"); INFADPROD = s("INFADPROD");
-        CEST = s("CEST"); UCOM = s("UCOM"); UTRIB = s("UTRIB");
-        QTRIB = m("QTRIB"); CUSTO = m("CUSTO"); LUCRO = m("LUCRO"); VENDA = m("VENDA");
-        ESTOQUE = m("ESTOQUE"); MINIMO = m("MINIMO");
-        BALANCA = q.campo(QStringLiteral("BALANCA")).asBoolean();
-        ORIGEM = q.campo(QStringLiteral("ORIGEM")).asInteger();
-        VALOR_PROMO = m("VALOR_PROMO");
-        CATALOGO = q.campo(QStringLiteral("CATALOG")).asBoolean();
-        CATALOGO_INI = dataOuZero(q.campo(QStringLiteral("CATALOG_INI")));
-        CATALOGO_FIM = dataOuZero(q.campo(QStringLiteral("CATALOG_FIM")));
+        m_ID_GRUPO = q.campo(QStringLiteral("ID_GRUPO")).asInteger();
+        m_ID_FORNECEDOR = q.campo(QStringLiteral("ID_FORNECEDOR")).asInteger();
+        m_CPROD = s("CPROD"); m_CBARRA = s("CBARRA"); m_CBARRATRIB = s("CBARRATRIB"); m_CEAN = s("CEAN");
+        m_CEANTRIB = s("CEANTRIB"); m_XPROD = s("XPROD"); m_NCM = s("NCM"); m_INFADPROD = s("INFADPROD");
+        m_CEST = s("CEST"); m_UCOM = s("UCOM"); m_UTRIB = s("UTRIB");
+        m_QTRIB = m("QTRIB"); m_CUSTO = m("CUSTO"); m_LUCRO = m("LUCRO"); m_VENDA = m("VENDA");
+        m_ESTOQUE = m("ESTOQUE"); m_MINIMO = m("MINIMO");
+        m_BALANCA = q.campo(QStringLiteral("BALANCA")).asBoolean();
+        m_ORIGEM = q.campo(QStringLiteral("ORIGEM")).asInteger();
+        m_VALOR_PROMO = m("VALOR_PROMO");
+        m_CATALOGO = q.campo(QStringLiteral("CATALOG")).asBoolean();
+        m_CATALOGO_INI = dataOuZero(q.campo(QStringLiteral("CATALOG_INI")));
+        m_CATALOGO_FIM = dataOuZero(q.campo(QStringLiteral("CATALOG_FIM")));
     } catch (const std::exception &e) {
         falha(QStringLiteral("Erro ao carregar produto!"), e);
     }
     try {
         TFbQuery &q = db().Consulta(
             QStringLiteral("SELECT FABRICA, VALIDADE, LOTE FROM PRODUTOS_OUTROS WHERE ID_PRODUTO = :ID"),
-            {{QStringLiteral("ID"), ID}});
-        FABRICA = dataOuZero(q.campo(QStringLiteral("FABRICA")));
-        VALIDADE = dataOuZero(q.campo(QStringLiteral("VALIDADE")));
-        LOTE = q.campo(QStringLiteral("LOTE")).asString();
+            {{QStringLiteral("ID"), m_ID}});
+        m_FABRICA = dataOuZero(q.campo(QStringLiteral("FABRICA")));
+        m_VALIDADE = dataOuZero(q.campo(QStringLiteral("VALIDADE")));
+        m_LOTE = q.campo(QStringLiteral("LOTE")).asString();
     } catch (const std::exception &e) {
         falha(QStringLiteral("Erro ao burcar produtos outros!"), e);
     }
@@ -137,40 +137,40 @@ bool TProduto::Carrega()
 
 void TProduto::Salva()
 {
-    if (Acao != acNovo && Acao != acEditar)
+    if (m_Acao != acNovo && m_Acao != acEditar)
         throw ErroBanco(QStringLiteral("Erro ao salvar produto!\rAção inválida."));
-    const bool edita = Acao == acEditar;
-    const QString ident = QStringLiteral("Produto ID: ") + QString::number(ID) + QStringLiteral(", Código: ") + CPROD
-                          + QStringLiteral(", Descrição: ") + XPROD;
-    const TParametros par = {{QStringLiteral("NCM"), NCM}, {QStringLiteral("CEST"), CEST}};
+    const bool edita = m_Acao == acEditar;
+    const QString ident = QStringLiteral("Produto ID: ") + QString::number(m_ID) + QStringLiteral(", Código: ") + m_CPROD
+                          + QStringLiteral(", Descrição: ") + m_XPROD;
+    const TParametros par = {{QStringLiteral("NCM"), m_NCM}, {QStringLiteral("CEST"), m_CEST}};
 
     const std::vector<Campo> trib = {
-        {"NCM", Forma::Texto, NCM}, {"CEST", Forma::Texto, CEST}, {"CBENEF", Forma::Texto, CBENEF},
-        {"CFOP", Forma::Texto, CFOP}, {"ICMS_CST", Forma::Inteiro, ICMS_CST},
-        {"ICMS_PORCENT", Forma::Moeda, ICMS_PORCENT}, {"IPI_CST", Forma::Inteiro, IPI_CST},
-        {"IPI_PORCENT", Forma::Moeda, IPI_PORCENT}, {"PIS_CST", Forma::Inteiro, PIS_CST},
-        {"PIS_PORCENT", Forma::Moeda, PIS_PORCENT}, {"COFINS_CST", Forma::Inteiro, COFINS_CST},
-        {"COFINS_PORCENT", Forma::Moeda, COFINS_PORCENT}, {"ADREMICMSRET", Forma::Moeda, ADREMICMSRET},
-        {"ICMS_PRED", Forma::Moeda, ICMS_PRED}, {"PIS_COFINS_PRED", Forma::Moeda, PIS_COFINS_PRED}};
+        {"NCM", Forma::Texto, m_NCM}, {"CEST", Forma::Texto, m_CEST}, {"CBENEF", Forma::Texto, m_CBENEF},
+        {"CFOP", Forma::Texto, m_CFOP}, {"ICMS_CST", Forma::Inteiro, m_ICMS_CST},
+        {"ICMS_PORCENT", Forma::Moeda, m_ICMS_PORCENT}, {"IPI_CST", Forma::Inteiro, m_IPI_CST},
+        {"IPI_PORCENT", Forma::Moeda, m_IPI_PORCENT}, {"PIS_CST", Forma::Inteiro, m_PIS_CST},
+        {"PIS_PORCENT", Forma::Moeda, m_PIS_PORCENT}, {"COFINS_CST", Forma::Inteiro, m_COFINS_CST},
+        {"COFINS_PORCENT", Forma::Moeda, m_COFINS_PORCENT}, {"ADREMICMSRET", Forma::Moeda, m_ADREMICMSRET},
+        {"ICMS_PRED", Forma::Moeda, m_ICMS_PRED}, {"PIS_COFINS_PRED", Forma::Moeda, m_PIS_COFINS_PRED}};
     const std::vector<Campo> comb = {
-        {"NCM", Forma::Texto, NCM}, {"CEST", Forma::Texto, CEST}, {"CPRODANP", Forma::Inteiro, CPRODANP},
-        {"DESCANP", Forma::Texto, DESCANP}, {"PGLP", Forma::Moeda, PGLP}, {"PGNN", Forma::Moeda, PGNN},
-        {"PGNI", Forma::Moeda, PGNI}, {"VPART", Forma::Moeda, VPART}, {"CODIF", Forma::Texto, CODIF},
-        {"QTEMP", Forma::Moeda, QTEMP}, {"QBCPROD", Forma::Moeda, QBCPROD}, {"VALIQPROD", Forma::Moeda, VALIQPROD},
-        {"VCIDE", Forma::Moeda, VCIDE}, {"UFCONS", Forma::Texto, UFCONS}};
+        {"NCM", Forma::Texto, m_NCM}, {"CEST", Forma::Texto, m_CEST}, {"CPRODANP", Forma::Inteiro, m_CPRODANP},
+        {"DESCANP", Forma::Texto, m_DESCANP}, {"PGLP", Forma::Moeda, m_PGLP}, {"PGNN", Forma::Moeda, m_PGNN},
+        {"PGNI", Forma::Moeda, m_PGNI}, {"VPART", Forma::Moeda, m_VPART}, {"CODIF", Forma::Texto, m_CODIF},
+        {"QTEMP", Forma::Moeda, m_QTEMP}, {"QBCPROD", Forma::Moeda, m_QBCPROD}, {"VALIQPROD", Forma::Moeda, m_VALIQPROD},
+        {"VCIDE", Forma::Moeda, m_VCIDE}, {"UFCONS", Forma::Texto, m_UFCONS}};
     const std::vector<Campo> prod = {
-        {"ID_GRUPO", Forma::Inteiro, ID_GRUPO}, {"ID_FORNECEDOR", Forma::Inteiro, ID_FORNECEDOR},
-        {"CPROD", Forma::Texto, CPROD}, {"CBARRA", Forma::Texto, CBARRA}, {"CBARRATRIB", Forma::Texto, CBARRATRIB},
-        {"CEAN", Forma::Texto, CEAN}, {"CEANTRIB", Forma::Texto, CEANTRIB}, {"XPROD", Forma::Texto, XPROD},
-        {"INFADPROD", Forma::Texto, INFADPROD}, {"NCM", Forma::Texto, NCM}, {"CEST", Forma::Texto, CEST},
-        {"UCOM", Forma::Texto, UCOM}, {"UTRIB", Forma::Texto, UTRIB}, {"QTRIB", Forma::Moeda, QTRIB},
-        {"CUSTO", Forma::Moeda, CUSTO}, {"LUCRO", Forma::Moeda, LUCRO}, {"VENDA", Forma::Moeda, VENDA},
-        {"ESTOQUE", Forma::Moeda, ESTOQUE}, {"MINIMO", Forma::Moeda, MINIMO}, {"BALANCA", Forma::Logico, BALANCA},
-        {"ORIGEM", Forma::Inteiro, ORIGEM}, {"VALOR_PROMO", Forma::Moeda, VALOR_PROMO},
-        {"CATALOG", Forma::Logico, CATALOGO}, {"CATALOG_INI", Forma::Data, CATALOGO_INI},
-        {"CATALOG_FIM", Forma::Data, CATALOGO_FIM}};
+        {"ID_GRUPO", Forma::Inteiro, m_ID_GRUPO}, {"ID_FORNECEDOR", Forma::Inteiro, m_ID_FORNECEDOR},
+        {"CPROD", Forma::Texto, m_CPROD}, {"CBARRA", Forma::Texto, m_CBARRA}, {"CBARRATRIB", Forma::Texto, m_CBARRATRIB},
+        {"CEAN", Forma::Texto, m_CEAN}, {"CEANTRIB", Forma::Texto, m_CEANTRIB}, {"XPROD", Forma::Texto, m_XPROD},
+        {"INFADPROD", Forma::Texto, m_INFADPROD}, {"NCM", Forma::Texto, m_NCM}, {"CEST", Forma::Texto, m_CEST},
+        {"UCOM", Forma::Texto, m_UCOM}, {"UTRIB", Forma::Texto, m_UTRIB}, {"QTRIB", Forma::Moeda, m_QTRIB},
+        {"CUSTO", Forma::Moeda, m_CUSTO}, {"LUCRO", Forma::Moeda, m_LUCRO}, {"VENDA", Forma::Moeda, m_VENDA},
+        {"ESTOQUE", Forma::Moeda, m_ESTOQUE}, {"MINIMO", Forma::Moeda, m_MINIMO}, {"BALANCA", Forma::Logico, m_BALANCA},
+        {"ORIGEM", Forma::Inteiro, m_ORIGEM}, {"VALOR_PROMO", Forma::Moeda, m_VALOR_PROMO},
+        {"CATALOG", Forma::Logico, m_CATALOGO}, {"CATALOG_INI", Forma::Data, m_CATALOGO_INI},
+        {"CATALOG_FIM", Forma::Data, m_CATALOGO_FIM}};
     const std::vector<Campo> outros = {
-        {"FABRICA", Forma::Data, FABRICA}, {"VALIDADE", Forma::Data, VALIDADE}, {"LOTE", Forma::Texto, LOTE}};
+        {"FABRICA", Forma::Data, m_FABRICA}, {"VALIDADE", Forma::Data, m_VALIDADE}, {"LOTE", Forma::Texto, m_LOTE}};
 
     // Tax rule, fuel data, product, other data and their audit rows: all or nothing.
     TGuardaTransacao guarda(db().Transacao());
@@ -217,7 +217,7 @@ void TProduto::Salva()
         passo(QStringLiteral("Erro pegar dados do produto antigos!"), [&] {
             antigos = leAntigos(QStringLiteral("SELECT ") + lista(prod, QString())
                                     + QStringLiteral(" FROM PRODUTOS WHERE ID = :ID"),
-                                {{QStringLiteral("ID"), ID}}, prod);
+                                {{QStringLiteral("ID"), m_ID}}, prod);
         });
     passo(QStringLiteral("Erro ao salvar produto!"), [&] {
         TParametros p = parametros(prod);
@@ -225,13 +225,13 @@ void TProduto::Salva()
             QStringList sets;
             for (const Campo &c : prod)
                 sets << QString::fromLatin1(c.coluna) + QStringLiteral(" = :") + QString::fromLatin1(c.coluna);
-            p.append({QStringLiteral("ID"), ID});
+            p.append({QStringLiteral("ID"), m_ID});
             TFbQuery &q = db().Comando(QStringLiteral("UPDATE PRODUTOS SET ") + sets.join(QStringLiteral(", "))
                                            + QStringLiteral(", DATA_ALTERACAO = CURRENT_DATE, "
                                                             "HORA_ALTERACAO = CURRENT_TIME WHERE ID = :ID"),
                                        p);
             if (q.linhasAfetadas() != 1)
-                throw ErroBanco(QStringLiteral("Produto ID ") + QString::number(ID) + QStringLiteral(" não existe."));
+                throw ErroBanco(QStringLiteral("Produto ID ") + QString::number(m_ID) + QStringLiteral(" não existe."));
         } else {
             TFbQuery &q = db().Comando(
                 QStringLiteral("INSERT INTO PRODUTOS (") + lista(prod, QString())
@@ -239,7 +239,7 @@ void TProduto::Salva()
                     + lista(prod, QStringLiteral(":"))
                     + QStringLiteral(", CURRENT_DATE, CURRENT_TIME, CURRENT_DATE, CURRENT_TIME, TRUE) RETURNING ID"),
                 p);
-            ID = q.campo(QStringLiteral("ID")).asInteger();
+            m_ID = q.campo(QStringLiteral("ID")).asInteger();
         }
     });
     if (edita)
@@ -249,29 +249,29 @@ void TProduto::Salva()
         passo(QStringLiteral("Erro ao buscar dados produtos outros antigo!"), [&] {
             antigos = leAntigos(
                 QStringLiteral("SELECT FABRICA, VALIDADE, LOTE FROM PRODUTOS_OUTROS WHERE ID_PRODUTO = :ID"),
-                {{QStringLiteral("ID"), ID}}, outros);
+                {{QStringLiteral("ID"), m_ID}}, outros);
         });
     passo(QStringLiteral("Erro ao salvar produtos outros!"), [&] {
         db().Comando(QStringLiteral("UPDATE OR INSERT INTO PRODUTOS_OUTROS (ID_PRODUTO, FABRICA, VALIDADE, LOTE) "
                                     "VALUES (:ID_PRODUTO, :FABRICA, :VALIDADE, :LOTE) MATCHING (ID_PRODUTO)"),
-                     {{QStringLiteral("ID_PRODUTO"), ID},
-                      {QStringLiteral("FABRICA"), FABRICA},
-                      {QStringLiteral("VALIDADE"), VALIDADE},
-                      {QStringLiteral("LOTE"), LOTE.trimmed()}});
+                     {{QStringLiteral("ID_PRODUTO"), m_ID},
+                      {QStringLiteral("FABRICA"), m_FABRICA},
+                      {QStringLiteral("VALIDADE"), m_VALIDADE},
+                      {QStringLiteral("LOTE"), m_LOTE.trimmed()}});
     });
     if (edita) {
         // the stored batch is trimmed: compare with what is stored
         std::vector<Campo> novos = outros;
-        novos[2].valor = LOTE.trimmed();
+        novos[2].valor = m_LOTE.trimmed();
         audita(ident, QStringLiteral("PRODUTOS_OUTROS"), novos, antigos);
     }
     guarda.commit();
 
     if (!edita && TQVBase::TextoParaBool(db().LeConfig(QStringLiteral("GERA_ETIQUETA_AUTO")))) {
-        QTD_REG = int(ESTOQUE.toInt64());
-        const int idProduto = ID;
+        m_QTD_REG = int(m_ESTOQUE.toInt64());
+        const int idProduto = m_ID;
         AdicionaEtiqueta();
-        ID = idProduto;
+        m_ID = idProduto;
     }
 }
 
@@ -318,16 +318,16 @@ bool TProduto::CarregaTributacao()
             QStringLiteral("SELECT T.CBENEF, T.CFOP, T.ICMS_CST, T.ICMS_PORCENT, T.IPI_CST, T.IPI_PORCENT, T.PIS_CST, "
                            "T.PIS_PORCENT, T.COFINS_CST, T.COFINS_PORCENT, T.ADREMICMSRET, T.ICMS_PRED, "
                            "T.PIS_COFINS_PRED FROM PRODUTOS_TRIB T WHERE (T.NCM = :NCM AND T.CEST = :CEST)"),
-            {{QStringLiteral("NCM"), NCM}, {QStringLiteral("CEST"), CEST}});
+            {{QStringLiteral("NCM"), m_NCM}, {QStringLiteral("CEST"), m_CEST}});
         auto m = [&](const char *c) { return q.campo(QString::fromLatin1(c)).asCurrency(); };
         auto i = [&](const char *c) { return q.campo(QString::fromLatin1(c)).asInteger(); };
-        CBENEF = q.campo(QStringLiteral("CBENEF")).asString();
-        CFOP = q.campo(QStringLiteral("CFOP")).asString();
-        ICMS_CST = i("ICMS_CST"); ICMS_PORCENT = m("ICMS_PORCENT");
-        IPI_CST = i("IPI_CST"); IPI_PORCENT = m("IPI_PORCENT");
-        PIS_CST = i("PIS_CST"); PIS_PORCENT = m("PIS_PORCENT");
-        COFINS_CST = i("COFINS_CST"); COFINS_PORCENT = m("COFINS_PORCENT");
-        ADREMICMSRET = m("ADREMICMSRET"); ICMS_PRED = m("ICMS_PRED"); PIS_COFINS_PRED = m("PIS_COFINS_PRED");
+        m_CBENEF = q.campo(QStringLiteral("CBENEF")).asString();
+        m_CFOP = q.campo(QStringLiteral("CFOP")).asString();
+        m_ICMS_CST = i("ICMS_CST"); m_ICMS_PORCENT = m("ICMS_PORCENT");
+        m_IPI_CST = i("IPI_CST"); m_IPI_PORCENT = m("IPI_PORCENT");
+        m_PIS_CST = i("PIS_CST"); m_PIS_PORCENT = m("PIS_PORCENT");
+        m_COFINS_CST = i("COFINS_CST"); m_COFINS_PORCENT = m("COFINS_PORCENT");
+        m_ADREMICMSRET = m("ADREMICMSRET"); m_ICMS_PRED = m("ICMS_PRED"); m_PIS_COFINS_PRED = m("PIS_COFINS_PRED");
         return !q.eof();
     } catch (const std::exception &e) {
         falha(QStringLiteral("Erro carregar tributações!"), e);
@@ -341,14 +341,14 @@ bool TProduto::CarregaCombustivel()
             QStringLiteral("SELECT C.CPRODANP, C.DESCANP, C.PGLP, C.PGNN, C.PGNI, C.VPART, C.CODIF, C.QTEMP, "
                            "C.QBCPROD, C.VALIQPROD, C.VCIDE, C.UFCONS FROM PRODUTOS_COMB C "
                            "WHERE C.NCM = :NCM AND C.CEST = :CEST"),
-            {{QStringLiteral("NCM"), NCM}, {QStringLiteral("CEST"), CEST}});
+            {{QStringLiteral("NCM"), m_NCM}, {QStringLiteral("CEST"), m_CEST}});
         auto m = [&](const char *c) { return q.campo(QString::fromLatin1(c)).asCurrency(); };
-        CPRODANP = q.campo(QStringLiteral("CPRODANP")).asInteger();
-        DESCANP = q.campo(QStringLiteral("DESCANP")).asString();
-        PGLP = m("PGLP"); PGNN = m("PGNN"); PGNI = m("PGNI"); VPART = m("VPART");
-        CODIF = q.campo(QStringLiteral("CODIF")).asString();
-        QTEMP = m("QTEMP"); QBCPROD = m("QBCPROD"); VALIQPROD = m("VALIQPROD"); VCIDE = m("VCIDE");
-        UFCONS = q.campo(QStringLiteral("UFCONS")).asString();
+        m_CPRODANP = q.campo(QStringLiteral("CPRODANP")).asInteger();
+        m_DESCANP = q.campo(QStringLiteral("DESCANP")).asString();
+        m_PGLP = m("PGLP"); m_PGNN = m("PGNN"); m_PGNI = m("PGNI"); m_VPART = m("VPART");
+        m_CODIF = q.campo(QStringLiteral("CODIF")).asString();
+        m_QTEMP = m("QTEMP"); m_QBCPROD = m("QBCPROD"); m_VALIQPROD = m("VALIQPROD"); m_VCIDE = m("VCIDE");
+        m_UFCONS = q.campo(QStringLiteral("UFCONS")).asString();
         return !q.eof();
     } catch (const std::exception &e) {
         falha(QStringLiteral("Erro carregar combustível!"), e);

@@ -30,33 +30,129 @@ public:
 
     TProduto();
 
-    // --- record ---
-    TAcao Acao = acNulo;
-    int ID = 0;
-    int ID_GRUPO = 0;
-    int ID_FORNECEDOR = 0;
-    QString CPROD, CBARRA, CBARRATRIB, CEAN, CEANTRIB, XPROD, INFADPROD, NCM, CEST, UCOM, UTRIB;
-    Currency QTRIB, CUSTO, LUCRO, VENDA, ESTOQUE, MINIMO;
-    bool BALANCA = false;
-    int ORIGEM = 0;
-    Currency VALOR_PROMO;
-    bool CATALOGO = false;
-    QDate CATALOGO_INI, CATALOGO_FIM;
-    // tax rule (PRODUTOS_TRIB of the NCM/CEST pair)
-    QString CBENEF, CFOP;
-    int ICMS_CST = 0, IPI_CST = 0, PIS_CST = 0, COFINS_CST = 0;
-    Currency ICMS_PORCENT, IPI_PORCENT, PIS_PORCENT, COFINS_PORCENT, ADREMICMSRET, ICMS_PRED, PIS_COFINS_PRED;
-    // fuel data (PRODUTOS_COMB of the pair)
-    int CPRODANP = 0;
-    QString DESCANP, CODIF, UFCONS;
-    Currency PGLP, PGNN, PGNI, VPART, QTEMP, QBCPROD, VALIQPROD, VCIDE;
-    // other data (PRODUTOS_OUTROS)
-    QDate FABRICA, VALIDADE;
-    QString LOTE;
-    // list parameters and results
-    bool ATIVOS = false;
-    QDate INICIO, FIM;
-    int QTD_REG = 0;
+    // --- record: Acao (acNovo or acEditar for Salva and SalvaGrupo), the PRODUTOS
+    // columns, the tax rule (PRODUTOS_TRIB of the NCM/CEST pair: CBENEF .. PIS_COFINS_PRED),
+    // the fuel data (PRODUTOS_COMB: CPRODANP .. VCIDE), the other data (PRODUTOS_OUTROS:
+    // FABRICA, VALIDADE, LOTE), and the list parameters and results (ATIVOS, INICIO,
+    // FIM, QTD_REG). Plain values: stored as given. Dates 0 are DataZero().
+    TAcao Acao() const { return m_Acao; }
+    void setAcao(TAcao v) { m_Acao = v; }
+    int ID() const { return m_ID; }
+    void setID(int v) { m_ID = v; }
+    int ID_GRUPO() const { return m_ID_GRUPO; }
+    void setID_GRUPO(int v) { m_ID_GRUPO = v; }
+    int ID_FORNECEDOR() const { return m_ID_FORNECEDOR; }
+    void setID_FORNECEDOR(int v) { m_ID_FORNECEDOR = v; }
+    QString CPROD() const { return m_CPROD; }
+    void setCPROD(const QString &v) { m_CPROD = v; }
+    QString CBARRA() const { return m_CBARRA; }
+    void setCBARRA(const QString &v) { m_CBARRA = v; }
+    QString CBARRATRIB() const { return m_CBARRATRIB; }
+    void setCBARRATRIB(const QString &v) { m_CBARRATRIB = v; }
+    QString CEAN() const { return m_CEAN; }
+    void setCEAN(const QString &v) { m_CEAN = v; }
+    QString CEANTRIB() const { return m_CEANTRIB; }
+    void setCEANTRIB(const QString &v) { m_CEANTRIB = v; }
+    QString XPROD() const { return m_XPROD; }
+    void setXPROD(const QString &v) { m_XPROD = v; }
+    QString INFADPROD() const { return m_INFADPROD; }
+    void setINFADPROD(const QString &v) { m_INFADPROD = v; }
+    QString NCM() const { return m_NCM; }
+    void setNCM(const QString &v) { m_NCM = v; }
+    QString CEST() const { return m_CEST; }
+    void setCEST(const QString &v) { m_CEST = v; }
+    QString UCOM() const { return m_UCOM; }
+    void setUCOM(const QString &v) { m_UCOM = v; }
+    QString UTRIB() const { return m_UTRIB; }
+    void setUTRIB(const QString &v) { m_UTRIB = v; }
+    Currency QTRIB() const { return m_QTRIB; }
+    void setQTRIB(const Currency &v) { m_QTRIB = v; }
+    Currency CUSTO() const { return m_CUSTO; }
+    void setCUSTO(const Currency &v) { m_CUSTO = v; }
+    Currency LUCRO() const { return m_LUCRO; }
+    void setLUCRO(const Currency &v) { m_LUCRO = v; }
+    Currency VENDA() const { return m_VENDA; }
+    void setVENDA(const Currency &v) { m_VENDA = v; }
+    Currency ESTOQUE() const { return m_ESTOQUE; }
+    void setESTOQUE(const Currency &v) { m_ESTOQUE = v; }
+    Currency MINIMO() const { return m_MINIMO; }
+    void setMINIMO(const Currency &v) { m_MINIMO = v; }
+    bool BALANCA() const { return m_BALANCA; }
+    void setBALANCA(bool v) { m_BALANCA = v; }
+    int ORIGEM() const { return m_ORIGEM; }
+    void setORIGEM(int v) { m_ORIGEM = v; }
+    Currency VALOR_PROMO() const { return m_VALOR_PROMO; }
+    void setVALOR_PROMO(const Currency &v) { m_VALOR_PROMO = v; }
+    bool CATALOGO() const { return m_CATALOGO; }
+    void setCATALOGO(bool v) { m_CATALOGO = v; }
+    QDate CATALOGO_INI() const { return m_CATALOGO_INI; }
+    void setCATALOGO_INI(const QDate &v) { m_CATALOGO_INI = v; }
+    QDate CATALOGO_FIM() const { return m_CATALOGO_FIM; }
+    void setCATALOGO_FIM(const QDate &v) { m_CATALOGO_FIM = v; }
+    QString CBENEF() const { return m_CBENEF; }
+    void setCBENEF(const QString &v) { m_CBENEF = v; }
+    QString CFOP() const { return m_CFOP; }
+    void setCFOP(const QString &v) { m_CFOP = v; }
+    int ICMS_CST() const { return m_ICMS_CST; }
+    void setICMS_CST(int v) { m_ICMS_CST = v; }
+    int IPI_CST() const { return m_IPI_CST; }
+    void setIPI_CST(int v) { m_IPI_CST = v; }
+    int PIS_CST() const { return m_PIS_CST; }
+    void setPIS_CST(int v) { m_PIS_CST = v; }
+    int COFINS_CST() const { return m_COFINS_CST; }
+    void setCOFINS_CST(int v) { m_COFINS_CST = v; }
+    Currency ICMS_PORCENT() const { return m_ICMS_PORCENT; }
+    void setICMS_PORCENT(const Currency &v) { m_ICMS_PORCENT = v; }
+    Currency IPI_PORCENT() const { return m_IPI_PORCENT; }
+    void setIPI_PORCENT(const Currency &v) { m_IPI_PORCENT = v; }
+    Currency PIS_PORCENT() const { return m_PIS_PORCENT; }
+    void setPIS_PORCENT(const Currency &v) { m_PIS_PORCENT = v; }
+    Currency COFINS_PORCENT() const { return m_COFINS_PORCENT; }
+    void setCOFINS_PORCENT(const Currency &v) { m_COFINS_PORCENT = v; }
+    Currency ADREMICMSRET() const { return m_ADREMICMSRET; }
+    void setADREMICMSRET(const Currency &v) { m_ADREMICMSRET = v; }
+    Currency ICMS_PRED() const { return m_ICMS_PRED; }
+    void setICMS_PRED(const Currency &v) { m_ICMS_PRED = v; }
+    Currency PIS_COFINS_PRED() const { return m_PIS_COFINS_PRED; }
+    void setPIS_COFINS_PRED(const Currency &v) { m_PIS_COFINS_PRED = v; }
+    int CPRODANP() const { return m_CPRODANP; }
+    void setCPRODANP(int v) { m_CPRODANP = v; }
+    QString DESCANP() const { return m_DESCANP; }
+    void setDESCANP(const QString &v) { m_DESCANP = v; }
+    QString CODIF() const { return m_CODIF; }
+    void setCODIF(const QString &v) { m_CODIF = v; }
+    QString UFCONS() const { return m_UFCONS; }
+    void setUFCONS(const QString &v) { m_UFCONS = v; }
+    Currency PGLP() const { return m_PGLP; }
+    void setPGLP(const Currency &v) { m_PGLP = v; }
+    Currency PGNN() const { return m_PGNN; }
+    void setPGNN(const Currency &v) { m_PGNN = v; }
+    Currency PGNI() const { return m_PGNI; }
+    void setPGNI(const Currency &v) { m_PGNI = v; }
+    Currency VPART() const { return m_VPART; }
+    void setVPART(const Currency &v) { m_VPART = v; }
+    Currency QTEMP() const { return m_QTEMP; }
+    void setQTEMP(const Currency &v) { m_QTEMP = v; }
+    Currency QBCPROD() const { return m_QBCPROD; }
+    void setQBCPROD(const Currency &v) { m_QBCPROD = v; }
+    Currency VALIQPROD() const { return m_VALIQPROD; }
+    void setVALIQPROD(const Currency &v) { m_VALIQPROD = v; }
+    Currency VCIDE() const { return m_VCIDE; }
+    void setVCIDE(const Currency &v) { m_VCIDE = v; }
+    QDate FABRICA() const { return m_FABRICA; }
+    void setFABRICA(const QDate &v) { m_FABRICA = v; }
+    QDate VALIDADE() const { return m_VALIDADE; }
+    void setVALIDADE(const QDate &v) { m_VALIDADE = v; }
+    QString LOTE() const { return m_LOTE; }
+    void setLOTE(const QString &v) { m_LOTE = v; }
+    bool ATIVOS() const { return m_ATIVOS; }
+    void setATIVOS(bool v) { m_ATIVOS = v; }
+    QDate INICIO() const { return m_INICIO; }
+    void setINICIO(const QDate &v) { m_INICIO = v; }
+    QDate FIM() const { return m_FIM; }
+    void setFIM(const QDate &v) { m_FIM = v; }
+    int QTD_REG() const { return m_QTD_REG; }
+    void setQTD_REG(int v) { m_QTD_REG = v; }
 
     // --- record routines ---
     // Loads product ID (not its tax/fuel rule); false when there is no such row.
@@ -169,6 +265,66 @@ public:
     static QString TextoMoeda(Currency valor);
 
 private:
+    TAcao m_Acao = acNulo;
+    int m_ID = 0;
+    int m_ID_GRUPO = 0;
+    int m_ID_FORNECEDOR = 0;
+    QString m_CPROD;
+    QString m_CBARRA;
+    QString m_CBARRATRIB;
+    QString m_CEAN;
+    QString m_CEANTRIB;
+    QString m_XPROD;
+    QString m_INFADPROD;
+    QString m_NCM;
+    QString m_CEST;
+    QString m_UCOM;
+    QString m_UTRIB;
+    Currency m_QTRIB;
+    Currency m_CUSTO;
+    Currency m_LUCRO;
+    Currency m_VENDA;
+    Currency m_ESTOQUE;
+    Currency m_MINIMO;
+    bool m_BALANCA = false;
+    int m_ORIGEM = 0;
+    Currency m_VALOR_PROMO;
+    bool m_CATALOGO = false;
+    QDate m_CATALOGO_INI;
+    QDate m_CATALOGO_FIM;
+    QString m_CBENEF;
+    QString m_CFOP;
+    int m_ICMS_CST = 0;
+    int m_IPI_CST = 0;
+    int m_PIS_CST = 0;
+    int m_COFINS_CST = 0;
+    Currency m_ICMS_PORCENT;
+    Currency m_IPI_PORCENT;
+    Currency m_PIS_PORCENT;
+    Currency m_COFINS_PORCENT;
+    Currency m_ADREMICMSRET;
+    Currency m_ICMS_PRED;
+    Currency m_PIS_COFINS_PRED;
+    int m_CPRODANP = 0;
+    QString m_DESCANP;
+    QString m_CODIF;
+    QString m_UFCONS;
+    Currency m_PGLP;
+    Currency m_PGNN;
+    Currency m_PGNI;
+    Currency m_VPART;
+    Currency m_QTEMP;
+    Currency m_QBCPROD;
+    Currency m_VALIQPROD;
+    Currency m_VCIDE;
+    QDate m_FABRICA;
+    QDate m_VALIDADE;
+    QString m_LOTE;
+    bool m_ATIVOS = false;
+    QDate m_INICIO;
+    QDate m_FIM;
+    int m_QTD_REG = 0;
+
     // Adds the line of `codigo`; with `codigoBalanca` the quantity comes from that
     // scale barcode's value and the product's price.
     bool insereItem(TMemDataset &dados, const QString &codigo, Currency quantidade, const QString *codigoBalanca);

@@ -235,34 +235,34 @@ Currency TProduto::SomaCampo(TDataSet &dados, const QString &campo)
 
 bool TProduto::AdicionaEtiqueta()
 {
-    if (CPROD.trimmed().isEmpty()) {
+    if (m_CPROD.trimmed().isEmpty()) {
         TQVBase::Aviso(QStringLiteral("O código do produto não pode ser vazio!"));
         return false;
     }
-    if (XPROD.trimmed().isEmpty()) {
+    if (m_XPROD.trimmed().isEmpty()) {
         TQVBase::Aviso(QStringLiteral("A descrição do produto não pode ser vazia!"));
         return false;
     }
-    if (UCOM.trimmed().isEmpty()) {
+    if (m_UCOM.trimmed().isEmpty()) {
         TQVBase::Aviso(QStringLiteral("A unidade do produto não pode ser vazia!"));
         return false;
     }
-    if (VENDA.isZero()) {
+    if (m_VENDA.isZero()) {
         TQVBase::Aviso(QStringLiteral("A valor do produto não pode ser zerado!"));
         return false;
     }
     // a negative count would take copies away from a queued row
-    if (QTD_REG <= 0) {
+    if (m_QTD_REG <= 0) {
         TQVBase::Aviso(QStringLiteral("A quantidade de etiquetas não pode ser zerada!"));
         return false;
     }
     TFbQuery &q = db().Consulta(QStringLiteral("SELECT FIRST 1 ID FROM ETIQUETAS WHERE CPROD = :CPROD"),
-                                {{QStringLiteral("CPROD"), CPROD}});
+                                {{QStringLiteral("CPROD"), m_CPROD}});
     if (!q.eof()) {
-        ID = q.campo(QStringLiteral("ID")).asInteger();
+        m_ID = q.campo(QStringLiteral("ID")).asInteger();
         try {
             db().Comando(QStringLiteral("UPDATE ETIQUETAS SET QTD = QTD + :QTD WHERE ID = :ID"),
-                         {{QStringLiteral("QTD"), QTD_REG}, {QStringLiteral("ID"), ID}});
+                         {{QStringLiteral("QTD"), m_QTD_REG}, {QStringLiteral("ID"), m_ID}});
         } catch (const std::exception &e) {
             falha(QStringLiteral("Erro ao adicionar QTD de etiquetas!"), e);
         }
@@ -272,13 +272,13 @@ bool TProduto::AdicionaEtiqueta()
         TFbQuery &n = db().Comando(
             QStringLiteral("INSERT INTO ETIQUETAS(CPROD, XPROD, UCOM, VENDA, VALOR_PROMO, QTD) "
                            "VALUES(:CPROD, :XPROD, :UCOM, :VENDA, :VALOR_PROMO, :QTD) RETURNING ID"),
-            {{QStringLiteral("CPROD"), CPROD},
-             {QStringLiteral("XPROD"), XPROD},
-             {QStringLiteral("UCOM"), UCOM},
-             {QStringLiteral("VENDA"), VENDA},
-             {QStringLiteral("VALOR_PROMO"), VALOR_PROMO},
-             {QStringLiteral("QTD"), QTD_REG}});
-        ID = n.campo(QStringLiteral("ID")).asInteger();
+            {{QStringLiteral("CPROD"), m_CPROD},
+             {QStringLiteral("XPROD"), m_XPROD},
+             {QStringLiteral("UCOM"), m_UCOM},
+             {QStringLiteral("VENDA"), m_VENDA},
+             {QStringLiteral("VALOR_PROMO"), m_VALOR_PROMO},
+             {QStringLiteral("QTD"), m_QTD_REG}});
+        m_ID = n.campo(QStringLiteral("ID")).asInteger();
     } catch (const std::exception &e) {
         falha(QStringLiteral("Erro ao inserir etiquetas!"), e);
     }

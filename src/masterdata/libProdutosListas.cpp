@@ -88,19 +88,19 @@ int TProduto::ListaNCMInvalidos(TMemDataset &dados, bool ativo)
 
 void TProduto::ListaVencidos(TMemDataset &dados)
 {
-    QTD_REG = copia(dados,
+    m_QTD_REG = copia(dados,
                     QString::fromLatin1(kColunasLista)
                         + QStringLiteral("WHERE P.ATIVO = :ATIVO AND (O.VALIDADE BETWEEN :INICIO AND :FIM) "
                                          "ORDER BY O.VALIDADE DESC"),
                     QStringLiteral("Erro ao listar produtos vencidos!"),
-                    {{QStringLiteral("ATIVO"), ATIVOS}, {QStringLiteral("INICIO"), INICIO}, {QStringLiteral("FIM"), FIM}});
+                    {{QStringLiteral("ATIVO"), m_ATIVOS}, {QStringLiteral("INICIO"), m_INICIO}, {QStringLiteral("FIM"), m_FIM}});
 }
 
 QDate TProduto::MenorValidade()
 {
     TFbQuery &q = db().Consulta(QStringLiteral("SELECT MIN(O.VALIDADE) D FROM PRODUTOS_OUTROS O "
                                                "LEFT JOIN PRODUTOS P ON O.ID_PRODUTO = P.ID WHERE P.ATIVO = :ATIVO"),
-                                {{QStringLiteral("ATIVO"), ATIVOS}});
+                                {{QStringLiteral("ATIVO"), m_ATIVOS}});
     const QDate d = q.campo(QStringLiteral("D")).asDate();
     return d.isValid() ? d : DataZero();
 }
@@ -168,12 +168,12 @@ int TProduto::BuscaGrupos(TMemDataset &dados)
 int TProduto::SalvaGrupo(const QString &descricao)
 {
     try {
-        if (Acao == acEditar) {
+        if (m_Acao == acEditar) {
             db().Comando(QStringLiteral("UPDATE PRODUTOS_GRUPOS SET DESCR = :DESCR WHERE ID = :ID"),
-                         {{QStringLiteral("DESCR"), corta(descricao.trimmed(), 30)}, {QStringLiteral("ID"), ID_GRUPO}});
-            return ID_GRUPO;
+                         {{QStringLiteral("DESCR"), corta(descricao.trimmed(), 30)}, {QStringLiteral("ID"), m_ID_GRUPO}});
+            return m_ID_GRUPO;
         }
-        if (Acao != acNovo)
+        if (m_Acao != acNovo)
             throw ErroBanco(QStringLiteral("Ação inválida."));
         TFbQuery &q = db().Comando(QStringLiteral("INSERT INTO PRODUTOS_GRUPOS (DESCR) VALUES (:DESCR) RETURNING ID"),
                                    {{QStringLiteral("DESCR"), corta(descricao.trimmed(), 30)}});

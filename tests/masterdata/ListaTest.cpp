@@ -101,25 +101,25 @@ TEST_F(ListaProdutos, VencidosNCMInvalidosEGrupos)
     executa(QStringLiteral("INSERT INTO PRODUTOS_OUTROS (ID_PRODUTO, VALIDADE) VALUES (:A, '2099-01-01')"),
             {{QStringLiteral("A"), cerveja}});
     TProduto p;
-    p.ATIVOS = true;
+    p.setATIVOS(true);
     EXPECT_EQ(p.MenorValidade(), QDate(2020, 5, 1));
-    p.INICIO = p.MenorValidade();
-    p.FIM = QDate::currentDate();
+    p.setINICIO(p.MenorValidade());
+    p.setFIM(QDate::currentDate());
     TMemDataset d;
     p.ListaVencidos(d);
-    EXPECT_EQ(p.QTD_REG, 2);
+    EXPECT_EQ(p.QTD_REG(), 2);
     EXPECT_EQ(codigos(d), (QStringList{QStringLiteral("200"), QStringLiteral("781")})) << "latest expiry first";
-    p.ATIVOS = false;
+    p.setATIVOS(false);
     EXPECT_EQ(p.MenorValidade(), TProduto::DataZero());
 
     // the products with an empty NCM (all but the beer) are invalid
     EXPECT_EQ(p.ListaNCMInvalidos(d, true), 2);
 
-    p.Acao = acNovo;
+    p.setAcao(acNovo);
     const int id = p.SalvaGrupo(QStringLiteral("  LATICINIOS  "));
     EXPECT_GT(id, 2);
-    p.Acao = acEditar;
-    p.ID_GRUPO = id;
+    p.setAcao(acEditar);
+    p.setID_GRUPO(id);
     EXPECT_EQ(p.SalvaGrupo(QStringLiteral("FRIOS")), id);
     EXPECT_EQ(p.BuscaGrupos(d), 3);
     const TItensCombo grupos = p.ListaGrupos(true);

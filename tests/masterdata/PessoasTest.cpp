@@ -17,7 +17,7 @@ int salvaCliente(const QString &razao, const QString &cnpj, const QString &cpf, 
                  const QString &fone = QString())
 {
     TCliente c;
-    c.Acao = acNovo;
+    c.setAcao(acNovo);
     c.setIndIEDest(9);
     c.setRazao(razao);
     c.setCNPJ(cnpj);
@@ -93,7 +93,7 @@ TEST(PessoaSetters, NormalizamOuRecusamComoARegraDiz)
 TEST_F(BancoCadastros, ClienteNovoGuardaDocumentosVaziosComoNuloEDataDoServidor)
 {
     TCliente c;
-    c.Acao = acNovo;
+    c.setAcao(acNovo);
     c.setRazao(QStringLiteral("MARIA DA SILVA"));
     c.setCPF(QStringLiteral("529.982.247-25"));
     c.setUF(QStringLiteral("PR"));
@@ -138,7 +138,7 @@ TEST_F(BancoCadastros, EdicaoDeClienteAuditaSoOTelefoneMudado)
     TCliente c;
     c.setID(id);
     c.Carrega();
-    c.Acao = acEditar;
+    c.setAcao(acEditar);
     c.setFone1(QStringLiteral("41 99999-0000"));
     ASSERT_TRUE(c.Salva());
     EXPECT_EQ(auditoria(), QStringList{QStringLiteral("CLIENTES.TEL1: 4133334444 -> 41999990000")});
@@ -154,7 +154,7 @@ TEST_F(BancoCadastros, ClienteComDocumentosRepetidosNaoGravaNada)
 {
     salvaCliente(QStringLiteral("A"), QStringLiteral("11222333000181"), QString(), QStringLiteral("123"));
     TCliente c;
-    c.Acao = acNovo;
+    c.setAcao(acNovo);
     c.setRazao(QStringLiteral("B"));
     c.setCNPJ(QStringLiteral("11222333000181"));
     c.setIE(QStringLiteral("123"));
@@ -203,7 +203,7 @@ TEST_F(BancoCadastros, CEPDoClienteMaisNovo)
 {
     for (const char *uf : {"SC", "RS"}) {
         TCliente c;
-        c.Acao = acNovo;
+        c.setAcao(acNovo);
         c.setRazao(QString::fromLatin1(uf));
         c.setUF(QString::fromLatin1(uf));
         c.setCEP(80000000);
@@ -256,7 +256,7 @@ TEST_F(BancoCadastros, FornecedorPadraoEdicaoEClonagem)
     EXPECT_EQ(f.UF(), QString());
     EXPECT_EQ(f.IndIEDest(), 0);
 
-    f.Acao = acEditar;
+    f.setAcao(acEditar);
     f.setBairro(QStringLiteral(" VILA "));
     ASSERT_TRUE(f.Salva());
     EXPECT_EQ(auditoria(), (QStringList{QStringLiteral("FORNECEDORES.NUMERO:  -> S/N"),
@@ -267,7 +267,7 @@ TEST_F(BancoCadastros, FornecedorPadraoEdicaoEClonagem)
               QStringLiteral("ID: 1, PADRAO, CNPJ:")) << "(the change log trims the identification)";
 
     TFornecedor n;
-    n.Acao = acNovo;
+    n.setAcao(acNovo);
     n.setIndIEDest(1);
     n.setRazao(QStringLiteral("DISTRIBUIDORA SUL"));
     n.setCNPJ(QStringLiteral("11.222.333/0001-81"));

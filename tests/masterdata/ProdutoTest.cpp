@@ -15,19 +15,19 @@ Currency M(const char *texto)
 TProduto novo(const QString &cprod)
 {
     TProduto p;
-    p.Acao = acNovo;
-    p.ID_GRUPO = 1;
-    p.ID_FORNECEDOR = 1;
-    p.CPROD = cprod;
-    p.XPROD = QStringLiteral("CERVEJA LATA ") + cprod;
-    p.NCM = QStringLiteral("22030000");
-    p.UCOM = QStringLiteral("UN");
-    p.VENDA = M("10");
-    p.ESTOQUE = M("4");
-    p.CFOP = QStringLiteral("5102");
-    p.ICMS_CST = 60;
-    p.ICMS_PORCENT = M("12");
-    p.CPRODANP = 0;
+    p.setAcao(acNovo);
+    p.setID_GRUPO(1);
+    p.setID_FORNECEDOR(1);
+    p.setCPROD(cprod);
+    p.setXPROD(QStringLiteral("CERVEJA LATA ") + cprod);
+    p.setNCM(QStringLiteral("22030000"));
+    p.setUCOM(QStringLiteral("UN"));
+    p.setVENDA(M("10"));
+    p.setESTOQUE(M("4"));
+    p.setCFOP(QStringLiteral("5102"));
+    p.setICMS_CST(60);
+    p.setICMS_PORCENT(M("12"));
+    p.setCPRODANP(0);
     return p;
 }
 
@@ -70,41 +70,41 @@ TEST_F(BancoCadastros, GeraCodigoSegueOMaiorIdEReservaQuatroDigitosParaBalanca)
 TEST_F(BancoCadastros, ProdutoNovoGravaRegraRegistroEOutrosERecarrega)
 {
     TProduto p = novo(QStringLiteral("77"));
-    p.CATALOGO = true;
-    p.CATALOGO_INI = QDate(2026, 1, 2);
-    p.VALIDADE = QDate(2027, 3, 4);
-    p.LOTE = QStringLiteral("  L-1 ");
-    p.XPROD = QStringLiteral("AÇÚCAR CRISTAL");
+    p.setCATALOGO(true);
+    p.setCATALOGO_INI(QDate(2026, 1, 2));
+    p.setVALIDADE(QDate(2027, 3, 4));
+    p.setLOTE(QStringLiteral("  L-1 "));
+    p.setXPROD(QStringLiteral("AÇÚCAR CRISTAL"));
     p.Salva();
-    ASSERT_GT(p.ID, 0);
+    ASSERT_GT(p.ID(), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE ID = :ID AND ATIVO AND DATA_CADASTRO = CURRENT_DATE"),
-                    {{QStringLiteral("ID"), p.ID}}), 1);
+                    {{QStringLiteral("ID"), p.ID()}}), 1);
     EXPECT_TRUE(auditoria().isEmpty()) << "a new product writes no audit row";
 
     TProduto c;
-    c.ID = p.ID;
+    c.setID(p.ID());
     ASSERT_TRUE(c.Carrega());
-    EXPECT_EQ(c.CPROD, QStringLiteral("77"));
-    EXPECT_EQ(c.XPROD, QStringLiteral("AÇÚCAR CRISTAL"));
-    EXPECT_EQ(c.VENDA, M("10"));
-    EXPECT_TRUE(c.CATALOGO);
-    EXPECT_EQ(c.CATALOGO_INI, QDate(2026, 1, 2));
-    EXPECT_EQ(c.CATALOGO_FIM, TProduto::DataZero());
-    EXPECT_EQ(c.VALIDADE, QDate(2027, 3, 4));
-    EXPECT_EQ(c.LOTE, QStringLiteral("L-1")) << "the batch is stored trimmed";
-    EXPECT_TRUE(c.CFOP.isEmpty()) << "Carrega leaves the tax rule alone";
+    EXPECT_EQ(c.CPROD(), QStringLiteral("77"));
+    EXPECT_EQ(c.XPROD(), QStringLiteral("AÇÚCAR CRISTAL"));
+    EXPECT_EQ(c.VENDA(), M("10"));
+    EXPECT_TRUE(c.CATALOGO());
+    EXPECT_EQ(c.CATALOGO_INI(), QDate(2026, 1, 2));
+    EXPECT_EQ(c.CATALOGO_FIM(), TProduto::DataZero());
+    EXPECT_EQ(c.VALIDADE(), QDate(2027, 3, 4));
+    EXPECT_EQ(c.LOTE(), QStringLiteral("L-1")) << "the batch is stored trimmed";
+    EXPECT_TRUE(c.CFOP().isEmpty()) << "Carrega leaves the tax rule alone";
     ASSERT_TRUE(c.CarregaTributacao());
-    EXPECT_EQ(c.CFOP, QStringLiteral("5102"));
-    EXPECT_EQ(c.ICMS_CST, 60);
-    EXPECT_EQ(c.ICMS_PORCENT, M("12"));
+    EXPECT_EQ(c.CFOP(), QStringLiteral("5102"));
+    EXPECT_EQ(c.ICMS_CST(), 60);
+    EXPECT_EQ(c.ICMS_PORCENT(), M("12"));
 
     TProduto nenhum = c;
-    nenhum.ID = 999999;
+    nenhum.setID(999999);
     EXPECT_FALSE(nenhum.Carrega());
-    EXPECT_TRUE(nenhum.CPROD.isEmpty());
-    EXPECT_EQ(nenhum.VENDA, Currency());
-    EXPECT_FALSE(nenhum.CATALOGO);
-    EXPECT_TRUE(nenhum.LOTE.isEmpty());
+    EXPECT_TRUE(nenhum.CPROD().isEmpty());
+    EXPECT_EQ(nenhum.VENDA(), Currency());
+    EXPECT_FALSE(nenhum.CATALOGO());
+    EXPECT_TRUE(nenhum.LOTE().isEmpty());
 }
 
 TEST_F(BancoCadastros, EdicaoAuditaSoOQueMudouENaRegraCompartilhada)
@@ -115,19 +115,19 @@ TEST_F(BancoCadastros, EdicaoAuditaSoOQueMudouENaRegraCompartilhada)
     b.Salva();
 
     TProduto e;
-    e.ID = a.ID;
+    e.setID(a.ID());
     ASSERT_TRUE(e.Carrega());
     ASSERT_TRUE(e.CarregaTributacao());
     ASSERT_TRUE(e.CarregaCombustivel());
-    e.Acao = acEditar;
+    e.setAcao(acEditar);
     e.Salva();
     EXPECT_TRUE(auditoria().isEmpty()) << "saving without changes writes no audit row";
 
-    e.ICMS_PORCENT = M("18");
-    e.VENDA = M("12.5");
-    e.BALANCA = true;
-    e.CATALOGO_FIM = QDate(2026, 12, 31);
-    e.LOTE = QStringLiteral(" X ");
+    e.setICMS_PORCENT(M("18"));
+    e.setVENDA(M("12.5"));
+    e.setBALANCA(true);
+    e.setCATALOGO_FIM(QDate(2026, 12, 31));
+    e.setLOTE(QStringLiteral(" X "));
     e.Salva();
     EXPECT_EQ(auditoria(), (QStringList{
                                QStringLiteral("PRODUTOS_TRIB.ICMS_PORCENT: 12 -> 18"),
@@ -137,13 +137,13 @@ TEST_F(BancoCadastros, EdicaoAuditaSoOQueMudouENaRegraCompartilhada)
                                QStringLiteral("PRODUTOS_OUTROS.LOTE:  -> X"),
                            }));
     EXPECT_EQ(valor(QStringLiteral("SELECT FIRST 1 IDENTIFICACAO FROM RELATORIO_ALTERACOES")).asString(),
-              QStringLiteral("Produto ID: %1, Código: 10, Descrição: CERVEJA LATA 10").arg(a.ID));
+              QStringLiteral("Produto ID: %1, Código: 10, Descrição: CERVEJA LATA 10").arg(a.ID()));
 
     // the other product of the pair shares the rule
     TProduto outro;
-    outro.NCM = QStringLiteral("22030000");
+    outro.setNCM(QStringLiteral("22030000"));
     ASSERT_TRUE(outro.CarregaTributacao());
-    EXPECT_EQ(outro.ICMS_PORCENT, M("18"));
+    EXPECT_EQ(outro.ICMS_PORCENT(), M("18"));
 }
 
 TEST_F(BancoCadastros, FalhaAoGravarProdutoDesfazTudo)
@@ -152,8 +152,8 @@ TEST_F(BancoCadastros, FalhaAoGravarProdutoDesfazTudo)
     a.Salva();
 
     TProduto dup = novo(QStringLiteral("10")); // the code is taken
-    dup.NCM = QStringLiteral("99999999");
-    dup.ICMS_PORCENT = M("25");
+    dup.setNCM(QStringLiteral("99999999"));
+    dup.setICMS_PORCENT(M("25"));
     try {
         dup.Salva();
         FAIL() << "a duplicate code must fail";
@@ -167,13 +167,13 @@ TEST_F(BancoCadastros, FalhaAoGravarProdutoDesfazTudo)
 
     // an edit that fails on the product row keeps the old rule and writes no audit row
     TProduto e;
-    e.ID = a.ID;
+    e.setID(a.ID());
     e.Carrega();
     e.CarregaTributacao();
     e.CarregaCombustivel();
-    e.Acao = acEditar;
-    e.ICMS_PORCENT = M("7");
-    e.ID_GRUPO = 4242; // no such group
+    e.setAcao(acEditar);
+    e.setICMS_PORCENT(M("7"));
+    e.setID_GRUPO(4242); // no such group
     EXPECT_THROW(e.Salva(), ErroBanco);
     EXPECT_EQ(valor(QStringLiteral("SELECT ICMS_PORCENT FROM PRODUTOS_TRIB WHERE NCM = '22030000'")).asCurrency(), M("12"));
     EXPECT_TRUE(auditoria().isEmpty());
@@ -190,10 +190,10 @@ TEST_F(BancoCadastros, EtiquetasAutomaticasSoParaProdutoNovoComQuantidadePositiv
         if (c.fila < 0)
             roteiro->espera(Tipo::Aviso, QStringLiteral("A quantidade de etiquetas não pode ser zerada!"));
         TProduto p = novo(QString::fromLatin1(c.cprod));
-        p.ESTOQUE = M(c.estoque);
+        p.setESTOQUE(M(c.estoque));
         p.Salva();
-        EXPECT_GT(p.ID, 0) << "the product keeps its own id";
-        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE ID = :ID"), {{QStringLiteral("ID"), p.ID}}), 1);
+        EXPECT_GT(p.ID(), 0) << "the product keeps its own id";
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE ID = :ID"), {{QStringLiteral("ID"), p.ID()}}), 1);
         const Valor q = valor(QStringLiteral("SELECT QTD FROM ETIQUETAS WHERE CPROD = :C"),
                               {{QStringLiteral("C"), QString::fromLatin1(c.cprod)}});
         if (c.fila < 0)
@@ -203,9 +203,9 @@ TEST_F(BancoCadastros, EtiquetasAutomaticasSoParaProdutoNovoComQuantidadePositiv
     }
     // an edit is never queued
     TProduto e;
-    e.ID = int(valor(QStringLiteral("SELECT ID FROM PRODUTOS WHERE CPROD = '4'")).asInteger());
+    e.setID(int(valor(QStringLiteral("SELECT ID FROM PRODUTOS WHERE CPROD = '4'")).asInteger()));
     e.Carrega();
-    e.Acao = acEditar;
+    e.setAcao(acEditar);
     e.Salva();
     EXPECT_EQ(conta(QStringLiteral("SELECT QTD FROM ETIQUETAS WHERE CPROD = '4'")), 12);
 
@@ -219,32 +219,32 @@ TEST_F(BancoCadastros, EtiquetasAutomaticasSoParaProdutoNovoComQuantidadePositiv
 TEST_F(BancoCadastros, EtiquetaRepetidaSomaCopiasComCodigoVinculado)
 {
     TProduto p = novo(QStringLiteral("O'BRIEN"));
-    p.QTD_REG = 2;
+    p.setQTD_REG(2);
     ASSERT_TRUE(p.AdicionaEtiqueta());
-    const int id = p.ID;
-    p.QTD_REG = 3;
-    p.XPROD = QStringLiteral("OUTRO TEXTO");
+    const int id = p.ID();
+    p.setQTD_REG(3);
+    p.setXPROD(QStringLiteral("OUTRO TEXTO"));
     ASSERT_TRUE(p.AdicionaEtiqueta());
-    EXPECT_EQ(p.ID, id);
+    EXPECT_EQ(p.ID(), id);
     EXPECT_EQ(conta(QStringLiteral("SELECT QTD FROM ETIQUETAS WHERE ID = :ID"), {{QStringLiteral("ID"), id}}), 5);
     roteiro->espera(Tipo::Aviso, QStringLiteral("A valor do produto não pode ser zerado!"));
-    p.VENDA = Currency();
+    p.setVENDA(Currency());
     EXPECT_FALSE(p.AdicionaEtiqueta());
 }
 
 TEST_F(BancoCadastros, RegraDeParSemLinhaLimpaAsPropriedades)
 {
     TProduto p = novo(QStringLiteral("1"));
-    p.CBENEF = QStringLiteral("PR800001");
-    p.DESCANP = QStringLiteral("GLP");
-    p.NCM = QStringLiteral("00000000");
+    p.setCBENEF(QStringLiteral("PR800001"));
+    p.setDESCANP(QStringLiteral("GLP"));
+    p.setNCM(QStringLiteral("00000000"));
     EXPECT_FALSE(p.CarregaTributacao());
-    EXPECT_TRUE(p.CFOP.isEmpty());
-    EXPECT_TRUE(p.CBENEF.isEmpty());
-    EXPECT_EQ(p.ICMS_PORCENT, Currency());
-    EXPECT_EQ(p.ICMS_CST, 0);
+    EXPECT_TRUE(p.CFOP().isEmpty());
+    EXPECT_TRUE(p.CBENEF().isEmpty());
+    EXPECT_EQ(p.ICMS_PORCENT(), Currency());
+    EXPECT_EQ(p.ICMS_CST(), 0);
     EXPECT_FALSE(p.CarregaCombustivel());
-    EXPECT_TRUE(p.DESCANP.isEmpty());
+    EXPECT_TRUE(p.DESCANP().isEmpty());
 }
 
 TEST_F(BancoCadastros, NCMValidoUsaSoOsDigitos)

@@ -78,17 +78,18 @@ void TCliente::ListaTodos(TMemDataset &dados)
           QStringLiteral("Erro ao listar Clientes!"));
 }
 
-void TCliente::Aniversariantes(TMemDataset &dados)
+void TCliente::Aniversariantes(TMemDataset &dados, const QDate &hoje)
 {
-    const QDate hoje = QDate::currentDate();
-    const QDate inicio(hoje.year(), hoje.month(), 1);
-    const QDate proximo = inicio.addMonths(1);
-    const QDate fim(proximo.year(), proximo.month(), proximo.daysInMonth());
+    // birthdays (day and month) of this month and the next; the year of birth only
+    // gives the age. The date 0 means "not informed".
+    const int mes = hoje.month();
+    const int seguinte = mes % 12 + 1;
     copia(dados,
-          QStringLiteral("SELECT RAZAO, NASCIMENTO, DATEDIFF(YEAR FROM NASCIMENTO TO CURRENT_DATE) IDADE FROM CLIENTES "
-                         "WHERE NASCIMENTO BETWEEN :INICIO AND :FIM"),
+          QStringLiteral("SELECT RAZAO, NASCIMENTO, DATEDIFF(YEAR FROM NASCIMENTO TO CAST(:HOJE AS DATE)) IDADE "
+                         "FROM CLIENTES WHERE NASCIMENTO > '1899-12-30' AND EXTRACT(MONTH FROM NASCIMENTO) IN (:M1, :M2) "
+                         "ORDER BY IIF(EXTRACT(MONTH FROM NASCIMENTO) = :M1, 0, 1), EXTRACT(DAY FROM NASCIMENTO), RAZAO"),
           QStringLiteral("Erro ao listar aniversáriantes!"),
-          {{QStringLiteral("INICIO"), inicio}, {QStringLiteral("FIM"), fim}});
+          {{QStringLiteral("HOJE"), hoje}, {QStringLiteral("M1"), mes}, {QStringLiteral("M2"), seguinte}});
 }
 
 int TCliente::ClonarFornecedor(int idFornecedor)

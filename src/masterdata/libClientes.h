@@ -27,8 +27,10 @@ public:
     bool Salva();
     // Every client, active or not, ordered by name (ID, RAZAO, FANTASIA, CNPJ, CPF).
     void ListaTodos(TMemDataset &dados);
-    // Clients born between the first day of this month and the last of the next.
-    void Aniversariantes(TMemDataset &dados);
+    // Clients (active or not) whose birthday falls in this month or the next, this
+    // month's first, by day (RAZAO, NASCIMENTO, IDADE = calendar years from the birth
+    // year to this one).
+    void Aniversariantes(TMemDataset &dados, const QDate &hoje = QDate::currentDate());
     // A new client from supplier `idFornecedor`; its id, 0 when not stored.
     int ClonarFornecedor(int idFornecedor);
     // RAZAO, with ", CNPJ: ", ", CPF: " and ", UF: " parts when asked and present.

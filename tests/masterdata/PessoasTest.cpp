@@ -322,3 +322,29 @@ TEST_F(BancoCadastros, VendedoresRecusamNomeRepetido)
     EXPECT_EQ(v.Lista(d, false, 0), 1);
     EXPECT_EQ(d.campo(QStringLiteral("NOME")).asString(), QStringLiteral("ANA"));
 }
+
+TEST_F(BancoCadastros, AniversariantesDesteMesEDoSeguintePeloDiaEMes)
+{
+    const auto nasce = [&](const char *nome, const QDate &data) {
+        TCliente c;
+        c.setAcao(acNovo);
+        c.setRazao(QString::fromLatin1(nome));
+        c.setNascimento(data);
+        c.Salva();
+    };
+    nasce("DEZEMBRO", QDate(1990, 12, 20));
+    nasce("JANEIRO", QDate(2000, 1, 5));
+    nasce("FEVEREIRO", QDate(1985, 2, 1));
+    nasce("SEM DATA", TCliente().Nascimento()); // date 0 is 30/12/1899: not a birthday
+    nasce("DEZEMBRO CEDO", QDate(2010, 12, 2));
+
+    TMemDataset d;
+    TCliente().Aniversariantes(d, QDate(2026, 12, 12));
+    QStringList r;
+    for (d.primeiro(); !d.eof(); d.proximo())
+        r << d.campo(QStringLiteral("RAZAO")).asString() + QLatin1Char(' ')
+                 + QString::number(d.campo(QStringLiteral("IDADE")).asInteger());
+    EXPECT_EQ(r, (QStringList{QStringLiteral("DEZEMBRO CEDO 16"), QStringLiteral("DEZEMBRO 36"),
+                              QStringLiteral("JANEIRO 26")}))
+        << "December and, across the year's end, January";
+}

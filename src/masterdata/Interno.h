@@ -7,7 +7,7 @@
 
 #include <exception>
 
-// Shared pieces of the data classes of this folder.
+// Shared helpers of the data classes of this folder.
 namespace Cadastros {
 
 inline QString textoDe(const std::exception &e)

@@ -169,7 +169,7 @@ void moveEstoque(const QString &cprod, Currency quantidade, const Currency *cust
 
 bool TProduto::LancaEstoqueXML(TMemDataset &itens, int idXml)
 {
-    // The whole booking is one piece of work: every item and the invoice's mark, or nothing.
+    // The whole booking is one unit of work: every item and the invoice's mark, or nothing.
     TGuardaTransacao guarda(db().Transacao());
     if (!marcaImportado(idXml, true)) {
         guarda.rollback();

@@ -55,6 +55,10 @@ TEST_F(BancoCadastros, CodigoDeBalancaViraQuantidadePeloPreco)
     EXPECT_FALSE(p.EhCodigoBalanca(kBalanca.left(12)));
     EXPECT_FALSE(p.EhCodigoBalanca(kBalanca + QStringLiteral("0")));
     EXPECT_FALSE(p.EhCodigoBalanca(QStringLiteral("3") + kBalanca.mid(1)));
+
+    // a garbled value is an error, never a silent quantity
+    EXPECT_THROW(p.InsereItemCaixa(itens, QStringLiteral("20002000154X0"), M("1")), ErroBanco);
+    EXPECT_EQ(itens.quantidade(), 2);
 }
 
 TEST_F(BancoCadastros, CodigoComDoisDeProdutoNaoPesadoEhCodigoComum)

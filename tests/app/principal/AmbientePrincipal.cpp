@@ -8,6 +8,7 @@
 #include "database/Tabelas.h"
 #include "peers/firebird/ServidorFirebird.h"
 #include "platform/crypt/QVCrypt.h"
+#include "testutil/BancoModelo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,45 +24,27 @@ class ServicosRapidos : public ContextoServicos
 public:
 };
 
-// Building the schema and the municipalities takes a while and CTest runs each
-// test in a process of its own: the database is built once per build of this
-// program, beside it, and each test copies it.
+// Building the schema and the municipalities takes a while: once per build of
+// this program (see BancoModelo).
 QString modelo()
 {
-    static QString arquivo;
-    if (!arquivo.isEmpty())
-        return arquivo;
-    const QFileInfo programa(QCoreApplication::applicationFilePath());
-    const QString chave = QString::number(programa.lastModified().toMSecsSinceEpoch(), 16);
-    const QString destino = programa.absoluteDir().filePath(QStringLiteral("principal-%1.fdb").arg(chave));
-    QLockFile trava(destino + QStringLiteral(".lock"));
-    trava.setStaleLockTime(0);
-    if (!trava.lock())
-        return QString();
-    if (!QFile::exists(destino)) {
-        for (const QFileInfo &velho : programa.absoluteDir().entryInfoList({QStringLiteral("principal-*.fdb")}))
-            QFile::remove(velho.absoluteFilePath());
-        QTemporaryDir dir;
-        QVCrypt::setPastaChave(dir.path());
+    static const QString arquivo = BancoModelo::arquivo(QStringLiteral("principal"), [](const QString &novo) {
+        const QString pasta = QFileInfo(novo).absolutePath();
+        QVCrypt::setPastaChave(pasta);
         TQVConfig::setSenhaInicialGerente(QString::fromLatin1(PrincipalTest::SenhaGerente));
-        TConfig cfg(dir.path());
-        {
-            RoteiroDialogos roteiro;
-            roteiro.aceitaAvisos();
-            ServicosRapidos servicos;
-            TDataModulo dm(cfg);
-            dm.setServicos(&servicos);
-            cfg.setDataModulo(&dm);
-            TTabelas::CriaTabelas(dm);
-            dm.CriaUFs();
-            dm.CriaMunicipios();
-            dm.Desconecta();
-        }
-        if (!QFile::copy(dir.filePath(QStringLiteral("db.fdb")), destino + QStringLiteral(".tmp"))
-            || !QFile::rename(destino + QStringLiteral(".tmp"), destino))
-            return QString();
-    }
-    arquivo = destino;
+        TConfig cfg(pasta);
+        RoteiroDialogos roteiro;
+        roteiro.aceitaAvisos();
+        ServicosRapidos servicos;
+        TDataModulo dm(cfg);
+        dm.setServicos(&servicos);
+        cfg.setDataModulo(&dm);
+        TTabelas::CriaTabelas(dm);
+        dm.CriaUFs();
+        dm.CriaMunicipios();
+        dm.Desconecta();
+        return QFile::exists(novo);
+    });
     return arquivo;
 }
 

@@ -3,6 +3,7 @@
 #include "database/Tabelas.h"
 #include "peers/firebird/ServidorFirebird.h"
 #include "platform/crypt/QVCrypt.h"
+#include "testutil/BancoModelo.h"
 #include "testutil/RoteiroDialogos.h"
 
 #include <QCoreApplication>
@@ -13,41 +14,21 @@
 
 namespace {
 
-// Building the schema takes seconds and CTest runs every test in a process of its
-// own: the database is built once per build of this program, beside it, and each
-// test copies it.
 QString modelo()
 {
-    static QString arquivo;
-    if (!arquivo.isEmpty())
-        return arquivo;
-    const QFileInfo programa(QCoreApplication::applicationFilePath());
-    const QString chave = QString::number(programa.lastModified().toMSecsSinceEpoch(), 16);
-    const QString destino = programa.absoluteDir().filePath(QStringLiteral("telas-%1.fdb").arg(chave));
-    QLockFile trava(destino + QStringLiteral(".lock"));
-    trava.setStaleLockTime(0);
-    if (!trava.lock())
-        return QString();
-    if (!QFile::exists(destino)) {
-        for (const QFileInfo &velho : programa.absoluteDir().entryInfoList({QStringLiteral("telas-*.fdb")}))
-            QFile::remove(velho.absoluteFilePath());
-        QTemporaryDir dir;
-        QVCrypt::setPastaChave(dir.path());
+    static const QString arquivo = BancoModelo::arquivo(QStringLiteral("telas"), [](const QString &novo) {
+        const QString pasta = QFileInfo(novo).absolutePath();
+        QVCrypt::setPastaChave(pasta);
         TQVConfig::setSenhaInicialGerente(QString::fromLatin1(BancoTelasTest::SenhaGerente));
-        TConfig cfg(dir.path());
-        {
-            RoteiroDialogos roteiro;
-            roteiro.aceitaAvisos();
-            TDataModulo dm(cfg);
-            cfg.setDataModulo(&dm);
-            TTabelas::CriaTabelas(dm);
-            dm.Desconecta();
-        }
-        if (!QFile::copy(dir.filePath(QStringLiteral("db.fdb")), destino + QStringLiteral(".tmp"))
-            || !QFile::rename(destino + QStringLiteral(".tmp"), destino))
-            return QString();
-    }
-    arquivo = destino;
+        TConfig cfg(pasta);
+        RoteiroDialogos roteiro;
+        roteiro.aceitaAvisos();
+        TDataModulo dm(cfg);
+        cfg.setDataModulo(&dm);
+        TTabelas::CriaTabelas(dm);
+        dm.Desconecta();
+        return QFile::exists(novo);
+    });
     return arquivo;
 }
 

@@ -17,7 +17,30 @@ bool CaractereNumerico(QChar c)
 // The section of a Delphi-like mask turned into the report engine's mask.
 struct Secao {
     QString prefixo, mascara, sufixo;
+    int minimoInteiros = 1; // zeros before the decimal point ("000,000,000" pads to 9 digits)
+    bool milhar = false;
 };
+
+// The engine writes at least one integer digit; a mask with more zeros pads.
+QString Completa(const QString &numero, const Secao &s)
+{
+    if (s.minimoInteiros <= 1)
+        return numero;
+    QString sinal, resto = numero;
+    if (resto.startsWith(QLatin1Char('-'))) {
+        sinal = QStringLiteral("-");
+        resto.remove(0, 1);
+    }
+    const int virgula = int(resto.indexOf(QLatin1Char(',')));
+    QString inteiros = virgula >= 0 ? resto.left(virgula) : resto;
+    const QString decimais = virgula >= 0 ? resto.mid(virgula) : QString();
+    inteiros.remove(QLatin1Char('.'));
+    inteiros = inteiros.rightJustified(s.minimoInteiros, QLatin1Char('0'));
+    if (s.milhar)
+        for (int i = int(inteiros.size()) - 3; i > 0; i -= 3)
+            inteiros.insert(i, QLatin1Char('.'));
+    return sinal + inteiros + decimais;
+}
 
 Secao Converte(QString secao)
 {
@@ -46,6 +69,8 @@ Secao Converte(QString secao)
                 ++decimais;
     const bool milhar = num.left(ponto < 0 ? num.size() : ponto).contains(QLatin1Char(','));
     s.mascara = milhar ? QStringLiteral("#,##0") : QStringLiteral("0");
+    s.milhar = milhar;
+    s.minimoInteiros = int(num.left(ponto < 0 ? num.size() : ponto).count(QLatin1Char('0')));
     if (decimais > 0)
         s.mascara += QLatin1Char('.') + QString(decimais, QLatin1Char('0'));
     return s;
@@ -57,10 +82,12 @@ QString Formata(T valor, bool negativo, T absoluto, const QString &mascara)
     const QStringList secoes = mascara.split(QLatin1Char(';'));
     if (negativo && secoes.size() > 1) {
         const Secao s = Converte(secoes.at(1));
-        return s.prefixo + (s.mascara.isEmpty() ? QString() : relatorio::FormataNumero(absoluto, s.mascara)) + s.sufixo;
+        return s.prefixo + (s.mascara.isEmpty() ? QString() : Completa(relatorio::FormataNumero(absoluto, s.mascara), s))
+            + s.sufixo;
     }
     const Secao s = Converte(secoes.at(0));
-    return s.prefixo + (s.mascara.isEmpty() ? QString() : relatorio::FormataNumero(valor, s.mascara)) + s.sufixo;
+    return s.prefixo + (s.mascara.isEmpty() ? QString() : Completa(relatorio::FormataNumero(valor, s.mascara), s))
+        + s.sufixo;
 }
 
 } // namespace

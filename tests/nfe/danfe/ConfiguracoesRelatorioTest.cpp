@@ -63,6 +63,8 @@ TEST(ConfiguracoesRelatorio, NumerosNoFormatoBrasileiroComPrefixoESecaoNegativa)
     EXPECT_EQ(FormatFloatBr(Currency::fromDouble(-3.2), QStringLiteral("R$ ,0.00;R$ -,0.00")), QStringLiteral("R$ -3,20"));
     EXPECT_EQ(FormatFloatBr(Currency(5), QStringLiteral("-,0.00")), QStringLiteral("-5,00"));
     EXPECT_EQ(FormatFloatBr(Currency(3), QStringLiteral(",0")), QStringLiteral("3"));
+    EXPECT_EQ(FormatFloatBr(Currency(1234), QStringLiteral("000,000,000")), QStringLiteral("000.001.234"));
+    EXPECT_EQ(FormatFloatBr(Currency(7), QStringLiteral("000")), QStringLiteral("007"));
     EXPECT_EQ(FloatMask(0), QStringLiteral("0"));
     EXPECT_EQ(FloatMask(4), QStringLiteral(",0.0000"));
     EXPECT_EQ(FloatMask(2, false), QStringLiteral("0.00"));

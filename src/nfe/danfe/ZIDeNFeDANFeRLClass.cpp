@@ -1,0 +1,220 @@
+#include "nfe/danfe/ZIDeNFeDANFeRLClass.h"
+
+#include "dfe/ZIDeDFeException.h"
+#include "nfe/danfe/ZIDeDANFCeComum.h"
+#include "nfe/danfe/ZIDeUtilImpressao.h"
+
+#include <QBuffer>
+
+#include <map>
+
+using namespace ZIDeUtilImpressao;
+
+namespace {
+
+std::map<TLayoutDANFe, TFabricaLayoutDANFe> &Layouts()
+{
+    static std::map<TLayoutDANFe, TFabricaLayoutDANFe> m;
+    return m;
+}
+
+const QString Autor = QStringLiteral("Trovex");
+
+QString NumeroPDF(const TNFe &nfe, bool formatar)
+{
+    if (!formatar)
+        return QString::number(nfe.ide.nNF);
+    return FormatFloatBr(Currency(nfe.ide.nNF), QStringLiteral("000,000,000"));
+}
+
+std::unique_ptr<TfrlDANFeRL> Cria(const TFabricaLayoutDANFe &fabrica, TZIDeNFeDANFeRL &danfe, const TNFe &nfe)
+{
+    std::unique_ptr<TfrlDANFeRL> f = fabrica();
+    f->fpNFe = &nfe;
+    f->fpDANFe = &danfe;
+    TDFeReportFortes::AplicarMargens(f->RLNFe, danfe);
+    f->Montar();
+    return f;
+}
+
+} // namespace
+
+TfrlDANFeRL::TfrlDANFeRL() = default;
+TfrlDANFeRL::~TfrlDANFeRL() = default;
+
+QString TfrlDANFeRL::TituloPDF(const TNFe &nfe, bool formatarNumero)
+{
+    return QStringLiteral("DANFE - Nota fiscal nº ") + NumeroPDF(nfe, formatarNumero);
+}
+
+QString TfrlDANFeRL::PalavrasChavePDF(const TNFe &nfe, bool formatarNumero)
+{
+    return QStringLiteral("Número:") + NumeroPDF(nfe, formatarNumero) + QStringLiteral("; Data de emissão: ")
+        + FormatDateBr(nfe.ide.dhEmi) + QStringLiteral("; Destinatário: ") + nfe.dest.xNome + QStringLiteral("; CNPJ: ")
+        + nfe.dest.CNPJCPF + QStringLiteral("; Valor total: ") + FormatFloatBr(nfe.total.ICMSTot.vNF);
+}
+
+void TfrlDANFeRL::Imprimir(const TFabricaLayoutDANFe &fabrica, TZIDeNFeDANFeRL &danfe,
+                           const std::vector<const TNFe *> &notas)
+{
+    if (notas.empty())
+        return;
+    std::vector<std::unique_ptr<TfrlDANFeRL>> forms;
+    relatorio::Composicao cadeia;
+    for (const TNFe *n : notas) {
+        forms.push_back(Cria(fabrica, danfe, *n));
+        forms.back()->CorrecaoLarguraPDF = 0;
+        cadeia.adiciona(forms.back()->RLNFe, true);
+    }
+    const relatorio::Documento doc = cadeia.prepara();
+    TPedidoImpressao pedido;
+    pedido.documento = &doc;
+    pedido.titulo = QStringLiteral("DANFe");
+    TDFeReportFortes::ConfigurarImpressora(pedido, danfe);
+    if (!TZIDeDFeReport::SaidaImpressao())
+        throw EZIDeDFeException(QStringLiteral("Nenhuma impressora configurada para imprimir o documento."));
+    TZIDeDFeReport::SaidaImpressao()(pedido);
+}
+
+void TfrlDANFeRL::SalvarPDF(const TFabricaLayoutDANFe &fabrica, TZIDeNFeDANFeRL &danfe, const TNFe &nfe,
+                            const QString &arquivo)
+{
+    const QString nome = TDFeReportFortes::PrepararFiltroPDF(danfe, arquivo);
+    std::unique_ptr<TfrlDANFeRL> f = fabrica();
+    f->fpNFe = &nfe;
+    f->fpDANFe = &danfe;
+    f->CorrecaoLarguraPDF = 10;
+    TDFeReportFortes::AplicarMargens(f->RLNFe, danfe);
+    f->Montar();
+    QString erro;
+    if (!f->RLNFe.prepara().salvaPDF(nome, TituloPDF(nfe, danfe.FormatarNumeroDocumento), Autor, &erro))
+        throw EZIDeDFeException(erro);
+}
+
+void TfrlDANFeRL::SalvarPDF(const TFabricaLayoutDANFe &fabrica, TZIDeNFeDANFeRL &danfe, const TNFe &nfe,
+                            QIODevice *stream)
+{
+    std::unique_ptr<TfrlDANFeRL> f = fabrica();
+    f->fpNFe = &nfe;
+    f->fpDANFe = &danfe;
+    f->CorrecaoLarguraPDF = 10;
+    TDFeReportFortes::AplicarMargens(f->RLNFe, danfe);
+    f->Montar();
+    QString erro;
+    if (!f->RLNFe.prepara().salvaPDF(stream, TituloPDF(nfe, danfe.FormatarNumeroDocumento), Autor, &erro))
+        throw EZIDeDFeException(erro);
+}
+
+TZIDeNFeDANFeRL::TZIDeNFeDANFeRL() = default;
+
+void TZIDeNFeDANFeRL::SetExibeEAN(bool v)
+{
+    m_exibeEAN = TipoDANFE() == TZIDeTipoImpressao::tiRetrato ? false : v;
+}
+
+void TZIDeNFeDANFeRL::SetTipoDANFE(TZIDeTipoImpressao tipo)
+{
+    TZIDeNFeDANFEClass::SetTipoDANFE(tipo);
+    if (tipo == TZIDeTipoImpressao::tiRetrato)
+        m_exibeEAN = false;
+}
+
+TLayoutDANFe TZIDeNFeDANFeRL::LayoutEscolhido() const
+{
+    switch (TipoDANFE()) {
+    case TZIDeTipoImpressao::tiPaisagem: return TLayoutDANFe::Paisagem;
+    case TZIDeTipoImpressao::tiSimplificado: return TLayoutDANFe::Simplificado;
+    default: return Etiqueta ? TLayoutDANFe::Etiqueta : TLayoutDANFe::Retrato;
+    }
+}
+
+void TZIDeNFeDANFeRL::RegistrarLayout(TLayoutDANFe layout, TFabricaLayoutDANFe fabrica)
+{
+    Layouts()[layout] = std::move(fabrica);
+}
+
+TFabricaLayoutDANFe TZIDeNFeDANFeRL::Fabrica() const
+{
+    const auto it = Layouts().find(LayoutEscolhido());
+    if (it == Layouts().end() || !it->second)
+        throw EZIDeDFeException(QStringLiteral("Layout do DANFE não disponível."));
+    return it->second;
+}
+
+std::vector<TNFe *> TZIDeNFeDANFeRL::Notas(TNFe *nfe) const
+{
+    if (nfe)
+        return {nfe};
+    std::vector<TNFe *> r;
+    if (ZIDeNFe())
+        for (int i = 0; i < ZIDeNFe()->QuantidadeNotas(); ++i)
+            r.push_back(&ZIDeNFe()->Nota(i));
+    return r;
+}
+
+QString TZIDeNFeDANFeRL::NomeArquivoPDF(const TNFe &nfe) const
+{
+    return DefinirNomeArquivo(PathPDF(), ZIDeDANFCeComum::DigitosChave(nfe) + QStringLiteral("-nfe.pdf"), NomeDocumento(),
+                              QStringLiteral("pdf"));
+}
+
+void TZIDeNFeDANFeRL::ImprimirDANFE(TNFe *nfe)
+{
+    std::vector<const TNFe *> notas;
+    for (TNFe *n : Notas(nfe))
+        notas.push_back(n);
+    TfrlDANFeRL::Imprimir(Fabrica(), *this, notas);
+}
+
+void TZIDeNFeDANFeRL::ImprimirDANFECancelado(TNFe *nfe)
+{
+    Cancelada = true;
+    try {
+        ImprimirDANFE(nfe);
+    } catch (...) {
+        Cancelada = false;
+        throw;
+    }
+    Cancelada = false;
+}
+
+void TZIDeNFeDANFeRL::ImprimirDANFEPDF(TNFe *nfe)
+{
+    setArquivoPDF({});
+    const TFabricaLayoutDANFe fabrica = Fabrica();
+    if (nfe) {
+        const QString nome = NomeArquivoPDF(*nfe);
+        setArquivoPDF(nome);
+        TfrlDANFeRL::SalvarPDF(fabrica, *this, *nfe, nome);
+        return;
+    }
+    struct Volta {
+        int &i;
+        ~Volta() { i = 0; }
+    } volta{m_indiceNota};
+    QStringList nomes;
+    const std::vector<TNFe *> notas = Notas(nullptr);
+    for (size_t i = 0; i < notas.size(); ++i) {
+        m_indiceNota = int(i);
+        const QString nome = NomeArquivoPDF(*notas[i]);
+        nomes << nome;
+        setArquivoPDF(nomes.join(QStringLiteral("\r\n")));
+        TfrlDANFeRL::SalvarPDF(fabrica, *this, *notas[i], nome);
+    }
+}
+
+void TZIDeNFeDANFeRL::ImprimirDANFEPDF(QIODevice *stream, TNFe *nfe)
+{
+    if (!stream)
+        throw EZIDeDFeException(QStringLiteral("AStream precisa estar definido"));
+    const TFabricaLayoutDANFe fabrica = Fabrica();
+    for (TNFe *n : Notas(nfe)) {
+        if (auto *b = qobject_cast<QBuffer *>(stream)) {
+            b->buffer().clear();
+            b->seek(0);
+        } else {
+            stream->seek(0);
+        }
+        TfrlDANFeRL::SalvarPDF(fabrica, *this, *n, stream);
+    }
+}

@@ -172,8 +172,8 @@ void FormularioDANFCe::Cabecalho()
     Banda &leg = Secao();
     Texto &tLeg = leg.rotulo(QRectF(0, 0, m_largura, 3.5), QString());
     tLeg.nome = QStringLiteral("lLegendaItens");
+    // The item lines' own font, not bold: one font less to embed in every PDF.
     tLeg.fonte = m_c.FonteLinhaItem;
-    tLeg.fonte.setBold(true);
     tLeg.alinhamento = Qt::AlignRight | Qt::AlignVCenter;
     leg.altura = 4;
     leg.antesImprimir = [this, &tLeg](Banda &) {

@@ -19,6 +19,13 @@ QString NumeroNota(const TNFe &nfe, bool formatar);
 // The line-break marker replaced by a line break.
 QString TrocaQuebra(const TZIDeDFeDANFeReport &rep, const QString &texto);
 
+// Hands the pages to the installed printer output (preview or printer, by
+// the settings); raises when the program installed none.
+void Imprime(const TZIDeDFeReport &config, const relatorio::Documento &doc, const QString &titulo);
+// Writes the pages as PDF into the stream, or else into the file; raises
+// EZIDeDFeException with the writer's message when that fails.
+void GravaPDF(const relatorio::Documento &doc, const QString &titulo, QIODevice *stream, const QString &arquivo);
+
 // Height (mm) a text element needs: wrapped lines for a memo, one line else.
 double AlturaTexto(const relatorio::Texto &t);
 // Places the visible elements one under the other from `topo` and returns

@@ -807,25 +807,16 @@ void TZIDeNFeDANFCeFortes::Imprimir(bool cancelamento, bool resumo, QIODevice *s
     const Documento doc = Montar(nfe, cancelamento, resumo);
     const QString titulo = TituloDocumento(nfe, cancelamento);
     if (exportacao == Exportacao::Nenhuma) {
-        TPedidoImpressao pedido;
-        pedido.documento = &doc;
-        pedido.titulo = titulo;
-        TDFeReportFortes::ConfigurarImpressora(pedido, *this);
-        if (!SaidaImpressao())
-            throw EZIDeDFeException(QStringLiteral("Nenhuma impressora configurada para imprimir o documento."));
-        SaidaImpressao()(pedido);
+        Imprime(*this, doc, titulo);
         return;
     }
-    QString erro;
     if (stream) {
-        if (!doc.salvaPDF(stream, titulo, QStringLiteral("Trovex"), &erro))
-            throw EZIDeDFeException(erro);
+        GravaPDF(doc, titulo, stream, {});
         return;
     }
     const QString nome = DefinirNomeArquivo(PathPDF(), DigitosChave(nfe) + QStringLiteral("-nfe.pdf"), NomeDocumento(),
                                             QStringLiteral("pdf"));
-    if (!doc.salvaPDF(nome, titulo, QStringLiteral("Trovex"), &erro))
-        throw EZIDeDFeException(erro);
+    GravaPDF(doc, titulo, nullptr, nome);
     setArquivoPDF(nome);
 }
 

@@ -520,25 +520,16 @@ void TZIDeNFeDANFCeFortesA4::Imprimir(QIODevice *stream, bool exportaPDF)
     const Documento doc = Montar(*m_nfe);
     const QString titulo = TituloDocumento(*m_nfe);
     if (!exportaPDF) {
-        TPedidoImpressao pedido;
-        pedido.documento = &doc;
-        pedido.titulo = titulo;
-        TDFeReportFortes::ConfigurarImpressora(pedido, *this);
-        if (!SaidaImpressao())
-            throw EZIDeDFeException(QStringLiteral("Nenhuma impressora configurada para imprimir o documento."));
-        SaidaImpressao()(pedido);
+        Imprime(*this, doc, titulo);
         return;
     }
-    QString erro;
     if (stream) {
-        if (!doc.salvaPDF(stream, titulo, QStringLiteral("Trovex"), &erro))
-            throw EZIDeDFeException(erro);
+        GravaPDF(doc, titulo, stream, {});
         return;
     }
     const QFileInfo fi(titulo);
     const QString nome = PathWithDelim(PathPDF()) + fi.completeBaseName() + QStringLiteral(".pdf");
-    if (!doc.salvaPDF(nome, titulo, QStringLiteral("Trovex"), &erro))
-        throw EZIDeDFeException(erro);
+    GravaPDF(doc, titulo, nullptr, nome);
     setArquivoPDF(nome);
 }
 

@@ -149,26 +149,31 @@ QString TZIDeDFeDANFeReport::TextoPedidoItem(const TNFe &nfe, int item) const
     return t.replace(QLatin1Char(';'), SeparadorDetalhamentos());
 }
 
-QString TZIDeDFeDANFeReport::TextoObsCont(const TNFe &nfe) const
+namespace {
+
+// "xCampo: xTexto" per entry, separated by the marker, with the marker and a
+// blank at the end; empty without entries.
+template <class Lista>
+QString Observacoes(const Lista &lista, const QString &marca)
 {
-    if (!ImprimeInfContr || nfe.infAdic.obsCont.Count() == 0)
+    if (lista.Count() == 0)
         return {};
-    const QString marca = ObterQuebraDeLinha();
     QStringList partes;
-    for (auto *o : nfe.infAdic.obsCont)
+    for (auto *o : lista)
         partes << o->xCampo + QStringLiteral(": ") + o->xTexto;
     return partes.join(marca) + marca + QLatin1Char(' ');
 }
 
+} // namespace
+
+QString TZIDeDFeDANFeReport::TextoObsCont(const TNFe &nfe) const
+{
+    return ImprimeInfContr ? Observacoes(nfe.infAdic.obsCont, ObterQuebraDeLinha()) : QString();
+}
+
 QString TZIDeDFeDANFeReport::TextoObsFisco(const TNFe &nfe) const
 {
-    if (nfe.infAdic.obsFisco.Count() == 0)
-        return {};
-    const QString marca = ObterQuebraDeLinha();
-    QStringList partes;
-    for (auto *o : nfe.infAdic.obsFisco)
-        partes << o->xCampo + QStringLiteral(": ") + o->xTexto;
-    return partes.join(marca) + marca + QLatin1Char(' ');
+    return Observacoes(nfe.infAdic.obsFisco, ObterQuebraDeLinha());
 }
 
 QString TZIDeDFeDANFeReport::TextoProcRef(const TNFe &nfe) const

@@ -18,8 +18,6 @@ std::map<TLayoutDANFe, TFabricaLayoutDANFe> &Layouts()
     return m;
 }
 
-const QString Autor = QStringLiteral("Trovex");
-
 QString NumeroPDF(const TNFe &nfe, bool formatar)
 {
     if (!formatar)
@@ -27,14 +25,22 @@ QString NumeroPDF(const TNFe &nfe, bool formatar)
     return FormatFloatBr(Currency(nfe.ide.nNF), QStringLiteral("000,000,000"));
 }
 
-std::unique_ptr<TfrlDANFeRL> Cria(const TFabricaLayoutDANFe &fabrica, TZIDeNFeDANFeRL &danfe, const TNFe &nfe)
+std::unique_ptr<TfrlDANFeRL> Cria(const TFabricaLayoutDANFe &fabrica, TZIDeNFeDANFeRL &danfe, const TNFe &nfe,
+                                  double correcaoLargura = 0)
 {
     std::unique_ptr<TfrlDANFeRL> f = fabrica();
     f->fpNFe = &nfe;
     f->fpDANFe = &danfe;
+    f->CorrecaoLarguraPDF = correcaoLargura;
     TDFeReportFortes::AplicarMargens(f->RLNFe, danfe);
     f->Montar();
     return f;
+}
+
+// The laid-out pages of a note as the PDF gets them (with the PDF width correction).
+relatorio::Documento MontaParaPDF(const TFabricaLayoutDANFe &fabrica, TZIDeNFeDANFeRL &danfe, const TNFe &nfe)
+{
+    return Cria(fabrica, danfe, nfe, 10)->RLNFe.prepara();
 }
 
 } // namespace
@@ -63,46 +69,24 @@ void TfrlDANFeRL::Imprimir(const TFabricaLayoutDANFe &fabrica, TZIDeNFeDANFeRL &
     relatorio::Composicao cadeia;
     for (const TNFe *n : notas) {
         forms.push_back(Cria(fabrica, danfe, *n));
-        forms.back()->CorrecaoLarguraPDF = 0;
         cadeia.adiciona(forms.back()->RLNFe, true);
     }
-    const relatorio::Documento doc = cadeia.prepara();
-    TPedidoImpressao pedido;
-    pedido.documento = &doc;
-    pedido.titulo = QStringLiteral("DANFe");
-    TDFeReportFortes::ConfigurarImpressora(pedido, danfe);
-    if (!TZIDeDFeReport::SaidaImpressao())
-        throw EZIDeDFeException(QStringLiteral("Nenhuma impressora configurada para imprimir o documento."));
-    TZIDeDFeReport::SaidaImpressao()(pedido);
+    ZIDeDANFCeComum::Imprime(danfe, cadeia.prepara(), QStringLiteral("DANFe"));
 }
 
 void TfrlDANFeRL::SalvarPDF(const TFabricaLayoutDANFe &fabrica, TZIDeNFeDANFeRL &danfe, const TNFe &nfe,
                             const QString &arquivo)
 {
     const QString nome = TDFeReportFortes::PrepararFiltroPDF(danfe, arquivo);
-    std::unique_ptr<TfrlDANFeRL> f = fabrica();
-    f->fpNFe = &nfe;
-    f->fpDANFe = &danfe;
-    f->CorrecaoLarguraPDF = 10;
-    TDFeReportFortes::AplicarMargens(f->RLNFe, danfe);
-    f->Montar();
-    QString erro;
-    if (!f->RLNFe.prepara().salvaPDF(nome, TituloPDF(nfe, danfe.FormatarNumeroDocumento), Autor, &erro))
-        throw EZIDeDFeException(erro);
+    ZIDeDANFCeComum::GravaPDF(MontaParaPDF(fabrica, danfe, nfe), TituloPDF(nfe, danfe.FormatarNumeroDocumento), nullptr,
+                              nome);
 }
 
 void TfrlDANFeRL::SalvarPDF(const TFabricaLayoutDANFe &fabrica, TZIDeNFeDANFeRL &danfe, const TNFe &nfe,
                             QIODevice *stream)
 {
-    std::unique_ptr<TfrlDANFeRL> f = fabrica();
-    f->fpNFe = &nfe;
-    f->fpDANFe = &danfe;
-    f->CorrecaoLarguraPDF = 10;
-    TDFeReportFortes::AplicarMargens(f->RLNFe, danfe);
-    f->Montar();
-    QString erro;
-    if (!f->RLNFe.prepara().salvaPDF(stream, TituloPDF(nfe, danfe.FormatarNumeroDocumento), Autor, &erro))
-        throw EZIDeDFeException(erro);
+    ZIDeDANFCeComum::GravaPDF(MontaParaPDF(fabrica, danfe, nfe), TituloPDF(nfe, danfe.FormatarNumeroDocumento), stream,
+                              {});
 }
 
 TZIDeNFeDANFeRL::TZIDeNFeDANFeRL() = default;
@@ -164,18 +148,6 @@ void TZIDeNFeDANFeRL::ImprimirDANFE(TNFe *nfe)
     for (TNFe *n : Notas(nfe))
         notas.push_back(n);
     TfrlDANFeRL::Imprimir(Fabrica(), *this, notas);
-}
-
-void TZIDeNFeDANFeRL::ImprimirDANFECancelado(TNFe *nfe)
-{
-    Cancelada = true;
-    try {
-        ImprimirDANFE(nfe);
-    } catch (...) {
-        Cancelada = false;
-        throw;
-    }
-    Cancelada = false;
 }
 
 void TZIDeNFeDANFeRL::ImprimirDANFEPDF(TNFe *nfe)

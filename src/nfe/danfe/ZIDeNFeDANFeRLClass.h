@@ -85,7 +85,6 @@ public:
     QString NomeClasse() const override { return QStringLiteral("TZIDeNFeDANFeRL"); }
 
     void ImprimirDANFE(TNFe *nfe = nullptr) override;
-    void ImprimirDANFECancelado(TNFe *nfe = nullptr) override;
     void ImprimirDANFEPDF(TNFe *nfe = nullptr) override;
     void ImprimirDANFEPDF(QIODevice *stream, TNFe *nfe = nullptr) override;
 

@@ -792,13 +792,7 @@ Documento TZIDeNFeDANFCeFortes::Montar(const TNFe &nfe, bool cancelamento, bool 
 
 void TZIDeNFeDANFCeFortes::DefinirNFe(TNFe *nfe)
 {
-    if (nfe) {
-        m_nfe = nfe;
-        return;
-    }
-    if (!ZIDeNFe())
-        throw ZAZOdAzududiza(QStringLiteral("Componente ZIDeNFe não atribuído"));
-    m_nfe = &ZIDeNFe()->Nota(0);
+    m_nfe = &NotaOuPrimeira(nfe);
 }
 
 void TZIDeNFeDANFCeFortes::Imprimir(bool cancelamento, bool resumo, QIODevice *stream, Exportacao exportacao)
@@ -846,17 +840,10 @@ void TZIDeNFeDANFCeFortes::ImprimirDANFEPDF(TNFe *nfe)
         Imprimir(false, false, nullptr, Exportacao::PDF);
         return;
     }
-    if (!ZIDeNFe())
-        throw ZAZOdAzududiza(QStringLiteral("Componente ZIDeNFe não atribuído"));
-    struct Volta {
-        int &i;
-        ~Volta() { i = 0; }
-    } volta{m_indiceNota};
-    for (int i = 0; i < ZIDeNFe()->QuantidadeNotas(); ++i) {
-        m_indiceNota = i;
-        DefinirNFe(&ZIDeNFe()->Nota(i));
+    ParaCadaNota([this](TNFe &n) {
+        DefinirNFe(&n);
         Imprimir(false, false, nullptr, Exportacao::PDF);
-    }
+    });
 }
 
 void TZIDeNFeDANFCeFortes::ImprimirDANFEPDF(QIODevice *stream, TNFe *nfe)

@@ -506,13 +506,7 @@ QString TZIDeNFeDANFCeFortesA4::TituloDocumento(const TNFe &nfe) const
 
 void TZIDeNFeDANFCeFortesA4::DefinirNFe(TNFe *nfe)
 {
-    if (nfe) {
-        m_nfe = nfe;
-        return;
-    }
-    if (!ZIDeNFe())
-        throw ZAZOdAzududiza(QStringLiteral("Componente ZIDeNFe não atribuído"));
-    m_nfe = &ZIDeNFe()->Nota(0);
+    m_nfe = &NotaOuPrimeira(nfe);
 }
 
 void TZIDeNFeDANFCeFortesA4::Imprimir(QIODevice *stream, bool exportaPDF)
@@ -554,15 +548,10 @@ void TZIDeNFeDANFCeFortesA4::ImprimirDANFEPDF(TNFe *nfe)
         Imprimir(nullptr, true);
         return;
     }
-    struct Volta {
-        int &i;
-        ~Volta() { i = 0; }
-    } volta{m_indiceNota};
-    for (int i = 0; i < ZIDeNFe()->QuantidadeNotas(); ++i) {
-        m_indiceNota = i;
-        DefinirNFe(&ZIDeNFe()->Nota(i));
+    ParaCadaNota([this](TNFe &n) {
+        DefinirNFe(&n);
         Imprimir(nullptr, true);
-    }
+    });
 }
 
 void TZIDeNFeDANFCeFortesA4::ImprimirDANFEPDF(QIODevice *stream, TNFe *nfe)

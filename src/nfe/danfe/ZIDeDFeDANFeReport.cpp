@@ -1,6 +1,7 @@
 #include "nfe/danfe/ZIDeDFeDANFeReport.h"
 
 #include "dfe/ZIDeDFeException.h"
+#include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "nfe/danfe/ZIDeUtilImpressao.h"
 #include "nfe/model/ZIDeConversaoNFe.h"
@@ -255,4 +256,27 @@ QString TZIDeDFeDANFeReport::GetSeparadorPathPDF(const QString &pasta) const
         return pasta;
     const int i = std::clamp(m_indiceNota, 0, m_nfe->QuantidadeNotas() - 1);
     return m_nfe->MontarPathPDF(pasta, m_nfe->Nota(i));
+}
+
+TNFe &TZIDeDFeDANFeReport::NotaOuPrimeira(TNFe *nfe) const
+{
+    if (nfe)
+        return *nfe;
+    if (!m_nfe)
+        throw ZAZOdAzududiza(QStringLiteral("Componente ZIDeNFe não atribuído"));
+    return m_nfe->Nota(0);
+}
+
+void TZIDeDFeDANFeReport::ParaCadaNota(const std::function<void(TNFe &)> &acao)
+{
+    if (!m_nfe)
+        throw ZAZOdAzududiza(QStringLiteral("Componente ZIDeNFe não atribuído"));
+    struct Volta {
+        int &i;
+        ~Volta() { i = 0; }
+    } volta{m_indiceNota};
+    for (int i = 0; i < m_nfe->QuantidadeNotas(); ++i) {
+        m_indiceNota = i;
+        acao(m_nfe->Nota(i));
+    }
 }

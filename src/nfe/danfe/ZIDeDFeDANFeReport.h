@@ -112,6 +112,12 @@ public:
 protected:
     [[noreturn]] void NaoImplementado(const QString &entrada) const;
     static bool ItemValido(const TNFe &nfe, int item) { return item >= 0 && item < nfe.det.Count(); }
+    // The given note, or else the first loaded one; without a linked NF-e
+    // component raises "Componente ZIDeNFe não atribuído".
+    TNFe &NotaOuPrimeira(TNFe *nfe) const;
+    // Runs for each loaded note in order, with the current note index set
+    // (back to 0 at the end); raises as above without a linked component.
+    void ParaCadaNota(const std::function<void(TNFe &)> &acao);
     // The note at the report's current index (the PDF folder rule), set by
     // the entry points that run over every loaded note.
     int m_indiceNota = 0;

@@ -4,6 +4,7 @@
 // component calls, the DANFE options shared by all layouts and the item and
 // additional-information texts the layouts print.
 #include "nfe/danfe/ZIDeDFeReport.h"
+#include "nfe/events/EventoNFe.h"
 #include "nfe/model/NFeClasses.h"
 
 #include <QIODevice>
@@ -22,6 +23,8 @@ public:
     virtual QString QuebradeLinha() const = 0;
     virtual QString MontarURLQRCode(const TNFe &nfe) const = 0;
     virtual QString MontarURLConsultaNFCe(int cUF, TZIDeTipoAmbiente tpAmb, double versao) const = 0;
+    // The event request document the events printout reads (none by default).
+    virtual TEventoNFe *EventoNFe() const { return nullptr; }
     // The per-document sub-folder of the PDF folder for a note.
     virtual QString MontarPathPDF(const QString &pasta, const TNFe &nfe) const { Q_UNUSED(nfe) return pasta; }
 };

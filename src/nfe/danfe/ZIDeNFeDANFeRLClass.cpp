@@ -43,7 +43,56 @@ relatorio::Documento MontaParaPDF(const TFabricaLayoutDANFe &fabrica, TZIDeNFeDA
     return Cria(fabrica, danfe, nfe, 10)->RLNFe.prepara();
 }
 
+TfrlDANFeEventoRL::Fabrica &LayoutEvento()
+{
+    static TfrlDANFeEventoRL::Fabrica f;
+    return f;
+}
+
+std::unique_ptr<TfrlDANFeEventoRL> CriaEvento(const TfrlDANFeEventoRL::Fabrica &fabrica, TZIDeNFeDANFeRL &danfe,
+                                              const NFeEvento::TInfEventoCollectionItem &evento, const TNFe *nfe)
+{
+    std::unique_ptr<TfrlDANFeEventoRL> f = fabrica();
+    f->fpDANFe = &danfe;
+    f->fpEvento = &evento;
+    f->fpNFe = nfe;
+    TDFeReportFortes::AplicarMargens(f->RLEvento, danfe);
+    f->Montar();
+    return f;
+}
+
+QString TituloEvento(const TZIDeNFeDANFeRL &danfe, const TNFe *nfe)
+{
+    return nfe ? QStringLiteral("Evento - Nota fiscal nº ") + NumeroPDF(*nfe, danfe.FormatarNumeroDocumento) : QString();
+}
+
 } // namespace
+
+TfrlDANFeEventoRL::TfrlDANFeEventoRL() = default;
+TfrlDANFeEventoRL::~TfrlDANFeEventoRL() = default;
+
+void TfrlDANFeEventoRL::Imprimir(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe,
+                                 const NFeEvento::TInfEventoCollectionItem &evento, const TNFe *nfe)
+{
+    auto f = CriaEvento(fabrica, danfe, evento, nfe);
+    ZIDeDANFCeComum::Imprime(danfe, f->RLEvento.prepara(),
+                             nfe ? ZIDeDANFCeComum::DigitosChave(*nfe) : QStringLiteral("DANFe"));
+}
+
+void TfrlDANFeEventoRL::SalvarPDF(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe,
+                                  const NFeEvento::TInfEventoCollectionItem &evento, const TNFe *nfe, const QString &arquivo)
+{
+    const QString nome = TDFeReportFortes::PrepararFiltroPDF(danfe, arquivo);
+    ZIDeDANFCeComum::GravaPDF(CriaEvento(fabrica, danfe, evento, nfe)->RLEvento.prepara(), TituloEvento(danfe, nfe),
+                              nullptr, nome);
+}
+
+void TfrlDANFeEventoRL::SalvarPDF(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe,
+                                  const NFeEvento::TInfEventoCollectionItem &evento, const TNFe *nfe, QIODevice *stream)
+{
+    ZIDeDANFCeComum::GravaPDF(CriaEvento(fabrica, danfe, evento, nfe)->RLEvento.prepara(), TituloEvento(danfe, nfe),
+                              stream, {});
+}
 
 TfrlDANFeRL::TfrlDANFeRL() = default;
 TfrlDANFeRL::~TfrlDANFeRL() = default;
@@ -189,4 +238,81 @@ void TZIDeNFeDANFeRL::ImprimirDANFEPDF(QIODevice *stream, TNFe *nfe)
         }
         TfrlDANFeRL::SalvarPDF(fabrica, *this, *n, stream);
     }
+}
+
+void TZIDeNFeDANFeRL::RegistrarLayoutEvento(TfrlDANFeEventoRL::Fabrica fabrica)
+{
+    LayoutEvento() = std::move(fabrica);
+}
+
+TfrlDANFeEventoRL::Fabrica TZIDeNFeDANFeRL::FabricaEvento() const
+{
+    if (!LayoutEvento())
+        throw EZIDeDFeException(QStringLiteral("Layout do evento não disponível."));
+    return LayoutEvento();
+}
+
+std::vector<std::pair<const NFeEvento::TInfEventoCollectionItem *, const TNFe *>>
+TZIDeNFeDANFeRL::EventosComNotas(TNFe *nfe) const
+{
+    std::vector<std::pair<const NFeEvento::TInfEventoCollectionItem *, const TNFe *>> r;
+    TEventoNFe *eventos = ZIDeNFe() ? ZIDeNFe()->EventoNFe() : nullptr;
+    if (!eventos)
+        return r;
+    const bool semNotas = ZIDeNFe()->QuantidadeNotas() == 0;
+    for (auto *ev : eventos->evento) {
+        const TNFe *par = nfe;
+        if (!nfe && !semNotas) {
+            const QString chave = OnlyNumber(ev->infEvento.chNFe);
+            for (int i = 0; i < ZIDeNFe()->QuantidadeNotas() && !par; ++i)
+                if (ZIDeDANFCeComum::DigitosChave(ZIDeNFe()->Nota(i)) == chave)
+                    par = &ZIDeNFe()->Nota(i);
+        }
+        r.emplace_back(ev, par);
+    }
+    return r;
+}
+
+void TZIDeNFeDANFeRL::ImprimirEVENTO(TNFe *nfe)
+{
+    const auto fabrica = FabricaEvento();
+    for (const auto &[ev, n] : EventosComNotas(nfe))
+        TfrlDANFeEventoRL::Imprimir(fabrica, *this, *ev, n);
+}
+
+void TZIDeNFeDANFeRL::ImprimirEVENTOPDF(TNFe *nfe)
+{
+    setArquivoPDF({});
+    const auto fabrica = FabricaEvento();
+    QStringList nomes;
+    for (const auto &[ev, n] : EventosComNotas(nfe)) {
+        const QString nome = DefinirNomeArquivo(PathPDF(), OnlyNumber(ev->infEvento.Id) + QStringLiteral("-procEventoNFe.pdf"),
+                                                NomeDocumento(), QStringLiteral("pdf"));
+        TfrlDANFeEventoRL::SalvarPDF(fabrica, *this, *ev, n, nome);
+        nomes << nome;
+        setArquivoPDF(nomes.join(QStringLiteral("\r\n")));
+    }
+}
+
+void TZIDeNFeDANFeRL::ImprimirEVENTOPDF(QIODevice *stream, TNFe *nfe)
+{
+    if (!stream)
+        throw EZIDeDFeException(QStringLiteral("AStream precisa estar definido"));
+    const auto fabrica = FabricaEvento();
+    const auto pares = EventosComNotas(nfe);
+    if (pares.empty())
+        return;
+    if (nfe) {
+        // Only the note's own event, or else the first event without a note.
+        const QString chave = ZIDeDANFCeComum::DigitosChave(*nfe);
+        for (const auto &[ev, n] : pares)
+            if (OnlyNumber(ev->infEvento.chNFe) == chave) {
+                TfrlDANFeEventoRL::SalvarPDF(fabrica, *this, *ev, nfe, stream);
+                return;
+            }
+        TfrlDANFeEventoRL::SalvarPDF(fabrica, *this, *pares.front().first, nullptr, stream);
+        return;
+    }
+    for (const auto &[ev, n] : pares)
+        TfrlDANFeEventoRL::SalvarPDF(fabrica, *this, *ev, n, stream);
 }

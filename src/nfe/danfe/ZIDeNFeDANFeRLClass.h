@@ -54,6 +54,30 @@ public:
     static QString PalavrasChavePDF(const TNFe &nfe, bool formatarNumero);
 };
 
+// Base of the event printout: the report of one event, with its note when
+// one is known.
+class TfrlDANFeEventoRL
+{
+public:
+    TfrlDANFeEventoRL();
+    virtual ~TfrlDANFeEventoRL();
+
+    relatorio::Relatorio RLEvento;
+    const TNFe *fpNFe = nullptr;
+    TZIDeNFeDANFeRL *fpDANFe = nullptr;
+    const NFeEvento::TInfEventoCollectionItem *fpEvento = nullptr;
+
+    virtual void Montar() = 0;
+
+    using Fabrica = std::function<std::unique_ptr<TfrlDANFeEventoRL>()>;
+    static void Imprimir(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe, const NFeEvento::TInfEventoCollectionItem &evento,
+                         const TNFe *nfe);
+    static void SalvarPDF(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe, const NFeEvento::TInfEventoCollectionItem &evento,
+                          const TNFe *nfe, const QString &arquivo);
+    static void SalvarPDF(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe, const NFeEvento::TInfEventoCollectionItem &evento,
+                          const TNFe *nfe, QIODevice *stream);
+};
+
 enum class TLayoutDANFe { Retrato, Paisagem, Simplificado, Etiqueta };
 using TFabricaLayoutDANFe = std::function<std::unique_ptr<TfrlDANFeRL>()>;
 
@@ -87,6 +111,12 @@ public:
     void ImprimirDANFE(TNFe *nfe = nullptr) override;
     void ImprimirDANFEPDF(TNFe *nfe = nullptr) override;
     void ImprimirDANFEPDF(QIODevice *stream, TNFe *nfe = nullptr) override;
+    // The events of the linked component, each with its note (the given one,
+    // or the loaded note of the same key).
+    void ImprimirEVENTO(TNFe *nfe = nullptr) override;
+    void ImprimirEVENTOPDF(TNFe *nfe = nullptr) override;
+    void ImprimirEVENTOPDF(QIODevice *stream, TNFe *nfe = nullptr) override;
+    static void RegistrarLayoutEvento(TfrlDANFeEventoRL::Fabrica fabrica);
 
     // The layout the settings choose, and where layouts register.
     TLayoutDANFe LayoutEscolhido() const;
@@ -99,6 +129,9 @@ public:
 
 private:
     TFabricaLayoutDANFe Fabrica() const;
+    TfrlDANFeEventoRL::Fabrica FabricaEvento() const;
+    // Each event with its note, as the printout pairs them.
+    std::vector<std::pair<const NFeEvento::TInfEventoCollectionItem *, const TNFe *>> EventosComNotas(TNFe *nfe) const;
     std::vector<TNFe *> Notas(TNFe *nfe) const;
     bool m_exibeEAN = false;
 };

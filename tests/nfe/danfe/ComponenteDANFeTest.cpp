@@ -36,6 +36,26 @@ private:
     } m_linha;
 };
 
+// An event printout that names the event and the note it was paired with.
+class EventoTeste : public TfrlDANFeEventoRL
+{
+public:
+    void Montar() override
+    {
+        RLEvento.papel = relatorio::Papel::A4();
+        RLEvento.setFonte(&m_linha);
+        RLEvento.titulo().altura = 10;
+        RLEvento.titulo().rotulo({0, 0, 190, 8}, QStringLiteral("EVENTO %1 NOTA %2")
+                                                     .arg(fpEvento->infEvento.Id, fpNFe ? fpNFe->infNFe.Id : QStringLiteral("NENHUMA")));
+    }
+
+private:
+    struct UmaLinha : relatorio::FonteDados {
+        int quantidade() const override { return 1; }
+        QVariant valor(int, const QString &) const override { return {}; }
+    } m_linha;
+};
+
 class ComponenteDANFe : public ::testing::Test
 {
 protected:
@@ -52,6 +72,7 @@ protected:
                 return f;
             });
         }
+        TZIDeNFeDANFeRL::RegistrarLayoutEvento([] { return std::make_unique<EventoTeste>(); });
         danfe.setPathPDF(dir.path());
         danfe.setZIDeNFe(&origem);
     }
@@ -164,6 +185,39 @@ TEST_F(ComponenteDANFe, CanceladaSoDuranteAImpressao)
     EXPECT_TRUE(durante);
     EXPECT_FALSE(danfe.Cancelada);
     EXPECT_THROW(danfe.ImprimirDANFEResumido(n.get()), EZIDeDFeException);
+}
+
+TEST_F(ComponenteDANFe, EventosComANotaDaMesmaChaveOuSemNota)
+{
+    origem.notas.push_back(NotasTeste::Nota(1, 40));
+    origem.NovoEvento(40, 1);
+    origem.NovoEvento(40, 2);
+    origem.NovoEvento(99, 1); // no loaded note has this key
+    danfe.ImprimirEVENTOPDF(static_cast<TNFe *>(nullptr));
+    const QStringList nomes = danfe.ArquivoPDF().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(nomes.size(), 3);
+    const QString idNota = origem.notas[0]->infNFe.Id;
+    const QString ev1 = QStringLiteral("110111") + NotasTeste::Chave(40) + QStringLiteral("01");
+    EXPECT_EQ(nomes[0], dir.filePath(ev1 + QStringLiteral("-procEventoNFe.pdf")));
+    EXPECT_TRUE(FerramentasPdf::Texto(nomes[0]).contains(QStringLiteral("NOTA ") + idNota));
+    EXPECT_TRUE(FerramentasPdf::Texto(nomes[1]).contains(QStringLiteral("NOTA ") + idNota));
+    EXPECT_TRUE(FerramentasPdf::Texto(nomes[2]).contains(QStringLiteral("NOTA NENHUMA")));
+    EXPECT_TRUE(FerramentasPdf::Executa(QStringLiteral("pdfinfo"), {nomes[0]})
+                    .contains(QStringLiteral("Evento - Nota fiscal nº 000.000.040")));
+
+    // With a note given, the stream holds only that note's first event.
+    auto outra = NotasTeste::Nota(1, 99);
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    danfe.ImprimirEVENTOPDF(&buf, outra.get());
+    const QString arq = dir.filePath(QStringLiteral("ev.pdf"));
+    QFile f(arq);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(buf.data());
+    f.close();
+    const QString t = FerramentasPdf::Texto(arq);
+    EXPECT_TRUE(t.contains(QStringLiteral("110111") + NotasTeste::Chave(99) + QStringLiteral("01 NOTA ") + outra->infNFe.Id));
+    EXPECT_FALSE(t.contains(ev1));
 }
 
 } // namespace

@@ -207,8 +207,9 @@ TEST_F(CupomNFCe, TextosDoConsumidor)
         n->dest.enderDest.xMun = QStringLiteral("CAMPINAS");
         const QString t = Plano(Pdf(*n));
         EXPECT_TRUE(t.contains(c.esperado)) << c.esperado.toStdString() << "\n" << t.toStdString();
-        if (c.mostraNome)
+        if (c.mostraNome) {
             EXPECT_TRUE(t.contains(c.nome));
+        }
         EXPECT_TRUE(t.contains(QStringLiteral("AV BRASIL 50 CAMPINAS")));
         EXPECT_FALSE(t.contains(QStringLiteral("NÃO IDENTIFICADO")));
     }

@@ -79,10 +79,20 @@ class Origem : public TZIDeNFeDANFeOrigem
 {
 public:
     std::vector<std::unique_ptr<TNFe>> notas;
+    TEventoNFe eventos;
     QString quebra = QStringLiteral(";");
     int QuantidadeNotas() const override { return int(notas.size()); }
     TNFe &Nota(int i) const override { return *notas.at(size_t(i)); }
     QString QuebradeLinha() const override { return quebra; }
+    TEventoNFe *EventoNFe() const override { return const_cast<TEventoNFe *>(&eventos); }
+    // A cancellation event of the note with that number.
+    void NovoEvento(int numero, int sequencia)
+    {
+        auto *e = eventos.evento.New();
+        e->infEvento.chNFe = Chave(numero);
+        e->infEvento.nSeqEvento = sequencia;
+        e->infEvento.Id = QStringLiteral("ID110111") + Chave(numero) + QStringLiteral("%1").arg(sequencia, 2, 10, QLatin1Char('0'));
+    }
     QString MontarURLQRCode(const TNFe &nfe) const override
     {
         return QStringLiteral("QR-DO-COMPONENTE-") + nfe.infNFe.Id;

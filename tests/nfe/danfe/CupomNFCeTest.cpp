@@ -377,6 +377,30 @@ TEST_F(CupomNFCe, ImpressaoDiretaVaiParaASaidaInstalada)
     EXPECT_THROW(cupom.ImprimirDANFE(n.get()), EZIDeDFeException);
 }
 
+TEST_F(CupomNFCe, LogoDoArquivoNoTopoOuAoLadoEInvalidoEscondido)
+{
+    auto n = NotasTeste::Nota(1);
+    QImage logo(154, 100, QImage::Format_RGB32);
+    logo.fill(QColor(0, 90, 160));
+    const QString arqLogo = dir.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(logo.save(arqLogo));
+    const auto imagens = [](const QString &pdf) {
+        // pdfimages -list: two header lines, then one line per image.
+        return int(FerramentasPdf::Executa(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                       .size()) - 2;
+    };
+    const int semLogo = imagens(Pdf(*n));
+    cupom.Logo = arqLogo;
+    EXPECT_EQ(imagens(Pdf(*n, QStringLiteral("cupom-logo.pdf"))), semLogo + 1);
+    cupom.ImprimeLogoLateral = true;
+    const QString lateral = Pdf(*n, QStringLiteral("cupom-logo-lateral.pdf"));
+    EXPECT_EQ(imagens(lateral), semLogo + 1);
+    EXPECT_TRUE(Plano(lateral).contains(QStringLiteral("MERCADINHO BOA VISTA")));
+    cupom.Logo = QStringLiteral("nao é uma imagem");
+    EXPECT_EQ(imagens(Pdf(*n)), semLogo);
+}
+
 TEST_F(CupomNFCe, SemFormularioContinuoOCupomLongoQuebraEmPaginas)
 {
     auto n = NotasTeste::Nota(80);

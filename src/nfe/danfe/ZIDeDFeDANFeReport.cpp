@@ -11,7 +11,24 @@
 using namespace ZIDeUtilImpressao;
 
 TZIDeDFeDANFeReport::TZIDeDFeDANFeReport() = default;
-TZIDeDFeDANFeReport::~TZIDeDFeDANFeReport() = default;
+
+TZIDeDFeDANFeReport::~TZIDeDFeDANFeReport()
+{
+    SetZIDeNFe(nullptr);
+}
+
+void TZIDeDFeDANFeReport::SetZIDeNFe(TZIDeNFeDANFeOrigem *nfe)
+{
+    if (nfe == m_nfe)
+        return;
+    TZIDeNFeDANFeOrigem *anterior = m_nfe;
+    m_nfe = nullptr;
+    if (anterior && anterior->DANFEVinculado() == this)
+        anterior->DefinirDANFE(nullptr);
+    m_nfe = nfe;
+    if (nfe && nfe->DANFEVinculado() != this)
+        nfe->DefinirDANFE(this);
+}
 
 void TZIDeDFeDANFeReport::SetTipoDANFE(TZIDeTipoImpressao tipo)
 {

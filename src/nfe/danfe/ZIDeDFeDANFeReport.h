@@ -10,12 +10,19 @@
 #include <QIODevice>
 #include <QSet>
 
+class TZIDeDFeDANFeReport;
+
 // What a printout needs of the NF-e component it is linked to: the loaded
-// notes, the line-break marker and the NFC-e URLs. The NF-e component
-// implements it; a printout works without one when it is given its note.
+// notes, the line-break marker and the NFC-e URLs, and the component's side of
+// the two-way link. The NF-e component implements it; a printout works
+// without one when it is given its note.
 class TZIDeNFeDANFeOrigem
 {
 public:
+    // The component's linked print component (its DANFE), and setting it; the
+    // component calls the report's SetZIDeNFe back so both sides agree.
+    virtual TZIDeDFeDANFeReport *DANFEVinculado() const { return nullptr; }
+    virtual void DefinirDANFE(TZIDeDFeDANFeReport *danfe) { Q_UNUSED(danfe) }
     virtual ~TZIDeNFeDANFeOrigem() = default;
     virtual int QuantidadeNotas() const = 0;
     virtual TNFe &Nota(int indice) const = 0;
@@ -42,10 +49,13 @@ public:
     ~TZIDeDFeDANFeReport() override;
 
     TZIDeNFeDANFeOrigem *ZIDeNFe() const { return m_nfe; }
-    void setZIDeNFe(TZIDeNFeDANFeOrigem *nfe) { m_nfe = nfe; }
+    // Links this report to a component (or unlinks it with null), on both
+    // sides; freeing the report unlinks it too.
+    void SetZIDeNFe(TZIDeNFeDANFeOrigem *nfe);
 
     TZIDeTipoImpressao TipoDANFE() const { return m_tipoDANFE; }
     virtual void SetTipoDANFE(TZIDeTipoImpressao tipo);
+    void setTipoDANFE(TZIDeTipoImpressao tipo) { SetTipoDANFE(tipo); }
 
     bool ImprimeTotalLiquido = false;
     TpcnTributos ImprimeTributos = TpcnTributos::trbNormal;

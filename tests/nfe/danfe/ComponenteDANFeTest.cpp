@@ -74,7 +74,7 @@ protected:
         }
         TZIDeNFeDANFeRL::RegistrarLayoutEvento([] { return std::make_unique<EventoTeste>(); });
         danfe.setPathPDF(dir.path());
-        danfe.setZIDeNFe(&origem);
+        danfe.SetZIDeNFe(&origem);
     }
     void TearDown() override { TZIDeDFeReport::setSaidaImpressao({}); }
 };

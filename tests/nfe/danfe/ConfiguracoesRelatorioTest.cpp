@@ -218,8 +218,9 @@ TEST(ConfiguracoesRelatorio, FonteReduzidaAteCaberMasNaoAbaixoDoMinimo)
     EXPECT_GE(t.fonte.pointSize(), 5);
     QFont um = t.fonte;
     um.setPointSize(t.fonte.pointSize() + 1);
-    if (t.fonte.pointSize() > 5)
+    if (t.fonte.pointSize() > 5) {
         EXPECT_GT(relatorio::LarguraTexto(relatorio::Prepara(um), t.texto), 60);
+    }
     t.ret.setWidth(5);
     TDFeReportFortes::ReduzirFonteAteCaber(t, 0);
     EXPECT_EQ(t.fonte.pointSize(), 1);

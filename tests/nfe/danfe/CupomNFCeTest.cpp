@@ -224,7 +224,7 @@ TEST_F(CupomNFCe, RodapeDeTributosPorModo)
     o->xCampo = QStringLiteral("Vendedor");
     o->xTexto = QStringLiteral("Ana");
     NotasTeste::Origem origem; // marker ";"
-    cupom.setZIDeNFe(&origem);
+    cupom.SetZIDeNFe(&origem);
     QString t = Plano(Pdf(*n));
     EXPECT_TRUE(t.contains(QStringLiteral("Tributos Totais Incidentes(Lei Federal 12.741/12): R$ 7,35"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Vendedor: Ana Volte sempre Obrigado"))) << t.toStdString();
@@ -305,7 +305,7 @@ TEST_F(CupomNFCe, QRCodeDoComponenteQuandoANotaNaoTem)
     n->infNFeSupl.qrCode = QStringLiteral("   ");
     n->infNFeSupl.urlChave.clear();
     NotasTeste::Origem origem;
-    cupom.setZIDeNFe(&origem);
+    cupom.SetZIDeNFe(&origem);
     const QString arq = Pdf(*n);
     EXPECT_EQ(FerramentasPdf::LeCodigos(arq, 1), QStringList{QStringLiteral("QR-Code:QR-DO-COMPONENTE-") + n->infNFe.Id});
     EXPECT_TRUE(Plano(arq).contains(QStringLiteral("https://componente.example/consulta")));
@@ -340,7 +340,7 @@ TEST_F(CupomNFCe, PDFDeCadaNotaCarregadaEErrosSemNota)
     NotasTeste::Origem origem;
     for (int i = 0; i < 3; ++i)
         origem.notas.push_back(NotasTeste::Nota(1, 100 + i));
-    cupom.setZIDeNFe(&origem);
+    cupom.SetZIDeNFe(&origem);
     cupom.ImprimirDANFEPDF(static_cast<TNFe *>(nullptr));
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(QFile::exists(dir.filePath(NotasTeste::Chave(100 + i) + QStringLiteral("-nfe.pdf")))) << i;

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         a4.setPathPDF(dir.path());
-        a4.setZIDeNFe(&origem);
+        a4.SetZIDeNFe(&origem);
     }
     QString Pdf(TNFe &n, const QString &guarda = {})
     {
@@ -108,7 +108,7 @@ TEST_F(NFCeA4, NomeDoPDFPeloNomeDocumentoEPelaMarcaDeCancelada)
 
     TZIDeNFeDANFCeFortesA4 outro;
     outro.setPathPDF(dir.path());
-    outro.setZIDeNFe(&origem);
+    outro.SetZIDeNFe(&origem);
     outro.Cancelada = true;
     EXPECT_EQ(outro.TituloDocumento(*n), NotasTeste::Chave(1234) + QStringLiteral("-cancelado-nfe.xml"));
     outro.ImprimirDANFEPDF(n.get());

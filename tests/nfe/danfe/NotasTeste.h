@@ -84,6 +84,26 @@ public:
     int QuantidadeNotas() const override { return int(notas.size()); }
     TNFe &Nota(int i) const override { return *notas.at(size_t(i)); }
     QString QuebradeLinha() const override { return quebra; }
+    // The component's side of the link, as the NF-e component keeps it.
+    TZIDeDFeDANFeReport *danfe = nullptr;
+    TZIDeDFeDANFeReport *DANFEVinculado() const override { return danfe; }
+    void DefinirDANFE(TZIDeDFeDANFeReport *d) override
+    {
+        if (d == danfe)
+            return;
+        TZIDeDFeDANFeReport *anterior = danfe;
+        danfe = nullptr;
+        if (anterior && anterior->ZIDeNFe() == this)
+            anterior->SetZIDeNFe(nullptr);
+        danfe = d;
+        if (d && d->ZIDeNFe() != this)
+            d->SetZIDeNFe(this);
+    }
+    ~Origem() override
+    {
+        if (danfe)
+            danfe->SetZIDeNFe(nullptr);
+    }
     TEventoNFe *EventoNFe() const override { return const_cast<TEventoNFe *>(&eventos); }
     // A cancellation event of the note with that number.
     void NovoEvento(int numero, int sequencia)

@@ -17,6 +17,24 @@ TEST(RelatorioDANFeBase, PadroesDeUmRelatorioNovo)
     EXPECT_EQ(r.ObterQuebraDeLinha(), QStringLiteral("|"));
 }
 
+TEST(RelatorioDANFeBase, VinculoNosDoisLadosEDesfeitoAoLiberar)
+{
+    NotasTeste::Origem a, b;
+    {
+        TZIDeNFeDANFCEClass r;
+        r.SetZIDeNFe(&a);
+        EXPECT_EQ(a.danfe, &r);
+        r.SetZIDeNFe(&b);
+        EXPECT_EQ(a.danfe, nullptr) << "o componente anterior ainda aponta para o relatório";
+        EXPECT_EQ(b.danfe, &r);
+        TZIDeNFeDANFCEClass outro;
+        b.DefinirDANFE(&outro);
+        EXPECT_EQ(r.ZIDeNFe(), nullptr);
+        EXPECT_EQ(outro.ZIDeNFe(), &b);
+    }
+    EXPECT_EQ(b.danfe, nullptr) << "o relatório liberado continua ligado ao componente";
+}
+
 TEST(RelatorioDANFeBase, EntradaNaoImplementadaDizONomeEAClasse)
 {
     TZIDeNFeDANFCEClass r;
@@ -57,7 +75,7 @@ TEST(RelatorioDANFeBase, ObservacoesComAMarcaDoComponente)
     TZIDeNFeDANFEClass r;
     EXPECT_EQ(r.TextoObsCont(*n), QStringLiteral("A: x|B: y| "));
     NotasTeste::Origem origem;
-    r.setZIDeNFe(&origem);
+    r.SetZIDeNFe(&origem);
     EXPECT_EQ(r.TextoObsCont(*n), QStringLiteral("A: x;B: y; "));
     r.ImprimeInfContr = false;
     EXPECT_TRUE(r.TextoObsCont(*n).isEmpty());

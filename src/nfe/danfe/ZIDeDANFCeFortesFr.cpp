@@ -95,8 +95,6 @@ void FormularioDANFCe::Papel()
     m_r.papel = m_c.FormularioContinuo ? relatorio::Papel::Bobina(larguraMm) : relatorio::Papel{larguraMm, 297};
     TDFeReportFortes::AplicarMargens(m_r, m_c);
     m_largura = m_r.larguraUtil();
-    FonteUmaLinha *um = &m_umaLinha;
-    Q_UNUSED(um)
     m_r.setFonte(&m_umaLinha);
 }
 

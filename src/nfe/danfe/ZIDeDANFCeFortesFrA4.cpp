@@ -106,13 +106,10 @@ void FormularioA4::Recibo()
     Texto &serie = b.rotulo(QRectF(L - 35, 10.5, 35, 4.5), QString());
     serie.nome = QStringLiteral("rllSERIE0");
     serie.tamanho(Pontos).negrito().alinha(Qt::AlignCenter);
-    Linha &corte = b.linha(QRectF(0, 19, L, 0));
-    corte.espessura = 0.1;
     b.rotulo(QRectF(0, 17.2, L, 3.6), QString(120, QLatin1Char('-')))
         .tamanho(6)
         .alinha(Qt::AlignCenter)
         .cor = QColor(Qt::gray);
-    corte.visivel = false; // the dashes draw the cutting line
     b.antesImprimir = [this, legenda, &receb, &resumo, &num, &serie](Banda &) {
         if (m_r.paginaAtual() != 1 || m_n.dest.xNome.trimmed().isEmpty())
             return false;
@@ -154,7 +151,7 @@ void FormularioA4::Cabecalho()
     Texto &t2 = b.rotulo(QRectF(0, 36, L, 4), QStringLiteral("Não permite aproveitamento de crédito de ICMS"));
     t2.tamanho(Pontos).alinha(Qt::AlignCenter);
     b.altura = 41;
-    b.antesImprimir = [this, &logo, &fant, &nome, &cnpj, &im, &ie, &ender, &moldura, &t1, &t2, x](Banda &banda) {
+    b.antesImprimir = [this, &logo, &fant, &nome, &cnpj, &im, &ie, &ender, &moldura, &t1, &t2](Banda &banda) {
         logo.visivel = TDFeReportFortes::CarregarImagemLogo(logo, m_c.Logo);
         fant.visivel = m_c.ImprimeNomeFantasia;
         fant.texto = m_n.emit.xFant;
@@ -170,7 +167,6 @@ void FormularioA4::Cabecalho()
         t1.ret.moveTop(fim + 1);
         t2.ret.moveTop(fim + 6);
         banda.altura = fim + 11;
-        Q_UNUSED(x)
         return true;
     };
 }

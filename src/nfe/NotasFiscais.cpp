@@ -2,7 +2,7 @@
 
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
-#include "nfe/ZIDeDFeDANFeReport.h"
+#include "nfe/danfe/ZIDeDFeDANFeReport.h"
 #include "nfe/ZIDeNFe.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
 
@@ -398,7 +398,7 @@ void TNotasFiscais::Imprimir()
     for (auto &n : m_notas)
         if (n->NFe().ide.mod == 65)
             m_componente->ExigirCSC();
-    m_componente->DANFE()->ImprimirDANFE(nullptr);
+    m_componente->DANFE()->ImprimirDANFE(static_cast<TNFe *>(nullptr));
 }
 
 void TNotasFiscais::ImprimirPDF()
@@ -408,7 +408,7 @@ void TNotasFiscais::ImprimirPDF()
     for (auto &n : m_notas)
         if (n->NFe().ide.mod == 65)
             m_componente->ExigirCSC();
-    m_componente->DANFE()->ImprimirDANFEPDF(nullptr);
+    m_componente->DANFE()->ImprimirDANFEPDF(static_cast<TNFe *>(nullptr));
 }
 
 bool TNotasFiscais::LoadFromFile(const QString &arquivo, bool gerarXml)

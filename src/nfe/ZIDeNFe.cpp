@@ -2,7 +2,7 @@
 
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "nfe/NotasFiscais.h"
-#include "nfe/ZIDeDFeDANFeReport.h"
+#include "nfe/danfe/ZIDeDFeDANFeReport.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
 
 #include <QCryptographicHash>
@@ -15,27 +15,6 @@ const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe
 
 
 } // namespace
-
-// ---------------------------------------------------------------- print component link
-
-TZIDeDFeDANFeReport::~TZIDeDFeDANFeReport()
-{
-    if (m_zideNFe)
-        m_zideNFe->SetDANFE(nullptr);
-}
-
-void TZIDeDFeDANFeReport::SetZIDeNFe(TZIDeNFe *componente)
-{
-    if (componente == m_zideNFe)
-        return;
-    TZIDeNFe *anterior = m_zideNFe;
-    m_zideNFe = nullptr;
-    if (anterior && anterior->m_danfe == this)
-        anterior->SetDANFE(nullptr);
-    m_zideNFe = componente;
-    if (componente && componente->m_danfe != this)
-        componente->SetDANFE(this);
-}
 
 // ---------------------------------------------------------------- TZIDeNFe
 
@@ -63,11 +42,26 @@ void TZIDeNFe::SetDANFE(TZIDeDFeDANFeReport *danfe)
         return;
     TZIDeDFeDANFeReport *anterior = m_danfe;
     m_danfe = nullptr;
-    if (anterior && anterior->m_zideNFe == this)
+    if (anterior && anterior->ZIDeNFe() == this)
         anterior->SetZIDeNFe(nullptr);
     m_danfe = danfe;
-    if (danfe && danfe->m_zideNFe != this)
+    if (danfe && danfe->ZIDeNFe() != this)
         danfe->SetZIDeNFe(this);
+}
+
+// ---- what the print components read of the component
+
+int TZIDeNFe::QuantidadeNotas() const { return m_notas->Count(); }
+
+TNFe &TZIDeNFe::Nota(int indice) const { return m_notas->Items(indice)->NFe(); }
+
+QString TZIDeNFe::QuebradeLinha() const { return Configuracoes().WebServices().QuebradeLinha(); }
+
+QString TZIDeNFe::MontarURLQRCode(const TNFe &nfe) const { return const_cast<TZIDeNFe *>(this)->MontarURLQRCode(nfe); }
+
+QString TZIDeNFe::MontarURLConsultaNFCe(int cUF, TZIDeTipoAmbiente tpAmb, double versao) const
+{
+    return const_cast<TZIDeNFe *>(this)->MontarURLConsultaNFCe(cUF, tpAmb, versao);
 }
 
 void TZIDeNFe::SetStatus(TStatusNFe v)
@@ -209,14 +203,14 @@ void TZIDeNFe::ImprimirEvento()
 {
     if (!m_danfe)
         throw EZIDeNFeException(QStringLiteral("Componente DANFE não associado."));
-    m_danfe->ImprimirEVENTO(nullptr);
+    m_danfe->ImprimirEVENTO(static_cast<TNFe *>(nullptr));
 }
 
 void TZIDeNFe::ImprimirEventoPDF()
 {
     if (!m_danfe)
         throw EZIDeNFeException(QStringLiteral("Componente DANFE não associado."));
-    m_danfe->ImprimirEVENTOPDF(nullptr);
+    m_danfe->ImprimirEVENTOPDF(static_cast<TNFe *>(nullptr));
 }
 
 bool TZIDeNFe::UsaAutorizacao(TpcnVersaoDF versao, TpcnModeloDF modelo, int cUF)

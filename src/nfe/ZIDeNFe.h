@@ -12,6 +12,7 @@
 #include "dfe/ZIDeDFe.h"
 #include "dfe/ZIDeDFeException.h"
 #include "nfe/ZIDeNFeConfiguracoes.h"
+#include "nfe/danfe/ZIDeDFeDANFeReport.h"
 #include "nfe/events/EventoNFe.h"
 #include "nfe/events/InutNFe.h"
 #include "nfe/model/ZIDeConversaoNFe.h"
@@ -67,7 +68,7 @@ struct TServicoLayout {
     QString soapAction;
 };
 
-class TZIDeNFe : public TZIDeDFe
+class TZIDeNFe : public TZIDeDFe, public TZIDeNFeDANFeOrigem
 {
 public:
     TZIDeNFe();
@@ -80,6 +81,15 @@ public:
     TinutNFe &InutNFe() const { return *m_inutNFe; }
 
     TZIDeDFeDANFeReport *DANFE() const { return m_danfe; }
+    // What the print components read of the component.
+    TZIDeDFeDANFeReport *DANFEVinculado() const override { return m_danfe; }
+    void DefinirDANFE(TZIDeDFeDANFeReport *danfe) override { SetDANFE(danfe); }
+    int QuantidadeNotas() const override;
+    TNFe &Nota(int indice) const override;
+    QString QuebradeLinha() const override;
+    QString MontarURLQRCode(const TNFe &nfe) const override;
+    QString MontarURLConsultaNFCe(int cUF, TZIDeTipoAmbiente tpAmb, double versao) const override;
+    TEventoNFe *EventosImpressao() const override { return m_eventoNFe.get(); }
     // Links a print component (or none), on both sides.
     void SetDANFE(TZIDeDFeDANFeReport *danfe);
 
@@ -137,7 +147,6 @@ protected:
     virtual bool ExecutarConsulta(const QString &chave, bool extrairEventos);
 
 private:
-    friend class TZIDeDFeDANFeReport;
     QString UFDoCodigo(int cUF) const;
     // An NFC-e address of the services table, kept per service, UF, environment and version.
     QString URLNFCe(const QString &servico, const QString &uf, TZIDeTipoAmbiente ambiente, double versao);

@@ -1,6 +1,6 @@
 #include "AjudaComponente.h"
 
-#include "nfe/ZIDeDFeDANFeReport.h"
+#include "nfe/danfe/ZIDeDFeDANFeReport.h"
 #include "testutil/Ambiente.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,230 @@
+#include "nfe/danfe/ZIDeDFeReport.h"
+
+#include "nfe/danfe/ZIDeUtilImpressao.h"
+#include "platform/report/Fontes.h"
+#include "platform/report/Medida.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "dfe/codes/ZAZOdAzududiza.h"
+
+using namespace ZIDeUtilImpressao;
+
+namespace {
+
+QString &PastaProgramaDefinida()
+{
+    static QString pasta;
+    return pasta;
+}
+
+TSaidaImpressao &SaidaInstalada()
+{
+    static TSaidaImpressao saida;
+    return saida;
+}
+
+QString Normaliza(QString s)
+{
+    return s.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+} // namespace
+
+TZIDeDFeReport::TZIDeDFeReport()
+    : Sistema(QStringLiteral("Trovex - Gestão Comercial"))
+{
+}
+
+TZIDeDFeReport::~TZIDeDFeReport() = default;
+
+void TZIDeDFeReport::setNumCopias(int n)
+{
+    if (n >= 0)
+        m_numCopias = n;
+}
+
+QString TZIDeDFeReport::PastaPrograma()
+{
+    if (!PastaProgramaDefinida().isEmpty())
+        return PastaProgramaDefinida();
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+}
+
+void TZIDeDFeReport::setPastaPrograma(const QString &pasta)
+{
+    PastaProgramaDefinida() = pasta;
+}
+
+void TZIDeDFeReport::setSaidaImpressao(TSaidaImpressao saida)
+{
+    SaidaInstalada() = std::move(saida);
+}
+
+const TSaidaImpressao &TZIDeDFeReport::SaidaImpressao()
+{
+    return SaidaInstalada();
+}
+
+QString TZIDeDFeReport::PathPDF() const
+{
+    QString pasta = m_pathPDF.trimmed();
+    if (pasta.isEmpty())
+        pasta = PathWithDelim(PastaPrograma()) + QStringLiteral("pdf/");
+    if (UsaSeparadorPathPDF)
+        pasta = PathWithDelim(GetSeparadorPathPDF(pasta));
+    return pasta;
+}
+
+void TZIDeDFeReport::setPathPDF(const QString &valor)
+{
+    if (valor == m_pathPDF)
+        return;
+    QString t = Normaliza(valor.trimmed());
+    QString arquivo;
+    if (!QFileInfo(t).suffix().isEmpty()) {
+        const int barra = int(t.lastIndexOf(QLatin1Char('/')));
+        arquivo = t.mid(barra + 1);
+        t = barra >= 0 ? t.left(barra) : QString();
+    }
+    if (!t.isEmpty())
+        m_pathPDF = PathWithDelim(t);
+    if (!arquivo.isEmpty())
+        setNomeDocumento(arquivo);
+}
+
+void TZIDeDFeReport::setNomeDocumento(const QString &valor)
+{
+    if (valor == m_nomeDocumento)
+        return;
+    QString t = Normaliza(valor.trimmed());
+    const int barra = int(t.lastIndexOf(QLatin1Char('/')));
+    if (barra >= 0) {
+        const QString pasta = t.left(barra);
+        if (!pasta.isEmpty())
+            m_pathPDF = PathWithDelim(pasta);
+        t = t.mid(barra + 1);
+    }
+    if (t.isEmpty())
+        return;
+    if (QFileInfo(t).suffix().isEmpty())
+        t += QStringLiteral(".pdf");
+    m_nomeDocumento = t;
+}
+
+QString TZIDeDFeReport::GetSeparadorPathPDF(const QString &pasta) const
+{
+    return pasta;
+}
+
+QString TZIDeDFeReport::FormatarQuantidade(Currency valor, bool forcarDecimais) const
+{
+    const bool inteiro = valor.raw() % Currency::Escala == 0;
+    if (inteiro && !forcarDecimais)
+        return QString::number(valor.raw() / Currency::Escala);
+    return FormatFloatBr(valor, m_casas.Formato == TDetFormato::tdetMascara ? m_casas.MaskqCom : FloatMask(m_casas.qCom()));
+}
+
+QString TZIDeDFeReport::FormatarValorUnitario(double valor) const
+{
+    return FormatFloatBr(valor,
+                         m_casas.Formato == TDetFormato::tdetMascara ? m_casas.MaskvUnCom : FloatMask(m_casas.vUnCom()));
+}
+
+QString TZIDeDFeReport::FormatarAliquota(double valor) const
+{
+    return FormatFloatBr(valor,
+                         m_casas.Formato == TDetFormato::tdetMascara ? m_casas.MaskAliquota : FloatMask(m_casas.Aliquota()));
+}
+
+namespace TDFeReportFortes {
+
+void ConfigurarImpressora(TPedidoImpressao &pedido, const TZIDeDFeReport &config)
+{
+    pedido.preview = config.MostraPreview;
+    pedido.dialogo = config.MostraSetup && !config.MostraPreview;
+    pedido.copias = config.NumCopias();
+    if (config.NumCopias() > 0)
+        pedido.impressora = config.Impressora.trimmed();
+}
+
+void AplicarMargens(relatorio::Relatorio &r, const TZIDeDFeReport &config)
+{
+    r.margens.superior = config.MargemSuperior;
+    r.margens.inferior = config.MargemInferior;
+    r.margens.esquerda = config.MargemEsquerda;
+    r.margens.direita = config.MargemDireita;
+}
+
+QString PrepararFiltroPDF(const TZIDeDFeReport &config, const QString &arquivo)
+{
+    Q_UNUSED(config)
+    QString nome = Normaliza(arquivo.trimmed());
+    if (nome.isEmpty())
+        throw ZAZOdAzududiza(QStringLiteral("Erro ao gerar PDF. Arquivo não informado"));
+    if (!nome.contains(QLatin1Char('/')))
+        nome = PathWithDelim(TZIDeDFeReport::PastaPrograma()) + nome;
+    const QString pasta = QFileInfo(nome).path();
+    if (!QDir().mkpath(pasta))
+        throw ZAZOdAzududiza(QStringLiteral("Erro ao gerar PDF. Diretório: ") + pasta + QStringLiteral(" não pode ser criado"));
+    return nome;
+}
+
+bool CarregarImagemLogo(relatorio::Imagem &imagem, const QString &logo)
+{
+    imagem.imagem = QImage();
+    const QString t = logo.trimmed();
+    if (t.isEmpty())
+        return false;
+    if (QFileInfo::exists(t) && QFileInfo(t).isFile()) {
+        QImage img(t);
+        if (img.isNull())
+            return false;
+        imagem.imagem = img;
+        return true;
+    }
+    QImage img;
+    if (!img.loadFromData(logo.toLatin1()) || img.isNull())
+        return false;
+    imagem.imagem = img;
+    return true;
+}
+
+void AplicarExpandeLogoMarca(relatorio::Imagem &imagem, const TExpandeLogoMarcaConfig &c)
+{
+    imagem.modo = c.Esticar ? relatorio::ModoImagem::Estica
+                            : (c.Dimensionar ? relatorio::ModoImagem::Escala : relatorio::ModoImagem::Centro);
+    if (c.Altura >= 1 || c.Esquerda >= 1 || c.Topo >= 1 || c.Largura >= 1)
+        imagem.ret = QRectF(PxParaMm(c.Esquerda), PxParaMm(c.Topo), PxParaMm(c.Largura), PxParaMm(c.Altura));
+}
+
+void ReduzirFonteAteCaber(relatorio::Texto &memo, int tamanhoMinimo)
+{
+    const int minimo = std::max(1, tamanhoMinimo);
+    QFont f = memo.fonte;
+    int tamanho = int(f.pointSizeF());
+    auto largura = [&](int pt) {
+        QFont g = f;
+        g.setPointSize(pt);
+        return relatorio::LarguraTexto(relatorio::Prepara(g), memo.texto);
+    };
+    while (tamanho > minimo && largura(tamanho) > memo.ret.width())
+        --tamanho;
+    memo.fonte.setPointSize(tamanho);
+}
+
+QString DistribuirTextoNaLargura(const QString &texto, double larguraPx, const QFont &fonte)
+{
+    const QFont f = relatorio::Prepara(fonte);
+    const double largura = PxParaMm(larguraPx);
+    int n = int(texto.size());
+    // Bounded: a text can never need more blanks than the width holds.
+    const int limite = n + 1000;
+    while (n < limite && relatorio::LarguraTexto(f, PadSpace(texto, n)) < largura)
+        ++n;
+    return PadSpace(texto, std::max(0, n - 1));
+}
+
+} // namespace TDFeReportFortes

@@ -1,0 +1,153 @@
+#pragma once
+
+// Print settings shared by every fiscal printout (DANFE, NFC-e receipt,
+// events, number voiding, and the transport documents' printouts), and the
+// helpers that apply them to the report engine.
+#include "platform/core/Currency.h"
+#include "platform/report/Relatorio.h"
+
+#include <QFont>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+enum class TDetFormato { tdetInteger, tdetMascara };
+
+// Decimals and masks of quantities, unit values and rates.
+class TCasasDecimais
+{
+public:
+    TDetFormato Formato = TDetFormato::tdetInteger;
+    QString MaskqCom = QStringLiteral(",0.00");
+    QString MaskvUnCom = QStringLiteral(",0.00");
+    QString MaskAliquota = QStringLiteral(",0.00");
+
+    int qCom() const { return m_qCom; }
+    int vUnCom() const { return m_vUnCom; }
+    int Aliquota() const { return m_aliquota; }
+    // Out-of-range counts are clamped (0..4, 0..10, 0..4), never refused.
+    void setqCom(int v) { m_qCom = std::clamp(v, 0, 4); }
+    void setvUnCom(int v) { m_vUnCom = std::clamp(v, 0, 10); }
+    void setAliquota(int v) { m_aliquota = std::clamp(v, 0, 4); }
+
+private:
+    int m_qCom = 2;
+    int m_vUnCom = 2;
+    int m_aliquota = 2;
+};
+
+// Placement of a logo drawn large (report pixels).
+struct TExpandeLogoMarcaConfig {
+    int Altura = 0;
+    int Esquerda = 0;
+    int Topo = 0;
+    int Largura = 0;
+    bool Dimensionar = false;
+    bool Esticar = true;
+};
+
+// What a printout hands to the printer side: the laid-out pages and the
+// printer settings. The program installs the function that prints or previews
+// (the fiscal library itself has no windows).
+struct TPedidoImpressao {
+    const relatorio::Documento *documento = nullptr;
+    QString titulo;
+    QString impressora;   // empty: the current printer
+    int copias = 1;       // 0: leave the printer's copies untouched
+    bool preview = true;
+    bool dialogo = false; // the print dialog (never together with the preview)
+};
+using TSaidaImpressao = std::function<void(const TPedidoImpressao &)>;
+
+class TZIDeDFeReport
+{
+public:
+    TZIDeDFeReport();
+    virtual ~TZIDeDFeReport();
+    TZIDeDFeReport(const TZIDeDFeReport &) = delete;
+    TZIDeDFeReport &operator=(const TZIDeDFeReport &) = delete;
+
+    bool FormularioContinuo = false;
+    bool UsaSeparadorPathPDF = false;
+    QString Impressora;
+    bool MostraSetup = false;
+    bool MostraPreview = true;
+    bool MostraStatus = true;
+    QString Logo;
+    QString Sistema;
+    QString Usuario;
+    QString Site;
+    QString Email;
+    double MargemInferior = 8;
+    double MargemSuperior = 8;
+    double MargemEsquerda = 6;
+    double MargemDireita = 5.1;
+    bool ExpandeLogoMarca = false;
+    TExpandeLogoMarcaConfig ExpandeLogoMarcaConfig;
+    bool AlterarEscalaPadrao = false;
+    int NovaEscala = 96;
+
+    TCasasDecimais &CasasDecimais() { return m_casas; }
+    const TCasasDecimais &CasasDecimais() const { return m_casas; }
+
+    int NumCopias() const { return m_numCopias; }
+    void setNumCopias(int n); // a negative value is ignored
+
+    // The PDF folder (see the folder rule in the .cpp), with a trailing separator.
+    QString PathPDF() const;
+    // A folder, or a full file name (its name becomes NomeDocumento).
+    void setPathPDF(const QString &valor);
+    QString NomeDocumento() const { return m_nomeDocumento; }
+    void setNomeDocumento(const QString &valor);
+    QString ArquivoPDF() const { return m_arquivoPDF; }
+
+    // The program folder (PDF folder default base); tests may point it elsewhere.
+    static QString PastaPrograma();
+    static void setPastaPrograma(const QString &pasta);
+    // Installed by the program: prints or previews a laid-out printout.
+    static void setSaidaImpressao(TSaidaImpressao saida);
+    static const TSaidaImpressao &SaidaImpressao();
+
+    virtual QString GetSeparadorPathPDF(const QString &pasta) const;
+    // A whole quantity prints without decimals unless they are forced.
+    virtual QString FormatarQuantidade(Currency valor, bool forcarDecimais = true) const;
+    virtual QString FormatarValorUnitario(double valor) const;
+    virtual QString FormatarAliquota(double valor) const;
+
+protected:
+    void setArquivoPDF(const QString &nome) { m_arquivoPDF = nome; }
+
+private:
+    TCasasDecimais m_casas;
+    int m_numCopias = 1;
+    QString m_pathPDF;
+    QString m_nomeDocumento;
+    QString m_arquivoPDF;
+};
+
+// Stateless helpers that apply the settings to the report engine.
+namespace TDFeReportFortes {
+
+// The printer part of a print request, by the settings.
+void ConfigurarImpressora(TPedidoImpressao &pedido, const TZIDeDFeReport &config);
+void AplicarMargens(relatorio::Relatorio &r, const TZIDeDFeReport &config);
+// The file name the PDF is written to: trimmed, placed in the program folder
+// when it has none, its folder created. Raises on an empty name or a folder
+// that cannot be created.
+QString PrepararFiltroPDF(const TZIDeDFeReport &config, const QString &arquivo);
+// The logo from a file of that name, or from the text taken as image bytes.
+// False (and an empty picture) when neither works; never raises.
+bool CarregarImagemLogo(relatorio::Imagem &imagem, const QString &logo);
+void AplicarExpandeLogoMarca(relatorio::Imagem &imagem, const TExpandeLogoMarcaConfig &config);
+// Lowers the memo's font a point at a time (not below the minimum) until its
+// text fits its width on one line.
+void ReduzirFonteAteCaber(relatorio::Texto &memo, int tamanhoMinimo);
+// The "|"-separated pieces spread with blanks over the width (report pixels).
+QString DistribuirTextoNaLargura(const QString &texto, double larguraPx, const QFont &fonte);
+
+// Report pixels (96 per inch) to millimetres and back.
+constexpr double PxParaMm(double px) { return px * 25.4 / 96.0; }
+constexpr double MmParaPx(double mm) { return mm * 96.0 / 25.4; }
+
+} // namespace TDFeReportFortes

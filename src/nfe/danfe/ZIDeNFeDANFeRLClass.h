@@ -1,0 +1,137 @@
+#pragma once
+
+// The DANFE component: prints an NF-e on A4 in the layout its settings choose
+// (portrait, landscape, simplified or label), to the printer, PDF files or a
+// stream. The layouts are forms derived from TfrlDANFeRL that register
+// themselves by kind.
+#include "nfe/danfe/ZIDeNFeDANFEClass.h"
+
+#include <QColor>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+enum class TNomeFonte { nfTimesNewRoman, nfCourierNew, nfArial };
+
+struct TFonte {
+    TNomeFonte Nome = TNomeFonte::nfTimesNewRoman;
+    bool Negrito = false;
+    int TamanhoFonteRazaoSocial = 8;
+    int TamanhoFonteEndereco = 0;
+    int TamanhoFonteInformacoesComplementares = 8;
+    int TamanhoFonteDemaisCampos = 8;
+};
+
+class TZIDeNFeDANFeRL;
+
+// Base of the DANFE layouts: the report of one note and what it reads.
+class TfrlDANFeRL
+{
+public:
+    TfrlDANFeRL();
+    virtual ~TfrlDANFeRL();
+
+    relatorio::Relatorio RLNFe;
+    const TNFe *fpNFe = nullptr;
+    TZIDeNFeDANFeRL *fpDANFe = nullptr;
+    QColor CorDestaqueProdutos{0xE5, 0xE5, 0xE5}; // alternate item rows
+    double CorrecaoLarguraPDF = 0;                // 10 while saving a PDF
+
+    // Builds the bands of RLNFe for the note (the layout's own work).
+    virtual void Montar() = 0;
+
+    // Every note in one job (each restarting its page numbers), to the
+    // printer or the preview.
+    static void Imprimir(const std::function<std::unique_ptr<TfrlDANFeRL>()> &fabrica, TZIDeNFeDANFeRL &danfe,
+                         const std::vector<const TNFe *> &notas);
+    static void SalvarPDF(const std::function<std::unique_ptr<TfrlDANFeRL>()> &fabrica, TZIDeNFeDANFeRL &danfe,
+                          const TNFe &nfe, const QString &arquivo);
+    static void SalvarPDF(const std::function<std::unique_ptr<TfrlDANFeRL>()> &fabrica, TZIDeNFeDANFeRL &danfe,
+                          const TNFe &nfe, QIODevice *stream);
+    // Title of the PDF ("DANFE - Nota fiscal nº " + number) and its keywords.
+    static QString TituloPDF(const TNFe &nfe, bool formatarNumero);
+    static QString PalavrasChavePDF(const TNFe &nfe, bool formatarNumero);
+};
+
+// Base of the event printout: the report of one event, with its note when
+// one is known.
+class TfrlDANFeEventoRL
+{
+public:
+    TfrlDANFeEventoRL();
+    virtual ~TfrlDANFeEventoRL();
+
+    relatorio::Relatorio RLEvento;
+    const TNFe *fpNFe = nullptr;
+    TZIDeNFeDANFeRL *fpDANFe = nullptr;
+    const NFeEvento::TInfEventoCollectionItem *fpEvento = nullptr;
+
+    virtual void Montar() = 0;
+
+    using Fabrica = std::function<std::unique_ptr<TfrlDANFeEventoRL>()>;
+    static void Imprimir(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe, const NFeEvento::TInfEventoCollectionItem &evento,
+                         const TNFe *nfe);
+    static void SalvarPDF(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe, const NFeEvento::TInfEventoCollectionItem &evento,
+                          const TNFe *nfe, const QString &arquivo);
+    static void SalvarPDF(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe, const NFeEvento::TInfEventoCollectionItem &evento,
+                          const TNFe *nfe, QIODevice *stream);
+};
+
+enum class TLayoutDANFe { Retrato, Paisagem, Simplificado, Etiqueta };
+using TFabricaLayoutDANFe = std::function<std::unique_ptr<TfrlDANFeRL>()>;
+
+class TZIDeNFeDANFeRL : public TZIDeNFeDANFEClass
+{
+public:
+    TZIDeNFeDANFeRL();
+
+    QString MarcadAgua;
+    int LarguraCodProd = 54;
+    TFonte Fonte;
+    int AltLinhaComun = 30;
+    int EspacoEntreProdutos = 7;
+    bool AlternaCoresProdutos = false;
+    QColor CorDestaqueProdutos{0xFF, 0xFF, 0xFF};
+    int TamanhoLogoHeight = 0;
+    int TamanhoLogoWidth = 0;
+    int RecuoEndereco = 0;
+    int RecuoEmpresa = 0;
+    bool LogoemCima = false;
+    int RecuoLogo = 0;
+    bool ImprimeContinuacaoDadosAdicionaisPrimeiraPagina = false;
+
+    // The portrait layout never shows the EAN column.
+    bool ExibeEAN() const { return m_exibeEAN; }
+    virtual void SetExibeEAN(bool v);
+    void SetTipoDANFE(TZIDeTipoImpressao tipo) override;
+
+    QString NomeClasse() const override { return QStringLiteral("TZIDeNFeDANFeRL"); }
+
+    void ImprimirDANFE(TNFe *nfe = nullptr) override;
+    void ImprimirDANFEPDF(TNFe *nfe = nullptr) override;
+    void ImprimirDANFEPDF(QIODevice *stream, TNFe *nfe = nullptr) override;
+    // The events of the linked component, each with its note (the given one,
+    // or the loaded note of the same key).
+    void ImprimirEVENTO(TNFe *nfe = nullptr) override;
+    void ImprimirEVENTOPDF(TNFe *nfe = nullptr) override;
+    void ImprimirEVENTOPDF(QIODevice *stream, TNFe *nfe = nullptr) override;
+    static void RegistrarLayoutEvento(TfrlDANFeEventoRL::Fabrica fabrica);
+
+    // The layout the settings choose, and where layouts register.
+    TLayoutDANFe LayoutEscolhido() const;
+    static void RegistrarLayout(TLayoutDANFe layout, TFabricaLayoutDANFe fabrica);
+
+    // The PDF file name of a note: "<key digits>-nfe.pdf" in the PDF folder
+    // (or NomeDocumento).
+    QString NomeArquivoPDF(const TNFe &nfe) const;
+
+
+private:
+    TFabricaLayoutDANFe Fabrica() const;
+    TfrlDANFeEventoRL::Fabrica FabricaEvento() const;
+    // Each event with its note, as the printout pairs them.
+    std::vector<std::pair<const NFeEvento::TInfEventoCollectionItem *, const TNFe *>> EventosComNotas(TNFe *nfe) const;
+    std::vector<TNFe *> Notas(TNFe *nfe) const;
+    bool m_exibeEAN = false;
+};

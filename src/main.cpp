@@ -3,7 +3,9 @@
 #include "app/QVPadrao.h"
 #include "app/RegistraFormulariosApp.h"
 #include "app/UnitPrincipal.h"
+#include "platform/gui/Traducao.h"
 #include "platform/os/InstanciaUnica.h"
+#include "platform/os/SinaisEncerramento.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,9 +34,13 @@ public:
 
 int main(int argc, char **argv)
 {
+    // SIGTERM and SIGINT wait in a pipe until the main window can close in order.
+    os::SinaisEncerramento::instala();
     TAplicacao app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trovex"));
     QApplication::setApplicationDisplayName(QStringLiteral("Trovex"));
+    // Every box, the first question included, speaks Portuguese.
+    gui::instalaTraducaoPortugues();
 
     // One copy per user, whatever folder it was started from.
     os::InstanciaUnica instancia(QApplication::applicationName());
@@ -57,6 +63,7 @@ int main(int argc, char **argv)
         delete janela;
         return 1;
     }
+    os::SinaisEncerramento sinais([janela](int) { janela->EncerraPorSinal(); });
     janela->show();
     const int rc = app.exec();
     delete janela;

@@ -169,8 +169,9 @@ double TQVBase::Arredonda(int decimais, double valor)
     if (decimais == 0)
         return double(paraInt64(valor));
     // p is the inexact double 10^-n; the quotient is taken in extended precision
-    // (64-bit mantissa), as the original run time did: 2.675 / 0.01 stays below
-    // 267.5 there, while a double quotient would round up to the tie.
+    // (64-bit mantissa), which the stored values and printed totals rely on:
+    // 2.675 / 0.01 stays below 267.5 there, while a double quotient would round
+    // up to the tie.
     const double p = decimais > 0 ? 1.0 / double(potencia10(decimais)) : double(potencia10(-decimais));
     const long double q = static_cast<long double>(valor) / static_cast<long double>(p);
     return static_cast<double>(static_cast<long double>(p) * static_cast<long double>(paraInt64(q)));

@@ -406,12 +406,9 @@ void TQVBase::TrataExcecao(const QString &classe, const QString &mensagem, const
 
 void TQVBase::TrataExcecao(const QObject * /*sender*/, const std::exception &e)
 {
+    // Every exception class of the program knows where it was raised.
     QString local;
-    if (const auto *q = dynamic_cast<const EQVErro *>(&e)) {
-        const std::source_location &s = q->local();
-        local = QStringLiteral("%1 (%2:%3)")
-                    .arg(QString::fromUtf8(s.function_name()), QString::fromUtf8(s.file_name()))
-                    .arg(s.line());
-    }
+    if (const auto *q = dynamic_cast<const ErroLocalizado *>(&e))
+        local = q->textoLocal();
     TrataExcecao(nomeClasse(e), QString::fromUtf8(e.what()), local);
 }

@@ -47,6 +47,8 @@ public:
 
     // The calling form; null for the main window.
     QWidget *Dono() const { return m_dono; }
+    // The background picture stretched over the client area.
+    const QPixmap &Fundo() const { return m_fundo; }
     void setDono(QWidget *dono) { m_dono = dono; }
 
     // Colours of edits with a right (pale green) or wrong (pale red) value.
@@ -97,6 +99,8 @@ public:
     // index of the first item that starts with it, or -1.
     int BuscaCombo(QChar tecla, const QStringList &itens);
     QString TextoBusca() const { return m_textoBusca; }
+    // Clears the collected text one second after the burst's first key.
+    QTimer &TimerBusca() { return m_timerBusca; }
 
     // Esc: clicks the enabled btnCancelar or closes the form.
     void Cancela();

@@ -29,7 +29,7 @@ TFbQuery &prepara(const QString &sql, const TParametros &params = {})
 
 void rollback()
 {
-    // The original error is what the operator must see; a failed rollback adds
+    // The first error is what the operator must see; a failed rollback adds
     // nothing to it.
     try {
         banco().Transacao().rollback();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ErroLocalizado.h"
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -28,11 +29,11 @@ class TZIDeXmlNode;
 class TZIDeXmlAttribute;
 class TZIDeXmlNamespace;
 
-class EZIDeXmlException : public std::runtime_error
+class EZIDeXmlException : public ErroLocalizado
 {
 public:
-    explicit EZIDeXmlException(const QString &mensagem)
-        : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
+    explicit EZIDeXmlException(const QString &mensagem, std::source_location local = std::source_location::current())
+        : ErroLocalizado(mensagem, local), m_mensagem(mensagem) {}
     const QString &Mensagem() const { return m_mensagem; }
 
 private:

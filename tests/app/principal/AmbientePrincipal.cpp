@@ -1,72 +1,20 @@
 #include "AmbientePrincipal.h"
 
 #include "app/QVBase.h"
+#include "app/RegistraFormulariosApp.h"
 #include "app/RegistroFormularios.h"
 #include "app/Splash.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
-#include "database/Tabelas.h"
 #include "peers/firebird/ServidorFirebird.h"
 #include "platform/crypt/QVCrypt.h"
+#include "testutil/ModeloBanco.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
-namespace {
-
-// The state table pauses after each statement for the splash; not here.
-class ServicosRapidos : public ContextoServicos
-{
-public:
-    int pausaUFsMs() const override { return 0; }
-};
-
-// Building the schema and the municipalities takes a while and CTest runs each
-// test in a process of its own: the database is built once per build of this
-// program, beside it, and each test copies it.
-QString modelo()
-{
-    static QString arquivo;
-    if (!arquivo.isEmpty())
-        return arquivo;
-    const QFileInfo programa(QCoreApplication::applicationFilePath());
-    const QString chave = QString::number(programa.lastModified().toMSecsSinceEpoch(), 16);
-    const QString destino = programa.absoluteDir().filePath(QStringLiteral("principal-%1.fdb").arg(chave));
-    QLockFile trava(destino + QStringLiteral(".lock"));
-    trava.setStaleLockTime(0);
-    if (!trava.lock())
-        return QString();
-    if (!QFile::exists(destino)) {
-        for (const QFileInfo &velho : programa.absoluteDir().entryInfoList({QStringLiteral("principal-*.fdb")}))
-            QFile::remove(velho.absoluteFilePath());
-        QTemporaryDir dir;
-        QVCrypt::setPastaChave(dir.path());
-        TQVConfig::setSenhaInicialGerente(QString::fromLatin1(PrincipalTest::SenhaGerente));
-        TConfig cfg(dir.path());
-        {
-            RoteiroDialogos roteiro;
-            roteiro.aceitaAvisos();
-            ServicosRapidos servicos;
-            TDataModulo dm(cfg);
-            dm.setServicos(&servicos);
-            cfg.setDataModulo(&dm);
-            TTabelas::CriaTabelas(dm);
-            dm.CriaUFs();
-            dm.CriaMunicipios();
-            dm.Desconecta();
-        }
-        if (!QFile::copy(dir.filePath(QStringLiteral("db.fdb")), destino + QStringLiteral(".tmp"))
-            || !QFile::rename(destino + QStringLiteral(".tmp"), destino))
-            return QString();
-    }
-    arquivo = destino;
-    return arquivo;
-}
-
-} // namespace
 
 QStringList PrincipalTest::Formularios()
 {
@@ -88,19 +36,27 @@ void PrincipalTest::SetUp()
     QDir::setCurrent(pasta.path());
     QVCrypt::setPastaChave(pasta.path());
     TQVConfig::setSenhaInicialGerente(QString::fromLatin1(SenhaGerente));
-    TFormSplash::setPausaFadeMs(0);
     TFormPrincipal::setServicosFiscais({});
     TQVBase::setConfigSistema(TConfigSistema());
     roteiro = std::make_unique<RoteiroDialogos>();
 
     TRegistroFormularios::limpa();
-    for (const QString &nome : Formularios()) {
-        TRegistroFormularios::registraComRetorno(nome, [this, nome](QWidget *dono, const QVariantMap &parametros) {
-            EXPECT_EQ(dono, janela.get()) << nome.toStdString();
-            abertos.append({nome, parametros});
-            return nome == QLatin1String("TFormOrcamento") ? retornoOrcamento : QVariantMap();
-        });
-    }
+    for (const QString &nome : Formularios())
+        registraSubstituto(nome);
+    registraLogin();
+}
+
+void PrincipalTest::registraSubstituto(const QString &nome)
+{
+    TRegistroFormularios::registraComRetorno(nome, [this, nome](QWidget *dono, const QVariantMap &parametros) {
+        EXPECT_EQ(dono, janela.get()) << nome.toStdString();
+        abertos.append({nome, parametros});
+        return nome == QLatin1String("TFormOrcamento") ? retornoOrcamento : QVariantMap();
+    });
+}
+
+void PrincipalTest::registraLogin()
+{
     TRegistroFormularios::registraComRetorno(QStringLiteral("TFormLogin"), [this](QWidget *, const QVariantMap &) {
         abertos.append({QStringLiteral("TFormLogin"), QVariantMap()});
         if (loginAceito && Config)
@@ -109,22 +65,30 @@ void PrincipalTest::SetUp()
     });
 }
 
+void PrincipalTest::usaTelasDoPrograma()
+{
+    TRegistroFormularios::limpa();
+    RegistraFormulariosApp();
+    for (const QString &nome : Formularios())
+        if (!TRegistroFormularios::registrado(nome))
+            registraSubstituto(nome);
+    registraLogin();
+}
+
 void PrincipalTest::TearDown()
 {
     janela.reset();
     TRegistroFormularios::limpa();
     TFormPrincipal::setServicosFiscais({});
     TFormPrincipal::setReinicio(nullptr);
+    TFormSplash::setRelogio(nullptr);
     roteiro.reset();
     QDir::setCurrent(pastaAnterior);
 }
 
 void PrincipalTest::copiaBanco()
 {
-    const QString origem = modelo();
-    ASSERT_FALSE(origem.isEmpty());
-    ASSERT_TRUE(QFile::copy(origem, arquivo(QStringLiteral("db.fdb"))));
-    QFile::setPermissions(arquivo(QStringLiteral("db.fdb")), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(ModeloBanco::copia(BancoTelasTest::Modelo(true), arquivo(QStringLiteral("db.fdb"))));
 }
 
 TFormPrincipal *PrincipalTest::inicia()

@@ -1,8 +1,17 @@
 #include "app/QVBase.h"
 
+#include "app/QVConfig.h"
+#include "app/libUsuarios.h"
 #include "database/QVDB.h"
+#include "dfe/ZIDeDFeException.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
+#include "platform/core/IniFile.h"
+#include "platform/net/SmtpCliente.h"
+#include "platform/os/Processo.h"
+#include "platform/sql/ErroBanco.h"
 #include "peers/ApiFalsa.h"
 #include "peers/TlsLocal.h"
+#include "testutil/Excecao.h"
 #include "testutil/RoteiroDialogos.h"
 
 #include <QCoreApplication>
@@ -87,18 +96,9 @@ TEST_F(PastaAtual, Sha1DosArquivos)
     EXPECT_EQ(TQVBase::Sha1Arquivo(QStringLiteral("grande.bin")), TQVBase::ExtraiSha1(QStringLiteral("grande.bin")));
     EXPECT_EQ(TQVBase::Sha1Arquivo(QStringLiteral("grande.bin")).size(), 40);
 
-    try {
-        TQVBase::Sha1Arquivo(QStringLiteral("falta.txt"));
-        FAIL();
-    } catch (const std::exception &e) {
-        EXPECT_STREQ(e.what(), "File not found");
-    }
-    try {
-        TQVBase::ExtraiSha1(QStringLiteral("falta.txt"));
-        FAIL();
-    } catch (const std::exception &e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("ExtraiSha1: Arquivo não encontrado: falta.txt"));
-    }
+    EXPECT_EXCECAO(std::exception, TQVBase::Sha1Arquivo(QStringLiteral("falta.txt")), QStringLiteral("File not found"));
+    EXPECT_EXCECAO(std::exception, TQVBase::ExtraiSha1(QStringLiteral("falta.txt")),
+                   QStringLiteral("ExtraiSha1: Arquivo não encontrado: falta.txt"));
 }
 
 TEST_F(PastaAtual, ListaEApagaPastas)
@@ -121,9 +121,17 @@ TEST_F(PastaAtual, ListaEApagaPastas)
 
 TEST(QVBaseSistema, PastaEVersaoDoPrograma)
 {
+    // The executable's own folder, whatever the current folder is (the program
+    // makes its data folder the current one).
+    QTemporaryDir outra;
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(outra.path()));
     const QString p = TQVBase::PastaSistema();
+    QDir::setCurrent(antes);
+    EXPECT_NE(QDir(p), QDir(outra.path()));
     EXPECT_FALSE(p.endsWith(QLatin1Char('/')));
-    EXPECT_EQ(p, QCoreApplication::applicationDirPath());
+    const QString executavel = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    EXPECT_TRUE(QFileInfo(p + QLatin1Char('/') + executavel).isExecutable()) << p.toStdString();
     const QDateTime m = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
     EXPECT_EQ(TQVBase::VersaoSistema(), m.toString(QStringLiteral("yy.MM.dd")));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d$")).match(TQVBase::VersaoSistema()).hasMatch());
@@ -211,6 +219,46 @@ TEST_F(PastaAtual, LogDeErrosFormatoFixo)
     EXPECT_EQ(le(QStringLiteral("Log_Erros.txt")),
               QByteArray("11/12/2026 - 14:05:09 >> EConvertError >> 'x' is not a valid integer\nUnitX.pas\n")
                   + QByteArray(64, '=') + "\n");
+}
+
+// Every exception class of the program: the log's location line names the line
+// that raised it, whichever class it was.
+TEST_F(PastaAtual, LogDeErrosLocalDeCadaClasse)
+{
+    struct Caso {
+        const char *classe;
+        std::function<void()> lanca;
+    };
+    int linha = 0;
+    const Caso casos[] = {
+        {"EQVBase", [&] { linha = __LINE__; throw EQVBase("x"); }},
+        {"EQVErro", [&] { linha = __LINE__; throw EQVErro(QStringLiteral("x")); }},
+        {"EQVConfig", [&] { linha = __LINE__; throw EQVConfig(QStringLiteral("x")); }},
+        {"EUsuarios", [&] { linha = __LINE__; throw EUsuarios("x"); }},
+        {"ErroBanco", [&] { linha = __LINE__; throw ErroBanco(QStringLiteral("x"), 335544345); }},
+        {"IniFile::Erro", [&] { linha = __LINE__; throw IniFile::Erro("x"); }},
+        {"os::ErroProcesso", [&] { linha = __LINE__; throw os::ErroProcesso("x"); }},
+        {"net::ErroEmail", [&] { linha = __LINE__; throw net::ErroEmail(QStringLiteral("x")); }},
+        {"EZIDeXmlException", [&] { linha = __LINE__; throw EZIDeXmlException(QStringLiteral("x")); }},
+        {"EZIDeDFeException", [&] { linha = __LINE__; throw EZIDeDFeException(QStringLiteral("x")); }},
+        {"EZIDeDFeException", [&] { linha = __LINE__; throw EZIDeDFeException::CriarComTextoBruto(QStringLiteral("x")); }},
+    };
+    for (const Caso &c : casos) {
+        QFile::remove(QStringLiteral("Log_Erros.txt"));
+        RoteiroDialogos roteiro;
+        roteiro.aceitaAvisos();
+        try {
+            c.lanca();
+            ADD_FAILURE() << c.classe << " não levantou";
+        } catch (const std::exception &e) {
+            TQVBase::TrataExcecao(nullptr, e);
+        }
+        const QStringList linhas = QString::fromUtf8(le(QStringLiteral("Log_Erros.txt"))).split(QLatin1Char('\n'));
+        ASSERT_GE(linhas.size(), 3) << c.classe;
+        EXPECT_TRUE(linhas[0].contains(QLatin1String(c.classe))) << linhas[0].toStdString();
+        EXPECT_TRUE(linhas[1].contains(QStringLiteral("QVBaseSistemaTest.cpp:%1").arg(linha)))
+            << c.classe << ": " << linhas[1].toStdString();
+    }
 }
 
 // ------------------------------------------------------------------ countdown

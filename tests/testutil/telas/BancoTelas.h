@@ -17,6 +17,10 @@ class BancoTelasTest : public ::testing::Test
 public:
     static constexpr const char *SenhaGerente = "MESTRE";
 
+    // The template database: the whole schema (and the states and municipalities
+    // when `estados`), built once per build of the test program (see ModeloBanco).
+    static QString Modelo(bool estados = false);
+
 protected:
     void SetUp() override;
     void TearDown() override;

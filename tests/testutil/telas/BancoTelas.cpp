@@ -1,67 +1,56 @@
 #include "BancoTelas.h"
 
+#include "database/ContextoServicos.h"
 #include "database/Tabelas.h"
 #include "peers/firebird/ServidorFirebird.h"
 #include "platform/crypt/QVCrypt.h"
+#include "testutil/ModeloBanco.h"
 #include "testutil/RoteiroDialogos.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QLockFile>
 
 namespace {
 
-// Building the schema takes seconds and CTest runs every test in a process of its
-// own: the database is built once per build of this program, beside it, and each
-// test copies it.
-QString modelo()
+// The state table pauses after each statement for the splash; not here.
+class ServicosRapidos : public ContextoServicos
 {
-    static QString arquivo;
-    if (!arquivo.isEmpty())
-        return arquivo;
-    const QFileInfo programa(QCoreApplication::applicationFilePath());
-    const QString chave = QString::number(programa.lastModified().toMSecsSinceEpoch(), 16);
-    const QString destino = programa.absoluteDir().filePath(QStringLiteral("telas-%1.fdb").arg(chave));
-    QLockFile trava(destino + QStringLiteral(".lock"));
-    trava.setStaleLockTime(0);
-    if (!trava.lock())
-        return QString();
-    if (!QFile::exists(destino)) {
-        for (const QFileInfo &velho : programa.absoluteDir().entryInfoList({QStringLiteral("telas-*.fdb")}))
-            QFile::remove(velho.absoluteFilePath());
+public:
+    int pausaUFsMs() const override { return 0; }
+};
+
+} // namespace
+
+QString BancoTelasTest::Modelo(bool estados)
+{
+    const QString nome = estados ? QStringLiteral("telas-estados") : QStringLiteral("telas");
+    return ModeloBanco::arquivo(nome, [estados](const QString &destino) {
         QTemporaryDir dir;
         QVCrypt::setPastaChave(dir.path());
-        TQVConfig::setSenhaInicialGerente(QString::fromLatin1(BancoTelasTest::SenhaGerente));
+        TQVConfig::setSenhaInicialGerente(QString::fromLatin1(SenhaGerente));
         TConfig cfg(dir.path());
         {
             RoteiroDialogos roteiro;
             roteiro.aceitaAvisos();
+            ServicosRapidos servicos;
             TDataModulo dm(cfg);
+            dm.setServicos(&servicos);
             cfg.setDataModulo(&dm);
             TTabelas::CriaTabelas(dm);
+            if (estados) {
+                dm.CriaUFs();
+                dm.CriaMunicipios();
+            }
             dm.Desconecta();
         }
-        if (!QFile::copy(dir.filePath(QStringLiteral("db.fdb")), destino + QStringLiteral(".tmp"))
-            || !QFile::rename(destino + QStringLiteral(".tmp"), destino))
-            return QString();
-    }
-    arquivo = destino;
-    return arquivo;
+        return QFile::copy(dir.filePath(QStringLiteral("db.fdb")), destino);
+    });
 }
-
-} // namespace
 
 void BancoTelasTest::SetUp()
 {
     FirebirdTeste::isolaTravas();
     ASSERT_TRUE(pasta.isValid());
-    const QString origem = modelo();
-    ASSERT_FALSE(origem.isEmpty());
-    ASSERT_TRUE(QFile::exists(origem));
-    ASSERT_TRUE(QFile::copy(origem, pasta.filePath(QStringLiteral("db.fdb"))));
-    QFile::setPermissions(pasta.filePath(QStringLiteral("db.fdb")), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(ModeloBanco::copia(Modelo(), pasta.filePath(QStringLiteral("db.fdb"))));
     QVCrypt::setPastaChave(pasta.path());
     config = std::make_unique<TConfig>(pasta.path());
     dm = std::make_unique<TDataModulo>(*config);

@@ -328,9 +328,9 @@ TEST_F(PastaAtual, ArquivosDeSuporteSoQuandoFaltam)
 
 TEST_F(PastaAtual, MensagensDoToolkitEmPortugues)
 {
+    // qt6-translations-l10n is one of the program's packages (scripts/install-deps).
     const QString qm = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_pt_BR.qm");
-    if (!QFile::exists(qm))
-        GTEST_SKIP() << "qt6-translations-l10n não instalado";
+    ASSERT_TRUE(QFile::exists(qm)) << qm.toStdString();
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     {
         TQVBase base;

@@ -69,19 +69,15 @@ void BancoTelasTest::TearDown()
 
 int BancoTelasTest::conta(const QString &sql, const TParametros &params)
 {
-    TFbQuery &q = dm->QueryAux();
-    q.fecha();
-    q.setSQL(sql);
-    for (const auto &[n, v] : params)
-        q.setParam(n, v);
-    q.abre();
-    const int r = q.campo(q.colunas().value(0)).asInteger();
-    q.fecha();
-    dm->Transacao().commit();
-    return r;
+    return primeiro(sql, params).asInteger();
 }
 
 QString BancoTelasTest::texto(const QString &sql, const TParametros &params)
+{
+    return primeiro(sql, params).asString();
+}
+
+Valor BancoTelasTest::primeiro(const QString &sql, const TParametros &params)
 {
     TFbQuery &q = dm->QueryAux();
     q.fecha();
@@ -89,7 +85,7 @@ QString BancoTelasTest::texto(const QString &sql, const TParametros &params)
     for (const auto &[n, v] : params)
         q.setParam(n, v);
     q.abre();
-    const QString r = q.campo(q.colunas().value(0)).asString();
+    const Valor r = q.campo(q.colunas().value(0));
     q.fecha();
     dm->Transacao().commit();
     return r;

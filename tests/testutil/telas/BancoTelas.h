@@ -27,6 +27,8 @@ protected:
 
     int conta(const QString &sql, const TParametros &params = {});
     QString texto(const QString &sql, const TParametros &params = {});
+    // The first column of the first row of a query (committed right away).
+    Valor primeiro(const QString &sql, const TParametros &params = {});
 
     QTemporaryDir pasta;
     std::unique_ptr<TConfig> config;

@@ -462,6 +462,16 @@ void TQVPadrao::showEvent(QShowEvent *ev)
 {
     AplicaPadroes();
     QDialog::showEvent(ev);
+    // Where the form was placed for this show: the window system reports that
+    // place back once the window is mapped, which is no move of the operator's.
+    m_lugarMostrado = QRect(pos(), size());
+    m_colocado = true;
+}
+
+void TQVPadrao::hideEvent(QHideEvent *ev)
+{
+    m_colocado = false;
+    QDialog::hideEvent(ev);
 }
 
 void TQVPadrao::moveEvent(QMoveEvent *ev)
@@ -478,12 +488,14 @@ void TQVPadrao::resizeEvent(QResizeEvent *ev)
 
 void TQVPadrao::AjustaPosicao()
 {
-    // Only moves of a form on the screen count: the sizes and places a form gets
-    // while it is built and placed for its first show (at 0,0 without a window
-    // manager) would drag the caller off its place.
+    // Only moves of a form that is on the screen count: the sizes and places a
+    // form gets while it is built and placed for its show (at 0,0 without a
+    // window manager), and the window system's report of that place, would drag
+    // the caller off its place.
     QWidget *dono = m_dono.data();
-    if (!dono || !isWindow() || !isVisible())
+    if (!dono || !isWindow() || !m_colocado || QRect(pos(), size()) == m_lugarMostrado)
         return;
+    m_lugarMostrado = QRect();
     const QScreen *tela = QGuiApplication::primaryScreen();
     if (!tela)
         return;

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QPixmap>
+#include <QRect>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -121,6 +122,7 @@ protected:
     bool event(QEvent *ev) override;
     void paintEvent(QPaintEvent *ev) override;
     void showEvent(QShowEvent *ev) override;
+    void hideEvent(QHideEvent *ev) override;
     void moveEvent(QMoveEvent *ev) override;
     void resizeEvent(QResizeEvent *ev) override;
 
@@ -136,4 +138,6 @@ private:
     bool m_ativado = false;
     bool m_padroesAplicados = false;
     QPixmap m_fundo;
+    QRect m_lugarMostrado;
+    bool m_colocado = false; // shown, and placed for this show
 };

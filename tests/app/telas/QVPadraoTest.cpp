@@ -4,12 +4,14 @@
 #include "testutil/Ambiente.h"
 #include "testutil/RoteiroDialogos.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -265,8 +267,28 @@ TEST(QVPadrao, BuildingAndShowingAFormLeavesTheCallerInPlace)
     f.setDono(&dono);
     f.resize(300, 200); // while hidden, at 0,0
     f.move(0, 0);
+    // The toolkit places a dialog while showing it, and the window system
+    // reports that place before the show is over.
+    struct Colocacao : QObject {
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show) {
+                auto *w = static_cast<QWidget *>(o);
+                w->move(40, 30);
+                QMoveEvent informado(w->pos(), QPoint(0, 0));
+                QApplication::sendEvent(w, &informado);
+            }
+            return false;
+        }
+    } colocacao;
+    f.installEventFilter(&colocacao);
     f.show();
+    f.removeEventFilter(&colocacao);
     QCoreApplication::processEvents();
+    EXPECT_EQ(dono.pos(), lugar);
+    // The window system reports the place back once the window is mapped.
+    QMoveEvent informado(f.pos(), f.pos());
+    QApplication::sendEvent(&f, &informado);
     EXPECT_EQ(dono.pos(), lugar);
     f.hide();
     f.resize(320, 210);

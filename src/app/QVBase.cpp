@@ -1,5 +1,6 @@
 #include "app/QVBase.h"
 
+#include "platform/core/ErroLocalizado.h"
 #include "platform/core/Texto.h"
 #include "platform/gui/Dialogos.h"
 
@@ -28,7 +29,7 @@ int64_t paraInt64(long double x)
 {
     const long double r = std::nearbyint(x);
     if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L))
-        throw std::overflow_error("Operação de ponto flutuante inválida");
+        throw Localizado<std::overflow_error>("Operação de ponto flutuante inválida");
     return static_cast<int64_t>(r);
 }
 
@@ -182,7 +183,7 @@ Currency TQVBase::Arredonda(int decimais, Currency valor)
     if (decimais > 10)
         throw EQVBase(kMsgPrecisao);
     if (decimais < 0)
-        throw std::invalid_argument("Número de casas decimais negativo");
+        throw Localizado<std::invalid_argument>("Número de casas decimais negativo");
     return decimais >= Currency::Casas ? valor : valor.rounded(decimais);
 }
 
@@ -236,7 +237,7 @@ Currency TQVBase::Divide(Currency dividendo, Currency divisor, int decimais)
     if (decimais > 10)
         throw EQVBase(kMsgPrecisao);
     if (decimais < 0)
-        throw std::invalid_argument("Número de casas decimais negativo");
+        throw Localizado<std::invalid_argument>("Número de casas decimais negativo");
     if (dividendo.isZero() || divisor.isZero())
         return Currency();
     const int n = qMin(decimais, Currency::Casas);
@@ -256,7 +257,7 @@ Currency TQVBase::Divide(Currency dividendo, Currency divisor, int decimais)
     if (negativo)
         q = -q;
     if (q > INT64_MAX || q < INT64_MIN)
-        throw std::overflow_error("Currency overflow");
+        throw Localizado<std::overflow_error>("Currency overflow");
     return Currency::fromRaw(static_cast<int64_t>(q));
 }
 

@@ -46,7 +46,8 @@ QString recursoDe(const QString &nome)
 
 QString nomeClasse(const std::exception &e)
 {
-    const char *bruto = typeid(e).name();
+    const auto *local = dynamic_cast<const LocalDoErro *>(&e);
+    const char *bruto = local && local->classeNoLog() ? local->classeNoLog()->name() : typeid(e).name();
     int status = 0;
     char *limpo = abi::__cxa_demangle(bruto, nullptr, nullptr, &status);
     const QString nome = QString::fromLatin1(status == 0 && limpo ? limpo : bruto);
@@ -408,7 +409,7 @@ void TQVBase::TrataExcecao(const QObject * /*sender*/, const std::exception &e)
 {
     // Every exception class of the program knows where it was raised.
     QString local;
-    if (const auto *q = dynamic_cast<const ErroLocalizado *>(&e))
+    if (const auto *q = dynamic_cast<const LocalDoErro *>(&e))
         local = q->textoLocal();
     TrataExcecao(nomeClasse(e), QString::fromUtf8(e.what()), local);
 }

@@ -261,6 +261,36 @@ TEST_F(PastaAtual, LogDeErrosLocalDeCadaClasse)
     }
 }
 
+// The standard exceptions the program raises (callers catch them by their standard
+// type) also carry their place; the log names the standard type.
+TEST_F(PastaAtual, LogDeErrosLocalDasExcecoesPadrao)
+{
+    struct Caso {
+        const char *classe;
+        const char *arquivo; // the source that raises it
+        std::function<void()> lanca;
+    };
+    const Caso casos[] = {
+        {"std::domain_error", "Currency.cpp", [] { (void)(Currency(1) / Currency(0)); }},
+        {"std::overflow_error", "QVBase.cpp", [] { TQVBase::Arredonda(10, 1e10); }},
+    };
+    for (const Caso &c : casos) {
+        QFile::remove(QStringLiteral("Log_Erros.txt"));
+        RoteiroDialogos roteiro;
+        roteiro.aceitaAvisos();
+        try {
+            c.lanca();
+            ADD_FAILURE() << c.classe << " não levantou";
+        } catch (const std::exception &e) {
+            TQVBase::TrataExcecao(nullptr, e);
+        }
+        const QStringList linhas = QString::fromUtf8(le(QStringLiteral("Log_Erros.txt"))).split(QLatin1Char('\n'));
+        ASSERT_GE(linhas.size(), 3) << c.classe;
+        EXPECT_TRUE(linhas[0].contains(QStringLiteral(" >> %1 >> ").arg(QLatin1String(c.classe)))) << linhas[0].toStdString();
+        EXPECT_TRUE(linhas[1].contains(QLatin1String(c.arquivo))) << c.classe << ": " << linhas[1].toStdString();
+    }
+}
+
 // ------------------------------------------------------------------ countdown
 
 TEST(QVBaseSistema, ContagemDoModoAdministrador)

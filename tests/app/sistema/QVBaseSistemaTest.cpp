@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Runs the test inside a temporary current folder (the routines write there).
@@ -48,6 +50,20 @@ protected:
     {
         QFile f(pasta.filePath(nome));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The lines of a new exception log after the handler took what `lanca` raised.
+    QStringList logDoErro(const std::function<void()> &lanca)
+    {
+        QFile::remove(pasta.filePath(QStringLiteral("Log_Erros.txt")));
+        RoteiroDialogos roteiro;
+        roteiro.aceitaAvisos();
+        try {
+            lanca();
+            ADD_FAILURE() << "nada levantado";
+        } catch (const std::exception &e) {
+            TQVBase::TrataExcecao(nullptr, e);
+        }
+        return QString::fromUtf8(le(QStringLiteral("Log_Erros.txt"))).split(QLatin1Char('\n'));
     }
     void escreve(const QString &nome, const QByteArray &b) const
     {
@@ -244,16 +260,7 @@ TEST_F(PastaAtual, LogDeErrosLocalDeCadaClasse)
         {"EZIDeDFeException", [&] { linha = __LINE__; throw EZIDeDFeException::CriarComTextoBruto(QStringLiteral("x")); }},
     };
     for (const Caso &c : casos) {
-        QFile::remove(QStringLiteral("Log_Erros.txt"));
-        RoteiroDialogos roteiro;
-        roteiro.aceitaAvisos();
-        try {
-            c.lanca();
-            ADD_FAILURE() << c.classe << " não levantou";
-        } catch (const std::exception &e) {
-            TQVBase::TrataExcecao(nullptr, e);
-        }
-        const QStringList linhas = QString::fromUtf8(le(QStringLiteral("Log_Erros.txt"))).split(QLatin1Char('\n'));
+        const QStringList linhas = logDoErro(c.lanca);
         ASSERT_GE(linhas.size(), 3) << c.classe;
         EXPECT_TRUE(linhas[0].contains(QLatin1String(c.classe))) << linhas[0].toStdString();
         EXPECT_TRUE(linhas[1].contains(QStringLiteral("QVBaseSistemaTest.cpp:%1").arg(linha)))
@@ -275,16 +282,7 @@ TEST_F(PastaAtual, LogDeErrosLocalDasExcecoesPadrao)
         {"std::overflow_error", "QVBase.cpp", [] { TQVBase::Arredonda(10, 1e10); }},
     };
     for (const Caso &c : casos) {
-        QFile::remove(QStringLiteral("Log_Erros.txt"));
-        RoteiroDialogos roteiro;
-        roteiro.aceitaAvisos();
-        try {
-            c.lanca();
-            ADD_FAILURE() << c.classe << " não levantou";
-        } catch (const std::exception &e) {
-            TQVBase::TrataExcecao(nullptr, e);
-        }
-        const QStringList linhas = QString::fromUtf8(le(QStringLiteral("Log_Erros.txt"))).split(QLatin1Char('\n'));
+        const QStringList linhas = logDoErro(c.lanca);
         ASSERT_GE(linhas.size(), 3) << c.classe;
         EXPECT_TRUE(linhas[0].contains(QStringLiteral(" >> %1 >> ").arg(QLatin1String(c.classe)))) << linhas[0].toStdString();
         EXPECT_TRUE(linhas[1].contains(QLatin1String(c.arquivo))) << c.classe << ": " << linhas[1].toStdString();

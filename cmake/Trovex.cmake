@@ -4,6 +4,14 @@ set(TROVEX_PCH_HEADERS
   <QDate> <QDateTime> <QTime> <QDir> <QFile> <QFileInfo> <QObject>
   <memory> <string> <vector> <optional> <functional> <stdexcept> <cstdint>)
 
+# One precompiled header for the whole build: every target reuses the one of
+# trovex_pch instead of compiling its own (see trovex_pch below).
+function(trovex_usa_pch alvo)
+  if(TARGET trovex_pch)
+    target_precompile_headers(${alvo} REUSE_FROM trovex_pch)
+  endif()
+endfunction()
+
 # Helpers shared by every target of the project.
 
 # trovex_library(<name> [DEPS <targets...>])
@@ -17,7 +25,7 @@ function(trovex_library name)
   add_library(${name} STATIC ${_src} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  target_precompile_headers(${name} PRIVATE ${TROVEX_PCH_HEADERS})
+  trovex_usa_pch(${name})
 endfunction()
 
 # trovex_test(<name> [DEPS <targets...>])
@@ -40,7 +48,7 @@ function(trovex_test name)
   endforeach()
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} trovex_testutil GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} PRIVATE ${TROVEX_PCH_HEADERS})
+  trovex_usa_pch(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")

@@ -4,7 +4,9 @@
 #include "app/RegistraFormulariosApp.h"
 #include "app/UnitPrincipal.h"
 #include "FonteMunicipiosPrograma.h"
+#include "platform/gui/Traducao.h"
 #include "platform/os/InstanciaUnica.h"
+#include "platform/os/SinaisEncerramento.h"
 #include "pos/RegistraFormulariosPDV.h"
 
 #include <QApplication>
@@ -34,9 +36,13 @@ public:
 
 int main(int argc, char **argv)
 {
+    // SIGTERM and SIGINT wait in a pipe until the main window can close in order.
+    os::SinaisEncerramento::instala();
     TAplicacao app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trovex"));
     QApplication::setApplicationDisplayName(QStringLiteral("Trovex"));
+    // Every box, the first question included, speaks Portuguese.
+    gui::instalaTraducaoPortugues();
 
     // One copy per user, whatever folder it was started from.
     os::InstanciaUnica instancia(QApplication::applicationName());
@@ -62,6 +68,7 @@ int main(int argc, char **argv)
         delete janela;
         return 1;
     }
+    os::SinaisEncerramento sinais([janela](int) { janela->EncerraPorSinal(); });
     janela->show();
     const int rc = app.exec();
     delete janela;

@@ -1,6 +1,7 @@
 #include "app/ChaveNF.h"
 
 #include "app/QVBase.h"
+#include "platform/core/ErroLocalizado.h"
 
 #include <stdexcept>
 
@@ -11,7 +12,7 @@ int TChaveNF::calculaDigito(const QString &corpo)
     for (qsizetype i = qMin<qsizetype>(corpo.size(), 43) - 1; i >= 0; --i) {
         const QChar c = corpo.at(i);
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            throw std::invalid_argument(
+            throw Localizado<std::invalid_argument>(
                 QStringLiteral("'%1' não é um valor inteiro válido").arg(c).toStdString());
         soma += (c.unicode() - '0') * peso;
         peso = peso == 9 ? 2 : peso + 1;

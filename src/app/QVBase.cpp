@@ -1,5 +1,6 @@
 #include "app/QVBase.h"
 
+#include "platform/core/ErroLocalizado.h"
 #include "platform/core/Texto.h"
 #include "platform/gui/Dialogos.h"
 
@@ -28,7 +29,7 @@ int64_t paraInt64(long double x)
 {
     const long double r = std::nearbyint(x);
     if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L))
-        throw std::overflow_error("Operação de ponto flutuante inválida");
+        throw Localizado<std::overflow_error>("Operação de ponto flutuante inválida");
     return static_cast<int64_t>(r);
 }
 
@@ -169,8 +170,9 @@ double TQVBase::Arredonda(int decimais, double valor)
     if (decimais == 0)
         return double(paraInt64(valor));
     // p is the inexact double 10^-n; the quotient is taken in extended precision
-    // (64-bit mantissa), as the original run time did: 2.675 / 0.01 stays below
-    // 267.5 there, while a double quotient would round up to the tie.
+    // (64-bit mantissa), which the stored values and printed totals rely on:
+    // 2.675 / 0.01 stays below 267.5 there, while a double quotient would round
+    // up to the tie.
     const double p = decimais > 0 ? 1.0 / double(potencia10(decimais)) : double(potencia10(-decimais));
     const long double q = static_cast<long double>(valor) / static_cast<long double>(p);
     return static_cast<double>(static_cast<long double>(p) * static_cast<long double>(paraInt64(q)));
@@ -181,7 +183,7 @@ Currency TQVBase::Arredonda(int decimais, Currency valor)
     if (decimais > 10)
         throw EQVBase(kMsgPrecisao);
     if (decimais < 0)
-        throw std::invalid_argument("Número de casas decimais negativo");
+        throw Localizado<std::invalid_argument>("Número de casas decimais negativo");
     return decimais >= Currency::Casas ? valor : valor.rounded(decimais);
 }
 
@@ -235,7 +237,7 @@ Currency TQVBase::Divide(Currency dividendo, Currency divisor, int decimais)
     if (decimais > 10)
         throw EQVBase(kMsgPrecisao);
     if (decimais < 0)
-        throw std::invalid_argument("Número de casas decimais negativo");
+        throw Localizado<std::invalid_argument>("Número de casas decimais negativo");
     if (dividendo.isZero() || divisor.isZero())
         return Currency();
     const int n = qMin(decimais, Currency::Casas);
@@ -255,7 +257,7 @@ Currency TQVBase::Divide(Currency dividendo, Currency divisor, int decimais)
     if (negativo)
         q = -q;
     if (q > INT64_MAX || q < INT64_MIN)
-        throw std::overflow_error("Currency overflow");
+        throw Localizado<std::overflow_error>("Currency overflow");
     return Currency::fromRaw(static_cast<int64_t>(q));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ErroLocalizado.h"
 #include "database/TipoConexao.h"
 #include "platform/core/Currency.h"
 
@@ -31,10 +32,10 @@ enum class TModeloBalanca {
 };
 
 // The error the toolbox raises for refused arguments (message shown as is).
-class EQVBase : public std::runtime_error
+class EQVBase : public ErroLocalizado
 {
 public:
-    using std::runtime_error::runtime_error;
+    using ErroLocalizado::ErroLocalizado;
 };
 
 // The fiscal settings that ConverteCFOPCST follows.
@@ -45,17 +46,11 @@ struct TRegraCFOPCST {
 
 QString SeEntao(bool condicao, const QString &a, const QString &b);
 
-// An error that remembers where it was raised; the exception log writes that
-// place as the entry's second line.
-class EQVErro : public std::runtime_error
+// The toolbox's general error (the message is shown as is).
+class EQVErro : public ErroLocalizado
 {
 public:
-    explicit EQVErro(const QString &mensagem, std::source_location local = std::source_location::current())
-        : std::runtime_error(mensagem.toStdString()), m_local(local) {}
-    const std::source_location &local() const { return m_local; }
-
-private:
-    std::source_location m_local;
+    using ErroLocalizado::ErroLocalizado;
 };
 
 // Company data returned by the public CNPJ look-up.

@@ -47,7 +47,8 @@ QString recursoDe(const QString &nome)
 
 QString nomeClasse(const std::exception &e)
 {
-    const char *bruto = typeid(e).name();
+    const auto *local = dynamic_cast<const LocalDoErro *>(&e);
+    const char *bruto = local && local->classeNoLog() ? local->classeNoLog()->name() : typeid(e).name();
     int status = 0;
     char *limpo = abi::__cxa_demangle(bruto, nullptr, nullptr, &status);
     const QString nome = QString::fromLatin1(status == 0 && limpo ? limpo : bruto);
@@ -407,15 +408,11 @@ void TQVBase::TrataExcecao(const QString &classe, const QString &mensagem, const
 
 void TQVBase::TrataExcecao(const QObject * /*sender*/, const std::exception &e)
 {
+    // Every exception class of the program knows where it was raised.
     QString local;
-    if (const auto *q = dynamic_cast<const EQVErro *>(&e)) {
-        const std::source_location &s = q->local();
-        local = QStringLiteral("%1 (%2:%3)")
-                    .arg(QString::fromUtf8(s.function_name()), QString::fromUtf8(s.file_name()))
-                    .arg(s.line());
-    } else if (const auto *b = dynamic_cast<const ErroBanco *>(&e)) {
-        // The routine that ran the failing statement (its text is in the message).
-        local = b->rotina();
-    }
+    if (const auto *b = dynamic_cast<const ErroBanco *>(&e); b && !b->rotina().isEmpty())
+        local = b->rotina(); // the routine that ran the failing statement (its text is in the message)
+    else if (const auto *q = dynamic_cast<const LocalDoErro *>(&e))
+        local = q->textoLocal();
     TrataExcecao(nomeClasse(e), QString::fromUtf8(e.what()), local);
 }

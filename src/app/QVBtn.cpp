@@ -194,7 +194,7 @@ void TQVBtn::click()
 {
     if (!isEnabled())
         return;
-    emit OnClick();
+    Q_EMIT OnClick();
     if (isEnabled())
         setFocus(Qt::OtherFocusReason);
 }

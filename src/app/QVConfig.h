@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ErroLocalizado.h"
 #include "database/ContextoBanco.h"
 #include "database/TipoConexao.h"
 
@@ -17,10 +18,10 @@ class TDataSet;
 
 // An error of the settings object, shown as is (a value that cannot be stored, a
 // document counter that cannot be reserved, a Config.ini that cannot be written).
-class EQVConfig : public std::runtime_error
+class EQVConfig : public ErroLocalizado
 {
 public:
-    explicit EQVConfig(const QString &mensagem) : std::runtime_error(mensagem.toStdString()) {}
+    using ErroLocalizado::ErroLocalizado;
 };
 
 // The base of the one settings object. It keeps, in one place:

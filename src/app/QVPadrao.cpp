@@ -20,11 +20,6 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-static void iniciaRecursosPadrao()
-{
-    Q_INIT_RESOURCE(QVPadrao);
-}
-
 namespace {
 
 std::function<int()> &fonteTamanhoGrids()
@@ -132,8 +127,8 @@ QLineEdit *comoEdit(QObject *sender)
 TQVPadrao::TQVPadrao(QWidget *parent)
     : QDialog(parent)
 {
-    iniciaRecursosPadrao();
-    m_fundo.load(QStringLiteral(":/fundo"));
+    // The program's background picture, one of its support files.
+    m_fundo.load(QStringLiteral(":/suporte/fundo.png"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
@@ -448,7 +443,7 @@ bool TQVPadrao::event(QEvent *ev)
     if (ev->type() == QEvent::WindowActivate && !m_ativado) {
         m_ativado = true;
         const bool r = QDialog::event(ev);
-        emit Ativado();
+        Q_EMIT Ativado();
         return r;
     }
     return QDialog::event(ev);
@@ -467,6 +462,16 @@ void TQVPadrao::showEvent(QShowEvent *ev)
 {
     AplicaPadroes();
     QDialog::showEvent(ev);
+    // Where the form was placed for this show: the window system reports that
+    // place back once the window is mapped, which is no move of the operator's.
+    m_lugarMostrado = QRect(pos(), size());
+    m_colocado = true;
+}
+
+void TQVPadrao::hideEvent(QHideEvent *ev)
+{
+    m_colocado = false;
+    QDialog::hideEvent(ev);
 }
 
 void TQVPadrao::moveEvent(QMoveEvent *ev)
@@ -483,9 +488,14 @@ void TQVPadrao::resizeEvent(QResizeEvent *ev)
 
 void TQVPadrao::AjustaPosicao()
 {
+    // Only moves of a form that is on the screen count: the sizes and places a
+    // form gets while it is built and placed for its show (at 0,0 without a
+    // window manager), and the window system's report of that place, would drag
+    // the caller off its place.
     QWidget *dono = m_dono.data();
-    if (!dono || !isWindow())
+    if (!dono || !isWindow() || !m_colocado || QRect(pos(), size()) == m_lugarMostrado)
         return;
+    m_lugarMostrado = QRect();
     const QScreen *tela = QGuiApplication::primaryScreen();
     if (!tela)
         return;

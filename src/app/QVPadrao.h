@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QPixmap>
+#include <QRect>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -47,6 +48,8 @@ public:
 
     // The calling form; null for the main window.
     QWidget *Dono() const { return m_dono; }
+    // The background picture stretched over the client area.
+    const QPixmap &Fundo() const { return m_fundo; }
     void setDono(QWidget *dono) { m_dono = dono; }
 
     // Colours of edits with a right (pale green) or wrong (pale red) value.
@@ -97,6 +100,8 @@ public:
     // index of the first item that starts with it, or -1.
     int BuscaCombo(QChar tecla, const QStringList &itens);
     QString TextoBusca() const { return m_textoBusca; }
+    // Clears the collected text one second after the burst's first key.
+    QTimer &TimerBusca() { return m_timerBusca; }
 
     // Esc: clicks the enabled btnCancelar or closes the form.
     void Cancela();
@@ -117,6 +122,7 @@ protected:
     bool event(QEvent *ev) override;
     void paintEvent(QPaintEvent *ev) override;
     void showEvent(QShowEvent *ev) override;
+    void hideEvent(QHideEvent *ev) override;
     void moveEvent(QMoveEvent *ev) override;
     void resizeEvent(QResizeEvent *ev) override;
 
@@ -132,4 +138,6 @@ private:
     bool m_ativado = false;
     bool m_padroesAplicados = false;
     QPixmap m_fundo;
+    QRect m_lugarMostrado;
+    bool m_colocado = false; // shown, and placed for this show
 };

@@ -8,19 +8,33 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QScreen>
-#include <QThread>
 
 TFormSplash *FormSplash = nullptr;
 
 namespace {
 
-int g_pausaFadeMs = 7;
+std::function<qint64()> &relogio()
+{
+    static std::function<qint64()> f;
+    return f;
+}
+
+qint64 agora()
+{
+    if (relogio())
+        return relogio()();
+    static QElapsedTimer desde;
+    if (!desde.isValid())
+        desde.start();
+    return desde.elapsed();
+}
 
 constexpr int Largura = 559;
 constexpr int Altura = 612;
@@ -48,14 +62,21 @@ const char *const FalhasReferencia[] = {
 
 } // namespace
 
-void TFormSplash::setPausaFadeMs(int ms)
+void TFormSplash::setRelogio(std::function<qint64()> f)
 {
-    g_pausaFadeMs = qMax(0, ms);
+    relogio() = std::move(f);
 }
 
-int TFormSplash::PausaFadeMs()
+int TFormSplash::PassoFade(qint64 ms)
 {
-    return g_pausaFadeMs;
+    if (ms <= 0)
+        return 0;
+    return int(qMin<qint64>(255, ms * 255 / DuracaoFadeMs));
+}
+
+QString TFormSplash::TextoFade(int passo)
+{
+    return QString::number(passo * 100 / 255) + QLatin1Char('%');
 }
 
 QStringList TFormSplash::PastasTemporarias()
@@ -145,11 +166,26 @@ void TFormSplash::paintEvent(QPaintEvent *ev)
 
 void TFormSplash::AtualizaProgresso(int maximo, int posicao, const QString &titulo, const QString &detalhe)
 {
+    m_progressoProprio = true;
     LabelTitulo->setText(titulo);
     LabelVisor->setText(detalhe);
     Barra->setMaximum(maximo);
     Barra->setValue(posicao);
     QCoreApplication::processEvents();
+}
+
+void TFormSplash::AvancaFade()
+{
+    const int v = PassoFade(agora() - m_inicioFade);
+    setWindowOpacity(v / 255.0);
+    if (!m_progressoProprio) {
+        LabelTitulo->setText(QStringLiteral("Desenvolvimento de Rididevi"));
+        LabelVisor->setText(TextoFade(v));
+        Barra->setMaximum(255);
+        Barra->setValue(v);
+    }
+    if (v >= 255 && m_timerFade)
+        m_timerFade->stop();
 }
 
 void TFormSplash::recorta()
@@ -161,25 +197,22 @@ void TFormSplash::recorta()
         setMask(forma);
 }
 
-void TFormSplash::fade()
-{
-    setWindowOpacity(0.0);
-    for (int v = 0; v <= 255; ++v) {
-        setWindowOpacity(v / 255.0);
-        AtualizaProgresso(255, v, QStringLiteral("Desenvolvimento de Rididevi"),
-                          QString::number(v * 100 / 255) + QLatin1Char('%'));
-        if (g_pausaFadeMs > 0)
-            QThread::msleep(g_pausaFadeMs);
-    }
-}
-
 void TFormSplash::Executa()
 {
-    show();
-    QCoreApplication::processEvents();
-    // 1-3
+    // 1-2: the fade starts and goes on by its timer while the work below runs.
     recorta();
-    fade();
+    setWindowOpacity(0.0);
+    show();
+    m_inicioFade = agora();
+    AvancaFade();
+    if (!m_timerFade) {
+        m_timerFade = new QTimer(this);
+        m_timerFade->setInterval(15);
+        connect(m_timerFade, &QTimer::timeout, this, &TFormSplash::AvancaFade);
+    }
+    m_timerFade->start();
+    QCoreApplication::processEvents();
+    // 3
     if (Base)
         Base->OnProgressoBanco = [this](int maximo, int posicao, const QString &titulo, const QString &detalhe) {
             AtualizaProgresso(maximo, posicao, titulo, detalhe);

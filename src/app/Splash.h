@@ -3,7 +3,10 @@
 #include "app/QVPadrao.h"
 
 #include <QPixmap>
+#include <QTimer>
 #include <QString>
+
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -16,6 +19,9 @@ class QProgressBar;
 //   4. states and municipalities when the database is not on a server;
 //   5. reference-data refresh through the maker's web API on terminal 1 with
 //   internet; 6. removal of the temporary document folders and log_gfix.txt.
+// The fade-in (256 steps over about 1.8 s) runs on a timer while steps 3-6 go
+// on: the start-up never waits for it, and a quick start frees the splash before
+// the fade has finished.
 class TFormSplash : public TQVPadrao
 {
     Q_OBJECT
@@ -33,10 +39,16 @@ public:
     // (empty when none failed).
     QString MensagemInicio() const { return m_mensagemInicio; }
 
-    // Pause of each of the 256 fade steps, in milliseconds (7 by default; 0 for
-    // tests: the steps still run, without waiting).
-    static void setPausaFadeMs(int ms);
-    static int PausaFadeMs();
+    // The fade step (0..255) reached `ms` milliseconds after the fade began, and
+    // the percentage shown at that step ("0%" .. "100%", 100% only at 255).
+    static int PassoFade(qint64 ms);
+    static QString TextoFade(int passo);
+    static constexpr int DuracaoFadeMs = 256 * 7;
+    // Where the fade reads the time in milliseconds (a steady clock by default;
+    // tests give their own; nullptr restores the default).
+    static void setRelogio(std::function<qint64()> relogio);
+    // Moves the fade to the current time of the clock (the fade timer does it).
+    void AvancaFade();
     // The temporary folders removed at start, inside `pasta`.
     static QStringList PastasTemporarias();
 
@@ -45,7 +57,6 @@ protected:
 
 private:
     void recorta();
-    void fade();
     void atualizaReferencias();
     void apagaTemporarios();
 
@@ -56,6 +67,11 @@ private:
     QPixmap m_mascara;
     QPixmap m_logo;
     QString m_mensagemInicio;
+    QTimer *m_timerFade = nullptr;
+    qint64 m_inicioFade = 0;
+    // True once the start-up work reports its own progress: the fade then only
+    // changes the opacity.
+    bool m_progressoProprio = false;
 };
 
 // The splash while it exists (only during the start-up).

@@ -8,6 +8,7 @@
 #include "database/QVDB.h"
 #include "database/Tabelas.h"
 #include "platform/os/InstanciaUnica.h"
+#include "platform/os/SinaisEncerramento.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -35,10 +37,10 @@ std::function<bool()> &reinicio()
 }
 
 // Thrown by the start-up when the database object cannot serve the program.
-class ErroBancoInicio : public std::runtime_error
+class ErroBancoInicio : public ErroLocalizado
 {
 public:
-    using std::runtime_error::runtime_error;
+    using ErroLocalizado::ErroLocalizado;
 };
 
 } // namespace
@@ -213,6 +215,8 @@ void TFormPrincipal::FormCreate()
             passo(QStringLiteral("DataModulo"));
             DataModulo = new TDataModulo(*Config);
             DataModulo->setServicos(&m_servicos);
+            // The engine has just taken SIGTERM and SIGINT for itself.
+            os::SinaisEncerramento::rearma();
             if (DataModulo->FalhouCriacao())
                 throw ErroBancoInicio(std::string());
             passo(QStringLiteral("VersaoFirebird"));
@@ -236,11 +240,11 @@ void TFormPrincipal::FormCreate()
         // 13
         passo(QStringLiteral("Splash"));
         {
-            auto *splash = new TFormSplash(nullptr);
-            FormSplash = splash;
-            splash->Executa();
-            delete splash;
-            FormSplash = nullptr;
+            // The scope owns the splash: it is gone (and off the screen) when the
+            // start-up raises inside it as well.
+            TFormSplash splash;
+            FormSplash = &splash;
+            splash.Executa();
         }
         // 14
         if (m_imagensGif.size() > 21)
@@ -306,6 +310,30 @@ void TFormPrincipal::FormShow()
     m_timerAcesso.start();
 }
 
+void TFormPrincipal::EncerraPorSinal()
+{
+    m_semPergunta = true;
+    // The open screens first, the newest first: each goes back to its opener,
+    // which finishes its own work before the window closes.
+    for (int i = 0; i < 50; ++i) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == this)
+            break;
+        if (auto *d = qobject_cast<QDialog *>(modal))
+            d->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break;
+    }
+    QTimer::singleShot(0, this, [this] {
+        if (!m_fechado)
+            close();
+        if (m_fechado)
+            QCoreApplication::exit(0);
+    });
+}
+
 void TFormPrincipal::reject()
 {
     // Esc and the dialog's own rejection end the program only through the close.
@@ -328,7 +356,7 @@ bool TFormPrincipal::FormClose()
         m_fechado = true;
         return true;
     }
-    if (!Config->GeraLogBackup()
+    if (!m_semPergunta && !Config->GeraLogBackup()
         && !TQVBase::Confirma(QStringLiteral("Deseja sair do sistema?")))
         return false;
     m_timerAcesso.stop();

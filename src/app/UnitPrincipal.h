@@ -87,6 +87,10 @@ public:
     void FormShow();
     // The shutdown; false when it was cancelled.
     bool FormClose();
+    // SIGTERM or SIGINT: the open screens are closed, then the window closes in
+    // order without asking (backup when due, end commands, database closed) and
+    // the event loop ends.
+    void EncerraPorSinal();
     void Acesso();
     void AplicaPermissoes();
     void AtualizaInformacoes();
@@ -174,6 +178,7 @@ private:
     bool m_encerrar = false;
     bool m_mostrado = false;
     bool m_fechado = false;
+    bool m_semPergunta = false;
     int m_quadroGif = 0;
     QStringList m_passos;
     TServicosBanco m_servicos;

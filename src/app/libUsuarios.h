@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ErroLocalizado.h"
 #include "database/TipoConexao.h"
 
 #include <QString>
@@ -10,10 +11,10 @@ class QComboBox;
 class TMemDataset;
 
 // The error of the users data class (message shown as is).
-class EUsuarios : public std::runtime_error
+class EUsuarios : public ErroLocalizado
 {
 public:
-    using std::runtime_error::runtime_error;
+    using ErroLocalizado::ErroLocalizado;
 };
 
 // The program's operators: list, create, edit, block and unblock users, check a

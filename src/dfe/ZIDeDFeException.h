@@ -10,12 +10,16 @@
 class EZIDeDFeException : public ZAZOdAzududiza
 {
 public:
-    explicit EZIDeDFeException(const QString &mensagem)
-        : ZAZOdAzududiza(mensagem)
+    explicit EZIDeDFeException(const QString &mensagem, std::source_location local = std::source_location::current())
+        : ZAZOdAzududiza(mensagem, local)
     {
     }
     // The text kept exactly as given (messages of caught exceptions, texts from data).
-    static EZIDeDFeException CriarComTextoBruto(const QString &mensagem) { return EZIDeDFeException(mensagem); }
+    static EZIDeDFeException CriarComTextoBruto(const QString &mensagem,
+                                                std::source_location local = std::source_location::current())
+    {
+        return EZIDeDFeException(mensagem, local);
+    }
 
     QString Message() const { return Mensagem(); }
 };

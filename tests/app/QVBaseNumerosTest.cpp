@@ -1,3 +1,4 @@
+#include "testutil/Excecao.h"
 #include "app/QVBase.h"
 
 #include <QLocale>
@@ -46,12 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ArredondaFalhas, MaisDeDezCasasRecusa)
 {
-    try {
-        TQVBase::Arredonda(11, 1.0);
-        FAIL() << "sem erro";
-    } catch (const EQVBase &e) {
-        EXPECT_STREQ(e.what(), kRecusa);
-    }
+    EXPECT_EXCECAO(EQVBase, TQVBase::Arredonda(11, 1.0), QString::fromUtf8(kRecusa));
     EXPECT_THROW(TQVBase::Arredonda(11, Currency(1)), EQVBase);
 }
 

@@ -1,3 +1,4 @@
+#include "testutil/Excecao.h"
 #include "app/QVBase.h"
 #include "platform/core/ValidadorDocumento.h"
 
@@ -350,12 +351,8 @@ TEST(Balancas, ModelosENomes)
     EXPECT_EQ(TQVBase::ModeloBalancaPorIndice(0), TModeloBalanca::Nenhum);
     EXPECT_EQ(TQVBase::ModeloBalancaPorIndice(36), TModeloBalanca::Siciliano);
     for (int ruim : {37, -1}) {
-        try {
-            TQVBase::ModeloBalancaPorIndice(ruim);
-            ADD_FAILURE() << ruim;
-        } catch (const EQVBase &e) {
-            EXPECT_STREQ(e.what(), "Modelo de balança não reconhecido.");
-        }
+        EXPECT_EXCECAO(EQVBase, TQVBase::ModeloBalancaPorIndice(ruim), QStringLiteral("Modelo de balança não reconhecido."))
+            << ruim;
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "database/Tabelas.h"
 #include "peers/firebird/ServidorFirebird.h"
-#include "testutil/BancoModelo.h"
+#include "testutil/ModeloBanco.h"
 
 #include <QFile>
 
@@ -10,7 +10,7 @@ namespace {
 
 QString modelo()
 {
-    static const QString arquivo = BancoModelo::arquivo(QStringLiteral("cadastros"), [](const QString &novo) {
+    static const QString arquivo = ModeloBanco::arquivo(QStringLiteral("cadastros"), [](const QString &novo) {
         ContextoCadastros ctx;
         ctx.arquivo = novo;
         RoteiroDialogos roteiro;

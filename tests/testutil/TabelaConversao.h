@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testutil/Excecao.h"
+
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -26,16 +28,4 @@ void ConfereStrPara(const char *nome, const std::function<E(bool &, const QStrin
         EXPECT_EQ(int(v), l.valor) << nome << "(\"" << l.texto << "\")";
         EXPECT_EQ(ok, l.ok) << nome << "(\"" << l.texto << "\")";
     }
-}
-
-// The message of the exception of type X that f raises, or a marker when none.
-template <class X>
-QString MensagemDaExcecao(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const X &e) {
-        return e.Mensagem();
-    }
-    return QStringLiteral("<não levantou>");
 }

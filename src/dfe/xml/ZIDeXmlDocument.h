@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ErroLocalizado.h"
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -46,11 +47,11 @@ QString TextoXmlRecebido(const QByteArray &bytes);
 // TamanhoMaximoXml is refused before it is read. Raises EZIDeXmlException.
 QString LerArquivoXml(const QString &caminho);
 
-class EZIDeXmlException : public std::runtime_error
+class EZIDeXmlException : public ErroLocalizado
 {
 public:
-    explicit EZIDeXmlException(const QString &mensagem)
-        : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
+    explicit EZIDeXmlException(const QString &mensagem, std::source_location local = std::source_location::current())
+        : ErroLocalizado(mensagem, local), m_mensagem(mensagem) {}
     const QString &Mensagem() const { return m_mensagem; }
 
 private:

@@ -81,8 +81,8 @@ void gravarPrivado(const QString &caminho, const QByteArray &dados)
 
 } // namespace
 
-CertStoreErro::CertStoreErro(const QString &mensagem)
-    : std::runtime_error(mensagem.toStdString())
+CertStoreErro::CertStoreErro(const QString &mensagem, std::source_location local)
+    : ErroLocalizado(mensagem, local)
 {
 }
 

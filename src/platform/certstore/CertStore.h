@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ErroLocalizado.h"
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -16,10 +17,10 @@
 // listed without any password. No password is ever written: the caller gives it (the
 // PKCS#12 password, as a smart-card PIN would be given) whenever the key is used. The
 // folder is made readable by the user only (0700) and the files 0600.
-class CertStoreErro : public std::runtime_error
+class CertStoreErro : public ErroLocalizado
 {
 public:
-    explicit CertStoreErro(const QString &mensagem);
+    explicit CertStoreErro(const QString &mensagem, std::source_location local = std::source_location::current());
     QString mensagem() const;
 };
 

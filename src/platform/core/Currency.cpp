@@ -1,5 +1,7 @@
 #include "platform/core/Currency.h"
 
+#include "platform/core/ErroLocalizado.h"
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -10,7 +12,7 @@ constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000};
 
 [[noreturn]] void estouro()
 {
-    throw std::overflow_error("Valor fora da faixa do tipo moeda");
+    throw Localizado<std::overflow_error>("Valor fora da faixa do tipo moeda");
 }
 
 int64_t checked(__int128 v)
@@ -47,7 +49,7 @@ __int128 divHalfUp(__int128 n, __int128 d)
 void checkCasas(int casas)
 {
     if (casas < 0 || casas > Currency::Casas)
-        throw std::invalid_argument("Casas decimais devem estar entre 0 e 4");
+        throw Localizado<std::invalid_argument>("Casas decimais devem estar entre 0 e 4");
 }
 
 } // namespace
@@ -245,7 +247,7 @@ Currency operator*(Currency a, Currency b)
 Currency operator/(Currency a, Currency b)
 {
     if (b.m_raw == 0)
-        throw std::domain_error("Divisão por zero");
+        throw Localizado<std::domain_error>("Divisão por zero");
     __int128 n = __int128(a.m_raw) * Currency::Escala;
     __int128 d = b.m_raw;
     if (d < 0) {

@@ -7,7 +7,7 @@
 
 // Fixed-point money and quantity: a 64-bit count of ten-thousandths.
 // Sums and differences are exact; products and quotients are rounded to four
-// places, ties to the even neighbour, as the original run time's currency type did.
+// places, ties to the even neighbour (the rounding the stored amounts were made with).
 // Operations that leave the 64-bit range throw std::overflow_error; division by
 // zero throws std::domain_error.
 class Currency

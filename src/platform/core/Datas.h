@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 
-// Dates as the system stores and shows them. The original's zero date
+// Dates as the system stores and shows them. The zero date of the stored data
 // (30/12/1899) stands for "no date"; here that is a null QDate.
 namespace Datas {
 

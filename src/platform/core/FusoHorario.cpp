@@ -1,5 +1,7 @@
 #include "platform/core/FusoHorario.h"
 
+#include "platform/core/ErroLocalizado.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -38,7 +40,7 @@ void TTimeZoneConf::setTimeZoneStr(const QString &v)
     static const QRegularExpression formato(QStringLiteral("^[+-](0\\d|1[0-4]):[0-5]\\d$"));
     const QString t = v.trimmed();
     if (!formato.match(t).hasMatch())
-        throw std::invalid_argument(
+        throw Localizado<std::invalid_argument>(
             QStringLiteral("Fuso horário inválido: \"%1\". Use o formato -03:00.").arg(v).toStdString());
     m_texto = t;
 }

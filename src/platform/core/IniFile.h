@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ErroLocalizado.h"
 #include <QString>
 #include <QStringList>
 
@@ -19,10 +20,10 @@ class IniFile
 {
 public:
     // Raised when the file exists but cannot be read, or cannot be written.
-    class Erro : public std::runtime_error
+    class Erro : public ErroLocalizado
     {
     public:
-        using std::runtime_error::runtime_error;
+        using ErroLocalizado::ErroLocalizado;
     };
 
     // Throws IniFile::Erro when the file exists and cannot be read.

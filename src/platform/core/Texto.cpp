@@ -1,5 +1,7 @@
 #include "platform/core/Texto.h"
 
+#include "platform/core/ErroLocalizado.h"
+
 #include <QList>
 
 #include <stdexcept>
@@ -101,7 +103,7 @@ int SoNumerosInt(const QString &texto)
     bool ok = false;
     const int v = d.toInt(&ok, 10);
     if (!ok)
-        throw std::invalid_argument(
+        throw Localizado<std::invalid_argument>(
             QStringLiteral("'%1' não é um valor inteiro válido").arg(d).toStdString());
     return v;
 }

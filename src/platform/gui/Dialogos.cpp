@@ -1,5 +1,6 @@
 #include "platform/gui/Dialogos.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -11,6 +12,17 @@ namespace {
 // The real boxes. Without a QApplication (a command-line run) the texts go to the
 // standard error and questions are answered No.
 Dialogos::Servico *g_entradas = nullptr;
+
+// The boxes' buttons read in Portuguese whether or not the toolkit's translation
+// is installed.
+void portugues(QMessageBox &box)
+{
+    const std::pair<QMessageBox::StandardButton, const char *> textos[] = {
+        {QMessageBox::Ok, "OK"}, {QMessageBox::Yes, "&Sim"}, {QMessageBox::No, "&Não"}};
+    for (const auto &[botao, texto] : textos)
+        if (QAbstractButton *b = box.button(botao))
+            b->setText(QString::fromUtf8(texto));
+}
 
 class ServicoPadrao : public Dialogos::Servico
 {
@@ -37,6 +49,7 @@ public:
                 box.setText(p.instrucao);
                 box.setInformativeText(p.texto);
             }
+            portugues(box);
             box.exec();
             r.aceito = true;
             return r;
@@ -49,6 +62,7 @@ public:
                 box.setInformativeText(p.texto);
             }
             box.setDefaultButton(QMessageBox::No);
+            portugues(box);
             r.aceito = box.exec() == QMessageBox::Yes;
             return r;
         }

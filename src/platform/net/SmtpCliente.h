@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ErroLocalizado.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,11 +37,10 @@ struct MensagemEmail {
     QList<AnexoEmail> anexos;     // attached in this order
 };
 
-class ErroEmail : public std::runtime_error
+class ErroEmail : public ErroLocalizado
 {
 public:
-    explicit ErroEmail(const QString &mensagem)
-        : std::runtime_error(mensagem.toStdString()) {}
+    using ErroLocalizado::ErroLocalizado;
 };
 
 // Blocking SMTP sender over libcurl: a multipart message with a UTF-8 text part

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ErroLocalizado.h"
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
@@ -13,10 +14,10 @@
 namespace os {
 
 // The program could not be started (not found, not executable).
-class ErroProcesso : public std::runtime_error
+class ErroProcesso : public ErroLocalizado
 {
 public:
-    using std::runtime_error::runtime_error;
+    using ErroLocalizado::ErroLocalizado;
 };
 
 struct PedidoProcesso {

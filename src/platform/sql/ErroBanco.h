@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ErroLocalizado.h"
 #include <QString>
 
 #include <stdexcept>
@@ -9,13 +10,15 @@
 // formats them), and by the database object and the data classes with their own
 // text around it. The statement helpers of the database object also fill in the
 // routine that ran the statement and the statement's text.
-class ErroBanco : public std::runtime_error
+class ErroBanco : public ErroLocalizado
 {
 public:
-    explicit ErroBanco(const QString &mensagem, long codigo = 0)
-        : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem), m_codigo(codigo) {}
-    ErroBanco(const QString &mensagem, long codigo, const QString &rotina, const QString &comando)
-        : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem), m_codigo(codigo), m_rotina(rotina),
+    explicit ErroBanco(const QString &mensagem, long codigo = 0,
+                       std::source_location local = std::source_location::current())
+        : ErroLocalizado(mensagem, local), m_mensagem(mensagem), m_codigo(codigo) {}
+    ErroBanco(const QString &mensagem, long codigo, const QString &rotina, const QString &comando,
+              std::source_location local = std::source_location::current())
+        : ErroLocalizado(mensagem, local), m_mensagem(mensagem), m_codigo(codigo), m_rotina(rotina),
           m_comando(comando) {}
 
     const QString &mensagem() const { return m_mensagem; }

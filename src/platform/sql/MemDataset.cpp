@@ -252,7 +252,7 @@ bool TMemDatasetModelo::setData(const QModelIndex &indice, const QVariant &valor
     if (!m_dados || !indice.isValid() || !m_editavel || (papel != Qt::EditRole && papel != ValorRole))
         return false;
     m_dados->setValor(indice.row(), indice.column(), Valor::fromVariant(valor));
-    emit dataChanged(indice, indice, {Qt::DisplayRole, Qt::EditRole, ValorRole});
+    Q_EMIT dataChanged(indice, indice, {Qt::DisplayRole, Qt::EditRole, ValorRole});
     return true;
 }
 

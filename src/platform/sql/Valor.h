@@ -39,7 +39,7 @@ public:
     Tipo tipo() const { return Tipo(m_v.index()); }
     bool ehNulo() const { return m_v.index() == 0; }
 
-    // Conversions in the manner of the original's field accessors: NULL gives
+    // Conversions as the data classes expect them from a field: NULL gives
     // empty text, 0, false, a null date. A text that is not a number gives 0.
     QString asString() const;
     int asInteger() const;

@@ -1,54 +1,20 @@
 #include "AmbientePrincipal.h"
 
 #include "app/QVBase.h"
+#include "app/RegistraFormulariosApp.h"
 #include "app/RegistroFormularios.h"
 #include "app/Splash.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
-#include "database/Tabelas.h"
 #include "peers/firebird/ServidorFirebird.h"
 #include "platform/crypt/QVCrypt.h"
-#include "testutil/BancoModelo.h"
+#include "testutil/ModeloBanco.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
-namespace {
-
-// The state table pauses after each statement for the splash; not here.
-class ServicosRapidos : public ContextoServicos
-{
-public:
-};
-
-// Building the schema and the municipalities takes a while: once per build of
-// this program (see BancoModelo).
-QString modelo()
-{
-    static const QString arquivo = BancoModelo::arquivo(QStringLiteral("principal"), [](const QString &novo) {
-        const QString pasta = QFileInfo(novo).absolutePath();
-        QVCrypt::setPastaChave(pasta);
-        TQVConfig::setSenhaInicialGerente(QString::fromLatin1(PrincipalTest::SenhaGerente));
-        TConfig cfg(pasta);
-        RoteiroDialogos roteiro;
-        roteiro.aceitaAvisos();
-        ServicosRapidos servicos;
-        TDataModulo dm(cfg);
-        dm.setServicos(&servicos);
-        cfg.setDataModulo(&dm);
-        TTabelas::CriaTabelas(dm);
-        dm.CriaUFs();
-        dm.CriaMunicipios();
-        dm.Desconecta();
-        return QFile::exists(novo);
-    });
-    return arquivo;
-}
-
-} // namespace
 
 QStringList PrincipalTest::Formularios()
 {
@@ -70,19 +36,27 @@ void PrincipalTest::SetUp()
     QDir::setCurrent(pasta.path());
     QVCrypt::setPastaChave(pasta.path());
     TQVConfig::setSenhaInicialGerente(QString::fromLatin1(SenhaGerente));
-    TFormSplash::setPausaFadeMs(0);
     TFormPrincipal::setServicosFiscais({});
     TQVBase::setConfigSistema(TConfigSistema());
     roteiro = std::make_unique<RoteiroDialogos>();
 
     TRegistroFormularios::limpa();
-    for (const QString &nome : Formularios()) {
-        TRegistroFormularios::registraComRetorno(nome, [this, nome](QWidget *dono, const QVariantMap &parametros) {
-            EXPECT_EQ(dono, janela.get()) << nome.toStdString();
-            abertos.append({nome, parametros});
-            return nome == QLatin1String("TFormOrcamento") ? retornoOrcamento : QVariantMap();
-        });
-    }
+    for (const QString &nome : Formularios())
+        registraSubstituto(nome);
+    registraLogin();
+}
+
+void PrincipalTest::registraSubstituto(const QString &nome)
+{
+    TRegistroFormularios::registraComRetorno(nome, [this, nome](QWidget *dono, const QVariantMap &parametros) {
+        EXPECT_EQ(dono, janela.get()) << nome.toStdString();
+        abertos.append({nome, parametros});
+        return nome == QLatin1String("TFormOrcamento") ? retornoOrcamento : QVariantMap();
+    });
+}
+
+void PrincipalTest::registraLogin()
+{
     TRegistroFormularios::registraComRetorno(QStringLiteral("TFormLogin"), [this](QWidget *, const QVariantMap &) {
         abertos.append({QStringLiteral("TFormLogin"), QVariantMap()});
         if (loginAceito && Config)
@@ -91,22 +65,30 @@ void PrincipalTest::SetUp()
     });
 }
 
+void PrincipalTest::usaTelasDoPrograma()
+{
+    TRegistroFormularios::limpa();
+    RegistraFormulariosApp();
+    for (const QString &nome : Formularios())
+        if (!TRegistroFormularios::registrado(nome))
+            registraSubstituto(nome);
+    registraLogin();
+}
+
 void PrincipalTest::TearDown()
 {
     janela.reset();
     TRegistroFormularios::limpa();
     TFormPrincipal::setServicosFiscais({});
     TFormPrincipal::setReinicio(nullptr);
+    TFormSplash::setRelogio(nullptr);
     roteiro.reset();
     QDir::setCurrent(pastaAnterior);
 }
 
 void PrincipalTest::copiaBanco()
 {
-    const QString origem = modelo();
-    ASSERT_FALSE(origem.isEmpty());
-    ASSERT_TRUE(QFile::copy(origem, arquivo(QStringLiteral("db.fdb"))));
-    QFile::setPermissions(arquivo(QStringLiteral("db.fdb")), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(ModeloBanco::copia(BancoTelasTest::Modelo(true), arquivo(QStringLiteral("db.fdb"))));
 }
 
 TFormPrincipal *PrincipalTest::inicia()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BancoTelas.h"
 #include "app/UnitPrincipal.h"
 #include "testutil/RoteiroDialogos.h"
 
@@ -18,7 +19,7 @@
 class PrincipalTest : public ::testing::Test
 {
 public:
-    static constexpr const char *SenhaGerente = "MESTRE";
+    static constexpr const char *SenhaGerente = BancoTelasTest::SenhaGerente;
 
 protected:
     void SetUp() override;
@@ -37,6 +38,11 @@ protected:
 
     // Every screen the main window opens, in one list.
     static QStringList Formularios();
+    // The screens the program already has are registered as the program registers
+    // them; the others keep their recording stand-ins and the login stays scripted.
+    void usaTelasDoPrograma();
+    void registraSubstituto(const QString &nome);
+    void registraLogin();
 
     QTemporaryDir pasta;
     QString pastaAnterior;

@@ -1,12 +1,21 @@
 // One running copy per user: a second start finds the first one and may end it.
 #include "app/UnitPrincipal.h"
+#include "platform/gui/Traducao.h"
 #include "platform/os/InstanciaUnica.h"
 #include "testutil/RoteiroDialogos.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -116,16 +125,73 @@ TEST(InstanciaUnica, YesEndsTheHolderAndTakesTheName)
 
 TEST(InstanciaUnica, NameIsPerTitleNotPerFolder)
 {
-    QTemporaryDir travas;
-    os::InstanciaUnica primeira("Trovex", travas.path());
+    // The user's runtime folder of this test, so no real copy of the program counts.
+    QTemporaryDir runtime, pastaA, pastaB;
+    const QByteArray runtimeAntes = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString atual = QDir::currentPath();
+
+    // Two starts from different folders, in the default place of the name.
+    QDir::setCurrent(pastaA.path());
+    os::InstanciaUnica primeira("Trovex");
     ASSERT_TRUE(primeira.trava());
-    // Whatever folder the program runs from, the lock lies in the same place.
-    os::InstanciaUnica segunda("Trovex", travas.path());
-    EXPECT_EQ(segunda.caminho(), primeira.caminho());
-    os::InstanciaUnica outroNome("OutroPrograma", travas.path());
+    QDir::setCurrent(pastaB.path());
+    os::InstanciaUnica segunda("Trovex");
+    EXPECT_FALSE(segunda.trava());
+    EXPECT_EQ(segunda.pidDono(), QCoreApplication::applicationPid());
+    EXPECT_TRUE(segunda.caminho().startsWith(runtime.path())) << segunda.caminho().toStdString();
+    // Another title is another name.
+    os::InstanciaUnica outroNome("OutroPrograma");
     EXPECT_TRUE(outroNome.trava());
     primeira.libera();
-    EXPECT_FALSE(primeira.travada());
+    EXPECT_TRUE(segunda.trava());
+
+    QDir::setCurrent(atual);
+    qputenv("XDG_RUNTIME_DIR", runtimeAntes);
+}
+
+// The real question box (no scripted answers): its buttons read in Portuguese, No
+// is the default, and No keeps the other copy.
+TEST(InstanciaUnica, TheQuestionReadsInPortuguese)
+{
+    QTemporaryDir pasta;
+    os::InstanciaUnica primeira("Trovex", pasta.path());
+    ASSERT_TRUE(primeira.trava());
+    os::InstanciaUnica segunda("Trovex", pasta.path());
+
+    QString sim, nao, texto;
+    bool naoPadrao = false;
+    QTimer vigia;
+    vigia.setInterval(10);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->button(QMessageBox::No))
+            return;
+        vigia.stop();
+        texto = box->informativeText();
+        sim = box->button(QMessageBox::Yes)->text();
+        nao = box->button(QMessageBox::No)->text();
+        naoPadrao = static_cast<QAbstractButton *>(box->defaultButton()) == box->button(QMessageBox::No);
+        box->button(QMessageBox::No)->click();
+    });
+    vigia.start();
+    EXPECT_FALSE(TFormPrincipal::VerificaInstancia(segunda));
+    EXPECT_EQ(texto, QString::fromUtf8(Pergunta));
+    EXPECT_EQ(sim, "&Sim");
+    EXPECT_EQ(nao, "&Não");
+    EXPECT_TRUE(naoPadrao);
+}
+
+// The toolkit's own buttons and dialogs, as the program installs them at start.
+TEST(Traducao, ToolkitTextsInPortuguese)
+{
+    QDialogButtonBox antes(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(antes.button(QDialogButtonBox::Cancel)->text(), "Cancel");
+    ASSERT_TRUE(gui::instalaTraducaoPortugues());
+    EXPECT_TRUE(gui::instalaTraducaoPortugues()); // once is enough; again changes nothing
+    QDialogButtonBox depois(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(depois.button(QDialogButtonBox::Cancel)->text(), "Cancelar");
+    EXPECT_EQ(depois.button(QDialogButtonBox::Save)->text(), "Salvar");
 }
 
 TEST(InstanciaUnica, LockOfAProcessThatIsGoneIsTakenOver)

@@ -70,6 +70,9 @@ class AcessoTest : public PrincipalTest, public ::testing::WithParamInterface<Ca
 TEST_P(AcessoTest, EnablesWhatTheStateAllows)
 {
     const Caso &c = GetParam();
+    // The program's own screens must be there for real: a stand-in would hide a
+    // screen the program no longer registers.
+    usaTelasDoPrograma();
     copiaBanco();
     TFormPrincipal *f = inicia();
     if (c.chave) {

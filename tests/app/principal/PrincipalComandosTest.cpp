@@ -85,6 +85,7 @@ struct CasoXML {
     QList<int> jaRegistrados;      // models whose month already has its record
     QStringList abertos;           // screens opened, in order
     QList<int> enviados;           // models reported to the maker
+    QList<int> gravadosPelaTela = {}; // models whose screen records the month when opened
 };
 
 class EnvioXMLTest : public PrincipalTest, public ::testing::WithParamInterface<CasoXML>
@@ -103,9 +104,20 @@ TEST_P(EnvioXMLTest, OpensTheScreensOfTheModelsNotYetHandled)
     QList<int> enviados;
     QList<QDateTime> referencias;
     TServicosFiscaisPrincipal s;
+    // The model a recorded opening was for.
+    auto modeloDe = [](const QPair<QString, QVariantMap> &a) {
+        if (a.first == "TFormNF")
+            return a.second.contains("RadioGroupModelo") ? 65 : 55;
+        return a.first == "TFormCTE" ? 57 : a.first == "TFormCTEOS" ? 67 : 0;
+    };
     s.ContarRelatorioXML = [&](int modelo, const QDateTime &ref) {
         referencias << ref;
-        return registrados.contains(modelo);
+        if (registrados.contains(modelo))
+            return true;
+        for (const auto &a : abertos)
+            if (modeloDe(a) == modelo && c.gravadosPelaTela.contains(modelo))
+                return true;
+        return false;
     };
     s.EnviarRelatorioXML = [&](int modelo) { enviados << modelo; };
     TFormPrincipal::setServicosFiscais(s);
@@ -135,7 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoXML{"CTEJaFeito", 1, true, {57}, {"TFormNF", "TFormNF", "TFormCTEOS"}, {}},
                       CasoXML{"TudoFeito", 1, true, {55, 65, 57, 67}, {}, {}},
                       CasoXML{"Contabilidade5", 5, true, {}, {}, {}},
-                      CasoXML{"SemInternet", 1, false, {}, {}, {}}),
+                      CasoXML{"SemInternet", 1, false, {}, {}, {}},
+                      // Only the notes' months are reported to the maker.
+                      CasoXML{"TelasGravamOMes", 1, true, {}, {"TFormNF", "TFormNF", "TFormCTE", "TFormCTEOS"},
+                              {55, 65}, {55, 65, 57, 67}},
+                      CasoXML{"SoANFCeGrava", 1, true, {55}, {"TFormNF", "TFormCTE", "TFormCTEOS"}, {65}, {65}},
+                      CasoXML{"TelaQueNaoGravaNaoEnvia", 1, true, {}, {"TFormNF", "TFormNF", "TFormCTE", "TFormCTEOS"},
+                              {65}, {65, 57}}),
     [](const ::testing::TestParamInfo<CasoXML> &i) { return std::string(i.param.nome); });
 
 TEST_F(PrincipalTest, MonthlyReportIsSentOnceTheScreenRecordedTheMonth)

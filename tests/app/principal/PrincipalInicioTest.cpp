@@ -2,14 +2,18 @@
 #include "AmbientePrincipal.h"
 
 #include "app/QVBase.h"
+#include "app/Splash.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
 #include "platform/core/IniFile.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -135,6 +139,31 @@ TEST_F(PrincipalTest, FailingStepLeavesTheStartButStillAppliesTheAccessRules)
     EXPECT_TRUE(le("Log_Erros.txt").contains("contagem indisponível"));
 }
 
+// A start-up that raises while the splash is up leaves no splash behind: not on
+// the screen, not in FormSplash, not as the progress display.
+TEST_F(PrincipalTest, SplashIsGoneWhenTheStartUpRaisesInsideIt)
+{
+    copiaBanco();
+    int leituras = 0;
+    TFormSplash::setRelogio([&leituras]() -> qint64 {
+        if (++leituras >= 2) // the splash is on the screen by then
+            throw EQVErro(QStringLiteral("relógio parado"));
+        return 0;
+    });
+    roteiro->espera(Tipo::Aviso, "relógio parado");
+    janela = std::make_unique<TFormPrincipal>();
+    TFormSplash::setRelogio(nullptr);
+    TFormPrincipal *f = janela.get();
+
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(f->Passos().mid(f->Passos().indexOf("Splash")), QStringList({"Splash", "Falha", "Acesso"}));
+    EXPECT_EQ(FormSplash, nullptr);
+    ASSERT_NE(Base, nullptr);
+    EXPECT_FALSE(bool(Base->OnProgressoBanco));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TFormSplash *>(w), nullptr) << "splash left: visible=" << w->isVisible();
+}
+
 TEST_F(PrincipalTest, PendingDocumentsWarnAndSkipTheMonthlySending)
 {
     copiaBanco();
@@ -205,6 +234,34 @@ TEST_F(PrincipalTest, ClosingAfterALoginBacksUpEvenAfterLogout)
     EXPECT_GT(QFileInfo(arquivo("bkp/" + copias.first())).size(), 0);
     EXPECT_TRUE(f->findChild<QLabel *>("PanelBackup")->isHidden());
     EXPECT_FALSE(QFileInfo::exists(arquivo("log_bkp.txt")));
+    EXPECT_EQ(Base, nullptr);
+}
+
+// SIGTERM or SIGINT: the open screen goes back to its opener, then the window
+// closes without asking, backs up (a user logged in) and releases the database.
+TEST_F(PrincipalTest, TerminationSignalClosesInOrderWithoutAsking)
+{
+    copiaBanco();
+    escreve("ComandosFim.qv", "echo fim >> saida.txt\r\n");
+    TFormPrincipal *f = inicia();
+    f->show();
+    loga(1);
+    ASSERT_TRUE(f->BackupAoSair());
+
+    QDialog tela(f);
+    tela.setModal(true);
+    QTimer::singleShot(0, f, [f] { f->EncerraPorSinal(); });
+    EXPECT_EQ(tela.exec(), QDialog::Rejected);
+    QTest::qWait(0);
+    for (int i = 0; i < 10 && f->isVisible(); ++i)
+        QCoreApplication::processEvents();
+
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(roteiro->mostrados().isEmpty()); // no question, no warning
+    EXPECT_EQ(fbks(arquivo("bkp")).size(), 1);
+    EXPECT_EQ(le("saida.txt"), QByteArray("fim\n"));
+    EXPECT_EQ(DataModulo, nullptr);
+    EXPECT_EQ(Config, nullptr);
     EXPECT_EQ(Base, nullptr);
 }
 

@@ -19,17 +19,19 @@ protected:
     {
         anterior = QDir::currentPath();
         QDir::setCurrent(pasta.path());
-        TFormSplash::setPausaFadeMs(0);
+        TFormSplash::setRelogio([this] { return agora; });
         Base = new TQVBase(false);
     }
     void TearDown() override
     {
         delete Base;
         Base = nullptr;
+        TFormSplash::setRelogio(nullptr);
         QDir::setCurrent(anterior);
     }
     QTemporaryDir pasta;
     QString anterior;
+    qint64 agora = 1000; // the fade's clock, moved by hand
 };
 
 TEST_F(SplashTest, ProgressGoesToTheSplashWhileItExistsAndNowhereAfter)
@@ -53,23 +55,56 @@ TEST_F(SplashTest, ProgressGoesToTheSplashWhileItExistsAndNowhereAfter)
     EXPECT_EQ(FormSplash, nullptr);
 }
 
-TEST_F(SplashTest, FadeCountsToOneHundredPercentAtTheLastStep)
+TEST(SplashFade, CountsToOneHundredPercentAtTheLastStep)
 {
+    EXPECT_EQ(TFormSplash::PassoFade(-5), 0);
+    EXPECT_EQ(TFormSplash::PassoFade(0), 0);
+    EXPECT_EQ(TFormSplash::TextoFade(0), "0%");
+    EXPECT_EQ(TFormSplash::PassoFade(TFormSplash::DuracaoFadeMs / 2), 127);
+    EXPECT_EQ(TFormSplash::PassoFade(TFormSplash::DuracaoFadeMs - 8), 253);
+    EXPECT_EQ(TFormSplash::PassoFade(TFormSplash::DuracaoFadeMs), 255);
+    EXPECT_EQ(TFormSplash::PassoFade(60000), 255);
+    // 100% only at the last step; the step before still shows 99%.
+    EXPECT_EQ(TFormSplash::TextoFade(254), "99%");
+    EXPECT_EQ(TFormSplash::TextoFade(255), "100%");
+}
+
+// The fade follows the clock while the start-up work goes on: the work never waits
+// for it, so with a clock that stands still the work is done and the fade is not.
+TEST_F(SplashTest, StartUpWorkDoesNotWaitForTheFade)
+{
+    QDir().mkpath("temp_NF");
+    TFormSplash splash;
+    splash.Executa();
+    EXPECT_FALSE(QFileInfo::exists("temp_NF")); // the last step of the work ran
+    EXPECT_DOUBLE_EQ(splash.windowOpacity(), 0.0);
+
+    // Half way, then past the end: opacity follows; the work's own progress (the
+    // clean-up step) stays on the labels.
+    agora += TFormSplash::DuracaoFadeMs / 2;
+    splash.AvancaFade();
+    EXPECT_NEAR(splash.windowOpacity(), 127 / 255.0, 1e-9);
+    agora += TFormSplash::DuracaoFadeMs;
+    splash.AvancaFade();
+    EXPECT_DOUBLE_EQ(splash.windowOpacity(), 1.0);
+    EXPECT_EQ(splash.findChild<QLabel *>("LabelTitulo")->text(), "Apagando Arquivos Temporários...");
+}
+
+// Before the work reports anything the fade shows its own progress.
+TEST_F(SplashTest, FadeShowsItsPercentageUntilTheWorkReports)
+{
+    agora = 0; // the fade's start
     TFormSplash splash;
     auto *visor = splash.findChild<QLabel *>("LabelVisor");
     auto *barra = splash.findChild<QProgressBar *>("Barra");
-    QList<QPair<int, QString>> passos;
-    QObject::connect(barra, &QProgressBar::valueChanged, [&](int v) {
-        if (barra->maximum() == 255)
-            passos.append({v, visor->text()});
-    });
-    splash.Executa();
-    ASSERT_FALSE(passos.isEmpty());
-    EXPECT_EQ(passos.last().first, 255);
-    EXPECT_EQ(passos.last().second, "100%");
-    // The step before the last still shows 99%.
-    EXPECT_EQ(passos.at(passos.size() - 2).second, "99%");
-    EXPECT_DOUBLE_EQ(splash.windowOpacity(), 1.0);
+    splash.AvancaFade();
+    EXPECT_EQ(visor->text(), "0%");
+    agora += TFormSplash::DuracaoFadeMs;
+    splash.AvancaFade();
+    EXPECT_EQ(splash.findChild<QLabel *>("LabelTitulo")->text(), "Desenvolvimento de Rididevi");
+    EXPECT_EQ(visor->text(), "100%");
+    EXPECT_EQ(barra->value(), 255);
+    EXPECT_EQ(barra->maximum(), 255);
 }
 
 } // namespace

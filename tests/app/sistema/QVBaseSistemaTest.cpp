@@ -1,9 +1,17 @@
 #include "app/QVBase.h"
 
+#include "app/QVConfig.h"
+#include "app/libUsuarios.h"
 #include "database/QVDB.h"
+#include "dfe/ZIDeDFeException.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
+#include "platform/core/IniFile.h"
+#include "platform/net/SmtpCliente.h"
+#include "platform/os/Processo.h"
+#include "platform/sql/ErroBanco.h"
 #include "peers/ApiFalsa.h"
 #include "peers/TlsLocal.h"
-#include "platform/sql/ErroBanco.h"
+#include "testutil/Excecao.h"
 #include "testutil/RoteiroDialogos.h"
 
 #include <QCoreApplication>
@@ -21,6 +29,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -40,6 +50,20 @@ protected:
     {
         QFile f(pasta.filePath(nome));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The lines of a new exception log after the handler took what `lanca` raised.
+    QStringList logDoErro(const std::function<void()> &lanca)
+    {
+        QFile::remove(pasta.filePath(QStringLiteral("Log_Erros.txt")));
+        RoteiroDialogos roteiro;
+        roteiro.aceitaAvisos();
+        try {
+            lanca();
+            ADD_FAILURE() << "nada levantado";
+        } catch (const std::exception &e) {
+            TQVBase::TrataExcecao(nullptr, e);
+        }
+        return QString::fromUtf8(le(QStringLiteral("Log_Erros.txt"))).split(QLatin1Char('\n'));
     }
     void escreve(const QString &nome, const QByteArray &b) const
     {
@@ -88,18 +112,9 @@ TEST_F(PastaAtual, Sha1DosArquivos)
     EXPECT_EQ(TQVBase::Sha1Arquivo(QStringLiteral("grande.bin")), TQVBase::ExtraiSha1(QStringLiteral("grande.bin")));
     EXPECT_EQ(TQVBase::Sha1Arquivo(QStringLiteral("grande.bin")).size(), 40);
 
-    try {
-        TQVBase::Sha1Arquivo(QStringLiteral("falta.txt"));
-        FAIL();
-    } catch (const std::exception &e) {
-        EXPECT_STREQ(e.what(), "File not found");
-    }
-    try {
-        TQVBase::ExtraiSha1(QStringLiteral("falta.txt"));
-        FAIL();
-    } catch (const std::exception &e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("ExtraiSha1: Arquivo não encontrado: falta.txt"));
-    }
+    EXPECT_EXCECAO(std::exception, TQVBase::Sha1Arquivo(QStringLiteral("falta.txt")), QStringLiteral("File not found"));
+    EXPECT_EXCECAO(std::exception, TQVBase::ExtraiSha1(QStringLiteral("falta.txt")),
+                   QStringLiteral("ExtraiSha1: Arquivo não encontrado: falta.txt"));
 }
 
 TEST_F(PastaAtual, ListaEApagaPastas)
@@ -122,9 +137,17 @@ TEST_F(PastaAtual, ListaEApagaPastas)
 
 TEST(QVBaseSistema, PastaEVersaoDoPrograma)
 {
+    // The executable's own folder, whatever the current folder is (the program
+    // makes its data folder the current one).
+    QTemporaryDir outra;
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(outra.path()));
     const QString p = TQVBase::PastaSistema();
+    QDir::setCurrent(antes);
+    EXPECT_NE(QDir(p), QDir(outra.path()));
     EXPECT_FALSE(p.endsWith(QLatin1Char('/')));
-    EXPECT_EQ(p, QCoreApplication::applicationDirPath());
+    const QString executavel = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    EXPECT_TRUE(QFileInfo(p + QLatin1Char('/') + executavel).isExecutable()) << p.toStdString();
     const QDateTime m = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
     EXPECT_EQ(TQVBase::VersaoSistema(), m.toString(QStringLiteral("yy.MM.dd")));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d$")).match(TQVBase::VersaoSistema()).hasMatch());
@@ -226,6 +249,58 @@ TEST_F(PastaAtual, LogDeErrosFormatoFixo)
                   + QByteArray(64, '=') + "\n");
 }
 
+// Every exception class of the program: the log's location line names the line
+// that raised it, whichever class it was.
+TEST_F(PastaAtual, LogDeErrosLocalDeCadaClasse)
+{
+    struct Caso {
+        const char *classe;
+        std::function<void()> lanca;
+    };
+    int linha = 0;
+    const Caso casos[] = {
+        {"EQVBase", [&] { linha = __LINE__; throw EQVBase("x"); }},
+        {"EQVErro", [&] { linha = __LINE__; throw EQVErro(QStringLiteral("x")); }},
+        {"EQVConfig", [&] { linha = __LINE__; throw EQVConfig(QStringLiteral("x")); }},
+        {"EUsuarios", [&] { linha = __LINE__; throw EUsuarios("x"); }},
+        {"ErroBanco", [&] { linha = __LINE__; throw ErroBanco(QStringLiteral("x"), 335544345); }},
+        {"IniFile::Erro", [&] { linha = __LINE__; throw IniFile::Erro("x"); }},
+        {"os::ErroProcesso", [&] { linha = __LINE__; throw os::ErroProcesso("x"); }},
+        {"net::ErroEmail", [&] { linha = __LINE__; throw net::ErroEmail(QStringLiteral("x")); }},
+        {"EZIDeXmlException", [&] { linha = __LINE__; throw EZIDeXmlException(QStringLiteral("x")); }},
+        {"EZIDeDFeException", [&] { linha = __LINE__; throw EZIDeDFeException(QStringLiteral("x")); }},
+        {"EZIDeDFeException", [&] { linha = __LINE__; throw EZIDeDFeException::CriarComTextoBruto(QStringLiteral("x")); }},
+    };
+    for (const Caso &c : casos) {
+        const QStringList linhas = logDoErro(c.lanca);
+        ASSERT_GE(linhas.size(), 3) << c.classe;
+        EXPECT_TRUE(linhas[0].contains(QLatin1String(c.classe))) << linhas[0].toStdString();
+        EXPECT_TRUE(linhas[1].contains(QStringLiteral("QVBaseSistemaTest.cpp:%1").arg(linha)))
+            << c.classe << ": " << linhas[1].toStdString();
+    }
+}
+
+// The standard exceptions the program raises (callers catch them by their standard
+// type) also carry their place; the log names the standard type.
+TEST_F(PastaAtual, LogDeErrosLocalDasExcecoesPadrao)
+{
+    struct Caso {
+        const char *classe;
+        const char *arquivo; // the source that raises it
+        std::function<void()> lanca;
+    };
+    const Caso casos[] = {
+        {"std::domain_error", "Currency.cpp", [] { (void)(Currency(1) / Currency(0)); }},
+        {"std::overflow_error", "QVBase.cpp", [] { TQVBase::Arredonda(10, 1e10); }},
+    };
+    for (const Caso &c : casos) {
+        const QStringList linhas = logDoErro(c.lanca);
+        ASSERT_GE(linhas.size(), 3) << c.classe;
+        EXPECT_TRUE(linhas[0].contains(QStringLiteral(" >> %1 >> ").arg(QLatin1String(c.classe)))) << linhas[0].toStdString();
+        EXPECT_TRUE(linhas[1].contains(QLatin1String(c.arquivo))) << c.classe << ": " << linhas[1].toStdString();
+    }
+}
+
 // ------------------------------------------------------------------ countdown
 
 TEST(QVBaseSistema, ContagemDoModoAdministrador)
@@ -293,9 +368,9 @@ TEST_F(PastaAtual, ArquivosDeSuporteSoQuandoFaltam)
 
 TEST_F(PastaAtual, MensagensDoToolkitEmPortugues)
 {
+    // qt6-translations-l10n is one of the program's packages (scripts/install-deps).
     const QString qm = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_pt_BR.qm");
-    if (!QFile::exists(qm))
-        GTEST_SKIP() << "qt6-translations-l10n não instalado";
+    ASSERT_TRUE(QFile::exists(qm)) << qm.toStdString();
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     {
         TQVBase base;

@@ -191,7 +191,7 @@ TEST_F(QVInputTest, InvalidDocumentWarnsClearsAndStays)
         QTest::mouseClick(ok(w), Qt::LeftButton);
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(edit(w)->text(), "");
-        QTest::keyClick(edit(w), Qt::Key_Escape);
+        QTest::keyClick(Telas::foco(w), Qt::Key_Escape);
     });
     EXPECT_FALSE(in.PedeCNPJCPF(t, true));
     EXPECT_TRUE(roteiro.cumprido());

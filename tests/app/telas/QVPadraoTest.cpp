@@ -1,12 +1,17 @@
 #include "app/QVPadrao.h"
 
 #include "Telas.h"
+#include "testutil/Ambiente.h"
 #include "testutil/RoteiroDialogos.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -173,9 +178,13 @@ TEST(QVPadrao, TypingOverAComboSelectsByPrefixWithinOneSecond)
     EXPECT_EQ(f.combo->currentText(), "sao paulo");
     EXPECT_FALSE(f.combo->isEditable());
 
-    // After the timer fires the next key starts a new search.
-    QTest::qWait(1150);
+    // One second after the burst's first key the timer fires (fired here by hand)
+    // and the next key starts a new search.
+    ASSERT_TRUE(f.TimerBusca().isActive());
+    EXPECT_EQ(f.TimerBusca().interval(), 1000);
+    QMetaObject::invokeMethod(&f.TimerBusca(), "timeout", Qt::DirectConnection);
     EXPECT_TRUE(f.TextoBusca().isEmpty());
+    EXPECT_FALSE(f.TimerBusca().isActive());
     QTest::keyClicks(f.combo, "se");
     EXPECT_EQ(f.combo->currentText(), "Sergipe");
 }
@@ -237,6 +246,54 @@ TEST(QVPadrao, MovingPastTheRightEdgePullsBackAndCentresTheCaller)
         EXPECT_EQ(dono.x(), f.x() + f.width() / 2 - dono.width() / 2);
         EXPECT_EQ(dono.y(), f.y() + f.height() / 2 - dono.height() / 2 - (comMenu ? 10 : 0));
     }
+}
+
+// Without a window manager a form is built and placed at 0,0 before its first
+// show: that must not drag the caller (the main window after the login) off its
+// place.
+TEST(QVPadrao, BuildingAndShowingAFormLeavesTheCallerInPlace)
+{
+    const QRect tela = QGuiApplication::primaryScreen()->geometry();
+    QWidget dono;
+    new QMenuBar(&dono);
+    dono.resize(qMin(1024, tela.width() - 40), qMin(640, tela.height() - 40));
+    const QPoint lugar(tela.center().x() - dono.width() / 2, tela.center().y() - dono.height() / 2);
+    dono.move(lugar);
+    dono.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dono.pos(), lugar);
+
+    FormTeste f;
+    f.setDono(&dono);
+    f.resize(300, 200); // while hidden, at 0,0
+    f.move(0, 0);
+    // The toolkit places a dialog while showing it, and the window system
+    // reports that place before the show is over.
+    struct Colocacao : QObject {
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show) {
+                auto *w = static_cast<QWidget *>(o);
+                w->move(40, 30);
+                QMoveEvent informado(w->pos(), QPoint(0, 0));
+                QApplication::sendEvent(w, &informado);
+            }
+            return false;
+        }
+    } colocacao;
+    f.installEventFilter(&colocacao);
+    f.show();
+    f.removeEventFilter(&colocacao);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dono.pos(), lugar);
+    // The window system reports the place back once the window is mapped.
+    QMoveEvent informado(f.pos(), f.pos());
+    QApplication::sendEvent(&f, &informado);
+    EXPECT_EQ(dono.pos(), lugar);
+    f.hide();
+    f.resize(320, 210);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dono.pos(), lugar);
 }
 
 // ---- the standard edit handlers ----
@@ -315,3 +372,17 @@ TEST(QVPadrao, BoundKeyFiltersAndExitHandlersWorkOnRealKeys)
 }
 
 } // namespace
+
+// The background is the program's own picture (the one written out as a support
+// file), not a stand-in.
+TEST(QVPadrao, FundoEAFiguraDoPrograma)
+{
+    TQVPadrao form;
+    const QImage esperada(Ambiente::pastaRecursos() + QStringLiteral("/fundo.png"));
+    ASSERT_FALSE(esperada.isNull());
+    ASSERT_FALSE(form.Fundo().isNull());
+    EXPECT_EQ(form.Fundo().size(), esperada.size());
+    EXPECT_EQ(form.Fundo().toImage().convertToFormat(QImage::Format_ARGB32),
+              esperada.convertToFormat(QImage::Format_ARGB32));
+}
+

@@ -5,6 +5,7 @@
 #include "database/Tabelas.h"
 #include "peers/firebird/ServidorFirebird.h"
 #include "platform/sql/ErroBanco.h"
+#include "testutil/ModeloBanco.h"
 #include "testutil/RoteiroDialogos.h"
 
 #include <QCoreApplication>
@@ -57,34 +58,21 @@ void configura(TFbConexao &c, TFbTransacao &t, const QString &arquivo)
 
 } // namespace
 
-// Building the schema takes seconds (one commit per statement) and CTest runs
-// every test in a process of its own: the new database is built once per build
-// of this program, beside it, and each test copies it.
+// The new database the builder ran on once, built once per build of this test
+// program (see ModeloBanco).
 void BancoEsquema::SetUpTestSuite()
 {
     FirebirdTeste::isolaTravas();
     if (!g_arquivoModelo.isEmpty())
         return;
-    const QFileInfo programa(QCoreApplication::applicationFilePath());
-    const QString chave = QString::number(programa.lastModified().toMSecsSinceEpoch(), 16);
-    const QString arquivo = programa.absoluteDir().filePath(QStringLiteral("esquema-%1.fdb").arg(chave));
-
-    QLockFile trava(arquivo + QStringLiteral(".lock"));
-    trava.setStaleLockTime(0);
-    ASSERT_TRUE(trava.lock());
-    if (!QFile::exists(arquivo)) {
-        for (const QFileInfo &velho : programa.absoluteDir().entryInfoList({QStringLiteral("esquema-*.fdb")}))
-            QFile::remove(velho.absoluteFilePath());
-        QTemporaryDir pasta;
-        ASSERT_TRUE(pasta.isValid());
-        const QString novo = pasta.filePath(QStringLiteral("modelo.fdb"));
-        criaArquivo(novo);
-        const QStringList avisos = criaTabelas(novo);
-        ASSERT_TRUE(avisos.isEmpty()) << avisos.join(QLatin1Char('\n')).toStdString();
-        ASSERT_TRUE(QFile::copy(novo, arquivo + QStringLiteral(".tmp")));
-        ASSERT_TRUE(QFile::rename(arquivo + QStringLiteral(".tmp"), arquivo));
-    }
-    g_arquivoModelo = arquivo;
+    QStringList avisos;
+    g_arquivoModelo = ModeloBanco::arquivo(QStringLiteral("esquema"), [&avisos](const QString &destino) {
+        criaArquivo(destino);
+        avisos = criaTabelas(destino);
+        return avisos.isEmpty();
+    });
+    ASSERT_TRUE(avisos.isEmpty()) << avisos.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(g_arquivoModelo.isEmpty());
 }
 
 void BancoEsquema::TearDownTestSuite()
@@ -93,10 +81,8 @@ void BancoEsquema::TearDownTestSuite()
 
 void BancoEsquema::SetUp()
 {
-    ASSERT_TRUE(QFile::exists(arquivoModelo()));
     ASSERT_TRUE(m_pasta.isValid());
-    ASSERT_TRUE(QFile::copy(arquivoModelo(), arquivo()));
-    QFile::setPermissions(arquivo(), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(ModeloBanco::copia(arquivoModelo(), arquivo()));
     abre();
 }
 

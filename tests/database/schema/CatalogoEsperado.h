@@ -5,8 +5,8 @@
 #include <ostream>
 #include <vector>
 
-// The business tables as the program must create them, written out from the
-// table definitions of the design documents (not from the builder's code).
+// The business tables as the program must create them, written out by hand from
+// the table definitions (not from the builder's code).
 struct TabelaEsperada {
     const char *nome;
     const char *linhas; // Catalogo::descreveTabela form, one item per line

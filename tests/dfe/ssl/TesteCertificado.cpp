@@ -1,4 +1,5 @@
 #include "Comum.h"
+#include "testutil/Excecao.h"
 
 #include "dfe/ZIDeDFeException.h"
 #include "testutil/PkiTeste.h"
@@ -24,12 +25,7 @@ QString opensslX509(const QString &pem, const QString &opcao)
 
 QString mensagemDe(const std::function<void()> &f)
 {
-    try {
-        f();
-    } catch (const EZIDeDFeException &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<sem falha>");
+    return MensagemDaExcecao<EZIDeDFeException>(f);
 }
 
 struct CasoCertificado
@@ -119,7 +115,7 @@ TEST_F(Certificado, CertificadoVencidoEAcusado)
               QStringLiteral("Data de Validade do Certificado já expirou: ") + venc.toString(QStringLiteral("dd/MM/yyyy")));
 
     auto valido = TesteSSL::facade();
-    EXPECT_EQ(mensagemDe([&] { valido->VerificarValidadeCertificado(); }), QStringLiteral("<sem falha>"));
+    EXPECT_EQ(mensagemDe([&] { valido->VerificarValidadeCertificado(); }), QStringLiteral("<não levantou>"));
 }
 
 TEST_F(Certificado, FontesAusentes)
@@ -157,7 +153,7 @@ TEST_F(Certificado, CNPJDoDocumentoConferidoComOCertificado)
         const QString msg = mensagemDe([&] { ssl->ValidarCNPJCertificado(QString::fromLatin1(c.cnpjDocumento)); });
         const QString esperado = QString::fromUtf8(c.mensagem);
         if (esperado.isEmpty())
-            EXPECT_EQ(msg, QStringLiteral("<sem falha>")) << c.pfx << " " << c.cnpjDocumento;
+            EXPECT_EQ(msg, QStringLiteral("<não levantou>")) << c.pfx << " " << c.cnpjDocumento;
         else
             EXPECT_TRUE(msg.startsWith(esperado)) << c.cnpjDocumento << ": " << msg.toStdString();
     }

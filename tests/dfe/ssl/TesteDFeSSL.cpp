@@ -1,4 +1,5 @@
 #include "Comum.h"
+#include "testutil/Excecao.h"
 
 #include "dfe/ZIDeDFeException.h"
 #include "testutil/PkiTeste.h"
@@ -15,12 +16,7 @@ namespace {
 
 QString mensagemDe(const std::function<void()> &f)
 {
-    try {
-        f();
-    } catch (const EZIDeDFeException &e) {
-        return e.Message();
-    }
-    return QStringLiteral("<sem falha>");
+    return MensagemDaExcecao<EZIDeDFeException>(f);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "AjudaComponente.h"
 
-#include "../writer/AjudaEscritor.h"
+#include "AjudaEscritor.h"
 
 #include "testutil/Ambiente.h"
 #include "testutil/PkiTeste.h"

@@ -1,4 +1,5 @@
 // Write -> read -> write: every note the writer produces comes back byte for byte.
+#include "NotaMinima.h"
 #include "nfe/xml/NFeXmlReader.h"
 #include "nfe/xml/NFeXmlWriter.h"
 
@@ -22,81 +23,40 @@ void Ler(const QByteArray &xml, TNFe &nfe)
     r.LerXml();
 }
 
+// The shared minimal note, with the fields that read back less trivially: many
+// decimal places, optional address parts, a discount, a purchase order.
 void NotaBase(TNFe &nfe, int modelo)
 {
-    nfe.infNFe.versao = 4.00;
+    PreencherNotaMinima(nfe, modelo);
+    nfe.pag.Clear(); // the cases bring their own payments
     TIde &ide = nfe.ide;
-    ide.cUF = 41;
-    ide.cNF = 87654321;
     ide.natOp = QStringLiteral("VENDA DE MERCADORIA");
-    ide.mod = modelo;
-    ide.serie = 1;
-    ide.nNF = 2580;
     ide.dhEmi = QDateTime(QDate(2025, 3, 15), QTime(10, 20, 30));
     ide.dhSaiEnt = QDateTime(QDate(2025, 3, 15), QTime(11, 0, 0));
-    ide.tpNF = TTipoNFe::tnSaida;
-    ide.idDest = TIdDest::iddInterna;
-    ide.cMunFG = 4106902;
-    ide.tpImp = modelo == 65 ? TZIDeTipoImpressao::tiNFCe : TZIDeTipoImpressao::tiRetrato;
-    ide.tpEmis = TZIDeTipoEmissao::teNormal;
     ide.tpAmb = TZIDeTipoAmbiente::taHomologacao;
-    ide.finNFe = TpcnFinalidadeNFe::fnNormal;
-    ide.indFinal = TIndFinal::ifiConsumidorFinal;
-    ide.indPres = TIndPres::iprPresencial;
     ide.indIntermed = TindIntermed::iiOperacaoSemIntermediador;
-    ide.procEmi = TZIDeProcessoEmissao::peAplicativoContribuinte;
-    ide.verProc = QStringLiteral("Trovex 1.0");
 
     TEmit &emit = nfe.emit;
     emit.CNPJCPF = QStringLiteral("11222333000181");
-    emit.xNome = QStringLiteral("LOJA DE TESTE LTDA");
     emit.xFant = QStringLiteral("LOJA TESTE");
-    emit.enderEmit.xLgr = QStringLiteral("RUA DAS FLORES");
-    emit.enderEmit.nro = QStringLiteral("100");
     emit.enderEmit.xCpl = QStringLiteral("SALA 2");
-    emit.enderEmit.xBairro = QStringLiteral("CENTRO");
-    emit.enderEmit.cMun = 4106902;
-    emit.enderEmit.xMun = QStringLiteral("CURITIBA");
-    emit.enderEmit.UF = QStringLiteral("PR");
-    emit.enderEmit.CEP = 80010000;
     emit.enderEmit.fone = QStringLiteral("4133334444");
-    emit.IE = QStringLiteral("9012345678");
     emit.CRT = TCRTNFe::crtnRegimeNormal;
-
     if (modelo == 55) {
-        TDest &dest = nfe.dest;
-        dest.CNPJCPF = QStringLiteral("52998224725");
-        dest.xNome = QStringLiteral("CLIENTE DE TESTE");
-        dest.enderDest.xLgr = QStringLiteral("AV BRASIL");
-        dest.enderDest.nro = QStringLiteral("5");
-        dest.enderDest.xBairro = QStringLiteral("BATEL");
-        dest.enderDest.cMun = 4106902;
-        dest.enderDest.xMun = QStringLiteral("CURITIBA");
-        dest.enderDest.UF = QStringLiteral("PR");
-        dest.enderDest.CEP = 80420000;
-        dest.indIEDest = TindIEDest::inNaoContribuinte;
-        dest.email = QStringLiteral("cliente@example.com");
+        nfe.dest.CNPJCPF = QStringLiteral("52998224725");
+        nfe.dest.email = QStringLiteral("cliente@example.com");
     }
 
-    TDetCollectionItem *item = nfe.det.New();
+    TDetCollectionItem *item = nfe.det.GetItem(0);
     TProd &prod = item->prod;
-    prod.nItem = 1;
-    prod.cProd = QStringLiteral("001");
-    prod.cEAN = QStringLiteral("7891000315507");
-    prod.xProd = QStringLiteral("CAFE TORRADO 500G");
-    prod.NCM = QStringLiteral("09012100");
     prod.CEST = QStringLiteral("1709600");
     prod.SetCFOP(QStringLiteral("5102"));
-    prod.uCom = QStringLiteral("UN");
     prod.qCom = Currency::fromDouble(2.0625);
     prod.vUnCom = 12.1234567891;
     prod.vProd = Currency::fromDouble(25.01);
-    prod.cEANTrib = QStringLiteral("7891000315507");
-    prod.uTrib = QStringLiteral("UN");
     prod.qTrib = Currency::fromDouble(2.0625);
     prod.vUnTrib = 12.1234567891;
     prod.vDesc = Currency::fromDouble(1.5);
-    prod.indTot = TIndTot::itSomaTotal;
     prod.xPed = QStringLiteral("PED-77");
     prod.nItemPed = QStringLiteral("3");
     item->infAdProd = QStringLiteral("Lote de torra 12");
@@ -107,9 +67,6 @@ struct CasoIdaVolta {
     int modelo;
     std::function<void(TNFe &)> preencher;
     const char *marca; // a tag the written document must contain
-    // Groups written by the closing-group routines of the writer: until those
-    // write them the case has nothing to compare and is skipped.
-    bool gruposDeFechamento = false;
 };
 
 void Estrangeiro(TNFe &nfe)
@@ -458,9 +415,9 @@ const CasoIdaVolta kCasos[] = {
     {"NFCeSimplesNacional", 65, SimplesNacionalNFCe, "<ICMSSN102>"},
     {"DiferencialDeAliquota", 55, Interestadual, "<ICMSUFDest>"},
     {"DevolucaoComSTAnterior", 55, SubstituicaoAnterior, "<impostoDevol>"},
-    {"TotaisTransporteEParcelas", 55, Fechamento, "<dup>", true},
-    {"NFCeComCartaoETroco", 65, NFCeComCartaoETroco, "<vTroco>", true},
-    {"GruposIBSCBS", 55, ReformaTributaria, "<IBSCBSTot>", true},
+    {"TotaisTransporteEParcelas", 55, Fechamento, "<dup>"},
+    {"NFCeComCartaoETroco", 65, NFCeComCartaoETroco, "<vTroco>"},
+    {"GruposIBSCBS", 55, ReformaTributaria, "<IBSCBSTot>"},
 };
 
 void PrintTo(const CasoIdaVolta &c, std::ostream *os) { *os << c.nome; }
@@ -474,8 +431,6 @@ TEST_P(IdaEVolta, EscritaLeituraEscritaIdenticas)
     NotaBase(original, c.modelo);
     c.preencher(original);
     const QByteArray primeira = Escrever(original);
-    if (c.gruposDeFechamento && !primeira.contains(c.marca))
-        GTEST_SKIP() << "o escritor ainda não escreve os grupos de fechamento";
     ASSERT_TRUE(primeira.contains(c.marca)) << primeira.constData();
 
     TNFe lida;

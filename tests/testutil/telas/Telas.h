@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 
 // Small helpers of the screen tests.
@@ -19,8 +21,8 @@ inline bool ativa(QWidget *janela)
 }
 
 // Runs `passo` once a modal window found by `acha` is open (from inside its modal
-// loop). A window still open 5 seconds later is closed, so a failing step cannot
-// hang the test.
+// loop). The step must close the window: one still open 5 seconds later fails the
+// test and is closed, so a failing step cannot hang it.
 inline void quandoAbrir(std::function<QWidget *()> acha, std::function<void(QWidget *)> passo)
 {
     QTimer::singleShot(0, [acha, passo] {
@@ -28,7 +30,17 @@ inline void quandoAbrir(std::function<QWidget *()> acha, std::function<void(QWid
             return;
         QWidget *w = acha();
         ativa(w);
-        QTimer::singleShot(5000, w, [w] { w->close(); });
+        // Each opening has its number: a later opening of the same window is not
+        // this step's business.
+        static int aberturas = 0;
+        const int esta = ++aberturas;
+        QObject::connect(w, &QObject::destroyed, [] { ++aberturas; });
+        QTimer::singleShot(5000, w, [w, esta] {
+            if (esta != aberturas || !w->isVisible())
+                return;
+            ADD_FAILURE() << "a janela " << w->objectName().toStdString() << " continuou aberta depois do passo";
+            w->close();
+        });
         passo(w);
     });
 }

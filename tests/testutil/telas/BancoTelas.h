@@ -17,12 +17,18 @@ class BancoTelasTest : public ::testing::Test
 public:
     static constexpr const char *SenhaGerente = "MESTRE";
 
+    // The template database: the whole schema (and the states and municipalities
+    // when `estados`), built once per build of the test program (see ModeloBanco).
+    static QString Modelo(bool estados = false);
+
 protected:
     void SetUp() override;
     void TearDown() override;
 
     int conta(const QString &sql, const TParametros &params = {});
     QString texto(const QString &sql, const TParametros &params = {});
+    // The first column of the first row of a query (committed right away).
+    Valor primeiro(const QString &sql, const TParametros &params = {});
 
     QTemporaryDir pasta;
     std::unique_ptr<TConfig> config;

@@ -1,18 +1,15 @@
 #pragma once
 
-// Helpers of the NF-e writer tests: a complete minimal note, the written XML
+// Helpers of the NF-e writer tests: the written XML
 // and XPath queries over it (prefix "n" for the NF-e namespace).
 
+#include "NotaMinima.h"
 #include "nfe/model/NFeClasses.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-// A note of layout 4.00 (model 55 unless told otherwise) with one item (CSOSN
-// 102, PIS/COFINS CST 49), its totals, no freight and one cash payment: valid
-// for the schema once signed.
-void PreencherNotaMinima(TNFe &nfe, int modelo = 55);
 
 // Generates the note with default options (plus gaSempre when assinar) and
 // returns the document's text; the alerts go to *alertas when given.

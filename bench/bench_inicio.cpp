@@ -1,0 +1,129 @@
+// Start-up of the program as an operator sees it: from starting the process to
+// the main window on the screen. Each start is a new process of this program (in
+// its "--um-inicio" mode), so loading the libraries and the database engine
+// counts. Targets on the reference machine: a first start in an empty program
+// folder (support files, settings, database, schema, states and municipalities)
+// under 3 s; a later start under 0.5 s.
+#include "app/RegistraFormulariosApp.h"
+#include "app/UnitPrincipal.h"
+#include "platform/gui/Dialogos.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+QString g_programa;
+
+// Warnings are accepted, the exit question answered yes: nobody at the keyboard.
+class SemOperador : public Dialogos::Servico
+{
+public:
+    Dialogos::Resposta responder(const Dialogos::Pedido &) override
+    {
+        Dialogos::Resposta r;
+        r.aceito = true;
+        return r;
+    }
+};
+
+// The child: one start in `pasta` to the main window shown, says so, closes.
+int umInicio(int argc, char **argv, const char *pasta)
+{
+    QDir().mkpath(QString::fromLocal8Bit(pasta));
+    QDir::setCurrent(QString::fromLocal8Bit(pasta));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Trovex"));
+    SemOperador operador;
+    Dialogos::instalar(&operador);
+    RegistraFormulariosApp();
+    auto janela = std::make_unique<TFormPrincipal>();
+    if (janela->Encerrar())
+        return 1;
+    janela->show();
+    QCoreApplication::processEvents();
+    std::printf("janela\n");
+    std::fflush(stdout);
+    janela->close();
+    janela.reset();
+    Dialogos::instalar(nullptr);
+    return 0;
+}
+
+// Seconds from starting a child in `pasta` to its main window; negative on failure.
+double cronometraInicio(const QString &pasta)
+{
+    QProcess filho;
+    filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    filho.start(g_programa, {QStringLiteral("--um-inicio"), pasta});
+    QByteArray saida;
+    double segundos = -1;
+    while (filho.waitForReadyRead(60000)) {
+        saida += filho.readAllStandardOutput();
+        if (saida.contains("janela")) {
+            segundos = t.nsecsElapsed() / 1e9;
+            break;
+        }
+    }
+    filho.waitForFinished(60000);
+    return segundos;
+}
+
+void BM_PrimeiroInicio(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QTemporaryDir pasta;
+        const double s = cronometraInicio(pasta.path());
+        if (s < 0) {
+            state.SkipWithError("the start did not reach the main window");
+            break;
+        }
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_PrimeiroInicio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_InicioSeguinte(benchmark::State &state)
+{
+    QTemporaryDir pasta;
+    if (cronometraInicio(pasta.path()) < 0) { // the first start, not measured
+        state.SkipWithError("the first start did not reach the main window");
+        return;
+    }
+    for (auto _ : state) {
+        const double s = cronometraInicio(pasta.path());
+        if (s < 0) {
+            state.SkipWithError("the start did not reach the main window");
+            break;
+        }
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_InicioSeguinte)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc >= 3 && std::strcmp(argv[1], "--um-inicio") == 0)
+        return umInicio(argc, argv, argv[2]);
+    QCoreApplication app(argc, argv);
+    g_programa = QCoreApplication::applicationFilePath();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

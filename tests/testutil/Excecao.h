@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <concepts>
+#include <exception>
+#include <functional>
+
+// The one way the tests expect an exception with a given message.
+
+namespace ExcecaoTeste {
+
+template <class X>
+QString texto(const X &e)
+{
+    if constexpr (requires { { e.Mensagem() } -> std::convertible_to<QString>; })
+        return e.Mensagem();
+    else if constexpr (requires { { e.Message() } -> std::convertible_to<QString>; })
+        return e.Message();
+    else if constexpr (requires { { e.mensagem() } -> std::convertible_to<QString>; })
+        return e.mensagem();
+    else
+        return QString::fromUtf8(e.what());
+}
+
+} // namespace ExcecaoTeste
+
+// The message of the exception of type X that f raises; "<não levantou>" when f
+// returns normally. An exception of another type goes on to the test (and fails it).
+template <class X = std::exception>
+QString MensagemDaExcecao(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const X &e) {
+        return ExcecaoTeste::texto(e);
+    }
+    return QStringLiteral("<não levantou>");
+}
+
+// Expects `comando` to raise an X whose message is exactly `mensagem`.
+#define EXPECT_EXCECAO(X, comando, mensagem) \
+    EXPECT_EQ(MensagemDaExcecao<X>([&] { comando; }), QString(mensagem))

@@ -1,0 +1,78 @@
+#include "BancoTelas.h"
+
+#include "database/Tabelas.h"
+#include "peers/firebird/ServidorFirebird.h"
+#include "platform/crypt/QVCrypt.h"
+#include "testutil/ModeloBanco.h"
+#include "testutil/RoteiroDialogos.h"
+
+#include <QFile>
+
+QString BancoTelasTest::Modelo(bool estados)
+{
+    const QString nome = estados ? QStringLiteral("telas-estados") : QStringLiteral("telas");
+    return ModeloBanco::arquivo(nome, [estados](const QString &destino) {
+        QTemporaryDir dir;
+        QVCrypt::setPastaChave(dir.path());
+        TQVConfig::setSenhaInicialGerente(QString::fromLatin1(SenhaGerente));
+        TConfig cfg(dir.path());
+        {
+            RoteiroDialogos roteiro;
+            roteiro.aceitaAvisos();
+            TDataModulo dm(cfg);
+            cfg.setDataModulo(&dm);
+            TTabelas::CriaTabelas(dm);
+            if (estados) {
+                dm.CriaUFs();
+                dm.CriaMunicipios();
+            }
+            dm.Desconecta();
+        }
+        return QFile::copy(dir.filePath(QStringLiteral("db.fdb")), destino);
+    });
+}
+
+void BancoTelasTest::SetUp()
+{
+    FirebirdTeste::isolaTravas();
+    ASSERT_TRUE(pasta.isValid());
+    ASSERT_TRUE(ModeloBanco::copia(Modelo(), pasta.filePath(QStringLiteral("db.fdb"))));
+    QVCrypt::setPastaChave(pasta.path());
+    config = std::make_unique<TConfig>(pasta.path());
+    dm = std::make_unique<TDataModulo>(*config);
+    config->setDataModulo(dm.get());
+    Config = config.get();
+    DataModulo = dm.get();
+}
+
+void BancoTelasTest::TearDown()
+{
+    Config = nullptr;
+    DataModulo = nullptr;
+    dm.reset();
+    config.reset();
+}
+
+int BancoTelasTest::conta(const QString &sql, const TParametros &params)
+{
+    return primeiro(sql, params).asInteger();
+}
+
+QString BancoTelasTest::texto(const QString &sql, const TParametros &params)
+{
+    return primeiro(sql, params).asString();
+}
+
+Valor BancoTelasTest::primeiro(const QString &sql, const TParametros &params)
+{
+    TFbQuery &q = dm->QueryAux();
+    q.fecha();
+    q.setSQL(sql);
+    for (const auto &[n, v] : params)
+        q.setParam(n, v);
+    q.abre();
+    const Valor r = q.campo(q.colunas().value(0));
+    q.fecha();
+    dm->Transacao().commit();
+    return r;
+}

@@ -2,6 +2,7 @@
 
 #include "app/libConfig.h"
 #include "database/QVDB.h"
+#include "masterdata/Interno.h"
 #include "platform/core/Datas.h"
 #include "platform/sql/ErroBanco.h"
 #include "pos/QVImpTerm.h"
@@ -34,16 +35,7 @@ inline Currency soma(TFbQuery &q)
     return q.eof() ? Currency() : q.campo(QStringLiteral("T")).asCurrency();
 }
 
-// The first `n` characters (the columns hold one byte per character).
-inline QString corta(const QString &texto, int n)
-{
-    if (texto.size() <= n)
-        return texto;
-    QString r = texto.left(n);
-    if (!r.isEmpty() && r.back().isHighSurrogate())
-        r.chop(1);
-    return r;
-}
+using Cadastros::corta;
 
 // Prints a receipt on the receipt printer.
 inline void imprime(const QStringList &linhas)

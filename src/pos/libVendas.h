@@ -96,8 +96,14 @@ public:
     bool InserirVenda(TDataSet &itens, TDataSet &pagamentos, bool carne, TDataSet &parcelas);
     // A sale without payments or installments (a quote turned into a sale).
     bool InserirVendaSemPagamentos(TDataSet &itens);
-    // One item; its stock is taken off. With `commit` it is its own piece of work
-    // and writes the stock audit row; otherwise it joins the caller's transaction.
+    // The row inserts. Each returns the new row's id and runs under a
+    // TGuardaTransacao: inside a caller's guard it joins the caller's work (and
+    // a failure undoes that whole work); outside one it is its own piece of work
+    // and commits, whatever `commit` says. Callers that write several rows
+    // together open a guard around them.
+    // One item; its stock is taken off (a stock row held by another terminal's
+    // sale is waited for, not failed). With `commit` the stock audit row is
+    // written ("Inserido Item <descr> na venda <id>", PRODUTOS.ESTOQUE).
     int InserirItem(int idVenda, int idProduto, const QString &descr, Currency valor, Currency qtd,
                     Currency desconto, bool commit);
     // One payment (the system's one payment writer); needs an open opening of

@@ -295,6 +295,27 @@ TEST_F(VendasTest, AFailedPaymentInsideTheCallersWorkUndoesTheWholeWork)
     EXPECT_EQ(linhas("PAGAMENTOS"), 1);
 }
 
+// A sale stored inside a caller's larger work (a quote being billed) belongs to
+// that work: undone with it, it leaves no row and no stock change.
+TEST_F(VendasTest, ASaleStoredInsideACallersWorkIsUndoneWithIt)
+{
+    abreCaixa();
+    const int cli = cliente("CLIENTE", "0");
+    {
+        TGuardaTransacao guarda(dm->Transacao());
+        const int id = venda(cli, {{arroz, "ARROZ", "10", "2", "0"}, {feijao, "FEIJAO", "4", "1", "0"}},
+                             {{1, -1, "20", "0", ""}}, {{"01/01", "4", QDate::currentDate()}});
+        EXPECT_GT(id, 0);
+        guarda.rollback();
+    }
+    EXPECT_EQ(linhas("VENDAS"), 0);
+    EXPECT_EQ(linhas("VENDA_ITENS"), 0);
+    EXPECT_EQ(linhas("PAGAMENTOS"), 0);
+    EXPECT_EQ(linhas("PARCELAS"), 0);
+    EXPECT_EQ(estoque(arroz), M("20"));
+    EXPECT_EQ(estoque(feijao), M("8.5"));
+}
+
 TEST_F(VendasTest, WithoutAnOpenOpeningNoSaleAndNoPaymentIsStored)
 {
     TVenda v;
@@ -499,6 +520,21 @@ TEST_F(AberturaTest, OpeningPrintsItsReceiptAndASecondOneIsRefused)
     EXPECT_EQ(v.IDAberturaCaixaAtual(), 0);
     EXPECT_TRUE(v.AbrirCaixa(M("0")));
     EXPECT_GT(v.IDAberturaCaixaAtual(), id);
+}
+
+TEST_F(AberturaTest, AFailedOpeningStoresAndPrintsNothing)
+{
+    config->setID_Usuario(0); // nobody logged in: no such user
+    TVenda v;
+    try {
+        v.AbrirCaixa(M("10"));
+        ADD_FAILURE() << "opened";
+    } catch (const ErroBanco &e) {
+        EXPECT_TRUE(e.mensagem().startsWith(S("Erro ao abrir o caixa!\r"))) << e.mensagem().toStdString();
+    }
+    EXPECT_EQ(linhas("ABERTURAS_CAIXAS"), 0);
+    EXPECT_FALSE(QFile::exists(pasta.filePath(S("UltimaImpPadrao.qv"))));
+    EXPECT_TRUE(impressora.trabalhos().isEmpty());
 }
 
 TEST_F(AberturaTest, ReceiptsOfAnOpening)

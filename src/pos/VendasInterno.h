@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/libConfig.h"
+#include "database/QVDB.h"
+#include "masterdata/Interno.h"
+#include "platform/core/Datas.h"
+#include "platform/sql/ErroBanco.h"
+#include "pos/QVImpTerm.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+
+// Shared helpers of the sale routines.
+namespace Vendas {
+
+// Rolls the transaction back and raises `mensagem` + "\r" + the cause.
+[[noreturn]] inline void falha(TDataModulo &dm, const QString &mensagem, const std::exception &e)
+{
+    if (dm.Transacao().ativa()) {
+        try {
+            dm.Transacao().rollback();
+        } catch (...) {
+        }
+    }
+    if (const auto *b = dynamic_cast<const ErroBanco *>(&e))
+        throw ErroBanco(mensagem + QLatin1Char('\r') + b->mensagem(), b->codigo(), b->rotina(), b->comando());
+    throw ErroBanco(mensagem + QLatin1Char('\r') + QString::fromUtf8(e.what()));
+}
+
+// The money column T of a one-row sum; 0 for a sum over no rows.
+inline Currency soma(TFbQuery &q)
+{
+    return q.eof() ? Currency() : q.campo(QStringLiteral("T")).asCurrency();
+}
+
+using Cadastros::corta;
+
+// Prints a receipt on the receipt printer.
+inline void imprime(const QStringList &linhas)
+{
+    if (!Config)
+        return; // no settings, no printer
+    TQVImpTerm impressora;
+    impressora.Imprimir(linhas);
+}
+
+} // namespace Vendas

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "masterdata/libProdutos.h"
+#include "platform/core/Currency.h"
+#include "platform/sql/MemDataset.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TDataModulo;
+class TDataSet;
+
+// The sale data class: cash openings, sales with their items, payments and
+// installments, their classification, the credit checks of a client and the
+// sale receipt. A caller creates one, sets the identifiers, calls one or two
+// routines and frees it.
+//
+// Every statement runs with bound parameters on the shared query of the
+// database object given at creation (the program's one by default). User and
+// terminal come from that database object's context (the logged user and the
+// setting NCaixa); the seller and the switches from the global Config.
+// A failing routine rolls its work back and raises ErroBanco with its own text,
+// "\r" and the cause. A write of several rows is one transaction under a
+// TGuardaTransacao: leaving it by an error rolls everything back at once.
+class TVenda
+{
+public:
+    // Sale types.
+    enum { TipoAVista = 1, TipoParcelada = 2, TipoConsignada = 3, TipoAlterada = 4 };
+    // The payment forms the point of sale relies on.
+    enum { FormaCreditoLoja = 5, FormaSemPagamento = 90 };
+
+    explicit TVenda(TDataModulo *dm = nullptr);
+
+    int ID_Cliente() const { return m_ID_Cliente; }
+    void setID_Cliente(int v) { m_ID_Cliente = v; }
+    int ID_Venda() const { return m_ID_Venda; }
+    void setID_Venda(int v) { m_ID_Venda = v; }
+    bool Imprime() const { return m_Imprime; }
+    void setImprime(bool v) { m_Imprime = v; }
+    Currency MultaJurosSelecionado() const { return m_MultaJurosSelecionado; }
+    void setMultaJurosSelecionado(Currency v) { m_MultaJurosSelecionado = v; }
+    Currency Pago() const { return m_Pago; }
+    void setPago(Currency v) { m_Pago = v; }
+    Currency ParcelasPendentes() const { return m_ParcelasPendentes; }
+    void setParcelasPendentes(Currency v) { m_ParcelasPendentes = v; }
+    int QTDParcelasSelecionadas() const { return m_QTDParcelasSelecionadas; }
+    void setQTDParcelasSelecionadas(int v) { m_QTDParcelasSelecionadas = v; }
+    Currency TotalAcrescimos() const { return m_TotalAcrescimos; }
+    void setTotalAcrescimos(Currency v) { m_TotalAcrescimos = v; }
+    Currency TotalPago() const { return m_TotalPago; }
+    void setTotalPago(Currency v) { m_TotalPago = v; }
+    Currency TotalParcelas() const { return m_TotalParcelas; }
+    void setTotalParcelas(Currency v) { m_TotalParcelas = v; }
+    Currency TotalParcelasSelecionadas() const { return m_TotalParcelasSelecionadas; }
+    void setTotalParcelasSelecionadas(Currency v) { m_TotalParcelasSelecionadas = v; }
+    Currency TotalVenda() const { return m_TotalVenda; }
+    void setTotalVenda(Currency v) { m_TotalVenda = v; }
+
+    // --- cash openings ---
+    // The open opening of this terminal; 0 when none is open.
+    int IDAberturaCaixaAtual();
+    // Whether the newest opening of terminal `nCaixa` is open (false: never opened).
+    bool CaixaAberto(int nCaixa);
+    // Opens this terminal with the float `troco` and prints the opening receipt;
+    // false (after the warning "Houve uma falha pois houve uma tentativa de abrir
+    // o caixa sendo que ele já esta aberto!") when it is open already.
+    bool AbrirCaixa(Currency troco);
+    // The opening receipt's lines for the float (date and time of `agora`).
+    static QStringList LinhasAberturaCaixa(int nCaixa, const QString &usuario, Currency troco,
+                                           const QDateTime &agora);
+    // Adds to the float of the current opening.
+    void AdicionarTroco(Currency valor);
+    // The opening's receipts (payments above 0 of active sales; form 0 = every
+    // form), newest first, copied into `dados`; returns their sum.
+    Currency ListarRecebimentosCaixa(TMemDataset &dados, int idAbertura, int idForma);
+    Currency SomaRecebimentosCaixa(int idAbertura, int idForma);
+    // Sales of the current opening, deleted ones too.
+    int QTDVendasCaixaAtual();
+
+    // --- storing a sale ---
+    // The buffers of a finished sale:
+    //   items:        ID_PRODUTO, XPROD, VALOR, QTD, DESCONTO
+    //   payments:     ID_FORMA_PAGAMENTO, ID_BANDEIRA (-1: none), VALOR, TROCO, IDENTIFICACAO
+    //   installments: PARCELA (label, 5 characters), VALOR, VENCIMENTO
+    // Stores the sale of ID_Cliente in one transaction: header, items with their
+    // stock taken off, payments and installments, one commit; then classifies it.
+    // ID_Venda is the new sale. Any failure leaves nothing of the sale and no
+    // stock change, and raises "Erro ao inserir venda!", "Erro ao inserir item
+    // da venda!", "Erro ao inserir pagamento da venda!" or "Erro ao inserir
+    // parcela da venda!" + "\r" + the cause. With `carne` the installment booklet
+    // is handed to the booklet printer (see setImpressaoCarne).
+    bool InserirVenda(TDataSet &itens, TDataSet &pagamentos, bool carne, TDataSet &parcelas);
+    // A sale without payments or installments (a quote turned into a sale).
+    bool InserirVendaSemPagamentos(TDataSet &itens);
+    // The row inserts. Each returns the new row's id and runs under a
+    // TGuardaTransacao: inside a caller's guard it joins the caller's work (and
+    // a failure undoes that whole work); outside one it is its own piece of work
+    // and commits, whatever `commit` says. Callers that write several rows
+    // together open a guard around them.
+    // One item; its stock is taken off (a stock row held by another terminal's
+    // sale is waited for, not failed). With `commit` the stock audit row is
+    // written ("Inserido Item <descr> na venda <id>", PRODUTOS.ESTOQUE).
+    int InserirItem(int idVenda, int idProduto, const QString &descr, Currency valor, Currency qtd,
+                    Currency desconto, bool commit);
+    // One payment (the system's one payment writer); needs an open opening of
+    // this terminal (the database refuses the row otherwise).
+    int InserirPagamento(int idVenda, int idParcela, bool commit, int idBandeira, int idFormaPagamento,
+                         const QString &identificacao, Currency troco, Currency juros, Currency valor);
+    int InserirParcela(int idVenda, int idCliente, const QString &descr, Currency valor, const QDate &vencimento,
+                       bool commit);
+    // Absorbs a difference below 0.02 between items and that day's payments into
+    // the last payment, then sets the type: 1 paid that day, 2 with active
+    // installments, 4 with an active payment of a form other than 90, else 3.
+    void ClassificarVenda(int idVenda);
+    // The audit row of a change, passed to the database object unchanged.
+    void RegistraAlteracao(const QString &identificacao, const QString &tabela, const QString &campo,
+                           const QString &valorAntigo, const QString &valorNovo);
+
+    // --- combo lists (text and id; the first item is the one to select, except
+    // for the card brands, of which none is selected) ---
+    // Types except "ALTERADA"; only "A VISTA" unless the client is registered.
+    TItensCombo PreencherTiposVenda(bool clienteCadastrado);
+    // Forms by id, without those of `exclusao` ("(5,90)": ids separated by commas,
+    // with or without parentheses; anything else is refused), "TODOS" (id 0)
+    // first when asked.
+    TItensCombo PreencherFormasPagamento(const QString &exclusao, bool todos);
+    TItensCombo PreencherBandeirasCartao();
+
+    // --- sums and checks ---
+    Currency SomarItensVenda(int idVenda);
+    Currency SomarPagamentosVenda(int idVenda);
+    // The oldest not fully paid sale of the client; a null date when none.
+    QDate DataVendaPendenteMaisAntiga(int idCliente);
+    // The due date of the oldest open installment of an active sale; null when none.
+    QDate VencimentoMaisAntigo();
+    // What the client still owes: active installments of active sales with
+    // something left to pay.
+    Currency SomarDebitoCliente(int idCliente);
+    // True (after the warning) when the sale must be refused: forms 5 and 90 for a
+    // client more than 30 days late while BloquearVendas30DiasAtrazo is on, or any
+    // form when `valor` plus the debt passes the client's non-zero limit.
+    bool VerificarLimiteCliente(int idCliente, int idFormaPagamento, Currency valor);
+    bool VerificarLimiteClienteParcelas(int idCliente, TDataSet &parcelas);
+
+    // --- the sale receipt ---
+    // The receipt of ID_Venda as tagged lines (printed at `agora`).
+    QStringList LinhasCupomVenda(const QDateTime &agora);
+    // Prints it on the receipt printer.
+    void ImprimirCupomVenda();
+
+    // What prints the installment booklet of a sale just stored (set by the
+    // program once its report forms exist; none: nothing is printed).
+    static void setImpressaoCarne(std::function<void(int idVenda)> f);
+
+private:
+    TDataModulo &db() const;
+    int usuario() const;
+    int nCaixa() const;
+    int gravaVenda(TDataSet &itens, TDataSet &pagamentos, TDataSet &parcelas);
+    // Takes the quantity off the product's stock inside the open transaction, at
+    // a savepoint: a lock conflict with another terminal's sale is waited out and
+    // tried again, never failing or rolling back the rest of the sale. Returns
+    // the stock before and after.
+    std::pair<Currency, Currency> baixaEstoque(int idProduto, Currency qtd);
+    void ajustaTipo(int idVenda, int tipo);
+
+    TDataModulo *m_dm;
+    int m_ID_Cliente = 0;
+    int m_ID_Venda = 0;
+    bool m_Imprime = false;
+    Currency m_MultaJurosSelecionado, m_Pago, m_ParcelasPendentes;
+    int m_QTDParcelasSelecionadas = 0;
+    Currency m_TotalAcrescimos, m_TotalPago, m_TotalParcelas, m_TotalParcelasSelecionadas, m_TotalVenda;
+};

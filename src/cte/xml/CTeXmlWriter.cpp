@@ -2,6 +2,8 @@
 // protCTe, the downloaders and the responsible technician.
 #include "cte/xml/CTeXmlWriter.h"
 
+#include "cte/xml/CTeXmlWriterApoio.h"
+
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "platform/core/FusoHorario.h"
@@ -9,18 +11,11 @@
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
+using namespace CTeEscrita;
+
 namespace {
 
 const QString kNamespaceCTe = S("http://www.portalfiscal.inf.br/cte");
-
-QString SomenteDigitos(const QString &t)
-{
-    QString r;
-    for (QChar c : t)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
 
 } // namespace
 
@@ -74,7 +69,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::Valor(TTipoValorXml tipo, const QString &
 
 void TCTeXmlWriter::AlertarChave(const QString &chave, const QString &ID, const QString &TAG, const QString &Descricao)
 {
-    const QString digitos = SomenteDigitos(chave);
+    const QString digitos = Digitos(chave);
     if (!digitos.isEmpty() && !ZIDeDFeUtil::ValidarChaveAcesso(digitos))
         AdicionarAlerta(ID, TAG, Descricao, ERR_MSG_INVALIDO);
 }
@@ -120,7 +115,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarCampoIE(const QString &IE, const QSt
     if (IE.trimmed() == QLatin1String("ISENTO"))
         no = Texto(S("#041"), S("IE"), 0, 14, 1, IE, S("Inscrição Estadual"));
     else
-        no = Texto(S("#041"), S("IE"), 0, 14, 0, SomenteDigitos(IE), S("Inscrição Estadual"));
+        no = Texto(S("#041"), S("IE"), 0, 14, 0, Digitos(IE), S("Inscrição Estadual"));
     if (Opcoes()->ValidarInscricoes && !ZIDeDFeUtil::IEValida(IE, UF))
         AdicionarAlerta(S("#041"), S("IE"), S("Inscrição Estadual"), ERR_MSG_INVALIDO);
     return no;
@@ -203,7 +198,7 @@ bool TCTeXmlWriter::GerarXml()
     case TModoAssinaturaCTe::gaSeNaoAssinado: assinar = nenhum; break;
     }
     if (assinar) {
-        cte.signature.URI = S("#CTe") + SomenteDigitos(cte.infCte.Id);
+        cte.signature.URI = S("#CTe") + Digitos(cte.infCte.Id);
         Anexar(raiz, GerarSignature(cte.signature));
     }
 

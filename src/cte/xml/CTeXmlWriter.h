@@ -132,6 +132,19 @@ protected:
     Elemento GerarReceb();
     Elemento GerarDest();
     Elemento GerarEndereco(const QString &tag, TEndereco &e);
+    // xLgr to UF, the part every address of the layout shares, with its checks.
+    void AnexarEnderecoBase(TZIDeXmlNode *no, const QString &xLgr, const QString &nro, const QString &xCpl,
+                            const QString &xBairro, const MunicipioUF &m, int CEP);
+    // rem, exped, receb and dest: the same elements, some of them only in one party.
+    struct ParteComDocumento {
+        QString tag;
+        QString CNPJCPF, IE, xNome, fone, email;
+        const QString *xFant = nullptr; // rem only
+        const QString *ISUF = nullptr;  // dest only
+        QString tagEndereco;
+        TEndereco *endereco = nullptr;
+    };
+    Elemento GerarParte(const ParteComDocumento &p);
     void GerarDocumentoParte(TZIDeXmlNode *no, const QString &CNPJCPF, int cPais, const QString &idCNPJ,
                              const QString &idCPF);
     QString NomeParte(const QString &xNome) const;

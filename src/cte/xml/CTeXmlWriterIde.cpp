@@ -1,6 +1,8 @@
 // ide with its route, takers, contingency and government purchase; compl.
 #include "cte/xml/CTeXmlWriter.h"
 
+#include "cte/xml/CTeXmlWriterApoio.h"
+
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -9,20 +11,7 @@
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
-namespace {
-
-QString Digitos(const QString &t)
-{
-    QString r;
-    for (QChar c : t)
-        if (c.isDigit())
-            r += c;
-    return r;
-}
-
-bool Presente(const QString &t) { return !t.trimmed().isEmpty(); }
-
-} // namespace
+using namespace CTeEscrita;
 
 TCTeXmlWriter::Elemento TCTeXmlWriter::GerarIde()
 {

@@ -2,22 +2,17 @@
 // sharing, the federal taxes of the CT-e OS and the IBS/CBS groups.
 #include "cte/xml/CTeXmlWriter.h"
 
+#include "cte/xml/CTeXmlWriterApoio.h"
+
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
-namespace {
+using namespace CTeEscrita;
 
-QString Digitos(const QString &t)
-{
-    QString r;
-    for (QChar c : t)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
+namespace {
 
 const QString kDscCST = S("Código da situação tributária ");
 

@@ -2,6 +2,8 @@
 // pipeline, multimodal).
 #include "cte/xml/CTeXmlWriter.h"
 
+#include "cte/xml/CTeXmlWriterApoio.h"
+
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -10,18 +12,9 @@
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
+using namespace CTeEscrita;
+
 namespace {
-
-QString Digitos(const QString &t)
-{
-    QString r;
-    for (QChar c : t)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
-
-bool Presente(const QString &t) { return !t.trimmed().isEmpty(); }
 
 const QString kDscRNTRC = S("Registro Nacional de Transportadores Rodoviários de Carga");
 
@@ -343,20 +336,9 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarFerrov()
                 }
                 Anexar(fe, Texto(S("#13"), S("xNome"), 2, 60, 1, e->xNome, S("Razão social ou Nome")));
                 const TEnderFerro &ef = e->enderFerro;
-                const MunicipioUF m = AjustarMunicipioUF(1058, ef.UF, ef.xMun, ef.cMun);
                 TZIDeXmlNode *en = fe->AdicionarFilho(S("enderFerro"));
-                Anexar(en, Texto(S("C05"), S("xLgr"), 2, 60, 1, ef.xLgr, S("Logradouro")));
-                Anexar(en, Texto(S("C06"), S("nro"), 1, 60, 1,
-                                 ZIDeDFeUtil::FormatarNumeroEndereco(Opcoes()->AjustarTagNro, ef.nro.trimmed()),
-                                 S("Número do Logradouro")));
-                Anexar(en, Texto(S("C07"), S("xCpl"), 1, 60, 0, ef.xCpl, S("Complemento")));
-                Anexar(en, Texto(S("C08"), S("xBairro"), 2, 60, 1, ef.xBairro, S("Bairro")));
-                Anexar(en, Valor(TV::tvInteiro, S("C09"), S("cMun"), 7, 7, 1, m.cMun, S("Código IBGE do município")));
-                AlertarMunicipio(m.cMun, S("C09"), S("cMun"), S("Código IBGE do município"));
-                Anexar(en, Texto(S("C10"), S("xMun"), 2, 60, 1, m.xMun, S("Nome do município")));
-                Anexar(en, Valor(TV::tvInteiro, S("C12"), S("CEP"), 8, 8, 1, ef.CEP, S("CEP")));
-                Anexar(en, Texto(S("C11"), S("UF"), 2, 2, 1, m.UF, S("Sigla da UF")));
-                AlertarUF(m.UF, S("C11"), S("UF"), S("Sigla da UF"));
+                AnexarEnderecoBase(en, ef.xLgr, ef.nro, ef.xCpl, ef.xBairro,
+                                   AjustarMunicipioUF(1058, ef.UF, ef.xMun, ef.cMun), ef.CEP);
             }
         }
     }

@@ -2,6 +2,8 @@
 // the CT-e OS service; billing, substitution, complement, annulment and totals.
 #include "cte/xml/CTeXmlWriter.h"
 
+#include "cte/xml/CTeXmlWriterApoio.h"
+
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -9,18 +11,9 @@
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
+using namespace CTeEscrita;
+
 namespace {
-
-QString Digitos(const QString &t)
-{
-    QString r;
-    for (QChar c : t)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
-
-bool Presente(const QString &t) { return !t.trimmed().isEmpty(); }
 
 const QString kDscChaveNFe = S("Chave de acesso das NF-e referenciadas");
 

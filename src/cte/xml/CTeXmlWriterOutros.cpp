@@ -1,21 +1,16 @@
 // The GTV-e detGTV and the items of the simplified CT-e.
 #include "cte/xml/CTeXmlWriter.h"
 
+#include "cte/xml/CTeXmlWriterApoio.h"
+
 #include "dfe/codes/ZIDeDFeUtil.h"
 
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
-namespace {
+using namespace CTeEscrita;
 
-QString Digitos(const QString &t)
-{
-    QString r;
-    for (QChar c : t)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
+namespace {
 
 const QString kDscChave = S("Chave de acesso das NF-e referenciadas");
 

@@ -1,23 +1,16 @@
 // The parties: emit, the takers, rem, exped, receb, dest and their addresses.
 #include "cte/xml/CTeXmlWriter.h"
 
+#include "cte/xml/CTeXmlWriterApoio.h"
+
 #include "dfe/codes/ZIDeDFeUtil.h"
 
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
+using namespace CTeEscrita;
+
 namespace {
-
-QString Digitos(const QString &t)
-{
-    QString r;
-    for (QChar c : t)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
-
-bool Presente(const QString &t) { return !t.trimmed().isEmpty(); }
 
 const QString kHomologacao3 = S("CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
 const QString kHomologacao4 = S("CTE EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
@@ -52,42 +45,35 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarEmit()
     return elem;
 }
 
-TCTeXmlWriter::Elemento TCTeXmlWriter::GerarEnderEmit(const QString &tag, const TEnderEmit &e, const QString &idFone)
+void TCTeXmlWriter::AnexarEnderecoBase(TZIDeXmlNode *no, const QString &xLgr, const QString &nro, const QString &xCpl,
+                                       const QString &xBairro, const MunicipioUF &m, int CEP)
 {
-    const MunicipioUF m = AjustarMunicipioUF(1058, e.UF, e.xMun, e.cMun);
-    Elemento elem = CriarElemento(tag);
-    TZIDeXmlNode *no = elem.get();
-    Anexar(no, Texto(S("C05"), S("xLgr"), 2, 60, 1, e.xLgr, S("Logradouro")));
-    Anexar(no, Texto(S("C06"), S("nro"), 1, 60, 1, ZIDeDFeUtil::FormatarNumeroEndereco(Opcoes()->AjustarTagNro, e.nro.trimmed()),
+    Anexar(no, Texto(S("C05"), S("xLgr"), 2, 60, 1, xLgr, S("Logradouro")));
+    Anexar(no, Texto(S("C06"), S("nro"), 1, 60, 1, ZIDeDFeUtil::FormatarNumeroEndereco(Opcoes()->AjustarTagNro, nro.trimmed()),
                      S("Número do Logradouro")));
-    Anexar(no, Texto(S("C07"), S("xCpl"), 1, 60, 0, e.xCpl, S("Complemento")));
-    Anexar(no, Texto(S("C08"), S("xBairro"), 2, 60, 1, e.xBairro, S("Bairro")));
+    Anexar(no, Texto(S("C07"), S("xCpl"), 1, 60, 0, xCpl, S("Complemento")));
+    Anexar(no, Texto(S("C08"), S("xBairro"), 2, 60, 1, xBairro, S("Bairro")));
     Anexar(no, Valor(TV::tvInteiro, S("C09"), S("cMun"), 7, 7, 1, m.cMun, S("Código IBGE do município")));
     AlertarMunicipio(m.cMun, S("C09"), S("cMun"), S("Código IBGE do município"));
     Anexar(no, Texto(S("C10"), S("xMun"), 2, 60, 1, m.xMun, S("Nome do município")));
-    Anexar(no, Valor(TV::tvInteiro, S("C12"), S("CEP"), 8, 8, 1, e.CEP, S("CEP")));
+    Anexar(no, Valor(TV::tvInteiro, S("C12"), S("CEP"), 8, 8, 1, CEP, S("CEP")));
     Anexar(no, Texto(S("C11"), S("UF"), 2, 2, 1, m.UF, S("Sigla da UF")));
     AlertarUF(m.UF, S("C11"), S("UF"), S("Sigla da UF"));
-    Anexar(no, Texto(idFone, S("fone"), 7, 12, 0, Digitos(e.fone), S("Telefone")));
+}
+
+TCTeXmlWriter::Elemento TCTeXmlWriter::GerarEnderEmit(const QString &tag, const TEnderEmit &e, const QString &idFone)
+{
+    Elemento elem = CriarElemento(tag);
+    AnexarEnderecoBase(elem.get(), e.xLgr, e.nro, e.xCpl, e.xBairro, AjustarMunicipioUF(1058, e.UF, e.xMun, e.cMun), e.CEP);
+    Anexar(elem.get(), Texto(idFone, S("fone"), 7, 12, 0, Digitos(e.fone), S("Telefone")));
     return elem;
 }
 
 TCTeXmlWriter::Elemento TCTeXmlWriter::GerarEndereco(const QString &tag, TEndereco &e)
 {
-    const MunicipioUF m = AjustarMunicipioUF(e.cPais, e.UF, e.xMun, e.cMun);
     Elemento elem = CriarElemento(tag);
     TZIDeXmlNode *no = elem.get();
-    Anexar(no, Texto(S("C05"), S("xLgr"), 2, 60, 1, e.xLgr, S("Logradouro")));
-    Anexar(no, Texto(S("C06"), S("nro"), 1, 60, 1, ZIDeDFeUtil::FormatarNumeroEndereco(Opcoes()->AjustarTagNro, e.nro.trimmed()),
-                     S("Número do Logradouro")));
-    Anexar(no, Texto(S("C07"), S("xCpl"), 1, 60, 0, e.xCpl, S("Complemento")));
-    Anexar(no, Texto(S("C08"), S("xBairro"), 2, 60, 1, e.xBairro, S("Bairro")));
-    Anexar(no, Valor(TV::tvInteiro, S("C09"), S("cMun"), 7, 7, 1, m.cMun, S("Código IBGE do município")));
-    AlertarMunicipio(m.cMun, S("C09"), S("cMun"), S("Código IBGE do município"));
-    Anexar(no, Texto(S("C10"), S("xMun"), 2, 60, 1, m.xMun, S("Nome do município")));
-    Anexar(no, Valor(TV::tvInteiro, S("C12"), S("CEP"), 8, 8, 1, e.CEP, S("CEP")));
-    Anexar(no, Texto(S("C11"), S("UF"), 2, 2, 1, m.UF, S("Sigla da UF")));
-    AlertarUF(m.UF, S("C11"), S("UF"), S("Sigla da UF"));
+    AnexarEnderecoBase(no, e.xLgr, e.nro, e.xCpl, e.xBairro, AjustarMunicipioUF(e.cPais, e.UF, e.xMun, e.cMun), e.CEP);
     Anexar(no, Valor(TV::tvInteiro, S("C13"), S("cPais"), 4, 4, 0, e.cPais, S("Código do País")));
     Anexar(no, Texto(S("C15"), S("xPais"), 2, 60, 0, e.xPais, S("Nome do País")));
     return elem;
@@ -163,78 +149,51 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarToma()
     return elem;
 }
 
-TCTeXmlWriter::Elemento TCTeXmlWriter::GerarRem()
+TCTeXmlWriter::Elemento TCTeXmlWriter::GerarParte(const ParteComDocumento &p)
 {
-    TRem &p = m_cte->rem;
     if (!Presente(p.CNPJCPF) && !Presente(p.xNome))
         return nullptr;
-    if (p.enderReme.cPais == 0)
-        p.enderReme.cPais = 1058;
-    Elemento elem = CriarElemento(S("rem"));
+    TEndereco &ender = *p.endereco;
+    if (ender.cPais == 0)
+        ender.cPais = 1058;
+    Elemento elem = CriarElemento(p.tag);
     TZIDeXmlNode *no = elem.get();
-    GerarDocumentoParte(no, p.CNPJCPF, p.enderReme.cPais, S("#039"), S("#040"));
-    Anexar(no, GerarCampoIE(p.IE, p.enderReme.UF));
+    GerarDocumentoParte(no, p.CNPJCPF, ender.cPais, S("#039"), S("#040"));
+    Anexar(no, GerarCampoIE(p.IE, ender.UF));
     Anexar(no, Texto(S("#042"), S("xNome"), 2, 60, 1, NomeParte(p.xNome), S("Razão social ou Nome")));
-    Anexar(no, Texto(S("#117"), S("xFant"), 2, 60, 0, p.xFant, S("Nome fantasia")));
+    if (p.xFant)
+        Anexar(no, Texto(S("#117"), S("xFant"), 2, 60, 0, *p.xFant, S("Nome fantasia")));
     Anexar(no, Texto(S("#044"), S("fone"), 7, 12, 0, Digitos(p.fone), S("Telefone")));
-    Anexar(no, GerarEndereco(S("enderReme"), p.enderReme));
+    if (p.ISUF) {
+        Anexar(no, Texto(S("#184"), S("ISUF"), 8, 9, 0, *p.ISUF, S("Inscrição na SUFRAMA")));
+        if (Opcoes()->ValidarInscricoes && Presente(*p.ISUF) && !ZIDeDFeUtil::ValidarInscricaoSuframa(*p.ISUF))
+            AdicionarAlerta(S("#184"), S("ISUF"), S("Inscrição na SUFRAMA"), ERR_MSG_INVALIDO);
+    }
+    Anexar(no, GerarEndereco(p.tagEndereco, ender));
     Anexar(no, Texto(S("#056"), S("email"), 1, 60, 0, p.email, S("Endereço de E-mail")));
     return elem;
+}
+
+TCTeXmlWriter::Elemento TCTeXmlWriter::GerarRem()
+{
+    TRem &r = m_cte->rem;
+    return GerarParte({S("rem"), r.CNPJCPF, r.IE, r.xNome, r.fone, r.email, &r.xFant, nullptr, S("enderReme"), &r.enderReme});
 }
 
 TCTeXmlWriter::Elemento TCTeXmlWriter::GerarExped()
 {
-    TExped &p = m_cte->exped;
-    if (!Presente(p.CNPJCPF) && !Presente(p.xNome))
-        return nullptr;
-    if (p.enderExped.cPais == 0)
-        p.enderExped.cPais = 1058;
-    Elemento elem = CriarElemento(S("exped"));
-    TZIDeXmlNode *no = elem.get();
-    GerarDocumentoParte(no, p.CNPJCPF, p.enderExped.cPais, S("#039"), S("#040"));
-    Anexar(no, GerarCampoIE(p.IE, p.enderExped.UF));
-    Anexar(no, Texto(S("#042"), S("xNome"), 2, 60, 1, NomeParte(p.xNome), S("Razão social ou Nome")));
-    Anexar(no, Texto(S("#044"), S("fone"), 7, 12, 0, Digitos(p.fone), S("Telefone")));
-    Anexar(no, GerarEndereco(S("enderExped"), p.enderExped));
-    Anexar(no, Texto(S("#056"), S("email"), 1, 60, 0, p.email, S("Endereço de E-mail")));
-    return elem;
+    TExped &e = m_cte->exped;
+    return GerarParte({S("exped"), e.CNPJCPF, e.IE, e.xNome, e.fone, e.email, nullptr, nullptr, S("enderExped"), &e.enderExped});
 }
 
 TCTeXmlWriter::Elemento TCTeXmlWriter::GerarReceb()
 {
-    TReceb &p = m_cte->receb;
-    if (!Presente(p.CNPJCPF) && !Presente(p.xNome))
-        return nullptr;
-    if (p.enderReceb.cPais == 0)
-        p.enderReceb.cPais = 1058;
-    Elemento elem = CriarElemento(S("receb"));
-    TZIDeXmlNode *no = elem.get();
-    GerarDocumentoParte(no, p.CNPJCPF, p.enderReceb.cPais, S("#039"), S("#040"));
-    Anexar(no, GerarCampoIE(p.IE, p.enderReceb.UF));
-    Anexar(no, Texto(S("#042"), S("xNome"), 2, 60, 1, NomeParte(p.xNome), S("Razão social ou Nome")));
-    Anexar(no, Texto(S("#044"), S("fone"), 7, 12, 0, Digitos(p.fone), S("Telefone")));
-    Anexar(no, GerarEndereco(S("enderReceb"), p.enderReceb));
-    Anexar(no, Texto(S("#056"), S("email"), 1, 60, 0, p.email, S("Endereço de E-mail")));
-    return elem;
+    TReceb &r = m_cte->receb;
+    return GerarParte({S("receb"), r.CNPJCPF, r.IE, r.xNome, r.fone, r.email, nullptr, nullptr, S("enderReceb"), &r.enderReceb});
 }
 
 TCTeXmlWriter::Elemento TCTeXmlWriter::GerarDest()
 {
-    TDest &p = m_cte->dest;
-    if (!Presente(p.CNPJCPF) && !Presente(p.xNome))
-        return nullptr;
-    if (p.enderDest.cPais == 0)
-        p.enderDest.cPais = 1058;
-    Elemento elem = CriarElemento(S("dest"));
-    TZIDeXmlNode *no = elem.get();
-    GerarDocumentoParte(no, p.CNPJCPF, p.enderDest.cPais, S("#039"), S("#040"));
-    Anexar(no, GerarCampoIE(p.IE, p.enderDest.UF));
-    Anexar(no, Texto(S("#042"), S("xNome"), 2, 60, 1, NomeParte(p.xNome), S("Razão social ou Nome")));
-    Anexar(no, Texto(S("#044"), S("fone"), 7, 12, 0, Digitos(p.fone), S("Telefone")));
-    Anexar(no, Texto(S("#184"), S("ISUF"), 8, 9, 0, p.ISUF, S("Inscrição na SUFRAMA")));
-    if (Opcoes()->ValidarInscricoes && Presente(p.ISUF) && !ZIDeDFeUtil::ValidarInscricaoSuframa(p.ISUF))
-        AdicionarAlerta(S("#184"), S("ISUF"), S("Inscrição na SUFRAMA"), ERR_MSG_INVALIDO);
-    Anexar(no, GerarEndereco(S("enderDest"), p.enderDest));
-    Anexar(no, Texto(S("#056"), S("email"), 1, 60, 0, p.email, S("Endereço de E-mail")));
-    return elem;
+    TDest &d = m_cte->dest;
+    return GerarParte({S("dest"), d.CNPJCPF, d.IE, d.xNome, d.fone, d.email, nullptr, &d.ISUF, S("enderDest"), &d.enderDest});
 }

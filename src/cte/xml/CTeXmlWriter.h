@@ -175,6 +175,7 @@ protected:
     void GerarLacres(const TLacreCollection &lista, const QString &tag, const QString &id, Elementos &saida);
     Elemento GerarDocAnt();
     void GerarSeg(Elementos &lista);
+    void GerarPeri(const TPeriCollection &peri, Elementos &lista);
     Elemento GerarInfModal(const TRodo &rodo, const TAereo &aereo, const TAquav &aquav);
     Elemento GerarCobr(const TCobr &cobr);
     Elemento GerarInfCteSub(const TInfCteSub &sub);
@@ -190,6 +191,7 @@ protected:
     Elemento GerarAereo(const TAereo &aereo);
     Elemento GerarAquav(const TAquav &aquav);
     Elemento GerarFerrov();
+    void GerarFerroEnv(TZIDeXmlNode *pai);
     Elemento GerarDuto();
     Elemento GerarMultimodal();
 

@@ -230,16 +230,9 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarAereo(const TAereo &a)
     }
     natCarga(false);
     tarifa();
-    for (int i = 0; i < a.peri.Count(); ++i) {
-        const TPeriCollectionItem *p = a.peri.GetItem(i);
-        TZIDeXmlNode *pe = no->AdicionarFilho(S("peri"));
-        Anexar(pe, Texto(S("#13"), S("nONU"), 1, 4, 1, p->nONU, S("Número ONU/UN")));
-        Anexar(pe, Texto(S("#14"), S("qTotEmb"), 1, 20, 1, p->qTotEmb, S("Quantidade Total de Embalagens")));
-        TZIDeXmlNode *tot = pe->AdicionarFilho(S("infTotAP"));
-        Anexar(tot, Texto(S("#16"), S("qTotProd"), 1, 20, 1, p->qTotProd, S("Quantidade total por produto")));
-        Anexar(tot, Texto(S("#17"), S("uniAP"), 1, 1, 1, UniMedToStr(p->uniAP), S("Unidade de Medida")));
-    }
-    AlertarMaximo(a.peri.Count(), 990, S("#369"), S("peri"), S("Produtos Perigosos"));
+    Elementos peri;
+    GerarPeri(a.peri, peri);
+    Anexar(no, peri);
     return elem;
 }
 
@@ -322,32 +315,41 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarFerrov()
             Anexar(t, Valor(TV::tvDecimal2, S("#06"), S("vFrete"), 1, 15, 0, f.trafMut.vFrete, S("Valor Total do Frete")));
             Anexar(t, Texto(S("#07"), S("chCTeFerroOrigem"), 44, 44, 0, Digitos(f.trafMut.chCTeFerroOrigem), S("Chave do DFe")));
             AlertarChave(f.trafMut.chCTeFerroOrigem, S("#07"), S("chCTeFerroOrigem"), S("Chave do DFe"));
-            for (int i = 0; i < f.ferroEnv.Count(); ++i) {
-                const TFerroEnvCollectionItem *e = f.ferroEnv.GetItem(i);
-                if (!Presente(e->CNPJ) && !Presente(e->xNome))
-                    continue;
-                TZIDeXmlNode *fe = t->AdicionarFilho(S("ferroEnv"));
-                Anexar(fe, AdicionarNoCNPJ(S("#10"), e->CNPJ, 1058));
-                Anexar(fe, Texto(S("#11"), S("cInt"), 1, 10, 0, e->cInt, S("Código interno da Ferrovia envolvida")));
-                if (Presente(e->IE)) {
-                    Anexar(fe, Texto(S("#12"), S("IE"), 2, 14, 1, e->IE, S("Inscrição Estadual")));
-                    if (Opcoes()->ValidarInscricoes && !ZIDeDFeUtil::IEValida(e->IE, e->enderFerro.UF))
-                        AdicionarAlerta(S("#12"), S("IE"), S("Inscrição Estadual"), ERR_MSG_INVALIDO);
-                }
-                Anexar(fe, Texto(S("#13"), S("xNome"), 2, 60, 1, e->xNome, S("Razão social ou Nome")));
-                const TEnderFerro &ef = e->enderFerro;
-                TZIDeXmlNode *en = fe->AdicionarFilho(S("enderFerro"));
-                AnexarEnderecoBase(en, ef.xLgr, ef.nro, ef.xCpl, ef.xBairro,
-                                   AjustarMunicipioUF(1058, ef.UF, ef.xMun, ef.cMun), ef.CEP);
-            }
+            GerarFerroEnv(t);
         }
     }
     Anexar(no, Texto(S("#22"), S("fluxo"), 1, 10, 1, f.fluxo, S("Fluxo Ferroviário")));
     if (v2) {
         Anexar(no, Texto(S("#07"), S("idTrem"), 1, 7, 0, f.idTrem, S("Identificação do Trem")));
         Anexar(no, Valor(TV::tvDecimal2, S("#08"), S("vFrete"), 1, 15, 0, f.vFrete, S("Valor Total do Frete")));
+        GerarFerroEnv(no);
+        // The model holds no wagons (detVag stays empty).
     }
     return elem;
+}
+
+// The other railways: inside trafMut from 3.00, directly in ferrov in 2.00.
+void TCTeXmlWriter::GerarFerroEnv(TZIDeXmlNode *t)
+{
+    const TFerrov &f = m_cte->infCTeNorm.ferrov;
+    for (int i = 0; i < f.ferroEnv.Count(); ++i) {
+        const TFerroEnvCollectionItem *e = f.ferroEnv.GetItem(i);
+        if (!Presente(e->CNPJ) && !Presente(e->xNome))
+            continue;
+        TZIDeXmlNode *fe = t->AdicionarFilho(S("ferroEnv"));
+        Anexar(fe, AdicionarNoCNPJ(S("#10"), e->CNPJ, 1058));
+        Anexar(fe, Texto(S("#11"), S("cInt"), 1, 10, 0, e->cInt, S("Código interno da Ferrovia envolvida")));
+        if (Presente(e->IE)) {
+            Anexar(fe, Texto(S("#12"), S("IE"), 2, 14, 1, e->IE, S("Inscrição Estadual")));
+            if (Opcoes()->ValidarInscricoes && !ZIDeDFeUtil::IEValida(e->IE, e->enderFerro.UF))
+                AdicionarAlerta(S("#12"), S("IE"), S("Inscrição Estadual"), ERR_MSG_INVALIDO);
+        }
+        Anexar(fe, Texto(S("#13"), S("xNome"), 2, 60, 1, e->xNome, S("Razão social ou Nome")));
+        const TEnderFerro &ef = e->enderFerro;
+        TZIDeXmlNode *en = fe->AdicionarFilho(S("enderFerro"));
+        AnexarEnderecoBase(en, ef.xLgr, ef.nro, ef.xCpl, ef.xBairro,
+                           AjustarMunicipioUF(1058, ef.UF, ef.xMun, ef.cMun), ef.CEP);
+    }
 }
 
 TCTeXmlWriter::Elemento TCTeXmlWriter::GerarDuto()

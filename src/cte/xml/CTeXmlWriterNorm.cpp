@@ -53,6 +53,10 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarInfCTeNorm()
         Anexar(no, GerarInfModal(norm.rodo, norm.aereo, norm.aquav));
 
     if (m_modelo == TModeloCTe::moCTe) {
+        if (m_versao == TVersaoCTe::ve200) {
+            GerarPeri(norm.peri, lista);
+            Anexar(no, lista);
+        }
         for (int i = 0; i < norm.veicNovos.Count(); ++i) {
             const TVeicNovosCollectionItem *v = norm.veicNovos.GetItem(i);
             TZIDeXmlNode *vn = no->AdicionarFilho(S("veicNovos"));
@@ -149,6 +153,33 @@ void TCTeXmlWriter::GerarSeg(Elementos &lista)
         lista.push_back(std::move(elem));
     }
     AlertarMaximo(seg.Count(), 990, S("#360"), S("seg"), S("Informações de seguro da carga"));
+}
+
+// Dangerous goods: the 2.00 layout inside infCTeNorm, the later one inside aereo.
+void TCTeXmlWriter::GerarPeri(const TPeriCollection &peri, Elementos &lista)
+{
+    for (int i = 0; i < peri.Count(); ++i) {
+        const TPeriCollectionItem *p = peri.GetItem(i);
+        Elemento elem = CriarElemento(S("peri"));
+        TZIDeXmlNode *no = elem.get();
+        if (m_versao == TVersaoCTe::ve200) {
+            Anexar(no, Texto(S("#370"), S("nONU"), 1, 4, 1, p->nONU, S("Número ONU/UN")));
+            Anexar(no, Texto(S("#371"), S("xNomeAE"), 1, 150, 1, p->xNomeAE, S("Nome apropriado para embarque do produto")));
+            Anexar(no, Texto(S("#372"), S("xClaRisco"), 1, 40, 1, p->xClaRisco, S("Classe e Risco secundário")));
+            Anexar(no, Texto(S("#373"), S("grEmb"), 1, 6, 0, p->grEmb, S("Grupo de Embalagem")));
+            Anexar(no, Texto(S("#374"), S("qTotProd"), 1, 20, 1, p->qTotProd, S("Quantidade total por produto")));
+            Anexar(no, Texto(S("#375"), S("qVolTipo"), 1, 60, 0, p->qVolTipo, S("Quantidade e tipo de volumes")));
+            Anexar(no, Texto(S("#376"), S("pontoFulgor"), 1, 6, 0, p->pontoFulgor, S("Ponto de Fulgor")));
+        } else {
+            Anexar(no, Texto(S("#13"), S("nONU"), 1, 4, 1, p->nONU, S("Número ONU/UN")));
+            Anexar(no, Texto(S("#14"), S("qTotEmb"), 1, 20, 1, p->qTotEmb, S("Quantidade Total de Embalagens")));
+            TZIDeXmlNode *tot = no->AdicionarFilho(S("infTotAP"));
+            Anexar(tot, Texto(S("#16"), S("qTotProd"), 1, 20, 1, p->qTotProd, S("Quantidade total por produto")));
+            Anexar(tot, Texto(S("#17"), S("uniAP"), 1, 1, 1, UniMedToStr(p->uniAP), S("Unidade de Medida")));
+        }
+        lista.push_back(std::move(elem));
+    }
+    AlertarMaximo(peri.Count(), 990, S("#369"), S("peri"), S("Produtos Perigosos"));
 }
 
 void TCTeXmlWriter::GerarInfGTVe(Elementos &lista)

@@ -2,20 +2,9 @@
 // schemas and survives a read and a second write byte for byte.
 #include "AjudaCTe.h"
 
-#include "cte/xml/CTeXmlWriter.h"
-
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Escrever(TCTe &cte, QStringList *alertas = nullptr)
-{
-    TCTeXmlWriter w(&cte);
-    w.GerarXml();
-    if (alertas)
-        *alertas = w.ListaDeAlertas();
-    return w.Documento()->ObterXml();
-}
 
 struct Caso {
     const char *arquivo, *schema, *modal, *schemaModal;
@@ -30,8 +19,9 @@ TEST_P(IdaEVolta, EscreveValidoELeDeVoltaIgual)
     const Caso c = GetParam();
     TCTe original;
     LerCTe(LerDado(c.arquivo), original);
-    QStringList alertas;
-    const QByteArray primeiro = Escrever(original, &alertas);
+    const Escrita e = Escrever(original);
+    const QByteArray &primeiro = e.xml;
+    const QStringList &alertas = e.alertas;
     // The fixtures carry made-up CNPJs and keys: check digits may fail, but no
     // mandatory value may be missing and no size broken.
     for (const QString &a : alertas)
@@ -40,7 +30,7 @@ TEST_P(IdaEVolta, EscreveValidoELeDeVoltaIgual)
 
     TCTe relido;
     LerCTe(primeiro, relido);
-    const QByteArray segundo = Escrever(relido);
+    const QByteArray segundo = Escrever(relido).xml;
     EXPECT_EQ(segundo, primeiro);
 }
 

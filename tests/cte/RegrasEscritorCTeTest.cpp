@@ -10,69 +10,7 @@
 
 #include <QProcess>
 
-#include <libxml/parser.h>
-#include <libxml/xpath.h>
-#include <libxml/xpathInternals.h>
-
 namespace {
-
-struct Escrita {
-    QByteArray xml;
-    QStringList alertas;
-    QString chave;
-};
-
-Escrita Escrever(TCTe &cte, int idCSRT = 0, const QString &csrt = {})
-{
-    TCTeXmlWriter w(&cte);
-    w.setIdCSRT(idCSRT);
-    w.setCSRT(csrt);
-    w.GerarXml();
-    return {w.Documento()->ObterXml(), w.ListaDeAlertas(), w.ChaveCTe()};
-}
-
-// XPath over the written text, with "c" bound to the CT-e namespace. Returns the
-// texts of the nodes found, in document order.
-QStringList XPath(const QByteArray &xml, const char *expr)
-{
-    QStringList r;
-    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "cte.xml", nullptr, XML_PARSE_NONET);
-    if (!doc)
-        return {QStringLiteral("<mal formado>")};
-    xmlXPathContextPtr ctx = xmlXPathNewContext(doc);
-    xmlXPathRegisterNs(ctx, BAD_CAST "c", BAD_CAST "http://www.portalfiscal.inf.br/cte");
-    xmlXPathObjectPtr res = xmlXPathEvalExpression(BAD_CAST expr, ctx);
-    if (res && res->nodesetval)
-        for (int i = 0; i < res->nodesetval->nodeNr; ++i) {
-            xmlChar *t = xmlNodeGetContent(res->nodesetval->nodeTab[i]);
-            r << QString::fromUtf8(reinterpret_cast<const char *>(t));
-            xmlFree(t);
-        }
-    xmlXPathFreeObject(res);
-    xmlXPathFreeContext(ctx);
-    xmlFreeDoc(doc);
-    return r;
-}
-
-QString Um(const QByteArray &xml, const char *expr)
-{
-    const QStringList l = XPath(xml, expr);
-    return l.size() == 1 ? l.first() : QStringLiteral("<%1 nós>").arg(l.size());
-}
-
-bool TemAlerta(const QStringList &alertas, const QString &trecho)
-{
-    for (const QString &a : alertas)
-        if (a.contains(trecho))
-            return true;
-    return false;
-}
-
-void Carregar(TCTe &cte, const char *fixture = "cte-normal.xml")
-{
-    LerCTe(LerDado(fixture), cte);
-    cte.procCTe = TProcCTe{}; // the fixture's signature stays, so the schema finds one
-}
 
 // ---------------------------------------------------------------- key
 

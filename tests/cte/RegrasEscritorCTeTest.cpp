@@ -87,6 +87,33 @@ TEST(QuadroCTe, QrCodeVaiComoCDATAEProtocoloSoComNumero)
     EXPECT_EQ(Um(p.xml, "/c:cteProc/c:protCTe/c:infProt/c:nProt"), QStringLiteral("141240000012345"));
 }
 
+TEST(QuadroCTe, ModosDeAssinatura)
+{
+    TCTe cte;
+    Carregar(cte);
+    const auto escrever = [&cte](TModoAssinaturaCTe modo) {
+        TCTeXmlWriter w(&cte);
+        w.Opcoes()->ModoAssinatura = modo;
+        w.GerarXml();
+        return w.Documento()->ObterXml();
+    };
+    const char *sig = "//*[local-name()='Signature']";
+    // Signed model: written by default and always, never with gaNunca or gaSeNaoAssinado.
+    EXPECT_EQ(XPath(escrever(TModoAssinaturaCTe::gaSeAssinado), sig).size(), 1);
+    EXPECT_TRUE(XPath(escrever(TModoAssinaturaCTe::gaNunca), sig).isEmpty());
+    EXPECT_TRUE(XPath(escrever(TModoAssinaturaCTe::gaSeNaoAssinado), sig).isEmpty());
+    // Two of the three values: not signed, not unsigned.
+    cte.signature.X509Certificate.clear();
+    EXPECT_TRUE(XPath(escrever(TModoAssinaturaCTe::gaSeAssinado), sig).isEmpty());
+    EXPECT_TRUE(XPath(escrever(TModoAssinaturaCTe::gaSeNaoAssinado), sig).isEmpty());
+    // None: the template with empty values and the reference to this document.
+    cte.signature = TSignature{};
+    const QByteArray xml = escrever(TModoAssinaturaCTe::gaSeNaoAssinado);
+    EXPECT_EQ(Um(xml, "//*[local-name()='Reference']/@URI"), QStringLiteral("#") + cte.infCte.Id);
+    EXPECT_EQ(Um(xml, "//*[local-name()='SignatureValue']"), QString());
+    EXPECT_EQ(cte.signature.URI, QStringLiteral("#") + cte.infCte.Id);
+}
+
 // ---------------------------------------------------------------- ide and contingency
 
 // The layout takes dhCont and xJust for every emission type but the normal one
@@ -153,6 +180,25 @@ TEST(PartesCTe, ParteEstrangeiraEPaisZero)
     EXPECT_EQ(Um(e.xml, "//c:dest/c:enderDest/c:cPais"), QStringLiteral("1600"));
     EXPECT_EQ(cte.rem.enderReme.cPais, 1058);
     EXPECT_EQ(Um(e.xml, "//c:rem/c:enderReme/c:cPais"), QStringLiteral("1058"));
+}
+
+TEST(PartesCTe, TomadorPorPapelEAjusteDoNumero)
+{
+    TCTe cte;
+    Carregar(cte);
+    cte.ide.toma4.xNome.clear(); // only its registration left
+    cte.ide.toma03.toma = TpcteTomador::tmRemetente;
+    cte.rem.enderReme.nro = QStringLiteral("5");
+    cte.dest.enderDest.nro = QStringLiteral("12/A");
+    TCTeXmlWriter w(&cte);
+    w.Opcoes()->AjustarTagNro = true;
+    w.GerarXml();
+    const QByteArray xml = w.Documento()->ObterXml();
+    // toma3 looks at the name alone, toma4 at name or registration: both, in that order.
+    EXPECT_EQ(Um(xml, "//c:ide/c:toma3/c:toma"), QStringLiteral("0"));
+    EXPECT_EQ(XPath(xml, "//c:ide/c:toma3/following-sibling::c:toma4").size(), 1);
+    EXPECT_EQ(Um(xml, "//c:enderReme/c:nro"), QStringLiteral("005"));
+    EXPECT_EQ(Um(xml, "//c:enderDest/c:nro"), QStringLiteral("12/A"));
 }
 
 // A registration of "ISENTO" keeps the word, blanks around it included; any other

@@ -294,6 +294,7 @@ TEST(ImpostosCTe, ICMSSNSemCSTNaVersao2EPartilhaComNaoContribuinte)
     const Escrita e = Escrever(cte);
     EXPECT_EQ(XPath(e.xml, "//c:ICMSUFFim/*").size(), 7);
     EXPECT_EQ(Um(e.xml, "//c:ICMSUFFim/c:vICMSUFIni"), QStringLiteral("0.00"));
+    EXPECT_EQ(ValidarSchemaCTe(e.xml, QStringLiteral("cte_v4.00.xsd")).toStdString(), "");
 }
 
 TEST(ImpostosCTe, INSSObrigatorioNoTransporteDePessoasParaEmpresa)
@@ -306,6 +307,7 @@ TEST(ImpostosCTe, INSSObrigatorioNoTransporteDePessoasParaEmpresa)
     const Escrita e = Escrever(cte);
     EXPECT_EQ(XPath(e.xml, "//c:infTribFed/*"), QStringList{QStringLiteral("0.00")});
     EXPECT_EQ(XPath(e.xml, "//c:infTribFed/c:vINSS").size(), 1);
+    EXPECT_EQ(ValidarSchemaCTe(e.xml, QStringLiteral("cteOS_v4.00.xsd")).toStdString(), "");
 }
 
 // ---------------------------------------------------------------- IBS and CBS

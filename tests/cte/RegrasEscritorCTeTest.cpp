@@ -22,6 +22,15 @@ TEST(ChaveCTe, CodigoSorteadoFicaNoModeloEASegundaEscritaDaAMesmaChave)
     const Escrita a = Escrever(cte);
     ASSERT_EQ(a.chave.size(), 44);
     EXPECT_TRUE(ZIDeDFeUtil::ValidarChaveAcesso(a.chave));
+    // The check digit worked out here on its own: weights 2..9 from the right,
+    // 11 minus the remainder, 0 for remainders 0 and 1.
+    int soma = 0;
+    for (int i = 42, peso = 2; i >= 0; --i, peso = peso == 9 ? 2 : peso + 1)
+        soma += a.chave.at(i).digitValue() * peso;
+    const int resto = soma % 11;
+    EXPECT_EQ(a.chave.at(43).digitValue(), resto < 2 ? 0 : 11 - resto);
+    EXPECT_EQ(a.chave.left(20), QStringLiteral("41241211222333000181")); // UF, YYMM, CNPJ
+    EXPECT_EQ(a.chave.mid(20, 14), QStringLiteral("57001000000123")); // model, series, number
     EXPECT_NE(cte.ide.cCT, 0);
     EXPECT_NE(cte.ide.cCT, cte.ide.nCT);
     EXPECT_EQ(a.chave.mid(35, 8), QStringLiteral("%1").arg(cte.ide.cCT, 8, 10, QLatin1Char('0')));

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // A fixture of tests/cte/dados, byte for byte (empty when missing).
 QByteArray LerDado(const char *nome);
@@ -12,3 +13,19 @@ QByteArray LerDado(const char *nome);
 QString ValidarSchemaCTe(const QByteArray &xml, const QString &arquivoXsd);
 // Reads the text into the target through TCTeXmlReader.
 void LerCTe(const QByteArray &xml, TCTe &cte);
+
+// One run of TCTeXmlWriter over the document: the text, the alerts and the key.
+struct Escrita {
+    QByteArray xml;
+    QStringList alertas;
+    QString chave;
+};
+Escrita Escrever(TCTe &cte, int idCSRT = 0, const QString &csrt = {});
+// A fixture read into the document, without its protocol (its signature stays,
+// so the written text still has one for the schema).
+void Carregar(TCTe &cte, const char *fixture = "cte-normal.xml");
+// XPath over the text, "c" bound to the CT-e namespace: the texts of the nodes found.
+QStringList XPath(const QByteArray &xml, const char *expr);
+// The text of the single node found, or "<n nós>" when there is not exactly one.
+QString Um(const QByteArray &xml, const char *expr);
+bool TemAlerta(const QStringList &alertas, const QString &trecho);

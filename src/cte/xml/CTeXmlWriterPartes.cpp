@@ -1,0 +1,199 @@
+// The parties: emit, the takers, rem, exped, receb, dest and their addresses.
+#include "cte/xml/CTeXmlWriter.h"
+
+#include "cte/xml/CTeXmlWriterApoio.h"
+
+#include "dfe/codes/ZIDeDFeUtil.h"
+
+using TV = TTipoValorXml;
+#define S QStringLiteral
+
+using namespace CTeEscrita;
+
+namespace {
+
+const QString kHomologacao3 = S("CT-E EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
+const QString kHomologacao4 = S("CTE EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
+
+} // namespace
+
+QString TCTeXmlWriter::NomeParte(const QString &xNome) const
+{
+    if (m_cte->ide.tpAmb != TZIDeTipoAmbiente::taHomologacao)
+        return xNome;
+    return Versao4() ? kHomologacao4 : kHomologacao3;
+}
+
+TCTeXmlWriter::Elemento TCTeXmlWriter::GerarEmit()
+{
+    const TEmit &emit = m_cte->emit;
+    Elemento elem = CriarElemento(S("emit"));
+    TZIDeXmlNode *no = elem.get();
+    Anexar(no, AdicionarNoCNPJ(S("#098"), emit.CNPJCPF, 1058));
+    Anexar(no, Texto(S("#099"), S("IE"), 2, 14, 1, Digitos(emit.IE), S("Inscrição Estadual")));
+    if (Opcoes()->ValidarInscricoes && !ZIDeDFeUtil::IEValida(emit.IE, emit.enderEmit.UF))
+        AdicionarAlerta(S("#099"), S("IE"), S("Inscrição Estadual"), ERR_MSG_INVALIDO);
+    if (m_modelo == TModeloCTe::moCTe && Versao3ouMais())
+        Anexar(no, Texto(S("#100"), S("IEST"), 2, 14, 0, Digitos(emit.IEST),
+                         S("Inscrição Estadual do Substituto tributário")));
+    Anexar(no, Texto(S("#101"), S("xNome"), 2, 60, 1, emit.xNome, S("Razão social ou Nome")));
+    Anexar(no, Texto(S("#102"), S("xFant"), 2, 60, 0, emit.xFant, S("Nome fantasia")));
+    Anexar(no, GerarEnderEmit(S("enderEmit"), emit.enderEmit, S("C15")));
+    if (m_modelo != TModeloCTe::moGTVe)
+        Anexar(no, Texto(S("#103"), S("CRT"), 1, 1, Versao4() ? 1 : 0, CRTCTeToStr(emit.CRT),
+                         S("Código do Regime Tributário")));
+    return elem;
+}
+
+void TCTeXmlWriter::AnexarEnderecoBase(TZIDeXmlNode *no, const QString &xLgr, const QString &nro, const QString &xCpl,
+                                       const QString &xBairro, const MunicipioUF &m, int CEP)
+{
+    Anexar(no, Texto(S("C05"), S("xLgr"), 2, 60, 1, xLgr, S("Logradouro")));
+    Anexar(no, Texto(S("C06"), S("nro"), 1, 60, 1, ZIDeDFeUtil::FormatarNumeroEndereco(Opcoes()->AjustarTagNro, nro.trimmed()),
+                     S("Número do Logradouro")));
+    Anexar(no, Texto(S("C07"), S("xCpl"), 1, 60, 0, xCpl, S("Complemento")));
+    Anexar(no, Texto(S("C08"), S("xBairro"), 2, 60, 1, xBairro, S("Bairro")));
+    Anexar(no, Valor(TV::tvInteiro, S("C09"), S("cMun"), 7, 7, 1, m.cMun, S("Código IBGE do município")));
+    AlertarMunicipio(m.cMun, S("C09"), S("cMun"), S("Código IBGE do município"));
+    Anexar(no, Texto(S("C10"), S("xMun"), 2, 60, 1, m.xMun, S("Nome do município")));
+    Anexar(no, Valor(TV::tvInteiro, S("C12"), S("CEP"), 8, 8, 1, CEP, S("CEP")));
+    Anexar(no, Texto(S("C11"), S("UF"), 2, 2, 1, m.UF, S("Sigla da UF")));
+    AlertarUF(m.UF, S("C11"), S("UF"), S("Sigla da UF"));
+}
+
+TCTeXmlWriter::Elemento TCTeXmlWriter::GerarEnderEmit(const QString &tag, const TEnderEmit &e, const QString &idFone)
+{
+    Elemento elem = CriarElemento(tag);
+    AnexarEnderecoBase(elem.get(), e.xLgr, e.nro, e.xCpl, e.xBairro, AjustarMunicipioUF(1058, e.UF, e.xMun, e.cMun), e.CEP);
+    Anexar(elem.get(), Texto(idFone, S("fone"), 7, 12, 0, Digitos(e.fone), S("Telefone")));
+    return elem;
+}
+
+TCTeXmlWriter::Elemento TCTeXmlWriter::GerarEndereco(const QString &tag, TEndereco &e)
+{
+    Elemento elem = CriarElemento(tag);
+    TZIDeXmlNode *no = elem.get();
+    AnexarEnderecoBase(no, e.xLgr, e.nro, e.xCpl, e.xBairro, AjustarMunicipioUF(e.cPais, e.UF, e.xMun, e.cMun), e.CEP);
+    Anexar(no, Valor(TV::tvInteiro, S("C13"), S("cPais"), 4, 4, 0, e.cPais, S("Código do País")));
+    Anexar(no, Texto(S("C15"), S("xPais"), 2, 60, 0, e.xPais, S("Nome do País")));
+    return elem;
+}
+
+void TCTeXmlWriter::GerarDocumentoParte(TZIDeXmlNode *no, const QString &CNPJCPF, int cPais, const QString &idCNPJ,
+                                        const QString &idCPF)
+{
+    if (cPais == 1058)
+        Anexar(no, AdicionarNoCNPJCPF(idCNPJ, idCPF, CNPJCPF, 1, true));
+    else
+        Anexar(no, Texto(idCNPJ, S("CNPJ"), 14, 14, 1, S("00000000000000"), DSC_CNPJ));
+}
+
+TCTeXmlWriter::Elemento TCTeXmlWriter::GerarToma3()
+{
+    const TIde &ide = m_cte->ide;
+    if (Presente(ide.toma4.xNome))
+        return nullptr;
+    QString nome = S("toma03");
+    if (Versao3ouMais())
+        nome = m_modelo == TModeloCTe::moCTe ? S("toma3") : S("toma");
+    Elemento elem = CriarElemento(nome);
+    Anexar(elem.get(), Texto(S("#036"), S("toma"), 1, 1, 1, TomadorToStr(ide.toma03.toma), S("Tomador do Serviço")));
+    return elem;
+}
+
+TCTeXmlWriter::Elemento TCTeXmlWriter::GerarToma4()
+{
+    TToma4 &t = m_cte->ide.toma4;
+    if (!Presente(t.IE) && !Presente(t.xNome))
+        return nullptr;
+    if (t.enderToma.cPais == 0)
+        t.enderToma.cPais = 1058;
+    Elemento elem = CriarElemento(m_modelo == TModeloCTe::moGTVe ? S("tomaTerceiro") : S("toma4"));
+    TZIDeXmlNode *no = elem.get();
+    Anexar(no, Texto(S("#038"), S("toma"), 1, 1, 1, TomadorToStr(t.toma), S("Tomador do Serviço")));
+    GerarDocumentoParte(no, t.CNPJCPF, t.enderToma.cPais, S("#039"), S("#040"));
+    Anexar(no, GerarCampoIE(t.IE, t.enderToma.UF));
+    Anexar(no, Texto(S("#042"), S("xNome"), 2, 60, 1, t.xNome, S("Razão social ou Nome")));
+    Anexar(no, Texto(S("#043"), S("xFant"), 2, 60, 0, t.xFant, S("Nome fantasia")));
+    Anexar(no, Texto(S("#044"), S("fone"), 7, 12, 0, Digitos(t.fone), S("Telefone")));
+    Anexar(no, GerarEndereco(S("enderToma"), t.enderToma));
+    Anexar(no, Texto(S("#056"), S("email"), 1, 60, 0, t.email, S("Endereço de E-mail")));
+    return elem;
+}
+
+TCTeXmlWriter::Elemento TCTeXmlWriter::GerarToma()
+{
+    TToma &t = m_cte->toma;
+    if (!Presente(t.IE) && !Presente(t.xNome))
+        return nullptr;
+    if (t.enderToma.cPais == 0)
+        t.enderToma.cPais = 1058;
+    const bool simp = m_modelo == TModeloCTe::moCTeSimp;
+    Elemento elem = CriarElemento(S("toma"));
+    TZIDeXmlNode *no = elem.get();
+    if (simp) {
+        Anexar(no, Texto(S("#036"), S("toma"), 1, 1, 1, TomadorToStr(t.toma), S("Tomador do Serviço")));
+        Anexar(no, Texto(S("#037"), S("indIEToma"), 1, 1, 1, IndIEDestParaTexto(t.indIEToma),
+                         S("Indicador de I.E. do tomador")));
+    }
+    GerarDocumentoParte(no, t.CNPJCPF, t.enderToma.cPais, S("#064"), S("#065"));
+    Anexar(no, GerarCampoIE(t.IE, t.enderToma.UF));
+    QString nome = t.xNome;
+    if (simp && m_cte->ide.tpAmb == TZIDeTipoAmbiente::taHomologacao)
+        nome = kHomologacao4;
+    Anexar(no, Texto(S("#068"), S("xNome"), 2, 60, 1, nome, S("Razão social ou Nome")));
+    Anexar(no, Texto(S("#069"), S("xFant"), 2, 60, 0, t.xFant, S("Nome fantasia")));
+    Anexar(no, Texto(S("#070"), S("fone"), 7, 12, 0, Digitos(t.fone), S("Telefone")));
+    Anexar(no, GerarEndereco(S("enderToma"), t.enderToma));
+    Anexar(no, Texto(S("#082"), S("email"), 1, 60, 0, t.email, S("Endereço de E-mail")));
+    return elem;
+}
+
+TCTeXmlWriter::Elemento TCTeXmlWriter::GerarParte(const ParteComDocumento &p)
+{
+    if (!Presente(p.CNPJCPF) && !Presente(p.xNome))
+        return nullptr;
+    TEndereco &ender = *p.endereco;
+    if (ender.cPais == 0)
+        ender.cPais = 1058;
+    Elemento elem = CriarElemento(p.tag);
+    TZIDeXmlNode *no = elem.get();
+    GerarDocumentoParte(no, p.CNPJCPF, ender.cPais, S("#039"), S("#040"));
+    Anexar(no, GerarCampoIE(p.IE, ender.UF));
+    Anexar(no, Texto(S("#042"), S("xNome"), 2, 60, 1, NomeParte(p.xNome), S("Razão social ou Nome")));
+    if (p.xFant)
+        Anexar(no, Texto(S("#117"), S("xFant"), 2, 60, 0, *p.xFant, S("Nome fantasia")));
+    Anexar(no, Texto(S("#044"), S("fone"), 7, 12, 0, Digitos(p.fone), S("Telefone")));
+    if (p.ISUF) {
+        Anexar(no, Texto(S("#184"), S("ISUF"), 8, 9, 0, *p.ISUF, S("Inscrição na SUFRAMA")));
+        if (Opcoes()->ValidarInscricoes && Presente(*p.ISUF) && !ZIDeDFeUtil::ValidarInscricaoSuframa(*p.ISUF))
+            AdicionarAlerta(S("#184"), S("ISUF"), S("Inscrição na SUFRAMA"), ERR_MSG_INVALIDO);
+    }
+    Anexar(no, GerarEndereco(p.tagEndereco, ender));
+    Anexar(no, Texto(S("#056"), S("email"), 1, 60, 0, p.email, S("Endereço de E-mail")));
+    return elem;
+}
+
+TCTeXmlWriter::Elemento TCTeXmlWriter::GerarRem()
+{
+    TRem &r = m_cte->rem;
+    return GerarParte({S("rem"), r.CNPJCPF, r.IE, r.xNome, r.fone, r.email, &r.xFant, nullptr, S("enderReme"), &r.enderReme});
+}
+
+TCTeXmlWriter::Elemento TCTeXmlWriter::GerarExped()
+{
+    TExped &e = m_cte->exped;
+    return GerarParte({S("exped"), e.CNPJCPF, e.IE, e.xNome, e.fone, e.email, nullptr, nullptr, S("enderExped"), &e.enderExped});
+}
+
+TCTeXmlWriter::Elemento TCTeXmlWriter::GerarReceb()
+{
+    TReceb &r = m_cte->receb;
+    return GerarParte({S("receb"), r.CNPJCPF, r.IE, r.xNome, r.fone, r.email, nullptr, nullptr, S("enderReceb"), &r.enderReceb});
+}
+
+TCTeXmlWriter::Elemento TCTeXmlWriter::GerarDest()
+{
+    TDest &d = m_cte->dest;
+    return GerarParte({S("dest"), d.CNPJCPF, d.IE, d.xNome, d.fone, d.email, nullptr, &d.ISUF, S("enderDest"), &d.enderDest});
+}

@@ -1,0 +1,260 @@
+// Complete 4.00 documents of every modal, of the CT-e OS, the GTV-e and the
+// simplified CT-e: written, signed with the test certificate, checked against the
+// official schemas (the modal also against its own schema), verified by xmlsec1,
+// and written again byte for byte after being read back with their signature.
+#include "AjudaCTe.h"
+
+#include "cte/xml/CTeXmlWriter.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/ssl/ZIDeDFeSSL.h"
+#include "testutil/PkiTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+// A valid NF-e key of a valid CNPJ.
+const QString kChaveNFe = ZIDeDFeUtil::GerarChaveAcesso(41, QDateTime(QDate(2024, 12, 9), QTime(8, 0)),
+                                                        QStringLiteral("11222333000181"), 1, 456, 1, 1000456, 55);
+
+QByteArray Gerar(TCTe &cte, QStringList *alertas = nullptr)
+{
+    TCTeXmlWriter w(&cte);
+    w.setIdCSRT(1);
+    w.setCSRT(QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"));
+    w.GerarXml();
+    if (alertas)
+        *alertas = w.ListaDeAlertas();
+    return w.Documento()->ObterXml();
+}
+
+int VerificarComXmlsec(const QByteArray &xml, QString &saida)
+{
+    QTemporaryDir dir;
+    const QString arq = dir.filePath(QStringLiteral("assinado.xml"));
+    QFile f(arq);
+    if (!f.open(QIODevice::WriteOnly))
+        return -2;
+    f.write(xml);
+    f.close();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--id-attr:Id"), QStringLiteral("infCte"),
+                                        QStringLiteral("--trusted-pem"), PkiTeste::arquivo(QStringLiteral("ca.pem")), arq});
+    if (!p.waitForStarted())
+        return -1;
+    p.waitForFinished(60000);
+    saida = QString::fromUtf8(p.readAll());
+    return p.exitCode();
+}
+
+// The modal element cut out of the document and given the CT-e namespace.
+QByteArray TrechoModal(const QByteArray &xml, const char *elemento)
+{
+    const QByteArray abre = QByteArray("<") + elemento + ">";
+    const QByteArray fecha = QByteArray("</") + elemento + ">";
+    const qsizetype ini = xml.indexOf(abre);
+    const qsizetype fim = xml.indexOf(fecha);
+    if (ini < 0 || fim < ini)
+        return {};
+    QByteArray trecho = xml.mid(ini, fim + fecha.size() - ini);
+    trecho.replace(0, abre.size(), QByteArray("<") + elemento + " xmlns=\"http://www.portalfiscal.inf.br/cte\">");
+    return trecho;
+}
+
+// Valid check digits everywhere, so a complete document raises no alert at all.
+void DadosValidos(TCTe &cte)
+{
+    cte.ide.cCT = 0; // drawn by the writer
+    cte.emit.CNPJCPF = QStringLiteral("11222333000181");
+    cte.infRespTec.CNPJ = QStringLiteral("11222333000181");
+    for (TautXMLCollectionItem *a : {cte.autXML.GetItem(0)})
+        a->CNPJCPF = QStringLiteral("11222333000181");
+    cte.autXML.GetItem(1)->CNPJCPF = QStringLiteral("12345678909");
+    cte.ide.toma4.CNPJCPF = QStringLiteral("11222333000181");
+    cte.rem.CNPJCPF = QStringLiteral("11222333000181");
+    cte.receb.CNPJCPF = QStringLiteral("11222333000181");
+    cte.dest.CNPJCPF = QStringLiteral("11222333000181");
+    TInfCTeNorm &n = cte.infCTeNorm;
+    n.infDoc.infNFe.GetItem(0)->chave = kChaveNFe;
+    n.infDoc.infNFe.GetItem(1)->chave = kChaveNFe;
+    n.docAnt.emiDocAnt.GetItem(0)->CNPJCPF = QStringLiteral("11222333000181");
+    n.docAnt.emiDocAnt.GetItem(0)->idDocAnt.GetItem(0)->idDocAntEle.GetItem(0)->chCTe = kChaveNFe;
+    n.rodo.occ.GetItem(0)->emiOcc.CNPJ = QStringLiteral("11222333000181");
+}
+
+void Aereo(TCTe &cte)
+{
+    cte.ide.modal = TModal::mdAereo;
+    TAereo &a = cte.infCTeNorm.aereo;
+    a.nMinu = 123456789;
+    a.nOCA = QStringLiteral("12345678901");
+    a.dPrevAereo = QDateTime(QDate(2024, 12, 14), QTime());
+    a.natCarga.xDime = QStringLiteral("1234X1234X1234");
+    a.natCarga.cInfManu.New()->cInfManu = TpInfManu::imSAC;
+    a.natCarga.cInfManu.New()->cInfManu = TpInfManu::imOUTRO;
+    a.tarifa.CL = QStringLiteral("G");
+    a.tarifa.cTar = QStringLiteral("T1");
+    a.tarifa.vTar = Currency::parse(QStringLiteral("850.40"));
+    auto *p = a.peri.New();
+    p->nONU = QStringLiteral("1203");
+    p->qTotEmb = QStringLiteral("2 TAMBORES");
+    p->qTotProd = QStringLiteral("200");
+    p->uniAP = TpUniMed::umLitros;
+}
+
+void Aquaviario(TCTe &cte)
+{
+    cte.ide.modal = TModal::mdAquaviario;
+    TAquav &a = cte.infCTeNorm.aquav;
+    a.vPrest = Currency::parse(QStringLiteral("1500.50"));
+    a.vAFRMM = Currency::parse(QStringLiteral("37.51"));
+    a.xNavio = QStringLiteral("NAVIO TESTE");
+    a.balsa.New()->xBalsa = QStringLiteral("BALSA 1");
+    a.nViag = QStringLiteral("77");
+    a.direc = TpcteDirecao::drSul;
+    a.irin = QStringLiteral("PP1234");
+    auto *c = a.detCont.New();
+    c->nCont = QStringLiteral("MSCU1234567");
+    c->lacre.New()->nLacre = QStringLiteral("L-1");
+    // The layout takes the paper notes or the electronic ones of a container, not both.
+    auto *nfe = c->infDoc.infNFe.New();
+    nfe->chave = kChaveNFe;
+    nfe->unidRat = 2;
+    a.tpNav = TTipoNavegacao::tnCabotagem;
+}
+
+void Ferroviario(TCTe &cte)
+{
+    cte.ide.modal = TModal::mdFerroviario;
+    TFerrov &f = cte.infCTeNorm.ferrov;
+    f.tpTraf = TpcteTipoTrafego::ttMutuo;
+    f.trafMut.respFat = TpcteTrafegoMutuo::tmOrigem;
+    f.trafMut.ferrEmi = TpcteTrafegoMutuo::tmDestino;
+    f.trafMut.vFrete = Currency::parse(QStringLiteral("900.00"));
+    f.trafMut.chCTeFerroOrigem = kChaveNFe;
+    auto *e = f.ferroEnv.New();
+    e->CNPJ = QStringLiteral("11222333000181");
+    e->cInt = QStringLiteral("F1");
+    e->IE = QStringLiteral("1234567890");
+    e->xNome = QStringLiteral("FERROVIA PARCEIRA SA");
+    e->enderFerro.xLgr = QStringLiteral("RUA DOS TRILHOS");
+    e->enderFerro.nro = QStringLiteral("100");
+    e->enderFerro.xBairro = QStringLiteral("CENTRO");
+    e->enderFerro.cMun = 4106902;
+    e->enderFerro.xMun = QStringLiteral("CURITIBA");
+    e->enderFerro.CEP = 80010000;
+    e->enderFerro.UF = QStringLiteral("PR");
+    f.fluxo = QStringLiteral("FLX-1");
+}
+
+void Dutoviario(TCTe &cte)
+{
+    cte.ide.modal = TModal::mdDutoviario;
+    TDuto &d = cte.infCTeNorm.duto;
+    d.vTar = 12.345678;
+    d.dIni = QDateTime(QDate(2024, 12, 1), QTime());
+    d.dFim = QDateTime(QDate(2024, 12, 31), QTime());
+    d.classDuto = TclassDuto::tcdGasoduto;
+    d.tpContratacao = TtpContratacao::tcPontaPonto;
+    d.codPontoEntrada = QStringLiteral("PE01");
+    d.codPontoSaida = QStringLiteral("PS02");
+    d.nContrato = QStringLiteral("CT-2024-01");
+}
+
+void Multimodal(TCTe &cte)
+{
+    cte.ide.modal = TModal::mdMultimodal;
+    TMultimodal &m = cte.infCTeNorm.multimodal;
+    m.COTM = QStringLiteral("COTM-123");
+    m.indNegociavel = TpcnindNegociavel::inNegociavel;
+    m.xSeg = QStringLiteral("SEGURADORA X");
+    m.CNPJ = QStringLiteral("11222333000181");
+    m.nApol = QStringLiteral("AP-1");
+    m.nAver = QStringLiteral("AV-1");
+}
+
+struct Documento {
+    const char *nome;
+    const char *fixture;
+    std::function<void(TCTe &)> preencher;
+    const char *raiz, *schema, *modal, *schemaModal;
+};
+
+class DocumentoCompleto : public ::testing::TestWithParam<Documento>
+{
+protected:
+    void SetUp() override { ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString(); }
+};
+
+TEST_P(DocumentoCompleto, AssinadoValidoVerificadoEIgualNaReescrita)
+{
+    const Documento &d = GetParam();
+    TCTe cte;
+    LerCTe(LerDado(d.fixture), cte);
+    cte.procCTe = TProcCTe{};
+    cte.signature = TSignature{};
+    if (d.preencher)
+        d.preencher(cte);
+    QStringList alertas;
+    const QByteArray xml = Gerar(cte, &alertas);
+    if (QByteArray(d.fixture) == "cte-normal.xml")
+        EXPECT_TRUE(alertas.isEmpty()) << alertas.join(QLatin1Char('\n')).toStdString();
+    else
+        for (const QString &a : alertas)
+            EXPECT_TRUE(a.endsWith(QStringLiteral("Conteúdo inválido."))) << a.toStdString();
+
+    TDFeSSL ssl;
+    ssl.setSSLCryptLib(cryOpenSSL);
+    ssl.setSSLXmlSignLib(xsLibXml2);
+    ssl.setArquivoPFX(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")));
+    ssl.setSenha(PkiTeste::senha());
+    ssl.setRepositorioConfianca(PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    const QByteArray assinado = ssl.Assinar(xml, QLatin1String(d.raiz), QStringLiteral("infCte"));
+    EXPECT_EQ(ValidarSchemaCTe(assinado, QLatin1String(d.schema)).toStdString(), "") << assinado.toStdString();
+    if (d.modal) {
+        const QByteArray trecho = TrechoModal(assinado, d.modal);
+        ASSERT_FALSE(trecho.isEmpty()) << d.modal;
+        EXPECT_EQ(ValidarSchemaCTe(trecho, QLatin1String(d.schemaModal)).toStdString(), "") << trecho.toStdString();
+    }
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec(assinado, saida), 0) << saida.toStdString();
+
+    // Read back with its signature and written again: the same bytes, still verified.
+    TCTe relido;
+    LerCTe(assinado, relido);
+    const QByteArray reescrito = Gerar(relido);
+    EXPECT_EQ(VerificarComXmlsec(reescrito, saida), 0) << saida.toStdString();
+    TCTe outraVez;
+    LerCTe(reescrito, outraVez);
+    EXPECT_EQ(Gerar(outraVez), reescrito);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QuatroPontoZero, DocumentoCompleto,
+    ::testing::Values(
+        Documento{"Rodoviario", "cte-normal.xml", DadosValidos, "CTe", "cte_v4.00.xsd", "rodo",
+                  "cteModalRodoviario_v4.00.xsd"},
+        Documento{"Aereo", "cte-normal.xml", [](TCTe &c) { DadosValidos(c); Aereo(c); }, "CTe", "cte_v4.00.xsd", "aereo",
+                  "cteModalAereo_v4.00.xsd"},
+        Documento{"Aquaviario", "cte-normal.xml", [](TCTe &c) { DadosValidos(c); Aquaviario(c); }, "CTe",
+                  "cte_v4.00.xsd", "aquav", "cteModalAquaviario_v4.00.xsd"},
+        Documento{"Ferroviario", "cte-normal.xml", [](TCTe &c) { DadosValidos(c); Ferroviario(c); }, "CTe",
+                  "cte_v4.00.xsd", "ferrov", "cteModalFerroviario_v4.00.xsd"},
+        Documento{"Dutoviario", "cte-normal.xml", [](TCTe &c) { DadosValidos(c); Dutoviario(c); }, "CTe",
+                  "cte_v4.00.xsd", "duto", "cteModalDutoviario_v4.00.xsd"},
+        Documento{"Multimodal", "cte-normal.xml", [](TCTe &c) { DadosValidos(c); Multimodal(c); }, "CTe",
+                  "cte_v4.00.xsd", "multimodal", "cteMultiModal_v4.00.xsd"},
+        Documento{"CTeOS", "cteos.xml", nullptr, "CTeOS", "cteOS_v4.00.xsd", "rodoOS", "cteModalRodoviarioOS_v4.00.xsd"},
+        Documento{"GTVe", "gtve.xml", nullptr, "GTVe", "GTVe_v4.00.xsd", nullptr, nullptr},
+        Documento{"Simplificado", "ctesimp.xml", nullptr, "CTeSimp", "cteSimp_v4.00.xsd", "aereo",
+                  "cteModalAereo_v4.00.xsd"}),
+    [](const ::testing::TestParamInfo<Documento> &i) { return std::string(i.param.nome); });
+
+} // namespace

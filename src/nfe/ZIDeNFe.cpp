@@ -3,6 +3,7 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/ZIDeDFeDANFeReport.h"
+#include "nfe/webservices/ZIDeNFeWebServices.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
 
 #include <QCryptographicHash>
@@ -47,11 +48,13 @@ TZIDeNFe::TZIDeNFe()
     m_eventoNFe = std::make_unique<TEventoNFe>();
     m_inutNFe = std::make_unique<TinutNFe>();
     SSL().setNameSpaceURI(kNamespaceNFe);
+    m_webServices = std::make_unique<TWebServices>(this);
 }
 
 TZIDeNFe::~TZIDeNFe()
 {
     SetDANFE(nullptr);
+    m_webServices.reset();
     m_notas.reset();
 }
 
@@ -187,10 +190,9 @@ bool TZIDeNFe::ExecutarConsulta(const QString &, bool)
     return false;
 }
 
-bool TZIDeNFe::EnviarLote(const QString &, bool, bool)
+bool TZIDeNFe::EnviarLote(const QString &lote, bool sincrono, bool zipado)
 {
-    LevantarErro(QStringLiteral("Serviço de autorização não disponível neste componente."));
-    return false;
+    return m_webServices->Envia(lote, sincrono, zipado);
 }
 
 bool TZIDeNFe::EnviarLoteEvento(qint64)

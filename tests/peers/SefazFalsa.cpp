@@ -108,6 +108,7 @@ struct SefazFalsa::Impl {
     QMap<QByteArray, Cenario> fixos;
     QMap<QByteArray, std::deque<Cenario>> filas;
     QMap<QByteArray, QString> schemas;
+    QMap<QByteArray, std::function<Cenario(const Requisicao &)>> geradores;
     QList<Requisicao> recebidas;
 
     void atende(const httplib::Request &req, httplib::Response &res)
@@ -129,6 +130,7 @@ struct SefazFalsa::Impl {
 
         Cenario c;
         QString xsd;
+        std::function<Cenario(const Requisicao &)> gerador;
         {
             std::lock_guard<std::mutex> g(trava);
             xsd = schemas.value(r.caminho);
@@ -136,6 +138,8 @@ struct SefazFalsa::Impl {
             if (fila != filas.end() && !fila->empty()) {
                 c = fila->front();
                 fila->pop_front();
+            } else if (geradores.contains(r.caminho)) {
+                gerador = geradores.value(r.caminho);
             } else {
                 c = fixos.value(r.caminho, Cenario{404, "rota desconhecida", {}, 0, false});
             }
@@ -157,6 +161,8 @@ struct SefazFalsa::Impl {
             std::lock_guard<std::mutex> g(trava);
             recebidas.append(r);
         }
+        if (r.falha.isEmpty() && gerador)
+            c = gerador(r);
         if (!r.falha.isEmpty()) {
             res.status = 400;
             res.set_content(falhaSoap(r.falha).toStdString(), "application/soap+xml; charset=utf-8");
@@ -227,6 +233,12 @@ void SefazFalsa::enfileira(const QByteArray &caminho, const Cenario &c)
 {
     std::lock_guard<std::mutex> g(d->trava);
     d->filas[caminho].push_back(c);
+}
+
+void SefazFalsa::gera(const QByteArray &caminho, std::function<Cenario(const Requisicao &)> gerador)
+{
+    std::lock_guard<std::mutex> g(d->trava);
+    d->geradores.insert(caminho, std::move(gerador));
 }
 
 void SefazFalsa::exigeSchema(const QByteArray &caminho, const QString &xsd)

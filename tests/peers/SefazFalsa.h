@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // A fake tax authority: SOAP 1.2 over HTTPS on 127.0.0.1 (free port). It DEMANDS a
@@ -51,6 +52,9 @@ public:
     void responde(const QByteArray &caminho, const Cenario &cenario);
     // Answers used once each, in order, before the standing one.
     void enfileira(const QByteArray &caminho, const Cenario &cenario);
+    // The standing answer of a path made from each request (after the queued answers,
+    // instead of the fixed one): an authority that echoes what it was sent.
+    void gera(const QByteArray &caminho, std::function<Cenario(const Requisicao &)> gerador);
     // The element inside the SOAP body's message element must be valid against this XSD.
     void exigeSchema(const QByteArray &caminho, const QString &arquivoXsd);
 

@@ -1,0 +1,828 @@
+#include "nfe/webservices/ZIDeNFeWebServices.h"
+
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/messages/ZIDeConsStatServ.h"
+#include "dfe/messages/ZIDeProcNFe.h"
+#include "dfe/xml/ZIDeGerador.h"
+#include "dfe/xml/ZIDeLeitor.h"
+#include "nfe/NotasFiscais.h"
+#include "nfe/xml/NFeXmlWriterApoio.h"
+
+#include <QRegularExpression>
+#include <QThread>
+
+#include <zlib.h>
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+
+QString DataHoraBR(const QDateTime &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QString();
+}
+
+QString Formatar(QString modelo, const QStringList &valores)
+{
+    for (const QString &v : valores) {
+        const qsizetype i = modelo.indexOf(QLatin1String("%s"));
+        if (i < 0)
+            break;
+        modelo.replace(i, 2, v);
+    }
+    return modelo;
+}
+
+QString SemDeclaracao(QString xml)
+{
+    static const QRegularExpression declaracao(QStringLiteral("^\\s*<\\?xml[^>]*\\?>\\s*"));
+    return xml.remove(declaracao);
+}
+
+void EsperaPadrao(quint32 ms) { QThread::msleep(ms); }
+
+QByteArray GZip(const QByteArray &dados)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw EZIDeNFeException(QStringLiteral("Falha ao compactar o lote."));
+    QByteArray saida(int(deflateBound(&z, uLong(dados.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+    z.avail_in = uInt(dados.size());
+    z.next_out = reinterpret_cast<Bytef *>(saida.data());
+    z.avail_out = uInt(saida.size());
+    const int r = deflate(&z, Z_FINISH);
+    saida.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
+    if (r != Z_STREAM_END)
+        throw EZIDeNFeException(QStringLiteral("Falha ao compactar o lote."));
+    return saida;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TNFeWebService
+
+TNFeWebService::TNFeWebService(TZIDeNFe *owner)
+    : TDFeWebService(owner),
+      m_nfe(owner)
+{
+}
+
+void TNFeWebService::Limpar()
+{
+    TDFeWebService::Limpar();
+    if (m_nfe)
+        m_nfe->SetStatus(TStatusNFe::stIdle);
+}
+
+QString TNFeWebService::ConteudoResultado(const QString &retorno, const QStringList &nomes)
+{
+    for (const QString &nome : nomes) {
+        // Opening tag with any prefix and attributes; the closing tag of the same name.
+        const QRegularExpression abre(QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?") + QRegularExpression::escape(nome)
+                                          + QStringLiteral("(?:\\s[^>]*)?(/?)>"),
+                                      QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = abre.match(retorno);
+        if (!m.hasMatch())
+            continue;
+        if (!m.captured(1).isEmpty())
+            return {};
+        const QRegularExpression fecha(QStringLiteral("</(?:[A-Za-z_][\\w.-]*:)?") + QRegularExpression::escape(nome)
+                                           + QStringLiteral("\\s*>"),
+                                       QRegularExpression::CaseInsensitiveOption);
+        qsizetype fim = -1;
+        for (auto it = fecha.globalMatch(retorno, m.capturedEnd()); it.hasNext();)
+            fim = it.next().capturedStart();
+        if (fim < 0)
+            return {};
+        return retorno.mid(m.capturedEnd(), fim - m.capturedEnd()).trimmed();
+    }
+    return {};
+}
+
+void TNFeWebService::InicializarServico()
+{
+    TDFeWebService::InicializarServico();
+    m_cabecalhoGuardado = ElementoCabecalho;
+    m_cabecalhoGuardadoValido = true;
+    if (ConfiguracoesNFe().Geral().VersaoDF() > TpcnVersaoDF::ve310)
+        ElementoCabecalho.clear();
+    m_nfe->SetStatus(m_statusServico);
+}
+
+void TNFeWebService::DefinirURL()
+{
+    VersaoServico.clear();
+    URL.clear();
+    Servico.clear();
+    SoapAction.clear();
+    const TServicoLayout s = m_nfe->ServicoDoLayout(m_layout);
+    URL = s.url;
+    Servico = s.servico;
+    SoapAction = s.soapAction;
+    VersaoServico = QString::number(s.versao, 'f', 2);
+}
+
+void TNFeWebService::FinalizarServico()
+{
+    if (m_cabecalhoGuardadoValido)
+        ElementoCabecalho = m_cabecalhoGuardado;
+    m_cabecalhoGuardadoValido = false;
+    m_nfe->SetStatus(TStatusNFe::stIdle);
+}
+
+QString TNFeWebService::GerarVersaoDadosSoap()
+{
+    if (VersaoServico.isEmpty())
+        VersaoServico = m_nfe->VersaoServicoLayout(m_layout);
+    return QStringLiteral("<versaoDados>") + VersaoServico + QStringLiteral("</versaoDados>");
+}
+
+void TNFeWebService::DefinirServico4(const QString &servico, const QString &operacao)
+{
+    if (Servico.isEmpty())
+        Servico = ObterNamespaceWSDL() + servico;
+    if (SoapAction.isEmpty())
+        SoapAction = Servico + QLatin1Char('/') + operacao;
+}
+
+QString TNFeWebService::SiglaUF(int cUF) const
+{
+    for (const auto &uf : ZIDeDFeUtil::TabelaUF())
+        if (uf.Codigo == cUF)
+            return uf.Sigla;
+    return {};
+}
+
+// ---------------------------------------------------------------- TNFeStatusServico
+
+TNFeStatusServico::TNFeStatusServico(TZIDeNFe *owner)
+    : TNFeWebService(owner)
+{
+    TNFeStatusServico::Limpar();
+}
+
+void TNFeStatusServico::Limpar()
+{
+    TNFeWebService::Limpar();
+    m_statusServico = TStatusNFe::stNFeStatusServico;
+    m_layout = TLayOut::LayNfeStatusServico;
+    ArqEnv = QStringLiteral("ped-sta");
+    ArqResp = QStringLiteral("sta");
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    dhRecbto = {};
+    TMed = 0;
+    dhRetorno = {};
+    xObs.clear();
+    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+}
+
+void TNFeStatusServico::DefinirServicoEAction()
+{
+    const TConfiguracoesNFe &c = ConfiguracoesNFe();
+    const QString wsdl = ObterNamespaceWSDL();
+    if (c.Geral().VersaoDF() >= TpcnVersaoDF::ve400) {
+        DefinirServico4(QStringLiteral("NFeStatusServico4"), QStringLiteral("nfeStatusServicoNF"));
+    } else if (c.WebServices().UFCodigo() == 29 && c.Geral().ModeloDF() == TpcnModeloDF::moNFe
+               && c.Geral().VersaoDF() == TpcnVersaoDF::ve310
+               && c.Geral().FormaEmissao() == TZIDeTipoEmissao::teNormal) {
+        Servico = wsdl + QStringLiteral("NfeStatusServico");
+        SoapAction = Servico + QStringLiteral("/NfeStatusServicoNF");
+    } else {
+        Servico = wsdl + QStringLiteral("NfeStatusServico2");
+        SoapAction = Servico;
+    }
+}
+
+void TNFeStatusServico::DefinirDadosMsg()
+{
+    TConsStatServ cons(VersaoServico, QStringLiteral("xmlns=\"") + kNs + QLatin1Char('"'), QString(), true);
+    cons.tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    cons.cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+    DadosMsg = cons.GerarXml();
+}
+
+bool TNFeStatusServico::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("nfeStatusServicoNF2Result"),
+                                          QStringLiteral("NfeStatusServicoNFResult"), QStringLiteral("nfeResultMsg")});
+    VerificarRetornoWS();
+    TRetConsStatServ ret;
+    ret.XmlRetorno = RetWS;
+    if (!ret.LerXml())
+        throw EZIDeNFeException(QStringLiteral("Resposta do serviço de status ilegível: ") + RetWS.left(500));
+    versao = ret.versao;
+    tpAmb = ret.tpAmb;
+    verAplic = ret.verAplic;
+    cStat = ret.cStat;
+    xMotivo = ret.xMotivo;
+    cUF = ret.cUF;
+    TMed = ret.tMed;
+    dhRetorno = ret.dhRetorno;
+    xObs = ret.xObs;
+    dhRecbto = ret.dhRecbto;
+    Msg = xMotivo + CRLF + xObs;
+    if (ConfiguracoesNFe().WebServices().AjustaAguardaConsultaRet())
+        ConfiguracoesNFe().WebServices().setAguardarConsultaRet(quint32(qMax(0, TMed)) * 1000);
+    return cStat == 107;
+}
+
+QString TNFeStatusServico::GerarMsgLog()
+{
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s\r\nVersão Aplicativo: %s \r\nStatus Código: "
+                                   "%s\r\nStatus Descrição: %s\r\nUF: %s\r\nRecebimento: %s\r\nTempo Médio: "
+                                   "%s\r\nRetorno: %s\r\nObservação: %s\r\n"),
+                    {versao, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo, SiglaUF(cUF),
+                     DataHoraBR(dhRecbto), QString::number(TMed), DataHoraBR(dhRetorno), xObs});
+}
+
+QString TNFeStatusServico::GerarMsgErro(const std::exception &)
+{
+    return QStringLiteral("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.");
+}
+
+// ---------------------------------------------------------------- protocol of a note
+
+NotaFiscal *ProtocoloNFe::NotaDaChave(TNotasFiscais &notas, const QString &chave)
+{
+    const QString digitos = NFeApoio::SomenteNumeros(chave);
+    if (digitos.isEmpty())
+        return nullptr;
+    for (int i = 0; i < notas.Count(); ++i)
+        if (notas.Items(i)->NumID() == digitos)
+            return notas.Items(i);
+    return nullptr;
+}
+
+void ProtocoloNFe::Aplicar(TZIDeNFe &componente, NotaFiscal &nota, const Dados &p, const QString &versaoServico)
+{
+    TConfiguracoesNFe &conf = componente.Configuracoes();
+    if (conf.Geral().ValidarDigest() && !p.digVal.isEmpty() && p.digVal != nota.NFe().Signature.DigestValue)
+        throw EZIDeNFeException(QStringLiteral("DigestValue do documento ") + nota.NumID()
+                                + QStringLiteral(" não confere."));
+    TProcNFe &prot = nota.NFe().protNFe;
+    prot.tpAmb = p.tpAmb;
+    prot.verAplic = p.verAplic;
+    prot.chNFe = p.chNFe;
+    prot.dhRecbto = p.dhRecbto;
+    prot.nProt = p.nProt;
+    prot.digVal = p.digVal;
+    prot.cStat = p.cStat;
+    prot.xMotivo = p.xMotivo;
+    prot.cMsg = p.cMsg;
+    prot.xMsg = p.xMsg;
+    prot.XmlProt = p.xml;
+    if (!TZIDeNFe::CStatProcessado(p.cStat))
+        return;
+    TProcNFe proc;
+    proc.XmlNFe = SemDeclaracao(nota.XMLAssinado());
+    proc.XmlProt = p.xml;
+    proc.Versao = versaoServico;
+    proc.GerarXml();
+    const QString xmlProc = proc.Gerador().ArquivoFormatoXML();
+    if (xmlProc.isEmpty())
+        throw EZIDeNFeException(QStringLiteral("Não foi possível montar o nfeProc do documento ") + nota.NumID());
+    nota.SetXMLOriginal(xmlProc);
+    if (conf.Geral().Salvar() && (!conf.Arquivos().SalvarApenasNFeProcessadas() || nota.Processada()))
+        nota.GravarXML();
+}
+
+bool ProtocoloNFe::AplicarRecibo(TZIDeNFe &componente, TNotasFiscais &notas, const TRetConsReciDFe &ret,
+                                 const QString &versaoServico, QString &msg)
+{
+    const TProtDFeCollection &prots = ret.ProtDFe();
+    for (int i = 0; i < prots.Count(); ++i) {
+        const TProtDFeCollectionItem &p = *prots.GetItem(i);
+        NotaFiscal *nota = NotaDaChave(notas, p.chDFe);
+        if (!nota) {
+            bool tratado = false;
+            componente.RegistrarLog(QStringLiteral("Protocolo da chave ") + p.chDFe
+                                        + QStringLiteral(" não corresponde a nenhuma nota carregada."),
+                                    tratado);
+            continue;
+        }
+        Dados d;
+        d.tpAmb = ret.tpAmb;
+        d.verAplic = ret.verAplic;
+        d.chNFe = p.chDFe;
+        d.dhRecbto = p.dhRecbto;
+        d.nProt = p.nProt;
+        d.digVal = p.digVal;
+        d.cStat = p.cStat;
+        d.xMotivo = p.xMotivo;
+        d.cMsg = p.cMsg;
+        d.xMsg = p.xMsg;
+        d.xml = p.XMLprotDFe;
+        Aplicar(componente, *nota, d, versaoServico);
+    }
+    bool algumaConfirmada = false;
+    QString pendentes;
+    for (int i = 0; i < notas.Count(); ++i) {
+        NotaFiscal *n = notas.Items(i);
+        if (n->Confirmada())
+            algumaConfirmada = true;
+        else
+            pendentes += QString::number(n->NFe().ide.nNF) + QStringLiteral("->") + QString::number(n->cStat())
+                         + QLatin1Char('-') + n->Msg() + CRLF;
+    }
+    if (!pendentes.isEmpty())
+        msg = QStringLiteral("Nota(s) não confirmadas:") + CRLF + pendentes;
+    return algumaConfirmada;
+}
+
+// ---------------------------------------------------------------- TNFeRecepcao
+
+TNFeRecepcao::TNFeRecepcao(TZIDeNFe *owner, TNotasFiscais &notas)
+    : TNFeWebService(owner),
+      m_notas(notas)
+{
+    TNFeRecepcao::Limpar();
+}
+
+void TNFeRecepcao::Limpar()
+{
+    TNFeWebService::Limpar();
+    m_statusServico = TStatusNFe::stNFeRecepcao;
+    m_layout = TLayOut::LayNfeAutorizacao;
+    ArqEnv = QStringLiteral("env-lot");
+    ArqResp = QStringLiteral("rec");
+    Recibo.clear();
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    cUF = 0;
+    xMotivo.clear();
+    dhRecbto = {};
+    TMed = 0;
+    Protocolo.clear();
+    m_respostaSincrona = false;
+    m_retSinc = std::make_unique<TRetConsSitNFe>(VersaoServico);
+    m_retAsinc = std::make_unique<TretEnvDFe>();
+}
+
+void TNFeRecepcao::InicializarServico()
+{
+    const int n = m_notas.Count();
+    if (ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe) {
+        Sincrono = true;
+        if (n > 1)
+            throw EZIDeNFeException(
+                QStringLiteral("ERRO: Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade atual: ")
+                + QString::number(n));
+    } else if (n > 50) {
+        throw EZIDeNFeException(
+            QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ")
+            + QString::number(n));
+    }
+    // The authorities take a batch of a single note synchronously only.
+    if (n == 1)
+        Sincrono = true;
+    m_versaoLote = ConfiguracoesNFe().Geral().VersaoDF();
+    if (n > 0) {
+        const double v = m_notas.Items(0)->NFe().infNFe.versao;
+        m_versaoLote = v >= 4.0 ? TpcnVersaoDF::ve400 : v >= 3.10 ? TpcnVersaoDF::ve310 : TpcnVersaoDF::ve200;
+    }
+    TNFeWebService::InicializarServico();
+    if (m_versaoLote >= TpcnVersaoDF::ve400)
+        ElementoCabecalho.clear();
+}
+
+void TNFeRecepcao::DefinirURL()
+{
+    TConfiguracoesNFe &c = ConfiguracoesNFe();
+    TpcnModeloDF modelo = c.Geral().ModeloDF();
+    int uf = c.WebServices().UFCodigo();
+    if (m_notas.Count() > 0) {
+        const TNFe &nfe = m_notas.Items(0)->NFe();
+        modelo = nfe.ide.mod == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe;
+        uf = nfe.ide.cUF;
+        if (nfe.ide.tpAmb != c.WebServices().Ambiente())
+            throw EZIDeNFeException(QStringLiteral("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+                                                   "(Configuracoes.WebServices.Ambiente)"));
+    }
+    m_layout = TZIDeNFe::UsaAutorizacao(m_versaoLote, modelo, uf) ? TLayOut::LayNfeAutorizacao
+                                                                   : TLayOut::LayNfeRecepcao;
+    QString secao = SiglaUF(uf);
+    if (c.Geral().FormaEmissao() == TZIDeTipoEmissao::teSVCAN)
+        secao = QStringLiteral("SVC-AN");
+    else if (c.Geral().FormaEmissao() == TZIDeTipoEmissao::teSVCRS)
+        secao = QStringLiteral("SVC-RS");
+    VersaoServico.clear();
+    URL.clear();
+    Servico.clear();
+    SoapAction.clear();
+    double v = VersaoDFToDbl(m_versaoLote);
+    Componente()->LocalizarServico(ModeloDFToPrefixo(modelo), secao, c.WebServices().Ambiente(),
+                                   LayOutToServico(m_layout), v, URL, Servico, SoapAction);
+    VersaoServico = QString::number(v, 'f', 2);
+}
+
+void TNFeRecepcao::DefinirServicoEAction()
+{
+    const QString wsdl = ObterNamespaceWSDL();
+    if (m_layout == TLayOut::LayNfeRecepcao) {
+        Servico = wsdl + QStringLiteral("NfeRecepcao2");
+        SoapAction = Servico;
+    } else if (m_versaoLote < TpcnVersaoDF::ve400) {
+        Servico = wsdl + QStringLiteral("NfeAutorizacao");
+        SoapAction = Servico;
+    } else {
+        DefinirServico4(QStringLiteral("NFeAutorizacao4"), QStringLiteral("nfeAutorizacaoLote"));
+    }
+    if (Zipado) {
+        SoapAction += m_versaoLote >= TpcnVersaoDF::ve400 ? QStringLiteral("ZIP") : QStringLiteral("LoteZip");
+        ElementoCorpo = QStringLiteral("nfeDadosMsgZip");
+    } else {
+        ElementoCorpo = QStringLiteral("nfeDadosMsg");
+    }
+}
+
+void TNFeRecepcao::DefinirDadosMsg()
+{
+    QString indSinc;
+    if (m_layout == TLayOut::LayNfeAutorizacao || ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe
+        || m_versaoLote >= TpcnVersaoDF::ve310)
+        indSinc = QStringLiteral("<indSinc>") + (Sincrono ? QLatin1Char('1') : QLatin1Char('0'))
+                  + QStringLiteral("</indSinc>");
+    QString notas;
+    for (int i = 0; i < m_notas.Count(); ++i) {
+        NotaFiscal *nota = m_notas.Items(i);
+        if (nota->XMLAssinado().isEmpty())
+            nota->Assinar();
+        const QString xml = nota->XMLAssinado();
+        const qsizetype ini = xml.indexOf(QLatin1String("<NFe"));
+        const qsizetype fim = xml.lastIndexOf(QLatin1String("</NFe>"));
+        if (ini < 0 || fim < ini)
+            throw EZIDeNFeException(QStringLiteral("NFe não encontrada no XML"));
+        notas += xml.mid(ini, fim - ini) + QStringLiteral("</NFe>");
+    }
+    DadosMsg = QStringLiteral("<enviNFe xmlns=\"") + kNs + QStringLiteral("\" versao=\"") + VersaoServico
+               + QStringLiteral("\"><idLote>") + Lote.trimmed() + QStringLiteral("</idLote>") + indSinc + notas
+               + QStringLiteral("</enviNFe>");
+    if (Zipado) {
+        const QByteArray texto = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + DadosMsg.toUtf8();
+        DadosMsg = QString::fromLatin1(GZip(texto).toBase64());
+    }
+    if (DadosMsg.size() > 512000)
+        throw EZIDeNFeException(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ")
+                                + QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
+    Recibo.clear();
+}
+
+bool TNFeRecepcao::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("nfeAutorizacaoLoteResult"),
+                                          QStringLiteral("nfeAutorizacaoResult"),
+                                          QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
+                                          QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")});
+    VerificarRetornoWS();
+    const bool podeSincrono = ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe
+                              || m_versaoLote >= TpcnVersaoDF::ve310;
+    if (podeSincrono && Sincrono)
+        return TratarSincrono();
+
+    m_respostaSincrona = false;
+    TretEnvDFe &r = *m_retAsinc;
+    r.XmlRetorno = RetWS;
+    if (!r.LerXml())
+        throw EZIDeNFeException(QStringLiteral("Resposta do envio do lote ilegível: ") + RetWS.left(500));
+    // An authority that processes the batch at once answers 104 with the protocols:
+    // they are read as a receipt answer's and written into the notes now.
+    if (r.cStat == 104) {
+        static const QRegularExpression raiz(QStringLiteral("retEnviNFe"), QRegularExpression::CaseInsensitiveOption);
+        TRetConsReciDFe ret(QStringLiteral("NFe"));
+        ret.Leitor().setArquivo(QString(RetWS).replace(raiz, QStringLiteral("retConsReciNFe")));
+        if (!ret.LerXml())
+            throw EZIDeNFeException(QStringLiteral("Resposta do envio do lote ilegível: ") + RetWS.left(500));
+        m_respostaSincrona = true;
+        versao = ret.versao;
+        tpAmb = ret.tpAmb;
+        verAplic = ret.verAplic;
+        cUF = ret.cUF;
+        cStat = ret.cStat;
+        xMotivo = ret.xMotivo;
+        Msg = ret.ProtDFe().Count() > 0 ? ret.ProtDFe().GetItem(0)->xMotivo : xMotivo;
+        if (ret.ProtDFe().Count() > 0)
+            Protocolo = ret.ProtDFe().GetItem(0)->nProt;
+        return ProtocoloNFe::AplicarRecibo(ComponenteNFe(), m_notas, ret, VersaoServico, Msg);
+    }
+    versao = r.versao;
+    tpAmb = r.tpAmb;
+    verAplic = r.verAplic;
+    cStat = r.cStat;
+    xMotivo = r.xMotivo;
+    cUF = r.cUF;
+    dhRecbto = r.infRec().dhRecbto;
+    TMed = r.infRec().tMed;
+    Recibo = r.infRec().nRec.trimmed();
+    Msg = xMotivo;
+    return cStat == 103;
+}
+
+bool TNFeRecepcao::TratarSincrono()
+{
+    m_respostaSincrona = true;
+    static const QRegularExpression retEnvi(QStringLiteral("retEnviNFe"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression retReci(QStringLiteral("retConsReciNFe"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString texto = RetWS;
+    if (texto.contains(retEnvi))
+        texto.replace(retEnvi, QStringLiteral("retConsSitNFe"));
+    else
+        texto.replace(retReci, QStringLiteral("retConsSitNFe"));
+    m_retSinc = std::make_unique<TRetConsSitNFe>(VersaoServico);
+    TRetConsSitNFe &r = *m_retSinc;
+    r.XmlRetorno = texto;
+    if (!r.LerXml())
+        throw EZIDeNFeException(QStringLiteral("Resposta do envio do lote ilegível: ") + RetWS.left(500));
+    const TProcDFe &p = r.protNFe();
+    versao = r.versao;
+    tpAmb = r.tpAmb;
+    verAplic = r.verAplic;
+    dhRecbto = r.dhRecbto;
+    cUF = r.cUF;
+    Recibo = r.nRec.trimmed();
+    cStat = p.cStat > 0 ? p.cStat : r.cStat;
+    xMotivo = !p.xMotivo.isEmpty() ? p.xMotivo : r.xMotivo;
+    Msg = xMotivo;
+    if (!(r.cStat == 104 && TZIDeNFe::CStatConfirmado(p.cStat)))
+        return false;
+    Protocolo = p.nProt;
+    NotaFiscal *nota = ProtocoloNFe::NotaDaChave(m_notas, p.chDFe);
+    if (!nota) {
+        // An authorisation that names no note of this batch authorises nothing here.
+        Msg = QStringLiteral("Protocolo recebido para a chave ") + p.chDFe
+              + QStringLiteral(", que não corresponde a nenhuma nota enviada.");
+        xMotivo = Msg;
+        bool tratado = false;
+        Componente()->RegistrarLog(Msg, tratado);
+        return false;
+    }
+    ProtocoloNFe::Dados d;
+    d.tpAmb = r.tpAmb;
+    d.verAplic = r.verAplic;
+    d.chNFe = p.chDFe;
+    d.dhRecbto = p.dhRecbto;
+    d.nProt = p.nProt;
+    d.digVal = p.digVal;
+    d.cStat = p.cStat;
+    d.xMotivo = p.xMotivo;
+    d.cMsg = p.cMsg;
+    d.xMsg = p.xMsg;
+    d.xml = r.XMLprotNFe;
+    ProtocoloNFe::Aplicar(ComponenteNFe(), *nota, d, VersaoServico);
+    return true;
+}
+
+QString TNFeRecepcao::GerarPrefixoArquivo()
+{
+    if (!Sincrono)
+        return Lote.trimmed();
+    if (!Recibo.isEmpty()) {
+        ArqResp = QStringLiteral("pro-rec");
+        return Recibo;
+    }
+    ArqResp = QStringLiteral("pro-lot");
+    return Lote.trimmed();
+}
+
+QString TNFeRecepcao::GerarMsgLog()
+{
+    if (m_respostaSincrona)
+        return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: "
+                                       "%s \r\nStatus Descrição: %s \r\nUF: %s \r\ndhRecbto: %s \r\nchNFe: %s \r\n"),
+                        {versao, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo, SiglaUF(cUF),
+                         DataHoraBR(dhRecbto), m_retSinc->protNFe().chDFe});
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s "
+                                   "\r\nStatus Descrição: %s \r\nUF: %s \r\nRecibo: %s \r\nRecebimento: %s \r\nTempo "
+                                   "Médio: %s \r\n"),
+                    {versao, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo, SiglaUF(cUF),
+                     Recibo, DataHoraBR(dhRecbto), QString::number(TMed)});
+}
+
+QString TNFeRecepcao::GerarMsgErro(const std::exception &e)
+{
+    return QStringLiteral("WebService Envio de Lote:\r\n- Inativo ou Inoperante tente novamente.\r\n")
+           + QString::fromUtf8(e.what());
+}
+
+// ---------------------------------------------------------------- TNFeRetRecepcao
+
+TNFeRetRecepcao::TNFeRetRecepcao(TZIDeNFe *owner, TNotasFiscais &notas)
+    : TNFeWebService(owner),
+      Aguardar(EsperaPadrao),
+      m_notas(notas)
+{
+    TNFeRetRecepcao::Limpar();
+}
+
+void TNFeRetRecepcao::Limpar()
+{
+    TNFeWebService::Limpar();
+    m_statusServico = TStatusNFe::stNFeRetRecepcao;
+    m_layout = TLayOut::LayNfeRetAutorizacao;
+    ArqEnv = QStringLiteral("ped-rec");
+    ArqResp = QStringLiteral("pro-rec");
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    cMsg = 0;
+    xMsg.clear();
+    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+    if (m_ret)
+        for (int i = 0; i < m_ret->ProtDFe().Count(); ++i)
+            if (NotaFiscal *nota = ProtocoloNFe::NotaDaChave(m_notas, m_ret->ProtDFe().GetItem(i)->chDFe)) {
+                TProcNFe &p = nota->NFe().protNFe;
+                p.verAplic.clear();
+                p.chNFe.clear();
+                p.nProt.clear();
+                p.digVal.clear();
+                p.xMotivo.clear();
+                p.cMsg = 0;
+                p.xMsg.clear();
+                p.dhRecbto = {};
+                p.cStat = 0;
+            }
+    m_ret = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
+}
+
+void TNFeRetRecepcao::DefinirURL()
+{
+    TConfiguracoesNFe &c = ConfiguracoesNFe();
+    TpcnVersaoDF versaoLote = c.Geral().VersaoDF();
+    TpcnModeloDF modelo = c.Geral().ModeloDF();
+    int uf = c.WebServices().UFCodigo();
+    if (m_notas.Count() > 0) {
+        const TNFe &nfe = m_notas.Items(0)->NFe();
+        const double v = nfe.infNFe.versao;
+        versaoLote = v >= 4.0 ? TpcnVersaoDF::ve400 : v >= 3.10 ? TpcnVersaoDF::ve310 : TpcnVersaoDF::ve200;
+        modelo = nfe.ide.mod == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe;
+        uf = nfe.ide.cUF;
+    }
+    m_layout = TZIDeNFe::UsaAutorizacao(versaoLote, modelo, uf) ? TLayOut::LayNfeRetAutorizacao
+                                                                 : TLayOut::LayNfeRetRecepcao;
+    QString secao = SiglaUF(uf);
+    if (c.Geral().FormaEmissao() == TZIDeTipoEmissao::teSVCAN)
+        secao = QStringLiteral("SVC-AN");
+    else if (c.Geral().FormaEmissao() == TZIDeTipoEmissao::teSVCRS)
+        secao = QStringLiteral("SVC-RS");
+    VersaoServico.clear();
+    URL.clear();
+    Servico.clear();
+    SoapAction.clear();
+    double v = VersaoDFToDbl(versaoLote);
+    Componente()->LocalizarServico(ModeloDFToPrefixo(modelo), secao, c.WebServices().Ambiente(),
+                                   LayOutToServico(m_layout), v, URL, Servico, SoapAction);
+    VersaoServico = QString::number(v, 'f', 2);
+}
+
+void TNFeRetRecepcao::DefinirServicoEAction()
+{
+    const QString wsdl = ObterNamespaceWSDL();
+    if (m_layout == TLayOut::LayNfeRetRecepcao) {
+        Servico = wsdl + QStringLiteral("NfeRetRecepcao2");
+        SoapAction = Servico;
+    } else if (VersaoServico != QLatin1String("4.00")) {
+        Servico = wsdl + QStringLiteral("NfeRetAutorizacao");
+        SoapAction = Servico;
+    } else {
+        DefinirServico4(QStringLiteral("NFeRetAutorizacao4"), QStringLiteral("nfeRetAutorizacaoLote"));
+    }
+}
+
+void TNFeRetRecepcao::DefinirDadosMsg()
+{
+    TConsReciDFe cons(VersaoServico, QStringLiteral("xmlns=\"") + kNs + QLatin1Char('"'), QStringLiteral("NFe"));
+    cons.tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    cons.nRec = Recibo;
+    cons.GerarXml();
+    DadosMsg = cons.Gerador().ArquivoFormatoXML();
+}
+
+bool TNFeRetRecepcao::TratarResposta()
+{
+    ++Consultas;
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("nfeRetAutorizacaoResult"),
+                                          QStringLiteral("nfeRetAutorizacaoLoteResult"), QStringLiteral("nfeResultMsg"),
+                                          QStringLiteral("nfeRetRecepcao2Result")});
+    VerificarRetornoWS();
+    m_ret = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
+    m_ret->Leitor().setArquivo(RetWS);
+    if (!m_ret->LerXml())
+        throw EZIDeNFeException(QStringLiteral("Resposta da consulta do recibo ilegível: ") + RetWS.left(500));
+    versao = m_ret->versao;
+    tpAmb = m_ret->tpAmb;
+    verAplic = m_ret->verAplic;
+    cStat = m_ret->cStat;
+    cUF = m_ret->cUF;
+    xMotivo = m_ret->xMotivo;
+    Msg = xMotivo;
+    cMsg = m_ret->cMsg;
+    xMsg = m_ret->xMsg;
+    return cStat == 105;
+}
+
+void TNFeRetRecepcao::FinalizarServico()
+{
+    // The status stays on while the retries run; Executar clears it.
+    const TStatusNFe atual = ComponenteNFe().Status();
+    TNFeWebService::FinalizarServico();
+    ComponenteNFe().SetStatus(atual);
+}
+
+bool TNFeRetRecepcao::Executar()
+{
+    ComponenteNFe().SetStatus(TStatusNFe::stNFeRetRecepcao);
+    struct Ocioso {
+        TZIDeNFe &c;
+        ~Ocioso() { c.SetStatus(TStatusNFe::stIdle); }
+    } ocioso{ComponenteNFe()};
+    Consultas = 0;
+    TWebServicesConf &ws = ConfiguracoesNFe().WebServices();
+    Aguardar(ws.AguardarConsultaRet());
+    const quint32 intervalo = ws.IntervaloTentativas() > 1000 ? ws.IntervaloTentativas() : 1000;
+    int tentativas = 0;
+    bool processando = TNFeWebService::Executar();
+    while (processando && tentativas < ws.Tentativas()) {
+        ++tentativas;
+        Aguardar(intervalo);
+        processando = TNFeWebService::Executar();
+    }
+    if (cStat != 104)
+        return false;
+    return TratarProtocolos();
+}
+
+bool TNFeRetRecepcao::TratarProtocolos()
+{
+    TProtDFeCollection &prots = m_ret->ProtDFe();
+    if (prots.Count() > 0) {
+        Msg = prots.GetItem(0)->xMotivo;
+        xMotivo = Msg;
+    }
+    const bool confirmada = ProtocoloNFe::AplicarRecibo(ComponenteNFe(), m_notas, *m_ret, VersaoServico, Msg);
+    if (prots.Count() > 0) {
+        ChaveNFe = prots.GetItem(0)->chDFe;
+        Protocolo = prots.GetItem(0)->nProt;
+        cStat = prots.GetItem(0)->cStat;
+    }
+    return confirmada;
+}
+
+QString TNFeRetRecepcao::GerarMsgLog()
+{
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nRecibo: %s "
+                                   "\r\nStatus Código: %s \r\nStatus Descrição: %s \r\nUF: %s \r\ncMsg: %s \r\nxMsg: "
+                                   "%s \r\n"),
+                    {versao, TipoAmbienteParaTexto(tpAmb), verAplic, Recibo, QString::number(cStat), xMotivo,
+                     SiglaUF(cUF), QString::number(cMsg), xMsg});
+}
+
+QString TNFeRetRecepcao::GerarMsgErro(const std::exception &e)
+{
+    return QStringLiteral("WebService Retorno de Lote:\r\n- Inativo ou Inoperante tente novamente.\r\n")
+           + QString::fromUtf8(e.what());
+}
+
+// ---------------------------------------------------------------- TWebServices
+
+TWebServices::TWebServices(TZIDeNFe *owner)
+    : m_nfe(owner),
+      m_status(std::make_unique<TNFeStatusServico>(owner)),
+      m_enviar(std::make_unique<TNFeRecepcao>(owner, owner->NotasFiscais())),
+      m_retorno(std::make_unique<TNFeRetRecepcao>(owner, owner->NotasFiscais()))
+{
+}
+
+TWebServices::~TWebServices() = default;
+
+bool TWebServices::Envia(const QString &lote, bool sincrono, bool zipado)
+{
+    m_enviar->Limpar();
+    m_retorno->Limpar();
+    m_enviar->Lote = lote;
+    m_enviar->Sincrono = sincrono;
+    m_enviar->Zipado = zipado;
+    const bool enviado = m_enviar->Executar();
+    if (!enviado)
+        m_nfe->LevantarErro(m_enviar->Msg);
+    // A failure the log handler takes as handled goes on (to the receipt of a 103),
+    // but is never reported as success.
+    if (m_enviar->RespostaSincrona() && (m_enviar->Recibo.isEmpty() || m_enviar->cStat != 103))
+        return enviado;
+    if (m_enviar->Recibo.isEmpty())
+        return false;
+    m_retorno->Recibo = m_enviar->Recibo;
+    const bool processado = m_retorno->Executar();
+    if (!processado)
+        m_nfe->LevantarErro(m_retorno->Msg);
+    return processado;
+}

@@ -1,0 +1,221 @@
+#pragma once
+
+// The NF-e web services on the framework's SOAP call: service status, batch
+// authorisation (synchronous and by receipt) and the receipt query, and the holder
+// that keeps one instance of each for the component.
+
+#include "dfe/ZIDeDFeWebService.h"
+#include "dfe/messages/ZIDeConsReciDFe.h"
+#include "dfe/messages/ZIDeConsSitNFe.h"
+#include "dfe/messages/ZIDeRetEnvDFe.h"
+#include "nfe/ZIDeNFe.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TNotasFiscais;
+class NotaFiscal;
+
+class TNFeWebService : public TDFeWebService
+{
+public:
+    explicit TNFeWebService(TZIDeNFe *owner);
+
+    void Limpar() override;
+
+    TZIDeNFe &ComponenteNFe() const { return *m_nfe; }
+    TConfiguracoesNFe &ConfiguracoesNFe() const { return m_nfe->Configuracoes(); }
+    TLayOut Layout() const { return m_layout; }
+
+    // The content of the first result element found (local name, any prefix, case
+    // ignored); empty when none is there.
+    static QString ConteudoResultado(const QString &retorno, const QStringList &nomes);
+
+protected:
+    void InicializarServico() override;
+    void DefinirURL() override;
+    void FinalizarServico() override;
+    QString GerarVersaoDadosSoap() override;
+    // Service and action of layout 4.00, each only when the services table gave none.
+    void DefinirServico4(const QString &servico, const QString &operacao);
+    QString SiglaUF(int cUF) const;
+
+    TStatusNFe m_statusServico = TStatusNFe::stIdle;
+    TLayOut m_layout = TLayOut::LayNfeStatusServico;
+
+private:
+    TZIDeNFe *m_nfe;
+    QString m_cabecalhoGuardado;
+    bool m_cabecalhoGuardadoValido = false;
+};
+
+class TNFeStatusServico : public TNFeWebService
+{
+public:
+    explicit TNFeStatusServico(TZIDeNFe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TNFeStatusServico"); }
+
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    int cUF = 0;
+    QDateTime dhRecbto;
+    int TMed = 0;
+    QDateTime dhRetorno;
+    QString xObs;
+
+protected:
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+};
+
+// Writes one protocol into its note; shared by the synchronous send, the receipt
+// query and the protocol query.
+namespace ProtocoloNFe {
+struct Dados {
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    QString chNFe;
+    QDateTime dhRecbto;
+    QString nProt;
+    QString digVal;
+    int cStat = 0;
+    QString xMotivo;
+    int cMsg = 0;
+    QString xMsg;
+    QString xml;
+};
+// The loaded note whose key is the protocol's, or null.
+NotaFiscal *NotaDaChave(TNotasFiscais &notas, const QString &chave);
+// Checks the digest (raises "DigestValue do documento ... não confere." when on and
+// different), fills the note's protocol group and, for an authorised note, wraps it in
+// nfeProc and saves it when the settings ask.
+void Aplicar(TZIDeNFe &componente, NotaFiscal &nota, const Dados &p, const QString &versaoServico);
+// Every protocol of a receipt answer into the note of its key (a protocol of no loaded
+// note is logged and skipped). True when at least one loaded note is authorised; `msg`
+// lists the notes that are not ("Nota(s) não confirmadas:").
+bool AplicarRecibo(TZIDeNFe &componente, TNotasFiscais &notas, const TRetConsReciDFe &ret,
+                   const QString &versaoServico, QString &msg);
+} // namespace ProtocoloNFe
+
+class TNFeRecepcao : public TNFeWebService
+{
+public:
+    TNFeRecepcao(TZIDeNFe *owner, TNotasFiscais &notas);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TNFeRecepcao"); }
+
+    QString Lote;
+    QString Recibo;
+    bool Sincrono = false;
+    bool Zipado = false;
+
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    int cUF = 0;
+    QString xMotivo;
+    QDateTime dhRecbto;
+    int TMed = 0;
+    QString Protocolo;
+
+    TRetConsSitNFe &RetornoSincrono() const { return *m_retSinc; }
+    TretEnvDFe &RetornoAssincrono() const { return *m_retAsinc; }
+    // True when the last answer was read as a synchronous one.
+    bool RespostaSincrona() const { return m_respostaSincrona; }
+
+protected:
+    void InicializarServico() override;
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarPrefixoArquivo() override;
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+private:
+    bool TratarSincrono();
+    TNotasFiscais &m_notas;
+    TpcnVersaoDF m_versaoLote = TpcnVersaoDF::ve400;
+    std::unique_ptr<TRetConsSitNFe> m_retSinc;
+    std::unique_ptr<TretEnvDFe> m_retAsinc;
+    bool m_respostaSincrona = false;
+};
+
+// Waits the given milliseconds. The default sleeps; tests hand in their own.
+using TAguardar = std::function<void(quint32 ms)>;
+
+class TNFeRetRecepcao : public TNFeWebService
+{
+public:
+    TNFeRetRecepcao(TZIDeNFe *owner, TNotasFiscais &notas);
+    void Limpar() override;
+    bool Executar() override;
+    QString ClassName() const override { return QStringLiteral("TNFeRetRecepcao"); }
+
+    QString Recibo;
+    QString Protocolo;
+    QString ChaveNFe;
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    int cUF = 0;
+    QString xMotivo;
+    int cMsg = 0;
+    QString xMsg;
+    // Receipt queries made by the last Executar.
+    int Consultas = 0;
+
+    TRetConsReciDFe &RetornoRecibo() const { return *m_ret; }
+    TAguardar Aguardar;
+
+protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    void FinalizarServico() override;
+    QString GerarPrefixoArquivo() override { return Recibo; }
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+private:
+    bool TratarProtocolos();
+    TNotasFiscais &m_notas;
+    std::unique_ptr<TRetConsReciDFe> m_ret;
+};
+
+class TWebServices
+{
+public:
+    explicit TWebServices(TZIDeNFe *owner);
+    ~TWebServices();
+    TWebServices(const TWebServices &) = delete;
+    TWebServices &operator=(const TWebServices &) = delete;
+
+    TNFeStatusServico &StatusServico() const { return *m_status; }
+    TNFeRecepcao &Enviar() const { return *m_enviar; }
+    TNFeRetRecepcao &Retorno() const { return *m_retorno; }
+
+    // Sends the loaded notes as one batch; true, or raises with the service's message.
+    bool Envia(const QString &lote, bool sincrono = true, bool zipado = false);
+
+private:
+    TZIDeNFe *m_nfe;
+    std::unique_ptr<TNFeStatusServico> m_status;
+    std::unique_ptr<TNFeRecepcao> m_enviar;
+    std::unique_ptr<TNFeRetRecepcao> m_retorno;
+};

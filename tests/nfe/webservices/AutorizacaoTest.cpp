@@ -1,0 +1,485 @@
+#include "../componente/AjudaComponente.h"
+
+#include "nfe/NotasFiscais.h"
+#include "nfe/ZIDeNFe.h"
+#include "nfe/webservices/ZIDeNFeWebServices.h"
+#include "peers/SefazFalsa.h"
+#include "testutil/Ambiente.h"
+#include "testutil/PkiTeste.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray CaminhoStatus = "/ws/NFeStatusServico4";
+const QByteArray CaminhoAutorizacao = "/ws/NFeAutorizacao4";
+const QByteArray CaminhoRecibo = "/ws/NFeRetAutorizacao4";
+const QByteArray Ns = "http://www.portalfiscal.inf.br/nfe";
+
+QString schema(const char *nome) { return Ambiente::pastaRecursos() + QStringLiteral("/schemas/nfe/") + QLatin1String(nome); }
+
+QByteArray entre(const QByteArray &texto, const QByteArray &tag, qsizetype de = 0)
+{
+    const qsizetype i = texto.indexOf("<" + tag + ">", de);
+    if (i < 0)
+        return {};
+    const qsizetype ini = i + tag.size() + 2;
+    return texto.mid(ini, texto.indexOf("</" + tag + ">", ini) - ini);
+}
+
+// Keys and digests of the notes of an enviNFe, in order.
+QList<QPair<QByteArray, QByteArray>> notasDoLote(const QByteArray &corpo)
+{
+    QList<QPair<QByteArray, QByteArray>> r;
+    static const QRegularExpression id(QStringLiteral("<infNFe[^>]*Id=\"NFe(\\d{44})\""));
+    qsizetype de = 0;
+    for (auto it = id.globalMatch(QString::fromUtf8(corpo)); it.hasNext();) {
+        const auto m = it.next();
+        const QByteArray chave = m.captured(1).toLatin1();
+        de = corpo.indexOf("NFe" + chave, de);
+        r.append({chave, entre(corpo, "DigestValue", de)});
+    }
+    return r;
+}
+
+QByteArray protocolo(const QByteArray &chave, const QByteArray &digVal, int cStat, const QByteArray &motivo,
+                     const QByteArray &nProt = "141260000000123")
+{
+    return "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>PR-v4_1</verAplic><chNFe>" + chave
+           + "</chNFe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>"
+           + (cStat == 100 || cStat == 150 || cStat == 110 ? "<nProt>" + nProt + "</nProt>" : QByteArray())
+           + "<digVal>" + digVal + "</digVal><cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo
+           + "</xMotivo></infProt></protNFe>";
+}
+
+QByteArray retEnviNFe(int cStat, const QByteArray &motivo, const QByteArray &resto)
+{
+    return "<retEnviNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>PR-v4_1</verAplic><cStat>"
+           + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo
+           + "</xMotivo><cUF>41</cUF><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>" + resto + "</retEnviNFe>";
+}
+
+QByteArray retConsReci(int cStat, const QByteArray &motivo, const QByteArray &protocolos = {})
+{
+    return "<retConsReciNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>PR-v4_1</verAplic>"
+           "<nRec>411000012345678</nRec><cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo
+           + "</xMotivo><cUF>41</cUF><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>" + protocolos
+           + "</retConsReciNFe>";
+}
+
+SefazFalsa::Cenario resultado(const QByteArray &r) { return {200, {}, r, 0, false}; }
+
+// How the fake authority answers an authorisation batch.
+enum class Autoriza { Autorizada, Rejeicao539, DigestErrado, ChaveErrada, Recebido103 };
+
+class Servicos : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
+        ASSERT_TRUE(pasta.isValid());
+        sefaz = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
+                                                                PkiTeste::arquivo(QStringLiteral("server.key")),
+                                                                PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
+        sefaz->exigeSchema(CaminhoStatus, schema("consStatServ_v4.00.xsd"));
+        sefaz->exigeSchema(CaminhoAutorizacao, schema("enviNFe_v4.00.xsd"));
+        sefaz->exigeSchema(CaminhoRecibo, schema("consReciNFe_v4.00.xsd"));
+        criar(55);
+    }
+
+    void criar(int modelo)
+    {
+        c = NovoComponente(modelo, pasta.path());
+        QByteArray ini;
+        for (const char *secao : {"NFe_PR_H", "NFCe_PR_H"})
+            ini += QByteArray("[") + secao + "]\r\nNfeStatusServico_4.00=" + sefaz->url(CaminhoStatus).toUtf8()
+                   + "\r\nNfeAutorizacao_4.00=" + sefaz->url(CaminhoAutorizacao).toUtf8()
+                   + "\r\nNfeRetAutorizacao_4.00=" + sefaz->url(CaminhoRecibo).toUtf8()
+                   + "\r\nURL-QRCode_2.00=https://www.fazenda.pr.gov.br/nfce/qrcode"
+                     "\r\nURL-ConsultaNFCe_2.00=http://www.fazenda.pr.gov.br/nfce/consulta\r\n";
+        QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+        f.close();
+        TConfiguracoesNFe &cfg = c->Configuracoes();
+        cfg.Arquivos().setIniServicos(f.fileName());
+        cfg.Geral().setSSLHttpLib(httpOpenSSL);
+        cfg.WebServices().setCaBundle(PkiTeste::arquivo(QStringLiteral("ca.pem")));
+        cfg.WebServices().setTimeOut(3000);
+        c->WebServices().Retorno().Aguardar = [this](quint32 ms) { esperas.append(ms); };
+        c->OnGerarLog = [this](const QString &l, bool &) { log << l; };
+    }
+
+    NotaFiscal *nota(int nNF = 2580)
+    {
+        NotaFiscal *n = c->NotasFiscais().Add();
+        Preencher(n->NFe(), c->Configuracoes().Geral().ModeloDF() == TpcnModeloDF::moNFCe ? 65 : 55);
+        n->NFe().ide.nNF = nNF;
+        return n;
+    }
+
+    void autorizacao(Autoriza modo)
+    {
+        sefaz->gera(CaminhoAutorizacao, [modo](const SefazFalsa::Requisicao &r) {
+            const auto notas = notasDoLote(r.corpo);
+            if (notas.isEmpty())
+                return resultado(retEnviNFe(225, "Rejeicao: Falha no Schema XML", {}));
+            const QByteArray chave = notas.first().first, dig = notas.first().second;
+            switch (modo) {
+            case Autoriza::Autorizada:
+                return resultado(retEnviNFe(104, "Lote processado", protocolo(chave, dig, 100, "Autorizado o uso da NF-e")));
+            case Autoriza::Rejeicao539:
+                return resultado(retEnviNFe(
+                    104, "Lote processado",
+                    protocolo(chave, dig, 539,
+                              "Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso [chNFe:" + chave + "]")));
+            case Autoriza::DigestErrado:
+                return resultado(retEnviNFe(104, "Lote processado",
+                                            protocolo(chave, "AAAAAAAAAAAAAAAAAAAAAAAAAAA=", 100, "Autorizado o uso da NF-e")));
+            case Autoriza::ChaveErrada: {
+                QByteArray outra = chave;
+                outra[30] = outra[30] == '9' ? '8' : '9';
+                return resultado(retEnviNFe(104, "Lote processado", protocolo(outra, dig, 100, "Autorizado o uso da NF-e")));
+            }
+            case Autoriza::Recebido103:
+                return resultado(retEnviNFe(103, "Lote recebido com sucesso",
+                                            "<infRec><nRec>411000012345678</nRec><tMed>1</tMed></infRec>"));
+            }
+            return resultado({});
+        });
+    }
+
+    QList<SefazFalsa::Requisicao> pedidos(const QByteArray &caminho) const
+    {
+        QList<SefazFalsa::Requisicao> r;
+        for (const auto &p : sefaz->requisicoes())
+            if (p.caminho == caminho)
+                r.append(p);
+        return r;
+    }
+
+    static void semFalha(const QList<SefazFalsa::Requisicao> &rs)
+    {
+        for (const auto &r : rs)
+            EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString() << "\n" << r.corpo.left(600).toStdString();
+    }
+
+    QTemporaryDir pasta;
+    std::unique_ptr<SefazFalsa> sefaz;
+    std::unique_ptr<TZIDeNFe> c;
+    QList<quint32> esperas;
+    QStringList log;
+};
+
+QString mensagemDe(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("<sem exceção>");
+}
+
+// ---------------------------------------------------------------- status
+
+TEST_F(Servicos, Status107SemCabecalhoSoapEComObservacao)
+{
+    sefaz->responde(CaminhoStatus,
+                    resultado("<retConsStatServ xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>PR-v4_1"
+                              "</verAplic><cStat>107</cStat><xMotivo>Servico em Operacao</xMotivo><cUF>41</cUF>"
+                              "<dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><tMed>3</tMed><xObs>Janela de "
+                              "manutencao as 23h</xObs></retConsStatServ>"));
+    c->Configuracoes().WebServices().setAjustaAguardaConsultaRet(true);
+    QList<TStatusNFe> estados;
+    c->OnStatusChange = [&] { estados << c->Status(); };
+    TNFeStatusServico &st = c->WebServices().StatusServico();
+
+    ASSERT_TRUE(st.Executar());
+    EXPECT_EQ(st.cStat, 107);
+    EXPECT_EQ(st.cUF, 41);
+    EXPECT_EQ(st.TMed, 3);
+    EXPECT_EQ(st.Msg, QStringLiteral("Servico em Operacao\r\nJanela de manutencao as 23h"));
+    EXPECT_EQ(c->Configuracoes().WebServices().AguardarConsultaRet(), 3000u);
+    // No SOAP header for layout 4.00; the element name is back afterwards.
+    EXPECT_FALSE(st.EnvelopeSoap.contains(QLatin1String("Header")));
+    EXPECT_EQ(st.ElementoCabecalho, QStringLiteral("nfeCabecMsg"));
+    EXPECT_EQ(estados, (QList<TStatusNFe>{TStatusNFe::stNFeStatusServico, TStatusNFe::stIdle}));
+    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Status Código: 107\r\nStatus Descrição: Servico em Operacao\r\nUF: PR")));
+
+    const auto rs = pedidos(CaminhoStatus);
+    ASSERT_EQ(rs.size(), 1);
+    semFalha(rs);
+    EXPECT_EQ(rs.first().cabecalho("SOAPAction"),
+              QByteArray("\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF\""));
+    EXPECT_TRUE(rs.first().corpo.contains("<tpAmb>2</tpAmb><cUF>41</cUF><xServ>STATUS</xServ>"));
+    EXPECT_EQ(rs.first().clienteCN, QStringLiteral("EMPRESA TESTE LTDA:11222333000181"));
+}
+
+TEST_F(Servicos, StatusForaDeOperacaoNaoEhExcecao)
+{
+    for (int cStat : {108, 109}) {
+        sefaz->responde(CaminhoStatus, resultado("<retConsStatServ xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+                                                 "<verAplic>x</verAplic><cStat>" + QByteArray::number(cStat)
+                                                 + "</cStat><xMotivo>Servico Paralisado</xMotivo><cUF>41</cUF>"
+                                                 "<dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto></retConsStatServ>"));
+        TNFeStatusServico &st = c->WebServices().StatusServico();
+        EXPECT_FALSE(st.Executar()) << cStat;
+        EXPECT_EQ(st.cStat, cStat);
+        EXPECT_TRUE(st.Msg.startsWith(QStringLiteral("Servico Paralisado")));
+        EXPECT_EQ(c->Status(), TStatusNFe::stIdle);
+    }
+}
+
+TEST_F(Servicos, StatusComFalhasDoTransporte)
+{
+    TNFeStatusServico &st = c->WebServices().StatusServico();
+    // HTTP 500, an empty result element and an answer that is no status answer.
+    sefaz->enfileira(CaminhoStatus, {500, "<erro/>", {}, 0, false});
+    EXPECT_THROW(st.Executar(), std::exception);
+    sefaz->enfileira(CaminhoStatus, resultado({}));
+    EXPECT_TRUE(mensagemDe([&] { st.Executar(); }).contains(QStringLiteral("Erro ao obter resposta do webservice.")));
+    sefaz->enfileira(CaminhoStatus, resultado("<retConsStatServ xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+                                              "<cStat>1O7</cStat></retConsStatServ>"));
+    EXPECT_THROW(st.Executar(), std::exception);
+    EXPECT_EQ(st.cStat, 0); // a garbled status is never read as one
+    EXPECT_EQ(c->Status(), TStatusNFe::stIdle);
+    EXPECT_EQ(st.ElementoCabecalho, QStringLiteral("nfeCabecMsg"));
+}
+
+TEST_F(Servicos, StatusSemRespostaEsgotaOTempo)
+{
+    c->Configuracoes().WebServices().setTimeOut(500);
+    sefaz->responde(CaminhoStatus, {200, {}, {}, 0, true});
+    EXPECT_THROW(c->WebServices().StatusServico().Executar(), std::exception);
+    EXPECT_EQ(c->Status(), TStatusNFe::stIdle);
+}
+
+// ---------------------------------------------------------------- synchronous authorisation
+
+TEST_F(Servicos, NotaUnicaAutorizadaSincronaEEmbrulhadaEmNfeProc)
+{
+    autorizacao(Autoriza::Autorizada);
+    NotaFiscal *n = nota();
+    // Asked asynchronously, a batch of one note still goes synchronously.
+    ASSERT_TRUE(c->Enviar(QStringLiteral("1"), false, false));
+
+    const auto rs = pedidos(CaminhoAutorizacao);
+    ASSERT_EQ(rs.size(), 1);
+    semFalha(rs);
+    EXPECT_TRUE(rs.first().corpo.contains("<idLote>1</idLote><indSinc>1</indSinc><NFe"));
+    EXPECT_EQ(rs.first().cabecalho("SOAPAction"),
+              QByteArray("\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4/nfeAutorizacaoLote\""));
+    EXPECT_TRUE(pedidos(CaminhoRecibo).isEmpty()); // no receipt query
+
+    EXPECT_TRUE(n->Confirmada());
+    EXPECT_EQ(n->NFe().protNFe.nProt, QStringLiteral("141260000000123"));
+    EXPECT_EQ(n->NFe().protNFe.digVal, n->NFe().Signature.DigestValue);
+    EXPECT_EQ(c->WebServices().Enviar().Protocolo, QStringLiteral("141260000000123"));
+    const QString proc = n->XMLOriginal();
+    ASSERT_TRUE(proc.contains(QLatin1String("<nfeProc"))) << proc.left(300).toStdString();
+    EXPECT_TRUE(proc.contains(QLatin1String("<nProt>141260000000123</nProt>")));
+
+    // The processed document is valid and its note's signature still verifies.
+    const QString arq = pasta.filePath(QStringLiteral("proc.xml"));
+    QFile f(arq);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(proc.toUtf8());
+    f.close();
+    QProcess xmllint;
+    xmllint.setProcessChannelMode(QProcess::MergedChannels);
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"),
+                                               schema("procNFe_v4.00.xsd"), arq});
+    if (xmllint.waitForStarted()) {
+        xmllint.waitForFinished(60000);
+        EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAll().toStdString();
+    }
+    QString saida;
+    const int rc = VerificarComXmlsec(proc.toUtf8(), QStringLiteral("infNFe"), saida);
+    if (rc != -1) {
+        EXPECT_EQ(rc, 0) << saida.toStdString();
+    }
+    // And so does the note inside the request the authority got.
+    const QByteArray pedido = rs.first().corpo;
+    const qsizetype i = pedido.indexOf("<enviNFe"), fim = pedido.indexOf("</enviNFe>") + 10;
+    const int rc2 = VerificarComXmlsec(pedido.mid(i, fim - i), QStringLiteral("infNFe"), saida);
+    if (rc2 != -1) {
+        EXPECT_EQ(rc2, 0) << saida.toStdString();
+    }
+}
+
+TEST_F(Servicos, NFCeSincronaAutorizadaEDuasNFCeRecusadas)
+{
+    criar(65);
+    autorizacao(Autoriza::Autorizada);
+    NotaFiscal *n = nota();
+    ASSERT_TRUE(c->Enviar(QStringLiteral("7")));
+    EXPECT_TRUE(n->Confirmada());
+    semFalha(pedidos(CaminhoAutorizacao));
+
+    c->NotasFiscais().Clear();
+    nota(1);
+    nota(2);
+    const QString m = mensagemDe([&] { c->Enviar(QStringLiteral("8")); });
+    EXPECT_TRUE(m.contains(QStringLiteral("máximo de 1 NFC-e) excedido. Quantidade atual: 2"))) << m.toStdString();
+    EXPECT_EQ(pedidos(CaminhoAutorizacao).size(), 1); // nothing sent
+}
+
+TEST_F(Servicos, RejeicoesDaAutorizacaoSincrona)
+{
+    struct Caso {
+        Autoriza modo;
+        const char *trecho; // of the message raised
+    };
+    const Caso casos[] = {
+        {Autoriza::Rejeicao539, "Duplicidade de NF-e com diferenca na Chave de Acesso [chNFe:"},
+        {Autoriza::DigestErrado, "não confere."},
+        {Autoriza::ChaveErrada, "não corresponde a nenhuma nota enviada"},
+        {Autoriza::Recebido103, "Lote recebido com sucesso"},
+    };
+    for (const Caso &k : casos) {
+        c->NotasFiscais().Clear();
+        sefaz->limpa();
+        autorizacao(k.modo);
+        NotaFiscal *n = nota();
+        const QString m = mensagemDe([&] { c->Enviar(QStringLiteral("3")); });
+        EXPECT_TRUE(m.contains(QString::fromUtf8(k.trecho))) << int(k.modo) << " " << m.toStdString();
+        if (k.modo == Autoriza::Rejeicao539) {
+            EXPECT_TRUE(m.contains(n->NumID())) << m.toStdString();
+        }
+        if (k.modo == Autoriza::DigestErrado) {
+            EXPECT_EQ(m, QStringLiteral("DigestValue do documento ") + n->NumID() + QStringLiteral(" não confere."));
+        }
+        // The note keeps its signed XML and has no authorisation.
+        EXPECT_FALSE(n->Confirmada()) << int(k.modo);
+        EXPECT_TRUE(n->NFe().protNFe.nProt.isEmpty()) << int(k.modo);
+        EXPECT_FALSE(n->XMLOriginal().contains(QLatin1String("<nfeProc"))) << int(k.modo);
+        EXPECT_TRUE(pedidos(CaminhoRecibo).isEmpty()) << int(k.modo);
+    }
+}
+
+TEST_F(Servicos, ProtocoloDeOutraChaveNuncaEhSucessoMesmoComErroTratado)
+{
+    autorizacao(Autoriza::ChaveErrada);
+    NotaFiscal *n = nota();
+    // The log handler marks errors handled: the send goes on, but does not report success.
+    c->OnGerarLog = [](const QString &, bool &tratado) { tratado = true; };
+    EXPECT_FALSE(c->Enviar(QStringLiteral("4")));
+    EXPECT_FALSE(n->Confirmada());
+}
+
+TEST_F(Servicos, FalhasDeTransporteNaAutorizacao)
+{
+    NotaFiscal *n = nota();
+    sefaz->enfileira(CaminhoAutorizacao, {500, "<erro/>", {}, 0, false});
+    EXPECT_THROW(c->Enviar(QStringLiteral("5")), std::exception);
+    c->Configuracoes().WebServices().setTimeOut(500);
+    sefaz->enfileira(CaminhoAutorizacao, {200, {}, {}, 0, true});
+    EXPECT_THROW(c->Enviar(QStringLiteral("6")), std::exception);
+    EXPECT_FALSE(n->Confirmada());
+    EXPECT_EQ(c->Status(), TStatusNFe::stIdle);
+}
+
+TEST_F(Servicos, LoteAcimaDe500KbRecusadoAntesDeEnviar)
+{
+    NotaFiscal *n = nota();
+    n->NFe().infAdic.infCpl = QString(12000, QLatin1Char('x'));
+    for (int i = 0; i < 49; ++i) {
+        NotaFiscal *outra = nota(3000 + i);
+        outra->NFe().infAdic.infCpl = QString(12000, QLatin1Char('y'));
+    }
+    // Through the service itself: the component refuses more than 50 notes earlier.
+    TNFeRecepcao &env = c->WebServices().Enviar();
+    env.Limpar();
+    env.Lote = QStringLiteral("9");
+    env.Sincrono = false;
+    const QString m = mensagemDe([&] { env.Executar(); });
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ")))
+        << m.toStdString();
+    EXPECT_TRUE(pedidos(CaminhoAutorizacao).isEmpty());
+}
+
+// ---------------------------------------------------------------- receipt
+
+TEST_F(Servicos, LoteAssincronoConsultaReciboComRelogioInjetado)
+{
+    NotaFiscal *a = nota(1);
+    NotaFiscal *b = nota(2);
+    a->Assinar();
+    b->Assinar();
+    autorizacao(Autoriza::Recebido103);
+    TWebServicesConf &ws = c->Configuracoes().WebServices();
+    ws.setAguardarConsultaRet(2500);
+    ws.setIntervaloTentativas(500); // below 1000: waits 1000
+    ws.setTentativas(5);
+    sefaz->enfileira(CaminhoRecibo, resultado(retConsReci(105, "Lote em processamento")));
+    sefaz->enfileira(CaminhoRecibo, resultado(retConsReci(105, "Lote em processamento")));
+    sefaz->responde(CaminhoRecibo,
+                    resultado(retConsReci(104, "Lote processado",
+                                          protocolo(a->NumID().toLatin1(), a->NFe().Signature.DigestValue.toLatin1(),
+                                                    100, "Autorizado o uso da NF-e")
+                                              + protocolo(b->NumID().toLatin1(),
+                                                          b->NFe().Signature.DigestValue.toLatin1(), 110,
+                                                          "Uso Denegado", "141260000000124"))));
+
+    ASSERT_TRUE(c->Enviar(QStringLiteral("10"), false, false));
+    EXPECT_TRUE(pedidos(CaminhoAutorizacao).first().corpo.contains("<indSinc>0</indSinc>"));
+    const auto rs = pedidos(CaminhoRecibo);
+    ASSERT_EQ(rs.size(), 3);
+    semFalha(rs);
+    EXPECT_TRUE(rs.first().corpo.contains("<nRec>411000012345678</nRec>"));
+    EXPECT_EQ(esperas, (QList<quint32>{2500, 1000, 1000}));
+
+    EXPECT_TRUE(a->Confirmada());
+    EXPECT_TRUE(a->XMLOriginal().contains(QLatin1String("<nfeProc")));
+    // The denied note keeps its protocol (its legal record) but is not wrapped.
+    EXPECT_EQ(b->cStat(), 110);
+    EXPECT_EQ(b->NFe().protNFe.nProt, QStringLiteral("141260000000124"));
+    EXPECT_FALSE(b->XMLOriginal().contains(QLatin1String("<nfeProc")));
+    EXPECT_EQ(c->WebServices().Retorno().Msg, QStringLiteral("Nota(s) não confirmadas:\r\n2->110-Uso Denegado\r\n"));
+    EXPECT_EQ(c->Status(), TStatusNFe::stIdle);
+}
+
+TEST_F(Servicos, ReciboSempreEmProcessamentoEsgotaAsTentativas)
+{
+    nota(1);
+    nota(2);
+    autorizacao(Autoriza::Recebido103);
+    c->Configuracoes().WebServices().setTentativas(2);
+    c->Configuracoes().WebServices().setAguardarConsultaRet(0);
+    sefaz->responde(CaminhoRecibo, resultado(retConsReci(105, "Lote em processamento")));
+    const QString m = mensagemDe([&] { c->Enviar(QStringLiteral("11"), false, false); });
+    EXPECT_TRUE(m.contains(QStringLiteral("Lote em processamento"))) << m.toStdString();
+    EXPECT_EQ(pedidos(CaminhoRecibo).size(), 3); // one query and two retries
+    EXPECT_EQ(esperas, (QList<quint32>{0, 1000, 1000}));
+    EXPECT_FALSE(c->NotasFiscais().Items(0)->Confirmada());
+}
+
+TEST_F(Servicos, Resposta104ImediataAoLoteAssincrono)
+{
+    NotaFiscal *a = nota(1);
+    NotaFiscal *b = nota(2);
+    a->Assinar();
+    b->Assinar();
+    sefaz->responde(CaminhoAutorizacao,
+                    resultado(retEnviNFe(104, "Lote processado",
+                                         protocolo(a->NumID().toLatin1(), a->NFe().Signature.DigestValue.toLatin1(),
+                                                   100, "Autorizado o uso da NF-e")
+                                             + protocolo(b->NumID().toLatin1(),
+                                                         b->NFe().Signature.DigestValue.toLatin1(), 100,
+                                                         "Autorizado o uso da NF-e", "141260000000125"))));
+    ASSERT_TRUE(c->Enviar(QStringLiteral("12"), false, false));
+    EXPECT_TRUE(pedidos(CaminhoRecibo).isEmpty());
+    EXPECT_TRUE(a->Confirmada());
+    EXPECT_TRUE(b->Confirmada());
+    EXPECT_EQ(b->NFe().protNFe.nProt, QStringLiteral("141260000000125"));
+    EXPECT_TRUE(b->XMLOriginal().contains(QLatin1String("<nfeProc")));
+}
+
+} // namespace

@@ -184,10 +184,12 @@ bool TZIDeNFe::Consultar(const QString &chave, bool extrairEventos)
     return true;
 }
 
-bool TZIDeNFe::ExecutarConsulta(const QString &, bool)
+bool TZIDeNFe::ExecutarConsulta(const QString &chave, bool extrairEventos)
 {
-    LevantarErro(QStringLiteral("Serviço de consulta de protocolo não disponível neste componente."));
-    return false;
+    TNFeConsulta &c = m_webServices->Consulta();
+    c.SetchNFe(chave);
+    c.ExtrairEventos = extrairEventos;
+    return c.Executar();
 }
 
 bool TZIDeNFe::EnviarLote(const QString &lote, bool sincrono, bool zipado)
@@ -201,10 +203,13 @@ bool TZIDeNFe::EnviarLoteEvento(qint64)
     return false;
 }
 
-QString TZIDeNFe::ConsultarProtocolo(const QString &)
+QString TZIDeNFe::ConsultarProtocolo(const QString &chave)
 {
-    LevantarErro(QStringLiteral("Serviço de consulta de protocolo não disponível neste componente."));
-    return {};
+    TNFeConsulta &c = m_webServices->Consulta();
+    c.SetchNFe(chave);
+    c.ExtrairEventos = false;
+    c.Executar();
+    return c.protNFe().nProt.trimmed();
 }
 
 void TZIDeNFe::ImprimirEvento()

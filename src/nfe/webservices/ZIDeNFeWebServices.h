@@ -7,6 +7,7 @@
 #include "dfe/ZIDeDFeWebService.h"
 #include "dfe/messages/ZIDeConsReciDFe.h"
 #include "dfe/messages/ZIDeConsSitNFe.h"
+#include "dfe/messages/ZIDeProcNFe.h"
 #include "dfe/messages/ZIDeRetEnvDFe.h"
 #include "nfe/ZIDeNFe.h"
 
@@ -198,6 +199,51 @@ private:
     std::unique_ptr<TRetConsReciDFe> m_ret;
 };
 
+class TNFeConsulta : public TNFeWebService
+{
+public:
+    TNFeConsulta(TZIDeNFe *owner, TNotasFiscais &notas);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TNFeConsulta"); }
+
+    QString chNFe() const { return m_chNFe; }
+    // Keeps the digits; raises "Chave \"<as given>\" inválida." for an invalid key.
+    void SetchNFe(const QString &valor);
+    bool ExtrairEventos = false;
+
+    QString nProt;
+    QDateTime dhRecbto;
+    QString xMotivo;
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    int cUF = 0;
+    QString RetNFeDFe;
+    TProcNFe &protNFe() const { return *m_protNFe; }
+    TRetCancNFe &retCancNFe() const { return *m_retCancNFe; }
+    // The events of the last answer (null before the first answer that lists any).
+    TRetEventoNFeCollection *procEventoNFe() const { return m_ret ? m_ret->procEventoNFe() : nullptr; }
+
+protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarUFSoap() override;
+    QString GerarPrefixoArquivo() override { return m_chNFe; }
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+private:
+    void SalvarEventos(QString eventos, const QString &versaoEventos);
+    TNotasFiscais &m_notas;
+    QString m_chNFe;
+    std::unique_ptr<TProcNFe> m_protNFe;
+    std::unique_ptr<TRetCancNFe> m_retCancNFe;
+    std::unique_ptr<TRetConsSitNFe> m_ret;
+};
+
 class TWebServices
 {
 public:
@@ -209,6 +255,7 @@ public:
     TNFeStatusServico &StatusServico() const { return *m_status; }
     TNFeRecepcao &Enviar() const { return *m_enviar; }
     TNFeRetRecepcao &Retorno() const { return *m_retorno; }
+    TNFeConsulta &Consulta() const { return *m_consulta; }
 
     // Sends the loaded notes as one batch; true, or raises with the service's message.
     bool Envia(const QString &lote, bool sincrono = true, bool zipado = false);
@@ -218,4 +265,5 @@ private:
     std::unique_ptr<TNFeStatusServico> m_status;
     std::unique_ptr<TNFeRecepcao> m_enviar;
     std::unique_ptr<TNFeRetRecepcao> m_retorno;
+    std::unique_ptr<TNFeConsulta> m_consulta;
 };

@@ -7,7 +7,10 @@
 #include "testutil/Ambiente.h"
 #include "testutil/PkiTeste.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -19,6 +22,7 @@ namespace {
 const QByteArray CaminhoStatus = "/ws/NFeStatusServico4";
 const QByteArray CaminhoAutorizacao = "/ws/NFeAutorizacao4";
 const QByteArray CaminhoRecibo = "/ws/NFeRetAutorizacao4";
+const QByteArray CaminhoConsulta = "/ws/NFeConsultaProtocolo4";
 const QByteArray Ns = "http://www.portalfiscal.inf.br/nfe";
 
 QString schema(const char *nome) { return Ambiente::pastaRecursos() + QStringLiteral("/schemas/nfe/") + QLatin1String(nome); }
@@ -90,6 +94,7 @@ protected:
         sefaz->exigeSchema(CaminhoStatus, schema("consStatServ_v4.00.xsd"));
         sefaz->exigeSchema(CaminhoAutorizacao, schema("enviNFe_v4.00.xsd"));
         sefaz->exigeSchema(CaminhoRecibo, schema("consReciNFe_v4.00.xsd"));
+        sefaz->exigeSchema(CaminhoConsulta, schema("consSitNFe_v4.00.xsd"));
         criar(55);
     }
 
@@ -101,6 +106,7 @@ protected:
             ini += QByteArray("[") + secao + "]\r\nNfeStatusServico_4.00=" + sefaz->url(CaminhoStatus).toUtf8()
                    + "\r\nNfeAutorizacao_4.00=" + sefaz->url(CaminhoAutorizacao).toUtf8()
                    + "\r\nNfeRetAutorizacao_4.00=" + sefaz->url(CaminhoRecibo).toUtf8()
+                   + "\r\nNfeConsultaProtocolo_4.00=" + sefaz->url(CaminhoConsulta).toUtf8()
                    + "\r\nURL-QRCode_2.00=https://www.fazenda.pr.gov.br/nfce/qrcode"
                      "\r\nURL-ConsultaNFCe_2.00=http://www.fazenda.pr.gov.br/nfce/consulta\r\n";
         QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
@@ -480,6 +486,166 @@ TEST_F(Servicos, Resposta104ImediataAoLoteAssincrono)
     EXPECT_TRUE(b->Confirmada());
     EXPECT_EQ(b->NFe().protNFe.nProt, QStringLiteral("141260000000125"));
     EXPECT_TRUE(b->XMLOriginal().contains(QLatin1String("<nfeProc")));
+}
+
+// ---------------------------------------------------------------- protocol query
+
+QByteArray retConsSit(int cStat, const QByteArray &motivo, const QByteArray &chave, const QByteArray &resto)
+{
+    return "<retConsSitNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>PR-v4_1</verAplic><cStat>"
+           + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo><cUF>41</cUF>"
+           "<dhRecbto>2026-12-12T12:00:00-03:00</dhRecbto><chNFe>" + chave + "</chNFe>" + resto + "</retConsSitNFe>";
+}
+
+QByteArray procEvento(const QByteArray &chave, const QByteArray &id, const QByteArray &nProt)
+{
+    return "<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\"><infEvento" + id
+           + "><cOrgao>41</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>" + chave
+           + "</chNFe><dhEvento>2026-12-12T11:00:00-03:00</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1"
+             "</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Cancelamento"
+             "</descEvento><nProt>141260000000123</nProt><xJust>Erro na emissao da nota</xJust></detEvento>"
+             "</infEvento></evento><retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>PR</verAplic>"
+             "<cOrgao>41</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo><chNFe>"
+           + chave + "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento</xEvento><nSeqEvento>1</nSeqEvento>"
+                     "<dhRegEvento>2026-12-12T11:00:05-03:00</dhRegEvento><nProt>" + nProt
+           + "</nProt></infEvento></retEvento></procEventoNFe>";
+}
+
+QStringList arquivosEm(const QString &pasta, const QString &filtro)
+{
+    QStringList r;
+    for (QDirIterator it(pasta, {filtro}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        r << QFileInfo(it.next()).fileName();
+    r.sort();
+    return r;
+}
+
+TEST_F(Servicos, ChaveDaConsultaValidadaPeloSetter)
+{
+    TNFeConsulta &q = c->WebServices().Consulta();
+    NotaFiscal *n = nota();
+    n->Assinar();
+    const QString chave = n->NumID();
+    QString pontuada = chave;
+    pontuada.insert(4, QLatin1Char('.')).insert(10, QLatin1Char(' '));
+    q.SetchNFe(pontuada);
+    EXPECT_EQ(q.chNFe(), chave);
+    QString errada = chave;
+    errada[43] = errada[43] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    EXPECT_EQ(mensagemDe([&] { q.SetchNFe(errada); }), QStringLiteral("Chave \"") + errada + QStringLiteral("\" inválida."));
+    EXPECT_EQ(q.chNFe(), chave);
+    EXPECT_TRUE(pedidos(CaminhoConsulta).isEmpty());
+}
+
+TEST_F(Servicos, ConsultaAutorizadaAtualizaANotaCarregada)
+{
+    NotaFiscal *n = nota();
+    n->Assinar();
+    const QByteArray chave = n->NumID().toLatin1();
+    sefaz->responde(CaminhoConsulta,
+                    resultado(retConsSit(100, "Autorizado o uso da NF-e", chave,
+                                         protocolo(chave, n->NFe().Signature.DigestValue.toLatin1(), 100,
+                                                   "Autorizado o uso da NF-e"))));
+    ASSERT_TRUE(c->Consultar());
+    const auto rs = pedidos(CaminhoConsulta);
+    ASSERT_EQ(rs.size(), 1);
+    semFalha(rs);
+    EXPECT_TRUE(rs.first().corpo.contains("<xServ>CONSULTAR</xServ><chNFe>" + chave + "</chNFe>"));
+    EXPECT_EQ(rs.first().cabecalho("SOAPAction"),
+              QByteArray("\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeConsultaProtocolo4/nfeConsultaNF\""));
+    TNFeConsulta &q = c->WebServices().Consulta();
+    EXPECT_EQ(q.cStat, 100);
+    EXPECT_EQ(q.nProt, QStringLiteral("141260000000123"));
+    EXPECT_TRUE(n->Confirmada());
+    EXPECT_TRUE(n->XMLOriginal().contains(QLatin1String("<nfeProc")));
+    QString saida;
+    const int rc = VerificarComXmlsec(n->XMLOriginal().toUtf8(), QStringLiteral("infNFe"), saida);
+    if (rc != -1) {
+        EXPECT_EQ(rc, 0) << saida.toStdString();
+    }
+}
+
+TEST_F(Servicos, ConsultaComDigestDiferenteNaoTocaANota)
+{
+    NotaFiscal *n = nota();
+    n->Assinar();
+    const QByteArray chave = n->NumID().toLatin1();
+    sefaz->responde(CaminhoConsulta, resultado(retConsSit(100, "Autorizado o uso da NF-e", chave,
+                                                          protocolo(chave, "QUFBQUFBQUFBQUFBQUFBQUFBQUE=", 100,
+                                                                    "Autorizado o uso da NF-e"))));
+    EXPECT_EQ(mensagemDe([&] { c->Consultar(); }),
+              QStringLiteral("DigestValue do documento ") + n->NumID() + QStringLiteral(" não confere."));
+    EXPECT_FALSE(n->Confirmada());
+    EXPECT_FALSE(n->XMLOriginal().contains(QLatin1String("<nfeProc")));
+}
+
+TEST_F(Servicos, ConsultaDeChaveInexistenteOuAntiga)
+{
+    NotaFiscal *n = nota();
+    n->Assinar();
+    const QByteArray chave = n->NumID().toLatin1();
+    for (int cStat : {217, 526}) {
+        sefaz->responde(CaminhoConsulta, resultado(retConsSit(cStat, "Rejeicao: NF-e nao consta na base", chave, {})));
+        TNFeConsulta &q = c->WebServices().Consulta();
+        q.SetchNFe(n->NumID());
+        EXPECT_FALSE(q.Executar()) << cStat;
+        EXPECT_EQ(q.cStat, cStat);
+        EXPECT_TRUE(q.nProt.isEmpty());
+        EXPECT_EQ(n->cStat(), 0) << cStat; // the note is not touched
+    }
+}
+
+TEST_F(Servicos, CanceladaPorEventoESalvaOsEventosComNomesSeguros)
+{
+    NotaFiscal *n = nota();
+    n->Assinar();
+    const QByteArray chave = n->NumID().toLatin1();
+    const QByteArray dig = n->NFe().Signature.DigestValue.toLatin1();
+    c->NotasFiscais().Clear();
+    c->Configuracoes().Arquivos().setSalvarEvento(true);
+    sefaz->responde(CaminhoConsulta,
+                    resultado(retConsSit(101, "Cancelamento de NF-e homologado", chave,
+                                         protocolo(chave, dig, 100, "Autorizado o uso da NF-e")
+                                             + procEvento(chave, " Id=\"ID110111" + chave + "01\"", "141260000000999")
+                                             + procEvento(chave, " Id=\"ID../../../../../tmp/invasao" + chave + "\"",
+                                                          "141260000000998"))));
+    ASSERT_TRUE(c->Consultar(QString::fromLatin1(chave), true));
+    TNFeConsulta &q = c->WebServices().Consulta();
+    EXPECT_EQ(q.cStat, 101);
+    // The cancellation's protocol is reported; the authorisation stays in protNFe.
+    EXPECT_EQ(q.nProt, QStringLiteral("141260000000998"));
+    EXPECT_EQ(q.protNFe().nProt, QStringLiteral("141260000000123"));
+    ASSERT_NE(q.procEventoNFe(), nullptr);
+    EXPECT_EQ(q.procEventoNFe()->Count(), 2);
+    // Only the event with a sound identifier became a file; the other one is logged.
+    EXPECT_EQ(arquivosEm(pasta.path(), QStringLiteral("*procEventoNFe.xml")),
+              QStringList{QStringLiteral("110111") + QString::fromLatin1(chave) + QStringLiteral("01-procEventoNFe.xml")});
+    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("identificador inválido")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/invasao") + QString::fromLatin1(chave) + QStringLiteral("-procEventoNFe.xml")));
+}
+
+TEST_F(Servicos, CanceladaComNotaCarregadaGeraNFeDFe)
+{
+    NotaFiscal *n = nota();
+    n->Assinar();
+    const QByteArray chave = n->NumID().toLatin1();
+    const QByteArray dig = n->NFe().Signature.DigestValue.toLatin1();
+    c->Configuracoes().Geral().setSalvar(true);
+    c->Configuracoes().Geral().setAtualizarXMLCancelado(false);
+    sefaz->responde(CaminhoConsulta,
+                    resultado(retConsSit(101, "Cancelamento de NF-e homologado", chave,
+                                         protocolo(chave, dig, 100, "Autorizado o uso da NF-e")
+                                             + procEvento(chave, " Id=\"ID110111" + chave + "01\"", "141260000000999"))));
+    ASSERT_TRUE(c->Consultar());
+    TNFeConsulta &q = c->WebServices().Consulta();
+    EXPECT_EQ(q.nProt, QStringLiteral("141260000000999"));
+    // The authorisation protocol still wraps the note; the cancellation comes with the events.
+    EXPECT_EQ(n->NFe().protNFe.nProt, QStringLiteral("141260000000123"));
+    EXPECT_TRUE(q.RetNFeDFe.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe versao=\"4.00\"><NFe")))
+        << q.RetNFeDFe.left(200).toStdString();
+    EXPECT_TRUE(q.RetNFeDFe.endsWith(QStringLiteral("</procEventoNFe></NFeDFe>")));
+    EXPECT_EQ(arquivosEm(pasta.path(), QStringLiteral("*-NFeDFe.xml")),
+              QStringList{QString::fromLatin1(chave) + QStringLiteral("-NFeDFe.xml")});
 }
 
 } // namespace

@@ -197,10 +197,15 @@ bool TZIDeNFe::EnviarLote(const QString &lote, bool sincrono, bool zipado)
     return m_webServices->Envia(lote, sincrono, zipado);
 }
 
-bool TZIDeNFe::EnviarLoteEvento(qint64)
+bool TZIDeNFe::EnviarLoteEvento(qint64 lote)
 {
-    LevantarErro(QStringLiteral("Serviço de eventos não disponível neste componente."));
-    return false;
+    TNFeEnvEvento &env = m_webServices->EnvEvento();
+    env.idLote = lote;
+    if (!env.Executar()) {
+        LevantarErro(env.Msg);
+        return false;
+    }
+    return true;
 }
 
 QString TZIDeNFe::ConsultarProtocolo(const QString &chave)

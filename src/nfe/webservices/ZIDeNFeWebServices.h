@@ -9,6 +9,7 @@
 #include "dfe/messages/ZIDeConsSitNFe.h"
 #include "dfe/messages/ZIDeProcNFe.h"
 #include "dfe/messages/ZIDeRetEnvDFe.h"
+#include "dfe/messages/ZIDeRetEventoNFe.h"
 #include "nfe/ZIDeNFe.h"
 
 #include <QDateTime>
@@ -244,6 +245,39 @@ private:
     std::unique_ptr<TRetConsSitNFe> m_ret;
 };
 
+class TNFeEnvEvento : public TNFeWebService
+{
+public:
+    TNFeEnvEvento(TZIDeNFe *owner, TEventoNFe &evento);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TNFeEnvEvento"); }
+
+    int64_t idLote = 0;
+    TEventoNFe &Evento() const { return m_evento; }
+    int cStat = 0;
+    QString xMotivo;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString CNPJ;
+    QString IE;
+    TRetEventoNFe &EventoRetorno() const { return *m_retorno; }
+
+protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarPrefixoArquivo() override { return QString::number(idLote); }
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+private:
+    // The schema file of a name, in the schema folder or one of its package folders.
+    QString ArquivoSchema(const QString &nome) const;
+    TEventoNFe &m_evento;
+    std::unique_ptr<TRetEventoNFe> m_retorno;
+    QStringList m_eventosAssinados;
+};
+
 class TWebServices
 {
 public:
@@ -256,6 +290,7 @@ public:
     TNFeRecepcao &Enviar() const { return *m_enviar; }
     TNFeRetRecepcao &Retorno() const { return *m_retorno; }
     TNFeConsulta &Consulta() const { return *m_consulta; }
+    TNFeEnvEvento &EnvEvento() const { return *m_envEvento; }
 
     // Sends the loaded notes as one batch; true, or raises with the service's message.
     bool Envia(const QString &lote, bool sincrono = true, bool zipado = false);
@@ -266,4 +301,5 @@ private:
     std::unique_ptr<TNFeRecepcao> m_enviar;
     std::unique_ptr<TNFeRetRecepcao> m_retorno;
     std::unique_ptr<TNFeConsulta> m_consulta;
+    std::unique_ptr<TNFeEnvEvento> m_envEvento;
 };

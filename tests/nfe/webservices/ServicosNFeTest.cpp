@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@ const QByteArray CaminhoStatus = "/ws/NFeStatusServico4";
 const QByteArray CaminhoAutorizacao = "/ws/NFeAutorizacao4";
 const QByteArray CaminhoRecibo = "/ws/NFeRetAutorizacao4";
 const QByteArray CaminhoConsulta = "/ws/NFeConsultaProtocolo4";
+const QByteArray CaminhoEvento = "/ws/NFeRecepcaoEvento4";
+const QByteArray CaminhoEventoAN = "/ws/AN/NFeRecepcaoEvento4";
 const QByteArray Ns = "http://www.portalfiscal.inf.br/nfe";
 
 QString schema(const char *nome) { return Ambiente::pastaRecursos() + QStringLiteral("/schemas/nfe/") + QLatin1String(nome); }
@@ -102,11 +105,13 @@ protected:
     {
         c = NovoComponente(modelo, pasta.path());
         QByteArray ini;
+        ini += "[NFe_AN_H]\r\nRecepcaoEvento_1.00=" + sefaz->url(CaminhoEventoAN).toUtf8() + "\r\n";
         for (const char *secao : {"NFe_PR_H", "NFCe_PR_H"})
             ini += QByteArray("[") + secao + "]\r\nNfeStatusServico_4.00=" + sefaz->url(CaminhoStatus).toUtf8()
                    + "\r\nNfeAutorizacao_4.00=" + sefaz->url(CaminhoAutorizacao).toUtf8()
                    + "\r\nNfeRetAutorizacao_4.00=" + sefaz->url(CaminhoRecibo).toUtf8()
                    + "\r\nNfeConsultaProtocolo_4.00=" + sefaz->url(CaminhoConsulta).toUtf8()
+                   + "\r\nRecepcaoEvento_1.00=" + sefaz->url(CaminhoEvento).toUtf8()
                    + "\r\nURL-QRCode_2.00=https://www.fazenda.pr.gov.br/nfce/qrcode"
                      "\r\nURL-ConsultaNFCe_2.00=http://www.fazenda.pr.gov.br/nfce/consulta\r\n";
         QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
@@ -646,6 +651,197 @@ TEST_F(Servicos, CanceladaComNotaCarregadaGeraNFeDFe)
     EXPECT_TRUE(q.RetNFeDFe.endsWith(QStringLiteral("</procEventoNFe></NFeDFe>")));
     EXPECT_EQ(arquivosEm(pasta.path(), QStringLiteral("*-NFeDFe.xml")),
               QStringList{QString::fromLatin1(chave) + QStringLiteral("-NFeDFe.xml")});
+}
+
+// ---------------------------------------------------------------- events
+
+QByteArray retEvento(const QByteArray &chave, const QByteArray &tp, const QByteArray &seq, int cStat,
+                     const QByteArray &nProt)
+{
+    return "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>PR-v4_1</verAplic><cOrgao>41</cOrgao>"
+           "<cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo>"
+           "<chNFe>" + chave + "</chNFe><tpEvento>" + tp + "</tpEvento><xEvento>Evento</xEvento><nSeqEvento>" + seq
+           + "</nSeqEvento><dhRegEvento>2026-12-12T13:00:00-03:00</dhRegEvento><nProt>" + nProt
+           + "</nProt></infEvento></retEvento>";
+}
+
+QByteArray retEnvEvento(int cStat, const QByteArray &motivo, const QByteArray &retornos)
+{
+    return "<retEnvEvento xmlns=\"" + Ns + "\" versao=\"1.00\"><idLote>1</idLote><tpAmb>2</tpAmb><verAplic>PR-v4_1"
+           "</verAplic><cOrgao>41</cOrgao><cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo
+           + "</xMotivo>" + retornos + "</retEnvEvento>";
+}
+
+// An authority that registers every event of the batch with the status its type
+// is given, answering in the reverse order of the request.
+SefazFalsa::Cenario registraEventos(const SefazFalsa::Requisicao &r, const QMap<QByteArray, int> &statusPorTipo)
+{
+    QByteArray retornos;
+    int n = 0;
+    static const QRegularExpression ev(QStringLiteral("<chNFe>(\\d{44})</chNFe><dhEvento>[^<]*</dhEvento><tpEvento>(\\d{6})"
+                                                      "</tpEvento><nSeqEvento>(\\d+)</nSeqEvento>"));
+    for (auto it = ev.globalMatch(QString::fromUtf8(r.corpo)); it.hasNext();) {
+        const auto m = it.next();
+        const QByteArray tp = m.captured(2).toLatin1();
+        retornos.prepend(retEvento(m.captured(1).toLatin1(), tp, m.captured(3).toLatin1(), statusPorTipo.value(tp, 494),
+                                   "14126000000090" + QByteArray::number(++n)));
+    }
+    return resultado(retEnvEvento(128, "Lote de Evento Processado", retornos));
+}
+
+class Eventos : public Servicos
+{
+protected:
+    void SetUp() override
+    {
+        Servicos::SetUp();
+        if (HasFatalFailure())
+            return;
+        const QString schemas = Ambiente::pastaRecursos() + QStringLiteral("/schemas");
+        c->Configuracoes().Arquivos().setPathSchemas(schemas);
+        c->Configuracoes().Arquivos().setSalvarEvento(true);
+        sefaz->exigeSchema(CaminhoEvento, schemas + QStringLiteral("/nfe_evento_generico/envEvento_v1.00.xsd"));
+        sefaz->exigeSchema(CaminhoEventoAN, schemas + QStringLiteral("/nfe_evento_generico/envEvento_v1.00.xsd"));
+        NotaFiscal *n = nota();
+        n->Assinar();
+        chave = n->NumID();
+    }
+
+    NFeEvento::TInfEvento &evento(TZIDeTipoEvento tipo, int seq)
+    {
+        NFeEvento::TInfEvento &e = c->EventoNFe().evento.New()->infEvento;
+        e.chNFe = chave;
+        e.CNPJCPF = QStringLiteral("11222333000181");
+        e.dhEvento = QDateTime(QDate(2026, 12, 12), QTime(12, 30), QTimeZone(-3 * 3600));
+        e.tpEvento = tipo;
+        e.nSeqEvento = seq;
+        e.verEvento = QStringLiteral("1.00");
+        if (tipo == TZIDeTipoEvento::teCancelamento) {
+            e.detEvento.nProt = QStringLiteral("141260000000123");
+            e.detEvento.xJust = QStringLiteral("Erro na digitacao do valor da nota");
+        } else if (tipo == TZIDeTipoEvento::teCCe) {
+            e.detEvento.xCorrecao = QStringLiteral("Endereco de entrega: Rua das Flores, 10");
+            e.detEvento.DefinirXCondUso({});
+        }
+        return e;
+    }
+
+    QString chave;
+};
+
+TEST_F(Eventos, CancelamentoECCeNoMesmoLoteCadaUmComSuaAssinaturaEResposta)
+{
+    sefaz->gera(CaminhoEvento, [](const SefazFalsa::Requisicao &r) {
+        return registraEventos(r, {{"110111", 155}, {"110110", 135}});
+    });
+    evento(TZIDeTipoEvento::teCancelamento, 1);
+    evento(TZIDeTipoEvento::teCCe, 2);
+    ASSERT_TRUE(c->EnviarEvento(5));
+
+    const auto rs = pedidos(CaminhoEvento);
+    ASSERT_EQ(rs.size(), 1);
+    semFalha(rs);
+    EXPECT_EQ(rs.first().corpo.count("</Signature>"), 2);
+    EXPECT_EQ(rs.first().cabecalho("SOAPAction"),
+              QByteArray("\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeRecepcaoEvento4/nfeRecepcaoEvento\""));
+    EXPECT_TRUE(rs.first().corpo.contains("A Carta de Correcao e disciplinada pelo paragrafo 1o-A"));
+
+    TEventoNFe &ev = c->EventoNFe();
+    const NFeEvento::TInfEventoCollectionItem &canc = *ev.evento.GetItem(0);
+    const NFeEvento::TInfEventoCollectionItem &cce = *ev.evento.GetItem(1);
+    // The answers came in reverse order: each event still gets its own.
+    EXPECT_EQ(canc.RetInfEvento.cStat, 155);
+    EXPECT_EQ(canc.RetInfEvento.nProt, QStringLiteral("141260000000901"));
+    EXPECT_EQ(cce.RetInfEvento.cStat, 135);
+    EXPECT_EQ(cce.RetInfEvento.nProt, QStringLiteral("141260000000902"));
+    EXPECT_TRUE(canc.RetInfEvento.XML.contains(QLatin1String("<tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento>")));
+    EXPECT_FALSE(canc.RetInfEvento.XML.contains(QLatin1String("110110")));
+    EXPECT_TRUE(cce.RetInfEvento.XML.contains(QLatin1String("<xCorrecao>")));
+    EXPECT_TRUE(cce.RetInfEvento.XML.contains(QLatin1String("<nProt>141260000000902</nProt>")));
+
+    for (const auto *item : {&canc, &cce}) {
+        const QString proc = item->RetInfEvento.XML;
+        ASSERT_TRUE(proc.startsWith(QLatin1String("<procEventoNFe versao=\"1.00\""))) << proc.left(100).toStdString();
+        QString saida;
+        const int rc = VerificarComXmlsec(proc.toUtf8(), QStringLiteral("infEvento"), saida);
+        if (rc != -1) {
+            EXPECT_EQ(rc, 0) << saida.toStdString() << "\n" << proc.toStdString();
+        }
+        EXPECT_TRUE(QFile::exists(item->RetInfEvento.NomeArquivo)) << item->RetInfEvento.NomeArquivo.toStdString();
+    }
+    EXPECT_EQ(arquivosEm(pasta.path(), QStringLiteral("*-procEventoNFe.xml")),
+              (QStringList{QStringLiteral("110110") + chave + QStringLiteral("02-procEventoNFe.xml"),
+                           QStringLiteral("110111") + chave + QStringLiteral("01-procEventoNFe.xml")}));
+}
+
+TEST_F(Eventos, StatusDoEventoQueGeramDocumentoProcessado)
+{
+    for (int cStat : {135, 136, 155, 573}) {
+        c->EventoNFe().evento.Clear();
+        sefaz->gera(CaminhoEvento, [cStat](const SefazFalsa::Requisicao &r) {
+            return registraEventos(r, {{"110110", cStat}});
+        });
+        evento(TZIDeTipoEvento::teCCe, 1);
+        ASSERT_TRUE(c->EnviarEvento(6)) << cStat;
+        const auto &ret = c->EventoNFe().evento.GetItem(0)->RetInfEvento;
+        EXPECT_EQ(ret.cStat, cStat);
+        EXPECT_EQ(ret.XML.isEmpty(), cStat == 573) << cStat;
+    }
+}
+
+TEST_F(Eventos, LoteRecusadoLevantaOMotivoENaoGravaNada)
+{
+    sefaz->responde(CaminhoEvento, resultado(retEnvEvento(494, "Rejeicao: Chave de Acesso inexistente", {})));
+    evento(TZIDeTipoEvento::teCancelamento, 1);
+    EXPECT_EQ(mensagemDe([&] { c->EnviarEvento(7); }), QStringLiteral("Rejeicao: Chave de Acesso inexistente"));
+    EXPECT_EQ(c->WebServices().EnvEvento().cStat, 494);
+    EXPECT_TRUE(c->EventoNFe().evento.GetItem(0)->RetInfEvento.XML.isEmpty());
+    EXPECT_TRUE(arquivosEm(pasta.path(), QStringLiteral("*-procEventoNFe.xml")).isEmpty());
+}
+
+TEST_F(Eventos, RespostaDeOutraChaveNaoAtualizaOEvento)
+{
+    sefaz->gera(CaminhoEvento, [](const SefazFalsa::Requisicao &r) {
+        QByteArray corpo = r.corpo;
+        // Same type and sequence, another key.
+        const auto m = QRegularExpression(QStringLiteral("<chNFe>(\\d{44})</chNFe>")).match(QString::fromUtf8(corpo));
+        QByteArray outra = m.captured(1).toLatin1();
+        outra[30] = outra[30] == '9' ? '8' : '9';
+        return resultado(retEnvEvento(128, "Lote de Evento Processado", retEvento(outra, "110111", "1", 135, "141260000000909")));
+    });
+    evento(TZIDeTipoEvento::teCancelamento, 1);
+    ASSERT_TRUE(c->EnviarEvento(8));
+    const auto &ret = c->EventoNFe().evento.GetItem(0)->RetInfEvento;
+    EXPECT_EQ(ret.cStat, 0);
+    EXPECT_TRUE(ret.nProt.isEmpty());
+    EXPECT_TRUE(arquivosEm(pasta.path(), QStringLiteral("*-procEventoNFe.xml")).isEmpty());
+}
+
+TEST_F(Eventos, ManifestacaoVaiAoAmbienteNacional)
+{
+    c->NotasFiscais().Clear();
+    sefaz->gera(CaminhoEventoAN, [](const SefazFalsa::Requisicao &r) {
+        return registraEventos(r, {{"210210", 135}});
+    });
+    NFeEvento::TInfEvento &e = evento(TZIDeTipoEvento::teManifDestCiencia, 1);
+    e.cOrgao = 91;
+    e.CNPJCPF = QStringLiteral("11444777000161");
+    ASSERT_TRUE(c->EnviarEvento(9));
+    const auto rs = pedidos(CaminhoEventoAN);
+    ASSERT_EQ(rs.size(), 1);
+    semFalha(rs);
+    EXPECT_TRUE(rs.first().corpo.contains("<cOrgao>91</cOrgao>"));
+    EXPECT_TRUE(pedidos(CaminhoEvento).isEmpty());
+    EXPECT_EQ(c->EventoNFe().evento.GetItem(0)->RetInfEvento.cStat, 135);
+}
+
+TEST_F(Eventos, TipoSemSchemaFalhaAntesDeEnviar)
+{
+    evento(TZIDeTipoEvento::teCancelamentoMDFeAutComCTe, 1);
+    EXPECT_EQ(mensagemDe([&] { c->EnviarEvento(10); }),
+              QStringLiteral("Falha na validação da Mensagem do Evento: Schema do Evento não foi definido"));
+    EXPECT_TRUE(pedidos(CaminhoEvento).isEmpty());
+    EXPECT_TRUE(pedidos(CaminhoEventoAN).isEmpty());
 }
 
 } // namespace

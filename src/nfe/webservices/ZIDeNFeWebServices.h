@@ -278,6 +278,48 @@ private:
     QStringList m_eventosAssinados;
 };
 
+class TNFeInutilizacao : public TNFeWebService
+{
+public:
+    explicit TNFeInutilizacao(TZIDeNFe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TNFeInutilizacao"); }
+
+    // Trimmed; at least 15 characters (letters, not bytes, are counted).
+    void SetxJust(const QString &valor);
+    QString xJust() const { return m_xJust; }
+
+    QString Id;
+    QString nProt;
+    int mod = 0;
+    int serie = 0;
+    QString CNPJ;
+    int ano = 0;
+    int nNFIni = 0;
+    int nNFFin = 0;
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    int cUF = 0;
+    QDateTime dhRecbto;
+    QString NomeArquivo;
+    QString XMLProcInutNFe;
+
+protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarPrefixoArquivo() override;
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+private:
+    QString m_xJust;
+};
+
 class TWebServices
 {
 public:
@@ -291,9 +333,13 @@ public:
     TNFeRetRecepcao &Retorno() const { return *m_retorno; }
     TNFeConsulta &Consulta() const { return *m_consulta; }
     TNFeEnvEvento &EnvEvento() const { return *m_envEvento; }
+    TNFeInutilizacao &Inutilizacao() const { return *m_inutilizacao; }
 
     // Sends the loaded notes as one batch; true, or raises with the service's message.
     bool Envia(const QString &lote, bool sincrono = true, bool zipado = false);
+    // Voids a range of numbers; true, or raises with the authority's reason.
+    void InutilizarNumeracao(const QString &cnpj, const QString &justificativa, int ano, int modelo, int serie,
+                             int numeroInicial, int numeroFinal);
 
 private:
     TZIDeNFe *m_nfe;
@@ -302,4 +348,5 @@ private:
     std::unique_ptr<TNFeRetRecepcao> m_retorno;
     std::unique_ptr<TNFeConsulta> m_consulta;
     std::unique_ptr<TNFeEnvEvento> m_envEvento;
+    std::unique_ptr<TNFeInutilizacao> m_inutilizacao;
 };

@@ -25,6 +25,7 @@ const QByteArray CaminhoAutorizacao = "/ws/NFeAutorizacao4";
 const QByteArray CaminhoRecibo = "/ws/NFeRetAutorizacao4";
 const QByteArray CaminhoConsulta = "/ws/NFeConsultaProtocolo4";
 const QByteArray CaminhoEvento = "/ws/NFeRecepcaoEvento4";
+const QByteArray CaminhoInutilizacao = "/ws/NFeInutilizacao4";
 const QByteArray CaminhoEventoAN = "/ws/AN/NFeRecepcaoEvento4";
 const QByteArray Ns = "http://www.portalfiscal.inf.br/nfe";
 
@@ -98,6 +99,7 @@ protected:
         sefaz->exigeSchema(CaminhoAutorizacao, schema("enviNFe_v4.00.xsd"));
         sefaz->exigeSchema(CaminhoRecibo, schema("consReciNFe_v4.00.xsd"));
         sefaz->exigeSchema(CaminhoConsulta, schema("consSitNFe_v4.00.xsd"));
+        sefaz->exigeSchema(CaminhoInutilizacao, schema("inutNFe_v4.00.xsd"));
         criar(55);
     }
 
@@ -112,6 +114,7 @@ protected:
                    + "\r\nNfeRetAutorizacao_4.00=" + sefaz->url(CaminhoRecibo).toUtf8()
                    + "\r\nNfeConsultaProtocolo_4.00=" + sefaz->url(CaminhoConsulta).toUtf8()
                    + "\r\nRecepcaoEvento_1.00=" + sefaz->url(CaminhoEvento).toUtf8()
+                   + "\r\nNfeInutilizacao_4.00=" + sefaz->url(CaminhoInutilizacao).toUtf8()
                    + "\r\nURL-QRCode_2.00=https://www.fazenda.pr.gov.br/nfce/qrcode"
                      "\r\nURL-ConsultaNFCe_2.00=http://www.fazenda.pr.gov.br/nfce/consulta\r\n";
         QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
@@ -842,6 +845,105 @@ TEST_F(Eventos, TipoSemSchemaFalhaAntesDeEnviar)
               QStringLiteral("Falha na validação da Mensagem do Evento: Schema do Evento não foi definido"));
     EXPECT_TRUE(pedidos(CaminhoEvento).isEmpty());
     EXPECT_TRUE(pedidos(CaminhoEventoAN).isEmpty());
+}
+
+// ---------------------------------------------------------------- number voiding
+
+QByteArray retInut(int cStat, const QByteArray &motivo)
+{
+    return "<retInutNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><infInut><tpAmb>2</tpAmb><verAplic>PR-v4_1</verAplic>"
+           "<cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo><cUF>41</cUF><ano>26</ano>"
+           "<CNPJ>11222333000181</CNPJ><mod>55</mod><serie>1</serie><nNFIni>10</nNFIni><nNFFin>12</nNFFin>"
+           "<dhRecbto>2026-12-12T14:00:00-03:00</dhRecbto>"
+           + (cStat == 102 ? QByteArray("<nProt>141260000001000</nProt>") : QByteArray()) + "</infInut></retInutNFe>";
+}
+
+TEST_F(Servicos, InutilizacaoHomologadaGeraProcInutNFeAssinado)
+{
+    c->Configuracoes().Geral().setSalvar(true);
+    sefaz->responde(CaminhoInutilizacao, resultado(retInut(102, "Inutilizacao de numero homologado")));
+    c->WebServices().InutilizarNumeracao(QStringLiteral("11.222.333/0001-81"), QStringLiteral("  Falha no sistema de emissao  "),
+                                         2026, 55, 1, 10, 12);
+    TNFeInutilizacao &inu = c->WebServices().Inutilizacao();
+    EXPECT_EQ(inu.cStat, 102);
+    EXPECT_EQ(inu.nProt, QStringLiteral("141260000001000"));
+    EXPECT_EQ(inu.Id, QStringLiteral("ID41261122233300018155001000000010000000012"));
+    const auto rs = pedidos(CaminhoInutilizacao);
+    ASSERT_EQ(rs.size(), 1);
+    semFalha(rs);
+    EXPECT_TRUE(rs.first().corpo.contains("<xJust>Falha no sistema de emissao</xJust>"));
+
+    const QString proc = inu.XMLProcInutNFe;
+    ASSERT_TRUE(proc.startsWith(QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"4.00\"")));
+    EXPECT_LT(proc.indexOf(QLatin1String("<inutNFe")), proc.indexOf(QLatin1String("<retInutNFe")));
+    ASSERT_TRUE(QFile::exists(inu.NomeArquivo)) << inu.NomeArquivo.toStdString();
+    EXPECT_TRUE(inu.NomeArquivo.endsWith(QLatin1String("41261122233300018155001000000010000000012-procInutNFe.xml")));
+    QProcess xmllint;
+    xmllint.setProcessChannelMode(QProcess::MergedChannels);
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"),
+                                               schema("procInutNFe_v4.00.xsd"), inu.NomeArquivo});
+    if (xmllint.waitForStarted()) {
+        xmllint.waitForFinished(60000);
+        EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAll().toStdString();
+    }
+    QString saida;
+    const int rc = VerificarComXmlsec(proc.toUtf8(), QStringLiteral("infInut"), saida);
+    if (rc != -1) {
+        EXPECT_EQ(rc, 0) << saida.toStdString();
+    }
+}
+
+TEST_F(Servicos, InutilizacaoRecusadaOuDuplicada)
+{
+    TNFeInutilizacao &inu = c->WebServices().Inutilizacao();
+    // 563: refused, but the document of the earlier voiding is still built.
+    sefaz->responde(CaminhoInutilizacao,
+                    resultado(retInut(563, "Rejeicao: Ja existe pedido de inutilizacao com a mesma faixa [nProt:141260000000999]")));
+    const QString m = mensagemDe([&] {
+        c->WebServices().InutilizarNumeracao(QStringLiteral("11222333000181"), QStringLiteral("Falha no sistema de emissao"),
+                                             26, 55, 1, 10, 12);
+    });
+    EXPECT_TRUE(m.endsWith(QStringLiteral("[nProt:141260000000999]"))) << m.toStdString();
+    EXPECT_EQ(inu.cStat, 563);
+    EXPECT_TRUE(inu.XMLProcInutNFe.contains(QLatin1String("<ProcInutNFe")));
+
+    sefaz->responde(CaminhoInutilizacao, resultado(retInut(241, "Rejeicao: Um numero da faixa ja foi utilizado")));
+    EXPECT_THROW(c->WebServices().InutilizarNumeracao(QStringLiteral("11222333000181"),
+                                                      QStringLiteral("Falha no sistema de emissao"), 26, 55, 1, 10, 12),
+                 std::exception);
+    EXPECT_EQ(inu.cStat, 241);
+    EXPECT_TRUE(inu.XMLProcInutNFe.isEmpty());
+}
+
+TEST_F(Servicos, InutilizacaoConfereCNPJJustificativaEModelo)
+{
+    struct Caso {
+        QString cnpj, just;
+        int modelo;
+        QString mensagem; // empty: accepted
+    } casos[] = {
+        {QStringLiteral("11222333000100"), QStringLiteral("Falha no sistema de emissao"), 55,
+         QStringLiteral("CNPJ: 11222333000100, inválido.")},
+        {QStringLiteral("11222333000181"), QStringLiteral("   "), 55,
+         QStringLiteral("Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica")},
+        // 14 letters (18 bytes in UTF-8): too short.
+        {QStringLiteral("11222333000181"), QStringLiteral("  Não há notação "), 55,
+         QStringLiteral("A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no minimo 15 caracteres")},
+        {QStringLiteral("11222333000181"), QStringLiteral("Falha no sistema de emissao"), 57, QStringLiteral("Modelo Inválido: 57")},
+        {QStringLiteral("11222333000181"), QStringLiteral("Não há notações"), 55, QString()},
+    };
+    sefaz->responde(CaminhoInutilizacao, resultado(retInut(102, "Inutilizacao de numero homologado")));
+    for (const Caso &k : casos) {
+        sefaz->limpa();
+        const QString m = mensagemDe([&] { c->WebServices().InutilizarNumeracao(k.cnpj, k.just, 26, k.modelo, 1, 10, 12); });
+        if (k.mensagem.isEmpty()) {
+            EXPECT_EQ(m, QStringLiteral("<sem exceção>"));
+            EXPECT_EQ(pedidos(CaminhoInutilizacao).size(), 1);
+        } else {
+            EXPECT_EQ(m, k.mensagem);
+            EXPECT_TRUE(pedidos(CaminhoInutilizacao).isEmpty()) << k.mensagem.toStdString();
+        }
+    }
 }
 
 } // namespace

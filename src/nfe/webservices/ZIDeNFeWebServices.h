@@ -5,12 +5,14 @@
 // that keeps one instance of each for the component.
 
 #include "dfe/ZIDeDFeWebService.h"
+#include "dfe/messages/ZIDeConsCad.h"
 #include "dfe/messages/ZIDeConsReciDFe.h"
 #include "dfe/messages/ZIDeConsSitNFe.h"
 #include "dfe/messages/ZIDeProcNFe.h"
 #include "dfe/messages/ZIDeRetEnvDFe.h"
 #include "dfe/messages/ZIDeRetEventoNFe.h"
 #include "nfe/ZIDeNFe.h"
+#include "nfe/messages/ZIDeAdmCSCNFCe.h"
 
 #include <QDateTime>
 #include <QString>
@@ -320,6 +322,90 @@ private:
     QString m_xJust;
 };
 
+class TNFeConsultaCadastro : public TNFeWebService
+{
+public:
+    explicit TNFeConsultaCadastro(TZIDeNFe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TNFeConsultaCadastro"); }
+
+    QString versao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    QString UF;
+    QString IE;
+    QString CNPJ;
+    QString CPF;
+    int cUF = 0;
+    QDateTime dhCons;
+    TRetConsCad &RetConsCad() const { return *m_ret; }
+
+protected:
+    void InicializarServico() override;
+    void FinalizarServico() override;
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarUFSoap() override;
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+private:
+    bool ParaMT() const;
+    QString m_corpoGuardado;
+    bool m_corpoGuardadoValido = false;
+    std::unique_ptr<TRetConsCad> m_ret;
+};
+
+class TAdministrarCSCNFCe : public TNFeWebService
+{
+public:
+    explicit TAdministrarCSCNFCe(TZIDeNFe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TAdministrarCSCNFCe"); }
+
+    QString raizCNPJ;
+    TIndOperacaoCSC indOp = TIndOperacaoCSC::iocConsultar;
+    int idCsc = 0;
+    QString codigoCsc;
+    TRetAdmCSCNFCe &retAdmCscNFCe() const { return *m_ret; }
+
+protected:
+    void InicializarServico() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+private:
+    std::unique_ptr<TRetAdmCSCNFCe> m_ret;
+};
+
+// Sends a caller's XML to a caller's address and action; the answer's SOAP body comes
+// back unparsed in RetWS.
+class TNFeEnvioWebService : public TNFeWebService
+{
+public:
+    explicit TNFeEnvioWebService(TZIDeNFe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TNFeEnvioWebService"); }
+
+    QString XMLEnvio;
+    QString URLEnvio;
+    QString Versao;
+
+protected:
+    void DefinirURL() override { URL = URLEnvio; }
+    void DefinirServicoEAction() override { Servico = SoapAction; }
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarVersaoDadosSoap() override;
+    QString GerarMsgErro(const std::exception &) override;
+};
+
 class TWebServices
 {
 public:
@@ -334,6 +420,9 @@ public:
     TNFeConsulta &Consulta() const { return *m_consulta; }
     TNFeEnvEvento &EnvEvento() const { return *m_envEvento; }
     TNFeInutilizacao &Inutilizacao() const { return *m_inutilizacao; }
+    TNFeConsultaCadastro &ConsultaCadastro() const { return *m_consultaCadastro; }
+    TAdministrarCSCNFCe &AdministrarCSCNFCe() const { return *m_csc; }
+    TNFeEnvioWebService &EnvioWebService() const { return *m_envioWebService; }
 
     // Sends the loaded notes as one batch; true, or raises with the service's message.
     bool Envia(const QString &lote, bool sincrono = true, bool zipado = false);
@@ -349,4 +438,7 @@ private:
     std::unique_ptr<TNFeConsulta> m_consulta;
     std::unique_ptr<TNFeEnvEvento> m_envEvento;
     std::unique_ptr<TNFeInutilizacao> m_inutilizacao;
+    std::unique_ptr<TNFeConsultaCadastro> m_consultaCadastro;
+    std::unique_ptr<TAdministrarCSCNFCe> m_csc;
+    std::unique_ptr<TNFeEnvioWebService> m_envioWebService;
 };

@@ -26,6 +26,10 @@ const QByteArray CaminhoRecibo = "/ws/NFeRetAutorizacao4";
 const QByteArray CaminhoConsulta = "/ws/NFeConsultaProtocolo4";
 const QByteArray CaminhoEvento = "/ws/NFeRecepcaoEvento4";
 const QByteArray CaminhoInutilizacao = "/ws/NFeInutilizacao4";
+const QByteArray CaminhoCadastro = "/ws/CadConsultaCadastro4";
+const QByteArray CaminhoCadastroMT = "/ws/MT/CadConsultaCadastro4";
+const QByteArray CaminhoCSC = "/ws/CscNFCe";
+const QByteArray CaminhoGenerico = "/ws/Generico";
 const QByteArray CaminhoEventoAN = "/ws/AN/NFeRecepcaoEvento4";
 const QByteArray Ns = "http://www.portalfiscal.inf.br/nfe";
 
@@ -108,6 +112,7 @@ protected:
         c = NovoComponente(modelo, pasta.path());
         QByteArray ini;
         ini += "[NFe_AN_H]\r\nRecepcaoEvento_1.00=" + sefaz->url(CaminhoEventoAN).toUtf8() + "\r\n";
+        ini += "[NFe_MT_H]\r\nNfeConsultaCadastro_2.00=" + sefaz->url(CaminhoCadastroMT).toUtf8() + "\r\n";
         for (const char *secao : {"NFe_PR_H", "NFCe_PR_H"})
             ini += QByteArray("[") + secao + "]\r\nNfeStatusServico_4.00=" + sefaz->url(CaminhoStatus).toUtf8()
                    + "\r\nNfeAutorizacao_4.00=" + sefaz->url(CaminhoAutorizacao).toUtf8()
@@ -115,6 +120,8 @@ protected:
                    + "\r\nNfeConsultaProtocolo_4.00=" + sefaz->url(CaminhoConsulta).toUtf8()
                    + "\r\nRecepcaoEvento_1.00=" + sefaz->url(CaminhoEvento).toUtf8()
                    + "\r\nNfeInutilizacao_4.00=" + sefaz->url(CaminhoInutilizacao).toUtf8()
+                   + "\r\nNfeConsultaCadastro_2.00=" + sefaz->url(CaminhoCadastro).toUtf8()
+                   + "\r\nAdministrarCSCNFCe_1.00=" + sefaz->url(CaminhoCSC).toUtf8()
                    + "\r\nURL-QRCode_2.00=https://www.fazenda.pr.gov.br/nfce/qrcode"
                      "\r\nURL-ConsultaNFCe_2.00=http://www.fazenda.pr.gov.br/nfce/consulta\r\n";
         QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
@@ -944,6 +951,107 @@ TEST_F(Servicos, InutilizacaoConfereCNPJJustificativaEModelo)
             EXPECT_TRUE(pedidos(CaminhoInutilizacao).isEmpty()) << k.mensagem.toStdString();
         }
     }
+}
+
+// ---------------------------------------------------------------- registry, CSC, generic send
+
+QByteArray envelope(const char *resultado, const QByteArray &conteudo)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/"
+                      "soap-envelope\"><soap:Body><") + resultado + " xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/\">"
+           + conteudo + "</" + resultado + "></soap:Body></soap:Envelope>";
+}
+
+QByteArray retConsCad(int cStat, const QByteArray &uf)
+{
+    return "<retConsCad xmlns=\"" + Ns + "\" versao=\"2.00\"><infCons><verAplic>SVRS</verAplic><cStat>"
+           + QByteArray::number(cStat) + "</cStat><xMotivo>Consulta cadastro com uma ocorrencia</xMotivo><UF>" + uf
+           + "</UF><CNPJ>11222333000181</CNPJ><dhCons>2026-12-12T15:00:00-03:00</dhCons><cUF>41</cUF><infCad>"
+             "<IE>9012345678</IE><CNPJ>11222333000181</CNPJ><UF>" + uf + "</UF><cSit>1</cSit><indCredNFe>1</indCredNFe>"
+             "<indCredCTe>4</indCredCTe><xNome>EMPRESA TESTE LTDA</xNome></infCad></infCons></retConsCad>";
+}
+
+TEST_F(Servicos, ConsultaCadastroPorUFPedida)
+{
+    sefaz->responde(CaminhoCadastro, {200, envelope("consultaCadastro4Result", retConsCad(111, "PR")), {}, 0, false});
+    sefaz->responde(CaminhoCadastroMT, {200, envelope("consultaCadastro4Result", retConsCad(112, "MT")), {}, 0, false});
+    TNFeConsultaCadastro &cad = c->WebServices().ConsultaCadastro();
+    cad.IE = QStringLiteral("9012345678");
+    cad.CNPJ = QStringLiteral("11222333000181");
+    ASSERT_TRUE(cad.Executar());
+    EXPECT_EQ(cad.cStat, 111);
+    ASSERT_EQ(cad.RetConsCad().InfCad().Count(), 1);
+    EXPECT_EQ(cad.RetConsCad().InfCad().GetItem(0)->xNome, QStringLiteral("EMPRESA TESTE LTDA"));
+    auto rs = pedidos(CaminhoCadastro);
+    ASSERT_EQ(rs.size(), 1);
+    semFalha(rs);
+    // The configured state is asked; only the IE is sent.
+    EXPECT_TRUE(rs.first().corpo.contains("<nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro4\">"
+                                          "<ConsCad xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\"><infCons>"
+                                          "<xServ>CONS-CAD</xServ><UF>PR</UF><IE>9012345678</IE></infCons></ConsCad>"))
+        << rs.first().corpo.toStdString();
+
+    // MT takes its own body element, then the next call is back to the usual one.
+    cad.UF = QStringLiteral("mt");
+    ASSERT_TRUE(cad.Executar());
+    EXPECT_EQ(cad.cStat, 112);
+    rs = pedidos(CaminhoCadastroMT);
+    ASSERT_EQ(rs.size(), 1);
+    semFalha(rs);
+    EXPECT_TRUE(rs.first().corpo.contains("<consultaCadastro xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro4\">"
+                                          "<nfeDadosMsg><ConsCad"))
+        << rs.first().corpo.toStdString();
+    cad.UF = QStringLiteral("PR");
+    cad.Executar();
+    EXPECT_EQ(cad.ElementoCorpo, QStringLiteral("nfeDadosMsg"));
+    EXPECT_TRUE(pedidos(CaminhoCadastro).last().corpo.contains("<soap12:Body><nfeDadosMsg"));
+}
+
+TEST_F(Servicos, AdministracaoDoCSCLevaCabecalhoEIdComSeisDigitos)
+{
+    criar(65);
+    const QByteArray ret = "<retAdmCscNFCe xmlns=\"" + Ns + "\" versao=\"1.00\"><tpAmb>2</tpAmb><indOp>3</indOp>"
+                           "<cStat>152</cStat><xMotivo>CSC revogado</xMotivo></retAdmCscNFCe>";
+    sefaz->responde(CaminhoCSC, {200, envelope("admCscNFCeResult", ret), {}, 0, false});
+    TAdministrarCSCNFCe &csc = c->WebServices().AdministrarCSCNFCe();
+    csc.raizCNPJ = QStringLiteral("11222333");
+    csc.indOp = TIndOperacaoCSC::iocRevogar;
+    csc.idCsc = 1;
+    csc.codigoCsc = QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123");
+    ASSERT_TRUE(csc.Executar());
+    EXPECT_EQ(csc.Msg, QStringLiteral("CSC revogado"));
+    auto rs = pedidos(CaminhoCSC);
+    ASSERT_EQ(rs.size(), 1);
+    semFalha(rs);
+    EXPECT_TRUE(rs.first().corpo.contains("<soap12:Header><nfeCabecMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/CscNFCe\">"
+                                          "<cUF>41</cUF><versaoDados>1.00</versaoDados></nfeCabecMsg></soap12:Header>"))
+        << rs.first().corpo.toStdString();
+    EXPECT_TRUE(rs.first().corpo.contains("<dadosCsc><idCsc>000001</idCsc>"));
+    EXPECT_EQ(rs.first().cabecalho("SOAPAction"),
+              QByteArray("\"http://www.portalfiscal.inf.br/nfe/wsdl/CscNFCe/admCscNFCe\""));
+
+    csc.indOp = TIndOperacaoCSC::iocConsultar;
+    sefaz->responde(CaminhoCSC, {200, envelope("admCscNFCeResult", QByteArray(ret).replace("152", "154")), {}, 0, false});
+    EXPECT_FALSE(csc.Executar());
+    EXPECT_FALSE(pedidos(CaminhoCSC).last().corpo.contains("dadosCsc"));
+}
+
+TEST_F(Servicos, EnvioGenericoDevolveOCorpoSemInterpretar)
+{
+    const QByteArray falha = "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+                             "<soap:Body><soap:Fault><soap:Reason>nada</soap:Reason></soap:Fault></soap:Body></soap:Envelope>";
+    sefaz->responde(CaminhoGenerico, {200, falha, {}, 0, false});
+    TNFeEnvioWebService &env = c->WebServices().EnvioWebService();
+    env.XMLEnvio = QStringLiteral("<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+                                  "<cUF>41</cUF><xServ>STATUS</xServ></consStatServ>");
+    env.URLEnvio = sefaz->url(CaminhoGenerico);
+    env.SoapAction = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF");
+    ASSERT_TRUE(env.Executar());
+    EXPECT_EQ(env.RetWS, QStringLiteral("<soap:Fault><soap:Reason>nada</soap:Reason></soap:Fault>"));
+    EXPECT_EQ(env.Versao, QStringLiteral("4.00"));
+    const auto rs = pedidos(CaminhoGenerico);
+    ASSERT_EQ(rs.size(), 1);
+    EXPECT_TRUE(rs.first().corpo.contains(env.XMLEnvio.toUtf8()));
 }
 
 } // namespace

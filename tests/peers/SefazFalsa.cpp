@@ -54,6 +54,10 @@ QString conferirEnvelope(const QByteArray &corpo, const QString &xsd)
         else {
             xmlNode *msg = primeiroElemento(filho->children);
             xmlNode *pedido = msg ? primeiroElemento(msg->children) : nullptr;
+            // Some services wrap the request once more in nfeDadosMsg (distribution,
+            // the registry look-up of MT): the schema applies to what is inside.
+            if (pedido && xmlStrEqual(pedido->name, BAD_CAST "nfeDadosMsg") && primeiroElemento(pedido->children))
+                pedido = primeiroElemento(pedido->children);
             if (!pedido)
                 falha = QStringLiteral("Body sem mensagem");
             else if (!xsd.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "dfe/messages/ZIDeConsCad.h"
 #include "dfe/messages/ZIDeConsReciDFe.h"
 #include "dfe/messages/ZIDeConsSitNFe.h"
+#include "dfe/messages/ZIDeDistDFeInt.h"
 #include "dfe/messages/ZIDeProcNFe.h"
 #include "dfe/messages/ZIDeRetEnvDFe.h"
 #include "dfe/messages/ZIDeRetEventoNFe.h"
@@ -406,6 +407,41 @@ protected:
     QString GerarMsgErro(const std::exception &) override;
 };
 
+class TDistribuicaoDFe : public TNFeWebService
+{
+public:
+    explicit TDistribuicaoDFe(TZIDeNFe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TDistribuicaoDFe"); }
+
+    int cUFAutor = 0;
+    QString CNPJCPF;
+    QString ultNSU;
+    QString NSU;
+    QString chNFe;
+    QString NomeArq;
+    QStringList listaArqs;
+    TRetDistDFeInt &retDistDFeInt() const { return *m_ret; }
+    // The clock of the back-off after an improper-use answer (656); tests hand in their own.
+    std::function<QDateTime()> Agora;
+    // Until when the authority is not to be asked again (invalid when free).
+    QDateTime BloqueadoAte() const { return m_bloqueadoAte; }
+
+protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+    void InicializarServico() override;
+
+private:
+    std::unique_ptr<TRetDistDFeInt> m_ret;
+    QDateTime m_bloqueadoAte;
+};
+
 class TWebServices
 {
 public:
@@ -423,6 +459,7 @@ public:
     TNFeConsultaCadastro &ConsultaCadastro() const { return *m_consultaCadastro; }
     TAdministrarCSCNFCe &AdministrarCSCNFCe() const { return *m_csc; }
     TNFeEnvioWebService &EnvioWebService() const { return *m_envioWebService; }
+    TDistribuicaoDFe &DistribuicaoDFe() const { return *m_distribuicao; }
 
     // Sends the loaded notes as one batch; true, or raises with the service's message.
     bool Envia(const QString &lote, bool sincrono = true, bool zipado = false);
@@ -441,4 +478,5 @@ private:
     std::unique_ptr<TNFeConsultaCadastro> m_consultaCadastro;
     std::unique_ptr<TAdministrarCSCNFCe> m_csc;
     std::unique_ptr<TNFeEnvioWebService> m_envioWebService;
+    std::unique_ptr<TDistribuicaoDFe> m_distribuicao;
 };

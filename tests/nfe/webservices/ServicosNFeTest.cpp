@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 namespace {
 
 const QByteArray CaminhoStatus = "/ws/NFeStatusServico4";
@@ -30,6 +32,7 @@ const QByteArray CaminhoCadastro = "/ws/CadConsultaCadastro4";
 const QByteArray CaminhoCadastroMT = "/ws/MT/CadConsultaCadastro4";
 const QByteArray CaminhoCSC = "/ws/CscNFCe";
 const QByteArray CaminhoGenerico = "/ws/Generico";
+const QByteArray CaminhoDistribuicao = "/ws/AN/NFeDistribuicaoDFe";
 const QByteArray CaminhoEventoAN = "/ws/AN/NFeRecepcaoEvento4";
 const QByteArray Ns = "http://www.portalfiscal.inf.br/nfe";
 
@@ -104,6 +107,8 @@ protected:
         sefaz->exigeSchema(CaminhoRecibo, schema("consReciNFe_v4.00.xsd"));
         sefaz->exigeSchema(CaminhoConsulta, schema("consSitNFe_v4.00.xsd"));
         sefaz->exigeSchema(CaminhoInutilizacao, schema("inutNFe_v4.00.xsd"));
+        sefaz->exigeSchema(CaminhoDistribuicao, Ambiente::pastaRecursos()
+                                                    + QStringLiteral("/schemas/nfe_dist_dfe/distDFeInt_v1.01.xsd"));
         criar(55);
     }
 
@@ -112,6 +117,7 @@ protected:
         c = NovoComponente(modelo, pasta.path());
         QByteArray ini;
         ini += "[NFe_AN_H]\r\nRecepcaoEvento_1.00=" + sefaz->url(CaminhoEventoAN).toUtf8() + "\r\n";
+        ini += "[NFe_AN_H]\r\nNFeDistribuicaoDFe_1.01=" + sefaz->url(CaminhoDistribuicao).toUtf8() + "\r\n";
         ini += "[NFe_MT_H]\r\nNfeConsultaCadastro_2.00=" + sefaz->url(CaminhoCadastroMT).toUtf8() + "\r\n";
         for (const char *secao : {"NFe_PR_H", "NFCe_PR_H"})
             ini += QByteArray("[") + secao + "]\r\nNfeStatusServico_4.00=" + sefaz->url(CaminhoStatus).toUtf8()
@@ -1052,6 +1058,168 @@ TEST_F(Servicos, EnvioGenericoDevolveOCorpoSemInterpretar)
     const auto rs = pedidos(CaminhoGenerico);
     ASSERT_EQ(rs.size(), 1);
     EXPECT_TRUE(rs.first().corpo.contains(env.XMLEnvio.toUtf8()));
+}
+
+// ---------------------------------------------------------------- distribution
+
+QByteArray gzip(const QByteArray &dados)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray saida(int(deflateBound(&z, uLong(dados.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+    z.avail_in = uInt(dados.size());
+    z.next_out = reinterpret_cast<Bytef *>(saida.data());
+    z.avail_out = uInt(saida.size());
+    deflate(&z, Z_FINISH);
+    saida.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return saida;
+}
+
+const QByteArray ChaveFornecedor = "41261211444777000161550010000007771123456780";
+
+QByteArray resNFe(const QByteArray &chave)
+{
+    return "<resNFe xmlns=\"" + Ns + "\" versao=\"1.01\"><chNFe>" + chave + "</chNFe><CNPJ>11444777000161</CNPJ>"
+           "<xNome>FORNECEDOR TESTE</xNome><IE>9012345678</IE><dhEmi>2026-12-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF>"
+           "<vNF>150.00</vNF><digVal>QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=</digVal><dhRecbto>2026-12-10T10:01:00-03:00"
+           "</dhRecbto><nProt>141260000000777</nProt><cSitNFe>1</cSitNFe></resNFe>";
+}
+
+QByteArray resEvento(const QByteArray &chave)
+{
+    return "<resEvento xmlns=\"" + Ns + "\" versao=\"1.01\"><cOrgao>41</cOrgao><CNPJ>11444777000161</CNPJ><chNFe>" + chave
+           + "</chNFe><dhEvento>2026-12-11T09:00:00-03:00</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1"
+             "</nSeqEvento><xEvento>Cancelamento</xEvento><dhRecbto>2026-12-11T09:00:05-03:00</dhRecbto><nProt>"
+             "141260000000778</nProt></resEvento>";
+}
+
+QByteArray docZip(int nsu, const char *schema, const QByteArray &xml)
+{
+    return "<docZip NSU=\"" + QByteArray::number(nsu).rightJustified(15, '0') + "\" schema=\"" + schema + "\">"
+           + gzip(xml).toBase64() + "</docZip>";
+}
+
+QByteArray retDist(int cStat, const QByteArray &motivo, int ult, int max, const QByteArray &docs)
+{
+    return "<retDistDFeInt xmlns=\"" + Ns + "\" versao=\"1.01\"><tpAmb>2</tpAmb><verAplic>1.7.6</verAplic><cStat>"
+           + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo><dhResp>2026-12-12T16:00:00-03:00"
+           "</dhResp><ultNSU>" + QByteArray::number(ult).rightJustified(15, '0') + "</ultNSU><maxNSU>"
+           + QByteArray::number(max).rightJustified(15, '0') + "</maxNSU>"
+           + (docs.isEmpty() ? QByteArray() : "<loteDistDFeInt>" + docs + "</loteDistDFeInt>") + "</retDistDFeInt>";
+}
+
+SefazFalsa::Cenario distribuicao(const QByteArray &ret)
+{
+    return {200, envelope("nfeDistDFeInteresseResult", ret), {}, 0, false};
+}
+
+TEST_F(Servicos, DistribuicaoPaginadaPorNSU)
+{
+    c->Configuracoes().Geral().setSalvar(true);
+    c->Configuracoes().Arquivos().setSalvarEvento(false);
+    sefaz->enfileira(CaminhoDistribuicao,
+                     distribuicao(retDist(138, "Documento localizado", 2, 3,
+                                          docZip(1, "resNFe_v1.01.xsd", resNFe(ChaveFornecedor))
+                                              + docZip(2, "resEvento_v1.01.xsd", resEvento(ChaveFornecedor)))));
+    sefaz->enfileira(CaminhoDistribuicao, distribuicao(retDist(138, "Documento localizado", 3, 3,
+                                                               docZip(3, "resNFe_v1.01.xsd",
+                                                                      resNFe("41261211444777000161550010000007781123456785")))));
+    TDistribuicaoDFe &d = c->WebServices().DistribuicaoDFe();
+    d.CNPJCPF = QStringLiteral("11.222.333/0001-81");
+    d.cUFAutor = 41;
+    d.ultNSU = QStringLiteral("0");
+    QStringList arquivos;
+    int paginas = 0;
+    do {
+        ASSERT_TRUE(d.Executar());
+        arquivos << d.listaArqs;
+        d.ultNSU = d.retDistDFeInt().ultNSU;
+        ++paginas;
+    } while (d.retDistDFeInt().ultNSU != d.retDistDFeInt().maxNSU && paginas < 5);
+    EXPECT_EQ(paginas, 2);
+
+    const auto rs = pedidos(CaminhoDistribuicao);
+    ASSERT_EQ(rs.size(), 2);
+    semFalha(rs);
+    EXPECT_TRUE(rs.at(0).corpo.contains("<soap12:Body><nfeDistDFeInteresse xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/"
+                                        "NFeDistribuicaoDFe\"><nfeDadosMsg><distDFeInt"));
+    EXPECT_TRUE(rs.at(0).corpo.contains("<cUFAutor>41</cUFAutor><CNPJ>11222333000181</CNPJ><distNSU><ultNSU>000000000000000"));
+    EXPECT_TRUE(rs.at(1).corpo.contains("<distNSU><ultNSU>000000000000002</ultNSU>"));
+    EXPECT_FALSE(rs.at(0).corpo.contains("Header"));
+
+    ASSERT_EQ(arquivos.size(), 3);
+    EXPECT_TRUE(arquivos.at(0).endsWith(QString::fromLatin1(ChaveFornecedor) + QStringLiteral("-resNFe.xml")));
+    EXPECT_TRUE(arquivos.at(1).endsWith(QStringLiteral("110111") + QString::fromLatin1(ChaveFornecedor)
+                                        + QStringLiteral("01-resEventoNFe.xml")));
+    // Notes are saved; the event summary is named but not saved with event saving off.
+    EXPECT_TRUE(QFile::exists(arquivos.at(0)));
+    EXPECT_FALSE(QFile::exists(arquivos.at(1)));
+    EXPECT_TRUE(QFile::exists(arquivos.at(2)));
+    QFile f(arquivos.at(0));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("<xNome>FORNECEDOR TESTE</xNome>"));
+}
+
+TEST_F(Servicos, DistribuicaoVaziaEChaveInvalidaNaoViraNomeDeArquivo)
+{
+    c->Configuracoes().Geral().setSalvar(true);
+    TDistribuicaoDFe &d = c->WebServices().DistribuicaoDFe();
+    d.CNPJCPF = QStringLiteral("11222333000181");
+    sefaz->enfileira(CaminhoDistribuicao, distribuicao(retDist(137, "Nenhum documento localizado", 5, 5, {})));
+    ASSERT_TRUE(d.Executar());
+    EXPECT_EQ(d.retDistDFeInt().docZip().Count(), 0);
+    EXPECT_TRUE(d.listaArqs.isEmpty());
+
+    sefaz->enfileira(CaminhoDistribuicao,
+                     distribuicao(retDist(138, "Documento localizado", 7, 7,
+                                          docZip(6, "resNFe_v1.01.xsd", resNFe("../../../../../tmp/trovex-invasao"))
+                                              + docZip(7, "resNFe_v1.01.xsd", resNFe(ChaveFornecedor)))));
+    d.NSU = QStringLiteral("6");
+    ASSERT_TRUE(d.Executar());
+    EXPECT_TRUE(pedidos(CaminhoDistribuicao).last().corpo.contains("<consNSU><NSU>000000000000006</NSU></consNSU>"));
+    ASSERT_EQ(d.listaArqs.size(), 1);
+    EXPECT_TRUE(d.listaArqs.first().endsWith(QString::fromLatin1(ChaveFornecedor) + QStringLiteral("-resNFe.xml")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/trovex-invasao-resNFe.xml")));
+    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("não foi salvo")));
+}
+
+TEST_F(Servicos, DistribuicaoComGzipRuimNaoAvancaONSU)
+{
+    TDistribuicaoDFe &d = c->WebServices().DistribuicaoDFe();
+    d.CNPJCPF = QStringLiteral("11222333000181");
+    sefaz->enfileira(CaminhoDistribuicao,
+                     distribuicao(retDist(138, "Documento localizado", 2, 2,
+                                          docZip(1, "resNFe_v1.01.xsd", resNFe(ChaveFornecedor))
+                                              + "<docZip NSU=\"000000000000002\" schema=\"resNFe_v1.01.xsd\">"
+                                              + QByteArray("isto nao e gzip").toBase64() + "</docZip>")));
+    EXPECT_THROW(d.Executar(), std::exception);
+    EXPECT_TRUE(d.listaArqs.isEmpty());
+}
+
+TEST_F(Servicos, ConsumoIndevidoBloqueiaPorUmaHoraSemEnviar)
+{
+    TDistribuicaoDFe &d = c->WebServices().DistribuicaoDFe();
+    QDateTime agora(QDate(2026, 12, 12), QTime(16, 0), QTimeZone(-3 * 3600));
+    d.Agora = [&] { return agora; };
+    d.CNPJCPF = QStringLiteral("11222333000181");
+    sefaz->responde(CaminhoDistribuicao,
+                    distribuicao(retDist(656, "Rejeicao: Consumo Indevido (Deve ser aguardado 1 hora)", 0, 0, {})));
+    EXPECT_FALSE(d.Executar());
+    EXPECT_EQ(d.Msg, QStringLiteral("Rejeicao: Consumo Indevido (Deve ser aguardado 1 hora)"));
+    EXPECT_EQ(pedidos(CaminhoDistribuicao).size(), 1);
+
+    agora = agora.addSecs(59 * 60);
+    const QString m = mensagemDe([&] { d.Executar(); });
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Consumo indevido da distribuição de DF-e: nova consulta só a partir de 12/12/2026 17:00:00")))
+        << m.toStdString();
+    EXPECT_EQ(pedidos(CaminhoDistribuicao).size(), 1); // nothing sent while blocked
+
+    agora = agora.addSecs(60);
+    sefaz->responde(CaminhoDistribuicao, distribuicao(retDist(137, "Nenhum documento localizado", 0, 0, {})));
+    EXPECT_TRUE(d.Executar());
+    EXPECT_EQ(pedidos(CaminhoDistribuicao).size(), 2);
 }
 
 } // namespace

@@ -48,6 +48,15 @@ protected:
     // Service and action of layout 4.00, each only when the services table gave none.
     void DefinirServico4(const QString &servico, const QString &operacao);
     QString SiglaUF(int cUF) const;
+    // The model of an access key (digits 21-22), else the configured one.
+    TpcnModeloDF ModeloDaChave(const QString &chave) const;
+    // The services-table section: the contingency environment of the emission form, else `uf`.
+    QString SecaoDoUF(const QString &uf) const;
+    // Empties URL, service, action and version, then fills them from the services table
+    // for this service's layout; the version found is written "0.00".
+    void LocalizarLayout(TpcnModeloDF modelo, const QString &secao, TZIDeTipoAmbiente ambiente, double versao);
+    // "WebService <nome>:" and the usual advice, then the error's text.
+    static QString MsgInativo(const QString &nome, const std::exception &e);
 
     TStatusNFe m_statusServico = TStatusNFe::stIdle;
     TLayOut m_layout = TLayOut::LayNfeStatusServico;

@@ -4,11 +4,16 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlsave.h>
 #include <libxml/xmlschemas.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -85,6 +90,50 @@ QString conferirEnvelope(const QByteArray &corpo, const QString &xsd)
     return falha;
 }
 
+void coletar(xmlNode *n, const char *nome, std::vector<xmlNode *> &achados)
+{
+    for (; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE) {
+            if (xmlStrEqual(n->name, BAD_CAST nome))
+                achados.push_back(n);
+            else
+                coletar(n->children, nome, achados);
+        }
+}
+
+// Empty when every `assinado` element of the body verifies with xmlsec1.
+QString conferirAssinaturas(const QByteArray &corpo, const QByteArray &assinado, const QByteArray &idInfo,
+                            const QString &ca)
+{
+    const QString xmlsec = QStandardPaths::findExecutable(QStringLiteral("xmlsec1"));
+    if (xmlsec.isEmpty())
+        return {};
+    xmlDocPtr doc = xmlReadMemory(corpo.constData(), int(corpo.size()), nullptr, "UTF-8",
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc)
+        return QStringLiteral("corpo não é XML bem formado");
+    std::vector<xmlNode *> achados;
+    coletar(xmlDocGetRootElement(doc), assinado.constData(), achados);
+    QString falha = achados.empty() ? QStringLiteral("nenhum ") + QString::fromLatin1(assinado) : QString();
+    QTemporaryDir dir;
+    for (size_t i = 0; i < achados.size() && falha.isEmpty(); ++i) {
+        xmlDocPtr so = xmlNewDoc(BAD_CAST "1.0");
+        xmlDocSetRootElement(so, xmlDocCopyNode(achados[i], so, 1));
+        const QString arq = dir.filePath(QStringLiteral("assinado%1.xml").arg(i));
+        xmlSaveFormatFileEnc(QFile::encodeName(arq).constData(), so, "UTF-8", 0);
+        xmlFreeDoc(so);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(xmlsec, {QStringLiteral("--verify"), QStringLiteral("--id-attr:Id"), QString::fromLatin1(idInfo),
+                         QStringLiteral("--trusted-pem"), ca, arq});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            falha = QStringLiteral("assinatura inválida em ") + QString::fromLatin1(assinado) + QStringLiteral(": ")
+                    + QString::fromUtf8(p.readAll()).left(300);
+    }
+    xmlFreeDoc(doc);
+    return falha;
+}
+
 QByteArray envelopeResposta(const QByteArray &resultado)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
@@ -112,6 +161,10 @@ struct SefazFalsa::Impl {
     QMap<QByteArray, Cenario> fixos;
     QMap<QByteArray, std::deque<Cenario>> filas;
     QMap<QByteArray, QString> schemas;
+    QMap<QByteArray, QPair<QByteArray, QByteArray>> assinaturas;
+    QString ca;
+    QString pastaLog;
+    int numero = 0;
     QMap<QByteArray, std::function<Cenario(const Requisicao &)>> geradores;
     QList<Requisicao> recebidas;
 
@@ -133,11 +186,17 @@ struct SefazFalsa::Impl {
         }
 
         Cenario c;
-        QString xsd;
+        QString xsd, log;
+        QPair<QByteArray, QByteArray> assinatura;
         std::function<Cenario(const Requisicao &)> gerador;
         {
             std::lock_guard<std::mutex> g(trava);
             xsd = schemas.value(r.caminho);
+            assinatura = assinaturas.value(r.caminho);
+            if (!pastaLog.isEmpty())
+                log = QDir(pastaLog).filePath(QStringLiteral("%1-%2.xml")
+                                                  .arg(++numero, 4, 10, QLatin1Char('0'))
+                                                  .arg(QString::fromLatin1(r.caminho).replace(QLatin1Char('/'), QLatin1Char('_'))));
             auto fila = filas.find(r.caminho);
             if (fila != filas.end() && !fila->empty()) {
                 c = fila->front();
@@ -160,6 +219,13 @@ struct SefazFalsa::Impl {
             r.falha = QStringLiteral("SOAPAction sem aspas");
         else
             r.falha = conferirEnvelope(r.corpo, xsd);
+        if (r.falha.isEmpty() && !assinatura.first.isEmpty())
+            r.falha = conferirAssinaturas(r.corpo, assinatura.first, assinatura.second, ca);
+        if (!log.isEmpty()) {
+            QFile f(log);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(r.corpo);
+        }
 
         {
             std::lock_guard<std::mutex> g(trava);
@@ -188,6 +254,7 @@ SefazFalsa::SefazFalsa(const Opcoes &o)
     const QByteArray cert = QFile::encodeName(o.certificado), chave = QFile::encodeName(o.chave),
                      ca = QFile::encodeName(o.caClientes);
     const int tlsMinimo = o.tlsMinimo;
+    d->ca = o.caClientes;
     d->servidor = std::make_unique<httplib::SSLServer>([=](SSL_CTX &ctx) {
         if (SSL_CTX_use_certificate_chain_file(&ctx, cert.constData()) != 1
             || SSL_CTX_use_PrivateKey_file(&ctx, chave.constData(), SSL_FILETYPE_PEM) != 1
@@ -243,6 +310,18 @@ void SefazFalsa::gera(const QByteArray &caminho, std::function<Cenario(const Req
 {
     std::lock_guard<std::mutex> g(d->trava);
     d->geradores.insert(caminho, std::move(gerador));
+}
+
+void SefazFalsa::exigeAssinatura(const QByteArray &caminho, const QByteArray &assinado, const QByteArray &idInfo)
+{
+    std::lock_guard<std::mutex> g(d->trava);
+    d->assinaturas.insert(caminho, {assinado, idInfo});
+}
+
+void SefazFalsa::gravaRequisicoesEm(const QString &pasta)
+{
+    std::lock_guard<std::mutex> g(d->trava);
+    d->pastaLog = pasta;
 }
 
 void SefazFalsa::exigeSchema(const QByteArray &caminho, const QString &xsd)

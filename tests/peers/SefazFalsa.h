@@ -58,6 +58,14 @@ public:
     // The element inside the SOAP body's message element must be valid against this XSD.
     void exigeSchema(const QByteArray &caminho, const QString &arquivoXsd);
 
+    // Every `assinado` element of the request (for instance "NFe", "evento", "inutNFe")
+    // must carry a signature of its `idInfo` element that xmlsec1 verifies against the
+    // clients' CA; a request with none such, or a bad one, is refused. Skipped when
+    // xmlsec1 is not installed.
+    void exigeAssinatura(const QByteArray &caminho, const QByteArray &assinado, const QByteArray &idInfo);
+    // Writes each request body received into the folder ("0001-<path>.xml", ...).
+    void gravaRequisicoesEm(const QString &pasta);
+
     QList<Requisicao> requisicoes() const;
     void limpa();
 

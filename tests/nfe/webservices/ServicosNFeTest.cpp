@@ -107,6 +107,12 @@ protected:
         sefaz->exigeSchema(CaminhoRecibo, schema("consReciNFe_v4.00.xsd"));
         sefaz->exigeSchema(CaminhoConsulta, schema("consSitNFe_v4.00.xsd"));
         sefaz->exigeSchema(CaminhoInutilizacao, schema("inutNFe_v4.00.xsd"));
+        sefaz->exigeAssinatura(CaminhoAutorizacao, "NFe", "infNFe");
+        sefaz->exigeAssinatura(CaminhoInutilizacao, "inutNFe", "infInut");
+        sefaz->exigeAssinatura(CaminhoEvento, "evento", "infEvento");
+        sefaz->exigeAssinatura(CaminhoEventoAN, "evento", "infEvento");
+        ASSERT_TRUE(QDir().mkpath(pasta.filePath(QStringLiteral("sefaz"))));
+        sefaz->gravaRequisicoesEm(pasta.filePath(QStringLiteral("sefaz")));
         sefaz->exigeSchema(CaminhoDistribuicao, Ambiente::pastaRecursos()
                                                     + QStringLiteral("/schemas/nfe_dist_dfe/distDFeInt_v1.01.xsd"));
         criar(55);
@@ -1220,6 +1226,28 @@ TEST_F(Servicos, ConsumoIndevidoBloqueiaPorUmaHoraSemEnviar)
     sefaz->responde(CaminhoDistribuicao, distribuicao(retDist(137, "Nenhum documento localizado", 0, 0, {})));
     EXPECT_TRUE(d.Executar());
     EXPECT_EQ(pedidos(CaminhoDistribuicao).size(), 2);
+}
+
+// The fake authority itself checks the signatures it gets and keeps every request.
+TEST_F(Servicos, AutoridadeRecusaNotaAlteradaDepoisDeAssinada)
+{
+    autorizacao(Autoriza::Autorizada);
+    NotaFiscal *n = nota();
+    n->Assinar();
+    QString alterado = n->XMLAssinado();
+    const qsizetype i = alterado.indexOf(QLatin1String("<natOp>"));
+    ASSERT_GE(i, 0);
+    alterado.insert(i + 7, QLatin1Char('X'));
+    n->SetXMLOriginal(alterado);
+    ASSERT_EQ(n->XMLAssinado(), alterado);
+    // Straight through the services holder: the component would sign the note again.
+    EXPECT_THROW(c->WebServices().Envia(QStringLiteral("1")), std::exception);
+    const auto rs = pedidos(CaminhoAutorizacao);
+    ASSERT_EQ(rs.size(), 1);
+    EXPECT_TRUE(rs.first().falha.startsWith(QStringLiteral("assinatura inválida em NFe"))) << rs.first().falha.toStdString();
+    EXPECT_FALSE(n->Confirmada());
+    EXPECT_EQ(QDir(pasta.filePath(QStringLiteral("sefaz"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("0001-_ws_NFeAutorizacao4.xml")});
 }
 
 } // namespace

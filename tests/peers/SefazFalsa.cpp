@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <libxml/parser.h>
+#include <zlib.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xmlschemas.h>
@@ -40,6 +41,27 @@ bool eh(xmlNode *n, const char *nome, const char *ns)
 
 void erroSilencioso(void *, const char *, ...) {}
 
+// gzip data inflated; empty when it is not gzip.
+QByteArray gunzip(const QByteArray &dados)
+{
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK)
+        return {};
+    QByteArray saida;
+    char bloco[16384];
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+    z.avail_in = uInt(dados.size());
+    int r = Z_OK;
+    while (r == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef *>(bloco);
+        z.avail_out = sizeof bloco;
+        r = inflate(&z, Z_NO_FLUSH);
+        saida.append(bloco, qsizetype(sizeof bloco - z.avail_out));
+    }
+    inflateEnd(&z);
+    return r == Z_STREAM_END ? saida : QByteArray();
+}
+
 // Empty when the envelope is sound (and, with a schema, its message valid).
 QString conferirEnvelope(const QByteArray &corpo, const QString &xsd)
 {
@@ -59,6 +81,21 @@ QString conferirEnvelope(const QByteArray &corpo, const QString &xsd)
         else {
             xmlNode *msg = primeiroElemento(filho->children);
             xmlNode *pedido = msg ? primeiroElemento(msg->children) : nullptr;
+            // A zipped batch: the message's text is Base64 of the gzip of the request.
+            xmlDocPtr zip = nullptr;
+            if (msg && !pedido && xmlStrEqual(msg->name, BAD_CAST "nfeDadosMsgZip")) {
+                xmlChar *texto = xmlNodeGetContent(msg);
+                const QByteArray xml = gunzip(QByteArray::fromBase64(QByteArray(reinterpret_cast<const char *>(texto))));
+                xmlFree(texto);
+                zip = xml.isEmpty() ? nullptr
+                                    : xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8",
+                                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+                pedido = zip ? xmlDocGetRootElement(zip) : nullptr;
+            }
+            struct LiberaZip {
+                xmlDocPtr d;
+                ~LiberaZip() { if (d) xmlFreeDoc(d); }
+            } liberaZip{zip};
             // Some services wrap the request once more in nfeDadosMsg (distribution,
             // the registry look-up of MT): the schema applies to what is inside.
             if (pedido && xmlStrEqual(pedido->name, BAD_CAST "nfeDadosMsg") && primeiroElemento(pedido->children))
@@ -99,6 +136,17 @@ void coletar(xmlNode *n, const char *nome, std::vector<xmlNode *> &achados)
             else
                 coletar(n->children, nome, achados);
         }
+}
+
+// The request as sent, or the inflated one of a zipped message.
+QByteArray corpoExpandido(const QByteArray &corpo)
+{
+    const qsizetype i = corpo.indexOf("<nfeDadosMsgZip");
+    const qsizetype a = i >= 0 ? corpo.indexOf('>', i) + 1 : -1;
+    const qsizetype f = corpo.indexOf("</nfeDadosMsgZip>");
+    if (i < 0 || a <= 0 || f < a)
+        return corpo;
+    return gunzip(QByteArray::fromBase64(corpo.mid(a, f - a).trimmed()));
 }
 
 // Empty when every `assinado` element of the body verifies with xmlsec1.
@@ -220,7 +268,7 @@ struct SefazFalsa::Impl {
         else
             r.falha = conferirEnvelope(r.corpo, xsd);
         if (r.falha.isEmpty() && !assinatura.first.isEmpty())
-            r.falha = conferirAssinaturas(r.corpo, assinatura.first, assinatura.second, ca);
+            r.falha = conferirAssinaturas(corpoExpandido(r.corpo), assinatura.first, assinatura.second, ca);
         if (!log.isEmpty()) {
             QFile f(log);
             if (f.open(QIODevice::WriteOnly))

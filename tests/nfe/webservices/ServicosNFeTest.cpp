@@ -1,5 +1,6 @@
 #include "../componente/AjudaComponente.h"
 
+#include "dfe/messages/ZIDeDistDFeInt.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/ZIDeNFe.h"
 #include "nfe/webservices/ZIDeNFeWebServices.h"
@@ -160,7 +161,13 @@ protected:
     void autorizacao(Autoriza modo)
     {
         sefaz->gera(CaminhoAutorizacao, [modo](const SefazFalsa::Requisicao &r) {
-            const auto notas = notasDoLote(r.corpo);
+            QByteArray corpo = r.corpo;
+            const qsizetype z = corpo.indexOf("<nfeDadosMsgZip");
+            if (z >= 0) {
+                const qsizetype a = corpo.indexOf('>', z) + 1;
+                corpo = DescompactarDocZip(QString::fromLatin1(corpo.mid(a, corpo.indexOf("</nfeDadosMsgZip>") - a)));
+            }
+            const auto notas = notasDoLote(corpo);
             if (notas.isEmpty())
                 return resultado(retEnviNFe(225, "Rejeicao: Falha no Schema XML", {}));
             const QByteArray chave = notas.first().first, dig = notas.first().second;
@@ -1248,6 +1255,21 @@ TEST_F(Servicos, AutoridadeRecusaNotaAlteradaDepoisDeAssinada)
     EXPECT_FALSE(n->Confirmada());
     EXPECT_EQ(QDir(pasta.filePath(QStringLiteral("sefaz"))).entryList(QDir::Files),
               QStringList{QStringLiteral("0001-_ws_NFeAutorizacao4.xml")});
+}
+
+TEST_F(Servicos, LoteCompactadoVaiEmNfeDadosMsgZip)
+{
+    autorizacao(Autoriza::Autorizada);
+    NotaFiscal *n = nota();
+    ASSERT_TRUE(c->Enviar(QStringLiteral("13"), false, true, true));
+    EXPECT_TRUE(n->Confirmada());
+    const auto rs = pedidos(CaminhoAutorizacao);
+    ASSERT_EQ(rs.size(), 1);
+    semFalha(rs); // the authority inflated it and checked schema and signature inside
+    EXPECT_EQ(rs.first().cabecalho("SOAPAction"),
+              QByteArray("\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4/nfeAutorizacaoLoteZIP\""));
+    EXPECT_TRUE(rs.first().corpo.contains("<soap12:Body><nfeDadosMsgZip xmlns="));
+    EXPECT_FALSE(rs.first().corpo.contains("<enviNFe"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/danfe/ZIDeDFeDANFeReport.h"
+#include "nfe/webservices/ZIDeNFeWebServices.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
 
 #include <QCryptographicHash>
@@ -26,11 +27,13 @@ TZIDeNFe::TZIDeNFe()
     m_eventoNFe = std::make_unique<TEventoNFe>();
     m_inutNFe = std::make_unique<TinutNFe>();
     SSL().setNameSpaceURI(kNamespaceNFe);
+    m_webServices = std::make_unique<TWebServices>(this);
 }
 
 TZIDeNFe::~TZIDeNFe()
 {
     SetDANFE(nullptr);
+    m_webServices.reset();
     m_notas.reset();
 }
 
@@ -175,28 +178,37 @@ bool TZIDeNFe::Consultar(const QString &chave, bool extrairEventos)
     return true;
 }
 
-bool TZIDeNFe::ExecutarConsulta(const QString &, bool)
+bool TZIDeNFe::ExecutarConsulta(const QString &chave, bool extrairEventos)
 {
-    LevantarErro(QStringLiteral("Serviço de consulta de protocolo não disponível neste componente."));
-    return false;
+    TNFeConsulta &c = m_webServices->Consulta();
+    c.SetchNFe(chave);
+    c.ExtrairEventos = extrairEventos;
+    return c.Executar();
 }
 
-bool TZIDeNFe::EnviarLote(const QString &, bool, bool)
+bool TZIDeNFe::EnviarLote(const QString &lote, bool sincrono, bool zipado)
 {
-    LevantarErro(QStringLiteral("Serviço de autorização não disponível neste componente."));
-    return false;
+    return m_webServices->Envia(lote, sincrono, zipado);
 }
 
-bool TZIDeNFe::EnviarLoteEvento(qint64)
+bool TZIDeNFe::EnviarLoteEvento(qint64 lote)
 {
-    LevantarErro(QStringLiteral("Serviço de eventos não disponível neste componente."));
-    return false;
+    TNFeEnvEvento &env = m_webServices->EnvEvento();
+    env.idLote = lote;
+    if (!env.Executar()) {
+        LevantarErro(env.Msg);
+        return false;
+    }
+    return true;
 }
 
-QString TZIDeNFe::ConsultarProtocolo(const QString &)
+QString TZIDeNFe::ConsultarProtocolo(const QString &chave)
 {
-    LevantarErro(QStringLiteral("Serviço de consulta de protocolo não disponível neste componente."));
-    return {};
+    TNFeConsulta &c = m_webServices->Consulta();
+    c.SetchNFe(chave);
+    c.ExtrairEventos = false;
+    c.Executar();
+    return c.protNFe().nProt.trimmed();
 }
 
 void TZIDeNFe::ImprimirEvento()

@@ -5,9 +5,9 @@
 // questions of the NF-e family, and the NFC-e QR code, consultation URL and FS-DA
 // contingency key.
 //
-// The web services themselves plug in through the protected virtual operations
-// (EnviarLote, EnviarLoteEvento, ConsultarProtocolo); without them those steps
-// raise a clear message.
+// The web services plug in through the protected virtual operations (EnviarLote,
+// EnviarLoteEvento, ConsultarProtocolo); the batch send runs the services holder
+// (WebServices), the others raise a clear message until their services exist.
 
 #include "dfe/ZIDeDFe.h"
 #include "dfe/ZIDeDFeException.h"
@@ -25,6 +25,7 @@
 class TNFe;
 class TNotasFiscais;
 class TZIDeDFeDANFeReport;
+class TWebServices;
 
 class EZIDeNFeException : public EZIDeDFeException
 {
@@ -79,6 +80,7 @@ public:
     TCartaCorrecao &CartaCorrecao() const { return *m_cartaCorrecao; }
     TEventoNFe &EventoNFe() const { return *m_eventoNFe; }
     TinutNFe &InutNFe() const { return *m_inutNFe; }
+    TWebServices &WebServices() const { return *m_webServices; }
 
     TZIDeDFeDANFeReport *DANFE() const { return m_danfe; }
     // What the print components read of the component.
@@ -138,7 +140,7 @@ public:
 protected:
     std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override;
 
-    // Hooks of the web services. Each default raises a clear message.
+    // Hooks of the web services. EnviarLote runs WebServices().Envia; the others raise a clear message.
     virtual bool EnviarLote(const QString &lote, bool sincrono, bool zipado);
     virtual bool EnviarLoteEvento(qint64 lote);
     // The authorisation protocol number of a key, by a protocol query.
@@ -158,4 +160,5 @@ private:
     TZIDeDFeDANFeReport *m_danfe = nullptr;
     TStatusNFe m_status = TStatusNFe::stIdle;
     QHash<QString, QString> m_urlsNFCe;
+    std::unique_ptr<TWebServices> m_webServices;
 };

@@ -3,12 +3,18 @@
 #include <httplib.h>
 
 #include <libxml/parser.h>
+#include <zlib.h>
 #include <libxml/tree.h>
+#include <libxml/xmlsave.h>
 #include <libxml/xmlschemas.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -35,6 +41,27 @@ bool eh(xmlNode *n, const char *nome, const char *ns)
 
 void erroSilencioso(void *, const char *, ...) {}
 
+// gzip data inflated; empty when it is not gzip.
+QByteArray gunzip(const QByteArray &dados)
+{
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK)
+        return {};
+    QByteArray saida;
+    char bloco[16384];
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+    z.avail_in = uInt(dados.size());
+    int r = Z_OK;
+    while (r == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef *>(bloco);
+        z.avail_out = sizeof bloco;
+        r = inflate(&z, Z_NO_FLUSH);
+        saida.append(bloco, qsizetype(sizeof bloco - z.avail_out));
+    }
+    inflateEnd(&z);
+    return r == Z_STREAM_END ? saida : QByteArray();
+}
+
 // Empty when the envelope is sound (and, with a schema, its message valid).
 QString conferirEnvelope(const QByteArray &corpo, const QString &xsd)
 {
@@ -54,6 +81,25 @@ QString conferirEnvelope(const QByteArray &corpo, const QString &xsd)
         else {
             xmlNode *msg = primeiroElemento(filho->children);
             xmlNode *pedido = msg ? primeiroElemento(msg->children) : nullptr;
+            // A zipped batch: the message's text is Base64 of the gzip of the request.
+            xmlDocPtr zip = nullptr;
+            if (msg && !pedido && xmlStrEqual(msg->name, BAD_CAST "nfeDadosMsgZip")) {
+                xmlChar *texto = xmlNodeGetContent(msg);
+                const QByteArray xml = gunzip(QByteArray::fromBase64(QByteArray(reinterpret_cast<const char *>(texto))));
+                xmlFree(texto);
+                zip = xml.isEmpty() ? nullptr
+                                    : xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8",
+                                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+                pedido = zip ? xmlDocGetRootElement(zip) : nullptr;
+            }
+            struct LiberaZip {
+                xmlDocPtr d;
+                ~LiberaZip() { if (d) xmlFreeDoc(d); }
+            } liberaZip{zip};
+            // Some services wrap the request once more in nfeDadosMsg (distribution,
+            // the registry look-up of MT): the schema applies to what is inside.
+            if (pedido && xmlStrEqual(pedido->name, BAD_CAST "nfeDadosMsg") && primeiroElemento(pedido->children))
+                pedido = primeiroElemento(pedido->children);
             if (!pedido)
                 falha = QStringLiteral("Body sem mensagem");
             else if (!xsd.isEmpty()) {
@@ -76,6 +122,61 @@ QString conferirEnvelope(const QByteArray &corpo, const QString &xsd)
                 xmlFreeDoc(so);
             }
         }
+    }
+    xmlFreeDoc(doc);
+    return falha;
+}
+
+void coletar(xmlNode *n, const char *nome, std::vector<xmlNode *> &achados)
+{
+    for (; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE) {
+            if (xmlStrEqual(n->name, BAD_CAST nome))
+                achados.push_back(n);
+            else
+                coletar(n->children, nome, achados);
+        }
+}
+
+// The request as sent, or the inflated one of a zipped message.
+QByteArray corpoExpandido(const QByteArray &corpo)
+{
+    const qsizetype i = corpo.indexOf("<nfeDadosMsgZip");
+    const qsizetype a = i >= 0 ? corpo.indexOf('>', i) + 1 : -1;
+    const qsizetype f = corpo.indexOf("</nfeDadosMsgZip>");
+    if (i < 0 || a <= 0 || f < a)
+        return corpo;
+    return gunzip(QByteArray::fromBase64(corpo.mid(a, f - a).trimmed()));
+}
+
+// Empty when every `assinado` element of the body verifies with xmlsec1.
+QString conferirAssinaturas(const QByteArray &corpo, const QByteArray &assinado, const QByteArray &idInfo,
+                            const QString &ca)
+{
+    const QString xmlsec = QStandardPaths::findExecutable(QStringLiteral("xmlsec1"));
+    if (xmlsec.isEmpty())
+        return {};
+    xmlDocPtr doc = xmlReadMemory(corpo.constData(), int(corpo.size()), nullptr, "UTF-8",
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc)
+        return QStringLiteral("corpo não é XML bem formado");
+    std::vector<xmlNode *> achados;
+    coletar(xmlDocGetRootElement(doc), assinado.constData(), achados);
+    QString falha = achados.empty() ? QStringLiteral("nenhum ") + QString::fromLatin1(assinado) : QString();
+    QTemporaryDir dir;
+    for (size_t i = 0; i < achados.size() && falha.isEmpty(); ++i) {
+        xmlDocPtr so = xmlNewDoc(BAD_CAST "1.0");
+        xmlDocSetRootElement(so, xmlDocCopyNode(achados[i], so, 1));
+        const QString arq = dir.filePath(QStringLiteral("assinado%1.xml").arg(i));
+        xmlSaveFormatFileEnc(QFile::encodeName(arq).constData(), so, "UTF-8", 0);
+        xmlFreeDoc(so);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(xmlsec, {QStringLiteral("--verify"), QStringLiteral("--id-attr:Id"), QString::fromLatin1(idInfo),
+                         QStringLiteral("--trusted-pem"), ca, arq});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            falha = QStringLiteral("assinatura inválida em ") + QString::fromLatin1(assinado) + QStringLiteral(": ")
+                    + QString::fromUtf8(p.readAll()).left(300);
     }
     xmlFreeDoc(doc);
     return falha;
@@ -108,6 +209,11 @@ struct SefazFalsa::Impl {
     QMap<QByteArray, Cenario> fixos;
     QMap<QByteArray, std::deque<Cenario>> filas;
     QMap<QByteArray, QString> schemas;
+    QMap<QByteArray, QPair<QByteArray, QByteArray>> assinaturas;
+    QString ca;
+    QString pastaLog;
+    int numero = 0;
+    QMap<QByteArray, std::function<Cenario(const Requisicao &)>> geradores;
     QList<Requisicao> recebidas;
 
     void atende(const httplib::Request &req, httplib::Response &res)
@@ -128,14 +234,23 @@ struct SefazFalsa::Impl {
         }
 
         Cenario c;
-        QString xsd;
+        QString xsd, log;
+        QPair<QByteArray, QByteArray> assinatura;
+        std::function<Cenario(const Requisicao &)> gerador;
         {
             std::lock_guard<std::mutex> g(trava);
             xsd = schemas.value(r.caminho);
+            assinatura = assinaturas.value(r.caminho);
+            if (!pastaLog.isEmpty())
+                log = QDir(pastaLog).filePath(QStringLiteral("%1-%2.xml")
+                                                  .arg(++numero, 4, 10, QLatin1Char('0'))
+                                                  .arg(QString::fromLatin1(r.caminho).replace(QLatin1Char('/'), QLatin1Char('_'))));
             auto fila = filas.find(r.caminho);
             if (fila != filas.end() && !fila->empty()) {
                 c = fila->front();
                 fila->pop_front();
+            } else if (geradores.contains(r.caminho)) {
+                gerador = geradores.value(r.caminho);
             } else {
                 c = fixos.value(r.caminho, Cenario{404, "rota desconhecida", {}, 0, false});
             }
@@ -152,11 +267,20 @@ struct SefazFalsa::Impl {
             r.falha = QStringLiteral("SOAPAction sem aspas");
         else
             r.falha = conferirEnvelope(r.corpo, xsd);
+        if (r.falha.isEmpty() && !assinatura.first.isEmpty())
+            r.falha = conferirAssinaturas(corpoExpandido(r.corpo), assinatura.first, assinatura.second, ca);
+        if (!log.isEmpty()) {
+            QFile f(log);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(r.corpo);
+        }
 
         {
             std::lock_guard<std::mutex> g(trava);
             recebidas.append(r);
         }
+        if (r.falha.isEmpty() && gerador)
+            c = gerador(r);
         if (!r.falha.isEmpty()) {
             res.status = 400;
             res.set_content(falhaSoap(r.falha).toStdString(), "application/soap+xml; charset=utf-8");
@@ -178,6 +302,7 @@ SefazFalsa::SefazFalsa(const Opcoes &o)
     const QByteArray cert = QFile::encodeName(o.certificado), chave = QFile::encodeName(o.chave),
                      ca = QFile::encodeName(o.caClientes);
     const int tlsMinimo = o.tlsMinimo;
+    d->ca = o.caClientes;
     d->servidor = std::make_unique<httplib::SSLServer>([=](SSL_CTX &ctx) {
         if (SSL_CTX_use_certificate_chain_file(&ctx, cert.constData()) != 1
             || SSL_CTX_use_PrivateKey_file(&ctx, chave.constData(), SSL_FILETYPE_PEM) != 1
@@ -227,6 +352,24 @@ void SefazFalsa::enfileira(const QByteArray &caminho, const Cenario &c)
 {
     std::lock_guard<std::mutex> g(d->trava);
     d->filas[caminho].push_back(c);
+}
+
+void SefazFalsa::gera(const QByteArray &caminho, std::function<Cenario(const Requisicao &)> gerador)
+{
+    std::lock_guard<std::mutex> g(d->trava);
+    d->geradores.insert(caminho, std::move(gerador));
+}
+
+void SefazFalsa::exigeAssinatura(const QByteArray &caminho, const QByteArray &assinado, const QByteArray &idInfo)
+{
+    std::lock_guard<std::mutex> g(d->trava);
+    d->assinaturas.insert(caminho, {assinado, idInfo});
+}
+
+void SefazFalsa::gravaRequisicoesEm(const QString &pasta)
+{
+    std::lock_guard<std::mutex> g(d->trava);
+    d->pastaLog = pasta;
 }
 
 void SefazFalsa::exigeSchema(const QByteArray &caminho, const QString &xsd)

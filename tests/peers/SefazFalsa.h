@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // A fake tax authority: SOAP 1.2 over HTTPS on 127.0.0.1 (free port). It DEMANDS a
@@ -51,8 +52,19 @@ public:
     void responde(const QByteArray &caminho, const Cenario &cenario);
     // Answers used once each, in order, before the standing one.
     void enfileira(const QByteArray &caminho, const Cenario &cenario);
+    // The standing answer of a path made from each request (after the queued answers,
+    // instead of the fixed one): an authority that echoes what it was sent.
+    void gera(const QByteArray &caminho, std::function<Cenario(const Requisicao &)> gerador);
     // The element inside the SOAP body's message element must be valid against this XSD.
     void exigeSchema(const QByteArray &caminho, const QString &arquivoXsd);
+
+    // Every `assinado` element of the request (for instance "NFe", "evento", "inutNFe")
+    // must carry a signature of its `idInfo` element that xmlsec1 verifies against the
+    // clients' CA; a request with none such, or a bad one, is refused. Skipped when
+    // xmlsec1 is not installed.
+    void exigeAssinatura(const QByteArray &caminho, const QByteArray &assinado, const QByteArray &idInfo);
+    // Writes each request body received into the folder ("0001-<path>.xml", ...).
+    void gravaRequisicoesEm(const QString &pasta);
 
     QList<Requisicao> requisicoes() const;
     void limpa();

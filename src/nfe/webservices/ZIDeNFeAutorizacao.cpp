@@ -1,0 +1,558 @@
+#include "nfe/webservices/ZIDeNFeWebServices.h"
+#include "nfe/webservices/ZIDeNFeWebServicesApoio.h"
+
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "nfe/NotasFiscais.h"
+#include "nfe/xml/NFeXmlWriterApoio.h"
+#include "dfe/messages/ZIDeProcNFe.h"
+#include "dfe/xml/ZIDeGerador.h"
+#include "dfe/xml/ZIDeLeitor.h"
+
+#include <QThread>
+
+#include <zlib.h>
+
+using namespace NFeWSApoio;
+
+namespace {
+
+void EsperaPadrao(quint32 ms) { QThread::msleep(ms); }
+
+QByteArray GZip(const QByteArray &dados)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw EZIDeNFeException(QStringLiteral("Falha ao compactar o lote."));
+    QByteArray saida(int(deflateBound(&z, uLong(dados.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+    z.avail_in = uInt(dados.size());
+    z.next_out = reinterpret_cast<Bytef *>(saida.data());
+    z.avail_out = uInt(saida.size());
+    const int r = deflate(&z, Z_FINISH);
+    saida.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
+    if (r != Z_STREAM_END)
+        throw EZIDeNFeException(QStringLiteral("Falha ao compactar o lote."));
+    return saida;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- protocol of a note
+
+NotaFiscal *ProtocoloNFe::NotaDaChave(TNotasFiscais &notas, const QString &chave)
+{
+    const QString digitos = NFeApoio::SomenteNumeros(chave);
+    if (digitos.isEmpty())
+        return nullptr;
+    for (int i = 0; i < notas.Count(); ++i)
+        if (notas.Items(i)->NumID() == digitos)
+            return notas.Items(i);
+    return nullptr;
+}
+
+void ProtocoloNFe::Aplicar(TZIDeNFe &componente, NotaFiscal &nota, const Dados &p, const QString &versaoServico)
+{
+    TConfiguracoesNFe &conf = componente.Configuracoes();
+    if (conf.Geral().ValidarDigest() && !p.digVal.isEmpty() && p.digVal != nota.NFe().Signature.DigestValue)
+        throw EZIDeNFeException(QStringLiteral("DigestValue do documento ") + nota.NumID()
+                                + QStringLiteral(" não confere."));
+    TProcNFe &prot = nota.NFe().protNFe;
+    prot.tpAmb = p.tpAmb;
+    prot.verAplic = p.verAplic;
+    prot.chNFe = p.chNFe;
+    prot.dhRecbto = p.dhRecbto;
+    prot.nProt = p.nProt;
+    prot.digVal = p.digVal;
+    prot.cStat = p.cStat;
+    prot.xMotivo = p.xMotivo;
+    prot.cMsg = p.cMsg;
+    prot.xMsg = p.xMsg;
+    prot.XmlProt = p.xml;
+    if (!TZIDeNFe::CStatProcessado(p.cStat))
+        return;
+    TProcNFe proc;
+    proc.XmlNFe = SemDeclaracao(nota.XMLAssinado());
+    proc.XmlProt = p.xml;
+    proc.Versao = versaoServico;
+    proc.GerarXml();
+    const QString xmlProc = proc.Gerador().ArquivoFormatoXML();
+    if (xmlProc.isEmpty())
+        throw EZIDeNFeException(QStringLiteral("Não foi possível montar o nfeProc do documento ") + nota.NumID());
+    nota.SetXMLOriginal(xmlProc);
+    if (conf.Geral().Salvar() && (!conf.Arquivos().SalvarApenasNFeProcessadas() || nota.Processada()))
+        nota.GravarXML();
+}
+
+bool ProtocoloNFe::AplicarRecibo(TZIDeNFe &componente, TNotasFiscais &notas, const TRetConsReciDFe &ret,
+                                 const QString &versaoServico, QString &msg)
+{
+    const TProtDFeCollection &prots = ret.ProtDFe();
+    for (int i = 0; i < prots.Count(); ++i) {
+        const TProtDFeCollectionItem &p = *prots.GetItem(i);
+        NotaFiscal *nota = NotaDaChave(notas, p.chDFe);
+        if (!nota) {
+            bool tratado = false;
+            componente.RegistrarLog(QStringLiteral("Protocolo da chave ") + p.chDFe
+                                        + QStringLiteral(" não corresponde a nenhuma nota carregada."),
+                                    tratado);
+            continue;
+        }
+        Dados d;
+        d.tpAmb = ret.tpAmb;
+        d.verAplic = ret.verAplic;
+        d.chNFe = p.chDFe;
+        d.dhRecbto = p.dhRecbto;
+        d.nProt = p.nProt;
+        d.digVal = p.digVal;
+        d.cStat = p.cStat;
+        d.xMotivo = p.xMotivo;
+        d.cMsg = p.cMsg;
+        d.xMsg = p.xMsg;
+        d.xml = p.XMLprotDFe;
+        Aplicar(componente, *nota, d, versaoServico);
+    }
+    bool algumaConfirmada = false;
+    QString pendentes;
+    for (int i = 0; i < notas.Count(); ++i) {
+        NotaFiscal *n = notas.Items(i);
+        if (n->Confirmada())
+            algumaConfirmada = true;
+        else
+            pendentes += QString::number(n->NFe().ide.nNF) + QStringLiteral("->") + QString::number(n->cStat())
+                         + QLatin1Char('-') + n->Msg() + CRLF();
+    }
+    if (!pendentes.isEmpty())
+        msg = QStringLiteral("Nota(s) não confirmadas:") + CRLF() + pendentes;
+    return algumaConfirmada;
+}
+
+// ---------------------------------------------------------------- TNFeRecepcao
+
+TNFeRecepcao::TNFeRecepcao(TZIDeNFe *owner, TNotasFiscais &notas)
+    : TNFeWebService(owner),
+      m_notas(notas)
+{
+    TNFeRecepcao::Limpar();
+}
+
+void TNFeRecepcao::Limpar()
+{
+    TNFeWebService::Limpar();
+    m_statusServico = TStatusNFe::stNFeRecepcao;
+    m_layout = TLayOut::LayNfeAutorizacao;
+    ArqEnv = QStringLiteral("env-lot");
+    ArqResp = QStringLiteral("rec");
+    Recibo.clear();
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    cUF = 0;
+    xMotivo.clear();
+    dhRecbto = {};
+    TMed = 0;
+    Protocolo.clear();
+    m_respostaSincrona = false;
+    m_retSinc = std::make_unique<TRetConsSitNFe>(VersaoServico);
+    m_retAsinc = std::make_unique<TretEnvDFe>();
+}
+
+void TNFeRecepcao::InicializarServico()
+{
+    const int n = m_notas.Count();
+    if (ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe) {
+        Sincrono = true;
+        if (n > 1)
+            throw EZIDeNFeException(
+                QStringLiteral("ERRO: Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade atual: ")
+                + QString::number(n));
+    } else if (n > 50) {
+        throw EZIDeNFeException(
+            QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ")
+            + QString::number(n));
+    }
+    // The authorities take a batch of a single note synchronously only.
+    if (n == 1)
+        Sincrono = true;
+    m_versaoLote = ConfiguracoesNFe().Geral().VersaoDF();
+    if (n > 0) {
+        const double v = m_notas.Items(0)->NFe().infNFe.versao;
+        m_versaoLote = v >= 4.0 ? TpcnVersaoDF::ve400 : v >= 3.10 ? TpcnVersaoDF::ve310 : TpcnVersaoDF::ve200;
+    }
+    TNFeWebService::InicializarServico();
+    if (m_versaoLote >= TpcnVersaoDF::ve400)
+        ElementoCabecalho.clear();
+}
+
+void TNFeRecepcao::DefinirURL()
+{
+    TConfiguracoesNFe &c = ConfiguracoesNFe();
+    TpcnModeloDF modelo = c.Geral().ModeloDF();
+    int uf = c.WebServices().UFCodigo();
+    if (m_notas.Count() > 0) {
+        const TNFe &nfe = m_notas.Items(0)->NFe();
+        modelo = nfe.ide.mod == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe;
+        uf = nfe.ide.cUF;
+        if (nfe.ide.tpAmb != c.WebServices().Ambiente())
+            throw EZIDeNFeException(QStringLiteral("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+                                                   "(Configuracoes.WebServices.Ambiente)"));
+    }
+    m_layout = TZIDeNFe::UsaAutorizacao(m_versaoLote, modelo, uf) ? TLayOut::LayNfeAutorizacao
+                                                                   : TLayOut::LayNfeRecepcao;
+    LocalizarLayout(modelo, SecaoDoUF(SiglaUF(uf)), c.WebServices().Ambiente(), VersaoDFToDbl(m_versaoLote));
+}
+
+void TNFeRecepcao::DefinirServicoEAction()
+{
+    const QString wsdl = ObterNamespaceWSDL();
+    if (m_layout == TLayOut::LayNfeRecepcao) {
+        Servico = wsdl + QStringLiteral("NfeRecepcao2");
+        SoapAction = Servico;
+    } else if (m_versaoLote < TpcnVersaoDF::ve400) {
+        Servico = wsdl + QStringLiteral("NfeAutorizacao");
+        SoapAction = Servico;
+    } else {
+        DefinirServico4(QStringLiteral("NFeAutorizacao4"), QStringLiteral("nfeAutorizacaoLote"));
+    }
+    if (Zipado) {
+        SoapAction += m_versaoLote >= TpcnVersaoDF::ve400 ? QStringLiteral("ZIP") : QStringLiteral("LoteZip");
+        ElementoCorpo = QStringLiteral("nfeDadosMsgZip");
+    } else {
+        ElementoCorpo = QStringLiteral("nfeDadosMsg");
+    }
+}
+
+void TNFeRecepcao::DefinirDadosMsg()
+{
+    QString indSinc;
+    if (m_layout == TLayOut::LayNfeAutorizacao || ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe
+        || m_versaoLote >= TpcnVersaoDF::ve310)
+        indSinc = QStringLiteral("<indSinc>") + (Sincrono ? QLatin1Char('1') : QLatin1Char('0'))
+                  + QStringLiteral("</indSinc>");
+    QString notas;
+    for (int i = 0; i < m_notas.Count(); ++i) {
+        NotaFiscal *nota = m_notas.Items(i);
+        if (nota->XMLAssinado().isEmpty())
+            nota->Assinar();
+        const QString xml = nota->XMLAssinado();
+        const qsizetype ini = xml.indexOf(QLatin1String("<NFe"));
+        const qsizetype fim = xml.lastIndexOf(QLatin1String("</NFe>"));
+        if (ini < 0 || fim < ini)
+            throw EZIDeNFeException(QStringLiteral("NFe não encontrada no XML"));
+        notas += xml.mid(ini, fim - ini) + QStringLiteral("</NFe>");
+    }
+    DadosMsg = QStringLiteral("<enviNFe xmlns=\"") + Ns() + QStringLiteral("\" versao=\"") + VersaoServico
+               + QStringLiteral("\"><idLote>") + Lote.trimmed() + QStringLiteral("</idLote>") + indSinc + notas
+               + QStringLiteral("</enviNFe>");
+    if (Zipado) {
+        const QByteArray texto = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + DadosMsg.toUtf8();
+        DadosMsg = QString::fromLatin1(GZip(texto).toBase64());
+    }
+    if (DadosMsg.size() > 512000)
+        throw EZIDeNFeException(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ")
+                                + QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
+    Recibo.clear();
+}
+
+bool TNFeRecepcao::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("nfeAutorizacaoLoteResult"),
+                                          QStringLiteral("nfeAutorizacaoResult"),
+                                          QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
+                                          QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")});
+    VerificarRetornoWS();
+    const bool podeSincrono = ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe
+                              || m_versaoLote >= TpcnVersaoDF::ve310;
+    if (podeSincrono && Sincrono)
+        return TratarSincrono();
+
+    m_respostaSincrona = false;
+    TretEnvDFe &r = *m_retAsinc;
+    r.XmlRetorno = RetWS;
+    if (!r.LerXml())
+        throw EZIDeNFeException(QStringLiteral("Resposta do envio do lote ilegível: ") + RetWS.left(500));
+    // An authority that processes the batch at once answers 104 with the protocols:
+    // they are read as a receipt answer's and written into the notes now.
+    if (r.cStat == 104) {
+        static const QRegularExpression raiz(QStringLiteral("retEnviNFe"), QRegularExpression::CaseInsensitiveOption);
+        TRetConsReciDFe ret(QStringLiteral("NFe"));
+        ret.Leitor().setArquivo(QString(RetWS).replace(raiz, QStringLiteral("retConsReciNFe")));
+        if (!ret.LerXml())
+            throw EZIDeNFeException(QStringLiteral("Resposta do envio do lote ilegível: ") + RetWS.left(500));
+        m_respostaSincrona = true;
+        versao = ret.versao;
+        tpAmb = ret.tpAmb;
+        verAplic = ret.verAplic;
+        cUF = ret.cUF;
+        cStat = ret.cStat;
+        xMotivo = ret.xMotivo;
+        Msg = ret.ProtDFe().Count() > 0 ? ret.ProtDFe().GetItem(0)->xMotivo : xMotivo;
+        if (ret.ProtDFe().Count() > 0)
+            Protocolo = ret.ProtDFe().GetItem(0)->nProt;
+        return ProtocoloNFe::AplicarRecibo(ComponenteNFe(), m_notas, ret, VersaoServico, Msg);
+    }
+    versao = r.versao;
+    tpAmb = r.tpAmb;
+    verAplic = r.verAplic;
+    cStat = r.cStat;
+    xMotivo = r.xMotivo;
+    cUF = r.cUF;
+    dhRecbto = r.infRec().dhRecbto;
+    TMed = r.infRec().tMed;
+    Recibo = r.infRec().nRec.trimmed();
+    Msg = xMotivo;
+    return cStat == 103;
+}
+
+bool TNFeRecepcao::TratarSincrono()
+{
+    m_respostaSincrona = true;
+    static const QRegularExpression retEnvi(QStringLiteral("retEnviNFe"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression retReci(QStringLiteral("retConsReciNFe"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString texto = RetWS;
+    if (texto.contains(retEnvi))
+        texto.replace(retEnvi, QStringLiteral("retConsSitNFe"));
+    else
+        texto.replace(retReci, QStringLiteral("retConsSitNFe"));
+    m_retSinc = std::make_unique<TRetConsSitNFe>(VersaoServico);
+    TRetConsSitNFe &r = *m_retSinc;
+    r.XmlRetorno = texto;
+    if (!r.LerXml())
+        throw EZIDeNFeException(QStringLiteral("Resposta do envio do lote ilegível: ") + RetWS.left(500));
+    const TProcDFe &p = r.protNFe();
+    versao = r.versao;
+    tpAmb = r.tpAmb;
+    verAplic = r.verAplic;
+    dhRecbto = r.dhRecbto;
+    cUF = r.cUF;
+    Recibo = r.nRec.trimmed();
+    cStat = p.cStat > 0 ? p.cStat : r.cStat;
+    xMotivo = !p.xMotivo.isEmpty() ? p.xMotivo : r.xMotivo;
+    Msg = xMotivo;
+    if (!(r.cStat == 104 && TZIDeNFe::CStatConfirmado(p.cStat)))
+        return false;
+    Protocolo = p.nProt;
+    NotaFiscal *nota = ProtocoloNFe::NotaDaChave(m_notas, p.chDFe);
+    if (!nota) {
+        // An authorisation that names no note of this batch authorises nothing here.
+        Msg = QStringLiteral("Protocolo recebido para a chave ") + p.chDFe
+              + QStringLiteral(", que não corresponde a nenhuma nota enviada.");
+        xMotivo = Msg;
+        bool tratado = false;
+        Componente()->RegistrarLog(Msg, tratado);
+        return false;
+    }
+    ProtocoloNFe::Dados d;
+    d.tpAmb = r.tpAmb;
+    d.verAplic = r.verAplic;
+    d.chNFe = p.chDFe;
+    d.dhRecbto = p.dhRecbto;
+    d.nProt = p.nProt;
+    d.digVal = p.digVal;
+    d.cStat = p.cStat;
+    d.xMotivo = p.xMotivo;
+    d.cMsg = p.cMsg;
+    d.xMsg = p.xMsg;
+    d.xml = r.XMLprotNFe;
+    ProtocoloNFe::Aplicar(ComponenteNFe(), *nota, d, VersaoServico);
+    return true;
+}
+
+QString TNFeRecepcao::GerarPrefixoArquivo()
+{
+    if (!Sincrono)
+        return Lote.trimmed();
+    if (!Recibo.isEmpty()) {
+        ArqResp = QStringLiteral("pro-rec");
+        return Recibo;
+    }
+    ArqResp = QStringLiteral("pro-lot");
+    return Lote.trimmed();
+}
+
+QString TNFeRecepcao::GerarMsgLog()
+{
+    if (m_respostaSincrona)
+        return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: "
+                                       "%s \r\nStatus Descrição: %s \r\nUF: %s \r\ndhRecbto: %s \r\nchNFe: %s \r\n"),
+                        {versao, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo, SiglaUF(cUF),
+                         DataHoraBR(dhRecbto), m_retSinc->protNFe().chDFe});
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s "
+                                   "\r\nStatus Descrição: %s \r\nUF: %s \r\nRecibo: %s \r\nRecebimento: %s \r\nTempo "
+                                   "Médio: %s \r\n"),
+                    {versao, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo, SiglaUF(cUF),
+                     Recibo, DataHoraBR(dhRecbto), QString::number(TMed)});
+}
+
+QString TNFeRecepcao::GerarMsgErro(const std::exception &e)
+{
+    return MsgInativo(QStringLiteral("Envio de Lote"), e);
+}
+
+// ---------------------------------------------------------------- TNFeRetRecepcao
+
+TNFeRetRecepcao::TNFeRetRecepcao(TZIDeNFe *owner, TNotasFiscais &notas)
+    : TNFeWebService(owner),
+      Aguardar(EsperaPadrao),
+      m_notas(notas)
+{
+    TNFeRetRecepcao::Limpar();
+}
+
+void TNFeRetRecepcao::Limpar()
+{
+    TNFeWebService::Limpar();
+    m_statusServico = TStatusNFe::stNFeRetRecepcao;
+    m_layout = TLayOut::LayNfeRetAutorizacao;
+    ArqEnv = QStringLiteral("ped-rec");
+    ArqResp = QStringLiteral("pro-rec");
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    cMsg = 0;
+    xMsg.clear();
+    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+    if (m_ret)
+        for (int i = 0; i < m_ret->ProtDFe().Count(); ++i)
+            if (NotaFiscal *nota = ProtocoloNFe::NotaDaChave(m_notas, m_ret->ProtDFe().GetItem(i)->chDFe)) {
+                TProcNFe &p = nota->NFe().protNFe;
+                p.verAplic.clear();
+                p.chNFe.clear();
+                p.nProt.clear();
+                p.digVal.clear();
+                p.xMotivo.clear();
+                p.cMsg = 0;
+                p.xMsg.clear();
+                p.dhRecbto = {};
+                p.cStat = 0;
+            }
+    m_ret = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
+}
+
+void TNFeRetRecepcao::DefinirURL()
+{
+    TConfiguracoesNFe &c = ConfiguracoesNFe();
+    TpcnVersaoDF versaoLote = c.Geral().VersaoDF();
+    TpcnModeloDF modelo = c.Geral().ModeloDF();
+    int uf = c.WebServices().UFCodigo();
+    if (m_notas.Count() > 0) {
+        const TNFe &nfe = m_notas.Items(0)->NFe();
+        const double v = nfe.infNFe.versao;
+        versaoLote = v >= 4.0 ? TpcnVersaoDF::ve400 : v >= 3.10 ? TpcnVersaoDF::ve310 : TpcnVersaoDF::ve200;
+        modelo = nfe.ide.mod == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe;
+        uf = nfe.ide.cUF;
+    }
+    m_layout = TZIDeNFe::UsaAutorizacao(versaoLote, modelo, uf) ? TLayOut::LayNfeRetAutorizacao
+                                                                 : TLayOut::LayNfeRetRecepcao;
+    LocalizarLayout(modelo, SecaoDoUF(SiglaUF(uf)), c.WebServices().Ambiente(), VersaoDFToDbl(versaoLote));
+}
+
+void TNFeRetRecepcao::DefinirServicoEAction()
+{
+    const QString wsdl = ObterNamespaceWSDL();
+    if (m_layout == TLayOut::LayNfeRetRecepcao) {
+        Servico = wsdl + QStringLiteral("NfeRetRecepcao2");
+        SoapAction = Servico;
+    } else if (VersaoServico != QLatin1String("4.00")) {
+        Servico = wsdl + QStringLiteral("NfeRetAutorizacao");
+        SoapAction = Servico;
+    } else {
+        DefinirServico4(QStringLiteral("NFeRetAutorizacao4"), QStringLiteral("nfeRetAutorizacaoLote"));
+    }
+}
+
+void TNFeRetRecepcao::DefinirDadosMsg()
+{
+    TConsReciDFe cons(VersaoServico, QStringLiteral("xmlns=\"") + Ns() + QLatin1Char('"'), QStringLiteral("NFe"));
+    cons.tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    cons.nRec = Recibo;
+    cons.GerarXml();
+    DadosMsg = cons.Gerador().ArquivoFormatoXML();
+}
+
+bool TNFeRetRecepcao::TratarResposta()
+{
+    ++Consultas;
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("nfeRetAutorizacaoResult"),
+                                          QStringLiteral("nfeRetAutorizacaoLoteResult"), QStringLiteral("nfeResultMsg"),
+                                          QStringLiteral("nfeRetRecepcao2Result")});
+    VerificarRetornoWS();
+    m_ret = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
+    m_ret->Leitor().setArquivo(RetWS);
+    if (!m_ret->LerXml())
+        throw EZIDeNFeException(QStringLiteral("Resposta da consulta do recibo ilegível: ") + RetWS.left(500));
+    versao = m_ret->versao;
+    tpAmb = m_ret->tpAmb;
+    verAplic = m_ret->verAplic;
+    cStat = m_ret->cStat;
+    cUF = m_ret->cUF;
+    xMotivo = m_ret->xMotivo;
+    Msg = xMotivo;
+    cMsg = m_ret->cMsg;
+    xMsg = m_ret->xMsg;
+    return cStat == 105;
+}
+
+void TNFeRetRecepcao::FinalizarServico()
+{
+    // The status stays on while the retries run; Executar clears it.
+    const TStatusNFe atual = ComponenteNFe().Status();
+    TNFeWebService::FinalizarServico();
+    ComponenteNFe().SetStatus(atual);
+}
+
+bool TNFeRetRecepcao::Executar()
+{
+    ComponenteNFe().SetStatus(TStatusNFe::stNFeRetRecepcao);
+    struct Ocioso {
+        TZIDeNFe &c;
+        ~Ocioso() { c.SetStatus(TStatusNFe::stIdle); }
+    } ocioso{ComponenteNFe()};
+    Consultas = 0;
+    TWebServicesConf &ws = ConfiguracoesNFe().WebServices();
+    Aguardar(ws.AguardarConsultaRet());
+    const quint32 intervalo = ws.IntervaloTentativas() > 1000 ? ws.IntervaloTentativas() : 1000;
+    int tentativas = 0;
+    bool processando = TNFeWebService::Executar();
+    while (processando && tentativas < ws.Tentativas()) {
+        ++tentativas;
+        Aguardar(intervalo);
+        processando = TNFeWebService::Executar();
+    }
+    if (cStat != 104)
+        return false;
+    return TratarProtocolos();
+}
+
+bool TNFeRetRecepcao::TratarProtocolos()
+{
+    TProtDFeCollection &prots = m_ret->ProtDFe();
+    if (prots.Count() > 0) {
+        Msg = prots.GetItem(0)->xMotivo;
+        xMotivo = Msg;
+    }
+    const bool confirmada = ProtocoloNFe::AplicarRecibo(ComponenteNFe(), m_notas, *m_ret, VersaoServico, Msg);
+    if (prots.Count() > 0) {
+        ChaveNFe = prots.GetItem(0)->chDFe;
+        Protocolo = prots.GetItem(0)->nProt;
+        cStat = prots.GetItem(0)->cStat;
+    }
+    return confirmada;
+}
+
+QString TNFeRetRecepcao::GerarMsgLog()
+{
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nRecibo: %s "
+                                   "\r\nStatus Código: %s \r\nStatus Descrição: %s \r\nUF: %s \r\ncMsg: %s \r\nxMsg: "
+                                   "%s \r\n"),
+                    {versao, TipoAmbienteParaTexto(tpAmb), verAplic, Recibo, QString::number(cStat), xMotivo,
+                     SiglaUF(cUF), QString::number(cMsg), xMsg});
+}
+
+QString TNFeRetRecepcao::GerarMsgErro(const std::exception &e)
+{
+    return MsgInativo(QStringLiteral("Retorno de Lote"), e);
+}

@@ -1,0 +1,178 @@
+#include "nfe/webservices/ZIDeNFeWebServices.h"
+#include "nfe/webservices/ZIDeNFeWebServicesApoio.h"
+
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "nfe/NotasFiscais.h"
+#include "nfe/xml/NFeXmlWriterApoio.h"
+
+#include <QDir>
+
+using namespace NFeWSApoio;
+
+// ---------------------------------------------------------------- TDistribuicaoDFe
+
+TDistribuicaoDFe::TDistribuicaoDFe(TZIDeNFe *owner)
+    : TNFeWebService(owner),
+      Agora([] { return QDateTime::currentDateTime(); })
+{
+    TDistribuicaoDFe::Limpar();
+}
+
+void TDistribuicaoDFe::Limpar()
+{
+    TNFeWebService::Limpar();
+    m_statusServico = TStatusNFe::stDistDFeInt;
+    m_layout = TLayOut::LayDistDFeInt;
+    ArqEnv = QStringLiteral("con-dist-dfe");
+    ArqResp = QStringLiteral("dist-dfe");
+    ElementoCorpo = QStringLiteral("nfeDistDFeInteresse");
+    ElementoCabecalho.clear();
+    m_ret = std::make_unique<TRetDistDFeInt>(Componente(), QStringLiteral("NFe"));
+    listaArqs.clear();
+}
+
+void TDistribuicaoDFe::InicializarServico()
+{
+    // After an improper-use answer the authority refuses every query for an hour and
+    // counts each new one against the taxpayer: nothing is sent before that.
+    if (m_bloqueadoAte.isValid() && Agora() < m_bloqueadoAte)
+        throw EZIDeNFeException(QStringLiteral("Consumo indevido da distribuição de DF-e: nova consulta só a partir de ")
+                                + m_bloqueadoAte.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QLatin1Char('.'));
+    TNFeWebService::InicializarServico();
+}
+
+void TDistribuicaoDFe::DefinirURL()
+{
+    TConfiguracoesNFe &c = ConfiguracoesNFe();
+    LocalizarLayout(ModeloDaChave(chNFe), QStringLiteral("AN"), c.WebServices().Ambiente(),
+                    VersaoDFToDbl(c.Geral().VersaoDF()));
+}
+
+void TDistribuicaoDFe::DefinirServicoEAction()
+{
+    Servico = ObterNamespaceWSDL() + QStringLiteral("NFeDistribuicaoDFe");
+    SoapAction = Servico + QStringLiteral("/nfeDistDFeInteresse");
+}
+
+void TDistribuicaoDFe::DefinirDadosMsg()
+{
+    TDistDFeInt dist(VersaoServico, QStringLiteral("xmlns=\"") + Ns() + QLatin1Char('"'), QStringLiteral("nfeDadosMsg"),
+                     QStringLiteral("consChNFe"), QStringLiteral("chNFe"), true);
+    dist.tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    dist.cUFAutor = cUFAutor;
+    dist.CNPJCPF = CNPJCPF;
+    dist.ultNSU = ultNSU.trimmed();
+    dist.NSU = NSU.trimmed();
+    dist.chDFe = chNFe.trimmed();
+    DadosMsg = dist.GerarXml();
+}
+
+bool TDistribuicaoDFe::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("nfeDistDFeInteresseResult"), QStringLiteral("nfeResultMsg")});
+    VerificarRetornoWS();
+    m_ret = std::make_unique<TRetDistDFeInt>(Componente(), QStringLiteral("NFe"));
+    m_ret->XmlRetorno = RetWS;
+    // A batch that does not read whole is refused whole: taking part of it would move
+    // the caller's last NSU past the documents that were lost.
+    if (!m_ret->LerXml())
+        throw EZIDeNFeException(QStringLiteral("Resposta da distribuição de DF-e ilegível: ") + RetWS.left(500));
+    Msg = m_ret->xMotivo;
+    listaArqs.clear();
+    if (m_ret->cStat == 656)
+        m_bloqueadoAte = Agora().addSecs(3600);
+    if (m_ret->cStat != 137 && m_ret->cStat != 138)
+        return false;
+
+    TConfiguracoesNFe &conf = ConfiguracoesNFe();
+    static const QRegularExpression chave44(QStringLiteral("^\\d{44}$"));
+    static const QRegularExpression soDigitos(QStringLiteral("^\\d+$"));
+    for (int i = 0; i < m_ret->docZip().Count(); ++i) {
+        TdocZipCollectionItem &item = *m_ret->docZip().GetItem(i);
+        NomeArq.clear();
+        if (item.XML.isEmpty())
+            continue;
+        const bool emissao = conf.Arquivos().EmissaoPathNFe();
+        QDateTime data = QDateTime::currentDateTime();
+        if (emissao)
+            data = item.resDFe.dhEmi.isValid()        ? item.resDFe.dhEmi
+                   : item.resEvento.dhEvento.isValid() ? item.resEvento.dhEvento
+                                                       : item.procEvento.dhEvento;
+        // File names come from the authority's answer: only a 44-digit key or an Id
+        // made of digits names a file; anything else is skipped and logged.
+        QString pasta, motivo;
+        bool evento = false;
+        switch (item.schema) {
+        case TSchemaDFe::schresNFe:
+        case TSchemaDFe::schprocNFe:
+            if (chave44.match(item.resDFe.chDFe).hasMatch())
+                NomeArq = item.resDFe.chDFe
+                          + (item.schema == TSchemaDFe::schresNFe ? QStringLiteral("-resNFe.xml") : QStringLiteral("-nfe.xml"));
+            else
+                motivo = QStringLiteral("chave \"") + item.resDFe.chDFe.left(60) + QLatin1Char('"');
+            if (!NomeArq.isEmpty())
+                pasta = conf.Arquivos().ObterPathDownload(item.resDFe.xNome, item.resDFe.CNPJCPF, item.resDFe.IE, data);
+            break;
+        case TSchemaDFe::schresEvento: {
+            evento = true;
+            NFeEvento::TInfEvento tipo;
+            tipo.tpEvento = item.resEvento.tpEvento;
+            const QString codigo = tipo.ObterTpEventoStr();
+            if (chave44.match(item.resEvento.chDFe).hasMatch() && codigo.size() == 6)
+                NomeArq = codigo + item.resEvento.chDFe
+                          + QString::number(item.resEvento.nSeqEvento).rightJustified(2, QLatin1Char('0'))
+                          + QStringLiteral("-resEventoNFe.xml");
+            else
+                motivo = QStringLiteral("chave \"") + item.resEvento.chDFe.left(60) + QLatin1Char('"');
+            if (!NomeArq.isEmpty())
+                pasta = conf.Arquivos().ObterPathEvento(item.resEvento.tpEvento, item.resDFe.xNome,
+                                                        item.resEvento.CNPJCPF, item.resDFe.IE, data);
+            break;
+        }
+        case TSchemaDFe::schprocEventoNFe: {
+            evento = true;
+            QString id = item.procEvento.Id;
+            if (id.startsWith(QLatin1String("ID")))
+                id = id.mid(2);
+            if (id.size() == 52 && soDigitos.match(id).hasMatch())
+                NomeArq = id + QStringLiteral("-procEventoNFe.xml");
+            else
+                motivo = QStringLiteral("identificador \"") + item.procEvento.Id.left(60) + QLatin1Char('"');
+            if (!NomeArq.isEmpty())
+                pasta = conf.Arquivos().ObterPathEvento(item.procEvento.tpEvento, item.resDFe.xNome,
+                                                        item.procEvento.CNPJ, item.resDFe.IE, data);
+            break;
+        }
+        default:
+            motivo = QStringLiteral("esquema de outro documento");
+            break;
+        }
+        if (NomeArq.isEmpty()) {
+            item.NomeArq.clear();
+            bool tratado = false;
+            Componente()->RegistrarLog(QStringLiteral("Documento do NSU ") + item.NSU.left(20)
+                                           + QStringLiteral(" não foi salvo: ") + motivo,
+                                       tratado);
+            continue;
+        }
+        const QString completo = QDir(pasta).filePath(NomeArq);
+        listaArqs << completo;
+        item.NomeArq = completo;
+        if (conf.Geral().Salvar() && (!evento || conf.Arquivos().SalvarEvento()))
+            Componente()->GravarArquivo(NomeArq, item.XML, pasta);
+    }
+    return true;
+}
+
+QString TDistribuicaoDFe::GerarMsgLog()
+{
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s "
+                                   "\r\nStatus Descrição: %s \r\nResposta: %s \r\nÚltimo NSU: %s \r\nMáximo NSU: %s \r\n"),
+                    {m_ret->versao, TipoAmbienteParaTexto(m_ret->tpAmb), m_ret->verAplic, QString::number(m_ret->cStat),
+                     m_ret->xMotivo, DataHoraBR(m_ret->dhResp), m_ret->ultNSU, m_ret->maxNSU});
+}
+
+QString TDistribuicaoDFe::GerarMsgErro(const std::exception &)
+{
+    return QStringLiteral("WebService Distribuição de DFe:\r\n- Inativo ou Inoperante tente novamente.");
+}

@@ -1,0 +1,297 @@
+#include "nfe/webservices/ZIDeNFeWebServices.h"
+#include "nfe/webservices/ZIDeNFeWebServicesApoio.h"
+
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "nfe/NotasFiscais.h"
+#include "nfe/xml/NFeXmlWriterApoio.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace NFeWSApoio;
+
+// ---------------------------------------------------------------- TNFeEnvEvento
+
+TNFeEnvEvento::TNFeEnvEvento(TZIDeNFe *owner, TEventoNFe &evento)
+    : TNFeWebService(owner),
+      m_evento(evento)
+{
+    TNFeEnvEvento::Limpar();
+}
+
+void TNFeEnvEvento::Limpar()
+{
+    TNFeWebService::Limpar();
+    m_statusServico = TStatusNFe::stNFeEvento;
+    m_layout = TLayOut::LayNFeEvento;
+    ArqEnv = QStringLiteral("ped-eve");
+    ArqResp = QStringLiteral("eve");
+    cStat = 0;
+    xMotivo.clear();
+    CNPJ.clear();
+    IE.clear();
+    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    m_retorno = std::make_unique<TRetEventoNFe>();
+    m_eventosAssinados.clear();
+}
+
+void TNFeEnvEvento::DefinirURL()
+{
+    using E = TZIDeTipoEvento;
+    TConfiguracoesNFe &c = ConfiguracoesNFe();
+    if (m_evento.evento.Count() == 0)
+        throw EZIDeNFeException(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+    const NFeEvento::TInfEvento &inf = m_evento.evento.GetItem(0)->infEvento;
+    m_layout = TLayOut::LayNFeEvento;
+    double v = VersaoDFToDbl(c.Geral().VersaoDF());
+    CNPJ = inf.CNPJCPF;
+    tpAmb = inf.tpAmb;
+    IE = inf.detEvento.IE;
+    const QString chave = NFeApoio::SomenteNumeros(inf.chNFe);
+    const TpcnModeloDF modelo = ModeloDaChave(chave);
+    QString uf = SecaoDoUF(SiglaUF(chave.left(2).toInt()));
+    const E t = inf.tpEvento;
+    if (t == E::teEPECNFe && c.WebServices().UFCodigo() == 35 && c.Geral().ModeloDF() == TpcnModeloDF::moNFCe) {
+        m_layout = TLayOut::LayNFCeEPEC;
+    } else {
+        if (t != E::teCCe && t != E::teCancelamento && t != E::tePedProrrog1 && t != E::tePedProrrog2
+            && t != E::teCanPedProrrog1 && t != E::teCanPedProrrog2 && t != E::teCancSubst) {
+            m_layout = TLayOut::LayNFeEventoAN;
+            uf = QStringLiteral("AN");
+        }
+        if (t == E::teInsucessoEntregaNFe || t == E::teCancInsucessoEntregaNFe
+            || (int(t) >= int(E::teCancGenerico) && int(t) <= int(E::teAtualizacaoDataPrevisaoEntrega))) {
+            m_layout = TLayOut::LayNFeEvento;
+            uf = QStringLiteral("SVRS");
+        } else if (t == E::teConcFinanceira || t == E::teCancConcFinanceira) {
+            m_layout = TLayOut::LayNFeEvento;
+            uf = c.Geral().ModeloDF() == TpcnModeloDF::moNFe ? QStringLiteral("SVRS") : SiglaUF(chave.left(2).toInt());
+        }
+    }
+    LocalizarLayout(modelo, uf, tpAmb, v);
+}
+
+void TNFeEnvEvento::DefinirServicoEAction()
+{
+    if (ConfiguracoesNFe().Geral().VersaoDF() < TpcnVersaoDF::ve400) {
+        Servico = ObterNamespaceWSDL() + QStringLiteral("RecepcaoEvento");
+        SoapAction = Servico;
+        return;
+    }
+    DefinirServico4(QStringLiteral("NFeRecepcaoEvento4"), QStringLiteral("nfeRecepcaoEvento"));
+}
+
+QString TNFeEnvEvento::ArquivoSchema(const QString &nome) const
+{
+    const QDir raiz(ConfiguracoesNFe().Arquivos().PathSchemas());
+    if (raiz.exists(nome))
+        return raiz.filePath(nome);
+    for (const QString &pacote : raiz.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (QFile::exists(raiz.filePath(pacote + QLatin1Char('/') + nome)))
+            return raiz.filePath(pacote + QLatin1Char('/') + nome);
+    return {};
+}
+
+void TNFeEnvEvento::DefinirDadosMsg()
+{
+    m_evento.idLote = idLote;
+    m_evento.Versao = VersaoServico;
+    QStringList schemasDet;
+    for (int i = 0; i < m_evento.evento.Count(); ++i) {
+        NFeEvento::TInfEvento &inf = m_evento.evento.GetItem(i)->infEvento;
+        // Every event of the batch goes to the first one's environment.
+        inf.tpAmb = tpAmb;
+        if (inf.cOrgao == 0)
+            inf.cOrgao = NFeApoio::SomenteNumeros(inf.chNFe).left(2).toInt();
+        const QString codigo = inf.ObterTpEventoStr();
+        QString nome = codigo.isEmpty() ? QString() : QStringLiteral("e") + codigo;
+        if (inf.tpEvento == TZIDeTipoEvento::teEPECNFe)
+            nome += ComponenteNFe().NomeModeloDFe();
+        schemasDet << (nome.isEmpty() ? QString() : ArquivoSchema(nome + QStringLiteral("_v") + VersaoServico + QStringLiteral(".xsd")));
+    }
+    m_evento.GerarXml();
+    const QString xml = m_evento.Xml;
+    const qsizetype primeiro = xml.indexOf(QLatin1String("<evento"));
+    const qsizetype fimEnv = xml.lastIndexOf(QLatin1String("</envEvento>"));
+    if (primeiro < 0 || fimEnv < primeiro)
+        throw EZIDeNFeException(QStringLiteral("Falha na validação da Mensagem do Evento: nenhum evento gerado"));
+    QString cabecalho = SemDeclaracao(xml.left(primeiro));
+    QString eventos = xml.mid(primeiro, fimEnv - primeiro);
+
+    // Each event is signed on its own infEvento and keeps its own signature.
+    m_eventosAssinados.clear();
+    QString assinados;
+    while (!eventos.isEmpty()) {
+        const qsizetype fim = eventos.indexOf(QLatin1String("</evento>"));
+        if (fim < 0)
+            break;
+        QString um = eventos.left(fim + 9);
+        eventos = eventos.mid(fim + 9);
+        const qsizetype abre = um.indexOf(QLatin1Char('>'));
+        if (!um.left(abre).contains(QLatin1String("xmlns=")))
+            um.insert(7, QStringLiteral(" xmlns=\"") + Ns() + QLatin1Char('"'));
+        QString assinado;
+        try {
+            assinado = QString::fromUtf8(Componente()->SSL().Assinar(um.toUtf8(), QStringLiteral("evento"),
+                                                                     QStringLiteral("infEvento")));
+        } catch (const std::exception &e) {
+            throw EZIDeNFeException(QStringLiteral("Falha ao assinar o Envio de Evento ") + QString::fromUtf8(e.what()));
+        }
+        assinado = SemDeclaracao(assinado);
+        m_eventosAssinados << assinado;
+        assinados += assinado;
+    }
+    DadosMsg = cabecalho + assinados + QStringLiteral("</envEvento>");
+
+    QString msg;
+    const QString schemaLote = ArquivoSchema(SchemaNFeToStr(LayOutToSchema(TLayOut::LayNFeEvento)) + QStringLiteral("_v")
+                                             + VersaoServico + QStringLiteral(".xsd"));
+    bool definido = !schemaLote.isEmpty();
+    for (const QString &s : schemasDet)
+        if (s.isEmpty())
+            definido = false;
+    if (!definido || !Componente()->SSL().Validar(DadosMsg.toUtf8(), schemaLote, msg)) {
+        if (!definido && msg.isEmpty())
+            msg = QStringLiteral("Schema do Evento não foi definido");
+        throw EZIDeNFeException(QStringLiteral("Falha na validação da Mensagem do Evento: ") + msg);
+    }
+    for (int i = 0; i < m_eventosAssinados.size(); ++i) {
+        const QString &ev = m_eventosAssinados.at(i);
+        const qsizetype ini = ev.indexOf(QLatin1String("<detEvento"));
+        const qsizetype abre = ini >= 0 ? ev.indexOf(QLatin1Char('>'), ini) + 1 : -1;
+        const qsizetype fim = ev.indexOf(QLatin1String("</detEvento>"));
+        if (ini < 0 || fim < abre)
+            continue;
+        const QString det = QStringLiteral("<detEvento versao=\"") + VersaoServico + QStringLiteral("\" xmlns=\"") + Ns()
+                            + QStringLiteral("\">") + ev.mid(abre, fim - abre) + QStringLiteral("</detEvento>");
+        if (!Componente()->SSL().Validar(det.toUtf8(), schemasDet.value(i), msg))
+            throw EZIDeNFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + msg);
+    }
+}
+
+namespace {
+// Each element `tag` (whole, tags included) of the text, in order.
+QStringList Elementos(const QString &texto, const QString &tag)
+{
+    QStringList r;
+    const QString abre = QLatin1Char('<') + tag, fecha = QStringLiteral("</") + tag + QLatin1Char('>');
+    qsizetype de = 0;
+    while (true) {
+        qsizetype i = texto.indexOf(abre, de);
+        while (i >= 0 && i + abre.size() < texto.size() && texto.at(i + abre.size()) != QLatin1Char(' ')
+               && texto.at(i + abre.size()) != QLatin1Char('>'))
+            i = texto.indexOf(abre, i + 1);
+        if (i < 0)
+            break;
+        const qsizetype f = texto.indexOf(fecha, i);
+        if (f < 0)
+            break;
+        r << texto.mid(i, f + fecha.size() - i);
+        de = f + fecha.size();
+    }
+    return r;
+}
+
+QString ConteudoDe(const QString &elemento)
+{
+    const qsizetype a = elemento.indexOf(QLatin1Char('>')) + 1;
+    const qsizetype f = elemento.lastIndexOf(QLatin1String("</"));
+    return a > 0 && f >= a ? elemento.mid(a, f - a) : QString();
+}
+} // namespace
+
+bool TNFeEnvEvento::TratarResposta()
+{
+    m_evento.idLote = idLote;
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("nfeRecepcaoEventoResult"),
+                                          QStringLiteral("nfeRecepcaoEventoNFResult"), QStringLiteral("nfeResultMsg")});
+    VerificarRetornoWS();
+    m_retorno = std::make_unique<TRetEventoNFe>();
+    m_retorno->XmlRetorno = RetWS;
+    if (!m_retorno->LerXml())
+        throw EZIDeNFeException(QStringLiteral("Resposta do envio de evento ilegível: ") + RetWS.left(500));
+    cStat = m_retorno->cStat;
+    xMotivo = m_retorno->xMotivo;
+    tpAmb = m_retorno->tpAmb;
+    Msg = xMotivo;
+    if (cStat != 128)
+        return false;
+
+    // Each answer is matched to its event by key, type and sequence; each processed
+    // event joins that event's own infEvento and signature with that answer.
+    const QStringList retornos = Elementos(RetWS, QStringLiteral("retEvento"));
+    const QString versao = ComponenteNFe().VersaoServicoLayout(TLayOut::LayNFeEvento);
+    TConfiguracoesNFe &conf = ConfiguracoesNFe();
+    for (int i = 0; i < m_evento.evento.Count(); ++i) {
+        NFeEvento::TInfEventoCollectionItem &item = *m_evento.evento.GetItem(i);
+        const NFeEvento::TInfEvento &inf = item.infEvento;
+        const QString chave = NFeApoio::SomenteNumeros(inf.chNFe);
+        int achado = -1;
+        for (int j = 0; j < m_retorno->retEvento.Count() && achado < 0; ++j) {
+            const NFeEvento::TRetInfEvento &r = m_retorno->retEvento.GetItem(j)->RetInfEvento;
+            if (NFeApoio::SomenteNumeros(r.chNFe) == chave && r.tpEvento == inf.tpEvento
+                && r.nSeqEvento == inf.nSeqEvento)
+                achado = j;
+        }
+        if (achado < 0)
+            continue;
+        NFeEvento::TRetInfEvento &r = m_retorno->retEvento.GetItem(achado)->RetInfEvento;
+        item.RetInfEvento.tpAmb = r.tpAmb;
+        item.RetInfEvento.nProt = r.nProt;
+        item.RetInfEvento.dhRegEvento = r.dhRegEvento;
+        item.RetInfEvento.cStat = r.cStat;
+        item.RetInfEvento.xMotivo = r.xMotivo;
+        item.RetInfEvento.chNFe = r.chNFe;
+        item.RetInfEvento.tpEvento = r.tpEvento;
+        item.RetInfEvento.nSeqEvento = r.nSeqEvento;
+        if (r.cStat != 135 && r.cStat != 136 && r.cStat != 155)
+            continue;
+        const QString assinado = m_eventosAssinados.value(i);
+        const QStringList infEnv = Elementos(assinado, QStringLiteral("infEvento"));
+        const QStringList assinatura = Elementos(assinado, QStringLiteral("Signature"));
+        const QStringList infRet = Elementos(retornos.value(achado), QStringLiteral("infEvento"));
+        if (infEnv.isEmpty() || assinatura.isEmpty() || infRet.isEmpty())
+            continue;
+        const QString proc = QStringLiteral("<procEventoNFe versao=\"") + versao + QStringLiteral("\" xmlns=\"") + Ns()
+                             + QStringLiteral("\"><evento versao=\"") + versao + QStringLiteral("\">") + infEnv.first()
+                             + QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">")
+                             + ConteudoDe(assinatura.first()) + QStringLiteral("</Signature></evento><retEvento versao=\"")
+                             + versao + QStringLiteral("\">") + infRet.first()
+                             + QStringLiteral("</retEvento></procEventoNFe>");
+        if (conf.Arquivos().SalvarEvento()) {
+            const QString id = NFeApoio::SomenteNumeros(inf.Id);
+            if (id.size() != 52) {
+                bool tratado = false;
+                Componente()->RegistrarLog(QStringLiteral("Evento com identificador inválido não foi salvo: ") + inf.Id,
+                                           tratado);
+            } else {
+                const NFeEvento::TInfEvento &primeiro = m_evento.evento.GetItem(0)->infEvento;
+                const QString pasta = conf.Arquivos().GetPathEvento(primeiro.tpEvento, CNPJ, IE, QDateTime());
+                const QString nome = id + QStringLiteral("-procEventoNFe.xml");
+                Componente()->GravarArquivo(nome, proc, pasta);
+                r.NomeArquivo = QDir(pasta).filePath(nome);
+                item.RetInfEvento.NomeArquivo = r.NomeArquivo;
+            }
+        }
+        r.XML = proc;
+        item.RetInfEvento.XML = proc;
+    }
+    return true;
+}
+
+QString TNFeEnvEvento::GerarMsgLog()
+{
+    QString m = Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus "
+                                        "Código: %s \r\nStatus Descrição: %s \r\n"),
+                         {m_retorno->versao, TipoAmbienteParaTexto(m_retorno->tpAmb), m_retorno->verAplic,
+                          QString::number(m_retorno->cStat), m_retorno->xMotivo});
+    if (m_retorno->retEvento.Count() > 0)
+        m += QStringLiteral("Recebimento: ") + DataHoraBR(m_retorno->retEvento.GetItem(0)->RetInfEvento.dhRegEvento)
+             + QStringLiteral(" \r\n");
+    return m;
+}
+
+QString TNFeEnvEvento::GerarMsgErro(const std::exception &e)
+{
+    return MsgInativo(QStringLiteral("Evento"), e);
+}

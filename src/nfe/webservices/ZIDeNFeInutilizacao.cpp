@@ -1,0 +1,158 @@
+#include "nfe/webservices/ZIDeNFeWebServices.h"
+#include "nfe/webservices/ZIDeNFeWebServicesApoio.h"
+
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "nfe/NotasFiscais.h"
+#include "nfe/xml/NFeXmlWriterApoio.h"
+
+using namespace NFeWSApoio;
+
+// ---------------------------------------------------------------- TNFeInutilizacao
+
+TNFeInutilizacao::TNFeInutilizacao(TZIDeNFe *owner)
+    : TNFeWebService(owner)
+{
+    TNFeInutilizacao::Limpar();
+}
+
+void TNFeInutilizacao::Limpar()
+{
+    TNFeWebService::Limpar();
+    m_statusServico = TStatusNFe::stNFeInutilizacao;
+    m_layout = TLayOut::LayNfeInutilizacao;
+    ArqEnv = QStringLiteral("ped-inu");
+    ArqResp = QStringLiteral("inu");
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    versao.clear();
+    dhRecbto = {};
+    nProt.clear();
+    XMLProcInutNFe.clear();
+    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+}
+
+void TNFeInutilizacao::SetxJust(const QString &valor)
+{
+    const QString texto = valor.trimmed();
+    // A refused text never leaves the previous one in place for the next send.
+    if (texto.isEmpty() || texto.size() < 15)
+        m_xJust.clear();
+    if (texto.isEmpty())
+        Componente()->LevantarErro(
+            QStringLiteral("Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica"));
+    // Counted in characters: an accented letter is one, whatever its bytes.
+    else if (texto.size() < 15)
+        Componente()->LevantarErro(QStringLiteral(
+            "A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter no minimo 15 caracteres"));
+    else
+        m_xJust = texto;
+}
+
+void TNFeInutilizacao::DefinirURL()
+{
+    VersaoServico.clear();
+    URL.clear();
+    if (mod != 55 && mod != 65)
+        throw EZIDeNFeException(QStringLiteral("Modelo Inválido: ") + QString::number(mod));
+    TConfiguracoesNFe &c = ConfiguracoesNFe();
+    LocalizarLayout(mod == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe, c.WebServices().UF(),
+                    c.WebServices().Ambiente(), VersaoDFToDbl(c.Geral().VersaoDF()));
+}
+
+void TNFeInutilizacao::DefinirServicoEAction()
+{
+    const TConfiguracoesNFe &c = ConfiguracoesNFe();
+    const QString wsdl = ObterNamespaceWSDL();
+    if (c.Geral().VersaoDF() >= TpcnVersaoDF::ve400) {
+        DefinirServico4(QStringLiteral("NFeInutilizacao4"), QStringLiteral("nfeInutilizacaoNF"));
+    } else if (c.WebServices().UFCodigo() == 29 && mod == 55 && c.Geral().VersaoDF() == TpcnVersaoDF::ve310
+               && c.Geral().FormaEmissao() == TZIDeTipoEmissao::teNormal) {
+        if (Servico.isEmpty())
+            Servico = wsdl + QStringLiteral("NfeInutilizacao");
+        SoapAction = Servico + QStringLiteral("/NfeInutilizacao");
+    } else {
+        Servico = wsdl + QStringLiteral("NfeInutilizacao2");
+        SoapAction = Servico;
+    }
+}
+
+void TNFeInutilizacao::DefinirDadosMsg()
+{
+    if (m_xJust.isEmpty())
+        throw EZIDeNFeException(
+            QStringLiteral("Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica"));
+    TinutNFe inut;
+    inut.tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    inut.cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+    inut.ano = ano;
+    inut.CNPJCPF = CNPJ;
+    inut.mod = mod;
+    inut.serie = serie;
+    inut.nNFIni = nNFIni;
+    inut.nNFFin = nNFFin;
+    inut.xJust = m_xJust;
+    inut.versao = VersaoServico;
+    QString xml;
+    inut.GerarXml(xml);
+    try {
+        DadosMsg = SemDeclaracao(QString::fromUtf8(
+            Componente()->SSL().Assinar(xml.toUtf8(), QStringLiteral("inutNFe"), QStringLiteral("infInut"))));
+    } catch (const std::exception &e) {
+        throw EZIDeNFeException(QStringLiteral("Falha ao assinar Inutilização Nota Fiscal Eletrônica ")
+                                + QString::fromUtf8(e.what()));
+    }
+    Id = inut.Id;
+}
+
+QString TNFeInutilizacao::GerarPrefixoArquivo() { return NFeApoio::SomenteNumeros(Id).trimmed(); }
+
+bool TNFeInutilizacao::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("nfeInutilizacaoNF2Result"),
+                                          QStringLiteral("nfeInutilizacaoNFResult"), QStringLiteral("nfeResultMsg")});
+    VerificarRetornoWS();
+    TRetInutNFe r;
+    r.XmlRetorno = RetWS;
+    if (!r.LerXml())
+        throw EZIDeNFeException(QStringLiteral("Resposta da inutilização ilegível: ") + RetWS.left(500));
+    versao = r.versao;
+    tpAmb = r.tpAmb;
+    verAplic = r.verAplic;
+    cStat = r.cStat;
+    xMotivo = r.xMotivo;
+    cUF = r.cUF;
+    dhRecbto = r.dhRecbto;
+    nProt = r.nProt;
+    Msg = xMotivo;
+    if (cStat == 102 || cStat == 563) {
+        XMLProcInutNFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"")
+                         + VersaoServico + QStringLiteral("\" xmlns=\"") + Ns() + QStringLiteral("\">") + DadosMsg + RetWS
+                         + QStringLiteral("</ProcInutNFe>");
+        TConfiguracoesNFe &conf = ConfiguracoesNFe();
+        QString pasta = conf.Arquivos().GetPathInu(conf.Arquivos().SepararPorCNPJ() ? CNPJ : QString(), QString(),
+                                                   ModeloDFToPrefixo(mod == 65 ? TpcnModeloDF::moNFCe
+                                                                               : TpcnModeloDF::moNFe));
+        if (!pasta.endsWith(QLatin1Char('/')))
+            pasta += QLatin1Char('/');
+        const QString nome = GerarPrefixoArquivo() + QStringLiteral("-procInutNFe.xml");
+        NomeArquivo = pasta + nome;
+        if (conf.Geral().Salvar())
+            Componente()->GravarArquivo(nome, XMLProcInutNFe, pasta);
+    }
+    return cStat == 102;
+}
+
+QString TNFeInutilizacao::GerarMsgLog()
+{
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: "
+                                   "%s \r\nStatus Descrição: %s \r\nUF: %s \r\nRecebimento: %s \r\n"),
+                    {versao, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo, SiglaUF(cUF),
+                     DataHoraBR(dhRecbto)});
+}
+
+QString TNFeInutilizacao::GerarMsgErro(const std::exception &e)
+{
+    return MsgInativo(QStringLiteral("Inutilização"), e);
+}

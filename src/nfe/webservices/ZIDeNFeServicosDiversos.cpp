@@ -1,0 +1,232 @@
+#include "nfe/webservices/ZIDeNFeWebServices.h"
+#include "nfe/webservices/ZIDeNFeWebServicesApoio.h"
+
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "nfe/NotasFiscais.h"
+#include "nfe/xml/NFeXmlWriterApoio.h"
+
+using namespace NFeWSApoio;
+
+// ---------------------------------------------------------------- TNFeConsultaCadastro
+
+TNFeConsultaCadastro::TNFeConsultaCadastro(TZIDeNFe *owner)
+    : TNFeWebService(owner)
+{
+    TNFeConsultaCadastro::Limpar();
+}
+
+void TNFeConsultaCadastro::Limpar()
+{
+    TNFeWebService::Limpar();
+    m_statusServico = TStatusNFe::stNFeCadastro;
+    m_layout = TLayOut::LayNfeCadastro;
+    ArqEnv = QStringLiteral("ped-cad");
+    ArqResp = QStringLiteral("cad");
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    versao.clear();
+    dhCons = {};
+    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+    m_ret = std::make_unique<TRetConsCad>();
+}
+
+bool TNFeConsultaCadastro::ParaMT() const
+{
+    return ConfiguracoesNFe().Geral().VersaoDF() >= TpcnVersaoDF::ve400 && UF.toUpper() == QLatin1String("MT");
+}
+
+void TNFeConsultaCadastro::InicializarServico()
+{
+    TNFeWebService::InicializarServico();
+    m_corpoGuardado = ElementoCorpo;
+    m_corpoGuardadoValido = true;
+    if (ParaMT())
+        ElementoCorpo = QStringLiteral("consultaCadastro");
+}
+
+void TNFeConsultaCadastro::FinalizarServico()
+{
+    TNFeWebService::FinalizarServico();
+    if (m_corpoGuardadoValido)
+        ElementoCorpo = m_corpoGuardado;
+    m_corpoGuardadoValido = false;
+}
+
+void TNFeConsultaCadastro::DefinirURL()
+{
+    TConfiguracoesNFe &c = ConfiguracoesNFe();
+    if (UF.isEmpty())
+        UF = c.WebServices().UF();
+    LocalizarLayout(c.Geral().ModeloDF(), UF.toUpper(), c.WebServices().Ambiente(), VersaoDFToDbl(c.Geral().VersaoDF()));
+}
+
+void TNFeConsultaCadastro::DefinirServicoEAction()
+{
+    if (ConfiguracoesNFe().Geral().VersaoDF() < TpcnVersaoDF::ve400) {
+        Servico = ObterNamespaceWSDL() + QStringLiteral("CadConsultaCadastro2");
+        SoapAction = Servico;
+        return;
+    }
+    DefinirServico4(QStringLiteral("CadConsultaCadastro4"), QStringLiteral("consultaCadastro"));
+}
+
+void TNFeConsultaCadastro::DefinirDadosMsg()
+{
+    TConsCad cons;
+    cons.UF = UF.toUpper();
+    cons.IE = IE;
+    cons.CNPJ = CNPJ;
+    cons.CPF = CPF;
+    cons.Versao = VersaoServico;
+    DadosMsg = cons.GerarXml();
+    if (ParaMT())
+        DadosMsg = QStringLiteral("<nfeDadosMsg>") + DadosMsg + QStringLiteral("</nfeDadosMsg>");
+}
+
+QString TNFeConsultaCadastro::GerarUFSoap()
+{
+    for (const auto &uf : ZIDeDFeUtil::TabelaUF())
+        if (uf.Sigla.compare(UF, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("<cUF>") + QString::number(uf.Codigo) + QStringLiteral("</cUF>");
+    return QStringLiteral("<cUF></cUF>");
+}
+
+bool TNFeConsultaCadastro::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("consultaCadastroResult"),
+                                          QStringLiteral("consultaCadastro2Result"), QStringLiteral("nfeResultMsg"),
+                                          QStringLiteral("consultaCadastro4Result")});
+    VerificarRetornoWS();
+    m_ret = std::make_unique<TRetConsCad>();
+    m_ret->XmlRetorno = RetWS;
+    if (!m_ret->LerXml())
+        throw EZIDeNFeException(QStringLiteral("Resposta da consulta de cadastro ilegível: ") + RetWS.left(500));
+    versao = m_ret->versao;
+    verAplic = m_ret->verAplic;
+    cStat = m_ret->cStat;
+    xMotivo = m_ret->xMotivo;
+    dhCons = m_ret->dhCons;
+    cUF = m_ret->cUF;
+    Msg = xMotivo;
+    return cStat == 111 || cStat == 112;
+}
+
+QString TNFeConsultaCadastro::GerarMsgLog()
+{
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s \r\nStatus "
+                                   "Descrição: %s \r\nUF: %s \r\nConsulta: %s \r\n"),
+                    {versao, verAplic, QString::number(cStat), xMotivo, SiglaUF(cUF), DataHoraBR(dhCons)});
+}
+
+QString TNFeConsultaCadastro::GerarMsgErro(const std::exception &e)
+{
+    return MsgInativo(QStringLiteral("Consulta Cadastro"), e);
+}
+
+// ---------------------------------------------------------------- TAdministrarCSCNFCe
+
+TAdministrarCSCNFCe::TAdministrarCSCNFCe(TZIDeNFe *owner)
+    : TNFeWebService(owner)
+{
+    TAdministrarCSCNFCe::Limpar();
+}
+
+void TAdministrarCSCNFCe::Limpar()
+{
+    TNFeWebService::Limpar();
+    m_statusServico = TStatusNFe::stAdmCSCNFCe;
+    m_layout = TLayOut::LayAdministrarCSCNFCe;
+    ArqEnv = QStringLiteral("ped-csc");
+    ArqResp = QStringLiteral("csc");
+    m_ret = std::make_unique<TRetAdmCSCNFCe>();
+}
+
+void TAdministrarCSCNFCe::InicializarServico()
+{
+    TNFeWebService::InicializarServico();
+    // This service always sends its SOAP header.
+    ElementoCabecalho = QStringLiteral("nfeCabecMsg");
+}
+
+void TAdministrarCSCNFCe::DefinirServicoEAction()
+{
+    Servico = ObterNamespaceWSDL() + QStringLiteral("CscNFCe");
+    SoapAction = Servico + QStringLiteral("/admCscNFCe");
+}
+
+void TAdministrarCSCNFCe::DefinirDadosMsg()
+{
+    TAdmCSCNFCe adm;
+    adm.Versao = VersaoServico;
+    adm.tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    adm.indOp = indOp;
+    adm.raizCNPJ = raizCNPJ;
+    adm.idCsc = idCsc;
+    adm.codigoCsc = codigoCsc;
+    DadosMsg = adm.GerarXml();
+}
+
+bool TAdministrarCSCNFCe::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("admCscNFCeResult")});
+    VerificarRetornoWS();
+    m_ret = std::make_unique<TRetAdmCSCNFCe>();
+    m_ret->XmlRetorno = RetWS;
+    if (!m_ret->LerXml())
+        throw EZIDeNFeException(QStringLiteral("Resposta da administração do CSC ilegível: ") + RetWS.left(500));
+    Msg = m_ret->xMotivo;
+    return m_ret->cStat >= 150 && m_ret->cStat <= 153;
+}
+
+QString TAdministrarCSCNFCe::GerarMsgLog()
+{
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nStatus Código: %s \r\nStatus Descrição: "
+                                   "%s \r\n"),
+                    {m_ret->versao, TipoAmbienteParaTexto(m_ret->tpAmb), QString::number(m_ret->cStat), m_ret->xMotivo});
+}
+
+QString TAdministrarCSCNFCe::GerarMsgErro(const std::exception &)
+{
+    return QStringLiteral("WebService Administrar CSC da NFC-e:\r\n- Inativo ou Inoperante tente novamente.");
+}
+
+// ---------------------------------------------------------------- TNFeEnvioWebService
+
+TNFeEnvioWebService::TNFeEnvioWebService(TZIDeNFe *owner)
+    : TNFeWebService(owner)
+{
+    TNFeEnvioWebService::Limpar();
+}
+
+void TNFeEnvioWebService::Limpar()
+{
+    TNFeWebService::Limpar();
+    m_statusServico = TStatusNFe::stEnvioWebService;
+    Versao.clear();
+}
+
+void TNFeEnvioWebService::DefinirDadosMsg()
+{
+    static const QRegularExpression versao(QStringLiteral("<[A-Za-z_][^>]*?\\sversao\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const QRegularExpressionMatch m = versao.match(XMLEnvio);
+    Versao = m.hasMatch() ? m.captured(1) : QString();
+    DadosMsg = XMLEnvio;
+}
+
+QString TNFeEnvioWebService::GerarVersaoDadosSoap()
+{
+    return QStringLiteral("<versaoDados>") + Versao + QStringLiteral("</versaoDados>");
+}
+
+bool TNFeEnvioWebService::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("Body")});
+    VerificarRetornoWS();
+    return true;
+}
+
+QString TNFeEnvioWebService::GerarMsgErro(const std::exception &)
+{
+    return QStringLiteral("WebService: ") + Servico + QStringLiteral("\r\n- Inativo ou Inoperante tente novamente.");
+}

@@ -1,0 +1,491 @@
+#pragma once
+
+// The NF-e web services on the framework's SOAP call: service status, batch
+// authorisation (synchronous and by receipt) and the receipt query, and the holder
+// that keeps one instance of each for the component.
+
+#include "dfe/ZIDeDFeWebService.h"
+#include "dfe/messages/ZIDeConsCad.h"
+#include "dfe/messages/ZIDeConsReciDFe.h"
+#include "dfe/messages/ZIDeConsSitNFe.h"
+#include "dfe/messages/ZIDeDistDFeInt.h"
+#include "dfe/messages/ZIDeProcNFe.h"
+#include "dfe/messages/ZIDeRetEnvDFe.h"
+#include "dfe/messages/ZIDeRetEventoNFe.h"
+#include "nfe/ZIDeNFe.h"
+#include "nfe/messages/ZIDeAdmCSCNFCe.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TNotasFiscais;
+class NotaFiscal;
+
+class TNFeWebService : public TDFeWebService
+{
+public:
+    explicit TNFeWebService(TZIDeNFe *owner);
+
+    void Limpar() override;
+
+    TZIDeNFe &ComponenteNFe() const { return *m_nfe; }
+    TConfiguracoesNFe &ConfiguracoesNFe() const { return m_nfe->Configuracoes(); }
+    TLayOut Layout() const { return m_layout; }
+
+    // The content of the first result element found (local name, any prefix, case
+    // ignored); empty when none is there.
+    static QString ConteudoResultado(const QString &retorno, const QStringList &nomes);
+
+protected:
+    void InicializarServico() override;
+    void DefinirURL() override;
+    void FinalizarServico() override;
+    QString GerarVersaoDadosSoap() override;
+    // Service and action of layout 4.00, each only when the services table gave none.
+    void DefinirServico4(const QString &servico, const QString &operacao);
+    QString SiglaUF(int cUF) const;
+    // The model of an access key (digits 21-22), else the configured one.
+    TpcnModeloDF ModeloDaChave(const QString &chave) const;
+    // The services-table section: the contingency environment of the emission form, else `uf`.
+    QString SecaoDoUF(const QString &uf) const;
+    // Empties URL, service, action and version, then fills them from the services table
+    // for this service's layout; the version found is written "0.00".
+    void LocalizarLayout(TpcnModeloDF modelo, const QString &secao, TZIDeTipoAmbiente ambiente, double versao);
+    // "WebService <nome>:" and the usual advice, then the error's text.
+    static QString MsgInativo(const QString &nome, const std::exception &e);
+
+    TStatusNFe m_statusServico = TStatusNFe::stIdle;
+    TLayOut m_layout = TLayOut::LayNfeStatusServico;
+
+private:
+    TZIDeNFe *m_nfe;
+    QString m_cabecalhoGuardado;
+    bool m_cabecalhoGuardadoValido = false;
+};
+
+class TNFeStatusServico : public TNFeWebService
+{
+public:
+    explicit TNFeStatusServico(TZIDeNFe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TNFeStatusServico"); }
+
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    int cUF = 0;
+    QDateTime dhRecbto;
+    int TMed = 0;
+    QDateTime dhRetorno;
+    QString xObs;
+
+protected:
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+};
+
+// Writes one protocol into its note; shared by the synchronous send, the receipt
+// query and the protocol query.
+namespace ProtocoloNFe {
+struct Dados {
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    QString chNFe;
+    QDateTime dhRecbto;
+    QString nProt;
+    QString digVal;
+    int cStat = 0;
+    QString xMotivo;
+    int cMsg = 0;
+    QString xMsg;
+    QString xml;
+};
+// The loaded note whose key is the protocol's, or null.
+NotaFiscal *NotaDaChave(TNotasFiscais &notas, const QString &chave);
+// Checks the digest (raises "DigestValue do documento ... não confere." when on and
+// different), fills the note's protocol group and, for an authorised note, wraps it in
+// nfeProc and saves it when the settings ask.
+void Aplicar(TZIDeNFe &componente, NotaFiscal &nota, const Dados &p, const QString &versaoServico);
+// Every protocol of a receipt answer into the note of its key (a protocol of no loaded
+// note is logged and skipped). True when at least one loaded note is authorised; `msg`
+// lists the notes that are not ("Nota(s) não confirmadas:").
+bool AplicarRecibo(TZIDeNFe &componente, TNotasFiscais &notas, const TRetConsReciDFe &ret,
+                   const QString &versaoServico, QString &msg);
+} // namespace ProtocoloNFe
+
+class TNFeRecepcao : public TNFeWebService
+{
+public:
+    TNFeRecepcao(TZIDeNFe *owner, TNotasFiscais &notas);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TNFeRecepcao"); }
+
+    QString Lote;
+    QString Recibo;
+    bool Sincrono = false;
+    bool Zipado = false;
+
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    int cUF = 0;
+    QString xMotivo;
+    QDateTime dhRecbto;
+    int TMed = 0;
+    QString Protocolo;
+
+    TRetConsSitNFe &RetornoSincrono() const { return *m_retSinc; }
+    TretEnvDFe &RetornoAssincrono() const { return *m_retAsinc; }
+    // True when the last answer was read as a synchronous one.
+    bool RespostaSincrona() const { return m_respostaSincrona; }
+
+protected:
+    void InicializarServico() override;
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarPrefixoArquivo() override;
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+private:
+    bool TratarSincrono();
+    TNotasFiscais &m_notas;
+    TpcnVersaoDF m_versaoLote = TpcnVersaoDF::ve400;
+    std::unique_ptr<TRetConsSitNFe> m_retSinc;
+    std::unique_ptr<TretEnvDFe> m_retAsinc;
+    bool m_respostaSincrona = false;
+};
+
+// Waits the given milliseconds. The default sleeps; tests hand in their own.
+using TAguardar = std::function<void(quint32 ms)>;
+
+class TNFeRetRecepcao : public TNFeWebService
+{
+public:
+    TNFeRetRecepcao(TZIDeNFe *owner, TNotasFiscais &notas);
+    void Limpar() override;
+    bool Executar() override;
+    QString ClassName() const override { return QStringLiteral("TNFeRetRecepcao"); }
+
+    QString Recibo;
+    QString Protocolo;
+    QString ChaveNFe;
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    int cUF = 0;
+    QString xMotivo;
+    int cMsg = 0;
+    QString xMsg;
+    // Receipt queries made by the last Executar.
+    int Consultas = 0;
+
+    TRetConsReciDFe &RetornoRecibo() const { return *m_ret; }
+    TAguardar Aguardar;
+
+protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    void FinalizarServico() override;
+    QString GerarPrefixoArquivo() override { return Recibo; }
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+private:
+    bool TratarProtocolos();
+    TNotasFiscais &m_notas;
+    std::unique_ptr<TRetConsReciDFe> m_ret;
+};
+
+class TNFeConsulta : public TNFeWebService
+{
+public:
+    TNFeConsulta(TZIDeNFe *owner, TNotasFiscais &notas);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TNFeConsulta"); }
+
+    QString chNFe() const { return m_chNFe; }
+    // Keeps the digits; raises "Chave \"<as given>\" inválida." for an invalid key.
+    void SetchNFe(const QString &valor);
+    bool ExtrairEventos = false;
+
+    QString nProt;
+    QDateTime dhRecbto;
+    QString xMotivo;
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    int cUF = 0;
+    QString RetNFeDFe;
+    TProcNFe &protNFe() const { return *m_protNFe; }
+    TRetCancNFe &retCancNFe() const { return *m_retCancNFe; }
+    // The events of the last answer (null before the first answer that lists any).
+    TRetEventoNFeCollection *procEventoNFe() const { return m_ret ? m_ret->procEventoNFe() : nullptr; }
+
+protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarUFSoap() override;
+    QString GerarPrefixoArquivo() override { return m_chNFe; }
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+private:
+    void SalvarEventos(QString eventos, const QString &versaoEventos);
+    TNotasFiscais &m_notas;
+    QString m_chNFe;
+    std::unique_ptr<TProcNFe> m_protNFe;
+    std::unique_ptr<TRetCancNFe> m_retCancNFe;
+    std::unique_ptr<TRetConsSitNFe> m_ret;
+};
+
+class TNFeEnvEvento : public TNFeWebService
+{
+public:
+    TNFeEnvEvento(TZIDeNFe *owner, TEventoNFe &evento);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TNFeEnvEvento"); }
+
+    int64_t idLote = 0;
+    TEventoNFe &Evento() const { return m_evento; }
+    int cStat = 0;
+    QString xMotivo;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString CNPJ;
+    QString IE;
+    TRetEventoNFe &EventoRetorno() const { return *m_retorno; }
+
+protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarPrefixoArquivo() override { return QString::number(idLote); }
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+private:
+    // The schema file of a name, in the schema folder or one of its package folders.
+    QString ArquivoSchema(const QString &nome) const;
+    TEventoNFe &m_evento;
+    std::unique_ptr<TRetEventoNFe> m_retorno;
+    QStringList m_eventosAssinados;
+};
+
+class TNFeInutilizacao : public TNFeWebService
+{
+public:
+    explicit TNFeInutilizacao(TZIDeNFe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TNFeInutilizacao"); }
+
+    // Trimmed; at least 15 characters (letters, not bytes, are counted).
+    void SetxJust(const QString &valor);
+    QString xJust() const { return m_xJust; }
+
+    QString Id;
+    QString nProt;
+    int mod = 0;
+    int serie = 0;
+    QString CNPJ;
+    int ano = 0;
+    int nNFIni = 0;
+    int nNFFin = 0;
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    int cUF = 0;
+    QDateTime dhRecbto;
+    QString NomeArquivo;
+    QString XMLProcInutNFe;
+
+protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarPrefixoArquivo() override;
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+private:
+    QString m_xJust;
+};
+
+class TNFeConsultaCadastro : public TNFeWebService
+{
+public:
+    explicit TNFeConsultaCadastro(TZIDeNFe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TNFeConsultaCadastro"); }
+
+    QString versao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    QString UF;
+    QString IE;
+    QString CNPJ;
+    QString CPF;
+    int cUF = 0;
+    QDateTime dhCons;
+    TRetConsCad &RetConsCad() const { return *m_ret; }
+
+protected:
+    void InicializarServico() override;
+    void FinalizarServico() override;
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarUFSoap() override;
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+private:
+    bool ParaMT() const;
+    QString m_corpoGuardado;
+    bool m_corpoGuardadoValido = false;
+    std::unique_ptr<TRetConsCad> m_ret;
+};
+
+class TAdministrarCSCNFCe : public TNFeWebService
+{
+public:
+    explicit TAdministrarCSCNFCe(TZIDeNFe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TAdministrarCSCNFCe"); }
+
+    QString raizCNPJ;
+    TIndOperacaoCSC indOp = TIndOperacaoCSC::iocConsultar;
+    int idCsc = 0;
+    QString codigoCsc;
+    TRetAdmCSCNFCe &retAdmCscNFCe() const { return *m_ret; }
+
+protected:
+    void InicializarServico() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+private:
+    std::unique_ptr<TRetAdmCSCNFCe> m_ret;
+};
+
+// Sends a caller's XML to a caller's address and action; the answer's SOAP body comes
+// back unparsed in RetWS.
+class TNFeEnvioWebService : public TNFeWebService
+{
+public:
+    explicit TNFeEnvioWebService(TZIDeNFe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TNFeEnvioWebService"); }
+
+    QString XMLEnvio;
+    QString URLEnvio;
+    QString Versao;
+
+protected:
+    void DefinirURL() override { URL = URLEnvio; }
+    void DefinirServicoEAction() override { Servico = SoapAction; }
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarVersaoDadosSoap() override;
+    QString GerarMsgErro(const std::exception &) override;
+};
+
+class TDistribuicaoDFe : public TNFeWebService
+{
+public:
+    explicit TDistribuicaoDFe(TZIDeNFe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TDistribuicaoDFe"); }
+
+    int cUFAutor = 0;
+    QString CNPJCPF;
+    QString ultNSU;
+    QString NSU;
+    QString chNFe;
+    QString NomeArq;
+    QStringList listaArqs;
+    TRetDistDFeInt &retDistDFeInt() const { return *m_ret; }
+    // The clock of the back-off after an improper-use answer (656); tests hand in their own.
+    std::function<QDateTime()> Agora;
+    // Until when the authority is not to be asked again (invalid when free).
+    QDateTime BloqueadoAte() const { return m_bloqueadoAte; }
+
+protected:
+    void DefinirURL() override;
+    void DefinirServicoEAction() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+    void InicializarServico() override;
+
+private:
+    std::unique_ptr<TRetDistDFeInt> m_ret;
+    QDateTime m_bloqueadoAte;
+};
+
+class TWebServices
+{
+public:
+    explicit TWebServices(TZIDeNFe *owner);
+    ~TWebServices();
+    TWebServices(const TWebServices &) = delete;
+    TWebServices &operator=(const TWebServices &) = delete;
+
+    TNFeStatusServico &StatusServico() const { return *m_status; }
+    TNFeRecepcao &Enviar() const { return *m_enviar; }
+    TNFeRetRecepcao &Retorno() const { return *m_retorno; }
+    TNFeConsulta &Consulta() const { return *m_consulta; }
+    TNFeEnvEvento &EnvEvento() const { return *m_envEvento; }
+    TNFeInutilizacao &Inutilizacao() const { return *m_inutilizacao; }
+    TNFeConsultaCadastro &ConsultaCadastro() const { return *m_consultaCadastro; }
+    TAdministrarCSCNFCe &AdministrarCSCNFCe() const { return *m_csc; }
+    TNFeEnvioWebService &EnvioWebService() const { return *m_envioWebService; }
+    TDistribuicaoDFe &DistribuicaoDFe() const { return *m_distribuicao; }
+
+    // Sends the loaded notes as one batch; true, or raises with the service's message.
+    bool Envia(const QString &lote, bool sincrono = true, bool zipado = false);
+    // Voids a range of numbers; true, or raises with the authority's reason.
+    void InutilizarNumeracao(const QString &cnpj, const QString &justificativa, int ano, int modelo, int serie,
+                             int numeroInicial, int numeroFinal);
+
+private:
+    TZIDeNFe *m_nfe;
+    std::unique_ptr<TNFeStatusServico> m_status;
+    std::unique_ptr<TNFeRecepcao> m_enviar;
+    std::unique_ptr<TNFeRetRecepcao> m_retorno;
+    std::unique_ptr<TNFeConsulta> m_consulta;
+    std::unique_ptr<TNFeEnvEvento> m_envEvento;
+    std::unique_ptr<TNFeInutilizacao> m_inutilizacao;
+    std::unique_ptr<TNFeConsultaCadastro> m_consultaCadastro;
+    std::unique_ptr<TAdministrarCSCNFCe> m_csc;
+    std::unique_ptr<TNFeEnvioWebService> m_envioWebService;
+    std::unique_ptr<TDistribuicaoDFe> m_distribuicao;
+};

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <stdexcept>
+
 namespace {
 
 const char *const Secao = "CONFIGS";
@@ -96,6 +98,42 @@ void TQVConfig::carregaIni()
         ini.DeleteKey(Secao, obsoleta);
 }
 
+// --- The save path ---------------------------------------------------------------
+
+namespace {
+
+const CatalogoConfig::Definicao &declarada(const char *local, const char *chave)
+{
+    const CatalogoConfig::Definicao *d =
+        CatalogoConfig::Procura(QString::fromLatin1(local), QString::fromLatin1(chave));
+    if (!d)
+        throw std::logic_error(std::string("configuração não declarada: ") + local + " / " + chave);
+    return *d;
+}
+
+} // namespace
+
+void TQVConfig::gravaDeclarada(const char *local, const char *chave, const QString &texto)
+{
+    const CatalogoConfig::Definicao &d = declarada(local, chave);
+    if (!d.segredo || texto.isEmpty()) {
+        gravaDeclaradaGuardada(local, chave, texto);
+        return;
+    }
+    gravaDeclaradaGuardada(local, chave, d.EhIni() ? QVCrypt::Encripta(texto) : CifraEmpresa(texto));
+}
+
+void TQVConfig::gravaDeclaradaGuardada(const char *local, const char *chave, const QString &guardado)
+{
+    const CatalogoConfig::Definicao &d = declarada(local, chave);
+    if (d.EhIni()) {
+        IniFile ini(caminhoArquivo(QStringLiteral("Config.ini")));
+        ini.WriteString(d.Local(), d.Chave(), guardado);
+    } else {
+        GravaConfig(d.Chave(), guardado);
+    }
+}
+
 // --- Config.ini setters ----------------------------------------------------------
 
 void TQVConfig::gravaIniTexto(const char *secao, const char *chave, QString &atual,
@@ -103,8 +141,7 @@ void TQVConfig::gravaIniTexto(const char *secao, const char *chave, QString &atu
 {
     if (novo == atual)
         return;
-    IniFile ini(caminhoArquivo(QStringLiteral("Config.ini")));
-    ini.WriteString(secao, chave, gravado);
+    gravaDeclarada(secao, chave, gravado);
     atual = novo;
 }
 
@@ -112,8 +149,7 @@ void TQVConfig::gravaIniInt(const char *secao, const char *chave, int &atual, in
 {
     if (novo == atual)
         return;
-    IniFile ini(caminhoArquivo(QStringLiteral("Config.ini")));
-    ini.WriteInteger(secao, chave, novo);
+    gravaDeclarada(secao, chave, QString::number(novo));
     atual = novo;
 }
 
@@ -121,8 +157,7 @@ void TQVConfig::gravaIniBool(const char *secao, const char *chave, bool &atual, 
 {
     if (novo == atual)
         return;
-    IniFile ini(caminhoArquivo(QStringLiteral("Config.ini")));
-    ini.WriteBool(secao, chave, novo);
+    gravaDeclarada(secao, chave, novo ? QStringLiteral("1") : QStringLiteral("0"));
     atual = novo;
 }
 
@@ -148,7 +183,11 @@ void TQVConfig::setUsuarioBanco(const QString &v)
 
 void TQVConfig::setSenhaBanco(const QString &v)
 {
-    gravaIniTexto(Secao, "SENHA BANCO", m_SenhaBanco, v);
+    // Given enciphered (as held and as the getter returns it).
+    if (v == m_SenhaBanco)
+        return;
+    gravaDeclaradaGuardada(Secao, "SENHA BANCO", v);
+    m_SenhaBanco = v;
 }
 
 void TQVConfig::setLocalBackup(const QString &v)
@@ -212,7 +251,7 @@ void TQVConfig::setSenhaAPI(const QString &v)
 {
     if (v == m_SenhaAPI)
         return;
-    gravaIniTexto(Secao, "SENHA API", m_SenhaAPI, v, QVCrypt::Encripta(v));
+    gravaIniTexto(Secao, "SENHA API", m_SenhaAPI, v);
     aplicaServicos();
 }
 
@@ -247,10 +286,7 @@ void TQVConfig::setTipoConexao(TTipoConexao v)
 {
     if (v == m_TipoConexao)
         return;
-    {
-        IniFile ini(caminhoArquivo(QStringLiteral("Config.ini")));
-        ini.WriteInteger(Secao, "TIPO CONEXAO", TQVBase::TipoConexaoParaInt(v));
-    }
+    gravaDeclarada(Secao, "TIPO CONEXAO", QString::number(TQVBase::TipoConexaoParaInt(v)));
     // The mode's defaults, each through its own setter (which writes only a change).
     switch (v) {
     case tcWindowsLocalEmbarcado:
@@ -362,7 +398,10 @@ void TQVConfig::setSenhaADM(const QString &senha)
     if (senha.isEmpty())
         throw EQVConfig(QStringLiteral("A senha do ADM não pode ser em branco!"));
     const QString hash = QVCrypt::HashSenha(senha);
-    gravaIniTexto(Secao, "SENHA ADM", m_HashSenhaADM, hash);
+    if (hash == m_HashSenhaADM)
+        return;
+    gravaDeclaradaGuardada(Secao, "SENHA ADM", hash);
+    m_HashSenhaADM = hash;
 }
 
 // --- Derived values --------------------------------------------------------------

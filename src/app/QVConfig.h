@@ -255,12 +255,24 @@ protected:
     static QString BoolParaConfig(bool v) { return v ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
     static bool ConfigParaBool(const QString &texto);
 
+    // The one save routine of every declared setting: `texto` (the value in its
+    // stored text form, a secret in clear) goes to the store its declaration
+    // names, the Config.ini section and key or the CONFIG row, and a declared
+    // secret is enciphered on the way (Config.ini with this terminal's key,
+    // CONFIG with the company key). A key that is not declared is a programming
+    // error (std::logic_error).
+    void gravaDeclarada(const char *local, const char *chave, const QString &texto);
+    // The same for a value its setter already turned into the stored form (the
+    // database password enciphered by the screen, the ADM password's hash).
+    void gravaDeclaradaGuardada(const char *local, const char *chave, const QString &guardado);
+
     // The setter rule for CONFIG values: write when different, then hold.
     void gravaConfigTexto(const char *campo, QString &atual, const QString &novo);
     void gravaConfigInt(const char *campo, int &atual, int novo);
     void gravaConfigBool(const char *campo, bool &atual, bool novo);
 
-    // The setter rule for Config.ini values: open, write one key, release.
+    // The setter rule for Config.ini values: write when different, then hold
+    // (`gravado`: the text written, a secret in clear).
     void gravaIniTexto(const char *secao, const char *chave, QString &atual, const QString &novo,
                        const QString &gravado);
     void gravaIniTexto(const char *secao, const char *chave, QString &atual, const QString &novo)

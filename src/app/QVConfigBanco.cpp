@@ -11,6 +11,7 @@
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/FbConexao.h"
 #include "platform/sql/FbQuery.h"
+#include "platform/sql/GuardaTransacao.h"
 #include "platform/sql/MemDataset.h"
 
 #include <QComboBox>
@@ -58,7 +59,7 @@ void TQVConfig::gravaConfigTexto(const char *campo, QString &atual, const QStrin
 {
     if (novo == atual)
         return;
-    GravaConfig(QString::fromLatin1(campo), novo);
+    gravaDeclarada(CatalogoConfig::LocalBanco, campo, novo);
     atual = novo;
 }
 
@@ -66,7 +67,7 @@ void TQVConfig::gravaConfigInt(const char *campo, int &atual, int novo)
 {
     if (novo == atual)
         return;
-    GravaConfig(QString::fromLatin1(campo), QString::number(novo));
+    gravaDeclarada(CatalogoConfig::LocalBanco, campo, QString::number(novo));
     atual = novo;
 }
 
@@ -74,7 +75,7 @@ void TQVConfig::gravaConfigBool(const char *campo, bool &atual, bool novo)
 {
     if (novo == atual)
         return;
-    GravaConfig(QString::fromLatin1(campo), BoolParaConfig(novo));
+    gravaDeclarada(CatalogoConfig::LocalBanco, campo, BoolParaConfig(novo));
     atual = novo;
 }
 
@@ -139,43 +140,37 @@ QString TQVConfig::CifraEmpresa(const QString &texto)
         return QString();
     if (m_chaveEmpresa.isEmpty()) {
         TDataModulo *dm = dataModulo();
-        const auto le = [dm]() {
+        const TParametros campo = {{QStringLiteral("CAMPO"), QString::fromLatin1(CampoChaveEmpresa)}};
+        const auto le = [dm, &campo]() {
             // The oldest row wins, should two terminals have made one at once.
-            dm->Query().fecha();
-            dm->Query().setSQL(QStringLiteral("SELECT FIRST 1 VALOR FROM CONFIG WHERE CAMPO = :CAMPO ORDER BY ID"));
-            dm->Query().setParam(QStringLiteral("CAMPO"), QString::fromLatin1(CampoChaveEmpresa));
-            dm->Query().abre();
-            const QString v = dm->Query().eof() ? QString() : dm->Query().campo(QStringLiteral("VALOR")).asString();
-            dm->Query().fecha();
+            TFbQuery &q = dm->Consulta(
+                QStringLiteral("SELECT FIRST 1 VALOR FROM CONFIG WHERE CAMPO = :CAMPO ORDER BY ID"), campo);
+            const QString v = q.eof() ? QString() : q.campo(QStringLiteral("VALOR")).asString();
+            q.fecha();
             return v.trimmed();
         };
+        QString texto64;
         try {
-            QString texto64 = le();
+            // The key is made (when missing) and read back in one piece of work.
+            TGuardaTransacao guarda(dm->Transacao());
+            texto64 = le();
             if (texto64.isEmpty()) {
-                dm->Query().fecha();
-                dm->Query().setSQL(QStringLiteral(
-                    "INSERT INTO CONFIG (CAMPO, VALOR) SELECT :CAMPO, :VALOR FROM RDB$DATABASE "
-                    "WHERE NOT EXISTS (SELECT 1 FROM CONFIG WHERE CAMPO = :CAMPO)"));
-                dm->Query().setParam(QStringLiteral("CAMPO"), QString::fromLatin1(CampoChaveEmpresa));
-                dm->Query().setParam(QStringLiteral("VALOR"),
-                                     QString::fromLatin1(QVCrypt::NovaChave().toBase64(Base64Chave)));
-                dm->Query().executa();
-                dm->Transacao().commit();
+                dm->Comando(QStringLiteral("INSERT INTO CONFIG (CAMPO, VALOR) SELECT :CAMPO, :VALOR FROM RDB$DATABASE "
+                                           "WHERE NOT EXISTS (SELECT 1 FROM CONFIG WHERE CAMPO = :CAMPO)"),
+                            {campo.first(),
+                             {QStringLiteral("VALOR"), QString::fromLatin1(QVCrypt::NovaChave().toBase64(Base64Chave))}});
                 texto64 = le();
             }
-            dm->Transacao().commit();
-            const auto k = QByteArray::fromBase64Encoding(texto64.toLatin1(),
-                                                          Base64Chave | QByteArray::AbortOnBase64DecodingErrors);
-            if (!k || k.decoded.size() != 64)
-                throw EQVConfig(QStringLiteral("A chave da empresa gravada no banco (%1) está corrompida.")
-                                    .arg(QString::fromLatin1(CampoChaveEmpresa)));
-            m_chaveEmpresa = k.decoded;
-        } catch (const EQVConfig &) {
-            throw;
+            guarda.commit();
         } catch (const std::exception &e) {
-            dm->Transacao().rollback();
             throw EQVConfig(QStringLiteral("Erro ao ler a chave da empresa!\r") + QString::fromUtf8(e.what()));
         }
+        const auto k = QByteArray::fromBase64Encoding(texto64.toLatin1(),
+                                                      Base64Chave | QByteArray::AbortOnBase64DecodingErrors);
+        if (!k || k.decoded.size() != 64)
+            throw EQVConfig(QStringLiteral("A chave da empresa gravada no banco (%1) está corrompida.")
+                                .arg(QString::fromLatin1(CampoChaveEmpresa)));
+        m_chaveEmpresa = k.decoded;
     }
     return QVCrypt::CifraComChave(m_chaveEmpresa, texto);
 }
@@ -226,7 +221,8 @@ void TQVConfig::gravaSegredoEmpresa(const char *campo, QString &atual, const QSt
 {
     if (novo == atual)
         return;
-    GravaConfig(QString::fromLatin1(campo), CifraEmpresa(novo));
+    // Declared secret: enciphered with the company key on the way.
+    gravaDeclarada(CatalogoConfig::LocalBanco, campo, novo);
     atual = novo;
 }
 
@@ -310,15 +306,13 @@ int TQVConfig::ListaConfigs(TMemDataset &Dados, const QString &Campo)
 {
     TDataModulo *dm = dataModulo();
     try {
-        dm->Query().fecha();
-        dm->Query().setSQL(QStringLiteral(
+        TGuardaTransacao guarda(dm->Transacao());
+        TFbQuery &q = dm->Consulta(QStringLiteral(
             "SELECT c.CAMPO, c.VALOR, CAST('DB' AS VARCHAR(20)) AS LOCAL FROM CONFIG c ORDER BY c.CAMPO"));
-        dm->Query().abre();
-        Dados.copiaDe(dm->Query());
-        dm->Query().fecha();
-        dm->Transacao().commit();
+        Dados.copiaDe(q);
+        q.fecha();
+        guarda.commit();
     } catch (const std::exception &e) {
-        dm->Transacao().rollback();
         throw EQVConfig(QStringLiteral("Erro ao listar configurações\r") + QString::fromUtf8(e.what()));
     }
 

@@ -115,23 +115,39 @@ const CatalogoConfig::Definicao &declarada(const char *local, const char *chave)
 
 void TQVConfig::gravaDeclarada(const char *local, const char *chave, const QString &texto)
 {
-    const CatalogoConfig::Definicao &d = declarada(local, chave);
-    if (!d.segredo || texto.isEmpty()) {
-        gravaDeclaradaGuardada(local, chave, texto);
-        return;
-    }
-    gravaDeclaradaGuardada(local, chave, d.EhIni() ? QVCrypt::Encripta(texto) : CifraEmpresa(texto));
+    gravaDefinicao(declarada(local, chave), texto, false);
 }
 
 void TQVConfig::gravaDeclaradaGuardada(const char *local, const char *chave, const QString &guardado)
 {
-    const CatalogoConfig::Definicao &d = declarada(local, chave);
+    gravaDefinicao(declarada(local, chave), guardado, true);
+}
+
+void TQVConfig::gravaDefinicao(const CatalogoConfig::Definicao &d, const QString &texto, bool jaGuardado)
+{
+    QString guardado = texto;
+    if (d.segredo && !jaGuardado && !texto.isEmpty())
+        guardado = d.EhIni() ? QVCrypt::Encripta(texto) : CifraEmpresa(texto);
     if (d.EhIni()) {
         IniFile ini(caminhoArquivo(QStringLiteral("Config.ini")));
         ini.WriteString(d.Local(), d.Chave(), guardado);
     } else {
         GravaConfig(d.Chave(), guardado);
     }
+}
+
+void TQVConfig::GravaValor(const QString &local, const QString &campo, const QString &texto)
+{
+    if (const CatalogoConfig::Definicao *d = CatalogoConfig::Procura(local, campo)) {
+        gravaDefinicao(*d, texto, false);
+        return;
+    }
+    if (local.trimmed().toUpper() == QLatin1String(CatalogoConfig::LocalBanco)) {
+        GravaConfig(campo, texto);
+        return;
+    }
+    IniFile ini(caminhoArquivo(QStringLiteral("Config.ini")));
+    ini.WriteString(local, campo, texto);
 }
 
 // --- Config.ini setters ----------------------------------------------------------

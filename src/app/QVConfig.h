@@ -9,6 +9,9 @@
 #include <functional>
 #include <stdexcept>
 
+namespace CatalogoConfig {
+struct Definicao;
+}
 class IniFile;
 class QComboBox;
 class TDataModulo;
@@ -62,6 +65,11 @@ public:
     // GravaConfig trims the value and stores it (insert or update, committed);
     // over 128 characters in key or value is refused with the database object's message.
     void GravaConfig(const QString &Campo, const QString &Valor);
+    // The generic settings screen's write of one row: `local` is "DB" (CONFIG) or
+    // a Config.ini section. A declared key goes through the one save routine (a
+    // secret enciphered on the way); any other key is written as typed. The held
+    // values change at the next load.
+    void GravaValor(const QString &local, const QString &campo, const QString &texto);
     // The stored value; empty when there is no row.
     void LeConfig(const QString &Campo, QString &Valor);
     QString LeConfig(const QString &Campo);
@@ -255,7 +263,7 @@ protected:
     static QString BoolParaConfig(bool v) { return v ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
     static bool ConfigParaBool(const QString &texto);
 
-    // The one save routine of every declared setting: `texto` (the value in its
+    // The one save routine of every declared setting (the entry itself below): `texto` (the value in its
     // stored text form, a secret in clear) goes to the store its declaration
     // names, the Config.ini section and key or the CONFIG row, and a declared
     // secret is enciphered on the way (Config.ini with this terminal's key,
@@ -265,6 +273,7 @@ protected:
     // The same for a value its setter already turned into the stored form (the
     // database password enciphered by the screen, the ADM password's hash).
     void gravaDeclaradaGuardada(const char *local, const char *chave, const QString &guardado);
+    void gravaDefinicao(const CatalogoConfig::Definicao &d, const QString &texto, bool jaGuardado);
 
     // The setter rule for CONFIG values: write when different, then hold.
     void gravaConfigTexto(const char *campo, QString &atual, const QString &novo);

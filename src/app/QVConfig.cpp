@@ -139,7 +139,10 @@ void TQVConfig::gravaDefinicao(const CatalogoConfig::Definicao &d, const QString
 void TQVConfig::GravaValor(const QString &local, const QString &campo, const QString &texto)
 {
     if (const CatalogoConfig::Definicao *d = CatalogoConfig::Procura(local, campo)) {
-        gravaDefinicao(*d, texto, false);
+        if (d->Chave() == QLatin1String("SENHA ADM") && d->EhIni())
+            setSenhaADM(texto); // kept as a salted hash
+        else
+            gravaDefinicao(*d, texto, false);
         return;
     }
     if (local.trimmed().toUpper() == QLatin1String(CatalogoConfig::LocalBanco)) {

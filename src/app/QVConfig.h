@@ -67,8 +67,8 @@ public:
     void GravaConfig(const QString &Campo, const QString &Valor);
     // The generic settings screen's write of one row: `local` is "DB" (CONFIG) or
     // a Config.ini section. A declared key goes through the one save routine (a
-    // secret enciphered on the way); any other key is written as typed. The held
-    // values change at the next load.
+    // secret enciphered on the way, the ADM password as its salted hash); any
+    // other key is written as typed. The held values change at the next load.
     void GravaValor(const QString &local, const QString &campo, const QString &texto);
     // The stored value; empty when there is no row.
     void LeConfig(const QString &Campo, QString &Valor);

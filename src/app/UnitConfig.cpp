@@ -286,12 +286,8 @@ void TFormConfig::gravaValor(const QString &local, const QString &campo)
     if (!EditValor->isHidden()) {
         const QString texto = EditValor->text().trimmed();
         // An empty secret field keeps the stored secret.
-        if (!m_segredo || !texto.isEmpty()) {
-            if (!banco && m_segredo && campo.trimmed().toUpper() == QLatin1String("SENHA ADM"))
-                Config->setSenhaADM(texto); // kept as a salted hash
-            else
-                Config->GravaValor(local, campo, texto);
-        }
+        if (!m_segredo || !texto.isEmpty())
+            Config->GravaValor(local, campo, texto);
     }
     if (!CheckBoxValor->isHidden()) {
         const bool v = CheckBoxValor->isChecked();

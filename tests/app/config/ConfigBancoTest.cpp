@@ -368,6 +368,8 @@ struct IdaVolta {
     std::function<void(TConfig &)> grava;
     std::function<QString(TConfig &)> le;
     QString esperado;
+    // The same value as the generic settings screen writes it (a secret in clear).
+    QString digitado;
 };
 
 using SetTexto = void (TConfig::*)(const QString &);
@@ -381,12 +383,12 @@ using GetMoeda = Currency (TConfig::*)() const;
 
 IdaVolta texto(const char *local, const char *chave, SetTexto s, GetTexto g, const QString &v)
 {
-    return {local, chave, [=](TConfig &c) { (c.*s)(v); }, [=](TConfig &c) { return (c.*g)(); }, v};
+    return {local, chave, [=](TConfig &c) { (c.*s)(v); }, [=](TConfig &c) { return (c.*g)(); }, v, v};
 }
 IdaVolta inteiro(const char *local, const char *chave, SetInt s, GetInt g, int v)
 {
     return {local, chave, [=](TConfig &c) { (c.*s)(v); }, [=](TConfig &c) { return QString::number((c.*g)()); },
-            QString::number(v)};
+            QString::number(v), QString::number(v)};
 }
 IdaVolta logico(const char *local, const char *chave, SetBool s, GetBool g)
 {
@@ -394,13 +396,15 @@ IdaVolta logico(const char *local, const char *chave, SetBool s, GetBool g)
     const bool v = !CatalogoConfig::PadraoBool(QString::fromLatin1(local), chave);
     return {local, chave, [=](TConfig &c) { (c.*s)(v); },
             [=](TConfig &c) { return (c.*g)() ? QStringLiteral("1") : QStringLiteral("0"); },
-            v ? QStringLiteral("1") : QStringLiteral("0")};
+            v ? QStringLiteral("1") : QStringLiteral("0"),
+            qstrcmp(local, "DB") == 0 ? (v ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))
+                                      : (v ? QStringLiteral("1") : QStringLiteral("0"))};
 }
 IdaVolta moeda(const char *local, const char *chave, SetMoeda s, GetMoeda g, const char *v)
 {
     const Currency m = Currency::parse(QString::fromLatin1(v));
     return {local, chave, [=](TConfig &c) { (c.*s)(m); }, [=](TConfig &c) { return (c.*g)().toPlain(4); },
-            m.toPlain(4)};
+            m.toPlain(4), TConfig::MoedaParaConfig(m)};
 }
 
 const char *const C = "CONFIGS";
@@ -417,7 +421,7 @@ QList<IdaVolta> idasEVoltas()
         texto(C, "USUARIO BANCO", &T::setUsuarioBanco, &T::UsuarioBanco, "LOJA"),
         // Given and held enciphered by this terminal's key.
         {C, "SENHA BANCO", [](TConfig &c) { c.setSenhaBanco(QVCrypt::Encripta("outra senha")); },
-         [](TConfig &c) { return QVCrypt::Decripta(c.SenhaBanco()); }, "outra senha"},
+         [](TConfig &c) { return QVCrypt::Decripta(c.SenhaBanco()); }, "outra senha", "outra senha"},
         texto(C, "LOCAL BACKUP", &T::setLocalBackup, &T::LocalBackup, "E:\\copias"),
         texto(C, "LOCAL DATA", &T::setLocalData, &T::LocalData, "E:\\dados"),
         inteiro(C, "CAIXA", &T::setNCaixa, &T::NCaixa, 7),
@@ -449,7 +453,8 @@ QList<IdaVolta> idasEVoltas()
         texto(C, "HOST BANCO ONLINE", &T::setHostBancoOnline, &T::HostBancoOnline, "db.exemplo"),
         // Kept as a salted hash: the reloaded object accepts the new password.
         {C, "SENHA ADM", [](TConfig &c) { c.setSenhaADM("adm nova"); },
-         [](TConfig &c) { return c.ConfereSenhaADM("adm nova") ? QStringLiteral("confere") : QString(); }, "confere"},
+         [](TConfig &c) { return c.ConfereSenhaADM("adm nova") ? QStringLiteral("confere") : QString(); }, "confere",
+         "adm nova"},
         inteiro(C, "TIPO EMISSAO AO FINALIZAR VENDA", &T::setFinalizaVendaTipoEmissao, &T::FinalizaVendaTipoEmissao, 2),
         texto(F, "LOCAL CERTIFICADO A1", &T::setNF_LocalCertA1, &T::NF_LocalCertA1, "C:\\cert\\loja.pfx"),
         texto(F, "LOCAL SCHEMAS", &T::setNF_Local_Schemas, &T::NF_Local_Schemas, "C:\\Schemas2"),
@@ -543,7 +548,7 @@ QList<IdaVolta> idasEVoltas()
         // (The embedded engine stays this test's server.)
         {C, "TIPO CONEXAO", [](TConfig &c) { c.setIP_Servidor_Banco(QString()); c.setTipoConexao(tcRedeLocal); },
          [](TConfig &c) { return QString::number(TQVBase::TipoConexaoParaInt(c.TipoConexao())); },
-         QString::number(TQVBase::TipoConexaoParaInt(tcRedeLocal))},
+         QString::number(TQVBase::TipoConexaoParaInt(tcRedeLocal)), QString::number(TQVBase::TipoConexaoParaInt(tcRedeLocal))},
     };
 }
 
@@ -557,8 +562,13 @@ QString guardado(const TConfig &config, TDataModulo &dm, const IdaVolta &c)
 
 } // namespace
 
-TEST_F(ConfigBancoTest, EveryDeclaredSettingComesBackFromAFreshObject)
+class IdaEVoltaTest : public BancoConfigTest, public ::testing::WithParamInterface<bool> {};
+
+// Each declared setting, stored through its setter (or as the generic settings
+// screen writes it), comes back through its getter from a fresh object.
+TEST_P(IdaEVoltaTest, EveryDeclaredSettingComesBackFromAFreshObject)
 {
+    const bool pelaTela = GetParam();
     carrega();
     const QList<IdaVolta> casos = idasEVoltas();
     // Every declaration has its case here, and nothing else.
@@ -575,17 +585,33 @@ TEST_F(ConfigBancoTest, EveryDeclaredSettingComesBackFromAFreshObject)
 
     for (const IdaVolta &c : casos) {
         SCOPED_TRACE((c.local + QLatin1Char('/') + c.chave).toStdString());
-        ASSERT_NE(c.le(*config), c.esperado) << "the case must store a value other than the held one";
-        c.grava(*config);
-        EXPECT_EQ(c.le(*config), c.esperado);
+        {
+            TConfig antes(pasta.path());
+            antes.setDataModulo(dm.get());
+            antes.Carrega();
+            ASSERT_NE(c.le(pelaTela ? antes : *config), c.esperado) << "the case must store another value";
+        }
+        if (pelaTela) {
+            config->GravaValor(c.local, c.chave, c.digitado);
+        } else {
+            c.grava(*config);
+            EXPECT_EQ(c.le(*config), c.esperado);
+        }
+
+        // A secret never reaches its store in clear (looked at before a load
+        // could store it again).
+        if (CatalogoConfig::EhSegredo(c.local, c.chave))
+            EXPECT_FALSE(guardado(*config, *dm, c).contains(c.digitado));
 
         TConfig outro(pasta.path());
         outro.setDataModulo(dm.get());
         outro.Carrega();
         EXPECT_EQ(c.le(outro), c.esperado);
 
-        // A secret never reaches its store in clear.
-        if (CatalogoConfig::EhSegredo(c.local, c.chave))
-            EXPECT_FALSE(guardado(outro, *dm, c).contains(c.esperado));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Caminhos, IdaEVoltaTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                             return std::string(i.param ? "PelaTela" : "PeloSetter");
+                         });

@@ -303,7 +303,7 @@ void TConfig::gravaNumero(Contador &c, int novo)
                                            "gravado. Confira o número e tente de novo.")
                                 .arg(campo, agora));
         }
-        GravaConfig(campo, QString::number(novo));
+        gravaDeclarada(CatalogoConfig::LocalBanco, c.campo, QString::number(novo));
     }
     guarda.commit();
     c.atual = novo;

@@ -210,7 +210,13 @@ bool TQVConfig::LeSegredoEmpresa(const QString &campo, QString &valor)
             return true;
     }
     try {
-        GravaConfig(campo, CifraEmpresa(valor));
+        // A declared secret is stored through the one save routine.
+        const CatalogoConfig::Definicao *d =
+            CatalogoConfig::Procura(QString::fromLatin1(CatalogoConfig::LocalBanco), campo);
+        if (d && d->segredo)
+            gravaDefinicao(*d, valor, false);
+        else
+            GravaConfig(campo, CifraEmpresa(valor));
     } catch (const std::exception &e) {
         avisoCarga(QStringLiteral("%1: %2").arg(campo, QString::fromUtf8(e.what())));
     }

@@ -308,6 +308,9 @@ protected:
 
 private:
     void carregaIni();
+    // The company key (made when the database has none); kept for later calls
+    // once it is known to be stored.
+    QByteArray chaveEmpresa();
 
     QString m_pasta;
     TDataModulo *m_dataModulo = nullptr;

@@ -134,10 +134,8 @@ const auto Base64Chave = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailin
 
 } // namespace
 
-QString TQVConfig::CifraEmpresa(const QString &texto)
+QByteArray TQVConfig::chaveEmpresa()
 {
-    if (texto.isEmpty())
-        return QString();
     if (m_chaveEmpresa.isEmpty()) {
         TDataModulo *dm = dataModulo();
         const TParametros campo = {{QStringLiteral("CAMPO"), QString::fromLatin1(CampoChaveEmpresa)}};
@@ -150,6 +148,7 @@ QString TQVConfig::CifraEmpresa(const QString &texto)
             return v.trimmed();
         };
         QString texto64;
+        bool confirmada = false;
         try {
             // The key is made (when missing) and read back in one piece of work.
             TGuardaTransacao guarda(dm->Transacao());
@@ -162,6 +161,7 @@ QString TQVConfig::CifraEmpresa(const QString &texto)
                 texto64 = le();
             }
             guarda.commit();
+            confirmada = guarda.externa();
         } catch (const std::exception &e) {
             throw EQVConfig(QStringLiteral("Erro ao ler a chave da empresa!\r") + QString::fromUtf8(e.what()));
         }
@@ -170,18 +170,28 @@ QString TQVConfig::CifraEmpresa(const QString &texto)
         if (!k || k.decoded.size() != 64)
             throw EQVConfig(QStringLiteral("A chave da empresa gravada no banco (%1) está corrompida.")
                                 .arg(QString::fromLatin1(CampoChaveEmpresa)));
+        // Inside a caller's work a key made here is stored only if that work is
+        // committed: it is kept for later calls only once it is surely stored.
+        if (!confirmada)
+            return k.decoded;
         m_chaveEmpresa = k.decoded;
     }
-    return QVCrypt::CifraComChave(m_chaveEmpresa, texto);
+    return m_chaveEmpresa;
+}
+
+QString TQVConfig::CifraEmpresa(const QString &texto)
+{
+    if (texto.isEmpty())
+        return QString();
+    return QVCrypt::CifraComChave(chaveEmpresa(), texto);
 }
 
 QString TQVConfig::DecifraEmpresa(const QString &cifra)
 {
     if (cifra.trimmed().isEmpty())
         return QString();
-    CifraEmpresa(QStringLiteral("-")); // loads (or makes) the company key
     QString texto;
-    if (!QVCrypt::DecifraComChave(m_chaveEmpresa, cifra, texto))
+    if (!QVCrypt::DecifraComChave(chaveEmpresa(), cifra, texto))
         throw EQVConfig(QStringLiteral("Não foi possível decifrar o texto com a chave da empresa."));
     return texto;
 }

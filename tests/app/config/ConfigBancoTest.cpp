@@ -7,6 +7,7 @@
 #include "database/QVDB.h"
 #include "platform/crypt/QVCrypt.h"
 #include "platform/sql/FbConexao.h"
+#include "platform/sql/GuardaTransacao.h"
 #include "platform/sql/MemDataset.h"
 #include "testutil/RoteiroDialogos.h"
 
@@ -80,6 +81,27 @@ TEST_F(ConfigBancoTest, CertificatePasswordAndCscAreStoredEncipheredAndListedOnl
     EXPECT_EQ(outro.NF_ID_CSC(), "000001");
     EXPECT_EQ(outro.NF_CSC(), "CSC-SEGREDO-123");
     EXPECT_EQ(outro.NF_Senha_Cert(), "minha senha");
+}
+
+TEST_F(ConfigBancoTest, ACompanyKeyMadeInsideWorkThatIsUndoneIsNeverUsedAgain)
+{
+    carrega();
+    // A database without a company key yet, and an object that holds none.
+    excluiConfig(*dm, "CHAVE_EMPRESA");
+    TConfig outro(pasta.path());
+    outro.setDataModulo(dm.get());
+    {
+        TGuardaTransacao guarda(dm->Transacao());
+        EXPECT_FALSE(outro.CifraEmpresa("primeiro").isEmpty()); // makes a key inside the work
+        EXPECT_EQ(outro.DecifraEmpresa(outro.CifraEmpresa("mesma obra")), "mesma obra");
+        guarda.rollback(); // the work, and the key with it, is undone
+    }
+    EXPECT_EQ(valorConfig(*dm, "CHAVE_EMPRESA"), QString());
+    // What the object enciphers now, every terminal of the database reads.
+    const QString cifra = outro.CifraEmpresa("segredo depois");
+    TConfig terceiro(pasta.path());
+    terceiro.setDataModulo(dm.get());
+    EXPECT_EQ(terceiro.DecifraEmpresa(cifra), "segredo depois");
 }
 
 TEST_F(ConfigBancoTest, ClearSecretsFromOlderDatabasesAreUsedAndStoredEnciphered)

@@ -263,12 +263,12 @@ protected:
     static QString BoolParaConfig(bool v) { return v ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
     static bool ConfigParaBool(const QString &texto);
 
-    // The one save routine of every declared setting (the entry itself below): `texto` (the value in its
+    // The one save routine of every declared setting: `texto` (the value in its
     // stored text form, a secret in clear) goes to the store its declaration
     // names, the Config.ini section and key or the CONFIG row, and a declared
     // secret is enciphered on the way (Config.ini with this terminal's key,
     // CONFIG with the company key). A key that is not declared is a programming
-    // error (std::logic_error).
+    // error (std::logic_error). gravaDefinicao is the same, given the entry.
     void gravaDeclarada(const char *local, const char *chave, const QString &texto);
     // The same for a value its setter already turned into the stored form (the
     // database password enciphered by the screen, the ADM password's hash).

@@ -150,7 +150,7 @@ QByteArray TQVConfig::chaveEmpresa()
         QString texto64;
         bool confirmada = false;
         try {
-            // The key is made (when missing) and read back in one piece of work.
+            // The key is made (when missing) and read back together.
             TGuardaTransacao guarda(dm->Transacao());
             texto64 = le();
             if (texto64.isEmpty()) {

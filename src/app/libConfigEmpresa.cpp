@@ -284,7 +284,7 @@ void TConfig::gravaNumero(Contador &c, int novo)
     const QString campo = QString::fromLatin1(c.campo);
     TDataModulo *dm = dataModulo();
     // The conditional write and, when there is no counter row yet, its first
-    // row are one piece of work.
+    // row are written together or not at all.
     TGuardaTransacao guarda(dm->Transacao());
     // Written only over the value this object last saw, so a counter that
     // another terminal moved meanwhile is never rolled back.

@@ -8,7 +8,8 @@
 // and whether it is a secret. The settings object takes its defaults from here
 // when it writes the absent Config.ini keys and when it loads CONFIG, the
 // generic settings screen lists every declared key (stored or not) and masks the
-// secrets, and the tests walk the same tables.
+// secrets, every setter and the screen store through one routine keyed by the
+// declaration (TQVConfig::gravaDeclarada), and the tests walk the same tables.
 //
 // Secrets are stored enciphered: the Config.ini ones with this terminal's key
 // (QVCrypt::Encripta), the CONFIG ones with the company key kept with the

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <stdexcept>
+
 namespace {
 
 const char *const Secao = "CONFIGS";
@@ -96,6 +98,61 @@ void TQVConfig::carregaIni()
         ini.DeleteKey(Secao, obsoleta);
 }
 
+// --- The save path ---------------------------------------------------------------
+
+namespace {
+
+const CatalogoConfig::Definicao &declarada(const char *local, const char *chave)
+{
+    const CatalogoConfig::Definicao *d =
+        CatalogoConfig::Procura(QString::fromLatin1(local), QString::fromLatin1(chave));
+    if (!d)
+        throw std::logic_error(std::string("configuração não declarada: ") + local + " / " + chave);
+    return *d;
+}
+
+} // namespace
+
+void TQVConfig::gravaDeclarada(const char *local, const char *chave, const QString &texto)
+{
+    gravaDefinicao(declarada(local, chave), texto, false);
+}
+
+void TQVConfig::gravaDeclaradaGuardada(const char *local, const char *chave, const QString &guardado)
+{
+    gravaDefinicao(declarada(local, chave), guardado, true);
+}
+
+void TQVConfig::gravaDefinicao(const CatalogoConfig::Definicao &d, const QString &texto, bool jaGuardado)
+{
+    QString guardado = texto;
+    if (d.segredo && !jaGuardado && !texto.isEmpty())
+        guardado = d.EhIni() ? QVCrypt::Encripta(texto) : CifraEmpresa(texto);
+    if (d.EhIni()) {
+        IniFile ini(caminhoArquivo(QStringLiteral("Config.ini")));
+        ini.WriteString(d.Local(), d.Chave(), guardado);
+    } else {
+        GravaConfig(d.Chave(), guardado);
+    }
+}
+
+void TQVConfig::GravaValor(const QString &local, const QString &campo, const QString &texto)
+{
+    if (const CatalogoConfig::Definicao *d = CatalogoConfig::Procura(local, campo)) {
+        if (d->Chave() == QLatin1String("SENHA ADM") && d->EhIni())
+            setSenhaADM(texto); // kept as a salted hash
+        else
+            gravaDefinicao(*d, texto, false);
+        return;
+    }
+    if (local.trimmed().toUpper() == QLatin1String(CatalogoConfig::LocalBanco)) {
+        GravaConfig(campo, texto);
+        return;
+    }
+    IniFile ini(caminhoArquivo(QStringLiteral("Config.ini")));
+    ini.WriteString(local, campo, texto);
+}
+
 // --- Config.ini setters ----------------------------------------------------------
 
 void TQVConfig::gravaIniTexto(const char *secao, const char *chave, QString &atual,
@@ -103,8 +160,7 @@ void TQVConfig::gravaIniTexto(const char *secao, const char *chave, QString &atu
 {
     if (novo == atual)
         return;
-    IniFile ini(caminhoArquivo(QStringLiteral("Config.ini")));
-    ini.WriteString(secao, chave, gravado);
+    gravaDeclarada(secao, chave, gravado);
     atual = novo;
 }
 
@@ -112,8 +168,7 @@ void TQVConfig::gravaIniInt(const char *secao, const char *chave, int &atual, in
 {
     if (novo == atual)
         return;
-    IniFile ini(caminhoArquivo(QStringLiteral("Config.ini")));
-    ini.WriteInteger(secao, chave, novo);
+    gravaDeclarada(secao, chave, QString::number(novo));
     atual = novo;
 }
 
@@ -121,8 +176,7 @@ void TQVConfig::gravaIniBool(const char *secao, const char *chave, bool &atual, 
 {
     if (novo == atual)
         return;
-    IniFile ini(caminhoArquivo(QStringLiteral("Config.ini")));
-    ini.WriteBool(secao, chave, novo);
+    gravaDeclarada(secao, chave, novo ? QStringLiteral("1") : QStringLiteral("0"));
     atual = novo;
 }
 
@@ -148,7 +202,11 @@ void TQVConfig::setUsuarioBanco(const QString &v)
 
 void TQVConfig::setSenhaBanco(const QString &v)
 {
-    gravaIniTexto(Secao, "SENHA BANCO", m_SenhaBanco, v);
+    // Given enciphered (as held and as the getter returns it).
+    if (v == m_SenhaBanco)
+        return;
+    gravaDeclaradaGuardada(Secao, "SENHA BANCO", v);
+    m_SenhaBanco = v;
 }
 
 void TQVConfig::setLocalBackup(const QString &v)
@@ -212,7 +270,7 @@ void TQVConfig::setSenhaAPI(const QString &v)
 {
     if (v == m_SenhaAPI)
         return;
-    gravaIniTexto(Secao, "SENHA API", m_SenhaAPI, v, QVCrypt::Encripta(v));
+    gravaIniTexto(Secao, "SENHA API", m_SenhaAPI, v);
     aplicaServicos();
 }
 
@@ -247,10 +305,7 @@ void TQVConfig::setTipoConexao(TTipoConexao v)
 {
     if (v == m_TipoConexao)
         return;
-    {
-        IniFile ini(caminhoArquivo(QStringLiteral("Config.ini")));
-        ini.WriteInteger(Secao, "TIPO CONEXAO", TQVBase::TipoConexaoParaInt(v));
-    }
+    gravaDeclarada(Secao, "TIPO CONEXAO", QString::number(TQVBase::TipoConexaoParaInt(v)));
     // The mode's defaults, each through its own setter (which writes only a change).
     switch (v) {
     case tcWindowsLocalEmbarcado:
@@ -362,7 +417,10 @@ void TQVConfig::setSenhaADM(const QString &senha)
     if (senha.isEmpty())
         throw EQVConfig(QStringLiteral("A senha do ADM não pode ser em branco!"));
     const QString hash = QVCrypt::HashSenha(senha);
-    gravaIniTexto(Secao, "SENHA ADM", m_HashSenhaADM, hash);
+    if (hash == m_HashSenhaADM)
+        return;
+    gravaDeclaradaGuardada(Secao, "SENHA ADM", hash);
+    m_HashSenhaADM = hash;
 }
 
 // --- Derived values --------------------------------------------------------------

@@ -10,6 +10,9 @@
 #include <functional>
 #include <stdexcept>
 
+namespace CatalogoConfig {
+struct Definicao;
+}
 class IniFile;
 class QComboBox;
 class TDataModulo;
@@ -63,6 +66,11 @@ public:
     // GravaConfig trims the value and stores it (insert or update, committed);
     // over 128 characters in key or value is refused with the database object's message.
     void GravaConfig(const QString &Campo, const QString &Valor);
+    // The generic settings screen's write of one row: `local` is "DB" (CONFIG) or
+    // a Config.ini section. A declared key goes through the one save routine (a
+    // secret enciphered on the way, the ADM password as its salted hash); any
+    // other key is written as typed. The held values change at the next load.
+    void GravaValor(const QString &local, const QString &campo, const QString &texto);
     // The stored value; empty when there is no row.
     void LeConfig(const QString &Campo, QString &Valor);
     QString LeConfig(const QString &Campo);
@@ -256,12 +264,25 @@ protected:
     static QString BoolParaConfig(bool v) { return v ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
     static bool ConfigParaBool(const QString &texto);
 
+    // The one save routine of every declared setting: `texto` (the value in its
+    // stored text form, a secret in clear) goes to the store its declaration
+    // names, the Config.ini section and key or the CONFIG row, and a declared
+    // secret is enciphered on the way (Config.ini with this terminal's key,
+    // CONFIG with the company key). A key that is not declared is a programming
+    // error (std::logic_error). gravaDefinicao is the same, given the entry.
+    void gravaDeclarada(const char *local, const char *chave, const QString &texto);
+    // The same for a value its setter already turned into the stored form (the
+    // database password enciphered by the screen, the ADM password's hash).
+    void gravaDeclaradaGuardada(const char *local, const char *chave, const QString &guardado);
+    void gravaDefinicao(const CatalogoConfig::Definicao &d, const QString &texto, bool jaGuardado);
+
     // The setter rule for CONFIG values: write when different, then hold.
     void gravaConfigTexto(const char *campo, QString &atual, const QString &novo);
     void gravaConfigInt(const char *campo, int &atual, int novo);
     void gravaConfigBool(const char *campo, bool &atual, bool novo);
 
-    // The setter rule for Config.ini values: open, write one key, release.
+    // The setter rule for Config.ini values: write when different, then hold
+    // (`gravado`: the text written, a secret in clear).
     void gravaIniTexto(const char *secao, const char *chave, QString &atual, const QString &novo,
                        const QString &gravado);
     void gravaIniTexto(const char *secao, const char *chave, QString &atual, const QString &novo)
@@ -288,6 +309,9 @@ protected:
 
 private:
     void carregaIni();
+    // The company key (made when the database has none); kept for later calls
+    // once it is known to be stored.
+    QByteArray chaveEmpresa();
 
     QString m_pasta;
     TDataModulo *m_dataModulo = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/FbConexao.h"
 #include "platform/sql/FbQuery.h"
+#include "platform/sql/GuardaTransacao.h"
 #include "platform/sql/MemDataset.h"
 
 #include <QComboBox>
@@ -58,7 +59,7 @@ void TQVConfig::gravaConfigTexto(const char *campo, QString &atual, const QStrin
 {
     if (novo == atual)
         return;
-    GravaConfig(QString::fromLatin1(campo), novo);
+    gravaDeclarada(CatalogoConfig::LocalBanco, campo, novo);
     atual = novo;
 }
 
@@ -66,7 +67,7 @@ void TQVConfig::gravaConfigInt(const char *campo, int &atual, int novo)
 {
     if (novo == atual)
         return;
-    GravaConfig(QString::fromLatin1(campo), QString::number(novo));
+    gravaDeclarada(CatalogoConfig::LocalBanco, campo, QString::number(novo));
     atual = novo;
 }
 
@@ -74,7 +75,7 @@ void TQVConfig::gravaConfigBool(const char *campo, bool &atual, bool novo)
 {
     if (novo == atual)
         return;
-    GravaConfig(QString::fromLatin1(campo), BoolParaConfig(novo));
+    gravaDeclarada(CatalogoConfig::LocalBanco, campo, BoolParaConfig(novo));
     atual = novo;
 }
 
@@ -133,60 +134,64 @@ const auto Base64Chave = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailin
 
 } // namespace
 
+QByteArray TQVConfig::chaveEmpresa()
+{
+    if (m_chaveEmpresa.isEmpty()) {
+        TDataModulo *dm = dataModulo();
+        const TParametros campo = {{QStringLiteral("CAMPO"), QString::fromLatin1(CampoChaveEmpresa)}};
+        const auto le = [dm, &campo]() {
+            // The oldest row wins, should two terminals have made one at once.
+            TFbQuery &q = dm->Consulta(
+                QStringLiteral("SELECT FIRST 1 VALOR FROM CONFIG WHERE CAMPO = :CAMPO ORDER BY ID"), campo);
+            const QString v = q.eof() ? QString() : q.campo(QStringLiteral("VALOR")).asString();
+            q.fecha();
+            return v.trimmed();
+        };
+        QString texto64;
+        bool confirmada = false;
+        try {
+            // The key is made (when missing) and read back together.
+            TGuardaTransacao guarda(dm->Transacao());
+            texto64 = le();
+            if (texto64.isEmpty()) {
+                dm->Comando(QStringLiteral("INSERT INTO CONFIG (CAMPO, VALOR) SELECT :CAMPO, :VALOR FROM RDB$DATABASE "
+                                           "WHERE NOT EXISTS (SELECT 1 FROM CONFIG WHERE CAMPO = :CAMPO)"),
+                            {campo.first(),
+                             {QStringLiteral("VALOR"), QString::fromLatin1(QVCrypt::NovaChave().toBase64(Base64Chave))}});
+                texto64 = le();
+            }
+            guarda.commit();
+            confirmada = guarda.externa();
+        } catch (const std::exception &e) {
+            throw EQVConfig(QStringLiteral("Erro ao ler a chave da empresa!\r") + QString::fromUtf8(e.what()));
+        }
+        const auto k = QByteArray::fromBase64Encoding(texto64.toLatin1(),
+                                                      Base64Chave | QByteArray::AbortOnBase64DecodingErrors);
+        if (!k || k.decoded.size() != 64)
+            throw EQVConfig(QStringLiteral("A chave da empresa gravada no banco (%1) está corrompida.")
+                                .arg(QString::fromLatin1(CampoChaveEmpresa)));
+        // Inside a caller's work a key made here is stored only if that work is
+        // committed: it is kept for later calls only once it is surely stored.
+        if (!confirmada)
+            return k.decoded;
+        m_chaveEmpresa = k.decoded;
+    }
+    return m_chaveEmpresa;
+}
+
 QString TQVConfig::CifraEmpresa(const QString &texto)
 {
     if (texto.isEmpty())
         return QString();
-    if (m_chaveEmpresa.isEmpty()) {
-        TDataModulo *dm = dataModulo();
-        const auto le = [dm]() {
-            // The oldest row wins, should two terminals have made one at once.
-            dm->Query().fecha();
-            dm->Query().setSQL(QStringLiteral("SELECT FIRST 1 VALOR FROM CONFIG WHERE CAMPO = :CAMPO ORDER BY ID"));
-            dm->Query().setParam(QStringLiteral("CAMPO"), QString::fromLatin1(CampoChaveEmpresa));
-            dm->Query().abre();
-            const QString v = dm->Query().eof() ? QString() : dm->Query().campo(QStringLiteral("VALOR")).asString();
-            dm->Query().fecha();
-            return v.trimmed();
-        };
-        try {
-            QString texto64 = le();
-            if (texto64.isEmpty()) {
-                dm->Query().fecha();
-                dm->Query().setSQL(QStringLiteral(
-                    "INSERT INTO CONFIG (CAMPO, VALOR) SELECT :CAMPO, :VALOR FROM RDB$DATABASE "
-                    "WHERE NOT EXISTS (SELECT 1 FROM CONFIG WHERE CAMPO = :CAMPO)"));
-                dm->Query().setParam(QStringLiteral("CAMPO"), QString::fromLatin1(CampoChaveEmpresa));
-                dm->Query().setParam(QStringLiteral("VALOR"),
-                                     QString::fromLatin1(QVCrypt::NovaChave().toBase64(Base64Chave)));
-                dm->Query().executa();
-                dm->Transacao().commit();
-                texto64 = le();
-            }
-            dm->Transacao().commit();
-            const auto k = QByteArray::fromBase64Encoding(texto64.toLatin1(),
-                                                          Base64Chave | QByteArray::AbortOnBase64DecodingErrors);
-            if (!k || k.decoded.size() != 64)
-                throw EQVConfig(QStringLiteral("A chave da empresa gravada no banco (%1) está corrompida.")
-                                    .arg(QString::fromLatin1(CampoChaveEmpresa)));
-            m_chaveEmpresa = k.decoded;
-        } catch (const EQVConfig &) {
-            throw;
-        } catch (const std::exception &e) {
-            dm->Transacao().rollback();
-            throw EQVConfig(QStringLiteral("Erro ao ler a chave da empresa!\r") + QString::fromUtf8(e.what()));
-        }
-    }
-    return QVCrypt::CifraComChave(m_chaveEmpresa, texto);
+    return QVCrypt::CifraComChave(chaveEmpresa(), texto);
 }
 
 QString TQVConfig::DecifraEmpresa(const QString &cifra)
 {
     if (cifra.trimmed().isEmpty())
         return QString();
-    CifraEmpresa(QStringLiteral("-")); // loads (or makes) the company key
     QString texto;
-    if (!QVCrypt::DecifraComChave(m_chaveEmpresa, cifra, texto))
+    if (!QVCrypt::DecifraComChave(chaveEmpresa(), cifra, texto))
         throw EQVConfig(QStringLiteral("Não foi possível decifrar o texto com a chave da empresa."));
     return texto;
 }
@@ -215,7 +220,13 @@ bool TQVConfig::LeSegredoEmpresa(const QString &campo, QString &valor)
             return true;
     }
     try {
-        GravaConfig(campo, CifraEmpresa(valor));
+        // A declared secret is stored through the one save routine.
+        const CatalogoConfig::Definicao *d =
+            CatalogoConfig::Procura(QString::fromLatin1(CatalogoConfig::LocalBanco), campo);
+        if (d && d->segredo)
+            gravaDefinicao(*d, valor, false);
+        else
+            GravaConfig(campo, CifraEmpresa(valor));
     } catch (const std::exception &e) {
         avisoCarga(QStringLiteral("%1: %2").arg(campo, QString::fromUtf8(e.what())));
     }
@@ -226,7 +237,8 @@ void TQVConfig::gravaSegredoEmpresa(const char *campo, QString &atual, const QSt
 {
     if (novo == atual)
         return;
-    GravaConfig(QString::fromLatin1(campo), CifraEmpresa(novo));
+    // Declared secret: enciphered with the company key on the way.
+    gravaDeclarada(CatalogoConfig::LocalBanco, campo, novo);
     atual = novo;
 }
 
@@ -310,15 +322,13 @@ int TQVConfig::ListaConfigs(TMemDataset &Dados, const QString &Campo)
 {
     TDataModulo *dm = dataModulo();
     try {
-        dm->Query().fecha();
-        dm->Query().setSQL(QStringLiteral(
+        TGuardaTransacao guarda(dm->Transacao());
+        TFbQuery &q = dm->Consulta(QStringLiteral(
             "SELECT c.CAMPO, c.VALOR, CAST('DB' AS VARCHAR(20)) AS LOCAL FROM CONFIG c ORDER BY c.CAMPO"));
-        dm->Query().abre();
-        Dados.copiaDe(dm->Query());
-        dm->Query().fecha();
-        dm->Transacao().commit();
+        Dados.copiaDe(q);
+        q.fecha();
+        guarda.commit();
     } catch (const std::exception &e) {
-        dm->Transacao().rollback();
         throw EQVConfig(QStringLiteral("Erro ao listar configurações\r") + QString::fromUtf8(e.what()));
     }
 

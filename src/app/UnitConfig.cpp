@@ -5,8 +5,6 @@
 #include "app/QVGrade.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
-#include "platform/core/IniFile.h"
-#include "platform/crypt/QVCrypt.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -280,36 +278,24 @@ void TFormConfig::DBGridConfigDblClick()
 
 void TFormConfig::gravaValor(const QString &local, const QString &campo)
 {
-    if (local == QLatin1String("DB")) {
-        if (!EditValor->isHidden()) {
-            const QString texto = EditValor->text().trimmed();
-            if (!m_segredo)
-                Config->GravaConfig(campo, texto);
-            else if (!texto.isEmpty())
-                Config->GravaConfig(campo, Config->CifraEmpresa(texto)); // readable by every terminal
-        }
-        if (!CheckBoxValor->isHidden())
-            Config->GravaConfig(campo, CheckBoxValor->isChecked() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-        if (!dtpValor->isHidden())
-            Config->GravaConfig(campo, dtpValor->date().toString(FormatoData));
+    const bool banco = local == QLatin1String("DB");
+    if (!banco && local != QLatin1String("CONFIGS") && local != QLatin1String("FISCAL"))
         return;
-    }
-    if (local != QLatin1String("CONFIGS") && local != QLatin1String("FISCAL"))
-        return;
-    IniFile ini(Config->caminhoArquivo(QStringLiteral("Config.ini")));
+    // Every write goes through the settings object's save routine, which knows
+    // each declared key's store and enciphers the secrets.
     if (!EditValor->isHidden()) {
         const QString texto = EditValor->text().trimmed();
-        if (!m_segredo)
-            ini.WriteString(local, campo, texto);
-        else if (campo.trimmed().toUpper() == QLatin1String("SENHA ADM") && !texto.isEmpty())
-            Config->setSenhaADM(texto); // kept as a salted hash
-        else if (!texto.isEmpty())
-            ini.WriteString(local, campo, QVCrypt::Encripta(texto));
+        // An empty secret field keeps the stored secret.
+        if (!m_segredo || !texto.isEmpty())
+            Config->GravaValor(local, campo, texto);
     }
-    if (!CheckBoxValor->isHidden())
-        ini.WriteBool(local, campo, CheckBoxValor->isChecked());
+    if (!CheckBoxValor->isHidden()) {
+        const bool v = CheckBoxValor->isChecked();
+        Config->GravaValor(local, campo, banco ? (v ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))
+                                               : (v ? QStringLiteral("1") : QStringLiteral("0")));
+    }
     if (!dtpValor->isHidden())
-        ini.WriteString(local, campo, dtpValor->date().toString(FormatoData));
+        Config->GravaValor(local, campo, dtpValor->date().toString(FormatoData));
 }
 
 void TFormConfig::btnSalvarClick(QObject *sender)

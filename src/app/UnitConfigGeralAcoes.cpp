@@ -266,17 +266,14 @@ void TFormConfigGeral::btnGerarPrivilegiosClick()
     QStringList tabelas;
     TDataModulo *dm = DataModulo;
     try {
-        dm->Query().fecha();
-        dm->Query().setSQL(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) AS TABELA FROM RDB$RELATIONS "
-                                          "WHERE RDB$SYSTEM_FLAG = 0 ORDER BY RDB$RELATION_NAME"));
-        dm->Query().abre();
-        for (dm->Query().primeiro(); !dm->Query().eof(); dm->Query().proximo())
-            tabelas << dm->Query().campo(QStringLiteral("TABELA")).asString();
+        TGuardaTransacao guarda(dm->Transacao());
+        TFbQuery &q = dm->Consulta(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) AS TABELA FROM RDB$RELATIONS "
+                                                  "WHERE RDB$SYSTEM_FLAG = 0 ORDER BY RDB$RELATION_NAME"));
+        for (; !q.eof(); q.proximo())
+            tabelas << q.campo(QStringLiteral("TABELA")).asString();
+        q.fecha();
+        guarda.commit();
     } catch (const std::exception &e) {
-        try {
-            dm->Transacao().rollback();
-        } catch (...) {
-        }
         throw EQVBase((QStringLiteral("Erro ao gerar privilégios para o servidor!\r") + QString::fromUtf8(e.what()))
                           .toStdString());
     }

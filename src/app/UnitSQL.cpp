@@ -29,14 +29,6 @@ struct SemParametros {
     ~SemParametros() { q.setParamCheck(true); }
 };
 
-void desfaz(TDataModulo *dm)
-{
-    try {
-        dm->Transacao().rollback();
-    } catch (...) {
-    }
-}
-
 } // namespace
 
 // The grid's rows live in a member, gone before the base class hides the grid.
@@ -146,6 +138,8 @@ void TFormSQL::btnExecutarClick()
     TDataModulo *dm = DataModulo;
     TFbQuery &q = dm->Query();
     try {
+        // The statement and its commit; a failure leaves nothing of it.
+        TGuardaTransacao guarda(dm->Transacao());
         if (q.ativa())
             q.fecha();
         q.limpaSQL();
@@ -154,16 +148,16 @@ void TFormSQL::btnExecutarClick()
             q.adicionaSQL(linha.trimmed());
         if (consulta) {
             q.abre();
+            BufDados.copiaDe(q);
+            q.fecha();
         } else {
             q.executa();
-            dm->Transacao().commit();
         }
+        guarda.commit();
     } catch (const std::exception &e) {
-        desfaz(dm);
         throw EQVBase((QStringLiteral("Erro!\r") + QString::fromUtf8(e.what())).toStdString());
     }
     if (consulta) {
-        BufDados.copiaDe(q);
         DataSourceDados->atualiza();
         BufDados.primeiro();
         if (BufDados.quantidade() > 0)
@@ -181,16 +175,15 @@ void TFormSQL::btnAutoIncrementoClick()
     TDataModulo *dm = DataModulo;
     QString sequencia;
     try {
-        TFbQuery &q = dm->Query();
-        if (q.ativa())
-            q.fecha();
-        q.setSQL(QStringLiteral("SELECT RDB$GENERATOR_NAME G FROM RDB$RELATION_FIELDS WHERE RDB$SYSTEM_FLAG = 0 AND "
-                                "RDB$RELATION_NAME = :TABELA AND RDB$FIELD_NAME = 'ID'"));
-        q.setParam(QStringLiteral("TABELA"), tabela);
-        q.abre();
-        sequencia = q.campo(QStringLiteral("G")).asString().trimmed();
+        TGuardaTransacao guarda(dm->Transacao());
+        TFbQuery &q = dm->Consulta(QStringLiteral("SELECT RDB$GENERATOR_NAME G FROM RDB$RELATION_FIELDS WHERE "
+                                                  "RDB$SYSTEM_FLAG = 0 AND RDB$RELATION_NAME = :TABELA AND "
+                                                  "RDB$FIELD_NAME = 'ID'"),
+                                   {{QStringLiteral("TABELA"), tabela}});
+        sequencia = q.eof() ? QString() : q.campo(QStringLiteral("G")).asString().trimmed();
+        q.fecha();
+        guarda.commit();
     } catch (const std::exception &e) {
-        desfaz(dm);
         throw EQVBase((QStringLiteral("Erro ao pegar o nome do generator!\r") + QString::fromUtf8(e.what()))
                           .toStdString());
     }

@@ -187,7 +187,7 @@ void TConfig::gravaConfigMoeda(const char *campo, Currency &atual, Currency novo
 {
     if (novo == atual)
         return;
-    GravaConfig(QString::fromLatin1(campo), MoedaParaConfig(novo));
+    gravaDeclarada(CatalogoConfig::LocalBanco, campo, MoedaParaConfig(novo));
     atual = novo;
 }
 
@@ -250,7 +250,7 @@ void TConfig::setMostrarMesas(bool v)
     // The one key stored even when the value equals the held one but has no row.
     if (v == m_MostrarMesas && ExisteConfig(QStringLiteral("MOSTRAR_MESAS")))
         return;
-    GravaConfig(QStringLiteral("MOSTRAR_MESAS"), BoolParaConfig(v));
+    gravaDeclarada(CatalogoConfig::LocalBanco, "MOSTRAR_MESAS", BoolParaConfig(v));
     m_MostrarMesas = v;
 }
 
@@ -283,29 +283,29 @@ void TConfig::gravaNumero(Contador &c, int novo)
         return;
     const QString campo = QString::fromLatin1(c.campo);
     TDataModulo *dm = dataModulo();
-    int64_t afetadas = 0;
-    try {
-        // Written only over the value this object last saw, so a counter that
-        // another terminal moved meanwhile is never rolled back.
-        dm->Query().fecha();
-        dm->Query().setSQL(QStringLiteral("UPDATE CONFIG SET VALOR = :NOVO WHERE CAMPO = :CAMPO AND VALOR = :VISTO"));
-        dm->Query().setParam(QStringLiteral("NOVO"), QString::number(novo));
-        dm->Query().setParam(QStringLiteral("CAMPO"), campo);
-        dm->Query().setParam(QStringLiteral("VISTO"), c.visto.trimmed());
-        dm->Query().executa();
-        afetadas = dm->Query().linhasAfetadas();
-        dm->Transacao().commit();
-    } catch (...) {
-        dm->Transacao().rollback();
-        throw;
-    }
+    // The conditional write and, when there is no counter row yet, its first
+    // row are written together or not at all.
+    TGuardaTransacao guarda(dm->Transacao());
+    // Written only over the value this object last saw, so a counter that
+    // another terminal moved meanwhile is never rolled back.
+    const int64_t afetadas =
+        dm->Comando(QStringLiteral("UPDATE CONFIG SET VALOR = :NOVO WHERE CAMPO = :CAMPO AND VALOR = :VISTO"),
+                    {{QStringLiteral("NOVO"), QString::number(novo)},
+                     {QStringLiteral("CAMPO"), campo},
+                     {QStringLiteral("VISTO"), c.visto.trimmed()}})
+            .linhasAfetadas();
     if (afetadas == 0) {
-        if (ExisteConfig(campo))
+        if (ExisteConfig(campo)) {
+            const QString agora = LeConfig(campo);
+            // Nothing was written: a caller's own work stays as it is.
+            guarda.commit();
             throw EQVConfig(QStringLiteral("O número de %1 foi alterado em outro terminal (agora %2) e não foi "
                                            "gravado. Confira o número e tente de novo.")
-                                .arg(campo, LeConfig(campo)));
-        GravaConfig(campo, QString::number(novo));
+                                .arg(campo, agora));
+        }
+        gravaDeclarada(CatalogoConfig::LocalBanco, c.campo, QString::number(novo));
     }
+    guarda.commit();
     c.atual = novo;
     c.visto = QString::number(novo);
 }

@@ -88,9 +88,12 @@ void TDataModulo::Desconecta()
 
 QString TDataModulo::ObtemVersaoFirebird()
 {
-    AbreSQL(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM','ENGINE_VERSION') AS VERSION FROM RDB$DATABASE"));
-    const QString v = m_query.campo(QStringLiteral("VERSION")).asString();
-    m_transacao.commit();
+    TGuardaTransacao guarda(m_transacao);
+    const QString v = Consulta(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM','ENGINE_VERSION') AS VERSION FROM RDB$DATABASE"))
+                          .campo(QStringLiteral("VERSION"))
+                          .asString();
+    m_query.fecha();
+    guarda.commit();
     return v;
 }
 
@@ -120,7 +123,6 @@ QString TDataModulo::leVersao(bool avisa)
     try {
         return ObtemVersaoFirebird();
     } catch (const std::exception &) {
-        rollbackSilencioso();
         if (avisa)
             m_contexto.aviso(QStringLiteral("Não foi possível acessar o banco de dados em \"%1\"").arg(m_localBanco));
         return QString();

@@ -151,8 +151,11 @@ void TDataModulo::ExcluiRegistro(const QString &tabela, int id, const QString &i
 {
     ValidaNome(tabela);
     const QString ident = identificacao.isEmpty() ? QStringLiteral("REGISTRO EXCLUÍDO") : identificacao;
-    ExecutaSQL(QStringLiteral("DELETE FROM ") + tabela + QStringLiteral(" WHERE ID = ") + QString::number(id));
+    // The row goes only together with its change-log row.
+    TGuardaTransacao guarda(m_transacao);
+    Comando(QStringLiteral("DELETE FROM ") + tabela + QStringLiteral(" WHERE ID = :ID"), {{QStringLiteral("ID"), id}});
     RegistraAlteracao(ident, tabela, QStringLiteral("ID"), QString::number(id), QStringLiteral("0"));
+    guarda.commit();
 }
 
 bool TDataModulo::ValorJaExiste(const QString &tabela, const QString &campo, const QString &valor, int id, TAcao acao)

@@ -210,6 +210,19 @@ TEST_F(AlteracoesTeste, ListaSoEstaEstacaoMaisNovasPrimeiroEFiltra)
     EXPECT_EQ(dados.quantidade(), 0);
 }
 
+TEST_F(AlteracoesTeste, ExclusaoSemRastroNaoExcluiNada)
+{
+    dm->ExecutaSQL(QStringLiteral("CREATE TABLE CLIENTES (ID INTEGER NOT NULL PRIMARY KEY, ATIVO BOOLEAN)"));
+    dm->ExecutaSQL(QStringLiteral("INSERT INTO CLIENTES VALUES (7, TRUE)"));
+    // The change-log row cannot be written: the deletion before it must not stay.
+    dm->ExecutaSQL(QStringLiteral("DROP TABLE RELATORIO_ALTERACOES"));
+    EXPECT_THROW(dm->ExcluiRegistro(QStringLiteral("CLIENTES"), 7, QStringLiteral("Cliente 7")), ErroBanco);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIENTES WHERE ID = 7")), 1);
+    // Nor is it left pending for the next commit.
+    dm->ExecutaSQL(QStringLiteral("INSERT INTO CLIENTES VALUES (8, TRUE)"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")), 2);
+}
+
 TEST_F(AlteracoesTeste, AtivaDesativaEExcluiDeixamRastro)
 {
     dm->ExecutaSQL(QStringLiteral("CREATE TABLE CLIENTES (ID INTEGER NOT NULL PRIMARY KEY, ATIVO BOOLEAN)"));

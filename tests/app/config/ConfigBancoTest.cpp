@@ -2,10 +2,12 @@
 #include "AmbienteConfig.h"
 
 #include "app/CatalogoConfig.h"
+#include "app/QVBase.h"
 
 #include "database/QVDB.h"
 #include "platform/crypt/QVCrypt.h"
 #include "platform/sql/FbConexao.h"
+#include "platform/sql/GuardaTransacao.h"
 #include "platform/sql/MemDataset.h"
 #include "testutil/RoteiroDialogos.h"
 
@@ -79,6 +81,27 @@ TEST_F(ConfigBancoTest, CertificatePasswordAndCscAreStoredEncipheredAndListedOnl
     EXPECT_EQ(outro.NF_ID_CSC(), "000001");
     EXPECT_EQ(outro.NF_CSC(), "CSC-SEGREDO-123");
     EXPECT_EQ(outro.NF_Senha_Cert(), "minha senha");
+}
+
+TEST_F(ConfigBancoTest, ACompanyKeyMadeInsideWorkThatIsUndoneIsNeverUsedAgain)
+{
+    carrega();
+    // A database without a company key yet, and an object that holds none.
+    excluiConfig(*dm, "CHAVE_EMPRESA");
+    TConfig outro(pasta.path());
+    outro.setDataModulo(dm.get());
+    {
+        TGuardaTransacao guarda(dm->Transacao());
+        EXPECT_FALSE(outro.CifraEmpresa("primeiro").isEmpty()); // makes a key inside the work
+        EXPECT_EQ(outro.DecifraEmpresa(outro.CifraEmpresa("mesma obra")), "mesma obra");
+        guarda.rollback(); // the work, and the key with it, is undone
+    }
+    EXPECT_EQ(valorConfig(*dm, "CHAVE_EMPRESA"), QString());
+    // What the object enciphers now, every terminal of the database reads.
+    const QString cifra = outro.CifraEmpresa("segredo depois");
+    TConfig terceiro(pasta.path());
+    terceiro.setDataModulo(dm.get());
+    EXPECT_EQ(terceiro.DecifraEmpresa(cifra), "segredo depois");
 }
 
 TEST_F(ConfigBancoTest, ClearSecretsFromOlderDatabasesAreUsedAndStoredEnciphered)
@@ -357,3 +380,260 @@ TEST_F(ConfigBancoTest, TextFilesAreReadAtTheEndOfTheLoadAndWrittenWithCrLf)
 }
 
 } // namespace
+
+namespace {
+
+// One declared setting: how a non-default value is stored through its setter
+// and read back through its getter, as text.
+struct IdaVolta {
+    QString local, chave;
+    std::function<void(TConfig &)> grava;
+    std::function<QString(TConfig &)> le;
+    QString esperado;
+    // The same value as the generic settings screen writes it (a secret in clear).
+    QString digitado;
+};
+
+using SetTexto = void (TConfig::*)(const QString &);
+using GetTexto = QString (TConfig::*)() const;
+using SetInt = void (TConfig::*)(int);
+using GetInt = int (TConfig::*)() const;
+using SetBool = void (TConfig::*)(bool);
+using GetBool = bool (TConfig::*)() const;
+using SetMoeda = void (TConfig::*)(Currency);
+using GetMoeda = Currency (TConfig::*)() const;
+
+IdaVolta texto(const char *local, const char *chave, SetTexto s, GetTexto g, const QString &v)
+{
+    return {local, chave, [=](TConfig &c) { (c.*s)(v); }, [=](TConfig &c) { return (c.*g)(); }, v, v};
+}
+IdaVolta inteiro(const char *local, const char *chave, SetInt s, GetInt g, int v)
+{
+    return {local, chave, [=](TConfig &c) { (c.*s)(v); }, [=](TConfig &c) { return QString::number((c.*g)()); },
+            QString::number(v), QString::number(v)};
+}
+IdaVolta logico(const char *local, const char *chave, SetBool s, GetBool g)
+{
+    // The opposite of the declared default.
+    const bool v = !CatalogoConfig::PadraoBool(QString::fromLatin1(local), chave);
+    return {local, chave, [=](TConfig &c) { (c.*s)(v); },
+            [=](TConfig &c) { return (c.*g)() ? QStringLiteral("1") : QStringLiteral("0"); },
+            v ? QStringLiteral("1") : QStringLiteral("0"),
+            qstrcmp(local, "DB") == 0 ? (v ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))
+                                      : (v ? QStringLiteral("1") : QStringLiteral("0"))};
+}
+IdaVolta moeda(const char *local, const char *chave, SetMoeda s, GetMoeda g, const char *v)
+{
+    const Currency m = Currency::parse(QString::fromLatin1(v));
+    return {local, chave, [=](TConfig &c) { (c.*s)(m); }, [=](TConfig &c) { return (c.*g)().toPlain(4); },
+            m.toPlain(4), TConfig::MoedaParaConfig(m)};
+}
+
+const char *const C = "CONFIGS";
+const char *const F = "FISCAL";
+const char *const B = "DB";
+
+QList<IdaVolta> idasEVoltas()
+{
+    using T = TConfig;
+    return {
+        texto(C, "IP SERVIDOR BANCO", &T::setIP_Servidor_Banco, &T::IP_Servidor_Banco, "10.0.0.9"),
+        texto(C, "LOCAL BANCO", &T::setLocalBanco, &T::LocalBanco, "D:\\dados\\loja.fdb"),
+        inteiro(C, "PORTA BANCO", &T::setPortaBanco, &T::PortaBanco, 3051),
+        texto(C, "USUARIO BANCO", &T::setUsuarioBanco, &T::UsuarioBanco, "LOJA"),
+        // Given and held enciphered by this terminal's key.
+        {C, "SENHA BANCO", [](TConfig &c) { c.setSenhaBanco(QVCrypt::Encripta("outra senha")); },
+         [](TConfig &c) { return QVCrypt::Decripta(c.SenhaBanco()); }, "outra senha", "outra senha"},
+        texto(C, "LOCAL BACKUP", &T::setLocalBackup, &T::LocalBackup, "E:\\copias"),
+        texto(C, "LOCAL DATA", &T::setLocalData, &T::LocalData, "E:\\dados"),
+        inteiro(C, "CAIXA", &T::setNCaixa, &T::NCaixa, 7),
+        inteiro(C, "FONT GRIDS", &T::setFont_Grids, &T::Font_Grids, 11),
+        logico(C, "POSSUI INTERNET", &T::setPossuiInternet, &T::PossuiInternet),
+        inteiro(C, "ID_VENDEDOR", &T::setID_Vendedor, &T::ID_Vendedor, 4),
+        texto(C, "IMPRESSORA_TERMICA_PADRAO", &T::setImpressoraTermicaPadrao, &T::ImpressoraTermicaPadrao, "TM-20"),
+        texto(C, "IMPRESSORA_ETIQUETA", &T::setImpressoraEtiqueta, &T::ImpressoraEtiqueta, "ZD220"),
+        inteiro(C, "AJUSTE MARGEM ETIQUETA", &T::setAjusteMargemEtiqueta, &T::AjusteMargemEtiqueta, -2),
+        inteiro(C, "QTD_LN_INICIO_TERMICA_PADRAO", &T::setQtdLnInicioTermicaPadrao, &T::QtdLnInicioTermicaPadrao, 2),
+        inteiro(C, "QTD_LN_FIM_TERMICA_PADRAO", &T::setQtdLnFimTermicaPadrao, &T::QtdLnFimTermicaPadrao, 9),
+        inteiro(C, "QTD_COL_TERMICA_PADRAO", &T::setQtdColTermicaPadrao, &T::QtdColTermicaPadrao, 42),
+        logico(C, "CORTA_PAPEL_TERMICA_PADRAO", &T::setCortaPapelTermicaPadrao, &T::CortaPapelTermicaPadrao),
+        logico(C, "FONTE_CONDENSADA_IMP_TERMICA_PADRAO", &T::setFonteCondensadaImpTermicaPadrao,
+               &T::FonteCondensadaImpTermicaPadrao),
+        inteiro(C, "MODELO BALANCA", &T::setModeloBalanca, &T::ModeloBalanca, 3),
+        texto(C, "PORTA BALANCA", &T::setPortaBalanca, &T::PortaBalanca, "COM3"),
+        logico(C, "CADASTRA FRUTAS", &T::setCadastraFrutas, &T::CadastraFrutas),
+        logico(C, "ABRIR GAVETA CAIXA", &T::setAbrirGavetaCaixa, &T::AbrirGavetaCaixa),
+        logico(C, "IMPR TERM CONVERTE UTF8 CP1252", &T::setImprTermConverteUTF8toCP1252,
+               &T::ImprTermConverteUTF8toCP1252),
+        logico(C, "IMPR TERM TIRA ACENTOS", &T::setImprTermTiraAcentos, &T::ImprTermTiraAcentos),
+        texto(C, "HOST INTERNET", &T::setHostInternet, &T::HostInternet, "127.0.0.1:9"),
+        texto(C, "URL CONSULTA CNPJ", &T::setUrlConsultaCNPJ, &T::UrlConsultaCNPJ, "https://cnpj.exemplo"),
+        texto(C, "URL API", &T::setUrlAPI, &T::UrlAPI, "https://api.exemplo:8443"),
+        texto(C, "USUARIO API", &T::setUsuarioAPI, &T::UsuarioAPI, "loja-7"),
+        texto(C, "SENHA API", &T::setSenhaAPI, &T::SenhaAPI, "api secreta"),
+        texto(C, "URL SITE", &T::setUrlSite, &T::UrlSite, "https://site.exemplo"),
+        texto(C, "HOST BANCO ONLINE", &T::setHostBancoOnline, &T::HostBancoOnline, "db.exemplo"),
+        // Kept as a salted hash: the reloaded object accepts the new password.
+        {C, "SENHA ADM", [](TConfig &c) { c.setSenhaADM("adm nova"); },
+         [](TConfig &c) { return c.ConfereSenhaADM("adm nova") ? QStringLiteral("confere") : QString(); }, "confere",
+         "adm nova"},
+        inteiro(C, "TIPO EMISSAO AO FINALIZAR VENDA", &T::setFinalizaVendaTipoEmissao, &T::FinalizaVendaTipoEmissao, 2),
+        texto(F, "LOCAL CERTIFICADO A1", &T::setNF_LocalCertA1, &T::NF_LocalCertA1, "C:\\cert\\loja.pfx"),
+        texto(F, "LOCAL SCHEMAS", &T::setNF_Local_Schemas, &T::NF_Local_Schemas, "C:\\Schemas2"),
+        texto(F, "LOCAL LOGO NFE", &T::setNF_Local_LogoNFe, &T::NF_Local_LogoNFe, "C:\\logo2.png"),
+        inteiro(F, "LARGURA CUPOM NFC", &T::setNF_Cupom_LargBobina, &T::NF_Cupom_LargBobina, 200),
+        inteiro(F, "MARGEM ESQ CUPOM NFC", &T::setNF_Cupom_Margem_Esq, &T::NF_Cupom_Margem_Esq, 5),
+        inteiro(F, "MARGEM CIMA CUPOM NFC", &T::setNF_Cupom_Margem_Cima, &T::NF_Cupom_Margem_Cima, 6),
+        inteiro(F, "MARGEM DIR CUPOM NFC", &T::setNF_Cupom_Margem_Dir, &T::NF_Cupom_Margem_Dir, 7),
+        inteiro(F, "MARGEM BAIXO CUPOM NFC", &T::setNF_Cupom_Margem_Baixo, &T::NF_Cupom_Margem_Baixo, 8),
+        texto(F, "NF LOCAL ARQUIVOS", &T::setNF_Local_Arquivos, &T::NF_Local_Arquivos, "D:\\nfe"),
+        texto(F, "LOCAL EXPORT NF AUTO", &T::setLocalExportNFAuto, &T::LocalExportNFAuto, "D:\\export"),
+
+        texto(B, "EMISSOR_FANTASIA", &T::setFantasiaEmissor, &T::FantasiaEmissor, "Mercado Ávila"),
+        texto(B, "EMISSOR_RAZAO", &T::setRazaoEmissor, &T::RazaoEmissor, "Ávila & Filhos Ltda"),
+        texto(B, "EMISSOR_CNPJ", &T::setCNPJEmissor, &T::CNPJEmissor, "11222333000181"),
+        texto(B, "EMISSOR_IE", &T::setIE_Emissor, &T::IE_Emissor, "123456789"),
+        texto(B, "EMISSOR_LOGRADOURO", &T::setLogradouroEmissor, &T::LogradouroEmissor, "Rua das Flores"),
+        texto(B, "EMISSOR_NUMERO", &T::setNumeroEmissor, &T::NumeroEmissor, "12A"),
+        texto(B, "EMISSOR_BAIRRO", &T::setBairroEmissor, &T::BairroEmissor, "Centro"),
+        texto(B, "EMISSOR_COMPLEMENTO", &T::setComplementoEmissor, &T::ComplementoEmissor, "Sala 2"),
+        texto(B, "EMISSOR_MUNICIPIO", &T::setMunicipioEmissor, &T::MunicipioEmissor, "Curitiba"),
+        inteiro(B, "EMISSOR_COD_MUNIC", &T::setCodMunEmissor, &T::CodMunEmissor, 4106902),
+        texto(B, "EMISSOR_UF", &T::setUFEmissor, &T::UFEmissor, "PR"),
+        inteiro(B, "EMISSOR_CEP", &T::setCEP_Emissor, &T::CEP_Emissor, 80010000),
+        texto(B, "EMISSOR_FONE", &T::setFoneEmissor, &T::FoneEmissor, "4133334444"),
+        texto(B, "EMISSOR_EMAIL", &T::setEmailEmissor, &T::EmailEmissor, "loja@exemplo.com"),
+        inteiro(B, "EMISSOR_CRT", &T::setCRT_Emissor, &T::CRT_Emissor, 3),
+        logico(B, "BACKUP_ONLINE", &T::setBackupOnLine, &T::BackupOnLine),
+        logico(B, "CFOP_CST_AUTO", &T::setCFOP_CST_Auto, &T::CFOP_CST_Auto),
+        texto(B, "NF_CERT_SENHA", &T::setNF_Senha_Cert, &T::NF_Senha_Cert, "senha do cert"),
+        texto(B, "NF_CSC", &T::setNF_CSC, &T::NF_CSC, "CSC-ABC-123"),
+        texto(B, "NF_ID_CSC", &T::setNF_ID_CSC, &T::NF_ID_CSC, "000002"),
+        texto(B, "CERT_SERIAL_WINDOWS", &T::setCert_Serial_Windows, &T::Cert_Serial_Windows, "5A3F"),
+        texto(B, "EMAIL_CONTABILIDADE", &T::setEmailContabilidade, &T::EmailContabilidade, "conta@exemplo.com"),
+        texto(B, "MENSAGEM_CARNE", &T::setMensagemCarne, &T::MensagemCarne, "Pague em dia."),
+        texto(B, "ULTIMO_NSU", &T::setUltimoNSU, &T::UltimoNSU, "000000000000123"),
+        texto(B, "MAX_NSU", &T::setMaxNSU, &T::MaxNSU, "000000000000456"),
+        texto(B, "CPROD_PIZZA", &T::setCProdPizza, &T::CProdPizza, "77"),
+        texto(B, "ROTA_CATALOGO", &T::setRotaCatalogo, &T::RotaCatalogo, "/catalogo/loja"),
+        moeda(B, "JUROS", &T::setJuros, &T::Juros, "2.5"),
+        moeda(B, "MULTA", &T::setMulta, &T::Multa, "1.25"),
+        moeda(B, "MARGEM_LUCRO", &T::setMargemLucro, &T::MargemLucro, "42.1234"),
+        moeda(B, "VALOR_TRANSP_UND_CTE", &T::setValorTranspUndCTE, &T::ValorTranspUndCTE, "13.9"),
+        inteiro(B, "NF_NUMERO_55", &T::setNumeroNotaFiscal55, &T::NumeroNotaFiscal55, 1501),
+        inteiro(B, "NF_SERIE_55", &T::setSerieNotaFiscal55, &T::SerieNotaFiscal55, 2),
+        inteiro(B, "NF_NUMERO_65", &T::setNumeroNotaFiscal65, &T::NumeroNotaFiscal65, 1502),
+        inteiro(B, "NF_SERIE_65", &T::setSerieNotaFiscal65, &T::SerieNotaFiscal65, 3),
+        inteiro(B, "MDF_SERIE", &T::setSerieMDF, &T::SerieMDF, 4),
+        inteiro(B, "MDF_NUMERO", &T::setNumeroMDF, &T::NumeroMDF, 1503),
+        inteiro(B, "PROD_FILTRO_ESTOQUE", &T::setProdFiltroEstoque, &T::ProdFiltroEstoque, 2),
+        inteiro(B, "PROD_FILTRO_GRUPO", &T::setProdFiltroGrupo, &T::ProdFiltroGrupo, 9),
+        inteiro(B, "PROD_FILTRO_ORD_ASC_DESC", &T::setProdFiltroOrdAscDesc, &T::ProdFiltroOrdAscDesc, 1),
+        inteiro(B, "PROD_FILTRO_ORD_CAMPO", &T::setProdFiltroOrdCampo, &T::ProdFiltroOrdCampo, 4),
+        inteiro(B, "CTE_SERIE", &T::setSerieCTE, &T::SerieCTE, 5),
+        inteiro(B, "CTEOS_SERIE", &T::setSerieCTEOS, &T::SerieCTEOS, 6),
+        inteiro(B, "CTE_NUMERO", &T::setNumeroCTE, &T::NumeroCTE, 1504),
+        inteiro(B, "CTEOS_NUMERO", &T::setNumeroCTEOS, &T::NumeroCTEOS, 1505),
+        inteiro(B, "MODELO_ETIQUETA", &T::setModeloEtiqueta, &T::ModeloEtiqueta, 2),
+        inteiro(B, "NF_SERVIDOR_OFFLINE", &T::setNFServidorOffLine, &T::NFServidorOffLine, 1),
+        inteiro(B, "ID_CONTABILIDADE", &T::setID_Contabilidade, &T::ID_Contabilidade, 8),
+        logico(B, "AVISAR_ESTOQUE_NEGATIVO", &T::setAvisarEstoqueNegativo, &T::AvisarEstoqueNegativo),
+        logico(B, "COBRAR_ACRESCIMO", &T::setCobrarAcrescimo, &T::CobrarAcrescimo),
+        logico(B, "NF_CONTIGENCIA", &T::setNF_Contigencia, &T::NF_Contigencia),
+        logico(B, "NF_CERT_A1", &T::setNF_CertA1, &T::NF_CertA1),
+        logico(B, "NF_AMBIENTE_PRODUCAO", &T::setNF_AmbienteProducao, &T::NF_AmbienteProducao),
+        logico(B, "CUPOM_IMPRIME_RECEBIMENTO", &T::setImprimeRecebimento, &T::ImprimeRecebimento),
+        logico(B, "GERA_ETIQUETA_AUTO", &T::setGeraEtiquetaAuto, &T::GeraEtiquetaAuto),
+        logico(B, "PEGAR_TRIB_POR_NCM_CEST_NF_ITENS", &T::setPegarTribPorNCM_CEST_NF_Itens,
+               &T::PegarTribPorNCM_CEST_NF_Itens),
+        logico(B, "PEGA_ULTIMO_NCM_NF_ITENS", &T::setPegaUltimoNCM_NF_Itens, &T::PegaUltimoNCM_NF_Itens),
+        logico(B, "IMPRIME_ENDERECO_CLIENTE_VENDA", &T::setImprimeEnderecoClienteVenda, &T::ImprimeEnderecoClienteVenda),
+        logico(B, "FILTRA_DESPESAS_DIA_ATUAL", &T::setFiltraDespesasDiaAtual, &T::FiltraDespesasDiaAtual),
+        logico(B, "MOSTRAR_MESAS", &T::setMostrarMesas, &T::MostrarMesas),
+        logico(B, "BLOQUEAR_VENDAS_30_DIAS_ATRAZO", &T::setBloquearVendas30DiasAtrazo, &T::BloquearVendas30DiasAtrazo),
+        logico(B, "RESERVAR_4_DIGITOS_BALANCA", &T::setReservar4DigitosBalanca, &T::Reservar4DigitosBalanca),
+        logico(B, "ATIVA NFE 55", &T::setAtivaNFE55, &T::AtivaNFE55),
+        logico(B, "ATIVA NFC 65", &T::setAtivaNFC65, &T::AtivaNFC65),
+        logico(B, "ATIVA CTE 57", &T::setAtivaCTE57, &T::AtivaCTE57),
+        logico(B, "ATIVA MDF 58", &T::setAtivaMDF58, &T::AtivaMDF58),
+        logico(B, "ATIVA CTEOS 67", &T::setAtivaCTEOS67, &T::AtivaCTEOS67),
+        logico(B, "MANTER_PADRAO_EMISSAO_65", &T::setManterPadraoEmissao65, &T::ManterPadraoEmissao65),
+        logico(B, "MANTER_PADRAO_SEM_EMISSAO", &T::setManterPadraoSemEmissao, &T::ManterPadraoSemEmissao),
+        logico(B, "MENSAGEM_CUPOM_RECONHECE_DIVIDA", &T::setExibeMensagemDeclaracaoDividaCupomVendaPrazo,
+               &T::ExibeMensagemDeclaracaoDividaCupomVendaPrazo),
+        texto(B, "EMAIL_ENDERECO", &T::setEmailEndereco, &T::EmailEndereco, "vendas@exemplo.com"),
+        texto(B, "EMAIL_USUARIO", &T::setEmailUsuario, &T::EmailUsuario, "vendas"),
+        texto(B, "EMAIL_SENHA", &T::setEmailSenha, &T::EmailSenha, "senha do email"),
+        texto(B, "EMAIL_HOST", &T::setEmailHost, &T::EmailHost, "smtp.exemplo.com"),
+        texto(B, "EMAIL_PORTA", &T::setEmailPorta, &T::EmailPorta, "465"),
+        // Last: the network mode also changes the backup flag and the terminal number.
+        // (The embedded engine stays this test's server.)
+        {C, "TIPO CONEXAO", [](TConfig &c) { c.setIP_Servidor_Banco(QString()); c.setTipoConexao(tcRedeLocal); },
+         [](TConfig &c) { return QString::number(TQVBase::TipoConexaoParaInt(c.TipoConexao())); },
+         QString::number(TQVBase::TipoConexaoParaInt(tcRedeLocal)), QString::number(TQVBase::TipoConexaoParaInt(tcRedeLocal))},
+    };
+}
+
+// The stored text of a setting, as found in its store.
+QString guardado(const TConfig &config, TDataModulo &dm, const IdaVolta &c)
+{
+    if (c.local == QLatin1String(B))
+        return valorConfig(dm, c.chave);
+    return IniFile(config.caminhoArquivo(QStringLiteral("Config.ini"))).ReadString(c.local, c.chave, QString());
+}
+
+} // namespace
+
+class IdaEVoltaTest : public BancoConfigTest, public ::testing::WithParamInterface<bool> {};
+
+// Each declared setting, stored through its setter (or as the generic settings
+// screen writes it), comes back through its getter from a fresh object.
+TEST_P(IdaEVoltaTest, EveryDeclaredSettingComesBackFromAFreshObject)
+{
+    const bool pelaTela = GetParam();
+    carrega();
+    const QList<IdaVolta> casos = idasEVoltas();
+    // Every declaration has its case here, and nothing else.
+    QSet<QString> declaradas, cobertas;
+    for (const auto *tabela : {&CatalogoConfig::Ini(), &CatalogoConfig::Banco()})
+        for (const CatalogoConfig::Definicao &d : *tabela)
+            declaradas.insert(d.Local() + QLatin1Char('/') + d.Chave());
+    for (const IdaVolta &c : casos) {
+        const QString nome = c.local + QLatin1Char('/') + c.chave;
+        EXPECT_FALSE(cobertas.contains(nome)) << nome.toStdString();
+        cobertas.insert(nome);
+    }
+    EXPECT_EQ(cobertas, declaradas);
+
+    for (const IdaVolta &c : casos) {
+        SCOPED_TRACE((c.local + QLatin1Char('/') + c.chave).toStdString());
+        {
+            TConfig antes(pasta.path());
+            antes.setDataModulo(dm.get());
+            antes.Carrega();
+            ASSERT_NE(c.le(pelaTela ? antes : *config), c.esperado) << "the case must store another value";
+        }
+        if (pelaTela) {
+            config->GravaValor(c.local, c.chave, c.digitado);
+        } else {
+            c.grava(*config);
+            EXPECT_EQ(c.le(*config), c.esperado);
+        }
+
+        // A secret never reaches its store in clear (looked at before a load
+        // could store it again).
+        if (CatalogoConfig::EhSegredo(c.local, c.chave))
+            EXPECT_FALSE(guardado(*config, *dm, c).contains(c.digitado));
+
+        TConfig outro(pasta.path());
+        outro.setDataModulo(dm.get());
+        outro.Carrega();
+        EXPECT_EQ(c.le(outro), c.esperado);
+
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Caminhos, IdaEVoltaTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &i) {
+                             return std::string(i.param ? "PelaTela" : "PeloSetter");
+                         });

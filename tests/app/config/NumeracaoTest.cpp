@@ -142,6 +142,30 @@ TEST_P(NumeracaoPorModelo, AStaleWriteNeverRollsTheCounterBack)
     EXPECT_EQ((B.*m.reserva)(true), 100);
 }
 
+TEST_P(NumeracaoPorModelo, ANumberWrittenInsideACallersWorkGoesWithIt)
+{
+    abre(tcRedeLocal);
+    const Modelo &m = GetParam();
+    TConfig &A = *a, &B = *b;
+    {
+        // The caller's work is undone: the counter it set goes too.
+        TGuardaTransacao guarda(dmA->Transacao());
+        (A.*m.setNumero)(300);
+        guarda.rollback();
+    }
+    EXPECT_EQ(valorConfig(*dmB, m.campo), "1");
+    // A refused write leaves the caller's own work to be committed.
+    (B.*m.reserva)(true);
+    {
+        TGuardaTransacao guarda(dmA->Transacao());
+        dmA->Comando(QStringLiteral("INSERT INTO CONFIG (CAMPO, VALOR) VALUES ('TRABALHO_DO_CHAMADOR', 'X')"));
+        EXPECT_THROW((A.*m.setNumero)(400), EQVConfig);
+        EXPECT_NO_THROW(guarda.commit());
+    }
+    EXPECT_EQ(valorConfig(*dmB, "TRABALHO_DO_CHAMADOR"), "X");
+    EXPECT_EQ(valorConfig(*dmB, m.campo), "2");
+}
+
 INSTANTIATE_TEST_SUITE_P(Modelos, NumeracaoPorModelo, ::testing::ValuesIn(Modelos),
                          [](const ::testing::TestParamInfo<Modelo> &i) { return std::string(i.param.nome); });
 

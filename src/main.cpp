@@ -5,6 +5,7 @@
 #include "app/UnitPrincipal.h"
 #include "FonteMunicipiosPrograma.h"
 #include "platform/os/InstanciaUnica.h"
+#include "masterdata/RegistraFormulariosCadastros.h"
 #include "pos/RegistraFormulariosPDV.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ int main(int argc, char **argv)
 
     RegistraFormulariosApp();
     RegistraFormulariosPDV();
+    RegistraFormulariosCadastros();
     // The fiscal writers complete and check municipalities from the program's table.
     ConectarFonteMunicipiosFiscal();
 

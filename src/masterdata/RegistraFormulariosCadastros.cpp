@@ -1,0 +1,26 @@
+#include "masterdata/RegistraFormulariosCadastros.h"
+
+#include "app/RegistroFormularios.h"
+#include "masterdata/UnitBuscaClientes.h"
+#include "masterdata/UnitClientes.h"
+
+#include <memory>
+
+// Parameters read: "Busca" (bool) opens a list in pick mode. Handed back: the
+// picked "ID_Cliente" / "ID" (0 when nothing was picked).
+void RegistraFormulariosCadastros()
+{
+    TRegistroFormularios::registraComRetorno(QStringLiteral("TFormClientes"), [](QWidget *dono, const QVariantMap &p) {
+        auto tela = std::make_unique<TFormClientes>(dono);
+        tela->setDono(dono);
+        tela->setBusca(p.value(QStringLiteral("Busca")).toBool());
+        tela->exec();
+        return QVariantMap{{QStringLiteral("ID_Cliente"), tela->ID_Cliente()}};
+    });
+    TRegistroFormularios::registraComRetorno(QStringLiteral("TFormBuscaClientes"), [](QWidget *dono, const QVariantMap &) {
+        auto tela = std::make_unique<TFormBuscaClientes>(dono);
+        tela->setDono(dono);
+        tela->exec();
+        return QVariantMap{{QStringLiteral("ID"), tela->ID()}};
+    });
+}

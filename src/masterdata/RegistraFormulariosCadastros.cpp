@@ -3,11 +3,12 @@
 #include "app/RegistroFormularios.h"
 #include "masterdata/UnitBuscaClientes.h"
 #include "masterdata/UnitClientes.h"
+#include "masterdata/UnitFornecedores.h"
 
 #include <memory>
 
 // Parameters read: "Busca" (bool) opens a list in pick mode. Handed back: the
-// picked "ID_Cliente" / "ID" (0 when nothing was picked).
+// picked "ID_Cliente", "ID_Fornecedor" / "ID" (0 when nothing was picked).
 void RegistraFormulariosCadastros()
 {
     TRegistroFormularios::registraComRetorno(QStringLiteral("TFormClientes"), [](QWidget *dono, const QVariantMap &p) {
@@ -16,6 +17,13 @@ void RegistraFormulariosCadastros()
         tela->setBusca(p.value(QStringLiteral("Busca")).toBool());
         tela->exec();
         return QVariantMap{{QStringLiteral("ID_Cliente"), tela->ID_Cliente()}};
+    });
+    TRegistroFormularios::registraComRetorno(QStringLiteral("TFormFornecedores"), [](QWidget *dono, const QVariantMap &p) {
+        auto tela = std::make_unique<TFormFornecedores>(dono);
+        tela->setDono(dono);
+        tela->setBusca(p.value(QStringLiteral("Busca")).toBool());
+        tela->exec();
+        return QVariantMap{{QStringLiteral("ID_Fornecedor"), tela->ID_Fornecedor()}};
     });
     TRegistroFormularios::registraComRetorno(QStringLiteral("TFormBuscaClientes"), [](QWidget *dono, const QVariantMap &) {
         auto tela = std::make_unique<TFormBuscaClientes>(dono);

@@ -5,6 +5,10 @@
 #include "masterdata/UnitBuscaClientes.h"
 #include "masterdata/UnitClientes.h"
 #include "masterdata/UnitClientes2.h"
+#include "masterdata/RegistraFormulariosCadastros.h"
+#include "masterdata/UnitFornecedores.h"
+#include "masterdata/UnitFornecedores2.h"
+#include "masterdata/libFornecedores.h"
 #include "masterdata/libClientes.h"
 #include "peers/ApiFalsa.h"
 #include "peers/TlsLocal.h"
@@ -98,6 +102,19 @@ protected:
         auto *g = ache<QTableView>(f, "DBGridDados");
         const QModelIndex i = g->currentIndex();
         return i.isValid() ? g->model()->index(i.row(), 0).data().toInt() : 0;
+    }
+
+    // Double-click on the grid row of that ID.
+    static void duploClique(QWidget *f, int id)
+    {
+        auto *g = ache<QTableView>(f, "DBGridDados");
+        int linha = 0;
+        for (int i = 0; i < g->model()->rowCount(); ++i)
+            if (g->model()->index(i, 0).data().toInt() == id)
+                linha = i;
+        const QRect r = g->visualRect(g->model()->index(linha, 1));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     }
 
     // Runs `passo` inside the next modal screen of class T once it shows.
@@ -420,6 +437,87 @@ TEST_F(TelasClientes, NetworkPickerFiltersInMemory)
     QTest::keyClicks(busca, QStringLiteral("outro"));
     QTest::keyClick(busca, Qt::Key_Return);
     EXPECT_EQ(f.ID(), doc);
+}
+
+TEST_F(TelasClientes, NewSupplierWithOnlyANameIsExemptAndProtectsSupplierOne)
+{
+    TFormFornecedores f;
+    ASSERT_TRUE(ativa(&f));
+    EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" - Fornecedores")));
+    EXPECT_EQ(f.findChild<QWidget *>(QStringLiteral("BtnAniversariantes")), nullptr);
+    ASSERT_EQ(idCorrente(&f), 1);
+    roteiro->espera(Tipo::Aviso, QStringLiteral("Não se pode alterar o fornecedor padrão!"));
+    clica(&f, "BtnEditar");
+    roteiro->espera(Tipo::Aviso, QStringLiteral("Não se pode excluir o fornecedor padrão!"));
+    clica(&f, "btnExcluir");
+
+    int salvo = 0;
+    naProximaTela<TFormFornecedores2>([&](TFormFornecedores2 *t) {
+        EXPECT_TRUE(t->windowTitle().endsWith(QStringLiteral(" - Cadastrando Novo Fornecedor...")));
+        EXPECT_EQ(ache<QComboBox>(t, "ComboBoxIndIEDest")->currentText(), QStringLiteral("2 - Isento"));
+        EXPECT_EQ(t->findChild<QWidget *>(QStringLiteral("dtpNascimento")), nullptr);
+        ache<QLineEdit>(t, "EditRazao")->setText(QStringLiteral("DISTRIBUIDORA"));
+        roteiro->espera(Tipo::Aviso, QStringLiteral("Fornecedor salvo com sucesso!"));
+        clica(t, "btnSalvar");
+        salvo = t->ID_Fornecedor();
+    });
+    clica(&f, "BtnNovo");
+    ASSERT_GT(salvo, 1);
+    EXPECT_EQ(idCorrente(&f), salvo);
+    TFornecedor x;
+    x.setID(salvo);
+    x.Carrega();
+    EXPECT_EQ(x.IndIEDest(), 2);
+    EXPECT_EQ(x.Numero(), QStringLiteral("S/N"));
+    EXPECT_EQ(x.UF(), QStringLiteral("PR"));
+}
+
+TEST_F(TelasClientes, PickingSupplierOneReturnsOne)
+{
+    TFormFornecedores f;
+    f.setBusca(true);
+    ASSERT_TRUE(ativa(&f));
+    ASSERT_EQ(idCorrente(&f), 1);
+    auto *busca = ache<QLineEdit>(&f, "EditBuscar");
+    busca->setFocus();
+    QTest::keyClick(busca, Qt::Key_Return);
+    EXPECT_EQ(f.ID_Fornecedor(), 1);
+}
+
+TEST_F(TelasClientes, ClientCopiedFromAPickedSupplierAfterConfirmation)
+{
+    TFornecedor s;
+    s.setAcao(acNovo);
+    s.setIndIEDest(1);
+    s.setRazao(QStringLiteral("ATACADO SUL"));
+    s.setCNPJ(QStringLiteral("11222333000181"));
+    s.setUF(QStringLiteral("PR"));
+    s.Salva();
+    TRegistroFormularios::limpa();
+    RegistraFormulariosCadastros();
+    TFormClientes f;
+    ASSERT_TRUE(ativa(&f));
+    // supplier 1 is ignored without a question
+    int escolhido = -1;
+    naProximaTela<TFormFornecedores>([&](TFormFornecedores *t) {
+        duploClique(t, 1);
+        escolhido = t->ID_Fornecedor();
+    });
+    clica(&f, "BtnClonarFornecedor");
+    EXPECT_EQ(escolhido, 1);
+    EXPECT_TRUE(roteiro->mostrados().isEmpty());
+    naProximaTela<TFormFornecedores>([&](TFormFornecedores *t) {
+        auto *busca = ache<QLineEdit>(t, "EditBuscar");
+        QTest::keyClicks(busca, QStringLiteral("atacado"));
+        duploClique(t, s.ID());
+    });
+    roteiro->espera(Tipo::Confirmacao, QStringLiteral("Desenha clonar o fornecedor"), true);
+    clica(&f, "BtnClonarFornecedor");
+    TRegistroFormularios::limpa();
+    const int novo = idCorrente(&f);
+    ASSERT_GT(novo, 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CNPJ FROM CLIENTES WHERE ID = :ID"), {{"ID", novo}}).asString(),
+              QStringLiteral("11222333000181"));
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 #include "masterdata/UnitBuscaClientes.h"
 #include "masterdata/UnitClientes.h"
 #include "masterdata/UnitFornecedores.h"
+#include "masterdata/UnitProdutos.h"
 
 #include <memory>
 
-// Parameters read: "Busca" (bool) opens a list in pick mode. Handed back: the
-// picked "ID_Cliente", "ID_Fornecedor" / "ID" (0 when nothing was picked).
+// Parameters read: "Busca" (bool) opens a list in pick mode, "Texto" the typed
+// search of the product picker. Handed back: the picked "ID_Cliente",
+// "ID_Fornecedor" / "ID", and "CPROD", "ID_Produto", "Descr", "Valor" (machine form, "12.5000") of a product
+// (0 or empty when nothing was picked).
 void RegistraFormulariosCadastros()
 {
     TRegistroFormularios::registraComRetorno(QStringLiteral("TFormClientes"), [](QWidget *dono, const QVariantMap &p) {
@@ -24,6 +27,17 @@ void RegistraFormulariosCadastros()
         tela->setBusca(p.value(QStringLiteral("Busca")).toBool());
         tela->exec();
         return QVariantMap{{QStringLiteral("ID_Fornecedor"), tela->ID_Fornecedor()}};
+    });
+    TRegistroFormularios::registraComRetorno(QStringLiteral("TFormProdutos"), [](QWidget *dono, const QVariantMap &p) {
+        auto tela = std::make_unique<TFormProdutos>(dono);
+        tela->setDono(dono);
+        tela->setBusca(p.value(QStringLiteral("Busca")).toBool());
+        tela->setTextoBusca(p.value(QStringLiteral("Texto")).toString());
+        tela->exec();
+        return QVariantMap{{QStringLiteral("CPROD"), tela->CPROD()},
+                           {QStringLiteral("ID_Produto"), tela->ID_Produto()},
+                           {QStringLiteral("Descr"), tela->Descr()},
+                           {QStringLiteral("Valor"), tela->Valor().toPlain(4)}};
     });
     TRegistroFormularios::registraComRetorno(QStringLiteral("TFormBuscaClientes"), [](QWidget *dono, const QVariantMap &) {
         auto tela = std::make_unique<TFormBuscaClientes>(dono);

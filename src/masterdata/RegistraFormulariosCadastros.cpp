@@ -5,6 +5,7 @@
 #include "masterdata/UnitClientes.h"
 #include "masterdata/UnitFornecedores.h"
 #include "masterdata/UnitProdutos.h"
+#include "masterdata/UnitProdutos2.h"
 
 #include <memory>
 
@@ -38,6 +39,15 @@ void RegistraFormulariosCadastros()
                            {QStringLiteral("ID_Produto"), tela->ID_Produto()},
                            {QStringLiteral("Descr"), tela->Descr()},
                            {QStringLiteral("Valor"), tela->Valor().toPlain(4)}};
+    });
+    // "Acao" (TAcao) and "ID_Produto" in; the saved product's "ID_Produto" back.
+    TRegistroFormularios::registraComRetorno(QStringLiteral("TFormProdutos2"), [](QWidget *dono, const QVariantMap &p) {
+        auto tela = std::make_unique<TFormProdutos2>(dono);
+        tela->setDono(dono);
+        tela->setAcao(TAcao(p.value(QStringLiteral("Acao")).toInt()));
+        tela->setID_Produto(p.value(QStringLiteral("ID_Produto")).toInt());
+        tela->exec();
+        return QVariantMap{{QStringLiteral("ID_Produto"), tela->ID_Produto()}};
     });
     TRegistroFormularios::registraComRetorno(QStringLiteral("TFormBuscaClientes"), [](QWidget *dono, const QVariantMap &) {
         auto tela = std::make_unique<TFormBuscaClientes>(dono);

@@ -7,6 +7,7 @@
 #include "app/libConfig.h"
 #include "app/libUsuarios.h"
 #include "masterdata/TelasCadastro.h"
+#include "masterdata/UnitProdutos2.h"
 #include "masterdata/libProdutos.h"
 
 #include <QButtonGroup>
@@ -256,12 +257,14 @@ void TFormProdutos::btnClonarClick(QObject *sender)
 {
     const int id = idAtual();
     const TAcao acao = sender == btnNovo ? acNovo : sender == btnEditar ? acEditar : acClonar;
-    // The edit screen registers itself; it hands back the saved product's id.
-    QVariantMap retorno;
-    if (!TRegistroFormularios::abre(QStringLiteral("TFormProdutos2"), this,
-                                    {{QStringLiteral("Acao"), int(acao)}, {QStringLiteral("ID_Produto"), id}}, retorno))
-        return;
-    AtualizaLista(retorno.value(QStringLiteral("ID_Produto"), id).toInt());
+    auto tela = std::make_unique<TFormProdutos2>(this);
+    tela->setDono(this);
+    tela->setAcao(acao);
+    tela->setID_Produto(id);
+    tela->exec();
+    const int volta = tela->ID_Produto();
+    tela.reset();
+    AtualizaLista(volta);
 }
 
 void TFormProdutos::btnExcluirClick()

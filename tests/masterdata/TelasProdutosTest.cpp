@@ -2,6 +2,7 @@
 
 #include "app/libConfig.h"
 #include "masterdata/UnitProdutos.h"
+#include "masterdata/UnitProdutos2.h"
 #include "masterdata/libProdutos.h"
 
 #include <QButtonGroup>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -73,8 +75,163 @@ protected:
         return r;
     }
 
+    // Types into a box and leaves it with Enter (its exit step runs).
+    static void digita(QWidget *f, const char *nome, const QString &texto)
+    {
+        auto *e = ache<QLineEdit>(f, nome);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, texto);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    static QString texto(QWidget *f, const char *nome) { return ache<QLineEdit>(f, nome)->text(); }
+
+    // A new-product screen, shown and active (the code box has the focus).
+    std::unique_ptr<TFormProdutos2> novo(TAcao acao = acNovo, int id = 0)
+    {
+        auto f = std::make_unique<TFormProdutos2>();
+        f->setAcao(acao);
+        f->setID_Produto(id);
+        EXPECT_TRUE(ativa(f.get()));
+        return f;
+    }
+
     std::unique_ptr<TConfig> config;
 };
+
+TEST(PrecoProduto, PriceFollowsCostAndMarginAndMarginFollowsPrice)
+{
+    auto M = [](const char *t) { return Currency::parseC(QString::fromLatin1(t)); };
+    struct Caso {
+        const char *custo, *margem, *preco;
+    };
+    for (const Caso &c : {Caso{"10", "30", "13"}, Caso{"3.33", "33.3333", "4.44"}, Caso{"0.015", "0", "0.02"},
+                          Caso{"0", "50", "0"}})
+        EXPECT_EQ(TFormProdutos2::PrecoPorMargem(M(c.custo), M(c.margem)), M(c.preco)) << c.custo << " " << c.margem;
+    for (const Caso &c : {Caso{"10", "50", "15"}, Caso{"10", "0", "8"}, Caso{"0", "0", "15"}, Caso{"10", "0", "0"},
+                          Caso{"3", "33.3333", "4"}, Caso{"3", "66.6667", "5"}})
+        EXPECT_EQ(TFormProdutos2::MargemPorPreco(M(c.custo), M(c.preco)), M(c.margem)) << c.custo << " " << c.preco;
+}
+
+TEST_F(TelasProdutos, NewProductGetsTheNextCodeAndComputesItsPrice)
+{
+    auto f = novo();
+    EXPECT_TRUE(f->windowTitle().endsWith(QStringLiteral(" - Criando Produto...")));
+    EXPECT_EQ(texto(f.get(), "EditCEAN"), QStringLiteral("SEM GTIN"));
+    EXPECT_EQ(texto(f.get(), "EditQTRIB"), QStringLiteral("1,0000"));
+    digita(f.get(), "EditCPROD", QString());
+    EXPECT_FALSE(texto(f.get(), "EditCPROD").isEmpty()) << "an empty code gets the next free code";
+    digita(f.get(), "EditXPROD", QStringLiteral("parafuso"));
+    digita(f.get(), "EditCUSTO", QStringLiteral("10"));
+    digita(f.get(), "EditLUCRO", QStringLiteral("30"));
+    EXPECT_EQ(texto(f.get(), "EditVENDA"), QStringLiteral("13,0000"));
+    digita(f.get(), "EditVENDA", QStringLiteral("15"));
+    EXPECT_EQ(texto(f.get(), "EditLUCRO"), QStringLiteral("50,0000"));
+    digita(f.get(), "EditVENDA", QStringLiteral("8"));
+    EXPECT_EQ(texto(f.get(), "EditLUCRO"), QStringLiteral("0,0000")) << "below cost";
+    digita(f.get(), "EditVENDA", QStringLiteral("15"));
+    const QString codigo = texto(f.get(), "EditCPROD");
+    clica(f.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join('|').toStdString();
+    ASSERT_GT(f->ID_Produto(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CPROD FROM PRODUTOS WHERE ID = :ID"), {{"ID", f->ID_Produto()}}).asString(),
+              codigo);
+    EXPECT_EQ(valor(QStringLiteral("SELECT VENDA FROM PRODUTOS WHERE ID = :ID"), {{"ID", f->ID_Produto()}}).asCurrency(),
+              Currency(15));
+    EXPECT_FALSE(f->VinculoSalvo());
+}
+
+TEST_F(TelasProdutos, CodeRulesEanMovesAndDuplicatesAreRefused)
+{
+    produto(QStringLiteral("500"), QStringLiteral("EXISTENTE"), QStringLiteral("1.00"));
+    auto f = novo();
+    digita(f.get(), "EditCPROD", QStringLiteral("7891000315507"));
+    for (const char *b : {"EditCBARRA", "EditCEAN", "EditCEANTRIB", "EditCBARRATRIB"})
+        EXPECT_EQ(texto(f.get(), b), QStringLiteral("7891000315507")) << b;
+    EXPECT_FALSE(texto(f.get(), "EditCPROD").isEmpty());
+    EXPECT_NE(texto(f.get(), "EditCPROD"), QStringLiteral("7891000315507"));
+
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Código de produto já cadastrado!"));
+    digita(f.get(), "EditCPROD", QStringLiteral("500"));
+    EXPECT_EQ(TQVPadrao::CorFundo(ache<QLineEdit>(f.get(), "EditCPROD")), TQVPadrao::CorInvalido());
+    EXPECT_TRUE(ache<QLineEdit>(f.get(), "EditCPROD")->hasFocus());
+
+    // editing the product itself does not count as a duplicate
+    const int id = conta(QStringLiteral("SELECT ID FROM PRODUTOS WHERE CPROD = '500'"));
+    auto e = novo(acEditar, id);
+    EXPECT_TRUE(e->windowTitle().endsWith(QStringLiteral(" - Editando Produto...")));
+    const auto antes = roteiro->mostrados().size();
+    digita(e.get(), "EditCPROD", QStringLiteral("500"));
+    EXPECT_EQ(roteiro->mostrados().size(), antes);
+}
+
+TEST_F(TelasProdutos, FourDigitCodesAreKeptForTheScale)
+{
+    config->setReservar4DigitosBalanca(true);
+    auto f = novo();
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Os códigos de 4 digitos são reservados apenas para balança!"));
+    digita(f.get(), "EditCPROD", QStringLiteral("2468"));
+    EXPECT_TRUE(roteiro->cumprido());
+    // the refused code keeps the focus: leaving it for the flag refuses it once more
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Os códigos de 4 digitos são reservados apenas para balança!"));
+    clica(f.get(), "CheckBoxBALANCA");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(texto(f.get(), "EditCPROD"), QStringLiteral("2468"));
+    EXPECT_NE(TQVPadrao::CorFundo(ache<QLineEdit>(f.get(), "EditCPROD")), TQVPadrao::CorInvalido());
+    clica(f.get(), "CheckBoxBALANCA");
+    EXPECT_EQ(texto(f.get(), "EditCPROD"), QStringLiteral("02468"));
+    digita(f.get(), "EditCPROD", QStringLiteral("7"));
+    clica(f.get(), "CheckBoxBALANCA");
+    EXPECT_EQ(texto(f.get(), "EditCPROD"), QStringLiteral("0007"));
+}
+
+TEST_F(TelasProdutos, NcmIsNormalisedAndAnUnknownOneOnlyMarked)
+{
+    auto f = novo();
+    ache<QTabWidget>(f.get(), "PageControl")->setCurrentIndex(1);
+    digita(f.get(), "EditNCM", QStringLiteral("2203000099"));
+    EXPECT_EQ(texto(f.get(), "EditNCM"), QStringLiteral("22030000")) << "cut to 8 digits";
+    digita(f.get(), "EditNCM", QStringLiteral("99999999"));
+    EXPECT_EQ(TQVPadrao::CorFundo(ache<QLineEdit>(f.get(), "EditNCM")), TQVPadrao::CorInvalido());
+    EXPECT_TRUE(ache<QLabel>(f.get(), "LabelDescrNCM")->text().isEmpty());
+    ache<QTabWidget>(f.get(), "PageControl")->setCurrentIndex(0);
+    digita(f.get(), "EditXPROD", QStringLiteral("teste"));
+    digita(f.get(), "EditCPROD", QString());
+    digita(f.get(), "EditCEAN", QString());
+    EXPECT_EQ(texto(f.get(), "EditCEAN"), QStringLiteral("SEM GTIN"));
+    EXPECT_EQ(texto(f.get(), "EditCEANTRIB"), QStringLiteral("SEM GTIN"));
+    clica(f.get(), "btnSalvar");
+    ASSERT_GT(f->ID_Produto(), 0) << "an unknown NCM still saves";
+    EXPECT_EQ(valor(QStringLiteral("SELECT NCM FROM PRODUTOS WHERE ID = :ID"), {{"ID", f->ID_Produto()}}).asString(),
+              QStringLiteral("99999999"));
+}
+
+TEST_F(TelasProdutos, EditWithoutPriceRightStillRecomputesAndCloneSavesANewProduct)
+{
+    const int id = produto(QStringLiteral("600"), QStringLiteral("ORIGINAL"), QStringLiteral("20.00"));
+    executa(QStringLiteral("UPDATE PRODUTOS SET CUSTO = 10, INFADPROD = 'INFO' WHERE ID = :ID"), {{"ID", id}});
+    permissao(4, false); // ALTERA_VALOR_VENDA
+    {
+        auto f = novo(acEditar, id);
+        EXPECT_FALSE(ache<QLineEdit>(f.get(), "EditVENDA")->isEnabled());
+        digita(f.get(), "EditLUCRO", QStringLiteral("100"));
+        EXPECT_EQ(texto(f.get(), "EditVENDA"), QStringLiteral("20,0000"));
+        digita(f.get(), "EditLUCRO", QStringLiteral("10"));
+        EXPECT_EQ(texto(f.get(), "EditVENDA"), QStringLiteral("11,0000"));
+    }
+    auto c = novo(acClonar, id);
+    EXPECT_TRUE(c->windowTitle().endsWith(QStringLiteral(" - Clonando Produto...")));
+    EXPECT_EQ(c->Acao(), acNovo);
+    EXPECT_TRUE(ache<QLineEdit>(c.get(), "EditVENDA")->isEnabled()) << "a clone can set its price";
+    EXPECT_EQ(texto(c.get(), "EditXPROD"), QStringLiteral("ORIGINAL"));
+    EXPECT_EQ(texto(c.get(), "EditINFADPROD"), QStringLiteral("INFO"));
+    digita(c.get(), "EditCPROD", QString());
+    ASSERT_NE(texto(c.get(), "EditCPROD"), QStringLiteral("600"));
+    clica(c.get(), "btnSalvar");
+    ASSERT_GT(c->ID_Produto(), id);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE XPROD = 'ORIGINAL'")), 2);
+}
 
 TEST_F(TelasProdutos, FiltersAreStoredInTheCompanySettingsAndRestored)
 {

@@ -1,10 +1,13 @@
 #include "masterdata/UnitProdutos2.h"
 
 #include "app/QVBase.h"
-#include "app/RegistroFormularios.h"
 #include "app/libConfig.h"
 #include "app/libUsuarios.h"
 #include "masterdata/TelasCadastro.h"
+#include "masterdata/UnitBuscaANP.h"
+#include "masterdata/UnitBuscaCBENEF.h"
+#include "masterdata/UnitBuscaCEST.h"
+#include "masterdata/UnitBuscaNCM.h"
 #include "masterdata/libProdutos.h"
 
 #include <QCheckBox>
@@ -571,18 +574,27 @@ void TFormProdutos2::EditCUSTOExit(QObject *sender)
         poeValor(EditLUCRO, MargemPorPreco(c, p));
 }
 
-QString TFormProdutos2::consulta(const QString &formulario, const QString &busca, bool &escolheu)
+namespace {
+
+// Shows a look-up over the screen with a search text; false when closed without
+// a choice. `valor` takes the choice (empty without one).
+template <class Busca>
+bool consulta(QWidget *dono, const QString &busca, QString &valor)
 {
-    // The look-ups register themselves; each hands back its choice under "Valor".
-    QVariantMap retorno;
-    escolheu = TRegistroFormularios::abre(formulario, this, {{QStringLiteral("Busca"), busca}}, retorno);
-    return retorno.value(QStringLiteral("Valor")).toString();
+    Busca tela(dono);
+    tela.setDono(dono);
+    tela.setBusca(busca);
+    tela.exec();
+    valor = tela.Resultado();
+    return tela.result() == QDialog::Accepted;
 }
+
+} // namespace
 
 void TFormProdutos2::btnConsultaNCMClick()
 {
-    bool aberto = false;
-    const QString r = consulta(QStringLiteral("TFormBuscaNCM"), EditNCM->text(), aberto);
+    QString r;
+    consulta<TFormBuscaNCM>(this, EditNCM->text(), r);
     if (!r.isEmpty()) {
         EditNCM->setText(r);
         EditNCMExit();
@@ -591,8 +603,8 @@ void TFormProdutos2::btnConsultaNCMClick()
 
 void TFormProdutos2::btnConsultaCestClick()
 {
-    bool aberto = false;
-    const QString r = consulta(QStringLiteral("TFormBuscaCEST"), EditNCM->text(), aberto);
+    QString r;
+    consulta<TFormBuscaCEST>(this, EditNCM->text(), r);
     if (!r.isEmpty()) {
         EditCEST->setText(r);
         EditCESTExit();
@@ -601,20 +613,18 @@ void TFormProdutos2::btnConsultaCestClick()
 
 void TFormProdutos2::btnConsultaCBENEFClick()
 {
-    bool aberto = false;
-    const QString r = consulta(QStringLiteral("TFormBuscaCBENEF"), ComboBoxCstICMS->currentText(), aberto);
-    if (aberto)
-        ComboBoxCBENEF->setCurrentIndex(ComboBoxCBENEF->findText(r));
+    // the box takes the result as it is, also an empty one
+    QString r;
+    consulta<TFormBuscaCBENEF>(this, ComboBoxCstICMS->currentText(), r);
+    ComboBoxCBENEF->setCurrentIndex(ComboBoxCBENEF->findText(r));
 }
 
 void TFormProdutos2::btnConsultaANPClick()
 {
-    bool aberto = false;
-    const QString r = consulta(QStringLiteral("TFormBuscaANP"), ComboBoxANP->currentText(), aberto);
-    if (aberto) {
-        ComboBoxANP->setCurrentIndex(ComboBoxANP->findText(r));
-        descricaoANP();
-    }
+    QString r;
+    consulta<TFormBuscaANP>(this, ComboBoxANP->currentText(), r);
+    ComboBoxANP->setCurrentIndex(ComboBoxANP->findText(r));
+    descricaoANP();
 }
 
 void TFormProdutos2::btnSalvarClick()

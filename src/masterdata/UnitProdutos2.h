@@ -67,7 +67,6 @@ private:
     void PreencheCombustivel(const QString &ncm, const QString &cest);
     void descricaoANP();
     bool codigoRecusado(const QString &aviso);
-    QString consulta(const QString &formulario, const QString &busca, bool &escolheu);
 
     TAcao m_acao = acNulo;
     int m_idProduto = 0;

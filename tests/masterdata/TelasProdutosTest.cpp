@@ -1,6 +1,12 @@
 #include "BancoCadastros.h"
 
 #include "app/libConfig.h"
+#include "masterdata/RegistraFormulariosCadastros.h"
+#include "app/RegistroFormularios.h"
+#include "masterdata/UnitBuscaCBENEF.h"
+#include "masterdata/UnitBuscaCEST.h"
+#include "masterdata/UnitBuscaNCM.h"
+#include "masterdata/UnitBuscaProdutos.h"
 #include "masterdata/UnitProdutos.h"
 #include "masterdata/UnitProdutos2.h"
 #include "masterdata/libProdutos.h"
@@ -16,6 +22,9 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QApplication>
 
 namespace {
 
@@ -186,6 +195,21 @@ TEST_F(TelasProdutos, FourDigitCodesAreKeptForTheScale)
     EXPECT_EQ(texto(f.get(), "EditCPROD"), QStringLiteral("0007"));
 }
 
+TEST_F(TelasProdutos, ThePairsTaxRuleRefillsTheBoxesAndAPairWithoutOneKeepsThem)
+{
+    executa(QStringLiteral("INSERT INTO PRODUTOS_TRIB (NCM, CEST, CFOP, ICMS_CST, ICMS_PORCENT, PIS_CST, PIS_PORCENT) "
+                           "VALUES ('22030000', '', '5405', 500, 18, 4, 1.65)"));
+    auto f = novo();
+    ache<QTabWidget>(f.get(), "PageControl")->setCurrentIndex(1);
+    digita(f.get(), "EditNCM", QStringLiteral("2203.00.00"));
+    EXPECT_EQ(texto(f.get(), "EditNCM"), QStringLiteral("22030000"));
+    EXPECT_EQ(ache<QComboBox>(f.get(), "ComboBoxCstICMS")->currentText(), QStringLiteral("500"));
+    EXPECT_EQ(texto(f.get(), "EditICMS_PORCENT"), QStringLiteral("18,0000"));
+    EXPECT_EQ(texto(f.get(), "EditPIS_PORCENT"), QStringLiteral("1,6500"));
+    digita(f.get(), "EditNCM", QStringLiteral("10063021"));
+    EXPECT_EQ(texto(f.get(), "EditICMS_PORCENT"), QStringLiteral("18,0000")) << "no rule: the boxes keep their values";
+}
+
 TEST_F(TelasProdutos, NcmIsNormalisedAndAnUnknownOneOnlyMarked)
 {
     auto f = novo();
@@ -324,6 +348,127 @@ TEST_F(TelasProdutos, DeletingTheOnlyProductEmptiesTheListAndRightsGateTheButton
     EXPECT_EQ(ache<QPushButton>(&f, "btnExcluir")->text(), QStringLiteral("Restaurar"));
     clica(&f, "btnExcluir");
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE ID = :ID AND ATIVO = TRUE"), {{"ID", id}}), 1);
+}
+
+
+// Rows of a look-up's grid, one string per row with the cells joined by "|".
+QStringList linhas(QWidget *f, const char *grade)
+{
+    auto *g = f->findChild<QTableView *>(QString::fromLatin1(grade));
+    QStringList r;
+    for (int i = 0; i < g->model()->rowCount(); ++i) {
+        QStringList c;
+        for (int j = 0; j < g->model()->columnCount(); ++j)
+            if (!g->isColumnHidden(j))
+                c.append(g->model()->index(i, j).data().toString());
+        r.append(c.join('|'));
+    }
+    return r;
+}
+
+TEST_F(TelasProdutos, NcmLookUpMatchesCodeOrDescriptionInAnyCaseAndEnterChooses)
+{
+    executa(QStringLiteral("INSERT INTO NCM (COD, DESCR) VALUES ('22030000', 'Cervejas de malte')"));
+    executa(QStringLiteral("INSERT INTO NCM (COD, DESCR) VALUES ('22021000', 'Aguas minerais 2203 e outras')"));
+    executa(QStringLiteral("INSERT INTO NCM (COD, DESCR) VALUES ('10063021', 'Arroz')"));
+    TFormBuscaNCM f;
+    f.setBusca(QStringLiteral("2203"));
+    ASSERT_TRUE(ativa(&f));
+    EXPECT_EQ(linhas(&f, "DBGridNCM").size(), 2) << linhas(&f, "DBGridNCM").join(';').toStdString();
+    auto *busca = ache<QLineEdit>(&f, "EditBusca");
+    busca->clear();
+    QTest::keyClicks(busca, QStringLiteral("MALTE"));
+    ASSERT_EQ(linhas(&f, "DBGridNCM"), QStringList{QStringLiteral("22030000|Cervejas de malte")});
+    QTest::keyClick(busca, Qt::Key_Return);
+    EXPECT_EQ(f.NCM(), QStringLiteral("22030000"));
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(TelasProdutos, CestLookUpListsThePairsOfTheProductsNcmAndEscLeavesItEmpty)
+{
+    const int a = produto(QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("1.00"));
+    const int b = produto(QStringLiteral("2"), QStringLiteral("B"), QStringLiteral("1.00"));
+    executa(QStringLiteral("INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('22030000', '0302100')"));
+    executa(QStringLiteral("INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('10063021', '1700100')"));
+    executa(QStringLiteral("INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('22030000', '0302100')"));
+    executa(QStringLiteral("INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('10063021', '1700100')"));
+    executa(QStringLiteral("UPDATE PRODUTOS SET NCM = '22030000', CEST = '0302100' WHERE ID = :ID"), {{"ID", a}});
+    executa(QStringLiteral("UPDATE PRODUTOS SET NCM = '10063021', CEST = '1700100' WHERE ID = :ID"), {{"ID", b}});
+    TFormBuscaCEST f;
+    f.setBusca(QStringLiteral("22030000"));
+    ASSERT_TRUE(ativa(&f));
+    EXPECT_EQ(linhas(&f, "DBGridCEST"), QStringList{QStringLiteral("22030000|0302100")});
+    QTest::keyClick(ache<QLineEdit>(&f, "EditBusca"), Qt::Key_Escape);
+    EXPECT_EQ(f.CEST(), QString());
+}
+
+TEST_F(TelasProdutos, ClosedLookUpsKeepTheNcmButEmptyTheTaxBenefit)
+{
+    executa(QStringLiteral("INSERT INTO CBENEF (COD, CSTS) VALUES ('PR800001', '00, 20')"));
+    auto f = novo();
+    ache<QTabWidget>(f.get(), "PageControl")->setCurrentIndex(1);
+    auto *cbenef = ache<QComboBox>(f.get(), "ComboBoxCBENEF");
+    ASSERT_GE(cbenef->count(), 2);
+    cbenef->setCurrentIndex(cbenef->findText(QStringLiteral("PR800001")));
+    ASSERT_EQ(cbenef->currentText(), QStringLiteral("PR800001"));
+    auto fecha = [] {
+        QTimer::singleShot(0, [] {
+            QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 3000);
+            if (auto *w = QApplication::activeModalWidget())
+                w->close();
+        });
+    };
+    fecha();
+    clica(f.get(), "btnConsultaCBENEF");
+    EXPECT_EQ(cbenef->currentText(), QString());
+    digita(f.get(), "EditNCM", QStringLiteral("22030000"));
+    fecha();
+    ache<QToolButton>(f.get(), "btnConsultaNCM")->click();
+    EXPECT_EQ(texto(f.get(), "EditNCM"), QStringLiteral("22030000"));
+}
+
+TEST_F(TelasProdutos, NetworkPickerIsKeptAndSearchesQuotesAsText)
+{
+    produto(QStringLiteral("70"), QStringLiteral("BISCOITO D'AVILA"), QStringLiteral("3.00"));
+    produto(QStringLiteral("71"), QStringLiteral("BOLACHA MARIA"), QStringLiteral("2.00"));
+    TRegistroFormularios::limpa();
+    RegistraFormulariosCadastros();
+    QWidget dono;
+    auto usa = [&](std::function<void(TFormBuscaProdutos *)> passo) {
+        QTimer::singleShot(0, [passo] {
+            TFormBuscaProdutos *t = nullptr;
+            QTest::qWaitFor([&] {
+                t = qobject_cast<TFormBuscaProdutos *>(QApplication::activeModalWidget());
+                return t != nullptr;
+            }, 3000);
+            if (t) {
+                passo(t);
+                if (t->isVisible())
+                    t->close();
+            }
+        });
+        QVariantMap r;
+        TRegistroFormularios::abre(QStringLiteral("TFormBuscaProdutos"), &dono, {{QStringLiteral("Texto"), QStringLiteral("d'avila")}}, r);
+        return r.value(QStringLiteral("CPROD")).toString();
+    };
+    TFormBuscaProdutos *primeiro = nullptr;
+    const QString c1 = usa([&](TFormBuscaProdutos *t) {
+        primeiro = t;
+        EXPECT_EQ(linhas(t, "DBGridDados").size(), 1) << "the quote is searched as text";
+        t->DBGridDblClick();
+    });
+    EXPECT_EQ(c1, QStringLiteral("70"));
+    produto(QStringLiteral("72"), QStringLiteral("BOLO"), QStringLiteral("9.00"));
+    int semAtualizar = -1, depois = -1;
+    usa([&](TFormBuscaProdutos *t) {
+        EXPECT_EQ(t, primeiro) << "one picker for the whole run";
+        EXPECT_EQ(ache<QLineEdit>(t, "EditBusca")->text(), QString()) << "a later use starts from the full list";
+        semAtualizar = linhas(t, "DBGridDados").size();
+        t->btnAtualizarClick();
+        depois = linhas(t, "DBGridDados").size();
+    });
+    EXPECT_EQ(depois, semAtualizar + 1) << "a new product shows only after Atualizar Estoque";
+    TRegistroFormularios::limpa();
 }
 
 } // namespace

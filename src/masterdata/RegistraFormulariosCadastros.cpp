@@ -11,6 +11,8 @@
 #include "masterdata/UnitFornecedores.h"
 #include "masterdata/UnitProdutos.h"
 #include "masterdata/UnitProdutos2.h"
+#include "masterdata/UnitProdutos_Grupos.h"
+#include "masterdata/UnitVendedores.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -40,6 +42,14 @@ void registraBusca(const char *nome)
 
 void RegistraFormulariosCadastros()
 {
+    TRegistroFormularios::registraModal<TFormProdutos_Grupos>(QStringLiteral("TFormProdutos_Grupos"));
+    TRegistroFormularios::registraComRetorno(QStringLiteral("TFormVendedores"), [](QWidget *dono, const QVariantMap &p) {
+        auto tela = std::make_unique<TFormVendedores>(dono);
+        tela->setDono(dono);
+        tela->setBusca(p.value(QStringLiteral("Busca")).toBool());
+        tela->exec();
+        return QVariantMap{{QStringLiteral("ID_Vendedor"), tela->ID_Vendedor()}};
+    });
     registraBusca<TFormBuscaNCM>("TFormBuscaNCM");
     registraBusca<TFormBuscaCEST>("TFormBuscaCEST");
     registraBusca<TFormBuscaCBENEF>("TFormBuscaCBENEF");

@@ -8,6 +8,7 @@
 #include "masterdata/UnitBuscaNCM.h"
 #include "masterdata/UnitBuscaProdutos.h"
 #include "masterdata/UnitClientes.h"
+#include "masterdata/UnitEtiquetas.h"
 #include "masterdata/UnitFornecedores.h"
 #include "masterdata/UnitProdutos.h"
 #include "masterdata/UnitProdutos2.h"
@@ -42,6 +43,7 @@ void registraBusca(const char *nome)
 
 void RegistraFormulariosCadastros()
 {
+    TRegistroFormularios::registraModal<TFormEtiquetas>(QStringLiteral("TFormEtiquetas"));
     TRegistroFormularios::registraModal<TFormProdutos_Grupos>(QStringLiteral("TFormProdutos_Grupos"));
     TRegistroFormularios::registraComRetorno(QStringLiteral("TFormVendedores"), [](QWidget *dono, const QVariantMap &p) {
         auto tela = std::make_unique<TFormVendedores>(dono);

@@ -159,7 +159,7 @@ void TFormProdutos::showEvent(QShowEvent *ev)
 
 void TFormProdutos::FormShow()
 {
-    if (m_busca)
+    if (m_busca || m_vinculo)
         EditBusca->setFocus();
 }
 
@@ -249,6 +249,13 @@ void TFormProdutos::DBGridProdutosDblClick()
         accept();
         return;
     }
+    if (m_vinculo) {
+        if (idAtual() == 0)
+            return;
+        ItemXML.CPROD = campoAtual(QStringLiteral("CPROD")).toString();
+        accept();
+        return;
+    }
     if (btnEditar->isEnabled())
         btnEditar->click();
 }
@@ -261,10 +268,20 @@ void TFormProdutos::btnClonarClick(QObject *sender)
     tela->setDono(this);
     tela->setAcao(acao);
     tela->setID_Produto(id);
+    tela->setVinculo(m_vinculo);
+    if (m_vinculo && acao == acNovo)
+        tela->PreencheItemXML(ItemXML);
     tela->exec();
     const int volta = tela->ID_Produto();
+    const bool vinculado = tela->VinculoSalvo();
+    if (vinculado)
+        ItemXML.CPROD = tela->CodigoDigitado();
+    else
+        ItemXML.CPROD.clear();
     tela.reset();
     AtualizaLista(volta);
+    if (vinculado)
+        accept();
 }
 
 void TFormProdutos::btnExcluirClick()

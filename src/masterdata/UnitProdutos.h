@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/QVPadrao.h"
+#include "masterdata/UnitProdutos2.h"
 #include "platform/core/Currency.h"
 #include "platform/sql/MemDataset.h"
 
@@ -38,6 +39,11 @@ public:
     int ID_Produto() const { return m_idProduto; }
     QString Descr() const { return m_descr; }
     Currency Valor() const { return m_valor; }
+    // Link mode: the caller fills ItemXML; afterwards ItemXML.CPROD holds the code
+    // picked or created (empty when none).
+    bool Vinculo() const { return m_vinculo; }
+    void setVinculo(bool v) { m_vinculo = v; }
+    TItemXML ItemXML;
 
     void FormShow();
     void ComboBoxGrupoChange(QObject *sender);
@@ -59,7 +65,7 @@ private:
     int idAtual() const;
     QVariant campoAtual(const QString &campo) const;
 
-    bool m_busca = false, m_alteraProduto = false, m_mostrado = false, m_carregando = true;
+    bool m_busca = false, m_vinculo = false, m_alteraProduto = false, m_mostrado = false, m_carregando = true;
     QString m_cprod, m_descr;
     int m_idProduto = 0;
     Currency m_valor;

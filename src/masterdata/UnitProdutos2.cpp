@@ -291,6 +291,80 @@ TFormProdutos2::TFormProdutos2(QWidget *parent)
     setTabOrder(EditCPROD, EditXPROD);
 }
 
+QString TFormProdutos2::CodigoDigitado() const
+{
+    return EditCPROD->text();
+}
+
+void TFormProdutos2::PreencheItemXML(const TItemXML &item)
+{
+    const bool simples = Config && Config->CRT_Emissor() == 1;
+    EditXPROD->setText(item.XPROD);
+    EditINFADPROD->setText(item.INFADPROD);
+    EditUCom->setText(item.UCOM);
+    poeValor(EditCUSTO, item.CUSTO);
+    poeValor(EditLUCRO, Config ? Config->MargemLucro() : Currency());
+    EditCUSTOExit(EditLUCRO);
+    EditESTOQUE->setEnabled(false);
+    poeValor(EditESTOQUE, Currency());
+    poeValor(EditMINIMO, Currency());
+    EditNCM->setText(item.NCM);
+    EditCEST->setText(item.CEST);
+    TQVBase::SelecionaIDCombo(ComboBoxORIGEM, 0);
+    EditCEAN->setText(item.CEAN);
+    EditCBARRA->setText(item.CBARRA);
+    EditUTRIB->setText(item.UTRIB);
+    EditCEANTRIB->setText(item.CEANTRIB);
+    EditCBARRATRIB->setText(item.CBARRATRIB);
+    TQVBase::SelecionaIDCombo(ComboBoxGRUPO, 1);
+    poeValor(EditQTRIB, Currency(1));
+    TQVBase::SelecionaIDCombo(ComboBoxFORNECEDOR, item.ID_FORNECEDOR);
+    // a supplier's CFOP of the same kind (ending in 1) is sold as 5102
+    int cfop = item.CFOP.toInt();
+    if (item.CFOP.size() >= 4 && item.CFOP.at(3) == QLatin1Char('1'))
+        cfop = 5102;
+    int cfopSaida = 0, cstSaida = 0;
+    TQVBase::ConverteCFOPCST(cfop, item.ICMS_CST, 1, 1, 65, cfopSaida, cstSaida);
+    ComboBoxCFOP->setCurrentIndex(ComboBoxCFOP->findText(QString::number(cfopSaida)));
+    TQVBase::SelecionaIDCombo(ComboBoxCstICMS, cstSaida);
+    poeValor(EditICMS_PORCENT, item.ICMS_PORCENT);
+    poeValor(EditICMS_PRED, item.ICMS_PRED);
+    poeValor(EditPIS_COFINS_PRED, Currency());
+    ComboBoxCBENEF->setCurrentIndex(simples ? ComboBoxCBENEF->findText(QString()) : ComboBoxCBENEF->findText(item.CBENEF));
+    poeValor(EditIPI_PORCENT, Currency());
+    TQVBase::SelecionaIDCombo(ComboBoxCstPIS, item.PIS_CST);
+    poeValor(EditPIS_PORCENT, item.PIS_PORCENT);
+    TQVBase::SelecionaIDCombo(ComboBoxCstCOFINS, item.COFINS_CST);
+    poeValor(EditCOFINS_PORCENT, item.COFINS_PORCENT);
+    TQVBase::SelecionaIDCombo(ComboBoxANP, item.CPRODANP);
+    EditCODIF->setText(item.CODIF);
+    ComboBoxUFCONS->setCurrentIndex(ComboBoxUFCONS->findText(item.UFCONS));
+    poeValor(EditQTEMP, item.QTEMP);
+    poeValor(EditPGLP, item.PGLP);
+    poeValor(EditPGNN, item.PGNN);
+    poeValor(EditPGNI, item.PGNI);
+    poeValor(EditVPART, item.VPART);
+    poeValor(EditQBCPROD, item.QBCPROD);
+    poeValor(EditVALIQPROD, item.VALIQPROD);
+    poeValor(EditVCIDE, item.VCIDE);
+    poeValor(EditADREMICMSRET, item.ADREMICMSRET);
+    for (QDateEdit *d : {dtpFabricacao, dtpValidade})
+        d->setDate(QDate::currentDate());
+    poeValor(EditVALOR_PROMO, Currency(), 2);
+    if (simples) {
+        for (QLineEdit *e : {EditICMS_PORCENT, EditPIS_PORCENT, EditCOFINS_PORCENT})
+            poeValor(e, Currency());
+        TQVBase::SelecionaIDCombo(ComboBoxCstPIS, 49);
+        TQVBase::SelecionaIDCombo(ComboBoxCstCOFINS, 49);
+    }
+    EditCPRODExit(EditCPROD);
+    EditCUSTOExit(EditLUCRO);
+    EditNCMExit();
+    EditCESTExit();
+    ComboBoxCFOPExit();
+    descricaoANP();
+}
+
 void TFormProdutos2::showEvent(QShowEvent *ev)
 {
     TQVPadrao::showEvent(ev);

@@ -14,6 +14,28 @@ class QTabWidget;
 class QToolButton;
 class TProduto;
 
+// A purchase-invoice item from which the product list creates (or to which it
+// links) a product; CPROD is the result: the code chosen or created.
+struct TItemXML {
+    int ID_FORNECEDOR = 0;
+    QString CPROD, CBARRA, CBARRATRIB, CEAN, CEANTRIB, XPROD, NCM, INFADPROD, CEST, UCOM, UTRIB, CBENEF, CFOP;
+    int ICMS_CST = 0;
+    Currency ICMS_PORCENT;
+    int IPI_CST = 0;
+    Currency IPI_PORCENT;
+    int PIS_CST = 0;
+    Currency PIS_PORCENT;
+    int COFINS_CST = 0;
+    Currency COFINS_PORCENT, ADREMICMSRET, ICMS_PRED;
+    int CPRODANP = 0;
+    QString DESCANP;
+    Currency PGLP, PGNN, PGNI, VPART;
+    QString CODIF;
+    Currency QTEMP, QBCPROD, VALIQPROD, VCIDE;
+    QString UFCONS;
+    Currency CUSTO;
+};
+
 // The product edit screen (new, clone, edit): commercial data, codes and barcodes,
 // NCM and CEST with the tax rule and fuel data of that pair, batch and dates, the
 // scale and catalogue flags. Boxes are kept consistent while the operator types
@@ -39,6 +61,12 @@ public:
     // markup over cost, in percent).
     static Currency PrecoPorMargem(Currency custo, Currency margem);
     static Currency MargemPorPreco(Currency custo, Currency preco);
+
+    // Linked creation: the boxes from the invoice item, then the code, margin, NCM,
+    // CEST, CFOP and ANP steps (a CFOP ending in 1 counts as 5102; the CFOP and
+    // the ICMS CST go through the CFOP/CST adjustment of the outgoing model).
+    void PreencheItemXML(const TItemXML &item);
+    QString CodigoDigitado() const;
 
     void FormShow();
     void CheckBoxBALANCAChange();

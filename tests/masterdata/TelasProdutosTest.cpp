@@ -28,6 +28,11 @@
 
 namespace {
 
+Currency M(const char *t)
+{
+    return Currency::parseC(QString::fromLatin1(t));
+}
+
 // The product list with the settings object of a workstation, user 1 logged in.
 class TelasProdutos : public BancoCadastros
 {
@@ -469,6 +474,66 @@ TEST_F(TelasProdutos, NetworkPickerIsKeptAndSearchesQuotesAsText)
     });
     EXPECT_EQ(depois, semAtualizar + 1) << "a new product shows only after Atualizar Estoque";
     TRegistroFormularios::limpa();
+}
+
+TEST_F(TelasProdutos, LinkModeCreatesTheProductFromThePurchaseItemAndReturnsItsCode)
+{
+    for (int c : {5101, 5102, 5405})
+        executa(QStringLiteral("INSERT INTO CFOP (COD, DESCR) VALUES (:C, 'VENDA')"), {{"C", c}});
+    TFormProdutos f;
+    f.setVinculo(true);
+    f.ItemXML.XPROD = QStringLiteral("OLEO DE SOJA 900ML");
+    f.ItemXML.UCOM = QStringLiteral("UN");
+    f.ItemXML.CUSTO = Currency(8);
+    f.ItemXML.NCM = QStringLiteral("15079011");
+    f.ItemXML.CFOP = QStringLiteral("5101");
+    f.ItemXML.ICMS_CST = 0;
+    f.ItemXML.PIS_PORCENT = M("1.65");
+    f.ItemXML.CEAN = QStringLiteral("7891000315507");
+    f.ItemXML.ID_FORNECEDOR = 1;
+    config->setMargemLucro(Currency(25));
+    ASSERT_TRUE(ativa(&f));
+    QString cfop, custo, venda, descricao;
+    QTimer::singleShot(0, [&] {
+        TFormProdutos2 *t = nullptr;
+        QTest::qWaitFor([&] {
+            t = qobject_cast<TFormProdutos2 *>(QApplication::activeModalWidget());
+            return t != nullptr;
+        }, 3000);
+        if (!t)
+            return;
+        EXPECT_TRUE(t->windowTitle().endsWith(QStringLiteral(" - Criando Produto Vinculado...")));
+        descricao = texto(t, "EditXPROD");
+        custo = texto(t, "EditCUSTO");
+        venda = texto(t, "EditVENDA");
+        cfop = ache<QComboBox>(t, "ComboBoxCFOP")->currentText();
+        EXPECT_FALSE(ache<QLineEdit>(t, "EditESTOQUE")->isEnabled());
+        EXPECT_FALSE(texto(t, "EditCPROD").isEmpty()) << "the code step ran";
+        clica(t, "btnSalvar");
+    });
+    clica(&f, "btnNovo");
+    EXPECT_EQ(descricao, QStringLiteral("OLEO DE SOJA 900ML"));
+    EXPECT_EQ(custo, QStringLiteral("8,0000"));
+    EXPECT_EQ(venda, QStringLiteral("10,0000")) << "cost 8 with the 25 % margin setting";
+    EXPECT_EQ(cfop, QStringLiteral("5102")) << "a CFOP ending in 1 is sold as 5102";
+    ASSERT_FALSE(f.ItemXML.CPROD.isEmpty());
+    EXPECT_FALSE(f.isVisible()) << "the list closes once the linked product is saved";
+    EXPECT_EQ(valor(QStringLiteral("SELECT XPROD FROM PRODUTOS WHERE CPROD = :C"), {{"C", f.ItemXML.CPROD}}).asString(),
+              QStringLiteral("OLEO DE SOJA 900ML"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT CEAN FROM PRODUTOS WHERE CPROD = :C"), {{"C", f.ItemXML.CPROD}}).asString(),
+              QStringLiteral("7891000315507"));
+
+    // picking an existing product links it too
+    produto(QStringLiteral("880"), QStringLiteral("OLEO DE MILHO"), QStringLiteral("9.00"));
+    TFormProdutos g;
+    g.setVinculo(true);
+    g.setTextoBusca(QStringLiteral("MILHO"));
+    ASSERT_TRUE(ativa(&g));
+    auto *grade = ache<QTableView>(&g, "DBGridProdutos");
+    const QRect r = grade->visualRect(grade->model()->index(0, 1));
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseDClick(grade->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    EXPECT_EQ(g.ItemXML.CPROD, QStringLiteral("880"));
 }
 
 } // namespace

@@ -20,17 +20,8 @@ TFormBuscaLista::TFormBuscaLista(QWidget *parent, const Definicao &definicao, in
     EditBusca = TelasCadastro::noGrupo<QLineEdit>(this, "EditBusca", QStringLiteral("Buscar"), QRect(10, 8, 780, 50));
     if (m_def.maximo > 0)
         EditBusca->setMaxLength(m_def.maximo);
-    DBGrid = new QTableView(this);
-    DBGrid->setObjectName(QString::fromLatin1(m_def.nomeGrade));
-    DBGrid->setGeometry(10, 64 + alturaTopo, 780, 386);
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DataSource = new TMemDatasetModelo(&BufDados, this);
-    m_colunas = new TColunasGrade(this);
-    m_colunas->setSourceModel(DataSource);
+    DBGrid = TelasCadastro::grade(this, m_def.nomeGrade, QRect(10, 64 + alturaTopo, 780, 386), &BufDados, DataSource, m_colunas);
     m_colunas->setColunas(m_def.colunas);
-    DBGrid->setModel(m_colunas);
     connect(EditBusca, &QLineEdit::textChanged, this, [this] { Protegido([this] { EditBuscaChange(); }); });
     connect(DBGrid, &QTableView::doubleClicked, this, [this] { DBGridDblClick(); });
     setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + m_def.titulo);

@@ -1,5 +1,8 @@
 #include "masterdata/TelasCadastro.h"
 
+#include "app/QVGrade.h"
+#include "platform/sql/MemDataset.h"
+
 #include <QKeyEvent>
 #include <QTableView>
 
@@ -30,6 +33,22 @@ private:
 void AoSair(QWidget *controle, std::function<void()> aoSair)
 {
     controle->installEventFilter(new FiltroSaida(controle, std::move(aoSair)));
+}
+
+QTableView *grade(QWidget *pai, const char *nome, const QRect &area, TMemDataset *dados, TMemDatasetModelo *&modelo,
+                  TColunasGrade *&colunas)
+{
+    auto *g = new QTableView(pai);
+    g->setObjectName(QString::fromLatin1(nome));
+    g->setGeometry(area);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    modelo = new TMemDatasetModelo(dados, pai);
+    colunas = new TColunasGrade(pai);
+    colunas->setSourceModel(modelo);
+    g->setModel(colunas);
+    return g;
 }
 
 bool TeclaBusca(const QKeyEvent *k, QTableView *grade, const std::function<void()> &enter)

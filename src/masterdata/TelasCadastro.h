@@ -10,6 +10,9 @@
 
 class QKeyEvent;
 class QTableView;
+class TColunasGrade;
+class TMemDataset;
+class TMemDatasetModelo;
 
 // Small builders shared by the master data screens: a captioned group holding
 // one control, and a plain push button.
@@ -45,6 +48,11 @@ bool TeclaBusca(const QKeyEvent *tecla, QTableView *grade, const std::function<v
 // Runs `aoSair` whenever the control loses the focus (for controls other than
 // plain line edits, which use the base form's LigaSaida).
 void AoSair(QWidget *controle, std::function<void()> aoSair);
+
+// A read-only grid of whole rows over an in-memory dataset, through the model
+// and the column proxy it creates (both children of `pai`).
+QTableView *grade(QWidget *pai, const char *nome, const QRect &area, TMemDataset *dados, TMemDatasetModelo *&modelo,
+                  TColunasGrade *&colunas);
 
 // Fills a combo with (text, code) items, the code as item data.
 template <class Itens>

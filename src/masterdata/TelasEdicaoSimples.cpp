@@ -16,16 +16,7 @@ TFormEdicaoSimples::TFormEdicaoSimples(QWidget *parent, const char *nomeGrade, c
     : TQVPadrao(parent)
 {
     setFixedSize(520, 420);
-    DBGrid = new QTableView(this);
-    DBGrid->setObjectName(QString::fromLatin1(nomeGrade));
-    DBGrid->setGeometry(10, 10, 380, 340);
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DataSource = new TMemDatasetModelo(&BufDados, this);
-    m_colunas = new TColunasGrade(this);
-    m_colunas->setSourceModel(DataSource);
-    DBGrid->setModel(m_colunas);
+    DBGrid = TelasCadastro::grade(this, nomeGrade, QRect(10, 10, 380, 340), &BufDados, DataSource, m_colunas);
     EditTexto = new QLineEdit(this);
     EditTexto->setObjectName(QString::fromLatin1(nomeEdit));
     EditTexto->setGeometry(10, 360, 380, 28);

@@ -32,16 +32,7 @@ TFormPessoas::TFormPessoas(QWidget *parent, const Textos &textos)
     CheckBoxAtivos->setGeometry(620, 28, 100, 22);
     CheckBoxAtivos->setChecked(true);
 
-    DBGridDados = new QTableView(this);
-    DBGridDados->setObjectName(QStringLiteral("DBGridDados"));
-    DBGridDados->setGeometry(10, 64, 800, 370);
-    DBGridDados->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridDados->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridDados->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DataSource = new TMemDatasetModelo(&BufDados, this);
-    m_colunas = new TColunasGrade(this);
-    m_colunas->setSourceModel(DataSource);
-    DBGridDados->setModel(m_colunas);
+    DBGridDados = TelasCadastro::grade(this, "DBGridDados", QRect(10, 64, 800, 370), &BufDados, DataSource, m_colunas);
 
     LabelQTDRegistros = new QLabel(QStringLiteral("0 registros encontrados"), this);
     LabelQTDRegistros->setObjectName(QStringLiteral("LabelQTDRegistros"));

@@ -21,16 +21,7 @@ TFormBuscaClientes::TFormBuscaClientes(QWidget *parent)
     setObjectName(QStringLiteral("FormBuscaClientes"));
     resize(820, 480);
     EditBusca = TelasCadastro::noGrupo<QLineEdit>(this, "EditBusca", QStringLiteral("Busca"), QRect(10, 8, 800, 50));
-    DBGridDados = new QTableView(this);
-    DBGridDados->setObjectName(QStringLiteral("DBGridDados"));
-    DBGridDados->setGeometry(10, 64, 800, 406);
-    DBGridDados->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridDados->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridDados->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DataSource = new TMemDatasetModelo(&BufDados, this);
-    m_colunas = new TColunasGrade(this);
-    m_colunas->setSourceModel(DataSource);
-    DBGridDados->setModel(m_colunas);
+    DBGridDados = TelasCadastro::grade(this, "DBGridDados", QRect(10, 64, 800, 406), &BufDados, DataSource, m_colunas);
     connect(EditBusca, &QLineEdit::textChanged, this, [this] { Protegido([this] { EditBuscaChange(); }); });
     connect(DBGridDados, &QTableView::doubleClicked, this, [this] { DBGridDadosDblClick(); });
 

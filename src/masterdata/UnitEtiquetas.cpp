@@ -70,16 +70,7 @@ TFormEtiquetas::TFormEtiquetas(QWidget *parent)
     EditVENDA = noGrupo<QLineEdit>(this, "EditVENDA", QStringLiteral("Valor"), QRect(10, 118, 150, h));
     EditVALOR_PROMO = noGrupo<QLineEdit>(this, "EditVALOR_PROMO", QStringLiteral("Valor Promo"), QRect(170, 118, 150, h));
     btnAdicionar = botao(this, "btnAdicionar", QStringLiteral("Adicionar"), QRect(330, 130, 120, 34));
-    DBGridEtiquetas = new QTableView(this);
-    DBGridEtiquetas->setObjectName(QStringLiteral("DBGridEtiquetas"));
-    DBGridEtiquetas->setGeometry(10, 175, 880, 320);
-    DBGridEtiquetas->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEtiquetas->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEtiquetas->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DataSource = new TMemDatasetModelo(&BufEtiquetas, this);
-    m_colunas = new TColunasGrade(this);
-    m_colunas->setSourceModel(DataSource);
-    DBGridEtiquetas->setModel(m_colunas);
+    DBGridEtiquetas = TelasCadastro::grade(this, "DBGridEtiquetas", QRect(10, 175, 880, 320), &BufEtiquetas, DataSource, m_colunas);
     btnExcluirSelecionada = botao(this, "btnExcluirSelecionada", QStringLiteral("Excluir selecionada"), QRect(10, 510, 170, 34));
     btnExcluirTodas = botao(this, "btnExcluirTodas", QStringLiteral("Excluir todas as etiquetas listadas"),
                             QRect(185, 510, 260, 34));

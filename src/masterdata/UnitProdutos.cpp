@@ -69,16 +69,7 @@ TFormProdutos::TFormProdutos(QWidget *parent)
         d->setDate(QDate::currentDate());
     }
 
-    DBGridProdutos = new QTableView(this);
-    DBGridProdutos->setObjectName(QStringLiteral("DBGridProdutos"));
-    DBGridProdutos->setGeometry(10, 118, 980, 380);
-    DBGridProdutos->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridProdutos->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridProdutos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DataSource = new TMemDatasetModelo(&BufDados, this);
-    m_colunas = new TColunasGrade(this);
-    m_colunas->setSourceModel(DataSource);
-    DBGridProdutos->setModel(m_colunas);
+    DBGridProdutos = TelasCadastro::grade(this, "DBGridProdutos", QRect(10, 118, 980, 380), &BufDados, DataSource, m_colunas);
     LabelQTD = new QLabel(QStringLiteral("0 produtos encontrados"), this);
     LabelQTD->setObjectName(QStringLiteral("LabelQTD"));
     LabelQTD->setGeometry(10, 502, 300, 20);

@@ -1,3 +1,4 @@
+#include "AjudaTelas.h"
 #include "BancoCadastros.h"
 
 #include "masterdata/QVEtiqueta.h"
@@ -155,29 +156,8 @@ TEST(Etiquetas, SheetModelsExpandCopiesAndEveryBarcodeDecodes)
     EXPECT_EQ(TQVEtiqueta::Prepara(d, 99).quantidade(), 0) << "unknown model";
 }
 
-class TelaEtiquetas : public BancoCadastros
+class TelaEtiquetas : public BancoCadastros, protected AjudaTelas
 {
-protected:
-    template <class T>
-    static T *ache(QWidget *f, const char *nome)
-    {
-        T *w = f->findChild<T *>(QString::fromLatin1(nome));
-        EXPECT_NE(w, nullptr) << nome;
-        return w;
-    }
-    static void poe(QWidget *f, const char *nome, const QString &texto)
-    {
-        auto *e = ache<QLineEdit>(f, nome);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, texto);
-    }
-    static void clica(QWidget *f, const char *nome)
-    {
-        auto *b = ache<QPushButton>(f, nome);
-        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
-    }
 };
 
 TEST_F(TelaEtiquetas, QueueChecksMergeByCodeAndDeletes)
@@ -209,7 +189,7 @@ TEST_F(TelaEtiquetas, QueueChecksMergeByCodeAndDeletes)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ETIQUETAS")), 0);
 
     // the product's code found on leaving the box fills the texts; a quote is plain text
-    poe(&f, "EditCPROD", QStringLiteral("D'1"));
+    digita(&f, "EditCPROD", QStringLiteral("D'1"), false);
     QTest::keyClick(ache<QLineEdit>(&f, "EditCPROD"), Qt::Key_Tab);
     EXPECT_EQ(ache<QLineEdit>(&f, "EditXPROD")->text(), QStringLiteral("AGUA"));
     ache<QLineEdit>(&f, "EditQTD")->setText(QStringLiteral("2"));

@@ -1,3 +1,4 @@
+#include "AjudaTelas.h"
 #include "BancoCadastros.h"
 
 #include "app/QVBase.h"
@@ -44,7 +45,7 @@ public slots:
     void abre(const QUrl &url) { abertas.append(url); }
 };
 
-class TelasClientes : public BancoCadastros
+class TelasClientes : public BancoCadastros, protected AjudaTelas
 {
 protected:
     int cliente(const QString &razao, const QString &cnpj = {}, const QString &cpf = {}, int cep = 0,
@@ -62,39 +63,6 @@ protected:
         c.setMunicipio(municipio);
         c.Salva();
         return c.ID();
-    }
-
-    template <class T>
-    static T *ache(QWidget *f, const char *nome)
-    {
-        T *w = f->findChild<T *>(QString::fromLatin1(nome));
-        EXPECT_NE(w, nullptr) << nome;
-        return w;
-    }
-
-    static bool ativa(QWidget *f)
-    {
-        f->show();
-        f->activateWindow();
-        return QTest::qWaitForWindowActive(f, 2000);
-    }
-
-    // Types into a box from the keyboard and leaves it with Enter (its exit handler runs).
-    static void digita(QWidget *f, const char *nome, const QString &texto)
-    {
-        auto *e = ache<QLineEdit>(f, nome);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, texto);
-        QTest::keyClick(e, Qt::Key_Return);
-    }
-
-    static void clica(QWidget *f, const char *nome)
-    {
-        auto *b = ache<QAbstractButton>(f, nome);
-        const QPoint ponto = qobject_cast<QCheckBox *>(b) ? QPoint(8, b->height() / 2) : b->rect().center();
-        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, ponto);
     }
 
     static int idCorrente(QWidget *f)
@@ -117,24 +85,6 @@ protected:
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     }
 
-    // Runs `passo` inside the next modal screen of class T once it shows.
-    template <class T>
-    static void naProximaTela(std::function<void(T *)> passo)
-    {
-        QTimer::singleShot(0, [passo] {
-            T *t = nullptr;
-            QTest::qWaitFor([&] {
-                t = qobject_cast<T *>(QApplication::activeModalWidget());
-                return t != nullptr && t->isVisible();
-            }, 3000);
-            if (!t)
-                return;
-            t->activateWindow();
-            passo(t);
-            if (t->isVisible())
-                t->close();
-        });
-    }
 };
 
 TEST_F(TelasClientes, DefaultClientCanBeNeitherChangedNorDeleted)

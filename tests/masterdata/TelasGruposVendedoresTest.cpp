@@ -1,3 +1,4 @@
+#include "AjudaTelas.h"
 #include "BancoCadastros.h"
 
 #include "masterdata/UnitProdutos_Grupos.h"
@@ -14,36 +15,9 @@ using Dialogos::Tipo;
 
 namespace {
 
-class TelasGruposVendedores : public BancoCadastros
+class TelasGruposVendedores : public BancoCadastros, protected AjudaTelas
 {
 protected:
-    template <class T>
-    static T *ache(QWidget *f, const char *nome)
-    {
-        T *w = f->findChild<T *>(QString::fromLatin1(nome));
-        EXPECT_NE(w, nullptr) << nome;
-        return w;
-    }
-    static bool ativa(QWidget *f)
-    {
-        f->show();
-        f->activateWindow();
-        return QTest::qWaitForWindowActive(f, 2000);
-    }
-    static void clica(QWidget *f, const char *nome)
-    {
-        auto *b = ache<QAbstractButton>(f, nome);
-        const QPoint ponto = qobject_cast<QCheckBox *>(b) ? QPoint(8, b->height() / 2) : b->rect().center();
-        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, ponto);
-    }
-    static void digita(QWidget *f, const char *nome, const QString &texto)
-    {
-        auto *e = ache<QLineEdit>(f, nome);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, texto);
-    }
     static QString atual(QWidget *f, const char *grade, int coluna)
     {
         auto *g = ache<QTableView>(f, grade);
@@ -65,18 +39,18 @@ TEST_F(TelasGruposVendedores, NewGroupIsSavedAndSelectedAndRenameKeepsIt)
     clica(&f, "btnNovo");
     EXPECT_FALSE(navegando(&f, "DBGridGrupos", "EditDescr"));
     EXPECT_FALSE(ache<QTableView>(&f, "DBGridGrupos")->isEnabled());
-    digita(&f, "EditDescr", QStringLiteral("bebidas"));
+    digita(&f, "EditDescr", QStringLiteral("bebidas"), false);
     clica(&f, "btnSalvar");
     EXPECT_TRUE(navegando(&f, "DBGridGrupos", "EditDescr"));
     EXPECT_EQ(atual(&f, "DBGridGrupos", 1), QStringLiteral("BEBIDAS"));
     clica(&f, "btnEditar");
     EXPECT_EQ(ache<QLineEdit>(&f, "EditDescr")->text(), QStringLiteral("BEBIDAS"));
-    digita(&f, "EditDescr", QStringLiteral("bebidas frias"));
+    digita(&f, "EditDescr", QStringLiteral("bebidas frias"), false);
     clica(&f, "btnSalvar");
     EXPECT_EQ(atual(&f, "DBGridGrupos", 1), QStringLiteral("BEBIDAS FRIAS"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS_GRUPOS WHERE DESCR = 'BEBIDAS FRIAS'")), 1);
     clica(&f, "btnNovo");
-    digita(&f, "EditDescr", QStringLiteral("descartado"));
+    digita(&f, "EditDescr", QStringLiteral("descartado"), false);
     clica(&f, "btnCancelar");
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS_GRUPOS WHERE DESCR = 'DESCARTADO'")), 0);
 }
@@ -98,7 +72,7 @@ TEST_F(TelasGruposVendedores, SellerNamesAreUniqueAndTheLastOneCanBeDeletedAndRe
     clica(&f, "btnSalvar");
     EXPECT_TRUE(roteiro->mostrados().isEmpty());
     clica(&f, "btnEditar");
-    digita(&f, "EditNome", QStringLiteral("bruno"));
+    digita(&f, "EditNome", QStringLiteral("bruno"), false);
     roteiro->espera(Tipo::Aviso, QStringLiteral("Já existe um vendedor com esse nome!"));
     clica(&f, "btnSalvar");
     EXPECT_TRUE(navegando(&f, "DBGridDados", "EditNome"));

@@ -1,3 +1,4 @@
+#include "AjudaTelas.h"
 #include "BancoCadastros.h"
 
 #include "app/libConfig.h"
@@ -34,7 +35,7 @@ Currency M(const char *t)
 }
 
 // The product list with the settings object of a workstation, user 1 logged in.
-class TelasProdutos : public BancoCadastros
+class TelasProdutos : public BancoCadastros, protected AjudaTelas
 {
 protected:
     void SetUp() override
@@ -58,25 +59,6 @@ protected:
                 {{QStringLiteral("A"), ativo}, {QStringLiteral("L"), int(local) + 1}});
     }
 
-    template <class T>
-    static T *ache(QWidget *f, const char *nome)
-    {
-        T *w = f->findChild<T *>(QString::fromLatin1(nome));
-        EXPECT_NE(w, nullptr) << nome;
-        return w;
-    }
-    static bool ativa(QWidget *f)
-    {
-        f->show();
-        f->activateWindow();
-        return QTest::qWaitForWindowActive(f, 2000);
-    }
-    static void clica(QWidget *f, const char *nome)
-    {
-        auto *b = ache<QAbstractButton>(f, nome);
-        const QPoint ponto = qobject_cast<QPushButton *>(b) ? b->rect().center() : QPoint(8, b->height() / 2);
-        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, ponto);
-    }
     static QStringList codigos(QWidget *f)
     {
         auto *g = ache<QTableView>(f, "DBGridProdutos");
@@ -88,18 +70,6 @@ protected:
         }
         return r;
     }
-
-    // Types into a box and leaves it with Enter (its exit step runs).
-    static void digita(QWidget *f, const char *nome, const QString &texto)
-    {
-        auto *e = ache<QLineEdit>(f, nome);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, texto);
-        QTest::keyClick(e, Qt::Key_Return);
-    }
-    static QString texto(QWidget *f, const char *nome) { return ache<QLineEdit>(f, nome)->text(); }
 
     // A new-product screen, shown and active (the code box has the focus).
     std::unique_ptr<TFormProdutos2> novo(TAcao acao = acNovo, int id = 0)

@@ -6,6 +6,7 @@
 #include "FonteMunicipiosPrograma.h"
 #include "platform/gui/Traducao.h"
 #include "platform/os/InstanciaUnica.h"
+#include "masterdata/RegistraFormulariosCadastros.h"
 #include "platform/os/SinaisEncerramento.h"
 #include "pos/RegistraFormulariosPDV.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
 
     RegistraFormulariosApp();
     RegistraFormulariosPDV();
+    RegistraFormulariosCadastros();
     // The fiscal writers complete and check municipalities from the program's table.
     ConectarFonteMunicipiosFiscal();
 

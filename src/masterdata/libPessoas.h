@@ -18,6 +18,9 @@
 class TPessoa
 {
 public:
+    // Screens hold a client or a supplier through this class.
+    virtual ~TPessoa() = default;
+
     // acNovo or acEditar: what Salva does.
     TAcao Acao() const { return m_Acao; }
     void setAcao(TAcao v) { m_Acao = v; }
@@ -86,7 +89,6 @@ protected:
         bool cliente;
     };
     explicit TPessoa(const Tabela &tabela) : m_tabela(tabela) {}
-    virtual ~TPessoa() = default;
 
     QString tabela() const { return QString::fromLatin1(m_tabela.nome); }
     // Assigns the common columns of a row of this table through the setters.

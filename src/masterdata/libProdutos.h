@@ -234,6 +234,9 @@ public:
     // refuses with a warning an empty code, description or unit, a zero price, and a
     // quantity of 0 or less. True when queued; ID receives the queue row.
     bool AdicionaEtiqueta();
+    // Kind 1: deletes the queue row ID; kind 2: every row, and the identity restarts
+    // after the highest id left. Other kinds do nothing.
+    void ExcluiEtiquetas(int tipo);
 
     // --- scale export ---
     // Writes ToledoMGV5/TXITENS.TXT under `pasta` (the working folder when empty)

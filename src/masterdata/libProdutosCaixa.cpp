@@ -233,6 +233,16 @@ Currency TProduto::SomaCampo(TDataSet &dados, const QString &campo)
 
 // ---------------------------------------------------------------- label queue
 
+void TProduto::ExcluiEtiquetas(int tipo)
+{
+    if (tipo == 1) {
+        db().Comando(QStringLiteral("DELETE FROM ETIQUETAS WHERE ID = :ID"), {{QStringLiteral("ID"), m_ID}});
+    } else if (tipo == 2) {
+        db().Comando(QStringLiteral("DELETE FROM ETIQUETAS"));
+        db().AjustaIdentidade(QStringLiteral("ETIQUETAS"));
+    }
+}
+
 bool TProduto::AdicionaEtiqueta()
 {
     if (m_CPROD.trimmed().isEmpty()) {

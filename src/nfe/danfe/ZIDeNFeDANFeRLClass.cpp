@@ -2,6 +2,7 @@
 
 #include "dfe/ZIDeDFeException.h"
 #include "nfe/danfe/ZIDeDANFCeComum.h"
+#include "nfe/danfe/ZIDeNFeDANFeRLRetrato.h"
 #include "nfe/danfe/ZIDeUtilImpressao.h"
 
 #include <QBuffer>
@@ -14,7 +15,10 @@ namespace {
 
 std::map<TLayoutDANFe, TFabricaLayoutDANFe> &Layouts()
 {
-    static std::map<TLayoutDANFe, TFabricaLayoutDANFe> m;
+    // The layouts built into the library; others may register over them.
+    static std::map<TLayoutDANFe, TFabricaLayoutDANFe> m{
+        {TLayoutDANFe::Retrato, [] { return std::make_unique<TfrlDANFeRLRetrato>(); }},
+    };
     return m;
 }
 

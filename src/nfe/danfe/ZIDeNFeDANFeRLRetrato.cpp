@@ -211,8 +211,7 @@ void TfrlDANFeRLRetrato::Privado::Canhoto(Banda &b, double y0)
     alturaCanhoto = H + U(12);
     Linha &corte = b.linha(QRectF(0, y0 + H + U(6), W, 0));
     corte.nome = QStringLiteral("rlbDivisaoRecibo");
-    corte.espessura = 0.1;
-    corte.cor = Qt::gray;
+    corte.espessura = 0.2;
     guarda(corte);
 }
 
@@ -438,7 +437,7 @@ double TfrlDANFeRLRetrato::Privado::Destinatario(Banda &b, double y)
     y = TituloCaixa(b, y, QStringLiteral("DESTINATÁRIO / REMETENTE"), QStringLiteral("rllDestinatario"));
     const TDest &de = n().dest;
     const QString doc = !de.idEstrangeiro.isEmpty() ? de.idEstrangeiro : FormatarCNPJouCPF(de.CNPJCPF);
-    const double wData = U(90), wDoc = U(130);
+    const double wData = U(104), wDoc = U(130);
     const double wNome = W - wData - wDoc;
     Campo(b, 0, y, wNome, QStringLiteral("NOME / RAZÃO SOCIAL"), de.xNome, QStringLiteral("rllDestNome"));
     Campo(b, wNome, y, wDoc, QStringLiteral("CNPJ / CPF"), doc, QStringLiteral("rllDestCNPJ"));
@@ -738,6 +737,8 @@ void TfrlDANFeRLRetrato::Privado::CabecalhoItens(Banda &b, double y)
     } else {
         cols[8].t1 = QStringLiteral("VALOR TOTAL");
     }
+    // "ALÍQUOTAS" spans the two rate columns.
+    cols[14].t1.clear();
     colunas.clear();
     for (size_t i = 0; i < cols.size(); ++i) {
         Coluna col;
@@ -760,9 +761,17 @@ void TfrlDANFeRLRetrato::Privado::CabecalhoItens(Banda &b, double y)
             col.sepCab->visivel = visivel;
         colunas.push_back(col);
     }
-    if (cols[1].w < 129) {
-        colunas[1].titulo->ret.setHeight(5.4);
-        colunas[1].titulo->quebraLinhas = false;
+    colunas[13].titulo->ret.setWidth(U(46));
+    colunas[14].sepCab->ret = QRectF(colunas[14].x - U(1.5), yc + U(14), 0, hc - U(14));
+    b.linha(QRectF(colunas[13].x - U(1.5), yc + U(14), U(48), 0));
+    // Narrow code and description titles wrap over two lines.
+    for (int i : {0, 1}) {
+        if (cols[i].w < (i == 0 ? 91 : 129)) {
+            Texto *t = colunas[i].titulo;
+            t->quebraLinhas = true;
+            t->ret = QRectF(t->ret.x(), yc + U(9), t->ret.width(), U(14));
+            t->alinhamento = Qt::AlignHCenter | Qt::AlignTop;
+        }
     }
 }
 
@@ -781,7 +790,7 @@ void TfrlDANFeRLRetrato::Privado::Itens()
     for (size_t i = 0; i < colunas.size(); ++i) {
         Coluna &col = colunas[i];
         const bool texto = i <= 1 || (i >= 5 && i <= 7);
-        Texto &v = texto ? b.memo(QRectF(col.x + 0.4, 0.3, col.w - 0.8, minimo)) : b.rotulo(QRectF(col.x + 0.4, 0.3, col.w - 0.8, 3), {});
+        Texto &v = texto ? b.memo(QRectF(col.x + 0.2, 0.3, col.w - 1.0, minimo)) : b.rotulo(QRectF(col.x + 0.2, 0.3, col.w - 1.0, 3), {});
         v.nome = QStringLiteral("rllItem%1").arg(int(i));
         const bool direita = i >= 6;
         v.alinhamento = (direita ? Qt::AlignRight : (i == 1 ? Qt::AlignLeft : Qt::AlignHCenter)) | Qt::AlignTop;
@@ -1128,5 +1137,8 @@ void TfrlDANFeRLRetrato::Montar()
         }
     }
     p.AplicarFontes();
+    // The eight NCM digits fit their narrow column only a point smaller.
+    if (p.colunas.size() > 2)
+        p.colunas[2].valor->tamanho(std::max(4.0, p.colunas[2].valor->fonte.pointSizeF() - 1));
     RLNFe.antesImprimir = [&p](Relatorio &r) { r.rodapePagina().altura = p.alturaRodape; };
 }

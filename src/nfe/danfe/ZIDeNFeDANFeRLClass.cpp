@@ -2,6 +2,7 @@
 
 #include "dfe/ZIDeDFeException.h"
 #include "nfe/danfe/ZIDeDANFCeComum.h"
+#include "nfe/danfe/ZIDeNFeDANFeEventoRLRetrato.h"
 #include "nfe/danfe/ZIDeNFeDANFeRLRetrato.h"
 #include "nfe/danfe/ZIDeUtilImpressao.h"
 
@@ -49,7 +50,7 @@ relatorio::Documento MontaParaPDF(const TFabricaLayoutDANFe &fabrica, TZIDeNFeDA
 
 TfrlDANFeEventoRL::Fabrica &LayoutEvento()
 {
-    static TfrlDANFeEventoRL::Fabrica f;
+    static TfrlDANFeEventoRL::Fabrica f = [] { return std::make_unique<TfrlDANFeEventoRLRetrato>(); };
     return f;
 }
 

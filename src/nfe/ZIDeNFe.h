@@ -79,6 +79,7 @@ public:
     TCartaCorrecao &CartaCorrecao() const { return *m_cartaCorrecao; }
     TEventoNFe &EventoNFe() const { return *m_eventoNFe; }
     TinutNFe &InutNFe() const { return *m_inutNFe; }
+    TinutNFe *InutilizacaoImpressao() const override { return m_inutNFe.get(); }
 
     TZIDeDFeDANFeReport *DANFE() const { return m_danfe; }
     // What the print components read of the component.

@@ -2,6 +2,7 @@
 
 #include "dfe/ZIDeDFeException.h"
 #include "nfe/danfe/ZIDeDANFCeComum.h"
+#include "nfe/danfe/ZIDeNFeDAInutRL.h"
 #include "nfe/danfe/ZIDeNFeDANFeEventoRLRetrato.h"
 #include "nfe/danfe/ZIDeNFeDANFeRLRetrato.h"
 #include "nfe/danfe/ZIDeUtilImpressao.h"
@@ -320,4 +321,33 @@ void TZIDeNFeDANFeRL::ImprimirEVENTOPDF(QIODevice *stream, TNFe *nfe)
     }
     for (const auto &[ev, n] : pares)
         TfrlDANFeEventoRL::SalvarPDF(fabrica, *this, *ev, n, stream);
+}
+
+const TinutNFe &TZIDeNFeDANFeRL::Inutilizacao() const
+{
+    TinutNFe *inut = ZIDeNFe() ? ZIDeNFe()->InutilizacaoImpressao() : nullptr;
+    if (!inut)
+        throw EZIDeDFeException(QStringLiteral("Componente ZIDeNFe não atribuído"));
+    return *inut;
+}
+
+void TZIDeNFeDANFeRL::ImprimirINUTILIZACAO(TNFe *nfe)
+{
+    TfrmNFeDAInutRL::Imprimir(TfrmNFeDAInutRLRetrato::Layout(), *this, Inutilizacao(), nfe);
+}
+
+void TZIDeNFeDANFeRL::ImprimirINUTILIZACAOPDF(TNFe *nfe)
+{
+    const TinutNFe &inut = Inutilizacao();
+    const QString nome = DefinirNomeArquivo(PathPDF(), OnlyNumber(inut.Id) + QStringLiteral("-procInutNFe.pdf"),
+                                            NomeDocumento(), QStringLiteral("pdf"));
+    setArquivoPDF(nome);
+    TfrmNFeDAInutRL::SalvarPDF(TfrmNFeDAInutRLRetrato::Layout(), *this, inut, nfe, nome);
+}
+
+void TZIDeNFeDANFeRL::ImprimirINUTILIZACAOPDF(QIODevice *stream, TNFe *nfe)
+{
+    if (!stream)
+        throw EZIDeDFeException(QStringLiteral("AStream precisa estar definido"));
+    TfrmNFeDAInutRL::SalvarPDF(TfrmNFeDAInutRLRetrato::Layout(), *this, Inutilizacao(), nfe, stream);
 }

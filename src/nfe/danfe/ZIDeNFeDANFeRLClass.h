@@ -117,6 +117,10 @@ public:
     void ImprimirEVENTOPDF(TNFe *nfe = nullptr) override;
     void ImprimirEVENTOPDF(QIODevice *stream, TNFe *nfe = nullptr) override;
     static void RegistrarLayoutEvento(TfrlDANFeEventoRL::Fabrica fabrica);
+    // The number voiding held by the linked component, with the optional note.
+    void ImprimirINUTILIZACAO(TNFe *nfe = nullptr) override;
+    void ImprimirINUTILIZACAOPDF(TNFe *nfe = nullptr) override;
+    void ImprimirINUTILIZACAOPDF(QIODevice *stream, TNFe *nfe = nullptr) override;
 
     // The layout the settings choose, and where layouts register.
     TLayoutDANFe LayoutEscolhido() const;
@@ -128,6 +132,7 @@ public:
 
 
 private:
+    const TinutNFe &Inutilizacao() const;
     TFabricaLayoutDANFe Fabrica() const;
     TfrlDANFeEventoRL::Fabrica FabricaEvento() const;
     // Each event with its note, as the printout pairs them.

@@ -20,6 +20,7 @@ std::map<TLayoutDANFe, TFabricaLayoutDANFe> &Layouts()
     // The layouts built into the library; others may register over them.
     static std::map<TLayoutDANFe, TFabricaLayoutDANFe> m{
         {TLayoutDANFe::Retrato, [] { return std::make_unique<TfrlDANFeRLRetrato>(); }},
+        {TLayoutDANFe::Paisagem, [] { return std::make_unique<TfrlDANFeRLPaisagem>(); }},
     };
     return m;
 }

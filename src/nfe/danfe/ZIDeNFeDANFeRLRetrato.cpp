@@ -52,6 +52,7 @@ struct TfrlDANFeRLRetrato::Privado {
 
     // Item columns.
     struct Coluna {
+        QString nome;
         Texto *titulo = nullptr, *titulo2 = nullptr, *valor = nullptr;
         Linha *sepCab = nullptr, *sepItem = nullptr;
         double x = 0, w = 0;
@@ -108,7 +109,14 @@ struct TfrlDANFeRLRetrato::Privado {
     void Rodape();
     void Continuacao(const QString &resto);
     void AplicarFontes();
-    double Largura() const { return f.RLNFe.larguraUtil(); }
+    // Page-1 width: in landscape the stub strip takes its share.
+    double Largura() const { return f.RLNFe.larguraUtil() - faixa; }
+    bool paisagem = false;
+    double faixa = 0;          // stub strip and cutting line, landscape page 1
+    bool faixaDireita = false; // the strip at the right edge
+    SubDetalhe *subInfAd = nullptr;
+    void Faixa();
+    void DevolverFaixa();
 
     Texto *rllXmotivo = nullptr, *protocoloTitulo = nullptr, *protocoloValor = nullptr, *contingencia = nullptr,
           *cancelada = nullptr, *homologacao = nullptr;
@@ -387,6 +395,8 @@ void TfrlDANFeRLRetrato::Privado::Status()
     default:
         for (Texto *p : portal)
             p->visivel = nf.protNFe.cStat > 0;
+        if (paisagem)
+            portal[2]->visivel = false;
         break;
     }
     if (nf.ide.dhCont.isValid() && !nf.ide.xJust.isEmpty())
@@ -540,17 +550,18 @@ double TfrlDANFeRLRetrato::Privado::Duplicatas(Banda &b, double y)
         return y;
     const double W = Largura();
     y = TituloCaixa(b, y, QStringLiteral("DUPLICATAS"), QStringLiteral("rllDuplicatas"));
-    const int qt = std::min(total, 60);
-    const int linhas = (qt + 3) / 4;
-    const double alto = U(27 + 13 * (linhas - 1));
+    const int porLinha = paisagem ? 5 : 4, passo = paisagem ? 12 : 13;
+    const int qt = std::min(total, paisagem ? 15 : 60);
+    const int linhas = (qt + porLinha - 1) / porLinha;
+    const double alto = U(27 + passo * (linhas - 1));
     b.retangulo(QRectF(0, y, W, alto)).nome = QStringLiteral("rlsQuadroDuplicatas");
-    const double wc = W / 4;
-    for (int s = 1; s < 4; ++s)
+    const double wc = W / porLinha;
+    for (int s = 1; s < porLinha; ++s)
         b.linha(QRectF(s * wc, y, 0, alto));
     for (int i = 0; i < qt; ++i) {
         const TDupCollectionItem &dp = *n().cobr.dup.GetItem(i);
-        const double x = (i % 4) * wc + 1;
-        const double yy = y + U(2) + (i / 4) * U(13);
+        const double x = (i % porLinha) * wc + 1;
+        const double yy = y + U(2) + (i / porLinha) * U(passo);
         Rot(b, QRectF(x, yy, wc * 0.36, 3), dp.nDup, Classe::Valor, QStringLiteral("rllNumDup%1").arg(i + 1));
         Rot(b, QRectF(x + wc * 0.36, yy, wc * 0.3, 3), Data(dp.dVenc), Classe::Valor, QStringLiteral("rllDataDup%1").arg(i + 1));
         Rot(b, QRectF(x + wc * 0.66, yy, wc * 0.32, 3), Dinheiro(dp.vDup), Classe::Valor,
@@ -567,17 +578,18 @@ double TfrlDANFeRLRetrato::Privado::Pagamentos(Banda &b, double y)
         return y;
     const double W = Largura();
     y = TituloCaixa(b, y, QStringLiteral("PAGAMENTO"), QStringLiteral("rllPagamento"));
-    const int qt = std::min(total, 16);
-    const int linhas = (qt + 3) / 4;
-    const double alto = U(27 + 13 * (linhas - 1));
+    const int porLinha = paisagem ? 5 : 4, passo = paisagem ? 12 : 13;
+    const int qt = std::min(total, paisagem ? 15 : 16);
+    const int linhas = (qt + porLinha - 1) / porLinha;
+    const double alto = U(27 + passo * (linhas - 1));
     b.retangulo(QRectF(0, y, W, alto)).nome = QStringLiteral("rlsQuadroPagamentos");
-    const double wc = W / 4;
-    for (int s = 1; s < 4; ++s)
+    const double wc = W / porLinha;
+    for (int s = 1; s < porLinha; ++s)
         b.linha(QRectF(s * wc, y, 0, alto));
     for (int i = 0; i < qt; ++i) {
         const TpagCollectionItem &p = *n().pag.GetItem(i);
-        const double x = (i % 4) * wc + 1;
-        const double yy = y + U(2) + (i / 4) * U(13);
+        const double x = (i % porLinha) * wc + 1;
+        const double yy = y + U(2) + (i / porLinha) * U(passo);
         Rot(b, QRectF(x, yy, wc * 0.6, 3), FormaPagamentoToDescricao(p.tPag, p.xPag), Classe::Valor,
             QStringLiteral("rllFormaPag%1").arg(i + 1));
         Rot(b, QRectF(x + wc * 0.6, yy, wc * 0.38, 3), Dinheiro(p.vPag), Classe::Valor, QStringLiteral("rllValorPag%1").arg(i + 1))
@@ -707,6 +719,21 @@ void TfrlDANFeRLRetrato::Privado::CabecalhoItens(Banda &b, double y)
                         {692, 22, QStringLiteral("ALÍQUOTAS"), QStringLiteral("ICMS"), QStringLiteral("AliqICMS")},
                         {716, 22, QString(), QStringLiteral("IPI"), QStringLiteral("AliqIPI")}};
     cols[1].w = 244 - 2 - cols[1].x;
+    if (paisagem) {
+        // Left panel: code, EAN, description; right panel from R0.
+        const double R0 = TDFeReportFortes::MmParaPx(W) - 634;
+        const double dx[] = {0, 48, 72, 97, 128, 182, 247, 295, 351, 409, 543, 582, 608};
+        const double dw[] = {42, 22, 22, 25, 51, 62, 43, 53, 56, 38, 38, 24, 24};
+        for (int i = 0; i < 13; ++i) {
+            cols[2 + i].x = R0 + dx[i];
+            cols[2 + i].w = dw[i];
+        }
+        cols.push_back({double(3 + larguraCod + 2), 70, QStringLiteral("EAN"), {}, QStringLiteral("EAN")});
+        cols.push_back({R0 + 449, 50, QStringLiteral("BASE CALC"), QStringLiteral("ICMS S.T."), QStringLiteral("BaseICMSST")});
+        cols.push_back({R0 + 501, 40, QStringLiteral("VALOR"), QStringLiteral("ICMS S.T."), QStringLiteral("ValorICMSST")});
+        cols[1].x = c().ExibeEAN() ? cols[15].x + cols[15].w + 2 : cols[1].x;
+        cols[1].w = R0 - 2 - cols[1].x;
+    }
     if (!desconto) {
         const double inicio = cols[6].x, fim = cols[9].x + cols[9].w;
         const double w = std::floor((fim - inicio - 12) / 3);
@@ -716,7 +743,7 @@ void TfrlDANFeRLRetrato::Privado::CabecalhoItens(Banda &b, double y)
         cols[8].x = cols[7].x + w + 4;
         cols[8].w = fim - cols[8].x;
     } else {
-        cols[6].w = 45;
+        cols[6].w = paisagem ? 51 : 45;
     }
     // Titles that follow the widths.
     cols[0].t1 = cols[0].w < 114 ? QStringLiteral("CÓDIGO DO PROD. / SERV.") : QStringLiteral("CÓDIGO DO PRODUTO / SERVIÇO");
@@ -742,6 +769,7 @@ void TfrlDANFeRLRetrato::Privado::CabecalhoItens(Banda &b, double y)
     colunas.clear();
     for (size_t i = 0; i < cols.size(); ++i) {
         Coluna col;
+        col.nome = cols[i].nome;
         col.x = U(cols[i].x);
         col.w = U(cols[i].w);
         col.titulo = &Rot(b, QRectF(col.x, yc + U(4), col.w, 2.6), cols[i].t1, Classe::TituloCampo,
@@ -755,7 +783,7 @@ void TfrlDANFeRLRetrato::Privado::CabecalhoItens(Banda &b, double y)
         if (i > 0) {
             col.sepCab = &b.linha(QRectF(col.x - U(1.5), yc, 0, hc));
         }
-        const bool visivel = i != 9 || desconto;
+        const bool visivel = (i != 9 || desconto) && (i != 15 || c().ExibeEAN());
         col.titulo->visivel = col.titulo2->visivel = visivel;
         if (col.sepCab)
             col.sepCab->visivel = visivel;
@@ -779,7 +807,12 @@ void TfrlDANFeRLRetrato::Privado::Itens()
 {
     Banda &b = f.RLNFe.detalhe();
     const double W = Largura();
-    const double minimo = U(std::max(12, c().EspacoEntreProdutos));
+    double minimo = U(std::max(12, c().EspacoEntreProdutos));
+    if (paisagem) {
+        // Base row height by the font; the setting wins only above base + 2.
+        const int base = c().Fonte.Nome == TNomeFonte::nfCourierNew ? 10 : 11;
+        minimo = U(c().EspacoEntreProdutos > base + 2 ? c().EspacoEntreProdutos : base);
+    }
     b.altura = minimo;
     fundoItem = &b.retangulo(QRectF(0, 0, W, minimo));
     fundoItem->espessura = 0;
@@ -789,12 +822,12 @@ void TfrlDANFeRLRetrato::Privado::Itens()
     const bool desconto = c().ExibirDescAcrescItem(n().total.ICMSTot.vDesc);
     for (size_t i = 0; i < colunas.size(); ++i) {
         Coluna &col = colunas[i];
-        const bool texto = i <= 1 || (i >= 5 && i <= 7);
+        const bool texto = i <= 1 || (i >= 5 && i <= 7) || i == 15;
         Texto &v = texto ? b.memo(QRectF(col.x + 0.2, 0.3, col.w - 1.0, minimo)) : b.rotulo(QRectF(col.x + 0.2, 0.3, col.w - 1.0, 3), {});
         v.nome = QStringLiteral("rllItem%1").arg(int(i));
-        const bool direita = i >= 6;
+        const bool direita = i >= 6 && i != 15;
         v.alinhamento = (direita ? Qt::AlignRight : (i == 1 ? Qt::AlignLeft : Qt::AlignHCenter)) | Qt::AlignTop;
-        v.visivel = i != 9 || desconto;
+        v.visivel = (i != 9 || desconto) && (i != 15 || c().ExibeEAN());
         classes.emplace_back(&v, Classe::ValorItem);
         col.valor = &v;
         if (i > 0) {
@@ -837,10 +870,10 @@ void TfrlDANFeRLRetrato::Privado::Itens()
             break;
         }
         const TICMS &ic = it.imposto.ICMS;
-        const QString cst = it.imposto.ISSQN.cListServ.isEmpty()
+        const QString cst = it.imposto.ISSQN.cListServ.isEmpty() || paisagem
             ? OrigParaStr(ic.orig) + dc.TextoCSTItem(nf.emit.CRT, ic.CSOSN, ic.CST)
             : QString();
-        const QString valores[] = {dc.CodigoProdutoImpresso(p.cEAN, p.cProd).trimmed(),
+        const QString valores[] = {paisagem ? p.cProd : dc.CodigoProdutoImpresso(p.cEAN, p.cProd).trimmed(),
                                    dc.MontarDescricaoProduto(nf, item),
                                    p.NCM,
                                    cst,
@@ -854,7 +887,10 @@ void TfrlDANFeRLRetrato::Privado::Itens()
                                    Dinheiro(ic.vICMS),
                                    Dinheiro(it.imposto.IPI.vIPI),
                                    Dinheiro(ic.pICMS),
-                                   Dinheiro(it.imposto.IPI.pIPI)};
+                                   Dinheiro(it.imposto.IPI.pIPI),
+                                   p.cEAN,
+                                   Dinheiro(ic.vBCST),
+                                   Dinheiro(ic.vICMSST)};
         double alto = minimo;
         for (size_t i = 0; i < colunas.size(); ++i) {
             Texto *v = colunas[i].valor;
@@ -870,7 +906,7 @@ void TfrlDANFeRLRetrato::Privado::Itens()
         }
         banda.elemento(QStringLiteral("rllItemBordaEsq"))->ret.setHeight(alto);
         banda.elemento(QStringLiteral("rllItemBordaDir"))->ret.setHeight(alto);
-        baseItem->ret = QRectF(0, alto, W, 0);
+        baseItem->ret = QRectF(baseItem->ret.x(), alto, baseItem->ret.width(), 0);
         fundoItem->ret.setHeight(alto);
         fundoItem->visivel = dc.AlternaCoresProdutos && item % 2 == 1;
         banda.altura = alto;
@@ -879,6 +915,7 @@ void TfrlDANFeRLRetrato::Privado::Itens()
 
     // The item's additional information in a band of its own.
     SubDetalhe &sub = f.RLNFe.adicionaSubDetalhe();
+    subInfAd = &sub;
     fonteInfAd = std::make_unique<FonteContagem>([this] {
         if (c().ExibeInforAdicProduto != TinfAdcProd::infSeparadamente || item < 0 || item >= n().det.Count())
             return 0;
@@ -898,7 +935,7 @@ void TfrlDANFeRLRetrato::Privado::Itens()
         infAdItem->ret.setHeight(alto - 0.6);
         esq.ret.setHeight(alto);
         dir.ret.setHeight(alto);
-        base.ret = QRectF(0, alto, W, 0);
+        base.ret = QRectF(base.ret.x(), alto, base.ret.width(), 0);
         banda.altura = alto;
         return true;
     };
@@ -967,7 +1004,7 @@ void TfrlDANFeRLRetrato::Privado::Rodape()
     sistema.tamanho(6).alinha(Qt::AlignRight | Qt::AlignVCenter);
     sistema.visivel = !c().Sistema.isEmpty();
     y += 2.8;
-    if (c().PosCanhoto == TPosRecibo::prRodape && !c().FormularioContinuo) {
+    if (c().PosCanhoto == TPosRecibo::prRodape && !c().FormularioContinuo && !paisagem) {
         const size_t antes = canhoto.size();
         Canhoto(b, y + U(4));
         // Cutting line first, then the stub under it.
@@ -1041,13 +1078,17 @@ void TfrlDANFeRLRetrato::Montar()
     Privado &p = *d;
     const TNFe &nf = *fpNFe;
     TZIDeNFeDANFeRL &c = *fpDANFe;
-    RLNFe.papel = Papel::A4();
+    RLNFe.papel = p.paisagem ? Papel::A4Paisagem() : Papel::A4();
     RLNFe.tituloDocumento = DigitosChave(nf);
+    if (p.paisagem) {
+        p.faixa = U(57 + 16);
+        p.faixaDireita = c.PosCanhoto == TPosRecibo::prRodape;
+    }
     p.quantidadeItens = nf.det.Count();
 
     // Page header: the stub (page 1), then the issuer block.
     Banda &cab = RLNFe.cabecalhoPagina();
-    const bool canhotoNoTopo = c.PosCanhoto != TPosRecibo::prRodape && !c.FormularioContinuo;
+    const bool canhotoNoTopo = c.PosCanhoto != TPosRecibo::prRodape && !c.FormularioContinuo && !p.paisagem;
     if (canhotoNoTopo)
         p.Canhoto(cab, 0);
     const double yE = canhotoNoTopo ? p.alturaCanhoto : 0;
@@ -1069,7 +1110,7 @@ void TfrlDANFeRLRetrato::Montar()
 
     // Column header: cancelled/denied banner, contingency warning, item titles.
     Banda &col = RLNFe.cabecalhoColunas();
-    const double W = RLNFe.larguraUtil();
+    const double W = p.Largura();
     p.cancelada = &p.Rot(col, QRectF(0, 0, W, U(36)), {}, Classe::Nenhuma, QStringLiteral("rllCanceladaDenegada"));
     p.cancelada->tamanho(24).negrito().alinha(Qt::AlignCenter);
     p.cancelada->cor = QColor(0xCC, 0, 0);
@@ -1140,5 +1181,127 @@ void TfrlDANFeRLRetrato::Montar()
     // The eight NCM digits fit their narrow column only a point smaller.
     if (p.colunas.size() > 2)
         p.colunas[2].valor->tamanho(std::max(4.0, p.colunas[2].valor->fonte.pointSizeF() - 1));
+    if (p.paisagem) {
+        cab.antesImprimir = nullptr;
+        cab.altura = p.alturaEmitente;
+        p.DevolverFaixa();
+        p.Faixa();
+    }
     RLNFe.antesImprimir = [&p](Relatorio &r) { r.rodapePagina().altura = p.alturaRodape; };
+}
+
+TfrlDANFeRLRetrato::TfrlDANFeRLRetrato(bool paisagem) : TfrlDANFeRLRetrato()
+{
+    d->paisagem = paisagem;
+}
+
+void TfrlDANFeRLRetrato::Privado::DevolverFaixa()
+{
+    Relatorio &r = f.RLNFe;
+    const double desloc = faixaDireita ? 0 : faixa;
+    std::vector<Banda *> bandas{&r.cabecalhoPagina(), &r.titulo(), &r.cabecalhoColunas(), &r.detalhe(), &r.resumo(),
+                                &r.rodapePagina()};
+    if (subInfAd)
+        bandas.push_back(&subInfAd->detalhe);
+    for (Banda *b : bandas)
+        for (const auto &e : b->elementos())
+            e->ret.translate(desloc, 0);
+    // From page 2 on the strip is gone: what lies left of the pivot moves into
+    // its place (right strip: what lies right of it moves out), what spans the
+    // pivot widens by the strip's width.
+    auto envolve = [this](Banda &b, double pivo) {
+        std::vector<std::pair<Elemento *, QRectF>> base;
+        for (const auto &e : b.elementos())
+            base.emplace_back(e.get(), e->ret);
+        auto antigo = b.antesImprimir;
+        b.antesImprimir = [this, base, pivo, antigo](Banda &banda) {
+            const bool ok = antigo ? antigo(banda) : true;
+            const bool primeira = f.RLNFe.paginaAtual() == 1;
+            for (const auto &[e, r0] : base) {
+                double l = r0.left(), rr = r0.right();
+                if (!primeira) {
+                    if (faixaDireita) {
+                        l += l > pivo ? faixa : 0;
+                        rr += rr > pivo ? faixa : 0;
+                    } else {
+                        l -= l < pivo ? faixa : 0;
+                        rr -= rr <= pivo ? faixa : 0;
+                    }
+                }
+                e->ret = QRectF(l, e->ret.y(), rr - l, e->ret.height());
+            }
+            return ok;
+        };
+    };
+    const double pivoItens = colunas.size() > 1 ? colunas[1].x + desloc + 0.5 : desloc + 0.5;
+    envolve(r.cabecalhoPagina(), U(394) + desloc + 0.5);
+    envolve(r.cabecalhoColunas(), pivoItens);
+    envolve(r.detalhe(), pivoItens);
+    if (subInfAd)
+        envolve(subInfAd->detalhe, pivoItens);
+    envolve(r.resumo(), faixaDireita ? Largura() - 0.5 : desloc + 0.5);
+}
+
+void TfrlDANFeRLRetrato::Privado::Faixa()
+{
+    if (c().FormularioContinuo)
+        return;
+    Banda &b = f.RLNFe.rodapePagina();
+    Relatorio &r = f.RLNFe;
+    const double alturaUtil = r.papel.altura - r.margens.superior - r.margens.inferior;
+    const double topo = -(alturaUtil - alturaRodape);
+    const double H = alturaUtil;
+    const double larguraCanhoto = U(57);
+    const double sx = faixaDireita ? r.larguraUtil() - larguraCanhoto : 0;
+    const double corte = faixaDireita ? r.larguraUtil() - faixa + U(8) : larguraCanhoto + U(8);
+    auto guarda = [&](Elemento &e, const QString &nome) {
+        e.nome = nome;
+        canhoto.push_back(&e);
+    };
+    guarda(b.retangulo(QRectF(sx, topo, larguraCanhoto, H)), QStringLiteral("pnlCanhoto"));
+    Linha &div = b.linha(QRectF(corte, topo, 0, H));
+    guarda(div, QStringLiteral("pnlDivisao"));
+    // Along the strip, read bottom to top: the stub's number block at the top.
+    const double bloco = H * 0.22;
+    const double interna = U(c().ExibeResumoCanhoto ? 25 : 15);
+    b.linha(QRectF(sx, topo + bloco, larguraCanhoto, 0));
+    b.linha(QRectF(sx + interna, topo + bloco, 0, H - bloco));
+    b.linha(QRectF(sx + interna, topo + bloco + (H - bloco) * 0.35, larguraCanhoto - interna, 0));
+    auto girado = [&](const QRectF &ret, const QString &t, double pt, const QString &nome, bool negrito = false) -> Texto & {
+        Texto &x = b.rotulo(ret, t);
+        x.rotacao = 90;
+        x.tamanho(pt).negrito(negrito).alinha(Qt::AlignCenter);
+        guarda(x, nome);
+        classes.emplace_back(&x, Classe::Nenhuma);
+        return x;
+    };
+    girado(QRectF(sx + 0.5, topo + 1, 4.5, bloco - 2), QStringLiteral("NF-e"), 10, QStringLiteral("rllNFe"), true);
+    girado(QRectF(sx + 5, topo + 1, 4, bloco - 2), QStringLiteral("Nº ") + NumeroNF(n(), c().FormatarNumeroDocumento), 8,
+           QStringLiteral("rllNumNF0"));
+    girado(QRectF(sx + 9.5, topo + 1, 4, bloco - 2), QStringLiteral("SÉRIE ") + IntToStrZero(n().ide.serie, 3), 8,
+           QStringLiteral("rllSERIE0"));
+    const double resto = H - bloco;
+    girado(QRectF(sx + 0.3, topo + bloco + 1, 3, resto - 2),
+           QStringLiteral("RECEBEMOS DE %1 OS PRODUTOS / SERVIÇOS CONSTANTES DA NOTA FISCAL INDICADO AO LADO").arg(n().emit.xNome),
+           5.5, QStringLiteral("rllRecebemos"));
+    if (c().ExibeResumoCanhoto) {
+        const QString resumo = !c().TextoResumoCanhoto.isEmpty()
+            ? c().TextoResumoCanhoto
+            : QStringLiteral("EMISSÃO: ") + Data(n().ide.dhEmi) + QStringLiteral("  -  DEST. / REM.: ") + n().dest.xNome
+                + QStringLiteral("  -  VALOR TOTAL: R$ ") + Dinheiro(n().total.ICMSTot.vNF);
+        girado(QRectF(sx + 3.3, topo + bloco + 1, 3, resto - 2), resumo, 5.5, QStringLiteral("rllResumo"));
+    }
+    girado(QRectF(sx + interna + U(3), topo + bloco + (H - bloco) * 0.35 + 1, 2.5, (H - bloco) * 0.65 - 2),
+           QStringLiteral("DATA DE RECEBIMENTO"), 5, QStringLiteral("rllDataRecebimento"))
+        .alinha(Qt::AlignLeft | Qt::AlignVCenter);
+    girado(QRectF(sx + interna + U(3), topo + bloco + 1, 2.5, (H - bloco) * 0.35 - 2),
+           QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), 5, QStringLiteral("rllIdentificacao"))
+        .alinha(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+TfrlDANFeRLPaisagem::TfrlDANFeRLPaisagem() : TfrlDANFeRLRetrato(true) {}
+
+void TfrlDANFeRLPaisagem::Registrar()
+{
+    TZIDeNFeDANFeRL::RegistrarLayout(TLayoutDANFe::Paisagem, [] { return std::make_unique<TfrlDANFeRLPaisagem>(); });
 }

@@ -29,7 +29,20 @@ public:
     // the last blank or line break that makes the first part fit.
     static std::pair<QString, QString> DividirTexto(const relatorio::Texto &medida, const QString &texto, double alturaMax);
 
+protected:
+    // The landscape layout: the same boxes on an A4 landscape page, with the
+    // stub as a vertical strip on page 1 whose width later pages get back.
+    explicit TfrlDANFeRLRetrato(bool paisagem);
+
 private:
     struct Privado;
     std::unique_ptr<Privado> d;
+};
+
+class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato
+{
+public:
+    TfrlDANFeRLPaisagem();
+    // Registers this layout as the landscape one.
+    static void Registrar();
 };

@@ -5,6 +5,7 @@
 #include "nfe/danfe/ZIDeNFeDAInutRL.h"
 #include "nfe/danfe/ZIDeNFeDANFeEventoRLRetrato.h"
 #include "nfe/danfe/ZIDeNFeDANFeRLRetrato.h"
+#include "nfe/danfe/ZIDeNFeDANFeRLSimplificado.h"
 #include "nfe/danfe/ZIDeUtilImpressao.h"
 
 #include <QBuffer>
@@ -21,6 +22,8 @@ std::map<TLayoutDANFe, TFabricaLayoutDANFe> &Layouts()
     static std::map<TLayoutDANFe, TFabricaLayoutDANFe> m{
         {TLayoutDANFe::Retrato, [] { return std::make_unique<TfrlDANFeRLRetrato>(); }},
         {TLayoutDANFe::Paisagem, [] { return std::make_unique<TfrlDANFeRLPaisagem>(); }},
+        {TLayoutDANFe::Simplificado, [] { return std::make_unique<TfrlDANFeRLSimplificado>(); }},
+        {TLayoutDANFe::Etiqueta, [] { return std::make_unique<TfrlDANFeRLEtiqueta>(); }},
     };
     return m;
 }

@@ -195,7 +195,7 @@ void TfrlDANFeRLSimplificado::Montar()
         std::vector<Texto *> v;
         for (int i = 0; i < 6; ++i) {
             Texto &x = d.rotulo(QRectF(W * xs[i], 3, W * ((i < 5 ? xs[i + 1] : 1.0) - xs[i]), 3), {});
-            x.tamanho(6).alinha((i >= 2 && i != 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            x.tamanho(6).alinha((i == 3 ? Qt::AlignHCenter : i >= 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
             x.nome = QStringLiteral("rllItemCol%1").arg(i);
             v.push_back(&x);
         }

@@ -174,14 +174,5 @@ void TfrmNFeDAInutRLRetrato::Montar()
     sis.nome = QStringLiteral("rllSistema");
     textos.insert(textos.end(), {&data, &sis});
 
-    QString familia = QStringLiteral("Times New Roman");
-    if (c.Fonte.Nome == TNomeFonte::nfCourierNew)
-        familia = QStringLiteral("Courier New");
-    else if (c.Fonte.Nome == TNomeFonte::nfArial)
-        familia = QStringLiteral("Arial");
-    for (Texto *x : textos) {
-        x->familia(familia);
-        if (c.Fonte.Nome == TNomeFonte::nfCourierNew)
-            x->tamanho(x->fonte.pointSizeF() - 1);
-    }
+    AplicarFamiliaFonte(textos, c.Fonte.Nome);
 }

@@ -314,16 +314,7 @@ void TfrlDANFeEventoRLRetrato::Montar()
     for (const auto &e : tit.elementos())
         if (auto *t = dynamic_cast<Texto *>(e.get()); t && std::find(todos.begin(), todos.end(), t) == todos.end())
             todos.push_back(t);
-    QString familia = QStringLiteral("Times New Roman");
-    if (c.Fonte.Nome == TNomeFonte::nfCourierNew)
-        familia = QStringLiteral("Courier New");
-    else if (c.Fonte.Nome == TNomeFonte::nfArial)
-        familia = QStringLiteral("Arial");
-    for (Texto *t : todos) {
-        t->familia(familia);
-        if (c.Fonte.Nome == TNomeFonte::nfCourierNew)
-            t->tamanho(t->fonte.pointSizeF() - 1);
-    }
+    AplicarFamiliaFonte(todos, c.Fonte.Nome);
     for (Texto *v : k.valores)
         v->negrito(c.Fonte.Negrito);
 }

@@ -78,6 +78,25 @@ QString TituloEvento(const TZIDeNFeDANFeRL &danfe, const TNFe *nfe)
 
 } // namespace
 
+QString NomeFamiliaFonte(TNomeFonte nome)
+{
+    switch (nome) {
+    case TNomeFonte::nfCourierNew: return QStringLiteral("Courier New");
+    case TNomeFonte::nfArial: return QStringLiteral("Arial");
+    default: return QStringLiteral("Times New Roman");
+    }
+}
+
+void AplicarFamiliaFonte(const std::vector<relatorio::Texto *> &textos, TNomeFonte nome)
+{
+    const QString familia = NomeFamiliaFonte(nome);
+    for (relatorio::Texto *t : textos) {
+        t->familia(familia);
+        if (nome == TNomeFonte::nfCourierNew)
+            t->tamanho(t->fonte.pointSizeF() - 1);
+    }
+}
+
 TfrlDANFeEventoRL::TfrlDANFeEventoRL() = default;
 TfrlDANFeEventoRL::~TfrlDANFeEventoRL() = default;
 

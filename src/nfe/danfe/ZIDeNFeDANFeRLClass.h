@@ -25,6 +25,11 @@ struct TFonte {
 
 class TZIDeNFeDANFeRL;
 
+// The family of the font setting ("Times New Roman", "Courier New", "Arial").
+QString NomeFamiliaFonte(TNomeFonte nome);
+// Every text takes the family; with "Courier New" each is a point smaller.
+void AplicarFamiliaFonte(const std::vector<relatorio::Texto *> &textos, TNomeFonte nome);
+
 // Base of the DANFE layouts: the report of one note and what it reads.
 class TfrlDANFeRL
 {

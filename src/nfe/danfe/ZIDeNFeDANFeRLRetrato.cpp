@@ -100,6 +100,9 @@ struct TfrlDANFeRLRetrato::Privado {
     double Destinatario(Banda &b, double y);
     double Local(Banda &b, double y, const TLocal &l, const QString &titulo, const QString &nome);
     double Fatura(Banda &b, double y);
+    // A box of slots, four (landscape five) per row, as high as its rows.
+    double Quadro(Banda &b, double y, const QString &titulo, const QString &nome, int quantidade,
+                  const std::function<void(int, double, double, double)> &slot);
     double Duplicatas(Banda &b, double y);
     double Pagamentos(Banda &b, double y);
     double Imposto(Banda &b, double y);
@@ -543,32 +546,38 @@ double TfrlDANFeRLRetrato::Privado::Fatura(Banda &b, double y)
     return y + h() + U(4);
 }
 
+double TfrlDANFeRLRetrato::Privado::Quadro(Banda &b, double y, const QString &titulo, const QString &nome, int quantidade,
+                                          const std::function<void(int, double, double, double)> &slot)
+{
+    const double W = Largura();
+    y = TituloCaixa(b, y, titulo, QStringLiteral("rll") + nome);
+    const int porLinha = paisagem ? 5 : 4, passo = paisagem ? 12 : 13;
+    const int linhas = (quantidade + porLinha - 1) / porLinha;
+    const double alto = U(27 + passo * (linhas - 1));
+    b.retangulo(QRectF(0, y, W, alto)).nome = QStringLiteral("rlsQuadro") + nome;
+    const double wc = W / porLinha;
+    for (int s = 1; s < porLinha; ++s)
+        b.linha(QRectF(s * wc, y, 0, alto));
+    for (int i = 0; i < quantidade; ++i)
+        slot(i, (i % porLinha) * wc + 1, y + U(2) + (i / porLinha) * U(passo), wc);
+    return y + alto + U(4);
+}
+
 double TfrlDANFeRLRetrato::Privado::Duplicatas(Banda &b, double y)
 {
     const int total = n().cobr.dup.Count();
     if (total == 0 || !c().ExibeCampoDuplicata)
         return y;
-    const double W = Largura();
-    y = TituloCaixa(b, y, QStringLiteral("DUPLICATAS"), QStringLiteral("rllDuplicatas"));
-    const int porLinha = paisagem ? 5 : 4, passo = paisagem ? 12 : 13;
-    const int qt = std::min(total, paisagem ? 15 : 60);
-    const int linhas = (qt + porLinha - 1) / porLinha;
-    const double alto = U(27 + passo * (linhas - 1));
-    b.retangulo(QRectF(0, y, W, alto)).nome = QStringLiteral("rlsQuadroDuplicatas");
-    const double wc = W / porLinha;
-    for (int s = 1; s < porLinha; ++s)
-        b.linha(QRectF(s * wc, y, 0, alto));
-    for (int i = 0; i < qt; ++i) {
-        const TDupCollectionItem &dp = *n().cobr.dup.GetItem(i);
-        const double x = (i % porLinha) * wc + 1;
-        const double yy = y + U(2) + (i / porLinha) * U(passo);
-        Rot(b, QRectF(x, yy, wc * 0.36, 3), dp.nDup, Classe::Valor, QStringLiteral("rllNumDup%1").arg(i + 1));
-        Rot(b, QRectF(x + wc * 0.36, yy, wc * 0.3, 3), Data(dp.dVenc), Classe::Valor, QStringLiteral("rllDataDup%1").arg(i + 1));
-        Rot(b, QRectF(x + wc * 0.66, yy, wc * 0.32, 3), Dinheiro(dp.vDup), Classe::Valor,
-            QStringLiteral("rllValorDup%1").arg(i + 1))
-            .alinha(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    return y + alto + U(4);
+    return Quadro(b, y, QStringLiteral("DUPLICATAS"), QStringLiteral("Duplicatas"), std::min(total, paisagem ? 15 : 60),
+                  [&](int i, double x, double yy, double wc) {
+                      const TDupCollectionItem &dp = *n().cobr.dup.GetItem(i);
+                      Rot(b, QRectF(x, yy, wc * 0.36, 3), dp.nDup, Classe::Valor, QStringLiteral("rllNumDup%1").arg(i + 1));
+                      Rot(b, QRectF(x + wc * 0.36, yy, wc * 0.3, 3), Data(dp.dVenc), Classe::Valor,
+                          QStringLiteral("rllDataDup%1").arg(i + 1));
+                      Rot(b, QRectF(x + wc * 0.66, yy, wc * 0.32, 3), Dinheiro(dp.vDup), Classe::Valor,
+                          QStringLiteral("rllValorDup%1").arg(i + 1))
+                          .alinha(Qt::AlignRight | Qt::AlignVCenter);
+                  });
 }
 
 double TfrlDANFeRLRetrato::Privado::Pagamentos(Banda &b, double y)
@@ -576,26 +585,15 @@ double TfrlDANFeRLRetrato::Privado::Pagamentos(Banda &b, double y)
     const int total = n().pag.Count();
     if (c().ExibeCampoDePagamento != TpcnInformacoesDePagamento::eipQuadro || total == 0)
         return y;
-    const double W = Largura();
-    y = TituloCaixa(b, y, QStringLiteral("PAGAMENTO"), QStringLiteral("rllPagamento"));
-    const int porLinha = paisagem ? 5 : 4, passo = paisagem ? 12 : 13;
-    const int qt = std::min(total, paisagem ? 15 : 16);
-    const int linhas = (qt + porLinha - 1) / porLinha;
-    const double alto = U(27 + passo * (linhas - 1));
-    b.retangulo(QRectF(0, y, W, alto)).nome = QStringLiteral("rlsQuadroPagamentos");
-    const double wc = W / porLinha;
-    for (int s = 1; s < porLinha; ++s)
-        b.linha(QRectF(s * wc, y, 0, alto));
-    for (int i = 0; i < qt; ++i) {
-        const TpagCollectionItem &p = *n().pag.GetItem(i);
-        const double x = (i % porLinha) * wc + 1;
-        const double yy = y + U(2) + (i / porLinha) * U(passo);
-        Rot(b, QRectF(x, yy, wc * 0.6, 3), FormaPagamentoToDescricao(p.tPag, p.xPag), Classe::Valor,
-            QStringLiteral("rllFormaPag%1").arg(i + 1));
-        Rot(b, QRectF(x + wc * 0.6, yy, wc * 0.38, 3), Dinheiro(p.vPag), Classe::Valor, QStringLiteral("rllValorPag%1").arg(i + 1))
-            .alinha(Qt::AlignRight | Qt::AlignVCenter);
-    }
-    return y + alto + U(4);
+    return Quadro(b, y, QStringLiteral("PAGAMENTO"), QStringLiteral("Pagamentos"), std::min(total, paisagem ? 15 : 16),
+                  [&](int i, double x, double yy, double wc) {
+                      const TpagCollectionItem &p = *n().pag.GetItem(i);
+                      Rot(b, QRectF(x, yy, wc * 0.6, 3), FormaPagamentoToDescricao(p.tPag, p.xPag), Classe::Valor,
+                          QStringLiteral("rllFormaPag%1").arg(i + 1));
+                      Rot(b, QRectF(x + wc * 0.6, yy, wc * 0.38, 3), Dinheiro(p.vPag), Classe::Valor,
+                          QStringLiteral("rllValorPag%1").arg(i + 1))
+                          .alinha(Qt::AlignRight | Qt::AlignVCenter);
+                  });
 }
 
 double TfrlDANFeRLRetrato::Privado::Imposto(Banda &b, double y)
@@ -1051,11 +1049,7 @@ void TfrlDANFeRLRetrato::Privado::Continuacao(const QString &resto)
 void TfrlDANFeRLRetrato::Privado::AplicarFontes()
 {
     const TFonte &fo = c().Fonte;
-    QString familia = QStringLiteral("Times New Roman");
-    if (fo.Nome == TNomeFonte::nfCourierNew)
-        familia = QStringLiteral("Courier New");
-    else if (fo.Nome == TNomeFonte::nfArial)
-        familia = QStringLiteral("Arial");
+    const QString familia = NomeFamiliaFonte(fo.Nome);
     const double correcao = U(f.CorrecaoLarguraPDF);
     for (auto &[t, k] : classes) {
         if (k == Classe::Valor || k == Classe::ValorItem) {

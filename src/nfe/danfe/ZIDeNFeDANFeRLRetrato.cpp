@@ -95,6 +95,7 @@ struct TfrlDANFeRLRetrato::Privado {
     }
 
     void Canhoto(Banda &b, double y0);
+    void CanhotoBarra(Banda &b, double y0);
     double Emitente(Banda &b, double y0);
     void Status();
     double Destinatario(Banda &b, double y);
@@ -180,8 +181,60 @@ std::pair<QString, QString> TfrlDANFeRLRetrato::DividirTexto(const Texto &medida
     return {curto, texto.mid(pos + 1)};
 }
 
+void TfrlDANFeRLRetrato::Privado::CanhotoBarra(Banda &b, double y0)
+{
+    const double W = Largura();
+    const bool resumo = c().ExibeResumoCanhoto;
+    const double H = U(resumo ? 85 : 65);
+    auto guarda = [&](Elemento &e) -> Elemento & {
+        canhoto.push_back(&e);
+        return e;
+    };
+    guarda(b.retangulo(QRectF(0, y0, W, H)));
+    Texto &rec = Rot(b, QRectF(1, y0 + 0.5, W - 2, 3), {}, Classe::Nenhuma, QStringLiteral("rllRecebemos"));
+    rec.tamanho(6);
+    rec.texto = QStringLiteral("RECEBEMOS DE %1 OS PRODUTOS / SERVIÇOS CONSTANTES DA NOTA FISCAL INDICADO AO LADO")
+                    .arg(n().emit.xNome);
+    guarda(rec);
+    double yCaixas = y0 + U(10);
+    if (resumo) {
+        Texto &res = Rot(b, QRectF(1, y0 + U(15), W - 2, 2.8), {}, Classe::Valor, QStringLiteral("rllResumo"));
+        res.texto = !c().TextoResumoCanhoto.isEmpty()
+            ? c().TextoResumoCanhoto
+            : QStringLiteral("EMISSÃO: ") + Data(n().ide.dhEmi) + QStringLiteral("  -  DEST. / REM.: ") + n().dest.xNome
+                + QStringLiteral("  -  VALOR TOTAL: R$ ") + Dinheiro(n().total.ICMSTot.vNF);
+        guarda(res);
+        yCaixas = y0 + U(35);
+    }
+    const double alturaCaixas = y0 + H - yCaixas - U(3);
+    guarda(b.retangulo(QRectF(U(3), yCaixas, U(130), alturaCaixas)));
+    guarda(b.retangulo(QRectF(U(135), yCaixas, U(200), alturaCaixas)));
+    guarda(Rot(b, QRectF(U(5), yCaixas + 0.3, U(125), 2.2), QStringLiteral("DATA DE RECEBIMENTO"), Classe::TituloCampo,
+               QStringLiteral("rllDataRecebimento")));
+    guarda(Rot(b, QRectF(U(137), yCaixas + 0.3, U(195), 2.2), QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"),
+               Classe::TituloCampo, QStringLiteral("rllIdentificacao")));
+    CodigoBarras &cb = b.codigoBarras(QRectF(U(340), yCaixas, U(105), alturaCaixas), TipoCodigo::Code128, DigitosChave(n()));
+    cb.nome = QStringLiteral("rlbCodigoBarrasCanhoto");
+    guarda(cb);
+    const double yt = resumo ? yCaixas + alturaCaixas / 2 - U(5) : y0 + U(1);
+    guarda(Rot(b, QRectF(U(450), yt, U(38), 4), QStringLiteral("NF-e"), Classe::TituloCaixa, QStringLiteral("rllNFe")).tamanho(10));
+    guarda(Rot(b, QRectF(U(490), yt, U(108), 4), QStringLiteral("Nº ") + NumeroNF(n(), c().FormatarNumeroDocumento), Classe::Valor,
+               QStringLiteral("rllNumNF0"))
+               .negrito());
+    guarda(Rot(b, QRectF(U(600), yt, W - U(602), 4), QStringLiteral("SÉRIE ") + IntToStrZero(n().ide.serie, 3), Classe::Valor,
+               QStringLiteral("rllSERIE0")));
+    alturaCanhoto = H + U(12);
+    Linha &corte = b.linha(QRectF(0, y0 + H + U(6), W, 0));
+    corte.nome = QStringLiteral("rlbDivisaoRecibo");
+    guarda(corte);
+}
+
 void TfrlDANFeRLRetrato::Privado::Canhoto(Banda &b, double y0)
 {
+    if (c().PosCanhotoLayout == TPosReciboLayout::prlBarra) {
+        CanhotoBarra(b, y0);
+        return;
+    }
     const double W = Largura();
     const bool resumo = c().ExibeResumoCanhoto;
     const double interna = U(resumo ? 25 : 15);

@@ -381,6 +381,29 @@ TEST_F(DANFeRetrato, CanhotoNoRodapeSaiSoNaPrimeiraPagina)
     EXPECT_FALSE(Plano(pdf, 2).contains(QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR")));
 }
 
+TEST_F(DANFeRetrato, CanhotoEmBarraComCopiaDoCodigoDaChave)
+{
+    auto n = NotaNFe(41);
+    danfe.PosCanhotoLayout = TPosReciboLayout::prlBarra;
+    auto f = Form(*n);
+    const auto *cb = dynamic_cast<const relatorio::CodigoBarras *>(f->Controle(QStringLiteral("rlbCodigoBarrasCanhoto")));
+    ASSERT_TRUE(cb);
+    EXPECT_EQ(cb->texto, n->infNFe.Id.mid(3));
+    const relatorio::Documento d = f->RLNFe.prepara();
+    ASSERT_GE(d.quantidade(), 2);
+    auto quantasChaves = [&](int pagina) {
+        int k = 0;
+        for (const auto &p : d.pagina(pagina).itens)
+            k += p.tipo == relatorio::Primitiva::Tipo::Modulos ? 1 : 0;
+        return k;
+    };
+    EXPECT_EQ(quantasChaves(0), 2); // the header's and the stub's
+    EXPECT_EQ(quantasChaves(1), 1); // no stub after page 1
+    const QString pdf = Pdf(*n, QStringLiteral("danfe-retrato-canhoto-barra.pdf"));
+    EXPECT_TRUE(Plano(pdf, 1).contains(QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR")));
+    EXPECT_FALSE(Plano(pdf, 2).contains(QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR")));
+}
+
 TEST_F(DANFeRetrato, ComponenteUsaORetratoSemRegistroDoPrograma)
 {
     auto n = NotaNFe(1);

@@ -815,6 +815,20 @@ void TfrlDANFeRLRetrato::Privado::CabecalhoItens(Banda &b, double y)
     } else {
         cols[8].t1 = QStringLiteral("VALOR TOTAL");
     }
+    if (paisagem) {
+        // Discount as a percentage rules out the net total; the net total
+        // swaps the meaning of the total and discount columns.
+        if (c().ImprimeDescPorPercentual)
+            c().ImprimeTotalLiquido = false;
+        cols[9].t1 = c().ImprimeDescPorPercentual ? QStringLiteral("PERC.(%)") : QStringLiteral("VALOR");
+        cols[9].t2 = QStringLiteral("DESCONTO");
+        if (c().ImprimeTotalLiquido) {
+            cols[8].t1 = QStringLiteral("VALOR");
+            cols[8].t2 = QStringLiteral("DESCONTO");
+            cols[9].t1 = QStringLiteral("VALOR");
+            cols[9].t2 = QStringLiteral("LÍQUIDO");
+        }
+    }
     // "ALÍQUOTAS" spans the two rate columns.
     cols[14].t1.clear();
     colunas.clear();
@@ -924,6 +938,17 @@ void TfrlDANFeRLRetrato::Privado::Itens()
         const QString cst = it.imposto.ISSQN.cListServ.isEmpty() || paisagem
             ? OrigParaStr(ic.orig) + dc.TextoCSTItem(nf.emit.CRT, ic.CSOSN, ic.CST)
             : QString();
+        // Landscape: the discount (or its percentage), and with the net total
+        // the total column shows the discount and the discount column the net.
+        QString total = Dinheiro(p.vProd), desconto = Dinheiro(p.vDesc);
+        if (paisagem) {
+            const double d = dc.CalcularDescontoOuPercentual(p.qCom.toDouble(), p.vUnCom, p.vDesc.toDouble());
+            desconto = FormatFloatBr(d, QStringLiteral(",0.00"));
+            if (dc.ImprimeTotalLiquido) {
+                total = Dinheiro(p.vDesc);
+                desconto = Dinheiro(p.vProd - p.vDesc);
+            }
+        }
         const QString valores[] = {paisagem ? p.cProd : dc.CodigoProdutoImpresso(p.cEAN, p.cProd).trimmed(),
                                    dc.MontarDescricaoProduto(nf, item),
                                    p.NCM,
@@ -932,8 +957,8 @@ void TfrlDANFeRLRetrato::Privado::Itens()
                                    un.replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                                    qt.replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                                    vu.replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                                   Dinheiro(p.vProd),
-                                   Dinheiro(p.vDesc),
+                                   total,
+                                   desconto,
                                    Dinheiro(ic.vBC),
                                    Dinheiro(ic.vICMS),
                                    Dinheiro(it.imposto.IPI.vIPI),

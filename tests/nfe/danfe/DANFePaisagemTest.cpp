@@ -156,6 +156,29 @@ TEST_F(DANFePaisagem, ColunasDeSTEServicoComCST)
     EXPECT_TRUE(Form(*n)->Rotulo(QStringLiteral("rllTituloEAN"))->visivel);
 }
 
+TEST_F(DANFePaisagem, DescontoEmPercentualOuTotalLiquido)
+{
+    auto n = NotaLonga(1);
+    n->det.GetItem(0)->prod.vDesc = Currency(5); // 2 x 12,50 = 25,00
+    danfe.ImprimeDescAcrescItem = TpcnImprimeDescAcrescItem::idaiSempre;
+    danfe.ImprimeTotalLiquido = true;
+    {
+        auto f = Form(*n);
+        EXPECT_EQ(f->Rotulo(QStringLiteral("rllTituloValorTotalb"))->texto, QStringLiteral("DESCONTO"));
+        EXPECT_EQ(f->Rotulo(QStringLiteral("rllTituloDescontob"))->texto, QStringLiteral("LÍQUIDO"));
+        const relatorio::Documento d = f->RLNFe.prepara();
+        EXPECT_TRUE(Texto(d, 0, QStringLiteral("5,00")));
+        EXPECT_TRUE(Texto(d, 0, QStringLiteral("20,00")));
+    }
+    danfe.ImprimeDescPorPercentual = true;
+    auto f = Form(*n);
+    EXPECT_FALSE(danfe.ImprimeTotalLiquido); // switched off on the component and left so
+    EXPECT_EQ(f->Rotulo(QStringLiteral("rllTituloDesconto"))->texto, QStringLiteral("PERC.(%)"));
+    const relatorio::Documento d = f->RLNFe.prepara();
+    EXPECT_TRUE(Texto(d, 0, QStringLiteral("20,00"))); // 5,00 of 25,00
+    EXPECT_TRUE(Texto(d, 0, QStringLiteral("25,00")));
+}
+
 TEST_F(DANFePaisagem, ComponenteEscolheAPaisagem)
 {
     auto n = NotaLonga(3);

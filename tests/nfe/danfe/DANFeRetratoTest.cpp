@@ -404,6 +404,23 @@ TEST_F(DANFeRetrato, CanhotoEmBarraComCopiaDoCodigoDaChave)
     EXPECT_FALSE(Plano(pdf, 2).contains(QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR")));
 }
 
+TEST_F(DANFeRetrato, InformacaoDoItemEmFaixaPropriaComQuebras)
+{
+    auto n = NotaNFe(3);
+    n->det.GetItem(1)->infAdProd = QStringLiteral("LOTE 9;VALIDADE 12/2027");
+    danfe.ExibeInforAdicProduto = TinfAdcProd::infSeparadamente;
+    const QString pdf = Pdf(*n);
+    const QString t = FerramentasPdf::Texto(pdf, 1);
+    const qsizetype lote = t.indexOf(QStringLiteral("LOTE 9"));
+    const qsizetype validade = t.indexOf(QStringLiteral("VALIDADE 12/2027"));
+    ASSERT_GE(lote, 0);
+    ASSERT_GE(validade, 0);
+    EXPECT_TRUE(t.mid(lote, validade - lote).contains(QLatin1Char('\n'))); // the marker became a line break
+    // Under item 2, before item 3.
+    EXPECT_GT(lote, t.indexOf(QStringLiteral("PRODUTO ITEM 002 FIM")));
+    EXPECT_LT(validade, t.indexOf(QStringLiteral("PRODUTO ITEM 003 FIM")));
+}
+
 TEST_F(DANFeRetrato, ComponenteUsaORetratoSemRegistroDoPrograma)
 {
     auto n = NotaNFe(1);

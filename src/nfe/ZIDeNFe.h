@@ -81,6 +81,7 @@ public:
     TEventoNFe &EventoNFe() const { return *m_eventoNFe; }
     TinutNFe &InutNFe() const { return *m_inutNFe; }
     TWebServices &WebServices() const { return *m_webServices; }
+    TinutNFe *InutilizacaoImpressao() const override { return m_inutNFe.get(); }
 
     TZIDeDFeDANFeReport *DANFE() const { return m_danfe; }
     // What the print components read of the component.

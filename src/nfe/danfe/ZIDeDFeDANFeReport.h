@@ -5,6 +5,7 @@
 // additional-information texts the layouts print.
 #include "nfe/danfe/ZIDeDFeReport.h"
 #include "nfe/events/EventoNFe.h"
+#include "nfe/events/InutNFe.h"
 #include "nfe/model/NFeClasses.h"
 
 #include <QIODevice>
@@ -32,6 +33,8 @@ public:
     virtual QString MontarURLConsultaNFCe(int cUF, TZIDeTipoAmbiente tpAmb, double versao) const = 0;
     // The event request document the events printout reads (none by default).
     virtual TEventoNFe *EventosImpressao() const { return nullptr; }
+    // The voiding request whose answer the voiding printout reads (none by default).
+    virtual TinutNFe *InutilizacaoImpressao() const { return nullptr; }
     // The per-document sub-folder of the PDF folder for a note.
     virtual QString MontarPathPDF(const QString &pasta, const TNFe &nfe) const { Q_UNUSED(nfe) return pasta; }
 };

@@ -2,6 +2,10 @@
 
 #include "dfe/ZIDeDFeException.h"
 #include "nfe/danfe/ZIDeDANFCeComum.h"
+#include "nfe/danfe/ZIDeNFeDAInutRL.h"
+#include "nfe/danfe/ZIDeNFeDANFeEventoRLRetrato.h"
+#include "nfe/danfe/ZIDeNFeDANFeRLRetrato.h"
+#include "nfe/danfe/ZIDeNFeDANFeRLSimplificado.h"
 #include "nfe/danfe/ZIDeUtilImpressao.h"
 
 #include <QBuffer>
@@ -14,7 +18,13 @@ namespace {
 
 std::map<TLayoutDANFe, TFabricaLayoutDANFe> &Layouts()
 {
-    static std::map<TLayoutDANFe, TFabricaLayoutDANFe> m;
+    // The layouts built into the library; others may register over them.
+    static std::map<TLayoutDANFe, TFabricaLayoutDANFe> m{
+        {TLayoutDANFe::Retrato, [] { return std::make_unique<TfrlDANFeRLRetrato>(); }},
+        {TLayoutDANFe::Paisagem, [] { return std::make_unique<TfrlDANFeRLPaisagem>(); }},
+        {TLayoutDANFe::Simplificado, [] { return std::make_unique<TfrlDANFeRLSimplificado>(); }},
+        {TLayoutDANFe::Etiqueta, [] { return std::make_unique<TfrlDANFeRLEtiqueta>(); }},
+    };
     return m;
 }
 
@@ -45,7 +55,7 @@ relatorio::Documento MontaParaPDF(const TFabricaLayoutDANFe &fabrica, TZIDeNFeDA
 
 TfrlDANFeEventoRL::Fabrica &LayoutEvento()
 {
-    static TfrlDANFeEventoRL::Fabrica f;
+    static TfrlDANFeEventoRL::Fabrica f = [] { return std::make_unique<TfrlDANFeEventoRLRetrato>(); };
     return f;
 }
 
@@ -67,6 +77,25 @@ QString TituloEvento(const TZIDeNFeDANFeRL &danfe, const TNFe *nfe)
 }
 
 } // namespace
+
+QString NomeFamiliaFonte(TNomeFonte nome)
+{
+    switch (nome) {
+    case TNomeFonte::nfCourierNew: return QStringLiteral("Courier New");
+    case TNomeFonte::nfArial: return QStringLiteral("Arial");
+    default: return QStringLiteral("Times New Roman");
+    }
+}
+
+void AplicarFamiliaFonte(const std::vector<relatorio::Texto *> &textos, TNomeFonte nome)
+{
+    const QString familia = NomeFamiliaFonte(nome);
+    for (relatorio::Texto *t : textos) {
+        t->familia(familia);
+        if (nome == TNomeFonte::nfCourierNew)
+            t->tamanho(t->fonte.pointSizeF() - 1);
+    }
+}
 
 TfrlDANFeEventoRL::TfrlDANFeEventoRL() = default;
 TfrlDANFeEventoRL::~TfrlDANFeEventoRL() = default;
@@ -315,4 +344,33 @@ void TZIDeNFeDANFeRL::ImprimirEVENTOPDF(QIODevice *stream, TNFe *nfe)
     }
     for (const auto &[ev, n] : pares)
         TfrlDANFeEventoRL::SalvarPDF(fabrica, *this, *ev, n, stream);
+}
+
+const TinutNFe &TZIDeNFeDANFeRL::Inutilizacao() const
+{
+    TinutNFe *inut = ZIDeNFe() ? ZIDeNFe()->InutilizacaoImpressao() : nullptr;
+    if (!inut)
+        throw EZIDeDFeException(QStringLiteral("Componente ZIDeNFe não atribuído"));
+    return *inut;
+}
+
+void TZIDeNFeDANFeRL::ImprimirINUTILIZACAO(TNFe *nfe)
+{
+    TfrmNFeDAInutRL::Imprimir(TfrmNFeDAInutRLRetrato::Layout(), *this, Inutilizacao(), nfe);
+}
+
+void TZIDeNFeDANFeRL::ImprimirINUTILIZACAOPDF(TNFe *nfe)
+{
+    const TinutNFe &inut = Inutilizacao();
+    const QString nome = DefinirNomeArquivo(PathPDF(), OnlyNumber(inut.Id) + QStringLiteral("-procInutNFe.pdf"),
+                                            NomeDocumento(), QStringLiteral("pdf"));
+    setArquivoPDF(nome);
+    TfrmNFeDAInutRL::SalvarPDF(TfrmNFeDAInutRLRetrato::Layout(), *this, inut, nfe, nome);
+}
+
+void TZIDeNFeDANFeRL::ImprimirINUTILIZACAOPDF(QIODevice *stream, TNFe *nfe)
+{
+    if (!stream)
+        throw EZIDeDFeException(QStringLiteral("AStream precisa estar definido"));
+    TfrmNFeDAInutRL::SalvarPDF(TfrmNFeDAInutRLRetrato::Layout(), *this, Inutilizacao(), nfe, stream);
 }

@@ -25,6 +25,11 @@ struct TFonte {
 
 class TZIDeNFeDANFeRL;
 
+// The family of the font setting ("Times New Roman", "Courier New", "Arial").
+QString NomeFamiliaFonte(TNomeFonte nome);
+// Every text takes the family; with "Courier New" each is a point smaller.
+void AplicarFamiliaFonte(const std::vector<relatorio::Texto *> &textos, TNomeFonte nome);
+
 // Base of the DANFE layouts: the report of one note and what it reads.
 class TfrlDANFeRL
 {
@@ -117,6 +122,10 @@ public:
     void ImprimirEVENTOPDF(TNFe *nfe = nullptr) override;
     void ImprimirEVENTOPDF(QIODevice *stream, TNFe *nfe = nullptr) override;
     static void RegistrarLayoutEvento(TfrlDANFeEventoRL::Fabrica fabrica);
+    // The number voiding held by the linked component, with the optional note.
+    void ImprimirINUTILIZACAO(TNFe *nfe = nullptr) override;
+    void ImprimirINUTILIZACAOPDF(TNFe *nfe = nullptr) override;
+    void ImprimirINUTILIZACAOPDF(QIODevice *stream, TNFe *nfe = nullptr) override;
 
     // The layout the settings choose, and where layouts register.
     TLayoutDANFe LayoutEscolhido() const;
@@ -128,6 +137,7 @@ public:
 
 
 private:
+    const TinutNFe &Inutilizacao() const;
     TFabricaLayoutDANFe Fabrica() const;
     TfrlDANFeEventoRL::Fabrica FabricaEvento() const;
     // Each event with its note, as the printout pairs them.

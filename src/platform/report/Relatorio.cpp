@@ -294,6 +294,11 @@ bool Montagem::imprime(Banda &b, const Contexto &ctx)
     bool temMemo = false;
     if (!monta(b, ctx, prims, altura, temMemo))
         return false;
+    if (b.novaPaginaAntes) {
+        b.novaPaginaAntes = false;
+        if (!m_noCabecalho && m_y > m_inicioCorpo + Folga)
+            novaPagina();
+    }
     if (m_noCabecalho)
         emite(prims, altura, b.cor);
     else

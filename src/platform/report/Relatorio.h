@@ -66,6 +66,9 @@ public:
     double altura = 0;      // mm; a memo may make the band taller
     QColor cor;             // background; invalid = none
     bool visivel = true;
+    // A one-time request (usually from the hook) to start this band on a new
+    // page unless the page has nothing in its body yet; cleared once used.
+    bool novaPaginaAntes = false;
     // Runs before each printing of the band, after its fields' row is current.
     // It may change the band and its elements; returning false skips the band.
     std::function<bool(Banda &)> antesImprimir;

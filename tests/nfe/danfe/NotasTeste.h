@@ -105,6 +105,8 @@ public:
             danfe->SetZIDeNFe(nullptr);
     }
     TEventoNFe *EventosImpressao() const override { return const_cast<TEventoNFe *>(&eventos); }
+    TinutNFe inutilizacao;
+    TinutNFe *InutilizacaoImpressao() const override { return const_cast<TinutNFe *>(&inutilizacao); }
     // A cancellation event of the note with that number.
     void NovoEvento(int numero, int sequencia)
     {

@@ -498,3 +498,47 @@ TEST(Fontes, OfficeFamiliesMapToInstalledTwinsAndAMissingOneWarnsOnce)
 }
 
 } // namespace
+
+namespace {
+
+// Where the summary band landed: its page (0-based) and its top, mm.
+std::pair<int, double> OndeFicou(const Documento &d, const QString &texto)
+{
+    for (int p = 0; p < d.quantidade(); ++p)
+        for (const Primitiva &pr : d.pagina(p).itens)
+            if (pr.texto == texto)
+                return {p, pr.ret.top()};
+    return {-1, 0};
+}
+
+} // namespace
+
+TEST_F(RelatorioTest, BandaPedeNovaPaginaUmaVezSoQuandoAPaginaTemCorpo)
+{
+    FonteTabela dados{{QStringLiteral("N")}};
+    for (int i = 0; i < 3; ++i)
+        dados.adiciona({i});
+    Relatorio r;
+    r.setFonte(&dados);
+    r.detalhe().altura = 5;
+    r.detalhe().campo({0, 0, 50, 5}, QStringLiteral("N"));
+    r.resumo().altura = 5;
+    r.resumo().rotulo({0, 0, 50, 5}, QStringLiteral("RESUMO"));
+    int chamadas = 0;
+    r.resumo().antesImprimir = [&](Banda &b) {
+        ++chamadas;
+        b.novaPaginaAntes = r.paginaAtual() == 1;
+        return true;
+    };
+    const Documento d = r.prepara();
+    ASSERT_EQ(d.quantidade(), 2);
+    EXPECT_EQ(OndeFicou(d, QStringLiteral("RESUMO")).first, 1);
+    EXPECT_NEAR(OndeFicou(d, QStringLiteral("RESUMO")).second, r.margens.superior, 0.01);
+    EXPECT_EQ(chamadas, 1);
+
+    // A page with nothing in its body yet does not open another one.
+    dados.limpa();
+    const Documento vazio = r.prepara();
+    EXPECT_EQ(vazio.quantidade(), 1);
+    EXPECT_EQ(OndeFicou(vazio, QStringLiteral("RESUMO")).first, 0);
+}

@@ -1,0 +1,431 @@
+// The portrait DANFE, checked in its PDF (text, pages, bar codes) and in the
+// controls of the laid-out form.
+#include "FerramentasPdf.h"
+#include "NotasTeste.h"
+#include "nfe/ZIDeNFe.h"
+#include "nfe/danfe/ZIDeNFeDANFeRLRetrato.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double U(double px) { return TDFeReportFortes::PxParaMm(px); }
+
+QString Plano(const QString &pdf, int pagina = 0)
+{
+    return FerramentasPdf::Texto(pdf, pagina).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+}
+
+// An authorised NF-e (model 55) of `itens` items, with recipient and carrier.
+std::unique_ptr<TNFe> NotaNFe(int itens = 41, int numero = 4321)
+{
+    auto n = NotasTeste::Nota(itens, numero);
+    const QString chave = ZIDeDFeUtil::GerarChaveAcesso(35, QDateTime(QDate(2026, 12, 12), QTime(10, 30)),
+                                                        QStringLiteral("12345678000195"), 1, numero, 1, 12345678, 55);
+    n->infNFe.Id = QStringLiteral("NFe") + chave;
+    n->ide.mod = 55;
+    n->ide.natOp = QStringLiteral("VENDA DE MERCADORIA");
+    n->ide.tpNF = TTipoNFe::tnSaida;
+    n->ide.dhSaiEnt = QDateTime(QDate(2026, 12, 13), QTime(8, 15, 0));
+    n->infNFeSupl = TinfNFeSupl();
+    n->dest.CNPJCPF = QStringLiteral("98765432000110");
+    n->dest.xNome = QStringLiteral("COMERCIAL DESTINO LTDA");
+    n->dest.IE = QStringLiteral("987654321000");
+    n->dest.enderDest.xLgr = QStringLiteral("AVENIDA CENTRAL");
+    n->dest.enderDest.nro = QStringLiteral("0");
+    n->dest.enderDest.xBairro = QStringLiteral("JARDIM");
+    n->dest.enderDest.xMun = QStringLiteral("CAMPINAS");
+    n->dest.enderDest.UF = QStringLiteral("SP");
+    n->dest.enderDest.CEP = 13010000;
+    n->transp.transporta.xNome = QStringLiteral("TRANSPORTES RAPIDOS SA");
+    n->transp.transporta.CNPJCPF = QStringLiteral("11222333000181");
+    for (int i = 0; i < n->det.Count(); ++i) {
+        TDetCollectionItem *d = n->det.GetItem(i);
+        d->prod.NCM = QStringLiteral("84713012");
+        d->prod.CFOP = QStringLiteral("5102");
+        d->prod.xProd = QStringLiteral("PRODUTO ITEM %1 FIM").arg(i + 1, 3, 10, QLatin1Char('0'));
+    }
+    n->protNFe.chNFe = chave;
+    return n;
+}
+
+class DANFeRetrato : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    NotasTeste::Origem origem;
+    TZIDeNFeDANFeRL danfe;
+    void SetUp() override
+    {
+        TfrlDANFeRLRetrato::Registrar();
+        danfe.setPathPDF(dir.path());
+        danfe.SetZIDeNFe(&origem);
+        danfe.MostraPreview = false;
+    }
+    QString Pdf(TNFe &n, const QString &guarda = {})
+    {
+        danfe.ImprimirDANFEPDF(&n);
+        if (!guarda.isEmpty())
+            FerramentasPdf::Guarda(danfe.ArquivoPDF(), guarda);
+        return danfe.ArquivoPDF();
+    }
+    // The form laid out for the note, as the PDF gets it.
+    std::unique_ptr<TfrlDANFeRLRetrato> Form(const TNFe &n)
+    {
+        auto f = std::make_unique<TfrlDANFeRLRetrato>();
+        f->fpNFe = &n;
+        f->fpDANFe = &danfe;
+        f->CorrecaoLarguraPDF = 10;
+        TDFeReportFortes::AplicarMargens(f->RLNFe, danfe);
+        f->Montar();
+        return f;
+    }
+};
+
+TEST_F(DANFeRetrato, QuarentaEUmItensEmVariasPaginasComCabecalhoDeContinuacao)
+{
+    auto n = NotaNFe(41);
+    const QString pdf = Pdf(*n, QStringLiteral("danfe-retrato-41-itens.pdf"));
+    const int paginas = FerramentasPdf::Paginas(pdf);
+    ASSERT_GE(paginas, 2);
+    const QString p1 = Plano(pdf, 1);
+    EXPECT_TRUE(p1.contains(QStringLiteral("fl. 1/%1").arg(paginas))) << p1.toStdString();
+    EXPECT_TRUE(p1.contains(QStringLiteral("RECEBEMOS DE MERCADINHO BOA VISTA LTDA")));
+    EXPECT_TRUE(p1.contains(QStringLiteral("DESTINATÁRIO / REMETENTE")));
+    EXPECT_TRUE(p1.contains(QStringLiteral("DADOS ADICIONAIS")));
+    EXPECT_TRUE(p1.contains(QStringLiteral("DADOS DO PRODUTO / SERVIÇOS")));
+    for (int pg = 2; pg <= paginas; ++pg) {
+        const QString t = Plano(pdf, pg);
+        EXPECT_TRUE(t.contains(QStringLiteral("fl. %1/%2").arg(pg).arg(paginas))) << pg;
+        EXPECT_TRUE(t.contains(QStringLiteral("CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS"))) << pg;
+        EXPECT_TRUE(t.contains(QStringLiteral("Nº 000.004.321"))) << pg;
+        EXPECT_FALSE(t.contains(QStringLiteral("RECEBEMOS DE"))) << pg;
+        EXPECT_FALSE(t.contains(QStringLiteral("DESTINATÁRIO / REMETENTE"))) << pg;
+        EXPECT_FALSE(t.contains(QStringLiteral("DADOS ADICIONAIS"))) << pg;
+    }
+    // Every item printed exactly once, in order, over the pages.
+    const QString todo = Plano(pdf);
+    int anterior = -1;
+    for (int i = 1; i <= 41; ++i) {
+        const QString item = QStringLiteral("PRODUTO ITEM %1 FIM").arg(i, 3, 10, QLatin1Char('0'));
+        EXPECT_EQ(todo.count(item), 1) << item.toStdString();
+        const int pos = int(todo.indexOf(item));
+        EXPECT_GT(pos, anterior) << item.toStdString();
+        anterior = pos;
+    }
+}
+
+TEST_F(DANFeRetrato, CodigoDeBarrasDaChaveEmTodaPagina)
+{
+    auto n = NotaNFe(41);
+    const QString pdf = Pdf(*n);
+    const QString chave = n->infNFe.Id.mid(3);
+    const int paginas = FerramentasPdf::Paginas(pdf);
+    for (int pg = 1; pg <= paginas; ++pg)
+        EXPECT_TRUE(FerramentasPdf::LeCodigos(pdf, pg).contains(QStringLiteral("CODE-128:") + chave)) << pg;
+}
+
+TEST_F(DANFeRetrato, ContingenciaFSDAComSegundoCodigoEAvisoEmTodaPagina)
+{
+    auto n = NotaNFe(41);
+    n->ide.tpEmis = TZIDeTipoEmissao::teFSDA;
+    n->protNFe.cStat = 0;
+    n->protNFe.nProt.clear();
+    const QString pdf = Pdf(*n, QStringLiteral("danfe-retrato-fsda.pdf"));
+    const QString fs = TZIDeNFe::MontarChaveContingencia(*n);
+    ASSERT_EQ(fs.size(), 36);
+    const QStringList codigos = FerramentasPdf::LeCodigos(pdf, 1);
+    EXPECT_TRUE(codigos.contains(QStringLiteral("CODE-128:") + fs)) << codigos.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(codigos.contains(QStringLiteral("CODE-128:") + n->infNFe.Id.mid(3)));
+    const QString p1 = Plano(pdf, 1);
+    EXPECT_TRUE(p1.contains(QStringLiteral("DADOS DA NF-E")));
+    EXPECT_TRUE(p1.contains(fs.left(4) + QLatin1Char(' ') + fs.mid(4, 4)));
+    for (int pg = 1; pg <= FerramentasPdf::Paginas(pdf); ++pg)
+        EXPECT_TRUE(Plano(pdf, pg).contains(QStringLiteral("DANFE em Contingência - Impresso em decorrência de problemas técnicos")))
+            << pg;
+}
+
+TEST_F(DANFeRetrato, TextosDeSituacaoPelaRespostaDaSefaz)
+{
+    struct Caso {
+        bool cancelada;
+        int cStat;
+        TZIDeTipoEmissao tpEmis;
+        QString status;       // empty: the status label is hidden or blank
+        QString protocolo;    // empty: no protocol caption
+        QString faixa;        // the large band
+    };
+    const Caso casos[] = {
+        {false, 100, TZIDeTipoEmissao::teNormal, {}, QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO"), {}},
+        {true, 100, TZIDeTipoEmissao::teNormal, QStringLiteral("NF-e CANCELADA"),
+         QStringLiteral("PROTOCOLO DE HOMOLOGAÇÃO DE CANCELAMENTO"), QStringLiteral("NF-e CANCELADA")},
+        {false, 135, TZIDeTipoEmissao::teNormal, QStringLiteral("NF-e CANCELADA"),
+         QStringLiteral("PROTOCOLO DE HOMOLOGAÇÃO DE CANCELAMENTO"), QStringLiteral("NF-e CANCELADA")},
+        {false, 302, TZIDeTipoEmissao::teNormal, QStringLiteral("NF-e DENEGADA"), QStringLiteral("PROTOCOLO DE DENEGAÇÃO DE USO"),
+         QStringLiteral("NF-e DENEGADA")},
+        {false, 0, TZIDeTipoEmissao::teNormal, QStringLiteral("NF-E NÃO ENVIADA PARA SEFAZ"), {}, {}},
+        {false, 539, TZIDeTipoEmissao::teNormal, QStringLiteral("Rejeicao: Duplicidade"), {}, {}},
+    };
+    for (const Caso &c : casos) {
+        auto n = NotaNFe(2);
+        danfe.Cancelada = c.cancelada;
+        n->protNFe.cStat = c.cStat;
+        n->protNFe.xMotivo = QStringLiteral("Rejeicao: Duplicidade");
+        n->ide.tpEmis = c.tpEmis;
+        auto f = Form(*n);
+        const relatorio::Texto *st = f->Rotulo(QStringLiteral("rllXmotivo"));
+        ASSERT_TRUE(st);
+        EXPECT_EQ(st->visivel && !st->texto.isEmpty() ? st->texto : QString(), c.status) << c.cStat;
+        const relatorio::Texto *pt = f->Rotulo(QStringLiteral("rllProtocoloTitulo"));
+        EXPECT_EQ(pt->visivel ? pt->texto : QString(), c.protocolo) << c.cStat;
+        const relatorio::Texto *fx = f->Rotulo(QStringLiteral("rllCanceladaDenegada"));
+        EXPECT_EQ(fx->visivel ? fx->texto : QString(), c.faixa) << c.cStat;
+        const relatorio::Texto *hm = f->Rotulo(QStringLiteral("rllHomologacao"));
+        EXPECT_EQ(hm->visivel, c.cStat == 0) << c.cStat;
+        if (c.cStat == 0)
+            EXPECT_EQ(hm->texto, QStringLiteral("NF-e NÃO PROTOCOLADA NA SEFAZ - SEM VALOR FISCAL"));
+    }
+}
+
+TEST_F(DANFeRetrato, SessentaDuplicatasEDezesseisPagamentosNoMaximo)
+{
+    auto n = NotaNFe(3);
+    for (int i = 0; i < 61; ++i) {
+        auto *d = n->cobr.dup.New();
+        d->nDup = QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+        d->dVenc = QDateTime(QDate(2027, 1, 1).addMonths(i), QTime());
+        d->vDup = Currency(100) + Currency(i);
+    }
+    n->pag.Clear();
+    for (int i = 0; i < 17; ++i) {
+        auto *p = n->pag.New();
+        p->tPag = TFormaPagamento::pagDinheiro;
+        p->vPag = Currency(10 + i);
+    }
+    danfe.ExibeCampoDePagamento = TpcnInformacoesDePagamento::eipQuadro;
+    auto f = Form(*n);
+    ASSERT_TRUE(f->Rotulo(QStringLiteral("rllNumDup60")));
+    EXPECT_EQ(f->Rotulo(QStringLiteral("rllNumDup60"))->texto, QStringLiteral("060"));
+    EXPECT_EQ(f->Rotulo(QStringLiteral("rllValorDup60"))->texto, QStringLiteral("159,00"));
+    EXPECT_FALSE(f->Rotulo(QStringLiteral("rllNumDup61")));
+    EXPECT_NEAR(f->Controle(QStringLiteral("rlsQuadroDuplicatas"))->ret.height(), U(27 + 13 * 14), 0.01);
+    EXPECT_TRUE(f->Rotulo(QStringLiteral("rllValorPag16")));
+    EXPECT_EQ(f->Rotulo(QStringLiteral("rllValorPag16"))->texto, QStringLiteral("25,00"));
+    EXPECT_FALSE(f->Rotulo(QStringLiteral("rllValorPag17")));
+    EXPECT_NEAR(f->Controle(QStringLiteral("rlsQuadroPagamentos"))->ret.height(), U(27 + 13 * 3), 0.01);
+
+    // Five instalments: two rows.
+    auto m = NotaNFe(3);
+    for (int i = 0; i < 5; ++i)
+        m->cobr.dup.New()->nDup = QString::number(i + 1);
+    auto g = Form(*m);
+    EXPECT_NEAR(g->Controle(QStringLiteral("rlsQuadroDuplicatas"))->ret.height(), U(40), 0.01);
+    // Without the payment box setting there is no payment box.
+    danfe.ExibeCampoDePagamento = TpcnInformacoesDePagamento::eipNunca;
+    EXPECT_FALSE(Form(*n)->Controle(QStringLiteral("rlsQuadroPagamentos")));
+
+    const QString pdf = Pdf(*n);
+    const QString p1 = Plano(pdf, 1);
+    EXPECT_TRUE(p1.contains(QStringLiteral("01/12/2031"))); // the 60th due date
+    EXPECT_FALSE(p1.contains(QStringLiteral("01/01/2032"))); // the 61st is not printed
+}
+
+TEST_F(DANFeRetrato, VolumesExtrasGanhamLinhasEQuadroMaisAlto)
+{
+    auto n = NotaNFe(2);
+    auto um = Form(*n);
+    const double base = um->Controle(QStringLiteral("rlsQuadroVolumes"))->ret.height();
+    for (int i = 0; i < 3; ++i) {
+        auto *v = n->transp.vol.New();
+        v->qVol = i + 1;
+        v->esp = QStringLiteral("CAIXA%1").arg(i);
+        v->pesoL = Currency(i) + Currency(2);
+        v->pesoB = Currency(0);
+    }
+    auto f = Form(*n);
+    ASSERT_TRUE(f->Rotulo(QStringLiteral("rllTransEspecie2")));
+    EXPECT_EQ(f->Rotulo(QStringLiteral("rllTransEspecie2"))->texto, QStringLiteral("CAIXA2"));
+    EXPECT_FALSE(f->Rotulo(QStringLiteral("rllTransEspecie3")));
+    const relatorio::Texto *q = f->Rotulo(QStringLiteral("rllTransQTDE"));
+    const double alturaLabel = f->Rotulo(QStringLiteral("rllTransQTDE1"))->ret.top() - q->ret.top();
+    EXPECT_GT(alturaLabel, 0);
+    EXPECT_NEAR(f->Controle(QStringLiteral("rlsQuadroVolumes"))->ret.height(), base + 2 * alturaLabel, 0.01);
+    EXPECT_EQ(f->Rotulo(QStringLiteral("rllTransPesoLiq1"))->texto, QStringLiteral("3,000"));
+    EXPECT_EQ(f->Rotulo(QStringLiteral("rllTransPesoBruto1"))->texto, QString()); // zero weights print empty
+}
+
+TEST_F(DANFeRetrato, ColunaDeDescontoAparecendoOuDividindoOEspaco)
+{
+    auto n = NotaNFe(2);
+    danfe.ImprimeDescAcrescItem = TpcnImprimeDescAcrescItem::idaiSempre;
+    auto com = Form(*n);
+    EXPECT_TRUE(com->Rotulo(QStringLiteral("rllTituloDesconto"))->visivel);
+    EXPECT_TRUE(com->Rotulo(QStringLiteral("rllItem9"))->visivel);
+    EXPECT_EQ(com->Rotulo(QStringLiteral("rllTituloQuantidade"))->texto, QStringLiteral("QUANT."));
+
+    danfe.ImprimeDescAcrescItem = TpcnImprimeDescAcrescItem::idaiComValor; // vDesc is 0
+    auto sem = Form(*n);
+    EXPECT_FALSE(sem->Rotulo(QStringLiteral("rllTituloDesconto"))->visivel);
+    EXPECT_FALSE(sem->Rotulo(QStringLiteral("rllItem9"))->visivel);
+    // Quantity, unit value and total share the span up to the discount's right edge.
+    const double w = std::floor((509 + 44 - 359 - 12) / 3.0);
+    EXPECT_NEAR(sem->Rotulo(QStringLiteral("rllTituloQuantidade"))->ret.width(), U(w), 0.01);
+    EXPECT_EQ(sem->Rotulo(QStringLiteral("rllTituloQuantidade"))->texto, QStringLiteral("QUANTIDADE"));
+    // The unit value (60 wide) takes two lines, the total (66 wide) one.
+    EXPECT_EQ(sem->Rotulo(QStringLiteral("rllTituloValorUnitario"))->texto, QStringLiteral("VALOR"));
+    EXPECT_EQ(sem->Rotulo(QStringLiteral("rllTituloValorUnitariob"))->texto, QStringLiteral("UNITÁRIO"));
+    EXPECT_EQ(sem->Rotulo(QStringLiteral("rllTituloValorTotal"))->texto, QStringLiteral("VALOR TOTAL"));
+    EXPECT_EQ(com->Rotulo(QStringLiteral("rllTituloValorTotal"))->texto, QStringLiteral("VALOR"));
+    EXPECT_NEAR(sem->Rotulo(QStringLiteral("rllTituloValorTotal"))->ret.right(), U(509 + 44), 0.01);
+
+    n->total.ICMSTot.vDesc = Currency(1);
+    EXPECT_TRUE(Form(*n)->Rotulo(QStringLiteral("rllTituloDesconto"))->visivel);
+}
+
+TEST_F(DANFeRetrato, CabecalhoCSTPeloRegimeDoEmitente)
+{
+    auto n = NotaNFe(1);
+    n->emit.CRT = TCRTNFe::crtnSimplesNacional;
+    n->det.GetItem(0)->imposto.ICMS.CSOSN = TCSOSNIcms::csosn102;
+    n->det.GetItem(0)->imposto.ICMS.orig = TOrigemMercadoria::oeNacional;
+    auto f = Form(*n);
+    EXPECT_EQ(f->Rotulo(QStringLiteral("rllTituloCST"))->texto, QStringLiteral("CSOSN"));
+    EXPECT_EQ(f->Rotulo(QStringLiteral("rllTituloCSTb"))->texto, QStringLiteral("/ CST"));
+    EXPECT_TRUE(Plano(Pdf(*n)).contains(QStringLiteral("0102")));
+    n->emit.CRT = TCRTNFe::crtnRegimeNormal;
+    n->det.GetItem(0)->imposto.ICMS.CST = TCSTIcms::cst40;
+    auto g = Form(*n);
+    EXPECT_EQ(g->Rotulo(QStringLiteral("rllTituloCST"))->texto, QStringLiteral("CST"));
+    EXPECT_EQ(g->Rotulo(QStringLiteral("rllTituloCSTb"))->texto, QString());
+    EXPECT_TRUE(Plano(Pdf(*n)).contains(QStringLiteral("040")));
+}
+
+TEST_F(DANFeRetrato, NumeroZeroFicaForaDoEnderecoEPDFEstreitaValoresAEsquerda)
+{
+    auto n = NotaNFe(1);
+    auto f = Form(*n);
+    EXPECT_EQ(f->Rotulo(QStringLiteral("rllDestEndereco"))->texto, QStringLiteral("AVENIDA CENTRAL"));
+    n->dest.enderDest.nro = QStringLiteral("12");
+    n->dest.enderDest.xCpl = QStringLiteral("SALA 3");
+    EXPECT_EQ(Form(*n)->Rotulo(QStringLiteral("rllDestEndereco"))->texto, QStringLiteral("AVENIDA CENTRAL, 12 SALA 3"));
+    // Printing keeps the full width; the PDF takes the width correction off.
+    auto impressa = std::make_unique<TfrlDANFeRLRetrato>();
+    impressa->fpNFe = n.get();
+    impressa->fpDANFe = &danfe;
+    TDFeReportFortes::AplicarMargens(impressa->RLNFe, danfe);
+    impressa->Montar();
+    EXPECT_NEAR(impressa->Rotulo(QStringLiteral("rllDestNome"))->ret.width()
+                    - Form(*n)->Rotulo(QStringLiteral("rllDestNome"))->ret.width(),
+                U(10), 0.01);
+}
+
+TEST_F(DANFeRetrato, InformacoesComplementaresContinuamDepoisDosItens)
+{
+    auto n = NotaNFe(2);
+    QStringList palavras;
+    for (int i = 0; i < 900; ++i)
+        palavras << QStringLiteral("palavra%1").arg(i);
+    n->infAdic.infCpl = palavras.join(QLatin1Char(' '));
+    auto f = Form(*n);
+    const relatorio::Texto *cont = f->Rotulo(QStringLiteral("rlmContinuacaoDadosAdicionais"));
+    ASSERT_TRUE(cont);
+    const QString caixa = f->Rotulo(QStringLiteral("rlmDadosAdicionais"))->texto;
+    ASSERT_FALSE(caixa.isEmpty());
+    // Nothing lost nor repeated: the box part, the blank cut at, the rest.
+    EXPECT_EQ(caixa + QLatin1Char(' ') + cont->texto, n->infAdic.infCpl);
+
+    const QString pdf = Pdf(*n, QStringLiteral("danfe-retrato-continuacao.pdf"));
+    ASSERT_GE(FerramentasPdf::Paginas(pdf), 2);
+    EXPECT_FALSE(Plano(pdf, 1).contains(QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES")));
+    EXPECT_TRUE(Plano(pdf, 2).contains(QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES")));
+    EXPECT_TRUE(Plano(pdf).contains(QStringLiteral("palavra899")));
+
+    // Allowed on page 1: it follows the items there when it fits.
+    danfe.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina = true;
+    n->infAdic.infCpl = palavras.mid(0, 260).join(QLatin1Char(' '));
+    const QString pdf2 = Pdf(*n);
+    EXPECT_TRUE(Plano(pdf2, 1).contains(QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES")));
+
+    // Growing the box instead: no continuation at all.
+    danfe.ExpandirDadosAdicionaisAuto = true;
+    auto g = Form(*n);
+    EXPECT_FALSE(g->Rotulo(QStringLiteral("rlmContinuacaoDadosAdicionais")));
+    EXPECT_EQ(g->Rotulo(QStringLiteral("rlmDadosAdicionais"))->texto, n->infAdic.infCpl);
+}
+
+TEST_F(DANFeRetrato, TextoSemEspacosVaiTodoParaAContinuacao)
+{
+    relatorio::Texto medida;
+    medida.ret = QRectF(0, 0, 20, 10);
+    medida.fonte.setPointSizeF(8);
+    const QString longo(400, QLatin1Char('x'));
+    const auto [cabe, resto] = TfrlDANFeRLRetrato::DividirTexto(medida, longo, 10);
+    EXPECT_EQ(cabe, QString());
+    EXPECT_EQ(resto, longo);
+    const auto [a, b] = TfrlDANFeRLRetrato::DividirTexto(medida, QStringLiteral("curto"), 10);
+    EXPECT_EQ(a, QStringLiteral("curto"));
+    EXPECT_EQ(b, QString());
+}
+
+TEST_F(DANFeRetrato, CanhotoNoRodapeSaiSoNaPrimeiraPagina)
+{
+    auto n = NotaNFe(41);
+    danfe.PosCanhoto = TPosRecibo::prRodape;
+    const QString pdf = Pdf(*n);
+    const int paginas = FerramentasPdf::Paginas(pdf);
+    ASSERT_GE(paginas, 2);
+    EXPECT_TRUE(Plano(pdf, 1).contains(QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR")));
+    EXPECT_FALSE(Plano(pdf, 2).contains(QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR")));
+}
+
+TEST_F(DANFeRetrato, CanhotoEmBarraComCopiaDoCodigoDaChave)
+{
+    auto n = NotaNFe(41);
+    danfe.PosCanhotoLayout = TPosReciboLayout::prlBarra;
+    auto f = Form(*n);
+    const auto *cb = dynamic_cast<const relatorio::CodigoBarras *>(f->Controle(QStringLiteral("rlbCodigoBarrasCanhoto")));
+    ASSERT_TRUE(cb);
+    EXPECT_EQ(cb->texto, n->infNFe.Id.mid(3));
+    const relatorio::Documento d = f->RLNFe.prepara();
+    ASSERT_GE(d.quantidade(), 2);
+    auto quantasChaves = [&](int pagina) {
+        int k = 0;
+        for (const auto &p : d.pagina(pagina).itens)
+            k += p.tipo == relatorio::Primitiva::Tipo::Modulos ? 1 : 0;
+        return k;
+    };
+    EXPECT_EQ(quantasChaves(0), 2); // the header's and the stub's
+    EXPECT_EQ(quantasChaves(1), 1); // no stub after page 1
+    const QString pdf = Pdf(*n, QStringLiteral("danfe-retrato-canhoto-barra.pdf"));
+    EXPECT_TRUE(Plano(pdf, 1).contains(QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR")));
+    EXPECT_FALSE(Plano(pdf, 2).contains(QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR")));
+}
+
+TEST_F(DANFeRetrato, InformacaoDoItemEmFaixaPropriaComQuebras)
+{
+    auto n = NotaNFe(3);
+    n->det.GetItem(1)->infAdProd = QStringLiteral("LOTE 9;VALIDADE 12/2027");
+    danfe.ExibeInforAdicProduto = TinfAdcProd::infSeparadamente;
+    const QString pdf = Pdf(*n);
+    const QString t = FerramentasPdf::Texto(pdf, 1);
+    const qsizetype lote = t.indexOf(QStringLiteral("LOTE 9"));
+    const qsizetype validade = t.indexOf(QStringLiteral("VALIDADE 12/2027"));
+    ASSERT_GE(lote, 0);
+    ASSERT_GE(validade, 0);
+    EXPECT_TRUE(t.mid(lote, validade - lote).contains(QLatin1Char('\n'))); // the marker became a line break
+    // Under item 2, before item 3.
+    EXPECT_GT(lote, t.indexOf(QStringLiteral("PRODUTO ITEM 002 FIM")));
+    EXPECT_LT(validade, t.indexOf(QStringLiteral("PRODUTO ITEM 003 FIM")));
+}
+
+TEST_F(DANFeRetrato, ComponenteUsaORetratoSemRegistroDoPrograma)
+{
+    auto n = NotaNFe(1);
+    EXPECT_NO_THROW(danfe.ImprimirDANFEPDF(n.get()));
+    EXPECT_TRUE(Plano(danfe.ArquivoPDF()).contains(QStringLiteral("DANFE")));
+}
+
+} // namespace

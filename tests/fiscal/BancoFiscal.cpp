@@ -1,0 +1,169 @@
+#include "BancoFiscal.h"
+
+#include "database/Tabelas.h"
+#include "peers/firebird/ServidorFirebird.h"
+#include "platform/crypt/QVCrypt.h"
+#include "testutil/ModeloBanco.h"
+
+#include <QFile>
+
+namespace {
+
+class ContextoModelo : public ContextoBanco
+{
+public:
+    QString arquivo;
+    TTipoConexao tipoConexao() const override { return tcWindowsLocalEmbarcado; }
+    QString localBanco() const override { return arquivo; }
+    QString ipServidorBanco() const override { return QString(); }
+    int portaBanco() const override { return 3050; }
+    QString usuarioBanco() const override { return QStringLiteral("SYSDBA"); }
+    QString senhaBanco() const override { return QString(); }
+    QString senhaBancoArmazenada() const override { return QString(); }
+    int idUsuario() const override { return 1; }
+    int nCaixa() const override { return 1; }
+    QString senhaInicialGerente() const override { return QStringLiteral("semente"); }
+    void aviso(const QString &texto) const override { Dialogos::aviso(texto); }
+};
+
+} // namespace
+
+QString BancoFiscal::modelo()
+{
+    static const QString arquivo = ModeloBanco::arquivo(QStringLiteral("fiscal"), [](const QString &novo) {
+        ContextoModelo ctx;
+        ctx.arquivo = novo;
+        RoteiroDialogos roteiro;
+        TDataModulo dm(ctx);
+        DataModulo = &dm;
+        TTabelas::CriaTabelas(dm);
+        dm.Desconecta();
+        DataModulo = nullptr;
+        return roteiro.mostrados().isEmpty();
+    });
+    return arquivo;
+}
+
+void Terminal::abre(const QString &arquivo, int tipoConexao, int caixa, const QString &host, int porta,
+                    const QString &senha)
+{
+    ASSERT_TRUE(pasta.isValid());
+    QVCrypt::setPastaChave(pasta.path());
+    QByteArray ini = "[CONFIGS]\nTIPO CONEXAO=" + QByteArray::number(tipoConexao) + "\nLOCAL BANCO="
+                     + arquivo.toUtf8() + "\nCAIXA=" + QByteArray::number(caixa) + "\n";
+    if (!host.isEmpty())
+        ini += "IP SERVIDOR BANCO=" + host.toUtf8() + "\nPORTA BANCO=" + QByteArray::number(porta) + "\n";
+    QFile f(pasta.filePath(QStringLiteral("Config.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ini);
+    f.close();
+    config = std::make_unique<TConfig>(pasta.path());
+    if (!senha.isEmpty())
+        config->setSenhaBanco(senha);
+    dm = std::make_unique<TDataModulo>(*config);
+    config->setDataModulo(dm.get());
+    config->Carrega();
+}
+
+Terminal::~Terminal()
+{
+    config.reset();
+    dm.reset();
+}
+
+void BancoFiscal::SetUp()
+{
+    FirebirdTeste::isolaTravas();
+    roteiro = std::make_unique<RoteiroDialogos>();
+    const QString origem = modelo();
+    ASSERT_FALSE(origem.isEmpty());
+    ASSERT_TRUE(term.pasta.isValid());
+    const QString arquivo = term.pasta.filePath(QStringLiteral("db.fdb"));
+    ASSERT_TRUE(ModeloBanco::copia(origem, arquivo));
+    term.abre(arquivo, tcWindowsLocalEmbarcado, 1);
+    DataModulo = term.dm.get();
+    Config = term.config.get();
+}
+
+void BancoFiscal::TearDown()
+{
+    DataModulo = nullptr;
+    Config = nullptr;
+    EXPECT_TRUE(roteiro->cumprido());
+}
+
+void BancoFiscal::executa(const QString &sql, const TParametros &params)
+{
+    TFbQuery &q = term.dm->QueryAux();
+    q.fecha();
+    q.setSQL(sql);
+    for (const auto &[n, v] : params)
+        q.setParam(n, v);
+    q.executa();
+    q.fecha();
+    term.dm->Transacao().commit();
+}
+
+Valor BancoFiscal::valor(const QString &sql, const TParametros &params)
+{
+    TFbQuery &q = term.dm->QueryAux();
+    q.fecha();
+    q.setSQL(sql);
+    for (const auto &[n, v] : params)
+        q.setParam(n, v);
+    q.abre();
+    const Valor r = q.eof() ? Valor() : q.campo(q.colunas().value(0));
+    q.fecha();
+    term.dm->Transacao().commit();
+    return r;
+}
+
+int BancoFiscal::produto(const QString &cprod, const QString &ucom, const QString &utrib, Currency qtrib,
+                         const QString &ncm, const QString &cest)
+{
+    executa(QStringLiteral("UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST, CFOP, ICMS_CST) VALUES (:NCM, :CEST, '5102', 102) "
+                           "MATCHING (NCM, CEST)"),
+            {{"NCM", ncm}, {"CEST", cest}});
+    executa(QStringLiteral("UPDATE OR INSERT INTO PRODUTOS_COMB (NCM, CEST, CPRODANP) VALUES (:NCM, :CEST, 0) "
+                           "MATCHING (NCM, CEST)"),
+            {{"NCM", ncm}, {"CEST", cest}});
+    executa(QStringLiteral("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, UCOM, UTRIB, QTRIB, NCM, CEST, ATIVO) "
+                           "VALUES (1, 1, :CPROD, :XPROD, :UCOM, :UTRIB, :QTRIB, :NCM, :CEST, TRUE)"),
+            {{"CPROD", cprod}, {"XPROD", QStringLiteral("Produto ") + cprod}, {"UCOM", ucom}, {"UTRIB", utrib},
+             {"QTRIB", qtrib}, {"NCM", ncm}, {"CEST", cest}});
+    return valor(QStringLiteral("SELECT ID FROM PRODUTOS WHERE CPROD = :C"), {{"C", cprod}}).asInteger();
+}
+
+void BancoFiscal::regraTributaria(const QString &ncm, const QString &cest, const QString &cfop, int cst,
+                                  Currency picms, Currency pred, Currency adrem, Currency pisCofinsPred,
+                                  Currency ppis, Currency pcofins)
+{
+    executa(QStringLiteral("UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST, CFOP, ICMS_CST, ICMS_PORCENT, ICMS_PRED, "
+                           "ADREMICMSRET, PIS_COFINS_PRED, PIS_CST, PIS_PORCENT, COFINS_CST, COFINS_PORCENT) VALUES "
+                           "(:NCM, :CEST, :CFOP, :CST, :PICMS, :PRED, :ADREM, :PCP, 1, :PPIS, 1, :PCOFINS) MATCHING (NCM, CEST)"),
+            {{"NCM", ncm}, {"CEST", cest}, {"CFOP", cfop}, {"CST", cst}, {"PICMS", picms}, {"PRED", pred},
+             {"ADREM", adrem}, {"PCP", pisCofinsPred}, {"PPIS", ppis}, {"PCOFINS", pcofins}});
+}
+
+int BancoFiscal::nf(int modelo, int cstat, const QDate &emissao, int finnfe, int tpnf, Currency vprod, int cliente)
+{
+    static int numero = 1000;
+    ++numero;
+    executa(QStringLiteral("INSERT INTO NF (MOD, SERIE, NNF, CSTAT, DATA_EMISSAO, FINNFE, TPNF, VPROD, VDESC, VSEG, "
+                           "VFRETE, VOUTRO, VST, VNF, ID_CLIENTE) VALUES (:MOD, '1', :NNF, :CSTAT, :DATA, :FIN, :TPNF, :VPROD, "
+                           "0, 0, 0, 0, 0, :VPROD, :CLI)"),
+            {{"MOD", modelo}, {"NNF", QString::number(numero)}, {"CSTAT", cstat}, {"DATA", emissao}, {"FIN", finnfe},
+             {"TPNF", tpnf}, {"VPROD", vprod}, {"CLI", cliente}});
+    return valor(QStringLiteral("SELECT MAX(ID) FROM NF")).asInteger();
+}
+
+int BancoFiscal::item(int idNF, Currency qcom, Currency vuncom)
+{
+    TFiscal f;
+    f.ID_NF = idNF;
+    f.CPROD = QStringLiteral("X");
+    f.XPROD = QStringLiteral("Item");
+    f.QCOM = qcom;
+    f.VUNCOM = vuncom;
+    return f.InserirItem();
+}

@@ -121,11 +121,13 @@ Valor BancoFiscal::valor(const QString &sql, const TParametros &params)
 int BancoFiscal::produto(const QString &cprod, const QString &ucom, const QString &utrib, Currency qtrib,
                          const QString &ncm, const QString &cest)
 {
-    executa(QStringLiteral("UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST, CFOP, ICMS_CST) VALUES (:NCM, :CEST, '5102', 102) "
-                           "MATCHING (NCM, CEST)"),
+    executa(QStringLiteral("INSERT INTO PRODUTOS_TRIB (NCM, CEST, CFOP, ICMS_CST) SELECT CAST(:NCM AS VARCHAR(8)), "
+                           "CAST(:CEST AS VARCHAR(7)), '5102', 102 FROM RDB$DATABASE WHERE NOT EXISTS "
+                           "(SELECT 1 FROM PRODUTOS_TRIB WHERE NCM = :NCM AND CEST = :CEST)"),
             {{"NCM", ncm}, {"CEST", cest}});
-    executa(QStringLiteral("UPDATE OR INSERT INTO PRODUTOS_COMB (NCM, CEST, CPRODANP) VALUES (:NCM, :CEST, 0) "
-                           "MATCHING (NCM, CEST)"),
+    executa(QStringLiteral("INSERT INTO PRODUTOS_COMB (NCM, CEST, CPRODANP) SELECT CAST(:NCM AS VARCHAR(8)), "
+                           "CAST(:CEST AS VARCHAR(7)), 0 FROM RDB$DATABASE WHERE NOT EXISTS "
+                           "(SELECT 1 FROM PRODUTOS_COMB WHERE NCM = :NCM AND CEST = :CEST)"),
             {{"NCM", ncm}, {"CEST", cest}});
     executa(QStringLiteral("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, UCOM, UTRIB, QTRIB, NCM, CEST, ATIVO) "
                            "VALUES (1, 1, :CPROD, :XPROD, :UCOM, :UTRIB, :QTRIB, :NCM, :CEST, TRUE)"),

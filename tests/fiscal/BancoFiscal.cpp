@@ -28,7 +28,7 @@ public:
 
 } // namespace
 
-QString BancoFiscal::modelo()
+QString BancoFiscalModelo::modelo()
 {
     static const QString arquivo = ModeloBanco::arquivo(QStringLiteral("fiscal"), [](const QString &novo) {
         ContextoModelo ctx;
@@ -44,22 +44,17 @@ QString BancoFiscal::modelo()
     return arquivo;
 }
 
-void Terminal::abre(const QString &arquivo, int tipoConexao, int caixa, const QString &host, int porta,
-                    const QString &senha)
+void Terminal::abre(const QString &arquivo, int tipoConexao, int caixa, const QByteArray &extra)
 {
     ASSERT_TRUE(pasta.isValid());
-    QVCrypt::setPastaChave(pasta.path());
     QByteArray ini = "[CONFIGS]\nTIPO CONEXAO=" + QByteArray::number(tipoConexao) + "\nLOCAL BANCO="
                      + arquivo.toUtf8() + "\nCAIXA=" + QByteArray::number(caixa) + "\n";
-    if (!host.isEmpty())
-        ini += "IP SERVIDOR BANCO=" + host.toUtf8() + "\nPORTA BANCO=" + QByteArray::number(porta) + "\n";
+    ini += extra;
     QFile f(pasta.filePath(QStringLiteral("Config.ini")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(ini);
     f.close();
     config = std::make_unique<TConfig>(pasta.path());
-    if (!senha.isEmpty())
-        config->setSenhaBanco(senha);
     dm = std::make_unique<TDataModulo>(*config);
     config->setDataModulo(dm.get());
     config->Carrega();
@@ -75,9 +70,10 @@ void BancoFiscal::SetUp()
 {
     FirebirdTeste::isolaTravas();
     roteiro = std::make_unique<RoteiroDialogos>();
-    const QString origem = modelo();
+    const QString origem = BancoFiscalModelo::modelo();
     ASSERT_FALSE(origem.isEmpty());
     ASSERT_TRUE(term.pasta.isValid());
+    QVCrypt::setPastaChave(term.pasta.path());
     const QString arquivo = term.pasta.filePath(QStringLiteral("db.fdb"));
     ASSERT_TRUE(ModeloBanco::copia(origem, arquivo));
     term.abre(arquivo, tcWindowsLocalEmbarcado, 1);

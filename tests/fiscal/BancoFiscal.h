@@ -20,10 +20,15 @@ struct Terminal {
     QTemporaryDir pasta;
     std::unique_ptr<TConfig> config;
     std::unique_ptr<TDataModulo> dm;
-    void abre(const QString &arquivo, int tipoConexao, int caixa, const QString &host = QString(), int porta = 0,
-              const QString &senha = QString());
+    // `extra`: more lines of the CONFIGS section.
+    void abre(const QString &arquivo, int tipoConexao, int caixa, const QByteArray &extra = QByteArray());
     ~Terminal();
 };
+
+namespace BancoFiscalModelo {
+// The template database of these tests: the whole schema, built once per build.
+QString modelo();
+}
 
 // Each test works on its own copy of a database with the whole schema, through
 // the program's settings object (embedded mode).
@@ -46,8 +51,6 @@ protected:
            int cliente = 1);
     // An item of gross qcom x vuncom; its id.
     int item(int idNF, Currency qcom, Currency vuncom);
-
-    static QString modelo();
 
     Terminal term;
     std::unique_ptr<RoteiroDialogos> roteiro;

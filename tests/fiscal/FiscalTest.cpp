@@ -1,6 +1,8 @@
 // The fiscal service object against a real database.
 #include "BancoFiscal.h"
 
+#include "app/UnitPrincipal.h"
+#include "fiscal/ServicosFiscaisPrincipal.h"
 #include "platform/sql/ErroBanco.h"
 
 namespace {
@@ -362,4 +364,22 @@ TEST_F(BancoFiscal, PendingCountsAndTheOldestPendingDate)
     f.Modelo = 55;
     f.DataPendenteMaisAntiga();
     EXPECT_EQ(f.DATA_EMISSAO, QDate(2026, 4, 2));
+}
+
+TEST_F(BancoFiscal, MainWindowCountsPendingDocumentsThroughTheFiscalService)
+{
+    nf(55, 0, QDate(2026, 5, 20));
+    nf(55, 100, QDate(2026, 5, 20));
+    nf(65, 99, QDate(2026, 5, 20));
+    nf(65, 301, QDate(2026, 5, 20));
+    const TServicosFiscaisPrincipal antes = TFormPrincipal::ServicosFiscais();
+    ConectarServicosFiscaisPrincipal();
+    const TServicosFiscaisPrincipal s = TFormPrincipal::ServicosFiscais();
+    ASSERT_TRUE(bool(s.ContarPendentes));
+    const TPendentesFiscais p = s.ContarPendentes();
+    TFormPrincipal::setServicosFiscais(antes);
+    EXPECT_EQ(p.NFE55, 1);
+    EXPECT_EQ(p.NFC65, 2);
+    EXPECT_EQ(p.CTE57, 0);
+    EXPECT_EQ(p.CTEOS67, 0);
 }

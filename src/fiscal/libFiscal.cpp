@@ -27,6 +27,7 @@ QString digitos(const QString &v)
 
 TFiscal::TFiscal(TDataModulo *dm, TConfig *config) : m_dm(dm), m_config(config)
 {
+    SorteiaCodigoNumerico = [] { return int(QRandomGenerator::system()->bounded(10000000, 100000000)); };
     Agora = [] { return QDateTime::currentDateTime(); };
     LimparCampos();
 }
@@ -52,10 +53,12 @@ void TFiscal::LimparCampos()
     const bool pedir = PedirDocumento, envio = EnvioXMLAuto;
     const int tpop = TPOP;
     auto agora = std::move(Agora);
+    auto sorteia = std::move(SorteiaCodigoNumerico);
     TDataModulo *d = m_dm;
     TConfig *c = m_config;
     *this = TFiscal(d, c, 0);
     Agora = std::move(agora);
+    SorteiaCodigoNumerico = std::move(sorteia);
     PedirDocumento = pedir;
     EnvioXMLAuto = envio;
     TPOP = tpop;

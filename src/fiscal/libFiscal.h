@@ -40,6 +40,9 @@ public:
     // The defaults of every field; PedirDocumento, EnvioXMLAuto and TPOP keep theirs.
     void LimparCampos();
 
+    // Draws the random code (cNF) of a new NF's access key; a number of 8 digits.
+    // Replaceable by tests.
+    std::function<int()> SorteiaCodigoNumerico;
     // The clock of the dates stored by the header operations.
     std::function<QDateTime()> Agora;
 
@@ -102,6 +105,10 @@ public:
     // caller: `transmitir` is accepted for the callers' sake and only the rows are made.
     void GerarNFDaVenda(bool transmitir = false);
     int IDNFDaVenda();
+    // The random code (cNF) of NF `idNF`'s access key: 8 digits, different from
+    // its number, drawn once and kept on the NF, so a document built again (a
+    // retransmission) keeps its key. An NF stored without one receives it here.
+    int CodigoNumerico(int idNF);
     void DesvincularVenda(int idNF);
 
     // --- apportioning ---
@@ -124,7 +131,7 @@ public:
 
     // ===== fields =====
     // Header
-    int ID_NF = 0, Modelo = 0, SERIE = 0, NNF = 0;
+    int ID_NF = 0, Modelo = 0, SERIE = 0, NNF = 0, CNF = 0;
     QString CHAVE, NATOP;
     int TPNF = 1, FINNFE = 1, IDDEST = 1, INDFINAL = 1, INDPRESS = 1, CRT = 1;
     int ID_Cliente = 1, ID_VENDA = 0;
@@ -203,6 +210,7 @@ private:
     TDataModulo &dm() const;
     TConfig &config() const;
     Currency somaItens(const QString &coluna, int idNF);
+    int novoCodigoNumerico(int numero);
     void ratear(int idNF, const QString &coluna, Currency valor, const QString &erro);
 
     TDataModulo *m_dm;

@@ -44,7 +44,8 @@ bool TFiscal::CriarNF()
                     break;
             }
             const QDateTime agora = Agora();
-            TParametros p{{"CRT", CRT}, {"ID_CLIENTE", ID_Cliente},
+            const int cnf = novoCodigoNumerico(numero);
+            TParametros p{{"CNF", cnf}, {"CRT", CRT}, {"ID_CLIENTE", ID_Cliente},
                           {"ID_VENDA", ID_VENDA > 0 ? Valor(ID_VENDA) : Valor()}, {"CHAVE", QString()},
                           {"NATOP", t(NATOP)}, {"MOD", Modelo}, {"SERIE", QString::number(serie)},
                           {"NNF", QString::number(numero)}, {"DATA_EMISSAO", agora.date()},
@@ -58,11 +59,11 @@ bool TFiscal::CriarNF()
                           {"VST", Currency()}};
             TFbQuery &q = executa(
                 d,
-                QStringLiteral("INSERT INTO NF (CRT, ID_CLIENTE, ID_VENDA, CHAVE, NATOP, MOD, SERIE, NNF, DATA_EMISSAO, "
+                QStringLiteral("INSERT INTO NF (CNF, CRT, ID_CLIENTE, ID_VENDA, CHAVE, NATOP, MOD, SERIE, NNF, DATA_EMISSAO, "
                                "HORA_EMISSAO, DATA_SAI_ENT, HORA_SAI_ENT, TPNF, IDDEST, FINNFE, INDFINAL, INDPRESS, "
                                "INDINTERMED, CNPJ_INTERMED, IDCADINTTRAN, INFADFISCO, INFCPL, XNEMP, XPED, CSTAT, NPROT, "
                                "XMOTIVO, LEI_TRANSP_FISCAL, VPROD, VDESC, VSEG, VFRETE, VOUTRO, VST, MODFRETE) VALUES "
-                               "(:CRT, :ID_CLIENTE, :ID_VENDA, :CHAVE, :NATOP, :MOD, :SERIE, :NNF, :DATA_EMISSAO, "
+                               "(:CNF, :CRT, :ID_CLIENTE, :ID_VENDA, :CHAVE, :NATOP, :MOD, :SERIE, :NNF, :DATA_EMISSAO, "
                                ":HORA_EMISSAO, :DATA_SAI_ENT, :HORA_SAI_ENT, :TPNF, :IDDEST, :FINNFE, :INDFINAL, "
                                ":INDPRESS, :INDINTERMED, :CNPJ_INTERMED, :IDCADINTTRAN, :INFADFISCO, :INFCPL, :XNEMP, "
                                ":XPED, :CSTAT, :NPROT, :XMOTIVO, :LEI_TRANSP_FISCAL, :VPROD, :VDESC, :VSEG, :VFRETE, "
@@ -73,6 +74,7 @@ bool TFiscal::CriarNF()
             ID_NF = id;
             SERIE = serie;
             NNF = numero;
+            CNF = cnf;
             return true;
         } catch (const ErroBanco &e) {
             // Another NF took the number between the check and the insert: the
@@ -81,6 +83,34 @@ bool TFiscal::CriarNF()
                 throw;
         }
     }
+}
+
+int TFiscal::novoCodigoNumerico(int numero)
+{
+    for (;;) {
+        const int c = SorteiaCodigoNumerico();
+        if (c >= 10000000 && c <= 99999999 && c != numero)
+            return c;
+    }
+}
+
+int TFiscal::CodigoNumerico(int idNF)
+{
+    TDataModulo &d = dm();
+    TGuardaTransacao guarda(d.Transacao());
+    TFbQuery &q = consulta(d, QStringLiteral("SELECT CNF, NNF FROM NF WHERE ID = :ID WITH LOCK"), {{"ID", idNF}},
+                           QStringLiteral("Erro ao buscar código numérico da NF!\r"));
+    if (q.eof())
+        throw ErroBanco(QStringLiteral("Erro ao buscar código numérico da NF!\rNF %1 não encontrada.").arg(idNF));
+    int cnf = q.campo(QStringLiteral("CNF")).asInteger();
+    if (cnf <= 0) {
+        cnf = novoCodigoNumerico(q.campo(QStringLiteral("NNF")).asString().toInt());
+        executa(d, QStringLiteral("UPDATE NF SET CNF = :CNF WHERE ID = :ID"), {{"CNF", cnf}, {"ID", idNF}},
+                QStringLiteral("Erro ao gravar código numérico da NF!\r"));
+    }
+    guarda.commit();
+    CNF = cnf;
+    return cnf;
 }
 
 int TFiscal::IDNFDaVenda()

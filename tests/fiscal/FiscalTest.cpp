@@ -383,3 +383,25 @@ TEST_F(BancoFiscal, MainWindowCountsPendingDocumentsThroughTheFiscalService)
     EXPECT_EQ(p.CTE57, 0);
     EXPECT_EQ(p.CTEOS67, 0);
 }
+
+TEST_F(BancoFiscal, TheKeyCodeIsDrawnOnceDiffersFromTheNumberAndIsKept)
+{
+    term.config->setNumeroNotaFiscal55(12345678);
+    QList<int> sorteios{12345678, 5, 87654321, 11111111};
+    TFiscal f;
+    f.SorteiaCodigoNumerico = [&] { return sorteios.takeFirst(); };
+    f.Modelo = 55;
+    ASSERT_TRUE(f.CriarNF());
+    // The number itself and a code of fewer than 8 digits are drawn again.
+    EXPECT_EQ(f.CNF, 87654321);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CNF FROM NF WHERE ID = :I"), {{"I", f.ID_NF}}).asInteger(), 87654321);
+    TFiscal outro;
+    outro.SorteiaCodigoNumerico = [] { return 22222222; };
+    EXPECT_EQ(outro.CodigoNumerico(f.ID_NF), 87654321) << "a document built again keeps its code";
+
+    // An NF stored without a code receives one, and keeps it afterwards.
+    const int antiga = nf(55, 0, QDate(2026, 1, 1));
+    EXPECT_EQ(outro.CodigoNumerico(antiga), 22222222);
+    outro.SorteiaCodigoNumerico = [] { return 33333333; };
+    EXPECT_EQ(outro.CodigoNumerico(antiga), 22222222);
+}

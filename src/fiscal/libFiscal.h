@@ -97,6 +97,38 @@ public:
     void CarregarVeiculoNovo();
     void SalvarVeiculoNovo();  // CHASSI shorter than 7 characters: the row is deleted
 
+    // --- side rows: references, places, transport, fuel origins, duplicates ---
+    void ListarNFRef(TMemDataset &dados);
+    void InserirNFRef();
+    void ExcluirNFRef();
+    void ListarNFRefProd(TMemDataset &dados);
+    void InserirNFRefProd();
+    void ExcluirNFRefProd();
+    // Loads the place of kind Tipo; the result is 1 when the NF has one, else 0.
+    int CarregarEndereco();
+    void SalvarEndereco();
+    void ExcluirEndereco();
+    // Loads the carrier; MODFRETE 9 and empty texts without one. Result: the count.
+    int CarregarTransporte();
+    // Modality on the header always; the carrier row is deleted for modality 9.
+    void SalvarTransporte();
+    void ListarTransportadoras(TMemDataset &dados);
+    void ListarReboques(TMemDataset &dados);
+    void InserirReboque();
+    void ExcluirReboque();
+    void ListarVolumes(TMemDataset &dados);
+    void InserirVolume();
+    void ExcluirVolume();
+    void ListarOrigensCombustivel(TMemDataset &dados);
+    void InserirOrigemCombustivel();
+    void ExcluirOrigemCombustivel();
+    void ListarDuplicatas(TMemDataset &dados);
+    int InserirDuplicata(int idNF, const QString &numero, Currency valor, const QDate &vencimento);
+    void EditarDuplicata(int id, const QString &numero, Currency valor, const QDate &vencimento);
+    void ExcluirDuplicata(int id);
+    void ListarInfAdFisco(TMemDataset &dados);
+    void ListarInfCpl(TMemDataset &dados);
+
     // --- new NF rows ---
     // Inserts the header with the next number of the model (reserved in the same
     // transaction, so two terminals never share a number); ID_NF and NNF receive it.

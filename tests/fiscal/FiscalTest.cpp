@@ -405,3 +405,96 @@ TEST_F(BancoFiscal, TheKeyCodeIsDrawnOnceDiffersFromTheNumberAndIsKept)
     outro.SorteiaCodigoNumerico = [] { return 33333333; };
     EXPECT_EQ(outro.CodigoNumerico(antiga), 22222222);
 }
+
+TEST_F(BancoFiscal, TransportWithoutCarrierRemovesTheCarrierRow)
+{
+    const int id = nf(55, 0, QDate(2026, 5, 1));
+    TFiscal f;
+    f.ID_NF = id;
+    f.MODFRETE = 0;
+    f.XNOME = QStringLiteral(" Transportes Ltda ");
+    f.setCNPJCPF(QStringLiteral("12.345.678/0001-95"));
+    f.SalvarTransporte();
+    f.SalvarTransporte();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NF_FRETE WHERE ID_NF = :I"), {{"I", id}}).asInteger(), 1);
+    f.LimparCampos();
+    f.ID_NF = id;
+    EXPECT_EQ(f.CarregarTransporte(), 1);
+    EXPECT_EQ(f.XNOME, "Transportes Ltda");
+    EXPECT_EQ(f.CNPJCPF(), "12345678000195");
+
+    f.MODFRETE = 9;
+    f.SalvarTransporte();
+    EXPECT_EQ(valor(QStringLiteral("SELECT MODFRETE FROM NF WHERE ID = :I"), {{"I", id}}).asInteger(), 9);
+    f.LimparCampos();
+    f.ID_NF = id;
+    f.MODFRETE = 0;
+    EXPECT_EQ(f.CarregarTransporte(), 0);
+    EXPECT_EQ(f.MODFRETE, 9);
+    EXPECT_EQ(f.XNOME, "");
+    EXPECT_EQ(f.CNPJCPF(), "");
+}
+
+TEST_F(BancoFiscal, PlacesAreOnePerKindAndProducerPeriodIsYearMonth)
+{
+    const int id = nf(55, 0, QDate(2026, 5, 1));
+    TFiscal f;
+    f.ID_NF = id;
+    for (uint8_t tipo : {0, 1}) {
+        f.Tipo = tipo;
+        f.XLGR = QStringLiteral("Rua %1").arg(tipo);
+        f.SalvarEndereco();
+    }
+    f.Tipo = 0;
+    f.XLGR = QStringLiteral("Rua nova");
+    f.SalvarEndereco();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NF_ENDERECOS WHERE ID_NF = :I"), {{"I", id}}).asInteger(), 2);
+    f.XLGR.clear();
+    EXPECT_EQ(f.CarregarEndereco(), 1);
+    EXPECT_EQ(f.XLGR, "Rua nova");
+    f.ExcluirEndereco();
+    EXPECT_EQ(f.CarregarEndereco(), 0);
+    f.Tipo = 1;
+    EXPECT_EQ(f.CarregarEndereco(), 1);
+
+    f.CUF = 41;
+    f.AAMM = QDate(2023, 5, 17);
+    f.InserirNFRefProd();
+    TMemDataset dados;
+    f.ListarNFRefProd(dados);
+    ASSERT_EQ(dados.quantidade(), 1);
+    EXPECT_EQ(dados.campo(QStringLiteral("AAMM")).asString(), "2305");
+    EXPECT_EQ(dados.campo(QStringLiteral("DATA")).asString(), "05/23");
+}
+
+TEST_F(BancoFiscal, FuelOriginsAddUpTheirShares)
+{
+    const int id = nf(55, 0, QDate(2026, 5, 1));
+    TFiscal f;
+    f.ID_Item = item(id, C("1"), C("1"));
+    TMemDataset dados;
+    f.ListarOrigensCombustivel(dados);
+    EXPECT_EQ(f.TotalPORIG, Currency());
+    for (const char *p : {"60", "40"}) {
+        f.PORIG = C(p);
+        f.CUFORIG = 41;
+        f.InserirOrigemCombustivel();
+    }
+    f.ListarOrigensCombustivel(dados);
+    EXPECT_EQ(dados.quantidade(), 2);
+    EXPECT_EQ(f.TotalPORIG, C("100"));
+}
+
+TEST_F(BancoFiscal, EarlierTextsAreOfferedOnceWithoutTheProgramsOwn)
+{
+    for (const char *texto : {"Entrega combinada", "Entrega combinada", "  ", "Trib aprox R$ 1,00 fonte IBPT/x"}) {
+        const int id = nf(55, 0, QDate(2026, 5, 1));
+        executa(QStringLiteral("UPDATE NF SET INFCPL = :T, INFADFISCO = :T WHERE ID = :I"),
+                {{"T", QString::fromUtf8(texto)}, {"I", id}});
+    }
+    TFiscal f;
+    TMemDataset dados;
+    f.ListarInfCpl(dados);
+    ASSERT_EQ(dados.quantidade(), 1);
+    EXPECT_EQ(dados.campo(QStringLiteral("INFCPL")).asString(), "Entrega combinada");
+}

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+class QComboBox;
 class TDataModulo;
 class TConfig;
 
@@ -156,6 +157,21 @@ public:
     bool SomarOutros(int idNF);
     void ZerarOutros(int idNF);
     void RatearOutros(int idNF, Currency valor);
+
+    // --- code lists of the NF editor: "code - text" entries, the code as item data ---
+    static void PreencherModBC(QComboBox *combo);         // selects "3 - Valor da Operação"
+    static void PreencherModBCST(QComboBox *combo);       // selects "6 - Valor da Operação"
+    static void PreencherMotDesICMS(QComboBox *combo, int cst);
+    static void PreencherMotDesICMSST(QComboBox *combo, int cst);
+    static void PreencherModFrete(QComboBox *combo);      // selects "9 - Sem Transporte / Frete"
+    static void PreencherTpOp(QComboBox *combo);
+    static void PreencherCondVeic(QComboBox *combo);
+    static void PreencherTpComb(QComboBox *combo);
+    static void PreencherCCor(QComboBox *combo);
+    static void PreencherTpRest(QComboBox *combo);
+    static void PreencherTpVeic(QComboBox *combo);
+    static void PreencherEspVeic(QComboBox *combo);
+    static void PreencherVIN(QComboBox *combo);
 
     // --- pending documents ---
     void ContarPendentes();

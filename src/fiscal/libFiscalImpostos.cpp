@@ -64,6 +64,28 @@ void leGrupo(TDataModulo &dm, const QString &tabela, int idItem, const QList<Col
     carrega(q, colunas);
 }
 
+// Loads the item's row of the group; without one every field of the group
+// becomes 0 (the caller then sets its default code) and the answer is false.
+bool carregaOuPadrao(TDataModulo &dm, const QString &tabela, int idItem, const QList<Coluna> &colunas,
+                     const QString &erroConta, const QString &erroCarga)
+{
+    TFbQuery &q = consulta(dm, QStringLiteral("SELECT COUNT(ID) T FROM %1 WHERE ID_ITEM = :ID_ITEM").arg(tabela),
+                           {{"ID_ITEM", idItem}}, erroConta);
+    if (q.campo(QStringLiteral("T")).asInteger() == 0) {
+        for (const Coluna &c : colunas) {
+            if (auto *i = std::get_if<int *>(&c.campo))
+                **i = 0;
+            else if (auto *m = std::get_if<Currency *>(&c.campo))
+                **m = Currency();
+            else
+                std::get<QString *>(c.campo)->clear();
+        }
+        return false;
+    }
+    leGrupo(dm, tabela, idItem, colunas, erroCarga);
+    return true;
+}
+
 void exclui(TDataModulo &dm, const QString &tabela, int idItem)
 {
     dm.ExecutaSQL(QStringLiteral("DELETE FROM %1 WHERE ID_ITEM = ").arg(tabela) + QString::number(idItem));
@@ -145,13 +167,9 @@ void TFiscal::SalvarICMS()
 
 void TFiscal::CarregarPIS()
 {
-    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT COUNT(ID) T FROM NF_ITEM_PIS WHERE ID_ITEM = :ID_ITEM"),
-                           {{"ID_ITEM", ID_Item}}, QStringLiteral("Erro ao contar PIS!\r"));
-    if (q.campo(QStringLiteral("T")).asInteger() == 0) {
-        PIS = 49; VBC = PPIS = VPIS = QBCPROD = VALIQPROD = Currency(); INDSOMAPISST = 0;
-        return;
-    }
-    leGrupo(dm(), QStringLiteral("NF_ITEM_PIS"), ID_Item, colunasPIS(*this), QStringLiteral("Erro ao carregar PIS!\r"));
+    if (!carregaOuPadrao(dm(), QStringLiteral("NF_ITEM_PIS"), ID_Item, colunasPIS(*this),
+                         QStringLiteral("Erro ao contar PIS!\r"), QStringLiteral("Erro ao carregar PIS!\r")))
+        PIS = 49;
 }
 
 void TFiscal::SalvarPIS()
@@ -163,13 +181,9 @@ void TFiscal::SalvarPIS()
 
 void TFiscal::CarregarCOFINS()
 {
-    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT COUNT(ID) T FROM NF_ITEM_COFINS WHERE ID_ITEM = :ID_ITEM"),
-                           {{"ID_ITEM", ID_Item}}, QStringLiteral("Erro ao contar COFINS!\r"));
-    if (q.campo(QStringLiteral("T")).asInteger() == 0) {
-        COFINS = 49; VBC = PCOFINS = VCOFINS = QBCPROD = VALIQPROD = Currency(); INDSOMACOFINSST = 0;
-        return;
-    }
-    leGrupo(dm(), QStringLiteral("NF_ITEM_COFINS"), ID_Item, colunasCOFINS(*this), QStringLiteral("Erro ao carregar COFINS!\r"));
+    if (!carregaOuPadrao(dm(), QStringLiteral("NF_ITEM_COFINS"), ID_Item, colunasCOFINS(*this),
+                         QStringLiteral("Erro ao contar COFINS!\r"), QStringLiteral("Erro ao carregar COFINS!\r")))
+        COFINS = 49;
 }
 
 void TFiscal::SalvarCOFINS()

@@ -7,31 +7,11 @@
 
 #include <QFile>
 
-namespace {
-
-class ContextoModelo : public ContextoBanco
-{
-public:
-    QString arquivo;
-    TTipoConexao tipoConexao() const override { return tcWindowsLocalEmbarcado; }
-    QString localBanco() const override { return arquivo; }
-    QString ipServidorBanco() const override { return QString(); }
-    int portaBanco() const override { return 3050; }
-    QString usuarioBanco() const override { return QStringLiteral("SYSDBA"); }
-    QString senhaBanco() const override { return QString(); }
-    QString senhaBancoArmazenada() const override { return QString(); }
-    int idUsuario() const override { return 1; }
-    int nCaixa() const override { return 1; }
-    QString senhaInicialGerente() const override { return QStringLiteral("semente"); }
-    void aviso(const QString &texto) const override { Dialogos::aviso(texto); }
-};
-
-} // namespace
 
 QString BancoFiscalModelo::modelo()
 {
     static const QString arquivo = ModeloBanco::arquivo(QStringLiteral("fiscal"), [](const QString &novo) {
-        ContextoModelo ctx;
+        ContextoCadastros ctx;
         ctx.arquivo = novo;
         RoteiroDialogos roteiro;
         TDataModulo dm(ctx);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BancoCadastros.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
 #include "fiscal/libFiscal.h"
@@ -11,7 +12,6 @@
 
 #include <memory>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const Currency &c, std::ostream *os) { *os << c.toPlain(4).toStdString(); }
 
 // A terminal: a program folder with its Config.ini, the settings and the

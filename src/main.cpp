@@ -4,6 +4,7 @@
 #include "app/RegistraFormulariosApp.h"
 #include "app/UnitPrincipal.h"
 #include "FonteMunicipiosPrograma.h"
+#include "fiscal/ServicosFiscaisPrincipal.h"
 #include "platform/gui/Traducao.h"
 #include "platform/os/InstanciaUnica.h"
 #include "masterdata/RegistraFormulariosCadastros.h"
@@ -64,6 +65,8 @@ int main(int argc, char **argv)
     RegistraFormulariosCadastros();
     // The fiscal writers complete and check municipalities from the program's table.
     ConectarFonteMunicipiosFiscal();
+    // The main window counts the pending documents through the fiscal service.
+    ConectarServicosFiscaisPrincipal();
 
     auto *janela = new TFormPrincipal;
     if (janela->Encerrar()) {

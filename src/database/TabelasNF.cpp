@@ -59,6 +59,7 @@ const std::vector<PassoTabela> &tabelasNF()
          "VPIS_ST NUMERIC(15,4), "
          "VCOFINS_ST NUMERIC(15,4), "
          "VIPI NUMERIC(15,4), "
+         "CNF INTEGER, "
          "CONSTRAINT PK_NF PRIMARY KEY (ID), "
          "CONSTRAINT FK_NF_ID_CLIENTE FOREIGN KEY (ID_CLIENTE) REFERENCES CLIENTES (ID), "
          "CONSTRAINT UNQ_NF_ID_VENDA UNIQUE (ID_VENDA), "

@@ -21,6 +21,7 @@ const std::vector<ColunaNova> &colunasNovas()
         {"NF_ITENS", "IPI_PORCENT", "ALTER TABLE NF_ITENS ADD IPI_PORCENT NUMERIC(15,4)"},
         {"NF_ITENS", "IPI_BASE", "ALTER TABLE NF_ITENS ADD IPI_BASE NUMERIC(15,4)"},
         {"NF_ITENS", "IPI_VALOR", "ALTER TABLE NF_ITENS ADD IPI_VALOR NUMERIC(15,4)"},
+        {"NF", "CNF", "ALTER TABLE NF ADD CNF INTEGER"},
     };
     return c;
 }

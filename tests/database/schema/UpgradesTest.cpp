@@ -69,6 +69,7 @@ const Upgrade kUpgrades[] = {
     {"CatalogoDoProduto", "PRODUTOS", {"CATALOG", "CATALOG_INI", "CATALOG_FIM"}},
     {"ExpedidorRecebedorEObservacaoDoCte", "CTE", {"ID_EXPEDIDOR", "ID_RECEBEDOR", "XOBS"}},
     {"IpiDoItemDaNota", "NF_ITENS", {"IPI_CST", "IPI_PORCENT", "IPI_BASE", "IPI_VALOR"}},
+    {"CodigoNumericoDaNota", "NF", {"CNF"}},
     // Upgrades that stopped after their first column.
     {"CatalogoPelaMetade", "PRODUTOS", {"CATALOG_INI", "CATALOG_FIM"}},
     {"SoOFimDoCatalogo", "PRODUTOS", {"CATALOG_FIM"}},

@@ -1,0 +1,25 @@
+#include "fiscal/ServicosFiscaisPrincipal.h"
+
+#include "app/UnitPrincipal.h"
+#include "database/QVDB.h"
+#include "fiscal/libFiscal.h"
+
+void ConectarServicosFiscaisPrincipal()
+{
+    TServicosFiscaisPrincipal s = TFormPrincipal::ServicosFiscais();
+    s.ContarPendentes = [] {
+        TPendentesFiscais p;
+        if (!DataModulo)
+            return p;
+        TFiscal fiscal;
+        fiscal.ContarPendentes();
+        DataModulo->Query().fecha();
+        DataModulo->Transacao().commit();
+        p.NFE55 = fiscal.QTDNFE55Pendentes;
+        p.NFC65 = fiscal.QTDNFC65Pendentes;
+        p.CTE57 = fiscal.QTDCTE57Pendentes;
+        p.CTEOS67 = fiscal.QTDCTEOS67Pendentes;
+        return p;
+    };
+    TFormPrincipal::setServicosFiscais(s);
+}

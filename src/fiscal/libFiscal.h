@@ -1,0 +1,267 @@
+#pragma once
+
+#include "platform/core/Currency.h"
+#include "platform/sql/MemDataset.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <cstdint>
+#include <functional>
+
+class QComboBox;
+class TDataModulo;
+class TConfig;
+
+// The fiscal service object: every screen reads and writes NF-e (model 55) and
+// NFC-e (model 65) rows through it. It keeps no document state between calls:
+// the caller sets the key and value fields, calls one operation and reads the
+// result fields.
+//
+// Database rules: every statement runs on the database object's shared query
+// with bound parameters; a write commits at once (several statements that
+// belong together share one TGuardaTransacao); a failure is rolled back and
+// raised as ErroBanco whose message is the operation's own text ("...\r")
+// followed by the cause.
+//
+// Status values kept in NF.CSTAT: 0 built and stored, not authorised (also a
+// send without answer, reason "Falha na Transmissão"); 98 key registered by
+// hand; 99 NFC-e issued in contingency, not yet sent; 100 authorised;
+// 101 cancelled; 102 number voided; 206 and 302 (denied) drop the sale link;
+// 526 too old to query; 539 rejected, the reason carries another key; any
+// other value is the tax authority's answer as received.
+class TFiscal
+{
+public:
+    // Uses the program's database object and settings unless others are given.
+    explicit TFiscal(TDataModulo *dm = nullptr, TConfig *config = nullptr);
+
+    // The defaults of every field; PedirDocumento, EnvioXMLAuto and TPOP keep theirs.
+    void LimparCampos();
+
+    // Draws the random code (cNF) of a new NF's access key; a number of 8 digits.
+    // Replaceable by tests.
+    std::function<int()> SorteiaCodigoNumerico;
+    // The clock of the dates stored by the header operations.
+    std::function<QDateTime()> Agora;
+
+    // --- digit-only fields ---
+    QString CNPJCPF() const { return m_CNPJCPF; }
+    void setCNPJCPF(const QString &v);
+    QString IE() const { return m_IE; }
+    void setIE(const QString &v);
+    QString CNPJ_INTERMED() const { return m_CNPJ_INTERMED; }
+    void setCNPJ_INTERMED(const QString &v);
+
+    // --- list, header and totals ---
+    void ListarNotas(TMemDataset &dados);
+    void CarregarTotais();
+    void CarregarCabecalho();
+    bool SalvarCabecalho();
+    void DefinirCliente();
+    void CarregarIntermediador();
+    void SalvarIntermediador();
+    int IDNFPorChave(const QString &chave);
+    int CarregarNFDaVenda(int idVenda);
+    void VincularVenda(int idNF, int idVenda);
+
+    // --- payments ---
+    void ListarPagamentos(TMemDataset &dados);
+    void InserirPagamento();
+    void ExcluirPagamento();
+
+    // --- items ---
+    void ListarItens(TMemDataset &dados);
+    int InserirItem();
+    void CarregarItem();
+    void SalvarItemOutros();
+    void SalvarItem(bool outros);
+    void ExcluirItem();
+    void UltimoNCM(QString &ncm);
+    void UltimoCEST(QString &cest);
+
+    // --- item tax rows ---
+    void CarregarICMS();
+    void SalvarICMS();
+    void CarregarPIS();
+    void SalvarPIS();          // PIS < 0: the row is deleted
+    void CarregarCOFINS();
+    void SalvarCOFINS();       // COFINS < 0: the row is deleted
+    void CarregarIPI();
+    void SalvarIPI();
+    void CarregarCombustivel();
+    void SalvarCombustivel();  // CPRODANP 0: the row is deleted
+    void CarregarICMSInterestadual();
+    void SalvarICMSInterestadual(); // VBCUFDEST 0: the row is deleted
+    void CarregarVeiculoNovo();
+    void SalvarVeiculoNovo();  // CHASSI shorter than 7 characters: the row is deleted
+
+    // --- side rows: references, places, transport, fuel origins, duplicates ---
+    void ListarNFRef(TMemDataset &dados);
+    void InserirNFRef();
+    void ExcluirNFRef();
+    void ListarNFRefProd(TMemDataset &dados);
+    void InserirNFRefProd();
+    void ExcluirNFRefProd();
+    // Loads the place of kind Tipo; the result is 1 when the NF has one, else 0.
+    int CarregarEndereco();
+    void SalvarEndereco();
+    void ExcluirEndereco();
+    // Loads the carrier; MODFRETE 9 and empty texts without one. Result: the count.
+    int CarregarTransporte();
+    // Modality on the header always; the carrier row is deleted for modality 9.
+    void SalvarTransporte();
+    void ListarTransportadoras(TMemDataset &dados);
+    void ListarReboques(TMemDataset &dados);
+    void InserirReboque();
+    void ExcluirReboque();
+    void ListarVolumes(TMemDataset &dados);
+    void InserirVolume();
+    void ExcluirVolume();
+    void ListarOrigensCombustivel(TMemDataset &dados);
+    void InserirOrigemCombustivel();
+    void ExcluirOrigemCombustivel();
+    void ListarDuplicatas(TMemDataset &dados);
+    int InserirDuplicata(int idNF, const QString &numero, Currency valor, const QDate &vencimento);
+    void EditarDuplicata(int id, const QString &numero, Currency valor, const QDate &vencimento);
+    void ExcluirDuplicata(int id);
+    void ListarInfAdFisco(TMemDataset &dados);
+    void ListarInfCpl(TMemDataset &dados);
+
+    // --- new NF rows ---
+    // Inserts the header with the next number of the model (reserved in the same
+    // transaction, so two terminals never share a number); ID_NF and NNF receive it.
+    bool CriarNF();
+    // The NF rows of sale ID_VENDA in model Modelo. Transmission is left to the
+    // caller: `transmitir` is accepted for the callers' sake and only the rows are made.
+    void GerarNFDaVenda(bool transmitir = false);
+    int IDNFDaVenda();
+    // The random code (cNF) of NF `idNF`'s access key: 8 digits, different from
+    // its number, drawn once and kept on the NF, so a document built again (a
+    // retransmission) keeps its key. An NF stored without one receives it here.
+    int CodigoNumerico(int idNF);
+    void DesvincularVenda(int idNF);
+
+    // --- apportioning ---
+    bool SomarDescontos(int idNF);
+    void ZerarDescontos(int idNF);
+    void AplicarDescontoPercentual(int idNF, Currency percentual);
+    bool SomarFretes(int idNF);
+    void ZerarFretes(int idNF);
+    void RatearFrete(int idNF, Currency valor);
+    bool SomarSeguros(int idNF);
+    void ZerarSeguros(int idNF);
+    void RatearSeguro(int idNF, Currency valor);
+    bool SomarOutros(int idNF);
+    void ZerarOutros(int idNF);
+    void RatearOutros(int idNF, Currency valor);
+
+    // --- code lists of the NF editor: "code - text" entries, the code as item data ---
+    static void PreencherModBC(QComboBox *combo);         // selects "3 - Valor da Operação"
+    static void PreencherModBCST(QComboBox *combo);       // selects "6 - Valor da Operação"
+    static void PreencherMotDesICMS(QComboBox *combo, int cst);
+    static void PreencherMotDesICMSST(QComboBox *combo, int cst);
+    static void PreencherModFrete(QComboBox *combo);      // selects "9 - Sem Transporte / Frete"
+    static void PreencherTpOp(QComboBox *combo);
+    static void PreencherCondVeic(QComboBox *combo);
+    static void PreencherTpComb(QComboBox *combo);
+    static void PreencherCCor(QComboBox *combo);
+    static void PreencherTpRest(QComboBox *combo);
+    static void PreencherTpVeic(QComboBox *combo);
+    static void PreencherEspVeic(QComboBox *combo);
+    static void PreencherVIN(QComboBox *combo);
+
+    // --- pending documents ---
+    void ContarPendentes();
+    void DataPendenteMaisAntiga();
+
+    // ===== fields =====
+    // Header
+    int ID_NF = 0, Modelo = 0, SERIE = 0, NNF = 0, CNF = 0;
+    QString CHAVE, NATOP;
+    int TPNF = 1, FINNFE = 1, IDDEST = 1, INDFINAL = 1, INDPRESS = 1, CRT = 1;
+    int ID_Cliente = 1, ID_VENDA = 0;
+    QDate DATA_EMISSAO;
+    QDateTime HORA_EMISSAO;
+    QDate DATA_SAI_ENT;
+    QTime HORA_SAI_ENT;
+    int INDINTERMED = 0;
+    QString IDCADINTTRAN, INFADFISCO, INFCPL;
+    bool LEI_TRANSP_FISCAL = false;
+    int MODFRETE = 9, CSTAT = 0;
+    QString XMOTIVO, NPROT;
+    // Item
+    int ID_Item = 0;
+    QString CPROD, XPROD, CEAN, CEANTRIB, CBARRA, CBARRATRIB, NCM, CEST, CFOP, CBENEF;
+    int ORIG = 0, CSOSN_CST = 0;
+    QString UCOM, UTRIB;
+    Currency QCOM, VUNCOM, QTRIB, VDESC, VFRETE, VSEG, VOUTRO;
+    int INDTOT = 0, INDESCALA = 0;
+    QString INFADPROD;
+    Currency IBPT_FED, IBPT_EST;
+    int IPI_CST = 49;
+    Currency IPI_PORCENT, IPI_Base, IPI_Valor;
+    // Item ICMS
+    int MODBC = 0, MODBCST = 0, MOTDESICMS = 0, MOTDESICMSST = 0;
+    Currency VBC, PREDBC, PICMS, VICMS, VBCFCP, PFCP, VFCP, PMVAST, PREDBCST, VBCST, PICMSST, VICMSST,
+        VBCFCPST, PFCPST, VFCPST, VICMSDESON, VICMSSTDESON, VICMSOP, PDIF, VICMSDIF, PFCPDIF, VFCPDIF,
+        VFCPEFET, PCREDSN, VCREDICMSSN, PST, VBCSTRET, VICMSSUBSTITUTO, VICMSSTRET, VBCFCPSTRET, PFCPSTRET,
+        VFCPSTRET, VBCEFET, PREDBCEFET, PICMSEFET, VICMSEFET, QBCMONORET, ADREMICMSRET, VICMSMONORET;
+    // Item PIS and COFINS
+    int PIS = 0, INDSOMAPISST = 0, COFINS = 0, INDSOMACOFINSST = 0;
+    Currency PPIS, VPIS, PCOFINS, VCOFINS, QBCPROD, VALIQPROD;
+    // Item fuel
+    int CPRODANP = 0, INDIMPORT = 0, CUFORIG = 0;
+    QString DESCANP, CODIF, UFCONS;
+    Currency PGLP, PGNN, PGNI, VPART, QTEMP, VCIDE, PORIG, TotalPORIG;
+    // Item interstate ICMS
+    Currency VBCUFDEST, VBCFCPUFDEST, PFCPUFDEST, PICMSUFDEST, PICMSINTER, VFCPUFDEST, VICMSUFDEST;
+    // Item new vehicle
+    int TPOP = 0, ANOMOD = 0, ANOFAB = 0, TPVEIC = 0, ESPVEIC = 0, CONDVEIC = 0, LOTA = 0, TPREST = 0;
+    QString TPCOMB, CMOD, CCORDENATRAN;
+    QString CHASSI, CCOR, XCOR, POT, CILIN, VN_PESOL, VN_PESOB, NSERIE, NMOTOR, CMT, DIST, TPPINT, VIN;
+    // Payment
+    int ID_Pagamento = 0, TPag = 0, TBand = 0;
+    Currency VPag, VTroco, TotalPagamentos;
+    QString CAut;
+    // Side rows
+    int ID = 0, CUF = 0;
+    QDate AAMM;
+    uint8_t Tipo = 0;
+    QString XNOME, XLGR, NRO, XCPL, XBAIRRO, XMUN, UF, CEP, FONE, XENDER, VEIC_PLACA, VEIC_UF, VEIC_RNTC,
+        ESP, MARCA, NVOL;
+    int CMUN = 0, QVOL = 0;
+    Currency PESOL, PESOB;
+    // Events
+    QString XCORRECAO;
+    int NSEQ_EVENTO = 0;
+    // Totals of one NF
+    Currency TotalVPROD, TotalVDESC, TotalVSEG, TotalVFRETE, TotalVOUTRO, TotalOutros, TotalVST, TotalNF,
+        TotalVBC, TotalVICMS, TotalVBC_ST, TotalVICMS_ST, TotalVPIS, TotalVCOFINS, TotalVPIS_ST,
+        TotalVCOFINS_ST, TotalVIPI;
+    // List and pending results
+    QDate Periodo;
+    Currency TotalNFs, TotalNFsEntradas, TotalNFsSaidas, TotalNFsDevolvidas;
+    int QTDNFE55Pendentes = 0, QTDNFC65Pendentes = 0, QTDCTE57Pendentes = 0, QTDCTEOS67Pendentes = 0;
+    // Certificate results
+    QString CNPJ_CERT, RazaoCert;
+    QDate ValidadeCert;
+    // Operation options
+    QString Local;
+    bool PedirDocumento = false, EnvioXMLAuto = false;
+
+private:
+    // The bare object, before the defaults.
+    TFiscal(TDataModulo *dm, TConfig *config, int);
+    TDataModulo &dm() const;
+    TConfig &config() const;
+    Currency somaItens(const QString &coluna, int idNF);
+    int novoCodigoNumerico(int numero);
+    void ratear(int idNF, const QString &coluna, Currency valor, const QString &erro);
+
+    TDataModulo *m_dm;
+    TConfig *m_config;
+    QString m_CNPJCPF, m_IE, m_CNPJ_INTERMED;
+};

@@ -1,0 +1,341 @@
+// Header, payment and item rows of an NF, and the item tax rows.
+#include "fiscal/FiscalInterno.h"
+#include "fiscal/libFiscal.h"
+
+#include "app/QVBase.h"
+#include "masterdata/libProdutos.h"
+
+using namespace FiscalInterno;
+
+namespace {
+const QString L = QStringLiteral("");
+}
+
+void TFiscal::ListarNotas(TMemDataset &dados)
+{
+    const TParametros p{{"INICIO", TQVBase::PrimeiroDiaMes(Periodo)},
+                        {"FIM", TQVBase::UltimoDiaMes(Periodo)},
+                        {"MOD", Modelo}};
+    TParametros pc = p;
+    QString filtro;
+    if (ID_Cliente > 0) {
+        filtro = QStringLiteral("\nAND ID_CLIENTE = :ID_CLIENTE");
+        pc.append({QStringLiteral("ID_CLIENTE"), ID_Cliente});
+    }
+    const QString base = QStringLiteral("FROM VWNF WHERE (DATA_EMISSAO BETWEEN :INICIO AND :FIM) AND MOD = :MOD");
+    TFbQuery &q = consulta(dm(),
+                           QStringLiteral("SELECT ID, ID_VENDA, DATA_EMISSAO, MOD, SERIE, NNF, CHAVE, CSTAT, NPROT, "
+                                          "XMOTIVO, ID_CLIENTE, RAZAO, CNPJ, CPF, VNF, VPAG ")
+                               + base + filtro + QStringLiteral("\nORDER BY ID DESC, DATA_EMISSAO DESC, HORA_EMISSAO DESC"),
+                           pc, QStringLiteral("Erro ao listar notas fiscais!\r"));
+    dados.copiaDe(q);
+    struct Soma { const char *coluna; const char *condicao; Currency *campo; const char *erro; };
+    const Soma somas[] = {
+        {"VNF", " AND CSTAT = 100", &TotalNFs, "Erro ao somar notas fiscais!\r"},
+        {"VNF", " AND CSTAT = 100 AND TPNF = 0 AND FINNFE = 1", &TotalNFsEntradas, "Erro ao somar notas fiscais de entrada!\r"},
+        {"VNF", " AND CSTAT = 100 AND TPNF = 1 AND FINNFE = 1", &TotalNFsSaidas, "Erro ao somar notas fiscais de SAIDA!\r"},
+        {"VNF", " AND CSTAT = 100 AND FINNFE = 4", &TotalNFsDevolvidas, "Erro ao somar notas fiscais de SAIDA!\r"},
+        {"VPAG", " AND CSTAT = 100 AND TPNF = 1 AND FINNFE = 1", &TotalPagamentos,
+         "Erro ao somar pagamentos das fiscais de SAIDA!\r"},
+    };
+    for (const Soma &s : somas) {
+        TFbQuery &qs = consulta(dm(),
+                                QStringLiteral("SELECT SUM(%1) T ").arg(QLatin1String(s.coluna)) + base
+                                    + QLatin1String(s.condicao) + filtro,
+                                pc, QString::fromUtf8(s.erro));
+        *s.campo = qs.campo(QStringLiteral("T")).asCurrency();
+    }
+}
+
+void TFiscal::CarregarTotais()
+{
+    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT VPROD, VDESC, VSEG, VFRETE, VOUTRO, VST, VIPI FROM NF WHERE ID = :ID"),
+                           {{"ID", ID_NF}}, QStringLiteral("Erro ao carregar totais!\r"));
+    TotalVPROD = q.campo(QStringLiteral("VPROD")).asCurrency();
+    TotalVDESC = q.campo(QStringLiteral("VDESC")).asCurrency();
+    TotalVSEG = q.campo(QStringLiteral("VSEG")).asCurrency();
+    TotalVFRETE = q.campo(QStringLiteral("VFRETE")).asCurrency();
+    TotalOutros = q.campo(QStringLiteral("VOUTRO")).asCurrency();
+    TotalVST = q.campo(QStringLiteral("VST")).asCurrency();
+    TotalVIPI = q.campo(QStringLiteral("VIPI")).asCurrency();
+    TotalNF = TotalOutros + TotalVPROD + TotalVFRETE + TotalVSEG + TotalVIPI + TotalVST - TotalVDESC;
+}
+
+void TFiscal::CarregarCabecalho()
+{
+    TFbQuery &q = consulta(
+        dm(),
+        QStringLiteral("SELECT CRT, ID_CLIENTE, NF.MOD, NF.SERIE, NF.NNF, NF.TPNF, NF.FINNFE, NF.INDFINAL, NF.IDDEST, "
+                       "NF.INDPRESS, NF.NATOP, NF.DATA_SAI_ENT, NF.INFADFISCO, NF.INFCPL, LEI_TRANSP_FISCAL, INDINTERMED, "
+                       "CNPJ_INTERMED, IDCADINTTRAN FROM NF WHERE NF.ID = :ID"),
+        {{"ID", ID_NF}}, QStringLiteral("Erro ao carregar cabeçalho da NF!\r"));
+    Modelo = q.campo(QStringLiteral("MOD")).asInteger();
+    SERIE = q.campo(QStringLiteral("SERIE")).asInteger();
+    NNF = q.campo(QStringLiteral("NNF")).asInteger();
+    TPNF = q.campo(QStringLiteral("TPNF")).asInteger();
+    FINNFE = q.campo(QStringLiteral("FINNFE")).asInteger();
+    INDFINAL = q.campo(QStringLiteral("INDFINAL")).asInteger();
+    IDDEST = q.campo(QStringLiteral("IDDEST")).asInteger();
+    INDPRESS = q.campo(QStringLiteral("INDPRESS")).asInteger();
+    NATOP = q.campo(QStringLiteral("NATOP")).asString();
+    DATA_SAI_ENT = q.campo(QStringLiteral("DATA_SAI_ENT")).asDate();
+    ID_Cliente = q.campo(QStringLiteral("ID_CLIENTE")).asInteger();
+    INFADFISCO = q.campo(QStringLiteral("INFADFISCO")).asString();
+    INFCPL = q.campo(QStringLiteral("INFCPL")).asString();
+    CRT = q.campo(QStringLiteral("CRT")).asInteger();
+    LEI_TRANSP_FISCAL = q.campo(QStringLiteral("LEI_TRANSP_FISCAL")).asInteger() == 1;
+    INDINTERMED = q.campo(QStringLiteral("INDINTERMED")).asInteger();
+    setCNPJ_INTERMED(q.campo(QStringLiteral("CNPJ_INTERMED")).asString());
+    IDCADINTTRAN = q.campo(QStringLiteral("IDCADINTTRAN")).asString();
+}
+
+bool TFiscal::SalvarCabecalho()
+{
+    const QDateTime agora = Agora();
+    executa(dm(),
+            QStringLiteral("UPDATE NF SET CRT = :CRT, NATOP = :NATOP, MOD = :MOD, SERIE = :SERIE, NNF = :NNF, "
+                           "DATA_EMISSAO = :DATA_EMISSAO, HORA_EMISSAO = :HORA_EMISSAO, DATA_SAI_ENT = :DATA_SAI_ENT, "
+                           "HORA_SAI_ENT = :HORA_SAI_ENT, TPNF = :TPNF, IDDEST = :IDDEST, FINNFE = :FINNFE, "
+                           "INDFINAL = :INDFINAL, INDPRESS = :INDPRESS, INFADFISCO = :INFADFISCO, INFCPL = :INFCPL, "
+                           "LEI_TRANSP_FISCAL = :LEI_TRANSP_FISCAL WHERE ID = :ID"),
+            {{"CRT", CRT}, {"NATOP", t(NATOP)}, {"MOD", Modelo}, {"SERIE", QString::number(SERIE)},
+             {"NNF", QString::number(NNF)}, {"DATA_EMISSAO", agora.date()}, {"HORA_EMISSAO", agora.time()},
+             {"DATA_SAI_ENT", DATA_SAI_ENT}, {"HORA_SAI_ENT", HORA_SAI_ENT}, {"TPNF", TPNF}, {"IDDEST", IDDEST},
+             {"FINNFE", FINNFE}, {"INDFINAL", INDFINAL}, {"INDPRESS", INDPRESS}, {"INFADFISCO", t(INFADFISCO)},
+             {"INFCPL", t(INFCPL)}, {"LEI_TRANSP_FISCAL", LEI_TRANSP_FISCAL ? 1 : 0}, {"ID", ID_NF}},
+            QStringLiteral("Erro ao atualizar NF!\r"));
+    return true;
+}
+
+void TFiscal::DefinirCliente()
+{
+    executa(dm(), QStringLiteral("UPDATE NF SET ID_CLIENTE = :ID_CLIENTE WHERE ID = :ID"),
+            {{"ID_CLIENTE", ID_Cliente}, {"ID", ID_NF}}, QStringLiteral("Erro ao atualizar cliente!\r"));
+}
+
+void TFiscal::CarregarIntermediador()
+{
+    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT INDINTERMED, CNPJ_INTERMED, IDCADINTTRAN FROM NF WHERE ID = :ID"),
+                           {{"ID", ID_NF}}, QStringLiteral("Erro ao carregar intermediador!\r"));
+    INDINTERMED = q.campo(QStringLiteral("INDINTERMED")).asInteger();
+    setCNPJ_INTERMED(q.campo(QStringLiteral("CNPJ_INTERMED")).asString());
+    IDCADINTTRAN = q.campo(QStringLiteral("IDCADINTTRAN")).asString();
+}
+
+void TFiscal::SalvarIntermediador()
+{
+    executa(dm(),
+            QStringLiteral("UPDATE NF SET INDINTERMED = :INDINTERMED, CNPJ_INTERMED = :CNPJ_INTERMED, "
+                           "IDCADINTTRAN = :IDCADINTTRAN WHERE ID = :ID"),
+            {{"INDINTERMED", INDINTERMED}, {"CNPJ_INTERMED", CNPJ_INTERMED()}, {"IDCADINTTRAN", t(IDCADINTTRAN)},
+             {"ID", ID_NF}},
+            QStringLiteral("Erro ao atualizadar dados do intermediador!\r"));
+}
+
+int TFiscal::IDNFPorChave(const QString &chave)
+{
+    QString d;
+    for (QChar c : chave)
+        if (c.isDigit())
+            d += c;
+    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT ID FROM NF WHERE CHAVE = :CHAVE"), {{"CHAVE", d}},
+                           QStringLiteral("Erro ao buscar id da chave!\r"));
+    return q.campo(QStringLiteral("ID")).asInteger();
+}
+
+int TFiscal::CarregarNFDaVenda(int idVenda)
+{
+    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT ID, MOD, DATA_EMISSAO FROM NF WHERE ID_VENDA = :ID_VENDA"),
+                           {{"ID_VENDA", idVenda}}, QStringLiteral("Erro buscar dados da NF!\r"));
+    Modelo = q.campo(QStringLiteral("MOD")).asInteger();
+    DATA_EMISSAO = q.campo(QStringLiteral("DATA_EMISSAO")).asDate();
+    return q.campo(QStringLiteral("ID")).asInteger();
+}
+
+void TFiscal::VincularVenda(int idNF, int idVenda)
+{
+    executa(dm(), QStringLiteral("UPDATE NF SET ID_VENDA = :ID_VENDA WHERE ID = :ID"),
+            {{"ID_VENDA", idVenda}, {"ID", idNF}}, QStringLiteral("Erro ao salvar dados!\r"));
+}
+
+// ---- payments ----
+
+void TFiscal::ListarPagamentos(TMemDataset &dados)
+{
+    TFbQuery &q = consulta(dm(),
+                           QStringLiteral("SELECT P.ID, P.TPAG, F.DESCR XPAG, P.VPAG, P.TBAND, B.DESCR XBAND, P.CAUT "
+                                          "FROM NF_PAG P LEFT JOIN FORMAS_PAGAMENTO F ON P.TPAG = F.ID "
+                                          "LEFT JOIN BANDEIRAS_CARTAO B ON P.TBAND = B.ID WHERE P.ID_NF = :ID_NF "
+                                          "ORDER BY P.ID"),
+                           {{"ID_NF", ID_NF}}, QStringLiteral("Erro carregar pagamentos!\r"));
+    dados.copiaDe(q);
+    TFbQuery &s = consulta(dm(), QStringLiteral("SELECT SUM(VPAG) T FROM NF_PAG WHERE ID_NF = :ID_NF"),
+                           {{"ID_NF", ID_NF}}, QStringLiteral("Erro somar pagamentos!\r"));
+    TotalPagamentos = s.campo(QStringLiteral("T")).asCurrency();
+}
+
+void TFiscal::InserirPagamento()
+{
+    if (TPag == 90)
+        executa(dm(), QStringLiteral("DELETE FROM NF_PAG WHERE ID_NF = :ID_NF"), {{"ID_NF", ID_NF}},
+                QStringLiteral("Erro ao limpar pagamentos!\r"));
+    executa(dm(),
+            QStringLiteral("INSERT INTO NF_PAG (ID_NF, TPAG, VPAG, TBAND, CAUT, VTROCO) "
+                           "VALUES (:ID_NF, :TPAG, :VPAG, :TBAND, :CAUT, :VTROCO)"),
+            {{"ID_NF", ID_NF}, {"TPAG", TPag}, {"VPAG", VPag}, {"TBAND", TBand}, {"CAUT", t(CAut)}, {"VTROCO", VTroco}},
+            QStringLiteral("Erro ao inserir pagamento!\r"));
+}
+
+void TFiscal::ExcluirPagamento()
+{
+    executa(dm(), QStringLiteral("DELETE FROM NF_PAG WHERE ID = :ID"), {{"ID", ID_Pagamento}},
+            QStringLiteral("Erro ao excluir pagamento!\r"));
+}
+
+// ---- items ----
+
+void TFiscal::ListarItens(TMemDataset &dados)
+{
+    TFbQuery &q = consulta(
+        dm(),
+        QStringLiteral("SELECT ID, (SELECT COUNT(*) FROM NF_ITENS NI WHERE NI.ID_NF = NF_ITENS.ID_NF AND NI.ID <= "
+                       "NF_ITENS.ID) AS NITEM, CPROD, CSOSN_CST, CEAN, CBARRA, XPROD, NCM, CEST, CFOP, UCOM, QCOM, "
+                       "VUNCOM, VDESC, ROUND(((QCOM * VUNCOM) - VDESC),2) TOTAL, ROUND((QCOM * VUNCOM) + VFRETE + VSEG "
+                       "+ VOUTRO - VDESC, 2) BASE, QTRIB FROM NF_ITENS WHERE ID_NF = :ID_NF ORDER BY ID"),
+        {{"ID_NF", ID_NF}}, QStringLiteral("Erro ao listar itens da NF!\r"));
+    dados.copiaDe(q);
+    if (!dados.localiza(QStringLiteral("ID"), ID))
+        dados.primeiro();
+    struct Soma { const char *expr; Currency *campo; const char *erro; };
+    const Soma somas[] = {
+        {"ROUND(QCOM * VUNCOM,2)", &TotalVPROD, "Erro ao somar itens da NF!\r"},
+        {"ROUND(VDESC,2)", &TotalVDESC, "Erro ao somar descontos da NF!\r"},
+        {"ROUND(VFRETE,2)", &TotalVFRETE, "Erro ao somar fretes da NF!\r"},
+        {"ROUND(VSEG,2)", &TotalVSEG, "Erro ao somar seguro da NF!\r"},
+        {"ROUND(VOUTRO,2)", &TotalVOUTRO, "Erro ao somar outros valores da NF!\r"},
+    };
+    for (const Soma &s : somas) {
+        TFbQuery &qs = consulta(dm(),
+                                QStringLiteral("SELECT COALESCE(SUM(%1),0) T FROM NF_ITENS WHERE ID_NF = :ID_NF")
+                                    .arg(QLatin1String(s.expr)),
+                                {{"ID_NF", ID_NF}}, QString::fromUtf8(s.erro));
+        *s.campo = qs.campo(QStringLiteral("T")).asCurrency();
+    }
+}
+
+int TFiscal::InserirItem()
+{
+    TFbQuery &q = executa(
+        dm(),
+        QStringLiteral("INSERT INTO NF_ITENS (ID_NF, CPROD, CSOSN_CST, CEAN, CBARRA, XPROD, NCM, CEST, CBENEF, CFOP, UCOM, "
+                       "QCOM, VUNCOM, CEANTRIB, CBARRATRIB, UTRIB, QTRIB, VFRETE, VSEG, VDESC, VOUTRO, INDTOT, ORIG, "
+                       "INFADPROD, IPI_CST, IPI_PORCENT, IPI_BASE, IPI_VALOR) VALUES (:ID_NF, :CPROD, :CSOSN_CST, :CEAN, "
+                       ":CBARRA, :XPROD, :NCM, :CEST, :CBENEF, :CFOP, :UCOM, :QCOM, :VUNCOM, :CEANTRIB, :CBARRATRIB, "
+                       ":UTRIB, :QTRIB, :VFRETE, :VSEG, :VDESC, :VOUTRO, :INDTOT, :ORIG, :INFADPROD, :IPI_CST, "
+                       ":IPI_PORCENT, :IPI_BASE, :IPI_VALOR) RETURNING(ID)"),
+        {{"ID_NF", ID_NF}, {"CPROD", t(CPROD)}, {"CSOSN_CST", CSOSN_CST}, {"CEAN", t(CEAN)}, {"CBARRA", t(CBARRA)},
+         {"XPROD", t(XPROD)}, {"NCM", t(NCM)}, {"CEST", t(CEST)}, {"CBENEF", t(CBENEF)}, {"CFOP", t(CFOP)},
+         {"UCOM", t(UCOM)}, {"QCOM", QCOM}, {"VUNCOM", VUNCOM}, {"CEANTRIB", t(CEANTRIB)},
+         {"CBARRATRIB", t(CBARRATRIB)}, {"UTRIB", t(UTRIB)}, {"QTRIB", QTRIB}, {"VFRETE", VFRETE}, {"VSEG", VSEG},
+         {"VDESC", VDESC}, {"VOUTRO", VOUTRO}, {"INDTOT", INDTOT}, {"ORIG", ORIG}, {"INFADPROD", t(INFADPROD)},
+         {"IPI_CST", IPI_CST}, {"IPI_PORCENT", IPI_PORCENT}, {"IPI_BASE", IPI_Base}, {"IPI_VALOR", IPI_Valor}},
+        QStringLiteral("Erro ao inserir item!\r"));
+    ID_Item = q.campo(QStringLiteral("ID")).asInteger();
+    return ID_Item;
+}
+
+void TFiscal::CarregarItem()
+{
+    TFbQuery &q = consulta(
+        dm(),
+        QStringLiteral("SELECT N.ID_NF, N.CPROD, N.CSOSN_CST, N.CEAN, N.CBARRA, N.XPROD, N.NCM, N.CEST, N.CBENEF, N.CFOP, "
+                       "N.UCOM, N.QCOM, N.VUNCOM, N.CEANTRIB, N.CBARRATRIB, N.UTRIB, N.QTRIB, N.VFRETE, N.VSEG, N.VDESC, "
+                       "N.VOUTRO, N.INDTOT, N.INDESCALA, N.ORIG, N.INFADPROD, COALESCE(N.IPI_CST, 49) IPI_CST, "
+                       "COALESCE(N.IPI_PORCENT, 0) IPI_PORCENT, I.FED IBPT_FED, I.EST IBPT_EST FROM NF_ITENS N "
+                       "LEFT JOIN IBPT I ON N.NCM = I.NCM WHERE N.ID = :ID"),
+        {{"ID", ID_Item}}, QStringLiteral("Erro ao carregar item!\r"));
+    auto s = [&](const char *c) { return q.campo(QLatin1String(c)).asString(); };
+    auto i = [&](const char *c) { return q.campo(QLatin1String(c)).asInteger(); };
+    auto m = [&](const char *c) { return q.campo(QLatin1String(c)).asCurrency(); };
+    ID_NF = i("ID_NF");
+    CPROD = s("CPROD"); CSOSN_CST = i("CSOSN_CST"); CEAN = s("CEAN"); CBARRA = s("CBARRA"); XPROD = s("XPROD");
+    NCM = s("NCM"); CEST = s("CEST"); CBENEF = s("CBENEF"); CFOP = s("CFOP"); UCOM = s("UCOM");
+    QCOM = m("QCOM"); VUNCOM = m("VUNCOM"); CEANTRIB = s("CEANTRIB"); CBARRATRIB = s("CBARRATRIB");
+    UTRIB = s("UTRIB"); QTRIB = m("QTRIB"); VFRETE = m("VFRETE"); VSEG = m("VSEG"); VDESC = m("VDESC");
+    VOUTRO = m("VOUTRO"); INDTOT = i("INDTOT"); INDESCALA = i("INDESCALA"); ORIG = i("ORIG");
+    INFADPROD = s("INFADPROD"); IPI_CST = i("IPI_CST"); IPI_PORCENT = m("IPI_PORCENT");
+    IBPT_FED = m("IBPT_FED"); IBPT_EST = m("IBPT_EST");
+}
+
+void TFiscal::SalvarItemOutros()
+{
+    executa(dm(),
+            QStringLiteral("UPDATE NF_ITENS SET CEAN = :CEAN, CBARRA = :CBARRA, CBENEF = :CBENEF, CEANTRIB = :CEANTRIB, "
+                           "CBARRATRIB = :CBARRATRIB, UTRIB = :UTRIB, QTRIB = :QTRIB, VFRETE = :VFRETE, VSEG = :VSEG, "
+                           "VOUTRO = :VOUTRO, INDTOT = :INDTOT, INDESCALA = :INDESCALA, ORIG = :ORIG, "
+                           "INFADPROD = :INFADPROD WHERE ID = :ID"),
+            {{"CEAN", t(CEAN)}, {"CBARRA", t(CBARRA)}, {"CBENEF", t(CBENEF)}, {"CEANTRIB", t(CEANTRIB)},
+             {"CBARRATRIB", t(CBARRATRIB)}, {"UTRIB", t(UTRIB)}, {"QTRIB", QTRIB}, {"VFRETE", VFRETE},
+             {"VSEG", VSEG}, {"VOUTRO", VOUTRO}, {"INDTOT", INDTOT}, {"INDESCALA", INDESCALA}, {"ORIG", ORIG},
+             {"INFADPROD", t(INFADPROD)}, {"ID", ID_Item}},
+            QStringLiteral("Erro ao atualizar item outros!\r"));
+}
+
+void TFiscal::SalvarItem(bool outros)
+{
+    const QString cean = TQVBase::ValidaEAN13(t(CEAN)) ? t(CEAN) : QStringLiteral("SEM GTIN");
+    const QString ceantrib = TQVBase::ValidaEAN13(t(CEANTRIB)) ? t(CEANTRIB) : cean;
+    QString utrib = t(UCOM);
+    Currency fator = 1;
+    Currency adrem;
+    {
+        TProduto produto;
+        produto.setID(produto.IDPorCodigo(t(CPROD)));
+        if (produto.ID() > 0 && produto.Carrega()) {
+            fator = produto.QTRIB();
+            if (produto.QTRIB() > Currency(1))
+                utrib = produto.UTRIB();
+            if (produto.CarregaTributacao())
+                adrem = produto.ADREMICMSRET();
+        }
+    }
+    const Currency qbc = TQVBase::Arredonda(4, fator * QCOM);
+    const Currency vmono = TQVBase::Arredonda(2, adrem * qbc);
+    QString sql = QStringLiteral("UPDATE NF_ITENS SET CPROD = :CPROD, CSOSN_CST = :CSOSN_CST, XPROD = :XPROD, NCM = :NCM, "
+                                 "CEST = :CEST,  CFOP = :CFOP, UCOM = :UCOM, QCOM = :QCOM, VUNCOM = :VUNCOM, "
+                                 "VDESC = :VDESC, UTRIB = :UTRIB, QTRIB = :QTRIB");
+    TParametros p{{"CPROD", t(CPROD)}, {"CSOSN_CST", CSOSN_CST}, {"XPROD", t(XPROD)}, {"NCM", t(NCM)},
+                  {"CEST", t(CEST)}, {"CFOP", t(CFOP)}, {"UCOM", t(UCOM)}, {"QCOM", QCOM}, {"VUNCOM", VUNCOM},
+                  {"VDESC", VDESC}, {"UTRIB", utrib}, {"QTRIB", TQVBase::Arredonda(4, QCOM * fator)}, {"ID", ID_Item}};
+    if (outros) {
+        sql += QStringLiteral("\n, CEAN = :CEAN, CBARRA = :CBARRA, CBENEF = :CBENEF, CEANTRIB = :CEANTRIB, "
+                              "CBARRATRIB = :CBARRATRIB, ORIG = :ORIG, INFADPROD = :INFADPROD");
+        p.append({{"CEAN", cean}, {"CBARRA", t(CBARRA)}, {"CBENEF", t(CBENEF)}, {"CEANTRIB", ceantrib},
+                  {"CBARRATRIB", t(CBARRATRIB)}, {"ORIG", ORIG}, {"INFADPROD", INFADPROD}});
+    }
+    sql += QStringLiteral("\nWHERE ID = :ID");
+    executa(dm(), sql, p, QStringLiteral("Erro ao alterar item!\r"));
+    if (CSOSN_CST == 61) {
+        ADREMICMSRET = adrem;
+        QBCMONORET = qbc;
+        VICMSMONORET = vmono;
+        SalvarICMS();
+    }
+}
+
+void TFiscal::ExcluirItem()
+{
+    dm().ExecutaSQL(QStringLiteral("DELETE FROM NF_ITENS WHERE ID = ") + QString::number(ID_Item));
+}
+
+void TFiscal::UltimoNCM(QString &ncm)
+{
+    dm().AbreSQL(QStringLiteral("SELECT NCM FROM NF_ITENS ORDER BY ID DESC"));
+    ncm = dm().Query().campo(QStringLiteral("NCM")).asString();
+}
+
+void TFiscal::UltimoCEST(QString &cest)
+{
+    dm().AbreSQL(QStringLiteral("SELECT CEST FROM NF_ITENS ORDER BY ID DESC"));
+    cest = dm().Query().campo(QStringLiteral("CEST")).asString();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "BancoCadastros.h"
+#include "app/libConfig.h"
+#include "database/QVDB.h"
+#include "fiscal/libFiscal.h"
+#include "testutil/RoteiroDialogos.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+inline void PrintTo(const Currency &c, std::ostream *os) { *os << c.toPlain(4).toStdString(); }
+
+// A terminal: a program folder with its Config.ini, the settings and the
+// database object on `arquivo` (a path, or host:path of a server).
+struct Terminal {
+    QTemporaryDir pasta;
+    std::unique_ptr<TConfig> config;
+    std::unique_ptr<TDataModulo> dm;
+    // `extra`: more lines of the CONFIGS section.
+    void abre(const QString &arquivo, int tipoConexao, int caixa, const QByteArray &extra = QByteArray());
+    ~Terminal();
+};
+
+namespace BancoFiscalModelo {
+// The template database of these tests: the whole schema, built once per build.
+QString modelo();
+}
+
+// Each test works on its own copy of a database with the whole schema, through
+// the program's settings object (embedded mode).
+class BancoFiscal : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void executa(const QString &sql, const TParametros &params = {});
+    Valor valor(const QString &sql, const TParametros &params = {});
+    // A product with its tax rule (by NCM/CEST); its id.
+    int produto(const QString &cprod, const QString &ucom, const QString &utrib, Currency qtrib,
+                const QString &ncm = QStringLiteral("27101259"), const QString &cest = QStringLiteral("0600100"));
+    void regraTributaria(const QString &ncm, const QString &cest, const QString &cfop, int cst, Currency picms,
+                         Currency pred, Currency adrem, Currency pisCofinsPred = Currency(),
+                         Currency ppis = Currency(), Currency pcofins = Currency());
+    // An NF row written straight into the table; its id.
+    int nf(int modelo, int cstat, const QDate &emissao, int finnfe = 1, int tpnf = 1, Currency vprod = Currency(),
+           int cliente = 1);
+    // An item of gross qcom x vuncom; its id.
+    int item(int idNF, Currency qcom, Currency vuncom);
+
+    Terminal term;
+    std::unique_ptr<RoteiroDialogos> roteiro;
+};

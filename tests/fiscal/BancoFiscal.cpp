@@ -10,18 +10,7 @@
 
 QString BancoFiscalModelo::modelo()
 {
-    static const QString arquivo = ModeloBanco::arquivo(QStringLiteral("fiscal"), [](const QString &novo) {
-        ContextoCadastros ctx;
-        ctx.arquivo = novo;
-        RoteiroDialogos roteiro;
-        TDataModulo dm(ctx);
-        DataModulo = &dm;
-        TTabelas::CriaTabelas(dm);
-        dm.Desconecta();
-        DataModulo = nullptr;
-        return roteiro.mostrados().isEmpty();
-    });
-    return arquivo;
+    return BancoTeste::modeloEsquema(QStringLiteral("fiscal"));
 }
 
 void Terminal::abre(const QString &arquivo, int tipoConexao, int caixa, const QByteArray &extra)
@@ -70,28 +59,12 @@ void BancoFiscal::TearDown()
 
 void BancoFiscal::executa(const QString &sql, const TParametros &params)
 {
-    TFbQuery &q = term.dm->QueryAux();
-    q.fecha();
-    q.setSQL(sql);
-    for (const auto &[n, v] : params)
-        q.setParam(n, v);
-    q.executa();
-    q.fecha();
-    term.dm->Transacao().commit();
+    BancoTeste::executa(*term.dm, sql, params);
 }
 
 Valor BancoFiscal::valor(const QString &sql, const TParametros &params)
 {
-    TFbQuery &q = term.dm->QueryAux();
-    q.fecha();
-    q.setSQL(sql);
-    for (const auto &[n, v] : params)
-        q.setParam(n, v);
-    q.abre();
-    const Valor r = q.eof() ? Valor() : q.campo(q.colunas().value(0));
-    q.fecha();
-    term.dm->Transacao().commit();
-    return r;
+    return BancoTeste::valor(*term.dm, sql, params);
 }
 
 int BancoFiscal::produto(const QString &cprod, const QString &ucom, const QString &utrib, Currency qtrib,

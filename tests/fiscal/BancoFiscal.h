@@ -1,10 +1,12 @@
 #pragma once
 
-#include "BancoCadastros.h"
+#include "testutil/banco/BancoTeste.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
 #include "fiscal/libFiscal.h"
 #include "testutil/RoteiroDialogos.h"
+
+#include <ostream>
 
 #include <QTemporaryDir>
 

@@ -6,31 +6,11 @@
 
 #include <QFile>
 
-namespace {
-
-QString modelo()
-{
-    static const QString arquivo = ModeloBanco::arquivo(QStringLiteral("cadastros"), [](const QString &novo) {
-        ContextoCadastros ctx;
-        ctx.arquivo = novo;
-        RoteiroDialogos roteiro;
-        TDataModulo dm(ctx);
-        DataModulo = &dm;
-        TTabelas::CriaTabelas(dm);
-        dm.Desconecta();
-        DataModulo = nullptr;
-        return roteiro.mostrados().isEmpty();
-    });
-    return arquivo;
-}
-
-} // namespace
-
 void BancoCadastros::SetUp()
 {
     FirebirdTeste::isolaTravas();
     ASSERT_TRUE(pasta.isValid());
-    const QString origem = modelo();
+    const QString origem = BancoTeste::modeloEsquema(QStringLiteral("cadastros"));
     ASSERT_FALSE(origem.isEmpty());
     ctx.arquivo = pasta.filePath(QStringLiteral("db.fdb"));
     ASSERT_TRUE(QFile::copy(origem, ctx.arquivo));
@@ -50,28 +30,12 @@ void BancoCadastros::TearDown()
 
 void BancoCadastros::executa(const QString &sql, const TParametros &params)
 {
-    TFbQuery &q = dm->QueryAux();
-    q.fecha();
-    q.setSQL(sql);
-    for (const auto &[n, v] : params)
-        q.setParam(n, v);
-    q.executa();
-    q.fecha();
-    dm->Transacao().commit();
+    BancoTeste::executa(*dm, sql, params);
 }
 
 Valor BancoCadastros::valor(const QString &sql, const TParametros &params)
 {
-    TFbQuery &q = dm->QueryAux();
-    q.fecha();
-    q.setSQL(sql);
-    for (const auto &[n, v] : params)
-        q.setParam(n, v);
-    q.abre();
-    const Valor r = q.eof() ? Valor() : q.campo(q.colunas().value(0));
-    q.fecha();
-    dm->Transacao().commit();
-    return r;
+    return BancoTeste::valor(*dm, sql, params);
 }
 
 QStringList BancoCadastros::auditoria(const QString &tabela)

@@ -4,6 +4,7 @@
 #include "database/QVDB.h"
 #include "platform/sql/ErroBanco.h"
 #include "testutil/RoteiroDialogos.h"
+#include "testutil/banco/BancoTeste.h"
 
 #include <QTemporaryDir>
 
@@ -18,22 +19,7 @@ inline void PrintTo(const QString &s, std::ostream *os)
 }
 
 // A workstation in the embedded mode, terminal 3, user 1.
-class ContextoCadastros : public ContextoBanco
-{
-public:
-    QString arquivo;
-    TTipoConexao tipoConexao() const override { return tcWindowsLocalEmbarcado; }
-    QString localBanco() const override { return arquivo; }
-    QString ipServidorBanco() const override { return QString(); }
-    int portaBanco() const override { return 3050; }
-    QString usuarioBanco() const override { return QStringLiteral("SYSDBA"); }
-    QString senhaBanco() const override { return QString(); }
-    QString senhaBancoArmazenada() const override { return QString(); }
-    int idUsuario() const override { return 1; }
-    int nCaixa() const override { return 3; }
-    QString senhaInicialGerente() const override { return QStringLiteral("semente"); }
-    void aviso(const QString &texto) const override { Dialogos::aviso(texto); }
-};
+using ContextoCadastros = ContextoEmbarcado;
 
 // Each test works on its own copy of a database on which the schema builder ran
 // once (the copy is built once per build of this program, beside it). Every dialog

@@ -8,6 +8,7 @@
 #include "platform/core/Datas.h"
 #include "platform/crypt/QVCrypt.h"
 #include "testutil/RoteiroDialogos.h"
+#include "testutil/banco/BancoTeste.h"
 
 #include <QFile>
 
@@ -86,32 +87,8 @@ TMemDataset parcelas(const QList<Parcela> &l)
     return d;
 }
 
-// Runs one statement on a connection query of its own and commits.
-void executa(TDataModulo &dm, const QString &sql, const TParametros &params = {})
-{
-    TFbQuery &q = dm.QueryAux();
-    q.fecha();
-    q.setSQL(sql);
-    for (const auto &[n, v] : params)
-        q.setParam(n, v);
-    q.executa();
-    q.fecha();
-    dm.Transacao().commit();
-}
-
-Valor valor(TDataModulo &dm, const QString &sql, const TParametros &params = {})
-{
-    TFbQuery &q = dm.QueryAux();
-    q.fecha();
-    q.setSQL(sql);
-    for (const auto &[n, v] : params)
-        q.setParam(n, v);
-    q.abre();
-    const Valor r = q.eof() ? Valor() : q.campo(q.colunas().value(0));
-    q.fecha();
-    dm.Transacao().commit();
-    return r;
-}
+using BancoTeste::executa;
+using BancoTeste::valor;
 
 int produto(TDataModulo &dm, const QString &cprod, const QString &xprod, const char *estoque)
 {

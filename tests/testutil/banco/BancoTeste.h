@@ -1,0 +1,38 @@
+#pragma once
+
+#include "database/ContextoBanco.h"
+#include "database/QVDB.h"
+#include "platform/gui/Dialogos.h"
+
+#include <QString>
+
+// A workstation in the embedded mode, terminal 3, user 1, on the database file `arquivo`.
+class ContextoEmbarcado : public ContextoBanco
+{
+public:
+    QString arquivo;
+    TTipoConexao tipoConexao() const override { return tcWindowsLocalEmbarcado; }
+    QString localBanco() const override { return arquivo; }
+    QString ipServidorBanco() const override { return QString(); }
+    int portaBanco() const override { return 3050; }
+    QString usuarioBanco() const override { return QStringLiteral("SYSDBA"); }
+    QString senhaBanco() const override { return QString(); }
+    QString senhaBancoArmazenada() const override { return QString(); }
+    int idUsuario() const override { return 1; }
+    int nCaixa() const override { return 3; }
+    QString senhaInicialGerente() const override { return QStringLiteral("semente"); }
+    void aviso(const QString &texto) const override { Dialogos::aviso(texto); }
+};
+
+namespace BancoTeste {
+
+// The template database `nome` of this test program: the whole schema, built once
+// per build of the program (see ModeloBanco); empty when it cannot be built.
+QString modeloEsquema(const QString &nome);
+
+// Runs one statement on the connection's second query and commits.
+void executa(TDataModulo &dm, const QString &sql, const TParametros &params = {});
+// The first column of the first row (NULL when there is none); commits.
+Valor valor(TDataModulo &dm, const QString &sql, const TParametros &params = {});
+
+} // namespace BancoTeste

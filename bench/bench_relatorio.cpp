@@ -3,7 +3,6 @@
 #include "platform/report/Relatorio.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -112,13 +111,3 @@ BENCHMARK(BM_100DocumentosComCodigos)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // Fonts need a GUI application; no screen is needed.
-int main(int argc, char **argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -12,6 +12,7 @@
 
 class TDataModulo;
 class TDataSet;
+class TFormReportAberturaCaixaDetalhada;
 
 // The sale data class: cash openings, sales with their items, payments and
 // installments, their classification, the credit checks of a client and the
@@ -110,6 +111,10 @@ public:
     // The summary (resumo) or extract receipt of an opening.
     QStringList LinhasExtratoCaixa(int idAbertura, bool resumo, const QDateTime &agora);
     void ImprimirExtratoCaixa(int idAbertura, bool resumo);
+    // The detailed A4 report of an opening: fills the report form's lists and
+    // totals; the second one previews it.
+    void PreencherAberturaCaixaDetalhada(TFormReportAberturaCaixaDetalhada &form, int idAbertura);
+    void ImprimirAberturaCaixaDetalhada(int idAbertura);
     // Sales of the current opening, deleted ones too.
     int QTDVendasCaixaAtual();
 

@@ -6,6 +6,7 @@
 #include "database/QVDB.h"
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/GuardaTransacao.h"
+#include "pos/UnitReportAberturaCaixaDetalhada.h"
 #include "pos/VendasInterno.h"
 
 #include <QDateTime>
@@ -222,4 +223,36 @@ QStringList TVenda::LinhasExtratoCaixa(int idAbertura, bool resumo, const QDateT
 void TVenda::ImprimirExtratoCaixa(int idAbertura, bool resumo)
 {
     imprime(LinhasExtratoCaixa(idAbertura, resumo, QDateTime::currentDateTime()));
+}
+
+void TVenda::PreencherAberturaCaixaDetalhada(TFormReportAberturaCaixaDetalhada &form, int idAbertura)
+{
+    // receipts and refunds of active sales only, as everywhere else
+    const QString pagamentos =
+        S("SELECT P.ID_FORMA_PAGAMENTO, P.DATA, P.HORA, CASE WHEN (CHAR_LENGTH(P.DESCR) > 0) THEN FP.DESCR || ' - ' || "
+          "P.DESCR ELSE FP.DESCR END AS DESCR, COALESCE(P.VALOR + P.JUROS, 0) TOTAL FROM PAGAMENTOS P "
+          "LEFT JOIN FORMAS_PAGAMENTO FP ON P.ID_FORMA_PAGAMENTO = FP.ID LEFT JOIN VENDAS V ON P.ID_VENDA = V.ID "
+          "WHERE P.ID_ABERTURA_CAIXA = :ID AND P.ATIVO = TRUE AND V.ATIVO = TRUE AND COALESCE(P.VALOR + P.JUROS, 0) ");
+    const QString ordem = S(" ORDER BY P.ID_FORMA_PAGAMENTO, P.DATA, P.HORA, P.ID");
+    const TParametros id{{S("ID"), idAbertura}};
+    try {
+        form.BufReceitas.copiaDe(db().Consulta(pagamentos + S("> 0") + ordem, id));
+        form.BufEstornos.copiaDe(db().Consulta(pagamentos + S("< 0") + ordem, id));
+        // every terminal's expenses and withdrawals of the opening
+        for (auto [tabela, buf] : {std::pair{"DESPESAS", &form.BufDespesas}, {"SANGRIAS", &form.BufSangrias}})
+            buf->copiaDe(db().Consulta(S("SELECT DATA, HORA, DESCR, VALOR FROM ") + S(tabela)
+                                           + S(" WHERE ATIVO = TRUE AND ID_ABERTURA_CAIXA = :ID ORDER BY ID"),
+                                       id));
+    } catch (const std::exception &e) {
+        falha(db(), S("Erro ao listar a abertura de caixa!"), e);
+    }
+    form.DefineTotais(SomaRecebimentosCaixa(idAbertura, 0), SomaEstornosCaixa(idAbertura),
+                      form.BufDespesas.soma(S("VALOR")), form.BufSangrias.soma(S("VALOR")), TrocoCaixa(idAbertura));
+}
+
+void TVenda::ImprimirAberturaCaixaDetalhada(int idAbertura)
+{
+    TFormReportAberturaCaixaDetalhada form;
+    PreencherAberturaCaixaDetalhada(form, idAbertura);
+    form.Visualiza();
 }

@@ -1,4 +1,5 @@
 #include "pos/libVendas.h"
+#include "pos/UnitReportAberturaCaixaDetalhada.h"
 
 #include "BancoTelas.h"
 #include "app/QVBase.h"
@@ -8,8 +9,10 @@
 #include "platform/core/Datas.h"
 #include "platform/crypt/QVCrypt.h"
 #include "testutil/RoteiroDialogos.h"
+#include "FerramentasPdf.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <thread>
@@ -980,4 +983,32 @@ TEST_F(MovimentoCaixaTest, AnOpeningWithoutMovementsShowsOnlyTheFloat)
     EXPECT_EQ(l.count(S("RECEITAS")), 0);
     EXPECT_TRUE(l.contains(S("RECEITAS: R$ 0,00")));
     EXPECT_TRUE(l.contains(S("EM CAIXA: R$ 50,00")));
+}
+
+TEST_F(MovimentoCaixaTest, DetailedA4ReportGroupsTheReceiptsByForm)
+{
+    const int abertura = exemplo();
+    TVenda v;
+    TFormReportAberturaCaixaDetalhada form;
+    v.PreencherAberturaCaixaDetalhada(form, abertura);
+    // the deleted sale's payment and refund are not listed
+    EXPECT_EQ(form.BufReceitas.quantidade(), 2);
+    EXPECT_EQ(form.BufEstornos.quantidade(), 1);
+    // every terminal's expenses and withdrawals of the opening
+    EXPECT_EQ(form.BufDespesas.quantidade(), 2);
+    EXPECT_EQ(form.BufSangrias.quantidade(), 2);
+    const QString pdf = pasta.filePath(S("abertura.pdf"));
+    ASSERT_TRUE(form.Prepara().salvaPDF(pdf));
+    FerramentasPdf::Guarda(pdf, S("AberturaCaixaDetalhada.pdf"));
+    const QString t = FerramentasPdf::Texto(pdf);
+    EXPECT_TRUE(t.contains(S("Abertura de Caixa Detalhada"))) << t.toStdString();
+    EXPECT_EQ(t.count(QRegularExpression(S("^RECEITAS$"), QRegularExpression::MultilineOption)), 2) << t.toStdString();
+    EXPECT_EQ(t.count(S("Descrição")), 2);
+    EXPECT_EQ(t.count(QRegularExpression(S("Total: R\\$\\s+200,00"))), 1) << t.toStdString();
+    EXPECT_EQ(t.count(QRegularExpression(S("Total: R\\$\\s+100,00"))), 1);
+    for (const char *c : {"ESTORNOS", "DESPESAS", "SANGRIAS"})
+        EXPECT_TRUE(t.contains(QRegularExpression(S("^") + S(c) + S("$"), QRegularExpression::MultilineOption))) << c;
+    for (const char *c : {"RECEITAS: R$ 300,00", "ESTORNOS: R$ -20,00", "DESPESAS: R$ 43,00", "SANGRIAS: R$ 117,00",
+                          "TROCO: R$ 50,00", "EM CAIXA: R$ 170,00"})
+        EXPECT_TRUE(t.contains(S(c))) << c << "\n" << t.toStdString();
 }

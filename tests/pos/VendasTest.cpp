@@ -1012,3 +1012,23 @@ TEST_F(MovimentoCaixaTest, DetailedA4ReportGroupsTheReceiptsByForm)
                           "TROCO: R$ 50,00", "EM CAIXA: R$ 170,00"})
         EXPECT_TRUE(t.contains(S(c))) << c << "\n" << t.toStdString();
 }
+
+TEST_F(MovimentoCaixaTest, AfterClosingTheExtractIsOfferedSummaryOrDetailed)
+{
+    struct Caso {
+        bool detalhado;
+        const char *titulo;
+    };
+    for (const Caso c : {Caso{false, "Resumo de Caixa"}, Caso{true, "Extrato de Caixa"}}) {
+        abreCaixa("50");
+        roteiro.espera(Tipo::Confirmacao, S("Deseja imprimir o extrado do fechamento?"), true)
+            .espera(Tipo::Confirmacao, S("Deseja o extrato detalhado?"), c.detalhado);
+        TVenda v;
+        ASSERT_TRUE(v.FecharCaixa(Currency(), Currency(), M("50")));
+        const QStringList l = ultima(); // the last receipt printed
+        ASSERT_GT(l.size(), 8);
+        EXPECT_EQ(l[1], S(c.titulo));
+        EXPECT_TRUE(l[7].startsWith(S("Fechado em "))) << l[7].toStdString(); // closed: the closing line
+        EXPECT_TRUE(l.contains(S("EM CAIXA: R$ 50,00")));
+    }
+}

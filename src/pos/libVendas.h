@@ -101,6 +101,9 @@ public:
     // Active expenses and withdrawals of the opening on this terminal.
     Currency SomaDespesasCaixa(int idAbertura);
     Currency SomaSangriasCaixa(int idAbertura);
+    // Their rows (ID, DATA, HORA, DESCR, VALOR), oldest first; returns the sum.
+    Currency ListarDespesasCaixa(TMemDataset &dados, int idAbertura);
+    Currency ListarSangriasCaixa(TMemDataset &dados, int idAbertura);
     MovimentoCaixa CalcularMovimentoCaixa(int idAbertura, int idForma);
     // Closes the current opening with the given figures (receipts net of
     // refunds), prints the closing receipt and offers the extract. A failed

@@ -85,6 +85,35 @@ Currency TVenda::SomaSangriasCaixa(int idAbertura)
     }
 }
 
+namespace {
+
+Currency listaDoCaixa(TDataModulo &dm, int nCaixa, TMemDataset &dados, const char *tabela, int idAbertura,
+                      const QString &erro)
+{
+    try {
+        dados.copiaDe(dm.Consulta(S("SELECT ID, DATA, HORA, DESCR, VALOR FROM ") + S(tabela)
+                                      + S(" WHERE ATIVO = TRUE AND ID_ABERTURA_CAIXA = :ID AND NCAIXA = :NCAIXA "
+                                          "ORDER BY ID"),
+                                  {{S("ID"), idAbertura}, {S("NCAIXA"), nCaixa}}));
+        dados.primeiro();
+    } catch (const std::exception &e) {
+        falha(dm, erro, e);
+    }
+    return dados.soma(S("VALOR"));
+}
+
+} // namespace
+
+Currency TVenda::ListarDespesasCaixa(TMemDataset &dados, int idAbertura)
+{
+    return listaDoCaixa(db(), nCaixa(), dados, "DESPESAS", idAbertura, S("Erro carregar despesas!"));
+}
+
+Currency TVenda::ListarSangriasCaixa(TMemDataset &dados, int idAbertura)
+{
+    return listaDoCaixa(db(), nCaixa(), dados, "SANGRIAS", idAbertura, S("Erro ao carregar sangrias!"));
+}
+
 TVenda::MovimentoCaixa TVenda::CalcularMovimentoCaixa(int idAbertura, int idForma)
 {
     MovimentoCaixa m;
@@ -192,17 +221,7 @@ QStringList TVenda::LinhasExtratoCaixa(int idAbertura, bool resumo, const QDateT
         linhas(est, S("TOTAL"), true);
         l << S("</linha_simples>");
     }
-    auto lista = [&](const char *tabela, const char *titulo) {
-        TMemDataset d;
-        try {
-            d.copiaDe(db().Consulta(S("SELECT ID, DATA, HORA, DESCR, VALOR FROM ") + S(tabela)
-                                        + S(" WHERE ATIVO = TRUE AND ID_ABERTURA_CAIXA = :ID AND NCAIXA = :NCAIXA "
-                                            "ORDER BY ID"),
-                                    {{S("ID"), idAbertura}, {S("NCAIXA"), nCaixa()}}));
-        } catch (const std::exception &ex) {
-            falha(db(), S("Erro ao listar ") + S(tabela).toLower() + S("!"), ex);
-        }
-        const Currency t = d.soma(S("VALOR"));
+    auto lista = [&](TMemDataset &d, Currency t, const char *titulo) {
         if (!resumo && t > Currency()) {
             l << S("</ce><n>") << S(titulo) << S("</n></ae>");
             linhas(d, S("VALOR"), true);
@@ -210,8 +229,9 @@ QStringList TVenda::LinhasExtratoCaixa(int idAbertura, bool resumo, const QDateT
         }
         return t;
     };
-    const Currency desp = lista("DESPESAS", "DESPESAS");
-    const Currency sang = lista("SANGRIAS", "SANGRIAS");
+    TMemDataset bufDespesas, bufSangrias;
+    const Currency desp = lista(bufDespesas, ListarDespesasCaixa(bufDespesas, idAbertura), "DESPESAS");
+    const Currency sang = lista(bufSangrias, ListarSangriasCaixa(bufSangrias, idAbertura), "SANGRIAS");
     const Currency troco = TrocoCaixa(idAbertura);
     l << S("<n>") << S("RECEITAS: R$ ") + V(r) << S("ESTORNOS: R$ ") + V(e) << S("DESPESAS: R$ ") + V(desp)
       << S("SANGRIAS: R$ ") + V(sang) << S("TROCO: R$ ") + V(troco)

@@ -3,6 +3,7 @@
 #include "app/QVPadrao.h"
 #include "app/RegistraFormulariosApp.h"
 #include "app/UnitPrincipal.h"
+#include "backoffice/RegistraFormulariosBackoffice.h"
 #include "FonteMunicipiosPrograma.h"
 #include "platform/gui/Traducao.h"
 #include "platform/os/InstanciaUnica.h"
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
 
     RegistraFormulariosApp();
     RegistraFormulariosPDV();
+    RegistraFormulariosBackoffice();
     // The fiscal writers complete and check municipalities from the program's table.
     ConectarFonteMunicipiosFiscal();
 

@@ -1,9 +1,11 @@
 #include "backoffice/RegistraFormulariosBackoffice.h"
 
 #include "app/RegistroFormularios.h"
+#include "backoffice/UnitDespesasGrupos.h"
 #include "backoffice/UnitSangrias.h"
 
 void RegistraFormulariosBackoffice()
 {
+    TRegistroFormularios::registraModal<TFormDespesasGrupo>(QStringLiteral("TFormDespesasGrupo"));
     TRegistroFormularios::registraModal<TFormSangrias>(QStringLiteral("TFormSangrias"));
 }

@@ -2,6 +2,7 @@
 
 #include "app/QVBase.h"
 #include "app/QVGrade.h"
+#include "pos/GradeDados.h"
 #include "backoffice/libDespesas.h"
 
 #include <QGridLayout>
@@ -26,20 +27,10 @@ TFormDespesasGrupo::TFormDespesasGrupo(QWidget *parent) : TQVPadrao(parent)
     setObjectName(S("FormDespesasGrupo"));
     setWindowTitle(S("Grupos de Despesas"));
     resize(420, 420);
-    DBGridDados = new QTableView(this);
-    DBGridDados->setObjectName(S("DBGridDados"));
-    DBGridDados->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridDados->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridDados->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DataSourceDados = new TMemDatasetModelo(&BufDados, this);
-    m_colunas = new TColunasGrade(this);
-    m_colunas->setSourceModel(DataSourceDados);
-    DBGridDados->setModel(m_colunas);
-    connect(DBGridDados->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &atual) {
-                if (atual.isValid())
-                    BufDados.setPosicao(atual.row());
-            });
+    const GradeDados gd = GradeDados::cria(this, S("DBGridDados"), BufDados);
+    DBGridDados = gd.grade;
+    DataSourceDados = gd.modelo;
+    m_colunas = gd.colunas;
     EditDescr = new QLineEdit(this);
     EditDescr->setObjectName(S("EditDescr"));
     EditDescr->setMaxLength(30);

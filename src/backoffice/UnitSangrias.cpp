@@ -2,6 +2,7 @@
 
 #include "app/QVBase.h"
 #include "app/QVGrade.h"
+#include "pos/GradeDados.h"
 #include "app/libConfig.h"
 #include "backoffice/libSangrias.h"
 #include "pos/libVendas.h"
@@ -30,20 +31,10 @@ TFormSangrias::TFormSangrias(QWidget *parent) : TQVPadrao(parent)
 {
     setObjectName(S("FormSangrias"));
     resize(760, 520);
-    DBGridDados = new QTableView(this);
-    DBGridDados->setObjectName(S("DBGridDados"));
-    DBGridDados->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridDados->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridDados->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DataSourceDados = new TMemDatasetModelo(&BufDados, this);
-    m_colunas = new TColunasGrade(this);
-    m_colunas->setSourceModel(DataSourceDados);
-    DBGridDados->setModel(m_colunas);
-    connect(DBGridDados->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &atual) {
-                if (atual.isValid())
-                    BufDados.setPosicao(atual.row());
-            });
+    const GradeDados gd = GradeDados::cria(this, S("DBGridDados"), BufDados);
+    DBGridDados = gd.grade;
+    DataSourceDados = gd.modelo;
+    m_colunas = gd.colunas;
 
     auto *periodo = new QGroupBox(S("Período"), this);
     dtpInicio = new QDateEdit(periodo);

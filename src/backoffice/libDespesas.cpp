@@ -17,13 +17,7 @@ QString V(Currency v) { return TQVBase::FormataValor(v, 2, false); }
 
 TDespesa::TDespesa(TDataModulo *dm) : m_dm(dm) {}
 
-TDataModulo &TDespesa::db() const
-{
-    TDataModulo *dm = m_dm ? m_dm : DataModulo;
-    if (!dm)
-        throw ErroBanco(S("Banco de dados não conectado!"));
-    return *dm;
-}
+TDataModulo &TDespesa::db() const { return Vendas::banco(m_dm); }
 
 int TDespesa::InserirDespesa(int idGrupo, const QString &descr, Currency valor)
 {

@@ -15,13 +15,7 @@ QString S(const char *t) { return QString::fromUtf8(t); }
 
 TSangria::TSangria(TDataModulo *dm) : m_dm(dm) {}
 
-TDataModulo &TSangria::db() const
-{
-    TDataModulo *dm = m_dm ? m_dm : DataModulo;
-    if (!dm)
-        throw ErroBanco(S("Banco de dados não conectado!"));
-    return *dm;
-}
+TDataModulo &TSangria::db() const { return Vendas::banco(m_dm); }
 
 QString TSangria::TextoGeral(Currency valor)
 {

@@ -3,6 +3,7 @@
 #include "app/QVBase.h"
 #include "app/QVGrade.h"
 #include "app/RegistroFormularios.h"
+#include "pos/GradeDados.h"
 #include "app/libConfig.h"
 #include "pos/libVendas.h"
 
@@ -30,18 +31,11 @@ TFormMovimentoCaixa::~TFormMovimentoCaixa()
 
 QTableView *TFormMovimentoCaixa::grade(const char *nome, TMemDataset &dados, TColunasGrade *&colunas)
 {
-    auto *g = new QTableView(this);
-    g->setObjectName(S(nome));
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto *m = new TMemDatasetModelo(&dados, this);
-    colunas = new TColunasGrade(this);
-    colunas->setSourceModel(m);
-    g->setModel(colunas);
-    m_modelos << m;
-    m_grades << g;
-    return g;
+    const GradeDados g = GradeDados::cria(this, S(nome), dados);
+    colunas = g.colunas;
+    m_modelos << g.modelo;
+    m_grades << g.grade;
+    return g.grade;
 }
 
 TFormMovimentoCaixa::TFormMovimentoCaixa(QWidget *parent) : TQVPadrao(parent)

@@ -1,9 +1,7 @@
 #include "backoffice/libDespesas.h"
 
-#include "BancoTelas.h"
+#include "BancoBackoffice.h"
 #include "platform/sql/ErroBanco.h"
-#include "pos/libVendas.h"
-#include "testutil/RoteiroDialogos.h"
 
 using Dialogos::Tipo;
 
@@ -12,33 +10,7 @@ namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
 Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
-// Terminal 1, user 1 (GERENTE), no receipt printer.
-class DespesasTest : public BancoTelasTest
-{
-protected:
-    void SetUp() override
-    {
-        BancoTelasTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        config->setID_Usuario(1);
-        config->setNome_Usuario(S("GERENTE"));
-        config->setNCaixa(1);
-        config->setImpressoraTermicaPadrao(QString());
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(roteiro.cumprido());
-        BancoTelasTest::TearDown();
-    }
-    int abreCaixa()
-    {
-        TVenda v;
-        EXPECT_TRUE(v.AbrirCaixa(M("0")));
-        return v.IDAberturaCaixaAtual();
-    }
-    RoteiroDialogos roteiro;
-};
+using DespesasTest = BancoBackofficeTest;
 
 TEST_F(DespesasTest, WithoutAnOpenOpeningNothingIsStored)
 {

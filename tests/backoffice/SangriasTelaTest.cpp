@@ -1,8 +1,6 @@
 #include "backoffice/UnitSangrias.h"
 
-#include "BancoTelas.h"
-#include "pos/libVendas.h"
-#include "testutil/RoteiroDialogos.h"
+#include "BancoBackoffice.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -16,18 +14,9 @@ namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
 
-class SangriasTelaTest : public BancoTelasTest
+class SangriasTelaTest : public BancoBackofficeTest
 {
 protected:
-    void SetUp() override
-    {
-        BancoTelasTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        config->setID_Usuario(1);
-        config->setNCaixa(1);
-        config->setImpressoraTermicaPadrao(QString());
-    }
     template <class W>
     W *achar(QWidget &tela, const char *nome)
     {
@@ -41,13 +30,11 @@ protected:
         e->setFocus();
         QTest::keyClicks(e, S(texto));
     }
-    RoteiroDialogos roteiro;
 };
 
 TEST_F(SangriasTelaTest, AddDeleteAndRestoreInTheCurrentOpening)
 {
-    TVenda v;
-    ASSERT_TRUE(v.AbrirCaixa(Currency()));
+    abreCaixa();
     TFormSangrias tela;
     tela.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
@@ -81,7 +68,6 @@ TEST_F(SangriasTelaTest, AddDeleteAndRestoreInTheCurrentOpening)
     EXPECT_EQ(achar<QLabel>(tela, "LabelQTDReg")->text(), S("1 Sangrias encontradas"));
     QTest::mouseClick(excluir, Qt::LeftButton);
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM SANGRIAS WHERE ATIVO = TRUE")), 1);
-    EXPECT_TRUE(roteiro.cumprido());
 }
 
 } // namespace

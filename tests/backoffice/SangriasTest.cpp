@@ -1,28 +1,14 @@
 #include "backoffice/libSangrias.h"
 
-#include "BancoTelas.h"
+#include "BancoBackoffice.h"
 #include "platform/sql/ErroBanco.h"
-#include "pos/libVendas.h"
 
 namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
 Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
-class SangriasTest : public BancoTelasTest
-{
-protected:
-    void SetUp() override
-    {
-        BancoTelasTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        config->setID_Usuario(1);
-        config->setNome_Usuario(S("GERENTE"));
-        config->setNCaixa(1);
-        config->setImpressoraTermicaPadrao(QString());
-    }
-};
+using SangriasTest = BancoBackofficeTest;
 
 TEST_F(SangriasTest, AmountsInTheChangeLogHaveNoTrailingZeros)
 {
@@ -47,9 +33,7 @@ TEST_F(SangriasTest, AWithdrawalNeedsAnOpenOpening)
 
 TEST_F(SangriasTest, ListingByOpeningAndChangingWithAudit)
 {
-    TVenda v;
-    ASSERT_TRUE(v.AbrirCaixa(M("0")));
-    const int abertura = v.IDAberturaCaixaAtual();
+    const int abertura = abreCaixa();
     TSangria s;
     const int a = s.InserirSangria(S("BANCO"), M("12.5"));
     const int b = s.InserirSangria(S("COFRE"), M("30"));

@@ -16,21 +16,17 @@ namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
 } // namespace
 
-TFormDespesasGrupo::~TFormDespesasGrupo()
-{
-    DBGridDados->setModel(nullptr);
-    DataSourceDados->setDados(nullptr);
-}
+TFormDespesasGrupo::~TFormDespesasGrupo() { m_grade.solta(); }
 
 TFormDespesasGrupo::TFormDespesasGrupo(QWidget *parent) : TQVPadrao(parent)
 {
     setObjectName(S("FormDespesasGrupo"));
     setWindowTitle(S("Grupos de Despesas"));
     resize(420, 420);
-    const GradeDados gd = GradeDados::cria(this, S("DBGridDados"), BufDados);
-    DBGridDados = gd.grade;
-    DataSourceDados = gd.modelo;
-    m_colunas = gd.colunas;
+    m_grade = GradeDados::cria(this, S("DBGridDados"), BufDados);
+    DBGridDados = m_grade.grade;
+    DataSourceDados = m_grade.modelo;
+    m_colunas = m_grade.colunas;
     EditDescr = new QLineEdit(this);
     EditDescr->setObjectName(S("EditDescr"));
     EditDescr->setMaxLength(30);

@@ -3,6 +3,7 @@
 #include "app/QVPadrao.h"
 #include "database/TipoConexao.h"
 #include "platform/sql/MemDataset.h"
+#include "pos/GradeDados.h"
 
 class QLineEdit;
 class QPushButton;
@@ -26,6 +27,7 @@ public:
 
 private:
     TMemDataset BufDados;
+    GradeDados m_grade;
     TMemDatasetModelo *DataSourceDados;
     TColunasGrade *m_colunas;
     QTableView *DBGridDados;

@@ -21,20 +21,16 @@ namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
 } // namespace
 
-TFormSangrias::~TFormSangrias()
-{
-    DBGridDados->setModel(nullptr);
-    DataSourceDados->setDados(nullptr);
-}
+TFormSangrias::~TFormSangrias() { m_grade.solta(); }
 
 TFormSangrias::TFormSangrias(QWidget *parent) : TQVPadrao(parent)
 {
     setObjectName(S("FormSangrias"));
     resize(760, 520);
-    const GradeDados gd = GradeDados::cria(this, S("DBGridDados"), BufDados);
-    DBGridDados = gd.grade;
-    DataSourceDados = gd.modelo;
-    m_colunas = gd.colunas;
+    m_grade = GradeDados::cria(this, S("DBGridDados"), BufDados);
+    DBGridDados = m_grade.grade;
+    DataSourceDados = m_grade.modelo;
+    m_colunas = m_grade.colunas;
 
     auto *periodo = new QGroupBox(S("Período"), this);
     dtpInicio = new QDateEdit(periodo);

@@ -3,6 +3,7 @@
 #include "app/QVPadrao.h"
 #include "database/TipoConexao.h"
 #include "platform/sql/MemDataset.h"
+#include "pos/GradeDados.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -36,6 +37,7 @@ private:
     int idAtual() const;
 
     TMemDataset BufDados;
+    GradeDados m_grade;
     TMemDatasetModelo *DataSourceDados;
     TColunasGrade *m_colunas;
     QTableView *DBGridDados;

@@ -23,9 +23,7 @@ int TDespesa::InserirDespesa(int idGrupo, const QString &descr, Currency valor)
 {
     try {
         TGuardaTransacao guarda(db().Transacao());
-        const int abertura = TVenda(&db()).IDAberturaCaixaAtual();
-        if (abertura <= 0)
-            throw ErroBanco(S("Nenhum caixa aberto!"));
+        const int abertura = TVenda(&db()).IDAberturaCaixaAtualObrigatoria();
         TFbQuery &q = db().Comando(
             S("INSERT INTO DESPESAS (ID_GRUPO, ID_ABERTURA_CAIXA, ID_USUARIO, NCAIXA, DESCR, VALOR, DATA, HORA, ATIVO) "
               "VALUES (:ID_GRUPO, :ID_ABERTURA_CAIXA, :ID_USUARIO, :NCAIXA, :DESCR, :VALOR, CURRENT_DATE, CURRENT_TIME, "

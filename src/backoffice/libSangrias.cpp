@@ -31,9 +31,7 @@ int TSangria::InserirSangria(const QString &descr, Currency valor)
 {
     try {
         TGuardaTransacao guarda(db().Transacao());
-        const int abertura = TVenda(&db()).IDAberturaCaixaAtual();
-        if (abertura <= 0)
-            throw ErroBanco(S("Nenhum caixa aberto!"));
+        const int abertura = TVenda(&db()).IDAberturaCaixaAtualObrigatoria();
         TFbQuery &q = db().Comando(
             S("INSERT INTO SANGRIAS (ID_USUARIO, ID_ABERTURA_CAIXA, NCAIXA, DESCR, VALOR, DATA, HORA, ATIVO) VALUES "
               "(:ID_USUARIO, :ID_ABERTURA_CAIXA, :NCAIXA, :DESCR, :VALOR, CURRENT_DATE, CURRENT_TIME, TRUE) RETURNING(ID)"),

@@ -64,6 +64,8 @@ public:
     // --- cash openings ---
     // The open opening of this terminal; 0 when none is open.
     int IDAberturaCaixaAtual();
+    // The same, raising "Nenhum caixa aberto!" when none is open.
+    int IDAberturaCaixaAtualObrigatoria();
     // Whether the newest opening of terminal `nCaixa` is open (false: never opened).
     bool CaixaAberto(int nCaixa);
     // Opens this terminal with the float `troco` and prints the opening receipt;

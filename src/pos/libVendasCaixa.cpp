@@ -27,6 +27,14 @@ const char *kEstornos = "FROM PAGAMENTOS P LEFT JOIN FORMAS_PAGAMENTO FP ON P.ID
 
 } // namespace
 
+int TVenda::IDAberturaCaixaAtualObrigatoria()
+{
+    const int id = IDAberturaCaixaAtual();
+    if (id <= 0)
+        throw ErroBanco(S("Nenhum caixa aberto!"));
+    return id;
+}
+
 Currency TVenda::ListarEstornosCaixa(TMemDataset &dados, int idAbertura)
 {
     try {
@@ -143,9 +151,7 @@ bool TVenda::FecharCaixa(Currency receitas, Currency despesas, Currency emCaixa)
     int id = 0;
     try {
         TGuardaTransacao guarda(db().Transacao());
-        id = IDAberturaCaixaAtual();
-        if (id <= 0)
-            throw ErroBanco(S("Nenhum caixa aberto!"));
+        id = IDAberturaCaixaAtualObrigatoria();
         db().Comando(S("UPDATE ABERTURAS_CAIXAS SET DATA_FECHAMENTO = CURRENT_DATE, HORA_FECHAMENTO = CURRENT_TIME, "
                        "RECEITAS = :RECEITAS, DESPESAS = :DESPESAS, EM_CAIXA = :EM_CAIXA, ABERTO = FALSE "
                        "WHERE ID = :ID"),

@@ -114,6 +114,21 @@ int TDespesa::ListarGrupos(TMemDataset &dados, int idLocalizar)
     return dados.quantidade();
 }
 
+QList<std::pair<QString, int>> TDespesa::PreencherGrupos(bool todos)
+{
+    QList<std::pair<QString, int>> l;
+    if (todos)
+        l.append({S("TODOS"), 0});
+    try {
+        TFbQuery &q = db().Consulta(S("SELECT DG.ID, DG.DESCR FROM DESPESA_GRUPOS DG"));
+        for (; !q.eof(); q.proximo())
+            l.append({q.campo(S("DESCR")).asString(), q.campo(S("ID")).asInteger()});
+    } catch (const std::exception &e) {
+        falha(db(), S("Erro ao carregar grupos de despesa!"), e);
+    }
+    return l;
+}
+
 int TDespesa::InserirGrupo(const QString &nome)
 {
     if (db().ValorJaExiste(S("DESPESA_GRUPOS"), S("DESCR"), nome, 0, acNovo)) {

@@ -32,6 +32,8 @@ public:
     int ListarDespesas(TMemDataset &dados, int idLocalizar, const QDate &inicio, const QDate &fim, int idGrupo,
                        int idAbertura, const QString &busca, bool porGrupo, bool ativo);
     int ListarGrupos(TMemDataset &dados, int idLocalizar);
+    // The groups as (name, id), "TODOS" (id 0) first when asked.
+    QList<std::pair<QString, int>> PreencherGrupos(bool todos);
     // 0 (after the warning "Já existe um grupo com esse nome!") when the name is taken.
     int InserirGrupo(const QString &nome);
     void AlterarGrupo(const QString &nome, int idGrupo);

@@ -13,6 +13,8 @@ using Vendas::soma;
 namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
 QString V(Currency v) { return TQVBase::FormataValor(v, 2, false); }
+QString VM(Currency v) { return TQVBase::FormataValor(v, 2, true); }
+QString H(const Valor &v) { return v.asTime().toString(QStringLiteral("HH:mm:ss")); }
 } // namespace
 
 TDespesa::TDespesa(TDataModulo *dm) : m_dm(dm) {}
@@ -165,3 +167,62 @@ void TDespesa::AlterarGrupo(const QString &nome, int idGrupo)
     }
     db().RegistraAlteracao(S("GRUPO DE DESPESA"), S("DESPESA_GRUPOS"), S("DESCR"), antigo, nome);
 }
+
+QStringList TDespesa::LinhasDespesasCupom(TDataSet &dados, const QDate &inicio, const QDate &fim, const QDateTime &agora)
+{
+    const Currency total = TDataModulo::SomaCampo(dados, S("VALOR"));
+    if (total == Currency())
+        return {};
+    QStringList l;
+    l << S("<e></ce><n>") << S("DESPESAS") << S("</n></e></ae>")
+      << S("Data: ") + Datas::formata(agora.date()) + S(" - Hora: ") + agora.time().toString(S("HH:mm:ss"))
+      << S("</linha_dupla>") << S("Caixa nº ") + QString::number(db().Contexto().nCaixa())
+      << S("Período de ") + Datas::formata(inicio) + S(" à ") + Datas::formata(fim) << S("</linha_dupla>");
+    const int posicao = dados.posicao();
+    for (int i = 0; i < dados.quantidade(); ++i) {
+        dados.setPosicao(i);
+        if (i > 0)
+            l << S("--");
+        l << S("Data: ") + Datas::formata(dados.campo(S("DATA")).asDate()) + S(" - Hora: ") + H(dados.campo(S("HORA")))
+          << dados.campo(S("DESCR")).asString() << S("Valor: R$ ") + VM(dados.campo(S("VALOR")).asCurrency());
+    }
+    dados.setPosicao(posicao);
+    l << S("</linha_simples>") << S("<n>") << S("TOTAL: R$ ") + VM(total) << S("</n>") << S("</pular_linhas>")
+      << S("</pular_linhas>") << S("</linha_simples>");
+    return l;
+}
+
+void TDespesa::ImprimirDespesasCupom(TDataSet &dados, const QDate &inicio, const QDate &fim)
+{
+    const QStringList l = LinhasDespesasCupom(dados, inicio, fim, QDateTime::currentDateTime());
+    if (l.isEmpty()) {
+        TQVBase::Aviso(S("Não há despesas para imprimir!"));
+        return;
+    }
+    Vendas::imprime(l);
+}
+
+QStringList TDespesa::LinhasDespesaCupom(int id)
+{
+    try {
+        TFbQuery &q = db().Consulta(S("SELECT DATA, HORA, DESCR, VALOR FROM DESPESAS WHERE ID = :ID"), {{S("ID"), id}});
+        if (q.eof())
+            throw ErroBanco(S("Despesa não encontrada!"));
+        return {S("<e></ce><n>"),
+                S("DESPESA"),
+                S("</n></e></ae>"),
+                S("Data: ") + Datas::formata(q.campo(S("DATA")).asDate()) + S(" - Hora: ") + H(q.campo(S("HORA"))),
+                S("Caixa nº ") + QString::number(db().Contexto().nCaixa()),
+                S("</linha_dupla>"),
+                S("Pagamos a quantia de<n> R$ ") + VM(q.campo(S("VALOR")).asCurrency()) + S("</n>"),
+                S("referente à ") + q.campo(S("DESCR")).asString(),
+                S("</linha_dupla>"),
+                S("</pular_linhas>"),
+                S("</pular_linhas>"),
+                S("</linha_simples>")};
+    } catch (const std::exception &e) {
+        falha(db(), S("Erro ao imprimir despesa!"), e);
+    }
+}
+
+void TDespesa::ImprimirDespesaCupom(int id) { Vendas::imprime(LinhasDespesaCupom(id)); }

@@ -5,9 +5,12 @@
 #include "platform/sql/MemDataset.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QStringList>
 #include <QString>
 
 class TDataModulo;
+class TDataSet;
 
 // Expenses paid from the cash drawer and their groups. Every statement runs
 // with bound parameters on the shared query; every write commits at once. A
@@ -37,6 +40,15 @@ public:
     // 0 (after the warning "Já existe um grupo com esse nome!") when the name is taken.
     int InserirGrupo(const QString &nome);
     void AlterarGrupo(const QString &nome, int idGrupo);
+
+    // Receipt of the listed expenses (DATA, HORA, DESCR, VALOR); empty when
+    // they sum to zero.
+    QStringList LinhasDespesasCupom(TDataSet &dados, const QDate &inicio, const QDate &fim, const QDateTime &agora);
+    // "Não há despesas para imprimir!" when the list sums to zero.
+    void ImprimirDespesasCupom(TDataSet &dados, const QDate &inicio, const QDate &fim);
+    // Payment receipt of one expense.
+    QStringList LinhasDespesaCupom(int id);
+    void ImprimirDespesaCupom(int id);
 
 private:
     TDataModulo &db() const;

@@ -1,6 +1,8 @@
 #include "backoffice/libDespesas.h"
 
 #include "BancoBackoffice.h"
+
+#include <QDateTime>
 #include "platform/sql/ErroBanco.h"
 
 using Dialogos::Tipo;
@@ -87,6 +89,42 @@ TEST_F(DespesasTest, GroupNamesAreUnique)
     TMemDataset dados;
     EXPECT_EQ(d.ListarGrupos(dados, g), 2);
     EXPECT_EQ(dados.campo(S("ID")).asInteger(), g);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DespesasTest, ReceiptsOfTheListAndOfOneExpense)
+{
+    const int abertura = abreCaixa();
+    TDespesa d;
+    const int luz = d.InserirDespesa(1, S("LUZ"), M("1234.5"));
+    d.InserirDespesa(1, S("AGUA"), M("10"));
+    TMemDataset dados;
+    d.ListarDespesas(dados, 0, QDate(), QDate(), 0, abertura, QString(), false, true);
+    const QDate inicio(2026, 3, 1), fim(2026, 3, 31);
+    const QStringList l = d.LinhasDespesasCupom(dados, inicio, fim, QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7)));
+    ASSERT_EQ(l.size(), 8 + 3 + 1 + 3 + 7);
+    EXPECT_EQ(l.mid(0, 8), (QStringList{S("<e></ce><n>"), S("DESPESAS"), S("</n></e></ae>"),
+                                       S("Data: 04/03/2026 - Hora: 09:05:07"), S("</linha_dupla>"), S("Caixa nº 1"),
+                                       S("Período de 01/03/2026 à 31/03/2026"), S("</linha_dupla>")}));
+    EXPECT_EQ(l[11], S("--"));
+    EXPECT_TRUE(l.contains(S("Valor: R$ 1.234,50")));
+    EXPECT_EQ(l.mid(15), (QStringList{S("</linha_simples>"), S("<n>"), S("TOTAL: R$ 1.244,50"), S("</n>"),
+                                     S("</pular_linhas>"), S("</pular_linhas>"), S("</linha_simples>")}));
+
+    // nothing to print: a warning and no receipt
+    TMemDataset vazio;
+    d.ListarDespesas(vazio, 0, QDate(2000, 1, 1), QDate(2000, 1, 1), 0, 0, QString(), false, true);
+    roteiro.espera(Tipo::Aviso, S("Não há despesas para imprimir!"));
+    d.ImprimirDespesasCupom(vazio, inicio, fim);
+
+    const QStringList um = d.LinhasDespesaCupom(luz);
+    ASSERT_EQ(um.size(), 12);
+    EXPECT_EQ(um[1], S("DESPESA"));
+    EXPECT_EQ(um[6], S("Pagamos a quantia de<n> R$ 1.234,50</n>"));
+    EXPECT_EQ(um[7], S("referente à LUZ"));
 }
 
 } // namespace

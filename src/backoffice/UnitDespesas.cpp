@@ -1,6 +1,7 @@
 #include "backoffice/UnitDespesas.h"
 
 #include "app/QVBase.h"
+#include "backoffice/ControlesTela.h"
 #include "app/libConfig.h"
 #include "backoffice/libDespesas.h"
 #include "database/QVDB.h"
@@ -26,17 +27,7 @@ TFormDespesas::TFormDespesas(QWidget *parent) : TQVPadrao(parent)
     setObjectName(S("FormDespesas"));
     resize(900, 560);
     m_grade = GradeDados::cria(this, S("DBGridDados"), BufDados);
-    auto *periodo = new QGroupBox(S("Período"), this);
-    dtpInicio = new QDateEdit(periodo);
-    dtpInicio->setObjectName(S("dtpInicio"));
-    dtpFim = new QDateEdit(periodo);
-    dtpFim->setObjectName(S("dtpFim"));
-    auto *lp = new QHBoxLayout(periodo);
-    for (QDateEdit *d : {dtpInicio, dtpFim}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(S("dd/MM/yyyy"));
-        lp->addWidget(d);
-    }
+    QGroupBox *periodo = ControlesTela::periodo(this, dtpInicio, dtpFim);
     auto edit = [this](const char *nome, int max) {
         auto *e = new QLineEdit(this);
         e->setObjectName(S(nome));
@@ -57,12 +48,7 @@ TFormDespesas::TFormDespesas(QWidget *parent) : TQVPadrao(parent)
     CheckBoxAtivos->setChecked(true);
     LabelTotal = new QLabel(S("R$ 0,00"), this);
     LabelTotal->setObjectName(S("LabelTotal"));
-    auto botao = [this](const char *nome, const char *texto) {
-        auto *b = new QPushButton(S(texto), this);
-        b->setObjectName(S(nome));
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto botao = [this](const char *nome, const char *texto) { return ControlesTela::botao(this, nome, texto); };
     btnNovo = botao("btnNovo", "Nova");
     btnEditar = botao("btnEditar", "Editar");
     btnSalvar = botao("btnSalvar", "Salvar");

@@ -1,6 +1,7 @@
 #include "backoffice/UnitDespesasGrupos.h"
 
 #include "app/QVBase.h"
+#include "backoffice/ControlesTela.h"
 #include "app/QVGrade.h"
 #include "pos/GradeDados.h"
 #include "backoffice/libDespesas.h"
@@ -30,12 +31,7 @@ TFormDespesasGrupo::TFormDespesasGrupo(QWidget *parent) : TQVPadrao(parent)
     EditDescr = new QLineEdit(this);
     EditDescr->setObjectName(S("EditDescr"));
     EditDescr->setMaxLength(30);
-    auto botao = [this](const char *nome, const char *texto) {
-        auto *b = new QPushButton(S(texto), this);
-        b->setObjectName(S(nome));
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto botao = [this](const char *nome, const char *texto) { return ControlesTela::botao(this, nome, texto); };
     btnNovo = botao("btnNovo", "Novo");
     btnEditar = botao("btnEditar", "Editar");
     btnSalvar = botao("btnSalvar", "Salvar");

@@ -1,6 +1,7 @@
 #include "backoffice/UnitSangrias.h"
 
 #include "app/QVBase.h"
+#include "backoffice/ControlesTela.h"
 #include "app/QVGrade.h"
 #include "pos/GradeDados.h"
 #include "app/libConfig.h"
@@ -32,18 +33,7 @@ TFormSangrias::TFormSangrias(QWidget *parent) : TQVPadrao(parent)
     DataSourceDados = m_grade.modelo;
     m_colunas = m_grade.colunas;
 
-    auto *periodo = new QGroupBox(S("Período"), this);
-    dtpInicio = new QDateEdit(periodo);
-    dtpInicio->setObjectName(S("dtpInicio"));
-    dtpFim = new QDateEdit(periodo);
-    dtpFim->setObjectName(S("dtpFim"));
-    for (QDateEdit *d : {dtpInicio, dtpFim}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(S("dd/MM/yyyy"));
-    }
-    auto *lp = new QHBoxLayout(periodo);
-    lp->addWidget(dtpInicio);
-    lp->addWidget(dtpFim);
+    QGroupBox *periodo = ControlesTela::periodo(this, dtpInicio, dtpFim);
     CheckBoxAtivos = new QCheckBox(S("Ativos"), this);
     CheckBoxAtivos->setObjectName(S("CheckBoxAtivos"));
     CheckBoxAtivos->setChecked(true);
@@ -60,12 +50,7 @@ TFormSangrias::TFormSangrias(QWidget *parent) : TQVPadrao(parent)
     LabelTotal->setObjectName(S("LabelTotal"));
     LabelQTDReg = new QLabel(S("0 Sangrias encontradas"), this);
     LabelQTDReg->setObjectName(S("LabelQTDReg"));
-    auto botao = [this](const char *nome, const char *texto) {
-        auto *b = new QPushButton(S(texto), this);
-        b->setObjectName(S(nome));
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto botao = [this](const char *nome, const char *texto) { return ControlesTela::botao(this, nome, texto); };
     btnNovo = botao("btnNovo", "Novo");
     btnEditar = botao("btnEditar", "Editar");
     btnSalvar = botao("btnSalvar", "Salvar");

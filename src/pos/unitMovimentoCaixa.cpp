@@ -113,6 +113,8 @@ TFormMovimentoCaixa::TFormMovimentoCaixa(QWidget *parent) : TQVPadrao(parent)
         ComboBoxFormaPag->setCurrentIndex(0);
     });
     connect(ComboBoxFormaPag, &QComboBox::currentIndexChanged, this, [this] { Protegido([this] { Atualizar(); }); });
+    connect(DBGridDespesas, &QTableView::doubleClicked, this, [this] { Protegido([this] { DBGridDespesasDblClick(); }); });
+    connect(DBGridSangria, &QTableView::doubleClicked, this, [this] { Protegido([this] { DBGridSangriaDblClick(); }); });
     connect(btnA4Detalhada, &QPushButton::clicked, this, [this] { Protegido([this] { btnA4DetalhadaClick(); }); });
     connect(btnCupomDetalhada, &QPushButton::clicked, this,
             [this] { Protegido([this] { btnCupomDetalhadaClick(false); }); });
@@ -183,6 +185,22 @@ void TFormMovimentoCaixa::Atualizar()
     LabelSaldo->setText(R(r - d + e));
     LabelEmCaixa->setText(R(r - d + e - s + t));
 }
+
+void TFormMovimentoCaixa::abreLancamento(const char *formulario, TMemDataset &dados, QTableView *grade)
+{
+    if (dados.eof())
+        return;
+    const int id = dados.campo(S("ID")).asInteger();
+    TRegistroFormularios::abre(S(formulario), this,
+                               {{S("ID"), id}, {S("DATA"), dados.campo(S("DATA")).asDate()}});
+    Atualizar();
+    if (dados.localiza(S("ID"), id))
+        grade->selectRow(dados.posicao());
+}
+
+void TFormMovimentoCaixa::DBGridDespesasDblClick() { abreLancamento("TFormDespesas", BufDespesas, DBGridDespesas); }
+
+void TFormMovimentoCaixa::DBGridSangriaDblClick() { abreLancamento("TFormSangrias", BufSangria, DBGridSangria); }
 
 void TFormMovimentoCaixa::btnCupomDetalhadaClick(bool resumida)
 {

@@ -28,12 +28,18 @@ public:
     void Atualizar();
     void btnCupomDetalhadaClick(bool resumida);
     void btnA4DetalhadaClick();
+    // Opens the expenses ("TFormDespesas") or withdrawals ("TFormSangrias")
+    // screen on the clicked row (parameters "ID" and "DATA"), then reloads and
+    // puts the grid back on the same row.
+    void DBGridDespesasDblClick();
+    void DBGridSangriaDblClick();
 
 protected:
     void showEvent(QShowEvent *ev) override;
     void resizeEvent(QResizeEvent *ev) override;
 
 private:
+    void abreLancamento(const char *formulario, TMemDataset &dados, QTableView *grade);
     // Column widths are shares of the grid's width less 40 pixels.
     void ajustaLarguras();
     QTableView *grade(const char *nome, TMemDataset &dados, TColunasGrade *&colunas);

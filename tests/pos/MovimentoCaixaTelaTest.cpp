@@ -1,6 +1,7 @@
 #include "pos/unitMovimentoCaixa.h"
 
 #include "BancoTelas.h"
+#include "app/RegistroFormularios.h"
 #include "pos/libVendas.h"
 #include "testutil/RoteiroDialogos.h"
 
@@ -87,6 +88,41 @@ TEST_F(MovimentoCaixaTelaTest, TheScreenShowsTheWorkedExampleForEveryFormAndForC
     EXPECT_EQ(tela.Estornos, M("-20"));
     EXPECT_EQ(tela.Despesas, M("30"));
     EXPECT_TRUE(roteiro.cumprido());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MovimentoCaixaTelaTest, DoubleClickOnAnExpenseOpensTheExpensesScreenOnIt)
+{
+    TVenda v;
+    ASSERT_TRUE(v.AbrirCaixa(M("0")));
+    const int abertura = v.IDAberturaCaixaAtual();
+    const int id = primeiro(S("INSERT INTO DESPESAS (ID_GRUPO, ID_ABERTURA_CAIXA, ID_USUARIO, NCAIXA, DESCR, VALOR, "
+                              "DATA, HORA, ATIVO) VALUES (1, :AB, 1, 1, 'LUZ', 30, '2026-03-04', CURRENT_TIME, TRUE) "
+                              "RETURNING ID"),
+                           {{S("AB"), abertura}})
+                       .asInteger();
+    QVariantMap recebido;
+    // what the expenses screen does: here it changes the amount
+    TRegistroFormularios::registra(S("TFormDespesas"), [&](QWidget *, const QVariantMap &p) {
+        recebido = p;
+        primeiro(S("UPDATE DESPESAS SET VALOR = 45 WHERE ID = :ID RETURNING ID"), {{S("ID"), id}});
+    });
+    TFormMovimentoCaixa tela;
+    tela.ID_AberturaCaixa = abertura;
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    auto *grade = tela.findChild<QTableView *>(S("DBGridDespesas"));
+    ASSERT_NE(grade, nullptr);
+    const QRect r = grade->visualRect(grade->model()->index(0, 1));
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(recebido.value(S("ID")).toInt(), id);
+    EXPECT_EQ(recebido.value(S("DATA")).toDate(), QDate(2026, 3, 4));
+    EXPECT_EQ(rotulo(tela, "LabelDespesas"), S("R$ 45,00")); // reloaded after it closed
+    TRegistroFormularios::registra(S("TFormDespesas"), [](QWidget *, const QVariantMap &) {}); // no dangling capture
 }
 
 } // namespace

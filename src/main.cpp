@@ -3,6 +3,7 @@
 #include "app/QVPadrao.h"
 #include "app/RegistraFormulariosApp.h"
 #include "app/UnitPrincipal.h"
+#include "backoffice/RegistraFormulariosBackoffice.h"
 #include "FonteMunicipiosPrograma.h"
 #include "fiscal/ServicosFiscaisPrincipal.h"
 #include "platform/gui/Traducao.h"
@@ -63,6 +64,7 @@ int main(int argc, char **argv)
     RegistraFormulariosApp();
     RegistraFormulariosPDV();
     RegistraFormulariosCadastros();
+    RegistraFormulariosBackoffice();
     // The fiscal writers complete and check municipalities from the program's table.
     ConectarFonteMunicipiosFiscal();
     // The main window counts the pending documents through the fiscal service.

@@ -15,6 +15,15 @@
 // Shared helpers of the sale routines.
 namespace Vendas {
 
+// The database object given at creation, or the program's one.
+inline TDataModulo &banco(TDataModulo *dm)
+{
+    TDataModulo *d = dm ? dm : DataModulo;
+    if (!d)
+        throw ErroBanco(QStringLiteral("Banco de dados não conectado!"));
+    return *d;
+}
+
 // Rolls the transaction back and raises `mensagem` + "\r" + the cause.
 [[noreturn]] inline void falha(TDataModulo &dm, const QString &mensagem, const std::exception &e)
 {

@@ -28,13 +28,7 @@ void TVenda::setImpressaoCarne(std::function<void(int idVenda)> f) { impressaoCa
 
 TVenda::TVenda(TDataModulo *dm) : m_dm(dm) {}
 
-TDataModulo &TVenda::db() const
-{
-    TDataModulo *dm = m_dm ? m_dm : DataModulo;
-    if (!dm)
-        throw ErroBanco(S("Banco de dados não conectado!"));
-    return *dm;
-}
+TDataModulo &TVenda::db() const { return banco(m_dm); }
 
 int TVenda::usuario() const { return db().Contexto().idUsuario(); }
 int TVenda::nCaixa() const { return db().Contexto().nCaixa(); }

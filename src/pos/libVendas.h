@@ -12,6 +12,7 @@
 
 class TDataModulo;
 class TDataSet;
+class TFormReportAberturaCaixaDetalhada;
 
 // The sale data class: cash openings, sales with their items, payments and
 // installments, their classification, the credit checks of a client and the
@@ -63,6 +64,8 @@ public:
     // --- cash openings ---
     // The open opening of this terminal; 0 when none is open.
     int IDAberturaCaixaAtual();
+    // The same, raising "Nenhum caixa aberto!" when none is open.
+    int IDAberturaCaixaAtualObrigatoria();
     // Whether the newest opening of terminal `nCaixa` is open (false: never opened).
     bool CaixaAberto(int nCaixa);
     // Opens this terminal with the float `troco` and prints the opening receipt;
@@ -78,6 +81,45 @@ public:
     // form), newest first, copied into `dados`; returns their sum.
     Currency ListarRecebimentosCaixa(TMemDataset &dados, int idAbertura, int idForma);
     Currency SomaRecebimentosCaixa(int idAbertura, int idForma);
+
+    // --- cash movement and closing ---
+    // The movement of one opening. Receipts and refunds count only payments of
+    // active sales, in the lists, the totals, the balance and what is stored.
+    struct MovimentoCaixa {
+        Currency Receitas;      // receipts of the selected payment form (0 = every form)
+        Currency ReceitasTodas; // receipts of every form
+        Currency Estornos;      // refunds, negative or zero
+        Currency Despesas, Sangrias, Troco;
+        Currency Saldo() const { return Receitas - Despesas + Estornos; }
+        Currency EmCaixaMostrado() const { return Saldo() - Sangrias + Troco; }
+        // always over every payment form
+        Currency EmCaixa() const { return ReceitasTodas - Despesas + Estornos - Sangrias + Troco; }
+    };
+    // The opening's refunds of active sales, newest first, copied into `dados`;
+    // returns their (negative) sum.
+    Currency ListarEstornosCaixa(TMemDataset &dados, int idAbertura);
+    Currency SomaEstornosCaixa(int idAbertura);
+    Currency TrocoCaixa(int idAbertura);
+    // Active expenses and withdrawals of the opening on this terminal.
+    Currency SomaDespesasCaixa(int idAbertura);
+    Currency SomaSangriasCaixa(int idAbertura);
+    // Their rows (ID, DATA, HORA, DESCR, VALOR), oldest first; returns the sum.
+    Currency ListarDespesasCaixa(TMemDataset &dados, int idAbertura);
+    Currency ListarSangriasCaixa(TMemDataset &dados, int idAbertura);
+    MovimentoCaixa CalcularMovimentoCaixa(int idAbertura, int idForma);
+    // Closes the current opening with the given figures (receipts net of
+    // refunds), prints the closing receipt and offers the extract. A failed
+    // update raises "Erro ao fechar caixa!" and leaves the opening open.
+    bool FecharCaixa(Currency receitas, Currency despesas, Currency emCaixa);
+    static QStringList LinhasFechamentoCaixa(int nCaixa, const QString &usuario, Currency receitas,
+                                             Currency despesas, Currency emCaixa, const QDateTime &agora);
+    // The summary (resumo) or extract receipt of an opening.
+    QStringList LinhasExtratoCaixa(int idAbertura, bool resumo, const QDateTime &agora);
+    void ImprimirExtratoCaixa(int idAbertura, bool resumo);
+    // The detailed A4 report of an opening: fills the report form's lists and
+    // totals; the second one previews it.
+    void PreencherAberturaCaixaDetalhada(TFormReportAberturaCaixaDetalhada &form, int idAbertura);
+    void ImprimirAberturaCaixaDetalhada(int idAbertura);
     // Sales of the current opening, deleted ones too.
     int QTDVendasCaixaAtual();
 

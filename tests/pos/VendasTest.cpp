@@ -1,4 +1,5 @@
 #include "pos/libVendas.h"
+#include "pos/UnitReportAberturaCaixaDetalhada.h"
 
 #include "BancoTelas.h"
 #include "app/QVBase.h"
@@ -9,8 +10,10 @@
 #include "platform/crypt/QVCrypt.h"
 #include "testutil/RoteiroDialogos.h"
 #include "testutil/banco/BancoTeste.h"
+#include "FerramentasPdf.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <thread>
@@ -807,3 +810,202 @@ TEST(VendasServidor, TwoTerminalsStoringSalesAtOnceLoseAndMixNothing)
 }
 
 } // namespace
+
+// --- cash movement and closing ---------------------------------------------------
+
+class MovimentoCaixaTest : public AberturaTest
+{
+protected:
+    // float 50; receipts 200 cash + 100 credit card; refund -20; expenses 30;
+    // withdrawal 100. Noise that must not count: a deleted sale with a payment
+    // and a refund, a deleted expense, another terminal's expense and withdrawal.
+    int exemplo()
+    {
+        const int abertura = abreCaixa("50");
+        const int a = venda(1, {{arroz, "ARROZ", "300", "1", "0"}}, {{1, -1, "200", "0", ""}, {3, 1, "100", "0", ""}});
+        TVenda v;
+        v.InserirPagamento(a, 0, true, -1, 1, QString(), Currency(), Currency(), M("-20"));
+        const int b = venda(1, {{arroz, "ARROZ", "9", "1", "0"}}, {{1, -1, "9", "0", ""}});
+        v.InserirPagamento(b, 0, true, -1, 1, QString(), Currency(), Currency(), M("-4"));
+        executa(*dm, S("UPDATE VENDAS SET ATIVO = FALSE WHERE ID = :ID"), {{S("ID"), b}});
+        executa(*dm, S("UPDATE OR INSERT INTO DESPESA_GRUPOS (ID, DESCR) VALUES (1, 'GERAL') MATCHING (ID)"));
+        for (auto [tabela, caixa, valor, ativo] :
+             {std::tuple{"DESPESAS", 1, "30", true}, {"DESPESAS", 1, "11", false}, {"DESPESAS", 2, "13", true},
+              {"SANGRIAS", 1, "100", true}, {"SANGRIAS", 2, "17", true}}) {
+            const QString grupo = S(tabela) == S("DESPESAS") ? S("ID_GRUPO, ") : QString();
+            executa(*dm,
+                    S("INSERT INTO ") + S(tabela) + S(" (") + grupo
+                        + S("ID_ABERTURA_CAIXA, ID_USUARIO, NCAIXA, DESCR, VALOR, DATA, HORA, ATIVO) VALUES (")
+                        + (grupo.isEmpty() ? QString() : S("1, "))
+                        + S(":AB, 1, :NC, 'LUZ', CAST(:V AS NUMERIC(15,4)), CURRENT_DATE, CURRENT_TIME, :AT)"),
+                    {{S("AB"), abertura}, {S("NC"), caixa}, {S("V"), S(valor)}, {S("AT"), ativo}});
+        }
+        return abertura;
+    }
+};
+
+TEST_F(MovimentoCaixaTest, WorkedExampleForEveryFormAndForCash)
+{
+    const int abertura = exemplo();
+    TVenda v;
+    const TVenda::MovimentoCaixa todos = v.CalcularMovimentoCaixa(abertura, 0);
+    EXPECT_EQ(todos.Receitas, M("300"));
+    EXPECT_EQ(todos.Estornos, M("-20"));
+    EXPECT_EQ(todos.Despesas, M("30"));
+    EXPECT_EQ(todos.Sangrias, M("100"));
+    EXPECT_EQ(todos.Troco, M("50"));
+    EXPECT_EQ(todos.Saldo(), M("250"));
+    EXPECT_EQ(todos.EmCaixaMostrado(), M("200"));
+    EXPECT_EQ(todos.EmCaixa(), M("200"));
+
+    const TVenda::MovimentoCaixa dinheiro = v.CalcularMovimentoCaixa(abertura, 1);
+    EXPECT_EQ(dinheiro.Receitas, M("200"));
+    EXPECT_EQ(dinheiro.Saldo(), M("150"));
+    EXPECT_EQ(dinheiro.EmCaixaMostrado(), M("100"));
+    EXPECT_EQ(dinheiro.EmCaixa(), M("200"));
+
+    // the refund list and its total agree: the deleted sale's refund is in neither
+    TMemDataset d;
+    EXPECT_EQ(v.ListarEstornosCaixa(d, abertura), M("-20"));
+    ASSERT_EQ(d.quantidade(), 1);
+    EXPECT_EQ(d.campo(S("TOTAL")).asCurrency(), M("-20"));
+    EXPECT_EQ(d.campo(S("DESCR")).asString(), S("DINHEIRO"));
+}
+
+TEST_F(MovimentoCaixaTest, ClosingStoresTheNetFiguresAndPrintsTheClosingReceipt)
+{
+    const int abertura = exemplo();
+    TVenda v;
+    const TVenda::MovimentoCaixa m = v.CalcularMovimentoCaixa(abertura, 0);
+    roteiro.espera(Tipo::Confirmacao, S("Deseja imprimir o extrado do fechamento?"), false);
+    ASSERT_TRUE(v.FecharCaixa(m.ReceitasTodas + m.Estornos, m.Despesas, m.EmCaixa()));
+    auto campo = [&](const char *c) {
+        return valor(*dm, S("SELECT ") + S(c) + S(" FROM ABERTURAS_CAIXAS WHERE ID = :ID"), {{S("ID"), abertura}});
+    };
+    EXPECT_EQ(campo("RECEITAS").asCurrency(), M("280"));
+    EXPECT_EQ(campo("DESPESAS").asCurrency(), M("30"));
+    EXPECT_EQ(campo("EM_CAIXA").asCurrency(), M("200"));
+    EXPECT_EQ(campo("SALDO").asCurrency(), M("250"));
+    EXPECT_FALSE(campo("ABERTO").asBoolean());
+    EXPECT_FALSE(campo("DATA_FECHAMENTO").ehNulo());
+    EXPECT_EQ(v.IDAberturaCaixaAtual(), 0);
+    const QStringList l = ultima();
+    ASSERT_EQ(l.size(), 14);
+    EXPECT_EQ(l[1], S("FECHAMENTO DE CAIXA"));
+    EXPECT_EQ(l.mid(5, 5), (QStringList{S("Caixa Nº 1"), S("Usuário: GERENTE"), S("Receitas: R$ 280,00"),
+                                        S("Despesas: R$ 30,00"), S("Em Caixa: R$ 200,00")}));
+}
+
+TEST_F(MovimentoCaixaTest, AFailedClosingLeavesTheOpeningOpenAndPrintsNothing)
+{
+    const int abertura = abreCaixa("50");
+    QFile::remove(pasta.filePath(S("UltimaImpPadrao.qv")));
+    // the database refuses the update
+    executa(*dm, S("CREATE TRIGGER TESTE_RECUSA_FECHAMENTO FOR ABERTURAS_CAIXAS BEFORE UPDATE AS "
+                   "BEGIN NEW.ID_USUARIO = NULL; END"));
+    TVenda v;
+    try {
+        v.FecharCaixa(M("1"), M("1"), M("1"));
+        ADD_FAILURE() << "closed";
+    } catch (const ErroBanco &e) {
+        EXPECT_TRUE(e.mensagem().startsWith(S("Erro ao fechar caixa!\r"))) << e.mensagem().toStdString();
+    }
+    EXPECT_EQ(v.IDAberturaCaixaAtual(), abertura);
+    EXPECT_TRUE(valor(*dm, S("SELECT ABERTO FROM ABERTURAS_CAIXAS WHERE ID = :ID"), {{S("ID"), abertura}}).asBoolean());
+    EXPECT_FALSE(QFile::exists(pasta.filePath(S("UltimaImpPadrao.qv"))));
+}
+
+TEST_F(MovimentoCaixaTest, SummaryAndExtractReceipts)
+{
+    const int abertura = exemplo();
+    TVenda v;
+    const QDateTime agora(QDate(2026, 3, 4), QTime(9, 5, 7));
+    const QStringList resumo = v.LinhasExtratoCaixa(abertura, true, agora);
+    const QStringList totais = {S("<n>"), S("RECEITAS: R$ 300,00"), S("ESTORNOS: R$ -20,00"),
+                                S("DESPESAS: R$ 30,00"), S("SANGRIAS: R$ 100,00"), S("TROCO: R$ 50,00"),
+                                S("EM CAIXA: R$ 200,00"), S("</n>"), S("</pular_linhas>"), S("</pular_linhas>"),
+                                S("</linha_simples>")};
+    ASSERT_GE(resumo.size(), 8 + totais.size());
+    EXPECT_EQ(resumo[1], S("Resumo de Caixa"));
+    EXPECT_EQ(resumo[3], S("Data: 04/03/2026 - Hora: 09:05:07"));
+    EXPECT_EQ(resumo[5], S("Caixa nº 1"));
+    EXPECT_TRUE(resumo[6].startsWith(S("Aberto em "))) << resumo[6].toStdString();
+    EXPECT_EQ(resumo[7], S("</linha_dupla>")); // still open: no closing line
+    EXPECT_EQ(resumo.mid(8), totais);
+
+    const QStringList extrato = v.LinhasExtratoCaixa(abertura, false, agora);
+    EXPECT_EQ(extrato[1], S("Extrato de Caixa"));
+    EXPECT_EQ(extrato.mid(extrato.size() - totais.size()), totais);
+    // one RECEITAS heading per form with receipts: cash and credit card only
+    EXPECT_EQ(extrato.count(S("RECEITAS")), 2);
+    EXPECT_TRUE(extrato.contains(S("TOTAL DINHEIRO: R$ 200,00</n>")));
+    EXPECT_EQ(extrato.filter(S("TOTAL ")).size(), 2);
+    EXPECT_EQ(extrato.count(S("ESTORNOS")), 1);
+    EXPECT_EQ(extrato.count(S("Valor: R$ -20,00")), 1);
+    EXPECT_EQ(extrato.count(S("Valor: R$ -4,00")), 0); // the deleted sale's refund
+    EXPECT_EQ(extrato.count(S("Valor: R$ 30,00")), 1);
+    EXPECT_EQ(extrato.count(S("Valor: R$ 13,00")), 0); // another terminal's expense
+    EXPECT_EQ(extrato.count(S("Valor: R$ 100,00")), 1);
+    EXPECT_EQ(extrato.count(S("--")), 0); // one row in each list
+}
+
+TEST_F(MovimentoCaixaTest, AnOpeningWithoutMovementsShowsOnlyTheFloat)
+{
+    const int abertura = abreCaixa("50");
+    TVenda v;
+    const TVenda::MovimentoCaixa m = v.CalcularMovimentoCaixa(abertura, 0);
+    EXPECT_EQ(m.Saldo(), Currency());
+    EXPECT_EQ(m.EmCaixa(), M("50"));
+    const QStringList l = v.LinhasExtratoCaixa(abertura, false, QDateTime::currentDateTime());
+    EXPECT_EQ(l.count(S("RECEITAS")), 0);
+    EXPECT_TRUE(l.contains(S("RECEITAS: R$ 0,00")));
+    EXPECT_TRUE(l.contains(S("EM CAIXA: R$ 50,00")));
+}
+
+TEST_F(MovimentoCaixaTest, DetailedA4ReportGroupsTheReceiptsByForm)
+{
+    const int abertura = exemplo();
+    TVenda v;
+    TFormReportAberturaCaixaDetalhada form;
+    v.PreencherAberturaCaixaDetalhada(form, abertura);
+    // the deleted sale's payment and refund are not listed
+    EXPECT_EQ(form.BufReceitas.quantidade(), 2);
+    EXPECT_EQ(form.BufEstornos.quantidade(), 1);
+    // every terminal's expenses and withdrawals of the opening
+    EXPECT_EQ(form.BufDespesas.quantidade(), 2);
+    EXPECT_EQ(form.BufSangrias.quantidade(), 2);
+    const QString pdf = pasta.filePath(S("abertura.pdf"));
+    ASSERT_TRUE(form.Prepara().salvaPDF(pdf));
+    FerramentasPdf::Guarda(pdf, S("AberturaCaixaDetalhada.pdf"));
+    const QString t = FerramentasPdf::Texto(pdf);
+    EXPECT_TRUE(t.contains(S("Abertura de Caixa Detalhada"))) << t.toStdString();
+    EXPECT_EQ(t.count(QRegularExpression(S("^RECEITAS$"), QRegularExpression::MultilineOption)), 2) << t.toStdString();
+    EXPECT_EQ(t.count(S("Descrição")), 2);
+    EXPECT_EQ(t.count(QRegularExpression(S("Total: R\\$\\s+200,00"))), 1) << t.toStdString();
+    EXPECT_EQ(t.count(QRegularExpression(S("Total: R\\$\\s+100,00"))), 1);
+    for (const char *c : {"ESTORNOS", "DESPESAS", "SANGRIAS"})
+        EXPECT_TRUE(t.contains(QRegularExpression(S("^") + S(c) + S("$"), QRegularExpression::MultilineOption))) << c;
+    for (const char *c : {"RECEITAS: R$ 300,00", "ESTORNOS: R$ -20,00", "DESPESAS: R$ 43,00", "SANGRIAS: R$ 117,00",
+                          "TROCO: R$ 50,00", "EM CAIXA: R$ 170,00"})
+        EXPECT_TRUE(t.contains(S(c))) << c << "\n" << t.toStdString();
+}
+
+TEST_F(MovimentoCaixaTest, AfterClosingTheExtractIsOfferedSummaryOrDetailed)
+{
+    struct Caso {
+        bool detalhado;
+        const char *titulo;
+    };
+    for (const Caso c : {Caso{false, "Resumo de Caixa"}, Caso{true, "Extrato de Caixa"}}) {
+        abreCaixa("50");
+        roteiro.espera(Tipo::Confirmacao, S("Deseja imprimir o extrado do fechamento?"), true)
+            .espera(Tipo::Confirmacao, S("Deseja o extrato detalhado?"), c.detalhado);
+        TVenda v;
+        ASSERT_TRUE(v.FecharCaixa(Currency(), Currency(), M("50")));
+        const QStringList l = ultima(); // the last receipt printed
+        ASSERT_GT(l.size(), 8);
+        EXPECT_EQ(l[1], S(c.titulo));
+        EXPECT_TRUE(l[7].startsWith(S("Fechado em "))) << l[7].toStdString(); // closed: the closing line
+        EXPECT_TRUE(l.contains(S("EM CAIXA: R$ 50,00")));
+    }
+}

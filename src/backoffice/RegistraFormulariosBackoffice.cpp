@@ -1,0 +1,34 @@
+#include "backoffice/RegistraFormulariosBackoffice.h"
+
+#include "app/RegistroFormularios.h"
+#include "backoffice/UnitDespesas.h"
+#include "backoffice/UnitDespesasGrupos.h"
+#include "backoffice/UnitSangrias.h"
+
+#include <QDateEdit>
+
+#include <memory>
+
+namespace {
+
+// Opens a list screen; with "DATA" and "ID" it starts on that day's row.
+template <class Formulario>
+void abreNaLinha(QWidget *dono, const QVariantMap &parametros)
+{
+    auto tela = std::make_unique<Formulario>(dono);
+    tela->setDono(dono);
+    if (parametros.contains(QStringLiteral("DATA"))) {
+        tela->dtpInicio->setDate(parametros.value(QStringLiteral("DATA")).toDate());
+        TQVPadrao::Protegido([&] { tela->Consultar(parametros.value(QStringLiteral("ID")).toInt()); });
+    }
+    tela->exec();
+}
+
+} // namespace
+
+void RegistraFormulariosBackoffice()
+{
+    TRegistroFormularios::registra(QStringLiteral("TFormDespesas"), &abreNaLinha<TFormDespesas>);
+    TRegistroFormularios::registraModal<TFormDespesasGrupo>(QStringLiteral("TFormDespesasGrupo"));
+    TRegistroFormularios::registra(QStringLiteral("TFormSangrias"), &abreNaLinha<TFormSangrias>);
+}

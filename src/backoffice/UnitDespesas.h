@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/QVPadrao.h"
+#include "database/TipoConexao.h"
+#include "platform/sql/MemDataset.h"
+#include "pos/GradeDados.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Expenses of this terminal for a period, a group and a search text: browse,
+// add, change, delete or restore.
+class TFormDespesas : public TQVPadrao
+{
+    Q_OBJECT
+
+public:
+    explicit TFormDespesas(QWidget *parent = nullptr);
+    ~TFormDespesas() override;
+
+    void Consultar(int id);
+    void btnNovoClick(bool editar);
+    void btnSalvarClick();
+    void btnCancelarClick();
+    void btnExcluirClick();
+    TAcao Acao() const { return m_acao; }
+
+    QDateEdit *dtpInicio, *dtpFim;
+
+private:
+    int idAtual() const;
+
+    TMemDataset BufDados;
+    GradeDados m_grade;
+    QLineEdit *EditBusca, *EditDescr, *EditValor;
+    QComboBox *ComboBoxGrupoBusca, *ComboBoxGrupo;
+    QCheckBox *CheckBoxOrdenarPorGrupo, *CheckBoxAtivos;
+    QLabel *LabelTotal;
+    QPushButton *btnNovo, *btnEditar, *btnSalvar, *btnCancelar, *btnExcluir;
+    TAcao m_acao = acNulo;
+    int m_quantidade = 0;
+};

@@ -1,0 +1,128 @@
+#include "pos/unitMovimentoCaixa.h"
+
+#include "BancoTelas.h"
+#include "app/RegistroFormularios.h"
+#include "pos/libVendas.h"
+#include "testutil/RoteiroDialogos.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
+
+class MovimentoCaixaTelaTest : public BancoTelasTest
+{
+protected:
+    void SetUp() override
+    {
+        BancoTelasTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        config->setID_Usuario(1);
+        config->setNome_Usuario(S("GERENTE"));
+        config->setNCaixa(1);
+        config->setID_Vendedor(1);
+        config->setImpressoraTermicaPadrao(QString());
+    }
+    QString rotulo(QWidget &w, const char *nome)
+    {
+        auto *l = w.findChild<QLabel *>(S(nome));
+        return l ? l->text() : S("<ausente>");
+    }
+    RoteiroDialogos roteiro;
+};
+
+// float 50; 200 cash + 100 debit card; refund -20; expense 30; withdrawal 100
+TEST_F(MovimentoCaixaTelaTest, TheScreenShowsTheWorkedExampleForEveryFormAndForCash)
+{
+    TVenda v;
+    ASSERT_TRUE(v.AbrirCaixa(M("50")));
+    const int abertura = v.IDAberturaCaixaAtual();
+    const int venda = primeiro(S("INSERT INTO VENDAS (ID_CLIENTE, ID_VENDEDOR, ID_USUARIO, ID_ABERTURA_CAIXA, NCAIXA, "
+                                 "ID_TIPO_VENDA, DATA, HORA, ATIVO) VALUES (1, 1, 1, :AB, 1, 1, CURRENT_DATE, "
+                                 "CURRENT_TIME, TRUE) RETURNING ID"),
+                              {{S("AB"), abertura}})
+                          .asInteger();
+    for (auto [forma, valor] : {std::pair{1, "200"}, {4, "100"}, {1, "-20"}})
+        v.InserirPagamento(venda, 0, true, -1, forma, QString(), Currency(), Currency(), M(valor));
+    primeiro(S("INSERT INTO DESPESAS (ID_GRUPO, ID_ABERTURA_CAIXA, ID_USUARIO, NCAIXA, DESCR, VALOR, DATA, HORA, "
+               "ATIVO) VALUES (1, :AB, 1, 1, 'LUZ', 30, CURRENT_DATE, CURRENT_TIME, TRUE) RETURNING ID"),
+             {{S("AB"), abertura}});
+    primeiro(S("INSERT INTO SANGRIAS (ID_ABERTURA_CAIXA, ID_USUARIO, NCAIXA, DESCR, VALOR, DATA, HORA, ATIVO) "
+               "VALUES (:AB, 1, 1, 'BANCO', 100, CURRENT_DATE, CURRENT_TIME, TRUE) RETURNING ID"),
+             {{S("AB"), abertura}});
+
+    TFormMovimentoCaixa tela;
+    EXPECT_EQ(tela.EmCaixa, Currency()); // nothing computed before it is shown
+    tela.ID_AberturaCaixa = abertura;
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    auto *combo = tela.findChild<QComboBox *>(S("ComboBoxFormaPag"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), S("TODOS"));
+    EXPECT_EQ(combo->findData(TVenda::FormaSemPagamento), -1);
+    EXPECT_EQ(rotulo(tela, "LabelReceitas"), S("R$ 300,00"));
+    EXPECT_EQ(rotulo(tela, "LabelEstornos"), S("R$ 20,00"));
+    EXPECT_EQ(rotulo(tela, "LabelSaldo"), S("R$ 250,00"));
+    EXPECT_EQ(rotulo(tela, "LabelEmCaixa"), S("R$ 200,00"));
+    EXPECT_EQ(rotulo(tela, "LabelTroco"), S("R$ 50,00"));
+    EXPECT_EQ(tela.findChild<QTableView *>(S("DBGridReceitas"))->model()->rowCount(), 2);
+
+    // choosing DINHEIRO with the keyboard
+    combo->setFocus();
+    const int dinheiro = combo->findText(S("DINHEIRO"));
+    ASSERT_GE(dinheiro, 0);
+    while (combo->currentIndex() < dinheiro)
+        QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(rotulo(tela, "LabelReceitas"), S("R$ 200,00"));
+    EXPECT_EQ(rotulo(tela, "LabelSaldo"), S("R$ 150,00"));
+    EXPECT_EQ(rotulo(tela, "LabelEmCaixa"), S("R$ 100,00"));
+    EXPECT_EQ(tela.findChild<QTableView *>(S("DBGridReceitas"))->model()->rowCount(), 1);
+    EXPECT_EQ(tela.EmCaixa, M("200"));
+    EXPECT_EQ(tela.Receitas, M("300"));
+    EXPECT_EQ(tela.Estornos, M("-20"));
+    EXPECT_EQ(tela.Despesas, M("30"));
+    EXPECT_TRUE(roteiro.cumprido());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MovimentoCaixaTelaTest, DoubleClickOnAnExpenseOpensTheExpensesScreenOnIt)
+{
+    TVenda v;
+    ASSERT_TRUE(v.AbrirCaixa(M("0")));
+    const int abertura = v.IDAberturaCaixaAtual();
+    const int id = primeiro(S("INSERT INTO DESPESAS (ID_GRUPO, ID_ABERTURA_CAIXA, ID_USUARIO, NCAIXA, DESCR, VALOR, "
+                              "DATA, HORA, ATIVO) VALUES (1, :AB, 1, 1, 'LUZ', 30, '2026-03-04', CURRENT_TIME, TRUE) "
+                              "RETURNING ID"),
+                           {{S("AB"), abertura}})
+                       .asInteger();
+    QVariantMap recebido;
+    // what the expenses screen does: here it changes the amount
+    TRegistroFormularios::registra(S("TFormDespesas"), [&](QWidget *, const QVariantMap &p) {
+        recebido = p;
+        primeiro(S("UPDATE DESPESAS SET VALOR = 45 WHERE ID = :ID RETURNING ID"), {{S("ID"), id}});
+    });
+    TFormMovimentoCaixa tela;
+    tela.ID_AberturaCaixa = abertura;
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    auto *grade = tela.findChild<QTableView *>(S("DBGridDespesas"));
+    ASSERT_NE(grade, nullptr);
+    const QRect r = grade->visualRect(grade->model()->index(0, 1));
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(recebido.value(S("ID")).toInt(), id);
+    EXPECT_EQ(recebido.value(S("DATA")).toDate(), QDate(2026, 3, 4));
+    EXPECT_EQ(rotulo(tela, "LabelDespesas"), S("R$ 45,00")); // reloaded after it closed
+    TRegistroFormularios::registra(S("TFormDespesas"), [](QWidget *, const QVariantMap &) {}); // no dangling capture
+}
+
+} // namespace

@@ -1,8 +1,11 @@
 #include "pos/RegistraFormulariosPDV.h"
 
+#include "app/RegistroFormularios.h"
 #include "pos/QVImpTerm.h"
+#include "pos/UnitCaixa.h"
 
 void RegistraFormulariosPDV()
 {
     TImpressoraTermica::setFabrica([] { return std::make_unique<TQVImpTerm>(); });
+    TRegistroFormularios::registraModal<TFormCaixa>(QStringLiteral("TFormCaixa"));
 }

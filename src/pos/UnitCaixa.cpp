@@ -8,6 +8,7 @@
 #include "database/QVDB.h"
 #include "masterdata/libProdutos.h"
 #include "pos/ItensCaixa.h"
+#include "pos/unitDescAcres.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,6 +30,11 @@ const QString kQtd = QStringLiteral("QTD");
 const QString kValor = QStringLiteral("VALOR");
 const QString kDesconto = QStringLiteral("DESCONTO");
 const QString kTotal = QStringLiteral("TOTAL");
+// The unit surcharge inside VALOR, so that a new surcharge is measured from the
+// line's own price (a price changed in the catalogue since, or typed with U, is
+// not mistaken for a surcharge). Kept beside the shared fields; a file without it
+// (written by the table billing) means no surcharge.
+const QString kAcrescimo = QStringLiteral("ACRESCIMO");
 const QString kQtdInicial = QStringLiteral("1,0000");
 
 QString pastaPrograma()
@@ -126,6 +132,8 @@ TFormCaixa::TFormCaixa(QWidget *parent)
 
     m_exclui = acao(QStringLiteral("ExcluiItem"), QKeySequence(Qt::Key_F3), [](TFormCaixa *f) { f->ExcluiItemExecute(true); });
     m_limpa = acao(QStringLiteral("LimpaVenda"), QKeySequence(Qt::Key_F4), [](TFormCaixa *f) { f->LimpaVendaExecute(true); });
+    m_desconto = acao(QStringLiteral("Desconto"), QKeySequence(Qt::Key_F1), [](TFormCaixa *f) { f->DescontoExecute(); });
+    m_acrescimo = acao(QStringLiteral("Acrescimo"), QKeySequence(Qt::Key_F2), [](TFormCaixa *f) { f->AcrescimoExecute(); });
     m_qtd = acao(QStringLiteral("QuantidadeItem"), QKeySequence(Qt::Key_Q), [](TFormCaixa *f) { f->QuantidadeItemExecute(); });
     m_valor = acao(QStringLiteral("ValorUnitario"), QKeySequence(Qt::Key_U), [](TFormCaixa *f) { f->ValorUnitarioExecute(); });
     m_descr = acao(QStringLiteral("DescricaoItem"), QKeySequence(Qt::Key_D), [](TFormCaixa *f) { f->DescricaoItemExecute(); });
@@ -142,12 +150,15 @@ TFormCaixa::TFormCaixa(QWidget *parent)
     }
     if (!carregou)
         CriaBufCaixa();
+    if (m_buf.indiceColuna(kAcrescimo) < 0)
+        m_buf.adicionaColuna(kAcrescimo, Valor::Tipo::Moeda, 4);
     m_buf.ordena(kID, false);
 
     m_modelo = new ModeloItens(&m_buf, this);
     DBGridItens->setModel(m_modelo);
     DBGridItens->setColumnHidden(0, true);
     DBGridItens->setColumnHidden(1, true);
+    DBGridItens->setColumnHidden(m_buf.indiceColuna(kAcrescimo), true);
     DBGridItens->horizontalHeader()->setStretchLastSection(true);
     DBGridItens->setColumnWidth(2, 150);
     DBGridItens->setColumnWidth(3, 330);
@@ -220,7 +231,7 @@ void TFormCaixa::AtualizaTotais(int idManter)
     m_buf.ordena(kID, false);
     AtualizaGrade();
     const bool desc = temDireito(TUsuarios::DESCONTO_CAIXA);
-    Q_UNUSED(desc);
+    const bool acres = temDireito(TUsuarios::ACRESCIMO_CAIXA);
     const bool valor = temDireito(TUsuarios::ALTERA_VALOR_UNITARIO_CAIXA);
     LabelTotalVenda->setText(QStringLiteral("R$ ") + m_buf.soma(kTotal).format(2, true));
     const int n = m_buf.quantidade();
@@ -231,6 +242,8 @@ void TFormCaixa::AtualizaTotais(int idManter)
         m_buf.setPosicao(0);
         LabelVisor->setText(m_buf.campo(kXProd).asString());
     }
+    m_desconto->setEnabled(n > 0 && desc);
+    m_acrescimo->setEnabled(n > 0 && acres);
     m_exclui->setEnabled(n > 0);
     m_limpa->setEnabled(n > 0);
     m_qtd->setEnabled(n > 0);
@@ -386,6 +399,7 @@ void TFormCaixa::ValorUnitarioExecute()
         return;
     v = TQVBase::Arredonda(2, v);
     m_buf.setCampo(kValor, v);
+    m_buf.setCampo(kAcrescimo, Currency());
     m_buf.setCampo(kTotal, TQVBase::Arredonda(2, v * m_buf.campo(kQtd).asCurrency() - m_buf.campo(kDesconto).asCurrency()));
     if (v != antigo)
         Audita(QStringLiteral("Cod: ") + m_buf.campo(kCodigo).asString() + QStringLiteral(", ") + m_buf.campo(kXProd).asString(),
@@ -411,6 +425,105 @@ void TFormCaixa::DescricaoItemExecute()
         Audita(QStringLiteral("Cod: ") + m_buf.campo(kCodigo).asString() + QStringLiteral(", ") + t, QStringLiteral("XPROD"),
                antiga, t);
     AtualizaTotais(id);
+    SalvaItens();
+}
+
+void TFormCaixa::DescontoExecute()
+{
+    AplicaDescAcres(true);
+}
+
+void TFormCaixa::AcrescimoExecute()
+{
+    AplicaDescAcres(false);
+}
+
+void TFormCaixa::AplicaDescAcres(bool desconto)
+{
+    if (m_buf.quantidade() == 0 || !LinhaSelecionada())
+        return;
+    const int idSel = m_buf.campo(kID).asInteger();
+    const int linhaSel = m_buf.posicao();
+    setEnabled(false);
+    TFormDescAcres::TForma forma;
+    Currency valor;
+    bool aplica;
+    {
+        TFormDescAcres dlg(this);
+        dlg.setOperacao(desconto ? TFormDescAcres::toDesconto : TFormDescAcres::toAcrescimo);
+        dlg.setEnabled(true);
+        dlg.exec();
+        forma = dlg.Forma();
+        valor = dlg.Valor();
+        aplica = dlg.Aplica();
+    }
+    setEnabled(true);
+    if (!aplica) {
+        AtualizaTotais(idSel);
+        return;
+    }
+    QList<int> alvo;
+    if (forma == TFormDescAcres::tfPorcentagem)
+        for (int i = 0; i < m_buf.quantidade(); ++i)
+            alvo << i;
+    else
+        alvo << linhaSel;
+    for (int linha : alvo) {
+        m_buf.setPosicao(linha);
+        const Currency qtd = m_buf.campo(kQtd).asCurrency();
+        const Currency vUn = m_buf.campo(kValor).asCurrency();
+        const QString ident = QStringLiteral("Cod: ") + m_buf.campo(kCodigo).asString() + QStringLiteral(", ")
+                              + m_buf.campo(kXProd).asString();
+        if (desconto) {
+            const Currency antigo = m_buf.campo(kDesconto).asCurrency();
+            Currency d, total;
+            const Currency bruto = vUn * qtd;
+            switch (forma) {
+            case TFormDescAcres::tfUnitario:
+                d = valor * qtd;
+                total = (vUn - valor) * qtd;
+                break;
+            case TFormDescAcres::tfPorcentagem:
+                d = bruto * valor / Currency(100);
+                total = bruto - d;
+                break;
+            default:
+                d = valor;
+                total = bruto - d;
+                break;
+            }
+            d = TQVBase::Arredonda(2, d);
+            m_buf.setCampo(kDesconto, d);
+            m_buf.setCampo(kTotal, TQVBase::Arredonda(2, total));
+            Audita(ident, QStringLiteral("DESCONTO"), antigo.format(2, true), d.format(2, true));
+        } else {
+            // the line's own price before any surcharge
+            const Currency antigo = m_buf.campo(kAcrescimo).asCurrency();
+            const Currency base = vUn - antigo;
+            Currency novoValor, novo;
+            switch (forma) {
+            case TFormDescAcres::tfUnitario:
+                novoValor = base + valor;
+                novo = valor;
+                break;
+            case TFormDescAcres::tfPorcentagem:
+                novo = base * valor / Currency(100);
+                novoValor = base + novo;
+                break;
+            default:
+                novoValor = qtd.isZero() ? base : TQVBase::Divide(base * qtd + valor, qtd, 4);
+                novo = valor;
+                break;
+            }
+            const Currency total = novoValor * qtd - m_buf.campo(kDesconto).asCurrency();
+            const Currency gravado = TQVBase::Arredonda(2, novoValor);
+            m_buf.setCampo(kValor, gravado);
+            m_buf.setCampo(kAcrescimo, gravado - base);
+            m_buf.setCampo(kTotal, TQVBase::Arredonda(2, total));
+            Audita(ident, QStringLiteral("ACRESCIMO"), antigo.format(2, true), novo.format(2, true));
+        }
+    }
+    AtualizaTotais(idSel);
     SalvaItens();
 }
 

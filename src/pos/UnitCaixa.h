@@ -18,7 +18,7 @@ class QTableView;
 // Keys: Enter adds the code box's item (product code, barcode or scale barcode;
 // an unknown or shared code opens the product picker), numeric-pad "*" takes the
 // code box's number as the next quantity, F3 removes the selected line, F4 all
-// lines, Q/U/D change the selected line's quantity, unit price or description,
+// lines, F1/F2 a discount or a surcharge, Q/U/D change the selected line's quantity, unit price or description,
 // Up/Down move the selection. Digits typed anywhere go to the code box.
 class TFormCaixa : public TQVPadrao
 {
@@ -41,6 +41,8 @@ public:
     void ValorUnitarioExecute();
     void DescricaoItemExecute();
     void RolaItens(int passo);
+    void DescontoExecute();
+    void AcrescimoExecute();
 
     // Writes the buffer to the file; a failure keeps the former file and warns.
     bool SalvaItens();
@@ -59,6 +61,7 @@ private:
     int IDSelecionado();
     void SelecionaLinha(int linha);
     void AtualizaGrade();
+    void AplicaDescAcres(bool desconto);
     QAction *acao(const QString &nome, const QKeySequence &tecla, void (*metodo)(TFormCaixa *));
 
     TMemDataset m_buf;
@@ -73,6 +76,7 @@ private:
     QLabel *LabelTotalVenda = nullptr;
     QLabel *LabelQTDItens = nullptr;
     QTableView *DBGridItens = nullptr;
+    QAction *m_desconto = nullptr, *m_acrescimo = nullptr;
     QAction *m_exclui = nullptr, *m_limpa = nullptr, *m_qtd = nullptr, *m_valor = nullptr,
             *m_descr = nullptr;
 };

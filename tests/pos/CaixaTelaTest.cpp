@@ -3,6 +3,7 @@
 #include "BancoTelas.h"
 #include "Telas.h"
 #include "app/RegistroFormularios.h"
+#include "app/libUsuarios.h"
 #include "pos/ItensCaixa.h"
 #include "testutil/RoteiroDialogos.h"
 
@@ -105,7 +106,13 @@ protected:
     }
     void enter() { QTest::keyClick(tela->focusWidget(), Qt::Key_Return); }
     void vezes() { QTest::keyClick(tela->focusWidget(), Qt::Key_Asterisk, Qt::KeypadModifier); }
-    void tecla(Qt::Key k) { QTest::keyClick(tela.get(), k); }
+    // A command key, with the register the active window again (as it is once a
+    // dialog over it has closed).
+    void tecla(Qt::Key k)
+    {
+        Telas::ativa(tela.get());
+        QTest::keyClick(tela.get(), k);
+    }
     QList<Linha> noArquivo()
     {
         TMemDataset d;
@@ -326,6 +333,121 @@ TEST(ItensCaixaArquivo, ValorIlegivelEUmErroENaoZero)
     EXPECT_FALSE(ItensCaixa::Le(ds, arq, &erro));
     EXPECT_TRUE(erro.contains(S("TOTAL")));
     EXPECT_TRUE(ds.definicao().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The discount and surcharge dialog, driven by its keys once it opens.
+void naJanelaDescAcres(std::function<void(QWidget *)> passo)
+{
+    Telas::quandoAbrir([] { return qobject_cast<QWidget *>(QApplication::activeModalWidget()); }, passo);
+}
+
+void digitaEm(QWidget *w, const char *texto)
+{
+    for (const char *c = texto; *c; ++c)
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, *c);
+}
+
+class CaixaDescontoTest : public CaixaTelaTest
+{
+protected:
+    void SetUp() override
+    {
+        CaixaTelaTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        produto("30", "", "REFRIGERANTE", "2");
+        // the cashier (GERENTE) may give discounts and surcharges
+        config->setID_Usuario(1);
+        TFbQuery &q = dm->QueryAux();
+        for (int local : {TUsuarios::ALTERA_VALOR_UNITARIO_CAIXA, TUsuarios::DESCONTO_CAIXA, TUsuarios::ACRESCIMO_CAIXA}) {
+            q.fecha();
+            q.setSQL(S("UPDATE OR INSERT INTO PERMISSOES (ID_USUARIO, ID_LOCAL, ATIVO) VALUES (1, :L, TRUE) "
+                       "MATCHING (ID_USUARIO, ID_LOCAL)"));
+            q.setParam(S("L"), TUsuarios::IDDoLocal(local));
+            q.executa();
+        }
+        q.fecha();
+        dm->Transacao().commit();
+    }
+    // F1 or F2; in the dialog: the mode letter, the value typed, Enter.
+    void aplica(Qt::Key f, char modo, const char *valor)
+    {
+        naJanelaDescAcres([modo, valor](QWidget *w) {
+            QTest::keyClick(w->focusWidget(), modo);
+            QLineEdit *e = w->findChild<QLineEdit *>(S("EditValor"));
+            e->selectAll();
+            digitaEm(w, valor);
+            QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        });
+        tecla(f);
+    }
+    Linha linha(int i) { return linhas(tela->BufCaixa()).value(i); }
+};
+
+TEST_F(CaixaDescontoTest, AcrescimoNoTotalVemDoPrecoSemArredondarAntes)
+{
+    abre();
+    digita(S("3"));
+    vezes();
+    digita(S("30"));
+    enter();
+    aplica(Qt::Key_F2, 'T', "1,00");
+    EXPECT_EQ(linha(0).valor, M("2.33"));
+    EXPECT_EQ(linha(0).total, M("7"));
+    EXPECT_EQ(noArquivo()[0].total, M("7"));
+}
+
+// The surcharge is measured from the line's own price: a catalogue price changed
+// after the item was rung is not taken for a surcharge.
+TEST_F(CaixaDescontoTest, AcrescimoSeMedeDoPrecoDaLinhaNaoDoCatalogo)
+{
+    abre();
+    digita(S("30"));
+    enter();
+    TFbQuery &q = dm->QueryAux();
+    q.fecha();
+    q.setSQL(S("UPDATE PRODUTOS SET VENDA = 2.5 WHERE CPROD = '30'"));
+    q.executa();
+    q.fecha();
+    dm->Transacao().commit();
+
+    aplica(Qt::Key_F2, 'U', "0,50");
+    EXPECT_EQ(linha(0).valor, M("2.5"));
+    EXPECT_EQ(linha(0).total, M("2.5"));
+}
+
+TEST_F(CaixaDescontoTest, DescontoPorcentagemEmTodasAsLinhasETotalSoNaSelecionada)
+{
+    abre();
+    for (const char *c : {"10", "11"}) {
+        digita(S(c));
+        enter();
+    }
+    aplica(Qt::Key_F1, 'P', "10");
+    EXPECT_EQ(linha(0).desconto, M("0.85"));
+    EXPECT_EQ(linha(1).desconto, M("2"));
+    EXPECT_EQ(rotulo("LabelTotalVenda"), S("R$ 25,65"));
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM RELATORIO_ALTERACOES WHERE TABELA = 'CAIXA' AND CAMPO = 'DESCONTO'")), 2);
+}
+
+TEST_F(CaixaDescontoTest, DialogoFechadoSemConfirmarNaoMudaNada)
+{
+    abre();
+    digita(S("10"));
+    enter();
+    // "Adicionar" with zero keeps the dialog open; Esc leaves without applying
+    naJanelaDescAcres([](QWidget *w) {
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(w->isVisible());
+        QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
+    });
+    tecla(Qt::Key_F1);
+    EXPECT_EQ(linha(0).desconto, Currency());
+    EXPECT_EQ(linha(0).total, M("20"));
 }
 
 } // namespace

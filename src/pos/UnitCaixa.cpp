@@ -1,0 +1,591 @@
+#include "pos/UnitCaixa.h"
+
+#include "app/QVBase.h"
+#include "app/QVInput.h"
+#include "app/RegistroFormularios.h"
+#include "app/libConfig.h"
+#include "app/libUsuarios.h"
+#include "database/QVDB.h"
+#include "masterdata/libProdutos.h"
+#include "pos/ItensCaixa.h"
+#include "pos/unitDescAcres.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kID = QStringLiteral("ID");
+const QString kCodigo = QStringLiteral("CODIGO");
+const QString kXProd = QStringLiteral("XPROD");
+const QString kQtd = QStringLiteral("QTD");
+const QString kValor = QStringLiteral("VALOR");
+const QString kDesconto = QStringLiteral("DESCONTO");
+const QString kTotal = QStringLiteral("TOTAL");
+// The unit surcharge inside VALOR, so that a new surcharge is measured from the
+// line's own price (a price changed in the catalogue since, or typed with U, is
+// not mistaken for a surcharge). Kept beside the shared fields; a file without it
+// (written by the table billing) means no surcharge.
+const QString kAcrescimo = QStringLiteral("ACRESCIMO");
+const QString kQtdInicial = QStringLiteral("1,0000");
+
+QString pastaPrograma()
+{
+    return DataModulo ? DataModulo->Contexto().pastaPrograma() : QDir::currentPath();
+}
+
+bool temDireito(int local)
+{
+    try {
+        return TUsuarios().TemPermissao(local, 0);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// The grid's titles; the buffer's columns keep their field names.
+class ModeloItens : public TMemDatasetModelo
+{
+public:
+    using TMemDatasetModelo::TMemDatasetModelo;
+    QVariant headerData(int secao, Qt::Orientation orientacao, int papel) const override
+    {
+        static const QStringList titulos = {QStringLiteral("ID"), QStringLiteral("ID_PRODUTO"), QStringLiteral("Código"),
+                                            QStringLiteral("Descrição"), QStringLiteral("Qtd"), QStringLiteral("V. Un."),
+                                            QStringLiteral("Desconto"), QStringLiteral("Total")};
+        if (orientacao == Qt::Horizontal && papel == Qt::DisplayRole && secao >= 0 && secao < titulos.size())
+            return titulos[secao];
+        return TMemDatasetModelo::headerData(secao, orientacao, papel);
+    }
+};
+
+} // namespace
+
+TFormCaixa::TFormCaixa(QWidget *parent)
+    : TQVPadrao(parent)
+{
+    setObjectName(QStringLiteral("FormCaixa"));
+    setWindowTitle(QStringLiteral("Caixa"));
+    resize(900, 600);
+
+    auto *raiz = new QVBoxLayout(this);
+    LabelVisor = new QLabel(QStringLiteral("Nova Venda"), this);
+    LabelVisor->setObjectName(QStringLiteral("LabelVisor"));
+    QFont fv = LabelVisor->font();
+    fv.setPointSize(20);
+    fv.setBold(true);
+    LabelVisor->setFont(fv);
+    raiz->addWidget(LabelVisor);
+
+    auto *linha = new QHBoxLayout;
+    auto *rotCod = new QLabel(QStringLiteral("Código:"), this);
+    EditCBarras = new QLineEdit(this);
+    EditCBarras->setObjectName(QStringLiteral("EditCBarras"));
+    QFont fe = EditCBarras->font();
+    fe.setPointSize(16);
+    EditCBarras->setFont(fe);
+    LigaTecla(EditCBarras, &TQVPadrao::PadraoValorKeyPress);
+    auto *rotQtd = new QLabel(QStringLiteral("Qtd:"), this);
+    LabelQTD = new QLabel(kQtdInicial, this);
+    LabelQTD->setObjectName(QStringLiteral("LabelQTD"));
+    LabelQTD->setFont(fe);
+    linha->addWidget(rotCod);
+    linha->addWidget(EditCBarras, 1);
+    linha->addWidget(rotQtd);
+    linha->addWidget(LabelQTD);
+    raiz->addLayout(linha);
+
+    DBGridItens = new QTableView(this);
+    DBGridItens->setObjectName(QStringLiteral("DBGridItens"));
+    DBGridItens->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridItens->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridItens->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridItens->setFocusPolicy(Qt::NoFocus);
+    raiz->addWidget(DBGridItens, 1);
+
+    auto *rodape = new QHBoxLayout;
+    LabelQTDItens = new QLabel(QStringLiteral("0 itens registrados"), this);
+    LabelQTDItens->setObjectName(QStringLiteral("LabelQTDItens"));
+    LabelTotalVenda = new QLabel(QStringLiteral("R$ 0,00"), this);
+    LabelTotalVenda->setObjectName(QStringLiteral("LabelTotalVenda"));
+    QFont ft = LabelTotalVenda->font();
+    ft.setPointSize(22);
+    ft.setBold(true);
+    LabelTotalVenda->setFont(ft);
+    rodape->addWidget(LabelQTDItens);
+    rodape->addStretch(1);
+    rodape->addWidget(LabelTotalVenda);
+    raiz->addLayout(rodape);
+    auto *ajuda = new QLabel(QStringLiteral("Enter - Inserir | * - Quantidade | F3 - Excluir item | F4 - Limpar venda | "
+                                            "Q - Quantidade | U - Valor unitário | D - Descrição"),
+                             this);
+    ajuda->setObjectName(QStringLiteral("LabelAjuda"));
+    raiz->addWidget(ajuda);
+
+    m_exclui = acao(QStringLiteral("ExcluiItem"), QKeySequence(Qt::Key_F3), [](TFormCaixa *f) { f->ExcluiItemExecute(true); });
+    m_limpa = acao(QStringLiteral("LimpaVenda"), QKeySequence(Qt::Key_F4), [](TFormCaixa *f) { f->LimpaVendaExecute(true); });
+    m_desconto = acao(QStringLiteral("Desconto"), QKeySequence(Qt::Key_F1), [](TFormCaixa *f) { f->DescontoExecute(); });
+    m_acrescimo = acao(QStringLiteral("Acrescimo"), QKeySequence(Qt::Key_F2), [](TFormCaixa *f) { f->AcrescimoExecute(); });
+    m_qtd = acao(QStringLiteral("QuantidadeItem"), QKeySequence(Qt::Key_Q), [](TFormCaixa *f) { f->QuantidadeItemExecute(); });
+    m_valor = acao(QStringLiteral("ValorUnitario"), QKeySequence(Qt::Key_U), [](TFormCaixa *f) { f->ValorUnitarioExecute(); });
+    m_descr = acao(QStringLiteral("DescricaoItem"), QKeySequence(Qt::Key_D), [](TFormCaixa *f) { f->DescricaoItemExecute(); });
+
+    // The sale in progress of the last run, when there is one.
+    m_arquivo = ItensCaixa::Arquivo(pastaPrograma());
+    bool carregou = false;
+    if (QFile::exists(m_arquivo)) {
+        QString erro;
+        carregou = ItensCaixa::Le(m_buf, m_arquivo, &erro);
+        if (!carregou)
+            TQVBase::Aviso(QStringLiteral("Não foi possível ler os itens do caixa (") + erro
+                           + QStringLiteral("); o arquivo foi mantido e a venda começa vazia."));
+    }
+    if (!carregou)
+        CriaBufCaixa();
+    if (m_buf.indiceColuna(kAcrescimo) < 0)
+        m_buf.adicionaColuna(kAcrescimo, Valor::Tipo::Moeda, 4);
+    m_buf.ordena(kID, false);
+
+    m_modelo = new ModeloItens(&m_buf, this);
+    DBGridItens->setModel(m_modelo);
+    DBGridItens->setColumnHidden(0, true);
+    DBGridItens->setColumnHidden(1, true);
+    DBGridItens->setColumnHidden(m_buf.indiceColuna(kAcrescimo), true);
+    DBGridItens->horizontalHeader()->setStretchLastSection(true);
+    DBGridItens->setColumnWidth(2, 150);
+    DBGridItens->setColumnWidth(3, 330);
+    AtualizaTotais();
+}
+
+TFormCaixa::~TFormCaixa()
+{
+    // the grid's model reads the buffer: it goes before the buffer does
+    DBGridItens->setModel(nullptr);
+    delete m_modelo;
+}
+
+QAction *TFormCaixa::acao(const QString &nome, const QKeySequence &tecla, void (*metodo)(TFormCaixa *))
+{
+    auto *a = new QAction(this);
+    a->setObjectName(nome);
+    a->setShortcut(tecla);
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, [this, metodo] { Protegido([&] { metodo(this); }); });
+    addAction(a);
+    return a;
+}
+
+void TFormCaixa::CriaBufCaixa()
+{
+    m_buf.limpa();
+    TProduto::PreparaItensCaixa(m_buf);
+}
+
+bool TFormCaixa::SalvaItens()
+{
+    QString erro;
+    if (ItensCaixa::Grava(m_buf, m_arquivo, &erro))
+        return true;
+    TQVBase::Aviso(QStringLiteral("Não foi possível gravar os itens do caixa em ") + m_arquivo + QStringLiteral(": ")
+                   + erro + QStringLiteral(". O arquivo anterior foi mantido."));
+    return false;
+}
+
+void TFormCaixa::AtualizaGrade()
+{
+    m_modelo->atualiza();
+}
+
+void TFormCaixa::SelecionaLinha(int linha)
+{
+    m_buf.setPosicao(linha);
+    if (linha >= 0 && linha < m_buf.quantidade())
+        DBGridItens->selectRow(linha);
+}
+
+bool TFormCaixa::LinhaSelecionada()
+{
+    const auto sel = DBGridItens->selectionModel() ? DBGridItens->selectionModel()->selectedRows() : QModelIndexList();
+    const int linha = sel.isEmpty() ? 0 : sel.first().row();
+    if (linha < 0 || linha >= m_buf.quantidade())
+        return false;
+    m_buf.setPosicao(linha);
+    return true;
+}
+
+int TFormCaixa::IDSelecionado()
+{
+    return LinhaSelecionada() ? m_buf.campo(kID).asInteger() : -1;
+}
+
+void TFormCaixa::AtualizaTotais(int idManter)
+{
+    m_buf.ordena(kID, false);
+    AtualizaGrade();
+    const bool desc = temDireito(TUsuarios::DESCONTO_CAIXA);
+    const bool acres = temDireito(TUsuarios::ACRESCIMO_CAIXA);
+    const bool valor = temDireito(TUsuarios::ALTERA_VALOR_UNITARIO_CAIXA);
+    LabelTotalVenda->setText(QStringLiteral("R$ ") + m_buf.soma(kTotal).format(2, true));
+    const int n = m_buf.quantidade();
+    LabelQTDItens->setText(QString::number(n) + QStringLiteral(" itens registrados"));
+    if (n == 0) {
+        LabelVisor->setText(QStringLiteral("Nova Venda"));
+    } else {
+        m_buf.setPosicao(0);
+        LabelVisor->setText(m_buf.campo(kXProd).asString());
+    }
+    m_desconto->setEnabled(n > 0 && desc);
+    m_acrescimo->setEnabled(n > 0 && acres);
+    m_exclui->setEnabled(n > 0);
+    m_limpa->setEnabled(n > 0);
+    m_qtd->setEnabled(n > 0);
+    m_descr->setEnabled(n > 0);
+    m_valor->setEnabled(n > 0 && valor);
+    int linha = 0;
+    if (idManter >= 0 && m_buf.localiza(kID, idManter))
+        linha = m_buf.posicao();
+    if (n > 0)
+        SelecionaLinha(linha);
+    if (m_mostrado && EditCBarras->isEnabled())
+        EditCBarras->setFocus();
+}
+
+void TFormCaixa::AbrePicker(const QString &busca)
+{
+    m_pickerAberto = true;
+    QVariantMap retorno;
+    const QString nome = QStringLiteral("TFormBuscaProdutos");
+    if (!TRegistroFormularios::abre(nome, this, {{QStringLiteral("Busca"), busca}}, retorno)) {
+        TQVBase::Aviso(QStringLiteral("A busca de produtos não está disponível."));
+        return;
+    }
+    EditCBarras->setText(retorno.value(QStringLiteral("CPROD")).toString());
+}
+
+void TFormCaixa::InsereItemExecute()
+{
+    Protegido([&] {
+        if (!EditCBarras->hasFocus() && m_mostrado)
+            return;
+        const QString codigo = EditCBarras->text().trimmed();
+        bool ok = false;
+        Currency qtd = Currency::parse(LabelQTD->text(), &ok);
+        if (!ok || qtd <= Currency())
+            qtd = Currency(1);
+        TProduto produto;
+        if (codigo.isEmpty())
+            m_pickerAberto = true;
+        if (!codigo.isEmpty() && !m_pickerAberto && produto.CodigoBarrasRepetido(codigo)) {
+            AbrePicker(codigo);
+            if (!EditCBarras->text().trimmed().isEmpty())
+                InsereItemExecute();
+            return;
+        }
+        if (!codigo.isEmpty() && produto.InsereItemCaixa(m_buf, codigo, qtd)) {
+            m_pickerAberto = false;
+            EditCBarras->clear();
+            LabelQTD->setText(kQtdInicial);
+            AtualizaTotais();
+        } else if (!m_pickerAberto || codigo.isEmpty()) {
+            AbrePicker(QString());
+            const QString escolhido = EditCBarras->text().trimmed();
+            m_pickerAberto = false;
+            if (!escolhido.isEmpty() && produto.InsereItemCaixa(m_buf, escolhido, qtd)) {
+                EditCBarras->clear();
+                LabelQTD->setText(kQtdInicial);
+                AtualizaTotais();
+            }
+        } else {
+            m_pickerAberto = false;
+        }
+    });
+    SalvaItens();
+}
+
+void TFormCaixa::VezesExecute()
+{
+    bool ok = false;
+    Currency q = Currency::parse(EditCBarras->text(), &ok);
+    if (!ok || q <= Currency())
+        q = Currency(1);
+    if (q > Currency::fromInt64(9999999999LL)) {
+        TQVBase::Aviso(QStringLiteral("Quantide inválida!"));
+        q = Currency(1);
+    }
+    LabelQTD->setText(q.format(4, true));
+    EditCBarras->clear();
+}
+
+void TFormCaixa::Audita(const QString &identificacao, const QString &campo, const QString &antigo, const QString &novo)
+{
+    if (DataModulo)
+        DataModulo->RegistraAlteracao(identificacao, QStringLiteral("CAIXA"), campo, antigo, novo);
+}
+
+void TFormCaixa::ExcluiItemExecute(bool perguntar)
+{
+    if (m_buf.quantidade() == 0 || !LinhaSelecionada())
+        return;
+    if (perguntar && !TQVBase::Confirma(QStringLiteral("Deseja excluir o item selecionado?")))
+        return;
+    Audita(QStringLiteral("Cod: ") + m_buf.campo(kCodigo).asString() + QStringLiteral(", ")
+               + m_buf.campo(kXProd).asString(),
+           QStringLiteral("EXCLUSÃO"), QStringLiteral("Valor: ") + m_buf.campo(kTotal).asCurrency().format(2, true),
+           QString());
+    m_buf.exclui();
+    AtualizaTotais();
+    SalvaItens();
+}
+
+void TFormCaixa::LimpaVendaExecute(bool perguntar)
+{
+    if (m_buf.quantidade() == 0)
+        return;
+    if (perguntar && !TQVBase::Confirma(QStringLiteral("Deseja excluir todos os itens do caixa?")))
+        return;
+    DBGridItens->setEnabled(false);
+    while (m_buf.quantidade() > 0) {
+        m_buf.setPosicao(0);
+        Audita(QStringLiteral("Cod: ") + m_buf.campo(kCodigo).asString() + QStringLiteral(", ")
+                   + m_buf.campo(kXProd).asString(),
+               QStringLiteral("EXCLUSÃO"), QStringLiteral("Valor: ") + m_buf.campo(kTotal).asCurrency().format(2, true),
+               QString());
+        m_buf.exclui();
+    }
+    DBGridItens->setEnabled(true);
+    AtualizaTotais();
+    SalvaItens();
+}
+
+void TFormCaixa::QuantidadeItemExecute()
+{
+    if (!LinhaSelecionada())
+        return;
+    const int id = m_buf.campo(kID).asInteger();
+    const Currency antiga = m_buf.campo(kQtd).asCurrency();
+    Currency v = antiga;
+    if (!TQVInput(this).PedeValor(QStringLiteral("Quantidade do Item"), QStringLiteral("Digite a quantidade do item!"), 4, v))
+        return;
+    v = TQVBase::Arredonda(4, v);
+    if (v <= Currency()) {
+        TQVBase::Aviso(QStringLiteral("Quantide inválida!"));
+        return;
+    }
+    m_buf.setCampo(kQtd, v);
+    m_buf.setCampo(kTotal, TQVBase::Arredonda(2, m_buf.campo(kValor).asCurrency() * v - m_buf.campo(kDesconto).asCurrency()));
+    if (v != antiga)
+        Audita(QStringLiteral("Cod: ") + m_buf.campo(kCodigo).asString() + QStringLiteral(", ") + m_buf.campo(kXProd).asString(),
+               QStringLiteral("QTD"), antiga.format(4, true), v.format(4, true));
+    AtualizaTotais(id);
+    SalvaItens();
+}
+
+void TFormCaixa::ValorUnitarioExecute()
+{
+    if (!LinhaSelecionada())
+        return;
+    const int id = m_buf.campo(kID).asInteger();
+    const Currency antigo = m_buf.campo(kValor).asCurrency();
+    Currency v = antigo;
+    if (!TQVInput(this).PedeValor(QStringLiteral("Valor do Item"), QStringLiteral("Digite o valor do item!"), 2, v))
+        return;
+    v = TQVBase::Arredonda(2, v);
+    m_buf.setCampo(kValor, v);
+    m_buf.setCampo(kAcrescimo, Currency());
+    m_buf.setCampo(kTotal, TQVBase::Arredonda(2, v * m_buf.campo(kQtd).asCurrency() - m_buf.campo(kDesconto).asCurrency()));
+    if (v != antigo)
+        Audita(QStringLiteral("Cod: ") + m_buf.campo(kCodigo).asString() + QStringLiteral(", ") + m_buf.campo(kXProd).asString(),
+               QStringLiteral("VALOR"), antigo.format(2, true), v.format(2, true));
+    AtualizaTotais(id);
+    SalvaItens();
+}
+
+void TFormCaixa::DescricaoItemExecute()
+{
+    if (!LinhaSelecionada())
+        return;
+    const int id = m_buf.campo(kID).asInteger();
+    const QString antiga = m_buf.campo(kXProd).asString();
+    QString t = antiga;
+    if (!TQVInput(this).PedeTexto(QStringLiteral("Descrição do Item"), QStringLiteral("Digite a descrição do item!"), false, t))
+        return;
+    t = t.toUpper().left(120);
+    if (t.trimmed().isEmpty())
+        return;
+    m_buf.setCampo(kXProd, t);
+    if (t != antiga)
+        Audita(QStringLiteral("Cod: ") + m_buf.campo(kCodigo).asString() + QStringLiteral(", ") + t, QStringLiteral("XPROD"),
+               antiga, t);
+    AtualizaTotais(id);
+    SalvaItens();
+}
+
+void TFormCaixa::DescontoExecute()
+{
+    AplicaDescAcres(true);
+}
+
+void TFormCaixa::AcrescimoExecute()
+{
+    AplicaDescAcres(false);
+}
+
+void TFormCaixa::AplicaDescAcres(bool desconto)
+{
+    if (m_buf.quantidade() == 0 || !LinhaSelecionada())
+        return;
+    const int idSel = m_buf.campo(kID).asInteger();
+    const int linhaSel = m_buf.posicao();
+    setEnabled(false);
+    TFormDescAcres::TForma forma;
+    Currency valor;
+    bool aplica;
+    {
+        TFormDescAcres dlg(this);
+        dlg.setOperacao(desconto ? TFormDescAcres::toDesconto : TFormDescAcres::toAcrescimo);
+        dlg.setEnabled(true);
+        dlg.exec();
+        forma = dlg.Forma();
+        valor = dlg.Valor();
+        aplica = dlg.Aplica();
+    }
+    setEnabled(true);
+    if (!aplica) {
+        AtualizaTotais(idSel);
+        return;
+    }
+    QList<int> alvo;
+    if (forma == TFormDescAcres::tfPorcentagem)
+        for (int i = 0; i < m_buf.quantidade(); ++i)
+            alvo << i;
+    else
+        alvo << linhaSel;
+    for (int linha : alvo) {
+        m_buf.setPosicao(linha);
+        const Currency qtd = m_buf.campo(kQtd).asCurrency();
+        const Currency vUn = m_buf.campo(kValor).asCurrency();
+        const QString ident = QStringLiteral("Cod: ") + m_buf.campo(kCodigo).asString() + QStringLiteral(", ")
+                              + m_buf.campo(kXProd).asString();
+        if (desconto) {
+            const Currency antigo = m_buf.campo(kDesconto).asCurrency();
+            Currency d, total;
+            const Currency bruto = vUn * qtd;
+            switch (forma) {
+            case TFormDescAcres::tfUnitario:
+                d = valor * qtd;
+                total = (vUn - valor) * qtd;
+                break;
+            case TFormDescAcres::tfPorcentagem:
+                d = bruto * valor / Currency(100);
+                total = bruto - d;
+                break;
+            default:
+                d = valor;
+                total = bruto - d;
+                break;
+            }
+            d = TQVBase::Arredonda(2, d);
+            m_buf.setCampo(kDesconto, d);
+            m_buf.setCampo(kTotal, TQVBase::Arredonda(2, total));
+            Audita(ident, QStringLiteral("DESCONTO"), antigo.format(2, true), d.format(2, true));
+        } else {
+            // the line's own price before any surcharge
+            const Currency antigo = m_buf.campo(kAcrescimo).asCurrency();
+            const Currency base = vUn - antigo;
+            Currency novoValor, novo;
+            switch (forma) {
+            case TFormDescAcres::tfUnitario:
+                novoValor = base + valor;
+                novo = valor;
+                break;
+            case TFormDescAcres::tfPorcentagem:
+                novo = base * valor / Currency(100);
+                novoValor = base + novo;
+                break;
+            default:
+                novoValor = qtd.isZero() ? base : TQVBase::Divide(base * qtd + valor, qtd, 4);
+                novo = valor;
+                break;
+            }
+            const Currency total = novoValor * qtd - m_buf.campo(kDesconto).asCurrency();
+            const Currency gravado = TQVBase::Arredonda(2, novoValor);
+            m_buf.setCampo(kValor, gravado);
+            m_buf.setCampo(kAcrescimo, gravado - base);
+            m_buf.setCampo(kTotal, TQVBase::Arredonda(2, total));
+            Audita(ident, QStringLiteral("ACRESCIMO"), antigo.format(2, true), novo.format(2, true));
+        }
+    }
+    AtualizaTotais(idSel);
+    SalvaItens();
+}
+
+void TFormCaixa::RolaItens(int passo)
+{
+    const int n = m_buf.quantidade();
+    if (n == 0)
+        return;
+    int linha = LinhaSelecionada() ? m_buf.posicao() : 0;
+    SelecionaLinha(qBound(0, linha + passo, n - 1));
+}
+
+bool TFormCaixa::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (ev->type() == QEvent::KeyPress && obj->isWidgetType() && static_cast<QWidget *>(obj)->window() == this) {
+        auto *k = static_cast<QKeyEvent *>(ev);
+        QWidget *foco = focusWidget();
+        if (obj == EditCBarras && foco == EditCBarras) {
+            switch (k->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                InsereItemExecute();
+                return true;
+            case Qt::Key_Asterisk:
+                if (k->modifiers() & Qt::KeypadModifier) {
+                    VezesExecute();
+                    return true;
+                }
+                break;
+            case Qt::Key_Up:
+                RolaItens(-1);
+                return true;
+            case Qt::Key_Down:
+                RolaItens(1);
+                return true;
+            default:
+                break;
+            }
+        } else if (obj == (foco ? foco : this) && foco != EditCBarras && !k->text().isEmpty()
+                   && !PadraoValorKeyPress(EditCBarras, k->text().at(0)).isNull() && k->text().at(0).isDigit()) {
+            // Typing anywhere goes to the code box.
+            EditCBarras->setFocus();
+            EditCBarras->setText(k->text());
+            EditCBarras->setCursorPosition(EditCBarras->text().size());
+            return true;
+        }
+    }
+    return TQVPadrao::eventFilter(obj, ev);
+}
+
+void TFormCaixa::showEvent(QShowEvent *ev)
+{
+    TQVPadrao::showEvent(ev);
+    m_mostrado = true;
+    EditCBarras->setFocus();
+}
+
+void TFormCaixa::done(int resultado)
+{
+    // A failed save at close removes the file: the next start then begins empty
+    // instead of bringing back rows that may be stale.
+    if (!SalvaItens())
+        QFile::remove(m_arquivo);
+    TQVPadrao::done(resultado);
+}

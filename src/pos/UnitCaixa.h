@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/QVPadrao.h"
+#include "platform/sql/MemDataset.h"
+
+#include <QString>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+// The cashier's screen: the sale in progress, kept in the buffer `BufCaixa` (newest
+// line first) and in "ItensCaixa.db" of the program folder, which is rewritten
+// atomically after every change so that a crash or a power cut never loses the
+// items rung so far, nor brings back those of a sale already finished.
+//
+// Keys: Enter adds the code box's item (product code, barcode or scale barcode;
+// an unknown or shared code opens the product picker), numeric-pad "*" takes the
+// code box's number as the next quantity, F3 removes the selected line, F4 all
+// lines, F1/F2 a discount or a surcharge, Q/U/D change the selected line's quantity, unit price or description,
+// Up/Down move the selection. Digits typed anywhere go to the code box.
+class TFormCaixa : public TQVPadrao
+{
+    Q_OBJECT
+
+public:
+    explicit TFormCaixa(QWidget *parent = nullptr);
+    ~TFormCaixa() override;
+
+    TMemDataset &BufCaixa() { return m_buf; }
+    // Where the sale in progress is kept (the program folder's "ItensCaixa.db").
+    QString ArquivoItens() const { return m_arquivo; }
+
+    void InsereItemExecute();
+    void VezesExecute();
+    // `perguntar`: started by the cashier (key or button), so it asks first.
+    void ExcluiItemExecute(bool perguntar = true);
+    void LimpaVendaExecute(bool perguntar = true);
+    void QuantidadeItemExecute();
+    void ValorUnitarioExecute();
+    void DescricaoItemExecute();
+    void RolaItens(int passo);
+    void DescontoExecute();
+    void AcrescimoExecute();
+
+    // Writes the buffer to the file; a failure keeps the former file and warns.
+    bool SalvaItens();
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *ev) override;
+    void done(int resultado) override;
+    void showEvent(QShowEvent *ev) override;
+
+private:
+    void CriaBufCaixa();
+    void AtualizaTotais(int idManter = -1);
+    void AbrePicker(const QString &busca);
+    void Audita(const QString &identificacao, const QString &campo, const QString &antigo, const QString &novo);
+    bool LinhaSelecionada();
+    int IDSelecionado();
+    void SelecionaLinha(int linha);
+    void AtualizaGrade();
+    void AplicaDescAcres(bool desconto);
+    QAction *acao(const QString &nome, const QKeySequence &tecla, void (*metodo)(TFormCaixa *));
+
+    TMemDataset m_buf;
+    TMemDatasetModelo *m_modelo = nullptr;
+    QString m_arquivo;
+    bool m_pickerAberto = false;
+    bool m_mostrado = false;
+
+    QLineEdit *EditCBarras = nullptr;
+    QLabel *LabelQTD = nullptr;
+    QLabel *LabelVisor = nullptr;
+    QLabel *LabelTotalVenda = nullptr;
+    QLabel *LabelQTDItens = nullptr;
+    QTableView *DBGridItens = nullptr;
+    QAction *m_desconto = nullptr, *m_acrescimo = nullptr;
+    QAction *m_exclui = nullptr, *m_limpa = nullptr, *m_qtd = nullptr, *m_valor = nullptr,
+            *m_descr = nullptr;
+};

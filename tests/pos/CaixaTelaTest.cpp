@@ -1,0 +1,453 @@
+#include "pos/UnitCaixa.h"
+
+#include "BancoTelas.h"
+#include "Telas.h"
+#include "app/RegistroFormularios.h"
+#include "app/libUsuarios.h"
+#include "pos/ItensCaixa.h"
+#include "testutil/RoteiroDialogos.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using Dialogos::Tipo;
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
+
+struct Linha {
+    int id;
+    QString codigo;
+    Currency qtd, valor, desconto, total;
+};
+
+QList<Linha> linhas(TMemDataset &d)
+{
+    QList<Linha> r;
+    for (int i = 0; i < d.quantidade(); ++i) {
+        d.setPosicao(i);
+        r << Linha{d.campo(S("ID")).asInteger(), d.campo(S("CODIGO")).asString(), d.campo(S("QTD")).asCurrency(),
+                   d.campo(S("VALOR")).asCurrency(), d.campo(S("DESCONTO")).asCurrency(),
+                   d.campo(S("TOTAL")).asCurrency()};
+    }
+    return r;
+}
+
+// The register on a database with three products: "10" ARROZ 20,00, "11" FEIJAO
+// 8,50 and two products sharing the barcode 789000; the product picker is a
+// stand-in that records what it was asked and hands back a preset code.
+class CaixaTelaTest : public BancoTelasTest
+{
+protected:
+    void SetUp() override
+    {
+        BancoTelasTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        produto("10", "", "ARROZ 5KG", "20");
+        produto("11", "", "FEIJAO 1KG", "8.5");
+        produto("20", "789000", "SABAO A", "3");
+        produto("21", "789000", "SABAO B", "4");
+        TRegistroFormularios::registraComRetorno(S("TFormBuscaProdutos"), [this](QWidget *, const QVariantMap &p) {
+            buscas << p.value(S("Busca")).toString();
+            return QVariantMap{{S("CPROD"), escolhaPicker}};
+        });
+    }
+    void TearDown() override
+    {
+        tela.reset();
+        TRegistroFormularios::limpa();
+        EXPECT_TRUE(roteiro.cumprido());
+        BancoTelasTest::TearDown();
+    }
+
+    void produto(const char *cprod, const char *cbarra, const char *xprod, const char *venda)
+    {
+        TFbQuery &q = dm->QueryAux();
+        for (const char *sql : {"UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)",
+                                "UPDATE OR INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"}) {
+            q.fecha();
+            q.setSQL(S(sql));
+            q.executa();
+        }
+        q.fecha();
+        q.setSQL(S("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, XPROD, NCM, CEST, UCOM, VENDA, ESTOQUE, "
+                   "MINIMO, BALANCA, ATIVO) VALUES (1, 1, :CPROD, :CBARRA, :XPROD, '', '', 'UN', "
+                   "CAST(:VENDA AS NUMERIC(15,4)), 100, 0, FALSE, TRUE)"));
+        q.setParam(S("CPROD"), S(cprod));
+        q.setParam(S("CBARRA"), S(cbarra));
+        q.setParam(S("XPROD"), S(xprod));
+        q.setParam(S("VENDA"), S(venda));
+        q.executa();
+        q.fecha();
+        dm->Transacao().commit();
+    }
+
+    TFormCaixa &abre()
+    {
+        tela = std::make_unique<TFormCaixa>();
+        EXPECT_TRUE(Telas::ativa(tela.get()));
+        return *tela;
+    }
+    QLineEdit *codigo() { return tela->findChild<QLineEdit *>(S("EditCBarras")); }
+    QString rotulo(const char *nome) { return tela->findChild<QLabel *>(S(nome))->text(); }
+    // Types as a scanner or the cashier does, into whatever has the focus.
+    void digita(const QString &texto)
+    {
+        for (QChar c : texto)
+            QTest::keyClick(tela->focusWidget(), c.toLatin1());
+    }
+    void enter() { QTest::keyClick(tela->focusWidget(), Qt::Key_Return); }
+    void vezes() { QTest::keyClick(tela->focusWidget(), Qt::Key_Asterisk, Qt::KeypadModifier); }
+    // A command key, with the register the active window again (as it is once a
+    // dialog over it has closed).
+    void tecla(Qt::Key k)
+    {
+        Telas::ativa(tela.get());
+        QTest::keyClick(tela.get(), k);
+    }
+    QList<Linha> noArquivo()
+    {
+        TMemDataset d;
+        EXPECT_TRUE(ItensCaixa::Le(d, tela->ArquivoItens()));
+        return linhas(d);
+    }
+
+    RoteiroDialogos roteiro;
+    std::unique_ptr<TFormCaixa> tela;
+    QStringList buscas;
+    QString escolhaPicker;
+};
+
+TEST_F(CaixaTelaTest, QuantidadePeloAsteriscoECodigoComEnterGravaNoArquivo)
+{
+    abre();
+    digita(S("3"));
+    vezes();
+    EXPECT_EQ(rotulo("LabelQTD"), S("3,0000"));
+    EXPECT_TRUE(codigo()->text().isEmpty());
+    digita(S("10"));
+    enter();
+    const auto l = linhas(tela->BufCaixa());
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0].codigo, S("10"));
+    EXPECT_EQ(l[0].qtd, M("3"));
+    EXPECT_EQ(l[0].total, M("60"));
+    EXPECT_EQ(rotulo("LabelQTD"), S("1,0000"));
+    EXPECT_EQ(rotulo("LabelTotalVenda"), S("R$ 60,00"));
+    EXPECT_EQ(rotulo("LabelQTDItens"), S("1 itens registrados"));
+    EXPECT_EQ(rotulo("LabelVisor"), S("ARROZ 5KG"));
+    // the sale in progress is on disk right after the Enter
+    const auto f = noArquivo();
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_EQ(f[0].qtd, M("3"));
+    EXPECT_EQ(f[0].total, M("60"));
+    EXPECT_TRUE(buscas.isEmpty());
+}
+
+TEST_F(CaixaTelaTest, QuantidadeForaDaFaixaAvisaEVolta1)
+{
+    abre();
+    roteiro.espera(Tipo::Aviso, S("Quantide inválida!"));
+    digita(S("99999999999"));
+    vezes();
+    EXPECT_EQ(rotulo("LabelQTD"), S("1,0000"));
+}
+
+TEST_F(CaixaTelaTest, CodigoDesconhecidoAvisaEAbreOPicker)
+{
+    abre();
+    escolhaPicker = S("11");
+    roteiro.espera(Tipo::Aviso, S("Produto não encontrado!"));
+    digita(S("999"));
+    enter();
+    ASSERT_EQ(buscas, QStringList{QString()});
+    const auto l = linhas(tela->BufCaixa());
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0].codigo, S("11"));
+    EXPECT_EQ(noArquivo().size(), 1);
+}
+
+TEST_F(CaixaTelaTest, EnterVazioAbreOPickerECancelarNaoAdicionaNada)
+{
+    abre();
+    enter();
+    EXPECT_EQ(buscas.size(), 1);
+    EXPECT_EQ(tela->BufCaixa().quantidade(), 0);
+    // the picker does not reopen itself: a second empty Enter opens it once more
+    enter();
+    EXPECT_EQ(buscas.size(), 2);
+}
+
+TEST_F(CaixaTelaTest, CodigoDeBarrasRepetidoAbreOPickerComOCodigo)
+{
+    abre();
+    escolhaPicker = S("21");
+    digita(S("789000"));
+    enter();
+    ASSERT_EQ(buscas, QStringList{S("789000")});
+    const auto l = linhas(tela->BufCaixa());
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0].codigo, S("21"));
+    EXPECT_EQ(l[0].valor, M("4"));
+}
+
+TEST_F(CaixaTelaTest, ExcluirDoMeioEAdicionarRepeteOIDEReaberturaRestauraTudo)
+{
+    abre();
+    for (const char *c : {"10", "11", "10"}) {
+        digita(S(c));
+        enter();
+    }
+    ASSERT_EQ(tela->BufCaixa().quantidade(), 3);
+    // the newest line is on top; move to the middle one and remove it
+    QTest::keyClick(codigo(), Qt::Key_Down);
+    roteiro.espera(Tipo::Confirmacao, S("Deseja excluir o item selecionado?"), false);
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(tela->BufCaixa().quantidade(), 3);
+    roteiro.espera(Tipo::Confirmacao, S("Deseja excluir o item selecionado?"), true);
+    tecla(Qt::Key_F3);
+    ASSERT_EQ(tela->BufCaixa().quantidade(), 2);
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM RELATORIO_ALTERACOES WHERE TABELA = 'CAIXA' AND CAMPO = 'EXCLUSÃO' "
+                      "AND VAL_ANTIGO = 'Valor: 8,50'")),
+              1);
+    // the removal reached the file at once
+    EXPECT_EQ(noArquivo().size(), 2);
+    digita(S("11"));
+    enter();
+    auto l = linhas(tela->BufCaixa());
+    ASSERT_EQ(l.size(), 3);
+    int com3 = 0;
+    for (const auto &x : l)
+        com3 += x.id == 3;
+    EXPECT_EQ(com3, 2);
+    EXPECT_EQ(rotulo("LabelTotalVenda"), S("R$ 48,50"));
+
+    // closing and opening again restores the lines, their order and values
+    tela->close();
+    tela.reset();
+    abre();
+    const auto r = linhas(tela->BufCaixa());
+    ASSERT_EQ(r.size(), l.size());
+    for (int i = 0; i < r.size(); ++i) {
+        EXPECT_EQ(r[i].id, l[i].id);
+        EXPECT_EQ(r[i].codigo, l[i].codigo);
+        EXPECT_EQ(r[i].total, l[i].total);
+    }
+    EXPECT_EQ(rotulo("LabelTotalVenda"), S("R$ 48,50"));
+}
+
+TEST_F(CaixaTelaTest, LimparVendaTiraTodasAsLinhasEDesabilitaOsComandos)
+{
+    abre();
+    for (const char *c : {"10", "11"}) {
+        digita(S(c));
+        enter();
+    }
+    roteiro.espera(Tipo::Confirmacao, S("Deseja excluir todos os itens do caixa?"), true);
+    tecla(Qt::Key_F4);
+    EXPECT_EQ(tela->BufCaixa().quantidade(), 0);
+    EXPECT_EQ(rotulo("LabelVisor"), S("Nova Venda"));
+    EXPECT_TRUE(noArquivo().isEmpty());
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM RELATORIO_ALTERACOES WHERE TABELA = 'CAIXA' AND CAMPO = 'EXCLUSÃO'")), 2);
+    // with no lines F3, F4, Q and D do nothing (no question is asked)
+    for (Qt::Key k : {Qt::Key_F3, Qt::Key_F4, Qt::Key_Q, Qt::Key_D, Qt::Key_U})
+        tecla(k);
+    EXPECT_TRUE(roteiro.mostrados().size() == 1);
+}
+
+TEST_F(CaixaTelaTest, QuantidadeEDescricaoDaLinhaSelecionada)
+{
+    abre();
+    digita(S("11"));
+    enter();
+    roteiro.espera(Tipo::EntradaValor, S("Digite a quantidade do item!"), true, S("2,5"));
+    tecla(Qt::Key_Q);
+    roteiro.espera(Tipo::EntradaTexto, S("Digite a descrição do item!"), true, S("feijao preto"));
+    tecla(Qt::Key_D);
+    auto l = linhas(tela->BufCaixa());
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0].qtd, M("2.5"));
+    EXPECT_EQ(l[0].total, M("21.25"));
+    EXPECT_EQ(rotulo("LabelVisor"), S("FEIJAO PRETO"));
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM RELATORIO_ALTERACOES WHERE TABELA = 'CAIXA' AND CAMPO = 'QTD' "
+                      "AND VAL_ANTIGO = '1,0000' AND VAL_NOVO = '2,5000'")),
+              1);
+    const auto f = noArquivo();
+    ASSERT_EQ(f.size(), 1);
+    EXPECT_EQ(f[0].total, M("21.25"));
+}
+
+// A save that cannot be written (here: the file size limit is hit mid-write)
+// keeps the former file whole and tells the cashier.
+TEST_F(CaixaTelaTest, GravacaoQueFalhaMantemOArquivoAnteriorEAvisa)
+{
+    abre();
+    digita(S("10"));
+    enter();
+    QFile f(tela->ArquivoItens());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+
+    rlimit antigo{};
+    getrlimit(RLIMIT_FSIZE, &antigo);
+    auto *sinal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit pequeno = antigo;
+    pequeno.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &pequeno), 0);
+    // (the limit would stop the database's own writes too: the change is made
+    // in the buffer and saved directly)
+    roteiro.espera(Tipo::Aviso, S("O arquivo anterior foi mantido"));
+    tela->BufCaixa().setPosicao(0);
+    tela->BufCaixa().setCampo(S("TOTAL"), M("99"));
+    const bool gravou = tela->SalvaItens();
+    setrlimit(RLIMIT_FSIZE, &antigo);
+    std::signal(SIGXFSZ, sinal);
+
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), antes);
+    f.close();
+    EXPECT_FALSE(gravou);
+    ASSERT_EQ(noArquivo().size(), 1);
+    EXPECT_EQ(noArquivo()[0].total, M("20"));
+}
+
+TEST(ItensCaixaArquivo, ValorIlegivelEUmErroENaoZero)
+{
+    QTemporaryDir d;
+    const QString arq = ItensCaixa::Arquivo(d.path());
+    QFile f(arq);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"colunas":[{"nome":"ID","tipo":"inteiro"},{"nome":"TOTAL","tipo":"moeda"}],"linhas":[[1,"1O,00"]]})");
+    f.close();
+    TMemDataset ds;
+    QString erro;
+    EXPECT_FALSE(ItensCaixa::Le(ds, arq, &erro));
+    EXPECT_TRUE(erro.contains(S("TOTAL")));
+    EXPECT_TRUE(ds.definicao().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The discount and surcharge dialog, driven by its keys once it opens.
+void naJanelaDescAcres(std::function<void(QWidget *)> passo)
+{
+    Telas::quandoAbrir([] { return qobject_cast<QWidget *>(QApplication::activeModalWidget()); }, passo);
+}
+
+void digitaEm(QWidget *w, const char *texto)
+{
+    for (const char *c = texto; *c; ++c)
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, *c);
+}
+
+class CaixaDescontoTest : public CaixaTelaTest
+{
+protected:
+    void SetUp() override
+    {
+        CaixaTelaTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        produto("30", "", "REFRIGERANTE", "2");
+        // the cashier (GERENTE) may give discounts and surcharges
+        config->setID_Usuario(1);
+        TFbQuery &q = dm->QueryAux();
+        for (int local : {TUsuarios::ALTERA_VALOR_UNITARIO_CAIXA, TUsuarios::DESCONTO_CAIXA, TUsuarios::ACRESCIMO_CAIXA}) {
+            q.fecha();
+            q.setSQL(S("UPDATE OR INSERT INTO PERMISSOES (ID_USUARIO, ID_LOCAL, ATIVO) VALUES (1, :L, TRUE) "
+                       "MATCHING (ID_USUARIO, ID_LOCAL)"));
+            q.setParam(S("L"), TUsuarios::IDDoLocal(local));
+            q.executa();
+        }
+        q.fecha();
+        dm->Transacao().commit();
+    }
+    // F1 or F2; in the dialog: the mode letter, the value typed, Enter.
+    void aplica(Qt::Key f, char modo, const char *valor)
+    {
+        naJanelaDescAcres([modo, valor](QWidget *w) {
+            QTest::keyClick(w->focusWidget(), modo);
+            QLineEdit *e = w->findChild<QLineEdit *>(S("EditValor"));
+            e->selectAll();
+            digitaEm(w, valor);
+            QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        });
+        tecla(f);
+    }
+    Linha linha(int i) { return linhas(tela->BufCaixa()).value(i); }
+};
+
+TEST_F(CaixaDescontoTest, AcrescimoNoTotalVemDoPrecoSemArredondarAntes)
+{
+    abre();
+    digita(S("3"));
+    vezes();
+    digita(S("30"));
+    enter();
+    aplica(Qt::Key_F2, 'T', "1,00");
+    EXPECT_EQ(linha(0).valor, M("2.33"));
+    EXPECT_EQ(linha(0).total, M("7"));
+    EXPECT_EQ(noArquivo()[0].total, M("7"));
+}
+
+// The surcharge is measured from the line's own price: a catalogue price changed
+// after the item was rung is not taken for a surcharge.
+TEST_F(CaixaDescontoTest, AcrescimoSeMedeDoPrecoDaLinhaNaoDoCatalogo)
+{
+    abre();
+    digita(S("30"));
+    enter();
+    TFbQuery &q = dm->QueryAux();
+    q.fecha();
+    q.setSQL(S("UPDATE PRODUTOS SET VENDA = 2.5 WHERE CPROD = '30'"));
+    q.executa();
+    q.fecha();
+    dm->Transacao().commit();
+
+    aplica(Qt::Key_F2, 'U', "0,50");
+    EXPECT_EQ(linha(0).valor, M("2.5"));
+    EXPECT_EQ(linha(0).total, M("2.5"));
+}
+
+TEST_F(CaixaDescontoTest, DescontoPorcentagemEmTodasAsLinhasETotalSoNaSelecionada)
+{
+    abre();
+    for (const char *c : {"10", "11"}) {
+        digita(S(c));
+        enter();
+    }
+    aplica(Qt::Key_F1, 'P', "10");
+    EXPECT_EQ(linha(0).desconto, M("0.85"));
+    EXPECT_EQ(linha(1).desconto, M("2"));
+    EXPECT_EQ(rotulo("LabelTotalVenda"), S("R$ 25,65"));
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM RELATORIO_ALTERACOES WHERE TABELA = 'CAIXA' AND CAMPO = 'DESCONTO'")), 2);
+}
+
+TEST_F(CaixaDescontoTest, DialogoFechadoSemConfirmarNaoMudaNada)
+{
+    abre();
+    digita(S("10"));
+    enter();
+    // "Adicionar" with zero keeps the dialog open; Esc leaves without applying
+    naJanelaDescAcres([](QWidget *w) {
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(w->isVisible());
+        QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
+    });
+    tecla(Qt::Key_F1);
+    EXPECT_EQ(linha(0).desconto, Currency());
+    EXPECT_EQ(linha(0).total, M("20"));
+}
+
+} // namespace

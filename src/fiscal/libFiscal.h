@@ -13,6 +13,7 @@
 
 class QComboBox;
 class TDataModulo;
+class TZIDeNFe;
 class TConfig;
 
 // The fiscal service object: every screen reads and writes NF-e (model 55) and
@@ -172,6 +173,15 @@ public:
     static void PreencherTpVeic(QComboBox *combo);
     static void PreencherEspVeic(QComboBox *combo);
     static void PreencherVIN(QComboBox *combo);
+
+    // --- NF-e component ---
+    // Puts the program's settings into a fresh component: environment, transport and
+    // signing, model and CSC, responsible technician (only when configured), emission
+    // form, folders, the issuer's state and the certificate. With a combo box in
+    // store mode, it is filled with "holder|serial" entries after an empty one.
+    // True when a certificate is configured and its data could be read (CNPJ_CERT,
+    // ValidadeCert and RazaoCert then hold them).
+    bool ConfigurarNFe(TZIDeNFe &nfe, QComboBox *certificados = nullptr);
 
     // --- pending documents ---
     void ContarPendentes();

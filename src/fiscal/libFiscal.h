@@ -183,6 +183,13 @@ public:
     // ValidadeCert and RazaoCert then hold them).
     bool ConfigurarNFe(TZIDeNFe &nfe, QComboBox *certificados = nullptr);
 
+    // Builds NF ID_NF into a new note of the component from its rows (header,
+    // parties, items with their taxes, transport, payments with the change, billing,
+    // totals), stores the totals on the NF row, configures the component, signs the
+    // note and, with `validar`, checks it against the schema.
+    void GerarNFe(TZIDeNFe &componente, bool validar);
+    void SalvarTotais();
+
     // --- pending documents ---
     void ContarPendentes();
     void DataPendenteMaisAntiga();

@@ -14,6 +14,7 @@
 class QComboBox;
 class TDataModulo;
 class TZIDeNFe;
+class QIODevice;
 class TConfig;
 
 // The fiscal service object: every screen reads and writes NF-e (model 55) and
@@ -189,6 +190,24 @@ public:
     // note and, with `validar`, checks it against the schema.
     void GerarNFe(TZIDeNFe &componente, bool validar);
     void SalvarTotais();
+
+    // --- transmission ---
+    // Builds (status other than 99) or reloads (a contingency NFC-e, 99) NF `idNF`,
+    // sends it and stores the answer; model 0 does nothing. An NFC-e issued in
+    // contingency is stored with 99 without any call. A send that fails is stored
+    // as 0 "Falha na Transmissão" with its cause.
+    void TransmitirNF(int idNF, int modelo, int status);
+    // Modes: 0 after a build, 1 after a send, 2 after a query, 3 contingency NFC-e.
+    // A status 100 without this document's protocol is stored as 0. True when the
+    // XML was stored.
+    bool SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveReserva = QString(),
+                            const QString &causa = QString());
+    bool CarregarXML(QIODevice &stream);
+    void ConsultarNF();
+    void ConsultarChave(const QString &chave);
+    void ConsultarChaveDoMotivo(const QString &motivo);
+    // The first run of exactly 44 digits of a reason text; empty without one.
+    static QString ChaveDoMotivo(const QString &motivo);
 
     // --- pending documents ---
     void ContarPendentes();

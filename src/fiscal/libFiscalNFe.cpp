@@ -83,6 +83,14 @@ bool TFiscal::ConfigurarNFe(TZIDeNFe &nfe, QComboBox *certificados)
     conf.Arquivos().setPathSalvar(QDir(arquivos).filePath(QStringLiteral("NF")));
     conf.Arquivos().setPathSchemas(QDir(cfg.NF_Local_Schemas().trimmed()).filePath(QStringLiteral("NFe")));
 
+    // Where the web services are and whom to trust, when the installation says so.
+    const QString ini = cfg.LeConfig(QStringLiteral("NF_INI_SERVICOS")).trimmed();
+    if (!ini.isEmpty())
+        conf.Arquivos().setIniServicos(ini);
+    const QString ca = cfg.LeConfig(QStringLiteral("NF_CA_BUNDLE")).trimmed();
+    if (!ca.isEmpty())
+        conf.WebServices().setCaBundle(ca);
+
     // The web services of the issuer's state
     const QString uf = cfg.UFEmissor().trimmed().toUpper();
     if (!uf.isEmpty())

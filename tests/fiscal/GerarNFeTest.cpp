@@ -7,6 +7,7 @@
 #include "nfe/ZIDeNFe.h"
 #include "testutil/Ambiente.h"
 #include "testutil/PkiTeste.h"
+#include "platform/gui/Dialogos.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,6 +163,114 @@ TEST_F(GerarNFe, PagamentoAbaixoDoTotalRecebeOComplemento)
     EXPECT_EQ(FormaPagamentoToStr(n.pag[1]->tPag), QStringLiteral("05"));
     EXPECT_EQ(n.pag[1]->vPag, C("15.50"));
     EXPECT_EQ(n.pag.vTroco, Currency());
+}
+
+struct CasoMotivo {
+    const char *motivo;
+    const char *chave;
+};
+
+TEST(ChaveDoMotivo, PrimeiraSequenciaDe44Digitos)
+{
+    const QString k = QStringLiteral("41261211222333000181650010000000011548743190");
+    const CasoMotivo casos[] = {
+        {"Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe: 41261211222333000181650010000000011548743190][nRec:412000000000001]",
+         "41261211222333000181650010000000011548743190"},
+        {"Rejeicao: chave 41261211222333000181650010000000011548743190 sem colchetes", "41261211222333000181650010000000011548743190"},
+        // 45 digits are no key; the 44 that follow a shorter run are.
+        {"[nRec:412345678901234567890123456789012345678901] e 41261211222333000181650010000000011548743190",
+         "41261211222333000181650010000000011548743190"},
+        {"Rejeicao sem chave [123]", ""},
+    };
+    for (const CasoMotivo &c : casos)
+        EXPECT_EQ(TFiscal::ChaveDoMotivo(QString::fromLatin1(c.motivo)), QString::fromLatin1(c.chave)) << c.motivo;
+    EXPECT_EQ(k.size(), 44);
+}
+
+class TransmitirNF : public GerarNFe
+{
+protected:
+    void SetUp() override
+    {
+        GerarNFe::SetUp();
+        // Every service of the issuer's state on a port nobody listens to.
+        QByteArray ini;
+        for (const char *secao : {"NFe_SC_H", "NFCe_SC_H", "NFe_SVRS_H", "NFCe_SVRS_H"})
+            ini += QByteArray("[") + secao + "]\r\nNfeStatusServico_4.00=https://127.0.0.1:1/s\r\n"
+                   "NfeAutorizacao_4.00=https://127.0.0.1:1/a\r\nNfeRetAutorizacao_4.00=https://127.0.0.1:1/r\r\n"
+                   "NfeConsultaProtocolo_4.00=https://127.0.0.1:1/c\r\n"
+                   "URL-QRCode_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n"
+                   "URL-ConsultaNFCe_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n";
+        QFile f(schemas.filePath(QStringLiteral("servicos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+        f.close();
+        term.config->GravaConfig(QStringLiteral("NF_INI_SERVICOS"), f.fileName());
+        term.config->GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    }
+    Valor col(int id, const char *c)
+    {
+        return valor(QStringLiteral("SELECT %1 FROM NF WHERE ID = :ID").arg(QString::fromLatin1(c)), {{"ID", id}});
+    }
+};
+
+TEST_F(TransmitirNF, ModeloZeroNaoFazNada)
+{
+    const int id = nota(65, C("1"), C("10"), 102);
+    TFiscal f(term.dm.get(), term.config.get());
+    f.TransmitirNF(id, 0, 0);
+    EXPECT_TRUE(col(id, "XML").asString().isEmpty());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+}
+
+TEST_F(TransmitirNF, FalhaDeTransporteGuardadaComACausa)
+{
+    const int id = nota(65, C("1"), C("10"), 102);
+    pagamento(id, 1, C("10"));
+    TFiscal f(term.dm.get(), term.config.get());
+    f.TransmitirNF(id, 65, 0);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+    const QString motivo = col(id, "XMOTIVO").asString();
+    EXPECT_TRUE(motivo.startsWith(QStringLiteral("Falha na Transmissão: "))) << motivo.toStdString();
+    EXPECT_TRUE(motivo.contains(QStringLiteral("127.0.0.1:1"))) << motivo.toStdString();
+    EXPECT_GT(motivo.size(), QStringLiteral("Falha na Transmissão: ").size());
+    // The signed document is kept with its key.
+    const QString chave = col(id, "CHAVE").asString();
+    EXPECT_EQ(chave.size(), 44);
+    EXPECT_TRUE(col(id, "XML").asString().contains(QStringLiteral("<Signature")));
+}
+
+TEST_F(TransmitirNF, NFCeEmContingenciaGuardadaEReenviadaSemAlteracao)
+{
+    term.config->setNF_Contigencia(true);
+    const int id = nota(65, C("1"), C("10"), 102);
+    pagamento(id, 1, C("10"));
+    TFiscal f(term.dm.get(), term.config.get());
+    f.TransmitirNF(id, 65, 0);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+    EXPECT_EQ(col(id, "XMOTIVO").asString(),
+              QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!"));
+    EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
+    const QString xml = col(id, "XML").asString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<tpEmis>9</tpEmis>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("SEFAZ-SC")));
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec(xml.toUtf8(), QStringLiteral("infNFe"), saida), 0) << saida.toStdString();
+
+    // Still in contingency: refused, nothing changes.
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("CONTIGÊNCIA"));
+    f.TransmitirNF(id, 65, 99);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+
+    // Back to normal: the stored document goes as it is (here the service is down).
+    term.config->setNF_Contigencia(false);
+    f.TransmitirNF(id, 65, 99);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+    EXPECT_TRUE(col(id, "XMOTIVO").asString().startsWith(QStringLiteral("Falha na Transmissão")));
+    const QString depois = col(id, "XML").asString();
+    EXPECT_EQ(tag(depois, QStringLiteral("dhEmi")), tag(xml, QStringLiteral("dhEmi")));
+    EXPECT_EQ(tag(depois, QStringLiteral("SignatureValue")), tag(xml, QStringLiteral("SignatureValue")));
 }
 
 } // namespace

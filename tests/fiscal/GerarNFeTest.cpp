@@ -8,6 +8,7 @@
 #include "testutil/Ambiente.h"
 #include "testutil/PkiTeste.h"
 #include "platform/gui/Dialogos.h"
+#include "peers/SefazFalsa.h"
 
 #include <QDir>
 #include <QFile>
@@ -271,6 +272,119 @@ TEST_F(TransmitirNF, NFCeEmContingenciaGuardadaEReenviadaSemAlteracao)
     const QString depois = col(id, "XML").asString();
     EXPECT_EQ(tag(depois, QStringLiteral("dhEmi")), tag(xml, QStringLiteral("dhEmi")));
     EXPECT_EQ(tag(depois, QStringLiteral("SignatureValue")), tag(xml, QStringLiteral("SignatureValue")));
+}
+
+// The tax authority over TLS with client certificates, answering each batch.
+class EmissaoSefaz : public GerarNFe
+{
+protected:
+    void SetUp() override
+    {
+        GerarNFe::SetUp();
+        sefaz = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
+                                                                PkiTeste::arquivo(QStringLiteral("server.key")),
+                                                                PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
+        sefaz->exigeAssinatura("/a", "NFe", "infNFe");
+        QByteArray ini;
+        for (const char *secao : {"NFe_SC_H", "NFCe_SC_H"})
+            ini += QByteArray("[") + secao + "]\r\nNfeAutorizacao_4.00=" + sefaz->url("/a").toUtf8()
+                   + "\r\nNfeRetAutorizacao_4.00=" + sefaz->url("/r").toUtf8()
+                   + "\r\nNfeConsultaProtocolo_4.00=" + sefaz->url("/c").toUtf8()
+                   + "\r\nURL-QRCode_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta"
+                     "\r\nURL-ConsultaNFCe_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n";
+        QFile f(schemas.filePath(QStringLiteral("servicos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+        f.close();
+        term.config->GravaConfig(QStringLiteral("NF_INI_SERVICOS"), f.fileName());
+        term.config->GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    }
+    static QByteArray entre(const QByteArray &t, const QByteArray &tag, qsizetype de = 0)
+    {
+        const qsizetype i = t.indexOf("<" + tag + ">", de);
+        if (i < 0)
+            return {};
+        const qsizetype a = i + tag.size() + 2;
+        return t.mid(a, t.indexOf("</" + tag + ">", a) - a);
+    }
+    // Answers every batch with status `cStat` for its note; `digestErrado` answers with
+    // the protocol of another document.
+    void autoriza(int cStat, const QByteArray &motivo, bool digestErrado = false)
+    {
+        sefaz->gera("/a", [=](const SefazFalsa::Requisicao &r) {
+            static const QRegularExpression id(QStringLiteral("Id=\"NFe(\\d{44})\""));
+            const QByteArray chave = id.match(QString::fromUtf8(r.corpo)).captured(1).toLatin1();
+            const QByteArray dig = digestErrado ? QByteArray("AAAAAAAAAAAAAAAAAAAAAAAAAAA=") : entre(r.corpo, "DigestValue");
+            const QByteArray prot = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><chNFe>"
+                                    + chave + "</chNFe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>"
+                                    + (cStat == 100 ? QByteArray("<nProt>142260000000123</nProt>") : QByteArray())
+                                    + "<digVal>" + dig + "</digVal><cStat>" + QByteArray::number(cStat)
+                                    + "</cStat><xMotivo>" + motivo + "</xMotivo></infProt></protNFe>";
+            const QByteArray ret = "<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2"
+                                   "</tpAmb><verAplic>SC-1</verAplic><cStat>104</cStat><xMotivo>Lote processado"
+                                   "</xMotivo><cUF>42</cUF><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>"
+                                   + prot + "</retEnviNFe>";
+            return SefazFalsa::Cenario{200, {}, ret, 0, false};
+        });
+    }
+    Valor col(int id, const char *c)
+    {
+        return valor(QStringLiteral("SELECT %1 FROM NF WHERE ID = :ID").arg(QString::fromLatin1(c)), {{"ID", id}});
+    }
+    std::unique_ptr<SefazFalsa> sefaz;
+};
+
+TEST_F(EmissaoSefaz, NFCeAutorizadaGuardaONfeProc)
+{
+    autoriza(100, "Autorizado o uso da NF-e");
+    const int id = nota(65, C("2"), C("12.50"), 102);
+    pagamento(id, 1, C("25"));
+    TFiscal f(term.dm.get(), term.config.get());
+    f.TransmitirNF(id, 65, 0);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "NPROT").asString(), QStringLiteral("142260000000123"));
+    const QString xml = col(id, "XML").asString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<nfeProc"))) << xml.left(300).toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<protNFe")));
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec(xml.toUtf8(), QStringLiteral("infNFe"), saida), 0) << saida.toStdString();
+}
+
+TEST_F(EmissaoSefaz, RespostasGuardadas)
+{
+    struct Caso {
+        int cStat;
+        const char *motivo;
+        bool digestErrado;
+        int guardado;
+    };
+    const Caso casos[] = {
+        {778, "Rejeicao: Informado NCM inexistente", false, 778}, // a rejection, as answered
+        // 100 with another document's digest: not taken, the key is queried (unknown there).
+        {100, "Autorizado o uso da NF-e", true, 217},
+    };
+    sefaz->gera("/c", [](const SefazFalsa::Requisicao &r) {
+        const QByteArray chave = entre(r.corpo, "chNFe");
+        return SefazFalsa::Cenario{
+            200, {},
+            "<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>"
+            "SC-1</verAplic><cStat>217</cStat><xMotivo>Rejeicao: NF-e nao consta na base de dados da SEFAZ</xMotivo>"
+            "<cUF>42</cUF><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><chNFe>" + chave + "</chNFe></retConsSitNFe>",
+            0, false};
+    });
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.cStat);
+        autoriza(c.cStat, c.motivo, c.digestErrado);
+        const int id = nota(65, C("1"), C("10"), 102);
+        pagamento(id, 1, C("10"));
+        roteiro->aceitaAvisos();
+        TFiscal f(term.dm.get(), term.config.get());
+        f.TransmitirNF(id, 65, 0);
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), c.guardado) << col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_NE(col(id, "CSTAT").asInteger(), 100);
+        if (c.cStat != 100)
+            EXPECT_EQ(col(id, "XMOTIVO").asString(), QString::fromLatin1(c.motivo));
+    }
 }
 
 } // namespace

@@ -357,11 +357,16 @@ TEST_F(EmissaoSefaz, RespostasGuardadas)
         const char *motivo;
         bool digestErrado;
         int guardado;
+        bool desvincula = false;
     };
     const Caso casos[] = {
         {778, "Rejeicao: Informado NCM inexistente", false, 778}, // a rejection, as answered
         // 100 with another document's digest: not taken, the key is queried (unknown there).
         {100, "Autorizado o uso da NF-e", true, 217},
+        {302, "Rejeicao: Uso Denegado", false, 302, true},
+        {206, "Rejeicao: NF-e ja esta inutilizada", false, 206, true},
+        {526, "Rejeicao: Consulta a uma Chave de Acesso muito antiga", false, 0, true},
+        {539, "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:42261211222333000181650010000000011548743190]", false, 539},
     };
     sefaz->gera("/c", [](const SefazFalsa::Requisicao &r) {
         const QByteArray chave = entre(r.corpo, "chNFe");
@@ -377,13 +382,24 @@ TEST_F(EmissaoSefaz, RespostasGuardadas)
         autoriza(c.cStat, c.motivo, c.digestErrado);
         const int id = nota(65, C("1"), C("10"), 102);
         pagamento(id, 1, C("10"));
-        roteiro->aceitaAvisos();
+        executa(QStringLiteral("INSERT INTO ABERTURAS_CAIXAS (ID_USUARIO, NCAIXA) VALUES (1, 1)"));
+        executa(QStringLiteral("INSERT INTO VENDAS (ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, "
+                               "ID_ABERTURA_CAIXA, NCAIXA, ATIVO) VALUES (1, 1, 1, 1, "
+                               "(SELECT MAX(ID) FROM ABERTURAS_CAIXAS), 1, TRUE)"));
+        executa(QStringLiteral("UPDATE NF SET ID_VENDA = (SELECT MAX(ID) FROM VENDAS) WHERE ID = :ID"), {{"ID", id}});
+        if (c.cStat == 526)
+            roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Consulta a uma chave muito antiga!"));
+        else
+            roteiro->aceitaAvisos();
         TFiscal f(term.dm.get(), term.config.get());
         f.TransmitirNF(id, 65, 0);
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_EQ(col(id, "ID_VENDA").ehNulo(), c.desvincula);
         EXPECT_EQ(col(id, "CSTAT").asInteger(), c.guardado) << col(id, "XMOTIVO").asString().toStdString();
         EXPECT_NE(col(id, "CSTAT").asInteger(), 100);
-        if (c.cStat != 100)
+        if (c.cStat != 100 && c.cStat != 526) {
             EXPECT_EQ(col(id, "XMOTIVO").asString(), QString::fromLatin1(c.motivo));
+        }
     }
 }
 

@@ -403,4 +403,65 @@ TEST_F(EmissaoSefaz, RespostasGuardadas)
     }
 }
 
+TEST_F(EmissaoSefaz, NFeComSTIPIEParcelas)
+{
+    term.config->setCRT_Emissor(3);
+    executa(QStringLiteral("UPDATE CLIENTES SET INDIEDEST = 9, CPF = '52998224725', RAZAO = 'CLIENTE DE TESTE', "
+                           "LOGRADOURO = 'AV BRASIL', NUMERO = '5', BAIRRO = 'CENTRO', COD_MUNIC = 4205407, "
+                           "MUNICIPIO = 'FLORIANOPOLIS', UF = 'SC', CEP = 88010000 WHERE ID = 1"));
+    autoriza(100, "Autorizado o uso da NF-e");
+    const int id = nota(55, C("10"), C("10"), 10);
+    TFiscal f(term.dm.get(), term.config.get());
+    // ICMS 18% on 100.00 with ST (MVA 40%: base 140.00, 18% = 25.20 less 18.00 = 7.20) and 2% FCP-ST.
+    f.ID_NF = id;
+    TMemDataset itens;
+    f.ListarItens(itens);
+    const int item = itens.campo(QStringLiteral("ID")).asInteger();
+    f.LimparCampos();
+    f.ID_NF = id;
+    f.ID_Item = item;
+    f.MODBC = 3;
+    f.VBC = C("100");
+    f.PICMS = C("18");
+    f.VICMS = C("18");
+    f.MODBCST = 4;
+    f.PMVAST = C("40");
+    f.VBCST = C("140");
+    f.PICMSST = C("18");
+    f.VICMSST = C("7.20");
+    f.VBCFCPST = C("140");
+    f.PFCPST = C("2");
+    f.VFCPST = C("2.80");
+    f.SalvarICMS();
+    f.LimparCampos();
+    f.ID_NF = id;
+    f.ID_Item = item;
+    f.CarregarIPI();
+    f.IPI_CST = 50;
+    f.IPI_PORCENT = C("5");
+    f.IPI_Base = C("100");
+    f.IPI_Valor = C("5");
+    f.SalvarIPI();
+    // 100.00 + 7.20 + 2.80 + 5.00 = 115.00 in two instalments.
+    f.InserirDuplicata(id, QStringLiteral("001"), C("57.50"), QDate(2027, 1, 12));
+    f.InserirDuplicata(id, QStringLiteral("002"), C("57.50"), QDate(2027, 2, 12));
+    pagamento(id, 15, C("115"));
+
+    roteiro->aceitaAvisos();
+    f.TransmitirNF(id, 55, 0);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    const QString xml = col(id, "XML").asString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<nfeProc")));
+    EXPECT_EQ(tag(xml, QStringLiteral("vST")), QStringLiteral("7.20"));
+    EXPECT_EQ(tag(xml, QStringLiteral("vFCPST")), QStringLiteral("2.80"));
+    EXPECT_EQ(tag(xml, QStringLiteral("vIPI")), QStringLiteral("5.00"));
+    EXPECT_EQ(tag(xml, QStringLiteral("vNF")), QStringLiteral("115.00"));
+    EXPECT_EQ(tag(xml, QStringLiteral("vLiq")), QStringLiteral("115.00"));
+    EXPECT_EQ(tag(xml, QStringLiteral("nDup")), QStringLiteral("001"));
+    EXPECT_EQ(col(id, "VNF").asCurrency(), C("115"));
+    EXPECT_EQ(col(id, "VIPI").asCurrency(), C("5"));
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec(xml.toUtf8(), QStringLiteral("infNFe"), saida), 0) << saida.toStdString();
+}
+
 } // namespace

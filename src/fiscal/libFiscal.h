@@ -14,6 +14,9 @@
 class QComboBox;
 class TDataModulo;
 class TZIDeNFe;
+class TZIDeNFeDANFeRL;
+class TZIDeNFeDANFCeFortes;
+class TZIDeNFeDANFCeFortesA4;
 class QIODevice;
 class TConfig;
 
@@ -190,6 +193,11 @@ public:
     // note and, with `validar`, checks it against the schema.
     void GerarNFe(TZIDeNFe &componente, bool validar);
     void SalvarTotais();
+
+    // --- print set-up: logo when its file exists, margins, roll width, footer ---
+    void ConfigurarDANFE(TZIDeNFeDANFeRL &danfe);
+    void ConfigurarDANFCe(TZIDeNFeDANFCeFortes &danfce);
+    void ConfigurarDANFCeA4(TZIDeNFeDANFCeFortesA4 &danfce);
 
     // --- transmission ---
     // Builds (status other than 99) or reloads (a contingency NFC-e, 99) NF `idNF`,

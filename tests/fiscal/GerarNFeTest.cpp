@@ -9,10 +9,19 @@
 #include "testutil/PkiTeste.h"
 #include "platform/gui/Dialogos.h"
 #include "peers/SefazFalsa.h"
+#include "nfe/danfe/ZIDeDANFCeFortesFr.h"
+
+#include <QBuffer>
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+
+// From the PDF checks (their header repeats the QString printer of this program's fixture).
+namespace FerramentasPdf {
+QStringList LeCodigos(const QString &pdf, int pagina, int dpi = 300);
+void Guarda(const QString &pdf, const QString &nome);
+} // namespace FerramentasPdf
 
 namespace {
 
@@ -348,6 +357,26 @@ TEST_F(EmissaoSefaz, NFCeAutorizadaGuardaONfeProc)
     EXPECT_TRUE(xml.contains(QStringLiteral("<protNFe")));
     QString saida;
     EXPECT_EQ(VerificarComXmlsec(xml.toUtf8(), QStringLiteral("infNFe"), saida), 0) << saida.toStdString();
+
+    // The 80 mm receipt of the stored document, its QR code read back from the page.
+    TZIDeNFe nfe;
+    ASSERT_TRUE(nfe.NotasFiscais().LoadFromString(xml));
+    TZIDeNFeDANFCeFortes danfce;
+    f.ConfigurarDANFCe(danfce);
+    EXPECT_TRUE(danfce.FormularioContinuo);
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    danfce.ImprimirDANFEPDF(&pdf, &nfe.NotasFiscais().Items(0)->NFe());
+    const QString arquivo = schemas.filePath(QStringLiteral("cupom.pdf"));
+    QFile saidaPdf(arquivo);
+    ASSERT_TRUE(saidaPdf.open(QIODevice::WriteOnly));
+    saidaPdf.write(pdf.data());
+    saidaPdf.close();
+    FerramentasPdf::Guarda(arquivo, QStringLiteral("cupom-nfce.pdf"));
+    const QString qr = nfe.NotasFiscais().Items(0)->NFe().infNFeSupl.qrCode;
+    ASSERT_FALSE(qr.isEmpty());
+    EXPECT_TRUE(FerramentasPdf::LeCodigos(arquivo, 1).contains(QStringLiteral("QR-Code:") + qr))
+        << FerramentasPdf::LeCodigos(arquivo, 1).join(u'\n').toStdString();
 }
 
 TEST_F(EmissaoSefaz, RespostasGuardadas)

@@ -139,8 +139,8 @@ public:
     // Inserts the header with the next number of the model (reserved in the same
     // transaction, so two terminals never share a number); ID_NF and NNF receive it.
     bool CriarNF();
-    // The NF rows of sale ID_VENDA in model Modelo. Transmission is left to the
-    // caller: `transmitir` is accepted for the callers' sake and only the rows are made.
+    // The NF rows of sale ID_VENDA in model Modelo; with `transmitir` the NF is then
+    // built, signed, sent and its answer stored (TransmitirNF).
     void GerarNFDaVenda(bool transmitir = false);
     int IDNFDaVenda();
     // The random code (cNF) of NF `idNF`'s access key: 8 digits, different from

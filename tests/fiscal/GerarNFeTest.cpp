@@ -493,4 +493,36 @@ TEST_F(EmissaoSefaz, NFeComSTIPIEParcelas)
     EXPECT_EQ(VerificarComXmlsec(xml.toUtf8(), QStringLiteral("infNFe"), saida), 0) << saida.toStdString();
 }
 
+TEST_F(EmissaoSefaz, VendaFinalizadaComNFCe)
+{
+    autoriza(100, "Autorizado o uso da NF-e");
+    regraTributaria(QStringLiteral("27101259"), QStringLiteral("0600100"), QStringLiteral("5102"), 102, Currency(),
+                    Currency(), Currency());
+    const int produto = this->produto(QStringLiteral("GAS01"), QStringLiteral("UN"), QStringLiteral("UN"), C("1"));
+    executa(QStringLiteral("INSERT INTO ABERTURAS_CAIXAS (ID_USUARIO, NCAIXA) VALUES (1, 1)"));
+    executa(QStringLiteral("INSERT INTO VENDAS (ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, ID_ABERTURA_CAIXA, "
+                           "NCAIXA, ATIVO) VALUES (1, 1, 1, 1, (SELECT MAX(ID) FROM ABERTURAS_CAIXAS), 1, TRUE)"));
+    const int venda = valor(QStringLiteral("SELECT MAX(ID) FROM VENDAS")).asInteger();
+    executa(QStringLiteral("INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, DESCR, QTD, VALOR, DESCONTO) "
+                           "VALUES (:V, :P, 1, 'ITEM DA VENDA', 2, 7.5, 0)"),
+            {{"V", venda}, {"P", produto}});
+    executa(QStringLiteral("INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, NCAIXA, "
+                           "VALOR, TROCO, ATIVO) VALUES (:V, (SELECT MAX(ID) FROM ABERTURAS_CAIXAS), 1, 1, 1, 20, 5, "
+                           "TRUE)"),
+            {{"V", venda}});
+    roteiro->aceitaAvisos();
+    TFiscal f(term.dm.get(), term.config.get());
+    f.ID_VENDA = venda;
+    f.Modelo = 65;
+    f.GerarNFDaVenda(true);
+    const int id = f.ID_NF;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    const QString xml = col(id, "XML").asString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<nfeProc")));
+    EXPECT_EQ(tag(xml, QStringLiteral("vNF")), QStringLiteral("15.00"));
+    EXPECT_EQ(tag(xml, QStringLiteral("vTroco")), QStringLiteral("5.00"));
+    EXPECT_EQ(col(id, "ID_VENDA").asInteger(), venda);
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/gui/Dialogos.h"
 #include "peers/SefazFalsa.h"
 #include "nfe/danfe/ZIDeDANFCeFortesFr.h"
+#include "nfe/danfe/ZIDeNFeDANFeRLClass.h"
 
 #include <QBuffer>
 
@@ -20,6 +21,7 @@
 // From the PDF checks (their header repeats the QString printer of this program's fixture).
 namespace FerramentasPdf {
 QStringList LeCodigos(const QString &pdf, int pagina, int dpi = 300);
+QString Texto(const QString &pdf, int pagina = 0);
 void Guarda(const QString &pdf, const QString &nome);
 } // namespace FerramentasPdf
 
@@ -491,6 +493,26 @@ TEST_F(EmissaoSefaz, NFeComSTIPIEParcelas)
     EXPECT_EQ(col(id, "VIPI").asCurrency(), C("5"));
     QString saida;
     EXPECT_EQ(VerificarComXmlsec(xml.toUtf8(), QStringLiteral("infNFe"), saida), 0) << saida.toStdString();
+
+    // Its DANFE, with the bar code of the key.
+    TZIDeNFe nfe;
+    ASSERT_TRUE(nfe.NotasFiscais().LoadFromString(xml));
+    TZIDeNFeDANFeRL danfe;
+    f.ConfigurarDANFE(danfe);
+    EXPECT_EQ(danfe.LarguraCodProd, 100);
+    EXPECT_EQ(danfe.MargemEsquerda, 7);
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    danfe.ImprimirDANFEPDF(&pdf, &nfe.NotasFiscais().Items(0)->NFe());
+    const QString arquivo = schemas.filePath(QStringLiteral("danfe.pdf"));
+    QFile saidaPdf(arquivo);
+    ASSERT_TRUE(saidaPdf.open(QIODevice::WriteOnly));
+    saidaPdf.write(pdf.data());
+    saidaPdf.close();
+    FerramentasPdf::Guarda(arquivo, QStringLiteral("danfe-nfe.pdf"));
+    const QString chave = col(id, "CHAVE").asString();
+    EXPECT_TRUE(FerramentasPdf::LeCodigos(arquivo, 1).contains(QStringLiteral("CODE-128:") + chave))
+        << FerramentasPdf::LeCodigos(arquivo, 1).join(u'\n').toStdString();
 }
 
 TEST_F(EmissaoSefaz, VendaFinalizadaComNFCe)

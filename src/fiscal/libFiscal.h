@@ -13,6 +13,11 @@
 
 class QComboBox;
 class TDataModulo;
+class TZIDeNFe;
+class TZIDeNFeDANFeRL;
+class TZIDeNFeDANFCeFortes;
+class TZIDeNFeDANFCeFortesA4;
+class QIODevice;
 class TConfig;
 
 // The fiscal service object: every screen reads and writes NF-e (model 55) and
@@ -134,8 +139,8 @@ public:
     // Inserts the header with the next number of the model (reserved in the same
     // transaction, so two terminals never share a number); ID_NF and NNF receive it.
     bool CriarNF();
-    // The NF rows of sale ID_VENDA in model Modelo. Transmission is left to the
-    // caller: `transmitir` is accepted for the callers' sake and only the rows are made.
+    // The NF rows of sale ID_VENDA in model Modelo; with `transmitir` the NF is then
+    // built, signed, sent and its answer stored (TransmitirNF).
     void GerarNFDaVenda(bool transmitir = false);
     int IDNFDaVenda();
     // The random code (cNF) of NF `idNF`'s access key: 8 digits, different from
@@ -172,6 +177,45 @@ public:
     static void PreencherTpVeic(QComboBox *combo);
     static void PreencherEspVeic(QComboBox *combo);
     static void PreencherVIN(QComboBox *combo);
+
+    // --- NF-e component ---
+    // Puts the program's settings into a fresh component: environment, transport and
+    // signing, model and CSC, responsible technician (only when configured), emission
+    // form, folders, the issuer's state and the certificate. With a combo box in
+    // store mode, it is filled with "holder|serial" entries after an empty one.
+    // True when a certificate is configured and its data could be read (CNPJ_CERT,
+    // ValidadeCert and RazaoCert then hold them).
+    bool ConfigurarNFe(TZIDeNFe &nfe, QComboBox *certificados = nullptr);
+
+    // Builds NF ID_NF into a new note of the component from its rows (header,
+    // parties, items with their taxes, transport, payments with the change, billing,
+    // totals), stores the totals on the NF row, configures the component, signs the
+    // note and, with `validar`, checks it against the schema.
+    void GerarNFe(TZIDeNFe &componente, bool validar);
+    void SalvarTotais();
+
+    // --- print set-up: logo when its file exists, margins, roll width, footer ---
+    void ConfigurarDANFE(TZIDeNFeDANFeRL &danfe);
+    void ConfigurarDANFCe(TZIDeNFeDANFCeFortes &danfce);
+    void ConfigurarDANFCeA4(TZIDeNFeDANFCeFortesA4 &danfce);
+
+    // --- transmission ---
+    // Builds (status other than 99) or reloads (a contingency NFC-e, 99) NF `idNF`,
+    // sends it and stores the answer; model 0 does nothing. An NFC-e issued in
+    // contingency is stored with 99 without any call. A send that fails is stored
+    // as 0 "Falha na Transmissão" with its cause.
+    void TransmitirNF(int idNF, int modelo, int status);
+    // Modes: 0 after a build, 1 after a send, 2 after a query, 3 contingency NFC-e.
+    // A status 100 without this document's protocol is stored as 0. True when the
+    // XML was stored.
+    bool SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveReserva = QString(),
+                            const QString &causa = QString());
+    bool CarregarXML(QIODevice &stream);
+    void ConsultarNF();
+    void ConsultarChave(const QString &chave);
+    void ConsultarChaveDoMotivo(const QString &motivo);
+    // The first run of exactly 44 digits of a reason text; empty without one.
+    static QString ChaveDoMotivo(const QString &motivo);
 
     // --- pending documents ---
     void ContarPendentes();

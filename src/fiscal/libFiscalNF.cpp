@@ -126,7 +126,6 @@ void TFiscal::DesvincularVenda(int idNF)
 
 void TFiscal::GerarNFDaVenda(bool transmitir)
 {
-    Q_UNUSED(transmitir);
     const int venda = ID_VENDA;
     const int modelo = Modelo;
     TDataModulo &d = dm();
@@ -242,6 +241,8 @@ void TFiscal::GerarNFDaVenda(bool transmitir)
         VPag = parcelas;
         InserirPagamento();
     }
+    // An NFC-e at the counter goes at once; an NF-e is completed in its editor first.
+    TransmitirNF(idNF, transmitir ? modelo : 0, 0);
     LimparCampos();
     ID_VENDA = venda;
     Modelo = modelo;

@@ -1,0 +1,173 @@
+// Sending an NF to the tax authority, storing every answer, contingency and queries.
+#include "fiscal/libFiscal.h"
+
+#include "FiscalInterno.h"
+#include "app/QVBase.h"
+#include "app/libConfig.h"
+#include "nfe/NotasFiscais.h"
+#include "nfe/ZIDeNFe.h"
+#include "nfe/webservices/ZIDeNFeWebServices.h"
+
+#include <QBuffer>
+#include <QRegularExpression>
+
+using namespace FiscalInterno;
+
+namespace {
+
+const QString FalhaTransmissao = QStringLiteral("Falha na Transmissão");
+
+} // namespace
+
+QString TFiscal::ChaveDoMotivo(const QString &motivo)
+{
+    // The first run of 44 digits; the key of the document the authority already holds.
+    static const QRegularExpression re(QStringLiteral("(?<![0-9])[0-9]{44}(?![0-9])"));
+    return re.match(motivo).captured(0);
+}
+
+bool TFiscal::CarregarXML(QIODevice &stream)
+{
+    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT ID_CLIENTE, XML, CHAVE FROM NF WHERE ID = :ID"),
+                           {{"ID", ID_NF}}, QStringLiteral("Erro ao carregar XML!\r"));
+    CHAVE = q.campo(QStringLiteral("CHAVE")).asString();
+    ID_Cliente = q.campo(QStringLiteral("ID_CLIENTE")).asInteger();
+    const QByteArray xml = q.campo(QStringLiteral("XML")).asString().toUtf8();
+    stream.write(xml);
+    stream.seek(0);
+    return !xml.isEmpty();
+}
+
+bool TFiscal::SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveReserva, const QString &causa)
+{
+    CSTAT = 0;
+    NPROT.clear();
+    XMOTIVO.clear();
+    if (modo == 1) {
+        CSTAT = nfe.WebServices().Enviar().cStat;
+        NPROT = nfe.WebServices().Enviar().Protocolo;
+        XMOTIVO = nfe.WebServices().Enviar().xMotivo;
+    } else if (modo == 2) {
+        CSTAT = nfe.WebServices().Consulta().cStat;
+        NPROT = nfe.WebServices().Consulta().nProt;
+        XMOTIVO = nfe.WebServices().Consulta().xMotivo;
+    } else if (modo == 3) {
+        CSTAT = 99;
+        XMOTIVO = QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!");
+    }
+    if (modo >= 1 && modo <= 3 && CSTAT == 0)
+        XMOTIVO = causa.isEmpty() ? FalhaTransmissao : FalhaTransmissao + QStringLiteral(": ") + causa;
+    const bool temNota = nfe.NotasFiscais().Count() > 0;
+    CHAVE = temNota ? nfe.NotasFiscais().Items(0)->NFe().infNFe.Id.mid(3, 44) : chaveReserva;
+    if (CSTAT == 100) {
+        // An authorisation counts only with the protocol of this very document.
+        const TProcNFe *prot = temNota ? &nfe.NotasFiscais().Items(0)->NFe().protNFe : nullptr;
+        if (!prot || prot->cStat != 100 || prot->chNFe != CHAVE) {
+            TQVBase::Aviso(QStringLiteral("Foi retornado o Status 100 porém não foi possivel obter o status do xml "
+                                          "retornado!"));
+            CSTAT = 0;
+            XMOTIVO = QStringLiteral("Status 100 sem protocolo correspondente; consultar a chave");
+            NPROT.clear();
+        }
+    }
+    if (CSTAT == 101 || CSTAT == 206 || CSTAT == 302 || CSTAT == 526)
+        DesvincularVenda(ID_NF);
+    if (CSTAT == 526) {
+        TQVBase::Aviso(QStringLiteral("Consulta a uma chave muito antiga!"));
+        CSTAT = 0;
+    }
+    executa(dm(),
+            QStringLiteral("UPDATE NF SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, NPROT = :NPROT WHERE "
+                           "ID = :ID"),
+            {{"CHAVE", CHAVE}, {"CSTAT", CSTAT}, {"XMOTIVO", XMOTIVO.left(255)}, {"NPROT", NPROT}, {"ID", ID_NF}},
+            QStringLiteral("Erro ao salvar retorno!\r"));
+    if (!temNota)
+        return false;
+    executa(dm(), QStringLiteral("UPDATE NF SET XML = :XML WHERE ID = :ID"),
+            {{"XML", nfe.NotasFiscais().Items(0)->XMLOriginal()}, {"ID", ID_NF}},
+            QStringLiteral("Erro ao salvar XML!\r"));
+    return true;
+}
+
+void TFiscal::TransmitirNF(int idNF, int modelo, int status)
+{
+    if (modelo == 0)
+        return;
+    TConfig &cfg = config();
+    TZIDeNFe nfe;
+    LimparCampos();
+    ID_NF = idNF;
+    Modelo = modelo;
+    if (modelo != 55 && modelo != 65) {
+        TQVBase::Aviso(QStringLiteral("Modelo de NF inválido"));
+        return;
+    }
+    if (status == 99 && cfg.NF_Contigencia()) {
+        TQVBase::Aviso(QStringLiteral("O sistema se encontra em modo de \"CONTIGÊNCIA\", favor entrar em contato com "
+                                      "o suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
+        return;
+    }
+    if (status != 99) {
+        GerarNFe(nfe, true);
+        SalvarRetornoSefaz(nfe, 0);
+    } else {
+        // The stored contingency document goes unchanged.
+        QBuffer buf;
+        buf.open(QIODevice::ReadWrite);
+        if (!CarregarXML(buf)) {
+            TQVBase::Aviso(QStringLiteral("XML ausente!"));
+            return;
+        }
+        nfe.NotasFiscais().LoadFromStream(buf);
+        Modelo = modelo;
+        ConfigurarNFe(nfe);
+        nfe.Configuracoes().Geral().setFormaEmissao(TZIDeTipoEmissao::teOffLine);
+    }
+    if (modelo == 65 && cfg.NF_Contigencia()) {
+        SalvarRetornoSefaz(nfe, 3);
+        return;
+    }
+    QString causa;
+    try {
+        nfe.WebServices().Enviar().Limpar();
+        nfe.Enviar(QStringLiteral("1"), false, true, false);
+    } catch (const std::exception &e) {
+        causa = QString::fromUtf8(e.what());
+    }
+    SalvarRetornoSefaz(nfe, 1, QString(), causa);
+    if (CSTAT == 0 && XMOTIVO.startsWith(QStringLiteral("Status 100")))
+        ConsultarChave(CHAVE);
+}
+
+void TFiscal::ConsultarNF()
+{
+    QBuffer buf;
+    buf.open(QIODevice::ReadWrite);
+    if (!CarregarXML(buf)) {
+        TQVBase::Aviso(QStringLiteral("XML ausente!"));
+        return;
+    }
+    TZIDeNFe nfe;
+    nfe.NotasFiscais().LoadFromStream(buf);
+    ConfigurarNFe(nfe);
+    nfe.Consultar();
+    SalvarRetornoSefaz(nfe, 2);
+}
+
+void TFiscal::ConsultarChave(const QString &chave)
+{
+    TZIDeNFe nfe;
+    ConfigurarNFe(nfe);
+    nfe.Consultar(chave);
+    SalvarRetornoSefaz(nfe, 2, chave);
+}
+
+void TFiscal::ConsultarChaveDoMotivo(const QString &motivo)
+{
+    const QString chave = ChaveDoMotivo(motivo);
+    if (chave.isEmpty()) {
+        TQVBase::Aviso(QStringLiteral("Chave de acesso não encontrada no motivo!"));
+        return;
+    }
+    ConsultarChave(chave);
+}

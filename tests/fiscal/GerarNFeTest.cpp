@@ -1,0 +1,550 @@
+// The signed document built from the NF rows.
+#include "BancoFiscal.h"
+
+#include "AjudaComponente.h"
+#include "dfe/codes/ZIDeConversaoEventoNFe.h"
+#include "nfe/NotasFiscais.h"
+#include "nfe/ZIDeNFe.h"
+#include "testutil/Ambiente.h"
+#include "testutil/PkiTeste.h"
+#include "platform/gui/Dialogos.h"
+#include "peers/SefazFalsa.h"
+#include "nfe/danfe/ZIDeDANFCeFortesFr.h"
+#include "nfe/danfe/ZIDeNFeDANFeRLClass.h"
+
+#include <QBuffer>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+// From the PDF checks (their header repeats the QString printer of this program's fixture).
+namespace FerramentasPdf {
+QStringList LeCodigos(const QString &pdf, int pagina, int dpi = 300);
+QString Texto(const QString &pdf, int pagina = 0);
+void Guarda(const QString &pdf, const QString &nome);
+} // namespace FerramentasPdf
+
+namespace {
+
+Currency C(const char *s) { return Currency::parseC(QString::fromLatin1(s)); }
+
+class GerarNFe : public BancoFiscal
+{
+protected:
+    void SetUp() override
+    {
+        BancoFiscal::SetUp();
+        ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
+        ASSERT_TRUE(schemas.isValid());
+        // The settings name the folder above "NFe".
+        ASSERT_TRUE(QFile::link(Ambiente::pastaRecursos() + QStringLiteral("/schemas/nfe"),
+                                schemas.filePath(QStringLiteral("NFe"))));
+        TConfig &c = *term.config;
+        c.setNF_Local_Schemas(schemas.path());
+        c.setNF_Local_Arquivos(schemas.path());
+        c.setNF_CertA1(true);
+        c.setNF_LocalCertA1(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")));
+        c.setNF_Senha_Cert(PkiTeste::senha());
+        c.setNF_ID_CSC(QStringLiteral("2"));
+        c.setNF_CSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123"));
+        c.setCNPJEmissor(QStringLiteral("11222333000181"));
+        c.setIE_Emissor(QStringLiteral("9012345678"));
+        c.setRazaoEmissor(QStringLiteral("LOJA DE TESTE LTDA"));
+        c.setFantasiaEmissor(QStringLiteral("LOJA"));
+        c.setLogradouroEmissor(QStringLiteral("RUA DAS FLORES"));
+        c.setNumeroEmissor(QStringLiteral("100"));
+        c.setBairroEmissor(QStringLiteral("CENTRO"));
+        c.setMunicipioEmissor(QStringLiteral("FLORIANOPOLIS"));
+        c.setCodMunEmissor(4205407);
+        c.setUFEmissor(QStringLiteral("SC"));
+        c.setCEP_Emissor(88010000);
+        c.setCRT_Emissor(1);
+    }
+
+    // An NF of model `modelo` with one item of `qcom` x `vuncom` and the given ICMS code.
+    int nota(int modelo, Currency qcom, Currency vuncom, int cst, Currency ibptFed = Currency(),
+             Currency ibptEst = Currency())
+    {
+        executa(QStringLiteral("UPDATE OR INSERT INTO IBPT (NCM, DESCR, FED, EST) VALUES ('09012100', 'CAFE', :F, :E) "
+                               "MATCHING (NCM)"),
+                {{"F", ibptFed}, {"E", ibptEst}});
+        TFiscal f(term.dm.get(), term.config.get());
+        f.Modelo = modelo;
+        f.NATOP = QStringLiteral("VENDA");
+        EXPECT_TRUE(f.CriarNF());
+        const int id = f.ID_NF;
+        f.LimparCampos();
+        f.ID_NF = id;
+        f.CPROD = QStringLiteral("001");
+        f.XPROD = QStringLiteral("CAFE TORRADO 500G");
+        f.CEAN = f.CEANTRIB = QStringLiteral("SEM GTIN");
+        f.NCM = QStringLiteral("09012100");
+        f.CFOP = QStringLiteral("5102");
+        f.UCOM = f.UTRIB = QStringLiteral("UN");
+        f.QCOM = f.QTRIB = qcom;
+        f.VUNCOM = vuncom;
+        f.INDTOT = 1;
+        f.ORIG = 2;
+        f.CSOSN_CST = cst;
+        const int item = f.InserirItem();
+        f.LimparCampos();
+        f.ID_NF = id;
+        f.ID_Item = item;
+        f.VBC = C("99.99"); // a stray base that CSOSN 102 must not carry into the totals
+        f.SalvarICMS();
+        f.LimparCampos();
+        f.ID_NF = id;
+        f.ID_Item = item;
+        f.PIS = 49;
+        f.SalvarPIS();
+        f.LimparCampos();
+        f.ID_NF = id;
+        f.ID_Item = item;
+        f.COFINS = 49;
+        f.SalvarCOFINS();
+        return id;
+    }
+    void pagamento(int idNF, int tpag, Currency v)
+    {
+        TFiscal f(term.dm.get(), term.config.get());
+        f.ID_NF = idNF;
+        f.TPag = tpag;
+        f.TBand = -1;
+        f.VPag = v;
+        f.InserirPagamento();
+    }
+    QString xml(TZIDeNFe &nfe) { return nfe.NotasFiscais().Items(0)->XMLAssinado(); }
+    static QString tag(const QString &xml, const QString &nome)
+    {
+        const QRegularExpression re(QStringLiteral("<%1>([^<]*)</%1>").arg(nome));
+        return re.match(xml).captured(1);
+    }
+
+    QTemporaryDir schemas;
+};
+
+TEST_F(GerarNFe, NFCeAssinadaValidaComTrocoEImpostosAproximados)
+{
+    // 3 x 3.3333 = 10.00; federal 13.45% and state 18% of it.
+    const int id = nota(65, C("3"), C("3.3333"), 102, C("13.45"), C("18"));
+    pagamento(id, 1, C("20"));
+    TZIDeNFe nfe;
+    TFiscal f(term.dm.get(), term.config.get());
+    f.ID_NF = id;
+    f.GerarNFe(nfe, true);
+    ASSERT_EQ(nfe.NotasFiscais().Count(), 1);
+    const QString x = xml(nfe);
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec(x.toUtf8(), QStringLiteral("infNFe"), saida), 0) << saida.toStdString();
+    EXPECT_EQ(tag(x, QStringLiteral("natOp")), QStringLiteral("VENDA PARA CONSUMIDOR FINAL"));
+    EXPECT_EQ(tag(x, QStringLiteral("vProd")), QStringLiteral("10.00"));
+    EXPECT_EQ(tag(x, QStringLiteral("vNF")), QStringLiteral("10.00"));
+    EXPECT_EQ(tag(x, QStringLiteral("vTroco")), QStringLiteral("10.00"));
+    // CSOSN 102 writes no ICMS base, so the totals carry none.
+    EXPECT_EQ(tag(x, QStringLiteral("vBC")), QStringLiteral("0.00"));
+    // The goods' origin from the item.
+    EXPECT_EQ(tag(x, QStringLiteral("orig")), QStringLiteral("2"));
+    // Approximate taxes: round2(10.00 x 13.45 / 100) = 1.34 (the rate is not cut to 0.13 first) and 1.80.
+    EXPECT_EQ(tag(x, QStringLiteral("vTotTrib")), QStringLiteral("3.14"));
+    EXPECT_TRUE(tag(x, QStringLiteral("infCpl")).contains(QStringLiteral("Trib aprox R$ 1,34 Federal, R$ 1,80 Estadual")))
+        << x.toStdString();
+    // The issuer's own state and its code, no fixed one.
+    EXPECT_EQ(tag(x, QStringLiteral("cUF")), QStringLiteral("42"));
+    EXPECT_TRUE(x.contains(QStringLiteral("<UF>SC</UF>")));
+    // The key's code is the one kept on the NF.
+    EXPECT_EQ(tag(x, QStringLiteral("cNF")).toInt(),
+              valor(QStringLiteral("SELECT CNF FROM NF WHERE ID = :ID"), {{"ID", id}}).asInteger());
+    // Without a configured technician code there is no idCSRT.
+    EXPECT_FALSE(x.contains(QStringLiteral("idCSRT")));
+    // Totals stored on the row.
+    EXPECT_EQ(valor(QStringLiteral("SELECT VNF FROM NF WHERE ID = :ID"), {{"ID", id}}).asCurrency(), C("10"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT VBC FROM NF WHERE ID = :ID"), {{"ID", id}}).asCurrency(), Currency());
+}
+
+TEST_F(GerarNFe, PagamentoAbaixoDoTotalRecebeOComplemento)
+{
+    const int id = nota(65, C("1"), C("45.50"), 102);
+    pagamento(id, 1, C("30"));
+    TZIDeNFe nfe;
+    TFiscal f(term.dm.get(), term.config.get());
+    f.ID_NF = id;
+    f.GerarNFe(nfe, true);
+    const TNFe &n = nfe.NotasFiscais().Items(0)->NFe();
+    ASSERT_EQ(n.pag.Count(), 2);
+    EXPECT_EQ(FormaPagamentoToStr(n.pag[1]->tPag), QStringLiteral("05"));
+    EXPECT_EQ(n.pag[1]->vPag, C("15.50"));
+    EXPECT_EQ(n.pag.vTroco, Currency());
+}
+
+struct CasoMotivo {
+    const char *motivo;
+    const char *chave;
+};
+
+TEST(ChaveDoMotivo, PrimeiraSequenciaDe44Digitos)
+{
+    const QString k = QStringLiteral("41261211222333000181650010000000011548743190");
+    const CasoMotivo casos[] = {
+        {"Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe: 41261211222333000181650010000000011548743190][nRec:412000000000001]",
+         "41261211222333000181650010000000011548743190"},
+        {"Rejeicao: chave 41261211222333000181650010000000011548743190 sem colchetes", "41261211222333000181650010000000011548743190"},
+        // 45 digits are no key; the 44 that follow a shorter run are.
+        {"[nRec:412345678901234567890123456789012345678901] e 41261211222333000181650010000000011548743190",
+         "41261211222333000181650010000000011548743190"},
+        {"Rejeicao sem chave [123]", ""},
+    };
+    for (const CasoMotivo &c : casos)
+        EXPECT_EQ(TFiscal::ChaveDoMotivo(QString::fromLatin1(c.motivo)), QString::fromLatin1(c.chave)) << c.motivo;
+    EXPECT_EQ(k.size(), 44);
+}
+
+class TransmitirNF : public GerarNFe
+{
+protected:
+    void SetUp() override
+    {
+        GerarNFe::SetUp();
+        // Every service of the issuer's state on a port nobody listens to.
+        QByteArray ini;
+        for (const char *secao : {"NFe_SC_H", "NFCe_SC_H", "NFe_SVRS_H", "NFCe_SVRS_H"})
+            ini += QByteArray("[") + secao + "]\r\nNfeStatusServico_4.00=https://127.0.0.1:1/s\r\n"
+                   "NfeAutorizacao_4.00=https://127.0.0.1:1/a\r\nNfeRetAutorizacao_4.00=https://127.0.0.1:1/r\r\n"
+                   "NfeConsultaProtocolo_4.00=https://127.0.0.1:1/c\r\n"
+                   "URL-QRCode_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n"
+                   "URL-ConsultaNFCe_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n";
+        QFile f(schemas.filePath(QStringLiteral("servicos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+        f.close();
+        term.config->GravaConfig(QStringLiteral("NF_INI_SERVICOS"), f.fileName());
+        term.config->GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    }
+    Valor col(int id, const char *c)
+    {
+        return valor(QStringLiteral("SELECT %1 FROM NF WHERE ID = :ID").arg(QString::fromLatin1(c)), {{"ID", id}});
+    }
+};
+
+TEST_F(TransmitirNF, ModeloZeroNaoFazNada)
+{
+    const int id = nota(65, C("1"), C("10"), 102);
+    TFiscal f(term.dm.get(), term.config.get());
+    f.TransmitirNF(id, 0, 0);
+    EXPECT_TRUE(col(id, "XML").asString().isEmpty());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+}
+
+TEST_F(TransmitirNF, FalhaDeTransporteGuardadaComACausa)
+{
+    const int id = nota(65, C("1"), C("10"), 102);
+    pagamento(id, 1, C("10"));
+    TFiscal f(term.dm.get(), term.config.get());
+    f.TransmitirNF(id, 65, 0);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+    const QString motivo = col(id, "XMOTIVO").asString();
+    EXPECT_TRUE(motivo.startsWith(QStringLiteral("Falha na Transmissão: "))) << motivo.toStdString();
+    EXPECT_TRUE(motivo.contains(QStringLiteral("127.0.0.1:1"))) << motivo.toStdString();
+    EXPECT_GT(motivo.size(), QStringLiteral("Falha na Transmissão: ").size());
+    // The signed document is kept with its key.
+    const QString chave = col(id, "CHAVE").asString();
+    EXPECT_EQ(chave.size(), 44);
+    EXPECT_TRUE(col(id, "XML").asString().contains(QStringLiteral("<Signature")));
+}
+
+TEST_F(TransmitirNF, NFCeEmContingenciaGuardadaEReenviadaSemAlteracao)
+{
+    term.config->setNF_Contigencia(true);
+    const int id = nota(65, C("1"), C("10"), 102);
+    pagamento(id, 1, C("10"));
+    TFiscal f(term.dm.get(), term.config.get());
+    f.TransmitirNF(id, 65, 0);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+    EXPECT_EQ(col(id, "XMOTIVO").asString(),
+              QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!"));
+    EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
+    const QString xml = col(id, "XML").asString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<tpEmis>9</tpEmis>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("SEFAZ-SC")));
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec(xml.toUtf8(), QStringLiteral("infNFe"), saida), 0) << saida.toStdString();
+
+    // Still in contingency: refused, nothing changes.
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("CONTIGÊNCIA"));
+    f.TransmitirNF(id, 65, 99);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+
+    // Back to normal: the stored document goes as it is (here the service is down).
+    term.config->setNF_Contigencia(false);
+    f.TransmitirNF(id, 65, 99);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+    EXPECT_TRUE(col(id, "XMOTIVO").asString().startsWith(QStringLiteral("Falha na Transmissão")));
+    const QString depois = col(id, "XML").asString();
+    EXPECT_EQ(tag(depois, QStringLiteral("dhEmi")), tag(xml, QStringLiteral("dhEmi")));
+    EXPECT_EQ(tag(depois, QStringLiteral("SignatureValue")), tag(xml, QStringLiteral("SignatureValue")));
+}
+
+// The tax authority over TLS with client certificates, answering each batch.
+class EmissaoSefaz : public GerarNFe
+{
+protected:
+    void SetUp() override
+    {
+        GerarNFe::SetUp();
+        sefaz = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
+                                                                PkiTeste::arquivo(QStringLiteral("server.key")),
+                                                                PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
+        sefaz->exigeAssinatura("/a", "NFe", "infNFe");
+        QByteArray ini;
+        for (const char *secao : {"NFe_SC_H", "NFCe_SC_H"})
+            ini += QByteArray("[") + secao + "]\r\nNfeAutorizacao_4.00=" + sefaz->url("/a").toUtf8()
+                   + "\r\nNfeRetAutorizacao_4.00=" + sefaz->url("/r").toUtf8()
+                   + "\r\nNfeConsultaProtocolo_4.00=" + sefaz->url("/c").toUtf8()
+                   + "\r\nURL-QRCode_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta"
+                     "\r\nURL-ConsultaNFCe_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n";
+        QFile f(schemas.filePath(QStringLiteral("servicos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+        f.close();
+        term.config->GravaConfig(QStringLiteral("NF_INI_SERVICOS"), f.fileName());
+        term.config->GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    }
+    static QByteArray entre(const QByteArray &t, const QByteArray &tag, qsizetype de = 0)
+    {
+        const qsizetype i = t.indexOf("<" + tag + ">", de);
+        if (i < 0)
+            return {};
+        const qsizetype a = i + tag.size() + 2;
+        return t.mid(a, t.indexOf("</" + tag + ">", a) - a);
+    }
+    // Answers every batch with status `cStat` for its note; `digestErrado` answers with
+    // the protocol of another document.
+    void autoriza(int cStat, const QByteArray &motivo, bool digestErrado = false)
+    {
+        sefaz->gera("/a", [=](const SefazFalsa::Requisicao &r) {
+            static const QRegularExpression id(QStringLiteral("Id=\"NFe(\\d{44})\""));
+            const QByteArray chave = id.match(QString::fromUtf8(r.corpo)).captured(1).toLatin1();
+            const QByteArray dig = digestErrado ? QByteArray("AAAAAAAAAAAAAAAAAAAAAAAAAAA=") : entre(r.corpo, "DigestValue");
+            const QByteArray prot = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><chNFe>"
+                                    + chave + "</chNFe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>"
+                                    + (cStat == 100 ? QByteArray("<nProt>142260000000123</nProt>") : QByteArray())
+                                    + "<digVal>" + dig + "</digVal><cStat>" + QByteArray::number(cStat)
+                                    + "</cStat><xMotivo>" + motivo + "</xMotivo></infProt></protNFe>";
+            const QByteArray ret = "<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2"
+                                   "</tpAmb><verAplic>SC-1</verAplic><cStat>104</cStat><xMotivo>Lote processado"
+                                   "</xMotivo><cUF>42</cUF><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>"
+                                   + prot + "</retEnviNFe>";
+            return SefazFalsa::Cenario{200, {}, ret, 0, false};
+        });
+    }
+    Valor col(int id, const char *c)
+    {
+        return valor(QStringLiteral("SELECT %1 FROM NF WHERE ID = :ID").arg(QString::fromLatin1(c)), {{"ID", id}});
+    }
+    std::unique_ptr<SefazFalsa> sefaz;
+};
+
+TEST_F(EmissaoSefaz, NFCeAutorizadaGuardaONfeProc)
+{
+    autoriza(100, "Autorizado o uso da NF-e");
+    const int id = nota(65, C("2"), C("12.50"), 102);
+    pagamento(id, 1, C("25"));
+    TFiscal f(term.dm.get(), term.config.get());
+    f.TransmitirNF(id, 65, 0);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "NPROT").asString(), QStringLiteral("142260000000123"));
+    const QString xml = col(id, "XML").asString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<nfeProc"))) << xml.left(300).toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<protNFe")));
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec(xml.toUtf8(), QStringLiteral("infNFe"), saida), 0) << saida.toStdString();
+
+    // The 80 mm receipt of the stored document, its QR code read back from the page.
+    TZIDeNFe nfe;
+    ASSERT_TRUE(nfe.NotasFiscais().LoadFromString(xml));
+    TZIDeNFeDANFCeFortes danfce;
+    f.ConfigurarDANFCe(danfce);
+    EXPECT_TRUE(danfce.FormularioContinuo);
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    danfce.ImprimirDANFEPDF(&pdf, &nfe.NotasFiscais().Items(0)->NFe());
+    const QString arquivo = schemas.filePath(QStringLiteral("cupom.pdf"));
+    QFile saidaPdf(arquivo);
+    ASSERT_TRUE(saidaPdf.open(QIODevice::WriteOnly));
+    saidaPdf.write(pdf.data());
+    saidaPdf.close();
+    FerramentasPdf::Guarda(arquivo, QStringLiteral("cupom-nfce.pdf"));
+    const QString qr = nfe.NotasFiscais().Items(0)->NFe().infNFeSupl.qrCode;
+    ASSERT_FALSE(qr.isEmpty());
+    EXPECT_TRUE(FerramentasPdf::LeCodigos(arquivo, 1).contains(QStringLiteral("QR-Code:") + qr))
+        << FerramentasPdf::LeCodigos(arquivo, 1).join(u'\n').toStdString();
+}
+
+TEST_F(EmissaoSefaz, RespostasGuardadas)
+{
+    struct Caso {
+        int cStat;
+        const char *motivo;
+        bool digestErrado;
+        int guardado;
+        bool desvincula = false;
+    };
+    const Caso casos[] = {
+        {778, "Rejeicao: Informado NCM inexistente", false, 778}, // a rejection, as answered
+        // 100 with another document's digest: not taken, the key is queried (unknown there).
+        {100, "Autorizado o uso da NF-e", true, 217},
+        {302, "Rejeicao: Uso Denegado", false, 302, true},
+        {206, "Rejeicao: NF-e ja esta inutilizada", false, 206, true},
+        {526, "Rejeicao: Consulta a uma Chave de Acesso muito antiga", false, 0, true},
+        {539, "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:42261211222333000181650010000000011548743190]", false, 539},
+    };
+    sefaz->gera("/c", [](const SefazFalsa::Requisicao &r) {
+        const QByteArray chave = entre(r.corpo, "chNFe");
+        return SefazFalsa::Cenario{
+            200, {},
+            "<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>"
+            "SC-1</verAplic><cStat>217</cStat><xMotivo>Rejeicao: NF-e nao consta na base de dados da SEFAZ</xMotivo>"
+            "<cUF>42</cUF><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><chNFe>" + chave + "</chNFe></retConsSitNFe>",
+            0, false};
+    });
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.cStat);
+        autoriza(c.cStat, c.motivo, c.digestErrado);
+        const int id = nota(65, C("1"), C("10"), 102);
+        pagamento(id, 1, C("10"));
+        executa(QStringLiteral("INSERT INTO ABERTURAS_CAIXAS (ID_USUARIO, NCAIXA) VALUES (1, 1)"));
+        executa(QStringLiteral("INSERT INTO VENDAS (ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, "
+                               "ID_ABERTURA_CAIXA, NCAIXA, ATIVO) VALUES (1, 1, 1, 1, "
+                               "(SELECT MAX(ID) FROM ABERTURAS_CAIXAS), 1, TRUE)"));
+        executa(QStringLiteral("UPDATE NF SET ID_VENDA = (SELECT MAX(ID) FROM VENDAS) WHERE ID = :ID"), {{"ID", id}});
+        if (c.cStat == 526)
+            roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Consulta a uma chave muito antiga!"));
+        else
+            roteiro->aceitaAvisos();
+        TFiscal f(term.dm.get(), term.config.get());
+        f.TransmitirNF(id, 65, 0);
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_EQ(col(id, "ID_VENDA").ehNulo(), c.desvincula);
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), c.guardado) << col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_NE(col(id, "CSTAT").asInteger(), 100);
+        if (c.cStat != 100 && c.cStat != 526) {
+            EXPECT_EQ(col(id, "XMOTIVO").asString(), QString::fromLatin1(c.motivo));
+        }
+    }
+}
+
+TEST_F(EmissaoSefaz, NFeComSTIPIEParcelas)
+{
+    term.config->setCRT_Emissor(3);
+    executa(QStringLiteral("UPDATE CLIENTES SET INDIEDEST = 9, CPF = '52998224725', RAZAO = 'CLIENTE DE TESTE', "
+                           "LOGRADOURO = 'AV BRASIL', NUMERO = '5', BAIRRO = 'CENTRO', COD_MUNIC = 4205407, "
+                           "MUNICIPIO = 'FLORIANOPOLIS', UF = 'SC', CEP = 88010000 WHERE ID = 1"));
+    autoriza(100, "Autorizado o uso da NF-e");
+    const int id = nota(55, C("10"), C("10"), 10);
+    TFiscal f(term.dm.get(), term.config.get());
+    // ICMS 18% on 100.00 with ST (MVA 40%: base 140.00, 18% = 25.20 less 18.00 = 7.20) and 2% FCP-ST.
+    f.ID_NF = id;
+    TMemDataset itens;
+    f.ListarItens(itens);
+    const int item = itens.campo(QStringLiteral("ID")).asInteger();
+    f.LimparCampos();
+    f.ID_NF = id;
+    f.ID_Item = item;
+    f.MODBC = 3;
+    f.VBC = C("100");
+    f.PICMS = C("18");
+    f.VICMS = C("18");
+    f.MODBCST = 4;
+    f.PMVAST = C("40");
+    f.VBCST = C("140");
+    f.PICMSST = C("18");
+    f.VICMSST = C("7.20");
+    f.VBCFCPST = C("140");
+    f.PFCPST = C("2");
+    f.VFCPST = C("2.80");
+    f.SalvarICMS();
+    f.LimparCampos();
+    f.ID_NF = id;
+    f.ID_Item = item;
+    f.CarregarIPI();
+    f.IPI_CST = 50;
+    f.IPI_PORCENT = C("5");
+    f.IPI_Base = C("100");
+    f.IPI_Valor = C("5");
+    f.SalvarIPI();
+    // 100.00 + 7.20 + 2.80 + 5.00 = 115.00 in two instalments.
+    f.InserirDuplicata(id, QStringLiteral("001"), C("57.50"), QDate(2027, 1, 12));
+    f.InserirDuplicata(id, QStringLiteral("002"), C("57.50"), QDate(2027, 2, 12));
+    pagamento(id, 15, C("115"));
+
+    roteiro->aceitaAvisos();
+    f.TransmitirNF(id, 55, 0);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    const QString xml = col(id, "XML").asString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<nfeProc")));
+    EXPECT_EQ(tag(xml, QStringLiteral("vST")), QStringLiteral("7.20"));
+    EXPECT_EQ(tag(xml, QStringLiteral("vFCPST")), QStringLiteral("2.80"));
+    EXPECT_EQ(tag(xml, QStringLiteral("vIPI")), QStringLiteral("5.00"));
+    EXPECT_EQ(tag(xml, QStringLiteral("vNF")), QStringLiteral("115.00"));
+    EXPECT_EQ(tag(xml, QStringLiteral("vLiq")), QStringLiteral("115.00"));
+    EXPECT_EQ(tag(xml, QStringLiteral("nDup")), QStringLiteral("001"));
+    EXPECT_EQ(col(id, "VNF").asCurrency(), C("115"));
+    EXPECT_EQ(col(id, "VIPI").asCurrency(), C("5"));
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec(xml.toUtf8(), QStringLiteral("infNFe"), saida), 0) << saida.toStdString();
+
+    // Its DANFE, with the bar code of the key.
+    TZIDeNFe nfe;
+    ASSERT_TRUE(nfe.NotasFiscais().LoadFromString(xml));
+    TZIDeNFeDANFeRL danfe;
+    f.ConfigurarDANFE(danfe);
+    EXPECT_EQ(danfe.LarguraCodProd, 100);
+    EXPECT_EQ(danfe.MargemEsquerda, 7);
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    danfe.ImprimirDANFEPDF(&pdf, &nfe.NotasFiscais().Items(0)->NFe());
+    const QString arquivo = schemas.filePath(QStringLiteral("danfe.pdf"));
+    QFile saidaPdf(arquivo);
+    ASSERT_TRUE(saidaPdf.open(QIODevice::WriteOnly));
+    saidaPdf.write(pdf.data());
+    saidaPdf.close();
+    FerramentasPdf::Guarda(arquivo, QStringLiteral("danfe-nfe.pdf"));
+    const QString chave = col(id, "CHAVE").asString();
+    EXPECT_TRUE(FerramentasPdf::LeCodigos(arquivo, 1).contains(QStringLiteral("CODE-128:") + chave))
+        << FerramentasPdf::LeCodigos(arquivo, 1).join(u'\n').toStdString();
+}
+
+TEST_F(EmissaoSefaz, VendaFinalizadaComNFCe)
+{
+    autoriza(100, "Autorizado o uso da NF-e");
+    regraTributaria(QStringLiteral("27101259"), QStringLiteral("0600100"), QStringLiteral("5102"), 102, Currency(),
+                    Currency(), Currency());
+    const int produto = this->produto(QStringLiteral("GAS01"), QStringLiteral("UN"), QStringLiteral("UN"), C("1"));
+    executa(QStringLiteral("INSERT INTO ABERTURAS_CAIXAS (ID_USUARIO, NCAIXA) VALUES (1, 1)"));
+    executa(QStringLiteral("INSERT INTO VENDAS (ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, ID_ABERTURA_CAIXA, "
+                           "NCAIXA, ATIVO) VALUES (1, 1, 1, 1, (SELECT MAX(ID) FROM ABERTURAS_CAIXAS), 1, TRUE)"));
+    const int venda = valor(QStringLiteral("SELECT MAX(ID) FROM VENDAS")).asInteger();
+    executa(QStringLiteral("INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, DESCR, QTD, VALOR, DESCONTO) "
+                           "VALUES (:V, :P, 1, 'ITEM DA VENDA', 2, 7.5, 0)"),
+            {{"V", venda}, {"P", produto}});
+    executa(QStringLiteral("INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, NCAIXA, "
+                           "VALOR, TROCO, ATIVO) VALUES (:V, (SELECT MAX(ID) FROM ABERTURAS_CAIXAS), 1, 1, 1, 20, 5, "
+                           "TRUE)"),
+            {{"V", venda}});
+    roteiro->aceitaAvisos();
+    TFiscal f(term.dm.get(), term.config.get());
+    f.ID_VENDA = venda;
+    f.Modelo = 65;
+    f.GerarNFDaVenda(true);
+    const int id = f.ID_NF;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    const QString xml = col(id, "XML").asString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<nfeProc")));
+    EXPECT_EQ(tag(xml, QStringLiteral("vNF")), QStringLiteral("15.00"));
+    EXPECT_EQ(tag(xml, QStringLiteral("vTroco")), QStringLiteral("5.00"));
+    EXPECT_EQ(col(id, "ID_VENDA").asInteger(), venda);
+}
+
+} // namespace

@@ -188,6 +188,35 @@ public:
     bool VerificarLimiteCliente(int idCliente, int idFormaPagamento, Currency valor);
     bool VerificarLimiteClienteParcelas(int idCliente, TDataSet &parcelas);
 
+    // --- installments and receiving ---
+    // The sale's installments with the given ATIVO, by due date, into `dados`
+    // (ID, ID_VENDA, SELECIONADO, DATA, DESCR, VENCIMENTO, VALOR, PAGO, RESTANTE,
+    // ATRAZO, MULTA, JUROS, TOTAL, ATIVO), with fine and interest as of
+    // `dataCalculo`: `multa` is one fixed amount per installment charged in
+    // proportion to the open part, `juros` the monthly rate as a fraction
+    // (simple interest of rate / 30 per day late). Before the due date neither is
+    // charged; on it the fine is. Sets TotalVenda, TotalPago, TotalParcelas (open
+    // part of every active installment) and the selection sums, and leaves the
+    // cursor on `idManter` (first row when absent). Returns the row count.
+    int ListarParcelas(TMemDataset &dados, int idVenda, const QDate &dataCalculo, Currency juros, Currency multa,
+                       bool ativo, int idManter);
+    // TotalParcelasSelecionadas (sum of TOTAL), QTDParcelasSelecionadas and
+    // MultaJurosSelecionado of the ticked rows; then positions on `idManter`.
+    void SomarParcelasSelecionadas(TMemDataset &dados, int idManter);
+    // Spreads `recebido` over the ticked rows in list order, fine and interest
+    // first in proportion, one payment per installment, all in one transaction.
+    // The change is recorded once, on the first payment written. Returns the
+    // receipt lines (printed when ImprimeRecebimento is on). A failure writes
+    // nothing and raises "Erro ao inserir pagamento!" + "\r" + the cause.
+    QStringList ReceberParcelas(TMemDataset &dados, int idFormaPagamento, const QString &identificacao,
+                                int idBandeira, Currency troco, Currency recebido);
+    // The split of a received amount over one installment: what pays the
+    // installment itself (valor) and what pays fine and interest (juros).
+    struct PartesRecebimento {
+        Currency valor, juros;
+    };
+    static PartesRecebimento DivideRecebimento(Currency restante, Currency acrescimo, Currency recebido);
+
     // --- the sale receipt ---
     // The receipt of ID_Venda as tagged lines (printed at `agora`).
     QStringList LinhasCupomVenda(const QDateTime &agora);

@@ -1,0 +1,154 @@
+#include "pos/libVendas.h"
+
+#include "app/QVBase.h"
+#include "app/libConfig.h"
+#include "database/QVDB.h"
+#include "platform/sql/ErroBanco.h"
+#include "platform/sql/GuardaTransacao.h"
+#include "pos/VendasInterno.h"
+
+using namespace Vendas;
+
+namespace {
+
+QString S(const char *texto) { return QString::fromUtf8(texto); }
+QString R(Currency c) { return c.format(2, true); }
+QString hora(const QTime &t) { return t.toString(QStringLiteral("HH:mm:ss")); }
+
+// Rounds n / d to an integer, halves away from zero (d > 0).
+__int128 divideArredonda(__int128 n, __int128 d)
+{
+    const __int128 q = (n < 0 ? -n : n) * 2 / d;
+    const __int128 r = (q + 1) / 2;
+    return n < 0 ? -r : r;
+}
+
+} // namespace
+
+int TVenda::ListarParcelas(TMemDataset &dados, int idVenda, const QDate &dataCalculo, Currency juros, Currency multa,
+                           bool ativo, int idManter)
+{
+    try {
+        const QString dias = S("(CAST(:DATA_CALCULO AS DATE) - P.VENCIMENTO)");
+        TFbQuery &q = db().Consulta(
+            S("SELECT P.ID, P.ID_VENDA, P.SELECIONADO, P.DATA, P.DESCR, P.VENCIMENTO, P.VALOR, P.PAGO, P.RESTANTE, "
+              "CASE WHEN %1 < 0 THEN 0 ELSE %1 END ATRAZO, "
+              "CASE WHEN %1 < 0 THEN 0 ELSE %2 END MULTA, "
+              "CASE WHEN %1 < 0 THEN 0 ELSE %3 END JUROS, "
+              "CASE WHEN %1 < 0 THEN P.RESTANTE ELSE P.RESTANTE + %2 + %3 END TOTAL, "
+              "P.ATIVO FROM VPARCELAS P WHERE P.ATIVO = :ATIVO AND P.ID_VENDA = :ID_VENDA ORDER BY P.VENCIMENTO")
+                // a zero-value installment has no open share to charge
+                .arg(dias,
+                     S("CASE WHEN P.VALOR = 0 THEN 0 ELSE ROUND(CAST(CAST(CAST(:MULTA AS NUMERIC(15,4)) / P.VALOR "
+                       "AS NUMERIC(15,4)) * P.RESTANTE AS NUMERIC(15,4)), 2) END"),
+                     S("ROUND(((P.RESTANTE * CAST(:JUROS AS NUMERIC(15,4))) / 30) * %1, 2)").arg(dias)),
+            {{S("DATA_CALCULO"), dataCalculo},
+             {S("MULTA"), multa},
+             {S("JUROS"), juros},
+             {S("ATIVO"), ativo},
+             {S("ID_VENDA"), idVenda}});
+        dados.copiaDe(q);
+    } catch (const std::exception &e) {
+        falha(db(), S("Erro ao listar parcelas!"), e);
+    }
+    SomarParcelasSelecionadas(dados, idManter);
+    m_TotalVenda = SomarItensVenda(idVenda);
+    m_TotalPago = SomarPagamentosVenda(idVenda);
+    try {
+        m_TotalParcelas = soma(db().Consulta(
+            S("SELECT SUM(P.RESTANTE) T FROM VPARCELAS P WHERE P.ATIVO = TRUE AND P.ID_VENDA = :ID_VENDA"),
+            {{S("ID_VENDA"), idVenda}}));
+    } catch (const std::exception &e) {
+        falha(db(), S("Erro ao listar parcelas!"), e);
+    }
+    return dados.quantidade();
+}
+
+void TVenda::SomarParcelasSelecionadas(TMemDataset &dados, int idManter)
+{
+    m_TotalParcelasSelecionadas = Currency();
+    m_QTDParcelasSelecionadas = 0;
+    m_MultaJurosSelecionado = Currency();
+    for (dados.primeiro(); !dados.eof(); dados.proximo()) {
+        if (!dados.campo(S("SELECIONADO")).asBoolean())
+            continue;
+        m_TotalParcelasSelecionadas += dados.campo(S("TOTAL")).asCurrency();
+        ++m_QTDParcelasSelecionadas;
+        m_MultaJurosSelecionado += dados.campo(S("MULTA")).asCurrency() + dados.campo(S("JUROS")).asCurrency();
+    }
+    if (!dados.localiza(S("ID"), idManter))
+        dados.primeiro();
+}
+
+TVenda::PartesRecebimento TVenda::DivideRecebimento(Currency restante, Currency acrescimo, Currency recebido)
+{
+    const Currency devido = acrescimo + restante;
+    if (recebido >= devido)
+        return {restante, acrescimo};
+    // the share of fine and interest, to 8 decimals, applied to what was received
+    __int128 razao = 0;
+    if (!acrescimo.isZero() && !devido.isZero())
+        razao = divideArredonda(__int128(acrescimo.raw()) * 100000000, devido.raw());
+    const __int128 juros4 = divideArredonda(razao * recebido.raw(), 100000000);
+    const Currency juros = TQVBase::Arredonda(2, Currency::fromRaw(int64_t(juros4)));
+    return {recebido - juros, juros};
+}
+
+QStringList TVenda::ReceberParcelas(TMemDataset &dados, int idFormaPagamento, const QString &identificacao,
+                                    int idBandeira, Currency troco, Currency recebido)
+{
+    m_Imprime = false;
+    const QDateTime agora = QDateTime::currentDateTime();
+    QStringList l;
+    l << S("Data: ") + Datas::formata(agora.date()) + S(" - Hora: ") + hora(agora.time());
+    l << S("</linha_simples>");
+    l << (Config ? Config->MsgInicioTermicaPadrao() : QString());
+    Currency totalPago;
+    Currency trocoPendente = troco;
+    try {
+        TGuardaTransacao guarda(db().Transacao());
+        for (dados.primeiro(); !dados.eof(); dados.proximo()) {
+            const Currency restante = dados.campo(S("RESTANTE")).asCurrency();
+            const Currency acrescimo = dados.campo(S("MULTA")).asCurrency() + dados.campo(S("JUROS")).asCurrency();
+            const int id = dados.campo(S("ID")).asInteger();
+            const int idVenda = dados.campo(S("ID_VENDA")).asInteger();
+            if (dados.campo(S("SELECIONADO")).asBoolean()) {
+                const PartesRecebimento p = DivideRecebimento(restante, acrescimo, recebido);
+                recebido -= p.valor + p.juros;
+                l << S("</linha_dupla>") << S("Valor Recebido: R$ ") + R(p.valor)
+                  << S("Juros Recebido: R$ ") + R(p.juros) << S("Total Recebido: R$ ") + R(p.valor + p.juros);
+                totalPago += p.valor + p.juros;
+                if (trocoPendente > Currency())
+                    l << S("Troco: R$ ") + R(trocoPendente);
+                if (id > 0) {
+                    TFbQuery &q = db().Consulta(S("SELECT DESCR, VENCIMENTO, VALOR FROM PARCELAS WHERE ID = :ID"),
+                                                {{S("ID"), id}});
+                    if (!q.eof())
+                        l << S("Referente ao pagamento da parcela ") + q.campo(S("DESCR")).asString()
+                          << S("Com vencimento em ") + Datas::formata(q.campo(S("VENCIMENTO")).asDate())
+                          << S("No valor de R$ ") + R(q.campo(S("VALOR")).asCurrency());
+                }
+                TFbQuery &v = db().Consulta(S("SELECT DATA, HORA FROM VENDAS WHERE ID = :ID"), {{S("ID"), idVenda}});
+                if (!v.eof())
+                    l << S("Venda nº ") + QString::number(idVenda) + S(", realizada em ")
+                             + Datas::formata(v.campo(S("DATA")).asDate()) + S(" às ")
+                             + hora(v.campo(S("HORA")).asTime());
+                // the change goes with the first payment only, so it is recorded once
+                InserirPagamento(idVenda, id, false, idBandeira, idFormaPagamento, identificacao.trimmed(),
+                                 trocoPendente, p.juros, p.valor);
+                trocoPendente = Currency();
+            }
+            if (recebido <= Currency())
+                break;
+        }
+        guarda.commit();
+    } catch (const std::exception &e) {
+        falha(db(), S("Erro ao inserir pagamento!"), e);
+    }
+    l << S("</linha_dupla>") << S("<n>Total Pago: R$ ") + R(totalPago) + S("</n>") << QString() << QString()
+      << QString() << S("</linha_simples>") << QString() << QString()
+      << (Config ? Config->MsgFimTermicaPadrao() : QString());
+    if (Config && Config->ImprimeRecebimento())
+        imprime(l);
+    return l;
+}

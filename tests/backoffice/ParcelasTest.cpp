@@ -1,0 +1,260 @@
+#include "pos/libVendas.h"
+
+#include "BancoBackoffice.h"
+#include "platform/sql/ErroBanco.h"
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
+
+// A registered client's sale of `total` on credit, owed as installments of the
+// given values due a month apart from `vencimento`.
+class ParcelasTest : public BancoBackofficeTest
+{
+protected:
+    void SetUp() override
+    {
+        BancoBackofficeTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        config->setID_Vendedor(1);
+        primeiro(S("UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST) RETURNING NCM"));
+        primeiro(S("UPDATE OR INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST) RETURNING NCM"));
+        produto = primeiro(S("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, XPROD, NCM, CEST, UCOM, VENDA, "
+                          "ESTOQUE, MINIMO, BALANCA, ATIVO) VALUES (1, 1, '10', '', 'ARROZ', '', '', 'UN', 1, 1000, 0, "
+                          "FALSE, TRUE) RETURNING ID"))
+                      .asInteger();
+        cliente = primeiro(S("INSERT INTO CLIENTES (INDIEDEST, RAZAO, FANTASIA, UF, LIMITE, ATIVO) VALUES (9, "
+                               "'JOAO', '', 'PR', 0, TRUE) RETURNING ID"))
+                      .asInteger();
+    }
+    int venda(const char *total, const QList<const char *> &valores, const QDate &vencimento)
+    {
+        TMemDataset itens;
+        itens.adicionaColuna(S("ID_PRODUTO"), Valor::Tipo::Inteiro);
+        itens.adicionaColuna(S("XPROD"), Valor::Tipo::Texto);
+        for (const char *c : {"VALOR", "QTD", "DESCONTO"})
+            itens.adicionaColuna(S(c), Valor::Tipo::Moeda, 4);
+        itens.adiciona();
+        itens.setCampo(S("ID_PRODUTO"), produto);
+        itens.setCampo(S("XPROD"), S("ARROZ"));
+        itens.setCampo(S("VALOR"), M(total));
+        itens.setCampo(S("QTD"), M("1"));
+        itens.setCampo(S("DESCONTO"), M("0"));
+        TMemDataset pagamentos;
+        pagamentos.adicionaColuna(S("ID_FORMA_PAGAMENTO"), Valor::Tipo::Inteiro);
+        pagamentos.adicionaColuna(S("ID_BANDEIRA"), Valor::Tipo::Inteiro);
+        pagamentos.adicionaColuna(S("VALOR"), Valor::Tipo::Moeda, 4);
+        pagamentos.adicionaColuna(S("TROCO"), Valor::Tipo::Moeda, 4);
+        pagamentos.adicionaColuna(S("IDENTIFICACAO"), Valor::Tipo::Texto);
+        TMemDataset parcelas;
+        parcelas.adicionaColuna(S("PARCELA"), Valor::Tipo::Texto);
+        parcelas.adicionaColuna(S("VALOR"), Valor::Tipo::Moeda, 4);
+        parcelas.adicionaColuna(S("VENCIMENTO"), Valor::Tipo::Data);
+        for (int i = 0; i < valores.size(); ++i) {
+            parcelas.adiciona();
+            parcelas.setCampo(S("PARCELA"), S("%1/%2").arg(i + 1, 2, 10, QLatin1Char('0'))
+                                                .arg(valores.size(), 2, 10, QLatin1Char('0')));
+            parcelas.setCampo(S("VALOR"), M(valores[i]));
+            parcelas.setCampo(S("VENCIMENTO"), vencimento.addMonths(i));
+        }
+        TVenda v;
+        v.setID_Cliente(cliente);
+        EXPECT_TRUE(v.InserirVenda(itens, pagamentos, false, parcelas));
+        return v.ID_Venda();
+    }
+    int parcela(int idVenda, int n)
+    {
+        return conta(S("SELECT ID FROM PARCELAS WHERE ID_VENDA = :V ORDER BY VENCIMENTO ROWS %1 TO %1").arg(n),
+                     {{S("V"), idVenda}});
+    }
+    // Lists with a fine of 2,00 and 2 % a month, as of `calculo`, and ticks the given rows.
+    void lista(TVenda &v, TMemDataset &d, int idVenda, const QDate &calculo, const QList<int> &ticados)
+    {
+        v.ListarParcelas(d, idVenda, calculo, M("0.02"), M("2"), true, 0);
+        int i = 1;
+        for (d.primeiro(); !d.eof(); d.proximo(), ++i)
+            if (ticados.contains(i))
+                d.setCampo(S("SELECIONADO"), true);
+        v.SomarParcelasSelecionadas(d, 0);
+    }
+    Currency restante(int idParcela)
+    {
+        return primeiro(S("SELECT RESTANTE FROM VPARCELAS WHERE ID = :ID"), {{S("ID"), idParcela}}).asCurrency();
+    }
+    int produto = 0, cliente = 0;
+    const QDate venc{2026, 3, 10};
+};
+
+TEST_F(ParcelasTest, FineAndInterestAsOfTheCalculationDate)
+{
+    abreCaixa();
+    const int v1 = venda("100", {"100"}, venc);
+    struct Caso {
+        int dias;
+        const char *pago, *atrazo, *multa, *juros, *total;
+    } casos[] = {
+        {-1, "0", "0", "0", "0", "100"},       // before the due date nothing is charged
+        {0, "0", "0", "2", "0", "102"},        // on it the fine but no interest
+        {15, "0", "15", "2", "1", "103"},      // 2 % a month over 15 days
+        {15, "50", "15", "1", "0.5", "51.5"},  // the fine in proportion to the open part
+        {31, "50", "31", "1", "1.03", "52.03"}, // 50 * 0.02 / 30 * 31 = 1.0333
+    };
+    Currency pagoAte;
+    for (const Caso &c : casos) {
+        if (M(c.pago) > pagoAte) {
+            TVenda p;
+            p.InserirPagamento(v1, parcela(v1, 1), true, -1, 1, QString(), Currency(), Currency(), M(c.pago) - pagoAte);
+            pagoAte = M(c.pago);
+        }
+        TVenda v;
+        TMemDataset d;
+        ASSERT_EQ(v.ListarParcelas(d, v1, venc.addDays(c.dias), M("0.02"), M("2"), true, 0), 1);
+        EXPECT_EQ(d.campo(S("ATRAZO")).asInteger(), M(c.atrazo).toInt64()) << c.dias;
+        EXPECT_EQ(d.campo(S("MULTA")).asCurrency(), M(c.multa)) << c.dias << " " << c.pago;
+        EXPECT_EQ(d.campo(S("JUROS")).asCurrency(), M(c.juros)) << c.dias << " " << c.pago;
+        EXPECT_EQ(d.campo(S("TOTAL")).asCurrency(), M(c.total)) << c.dias << " " << c.pago;
+        EXPECT_EQ(v.TotalVenda(), M("100"));
+        EXPECT_EQ(v.TotalParcelas(), M("100") - pagoAte);
+    }
+    // with no fine and no rate (charging off) the total is what is open
+    TVenda v;
+    TMemDataset d;
+    v.ListarParcelas(d, v1, venc.addDays(40), Currency(), Currency(), true, 0);
+    EXPECT_EQ(d.campo(S("TOTAL")).asCurrency(), M("50"));
+}
+
+TEST_F(ParcelasTest, AZeroValueInstallmentIsListedWithoutFine)
+{
+    abreCaixa();
+    const int v1 = venda("100", {"100", "0"}, venc);
+    TVenda v;
+    TMemDataset d;
+    ASSERT_EQ(v.ListarParcelas(d, v1, venc.addMonths(2), M("0.02"), M("2"), true, 0), 2);
+    d.proximo();
+    EXPECT_EQ(d.campo(S("VALOR")).asCurrency(), Currency());
+    EXPECT_EQ(d.campo(S("MULTA")).asCurrency(), Currency());
+    EXPECT_EQ(d.campo(S("TOTAL")).asCurrency(), Currency());
+}
+
+TEST_F(ParcelasTest, SplittingAReceivedAmount)
+{
+    struct Caso {
+        const char *restante, *acrescimo, *recebido, *valor, *juros;
+    } casos[] = {
+        {"100", "3", "103", "100", "3"},
+        {"100", "3", "200", "100", "3"}, // the excess is change, not spread
+        {"100", "3", "50", "48.54", "1.46"},
+        {"50", "0", "20", "20", "0"},
+        {"0", "0", "10", "0", "0"},
+    };
+    for (const Caso &c : casos) {
+        const TVenda::PartesRecebimento p = TVenda::DivideRecebimento(M(c.restante), M(c.acrescimo), M(c.recebido));
+        EXPECT_EQ(p.valor, M(c.valor)) << c.restante << " " << c.recebido;
+        EXPECT_EQ(p.juros, M(c.juros)) << c.restante << " " << c.recebido;
+    }
+}
+
+TEST_F(ParcelasTest, ReceivingFineAndInterestFirstInProportion)
+{
+    abreCaixa();
+    const int v1 = venda("200", {"100", "100"}, venc);
+    const int p1 = parcela(v1, 1), p2 = parcela(v1, 2);
+    {
+        TVenda v;
+        TMemDataset d;
+        lista(v, d, v1, venc.addDays(15), {1});
+        EXPECT_EQ(v.TotalParcelasSelecionadas(), M("103"));
+        EXPECT_EQ(v.MultaJurosSelecionado(), M("3"));
+        v.ReceberParcelas(d, 1, S("  DINHEIRO "), -1, Currency(), M("50"));
+    }
+    EXPECT_EQ(texto(S("SELECT VALOR || '|' || JUROS || '|' || DESCR FROM PAGAMENTOS WHERE ID_PARCELA = :P"),
+                    {{S("P"), p1}}),
+              S("48.5400|1.4600|DINHEIRO"));
+    EXPECT_EQ(restante(p1), M("51.46"));
+    EXPECT_EQ(restante(p2), M("100")); // not ticked
+    {
+        // fine and interest are computed again on what is still open
+        TVenda v;
+        TMemDataset d;
+        lista(v, d, v1, venc.addDays(15), {1});
+        EXPECT_EQ(v.TotalParcelasSelecionadas(), M("51.46") + M("1.03") + M("0.51"));
+    }
+}
+
+TEST_F(ParcelasTest, ReceivingTheWholeDueAmountPaysTheInstallment)
+{
+    abreCaixa();
+    const int v1 = venda("100", {"100"}, venc);
+    TVenda v;
+    TMemDataset d;
+    lista(v, d, v1, venc.addDays(15), {1});
+    const QStringList l = v.ReceberParcelas(d, 1, QString(), -1, Currency(), M("103"));
+    EXPECT_EQ(texto(S("SELECT VALOR || '|' || JUROS FROM PAGAMENTOS WHERE ID_VENDA = :V"), {{S("V"), v1}}),
+              S("100.0000|3.0000"));
+    EXPECT_EQ(restante(parcela(v1, 1)), Currency());
+    EXPECT_TRUE(l.contains(S("Referente ao pagamento da parcela 01/01")));
+    EXPECT_TRUE(l.contains(S("<n>Total Pago: R$ 103,00</n>")));
+}
+
+TEST_F(ParcelasTest, TheOldestTickedInstallmentsArePaidFirst)
+{
+    abreCaixa();
+    const int v1 = venda("150", {"50", "50", "50"}, venc);
+    TVenda v;
+    TMemDataset d;
+    // the middle one is not ticked: the amount passes it by
+    lista(v, d, v1, venc.addDays(-1), {1, 3});
+    const QStringList l = v.ReceberParcelas(d, 1, QString(), -1, Currency(), M("70"));
+    EXPECT_EQ(restante(parcela(v1, 1)), Currency());
+    EXPECT_EQ(restante(parcela(v1, 2)), M("50"));
+    EXPECT_EQ(restante(parcela(v1, 3)), M("30"));
+    EXPECT_TRUE(l.contains(S("<n>Total Pago: R$ 70,00</n>")));
+
+    // exactly the first one's amount: the walk stops there
+    TVenda w;
+    lista(w, d, v1, venc.addDays(-1), {2, 3});
+    w.ReceberParcelas(d, 1, QString(), -1, Currency(), M("50"));
+    EXPECT_EQ(restante(parcela(v1, 2)), Currency());
+    EXPECT_EQ(restante(parcela(v1, 3)), M("30"));
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM PAGAMENTOS WHERE ID_VENDA = :V"), {{S("V"), v1}}), 3);
+}
+
+TEST_F(ParcelasTest, TheChangeIsRecordedOnce)
+{
+    abreCaixa();
+    for (const QList<int> ticados : {QList<int>{1}, QList<int>{1, 2}}) {
+        const int v1 = venda("100", {"50", "50"}, venc);
+        TVenda v;
+        TMemDataset d;
+        lista(v, d, v1, venc.addDays(-1), ticados);
+        const Currency total = v.TotalParcelasSelecionadas();
+        const QStringList l = v.ReceberParcelas(d, 1, QString(), -1, M("20"), total + M("20"));
+        EXPECT_EQ(primeiro(S("SELECT SUM(TROCO) FROM PAGAMENTOS WHERE ID_VENDA = :V"), {{S("V"), v1}}).asCurrency(),
+                  M("20")) << ticados.size();
+        EXPECT_EQ(l.count(S("Troco: R$ 20,00")), 1);
+        EXPECT_EQ(primeiro(S("SELECT SUM(VALOR) FROM PAGAMENTOS WHERE ID_VENDA = :V"), {{S("V"), v1}}).asCurrency(),
+                  total);
+    }
+}
+
+TEST_F(ParcelasTest, AClosedRegisterReceivesNothing)
+{
+    abreCaixa();
+    const int v1 = venda("100", {"50", "50"}, venc);
+    primeiro(S("UPDATE ABERTURAS_CAIXAS SET ABERTO = FALSE RETURNING ID"));
+    const int antes = conta(S("SELECT COUNT(*) FROM PAGAMENTOS"));
+    TVenda v;
+    TMemDataset d;
+    lista(v, d, v1, venc.addDays(-1), {1, 2});
+    try {
+        v.ReceberParcelas(d, 1, QString(), -1, Currency(), M("100"));
+        ADD_FAILURE() << "received";
+    } catch (const ErroBanco &e) {
+        EXPECT_TRUE(e.mensagem().startsWith(S("Erro ao inserir pagamento!\r"))) << e.mensagem().toStdString();
+    }
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM PAGAMENTOS")), antes);
+}
+
+} // namespace

@@ -217,6 +217,20 @@ public:
     };
     static PartesRecebimento DivideRecebimento(Currency restante, Currency acrescimo, Currency recebido);
 
+    // Sets ATIVO of every ticked row to the opposite of `ativo`, with an audit row each.
+    void ExcluirRestaurarParcelas(TMemDataset &dados, bool ativo);
+    // Changes of one installment, each with its audit row. A value of 0 is refused
+    // ("O valor da parcela deve ser maior que zero!") and nothing is written.
+    void AlterarDataParcela(int idParcela, int idVenda, const QDate &data);
+    void AlterarVencimentoParcela(int idParcela, int idVenda, const QDate &vencimento);
+    void AlterarValorParcela(int idParcela, int idVenda, Currency valor);
+    // Splits `valor` into `n` installments labelled 01/n .. n/n, the last one
+    // taking the remainder, due a month apart from `primeiroVencimento` (a day
+    // that a month lacks is clipped and carried on). Refuses (EQVBase, nothing
+    // written) client 1, n outside 1..60, and a count that leaves a part of 0.
+    // All installments are written together; returns their ids.
+    QList<int> CriarParcelas(int idVenda, int idCliente, Currency valor, int n, const QDate &primeiroVencimento);
+
     // --- the sale receipt ---
     // The receipt of ID_Venda as tagged lines (printed at `agora`).
     QStringList LinhasCupomVenda(const QDateTime &agora);

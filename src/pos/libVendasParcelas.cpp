@@ -152,3 +152,97 @@ QStringList TVenda::ReceberParcelas(TMemDataset &dados, int idFormaPagamento, co
         imprime(l);
     return l;
 }
+
+void TVenda::ExcluirRestaurarParcelas(TMemDataset &dados, bool ativo)
+{
+    auto logico = [](bool b) { return b ? S("TRUE") : S("FALSE"); };
+    for (dados.primeiro(); !dados.eof(); dados.proximo()) {
+        if (!dados.campo(S("SELECIONADO")).asBoolean())
+            continue;
+        try {
+            TGuardaTransacao guarda(db().Transacao());
+            db().Comando(S("UPDATE PARCELAS SET ATIVO = :ATIVO WHERE ID = :ID"),
+                         {{S("ATIVO"), !ativo}, {S("ID"), dados.campo(S("ID")).asInteger()}});
+            RegistraAlteracao(S("VENDA Nº ") + QString::number(dados.campo(S("ID_VENDA")).asInteger())
+                                  + S(", PARC. ") + dados.campo(S("DESCR")).asString() + S(", DATA: ")
+                                  + dados.campo(S("DATA")).asDate().toString(S("dd/MM/yyyy")) + S(", VENC: ")
+                                  + dados.campo(S("VENCIMENTO")).asDate().toString(S("dd/MM/yyyy")) + S(", R$ ")
+                                  + dados.campo(S("VALOR")).asCurrency().format(2, false),
+                              S("PARCELAS"), S("ATIVO"), logico(ativo), logico(!ativo));
+            guarda.commit();
+        } catch (const std::exception &e) {
+            falha(db(), S("Erro ao salvar!"), e);
+        }
+    }
+}
+
+namespace {
+
+// One field of an installment changed, with its audit row.
+template <typename Texto>
+void alteraParcela(TDataModulo &dm, TVenda &v, int idParcela, int idVenda, const char *campo, const Valor &novo,
+                   const char *falhaTexto, Texto texto)
+{
+    try {
+        TGuardaTransacao guarda(dm.Transacao());
+        const QString c = S(campo);
+        TFbQuery &q = dm.Comando(S("UPDATE PARCELAS SET %1 = :%1 WHERE ID = :ID RETURNING (OLD.%1)").arg(c),
+                                 {{c, novo}, {S("ID"), idParcela}});
+        if (q.eof())
+            throw ErroBanco(S("Parcela %1 não encontrada.").arg(idParcela));
+        const QString antigo = texto(q.campo(c));
+        v.RegistraAlteracao(S("VENDA Nº ") + QString::number(idVenda) + S(", PARCELA ID: ") + QString::number(idParcela),
+                            S("PARCELAS"), c, antigo, texto(novo));
+        guarda.commit();
+    } catch (const std::exception &e) {
+        falha(dm, S(falhaTexto), e);
+    }
+}
+
+QString data(const Valor &v) { return v.asDate().toString(QStringLiteral("dd/MM/yyyy")); }
+QString dinheiro(const Valor &v) { return v.asCurrency().format(2, false); }
+
+} // namespace
+
+void TVenda::AlterarDataParcela(int idParcela, int idVenda, const QDate &novaData)
+{
+    alteraParcela(db(), *this, idParcela, idVenda, "DATA", novaData, "Erro ao alterar a data da parcela!", data);
+}
+
+void TVenda::AlterarVencimentoParcela(int idParcela, int idVenda, const QDate &vencimento)
+{
+    alteraParcela(db(), *this, idParcela, idVenda, "VENCIMENTO", vencimento, "Erro ao alterar o vencimento da parcela!",
+                  data);
+}
+
+void TVenda::AlterarValorParcela(int idParcela, int idVenda, Currency valor)
+{
+    if (valor <= Currency())
+        throw EQVBase(S("O valor da parcela deve ser maior que zero!"));
+    alteraParcela(db(), *this, idParcela, idVenda, "VALOR", valor, "Erro ao alterar o valor da parcela!", dinheiro);
+}
+
+QList<int> TVenda::CriarParcelas(int idVenda, int idCliente, Currency valor, int n, const QDate &primeiroVencimento)
+{
+    if (idCliente == 1)
+        throw EQVBase(S("Não se pode criar parcelas para clietne sem cadastro!"));
+    if (n > 60)
+        throw EQVBase(S("O número de parcelas não pode ser maior que 60!"));
+    if (n < 1)
+        throw EQVBase(S("Número de parcelas inválido!"));
+    Currency resto;
+    const Currency parte = TQVBase::DivideParcelas(valor, Currency(n), 2, resto);
+    if (parte <= Currency() || parte + resto <= Currency())
+        throw EQVBase(S("O valor não permite %1 parcelas!").arg(n));
+    QList<int> ids;
+    QDate vencimento = primeiroVencimento;
+    TGuardaTransacao guarda(db().Transacao());
+    for (int i = 1; i <= n; ++i) {
+        const QString rotulo =
+            S("%1/%2").arg(i, 2, 10, QLatin1Char('0')).arg(n, 2, 10, QLatin1Char('0'));
+        ids << InserirParcela(idVenda, idCliente, rotulo, i == n ? parte + resto : parte, vencimento, true);
+        vencimento = vencimento.addMonths(1);
+    }
+    guarda.commit();
+    return ids;
+}

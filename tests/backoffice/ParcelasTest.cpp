@@ -1,6 +1,7 @@
 #include "pos/libVendas.h"
 
 #include "BancoBackoffice.h"
+#include "app/QVBase.h"
 #include "platform/sql/ErroBanco.h"
 
 namespace {
@@ -255,6 +256,91 @@ TEST_F(ParcelasTest, AClosedRegisterReceivesNothing)
         EXPECT_TRUE(e.mensagem().startsWith(S("Erro ao inserir pagamento!\r"))) << e.mensagem().toStdString();
     }
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM PAGAMENTOS")), antes);
+}
+
+TEST_F(ParcelasTest, CreatingInstallmentsSplitsLabelsAndClipsTheMonth)
+{
+    abreCaixa();
+    const int v1 = venda("100", {}, venc);
+    TVenda v;
+    const QList<int> ids = v.CriarParcelas(v1, cliente, M("100"), 3, QDate(2027, 1, 31));
+    ASSERT_EQ(ids.size(), 3);
+    EXPECT_EQ(texto(S("SELECT LIST(DESCR || ' ' || VALOR || ' ' || VENCIMENTO, '|') FROM "
+                      "(SELECT DESCR, VALOR, VENCIMENTO FROM PARCELAS WHERE ID_VENDA = :V ORDER BY ID)"),
+                    {{S("V"), v1}}),
+              S("01/03 33.3300 2027-01-31|02/03 33.3300 2027-02-28|03/03 33.3400 2027-03-28"));
+}
+
+TEST_F(ParcelasTest, CreatingInstallmentsIsRefusedWithoutWritingAnything)
+{
+    abreCaixa();
+    const int v1 = venda("100", {}, venc);
+    struct Caso {
+        int cliente, n;
+        const char *valor, *mensagem;
+    } casos[] = {
+        {1, 3, "100", "Não se pode criar parcelas para clietne sem cadastro!"},
+        {0, 61, "100", "O número de parcelas não pode ser maior que 60!"},
+        {0, 0, "100", "Número de parcelas inválido!"},
+        {0, 3, "0.02", "O valor não permite 3 parcelas!"}, // parts of 0,01, 0,01 and 0,00
+        {0, 2, "0", "O valor não permite 2 parcelas!"},
+    };
+    for (const Caso &c : casos) {
+        TVenda v;
+        try {
+            v.CriarParcelas(v1, c.cliente ? c.cliente : cliente, M(c.valor), c.n, venc);
+            ADD_FAILURE() << c.mensagem;
+        } catch (const EQVBase &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), S(c.mensagem));
+        }
+    }
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM PARCELAS")), 0);
+    // two parts of 0,01 are fine
+    TVenda v;
+    EXPECT_EQ(v.CriarParcelas(v1, cliente, M("0.02"), 2, venc).size(), 2);
+}
+
+TEST_F(ParcelasTest, ChangesOfAnInstallmentLeaveAnAuditRow)
+{
+    abreCaixa();
+    const int v1 = venda("100", {"100"}, venc);
+    const int p1 = parcela(v1, 1);
+    TVenda v;
+    v.AlterarVencimentoParcela(p1, v1, QDate(2026, 4, 1));
+    v.AlterarValorParcela(p1, v1, M("90.5"));
+    EXPECT_EQ(texto(S("SELECT LIST(CAMPO || ':' || VAL_ANTIGO || '>' || VAL_NOVO, '|') FROM RELATORIO_ALTERACOES "
+                      "WHERE TABELA = 'PARCELAS' AND IDENTIFICACAO = :I"),
+                    {{S("I"), S("VENDA Nº %1, PARCELA ID: %2").arg(v1).arg(p1)}}),
+              S("VENCIMENTO:10/03/2026>01/04/2026|VALOR:100,00>90,50"));
+    try {
+        v.AlterarValorParcela(p1, v1, Currency());
+        ADD_FAILURE() << "changed to 0";
+    } catch (const EQVBase &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), S("O valor da parcela deve ser maior que zero!"));
+    }
+    EXPECT_EQ(primeiro(S("SELECT VALOR FROM PARCELAS WHERE ID = :ID"), {{S("ID"), p1}}).asCurrency(), M("90.5"));
+}
+
+TEST_F(ParcelasTest, DeletingAndRestoringTickedInstallments)
+{
+    abreCaixa();
+    const int v1 = venda("100", {"50", "50"}, venc);
+    TVenda v;
+    TMemDataset d;
+    lista(v, d, v1, venc, {2});
+    v.ExcluirRestaurarParcelas(d, true);
+    EXPECT_EQ(v.ListarParcelas(d, v1, venc, Currency(), Currency(), true, 0), 1);
+    EXPECT_EQ(v.ListarParcelas(d, v1, venc, Currency(), Currency(), false, 0), 1);
+    EXPECT_EQ(v.TotalParcelas(), M("50")); // the active ones, whatever is listed
+    EXPECT_EQ(texto(S("SELECT IDENTIFICACAO || '|' || VAL_ANTIGO || '>' || VAL_NOVO FROM RELATORIO_ALTERACOES "
+                      "WHERE TABELA = 'PARCELAS' AND CAMPO = 'ATIVO'")),
+              S("VENDA Nº %1, PARC. 02/02, DATA: %2, VENC: 10/04/2026, R$ 50,00|TRUE>FALSE")
+                  .arg(v1)
+                  .arg(QDate::currentDate().toString(S("dd/MM/yyyy"))));
+    d.primeiro();
+    d.setCampo(S("SELECIONADO"), true);
+    v.ExcluirRestaurarParcelas(d, false);
+    EXPECT_EQ(v.ListarParcelas(d, v1, venc, Currency(), Currency(), true, 0), 2);
 }
 
 } // namespace

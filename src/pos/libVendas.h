@@ -231,6 +231,18 @@ public:
     // All installments are written together; returns their ids.
     QList<int> CriarParcelas(int idVenda, int idCliente, Currency valor, int n, const QDate &primeiroVencimento);
 
+    // --- finance lists ---
+    // This terminal's closed openings opened or closed on or after `inicio`,
+    // newest first, with the stored and the recomputed balance; positions on
+    // `idLocalizar` (else the first row). Returns the row count.
+    int ListarAberturasCaixa(TMemDataset &dados, int idLocalizar, const QDate &inicio);
+    // Receipts (VALOR > 0) or refunds (VALOR < 0) of active payments of active
+    // sales in the period, newest first: ID, DATA, HORA, CLIENTE, DESCR, PARCELA,
+    // TOTAL (VALOR + JUROS). `nCaixa` 0 is every register; form 0 every form, and
+    // form 5 every payment of an installment whatever its form. Returns the total.
+    Currency ListarRecebimentosPeriodo(TMemDataset &dados, int nCaixa, int idFormaPagamento, const QDate &inicio,
+                                       const QDate &fim, bool estornos);
+
     // --- the sale receipt ---
     // The receipt of ID_Venda as tagged lines (printed at `agora`).
     QStringList LinhasCupomVenda(const QDateTime &agora);

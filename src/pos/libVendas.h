@@ -231,6 +231,24 @@ public:
     // All installments are written together; returns their ids.
     QList<int> CriarParcelas(int idVenda, int idCliente, Currency valor, int n, const QDate &primeiroVencimento);
 
+    // Open installments (RESTANTE > 0) of active sales due in the period, of
+    // one client (0: all), by due date and sale, with ID_CLIENTE and
+    // NOME_CLIENTE and fine and interest as ListarParcelas. TotalParcelas gets
+    // the sum of TOTAL of the list. Returns the row count.
+    int ListarParcelasVencidas(TMemDataset &dados, int idManter, const QDate &inicio, const QDate &fim,
+                               const QDate &dataCalculo, Currency juros, Currency multa, int idCliente);
+    int IDVendaDaParcela(int idParcela);
+
+    // --- payments of a sale ---
+    // The sale's payments with the given ATIVO (ID, ID_PARCELA, DATA, HORA,
+    // DESCR as "form - identification", VALOR, JUROS, TROCO); sets TotalVenda,
+    // TotalPago, ParcelasPendentes and TotalAcrescimos (active ones only).
+    int ListarPagamentos(TMemDataset &dados, int idVenda, bool ativo, int idManter);
+    // Sets ATIVO of the payment to the opposite of `ativo`, with audit rows.
+    void ExcluirRestaurarPagamento(int idPagamento, int idVenda, bool ativo);
+    // The sale of a payment; 0 when there is none.
+    int IDVendaDoPagamento(int idPagamento);
+
     // --- finance lists ---
     // This terminal's closed openings opened or closed on or after `inicio`,
     // newest first, with the stored and the recomputed balance; positions on

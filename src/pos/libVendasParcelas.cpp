@@ -23,25 +23,37 @@ __int128 divideArredonda(__int128 n, __int128 d)
     return n < 0 ? -r : r;
 }
 
+// Days late, fine, interest and total as of :DATA_CALCULO with :MULTA (one
+// fixed amount per installment, charged in proportion to the open part) and
+// :JUROS (monthly rate, simple interest of rate / 30 per day). Nothing is
+// charged before the due date; on it the fine is. A zero-value installment has
+// no open share to charge. `soTotal`: only the total expression.
+QString acrescimos(bool soTotal)
+{
+    const QString dias = QStringLiteral("(CAST(:DATA_CALCULO AS DATE) - P.VENCIMENTO)");
+    const QString multa = QStringLiteral("CASE WHEN P.VALOR = 0 THEN 0 ELSE ROUND(CAST(CAST(CAST(:MULTA AS "
+                                         "NUMERIC(15,4)) / P.VALOR AS NUMERIC(15,4)) * P.RESTANTE AS NUMERIC(15,4)), 2) END");
+    const QString juros = QStringLiteral("ROUND(((P.RESTANTE * CAST(:JUROS AS NUMERIC(15,4))) / 30) * %1, 2)").arg(dias);
+    const QString total =
+        QStringLiteral("CAST(CASE WHEN %1 < 0 THEN P.RESTANTE ELSE P.RESTANTE + %2 + %3 END AS NUMERIC(15,4))")
+            .arg(dias, multa, juros);
+    if (soTotal)
+        return total;
+    return QStringLiteral("CASE WHEN %1 < 0 THEN 0 ELSE %1 END ATRAZO, CASE WHEN %1 < 0 THEN 0 ELSE %2 END MULTA, "
+                          "CASE WHEN %1 < 0 THEN 0 ELSE %3 END JUROS, %4 TOTAL")
+        .arg(dias, multa, juros, total);
+}
+
 } // namespace
 
 int TVenda::ListarParcelas(TMemDataset &dados, int idVenda, const QDate &dataCalculo, Currency juros, Currency multa,
                            bool ativo, int idManter)
 {
     try {
-        const QString dias = S("(CAST(:DATA_CALCULO AS DATE) - P.VENCIMENTO)");
         TFbQuery &q = db().Consulta(
-            S("SELECT P.ID, P.ID_VENDA, P.SELECIONADO, P.DATA, P.DESCR, P.VENCIMENTO, P.VALOR, P.PAGO, P.RESTANTE, "
-              "CASE WHEN %1 < 0 THEN 0 ELSE %1 END ATRAZO, "
-              "CASE WHEN %1 < 0 THEN 0 ELSE %2 END MULTA, "
-              "CASE WHEN %1 < 0 THEN 0 ELSE %3 END JUROS, "
-              "CASE WHEN %1 < 0 THEN P.RESTANTE ELSE P.RESTANTE + %2 + %3 END TOTAL, "
-              "P.ATIVO FROM VPARCELAS P WHERE P.ATIVO = :ATIVO AND P.ID_VENDA = :ID_VENDA ORDER BY P.VENCIMENTO")
-                // a zero-value installment has no open share to charge
-                .arg(dias,
-                     S("CASE WHEN P.VALOR = 0 THEN 0 ELSE ROUND(CAST(CAST(CAST(:MULTA AS NUMERIC(15,4)) / P.VALOR "
-                       "AS NUMERIC(15,4)) * P.RESTANTE AS NUMERIC(15,4)), 2) END"),
-                     S("ROUND(((P.RESTANTE * CAST(:JUROS AS NUMERIC(15,4))) / 30) * %1, 2)").arg(dias)),
+            S("SELECT P.ID, P.ID_VENDA, P.SELECIONADO, P.DATA, P.DESCR, P.VENCIMENTO, P.VALOR, P.PAGO, P.RESTANTE, ")
+                + acrescimos(false)
+                + S(", P.ATIVO FROM VPARCELAS P WHERE P.ATIVO = :ATIVO AND P.ID_VENDA = :ID_VENDA ORDER BY P.VENCIMENTO"),
             {{S("DATA_CALCULO"), dataCalculo},
              {S("MULTA"), multa},
              {S("JUROS"), juros},
@@ -245,4 +257,100 @@ QList<int> TVenda::CriarParcelas(int idVenda, int idCliente, Currency valor, int
     }
     guarda.commit();
     return ids;
+}
+
+int TVenda::ListarParcelasVencidas(TMemDataset &dados, int idManter, const QDate &inicio, const QDate &fim,
+                                   const QDate &dataCalculo, Currency juros, Currency multa, int idCliente)
+{
+    TParametros p{{S("DATA_CALCULO"), dataCalculo}, {S("MULTA"), multa}, {S("JUROS"), juros},
+                  {S("INICIO"), inicio},            {S("FIM"), fim}};
+    QString onde = S(" FROM VPARCELAS P LEFT JOIN VENDAS V ON P.ID_VENDA = V.ID WHERE P.ATIVO = TRUE AND V.ATIVO = TRUE "
+                     "AND (P.VENCIMENTO BETWEEN :INICIO AND :FIM) AND P.RESTANTE > 0");
+    if (idCliente >= 1) {
+        onde += S(" AND P.ID_CLIENTE = :ID_CLIENTE");
+        p.append({S("ID_CLIENTE"), idCliente});
+    }
+    try {
+        dados.copiaDe(db().Consulta(S("SELECT P.ID, P.ID_VENDA, P.ID_CLIENTE, P.NOME_CLIENTE, P.SELECIONADO, P.DATA, "
+                                      "P.DESCR, P.VENCIMENTO, P.VALOR, P.PAGO, P.RESTANTE, ")
+                                        + acrescimos(false) + S(", P.ATIVO") + onde
+                                        + S(" ORDER BY P.VENCIMENTO, P.ID_VENDA"),
+                                    p));
+    } catch (const std::exception &e) {
+        falha(db(), S("Erro ao listar parcelas!"), e);
+    }
+    SomarParcelasSelecionadas(dados, idManter);
+    try {
+        m_TotalParcelas = soma(db().Consulta(S("SELECT SUM(") + acrescimos(true) + S(") T") + onde, p));
+    } catch (const std::exception &e) {
+        falha(db(), S("Erro ao somar parcelas!"), e);
+    }
+    return dados.quantidade();
+}
+
+int TVenda::IDVendaDaParcela(int idParcela)
+{
+    TFbQuery &q = db().Consulta(S("SELECT ID_VENDA FROM PARCELAS WHERE ID = :ID"), {{S("ID"), idParcela}});
+    return q.eof() ? 0 : q.campo(S("ID_VENDA")).asInteger();
+}
+
+int TVenda::IDVendaDoPagamento(int idPagamento)
+{
+    TFbQuery &q = db().Consulta(S("SELECT ID_VENDA FROM PAGAMENTOS WHERE ID = :ID"), {{S("ID"), idPagamento}});
+    return q.eof() ? 0 : q.campo(S("ID_VENDA")).asInteger();
+}
+
+int TVenda::ListarPagamentos(TMemDataset &dados, int idVenda, bool ativo, int idManter)
+{
+    try {
+        dados.copiaDe(db().Consulta(
+            S("SELECT P.ID, P.ID_PARCELA, P.DATA, P.HORA, CASE WHEN (CHAR_LENGTH(P.DESCR) > 0) THEN FP.DESCR || ' - ' "
+              "|| P.DESCR ELSE FP.DESCR END AS DESCR, P.VALOR, P.JUROS, P.TROCO FROM PAGAMENTOS P LEFT JOIN "
+              "FORMAS_PAGAMENTO FP ON P.ID_FORMA_PAGAMENTO = FP.ID WHERE P.ID_VENDA = :ID_VENDA AND P.ATIVO = :ATIVO "
+              "ORDER BY P.ID"),
+            {{S("ID_VENDA"), idVenda}, {S("ATIVO"), ativo}}));
+    } catch (const std::exception &e) {
+        falha(db(), S("Erro ao salvar!"), e);
+    }
+    if (!dados.localiza(S("ID"), idManter))
+        dados.primeiro();
+    m_TotalVenda = SomarItensVenda(idVenda);
+    m_TotalPago = SomarPagamentosVenda(idVenda);
+    try {
+        m_ParcelasPendentes = soma(db().Consulta(S("SELECT SUM(P.RESTANTE) T FROM VPARCELAS P WHERE P.ATIVO = TRUE "
+                                                   "AND P.ID_VENDA = :ID_VENDA AND P.RESTANTE > 0"),
+                                                 {{S("ID_VENDA"), idVenda}}));
+    } catch (const std::exception &e) {
+        falha(db(), S("Erro ao somar parcelas pendentes!"), e);
+    }
+    try {
+        m_TotalAcrescimos = soma(db().Consulta(
+            S("SELECT SUM(P.JUROS) T FROM PAGAMENTOS P WHERE P.ATIVO = TRUE AND P.ID_VENDA = :ID_VENDA"),
+            {{S("ID_VENDA"), idVenda}}));
+    } catch (const std::exception &e) {
+        falha(db(), S("Erro ao somar acrescimos!"), e);
+    }
+    return dados.quantidade();
+}
+
+void TVenda::ExcluirRestaurarPagamento(int idPagamento, int idVenda, bool ativo)
+{
+    QString ident;
+    try {
+        TFbQuery &q = db().Consulta(S("SELECT P.DESCR, P.DATA, P.VALOR, P.JUROS FROM PAGAMENTOS P WHERE P.ID = :ID AND "
+                                      "P.ID_VENDA = :ID_VENDA"),
+                                    {{S("ID"), idPagamento}, {S("ID_VENDA"), idVenda}});
+        if (q.eof())
+            throw ErroBanco(S("Pagamento %1 não encontrado.").arg(idPagamento));
+        ident = S("VENDA: ") + QString::number(idVenda) + S(", PAG. DATA: ")
+                + q.campo(S("DATA")).asDate().toString(S("dd/MM/yyyy")) + S(", DESCR. ") + q.campo(S("DESCR")).asString()
+                + S(", VALOR R$ ") + q.campo(S("VALOR")).asCurrency().format(2, false) + S(", ACRESC. R$ ")
+                + q.campo(S("JUROS")).asCurrency().format(2, false);
+    } catch (const std::exception &e) {
+        falha(db(), S("Erro ao pegar dados do pagamento!"), e);
+    }
+    TGuardaTransacao guarda(db().Transacao());
+    db().AtivaDesativaRegistro(S("PAGAMENTOS"), idPagamento, !ativo);
+    RegistraAlteracao(ident, S("PAGAMENTOS"), S("ATIVO"), ativo ? S("TRUE") : S("FALSE"), ativo ? S("FALSE") : S("TRUE"));
+    guarda.commit();
 }

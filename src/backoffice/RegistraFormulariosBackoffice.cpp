@@ -1,6 +1,7 @@
 #include "backoffice/RegistraFormulariosBackoffice.h"
 
 #include "app/RegistroFormularios.h"
+#include "backoffice/UnitAberturasCaixa.h"
 #include "backoffice/UnitDespesas.h"
 #include "backoffice/UnitDespesasGrupos.h"
 #include "backoffice/UnitSangrias.h"
@@ -31,4 +32,5 @@ void RegistraFormulariosBackoffice()
     TRegistroFormularios::registra(QStringLiteral("TFormDespesas"), &abreNaLinha<TFormDespesas>);
     TRegistroFormularios::registraModal<TFormDespesasGrupo>(QStringLiteral("TFormDespesasGrupo"));
     TRegistroFormularios::registra(QStringLiteral("TFormSangrias"), &abreNaLinha<TFormSangrias>);
+    TRegistroFormularios::registraModal<TFormAberturasCaixa>(QStringLiteral("TFormAberturasCaixa"));
 }

@@ -2,6 +2,7 @@
 
 #include "app/RegistroFormularios.h"
 #include "backoffice/UnitAberturasCaixa.h"
+#include "backoffice/UnitBalanco.h"
 #include "backoffice/UnitDespesas.h"
 #include "backoffice/UnitDespesasGrupos.h"
 #include "backoffice/UnitSangrias.h"
@@ -33,4 +34,5 @@ void RegistraFormulariosBackoffice()
     TRegistroFormularios::registraModal<TFormDespesasGrupo>(QStringLiteral("TFormDespesasGrupo"));
     TRegistroFormularios::registra(QStringLiteral("TFormSangrias"), &abreNaLinha<TFormSangrias>);
     TRegistroFormularios::registraModal<TFormAberturasCaixa>(QStringLiteral("TFormAberturasCaixa"));
+    TRegistroFormularios::registraModal<TFormBalanco>(QStringLiteral("TFormBalanco"));
 }

@@ -43,6 +43,7 @@ TEST_F(AberturasCaixaTelaTest, MarksAChangedBalanceAndDetailsTheSelectedOpening)
     tela.findChild<QDateEdit *>(S("dtpInicio"))->setDate(QDate::currentDate().addDays(1));
     EXPECT_FALSE(detalhar->isEnabled());
     EXPECT_FALSE(tela.SaldoDiferente(0));
+    TRegistroFormularios::registra(S("TFormMovimentoCaixa"), [](QWidget *, const QVariantMap &) {}); // no dangling capture
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "backoffice/UnitBalanco.h"
 #include "backoffice/UnitDespesas.h"
 #include "backoffice/UnitDespesasGrupos.h"
+#include "backoffice/UnitPagamentosPorCliente.h"
 #include "backoffice/UnitSangrias.h"
 
 #include <QDateEdit>
@@ -33,6 +34,7 @@ void RegistraFormulariosBackoffice()
     TRegistroFormularios::registra(QStringLiteral("TFormDespesas"), &abreNaLinha<TFormDespesas>);
     TRegistroFormularios::registraModal<TFormDespesasGrupo>(QStringLiteral("TFormDespesasGrupo"));
     TRegistroFormularios::registra(QStringLiteral("TFormSangrias"), &abreNaLinha<TFormSangrias>);
+    TRegistroFormularios::registraModal<TFormPagamentosPorCliente>(QStringLiteral("TFormPagamentosPorCliente"));
     TRegistroFormularios::registraModal<TFormAberturasCaixa>(QStringLiteral("TFormAberturasCaixa"));
     TRegistroFormularios::registraModal<TFormBalanco>(QStringLiteral("TFormBalanco"));
 }

@@ -3,6 +3,7 @@
 #include "app/RegistroFormularios.h"
 #include "backoffice/UnitAberturasCaixa.h"
 #include "backoffice/UnitBalanco.h"
+#include "backoffice/UnitContasPagar.h"
 #include "backoffice/UnitDespesas.h"
 #include "backoffice/UnitDespesasGrupos.h"
 #include "backoffice/UnitPagamentosPorCliente.h"
@@ -37,4 +38,5 @@ void RegistraFormulariosBackoffice()
     TRegistroFormularios::registraModal<TFormPagamentosPorCliente>(QStringLiteral("TFormPagamentosPorCliente"));
     TRegistroFormularios::registraModal<TFormAberturasCaixa>(QStringLiteral("TFormAberturasCaixa"));
     TRegistroFormularios::registraModal<TFormBalanco>(QStringLiteral("TFormBalanco"));
+    TRegistroFormularios::registraModal<TFormContasPagar>(QStringLiteral("TFormContasPagar"));
 }

@@ -19,13 +19,6 @@ QString S(const char *t) { return QString::fromUtf8(t); }
 class ContasPagarTelaTest : public BancoBackofficeTest
 {
 protected:
-    template <class W>
-    W *achar(QWidget &tela, const char *nome)
-    {
-        W *w = tela.findChild<W *>(S(nome));
-        EXPECT_NE(w, nullptr) << nome;
-        return w;
-    }
     void clica(QWidget &tela, const char *nome) { QTest::mouseClick(achar<QPushButton>(tela, nome), Qt::LeftButton); }
 };
 

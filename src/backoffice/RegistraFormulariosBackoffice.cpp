@@ -6,6 +6,7 @@
 #include "backoffice/UnitContasPagar.h"
 #include "backoffice/UnitDespesas.h"
 #include "backoffice/UnitDespesasGrupos.h"
+#include "backoffice/UnitPagamentos.h"
 #include "backoffice/UnitPagamentosPorCliente.h"
 #include "backoffice/UnitSangrias.h"
 
@@ -35,6 +36,14 @@ void RegistraFormulariosBackoffice()
     TRegistroFormularios::registra(QStringLiteral("TFormDespesas"), &abreNaLinha<TFormDespesas>);
     TRegistroFormularios::registraModal<TFormDespesasGrupo>(QStringLiteral("TFormDespesasGrupo"));
     TRegistroFormularios::registra(QStringLiteral("TFormSangrias"), &abreNaLinha<TFormSangrias>);
+    // the sales list passes the sale and its client
+    TRegistroFormularios::registra(QStringLiteral("TFormPagamentos"), [](QWidget *dono, const QVariantMap &p) {
+        auto tela = std::make_unique<TFormPagamentos>(dono);
+        tela->setDono(dono);
+        tela->ID_Venda = p.value(QStringLiteral("ID_Venda")).toInt();
+        tela->ID_Cliente = p.value(QStringLiteral("ID_Cliente")).toInt();
+        tela->exec();
+    });
     TRegistroFormularios::registraModal<TFormPagamentosPorCliente>(QStringLiteral("TFormPagamentosPorCliente"));
     TRegistroFormularios::registraModal<TFormAberturasCaixa>(QStringLiteral("TFormAberturasCaixa"));
     TRegistroFormularios::registraModal<TFormBalanco>(QStringLiteral("TFormBalanco"));

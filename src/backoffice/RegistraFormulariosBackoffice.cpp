@@ -1,8 +1,13 @@
 #include "backoffice/RegistraFormulariosBackoffice.h"
 
 #include "app/RegistroFormularios.h"
+#include "backoffice/UnitAberturasCaixa.h"
+#include "backoffice/UnitBalanco.h"
+#include "backoffice/UnitContasPagar.h"
 #include "backoffice/UnitDespesas.h"
 #include "backoffice/UnitDespesasGrupos.h"
+#include "backoffice/UnitPagamentos.h"
+#include "backoffice/UnitPagamentosPorCliente.h"
 #include "backoffice/UnitSangrias.h"
 
 #include <QDateEdit>
@@ -31,4 +36,16 @@ void RegistraFormulariosBackoffice()
     TRegistroFormularios::registra(QStringLiteral("TFormDespesas"), &abreNaLinha<TFormDespesas>);
     TRegistroFormularios::registraModal<TFormDespesasGrupo>(QStringLiteral("TFormDespesasGrupo"));
     TRegistroFormularios::registra(QStringLiteral("TFormSangrias"), &abreNaLinha<TFormSangrias>);
+    // the sales list passes the sale and its client
+    TRegistroFormularios::registra(QStringLiteral("TFormPagamentos"), [](QWidget *dono, const QVariantMap &p) {
+        auto tela = std::make_unique<TFormPagamentos>(dono);
+        tela->setDono(dono);
+        tela->ID_Venda = p.value(QStringLiteral("ID_Venda")).toInt();
+        tela->ID_Cliente = p.value(QStringLiteral("ID_Cliente")).toInt();
+        tela->exec();
+    });
+    TRegistroFormularios::registraModal<TFormPagamentosPorCliente>(QStringLiteral("TFormPagamentosPorCliente"));
+    TRegistroFormularios::registraModal<TFormAberturasCaixa>(QStringLiteral("TFormAberturasCaixa"));
+    TRegistroFormularios::registraModal<TFormBalanco>(QStringLiteral("TFormBalanco"));
+    TRegistroFormularios::registraModal<TFormContasPagar>(QStringLiteral("TFormContasPagar"));
 }

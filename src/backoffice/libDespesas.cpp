@@ -226,3 +226,25 @@ QStringList TDespesa::LinhasDespesaCupom(int id)
 }
 
 void TDespesa::ImprimirDespesaCupom(int id) { Vendas::imprime(LinhasDespesaCupom(id)); }
+
+Currency TDespesa::ListarDespesasPeriodo(TMemDataset &dados, int nCaixa, const QDate &inicio, const QDate &fim)
+{
+    TParametros p{{S("INICIO"), inicio}, {S("FIM"), fim}};
+    QString caixa;
+    if (nCaixa > 0) {
+        caixa = S(" AND D.NCAIXA = :NCAIXA");
+        p.append({S("NCAIXA"), nCaixa});
+    }
+    const QString onde = S(" FROM DESPESAS D WHERE D.ATIVO = TRUE AND (D.DATA BETWEEN :INICIO AND :FIM)") + caixa;
+    try {
+        dados.copiaDe(db().Consulta(S("SELECT D.ID, D.DATA, D.HORA, D.DESCR, D.VALOR") + onde + S(" ORDER BY D.ID DESC"), p));
+        dados.primeiro();
+    } catch (const std::exception &e) {
+        falha(db(), S("Erro ao listar despesas!"), e);
+    }
+    try {
+        return soma(db().Consulta(S("SELECT SUM(D.VALOR) T") + onde, p));
+    } catch (const std::exception &e) {
+        falha(db(), S("Erro ao somar despesas!"), e);
+    }
+}

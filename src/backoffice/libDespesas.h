@@ -34,6 +34,9 @@ public:
     // the row count and fills SomaDespesas.
     int ListarDespesas(TMemDataset &dados, int idLocalizar, const QDate &inicio, const QDate &fim, int idGrupo,
                        int idAbertura, const QString &busca, bool porGrupo, bool ativo);
+    // Active expenses of the period (every terminal when `nCaixa` is 0), newest
+    // first: ID, DATA, HORA, DESCR, VALOR; returns their sum.
+    Currency ListarDespesasPeriodo(TMemDataset &dados, int nCaixa, const QDate &inicio, const QDate &fim);
     int ListarGrupos(TMemDataset &dados, int idLocalizar);
     // The groups as (name, id), "TODOS" (id 0) first when asked.
     QList<std::pair<QString, int>> PreencherGrupos(bool todos);

@@ -188,6 +188,79 @@ public:
     bool VerificarLimiteCliente(int idCliente, int idFormaPagamento, Currency valor);
     bool VerificarLimiteClienteParcelas(int idCliente, TDataSet &parcelas);
 
+    // --- installments and receiving ---
+    // The sale's installments with the given ATIVO, by due date, into `dados`
+    // (ID, ID_VENDA, SELECIONADO, DATA, DESCR, VENCIMENTO, VALOR, PAGO, RESTANTE,
+    // ATRAZO, MULTA, JUROS, TOTAL, ATIVO), with fine and interest as of
+    // `dataCalculo`: `multa` is one fixed amount per installment charged in
+    // proportion to the open part, `juros` the monthly rate as a fraction
+    // (simple interest of rate / 30 per day late). Before the due date neither is
+    // charged; on it the fine is. Sets TotalVenda, TotalPago, TotalParcelas (open
+    // part of every active installment) and the selection sums, and leaves the
+    // cursor on `idManter` (first row when absent). Returns the row count.
+    int ListarParcelas(TMemDataset &dados, int idVenda, const QDate &dataCalculo, Currency juros, Currency multa,
+                       bool ativo, int idManter);
+    // TotalParcelasSelecionadas (sum of TOTAL), QTDParcelasSelecionadas and
+    // MultaJurosSelecionado of the ticked rows; then positions on `idManter`.
+    void SomarParcelasSelecionadas(TMemDataset &dados, int idManter);
+    // Spreads `recebido` over the ticked rows in list order, fine and interest
+    // first in proportion, one payment per installment, all in one transaction.
+    // The change is recorded once, on the first payment written. Returns the
+    // receipt lines (printed when ImprimeRecebimento is on). A failure writes
+    // nothing and raises "Erro ao inserir pagamento!" + "\r" + the cause.
+    QStringList ReceberParcelas(TMemDataset &dados, int idFormaPagamento, const QString &identificacao,
+                                int idBandeira, Currency troco, Currency recebido);
+    // The split of a received amount over one installment: what pays the
+    // installment itself (valor) and what pays fine and interest (juros).
+    struct PartesRecebimento {
+        Currency valor, juros;
+    };
+    static PartesRecebimento DivideRecebimento(Currency restante, Currency acrescimo, Currency recebido);
+
+    // Sets ATIVO of every ticked row to the opposite of `ativo`, with an audit row each.
+    void ExcluirRestaurarParcelas(TMemDataset &dados, bool ativo);
+    // Changes of one installment, each with its audit row. A value of 0 is refused
+    // ("O valor da parcela deve ser maior que zero!") and nothing is written.
+    void AlterarDataParcela(int idParcela, int idVenda, const QDate &data);
+    void AlterarVencimentoParcela(int idParcela, int idVenda, const QDate &vencimento);
+    void AlterarValorParcela(int idParcela, int idVenda, Currency valor);
+    // Splits `valor` into `n` installments labelled 01/n .. n/n, the last one
+    // taking the remainder, due a month apart from `primeiroVencimento` (a day
+    // that a month lacks is clipped and carried on). Refuses (EQVBase, nothing
+    // written) client 1, n outside 1..60, and a count that leaves a part of 0.
+    // All installments are written together; returns their ids.
+    QList<int> CriarParcelas(int idVenda, int idCliente, Currency valor, int n, const QDate &primeiroVencimento);
+
+    // Open installments (RESTANTE > 0) of active sales due in the period, of
+    // one client (0: all), by due date and sale, with ID_CLIENTE and
+    // NOME_CLIENTE and fine and interest as ListarParcelas. TotalParcelas gets
+    // the sum of TOTAL of the list. Returns the row count.
+    int ListarParcelasVencidas(TMemDataset &dados, int idManter, const QDate &inicio, const QDate &fim,
+                               const QDate &dataCalculo, Currency juros, Currency multa, int idCliente);
+    int IDVendaDaParcela(int idParcela);
+
+    // --- payments of a sale ---
+    // The sale's payments with the given ATIVO (ID, ID_PARCELA, DATA, HORA,
+    // DESCR as "form - identification", VALOR, JUROS, TROCO); sets TotalVenda,
+    // TotalPago, ParcelasPendentes and TotalAcrescimos (active ones only).
+    int ListarPagamentos(TMemDataset &dados, int idVenda, bool ativo, int idManter);
+    // Sets ATIVO of the payment to the opposite of `ativo`, with audit rows.
+    void ExcluirRestaurarPagamento(int idPagamento, int idVenda, bool ativo);
+    // The sale of a payment; 0 when there is none.
+    int IDVendaDoPagamento(int idPagamento);
+
+    // --- finance lists ---
+    // This terminal's closed openings opened or closed on or after `inicio`,
+    // newest first, with the stored and the recomputed balance; positions on
+    // `idLocalizar` (else the first row). Returns the row count.
+    int ListarAberturasCaixa(TMemDataset &dados, int idLocalizar, const QDate &inicio);
+    // Receipts (VALOR > 0) or refunds (VALOR < 0) of active payments of active
+    // sales in the period, newest first: ID, DATA, HORA, CLIENTE, DESCR, PARCELA,
+    // TOTAL (VALOR + JUROS). `nCaixa` 0 is every register; form 0 every form, and
+    // form 5 every payment of an installment whatever its form. Returns the total.
+    Currency ListarRecebimentosPeriodo(TMemDataset &dados, int nCaixa, int idFormaPagamento, const QDate &inicio,
+                                       const QDate &fim, bool estornos);
+
     // --- the sale receipt ---
     // The receipt of ID_Venda as tagged lines (printed at `agora`).
     QStringList LinhasCupomVenda(const QDateTime &agora);

@@ -4,6 +4,8 @@
 #include "pos/libVendas.h"
 #include "testutil/RoteiroDialogos.h"
 
+#include <QWidget>
+
 // The whole schema; terminal 1, user 1 (GERENTE), no receipt printer; every
 // scripted dialog must have come by the end.
 class BancoBackofficeTest : public BancoTelasTest
@@ -30,6 +32,14 @@ protected:
         TVenda v;
         EXPECT_TRUE(v.AbrirCaixa(Currency()));
         return v.IDAberturaCaixaAtual();
+    }
+    // A control of a screen by its name.
+    template <class W>
+    W *achar(QWidget &tela, const char *nome)
+    {
+        W *w = tela.findChild<W *>(QString::fromUtf8(nome));
+        EXPECT_NE(w, nullptr) << nome;
+        return w;
     }
     RoteiroDialogos roteiro;
 };

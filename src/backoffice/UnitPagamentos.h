@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/QVPadrao.h"
+#include "platform/sql/MemDataset.h"
+#include "pos/GradeDados.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The payments of one stored sale: register a further payment while it is
+// underpaid, refund the excess while it is overpaid, delete or restore.
+class TFormPagamentos : public TQVPadrao
+{
+    Q_OBJECT
+
+public:
+    explicit TFormPagamentos(QWidget *parent = nullptr);
+    ~TFormPagamentos() override;
+
+    int ID_Venda = 0;
+    int ID_Cliente = 0;
+
+    void ConsultarPagamentos(int id);
+    void btnRegistrarClick();
+    void btnEstornarClick();
+    void btnExcluirClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    Currency valorDigitado(bool &ok);
+    void insere(Currency valor);
+
+    TMemDataset BufDados;
+    GradeDados m_grade;
+    QLabel *LabelVenda, *LabelCliente, *LabelQTD, *LabelTotalVenda, *LabelTotalPago, *LabelRestante,
+        *LabelParcelasPendentes, *LabelAcrescimos;
+    QLineEdit *EditValor, *EditIdentificacao;
+    QComboBox *ComboBoxFormaPagamento, *ComboBoxCartao;
+    QCheckBox *CheckBoxAtivos;
+    QPushButton *btnRegistrar, *btnExcluir, *btnEstornar;
+    Currency m_parcelasPendentes;
+};

@@ -162,6 +162,23 @@ public:
     void RegistraAlteracao(const QString &identificacao, const QString &tabela, const QString &campo,
                            const QString &valorAntigo, const QString &valorNovo);
 
+    // --- the back-office sales list
+    // The sales of the period with the filters (0 = any client, type, situation
+    // or payment form; situation 1 paid, 2 pending), newest first, copied into
+    // `dados`, cursor on `idSelecionar` or the first row; sets TotalVenda (items)
+    // and Pago (active payments) of the same filter. Returns the row count.
+    int ListarVendas(TMemDataset &dados, int idSelecionar, int idCliente, int tipo, int situacao, int idForma,
+                     const QDate &inicio, const QDate &fim, bool ativo);
+    // The active sales with no fiscal document, newest first; totals as above.
+    int ListarVendasSemNF(TMemDataset &dados);
+    // Deletes (ativo false) or restores a sale, with its audit row and the items'
+    // stock given back or taken again, in one piece of work. A sale already in
+    // that state (a stale list, another terminal) is left alone: false, and the
+    // stock is not touched. True when the state was written.
+    bool ExcluirRestaurarVenda(int idVenda, const QString &motivo, bool ativo);
+    // The sale's date; a null date when there is no such sale.
+    QDate DataVenda(int idVenda);
+
     // --- combo lists (text and id; the first item is the one to select, except
     // for the card brands, of which none is selected) ---
     // Types except "ALTERADA"; only "A VISTA" unless the client is registered.

@@ -1,0 +1,169 @@
+#include "BancoBackoffice.h"
+#include "platform/sql/ErroBanco.h"
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
+
+class VendasListaTest : public BancoBackofficeTest
+{
+protected:
+    void SetUp() override
+    {
+        BancoBackofficeTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        executa(S("UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
+        executa(S("UPDATE OR INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
+        arroz = produto(S("10"), S("ARROZ 5KG"), "20");
+        feijao = produto(S("11"), S("FEIJAO 1KG"), "8.5");
+        abreCaixa();
+    }
+    void executa(const QString &sql, const TParametros &p = {}) { dm->Comando(sql, p); }
+    int produto(const QString &cprod, const QString &xprod, const char *estoque)
+    {
+        return primeiro(S("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, XPROD, NCM, CEST, UCOM, "
+                          "VENDA, ESTOQUE, MINIMO, BALANCA, ATIVO) VALUES (1, 1, :CPROD, '', :XPROD, '', '', 'UN', "
+                          "1, CAST(:ESTOQUE AS NUMERIC(15,4)), 0, FALSE, TRUE) RETURNING ID"),
+                        {{S("CPROD"), cprod}, {S("XPROD"), xprod}, {S("ESTOQUE"), S(estoque)}})
+            .asInteger();
+    }
+    // A consigned sale (no payments) of the items (product, unit price, quantity).
+    int venda(const QList<std::tuple<int, const char *, const char *>> &l)
+    {
+        TMemDataset d;
+        d.adicionaColuna(S("ID_PRODUTO"), Valor::Tipo::Inteiro);
+        d.adicionaColuna(S("XPROD"), Valor::Tipo::Texto);
+        for (const char *c : {"VALOR", "QTD", "DESCONTO"})
+            d.adicionaColuna(S(c), Valor::Tipo::Moeda, 4);
+        for (const auto &[p, v, q] : l) {
+            d.adiciona();
+            d.setCampo(S("ID_PRODUTO"), p);
+            d.setCampo(S("XPROD"), S("ITEM"));
+            d.setCampo(S("VALOR"), M(v));
+            d.setCampo(S("QTD"), M(q));
+            d.setCampo(S("DESCONTO"), Currency());
+        }
+        TVenda v;
+        v.setID_Cliente(1);
+        EXPECT_TRUE(v.InserirVendaSemPagamentos(d));
+        return v.ID_Venda();
+    }
+    Currency estoque(int id)
+    {
+        return primeiro(S("SELECT ESTOQUE FROM PRODUTOS WHERE ID = :ID"), {{S("ID"), id}}).asCurrency();
+    }
+    bool ativa(int id) { return primeiro(S("SELECT ATIVO FROM VENDAS WHERE ID = :ID"), {{S("ID"), id}}).asBoolean(); }
+    int arroz = 0, feijao = 0;
+};
+
+TEST_F(VendasListaTest, DeletingGivesTheStockBackOnceAndRestoringTakesItAgainIntoNegative)
+{
+    const int id = venda({{arroz, "20", "3"}, {feijao, "8", "2.5"}, {arroz, "20", "1"}});
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(estoque(arroz), M("16"));
+    EXPECT_EQ(estoque(feijao), M("6"));
+
+    TVenda v;
+    EXPECT_TRUE(v.ExcluirRestaurarVenda(id, S("Erro do Operador"), false));
+    EXPECT_FALSE(ativa(id));
+    EXPECT_EQ(estoque(arroz), M("20"));
+    EXPECT_EQ(estoque(feijao), M("8.5"));
+    EXPECT_EQ(texto(S("SELECT IDENTIFICACAO || '|' || VAL_ANTIGO || '|' || VAL_NOVO FROM RELATORIO_ALTERACOES "
+                      "WHERE TABELA = 'VENDAS' AND CAMPO = 'ATIVO'")),
+              S("Erro do Operador|TRUE|FALSE"));
+
+    // a second deletion (stale list, another terminal) changes nothing
+    EXPECT_FALSE(TVenda().ExcluirRestaurarVenda(id, S("DE NOVO"), false));
+    EXPECT_EQ(estoque(arroz), M("20"));
+    EXPECT_EQ(estoque(feijao), M("8.5"));
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM RELATORIO_ALTERACOES WHERE TABELA = 'VENDAS'")), 1);
+
+    // restoring takes the stock again, even below zero
+    executa(S("UPDATE PRODUTOS SET ESTOQUE = 1 WHERE ID = :ID"), {{S("ID"), arroz}});
+    EXPECT_TRUE(v.ExcluirRestaurarVenda(id, S("VOLTOU"), true));
+    EXPECT_TRUE(ativa(id));
+    EXPECT_EQ(estoque(arroz), M("-3"));
+    EXPECT_EQ(estoque(feijao), M("6"));
+    EXPECT_FALSE(v.ExcluirRestaurarVenda(id, S("VOLTOU"), true));
+    EXPECT_EQ(estoque(arroz), M("-3"));
+
+    // a sale that does not exist: nothing written
+    EXPECT_FALSE(v.ExcluirRestaurarVenda(id + 1000, S("X"), false));
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM RELATORIO_ALTERACOES WHERE TABELA = 'VENDAS'")), 2);
+}
+
+TEST_F(VendasListaTest, AFailingStockUpdateUndoesTheWholeDeletion)
+{
+    const int id = venda({{arroz, "20", "3"}, {feijao, "8", "2"}});
+    // the second product's stock update is refused by the database
+    executa(S("ALTER TABLE PRODUTOS ADD CONSTRAINT CK_TESTE_ESTOQUE CHECK (ID <> ") + QString::number(feijao) +
+            S(" OR ESTOQUE < 7)"));
+    try {
+        TVenda().ExcluirRestaurarVenda(id, S("MOTIVO"), false);
+        ADD_FAILURE() << "deleted";
+    } catch (const ErroBanco &e) {
+        EXPECT_TRUE(e.mensagem().startsWith(S("Erro ao atualizar estoque!\r"))) << e.mensagem().toStdString();
+    }
+    EXPECT_TRUE(ativa(id));
+    EXPECT_EQ(estoque(arroz), M("17"));
+    EXPECT_EQ(estoque(feijao), M("6.5"));
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM RELATORIO_ALTERACOES WHERE TABELA = 'VENDAS'")), 0);
+}
+
+TEST_F(VendasListaTest, ListingFiltersTotalsAndSelection)
+{
+    const int a = venda({{arroz, "10", "2"}});  // 20, unpaid
+    const int b = venda({{feijao, "5", "1"}});  // 5, unpaid
+    const int c = venda({{arroz, "1.5", "2"}}); // 3, paid by two cash payments
+    for (const char *valor : {"1", "2"})
+        executa(S("INSERT INTO PAGAMENTOS (ID_VENDA, ID_FORMA_PAGAMENTO, ID_ABERTURA_CAIXA, ID_USUARIO, NCAIXA, VALOR, "
+                  "TROCO, DATA, HORA, ATIVO) VALUES (:V, 1, (SELECT MAX(ID) FROM ABERTURAS_CAIXAS), 1, 1, "
+                  "CAST(:VALOR AS NUMERIC(15,4)), 0, CURRENT_DATE, CURRENT_TIME, TRUE)"),
+                {{S("V"), c}, {S("VALOR"), S(valor)}});
+    const QDate hoje = primeiro(S("SELECT CURRENT_DATE FROM RDB$DATABASE")).asDate();
+
+    TVenda v;
+    TMemDataset d;
+    EXPECT_EQ(v.ListarVendas(d, b, 0, 0, 0, 0, hoje, hoje, true), 3);
+    EXPECT_EQ(d.campo(S("ID")).asInteger(), b);
+    EXPECT_EQ(v.TotalVenda(), M("28"));
+    EXPECT_EQ(v.Pago(), M("3"));
+    d.primeiro();
+    EXPECT_EQ(d.campo(S("ID")).asInteger(), c); // newest first
+
+    struct Caso {
+        const char *nome;
+        int situacao, forma;
+        QList<int> ids;
+        const char *total, *pago;
+    } casos[] = {
+        {"paid", 1, 0, {c}, "3", "3"},
+        {"pending", 2, 0, {b, a}, "25", "0"},
+        {"cash listed once with both payments", 0, 1, {c}, "3", "3"},
+        {"a form with no payment", 0, 2, {}, "0", "0"},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        EXPECT_EQ(v.ListarVendas(d, 0, 0, 0, k.situacao, k.forma, hoje, hoje, true), k.ids.size());
+        QList<int> ids;
+        for (d.primeiro(); !d.eof(); d.proximo())
+            ids << d.campo(S("ID")).asInteger();
+        EXPECT_EQ(ids, k.ids);
+        EXPECT_EQ(v.TotalVenda(), M(k.total));
+        EXPECT_EQ(v.Pago(), M(k.pago));
+    }
+    EXPECT_EQ(v.ListarVendas(d, 0, 0, 0, 0, 0, hoje.addDays(1), hoje.addDays(2), true), 0);
+    EXPECT_EQ(v.TotalVenda(), Currency());
+
+    ASSERT_TRUE(v.ExcluirRestaurarVenda(a, S("X"), false));
+    EXPECT_EQ(v.ListarVendas(d, 0, 0, 0, 0, 0, hoje, hoje, false), 1);
+    EXPECT_EQ(d.campo(S("ID")).asInteger(), a);
+    EXPECT_EQ(v.ListarVendasSemNF(d), 2);
+    EXPECT_EQ(v.TotalVenda(), M("8"));
+    EXPECT_EQ(v.DataVenda(a), hoje);
+    EXPECT_FALSE(v.DataVenda(a + 1000).isValid());
+}
+
+} // namespace

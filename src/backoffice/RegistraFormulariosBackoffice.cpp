@@ -4,6 +4,7 @@
 #include "backoffice/UnitDespesas.h"
 #include "backoffice/UnitDespesasGrupos.h"
 #include "backoffice/UnitSangrias.h"
+#include "backoffice/UnitVendas.h"
 
 #include <QDateEdit>
 
@@ -24,6 +25,21 @@ void abreNaLinha(QWidget *dono, const QVariantMap &parametros)
     tela->exec();
 }
 
+// The sales list: on one sale with "DATA" and "ID"; in pick mode with "Busca",
+// handing the picked sale back in "ID_Venda".
+QVariantMap abreVendas(QWidget *dono, const QVariantMap &parametros)
+{
+    auto tela = std::make_unique<TFormVendas>(dono);
+    tela->setDono(dono);
+    tela->Busca = parametros.value(QStringLiteral("Busca")).toBool();
+    if (parametros.contains(QStringLiteral("DATA"))) {
+        tela->dtpInicio->setDate(parametros.value(QStringLiteral("DATA")).toDate());
+        TQVPadrao::Protegido([&] { tela->ConsultarPeriodo(parametros.value(QStringLiteral("ID")).toInt()); });
+    }
+    tela->exec();
+    return {{QStringLiteral("ID_Venda"), tela->ID_Venda}};
+}
+
 } // namespace
 
 void RegistraFormulariosBackoffice()
@@ -31,4 +47,5 @@ void RegistraFormulariosBackoffice()
     TRegistroFormularios::registra(QStringLiteral("TFormDespesas"), &abreNaLinha<TFormDespesas>);
     TRegistroFormularios::registraModal<TFormDespesasGrupo>(QStringLiteral("TFormDespesasGrupo"));
     TRegistroFormularios::registra(QStringLiteral("TFormSangrias"), &abreNaLinha<TFormSangrias>);
+    TRegistroFormularios::registraComRetorno(QStringLiteral("TFormVendas"), &abreVendas);
 }

@@ -1,5 +1,16 @@
+#include "backoffice/UnitVendas.h"
+
 #include "BancoBackoffice.h"
 #include "platform/sql/ErroBanco.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using Dialogos::Tipo;
 
 namespace {
 
@@ -55,6 +66,19 @@ protected:
         return primeiro(S("SELECT ESTOQUE FROM PRODUTOS WHERE ID = :ID"), {{S("ID"), id}}).asCurrency();
     }
     bool ativa(int id) { return primeiro(S("SELECT ATIVO FROM VENDAS WHERE ID = :ID"), {{S("ID"), id}}).asBoolean(); }
+    void permissao(const char *local, bool ativo)
+    {
+        executa(S("UPDATE OR INSERT INTO PERMISSOES (ID_USUARIO, ID_LOCAL, ATIVO) VALUES (1, (SELECT ID FROM "
+                  "LOCAIS_ACESSO WHERE DESCR = :L), :A) MATCHING (ID_USUARIO, ID_LOCAL)"),
+                {{S("L"), S(local)}, {S("A"), ativo}});
+    }
+    template <class W>
+    W *achar(QWidget &tela, const char *nome)
+    {
+        W *w = tela.findChild<W *>(S(nome));
+        EXPECT_NE(w, nullptr) << nome;
+        return w;
+    }
     int arroz = 0, feijao = 0;
 };
 
@@ -164,6 +188,115 @@ TEST_F(VendasListaTest, ListingFiltersTotalsAndSelection)
     EXPECT_EQ(v.TotalVenda(), M("8"));
     EXPECT_EQ(v.DataVenda(a), hoje);
     EXPECT_FALSE(v.DataVenda(a + 1000).isValid());
+}
+
+TEST_F(VendasListaTest, ScreenDeletesAndRestoresWithATypedReason)
+{
+    permissao("VER_VENDAS", true);
+    permissao("EXCLUI_VENDA", true);
+    const int a = venda({{arroz, "10", "2"}});
+    const int b = venda({{feijao, "1000", "1.5"}});
+    TFormVendas tela;
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("2 vendas encontradas"));
+    EXPECT_EQ(achar<QLabel>(tela, "LabelTotalVendas")->text(), S("R$ 1.520,00"));
+    EXPECT_EQ(achar<QLabel>(tela, "LabelRestante")->text(), S("R$ 1.520,00"));
+    EXPECT_EQ(achar<QLabel>(tela, "LabelTipoConsulta")->text(), S("Tipo de Consulta: Por Período"));
+    auto *excluir = achar<QPushButton>(tela, "btnExcluirVenda");
+    ASSERT_TRUE(excluir->isEnabled());
+    EXPECT_FALSE(achar<QPushButton>(tela, "btnGerarNFC65")->isEnabled()); // no fiscal issuing yet
+
+    // cancelling the reason changes nothing
+    roteiro.espera(Tipo::EntradaTexto, S("Digite o motido da exclusão da venda"), false);
+    QTest::mouseClick(excluir, Qt::LeftButton);
+    EXPECT_TRUE(ativa(b));
+
+    // the newest sale is the current row
+    roteiro.espera(Tipo::EntradaTexto, S("Digite o motido da exclusão da venda"), true, S("DUPLICADA"));
+    roteiro.espera(Tipo::Informacao, S("Venda excluída com sucesso!"));
+    QTest::mouseClick(excluir, Qt::LeftButton);
+    EXPECT_FALSE(ativa(b));
+    EXPECT_TRUE(ativa(a));
+    EXPECT_EQ(estoque(feijao), M("8.5"));
+    EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("1 vendas encontradas"));
+
+    achar<QCheckBox>(tela, "CheckBoxAtivas")->click();
+    EXPECT_EQ(excluir->text(), S("Restaurar Venda"));
+    EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("1 vendas encontradas"));
+    roteiro.espera(Tipo::EntradaTexto, S("Digite o motido da restauração da venda"), true, S("ENGANO"));
+    roteiro.espera(Tipo::Informacao, S("Venda restaurada com sucesso!"));
+    QTest::mouseClick(excluir, Qt::LeftButton);
+    EXPECT_TRUE(ativa(b));
+    EXPECT_EQ(estoque(feijao), M("7"));
+    EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("0 vendas encontradas"));
+    EXPECT_FALSE(excluir->isEnabled());
+}
+
+TEST_F(VendasListaTest, ScreenFromAStaleListDoesNotGiveStockBackTwice)
+{
+    permissao("VER_VENDAS", true);
+    permissao("EXCLUI_VENDA", true);
+    venda({{arroz, "10", "2"}});
+    TFormVendas tela;
+    // another terminal deletes the sale while this list still shows it
+    ASSERT_TRUE(TVenda().ExcluirRestaurarVenda(primeiro(S("SELECT MAX(ID) FROM VENDAS")).asInteger(), S("X"), false));
+    EXPECT_EQ(estoque(arroz), M("20"));
+    roteiro.espera(Tipo::EntradaTexto, S("Digite o motido da exclusão da venda"), true, S("DE NOVO"));
+    QTest::mouseClick(achar<QPushButton>(tela, "btnExcluirVenda"), Qt::LeftButton);
+    EXPECT_EQ(estoque(arroz), M("20"));
+    EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("0 vendas encontradas"));
+}
+
+TEST_F(VendasListaTest, ScreenRightsAndAnEmptyPeriod)
+{
+    permissao("VER_VENDAS", true);
+    permissao("EXCLUI_VENDA", false);
+    venda({{arroz, "10", "2"}});
+    {
+        TFormVendas tela;
+        EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("1 vendas encontradas"));
+        EXPECT_FALSE(achar<QPushButton>(tela, "btnExcluirVenda")->isEnabled());
+        EXPECT_TRUE(achar<QPushButton>(tela, "btnItens")->isEnabled());
+
+        const QDate longe = QDate::currentDate().addYears(-3);
+        achar<QDateEdit>(tela, "dtpFim")->setDate(longe);
+        achar<QDateEdit>(tela, "dtpInicio")->setDate(longe);
+        EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("0 vendas encontradas"));
+        for (const char *l : {"LabelTotalVendas", "LabelPago", "LabelRestante"})
+            EXPECT_EQ(achar<QLabel>(tela, l)->text(), S("R$ 0,00")) << l;
+        for (const char *b : {"btnImprimir", "btnItens", "btnParcelas", "btnPagamentos", "btnGerarNFC65",
+                              "btnGerarNFE55", "btnExcluirVenda"})
+            EXPECT_FALSE(achar<QPushButton>(tela, b)->isEnabled()) << b;
+        EXPECT_TRUE(achar<QPushButton>(tela, "btnPendentesNF")->isEnabled());
+        QTest::mouseClick(achar<QPushButton>(tela, "btnPendentesNF"), Qt::LeftButton);
+        EXPECT_EQ(achar<QLabel>(tela, "LabelTipoConsulta")->text(), S("Tipo de Consulta: Pendente de Nota Fiscal"));
+        EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("1 vendas encontradas"));
+        EXPECT_TRUE(tela.ModoPendentesNF);
+    }
+    permissao("VER_VENDAS", false);
+    roteiro.espera(Tipo::Aviso, S("Você não tem permissão para acessar esse recurso!"));
+    TFormVendas tela;
+    EXPECT_EQ(tela.exec(), int(QDialog::Rejected));
+    EXPECT_EQ(achar<QTableView>(tela, "DBGridDados")->model()->rowCount(), 0);
+}
+
+TEST_F(VendasListaTest, PickModeHandsTheDoubleClickedSaleBack)
+{
+    permissao("VER_VENDAS", true);
+    const int a = venda({{arroz, "10", "2"}});
+    venda({{arroz, "10", "1"}});
+    TFormVendas tela;
+    tela.Busca = true;
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    auto *grade = achar<QTableView>(tela, "DBGridDados");
+    grade->selectRow(1);
+    const QRect r = grade->visualRect(grade->model()->index(1, 0));
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(tela.ID_Venda, a);
+    EXPECT_EQ(tela.result(), int(QDialog::Accepted));
 }
 
 } // namespace

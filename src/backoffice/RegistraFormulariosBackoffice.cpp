@@ -5,6 +5,7 @@
 #include "backoffice/UnitDespesasGrupos.h"
 #include "backoffice/UnitSangrias.h"
 #include "backoffice/UnitVendas.h"
+#include "backoffice/UnitVendasItens.h"
 
 #include <QDateEdit>
 
@@ -40,6 +41,16 @@ QVariantMap abreVendas(QWidget *dono, const QVariantMap &parametros)
     return {{QStringLiteral("ID_Venda"), tela->ID_Venda}};
 }
 
+// The items of one sale: "ID_Venda" and "IDCliente".
+void abreVendasItens(QWidget *dono, const QVariantMap &parametros)
+{
+    auto tela = std::make_unique<TFormVendasItens>(dono);
+    tela->setDono(dono);
+    tela->ID_Venda = parametros.value(QStringLiteral("ID_Venda")).toInt();
+    tela->IDCliente = parametros.value(QStringLiteral("IDCliente")).toInt();
+    tela->exec();
+}
+
 } // namespace
 
 void RegistraFormulariosBackoffice()
@@ -48,4 +59,5 @@ void RegistraFormulariosBackoffice()
     TRegistroFormularios::registraModal<TFormDespesasGrupo>(QStringLiteral("TFormDespesasGrupo"));
     TRegistroFormularios::registra(QStringLiteral("TFormSangrias"), &abreNaLinha<TFormSangrias>);
     TRegistroFormularios::registraComRetorno(QStringLiteral("TFormVendas"), &abreVendas);
+    TRegistroFormularios::registra(QStringLiteral("TFormVendasItens"), &abreVendasItens);
 }

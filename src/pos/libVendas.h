@@ -179,6 +179,29 @@ public:
     // The sale's date; a null date when there is no such sale.
     QDate DataVenda(int idVenda);
 
+    // --- correcting the items of a stored sale
+    // The sale's items (ID, CPROD, DESCR, VALOR, QTD, DESCONTO, TOTAL, ID_PRODUTO)
+    // copied into `dados`, cursor on `idItem` or the first row; sets TotalVenda
+    // and Pago (active payments). Returns the item count.
+    int ListarItens(TMemDataset &dados, int idVenda, int idItem);
+    // Gives `qtd` of an item back to stock in one piece of work: the item row
+    // shrinks (or goes when all of it returns), the stock grows by `qtd`
+    // relative to what the database holds, one audit row. Refuses, with a
+    // warning and false, a quantity of 0 or less, more than the item holds, or
+    // the last item of the sale.
+    bool DevolverItem(int idVenda, int idItem, int idProduto, const QString &descr, Currency qtd);
+    // One item's unit price or line discount, with its audit row.
+    void AlterarValorItem(int idItem, int idVenda, Currency antigo, Currency novo);
+    void AlterarDescontoItem(int idItem, int idVenda, Currency antigo, Currency novo);
+    // How a surcharge or discount is given.
+    enum FormaAjuste { AjusteTotal, AjusteUnitario, AjustePorcentagem, AjusteLimpar };
+    // The new unit price of a surcharge on an item of quantity `qtd` whose
+    // product is registered at `preco` (an earlier surcharge is replaced).
+    static Currency ValorComAcrescimo(FormaAjuste forma, Currency valor, Currency preco, Currency qtd);
+    // The new line discount of an item of unit price `unitario` and quantity
+    // `qtd`; a percentage is taken of the line before any discount.
+    static Currency NovoDesconto(FormaAjuste forma, Currency valor, Currency unitario, Currency qtd);
+
     // --- combo lists (text and id; the first item is the one to select, except
     // for the card brands, of which none is selected) ---
     // Types except "ALTERADA"; only "A VISTA" unless the client is registered.

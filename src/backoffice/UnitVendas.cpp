@@ -7,6 +7,7 @@
 #include "app/libConfig.h"
 #include "app/libUsuarios.h"
 #include "backoffice/ControlesTela.h"
+#include "backoffice/UnitReportVendas.h"
 #include "masterdata/libClientes.h"
 #include "platform/gui/Dialogos.h"
 #include "pos/libVendas.h"
@@ -168,6 +169,7 @@ TFormVendas::TFormVendas(QWidget *parent) : TQVPadrao(parent)
         recarrega();
     });
     connect(btnFiltroPeriodo, &QPushButton::clicked, this, recarrega);
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { Protegido([this] { btnImprimirClick(); }); });
     connect(btnPendentesNF, &QPushButton::clicked, this, [this] { Protegido([this] { btnPendentesNFClick(); }); });
     connect(btnExcluirVenda, &QPushButton::clicked, this, [this] { Protegido([this] { btnExcluirVendaClick(); }); });
     connect(btnItens, &QPushButton::clicked, this,
@@ -377,4 +379,36 @@ void TFormVendas::DBGridDadosDblClick()
     }
     if (btnItens->isEnabled())
         btnSubFormularioClick(S("TFormVendasItens"));
+}
+
+void TFormVendas::btnImprimirClick()
+{
+    int opcao = 0;
+    TQVInput entrada(this);
+    if (!entrada.PedeOpcao(S("Imprimir"), S("Selecione a opção desejada."),
+                           {S("Listadas"), S("Listadas detalhadas"), S("Selecionada detalhada"),
+                            S("Selecionada detalhada CUPOM"), S("Venda detalhada modelo 02")},
+                           opcao))
+        return;
+    switch (opcao) {
+    case 0: {
+        TFormReportVendas f(this);
+        f.Buf.copiaDe(BufDados);
+        f.Visualiza();
+        break;
+    }
+    case 1:
+        ImprimirRelatorioVendas(this, IDClienteFiltro, m_tipo->checkedId(), m_situacao->checkedId(),
+                                ComboBoxFormaPagamento->currentData().toInt(), dtpInicio->date(), dtpFim->date(),
+                                CheckBoxAtivas->isChecked());
+        break;
+    case 3: {
+        TVenda v;
+        v.setID_Venda(idAtual());
+        v.ImprimirCupomVenda();
+        break;
+    }
+    default:
+        break;
+    }
 }

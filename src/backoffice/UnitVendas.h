@@ -34,6 +34,7 @@ public:
     void btnSubFormularioClick(const QString &formulario);
     void btnGerarNFClick(int modelo);
     void DBGridDadosDblClick();
+    void btnImprimirClick();
     void MostrarCliente();
     void EditIDClienteConfirma();
 

@@ -1,0 +1,153 @@
+#include "backoffice/UnitReportVendas.h"
+#include "backoffice/UnitVendas.h"
+
+#include "BancoBackoffice.h"
+#include "FerramentasPdf.h"
+#include "platform/report/impressao/ImpressaoRelatorio.h"
+
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Dialogos::Tipo;
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
+
+// "1.234,56" as printed
+Currency valorImpresso(QString t)
+{
+    t.remove(u'.').replace(u',', u'.');
+    return Currency::parseC(t);
+}
+
+class ReportVendasTest : public BancoBackofficeTest
+{
+protected:
+    void SetUp() override
+    {
+        BancoBackofficeTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(pasta.isValid());
+        dm->Comando(S("UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
+        dm->Comando(S("UPDATE OR INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
+        for (const char *c : {"ARROZ", "FEIJAO"})
+            produtos << primeiro(S("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, XPROD, NCM, CEST, "
+                                   "UCOM, VENDA, ESTOQUE, MINIMO, BALANCA, ATIVO) VALUES (1, 1, :C, '', :C, '', '', "
+                                   "'UN', 1, 100, 0, FALSE, TRUE) RETURNING ID"),
+                                 {{S("C"), S(c)}})
+                            .asInteger();
+        abreCaixa();
+        relatorio::setVisualizador([this](const relatorio::Documento &doc, QWidget *, const QString &) {
+            const QString arquivo = pasta.filePath(QStringLiteral("r%1.pdf").arg(pdfs.size()));
+            EXPECT_TRUE(doc.salvaPDF(arquivo));
+            pdfs << arquivo;
+        });
+    }
+    void TearDown() override
+    {
+        relatorio::setVisualizador({});
+        BancoBackofficeTest::TearDown();
+    }
+    // A sale of two items: (price, qty) of rice and beans.
+    int venda(const char *p1, const char *q1, const char *p2, const char *q2)
+    {
+        TMemDataset d;
+        d.adicionaColuna(S("ID_PRODUTO"), Valor::Tipo::Inteiro);
+        d.adicionaColuna(S("XPROD"), Valor::Tipo::Texto);
+        for (const char *c : {"VALOR", "QTD", "DESCONTO"})
+            d.adicionaColuna(S(c), Valor::Tipo::Moeda, 4);
+        const char *v[][2] = {{p1, q1}, {p2, q2}};
+        for (int i = 0; i < 2; ++i) {
+            d.adiciona();
+            d.setCampo(S("ID_PRODUTO"), produtos[i]);
+            d.setCampo(S("XPROD"), i ? S("FEIJAO 1KG") : S("ARROZ 5KG"));
+            d.setCampo(S("VALOR"), M(v[i][0]));
+            d.setCampo(S("QTD"), M(v[i][1]));
+            d.setCampo(S("DESCONTO"), Currency());
+        }
+        TVenda t;
+        t.setID_Cliente(1);
+        EXPECT_TRUE(t.InserirVendaSemPagamentos(d));
+        return t.ID_Venda();
+    }
+    QList<Currency> valoresApos(const QString &texto, const char *rotulo)
+    {
+        QList<Currency> r;
+        const QRegularExpression re(QRegularExpression::escape(S(rotulo)) + S(R"(\s*([\d.]+,\d\d))"));
+        for (auto it = re.globalMatch(texto); it.hasNext();)
+            r << valorImpresso(it.next().captured(1));
+        return r;
+    }
+    QTemporaryDir pasta;
+    QStringList pdfs;
+    QList<int> produtos;
+};
+
+TEST_F(ReportVendasTest, BothListReportsFromTheSalesListCarryCaptionsAndTotalsThatAddUp)
+{
+    dm->Comando(S("UPDATE OR INSERT INTO PERMISSOES (ID_USUARIO, ID_LOCAL, ATIVO) VALUES (1, (SELECT ID FROM "
+                  "LOCAIS_ACESSO WHERE DESCR = 'VER_VENDAS'), TRUE) MATCHING (ID_USUARIO, ID_LOCAL)"));
+    const int a = venda("10", "2", "3.5", "1");     // 23.50
+    const int b = venda("1000", "1.5", "0.25", "3"); // 1500.75
+    const int c = venda("7", "1", "8", "1");        // 15.00
+    // the items of the first sale stored after the others: grouping must not split it
+    dm->Comando(S("UPDATE VENDA_ITENS SET ID_VENDA = :A WHERE ID = (SELECT MAX(ID) FROM VENDA_ITENS WHERE "
+                  "ID_VENDA = :C)"),
+                {{S("A"), a}, {S("C"), c}});
+    (void)b;
+
+    TFormVendas tela;
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    auto *imprimir = tela.findChild<QPushButton *>(S("btnImprimir"));
+    ASSERT_NE(imprimir, nullptr);
+    roteiro.espera(Tipo::EntradaOpcao, S("Selecione a opção desejada."), true, S("Listadas"));
+    QTest::mouseClick(imprimir, Qt::LeftButton);
+    roteiro.espera(Tipo::EntradaOpcao, S("Selecione a opção desejada."), true, S("Listadas detalhadas"));
+    QTest::mouseClick(imprimir, Qt::LeftButton);
+    roteiro.espera(Tipo::EntradaOpcao, S("Selecione a opção desejada."), false);
+    QTest::mouseClick(imprimir, Qt::LeftButton);
+    ASSERT_EQ(pdfs.size(), 2);
+
+    const QString lista = FerramentasPdf::Texto(pdfs[0]);
+    for (const char *t : {"VENDAS", "Data", "Hora", "Tipo", "Cliente", "Valor", "Troco", "Total: R$", "1.500,75",
+                          "Página 1/1"})
+        EXPECT_TRUE(lista.contains(S(t))) << t << "\n" << lista.toStdString();
+    EXPECT_EQ(valoresApos(lista, "Total: R$"), QList<Currency>{M("1539.25")});
+
+    const QString det = FerramentasPdf::Texto(pdfs[1]);
+    for (const char *t : {"Vendas", "Venda nº:", "Cliente:", "Usuário:", "Vendedor:", "Caixa nº:", "Código",
+                          "Descrição", "Qtd", "Desconto", "ARROZ 5KG", "1,5000"})
+        EXPECT_TRUE(det.contains(S(t))) << t << "\n" << det.toStdString();
+    const QList<Currency> grupos = valoresApos(det, "Total dos Itens: R$");
+    EXPECT_EQ(grupos, (QList<Currency>{M("31.50"), M("1500.75"), M("7")})) << det.toStdString();
+    Currency soma;
+    for (Currency g : grupos)
+        soma += g;
+    EXPECT_EQ(valoresApos(det, "Total das Vendas: R$"), QList<Currency>{soma});
+}
+
+TEST_F(ReportVendasTest, DetailedReportFiltersLikeTheListAndKeepsASaleWithoutItems)
+{
+    const int a = venda("10", "1", "5", "1");
+    const int b = venda("2", "1", "3", "1");
+    dm->Comando(S("DELETE FROM VENDA_ITENS WHERE ID_VENDA = :B"), {{S("B"), b}});
+    TVenda().ExcluirRestaurarVenda(a, S("X"), false);
+    const QDate hoje = primeiro(S("SELECT CURRENT_DATE FROM RDB$DATABASE")).asDate();
+    TFormReportVendasDetalhadas ativas;
+    ativas.Preenche(0, 0, 0, 0, hoje, hoje, true);
+    EXPECT_EQ(ativas.Buf.quantidade(), 1); // the sale without items, once
+    TFormReportVendasDetalhadas excluidas;
+    excluidas.Preenche(0, 0, 0, 0, hoje, hoje, false);
+    EXPECT_EQ(excluidas.Buf.quantidade(), 2);
+    const QString arquivo = pasta.filePath(S("x.pdf"));
+    ASSERT_TRUE(excluidas.Prepara().salvaPDF(arquivo));
+    EXPECT_EQ(valoresApos(FerramentasPdf::Texto(arquivo), "Total das Vendas: R$"), QList<Currency>{M("15")});
+}
+
+} // namespace

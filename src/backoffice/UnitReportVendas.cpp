@@ -33,11 +33,15 @@ void rodapePagina(Relatorio &r)
 TFormReportVendas::TFormReportVendas(QWidget *parent) : TQVPadrao(parent)
 {
     setObjectName(S("FormReportVendas"));
-    Relatorio &r = RLReport;
+    Monta(RLReport, &m_fonte);
+}
+
+void TFormReportVendas::Monta(Relatorio &r, FonteDados *fonte)
+{
     r.papel = Papel::A4();
     r.margens = {10, 10, 10, 10};
     r.tituloDocumento = S("Vendas");
-    r.setFonte(&m_fonte);
+    r.setFonte(fonte);
 
     Banda &t = r.titulo();
     t.altura = 20;
@@ -82,11 +86,15 @@ void TFormReportVendas::Visualiza() { relatorio::Visualiza(Prepara(), this, RLRe
 TFormReportVendasDetalhadas::TFormReportVendasDetalhadas(QWidget *parent) : TQVPadrao(parent)
 {
     setObjectName(S("FormReportVendasDetalhadas"));
-    Relatorio &r = RLReport;
+    Monta(RLReport, &m_fonte);
+}
+
+void TFormReportVendasDetalhadas::Monta(Relatorio &r, FonteDados *fonte)
+{
     r.papel = Papel::A4();
     r.margens = {10, 10, 10, 10};
     r.tituloDocumento = S("Vendas");
-    r.setFonte(&m_fonte);
+    r.setFonte(fonte);
 
     Banda &t = r.titulo();
     t.altura = 12;

@@ -22,6 +22,8 @@ public:
 
     relatorio::Documento Prepara();
     void Visualiza();
+    // The layout over a source with the list's columns.
+    static void Monta(relatorio::Relatorio &r, relatorio::FonteDados *fonte);
 
 private:
     TFonteMemDataset m_fonte{Buf};
@@ -47,6 +49,8 @@ public:
 
     relatorio::Documento Prepara();
     void Visualiza();
+    // The layout over a source with the detailed columns, ordered by sale.
+    static void Monta(relatorio::Relatorio &r, relatorio::FonteDados *fonte);
 
 private:
     TFonteMemDataset m_fonte{Buf};

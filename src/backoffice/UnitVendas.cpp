@@ -7,6 +7,7 @@
 #include "app/libConfig.h"
 #include "app/libUsuarios.h"
 #include "backoffice/ControlesTela.h"
+#include "backoffice/UnitReportVendaDetalhada.h"
 #include "backoffice/UnitReportVendas.h"
 #include "masterdata/libClientes.h"
 #include "platform/gui/Dialogos.h"
@@ -402,6 +403,12 @@ void TFormVendas::btnImprimirClick()
                                 ComboBoxFormaPagamento->currentData().toInt(), dtpInicio->date(), dtpFim->date(),
                                 CheckBoxAtivas->isChecked());
         break;
+    case 2: {
+        TFormReportVendaDetalhada f(this);
+        f.Preenche(idAtual());
+        f.Visualiza();
+        break;
+    }
     case 3: {
         TVenda v;
         v.setID_Venda(idAtual());

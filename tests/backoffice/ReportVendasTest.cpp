@@ -1,3 +1,4 @@
+#include "backoffice/UnitReportVendaDetalhada.h"
 #include "backoffice/UnitReportVendas.h"
 #include "backoffice/UnitVendas.h"
 
@@ -148,6 +149,32 @@ TEST_F(ReportVendasTest, DetailedReportFiltersLikeTheListAndKeepsASaleWithoutIte
     const QString arquivo = pasta.filePath(S("x.pdf"));
     ASSERT_TRUE(excluidas.Prepara().salvaPDF(arquivo));
     EXPECT_EQ(valoresApos(FerramentasPdf::Texto(arquivo), "Total das Vendas: R$"), QList<Currency>{M("15")});
+}
+
+TEST_F(ReportVendasTest, OneSaleReportShowsItemsPaymentsInstallmentsOfADeletedSale)
+{
+    const int a = venda("10", "2", "2.5", "2"); // 25.00
+    dm->Comando(S("INSERT INTO PAGAMENTOS (ID_VENDA, ID_FORMA_PAGAMENTO, ID_ABERTURA_CAIXA, ID_USUARIO, NCAIXA, VALOR, "
+                  "JUROS, TROCO, DESCR, DATA, HORA, ATIVO) VALUES (:V, 1, (SELECT MAX(ID) FROM ABERTURAS_CAIXAS), 1, 1, "
+                  "5, 0.5, 0, 'ENTRADA', CURRENT_DATE, CURRENT_TIME, TRUE)"),
+                {{S("V"), a}});
+    TVenda t;
+    ASSERT_GT(t.InserirParcela(a, 1, S("1/2"), M("10"), QDate(2030, 1, 10), true), 0);
+    ASSERT_GT(t.InserirParcela(a, 1, S("2/2"), M("10"), QDate(2030, 2, 10), true), 0);
+    ASSERT_TRUE(t.ExcluirRestaurarVenda(a, S("X"), false));
+
+    TFormReportVendaDetalhada f;
+    f.Cabecalho = S("MERCADO TESTE");
+    f.Preenche(a);
+    const QString arquivo = pasta.filePath(S("v.pdf"));
+    ASSERT_TRUE(f.Prepara().salvaPDF(arquivo));
+    const QString txt = FerramentasPdf::Texto(arquivo);
+    for (const char *c : {"MERCADO TESTE", "Venda nº:", "Itens", "Pagamentos", "Parcelas", "Forma de Pagamento",
+                          "Vencimento", "ASSINATURA", "ARROZ 5KG", "FEIJAO 1KG", "ENTRADA", "10/01/2030"})
+        EXPECT_TRUE(txt.contains(S(c))) << c << "\n" << txt.toStdString();
+    EXPECT_EQ(valoresApos(txt, "Total dos Itens: R$"), QList<Currency>{M("25")}) << txt.toStdString();
+    EXPECT_EQ(valoresApos(txt, "Total dos Pagamentos: R$"), QList<Currency>{M("5.5")});
+    EXPECT_EQ(valoresApos(txt, "Total Restante: R$"), QList<Currency>{M("20")});
 }
 
 } // namespace

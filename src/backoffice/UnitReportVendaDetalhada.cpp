@@ -1,5 +1,6 @@
 #include "backoffice/UnitReportVendaDetalhada.h"
 
+#include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
@@ -79,8 +80,13 @@ void TFormReportVendaDetalhada::Preenche(int idVenda)
     if (!dm)
         throw ErroBanco(S("Banco de dados não conectado!"));
     const TParametros p{{S("ID"), idVenda}};
+    const QString cliente =
+        Modelo02 ? S("C.LOGRADOURO || ', ' || C.NUMERO || ' - ' || C.BAIRRO AS ENDERECO, C.MUNICIPIO || ' - ' || "
+                     "C.UF AS CIDADE, CASE WHEN TRIM(C.CNPJ) <> '' THEN C.CNPJ ELSE C.CPF END AS DOC, C.TEL1, C.TEL2, "
+                     "C.EMAIL, ")
+                 : QString();
     BufVenda.copiaDe(dm->Consulta(
-        S("SELECT V.ID ID_VENDA, V.DATA, V.HORA, C.RAZAO, U.NOME USUARIO, VR.NOME VENDEDOR, V.NCAIXA, P.CPROD, "
+        S("SELECT V.ID ID_VENDA, V.DATA, V.HORA, C.RAZAO, ") + cliente + S("U.NOME USUARIO, VR.NOME VENDEDOR, V.NCAIXA, P.CPROD, "
           "I.DESCR, I.VALOR, I.QTD, I.DESCONTO, CAST(I.TOTAL AS NUMERIC(15,4)) TOTAL FROM VENDAS V LEFT JOIN "
           "CLIENTES C ON V.ID_CLIENTE = C.ID LEFT JOIN USUARIOS U ON V.ID_USUARIO = U.ID LEFT JOIN VENDA_ITENS I ON "
           "V.ID = I.ID_VENDA LEFT JOIN PRODUTOS P ON I.ID_PRODUTO = P.ID LEFT JOIN VENDEDORES VR ON "
@@ -115,9 +121,24 @@ void TFormReportVendaDetalhada::monta()
     t.rotulo({100, 10, 45, 5}, S("Data: ") + v("DATA").asDate().toString(S("dd/MM/yyyy"))).tamanho(9);
     t.rotulo({145, 10, 45, 5}, S("Hora: ") + v("HORA").asTime().toString(S("hh:mm:ss"))).tamanho(9);
     t.rotulo({0, 15, 190, 5}, S("Cliente: ") + v("RAZAO").asString()).tamanho(9);
-    t.rotulo({0, 20, 75, 5}, S("Usuário: ") + v("USUARIO").asString()).tamanho(9);
-    t.rotulo({75, 20, 80, 5}, S("Vendedor:  ") + v("VENDEDOR").asString()).tamanho(9);
-    t.rotulo({155, 20, 35, 5}, S("Caixa nº: ") + v("NCAIXA").asString()).tamanho(9);
+    double y = 20;
+    if (Modelo02) {
+        if (!Logo.isNull())
+            t.imagem({0, 0, 30, 9}, Logo);
+        const QString doc = v("DOC").asString().trimmed();
+        t.rotulo({0, y, 190, 5}, S("Endereço: ") + v("ENDERECO").asString()).tamanho(9);
+        t.rotulo({0, y + 5, 95, 5}, S("Cidade:") + v("CIDADE").asString()).tamanho(9);
+        t.rotulo({95, y + 5, 95, 5}, (doc.size() == 14 ? S("CNPJ: ") : S("CPF: ")) + TQVBase::FormataCNPJCPF(doc))
+            .tamanho(9);
+        t.rotulo({0, y + 10, 95, 5}, S("Telefones:") + v("TEL1").asString() + S(" ") + v("TEL2").asString())
+            .tamanho(9);
+        t.rotulo({95, y + 10, 95, 5}, S("Email:") + v("EMAIL").asString()).tamanho(9);
+        y += 15;
+        t.altura = 41;
+    }
+    t.rotulo({0, y, 75, 5}, S("Usuário: ") + v("USUARIO").asString()).tamanho(9);
+    t.rotulo({75, y, 80, 5}, S("Vendedor:  ") + v("VENDEDOR").asString()).tamanho(9);
+    t.rotulo({155, y, 35, 5}, S("Caixa nº: ") + v("NCAIXA").asString()).tamanho(9);
     auto fonte = [this](TMemDataset &d) {
         m_fontes.push_back(std::make_unique<TFonteMemDataset>(d));
         return m_fontes.back().get();

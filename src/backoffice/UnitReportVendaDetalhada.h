@@ -5,6 +5,8 @@
 #include "platform/report/Relatorio.h"
 #include "platform/sql/MemDataset.h"
 
+#include <QImage>
+
 #include <memory>
 #include <vector>
 
@@ -20,6 +22,11 @@ public:
     ~TFormReportVendaDetalhada() override;
 
     void Preenche(int idVenda);
+
+    // The second model: the client's address, document and contacts, the
+    // company's phone in the header and its logo (empty when the file is missing).
+    bool Modelo02 = false;
+    QImage Logo;
 
     TMemDataset BufVenda, BufPag, BufParc;
     relatorio::Relatorio RLReport;

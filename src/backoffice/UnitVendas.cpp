@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
+#include <QImage>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -413,6 +414,17 @@ void TFormVendas::btnImprimirClick()
         TVenda v;
         v.setID_Venda(idAtual());
         v.ImprimirCupomVenda();
+        break;
+    }
+    case 4: {
+        TFormReportVendaDetalhada f(this);
+        f.Modelo02 = true;
+        if (Config) {
+            f.Cabecalho = Config->FantasiaEmissor() + S(" - ") + TQVBase::FormataTelefone(Config->FoneEmissor());
+            f.Logo = QImage(Config->NF_Local_LogoNFe()); // a missing file leaves it empty
+        }
+        f.Preenche(idAtual());
+        f.Visualiza();
         break;
     }
     default:

@@ -6,6 +6,7 @@
 #include "FerramentasPdf.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 
+#include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -175,6 +176,33 @@ TEST_F(ReportVendasTest, OneSaleReportShowsItemsPaymentsInstallmentsOfADeletedSa
     EXPECT_EQ(valoresApos(txt, "Total dos Itens: R$"), QList<Currency>{M("25")}) << txt.toStdString();
     EXPECT_EQ(valoresApos(txt, "Total dos Pagamentos: R$"), QList<Currency>{M("5.5")});
     EXPECT_EQ(valoresApos(txt, "Total Restante: R$"), QList<Currency>{M("20")});
+}
+
+TEST_F(ReportVendasTest, SecondModelShowsTheClientDocumentWithItsKind)
+{
+    const int a = venda("10", "1", "5", "1");
+    struct Caso {
+        const char *cnpj, *cpf, *esperado;
+    } casos[] = {{"12345678000195", "", "CNPJ: 12.345.678/0001-95"},
+                 {"", "12345678909", "CPF: 123.456.789-09"},
+                 {"", "", "CPF:"}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.esperado);
+        dm->Comando(S("UPDATE CLIENTES SET CNPJ = :CNPJ, CPF = :CPF, LOGRADOURO = 'RUA A', NUMERO = '10', "
+                      "BAIRRO = 'CENTRO' WHERE ID = 1"),
+                    {{S("CNPJ"), S(c.cnpj)}, {S("CPF"), S(c.cpf)}});
+        TFormReportVendaDetalhada f;
+        f.Modelo02 = true;
+        f.Logo = QImage(pasta.filePath(S("nao-existe.png")));
+        f.Preenche(a);
+        const QString arquivo = pasta.filePath(S("m2.pdf"));
+        ASSERT_TRUE(f.Prepara().salvaPDF(arquivo));
+        const QString txt = FerramentasPdf::Texto(arquivo);
+        EXPECT_TRUE(txt.contains(S(c.esperado))) << txt.toStdString();
+        EXPECT_TRUE(txt.contains(S("Endereço: RUA A, 10 - CENTRO"))) << txt.toStdString();
+        if (!*c.cnpj)
+            EXPECT_FALSE(txt.contains(S("CNPJ:")));
+    }
 }
 
 } // namespace

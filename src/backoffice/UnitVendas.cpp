@@ -297,18 +297,23 @@ void TFormVendas::ConsultarPeriodo(int idVenda)
     QTDVendas = v.ListarVendas(BufDados, idVenda, IDClienteFiltro, m_tipo->checkedId(), m_situacao->checkedId(),
                                ComboBoxFormaPagamento->currentData().toInt(), dtpInicio->date(), dtpFim->date(),
                                CheckBoxAtivas->isChecked());
+    mostraLista(v, S("Tipo de Consulta: Por Período"), exclui);
+    ModoPendentesNF = false;
+}
+
+void TFormVendas::mostraLista(const TVenda &v, const QString &tipoConsulta, bool excluiVenda)
+{
     const int linha = BufDados.posicao();
     m_grade.modelo->atualiza();
     m_colunas->aplica(DBGridDados);
     if (QTDVendas > 0)
         DBGridDados->selectRow(linha);
     BufDados.setPosicao(linha);
-    LabelTipoConsulta->setText(S("Tipo de Consulta: Por Período"));
+    LabelTipoConsulta->setText(tipoConsulta);
     LabelTotalVendas->setText(S("R$ ") + TQVBase::FormataValor(v.TotalVenda(), 2, true));
     LabelPago->setText(S("R$ ") + TQVBase::FormataValor(v.Pago(), 2, true));
     LabelRestante->setText(S("R$ ") + TQVBase::FormataValor(v.TotalVenda() - v.Pago(), 2, true));
-    atualizaRotulos(exclui);
-    ModoPendentesNF = false;
+    atualizaRotulos(excluiVenda);
 }
 
 void TFormVendas::btnPendentesNFClick()
@@ -316,16 +321,7 @@ void TFormVendas::btnPendentesNFClick()
     const bool exclui = TUsuarios().TemPermissao(TUsuarios::EXCLUI_VENDA, 0);
     TVenda v;
     QTDVendas = v.ListarVendasSemNF(BufDados);
-    m_grade.modelo->atualiza();
-    m_colunas->aplica(DBGridDados);
-    if (QTDVendas > 0)
-        DBGridDados->selectRow(0);
-    BufDados.setPosicao(0);
-    LabelTipoConsulta->setText(S("Tipo de Consulta: Pendente de Nota Fiscal"));
-    LabelTotalVendas->setText(S("R$ ") + TQVBase::FormataValor(v.TotalVenda(), 2, true));
-    LabelPago->setText(S("R$ ") + TQVBase::FormataValor(v.Pago(), 2, true));
-    LabelRestante->setText(S("R$ ") + TQVBase::FormataValor(v.TotalVenda() - v.Pago(), 2, true));
-    atualizaRotulos(exclui);
+    mostraLista(v, S("Tipo de Consulta: Pendente de Nota Fiscal"), exclui);
     ModoPendentesNF = true;
 }
 

@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class TColunasGrade;
+class TVenda;
 
 // The stored sales of a period with their filters and totals: opens a sale's
 // items, installments and payments, deletes or restores a sale with a typed
@@ -52,6 +53,8 @@ protected:
 private:
     int idAtual() const;
     void atualizaRotulos(bool excluiVenda);
+    // The list just read into BufDados: grid, mode label, totals and buttons.
+    void mostraLista(const TVenda &v, const QString &tipoConsulta, bool excluiVenda);
     void atualizaStatus();
 
     TMemDataset BufDados;

@@ -2,7 +2,7 @@
 #include "backoffice/UnitReportVendas.h"
 #include "backoffice/UnitVendas.h"
 
-#include "BancoBackoffice.h"
+#include "VendasBackoffice.h"
 #include "FerramentasPdf.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 
@@ -26,24 +26,16 @@ Currency valorImpresso(QString t)
     return Currency::parseC(t);
 }
 
-class ReportVendasTest : public BancoBackofficeTest
+class ReportVendasTest : public VendasBackofficeTest
 {
 protected:
     void SetUp() override
     {
-        BancoBackofficeTest::SetUp();
+        VendasBackofficeTest::SetUp();
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(pasta.isValid());
-        dm->Comando(S("UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
-        dm->Comando(S("UPDATE OR INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
-        for (const char *c : {"ARROZ", "FEIJAO"})
-            produtos << primeiro(S("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, XPROD, NCM, CEST, "
-                                   "UCOM, VENDA, ESTOQUE, MINIMO, BALANCA, ATIVO) VALUES (1, 1, :C, '', :C, '', '', "
-                                   "'UN', 1, 100, 0, FALSE, TRUE) RETURNING ID"),
-                                 {{S("C"), S(c)}})
-                            .asInteger();
-        abreCaixa();
+        produtos << produto(S("ARROZ"), S("ARROZ"), "100") << produto(S("FEIJAO"), S("FEIJAO"), "100");
         relatorio::setVisualizador([this](const relatorio::Documento &doc, QWidget *, const QString &) {
             const QString arquivo = pasta.filePath(QStringLiteral("r%1.pdf").arg(pdfs.size()));
             EXPECT_TRUE(doc.salvaPDF(arquivo));
@@ -53,29 +45,12 @@ protected:
     void TearDown() override
     {
         relatorio::setVisualizador({});
-        BancoBackofficeTest::TearDown();
+        VendasBackofficeTest::TearDown();
     }
     // A sale of two items: (price, qty) of rice and beans.
     int venda(const char *p1, const char *q1, const char *p2, const char *q2)
     {
-        TMemDataset d;
-        d.adicionaColuna(S("ID_PRODUTO"), Valor::Tipo::Inteiro);
-        d.adicionaColuna(S("XPROD"), Valor::Tipo::Texto);
-        for (const char *c : {"VALOR", "QTD", "DESCONTO"})
-            d.adicionaColuna(S(c), Valor::Tipo::Moeda, 4);
-        const char *v[][2] = {{p1, q1}, {p2, q2}};
-        for (int i = 0; i < 2; ++i) {
-            d.adiciona();
-            d.setCampo(S("ID_PRODUTO"), produtos[i]);
-            d.setCampo(S("XPROD"), i ? S("FEIJAO 1KG") : S("ARROZ 5KG"));
-            d.setCampo(S("VALOR"), M(v[i][0]));
-            d.setCampo(S("QTD"), M(v[i][1]));
-            d.setCampo(S("DESCONTO"), Currency());
-        }
-        TVenda t;
-        t.setID_Cliente(1);
-        EXPECT_TRUE(t.InserirVendaSemPagamentos(d));
-        return t.ID_Venda();
+        return vendaConsignada({{produtos[0], S("ARROZ 5KG"), p1, q1}, {produtos[1], S("FEIJAO 1KG"), p2, q2}});
     }
     QList<Currency> valoresApos(const QString &texto, const char *rotulo)
     {
@@ -92,13 +67,13 @@ protected:
 
 TEST_F(ReportVendasTest, BothListReportsFromTheSalesListCarryCaptionsAndTotalsThatAddUp)
 {
-    dm->Comando(S("UPDATE OR INSERT INTO PERMISSOES (ID_USUARIO, ID_LOCAL, ATIVO) VALUES (1, (SELECT ID FROM "
+    executa(S("UPDATE OR INSERT INTO PERMISSOES (ID_USUARIO, ID_LOCAL, ATIVO) VALUES (1, (SELECT ID FROM "
                   "LOCAIS_ACESSO WHERE DESCR = 'VER_VENDAS'), TRUE) MATCHING (ID_USUARIO, ID_LOCAL)"));
     const int a = venda("10", "2", "3.5", "1");     // 23.50
     const int b = venda("1000", "1.5", "0.25", "3"); // 1500.75
     const int c = venda("7", "1", "8", "1");        // 15.00
     // the items of the first sale stored after the others: grouping must not split it
-    dm->Comando(S("UPDATE VENDA_ITENS SET ID_VENDA = :A WHERE ID = (SELECT MAX(ID) FROM VENDA_ITENS WHERE "
+    executa(S("UPDATE VENDA_ITENS SET ID_VENDA = :A WHERE ID = (SELECT MAX(ID) FROM VENDA_ITENS WHERE "
                   "ID_VENDA = :C)"),
                 {{S("A"), a}, {S("C"), c}});
     (void)b;
@@ -138,7 +113,7 @@ TEST_F(ReportVendasTest, DetailedReportFiltersLikeTheListAndKeepsASaleWithoutIte
 {
     const int a = venda("10", "1", "5", "1");
     const int b = venda("2", "1", "3", "1");
-    dm->Comando(S("DELETE FROM VENDA_ITENS WHERE ID_VENDA = :B"), {{S("B"), b}});
+    executa(S("DELETE FROM VENDA_ITENS WHERE ID_VENDA = :B"), {{S("B"), b}});
     TVenda().ExcluirRestaurarVenda(a, S("X"), false);
     const QDate hoje = primeiro(S("SELECT CURRENT_DATE FROM RDB$DATABASE")).asDate();
     TFormReportVendasDetalhadas ativas;
@@ -155,7 +130,7 @@ TEST_F(ReportVendasTest, DetailedReportFiltersLikeTheListAndKeepsASaleWithoutIte
 TEST_F(ReportVendasTest, OneSaleReportShowsItemsPaymentsInstallmentsOfADeletedSale)
 {
     const int a = venda("10", "2", "2.5", "2"); // 25.00
-    dm->Comando(S("INSERT INTO PAGAMENTOS (ID_VENDA, ID_FORMA_PAGAMENTO, ID_ABERTURA_CAIXA, ID_USUARIO, NCAIXA, VALOR, "
+    executa(S("INSERT INTO PAGAMENTOS (ID_VENDA, ID_FORMA_PAGAMENTO, ID_ABERTURA_CAIXA, ID_USUARIO, NCAIXA, VALOR, "
                   "JUROS, TROCO, DESCR, DATA, HORA, ATIVO) VALUES (:V, 1, (SELECT MAX(ID) FROM ABERTURAS_CAIXAS), 1, 1, "
                   "5, 0.5, 0, 'ENTRADA', CURRENT_DATE, CURRENT_TIME, TRUE)"),
                 {{S("V"), a}});
@@ -188,7 +163,7 @@ TEST_F(ReportVendasTest, SecondModelShowsTheClientDocumentWithItsKind)
                  {"", "", "CPF:"}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.esperado);
-        dm->Comando(S("UPDATE CLIENTES SET CNPJ = :CNPJ, CPF = :CPF, LOGRADOURO = 'RUA A', NUMERO = '10', "
+        executa(S("UPDATE CLIENTES SET CNPJ = :CNPJ, CPF = :CPF, LOGRADOURO = 'RUA A', NUMERO = '10', "
                       "BAIRRO = 'CENTRO' WHERE ID = 1"),
                     {{S("CNPJ"), S(c.cnpj)}, {S("CPF"), S(c.cpf)}});
         TFormReportVendaDetalhada f;

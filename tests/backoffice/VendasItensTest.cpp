@@ -1,6 +1,6 @@
 #include "backoffice/UnitVendasItens.h"
 
-#include "BancoBackoffice.h"
+#include "VendasBackoffice.h"
 #include "app/RegistroFormularios.h"
 #include "platform/sql/ErroBanco.h"
 
@@ -48,57 +48,24 @@ TEST(VendasItensCalculo, SurchargeStartsFromTheRegisteredPriceAndDiscountFromThe
     }
 }
 
-class VendasItensTest : public BancoBackofficeTest
+class VendasItensTest : public VendasBackofficeTest
 {
 protected:
     void SetUp() override
     {
-        BancoBackofficeTest::SetUp();
+        VendasBackofficeTest::SetUp();
         if (HasFatalFailure())
             return;
-        executa(S("UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
-        executa(S("UPDATE OR INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
         arroz = produto(S("10"), S("ARROZ 5KG"), "20", "5");
         feijao = produto(S("11"), S("FEIJAO 1KG"), "8.5", "10");
-        abreCaixa();
-        TMemDataset d;
-        d.adicionaColuna(S("ID_PRODUTO"), Valor::Tipo::Inteiro);
-        d.adicionaColuna(S("XPROD"), Valor::Tipo::Texto);
-        for (const char *c : {"VALOR", "QTD", "DESCONTO"})
-            d.adicionaColuna(S(c), Valor::Tipo::Moeda, 4);
-        for (const auto &[p, x, v, q] : {std::tuple{arroz, "ARROZ 5KG", "5", "3"}, std::tuple{feijao, "FEIJAO 1KG", "10", "2"}}) {
-            d.adiciona();
-            d.setCampo(S("ID_PRODUTO"), p);
-            d.setCampo(S("XPROD"), S(x));
-            d.setCampo(S("VALOR"), M(v));
-            d.setCampo(S("QTD"), M(q));
-            d.setCampo(S("DESCONTO"), Currency());
-        }
-        TVenda v;
-        v.setID_Cliente(1);
-        ASSERT_TRUE(v.InserirVendaSemPagamentos(d));
-        venda = v.ID_Venda();
+        venda = vendaConsignada({{arroz, S("ARROZ 5KG"), "5", "3"}, {feijao, S("FEIJAO 1KG"), "10", "2"}});
         itemArroz = primeiro(S("SELECT ID FROM VENDA_ITENS WHERE ID_PRODUTO = :P"), {{S("P"), arroz}}).asInteger();
         itemFeijao = primeiro(S("SELECT ID FROM VENDA_ITENS WHERE ID_PRODUTO = :P"), {{S("P"), feijao}}).asInteger();
     }
     void TearDown() override
     {
         TRegistroFormularios::limpa();
-        BancoBackofficeTest::TearDown();
-    }
-    void executa(const QString &sql, const TParametros &p = {}) { dm->Comando(sql, p); }
-    int produto(const QString &cprod, const QString &xprod, const char *estoque, const char *preco)
-    {
-        return primeiro(S("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, XPROD, NCM, CEST, UCOM, "
-                          "VENDA, ESTOQUE, MINIMO, BALANCA, ATIVO) VALUES (1, 1, :CPROD, '', :XPROD, '', '', 'UN', "
-                          "CAST(:PRECO AS NUMERIC(15,4)), CAST(:ESTOQUE AS NUMERIC(15,4)), 0, FALSE, TRUE) "
-                          "RETURNING ID"),
-                        {{S("CPROD"), cprod}, {S("XPROD"), xprod}, {S("ESTOQUE"), S(estoque)}, {S("PRECO"), S(preco)}})
-            .asInteger();
-    }
-    Currency estoque(int id)
-    {
-        return primeiro(S("SELECT ESTOQUE FROM PRODUTOS WHERE ID = :ID"), {{S("ID"), id}}).asCurrency();
+        VendasBackofficeTest::TearDown();
     }
     Currency item(int id, const char *campo)
     {

@@ -1,6 +1,6 @@
 #include "backoffice/UnitVendas.h"
 
-#include "BancoBackoffice.h"
+#include "VendasBackoffice.h"
 #include "platform/sql/ErroBanco.h"
 
 #include <QCheckBox>
@@ -17,53 +17,24 @@ namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
 Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
-class VendasListaTest : public BancoBackofficeTest
+class VendasListaTest : public VendasBackofficeTest
 {
 protected:
     void SetUp() override
     {
-        BancoBackofficeTest::SetUp();
+        VendasBackofficeTest::SetUp();
         if (HasFatalFailure())
             return;
-        executa(S("UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
-        executa(S("UPDATE OR INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
         arroz = produto(S("10"), S("ARROZ 5KG"), "20");
         feijao = produto(S("11"), S("FEIJAO 1KG"), "8.5");
-        abreCaixa();
     }
-    void executa(const QString &sql, const TParametros &p = {}) { dm->Comando(sql, p); }
-    int produto(const QString &cprod, const QString &xprod, const char *estoque)
-    {
-        return primeiro(S("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, XPROD, NCM, CEST, UCOM, "
-                          "VENDA, ESTOQUE, MINIMO, BALANCA, ATIVO) VALUES (1, 1, :CPROD, '', :XPROD, '', '', 'UN', "
-                          "1, CAST(:ESTOQUE AS NUMERIC(15,4)), 0, FALSE, TRUE) RETURNING ID"),
-                        {{S("CPROD"), cprod}, {S("XPROD"), xprod}, {S("ESTOQUE"), S(estoque)}})
-            .asInteger();
-    }
-    // A consigned sale (no payments) of the items (product, unit price, quantity).
+    // A consigned sale of the items (product, unit price, quantity).
     int venda(const QList<std::tuple<int, const char *, const char *>> &l)
     {
-        TMemDataset d;
-        d.adicionaColuna(S("ID_PRODUTO"), Valor::Tipo::Inteiro);
-        d.adicionaColuna(S("XPROD"), Valor::Tipo::Texto);
-        for (const char *c : {"VALOR", "QTD", "DESCONTO"})
-            d.adicionaColuna(S(c), Valor::Tipo::Moeda, 4);
-        for (const auto &[p, v, q] : l) {
-            d.adiciona();
-            d.setCampo(S("ID_PRODUTO"), p);
-            d.setCampo(S("XPROD"), S("ITEM"));
-            d.setCampo(S("VALOR"), M(v));
-            d.setCampo(S("QTD"), M(q));
-            d.setCampo(S("DESCONTO"), Currency());
-        }
-        TVenda v;
-        v.setID_Cliente(1);
-        EXPECT_TRUE(v.InserirVendaSemPagamentos(d));
-        return v.ID_Venda();
-    }
-    Currency estoque(int id)
-    {
-        return primeiro(S("SELECT ESTOQUE FROM PRODUTOS WHERE ID = :ID"), {{S("ID"), id}}).asCurrency();
+        QList<std::tuple<int, QString, const char *, const char *>> itens;
+        for (const auto &[p, v, q] : l)
+            itens.append({p, S("ITEM"), v, q});
+        return vendaConsignada(itens);
     }
     bool ativa(int id) { return primeiro(S("SELECT ATIVO FROM VENDAS WHERE ID = :ID"), {{S("ID"), id}}).asBoolean(); }
     void permissao(const char *local, bool ativo)

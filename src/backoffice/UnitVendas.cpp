@@ -196,12 +196,7 @@ TFormVendas::TFormVendas(QWidget *parent) : TQVPadrao(parent)
             const int id = r.value(S("ID_Cliente")).toInt();
             if (id > 0) {
                 IDClienteFiltro = id;
-                m_situacao->button(2)->setChecked(true);
-                const QDate d = TVenda().DataVendaPendenteMaisAntiga(id);
-                if (d.isValid()) {
-                    QSignalBlocker b(dtpInicio);
-                    dtpInicio->setDate(d);
-                }
+                pendentesDoCliente(id);
             }
             ConsultarPeriodo(0);
         });
@@ -259,15 +254,19 @@ void TFormVendas::EditIDClienteConfirma()
         id = r.value(S("ID_Cliente")).toInt();
     }
     IDClienteFiltro = id;
-    if (id > 0 && !TCliente().Resumo(id, true).trimmed().isEmpty()) {
-        m_situacao->button(2)->setChecked(true);
-        const QDate d = TVenda().DataVendaPendenteMaisAntiga(id);
-        if (d.isValid()) {
-            QSignalBlocker b(dtpInicio);
-            dtpInicio->setDate(d);
-        }
-    }
+    if (id > 0 && !TCliente().Resumo(id, true).trimmed().isEmpty())
+        pendentesDoCliente(id);
     ConsultarPeriodo(0);
+}
+
+void TFormVendas::pendentesDoCliente(int idCliente)
+{
+    m_situacao->button(2)->setChecked(true);
+    const QDate d = TVenda().DataVendaPendenteMaisAntiga(idCliente);
+    if (d.isValid()) {
+        QSignalBlocker b(dtpInicio);
+        dtpInicio->setDate(d);
+    }
 }
 
 void TFormVendas::atualizaRotulos(bool excluiVenda)

@@ -56,6 +56,8 @@ private:
     // The list just read into BufDados: grid, mode label, totals and buttons.
     void mostraLista(const TVenda &v, const QString &tipoConsulta, bool excluiVenda);
     void atualizaStatus();
+    // "Pendente" and the start date of the client's oldest unpaid sale.
+    void pendentesDoCliente(int idCliente);
 
     TMemDataset BufDados;
     GradeDados m_grade;

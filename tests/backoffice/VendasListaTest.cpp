@@ -5,6 +5,9 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -268,6 +271,42 @@ TEST_F(VendasListaTest, PickModeHandsTheDoubleClickedSaleBack)
     QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(tela.ID_Venda, a);
     EXPECT_EQ(tela.result(), int(QDialog::Accepted));
+}
+
+TEST_F(VendasListaTest, TypingAClientIdListsItsPendingSalesFromTheOldest)
+{
+    permissao("VER_VENDAS", true);
+    const int a = venda({{arroz, "10", "1"}});
+    executa(S("UPDATE VENDAS SET DATA = DATEADD(-40 DAY TO CURRENT_DATE) WHERE ID = :ID"), {{S("ID"), a}});
+    const QDate antiga = primeiro(S("SELECT DATA FROM VENDAS WHERE ID = :ID"), {{S("ID"), a}}).asDate();
+    TFormVendas tela;
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    auto *edit = achar<QLineEdit>(tela, "EditIDCliente");
+    auto *fim = achar<QDateEdit>(tela, "dtpFim");
+    const QDate fimAntes = fim->date();
+    EXPECT_FALSE(edit->isEnabled());
+    auto *grupo = achar<QGroupBox>(tela, "GroupBoxCliente");
+    QTest::mouseDClick(grupo, Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_TRUE(edit->isEnabled());
+    edit->clear();
+    QTest::keyClicks(edit, S("1"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(achar<QLabel>(tela, "LabelCliente")->text().startsWith(S("Cliente Nº: 1 - ")))
+        << achar<QLabel>(tela, "LabelCliente")->text().toStdString();
+    EXPECT_EQ(achar<QDateEdit>(tela, "dtpInicio")->date(), antiga);
+    EXPECT_EQ(fim->date(), fimAntes);
+    EXPECT_TRUE(achar<QRadioButton>(tela, "RadioGroupSituacao2")->isChecked());
+    EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("1 vendas encontradas"));
+    EXPECT_TRUE(achar<QPushButton>(tela, "btnLimpaCliente")->isEnabled());
+
+    QTest::mouseDClick(grupo, Qt::LeftButton, {}, QPoint(3, 3));
+    edit->clear();
+    QTest::keyClicks(edit, S("9999"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(achar<QLabel>(tela, "LabelCliente")->text(), S("Todos Clientes"));
+    EXPECT_EQ(tela.IDClienteFiltro, 0);
+    EXPECT_FALSE(achar<QPushButton>(tela, "btnLimpaCliente")->isEnabled());
 }
 
 } // namespace

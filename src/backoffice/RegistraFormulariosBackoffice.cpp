@@ -9,6 +9,8 @@
 #include "backoffice/UnitPagamentos.h"
 #include "backoffice/UnitPagamentosPorCliente.h"
 #include "backoffice/UnitSangrias.h"
+#include "backoffice/UnitVendas.h"
+#include "backoffice/UnitVendasItens.h"
 
 #include <QDateEdit>
 
@@ -26,6 +28,31 @@ void abreNaLinha(QWidget *dono, const QVariantMap &parametros)
         tela->dtpInicio->setDate(parametros.value(QStringLiteral("DATA")).toDate());
         TQVPadrao::Protegido([&] { tela->Consultar(parametros.value(QStringLiteral("ID")).toInt()); });
     }
+    tela->exec();
+}
+
+// The sales list: on one sale with "DATA" and "ID"; in pick mode with "Busca",
+// handing the picked sale back in "ID_Venda".
+QVariantMap abreVendas(QWidget *dono, const QVariantMap &parametros)
+{
+    auto tela = std::make_unique<TFormVendas>(dono);
+    tela->setDono(dono);
+    tela->Busca = parametros.value(QStringLiteral("Busca")).toBool();
+    if (parametros.contains(QStringLiteral("DATA"))) {
+        tela->dtpInicio->setDate(parametros.value(QStringLiteral("DATA")).toDate());
+        TQVPadrao::Protegido([&] { tela->ConsultarPeriodo(parametros.value(QStringLiteral("ID")).toInt()); });
+    }
+    tela->exec();
+    return {{QStringLiteral("ID_Venda"), tela->ID_Venda}};
+}
+
+// The items of one sale: "ID_Venda" and "IDCliente".
+void abreVendasItens(QWidget *dono, const QVariantMap &parametros)
+{
+    auto tela = std::make_unique<TFormVendasItens>(dono);
+    tela->setDono(dono);
+    tela->ID_Venda = parametros.value(QStringLiteral("ID_Venda")).toInt();
+    tela->IDCliente = parametros.value(QStringLiteral("IDCliente")).toInt();
     tela->exec();
 }
 
@@ -48,4 +75,6 @@ void RegistraFormulariosBackoffice()
     TRegistroFormularios::registraModal<TFormAberturasCaixa>(QStringLiteral("TFormAberturasCaixa"));
     TRegistroFormularios::registraModal<TFormBalanco>(QStringLiteral("TFormBalanco"));
     TRegistroFormularios::registraModal<TFormContasPagar>(QStringLiteral("TFormContasPagar"));
+    TRegistroFormularios::registraComRetorno(QStringLiteral("TFormVendas"), &abreVendas);
+    TRegistroFormularios::registra(QStringLiteral("TFormVendasItens"), &abreVendasItens);
 }

@@ -162,6 +162,46 @@ public:
     void RegistraAlteracao(const QString &identificacao, const QString &tabela, const QString &campo,
                            const QString &valorAntigo, const QString &valorNovo);
 
+    // --- the back-office sales list
+    // The sales of the period with the filters (0 = any client, type, situation
+    // or payment form; situation 1 paid, 2 pending), newest first, copied into
+    // `dados`, cursor on `idSelecionar` or the first row; sets TotalVenda (items)
+    // and Pago (active payments) of the same filter. Returns the row count.
+    int ListarVendas(TMemDataset &dados, int idSelecionar, int idCliente, int tipo, int situacao, int idForma,
+                     const QDate &inicio, const QDate &fim, bool ativo);
+    // The active sales with no fiscal document, newest first; totals as above.
+    int ListarVendasSemNF(TMemDataset &dados);
+    // Deletes (ativo false) or restores a sale, with its audit row and the items'
+    // stock given back or taken again, in one piece of work. A sale already in
+    // that state (a stale list, another terminal) is left alone: false, and the
+    // stock is not touched. True when the state was written.
+    bool ExcluirRestaurarVenda(int idVenda, const QString &motivo, bool ativo);
+    // The sale's date; a null date when there is no such sale.
+    QDate DataVenda(int idVenda);
+
+    // --- correcting the items of a stored sale
+    // The sale's items (ID, CPROD, DESCR, VALOR, QTD, DESCONTO, TOTAL, ID_PRODUTO)
+    // copied into `dados`, cursor on `idItem` or the first row; sets TotalVenda
+    // and Pago (active payments). Returns the item count.
+    int ListarItens(TMemDataset &dados, int idVenda, int idItem);
+    // Gives `qtd` of an item back to stock in one piece of work: the item row
+    // shrinks (or goes when all of it returns), the stock grows by `qtd`
+    // relative to what the database holds, one audit row. Refuses, with a
+    // warning and false, a quantity of 0 or less, more than the item holds, or
+    // the last item of the sale.
+    bool DevolverItem(int idVenda, int idItem, int idProduto, const QString &descr, Currency qtd);
+    // One item's unit price or line discount, with its audit row.
+    void AlterarValorItem(int idItem, int idVenda, Currency antigo, Currency novo);
+    void AlterarDescontoItem(int idItem, int idVenda, Currency antigo, Currency novo);
+    // How a surcharge or discount is given.
+    enum FormaAjuste { AjusteTotal, AjusteUnitario, AjustePorcentagem, AjusteLimpar };
+    // The new unit price of a surcharge on an item of quantity `qtd` whose
+    // product is registered at `preco` (an earlier surcharge is replaced).
+    static Currency ValorComAcrescimo(FormaAjuste forma, Currency valor, Currency preco, Currency qtd);
+    // The new line discount of an item of unit price `unitario` and quantity
+    // `qtd`; a percentage is taken of the line before any discount.
+    static Currency NovoDesconto(FormaAjuste forma, Currency valor, Currency unitario, Currency qtd);
+
     // --- combo lists (text and id; the first item is the one to select, except
     // for the card brands, of which none is selected) ---
     // Types except "ALTERADA"; only "A VISTA" unless the client is registered.

@@ -1,0 +1,171 @@
+// Correcting the items of a stored sale: returns to stock, surcharges and
+// discounts.
+#include "app/QVBase.h"
+#include "database/QVDB.h"
+#include "platform/gui/Dialogos.h"
+#include "platform/sql/ErroBanco.h"
+#include "platform/sql/GuardaTransacao.h"
+#include "pos/VendasInterno.h"
+#include "pos/libVendas.h"
+
+using namespace Vendas;
+
+namespace {
+
+QString S(const char *texto) { return QString::fromUtf8(texto); }
+
+} // namespace
+
+int TVenda::ListarItens(TMemDataset &dados, int idVenda, int idItem)
+{
+    TDataModulo &dm = db();
+    try {
+        dados.copiaDe(dm.Consulta(S("SELECT VI.ID, P.CPROD, VI.DESCR, VI.VALOR, VI.QTD, VI.DESCONTO, VI.TOTAL, "
+                                    "VI.ID_PRODUTO FROM VENDA_ITENS VI LEFT JOIN PRODUTOS P ON VI.ID_PRODUTO = P.ID "
+                                    "WHERE VI.ID_VENDA = :ID_VENDA ORDER BY VI.ID"),
+                                  {{S("ID_VENDA"), idVenda}}));
+    } catch (const std::exception &e) {
+        falha(dm, S("Erro ao buscar itens da venda!"), e);
+    }
+    m_TotalVenda = SomarItensVenda(idVenda);
+    try {
+        m_Pago = soma(dm.Consulta(S("SELECT SUM(P.VALOR) T FROM PAGAMENTOS P WHERE P.ATIVO = TRUE AND "
+                                    "P.ID_VENDA = :ID_VENDA"),
+                                  {{S("ID_VENDA"), idVenda}}));
+        dm.Query().fecha();
+    } catch (const std::exception &e) {
+        falha(dm, S("Erro somar pagamentos da venda!"), e);
+    }
+    if (!dados.localiza(S("ID"), idItem))
+        dados.setPosicao(0);
+    return dados.quantidade();
+}
+
+bool TVenda::DevolverItem(int idVenda, int idItem, int idProduto, const QString &descr, Currency qtd)
+{
+    if (qtd <= Currency()) {
+        Dialogos::aviso(S("QTD inválido!"));
+        return false;
+    }
+    TDataModulo &dm = db();
+    TGuardaTransacao guarda(dm.Transacao());
+    Currency atual;
+    int itens = 0;
+    try {
+        // the row is locked until the commit: a second return of the same item
+        // from another terminal waits and then sees what is left
+        TFbQuery &q = dm.Consulta(S("SELECT QTD FROM VENDA_ITENS WHERE ID = :ID AND ID_VENDA = :ID_VENDA "
+                                    "WITH LOCK"),
+                                  {{S("ID"), idItem}, {S("ID_VENDA"), idVenda}});
+        const bool existe = !q.eof();
+        atual = q.campo(S("QTD")).asCurrency();
+        q.fecha();
+        if (!existe || qtd > atual) {
+            Dialogos::aviso(S("Não se pode devolver mais doque a quantidade atual do item da venda!"));
+            return false;
+        }
+        TFbQuery &c = dm.Consulta(S("SELECT COUNT(ID) T FROM VENDA_ITENS WHERE ID_VENDA = :ID_VENDA"),
+                                  {{S("ID_VENDA"), idVenda}});
+        itens = c.campo(S("T")).asInteger();
+        c.fecha();
+    } catch (const std::exception &e) {
+        falha(dm, S("Erro ao pegar qtd atual do item!"), e);
+    }
+    const bool tudo = qtd == atual;
+    if (tudo && itens <= 1) {
+        Dialogos::aviso(S("Não se pode deixar a venda sem itens!"));
+        return false;
+    }
+    try {
+        if (tudo)
+            dm.Comando(S("DELETE FROM VENDA_ITENS WHERE ID = :ID"), {{S("ID"), idItem}});
+        else
+            dm.Comando(S("UPDATE VENDA_ITENS SET QTD = (QTD - :QTD) WHERE ID = :ID"), {{S("QTD"), qtd}, {S("ID"), idItem}});
+    } catch (const std::exception &e) {
+        falha(dm, tudo ? S("Erro ao excluir item da venda!") : S("Erro ao subtrair item da venda!"), e);
+    }
+    try {
+        // relative to the stored stock: a sale of another terminal in between is kept
+        TFbQuery &q = dm.Comando(S("UPDATE PRODUTOS SET ESTOQUE = COALESCE(ESTOQUE, 0) + :QTD WHERE ID = :ID "
+                                   "RETURNING OLD.ESTOQUE AS ANTIGO, NEW.ESTOQUE AS NOVO"),
+                                 {{S("QTD"), qtd}, {S("ID"), idProduto}});
+        const Currency antigo = q.campo(S("ANTIGO")).asCurrency();
+        const Currency novo = q.campo(S("NOVO")).asCurrency();
+        q.fecha();
+        dm.RegistraAlteracao(S("Devolução do Item ") + descr + S(" da venda ") + QString::number(idVenda),
+                             S("PRODUTOS"), S("ESTOQUE"), antigo.toPlain(4), novo.toPlain(4));
+        guarda.commit();
+    } catch (const std::exception &e) {
+        falha(dm, S("Erro ao devolver item ao estoque!"), e);
+    }
+    return true;
+}
+
+namespace {
+
+void alteraItem(TDataModulo &dm, const char *campo, const char *operacao, const char *erro, int idItem, int idVenda,
+                Currency antigo, Currency novo)
+{
+    TGuardaTransacao guarda(dm.Transacao());
+    try {
+        TFbQuery &q = dm.Comando(S("UPDATE VENDA_ITENS SET %1 = :VALOR WHERE ID = :ID RETURNING DESCR").arg(S(campo)),
+                                 {{S("VALOR"), novo}, {S("ID"), idItem}});
+        const QString descr = q.campo(S("DESCR")).asString();
+        q.fecha();
+        dm.RegistraAlteracao(S(operacao) + descr + S(" da venda ") + QString::number(idVenda), S("VENDA_ITENS"),
+                             S(campo), antigo.toPlain(2), novo.toPlain(2));
+        guarda.commit();
+    } catch (const std::exception &e) {
+        falha(dm, S(erro), e);
+    }
+}
+
+} // namespace
+
+void TVenda::AlterarValorItem(int idItem, int idVenda, Currency antigo, Currency novo)
+{
+    alteraItem(db(), "VALOR", "Operação de Acrescimo, Item ", "Erro ao adicionar acrescimo ao item!", idItem, idVenda,
+               antigo, novo);
+}
+
+void TVenda::AlterarDescontoItem(int idItem, int idVenda, Currency antigo, Currency novo)
+{
+    alteraItem(db(), "DESCONTO", "Operação de Desconto, Item ", "Erro ao adicionar desconto ao item!", idItem, idVenda,
+               antigo, novo);
+}
+
+Currency TVenda::ValorComAcrescimo(FormaAjuste forma, Currency valor, Currency preco, Currency qtd)
+{
+    if (forma == AjusteLimpar || valor == Currency())
+        return TQVBase::Arredonda(2, preco);
+    switch (forma) {
+    case AjusteTotal:
+        return TQVBase::Arredonda(2, preco + TQVBase::Divide(valor, qtd, 2));
+    case AjusteUnitario:
+        return TQVBase::Arredonda(2, preco + valor);
+    case AjustePorcentagem:
+        return TQVBase::Arredonda(2, preco + preco * valor / Currency(100));
+    case AjusteLimpar:
+        break;
+    }
+    return TQVBase::Arredonda(2, preco);
+}
+
+Currency TVenda::NovoDesconto(FormaAjuste forma, Currency valor, Currency unitario, Currency qtd)
+{
+    if (forma == AjusteLimpar || valor == Currency())
+        return Currency();
+    switch (forma) {
+    case AjusteTotal:
+        return TQVBase::Arredonda(2, valor);
+    case AjusteUnitario:
+        return TQVBase::Arredonda(2, qtd * valor);
+    case AjustePorcentagem:
+        // of the line before any discount: a second 10% replaces the first, it
+        // does not shrink to 10% of what the first left
+        return TQVBase::Arredonda(2, unitario * qtd * valor / Currency(100));
+    case AjusteLimpar:
+        break;
+    }
+    return Currency();
+}

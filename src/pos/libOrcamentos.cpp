@@ -192,13 +192,13 @@ QStringList TOrcamento::LinhasCupom(const QDateTime &agora)
 
 void TOrcamento::ImprimeCupom() { imprime(LinhasCupom(QDateTime::currentDateTime())); }
 
-void TOrcamento::Fatura()
+bool TOrcamento::Fatura()
 {
     Faturado = false;
     TVenda venda(m_dm);
     if (!venda.CaixaAberto(db().Contexto().nCaixa())) {
         TQVBase::Aviso(S("Abra o caixa primeiro!"));
-        return;
+        return false;
     }
     bool ativo = false;
     int vendaAtiva = 0;
@@ -215,18 +215,18 @@ void TOrcamento::Fatura()
     }
     if (!ativo) {
         TQVBase::Aviso(S("Orçamento excluído não pode ser faturado!"));
-        return;
+        return false;
     }
     if (vendaAtiva > 0) {
         TQVBase::Aviso(S("Orçamento já faturado na venda nº %1!").arg(vendaAtiva));
-        return;
+        return false;
     }
     TMemDataset itens;
     ListaItens(itens);
     venda.setID_Cliente(ID_Cliente);
     TGuardaTransacao guarda(db().Transacao());
     if (!venda.InserirVendaSemPagamentos(itens))
-        return; // the guard rolls back
+        return false; // the guard rolls back
     try {
         db().Comando(S("UPDATE ORCA SET ID_VENDA = :ID_VENDA, DATA_FATURA = CURRENT_DATE, HORA_FATURA = CURRENT_TIME "
                        "WHERE ID = :ID"),
@@ -236,4 +236,5 @@ void TOrcamento::Fatura()
         falha(db(), S("Erro ao atualizar id da venda faturada!"), e);
     }
     Faturado = true;
+    return true;
 }

@@ -53,7 +53,7 @@ public:
     // the quote, all in one piece of work. Refused (with a warning, nothing
     // written) when the register is closed, the quote is deleted or its last
     // billing's sale is still active.
-    void Fatura();
+    bool Fatura();
 
 private:
     TDataModulo &db() const;

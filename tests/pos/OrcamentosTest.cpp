@@ -146,7 +146,7 @@ TEST_F(OrcamentosTest, BillingStoresAConsignedSaleAtTheQuotePrices)
     abreCaixa();
     TOrcamento o = orcamento();
     executa(*dm, S("UPDATE PRODUTOS SET VENDA = 55"));
-    o.Fatura();
+    EXPECT_TRUE(o.Fatura());
     EXPECT_TRUE(o.Faturado);
     const int v = idVenda(o.ID);
     ASSERT_GT(v, 0);
@@ -160,7 +160,7 @@ TEST_F(OrcamentosTest, BillingWithTheRegisterClosedWritesNothing)
 {
     TOrcamento o = orcamento();
     roteiro.espera(Tipo::Aviso, S("Abra o caixa primeiro!"));
-    o.Fatura();
+    EXPECT_FALSE(o.Fatura());
     EXPECT_FALSE(o.Faturado);
     EXPECT_EQ(idVenda(o.ID), 0);
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM VENDAS")), 0);

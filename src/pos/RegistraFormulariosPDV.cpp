@@ -1,10 +1,12 @@
 #include "pos/RegistraFormulariosPDV.h"
 
 #include "pos/QVImpTerm.h"
+#include "pos/UnitPizza.h"
 #include "pos/unitMovimentoCaixa.h"
 
 void RegistraFormulariosPDV()
 {
     RegistraMovimentoCaixa();
+    RegistraPizza();
     TImpressoraTermica::setFabrica([] { return std::make_unique<TQVImpTerm>(); });
 }

@@ -1,6 +1,7 @@
 #include "pos/RegistraFormulariosPDV.h"
 
 #include "pos/QVImpTerm.h"
+#include "pos/UnitMesas.h"
 #include "pos/UnitPizza.h"
 #include "pos/unitMovimentoCaixa.h"
 
@@ -8,5 +9,6 @@ void RegistraFormulariosPDV()
 {
     RegistraMovimentoCaixa();
     RegistraPizza();
+    RegistraMesas();
     TImpressoraTermica::setFabrica([] { return std::make_unique<TQVImpTerm>(); });
 }

@@ -2,6 +2,7 @@
 
 #include "pos/QVImpTerm.h"
 #include "pos/UnitMesas.h"
+#include "pos/UnitOrcamento.h"
 #include "pos/UnitPizza.h"
 #include "pos/unitMovimentoCaixa.h"
 
@@ -10,5 +11,6 @@ void RegistraFormulariosPDV()
     RegistraMovimentoCaixa();
     RegistraPizza();
     RegistraMesas();
+    RegistraOrcamentos();
     TImpressoraTermica::setFabrica([] { return std::make_unique<TQVImpTerm>(); });
 }

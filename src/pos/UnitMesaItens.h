@@ -63,7 +63,7 @@ private:
     TMemDatasetModelo *m_modelo = nullptr;
     TColunasGrade *m_colunas = nullptr;
     QTableView *DBGridDados = nullptr;
-    QLineEdit *EditCBarras;
+    QLineEdit *EditCBarras = nullptr;
     QLabel *LabelQTD, *LabelNumeroMesa, *LabelCaixaOcupado, *LabelQTDItens, *LabelTotalMesa, *LabelTotalSelecionado;
     QAction *ExcluirItem, *Imprimir, *Descricao, *Quantidade, *ValorUn, *Faturar, *Selecionar, *Pizza;
     QList<QWidget *> m_botoes;

@@ -38,7 +38,7 @@ protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
-    QLineEdit *EditNMesa;
+    QLineEdit *EditNMesa = nullptr;
     QList<QToolButton *> m_botoes;
 };
 

@@ -42,9 +42,9 @@ private:
     void escolheCodigo(QLineEdit *edit);
 
     QSpinBox *SpinEditQTD;
-    QPlainTextEdit *MemoPizza;
-    QLineEdit *EditBorda;
-    QLineEdit *EditSabor[4];
+    QPlainTextEdit *MemoPizza = nullptr;
+    QLineEdit *EditBorda = nullptr;
+    QLineEdit *EditSabor[4] = {};
     QLabel *LabelBorda;
     QLabel *LabelSabor[4];
     QLabel *LabelTotal;

@@ -1,6 +1,8 @@
 #include "pos/libOrcamentos.h"
 
 #include "app/QVBase.h"
+#include "app/RegistroFormularios.h"
+#include "masterdata/libClientes.h"
 #include "pos/libVendas.h"
 #include "pos/VendasInterno.h"
 #include "platform/sql/GuardaTransacao.h"
@@ -191,6 +193,23 @@ QStringList TOrcamento::LinhasCupom(const QDateTime &agora)
 }
 
 void TOrcamento::ImprimeCupom() { imprime(LinhasCupom(QDateTime::currentDateTime())); }
+
+QStringList TOrcamento::MemoClienteA4()
+{
+    const QString cnpj = Config ? Config->CNPJEmissor() : QString();
+    const QString documento = (cnpj.size() == 14 ? S("CNPJ: ") : S("CPF: ")) + TQVBase::FormataCNPJCPF(cnpj);
+    const QString cliente = TCliente().Resumo(ID_Cliente, true);
+    return {S("Emitente: ") + (Config ? Config->RazaoEmissor() : QString()) + S(" - ") + documento,
+            S("Cliente: ") + cliente};
+}
+
+void TOrcamento::ImprimeA4()
+{
+    const QStringList memo = MemoClienteA4();
+    if (!TRegistroFormularios::abre(S("TFormReportOrcamento"), nullptr,
+                                    {{S("ID_Orca"), ID}, {S("Titulo"), S("Orçamento")}, {S("MemoCliente"), memo}}))
+        TQVBase::Aviso(S("Impressão A4 de orçamento indisponível!"));
+}
 
 bool TOrcamento::Fatura()
 {

@@ -49,6 +49,11 @@ public:
     // The receipt of quote ID as tagged lines, printed at `agora`.
     QStringList LinhasCupom(const QDateTime &agora);
     void ImprimeCupom();
+    // The client memo of the A4 printout: "Emitente: ..." and "Cliente: ...".
+    QStringList MemoClienteA4();
+    // Previews the A4 printout through the report form "TFormReportOrcamento"
+    // (parameters ID_Orca, Titulo and MemoCliente).
+    void ImprimeA4();
     // Stores quote ID as a sale of ID_Cliente without payments and records it on
     // the quote, all in one piece of work. Refused (with a warning, nothing
     // written) when the register is closed, the quote is deleted or its last

@@ -1,6 +1,7 @@
 #include "pos/RegistraFormulariosPDV.h"
 
 #include "pos/QVImpTerm.h"
+#include "pos/UnitItensMesas.h"
 #include "pos/UnitMesas.h"
 #include "pos/UnitOrcamento.h"
 #include "pos/UnitPizza.h"
@@ -12,5 +13,6 @@ void RegistraFormulariosPDV()
     RegistraPizza();
     RegistraMesas();
     RegistraOrcamentos();
+    RegistraItensMesas();
     TImpressoraTermica::setFabrica([] { return std::make_unique<TQVImpTerm>(); });
 }

@@ -1,9 +1,7 @@
 #include "pos/UnitItensMesas.h"
 #include "pos/libMesas.h"
 
-#include "BancoTelas.h"
-#include "testutil/RoteiroDialogos.h"
-#include "testutil/banco/BancoTeste.h"
+#include "BasePDVTeste.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,26 +15,17 @@ using Dialogos::Tipo;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
-Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
-
 // Today: table 1 has one billed (10,00) and one deleted (20,00) item, table 2
 // one pending (5,00).
-class ItensMesasTelaTest : public BancoTelasTest
+class ItensMesasTelaTest : public BasePDVTeste
 {
 protected:
     void SetUp() override
     {
-        BancoTelasTest::SetUp();
+        BasePDVTeste::SetUp();
         if (HasFatalFailure())
             return;
-        config->setID_Usuario(1);
-        config->setNCaixa(1);
-        executa(*dm, S("UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
-        executa(*dm, S("UPDATE OR INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
-        executa(*dm, S("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, XPROD, NCM, CEST, UCOM, VENDA, "
-                       "ESTOQUE, MINIMO, BALANCA, ATIVO) VALUES (1, 1, '30', '', 'REFRIGERANTE', '', '', 'UN', 10, 0, 0, "
-                       "FALSE, TRUE)"));
+        produto("30", "REFRIGERANTE", "10");
         TMesas m;
         ASSERT_TRUE(m.InsereItem(1, S("30"), M("1")));
         faturado = m.ID_Item();
@@ -46,21 +35,9 @@ protected:
         m.FaturaItem(faturado);
         m.ExcluiItem(excluido, 1, S("30"));
     }
-    void TearDown() override
-    {
-        EXPECT_TRUE(roteiro.cumprido());
-        BancoTelasTest::TearDown();
-    }
-    template <class T> T *w(QWidget &f, const char *nome)
-    {
-        T *c = f.findChild<T *>(S(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
     QString total(TFormItensMesas &f) { return w<QLabel>(f, "LabelTotal")->text(); }
     QString linhas(TFormItensMesas &f) { return w<QLabel>(f, "LabelQTDItens")->text(); }
     void situacao(TFormItensMesas &f, const char *nome) { QTest::mouseClick(w<QRadioButton>(f, nome), Qt::LeftButton); }
-    RoteiroDialogos roteiro;
     int faturado = 0, excluido = 0;
 };
 

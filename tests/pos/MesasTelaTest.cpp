@@ -3,9 +3,7 @@
 #include "pos/VendaEmAndamento.h"
 #include "pos/libMesas.h"
 
-#include "BancoTelas.h"
-#include "testutil/RoteiroDialogos.h"
-#include "testutil/banco/BancoTeste.h"
+#include "BasePDVTeste.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,9 +17,6 @@ using BancoTeste::valor;
 using Dialogos::Tipo;
 
 namespace {
-
-QString S(const char *t) { return QString::fromUtf8(t); }
-Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
 // Stands in for the register's sale in progress: its rows, a save that can be
 // made to fail, and what was appended and taken back.
@@ -41,44 +36,23 @@ public:
     bool falhaSalvar = false;
 };
 
-class MesasTelaTest : public BancoTelasTest
+class MesasTelaTest : public BasePDVTeste
 {
 protected:
     void SetUp() override
     {
-        BancoTelasTest::SetUp();
+        BasePDVTeste::SetUp();
         if (HasFatalFailure())
             return;
-        config->setID_Usuario(1);
-        config->setNCaixa(1);
-        executa(*dm, S("UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
-        executa(*dm, S("UPDATE OR INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
         for (auto [c, x, v] : {std::tuple{"30", "REFRIGERANTE", "10"}, {"31", "SUCO", "7.5"}, {"32", "AGUA", "0"}})
-            executa(*dm,
-                    S("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, XPROD, NCM, CEST, UCOM, VENDA, "
-                      "ESTOQUE, MINIMO, BALANCA, ATIVO) VALUES (1, 1, :CPROD, '', :XPROD, '', '', 'UN', "
-                      "CAST(:VENDA AS NUMERIC(15,4)), 0, 0, FALSE, TRUE)"),
-                    {{S("CPROD"), S(c)}, {S("XPROD"), S(x)}, {S("VENDA"), S(v)}});
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(roteiro.cumprido());
-        BancoTelasTest::TearDown();
-    }
-    template <class T> T *w(QWidget &f, const char *nome)
-    {
-        T *c = f.findChild<T *>(S(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
+            produto(c, x, v);
     }
     // The items screen of `mesa`, shown and active.
     void abre(TFormMesaItens &f, int mesa)
     {
         f.ID_Mesa = mesa;
         f.BufCaixa = &venda;
-        f.show();
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        mostra(f);
     }
     void digitaCodigo(TFormMesaItens &f, const char *codigo)
     {
@@ -97,7 +71,6 @@ protected:
     {
         return conta(S("SELECT COUNT(*) FROM MESAS_ITENS WHERE ID_MESA = :M AND ATIVO AND NOT FATURADO"), {{S("M"), mesa}});
     }
-    RoteiroDialogos roteiro;
     VendaFalsa venda;
 };
 

@@ -1,9 +1,7 @@
 #include "pos/libMesas.h"
 
-#include "BancoTelas.h"
+#include "BasePDVTeste.h"
 #include "platform/sql/MemDataset.h"
-#include "testutil/RoteiroDialogos.h"
-#include "testutil/banco/BancoTeste.h"
 
 using BancoTeste::executa;
 using BancoTeste::valor;
@@ -11,42 +9,20 @@ using Dialogos::Tipo;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
-Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
-
 // Terminal 1, user 1; products "30" (10,00), "abc" (2,50) and the pizza product "900".
-class MesasTest : public BancoTelasTest
+class MesasTest : public BasePDVTeste
 {
 protected:
     void SetUp() override
     {
-        BancoTelasTest::SetUp();
+        BasePDVTeste::SetUp();
         if (HasFatalFailure())
             return;
-        config->setID_Usuario(1);
-        config->setNCaixa(1);
         config->setCProdPizza(S("900"));
-        executa(*dm, S("UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
-        executa(*dm, S("UPDATE OR INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
         refri = produto("30", "REFRIGERANTE", "10");
         minusculo = produto("abc", "AGUA", "2.5");
         pizza = produto("900", "PIZZA", "0");
     }
-    void TearDown() override
-    {
-        EXPECT_TRUE(roteiro.cumprido());
-        BancoTelasTest::TearDown();
-    }
-    int produto(const char *cprod, const char *xprod, const char *venda)
-    {
-        return valor(*dm,
-                     S("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, XPROD, NCM, CEST, UCOM, VENDA, "
-                       "ESTOQUE, MINIMO, BALANCA, ATIVO) VALUES (1, 1, :CPROD, '', :XPROD, '', '', 'UN', "
-                       "CAST(:VENDA AS NUMERIC(15,4)), 0, 0, FALSE, TRUE) RETURNING ID"),
-                     {{S("CPROD"), S(cprod)}, {S("XPROD"), S(xprod)}, {S("VENDA"), S(venda)}})
-            .asInteger();
-    }
-    RoteiroDialogos roteiro;
     int refri = 0, minusculo = 0, pizza = 0;
 };
 

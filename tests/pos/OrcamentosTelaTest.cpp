@@ -3,9 +3,7 @@
 #include "pos/libOrcamentos.h"
 #include "pos/libVendas.h"
 
-#include "BancoTelas.h"
-#include "testutil/RoteiroDialogos.h"
-#include "testutil/banco/BancoTeste.h"
+#include "BasePDVTeste.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -20,49 +18,16 @@ using Dialogos::Tipo;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
-Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
-
-class OrcamentosTelaTest : public BancoTelasTest
+class OrcamentosTelaTest : public BasePDVTeste
 {
 protected:
     void SetUp() override
     {
-        BancoTelasTest::SetUp();
+        BasePDVTeste::SetUp();
         if (HasFatalFailure())
             return;
-        config->setID_Usuario(1);
-        config->setNome_Usuario(S("GERENTE"));
-        config->setNCaixa(1);
-        config->setID_Vendedor(1);
-        config->setImpressoraTermicaPadrao(QString());
-        executa(*dm, S("UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
-        executa(*dm, S("UPDATE OR INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
-        produto = valor(*dm,
-                        S("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, XPROD, NCM, CEST, UCOM, VENDA, "
-                          "ESTOQUE, MINIMO, BALANCA, ATIVO) VALUES (1, 1, '30', '', 'CAMISA', '', '', 'UN', 10, 20, 0, "
-                          "FALSE, TRUE) RETURNING ID"))
-                      .asInteger();
-        cliente = valor(*dm, S("INSERT INTO CLIENTES (INDIEDEST, RAZAO, FANTASIA, UF, LIMITE, ATIVO) VALUES (9, "
-                               "'JOAO DA SILVA', '', 'PR', 0, TRUE) RETURNING ID"))
-                      .asInteger();
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(roteiro.cumprido());
-        BancoTelasTest::TearDown();
-    }
-    template <class T> T *w(QWidget &f, const char *nome)
-    {
-        T *c = f.findChild<T *>(S(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
-    }
-    void mostra(QWidget &f)
-    {
-        f.show();
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        produto = BasePDVTeste::produto("30", "CAMISA", "10", "20");
+        cliente = BasePDVTeste::cliente("JOAO DA SILVA");
     }
     void clica(QWidget &f, const char *nome) { QTest::mouseClick(w<QPushButton>(f, nome), Qt::LeftButton); }
     int orcamento(const char *qtd)
@@ -79,7 +44,6 @@ protected:
         }
         return o.ID;
     }
-    RoteiroDialogos roteiro;
     int produto = 0, cliente = 0;
 };
 

@@ -1,11 +1,9 @@
 #include "pos/libOrcamentos.h"
 #include "pos/libVendas.h"
 
-#include "BancoTelas.h"
+#include "BasePDVTeste.h"
 #include "platform/core/Datas.h"
 #include "platform/sql/MemDataset.h"
-#include "testutil/RoteiroDialogos.h"
-#include "testutil/banco/BancoTeste.h"
 
 using BancoTeste::executa;
 using BancoTeste::valor;
@@ -13,41 +11,20 @@ using Dialogos::Tipo;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
-Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
-
 // A database with the whole schema; terminal 1, user 1 (GERENTE), one product
 // (code 30, stock 20) and one registered client.
-class OrcamentosTest : public BancoTelasTest
+class OrcamentosTest : public BasePDVTeste
 {
 protected:
     void SetUp() override
     {
-        BancoTelasTest::SetUp();
+        BasePDVTeste::SetUp();
         if (HasFatalFailure())
             return;
-        config->setID_Usuario(1);
-        config->setNome_Usuario(S("GERENTE"));
-        config->setNCaixa(1);
-        config->setID_Vendedor(1);
-        config->setImpressoraTermicaPadrao(QString());
         config->setMsgInicioTermicaPadrao(S("INICIO"));
         config->setMsgFimTermicaPadrao(S("FIM"));
-        executa(*dm, S("UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
-        executa(*dm, S("UPDATE OR INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
-        produto = valor(*dm,
-                        S("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, XPROD, NCM, CEST, UCOM, VENDA, "
-                          "ESTOQUE, MINIMO, BALANCA, ATIVO) VALUES (1, 1, '30', '', 'CAMISA', '', '', 'UN', 99, 20, 0, "
-                          "FALSE, TRUE) RETURNING ID"))
-                      .asInteger();
-        cliente = valor(*dm, S("INSERT INTO CLIENTES (INDIEDEST, RAZAO, FANTASIA, UF, LIMITE, ATIVO) VALUES (9, "
-                               "'JOAO DA SILVA', '', 'PR', 0, TRUE) RETURNING ID"))
-                      .asInteger();
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(roteiro.cumprido());
-        BancoTelasTest::TearDown();
+        produto = BasePDVTeste::produto("30", "CAMISA", "99", "20");
+        cliente = BasePDVTeste::cliente("JOAO DA SILVA");
     }
     // A quote of the client with one item 3 x 10,00 less 1,00.
     TOrcamento orcamento()
@@ -69,7 +46,6 @@ protected:
         return conta(S("SELECT COALESCE(ID_VENDA, 0) FROM ORCA WHERE ID = :ID"), {{S("ID"), orca}});
     }
 
-    RoteiroDialogos roteiro;
     int produto = 0, cliente = 0;
 };
 

@@ -1,8 +1,6 @@
 #include "pos/UnitPizza.h"
 
-#include "BancoTelas.h"
-#include "testutil/RoteiroDialogos.h"
-#include "testutil/banco/BancoTeste.h"
+#include "BasePDVTeste.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,41 +15,20 @@ using Dialogos::Tipo;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
-Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
-
 // Flavours 101 Calabresa 30,00, 102 Portuguesa 42,00, 103 Frango 45,00; crust
 // 200 Catupiry 8,00; the pizza product 900.
-class PizzaTelaTest : public BancoTelasTest
+class PizzaTelaTest : public BasePDVTeste
 {
 protected:
     void SetUp() override
     {
-        BancoTelasTest::SetUp();
+        BasePDVTeste::SetUp();
         if (HasFatalFailure())
             return;
-        config->setNCaixa(1);
         config->setCProdPizza(S("900"));
-        executa(*dm, S("UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
-        executa(*dm, S("UPDATE OR INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"));
         for (auto [c, x, v] : {std::tuple{"101", "Calabresa", "30"}, {"102", "Portuguesa", "42"}, {"103", "Frango", "45"},
                                {"200", "Catupiry", "8"}, {"900", "PIZZA", "0"}})
-            executa(*dm,
-                    S("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, XPROD, NCM, CEST, UCOM, VENDA, "
-                      "ESTOQUE, MINIMO, BALANCA, ATIVO) VALUES (1, 1, :CPROD, '', :XPROD, '', '', 'UN', "
-                      "CAST(:VENDA AS NUMERIC(15,4)), 0, 0, FALSE, TRUE)"),
-                    {{S("CPROD"), S(c)}, {S("XPROD"), S(x)}, {S("VENDA"), S(v)}});
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(roteiro.cumprido());
-        BancoTelasTest::TearDown();
-    }
-    template <class T> T *w(TFormPizza &f, const char *nome)
-    {
-        T *c = f.findChild<T *>(S(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
+            produto(c, x, v);
     }
     void digita(TFormPizza &f, const char *nome, const char *texto)
     {
@@ -59,7 +36,6 @@ protected:
         e->setFocus();
         QTest::keyClicks(e, S(texto));
     }
-    RoteiroDialogos roteiro;
 };
 
 TEST_F(PizzaTelaTest, TwoFlavoursAndACrustCostTheDearestFlavourPlusTheCrust)

@@ -24,7 +24,6 @@ using namespace Vendas;
 
 namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
-QString dinheiro(Currency v) { return TQVBase::FormataValor(v, 2, true); }
 } // namespace
 
 QAction *TFormMesaItens::acao(const char *nome, const char *texto, const QKeySequence &tecla,
@@ -318,7 +317,7 @@ QStringList TFormMesaItens::LinhasSelecionados(const QDateTime &agora)
         if (BufDados.campo(S("SELECIONADO")).asBoolean()) {
             l << S("Código: ") + BufDados.campo(S("CPROD")).asString() << BufDados.campo(S("DESCR")).asString()
               << dinheiro(BufDados.campo(S("VALOR")).asCurrency()) + S(" Vun x ")
-                     + TQVBase::FormataValor(BufDados.campo(S("QTD")).asCurrency(), 4, true) + S(" Qtd")
+                     + quantidade(BufDados.campo(S("QTD")).asCurrency()) + S(" Qtd")
               << S("Total Item: R$ ") + dinheiro(BufDados.campo(S("TOTAL")).asCurrency());
         }
         if (i < n - 1)
@@ -326,7 +325,7 @@ QStringList TFormMesaItens::LinhasSelecionados(const QDateTime &agora)
     }
     BufDados.setPosicao(pos);
     l << S("</linha_dupla>")
-      << S("</ad>") + Datas::formata(agora.date()) + u' ' + agora.time().toString(S("HH:mm:ss"));
+      << S("</ad>") + Datas::formata(agora.date()) + u' ' + hora(agora.time());
     return l;
 }
 

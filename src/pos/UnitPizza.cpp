@@ -163,7 +163,7 @@ void TFormPizza::btnAdicionarClick()
 QStringList TFormPizza::LinhasComanda(const QDateTime &agora) const
 {
     QStringList l{S("<e></ce><n>"), S("PIZZA"), S("</n></e></ae>"),
-                  S("Data: ") + Datas::formata(agora.date()) + S(" - Hora: ") + agora.time().toString(S("HH:mm:ss")),
+                  S("Data: ") + Datas::formata(agora.date()) + S(" - Hora: ") + hora(agora.time()),
                   S("Caixa nº ") + QString::number(Config ? Config->NCaixa() : 0), S("</linha_dupla>")};
     l << MemoPizza->toPlainText().split(u'\n');
     l << S("</linha_dupla>");

@@ -2,6 +2,7 @@
 #include "pos/libVendas.h"
 
 #include "BasePDVTeste.h"
+#include "app/QVBase.h"
 #include "platform/core/Datas.h"
 #include "platform/sql/MemDataset.h"
 
@@ -188,6 +189,28 @@ TEST_F(OrcamentosTest, ListFiltersByStateAndClient)
     l.Ativos = false;
     l.Lista(d);
     EXPECT_EQ(d.quantidade(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OrcamentosTest, TheA4MemoNamesTheIssuerByItsDocumentAndTheClient)
+{
+    config->setRazaoEmissor(S("LOJA EXEMPLO"));
+    struct Caso {
+        const char *documento, *texto;
+    } casos[] = {{"12345678909", "CPF: "}, {"11222333000181", "CNPJ: "}};
+    for (const Caso &c : casos) {
+        config->setCNPJEmissor(S(c.documento));
+        TOrcamento o;
+        o.ID_Cliente = cliente;
+        const QStringList memo = o.MemoClienteA4();
+        ASSERT_EQ(memo.size(), 2);
+        EXPECT_EQ(memo[0], S("Emitente: LOJA EXEMPLO - ") + S(c.texto) + TQVBase::FormataCNPJCPF(S(c.documento)));
+        EXPECT_NE(TQVBase::FormataCNPJCPF(S(c.documento)), S(c.documento)); // punctuated
+        EXPECT_TRUE(memo[1].startsWith(S("Cliente: JOAO DA SILVA"))) << memo[1].toStdString();
+    }
 }
 
 } // namespace

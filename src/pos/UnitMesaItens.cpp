@@ -373,6 +373,15 @@ void TFormMesaItens::FaturarExecute()
 
 bool TFormMesaItens::eventFilter(QObject *obj, QEvent *ev)
 {
+    if (obj == EditCBarras && ev->type() == QEvent::ShortcutOverride) {
+        // letters are the screen's keys (D, Q, U, F, S, P), not text for the code box
+        auto *k = static_cast<QKeyEvent *>(ev);
+        const QChar c = k->text().isEmpty() ? QChar() : k->text().at(0);
+        if (!c.isNull() && c.isPrint() && PadraoNumeroKeyPress(obj, c).isNull()) {
+            ev->ignore();
+            return true;
+        }
+    }
     if (obj == EditCBarras && ev->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(ev);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

@@ -268,3 +268,24 @@ TEST_F(MesasTelaTest, DeletingAnItemAsksFirst)
 }
 
 } // namespace
+
+#include "app/RegistroFormularios.h"
+
+namespace {
+
+TEST_F(MesasTelaTest, PKeyAddsThePizzaComposedOnItsScreen)
+{
+    config->setCProdPizza(S("32"));
+    TRegistroFormularios::registraComRetorno(S("TFormPizza"), [](QWidget *, const QVariantMap &) {
+        return QVariantMap{{S("OK"), true}, {S("Descr"), S("1 - 101 CALABRESA")}, {S("Valor"), S("35.0000")}};
+    });
+    TFormMesaItens f;
+    abre(f, 9);
+    QTest::keyClick(w<QLineEdit>(f, "EditCBarras"), Qt::Key_P);
+    TRegistroFormularios::limpa();
+    EXPECT_EQ(w<QLabel>(f, "LabelQTDItens")->text(), S("1 itens"));
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM MESAS_ITENS WHERE ID_MESA = 9 AND DESCR = '1 - 101 CALABRESA' AND VALOR = 35")),
+              1);
+}
+
+} // namespace

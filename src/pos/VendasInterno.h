@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
 #include "masterdata/Interno.h"
@@ -45,6 +46,12 @@ inline Currency soma(TFbQuery &q)
 }
 
 using Cadastros::corta;
+
+// Receipt amounts: money with 2 decimals, quantities with 4, both with
+// thousands separators; times as HH:mm:ss.
+inline QString dinheiro(Currency v) { return TQVBase::FormataValor(v, 2, true); }
+inline QString quantidade(Currency v) { return TQVBase::FormataValor(v, 4, true); }
+inline QString hora(const QTime &t) { return t.toString(QStringLiteral("HH:mm:ss")); }
 
 // Prints a receipt on the receipt printer.
 inline void imprime(const QStringList &linhas)

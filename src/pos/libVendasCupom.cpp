@@ -13,9 +13,6 @@ using namespace Vendas;
 namespace {
 
 QString S(const char *texto) { return QString::fromUtf8(texto); }
-QString dinheiro(Currency v) { return TQVBase::FormataValor(v, 2, true); }
-QString quantidade(Currency v) { return TQVBase::FormataValor(v, 4, true); }
-QString hora(const QTime &t) { return t.toString(QStringLiteral("HH:mm:ss")); }
 QString texto(const TDataSet &d, const char *campo) { return d.campo(S(campo)).asString(); }
 QString prefixado(const QString &prefixo, const QString &valor)
 {

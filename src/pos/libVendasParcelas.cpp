@@ -13,7 +13,6 @@ namespace {
 
 QString S(const char *texto) { return QString::fromUtf8(texto); }
 QString R(Currency c) { return c.format(2, true); }
-QString hora(const QTime &t) { return t.toString(QStringLiteral("HH:mm:ss")); }
 
 // Rounds n / d to an integer, halves away from zero (d > 0).
 __int128 divideArredonda(__int128 n, __int128 d)
@@ -212,7 +211,7 @@ void alteraParcela(TDataModulo &dm, TVenda &v, int idParcela, int idVenda, const
 }
 
 QString data(const Valor &v) { return v.asDate().toString(QStringLiteral("dd/MM/yyyy")); }
-QString dinheiro(const Valor &v) { return v.asCurrency().format(2, false); }
+QString dinheiroDoValor(const Valor &v) { return v.asCurrency().format(2, false); }
 
 } // namespace
 
@@ -231,7 +230,7 @@ void TVenda::AlterarValorParcela(int idParcela, int idVenda, Currency valor)
 {
     if (valor <= Currency())
         throw EQVBase(S("O valor da parcela deve ser maior que zero!"));
-    alteraParcela(db(), *this, idParcela, idVenda, "VALOR", valor, "Erro ao alterar o valor da parcela!", dinheiro);
+    alteraParcela(db(), *this, idParcela, idVenda, "VALOR", valor, "Erro ao alterar o valor da parcela!", dinheiroDoValor);
 }
 
 QList<int> TVenda::CriarParcelas(int idVenda, int idCliente, Currency valor, int n, const QDate &primeiroVencimento)

@@ -12,6 +12,7 @@
 #include "masterdata/libClientes.h"
 #include "platform/gui/Dialogos.h"
 #include "pos/libVendas.h"
+#include "pos/ServicosFiscaisVenda.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -31,8 +32,6 @@
 namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
-
-const char *const SemEmissao = "A emissão de documentos fiscais ainda não está disponível.";
 
 // A titled box of radio buttons in `colunas` columns, indices from 0.
 QGroupBox *grupoOpcoes(QWidget *dono, const char *nome, const char *titulo, const QStringList &opcoes, int colunas,
@@ -109,8 +108,8 @@ TFormVendas::TFormVendas(QWidget *parent) : TQVPadrao(parent)
     btnGerarNFC65 = botao("btnGerarNFC65", "Gerar NFC-e");
     btnGerarNFE55 = botao("btnGerarNFE55", "Gerar NF-e");
     btnExcluirVenda = botao("btnExcluirVenda", "Excluir Venda");
-    btnGerarNFC65->setToolTip(S(SemEmissao));
-    btnGerarNFE55->setToolTip(S(SemEmissao));
+    btnGerarNFC65->setToolTip(TServicosFiscaisVenda::SemEmissao());
+    btnGerarNFE55->setToolTip(TServicosFiscaisVenda::SemEmissao());
 
     auto *g = new QGridLayout(this);
     g->addWidget(periodo, 0, 0);
@@ -362,7 +361,7 @@ void TFormVendas::btnGerarNFClick(int modelo)
         TQVBase::Aviso(S("Não se pode emitir NF para uma venda consignada!"));
         return;
     }
-    TQVBase::Aviso(S(SemEmissao));
+    TQVBase::Aviso(TServicosFiscaisVenda::SemEmissao());
 }
 
 void TFormVendas::DBGridDadosDblClick()

@@ -8,6 +8,7 @@
 #include "backoffice/UnitDespesasGrupos.h"
 #include "backoffice/UnitPagamentos.h"
 #include "backoffice/UnitPagamentosPorCliente.h"
+#include "backoffice/UnitReportOrcamento.h"
 #include "backoffice/UnitSangrias.h"
 #include "backoffice/UnitVendas.h"
 #include "backoffice/UnitVendasItens.h"
@@ -77,4 +78,5 @@ void RegistraFormulariosBackoffice()
     TRegistroFormularios::registraModal<TFormContasPagar>(QStringLiteral("TFormContasPagar"));
     TRegistroFormularios::registraComRetorno(QStringLiteral("TFormVendas"), &abreVendas);
     TRegistroFormularios::registra(QStringLiteral("TFormVendasItens"), &abreVendasItens);
+    RegistraReportOrcamento();
 }

@@ -1,6 +1,7 @@
 #include "backoffice/UnitDespesas.h"
 
 #include "app/QVBase.h"
+#include "app/QVInput.h"
 #include "backoffice/ControlesTela.h"
 #include "app/libConfig.h"
 #include "backoffice/libDespesas.h"
@@ -54,6 +55,7 @@ TFormDespesas::TFormDespesas(QWidget *parent) : TQVPadrao(parent)
     btnSalvar = botao("btnSalvar", "Salvar");
     btnCancelar = botao("btnCancelar", "Cancelar");
     btnExcluir = botao("btnExcluir", "Excluir");
+    btnImprimir = botao("btnImprimir", "Imprimir");
 
     auto *g = new QGridLayout(this);
     g->addWidget(periodo, 0, 0, 1, 2);
@@ -73,7 +75,7 @@ TFormDespesas::TFormDespesas(QWidget *parent) : TQVPadrao(parent)
     g->addWidget(new QLabel(S("Total"), this), 4, 4);
     g->addWidget(LabelTotal, 4, 5);
     auto *lb = new QHBoxLayout;
-    for (QPushButton *b : {btnNovo, btnEditar, btnSalvar, btnCancelar, btnExcluir})
+    for (QPushButton *b : {btnNovo, btnEditar, btnSalvar, btnCancelar, btnExcluir, btnImprimir})
         lb->addWidget(b);
     g->addLayout(lb, 5, 0, 1, 6);
 
@@ -114,6 +116,7 @@ TFormDespesas::TFormDespesas(QWidget *parent) : TQVPadrao(parent)
     connect(btnSalvar, &QPushButton::clicked, this, [this] { Protegido([this] { btnSalvarClick(); }); });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { Protegido([this] { btnCancelarClick(); }); });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { Protegido([this] { btnExcluirClick(); }); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { Protegido([this] { btnImprimirClick(); }); });
     recarrega();
 }
 
@@ -141,6 +144,7 @@ void TFormDespesas::btnCancelarClick()
         w->setEnabled(true);
     btnEditar->setEnabled(m_quantidade > 0);
     btnExcluir->setEnabled(m_quantidade > 0);
+    btnImprimir->setEnabled(m_quantidade > 0);
     for (QWidget *w : std::initializer_list<QWidget *>{ComboBoxGrupo, EditDescr, EditValor, btnSalvar, btnCancelar})
         w->setEnabled(false);
     ComboBoxGrupo->setCurrentIndex(-1);
@@ -160,7 +164,7 @@ void TFormDespesas::btnNovoClick(bool editar)
     }
     for (QWidget *w : std::initializer_list<QWidget *>{m_grade.grade, dtpInicio, dtpFim, EditBusca, ComboBoxGrupoBusca,
                                                        CheckBoxOrdenarPorGrupo, CheckBoxAtivos, btnNovo, btnEditar,
-                                                       btnExcluir})
+                                                       btnExcluir, btnImprimir})
         w->setEnabled(false);
     for (QWidget *w : std::initializer_list<QWidget *>{ComboBoxGrupo, EditDescr, EditValor, btnSalvar, btnCancelar})
         w->setEnabled(true);
@@ -200,4 +204,22 @@ void TFormDespesas::btnExcluirClick()
     TDespesa().AtivaDesativaDespesa(id, !CheckBoxAtivos->isChecked());
     BufDados.setPosicao(qMax(0, BufDados.posicao() - 1));
     Consultar(idAtual());
+}
+
+void TFormDespesas::btnImprimirClick()
+{
+    int opcao = 0;
+    if (!TQVInput(this).PedeOpcao(S("Imprimir"), S("Selecione a opção desejada."),
+                                  {S("Listadas"), S("Listadas CUPOM"), S("Selecionada CUPOM")}, opcao))
+        return;
+    TDespesa d;
+    switch (opcao) {
+    case 0: d.ImprimirDespesasA4(BufDados); break;
+    case 1: d.ImprimirDespesasCupom(BufDados, dtpInicio->date(), dtpFim->date()); break;
+    case 2:
+        if (idAtual() > 0)
+            d.ImprimirDespesaCupom(idAtual());
+        break;
+    default: break;
+    }
 }

@@ -27,6 +27,9 @@ public:
     void btnSalvarClick();
     void btnCancelarClick();
     void btnExcluirClick();
+    // "Listadas" (A4), "Listadas CUPOM" (receipt of the list) or "Selecionada
+    // CUPOM" (the payment receipt of the current expense).
+    void btnImprimirClick();
     TAcao Acao() const { return m_acao; }
 
     QDateEdit *dtpInicio, *dtpFim;
@@ -40,7 +43,7 @@ private:
     QComboBox *ComboBoxGrupoBusca, *ComboBoxGrupo;
     QCheckBox *CheckBoxOrdenarPorGrupo, *CheckBoxAtivos;
     QLabel *LabelTotal;
-    QPushButton *btnNovo, *btnEditar, *btnSalvar, *btnCancelar, *btnExcluir;
+    QPushButton *btnNovo, *btnEditar, *btnSalvar, *btnCancelar, *btnExcluir, *btnImprimir;
     TAcao m_acao = acNulo;
     int m_quantidade = 0;
 };

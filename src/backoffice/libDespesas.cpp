@@ -1,6 +1,7 @@
 #include "backoffice/libDespesas.h"
 
 #include "app/QVBase.h"
+#include "backoffice/UnitReportDespesas.h"
 #include "database/QVDB.h"
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/GuardaTransacao.h"
@@ -190,6 +191,13 @@ QStringList TDespesa::LinhasDespesasCupom(TDataSet &dados, const QDate &inicio, 
     l << S("</linha_simples>") << S("<n>") << S("TOTAL: R$ ") + VM(total) << S("</n>") << S("</pular_linhas>")
       << S("</pular_linhas>") << S("</linha_simples>");
     return l;
+}
+
+void TDespesa::ImprimirDespesasA4(const TDataSet &dados)
+{
+    TFormReportDespesas form;
+    form.Buf.copiaDe(dados);
+    form.Visualiza();
 }
 
 void TDespesa::ImprimirDespesasCupom(TDataSet &dados, const QDate &inicio, const QDate &fim)

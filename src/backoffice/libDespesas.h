@@ -44,6 +44,9 @@ public:
     int InserirGrupo(const QString &nome);
     void AlterarGrupo(const QString &nome, int idGrupo);
 
+    // Previews the listed expenses (DATA, HORA, GRUPO, DESCR, VALOR) on A4
+    // through the report form TFormReportDespesas; the list keeps its row.
+    void ImprimirDespesasA4(const TDataSet &dados);
     // Receipt of the listed expenses (DATA, HORA, DESCR, VALOR); empty when
     // they sum to zero.
     QStringList LinhasDespesasCupom(TDataSet &dados, const QDate &inicio, const QDate &fim, const QDateTime &agora);

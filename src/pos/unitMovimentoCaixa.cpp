@@ -113,6 +113,10 @@ TFormMovimentoCaixa::TFormMovimentoCaixa(QWidget *parent) : TQVPadrao(parent)
         ComboBoxFormaPag->setCurrentIndex(0);
     });
     connect(ComboBoxFormaPag, &QComboBox::currentIndexChanged, this, [this] { Protegido([this] { Atualizar(); }); });
+    connect(DBGridReceitas, &QTableView::doubleClicked, this,
+            [this] { Protegido([this] { DBGridReceitasDblClick(false); }); });
+    connect(DBGridEstornos, &QTableView::doubleClicked, this,
+            [this] { Protegido([this] { DBGridReceitasDblClick(true); }); });
     connect(DBGridDespesas, &QTableView::doubleClicked, this, [this] { Protegido([this] { DBGridDespesasDblClick(); }); });
     connect(DBGridSangria, &QTableView::doubleClicked, this, [this] { Protegido([this] { DBGridSangriaDblClick(); }); });
     connect(btnA4Detalhada, &QPushButton::clicked, this, [this] { Protegido([this] { btnA4DetalhadaClick(); }); });
@@ -186,16 +190,36 @@ void TFormMovimentoCaixa::Atualizar()
     LabelEmCaixa->setText(R(r - d + e - s + t));
 }
 
+void TFormMovimentoCaixa::abreEVolta(const char *formulario, const QVariantMap &parametros, TMemDataset &dados,
+                                     QTableView *grade, int id)
+{
+    TRegistroFormularios::abre(S(formulario), this, parametros);
+    Atualizar();
+    if (dados.localiza(S("ID"), id))
+        grade->selectRow(dados.posicao());
+}
+
 void TFormMovimentoCaixa::abreLancamento(const char *formulario, TMemDataset &dados, QTableView *grade)
 {
     if (dados.eof())
         return;
     const int id = dados.campo(S("ID")).asInteger();
-    TRegistroFormularios::abre(S(formulario), this,
-                               {{S("ID"), id}, {S("DATA"), dados.campo(S("DATA")).asDate()}});
-    Atualizar();
-    if (dados.localiza(S("ID"), id))
-        grade->selectRow(dados.posicao());
+    abreEVolta(formulario, {{S("ID"), id}, {S("DATA"), dados.campo(S("DATA")).asDate()}}, dados, grade, id);
+}
+
+void TFormMovimentoCaixa::DBGridReceitasDblClick(bool estornos)
+{
+    TMemDataset &dados = estornos ? BufEstornos : BufReceitas;
+    if (dados.eof())
+        return;
+    const int idPagamento = dados.campo(S("ID")).asInteger();
+    TVenda v;
+    const int idVenda = v.IDVendaDoPagamento(idPagamento);
+    if (idVenda <= 0)
+        return;
+    const QDate data = v.DataVenda(idVenda);
+    abreEVolta("TFormVendas", {{S("ID"), idVenda}, {S("DATA"), data}}, dados,
+               estornos ? DBGridEstornos : DBGridReceitas, idPagamento);
 }
 
 void TFormMovimentoCaixa::DBGridDespesasDblClick() { abreLancamento("TFormDespesas", BufDespesas, DBGridDespesas); }

@@ -4,6 +4,8 @@
 #include "platform/core/Currency.h"
 #include "platform/sql/MemDataset.h"
 
+#include <QVariantMap>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -28,6 +30,11 @@ public:
     void Atualizar();
     void btnCupomDetalhadaClick(bool resumida);
     void btnA4DetalhadaClick();
+    // Opens the sales list ("TFormVendas") on the sale of the clicked receipt
+    // (or refund, with `estornos`): parameters "ID" (the sale) and "DATA" (its
+    // date, the start of the list's period); then reloads and puts the grid back
+    // on the same payment.
+    void DBGridReceitasDblClick(bool estornos = false);
     // Opens the expenses ("TFormDespesas") or withdrawals ("TFormSangrias")
     // screen on the clicked row (parameters "ID" and "DATA"), then reloads and
     // puts the grid back on the same row.
@@ -40,6 +47,9 @@ protected:
 
 private:
     void abreLancamento(const char *formulario, TMemDataset &dados, QTableView *grade);
+    // Opens the screen with the parameters, then reloads and selects row `id` again.
+    void abreEVolta(const char *formulario, const QVariantMap &parametros, TMemDataset &dados, QTableView *grade,
+                    int id);
     // Column widths are shares of the grid's width less 40 pixels.
     void ajustaLarguras();
     QTableView *grade(const char *nome, TMemDataset &dados, TColunasGrade *&colunas);

@@ -1,6 +1,7 @@
 #include "backoffice/UnitReportOrcamento.h"
 
 #include "app/RegistroFormularios.h"
+#include "backoffice/RelatorioPadrao.h"
 #include "platform/report/Mascara.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 #include "pos/libOrcamentos.h"
@@ -11,17 +12,15 @@ namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
 
-const Qt::Alignment Direita = Qt::AlignRight | Qt::AlignVCenter;
-
 } // namespace
+
+using RelatorioPadrao::Direita;
 
 TFormReportOrcamento::TFormReportOrcamento(QWidget *parent) : TQVPadrao(parent)
 {
     setObjectName(S("FormReportOrcamento"));
     Relatorio &r = RLReportOrcamento;
-    r.papel = Papel::A4();
-    r.margens = {10, 10, 10, 10};
-    r.setFonte(&m_fonte);
+    RelatorioPadrao::paginaA4(r, &m_fonte, QString());
 
     Banda &t = r.titulo();
     t.altura = 34;
@@ -33,21 +32,13 @@ TFormReportOrcamento::TFormReportOrcamento(QWidget *parent) : TQVPadrao(parent)
     RLMemoCliente = &t.memo({0, 11, 190, 12}).tamanho(9).chamado(S("RLMemoCliente"));
     const double x[] = {0, 25, 105, 127, 152, 172};
     const double w[] = {25, 80, 22, 25, 20, 18};
-    const char *titulos[] = {"Código", "Descrição", "Valor", "Quantidade", "Desconto", "Total"};
-    for (int i = 0; i < 6; ++i) {
-        Texto &c = t.rotulo({x[i], 27, w[i], 5}, S(titulos[i])).negrito().tamanho(8);
-        if (i >= 2)
-            c.alinha(Direita);
-    }
+    const char *const titulos[] = {"Código", "Descrição", "Valor", "Quantidade", "Desconto", "Total"};
+    RelatorioPadrao::titulosColunas(t, 27, x, w, titulos, 6, 2);
     t.linha({0, 33, 190, 0});
 
     Banda &d = r.detalhe();
     d.altura = 5;
-    d.cor = Qt::white;
-    d.antesImprimir = [](Banda &b) {
-        Banda::alternaCor(b);
-        return true;
-    };
+    RelatorioPadrao::linhasAlternadas(d);
     d.campo({x[0], 0.5, w[0], 4}, S("CPROD")).tamanho(8);
     d.campo({x[1], 0.5, w[1], 4}, S("XPROD")).tamanho(8);
     d.campo({x[2], 0.5, w[2], 4}, S("VALOR"), S("#,##0.00")).tamanho(8).alinha(Direita);
@@ -73,10 +64,7 @@ TFormReportOrcamento::TFormReportOrcamento(QWidget *parent) : TQVPadrao(parent)
     s.rotulo({90, 13, 70, 6}, S("Total: R$ ")).negrito().tamanho(10).alinha(Direita);
     s.total({160, 13, 30, 6}, S("TOTAL"), S("#,##0.00")).negrito().tamanho(10).alinha(Direita);
 
-    Banda &rodape = r.rodapePagina();
-    rodape.altura = 6;
-    rodape.linha({0, 0.5, 190, 0});
-    rodape.numeroPagina({110, 1, 80, 5}).tamanho(8).alinha(Direita);
+    RelatorioPadrao::rodapePagina(r);
 }
 
 TFormReportOrcamento::~TFormReportOrcamento() = default;

@@ -62,6 +62,9 @@ protected:
     void TearDown() override
     {
         janela.reset();
+        // what the start-up installed for the whole program
+        TQVPadrao::setTratadorErros({});
+        TQVConfig::setContagemADM({});
         TRegistroFormularios::limpa();
         TFormPrincipal::setServicosFiscais({});
         TFormSplash::setRelogio(nullptr);

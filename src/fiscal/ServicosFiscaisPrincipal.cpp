@@ -21,5 +21,13 @@ void ConectarServicosFiscaisPrincipal()
         p.CTEOS67 = fiscal.QTDCTEOS67Pendentes;
         return p;
     };
+    s.ContarRelatorioXML = [](int modelo, const QDateTime &referencia) {
+        TFiscal fiscal;
+        return fiscal.ContarRelatorioXML(modelo, referencia.date());
+    };
+    s.EnviarRelatorioXML = [](int modelo) {
+        TFiscal fiscal;
+        fiscal.EnviarRelatorioXML(modelo);
+    };
     TFormPrincipal::setServicosFiscais(s);
 }

@@ -37,7 +37,8 @@ bool Envia(TZIDeNFe &nfe)
         if (nfe.EnviarEvento(1))
             return true;
     } catch (const EZIDeDFeException &) {
-        if (env.cStat == 0)
+        // No answer, or a failure after the batch was processed: the caller gets it.
+        if (env.cStat == 0 || env.cStat == 128)
             throw;
     }
     TQVBase::Aviso(QStringLiteral("Ocorreram erros ao enviar a rejeição:\rLote: ")

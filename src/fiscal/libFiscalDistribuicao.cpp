@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 using namespace FiscalInterno;
 
@@ -43,6 +44,18 @@ bool nsuValido(const QString &nsu)
 {
     static const QRegularExpression re(QStringLiteral("^\\d{1,15}$"));
     return re.match(nsu).hasMatch();
+}
+
+// The access key of a stored note: the 44 characters of its infNFe Id after the prefix.
+QString chaveDoDocumento(const QString &xml)
+{
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("infNFe"))
+            return r.attributes().value(QLatin1String("Id")).toString().mid(3, 44);
+    }
+    return {};
 }
 
 void progresso(int total, int posicao, const QString &texto)
@@ -261,16 +274,13 @@ void TFiscal::ExportarXMLsNSU(const QString &pasta, bool somenteChaves, const QD
             chaves << chave;
         } else if (linhas.campo(QStringLiteral("TIPO")).asString().trimmed() == NotaCompleta) {
             const QString xml = linhas.campo(QStringLiteral("XML")).asString();
-            TZIDeNFe nfe;
-            if (nfe.NotasFiscais().LoadFromString(xml) && nfe.NotasFiscais().Count() > 0) {
-                const QString k = nfe.NotasFiscais().Items(0)->NFe().infNFe.Id.mid(3, 44);
-                // The name comes from a downloaded document: only a key of digits names a file.
-                if (chaveValida(k)) {
-                    QFile f(destino.filePath(k + QStringLiteral(".xml")));
-                    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml.toUtf8()) < 0 || !f.flush())
-                        throw ErroLocalizado(QStringLiteral("Não foi possível gravar ") + f.fileName()
-                                             + QStringLiteral(": ") + f.errorString());
-                }
+            const QString k = chaveDoDocumento(xml);
+            // The name comes from a downloaded document: only a key of digits names a file.
+            if (chaveValida(k)) {
+                QFile f(destino.filePath(k + QStringLiteral(".xml")));
+                if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml.toUtf8()) < 0 || !f.flush())
+                    throw ErroLocalizado(QStringLiteral("Não foi possível gravar ") + f.fileName() + QStringLiteral(": ")
+                                         + f.errorString());
             }
         }
         progresso(linhas.quantidade(), linhas.posicao() + 1, chave);

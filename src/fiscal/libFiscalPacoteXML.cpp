@@ -368,7 +368,8 @@ int TFiscal::EnviarXMLContabilidade(int modelo, const QDate &data)
     mail.setEmailEmissor(cfg.EmailEmissor());
     mail.setAddDestinatarios(cfg.EmailContabilidade().trimmed());
     mail.setAddDestinatarios(cfg.EmailEmissor());
-    mail.setAddAnexos(arquivo + QStringLiteral("|XMLs"));
+    // The text after "|" is the attachment's file name: the archive keeps its own.
+    mail.setAddAnexos(arquivo + QLatin1Char('|') + QFileInfo(arquivo).fileName());
     if (!mail.Enviar())
         return 0;
 
@@ -539,8 +540,8 @@ void TFiscal::EnviarEmailDestinatario()
     mail.setAddDestinatarios(cfg.EmailEmissor());
     if (!email.isEmpty() && email.compare(cfg.EmailEmissor().trimmed(), Qt::CaseInsensitive) != 0)
         mail.setAddDestinatarios(email);
-    mail.setAddAnexos(arqPdf + QStringLiteral("|NFE"));
-    mail.setAddAnexos(arqXml + QStringLiteral("|XML"));
+    mail.setAddAnexos(arqPdf + QLatin1Char('|') + QFileInfo(arqPdf).fileName());
+    mail.setAddAnexos(arqXml + QLatin1Char('|') + QFileInfo(arqXml).fileName());
     if (!mail.Enviar())
         return;
     progresso(PassosEmail, 6, QStringLiteral("Email enviado com sucesso!!!"));

@@ -2,6 +2,8 @@
 // by the SMTP peer, the register row and its post to the web API stand-in.
 #include "BancoFiscal.h"
 
+#include "AjudaComponente.h"
+
 #include "app/QVAPI.h"
 #include "app/QVMail.h"
 #include "app/UnitPrincipal.h"
@@ -17,8 +19,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <zip.h>
+
+// From the PDF checks.
+namespace FerramentasPdf {
+QString Texto(const QString &pdf, int pagina = 0);
+void Guarda(const QString &pdf, const QString &nome);
+} // namespace FerramentasPdf
 
 namespace {
 
@@ -179,6 +188,7 @@ TEST_F(PacoteXML, PacoteDoMesAnteriorVaiAoContadorEFicaRegistrado)
 
     // The archive: the month's XML as stored (the cancelled one marked) and the summary.
     const QString zip = arquivoZip("NFEs", "202611");
+    FerramentasPdf::Guarda(zip, QStringLiteral("Xml_NFEs_202611.zip"));
     const auto arquivos = conteudoZip(zip);
     QStringList nomes;
     for (const auto &a : arquivos)
@@ -351,6 +361,74 @@ TEST_F(PacoteXML, SemEmailDoContadorOArquivoFicaSemEnvio)
     EXPECT_EQ(conteudoZip(arquivoZip("NFEs", "202611")).size(), 4);
     EXPECT_TRUE(smtp.mensagens().isEmpty());
     EXPECT_EQ(linhasRegistro(), 0);
+}
+
+// One authorised note, e-mailed with its DANFE and XML to the client and the company.
+TEST_F(PacoteXML, EmailAoDestinatarioComPdfEXml)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    auto c = NovoComponente(55, d.path());
+    NotaFiscal *n = c->NotasFiscais().Add();
+    Preencher(n->NFe(), 55);
+    const QString xml = n->GerarXml();
+    const QString chave = n->NumID();
+    ASSERT_EQ(chave.size(), 44);
+    auto processada = [&](int cStat) {
+        return QStringLiteral("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">")
+               + xml.mid(xml.indexOf(QLatin1String("<NFe")))
+               + QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>PR-1</verAplic><chNFe>") + chave
+               + QStringLiteral("</chNFe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><nProt>141260000000123</nProt>"
+                                "<digVal>QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=</digVal><cStat>")
+               + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>Motivo</xMotivo></infProt></protNFe></nfeProc>");
+    };
+    auto f = fiscal();
+
+    // A note that is not authorised does not go.
+    f->ID_NF = nota(55, 100, QDate(2026, 12, 12), chave, processada(302), QStringLiteral("1"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Só é permitido o envio de notas autorizadas!"));
+    f->EnviarEmailDestinatario();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(smtp.mensagens().isEmpty());
+
+    // Without an address the operator is asked for one.
+    const QString proc = processada(100);
+    executa(QStringLiteral("UPDATE NF SET XML = :X WHERE ID = :ID"), {{"X", proc}, {"ID", f->ID_NF}});
+    executa(QStringLiteral("UPDATE CLIENTES SET EMAIL = NULL WHERE ID = 1"));
+    roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite o email do Destinatário"), true,
+                    QStringLiteral("cliente@exemplo.test"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Email enviado com sucesso!"));
+    f->EnviarEmailDestinatario();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(f->CHAVE, chave);
+    auto mensagens = smtp.mensagens();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(mensagens.first().value("rcpt_tos").toArray(),
+              QJsonArray({QStringLiteral("loja@loja.test"), QStringLiteral("cliente@exemplo.test")}));
+    const QJsonArray anexos = mensagens.first().value("attachments").toArray();
+    ASSERT_EQ(anexos.size(), 2);
+    EXPECT_EQ(anexos[0].toObject().value("filename").toString(), chave + QStringLiteral("-nfe.pdf"));
+    const QByteArray pdf = QByteArray::fromBase64(anexos[0].toObject().value("data").toString().toLatin1());
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    const QString arquivoPdf = d.filePath(QStringLiteral("recebido.pdf"));
+    QFile saida(arquivoPdf);
+    ASSERT_TRUE(saida.open(QIODevice::WriteOnly));
+    saida.write(pdf);
+    saida.close();
+    FerramentasPdf::Guarda(arquivoPdf, QStringLiteral("email-destinatario.pdf"));
+    EXPECT_TRUE(FerramentasPdf::Texto(arquivoPdf).contains(QStringLiteral("DANFE")));
+    EXPECT_EQ(anexos[1].toObject().value("filename").toString(), chave + QStringLiteral(".xml"));
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(anexos[1].toObject().value("data").toString().toLatin1())), proc);
+    EXPECT_TRUE(pastasTemporarias().isEmpty());
+
+    // A client with the company's own address gets the mail once.
+    executa(QStringLiteral("UPDATE CLIENTES SET EMAIL = 'LOJA@loja.test' WHERE ID = 1"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Email enviado com sucesso!"));
+    f->EnviarEmailDestinatario();
+    EXPECT_TRUE(roteiro->cumprido());
+    mensagens = smtp.mensagens();
+    ASSERT_EQ(mensagens.size(), 2);
+    EXPECT_EQ(mensagens.last().value("rcpt_tos").toArray(), QJsonArray({QStringLiteral("loja@loja.test")}));
 }
 
 // The main window asks the fiscal library whether the month is recorded.

@@ -23,7 +23,9 @@ void ConectarServicosFiscaisPrincipal()
     };
     s.ContarRelatorioXML = [](int modelo, const QDateTime &referencia) {
         TFiscal fiscal;
-        return fiscal.ContarRelatorioXML(modelo, referencia.date());
+        const bool existe = fiscal.ContarRelatorioXML(modelo, referencia.date());
+        DataModulo->Transacao().commit();
+        return existe;
     };
     s.EnviarRelatorioXML = [](int modelo) {
         TFiscal fiscal;

@@ -343,6 +343,14 @@ TEST_F(DistribuicaoNSU, InsercaoPelaTelaPerguntaAntesDeRepetirAChave)
                  QString::fromLatin1(nfeProc(ChaveA)), true, true);
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(linhas(ChaveA), (QStringList{QStringLiteral("RESUMO NOTA|N"), QStringLiteral("NOTA COMPLETA|S")}));
+
+    // A summary has no DANFE; a row goes through the audited deletion.
+    const int resumo = valor(QStringLiteral("SELECT MIN(ID) FROM NSUS")).asInteger();
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Somente notas completas podem ser impressas!"));
+    f.ImprimirNSU(resumo);
+    EXPECT_TRUE(roteiro->cumprido());
+    f.ExcluirNSU(resumo);
+    EXPECT_EQ(linhas(ChaveA), QStringList{QStringLiteral("NOTA COMPLETA|S")});
 }
 
 TEST_F(DistribuicaoNSU, ExportaNotasCompletasOuSoAsChaves)

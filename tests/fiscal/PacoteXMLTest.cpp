@@ -363,6 +363,38 @@ TEST_F(PacoteXML, SemEmailDoContadorOArquivoFicaSemEnvio)
     EXPECT_EQ(linhasRegistro(), 0);
 }
 
+// A stored document that breaks off, or carries a garbled total, is listed with what
+// could be read; the total never takes a garbled value as 0 or as anything else.
+TEST_F(PacoteXML, ResumoDeXmlQuebradoMostraOQueFoiLido)
+{
+    nota(55, 100, QDate(2026, 11, 2), ChaveA,
+         QStringLiteral("<nfeProc><NFe><infNFe><ide><nNF>601</nNF><dhEmi>2026-11-02T10:00:00-03:00</dhEmi><natOp>"
+                        "VENDA</natOp></ide><dest><xNome>CLIENTE CORT"),
+         QStringLiteral("601"));
+    nota(55, 100, QDate(2026, 11, 3), ChaveB,
+         notaXML(ChaveB, 602, QStringLiteral("2026-11-03T10:00:00-03:00"),
+                 dest(QStringLiteral("CNPJ"), QStringLiteral("11444777000161"), QStringLiteral("CLIENTE; COM PONTO"),
+                      QStringLiteral("BLUMENAU"), QStringLiteral("SC")),
+                 "12,50"),
+         QStringLiteral("602"));
+    nota(55, 100, QDate(2026, 11, 4), ChaveD, QStringLiteral("<NFe><infNFe>"), QStringLiteral("603"));
+    executa(QStringLiteral("UPDATE NF SET XML = '' WHERE CHAVE = :C"), {{"C", ChaveD}});
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    const QString arquivo = d.filePath(QStringLiteral("r.csv"));
+    auto f = fiscal();
+    f->GerarRelatorioCSV(55, QDate(2026, 11, 1), arquivo);
+    QFile csv(arquivo);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(csv.readAll()),
+              QStringLiteral("Numero;Data;OPeracao;Destinatario/Tomador;CNPJ / CPF;Municipio;UF;Total da NF;Status\r\n"
+                             "601;02/11/2026;VENDA;;;;;;100\r\n"
+                             "602;03/11/2026;VENDA;CLIENTE, COM PONTO;11.444.777/0001-61;BLUMENAU;SC;;100\r\n"
+                             "603;04/11/2026;XML AUSENTE;;00.000.000/0000-00;;;0,00;100\r\n"
+                             ";;;;;;;;\r\n"
+                             ";;;;;;Total;0,00\r\n"));
+}
+
 // One authorised note, e-mailed with its DANFE and XML to the client and the company.
 TEST_F(PacoteXML, EmailAoDestinatarioComPdfEXml)
 {

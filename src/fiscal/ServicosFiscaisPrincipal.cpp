@@ -21,5 +21,15 @@ void ConectarServicosFiscaisPrincipal()
         p.CTEOS67 = fiscal.QTDCTEOS67Pendentes;
         return p;
     };
+    s.ContarRelatorioXML = [](int modelo, const QDateTime &referencia) {
+        TFiscal fiscal;
+        const bool existe = fiscal.ContarRelatorioXML(modelo, referencia.date());
+        DataModulo->Transacao().commit();
+        return existe;
+    };
+    s.EnviarRelatorioXML = [](int modelo) {
+        TFiscal fiscal;
+        fiscal.EnviarRelatorioXML(modelo);
+    };
     TFormPrincipal::setServicosFiscais(s);
 }

@@ -221,6 +221,53 @@ public:
     void ContarPendentes();
     void DataPendenteMaisAntiga();
 
+    // --- accountant's monthly package, its register, the recipient e-mail ---
+    // The pause between the steps of the package and of the recipient e-mail
+    // (3000 ms, the window kept alive); tests hand in their own.
+    static void AguardarPadrao(int ms);
+    std::function<void(int ms)> Aguardar = &TFiscal::AguardarPadrao;
+    // Exports, summarises, zips and e-mails the notes of `modelo` (55 or 65) of the
+    // month of `data` to the accountant, then records the month. Each package is
+    // made in a fresh temporary folder, removed afterwards. Result: 0, or the ID of
+    // a note in a non-final status that stops the package.
+    int EnviarXMLContabilidade(int modelo, const QDate &data);
+    // Records the month of `data` for the model (only the previous month, once).
+    void RegistrarRelatorioXML(int modelo, bool possui, const QDate &data);
+    bool ContarRelatorioXML(int modelo, const QDate &data);
+    // Posts the previous month's record of the model to the maker's web API and
+    // marks it sent when the post succeeds.
+    void EnviarRelatorioXML(int modelo);
+    void ListarRelatorioXML(TMemDataset &dados, const QDate &inicio, const QDate &fim);
+    void ExcluirRelatorioXML(int id);
+    // E-mails the XML and the PDF of the authorised NF ID_NF to its recipient.
+    void EnviarEmailDestinatario();
+    // Writes the CSV summary of the model's notes of the month of `data` into `arquivo`.
+    void GerarRelatorioCSV(int modelo, const QDate &data, const QString &arquivo);
+
+    // --- recipient rejection events (210220) ---
+    void InserirRejeicao();
+    void EnviarRejeicao();
+    void ListarRejeicoes(TMemDataset &dados);
+
+    // --- DF-e distribution by NSU and the recipient's manifestation ---
+    // One distribution query after `ultimoNSU`; its documents are stored and the
+    // NSU settings advanced in one transaction. After an improper-use answer (656)
+    // no query goes out for an hour (by the Agora clock).
+    void BaixarDocumentosNSU(qint64 ultimoNSU);
+    void InserirNSU(const QString &nsu, const QString &tipo, const QString &chave, const QString &xmotivo,
+                    const QString &xml, bool manifestada, bool perguntar);
+    void ListarNSU(TMemDataset &dados, const QDate &inicio, const QDate &fim);
+    void ImprimirNSU(int id);
+    // Marks the row ID as manifested, or sends awareness (210210) or confirmation
+    // (210200) of the operation for the key CHAVE and stores the answer on the row.
+    void ManifestarNSU(bool somenteMarcar, bool ciencia);
+    void ExcluirNSU(int id);
+    bool ContarNotaCompletaNSU(const QString &chave);
+    void ExportarXMLsNSU(const QString &pasta, bool somenteChaves, const QDate &inicio, const QDate &fim);
+    // Until when distribution queries are held back after an improper-use answer.
+    static QDateTime DistribuicaoBloqueadaAte();
+    static void LiberarDistribuicao();
+
     // ===== fields =====
     // Header
     int ID_NF = 0, Modelo = 0, SERIE = 0, NNF = 0, CNF = 0;

@@ -1,0 +1,114 @@
+// Rejection by the recipient (event 210220) of NF-e issued to the company by others.
+#include "fiscal/libFiscal.h"
+
+#include "FiscalInterno.h"
+#include "FiscalManifestacao.h"
+#include "app/QVBase.h"
+#include "app/libConfig.h"
+#include "nfe/ZIDeNFe.h"
+#include "nfe/webservices/ZIDeNFeWebServices.h"
+
+using namespace FiscalInterno;
+
+namespace FiscalManifestacao {
+
+void PreparaEvento(TZIDeNFe &nfe, TZIDeTipoEvento tipo, const QString &chave, const QString &cnpj,
+                   const QDateTime &quando, const QString &justificativa)
+{
+    TEventoNFe &ev = nfe.EventoNFe();
+    ev.evento.Clear();
+    ev.idLote = 1;
+    NFeEvento::TInfEvento &e = ev.evento.New()->infEvento;
+    // Recipient events go to the national environment, one per key and type.
+    e.cOrgao = 91;
+    e.chNFe = TQVBase::SoNumeros(chave, true);
+    e.CNPJCPF = cnpj;
+    e.dhEvento = quando;
+    e.tpEvento = tipo;
+    e.nSeqEvento = 1;
+    e.verEvento = QStringLiteral("1.00");
+    e.detEvento.xJust = justificativa;
+}
+
+bool Envia(TZIDeNFe &nfe)
+{
+    TNFeEnvEvento &env = nfe.WebServices().EnvEvento();
+    try {
+        if (nfe.EnviarEvento(1))
+            return true;
+    } catch (const EZIDeDFeException &) {
+        // No answer, or a failure after the batch was processed: the caller gets it.
+        if (env.cStat == 0 || env.cStat == 128)
+            throw;
+    }
+    TQVBase::Aviso(QStringLiteral("Ocorreram erros ao enviar a rejeição:\rLote: ")
+                   + QString::number(env.EventoRetorno().idLote) + QStringLiteral("\rAmbiente: ")
+                   + TipoAmbienteParaTexto(env.tpAmb) + QStringLiteral("\rOrgao: ")
+                   + QString::number(env.EventoRetorno().cOrgao) + QStringLiteral("\rStatus: ")
+                   + QString::number(env.cStat) + QStringLiteral("\rMotivo: ") + env.xMotivo);
+    return false;
+}
+
+} // namespace FiscalManifestacao
+
+void TFiscal::InserirRejeicao()
+{
+    const QString chave = t(CHAVE);
+    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT ID FROM NF_REJEICAO WHERE CHAVE = :CHAVE"), {{"CHAVE", chave}},
+                           QStringLiteral("Erro ao consultar chave!\r"));
+    ID = q.eof() ? 0 : q.campo(QStringLiteral("ID")).asInteger();
+    q.fecha();
+    if (ID > 0) {
+        TQVBase::Aviso(QStringLiteral("Chave já cadastrada"));
+        return;
+    }
+    ID = executa(dm(),
+                 QStringLiteral("INSERT INTO NF_REJEICAO(DATA_HORA, CHAVE, XMOTIVO, PROTOCOLO, CSTAT) VALUES("
+                                "CURRENT_TIMESTAMP, :CHAVE, '','',0) RETURNING(ID)"),
+                 {{"CHAVE", chave}}, QStringLiteral("Erro ao inserir chave!\r"))
+             .campo(QStringLiteral("ID"))
+             .asInteger();
+}
+
+void TFiscal::EnviarRejeicao()
+{
+    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT CSTAT FROM NF_REJEICAO WHERE ID = :ID"), {{"ID", ID}},
+                           QStringLiteral("Erro ao veriricar status da rejeição!\r"));
+    CSTAT = q.eof() ? 0 : q.campo(QStringLiteral("CSTAT")).asInteger();
+    q.fecha();
+    if (CSTAT == 135 || CSTAT == 136) {
+        TQVBase::Aviso(QStringLiteral("NF já rejeitada!"));
+        return;
+    }
+    TZIDeNFe nfe;
+    FiscalManifestacao::PreparaEvento(nfe, TZIDeTipoEvento::teManifDestDesconhecimento, CHAVE, config().CNPJEmissor(),
+                                      Agora(), QStringLiteral("Não reconheço essa compra, erro do fornecedor."));
+    ConfigurarNFe(nfe);
+    if (!FiscalManifestacao::Envia(nfe))
+        return;
+    const NFeEvento::TRetInfEvento &ret = nfe.EventoNFe().evento.GetItem(0)->RetInfEvento;
+    if (ret.cStat != 135 && ret.cStat != 136)
+        TQVBase::Aviso(QStringLiteral("Ocorreu o seguinte erro ao enviar a rejeição:\rCódigo: ") + QString::number(ret.cStat)
+                       + QStringLiteral("\rMotivo: ") + ret.xMotivo);
+    NPROT = ret.nProt;
+    CSTAT = ret.cStat;
+    XMOTIVO = ret.xMotivo;
+    if (CSTAT == 573) {
+        TQVBase::Aviso(QStringLiteral("Duplicidade de Rejeição!"));
+        return;
+    }
+    executa(dm(),
+            QStringLiteral("UPDATE NF_REJEICAO SET DATA_HORA = CURRENT_TIMESTAMP, XMOTIVO = :XMOTIVO, PROTOCOLO = "
+                           ":PROTOCOLO, CSTAT = :CSTAT, XML = :XML WHERE ID = :ID"),
+            {{"XMOTIVO", XMOTIVO.left(128)}, {"PROTOCOLO", NPROT}, {"CSTAT", CSTAT}, {"XML", ret.XML}, {"ID", ID}},
+            QStringLiteral("Erro ao atualizar dados!\r"));
+}
+
+void TFiscal::ListarRejeicoes(TMemDataset &dados)
+{
+    dados.copiaDe(consulta(dm(),
+                           QStringLiteral("SELECT ID, DATA_HORA, CHAVE, XMOTIVO, PROTOCOLO, CSTAT, XML FROM NF_REJEICAO "
+                                          "ORDER BY DATA_HORA DESC"),
+                           {}, QStringLiteral("Erro ao listar rejeições!\r")));
+    dm().Query().fecha();
+}

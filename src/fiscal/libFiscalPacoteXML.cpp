@@ -1,0 +1,549 @@
+// The accountant's monthly package of issued XML files, its register (one row per
+// model and month, posted to the maker's web API) and the e-mail of one
+// authorised note to its recipient.
+#include "fiscal/libFiscal.h"
+
+#include "FiscalInterno.h"
+#include "app/QVAPI.h"
+#include "app/QVBase.h"
+#include "app/QVInput.h"
+#include "app/QVMail.h"
+#include "app/libConfig.h"
+#include "platform/core/ErroLocalizado.h"
+#include "nfe/NotasFiscais.h"
+#include "nfe/ZIDeNFe.h"
+#include "nfe/danfe/ZIDeDANFCeFortesFrA4.h"
+#include "nfe/danfe/ZIDeNFeDANFeRLClass.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+using namespace FiscalInterno;
+
+namespace {
+
+const int PassosPacote = 7;
+const int PassosEmail = 6;
+
+void progresso(int total, int posicao, const QString &texto)
+{
+    if (Base && Base->OnProgresso)
+        Base->OnProgresso(total, posicao, texto);
+}
+
+QString rotulo(int modelo)
+{
+    return modelo == 55 ? QStringLiteral("NFEs") : modelo == 65 ? QStringLiteral("NFCs") : QString();
+}
+
+QString sigla(int modelo)
+{
+    return modelo == 55 ? QStringLiteral("NFE") : modelo == 65 ? QStringLiteral("NFC") : QString();
+}
+
+bool mesmoMes(const QDate &a, const QDate &b)
+{
+    return a.month() == b.month() && a.year() == b.year();
+}
+
+TParametros periodo(const QDate &data, int modelo)
+{
+    return {{"MES", data.month()}, {"ANO", data.year()}, {"MODELO", modelo}};
+}
+
+// What the summary shows of one stored note, read tag by tag so that a document
+// that breaks off still gives what came before the break.
+struct ResumoNota {
+    QString nNF, data, natOp, xNome, documento, xMun, UF;
+    Currency vNF;
+    bool temVNF = false;
+};
+
+ResumoNota leResumo(const QString &xml)
+{
+    ResumoNota n;
+    QXmlStreamReader r(xml);
+    QStringList caminho;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isEndElement()) {
+            if (!caminho.isEmpty())
+                caminho.removeLast();
+            continue;
+        }
+        if (!r.isStartElement())
+            continue;
+        const QString nome = r.name().toString();
+        const QString pai = caminho.isEmpty() ? QString() : caminho.last();
+        const QString avo = caminho.size() > 1 ? caminho.at(caminho.size() - 2) : QString();
+        QString *destino = nullptr;
+        bool valor = false, data = false;
+        if (pai == QLatin1String("ide") && nome == QLatin1String("nNF"))
+            destino = &n.nNF;
+        else if (pai == QLatin1String("ide") && nome == QLatin1String("dhEmi"))
+            destino = &n.data, data = true;
+        else if (pai == QLatin1String("ide") && nome == QLatin1String("natOp"))
+            destino = &n.natOp;
+        else if (pai == QLatin1String("dest") && nome == QLatin1String("xNome"))
+            destino = &n.xNome;
+        else if (pai == QLatin1String("dest") && (nome == QLatin1String("CNPJ") || nome == QLatin1String("CPF")))
+            destino = &n.documento;
+        else if (pai == QLatin1String("enderDest") && avo == QLatin1String("dest") && nome == QLatin1String("xMun"))
+            destino = &n.xMun;
+        else if (pai == QLatin1String("enderDest") && avo == QLatin1String("dest") && nome == QLatin1String("UF"))
+            destino = &n.UF;
+        else if (pai == QLatin1String("ICMSTot") && nome == QLatin1String("vNF"))
+            valor = true;
+        if (!destino && !valor) {
+            caminho << nome;
+            continue;
+        }
+        const QString texto = r.readElementText().trimmed(); // consumes the end tag
+        if (r.hasError())
+            break;
+        if (valor) {
+            bool ok = false;
+            const Currency v = Currency::parseC(texto, &ok);
+            if (!ok)
+                break; // a garbled total is not read as 0
+            n.vNF = v;
+            n.temVNF = true;
+        } else if (data) {
+            const QDate d = QDate::fromString(texto.left(10), Qt::ISODate);
+            if (!d.isValid())
+                break;
+            *destino = d.toString(QStringLiteral("dd/MM/yyyy"));
+        } else {
+            *destino = texto;
+        }
+    }
+    return n;
+}
+
+QString campoCSV(const QString &texto)
+{
+    // The separator and line breaks cannot be part of a field.
+    QString t = texto;
+    t.replace(QLatin1Char(';'), QLatin1Char(','));
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t;
+}
+
+// Zips every file under `pasta` (subfolders included) into `arquivo`, each under
+// its own name. Empty text on success, else the reason.
+QString compacta(const QString &pasta, const QString &arquivo)
+{
+    int erro = 0;
+    zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    if (!z) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, erro);
+        const QString motivo = QString::fromUtf8(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        return motivo;
+    }
+    QDirIterator it(pasta, QDir::Files, QDirIterator::Subdirectories);
+    QStringList arquivos;
+    while (it.hasNext())
+        arquivos << it.next();
+    arquivos.sort();
+    for (const QString &a : arquivos) {
+        zip_source_t *fonte = zip_source_file(z, QFile::encodeName(a).constData(), 0, -1);
+        if (!fonte || zip_file_add(z, QFileInfo(a).fileName().toUtf8().constData(), fonte,
+                                   ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            const QString motivo = QString::fromUtf8(zip_strerror(z));
+            if (fonte)
+                zip_source_free(fonte);
+            zip_discard(z);
+            return motivo;
+        }
+    }
+    zip_register_progress_callback_with_state(
+        z, 0.01, [](zip_t *, double feito, void *) {
+            progresso(100, int(feito * 100), QStringLiteral("Compactando Arquivos..."));
+        },
+        nullptr, nullptr);
+    if (zip_close(z) < 0) {
+        const QString motivo = QString::fromUtf8(zip_strerror(z));
+        zip_discard(z);
+        return motivo;
+    }
+    return {};
+}
+
+} // namespace
+
+void TFiscal::AguardarPadrao(int ms)
+{
+    if (ms <= 0)
+        return;
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(ulong(ms));
+        return;
+    }
+    // The window keeps painting while the package waits.
+    QEventLoop laco;
+    QTimer::singleShot(ms, &laco, &QEventLoop::quit);
+    laco.exec();
+}
+
+void TFiscal::GerarRelatorioCSV(int modelo, const QDate &data, const QString &arquivo)
+{
+    TMemDataset notas;
+    notas.copiaDe(consulta(dm(),
+                           QStringLiteral("SELECT ID, NNF, DATA_EMISSAO, XML, CSTAT FROM NF WHERE (EXTRACT(MONTH FROM "
+                                          "DATA_EMISSAO) = :MES AND EXTRACT(YEAR FROM DATA_EMISSAO) = :ANO) AND MOD = "
+                                          ":MODELO ORDER BY ID"),
+                           periodo(data, modelo), QStringLiteral("Erro ao gerar relatório!\r")));
+    dm().Query().fecha();
+    QStringList linhas{QStringLiteral("Numero;Data;OPeracao;Destinatario/Tomador;CNPJ / CPF;Municipio;UF;Total da NF;Status")};
+    Currency total;
+    for (notas.primeiro(); !notas.eof(); notas.proximo()) {
+        const int cstat = notas.campo(QStringLiteral("CSTAT")).asInteger();
+        const QString xml = notas.campo(QStringLiteral("XML")).asString();
+        ResumoNota n;
+        if (xml.trimmed().isEmpty()) {
+            n.nNF = notas.campo(QStringLiteral("NNF")).asString().trimmed();
+            const QDate emissao = notas.campo(QStringLiteral("DATA_EMISSAO")).asDate();
+            n.data = emissao.isValid() ? emissao.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+            n.natOp = cstat == 102 ? QStringLiteral("INUTILIZADA") : QStringLiteral("XML AUSENTE");
+            n.documento = QStringLiteral("00000000000000");
+            n.temVNF = true;
+        } else {
+            n = leResumo(xml);
+            if (cstat == 101)
+                n.natOp = QStringLiteral("CANCELADO");
+        }
+        progresso(notas.quantidade(), notas.posicao() + 1,
+                  QStringLiteral("Número ") + sigla(modelo) + QStringLiteral(": ") + n.nNF);
+        if (cstat == 100 && n.temVNF)
+            total += n.vNF;
+        linhas << QStringList{campoCSV(n.nNF),
+                              n.data,
+                              campoCSV(n.natOp),
+                              campoCSV(n.xNome),
+                              n.documento.isEmpty() ? QString() : TQVBase::FormataCNPJCPF(n.documento),
+                              campoCSV(n.xMun),
+                              campoCSV(n.UF),
+                              n.temVNF ? TQVBase::FormataValor(n.vNF, 2, false) : QString(),
+                              QString::number(cstat)}
+                      .join(QLatin1Char(';'));
+    }
+    linhas << QStringLiteral(";;;;;;;;");
+    linhas << QStringLiteral(";;;;;;Total;") + TQVBase::FormataValor(total, 2, false);
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw ErroLocalizado(QStringLiteral("Não foi possível gravar o relatório ") + arquivo + QStringLiteral(": ")
+                             + f.errorString());
+    f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    if (!f.flush())
+        throw ErroLocalizado(QStringLiteral("Não foi possível gravar o relatório ") + arquivo);
+}
+
+int TFiscal::EnviarXMLContabilidade(int modelo, const QDate &data)
+{
+    TConfig &cfg = config();
+    if (modelo != 55 && modelo != 65) {
+        TQVBase::Aviso(QStringLiteral("Modelo de NF inválido!"));
+        return 0;
+    }
+    const QString rot = rotulo(modelo);
+    const QString mes = data.toString(QStringLiteral("yyyyMM"));
+
+    // 1. Places: a fresh, empty folder for this package only (removed when the
+    // operation ends, whatever happens), so no other month's or stale file goes along.
+    progresso(PassosPacote, 1, QStringLiteral("Definindo Locais..."));
+    const QString base = cfg.pastaPrograma();
+    const QString pastaArquivo = QDir(base).filePath(QStringLiteral("xmls_env_contab"));
+    const QString arquivo = QDir(pastaArquivo).filePath(QStringLiteral("Xml_") + rot + QLatin1Char('_') + mes
+                                                        + QStringLiteral(".zip"));
+    QTemporaryDir temporaria(QDir(base).filePath(QStringLiteral("temp_xml_") + sigla(modelo) + QStringLiteral("-XXXXXX")));
+    if (!temporaria.isValid()) {
+        TQVBase::Aviso(QStringLiteral("Não foi possível criar a pasta temporária dos XMLs: ") + temporaria.errorString());
+        return 0;
+    }
+    QDir().mkpath(pastaArquivo);
+    Aguardar(3000);
+
+    // 2-3. The notes of the month.
+    progresso(PassosPacote, 2, QStringLiteral("Exportando XMLs dos ") + rot + QStringLiteral("..."));
+    TMemDataset notas;
+    notas.copiaDe(consulta(dm(),
+                           QStringLiteral("SELECT ID, XML, CHAVE, CSTAT FROM NF WHERE (EXTRACT(MONTH FROM DATA_EMISSAO) "
+                                          "= :MES AND EXTRACT(YEAR FROM DATA_EMISSAO) = :ANO) AND MOD = :MODELO ORDER BY ID"),
+                           periodo(data, modelo), QStringLiteral("Erro ao exportar XMLs!\r")));
+    dm().Query().fecha();
+    if (notas.vazio()) {
+        if (!EnvioXMLAuto)
+            TQVBase::Aviso(QStringLiteral("Não foram encontrados XMLs para envio!"));
+        RegistrarRelatorioXML(modelo, false, data);
+        if (ContarRelatorioXML(modelo, data))
+            EnviarRelatorioXML(modelo);
+        return 0;
+    }
+
+    // 4. Only final statuses go to the accountant.
+    for (notas.primeiro(); !notas.eof(); notas.proximo()) {
+        const int cstat = notas.campo(QStringLiteral("CSTAT")).asInteger();
+        if (cstat != 100 && cstat != 101 && cstat != 102) {
+            const int id = notas.campo(QStringLiteral("ID")).asInteger();
+            TQVBase::Aviso(QStringLiteral("Existem notas que necessitam de correção!\rNota ID: ") + QString::number(id));
+            return id;
+        }
+    }
+
+    // 5. One XML file per note, as stored.
+    for (notas.primeiro(); !notas.eof(); notas.proximo()) {
+        const QString chave = TQVBase::SoNumeros(notas.campo(QStringLiteral("CHAVE")).asString(), true);
+        const QString xml = notas.campo(QStringLiteral("XML")).asString();
+        if (xml.isEmpty())
+            continue; // a voided number has no document; the summary lists it
+        const int cstat = notas.campo(QStringLiteral("CSTAT")).asInteger();
+        // The key names the file: only digits, so nothing outside the folder.
+        const QString nome = (chave.isEmpty() ? QStringLiteral("NF") + notas.campo(QStringLiteral("ID")).asString() : chave)
+                             + (cstat == 101 ? QStringLiteral("_cancelada") : QString()) + QStringLiteral(".xml");
+        const QString caminho = QDir(temporaria.path()).filePath(nome);
+        if (QFile::exists(caminho))
+            continue;
+        QFile f(caminho);
+        if (!f.open(QIODevice::WriteOnly) || f.write(xml.toUtf8()) < 0 || !f.flush())
+            throw ErroLocalizado(QStringLiteral("Não foi possível gravar o XML ") + caminho + QStringLiteral(": ")
+                                 + f.errorString());
+    }
+
+    // 6. The summary.
+    Aguardar(3000);
+    progresso(PassosPacote, 3, QStringLiteral("Gerando Relatório..."));
+    GerarRelatorioCSV(modelo, data,
+                      QDir(temporaria.path()).filePath(QStringLiteral("Relatorio_") + sigla(modelo) + QLatin1Char('_')
+                                                       + mes + QStringLiteral(".csv")));
+    Aguardar(3000);
+    progresso(PassosPacote, 4, QStringLiteral("Compactando Arquivos..."));
+
+    // 7. The archive, in up to three attempts; without it nothing is sent or recorded.
+    QString falha;
+    for (int tentativa = 1; tentativa <= 3; ++tentativa) {
+        falha = compacta(temporaria.path(), arquivo);
+        if (falha.isEmpty())
+            break;
+        if (tentativa < 3) {
+            progresso(PassosPacote, 4, QStringLiteral("Tentativa: ") + QString::number(tentativa + 1));
+            Aguardar(3000);
+        }
+    }
+    if (!falha.isEmpty()) {
+        TQVBase::Aviso(QStringLiteral("Não foi possível compactar os XMLs ") + rot + QStringLiteral(" em ") + arquivo
+                       + QStringLiteral(":\r") + falha);
+        return 0;
+    }
+
+    // 8. The temporary folder goes.
+    Aguardar(3000);
+    progresso(PassosPacote, 5, QStringLiteral("Apagando Pasta temporária..."));
+    temporaria.remove();
+
+    // 9-10. The e-mail.
+    if (cfg.EmailContabilidade().trimmed().isEmpty()) {
+        TQVBase::Aviso(QStringLiteral("Arquivo Não Enviado por falta de email da contabilidade..."));
+        return 0;
+    }
+    Aguardar(3000);
+    progresso(PassosPacote, 6, QStringLiteral("Enviando email..."));
+    TQVMail mail;
+    mail.setTipoEmail(modelo == 55 ? tpXML_NFe : tpXML_NFC);
+    mail.setRazaoEmissor(cfg.RazaoEmissor() + QStringLiteral(" - ") + TQVBase::FormataCNPJCPF(cfg.CNPJEmissor()));
+    mail.setEmailEmissor(cfg.EmailEmissor());
+    mail.setAddDestinatarios(cfg.EmailContabilidade().trimmed());
+    mail.setAddDestinatarios(cfg.EmailEmissor());
+    // The text after "|" is the attachment's file name: the archive keeps its own.
+    mail.setAddAnexos(arquivo + QLatin1Char('|') + QFileInfo(arquivo).fileName());
+    if (!mail.Enviar())
+        return 0;
+
+    // 11. Sent: recorded and reported.
+    progresso(PassosPacote, 7, QStringLiteral("Email enviado com sucesso!!!"));
+    if (!EnvioXMLAuto)
+        TQVBase::Aviso(QStringLiteral("XMLs ") + rot + QStringLiteral(" enviados com sucesso!"));
+    RegistrarRelatorioXML(modelo, true, data);
+    if (ContarRelatorioXML(modelo, data))
+        EnviarRelatorioXML(modelo);
+    return 0;
+}
+
+bool TFiscal::ContarRelatorioXML(int modelo, const QDate &data)
+{
+    TFbQuery &q = consulta(dm(),
+                           QStringLiteral("SELECT COUNT(ID) T FROM RELATORIO_XML WHERE EXTRACT(MONTH FROM PERIODO) = :MES "
+                                          "AND EXTRACT(YEAR FROM PERIODO) = :ANO AND MODELO = :MODELO"),
+                           periodo(data, modelo), QStringLiteral("Erro ao verificar se possui relatório de XML!\r"));
+    const bool existe = q.campo(QStringLiteral("T")).asInteger() > 0;
+    q.fecha();
+    return existe;
+}
+
+void TFiscal::RegistrarRelatorioXML(int modelo, bool possui, const QDate &data)
+{
+    if (ContarRelatorioXML(modelo, data))
+        return;
+    const QDate anterior = Agora().date().addMonths(-1);
+    if (!mesmoMes(data, anterior)) {
+        TQVBase::Aviso(QStringLiteral("Não é pertimitido registrar no relatório um período que não seja o mês anterior."));
+        return;
+    }
+    executa(dm(),
+            QStringLiteral("INSERT INTO RELATORIO_XML (PERIODO, DATA, HORA, MODELO, POSSUI, ENVIADO) VALUES (:PERIODO, "
+                           "CURRENT_DATE, CURRENT_TIME, :MODELO, :POSSUI, FALSE)"),
+            {{"PERIODO", data}, {"MODELO", modelo}, {"POSSUI", possui}},
+            QStringLiteral("Erro ao inserir relatorio de envio de xml!\r"));
+}
+
+void TFiscal::EnviarRelatorioXML(int modelo)
+{
+    const QDate anterior = Agora().date().addMonths(-1);
+    const QString erro = QStringLiteral("Erro ao verificar se o relatório ja foi enviado!\r");
+    TFbQuery &enviado = consulta(dm(),
+                                 QStringLiteral("SELECT COUNT(ID) T FROM RELATORIO_XML WHERE EXTRACT(MONTH FROM PERIODO) = "
+                                                ":MES AND EXTRACT(YEAR FROM PERIODO) = :ANO AND MODELO = :MODELO AND "
+                                                "ENVIADO = TRUE"),
+                                 periodo(anterior, modelo), erro);
+    const bool jaEnviado = enviado.campo(QStringLiteral("T")).asInteger() > 0;
+    enviado.fecha();
+    if (jaEnviado)
+        return;
+    TFbQuery &q = consulta(dm(),
+                           QStringLiteral("SELECT POSSUI FROM RELATORIO_XML WHERE EXTRACT(MONTH FROM PERIODO) = :MES AND "
+                                          "EXTRACT(YEAR FROM PERIODO) = :ANO AND MODELO = :MODELO"),
+                           periodo(anterior, modelo), erro);
+    const bool possui = !q.eof() && q.campo(QStringLiteral("POSSUI")).asBoolean();
+    q.fecha();
+    TQVAPI api;
+    if (!api.RegistraRelatorioXML(modelo, config().CNPJEmissor(), possui))
+        return; // stays unsent; posted again on a later call
+    executa(dm(),
+            QStringLiteral("UPDATE RELATORIO_XML SET ENVIADO = TRUE WHERE EXTRACT(MONTH FROM PERIODO) = :MES AND "
+                           "EXTRACT(YEAR FROM PERIODO) = :ANO AND MODELO = :MODELO"),
+            periodo(anterior, modelo), erro);
+}
+
+void TFiscal::ListarRelatorioXML(TMemDataset &dados, const QDate &inicio, const QDate &fim)
+{
+    dados.copiaDe(consulta(dm(),
+                           QStringLiteral("SELECT ID, DATA, HORA, MODELO, POSSUI, ENVIADO FROM RELATORIO_XML WHERE PERIODO "
+                                          "BETWEEN :INICIO AND :FIM ORDER BY DATA DESC, HORA DESC"),
+                           {{"INICIO", inicio}, {"FIM", fim}}, QStringLiteral("Erro ao listar relatório de XML!\r")));
+    dm().Query().fecha();
+}
+
+void TFiscal::ExcluirRelatorioXML(int id)
+{
+    dm().ExcluiRegistro(QStringLiteral("RELATORIO_XML"), id, QString());
+}
+
+void TFiscal::EnviarEmailDestinatario()
+{
+    TConfig &cfg = config();
+    // 1. A folder of this e-mail only, removed afterwards.
+    progresso(PassosEmail, 1, QStringLiteral("Definindo Locais..."));
+    QTemporaryDir pasta(QDir(cfg.pastaPrograma()).filePath(QStringLiteral("temp_NF-XXXXXX")));
+    if (!pasta.isValid()) {
+        TQVBase::Aviso(QStringLiteral("Não foi possível criar a pasta temporária: ") + pasta.errorString());
+        return;
+    }
+    Aguardar(3000);
+
+    // 2-3. The stored document.
+    progresso(PassosEmail, 2, QStringLiteral("Exportando NF selecionada..."));
+    QBuffer buf;
+    buf.open(QIODevice::ReadWrite);
+    if (!CarregarXML(buf)) {
+        TQVBase::Aviso(QStringLiteral("XML ausente!"));
+        return;
+    }
+    dm().Query().fecha();
+    TZIDeNFe nfe;
+    if (!nfe.NotasFiscais().LoadFromStream(buf) || nfe.NotasFiscais().Count() == 0) {
+        TQVBase::Aviso(QStringLiteral("XML ausente!"));
+        return;
+    }
+    TNFe &nota = nfe.NotasFiscais().Items(0)->NFe();
+    CHAVE = nota.infNFe.Id.mid(3, 44);
+    const int modelo = nota.ide.mod;
+    const int status = nota.protNFe.cStat;
+    if (status != 100) {
+        TQVBase::Aviso(QStringLiteral("Só é permitido o envio de notas autorizadas!"));
+        return;
+    }
+
+    // 4. The PDF and the XML, named by the key's digits.
+    const QString chave = TQVBase::SoNumeros(CHAVE, true);
+    const QString arqPdf = QDir(pasta.path()).filePath(chave + QStringLiteral("-nfe.pdf"));
+    const QString arqXml = QDir(pasta.path()).filePath(chave + QStringLiteral(".xml"));
+    {
+        QFile pdf(arqPdf);
+        if (pdf.open(QIODevice::WriteOnly)) {
+            if (modelo == 65) {
+                TZIDeNFeDANFCeFortesA4 danfce;
+                ConfigurarDANFCeA4(danfce);
+                danfce.ImprimirDANFEPDF(&pdf, &nota);
+            } else {
+                TZIDeNFeDANFeRL danfe;
+                ConfigurarDANFE(danfe);
+                danfe.ImprimirDANFEPDF(&pdf, &nota);
+            }
+        }
+        QFile xml(arqXml);
+        if (xml.open(QIODevice::WriteOnly))
+            xml.write(buf.data());
+    }
+
+    // 5. The recipient's address.
+    Aguardar(3000);
+    progresso(PassosEmail, 3, QStringLiteral("Pegando dados do Destinatário..."));
+    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT EMAIL FROM CLIENTES WHERE ID = :ID"), {{"ID", ID_Cliente}},
+                           QStringLiteral("Erro ao carregar email do destinatário!\r"));
+    QString email = q.eof() ? QString() : q.campo(QStringLiteral("EMAIL")).asString().trimmed();
+    q.fecha();
+    if (email.isEmpty()) {
+        TQVInput entrada;
+        if (!entrada.PedeTexto(QStringLiteral("Email do Destinatário"), QStringLiteral("Digite o email do Destinatário"),
+                               false, email))
+            return;
+        email = email.trimmed();
+    }
+
+    // 6. Both files must be there.
+    progresso(PassosEmail, 4, QStringLiteral("Verificando arquivos..."));
+    Aguardar(3000);
+    if (!QFileInfo(arqXml).size() || !QFileInfo(arqPdf).size()) {
+        TQVBase::Aviso(QStringLiteral("Falha ao gerar os arquivos!"));
+        return;
+    }
+
+    progresso(PassosEmail, 5, QStringLiteral("Enviando Email..."));
+    TQVMail mail;
+    mail.setTipoEmail(tpNF);
+    mail.setRazaoEmissor(cfg.RazaoEmissor());
+    mail.setEmailEmissor(cfg.EmailEmissor());
+    mail.setAddDestinatarios(cfg.EmailEmissor());
+    if (!email.isEmpty() && email.compare(cfg.EmailEmissor().trimmed(), Qt::CaseInsensitive) != 0)
+        mail.setAddDestinatarios(email);
+    mail.setAddAnexos(arqPdf + QLatin1Char('|') + QFileInfo(arqPdf).fileName());
+    mail.setAddAnexos(arqXml + QLatin1Char('|') + QFileInfo(arqXml).fileName());
+    if (!mail.Enviar())
+        return;
+    progresso(PassosEmail, 6, QStringLiteral("Email enviado com sucesso!!!"));
+    TQVBase::Aviso(QStringLiteral("Email enviado com sucesso!"));
+}

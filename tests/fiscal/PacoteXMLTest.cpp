@@ -1,0 +1,483 @@
+// The accountant's monthly package: the archive and its summary, the e-mail received
+// by the SMTP peer, the register row and its post to the web API stand-in.
+#include "BancoFiscal.h"
+
+#include "AjudaComponente.h"
+
+#include "app/QVAPI.h"
+#include "app/QVMail.h"
+#include "app/UnitPrincipal.h"
+#include "fiscal/ServicosFiscaisPrincipal.h"
+#include "peers/ApiFalsa.h"
+#include "peers/SmtpTeste.h"
+#include "peers/TlsLocal.h"
+#include "platform/crypt/QVCrypt.h"
+#include "platform/gui/Dialogos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+// From the PDF checks.
+namespace FerramentasPdf {
+QString Texto(const QString &pdf, int pagina = 0);
+void Guarda(const QString &pdf, const QString &nome);
+} // namespace FerramentasPdf
+
+namespace {
+
+const QString ChaveA = QStringLiteral("42261111222333000181550010000005011000005016");
+const QString ChaveB = QStringLiteral("42261111222333000181550010000005021000005021");
+const QString ChaveD = QStringLiteral("42261111222333000181550010000005041000005047");
+const QString ChaveE = QStringLiteral("42261011222333000181550010000004991000004999");
+const QString ChaveF = QStringLiteral("42261111222333000181650010000000011000000012");
+const QByteArray Rota = "/api/clientes/registra_relatorio_xml";
+
+QString notaXML(const QString &chave, int nNF, const QString &dhEmi, const QString &dest, const char *vNF)
+{
+    return QStringLiteral("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe><infNFe Id=\"NFe")
+           + chave + QStringLiteral("\" versao=\"4.00\"><ide><cUF>42</cUF><natOp>VENDA</natOp><mod>55</mod><nNF>")
+           + QString::number(nNF) + QStringLiteral("</nNF><dhEmi>") + dhEmi + QStringLiteral("</dhEmi></ide><emit><CNPJ>"
+                                                                                           "11222333000181</CNPJ></emit>")
+           + dest + QStringLiteral("<total><ICMSTot><vProd>1.00</vProd><vNF>") + QString::fromLatin1(vNF)
+           + QStringLiteral("</vNF></ICMSTot></total></infNFe></NFe></nfeProc>");
+}
+
+QString dest(const QString &tagDoc, const QString &doc, const QString &nome, const QString &mun, const QString &uf)
+{
+    return QStringLiteral("<dest><%1>%2</%1><xNome>%3</xNome><enderDest><xLgr>RUA</xLgr><xMun>%4</xMun><UF>%5</UF>"
+                          "</enderDest></dest>")
+        .arg(tagDoc, doc, nome, mun, uf);
+}
+
+// Names and contents of the files of a zip archive, in archive order.
+QList<std::pair<QString, QByteArray>> conteudoZip(const QString &arquivo)
+{
+    QList<std::pair<QString, QByteArray>> r;
+    int erro = 0;
+    zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &erro);
+    if (!z)
+        return r;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        QByteArray dados(qsizetype(st.size), Qt::Uninitialized);
+        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        zip_fread(f, dados.data(), st.size);
+        zip_fclose(f);
+        r.append({QString::fromUtf8(st.name), dados});
+    }
+    zip_close(z);
+    return r;
+}
+
+class PacoteXML : public BancoFiscal
+{
+protected:
+    void SetUp() override
+    {
+        BancoFiscal::SetUp();
+        ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
+        TConfigAPI api = TQVAPI::ConfigPadrao();
+        api.CaBundle = tls.ca;
+        TQVAPI::setConfigPadrao(api);
+        TQVMail::setCaBundlePadrao(tls.ca);
+        TConfig &c = *term.config;
+        c.setUrlAPI(apiFalsa.urlBase());
+        c.setUsuarioAPI(QStringLiteral("loja"));
+        c.setSenhaAPI(QStringLiteral("senha-api"));
+        c.setEmailEndereco(QStringLiteral("envio@trovex.test"));
+        c.setEmailUsuario(QStringLiteral("envio@trovex.test"));
+        c.setEmailSenha(QStringLiteral("senha-da-conta"));
+        c.setEmailHost(QStringLiteral("127.0.0.1"));
+        c.setEmailPorta(QString::number(smtp.porta()));
+        c.setCNPJEmissor(QStringLiteral("11222333000181"));
+        c.setRazaoEmissor(QStringLiteral("LOJA DE TESTE LTDA"));
+        c.setEmailEmissor(QStringLiteral("loja@loja.test"));
+        c.setEmailContabilidade(QStringLiteral("contador@escritorio.test"));
+        apiFalsa.exigeBasic("loja", "senha-api");
+        apiFalsa.responde("POST", Rota, {200, "{}"});
+    }
+    void TearDown() override
+    {
+        QVCrypt::setContaEmail({});
+        TQVMail::setCaBundlePadrao(QString());
+        TQVAPI::setConfigPadrao(TConfigAPI{});
+        BancoFiscal::TearDown();
+    }
+
+    // A TFiscal whose today is 12/12/2026 and whose pauses are only counted.
+    std::unique_ptr<TFiscal> fiscal()
+    {
+        auto f = std::make_unique<TFiscal>(term.dm.get(), term.config.get());
+        f->Agora = [] { return QDateTime(QDate(2026, 12, 12), QTime(10, 0)); };
+        f->Aguardar = [this](int ms) { pausas << ms; };
+        return f;
+    }
+    int nota(int modelo, int cstat, const QDate &data, const QString &chave, const QString &xml, const QString &nnf)
+    {
+        const int id = nf(modelo, cstat, data);
+        executa(QStringLiteral("UPDATE NF SET CHAVE = :C, XML = :X, NNF = :N WHERE ID = :ID"),
+                {{"C", chave}, {"X", xml}, {"N", nnf}, {"ID", id}});
+        return id;
+    }
+    // The notes of November 2026 (and one of October, one NFC-e) of the tests.
+    void notasDoMes()
+    {
+        nota(55, 100, QDate(2026, 11, 10), ChaveA,
+             notaXML(ChaveA, 501, QStringLiteral("2026-11-10T10:00:00-03:00"),
+                     dest(QStringLiteral("CNPJ"), QStringLiteral("11444777000161"), QStringLiteral("CLIENTE UM LTDA"),
+                          QStringLiteral("FLORIANOPOLIS"), QStringLiteral("SC")),
+                     "150.00"),
+             QStringLiteral("501"));
+        nota(55, 101, QDate(2026, 11, 11), ChaveB,
+             notaXML(ChaveB, 502, QStringLiteral("2026-11-11T09:00:00-03:00"),
+                     dest(QStringLiteral("CPF"), QStringLiteral("52998224725"), QStringLiteral("CLIENTE DOIS"),
+                          QStringLiteral("JOINVILLE"), QStringLiteral("SC")),
+                     "20.00"),
+             QStringLiteral("502"));
+        nota(55, 102, QDate(2026, 11, 12), QString(), QString(), QStringLiteral("503"));
+        // Late on the last day, written in the issuer's time zone: still November.
+        nota(55, 100, QDate(2026, 11, 30), ChaveD,
+             notaXML(ChaveD, 504, QStringLiteral("2026-11-30T23:30:00-03:00"), QString(), "1234.50"),
+             QStringLiteral("504"));
+        nota(55, 100, QDate(2026, 10, 31), ChaveE,
+             notaXML(ChaveE, 499, QStringLiteral("2026-10-31T10:00:00-03:00"), QString(), "99.00"),
+             QStringLiteral("499"));
+        nota(65, 100, QDate(2026, 11, 15), ChaveF,
+             notaXML(ChaveF, 1, QStringLiteral("2026-11-15T10:00:00-03:00"), QString(), "10.00"), QStringLiteral("1"));
+    }
+    QString arquivoZip(const char *rotulo, const char *mes) const
+    {
+        return QDir(term.pasta.path())
+            .filePath(QStringLiteral("xmls_env_contab/Xml_%1_%2.zip").arg(QLatin1String(rotulo), QLatin1String(mes)));
+    }
+    QStringList pastasTemporarias() const
+    {
+        return QDir(term.pasta.path()).entryList({QStringLiteral("temp_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+    int linhasRegistro() { return valor(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML")).asInteger(); }
+
+    const TlsLocal &tls = TlsLocal::compartilhado();
+    SmtpTeste smtp{tls, QStringLiteral("envio@trovex.test"), QStringLiteral("senha-da-conta")};
+    ApiFalsa apiFalsa{tls};
+    QList<int> pausas;
+};
+
+TEST_F(PacoteXML, PacoteDoMesAnteriorVaiAoContadorEFicaRegistrado)
+{
+    notasDoMes();
+    // Left over from an earlier run: must not go to the accountant.
+    ASSERT_TRUE(QDir(term.pasta.path()).mkpath(QStringLiteral("temp_xml_NFE")));
+    QFile velho(QDir(term.pasta.path()).filePath(QStringLiteral("temp_xml_NFE/") + ChaveE + QStringLiteral(".xml")));
+    ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
+    velho.write("<velho/>");
+    velho.close();
+
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XMLs NFEs enviados com sucesso!"));
+    auto f = fiscal();
+    EXPECT_EQ(f->EnviarXMLContabilidade(55, QDate(2026, 11, 20)), 0);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_FALSE(pausas.isEmpty());
+    EXPECT_TRUE(std::all_of(pausas.begin(), pausas.end(), [](int ms) { return ms == 3000; }));
+
+    // The archive: the month's XML as stored (the cancelled one marked) and the summary.
+    const QString zip = arquivoZip("NFEs", "202611");
+    FerramentasPdf::Guarda(zip, QStringLiteral("Xml_NFEs_202611.zip"));
+    const auto arquivos = conteudoZip(zip);
+    QStringList nomes;
+    for (const auto &a : arquivos)
+        nomes << a.first;
+    EXPECT_EQ(nomes, (QStringList{ChaveA + QStringLiteral(".xml"), ChaveB + QStringLiteral("_cancelada.xml"),
+                                  ChaveD + QStringLiteral(".xml"), QStringLiteral("Relatorio_NFE_202611.csv")}));
+    ASSERT_EQ(arquivos.size(), 4);
+    EXPECT_EQ(QString::fromUtf8(arquivos.at(0).second),
+              valor(QStringLiteral("SELECT XML FROM NF WHERE CHAVE = :C"), {{"C", ChaveA}}).asString());
+    const QString csv = QString::fromUtf8(arquivos.at(3).second);
+    EXPECT_EQ(csv, QStringLiteral("Numero;Data;OPeracao;Destinatario/Tomador;CNPJ / CPF;Municipio;UF;Total da NF;Status\r\n"
+                                  "501;10/11/2026;VENDA;CLIENTE UM LTDA;11.444.777/0001-61;FLORIANOPOLIS;SC;150,00;100\r\n"
+                                  "502;11/11/2026;CANCELADO;CLIENTE DOIS;529.982.247-25;JOINVILLE;SC;20,00;101\r\n"
+                                  "503;12/11/2026;INUTILIZADA;;00.000.000/0000-00;;;0,00;102\r\n"
+                                  "504;30/11/2026;VENDA;;;;;1234,50;100\r\n"
+                                  ";;;;;;;;\r\n"
+                                  ";;;;;;Total;1384,50\r\n"));
+    // Each package works in a folder of its own, gone afterwards.
+    EXPECT_EQ(pastasTemporarias(), QStringList{QStringLiteral("temp_xml_NFE")});
+
+    // The e-mail, with the archive attached, to the accountant and to the company.
+    const auto mensagens = smtp.mensagens();
+    ASSERT_EQ(mensagens.size(), 1);
+    const QJsonObject m = mensagens.first();
+    EXPECT_EQ(m.value("rcpt_tos").toArray(),
+              QJsonArray({QStringLiteral("contador@escritorio.test"), QStringLiteral("loja@loja.test")}));
+    EXPECT_TRUE(m.value("from").toString().contains(QStringLiteral("LOJA DE TESTE LTDA - 11.222.333/0001-81")))
+        << m.value("from").toString().toStdString();
+    const QJsonArray anexos = m.value("attachments").toArray();
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_EQ(anexos[0].toObject().value("filename").toString(), QStringLiteral("Xml_NFEs_202611.zip"));
+    QFile z(zip);
+    ASSERT_TRUE(z.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray::fromBase64(anexos[0].toObject().value("data").toString().toLatin1()), z.readAll());
+
+    // The month is recorded with files and posted to the maker.
+    EXPECT_EQ(linhasRegistro(), 1);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT POSSUI FROM RELATORIO_XML")).asBoolean());
+    EXPECT_TRUE(valor(QStringLiteral("SELECT ENVIADO FROM RELATORIO_XML")).asBoolean());
+    EXPECT_EQ(valor(QStringLiteral("SELECT PERIODO FROM RELATORIO_XML")).asDate(), QDate(2026, 11, 20));
+    const auto posts = apiFalsa.requisicoes();
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts.first().caminho, Rota);
+    const QJsonObject corpo = QJsonDocument::fromJson(posts.first().corpo).object();
+    EXPECT_EQ(corpo.value("modelo").toInt(), 55);
+    EXPECT_EQ(corpo.value("cnpj").toString(), QStringLiteral("11222333000181"));
+    EXPECT_TRUE(corpo.value("emitido").toBool());
+
+    // Posted once only.
+    f->EnviarRelatorioXML(55);
+    EXPECT_EQ(apiFalsa.requisicoes().size(), 1);
+}
+
+TEST_F(PacoteXML, NotaNaoFinalParaOPacoteENomeiaANota)
+{
+    notasDoMes();
+    const int pendente = nota(55, 0, QDate(2026, 11, 25), QString(), QString(), QStringLiteral("505"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Existem notas que necessitam de correção!"));
+    auto f = fiscal();
+    EXPECT_EQ(f->EnviarXMLContabilidade(55, QDate(2026, 11, 1)), pendente);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(roteiro->textos().join(u'\n').contains(QString::number(pendente)));
+    EXPECT_FALSE(QFile::exists(arquivoZip("NFEs", "202611")));
+    EXPECT_TRUE(smtp.mensagens().isEmpty());
+    EXPECT_EQ(linhasRegistro(), 0);
+    EXPECT_TRUE(apiFalsa.requisicoes().isEmpty());
+    EXPECT_TRUE(pastasTemporarias().isEmpty());
+}
+
+TEST_F(PacoteXML, FalhaAoCompactarParaSemEnviarNemRegistrar)
+{
+    notasDoMes();
+    // The archive's place is taken by a folder: it cannot be written.
+    ASSERT_TRUE(QDir().mkpath(arquivoZip("NFEs", "202611")));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível compactar os XMLs NFEs"));
+    auto f = fiscal();
+    EXPECT_EQ(f->EnviarXMLContabilidade(55, QDate(2026, 11, 1)), 0);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(smtp.mensagens().isEmpty());
+    EXPECT_EQ(linhasRegistro(), 0);
+    EXPECT_TRUE(pastasTemporarias().isEmpty());
+}
+
+TEST_F(PacoteXML, MesVazioRegistraSemArquivosEPosta)
+{
+    auto f = fiscal();
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foram encontrados XMLs para envio!"));
+    EXPECT_EQ(f->EnviarXMLContabilidade(65, QDate(2026, 11, 3)), 0);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(linhasRegistro(), 1);
+    EXPECT_FALSE(valor(QStringLiteral("SELECT POSSUI FROM RELATORIO_XML WHERE MODELO = 65")).asBoolean());
+    EXPECT_TRUE(valor(QStringLiteral("SELECT ENVIADO FROM RELATORIO_XML WHERE MODELO = 65")).asBoolean());
+    ASSERT_EQ(apiFalsa.requisicoes().size(), 1);
+    EXPECT_FALSE(QJsonDocument::fromJson(apiFalsa.requisicoes().first().corpo).object().value("emitido").toBool());
+    EXPECT_TRUE(smtp.mensagens().isEmpty());
+
+    // Unattended: no message.
+    f->EnvioXMLAuto = true;
+    EXPECT_EQ(f->EnviarXMLContabilidade(55, QDate(2026, 11, 3)), 0);
+    EXPECT_EQ(linhasRegistro(), 2);
+}
+
+TEST_F(PacoteXML, RegistroSoDoMesAnteriorEUmPorMes)
+{
+    auto f = fiscal();
+    struct Caso {
+        QDate data;
+        bool aceito;
+    };
+    const Caso casos[] = {
+        {QDate(2026, 12, 1), false},  // this month
+        {QDate(2026, 10, 31), false}, // two months back
+        {QDate(2025, 11, 30), false}, // the right month of another year
+        {QDate(2026, 11, 1), true},
+        {QDate(2026, 11, 30), true},  // the same month: still one row
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.data.toString(Qt::ISODate).toStdString());
+        if (!c.aceito)
+            roteiro->espera(Dialogos::Tipo::Aviso,
+                            QStringLiteral("Não é pertimitido registrar no relatório um período que não seja o mês anterior."));
+        f->RegistrarRelatorioXML(55, true, c.data);
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_EQ(f->ContarRelatorioXML(55, c.data), c.aceito);
+    }
+    EXPECT_EQ(linhasRegistro(), 1);
+    EXPECT_FALSE(f->ContarRelatorioXML(65, QDate(2026, 11, 1)));
+
+    // A package of an older month is sent but never recorded.
+    notasDoMes();
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XMLs NFEs enviados com sucesso!"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Não é pertimitido registrar"));
+    f->EnviarXMLContabilidade(55, QDate(2026, 10, 5));
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(smtp.mensagens().size(), 1);
+    EXPECT_EQ(linhasRegistro(), 1);
+    EXPECT_EQ(conteudoZip(arquivoZip("NFEs", "202610")).size(), 2); // ChaveE and the summary
+
+    TMemDataset lista;
+    f->ListarRelatorioXML(lista, QDate(2026, 11, 1), QDate(2026, 11, 30));
+    ASSERT_EQ(lista.quantidade(), 1);
+    f->ExcluirRelatorioXML(lista.campo(QStringLiteral("ID")).asInteger());
+    EXPECT_EQ(linhasRegistro(), 0);
+}
+
+TEST_F(PacoteXML, PostRecusadoFicaPendenteEVaiDepois)
+{
+    apiFalsa.responde("POST", Rota, {500, "Servidor fora do ar"});
+    auto f = fiscal();
+    f->RegistrarRelatorioXML(55, true, QDate(2026, 11, 2));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Servidor fora do ar"));
+    f->EnviarRelatorioXML(55);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_FALSE(valor(QStringLiteral("SELECT ENVIADO FROM RELATORIO_XML")).asBoolean());
+
+    apiFalsa.responde("POST", Rota, {200, "{}"});
+    f->EnviarRelatorioXML(55);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT ENVIADO FROM RELATORIO_XML")).asBoolean());
+    EXPECT_EQ(apiFalsa.requisicoes().size(), 2);
+}
+
+TEST_F(PacoteXML, SemEmailDoContadorOArquivoFicaSemEnvio)
+{
+    notasDoMes();
+    term.config->setEmailContabilidade(QStringLiteral("  "));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Arquivo Não Enviado por falta de email da contabilidade..."));
+    auto f = fiscal();
+    EXPECT_EQ(f->EnviarXMLContabilidade(55, QDate(2026, 11, 1)), 0);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(conteudoZip(arquivoZip("NFEs", "202611")).size(), 4);
+    EXPECT_TRUE(smtp.mensagens().isEmpty());
+    EXPECT_EQ(linhasRegistro(), 0);
+}
+
+// A stored document that breaks off, or carries a garbled total, is listed with what
+// could be read; the total never takes a garbled value as 0 or as anything else.
+TEST_F(PacoteXML, ResumoDeXmlQuebradoMostraOQueFoiLido)
+{
+    nota(55, 100, QDate(2026, 11, 2), ChaveA,
+         QStringLiteral("<nfeProc><NFe><infNFe><ide><nNF>601</nNF><dhEmi>2026-11-02T10:00:00-03:00</dhEmi><natOp>"
+                        "VENDA</natOp></ide><dest><xNome>CLIENTE CORT"),
+         QStringLiteral("601"));
+    nota(55, 100, QDate(2026, 11, 3), ChaveB,
+         notaXML(ChaveB, 602, QStringLiteral("2026-11-03T10:00:00-03:00"),
+                 dest(QStringLiteral("CNPJ"), QStringLiteral("11444777000161"), QStringLiteral("CLIENTE; COM PONTO"),
+                      QStringLiteral("BLUMENAU"), QStringLiteral("SC")),
+                 "12,50"),
+         QStringLiteral("602"));
+    nota(55, 100, QDate(2026, 11, 4), ChaveD, QStringLiteral("<NFe><infNFe>"), QStringLiteral("603"));
+    executa(QStringLiteral("UPDATE NF SET XML = '' WHERE CHAVE = :C"), {{"C", ChaveD}});
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    const QString arquivo = d.filePath(QStringLiteral("r.csv"));
+    auto f = fiscal();
+    f->GerarRelatorioCSV(55, QDate(2026, 11, 1), arquivo);
+    QFile csv(arquivo);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(csv.readAll()),
+              QStringLiteral("Numero;Data;OPeracao;Destinatario/Tomador;CNPJ / CPF;Municipio;UF;Total da NF;Status\r\n"
+                             "601;02/11/2026;VENDA;;;;;;100\r\n"
+                             "602;03/11/2026;VENDA;CLIENTE, COM PONTO;11.444.777/0001-61;BLUMENAU;SC;;100\r\n"
+                             "603;04/11/2026;XML AUSENTE;;00.000.000/0000-00;;;0,00;100\r\n"
+                             ";;;;;;;;\r\n"
+                             ";;;;;;Total;0,00\r\n"));
+}
+
+// One authorised note, e-mailed with its DANFE and XML to the client and the company.
+TEST_F(PacoteXML, EmailAoDestinatarioComPdfEXml)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    auto c = NovoComponente(55, d.path());
+    NotaFiscal *n = c->NotasFiscais().Add();
+    Preencher(n->NFe(), 55);
+    const QString xml = n->GerarXml();
+    const QString chave = n->NumID();
+    ASSERT_EQ(chave.size(), 44);
+    auto processada = [&](int cStat) {
+        return QStringLiteral("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">")
+               + xml.mid(xml.indexOf(QLatin1String("<NFe")))
+               + QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>PR-1</verAplic><chNFe>") + chave
+               + QStringLiteral("</chNFe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><nProt>141260000000123</nProt>"
+                                "<digVal>QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=</digVal><cStat>")
+               + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>Motivo</xMotivo></infProt></protNFe></nfeProc>");
+    };
+    auto f = fiscal();
+
+    // A note that is not authorised does not go.
+    f->ID_NF = nota(55, 100, QDate(2026, 12, 12), chave, processada(302), QStringLiteral("1"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Só é permitido o envio de notas autorizadas!"));
+    f->EnviarEmailDestinatario();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(smtp.mensagens().isEmpty());
+
+    // Without an address the operator is asked for one.
+    const QString proc = processada(100);
+    executa(QStringLiteral("UPDATE NF SET XML = :X WHERE ID = :ID"), {{"X", proc}, {"ID", f->ID_NF}});
+    executa(QStringLiteral("UPDATE CLIENTES SET EMAIL = NULL WHERE ID = 1"));
+    roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite o email do Destinatário"), true,
+                    QStringLiteral("cliente@exemplo.test"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Email enviado com sucesso!"));
+    f->EnviarEmailDestinatario();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(f->CHAVE, chave);
+    auto mensagens = smtp.mensagens();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(mensagens.first().value("rcpt_tos").toArray(),
+              QJsonArray({QStringLiteral("loja@loja.test"), QStringLiteral("cliente@exemplo.test")}));
+    const QJsonArray anexos = mensagens.first().value("attachments").toArray();
+    ASSERT_EQ(anexos.size(), 2);
+    EXPECT_EQ(anexos[0].toObject().value("filename").toString(), chave + QStringLiteral("-nfe.pdf"));
+    const QByteArray pdf = QByteArray::fromBase64(anexos[0].toObject().value("data").toString().toLatin1());
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    const QString arquivoPdf = d.filePath(QStringLiteral("recebido.pdf"));
+    QFile saida(arquivoPdf);
+    ASSERT_TRUE(saida.open(QIODevice::WriteOnly));
+    saida.write(pdf);
+    saida.close();
+    FerramentasPdf::Guarda(arquivoPdf, QStringLiteral("email-destinatario.pdf"));
+    EXPECT_TRUE(FerramentasPdf::Texto(arquivoPdf).contains(QStringLiteral("DANFE")));
+    EXPECT_EQ(anexos[1].toObject().value("filename").toString(), chave + QStringLiteral(".xml"));
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(anexos[1].toObject().value("data").toString().toLatin1())), proc);
+    EXPECT_TRUE(pastasTemporarias().isEmpty());
+
+    // A client with the company's own address gets the mail once.
+    executa(QStringLiteral("UPDATE CLIENTES SET EMAIL = 'LOJA@loja.test' WHERE ID = 1"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Email enviado com sucesso!"));
+    f->EnviarEmailDestinatario();
+    EXPECT_TRUE(roteiro->cumprido());
+    mensagens = smtp.mensagens();
+    ASSERT_EQ(mensagens.size(), 2);
+    EXPECT_EQ(mensagens.last().value("rcpt_tos").toArray(), QJsonArray({QStringLiteral("loja@loja.test")}));
+}
+
+// The main window asks the fiscal library whether the month is recorded.
+TEST_F(PacoteXML, JanelaPrincipalContaORegistroPelaBiblioteca)
+{
+    ConectarServicosFiscaisPrincipal();
+    const TServicosFiscaisPrincipal s = TFormPrincipal::ServicosFiscais();
+    ASSERT_TRUE(s.ContarRelatorioXML);
+    ASSERT_TRUE(s.EnviarRelatorioXML);
+    const QDate anterior = QDate::currentDate().addMonths(-1);
+    EXPECT_FALSE(s.ContarRelatorioXML(55, QDateTime(anterior, QTime(9, 0))));
+    TFiscal f(term.dm.get(), term.config.get());
+    f.RegistrarRelatorioXML(55, false, anterior);
+    EXPECT_TRUE(s.ContarRelatorioXML(55, QDateTime(anterior, QTime(9, 0))));
+    EXPECT_FALSE(s.ContarRelatorioXML(65, QDateTime(anterior, QTime(9, 0))));
+    s.EnviarRelatorioXML(55);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT ENVIADO FROM RELATORIO_XML")).asBoolean());
+}
+
+} // namespace

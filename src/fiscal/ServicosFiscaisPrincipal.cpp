@@ -3,6 +3,7 @@
 #include "app/UnitPrincipal.h"
 #include "database/QVDB.h"
 #include "fiscal/libFiscal.h"
+#include "pos/ServicosFiscaisVenda.h"
 
 void ConectarServicosFiscaisPrincipal()
 {
@@ -22,4 +23,19 @@ void ConectarServicosFiscaisPrincipal()
         return p;
     };
     TFormPrincipal::setServicosFiscais(s);
+
+    TServicosFiscaisVenda venda = TServicosFiscaisVenda::atuais();
+    venda.ImprimirCupom = [](int idNF) {
+        TFiscal fiscal;
+        fiscal.ID_NF = idNF;
+        fiscal.ImprimirCupom();
+        DataModulo->Query().fecha();
+    };
+    venda.ImprimirA4 = [](int idNF) {
+        TFiscal fiscal;
+        fiscal.ID_NF = idNF;
+        fiscal.ImprimirA4();
+        DataModulo->Query().fecha();
+    };
+    TServicosFiscaisVenda::instalar(venda);
 }

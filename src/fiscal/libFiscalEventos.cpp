@@ -95,10 +95,8 @@ void TFiscal::CancelarNF()
     // Key, CNPJ, sequence 1 and the authorisation protocol come from the loaded note.
     nfe.EnviarEvento(1);
 
-    QString xml;
-    const TRetEventoNFe &ret = nfe.WebServices().EnvEvento().EventoRetorno();
-    if (ret.retEvento.Count() > 0)
-        xml = ret.retEvento.GetItem(0)->RetInfEvento.XML;
+    // The processed event (request and registration); empty when the event was refused.
+    const QString xml = nfe.EventoNFe().evento.GetItem(0)->RetInfEvento.XML;
     executa(dm(), QStringLiteral("INSERT INTO NF_EVENTOS(ID_NF, DATA, XML) VALUES(:ID_NF, CURRENT_DATE, :XML)"),
             {{"ID_NF", idNF}, {"XML", xml}}, QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
 }
@@ -176,11 +174,12 @@ bool TFiscal::EnviarCartaCorrecao()
 
 void TFiscal::SalvarRetornoCartaCorrecao(TZIDeNFe &nfe)
 {
-    const TRetEventoNFe &ret = nfe.WebServices().EnvEvento().EventoRetorno();
+    // The answer matched to the letter's own event (key, type and sequence); an
+    // answer about anything else leaves status 0.
     int cstat = 0;
     QString nprot, xmotivo, xml;
-    if (ret.retEvento.Count() > 0) {
-        const NFeEvento::TRetInfEvento &r = ret.retEvento.GetItem(0)->RetInfEvento;
+    if (nfe.EventoNFe().evento.Count() > 0) {
+        const NFeEvento::TRetInfEvento &r = nfe.EventoNFe().evento.GetItem(0)->RetInfEvento;
         cstat = r.cStat;
         nprot = r.nProt;
         xmotivo = r.xMotivo;

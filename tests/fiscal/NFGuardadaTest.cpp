@@ -4,6 +4,8 @@
 #include "BancoFiscal.h"
 
 #include "AjudaComponente.h"
+#include "EmissorTeste.h"
+#include "DocZipTeste.h"
 #include "fiscal/ServicosFiscaisPrincipal.h"
 #include "nfe/danfe/ZIDeDFeReport.h"
 #include "peers/SefazFalsa.h"
@@ -18,8 +20,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSizeF>
-
-#include <zlib.h>
 
 // From the PDF checks (their header repeats the QString printer of this program's fixture).
 namespace FerramentasPdf {
@@ -43,21 +43,6 @@ QByteArray entre(const QByteArray &t, const QByteArray &tag, qsizetype de = 0)
     return t.mid(a, t.indexOf("</" + tag + ">", a) - a);
 }
 
-QByteArray gzip(const QByteArray &dados)
-{
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray saida(int(deflateBound(&z, uLong(dados.size()))), Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
-    z.avail_in = uInt(dados.size());
-    z.next_out = reinterpret_cast<Bytef *>(saida.data());
-    z.avail_out = uInt(saida.size());
-    deflate(&z, Z_FINISH);
-    saida.truncate(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return saida;
-}
-
 QByteArray retInut(int cStat, const QByteArray &motivo)
 {
     return "<retInutNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><infInut><tpAmb>2</tpAmb><verAplic>SC-1</verAplic>"
@@ -75,12 +60,6 @@ QByteArray retDist(int cStat, const QByteArray &motivo, const QByteArray &docs)
            + (docs.isEmpty() ? QByteArray() : "<loteDistDFeInt>" + docs + "</loteDistDFeInt>") + "</retDistDFeInt>";
 }
 
-QByteArray docZip(int nsu, const char *schema, const QByteArray &xml)
-{
-    return "<docZip NSU=\"" + QByteArray::number(nsu).rightJustified(15, '0') + "\" schema=\"" + schema + "\">"
-           + gzip(xml).toBase64() + "</docZip>";
-}
-
 // The fake authority with every service these operations use, a stored NF-e and
 // NFC-e issued through it, and every printout captured as a PDF.
 class NFGuardada : public BancoFiscal
@@ -91,37 +70,11 @@ protected:
         BancoFiscal::SetUp();
         ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
         ASSERT_TRUE(pasta.isValid());
-        // The schema folder as installed: the note's schemas, and the event packages beside them.
-        const QDir recursos(Ambiente::pastaRecursos() + QStringLiteral("/schemas"));
-        const QDir nfe(pasta.filePath(QStringLiteral("NFe")));
-        ASSERT_TRUE(QDir().mkpath(nfe.path()));
-        for (const QString &arq : QDir(recursos.filePath(QStringLiteral("nfe"))).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::link(recursos.filePath(QStringLiteral("nfe/") + arq), nfe.filePath(arq)));
-        for (const QString &pacote : recursos.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            if (pacote.startsWith(QLatin1String("nfe_"))) {
-                ASSERT_TRUE(QFile::link(recursos.filePath(pacote), nfe.filePath(pacote)));
-            }
-        }
+        ConfiguraEmissorTeste(*term.config, pasta.path());
+        if (HasFatalFailure())
+            return;
         TConfig &c = *term.config;
-        c.setNF_Local_Schemas(pasta.path());
         c.setNF_Local_Arquivos(pasta.filePath(QStringLiteral("docs")));
-        c.setNF_CertA1(true);
-        c.setNF_LocalCertA1(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")));
-        c.setNF_Senha_Cert(PkiTeste::senha());
-        c.setNF_ID_CSC(QStringLiteral("2"));
-        c.setNF_CSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123"));
-        c.setCNPJEmissor(QStringLiteral("11222333000181"));
-        c.setIE_Emissor(QStringLiteral("9012345678"));
-        c.setRazaoEmissor(QStringLiteral("LOJA DE TESTE LTDA"));
-        c.setFantasiaEmissor(QStringLiteral("LOJA"));
-        c.setLogradouroEmissor(QStringLiteral("RUA DAS FLORES"));
-        c.setNumeroEmissor(QStringLiteral("100"));
-        c.setBairroEmissor(QStringLiteral("CENTRO"));
-        c.setMunicipioEmissor(QStringLiteral("FLORIANOPOLIS"));
-        c.setCodMunEmissor(4205407);
-        c.setUFEmissor(QStringLiteral("SC"));
-        c.setCEP_Emissor(88010000);
-        c.setCRT_Emissor(1);
         executa(QStringLiteral("UPDATE CLIENTES SET INDIEDEST = 9, CPF = '52998224725', RAZAO = 'CLIENTE DE TESTE', "
                                "LOGRADOURO = 'AV BRASIL', NUMERO = '5', BAIRRO = 'CENTRO', COD_MUNIC = 4205407, "
                                "MUNICIPIO = 'FLORIANOPOLIS', UF = 'SC', CEP = 88010000 WHERE ID = 1"));
@@ -826,7 +779,7 @@ TEST_F(NFGuardada, RegistroPorChaveBuscaANotaPelaDistribuicao)
 
     sefaz->responde("/d", SefazFalsa::Cenario{
                               200, {},
-                              retDist(138, "Documento localizado", docZip(1, "procNFe_v4.00.xsd", proc)), 0, false});
+                              retDist(138, "Documento localizado", DocZip(1, "procNFe_v4.00.xsd", proc)), 0, false});
     f.LimparCampos();
     f.CHAVE = chave;
     f.Modelo = 55;
@@ -878,7 +831,7 @@ TEST_F(NFGuardada, RegistroPorChaveSemANotaCompletaFicaAguardando)
         "<xNome>FORNECEDOR TESTE</xNome><IE>9012345678</IE><dhEmi>2026-12-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF>"
         "<vNF>150.00</vNF><digVal>QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=</digVal><dhRecbto>2026-12-10T10:01:00-03:00"
         "</dhRecbto><nProt>142260000000777</nProt><cSitNFe>1</cSitNFe></resNFe>";
-    sefaz->responde("/d", SefazFalsa::Cenario{200, {}, retDist(138, "Documento localizado", docZip(1, "resNFe_v1.01.xsd", resumo)),
+    sefaz->responde("/d", SefazFalsa::Cenario{200, {}, retDist(138, "Documento localizado", DocZip(1, "resNFe_v1.01.xsd", resumo)),
                                               0, false});
     TFiscal f = fiscal();
     f.CHAVE = chave;

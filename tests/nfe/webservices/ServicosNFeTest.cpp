@@ -1,4 +1,5 @@
 #include "AjudaComponente.h"
+#include "DocZipTeste.h"
 
 #include "dfe/messages/ZIDeDistDFeInt.h"
 #include "nfe/NotasFiscais.h"
@@ -18,8 +19,6 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 namespace {
 
@@ -1075,21 +1074,6 @@ TEST_F(Servicos, EnvioGenericoDevolveOCorpoSemInterpretar)
 
 // ---------------------------------------------------------------- distribution
 
-QByteArray gzip(const QByteArray &dados)
-{
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray saida(int(deflateBound(&z, uLong(dados.size()))), Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
-    z.avail_in = uInt(dados.size());
-    z.next_out = reinterpret_cast<Bytef *>(saida.data());
-    z.avail_out = uInt(saida.size());
-    deflate(&z, Z_FINISH);
-    saida.truncate(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return saida;
-}
-
 const QByteArray ChaveFornecedor = "41261211444777000161550010000007771123456780";
 
 QByteArray resNFe(const QByteArray &chave)
@@ -1106,12 +1090,6 @@ QByteArray resEvento(const QByteArray &chave)
            + "</chNFe><dhEvento>2026-12-11T09:00:00-03:00</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1"
              "</nSeqEvento><xEvento>Cancelamento</xEvento><dhRecbto>2026-12-11T09:00:05-03:00</dhRecbto><nProt>"
              "141260000000778</nProt></resEvento>";
-}
-
-QByteArray docZip(int nsu, const char *schema, const QByteArray &xml)
-{
-    return "<docZip NSU=\"" + QByteArray::number(nsu).rightJustified(15, '0') + "\" schema=\"" + schema + "\">"
-           + gzip(xml).toBase64() + "</docZip>";
 }
 
 QByteArray retDist(int cStat, const QByteArray &motivo, int ult, int max, const QByteArray &docs)
@@ -1134,10 +1112,10 @@ TEST_F(Servicos, DistribuicaoPaginadaPorNSU)
     c->Configuracoes().Arquivos().setSalvarEvento(false);
     sefaz->enfileira(CaminhoDistribuicao,
                      distribuicao(retDist(138, "Documento localizado", 2, 3,
-                                          docZip(1, "resNFe_v1.01.xsd", resNFe(ChaveFornecedor))
-                                              + docZip(2, "resEvento_v1.01.xsd", resEvento(ChaveFornecedor)))));
+                                          DocZip(1, "resNFe_v1.01.xsd", resNFe(ChaveFornecedor))
+                                              + DocZip(2, "resEvento_v1.01.xsd", resEvento(ChaveFornecedor)))));
     sefaz->enfileira(CaminhoDistribuicao, distribuicao(retDist(138, "Documento localizado", 3, 3,
-                                                               docZip(3, "resNFe_v1.01.xsd",
+                                                               DocZip(3, "resNFe_v1.01.xsd",
                                                                       resNFe("41261211444777000161550010000007781123456785")))));
     TDistribuicaoDFe &d = c->WebServices().DistribuicaoDFe();
     d.CNPJCPF = QStringLiteral("11.222.333/0001-81");
@@ -1187,8 +1165,8 @@ TEST_F(Servicos, DistribuicaoVaziaEChaveInvalidaNaoViraNomeDeArquivo)
 
     sefaz->enfileira(CaminhoDistribuicao,
                      distribuicao(retDist(138, "Documento localizado", 7, 7,
-                                          docZip(6, "resNFe_v1.01.xsd", resNFe("../../../../../tmp/trovex-invasao"))
-                                              + docZip(7, "resNFe_v1.01.xsd", resNFe(ChaveFornecedor)))));
+                                          DocZip(6, "resNFe_v1.01.xsd", resNFe("../../../../../tmp/trovex-invasao"))
+                                              + DocZip(7, "resNFe_v1.01.xsd", resNFe(ChaveFornecedor)))));
     d.NSU = QStringLiteral("6");
     ASSERT_TRUE(d.Executar());
     EXPECT_TRUE(pedidos(CaminhoDistribuicao).last().corpo.contains("<consNSU><NSU>000000000000006</NSU></consNSU>"));
@@ -1204,7 +1182,7 @@ TEST_F(Servicos, DistribuicaoComGzipRuimNaoAvancaONSU)
     d.CNPJCPF = QStringLiteral("11222333000181");
     sefaz->enfileira(CaminhoDistribuicao,
                      distribuicao(retDist(138, "Documento localizado", 2, 2,
-                                          docZip(1, "resNFe_v1.01.xsd", resNFe(ChaveFornecedor))
+                                          DocZip(1, "resNFe_v1.01.xsd", resNFe(ChaveFornecedor))
                                               + "<docZip NSU=\"000000000000002\" schema=\"resNFe_v1.01.xsd\">"
                                               + QByteArray("isto nao e gzip").toBase64() + "</docZip>")));
     EXPECT_THROW(d.Executar(), std::exception);

@@ -268,8 +268,9 @@ void TFiscal::EnviarEmailCartaCorrecao()
     mail.setAddDestinatarios(emailEmissor);
     if (!emailCliente.isEmpty() && emailCliente.compare(emailEmissor, Qt::CaseInsensitive) != 0)
         mail.setAddDestinatarios(emailCliente);
-    mail.setAddAnexos(pdf + QStringLiteral("|PDF"));
-    mail.setAddAnexos(arqXml + QStringLiteral("|XML"));
+    // Each attachment reaches the recipient under its own file name.
+    mail.setAddAnexos(pdf + QLatin1Char('|') + QFileInfo(pdf).fileName());
+    mail.setAddAnexos(arqXml + QLatin1Char('|') + QFileInfo(arqXml).fileName());
     mail.Enviar();
 }
 

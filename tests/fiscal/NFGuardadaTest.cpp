@@ -9,6 +9,10 @@
 #include "fiscal/ServicosFiscaisPrincipal.h"
 #include "nfe/danfe/ZIDeDFeReport.h"
 #include "peers/SefazFalsa.h"
+#include "peers/SmtpTeste.h"
+#include "peers/TlsLocal.h"
+#include "platform/crypt/QVCrypt.h"
+#include "app/QVMail.h"
 #include "platform/gui/Dialogos.h"
 #include "platform/report/Documento.h"
 #include "pos/ServicosFiscaisVenda.h"
@@ -17,6 +21,7 @@
 #include "app/QVBase.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSizeF>
@@ -559,6 +564,45 @@ TEST_F(NFGuardada, CartasDeCorrecaoSequenciaEnvioImpressaoEExportacao)
     f.ImprimirCartaCorrecao(col(cartas[0], "XML", "NF_CARTA_CORRECAO").asString());
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(impressos.size(), 1);
+}
+
+TEST_F(NFGuardada, CartaDeCorrecaoPorEmailAoEmitenteUmaVezQuandoOClienteTemOMesmoEndereco)
+{
+    const TlsLocal &tls = TlsLocal::compartilhado();
+    SmtpTeste smtp{tls, QStringLiteral("envio@trovex.test"), QStringLiteral("senha-da-conta")};
+    ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
+    QVCrypt::setContaEmail({QStringLiteral("envio@trovex.test"), QStringLiteral("envio@trovex.test"),
+                            QStringLiteral("senha-da-conta"), QStringLiteral("127.0.0.1"), QString::number(smtp.porta())});
+    TQVMail::setCaBundlePadrao(tls.ca);
+    term.config->setEmailEmissor(QStringLiteral("loja@trovex.test"));
+
+    registraEventos(135);
+    const int id = autorizada(55);
+    executa(QStringLiteral("UPDATE CLIENTES SET EMAIL = ' LOJA@trovex.test ' WHERE ID = 1"));
+    TFiscal f = fiscal();
+    f.ID_NF = id;
+    f.XCORRECAO = QStringLiteral("Endereco de entrega: Rua das Flores, 10");
+    f.InserirCartaCorrecao();
+    f.CHAVE = col(id, "CHAVE").asString();
+    ASSERT_TRUE(f.EnviarCartaCorrecao());
+
+    f.EnviarEmailCartaCorrecao();
+    const auto msgs = smtp.mensagens();
+    QVCrypt::setContaEmail({});
+    TQVMail::setCaBundlePadrao({});
+    ASSERT_EQ(msgs.size(), 1) << smtp.erros().toStdString();
+    const QJsonArray para = msgs.first().value(QStringLiteral("rcpt_tos")).toArray();
+    ASSERT_EQ(para.size(), 1);
+    EXPECT_EQ(para.first().toString(), QStringLiteral("loja@trovex.test"));
+    const QJsonArray anexos = msgs.first().value(QStringLiteral("attachments")).toArray();
+    ASSERT_EQ(anexos.size(), 2);
+    const QString base = QStringLiteral("110110") + f.CHAVE + QStringLiteral("01-procEventoNFe");
+    EXPECT_EQ(anexos[0].toObject().value(QStringLiteral("filename")).toString(), base + QStringLiteral(".pdf"));
+    EXPECT_EQ(anexos[1].toObject().value(QStringLiteral("filename")).toString(), base + QStringLiteral(".xml"));
+    const QByteArray xml = QByteArray::fromBase64(anexos[1].toObject().value(QStringLiteral("data")).toString().toLatin1());
+    EXPECT_EQ(QString::fromUtf8(xml), col(f.ID, "XML", "NF_CARTA_CORRECAO").asString());
+    // The files were made in the documents' temporary folder.
+    EXPECT_TRUE(QFile::exists(pasta.filePath(QStringLiteral("docs/Temp/")) + base + QStringLiteral(".pdf")));
 }
 
 // ---------------------------------------------------------------- number voiding

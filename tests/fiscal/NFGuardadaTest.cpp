@@ -5,7 +5,7 @@
 
 #include "AjudaComponente.h"
 #include "EmissorTeste.h"
-#include "DocZipTeste.h"
+#include "AjudaDistribuicao.h"
 #include "fiscal/ServicosFiscaisPrincipal.h"
 #include "nfe/danfe/ZIDeDFeReport.h"
 #include "peers/SefazFalsa.h"
@@ -55,14 +55,6 @@ QByteArray retInut(int cStat, const QByteArray &motivo)
            "<CNPJ>11222333000181</CNPJ><mod>55</mod><serie>1</serie><nNFIni>1</nNFIni><nNFFin>1</nNFFin>"
            "<dhRecbto>2026-12-12T14:00:00-03:00</dhRecbto>"
            + (cStat == 102 ? QByteArray("<nProt>142260000001000</nProt>") : QByteArray()) + "</infInut></retInutNFe>";
-}
-
-QByteArray retDist(int cStat, const QByteArray &motivo, const QByteArray &docs)
-{
-    return "<retDistDFeInt xmlns=\"" + Ns + "\" versao=\"1.01\"><tpAmb>2</tpAmb><verAplic>1.7.6</verAplic><cStat>"
-           + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo><dhResp>2026-12-12T16:00:00-03:00"
-           "</dhResp><ultNSU>000000000000000</ultNSU><maxNSU>000000000000000</maxNSU>"
-           + (docs.isEmpty() ? QByteArray() : "<loteDistDFeInt>" + docs + "</loteDistDFeInt>") + "</retDistDFeInt>";
 }
 
 // The fake authority with every service these operations use, a stored NF-e and
@@ -823,7 +815,7 @@ TEST_F(NFGuardada, RegistroPorChaveBuscaANotaPelaDistribuicao)
 
     sefaz->responde("/d", SefazFalsa::Cenario{
                               200, {},
-                              retDist(138, "Documento localizado", DocZip(1, "procNFe_v4.00.xsd", proc)), 0, false});
+                              retDist(138, "Documento localizado", 1, 1, docZip(1, "procNFe_v4.00.xsd", proc)), 0, false});
     f.LimparCampos();
     f.CHAVE = chave;
     f.Modelo = 55;
@@ -870,12 +862,8 @@ TEST_F(NFGuardada, RegistroPorChaveBuscaANotaPelaDistribuicao)
 TEST_F(NFGuardada, RegistroPorChaveSemANotaCompletaFicaAguardando)
 {
     const QString chave = QStringLiteral("42261211444777000161550010000007771123456780");
-    const QByteArray resumo =
-        "<resNFe xmlns=\"" + Ns + "\" versao=\"1.01\"><chNFe>" + chave.toLatin1() + "</chNFe><CNPJ>11444777000161</CNPJ>"
-        "<xNome>FORNECEDOR TESTE</xNome><IE>9012345678</IE><dhEmi>2026-12-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF>"
-        "<vNF>150.00</vNF><digVal>QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=</digVal><dhRecbto>2026-12-10T10:01:00-03:00"
-        "</dhRecbto><nProt>142260000000777</nProt><cSitNFe>1</cSitNFe></resNFe>";
-    sefaz->responde("/d", SefazFalsa::Cenario{200, {}, retDist(138, "Documento localizado", DocZip(1, "resNFe_v1.01.xsd", resumo)),
+    const QByteArray resumo = resNFe(chave.toLatin1());
+    sefaz->responde("/d", SefazFalsa::Cenario{200, {}, retDist(138, "Documento localizado", 1, 1, docZip(1, "resNFe_v1.01.xsd", resumo)),
                                               0, false});
     TFiscal f = fiscal();
     f.CHAVE = chave;
@@ -900,7 +888,7 @@ TEST_F(NFGuardada, RegistroPorChaveSemANotaCompletaFicaAguardando)
     f.CHAVE = chave.left(43) + QStringLiteral("1");
     f.Modelo = 55;
     f.CSTAT = 98;
-    sefaz->responde("/d", SefazFalsa::Cenario{200, {}, retDist(656, "Rejeicao: Consumo Indevido", {}), 0, false});
+    sefaz->responde("/d", SefazFalsa::Cenario{200, {}, retDist(656, "Rejeicao: Consumo Indevido", 0, 0, {}), 0, false});
     roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("656"));
     f.RegistrarNFPorChave();
     EXPECT_TRUE(roteiro->cumprido());

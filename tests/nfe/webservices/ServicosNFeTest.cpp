@@ -1,5 +1,5 @@
 #include "AjudaComponente.h"
-#include "DocZipTeste.h"
+#include "AjudaDistribuicao.h"
 
 #include "dfe/messages/ZIDeDistDFeInt.h"
 #include "nfe/NotasFiscais.h"
@@ -19,6 +19,7 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
 
 namespace {
 
@@ -1076,31 +1077,6 @@ TEST_F(Servicos, EnvioGenericoDevolveOCorpoSemInterpretar)
 
 const QByteArray ChaveFornecedor = "41261211444777000161550010000007771123456780";
 
-QByteArray resNFe(const QByteArray &chave)
-{
-    return "<resNFe xmlns=\"" + Ns + "\" versao=\"1.01\"><chNFe>" + chave + "</chNFe><CNPJ>11444777000161</CNPJ>"
-           "<xNome>FORNECEDOR TESTE</xNome><IE>9012345678</IE><dhEmi>2026-12-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF>"
-           "<vNF>150.00</vNF><digVal>QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=</digVal><dhRecbto>2026-12-10T10:01:00-03:00"
-           "</dhRecbto><nProt>141260000000777</nProt><cSitNFe>1</cSitNFe></resNFe>";
-}
-
-QByteArray resEvento(const QByteArray &chave)
-{
-    return "<resEvento xmlns=\"" + Ns + "\" versao=\"1.01\"><cOrgao>41</cOrgao><CNPJ>11444777000161</CNPJ><chNFe>" + chave
-           + "</chNFe><dhEvento>2026-12-11T09:00:00-03:00</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1"
-             "</nSeqEvento><xEvento>Cancelamento</xEvento><dhRecbto>2026-12-11T09:00:05-03:00</dhRecbto><nProt>"
-             "141260000000778</nProt></resEvento>";
-}
-
-QByteArray retDist(int cStat, const QByteArray &motivo, int ult, int max, const QByteArray &docs)
-{
-    return "<retDistDFeInt xmlns=\"" + Ns + "\" versao=\"1.01\"><tpAmb>2</tpAmb><verAplic>1.7.6</verAplic><cStat>"
-           + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo><dhResp>2026-12-12T16:00:00-03:00"
-           "</dhResp><ultNSU>" + QByteArray::number(ult).rightJustified(15, '0') + "</ultNSU><maxNSU>"
-           + QByteArray::number(max).rightJustified(15, '0') + "</maxNSU>"
-           + (docs.isEmpty() ? QByteArray() : "<loteDistDFeInt>" + docs + "</loteDistDFeInt>") + "</retDistDFeInt>";
-}
-
 SefazFalsa::Cenario distribuicao(const QByteArray &ret)
 {
     return {200, envelope("nfeDistDFeInteresseResult", ret), {}, 0, false};
@@ -1112,10 +1088,10 @@ TEST_F(Servicos, DistribuicaoPaginadaPorNSU)
     c->Configuracoes().Arquivos().setSalvarEvento(false);
     sefaz->enfileira(CaminhoDistribuicao,
                      distribuicao(retDist(138, "Documento localizado", 2, 3,
-                                          DocZip(1, "resNFe_v1.01.xsd", resNFe(ChaveFornecedor))
-                                              + DocZip(2, "resEvento_v1.01.xsd", resEvento(ChaveFornecedor)))));
+                                          docZip(1, "resNFe_v1.01.xsd", resNFe(ChaveFornecedor))
+                                              + docZip(2, "resEvento_v1.01.xsd", resEvento(ChaveFornecedor)))));
     sefaz->enfileira(CaminhoDistribuicao, distribuicao(retDist(138, "Documento localizado", 3, 3,
-                                                               DocZip(3, "resNFe_v1.01.xsd",
+                                                               docZip(3, "resNFe_v1.01.xsd",
                                                                       resNFe("41261211444777000161550010000007781123456785")))));
     TDistribuicaoDFe &d = c->WebServices().DistribuicaoDFe();
     d.CNPJCPF = QStringLiteral("11.222.333/0001-81");
@@ -1165,8 +1141,8 @@ TEST_F(Servicos, DistribuicaoVaziaEChaveInvalidaNaoViraNomeDeArquivo)
 
     sefaz->enfileira(CaminhoDistribuicao,
                      distribuicao(retDist(138, "Documento localizado", 7, 7,
-                                          DocZip(6, "resNFe_v1.01.xsd", resNFe("../../../../../tmp/trovex-invasao"))
-                                              + DocZip(7, "resNFe_v1.01.xsd", resNFe(ChaveFornecedor)))));
+                                          docZip(6, "resNFe_v1.01.xsd", resNFe("../../../../../tmp/trovex-invasao"))
+                                              + docZip(7, "resNFe_v1.01.xsd", resNFe(ChaveFornecedor)))));
     d.NSU = QStringLiteral("6");
     ASSERT_TRUE(d.Executar());
     EXPECT_TRUE(pedidos(CaminhoDistribuicao).last().corpo.contains("<consNSU><NSU>000000000000006</NSU></consNSU>"));
@@ -1182,7 +1158,7 @@ TEST_F(Servicos, DistribuicaoComGzipRuimNaoAvancaONSU)
     d.CNPJCPF = QStringLiteral("11222333000181");
     sefaz->enfileira(CaminhoDistribuicao,
                      distribuicao(retDist(138, "Documento localizado", 2, 2,
-                                          DocZip(1, "resNFe_v1.01.xsd", resNFe(ChaveFornecedor))
+                                          docZip(1, "resNFe_v1.01.xsd", resNFe(ChaveFornecedor))
                                               + "<docZip NSU=\"000000000000002\" schema=\"resNFe_v1.01.xsd\">"
                                               + QByteArray("isto nao e gzip").toBase64() + "</docZip>")));
     EXPECT_THROW(d.Executar(), std::exception);

@@ -4,6 +4,7 @@
 #include "FiscalDocumentos.h"
 #include "FiscalInterno.h"
 #include "app/QVBase.h"
+#include "app/libConfig.h"
 #include "nfe/NotasFiscais.h"
 #include "platform/core/ErroLocalizado.h"
 #include "nfe/ZIDeNFe.h"
@@ -13,6 +14,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 
 using namespace FiscalInterno;
 using namespace FiscalDocumentos;
@@ -56,7 +58,8 @@ void configuraImpressao(TFiscal &f, TZIDeNFe &nfe, int modelo)
 
 // Prints (or exports to `pasta` as PDF) the notes of the component with the print
 // component of the model: 55 the DANFE, 65 the 80 mm receipt or (a4) the A4 layout.
-void imprime(TFiscal &f, TZIDeNFe &nfe, int modelo, bool a4, const QString &pasta = QString())
+void imprime(TFiscal &f, TZIDeNFe &nfe, int modelo, bool a4, const QString &logoA4,
+             const QString &pasta = QString())
 {
     const bool pdf = !pasta.isNull();
     auto saida = [&](TZIDeDFeDANFeReport &rel) {
@@ -77,6 +80,9 @@ void imprime(TFiscal &f, TZIDeNFe &nfe, int modelo, bool a4, const QString &past
     } else if (a4) {
         TZIDeNFeDANFCeFortesA4 danfce;
         f.ConfigurarDANFCeA4(danfce);
+        // The A4 page carries the company's logo when its file exists.
+        if (!logoA4.isEmpty() && QFileInfo(logoA4).isFile())
+            danfce.Logo = logoA4;
         saida(danfce);
     } else {
         TZIDeNFeDANFCeFortes danfce;
@@ -87,7 +93,7 @@ void imprime(TFiscal &f, TZIDeNFe &nfe, int modelo, bool a4, const QString &past
 
 // Writes the loaded note's PDF and "<key>.xml" into `pasta`; false (after a
 // warning) when the key cannot name a file.
-bool exporta(TFiscal &f, TZIDeNFe &nfe, int modelo, bool a4, const QString &pasta)
+bool exporta(TFiscal &f, TZIDeNFe &nfe, int modelo, bool a4, const QString &logoA4, const QString &pasta)
 {
     f.CHAVE = chaveDaNota(nfe);
     if (!chaveValida(f.CHAVE)) {
@@ -98,7 +104,7 @@ bool exporta(TFiscal &f, TZIDeNFe &nfe, int modelo, bool a4, const QString &past
     if (!QDir().mkpath(pasta))
         throw ErroLocalizado(QStringLiteral("Não foi possível criar a pasta \"") + pasta + QStringLiteral("\"!"));
     configuraImpressao(f, nfe, modelo);
-    imprime(f, nfe, modelo, a4, pasta);
+    imprime(f, nfe, modelo, a4, logoA4, pasta);
     if (!nfe.NotasFiscais().Items(0)->GravarXML(f.CHAVE + QStringLiteral(".xml"), pasta))
         throw ErroLocalizado(QStringLiteral("Não foi possível gravar o XML da NF ") + f.CHAVE + QStringLiteral("!"));
     return true;
@@ -117,7 +123,7 @@ void TFiscal::ImprimirCupom()
         return;
     }
     configuraImpressao(*this, nfe, 65);
-    imprime(*this, nfe, 65, false);
+    imprime(*this, nfe, 65, false, QString());
 }
 
 void TFiscal::ImprimirA4()
@@ -129,7 +135,7 @@ void TFiscal::ImprimirA4()
     if (modelo != 55 && modelo != 65)
         return;
     configuraImpressao(*this, nfe, modelo);
-    imprime(*this, nfe, modelo, true);
+    imprime(*this, nfe, modelo, true, config().NF_Local_LogoNFe().trimmed());
 }
 
 void TFiscal::ExportarNF()
@@ -147,7 +153,7 @@ void TFiscal::ExportarNF()
         TQVBase::Aviso(QStringLiteral("Modelo de NF inválido"));
         return;
     }
-    exporta(*this, nfe, modelo, false, pasta);
+    exporta(*this, nfe, modelo, false, QString(), pasta);
 }
 
 void TFiscal::ExportarNFsCliente(int modelo, int idCliente, const QDate &data, const QString &pastaDestino)
@@ -173,6 +179,7 @@ void TFiscal::ExportarNFsCliente(int modelo, int idCliente, const QDate &data, c
     lista.copiaDe(consulta(dm(), sql, p, QStringLiteral("Erro ao listar NFs!\r")));
     dm().Query().fecha();
 
+    const QString logo = config().NF_Local_LogoNFe().trimmed();
     const int total = lista.quantidade();
     auto progresso = [](int maximo, int posicao, const QString &texto) {
         if (Base && Base->OnProgresso)
@@ -188,7 +195,7 @@ void TFiscal::ExportarNFsCliente(int modelo, int idCliente, const QDate &data, c
         if (!carregaNota(*this, nfe))
             continue;
         // The model asked for decides the layout: an NFC-e goes out on A4.
-        if (!exporta(*this, nfe, modelo, true, pasta))
+        if (!exporta(*this, nfe, modelo, true, logo, pasta))
             continue;
         progresso(total, n, CHAVE);
     }

@@ -21,6 +21,7 @@
 #include "app/QVBase.h"
 
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QFile>
 #include <QRegularExpression>
@@ -28,6 +29,7 @@
 
 // From the PDF checks (their header repeats the QString printer of this program's fixture).
 namespace FerramentasPdf {
+QString Executa(const QString &programa, const QStringList &argumentos, bool *ok = nullptr);
 QString Texto(const QString &pdf, int pagina = 0);
 QSizeF TamanhoPagina(const QString &pdf, int pagina = 1);
 void Guarda(const QString &pdf, const QString &nome);
@@ -281,9 +283,26 @@ TEST_F(NFGuardada, ImpressaoPeloModeloDaNotaGuardada)
     ASSERT_EQ(impressos.size(), 2);
     EXPECT_LT(FerramentasPdf::TamanhoPagina(impressos.last()).width(), 300);
     EXPECT_TRUE(textoImpresso().contains(QStringLiteral("NFC-e"))) << textoImpresso().toStdString();
+    // The A4 page with the company's logo beside the QR code.
+    auto imagens = [](const QString &pdf) {
+        bool ok = false;
+        const QString lista = FerramentasPdf::Executa(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}, &ok);
+        EXPECT_TRUE(ok);
+        return int(lista.trimmed().split(u'\n').size()) - 2; // two header lines
+    };
+    QImage logo(120, 60, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(pasta.filePath(QStringLiteral("logo.png"))));
+    term.config->setNF_Local_LogoNFe(pasta.filePath(QStringLiteral("logo.png")));
     TServicosFiscaisVenda::atuais().ImprimirA4(nfce);
     ASSERT_EQ(impressos.size(), 3);
     EXPECT_NEAR(FerramentasPdf::TamanhoPagina(impressos.last()).width(), 595, 3);
+    const int comLogo = imagens(impressos.last());
+    term.config->setNF_Local_LogoNFe(QString());
+    TServicosFiscaisVenda::atuais().ImprimirA4(nfce);
+    ASSERT_EQ(impressos.size(), 4);
+    EXPECT_EQ(comLogo, imagens(impressos.last()) + 1);
+    impressos.removeLast();
     TServicosFiscaisVenda::instalar({});
 
     // A row without XML: the warning, no print.

@@ -115,7 +115,7 @@ void TFiscal::ListarCartasCorrecao(TMemDataset &dados)
 void TFiscal::InserirCartaCorrecao()
 {
     TDataModulo &d = dm();
-    // The sequence and the row in one piece of work: a failed insert gives the
+    // The sequence and the row in one unit of work: a failed insert gives the
     // sequence back.
     TGuardaTransacao guarda(d.Transacao());
     const int sequencia =

@@ -36,7 +36,7 @@ struct TabelaLateral {
 };
 
 // The side rows a clone receives, in copy order (duplicates, events and
-// correction letters stay with the original).
+// correction letters stay with the source NF).
 const TabelaLateral TabelasLaterais[] = {
     {"NF_ENDERECOS", "TIPO, CNPJCPF, IE, XNOME, XLGR, NRO, XCPL, XBAIRRO, CMUN, XMUN, UF, CEP, FONE"},
     {"NF_FRETE", "MODFRETE, CNPJCPF, XNOME, IE, XENDER, XMUN, UF, VEIC_PLACA, VEIC_UF, VEIC_RNTC"},
@@ -129,7 +129,7 @@ bool TFiscal::ClonarNF()
                         + QStringLiteral(" para NF é inválido!"));
     const int serie = modelo == 55 ? cfg.SerieNotaFiscal55() : cfg.SerieNotaFiscal65();
 
-    // The whole copy is one piece of work: a failure leaves no half copy and gives
+    // The whole copy is one unit of work: a failure leaves no half copy and gives
     // the number back.
     for (int tentativa = 1;; ++tentativa) {
         try {

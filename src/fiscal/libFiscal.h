@@ -268,6 +268,58 @@ public:
     static QDateTime DistribuicaoBloqueadaAte();
     static void LiberarDistribuicao();
 
+    // --- stored NF: printing, export, events, voiding, cloning, registration by key ---
+    // Print or export the XML stored on the NF row; nothing is rebuilt or sent. An NF
+    // without XML gets the warning "XML ausente!". Files are named by the access key,
+    // which must be 44 digits.
+    void ImprimirCupom();   // ID_NF on the 80 mm receipt; an NF-e (55) is refused
+    void ImprimirA4();      // ID_NF as DANFE (55) or the NFC-e's A4 layout (65)
+    // PDF and "<key>.xml" of ID_NF into the folder Local; CHAVE receives the key.
+    void ExportarNF();
+    // PDF (DANFE for 55, A4 for 65) and XML of every NF of `modelo` issued in the month
+    // of `data` (of client `idCliente` when above 0) into `pasta`.
+    void ExportarNFsCliente(int modelo, int idCliente, const QDate &data, const QString &pasta);
+
+    // Cancellation of ID_NF (asks the justification); one NF_EVENTOS row per answer.
+    // The NF's status moves to 101 by the query that follows.
+    void CancelarNF();
+    void ListarCartasCorrecao(TMemDataset &dados);
+    void InserirCartaCorrecao();            // ID_NF, XCORRECAO; ID receives the letter
+    void EditarCartaCorrecao();             // ID, XCORRECAO
+    // Sends letter ID (CHAVE, NSEQ_EVENTO, XCORRECAO); a text under 15 characters is
+    // refused. True when the authority answered; the answer is then stored.
+    bool EnviarCartaCorrecao();
+    void SalvarRetornoCartaCorrecao(TZIDeNFe &nfe);
+    // The printout of a stored event (cancellation, correction letter, recipient event).
+    void ImprimirEvento(const QString &xmlEvento);
+    void ImprimirCartaCorrecao(const QString &xmlEvento);
+    // PDF and "110110" + CHAVE + NSEQ_EVENTO (two digits) + "-procEventoNFe.xml".
+    void ExportarCartaCorrecao(const QString &xmlEvento, const QString &pasta);
+    void EnviarEmailCartaCorrecao();        // letter ID to the issuer and the client
+    void ExcluirCartaCorrecao();            // letter ID
+    void ImprimirRejeicao(const QString &xmlEvento);
+    // PDF and "210220" + CHAVE + "01-procEventoNFe.xml".
+    void ExportarRejeicao(const QString &xmlEvento, const QString &pasta);
+    void ExcluirRejeicao();                 // NF_REJEICAO row ID
+
+    // Voids the number of ID_NF. Only a voiding the authority confirms (102, or 563:
+    // voided before) marks the row 102 and drops its sale link; a failure (no answer,
+    // a rejection) is reported and changes nothing. True when voided.
+    bool InutilizarNF();
+    // A new NF (status 0, next number of Modelo) copied from ID_NF with its side rows
+    // and items; duplicates and events are not copied. ID_NF receives the copy.
+    bool ClonarNF();
+    // Copies item `idItem` with its tax rows into NF `idNF`; the new item's id.
+    int DuplicarItem(int idNF, int idItem);
+    void ExcluirNF();
+    // Records CHAVE (issued elsewhere) as an NF with the given model, series, number,
+    // dates and status; an existing key only gives its ID_NF. The full note is then
+    // fetched by the distribution service (BaixarNFPorChave).
+    void RegistrarNFPorChave();
+    // Fetches the authorised note of ID_NF's key CHAVE from the distribution service
+    // and stores its XML, status and protocol. True when stored.
+    bool BaixarNFPorChave();
+
     // ===== fields =====
     // Header
     int ID_NF = 0, Modelo = 0, SERIE = 0, NNF = 0, CNF = 0;

@@ -1,4 +1,5 @@
 // New NF rows, the NF of a sale, apportioning and the pending documents.
+#include "fiscal/FiscalDocumentos.h"
 #include "fiscal/FiscalInterno.h"
 #include "fiscal/libFiscal.h"
 
@@ -8,16 +9,6 @@
 #include <algorithm>
 
 using namespace FiscalInterno;
-
-namespace {
-
-// The engine's codes of a unique or primary key violation.
-bool violacaoUnica(const ErroBanco &e)
-{
-    return e.codigo() == 335544665L || e.codigo() == 335544349L;
-}
-
-} // namespace
 
 bool TFiscal::CriarNF()
 {
@@ -34,15 +25,8 @@ bool TFiscal::CriarNF()
     for (int tentativa = 1;; ++tentativa) {
         try {
             TGuardaTransacao guarda(d.Transacao());
-            int numero = 0;
-            for (int livre = 0; livre < 1000; ++livre) {
-                numero = Modelo == 55 ? cfg.ReservaNumeroNotaFiscal55(false) : cfg.ReservaNumeroNotaFiscal65(false);
-                TFbQuery &q = consulta(d, QStringLiteral("SELECT COUNT(ID) T FROM NF WHERE MOD = :MOD AND SERIE = :SERIE AND NNF = :NNF"),
-                                       {{"MOD", Modelo}, {"SERIE", QString::number(serie)}, {"NNF", QString::number(numero)}},
-                                       QStringLiteral("Erro ao criar nota fiscai!\r"));
-                if (q.campo(QStringLiteral("T")).asInteger() == 0)
-                    break;
-            }
+            const int numero = FiscalDocumentos::reservaNumeroLivre(d, cfg, Modelo, serie,
+                                                                    QStringLiteral("Erro ao criar nota fiscai!\r"));
             const QDateTime agora = Agora();
             const int cnf = novoCodigoNumerico(numero);
             TParametros p{{"CNF", cnf}, {"CRT", CRT}, {"ID_CLIENTE", ID_Cliente},
@@ -79,7 +63,7 @@ bool TFiscal::CriarNF()
         } catch (const ErroBanco &e) {
             // Another NF took the number between the check and the insert: the
             // whole work was undone (the reservation too); try again.
-            if (!violacaoUnica(e) || tentativa >= 5)
+            if (!FiscalDocumentos::violacaoUnica(e) || tentativa >= 5)
                 throw;
         }
     }

@@ -2,6 +2,7 @@
 #include "BancoFiscal.h"
 
 #include "AjudaComponente.h"
+#include "EmissorTeste.h"
 #include "dfe/codes/ZIDeConversaoEventoNFe.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/ZIDeNFe.h"
@@ -37,29 +38,7 @@ protected:
         BancoFiscal::SetUp();
         ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
         ASSERT_TRUE(schemas.isValid());
-        // The settings name the folder above "NFe".
-        ASSERT_TRUE(QFile::link(Ambiente::pastaRecursos() + QStringLiteral("/schemas/nfe"),
-                                schemas.filePath(QStringLiteral("NFe"))));
-        TConfig &c = *term.config;
-        c.setNF_Local_Schemas(schemas.path());
-        c.setNF_Local_Arquivos(schemas.path());
-        c.setNF_CertA1(true);
-        c.setNF_LocalCertA1(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")));
-        c.setNF_Senha_Cert(PkiTeste::senha());
-        c.setNF_ID_CSC(QStringLiteral("2"));
-        c.setNF_CSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123"));
-        c.setCNPJEmissor(QStringLiteral("11222333000181"));
-        c.setIE_Emissor(QStringLiteral("9012345678"));
-        c.setRazaoEmissor(QStringLiteral("LOJA DE TESTE LTDA"));
-        c.setFantasiaEmissor(QStringLiteral("LOJA"));
-        c.setLogradouroEmissor(QStringLiteral("RUA DAS FLORES"));
-        c.setNumeroEmissor(QStringLiteral("100"));
-        c.setBairroEmissor(QStringLiteral("CENTRO"));
-        c.setMunicipioEmissor(QStringLiteral("FLORIANOPOLIS"));
-        c.setCodMunEmissor(4205407);
-        c.setUFEmissor(QStringLiteral("SC"));
-        c.setCEP_Emissor(88010000);
-        c.setCRT_Emissor(1);
+        ConfiguraEmissorTeste(*term.config, schemas.path());
     }
 
     // An NF of model `modelo` with one item of `qcom` x `vuncom` and the given ICMS code.

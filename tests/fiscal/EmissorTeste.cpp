@@ -1,0 +1,43 @@
+#include "EmissorTeste.h"
+
+#include "app/libConfig.h"
+#include "testutil/Ambiente.h"
+#include "testutil/PkiTeste.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+void ConfiguraEmissorTeste(TConfig &c, const QString &pasta)
+{
+    const QDir recursos(Ambiente::pastaRecursos() + QStringLiteral("/schemas"));
+    const QDir nfe(QDir(pasta).filePath(QStringLiteral("NFe")));
+    ASSERT_TRUE(QDir().mkpath(nfe.path()));
+    for (const QString &arq : QDir(recursos.filePath(QStringLiteral("nfe"))).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::link(recursos.filePath(QStringLiteral("nfe/") + arq), nfe.filePath(arq)));
+    for (const QString &pacote : recursos.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pacote.startsWith(QLatin1String("nfe_"))) {
+            ASSERT_TRUE(QFile::link(recursos.filePath(pacote), nfe.filePath(pacote)));
+        }
+    }
+    c.setNF_Local_Schemas(pasta);
+    c.setNF_Local_Arquivos(pasta);
+    c.setNF_CertA1(true);
+    c.setNF_LocalCertA1(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")));
+    c.setNF_Senha_Cert(PkiTeste::senha());
+    c.setNF_ID_CSC(QStringLiteral("2"));
+    c.setNF_CSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123"));
+    c.setCNPJEmissor(QStringLiteral("11222333000181"));
+    c.setIE_Emissor(QStringLiteral("9012345678"));
+    c.setRazaoEmissor(QStringLiteral("LOJA DE TESTE LTDA"));
+    c.setFantasiaEmissor(QStringLiteral("LOJA"));
+    c.setLogradouroEmissor(QStringLiteral("RUA DAS FLORES"));
+    c.setNumeroEmissor(QStringLiteral("100"));
+    c.setBairroEmissor(QStringLiteral("CENTRO"));
+    c.setMunicipioEmissor(QStringLiteral("FLORIANOPOLIS"));
+    c.setCodMunEmissor(4205407);
+    c.setUFEmissor(QStringLiteral("SC"));
+    c.setCEP_Emissor(88010000);
+    c.setCRT_Emissor(1);
+}

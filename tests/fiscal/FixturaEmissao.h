@@ -15,6 +15,7 @@
 #include "peers/SefazFalsa.h"
 #include "nfe/danfe/ZIDeDANFCeFortesFr.h"
 #include "nfe/danfe/ZIDeNFeDANFeRLClass.h"
+#include "platform/report/Documento.h"
 
 #include <QBuffer>
 
@@ -64,7 +65,22 @@ protected:
         c.setUFEmissor(QStringLiteral("SC"));
         c.setCEP_Emissor(88010000);
         c.setCRT_Emissor(1);
+        // The printer side: every printout sent to it is kept.
+        TZIDeDFeReport::setSaidaImpressao([this](const TPedidoImpressao &p) {
+            impressos.append(Impresso{p.titulo, *p.documento, p.preview});
+        });
     }
+    void TearDown() override
+    {
+        TZIDeDFeReport::setSaidaImpressao({});
+        BancoFiscal::TearDown();
+    }
+    struct Impresso {
+        QString titulo;
+        relatorio::Documento documento;
+        bool preview = false;
+    };
+    QList<Impresso> impressos;
 
     // An NF of model `modelo` with one item of `qcom` x `vuncom` and the given ICMS code.
     int nota(int modelo, Currency qcom, Currency vuncom, int cst, Currency ibptFed = Currency(),

@@ -2,6 +2,7 @@
 
 #include "app/UnitPrincipal.h"
 #include "database/QVDB.h"
+#include "fiscal/ConexoesFiscais.h"
 #include "fiscal/libFiscal.h"
 
 void ConectarServicosFiscaisPrincipal()
@@ -22,4 +23,7 @@ void ConectarServicosFiscaisPrincipal()
         return p;
     };
     TFormPrincipal::setServicosFiscais(s);
+    ConectarServicosFiscaisVenda();
+    ConectarSaidaImpressaoFiscal();
+    RegistraFormulariosFiscal();
 }

@@ -135,6 +135,27 @@ protected:
         f.InserirPagamento();
     }
     QString xml(TZIDeNFe &nfe) { return nfe.NotasFiscais().Items(0)->XMLAssinado(); }
+    // The web services of the issuer's state as `ini` lists them, trusted through the test CA.
+    void servicos(const QByteArray &ini)
+    {
+        QFile f(schemas.filePath(QStringLiteral("servicos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+        f.close();
+        term.config->GravaConfig(QStringLiteral("NF_INI_SERVICOS"), f.fileName());
+        term.config->GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    }
+    // Client 1 with a CPF and an address, as an NF-e recipient needs.
+    void clienteComEndereco()
+    {
+        executa(QStringLiteral("UPDATE CLIENTES SET INDIEDEST = 9, CPF = '52998224725', RAZAO = 'CLIENTE DE TESTE', "
+                               "LOGRADOURO = 'AV BRASIL', NUMERO = '5', BAIRRO = 'CENTRO', COD_MUNIC = 4205407, "
+                               "MUNICIPIO = 'FLORIANOPOLIS', UF = 'SC', CEP = 88010000 WHERE ID = 1"));
+    }
+    Valor col(int id, const char *c)
+    {
+        return valor(QStringLiteral("SELECT %1 FROM NF WHERE ID = :ID").arg(QString::fromLatin1(c)), {{"ID", id}});
+    }
     static QString tag(const QString &xml, const QString &nome)
     {
         const QRegularExpression re(QStringLiteral("<%1>([^<]*)</%1>").arg(nome));
@@ -162,12 +183,7 @@ protected:
                    + "\r\nNfeConsultaProtocolo_4.00=" + sefaz->url("/c").toUtf8()
                    + "\r\nURL-QRCode_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta"
                      "\r\nURL-ConsultaNFCe_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n";
-        QFile f(schemas.filePath(QStringLiteral("servicos.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ini);
-        f.close();
-        term.config->GravaConfig(QStringLiteral("NF_INI_SERVICOS"), f.fileName());
-        term.config->GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
+        servicos(ini);
     }
     static QByteArray entre(const QByteArray &t, const QByteArray &tag, qsizetype de = 0)
     {
@@ -196,10 +212,6 @@ protected:
                                    + prot + "</retEnviNFe>";
             return SefazFalsa::Cenario{200, {}, ret, 0, false};
         });
-    }
-    Valor col(int id, const char *c)
-    {
-        return valor(QStringLiteral("SELECT %1 FROM NF WHERE ID = :ID").arg(QString::fromLatin1(c)), {{"ID", id}});
     }
     std::unique_ptr<SefazFalsa> sefaz;
 };

@@ -92,16 +92,7 @@ protected:
                    "NfeConsultaProtocolo_4.00=https://127.0.0.1:1/c\r\n"
                    "URL-QRCode_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n"
                    "URL-ConsultaNFCe_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n";
-        QFile f(schemas.filePath(QStringLiteral("servicos.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ini);
-        f.close();
-        term.config->GravaConfig(QStringLiteral("NF_INI_SERVICOS"), f.fileName());
-        term.config->GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
-    }
-    Valor col(int id, const char *c)
-    {
-        return valor(QStringLiteral("SELECT %1 FROM NF WHERE ID = :ID").arg(QString::fromLatin1(c)), {{"ID", id}});
+        servicos(ini);
     }
 };
 
@@ -256,9 +247,7 @@ TEST_F(EmissaoSefaz, RespostasGuardadas)
 TEST_F(EmissaoSefaz, NFeComSTIPIEParcelas)
 {
     term.config->setCRT_Emissor(3);
-    executa(QStringLiteral("UPDATE CLIENTES SET INDIEDEST = 9, CPF = '52998224725', RAZAO = 'CLIENTE DE TESTE', "
-                           "LOGRADOURO = 'AV BRASIL', NUMERO = '5', BAIRRO = 'CENTRO', COD_MUNIC = 4205407, "
-                           "MUNICIPIO = 'FLORIANOPOLIS', UF = 'SC', CEP = 88010000 WHERE ID = 1"));
+    clienteComEndereco();
     autoriza(100, "Autorizado o uso da NF-e");
     const int id = nota(55, C("10"), C("10"), 10);
     TFiscal f(term.dm.get(), term.config.get());

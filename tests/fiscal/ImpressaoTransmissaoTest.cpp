@@ -26,9 +26,7 @@ TEST_F(ImpressaoEnvio, AutorizadaImprimeOCupomOuODANFERejeitadaNada)
         int impressos;
     };
     const Caso casos[] = {{65, 100, 1}, {55, 100, 1}, {65, 778, 0}, {55, 778, 0}};
-    executa(QStringLiteral("UPDATE CLIENTES SET INDIEDEST = 9, CPF = '52998224725', RAZAO = 'CLIENTE DE TESTE', "
-                           "LOGRADOURO = 'AV BRASIL', NUMERO = '5', BAIRRO = 'CENTRO', COD_MUNIC = 4205407, "
-                           "MUNICIPIO = 'FLORIANOPOLIS', UF = 'SC', CEP = 88010000 WHERE ID = 1"));
+    clienteComEndereco();
     roteiro->aceitaAvisos();
     for (const Caso &c : casos) {
         SCOPED_TRACE(QStringLiteral("modelo %1 status %2").arg(c.modelo).arg(c.cStat).toStdString());

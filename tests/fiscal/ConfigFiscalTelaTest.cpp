@@ -195,6 +195,23 @@ TEST_F(ConfigFiscalTela, FalhaAoGravarNoFechamentoEAvisadaEOsDemaisGravados)
     EXPECT_EQ(cfg().NumeroMDF(), 77);
 }
 
+TEST_F(ConfigFiscalTela, AbrirEFecharSemMudarNadaNaoGravaNada)
+{
+    cfg().setNF_ID_CSC(S("000003"));
+    cfg().setNumeroNotaFiscal55(41);
+    cfg().setNF_CSC(S("CscGuardado"));
+    cfg().setAtivaNFE55(true);
+    // From here on any write to CONFIG fails, and a failure on close is reported.
+    executa(S("CREATE EXCEPTION E_CONFIG_ESCRITA 'Configuracao escrita'"));
+    executa(S("CREATE TRIGGER T_CONFIG_ESCRITA FOR CONFIG BEFORE INSERT OR UPDATE AS BEGIN EXCEPTION "
+              "E_CONFIG_ESCRITA; END"));
+    TFormConfigFiscal tela;
+    ASSERT_TRUE(Telas::ativa(&tela));
+    tela.close();
+    EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join(u'\n').toStdString();
+    EXPECT_EQ(cfg().NumeroNotaFiscal55(), 41);
+}
+
 TEST_F(ConfigFiscalTela, CertificadoA1PreencheOCNPJDoEmissorSoQuandoVazio)
 {
     cfg().setNF_LocalCertA1(PkiTeste::arquivo(S("ecnpj.pfx")));

@@ -246,8 +246,9 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
             [this] { Protegido([this] { btnCarregarDadosCertificadoClick(); }); });
     connect(ComboBoxCertSerialWindows, &QComboBox::activated, this,
             [this] { Protegido([this] { ComboBoxCertSerialWindowsChange(); }); });
+    // The offline server is its own setting: choosing it leaves the store certificate alone.
     connect(ComboBoxServidorOffline, &QComboBox::activated, this,
-            [this] { Protegido([this] { ComboBoxCertSerialWindowsChange(); }); });
+            [this] { Protegido([this] { Config->setNFServidorOffLine(ComboBoxServidorOffline->currentIndex()); }); });
     connect(ComboBoxContabilidades, &QComboBox::activated, this,
             [this] { Protegido([this] { ComboBoxContabilidadesChange(); }); });
 

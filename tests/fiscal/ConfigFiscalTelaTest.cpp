@@ -277,6 +277,13 @@ TEST_F(ConfigFiscalTela, CertificadosDaLojaListadosESerieGuardada)
     roteiro->aceitaAvisos(); // the close reads it again
     EXPECT_TRUE(cfg().NF_CertA1());
     EXPECT_EQ(combo->count(), 0);
+    // The offline server is chosen on its own: the (now empty) certificate list
+    // does not wipe the store certificate's serial.
+    auto *servidor = achar<QComboBox>(tela, "ComboBoxServidorOffline");
+    servidor->setFocus();
+    QTest::keyClick(servidor, Qt::Key_Down);
+    EXPECT_EQ(cfg().NFServidorOffLine(), 1);
+    EXPECT_EQ(cfg().Cert_Serial_Windows(), serie);
     tela.close();
 }
 

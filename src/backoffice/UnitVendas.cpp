@@ -273,9 +273,12 @@ void TFormVendas::atualizaRotulos(bool excluiVenda)
     const bool tem = QTDVendas > 0;
     for (QPushButton *b : {btnImprimir, btnItens, btnParcelas, btnPagamentos})
         b->setEnabled(tem);
-    // fiscal issuing is not available yet: the buttons stay off with their hint
-    btnGerarNFC65->setEnabled(false);
-    btnGerarNFE55->setEnabled(false);
+    // without fiscal issuing installed the buttons stay off with their hint
+    const bool fiscal = TServicosFiscaisVenda::atuais().podeGerar();
+    btnGerarNFC65->setEnabled(tem && fiscal);
+    btnGerarNFE55->setEnabled(tem && fiscal);
+    btnGerarNFC65->setToolTip(fiscal ? QString() : TServicosFiscaisVenda::SemEmissao());
+    btnGerarNFE55->setToolTip(fiscal ? QString() : TServicosFiscaisVenda::SemEmissao());
     btnExcluirVenda->setEnabled(tem && excluiVenda);
     btnPendentesNF->setEnabled(true);
     LabelQTDVendas->setText(QString::number(QTDVendas) + S(" vendas encontradas"));
@@ -355,13 +358,43 @@ void TFormVendas::btnSubFormularioClick(const QString &formulario)
 
 void TFormVendas::btnGerarNFClick(int modelo)
 {
-    if (idAtual() <= 0)
+    const int idVenda = idAtual();
+    if (idVenda <= 0)
         return;
     if (modelo == 65 && BufDados.campo(S("ID_TIPO_VENDA")).asInteger() == TVenda::TipoConsignada) {
         TQVBase::Aviso(S("Não se pode emitir NF para uma venda consignada!"));
         return;
     }
-    TQVBase::Aviso(TServicosFiscaisVenda::SemEmissao());
+    const TServicosFiscaisVenda &fiscal = TServicosFiscaisVenda::atuais();
+    if (!fiscal.podeGerar()) {
+        TQVBase::Aviso(TServicosFiscaisVenda::SemEmissao());
+        return;
+    }
+    // A sale that already has its document: that document is printed again.
+    const int existente = fiscal.IDNFDaVenda ? fiscal.IDNFDaVenda(idVenda) : 0;
+    if (existente > 0) {
+        const auto &imprime = modelo == 65 ? fiscal.ImprimirCupom : fiscal.ImprimirA4;
+        if (imprime)
+            imprime(existente);
+        else
+            TQVBase::Aviso(S("A venda já possui documento fiscal. Imprima-o pela tela de notas fiscais."));
+        return;
+    }
+    if (modelo == 65) {
+        // Built, signed, sent and printed; the answer stays on the document's row.
+        fiscal.GerarNFDaVenda(idVenda, 65, true, true);
+    } else {
+        // Only the rows: the operator completes the NF-e in its editor.
+        const int idNF = fiscal.GerarNFDaVenda(idVenda, 55, false, false);
+        if (idNF != 0) {
+            TRegistroFormularios::abre(S("TFormNF_2"), this, {{S("Acao"), S("acEditar")}, {S("ID_NF"), idNF}});
+            TRegistroFormularios::abre(S("TFormNF"), this);
+        }
+    }
+    if (ModoPendentesNF)
+        btnPendentesNFClick();
+    else
+        ConsultarPeriodo(idVenda);
 }
 
 void TFormVendas::DBGridDadosDblClick()

@@ -2,8 +2,8 @@
 
 #include "app/UnitPrincipal.h"
 #include "database/QVDB.h"
+#include "fiscal/ConexoesFiscais.h"
 #include "fiscal/libFiscal.h"
-#include "pos/ServicosFiscaisVenda.h"
 
 void ConectarServicosFiscaisPrincipal()
 {
@@ -33,19 +33,7 @@ void ConectarServicosFiscaisPrincipal()
         fiscal.EnviarRelatorioXML(modelo);
     };
     TFormPrincipal::setServicosFiscais(s);
-
-    TServicosFiscaisVenda venda = TServicosFiscaisVenda::atuais();
-    venda.ImprimirCupom = [](int idNF) {
-        TFiscal fiscal;
-        fiscal.ID_NF = idNF;
-        fiscal.ImprimirCupom();
-        DataModulo->Query().fecha();
-    };
-    venda.ImprimirA4 = [](int idNF) {
-        TFiscal fiscal;
-        fiscal.ID_NF = idNF;
-        fiscal.ImprimirA4();
-        DataModulo->Query().fecha();
-    };
-    TServicosFiscaisVenda::instalar(venda);
+    ConectarServicosFiscaisVenda();
+    ConectarSaidaImpressaoFiscal();
+    RegistraFormulariosFiscal();
 }

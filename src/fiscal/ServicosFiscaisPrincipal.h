@@ -1,5 +1,7 @@
 #pragma once
 
 // Hands the main window its pending-document counts from the fiscal service
-// object; the other fiscal services of the main window keep what they had.
+// object, installs the sale's issuing for the register and the sales list and the
+// printer side of the fiscal printouts, and registers the fiscal screens; the
+// other fiscal services of the main window keep what they had.
 void ConectarServicosFiscaisPrincipal();

@@ -186,6 +186,9 @@ public:
     // True when a certificate is configured and its data could be read (CNPJ_CERT,
     // ValidadeCert and RazaoCert then hold them).
     bool ConfigurarNFe(TZIDeNFe &nfe, QComboBox *certificados = nullptr);
+    // The fiscal settings screen's list of the store's certificates: an empty
+    // entry, then "holder|serial" per certificate, the configured one selected.
+    void ListarCertificados(QComboBox *combo);
 
     // Builds NF ID_NF into a new note of the component from its rows (header,
     // parties, items with their taxes, transport, payments with the change, billing,

@@ -1,6 +1,7 @@
 // The NF-e/NFC-e document built from the NF rows.
 #include "fiscal/libFiscal.h"
 
+#include "FiscalGrupos.h"
 #include "FiscalInterno.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
@@ -53,6 +54,7 @@ void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar)
     const int idCliente = ID_Cliente, modelo = Modelo;
     const QString infCpl = INFCPL, infAdFisco = INFADFISCO;
     const bool leiTransp = LEI_TRANSP_FISCAL;
+    const bool pedirDocumento = PedirDocumento;
     const bool contingencia = cfg.NF_Contigencia();
     Acumulados a;
     bool ok = false;
@@ -121,6 +123,7 @@ void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar)
         } else {
             TQVBase::Aviso(QStringLiteral("INDINTERMED inválido!"));
         }
+        FiscalGrupos::ReferenciasELocais(*this, nfe, idNF);
     }
 
     // Issuer: every address field from the issuer's settings, its state included.
@@ -149,6 +152,8 @@ void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar)
     TDest &dest = nfe.dest;
     dest.CNPJCPF = !cliente.CNPJ().trimmed().isEmpty() ? cliente.CNPJ().trimmed() : cliente.CPF().trimmed();
     dest.xNome = cliente.Razao();
+    if (dest.CNPJCPF.isEmpty() && pedirDocumento)
+        FiscalGrupos::PedirDestinatario(dest, cliente.Razao());
     if (cliente.IndIEDest() == 1 || cliente.IndIEDest() == 2 || cliente.IndIEDest() == 9)
         dest.indIEDest = StrParaIndIEDest(ok, QString::number(cliente.IndIEDest()));
     else
@@ -177,7 +182,7 @@ void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar)
         ID_NF = idNF;
         ID_Item = idItem;
         CarregarItem();
-        const int cst = CSOSN_CST, indTot = INDTOT;
+        const int cst = CSOSN_CST, indTot = INDTOT, orig = ORIG;
         TDetCollectionItem *det = nfe.det.New();
         TProd &prod = det->prod;
         prod.nItem = ++nItem;
@@ -223,11 +228,11 @@ void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar)
         } else {
             prod.indTot = indTot == 0 ? TIndTot::itNaoSomaTotal : TIndTot::itSomaTotal;
         }
+        FiscalGrupos::CombustivelEVeiculo(*this, prod, idNF, idItem);
         if (indTot != 1)
             continue;
 
         // ICMS
-        const int orig = ORIG;
         LimparCampos();
         ID_NF = idNF;
         ID_Item = idItem;
@@ -437,11 +442,7 @@ void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar)
     nfe.infAdic.infAdFisco = infAdFisco;
 
     // Transport
-    LimparCampos();
-    ID_NF = idNF;
-    CarregarTransporte();
-    if ((MODFRETE >= 0 && MODFRETE <= 4) || MODFRETE == 9)
-        nfe.transp.modFrete = StrToModalidadeFrete(ok, QString::number(MODFRETE));
+    FiscalGrupos::Transporte(*this, nfe, idNF);
 
     // Payments, with the change and the remainder
     const Currency vNF = a.vNF();

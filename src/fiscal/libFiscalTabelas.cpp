@@ -1,5 +1,6 @@
 // The side rows of an NF: references, places, transport, fuel origins,
 // duplicates and the earlier additional texts.
+#include "app/QVBase.h"
 #include "fiscal/FiscalInterno.h"
 #include "fiscal/libFiscal.h"
 
@@ -81,7 +82,7 @@ void TFiscal::SalvarEndereco()
                            ":XBAIRRO, :CMUN, :XMUN, :UF, :CEP, :FONE) MATCHING(ID_NF, TIPO)"),
             {{"ID_NF", ID_NF}, {"TIPO", int(Tipo)}, {"CNPJCPF", CNPJCPF()}, {"IE", IE()}, {"XNOME", t(XNOME)},
              {"XLGR", t(XLGR)}, {"NRO", t(NRO)}, {"XCPL", t(XCPL)}, {"XBAIRRO", t(XBAIRRO)}, {"CMUN", CMUN},
-             {"XMUN", t(XMUN)}, {"UF", t(UF)}, {"CEP", t(CEP).toInt()}, {"FONE", t(FONE)}},
+             {"XMUN", t(XMUN)}, {"UF", t(UF)}, {"CEP", TQVBase::SoNumeros(CEP, true).toInt()}, {"FONE", t(FONE)}},
             QStringLiteral("Erro ao atualizar endereço!\r"));
 }
 

@@ -6,16 +6,33 @@
 #include "app/libConfig.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/ZIDeNFe.h"
+#include "nfe/danfe/ZIDeDANFCeFortesFr.h"
+#include "nfe/danfe/ZIDeNFeDANFeRLClass.h"
 #include "nfe/webservices/ZIDeNFeWebServices.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
+
+#include <memory>
 
 using namespace FiscalInterno;
 
 namespace {
 
 const QString FalhaTransmissao = QStringLiteral("Falha na Transmissão");
+
+// Prints the component's notes on its linked printout. The answer is already
+// stored: a printing failure is reported and leaves the document as it is, so it
+// can be printed again from the list.
+void imprime(TZIDeNFe &nfe)
+{
+    try {
+        nfe.NotasFiscais().Imprimir();
+    } catch (const std::exception &e) {
+        TQVBase::Aviso(QStringLiteral("O documento fiscal foi gravado, mas não foi possível imprimi-lo:\n")
+                       + QString::fromUtf8(e.what()));
+    }
+}
 
 } // namespace
 
@@ -123,8 +140,21 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         ConfigurarNFe(nfe);
         nfe.Configuracoes().Geral().setFormaEmissao(TZIDeTipoEmissao::teOffLine);
     }
+    // The printout of the model, set up from the print settings and linked to the component.
+    std::unique_ptr<TZIDeNFeDANFeRL> danfe;
+    std::unique_ptr<TZIDeNFeDANFCeFortes> cupom;
+    if (modelo == 55) {
+        danfe = std::make_unique<TZIDeNFeDANFeRL>();
+        ConfigurarDANFE(*danfe);
+        nfe.SetDANFE(danfe.get());
+    } else {
+        cupom = std::make_unique<TZIDeNFeDANFCeFortes>();
+        ConfigurarDANFCe(*cupom);
+        nfe.SetDANFE(cupom.get());
+    }
     if (modelo == 65 && cfg.NF_Contigencia()) {
         SalvarRetornoSefaz(nfe, 3);
+        imprime(nfe);
         return;
     }
     QString causa;
@@ -135,7 +165,9 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         causa = QString::fromUtf8(e.what());
     }
     SalvarRetornoSefaz(nfe, 1, QString(), causa);
-    if (CSTAT == 0 && XMOTIVO.startsWith(QStringLiteral("Status 100")))
+    if (CSTAT == 100)
+        imprime(nfe);
+    else if (CSTAT == 0 && XMOTIVO.startsWith(QStringLiteral("Status 100")))
         ConsultarChave(CHAVE);
 }
 

@@ -1,107 +1,7 @@
 // The signed document built from the NF rows.
-#include "BancoFiscal.h"
-
-#include "AjudaComponente.h"
-#include "EmissorTeste.h"
-#include "dfe/codes/ZIDeConversaoEventoNFe.h"
-#include "nfe/NotasFiscais.h"
-#include "nfe/ZIDeNFe.h"
-#include "testutil/Ambiente.h"
-#include "testutil/PkiTeste.h"
-#include "platform/gui/Dialogos.h"
-#include "peers/SefazFalsa.h"
-#include "nfe/danfe/ZIDeDANFCeFortesFr.h"
-#include "nfe/danfe/ZIDeNFeDANFeRLClass.h"
-
-#include <QBuffer>
-
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
-
-// From the PDF checks (their header repeats the QString printer of this program's fixture).
-namespace FerramentasPdf {
-QStringList LeCodigos(const QString &pdf, int pagina, int dpi = 300);
-QString Texto(const QString &pdf, int pagina = 0);
-void Guarda(const QString &pdf, const QString &nome);
-} // namespace FerramentasPdf
+#include "FixturaEmissao.h"
 
 namespace {
-
-Currency C(const char *s) { return Currency::parseC(QString::fromLatin1(s)); }
-
-class GerarNFe : public BancoFiscal
-{
-protected:
-    void SetUp() override
-    {
-        BancoFiscal::SetUp();
-        ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
-        ASSERT_TRUE(schemas.isValid());
-        ConfiguraEmissorTeste(*term.config, schemas.path());
-    }
-
-    // An NF of model `modelo` with one item of `qcom` x `vuncom` and the given ICMS code.
-    int nota(int modelo, Currency qcom, Currency vuncom, int cst, Currency ibptFed = Currency(),
-             Currency ibptEst = Currency())
-    {
-        executa(QStringLiteral("UPDATE OR INSERT INTO IBPT (NCM, DESCR, FED, EST) VALUES ('09012100', 'CAFE', :F, :E) "
-                               "MATCHING (NCM)"),
-                {{"F", ibptFed}, {"E", ibptEst}});
-        TFiscal f(term.dm.get(), term.config.get());
-        f.Modelo = modelo;
-        f.NATOP = QStringLiteral("VENDA");
-        EXPECT_TRUE(f.CriarNF());
-        const int id = f.ID_NF;
-        f.LimparCampos();
-        f.ID_NF = id;
-        f.CPROD = QStringLiteral("001");
-        f.XPROD = QStringLiteral("CAFE TORRADO 500G");
-        f.CEAN = f.CEANTRIB = QStringLiteral("SEM GTIN");
-        f.NCM = QStringLiteral("09012100");
-        f.CFOP = QStringLiteral("5102");
-        f.UCOM = f.UTRIB = QStringLiteral("UN");
-        f.QCOM = f.QTRIB = qcom;
-        f.VUNCOM = vuncom;
-        f.INDTOT = 1;
-        f.ORIG = 2;
-        f.CSOSN_CST = cst;
-        const int item = f.InserirItem();
-        f.LimparCampos();
-        f.ID_NF = id;
-        f.ID_Item = item;
-        f.VBC = C("99.99"); // a stray base that CSOSN 102 must not carry into the totals
-        f.SalvarICMS();
-        f.LimparCampos();
-        f.ID_NF = id;
-        f.ID_Item = item;
-        f.PIS = 49;
-        f.SalvarPIS();
-        f.LimparCampos();
-        f.ID_NF = id;
-        f.ID_Item = item;
-        f.COFINS = 49;
-        f.SalvarCOFINS();
-        return id;
-    }
-    void pagamento(int idNF, int tpag, Currency v)
-    {
-        TFiscal f(term.dm.get(), term.config.get());
-        f.ID_NF = idNF;
-        f.TPag = tpag;
-        f.TBand = -1;
-        f.VPag = v;
-        f.InserirPagamento();
-    }
-    QString xml(TZIDeNFe &nfe) { return nfe.NotasFiscais().Items(0)->XMLAssinado(); }
-    static QString tag(const QString &xml, const QString &nome)
-    {
-        const QRegularExpression re(QStringLiteral("<%1>([^<]*)</%1>").arg(nome));
-        return re.match(xml).captured(1);
-    }
-
-    QTemporaryDir schemas;
-};
 
 TEST_F(GerarNFe, NFCeAssinadaValidaComTrocoEImpostosAproximados)
 {
@@ -192,16 +92,7 @@ protected:
                    "NfeConsultaProtocolo_4.00=https://127.0.0.1:1/c\r\n"
                    "URL-QRCode_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n"
                    "URL-ConsultaNFCe_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n";
-        QFile f(schemas.filePath(QStringLiteral("servicos.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ini);
-        f.close();
-        term.config->GravaConfig(QStringLiteral("NF_INI_SERVICOS"), f.fileName());
-        term.config->GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
-    }
-    Valor col(int id, const char *c)
-    {
-        return valor(QStringLiteral("SELECT %1 FROM NF WHERE ID = :ID").arg(QString::fromLatin1(c)), {{"ID", id}});
+        servicos(ini);
     }
 };
 
@@ -263,66 +154,6 @@ TEST_F(TransmitirNF, NFCeEmContingenciaGuardadaEReenviadaSemAlteracao)
     EXPECT_EQ(tag(depois, QStringLiteral("dhEmi")), tag(xml, QStringLiteral("dhEmi")));
     EXPECT_EQ(tag(depois, QStringLiteral("SignatureValue")), tag(xml, QStringLiteral("SignatureValue")));
 }
-
-// The tax authority over TLS with client certificates, answering each batch.
-class EmissaoSefaz : public GerarNFe
-{
-protected:
-    void SetUp() override
-    {
-        GerarNFe::SetUp();
-        sefaz = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
-                                                                PkiTeste::arquivo(QStringLiteral("server.key")),
-                                                                PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
-        sefaz->exigeAssinatura("/a", "NFe", "infNFe");
-        QByteArray ini;
-        for (const char *secao : {"NFe_SC_H", "NFCe_SC_H"})
-            ini += QByteArray("[") + secao + "]\r\nNfeAutorizacao_4.00=" + sefaz->url("/a").toUtf8()
-                   + "\r\nNfeRetAutorizacao_4.00=" + sefaz->url("/r").toUtf8()
-                   + "\r\nNfeConsultaProtocolo_4.00=" + sefaz->url("/c").toUtf8()
-                   + "\r\nURL-QRCode_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta"
-                     "\r\nURL-ConsultaNFCe_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n";
-        QFile f(schemas.filePath(QStringLiteral("servicos.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ini);
-        f.close();
-        term.config->GravaConfig(QStringLiteral("NF_INI_SERVICOS"), f.fileName());
-        term.config->GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
-    }
-    static QByteArray entre(const QByteArray &t, const QByteArray &tag, qsizetype de = 0)
-    {
-        const qsizetype i = t.indexOf("<" + tag + ">", de);
-        if (i < 0)
-            return {};
-        const qsizetype a = i + tag.size() + 2;
-        return t.mid(a, t.indexOf("</" + tag + ">", a) - a);
-    }
-    // Answers every batch with status `cStat` for its note; `digestErrado` answers with
-    // the protocol of another document.
-    void autoriza(int cStat, const QByteArray &motivo, bool digestErrado = false)
-    {
-        sefaz->gera("/a", [=](const SefazFalsa::Requisicao &r) {
-            static const QRegularExpression id(QStringLiteral("Id=\"NFe(\\d{44})\""));
-            const QByteArray chave = id.match(QString::fromUtf8(r.corpo)).captured(1).toLatin1();
-            const QByteArray dig = digestErrado ? QByteArray("AAAAAAAAAAAAAAAAAAAAAAAAAAA=") : entre(r.corpo, "DigestValue");
-            const QByteArray prot = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><chNFe>"
-                                    + chave + "</chNFe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>"
-                                    + (cStat == 100 ? QByteArray("<nProt>142260000000123</nProt>") : QByteArray())
-                                    + "<digVal>" + dig + "</digVal><cStat>" + QByteArray::number(cStat)
-                                    + "</cStat><xMotivo>" + motivo + "</xMotivo></infProt></protNFe>";
-            const QByteArray ret = "<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2"
-                                   "</tpAmb><verAplic>SC-1</verAplic><cStat>104</cStat><xMotivo>Lote processado"
-                                   "</xMotivo><cUF>42</cUF><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>"
-                                   + prot + "</retEnviNFe>";
-            return SefazFalsa::Cenario{200, {}, ret, 0, false};
-        });
-    }
-    Valor col(int id, const char *c)
-    {
-        return valor(QStringLiteral("SELECT %1 FROM NF WHERE ID = :ID").arg(QString::fromLatin1(c)), {{"ID", id}});
-    }
-    std::unique_ptr<SefazFalsa> sefaz;
-};
 
 TEST_F(EmissaoSefaz, NFCeAutorizadaGuardaONfeProc)
 {
@@ -416,9 +247,7 @@ TEST_F(EmissaoSefaz, RespostasGuardadas)
 TEST_F(EmissaoSefaz, NFeComSTIPIEParcelas)
 {
     term.config->setCRT_Emissor(3);
-    executa(QStringLiteral("UPDATE CLIENTES SET INDIEDEST = 9, CPF = '52998224725', RAZAO = 'CLIENTE DE TESTE', "
-                           "LOGRADOURO = 'AV BRASIL', NUMERO = '5', BAIRRO = 'CENTRO', COD_MUNIC = 4205407, "
-                           "MUNICIPIO = 'FLORIANOPOLIS', UF = 'SC', CEP = 88010000 WHERE ID = 1"));
+    clienteComEndereco();
     autoriza(100, "Autorizado o uso da NF-e");
     const int id = nota(55, C("10"), C("10"), 10);
     TFiscal f(term.dm.get(), term.config.get());

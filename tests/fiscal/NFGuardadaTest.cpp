@@ -438,6 +438,7 @@ TEST_F(NFGuardada, CancelamentoGuardaOEventoEImprime)
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
 
     // Its printout.
+    impressos.clear(); // the authorised note was printed when it was sent
     f.ImprimirEvento(xml);
     ASSERT_EQ(impressos.size(), 1);
     FerramentasPdf::Guarda(impressos.last(), QStringLiteral("evento-cancelamento.pdf"));
@@ -534,6 +535,7 @@ TEST_F(NFGuardada, CartasDeCorrecaoSequenciaEnvioImpressaoEExportacao)
     EXPECT_TRUE(xml.contains(QStringLiteral("<procEventoNFe")));
 
     // Its printout: the correction and the conditions of use.
+    impressos.clear(); // the authorised note was printed when it was sent
     f.ImprimirCartaCorrecao(xml);
     ASSERT_EQ(impressos.size(), 1);
     FerramentasPdf::Guarda(impressos.last(), QStringLiteral("evento-cce.pdf"));

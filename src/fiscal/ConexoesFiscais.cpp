@@ -1,0 +1,65 @@
+#include "fiscal/ConexoesFiscais.h"
+
+#include "app/QVBase.h"
+#include "app/RegistroFormularios.h"
+#include "database/QVDB.h"
+#include "fiscal/UnitConfigFiscal.h"
+#include "fiscal/libFiscal.h"
+#include "nfe/danfe/ZIDeDFeReport.h"
+#include "platform/report/impressao/ImpressaoRelatorio.h"
+#include "pos/ServicosFiscaisVenda.h"
+
+#include <QApplication>
+
+void ConectarServicosFiscaisVenda()
+{
+    TServicosFiscaisVenda s = TServicosFiscaisVenda::atuais();
+    s.IDNFDaVenda = [](int idVenda) {
+        TFiscal fiscal;
+        fiscal.ID_VENDA = idVenda;
+        return fiscal.IDNFDaVenda();
+    };
+    s.GerarNFDaVenda = [](int idVenda, int modelo, bool transmitir, bool pedirDocumento) {
+        TFiscal fiscal;
+        fiscal.ID_VENDA = idVenda;
+        fiscal.Modelo = modelo;
+        fiscal.PedirDocumento = pedirDocumento;
+        fiscal.GerarNFDaVenda(transmitir);
+        return fiscal.ID_NF;
+    };
+    s.ImprimirCupom = [](int idNF) {
+        TFiscal fiscal;
+        fiscal.ID_NF = idNF;
+        fiscal.ImprimirCupom();
+        DataModulo->Query().fecha();
+    };
+    s.ImprimirA4 = [](int idNF) {
+        TFiscal fiscal;
+        fiscal.ID_NF = idNF;
+        fiscal.ImprimirA4();
+        DataModulo->Query().fecha();
+    };
+    TServicosFiscaisVenda::instalar(s);
+}
+
+void ConectarSaidaImpressaoFiscal()
+{
+    if (TZIDeDFeReport::SaidaImpressao())
+        return;
+    TZIDeDFeReport::setSaidaImpressao([](const TPedidoImpressao &p) {
+        if (!p.documento)
+            return;
+        if (p.preview || p.dialogo) {
+            relatorio::Visualiza(*p.documento, QApplication::activeWindow(), p.titulo);
+            return;
+        }
+        QString erro;
+        if (!relatorio::Imprime(*p.documento, p.impressora, p.copias > 0 ? p.copias : 1, &erro))
+            throw EQVErro(QStringLiteral("Não foi possível imprimir o documento fiscal: ") + erro);
+    });
+}
+
+void RegistraFormulariosFiscal()
+{
+    TRegistroFormularios::registraModal<TFormConfigFiscal>(QStringLiteral("TFormConfigFiscal"));
+}

@@ -1,0 +1,556 @@
+#include "fiscal/UnitConfigFiscal.h"
+
+#include "app/QVBase.h"
+#include "app/libConfig.h"
+#include "fiscal/libFiscal.h"
+#include "nfe/ZIDeNFe.h"
+#include "platform/gui/Dialogos.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+QCheckBox *caixa(QWidget *dono, const char *nome, const char *texto)
+{
+    auto *c = new QCheckBox(S(texto), dono);
+    c->setObjectName(S(nome));
+    return c;
+}
+
+QPushButton *botao(QWidget *dono, const char *nome, const char *texto, const char *dica = "")
+{
+    auto *b = new QPushButton(S(texto), dono);
+    b->setObjectName(S(nome));
+    if (*dica)
+        b->setToolTip(S(dica));
+    return b;
+}
+
+QLabel *rotulo(QWidget *dono, const char *nome)
+{
+    auto *l = new QLabel(dono);
+    l->setObjectName(S(nome));
+    return l;
+}
+
+QString texto(int v) { return QString::number(v); }
+
+// The chosen file or folder of a dialog; empty when cancelled.
+QString escolhe(Dialogos::Tipo tipo, QWidget *dono, const QString &titulo, const QString &filtro,
+                const QString &inicio)
+{
+    Dialogos::Pedido p;
+    p.tipo = tipo;
+    p.titulo = titulo;
+    p.instrucao = titulo;
+    p.filtro = filtro;
+    p.valor = inicio;
+    p.pai = dono;
+    const Dialogos::Resposta r = Dialogos::perguntar(p);
+    return r.aceito ? r.valor.trimmed() : QString();
+}
+
+} // namespace
+
+QLineEdit *TFormConfigFiscal::edit(const char *nome, QWidget *dono)
+{
+    auto *e = new QLineEdit(dono);
+    e->setObjectName(S(nome));
+    return e;
+}
+
+TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
+{
+    setObjectName(S("FormConfigFiscal"));
+    resize(760, 620);
+    auto *g = new QGridLayout(this);
+
+    // Certificate
+    auto *cert = new QGroupBox(S("Certificado Digital"), this);
+    cert->setObjectName(S("GroupBoxCertificado"));
+    auto *lc = new QGridLayout(cert);
+    CheckBoxCertA1 = caixa(cert, "CheckBoxCertA1", "Arquivo .pfx");
+    EditLocalCertificadoA1 = edit("EditLocalCertificadoA1", cert);
+    btnPesquisaCertA1 = botao(cert, "btnPesquisaCertA1", "...");
+    EditSenhaCertificado = edit("EditSenhaCertificado", cert);
+    EditSenhaCertificado->setEchoMode(QLineEdit::Password);
+    ComboBoxCertSerialWindows = new QComboBox(cert);
+    ComboBoxCertSerialWindows->setObjectName(S("ComboBoxCertSerialWindows"));
+    btnCarregarDadosCertificado =
+        botao(cert, "btnCarregarDadosCertificado", "Recarregar", "Recarregar dados do Certificado");
+    LabelVencCert = rotulo(cert, "LabelVencCert");
+    LabelRazaoCert = rotulo(cert, "LabelRazaoCert");
+    LabelCNPJ_Cert = rotulo(cert, "LabelCNPJ_Cert");
+    lc->addWidget(CheckBoxCertA1, 0, 0);
+    lc->addWidget(EditLocalCertificadoA1, 0, 1, 1, 2);
+    lc->addWidget(btnPesquisaCertA1, 0, 3);
+    lc->addWidget(new QLabel(S("Senha"), cert), 1, 0);
+    lc->addWidget(EditSenhaCertificado, 1, 1);
+    lc->addWidget(new QLabel(S("Certificado da loja"), cert), 2, 0);
+    lc->addWidget(ComboBoxCertSerialWindows, 2, 1, 1, 2);
+    lc->addWidget(btnCarregarDadosCertificado, 2, 3);
+    lc->addWidget(new QLabel(S("Vencimento"), cert), 3, 0);
+    lc->addWidget(LabelVencCert, 3, 1);
+    lc->addWidget(new QLabel(S("Razão"), cert), 4, 0);
+    lc->addWidget(LabelRazaoCert, 4, 1, 1, 3);
+    lc->addWidget(new QLabel(S("CNPJ"), cert), 5, 0);
+    lc->addWidget(LabelCNPJ_Cert, 5, 1);
+    g->addWidget(cert, 0, 0, 1, 2);
+
+    // Folders
+    auto *pastas = new QGroupBox(S("Locais"), this);
+    pastas->setObjectName(S("GroupBoxLocais"));
+    auto *lp = new QGridLayout(pastas);
+    EditLocalSchemas = edit("EditLocalSchemas", pastas);
+    btnPesquisaLocalSchemas = botao(pastas, "btnPesquisaLocalSchemas", "...");
+    EditLocalLogoNFe = edit("EditLocalLogoNFe", pastas);
+    btnPesquisaLocalLogoNFE = botao(pastas, "btnPesquisaLocalLogoNFE", "...");
+    EditLocalArquivosFiscais = edit("EditLocalArquivosFiscais", pastas);
+    btnPesquisaLocalArquivos = botao(pastas, "btnPesquisaLocalArquivos", "...");
+    int linha = 0;
+    for (auto [t, e, b] : {std::tuple{"Schemas", EditLocalSchemas, btnPesquisaLocalSchemas},
+                           std::tuple{"Logo", EditLocalLogoNFe, btnPesquisaLocalLogoNFE},
+                           std::tuple{"Arquivos", EditLocalArquivosFiscais, btnPesquisaLocalArquivos}}) {
+        lp->addWidget(new QLabel(S(t), pastas), linha, 0);
+        lp->addWidget(e, linha, 1);
+        lp->addWidget(b, linha++, 2);
+    }
+    g->addWidget(pastas, 1, 0, 1, 2);
+
+    // Receipt
+    auto *cupom = new QGroupBox(S("Cupom NFC-e"), this);
+    cupom->setObjectName(S("GroupBoxCupomNFC"));
+    auto *lcp = new QGridLayout(cupom);
+    EditLarguraNFC = edit("EditLarguraNFC", cupom);
+    EditMargEsqNFC = edit("EditMargEsqNFC", cupom);
+    EditMargCimaNFC = edit("EditMargCimaNFC", cupom);
+    EditMargDirNFC = edit("EditMargDirNFC", cupom);
+    EditMargBaixoNFC = edit("EditMargBaixoNFC", cupom);
+    linha = 0;
+    for (auto [t, e] : {std::pair{"Largura", EditLarguraNFC}, std::pair{"Margem esquerda", EditMargEsqNFC},
+                        std::pair{"Margem superior", EditMargCimaNFC}, std::pair{"Margem direita", EditMargDirNFC},
+                        std::pair{"Margem inferior", EditMargBaixoNFC}}) {
+        lcp->addWidget(new QLabel(S(t), cupom), linha, 0);
+        lcp->addWidget(e, linha++, 1);
+    }
+    g->addWidget(cupom, 2, 0);
+
+    // Emission
+    auto *emissao = new QGroupBox(S("Emissão"), this);
+    emissao->setObjectName(S("GroupBoxEmissao"));
+    auto *le = new QGridLayout(emissao);
+    CheckBoxAmbienteProducao = caixa(emissao, "CheckBoxAmbienteProducao", "Ambiente de Produção");
+    CheckBoxContigencia = caixa(emissao, "CheckBoxContigencia", "Contigência");
+    CheckBoxContigencia->setToolTip(S("Modelo 65 apenas offline e moeelo 55 online RS"));
+    ComboBoxServidorOffline = new QComboBox(emissao);
+    ComboBoxServidorOffline->setObjectName(S("ComboBoxServidorOffline"));
+    ComboBoxServidorOffline->setToolTip(
+        S("Só mudar par Âmbito Nacional \"AN\" se o Rio Grande so Sul \"RS\" estiver indisponível."));
+    EditIDCSC = edit("EditIDCSC", emissao);
+    EditCSC_NFC = edit("EditCSC_NFC", emissao);
+    EditCSC_NFC->setEchoMode(QLineEdit::Password);
+    le->addWidget(CheckBoxAmbienteProducao, 0, 0, 1, 2);
+    le->addWidget(CheckBoxContigencia, 1, 0);
+    le->addWidget(ComboBoxServidorOffline, 1, 1);
+    le->addWidget(new QLabel(S("ID CSC"), emissao), 2, 0);
+    le->addWidget(EditIDCSC, 2, 1);
+    le->addWidget(new QLabel(S("CSC"), emissao), 3, 0);
+    le->addWidget(EditCSC_NFC, 3, 1);
+    g->addWidget(emissao, 2, 1);
+
+    // Series and numbers
+    auto *series = new QWidget(this);
+    auto *ls = new QHBoxLayout(series);
+    ls->setContentsMargins(0, 0, 0, 0);
+    auto serie = [&](const char *nome, const char *titulo, const char *nSerie, const char *nNum, QLineEdit *&eSerie,
+                     QLineEdit *&eNum) {
+        auto *box = new QGroupBox(S(titulo), series);
+        box->setObjectName(S(nome));
+        box->installEventFilter(this);
+        auto *l = new QGridLayout(box);
+        eSerie = edit(nSerie, box);
+        eNum = edit(nNum, box);
+        l->addWidget(new QLabel(S("Série"), box), 0, 0);
+        l->addWidget(eSerie, 0, 1);
+        l->addWidget(new QLabel(S("Número"), box), 1, 0);
+        l->addWidget(eNum, 1, 1);
+        ls->addWidget(box);
+        return box;
+    };
+    GroupBoxSerieNFE55 = serie("GroupBoxSerieNFE55", "NF-e 55", "EditSerieNFE", "EditNumNFE", EditSerieNFE, EditNumNFE);
+    GroupBoxSerieNFC65 = serie("GroupBoxSerieNFC65", "NFC-e 65", "EditSerieNFC", "EditNumNFC", EditSerieNFC, EditNumNFC);
+    GroupBoxSerieCTE57 = serie("GroupBoxSerieCTE57", "CT-e 57", "EditSerieCTE", "EditNumCTE", EditSerieCTE, EditNumCTE);
+    GroupBoxSerieCTEOS67 =
+        serie("GroupBoxSerieCTEOS67", "CT-e OS 67", "EditSerieCTEOS", "EditNumCTEOS", EditSerieCTEOS, EditNumCTEOS);
+    GroupBoxSerieMDF58 = serie("GroupBoxSerieMDF58", "MDF-e 58", "EditSerieMDF", "EditNumMDF", EditSerieMDF, EditNumMDF);
+    g->addWidget(series, 3, 0, 1, 2);
+
+    // Accountant and modules
+    auto *contab = new QGroupBox(S("Contabilidade"), this);
+    contab->setObjectName(S("GroupBoxContabilidade"));
+    auto *lct = new QHBoxLayout(contab);
+    ComboBoxContabilidades = new QComboBox(contab);
+    ComboBoxContabilidades->setObjectName(S("ComboBoxContabilidades"));
+    EditEmailContabilidade = edit("EditEmailContabilidade", contab);
+    lct->addWidget(ComboBoxContabilidades, 1);
+    lct->addWidget(EditEmailContabilidade, 1);
+    g->addWidget(contab, 4, 0);
+    auto *modulos = new QGroupBox(S("Módulos"), this);
+    modulos->setObjectName(S("GroupBoxModulos"));
+    auto *lm = new QHBoxLayout(modulos);
+    CheckBoxNFE55 = caixa(modulos, "CheckBoxNFE55", "NFe - 55");
+    CheckBoxNFC65 = caixa(modulos, "CheckBoxNFC65", "NFCe - 65");
+    CheckBoxCTE57 = caixa(modulos, "CheckBoxCTE57", "CTe - 57");
+    CheckBoxMDF58 = caixa(modulos, "CheckBoxMDF58", "MDFe - 58");
+    CheckBoxCTEOS67 = caixa(modulos, "CheckBoxCTEOS67", "CTeOs - 67");
+    for (QCheckBox *c : {CheckBoxNFE55, CheckBoxNFC65, CheckBoxCTE57, CheckBoxMDF58, CheckBoxCTEOS67})
+        lm->addWidget(c);
+    g->addWidget(modulos, 4, 1);
+
+    AplicaPadroes();
+
+    // Exits and keys
+    LigaSaida(EditLocalCertificadoA1, [this](QObject *) { Protegido([this] { EditLocalCertificadoA1Exit(); }); });
+    LigaSaida(EditLocalSchemas, [this](QObject *) { Protegido([this] { EditLocalSchemasExit(); }); });
+    LigaSaida(EditLocalLogoNFe, [this](QObject *) { Protegido([this] { EditLocalLogoNFeExit(); }); });
+    LigaSaida(EditLocalArquivosFiscais, [this](QObject *) { Protegido([this] { EditLocalArquivosFiscaisExit(); }); });
+    LigaSaida(EditSenhaCertificado, [this](QObject *) { Protegido([this] { EditSenhaCertificadoExit(); }); });
+    LigaSaida(EditCSC_NFC, [this](QObject *) { Protegido([this] { EditCSC_NFCExit(); }); });
+    LigaSaida(EditEmailContabilidade, [this](QObject *) { Protegido([this] { EditEmailContabilidadeExit(); }); });
+    LigaSaida(EditIDCSC, [this](QObject *) { Protegido([this] { EditIDCSCExit(); }); });
+    for (QLineEdit *e : {EditLarguraNFC, EditMargEsqNFC, EditMargCimaNFC, EditMargDirNFC, EditMargBaixoNFC, EditSerieNFE,
+                         EditNumNFE, EditSerieNFC, EditNumNFC, EditSerieCTE, EditNumCTE, EditSerieCTEOS, EditNumCTEOS,
+                         EditSerieMDF, EditNumMDF}) {
+        LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
+        LigaSaida(e, [this, e](QObject *) { Protegido([this, e] { EditLarguraNFCExit(e); }); });
+    }
+    connect(btnPesquisaCertA1, &QPushButton::clicked, this, [this] { Protegido([this] { btnPesquisaCertA1Click(); }); });
+    connect(btnPesquisaLocalSchemas, &QPushButton::clicked, this,
+            [this] { Protegido([this] { btnPesquisaLocalSchemasClick(); }); });
+    connect(btnPesquisaLocalLogoNFE, &QPushButton::clicked, this,
+            [this] { Protegido([this] { btnPesquisaLocalLogoNFEClick(); }); });
+    connect(btnPesquisaLocalArquivos, &QPushButton::clicked, this,
+            [this] { Protegido([this] { btnPesquisaLocalArquivosClick(); }); });
+    connect(btnCarregarDadosCertificado, &QPushButton::clicked, this,
+            [this] { Protegido([this] { btnCarregarDadosCertificadoClick(); }); });
+    connect(ComboBoxCertSerialWindows, &QComboBox::activated, this,
+            [this] { Protegido([this] { ComboBoxCertSerialWindowsChange(); }); });
+    // The offline server is its own setting: choosing it leaves the store certificate alone.
+    connect(ComboBoxServidorOffline, &QComboBox::activated, this,
+            [this] { Protegido([this] { Config->setNFServidorOffLine(ComboBoxServidorOffline->currentIndex()); }); });
+    connect(ComboBoxContabilidades, &QComboBox::activated, this,
+            [this] { Protegido([this] { ComboBoxContabilidadesChange(); }); });
+
+    // FormCreate
+    setWindowTitle(S("Configurações Fiscais"));
+    for (QLineEdit *e : {EditLocalCertificadoA1, EditLocalSchemas, EditLocalLogoNFe, EditLocalArquivosFiscais,
+                         EditSenhaCertificado, EditCSC_NFC, EditEmailContabilidade})
+        setMaiusculas(e, false);
+    ComboBoxServidorOffline->addItems({S("Rio Grande do Sul - RS"), S("Âmbito Nacional - AN")});
+    for (QLineEdit *e : {EditSerieNFE, EditSerieNFC, EditSerieCTE, EditSerieCTEOS, EditSerieMDF})
+        e->setEnabled(false);
+    Config->ListaContabilidades(ComboBoxContabilidades);
+    CarregarDados();
+}
+
+void TFormConfigFiscal::ligaCaixas(bool ligado)
+{
+    for (const QMetaObject::Connection &c : m_caixas)
+        disconnect(c);
+    m_caixas.clear();
+    if (!ligado)
+        return;
+    const auto liga = [this](QCheckBox *c, std::function<void()> acao) {
+        m_caixas << connect(c, &QCheckBox::toggled, this, [acao] { Protegido(acao); });
+    };
+    liga(CheckBoxCertA1, [this] { CheckBoxCertA1Change(); });
+    liga(CheckBoxContigencia, [this] { Config->setNF_Contigencia(CheckBoxContigencia->isChecked()); });
+    liga(CheckBoxAmbienteProducao, [this] { Config->setNF_AmbienteProducao(CheckBoxAmbienteProducao->isChecked()); });
+    liga(CheckBoxNFE55, [this] { Config->setAtivaNFE55(CheckBoxNFE55->isChecked()); });
+    liga(CheckBoxNFC65, [this] { Config->setAtivaNFC65(CheckBoxNFC65->isChecked()); });
+    liga(CheckBoxCTE57, [this] { Config->setAtivaCTE57(CheckBoxCTE57->isChecked()); });
+    liga(CheckBoxMDF58, [this] { Config->setAtivaMDF58(CheckBoxMDF58->isChecked()); });
+    liga(CheckBoxCTEOS67, [this] { Config->setAtivaCTEOS67(CheckBoxCTEOS67->isChecked()); });
+}
+
+void TFormConfigFiscal::CarregarDados()
+{
+    TConfig &c = *Config;
+    EditLocalCertificadoA1->setText(c.NF_LocalCertA1());
+    EditLocalSchemas->setText(c.NF_Local_Schemas());
+    EditLocalLogoNFe->setText(c.NF_Local_LogoNFe());
+    EditLocalArquivosFiscais->setText(c.NF_Local_Arquivos());
+    EditLarguraNFC->setText(texto(c.NF_Cupom_LargBobina()));
+    EditMargEsqNFC->setText(texto(c.NF_Cupom_Margem_Esq()));
+    EditMargCimaNFC->setText(texto(c.NF_Cupom_Margem_Cima()));
+    EditMargDirNFC->setText(texto(c.NF_Cupom_Margem_Dir()));
+    EditMargBaixoNFC->setText(texto(c.NF_Cupom_Margem_Baixo()));
+    // Loading writes nothing back and does not list the store's certificates.
+    ligaCaixas(false);
+    try {
+        CheckBoxCertA1->setChecked(c.NF_CertA1());
+        CheckBoxContigencia->setChecked(c.NF_Contigencia());
+        CheckBoxAmbienteProducao->setChecked(c.NF_AmbienteProducao());
+        CheckBoxNFE55->setChecked(c.AtivaNFE55());
+        CheckBoxNFC65->setChecked(c.AtivaNFC65());
+        CheckBoxCTE57->setChecked(c.AtivaCTE57());
+        CheckBoxMDF58->setChecked(c.AtivaMDF58());
+        CheckBoxCTEOS67->setChecked(c.AtivaCTEOS67());
+    } catch (...) {
+        ligaCaixas(true);
+        throw;
+    }
+    ligaCaixas(true);
+    EditSenhaCertificado->setText(c.NF_Senha_Cert());
+    EditIDCSC->setText(c.NF_ID_CSC());
+    EditCSC_NFC->setText(c.NF_CSC());
+    EditSerieNFE->setText(texto(c.SerieNotaFiscal55()));
+    EditNumNFE->setText(texto(c.NumeroNotaFiscal55()));
+    EditSerieNFC->setText(texto(c.SerieNotaFiscal65()));
+    EditNumNFC->setText(texto(c.NumeroNotaFiscal65()));
+    EditSerieCTE->setText(texto(c.SerieCTE()));
+    EditNumCTE->setText(texto(c.NumeroCTE()));
+    EditSerieCTEOS->setText(texto(c.SerieCTEOS()));
+    EditNumCTEOS->setText(texto(c.NumeroCTEOS()));
+    EditSerieMDF->setText(texto(c.SerieMDF()));
+    EditNumMDF->setText(texto(c.NumeroMDF()));
+    TQVBase::SelecionaIDCombo(ComboBoxContabilidades, c.ID_Contabilidade());
+    EditEmailContabilidade->setText(c.EmailContabilidade());
+    ComboBoxServidorOffline->setCurrentIndex(c.NFServidorOffLine() == 1 ? 1 : 0);
+    btnCarregarDadosCertificado->click();
+}
+
+void TFormConfigFiscal::EditLocalCertificadoA1Exit() { Config->setNF_LocalCertA1(EditLocalCertificadoA1->text().trimmed()); }
+void TFormConfigFiscal::EditLocalSchemasExit() { Config->setNF_Local_Schemas(EditLocalSchemas->text().trimmed()); }
+void TFormConfigFiscal::EditLocalLogoNFeExit() { Config->setNF_Local_LogoNFe(EditLocalLogoNFe->text().trimmed()); }
+void TFormConfigFiscal::EditLocalArquivosFiscaisExit()
+{
+    Config->setNF_Local_Arquivos(EditLocalArquivosFiscais->text().trimmed());
+}
+void TFormConfigFiscal::EditSenhaCertificadoExit() { Config->setNF_Senha_Cert(EditSenhaCertificado->text().trimmed()); }
+void TFormConfigFiscal::EditCSC_NFCExit() { Config->setNF_CSC(EditCSC_NFC->text().trimmed()); }
+
+void TFormConfigFiscal::EditEmailContabilidadeExit()
+{
+    EditEmailContabilidade->setText(EditEmailContabilidade->text().trimmed().toLower());
+    Config->setEmailContabilidade(EditEmailContabilidade->text());
+}
+
+void TFormConfigFiscal::EditIDCSCExit()
+{
+    // At least six digits, zero-padded; a longer number stays as typed.
+    const QString digitos = TQVBase::SoNumeros(EditIDCSC->text(), true);
+    QString id = digitos.isEmpty() ? S("0") : digitos;
+    while (id.size() > 1 && id.startsWith(u'0'))
+        id.remove(0, 1);
+    id = id.rightJustified(6, u'0');
+    EditIDCSC->setText(id);
+    Config->setNF_ID_CSC(id);
+}
+
+void TFormConfigFiscal::EditLarguraNFCExit(QLineEdit *sender)
+{
+    bool ok = false;
+    QString t = TQVBase::FormataValorTexto(sender->text().trimmed(), 0, false);
+    const int v = t.toInt(&ok);
+    if (!ok)
+        t = S("0");
+    sender->setText(t);
+    const int valor = ok ? v : 0;
+    TConfig &c = *Config;
+    if (sender == EditLarguraNFC) c.setNF_Cupom_LargBobina(valor);
+    else if (sender == EditMargEsqNFC) c.setNF_Cupom_Margem_Esq(valor);
+    else if (sender == EditMargCimaNFC) c.setNF_Cupom_Margem_Cima(valor);
+    else if (sender == EditMargDirNFC) c.setNF_Cupom_Margem_Dir(valor);
+    else if (sender == EditMargBaixoNFC) c.setNF_Cupom_Margem_Baixo(valor);
+    else if (sender == EditSerieNFE) c.setSerieNotaFiscal55(valor);
+    else if (sender == EditNumNFE) c.setNumeroNotaFiscal55(valor);
+    else if (sender == EditSerieNFC) c.setSerieNotaFiscal65(valor);
+    else if (sender == EditNumNFC) c.setNumeroNotaFiscal65(valor);
+    else if (sender == EditSerieCTE) c.setSerieCTE(valor);
+    else if (sender == EditNumCTE) c.setNumeroCTE(valor);
+    else if (sender == EditSerieCTEOS) c.setSerieCTEOS(valor);
+    else if (sender == EditNumCTEOS) c.setNumeroCTEOS(valor);
+    else if (sender == EditSerieMDF) c.setSerieMDF(valor);
+    else if (sender == EditNumMDF) c.setNumeroMDF(valor);
+    if (sender->objectName().startsWith(S("EditSerie")))
+        sender->setEnabled(false);
+}
+
+void TFormConfigFiscal::GroupBoxSerieNFE55DblClick(QGroupBox *sender)
+{
+    QLineEdit *serie = nullptr;
+    if (sender == GroupBoxSerieNFE55) serie = EditSerieNFE;
+    else if (sender == GroupBoxSerieNFC65) serie = EditSerieNFC;
+    else if (sender == GroupBoxSerieCTE57) serie = EditSerieCTE;
+    else if (sender == GroupBoxSerieCTEOS67) serie = EditSerieCTEOS;
+    else if (sender == GroupBoxSerieMDF58) serie = EditSerieMDF;
+    if (!serie)
+        return;
+    serie->setEnabled(true);
+    serie->setFocus();
+}
+
+bool TFormConfigFiscal::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (ev->type() == QEvent::MouseButtonDblClick)
+        if (auto *box = qobject_cast<QGroupBox *>(obj)) {
+            GroupBoxSerieNFE55DblClick(box);
+            return true;
+        }
+    return TQVPadrao::eventFilter(obj, ev);
+}
+
+void TFormConfigFiscal::CheckBoxCertA1Change()
+{
+    Config->setNF_CertA1(CheckBoxCertA1->isChecked());
+    if (CheckBoxCertA1->isChecked()) {
+        if (ComboBoxCertSerialWindows->count() > 0)
+            ComboBoxCertSerialWindows->clear();
+    } else {
+        TFiscal fiscal;
+        fiscal.ListarCertificados(ComboBoxCertSerialWindows);
+    }
+    btnCarregarDadosCertificado->click();
+}
+
+void TFormConfigFiscal::ComboBoxCertSerialWindowsChange()
+{
+    const QString t = ComboBoxCertSerialWindows->currentText();
+    const qsizetype barra = t.indexOf(u'|');
+    Config->setCert_Serial_Windows(barra < 0 ? t.trimmed() : t.mid(barra + 1).trimmed());
+    btnCarregarDadosCertificado->click();
+}
+
+void TFormConfigFiscal::ComboBoxContabilidadesChange()
+{
+    if (ComboBoxContabilidades->currentIndex() < 0)
+        return; // no accounting office listed: the setting stays
+    const int id = TQVBase::PegaIDCombo(ComboBoxContabilidades);
+    Config->setID_Contabilidade(id);
+    QString email;
+    Config->EmailDaContabilidade(id, email);
+    EditEmailContabilidade->setText(email);
+}
+
+void TFormConfigFiscal::btnCarregarDadosCertificadoClick()
+{
+    TFiscal fiscal;
+    try {
+        TZIDeNFe nfe;
+        fiscal.ConfigurarNFe(nfe);
+    } catch (const std::exception &) {
+        TQVBase::Aviso(S("Erro na leitura do certificado!"));
+    }
+    LabelVencCert->setText(fiscal.ValidadeCert.isValid() ? fiscal.ValidadeCert.toString(S("dd/MM/yyyy")) : QString());
+    LabelRazaoCert->setText(fiscal.RazaoCert);
+    LabelCNPJ_Cert->setText(TQVBase::FormataCNPJCPF(fiscal.CNPJ_CERT));
+    if (TQVBase::ValidaCNPJCPF(fiscal.CNPJ_CERT, false) && Config->CNPJEmissor().trimmed().isEmpty())
+        Config->setCNPJEmissor(fiscal.CNPJ_CERT);
+}
+
+void TFormConfigFiscal::btnPesquisaCertA1Click()
+{
+    const QString arquivo = escolhe(Dialogos::Tipo::AbrirArquivo, this, S("Selecione o Certificado A1"),
+                                    S("Certificado A1 (*.pfx)"), EditLocalCertificadoA1->text());
+    if (arquivo.isEmpty())
+        return;
+    EditLocalCertificadoA1->setText(arquivo);
+    EditLocalCertificadoA1Exit();
+    btnCarregarDadosCertificado->click();
+}
+
+void TFormConfigFiscal::btnPesquisaLocalSchemasClick()
+{
+    const QString pasta =
+        escolhe(Dialogos::Tipo::Pasta, this, S("Selecione o local do Schemas"), QString(), EditLocalSchemas->text());
+    if (pasta.isEmpty())
+        return;
+    EditLocalSchemas->setText(pasta);
+    EditLocalSchemasExit();
+}
+
+void TFormConfigFiscal::btnPesquisaLocalLogoNFEClick()
+{
+    const QString arquivo = escolhe(Dialogos::Tipo::AbrirArquivo, this, S("Selecione o logotipo"),
+                                    S("Imagem PNG 200x200 (*.png)"), EditLocalLogoNFe->text());
+    if (arquivo.isEmpty())
+        return;
+    EditLocalLogoNFe->setText(arquivo);
+    EditLocalLogoNFeExit();
+}
+
+void TFormConfigFiscal::btnPesquisaLocalArquivosClick()
+{
+    const QString pasta = escolhe(Dialogos::Tipo::Pasta, this, S("Selecione o local dos XMLs"), QString(),
+                                  EditLocalArquivosFiscais->text());
+    if (pasta.isEmpty())
+        return;
+    EditLocalArquivosFiscais->setText(pasta);
+    EditLocalArquivosFiscaisExit();
+}
+
+void TFormConfigFiscal::done(int r)
+{
+    if (!m_fechado) {
+        m_fechado = true;
+        Protegido([this] { FormClose(); });
+    }
+    TQVPadrao::done(r);
+}
+
+void TFormConfigFiscal::FormClose()
+{
+    // Each value on its own: one that cannot be stored does not keep the others
+    // from being stored, and every failure is told to the operator.
+    QStringList falhas;
+    const auto passo = [&falhas](const std::function<void()> &acao) {
+        try {
+            acao();
+        } catch (const std::exception &e) {
+            falhas << QString::fromUtf8(e.what());
+        }
+    };
+    passo([this] { EditLocalCertificadoA1Exit(); });
+    passo([this] { EditLocalSchemasExit(); });
+    passo([this] { EditLocalLogoNFeExit(); });
+    passo([this] { EditLocalArquivosFiscaisExit(); });
+    for (QLineEdit *e : {EditLarguraNFC, EditMargEsqNFC, EditMargCimaNFC, EditMargDirNFC, EditMargBaixoNFC})
+        passo([this, e] { EditLarguraNFCExit(e); });
+    passo([this] { CheckBoxCertA1Change(); });
+    passo([this] { Config->setNF_Contigencia(CheckBoxContigencia->isChecked()); });
+    passo([this] { Config->setNF_AmbienteProducao(CheckBoxAmbienteProducao->isChecked()); });
+    passo([this] { EditSenhaCertificadoExit(); });
+    passo([this] { EditIDCSCExit(); });
+    passo([this] { EditCSC_NFCExit(); });
+    for (QLineEdit *e : {EditSerieNFE, EditNumNFE, EditSerieNFC, EditNumNFC, EditSerieCTE, EditNumCTE, EditSerieCTEOS,
+                         EditNumCTEOS, EditSerieMDF, EditNumMDF})
+        passo([this, e] { EditLarguraNFCExit(e); });
+    passo([this] { EditEmailContabilidadeExit(); });
+    passo([this] { ComboBoxContabilidadesChange(); });
+    passo([this] { Config->setNFServidorOffLine(ComboBoxServidorOffline->currentIndex()); });
+    if (!falhas.isEmpty())
+        TQVBase::Aviso(S("Não foi possível salvar todas as configurações fiscais:\n") + falhas.join(u'\n'));
+}
+
+void TFiscal::ListarCertificados(QComboBox *combo)
+{
+    TZIDeNFe nfe;
+    try {
+        ConfigurarNFe(nfe, combo);
+    } catch (const std::exception &) {
+        // The list is filled before the configured certificate is loaded; a
+        // certificate that cannot be read is told by the certificate data.
+    }
+}

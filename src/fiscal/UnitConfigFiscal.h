@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/QVPadrao.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The fiscal settings: the certificate (a .pfx file with its password, or one of
+// the certificate store), the schema, logo and document folders, the NFC-e
+// receipt width and margins, environment and contingency, the CSC, the series
+// and next numbers of every model, the accountant and the module switches.
+//
+// Every value goes through the settings object's setters, which store only what
+// changed; the certificate password and the CSC are shown masked and stored
+// enciphered. Closing the screen, however it is closed, stores every control
+// again; a value that cannot be stored is reported and the others are still
+// stored.
+class TFormConfigFiscal : public TQVPadrao
+{
+    Q_OBJECT
+
+public:
+    explicit TFormConfigFiscal(QWidget *parent = nullptr);
+
+    void CarregarDados();
+    void FormClose();
+
+    // Handlers, by the control they belong to.
+    void EditLocalCertificadoA1Exit();
+    void EditLocalSchemasExit();
+    void EditLocalLogoNFeExit();
+    void EditLocalArquivosFiscaisExit();
+    void EditSenhaCertificadoExit();
+    void EditCSC_NFCExit();
+    void EditEmailContabilidadeExit();
+    void EditIDCSCExit();
+    // Shared by the width, the four margins, the five series and the five numbers.
+    void EditLarguraNFCExit(QLineEdit *sender);
+    void GroupBoxSerieNFE55DblClick(QGroupBox *sender);
+    void CheckBoxCertA1Change();
+    void ComboBoxCertSerialWindowsChange();
+    void ComboBoxContabilidadesChange();
+    void btnCarregarDadosCertificadoClick();
+    void btnPesquisaCertA1Click();
+    void btnPesquisaLocalSchemasClick();
+    void btnPesquisaLocalLogoNFEClick();
+    void btnPesquisaLocalArquivosClick();
+
+public slots:
+    void done(int r) override;
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *ev) override;
+
+private:
+    QLineEdit *edit(const char *nome, QWidget *dono);
+    void ligaCaixas(bool ligado);
+
+    bool m_fechado = false;
+    QLineEdit *EditLocalCertificadoA1, *EditLocalSchemas, *EditLocalLogoNFe, *EditLocalArquivosFiscais;
+    QPushButton *btnPesquisaCertA1, *btnPesquisaLocalSchemas, *btnPesquisaLocalLogoNFE, *btnPesquisaLocalArquivos;
+    QLineEdit *EditLarguraNFC, *EditMargEsqNFC, *EditMargCimaNFC, *EditMargDirNFC, *EditMargBaixoNFC;
+    QCheckBox *CheckBoxCertA1, *CheckBoxAmbienteProducao, *CheckBoxContigencia;
+    QLineEdit *EditSenhaCertificado;
+    QComboBox *ComboBoxCertSerialWindows, *ComboBoxServidorOffline, *ComboBoxContabilidades;
+    QLineEdit *EditIDCSC, *EditCSC_NFC;
+    QGroupBox *GroupBoxSerieNFE55, *GroupBoxSerieNFC65, *GroupBoxSerieCTE57, *GroupBoxSerieCTEOS67, *GroupBoxSerieMDF58;
+    QLineEdit *EditSerieNFE, *EditNumNFE, *EditSerieNFC, *EditNumNFC, *EditSerieCTE, *EditNumCTE, *EditSerieCTEOS,
+        *EditNumCTEOS, *EditSerieMDF, *EditNumMDF;
+    QLineEdit *EditEmailContabilidade;
+    QCheckBox *CheckBoxNFE55, *CheckBoxNFC65, *CheckBoxCTE57, *CheckBoxMDF58, *CheckBoxCTEOS67;
+    QLabel *LabelVencCert, *LabelRazaoCert, *LabelCNPJ_Cert;
+    QPushButton *btnCarregarDadosCertificado;
+    QList<QMetaObject::Connection> m_caixas;
+};

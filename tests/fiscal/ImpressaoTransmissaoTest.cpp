@@ -1,0 +1,99 @@
+// What is printed when a document is sent: the receipt or the DANFE of an
+// authorised document, the contingency receipt at once, nothing for a rejection.
+#include "FixturaEmissao.h"
+
+namespace {
+
+class ImpressaoEnvio : public EmissaoSefaz
+{
+protected:
+    // The printout as a PDF file in the test folder; its name.
+    QString pdf(const relatorio::Documento &doc, const QString &nome)
+    {
+        const QString arquivo = schemas.filePath(nome);
+        QString erro;
+        EXPECT_TRUE(doc.salvaPDF(arquivo, QString(), QString(), &erro)) << erro.toStdString();
+        FerramentasPdf::Guarda(arquivo, nome);
+        return arquivo;
+    }
+};
+
+TEST_F(ImpressaoEnvio, AutorizadaImprimeOCupomOuODANFERejeitadaNada)
+{
+    struct Caso {
+        int modelo;
+        int cStat;
+        int impressos;
+    };
+    const Caso casos[] = {{65, 100, 1}, {55, 100, 1}, {65, 778, 0}, {55, 778, 0}};
+    clienteComEndereco();
+    roteiro->aceitaAvisos();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(QStringLiteral("modelo %1 status %2").arg(c.modelo).arg(c.cStat).toStdString());
+        impressos.clear();
+        autoriza(c.cStat, c.cStat == 100 ? "Autorizado o uso da NF-e" : "Rejeicao: Informado NCM inexistente");
+        const int id = nota(c.modelo, C("2"), C("12.50"), 102);
+        pagamento(id, 1, C("25"));
+        TFiscal f(term.dm.get(), term.config.get());
+        f.TransmitirNF(id, c.modelo, 0);
+        ASSERT_EQ(col(id, "CSTAT").asInteger(), c.cStat) << col(id, "XMOTIVO").asString().toStdString();
+        ASSERT_EQ(impressos.size(), c.impressos);
+        if (!c.impressos)
+            continue;
+        const Impresso &p = impressos.first();
+        EXPECT_TRUE(p.preview);
+        ASSERT_GT(p.documento.quantidade(), 0);
+        const QString arquivo =
+            pdf(p.documento, QStringLiteral("envio-%1.pdf").arg(c.modelo == 65 ? QStringLiteral("cupom")
+                                                                                : QStringLiteral("danfe")));
+        const QString chave = col(id, "CHAVE").asString();
+        const QStringList codigos = FerramentasPdf::LeCodigos(arquivo, 1);
+        if (c.modelo == 65) {
+            // The receipt's QR code is the one of the stored, authorised document.
+            TZIDeNFe nfe;
+            ASSERT_TRUE(nfe.NotasFiscais().LoadFromString(col(id, "XML").asString()));
+            const QString qr = nfe.NotasFiscais().Items(0)->NFe().infNFeSupl.qrCode;
+            ASSERT_FALSE(qr.isEmpty());
+            EXPECT_TRUE(codigos.contains(QStringLiteral("QR-Code:") + qr)) << codigos.join(u'\n').toStdString();
+            EXPECT_TRUE(FerramentasPdf::Texto(arquivo).contains(QStringLiteral("142260000000123")));
+        } else {
+            EXPECT_TRUE(codigos.contains(QStringLiteral("CODE-128:") + chave)) << codigos.join(u'\n').toStdString();
+        }
+    }
+}
+
+TEST_F(ImpressaoEnvio, NFCeEmContingenciaImprimeSemEnviar)
+{
+    term.config->setNF_Contigencia(true);
+    int pedidos = 0;
+    sefaz->gera("/a", [&](const SefazFalsa::Requisicao &) {
+        ++pedidos;
+        return SefazFalsa::Cenario{500, {}, "", 0, false};
+    });
+    const int id = nota(65, C("1"), C("10"), 102);
+    pagamento(id, 1, C("10"));
+    TFiscal f(term.dm.get(), term.config.get());
+    f.TransmitirNF(id, 65, 0);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+    EXPECT_EQ(pedidos, 0);
+    ASSERT_EQ(impressos.size(), 1);
+    const QString arquivo = pdf(impressos.first().documento, QStringLiteral("envio-contingencia.pdf"));
+    const QString texto = FerramentasPdf::Texto(arquivo);
+    EXPECT_TRUE(texto.contains(QStringLiteral("CONTING"), Qt::CaseInsensitive)) << texto.toStdString();
+}
+
+TEST_F(ImpressaoEnvio, FalhaDeImpressaoAvisaEGuardaAAutorizacao)
+{
+    TZIDeDFeReport::setSaidaImpressao({}); // no printer
+    autoriza(100, "Autorizado o uso da NF-e");
+    const int id = nota(65, C("1"), C("10"), 102);
+    pagamento(id, 1, C("10"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("não foi possível imprimi-lo"));
+    TFiscal f(term.dm.get(), term.config.get());
+    EXPECT_NO_THROW(f.TransmitirNF(id, 65, 0));
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
+    EXPECT_TRUE(col(id, "XML").asString().contains(QStringLiteral("<nfeProc")));
+}
+
+} // namespace

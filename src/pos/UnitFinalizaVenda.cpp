@@ -261,7 +261,6 @@ void TFormFinalizaVenda::CriaControles()
     LabelPago = rotulo(this, "LabelPago", "R$ 0,00", 16);
     LabelTroco = rotulo(this, "LabelTroco", "R$ 0,00", 16);
     LabelRestante = rotulo(this, "LabelRestante", "R$ 0,00", 16);
-    LabelRestante->setStyleSheet(S("color: rgb(200, 0, 0);"));
     LabelTroco->setStyleSheet(S("color: rgb(0, 110, 0);"));
     auto *totais = new QGridLayout;
     const std::pair<const char *, QLabel *> rotulos[] = {{"Total da Venda", LabelTotalVenda},
@@ -292,6 +291,20 @@ void TFormFinalizaVenda::CriaControles()
         connect(m_emitir[i], &QRadioButton::clicked, this, [this, i] { EmitirExecute(i); });
     }
     lg->addStretch(1);
+    // why F9 or F10 is greyed, in sight (the hint shows only under the mouse)
+    const QString m9 = MotivoSemEmissao(2), m10 = MotivoSemEmissao(3);
+    QStringList semEmissao;
+    if (!m9.isEmpty() && m9 == m10) {
+        semEmissao << S("F9 e F10: ") + m9;
+    } else {
+        if (!m9.isEmpty())
+            semEmissao << S("F9: ") + m9;
+        if (!m10.isEmpty())
+            semEmissao << S("F10: ") + m10;
+    }
+    auto *labelSemEmissao = rotulo(this, "LabelSemEmissao", "");
+    labelSemEmissao->setText(semEmissao.join(S("   ")));
+    labelSemEmissao->setVisible(!semEmissao.isEmpty());
     btnFecharVenda = botao("btnFecharVenda", "F12 - Fechar Venda", m_fechar);
     QFont fb = btnFecharVenda->font();
     fb.setPointSize(12);
@@ -306,7 +319,10 @@ void TFormFinalizaVenda::CriaControles()
     raiz->addLayout(listas, 2, 1);
     raiz->addLayout(totais, 3, 0, 1, 2);
     auto *rodape = new QHBoxLayout;
-    rodape->addWidget(grupo, 1);
+    auto *emissao = new QVBoxLayout;
+    emissao->addWidget(grupo);
+    emissao->addWidget(labelSemEmissao);
+    rodape->addLayout(emissao, 1);
     rodape->addWidget(rotulo(this, nullptr, "F11 - Reiniciar Foco"));
     rodape->addWidget(btnFecharVenda);
     raiz->addLayout(rodape, 4, 0, 1, 2);
@@ -448,6 +464,7 @@ void TFormFinalizaVenda::AtualizaTotais()
     LabelTroco->setText(R(m_troco));
     LabelDescontos->setText(R(m_descontos));
     LabelRestante->setText(R(m_restante));
+    LabelRestante->setStyleSheet(m_restante.isZero() ? QString() : S("color: rgb(200, 0, 0);"));
     EditValor->setText(TQVBase::FormataValor(m_restante, 2, false));
 
     const bool aberto = m_restante > Currency();

@@ -340,6 +340,44 @@ TEST_F(FinalizaVendaTest, CemEmTresParcelasComCarne)
     EXPECT_EQ(linhasNaImpressao, 0);
 }
 
+// F2 goes back to the consumer: the installments go with the registered client,
+// and so do the types other than "A VISTA". In the network modes F1 uses the
+// light client picker.
+TEST_F(FinalizaVendaTest, VoltarAoConsumidorLimpaAsParcelas)
+{
+    clienteEscolhido = cliente("JOSE");
+    const int outro = cliente("ANA DE REDE");
+    TRegistroFormularios::registraComRetorno(S("TFormBuscaClientes"), [outro](QWidget *, const QVariantMap &) {
+        return QVariantMap{{S("ID"), outro}};
+    });
+    abreCaixa();
+    registra({{"5", "10"}});
+    roteiro.espera(Tipo::EntradaData, S("Escolha o vencimento"), true, S("2027-05-10"));
+    finaliza([&](TFormFinalizaVenda &f) {
+        auto *tipo = f.findChild<QComboBox *>(S("ComboBoxTipoVenda"));
+        tecla(&f, Qt::Key_F1);
+        tecla(&f, Qt::Key_Down);
+        vaiParaValor(f);
+        digita(&f, "40");
+        tecla(&f, Qt::Key_F3);
+        EXPECT_EQ(f.BufParcelas().quantidade(), 1);
+        EXPECT_EQ(texto(f, "LabelRestante"), S("R$ 60,00"));
+        tecla(&f, Qt::Key_F2);
+        EXPECT_EQ(f.ID_Cliente(), 1);
+        EXPECT_EQ(f.BufParcelas().quantidade(), 0);
+        EXPECT_EQ(texto(f, "LabelRestante"), S("R$ 100,00"));
+        EXPECT_EQ(tipo->count(), 1);
+        config->setTipoConexao(tcRedeLocal);
+        tecla(&f, Qt::Key_F1);
+        config->setTipoConexao(tcWindowsLocalEmbarcado);
+        EXPECT_EQ(f.ID_Cliente(), outro);
+        EXPECT_TRUE(texto(f, "LabelCliente").contains(S("ANA DE REDE")));
+        EXPECT_EQ(tipo->count(), 3);
+        tecla(&f, Qt::Key_Escape);
+    });
+    EXPECT_EQ(vendas(), 0);
+}
+
 // A value that leaves installments of nothing is refused before anything is added.
 TEST_F(FinalizaVendaTest, ParcelasDeValorZeroSaoRecusadas)
 {

@@ -485,6 +485,28 @@ TEST_F(FinalizaVendaTest, FalhaAoGravarNaoGuardaNadaEMantemAVenda)
     EXPECT_EQ(caixa->BufCaixa().quantidade(), 0);
 }
 
+// Storing commits the sale before it is classified: when only the classification
+// fails, the sale is stored all the same, so the dialog reports it finished and
+// the register lets it go (finishing it again would store it twice).
+TEST_F(FinalizaVendaTest, FalhaDepoisDeGravadaNaoDeixaAVendaParaGravarDeNovo)
+{
+    BancoTeste::executa(*dm, S("CREATE EXCEPTION E_TESTE_CLASSIFICACAO 'classificação recusada'"));
+    BancoTeste::executa(*dm, S("CREATE TRIGGER T_TESTE_CLASSIFICACAO FOR VENDAS BEFORE UPDATE AS BEGIN "
+                               "EXCEPTION E_TESTE_CLASSIFICACAO; END"));
+    abreCaixa();
+    registra({{nullptr, "10"}});
+    roteiro.espera(Tipo::Erro, S("Erro ao classificar venda!"));
+    finaliza([&](TFormFinalizaVenda &f) {
+        tecla(&f, Qt::Key_F3);
+        tecla(&f, Qt::Key_F12);
+        EXPECT_TRUE(f.VendaFinalizada());
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(vendas(), 1);
+    EXPECT_EQ(caixa->BufCaixa().quantidade(), 0);
+    EXPECT_EQ(linhasNoArquivo(), 0);
+}
+
 // ---------------------------------------------------------------------------
 // Document choices
 

@@ -248,15 +248,24 @@ TEST_F(FinalizaVendaTest, FinalizarSoQuandoNadaResta)
 {
     abreCaixa();
     registra({{nullptr, "10"}, {"2", "11"}}); // 20,00 + 17,00
-    roteiro.espera(Tipo::Aviso, S("Valor do pagamento ou parcela não pode ser zerado!"));
+    const std::pair<const char *, const char *> recusados[] = {
+        {"0", "Valor do pagamento ou parcela não pode ser zerado!"},
+        {"-5", "Valor do pagamento ou parcela não pode ser negativo!"},
+        {"1,2,3", "Valor inválido!"},
+    };
+    for (const auto &[valor, aviso] : recusados)
+        roteiro.espera(Tipo::Aviso, S(aviso));
     finaliza([&](TFormFinalizaVenda &f) {
         auto *fechar = f.findChild<QAction *>(S("FecharVenda"));
         EXPECT_FALSE(fechar->isEnabled());
         vaiParaValor(f);
-        digita(&f, "0");
-        tecla(&f, Qt::Key_F3);
-        EXPECT_EQ(f.BufPagamentos().quantidade(), 0);
-        vaiParaValor(f);
+        // each refusal leaves the value selected in its box for the next try
+        for (const auto &[valor, aviso] : recusados) {
+            digita(&f, valor);
+            tecla(&f, Qt::Key_F3);
+            EXPECT_EQ(f.BufPagamentos().quantidade(), 0) << valor;
+            EXPECT_EQ(f.focusWidget(), f.findChild<QLineEdit *>(S("EditValor")));
+        }
         digita(&f, "30");
         tecla(&f, Qt::Key_F3);
         EXPECT_EQ(texto(f, "LabelRestante"), S("R$ 7,00"));

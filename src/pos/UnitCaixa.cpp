@@ -8,6 +8,7 @@
 #include "database/QVDB.h"
 #include "masterdata/libProdutos.h"
 #include "pos/ItensCaixa.h"
+#include "pos/UnitFinalizaVenda.h"
 #include "pos/unitDescAcres.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -162,6 +164,7 @@ TFormCaixa::TFormCaixa(QWidget *parent)
     DBGridItens->horizontalHeader()->setStretchLastSection(true);
     DBGridItens->setColumnWidth(2, 150);
     DBGridItens->setColumnWidth(3, 330);
+    CriaFechamentoVenda();
     AtualizaTotais();
 }
 
@@ -246,6 +249,7 @@ void TFormCaixa::AtualizaTotais(int idManter)
     m_acrescimo->setEnabled(n > 0 && acres);
     m_exclui->setEnabled(n > 0);
     m_limpa->setEnabled(n > 0);
+    m_fechaVenda->setEnabled(n > 0);
     m_qtd->setEnabled(n > 0);
     m_descr->setEnabled(n > 0);
     m_valor->setEnabled(n > 0 && valor);
@@ -588,4 +592,87 @@ void TFormCaixa::done(int resultado)
     if (!SalvaItens())
         QFile::remove(m_arquivo);
     TQVPadrao::done(resultado);
+}
+
+// ---------------------------------------------------------------------------
+// Sale finishing
+
+namespace {
+
+// The code box takes no spaces: a space typed there is the finishing key. (A
+// line edit claims printable keys before the window's shortcuts see them.)
+class EspacoFechaVenda : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *ev) override
+    {
+        if (ev->type() == QEvent::ShortcutOverride) {
+            auto *k = static_cast<QKeyEvent *>(ev);
+            if (k->key() == Qt::Key_Space && k->modifiers() == Qt::NoModifier) {
+                k->ignore();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TFormCaixa::CriaFechamentoVenda()
+{
+    EditCBarras->installEventFilter(new EspacoFechaVenda(EditCBarras));
+    m_fechaVenda = acao(QStringLiteral("FecharVenda"), QKeySequence(Qt::Key_Space),
+                        [](TFormCaixa *f) { f->FecharVendaExecute(); });
+    m_fechaVenda->setText(QStringLiteral("Espaço - Fechar Venda"));
+    auto *botao = new QPushButton(m_fechaVenda->text(), this);
+    botao->setObjectName(QStringLiteral("btnFecharVenda"));
+    botao->setFocusPolicy(Qt::NoFocus);
+    botao->setAutoDefault(false);
+    connect(botao, &QPushButton::clicked, m_fechaVenda, &QAction::trigger);
+    connect(m_fechaVenda, &QAction::changed, botao, [this, botao] { botao->setEnabled(m_fechaVenda->isEnabled()); });
+    layout()->addWidget(botao);
+}
+
+void TFormCaixa::FecharVendaExecute()
+{
+    if (m_buf.quantidade() == 0)
+        return;
+    TFormFinalizaVenda finaliza(this);
+    finaliza.setDono(this);
+    finaliza.BufItensVenda().copiaDe(m_buf);
+    finaliza.setAoGravar([this](int) { EsvaziaVendaFinalizada(); });
+    finaliza.exec();
+    // (AoGravar has run already; this covers a sale stored without it)
+    if (finaliza.VendaFinalizada() && m_buf.quantidade() > 0)
+        EsvaziaVendaFinalizada();
+    AtualizaTotais();
+}
+
+// The items of a stored sale leave the register before anything else happens:
+// the buffer is emptied and the file rewritten first, the audit rows come after.
+// A file that cannot be rewritten is removed instead; one that cannot be removed
+// either is reported, since the next start would offer the stored sale again.
+void TFormCaixa::EsvaziaVendaFinalizada()
+{
+    QList<std::pair<QString, QString>> removidos;
+    for (int i = 0; i < m_buf.quantidade(); ++i) {
+        m_buf.setPosicao(i);
+        removidos.append({QStringLiteral("Cod: ") + m_buf.campo(kCodigo).asString() + QStringLiteral(", ")
+                              + m_buf.campo(kXProd).asString(),
+                          QStringLiteral("Valor: ") + m_buf.campo(kTotal).asCurrency().format(2, true)});
+    }
+    m_buf.limpaLinhas();
+    AtualizaGrade();
+    QString erro;
+    if (!ItensCaixa::Grava(m_buf, m_arquivo, &erro) && !QFile::remove(m_arquivo) && QFile::exists(m_arquivo))
+        TQVBase::Aviso(QStringLiteral("A venda foi gravada, mas não foi possível limpar os itens do caixa em ") + m_arquivo
+                       + QStringLiteral(" (") + erro
+                       + QStringLiteral("). Apague esse arquivo antes de abrir o caixa de novo, para não repetir a venda."));
+    Protegido([&] {
+        for (const auto &[identificacao, valor] : removidos)
+            Audita(identificacao, QStringLiteral("EXCLUSÃO"), valor, QString());
+    });
+    AtualizaTotais();
 }

@@ -47,6 +47,11 @@ public:
     // Writes the buffer to the file; a failure keeps the former file and warns.
     bool SalvaItens();
 
+    // Space: hands the sale to sale finishing. Once the sale is stored, and before
+    // its document is issued, the sale in progress is dropped and the file
+    // rewritten, so that no crash from then on brings the items back.
+    void FecharVendaExecute();
+
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
     void done(int resultado) override;
@@ -63,6 +68,8 @@ private:
     void AtualizaGrade();
     void AplicaDescAcres(bool desconto);
     QAction *acao(const QString &nome, const QKeySequence &tecla, void (*metodo)(TFormCaixa *));
+    void CriaFechamentoVenda();
+    void EsvaziaVendaFinalizada();
 
     TMemDataset m_buf;
     TMemDatasetModelo *m_modelo = nullptr;
@@ -79,4 +86,5 @@ private:
     QAction *m_desconto = nullptr, *m_acrescimo = nullptr;
     QAction *m_exclui = nullptr, *m_limpa = nullptr, *m_qtd = nullptr, *m_valor = nullptr,
             *m_descr = nullptr;
+    QAction *m_fechaVenda = nullptr;
 };

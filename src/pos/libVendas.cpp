@@ -26,6 +26,12 @@ QString S(const char *texto) { return QString::fromUtf8(texto); }
 
 void TVenda::setImpressaoCarne(std::function<void(int idVenda)> f) { impressaoCarne() = std::move(f); }
 
+void TVenda::ImprimirCarne(int idVenda)
+{
+    if (impressaoCarne())
+        impressaoCarne()(idVenda);
+}
+
 TVenda::TVenda(TDataModulo *dm) : m_dm(dm) {}
 
 TDataModulo &TVenda::db() const { return banco(m_dm); }

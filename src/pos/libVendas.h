@@ -310,6 +310,9 @@ public:
     // What prints the installment booklet of a sale just stored (set by the
     // program once its report forms exist; none: nothing is printed).
     static void setImpressaoCarne(std::function<void(int idVenda)> f);
+    // Hands the booklet of a stored sale to that printer (nothing when none is set),
+    // for callers that store with `carne` off and print once their own steps ran.
+    static void ImprimirCarne(int idVenda);
 
 private:
     TDataModulo &db() const;

@@ -8,6 +8,7 @@
 #include "backoffice/UnitDespesasGrupos.h"
 #include "backoffice/UnitPagamentos.h"
 #include "backoffice/UnitPagamentosPorCliente.h"
+#include "backoffice/UnitParcelas.h"
 #include "backoffice/UnitSangrias.h"
 #include "backoffice/UnitVendas.h"
 #include "backoffice/UnitVendasItens.h"
@@ -70,6 +71,20 @@ void RegistraFormulariosBackoffice()
         tela->ID_Venda = p.value(QStringLiteral("ID_Venda")).toInt();
         tela->ID_Cliente = p.value(QStringLiteral("ID_Cliente")).toInt();
         tela->exec();
+    });
+    // the sales list passes the sale and its client
+    TRegistroFormularios::registra(QStringLiteral("TFormParcelas"), [](QWidget *dono, const QVariantMap &p) {
+        auto tela = std::make_unique<TFormParcelas>(dono);
+        tela->setDono(dono);
+        tela->ID_Venda = p.value(QStringLiteral("ID_Venda")).toInt();
+        tela->ID_Cliente = p.value(QStringLiteral("ID_Cliente")).toInt();
+        tela->exec();
+    });
+    // the booklet of a sale stored with the booklet option
+    TVenda::setImpressaoCarne([](int idVenda) {
+        TVenda v;
+        v.setID_Venda(idVenda);
+        v.ImprimirCarne();
     });
     TRegistroFormularios::registraModal<TFormPagamentosPorCliente>(QStringLiteral("TFormPagamentosPorCliente"));
     TRegistroFormularios::registraModal<TFormAberturasCaixa>(QStringLiteral("TFormAberturasCaixa"));

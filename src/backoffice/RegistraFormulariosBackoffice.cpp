@@ -9,6 +9,7 @@
 #include "backoffice/UnitPagamentos.h"
 #include "backoffice/UnitPagamentosPorCliente.h"
 #include "backoffice/UnitParcelas.h"
+#include "backoffice/UnitParcelasVencidas.h"
 #include "backoffice/UnitSangrias.h"
 #include "backoffice/UnitVendas.h"
 #include "backoffice/UnitVendasItens.h"
@@ -41,6 +42,8 @@ QVariantMap abreVendas(QWidget *dono, const QVariantMap &parametros)
     tela->Busca = parametros.value(QStringLiteral("Busca")).toBool();
     if (parametros.contains(QStringLiteral("DATA"))) {
         tela->dtpInicio->setDate(parametros.value(QStringLiteral("DATA")).toDate());
+        // with "ID_Cliente" the list shows that client's sales
+        tela->IDClienteFiltro = parametros.value(QStringLiteral("ID_Cliente")).toInt();
         TQVPadrao::Protegido([&] { tela->ConsultarPeriodo(parametros.value(QStringLiteral("ID")).toInt()); });
     }
     tela->exec();
@@ -80,6 +83,7 @@ void RegistraFormulariosBackoffice()
         tela->ID_Cliente = p.value(QStringLiteral("ID_Cliente")).toInt();
         tela->exec();
     });
+    TRegistroFormularios::registraModal<TFormParcelasVencidas>(QStringLiteral("TFormParcelasVencidas"));
     // the booklet of a sale stored with the booklet option
     TVenda::setImpressaoCarne([](int idVenda) {
         TVenda v;

@@ -25,9 +25,16 @@ Banda &Monta(Relatorio &r, FonteDados *fonte, const QString &titulo, const QList
     Banda &t = r.titulo();
     const double yColunas = subtitulo.isEmpty() ? 12 : 18;
     t.altura = yColunas + 7;
-    t.rotulo({0, 0, largura, 9}, titulo).negrito().tamanho(14).alinha(Qt::AlignHCenter | Qt::AlignVCenter);
+    t.rotulo({0, 0, largura, 9}, titulo)
+        .negrito()
+        .tamanho(14)
+        .alinha(Qt::AlignHCenter | Qt::AlignVCenter)
+        .chamado(QStringLiteral("RLLabelTitulo"));
     if (!subtitulo.isEmpty())
-        t.rotulo({0, 10, largura, 6}, subtitulo).tamanho(9).alinha(Qt::AlignHCenter | Qt::AlignVCenter);
+        t.rotulo({0, 10, largura, 6}, subtitulo)
+            .tamanho(9)
+            .alinha(Qt::AlignHCenter | Qt::AlignVCenter)
+            .chamado(QStringLiteral("RLLabelSubtitulo"));
     for (int i = 0; i < colunas.size(); ++i) {
         Texto &c = t.rotulo({Posicao(colunas, i), yColunas, colunas[i].largura, 5}, colunas[i].titulo)
                        .negrito()

@@ -20,7 +20,8 @@ struct Coluna {
 
 // Lays out `r` over `fonte` on A4 (landscape when asked) with the columns;
 // returns the detail band for further elements. `subtitulo`, when not empty,
-// prints under the title.
+// prints under the title. The title band's labels are named RLLabelTitulo and
+// RLLabelSubtitulo.
 relatorio::Banda &Monta(relatorio::Relatorio &r, relatorio::FonteDados *fonte, const QString &titulo,
                         const QList<Coluna> &colunas, bool paisagem = false, const QString &subtitulo = {});
 

@@ -5,6 +5,7 @@
 #include "app/RegistroFormularios.h"
 #include "app/libConfig.h"
 #include "backoffice/ControlesTela.h"
+#include "backoffice/UnitReportBalanco.h"
 #include "backoffice/libDespesas.h"
 #include "pos/libVendas.h"
 
@@ -72,11 +73,13 @@ TFormBalanco::TFormBalanco(QWidget *parent) : TQVPadrao(parent)
     LabelEstornos = rotulo(this, "LabelEstornos");
     LabelDespesas = rotulo(this, "LabelDespesas");
     LabelSaldo = rotulo(this, "LabelSaldo");
+    auto *btnImprimir = ControlesTela::botao(this, "btnImprimir", "Imprimir");
 
     auto *g = new QGridLayout(this);
     g->addWidget(periodo, 0, 0);
     g->addWidget(caixa(this, "Caixa", ComboBoxNCaixa), 0, 1);
     g->addWidget(caixa(this, "Forma de Pagamento", ComboBoxFormaPagamento), 0, 2);
+    g->addWidget(btnImprimir, 0, 3);
     g->addWidget(caixa(this, "Receitas", m_receitas.grade), 1, 0, 1, 4);
     g->addWidget(caixa(this, "Estornos", m_estornos.grade), 2, 0, 1, 2);
     g->addWidget(caixa(this, "Despesas", m_despesas.grade), 2, 2, 1, 2);
@@ -115,6 +118,15 @@ TFormBalanco::TFormBalanco(QWidget *parent) : TQVPadrao(parent)
             [this] { Protegido([this] { abreVenda(m_receitas, BufReceitas); }); });
     connect(m_estornos.grade, &QTableView::doubleClicked, this,
             [this] { Protegido([this] { abreVenda(m_estornos, BufEstornos); }); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] {
+        Protegido([this] {
+            const QString formato = S("dd/MM/yyyy");
+            ImprimirBalanco(this,
+                            S("Período de: ") + dtpInicio->date().toString(formato) + S(" à ")
+                                + dtpFim->date().toString(formato),
+                            S("Saldo: ") + LabelSaldo->text(), BufReceitas, BufEstornos, BufDespesas);
+        });
+    });
     connect(m_despesas.grade, &QTableView::doubleClicked, this, [this] { Protegido([this] { abreDespesa(); }); });
     recarrega();
 }

@@ -55,6 +55,7 @@ TFormPagamentos::TFormPagamentos(QWidget *parent) : TQVPadrao(parent)
     btnRegistrar = ControlesTela::botao(this, "btnRegistrar", "Registrar Pagamento");
     btnExcluir = ControlesTela::botao(this, "btnExcluir", "Excluir Pagamento");
     btnEstornar = ControlesTela::botao(this, "btnEstornar", "Estornar Valor Excedente");
+    btnImprimirCupom = ControlesTela::botao(this, "btnImprimirCupom", "Imprimir Cupom");
 
     auto *g = new QGridLayout(this);
     g->addWidget(LabelVenda, 0, 0);
@@ -83,6 +84,7 @@ TFormPagamentos::TFormPagamentos(QWidget *parent) : TQVPadrao(parent)
     g->addWidget(btnRegistrar, 7, 0);
     g->addWidget(btnEstornar, 7, 1);
     g->addWidget(btnExcluir, 7, 2);
+    g->addWidget(btnImprimirCupom, 7, 3);
     AplicaPadroes();
     LigaTecla(EditValor, &TQVPadrao::PadraoValorKeyPress);
     LigaSaida(EditValor, &TQVPadrao::PadraoValorExit);
@@ -116,6 +118,7 @@ TFormPagamentos::TFormPagamentos(QWidget *parent) : TQVPadrao(parent)
     connect(btnRegistrar, &QPushButton::clicked, this, [this] { Protegido([this] { btnRegistrarClick(); }); });
     connect(btnEstornar, &QPushButton::clicked, this, [this] { Protegido([this] { btnEstornarClick(); }); });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { Protegido([this] { btnExcluirClick(); }); });
+    connect(btnImprimirCupom, &QPushButton::clicked, this, [this] { Protegido([this] { btnImprimirCupomClick(); }); });
 }
 
 void TFormPagamentos::showEvent(QShowEvent *e)
@@ -152,6 +155,7 @@ void TFormPagamentos::ConsultarPagamentos(int id)
     btnRegistrar->setEnabled(restante > Currency());
     btnEstornar->setEnabled(restante < Currency());
     btnExcluir->setEnabled(n > 0);
+    btnImprimirCupom->setEnabled(n > 0);
 }
 
 Currency TFormPagamentos::valorDigitado(bool &ok)
@@ -202,4 +206,13 @@ void TFormPagamentos::btnExcluirClick()
         return;
     TVenda().ExcluirRestaurarPagamento(BufDados.campo(S("ID")).asInteger(), ID_Venda, CheckBoxAtivos->isChecked());
     ConsultarPagamentos(0);
+}
+
+void TFormPagamentos::btnImprimirCupomClick()
+{
+    if (BufDados.eof())
+        return;
+    TVenda().ImprimirReciboPagamento(BufDados.campo(S("ID_PARCELA")).asInteger(), ID_Venda,
+                                     BufDados.campo(S("VALOR")).asCurrency(), BufDados.campo(S("JUROS")).asCurrency(),
+                                     BufDados.campo(S("TROCO")).asCurrency());
 }

@@ -5,6 +5,7 @@
 #include "app/RegistroFormularios.h"
 #include "app/libConfig.h"
 #include "backoffice/ControlesTela.h"
+#include "backoffice/UnitReportPagamentosPorCliente.h"
 #include "backoffice/libPagamentoPorCliente.h"
 #include "masterdata/libClientes.h"
 #include "pos/libVendas.h"
@@ -53,7 +54,6 @@ TFormPagamentosPorCliente::TFormPagamentosPorCliente(QWidget *parent) : TQVPadra
     btnBuscaCliente = ControlesTela::botao(this, "btnBuscaCliente", "Busca Cliente");
     btnLimpaCliente = ControlesTela::botao(this, "btnLimpaCliente", "Limpa Cliente");
     btnImprimir = ControlesTela::botao(this, "btnImprimir", "Imprimir");
-    btnImprimir->setEnabled(false); // the printout comes with the report forms
     auto *g = new QGridLayout(this);
     g->addWidget(btnBuscaCliente, 0, 0);
     g->addWidget(btnLimpaCliente, 0, 1);
@@ -87,6 +87,9 @@ TFormPagamentosPorCliente::TFormPagamentosPorCliente(QWidget *parent) : TQVPadra
     connect(btnBuscaCliente, &QPushButton::clicked, this, [this] { Protegido([this] { btnBuscaClienteClick(false); }); });
     connect(btnLimpaCliente, &QPushButton::clicked, this, [this] { Protegido([this] { btnBuscaClienteClick(true); }); });
     connect(m_grade.grade, &QTableView::doubleClicked, this, [this] { Protegido([this] { abreVenda(); }); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] {
+        Protegido([this] { ImprimirPagamentosPorCliente(this, BufDados, LabelCliente->text(), m_total); });
+    });
     carrega();
 }
 
@@ -114,6 +117,7 @@ void TFormPagamentosPorCliente::CarregaDados()
         m_grade.grade->selectRow(0);
     LabelTotal->setText(S("Total: R$ ") + TQVBase::FormataValor(m_total, 2, true));
     LabelQTD->setText(QString::number(BufDados.quantidade()) + S(" registros"));
+    btnImprimir->setEnabled(BufDados.quantidade() > 0);
 }
 
 void TFormPagamentosPorCliente::btnBuscaClienteClick(bool limpa)

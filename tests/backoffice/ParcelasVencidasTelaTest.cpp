@@ -160,6 +160,7 @@ TEST_F(ParcelasVencidasTelaTest, ThePrintoutCarriesEveryListedRowAndTheTotal)
     clica(achar<QTableView>(tela, "DBGridDados"), 0, ColunaX); // ticks do not matter
     QTest::mouseClick(achar<QPushButton>(tela, "btnImprimir"), Qt::LeftButton);
     ASSERT_EQ(pdfs.size(), 1);
+    FerramentasPdf::Guarda(pdfs[0], S("parcelas_vencidas.pdf"));
     const QString t = FerramentasPdf::Texto(pdfs[0]);
     for (const char *s : {"Parcelas Vencidas", "Venda", "Cliente", "Parcela", "Vencimento", "Atrazo", "Multa",
                           "Juros", "JOAO", "MERCEARIA DA MARIA", "1.524,45", "102,30", "Página 1/1"})

@@ -3,6 +3,7 @@
 #include "app/QVBase.h"
 #include "app/QVGrade.h"
 #include "app/libConfig.h"
+#include "backoffice/CombosPagamento.h"
 #include "backoffice/ControlesTela.h"
 #include "pos/libVendas.h"
 
@@ -124,16 +125,7 @@ void TTelaParcelas::iniciaControles()
         CheckBoxCobrarAcrescimo->setChecked(Config && Config->CobrarAcrescimo());
     }
     preencheAcrescimos(CheckBoxCobrarAcrescimo->isChecked());
-    Protegido([this] {
-        TVenda v;
-        const QSignalBlocker b(ComboBoxFormaPagamento);
-        for (const auto &[texto, id] : v.PreencherFormasPagamento(S("(5,90)"), false))
-            ComboBoxFormaPagamento->addItem(texto, id);
-        for (const auto &[texto, id] : v.PreencherBandeirasCartao())
-            ComboBoxCartao->addItem(texto, id);
-    });
-    ComboBoxCartao->setCurrentIndex(-1);
-    ComboBoxCartao->setEnabled(false);
+    Protegido([this] { CombosPagamento::Preenche(ComboBoxFormaPagamento, ComboBoxCartao); });
 }
 
 void TTelaParcelas::preencheAcrescimos(bool cobrar)
@@ -235,10 +227,7 @@ void TTelaParcelas::AtualizaSelecao(int selecionadas, Currency multaJuros)
 
 void TTelaParcelas::ComboBoxFormaPagamentoChange()
 {
-    const int forma = ComboBoxFormaPagamento->currentData().toInt();
-    const bool cartao = forma == 3 || forma == 4;
-    ComboBoxCartao->setEnabled(cartao);
-    ComboBoxCartao->setCurrentIndex(cartao && ComboBoxCartao->count() > 0 ? 0 : -1);
+    CombosPagamento::FormaEscolhida(ComboBoxFormaPagamento, ComboBoxCartao);
 }
 
 void TTelaParcelas::EditRecebidoChange()
@@ -259,7 +248,7 @@ void TTelaParcelas::btnReceberParcelasSelecionadasClick()
     bool ok = false;
     const Currency recebido = Currency::parse(EditRecebido->text(), &ok);
     const int forma = ComboBoxFormaPagamento->currentData().toInt();
-    const int bandeira = ComboBoxCartao->currentIndex() >= 0 ? ComboBoxCartao->currentData().toInt() : -1;
+    const int bandeira = CombosPagamento::Bandeira(ComboBoxCartao);
     const QString identificacao = EditIdentificacao->text().trimmed();
     if (!ok || recebido <= Currency()) {
         TQVBase::Aviso(S("Valor recebido inválido!"));

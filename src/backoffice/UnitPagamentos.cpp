@@ -3,6 +3,7 @@
 #include "app/QVBase.h"
 #include "app/QVGrade.h"
 #include "app/libConfig.h"
+#include "backoffice/CombosPagamento.h"
 #include "backoffice/ControlesTela.h"
 #include "masterdata/libClientes.h"
 #include "pos/libVendas.h"
@@ -96,21 +97,9 @@ TFormPagamentos::TFormPagamentos(QWidget *parent) : TQVPadrao(parent)
                                  C{S("DATA"), S("Data"), 85}, C{S("HORA"), S("Hora"), 70},
                                  C{S("DESCR"), S("Descrição"), 300}, C{S("VALOR"), S("Valor"), 85, dir},
                                  C{S("JUROS"), S("Acréscimo"), 85, dir}, C{S("TROCO"), S("Troco"), 85, dir}});
-    Protegido([this] {
-        TVenda v;
-        for (const auto &[texto, id] : v.PreencherFormasPagamento(S("(5,90)"), false))
-            ComboBoxFormaPagamento->addItem(texto, id);
-        for (const auto &[texto, id] : v.PreencherBandeirasCartao())
-            ComboBoxCartao->addItem(texto, id);
-    });
-    ComboBoxCartao->setCurrentIndex(-1);
-    ComboBoxCartao->setEnabled(false);
-    connect(ComboBoxFormaPagamento, &QComboBox::currentIndexChanged, this, [this] {
-        const int forma = ComboBoxFormaPagamento->currentData().toInt();
-        const bool cartao = forma == 3 || forma == 4;
-        ComboBoxCartao->setEnabled(cartao);
-        ComboBoxCartao->setCurrentIndex(cartao && ComboBoxCartao->count() > 0 ? 0 : -1);
-    });
+    Protegido([this] { CombosPagamento::Preenche(ComboBoxFormaPagamento, ComboBoxCartao); });
+    connect(ComboBoxFormaPagamento, &QComboBox::currentIndexChanged, this,
+            [this] { CombosPagamento::FormaEscolhida(ComboBoxFormaPagamento, ComboBoxCartao); });
     connect(CheckBoxAtivos, &QCheckBox::toggled, this, [this](bool ativos) {
         btnExcluir->setText(ativos ? S("Excluir Pagamento") : S("Restaurar Pagamento"));
         Protegido([this] { ConsultarPagamentos(0); });
@@ -172,9 +161,7 @@ Currency TFormPagamentos::valorDigitado(bool &ok)
 void TFormPagamentos::insere(Currency valor)
 {
     TVenda v;
-    const int id = v.InserirPagamento(ID_Venda, 0, true, ComboBoxCartao->currentIndex() >= 0
-                                                             ? ComboBoxCartao->currentData().toInt()
-                                                             : -1,
+    const int id = v.InserirPagamento(ID_Venda, 0, true, CombosPagamento::Bandeira(ComboBoxCartao),
                                       ComboBoxFormaPagamento->currentData().toInt(), EditIdentificacao->text().trimmed(),
                                       Currency(), Currency(), valor);
     ConsultarPagamentos(id);

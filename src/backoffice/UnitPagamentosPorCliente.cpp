@@ -5,9 +5,9 @@
 #include "app/RegistroFormularios.h"
 #include "app/libConfig.h"
 #include "backoffice/ControlesTela.h"
+#include "backoffice/FiltroCliente.h"
 #include "backoffice/UnitReportPagamentosPorCliente.h"
 #include "backoffice/libPagamentoPorCliente.h"
-#include "masterdata/libClientes.h"
 #include "pos/libVendas.h"
 
 #include <QCheckBox>
@@ -95,13 +95,7 @@ TFormPagamentosPorCliente::TFormPagamentosPorCliente(QWidget *parent) : TQVPadra
 
 void TFormPagamentosPorCliente::CarregaCliente()
 {
-    const QString resumo = m_idCliente > 0 ? TCliente().Resumo(m_idCliente, true) : QString();
-    if (!resumo.trimmed().isEmpty()) {
-        LabelCliente->setText(S("Cliente Nº: ") + QString::number(m_idCliente) + S(" - ") + resumo);
-    } else {
-        m_idCliente = 0;
-        LabelCliente->setText(S("Todos Clientes"));
-    }
+    LabelCliente->setText(FiltroCliente::Texto(m_idCliente));
     btnLimpaCliente->setEnabled(m_idCliente > 0);
 }
 
@@ -122,15 +116,10 @@ void TFormPagamentosPorCliente::CarregaDados()
 
 void TFormPagamentosPorCliente::btnBuscaClienteClick(bool limpa)
 {
-    if (limpa) {
+    if (limpa)
         m_idCliente = 0;
-    } else {
-        QVariantMap retorno;
-        TRegistroFormularios::abre(S("TFormClientes"), this, {{S("Busca"), true}}, retorno);
-        const int id = retorno.value(S("ID_Cliente")).toInt();
-        if (id >= 1)
-            m_idCliente = id;
-    }
+    else if (const int id = FiltroCliente::Escolhido(this); id >= 1)
+        m_idCliente = id;
     CarregaDados();
 }
 

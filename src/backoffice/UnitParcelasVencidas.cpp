@@ -5,8 +5,8 @@
 #include "app/RegistroFormularios.h"
 #include "app/libConfig.h"
 #include "backoffice/ControlesTela.h"
+#include "backoffice/FiltroCliente.h"
 #include "backoffice/UnitReportParcelasVencidas.h"
-#include "masterdata/libClientes.h"
 #include "pos/libVendas.h"
 
 #include <QCheckBox>
@@ -140,13 +140,7 @@ bool TFormParcelasVencidas::eventFilter(QObject *objeto, QEvent *evento)
 
 void TFormParcelasVencidas::CarregaCliente()
 {
-    const QString resumo = m_idCliente > 0 ? TCliente().Resumo(m_idCliente, true) : QString();
-    if (resumo.trimmed().isEmpty()) {
-        m_idCliente = 0;
-        LabelCliente->setText(S("Todos Clientes"));
-    } else {
-        LabelCliente->setText(S("Cliente Nº: ") + QString::number(m_idCliente) + S(" - ") + resumo);
-    }
+    LabelCliente->setText(FiltroCliente::Texto(m_idCliente));
     EditIDCliente->setEnabled(false);
     EditIDCliente->setText(QString::number(m_idCliente));
     btnLimpaCliente->setEnabled(m_idCliente > 0);
@@ -166,32 +160,17 @@ void TFormParcelasVencidas::ConsultarParcelas(int id)
 
 void TFormParcelasVencidas::EditIDClienteExit()
 {
-    const QString texto = EditIDCliente->text().trimmed();
     EditIDCliente->setEnabled(false); // leaving the box after Enter takes nothing twice
-    bool ok = false;
-    int id = texto.toInt(&ok);
-    if (!ok)
-        id = 0;
-    if (texto.isEmpty()) {
-        QVariantMap r;
-        TRegistroFormularios::abre(S("TFormClientes"), this, {{S("Busca"), true}}, r);
-        id = r.value(S("ID_Cliente")).toInt();
-    }
-    m_idCliente = id;
+    m_idCliente = FiltroCliente::Digitado(this, EditIDCliente->text());
     ConsultarParcelas(0);
 }
 
 void TFormParcelasVencidas::btnBuscaClienteClick(bool limpa)
 {
-    if (limpa) {
+    if (limpa)
         m_idCliente = 0;
-    } else {
-        QVariantMap r;
-        TRegistroFormularios::abre(S("TFormClientes"), this, {{S("Busca"), true}}, r);
-        const int id = r.value(S("ID_Cliente")).toInt();
-        if (id >= 1)
-            m_idCliente = id;
-    }
+    else if (const int id = FiltroCliente::Escolhido(this); id >= 1)
+        m_idCliente = id;
     ConsultarParcelas(0);
 }
 

@@ -351,32 +351,7 @@ TEST_F(ParcelasTelaTest, ASaleStoredWithTheBookletOptionPrintsIt)
     abreCaixa();
     TRegistroFormularios::limpa();
     RegistraFormulariosBackoffice();
-    TMemDataset itens;
-    itens.adicionaColuna(S("ID_PRODUTO"), Valor::Tipo::Inteiro);
-    itens.adicionaColuna(S("XPROD"), Valor::Tipo::Texto);
-    for (const char *c : {"VALOR", "QTD", "DESCONTO"})
-        itens.adicionaColuna(S(c), Valor::Tipo::Moeda, 4);
-    itens.adiciona();
-    itens.setCampo(S("ID_PRODUTO"), produto);
-    itens.setCampo(S("XPROD"), S("ARROZ"));
-    itens.setCampo(S("VALOR"), M("90"));
-    itens.setCampo(S("QTD"), M("1"));
-    itens.setCampo(S("DESCONTO"), M("0"));
-    TMemDataset pagamentos;
-    pagamentos.adicionaColuna(S("ID_FORMA_PAGAMENTO"), Valor::Tipo::Inteiro);
-    TMemDataset parcelas;
-    parcelas.adicionaColuna(S("PARCELA"), Valor::Tipo::Texto);
-    parcelas.adicionaColuna(S("VALOR"), Valor::Tipo::Moeda, 4);
-    parcelas.adicionaColuna(S("VENCIMENTO"), Valor::Tipo::Data);
-    for (int i = 1; i <= 3; ++i) {
-        parcelas.adiciona();
-        parcelas.setCampo(S("PARCELA"), S("0%1/03").arg(i));
-        parcelas.setCampo(S("VALOR"), M("30"));
-        parcelas.setCampo(S("VENCIMENTO"), QDate(2027, 6, 15).addMonths(i - 1));
-    }
-    TVenda v;
-    v.setID_Cliente(cliente);
-    ASSERT_TRUE(v.InserirVenda(itens, pagamentos, true, parcelas));
+    venda("90", {"30", "30", "30"}, QDate(2027, 6, 15), true);
     TVenda::setImpressaoCarne({});
     TRegistroFormularios::limpa();
     ASSERT_EQ(pdfs.size(), 1);

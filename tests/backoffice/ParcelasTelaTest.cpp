@@ -68,6 +68,7 @@ TEST_F(ParcelasTelaTest, ReceivingTheWholeDueAmountPaysInstallmentAndFineApartAn
     EXPECT_EQ(rotulo(*tela, "LabelTotalSelecionado"), S("R$ 103,00"));
     EXPECT_EQ(rotulo(*tela, "LabelMultaJuros"), S("R$ 3,00"));
     EXPECT_EQ(achar<QLineEdit>(*tela, "EditRecebido")->text(), S("103,00"));
+    EXPECT_TRUE(tela->TotalDevido(0)); // drawn red
     QFile::remove(pasta.filePath(S("UltimaImpPadrao.qv")));
     receber(*tela);
     EXPECT_EQ(pagamentos(v1), S("100.0000+3.0000+0.0000"));
@@ -75,6 +76,7 @@ TEST_F(ParcelasTelaTest, ReceivingTheWholeDueAmountPaysInstallmentAndFineApartAn
     // listing again clears the ticks and shows what is left
     EXPECT_EQ(rotulo(*tela, "LabelQTDSelecionadas"), S("0 parcelas selecionadas"));
     EXPECT_EQ(rotulo(*tela, "LabelTotalParcelas"), S("R$ 0,00"));
+    EXPECT_FALSE(tela->TotalDevido(0)); // settled: drawn green
     EXPECT_TRUE(tela->isEnabled());
     const QStringList cupom = ultimoCupom();
     for (const char *l : {"Valor Recebido: R$ 100,00", "Juros Recebido: R$ 3,00", "Total Recebido: R$ 103,00",

@@ -104,12 +104,12 @@ TFormParcelasVencidas::TFormParcelasVencidas(QWidget *parent) : TTelaParcelas(pa
     const Qt::Alignment dir = Qt::AlignRight | Qt::AlignVCenter, centro = Qt::AlignCenter;
     m_grade.colunas->setColunas(
         {C{S("ID"), S("ID"), 0, {}, false}, C{S("ID_CLIENTE"), S("ID_CLIENTE"), 0, {}, false},
-         C{S("SELECIONADO"), S("X"), 30, centro}, C{S("ID_VENDA"), S("Venda"), 60, centro},
+         C{S("SELECIONADO"), S("X"), 40, centro}, C{S("ID_VENDA"), S("Venda"), 60, centro},
          C{S("NOME_CLIENTE"), S("Cliente"), 220}, C{S("DESCR"), S("Parcela"), 60, centro},
-         C{S("VENCIMENTO"), S("Vencimento"), 85, centro}, C{S("VALOR"), S("Valor"), 80, dir},
-         C{S("PAGO"), S("Pago"), 80, dir}, C{S("RESTANTE"), S("Restante"), 80, dir},
-         C{S("ATRAZO"), S("Atrazo"), 55, dir}, C{S("MULTA"), S("Multa"), 70, dir}, C{S("JUROS"), S("Juros"), 70, dir},
-         C{S("TOTAL"), S("Total"), 85, dir}});
+         C{S("VENCIMENTO"), S("Vencimento"), 85, centro}, C{S("VALOR"), S("Valor"), 80, dir, true, 2},
+         C{S("PAGO"), S("Pago"), 80, dir, true, 2}, C{S("RESTANTE"), S("Restante"), 80, dir, true, 2},
+         C{S("ATRAZO"), S("Atrazo"), 55, dir}, C{S("MULTA"), S("Multa"), 70, dir, true, 2}, C{S("JUROS"), S("Juros"), 70, dir, true, 2},
+         C{S("TOTAL"), S("Total"), 85, dir, true, 2}});
     iniciaControles();
 
     LigaTecla(EditIDCliente, [](QObject *, QChar t) { return TQVBase::FiltraTeclaNumero(t); });

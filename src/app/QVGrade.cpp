@@ -39,7 +39,7 @@ QVariant TColunasGrade::data(const QModelIndex &indice, int papel) const
         if (const Coluna *c = coluna(indice.column()); c && c->decimais >= 0) {
             const QVariant v = QIdentityProxyModel::data(indice, TMemDatasetModelo::ValorRole);
             if (v.metaType() == QMetaType::fromType<Currency>())
-                return v.value<Currency>().format(c->decimais);
+                return v.value<Currency>().format(c->decimais, c->milhar);
         }
     return QIdentityProxyModel::data(indice, papel);
 }

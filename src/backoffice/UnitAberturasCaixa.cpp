@@ -82,9 +82,9 @@ TFormAberturasCaixa::TFormAberturasCaixa(QWidget *parent) : TQVPadrao(parent)
     const Qt::Alignment dir = Qt::AlignRight | Qt::AlignVCenter;
     m_grade.colunas->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("DATA_ABERTURA"), S("Data Aber"), 85},
                                  C{S("HORA_ABERTURA"), S("Hora Aber"), 75}, C{S("DATA_FECHAMENTO"), S("Data Fech"), 85},
-                                 C{S("HORA_FECHAMENTO"), S("Hora Fech"), 75}, C{S("RECEITAS"), S("Receitas"), 90, dir},
-                                 C{S("DESPESAS"), S("Despesas"), 90, dir}, C{S("SALDO"), S("Saldo"), 90, dir},
-                                 C{S("SALDO_CALCULADO"), S("Calculado"), 90, dir}, C{S("USUARIO"), S("Usuário"), 120}});
+                                 C{S("HORA_FECHAMENTO"), S("Hora Fech"), 75}, C{S("RECEITAS"), S("Receitas"), 90, dir, true, 2, true},
+                                 C{S("DESPESAS"), S("Despesas"), 90, dir, true, 2, true}, C{S("SALDO"), S("Saldo"), 90, dir, true, 2, true},
+                                 C{S("SALDO_CALCULADO"), S("Calculado"), 90, dir, true, 2, true}, C{S("USUARIO"), S("Usuário"), 120}});
     connect(dtpInicio, &QDateEdit::dateChanged, this, [this] { Protegido([this] { Consultar(0); }); });
     connect(btnImprimir, &QPushButton::clicked, this,
             [this] { Protegido([this] { ImprimirAberturasCaixa(this, BufDados); }); });

@@ -98,13 +98,13 @@ TFormBalanco::TFormBalanco(QWidget *parent) : TQVPadrao(parent)
     m_receitas.colunas->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("DATA"), S("Data"), 85},
                                     C{S("HORA"), S("Hora"), 70}, C{S("CLIENTE"), S("Cliente"), 220},
                                     C{S("DESCR"), S("Descrição"), 260}, C{S("PARCELA"), S("P"), 30},
-                                    C{S("TOTAL"), S("Valor"), 90, dir}});
+                                    C{S("TOTAL"), S("Valor"), 90, dir, true, 2}});
     m_estornos.colunas->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("DATA"), S("Data"), 85},
                                     C{S("HORA"), S("Hora"), 70}, C{S("DESCR"), S("Descrição"), 200},
-                                    C{S("TOTAL"), S("Valor"), 90, dir}});
+                                    C{S("TOTAL"), S("Valor"), 90, dir, true, 2}});
     m_despesas.colunas->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("DATA"), S("Data"), 85},
                                     C{S("HORA"), S("Hora"), 70}, C{S("DESCR"), S("Descrição"), 200},
-                                    C{S("VALOR"), S("Valor"), 90, dir}});
+                                    C{S("VALOR"), S("Valor"), 90, dir, true, 2}});
     Protegido([this] {
         for (const auto &[texto, id] : TVenda().PreencherFormasPagamento(S("(90)"), true))
             ComboBoxFormaPagamento->addItem(texto, id);

@@ -126,7 +126,7 @@ TFormContasPagar::TFormContasPagar(QWidget *parent) : TQVPadrao(parent)
     const Qt::Alignment c = Qt::AlignCenter;
     m_grade.colunas->setColunas({C{S("ID"), S("ID"), 0, c, false}, C{S("SELECIONADO"), S("X"), 40, c},
                                  C{S("VENCIMENTO"), S("Vencimento"), 100, c}, C{S("DESCR"), S("Descrição"), 420, c},
-                                 C{S("VALOR"), S("Valor"), 100, c}, C{S("OPERACAO"), S("Operação"), 100, c}});
+                                 C{S("VALOR"), S("Valor"), 100, c, true, 2, true}, C{S("OPERACAO"), S("Operação"), 100, c}});
     auto recarrega = [this] { Protegido([this] { Consultar(0); }); };
     connect(dtpIni, &QDateEdit::dateChanged, this, recarrega);
     connect(dtpFim, &QDateEdit::dateChanged, this, recarrega);

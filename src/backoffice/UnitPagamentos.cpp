@@ -95,8 +95,8 @@ TFormPagamentos::TFormPagamentos(QWidget *parent) : TQVPadrao(parent)
     const Qt::Alignment dir = Qt::AlignRight | Qt::AlignVCenter;
     m_grade.colunas->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("ID_PARCELA"), S("ID_PARCELA"), 0, {}, false},
                                  C{S("DATA"), S("Data"), 85}, C{S("HORA"), S("Hora"), 70},
-                                 C{S("DESCR"), S("Descrição"), 300}, C{S("VALOR"), S("Valor"), 85, dir},
-                                 C{S("JUROS"), S("Acréscimo"), 85, dir}, C{S("TROCO"), S("Troco"), 85, dir}});
+                                 C{S("DESCR"), S("Descrição"), 300}, C{S("VALOR"), S("Valor"), 85, dir, true, 2},
+                                 C{S("JUROS"), S("Acréscimo"), 85, dir, true, 2}, C{S("TROCO"), S("Troco"), 85, dir, true, 2}});
     Protegido([this] { CombosPagamento::Preenche(ComboBoxFormaPagamento, ComboBoxCartao); });
     connect(ComboBoxFormaPagamento, &QComboBox::currentIndexChanged, this,
             [this] { CombosPagamento::FormaEscolhida(ComboBoxFormaPagamento, ComboBoxCartao); });

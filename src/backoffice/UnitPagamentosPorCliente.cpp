@@ -72,8 +72,8 @@ TFormPagamentosPorCliente::TFormPagamentosPorCliente(QWidget *parent) : TQVPadra
     using C = TColunasGrade::Coluna;
     const Qt::Alignment dir = Qt::AlignRight | Qt::AlignVCenter;
     m_grade.colunas->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("DATA"), S("Data"), 85},
-                                 C{S("HORA"), S("Hora"), 70}, C{S("VALOR"), S("Valor"), 85, dir},
-                                 C{S("JUROS"), S("Juros"), 75, dir}, C{S("TROCO"), S("Troco"), 75, dir},
+                                 C{S("HORA"), S("Hora"), 70}, C{S("VALOR"), S("Valor"), 85, dir, true, 2, true},
+                                 C{S("JUROS"), S("Juros"), 75, dir, true, 2, true}, C{S("TROCO"), S("Troco"), 75, dir, true, 2, true},
                                  C{S("DESCR"), S("Descrição"), 250}, C{S("ID_VENDA"), S("Nº Venda"), 70},
                                  C{S("DATA_VENDA"), S("Data Venda"), 85}, C{S("HORA_VENDA"), S("Hora Venda"), 75}});
     auto carrega = [this] { Protegido([this] { CarregaDados(); }); };

@@ -63,6 +63,11 @@ TEST_F(ParcelasTelaTest, ReceivingTheWholeDueAmountPaysInstallmentAndFineApartAn
     auto *grade = achar<QTableView>(*tela, "DBGridDados");
     EXPECT_EQ(rotulo(*tela, "LabelQTDEncontradas"), S("1 parcelas encontradas"));
     EXPECT_FALSE(achar<QPushButton>(*tela, "btnReceberParcelasSelecionadas")->isEnabled());
+    // the identifiers are hidden; money shows 2 decimals (VALOR is the 7th field)
+    EXPECT_TRUE(grade->isColumnHidden(0));
+    EXPECT_TRUE(grade->isColumnHidden(1));
+    EXPECT_FALSE(grade->isColumnHidden(ColunaX));
+    EXPECT_EQ(grade->model()->index(0, 6).data().toString(), S("100,00"));
     clica(grade, 0, ColunaX);
     EXPECT_EQ(rotulo(*tela, "LabelQTDSelecionadas"), S("1 parcelas selecionadas"));
     EXPECT_EQ(rotulo(*tela, "LabelTotalSelecionado"), S("R$ 103,00"));

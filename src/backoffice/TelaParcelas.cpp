@@ -35,16 +35,24 @@ QLineEdit *edit(QWidget *dono, const char *nome)
     return e;
 }
 
-// Disables a screen for the length of a receive, and enables it again
+// Disables the widgets for the length of a receive, and enables them again
 // however the receive ends.
 class Desabilita
 {
 public:
-    explicit Desabilita(QWidget *w) : m_w(w) { m_w->setEnabled(false); }
-    ~Desabilita() { m_w->setEnabled(true); }
+    explicit Desabilita(std::initializer_list<QWidget *> w) : m_w(w)
+    {
+        for (QWidget *x : m_w)
+            x->setEnabled(false);
+    }
+    ~Desabilita()
+    {
+        for (QWidget *x : m_w)
+            x->setEnabled(true);
+    }
 
 private:
-    QWidget *m_w;
+    QList<QWidget *> m_w;
 };
 
 } // namespace
@@ -255,8 +263,7 @@ void TTelaParcelas::btnReceberParcelasSelecionadasClick()
         return;
     }
     {
-        btnReceberParcelasSelecionadas->setEnabled(false);
-        const Desabilita d(this);
+        const Desabilita d({btnReceberParcelasSelecionadas, this});
         TVenda().ReceberParcelas(BufDados, forma, identificacao, bandeira, m_troco, recebido);
     }
     aposReceber();

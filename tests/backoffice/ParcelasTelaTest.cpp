@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -140,6 +141,7 @@ TEST_F(ParcelasTelaTest, AClosedRegisterWritesNothingAndSaysWhy)
     EXPECT_TRUE(tela->isEnabled());
     // the ticks stay, so the operator can try again once the register is open
     EXPECT_EQ(rotulo(*tela, "LabelQTDSelecionadas"), S("2 parcelas selecionadas"));
+    EXPECT_TRUE(achar<QPushButton>(*tela, "btnReceberParcelasSelecionadas")->isEnabled());
 }
 
 TEST_F(ParcelasTelaTest, AnInvalidAmountIsRefused)
@@ -154,6 +156,14 @@ TEST_F(ParcelasTelaTest, AnInvalidAmountIsRefused)
         receber(*tela);
     }
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM PAGAMENTOS")), 0);
+    // a click on the title of the ticks lists again, which clears them
+    EXPECT_EQ(rotulo(*tela, "LabelQTDSelecionadas"), S("1 parcelas selecionadas"));
+    auto *grade = achar<QTableView>(*tela, "DBGridDados");
+    QHeaderView *titulos = grade->horizontalHeader();
+    QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                      QPoint(titulos->sectionViewportPosition(ColunaX) + titulos->sectionSize(ColunaX) / 2, 5));
+    EXPECT_EQ(rotulo(*tela, "LabelQTDSelecionadas"), S("0 parcelas selecionadas"));
+    EXPECT_FALSE(achar<QPushButton>(*tela, "btnReceberParcelasSelecionadas")->isEnabled());
 }
 
 TEST_F(ParcelasTelaTest, AZeroValueInstallmentOnItsDueDateIsListed)

@@ -99,8 +99,18 @@ TEST_F(ParcelasTelaTest, APartialReceiveTakesFineAndInterestInProportion)
     clica(achar<QTableView>(*tela, "DBGridDados"), 0, ColunaX);
     digita(achar<QLineEdit>(*tela, "EditRecebido"), S("50"));
     EXPECT_EQ(rotulo(*tela, "LabelTroco"), S("R$ 0,00"));
+    // a card payment takes the first brand; the identification goes with it
+    auto *formas = achar<QComboBox>(*tela, "ComboBoxFormaPagamento");
+    auto *cartao = achar<QComboBox>(*tela, "ComboBoxCartao");
+    EXPECT_FALSE(cartao->isEnabled());
+    formas->setCurrentIndex(formas->findData(3));
+    ASSERT_TRUE(cartao->isEnabled());
+    const int bandeira = cartao->itemData(0).toInt();
+    QTest::keyClicks(achar<QLineEdit>(*tela, "EditIdentificacao"), S("nsu 77 "));
     receber(*tela);
     EXPECT_EQ(pagamentos(v1), S("48.5400+1.4600+0.0000"));
+    EXPECT_EQ(texto(S("SELECT ID_FORMA_PAGAMENTO || '|' || ID_BANDEIRA || '|' || DESCR FROM PAGAMENTOS")),
+              S("3|%1|NSU 77").arg(bandeira));
     EXPECT_EQ(restante(parcela(v1, 1)), M("51.46"));
     // fine and interest computed again on what is still open
     EXPECT_EQ(rotulo(*tela, "LabelTotalParcelas"), S("R$ 51,46"));

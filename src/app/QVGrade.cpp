@@ -1,5 +1,8 @@
 #include "app/QVGrade.h"
 
+#include "platform/sql/MemDataset.h"
+#include "platform/sql/Valor.h"
+
 #include <QHeaderView>
 #include <QTableView>
 
@@ -32,6 +35,12 @@ QVariant TColunasGrade::data(const QModelIndex &indice, int papel) const
     if (papel == Qt::TextAlignmentRole)
         if (const Coluna *c = coluna(indice.column()))
             return QVariant::fromValue(c->alinhamento);
+    if (papel == Qt::DisplayRole)
+        if (const Coluna *c = coluna(indice.column()); c && c->decimais >= 0) {
+            const QVariant v = QIdentityProxyModel::data(indice, TMemDatasetModelo::ValorRole);
+            if (v.metaType() == QMetaType::fromType<Currency>())
+                return v.value<Currency>().format(c->decimais, c->milhar);
+        }
     return QIdentityProxyModel::data(indice, papel);
 }
 

@@ -20,6 +20,8 @@ public:
         int largura = 0;
         Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
         bool visivel = true;
+        int decimais = -1; // money shown with these decimals ("0.00": 2); -1: the source's own
+        bool milhar = false; // with decimais: thousands separated ("#,##0.00")
     };
 
     explicit TColunasGrade(QObject *pai = nullptr) : QIdentityProxyModel(pai) {}

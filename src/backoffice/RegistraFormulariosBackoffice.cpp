@@ -8,6 +8,8 @@
 #include "backoffice/UnitDespesasGrupos.h"
 #include "backoffice/UnitPagamentos.h"
 #include "backoffice/UnitPagamentosPorCliente.h"
+#include "backoffice/UnitParcelas.h"
+#include "backoffice/UnitParcelasVencidas.h"
 #include "backoffice/UnitReportOrcamento.h"
 #include "backoffice/UnitSangrias.h"
 #include "backoffice/UnitVendas.h"
@@ -41,6 +43,8 @@ QVariantMap abreVendas(QWidget *dono, const QVariantMap &parametros)
     tela->Busca = parametros.value(QStringLiteral("Busca")).toBool();
     if (parametros.contains(QStringLiteral("DATA"))) {
         tela->dtpInicio->setDate(parametros.value(QStringLiteral("DATA")).toDate());
+        // with "ID_Cliente" the list shows that client's sales
+        tela->IDClienteFiltro = parametros.value(QStringLiteral("ID_Cliente")).toInt();
         TQVPadrao::Protegido([&] { tela->ConsultarPeriodo(parametros.value(QStringLiteral("ID")).toInt()); });
     }
     tela->exec();
@@ -71,6 +75,21 @@ void RegistraFormulariosBackoffice()
         tela->ID_Venda = p.value(QStringLiteral("ID_Venda")).toInt();
         tela->ID_Cliente = p.value(QStringLiteral("ID_Cliente")).toInt();
         tela->exec();
+    });
+    // the sales list passes the sale and its client
+    TRegistroFormularios::registra(QStringLiteral("TFormParcelas"), [](QWidget *dono, const QVariantMap &p) {
+        auto tela = std::make_unique<TFormParcelas>(dono);
+        tela->setDono(dono);
+        tela->ID_Venda = p.value(QStringLiteral("ID_Venda")).toInt();
+        tela->ID_Cliente = p.value(QStringLiteral("ID_Cliente")).toInt();
+        tela->exec();
+    });
+    TRegistroFormularios::registraModal<TFormParcelasVencidas>(QStringLiteral("TFormParcelasVencidas"));
+    // the booklet of a sale stored with the booklet option
+    TVenda::setImpressaoCarne([](int idVenda) {
+        TVenda v;
+        v.setID_Venda(idVenda);
+        v.ImprimirCarne();
     });
     TRegistroFormularios::registraModal<TFormPagamentosPorCliente>(QStringLiteral("TFormPagamentosPorCliente"));
     TRegistroFormularios::registraModal<TFormAberturasCaixa>(QStringLiteral("TFormAberturasCaixa"));

@@ -5,6 +5,7 @@
 #include "app/RegistroFormularios.h"
 #include "app/libConfig.h"
 #include "backoffice/ControlesTela.h"
+#include "backoffice/UnitReportAberturasCaixa.h"
 #include "pos/libVendas.h"
 
 #include <QDateEdit>
@@ -67,9 +68,11 @@ TFormAberturasCaixa::TFormAberturasCaixa(QWidget *parent) : TQVPadrao(parent)
     dtpInicio->setDisplayFormat(S("dd/MM/yyyy"));
     lc->addWidget(dtpInicio);
     btnDetalhar = ControlesTela::botao(this, "btnDetalhar", "Detalhar Selecionada");
+    auto *btnImprimir = ControlesTela::botao(this, "btnImprimir", "Imprimir Listadas");
     auto *g = new QGridLayout(this);
     g->addWidget(caixa, 0, 0);
     g->addWidget(btnDetalhar, 0, 1);
+    g->addWidget(btnImprimir, 0, 2);
     g->addWidget(DBGridDados, 1, 0, 1, 3);
     AplicaPadroes();
 
@@ -79,10 +82,12 @@ TFormAberturasCaixa::TFormAberturasCaixa(QWidget *parent) : TQVPadrao(parent)
     const Qt::Alignment dir = Qt::AlignRight | Qt::AlignVCenter;
     m_grade.colunas->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("DATA_ABERTURA"), S("Data Aber"), 85},
                                  C{S("HORA_ABERTURA"), S("Hora Aber"), 75}, C{S("DATA_FECHAMENTO"), S("Data Fech"), 85},
-                                 C{S("HORA_FECHAMENTO"), S("Hora Fech"), 75}, C{S("RECEITAS"), S("Receitas"), 90, dir},
-                                 C{S("DESPESAS"), S("Despesas"), 90, dir}, C{S("SALDO"), S("Saldo"), 90, dir},
-                                 C{S("SALDO_CALCULADO"), S("Calculado"), 90, dir}, C{S("USUARIO"), S("Usuário"), 120}});
+                                 C{S("HORA_FECHAMENTO"), S("Hora Fech"), 75}, C{S("RECEITAS"), S("Receitas"), 90, dir, true, 2, true},
+                                 C{S("DESPESAS"), S("Despesas"), 90, dir, true, 2, true}, C{S("SALDO"), S("Saldo"), 90, dir, true, 2, true},
+                                 C{S("SALDO_CALCULADO"), S("Calculado"), 90, dir, true, 2, true}, C{S("USUARIO"), S("Usuário"), 120}});
     connect(dtpInicio, &QDateEdit::dateChanged, this, [this] { Protegido([this] { Consultar(0); }); });
+    connect(btnImprimir, &QPushButton::clicked, this,
+            [this] { Protegido([this] { ImprimirAberturasCaixa(this, BufDados); }); });
     connect(btnDetalhar, &QPushButton::clicked, this, [this] { Protegido([this] { btnDetalharClick(); }); });
     connect(DBGridDados, &QTableView::doubleClicked, this, [this] {
         if (btnDetalhar->isEnabled())

@@ -5,6 +5,7 @@
 #include "app/RegistroFormularios.h"
 #include "app/libConfig.h"
 #include "backoffice/ControlesTela.h"
+#include "backoffice/UnitReportBalanco.h"
 #include "backoffice/libDespesas.h"
 #include "pos/libVendas.h"
 
@@ -72,11 +73,13 @@ TFormBalanco::TFormBalanco(QWidget *parent) : TQVPadrao(parent)
     LabelEstornos = rotulo(this, "LabelEstornos");
     LabelDespesas = rotulo(this, "LabelDespesas");
     LabelSaldo = rotulo(this, "LabelSaldo");
+    auto *btnImprimir = ControlesTela::botao(this, "btnImprimir", "Imprimir");
 
     auto *g = new QGridLayout(this);
     g->addWidget(periodo, 0, 0);
     g->addWidget(caixa(this, "Caixa", ComboBoxNCaixa), 0, 1);
     g->addWidget(caixa(this, "Forma de Pagamento", ComboBoxFormaPagamento), 0, 2);
+    g->addWidget(btnImprimir, 0, 3);
     g->addWidget(caixa(this, "Receitas", m_receitas.grade), 1, 0, 1, 4);
     g->addWidget(caixa(this, "Estornos", m_estornos.grade), 2, 0, 1, 2);
     g->addWidget(caixa(this, "Despesas", m_despesas.grade), 2, 2, 1, 2);
@@ -95,13 +98,13 @@ TFormBalanco::TFormBalanco(QWidget *parent) : TQVPadrao(parent)
     m_receitas.colunas->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("DATA"), S("Data"), 85},
                                     C{S("HORA"), S("Hora"), 70}, C{S("CLIENTE"), S("Cliente"), 220},
                                     C{S("DESCR"), S("Descrição"), 260}, C{S("PARCELA"), S("P"), 30},
-                                    C{S("TOTAL"), S("Valor"), 90, dir}});
+                                    C{S("TOTAL"), S("Valor"), 90, dir, true, 2}});
     m_estornos.colunas->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("DATA"), S("Data"), 85},
                                     C{S("HORA"), S("Hora"), 70}, C{S("DESCR"), S("Descrição"), 200},
-                                    C{S("TOTAL"), S("Valor"), 90, dir}});
+                                    C{S("TOTAL"), S("Valor"), 90, dir, true, 2}});
     m_despesas.colunas->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("DATA"), S("Data"), 85},
                                     C{S("HORA"), S("Hora"), 70}, C{S("DESCR"), S("Descrição"), 200},
-                                    C{S("VALOR"), S("Valor"), 90, dir}});
+                                    C{S("VALOR"), S("Valor"), 90, dir, true, 2}});
     Protegido([this] {
         for (const auto &[texto, id] : TVenda().PreencherFormasPagamento(S("(90)"), true))
             ComboBoxFormaPagamento->addItem(texto, id);
@@ -115,6 +118,15 @@ TFormBalanco::TFormBalanco(QWidget *parent) : TQVPadrao(parent)
             [this] { Protegido([this] { abreVenda(m_receitas, BufReceitas); }); });
     connect(m_estornos.grade, &QTableView::doubleClicked, this,
             [this] { Protegido([this] { abreVenda(m_estornos, BufEstornos); }); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] {
+        Protegido([this] {
+            const QString formato = S("dd/MM/yyyy");
+            ImprimirBalanco(this,
+                            S("Período de: ") + dtpInicio->date().toString(formato) + S(" à ")
+                                + dtpFim->date().toString(formato),
+                            S("Saldo: ") + LabelSaldo->text(), BufReceitas, BufEstornos, BufDespesas);
+        });
+    });
     connect(m_despesas.grade, &QTableView::doubleClicked, this, [this] { Protegido([this] { abreDespesa(); }); });
     recarrega();
 }

@@ -4,6 +4,7 @@
 #include "app/QVGrade.h"
 #include "app/libConfig.h"
 #include "backoffice/ControlesTela.h"
+#include "backoffice/UnitReportContasPagar.h"
 #include "backoffice/libContasPagar.h"
 #include "database/QVDB.h"
 #include "pos/libVendas.h"
@@ -107,7 +108,6 @@ TFormContasPagar::TFormContasPagar(QWidget *parent) : TQVPadrao(parent)
     for (QPushButton *b : {btnNovo, btnEditar, btnSalvar, btnCancelar, btnExcluir, btnPagar, btnImprimir, btnExportarCSV})
         lb->addWidget(b);
     g->addLayout(lb, 5, 0, 1, 6);
-    btnImprimir->setToolTip(S("A impressão chega com os formulários de relatório."));
 
     AplicaPadroes();
     LigaTecla(EditValor, &TQVPadrao::PadraoValorKeyPress);
@@ -126,7 +126,7 @@ TFormContasPagar::TFormContasPagar(QWidget *parent) : TQVPadrao(parent)
     const Qt::Alignment c = Qt::AlignCenter;
     m_grade.colunas->setColunas({C{S("ID"), S("ID"), 0, c, false}, C{S("SELECIONADO"), S("X"), 40, c},
                                  C{S("VENCIMENTO"), S("Vencimento"), 100, c}, C{S("DESCR"), S("Descrição"), 420, c},
-                                 C{S("VALOR"), S("Valor"), 100, c}, C{S("OPERACAO"), S("Operação"), 100, c}});
+                                 C{S("VALOR"), S("Valor"), 100, c, true, 2, true}, C{S("OPERACAO"), S("Operação"), 100, c}});
     auto recarrega = [this] { Protegido([this] { Consultar(0); }); };
     connect(dtpIni, &QDateEdit::dateChanged, this, recarrega);
     connect(dtpFim, &QDateEdit::dateChanged, this, recarrega);
@@ -137,6 +137,8 @@ TFormContasPagar::TFormContasPagar(QWidget *parent) : TQVPadrao(parent)
     connect(btnCancelar, &QPushButton::clicked, this, [this] { Protegido([this] { btnCancelarClick(); }); });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { Protegido([this] { btnExcluirClick(false); }); });
     connect(btnPagar, &QPushButton::clicked, this, [this] { Protegido([this] { btnExcluirClick(true); }); });
+    connect(btnImprimir, &QPushButton::clicked, this,
+            [this] { Protegido([this] { ImprimirContasPagar(this, BufDados, LabelTotal->text()); }); });
     connect(btnExportarCSV, &QPushButton::clicked, this, [this] { Protegido([this] { btnExportarCSVClick(); }); });
     const std::pair<QPushButton *, Periodo> periodos[] = {{btnNoPeriodo, NoPeriodo},
                                                           {btnVencidas, Vencidas},
@@ -192,7 +194,7 @@ void TFormContasPagar::btnCancelarClick()
     const bool linhas = m_quantidade > 0;
     btnEditar->setEnabled(linhas);
     btnExcluir->setEnabled(linhas);
-    btnImprimir->setEnabled(false); // no printout yet
+    btnImprimir->setEnabled(linhas);
     btnExportarCSV->setEnabled(linhas);
     btnPagar->setEnabled(linhas && aberto);
     EditDescr->clear();

@@ -3,6 +3,7 @@
 #include "app/QVBase.h"
 #include "app/QVGrade.h"
 #include "app/libConfig.h"
+#include "backoffice/CombosPagamento.h"
 #include "backoffice/ControlesTela.h"
 #include "masterdata/libClientes.h"
 #include "pos/libVendas.h"
@@ -55,6 +56,7 @@ TFormPagamentos::TFormPagamentos(QWidget *parent) : TQVPadrao(parent)
     btnRegistrar = ControlesTela::botao(this, "btnRegistrar", "Registrar Pagamento");
     btnExcluir = ControlesTela::botao(this, "btnExcluir", "Excluir Pagamento");
     btnEstornar = ControlesTela::botao(this, "btnEstornar", "Estornar Valor Excedente");
+    btnImprimirCupom = ControlesTela::botao(this, "btnImprimirCupom", "Imprimir Cupom");
 
     auto *g = new QGridLayout(this);
     g->addWidget(LabelVenda, 0, 0);
@@ -83,6 +85,7 @@ TFormPagamentos::TFormPagamentos(QWidget *parent) : TQVPadrao(parent)
     g->addWidget(btnRegistrar, 7, 0);
     g->addWidget(btnEstornar, 7, 1);
     g->addWidget(btnExcluir, 7, 2);
+    g->addWidget(btnImprimirCupom, 7, 3);
     AplicaPadroes();
     LigaTecla(EditValor, &TQVPadrao::PadraoValorKeyPress);
     LigaSaida(EditValor, &TQVPadrao::PadraoValorExit);
@@ -92,23 +95,11 @@ TFormPagamentos::TFormPagamentos(QWidget *parent) : TQVPadrao(parent)
     const Qt::Alignment dir = Qt::AlignRight | Qt::AlignVCenter;
     m_grade.colunas->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("ID_PARCELA"), S("ID_PARCELA"), 0, {}, false},
                                  C{S("DATA"), S("Data"), 85}, C{S("HORA"), S("Hora"), 70},
-                                 C{S("DESCR"), S("Descrição"), 300}, C{S("VALOR"), S("Valor"), 85, dir},
-                                 C{S("JUROS"), S("Acréscimo"), 85, dir}, C{S("TROCO"), S("Troco"), 85, dir}});
-    Protegido([this] {
-        TVenda v;
-        for (const auto &[texto, id] : v.PreencherFormasPagamento(S("(5,90)"), false))
-            ComboBoxFormaPagamento->addItem(texto, id);
-        for (const auto &[texto, id] : v.PreencherBandeirasCartao())
-            ComboBoxCartao->addItem(texto, id);
-    });
-    ComboBoxCartao->setCurrentIndex(-1);
-    ComboBoxCartao->setEnabled(false);
-    connect(ComboBoxFormaPagamento, &QComboBox::currentIndexChanged, this, [this] {
-        const int forma = ComboBoxFormaPagamento->currentData().toInt();
-        const bool cartao = forma == 3 || forma == 4;
-        ComboBoxCartao->setEnabled(cartao);
-        ComboBoxCartao->setCurrentIndex(cartao && ComboBoxCartao->count() > 0 ? 0 : -1);
-    });
+                                 C{S("DESCR"), S("Descrição"), 300}, C{S("VALOR"), S("Valor"), 85, dir, true, 2},
+                                 C{S("JUROS"), S("Acréscimo"), 85, dir, true, 2}, C{S("TROCO"), S("Troco"), 85, dir, true, 2}});
+    Protegido([this] { CombosPagamento::Preenche(ComboBoxFormaPagamento, ComboBoxCartao); });
+    connect(ComboBoxFormaPagamento, &QComboBox::currentIndexChanged, this,
+            [this] { CombosPagamento::FormaEscolhida(ComboBoxFormaPagamento, ComboBoxCartao); });
     connect(CheckBoxAtivos, &QCheckBox::toggled, this, [this](bool ativos) {
         btnExcluir->setText(ativos ? S("Excluir Pagamento") : S("Restaurar Pagamento"));
         Protegido([this] { ConsultarPagamentos(0); });
@@ -116,6 +107,7 @@ TFormPagamentos::TFormPagamentos(QWidget *parent) : TQVPadrao(parent)
     connect(btnRegistrar, &QPushButton::clicked, this, [this] { Protegido([this] { btnRegistrarClick(); }); });
     connect(btnEstornar, &QPushButton::clicked, this, [this] { Protegido([this] { btnEstornarClick(); }); });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { Protegido([this] { btnExcluirClick(); }); });
+    connect(btnImprimirCupom, &QPushButton::clicked, this, [this] { Protegido([this] { btnImprimirCupomClick(); }); });
 }
 
 void TFormPagamentos::showEvent(QShowEvent *e)
@@ -152,6 +144,7 @@ void TFormPagamentos::ConsultarPagamentos(int id)
     btnRegistrar->setEnabled(restante > Currency());
     btnEstornar->setEnabled(restante < Currency());
     btnExcluir->setEnabled(n > 0);
+    btnImprimirCupom->setEnabled(n > 0);
 }
 
 Currency TFormPagamentos::valorDigitado(bool &ok)
@@ -168,9 +161,7 @@ Currency TFormPagamentos::valorDigitado(bool &ok)
 void TFormPagamentos::insere(Currency valor)
 {
     TVenda v;
-    const int id = v.InserirPagamento(ID_Venda, 0, true, ComboBoxCartao->currentIndex() >= 0
-                                                             ? ComboBoxCartao->currentData().toInt()
-                                                             : -1,
+    const int id = v.InserirPagamento(ID_Venda, 0, true, CombosPagamento::Bandeira(ComboBoxCartao),
                                       ComboBoxFormaPagamento->currentData().toInt(), EditIdentificacao->text().trimmed(),
                                       Currency(), Currency(), valor);
     ConsultarPagamentos(id);
@@ -202,4 +193,13 @@ void TFormPagamentos::btnExcluirClick()
         return;
     TVenda().ExcluirRestaurarPagamento(BufDados.campo(S("ID")).asInteger(), ID_Venda, CheckBoxAtivos->isChecked());
     ConsultarPagamentos(0);
+}
+
+void TFormPagamentos::btnImprimirCupomClick()
+{
+    if (BufDados.eof())
+        return;
+    TVenda().ImprimirReciboPagamento(BufDados.campo(S("ID_PARCELA")).asInteger(), ID_Venda,
+                                     BufDados.campo(S("VALOR")).asCurrency(), BufDados.campo(S("JUROS")).asCurrency(),
+                                     BufDados.campo(S("TROCO")).asCurrency());
 }

@@ -27,6 +27,8 @@ public:
     void btnRegistrarClick();
     void btnEstornarClick();
     void btnExcluirClick();
+    // Prints the receipt of the current payment again.
+    void btnImprimirCupomClick();
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -42,6 +44,6 @@ private:
     QLineEdit *EditValor, *EditIdentificacao;
     QComboBox *ComboBoxFormaPagamento, *ComboBoxCartao;
     QCheckBox *CheckBoxAtivos;
-    QPushButton *btnRegistrar, *btnExcluir, *btnEstornar;
+    QPushButton *btnRegistrar, *btnExcluir, *btnEstornar, *btnImprimirCupom;
     Currency m_parcelasPendentes;
 };

@@ -5,8 +5,9 @@
 #include "app/RegistroFormularios.h"
 #include "app/libConfig.h"
 #include "backoffice/ControlesTela.h"
+#include "backoffice/FiltroCliente.h"
+#include "backoffice/UnitReportPagamentosPorCliente.h"
 #include "backoffice/libPagamentoPorCliente.h"
-#include "masterdata/libClientes.h"
 #include "pos/libVendas.h"
 
 #include <QCheckBox>
@@ -53,7 +54,6 @@ TFormPagamentosPorCliente::TFormPagamentosPorCliente(QWidget *parent) : TQVPadra
     btnBuscaCliente = ControlesTela::botao(this, "btnBuscaCliente", "Busca Cliente");
     btnLimpaCliente = ControlesTela::botao(this, "btnLimpaCliente", "Limpa Cliente");
     btnImprimir = ControlesTela::botao(this, "btnImprimir", "Imprimir");
-    btnImprimir->setEnabled(false); // the printout comes with the report forms
     auto *g = new QGridLayout(this);
     g->addWidget(btnBuscaCliente, 0, 0);
     g->addWidget(btnLimpaCliente, 0, 1);
@@ -72,8 +72,8 @@ TFormPagamentosPorCliente::TFormPagamentosPorCliente(QWidget *parent) : TQVPadra
     using C = TColunasGrade::Coluna;
     const Qt::Alignment dir = Qt::AlignRight | Qt::AlignVCenter;
     m_grade.colunas->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("DATA"), S("Data"), 85},
-                                 C{S("HORA"), S("Hora"), 70}, C{S("VALOR"), S("Valor"), 85, dir},
-                                 C{S("JUROS"), S("Juros"), 75, dir}, C{S("TROCO"), S("Troco"), 75, dir},
+                                 C{S("HORA"), S("Hora"), 70}, C{S("VALOR"), S("Valor"), 85, dir, true, 2, true},
+                                 C{S("JUROS"), S("Juros"), 75, dir, true, 2, true}, C{S("TROCO"), S("Troco"), 75, dir, true, 2, true},
                                  C{S("DESCR"), S("Descrição"), 250}, C{S("ID_VENDA"), S("Nº Venda"), 70},
                                  C{S("DATA_VENDA"), S("Data Venda"), 85}, C{S("HORA_VENDA"), S("Hora Venda"), 75}});
     auto carrega = [this] { Protegido([this] { CarregaDados(); }); };
@@ -87,18 +87,15 @@ TFormPagamentosPorCliente::TFormPagamentosPorCliente(QWidget *parent) : TQVPadra
     connect(btnBuscaCliente, &QPushButton::clicked, this, [this] { Protegido([this] { btnBuscaClienteClick(false); }); });
     connect(btnLimpaCliente, &QPushButton::clicked, this, [this] { Protegido([this] { btnBuscaClienteClick(true); }); });
     connect(m_grade.grade, &QTableView::doubleClicked, this, [this] { Protegido([this] { abreVenda(); }); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] {
+        Protegido([this] { ImprimirPagamentosPorCliente(this, BufDados, LabelCliente->text(), m_total); });
+    });
     carrega();
 }
 
 void TFormPagamentosPorCliente::CarregaCliente()
 {
-    const QString resumo = m_idCliente > 0 ? TCliente().Resumo(m_idCliente, true) : QString();
-    if (!resumo.trimmed().isEmpty()) {
-        LabelCliente->setText(S("Cliente Nº: ") + QString::number(m_idCliente) + S(" - ") + resumo);
-    } else {
-        m_idCliente = 0;
-        LabelCliente->setText(S("Todos Clientes"));
-    }
+    LabelCliente->setText(FiltroCliente::Texto(m_idCliente));
     btnLimpaCliente->setEnabled(m_idCliente > 0);
 }
 
@@ -114,19 +111,15 @@ void TFormPagamentosPorCliente::CarregaDados()
         m_grade.grade->selectRow(0);
     LabelTotal->setText(S("Total: R$ ") + TQVBase::FormataValor(m_total, 2, true));
     LabelQTD->setText(QString::number(BufDados.quantidade()) + S(" registros"));
+    btnImprimir->setEnabled(BufDados.quantidade() > 0);
 }
 
 void TFormPagamentosPorCliente::btnBuscaClienteClick(bool limpa)
 {
-    if (limpa) {
+    if (limpa)
         m_idCliente = 0;
-    } else {
-        QVariantMap retorno;
-        TRegistroFormularios::abre(S("TFormClientes"), this, {{S("Busca"), true}}, retorno);
-        const int id = retorno.value(S("ID_Cliente")).toInt();
-        if (id >= 1)
-            m_idCliente = id;
-    }
+    else if (const int id = FiltroCliente::Escolhido(this); id >= 1)
+        m_idCliente = id;
     CarregaDados();
 }
 

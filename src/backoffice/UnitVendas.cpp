@@ -7,6 +7,7 @@
 #include "app/libConfig.h"
 #include "app/libUsuarios.h"
 #include "backoffice/ControlesTela.h"
+#include "backoffice/FiltroCliente.h"
 #include "backoffice/UnitReportVendaDetalhada.h"
 #include "backoffice/UnitReportVendas.h"
 #include "masterdata/libClientes.h"
@@ -190,9 +191,7 @@ TFormVendas::TFormVendas(QWidget *parent) : TQVPadrao(parent)
     });
     connect(btnBuscaCliente, &QPushButton::clicked, this, [this] {
         Protegido([this] {
-            QVariantMap r;
-            TRegistroFormularios::abre(S("TFormClientes"), this, {{S("Busca"), true}}, r);
-            const int id = r.value(S("ID_Cliente")).toInt();
+            const int id = FiltroCliente::Escolhido(this);
             if (id > 0) {
                 IDClienteFiltro = id;
                 pendentesDoCliente(id);
@@ -227,13 +226,7 @@ int TFormVendas::idAtual() const { return BufDados.eof() ? 0 : BufDados.campo(S(
 
 void TFormVendas::MostrarCliente()
 {
-    const QString resumo = IDClienteFiltro > 0 ? TCliente().Resumo(IDClienteFiltro, true) : QString();
-    if (resumo.trimmed().isEmpty()) {
-        IDClienteFiltro = 0;
-        LabelCliente->setText(S("Todos Clientes"));
-    } else {
-        LabelCliente->setText(S("Cliente Nº: ") + QString::number(IDClienteFiltro) + S(" - ") + resumo);
-    }
+    LabelCliente->setText(FiltroCliente::Texto(IDClienteFiltro));
     EditIDCliente->setText(QString::number(IDClienteFiltro));
     EditIDCliente->setEnabled(false);
     btnLimpaCliente->setEnabled(IDClienteFiltro > 0);
@@ -241,17 +234,8 @@ void TFormVendas::MostrarCliente()
 
 void TFormVendas::EditIDClienteConfirma()
 {
-    const QString texto = EditIDCliente->text().trimmed();
     EditIDCliente->setEnabled(false); // leaving the box after Enter takes nothing twice
-    bool ok = false;
-    int id = texto.toInt(&ok);
-    if (!ok)
-        id = 0;
-    if (texto.isEmpty()) {
-        QVariantMap r;
-        TRegistroFormularios::abre(S("TFormClientes"), this, {{S("Busca"), true}}, r);
-        id = r.value(S("ID_Cliente")).toInt();
-    }
+    const int id = FiltroCliente::Digitado(this, EditIDCliente->text());
     IDClienteFiltro = id;
     if (id > 0 && !TCliente().Resumo(id, true).trimmed().isEmpty())
         pendentesDoCliente(id);

@@ -25,6 +25,9 @@ struct GradeDados {
         g.colunas = new TColunasGrade(dono);
         g.colunas->setSourceModel(g.modelo);
         g.grade->setModel(g.colunas);
+        // the columns' order, widths and hidden ones follow every new listing
+        QObject::connect(g.colunas, &QAbstractItemModel::modelReset, dono,
+                         [colunas = g.colunas, grade = g.grade] { colunas->aplica(grade); });
         QObject::connect(g.grade->selectionModel(), &QItemSelectionModel::currentRowChanged, dono,
                          [&dados](const QModelIndex &atual) {
                              if (atual.isValid())

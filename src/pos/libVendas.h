@@ -257,6 +257,18 @@ public:
     };
     static PartesRecebimento DivideRecebimento(Currency restante, Currency acrescimo, Currency recebido);
 
+    // The receipt of one payment (the layout of a receive's receipt): amounts,
+    // change when above 0, the installment's lines when idParcela > 0 and the
+    // sale's line. Printed whatever ImprimeRecebimento says (callers check it).
+    QStringList LinhasReciboPagamento(int idParcela, int idVenda, Currency valor, Currency juros, Currency troco,
+                                      const QDateTime &agora);
+    void ImprimirReciboPagamento(int idParcela, int idVenda, Currency valor, Currency juros, Currency troco);
+    // The installment booklet of ID_Venda: its active installments with no
+    // payment at all (ID_VENDA, ID_CLIENTE, NOME_CLIENTE, DATA, DESCR,
+    // VENCIMENTO, VALOR), by id; ImprimirCarne previews them.
+    void ListarCarne(TMemDataset &dados);
+    void ImprimirCarne();
+
     // Sets ATIVO of every ticked row to the opposite of `ativo`, with an audit row each.
     void ExcluirRestaurarParcelas(TMemDataset &dados, bool ativo);
     // Changes of one installment, each with its audit row. A value of 0 is refused

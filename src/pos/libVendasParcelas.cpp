@@ -5,6 +5,7 @@
 #include "database/QVDB.h"
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/GuardaTransacao.h"
+#include "pos/UnitReportCarne.h"
 #include "pos/VendasInterno.h"
 
 using namespace Vendas;
@@ -43,7 +44,67 @@ QString acrescimos(bool soTotal)
         .arg(dias, multa, juros, total);
 }
 
+// The receipt lines naming what a payment paid: the installment (when there
+// is one) and the sale.
+QStringList linhasReferencia(TDataModulo &dm, int idParcela, int idVenda)
+{
+    QStringList l;
+    if (idParcela > 0) {
+        TFbQuery &q = dm.Consulta(S("SELECT DESCR, VENCIMENTO, VALOR FROM PARCELAS WHERE ID = :ID"),
+                                  {{S("ID"), idParcela}});
+        if (!q.eof())
+            l << S("Referente ao pagamento da parcela ") + q.campo(S("DESCR")).asString()
+              << S("Com vencimento em ") + Datas::formata(q.campo(S("VENCIMENTO")).asDate())
+              << S("No valor de R$ ") + R(q.campo(S("VALOR")).asCurrency());
+    }
+    TFbQuery &v = dm.Consulta(S("SELECT DATA, HORA FROM VENDAS WHERE ID = :ID"), {{S("ID"), idVenda}});
+    if (!v.eof())
+        l << S("Venda nº ") + QString::number(idVenda) + S(", realizada em ")
+                 + Datas::formata(v.campo(S("DATA")).asDate()) + S(" às ") + hora(v.campo(S("HORA")).asTime());
+    return l;
+}
+
 } // namespace
+
+QStringList TVenda::LinhasReciboPagamento(int idParcela, int idVenda, Currency valor, Currency juros, Currency troco,
+                                          const QDateTime &agora)
+{
+    QStringList l;
+    l << S("Data: ") + Datas::formata(agora.date()) + S(" - Hora: ") + hora(agora.time()) << S("</linha_simples>")
+      << (Config ? Config->MsgInicioTermicaPadrao() : QString()) << S("</linha_dupla>");
+    l << S("Valor Recebido: R$ ") + R(valor) << S("Juros Recebido: R$ ") + R(juros)
+      << S("Total Recebido: R$ ") + R(valor + juros);
+    if (troco > Currency())
+        l << S("Troco: R$ ") + R(troco);
+    l << linhasReferencia(db(), idParcela, idVenda);
+    l << QString() << QString() << QString() << S("</linha_simples>") << QString() << QString()
+      << (Config ? Config->MsgFimTermicaPadrao() : QString());
+    return l;
+}
+
+void TVenda::ImprimirReciboPagamento(int idParcela, int idVenda, Currency valor, Currency juros, Currency troco)
+{
+    imprime(LinhasReciboPagamento(idParcela, idVenda, valor, juros, troco, QDateTime::currentDateTime()));
+}
+
+void TVenda::ListarCarne(TMemDataset &dados)
+{
+    try {
+        dados.copiaDe(db().Consulta(S("SELECT ID_VENDA, ID_CLIENTE, NOME_CLIENTE, DATA, DESCR, VENCIMENTO, VALOR FROM "
+                                      "VPARCELAS WHERE ATIVO = TRUE AND PAGO = 0 AND ID_VENDA = :ID_VENDA ORDER BY ID"),
+                                    {{S("ID_VENDA"), m_ID_Venda}}));
+        db().Query().fecha();
+    } catch (const std::exception &e) {
+        falha(db(), S("Erro ao Executar comando SQL!"), e);
+    }
+}
+
+void TVenda::ImprimirCarne()
+{
+    TFormReportCarne f;
+    ListarCarne(f.Buf);
+    f.Visualiza();
+}
 
 int TVenda::ListarParcelas(TMemDataset &dados, int idVenda, const QDate &dataCalculo, Currency juros, Currency multa,
                            bool ativo, int idManter)
@@ -131,19 +192,7 @@ QStringList TVenda::ReceberParcelas(TMemDataset &dados, int idFormaPagamento, co
                 totalPago += p.valor + p.juros;
                 if (trocoPendente > Currency())
                     l << S("Troco: R$ ") + R(trocoPendente);
-                if (id > 0) {
-                    TFbQuery &q = db().Consulta(S("SELECT DESCR, VENCIMENTO, VALOR FROM PARCELAS WHERE ID = :ID"),
-                                                {{S("ID"), id}});
-                    if (!q.eof())
-                        l << S("Referente ao pagamento da parcela ") + q.campo(S("DESCR")).asString()
-                          << S("Com vencimento em ") + Datas::formata(q.campo(S("VENCIMENTO")).asDate())
-                          << S("No valor de R$ ") + R(q.campo(S("VALOR")).asCurrency());
-                }
-                TFbQuery &v = db().Consulta(S("SELECT DATA, HORA FROM VENDAS WHERE ID = :ID"), {{S("ID"), idVenda}});
-                if (!v.eof())
-                    l << S("Venda nº ") + QString::number(idVenda) + S(", realizada em ")
-                             + Datas::formata(v.campo(S("DATA")).asDate()) + S(" às ")
-                             + hora(v.campo(S("HORA")).asTime());
+                l << linhasReferencia(db(), id, idVenda);
                 // the change goes with the first payment only, so it is recorded once
                 InserirPagamento(idVenda, id, false, idBandeira, idFormaPagamento, identificacao.trimmed(),
                                  trocoPendente, p.juros, p.valor);

@@ -28,7 +28,8 @@ protected:
                                "'JOAO', '', 'PR', 0, TRUE) RETURNING ID"))
                       .asInteger();
     }
-    int venda(const char *total, const QList<const char *> &valores, const QDate &vencimento)
+    // With `carne` the booklet goes to the booklet printer.
+    int venda(const char *total, const QList<const char *> &valores, const QDate &vencimento, bool carne = false)
     {
         TMemDataset itens;
         itens.adicionaColuna(S("ID_PRODUTO"), Valor::Tipo::Inteiro);
@@ -60,7 +61,7 @@ protected:
         }
         TVenda v;
         v.setID_Cliente(cliente);
-        EXPECT_TRUE(v.InserirVenda(itens, pagamentos, false, parcelas));
+        EXPECT_TRUE(v.InserirVenda(itens, pagamentos, carne, parcelas));
         return v.ID_Venda();
     }
     int parcela(int idVenda, int n)

@@ -1,0 +1,70 @@
+#include "backoffice/RelatorioLista.h"
+
+using namespace relatorio;
+
+namespace RelatorioLista {
+
+double Posicao(const QList<Coluna> &colunas, int i)
+{
+    double x = 0;
+    for (int k = 0; k < i && k < colunas.size(); ++k)
+        x += colunas[k].largura;
+    return x;
+}
+
+Banda &Monta(Relatorio &r, FonteDados *fonte, const QString &titulo, const QList<Coluna> &colunas, bool paisagem,
+             const QString &subtitulo)
+{
+    r.papel = paisagem ? Papel::A4Paisagem() : Papel::A4();
+    r.margens = {10, 10, 10, 10};
+    r.tituloDocumento = titulo;
+    r.setFonte(fonte);
+    const double largura = r.larguraUtil();
+    const Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;
+
+    Banda &t = r.titulo();
+    const double yColunas = subtitulo.isEmpty() ? 12 : 18;
+    t.altura = yColunas + 7;
+    t.rotulo({0, 0, largura, 9}, titulo)
+        .negrito()
+        .tamanho(14)
+        .alinha(Qt::AlignHCenter | Qt::AlignVCenter)
+        .chamado(QStringLiteral("RLLabelTitulo"));
+    if (!subtitulo.isEmpty())
+        t.rotulo({0, 10, largura, 6}, subtitulo)
+            .tamanho(9)
+            .alinha(Qt::AlignHCenter | Qt::AlignVCenter)
+            .chamado(QStringLiteral("RLLabelSubtitulo"));
+    for (int i = 0; i < colunas.size(); ++i) {
+        Texto &c = t.rotulo({Posicao(colunas, i), yColunas, colunas[i].largura, 5}, colunas[i].titulo)
+                       .negrito()
+                       .tamanho(8);
+        if (colunas[i].direita)
+            c.alinha(direita);
+    }
+    t.linha({0, yColunas + 6, largura, 0});
+
+    Banda &d = r.detalhe();
+    d.altura = 5;
+    d.cor = Qt::white;
+    d.antesImprimir = [](Banda &b) {
+        Banda::alternaCor(b);
+        return true;
+    };
+    for (int i = 0; i < colunas.size(); ++i) {
+        if (colunas[i].campo.isEmpty())
+            continue;
+        Texto &c = d.campo({Posicao(colunas, i), 0.5, colunas[i].largura, 4}, colunas[i].campo, colunas[i].mascara)
+                       .tamanho(8);
+        if (colunas[i].direita)
+            c.alinha(direita);
+    }
+
+    Banda &rodape = r.rodapePagina();
+    rodape.altura = 6;
+    rodape.linha({0, 0.5, largura, 0});
+    rodape.numeroPagina({largura - 80, 1, 80, 5}).tamanho(8).alinha(direita);
+    return d;
+}
+
+} // namespace RelatorioLista

@@ -1,0 +1,241 @@
+// A sale rung on the register and finished with an NFC-e, end to end: the
+// cashier's keys on the register and on sale finishing, the fiscal services as
+// the program installs them, the tax authority over TLS and the printed receipt.
+#include "FixturaEmissao.h"
+
+#include "AjudaEscritor.h"
+#include "fiscal/ConexoesFiscais.h"
+#include "pos/ItensCaixa.h"
+#include "pos/ServicosFiscaisVenda.h"
+#include "pos/UnitCaixa.h"
+#include "pos/UnitFinalizaVenda.h"
+#include "pos/libVendas.h"
+#include "testutil/telas/Telas.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
+
+namespace FerramentasPdf {
+QSizeF TamanhoPagina(const QString &pdf, int pagina = 1);
+} // namespace FerramentasPdf
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+class CaixaNFCe : public EmissaoSefaz
+{
+protected:
+    void SetUp() override
+    {
+        EmissaoSefaz::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The authority takes only notes that meet the official schema.
+        sefaz->exigeSchema("/a", Ambiente::pastaRecursos() + S("/schemas/nfe/enviNFe_v4.00.xsd"));
+        TConfig &c = *term.config;
+        c.setID_Usuario(1);
+        c.setNome_Usuario(S("GERENTE"));
+        c.setNCaixa(1);
+        c.setID_Vendedor(1);
+        c.setImpressoraTermicaPadrao(QString());
+        c.setAtivaNFC65(true);
+        c.setFinalizaVendaTipoEmissao(0);
+        regraTributaria(S("27101259"), S("0600100"), S("5102"), 102, Currency(), Currency(), Currency());
+        produtoId = produto(S("101"), S("UN"), S("UN"), C("1"));
+        executa(S("UPDATE PRODUTOS SET VENDA = 7.5, ESTOQUE = 10 WHERE ID = :ID"),
+                {{"ID", produtoId}});
+        // The fiscal services as the program puts them at the register's disposal.
+        antes = TServicosFiscaisVenda::atuais();
+        ConectarServicosFiscaisVenda();
+    }
+    void TearDown() override
+    {
+        caixa.reset();
+        TServicosFiscaisVenda::instalar(antes);
+        EmissaoSefaz::TearDown();
+    }
+
+    // Keys as the cashier types them, into whatever has the focus.
+    static void tecla(QWidget *janela, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(janela->focusWidget() ? janela->focusWidget() : janela, k, m);
+    }
+    static void digita(QWidget *janela, const char *texto)
+    {
+        for (const char *c = texto; *c; ++c)
+            QTest::keyClick(janela->focusWidget() ? janela->focusWidget() : janela, *c);
+    }
+
+    // The register opened with its float, "2*101 Enter", then Space; inside sale
+    // finishing F9 (NFC-e), the cash payment of what remains (F3) and F12.
+    void vendeComNFCe()
+    {
+        ASSERT_TRUE(TVenda().AbrirCaixa(C("50")));
+        caixa = std::make_unique<TFormCaixa>();
+        ASSERT_TRUE(Telas::ativa(caixa.get()));
+        digita(caixa.get(), "2");
+        tecla(caixa.get(), Qt::Key_Asterisk, Qt::KeypadModifier);
+        digita(caixa.get(), "101");
+        tecla(caixa.get(), Qt::Key_Return);
+        ASSERT_EQ(caixa->BufCaixa().quantidade(), 1);
+        TMemDataset noArquivo;
+        ASSERT_TRUE(ItensCaixa::Le(noArquivo, caixa->ArquivoItens()));
+        ASSERT_EQ(noArquivo.quantidade(), 1);
+
+        bool finalizou = false;
+        Telas::quandoAbrir([] { return qobject_cast<TFormFinalizaVenda *>(QApplication::activeModalWidget()); },
+                           [&finalizou](QWidget *w) {
+                               // the keys' shortcuts need it to be the focused window
+                               // (as a window manager makes a new dialog)
+                               w->windowHandle()->requestActivate();
+                               EXPECT_TRUE(QTest::qWaitFor(
+                                   [w] { return QGuiApplication::focusWindow() == w->windowHandle(); }, 2000));
+                               auto &f = *static_cast<TFormFinalizaVenda *>(w);
+                               tecla(&f, Qt::Key_F9);
+                               EXPECT_EQ(f.findChild<QLineEdit *>(S("EditValor"))->text(), S("15,00"));
+                               tecla(&f, Qt::Key_F3); // cash, the first payment form
+                               tecla(&f, Qt::Key_F12);
+                               finalizou = f.VendaFinalizada();
+                               EXPECT_FALSE(f.isVisible());
+                           });
+        Telas::ativa(caixa.get());
+        tecla(caixa.get(), Qt::Key_Space);
+        EXPECT_TRUE(finalizou) << "a venda não foi finalizada";
+    }
+
+    int vendaUnica()
+    {
+        EXPECT_EQ(valor(S("SELECT COUNT(*) FROM VENDAS")).asInteger(), 1);
+        return valor(S("SELECT MAX(ID) FROM VENDAS")).asInteger();
+    }
+    Valor daVenda(int idVenda, const char *coluna)
+    {
+        return valor(S("SELECT %1 FROM NF WHERE ID_VENDA = :V").arg(S(coluna)), {{"V", idVenda}});
+    }
+    // The sale is stored whatever became of its document, and the register let it go.
+    void vendaGravadaECaixaVazio(int idVenda)
+    {
+        EXPECT_EQ(valor(S("SELECT SUM(QTD * VALOR) FROM VENDA_ITENS WHERE ID_VENDA = :V"), {{"V", idVenda}}).asCurrency(),
+                  C("15"));
+        EXPECT_EQ(valor(S("SELECT ESTOQUE FROM PRODUTOS WHERE ID = :ID"), {{"ID", produtoId}}).asCurrency(), C("8"));
+        EXPECT_EQ(valor(S("SELECT COUNT(*) FROM PAGAMENTOS WHERE ID_VENDA = :V AND ID_FORMA_PAGAMENTO = 1 AND VALOR = 15"),
+                        {{"V", idVenda}})
+                      .asInteger(),
+                  1);
+        EXPECT_EQ(caixa->BufCaixa().quantidade(), 0);
+        TMemDataset noArquivo;
+        ASSERT_TRUE(ItensCaixa::Le(noArquivo, caixa->ArquivoItens()));
+        EXPECT_EQ(noArquivo.quantidade(), 0);
+    }
+
+    TServicosFiscaisVenda antes;
+    std::unique_ptr<TFormCaixa> caixa;
+    int produtoId = 0;
+};
+
+TEST_F(CaixaNFCe, VendaDoCaixaAutorizadaGuardadaEImpressaComOQRCodeDaNota)
+{
+    autoriza(100, "Autorizado o uso da NF-e");
+    // The consumer has no document: the cashier gives the recipient's.
+    roteiro->espera(Dialogos::Tipo::EntradaCNPJCPF, S("CNPJ ou CPF"), true, S("529.982.247-25"));
+    roteiro->espera(Dialogos::Tipo::EntradaTexto, S("Nome/Razão"), true, S("JOAO DA SILVA"));
+    vendeComNFCe();
+    EXPECT_TRUE(roteiro->cumprido());
+    const int venda = vendaUnica();
+    vendaGravadaECaixaVazio(venda);
+
+    // One request, over TLS with the issuer's certificate, accepted by the authority.
+    const auto pedidos = sefaz->requisicoes();
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_TRUE(pedidos[0].falha.isEmpty()) << pedidos[0].falha.toStdString();
+    EXPECT_TRUE(pedidos[0].versaoTls.startsWith(S("TLSv1."))) << pedidos[0].versaoTls.toStdString();
+    EXPECT_FALSE(pedidos[0].clienteCN.isEmpty());
+
+    // The document of the sale, authorised, with its processed XML.
+    EXPECT_EQ(daVenda(venda, "MOD").asInteger(), 65);
+    ASSERT_EQ(daVenda(venda, "CSTAT").asInteger(), 100) << daVenda(venda, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(daVenda(venda, "NPROT").asString(), S("142260000000123"));
+    const QString xml = daVenda(venda, "XML").asString();
+    ASSERT_TRUE(xml.contains(S("<nfeProc"))) << xml.left(300).toStdString();
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec(xml.toUtf8(), S("infNFe"), saida), 0) << saida.toStdString();
+    const QString erros = ValidarSchema(xml.toUtf8(), S("procNFe_v4.00.xsd"));
+    ASSERT_FALSE(erros.isNull()) << "schemas ausentes";
+    EXPECT_TRUE(erros.isEmpty()) << erros.toStdString();
+
+    const ConsultaXml doc(xml.toUtf8());
+    ASSERT_TRUE(doc.Valido());
+    EXPECT_EQ(doc.Texto(S("//n:ide/n:mod")), S("65"));
+    EXPECT_EQ(doc.Texto(S("//n:infNFe/@Id")), S("NFe") + daVenda(venda, "CHAVE").asString());
+    EXPECT_EQ(doc.Texto(S("//n:dest/n:CPF")), S("52998224725"));
+    EXPECT_EQ(doc.Texto(S("//n:det/n:prod/n:cProd")), S("101"));
+    EXPECT_EQ(doc.Texto(S("//n:det/n:prod/n:qCom")), S("2.0000"));
+    EXPECT_EQ(doc.Texto(S("//n:total/n:ICMSTot/n:vNF")), S("15.00"));
+    EXPECT_EQ(doc.Texto(S("//n:pag/n:detPag/n:tPag")), S("01"));
+    EXPECT_EQ(doc.Texto(S("//n:pag/n:detPag/n:vPag")), S("15.00"));
+    EXPECT_EQ(doc.Texto(S("//n:protNFe/n:infProt/n:cStat")), S("100"));
+    const QString qrCode = doc.Texto(S("//n:infNFeSupl/n:qrCode"));
+    ASSERT_FALSE(qrCode.isEmpty());
+
+    // The receipt printed once, on the roll, whose QR code is the note's.
+    ASSERT_EQ(impressos.size(), 1);
+    ASSERT_GT(impressos[0].documento.quantidade(), 0);
+    const QString pdf = schemas.filePath(S("caixa-nfce.pdf"));
+    QString erro;
+    ASSERT_TRUE(impressos[0].documento.salvaPDF(pdf, QString(), QString(), &erro)) << erro.toStdString();
+    FerramentasPdf::Guarda(pdf, S("caixa-nfce.pdf"));
+    // the roll's width is the setting's, in report pixels (96 a inch)
+    EXPECT_NEAR(FerramentasPdf::TamanhoPagina(pdf).width(), term.config->NF_Cupom_LargBobina() * 72.0 / 96, 1.0);
+    QStringList qrs;
+    for (const QString &c : FerramentasPdf::LeCodigos(pdf, 1))
+        if (c.startsWith(S("QR-Code:")))
+            qrs << c.mid(8);
+    EXPECT_EQ(qrs, QStringList{qrCode});
+    const QString texto = FerramentasPdf::Texto(pdf);
+    EXPECT_TRUE(texto.contains(S("142260000000123"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(S("CPF: 529.982.247-25"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(S("Dinheiro"))) << texto.toStdString();
+}
+
+TEST_F(CaixaNFCe, AutoridadeForaDoArGuardaAVendaEANotaComACausaEAvisaOCaixa)
+{
+    // Every service of the issuer's state on a port nobody listens to.
+    QByteArray ini;
+    for (const char *secao : {"NFe_SC_H", "NFCe_SC_H"})
+        ini += QByteArray("[") + secao + "]\r\nNfeAutorizacao_4.00=https://127.0.0.1:1/a\r\n"
+               "NfeRetAutorizacao_4.00=https://127.0.0.1:1/r\r\nNfeConsultaProtocolo_4.00=https://127.0.0.1:1/c\r\n"
+               "URL-QRCode_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n"
+               "URL-ConsultaNFCe_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n";
+    servicos(ini);
+    // The consumer does not give a document this time.
+    roteiro->espera(Dialogos::Tipo::EntradaCNPJCPF, S("CNPJ ou CPF"), false);
+    roteiro->espera(Dialogos::Tipo::Aviso, S("não foi autorizada"));
+    vendeComNFCe();
+    EXPECT_TRUE(roteiro->cumprido());
+    const int venda = vendaUnica();
+    vendaGravadaECaixaVazio(venda);
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+
+    EXPECT_EQ(daVenda(venda, "MOD").asInteger(), 65);
+    EXPECT_EQ(daVenda(venda, "CSTAT").asInteger(), 0);
+    const QString motivo = daVenda(venda, "XMOTIVO").asString();
+    EXPECT_TRUE(motivo.startsWith(S("Falha na Transmissão: "))) << motivo.toStdString();
+    EXPECT_TRUE(motivo.contains(S("127.0.0.1:1"))) << motivo.toStdString();
+    EXPECT_TRUE(daVenda(venda, "NPROT").asString().isEmpty());
+    // The signed note is kept for sending again.
+    EXPECT_EQ(daVenda(venda, "CHAVE").asString().size(), 44);
+    const QString xml = daVenda(venda, "XML").asString();
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec(xml.toUtf8(), S("infNFe"), saida), 0) << saida.toStdString();
+    EXPECT_EQ(ConsultaXml(xml.toUtf8()).Conta(S("//n:dest/n:CPF | //n:dest/n:CNPJ")), 0);
+    // The cashier is told why, and nothing is printed.
+    const QStringList avisos = roteiro->textos();
+    ASSERT_FALSE(avisos.isEmpty());
+    EXPECT_TRUE(avisos.last().contains(motivo)) << avisos.last().toStdString();
+    EXPECT_TRUE(impressos.isEmpty());
+}
+
+} // namespace

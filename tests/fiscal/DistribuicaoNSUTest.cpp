@@ -3,6 +3,7 @@
 #include "BancoFiscal.h"
 
 #include "AjudaDistribuicao.h"
+#include "EmissorTeste.h"
 
 #include "peers/SefazFalsa.h"
 #include "platform/gui/Dialogos.h"
@@ -79,19 +80,11 @@ protected:
         BancoFiscal::SetUp();
         ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
         ASSERT_TRUE(pasta.isValid());
-        // The schema folder holds every package (the event schemas among them).
-        ASSERT_TRUE(QFile::link(Ambiente::pastaRecursos() + QStringLiteral("/schemas"), pasta.filePath(QStringLiteral("NFe"))));
+        // The schema folder holds the event and distribution packages.
         TConfig &c = *term.config;
-        c.setNF_Local_Schemas(pasta.path());
-        c.setNF_Local_Arquivos(pasta.path());
-        c.setNF_CertA1(true);
-        c.setNF_LocalCertA1(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")));
-        c.setNF_Senha_Cert(PkiTeste::senha());
-        c.setCNPJEmissor(QStringLiteral("11222333000181"));
-        c.setIE_Emissor(QStringLiteral("9012345678"));
-        c.setRazaoEmissor(QStringLiteral("LOJA DE TESTE LTDA"));
-        c.setCodMunEmissor(4205407);
-        c.setUFEmissor(QStringLiteral("SC"));
+        ConfiguraEmissorTeste(c, pasta.path());
+        if (HasFatalFailure())
+            return;
 
         sefaz = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
                                                                 PkiTeste::arquivo(QStringLiteral("server.key")),

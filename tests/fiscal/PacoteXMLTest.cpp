@@ -3,6 +3,7 @@
 #include "BancoFiscal.h"
 
 #include "AjudaComponente.h"
+#include "EmissorTeste.h"
 
 #include "app/QVAPI.h"
 #include "app/QVMail.h"
@@ -82,6 +83,7 @@ protected:
     void SetUp() override
     {
         BancoFiscal::SetUp();
+        ASSERT_TRUE(emissor.isValid());
         ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
         TConfigAPI api = TQVAPI::ConfigPadrao();
         api.CaBundle = tls.ca;
@@ -96,8 +98,9 @@ protected:
         c.setEmailSenha(QStringLiteral("senha-da-conta"));
         c.setEmailHost(QStringLiteral("127.0.0.1"));
         c.setEmailPorta(QString::number(smtp.porta()));
-        c.setCNPJEmissor(QStringLiteral("11222333000181"));
-        c.setRazaoEmissor(QStringLiteral("LOJA DE TESTE LTDA"));
+        ConfiguraEmissorTeste(c, emissor.path());
+        if (HasFatalFailure())
+            return;
         c.setEmailEmissor(QStringLiteral("loja@loja.test"));
         c.setEmailContabilidade(QStringLiteral("contador@escritorio.test"));
         apiFalsa.exigeBasic("loja", "senha-api");
@@ -163,6 +166,7 @@ protected:
     }
     int linhasRegistro() { return valor(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML")).asInteger(); }
 
+    QTemporaryDir emissor; // the issuer's schema and document folders
     const TlsLocal &tls = TlsLocal::compartilhado();
     SmtpTeste smtp{tls, QStringLiteral("envio@trovex.test"), QStringLiteral("senha-da-conta")};
     ApiFalsa apiFalsa{tls};

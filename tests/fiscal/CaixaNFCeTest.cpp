@@ -238,4 +238,20 @@ TEST_F(CaixaNFCe, AutoridadeForaDoArGuardaAVendaEANotaComACausaEAvisaOCaixa)
     EXPECT_TRUE(impressos.isEmpty());
 }
 
+TEST_F(CaixaNFCe, RejeicaoGuardaAVendaEAvisaOCaixaComOCodigoEOMotivo)
+{
+    autoriza(778, "Rejeicao: Informado NCM inexistente");
+    roteiro->espera(Dialogos::Tipo::EntradaCNPJCPF, S("CNPJ ou CPF"), false);
+    roteiro->espera(Dialogos::Tipo::Aviso, S("não foi autorizada:\n778 - Rejeicao: Informado NCM inexistente"));
+    vendeComNFCe();
+    EXPECT_TRUE(roteiro->cumprido());
+    const int venda = vendaUnica();
+    vendaGravadaECaixaVazio(venda);
+    EXPECT_EQ(sefaz->requisicoes().size(), 1);
+    EXPECT_EQ(daVenda(venda, "CSTAT").asInteger(), 778);
+    EXPECT_EQ(daVenda(venda, "XMOTIVO").asString(), S("Rejeicao: Informado NCM inexistente"));
+    EXPECT_TRUE(daVenda(venda, "NPROT").asString().isEmpty());
+    EXPECT_TRUE(impressos.isEmpty());
+}
+
 } // namespace

@@ -210,13 +210,18 @@ void TFiscal::GerarNFDaVenda(bool transmitir)
         ID_NF = idNF;
         TPag = pagamentos.campo(QStringLiteral("ID_FORMA_PAGAMENTO")).asInteger();
         TBand = pagamentos.campo(QStringLiteral("ID_BANDEIRA")).asInteger();
-        VPag = pagamentos.campo(QStringLiteral("VALOR")).asCurrency();
-        CAut = pagamentos.campo(QStringLiteral("DESCR")).asString();
+        // The sale keeps the payment capped at what was due and the change apart;
+        // the note states what was handed over, its change following from it.
         VTroco = pagamentos.campo(QStringLiteral("TROCO")).asCurrency();
+        VPag = pagamentos.campo(QStringLiteral("VALOR")).asCurrency() + VTroco;
+        CAut = pagamentos.campo(QStringLiteral("DESCR")).asString();
         InserirPagamento();
     }
-    d.AbreSQL(QStringLiteral("SELECT SUM(VALOR) T FROM PARCELAS WHERE ATIVO = TRUE AND ID_VENDA = ") + QString::number(venda));
-    const Currency parcelas = d.Query().campo(QStringLiteral("T")).asCurrency();
+    const Currency parcelas =
+        consulta(d, QStringLiteral("SELECT SUM(VALOR) T FROM PARCELAS WHERE ATIVO = TRUE AND ID_VENDA = :ID_VENDA"),
+                 {{"ID_VENDA", venda}}, QStringLiteral("Erro ao carregar parcelas da venda!\r"))
+            .campo(QStringLiteral("T"))
+            .asCurrency();
     if (parcelas > Currency()) {
         LimparCampos();
         ID_NF = idNF;

@@ -337,7 +337,7 @@ TEST_F(EmissaoSefaz, VendaFinalizadaComNFCe)
                            "VALUES (:V, :P, 1, 'ITEM DA VENDA', 2, 7.5, 0)"),
             {{"V", venda}, {"P", produto}});
     executa(QStringLiteral("INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, NCAIXA, "
-                           "VALOR, TROCO, ATIVO) VALUES (:V, (SELECT MAX(ID) FROM ABERTURAS_CAIXAS), 1, 1, 1, 20, 5, "
+                           "VALOR, TROCO, ATIVO) VALUES (:V, (SELECT MAX(ID) FROM ABERTURAS_CAIXAS), 1, 1, 1, 15, 5, "
                            "TRUE)"),
             {{"V", venda}});
     roteiro->aceitaAvisos();
@@ -351,6 +351,8 @@ TEST_F(EmissaoSefaz, VendaFinalizadaComNFCe)
     const QString xml = col(id, "XML").asString();
     EXPECT_TRUE(xml.contains(QStringLiteral("<nfeProc")));
     EXPECT_EQ(tag(xml, QStringLiteral("vNF")), QStringLiteral("15.00"));
+    // The sale keeps 15,00 with 5,00 of change: the note says 20,00 were handed over.
+    EXPECT_EQ(tag(xml, QStringLiteral("vPag")), QStringLiteral("20.00"));
     EXPECT_EQ(tag(xml, QStringLiteral("vTroco")), QStringLiteral("5.00"));
     EXPECT_EQ(col(id, "ID_VENDA").asInteger(), venda);
 }

@@ -24,11 +24,11 @@ protected:
                                "VALUES (:V, :P, 1, :D, :Q, :U, :DESC)"),
                 {{"V", venda}, {"P", produto}, {"D", descr}, {"Q", qtd}, {"U", valorUnit}, {"DESC", desconto}});
     }
-    void pagamento(int venda, int forma, Currency v)
+    void pagamento(int venda, int forma, Currency v, Currency troco = Currency())
     {
         executa(QStringLiteral("INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, "
-                               "NCAIXA, VALOR, TROCO, ATIVO) VALUES (:V, :A, :F, 1, 1, :VAL, 0, TRUE)"),
-                {{"V", venda}, {"A", m_abertura}, {"F", forma}, {"VAL", v}});
+                               "NCAIXA, VALOR, TROCO, ATIVO) VALUES (:V, :A, :F, 1, 1, :VAL, :T, TRUE)"),
+                {{"V", venda}, {"A", m_abertura}, {"F", forma}, {"VAL", v}, {"T", troco}});
     }
     void parcela(int venda, Currency v)
     {
@@ -114,6 +114,33 @@ TEST_F(VendaNF, ASaleBecomesHeaderItemsTaxRowsAndPayments)
 
     f.DesvincularVenda(id);
     EXPECT_EQ(f.IDNFDaVenda(), 0);
+}
+
+// The register stores a cash payment capped at what was due, with the change
+// apart: the note states the amount handed over, so its change is not lost.
+TEST_F(VendaNF, PaymentWithChangeStatesTheAmountHandedOver)
+{
+    regraTributaria(QStringLiteral("11111111"), QStringLiteral("1111111"), QStringLiteral("5102"), 0, C("18"),
+                    Currency(), Currency(), Currency(), C("1.65"), C("7.6"));
+    const int a = produto(QStringLiteral("A"), QStringLiteral("UN"), QStringLiteral("UN"), C("1"),
+                          QStringLiteral("11111111"), QStringLiteral("1111111"));
+    const int v = venda();
+    linha(v, a, QStringLiteral("Produto A"), C("1"), C("100"), Currency());
+    pagamento(v, 1, C("100"), C("50"));
+    pagamento(v, 3, C("0.01"));
+
+    TFiscal f;
+    f.ID_VENDA = v;
+    f.Modelo = 65;
+    f.GerarNFDaVenda(false);
+    ASSERT_GT(f.ID_NF, 0);
+    const auto pag = [&](const char *sql) {
+        return valor(QString::fromLatin1(sql), {{"N", f.ID_NF}}).asCurrency();
+    };
+    EXPECT_EQ(pag("SELECT VPAG FROM NF_PAG WHERE ID_NF = :N AND TPAG = 1"), C("150"));
+    EXPECT_EQ(pag("SELECT VTROCO FROM NF_PAG WHERE ID_NF = :N AND TPAG = 1"), C("50"));
+    EXPECT_EQ(pag("SELECT VPAG FROM NF_PAG WHERE ID_NF = :N AND TPAG = 3"), C("0.01"));
+    EXPECT_EQ(pag("SELECT VTROCO FROM NF_PAG WHERE ID_NF = :N AND TPAG = 3"), Currency());
 }
 
 TEST_F(VendaNF, Cfop5656TakesCst61InNfeAnd500InNfce)

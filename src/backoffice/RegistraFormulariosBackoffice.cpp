@@ -8,6 +8,9 @@
 #include "backoffice/UnitDespesasGrupos.h"
 #include "backoffice/UnitPagamentos.h"
 #include "backoffice/UnitPagamentosPorCliente.h"
+#include "backoffice/UnitRelatFiscal.h"
+#include "backoffice/UnitRelatVendas.h"
+#include "backoffice/UnitReportRelat.h"
 #include "backoffice/UnitSangrias.h"
 #include "backoffice/UnitVendas.h"
 #include "backoffice/UnitVendasItens.h"
@@ -77,4 +80,12 @@ void RegistraFormulariosBackoffice()
     TRegistroFormularios::registraModal<TFormContasPagar>(QStringLiteral("TFormContasPagar"));
     TRegistroFormularios::registraComRetorno(QStringLiteral("TFormVendas"), &abreVendas);
     TRegistroFormularios::registra(QStringLiteral("TFormVendasItens"), &abreVendasItens);
+    TRegistroFormularios::registraModal<TFormRelatVendas>(QStringLiteral("TFormRelatVendas"));
+    TRegistroFormularios::registraModal<TFormRelatFiscal>(QStringLiteral("TFormRelatFiscal"));
+    // the shopping list: previewed at once, no parameters
+    TRegistroFormularios::registra(QStringLiteral("TFormReportRelat02"), [](QWidget *dono, const QVariantMap &) {
+        auto relat = std::make_unique<TFormReportRelat02>(dono);
+        relat->setDono(dono);
+        relat->Visualiza();
+    });
 }

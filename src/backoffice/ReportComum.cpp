@@ -1,0 +1,113 @@
+#include "backoffice/ReportComum.h"
+
+#include "platform/report/impressao/ImpressaoRelatorio.h"
+#include "platform/sql/ErroBanco.h"
+
+using namespace relatorio;
+
+namespace ReportComum {
+
+void Titulos(Banda &b, double y, std::initializer_list<Coluna> colunas, double tamanho)
+{
+    for (const Coluna &c : colunas) {
+        Texto &t = b.rotulo({c.x, y, c.largura, 5}, QString::fromUtf8(c.titulo)).negrito().tamanho(tamanho);
+        if (c.direita)
+            t.alinha(Direita);
+    }
+}
+
+void Campos(Banda &b, double y, std::initializer_list<Coluna> colunas, double tamanho)
+{
+    for (const Coluna &c : colunas) {
+        Texto &t = b.campo({c.x, y, c.largura, 4}, QString::fromUtf8(c.campo), QString::fromUtf8(c.mascara))
+                       .tamanho(tamanho);
+        if (c.direita)
+            t.alinha(Direita);
+    }
+}
+
+void DetalheAlternado(Banda &b, double altura)
+{
+    b.altura = altura;
+    b.cor = Qt::white;
+    b.antesImprimir = [](Banda &banda) {
+        Banda::alternaCor(banda);
+        return true;
+    };
+}
+
+Texto &Titulo(Relatorio &r, const QString &titulo, double altura)
+{
+    Banda &t = r.titulo();
+    t.altura = altura;
+    Texto &rotulo = t.rotulo({0, 0, 190, 9}, titulo)
+                        .negrito()
+                        .tamanho(14)
+                        .alinha(Qt::AlignHCenter | Qt::AlignVCenter)
+                        .chamado(QStringLiteral("RLLabelTitulo"));
+    t.linha({0, altura - 1, 190, 0});
+    return rotulo;
+}
+
+Total &Soma(Banda &b, double x, double y, double larguraRotulo, double larguraValor, const QString &rotulo,
+            const QString &campo, const QString &mascara, double tamanho)
+{
+    b.rotulo({x, y, larguraRotulo, 5}, rotulo).negrito().tamanho(tamanho).alinha(Direita);
+    Total &t = b.total({x + larguraRotulo, y, larguraValor, 5}, campo, mascara);
+    t.negrito().tamanho(tamanho).alinha(Direita);
+    return t;
+}
+
+void RodapePagina(Relatorio &r)
+{
+    Banda &rodape = r.rodapePagina();
+    rodape.altura = 6;
+    rodape.linha({0, 0.5, 190, 0});
+    rodape.numeroPagina({110, 1, 80, 5}).tamanho(8).alinha(Direita);
+}
+
+void PaginaA4(Relatorio &r, const QString &titulo)
+{
+    r.papel = Papel::A4();
+    r.margens = {10, 10, 10, 10};
+    r.tituloDocumento = titulo;
+}
+
+void Carrega(TMemDataset &destino, const QString &sql, const TParametros &parametros, const QString &erro)
+{
+    TDataModulo *dm = DataModulo;
+    if (!dm)
+        throw ErroBanco(QStringLiteral("Banco de dados não conectado!"));
+    try {
+        destino.copiaDe(dm->Consulta(sql, parametros));
+        dm->Query().fecha();
+    } catch (const ErroBanco &e) {
+        try {
+            dm->Transacao().rollback();
+        } catch (...) {
+        }
+        throw ErroBanco(erro + e.mensagem(), e.codigo(), e.rotina(), e.comando());
+    }
+}
+
+} // namespace ReportComum
+
+TFormReportConsulta::TFormReportConsulta(QWidget *parent) : TQVPadrao(parent)
+{
+    const QDate hoje = QDate::currentDate();
+    Inicio = hoje;
+    Fim = hoje;
+    RLReport.setFonte(&m_fonte);
+    RLReport.antesImprimir = [this](Relatorio &) { Consulta(); };
+}
+
+TFormReportConsulta::~TFormReportConsulta() = default;
+
+Documento TFormReportConsulta::Prepara() { return RLReport.prepara(); }
+
+void TFormReportConsulta::Visualiza() { relatorio::Visualiza(Prepara(), this, RLReport.tituloDocumento); }
+
+TParametros TFormReportConsulta::Periodo() const
+{
+    return {{QStringLiteral("INICIO"), Inicio}, {QStringLiteral("FIM"), Fim}};
+}

@@ -8,6 +8,7 @@
 #include "backoffice/UnitDespesasGrupos.h"
 #include "backoffice/UnitPagamentos.h"
 #include "backoffice/UnitPagamentosPorCliente.h"
+#include "backoffice/RegistraRelatorios.h"
 #include "backoffice/UnitRelatFiscal.h"
 #include "backoffice/UnitRelatVendas.h"
 #include "backoffice/UnitReportRelat.h"
@@ -88,4 +89,5 @@ void RegistraFormulariosBackoffice()
         relat->setDono(dono);
         relat->Visualiza();
     });
+    RegistraRelatoriosBackoffice();
 }

@@ -58,6 +58,24 @@ Total &Soma(Banda &b, double x, double y, double larguraRotulo, double larguraVa
     return t;
 }
 
+void CabecalhoVenda(Banda &c)
+{
+    c.rotulo({0, 1, 22, 5}, QString::fromUtf8("Venda nº: ")).negrito().tamanho(8);
+    c.campo({22, 1, 20, 5}, QString::fromUtf8("ID_VENDA")).tamanho(8);
+    c.rotulo({45, 1, 12, 5}, QString::fromUtf8("Data: ")).negrito().tamanho(8);
+    c.campo({57, 1, 22, 5}, QString::fromUtf8("DATA"), QString::fromUtf8("dd/MM/yyyy")).tamanho(8);
+    c.rotulo({82, 1, 12, 5}, QString::fromUtf8("Hora: ")).negrito().tamanho(8);
+    c.campo({94, 1, 20, 5}, QString::fromUtf8("HORA"), QString::fromUtf8("hh:mm:ss")).tamanho(8);
+    c.rotulo({117, 1, 20, 5}, QString::fromUtf8("Caixa nº: ")).negrito().tamanho(8);
+    c.campo({137, 1, 15, 5}, QString::fromUtf8("NCAIXA")).tamanho(8);
+    c.rotulo({0, 6, 16, 5}, QString::fromUtf8("Cliente: ")).negrito().tamanho(8);
+    c.campo({16, 6, 174, 5}, QString::fromUtf8("RAZAO")).tamanho(8);
+    c.rotulo({0, 11, 16, 5}, QString::fromUtf8("Usuário: ")).negrito().tamanho(8);
+    c.campo({16, 11, 70, 5}, QString::fromUtf8("USUARIO")).tamanho(8);
+    c.rotulo({90, 11, 18, 5}, QString::fromUtf8("Vendedor:  ")).negrito().tamanho(8);
+    c.campo({108, 11, 82, 5}, QString::fromUtf8("VENDEDOR")).tamanho(8);
+}
+
 void RodapePagina(Relatorio &r)
 {
     Banda &rodape = r.rodapePagina();
@@ -111,3 +129,37 @@ TParametros TFormReportConsulta::Periodo() const
 {
     return {{QStringLiteral("INICIO"), Inicio}, {QStringLiteral("FIM"), Fim}};
 }
+
+// ---------------------------------------------------------------------------
+
+TFormReportLista::TFormReportLista(QWidget *parent) : TQVPadrao(parent) { RLReport.setFonte(&m_fonte); }
+
+TFormReportLista::~TFormReportLista() = default;
+
+Texto *TFormReportLista::achaRotulo(const QString &nome) const
+{
+    auto &r = const_cast<Relatorio &>(RLReport);
+    for (Banda *b : {&r.titulo(), &r.cabecalhoPagina(), &r.cabecalhoColunas(), &r.detalhe(), &r.resumo(),
+                     &r.rodapePagina()})
+        if (auto *t = dynamic_cast<Texto *>(b->elemento(nome)))
+            return t;
+    return nullptr;
+}
+
+bool TFormReportLista::setRotulo(const QString &nome, const QString &texto)
+{
+    Texto *t = achaRotulo(nome);
+    if (t)
+        t->texto = texto;
+    return t != nullptr;
+}
+
+QString TFormReportLista::rotulo(const QString &nome) const
+{
+    const Texto *t = achaRotulo(nome);
+    return t ? t->texto : QString();
+}
+
+Documento TFormReportLista::Prepara() { return RLReport.prepara(); }
+
+void TFormReportLista::Visualiza() { relatorio::Visualiza(Prepara(), this, RLReport.tituloDocumento); }

@@ -39,6 +39,9 @@ relatorio::Texto &Titulo(relatorio::Relatorio &r, const QString &titulo, double 
 relatorio::Total &Soma(relatorio::Banda &b, double x, double y, double larguraRotulo, double larguraValor,
                        const QString &rotulo, const QString &campo, const QString &mascara = QStringLiteral("#,##0.00"),
                        double tamanho = 8);
+// The header of one sale in 22 mm: number, date, time, terminal, client, user
+// and seller (fields ID_VENDA, DATA, HORA, NCAIXA, RAZAO, USUARIO, VENDEDOR).
+void CabecalhoVenda(relatorio::Banda &c);
 // The page number, right aligned under a line, on every page.
 void RodapePagina(relatorio::Relatorio &r);
 // A4 portrait, 10 mm margins, the PDF title.
@@ -73,5 +76,30 @@ protected:
     // Fills Buf (and any other buffer) from the database.
     virtual void Consulta() = 0;
     TParametros Periodo() const;
+    TFonteMemDataset m_fonte{Buf};
+};
+
+// A report form whose opener fills its buffer Buf (and sets its labels) before
+// previewing it.
+class TFormReportLista : public TQVPadrao
+{
+    Q_OBJECT
+
+public:
+    explicit TFormReportLista(QWidget *parent = nullptr);
+    ~TFormReportLista() override;
+
+    TMemDataset Buf;
+    relatorio::Relatorio RLReport;
+
+    // The text of a named label of the report (RLLabelTitulo and the like);
+    // false when the report has no such label.
+    bool setRotulo(const QString &nome, const QString &texto);
+    QString rotulo(const QString &nome) const;
+    relatorio::Documento Prepara();
+    void Visualiza();
+
+protected:
+    relatorio::Texto *achaRotulo(const QString &nome) const;
     TFonteMemDataset m_fonte{Buf};
 };

@@ -22,25 +22,6 @@ void FiltroCliente(QString &sql, TParametros &p, int idCliente, const char *cond
     }
 }
 
-// The header of one sale (number, date, time, terminal, client, user, seller).
-void CabecalhoVenda(Banda &c)
-{
-    c.rotulo({0, 1, 22, 5}, S("Venda nº: ")).negrito().tamanho(8);
-    c.campo({22, 1, 20, 5}, S("ID_VENDA")).tamanho(8);
-    c.rotulo({45, 1, 12, 5}, S("Data: ")).negrito().tamanho(8);
-    c.campo({57, 1, 22, 5}, S("DATA"), S("dd/MM/yyyy")).tamanho(8);
-    c.rotulo({82, 1, 12, 5}, S("Hora: ")).negrito().tamanho(8);
-    c.campo({94, 1, 20, 5}, S("HORA"), S("hh:mm:ss")).tamanho(8);
-    c.rotulo({117, 1, 20, 5}, S("Caixa nº: ")).negrito().tamanho(8);
-    c.campo({137, 1, 15, 5}, S("NCAIXA")).tamanho(8);
-    c.rotulo({0, 6, 16, 5}, S("Cliente: ")).negrito().tamanho(8);
-    c.campo({16, 6, 174, 5}, S("RAZAO")).tamanho(8);
-    c.rotulo({0, 11, 16, 5}, S("Usuário: ")).negrito().tamanho(8);
-    c.campo({16, 11, 70, 5}, S("USUARIO")).tamanho(8);
-    c.rotulo({90, 11, 18, 5}, S("Vendedor:  ")).negrito().tamanho(8);
-    c.campo({108, 11, 82, 5}, S("VENDEDOR")).tamanho(8);
-}
-
 const char *SqlVendasItens = "SELECT V.ID ID_VENDA, V.DATA, V.HORA, C.RAZAO, U.NOME USUARIO, VR.NOME VENDEDOR, "
                              "V.NCAIXA, P.CPROD, I.DESCR, I.VALOR, I.QTD, I.DESCONTO, CAST(I.TOTAL AS NUMERIC(15,4)) "
                              "TOTAL FROM VVENDAS V LEFT JOIN CLIENTES C ON V.ID_CLIENTE = C.ID LEFT JOIN USUARIOS U ON "

@@ -4,6 +4,8 @@
 // captions and whose group totals add up to its grand total.
 #include "app/RegistroFormularios.h"
 #include "backoffice/RegistraFormulariosBackoffice.h"
+#include "backoffice/RegistraRelatorios.h"
+#include "pos/libOrcamentos.h"
 #include "backoffice/UnitRelatFiscal.h"
 #include "backoffice/UnitRelatVendas.h"
 #include "backoffice/UnitReportRelat.h"
@@ -482,6 +484,52 @@ TEST_F(RelatoriosConsultaTest, MainWindowEntriesAreRegisteredAndTheShoppingListP
     ASSERT_EQ(previas.size(), 1);
     const QString t = FerramentasPdf::Texto(previas.takeFirst());
     EXPECT_TRUE(t.contains(S("Lista de Compras")) && t.contains(S("ARROZ"))) << t.toStdString();
+    TRegistroFormularios::limpa();
+}
+
+TEST_F(RelatoriosConsultaTest, ProductListAndQuotePrintoutsFillTheirReports)
+{
+    TRegistroFormularios::limpa();
+    RegistraRelatoriosBackoffice();
+    const QVariantMap periodo{{S("Inicio"), inicio}, {S("Fim"), fim}, {S("ID_Produto"), feijao}};
+    struct Caso {
+        const char *opcao;
+        const char *cabecalho; // the group caption
+        const char *total;     // every item, or the beans alone
+    } casos[] = {{"Todos Vendidos no Período", "Venda nº:", "102.50"},
+                 {"Selecionado Vendido no Período", "Venda nº:", "34.50"},
+                 {"Produtos Vendidos por Vendedor no Período", "Vendedor(a):", "102.50"},
+                 {"Produtos Selecionado Vendidos por Vendedor no Período", "Vendedor(a):", "34.50"}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.opcao);
+        QVariantMap p = periodo;
+        p.insert(S("Opcao"), S(c.opcao));
+        ASSERT_TRUE(TRegistroFormularios::abre(S("TFormReportProdutos"), nullptr, p));
+        ASSERT_EQ(previas.size(), 1);
+        const QString t = FerramentasPdf::Texto(previas.takeFirst());
+        EXPECT_TRUE(t.contains(S("Produtos Vendidos no Período")) && t.contains(S(c.cabecalho))) << t.toStdString();
+        EXPECT_TRUE(t.contains(S("Período de ") + inicio.toString(S("dd/MM/yyyy")) + S(" à ") +
+                               fim.toString(S("dd/MM/yyyy"))));
+        const QList<Currency> subtotais = Apos(t, S("Sub-total:"));
+        EXPECT_EQ(Soma(subtotais), M(c.total)) << t.toStdString();
+        EXPECT_EQ(Apos(t, S("Total:")), QList<Currency>{M(c.total)});
+    }
+
+    TOrcamento o;
+    o.ID_Cliente = zulmira;
+    o.Insere();
+    o.ID_Produto = arroz;
+    o.DESCR = S("ARROZ 5KG");
+    o.VALOR = M("10");
+    o.QTD = M("3");
+    o.DESCONTO = M("1");
+    o.InsereItem();
+    o.ImprimeA4(); // through the registered opener
+    ASSERT_EQ(previas.size(), 1);
+    const QString t = FerramentasPdf::Texto(previas.takeFirst());
+    for (const char *c : {"Orçamento", "Emitente:", "Cliente: ZULMIRA", "ARROZ 5KG", "Quantidade"})
+        EXPECT_TRUE(t.contains(S(c))) << c << "\n" << t.toStdString();
+    EXPECT_EQ(Apos(t, S("Total: R$")), QList<Currency>{M("29")}) << t.toStdString();
     TRegistroFormularios::limpa();
 }
 

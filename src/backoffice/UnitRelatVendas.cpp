@@ -1,10 +1,9 @@
 #include "backoffice/UnitRelatVendas.h"
 
 #include "app/QVBase.h"
-#include "app/RegistroFormularios.h"
 #include "backoffice/ControlesTela.h"
+#include "backoffice/EscolhaCliente.h"
 #include "backoffice/UnitReportRelat.h"
-#include "masterdata/libClientes.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -113,42 +112,19 @@ bool TFormRelatVendas::eventFilter(QObject *objeto, QEvent *evento)
 
 void TFormRelatVendas::MostrarCliente()
 {
-    const QString resumo = IDCliente > 0 ? TCliente().Resumo(IDCliente, true) : QString();
-    if (resumo.trimmed().isEmpty()) {
-        IDCliente = 0;
-        LabelCliente->setText(S("Todos Clientes"));
-    } else {
-        LabelCliente->setText(S("Cliente Nº: ") + QString::number(IDCliente) + S(" - ") + resumo);
-    }
-    EditIDCliente->setText(QString::number(IDCliente));
-    EditIDCliente->setEnabled(false);
-    btnLimpaCliente->setEnabled(IDCliente > 0);
+    EscolhaCliente::Mostra(IDCliente, LabelCliente, EditIDCliente, btnLimpaCliente);
 }
 
-// The typed client; an empty box opens the client list to pick one. Unlike the
-// sales list, the dates and the other choices stay as they are.
+// Unlike the sales list, a chosen client changes neither the dates nor any other choice.
 void TFormRelatVendas::EditIDClienteConfirma()
 {
-    const QString texto = EditIDCliente->text().trimmed();
-    EditIDCliente->setEnabled(false); // leaving the box after Enter takes nothing twice
-    bool ok = false;
-    int id = texto.toInt(&ok);
-    if (!ok)
-        id = 0;
-    if (texto.isEmpty()) {
-        QVariantMap r;
-        TRegistroFormularios::abre(S("TFormClientes"), this, {{S("Busca"), true}}, r);
-        id = r.value(S("ID_Cliente")).toInt();
-    }
-    IDCliente = id;
+    IDCliente = EscolhaCliente::Digitado(this, EditIDCliente);
     MostrarCliente();
 }
 
 void TFormRelatVendas::btnBuscaClienteClick()
 {
-    QVariantMap r;
-    TRegistroFormularios::abre(S("TFormClientes"), this, {{S("Busca"), true}}, r);
-    const int id = r.value(S("ID_Cliente")).toInt();
+    const int id = EscolhaCliente::Busca(this);
     if (id > 0)
         IDCliente = id;
     MostrarCliente();

@@ -7,6 +7,7 @@
 #include "app/libConfig.h"
 #include "app/libUsuarios.h"
 #include "backoffice/ControlesTela.h"
+#include "backoffice/EscolhaCliente.h"
 #include "backoffice/UnitReportVendaDetalhada.h"
 #include "backoffice/UnitReportVendas.h"
 #include "masterdata/libClientes.h"
@@ -190,9 +191,7 @@ TFormVendas::TFormVendas(QWidget *parent) : TQVPadrao(parent)
     });
     connect(btnBuscaCliente, &QPushButton::clicked, this, [this] {
         Protegido([this] {
-            QVariantMap r;
-            TRegistroFormularios::abre(S("TFormClientes"), this, {{S("Busca"), true}}, r);
-            const int id = r.value(S("ID_Cliente")).toInt();
+            const int id = EscolhaCliente::Busca(this);
             if (id > 0) {
                 IDClienteFiltro = id;
                 pendentesDoCliente(id);
@@ -227,33 +226,14 @@ int TFormVendas::idAtual() const { return BufDados.eof() ? 0 : BufDados.campo(S(
 
 void TFormVendas::MostrarCliente()
 {
-    const QString resumo = IDClienteFiltro > 0 ? TCliente().Resumo(IDClienteFiltro, true) : QString();
-    if (resumo.trimmed().isEmpty()) {
-        IDClienteFiltro = 0;
-        LabelCliente->setText(S("Todos Clientes"));
-    } else {
-        LabelCliente->setText(S("Cliente Nº: ") + QString::number(IDClienteFiltro) + S(" - ") + resumo);
-    }
-    EditIDCliente->setText(QString::number(IDClienteFiltro));
-    EditIDCliente->setEnabled(false);
-    btnLimpaCliente->setEnabled(IDClienteFiltro > 0);
+    EscolhaCliente::Mostra(IDClienteFiltro, LabelCliente, EditIDCliente, btnLimpaCliente);
 }
 
 void TFormVendas::EditIDClienteConfirma()
 {
-    const QString texto = EditIDCliente->text().trimmed();
-    EditIDCliente->setEnabled(false); // leaving the box after Enter takes nothing twice
-    bool ok = false;
-    int id = texto.toInt(&ok);
-    if (!ok)
-        id = 0;
-    if (texto.isEmpty()) {
-        QVariantMap r;
-        TRegistroFormularios::abre(S("TFormClientes"), this, {{S("Busca"), true}}, r);
-        id = r.value(S("ID_Cliente")).toInt();
-    }
+    const int id = EscolhaCliente::Digitado(this, EditIDCliente);
     IDClienteFiltro = id;
-    if (id > 0 && !TCliente().Resumo(id, true).trimmed().isEmpty())
+    if (EscolhaCliente::Existe(id))
         pendentesDoCliente(id);
     ConsultarPeriodo(0);
 }

@@ -8,6 +8,7 @@
 #include "backoffice/UnitReportFinanceiro.h"
 
 #include "BancoBackoffice.h"
+#include "CapturaPrevias.h"
 #include "FerramentasPdf.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 
@@ -92,27 +93,14 @@ protected:
         BancoBackofficeTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(pasta.isValid());
-        relatorio::setVisualizador([this](const relatorio::Documento &doc, QWidget *, const QString &titulo) {
-            const QString arquivo = pasta.filePath(QStringLiteral("p%1.pdf").arg(previas.size()));
-            EXPECT_TRUE(doc.salvaPDF(arquivo, titulo));
-            previas << arquivo;
-        });
+        ASSERT_TRUE(captura.pasta.isValid());
     }
     void TearDown() override
     {
-        relatorio::setVisualizador({});
         TRegistroFormularios::limpa();
         BancoBackofficeTest::TearDown();
     }
-    // The text of the last preview.
-    QString UltimaPrevia()
-    {
-        EXPECT_EQ(previas.size(), 1);
-        return previas.isEmpty() ? QString() : FerramentasPdf::Texto(previas.takeLast());
-    }
-    QTemporaryDir pasta;
-    QStringList previas;
+    CapturaPrevias captura;
 };
 
 TEST_F(RelatoriosCatalogoTest, EveryFormPrintsItsCaptionsAndSums)
@@ -243,7 +231,7 @@ TEST_F(RelatoriosCatalogoTest, EveryFormPrintsItsCaptionsAndSums)
         for (const auto &[nome, texto] : c.rotulos)
             EXPECT_TRUE(f->setRotulo(nome, texto)) << nome.toStdString();
         const relatorio::Documento d = f->Prepara();
-        const QString pdf = pasta.filePath(S(c.nome) + S(".pdf"));
+        const QString pdf = captura.pasta.filePath(S(c.nome) + S(".pdf"));
         ASSERT_TRUE(d.salvaPDF(pdf));
         FerramentasPdf::Guarda(pdf, S(c.nome));
         const QString texto = FerramentasPdf::Texto(pdf);
@@ -265,13 +253,13 @@ TEST_F(RelatoriosCatalogoTest, EveryFormPrintsItsCaptionsAndSums)
         // printed on a printer: the same text
         QPrinter impressora(QPrinter::HighResolution);
         impressora.setOutputFormat(QPrinter::PdfFormat);
-        const QString impresso = pasta.filePath(S(c.nome) + S("-impresso.pdf"));
+        const QString impresso = captura.pasta.filePath(S(c.nome) + S("-impresso.pdf"));
         impressora.setOutputFileName(impresso);
         ASSERT_TRUE(relatorio::Imprime(d, impressora));
         EXPECT_EQ(FerramentasPdf::Texto(impresso).simplified(), texto.simplified());
         // and previewed
         f->Visualiza();
-        EXPECT_EQ(UltimaPrevia().simplified(), texto.simplified());
+        EXPECT_EQ(captura.Texto().simplified(), texto.simplified());
     }
 }
 
@@ -305,12 +293,12 @@ TEST_F(RelatoriosCatalogoTest, ListScreensPrintTheRowsTheyShow)
     grade->setModel(&colunas);
 
     ASSERT_TRUE(TRegistroFormularios::abre(S("TFormReportClientes"), &lista));
-    QString t = UltimaPrevia();
+    QString t = captura.Texto();
     EXPECT_TRUE(t.contains(S("Clientes")) && t.contains(S("LISTADO UM")) && t.contains(S("LISTADO DOIS")) &&
                 t.contains(S("123.456.789-09")) && t.contains(S("Razão / Nome")))
         << t.toStdString();
     ASSERT_TRUE(TRegistroFormularios::abre(S("TFormReportFornecedores"), &lista));
-    t = UltimaPrevia();
+    t = captura.Texto();
     EXPECT_TRUE(t.contains(S("Fornecedores")) && t.contains(S("LISTADO DOIS"))) << t.toStdString();
 }
 
@@ -327,12 +315,12 @@ TEST_F(RelatoriosCatalogoTest, OpenersByNameFillTheirReportsFromTheDatabase)
     config->setRazaoEmissor(S("EMPRESA EMISSORA LTDA"));
 
     ASSERT_TRUE(TRegistroFormularios::abre(S("TFormReportAniversariantes"), nullptr));
-    QString t = UltimaPrevia();
+    QString t = captura.Texto();
     EXPECT_TRUE(t.contains(S("Aniversariantes")) && t.contains(S("CARLA ANIVERSARIO"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QString::number(hoje.year() - 1980))) << t.toStdString();
 
     ASSERT_TRUE(TRegistroFormularios::abre(S("TFormReportCliente"), nullptr, {{S("ID_Cliente"), id}}));
-    t = UltimaPrevia();
+    t = captura.Texto();
     for (const char *c : {"Dados do Cliente", "Razão: CARLA ANIVERSARIO", "Fantasia: CARLINHA",
                           "CPF: 123.456.789-09", "Logradouro: RUA DAS FLORES", "Nº 12", "Bairro: CENTRO",
                           "Observações: PAGA EM DIA", "Empresa", "Razão: EMPRESA EMISSORA LTDA"})

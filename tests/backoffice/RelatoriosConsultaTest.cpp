@@ -10,6 +10,7 @@
 #include "backoffice/UnitRelatVendas.h"
 #include "backoffice/UnitReportRelat.h"
 
+#include "CapturaPrevias.h"
 #include "FerramentasPdf.h"
 #include "VendasBackoffice.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
@@ -88,12 +89,7 @@ protected:
         VendasBackofficeTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(pasta.isValid());
-        relatorio::setVisualizador([this](const relatorio::Documento &doc, QWidget *, const QString &titulo) {
-            const QString arquivo = pasta.filePath(QStringLiteral("p%1.pdf").arg(previas.size()));
-            EXPECT_TRUE(doc.salvaPDF(arquivo, titulo));
-            previas << arquivo;
-        });
+        ASSERT_TRUE(captura.pasta.isValid());
         hoje = primeiro(S("SELECT CURRENT_DATE FROM RDB$DATABASE")).asDate();
         inicio = QDate(hoje.year(), hoje.month(), 1);
         fim = inicio.addMonths(1).addDays(-1);
@@ -125,11 +121,6 @@ protected:
         const int antiga = vendaDe(1, "1000", "1", "1000", "1");
         executa(S("UPDATE VENDAS SET DATA = :D WHERE ID = :ID"), {{S("D"), inicio.addDays(-3)}, {S("ID"), antiga}});
     }
-    void TearDown() override
-    {
-        relatorio::setVisualizador({});
-        VendasBackofficeTest::TearDown();
-    }
     // A sale of rice and beans (price, quantity of each) for a client.
     int vendaDe(int cliente, const char *p1, const char *q1, const char *p2, const char *q2)
     {
@@ -155,11 +146,11 @@ protected:
     QString Gera(TFormReportConsulta &f, const QString &nome)
     {
         const relatorio::Documento d = f.Prepara();
-        const QString pdf = pasta.filePath(nome + S(".pdf"));
+        const QString pdf = captura.pasta.filePath(nome + S(".pdf"));
         EXPECT_TRUE(d.salvaPDF(pdf));
         QPrinter impressora(QPrinter::HighResolution);
         impressora.setOutputFormat(QPrinter::PdfFormat);
-        const QString impresso = pasta.filePath(nome + S("-impresso.pdf"));
+        const QString impresso = captura.pasta.filePath(nome + S("-impresso.pdf"));
         impressora.setOutputFileName(impresso);
         QString erro;
         EXPECT_TRUE(relatorio::Imprime(d, impressora, &erro)) << erro.toStdString();
@@ -168,8 +159,7 @@ protected:
         FerramentasPdf::Guarda(pdf, nome);
         return texto;
     }
-    QTemporaryDir pasta;
-    QStringList previas;
+    CapturaPrevias captura;
     QDate hoje, ontem, inicio, fim;
     int notas = 0;
     int zulmira = 0, beto = 0, arroz = 0, feijao = 0, v1 = 0, v2 = 0, v3 = 0, v4 = 0, v5 = 0;
@@ -310,8 +300,8 @@ TEST_F(RelatoriosConsultaTest, EveryReportPrintsItsCaptionsAndTotalsThatAddUp)
         c.confere(texto);
         // the preview shows the same report
         f->Visualiza();
-        ASSERT_EQ(previas.size(), 1);
-        EXPECT_EQ(FerramentasPdf::Texto(previas.takeFirst()).simplified(), texto.simplified());
+        ASSERT_EQ(captura.previas.size(), 1);
+        EXPECT_EQ(FerramentasPdf::Texto(captura.previas.takeFirst()).simplified(), texto.simplified());
     }
 }
 
@@ -382,7 +372,7 @@ TEST_F(RelatoriosConsultaTest, SalesLauncherOpensTheChosenReportWithItsFilters)
 
     // nothing chosen: nothing happens
     QTest::mouseClick(gerar, Qt::LeftButton);
-    EXPECT_TRUE(previas.isEmpty());
+    EXPECT_TRUE(captura.previas.isEmpty());
 
     // the client typed into the box: a double click on the group, the id, Enter
     auto *grupo = achar<QGroupBox>(tela, "GroupBoxCliente");
@@ -410,8 +400,8 @@ TEST_F(RelatoriosConsultaTest, SalesLauncherOpensTheChosenReportWithItsFilters)
         SCOPED_TRACE(c.tipo);
         tipos->setCurrentIndex(tipos->findData(c.tipo));
         QTest::mouseClick(gerar, Qt::LeftButton);
-        ASSERT_EQ(previas.size(), 1);
-        const QString t = FerramentasPdf::Texto(previas.takeFirst());
+        ASSERT_EQ(captura.previas.size(), 1);
+        const QString t = FerramentasPdf::Texto(captura.previas.takeFirst());
         EXPECT_TRUE(t.contains(S(c.titulo))) << t.toStdString();
         if (c.tipo == 5) {
             // every client, whatever the chosen one; the period in short dates
@@ -426,8 +416,9 @@ TEST_F(RelatoriosConsultaTest, SalesLauncherOpensTheChosenReportWithItsFilters)
             EXPECT_FALSE(t.contains(S("ANA CLIENTE"))) << t.toStdString();
             EXPECT_EQ(Apos(t, S(c.rotuloTotal)).last(), M(c.total)) << t.toStdString();
         }
-        if (c.tipo == 2 || c.tipo == 4) // the launcher's client label goes with the report
+        if (c.tipo == 2 || c.tipo == 4) { // the launcher's client label goes with the report
             EXPECT_TRUE(t.contains(rotulo->text())) << t.toStdString();
+        }
     }
 
     // "Limpar" goes back to every client
@@ -436,8 +427,8 @@ TEST_F(RelatoriosConsultaTest, SalesLauncherOpensTheChosenReportWithItsFilters)
     EXPECT_EQ(rotulo->text(), S("Todos Clientes"));
     tipos->setCurrentIndex(tipos->findData(1));
     QTest::mouseClick(gerar, Qt::LeftButton);
-    ASSERT_EQ(previas.size(), 1);
-    EXPECT_EQ(Apos(FerramentasPdf::Texto(previas.takeFirst()), S("Total das Vendas: R$")),
+    ASSERT_EQ(captura.previas.size(), 1);
+    EXPECT_EQ(Apos(FerramentasPdf::Texto(captura.previas.takeFirst()), S("Total das Vendas: R$")),
               QList<Currency>{M("102.50")});
 
     // an id that names no client means every client
@@ -463,13 +454,13 @@ TEST_F(RelatoriosConsultaTest, FiscalLauncherSumsAuthorisedDocumentsPerCfop)
     achar<QDateEdit>(tela, "dtpInicio")->setDate(inicio);
     achar<QDateEdit>(tela, "dtpFim")->setDate(fim);
     QTest::mouseClick(gerar, Qt::LeftButton);
-    EXPECT_TRUE(previas.isEmpty());
+    EXPECT_TRUE(captura.previas.isEmpty());
     ASSERT_EQ(tipos->count(), 1);
     EXPECT_EQ(tipos->itemText(0), S("Somas por CFOP no Período"));
     tipos->setCurrentIndex(0);
     QTest::mouseClick(gerar, Qt::LeftButton);
-    ASSERT_EQ(previas.size(), 1);
-    const QString t = FerramentasPdf::Texto(previas.takeFirst());
+    ASSERT_EQ(captura.previas.size(), 1);
+    const QString t = FerramentasPdf::Texto(captura.previas.takeFirst());
     EXPECT_TRUE(t.contains(S("SOMAS POR CFOP"))) << t.toStdString();
     EXPECT_EQ(Apos(t, S("5102")), QList<Currency>{M("21.25")}) << t.toStdString();
 }
@@ -481,8 +472,8 @@ TEST_F(RelatoriosConsultaTest, MainWindowEntriesAreRegisteredAndTheShoppingListP
     for (const char *f : {"TFormRelatVendas", "TFormRelatFiscal", "TFormReportRelat02"})
         EXPECT_TRUE(TRegistroFormularios::registrado(S(f))) << f;
     ASSERT_TRUE(TRegistroFormularios::abre(S("TFormReportRelat02"), nullptr));
-    ASSERT_EQ(previas.size(), 1);
-    const QString t = FerramentasPdf::Texto(previas.takeFirst());
+    ASSERT_EQ(captura.previas.size(), 1);
+    const QString t = FerramentasPdf::Texto(captura.previas.takeFirst());
     EXPECT_TRUE(t.contains(S("Lista de Compras")) && t.contains(S("ARROZ"))) << t.toStdString();
     TRegistroFormularios::limpa();
 }
@@ -505,8 +496,8 @@ TEST_F(RelatoriosConsultaTest, ProductListAndQuotePrintoutsFillTheirReports)
         QVariantMap p = periodo;
         p.insert(S("Opcao"), S(c.opcao));
         ASSERT_TRUE(TRegistroFormularios::abre(S("TFormReportProdutos"), nullptr, p));
-        ASSERT_EQ(previas.size(), 1);
-        const QString t = FerramentasPdf::Texto(previas.takeFirst());
+        ASSERT_EQ(captura.previas.size(), 1);
+        const QString t = FerramentasPdf::Texto(captura.previas.takeFirst());
         EXPECT_TRUE(t.contains(S("Produtos Vendidos no Período")) && t.contains(S(c.cabecalho))) << t.toStdString();
         EXPECT_TRUE(t.contains(S("Período de ") + inicio.toString(S("dd/MM/yyyy")) + S(" à ") +
                                fim.toString(S("dd/MM/yyyy"))));
@@ -525,8 +516,8 @@ TEST_F(RelatoriosConsultaTest, ProductListAndQuotePrintoutsFillTheirReports)
     o.DESCONTO = M("1");
     o.InsereItem();
     o.ImprimeA4(); // through the registered opener
-    ASSERT_EQ(previas.size(), 1);
-    const QString t = FerramentasPdf::Texto(previas.takeFirst());
+    ASSERT_EQ(captura.previas.size(), 1);
+    const QString t = FerramentasPdf::Texto(captura.previas.takeFirst());
     for (const char *c : {"Orçamento", "Emitente:", "Cliente: ZULMIRA", "ARROZ 5KG", "Quantidade"})
         EXPECT_TRUE(t.contains(S(c))) << c << "\n" << t.toStdString();
     EXPECT_EQ(Apos(t, S("Total: R$")), QList<Currency>{M("29")}) << t.toStdString();
@@ -546,7 +537,7 @@ TEST_F(RelatoriosConsultaTest, AFailingQueryRaisesTheReportsMessageAndShowsNothi
     } catch (const ErroLocalizado &e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(S("Erro ao gerar relatório de vendas!\r"))) << e.what();
     }
-    EXPECT_TRUE(previas.isEmpty());
+    EXPECT_TRUE(captura.previas.isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,46 @@
+#include "backoffice/EscolhaCliente.h"
+
+#include "app/RegistroFormularios.h"
+#include "masterdata/libClientes.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace EscolhaCliente {
+
+void Mostra(int &idCliente, QLabel *rotulo, QLineEdit *edit, QPushButton *limpa)
+{
+    const QString resumo = idCliente > 0 ? TCliente().Resumo(idCliente, true) : QString();
+    if (resumo.trimmed().isEmpty()) {
+        idCliente = 0;
+        rotulo->setText(QStringLiteral("Todos Clientes"));
+    } else {
+        rotulo->setText(QStringLiteral("Cliente Nº: ") + QString::number(idCliente) + QStringLiteral(" - ") + resumo);
+    }
+    edit->setText(QString::number(idCliente));
+    edit->setEnabled(false);
+    limpa->setEnabled(idCliente > 0);
+}
+
+int Digitado(QWidget *dono, QLineEdit *edit)
+{
+    const QString texto = edit->text().trimmed();
+    edit->setEnabled(false); // leaving the box after Enter takes nothing twice
+    if (texto.isEmpty())
+        return Busca(dono);
+    bool ok = false;
+    const int id = texto.toInt(&ok);
+    return ok ? id : 0;
+}
+
+int Busca(QWidget *dono)
+{
+    QVariantMap r;
+    TRegistroFormularios::abre(QStringLiteral("TFormClientes"), dono, {{QStringLiteral("Busca"), true}}, r);
+    return r.value(QStringLiteral("ID_Cliente")).toInt();
+}
+
+bool Existe(int idCliente) { return idCliente > 0 && !TCliente().Resumo(idCliente, true).trimmed().isEmpty(); }
+
+} // namespace EscolhaCliente

@@ -1,0 +1,24 @@
+#pragma once
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The "ID Cliente" choice of the screens that filter sales by client: an id
+// typed in a box (or picked from the client list) and a label naming it.
+namespace EscolhaCliente {
+
+// Shows the client in the label ("Cliente Nº: " + id + " - " + its summary), or
+// "Todos Clientes" with the id back to 0 when no client has that id. The box
+// shows the id and is disabled; "Limpar" is enabled only with a client.
+void Mostra(int &idCliente, QLabel *rotulo, QLineEdit *edit, QPushButton *limpa);
+// The id typed in the box, which is disabled again: a number, 0 for anything
+// else; an empty box opens the client list to pick one.
+int Digitado(QWidget *dono, QLineEdit *edit);
+// The client list in pick mode: the id picked, 0 when none.
+int Busca(QWidget *dono);
+// True when the id names a client.
+bool Existe(int idCliente);
+
+} // namespace EscolhaCliente

@@ -3,6 +3,7 @@
 #include "app/RegistroFormularios.h"
 #include "masterdata/libClientes.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +40,18 @@ int Busca(QWidget *dono)
     QVariantMap r;
     TRegistroFormularios::abre(QStringLiteral("TFormClientes"), dono, {{QStringLiteral("Busca"), true}}, r);
     return r.value(QStringLiteral("ID_Cliente")).toInt();
+}
+
+bool Evento(QObject *objeto, QEvent *evento, QWidget *grupo, QLineEdit *edit, const std::function<void()> &confirma)
+{
+    if (objeto == grupo && evento->type() == QEvent::MouseButtonDblClick) {
+        edit->setEnabled(true);
+        edit->setFocus();
+        return true;
+    }
+    if (objeto == edit && evento->type() == QEvent::FocusOut && edit->isEnabled())
+        confirma();
+    return false;
 }
 
 bool Existe(int idCliente) { return idCliente > 0 && !TCliente().Resumo(idCliente, true).trimmed().isEmpty(); }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <functional>
+
+class QEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QObject;
 class QWidget;
 
 // The "ID Cliente" choice of the screens that filter sales by client: an id
@@ -18,6 +22,10 @@ void Mostra(int &idCliente, QLabel *rotulo, QLineEdit *edit, QPushButton *limpa)
 int Digitado(QWidget *dono, QLineEdit *edit);
 // The client list in pick mode: the id picked, 0 when none.
 int Busca(QWidget *dono);
+// The events of the group and the box: a double click on the group enables
+// and focuses the box (true: handled); leaving the box while it is enabled
+// takes what was typed.
+bool Evento(QObject *objeto, QEvent *evento, QWidget *grupo, QLineEdit *edit, const std::function<void()> &confirma);
 // True when the id names a client.
 bool Existe(int idCliente);
 

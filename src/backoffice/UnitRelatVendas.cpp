@@ -100,13 +100,9 @@ TFormRelatVendas::~TFormRelatVendas() = default;
 
 bool TFormRelatVendas::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == GroupBoxCliente && evento->type() == QEvent::MouseButtonDblClick) {
-        EditIDCliente->setEnabled(true);
-        EditIDCliente->setFocus();
+    if (EscolhaCliente::Evento(objeto, evento, GroupBoxCliente, EditIDCliente,
+                               [this] { Protegido([this] { EditIDClienteConfirma(); }); }))
         return true;
-    }
-    if (objeto == EditIDCliente && evento->type() == QEvent::FocusOut && EditIDCliente->isEnabled())
-        Protegido([this] { EditIDClienteConfirma(); });
     return TQVPadrao::eventFilter(objeto, evento);
 }
 

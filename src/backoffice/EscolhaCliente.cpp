@@ -1,14 +1,35 @@
 #include "backoffice/EscolhaCliente.h"
 
 #include "app/RegistroFormularios.h"
+#include "backoffice/ControlesTela.h"
 #include "masterdata/libClientes.h"
 
 #include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace EscolhaCliente {
+
+QGroupBox *Controles(QWidget *dono, QLineEdit *&edit, QPushButton *&busca, QPushButton *&limpa, QLabel *&rotulo)
+{
+    auto *grupo = new QGroupBox(QStringLiteral("ID Cliente"), dono);
+    grupo->setObjectName(QStringLiteral("GroupBoxCliente"));
+    edit = new QLineEdit(grupo);
+    edit->setObjectName(QStringLiteral("EditIDCliente"));
+    busca = ControlesTela::botao(dono, "btnBuscaCliente", "Buscar");
+    limpa = ControlesTela::botao(dono, "btnLimpaCliente", "Limpar");
+    rotulo = new QLabel(QStringLiteral("Todos Clientes"), dono);
+    rotulo->setObjectName(QStringLiteral("LabelCliente"));
+    auto *l = new QHBoxLayout(grupo);
+    l->addWidget(edit);
+    l->addWidget(busca);
+    l->addWidget(limpa);
+    l->addWidget(rotulo, 1);
+    return grupo;
+}
 
 void Mostra(int &idCliente, QLabel *rotulo, QLineEdit *edit, QPushButton *limpa)
 {

@@ -3,6 +3,7 @@
 #include <functional>
 
 class QEvent;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,6 +14,10 @@ class QWidget;
 // typed in a box (or picked from the client list) and a label naming it.
 namespace EscolhaCliente {
 
+// The group "ID Cliente" (GroupBoxCliente) with the box EditIDCliente, the
+// buttons btnBuscaCliente "Buscar" and btnLimpaCliente "Limpar" and the label
+// LabelCliente "Todos Clientes".
+QGroupBox *Controles(QWidget *dono, QLineEdit *&edit, QPushButton *&busca, QPushButton *&limpa, QLabel *&rotulo);
 // Shows the client in the label ("Cliente Nº: " + id + " - " + its summary), or
 // "Todos Clientes" with the id back to 0 when no client has that id. The box
 // shows the id and is disabled; "Limpar" is enabled only with a client.

@@ -41,19 +41,7 @@ TFormRelatVendas::TFormRelatVendas(QWidget *parent) : TQVPadrao(parent)
     resize(620, 230);
 
     QGroupBox *periodo = ControlesTela::periodo(this, dtpInicio, dtpFim);
-    GroupBoxCliente = new QGroupBox(S("ID Cliente"), this);
-    GroupBoxCliente->setObjectName(S("GroupBoxCliente"));
-    EditIDCliente = new QLineEdit(GroupBoxCliente);
-    EditIDCliente->setObjectName(S("EditIDCliente"));
-    btnBuscaCliente = ControlesTela::botao(this, "btnBuscaCliente", "Buscar");
-    btnLimpaCliente = ControlesTela::botao(this, "btnLimpaCliente", "Limpar");
-    LabelCliente = new QLabel(S("Todos Clientes"), this);
-    LabelCliente->setObjectName(S("LabelCliente"));
-    auto *lc = new QHBoxLayout(GroupBoxCliente);
-    lc->addWidget(EditIDCliente);
-    lc->addWidget(btnBuscaCliente);
-    lc->addWidget(btnLimpaCliente);
-    lc->addWidget(LabelCliente, 1);
+    GroupBoxCliente = EscolhaCliente::Controles(this, EditIDCliente, btnBuscaCliente, btnLimpaCliente, LabelCliente);
 
     GroupBoxTipos = new QGroupBox(S("Tipo de Relatório"), this);
     GroupBoxTipos->setObjectName(S("GroupBoxTipos"));

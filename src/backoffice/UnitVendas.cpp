@@ -74,20 +74,8 @@ TFormVendas::TFormVendas(QWidget *parent) : TQVPadrao(parent)
     CheckBoxAtivas = new QCheckBox(S("Ativas"), this);
     CheckBoxAtivas->setObjectName(S("CheckBoxAtivas"));
     CheckBoxAtivas->setChecked(true);
-    GroupBoxCliente = new QGroupBox(S("ID Cliente"), this);
-    GroupBoxCliente->setObjectName(S("GroupBoxCliente"));
-    EditIDCliente = new QLineEdit(GroupBoxCliente);
-    EditIDCliente->setObjectName(S("EditIDCliente"));
+    GroupBoxCliente = EscolhaCliente::Controles(this, EditIDCliente, btnBuscaCliente, btnLimpaCliente, LabelCliente);
     auto botao = [this](const char *nome, const char *texto) { return ControlesTela::botao(this, nome, texto); };
-    btnBuscaCliente = botao("btnBuscaCliente", "Buscar");
-    btnLimpaCliente = botao("btnLimpaCliente", "Limpar");
-    LabelCliente = new QLabel(S("Todos Clientes"), this);
-    LabelCliente->setObjectName(S("LabelCliente"));
-    auto *lc = new QHBoxLayout(GroupBoxCliente);
-    lc->addWidget(EditIDCliente);
-    lc->addWidget(btnBuscaCliente);
-    lc->addWidget(btnLimpaCliente);
-    lc->addWidget(LabelCliente, 1);
 
     auto rotulo = [this](const char *nome) {
         auto *l = new QLabel(this);

@@ -349,6 +349,28 @@ TEST_F(RelatoriosConsultaTest, ClientFilterAndEmptyPeriods)
     EXPECT_EQ(Apos(tv, S("Total Geral: R$")), QList<Currency>{Currency()});
 }
 
+TEST_F(RelatoriosConsultaTest, ASaleWhoseItemsWereStoredApartStaysOneGroup)
+{
+    // the last item stored (of the last sale) moved to the first sale
+    executa(S("UPDATE VENDA_ITENS SET ID_VENDA = :A WHERE ID = (SELECT MAX(ID) FROM VENDA_ITENS WHERE ID_VENDA = :B)"),
+            {{S("A"), v1}, {S("B"), v5}});
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<TFormReportConsulta> f;
+        if (i == 0)
+            f = std::make_unique<TFormReportRelat01>();
+        else
+            f = std::make_unique<TFormReportRelat04>();
+        f->Inicio = inicio;
+        f->Fim = fim;
+        const QString t = Gera(*f, S("agrupado%1").arg(i));
+        EXPECT_EQ(t.count(S("Venda nº:")), 5) << t.toStdString();
+        if (i == 0) // 25.00 and the 5.00 of beans moved in
+            EXPECT_EQ(Apos(t, S("Total dos Itens: R$")).first(), M("30")) << t.toStdString();
+        else
+            EXPECT_EQ(LinhasSoDeValores(t, 2).first().first(), M("30")) << t.toStdString();
+    }
+}
+
 TEST_F(RelatoriosConsultaTest, SalesLauncherOpensTheChosenReportWithItsFilters)
 {
     TFormRelatVendas tela;
@@ -438,6 +460,46 @@ TEST_F(RelatoriosConsultaTest, SalesLauncherOpensTheChosenReportWithItsFilters)
     QTest::keyClick(editCliente, Qt::Key_Return);
     EXPECT_EQ(tela.IDCliente, 0);
     EXPECT_EQ(rotulo->text(), S("Todos Clientes"));
+}
+
+TEST_F(RelatoriosConsultaTest, SalesLauncherPicksTheClientFromTheClientList)
+{
+    // the client list in pick mode, as the master-data screens register it
+    TRegistroFormularios::limpa();
+    int escolhas = 0, escolhido = beto;
+    TRegistroFormularios::registraComRetorno(S("TFormClientes"), [&](QWidget *, const QVariantMap &p) {
+        EXPECT_TRUE(p.value(S("Busca")).toBool());
+        ++escolhas;
+        return QVariantMap{{S("ID_Cliente"), escolhido}};
+    });
+    TFormRelatVendas tela;
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    auto *rotulo = achar<QLabel>(tela, "LabelCliente");
+    auto *limpa = achar<QPushButton>(tela, "btnLimpaCliente");
+    ASSERT_TRUE(rotulo && limpa);
+    EXPECT_FALSE(limpa->isEnabled());
+    QTest::mouseClick(achar<QPushButton>(tela, "btnBuscaCliente"), Qt::LeftButton);
+    EXPECT_EQ(escolhas, 1);
+    EXPECT_EQ(tela.IDCliente, beto);
+    EXPECT_TRUE(rotulo->text().startsWith(S("Cliente Nº: %1 - ").arg(beto))) << rotulo->text().toStdString();
+    EXPECT_TRUE(limpa->isEnabled());
+
+    // nothing picked keeps the client chosen before
+    escolhido = 0;
+    QTest::mouseClick(achar<QPushButton>(tela, "btnBuscaCliente"), Qt::LeftButton);
+    EXPECT_EQ(tela.IDCliente, beto);
+
+    // Enter in an empty box opens the list too
+    escolhido = zulmira;
+    auto *edit = achar<QLineEdit>(tela, "EditIDCliente");
+    QTest::mouseDClick(achar<QGroupBox>(tela, "GroupBoxCliente"), Qt::LeftButton, {}, QPoint(3, 3));
+    edit->clear();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(escolhas, 3);
+    EXPECT_EQ(tela.IDCliente, zulmira);
+    EXPECT_FALSE(edit->isEnabled());
+    TRegistroFormularios::limpa();
 }
 
 TEST_F(RelatoriosConsultaTest, FiscalLauncherSumsAuthorisedDocumentsPerCfop)

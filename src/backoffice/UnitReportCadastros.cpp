@@ -69,27 +69,28 @@ TFormReportCliente::TFormReportCliente(QWidget *parent) : TFormReportLista(paren
     setObjectName(S("FormReportCliente"));
     Relatorio &r = RLReport;
     PaginaA4(r, S("Dados do Cliente"));
-    Banda &t = r.titulo();
     Titulo(r, S("Dados do Cliente"));
-    // The client in two columns of labels, its notes, then the company.
-    Banda &d = r.resumo();
-    d.altura = 130;
-    auto rotulo = [&d](int n, double x, double y, double largura) {
-        d.rotulo({x, y, largura, 5}, QString()).tamanho(9).chamado(S("RLLabel") + QString::number(n));
+    auto rotulo = [](Banda &b, int n, double x, double y) {
+        b.rotulo({x, y, 95, 5}, QString()).tamanho(9).chamado(S("RLLabel") + QString::number(n));
     };
+    // The client in two columns of labels, then its notes, which may run long.
+    Banda &t = r.titulo();
+    t.altura = 74;
     for (int i = 0; i < 9; ++i) {
-        rotulo(1 + i, 0, 2 + 6 * i, 95);
-        rotulo(10 + i, 95, 2 + 6 * i, 95);
+        rotulo(t, 1 + i, 0, 14 + 6 * i);
+        rotulo(t, 10 + i, 95, 14 + 6 * i);
     }
-    d.memo({0, 57, 190, 5}).tamanho(9).chamado(S("RLMemo1"));
-    d.linha({0, 66, 190, 0});
-    d.rotulo({0, 67, 190, 6}, S("Empresa")).negrito().tamanho(11);
+    t.memo({0, 68, 190, 5}).tamanho(9).chamado(S("RLMemo1"));
+    // The company.
+    Banda &e = r.resumo();
+    e.altura = 52;
+    e.linha({0, 1, 190, 0});
+    e.rotulo({0, 2, 190, 6}, S("Empresa")).negrito().tamanho(11);
     for (int i = 0; i < 7; ++i) {
-        rotulo(19 + i, 0, 74 + 6 * i, 95);
+        rotulo(e, 19 + i, 0, 9 + 6 * i);
         if (26 + i <= 31)
-            rotulo(26 + i, 95, 74 + 6 * i, 95);
+            rotulo(e, 26 + i, 95, 9 + 6 * i);
     }
-    (void)t;
     RodapePagina(r);
 }
 

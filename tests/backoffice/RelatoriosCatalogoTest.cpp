@@ -308,9 +308,9 @@ TEST_F(RelatoriosCatalogoTest, OpenersByNameFillTheirReportsFromTheDatabase)
     const QDate hoje = primeiro(S("SELECT CURRENT_DATE FROM RDB$DATABASE")).asDate();
     const int id = primeiro(S("INSERT INTO CLIENTES (INDIEDEST, RAZAO, FANTASIA, CNPJ, CPF, UF, LIMITE, NASCIMENTO, "
                               "LOGRADOURO, NUMERO, BAIRRO, OBS, ATIVO) VALUES (9, 'CARLA ANIVERSARIO', 'CARLINHA', '', "
-                              "'12345678909', 'PR', 0, :N, 'RUA DAS FLORES', '12', 'CENTRO', 'PAGA EM DIA', TRUE) "
+                              "'12345678909', 'PR', 0, :N, 'RUA DAS FLORES', '12', 'CENTRO', 'PAGA EM DIA. ' || :LONGA, TRUE) "
                               "RETURNING ID"),
-                           {{S("N"), QDate(1980, hoje.month(), 1)}})
+                           {{S("N"), QDate(1980, hoje.month(), 1)}, {S("LONGA"), S("CLIENTE ANTIGA DA LOJA, ").repeated(12)}})
                        .asInteger();
     config->setRazaoEmissor(S("EMPRESA EMISSORA LTDA"));
 
@@ -325,6 +325,8 @@ TEST_F(RelatoriosCatalogoTest, OpenersByNameFillTheirReportsFromTheDatabase)
                           "CPF: 123.456.789-09", "Logradouro: RUA DAS FLORES", "Nº 12", "Bairro: CENTRO",
                           "Observações: PAGA EM DIA", "Empresa", "Razão: EMPRESA EMISSORA LTDA"})
         EXPECT_TRUE(t.contains(S(c))) << c << "\n" << t.toStdString();
+    // the notes, however long, come before the company
+    EXPECT_LT(t.lastIndexOf(S("CLIENTE ANTIGA DA LOJA")), t.indexOf(S("Empresa"))) << t.toStdString();
 }
 
 } // namespace

@@ -154,6 +154,37 @@ void abreOrcamento(QWidget *dono, const QVariantMap &p)
     f->Visualiza();
 }
 
+// The lists of the back office print the rows they show, with the texts they
+// pass: "Titulo" (the title, when the report leaves it to its opener) and
+// "Total" (what follows the summary caption).
+void abreContasPagar(QWidget *dono, const QVariantMap &p)
+{
+    auto f = Cria<TFormReportContasPagar>(dono);
+    LinhasListadas(dono, f->Buf);
+    f->setRotulo(S("RLLabelTitulo"), S("Contas à Pagar"));
+    f->setRotulo(S("RLLabelDESCR"), S("Descrição"));
+    f->setRotulo(S("RLLabelOPERACAO"), S("Operação"));
+    f->setRotulo(S("RLLabelTotal"), S("Total: ") + p.value(S("Total")).toString());
+    f->Visualiza();
+}
+
+void abreAberturasCaixa(QWidget *dono, const QVariantMap &)
+{
+    auto f = Cria<TFormReportAberturasCaixa>(dono);
+    LinhasListadas(dono, f->Buf);
+    f->Visualiza();
+}
+
+void abrePagamentosPorCliente(QWidget *dono, const QVariantMap &p)
+{
+    auto f = Cria<TFormReportPagamentosPorCliente>(dono);
+    LinhasListadas(dono, f->Buf);
+    f->setRotulo(S("RLLabelTitulo"), p.value(S("Titulo")).toString());
+    if (p.contains(S("Total")))
+        f->setRotulo(S("RLLabelTotal"), S("Total Valor + Juros: R$ ") + p.value(S("Total")).toString());
+    f->Visualiza();
+}
+
 } // namespace
 
 void RegistraRelatoriosBackoffice()
@@ -168,4 +199,7 @@ void RegistraRelatoriosBackoffice()
     TRegistroFormularios::registra(S("TFormReportAniversariantes"), &abreAniversariantes);
     TRegistroFormularios::registra(S("TFormReportProdutos"), &abreProdutos);
     TRegistroFormularios::registra(S("TFormReportOrcamento"), &abreOrcamento);
+    TRegistroFormularios::registra(S("TFormReportContasPagar"), &abreContasPagar);
+    TRegistroFormularios::registra(S("TFormReportAberturasCaixa"), &abreAberturasCaixa);
+    TRegistroFormularios::registra(S("TFormReportPagamentosPorCliente"), &abrePagamentosPorCliente);
 }

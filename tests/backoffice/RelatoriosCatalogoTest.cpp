@@ -302,6 +302,47 @@ TEST_F(RelatoriosCatalogoTest, ListScreensPrintTheRowsTheyShow)
     EXPECT_TRUE(t.contains(S("Fornecedores")) && t.contains(S("LISTADO DOIS"))) << t.toStdString();
 }
 
+TEST_F(RelatoriosCatalogoTest, BackOfficeListsPrintTheirRowsWithTheTextsTheyPass)
+{
+    RegistraRelatoriosBackoffice();
+    struct Caso {
+        const char *formulario;
+        QStringList colunas;
+        QList<QVariantList> linhas;
+        QVariantMap parametros;
+        QStringList esperados;
+    } casos[] = {
+        {"TFormReportContasPagar",
+         {S("ID:i"), S("VENCIMENTO:d"), S("DESCR"), S("VALOR:m"), S("OPERACAO")},
+         {{1, QDate(2026, 4, 10), S("ALUGUEL ABRIL"), S("1500"), S("A PAGAR")}},
+         {{S("Total"), S("1.500,00")}},
+         {S("Contas à Pagar"), S("Descrição"), S("Operação"), S("ALUGUEL ABRIL"), S("10/04/2026"), S("Total: 1.500,00")}},
+        {"TFormReportAberturasCaixa",
+         {S("DATA_ABERTURA:d"), S("RECEITAS:m"), S("SALDO_CALCULADO:m"), S("USUARIO")},
+         {{QDate(2026, 4, 1), S("320.5"), S("300"), S("CAIXA UM")}},
+         {},
+         {S("Aberturas de Caixa"), S("CAIXA UM"), S("320,50"), S("01/04/2026")}},
+        {"TFormReportPagamentosPorCliente",
+         {S("DATA:d"), S("VALOR:m"), S("JUROS:m"), S("DESCR"), S("ID_VENDA:i")},
+         {{QDate(2026, 4, 2), S("40"), S("2"), S("PARCELA 2/3"), 77}},
+         {{S("Titulo"), S("Pagamentos por Cliente")}, {S("Total"), S("42,00")}},
+         {S("Pagamentos por Cliente"), S("PARCELA 2/3"), S("77"), S("Total Valor + Juros: R$ 42,00")}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.formulario);
+        QWidget lista;
+        TMemDataset linhas = Dados(c.colunas, c.linhas);
+        auto *grade = new QTableView(&lista);
+        grade->setObjectName(S("DBGridDados"));
+        TMemDatasetModelo modelo(&linhas);
+        grade->setModel(&modelo);
+        ASSERT_TRUE(TRegistroFormularios::abre(S(c.formulario), &lista, c.parametros));
+        const QString t = captura.Texto();
+        for (const QString &e : c.esperados)
+            EXPECT_TRUE(t.contains(e)) << e.toStdString() << "\n" << t.toStdString();
+    }
+}
+
 TEST_F(RelatoriosCatalogoTest, OpenersByNameFillTheirReportsFromTheDatabase)
 {
     RegistraRelatoriosBackoffice();

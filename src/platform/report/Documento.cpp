@@ -139,11 +139,12 @@ namespace {
 // drawText(rect, alignment, text) for one line of text that fits its rectangle,
 // from the shaped glyphs; anything else (several lines, clipping) the painter
 // lays out itself.
-void DesenhaTexto(QPainter &p, CacheTextos &cache, const QRectF &r, int alinhamento, const QString &t)
+void DesenhaTexto(QPainter &p, CacheTextos &cache, const QFont &fonte, const QRectF &r, int alinhamento,
+                  const QString &t)
 {
     if (t.isEmpty())
         return;
-    const CacheTextos::Forma &f = cache.forma(p.font(), t, p.device());
+    const CacheTextos::Forma &f = cache.forma(fonte, t, p.device());
     const bool cabe = f.largura <= r.width() && f.altura <= r.height();
     if (!f.simples || !cabe || (alinhamento & (Qt::TextWordWrap | Qt::TextWrapAnywhere))) {
         p.drawText(r, alinhamento, t);
@@ -174,14 +175,20 @@ void Documento::pinta(QPainter &p, int indice, double dpi, CacheTextos &cache) c
 {
     const Pagina &pg = m_paginas.at(indice);
     const double k = dpi / 25.4;
+    QFont fonte;
+    bool temFonte = false;
     for (const Primitiva &pr : pg.itens) {
         const QRectF r = EmPixels(pr.ret, k);
         switch (pr.tipo) {
         case Primitiva::Tipo::Texto: {
             if (pr.fundo.isValid())
                 p.fillRect(r, pr.fundo);
-            if (p.font() != pr.fonte)
+            // the texts of one element share their font: compared at no cost
+            if (!temFonte || !(fonte == pr.fonte)) {
                 p.setFont(pr.fonte);
+                fonte = pr.fonte;
+                temFonte = true;
+            }
             if (p.pen().color() != pr.cor || p.pen().style() != Qt::SolidLine)
                 p.setPen(pr.cor);
             QString t = pr.texto;
@@ -189,7 +196,7 @@ void Documento::pinta(QPainter &p, int indice, double dpi, CacheTextos &cache) c
                 t.replace(QLatin1String("%1"), QString::number(pg.numero))
                     .replace(QLatin1String("%2"), QString::number(pg.total));
             if (qFuzzyIsNull(pr.rotacao)) {
-                DesenhaTexto(p, cache, r, pr.alinhamento, t);
+                DesenhaTexto(p, cache, pr.fonte, r, pr.alinhamento, t);
             } else {
                 p.save();
                 p.translate(r.center());

@@ -1,6 +1,7 @@
 #include "backoffice/RegistraFormulariosBackoffice.h"
 
 #include "app/RegistroFormularios.h"
+#include "backoffice/RegistraRelatorios.h"
 #include "backoffice/UnitAberturasCaixa.h"
 #include "backoffice/UnitBalanco.h"
 #include "backoffice/UnitContasPagar.h"
@@ -8,10 +9,6 @@
 #include "backoffice/UnitDespesasGrupos.h"
 #include "backoffice/UnitPagamentos.h"
 #include "backoffice/UnitPagamentosPorCliente.h"
-#include "backoffice/RegistraRelatorios.h"
-#include "backoffice/UnitRelatFiscal.h"
-#include "backoffice/UnitRelatVendas.h"
-#include "backoffice/UnitReportRelat.h"
 #include "backoffice/UnitSangrias.h"
 #include "backoffice/UnitVendas.h"
 #include "backoffice/UnitVendasItens.h"
@@ -64,6 +61,7 @@ void abreVendasItens(QWidget *dono, const QVariantMap &parametros)
 
 void RegistraFormulariosBackoffice()
 {
+    RegistraRelatoriosBackoffice();
     TRegistroFormularios::registra(QStringLiteral("TFormDespesas"), &abreNaLinha<TFormDespesas>);
     TRegistroFormularios::registraModal<TFormDespesasGrupo>(QStringLiteral("TFormDespesasGrupo"));
     TRegistroFormularios::registra(QStringLiteral("TFormSangrias"), &abreNaLinha<TFormSangrias>);
@@ -81,13 +79,4 @@ void RegistraFormulariosBackoffice()
     TRegistroFormularios::registraModal<TFormContasPagar>(QStringLiteral("TFormContasPagar"));
     TRegistroFormularios::registraComRetorno(QStringLiteral("TFormVendas"), &abreVendas);
     TRegistroFormularios::registra(QStringLiteral("TFormVendasItens"), &abreVendasItens);
-    TRegistroFormularios::registraModal<TFormRelatVendas>(QStringLiteral("TFormRelatVendas"));
-    TRegistroFormularios::registraModal<TFormRelatFiscal>(QStringLiteral("TFormRelatFiscal"));
-    // the shopping list: previewed at once, no parameters
-    TRegistroFormularios::registra(QStringLiteral("TFormReportRelat02"), [](QWidget *dono, const QVariantMap &) {
-        auto relat = std::make_unique<TFormReportRelat02>(dono);
-        relat->setDono(dono);
-        relat->Visualiza();
-    });
-    RegistraRelatoriosBackoffice();
 }

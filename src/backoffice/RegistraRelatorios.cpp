@@ -4,10 +4,11 @@
 #include "app/RegistroFormularios.h"
 #include "app/libConfig.h"
 #include "backoffice/UnitReportCadastros.h"
-#include "backoffice/UnitReportFinanceiro.h"
+#include "backoffice/UnitRelatFiscal.h"
+#include "backoffice/UnitRelatVendas.h"
+#include "backoffice/UnitReportRelat.h"
 #include "masterdata/libClientes.h"
 #include "masterdata/libProdutos.h"
-#include "pos/libOrcamentos.h"
 
 #include <QAbstractProxyModel>
 #include <QTableView>
@@ -142,49 +143,6 @@ void abreProdutos(QWidget *dono, const QVariantMap &p)
     }
 }
 
-// A quote: "ID_Orca", "Titulo" and the client memo "MemoCliente".
-void abreOrcamento(QWidget *dono, const QVariantMap &p)
-{
-    auto f = Cria<TFormReportOrcamento>(dono);
-    TOrcamento o;
-    o.ID = p.value(S("ID_Orca")).toInt();
-    o.ListaItens(f->Buf);
-    f->setRotulo(S("RLLabelTitulo"), p.value(S("Titulo")).toString());
-    f->setMemoCliente(p.value(S("MemoCliente")).toStringList());
-    f->Visualiza();
-}
-
-// The lists of the back office print the rows they show, with the texts they
-// pass: "Titulo" (the title, when the report leaves it to its opener) and
-// "Total" (what follows the summary caption).
-void abreContasPagar(QWidget *dono, const QVariantMap &p)
-{
-    auto f = Cria<TFormReportContasPagar>(dono);
-    LinhasListadas(dono, f->Buf);
-    f->setRotulo(S("RLLabelTitulo"), S("Contas à Pagar"));
-    f->setRotulo(S("RLLabelDESCR"), S("Descrição"));
-    f->setRotulo(S("RLLabelOPERACAO"), S("Operação"));
-    f->setRotulo(S("RLLabelTotal"), S("Total: ") + p.value(S("Total")).toString());
-    f->Visualiza();
-}
-
-void abreAberturasCaixa(QWidget *dono, const QVariantMap &)
-{
-    auto f = Cria<TFormReportAberturasCaixa>(dono);
-    LinhasListadas(dono, f->Buf);
-    f->Visualiza();
-}
-
-void abrePagamentosPorCliente(QWidget *dono, const QVariantMap &p)
-{
-    auto f = Cria<TFormReportPagamentosPorCliente>(dono);
-    LinhasListadas(dono, f->Buf);
-    f->setRotulo(S("RLLabelTitulo"), p.value(S("Titulo")).toString());
-    if (p.contains(S("Total")))
-        f->setRotulo(S("RLLabelTotal"), S("Total Valor + Juros: R$ ") + p.value(S("Total")).toString());
-    f->Visualiza();
-}
-
 } // namespace
 
 void RegistraRelatoriosBackoffice()
@@ -198,8 +156,10 @@ void RegistraRelatoriosBackoffice()
     TRegistroFormularios::registra(S("TFormReportCliente"), &abreCliente);
     TRegistroFormularios::registra(S("TFormReportAniversariantes"), &abreAniversariantes);
     TRegistroFormularios::registra(S("TFormReportProdutos"), &abreProdutos);
-    TRegistroFormularios::registra(S("TFormReportOrcamento"), &abreOrcamento);
-    TRegistroFormularios::registra(S("TFormReportContasPagar"), &abreContasPagar);
-    TRegistroFormularios::registra(S("TFormReportAberturasCaixa"), &abreAberturasCaixa);
-    TRegistroFormularios::registra(S("TFormReportPagamentosPorCliente"), &abrePagamentosPorCliente);
+    // the report launchers of the main window, and its shopping list, previewed at once
+    TRegistroFormularios::registraModal<TFormRelatVendas>(S("TFormRelatVendas"));
+    TRegistroFormularios::registraModal<TFormRelatFiscal>(S("TFormRelatFiscal"));
+    TRegistroFormularios::registra(S("TFormReportRelat02"), [](QWidget *dono, const QVariantMap &) {
+        Cria<TFormReportRelat02>(dono)->Visualiza();
+    });
 }

@@ -1,5 +1,6 @@
 #include "backoffice/ReportComum.h"
 
+#include "backoffice/RelatorioPadrao.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 #include "platform/sql/ErroBanco.h"
 
@@ -29,11 +30,7 @@ void Campos(Banda &b, double y, std::initializer_list<Coluna> colunas, double ta
 void DetalheAlternado(Banda &b, double altura)
 {
     b.altura = altura;
-    b.cor = Qt::white;
-    b.antesImprimir = [](Banda &banda) {
-        Banda::alternaCor(banda);
-        return true;
-    };
+    RelatorioPadrao::linhasAlternadas(b);
 }
 
 Texto &Titulo(Relatorio &r, const QString &titulo, double altura)
@@ -76,20 +73,9 @@ void CabecalhoVenda(Banda &c)
     c.campo({108, 11, 82, 5}, QString::fromUtf8("VENDEDOR")).tamanho(8);
 }
 
-void RodapePagina(Relatorio &r)
-{
-    Banda &rodape = r.rodapePagina();
-    rodape.altura = 6;
-    rodape.linha({0, 0.5, 190, 0});
-    rodape.numeroPagina({110, 1, 80, 5}).tamanho(8).alinha(Direita);
-}
+void RodapePagina(Relatorio &r) { RelatorioPadrao::rodapePagina(r); }
 
-void PaginaA4(Relatorio &r, const QString &titulo)
-{
-    r.papel = Papel::A4();
-    r.margens = {10, 10, 10, 10};
-    r.tituloDocumento = titulo;
-}
+void PaginaA4(Relatorio &r, const QString &titulo) { RelatorioPadrao::paginaA4(r, r.fonte(), titulo); }
 
 void Carrega(TMemDataset &destino, const QString &sql, const TParametros &parametros, const QString &erro)
 {

@@ -14,7 +14,7 @@
 // their bands, the page footer and the statement that fills a buffer.
 namespace ReportComum {
 
-inline const Qt::Alignment Direita = Qt::AlignRight | Qt::AlignVCenter;
+inline constexpr Qt::Alignment Direita = Qt::AlignRight | Qt::AlignVCenter;
 
 // One column: its field, printed title, left edge and width (mm), display mask
 // and whether it is right aligned (numbers).

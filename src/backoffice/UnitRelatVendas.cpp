@@ -2,7 +2,7 @@
 
 #include "app/QVBase.h"
 #include "backoffice/ControlesTela.h"
-#include "backoffice/EscolhaCliente.h"
+#include "backoffice/FiltroCliente.h"
 #include "backoffice/UnitReportRelat.h"
 
 #include <QComboBox>
@@ -41,7 +41,19 @@ TFormRelatVendas::TFormRelatVendas(QWidget *parent) : TQVPadrao(parent)
     resize(620, 230);
 
     QGroupBox *periodo = ControlesTela::periodo(this, dtpInicio, dtpFim);
-    GroupBoxCliente = EscolhaCliente::Controles(this, EditIDCliente, btnBuscaCliente, btnLimpaCliente, LabelCliente);
+    GroupBoxCliente = new QGroupBox(S("ID Cliente"), this);
+    GroupBoxCliente->setObjectName(S("GroupBoxCliente"));
+    EditIDCliente = new QLineEdit(GroupBoxCliente);
+    EditIDCliente->setObjectName(S("EditIDCliente"));
+    btnBuscaCliente = ControlesTela::botao(this, "btnBuscaCliente", "Buscar");
+    btnLimpaCliente = ControlesTela::botao(this, "btnLimpaCliente", "Limpar");
+    LabelCliente = new QLabel(S("Todos Clientes"), this);
+    LabelCliente->setObjectName(S("LabelCliente"));
+    auto *lc = new QHBoxLayout(GroupBoxCliente);
+    for (QWidget *w : {static_cast<QWidget *>(EditIDCliente), static_cast<QWidget *>(btnBuscaCliente),
+                       static_cast<QWidget *>(btnLimpaCliente)})
+        lc->addWidget(w);
+    lc->addWidget(LabelCliente, 1);
 
     GroupBoxTipos = new QGroupBox(S("Tipo de Relatório"), this);
     GroupBoxTipos->setObjectName(S("GroupBoxTipos"));
@@ -86,29 +98,39 @@ TFormRelatVendas::TFormRelatVendas(QWidget *parent) : TQVPadrao(parent)
 
 TFormRelatVendas::~TFormRelatVendas() = default;
 
+// A double click on the group opens the box; leaving it takes what was typed.
 bool TFormRelatVendas::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (EscolhaCliente::Evento(objeto, evento, GroupBoxCliente, EditIDCliente,
-                               [this] { Protegido([this] { EditIDClienteConfirma(); }); }))
+    if (objeto == GroupBoxCliente && evento->type() == QEvent::MouseButtonDblClick) {
+        EditIDCliente->setEnabled(true);
+        EditIDCliente->setFocus();
         return true;
+    }
+    if (objeto == EditIDCliente && evento->type() == QEvent::FocusOut && EditIDCliente->isEnabled())
+        Protegido([this] { EditIDClienteConfirma(); });
     return TQVPadrao::eventFilter(objeto, evento);
 }
 
 void TFormRelatVendas::MostrarCliente()
 {
-    EscolhaCliente::Mostra(IDCliente, LabelCliente, EditIDCliente, btnLimpaCliente);
+    LabelCliente->setText(FiltroCliente::Texto(IDCliente));
+    EditIDCliente->setText(QString::number(IDCliente));
+    EditIDCliente->setEnabled(false);
+    btnLimpaCliente->setEnabled(IDCliente > 0);
 }
 
 // Unlike the sales list, a chosen client changes neither the dates nor any other choice.
 void TFormRelatVendas::EditIDClienteConfirma()
 {
-    IDCliente = EscolhaCliente::Digitado(this, EditIDCliente);
+    const QString texto = EditIDCliente->text();
+    EditIDCliente->setEnabled(false); // leaving the box after Enter takes nothing twice
+    IDCliente = FiltroCliente::Digitado(this, texto);
     MostrarCliente();
 }
 
 void TFormRelatVendas::btnBuscaClienteClick()
 {
-    const int id = EscolhaCliente::Busca(this);
+    const int id = FiltroCliente::Escolhido(this);
     if (id > 0)
         IDCliente = id;
     MostrarCliente();

@@ -7,7 +7,6 @@
 #include "app/libConfig.h"
 #include "app/libUsuarios.h"
 #include "backoffice/ControlesTela.h"
-#include "backoffice/EscolhaCliente.h"
 #include "backoffice/UnitReportVendaDetalhada.h"
 #include "backoffice/UnitReportVendas.h"
 #include "masterdata/libClientes.h"
@@ -74,8 +73,20 @@ TFormVendas::TFormVendas(QWidget *parent) : TQVPadrao(parent)
     CheckBoxAtivas = new QCheckBox(S("Ativas"), this);
     CheckBoxAtivas->setObjectName(S("CheckBoxAtivas"));
     CheckBoxAtivas->setChecked(true);
-    GroupBoxCliente = EscolhaCliente::Controles(this, EditIDCliente, btnBuscaCliente, btnLimpaCliente, LabelCliente);
+    GroupBoxCliente = new QGroupBox(S("ID Cliente"), this);
+    GroupBoxCliente->setObjectName(S("GroupBoxCliente"));
+    EditIDCliente = new QLineEdit(GroupBoxCliente);
+    EditIDCliente->setObjectName(S("EditIDCliente"));
     auto botao = [this](const char *nome, const char *texto) { return ControlesTela::botao(this, nome, texto); };
+    btnBuscaCliente = botao("btnBuscaCliente", "Buscar");
+    btnLimpaCliente = botao("btnLimpaCliente", "Limpar");
+    LabelCliente = new QLabel(S("Todos Clientes"), this);
+    LabelCliente->setObjectName(S("LabelCliente"));
+    auto *lc = new QHBoxLayout(GroupBoxCliente);
+    lc->addWidget(EditIDCliente);
+    lc->addWidget(btnBuscaCliente);
+    lc->addWidget(btnLimpaCliente);
+    lc->addWidget(LabelCliente, 1);
 
     auto rotulo = [this](const char *nome) {
         auto *l = new QLabel(this);
@@ -179,7 +190,9 @@ TFormVendas::TFormVendas(QWidget *parent) : TQVPadrao(parent)
     });
     connect(btnBuscaCliente, &QPushButton::clicked, this, [this] {
         Protegido([this] {
-            const int id = EscolhaCliente::Busca(this);
+            QVariantMap r;
+            TRegistroFormularios::abre(S("TFormClientes"), this, {{S("Busca"), true}}, r);
+            const int id = r.value(S("ID_Cliente")).toInt();
             if (id > 0) {
                 IDClienteFiltro = id;
                 pendentesDoCliente(id);
@@ -200,9 +213,13 @@ TFormVendas::TFormVendas(QWidget *parent) : TQVPadrao(parent)
 
 bool TFormVendas::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (EscolhaCliente::Evento(objeto, evento, GroupBoxCliente, EditIDCliente,
-                               [this] { Protegido([this] { EditIDClienteConfirma(); }); }))
+    if (objeto == GroupBoxCliente && evento->type() == QEvent::MouseButtonDblClick) {
+        EditIDCliente->setEnabled(true);
+        EditIDCliente->setFocus();
         return true;
+    }
+    if (objeto == EditIDCliente && evento->type() == QEvent::FocusOut && EditIDCliente->isEnabled())
+        Protegido([this] { EditIDClienteConfirma(); });
     return TQVPadrao::eventFilter(objeto, evento);
 }
 
@@ -210,14 +227,33 @@ int TFormVendas::idAtual() const { return BufDados.eof() ? 0 : BufDados.campo(S(
 
 void TFormVendas::MostrarCliente()
 {
-    EscolhaCliente::Mostra(IDClienteFiltro, LabelCliente, EditIDCliente, btnLimpaCliente);
+    const QString resumo = IDClienteFiltro > 0 ? TCliente().Resumo(IDClienteFiltro, true) : QString();
+    if (resumo.trimmed().isEmpty()) {
+        IDClienteFiltro = 0;
+        LabelCliente->setText(S("Todos Clientes"));
+    } else {
+        LabelCliente->setText(S("Cliente Nº: ") + QString::number(IDClienteFiltro) + S(" - ") + resumo);
+    }
+    EditIDCliente->setText(QString::number(IDClienteFiltro));
+    EditIDCliente->setEnabled(false);
+    btnLimpaCliente->setEnabled(IDClienteFiltro > 0);
 }
 
 void TFormVendas::EditIDClienteConfirma()
 {
-    const int id = EscolhaCliente::Digitado(this, EditIDCliente);
+    const QString texto = EditIDCliente->text().trimmed();
+    EditIDCliente->setEnabled(false); // leaving the box after Enter takes nothing twice
+    bool ok = false;
+    int id = texto.toInt(&ok);
+    if (!ok)
+        id = 0;
+    if (texto.isEmpty()) {
+        QVariantMap r;
+        TRegistroFormularios::abre(S("TFormClientes"), this, {{S("Busca"), true}}, r);
+        id = r.value(S("ID_Cliente")).toInt();
+    }
     IDClienteFiltro = id;
-    if (EscolhaCliente::Existe(id))
+    if (id > 0 && !TCliente().Resumo(id, true).trimmed().isEmpty())
         pendentesDoCliente(id);
     ConsultarPeriodo(0);
 }

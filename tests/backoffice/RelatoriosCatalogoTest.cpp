@@ -1,11 +1,11 @@
-// The report forms whose openers fill them: every one previews, prints and
-// exports a PDF with its captions and sums; and the openers other screens
-// reach by name fill them from the database or from the rows they list.
+// The report forms of the client, supplier and product lists: every one
+// previews, prints and exports a PDF with its captions and sums; and the
+// openers those lists reach by name fill them from the database or from the
+// rows they show.
 #include "app/QVGrade.h"
 #include "app/RegistroFormularios.h"
 #include "backoffice/RegistraRelatorios.h"
 #include "backoffice/UnitReportCadastros.h"
-#include "backoffice/UnitReportFinanceiro.h"
 
 #include "BancoBackoffice.h"
 #include "CapturaPrevias.h"
@@ -179,50 +179,6 @@ TEST_F(RelatoriosCatalogoTest, EveryFormPrintsItsCaptionsAndSums)
          {},
          S("Sub-total:"),
          S("Total:")},
-        {"Orcamento",
-         [] {
-             auto f = std::make_unique<TFormReportOrcamento>();
-             f->setMemoCliente({S("Emitente: MERCADO - CNPJ: 12.345.678/0001-95"), S("Cliente: JOSE")});
-             return f;
-         },
-         {S("CPROD"), S("XPROD"), S("VALOR:m"), S("QTD:m"), S("DESCONTO:m"), S("TOTAL:m")},
-         {{S("1"), S("ARROZ"), S("10"), S("3"), S("1"), S("29")}, {S("2"), S("FEIJAO"), S("4.25"), S("2"), S("0"), S("8.5")}},
-         {{S("RLLabelTitulo"), S("Orçamento")}},
-         {S("Orçamento"), S("Emitente: MERCADO"), S("Cliente: JOSE"), S("Código"), S("Descrição"), S("Valor"),
-          S("Quantidade"), S("Desconto")},
-         {{S("Total: R$"), M("37.5")}},
-         {}, {}},
-        {"ContasPagar",
-         [] { return std::make_unique<TFormReportContasPagar>(); },
-         {S("VENCIMENTO:d"), S("DESCR"), S("VALOR:m"), S("OPERACAO")},
-         {{d1, S("ALUGUEL"), S("1500"), S("A PAGAR")}, {d2, S("LUZ"), S("230.45"), S("A PAGAR")}},
-         {{S("RLLabelTitulo"), S("Contas à Pagar")},
-          {S("RLLabelDESCR"), S("Descrição")},
-          {S("RLLabelOPERACAO"), S("Operação")},
-          {S("RLLabelTotal"), S("Total: 1.730,45")}},
-         {S("Contas à Pagar"), S("Vencimento"), S("Descrição"), S("Valor"), S("Operação"), S("1.500,00"),
-          S("230,45"), S("02/03/2026")},
-         {{S("Total:"), M("1730.45")}},
-         {}, {}},
-        {"AberturasCaixa",
-         [] { return std::make_unique<TFormReportAberturasCaixa>(); },
-         {S("DATA_ABERTURA:d"), S("HORA_ABERTURA:h"), S("DATA_FECHAMENTO:d"), S("HORA_FECHAMENTO:h"), S("RECEITAS:m"),
-          S("DESPESAS:m"), S("SALDO:m"), S("SALDO_CALCULADO:m"), S("USUARIO")},
-         {{d1, h, d2, h, S("1000"), S("200"), S("800"), S("790.5"), S("GERENTE")}},
-         {},
-         {S("Aberturas de Caixa"), S("Data Ab."), S("Hora Ab."), S("Data Fech."), S("Hora Fech."), S("Receitas"),
-          S("Despesas"), S("Saldo"), S("Saldo Calc."), S("Usuário"), S("790,50"), S("GERENTE")},
-         {}, {}, {}},
-        {"PagamentosPorCliente",
-         [] { return std::make_unique<TFormReportPagamentosPorCliente>(); },
-         {S("DATA:d"), S("HORA:h"), S("VALOR:m"), S("JUROS:m"), S("TROCO:m"), S("DESCR"), S("ID_VENDA:i"),
-          S("DATA_VENDA:d"), S("HORA_VENDA:h")},
-         {{d2, h, S("50"), S("1.2"), S("0"), S("PARCELA 1/2"), 12, d1, h}},
-         {{S("RLLabelTitulo"), S("Pagamentos de JOSE")}, {S("RLLabelTotal"), S("Total Valor + Juros: R$ 51,20")}},
-         {S("Pagamentos de JOSE"), S("Data"), S("Hora"), S("Valor"), S("Juros"), S("Troco"), S("Descrição"),
-          S("Nº Venda"), S("PARCELA 1/2"), S("1,20")},
-         {{S("Total Valor + Juros: R$"), M("51.2")}},
-         {}, {}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -265,8 +221,8 @@ TEST_F(RelatoriosCatalogoTest, EveryFormPrintsItsCaptionsAndSums)
 
 TEST_F(RelatoriosCatalogoTest, ConsecutiveLinesAlternateWhiteAndTheLightColour)
 {
-    TFormReportAberturasCaixa f;
-    f.Buf.copiaDe(Dados({S("USUARIO")}, {{S("A")}, {S("B")}, {S("C")}}));
+    TFormReportProdutosVencidos f;
+    f.Buf.copiaDe(Dados({S("XPROD")}, {{S("A")}, {S("B")}, {S("C")}}));
     const relatorio::Documento d = f.Prepara();
     QList<QColor> fundos;
     for (const relatorio::Primitiva &p : d.pagina(0).itens)
@@ -300,47 +256,6 @@ TEST_F(RelatoriosCatalogoTest, ListScreensPrintTheRowsTheyShow)
     ASSERT_TRUE(TRegistroFormularios::abre(S("TFormReportFornecedores"), &lista));
     t = captura.Texto();
     EXPECT_TRUE(t.contains(S("Fornecedores")) && t.contains(S("LISTADO DOIS"))) << t.toStdString();
-}
-
-TEST_F(RelatoriosCatalogoTest, BackOfficeListsPrintTheirRowsWithTheTextsTheyPass)
-{
-    RegistraRelatoriosBackoffice();
-    struct Caso {
-        const char *formulario;
-        QStringList colunas;
-        QList<QVariantList> linhas;
-        QVariantMap parametros;
-        QStringList esperados;
-    } casos[] = {
-        {"TFormReportContasPagar",
-         {S("ID:i"), S("VENCIMENTO:d"), S("DESCR"), S("VALOR:m"), S("OPERACAO")},
-         {{1, QDate(2026, 4, 10), S("ALUGUEL ABRIL"), S("1500"), S("A PAGAR")}},
-         {{S("Total"), S("1.500,00")}},
-         {S("Contas à Pagar"), S("Descrição"), S("Operação"), S("ALUGUEL ABRIL"), S("10/04/2026"), S("Total: 1.500,00")}},
-        {"TFormReportAberturasCaixa",
-         {S("DATA_ABERTURA:d"), S("RECEITAS:m"), S("SALDO_CALCULADO:m"), S("USUARIO")},
-         {{QDate(2026, 4, 1), S("320.5"), S("300"), S("CAIXA UM")}},
-         {},
-         {S("Aberturas de Caixa"), S("CAIXA UM"), S("320,50"), S("01/04/2026")}},
-        {"TFormReportPagamentosPorCliente",
-         {S("DATA:d"), S("VALOR:m"), S("JUROS:m"), S("DESCR"), S("ID_VENDA:i")},
-         {{QDate(2026, 4, 2), S("40"), S("2"), S("PARCELA 2/3"), 77}},
-         {{S("Titulo"), S("Pagamentos por Cliente")}, {S("Total"), S("42,00")}},
-         {S("Pagamentos por Cliente"), S("PARCELA 2/3"), S("77"), S("Total Valor + Juros: R$ 42,00")}},
-    };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.formulario);
-        QWidget lista;
-        TMemDataset linhas = Dados(c.colunas, c.linhas);
-        auto *grade = new QTableView(&lista);
-        grade->setObjectName(S("DBGridDados"));
-        TMemDatasetModelo modelo(&linhas);
-        grade->setModel(&modelo);
-        ASSERT_TRUE(TRegistroFormularios::abre(S(c.formulario), &lista, c.parametros));
-        const QString t = captura.Texto();
-        for (const QString &e : c.esperados)
-            EXPECT_TRUE(t.contains(e)) << e.toStdString() << "\n" << t.toStdString();
-    }
 }
 
 TEST_F(RelatoriosCatalogoTest, OpenersByNameFillTheirReportsFromTheDatabase)

@@ -5,7 +5,6 @@
 #include "app/RegistroFormularios.h"
 #include "backoffice/RegistraFormulariosBackoffice.h"
 #include "backoffice/RegistraRelatorios.h"
-#include "pos/libOrcamentos.h"
 #include "backoffice/UnitRelatFiscal.h"
 #include "backoffice/UnitRelatVendas.h"
 #include "backoffice/UnitReportRelat.h"
@@ -540,7 +539,7 @@ TEST_F(RelatoriosConsultaTest, MainWindowEntriesAreRegisteredAndTheShoppingListP
     TRegistroFormularios::limpa();
 }
 
-TEST_F(RelatoriosConsultaTest, ProductListAndQuotePrintoutsFillTheirReports)
+TEST_F(RelatoriosConsultaTest, ProductListPrintoutsFillTheirReports)
 {
     TRegistroFormularios::limpa();
     RegistraRelatoriosBackoffice();
@@ -568,21 +567,6 @@ TEST_F(RelatoriosConsultaTest, ProductListAndQuotePrintoutsFillTheirReports)
         EXPECT_EQ(Apos(t, S("Total:")), QList<Currency>{M(c.total)});
     }
 
-    TOrcamento o;
-    o.ID_Cliente = zulmira;
-    o.Insere();
-    o.ID_Produto = arroz;
-    o.DESCR = S("ARROZ 5KG");
-    o.VALOR = M("10");
-    o.QTD = M("3");
-    o.DESCONTO = M("1");
-    o.InsereItem();
-    o.ImprimeA4(); // through the registered opener
-    ASSERT_EQ(captura.previas.size(), 1);
-    const QString t = FerramentasPdf::Texto(captura.previas.takeFirst());
-    for (const char *c : {"Orçamento", "Emitente:", "Cliente: ZULMIRA", "ARROZ 5KG", "Quantidade"})
-        EXPECT_TRUE(t.contains(S(c))) << c << "\n" << t.toStdString();
-    EXPECT_EQ(Apos(t, S("Total: R$")), QList<Currency>{M("29")}) << t.toStdString();
     TRegistroFormularios::limpa();
 }
 

@@ -10,7 +10,7 @@
 
 #include <initializer_list>
 
-// Pieces the A4 report forms of the back office share: the column tables of
+// What the A4 report forms of the back office share: the column tables of
 // their bands, the page footer and the statement that fills a buffer.
 namespace ReportComum {
 

@@ -45,17 +45,36 @@ void BM_Vendas10000PDF(benchmark::State &state)
 }
 BENCHMARK(BM_Vendas10000PDF)->Unit(benchmark::kMillisecond);
 
-void BM_VendasDetalhadas10000PDF(benchmark::State &state)
+// The detailed list's rows: two items a sale.
+void DadosDetalhados(FonteTabela &dados)
 {
-    FonteTabela dados{{S("ID_VENDA"), S("DATA"), S("HORA"), S("RAZAO"), S("USUARIO"), S("VENDEDOR"), S("NCAIXA"),
-                       S("CPROD"), S("DESCR"), S("VALOR"), S("QTD"), S("DESCONTO"), S("TOTAL")}};
+    dados.setCampos({S("ID_VENDA"), S("DATA"), S("HORA"), S("RAZAO"), S("USUARIO"), S("VENDEDOR"), S("NCAIXA"),
+                       S("CPROD"), S("DESCR"), S("VALOR"), S("QTD"), S("DESCONTO"), S("TOTAL")});
     for (int i = 0; i < Vendas * 2; ++i)
         dados.adiciona({i / 2 + 1, QDate(2026, 1, 1).addDays(i / 2 % 365), QTime(9, 30), S("CLIENTE %1").arg(i % 500),
                         S("GERENTE"), S("VENDEDOR 1"), 1, S("%1").arg(100 + i % 50), S("PRODUTO NÚMERO %1").arg(i % 50),
                         QVariant::fromValue(Currency::fromRaw(50000 + i)), QVariant::fromValue(Currency(1 + i % 3)),
                         QVariant::fromValue(Currency()), QVariant::fromValue(Currency::fromRaw((50000 + i) * (1 + i % 3)))});
+}
+
+void BM_VendasDetalhadas10000PDF(benchmark::State &state)
+{
+    FonteTabela dados;
+    DadosDetalhados(dados);
     geraPDF(state, dados, &TFormReportVendasDetalhadas::Monta);
 }
 BENCHMARK(BM_VendasDetalhadas10000PDF)->Unit(benchmark::kMillisecond);
+
+// The layout alone (pages of placed primitives), without drawing the PDF.
+void BM_VendasDetalhadas10000Montagem(benchmark::State &state)
+{
+    FonteTabela dados;
+    DadosDetalhados(dados);
+    Relatorio r;
+    TFormReportVendasDetalhadas::Monta(r, &dados);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(r.prepara().quantidade());
+}
+BENCHMARK(BM_VendasDetalhadas10000Montagem)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "backoffice/RegistraFormulariosBackoffice.h"
 
 #include "app/RegistroFormularios.h"
+#include "backoffice/RegistraRelatorios.h"
 #include "backoffice/UnitAberturasCaixa.h"
 #include "backoffice/UnitBalanco.h"
 #include "backoffice/UnitContasPagar.h"
@@ -65,6 +66,7 @@ void abreVendasItens(QWidget *dono, const QVariantMap &parametros)
 
 void RegistraFormulariosBackoffice()
 {
+    RegistraRelatoriosBackoffice();
     TRegistroFormularios::registra(QStringLiteral("TFormDespesas"), &abreNaLinha<TFormDespesas>);
     TRegistroFormularios::registraModal<TFormDespesasGrupo>(QStringLiteral("TFormDespesasGrupo"));
     TRegistroFormularios::registra(QStringLiteral("TFormSangrias"), &abreNaLinha<TFormSangrias>);

@@ -1,5 +1,6 @@
 #include "backoffice/UnitReportVendas.h"
 
+#include "backoffice/ReportComum.h"
 #include "database/QVDB.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 #include "platform/sql/ErroBanco.h"
@@ -16,14 +17,6 @@ bool alternaCor(Banda &b)
 {
     Banda::alternaCor(b);
     return true;
-}
-
-void rodapePagina(Relatorio &r)
-{
-    Banda &rodape = r.rodapePagina();
-    rodape.altura = 6;
-    rodape.linha({0, 0.5, 190, 0});
-    rodape.numeroPagina({110, 1, 80, 5}).tamanho(8).alinha(Direita);
 }
 
 } // namespace
@@ -72,7 +65,7 @@ void TFormReportVendas::Monta(Relatorio &r, FonteDados *fonte)
     s.linha({0, 0.5, 190, 0});
     s.rotulo({100, 2, 50, 5}, S("Total: R$ ")).negrito().tamanho(9).alinha(Direita);
     s.total({150, 2, 20, 5}, S("VALOR"), S("#,##0.00")).negrito().tamanho(9).alinha(Direita);
-    rodapePagina(r);
+    ReportComum::RodapePagina(r);
 }
 
 TFormReportVendas::~TFormReportVendas() = default;
@@ -104,20 +97,7 @@ void TFormReportVendasDetalhadas::Monta(Relatorio &r, FonteDados *fonte)
     Grupo &g = r.adicionaGrupoCampo(S("ID_VENDA"));
     Banda &c = *g.cabecalho;
     c.altura = 22;
-    c.rotulo({0, 1, 22, 5}, S("Venda nº: ")).negrito().tamanho(8);
-    c.campo({22, 1, 20, 5}, S("ID_VENDA")).tamanho(8);
-    c.rotulo({45, 1, 12, 5}, S("Data: ")).negrito().tamanho(8);
-    c.campo({57, 1, 22, 5}, S("DATA"), S("dd/MM/yyyy")).tamanho(8);
-    c.rotulo({82, 1, 12, 5}, S("Hora: ")).negrito().tamanho(8);
-    c.campo({94, 1, 20, 5}, S("HORA"), S("hh:mm:ss")).tamanho(8);
-    c.rotulo({117, 1, 20, 5}, S("Caixa nº: ")).negrito().tamanho(8);
-    c.campo({137, 1, 15, 5}, S("NCAIXA")).tamanho(8);
-    c.rotulo({0, 6, 16, 5}, S("Cliente: ")).negrito().tamanho(8);
-    c.campo({16, 6, 174, 5}, S("RAZAO")).tamanho(8);
-    c.rotulo({0, 11, 16, 5}, S("Usuário: ")).negrito().tamanho(8);
-    c.campo({16, 11, 70, 5}, S("USUARIO")).tamanho(8);
-    c.rotulo({90, 11, 18, 5}, S("Vendedor:  ")).negrito().tamanho(8);
-    c.campo({108, 11, 82, 5}, S("VENDEDOR")).tamanho(8);
+    ReportComum::CabecalhoVenda(c);
     const double x[] = {0, 25, 110, 130, 152, 172};
     const double w[] = {25, 85, 20, 22, 20, 18};
     const char *titulos[] = {"Código", "Descrição", "Valor", "Qtd", "Desconto", "Total"};
@@ -149,7 +129,7 @@ void TFormReportVendasDetalhadas::Monta(Relatorio &r, FonteDados *fonte)
     s.linha({0, 0.5, 190, 0});
     s.rotulo({90, 2, 70, 6}, S("Total das Vendas: R$ ")).negrito().tamanho(10).alinha(Direita);
     s.total({160, 2, 30, 6}, S("TOTAL"), S("#,##0.00")).negrito().tamanho(10).alinha(Direita);
-    rodapePagina(r);
+    ReportComum::RodapePagina(r);
 }
 
 TFormReportVendasDetalhadas::~TFormReportVendasDetalhadas() = default;
@@ -183,19 +163,7 @@ void TFormReportVendasDetalhadas::Preenche(int idCliente, int tipo, int situacao
     }
     // by sale, then by item: the group break needs each sale's rows together
     sql += S(" ORDER BY V.ID, I.ID");
-    TDataModulo *dm = DataModulo;
-    if (!dm)
-        throw ErroBanco(S("Banco de dados não conectado!"));
-    try {
-        Buf.copiaDe(dm->Consulta(sql, p));
-        dm->Query().fecha();
-    } catch (const ErroBanco &e) {
-        try {
-            dm->Transacao().rollback();
-        } catch (...) {
-        }
-        throw ErroBanco(S("Erro listar vendas!\r") + e.mensagem(), e.codigo(), e.rotina(), e.comando());
-    }
+    ReportComum::Carrega(Buf, sql, p, S("Erro listar vendas!\r"));
 }
 
 Documento TFormReportVendasDetalhadas::Prepara() { return RLReport.prepara(); }

@@ -6,6 +6,11 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QGlyphRun>
+#include <QHash>
+#include <QTextLayout>
+
+#include <vector>
 
 namespace relatorio {
 
@@ -63,24 +68,135 @@ QByteArray Xmp(const QString &titulo, const QString &autor)
 
 } // namespace
 
+// Shaped single-line texts of one drawing run (one device, one resolution).
+// Reports print the same captions, names and amounts over and over; shaping a
+// text once and drawing its glyphs afterwards gives the same output as laying
+// it out every time, at a fraction of the cost.
+class CacheTextos
+{
+public:
+    struct Forma {
+        QList<QGlyphRun> glyphs;
+        double largura = 0, altura = 0;
+        bool simples = false; // one line, no tabs: drawn from the cache
+    };
+    const Forma &forma(const QFont &fonte, const QString &texto, QPaintDevice *dispositivo)
+    {
+        QHash<QString, Forma> &formas = daFonte(fonte);
+        if (formas.size() > 20000)
+            formas.clear();
+        auto it = formas.find(texto);
+        if (it != formas.end())
+            return *it;
+        Forma f;
+        f.simples = !texto.contains(QLatin1Char('\n')) && !texto.contains(QLatin1Char('\t')) &&
+                    !texto.contains(QChar::LineSeparator) && !texto.contains(QLatin1Char('&'));
+        if (f.simples) {
+            QTextLayout layout(texto, fonte, dispositivo);
+            QTextOption opcao;
+            opcao.setWrapMode(QTextOption::NoWrap);
+            layout.setTextOption(opcao);
+            layout.beginLayout();
+            QTextLine linha = layout.createLine();
+            if (linha.isValid()) {
+                linha.setLineWidth(1e9);
+                linha.setPosition(QPointF(0, 0));
+            }
+            layout.endLayout();
+            if (linha.isValid() && layout.lineCount() == 1) {
+                f.largura = linha.naturalTextWidth();
+                f.altura = linha.ascent() + linha.descent(); // unrounded, as the painter centres it
+                f.glyphs = linha.glyphRuns();
+            } else {
+                f.simples = false;
+            }
+        }
+        return *formas.insert(texto, f);
+    }
+
+private:
+    // The texts of one font; fonts repeat from line to line, so the last one
+    // is tried first.
+    QHash<QString, Forma> &daFonte(const QFont &fonte)
+    {
+        if (m_ultima >= 0 && m_fontes[m_ultima].first == fonte)
+            return m_fontes[m_ultima].second;
+        for (int i = 0; i < int(m_fontes.size()); ++i)
+            if (m_fontes[i].first == fonte) {
+                m_ultima = i;
+                return m_fontes[i].second;
+            }
+        m_fontes.emplace_back(fonte, QHash<QString, Forma>());
+        m_ultima = int(m_fontes.size()) - 1;
+        return m_fontes.back().second;
+    }
+    std::vector<std::pair<QFont, QHash<QString, Forma>>> m_fontes;
+    int m_ultima = -1;
+};
+
+namespace {
+
+// drawText(rect, alignment, text) for one line of text that fits its rectangle,
+// from the shaped glyphs; anything else (several lines, clipping) the painter
+// lays out itself.
+void DesenhaTexto(QPainter &p, CacheTextos &cache, const QFont &fonte, const QRectF &r, int alinhamento,
+                  const QString &t)
+{
+    if (t.isEmpty())
+        return;
+    const CacheTextos::Forma &f = cache.forma(fonte, t, p.device());
+    const bool cabe = f.largura <= r.width() && f.altura <= r.height();
+    if (!f.simples || !cabe || (alinhamento & (Qt::TextWordWrap | Qt::TextWrapAnywhere))) {
+        p.drawText(r, alinhamento, t);
+        return;
+    }
+    double x = r.x(), y = r.y();
+    if (alinhamento & Qt::AlignRight)
+        x += r.width() - f.largura;
+    else if (alinhamento & Qt::AlignHCenter)
+        x += (r.width() - f.largura) / 2;
+    if (alinhamento & Qt::AlignBottom)
+        y += r.height() - f.altura;
+    else if (alinhamento & Qt::AlignVCenter)
+        y += (r.height() - f.altura) / 2;
+    for (const QGlyphRun &g : f.glyphs)
+        p.drawGlyphRun(QPointF(x, y), g);
+}
+
+} // namespace
+
 void Documento::pinta(QPainter &p, int indice, double dpi) const
+{
+    CacheTextos cache;
+    pinta(p, indice, dpi, cache);
+}
+
+void Documento::pinta(QPainter &p, int indice, double dpi, CacheTextos &cache) const
 {
     const Pagina &pg = m_paginas.at(indice);
     const double k = dpi / 25.4;
+    QFont fonte;
+    bool temFonte = false;
     for (const Primitiva &pr : pg.itens) {
         const QRectF r = EmPixels(pr.ret, k);
         switch (pr.tipo) {
         case Primitiva::Tipo::Texto: {
             if (pr.fundo.isValid())
                 p.fillRect(r, pr.fundo);
-            p.setFont(pr.fonte);
-            p.setPen(pr.cor);
+            // the texts of one element share their font: compared at no cost
+            if (!temFonte || !(fonte == pr.fonte)) {
+                p.setFont(pr.fonte);
+                fonte = pr.fonte;
+                temFonte = true;
+            }
+            if (p.pen().color() != pr.cor || p.pen().style() != Qt::SolidLine)
+                p.setPen(pr.cor);
             QString t = pr.texto;
             if (pr.numeracao)
                 t.replace(QLatin1String("%1"), QString::number(pg.numero))
                     .replace(QLatin1String("%2"), QString::number(pg.total));
             if (qFuzzyIsNull(pr.rotacao)) {
-                p.drawText(r, pr.alinhamento, t);
+                DesenhaTexto(p, cache, pr.fonte, r, pr.alinhamento, t);
             } else {
                 p.save();
                 p.translate(r.center());
@@ -172,12 +288,13 @@ bool Documento::salvaPDF(QIODevice *destino, const QString &titulo, const QStrin
             *erro = QStringLiteral("Erro ao gerar PDF. Não foi possível escrever o arquivo");
         return false;
     }
+    CacheTextos cache; // one device and resolution for every page
     for (int i = 0; i < m_paginas.size(); ++i) {
         if (i > 0) {
             w.setPageSize(Tamanho(m_paginas.at(i).tamanho));
             w.newPage();
         }
-        pinta(p, i, w.resolution());
+        pinta(p, i, w.resolution(), cache);
     }
     p.end();
     return true;

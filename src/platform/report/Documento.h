@@ -15,6 +15,8 @@ class QPainter;
 
 namespace relatorio {
 
+class CacheTextos;
+
 // How a picture fills its frame.
 enum class ModoImagem {
     Normal,    // natural size (at the picture's own resolution), top-left
@@ -68,6 +70,9 @@ public:
     // Draws one page on a painter whose device has `dpi` dots per inch, with
     // the page's top-left corner at the painter's origin.
     void pinta(QPainter &p, int pagina, double dpi) const;
+    // The same, reusing the texts already shaped for this painter's device
+    // (several pages drawn on one device).
+    void pinta(QPainter &p, int pagina, double dpi, CacheTextos &cache) const;
     // One page as a white picture (tests, thumbnails).
     QImage imagem(int pagina, double dpi = 150) const;
 

@@ -51,9 +51,19 @@ QString Texto::textoAtual(const Contexto &ctx) const
     return texto;
 }
 
+const QFont &Texto::fonteDesenho()
+{
+    if (!m_temDesenho || !(m_origem == fonte) || m_origem.resolveMask() != fonte.resolveMask()) {
+        m_origem = fonte;
+        m_desenho = Prepara(fonte);
+        m_temDesenho = true;
+    }
+    return m_desenho;
+}
+
 void Texto::monta(const Contexto &ctx, QList<Primitiva> &saida)
 {
-    const QFont f = Prepara(fonte);
+    const QFont f = fonteDesenho();
     const QString t = textoAtual(ctx);
     if (!quebraLinhas) {
         Primitiva p;

@@ -59,6 +59,13 @@ public:
     // The text that would print now.
     virtual QString textoAtual(const Contexto &ctx) const;
     void monta(const Contexto &ctx, QList<Primitiva> &saida) override;
+
+private:
+    // `fonte` as drawn (installed family, no hinting), made again only when
+    // `fonte` changes: every line of a band then shares one font.
+    const QFont &fonteDesenho();
+    QFont m_origem, m_desenho;
+    bool m_temDesenho = false;
 };
 
 // A running sum, count or average over the printed rows of its scope: the

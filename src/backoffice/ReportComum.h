@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/FonteRelatorio.h"
+#include "app/QVPadrao.h"
+#include "database/QVDB.h"
+#include "platform/report/Relatorio.h"
+#include "platform/sql/MemDataset.h"
+
+#include <QDate>
+
+#include <initializer_list>
+
+// What the A4 report forms of the back office share: the column tables of
+// their bands, the page footer and the statement that fills a buffer.
+namespace ReportComum {
+
+inline constexpr Qt::Alignment Direita = Qt::AlignRight | Qt::AlignVCenter;
+
+// One column: its field, printed title, left edge and width (mm), display mask
+// and whether it is right aligned (numbers).
+struct Coluna {
+    const char *campo;
+    const char *titulo;
+    double x, largura;
+    const char *mascara = "";
+    bool direita = false;
+};
+
+// The column titles at height y, in bold.
+void Titulos(relatorio::Banda &b, double y, std::initializer_list<Coluna> colunas, double tamanho = 8);
+// The fields of the current row, one per column.
+void Campos(relatorio::Banda &b, double y, std::initializer_list<Coluna> colunas, double tamanho = 8);
+// A detail band of the given height whose consecutive lines alternate white and
+// the light 3-D colour.
+void DetalheAlternado(relatorio::Banda &b, double altura);
+// A title band with the centred title and a line under it.
+relatorio::Texto &Titulo(relatorio::Relatorio &r, const QString &titulo, double altura = 12);
+// A bold label and, right after it, a running sum of `campo`.
+relatorio::Total &Soma(relatorio::Banda &b, double x, double y, double larguraRotulo, double larguraValor,
+                       const QString &rotulo, const QString &campo, const QString &mascara = QStringLiteral("#,##0.00"),
+                       double tamanho = 8);
+// The header of one sale in 22 mm: number, date, time, terminal, client, user
+// and seller (fields ID_VENDA, DATA, HORA, NCAIXA, RAZAO, USUARIO, VENDEDOR).
+void CabecalhoVenda(relatorio::Banda &c);
+// The page number, right aligned under a line, on every page.
+void RodapePagina(relatorio::Relatorio &r);
+// A4 portrait, 10 mm margins, the PDF title.
+void PaginaA4(relatorio::Relatorio &r, const QString &titulo);
+
+// Runs a query on the shared query and copies its rows into `destino`. A
+// failure rolls the transaction back and raises `erro` followed by the
+// database's message.
+void Carrega(TMemDataset &destino, const QString &sql, const TParametros &parametros, const QString &erro);
+
+} // namespace ReportComum
+
+// A report form that runs its own query when its report starts printing, over
+// the period Inicio..Fim, into Buf. Prepara lays it out (querying first);
+// Visualiza shows the preview, from where it is printed or exported as PDF.
+class TFormReportConsulta : public TQVPadrao
+{
+    Q_OBJECT
+
+public:
+    explicit TFormReportConsulta(QWidget *parent = nullptr);
+    ~TFormReportConsulta() override;
+
+    QDate Inicio, Fim;
+    TMemDataset Buf;
+    relatorio::Relatorio RLReport;
+
+    relatorio::Documento Prepara();
+    void Visualiza();
+
+protected:
+    // Fills Buf (and any other buffer) from the database.
+    virtual void Consulta() = 0;
+    TParametros Periodo() const;
+    TFonteMemDataset m_fonte{Buf};
+};
+
+// A report form whose opener fills its buffer Buf (and sets its labels) before
+// previewing it.
+class TFormReportLista : public TQVPadrao
+{
+    Q_OBJECT
+
+public:
+    explicit TFormReportLista(QWidget *parent = nullptr);
+    ~TFormReportLista() override;
+
+    TMemDataset Buf;
+    relatorio::Relatorio RLReport;
+
+    // The text of a named label of the report (RLLabelTitulo and the like);
+    // false when the report has no such label.
+    bool setRotulo(const QString &nome, const QString &texto);
+    QString rotulo(const QString &nome) const;
+    relatorio::Documento Prepara();
+    void Visualiza();
+
+protected:
+    relatorio::Texto *achaRotulo(const QString &nome) const;
+    TFonteMemDataset m_fonte{Buf};
+};

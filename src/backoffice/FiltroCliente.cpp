@@ -3,7 +3,23 @@
 #include "app/RegistroFormularios.h"
 #include "masterdata/libClientes.h"
 
+#include <QEvent>
+#include <QLineEdit>
+
 namespace FiltroCliente {
+
+bool FiltraCaixa(QObject *objeto, QEvent *evento, QWidget *grupo, QLineEdit *caixa,
+                 const std::function<void()> &confirma)
+{
+    if (objeto == grupo && evento->type() == QEvent::MouseButtonDblClick) {
+        caixa->setEnabled(true);
+        caixa->setFocus();
+        return true;
+    }
+    if (objeto == caixa && evento->type() == QEvent::FocusOut && caixa->isEnabled())
+        confirma();
+    return false;
+}
 
 int Escolhido(QWidget *dono)
 {

@@ -2,6 +2,11 @@
 
 #include <QString>
 
+#include <functional>
+
+class QEvent;
+class QLineEdit;
+class QObject;
 class QWidget;
 
 // The client filter of the back-office lists ("ID Cliente", "Busca Cliente",
@@ -17,5 +22,10 @@ int Digitado(QWidget *dono, const QString &texto);
 // with its documents, or "Todos Clientes" when `idCliente` names no client,
 // which then becomes 0.
 QString Texto(int &idCliente);
+// The screens' event filter for the ID box, closed until the group around it is
+// double-clicked: the double click opens it and gives it the focus (true: the
+// event is taken); leaving the open box runs `confirma`.
+bool FiltraCaixa(QObject *objeto, QEvent *evento, QWidget *grupo, QLineEdit *caixa,
+                 const std::function<void()> &confirma);
 
 } // namespace FiltroCliente

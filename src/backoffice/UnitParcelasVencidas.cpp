@@ -128,13 +128,9 @@ TFormParcelasVencidas::~TFormParcelasVencidas() = default;
 
 bool TFormParcelasVencidas::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == GroupBoxIDCliente && evento->type() == QEvent::MouseButtonDblClick) {
-        EditIDCliente->setEnabled(true);
-        EditIDCliente->setFocus();
+    if (FiltroCliente::FiltraCaixa(objeto, evento, GroupBoxIDCliente, EditIDCliente,
+                                   [this] { Protegido([this] { EditIDClienteExit(); }); }))
         return true;
-    }
-    if (objeto == EditIDCliente && evento->type() == QEvent::FocusOut && EditIDCliente->isEnabled())
-        Protegido([this] { EditIDClienteExit(); });
     return TTelaParcelas::eventFilter(objeto, evento);
 }
 

@@ -101,13 +101,9 @@ TFormRelatVendas::~TFormRelatVendas() = default;
 // A double click on the group opens the box; leaving it takes what was typed.
 bool TFormRelatVendas::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == GroupBoxCliente && evento->type() == QEvent::MouseButtonDblClick) {
-        EditIDCliente->setEnabled(true);
-        EditIDCliente->setFocus();
+    if (FiltroCliente::FiltraCaixa(objeto, evento, GroupBoxCliente, EditIDCliente,
+                                   [this] { Protegido([this] { EditIDClienteConfirma(); }); }))
         return true;
-    }
-    if (objeto == EditIDCliente && evento->type() == QEvent::FocusOut && EditIDCliente->isEnabled())
-        Protegido([this] { EditIDClienteConfirma(); });
     return TQVPadrao::eventFilter(objeto, evento);
 }
 

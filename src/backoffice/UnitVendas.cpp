@@ -212,13 +212,9 @@ TFormVendas::TFormVendas(QWidget *parent) : TQVPadrao(parent)
 
 bool TFormVendas::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (objeto == GroupBoxCliente && evento->type() == QEvent::MouseButtonDblClick) {
-        EditIDCliente->setEnabled(true);
-        EditIDCliente->setFocus();
+    if (FiltroCliente::FiltraCaixa(objeto, evento, GroupBoxCliente, EditIDCliente,
+                                   [this] { Protegido([this] { EditIDClienteConfirma(); }); }))
         return true;
-    }
-    if (objeto == EditIDCliente && evento->type() == QEvent::FocusOut && EditIDCliente->isEnabled())
-        Protegido([this] { EditIDClienteConfirma(); });
     return TQVPadrao::eventFilter(objeto, evento);
 }
 

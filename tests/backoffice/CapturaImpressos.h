@@ -6,6 +6,7 @@
 // kept by the printer in UltimaImpPadrao.qv.
 
 #include "VendasBackoffice.h"
+#include "CapturaPrevias.h"
 #include "FerramentasPdf.h"
 #include "pos/QVImpTerm.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
@@ -23,21 +24,8 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(saida.isValid());
-        relatorio::setVisualizador([this](const relatorio::Documento &doc, QWidget *, const QString &) {
-            const QString arquivo = saida.filePath(QStringLiteral("r%1.pdf").arg(pdfs.size()));
-            EXPECT_TRUE(doc.salvaPDF(arquivo));
-            const auto *teste = ::testing::UnitTest::GetInstance()->current_test_info();
-            FerramentasPdf::Guarda(arquivo, QString::fromUtf8(teste ? teste->name() : "relatorio")
-                                                + QStringLiteral("-%1.pdf").arg(pdfs.size()));
-            pdfs << arquivo;
-        });
         config->setImpressoraTermicaPadrao(QStringLiteral("file:") + saida.filePath(QStringLiteral("termica.bin")));
         config->setAbrirGavetaCaixa(false);
-    }
-    void TearDown() override
-    {
-        relatorio::setVisualizador({});
-        VendasBackofficeTest::TearDown();
     }
     // The text of the last PDF, its layout kept.
     QString textoPdf() const { return pdfs.isEmpty() ? QString() : FerramentasPdf::Texto(pdfs.last()); }
@@ -58,5 +46,7 @@ protected:
     }
 
     QTemporaryDir saida;
-    QStringList pdfs;
+    // Every report previewed, as a PDF, in order.
+    CapturaPrevias m_previas;
+    QStringList &pdfs = m_previas.previas;
 };

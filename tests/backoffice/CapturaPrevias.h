@@ -18,6 +18,9 @@ public:
         relatorio::setVisualizador([this](const relatorio::Documento &doc, QWidget *, const QString &titulo) {
             const QString arquivo = pasta.filePath(QStringLiteral("p%1.pdf").arg(m_contador++));
             EXPECT_TRUE(doc.salvaPDF(arquivo, titulo));
+            const auto *teste = ::testing::UnitTest::GetInstance()->current_test_info();
+            FerramentasPdf::Guarda(arquivo, QString::fromUtf8(teste ? teste->name() : "relatorio")
+                                                + QStringLiteral("-%1.pdf").arg(previas.size()));
             previas << arquivo;
         });
     }

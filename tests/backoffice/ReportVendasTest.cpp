@@ -1,4 +1,5 @@
 #include "backoffice/UnitReportVendaDetalhada.h"
+#include "CapturaPrevias.h"
 #include "backoffice/UnitReportVendas.h"
 #include "backoffice/UnitVendas.h"
 
@@ -36,16 +37,6 @@ protected:
             return;
         ASSERT_TRUE(pasta.isValid());
         produtos << produto(S("ARROZ"), S("ARROZ"), "100") << produto(S("FEIJAO"), S("FEIJAO"), "100");
-        relatorio::setVisualizador([this](const relatorio::Documento &doc, QWidget *, const QString &) {
-            const QString arquivo = pasta.filePath(QStringLiteral("r%1.pdf").arg(pdfs.size()));
-            EXPECT_TRUE(doc.salvaPDF(arquivo));
-            pdfs << arquivo;
-        });
-    }
-    void TearDown() override
-    {
-        relatorio::setVisualizador({});
-        VendasBackofficeTest::TearDown();
     }
     // A sale of two items: (price, qty) of rice and beans.
     int venda(const char *p1, const char *q1, const char *p2, const char *q2)
@@ -61,7 +52,9 @@ protected:
         return r;
     }
     QTemporaryDir pasta;
-    QStringList pdfs;
+    // Every report previewed, as a PDF, in order.
+    CapturaPrevias m_previas;
+    QStringList &pdfs = m_previas.previas;
     QList<int> produtos;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BancoParcelas.h"
+#include "CapturaPrevias.h"
 #include "FerramentasPdf.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 
@@ -23,16 +24,6 @@ protected:
             return;
         config->setImpressoraTermicaPadrao(QStringLiteral("file:") + pasta.filePath(QStringLiteral("impressora.bin")));
         config->setAbrirGavetaCaixa(false);
-        relatorio::setVisualizador([this](const relatorio::Documento &doc, QWidget *, const QString &) {
-            const QString arquivo = pasta.filePath(QStringLiteral("r%1.pdf").arg(pdfs.size()));
-            EXPECT_TRUE(doc.salvaPDF(arquivo));
-            pdfs << arquivo;
-        });
-    }
-    void TearDown() override
-    {
-        relatorio::setVisualizador({});
-        BancoParcelasTest::TearDown();
     }
     void executa(const QString &sql, const TParametros &p = {}) { dm->Comando(sql, p); }
     // The lines of the last receipt printed; empty when none was.
@@ -61,5 +52,7 @@ protected:
         }
         return r;
     }
-    QStringList pdfs;
+    // Every report previewed, as a PDF, in order.
+    CapturaPrevias m_previas;
+    QStringList &pdfs = m_previas.previas;
 };

@@ -1,6 +1,7 @@
 // Documents downloaded by NSU, the recipient's manifestation and the rejection of
 // notes issued to the company by others, against the fake tax authority.
 #include "BancoFiscal.h"
+#include "AjudaComponente.h"
 
 #include "AjudaDistribuicao.h"
 #include "EmissorTeste.h"
@@ -61,15 +62,6 @@ SefazFalsa::Cenario registraEvento(const SefazFalsa::Requisicao &r, int cStat, c
                            + m.captured(3).toLatin1() + "</nSeqEvento><dhRegEvento>2026-12-12T13:00:00-03:00"
                            "</dhRegEvento><nProt>891260000000123</nProt></infEvento></retEvento>";
     return resposta(retEnvEvento(128, "Lote de Evento Processado", ret));
-}
-
-QByteArray entre(const QByteArray &t, const QByteArray &tag)
-{
-    const qsizetype i = t.indexOf("<" + tag + ">");
-    if (i < 0)
-        return {};
-    const qsizetype a = i + tag.size() + 2;
-    return t.mid(a, t.indexOf("</" + tag + ">", a) - a);
 }
 
 class DistribuicaoNSU : public BancoFiscal

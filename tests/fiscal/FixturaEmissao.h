@@ -164,14 +164,6 @@ protected:
                      "\r\nURL-ConsultaNFCe_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n";
         servicos(ini);
     }
-    static QByteArray entre(const QByteArray &t, const QByteArray &tag, qsizetype de = 0)
-    {
-        const qsizetype i = t.indexOf("<" + tag + ">", de);
-        if (i < 0)
-            return {};
-        const qsizetype a = i + tag.size() + 2;
-        return t.mid(a, t.indexOf("</" + tag + ">", a) - a);
-    }
     // Answers every batch with status `cStat` for its note; `digestErrado` answers with
     // the protocol of another document.
     void autoriza(int cStat, const QByteArray &motivo, bool digestErrado = false)

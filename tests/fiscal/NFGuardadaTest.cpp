@@ -41,15 +41,6 @@ Currency C(const char *s) { return Currency::parseC(QString::fromLatin1(s)); }
 
 const QByteArray Ns = "http://www.portalfiscal.inf.br/nfe";
 
-QByteArray entre(const QByteArray &t, const QByteArray &tag, qsizetype de = 0)
-{
-    const qsizetype i = t.indexOf("<" + tag + ">", de);
-    if (i < 0)
-        return {};
-    const qsizetype a = i + tag.size() + 2;
-    return t.mid(a, t.indexOf("</" + tag + ">", a) - a);
-}
-
 QByteArray retInut(int cStat, const QByteArray &motivo)
 {
     return "<retInutNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><infInut><tpAmb>2</tpAmb><verAplic>SC-1</verAplic>"

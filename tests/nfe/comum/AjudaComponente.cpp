@@ -71,3 +71,12 @@ int VerificarComXmlsec(const QByteArray &xml, const QString &elemento, QString &
     saida = QString::fromUtf8(p.readAll());
     return p.exitCode();
 }
+
+QByteArray entre(const QByteArray &texto, const QByteArray &tag, qsizetype de)
+{
+    const qsizetype i = texto.indexOf("<" + tag + ">", de);
+    if (i < 0)
+        return {};
+    const qsizetype ini = i + tag.size() + 2;
+    return texto.mid(ini, texto.indexOf("</" + tag + ">", ini) - ini);
+}

@@ -22,3 +22,6 @@ QString Sha1PeloOpenssl(const QByteArray &texto);
 // xmlsec1 --verify of a signed document against the test authority: the tool's exit
 // code and output (-1 when xmlsec1 is missing).
 int VerificarComXmlsec(const QByteArray &xml, const QString &elemento, QString &saida);
+// The text of the first <tag>...</tag> of a request or answer at or after `de`
+// (empty when there is none).
+QByteArray entre(const QByteArray &texto, const QByteArray &tag, qsizetype de = 0);

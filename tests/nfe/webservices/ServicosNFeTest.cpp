@@ -39,15 +39,6 @@ const QByteArray Ns = "http://www.portalfiscal.inf.br/nfe";
 
 QString schema(const char *nome) { return Ambiente::pastaRecursos() + QStringLiteral("/schemas/nfe/") + QLatin1String(nome); }
 
-QByteArray entre(const QByteArray &texto, const QByteArray &tag, qsizetype de = 0)
-{
-    const qsizetype i = texto.indexOf("<" + tag + ">", de);
-    if (i < 0)
-        return {};
-    const qsizetype ini = i + tag.size() + 2;
-    return texto.mid(ini, texto.indexOf("</" + tag + ">", ini) - ini);
-}
-
 // Keys and digests of the notes of an enviNFe, in order.
 QList<QPair<QByteArray, QByteArray>> notasDoLote(const QByteArray &corpo)
 {

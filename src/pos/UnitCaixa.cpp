@@ -8,6 +8,7 @@
 #include "database/QVDB.h"
 #include "masterdata/libProdutos.h"
 #include "pos/ItensCaixa.h"
+#include "pos/UnitCaixaComandos.h"
 #include "pos/unitDescAcres.h"
 
 #include <QAction>
@@ -137,6 +138,7 @@ TFormCaixa::TFormCaixa(QWidget *parent)
     m_qtd = acao(QStringLiteral("QuantidadeItem"), QKeySequence(Qt::Key_Q), [](TFormCaixa *f) { f->QuantidadeItemExecute(); });
     m_valor = acao(QStringLiteral("ValorUnitario"), QKeySequence(Qt::Key_U), [](TFormCaixa *f) { f->ValorUnitarioExecute(); });
     m_descr = acao(QStringLiteral("DescricaoItem"), QKeySequence(Qt::Key_D), [](TFormCaixa *f) { f->DescricaoItemExecute(); });
+    CriaComandos(raiz);
 
     // The sale in progress of the last run, when there is one.
     m_arquivo = ItensCaixa::Arquivo(pastaPrograma());
@@ -162,7 +164,7 @@ TFormCaixa::TFormCaixa(QWidget *parent)
     DBGridItens->horizontalHeader()->setStretchLastSection(true);
     DBGridItens->setColumnWidth(2, 150);
     DBGridItens->setColumnWidth(3, 330);
-    AtualizaTotais();
+    AtualizaEstadoCaixa();
 }
 
 TFormCaixa::~TFormCaixa()
@@ -254,6 +256,7 @@ void TFormCaixa::AtualizaTotais(int idManter)
         linha = m_buf.posicao();
     if (n > 0)
         SelecionaLinha(linha);
+    AplicaEstadoComandos();
     if (m_mostrado && EditCBarras->isEnabled())
         EditCBarras->setFocus();
 }
@@ -361,6 +364,7 @@ void TFormCaixa::LimpaVendaExecute(bool perguntar)
         m_buf.exclui();
     }
     DBGridItens->setEnabled(true);
+    AtualizaQTDVendas();
     AtualizaTotais();
     SalvaItens();
 }
@@ -562,7 +566,7 @@ bool TFormCaixa::eventFilter(QObject *obj, QEvent *ev)
             default:
                 break;
             }
-        } else if (obj == (foco ? foco : this) && foco != EditCBarras && !k->text().isEmpty()
+        } else if (obj == (foco ? foco : this) && foco != EditCBarras && EditCBarras->isEnabled() && !k->text().isEmpty()
                    && !PadraoValorKeyPress(EditCBarras, k->text().at(0)).isNull() && k->text().at(0).isDigit()) {
             // Typing anywhere goes to the code box.
             EditCBarras->setFocus();
@@ -583,9 +587,8 @@ void TFormCaixa::showEvent(QShowEvent *ev)
 
 void TFormCaixa::done(int resultado)
 {
-    // A failed save at close removes the file: the next start then begins empty
-    // instead of bringing back rows that may be stale.
-    if (!SalvaItens())
-        QFile::remove(m_arquivo);
+    // A failed save at close keeps the former file (one change behind at most,
+    // since every change is saved): the cashier was told, and nothing is lost.
+    SalvaItens();
     TQVPadrao::done(resultado);
 }

@@ -3,9 +3,7 @@
 // of 100,000 products in an embedded database. Each benchmark times every Enter
 // and reports the median and the 99th percentile (p50_us, p99_us); the sale is
 // emptied every 100 lines, so the file holds 1 to 100 lines.
-#include "database/ContextoBanco.h"
-#include "database/QVDB.h"
-#include "database/Tabelas.h"
+#include "comum/CatalogoBench.h"
 #include "platform/sql/FbQuery.h"
 #include "pos/UnitCaixa.h"
 
@@ -28,60 +26,14 @@ namespace {
 
 constexpr int kProdutos = 100000;
 
-class Contexto : public ContextoBanco
-{
-public:
-    QString arquivo, pasta;
-    TTipoConexao tipoConexao() const override { return tcWindowsLocalEmbarcado; }
-    QString localBanco() const override { return arquivo; }
-    QString ipServidorBanco() const override { return QString(); }
-    int portaBanco() const override { return 3050; }
-    QString usuarioBanco() const override { return QStringLiteral("SYSDBA"); }
-    QString senhaBanco() const override { return QString(); }
-    QString senhaBancoArmazenada() const override { return QString(); }
-    int idUsuario() const override { return 1; }
-    int nCaixa() const override { return 1; }
-    QString senhaInicialGerente() const override { return QStringLiteral("bench"); }
-    QString pastaPrograma() const override { return pasta; }
-    void aviso(const QString &texto) const override { std::fprintf(stderr, "aviso: %s\n", qPrintable(texto)); }
-};
-
-// The catalogue (codes 100001.., barcodes 789 + 10 digits) and an open cash
-// opening of terminal 1.
-struct Loja {
-    QTemporaryDir pasta;
-    Contexto ctx;
-    std::unique_ptr<TDataModulo> dm;
-
-    Loja()
+// The catalogue and an open cash opening of terminal 1.
+struct Loja : CatalogoBench {
+    Loja() : CatalogoBench(kProdutos, 0)
     {
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(pasta.filePath(QStringLiteral("lock"))));
-        ctx.arquivo = pasta.filePath(QStringLiteral("bench.fdb"));
-        ctx.pasta = pasta.path();
-        dm = std::make_unique<TDataModulo>(ctx);
-        DataModulo = dm.get();
-        TTabelas::CriaTabelas(*dm);
         TFbQuery q(&dm->Conexao());
-        q.setParamCheck(false);
-        q.setSQL(QStringLiteral("INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('', '')"));
-        q.executa();
-        q.setSQL(QStringLiteral("INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('', '')"));
-        q.executa();
-        q.setSQL(QStringLiteral(
-            "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-            "INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, XPROD, NCM, CEST, UCOM, VENDA, ESTOQUE, "
-            "BALANCA, ATIVO) VALUES (1, 1, CAST(100000 + :I AS VARCHAR(20)), '789' || LPAD(:I, 10, '0'), "
-            "'PRODUTO ' || :I, '', '', 'UN', 1 + MOD(:I, 97) / 10.0, 100, FALSE, TRUE); I = I + 1; END END")
-                     .arg(kProdutos));
-        q.executa();
         q.setSQL(QStringLiteral("INSERT INTO ABERTURAS_CAIXAS (ID_USUARIO, NCAIXA, DATA_ABERTURA, HORA_ABERTURA, "
                                 "TROCO, ABERTO) VALUES (1, 1, CURRENT_DATE, CURRENT_TIME, 0, TRUE)"));
         q.executa();
-        dm->Transacao().commit();
-        for (const char *idx : {"IDX_PRODUTOS_CPROD", "IDX_PRODUTOS_CBARRA", "UNQ_PRODUTOS_CPROD"}) {
-            q.setSQL(QStringLiteral("SET STATISTICS INDEX ") + QString::fromLatin1(idx));
-            q.executa();
-        }
         dm->Transacao().commit();
     }
 };

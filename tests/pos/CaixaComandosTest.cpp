@@ -36,6 +36,21 @@ using Dialogos::Tipo;
 
 namespace {
 
+// Runs `f` while no file can grow past 16 bytes (a full disk, as a save sees it;
+// the database is not written meanwhile).
+void comArquivosDe16Bytes(const std::function<void()> &f)
+{
+    rlimit antigo{};
+    getrlimit(RLIMIT_FSIZE, &antigo);
+    auto *sinal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit pequeno = antigo;
+    pequeno.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &pequeno), 0);
+    f();
+    setrlimit(RLIMIT_FSIZE, &antigo);
+    std::signal(SIGXFSZ, sinal);
+}
+
 QWidget *modal(const char *nome)
 {
     QWidget *w = QApplication::activeModalWidget();
@@ -418,15 +433,8 @@ TEST_F(CaixaComandosTest, AcrescimoQueNaoGravaDeixaAVendaComoEstava)
     item.xprod = S("FEIJAO 1KG");
     item.qtd = M("1");
     item.valor = item.total = M("8.5");
-    rlimit antigo{};
-    getrlimit(RLIMIT_FSIZE, &antigo);
-    auto *sinal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit pequeno = antigo;
-    pequeno.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &pequeno), 0);
-    const bool gravou = static_cast<IVendaEmAndamento *>(tela.get())->AcrescentaItens({item, item});
-    setrlimit(RLIMIT_FSIZE, &antigo);
-    std::signal(SIGXFSZ, sinal);
+    bool gravou = true;
+    comArquivosDe16Bytes([&] { gravou = static_cast<IVendaEmAndamento *>(tela.get())->AcrescentaItens({item, item}); });
 
     EXPECT_FALSE(gravou);
     EXPECT_EQ(tela->BufCaixa().quantidade(), 1);
@@ -443,16 +451,8 @@ TEST_F(CaixaComandosTest, FecharSemConseguirGravarMantemOArquivo)
     abre();
     digita("10");
     tecla(Qt::Key_Return);
-    rlimit antigo{};
-    getrlimit(RLIMIT_FSIZE, &antigo);
-    auto *sinal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit pequeno = antigo;
-    pequeno.rlim_cur = 16;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &pequeno), 0);
     roteiro.espera(Tipo::Aviso, S("O arquivo anterior foi mantido"));
-    tela->close();
-    setrlimit(RLIMIT_FSIZE, &antigo);
-    std::signal(SIGXFSZ, sinal);
+    comArquivosDe16Bytes([&] { tela->close(); });
     EXPECT_TRUE(QFile::exists(tela->ArquivoItens()));
     EXPECT_EQ(linhasNoArquivo(), 1);
 }

@@ -601,3 +601,27 @@ TEST_F(CaixaComandosTest, PaineisDaBarraDeStatusSeguemALargura)
 }
 
 } // namespace
+
+namespace {
+
+// P adds the pizza composed on its screen as one line, saved at once; it is one
+// of the keys a closed register keeps.
+TEST_F(CaixaComandosTest, PizzaEntraComoUmaLinhaGravada)
+{
+    simula("TFormPizza", {{S("OK"), true}, {S("Descr"), S("PIZZA G: CALABRESA/MUSSARELA")}, {S("Valor"), S("42.5000")}});
+    abre();
+    ASSERT_FALSE(tela->CaixaAberto());
+    tecla(Qt::Key_P);
+    ASSERT_EQ(tela->BufCaixa().quantidade(), 1);
+    tela->BufCaixa().setPosicao(0);
+    EXPECT_EQ(tela->BufCaixa().campo(S("XPROD")).asString(), S("PIZZA G: CALABRESA/MUSSARELA"));
+    EXPECT_EQ(tela->BufCaixa().campo(S("TOTAL")).asCurrency(), M("42.5"));
+    EXPECT_EQ(rotulo("LabelTotalVenda"), S("R$ 42,50"));
+    EXPECT_EQ(linhasNoArquivo(), 1);
+    // cancelled on its screen: nothing
+    simula("TFormPizza", {{S("OK"), false}});
+    tecla(Qt::Key_P);
+    EXPECT_EQ(tela->BufCaixa().quantidade(), 1);
+}
+
+} // namespace

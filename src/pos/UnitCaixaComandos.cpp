@@ -33,7 +33,10 @@ namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
 
-int nCaixa() { return Config ? Config->NCaixa() : 0; }
+int nCaixa()
+{
+    return Config ? Config->NCaixa() : DataModulo ? DataModulo->Contexto().nCaixa() : 0;
+}
 
 // Letters typed in the code box are the screen's keys.
 class FiltroComandos : public QObject

@@ -1,9 +1,7 @@
 // The register looks up every typed or scanned code: by barcode, by product code
 // and by scale barcode, over a catalogue of 100,000 products. Each benchmark times
 // every look-up and reports its median and 99th percentile (p50_us, p99_us).
-#include "database/ContextoBanco.h"
-#include "database/QVDB.h"
-#include "database/Tabelas.h"
+#include "comum/CatalogoBench.h"
 #include "masterdata/libProdutos.h"
 #include "platform/sql/FbQuery.h"
 
@@ -26,62 +24,8 @@ namespace {
 constexpr int kProdutos = 100000;
 constexpr int kBalanca = 500; // scale items "0001".."0500" on top of the catalogue
 
-class Contexto : public ContextoBanco
-{
-public:
-    QString arquivo;
-    TTipoConexao tipoConexao() const override { return tcWindowsLocalEmbarcado; }
-    QString localBanco() const override { return arquivo; }
-    QString ipServidorBanco() const override { return QString(); }
-    int portaBanco() const override { return 3050; }
-    QString usuarioBanco() const override { return QStringLiteral("SYSDBA"); }
-    QString senhaBanco() const override { return QString(); }
-    QString senhaBancoArmazenada() const override { return QString(); }
-    int idUsuario() const override { return 1; }
-    int nCaixa() const override { return 1; }
-    QString senhaInicialGerente() const override { return QStringLiteral("bench"); }
-    void aviso(const QString &texto) const override { std::fprintf(stderr, "aviso: %s\n", qPrintable(texto)); }
-};
-
-struct Catalogo {
-    QTemporaryDir pasta;
-    Contexto ctx;
-    std::unique_ptr<TDataModulo> dm;
-
-    Catalogo()
-    {
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(pasta.filePath(QStringLiteral("lock"))));
-        ctx.arquivo = pasta.filePath(QStringLiteral("bench.fdb"));
-        dm = std::make_unique<TDataModulo>(ctx);
-        DataModulo = dm.get();
-        TTabelas::CriaTabelas(*dm);
-        TFbQuery q(&dm->Conexao());
-        q.setParamCheck(false);
-        q.setSQL(QStringLiteral("INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('', '')"));
-        q.executa();
-        q.setSQL(QStringLiteral("INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('', '')"));
-        q.executa();
-        // ordinary products: code 100001.., barcode 789 + 10 digits
-        q.setSQL(QStringLiteral(
-            "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-            "INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, XPROD, NCM, CEST, UCOM, VENDA, ESTOQUE, "
-            "BALANCA, ATIVO) VALUES (1, 1, CAST(100000 + :I AS VARCHAR(20)), '789' || LPAD(:I, 10, '0'), "
-            "'PRODUTO ' || :I, '', '', 'UN', 1 + MOD(:I, 97) / 10.0, 100, FALSE, TRUE); I = I + 1; END "
-            "I = 1; WHILE (I <= %2) DO BEGIN "
-            "INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, NCM, CEST, UCOM, VENDA, ESTOQUE, BALANCA, "
-            "ATIVO) VALUES (1, 1, LPAD(:I, 4, '0'), 'PESADO ' || :I, '', '', 'KG', 25.90, 0, TRUE, TRUE); "
-            "I = I + 1; END END")
-                     .arg(kProdutos)
-                     .arg(kBalanca));
-        q.executa();
-        dm->Transacao().commit();
-        // fresh statistics for the new indexes
-        for (const char *idx : {"IDX_PRODUTOS_CPROD", "IDX_PRODUTOS_CBARRA", "UNQ_PRODUTOS_CPROD"}) {
-            q.setSQL(QStringLiteral("SET STATISTICS INDEX ") + QString::fromLatin1(idx));
-            q.executa();
-        }
-        dm->Transacao().commit();
-    }
+struct Catalogo : CatalogoBench {
+    Catalogo() : CatalogoBench(kProdutos, kBalanca) {}
 };
 
 Catalogo &catalogo()

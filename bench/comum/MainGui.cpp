@@ -1,6 +1,6 @@
-// The entry of the benchmarks that draw (reports, printouts): fonts and pictures
-// need a GUI application, offscreen unless a platform is set.
-#include <QGuiApplication>
+// The entry of the benchmarks that draw (reports, printouts, screens): fonts,
+// pictures and widgets need an application, offscreen unless a platform is set.
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -8,7 +8,7 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -8,6 +8,7 @@
 #include "database/QVDB.h"
 #include "masterdata/libProdutos.h"
 #include "pos/ItensCaixa.h"
+#include "pos/UnitCaixaComandos.h"
 #include "pos/UnitFinalizaVenda.h"
 #include "pos/unitDescAcres.h"
 
@@ -139,6 +140,7 @@ TFormCaixa::TFormCaixa(QWidget *parent)
     m_qtd = acao(QStringLiteral("QuantidadeItem"), QKeySequence(Qt::Key_Q), [](TFormCaixa *f) { f->QuantidadeItemExecute(); });
     m_valor = acao(QStringLiteral("ValorUnitario"), QKeySequence(Qt::Key_U), [](TFormCaixa *f) { f->ValorUnitarioExecute(); });
     m_descr = acao(QStringLiteral("DescricaoItem"), QKeySequence(Qt::Key_D), [](TFormCaixa *f) { f->DescricaoItemExecute(); });
+    CriaComandos(raiz);
 
     // The sale in progress of the last run, when there is one.
     m_arquivo = ItensCaixa::Arquivo(pastaPrograma());
@@ -165,7 +167,7 @@ TFormCaixa::TFormCaixa(QWidget *parent)
     DBGridItens->setColumnWidth(2, 150);
     DBGridItens->setColumnWidth(3, 330);
     CriaFechamentoVenda();
-    AtualizaTotais();
+    AtualizaEstadoCaixa();
 }
 
 TFormCaixa::~TFormCaixa()
@@ -258,6 +260,7 @@ void TFormCaixa::AtualizaTotais(int idManter)
         linha = m_buf.posicao();
     if (n > 0)
         SelecionaLinha(linha);
+    AplicaEstadoComandos();
     if (m_mostrado && EditCBarras->isEnabled())
         EditCBarras->setFocus();
 }
@@ -365,6 +368,7 @@ void TFormCaixa::LimpaVendaExecute(bool perguntar)
         m_buf.exclui();
     }
     DBGridItens->setEnabled(true);
+    AtualizaQTDVendas();
     AtualizaTotais();
     SalvaItens();
 }
@@ -566,7 +570,7 @@ bool TFormCaixa::eventFilter(QObject *obj, QEvent *ev)
             default:
                 break;
             }
-        } else if (obj == (foco ? foco : this) && foco != EditCBarras && !k->text().isEmpty()
+        } else if (obj == (foco ? foco : this) && foco != EditCBarras && EditCBarras->isEnabled() && !k->text().isEmpty()
                    && !PadraoValorKeyPress(EditCBarras, k->text().at(0)).isNull() && k->text().at(0).isDigit()) {
             // Typing anywhere goes to the code box.
             EditCBarras->setFocus();
@@ -587,10 +591,9 @@ void TFormCaixa::showEvent(QShowEvent *ev)
 
 void TFormCaixa::done(int resultado)
 {
-    // A failed save at close removes the file: the next start then begins empty
-    // instead of bringing back rows that may be stale.
-    if (!SalvaItens())
-        QFile::remove(m_arquivo);
+    // A failed save at close keeps the former file (one change behind at most,
+    // since every change is saved): the cashier was told, and nothing is lost.
+    SalvaItens();
     TQVPadrao::done(resultado);
 }
 
@@ -674,5 +677,6 @@ void TFormCaixa::EsvaziaVendaFinalizada()
         for (const auto &[identificacao, valor] : removidos)
             Audita(identificacao, QStringLiteral("EXCLUSÃO"), valor, QString());
     });
+    AtualizaQTDVendas();
     AtualizaTotais();
 }

@@ -2,13 +2,17 @@
 
 #include "app/QVPadrao.h"
 #include "platform/sql/MemDataset.h"
+#include "pos/VendaEmAndamento.h"
 
 #include <QString>
+
+#include <memory>
 
 class QAction;
 class QLabel;
 class QLineEdit;
 class QTableView;
+class QVBoxLayout;
 
 // The cashier's screen: the sale in progress, kept in the buffer `BufCaixa` (newest
 // line first) and in "ItensCaixa.db" of the program folder, which is rewritten
@@ -20,7 +24,12 @@ class QTableView;
 // code box's number as the next quantity, F3 removes the selected line, F4 all
 // lines, F1/F2 a discount or a surcharge, Q/U/D change the selected line's quantity, unit price or description,
 // Up/Down move the selection. Digits typed anywhere go to the code box.
-class TFormCaixa : public TQVPadrao
+//
+// The register's own commands and devices (opening and closing the cash
+// register, the float, the seller, the other screens it opens, the tables,
+// pizza, calculator, drawer and scale) are in UnitCaixaComandos.cpp. The sale
+// in progress is what the table billing appends to (IVendaEmAndamento).
+class TFormCaixa : public TQVPadrao, public IVendaEmAndamento
 {
     Q_OBJECT
 
@@ -52,6 +61,32 @@ public:
     // rewritten, so that no crash from then on brings the items back.
     void FecharVendaExecute();
 
+    // --- commands and devices (UnitCaixaComandos.cpp) ---
+    // Whether this terminal's cash opening is open (read at creation and after F12).
+    bool CaixaAberto() const;
+    void AtualizaEstadoCaixa();
+    void AtualizaQTDVendas();
+    void AbrirCaixaExecute();
+    void AdicionarTrocoExecute();
+    void DespesasExecute();
+    void SangriaExecute();
+    void ReimpressaoExecute();
+    void OcultaBotoesExecute();
+    void VendasExecute();
+    void CupomFiscalExecute();
+    void MovimentoExecute();
+    void VendedorExecute();
+    void CalculadoraExecute();
+    void PizzaExecute();
+    void MesasExecute();
+    void GavetaExecute();
+    void BalancaExecute();
+
+    // IVendaEmAndamento: the table billing's way into the sale in progress.
+    int QuantidadeItens() const override;
+    bool AcrescentaItens(const QList<Item> &itens) override;
+    void RetiraUltimosItens(int n) override;
+
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
     void done(int resultado) override;
@@ -70,6 +105,13 @@ private:
     QAction *acao(const QString &nome, const QKeySequence &tecla, void (*metodo)(TFormCaixa *));
     void CriaFechamentoVenda();
     void EsvaziaVendaFinalizada();
+
+    // UnitCaixaComandos.cpp: the function buttons, the status bar and the actions
+    // of the commands; the closed state applied after every refresh.
+    void CriaComandos(QVBoxLayout *raiz);
+    void AplicaEstadoComandos();
+    struct Comandos;
+    std::unique_ptr<Comandos> m_cmd;
 
     TMemDataset m_buf;
     TMemDatasetModelo *m_modelo = nullptr;

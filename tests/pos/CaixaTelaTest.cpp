@@ -5,6 +5,7 @@
 #include "app/RegistroFormularios.h"
 #include "app/libUsuarios.h"
 #include "pos/ItensCaixa.h"
+#include "testutil/banco/BancoTeste.h"
 #include "testutil/RoteiroDialogos.h"
 
 #include <QFile>
@@ -55,6 +56,10 @@ protected:
         produto("11", "", "FEIJAO 1KG", "8.5");
         produto("20", "789000", "SABAO A", "3");
         produto("21", "789000", "SABAO B", "4");
+        // the terminal's cash register is open: items can be rung
+        BancoTeste::executa(*dm, S("INSERT INTO ABERTURAS_CAIXAS (ID_USUARIO, NCAIXA, DATA_ABERTURA, HORA_ABERTURA, "
+                                   "TROCO, ABERTO) VALUES (1, :NCAIXA, CURRENT_DATE, CURRENT_TIME, 0, TRUE)"),
+                            {{S("NCAIXA"), config->NCaixa()}});
         TRegistroFormularios::registraComRetorno(S("TFormBuscaProdutos"), [this](QWidget *, const QVariantMap &p) {
             buscas << p.value(S("Busca")).toString();
             return QVariantMap{{S("CPROD"), escolhaPicker}};

@@ -270,7 +270,7 @@ void TFormCaixa::AbrePicker(const QString &busca)
     m_pickerAberto = true;
     QVariantMap retorno;
     const QString nome = QStringLiteral("TFormBuscaProdutos");
-    if (!TRegistroFormularios::abre(nome, this, {{QStringLiteral("Busca"), busca}}, retorno)) {
+    if (!TRegistroFormularios::abre(nome, this, {{QStringLiteral("Texto"), busca}}, retorno)) {
         TQVBase::Aviso(QStringLiteral("A busca de produtos não está disponível."));
         return;
     }

@@ -61,7 +61,7 @@ protected:
                                    "TROCO, ABERTO) VALUES (1, :NCAIXA, CURRENT_DATE, CURRENT_TIME, 0, TRUE)"),
                             {{S("NCAIXA"), config->NCaixa()}});
         TRegistroFormularios::registraComRetorno(S("TFormBuscaProdutos"), [this](QWidget *, const QVariantMap &p) {
-            buscas << p.value(S("Busca")).toString();
+            buscas << p.value(S("Texto")).toString();
             return QVariantMap{{S("CPROD"), escolhaPicker}};
         });
     }

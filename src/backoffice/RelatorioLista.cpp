@@ -1,5 +1,7 @@
 #include "backoffice/RelatorioLista.h"
 
+#include "backoffice/RelatorioPadrao.h"
+
 using namespace relatorio;
 
 namespace RelatorioLista {
@@ -15,12 +17,11 @@ double Posicao(const QList<Coluna> &colunas, int i)
 Banda &Monta(Relatorio &r, FonteDados *fonte, const QString &titulo, const QList<Coluna> &colunas, bool paisagem,
              const QString &subtitulo)
 {
-    r.papel = paisagem ? Papel::A4Paisagem() : Papel::A4();
-    r.margens = {10, 10, 10, 10};
-    r.tituloDocumento = titulo;
-    r.setFonte(fonte);
+    RelatorioPadrao::paginaA4(r, fonte, titulo);
+    if (paisagem)
+        r.papel = Papel::A4Paisagem();
     const double largura = r.larguraUtil();
-    const Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;
+    const Qt::Alignment direita = RelatorioPadrao::Direita;
 
     Banda &t = r.titulo();
     const double yColunas = subtitulo.isEmpty() ? 12 : 18;
@@ -46,11 +47,7 @@ Banda &Monta(Relatorio &r, FonteDados *fonte, const QString &titulo, const QList
 
     Banda &d = r.detalhe();
     d.altura = 5;
-    d.cor = Qt::white;
-    d.antesImprimir = [](Banda &b) {
-        Banda::alternaCor(b);
-        return true;
-    };
+    RelatorioPadrao::linhasAlternadas(d);
     for (int i = 0; i < colunas.size(); ++i) {
         if (colunas[i].campo.isEmpty())
             continue;
@@ -60,10 +57,7 @@ Banda &Monta(Relatorio &r, FonteDados *fonte, const QString &titulo, const QList
             c.alinha(direita);
     }
 
-    Banda &rodape = r.rodapePagina();
-    rodape.altura = 6;
-    rodape.linha({0, 0.5, largura, 0});
-    rodape.numeroPagina({largura - 80, 1, 80, 5}).tamanho(8).alinha(direita);
+    RelatorioPadrao::rodapePagina(r);
     return d;
 }
 

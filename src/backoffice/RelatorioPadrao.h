@@ -41,12 +41,14 @@ inline void linhasAlternadas(relatorio::Banda &d)
     };
 }
 
+// A line across the page and the page number at its right end.
 inline void rodapePagina(relatorio::Relatorio &r)
 {
+    const double largura = r.larguraUtil();
     relatorio::Banda &rodape = r.rodapePagina();
     rodape.altura = 6;
-    rodape.linha({0, 0.5, 190, 0});
-    rodape.numeroPagina({110, 1, 80, 5}).tamanho(8).alinha(Direita);
+    rodape.linha({0, 0.5, largura, 0});
+    rodape.numeroPagina({largura - 80, 1, 80, 5}).tamanho(8).alinha(Direita);
 }
 
 } // namespace RelatorioPadrao

@@ -57,6 +57,7 @@ TFormPagamentos::TFormPagamentos(QWidget *parent) : TQVPadrao(parent)
     btnExcluir = ControlesTela::botao(this, "btnExcluir", "Excluir Pagamento");
     btnEstornar = ControlesTela::botao(this, "btnEstornar", "Estornar Valor Excedente");
     btnImprimirCupom = ControlesTela::botao(this, "btnImprimirCupom", "Imprimir Cupom");
+    btnCalc = ControlesTela::botao(this, "btnCalc", "Calculadora");
 
     auto *g = new QGridLayout(this);
     g->addWidget(LabelVenda, 0, 0);
@@ -86,6 +87,7 @@ TFormPagamentos::TFormPagamentos(QWidget *parent) : TQVPadrao(parent)
     g->addWidget(btnEstornar, 7, 1);
     g->addWidget(btnExcluir, 7, 2);
     g->addWidget(btnImprimirCupom, 7, 3);
+    g->addWidget(btnCalc, 7, 4);
     AplicaPadroes();
     LigaTecla(EditValor, &TQVPadrao::PadraoValorKeyPress);
     LigaSaida(EditValor, &TQVPadrao::PadraoValorExit);
@@ -108,6 +110,7 @@ TFormPagamentos::TFormPagamentos(QWidget *parent) : TQVPadrao(parent)
     connect(btnEstornar, &QPushButton::clicked, this, [this] { Protegido([this] { btnEstornarClick(); }); });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { Protegido([this] { btnExcluirClick(); }); });
     connect(btnImprimirCupom, &QPushButton::clicked, this, [this] { Protegido([this] { btnImprimirCupomClick(); }); });
+    connect(btnCalc, &QPushButton::clicked, this, [this] { Protegido([this] { btnCalcClick(); }); });
 }
 
 void TFormPagamentos::showEvent(QShowEvent *e)
@@ -202,4 +205,9 @@ void TFormPagamentos::btnImprimirCupomClick()
     TVenda().ImprimirReciboPagamento(BufDados.campo(S("ID_PARCELA")).asInteger(), ID_Venda,
                                      BufDados.campo(S("VALOR")).asCurrency(), BufDados.campo(S("JUROS")).asCurrency(),
                                      BufDados.campo(S("TROCO")).asCurrency());
+}
+
+void TFormPagamentos::btnCalcClick()
+{
+    ExecutaCalculadora(this, m_fita, TFitaCalculadora::ArquivoPrograma(), Agora(), S("Calc"));
 }

@@ -3,6 +3,11 @@
 #include "app/QVPadrao.h"
 #include "platform/sql/MemDataset.h"
 #include "pos/GradeDados.h"
+#include "pos/UnitCalculadora.h"
+
+#include <QDateTime>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -29,6 +34,12 @@ public:
     void btnExcluirClick();
     // Prints the receipt of the current payment again.
     void btnImprimirCupomClick();
+    // The calculator with its tape, the same file the register keeps: the keys
+    // and results go on the tape under a stamp of this opening.
+    void btnCalcClick();
+
+    // The clock of the tape's stamps.
+    std::function<QDateTime()> Agora = [] { return QDateTime::currentDateTime(); };
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -44,6 +55,7 @@ private:
     QLineEdit *EditValor, *EditIdentificacao;
     QComboBox *ComboBoxFormaPagamento, *ComboBoxCartao;
     QCheckBox *CheckBoxAtivos;
-    QPushButton *btnRegistrar, *btnExcluir, *btnEstornar, *btnImprimirCupom;
+    QPushButton *btnRegistrar, *btnExcluir, *btnEstornar, *btnImprimirCupom, *btnCalc;
     Currency m_parcelasPendentes;
+    TFitaCalculadora m_fita;
 };

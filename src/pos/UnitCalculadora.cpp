@@ -1,9 +1,11 @@
 #include "pos/UnitCalculadora.h"
 
 #include "app/QVBase.h"
+#include "database/QVDB.h"
 #include "platform/core/ErroLocalizado.h"
 #include "platform/gui/Calculadora.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -15,6 +17,11 @@ const QString kTracos = QStringLiteral("-------------------");
 QString TFitaCalculadora::Arquivo(const QString &pasta)
 {
     return pasta + QStringLiteral("/MemCalc.txt");
+}
+
+QString TFitaCalculadora::ArquivoPrograma()
+{
+    return Arquivo(DataModulo ? DataModulo->Contexto().pastaPrograma() : QDir::currentPath());
 }
 
 void TFitaCalculadora::Limpa()
@@ -47,6 +54,12 @@ void TFitaCalculadora::Tecla(QChar tecla)
         m_digitado.replace(QStringLiteral(",,"), QStringLiteral(","));
         return;
     }
+    if (tecla == u'\b') {
+        // the calculator drops the last digit from its display: the typed
+        // number on the tape must not keep it
+        m_digitado.chop(1);
+        return;
+    }
     if (tecla == u'=') {
         bool ok = false;
         Currency digitado = Currency::parse(m_digitado, &ok);
@@ -74,11 +87,14 @@ bool TFitaCalculadora::Grava(const QString &arquivo, QString *erro) const
     return true;
 }
 
-void ExecutaCalculadora(QWidget *dono, TFitaCalculadora &fita, const QString &arquivo, const QDateTime &agora)
+void ExecutaCalculadora(QWidget *dono, TFitaCalculadora &fita, const QString &arquivo, const QDateTime &agora,
+                        const QString &nome)
 {
     fita.Inicia(arquivo, agora);
     {
         TCalculadora calc(dono);
+        if (!nome.isEmpty())
+            calc.setObjectName(nome);
         QObject::connect(&calc, &TCalculadora::VisorMudou, &calc, [&fita](Currency v) { fita.VisorMudou(v); });
         QObject::connect(&calc, &TCalculadora::Tecla, &calc, [&fita](QChar k) { fita.Tecla(k); });
         calc.exec();

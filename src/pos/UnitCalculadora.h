@@ -15,11 +15,13 @@ class QWidget;
 // calculator runs:
 // - every display change keeps the displayed value;
 // - "," or a digit is appended to the typed-digit buffer (",," becomes ",");
+//   Backspace takes the last one back, as it does on the display;
 // - "%", "+", "-", "/", "x" add the displayed value (4 decimals) + " " + the key;
 //   "=" adds the typed number (4 decimals) + " =", the displayed result
 //   (4 decimals) and "-------------------"; then the buffer is emptied;
 // - any other key only empties the buffer.
-// At the end the tape is written back, atomically.
+// At the end the tape is written back, atomically. The register and the
+// payments screen share the one file of the program folder.
 class TFitaCalculadora
 {
 public:
@@ -39,6 +41,9 @@ public:
     QString Digitado() const { return m_digitado; }
 
     static QString Arquivo(const QString &pasta);
+    // The tape of the program folder (the database context's, else the
+    // current folder).
+    static QString ArquivoPrograma();
 
 private:
     QStringList m_linhas;
@@ -48,6 +53,7 @@ private:
 
 // Shows the calculator dialog over `dono` with the tape kept in `arquivo`:
 // loads and stamps it, records the keys and writes it back when the dialog
-// closes (a failed write is told to the operator).
+// closes (a failed write is told to the operator). A screen that names its
+// calculator passes the name in `nome`.
 void ExecutaCalculadora(QWidget *dono, TFitaCalculadora &fita, const QString &arquivo,
-                        const QDateTime &agora = QDateTime::currentDateTime());
+                        const QDateTime &agora = QDateTime::currentDateTime(), const QString &nome = QString());

@@ -159,6 +159,8 @@ TFormCaixa::TFormCaixa(QWidget *parent)
     m_buf.ordena(kID, false);
 
     m_modelo = new ModeloItens(&m_buf, this);
+    // a line rung, removed or changed reaches the grid as that line alone
+    m_modelo->setChave(kID);
     DBGridItens->setModel(m_modelo);
     DBGridItens->setColumnHidden(0, true);
     DBGridItens->setColumnHidden(1, true);

@@ -2,6 +2,8 @@
 
 #include "platform/sql/ErroBanco.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 Valor TMemDataset::Registro::campo(const QString &nome) const
@@ -194,30 +196,130 @@ void TMemDatasetModelo::setDados(TMemDataset *dados)
 {
     beginResetModel();
     m_dados = dados;
+    if (!m_chave.isEmpty()) {
+        chavesAtuais(m_vistas);
+        m_colunasVistas = colunasAtuais();
+    }
+    endResetModel();
+}
+
+void TMemDatasetModelo::setChave(const QString &coluna)
+{
+    m_chave = coluna;
+    reinicia();
+}
+
+bool TMemDatasetModelo::chavesAtuais(QList<Valor> &chaves) const
+{
+    chaves.clear();
+    if (!m_dados)
+        return true;
+    const int n = m_dados->quantidade();
+    chaves.reserve(n);
+    const int c = m_dados->indiceColuna(m_chave);
+    if (c < 0) {
+        chaves.resize(n);
+        return false;
+    }
+    QSet<QString> vistas;
+    vistas.reserve(n);
+    bool unicas = true;
+    for (int i = 0; i < n; ++i) {
+        const Valor v = m_dados->valor(i, c);
+        chaves << v;
+        if (unicas) {
+            const QString texto = v.asString();
+            unicas = !v.ehNulo() && !vistas.contains(texto);
+            vistas.insert(texto);
+        }
+    }
+    return unicas;
+}
+
+void TMemDatasetModelo::reinicia()
+{
+    beginResetModel();
+    if (!m_chave.isEmpty()) {
+        chavesAtuais(m_vistas);
+        m_colunasVistas = colunasAtuais();
+    }
     endResetModel();
 }
 
 void TMemDatasetModelo::atualiza()
 {
-    beginResetModel();
-    endResetModel();
+    if (m_chave.isEmpty() || !m_dados) {
+        reinicia();
+        return;
+    }
+    QList<Valor> novas;
+    if (!chavesAtuais(novas) || colunasAtuais() != m_colunasVistas) {
+        reinicia();
+        return;
+    }
+    const qsizetype antes = m_vistas.size(), depois = novas.size();
+    // the first position where the lists differ
+    qsizetype k = 0;
+    while (k < antes && k < depois && m_vistas[k] == novas[k])
+        ++k;
+    const auto iguaisDesde = [](const QList<Valor> &a, qsizetype ia, const QList<Valor> &b, qsizetype ib) {
+        return a.size() - ia == b.size() - ib && std::equal(a.begin() + ia, a.end(), b.begin() + ib);
+    };
+    if (depois == antes && k == antes) {
+        // same rows: only values may have changed
+    } else if (depois == antes + 1 && iguaisDesde(m_vistas, k, novas, k + 1)) {
+        // while the views are told, they still see the former rows
+        m_inserida = int(k);
+        beginInsertRows(QModelIndex(), int(k), int(k));
+        m_inserida = -1;
+        m_vistas = novas;
+        endInsertRows();
+    } else if (depois == antes - 1 && iguaisDesde(m_vistas, k + 1, novas, k)) {
+        m_removida = int(k);
+        beginRemoveRows(QModelIndex(), int(k), int(k));
+        m_removida = -1;
+        m_vistas = novas;
+        endRemoveRows();
+    } else {
+        reinicia();
+        return;
+    }
+    if (depois > 0 && m_colunasVistas > 0) {
+        Q_EMIT dataChanged(index(0, 0), index(int(depois) - 1, m_colunasVistas - 1));
+        if (depois != antes)
+            Q_EMIT headerDataChanged(Qt::Vertical, 0, int(depois) - 1); // rows are numbered by position
+    }
 }
 
 int TMemDatasetModelo::rowCount(const QModelIndex &pai) const
 {
-    return pai.isValid() || !m_dados ? 0 : m_dados->quantidade();
+    if (pai.isValid() || !m_dados)
+        return 0;
+    return m_chave.isEmpty() ? m_dados->quantidade() : int(m_vistas.size());
 }
 
 int TMemDatasetModelo::columnCount(const QModelIndex &pai) const
 {
-    return pai.isValid() || !m_dados ? 0 : int(m_dados->definicao().size());
+    if (pai.isValid() || !m_dados)
+        return 0;
+    return m_chave.isEmpty() ? colunasAtuais() : m_colunasVistas;
 }
 
 QVariant TMemDatasetModelo::data(const QModelIndex &indice, int papel) const
 {
     if (!m_dados || !indice.isValid())
         return QVariant();
-    const Valor v = m_dados->valor(indice.row(), indice.column());
+    // a grid asks each cell for many roles on every paint; only these read the value
+    if (papel != Qt::DisplayRole && papel != Qt::EditRole && papel != ValorRole && papel != Qt::TextAlignmentRole)
+        return QVariant();
+    int linha = indice.row();
+    if (m_inserida >= 0 && linha >= m_inserida)
+        ++linha;
+    else if (m_removida >= 0 && linha == m_removida)
+        return QVariant(); // already gone from the dataset
+    else if (m_removida >= 0 && linha > m_removida)
+        --linha;
+    const Valor v = m_dados->valor(linha, indice.column());
     switch (papel) {
     case Qt::DisplayRole:
         switch (v.tipo()) {
@@ -270,5 +372,7 @@ void TMemDatasetModelo::sort(int coluna, Qt::SortOrder ordem)
         return;
     beginResetModel();
     m_dados->ordena(m_dados->definicao()[coluna].nome, ordem == Qt::AscendingOrder);
+    if (!m_chave.isEmpty())
+        chavesAtuais(m_vistas);
     endResetModel();
 }

@@ -90,6 +90,12 @@ private:
 // texts are formatted for people (money with the column's decimals, dates
 // dd/MM/yyyy), the edit role carries the typed value. Call atualiza() after
 // changing the dataset behind the model's back.
+//
+// With a key column (setChave), atualiza() compares the rows' keys with those the
+// views have: a single row added or removed anywhere reaches them as that row
+// inserted or removed, unchanged keys as changed values, so that a grid keeps its
+// state and draws only what moved. Anything else (new order, several rows, columns
+// changed, a key repeated or NULL) resets the model as before.
 class TMemDatasetModelo : public QAbstractTableModel
 {
     Q_OBJECT
@@ -102,6 +108,8 @@ public:
     TMemDataset *dados() const { return m_dados; }
     void atualiza();
     void setEditavel(bool sim) { m_editavel = sim; }
+    // The column whose value tells one row from another (empty: always reset).
+    void setChave(const QString &coluna);
 
     int rowCount(const QModelIndex &pai = QModelIndex()) const override;
     int columnCount(const QModelIndex &pai = QModelIndex()) const override;
@@ -112,6 +120,17 @@ public:
     void sort(int coluna, Qt::SortOrder ordem = Qt::AscendingOrder) override;
 
 private:
+    // The keys of the dataset's visible rows; false when one is NULL or repeated.
+    bool chavesAtuais(QList<Valor> &chaves) const;
+    void reinicia();
+    int colunasAtuais() const { return m_dados ? int(m_dados->definicao().size()) : 0; }
+
     TMemDataset *m_dados = nullptr;
     bool m_editavel = false;
+    QString m_chave;
+    // With a key: the rows and columns as the views know them.
+    QList<Valor> m_vistas;
+    int m_colunasVistas = 0;
+    // While a row's insertion or removal is announced: the row (the dataset has it already).
+    int m_inserida = -1, m_removida = -1;
 };

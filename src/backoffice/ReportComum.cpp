@@ -33,6 +33,24 @@ void DetalheAlternado(Banda &b, double altura)
     RelatorioPadrao::linhasAlternadas(b);
 }
 
+void LinhasDetalhe(Relatorio &r, std::initializer_list<Coluna> colunas, double tamanho)
+{
+    DetalheAlternado(r.detalhe(), 5);
+    Campos(r.detalhe(), 0.5, colunas, tamanho);
+}
+
+Grupo &GrupoPorVenda(Relatorio &r, std::initializer_list<Coluna> colunas)
+{
+    Grupo &g = r.adicionaGrupoCampo(QStringLiteral("ID_VENDA"));
+    Banda &c = *g.cabecalho;
+    c.altura = 22;
+    CabecalhoVenda(c);
+    Titulos(c, 16.5, colunas);
+    c.linha({0, 21.5, 190, 0});
+    LinhasDetalhe(r, colunas);
+    return g;
+}
+
 Texto &Titulo(Relatorio &r, const QString &titulo, double altura)
 {
     Banda &t = r.titulo();

@@ -33,6 +33,11 @@ void Campos(relatorio::Banda &b, double y, std::initializer_list<Coluna> colunas
 // A detail band of the given height whose consecutive lines alternate white and
 // the light 3-D colour.
 void DetalheAlternado(relatorio::Banda &b, double altura);
+// The report's detail band: alternating lines of 5 mm, one field per column.
+void LinhasDetalhe(relatorio::Relatorio &r, std::initializer_list<Coluna> colunas, double tamanho = 8);
+// One group per sale (field ID_VENDA): the sale's header with the column titles
+// under it, then its lines as LinhasDetalhe lays them out.
+relatorio::Grupo &GrupoPorVenda(relatorio::Relatorio &r, std::initializer_list<Coluna> colunas);
 // A title band with the centred title and a line under it.
 relatorio::Texto &Titulo(relatorio::Relatorio &r, const QString &titulo, double altura = 12);
 // A bold label and, right after it, a running sum of `campo`.

@@ -106,8 +106,7 @@ TFormReportAniversariantes::TFormReportAniversariantes(QWidget *parent) : TFormR
     c.altura = 7;
     Titulos(c, 0.5, colunas);
     c.linha({0, 6, 190, 0});
-    DetalheAlternado(r.detalhe(), 5);
-    Campos(r.detalhe(), 0.5, colunas);
+    LinhasDetalhe(r, colunas);
     RodapePagina(r);
 }
 
@@ -125,8 +124,7 @@ TFormReportProdutos::TFormReportProdutos(QWidget *parent) : TFormReportLista(par
                           Coluna{"VENDA", "Venda", 142, 24, "#,##0.0000", true},
                           Coluna{"ESTOQUE", "Estoque", 166, 24, "#,##0.0000", true}};
     Titulos(t, 12, colunas);
-    DetalheAlternado(r.detalhe(), 5);
-    Campos(r.detalhe(), 0.5, colunas);
+    LinhasDetalhe(r, colunas);
 
     Banda &s = r.resumo();
     s.altura = 33;
@@ -163,8 +161,7 @@ TFormReportProdutosVencidos::TFormReportProdutosVencidos(QWidget *parent) : TFor
                           Coluna{"LOTE", "Lote", 144, 22},
                           Coluna{"ESTOQUE", "Estoque", 166, 24, "#,##0.0000", true}};
     Titulos(t, 12, colunas);
-    DetalheAlternado(r.detalhe(), 5);
-    Campos(r.detalhe(), 0.5, colunas);
+    LinhasDetalhe(r, colunas);
     RodapePagina(r);
 }
 
@@ -173,20 +170,13 @@ TFormReportProdutosVendidosPeriodo::TFormReportProdutosVendidosPeriodo(QWidget *
     setObjectName(S("FormReportProdutosVendidosPeriodo"));
     Relatorio &r = RLReport;
     TituloVendidos(r);
-    Grupo &g = r.adicionaGrupoCampo(S("ID_VENDA"));
-    Banda &c = *g.cabecalho;
-    c.altura = 22;
-    CabecalhoVenda(c);
     const auto colunas = {Coluna{"CPROD", "Código", 0, 25},
                           Coluna{"DESCR", "Descrição", 25, 85},
                           Coluna{"VALOR", "Valor", 110, 20, "#,##0.00", true},
                           Coluna{"QTD", "Qtd", 130, 22, "#,##0.0000", true},
                           Coluna{"DESCONTO", "Desconto", 152, 20, "#,##0.00", true},
                           Coluna{"TOTAL", "Total", 172, 18, "#,##0.00", true}};
-    Titulos(c, 16.5, colunas);
-    c.linha({0, 21.5, 190, 0});
-    DetalheAlternado(r.detalhe(), 5);
-    Campos(r.detalhe(), 0.5, colunas);
+    Grupo &g = GrupoPorVenda(r, colunas);
     SomasVendidos(r, g);
     RodapePagina(r);
 }
@@ -212,8 +202,7 @@ TFormReportProdutosVendidosPeriodoVendedor::TFormReportProdutosVendidosPeriodoVe
                           Coluna{"TOTAL", "Total", 172, 18, "#,##0.00", true}};
     Titulos(c, 6.5, colunas);
     c.linha({0, 11.5, 190, 0});
-    DetalheAlternado(r.detalhe(), 5);
-    Campos(r.detalhe(), 0.5, colunas);
+    LinhasDetalhe(r, colunas);
     SomasVendidos(r, g);
     RodapePagina(r);
 }

@@ -78,8 +78,7 @@ TFormReportRelat02::TFormReportRelat02(QWidget *parent) : TFormReportConsulta(pa
                           Coluna{"MINIMO", "Mínimo", 169, 21, "#,##0.000", true}};
     Titulos(c, 7, colunas);
     c.linha({0, 12.5, 190, 0});
-    DetalheAlternado(r.detalhe(), 5);
-    Campos(r.detalhe(), 0.5, colunas);
+    LinhasDetalhe(r, colunas);
     g.rodape->altura = 3;
     RodapePagina(r);
 }
@@ -115,8 +114,7 @@ TFormReportRelat03::TFormReportRelat03(QWidget *parent) : TFormReportConsulta(pa
                           Coluna{"QTD", "QTD", 130, 28, "#,##0.000", true},
                           Coluna{"TOTAL", "Total", 158, 32, "#,##0.00", true}};
     Titulos(t, 21, colunas);
-    DetalheAlternado(r.detalhe(), 5);
-    Campos(r.detalhe(), 0.5, colunas);
+    LinhasDetalhe(r, colunas);
     Banda &s = r.resumo();
     s.altura = 8;
     s.linha({0, 0.5, 190, 0});
@@ -154,10 +152,6 @@ TFormReportRelat04::TFormReportRelat04(QWidget *parent) : TFormReportConsulta(pa
     PaginaA4(r, S("Vendas"));
     Titulo(r, S("Vendas"));
 
-    Grupo &g = r.adicionaGrupoCampo(S("ID_VENDA"));
-    Banda &c = *g.cabecalho;
-    c.altura = 22;
-    CabecalhoVenda(c);
     const auto colunas = {Coluna{"CPROD", "Código", 0, 20},
                           Coluna{"DESCR", "Descrição", 20, 58},
                           Coluna{"VALOR", "Valor", 78, 16, "#,##0.00", true},
@@ -166,10 +160,7 @@ TFormReportRelat04::TFormReportRelat04(QWidget *parent) : TFormReportConsulta(pa
                           Coluna{"TOTAL", "Total", 130, 20, "#,##0.00", true},
                           Coluna{"CUSTO", "Custo", 150, 20, "#,##0.00", true},
                           Coluna{"LUCRO", "Lucro", 170, 20, "#,##0.00", true}};
-    Titulos(c, 16.5, colunas);
-    c.linha({0, 21.5, 190, 0});
-    DetalheAlternado(r.detalhe(), 5);
-    Campos(r.detalhe(), 0.5, colunas);
+    Grupo &g = GrupoPorVenda(r, colunas);
 
     Banda &gr = *g.rodape;
     gr.altura = 8;
@@ -238,8 +229,7 @@ TFormReportRelat05::TFormReportRelat05(QWidget *parent) : TFormReportConsulta(pa
     c.campo({12, 1, 30, 5}, S("DATA"), S("dd/MM/yyyy")).negrito().tamanho(9);
     Titulos(c, 6.5, colunas);
     c.linha({0, 11.5, 190, 0});
-    DetalheAlternado(r.detalhe(), 5);
-    Campos(r.detalhe(), 0.5, colunas);
+    LinhasDetalhe(r, colunas);
 
     Banda &gr = *g.rodape;
     gr.altura = 8;
@@ -282,8 +272,7 @@ TFormReportRelat06::TFormReportRelat06(QWidget *parent) : TFormReportConsulta(pa
     Titulo(r, S("SOMAS POR CFOP"), 19);
     const auto colunas = {Coluna{"CFOP", "CFOP", 40, 40}, Coluna{"TOTAL", "Total", 80, 70, "#,##0.00", true}};
     Titulos(t, 12, colunas, 9);
-    DetalheAlternado(r.detalhe(), 5);
-    Campos(r.detalhe(), 0.5, colunas, 9);
+    LinhasDetalhe(r, colunas, 9);
     Banda &s = r.resumo();
     s.altura = 8;
     s.linha({40, 0.5, 110, 0});

@@ -602,42 +602,12 @@ void TFormCaixa::done(int resultado)
 // ---------------------------------------------------------------------------
 // Sale finishing
 
-namespace {
-
-// The code box takes no spaces: a space typed there is the finishing key. (A
-// line edit claims printable keys before the window's shortcuts see them.)
-class EspacoFechaVenda : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *, QEvent *ev) override
-    {
-        if (ev->type() == QEvent::ShortcutOverride) {
-            auto *k = static_cast<QKeyEvent *>(ev);
-            if (k->key() == Qt::Key_Space && k->modifiers() == Qt::NoModifier) {
-                k->ignore();
-                return true;
-            }
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 void TFormCaixa::CriaFechamentoVenda()
 {
-    EditCBarras->installEventFilter(new EspacoFechaVenda(EditCBarras));
     m_fechaVenda = acao(QStringLiteral("FecharVenda"), QKeySequence(Qt::Key_Space),
                         [](TFormCaixa *f) { f->FecharVendaExecute(); });
     m_fechaVenda->setText(QStringLiteral("Espaço - Fechar Venda"));
-    auto *botao = new QPushButton(m_fechaVenda->text(), this);
-    botao->setObjectName(QStringLiteral("btnFecharVenda"));
-    botao->setFocusPolicy(Qt::NoFocus);
-    botao->setAutoDefault(false);
-    connect(botao, &QPushButton::clicked, m_fechaVenda, &QAction::trigger);
-    connect(m_fechaVenda, &QAction::changed, botao, [this, botao] { botao->setEnabled(m_fechaVenda->isEnabled()); });
-    layout()->addWidget(botao);
+    layout()->addWidget(BotaoDaAcao(m_fechaVenda, "btnFecharVenda", this));
 }
 
 void TFormCaixa::FecharVendaExecute()

@@ -58,6 +58,21 @@ void pinta(QLabel *l, const QColor &cor)
 
 } // namespace
 
+QPushButton *BotaoDaAcao(QAction *acao, const char *nome, QWidget *pai)
+{
+    auto *btn = new QPushButton(acao->text(), pai);
+    btn->setObjectName(S(nome));
+    btn->setFocusPolicy(Qt::NoFocus);
+    btn->setAutoDefault(false);
+    btn->setEnabled(acao->isEnabled());
+    QObject::connect(btn, &QPushButton::clicked, acao, &QAction::trigger);
+    QObject::connect(acao, &QAction::changed, btn, [acao, btn] {
+        btn->setEnabled(acao->isEnabled());
+        btn->setText(acao->text());
+    });
+    return btn;
+}
+
 void TFormCaixa::CriaComandos(QVBoxLayout *raiz)
 {
     m_cmd = std::make_unique<Comandos>();
@@ -117,16 +132,7 @@ void TFormCaixa::CriaComandos(QVBoxLayout *raiz)
     for (const Botao &b : botoes) {
         QAction *a = b.acao;
         a->setText(S(b.texto));
-        auto *btn = new QPushButton(a->text(), c.GroupBoxFuncoes);
-        btn->setObjectName(S(b.nome));
-        btn->setFocusPolicy(Qt::NoFocus);
-        btn->setAutoDefault(false);
-        btn->setEnabled(a->isEnabled());
-        connect(btn, &QPushButton::clicked, a, &QAction::trigger);
-        connect(a, &QAction::changed, btn, [a, btn] {
-            btn->setEnabled(a->isEnabled());
-            btn->setText(a->text());
-        });
+        QPushButton *btn = BotaoDaAcao(a, b.nome, c.GroupBoxFuncoes);
         grade->addWidget(btn, i / 8, i % 8);
         if (a == c.Mesas)
             c.btnMesas = btn;

@@ -10,6 +10,14 @@
 
 TDataModulo *DataModulo = nullptr;
 
+TDataModulo &BancoAtual(TDataModulo *dm)
+{
+    TDataModulo *d = dm ? dm : DataModulo;
+    if (!d)
+        throw ErroBanco(QStringLiteral("Banco de dados não conectado!"));
+    return *d;
+}
+
 namespace {
 
 const QChar CR(u'\r');
@@ -159,14 +167,22 @@ void TDataModulo::prepara(TFbQuery &q, const QString &sql, const TParametros &pa
         q.setParam(nome, valor);
 }
 
-void TDataModulo::falhaComando(const QString &sql, const ErroBanco &e, const std::source_location &onde)
+void TDataModulo::falhaComando(const QString &sql, const ErroBanco &e, const std::source_location &onde,
+                               const QString &prefixo)
 {
-    throw ErroBanco(QStringLiteral("Erro ao Executar comando SQL!") + CR + QStringLiteral("Comando: ") + sql + CR
-                        + e.mensagem(),
-                    e.codigo(), QString::fromUtf8(onde.function_name()), sql);
+    // The place is the routine that ran the statement, not this one.
+    throw ErroBanco(prefixo + QStringLiteral("Erro ao Executar comando SQL!") + CR + QStringLiteral("Comando: ") + sql
+                        + CR + e.mensagem(),
+                    e.codigo(), QString::fromUtf8(onde.function_name()), sql, onde);
 }
 
 TFbQuery &TDataModulo::Comando(const QString &sql, const TParametros &params, const std::source_location &onde)
+{
+    return Comando(sql, params, QString(), onde);
+}
+
+TFbQuery &TDataModulo::Comando(const QString &sql, const TParametros &params, const QString &prefixo,
+                               const std::source_location &onde)
 {
     TGuardaTransacao guarda(m_transacao);
     try {
@@ -175,7 +191,7 @@ TFbQuery &TDataModulo::Comando(const QString &sql, const TParametros &params, co
         guarda.commit();
     } catch (const ErroBanco &e) {
         // The guard undoes the work as it goes out of scope.
-        falhaComando(sql, e, onde);
+        falhaComando(sql, e, onde, prefixo);
     }
     return m_query;
 }
@@ -185,15 +201,30 @@ TFbQuery &TDataModulo::Consulta(const QString &sql, const TParametros &params, c
     return abre(sql, sql, params, onde);
 }
 
+TFbQuery &TDataModulo::Consulta(const QString &sql, const TParametros &params, const QString &prefixo,
+                                const std::source_location &onde)
+{
+    return abre(sql, sql, params, onde, prefixo);
+}
+
+int TDataModulo::Copia(TMemDataset &destino, const QString &sql, const TParametros &params, const QString &prefixo,
+                       const std::source_location &onde)
+{
+    destino.copiaDe(abre(sql, sql, params, onde, prefixo));
+    m_query.fecha();
+    destino.primeiro();
+    return destino.quantidade();
+}
+
 TFbQuery &TDataModulo::abre(const QString &texto, const QString &sql, const TParametros &params,
-                            const std::source_location &onde)
+                            const std::source_location &onde, const QString &prefixo)
 {
     try {
         prepara(m_query, texto, params);
         m_query.abre();
         m_query.primeiro();
     } catch (const ErroBanco &e) {
-        falhaComando(sql, e, onde);
+        falhaComando(sql, e, onde, prefixo);
     }
     return m_query;
 }

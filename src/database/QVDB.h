@@ -82,6 +82,18 @@ public:
     TFbQuery &Consulta(const QString &sql, const TParametros &params = {},
                        const std::source_location &onde = std::source_location::current());
 
+    // The same with the operation's message in front of the error:
+    // mensagem() = prefixo + "Erro ao Executar comando SQL!\r...", rotina() and
+    // comando() as above (the prefix carries its own line break, if any).
+    TFbQuery &Comando(const QString &sql, const TParametros &params, const QString &prefixo,
+                      const std::source_location &onde = std::source_location::current());
+    TFbQuery &Consulta(const QString &sql, const TParametros &params, const QString &prefixo,
+                       const std::source_location &onde = std::source_location::current());
+    // Copies the whole result of a query into `destino` (cursor on its first row)
+    // and returns the number of rows; errors as Consulta with `prefixo`.
+    int Copia(TMemDataset &destino, const QString &sql, const TParametros &params = {},
+              const QString &prefixo = {}, const std::source_location &onde = std::source_location::current());
+
     // Runs one command as Comando does (commits unless a guard is open).
     bool ExecutaSQL(const QString &sql, const std::source_location &onde = std::source_location::current());
     bool ExecutaSQL(const QString &sql, const TParametros &params,
@@ -173,8 +185,9 @@ private:
     void prepara(TFbQuery &q, const QString &sql, const TParametros &params);
     // Opens `texto` on Query(); a failure names `sql`.
     TFbQuery &abre(const QString &texto, const QString &sql, const TParametros &params,
-                   const std::source_location &onde);
-    [[noreturn]] static void falhaComando(const QString &sql, const ErroBanco &e, const std::source_location &onde);
+                   const std::source_location &onde, const QString &prefixo = {});
+    [[noreturn]] static void falhaComando(const QString &sql, const ErroBanco &e, const std::source_location &onde,
+                                          const QString &prefixo = {});
     void rollbackSilencioso();
     QString caminhoLocal(const QString &local) const;
     void criaTabela(const QString &tabela, const QString &ddl);
@@ -193,3 +206,7 @@ private:
 
 // The one database object of the program, created and freed by the main window.
 extern TDataModulo *DataModulo;
+
+// The database object a data class was given (`dm`), or else the program's one;
+// raises ErroBanco "Banco de dados não conectado!" when there is none.
+TDataModulo &BancoAtual(TDataModulo *dm = nullptr);

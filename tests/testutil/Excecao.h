@@ -43,3 +43,11 @@ QString MensagemDaExcecao(const std::function<void()> &f)
 // Expects `comando` to raise an X whose message is exactly `mensagem`.
 #define EXPECT_EXCECAO(X, comando, mensagem) \
     EXPECT_EQ(MensagemDaExcecao<X>([&] { comando; }), QString(mensagem))
+
+// Expects `comando` to raise an X whose message begins with `prefixo` (the
+// operation's own text; the cause that follows it varies with the engine).
+#define EXPECT_EXCECAO_INICIA(X, comando, prefixo)                                                    \
+    do {                                                                                              \
+        const QString mensagem_ = MensagemDaExcecao<X>([&] { comando; });                             \
+        EXPECT_TRUE(mensagem_.startsWith(QString(prefixo))) << "mensagem: " << mensagem_.toStdString(); \
+    } while (0)

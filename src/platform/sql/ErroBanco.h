@@ -30,6 +30,13 @@ public:
     // The failing statement's text (empty when not known).
     const QString &comando() const { return m_comando; }
 
+    // The same error with `prefixo` in front of its message; code, routine,
+    // statement and place kept.
+    ErroBanco comPrefixo(const QString &prefixo) const
+    {
+        return ErroBanco(prefixo + m_mensagem, m_codigo, m_rotina, m_comando, local());
+    }
+
     // A lock or update conflict with another transaction (the statement may be
     // tried again once the other transaction has ended).
     bool conflito() const
@@ -48,3 +55,16 @@ private:
     QString m_rotina;
     QString m_comando;
 };
+
+// Raises the failure of an operation of a data class: `operacao` + "\r" + the
+// cause. An ErroBanco cause keeps its engine code, the routine that ran the
+// statement, the statement and its place; any other cause gives its text.
+// Rolls nothing back: the TGuardaTransacao around the work does that.
+[[noreturn]] inline void FalhaOperacao(const QString &operacao, const std::exception &e)
+{
+    if (const auto *b = dynamic_cast<const ErroBanco *>(&e))
+        throw b->comPrefixo(operacao + QLatin1Char('\r'));
+    if (const auto *l = dynamic_cast<const LocalDoErro *>(&e))
+        throw ErroBanco(operacao + QLatin1Char('\r') + QString::fromUtf8(e.what()), 0, l->local());
+    throw ErroBanco(operacao + QLatin1Char('\r') + QString::fromUtf8(e.what()));
+}

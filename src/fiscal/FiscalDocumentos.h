@@ -3,7 +3,7 @@
 // Helpers of the operations on stored documents: printing, export, events and
 // voiding.
 
-#include "FiscalInterno.h"
+#include "database/QVDB.h"
 #include "app/libConfig.h"
 
 #include <QDir>
@@ -42,8 +42,7 @@ inline int reservaNumeroLivre(TDataModulo &d, TConfig &cfg, int modelo, int seri
     int numero = 0;
     for (int livre = 0; livre < 1000; ++livre) {
         numero = modelo == 55 ? cfg.ReservaNumeroNotaFiscal55(false) : cfg.ReservaNumeroNotaFiscal65(false);
-        TFbQuery &q = FiscalInterno::consulta(
-            d, QStringLiteral("SELECT COUNT(ID) T FROM NF WHERE MOD = :MOD AND SERIE = :SERIE AND NNF = :NNF"),
+        TFbQuery &q = d.Consulta(QStringLiteral("SELECT COUNT(ID) T FROM NF WHERE MOD = :MOD AND SERIE = :SERIE AND NNF = :NNF"),
             {{"MOD", modelo}, {"SERIE", QString::number(serie)}, {"NNF", QString::number(numero)}}, erro);
         if (q.campo(QStringLiteral("T")).asInteger() == 0)
             break;

@@ -32,13 +32,7 @@ TFiscal::TFiscal(TDataModulo *dm, TConfig *config) : m_dm(dm), m_config(config)
     LimparCampos();
 }
 
-TDataModulo &TFiscal::dm() const
-{
-    TDataModulo *d = m_dm ? m_dm : DataModulo;
-    if (!d)
-        throw ErroBanco(QStringLiteral("Banco de dados não conectado!"));
-    return *d;
-}
+TDataModulo &TFiscal::dm() const { return BancoAtual(m_dm); }
 
 TConfig &TFiscal::config() const
 {

@@ -27,9 +27,10 @@ class TConfig;
 //
 // Database rules: every statement runs on the database object's shared query
 // with bound parameters; a write commits at once (several statements that
-// belong together share one TGuardaTransacao); a failure is rolled back and
-// raised as ErroBanco whose message is the operation's own text ("...\r")
-// followed by the cause.
+// belong together share one TGuardaTransacao, which alone rolls back); a
+// failure is raised as ErroBanco whose message is the operation's own text
+// ("...\r") followed by the cause, naming the routine that ran the statement
+// and its SQL.
 //
 // Status values kept in NF.CSTAT: 0 built and stored, not authorised (also a
 // send without answer, reason "Falha na Transmissão"); 98 key registered by
@@ -404,6 +405,10 @@ private:
     TDataModulo &dm() const;
     TConfig &config() const;
     Currency somaItens(const QString &coluna, int idNF);
+    void zeraItens(const QString &coluna, int idNF);
+    // Writes the NF of a sale (header, items, tax rows, payments) inside the
+    // caller's guard; returns its ID.
+    int gravaNFDaVenda(int venda, int modelo, int cliente);
     int novoCodigoNumerico(int numero);
     void ratear(int idNF, const QString &coluna, Currency valor, const QString &erro);
 

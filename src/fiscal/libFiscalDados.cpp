@@ -1,11 +1,8 @@
 // Header, payment and item rows of an NF, and the item tax rows.
-#include "fiscal/FiscalInterno.h"
 #include "fiscal/libFiscal.h"
 
 #include "app/QVBase.h"
 #include "masterdata/libProdutos.h"
-
-using namespace FiscalInterno;
 
 namespace {
 const QString L = QStringLiteral("");
@@ -23,8 +20,7 @@ void TFiscal::ListarNotas(TMemDataset &dados)
         pc.append({QStringLiteral("ID_CLIENTE"), ID_Cliente});
     }
     const QString base = QStringLiteral("FROM VWNF WHERE (DATA_EMISSAO BETWEEN :INICIO AND :FIM) AND MOD = :MOD");
-    TFbQuery &q = consulta(dm(),
-                           QStringLiteral("SELECT ID, ID_VENDA, DATA_EMISSAO, MOD, SERIE, NNF, CHAVE, CSTAT, NPROT, "
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT ID, ID_VENDA, DATA_EMISSAO, MOD, SERIE, NNF, CHAVE, CSTAT, NPROT, "
                                           "XMOTIVO, ID_CLIENTE, RAZAO, CNPJ, CPF, VNF, VPAG ")
                                + base + filtro + QStringLiteral("\nORDER BY ID DESC, DATA_EMISSAO DESC, HORA_EMISSAO DESC"),
                            pc, QStringLiteral("Erro ao listar notas fiscais!\r"));
@@ -39,8 +35,7 @@ void TFiscal::ListarNotas(TMemDataset &dados)
          "Erro ao somar pagamentos das fiscais de SAIDA!\r"},
     };
     for (const Soma &s : somas) {
-        TFbQuery &qs = consulta(dm(),
-                                QStringLiteral("SELECT SUM(%1) T ").arg(QLatin1String(s.coluna)) + base
+        TFbQuery &qs = dm().Consulta(QStringLiteral("SELECT SUM(%1) T ").arg(QLatin1String(s.coluna)) + base
                                     + QLatin1String(s.condicao) + filtro,
                                 pc, QString::fromUtf8(s.erro));
         *s.campo = qs.campo(QStringLiteral("T")).asCurrency();
@@ -49,7 +44,7 @@ void TFiscal::ListarNotas(TMemDataset &dados)
 
 void TFiscal::CarregarTotais()
 {
-    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT VPROD, VDESC, VSEG, VFRETE, VOUTRO, VST, VIPI FROM NF WHERE ID = :ID"),
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT VPROD, VDESC, VSEG, VFRETE, VOUTRO, VST, VIPI FROM NF WHERE ID = :ID"),
                            {{"ID", ID_NF}}, QStringLiteral("Erro ao carregar totais!\r"));
     TotalVPROD = q.campo(QStringLiteral("VPROD")).asCurrency();
     TotalVDESC = q.campo(QStringLiteral("VDESC")).asCurrency();
@@ -63,9 +58,7 @@ void TFiscal::CarregarTotais()
 
 void TFiscal::CarregarCabecalho()
 {
-    TFbQuery &q = consulta(
-        dm(),
-        QStringLiteral("SELECT CRT, ID_CLIENTE, NF.MOD, NF.SERIE, NF.NNF, NF.TPNF, NF.FINNFE, NF.INDFINAL, NF.IDDEST, "
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT CRT, ID_CLIENTE, NF.MOD, NF.SERIE, NF.NNF, NF.TPNF, NF.FINNFE, NF.INDFINAL, NF.IDDEST, "
                        "NF.INDPRESS, NF.NATOP, NF.DATA_SAI_ENT, NF.INFADFISCO, NF.INFCPL, LEI_TRANSP_FISCAL, INDINTERMED, "
                        "CNPJ_INTERMED, IDCADINTTRAN FROM NF WHERE NF.ID = :ID"),
         {{"ID", ID_NF}}, QStringLiteral("Erro ao carregar cabeçalho da NF!\r"));
@@ -92,30 +85,29 @@ void TFiscal::CarregarCabecalho()
 bool TFiscal::SalvarCabecalho()
 {
     const QDateTime agora = Agora();
-    executa(dm(),
-            QStringLiteral("UPDATE NF SET CRT = :CRT, NATOP = :NATOP, MOD = :MOD, SERIE = :SERIE, NNF = :NNF, "
+    dm().Comando(QStringLiteral("UPDATE NF SET CRT = :CRT, NATOP = :NATOP, MOD = :MOD, SERIE = :SERIE, NNF = :NNF, "
                            "DATA_EMISSAO = :DATA_EMISSAO, HORA_EMISSAO = :HORA_EMISSAO, DATA_SAI_ENT = :DATA_SAI_ENT, "
                            "HORA_SAI_ENT = :HORA_SAI_ENT, TPNF = :TPNF, IDDEST = :IDDEST, FINNFE = :FINNFE, "
                            "INDFINAL = :INDFINAL, INDPRESS = :INDPRESS, INFADFISCO = :INFADFISCO, INFCPL = :INFCPL, "
                            "LEI_TRANSP_FISCAL = :LEI_TRANSP_FISCAL WHERE ID = :ID"),
-            {{"CRT", CRT}, {"NATOP", t(NATOP)}, {"MOD", Modelo}, {"SERIE", QString::number(SERIE)},
+            {{"CRT", CRT}, {"NATOP", NATOP.trimmed()}, {"MOD", Modelo}, {"SERIE", QString::number(SERIE)},
              {"NNF", QString::number(NNF)}, {"DATA_EMISSAO", agora.date()}, {"HORA_EMISSAO", agora.time()},
              {"DATA_SAI_ENT", DATA_SAI_ENT}, {"HORA_SAI_ENT", HORA_SAI_ENT}, {"TPNF", TPNF}, {"IDDEST", IDDEST},
-             {"FINNFE", FINNFE}, {"INDFINAL", INDFINAL}, {"INDPRESS", INDPRESS}, {"INFADFISCO", t(INFADFISCO)},
-             {"INFCPL", t(INFCPL)}, {"LEI_TRANSP_FISCAL", LEI_TRANSP_FISCAL ? 1 : 0}, {"ID", ID_NF}},
+             {"FINNFE", FINNFE}, {"INDFINAL", INDFINAL}, {"INDPRESS", INDPRESS}, {"INFADFISCO", INFADFISCO.trimmed()},
+             {"INFCPL", INFCPL.trimmed()}, {"LEI_TRANSP_FISCAL", LEI_TRANSP_FISCAL ? 1 : 0}, {"ID", ID_NF}},
             QStringLiteral("Erro ao atualizar NF!\r"));
     return true;
 }
 
 void TFiscal::DefinirCliente()
 {
-    executa(dm(), QStringLiteral("UPDATE NF SET ID_CLIENTE = :ID_CLIENTE WHERE ID = :ID"),
+    dm().Comando(QStringLiteral("UPDATE NF SET ID_CLIENTE = :ID_CLIENTE WHERE ID = :ID"),
             {{"ID_CLIENTE", ID_Cliente}, {"ID", ID_NF}}, QStringLiteral("Erro ao atualizar cliente!\r"));
 }
 
 void TFiscal::CarregarIntermediador()
 {
-    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT INDINTERMED, CNPJ_INTERMED, IDCADINTTRAN FROM NF WHERE ID = :ID"),
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT INDINTERMED, CNPJ_INTERMED, IDCADINTTRAN FROM NF WHERE ID = :ID"),
                            {{"ID", ID_NF}}, QStringLiteral("Erro ao carregar intermediador!\r"));
     INDINTERMED = q.campo(QStringLiteral("INDINTERMED")).asInteger();
     setCNPJ_INTERMED(q.campo(QStringLiteral("CNPJ_INTERMED")).asString());
@@ -124,10 +116,9 @@ void TFiscal::CarregarIntermediador()
 
 void TFiscal::SalvarIntermediador()
 {
-    executa(dm(),
-            QStringLiteral("UPDATE NF SET INDINTERMED = :INDINTERMED, CNPJ_INTERMED = :CNPJ_INTERMED, "
+    dm().Comando(QStringLiteral("UPDATE NF SET INDINTERMED = :INDINTERMED, CNPJ_INTERMED = :CNPJ_INTERMED, "
                            "IDCADINTTRAN = :IDCADINTTRAN WHERE ID = :ID"),
-            {{"INDINTERMED", INDINTERMED}, {"CNPJ_INTERMED", CNPJ_INTERMED()}, {"IDCADINTTRAN", t(IDCADINTTRAN)},
+            {{"INDINTERMED", INDINTERMED}, {"CNPJ_INTERMED", CNPJ_INTERMED()}, {"IDCADINTTRAN", IDCADINTTRAN.trimmed()},
              {"ID", ID_NF}},
             QStringLiteral("Erro ao atualizadar dados do intermediador!\r"));
 }
@@ -138,14 +129,14 @@ int TFiscal::IDNFPorChave(const QString &chave)
     for (QChar c : chave)
         if (c.isDigit())
             d += c;
-    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT ID FROM NF WHERE CHAVE = :CHAVE"), {{"CHAVE", d}},
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT ID FROM NF WHERE CHAVE = :CHAVE"), {{"CHAVE", d}},
                            QStringLiteral("Erro ao buscar id da chave!\r"));
     return q.campo(QStringLiteral("ID")).asInteger();
 }
 
 int TFiscal::CarregarNFDaVenda(int idVenda)
 {
-    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT ID, MOD, DATA_EMISSAO FROM NF WHERE ID_VENDA = :ID_VENDA"),
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT ID, MOD, DATA_EMISSAO FROM NF WHERE ID_VENDA = :ID_VENDA"),
                            {{"ID_VENDA", idVenda}}, QStringLiteral("Erro buscar dados da NF!\r"));
     Modelo = q.campo(QStringLiteral("MOD")).asInteger();
     DATA_EMISSAO = q.campo(QStringLiteral("DATA_EMISSAO")).asDate();
@@ -154,7 +145,7 @@ int TFiscal::CarregarNFDaVenda(int idVenda)
 
 void TFiscal::VincularVenda(int idNF, int idVenda)
 {
-    executa(dm(), QStringLiteral("UPDATE NF SET ID_VENDA = :ID_VENDA WHERE ID = :ID"),
+    dm().Comando(QStringLiteral("UPDATE NF SET ID_VENDA = :ID_VENDA WHERE ID = :ID"),
             {{"ID_VENDA", idVenda}, {"ID", idNF}}, QStringLiteral("Erro ao salvar dados!\r"));
 }
 
@@ -162,14 +153,13 @@ void TFiscal::VincularVenda(int idNF, int idVenda)
 
 void TFiscal::ListarPagamentos(TMemDataset &dados)
 {
-    TFbQuery &q = consulta(dm(),
-                           QStringLiteral("SELECT P.ID, P.TPAG, F.DESCR XPAG, P.VPAG, P.TBAND, B.DESCR XBAND, P.CAUT "
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT P.ID, P.TPAG, F.DESCR XPAG, P.VPAG, P.TBAND, B.DESCR XBAND, P.CAUT "
                                           "FROM NF_PAG P LEFT JOIN FORMAS_PAGAMENTO F ON P.TPAG = F.ID "
                                           "LEFT JOIN BANDEIRAS_CARTAO B ON P.TBAND = B.ID WHERE P.ID_NF = :ID_NF "
                                           "ORDER BY P.ID"),
                            {{"ID_NF", ID_NF}}, QStringLiteral("Erro carregar pagamentos!\r"));
     dados.copiaDe(q);
-    TFbQuery &s = consulta(dm(), QStringLiteral("SELECT SUM(VPAG) T FROM NF_PAG WHERE ID_NF = :ID_NF"),
+    TFbQuery &s = dm().Consulta(QStringLiteral("SELECT SUM(VPAG) T FROM NF_PAG WHERE ID_NF = :ID_NF"),
                            {{"ID_NF", ID_NF}}, QStringLiteral("Erro somar pagamentos!\r"));
     TotalPagamentos = s.campo(QStringLiteral("T")).asCurrency();
 }
@@ -177,18 +167,17 @@ void TFiscal::ListarPagamentos(TMemDataset &dados)
 void TFiscal::InserirPagamento()
 {
     if (TPag == 90)
-        executa(dm(), QStringLiteral("DELETE FROM NF_PAG WHERE ID_NF = :ID_NF"), {{"ID_NF", ID_NF}},
+        dm().Comando(QStringLiteral("DELETE FROM NF_PAG WHERE ID_NF = :ID_NF"), {{"ID_NF", ID_NF}},
                 QStringLiteral("Erro ao limpar pagamentos!\r"));
-    executa(dm(),
-            QStringLiteral("INSERT INTO NF_PAG (ID_NF, TPAG, VPAG, TBAND, CAUT, VTROCO) "
+    dm().Comando(QStringLiteral("INSERT INTO NF_PAG (ID_NF, TPAG, VPAG, TBAND, CAUT, VTROCO) "
                            "VALUES (:ID_NF, :TPAG, :VPAG, :TBAND, :CAUT, :VTROCO)"),
-            {{"ID_NF", ID_NF}, {"TPAG", TPag}, {"VPAG", VPag}, {"TBAND", TBand}, {"CAUT", t(CAut)}, {"VTROCO", VTroco}},
+            {{"ID_NF", ID_NF}, {"TPAG", TPag}, {"VPAG", VPag}, {"TBAND", TBand}, {"CAUT", CAut.trimmed()}, {"VTROCO", VTroco}},
             QStringLiteral("Erro ao inserir pagamento!\r"));
 }
 
 void TFiscal::ExcluirPagamento()
 {
-    executa(dm(), QStringLiteral("DELETE FROM NF_PAG WHERE ID = :ID"), {{"ID", ID_Pagamento}},
+    dm().Comando(QStringLiteral("DELETE FROM NF_PAG WHERE ID = :ID"), {{"ID", ID_Pagamento}},
             QStringLiteral("Erro ao excluir pagamento!\r"));
 }
 
@@ -196,9 +185,7 @@ void TFiscal::ExcluirPagamento()
 
 void TFiscal::ListarItens(TMemDataset &dados)
 {
-    TFbQuery &q = consulta(
-        dm(),
-        QStringLiteral("SELECT ID, (SELECT COUNT(*) FROM NF_ITENS NI WHERE NI.ID_NF = NF_ITENS.ID_NF AND NI.ID <= "
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT ID, (SELECT COUNT(*) FROM NF_ITENS NI WHERE NI.ID_NF = NF_ITENS.ID_NF AND NI.ID <= "
                        "NF_ITENS.ID) AS NITEM, CPROD, CSOSN_CST, CEAN, CBARRA, XPROD, NCM, CEST, CFOP, UCOM, QCOM, "
                        "VUNCOM, VDESC, ROUND(((QCOM * VUNCOM) - VDESC),2) TOTAL, ROUND((QCOM * VUNCOM) + VFRETE + VSEG "
                        "+ VOUTRO - VDESC, 2) BASE, QTRIB FROM NF_ITENS WHERE ID_NF = :ID_NF ORDER BY ID"),
@@ -215,8 +202,7 @@ void TFiscal::ListarItens(TMemDataset &dados)
         {"ROUND(VOUTRO,2)", &TotalVOUTRO, "Erro ao somar outros valores da NF!\r"},
     };
     for (const Soma &s : somas) {
-        TFbQuery &qs = consulta(dm(),
-                                QStringLiteral("SELECT COALESCE(SUM(%1),0) T FROM NF_ITENS WHERE ID_NF = :ID_NF")
+        TFbQuery &qs = dm().Consulta(QStringLiteral("SELECT COALESCE(SUM(%1),0) T FROM NF_ITENS WHERE ID_NF = :ID_NF")
                                     .arg(QLatin1String(s.expr)),
                                 {{"ID_NF", ID_NF}}, QString::fromUtf8(s.erro));
         *s.campo = qs.campo(QStringLiteral("T")).asCurrency();
@@ -225,19 +211,17 @@ void TFiscal::ListarItens(TMemDataset &dados)
 
 int TFiscal::InserirItem()
 {
-    TFbQuery &q = executa(
-        dm(),
-        QStringLiteral("INSERT INTO NF_ITENS (ID_NF, CPROD, CSOSN_CST, CEAN, CBARRA, XPROD, NCM, CEST, CBENEF, CFOP, UCOM, "
+    TFbQuery &q = dm().Comando(QStringLiteral("INSERT INTO NF_ITENS (ID_NF, CPROD, CSOSN_CST, CEAN, CBARRA, XPROD, NCM, CEST, CBENEF, CFOP, UCOM, "
                        "QCOM, VUNCOM, CEANTRIB, CBARRATRIB, UTRIB, QTRIB, VFRETE, VSEG, VDESC, VOUTRO, INDTOT, ORIG, "
                        "INFADPROD, IPI_CST, IPI_PORCENT, IPI_BASE, IPI_VALOR) VALUES (:ID_NF, :CPROD, :CSOSN_CST, :CEAN, "
                        ":CBARRA, :XPROD, :NCM, :CEST, :CBENEF, :CFOP, :UCOM, :QCOM, :VUNCOM, :CEANTRIB, :CBARRATRIB, "
                        ":UTRIB, :QTRIB, :VFRETE, :VSEG, :VDESC, :VOUTRO, :INDTOT, :ORIG, :INFADPROD, :IPI_CST, "
                        ":IPI_PORCENT, :IPI_BASE, :IPI_VALOR) RETURNING(ID)"),
-        {{"ID_NF", ID_NF}, {"CPROD", t(CPROD)}, {"CSOSN_CST", CSOSN_CST}, {"CEAN", t(CEAN)}, {"CBARRA", t(CBARRA)},
-         {"XPROD", t(XPROD)}, {"NCM", t(NCM)}, {"CEST", t(CEST)}, {"CBENEF", t(CBENEF)}, {"CFOP", t(CFOP)},
-         {"UCOM", t(UCOM)}, {"QCOM", QCOM}, {"VUNCOM", VUNCOM}, {"CEANTRIB", t(CEANTRIB)},
-         {"CBARRATRIB", t(CBARRATRIB)}, {"UTRIB", t(UTRIB)}, {"QTRIB", QTRIB}, {"VFRETE", VFRETE}, {"VSEG", VSEG},
-         {"VDESC", VDESC}, {"VOUTRO", VOUTRO}, {"INDTOT", INDTOT}, {"ORIG", ORIG}, {"INFADPROD", t(INFADPROD)},
+        {{"ID_NF", ID_NF}, {"CPROD", CPROD.trimmed()}, {"CSOSN_CST", CSOSN_CST}, {"CEAN", CEAN.trimmed()}, {"CBARRA", CBARRA.trimmed()},
+         {"XPROD", XPROD.trimmed()}, {"NCM", NCM.trimmed()}, {"CEST", CEST.trimmed()}, {"CBENEF", CBENEF.trimmed()}, {"CFOP", CFOP.trimmed()},
+         {"UCOM", UCOM.trimmed()}, {"QCOM", QCOM}, {"VUNCOM", VUNCOM}, {"CEANTRIB", CEANTRIB.trimmed()},
+         {"CBARRATRIB", CBARRATRIB.trimmed()}, {"UTRIB", UTRIB.trimmed()}, {"QTRIB", QTRIB}, {"VFRETE", VFRETE}, {"VSEG", VSEG},
+         {"VDESC", VDESC}, {"VOUTRO", VOUTRO}, {"INDTOT", INDTOT}, {"ORIG", ORIG}, {"INFADPROD", INFADPROD.trimmed()},
          {"IPI_CST", IPI_CST}, {"IPI_PORCENT", IPI_PORCENT}, {"IPI_BASE", IPI_Base}, {"IPI_VALOR", IPI_Valor}},
         QStringLiteral("Erro ao inserir item!\r"));
     ID_Item = q.campo(QStringLiteral("ID")).asInteger();
@@ -246,9 +230,7 @@ int TFiscal::InserirItem()
 
 void TFiscal::CarregarItem()
 {
-    TFbQuery &q = consulta(
-        dm(),
-        QStringLiteral("SELECT N.ID_NF, N.CPROD, N.CSOSN_CST, N.CEAN, N.CBARRA, N.XPROD, N.NCM, N.CEST, N.CBENEF, N.CFOP, "
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT N.ID_NF, N.CPROD, N.CSOSN_CST, N.CEAN, N.CBARRA, N.XPROD, N.NCM, N.CEST, N.CBENEF, N.CFOP, "
                        "N.UCOM, N.QCOM, N.VUNCOM, N.CEANTRIB, N.CBARRATRIB, N.UTRIB, N.QTRIB, N.VFRETE, N.VSEG, N.VDESC, "
                        "N.VOUTRO, N.INDTOT, N.INDESCALA, N.ORIG, N.INFADPROD, COALESCE(N.IPI_CST, 49) IPI_CST, "
                        "COALESCE(N.IPI_PORCENT, 0) IPI_PORCENT, I.FED IBPT_FED, I.EST IBPT_EST FROM NF_ITENS N "
@@ -269,28 +251,27 @@ void TFiscal::CarregarItem()
 
 void TFiscal::SalvarItemOutros()
 {
-    executa(dm(),
-            QStringLiteral("UPDATE NF_ITENS SET CEAN = :CEAN, CBARRA = :CBARRA, CBENEF = :CBENEF, CEANTRIB = :CEANTRIB, "
+    dm().Comando(QStringLiteral("UPDATE NF_ITENS SET CEAN = :CEAN, CBARRA = :CBARRA, CBENEF = :CBENEF, CEANTRIB = :CEANTRIB, "
                            "CBARRATRIB = :CBARRATRIB, UTRIB = :UTRIB, QTRIB = :QTRIB, VFRETE = :VFRETE, VSEG = :VSEG, "
                            "VOUTRO = :VOUTRO, INDTOT = :INDTOT, INDESCALA = :INDESCALA, ORIG = :ORIG, "
                            "INFADPROD = :INFADPROD WHERE ID = :ID"),
-            {{"CEAN", t(CEAN)}, {"CBARRA", t(CBARRA)}, {"CBENEF", t(CBENEF)}, {"CEANTRIB", t(CEANTRIB)},
-             {"CBARRATRIB", t(CBARRATRIB)}, {"UTRIB", t(UTRIB)}, {"QTRIB", QTRIB}, {"VFRETE", VFRETE},
+            {{"CEAN", CEAN.trimmed()}, {"CBARRA", CBARRA.trimmed()}, {"CBENEF", CBENEF.trimmed()}, {"CEANTRIB", CEANTRIB.trimmed()},
+             {"CBARRATRIB", CBARRATRIB.trimmed()}, {"UTRIB", UTRIB.trimmed()}, {"QTRIB", QTRIB}, {"VFRETE", VFRETE},
              {"VSEG", VSEG}, {"VOUTRO", VOUTRO}, {"INDTOT", INDTOT}, {"INDESCALA", INDESCALA}, {"ORIG", ORIG},
-             {"INFADPROD", t(INFADPROD)}, {"ID", ID_Item}},
+             {"INFADPROD", INFADPROD.trimmed()}, {"ID", ID_Item}},
             QStringLiteral("Erro ao atualizar item outros!\r"));
 }
 
 void TFiscal::SalvarItem(bool outros)
 {
-    const QString cean = TQVBase::ValidaEAN13(t(CEAN)) ? t(CEAN) : QStringLiteral("SEM GTIN");
-    const QString ceantrib = TQVBase::ValidaEAN13(t(CEANTRIB)) ? t(CEANTRIB) : cean;
-    QString utrib = t(UCOM);
+    const QString cean = TQVBase::ValidaEAN13(CEAN.trimmed()) ? CEAN.trimmed() : QStringLiteral("SEM GTIN");
+    const QString ceantrib = TQVBase::ValidaEAN13(CEANTRIB.trimmed()) ? CEANTRIB.trimmed() : cean;
+    QString utrib = UCOM.trimmed();
     Currency fator = 1;
     Currency adrem;
     {
         TProduto produto;
-        produto.setID(produto.IDPorCodigo(t(CPROD)));
+        produto.setID(produto.IDPorCodigo(CPROD.trimmed()));
         if (produto.ID() > 0 && produto.Carrega()) {
             fator = produto.QTRIB();
             if (produto.QTRIB() > Currency(1))
@@ -304,17 +285,17 @@ void TFiscal::SalvarItem(bool outros)
     QString sql = QStringLiteral("UPDATE NF_ITENS SET CPROD = :CPROD, CSOSN_CST = :CSOSN_CST, XPROD = :XPROD, NCM = :NCM, "
                                  "CEST = :CEST,  CFOP = :CFOP, UCOM = :UCOM, QCOM = :QCOM, VUNCOM = :VUNCOM, "
                                  "VDESC = :VDESC, UTRIB = :UTRIB, QTRIB = :QTRIB");
-    TParametros p{{"CPROD", t(CPROD)}, {"CSOSN_CST", CSOSN_CST}, {"XPROD", t(XPROD)}, {"NCM", t(NCM)},
-                  {"CEST", t(CEST)}, {"CFOP", t(CFOP)}, {"UCOM", t(UCOM)}, {"QCOM", QCOM}, {"VUNCOM", VUNCOM},
+    TParametros p{{"CPROD", CPROD.trimmed()}, {"CSOSN_CST", CSOSN_CST}, {"XPROD", XPROD.trimmed()}, {"NCM", NCM.trimmed()},
+                  {"CEST", CEST.trimmed()}, {"CFOP", CFOP.trimmed()}, {"UCOM", UCOM.trimmed()}, {"QCOM", QCOM}, {"VUNCOM", VUNCOM},
                   {"VDESC", VDESC}, {"UTRIB", utrib}, {"QTRIB", TQVBase::Arredonda(4, QCOM * fator)}, {"ID", ID_Item}};
     if (outros) {
         sql += QStringLiteral("\n, CEAN = :CEAN, CBARRA = :CBARRA, CBENEF = :CBENEF, CEANTRIB = :CEANTRIB, "
                               "CBARRATRIB = :CBARRATRIB, ORIG = :ORIG, INFADPROD = :INFADPROD");
-        p.append({{"CEAN", cean}, {"CBARRA", t(CBARRA)}, {"CBENEF", t(CBENEF)}, {"CEANTRIB", ceantrib},
-                  {"CBARRATRIB", t(CBARRATRIB)}, {"ORIG", ORIG}, {"INFADPROD", INFADPROD}});
+        p.append({{"CEAN", cean}, {"CBARRA", CBARRA.trimmed()}, {"CBENEF", CBENEF.trimmed()}, {"CEANTRIB", ceantrib},
+                  {"CBARRATRIB", CBARRATRIB.trimmed()}, {"ORIG", ORIG}, {"INFADPROD", INFADPROD}});
     }
     sql += QStringLiteral("\nWHERE ID = :ID");
-    executa(dm(), sql, p, QStringLiteral("Erro ao alterar item!\r"));
+    dm().Comando(sql, p, QStringLiteral("Erro ao alterar item!\r"));
     if (CSOSN_CST == 61) {
         ADREMICMSRET = adrem;
         QBCMONORET = qbc;
@@ -325,7 +306,7 @@ void TFiscal::SalvarItem(bool outros)
 
 void TFiscal::ExcluirItem()
 {
-    dm().ExecutaSQL(QStringLiteral("DELETE FROM NF_ITENS WHERE ID = ") + QString::number(ID_Item));
+    dm().Comando(QStringLiteral("DELETE FROM NF_ITENS WHERE ID = :ID"), {{"ID", ID_Item}});
 }
 
 void TFiscal::UltimoNCM(QString &ncm)

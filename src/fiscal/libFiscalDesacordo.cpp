@@ -1,14 +1,12 @@
 // Rejection by the recipient (event 210220) of NF-e issued to the company by others.
 #include "fiscal/libFiscal.h"
 
-#include "FiscalInterno.h"
+#include "database/QVDB.h"
 #include "FiscalManifestacao.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "nfe/ZIDeNFe.h"
 #include "nfe/webservices/ZIDeNFeWebServices.h"
-
-using namespace FiscalInterno;
 
 namespace FiscalManifestacao {
 
@@ -53,8 +51,8 @@ bool Envia(TZIDeNFe &nfe)
 
 void TFiscal::InserirRejeicao()
 {
-    const QString chave = t(CHAVE);
-    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT ID FROM NF_REJEICAO WHERE CHAVE = :CHAVE"), {{"CHAVE", chave}},
+    const QString chave = CHAVE.trimmed();
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT ID FROM NF_REJEICAO WHERE CHAVE = :CHAVE"), {{"CHAVE", chave}},
                            QStringLiteral("Erro ao consultar chave!\r"));
     ID = q.eof() ? 0 : q.campo(QStringLiteral("ID")).asInteger();
     q.fecha();
@@ -62,8 +60,7 @@ void TFiscal::InserirRejeicao()
         TQVBase::Aviso(QStringLiteral("Chave já cadastrada"));
         return;
     }
-    ID = executa(dm(),
-                 QStringLiteral("INSERT INTO NF_REJEICAO(DATA_HORA, CHAVE, XMOTIVO, PROTOCOLO, CSTAT) VALUES("
+    ID = dm().Comando(QStringLiteral("INSERT INTO NF_REJEICAO(DATA_HORA, CHAVE, XMOTIVO, PROTOCOLO, CSTAT) VALUES("
                                 "CURRENT_TIMESTAMP, :CHAVE, '','',0) RETURNING(ID)"),
                  {{"CHAVE", chave}}, QStringLiteral("Erro ao inserir chave!\r"))
              .campo(QStringLiteral("ID"))
@@ -72,7 +69,7 @@ void TFiscal::InserirRejeicao()
 
 void TFiscal::EnviarRejeicao()
 {
-    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT CSTAT FROM NF_REJEICAO WHERE ID = :ID"), {{"ID", ID}},
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT CSTAT FROM NF_REJEICAO WHERE ID = :ID"), {{"ID", ID}},
                            QStringLiteral("Erro ao veriricar status da rejeição!\r"));
     CSTAT = q.eof() ? 0 : q.campo(QStringLiteral("CSTAT")).asInteger();
     q.fecha();
@@ -97,8 +94,7 @@ void TFiscal::EnviarRejeicao()
         TQVBase::Aviso(QStringLiteral("Duplicidade de Rejeição!"));
         return;
     }
-    executa(dm(),
-            QStringLiteral("UPDATE NF_REJEICAO SET DATA_HORA = CURRENT_TIMESTAMP, XMOTIVO = :XMOTIVO, PROTOCOLO = "
+    dm().Comando(QStringLiteral("UPDATE NF_REJEICAO SET DATA_HORA = CURRENT_TIMESTAMP, XMOTIVO = :XMOTIVO, PROTOCOLO = "
                            ":PROTOCOLO, CSTAT = :CSTAT, XML = :XML WHERE ID = :ID"),
             {{"XMOTIVO", XMOTIVO.left(128)}, {"PROTOCOLO", NPROT}, {"CSTAT", CSTAT}, {"XML", ret.XML}, {"ID", ID}},
             QStringLiteral("Erro ao atualizar dados!\r"));
@@ -106,8 +102,7 @@ void TFiscal::EnviarRejeicao()
 
 void TFiscal::ListarRejeicoes(TMemDataset &dados)
 {
-    dados.copiaDe(consulta(dm(),
-                           QStringLiteral("SELECT ID, DATA_HORA, CHAVE, XMOTIVO, PROTOCOLO, CSTAT, XML FROM NF_REJEICAO "
+    dados.copiaDe(dm().Consulta(QStringLiteral("SELECT ID, DATA_HORA, CHAVE, XMOTIVO, PROTOCOLO, CSTAT, XML FROM NF_REJEICAO "
                                           "ORDER BY DATA_HORA DESC"),
                            {}, QStringLiteral("Erro ao listar rejeições!\r")));
     dm().Query().fecha();

@@ -3,7 +3,7 @@
 // confirmation of the operation.
 #include "fiscal/libFiscal.h"
 
-#include "FiscalInterno.h"
+#include "database/QVDB.h"
 #include "FiscalManifestacao.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
@@ -18,8 +18,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
-
-using namespace FiscalInterno;
 
 namespace {
 
@@ -163,34 +161,32 @@ void TFiscal::BaixarDocumentosNSU(qint64 ultimoNSU)
 void TFiscal::InserirNSU(const QString &nsu, const QString &tipo, const QString &chave, const QString &xmotivo,
                          const QString &xml, bool manifestada, bool perguntar)
 {
-    const QString k = t(chave);
+    const QString k = chave.trimmed();
     if (perguntar) {
-        TFbQuery &q = consulta(dm(), QStringLiteral("SELECT COUNT(ID) T FROM NSUS WHERE CHAVE = :CHAVE"), {{"CHAVE", k}},
+        TFbQuery &q = dm().Consulta(QStringLiteral("SELECT COUNT(ID) T FROM NSUS WHERE CHAVE = :CHAVE"), {{"CHAVE", k}},
                                QStringLiteral("Erro ao inseir NSU!\r"));
         const bool existe = q.campo(QStringLiteral("T")).asInteger() > 0;
         q.fecha();
         if (existe && !TQVBase::Confirma(QStringLiteral("Esta CHAVE já esta cadastrada!\rDeseja adicionar mesmo assim?")))
             return;
     }
-    executa(dm(),
-            QStringLiteral("INSERT INTO NSUS (DATA, NSU, TIPO, CHAVE, XMOTIVO, XML, MANIFESTADA) VALUES (CURRENT_DATE, "
+    dm().Comando(QStringLiteral("INSERT INTO NSUS (DATA, NSU, TIPO, CHAVE, XMOTIVO, XML, MANIFESTADA) VALUES (CURRENT_DATE, "
                            ":NSU, :TIPO, :CHAVE, :XMOTIVO, :XML, :MANIFESTADA)"),
-            {{"NSU", t(nsu)},
-             {"TIPO", t(tipo)},
+            {{"NSU", nsu.trimmed()},
+             {"TIPO", tipo.trimmed()},
              {"CHAVE", k},
-             {"XMOTIVO", t(xmotivo).left(128)},
-             {"XML", t(xml)},
+             {"XMOTIVO", xmotivo.trimmed().left(128)},
+             {"XML", xml.trimmed()},
              {"MANIFESTADA", manifestada}},
             QStringLiteral("Erro ao inseir NSU!\r"));
-    if (!perguntar && t(tipo) != ResumoNota)
-        executa(dm(), QStringLiteral("DELETE FROM NSUS WHERE CHAVE = :CHAVE AND TIPO = 'RESUMO NOTA'"), {{"CHAVE", k}},
+    if (!perguntar && tipo.trimmed() != ResumoNota)
+        dm().Comando(QStringLiteral("DELETE FROM NSUS WHERE CHAVE = :CHAVE AND TIPO = 'RESUMO NOTA'"), {{"CHAVE", k}},
                 QStringLiteral("Erro ao resumo da nota!\r"));
 }
 
 void TFiscal::ListarNSU(TMemDataset &dados, const QDate &inicio, const QDate &fim)
 {
-    dados.copiaDe(consulta(dm(),
-                           QStringLiteral("SELECT ID, DATA, NSU, TIPO, CHAVE, XMOTIVO, MANIFESTADA, XML FROM NSUS WHERE "
+    dados.copiaDe(dm().Consulta(QStringLiteral("SELECT ID, DATA, NSU, TIPO, CHAVE, XMOTIVO, MANIFESTADA, XML FROM NSUS WHERE "
                                           "DATA BETWEEN :INICIO AND :FIM ORDER BY ID DESC"),
                            {{"INICIO", inicio}, {"FIM", fim}}, QStringLiteral("Erro ao carregar !\r")));
     dm().Query().fecha();
@@ -198,7 +194,7 @@ void TFiscal::ListarNSU(TMemDataset &dados, const QDate &inicio, const QDate &fi
 
 void TFiscal::ImprimirNSU(int id)
 {
-    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT XML FROM NSUS WHERE ID = :ID"), {{"ID", id}},
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT XML FROM NSUS WHERE ID = :ID"), {{"ID", id}},
                            QStringLiteral("Erro ao carregar !\r"));
     const QString xml = q.eof() ? QString() : q.campo(QStringLiteral("XML")).asString();
     q.fecha();
@@ -218,7 +214,7 @@ void TFiscal::ImprimirNSU(int id)
 void TFiscal::ManifestarNSU(bool somenteMarcar, bool ciencia)
 {
     if (somenteMarcar) {
-        executa(dm(), QStringLiteral("UPDATE NSUS SET MANIFESTADA = TRUE WHERE ID = :ID"), {{"ID", ID}},
+        dm().Comando(QStringLiteral("UPDATE NSUS SET MANIFESTADA = TRUE WHERE ID = :ID"), {{"ID", ID}},
                 QStringLiteral("Erro ao atualizar dados!\r"));
         return;
     }
@@ -239,8 +235,7 @@ void TFiscal::ManifestarNSU(bool somenteMarcar, bool ciencia)
     CSTAT = ret.cStat;
     XMOTIVO = CSTAT == 573 ? QStringLiteral("NF Reconhecida.") : ret.xMotivo;
     const bool manifestada = CSTAT == 135 || CSTAT == 136 || CSTAT == 573;
-    executa(dm(),
-            QStringLiteral("UPDATE NSUS SET DATA = CURRENT_DATE, XMOTIVO = :XMOTIVO, MANIFESTADA = :MANIFESTADA WHERE ID "
+    dm().Comando(QStringLiteral("UPDATE NSUS SET DATA = CURRENT_DATE, XMOTIVO = :XMOTIVO, MANIFESTADA = :MANIFESTADA WHERE ID "
                            "= :ID"),
             {{"XMOTIVO", XMOTIVO.left(128)}, {"MANIFESTADA", manifestada}, {"ID", ID}},
             QStringLiteral("Erro ao atualizar dados!\r"));
@@ -253,9 +248,8 @@ void TFiscal::ExcluirNSU(int id)
 
 bool TFiscal::ContarNotaCompletaNSU(const QString &chave)
 {
-    TFbQuery &q = consulta(dm(),
-                           QStringLiteral("SELECT COUNT(ID) T FROM NSUS WHERE CHAVE = :CHAVE AND TIPO = 'NOTA COMPLETA'"),
-                           {{"CHAVE", t(chave)}}, QStringLiteral("Erro ao carregar !\r"));
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT COUNT(ID) T FROM NSUS WHERE CHAVE = :CHAVE AND TIPO = 'NOTA COMPLETA'"),
+                           {{"CHAVE", chave.trimmed()}}, QStringLiteral("Erro ao carregar !\r"));
     const bool existe = q.campo(QStringLiteral("T")).asInteger() > 0;
     q.fecha();
     return existe;

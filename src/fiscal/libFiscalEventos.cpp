@@ -4,7 +4,7 @@
 #include "fiscal/libFiscal.h"
 
 #include "FiscalDocumentos.h"
-#include "FiscalInterno.h"
+#include "database/QVDB.h"
 #include "app/QVBase.h"
 #include "app/QVInput.h"
 #include "app/QVMail.h"
@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-using namespace FiscalInterno;
 using namespace FiscalDocumentos;
 
 namespace {
@@ -97,14 +96,13 @@ void TFiscal::CancelarNF()
 
     // The processed event (request and registration); empty when the event was refused.
     const QString xml = nfe.EventoNFe().evento.GetItem(0)->RetInfEvento.XML;
-    executa(dm(), QStringLiteral("INSERT INTO NF_EVENTOS(ID_NF, DATA, XML) VALUES(:ID_NF, CURRENT_DATE, :XML)"),
+    dm().Comando(QStringLiteral("INSERT INTO NF_EVENTOS(ID_NF, DATA, XML) VALUES(:ID_NF, CURRENT_DATE, :XML)"),
             {{"ID_NF", idNF}, {"XML", xml}}, QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
 }
 
 void TFiscal::ListarCartasCorrecao(TMemDataset &dados)
 {
-    dados.copiaDe(consulta(dm(),
-                           QStringLiteral("SELECT CCE.ID, CCE.DATA_HORA, NF.SERIE, NF.NNF, CCE.SEQUENCIA, NF.CHAVE, "
+    dados.copiaDe(dm().Consulta(QStringLiteral("SELECT CCE.ID, CCE.DATA_HORA, NF.SERIE, NF.NNF, CCE.SEQUENCIA, NF.CHAVE, "
                                           "CCE.CSTAT, CCE.NPROT, CCE.XCORRECAO, CCE.XMOTIVO, CCE.XML FROM "
                                           "NF_CARTA_CORRECAO CCE LEFT JOIN NF ON NF.ID = CCE.ID_NF WHERE CCE.ID_NF = "
                                           ":ID_NF ORDER BY CCE.ID ASC"),
@@ -119,15 +117,13 @@ void TFiscal::InserirCartaCorrecao()
     // sequence back.
     TGuardaTransacao guarda(d.Transacao());
     const int sequencia =
-        consulta(d,
-                 QStringLiteral("SELECT (COALESCE(MAX(SEQUENCIA),0) + 1) M FROM NF_CARTA_CORRECAO WHERE ID_NF = :ID_NF"),
+        d.Consulta(QStringLiteral("SELECT (COALESCE(MAX(SEQUENCIA),0) + 1) M FROM NF_CARTA_CORRECAO WHERE ID_NF = :ID_NF"),
                  {{"ID_NF", ID_NF}}, QStringLiteral("Erro ao calcular sequência!\r"))
             .campo(QStringLiteral("M"))
             .asInteger();
-    ID = executa(d,
-                 QStringLiteral("INSERT INTO NF_CARTA_CORRECAO (ID_NF, DATA_HORA, SEQUENCIA, XCORRECAO, CSTAT) VALUES "
+    ID = d.Comando(QStringLiteral("INSERT INTO NF_CARTA_CORRECAO (ID_NF, DATA_HORA, SEQUENCIA, XCORRECAO, CSTAT) VALUES "
                                 "(:ID_NF, :DATA_HORA, :SEQUENCIA, :XCORRECAO, 0) RETURNING(ID)"),
-                 {{"ID_NF", ID_NF}, {"DATA_HORA", Agora()}, {"SEQUENCIA", sequencia}, {"XCORRECAO", t(XCORRECAO)}},
+                 {{"ID_NF", ID_NF}, {"DATA_HORA", Agora()}, {"SEQUENCIA", sequencia}, {"XCORRECAO", XCORRECAO.trimmed()}},
                  QStringLiteral("Erro ao inserir CCE!\r"))
              .campo(QStringLiteral("ID"))
              .asInteger();
@@ -137,9 +133,8 @@ void TFiscal::InserirCartaCorrecao()
 
 void TFiscal::EditarCartaCorrecao()
 {
-    executa(dm(),
-            QStringLiteral("UPDATE NF_CARTA_CORRECAO SET DATA_HORA = :DATA_HORA, XCORRECAO = :XCORRECAO WHERE ID = :ID"),
-            {{"DATA_HORA", Agora()}, {"XCORRECAO", t(XCORRECAO)}, {"ID", ID}}, QStringLiteral("Erro ao alterar CCE!\r"));
+    dm().Comando(QStringLiteral("UPDATE NF_CARTA_CORRECAO SET DATA_HORA = :DATA_HORA, XCORRECAO = :XCORRECAO WHERE ID = :ID"),
+            {{"DATA_HORA", Agora()}, {"XCORRECAO", XCORRECAO.trimmed()}, {"ID", ID}}, QStringLiteral("Erro ao alterar CCE!\r"));
 }
 
 bool TFiscal::EnviarCartaCorrecao()
@@ -185,8 +180,7 @@ void TFiscal::SalvarRetornoCartaCorrecao(TZIDeNFe &nfe)
         xmotivo = r.xMotivo;
         xml = r.XML;
     }
-    executa(dm(),
-            QStringLiteral("UPDATE NF_CARTA_CORRECAO SET DATA_HORA = :DATA_HORA, NPROT = :NPROT, CSTAT = :CSTAT, "
+    dm().Comando(QStringLiteral("UPDATE NF_CARTA_CORRECAO SET DATA_HORA = :DATA_HORA, NPROT = :NPROT, CSTAT = :CSTAT, "
                            "XMOTIVO = :XMOTIVO, XML = :XML WHERE ID = :ID"),
             {{"DATA_HORA", Agora()}, {"NPROT", nprot}, {"CSTAT", cstat}, {"XMOTIVO", xmotivo.left(255)}, {"XML", xml},
              {"ID", ID}},
@@ -236,8 +230,7 @@ void TFiscal::EnviarEmailCartaCorrecao()
     const QString temp = naPasta(cfg.NF_Local_Arquivos(), QStringLiteral("Temp"));
     if (!QDir().mkpath(temp))
         throw ErroLocalizado(QStringLiteral("Não foi possível criar a pasta \"") + temp + QStringLiteral("\"!"));
-    TFbQuery &q = consulta(dm(),
-                           QStringLiteral("SELECT CCE.XML, NF.CHAVE, CCE.SEQUENCIA, C.EMAIL FROM NF_CARTA_CORRECAO CCE "
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT CCE.XML, NF.CHAVE, CCE.SEQUENCIA, C.EMAIL FROM NF_CARTA_CORRECAO CCE "
                                           "LEFT JOIN NF ON CCE.ID_NF = NF.ID LEFT JOIN CLIENTES C ON NF.ID_CLIENTE = "
                                           "C.ID WHERE CCE.ID = :ID"),
                            {{"ID", ID}}, QStringLiteral("Erro ao carregar dados da CCE!\r"));
@@ -276,12 +269,12 @@ void TFiscal::EnviarEmailCartaCorrecao()
 
 void TFiscal::ExcluirCartaCorrecao()
 {
-    executa(dm(), QStringLiteral("DELETE FROM NF_CARTA_CORRECAO WHERE ID = :ID"), {{"ID", ID}},
+    dm().Comando(QStringLiteral("DELETE FROM NF_CARTA_CORRECAO WHERE ID = :ID"), {{"ID", ID}},
             QStringLiteral("Erro ao excluir CCE!\r"));
 }
 
 void TFiscal::ExcluirRejeicao()
 {
-    executa(dm(), QStringLiteral("DELETE FROM NF_REJEICAO WHERE ID = :ID"), {{"ID", ID}},
+    dm().Comando(QStringLiteral("DELETE FROM NF_REJEICAO WHERE ID = :ID"), {{"ID", ID}},
             QStringLiteral("Erro ao excluir evento!\r"));
 }

@@ -2,7 +2,7 @@
 #include "fiscal/libFiscal.h"
 
 #include "FiscalDocumentos.h"
-#include "FiscalInterno.h"
+#include "database/QVDB.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "nfe/NotasFiscais.h"
@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-using namespace FiscalInterno;
 using namespace FiscalDocumentos;
 
 namespace {
@@ -176,7 +175,7 @@ void TFiscal::ExportarNFsCliente(int modelo, int idCliente, const QDate &data, c
     }
     sql += QStringLiteral("\nORDER BY ID");
     TMemDataset lista;
-    lista.copiaDe(consulta(dm(), sql, p, QStringLiteral("Erro ao listar NFs!\r")));
+    lista.copiaDe(dm().Consulta(sql, p, QStringLiteral("Erro ao listar NFs!\r")));
     dm().Query().fecha();
 
     const QString logo = config().NF_Local_LogoNFe().trimmed();

@@ -2,7 +2,7 @@
 #include "fiscal/libFiscal.h"
 
 #include "FiscalGrupos.h"
-#include "FiscalInterno.h"
+#include "database/QVDB.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "dfe/codes/ZIDeConversao.h"
@@ -11,8 +11,6 @@
 #include "nfe/NotasFiscais.h"
 #include "nfe/ZIDeNFe.h"
 #include "nfe/model/ZIDeConversaoNFe.h"
-
-using namespace FiscalInterno;
 
 namespace {
 
@@ -31,8 +29,7 @@ struct Acumulados {
 
 void TFiscal::SalvarTotais()
 {
-    executa(dm(),
-            QStringLiteral("UPDATE NF SET VPROD = :VPROD, VDESC = :VDESC, VSEG = :VSEG, VFRETE = :VFRETE, VOUTRO = "
+    dm().Comando(QStringLiteral("UPDATE NF SET VPROD = :VPROD, VDESC = :VDESC, VSEG = :VSEG, VFRETE = :VFRETE, VOUTRO = "
                            ":VOUTRO, VST = :VST, VNF = :VNF, VBC = :VBC, VICMS = :VICMS, VBC_ST = :VBC_ST, VICMS_ST = "
                            ":VICMS_ST, VPIS = :VPIS, VCOFINS = :VCOFINS, VPIS_ST = :VPIS_ST, VCOFINS_ST = :VCOFINS_ST, "
                            "VIPI = :VIPI WHERE ID = :ID"),

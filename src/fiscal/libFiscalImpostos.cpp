@@ -1,12 +1,9 @@
 // The item tax rows: one row per item and group, saved as an upsert on ID_ITEM;
 // five groups delete their row instead when a sentinel value says the item has
 // no such group.
-#include "fiscal/FiscalInterno.h"
 #include "fiscal/libFiscal.h"
 
 #include <variant>
-
-using namespace FiscalInterno;
 
 namespace {
 
@@ -35,7 +32,7 @@ TParametros parametros(int idItem, const QList<Coluna> &colunas)
         else if (auto *m = std::get_if<Currency *>(&c.campo))
             p.append({QLatin1String(c.nome), **m});
         else
-            p.append({QLatin1String(c.nome), t(*std::get<QString *>(c.campo))});
+            p.append({QLatin1String(c.nome), (*std::get<QString *>(c.campo)).trimmed()});
     }
     return p;
 }
@@ -50,16 +47,14 @@ QString nomes(const QList<Coluna> &colunas, const QString &prefixo)
 
 void upsert(TDataModulo &dm, const QString &tabela, int idItem, const QList<Coluna> &colunas, const QString &erro)
 {
-    executa(dm,
-            QStringLiteral("UPDATE OR INSERT INTO %1 (ID_ITEM, %2) VALUES (:ID_ITEM, %3) MATCHING(ID_ITEM)")
+    dm.Comando(QStringLiteral("UPDATE OR INSERT INTO %1 (ID_ITEM, %2) VALUES (:ID_ITEM, %3) MATCHING(ID_ITEM)")
                 .arg(tabela, nomes(colunas, QString()), nomes(colunas, QStringLiteral(":"))),
             parametros(idItem, colunas), erro);
 }
 
 void leGrupo(TDataModulo &dm, const QString &tabela, int idItem, const QList<Coluna> &colunas, const QString &erro)
 {
-    TFbQuery &q = consulta(dm,
-                           QStringLiteral("SELECT %1 FROM %2 WHERE ID_ITEM = :ID_ITEM").arg(nomes(colunas, QString()), tabela),
+    TFbQuery &q = dm.Consulta(QStringLiteral("SELECT %1 FROM %2 WHERE ID_ITEM = :ID_ITEM").arg(nomes(colunas, QString()), tabela),
                            {{"ID_ITEM", idItem}}, erro);
     carrega(q, colunas);
 }
@@ -69,7 +64,7 @@ void leGrupo(TDataModulo &dm, const QString &tabela, int idItem, const QList<Col
 bool carregaOuPadrao(TDataModulo &dm, const QString &tabela, int idItem, const QList<Coluna> &colunas,
                      const QString &erroConta, const QString &erroCarga)
 {
-    TFbQuery &q = consulta(dm, QStringLiteral("SELECT COUNT(ID) T FROM %1 WHERE ID_ITEM = :ID_ITEM").arg(tabela),
+    TFbQuery &q = dm.Consulta(QStringLiteral("SELECT COUNT(ID) T FROM %1 WHERE ID_ITEM = :ID_ITEM").arg(tabela),
                            {{"ID_ITEM", idItem}}, erroConta);
     if (q.campo(QStringLiteral("T")).asInteger() == 0) {
         for (const Coluna &c : colunas) {
@@ -88,7 +83,7 @@ bool carregaOuPadrao(TDataModulo &dm, const QString &tabela, int idItem, const Q
 
 void exclui(TDataModulo &dm, const QString &tabela, int idItem)
 {
-    dm.ExecutaSQL(QStringLiteral("DELETE FROM %1 WHERE ID_ITEM = ").arg(tabela) + QString::number(idItem));
+    dm.Comando(QStringLiteral("DELETE FROM %1 WHERE ID_ITEM = :ID_ITEM").arg(tabela), {{"ID_ITEM", idItem}});
 }
 
 } // namespace
@@ -195,7 +190,7 @@ void TFiscal::SalvarCOFINS()
 
 void TFiscal::CarregarIPI()
 {
-    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT IPI_CST, IPI_PORCENT, IPI_BASE, IPI_VALOR FROM NF_ITENS WHERE ID = :ID"),
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT IPI_CST, IPI_PORCENT, IPI_BASE, IPI_VALOR FROM NF_ITENS WHERE ID = :ID"),
                            {{"ID", ID_Item}}, QStringLiteral("Erro ao carregar IPI!\r"));
     IPI_CST = q.campo(QStringLiteral("IPI_CST")).asInteger();
     IPI_PORCENT = q.campo(QStringLiteral("IPI_PORCENT")).asCurrency();
@@ -205,8 +200,7 @@ void TFiscal::CarregarIPI()
 
 void TFiscal::SalvarIPI()
 {
-    executa(dm(),
-            QStringLiteral("UPDATE NF_ITENS SET IPI_CST = :IPI_CST, IPI_PORCENT = :IPI_PORCENT, IPI_BASE = :IPI_BASE, "
+    dm().Comando(QStringLiteral("UPDATE NF_ITENS SET IPI_CST = :IPI_CST, IPI_PORCENT = :IPI_PORCENT, IPI_BASE = :IPI_BASE, "
                            "IPI_VALOR = :IPI_VALOR WHERE ID = :ID"),
             {{"IPI_CST", IPI_CST}, {"IPI_PORCENT", IPI_PORCENT}, {"IPI_BASE", IPI_Base}, {"IPI_VALOR", IPI_Valor},
              {"ID", ID_Item}},

@@ -4,7 +4,7 @@
 #include "fiscal/libFiscal.h"
 
 #include "FiscalDocumentos.h"
-#include "FiscalInterno.h"
+#include "database/QVDB.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "nfe/NotasFiscais.h"
@@ -14,7 +14,6 @@
 
 #include <QRegularExpression>
 
-using namespace FiscalInterno;
 using namespace FiscalDocumentos;
 
 namespace {
@@ -52,7 +51,7 @@ const TabelaLateral TabelasLaterais[] = {
 bool TFiscal::InutilizarNF()
 {
     TDataModulo &d = dm();
-    TFbQuery &q = consulta(d, QStringLiteral("SELECT SERIE, NNF, MOD FROM NF WHERE ID = :ID"), {{"ID", ID_NF}},
+    TFbQuery &q = d.Consulta(QStringLiteral("SELECT SERIE, NNF, MOD FROM NF WHERE ID = :ID"), {{"ID", ID_NF}},
                            QStringLiteral("Erro ao inutilizar a NF!\r"));
     if (q.eof()) {
         TQVBase::Aviso(QStringLiteral("NF não encontrada!"));
@@ -102,8 +101,7 @@ bool TFiscal::InutilizarNF()
     CSTAT = cstat;
     NPROT = nprot;
     XMOTIVO = xmotivo;
-    executa(d,
-            QStringLiteral("UPDATE NF SET ID_VENDA = NULL, CSTAT = :CSTAT, NPROT = :NPROT, XMOTIVO = :XMOTIVO "
+    d.Comando(QStringLiteral("UPDATE NF SET ID_VENDA = NULL, CSTAT = :CSTAT, NPROT = :NPROT, XMOTIVO = :XMOTIVO "
                            "WHERE ID = :ID"),
             {{"CSTAT", CSTAT}, {"NPROT", NPROT}, {"XMOTIVO", XMOTIVO.left(255)}, {"ID", ID_NF}},
             QStringLiteral("Erro ao inutilizar a NF!\r"));
@@ -115,7 +113,7 @@ bool TFiscal::ClonarNF()
     const int origem = ID_NF;
     TDataModulo &d = dm();
     TConfig &cfg = config();
-    TFbQuery &q = consulta(d, QStringLiteral("SELECT MOD FROM NF WHERE ID = :ID"), {{"ID", origem}},
+    TFbQuery &q = d.Consulta(QStringLiteral("SELECT MOD FROM NF WHERE ID = :ID"), {{"ID", origem}},
                            QStringLiteral("Erro ao clonar NF!\r"));
     if (q.eof()) {
         TQVBase::Aviso(QStringLiteral("NF não encontrada!"));
@@ -137,8 +135,7 @@ bool TFiscal::ClonarNF()
             const int numero = reservaNumeroLivre(d, cfg, modelo, serie, QStringLiteral("Erro ao clonar NF!\r"));
             const QDateTime agora = Agora();
             const int novo =
-                executa(d,
-                        QStringLiteral(
+                d.Comando(QStringLiteral(
                             "INSERT INTO NF (CNF, CRT, ID_CLIENTE, ID_VENDA, CHAVE, NATOP, \"MOD\", SERIE, NNF, "
                             "DATA_EMISSAO, HORA_EMISSAO, DATA_SAI_ENT, HORA_SAI_ENT, TPNF, IDDEST, FINNFE, INDFINAL, "
                             "INDPRESS, INDINTERMED, CNPJ_INTERMED, IDCADINTTRAN, INFADFISCO, INFCPL, XNEMP, XPED, CSTAT, "
@@ -160,8 +157,7 @@ bool TFiscal::ClonarNF()
                 const QString tabela = QString::fromLatin1(tl.tabela);
                 const QStringList colunas = QString::fromLatin1(tl.colunas).split(QStringLiteral(", "));
                 TMemDataset linhas;
-                linhas.copiaDe(consulta(d,
-                                        QStringLiteral("SELECT %1 FROM %2 WHERE ID_NF = :ID_ANTIGO")
+                linhas.copiaDe(d.Consulta(QStringLiteral("SELECT %1 FROM %2 WHERE ID_NF = :ID_ANTIGO")
                                             .arg(colunas.join(QStringLiteral(", ")), tabela),
                                         {{"ID_ANTIGO", origem}}, QStringLiteral("Erro ao buscar %1!\r").arg(tabela)));
                 d.Query().fecha();
@@ -172,7 +168,7 @@ bool TFiscal::ClonarNF()
                     TParametros p{{QStringLiteral("ID_NF"), novo}};
                     for (const QString &c : colunas)
                         p.append({c, linhas.campo(c)});
-                    executa(d, insere, p, QStringLiteral("Erro clonar %1!\r").arg(tabela));
+                    d.Comando(insere, p, QStringLiteral("Erro clonar %1!\r").arg(tabela));
                 }
             }
 
@@ -249,7 +245,7 @@ int TFiscal::DuplicarItem(int idNF, int idItem)
 
 void TFiscal::ExcluirNF()
 {
-    executa(dm(), QStringLiteral("DELETE FROM NF WHERE ID = :ID"), {{"ID", ID_NF}},
+    dm().Comando(QStringLiteral("DELETE FROM NF WHERE ID = :ID"), {{"ID", ID_NF}},
             QStringLiteral("Erro ao excluir NF!\r"));
 }
 
@@ -261,7 +257,7 @@ void TFiscal::RegistrarNFPorChave()
         return;
     }
     TDataModulo &d = dm();
-    TFbQuery &q = consulta(d, QStringLiteral("SELECT ID FROM NF WHERE CHAVE = :CHAVE"), {{"CHAVE", CHAVE}},
+    TFbQuery &q = d.Consulta(QStringLiteral("SELECT ID FROM NF WHERE CHAVE = :CHAVE"), {{"CHAVE", CHAVE}},
                            QStringLiteral("Erro ao buscar a chave!\r"));
     if (!q.eof()) {
         ID_NF = q.campo(QStringLiteral("ID")).asInteger();
@@ -269,8 +265,7 @@ void TFiscal::RegistrarNFPorChave()
         TQVBase::Aviso(QStringLiteral("A chave já consta no banco de dados!"));
         return;
     }
-    ID_NF = executa(d,
-                    QStringLiteral("INSERT INTO NF (CHAVE, MOD, SERIE, NNF, DATA_EMISSAO, HORA_EMISSAO, CSTAT, NPROT, "
+    ID_NF = d.Comando(QStringLiteral("INSERT INTO NF (CHAVE, MOD, SERIE, NNF, DATA_EMISSAO, HORA_EMISSAO, CSTAT, NPROT, "
                                    "XMOTIVO) VALUES (:CHAVE, :MOD, :SERIE, :NNF, :DATA_EMISSAO, :HORA_EMISSAO, :CSTAT, "
                                    ":NPROT, :XMOTIVO) RETURNING(ID)"),
                     {{"CHAVE", CHAVE}, {"MOD", Modelo}, {"SERIE", QString::number(SERIE)},
@@ -332,8 +327,7 @@ bool TFiscal::BaixarNFPorChave()
         XMOTIVO = prot.xMotivo;
         CHAVE = chave;
         ID_NF = idNF;
-        executa(dm(),
-                QStringLiteral("UPDATE NF SET CSTAT = :CSTAT, NPROT = :NPROT, XMOTIVO = :XMOTIVO, XML = :XML WHERE "
+        dm().Comando(QStringLiteral("UPDATE NF SET CSTAT = :CSTAT, NPROT = :NPROT, XMOTIVO = :XMOTIVO, XML = :XML WHERE "
                                "ID = :ID"),
                 {{"CSTAT", CSTAT}, {"NPROT", NPROT}, {"XMOTIVO", XMOTIVO.left(255)}, {"XML", nota.XMLOriginal()},
                  {"ID", idNF}},

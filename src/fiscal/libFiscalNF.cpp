@@ -1,14 +1,11 @@
 // New NF rows, the NF of a sale, apportioning and the pending documents.
 #include "fiscal/FiscalDocumentos.h"
-#include "fiscal/FiscalInterno.h"
 #include "fiscal/libFiscal.h"
 
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 
 #include <algorithm>
-
-using namespace FiscalInterno;
 
 bool TFiscal::CriarNF()
 {
@@ -18,6 +15,8 @@ bool TFiscal::CriarNF()
     const int serie = Modelo == 55 ? cfg.SerieNotaFiscal55() : cfg.SerieNotaFiscal65();
     CRT = cfg.CRT_Emissor();
     TDataModulo &d = dm();
+    // Inside the caller's work a failed insert undoes all of it: the caller tries again.
+    const bool propria = d.Transacao().guardas() == 0;
     // The number is reserved in the insert's own transaction: the counter row
     // stays locked until the commit, so another terminal waits and takes the next
     // number, and a failed insert gives the number back. A number already taken
@@ -31,19 +30,17 @@ bool TFiscal::CriarNF()
             const int cnf = novoCodigoNumerico(numero);
             TParametros p{{"CNF", cnf}, {"CRT", CRT}, {"ID_CLIENTE", ID_Cliente},
                           {"ID_VENDA", ID_VENDA > 0 ? Valor(ID_VENDA) : Valor()}, {"CHAVE", QString()},
-                          {"NATOP", t(NATOP)}, {"MOD", Modelo}, {"SERIE", QString::number(serie)},
+                          {"NATOP", NATOP.trimmed()}, {"MOD", Modelo}, {"SERIE", QString::number(serie)},
                           {"NNF", QString::number(numero)}, {"DATA_EMISSAO", agora.date()},
                           {"HORA_EMISSAO", agora.time()}, {"DATA_SAI_ENT", agora.date()}, {"HORA_SAI_ENT", agora.time()},
                           {"TPNF", TPNF}, {"IDDEST", IDDEST}, {"FINNFE", FINNFE}, {"INDFINAL", INDFINAL},
                           {"INDPRESS", INDPRESS}, {"INDINTERMED", INDINTERMED}, {"CNPJ_INTERMED", CNPJ_INTERMED()},
-                          {"IDCADINTTRAN", t(IDCADINTTRAN)}, {"INFADFISCO", t(INFADFISCO)}, {"INFCPL", t(INFCPL)},
+                          {"IDCADINTTRAN", IDCADINTTRAN.trimmed()}, {"INFADFISCO", INFADFISCO.trimmed()}, {"INFCPL", INFCPL.trimmed()},
                           {"XNEMP", QString()}, {"XPED", QString()}, {"CSTAT", 0}, {"NPROT", QString()},
                           {"XMOTIVO", QString()}, {"LEI_TRANSP_FISCAL", 1}, {"VPROD", Currency()},
                           {"VDESC", Currency()}, {"VSEG", Currency()}, {"VFRETE", Currency()}, {"VOUTRO", Currency()},
                           {"VST", Currency()}};
-            TFbQuery &q = executa(
-                d,
-                QStringLiteral("INSERT INTO NF (CNF, CRT, ID_CLIENTE, ID_VENDA, CHAVE, NATOP, MOD, SERIE, NNF, DATA_EMISSAO, "
+            TFbQuery &q = d.Comando(QStringLiteral("INSERT INTO NF (CNF, CRT, ID_CLIENTE, ID_VENDA, CHAVE, NATOP, MOD, SERIE, NNF, DATA_EMISSAO, "
                                "HORA_EMISSAO, DATA_SAI_ENT, HORA_SAI_ENT, TPNF, IDDEST, FINNFE, INDFINAL, INDPRESS, "
                                "INDINTERMED, CNPJ_INTERMED, IDCADINTTRAN, INFADFISCO, INFCPL, XNEMP, XPED, CSTAT, NPROT, "
                                "XMOTIVO, LEI_TRANSP_FISCAL, VPROD, VDESC, VSEG, VFRETE, VOUTRO, VST, MODFRETE) VALUES "
@@ -63,7 +60,7 @@ bool TFiscal::CriarNF()
         } catch (const ErroBanco &e) {
             // Another NF took the number between the check and the insert: the
             // whole work was undone (the reservation too); try again.
-            if (!FiscalDocumentos::violacaoUnica(e) || tentativa >= 5)
+            if (!propria || !FiscalDocumentos::violacaoUnica(e) || tentativa >= 5)
                 throw;
         }
     }
@@ -82,14 +79,14 @@ int TFiscal::CodigoNumerico(int idNF)
 {
     TDataModulo &d = dm();
     TGuardaTransacao guarda(d.Transacao());
-    TFbQuery &q = consulta(d, QStringLiteral("SELECT CNF, NNF FROM NF WHERE ID = :ID WITH LOCK"), {{"ID", idNF}},
+    TFbQuery &q = d.Consulta(QStringLiteral("SELECT CNF, NNF FROM NF WHERE ID = :ID WITH LOCK"), {{"ID", idNF}},
                            QStringLiteral("Erro ao buscar código numérico da NF!\r"));
     if (q.eof())
         throw ErroBanco(QStringLiteral("Erro ao buscar código numérico da NF!\rNF %1 não encontrada.").arg(idNF));
     int cnf = q.campo(QStringLiteral("CNF")).asInteger();
     if (cnf <= 0) {
         cnf = novoCodigoNumerico(q.campo(QStringLiteral("NNF")).asString().toInt());
-        executa(d, QStringLiteral("UPDATE NF SET CNF = :CNF WHERE ID = :ID"), {{"CNF", cnf}, {"ID", idNF}},
+        d.Comando(QStringLiteral("UPDATE NF SET CNF = :CNF WHERE ID = :ID"), {{"CNF", cnf}, {"ID", idNF}},
                 QStringLiteral("Erro ao gravar código numérico da NF!\r"));
     }
     guarda.commit();
@@ -99,23 +96,20 @@ int TFiscal::CodigoNumerico(int idNF)
 
 int TFiscal::IDNFDaVenda()
 {
-    dm().AbreSQL(QStringLiteral("SELECT ID FROM NF WHERE ID_VENDA = ") + QString::number(ID_VENDA));
-    return dm().Query().campo(QStringLiteral("ID")).asInteger();
+    return dm()
+        .Consulta(QStringLiteral("SELECT ID FROM NF WHERE ID_VENDA = :ID_VENDA"), {{"ID_VENDA", ID_VENDA}})
+        .campo(QStringLiteral("ID"))
+        .asInteger();
 }
 
 void TFiscal::DesvincularVenda(int idNF)
 {
-    dm().ExecutaSQL(QStringLiteral("UPDATE NF SET ID_VENDA = NULL WHERE ID = ") + QString::number(idNF));
+    dm().Comando(QStringLiteral("UPDATE NF SET ID_VENDA = NULL WHERE ID = :ID"), {{"ID", idNF}});
 }
 
-void TFiscal::GerarNFDaVenda(bool transmitir)
+int TFiscal::gravaNFDaVenda(int venda, int modelo, int cliente)
 {
-    const int venda = ID_VENDA;
-    const int modelo = Modelo;
     TDataModulo &d = dm();
-    d.AbreSQL(QStringLiteral("SELECT ID_CLIENTE FROM VENDAS WHERE ID = ") + QString::number(venda));
-    const int cliente = d.Query().campo(QStringLiteral("ID_CLIENTE")).asInteger();
-
     LimparCampos();
     ID_Cliente = cliente;
     ID_VENDA = venda;
@@ -126,9 +120,7 @@ void TFiscal::GerarNFDaVenda(bool transmitir)
     const int idNF = ID_NF;
 
     TMemDataset itens;
-    itens.copiaDe(consulta(
-        d,
-        QStringLiteral("SELECT P.CPROD, VI.DESCR, P.UCOM, VI.QTD, VI.VALOR, VI.DESCONTO, P.NCM, P.CEST, TRIB.CFOP, "
+    itens.copiaDe(d.Consulta(QStringLiteral("SELECT P.CPROD, VI.DESCR, P.UCOM, VI.QTD, VI.VALOR, VI.DESCONTO, P.NCM, P.CEST, TRIB.CFOP, "
                        "TRIB.ICMS_CST, TRIB.ICMS_PORCENT, TRIB.ICMS_PRED, TRIB.PIS_COFINS_PRED, TRIB.PIS_CST, "
                        "TRIB.PIS_PORCENT, TRIB.COFINS_CST, TRIB.COFINS_PORCENT, P.CEANTRIB, P.CBARRATRIB, P.UTRIB, "
                        "P.QTRIB, P.ORIGEM, P.INFADPROD, P.CEAN, P.CBARRA, TRIB.CBENEF, TRIB.ADREMICMSRET, COMB.CPRODANP, "
@@ -201,8 +193,7 @@ void TFiscal::GerarNFDaVenda(bool transmitir)
     }
 
     TMemDataset pagamentos;
-    pagamentos.copiaDe(consulta(d,
-                                QStringLiteral("SELECT ID_FORMA_PAGAMENTO, ID_BANDEIRA, VALOR, TROCO, DESCR FROM PAGAMENTOS "
+    pagamentos.copiaDe(d.Consulta(QStringLiteral("SELECT ID_FORMA_PAGAMENTO, ID_BANDEIRA, VALOR, TROCO, DESCR FROM PAGAMENTOS "
                                                "WHERE ATIVO = TRUE AND ID_VENDA = :ID_VENDA ORDER BY ID"),
                                 {{"ID_VENDA", venda}}, QStringLiteral("Erro ao carregar pagamentos da venda!\r")));
     for (pagamentos.primeiro(); !pagamentos.eof(); pagamentos.proximo()) {
@@ -218,7 +209,7 @@ void TFiscal::GerarNFDaVenda(bool transmitir)
         InserirPagamento();
     }
     const Currency parcelas =
-        consulta(d, QStringLiteral("SELECT SUM(VALOR) T FROM PARCELAS WHERE ATIVO = TRUE AND ID_VENDA = :ID_VENDA"),
+        d.Consulta(QStringLiteral("SELECT SUM(VALOR) T FROM PARCELAS WHERE ATIVO = TRUE AND ID_VENDA = :ID_VENDA"),
                  {{"ID_VENDA", venda}}, QStringLiteral("Erro ao carregar parcelas da venda!\r"))
             .campo(QStringLiteral("T"))
             .asCurrency();
@@ -230,6 +221,34 @@ void TFiscal::GerarNFDaVenda(bool transmitir)
         VPag = parcelas;
         InserirPagamento();
     }
+    return idNF;
+}
+
+void TFiscal::GerarNFDaVenda(bool transmitir)
+{
+    const int venda = ID_VENDA;
+    const int modelo = Modelo;
+    TDataModulo &d = dm();
+    const int cliente = d.Consulta(QStringLiteral("SELECT ID_CLIENTE FROM VENDAS WHERE ID = :ID"), {{"ID", venda}})
+                            .campo(QStringLiteral("ID_CLIENTE"))
+                            .asInteger();
+
+    // The note, its items, their tax rows and the payments are written as one
+    // piece of work: a failure half-way leaves no NF linked to the sale. A number
+    // another terminal took meanwhile undoes the whole note; it is written again.
+    int idNF = 0;
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            TGuardaTransacao guarda(d.Transacao());
+            idNF = gravaNFDaVenda(venda, modelo, cliente);
+            guarda.commit();
+            break;
+        } catch (const ErroBanco &e) {
+            if (!FiscalDocumentos::violacaoUnica(e) || tentativa >= 5)
+                throw;
+        }
+    }
+
     // An NFC-e at the counter goes at once; an NF-e is completed in its editor first.
     TransmitirNF(idNF, transmitir ? modelo : 0, 0);
     // The sale is stored either way; a document that came back neither authorised
@@ -250,8 +269,10 @@ void TFiscal::GerarNFDaVenda(bool transmitir)
 
 Currency TFiscal::somaItens(const QString &coluna, int idNF)
 {
-    dm().AbreSQL(QStringLiteral("SELECT SUM(%1) T FROM NF_ITENS WHERE ID_NF = ").arg(coluna) + QString::number(idNF));
-    return dm().Query().campo(QStringLiteral("T")).asCurrency();
+    return dm()
+        .Consulta(QStringLiteral("SELECT SUM(%1) T FROM NF_ITENS WHERE ID_NF = :ID_NF").arg(coluna), {{"ID_NF", idNF}})
+        .campo(QStringLiteral("T"))
+        .asCurrency();
 }
 
 bool TFiscal::SomarDescontos(int idNF) { return somaItens(QStringLiteral("VDESC"), idNF) > Currency(); }
@@ -259,15 +280,19 @@ bool TFiscal::SomarFretes(int idNF) { return somaItens(QStringLiteral("VFRETE"),
 bool TFiscal::SomarSeguros(int idNF) { return somaItens(QStringLiteral("VSEG"), idNF) > Currency(); }
 bool TFiscal::SomarOutros(int idNF) { return somaItens(QStringLiteral("VOUTRO"), idNF) > Currency(); }
 
-void TFiscal::ZerarDescontos(int idNF) { dm().ExecutaSQL(QStringLiteral("UPDATE NF_ITENS SET VDESC = 0 WHERE ID_NF = ") + QString::number(idNF)); }
-void TFiscal::ZerarFretes(int idNF) { dm().ExecutaSQL(QStringLiteral("UPDATE NF_ITENS SET VFRETE = 0 WHERE ID_NF = ") + QString::number(idNF)); }
-void TFiscal::ZerarSeguros(int idNF) { dm().ExecutaSQL(QStringLiteral("UPDATE NF_ITENS SET VSEG = 0 WHERE ID_NF = ") + QString::number(idNF)); }
-void TFiscal::ZerarOutros(int idNF) { dm().ExecutaSQL(QStringLiteral("UPDATE NF_ITENS SET VOUTRO = 0 WHERE ID_NF = ") + QString::number(idNF)); }
+void TFiscal::zeraItens(const QString &coluna, int idNF)
+{
+    dm().Comando(QStringLiteral("UPDATE NF_ITENS SET %1 = 0 WHERE ID_NF = :ID_NF").arg(coluna), {{"ID_NF", idNF}});
+}
+
+void TFiscal::ZerarDescontos(int idNF) { zeraItens(QStringLiteral("VDESC"), idNF); }
+void TFiscal::ZerarFretes(int idNF) { zeraItens(QStringLiteral("VFRETE"), idNF); }
+void TFiscal::ZerarSeguros(int idNF) { zeraItens(QStringLiteral("VSEG"), idNF); }
+void TFiscal::ZerarOutros(int idNF) { zeraItens(QStringLiteral("VOUTRO"), idNF); }
 
 void TFiscal::AplicarDescontoPercentual(int idNF, Currency percentual)
 {
-    executa(dm(),
-            QStringLiteral("UPDATE NF_ITENS SET VDESC = ROUND((QCOM * VUNCOM * (CAST(:DESCONTO AS NUMERIC(15,4)) / 100)),2) "
+    dm().Comando(QStringLiteral("UPDATE NF_ITENS SET VDESC = ROUND((QCOM * VUNCOM * (CAST(:DESCONTO AS NUMERIC(15,4)) / 100)),2) "
                            "WHERE ID_NF = :ID_NF"),
             {{"DESCONTO", percentual}, {"ID_NF", idNF}}, QStringLiteral("Erro ao aplicar desconto!\r"));
 }
@@ -280,7 +305,7 @@ void TFiscal::ratear(int idNF, const QString &coluna, Currency valor, const QStr
     TDataModulo &d = dm();
     TGuardaTransacao guarda(d.Transacao());
     TMemDataset itens;
-    itens.copiaDe(consulta(d, QStringLiteral("SELECT ID, QCOM * VUNCOM BRUTO FROM NF_ITENS WHERE ID_NF = :ID_NF ORDER BY ID"),
+    itens.copiaDe(d.Consulta(QStringLiteral("SELECT ID, QCOM * VUNCOM BRUTO FROM NF_ITENS WHERE ID_NF = :ID_NF ORDER BY ID"),
                            {{"ID_NF", idNF}}, erro));
     struct Item { int id; Currency bruto; Currency parte; };
     QList<Item> lista;
@@ -316,7 +341,7 @@ void TFiscal::ratear(int idNF, const QString &coluna, Currency valor, const QStr
         falta -= centavo;
     }
     for (const Item &it : lista)
-        executa(d, QStringLiteral("UPDATE NF_ITENS SET %1 = :VALOR WHERE ID = :ID").arg(coluna),
+        d.Comando(QStringLiteral("UPDATE NF_ITENS SET %1 = :VALOR WHERE ID = :ID").arg(coluna),
                 {{"VALOR", it.parte}, {"ID", it.id}}, erro);
     guarda.commit();
 }
@@ -344,8 +369,9 @@ void TFiscal::ContarPendentes()
 void TFiscal::DataPendenteMaisAntiga()
 {
     // The oldest pending note, so the list's start date reaches every one of them.
-    dm().AbreSQL(QStringLiteral("SELECT MIN(DATA_EMISSAO) DATA_EMISSAO FROM NF WHERE MOD = ") + QString::number(Modelo)
-                 + QStringLiteral(" AND CSTAT NOT IN (100, 101, 102, 302, 526)"));
-    const Valor v = dm().Query().campo(QStringLiteral("DATA_EMISSAO"));
+    const Valor v = dm().Consulta(QStringLiteral("SELECT MIN(DATA_EMISSAO) DATA_EMISSAO FROM NF WHERE MOD = :MOD AND "
+                                                 "CSTAT NOT IN (100, 101, 102, 302, 526)"),
+                                  {{"MOD", Modelo}})
+                        .campo(QStringLiteral("DATA_EMISSAO"));
     DATA_EMISSAO = v.ehNulo() ? QDate(1899, 12, 30) : v.asDate();
 }

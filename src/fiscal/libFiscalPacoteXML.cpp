@@ -3,7 +3,7 @@
 // authorised note to its recipient.
 #include "fiscal/libFiscal.h"
 
-#include "FiscalInterno.h"
+#include "database/QVDB.h"
 #include "app/QVAPI.h"
 #include "app/QVBase.h"
 #include "app/QVInput.h"
@@ -29,8 +29,6 @@
 #include <QXmlStreamReader>
 
 #include <zip.h>
-
-using namespace FiscalInterno;
 
 namespace {
 
@@ -203,8 +201,7 @@ void TFiscal::AguardarPadrao(int ms)
 void TFiscal::GerarRelatorioCSV(int modelo, const QDate &data, const QString &arquivo)
 {
     TMemDataset notas;
-    notas.copiaDe(consulta(dm(),
-                           QStringLiteral("SELECT ID, NNF, DATA_EMISSAO, XML, CSTAT FROM NF WHERE (EXTRACT(MONTH FROM "
+    notas.copiaDe(dm().Consulta(QStringLiteral("SELECT ID, NNF, DATA_EMISSAO, XML, CSTAT FROM NF WHERE (EXTRACT(MONTH FROM "
                                           "DATA_EMISSAO) = :MES AND EXTRACT(YEAR FROM DATA_EMISSAO) = :ANO) AND MOD = "
                                           ":MODELO ORDER BY ID"),
                            periodo(data, modelo), QStringLiteral("Erro ao gerar relatório!\r")));
@@ -281,8 +278,7 @@ int TFiscal::EnviarXMLContabilidade(int modelo, const QDate &data)
     // 2-3. The notes of the month.
     progresso(PassosPacote, 2, QStringLiteral("Exportando XMLs dos ") + rot + QStringLiteral("..."));
     TMemDataset notas;
-    notas.copiaDe(consulta(dm(),
-                           QStringLiteral("SELECT ID, XML, CHAVE, CSTAT FROM NF WHERE (EXTRACT(MONTH FROM DATA_EMISSAO) "
+    notas.copiaDe(dm().Consulta(QStringLiteral("SELECT ID, XML, CHAVE, CSTAT FROM NF WHERE (EXTRACT(MONTH FROM DATA_EMISSAO) "
                                           "= :MES AND EXTRACT(YEAR FROM DATA_EMISSAO) = :ANO) AND MOD = :MODELO ORDER BY ID"),
                            periodo(data, modelo), QStringLiteral("Erro ao exportar XMLs!\r")));
     dm().Query().fecha();
@@ -385,8 +381,7 @@ int TFiscal::EnviarXMLContabilidade(int modelo, const QDate &data)
 
 bool TFiscal::ContarRelatorioXML(int modelo, const QDate &data)
 {
-    TFbQuery &q = consulta(dm(),
-                           QStringLiteral("SELECT COUNT(ID) T FROM RELATORIO_XML WHERE EXTRACT(MONTH FROM PERIODO) = :MES "
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT COUNT(ID) T FROM RELATORIO_XML WHERE EXTRACT(MONTH FROM PERIODO) = :MES "
                                           "AND EXTRACT(YEAR FROM PERIODO) = :ANO AND MODELO = :MODELO"),
                            periodo(data, modelo), QStringLiteral("Erro ao verificar se possui relatório de XML!\r"));
     const bool existe = q.campo(QStringLiteral("T")).asInteger() > 0;
@@ -403,8 +398,7 @@ void TFiscal::RegistrarRelatorioXML(int modelo, bool possui, const QDate &data)
         TQVBase::Aviso(QStringLiteral("Não é pertimitido registrar no relatório um período que não seja o mês anterior."));
         return;
     }
-    executa(dm(),
-            QStringLiteral("INSERT INTO RELATORIO_XML (PERIODO, DATA, HORA, MODELO, POSSUI, ENVIADO) VALUES (:PERIODO, "
+    dm().Comando(QStringLiteral("INSERT INTO RELATORIO_XML (PERIODO, DATA, HORA, MODELO, POSSUI, ENVIADO) VALUES (:PERIODO, "
                            "CURRENT_DATE, CURRENT_TIME, :MODELO, :POSSUI, FALSE)"),
             {{"PERIODO", data}, {"MODELO", modelo}, {"POSSUI", possui}},
             QStringLiteral("Erro ao inserir relatorio de envio de xml!\r"));
@@ -414,8 +408,7 @@ void TFiscal::EnviarRelatorioXML(int modelo)
 {
     const QDate anterior = Agora().date().addMonths(-1);
     const QString erro = QStringLiteral("Erro ao verificar se o relatório ja foi enviado!\r");
-    TFbQuery &enviado = consulta(dm(),
-                                 QStringLiteral("SELECT COUNT(ID) T FROM RELATORIO_XML WHERE EXTRACT(MONTH FROM PERIODO) = "
+    TFbQuery &enviado = dm().Consulta(QStringLiteral("SELECT COUNT(ID) T FROM RELATORIO_XML WHERE EXTRACT(MONTH FROM PERIODO) = "
                                                 ":MES AND EXTRACT(YEAR FROM PERIODO) = :ANO AND MODELO = :MODELO AND "
                                                 "ENVIADO = TRUE"),
                                  periodo(anterior, modelo), erro);
@@ -423,8 +416,7 @@ void TFiscal::EnviarRelatorioXML(int modelo)
     enviado.fecha();
     if (jaEnviado)
         return;
-    TFbQuery &q = consulta(dm(),
-                           QStringLiteral("SELECT POSSUI FROM RELATORIO_XML WHERE EXTRACT(MONTH FROM PERIODO) = :MES AND "
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT POSSUI FROM RELATORIO_XML WHERE EXTRACT(MONTH FROM PERIODO) = :MES AND "
                                           "EXTRACT(YEAR FROM PERIODO) = :ANO AND MODELO = :MODELO"),
                            periodo(anterior, modelo), erro);
     const bool possui = !q.eof() && q.campo(QStringLiteral("POSSUI")).asBoolean();
@@ -432,16 +424,14 @@ void TFiscal::EnviarRelatorioXML(int modelo)
     TQVAPI api;
     if (!api.RegistraRelatorioXML(modelo, config().CNPJEmissor(), possui))
         return; // stays unsent; posted again on a later call
-    executa(dm(),
-            QStringLiteral("UPDATE RELATORIO_XML SET ENVIADO = TRUE WHERE EXTRACT(MONTH FROM PERIODO) = :MES AND "
+    dm().Comando(QStringLiteral("UPDATE RELATORIO_XML SET ENVIADO = TRUE WHERE EXTRACT(MONTH FROM PERIODO) = :MES AND "
                            "EXTRACT(YEAR FROM PERIODO) = :ANO AND MODELO = :MODELO"),
             periodo(anterior, modelo), erro);
 }
 
 void TFiscal::ListarRelatorioXML(TMemDataset &dados, const QDate &inicio, const QDate &fim)
 {
-    dados.copiaDe(consulta(dm(),
-                           QStringLiteral("SELECT ID, DATA, HORA, MODELO, POSSUI, ENVIADO FROM RELATORIO_XML WHERE PERIODO "
+    dados.copiaDe(dm().Consulta(QStringLiteral("SELECT ID, DATA, HORA, MODELO, POSSUI, ENVIADO FROM RELATORIO_XML WHERE PERIODO "
                                           "BETWEEN :INICIO AND :FIM ORDER BY DATA DESC, HORA DESC"),
                            {{"INICIO", inicio}, {"FIM", fim}}, QStringLiteral("Erro ao listar relatório de XML!\r")));
     dm().Query().fecha();
@@ -512,7 +502,7 @@ void TFiscal::EnviarEmailDestinatario()
     // 5. The recipient's address.
     Aguardar(3000);
     progresso(PassosEmail, 3, QStringLiteral("Pegando dados do Destinatário..."));
-    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT EMAIL FROM CLIENTES WHERE ID = :ID"), {{"ID", ID_Cliente}},
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT EMAIL FROM CLIENTES WHERE ID = :ID"), {{"ID", ID_Cliente}},
                            QStringLiteral("Erro ao carregar email do destinatário!\r"));
     QString email = q.eof() ? QString() : q.campo(QStringLiteral("EMAIL")).asString().trimmed();
     q.fecha();

@@ -1,7 +1,7 @@
 // Sending an NF to the tax authority, storing every answer, contingency and queries.
 #include "fiscal/libFiscal.h"
 
-#include "FiscalInterno.h"
+#include "database/QVDB.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "nfe/NotasFiscais.h"
@@ -14,8 +14,6 @@
 #include <QRegularExpression>
 
 #include <memory>
-
-using namespace FiscalInterno;
 
 namespace {
 
@@ -45,7 +43,7 @@ QString TFiscal::ChaveDoMotivo(const QString &motivo)
 
 bool TFiscal::CarregarXML(QIODevice &stream)
 {
-    TFbQuery &q = consulta(dm(), QStringLiteral("SELECT ID_CLIENTE, XML, CHAVE FROM NF WHERE ID = :ID"),
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT ID_CLIENTE, XML, CHAVE FROM NF WHERE ID = :ID"),
                            {{"ID", ID_NF}}, QStringLiteral("Erro ao carregar XML!\r"));
     CHAVE = q.campo(QStringLiteral("CHAVE")).asString();
     ID_Cliente = q.campo(QStringLiteral("ID_CLIENTE")).asInteger();
@@ -87,23 +85,26 @@ bool TFiscal::SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveRe
             NPROT.clear();
         }
     }
-    if (CSTAT == 101 || CSTAT == 206 || CSTAT == 302 || CSTAT == 526)
-        DesvincularVenda(ID_NF);
+    const bool desvincula = CSTAT == 101 || CSTAT == 206 || CSTAT == 302 || CSTAT == 526;
     if (CSTAT == 526) {
         TQVBase::Aviso(QStringLiteral("Consulta a uma chave muito antiga!"));
         CSTAT = 0;
     }
-    executa(dm(),
-            QStringLiteral("UPDATE NF SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, NPROT = :NPROT WHERE "
-                           "ID = :ID"),
-            {{"CHAVE", CHAVE}, {"CSTAT", CSTAT}, {"XMOTIVO", XMOTIVO.left(255)}, {"NPROT", NPROT}, {"ID", ID_NF}},
-            QStringLiteral("Erro ao salvar retorno!\r"));
-    if (!temNota)
-        return false;
-    executa(dm(), QStringLiteral("UPDATE NF SET XML = :XML WHERE ID = :ID"),
-            {{"XML", nfe.NotasFiscais().Items(0)->XMLOriginal()}, {"ID", ID_NF}},
-            QStringLiteral("Erro ao salvar XML!\r"));
-    return true;
+    // The answer is stored whole: link, status and XML in one commit.
+    TDataModulo &d = dm();
+    TGuardaTransacao guarda(d.Transacao());
+    if (desvincula)
+        DesvincularVenda(ID_NF);
+    d.Comando(QStringLiteral("UPDATE NF SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, NPROT = :NPROT WHERE "
+                             "ID = :ID"),
+              {{"CHAVE", CHAVE}, {"CSTAT", CSTAT}, {"XMOTIVO", XMOTIVO.left(255)}, {"NPROT", NPROT}, {"ID", ID_NF}},
+              QStringLiteral("Erro ao salvar retorno!\r"));
+    if (temNota)
+        d.Comando(QStringLiteral("UPDATE NF SET XML = :XML WHERE ID = :ID"),
+                  {{"XML", nfe.NotasFiscais().Items(0)->XMLOriginal()}, {"ID", ID_NF}},
+                  QStringLiteral("Erro ao salvar XML!\r"));
+    guarda.commit();
+    return temNota;
 }
 
 void TFiscal::TransmitirNF(int idNF, int modelo, int status)

@@ -1,5 +1,6 @@
 // The signed document built from the NF rows.
 #include "FixturaEmissao.h"
+#include "testutil/Excecao.h"
 
 namespace {
 
@@ -54,6 +55,29 @@ TEST_F(GerarNFe, PagamentoAbaixoDoTotalRecebeOComplemento)
     EXPECT_EQ(FormaPagamentoToStr(n.pag[1]->tPag), QStringLiteral("05"));
     EXPECT_EQ(n.pag[1]->vPag, C("15.50"));
     EXPECT_EQ(n.pag.vTroco, Currency());
+}
+
+// The answer of the authority is stored whole: when its XML cannot be written
+// (here the engine refuses the second change of the row) the status is not
+// kept either, so no row says "contingency" without the document it stands for.
+TEST_F(GerarNFe, RetornoGuardadoNumaSoGravacao)
+{
+    const int id = nota(65, C("1"), C("10"), 102);
+    pagamento(id, 1, C("10"));
+    TZIDeNFe nfe;
+    TFiscal f(term.dm.get(), term.config.get());
+    f.ID_NF = id;
+    f.GerarNFe(nfe, true);
+    const int antes = valor(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = :ID"), {{"ID", id}}).asInteger();
+    ASSERT_NE(antes, 99);
+    executa(QStringLiteral("CREATE EXCEPTION E_SEGUNDA_GRAVACAO 'segunda gravacao recusada'"));
+    executa(QStringLiteral("CREATE TRIGGER T_SEGUNDA_GRAVACAO FOR NF BEFORE UPDATE AS DECLARE N INTEGER; BEGIN "
+                           "N = COALESCE(CAST(RDB$GET_CONTEXT('USER_SESSION', 'GRAVACOES_NF') AS INTEGER), 0) + 1; "
+                           "RDB$SET_CONTEXT('USER_SESSION', 'GRAVACOES_NF', N); "
+                           "IF (N >= 2) THEN EXCEPTION E_SEGUNDA_GRAVACAO; END"));
+    f.ID_NF = id;
+    EXPECT_EXCECAO_INICIA(ErroBanco, f.SalvarRetornoSefaz(nfe, 3), QStringLiteral("Erro ao salvar XML!\r"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = :ID"), {{"ID", id}}).asInteger(), antes);
 }
 
 struct CasoMotivo {

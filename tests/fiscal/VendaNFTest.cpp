@@ -1,5 +1,6 @@
 // The NF rows made from a finished sale.
 #include "BancoFiscal.h"
+#include "testutil/Excecao.h"
 
 namespace {
 
@@ -166,4 +167,51 @@ TEST_F(VendaNF, Cfop5656TakesCst61InNfeAnd500InNfce)
         f.ListarPagamentos(pags);
         EXPECT_EQ(pags.quantidade(), 0);
     }
+}
+
+// A failure half-way through the note of a sale (here the engine refuses its
+// payment rows) leaves no note behind: no header linked to the sale, no items.
+// The error names the routine that ran the refused statement, and the statement.
+TEST_F(VendaNF, AFailureHalfWayLeavesNoNoteForTheSale)
+{
+    regraTributaria(QStringLiteral("11111111"), QStringLiteral("1111111"), QStringLiteral("5102"), 0, C("18"),
+                    Currency(), Currency(), Currency(), C("1.65"), C("7.6"));
+    const int a = produto(QStringLiteral("A"), QStringLiteral("UN"), QStringLiteral("UN"), C("1"),
+                          QStringLiteral("11111111"), QStringLiteral("1111111"));
+    const int v = venda();
+    linha(v, a, QStringLiteral("Produto A"), C("2"), C("50"), Currency());
+    pagamento(v, 1, C("100"));
+    executa(QStringLiteral("CREATE EXCEPTION E_PAGAMENTO_RECUSADO 'pagamento recusado'"));
+    executa(QStringLiteral("CREATE TRIGGER T_PAGAMENTO_RECUSADO FOR NF_PAG BEFORE INSERT AS "
+                           "BEGIN EXCEPTION E_PAGAMENTO_RECUSADO; END"));
+
+    TFiscal f;
+    f.ID_VENDA = v;
+    f.Modelo = 65;
+    ErroBanco erro(QString{});
+    try {
+        f.GerarNFDaVenda(false);
+        ADD_FAILURE() << "GerarNFDaVenda não levantou";
+    } catch (const ErroBanco &e) {
+        erro = e;
+    }
+    EXPECT_TRUE(erro.mensagem().startsWith(QStringLiteral("Erro ao inserir pagamento!\r"))) << erro.what();
+    EXPECT_TRUE(erro.rotina().contains(QStringLiteral("TFiscal::InserirPagamento"))) << erro.rotina().toStdString();
+    EXPECT_TRUE(erro.comando().startsWith(QStringLiteral("INSERT INTO NF_PAG"))) << erro.comando().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(erro.local().file_name()).endsWith(QStringLiteral("libFiscalDados.cpp")))
+        << erro.local().file_name();
+
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NF")).asInteger(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NF_ITENS")).asInteger(), 0);
+    TFiscal outro;
+    outro.ID_VENDA = v;
+    EXPECT_EQ(outro.IDNFDaVenda(), 0);
+
+    // Once the engine takes payments again, the same sale gets its note.
+    executa(QStringLiteral("DROP TRIGGER T_PAGAMENTO_RECUSADO"));
+    f.ID_VENDA = v;
+    f.Modelo = 65;
+    f.GerarNFDaVenda(false);
+    EXPECT_GT(f.ID_NF, 0);
+    EXPECT_EQ(outro.IDNFDaVenda(), f.ID_NF);
 }

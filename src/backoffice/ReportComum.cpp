@@ -95,23 +95,6 @@ void RodapePagina(Relatorio &r) { RelatorioPadrao::rodapePagina(r); }
 
 void PaginaA4(Relatorio &r, const QString &titulo) { RelatorioPadrao::paginaA4(r, r.fonte(), titulo); }
 
-void Carrega(TMemDataset &destino, const QString &sql, const TParametros &parametros, const QString &erro)
-{
-    TDataModulo *dm = DataModulo;
-    if (!dm)
-        throw ErroBanco(QStringLiteral("Banco de dados não conectado!"));
-    try {
-        destino.copiaDe(dm->Consulta(sql, parametros));
-        dm->Query().fecha();
-    } catch (const ErroBanco &e) {
-        try {
-            dm->Transacao().rollback();
-        } catch (...) {
-        }
-        throw ErroBanco(erro + e.mensagem(), e.codigo(), e.rotina(), e.comando());
-    }
-}
-
 } // namespace ReportComum
 
 TFormReportConsulta::TFormReportConsulta(QWidget *parent) : TQVPadrao(parent)

@@ -52,11 +52,6 @@ void RodapePagina(relatorio::Relatorio &r);
 // A4 portrait, 10 mm margins, the PDF title.
 void PaginaA4(relatorio::Relatorio &r, const QString &titulo);
 
-// Runs a query on the shared query and copies its rows into `destino`. A
-// failure rolls the transaction back and raises `erro` followed by the
-// database's message.
-void Carrega(TMemDataset &destino, const QString &sql, const TParametros &parametros, const QString &erro);
-
 } // namespace ReportComum
 
 // A report form that runs its own query when its report starts printing, over

@@ -50,7 +50,7 @@ void TFormReportRelat01::Consulta()
     FiltroCliente(sql, p, ID_Cliente, " AND V.ID_CLIENTE = :ID_CLIENTE");
     // each sale's rows together, or its group would split and its total be wrong
     sql += S(" ORDER BY V.ID, I.ID");
-    Carrega(Buf, sql, p, S("Erro ao gerar relatório de vendas!\r"));
+    BancoAtual().Copia(Buf, sql, p, S("Erro ao gerar relatório de vendas!\r"));
 }
 
 // ---------------------------------------------------------------------------
@@ -85,8 +85,7 @@ TFormReportRelat02::TFormReportRelat02(QWidget *parent) : TFormReportConsulta(pa
 
 void TFormReportRelat02::Consulta()
 {
-    Carrega(Buf,
-            S("SELECT F.CNPJ, F.RAZAO, P.CPROD, P.XPROD, P.CUSTO, P.LUCRO, P.VENDA, P.ESTOQUE, P.MINIMO FROM PRODUTOS "
+    BancoAtual().Copia(Buf, S("SELECT F.CNPJ, F.RAZAO, P.CPROD, P.XPROD, P.CUSTO, P.LUCRO, P.VENDA, P.ESTOQUE, P.MINIMO FROM PRODUTOS "
               "P LEFT JOIN FORNECEDORES F ON P.ID_FORNECEDOR = F.ID WHERE P.ESTOQUE <= P.MINIMO AND P.ATIVO = TRUE "
               "ORDER BY F.RAZAO, P.XPROD"),
             {}, S("Erro ao gerar lista de compras!\r"));
@@ -140,7 +139,7 @@ void TFormReportRelat03::Consulta()
         p.append({S("ID_CLIENTE"), ID_Cliente});
     }
     linhas << S("GROUP BY P.ID, P.CPROD, I.DESCR") << S("HAVING SUM(I.QTD) > 0") << S("ORDER BY P.CPROD");
-    Carrega(Buf, linhas.join(u'\n'), p, S("Erro ao gerar relatório de resumo dos itens!\r"));
+    BancoAtual().Copia(Buf, linhas.join(u'\n'), p, S("Erro ao gerar relatório de resumo dos itens!\r"));
 }
 
 // ---------------------------------------------------------------------------
@@ -187,7 +186,7 @@ void TFormReportRelat04::Consulta()
     TParametros p = Periodo();
     FiltroCliente(sql, p, ID_Cliente, " AND V.ID_CLIENTE = :ID_CLIENTE");
     sql += S(" ORDER BY V.ID, I.ID"); // one group per sale, as in Relat01
-    Carrega(Buf, sql, p, S("Erro ao gerar relatório de vendas!\r"));
+    BancoAtual().Copia(Buf, sql, p, S("Erro ao gerar relatório de vendas!\r"));
 }
 
 // ---------------------------------------------------------------------------
@@ -258,7 +257,7 @@ void TFormReportRelat05::Consulta()
     TParametros p = Periodo();
     FiltroCliente(sql, p, ID_Cliente, " AND V.ID_CLIENTE = :ID_CLIENTE");
     sql += S(" ORDER BY V.DATA");
-    Carrega(Buf, sql, p, S("Erro ao gerar relatório de vendas!\r"));
+    BancoAtual().Copia(Buf, sql, p, S("Erro ao gerar relatório de vendas!\r"));
 }
 
 // ---------------------------------------------------------------------------
@@ -282,8 +281,7 @@ TFormReportRelat06::TFormReportRelat06(QWidget *parent) : TFormReportConsulta(pa
 
 void TFormReportRelat06::Consulta()
 {
-    Carrega(Buf,
-            S("SELECT NI.CFOP, CAST((SELECT SUM((I.QCOM * I.VUNCOM) + I.VFRETE + I.VSEG + I.VOUTRO - I.VDESC) FROM "
+    BancoAtual().Copia(Buf, S("SELECT NI.CFOP, CAST((SELECT SUM((I.QCOM * I.VUNCOM) + I.VFRETE + I.VSEG + I.VOUTRO - I.VDESC) FROM "
               "NF_ITENS I LEFT JOIN NF N ON I.ID_NF = N.ID WHERE I.CFOP = NI.CFOP AND N.CSTAT = 100 AND "
               "(N.DATA_SAI_ENT BETWEEN :INICIO AND :FIM)) AS NUMERIC(15,4)) TOTAL FROM NF LEFT JOIN NF_ITENS NI ON "
               "NF.ID = NI.ID_NF WHERE (NF.DATA_SAI_ENT BETWEEN :INICIO AND :FIM) AND NF.CSTAT = 100 GROUP BY "
@@ -355,8 +353,7 @@ TFormReportRelat07::TFormReportRelat07(QWidget *parent) : TFormReportConsulta(pa
 void TFormReportRelat07::Consulta()
 {
     m_qtdGeral = m_totalGeral = Currency();
-    Carrega(Buf,
-            S("SELECT DISTINCT C.ID, COALESCE(NULLIF(TRIM(C.RAZAO),''), C.FANTASIA) AS NOME_CLIENTE, "
+    BancoAtual().Copia(Buf, S("SELECT DISTINCT C.ID, COALESCE(NULLIF(TRIM(C.RAZAO),''), C.FANTASIA) AS NOME_CLIENTE, "
               "COALESCE(NULLIF(TRIM(C.CNPJ),''), C.CPF) AS CPF_CNPJ FROM VENDAS V INNER JOIN CLIENTES C ON C.ID = "
               "V.ID_CLIENTE WHERE V.DATA BETWEEN :INICIO AND :FIM AND V.ATIVO = TRUE ORDER BY NOME_CLIENTE"),
             Periodo(), S("Erro ao buscar clientes!\r"));
@@ -366,8 +363,7 @@ void TFormReportRelat07::CarregaItens(int idCliente)
 {
     TParametros p = Periodo();
     p.append({S("ID_CLIENTE"), idCliente});
-    Carrega(Buf2,
-            S("SELECT P.CPROD, VI.DESCR, SUM(VI.QTD) AS QTD_TOTAL, VI.VALOR AS VALOR_UNITARIO, SUM(VI.TOTAL) AS "
+    BancoAtual().Copia(Buf2, S("SELECT P.CPROD, VI.DESCR, SUM(VI.QTD) AS QTD_TOTAL, VI.VALOR AS VALOR_UNITARIO, SUM(VI.TOTAL) AS "
               "VALOR_TOTAL FROM VENDAS V INNER JOIN VENDA_ITENS VI ON VI.ID_VENDA = V.ID INNER JOIN PRODUTOS P ON "
               "P.ID = VI.ID_PRODUTO WHERE V.DATA BETWEEN :INICIO AND :FIM AND V.ATIVO = TRUE AND V.ID_CLIENTE = "
               ":ID_CLIENTE GROUP BY P.CPROD, VI.DESCR, VI.VALOR ORDER BY VI.DESCR"),

@@ -163,7 +163,7 @@ void TFormReportVendasDetalhadas::Preenche(int idCliente, int tipo, int situacao
     }
     // by sale, then by item: the group break needs each sale's rows together
     sql += S(" ORDER BY V.ID, I.ID");
-    ReportComum::Carrega(Buf, sql, p, S("Erro listar vendas!\r"));
+    BancoAtual().Copia(Buf, sql, p, S("Erro listar vendas!\r"));
 }
 
 Documento TFormReportVendasDetalhadas::Prepara() { return RLReport.prepara(); }

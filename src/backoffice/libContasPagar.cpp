@@ -7,12 +7,11 @@
 #include "platform/core/Datas.h"
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/GuardaTransacao.h"
-#include "pos/VendasInterno.h"
+#include "database/QVDB.h"
+#include "database/SomaConsulta.h"
 
 #include <QDir>
 
-using Vendas::falha;
-using Vendas::soma;
 
 namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
@@ -22,7 +21,7 @@ QDate data(const Valor &v) { return v.ehNulo() ? QDate(1899, 12, 30) : v.asDate(
 
 TContasPagar::TContasPagar(TDataModulo *dm) : m_dm(dm) {}
 
-TDataModulo &TContasPagar::db() const { return Vendas::banco(m_dm); }
+TDataModulo &TContasPagar::db() const { return BancoAtual(m_dm); }
 
 int TContasPagar::Lista(TMemDataset &dados)
 {
@@ -34,14 +33,14 @@ int TContasPagar::Lista(TMemDataset &dados)
                                     p));
         dados.primeiro();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao listar contas a pagar!"), e);
+        FalhaOperacao(S("Erro ao listar contas a pagar!"), e);
     }
     try {
-        Total = soma(db().Consulta(S("SELECT SUM(VALOR) T FROM CONTAS_PAGAR WHERE (VENCIMENTO BETWEEN :INICIO AND "
+        Total = SomaConsulta(db().Consulta(S("SELECT SUM(VALOR) T FROM CONTAS_PAGAR WHERE (VENCIMENTO BETWEEN :INICIO AND "
                                      ":FIM) AND DESCR CONTAINING :BUSCA"),
                                    p));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao somar contas a pagar!"), e);
+        FalhaOperacao(S("Erro ao somar contas a pagar!"), e);
     }
     return dados.quantidade();
 }
@@ -66,7 +65,7 @@ void TContasPagar::Insere()
             ID = q.campo(S("ID")).asInteger();
             guarda.commit();
         } catch (const std::exception &e) {
-            falha(db(), S("Erro ao inserir conta!"), e);
+            FalhaOperacao(S("Erro ao inserir conta!"), e);
         }
         Vencimento = Vencimento.addMonths(1);
     }
@@ -96,7 +95,7 @@ void TContasPagar::Altera()
         db().RegistraAlteracao(ident, tabela, S("OPERACAO"), Datas::formata(oper), Datas::formata(Operacao));
         guarda.commit();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao editar conta!"), e);
+        FalhaOperacao(S("Erro ao editar conta!"), e);
     }
 }
 

@@ -5,11 +5,10 @@
 #include "database/QVDB.h"
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/GuardaTransacao.h"
-#include "pos/VendasInterno.h"
+#include "database/QVDB.h"
+#include "database/SomaConsulta.h"
 #include "pos/libVendas.h"
 
-using Vendas::falha;
-using Vendas::soma;
 
 namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
@@ -20,7 +19,7 @@ QString H(const Valor &v) { return v.asTime().toString(QStringLiteral("HH:mm:ss"
 
 TDespesa::TDespesa(TDataModulo *dm) : m_dm(dm) {}
 
-TDataModulo &TDespesa::db() const { return Vendas::banco(m_dm); }
+TDataModulo &TDespesa::db() const { return BancoAtual(m_dm); }
 
 int TDespesa::InserirDespesa(int idGrupo, const QString &descr, Currency valor)
 {
@@ -41,7 +40,7 @@ int TDespesa::InserirDespesa(int idGrupo, const QString &descr, Currency valor)
         guarda.commit();
         return id;
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao inserir despesa!"), e);
+        FalhaOperacao(S("Erro ao inserir despesa!"), e);
     }
 }
 
@@ -63,7 +62,7 @@ void TDespesa::AlterarDespesa(int id, int idGrupo, const QString &descr, Currenc
         valorAntigo = q.campo(S("VALOR")).asCurrency();
         guarda.commit();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao alterar despesa!"), e);
+        FalhaOperacao(S("Erro ao alterar despesa!"), e);
     }
     db().RegistraAlteracao(descrAntiga, S("DESPESAS"), S("ID_GRUPO"), QString::number(grupoAntigo),
                            QString::number(idGrupo));
@@ -98,9 +97,9 @@ int TDespesa::ListarDespesas(TMemDataset &dados, int idLocalizar, const QDate &i
             db().Consulta(S("SELECT D.ID, D.DATA, D.HORA, DG.DESCR GRUPO, D.DESCR, D.VALOR") + filtro + ordem, p));
         if (!dados.localiza(S("ID"), idLocalizar))
             dados.primeiro();
-        SomaDespesas = soma(db().Consulta(S("SELECT SUM(D.VALOR) T") + filtro, p));
+        SomaDespesas = SomaConsulta(db().Consulta(S("SELECT SUM(D.VALOR) T") + filtro, p));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro carregar despesas!"), e);
+        FalhaOperacao(S("Erro carregar despesas!"), e);
     }
     return dados.quantidade();
 }
@@ -112,7 +111,7 @@ int TDespesa::ListarGrupos(TMemDataset &dados, int idLocalizar)
         if (!dados.localiza(S("ID"), idLocalizar))
             dados.primeiro();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao carregar grupos!"), e);
+        FalhaOperacao(S("Erro ao carregar grupos!"), e);
     }
     return dados.quantidade();
 }
@@ -127,7 +126,7 @@ QList<std::pair<QString, int>> TDespesa::PreencherGrupos(bool todos)
         for (; !q.eof(); q.proximo())
             l.append({q.campo(S("DESCR")).asString(), q.campo(S("ID")).asInteger()});
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao carregar grupos de despesa!"), e);
+        FalhaOperacao(S("Erro ao carregar grupos de despesa!"), e);
     }
     return l;
 }
@@ -146,7 +145,7 @@ int TDespesa::InserirGrupo(const QString &nome)
         guarda.commit();
         return id;
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao inserir grupo de despesa!"), e);
+        FalhaOperacao(S("Erro ao inserir grupo de despesa!"), e);
     }
 }
 
@@ -164,7 +163,7 @@ void TDespesa::AlterarGrupo(const QString &nome, int idGrupo)
         antigo = q.eof() ? QString() : q.campo(S("DESCR")).asString();
         guarda.commit();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao alterar grupo de despesa!"), e);
+        FalhaOperacao(S("Erro ao alterar grupo de despesa!"), e);
     }
     db().RegistraAlteracao(S("GRUPO DE DESPESA"), S("DESPESA_GRUPOS"), S("DESCR"), antigo, nome);
 }
@@ -229,7 +228,7 @@ QStringList TDespesa::LinhasDespesaCupom(int id)
                 S("</pular_linhas>"),
                 S("</linha_simples>")};
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao imprimir despesa!"), e);
+        FalhaOperacao(S("Erro ao imprimir despesa!"), e);
     }
 }
 
@@ -248,11 +247,11 @@ Currency TDespesa::ListarDespesasPeriodo(TMemDataset &dados, int nCaixa, const Q
         dados.copiaDe(db().Consulta(S("SELECT D.ID, D.DATA, D.HORA, D.DESCR, D.VALOR") + onde + S(" ORDER BY D.ID DESC"), p));
         dados.primeiro();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao listar despesas!"), e);
+        FalhaOperacao(S("Erro ao listar despesas!"), e);
     }
     try {
-        return soma(db().Consulta(S("SELECT SUM(D.VALOR) T") + onde, p));
+        return SomaConsulta(db().Consulta(S("SELECT SUM(D.VALOR) T") + onde, p));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao somar despesas!"), e);
+        FalhaOperacao(S("Erro ao somar despesas!"), e);
     }
 }

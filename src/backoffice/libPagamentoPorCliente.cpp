@@ -1,7 +1,8 @@
 #include "backoffice/libPagamentoPorCliente.h"
 
 #include "database/QVDB.h"
-#include "pos/VendasInterno.h"
+#include "database/QVDB.h"
+#include "database/SomaConsulta.h"
 
 namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
@@ -12,7 +13,7 @@ TPagamentoPorCliente::TPagamentoPorCliente(TDataModulo *dm) : m_dm(dm) {}
 void TPagamentoPorCliente::Listar(TMemDataset &dados, int idCliente, const QDate &inicio, const QDate &fim,
                                   bool porPeriodo)
 {
-    TDataModulo &db = Vendas::banco(m_dm);
+    TDataModulo &db = BancoAtual(m_dm);
     TParametros p;
     QString filtros;
     if (porPeriodo) {
@@ -25,7 +26,7 @@ void TPagamentoPorCliente::Listar(TMemDataset &dados, int idCliente, const QDate
         p.append({S("ID_CLIENTE"), idCliente});
     }
     try {
-        Total = Vendas::soma(db.Consulta(S("SELECT SUM(P.VALOR + P.JUROS) T FROM PAGAMENTOS P LEFT JOIN VENDAS V ON "
+        Total = SomaConsulta(db.Consulta(S("SELECT SUM(P.VALOR + P.JUROS) T FROM PAGAMENTOS P LEFT JOIN VENDAS V ON "
                                            "P.ID_VENDA = V.ID WHERE V.ATIVO = TRUE AND P.ATIVO = TRUE")
                                              + filtros,
                                          p));
@@ -37,6 +38,6 @@ void TPagamentoPorCliente::Listar(TMemDataset &dados, int idCliente, const QDate
                                   p));
         dados.primeiro();
     } catch (const std::exception &e) {
-        Vendas::falha(db, S("Erro ao listar pagamentos!"), e);
+        FalhaOperacao(S("Erro ao listar pagamentos!"), e);
     }
 }

@@ -3,11 +3,10 @@
 #include "database/QVDB.h"
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/GuardaTransacao.h"
-#include "pos/VendasInterno.h"
+#include "database/QVDB.h"
+#include "database/SomaConsulta.h"
 #include "pos/libVendas.h"
 
-using Vendas::falha;
-using Vendas::soma;
 
 namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
@@ -15,7 +14,7 @@ QString S(const char *t) { return QString::fromUtf8(t); }
 
 TSangria::TSangria(TDataModulo *dm) : m_dm(dm) {}
 
-TDataModulo &TSangria::db() const { return Vendas::banco(m_dm); }
+TDataModulo &TSangria::db() const { return BancoAtual(m_dm); }
 
 QString TSangria::TextoGeral(Currency valor)
 {
@@ -44,7 +43,7 @@ int TSangria::InserirSangria(const QString &descr, Currency valor)
         guarda.commit();
         return id;
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao inserir sangria!"), e);
+        FalhaOperacao(S("Erro ao inserir sangria!"), e);
     }
 }
 
@@ -61,7 +60,7 @@ void TSangria::AlterarSangria(int id, const QString &descr, Currency valor)
         descrAntiga = q.campo(S("DESCR")).asString();
         valorAntigo = q.campo(S("VALOR")).asCurrency();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao pegar dados antigos da sangria!"), e);
+        FalhaOperacao(S("Erro ao pegar dados antigos da sangria!"), e);
     }
     try {
         TGuardaTransacao guarda(db().Transacao());
@@ -69,7 +68,7 @@ void TSangria::AlterarSangria(int id, const QString &descr, Currency valor)
                      {{S("DESCR"), novo}, {S("VALOR"), valor}, {S("ID"), id}});
         guarda.commit();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao alterar sangria!"), e);
+        FalhaOperacao(S("Erro ao alterar sangria!"), e);
     }
     db().RegistraAlteracao(ident, S("SANGRIAS"), S("DESCR"), descrAntiga, novo);
     db().RegistraAlteracao(ident, S("SANGRIAS"), S("VALOR"), TextoGeral(valorAntigo), TextoGeral(valor));
@@ -95,12 +94,12 @@ int TSangria::ListarSangrias(TMemDataset &dados, bool ativo, const QDate &inicio
         if (!dados.localiza(S("ID"), idLocalizar))
             dados.primeiro();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao carregar sangrias!"), e);
+        FalhaOperacao(S("Erro ao carregar sangrias!"), e);
     }
     try {
-        SomaSangrias = soma(db().Consulta(S("SELECT SUM(S.VALOR) T") + filtro, p));
+        SomaSangrias = SomaConsulta(db().Consulta(S("SELECT SUM(S.VALOR) T") + filtro, p));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao somar sangrias!"), e);
+        FalhaOperacao(S("Erro ao somar sangrias!"), e);
     }
     return dados.quantidade();
 }

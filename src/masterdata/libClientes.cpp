@@ -1,7 +1,8 @@
 #include "masterdata/libClientes.h"
 
 #include "app/QVBase.h"
-#include "masterdata/Interno.h"
+#include "database/QVDB.h"
+#include "masterdata/LimitesTexto.h"
 #include "masterdata/libProdutos.h"
 
 using namespace Cadastros;
@@ -30,7 +31,7 @@ void TCliente::setEstadoCivil(const QString &v) { m_EstadoCivil = corta(v.trimme
 void TCliente::Carrega()
 {
     try {
-        TFbQuery &q = db().Consulta(
+        TFbQuery &q = BancoAtual().Consulta(
             QStringLiteral("SELECT INDIEDEST, CNPJ, CPF, IE, RAZAO, FANTASIA, LOGRADOURO, NUMERO, BAIRRO, COMPLEMENTO, "
                            "COD_MUNIC, MUNICIPIO, UF, CEP, TEL1, TEL2, EMAIL, NASCIMENTO, OBS, LIMITE, ESTADO_CIVIL, "
                            "DATA_CADASTRO FROM CLIENTES WHERE ID = :ID"),
@@ -43,9 +44,9 @@ void TCliente::Carrega()
         setEstadoCivil(q.campo(QStringLiteral("ESTADO_CIVIL")).asString());
         const QDate cad = q.campo(QStringLiteral("DATA_CADASTRO")).asDate();
         setDataCadatro(cad.isValid() ? cad : TProduto::DataZero());
-        db().Transacao().commit();
+        BancoAtual().Transacao().commit();
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro ao carregar dados do cliente!"), e);
+        FalhaOperacao(QStringLiteral("Erro ao carregar dados do cliente!"), e);
     }
 }
 
@@ -74,8 +75,7 @@ bool TCliente::Salva()
 
 void TCliente::ListaTodos(TMemDataset &dados)
 {
-    copia(dados, QStringLiteral("SELECT ID, RAZAO, FANTASIA, CNPJ, CPF FROM CLIENTES ORDER BY RAZAO"),
-          QStringLiteral("Erro ao listar Clientes!"));
+    BancoAtual().Copia(dados, QStringLiteral("SELECT ID, RAZAO, FANTASIA, CNPJ, CPF FROM CLIENTES ORDER BY RAZAO"), {}, QStringLiteral("Erro ao listar Clientes!\r"));
 }
 
 void TCliente::Aniversariantes(TMemDataset &dados, const QDate &hoje)
@@ -84,17 +84,14 @@ void TCliente::Aniversariantes(TMemDataset &dados, const QDate &hoje)
     // gives the age. The date 0 means "not informed".
     const int mes = hoje.month();
     const int seguinte = mes % 12 + 1;
-    copia(dados,
-          QStringLiteral("SELECT RAZAO, NASCIMENTO, DATEDIFF(YEAR FROM NASCIMENTO TO CAST(:HOJE AS DATE)) IDADE "
+    BancoAtual().Copia(dados, QStringLiteral("SELECT RAZAO, NASCIMENTO, DATEDIFF(YEAR FROM NASCIMENTO TO CAST(:HOJE AS DATE)) IDADE "
                          "FROM CLIENTES WHERE NASCIMENTO > '1899-12-30' AND EXTRACT(MONTH FROM NASCIMENTO) IN (:M1, :M2) "
-                         "ORDER BY IIF(EXTRACT(MONTH FROM NASCIMENTO) = :M1, 0, 1), EXTRACT(DAY FROM NASCIMENTO), RAZAO"),
-          QStringLiteral("Erro ao listar aniversáriantes!"),
-          {{QStringLiteral("HOJE"), hoje}, {QStringLiteral("M1"), mes}, {QStringLiteral("M2"), seguinte}});
+                         "ORDER BY IIF(EXTRACT(MONTH FROM NASCIMENTO) = :M1, 0, 1), EXTRACT(DAY FROM NASCIMENTO), RAZAO"), {{QStringLiteral("HOJE"), hoje}, {QStringLiteral("M1"), mes}, {QStringLiteral("M2"), seguinte}}, QStringLiteral("Erro ao listar aniversáriantes!\r"));
 }
 
 int TCliente::ClonarFornecedor(int idFornecedor)
 {
-    TFbQuery &q = db().Consulta(QStringLiteral("SELECT * FROM FORNECEDORES WHERE ID = :ID"),
+    TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT * FROM FORNECEDORES WHERE ID = :ID"),
                                 {{QStringLiteral("ID"), idFornecedor}});
     if (q.eof())
         return 0;
@@ -106,7 +103,7 @@ int TCliente::ClonarFornecedor(int idFornecedor)
 
 QString TCliente::Resumo(int id, bool comDocumentos)
 {
-    TFbQuery &q = db().Consulta(QStringLiteral("SELECT RAZAO, CNPJ, CPF, UF FROM CLIENTES WHERE ID = :ID"),
+    TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT RAZAO, CNPJ, CPF, UF FROM CLIENTES WHERE ID = :ID"),
                                 {{QStringLiteral("ID"), id}});
     QString r = q.campo(QStringLiteral("RAZAO")).asString();
     if (!comDocumentos)

@@ -1,7 +1,8 @@
 #include "masterdata/libFornecedores.h"
 
 #include "app/QVBase.h"
-#include "masterdata/Interno.h"
+#include "database/QVDB.h"
+#include "masterdata/LimitesTexto.h"
 
 using namespace Cadastros;
 
@@ -10,15 +11,15 @@ TFornecedor::TFornecedor() : TPessoa({"FORNECEDORES", "F", false}) {}
 void TFornecedor::Carrega()
 {
     try {
-        TFbQuery &q = db().Consulta(
+        TFbQuery &q = BancoAtual().Consulta(
             QStringLiteral("SELECT INDIEDEST, CNPJ, CPF, IE, RAZAO, FANTASIA, LOGRADOURO, NUMERO, BAIRRO, COMPLEMENTO, "
                            "COD_MUNIC, MUNICIPIO, UF, CEP, TEL1, TEL2, EMAIL, OBS FROM FORNECEDORES WHERE ID = :ID"),
             {{QStringLiteral("ID"), m_ID}});
         carregaComuns(q);
         setObs(q.campo(QStringLiteral("OBS")).asString());
-        db().Transacao().commit();
+        BancoAtual().Transacao().commit();
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro ao carregar dados do Fornecedor!"), e);
+        FalhaOperacao(QStringLiteral("Erro ao carregar dados do Fornecedor!"), e);
     }
 }
 

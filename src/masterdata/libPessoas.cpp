@@ -1,6 +1,7 @@
 #include "masterdata/libPessoas.h"
 
-#include "masterdata/Interno.h"
+#include "database/QVDB.h"
+#include "masterdata/LimitesTexto.h"
 
 using namespace Cadastros;
 
@@ -91,11 +92,11 @@ void TPessoa::salvaRegistro(const TParametros &colunas, const QString &extraInse
         velhos << QStringLiteral("OLD.") + c;
     }
     // the row and the audit rows of an edit: all or nothing
-    TGuardaTransacao guarda(db().Transacao());
+    TGuardaTransacao guarda(BancoAtual().Transacao());
     QList<Valor> antigos;
     try {
         if (m_Acao == acNovo) {
-            TFbQuery &q = db().Comando(QStringLiteral("INSERT INTO %1 (%2, ATIVO%3) VALUES (%4, TRUE%5) RETURNING ID")
+            TFbQuery &q = BancoAtual().Comando(QStringLiteral("INSERT INTO %1 (%2, ATIVO%3) VALUES (%4, TRUE%5) RETURNING ID")
                                            .arg(tabela(), nomes.join(QStringLiteral(", ")), extraInsert,
                                                 valores.join(QStringLiteral(", ")), extraValores),
                                        colunas);
@@ -103,7 +104,7 @@ void TPessoa::salvaRegistro(const TParametros &colunas, const QString &extraInse
         } else if (m_Acao == acEditar) {
             TParametros p = colunas;
             p.append({QStringLiteral("ID"), m_ID});
-            TFbQuery &q = db().Comando(QStringLiteral("UPDATE %1 SET %2 WHERE ID = :ID RETURNING %3")
+            TFbQuery &q = BancoAtual().Comando(QStringLiteral("UPDATE %1 SET %2 WHERE ID = :ID RETURNING %3")
                                            .arg(tabela(), sets.join(QStringLiteral(", ")), velhos.join(QStringLiteral(", "))),
                                        p);
             if (q.linhasAfetadas() == 0)
@@ -114,13 +115,13 @@ void TPessoa::salvaRegistro(const TParametros &colunas, const QString &extraInse
             throw ErroBanco(QStringLiteral("Ação inválida."));
         }
     } catch (const std::exception &e) {
-        falha(erro, e);
+        FalhaOperacao(erro, e);
     }
     if (m_Acao == acEditar) {
         const QString ident = identificacao();
         for (int i = 0; i < colunas.size(); ++i) {
             const QString &c = colunas.at(i).first;
-            db().RegistraAlteracao(ident, tabela(), c, texto(c, antigos.at(i)), texto(c, colunas.at(i).second));
+            BancoAtual().RegistraAlteracao(ident, tabela(), c, texto(c, antigos.at(i)), texto(c, colunas.at(i).second));
         }
     }
     guarda.commit();
@@ -128,13 +129,13 @@ void TPessoa::salvaRegistro(const TParametros &colunas, const QString &extraInse
 
 bool TPessoa::AtivaDesativa(int id, bool ativo)
 {
-    db().AtivaDesativaRegistro(tabela(), id, ativo);
+    BancoAtual().AtivaDesativaRegistro(tabela(), id, ativo);
     return true;
 }
 
 bool TPessoa::ValorJaExiste(const QString &coluna, const QString &valor, int id, TAcao acao)
 {
-    return db().ValorJaExiste(tabela(), coluna, valor, id, acao);
+    return BancoAtual().ValorJaExiste(tabela(), coluna, valor, id, acao);
 }
 
 int TPessoa::Busca(TMemDataset &dados, const QString &busca, bool ativo)
@@ -168,31 +169,30 @@ int TPessoa::Busca(TMemDataset &dados, const QString &busca, bool ativo)
     }
     sql += QStringLiteral(") AND %1.ATIVO = :ATIVO ORDER BY %1.RAZAO").arg(a);
     p.append({QStringLiteral("ATIVO"), ativo});
-    return copia(dados, sql,
-                 m_tabela.cliente ? QStringLiteral("Erro ao listar Clientes!") : QStringLiteral("Erro ao listar Fornecedores!"),
-                 p);
+    return BancoAtual().Copia(dados, sql, p, m_tabela.cliente ? QStringLiteral("Erro ao listar Clientes!\r")
+                                                               : QStringLiteral("Erro ao listar Fornecedores!\r"));
 }
 
 void TPessoa::UFPorCEP(int cep, QString &uf)
 {
     try {
-        TFbQuery &q = db().Consulta(QStringLiteral("SELECT FIRST 1 UF FROM %1 WHERE CEP = :CEP ORDER BY ID DESC").arg(tabela()),
+        TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT FIRST 1 UF FROM %1 WHERE CEP = :CEP ORDER BY ID DESC").arg(tabela()),
                                     {{QStringLiteral("CEP"), cep}});
         uf = q.campo(QStringLiteral("UF")).asString();
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro ao buscar UF por CEP!"), e);
+        FalhaOperacao(QStringLiteral("Erro ao buscar UF por CEP!"), e);
     }
 }
 
 void TPessoa::MunicipioPorCEP(int cep, QString &municipio)
 {
     try {
-        TFbQuery &q = db().Consulta(
+        TFbQuery &q = BancoAtual().Consulta(
             QStringLiteral("SELECT FIRST 1 MUNICIPIO FROM %1 WHERE CEP = :CEP ORDER BY ID DESC").arg(tabela()),
             {{QStringLiteral("CEP"), cep}});
         municipio = q.campo(QStringLiteral("MUNICIPIO")).asString();
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro ao buscar MUNICIPIO por CEP!"), e);
+        FalhaOperacao(QStringLiteral("Erro ao buscar MUNICIPIO por CEP!"), e);
     }
 }
 
@@ -227,8 +227,8 @@ int TPessoa::IDPorDocumento(const QString &documento, const QString &ie)
         return 0; // no document of a valid length and no IE: nothing to match
     }
     try {
-        return db().Consulta(sql, p).campo(QStringLiteral("ID")).asInteger();
+        return BancoAtual().Consulta(sql, p).campo(QStringLiteral("ID")).asInteger();
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro ao buscar ID!"), e);
+        FalhaOperacao(QStringLiteral("Erro ao buscar ID!"), e);
     }
 }

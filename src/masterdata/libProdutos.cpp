@@ -1,7 +1,8 @@
 #include "masterdata/libProdutos.h"
 
 #include "app/QVBase.h"
-#include "masterdata/Interno.h"
+#include "database/QVDB.h"
+#include "masterdata/LimitesTexto.h"
 
 #include <vector>
 
@@ -39,7 +40,7 @@ QString textoAuditoria(Forma forma, const Valor &v)
 // Reads one row of `colunas` (empty values when there is none).
 QList<Valor> leAntigos(const QString &sql, const TParametros &params, const std::vector<Campo> &campos)
 {
-    TFbQuery &q = db().Consulta(sql, params);
+    TFbQuery &q = BancoAtual().Consulta(sql, params);
     QList<Valor> r;
     for (const Campo &c : campos)
         r.append(q.eof() ? Valor() : q.campo(QString::fromLatin1(c.coluna)));
@@ -51,7 +52,7 @@ void audita(const QString &identificacao, const QString &tabela, const std::vect
 {
     for (size_t i = 0; i < campos.size(); ++i) {
         const Campo &c = campos[i];
-        db().RegistraAlteracao(identificacao, tabela, QString::fromLatin1(c.coluna),
+        BancoAtual().RegistraAlteracao(identificacao, tabela, QString::fromLatin1(c.coluna),
                                textoAuditoria(c.forma, antigos.value(int(i))), textoAuditoria(c.forma, c.valor));
     }
 }
@@ -98,7 +99,7 @@ bool TProduto::Carrega()
 {
     bool achou = false;
     try {
-        TFbQuery &q = db().Consulta(QStringLiteral(
+        TFbQuery &q = BancoAtual().Consulta(QStringLiteral(
             "SELECT ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, CBARRATRIB, CEAN, CEANTRIB, XPROD, NCM, INFADPROD, CEST, "
             "UCOM, UTRIB, QTRIB, CUSTO, LUCRO, VENDA, ESTOQUE, MINIMO, BALANCA, ORIGEM, VALOR_PROMO, CATALOG, "
             "CATALOG_INI, CATALOG_FIM FROM PRODUTOS WHERE ID = :ID"),
@@ -120,17 +121,17 @@ bool TProduto::Carrega()
         m_CATALOGO_INI = dataOuZero(q.campo(QStringLiteral("CATALOG_INI")));
         m_CATALOGO_FIM = dataOuZero(q.campo(QStringLiteral("CATALOG_FIM")));
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro ao carregar produto!"), e);
+        FalhaOperacao(QStringLiteral("Erro ao carregar produto!"), e);
     }
     try {
-        TFbQuery &q = db().Consulta(
+        TFbQuery &q = BancoAtual().Consulta(
             QStringLiteral("SELECT FABRICA, VALIDADE, LOTE FROM PRODUTOS_OUTROS WHERE ID_PRODUTO = :ID"),
             {{QStringLiteral("ID"), m_ID}});
         m_FABRICA = dataOuZero(q.campo(QStringLiteral("FABRICA")));
         m_VALIDADE = dataOuZero(q.campo(QStringLiteral("VALIDADE")));
         m_LOTE = q.campo(QStringLiteral("LOTE")).asString();
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro ao burcar produtos outros!"), e);
+        FalhaOperacao(QStringLiteral("Erro ao burcar produtos outros!"), e);
     }
     return achou;
 }
@@ -173,13 +174,13 @@ void TProduto::Salva()
         {"FABRICA", Forma::Data, m_FABRICA}, {"VALIDADE", Forma::Data, m_VALIDADE}, {"LOTE", Forma::Texto, m_LOTE}};
 
     // Tax rule, fuel data, product, other data and their audit rows: all or nothing.
-    TGuardaTransacao guarda(db().Transacao());
+    TGuardaTransacao guarda(BancoAtual().Transacao());
     QList<Valor> antigos;
     auto passo = [](const QString &msg, auto &&f) {
         try {
             f();
         } catch (const std::exception &e) {
-            falha(msg, e);
+            FalhaOperacao(msg, e);
         }
     };
 
@@ -190,7 +191,7 @@ void TProduto::Salva()
                                 par, trib);
         });
     passo(QStringLiteral("Erro ao salvar tributações do produto!"), [&] {
-        db().Comando(QStringLiteral("UPDATE OR INSERT INTO PRODUTOS_TRIB (") + lista(trib, QString())
+        BancoAtual().Comando(QStringLiteral("UPDATE OR INSERT INTO PRODUTOS_TRIB (") + lista(trib, QString())
                          + QStringLiteral(") VALUES (") + lista(trib, QStringLiteral(":"))
                          + QStringLiteral(") MATCHING (NCM, CEST)"),
                      parametros(trib));
@@ -205,7 +206,7 @@ void TProduto::Salva()
                                 par, comb);
         });
     passo(QStringLiteral("Erro ao salvar combustivel do produto!"), [&] {
-        db().Comando(QStringLiteral("UPDATE OR INSERT INTO PRODUTOS_COMB (") + lista(comb, QString())
+        BancoAtual().Comando(QStringLiteral("UPDATE OR INSERT INTO PRODUTOS_COMB (") + lista(comb, QString())
                          + QStringLiteral(") VALUES (") + lista(comb, QStringLiteral(":"))
                          + QStringLiteral(") MATCHING (NCM, CEST)"),
                      parametros(comb));
@@ -226,14 +227,14 @@ void TProduto::Salva()
             for (const Campo &c : prod)
                 sets << QString::fromLatin1(c.coluna) + QStringLiteral(" = :") + QString::fromLatin1(c.coluna);
             p.append({QStringLiteral("ID"), m_ID});
-            TFbQuery &q = db().Comando(QStringLiteral("UPDATE PRODUTOS SET ") + sets.join(QStringLiteral(", "))
+            TFbQuery &q = BancoAtual().Comando(QStringLiteral("UPDATE PRODUTOS SET ") + sets.join(QStringLiteral(", "))
                                            + QStringLiteral(", DATA_ALTERACAO = CURRENT_DATE, "
                                                             "HORA_ALTERACAO = CURRENT_TIME WHERE ID = :ID"),
                                        p);
             if (q.linhasAfetadas() != 1)
                 throw ErroBanco(QStringLiteral("Produto ID ") + QString::number(m_ID) + QStringLiteral(" não existe."));
         } else {
-            TFbQuery &q = db().Comando(
+            TFbQuery &q = BancoAtual().Comando(
                 QStringLiteral("INSERT INTO PRODUTOS (") + lista(prod, QString())
                     + QStringLiteral(", DATA_CADASTRO, HORA_CADASTRO, DATA_ALTERACAO, HORA_ALTERACAO, ATIVO) VALUES (")
                     + lista(prod, QStringLiteral(":"))
@@ -252,7 +253,7 @@ void TProduto::Salva()
                 {{QStringLiteral("ID"), m_ID}}, outros);
         });
     passo(QStringLiteral("Erro ao salvar produtos outros!"), [&] {
-        db().Comando(QStringLiteral("UPDATE OR INSERT INTO PRODUTOS_OUTROS (ID_PRODUTO, FABRICA, VALIDADE, LOTE) "
+        BancoAtual().Comando(QStringLiteral("UPDATE OR INSERT INTO PRODUTOS_OUTROS (ID_PRODUTO, FABRICA, VALIDADE, LOTE) "
                                     "VALUES (:ID_PRODUTO, :FABRICA, :VALIDADE, :LOTE) MATCHING (ID_PRODUTO)"),
                      {{QStringLiteral("ID_PRODUTO"), m_ID},
                       {QStringLiteral("FABRICA"), m_FABRICA},
@@ -267,7 +268,7 @@ void TProduto::Salva()
     }
     guarda.commit();
 
-    if (!edita && TQVBase::TextoParaBool(db().LeConfig(QStringLiteral("GERA_ETIQUETA_AUTO")))) {
+    if (!edita && TQVBase::TextoParaBool(BancoAtual().LeConfig(QStringLiteral("GERA_ETIQUETA_AUTO")))) {
         m_QTD_REG = int(m_ESTOQUE.toInt64());
         const int idProduto = m_ID;
         AdicionaEtiqueta();
@@ -279,7 +280,7 @@ void TProduto::GeraCodigo(const QString &codigo, bool balanca, QString &resultad
 {
     if (!codigo.trimmed().isEmpty())
         return;
-    TFbQuery &q = db().Consulta(QStringLiteral("SELECT MAX(ID) M FROM PRODUTOS"));
+    TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT MAX(ID) M FROM PRODUTOS"));
     qint64 n = q.campo(QStringLiteral("M")).asInt64();
     if (n == 0)
         n = 1;
@@ -290,7 +291,7 @@ void TProduto::GeraCodigo(const QString &codigo, bool balanca, QString &resultad
             candidato = candidato.rightJustified(4, QLatin1Char('0'));
         else if (candidato.size() == 4)
             candidato.prepend(QLatin1Char('0'));
-        TFbQuery &c = db().Consulta(QStringLiteral("SELECT COUNT(ID) Q FROM PRODUTOS WHERE CPROD = :CPROD"),
+        TFbQuery &c = BancoAtual().Consulta(QStringLiteral("SELECT COUNT(ID) Q FROM PRODUTOS WHERE CPROD = :CPROD"),
                                     {{QStringLiteral("CPROD"), candidato}});
         ++n;
         if (c.campo(QStringLiteral("Q")).asInteger() == 0)
@@ -301,12 +302,12 @@ void TProduto::GeraCodigo(const QString &codigo, bool balanca, QString &resultad
 
 bool TProduto::ValorJaExiste(const QString &tabela, const QString &coluna, TAcao acao, int id, const QString &valor)
 {
-    return db().ValorJaExiste(tabela, coluna, valor, id, acao);
+    return BancoAtual().ValorJaExiste(tabela, coluna, valor, id, acao);
 }
 
 void TProduto::AtivaDesativa(int id, bool ativo)
 {
-    db().AtivaDesativaRegistro(QStringLiteral("PRODUTOS"), id, ativo);
+    BancoAtual().AtivaDesativaRegistro(QStringLiteral("PRODUTOS"), id, ativo);
 }
 
 // ---------------------------------------------------------------- tax and fuel rules
@@ -314,7 +315,7 @@ void TProduto::AtivaDesativa(int id, bool ativo)
 bool TProduto::CarregaTributacao()
 {
     try {
-        TFbQuery &q = db().Consulta(
+        TFbQuery &q = BancoAtual().Consulta(
             QStringLiteral("SELECT T.CBENEF, T.CFOP, T.ICMS_CST, T.ICMS_PORCENT, T.IPI_CST, T.IPI_PORCENT, T.PIS_CST, "
                            "T.PIS_PORCENT, T.COFINS_CST, T.COFINS_PORCENT, T.ADREMICMSRET, T.ICMS_PRED, "
                            "T.PIS_COFINS_PRED FROM PRODUTOS_TRIB T WHERE (T.NCM = :NCM AND T.CEST = :CEST)"),
@@ -330,14 +331,14 @@ bool TProduto::CarregaTributacao()
         m_ADREMICMSRET = m("ADREMICMSRET"); m_ICMS_PRED = m("ICMS_PRED"); m_PIS_COFINS_PRED = m("PIS_COFINS_PRED");
         return !q.eof();
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro carregar tributações!"), e);
+        FalhaOperacao(QStringLiteral("Erro carregar tributações!"), e);
     }
 }
 
 bool TProduto::CarregaCombustivel()
 {
     try {
-        TFbQuery &q = db().Consulta(
+        TFbQuery &q = BancoAtual().Consulta(
             QStringLiteral("SELECT C.CPRODANP, C.DESCANP, C.PGLP, C.PGNN, C.PGNI, C.VPART, C.CODIF, C.QTEMP, "
                            "C.QBCPROD, C.VALIQPROD, C.VCIDE, C.UFCONS FROM PRODUTOS_COMB C "
                            "WHERE C.NCM = :NCM AND C.CEST = :CEST"),
@@ -351,13 +352,13 @@ bool TProduto::CarregaCombustivel()
         m_UFCONS = q.campo(QStringLiteral("UFCONS")).asString();
         return !q.eof();
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro carregar combustível!"), e);
+        FalhaOperacao(QStringLiteral("Erro carregar combustível!"), e);
     }
 }
 
-TItensCombo TProduto::ListaUFs() { return db().ListaUFs(); }
-TItensCombo TProduto::ListaMunicipios(const QString &uf) { return db().ListaMunicipios(uf); }
-TItensCombo TProduto::ListaCFOPs() { return db().ListaCFOPs(); }
+TItensCombo TProduto::ListaUFs() { return BancoAtual().ListaUFs(); }
+TItensCombo TProduto::ListaMunicipios(const QString &uf) { return BancoAtual().ListaMunicipios(uf); }
+TItensCombo TProduto::ListaCFOPs() { return BancoAtual().ListaCFOPs(); }
 
 TItensCombo TProduto::ListaOrigens()
 {
@@ -408,7 +409,7 @@ QStringList TProduto::ListaCSTCOFINS() { return ListaCSTPIS(); }
 QStringList TProduto::ListaCBENEF()
 {
     QStringList r{QString()};
-    TFbQuery &q = db().Consulta(QStringLiteral("SELECT COD FROM CBENEF"));
+    TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT COD FROM CBENEF"));
     for (q.primeiro(); !q.eof(); q.proximo())
         r << q.campo(QStringLiteral("COD")).asString();
     return r;
@@ -417,7 +418,7 @@ QStringList TProduto::ListaCBENEF()
 TItensCombo TProduto::ListaANP()
 {
     TItensCombo r{{QString(), 0}};
-    TFbQuery &q = db().Consulta(QStringLiteral("SELECT COD, DESCR FROM ANP"));
+    TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT COD, DESCR FROM ANP"));
     for (q.primeiro(); !q.eof(); q.proximo())
         r.append({QString::number(q.campo(QStringLiteral("COD")).asInteger()), q.campo(QStringLiteral("COD")).asInteger()});
     return r;
@@ -435,14 +436,14 @@ bool TProduto::NCMValido(const QString &ncm)
     const QString cod = codigoNCM(ncm);
     if (cod.isEmpty())
         return false;
-    TFbQuery &q = db().Consulta(QStringLiteral("SELECT COUNT(COD) T FROM NCM WHERE COD = :COD"),
+    TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT COUNT(COD) T FROM NCM WHERE COD = :COD"),
                                 {{QStringLiteral("COD"), cod}});
     return q.campo(QStringLiteral("T")).asInteger() > 0;
 }
 
 void TProduto::DescricaoNCM(const QString &ncm, QString &descricao)
 {
-    TFbQuery &q = db().Consulta(QStringLiteral("SELECT DESCR FROM NCM WHERE COD = :COD"),
+    TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT DESCR FROM NCM WHERE COD = :COD"),
                                 {{QStringLiteral("COD"), codigoNCM(ncm)}});
     descricao = q.campo(QStringLiteral("DESCR")).asString();
 }
@@ -450,28 +451,28 @@ void TProduto::DescricaoNCM(const QString &ncm, QString &descricao)
 void TProduto::DescricaoCEST(const QString &cest, QString &descricao)
 {
     try {
-        TFbQuery &q = db().Consulta(QStringLiteral("SELECT DESCR FROM CEST_ST WHERE COD = :COD"),
+        TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT DESCR FROM CEST_ST WHERE COD = :COD"),
                                     {{QStringLiteral("COD"), cest.trimmed()}});
         descricao = q.campo(QStringLiteral("DESCR")).asString();
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro ao buscar descrição do CEST!"), e);
+        FalhaOperacao(QStringLiteral("Erro ao buscar descrição do CEST!"), e);
     }
 }
 
 void TProduto::DescricaoANP(int codigo, QString &descricao)
 {
     try {
-        TFbQuery &q = db().Consulta(QStringLiteral("SELECT DESCR FROM ANP WHERE COD = :COD"),
+        TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT DESCR FROM ANP WHERE COD = :COD"),
                                     {{QStringLiteral("COD"), codigo}});
         descricao = q.campo(QStringLiteral("DESCR")).asString();
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro ao buscar descrição do ANP!"), e);
+        FalhaOperacao(QStringLiteral("Erro ao buscar descrição do ANP!"), e);
     }
 }
 
 void TProduto::DescricaoCFOP(int codigo, QString &descricao)
 {
-    TFbQuery &q = db().Consulta(QStringLiteral("SELECT DESCR FROM CFOP WHERE COD = :COD"),
+    TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT DESCR FROM CFOP WHERE COD = :COD"),
                                 {{QStringLiteral("COD"), codigo}});
     descricao = q.campo(QStringLiteral("DESCR")).asString();
 }
@@ -479,22 +480,20 @@ void TProduto::DescricaoCFOP(int codigo, QString &descricao)
 
 void TProduto::BuscaNCM(TMemDataset &dados)
 {
-    copia(dados, QStringLiteral("SELECT COD, DESCR FROM NCM"), QStringLiteral("Erro ao listar NCMs!"));
+    BancoAtual().Copia(dados, QStringLiteral("SELECT COD, DESCR FROM NCM"), {}, QStringLiteral("Erro ao listar NCMs!\r"));
 }
 
 void TProduto::BuscaCEST(TMemDataset &dados)
 {
-    copia(dados, QStringLiteral("SELECT P.NCM, P.CEST FROM PRODUTOS P GROUP BY 1, 2"),
-          QStringLiteral("Erro ao listar CESTs!"));
+    BancoAtual().Copia(dados, QStringLiteral("SELECT P.NCM, P.CEST FROM PRODUTOS P GROUP BY 1, 2"), {}, QStringLiteral("Erro ao listar CESTs!\r"));
 }
 
 void TProduto::BuscaCBENEF(TMemDataset &dados)
 {
-    copia(dados, QStringLiteral("SELECT C.COD, C.CSTS FROM CBENEF C"), QStringLiteral("Erro ao listar CBENEFs!"));
+    BancoAtual().Copia(dados, QStringLiteral("SELECT C.COD, C.CSTS FROM CBENEF C"), {}, QStringLiteral("Erro ao listar CBENEFs!\r"));
 }
 
 void TProduto::BuscaANP(TMemDataset &dados)
 {
-    copia(dados, QStringLiteral("SELECT CAST(COD AS VARCHAR(9)) COD, DESCR FROM ANP"),
-          QStringLiteral("Erro ao listar ANPs!"));
+    BancoAtual().Copia(dados, QStringLiteral("SELECT CAST(COD AS VARCHAR(9)) COD, DESCR FROM ANP"), {}, QStringLiteral("Erro ao listar ANPs!\r"));
 }

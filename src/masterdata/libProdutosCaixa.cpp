@@ -1,7 +1,8 @@
 #include "masterdata/libProdutos.h"
 
 #include "app/QVBase.h"
-#include "masterdata/Interno.h"
+#include "database/QVDB.h"
+#include "masterdata/LimitesTexto.h"
 
 #include <stdexcept>
 
@@ -70,7 +71,7 @@ struct Achado {
 
 Achado procura(const QString &codigo)
 {
-    TFbQuery &q = db().Consulta(QStringLiteral("SELECT FIRST 1 P.ID, P.XPROD, P.VENDA, P.BALANCA FROM PRODUTOS P "
+    TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT FIRST 1 P.ID, P.XPROD, P.VENDA, P.BALANCA FROM PRODUTOS P "
                                                "WHERE (P.CPROD = :CPROD OR P.CBARRA = :CPROD)"),
                                 {{QStringLiteral("CPROD"), codigo}});
     Achado a;
@@ -134,7 +135,7 @@ bool TProduto::insereItem(TMemDataset &dados, const QString &codigoDigitado, Cur
         try {
             a = procura(codigo);
         } catch (const std::exception &e) {
-            falha(QStringLiteral("Erro ao buscar Item!"), e);
+            FalhaOperacao(QStringLiteral("Erro ao buscar Item!"), e);
         }
     }
     if (!a.achou) {
@@ -160,7 +161,7 @@ bool TProduto::insereItem(TMemDataset &dados, const QString &codigoDigitado, Cur
 
 bool TProduto::InsereItemPizza(TMemDataset &dados, const QString &descricao, Currency valor)
 {
-    const QString codigo = db().LeConfig(QStringLiteral("CPROD_PIZZA"));
+    const QString codigo = BancoAtual().LeConfig(QStringLiteral("CPROD_PIZZA"));
     const int id = IDPorCodigo(codigo);
     // the sale line holds 120 characters
     adicionaLinha(dados, id, codigo, corta(descricao, 120), Currency(1), valor, valor);
@@ -170,23 +171,23 @@ bool TProduto::InsereItemPizza(TMemDataset &dados, const QString &descricao, Cur
 Currency TProduto::PrecoPorCodigo(const QString &codigo)
 {
     try {
-        TFbQuery &q = db().Consulta(
+        TFbQuery &q = BancoAtual().Consulta(
             QStringLiteral("SELECT FIRST 1 P.VENDA FROM PRODUTOS P WHERE (P.CPROD = :CPROD OR P.CBARRA = :CPROD)"),
             {{QStringLiteral("CPROD"), codigo}});
         return q.campo(QStringLiteral("VENDA")).asCurrency();
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro ao buscar valor de venda do produto!"), e);
+        FalhaOperacao(QStringLiteral("Erro ao buscar valor de venda do produto!"), e);
     }
 }
 
 Currency TProduto::PrecoPorID(int id)
 {
     try {
-        TFbQuery &q = db().Consulta(QStringLiteral("SELECT P.VENDA FROM PRODUTOS P WHERE P.ID = :ID"),
+        TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT P.VENDA FROM PRODUTOS P WHERE P.ID = :ID"),
                                     {{QStringLiteral("ID"), id}});
         return q.campo(QStringLiteral("VENDA")).asCurrency();
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro ao buscar valor de venda do produto!"), e);
+        FalhaOperacao(QStringLiteral("Erro ao buscar valor de venda do produto!"), e);
     }
 }
 
@@ -195,13 +196,13 @@ bool TProduto::BaixaEstoque(int id, Currency quantidade)
     Currency estoque;
     try {
         // relative update: another terminal's sale in between is never overwritten
-        TFbQuery &q = db().Consulta(
+        TFbQuery &q = BancoAtual().Consulta(
             QStringLiteral("UPDATE PRODUTOS SET ESTOQUE = (COALESCE(ESTOQUE, 0) - :QTD) WHERE ID = :ID "
                            "RETURNING NEW.ESTOQUE"),
             {{QStringLiteral("QTD"), quantidade}, {QStringLiteral("ID"), id}});
         estoque = q.campo(QStringLiteral("ESTOQUE")).asCurrency();
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro abater do estoque!"), e);
+        FalhaOperacao(QStringLiteral("Erro abater do estoque!"), e);
     }
     return estoque < Currency();
 }
@@ -211,17 +212,17 @@ bool TProduto::CodigoBarrasRepetido(const QString &codigo)
     if (TQVBase::TextoVazio(codigo))
         return false;
     try {
-        TFbQuery &q = db().Consulta(QStringLiteral("SELECT COUNT(P.ID) T FROM PRODUTOS P WHERE P.CBARRA = :CBARRA"),
+        TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT COUNT(P.ID) T FROM PRODUTOS P WHERE P.CBARRA = :CBARRA"),
                                     {{QStringLiteral("CBARRA"), codigo}});
         return q.campo(QStringLiteral("T")).asInteger() > 1;
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro ao contar codigo de barras iguais!"), e);
+        FalhaOperacao(QStringLiteral("Erro ao contar codigo de barras iguais!"), e);
     }
 }
 
 int TProduto::IDPorCodigo(const QString &codigo)
 {
-    TFbQuery &q = db().Consulta(QStringLiteral("SELECT FIRST 1 ID FROM PRODUTOS WHERE CPROD = :CPROD"),
+    TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT FIRST 1 ID FROM PRODUTOS WHERE CPROD = :CPROD"),
                                 {{QStringLiteral("CPROD"), codigo.trimmed()}});
     return q.campo(QStringLiteral("ID")).asInteger();
 }
@@ -236,10 +237,10 @@ Currency TProduto::SomaCampo(TDataSet &dados, const QString &campo)
 void TProduto::ExcluiEtiquetas(int tipo)
 {
     if (tipo == 1) {
-        db().Comando(QStringLiteral("DELETE FROM ETIQUETAS WHERE ID = :ID"), {{QStringLiteral("ID"), m_ID}});
+        BancoAtual().Comando(QStringLiteral("DELETE FROM ETIQUETAS WHERE ID = :ID"), {{QStringLiteral("ID"), m_ID}});
     } else if (tipo == 2) {
-        db().Comando(QStringLiteral("DELETE FROM ETIQUETAS"));
-        db().AjustaIdentidade(QStringLiteral("ETIQUETAS"));
+        BancoAtual().Comando(QStringLiteral("DELETE FROM ETIQUETAS"));
+        BancoAtual().AjustaIdentidade(QStringLiteral("ETIQUETAS"));
     }
 }
 
@@ -266,20 +267,20 @@ bool TProduto::AdicionaEtiqueta()
         TQVBase::Aviso(QStringLiteral("A quantidade de etiquetas não pode ser zerada!"));
         return false;
     }
-    TFbQuery &q = db().Consulta(QStringLiteral("SELECT FIRST 1 ID FROM ETIQUETAS WHERE CPROD = :CPROD"),
+    TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT FIRST 1 ID FROM ETIQUETAS WHERE CPROD = :CPROD"),
                                 {{QStringLiteral("CPROD"), m_CPROD}});
     if (!q.eof()) {
         m_ID = q.campo(QStringLiteral("ID")).asInteger();
         try {
-            db().Comando(QStringLiteral("UPDATE ETIQUETAS SET QTD = QTD + :QTD WHERE ID = :ID"),
+            BancoAtual().Comando(QStringLiteral("UPDATE ETIQUETAS SET QTD = QTD + :QTD WHERE ID = :ID"),
                          {{QStringLiteral("QTD"), m_QTD_REG}, {QStringLiteral("ID"), m_ID}});
         } catch (const std::exception &e) {
-            falha(QStringLiteral("Erro ao adicionar QTD de etiquetas!"), e);
+            FalhaOperacao(QStringLiteral("Erro ao adicionar QTD de etiquetas!"), e);
         }
         return true;
     }
     try {
-        TFbQuery &n = db().Comando(
+        TFbQuery &n = BancoAtual().Comando(
             QStringLiteral("INSERT INTO ETIQUETAS(CPROD, XPROD, UCOM, VENDA, VALOR_PROMO, QTD) "
                            "VALUES(:CPROD, :XPROD, :UCOM, :VENDA, :VALOR_PROMO, :QTD) RETURNING ID"),
             {{QStringLiteral("CPROD"), m_CPROD},
@@ -290,7 +291,7 @@ bool TProduto::AdicionaEtiqueta()
              {QStringLiteral("QTD"), m_QTD_REG}});
         m_ID = n.campo(QStringLiteral("ID")).asInteger();
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro ao inserir etiquetas!"), e);
+        FalhaOperacao(QStringLiteral("Erro ao inserir etiquetas!"), e);
     }
     return true;
 }

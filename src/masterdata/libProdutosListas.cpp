@@ -1,7 +1,8 @@
 #include "masterdata/libProdutos.h"
 
 #include "app/QVBase.h"
-#include "masterdata/Interno.h"
+#include "database/QVDB.h"
+#include "masterdata/LimitesTexto.h"
 #include "platform/core/Win1252.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ TItensCombo itens(const QString &sql, bool todos)
     TItensCombo r;
     if (todos)
         r.append({QStringLiteral("TODOS"), 0});
-    TFbQuery &q = db().Consulta(sql);
+    TFbQuery &q = BancoAtual().Consulta(sql);
     for (q.primeiro(); !q.eof(); q.proximo())
         r.append({q.campo(q.colunas().value(1)).asString(), q.campo(q.colunas().value(0)).asInteger()});
     return r;
@@ -64,41 +65,34 @@ void TProduto::Lista(TMemDataset &dados, int idGrupo, int campoOrdem, int direca
     // an unknown order code leaves ORDER BY without a column and the statement fails
     sql += QStringLiteral(" ORDER BY ") + (coluna.isEmpty() ? QString() : QStringLiteral("P.") + coluna)
            + direcaoOrdem(direcao);
-    copia(dados, sql, QStringLiteral("Erro ao listar produtos!"), p);
+    BancoAtual().Copia(dados, sql, p, QStringLiteral("Erro ao listar produtos!\r"));
 }
 
 void TProduto::ListaBusca(TMemDataset &dados)
 {
-    const QString campo = colunaOrdem(db().LeConfig(QStringLiteral("PROD_FILTRO_ORD_CAMPO")).toInt());
-    const int direcao = db().LeConfig(QStringLiteral("PROD_FILTRO_ORD_ASC_DESC")).toInt();
-    copia(dados,
-          QStringLiteral("SELECT CPROD, XPROD, VENDA, ESTOQUE FROM PRODUTOS WHERE ATIVO = TRUE ORDER BY ") + campo
-              + direcaoOrdem(direcao),
-          QStringLiteral("Erro ao listar produtos para busca!"));
+    const QString campo = colunaOrdem(BancoAtual().LeConfig(QStringLiteral("PROD_FILTRO_ORD_CAMPO")).toInt());
+    const int direcao = BancoAtual().LeConfig(QStringLiteral("PROD_FILTRO_ORD_ASC_DESC")).toInt();
+    BancoAtual().Copia(dados, QStringLiteral("SELECT CPROD, XPROD, VENDA, ESTOQUE FROM PRODUTOS WHERE ATIVO = TRUE ORDER BY ") + campo
+              + direcaoOrdem(direcao), {}, QStringLiteral("Erro ao listar produtos para busca!\r"));
 }
 
 int TProduto::ListaNCMInvalidos(TMemDataset &dados, bool ativo)
 {
     // an empty NCM is invalid too (NOT IN alone does not see NULL)
-    return copia(dados,
-                 QString::fromLatin1(kColunasLista)
-                     + QStringLiteral("WHERE P.ATIVO = :ATIVO AND (P.NCM IS NULL OR P.NCM NOT IN (SELECT N.COD FROM NCM N))"),
-                 QStringLiteral("Erro ao listar NCMs inválidos!"), {{QStringLiteral("ATIVO"), ativo}});
+    return BancoAtual().Copia(dados, QString::fromLatin1(kColunasLista)
+                     + QStringLiteral("WHERE P.ATIVO = :ATIVO AND (P.NCM IS NULL OR P.NCM NOT IN (SELECT N.COD FROM NCM N))"), {{QStringLiteral("ATIVO"), ativo}}, QStringLiteral("Erro ao listar NCMs inválidos!\r"));
 }
 
 void TProduto::ListaVencidos(TMemDataset &dados)
 {
-    m_QTD_REG = copia(dados,
-                    QString::fromLatin1(kColunasLista)
+    m_QTD_REG = BancoAtual().Copia(dados, QString::fromLatin1(kColunasLista)
                         + QStringLiteral("WHERE P.ATIVO = :ATIVO AND (O.VALIDADE BETWEEN :INICIO AND :FIM) "
-                                         "ORDER BY O.VALIDADE DESC"),
-                    QStringLiteral("Erro ao listar produtos vencidos!"),
-                    {{QStringLiteral("ATIVO"), m_ATIVOS}, {QStringLiteral("INICIO"), m_INICIO}, {QStringLiteral("FIM"), m_FIM}});
+                                         "ORDER BY O.VALIDADE DESC"), {{QStringLiteral("ATIVO"), m_ATIVOS}, {QStringLiteral("INICIO"), m_INICIO}, {QStringLiteral("FIM"), m_FIM}}, QStringLiteral("Erro ao listar produtos vencidos!\r"));
 }
 
 QDate TProduto::MenorValidade()
 {
-    TFbQuery &q = db().Consulta(QStringLiteral("SELECT MIN(O.VALIDADE) D FROM PRODUTOS_OUTROS O "
+    TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT MIN(O.VALIDADE) D FROM PRODUTOS_OUTROS O "
                                                "LEFT JOIN PRODUTOS P ON O.ID_PRODUTO = P.ID WHERE P.ATIVO = :ATIVO"),
                                 {{QStringLiteral("ATIVO"), m_ATIVOS}});
     const QDate d = q.campo(QStringLiteral("D")).asDate();
@@ -123,7 +117,7 @@ void vendidos(TMemDataset &dados, const QString &colunas, bool cliente, const QS
         p.append({QStringLiteral("ID"), idProduto});
     }
     sql += QStringLiteral(" ORDER BY ") + ordem;
-    copia(dados, sql, QStringLiteral("Erro ao Listar Produtos vendidos no período!"), p);
+    BancoAtual().Copia(dados, sql, p, QStringLiteral("Erro ao Listar Produtos vendidos no período!\r"));
 }
 } // namespace
 
@@ -145,8 +139,7 @@ void TProduto::ListaVendidosPorVendedor(TMemDataset &dados, int idProduto, const
 
 void TProduto::ListaEtiquetas(TMemDataset &dados)
 {
-    copia(dados, QStringLiteral("SELECT ID, CPROD, XPROD, UCOM, VENDA, VALOR_PROMO, QTD FROM ETIQUETAS ORDER BY CPROD"),
-          QStringLiteral("Erro ao carregar etiquetas!"));
+    BancoAtual().Copia(dados, QStringLiteral("SELECT ID, CPROD, XPROD, UCOM, VENDA, VALOR_PROMO, QTD FROM ETIQUETAS ORDER BY CPROD"), {}, QStringLiteral("Erro ao carregar etiquetas!\r"));
 }
 
 TItensCombo TProduto::ListaGrupos(bool todos)
@@ -161,25 +154,24 @@ TItensCombo TProduto::ListaFornecedores(bool todos)
 
 int TProduto::BuscaGrupos(TMemDataset &dados)
 {
-    return copia(dados, QStringLiteral("SELECT ID, DESCR FROM PRODUTOS_GRUPOS ORDER BY DESCR"),
-                 QStringLiteral("Erro ao buscar grupos!"));
+    return BancoAtual().Copia(dados, QStringLiteral("SELECT ID, DESCR FROM PRODUTOS_GRUPOS ORDER BY DESCR"), {}, QStringLiteral("Erro ao buscar grupos!\r"));
 }
 
 int TProduto::SalvaGrupo(const QString &descricao)
 {
     try {
         if (m_Acao == acEditar) {
-            db().Comando(QStringLiteral("UPDATE PRODUTOS_GRUPOS SET DESCR = :DESCR WHERE ID = :ID"),
+            BancoAtual().Comando(QStringLiteral("UPDATE PRODUTOS_GRUPOS SET DESCR = :DESCR WHERE ID = :ID"),
                          {{QStringLiteral("DESCR"), corta(descricao.trimmed(), 30)}, {QStringLiteral("ID"), m_ID_GRUPO}});
             return m_ID_GRUPO;
         }
         if (m_Acao != acNovo)
             throw ErroBanco(QStringLiteral("Ação inválida."));
-        TFbQuery &q = db().Comando(QStringLiteral("INSERT INTO PRODUTOS_GRUPOS (DESCR) VALUES (:DESCR) RETURNING ID"),
+        TFbQuery &q = BancoAtual().Comando(QStringLiteral("INSERT INTO PRODUTOS_GRUPOS (DESCR) VALUES (:DESCR) RETURNING ID"),
                                    {{QStringLiteral("DESCR"), corta(descricao.trimmed(), 30)}});
         return q.campo(QStringLiteral("ID")).asInteger();
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro ao salvar grupo!"), e);
+        FalhaOperacao(QStringLiteral("Erro ao salvar grupo!"), e);
     }
 }
 
@@ -203,7 +195,7 @@ void TProduto::ExportaBalanca(const QString &pasta)
 {
     QByteArray conteudo;
     try {
-        TFbQuery &q = db().Consulta(
+        TFbQuery &q = BancoAtual().Consulta(
             QStringLiteral("SELECT P.CPROD, P.XPROD, P.VENDA FROM PRODUTOS P WHERE P.BALANCA = TRUE ORDER BY P.ID"));
         for (q.primeiro(); !q.eof(); q.proximo())
             conteudo += LinhaBalanca(q.campo(QStringLiteral("CPROD")).asString(),
@@ -211,7 +203,7 @@ void TProduto::ExportaBalanca(const QString &pasta)
                                      q.campo(QStringLiteral("VENDA")).asCurrency())
                         + QByteArrayLiteral("\r\n");
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro ao listar itens da balança!"), e);
+        FalhaOperacao(QStringLiteral("Erro ao listar itens da balança!"), e);
     }
     const QDir base(pasta.isEmpty() ? QDir::currentPath() : pasta);
     if (!base.mkpath(QStringLiteral("ToledoMGV5")))

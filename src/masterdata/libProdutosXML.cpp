@@ -1,7 +1,8 @@
 #include "masterdata/libProdutos.h"
 
 #include "app/QVBase.h"
-#include "masterdata/Interno.h"
+#include "database/QVDB.h"
+#include "masterdata/LimitesTexto.h"
 
 using namespace Cadastros;
 
@@ -17,9 +18,9 @@ QString quatroCasas(Currency v)
 void atualizaItem(const QString &sql, const TParametros &p, const QString &erro)
 {
     try {
-        db().Comando(sql, p);
+        BancoAtual().Comando(sql, p);
     } catch (const std::exception &e) {
-        falha(erro, e);
+        FalhaOperacao(erro, e);
     }
 }
 
@@ -38,38 +39,34 @@ void TProduto::ListaXMLEntrada(TMemDataset &dados, int estado, const QDate &inic
     else if (estado == 1)
         sql += QStringLiteral(" AND X.IMPORTADO = TRUE");
     sql += QStringLiteral(" ORDER BY X.DATA");
-    copia(dados, sql, QStringLiteral("Erro ao buscar XMLs de entrada!"),
-          {{QStringLiteral("INICIO"), inicio}, {QStringLiteral("FIM"), fim}, {QStringLiteral("BUSCA"), busca.trimmed()}});
+    BancoAtual().Copia(dados, sql, {{QStringLiteral("INICIO"), inicio}, {QStringLiteral("FIM"), fim}, {QStringLiteral("BUSCA"), busca.trimmed()}}, QStringLiteral("Erro ao buscar XMLs de entrada!\r"));
 }
 
 int TProduto::ListaItensXMLEntrada(TMemDataset &dados, int idXml)
 {
-    return copia(
-        dados,
-        QStringLiteral(
+    return BancoAtual().Copia(dados, QStringLiteral(
             "SELECT I.ID, I.CPROD_EXT, I.CPROD_INT, I.CBARRA, I.CBARRATRIB, I.CEAN, I.CEANTRIB, I.XPROD, I.NCM, "
             "I.INFADPROD, I.CEST, I.UCOM, I.UTRIB, I.CBENEF, I.CFOP, I.ICMS_CST, I.ICMS_PORCENT, I.IPI_CST, "
             "I.IPI_PORCENT, I.PIS_CST, I.PIS_PORCENT, I.COFINS_CST, I.COFINS_PORCENT, I.ADREMICMSRET, I.ICMS_PRED, "
             "I.CPRODANP, I.DESCANP, I.PGLP, I.PGNN, I.PGNI, I.VPART, I.CODIF, I.QTEMP, I.QBCPROD, I.VALIQPROD, "
             "I.VCIDE, I.UFCONS, I.QTD, I.CUSTO, I.QTD_ORIG, I.CUSTO_ORIG, P.VENDA, I.FRACIONADO, P.XPROD DESCR, "
             "P.UCOM UN FROM XML_ENT_ITENS I LEFT JOIN PRODUTOS P ON I.CPROD_INT = P.CPROD "
-            "WHERE I.ID_XML_ENTRADA = :ID_XML_ENTRADA ORDER BY I.ID"),
-        QStringLiteral("Erro ao buscar itens do xml e entrada!"), {{QStringLiteral("ID_XML_ENTRADA"), idXml}});
+            "WHERE I.ID_XML_ENTRADA = :ID_XML_ENTRADA ORDER BY I.ID"), {{QStringLiteral("ID_XML_ENTRADA"), idXml}}, QStringLiteral("Erro ao buscar itens do xml e entrada!\r"));
 }
 
 void TProduto::FracionaItemXML(int idItem, Currency fator)
 {
-    TGuardaTransacao guarda(db().Transacao());
+    TGuardaTransacao guarda(BancoAtual().Transacao());
     Currency qtd, custo;
     try {
-        TFbQuery &q = db().Consulta(QStringLiteral("SELECT QTD_ORIG, CUSTO_ORIG FROM XML_ENT_ITENS WHERE ID = :ID"),
+        TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT QTD_ORIG, CUSTO_ORIG FROM XML_ENT_ITENS WHERE ID = :ID"),
                                     {{QStringLiteral("ID"), idItem}});
         if (q.eof())
             throw ErroBanco(QStringLiteral("Item ") + QString::number(idItem) + QStringLiteral(" não encontrado."));
         qtd = q.campo(QStringLiteral("QTD_ORIG")).asCurrency();
         custo = q.campo(QStringLiteral("CUSTO_ORIG")).asCurrency();
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro ao buscar valores originais!"), e);
+        FalhaOperacao(QStringLiteral("Erro ao buscar valores originais!"), e);
     }
     // always from the invoiced values, so splitting twice does not compound
     atualizaItem(QStringLiteral("UPDATE XML_ENT_ITENS SET QTD = :QTD, CUSTO = :CUSTO, FRACIONADO = TRUE WHERE ID = :ID"),
@@ -112,12 +109,12 @@ namespace {
 // first so that a second terminal booking the same invoice waits and then sees it.
 bool marcaImportado(int idXml, bool importado)
 {
-    TFbQuery &q = db().Comando(
+    TFbQuery &q = BancoAtual().Comando(
         QStringLiteral("UPDATE XML_ENTRADA SET IMPORTADO = :NOVO WHERE ID = :ID AND IMPORTADO IS DISTINCT FROM :NOVO"),
         {{QStringLiteral("NOVO"), importado}, {QStringLiteral("ID"), idXml}});
     if (q.linhasAfetadas() > 0)
         return true;
-    if (db().Consulta(QStringLiteral("SELECT COUNT(*) N FROM XML_ENTRADA WHERE ID = :ID"), {{QStringLiteral("ID"), idXml}})
+    if (BancoAtual().Consulta(QStringLiteral("SELECT COUNT(*) N FROM XML_ENTRADA WHERE ID = :ID"), {{QStringLiteral("ID"), idXml}})
             .campo(QStringLiteral("N"))
             .asInteger()
         == 0)
@@ -134,13 +131,13 @@ void moveEstoque(const QString &cprod, Currency quantidade, const Currency *cust
         throw ErroBanco(QStringLiteral("Todos os produtos devem estar vinculados ou marcados como ignorados!"));
     Currency estoqueAntigo, estoqueNovo, custoAntigo;
     try {
-        TFbQuery &q = db().Consulta(QStringLiteral("SELECT ESTOQUE, CUSTO FROM PRODUTOS WHERE CPROD = :CPROD"),
+        TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT ESTOQUE, CUSTO FROM PRODUTOS WHERE CPROD = :CPROD"),
                                     {{QStringLiteral("CPROD"), cprod}});
         if (q.eof())
             throw ErroBanco(QStringLiteral("Produto ") + cprod + QStringLiteral(" não encontrado."));
         custoAntigo = q.campo(QStringLiteral("CUSTO")).asCurrency();
     } catch (const std::exception &e) {
-        falha(erroLeitura, e);
+        FalhaOperacao(erroLeitura, e);
     }
     try {
         TParametros p{{QStringLiteral("QTD"), quantidade}, {QStringLiteral("CPROD"), cprod}};
@@ -150,18 +147,18 @@ void moveEstoque(const QString &cprod, Currency quantidade, const Currency *cust
             p.append({QStringLiteral("CUSTO"), *custo});
         }
         sql += QStringLiteral(" WHERE CPROD = :CPROD RETURNING OLD.ESTOQUE ANTIGO, NEW.ESTOQUE NOVO");
-        TFbQuery &q = db().Comando(sql, p);
+        TFbQuery &q = BancoAtual().Comando(sql, p);
         if (q.campo(QStringLiteral("NOVO")).ehNulo())
             throw ErroBanco(QStringLiteral("Produto ") + cprod + QStringLiteral(" não encontrado."));
         estoqueAntigo = q.campo(QStringLiteral("ANTIGO")).asCurrency();
         estoqueNovo = q.campo(QStringLiteral("NOVO")).asCurrency();
     } catch (const std::exception &e) {
-        falha(erroEscrita, e);
+        FalhaOperacao(erroEscrita, e);
     }
-    db().RegistraAlteracao(identificacao, QStringLiteral("PRODUTOS"), QStringLiteral("ESTOQUE"),
+    BancoAtual().RegistraAlteracao(identificacao, QStringLiteral("PRODUTOS"), QStringLiteral("ESTOQUE"),
                            quatroCasas(estoqueAntigo), quatroCasas(estoqueNovo));
     if (custo)
-        db().RegistraAlteracao(identificacao, QStringLiteral("PRODUTOS"), QStringLiteral("CUSTO"),
+        BancoAtual().RegistraAlteracao(identificacao, QStringLiteral("PRODUTOS"), QStringLiteral("CUSTO"),
                                quatroCasas(custoAntigo), quatroCasas(*custo));
 }
 
@@ -170,7 +167,7 @@ void moveEstoque(const QString &cprod, Currency quantidade, const Currency *cust
 bool TProduto::LancaEstoqueXML(TMemDataset &itens, int idXml)
 {
     // The whole booking is one unit of work: every item and the invoice's mark, or nothing.
-    TGuardaTransacao guarda(db().Transacao());
+    TGuardaTransacao guarda(BancoAtual().Transacao());
     if (!marcaImportado(idXml, true)) {
         guarda.rollback();
         TQVBase::Aviso(QStringLiteral("Já importado!"));
@@ -190,7 +187,7 @@ bool TProduto::LancaEstoqueXML(TMemDataset &itens, int idXml)
 
 bool TProduto::EstornaEstoqueXML(TMemDataset &itens, int idXml)
 {
-    TGuardaTransacao guarda(db().Transacao());
+    TGuardaTransacao guarda(BancoAtual().Transacao());
     if (!marcaImportado(idXml, false)) {
         guarda.rollback();
         TQVBase::Aviso(QStringLiteral("Esta nota não foi lançada no estoque!"));
@@ -210,24 +207,24 @@ bool TProduto::EstornaEstoqueXML(TMemDataset &itens, int idXml)
 void TProduto::AtualizaCustoVenda(const QString &cprod, Currency custo, Currency margem)
 {
     const Currency venda = TQVBase::Arredonda(4, custo + custo * margem / Currency(100));
-    TGuardaTransacao guarda(db().Transacao());
+    TGuardaTransacao guarda(BancoAtual().Transacao());
     Currency custoAntigo, vendaAntiga;
     try {
-        TFbQuery &q = db().Consulta(QStringLiteral("SELECT CUSTO, VENDA FROM PRODUTOS WHERE CPROD = :CPROD"),
+        TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT CUSTO, VENDA FROM PRODUTOS WHERE CPROD = :CPROD"),
                                     {{QStringLiteral("CPROD"), cprod}});
         if (q.eof())
             throw ErroBanco(QStringLiteral("Produto ") + cprod + QStringLiteral(" não encontrado."));
         custoAntigo = q.campo(QStringLiteral("CUSTO")).asCurrency();
         vendaAntiga = q.campo(QStringLiteral("VENDA")).asCurrency();
     } catch (const std::exception &e) {
-        falha(QStringLiteral("Erro ao pegar custo e venda antigos!"), e);
+        FalhaOperacao(QStringLiteral("Erro ao pegar custo e venda antigos!"), e);
     }
     atualizaItem(QStringLiteral("UPDATE PRODUTOS SET CUSTO = :CUSTO, VENDA = :VENDA WHERE CPROD = :CPROD"),
                  {{QStringLiteral("CUSTO"), custo}, {QStringLiteral("VENDA"), venda}, {QStringLiteral("CPROD"), cprod}},
                  QStringLiteral("Erro ao ajustar valor de venda!"));
-    db().RegistraAlteracao(QStringLiteral("IMPORTACAO DE XML"), QStringLiteral("PRODUTOS"), QStringLiteral("CUSTO"),
+    BancoAtual().RegistraAlteracao(QStringLiteral("IMPORTACAO DE XML"), QStringLiteral("PRODUTOS"), QStringLiteral("CUSTO"),
                            quatroCasas(custoAntigo), quatroCasas(custo));
-    db().RegistraAlteracao(QStringLiteral("IMPORTACAO DE XML"), QStringLiteral("PRODUTOS"), QStringLiteral("VENDA"),
+    BancoAtual().RegistraAlteracao(QStringLiteral("IMPORTACAO DE XML"), QStringLiteral("PRODUTOS"), QStringLiteral("VENDA"),
                            quatroCasas(vendaAntiga), quatroCasas(venda));
     guarda.commit();
 }

@@ -7,7 +7,10 @@
 #include "masterdata/libProdutos.h"
 #include "pos/GradeDados.h"
 #include "pos/VendaEmAndamento.h"
-#include "pos/VendasInterno.h"
+#include "database/QVDB.h"
+#include "database/SomaConsulta.h"
+#include "masterdata/LimitesTexto.h"
+#include "pos/FormatoRecibo.h"
 #include "pos/libMesas.h"
 
 #include <QAction>

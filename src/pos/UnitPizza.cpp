@@ -2,7 +2,10 @@
 
 #include "app/QVBase.h"
 #include "app/RegistroFormularios.h"
-#include "pos/VendasInterno.h"
+#include "database/QVDB.h"
+#include "database/SomaConsulta.h"
+#include "masterdata/LimitesTexto.h"
+#include "pos/FormatoRecibo.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -17,6 +20,7 @@
 #include <algorithm>
 
 using namespace Vendas;
+using Cadastros::corta;
 
 namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
@@ -26,7 +30,7 @@ std::pair<QString, Currency> produto(const QString &cprod)
 {
     if (cprod.trimmed().isEmpty())
         return {};
-    TFbQuery &q = banco(nullptr).Consulta(S("SELECT XPROD, VENDA FROM PRODUTOS WHERE CPROD = :CPROD"), {{S("CPROD"), cprod}});
+    TFbQuery &q = BancoAtual().Consulta(S("SELECT XPROD, VENDA FROM PRODUTOS WHERE CPROD = :CPROD"), {{S("CPROD"), cprod}});
     if (q.eof())
         return {};
     return {q.campo(S("XPROD")).asString().trimmed(), q.campo(S("VENDA")).asCurrency()};
@@ -95,7 +99,7 @@ TFormPizza::TFormPizza(QWidget *parent) : TQVPadrao(parent)
 void TFormPizza::FormActivate()
 {
     const QString cprod = Config ? Config->CProdPizza() : QString();
-    const int n = banco(nullptr)
+    const int n = BancoAtual()
                       .Consulta(S("SELECT COUNT(ID) T FROM PRODUTOS WHERE CPROD = :CPROD"), {{S("CPROD"), cprod}})
                       .campo(S("T"))
                       .asInteger();

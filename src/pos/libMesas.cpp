@@ -1,11 +1,15 @@
 #include "pos/libMesas.h"
 
 #include "app/QVBase.h"
-#include "pos/VendasInterno.h"
+#include "database/QVDB.h"
+#include "database/SomaConsulta.h"
+#include "masterdata/LimitesTexto.h"
+#include "pos/FormatoRecibo.h"
 #include "platform/sql/GuardaTransacao.h"
 #include "platform/sql/MemDataset.h"
 
 using namespace Vendas;
+using Cadastros::corta;
 
 namespace {
 QString S(const char *texto) { return QString::fromUtf8(texto); }
@@ -13,7 +17,7 @@ QString S(const char *texto) { return QString::fromUtf8(texto); }
 
 TMesas::TMesas(TDataModulo *dm) : m_dm(dm) {}
 
-TDataModulo &TMesas::db() const { return banco(m_dm); }
+TDataModulo &TMesas::db() const { return BancoAtual(m_dm); }
 
 int TMesas::MesaOcupada(int idMesa)
 {
@@ -32,14 +36,14 @@ int TMesas::ListaItens(TMemDataset &dados, int idMesa)
                                       "I.ID_MESA = :ID_MESA AND I.ATIVO = TRUE AND I.FATURADO = FALSE ORDER BY I.ID DESC"),
                                     p));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao listar itens da mesa!"), e);
+        FalhaOperacao(S("Erro ao listar itens da mesa!"), e);
     }
     try {
-        m_TotalMesa = soma(db().Consulta(S("SELECT SUM(TOTAL) T FROM MESAS_ITENS WHERE ID_MESA = :ID_MESA AND ATIVO = TRUE "
+        m_TotalMesa = SomaConsulta(db().Consulta(S("SELECT SUM(TOTAL) T FROM MESAS_ITENS WHERE ID_MESA = :ID_MESA AND ATIVO = TRUE "
                                            "AND FATURADO = FALSE"),
                                          p));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao somar itens da mesa!"), e);
+        FalhaOperacao(S("Erro ao somar itens da mesa!"), e);
     }
     return dados.quantidade();
 }
@@ -66,7 +70,7 @@ bool TMesas::InsereItem(int idMesa, const QString &cprod, Currency qtd)
                         .campo(S("ID"))
                         .asInteger();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao inserir item na mesa!"), e);
+        FalhaOperacao(S("Erro ao inserir item na mesa!"), e);
     }
     return m_ID_Item > 0;
 }
@@ -94,7 +98,7 @@ void TMesas::InserePizza(int idMesa, const QString &descr, Currency valor)
                         .campo(S("ID"))
                         .asInteger();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao inserir pizza na mesa!"), e);
+        FalhaOperacao(S("Erro ao inserir pizza na mesa!"), e);
     }
 }
 
@@ -103,7 +107,7 @@ void TMesas::AlteraQTD(int idItem, Currency qtd)
     try {
         db().Comando(S("UPDATE MESAS_ITENS SET QTD = :QTD WHERE ID = :ID"), {{S("QTD"), qtd}, {S("ID"), idItem}});
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao alterar qtd do item!"), e);
+        FalhaOperacao(S("Erro ao alterar qtd do item!"), e);
     }
 }
 
@@ -112,7 +116,7 @@ void TMesas::AlteraValor(int idItem, Currency valor)
     try {
         db().Comando(S("UPDATE MESAS_ITENS SET VALOR = :VALOR WHERE ID = :ID"), {{S("VALOR"), valor}, {S("ID"), idItem}});
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao alterar valor do item!"), e);
+        FalhaOperacao(S("Erro ao alterar valor do item!"), e);
     }
 }
 
@@ -122,7 +126,7 @@ void TMesas::AlteraDescricao(int idItem, const QString &descr)
         db().Comando(S("UPDATE MESAS_ITENS SET DESCR = :DESCR WHERE ID = :ID"),
                      {{S("DESCR"), corta(descr, 120)}, {S("ID"), idItem}});
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao alterar descrição do item!"), e);
+        FalhaOperacao(S("Erro ao alterar descrição do item!"), e);
     }
 }
 
@@ -132,7 +136,7 @@ void TMesas::ExcluiItem(int idItem, int idMesa, const QString &cprod)
         db().Comando(S("UPDATE MESAS_ITENS SET ATIVO = FALSE, DATA = CURRENT_DATE, HORA = CURRENT_TIME WHERE ID = :ID"),
                      {{S("ID"), idItem}});
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao excluir item!"), e);
+        FalhaOperacao(S("Erro ao excluir item!"), e);
     }
     db().RegistraAlteracao(S("EXCLUSÃO DE ITEM CÓDIGO ") + cprod + S(" DA MESA ") + QString::number(idMesa),
                            S("MESAS_ITENS"), S("REGISTRO"), S("ID: ") + QString::number(idItem), QString());
@@ -149,7 +153,7 @@ void TMesas::FaturaItens(const QList<int> &idsItens)
                          {{S("ID"), id}});
         guarda.commit();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao faturar item item!"), e);
+        FalhaOperacao(S("Erro ao faturar item item!"), e);
     }
 }
 
@@ -173,13 +177,13 @@ Currency TMesas::ListaHistorico(TMemDataset &dados, int idMesa, int situacao, co
                                         + alias + S(" ORDER BY M.ID DESC"),
                                     p));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao carregar itens das mesas!"), e);
+        FalhaOperacao(S("Erro ao carregar itens das mesas!"), e);
     }
     try {
-        return soma(db().Consulta(S("SELECT SUM(TOTAL) T FROM MESAS_ITENS WHERE (DATA BETWEEN :INICIO AND :FIM)") + filtro + mesa,
+        return SomaConsulta(db().Consulta(S("SELECT SUM(TOTAL) T FROM MESAS_ITENS WHERE (DATA BETWEEN :INICIO AND :FIM)") + filtro + mesa,
                                   p));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao somar itens das mesas!"), e);
+        FalhaOperacao(S("Erro ao somar itens das mesas!"), e);
     }
 }
 

@@ -4,11 +4,15 @@
 #include "app/RegistroFormularios.h"
 #include "masterdata/libClientes.h"
 #include "pos/libVendas.h"
-#include "pos/VendasInterno.h"
+#include "database/QVDB.h"
+#include "database/SomaConsulta.h"
+#include "masterdata/LimitesTexto.h"
+#include "pos/FormatoRecibo.h"
 #include "platform/sql/GuardaTransacao.h"
 #include "platform/sql/MemDataset.h"
 
 using namespace Vendas;
+using Cadastros::corta;
 
 namespace {
 
@@ -18,7 +22,7 @@ QString S(const char *texto) { return QString::fromUtf8(texto); }
 
 TOrcamento::TOrcamento(TDataModulo *dm) : m_dm(dm) {}
 
-TDataModulo &TOrcamento::db() const { return banco(m_dm); }
+TDataModulo &TOrcamento::db() const { return BancoAtual(m_dm); }
 
 void TOrcamento::Lista(TMemDataset &dados)
 {
@@ -34,7 +38,7 @@ void TOrcamento::Lista(TMemDataset &dados)
     try {
         dados.copiaDe(db().Consulta(sql, p));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao listar orçamentos!"), e);
+        FalhaOperacao(S("Erro ao listar orçamentos!"), e);
     }
 }
 
@@ -46,9 +50,9 @@ void TOrcamento::ListaItens(TMemDataset &dados)
                                       "I.ID_PRODUTO FROM ORCA_ITENS I LEFT JOIN PRODUTOS P ON I.ID_PRODUTO = P.ID "
                                       "WHERE I.ID_ORCA = :ID_ORCA ORDER BY I.ID"),
                                     p));
-        Total = soma(db().Consulta(S("SELECT SUM(I.TOTAL) T FROM ORCA_ITENS I WHERE I.ID_ORCA = :ID_ORCA"), p));
+        Total = SomaConsulta(db().Consulta(S("SELECT SUM(I.TOTAL) T FROM ORCA_ITENS I WHERE I.ID_ORCA = :ID_ORCA"), p));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao Listar Itens do Orçamento!"), e);
+        FalhaOperacao(S("Erro ao Listar Itens do Orçamento!"), e);
     }
 }
 
@@ -63,7 +67,7 @@ void TOrcamento::Insere()
                  .campo(S("ID"))
                  .asInteger();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao inserir orçamtento!"), e);
+        FalhaOperacao(S("Erro ao inserir orçamtento!"), e);
     }
 }
 
@@ -82,7 +86,7 @@ void TOrcamento::InsereItem()
                       .campo(S("ID"))
                       .asInteger();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao inserir item do orçamento!"), e);
+        FalhaOperacao(S("Erro ao inserir item do orçamento!"), e);
     }
 }
 
@@ -113,7 +117,7 @@ void TOrcamento::AlteraItem()
         antDesconto = q.campo(S("DESCONTO")).asCurrency();
         guarda.commit();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao alterar item do orçamento!"), e);
+        FalhaOperacao(S("Erro ao alterar item do orçamento!"), e);
     }
     const QString id = S("ALTERAÇÃO DE ITEM DE ORÇAMENTO"), t = S("ORCA_ITENS");
     auto n = [](Currency v, int casas) { return TQVBase::FormataValor(v, casas, false); };
@@ -145,7 +149,7 @@ QStringList TOrcamento::LinhasCupom(const QDateTime &agora)
               "PRODUTOS P ON I.ID_PRODUTO = P.ID WHERE O.ID = :ID ORDER BY I.ID"),
             {{S("ID"), ID}}));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao Executar comando SQL!"), e);
+        FalhaOperacao(S("Erro ao Executar comando SQL!"), e);
     }
     if (d.vazio())
         throw ErroBanco(S("Orçamento %1 não encontrado!").arg(ID));
@@ -227,7 +231,7 @@ bool TOrcamento::Fatura()
             vendaAtiva = q.campo(S("ID")).ehNulo() ? 0 : q.campo(S("ID")).asInteger();
         }
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao Listar Itens do Orçamento!"), e);
+        FalhaOperacao(S("Erro ao Listar Itens do Orçamento!"), e);
     }
     if (!ativo) {
         TQVBase::Aviso(S("Orçamento excluído não pode ser faturado!"));
@@ -249,7 +253,7 @@ bool TOrcamento::Fatura()
                      {{S("ID_VENDA"), venda.ID_Venda()}, {S("ID"), ID}});
         guarda.commit();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao atualizar id da venda faturada!"), e);
+        FalhaOperacao(S("Erro ao atualizar id da venda faturada!"), e);
     }
     Faturado = true;
     return true;

@@ -6,11 +6,15 @@
 #include "masterdata/libClientes.h"
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/GuardaTransacao.h"
-#include "pos/VendasInterno.h"
+#include "database/QVDB.h"
+#include "database/SomaConsulta.h"
+#include "masterdata/LimitesTexto.h"
+#include "pos/FormatoRecibo.h"
 
 #include <optional>
 
 using namespace Vendas;
+using Cadastros::corta;
 
 namespace {
 
@@ -34,7 +38,7 @@ void TVenda::ImprimirCarne(int idVenda)
 
 TVenda::TVenda(TDataModulo *dm) : m_dm(dm) {}
 
-TDataModulo &TVenda::db() const { return banco(m_dm); }
+TDataModulo &TVenda::db() const { return BancoAtual(m_dm); }
 
 int TVenda::usuario() const { return db().Contexto().idUsuario(); }
 int TVenda::nCaixa() const { return db().Contexto().nCaixa(); }
@@ -58,7 +62,7 @@ bool TVenda::CaixaAberto(int caixa)
                                     {{S("NCAIXA"), caixa}});
         return !q.eof() && q.campo(S("ABERTO")).asBoolean();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao verificar se caixa está aberto!"), e);
+        FalhaOperacao(S("Erro ao verificar se caixa está aberto!"), e);
     }
 }
 
@@ -90,7 +94,7 @@ bool TVenda::AbrirCaixa(Currency troco)
                          {{S("ID_USUARIO"), usuario()}, {S("NCAIXA"), caixa}, {S("TROCO"), troco}});
             guarda.commit();
         } catch (const std::exception &e) {
-            falha(db(), S("Erro ao abrir o caixa!"), e);
+            FalhaOperacao(S("Erro ao abrir o caixa!"), e);
         }
     }
     const QString nome = Config ? Config->Nome_Usuario() : QString();
@@ -107,7 +111,7 @@ void TVenda::AdicionarTroco(Currency valor)
                      {{S("TROCO"), valor}, {S("ID"), id}});
         guarda.commit();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao adicionar o troco!"), e);
+        FalhaOperacao(S("Erro ao adicionar o troco!"), e);
     }
 }
 
@@ -140,7 +144,7 @@ Currency TVenda::ListarRecebimentosCaixa(TMemDataset &dados, int idAbertura, int
         dados.copiaDe(db().Consulta(sql, parametrosRecebimentos(idAbertura, idForma)));
         dados.primeiro();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro listar receitas!"), e);
+        FalhaOperacao(S("Erro listar receitas!"), e);
     }
     return SomaRecebimentosCaixa(idAbertura, idForma);
 }
@@ -151,9 +155,9 @@ Currency TVenda::SomaRecebimentosCaixa(int idAbertura, int idForma)
         QString sql = S("SELECT SUM((P.VALOR + P.JUROS)) T ") + S(kRecebimentos);
         if (idForma > 0)
             sql += S(" AND FP.ID = :ID_FORMA_PAGAMENTO");
-        return soma(db().Consulta(sql, parametrosRecebimentos(idAbertura, idForma)));
+        return SomaConsulta(db().Consulta(sql, parametrosRecebimentos(idAbertura, idForma)));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro somar receitas!"), e);
+        FalhaOperacao(S("Erro somar receitas!"), e);
     }
 }
 
@@ -165,7 +169,7 @@ int TVenda::QTDVendasCaixaAtual()
                                     {{S("ID_ABERTURA_CAIXA"), id}});
         return q.campo(S("T")).asInteger();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao contar vendas!"), e);
+        FalhaOperacao(S("Erro ao contar vendas!"), e);
     }
 }
 
@@ -228,14 +232,14 @@ int TVenda::InserirItem(int idVenda, int idProduto, const QString &descr, Curren
              {S("DESCONTO"), desconto}});
         id = q.campo(S("ID")).asInteger();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao inserir itens na venda!"), e);
+        FalhaOperacao(S("Erro ao inserir itens na venda!"), e);
     }
     std::pair<Currency, Currency> estoque;
     try {
         estoque = baixaEstoque(idProduto, qtd);
     } catch (const std::exception &e) {
         guarda.rollback();
-        falha(db(), S("Erro ao pegar estoque antigo!"), e);
+        FalhaOperacao(S("Erro ao pegar estoque antigo!"), e);
     }
     if (estoque.second < Currency() && Config && Config->AvisarEstoqueNegativo())
         TQVBase::Aviso(S("Não há quantidade suficiente do produto ") + descr + S(" em estoque!"));
@@ -248,7 +252,7 @@ int TVenda::InserirItem(int idVenda, int idProduto, const QString &descr, Curren
                                S("PRODUTOS"), S("ESTOQUE"), estoque.first.toPlain(4), estoque.second.toPlain(4));
         guarda.commit();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao inserir itens na venda!"), e);
+        FalhaOperacao(S("Erro ao inserir itens na venda!"), e);
     }
     return id;
 }
@@ -280,7 +284,7 @@ int TVenda::InserirPagamento(int idVenda, int idParcela, bool commit, int idBand
         id = q.campo(S("ID")).asInteger();
         guarda.commit(); // inside the caller's work this only joins it
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao inserir pagamento!"), e);
+        FalhaOperacao(S("Erro ao inserir pagamento!"), e);
     }
     (void)commit; // without a caller's guard the insert is its own piece of work
     return id;
@@ -307,7 +311,7 @@ int TVenda::InserirParcela(int idVenda, int idCliente, const QString &descr, Cur
         guarda.commit();
         return id;
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao inserir parcelas da venda!"), e);
+        FalhaOperacao(S("Erro ao inserir parcelas da venda!"), e);
     }
 }
 
@@ -337,7 +341,7 @@ int TVenda::gravaVenda(TDataSet &itens, TDataSet &pagamentos, TDataSet &parcelas
              {S("NCAIXA"), nCaixa()}});
         idVenda = q.campo(S("ID")).asInteger();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao inserir venda!"), e);
+        FalhaOperacao(S("Erro ao inserir venda!"), e);
     }
 
     for (itens.primeiro(); !itens.eof(); itens.proximo()) {
@@ -347,10 +351,10 @@ int TVenda::gravaVenda(TDataSet &itens, TDataSet &pagamentos, TDataSet &parcelas
                              itens.campo(S("VALOR")).asCurrency(), itens.campo(S("QTD")).asCurrency(),
                              itens.campo(S("DESCONTO")).asCurrency(), false);
         } catch (const std::exception &e) {
-            falha(db(), S("Erro ao inserir item da venda!"), e);
+            FalhaOperacao(S("Erro ao inserir item da venda!"), e);
         }
         if (id < 1)
-            falha(db(), S("Erro ao inserir item da venda!"), ErroBanco(S("Item sem identificação.")));
+            FalhaOperacao(S("Erro ao inserir item da venda!"), ErroBanco(S("Item sem identificação.")));
     }
     for (pagamentos.primeiro(); !pagamentos.eof(); pagamentos.proximo()) {
         try {
@@ -361,7 +365,7 @@ int TVenda::gravaVenda(TDataSet &itens, TDataSet &pagamentos, TDataSet &parcelas
             if (id < 1)
                 throw ErroBanco(S("Pagamento sem identificação."));
         } catch (const std::exception &e) {
-            falha(db(), S("Erro ao inserir pagamento da venda!"), e);
+            FalhaOperacao(S("Erro ao inserir pagamento da venda!"), e);
         }
     }
     for (parcelas.primeiro(); !parcelas.eof(); parcelas.proximo()) {
@@ -372,13 +376,13 @@ int TVenda::gravaVenda(TDataSet &itens, TDataSet &pagamentos, TDataSet &parcelas
             if (id < 1)
                 throw ErroBanco(S("Parcela sem identificação."));
         } catch (const std::exception &e) {
-            falha(db(), S("Erro ao inserir parcela da venda!"), e);
+            FalhaOperacao(S("Erro ao inserir parcela da venda!"), e);
         }
     }
     try {
         guarda.commit();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao inserir venda!"), e);
+        FalhaOperacao(S("Erro ao inserir venda!"), e);
     }
     return idVenda;
 }
@@ -422,23 +426,23 @@ void TVenda::ClassificarVenda(int idVenda)
     Currency pagoDia, itens;
     auto somaPagoDia = [&] {
         try {
-            pagoDia = soma(db().Consulta(S("SELECT SUM(P.VALOR) T FROM PAGAMENTOS P WHERE P.DATA = :DATA AND "
+            pagoDia = SomaConsulta(db().Consulta(S("SELECT SUM(P.VALOR) T FROM PAGAMENTOS P WHERE P.DATA = :DATA AND "
                                            "P.ID_VENDA = :ID_VENDA AND P.ATIVO = TRUE"),
                                          {{S("DATA"), data}, {S("ID_VENDA"), idVenda}}));
         } catch (const std::exception &e) {
-            falha(db(), S("Erro ao somar pagamentos da venda na data da venda!"), e);
+            FalhaOperacao(S("Erro ao somar pagamentos da venda na data da venda!"), e);
         }
     };
     try {
         data = db().Consulta(S("SELECT V.DATA FROM VENDAS V WHERE ID = :ID_VENDA"), pid).campo(S("DATA")).asDate();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao somar pagamentos da venda na data da venda!"), e);
+        FalhaOperacao(S("Erro ao somar pagamentos da venda na data da venda!"), e);
     }
     somaPagoDia();
     try {
-        itens = soma(db().Consulta(S("SELECT SUM(VI.TOTAL) T FROM VENDA_ITENS VI WHERE VI.ID_VENDA = :ID_VENDA"), pid));
+        itens = SomaConsulta(db().Consulta(S("SELECT SUM(VI.TOTAL) T FROM VENDA_ITENS VI WHERE VI.ID_VENDA = :ID_VENDA"), pid));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao somar itens da venda!"), e);
+        FalhaOperacao(S("Erro ao somar itens da venda!"), e);
     }
     const Currency diferenca = itens - pagoDia;
     if (!diferenca.isZero() && diferenca.abs() < Currency::fromRaw(200)) {
@@ -451,7 +455,7 @@ void TVenda::ClassificarVenda(int idVenda)
                          {{S("DIFERENCA"), diferenca}, {S("ID"), ultimo}});
             guarda.commit();
         } catch (const std::exception &e) {
-            falha(db(), S("Erro ao arrendodar pagamento!"), e);
+            FalhaOperacao(S("Erro ao arrendodar pagamento!"), e);
         }
         somaPagoDia();
     }
@@ -474,7 +478,7 @@ void TVenda::ClassificarVenda(int idVenda)
                                    .asInteger();
         ajustaTipo(idVenda, pagamentos != 0 ? TipoAlterada : TipoConsignada);
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao classificar venda!"), e);
+        FalhaOperacao(S("Erro ao classificar venda!"), e);
     }
 }
 
@@ -502,7 +506,7 @@ TItensCombo TVenda::PreencherTiposVenda(bool clienteCadastrado)
         sql += S(" ORDER BY TV.ID");
         return itens(db().Consulta(sql));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao carregar combobox tipos venda!"), e);
+        FalhaOperacao(S("Erro ao carregar combobox tipos venda!"), e);
     }
 }
 
@@ -535,7 +539,7 @@ TItensCombo TVenda::PreencherFormasPagamento(const QString &exclusao, bool todos
         r += itens(db().Consulta(sql, params));
         return r;
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao carregar combobox formas de pagamento!"), e);
+        FalhaOperacao(S("Erro ao carregar combobox formas de pagamento!"), e);
     }
 }
 
@@ -544,7 +548,7 @@ TItensCombo TVenda::PreencherBandeirasCartao()
     try {
         return itens(db().Consulta(S("SELECT BC.ID, BC.DESCR FROM BANDEIRAS_CARTAO BC ORDER BY BC.DESCR")));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao carregar combobox bandeiras cartões!"), e);
+        FalhaOperacao(S("Erro ao carregar combobox bandeiras cartões!"), e);
     }
 }
 
@@ -554,21 +558,21 @@ TItensCombo TVenda::PreencherBandeirasCartao()
 Currency TVenda::SomarItensVenda(int idVenda)
 {
     try {
-        return soma(db().Consulta(S("SELECT SUM(VI.TOTAL) T FROM VENDA_ITENS VI WHERE VI.ID_VENDA = :ID_VENDA"),
+        return SomaConsulta(db().Consulta(S("SELECT SUM(VI.TOTAL) T FROM VENDA_ITENS VI WHERE VI.ID_VENDA = :ID_VENDA"),
                                   {{S("ID_VENDA"), idVenda}}));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro somar itens da venda!"), e);
+        FalhaOperacao(S("Erro somar itens da venda!"), e);
     }
 }
 
 Currency TVenda::SomarPagamentosVenda(int idVenda)
 {
     try {
-        return soma(db().Consulta(
+        return SomaConsulta(db().Consulta(
             S("SELECT SUM(P.VALOR) T FROM PAGAMENTOS P WHERE P.ID_VENDA = :ID_VENDA AND P.ATIVO = TRUE"),
             {{S("ID_VENDA"), idVenda}}));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro somar pagamentos da venda!"), e);
+        FalhaOperacao(S("Erro somar pagamentos da venda!"), e);
     }
 }
 
@@ -580,7 +584,7 @@ QDate TVenda::DataVendaPendenteMaisAntiga(int idCliente)
                                     {{S("ID_CLIENTE"), idCliente}});
         return q.eof() ? QDate() : q.campo(S("DATA")).asDate();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao buscar venda pendente mais antiga!"), e);
+        FalhaOperacao(S("Erro ao buscar venda pendente mais antiga!"), e);
     }
 }
 
@@ -595,12 +599,12 @@ Currency TVenda::SomarDebitoCliente(int idCliente)
 {
     try {
         // deleted installments, installments of deleted sales and paid ones owe nothing
-        return soma(db().Consulta(S("SELECT SUM(P.RESTANTE) T FROM VPARCELAS P JOIN VENDAS V ON V.ID = P.ID_VENDA "
+        return SomaConsulta(db().Consulta(S("SELECT SUM(P.RESTANTE) T FROM VPARCELAS P JOIN VENDAS V ON V.ID = P.ID_VENDA "
                                     "WHERE P.ID_CLIENTE = :ID_CLIENTE AND P.ATIVO = TRUE AND V.ATIVO = TRUE "
                                     "AND P.RESTANTE > 0"),
                                   {{S("ID_CLIENTE"), idCliente}}));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao somar parcelas restantes!"), e);
+        FalhaOperacao(S("Erro ao somar parcelas restantes!"), e);
     }
 }
 
@@ -623,7 +627,7 @@ bool TVenda::VerificarLimiteCliente(int idCliente, int idFormaPagamento, Currenc
                             .campo(S("T"))
                             .asInteger();
         } catch (const std::exception &e) {
-            falha(db(), S("Erro ao contar parcelas em atrazo!"), e);
+            FalhaOperacao(S("Erro ao contar parcelas em atrazo!"), e);
         }
         if (atrasadas > 0) {
             TQVBase::Aviso(S("Existem débitos para esse cliente com mais de 30 dias de atrazo!"));

@@ -7,7 +7,10 @@
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/GuardaTransacao.h"
 #include "pos/UnitReportAberturaCaixaDetalhada.h"
-#include "pos/VendasInterno.h"
+#include "database/QVDB.h"
+#include "database/SomaConsulta.h"
+#include "masterdata/LimitesTexto.h"
+#include "pos/FormatoRecibo.h"
 
 #include <QDateTime>
 
@@ -45,7 +48,7 @@ Currency TVenda::ListarEstornosCaixa(TMemDataset &dados, int idAbertura)
                                     {{S("ID_ABERTURA_CAIXA"), idAbertura}}));
         dados.primeiro();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro listar estornos!"), e);
+        FalhaOperacao(S("Erro listar estornos!"), e);
     }
     return SomaEstornosCaixa(idAbertura);
 }
@@ -53,10 +56,10 @@ Currency TVenda::ListarEstornosCaixa(TMemDataset &dados, int idAbertura)
 Currency TVenda::SomaEstornosCaixa(int idAbertura)
 {
     try {
-        return soma(db().Consulta(S("SELECT SUM((P.VALOR + P.JUROS)) T ") + S(kEstornos),
+        return SomaConsulta(db().Consulta(S("SELECT SUM((P.VALOR + P.JUROS)) T ") + S(kEstornos),
                                   {{S("ID_ABERTURA_CAIXA"), idAbertura}}));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro listar estornos!"), e);
+        FalhaOperacao(S("Erro listar estornos!"), e);
     }
 }
 
@@ -65,31 +68,31 @@ Currency TVenda::TrocoCaixa(int idAbertura)
     try {
         TFbQuery &q = db().Consulta(S("SELECT AC.TROCO T FROM ABERTURAS_CAIXAS AC WHERE ID = :ID"),
                                     {{S("ID"), idAbertura}});
-        return soma(q);
+        return SomaConsulta(q);
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao ler o troco!"), e);
+        FalhaOperacao(S("Erro ao ler o troco!"), e);
     }
 }
 
 Currency TVenda::SomaDespesasCaixa(int idAbertura)
 {
     try {
-        return soma(db().Consulta(S("SELECT SUM(VALOR) T FROM DESPESAS WHERE ATIVO = TRUE AND "
+        return SomaConsulta(db().Consulta(S("SELECT SUM(VALOR) T FROM DESPESAS WHERE ATIVO = TRUE AND "
                                     "ID_ABERTURA_CAIXA = :ID_ABERTURA_CAIXA AND NCAIXA = :NCAIXA"),
                                   {{S("ID_ABERTURA_CAIXA"), idAbertura}, {S("NCAIXA"), nCaixa()}}));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao somar despesas!"), e);
+        FalhaOperacao(S("Erro ao somar despesas!"), e);
     }
 }
 
 Currency TVenda::SomaSangriasCaixa(int idAbertura)
 {
     try {
-        return soma(db().Consulta(S("SELECT SUM(VALOR) T FROM SANGRIAS WHERE ATIVO = TRUE AND "
+        return SomaConsulta(db().Consulta(S("SELECT SUM(VALOR) T FROM SANGRIAS WHERE ATIVO = TRUE AND "
                                     "ID_ABERTURA_CAIXA = :ID_ABERTURA_CAIXA AND NCAIXA = :NCAIXA"),
                                   {{S("ID_ABERTURA_CAIXA"), idAbertura}, {S("NCAIXA"), nCaixa()}}));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao somar sangrias!"), e);
+        FalhaOperacao(S("Erro ao somar sangrias!"), e);
     }
 }
 
@@ -105,7 +108,7 @@ Currency listaDoCaixa(TDataModulo &dm, int nCaixa, TMemDataset &dados, const cha
                                   {{S("ID"), idAbertura}, {S("NCAIXA"), nCaixa}}));
         dados.primeiro();
     } catch (const std::exception &e) {
-        falha(dm, erro, e);
+        FalhaOperacao(erro, e);
     }
     return dados.soma(S("VALOR"));
 }
@@ -158,7 +161,7 @@ bool TVenda::FecharCaixa(Currency receitas, Currency despesas, Currency emCaixa)
                      {{S("RECEITAS"), receitas}, {S("DESPESAS"), despesas}, {S("EM_CAIXA"), emCaixa}, {S("ID"), id}});
         guarda.commit();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao fechar caixa!"), e);
+        FalhaOperacao(S("Erro ao fechar caixa!"), e);
     }
     const QString nome = Config ? Config->Nome_Usuario() : QString();
     imprime(LinhasFechamentoCaixa(nCaixa(), nome, receitas, despesas, emCaixa, QDateTime::currentDateTime()));
@@ -195,7 +198,7 @@ QStringList TVenda::LinhasExtratoCaixa(int idAbertura, bool resumo, const QDateT
     } catch (const ErroBanco &) {
         throw;
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao imprimir o extrato do caixa!"), e);
+        FalhaOperacao(S("Erro ao imprimir o extrato do caixa!"), e);
     }
     // the rows of a list, with "--" between two rows
     auto linhas = [&](TMemDataset &d, const QString &campo, bool tresLinhas) {
@@ -270,7 +273,7 @@ void TVenda::PreencherAberturaCaixaDetalhada(TFormReportAberturaCaixaDetalhada &
                                            + S(" WHERE ATIVO = TRUE AND ID_ABERTURA_CAIXA = :ID ORDER BY ID"),
                                        id));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao listar a abertura de caixa!"), e);
+        FalhaOperacao(S("Erro ao listar a abertura de caixa!"), e);
     }
     form.DefineTotais(SomaRecebimentosCaixa(idAbertura, 0), SomaEstornosCaixa(idAbertura),
                       form.BufDespesas.soma(S("VALOR")), form.BufSangrias.soma(S("VALOR")), TrocoCaixa(idAbertura));

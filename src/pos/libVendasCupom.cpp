@@ -6,7 +6,10 @@
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
-#include "pos/VendasInterno.h"
+#include "database/QVDB.h"
+#include "database/SomaConsulta.h"
+#include "masterdata/LimitesTexto.h"
+#include "pos/FormatoRecibo.h"
 
 using namespace Vendas;
 
@@ -51,7 +54,7 @@ QStringList TVenda::LinhasCupomVenda(const QDateTime &agora)
                                          "WHERE P.ATIVO = TRUE AND P.ID_VENDA = :ID_VENDA ORDER BY VENCIMENTO ASC, P.ID"),
                                        pid));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao Executar comando SQL!"), e);
+        FalhaOperacao(S("Erro ao Executar comando SQL!"), e);
     }
     if (venda.vazio())
         throw ErroBanco(S("Venda %1 não encontrada!").arg(m_ID_Venda));

@@ -2,7 +2,10 @@
 
 #include "database/QVDB.h"
 #include "platform/sql/ErroBanco.h"
-#include "pos/VendasInterno.h"
+#include "database/QVDB.h"
+#include "database/SomaConsulta.h"
+#include "masterdata/LimitesTexto.h"
+#include "pos/FormatoRecibo.h"
 
 using namespace Vendas;
 
@@ -19,7 +22,7 @@ int TVenda::ListarAberturasCaixa(TMemDataset &dados, int idLocalizar, const QDat
               "(A.DATA_ABERTURA >= :INICIO OR A.DATA_FECHAMENTO >= :INICIO) AND A.ABERTO = FALSE ORDER BY A.ID DESC"),
             {{S("NCAIXA"), nCaixa()}, {S("INICIO"), inicio}}));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao lista aberturas de caixa!"), e);
+        FalhaOperacao(S("Erro ao lista aberturas de caixa!"), e);
     }
     if (!dados.localiza(S("ID"), idLocalizar))
         dados.primeiro();
@@ -55,8 +58,8 @@ Currency TVenda::ListarRecebimentosPeriodo(TMemDataset &dados, int caixa, int id
                 + juncoes + S("LEFT JOIN CLIENTES C ON V.ID_CLIENTE = C.ID ") + onde + S(" ORDER BY P.ID DESC"),
             p));
         dados.primeiro();
-        return soma(db().Consulta(S("SELECT SUM(P.VALOR + P.JUROS) T") + juncoes + onde, p));
+        return SomaConsulta(db().Consulta(S("SELECT SUM(P.VALOR + P.JUROS) T") + juncoes + onde, p));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro listar receitas!"), e);
+        FalhaOperacao(S("Erro listar receitas!"), e);
     }
 }

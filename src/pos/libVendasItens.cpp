@@ -5,7 +5,10 @@
 #include "platform/gui/Dialogos.h"
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/GuardaTransacao.h"
-#include "pos/VendasInterno.h"
+#include "database/QVDB.h"
+#include "database/SomaConsulta.h"
+#include "masterdata/LimitesTexto.h"
+#include "pos/FormatoRecibo.h"
 #include "pos/libVendas.h"
 
 using namespace Vendas;
@@ -25,16 +28,16 @@ int TVenda::ListarItens(TMemDataset &dados, int idVenda, int idItem)
                                     "WHERE VI.ID_VENDA = :ID_VENDA ORDER BY VI.ID"),
                                   {{S("ID_VENDA"), idVenda}}));
     } catch (const std::exception &e) {
-        falha(dm, S("Erro ao buscar itens da venda!"), e);
+        FalhaOperacao(S("Erro ao buscar itens da venda!"), e);
     }
     m_TotalVenda = SomarItensVenda(idVenda);
     try {
-        m_Pago = soma(dm.Consulta(S("SELECT SUM(P.VALOR) T FROM PAGAMENTOS P WHERE P.ATIVO = TRUE AND "
+        m_Pago = SomaConsulta(dm.Consulta(S("SELECT SUM(P.VALOR) T FROM PAGAMENTOS P WHERE P.ATIVO = TRUE AND "
                                     "P.ID_VENDA = :ID_VENDA"),
                                   {{S("ID_VENDA"), idVenda}}));
         dm.Query().fecha();
     } catch (const std::exception &e) {
-        falha(dm, S("Erro somar pagamentos da venda!"), e);
+        FalhaOperacao(S("Erro somar pagamentos da venda!"), e);
     }
     if (!dados.localiza(S("ID"), idItem))
         dados.setPosicao(0);
@@ -69,7 +72,7 @@ bool TVenda::DevolverItem(int idVenda, int idItem, int idProduto, const QString 
         itens = c.campo(S("T")).asInteger();
         c.fecha();
     } catch (const std::exception &e) {
-        falha(dm, S("Erro ao pegar qtd atual do item!"), e);
+        FalhaOperacao(S("Erro ao pegar qtd atual do item!"), e);
     }
     const bool tudo = qtd == atual;
     if (tudo && itens <= 1) {
@@ -82,7 +85,7 @@ bool TVenda::DevolverItem(int idVenda, int idItem, int idProduto, const QString 
         else
             dm.Comando(S("UPDATE VENDA_ITENS SET QTD = (QTD - :QTD) WHERE ID = :ID"), {{S("QTD"), qtd}, {S("ID"), idItem}});
     } catch (const std::exception &e) {
-        falha(dm, tudo ? S("Erro ao excluir item da venda!") : S("Erro ao subtrair item da venda!"), e);
+        FalhaOperacao(tudo ? S("Erro ao excluir item da venda!") : S("Erro ao subtrair item da venda!"), e);
     }
     try {
         // relative to the stored stock: a sale of another terminal in between is kept
@@ -96,7 +99,7 @@ bool TVenda::DevolverItem(int idVenda, int idItem, int idProduto, const QString 
                              S("PRODUTOS"), S("ESTOQUE"), antigo.toPlain(4), novo.toPlain(4));
         guarda.commit();
     } catch (const std::exception &e) {
-        falha(dm, S("Erro ao devolver item ao estoque!"), e);
+        FalhaOperacao(S("Erro ao devolver item ao estoque!"), e);
     }
     return true;
 }
@@ -116,7 +119,7 @@ void alteraItem(TDataModulo &dm, const char *campo, const char *operacao, const 
                              S(campo), antigo.toPlain(2), novo.toPlain(2));
         guarda.commit();
     } catch (const std::exception &e) {
-        falha(dm, S(erro), e);
+        FalhaOperacao(S(erro), e);
     }
 }
 

@@ -3,7 +3,10 @@
 #include "database/QVDB.h"
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/GuardaTransacao.h"
-#include "pos/VendasInterno.h"
+#include "database/QVDB.h"
+#include "database/SomaConsulta.h"
+#include "masterdata/LimitesTexto.h"
+#include "pos/FormatoRecibo.h"
 #include "pos/libVendas.h"
 
 using namespace Vendas;
@@ -21,7 +24,7 @@ TFbQuery &consulta(TDataModulo &dm, const QString &mensagem, const QString &sql,
     try {
         return dm.Consulta(sql, p);
     } catch (const std::exception &e) {
-        falha(dm, mensagem, e);
+        FalhaOperacao(mensagem, e);
     }
 }
 
@@ -55,13 +58,13 @@ int TVenda::ListarVendas(TMemDataset &dados, int idSelecionar, int idCliente, in
                              "V.ID_CLIENTE, V.XMOTIVO ") +
                                S(JuncaoVendas) + filtro + S(" ORDER BY V.ID DESC"),
                            p));
-    m_TotalVenda = soma(consulta(dm, S("Erro somar vendas!"),
+    m_TotalVenda = SomaConsulta(consulta(dm, S("Erro somar vendas!"),
                                  S("SELECT SUM(VI.TOTAL) T FROM VENDA_ITENS VI JOIN VVENDAS V ON VI.ID_VENDA = V.ID "
                                    "LEFT JOIN TIPOS_VENDA T ON V.ID_TIPO_VENDA = T.ID LEFT JOIN CLIENTES C ON "
                                    "V.ID_CLIENTE = C.ID ") +
                                      filtro,
                                  p));
-    m_Pago = soma(consulta(dm, S("Erro somar pagamentos!"),
+    m_Pago = SomaConsulta(consulta(dm, S("Erro somar pagamentos!"),
                            S("SELECT SUM(P.VALOR) T FROM PAGAMENTOS P JOIN VVENDAS V ON P.ID_VENDA = V.ID "
                              "LEFT JOIN TIPOS_VENDA T ON V.ID_TIPO_VENDA = T.ID LEFT JOIN CLIENTES C ON "
                              "V.ID_CLIENTE = C.ID ") +
@@ -82,13 +85,13 @@ int TVenda::ListarVendasSemNF(TMemDataset &dados)
                              "V.ID_CLIENTE, V.XMOTIVO ") +
                                S(JuncaoVendas) + filtro + S(" ORDER BY V.ID DESC"),
                            {}));
-    m_TotalVenda = soma(consulta(dm, S("Erro somar vendas!"),
+    m_TotalVenda = SomaConsulta(consulta(dm, S("Erro somar vendas!"),
                                  S("SELECT SUM(VI.TOTAL) T FROM VENDA_ITENS VI JOIN VVENDAS V ON VI.ID_VENDA = V.ID "
                                    "LEFT JOIN TIPOS_VENDA T ON V.ID_TIPO_VENDA = T.ID LEFT JOIN CLIENTES C ON "
                                    "V.ID_CLIENTE = C.ID ") +
                                      filtro,
                                  {}));
-    m_Pago = soma(consulta(dm, S("Erro somar pagamentos!"),
+    m_Pago = SomaConsulta(consulta(dm, S("Erro somar pagamentos!"),
                            S("SELECT SUM(P.VALOR) T FROM PAGAMENTOS P JOIN VVENDAS V ON P.ID_VENDA = V.ID "
                              "LEFT JOIN TIPOS_VENDA T ON V.ID_TIPO_VENDA = T.ID LEFT JOIN CLIENTES C ON "
                              "V.ID_CLIENTE = C.ID ") +
@@ -116,7 +119,7 @@ bool TVenda::ExcluirRestaurarVenda(int idVenda, const QString &motivo, bool ativ
         dm.RegistraAlteracao(motivo, S("VENDAS"), S("ATIVO"), ativo ? S("FALSE") : S("TRUE"),
                              ativo ? S("TRUE") : S("FALSE"));
     } catch (const std::exception &e) {
-        falha(dm, S("Erro ao excluir a venda!"), e);
+        FalhaOperacao(S("Erro ao excluir a venda!"), e);
     }
     try {
         TMemDataset itens;
@@ -130,7 +133,7 @@ bool TVenda::ExcluirRestaurarVenda(int idVenda, const QString &motivo, bool ativ
         }
         guarda.commit();
     } catch (const std::exception &e) {
-        falha(dm, S("Erro ao atualizar estoque!"), e);
+        FalhaOperacao(S("Erro ao atualizar estoque!"), e);
     }
     return true;
 }

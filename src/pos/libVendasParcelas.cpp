@@ -6,7 +6,10 @@
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/GuardaTransacao.h"
 #include "pos/UnitReportCarne.h"
-#include "pos/VendasInterno.h"
+#include "database/QVDB.h"
+#include "database/SomaConsulta.h"
+#include "masterdata/LimitesTexto.h"
+#include "pos/FormatoRecibo.h"
 
 using namespace Vendas;
 
@@ -95,7 +98,7 @@ void TVenda::ListarCarne(TMemDataset &dados)
                                     {{S("ID_VENDA"), m_ID_Venda}}));
         db().Query().fecha();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao Executar comando SQL!"), e);
+        FalhaOperacao(S("Erro ao Executar comando SQL!"), e);
     }
 }
 
@@ -121,17 +124,17 @@ int TVenda::ListarParcelas(TMemDataset &dados, int idVenda, const QDate &dataCal
              {S("ID_VENDA"), idVenda}});
         dados.copiaDe(q);
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao listar parcelas!"), e);
+        FalhaOperacao(S("Erro ao listar parcelas!"), e);
     }
     SomarParcelasSelecionadas(dados, idManter);
     m_TotalVenda = SomarItensVenda(idVenda);
     m_TotalPago = SomarPagamentosVenda(idVenda);
     try {
-        m_TotalParcelas = soma(db().Consulta(
+        m_TotalParcelas = SomaConsulta(db().Consulta(
             S("SELECT SUM(P.RESTANTE) T FROM VPARCELAS P WHERE P.ATIVO = TRUE AND P.ID_VENDA = :ID_VENDA"),
             {{S("ID_VENDA"), idVenda}}));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao listar parcelas!"), e);
+        FalhaOperacao(S("Erro ao listar parcelas!"), e);
     }
     return dados.quantidade();
 }
@@ -203,7 +206,7 @@ QStringList TVenda::ReceberParcelas(TMemDataset &dados, int idFormaPagamento, co
         }
         guarda.commit();
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao inserir pagamento!"), e);
+        FalhaOperacao(S("Erro ao inserir pagamento!"), e);
     }
     l << S("</linha_dupla>") << S("<n>Total Pago: R$ ") + R(totalPago) + S("</n>") << QString() << QString()
       << QString() << S("</linha_simples>") << QString() << QString()
@@ -231,7 +234,7 @@ void TVenda::ExcluirRestaurarParcelas(TMemDataset &dados, bool ativo)
                               S("PARCELAS"), S("ATIVO"), logico(ativo), logico(!ativo));
             guarda.commit();
         } catch (const std::exception &e) {
-            falha(db(), S("Erro ao salvar!"), e);
+            FalhaOperacao(S("Erro ao salvar!"), e);
         }
     }
 }
@@ -255,7 +258,7 @@ void alteraParcela(TDataModulo &dm, TVenda &v, int idParcela, int idVenda, const
                             S("PARCELAS"), c, antigo, texto(novo));
         guarda.commit();
     } catch (const std::exception &e) {
-        falha(dm, S(falhaTexto), e);
+        FalhaOperacao(S(falhaTexto), e);
     }
 }
 
@@ -325,13 +328,13 @@ int TVenda::ListarParcelasVencidas(TMemDataset &dados, int idManter, const QDate
                                         + S(" ORDER BY P.VENCIMENTO, P.ID_VENDA"),
                                     p));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao listar parcelas!"), e);
+        FalhaOperacao(S("Erro ao listar parcelas!"), e);
     }
     SomarParcelasSelecionadas(dados, idManter);
     try {
-        m_TotalParcelas = soma(db().Consulta(S("SELECT SUM(") + acrescimos(true) + S(") T") + onde, p));
+        m_TotalParcelas = SomaConsulta(db().Consulta(S("SELECT SUM(") + acrescimos(true) + S(") T") + onde, p));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao somar parcelas!"), e);
+        FalhaOperacao(S("Erro ao somar parcelas!"), e);
     }
     return dados.quantidade();
 }
@@ -358,25 +361,25 @@ int TVenda::ListarPagamentos(TMemDataset &dados, int idVenda, bool ativo, int id
               "ORDER BY P.ID"),
             {{S("ID_VENDA"), idVenda}, {S("ATIVO"), ativo}}));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao salvar!"), e);
+        FalhaOperacao(S("Erro ao salvar!"), e);
     }
     if (!dados.localiza(S("ID"), idManter))
         dados.primeiro();
     m_TotalVenda = SomarItensVenda(idVenda);
     m_TotalPago = SomarPagamentosVenda(idVenda);
     try {
-        m_ParcelasPendentes = soma(db().Consulta(S("SELECT SUM(P.RESTANTE) T FROM VPARCELAS P WHERE P.ATIVO = TRUE "
+        m_ParcelasPendentes = SomaConsulta(db().Consulta(S("SELECT SUM(P.RESTANTE) T FROM VPARCELAS P WHERE P.ATIVO = TRUE "
                                                    "AND P.ID_VENDA = :ID_VENDA AND P.RESTANTE > 0"),
                                                  {{S("ID_VENDA"), idVenda}}));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao somar parcelas pendentes!"), e);
+        FalhaOperacao(S("Erro ao somar parcelas pendentes!"), e);
     }
     try {
-        m_TotalAcrescimos = soma(db().Consulta(
+        m_TotalAcrescimos = SomaConsulta(db().Consulta(
             S("SELECT SUM(P.JUROS) T FROM PAGAMENTOS P WHERE P.ATIVO = TRUE AND P.ID_VENDA = :ID_VENDA"),
             {{S("ID_VENDA"), idVenda}}));
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao somar acrescimos!"), e);
+        FalhaOperacao(S("Erro ao somar acrescimos!"), e);
     }
     return dados.quantidade();
 }
@@ -395,7 +398,7 @@ void TVenda::ExcluirRestaurarPagamento(int idPagamento, int idVenda, bool ativo)
                 + S(", VALOR R$ ") + q.campo(S("VALOR")).asCurrency().format(2, false) + S(", ACRESC. R$ ")
                 + q.campo(S("JUROS")).asCurrency().format(2, false);
     } catch (const std::exception &e) {
-        falha(db(), S("Erro ao pegar dados do pagamento!"), e);
+        FalhaOperacao(S("Erro ao pegar dados do pagamento!"), e);
     }
     TGuardaTransacao guarda(db().Transacao());
     db().AtivaDesativaRegistro(S("PAGAMENTOS"), idPagamento, !ativo);

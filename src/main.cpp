@@ -4,7 +4,6 @@
 #include "app/RegistraFormulariosApp.h"
 #include "app/UnitPrincipal.h"
 #include "backoffice/RegistraFormulariosBackoffice.h"
-#include "FonteMunicipiosPrograma.h"
 #include "fiscal/ServicosFiscaisPrincipal.h"
 #include "platform/gui/Traducao.h"
 #include "platform/os/InstanciaUnica.h"
@@ -61,14 +60,12 @@ int main(int argc, char **argv)
         QDir::setCurrent(home);
     }
 
-    RegistraFormulariosApp();
-    RegistraFormulariosPDV();
-    RegistraFormulariosCadastros();
-    RegistraFormulariosBackoffice();
-    // The fiscal writers complete and check municipalities from the program's table.
-    ConectarFonteMunicipiosFiscal();
-    // The main window counts the pending documents through the fiscal service.
-    ConectarServicosFiscaisPrincipal();
+    // Each library installs its screens and hooks, the lower ones first.
+    ConectarApp();
+    ConectarCadastros();
+    ConectarPDV();
+    ConectarBackoffice();
+    ConectarFiscal();
 
     auto *janela = new TFormPrincipal;
     if (janela->Encerrar()) {

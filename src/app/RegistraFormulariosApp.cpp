@@ -30,3 +30,5 @@ void RegistraFormulariosApp()
         return Config != nullptr && Config->ConfereSenhaADM(codigo);
     });
 }
+
+void ConectarApp() { RegistraFormulariosApp(); }

@@ -4,3 +4,7 @@
 // login ("TFormLogin", hands back "Logado"), users ("TFormUsuarios") and access
 // permissions ("TFormPermissoesAcesso").
 void RegistraFormulariosApp();
+
+// Installs everything the application core offers the program at start-up (its
+// screens above); main.cpp calls it first.
+void ConectarApp();

@@ -101,3 +101,5 @@ void RegistraFormulariosBackoffice()
     TRegistroFormularios::registra(QStringLiteral("TFormVendasItens"), &abreVendasItens);
     RegistraReportOrcamento();
 }
+
+void ConectarBackoffice() { RegistraFormulariosBackoffice(); }

@@ -1,4 +1,4 @@
-#include "FonteMunicipiosPrograma.h"
+#include "fiscal/FonteMunicipiosPrograma.h"
 
 #include "database/TabelaMunicipios.h"
 #include "dfe/codes/ZIDeDFeUtil.h"

@@ -3,6 +3,7 @@
 #include "app/UnitPrincipal.h"
 #include "database/QVDB.h"
 #include "fiscal/ConexoesFiscais.h"
+#include "fiscal/FonteMunicipiosPrograma.h"
 #include "fiscal/libFiscal.h"
 
 void ConectarServicosFiscaisPrincipal()
@@ -36,4 +37,11 @@ void ConectarServicosFiscaisPrincipal()
     ConectarServicosFiscaisVenda();
     ConectarSaidaImpressaoFiscal();
     RegistraFormulariosFiscal();
+}
+
+void ConectarFiscal()
+{
+    // The fiscal writers complete and check municipalities from the program's table.
+    ConectarFonteMunicipiosFiscal();
+    ConectarServicosFiscaisPrincipal();
 }

@@ -115,3 +115,5 @@ void RegistraFormulariosCadastros()
         return QVariantMap{{QStringLiteral("ID"), tela->ID()}};
     });
 }
+
+void ConectarCadastros() { RegistraFormulariosCadastros(); }

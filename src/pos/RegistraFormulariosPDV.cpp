@@ -19,3 +19,5 @@ void RegistraFormulariosPDV()
     TImpressoraTermica::setFabrica([] { return std::make_unique<TQVImpTerm>(); });
     TRegistroFormularios::registraModal<TFormCaixa>(QStringLiteral("TFormCaixa"));
 }
+
+void ConectarPDV() { RegistraFormulariosPDV(); }

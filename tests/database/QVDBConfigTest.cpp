@@ -1,4 +1,5 @@
 #include "ContextoTeste.h"
+#include "testutil/Excecao.h"
 
 #include "platform/sql/ErroBanco.h"
 
@@ -24,12 +25,7 @@ TEST_P(GravaConfigLimites, CentoEVinteEOitoCaracteres)
     const QString campo = QString(c.tamCampo, QChar(u'K'));
     const QString valor = QString(c.tamValor, QChar(u'ç'));
     if (c.erro) {
-        try {
-            dm->GravaConfig(campo, valor);
-            FAIL();
-        } catch (const ErroBanco &e) {
-            EXPECT_EQ(e.mensagem(), QString::fromUtf8(c.erro));
-        }
+        EXPECT_EXCECAO(ErroBanco, dm->GravaConfig(campo, valor), QString::fromUtf8(c.erro));
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CONFIG")), 0);
     } else {
         dm->GravaConfig(campo, valor);
@@ -68,12 +64,7 @@ TEST_F(BaseTeste, GravaConfigGuardaChaveMaiusculaEAparaBrancos)
 TEST_F(BaseTeste, ExisteConfigSemTabelaDesfazEAvisa)
 {
     dm->ExecutaSQL(QStringLiteral("DROP TABLE CONFIG"));
-    try {
-        dm->ExisteConfig(QStringLiteral("X"));
-        FAIL();
-    } catch (const ErroBanco &e) {
-        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Erro ao verificar configuração!\r"))) << e.mensagem().toStdString();
-    }
+    EXPECT_EXCECAO_INICIA(ErroBanco, dm->ExisteConfig(QStringLiteral("X")), QStringLiteral("Erro ao verificar configuração!\r"));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "ContextoTeste.h"
+#include "testutil/Excecao.h"
 
 #include "platform/sql/ErroBanco.h"
 
@@ -218,12 +219,7 @@ TEST_F(BaseTeste, AbreSQLMaiusculaSoDeAaZInclusiveLiterais)
     dm->AbreSQL(QStringLiteral("select 'pr' as uf, 'ação' as t from rdb$database"));
     EXPECT_EQ(dm->Query().campo(QStringLiteral("UF")).asString(), QStringLiteral("PR"));
     EXPECT_EQ(dm->Query().campo(QStringLiteral("T")).asString(), QStringLiteral("AçãO"));
-    try {
-        dm->AbreSQL(QStringLiteral("select x from nada"));
-        FAIL();
-    } catch (const ErroBanco &e) {
-        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Erro ao Executar comando SQL!\rComando: select x from nada\r")));
-    }
+    EXPECT_EXCECAO_INICIA(ErroBanco, dm->AbreSQL(QStringLiteral("select x from nada")), QStringLiteral("Erro ao Executar comando SQL!\rComando: select x from nada\r"));
 }
 
 TEST_F(BaseTeste, ExecutaSQLLevaAcentosEmWin1252)

@@ -288,8 +288,7 @@ TEST(XmlWriter, DocumentoDoEscritorSemDeclaracaoNemTagVazia)
 TEST(XmlWriter, SaidaBemFormadaParaUmLeitorIndependente)
 {
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (xmllint.isEmpty())
-        GTEST_SKIP() << "xmllint ausente (pacote libxml2-utils); verificação independente não feita.";
+    ASSERT_FALSE(xmllint.isEmpty()) << "xmllint ausente (pacote libxml2-utils, instalado por scripts/install-deps).";
     TEscritorTeste w;
     TZIDeXmlNode *raiz = w.Documento()->DefinirRaiz(w.CriarElemento(QStringLiteral("NFe"), QStringLiteral("http://www.portalfiscal.inf.br/nfe")));
     TZIDeXmlNode *grupo = raiz->AnexarFilho(w.CriarElemento(QStringLiteral("infNFe")));

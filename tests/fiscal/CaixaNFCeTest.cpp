@@ -17,9 +17,6 @@
 #include <QTest>
 #include <QWindow>
 
-namespace FerramentasPdf {
-QSizeF TamanhoPagina(const QString &pdf, int pagina = 1);
-} // namespace FerramentasPdf
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The fiscal service object against a real database.
 #include "BancoFiscal.h"
+#include "testutil/Excecao.h"
 
 #include "app/UnitPrincipal.h"
 #include "fiscal/ServicosFiscaisPrincipal.h"
@@ -277,12 +278,7 @@ TEST_F(BancoFiscal, CriarNFWithAnInvalidModelUsesNoNumber)
     term.config->setNumeroNotaFiscal55(5);
     TFiscal f;
     f.Modelo = 57;
-    try {
-        f.CriarNF();
-        FAIL() << "no error";
-    } catch (const ErroBanco &e) {
-        EXPECT_EQ(e.mensagem(), "O Modelo 57 para NF é inválido!");
-    }
+    EXPECT_EXCECAO(ErroBanco, f.CriarNF(), "O Modelo 57 para NF é inválido!");
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NF")).asInteger(), 0);
     EXPECT_EQ(term.config->NumeroNotaFiscal55(), 5);
 }
@@ -330,12 +326,7 @@ TEST_F(BancoFiscal, SpreadOverAnEmptyNoteFailsAndChangesNothing)
 {
     const int id = nf(55, 0, QDate(2026, 5, 1));
     TFiscal f;
-    try {
-        f.RatearOutros(id, C("5"));
-        FAIL() << "no error";
-    } catch (const ErroBanco &e) {
-        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Erro ao aplicar acrescimo geral!\r")));
-    }
+    EXPECT_EXCECAO_INICIA(ErroBanco, f.RatearOutros(id, C("5")), QStringLiteral("Erro ao aplicar acrescimo geral!\r"));
 }
 
 TEST_F(BancoFiscal, PercentDiscountRoundsEachItem)

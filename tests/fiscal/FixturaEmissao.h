@@ -17,6 +17,7 @@
 #include "nfe/danfe/ZIDeDANFCeFortesFr.h"
 #include "nfe/danfe/ZIDeNFeDANFeRLClass.h"
 #include "platform/report/Documento.h"
+#include "testutil/pdf/FerramentasPdf.h"
 
 #include <QBuffer>
 
@@ -24,12 +25,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-// From the PDF checks (their header repeats the QString printer of this program's fixture).
-namespace FerramentasPdf {
-QStringList LeCodigos(const QString &pdf, int pagina, int dpi = 300);
-QString Texto(const QString &pdf, int pagina = 0);
-void Guarda(const QString &pdf, const QString &nome);
-} // namespace FerramentasPdf
 
 namespace {
 

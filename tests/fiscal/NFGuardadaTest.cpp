@@ -6,6 +6,7 @@
 #include "AjudaComponente.h"
 #include "EmissorTeste.h"
 #include "AjudaDistribuicao.h"
+#include "testutil/pdf/FerramentasPdf.h"
 #include "fiscal/ServicosFiscaisPrincipal.h"
 #include "nfe/danfe/ZIDeDFeReport.h"
 #include "peers/SefazFalsa.h"
@@ -28,12 +29,6 @@
 #include <QSizeF>
 
 // From the PDF checks (their header repeats the QString printer of this program's fixture).
-namespace FerramentasPdf {
-QString Executa(const QString &programa, const QStringList &argumentos, bool *ok = nullptr);
-QString Texto(const QString &pdf, int pagina = 0);
-QSizeF TamanhoPagina(const QString &pdf, int pagina = 1);
-void Guarda(const QString &pdf, const QString &nome);
-} // namespace FerramentasPdf
 
 namespace {
 

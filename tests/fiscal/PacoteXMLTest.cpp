@@ -4,6 +4,7 @@
 
 #include "AjudaComponente.h"
 #include "EmissorTeste.h"
+#include "testutil/pdf/FerramentasPdf.h"
 
 #include "app/QVAPI.h"
 #include "app/QVMail.h"
@@ -25,10 +26,6 @@
 #include <zip.h>
 
 // From the PDF checks.
-namespace FerramentasPdf {
-QString Texto(const QString &pdf, int pagina = 0);
-void Guarda(const QString &pdf, const QString &nome);
-} // namespace FerramentasPdf
 
 namespace {
 

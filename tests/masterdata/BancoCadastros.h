@@ -8,15 +8,13 @@
 
 #include <QTemporaryDir>
 
+#include "testutil/ImpressaoQt.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 // A workstation in the embedded mode, terminal 3, user 1.
 using ContextoCadastros = ContextoEmbarcado;

@@ -1,4 +1,5 @@
 #include "BancoCadastros.h"
+#include "testutil/Excecao.h"
 
 #include "masterdata/libProdutos.h"
 #include "testutil/Ambiente.h"
@@ -84,12 +85,7 @@ TEST_F(ListaProdutos, CondicoesDeEstoqueEOrdemInvalida)
         << "each product against its own minimum";
     TProduto p;
     TMemDataset d;
-    try {
-        p.Lista(d, 0, 7, 0, 0, QString(), true);
-        FAIL() << "an unknown order must fail";
-    } catch (const ErroBanco &e) {
-        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Erro ao listar produtos!\r")));
-    }
+    EXPECT_EXCECAO_INICIA(ErroBanco, p.Lista(d, 0, 7, 0, 0, QString(), true), QStringLiteral("Erro ao listar produtos!\r"));
 }
 
 TEST_F(ListaProdutos, VencidosNCMInvalidosEGrupos)

@@ -1,4 +1,5 @@
 #include "BancoCadastros.h"
+#include "testutil/Excecao.h"
 
 #include "masterdata/libClientes.h"
 #include "masterdata/libFornecedores.h"
@@ -158,12 +159,7 @@ TEST_F(BancoCadastros, ClienteComDocumentosRepetidosNaoGravaNada)
     c.setRazao(QStringLiteral("B"));
     c.setCNPJ(QStringLiteral("11222333000181"));
     c.setIE(QStringLiteral("123"));
-    try {
-        c.Salva();
-        FAIL() << "the unique documents must refuse the row";
-    } catch (const ErroBanco &e) {
-        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Erro ao salvar cliente!\r")));
-    }
+    EXPECT_EXCECAO_INICIA(ErroBanco, c.Salva(), QStringLiteral("Erro ao salvar cliente!\r"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIENTES WHERE RAZAO = 'B'")), 0);
     EXPECT_TRUE(c.ValorJaExiste(QStringLiteral("CNPJ"), QStringLiteral("11222333000181"), 0, acNovo));
     EXPECT_FALSE(c.ValorJaExiste(QStringLiteral("CNPJ"), QStringLiteral("  "), 0, acNovo));

@@ -1,4 +1,5 @@
 #include "BancoCadastros.h"
+#include "testutil/Excecao.h"
 
 #include "masterdata/libProdutos.h"
 
@@ -154,12 +155,7 @@ TEST_F(BancoCadastros, FalhaAoGravarProdutoDesfazTudo)
     TProduto dup = novo(QStringLiteral("10")); // the code is taken
     dup.setNCM(QStringLiteral("99999999"));
     dup.setICMS_PORCENT(M("25"));
-    try {
-        dup.Salva();
-        FAIL() << "a duplicate code must fail";
-    } catch (const ErroBanco &e) {
-        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Erro ao salvar produto!\r"))) << e.mensagem().toStdString();
-    }
+    EXPECT_EXCECAO_INICIA(ErroBanco, dup.Salva(), QStringLiteral("Erro ao salvar produto!\r"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS_TRIB WHERE NCM = '99999999'")), 0)
         << "the tax rule written before the failing row is rolled back with it";
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS_COMB WHERE NCM = '99999999'")), 0);

@@ -1,4 +1,5 @@
 #include "BancoCadastros.h"
+#include "testutil/Excecao.h"
 
 #include "masterdata/libProdutos.h"
 
@@ -133,12 +134,7 @@ TEST_F(XMLEntrada, FalhaNoMeioDoLancamentoNaoLancaNada)
     TProduto p;
     TMemDataset itens;
     p.ListaItensXMLEntrada(itens, nota);
-    try {
-        p.LancaEstoqueXML(itens, nota);
-        FAIL() << "an item without its product must stop the booking";
-    } catch (const ErroBanco &e) {
-        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Erro ao pegar estoque e custo antigo!\r")));
-    }
+    EXPECT_EXCECAO_INICIA(ErroBanco, p.LancaEstoqueXML(itens, nota), QStringLiteral("Erro ao pegar estoque e custo antigo!\r"));
     EXPECT_EQ(estoque("10"), M("5")) << "the first item is not booked";
     EXPECT_EQ(custo("10"), M("3"));
     EXPECT_FALSE(importado());

@@ -155,7 +155,7 @@ QString conferirAssinaturas(const QByteArray &corpo, const QByteArray &assinado,
 {
     const QString xmlsec = QStandardPaths::findExecutable(QStringLiteral("xmlsec1"));
     if (xmlsec.isEmpty())
-        return {};
+        return QStringLiteral("xmlsec1 ausente: assinatura não conferida"); // installed by scripts/install-deps
     xmlDocPtr doc = xmlReadMemory(corpo.constData(), int(corpo.size()), nullptr, "UTF-8",
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc)

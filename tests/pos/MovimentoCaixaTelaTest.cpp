@@ -1,5 +1,6 @@
 #include "pos/unitMovimentoCaixa.h"
 
+#include "BasePDVTeste.h"
 #include "BancoTelas.h"
 #include "app/RegistroFormularios.h"
 #include "pos/libVendas.h"
@@ -15,26 +16,15 @@ namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
 Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
-class MovimentoCaixaTelaTest : public BancoTelasTest
+// Terminal 1, user 1 (GERENTE), seller 1, no receipt printer: the point of sale's base.
+class MovimentoCaixaTelaTest : public BasePDVTeste
 {
 protected:
-    void SetUp() override
-    {
-        BancoTelasTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        config->setID_Usuario(1);
-        config->setNome_Usuario(S("GERENTE"));
-        config->setNCaixa(1);
-        config->setID_Vendedor(1);
-        config->setImpressoraTermicaPadrao(QString());
-    }
     QString rotulo(QWidget &w, const char *nome)
     {
         auto *l = w.findChild<QLabel *>(S(nome));
         return l ? l->text() : S("<ausente>");
     }
-    RoteiroDialogos roteiro;
 };
 
 // float 50; 200 cash + 100 debit card; refund -20; expense 30; withdrawal 100

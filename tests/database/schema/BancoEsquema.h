@@ -8,16 +8,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "testutil/ImpressaoQt.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
 
 // Readable values in the failure messages of the tests.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 inline void PrintTo(const QStringList &l, std::ostream *os)
 {
     *os << "\n" << l.join(QLatin1Char('\n')).toStdString() << "\n";

@@ -89,8 +89,7 @@ TEST(Assinatura, URISemAspasLevantaErro)
 TEST(HashCSRT, IgualAoOpenSSL)
 {
     const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
-    if (openssl.isEmpty())
-        GTEST_SKIP() << "openssl ausente";
+    ASSERT_FALSE(openssl.isEmpty()) << "openssl ausente (instalado por scripts/install-deps)";
     const struct {
         const char *csrt;
         const char *chave;

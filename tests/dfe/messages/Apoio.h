@@ -17,7 +17,8 @@ QString GzipBase64(const QByteArray &conteudo);
 
 } // namespace ApoioMensagens
 
+#include "testutil/ImpressaoQt.h"
+
 #include <ostream>
 
 // Readable QString values in the failure messages.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }

@@ -212,8 +212,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pasta.isValid());
-        if (ApoioMensagens::GzipBase64("x").isEmpty())
-            GTEST_SKIP() << "gzip/base64 ausentes";
+        ASSERT_FALSE(ApoioMensagens::GzipBase64("x").isEmpty()) << "gzip/base64 ausentes";
     }
     QString Arquivo(const QString &nome) const { return QDir(componente.Configuracoes().Arquivos().PathSalvar()).filePath(nome); }
 
@@ -415,8 +414,7 @@ TEST(RespostaDistribuicaoSemComponente, VazioFalsoESemDonoNomeSemPasta)
 {
     TRetDistDFeInt r(nullptr, QStringLiteral("NFe"));
     EXPECT_FALSE(r.LerXml());
-    if (ApoioMensagens::GzipBase64("x").isEmpty())
-        GTEST_SKIP();
+    ASSERT_FALSE(ApoioMensagens::GzipBase64("x").isEmpty()) << "gzip/base64 ausentes";
     r.XmlRetorno = Resposta(DocZip("1", "resNFe_v1.01.xsd", ResNFe(kChave)));
     ASSERT_TRUE(r.LerXml());
     EXPECT_EQ(r.docZip().GetItem(0)->NomeArq, kChave + QStringLiteral("-resNFe.xml"));

@@ -55,8 +55,8 @@ protected:
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--id-attr:Id"), QString::fromLatin1(inf),
                                             QStringLiteral("--trusted-pem"), PkiTeste::arquivo(QStringLiteral("ca.pem")), arq});
-        if (!p.waitForStarted())
-            return; // no xmlsec1 on this machine: the schema check above still ran
+        // scripts/install-deps installs xmlsec1: a machine without it fails here.
+        ASSERT_TRUE(p.waitForStarted()) << "xmlsec1 ausente";
         p.waitForFinished(60000);
         EXPECT_EQ(p.exitCode(), 0) << schema << ": " << p.readAll().constData();
     }

@@ -1,16 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
-#include <ostream>
+#include "testutil/ImpressaoQt.h"
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 // The outside tools a person would use to check a printout: poppler's
 // pdftotext, pdfinfo and pdftoppm, and zbar's zbarimg.

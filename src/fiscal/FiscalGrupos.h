@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The groups of the document that come from the NF's side rows: references,
 // delivery and pick-up places, transport, an item's fuel and new vehicle, and
@@ -19,8 +20,8 @@ void ReferenciasELocais(TFiscal &f, TNFe &nfe, int idNF);
 // The freight modality, the carrier with its vehicle, the trailers and the volumes.
 void Transporte(TFiscal &f, TNFe &nfe, int idNF);
 // The item's fuel group with its origins, and its new vehicle when the chassis
-// has more than 7 characters.
-void CombustivelEVeiculo(TFiscal &f, TProd &prod, int idNF, int idItem);
+// has more than 7 characters. Invalid codes are added to `problemas`.
+void CombustivelEVeiculo(TFiscal &f, TProd &prod, int idNF, int idItem, QStringList &problemas);
 // Asks the operator for the recipient's CNPJ or CPF (check digits verified; an
 // empty or cancelled answer means no recipient document) and then the name,
 // prefilled with `razao`. Fills dest.CNPJCPF and dest.xNome; false when no

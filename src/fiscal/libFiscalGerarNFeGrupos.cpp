@@ -117,7 +117,7 @@ void Transporte(TFiscal &f, TNFe &nfe, int idNF)
     recarrega(f, idNF);
 }
 
-void CombustivelEVeiculo(TFiscal &f, TProd &prod, int idNF, int idItem)
+void CombustivelEVeiculo(TFiscal &f, TProd &prod, int idNF, int idItem, QStringList &problemas)
 {
     bool ok = false;
     recarrega(f, idNF, idItem);
@@ -156,7 +156,7 @@ void CombustivelEVeiculo(TFiscal &f, TProd &prod, int idNF, int idItem)
         if (f.TPOP >= 0 && f.TPOP <= 3)
             v.tpOp = StrToTipoOperacao(ok, QString::number(f.TPOP));
         else
-            TQVBase::Aviso(QStringLiteral("TPOP inválido!"));
+            problemas << QStringLiteral("Item %1: TPOP inválido!").arg(prod.nItem);
         v.chassi = f.CHASSI.trimmed();
         v.cCor = f.CCOR.trimmed();
         v.xCor = f.XCOR.trimmed();
@@ -178,7 +178,7 @@ void CombustivelEVeiculo(TFiscal &f, TProd &prod, int idNF, int idItem)
         if (f.CONDVEIC >= 1 && f.CONDVEIC <= 3)
             v.condVeic = StrToCondicaoVeiculo(ok, QString::number(f.CONDVEIC));
         else
-            TQVBase::Aviso(QStringLiteral("CONDVEIC inválido!"));
+            problemas << QStringLiteral("Item %1: CONDVEIC inválido!").arg(prod.nItem);
         v.cMod = f.CMOD.trimmed();
         v.cCorDENATRAN = f.CCORDENATRAN.trimmed();
         v.lota = f.LOTA;

@@ -80,6 +80,26 @@ TEST_F(GerarNFe, RetornoGuardadoNumaSoGravacao)
     EXPECT_EQ(valor(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = :ID"), {{"ID", id}}).asInteger(), antes);
 }
 
+// Invalid codes found while building are gathered and shown once, as a list,
+// after the build; the document is still built from what is valid.
+TEST_F(GerarNFe, CodigosInvalidosMostradosNumaSoLista)
+{
+    const int id = nota(65, C("1"), C("10"), 102);
+    pagamento(id, 1, C("10"));
+    executa(QStringLiteral("UPDATE NF SET IDDEST = 7, INDPRESS = 7 WHERE ID = :ID"), {{"ID", id}});
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("IDDEST inválida!"));
+    TZIDeNFe nfe;
+    TFiscal f(term.dm.get(), term.config.get());
+    f.ID_NF = id;
+    f.GerarNFe(nfe, false);
+    ASSERT_EQ(roteiro->textos().size(), 1) << roteiro->textos().join(QStringLiteral(" | ")).toStdString();
+    const QString texto = roteiro->textos().constFirst();
+    EXPECT_TRUE(texto.contains(QStringLiteral("IDDEST inválida!"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("INDPRESS inválido!"))) << texto.toStdString();
+    ASSERT_EQ(nfe.NotasFiscais().Count(), 1);
+    EXPECT_EQ(nfe.NotasFiscais().Items(0)->NFe().total.ICMSTot.vNF, C("10"));
+}
+
 struct CasoMotivo {
     const char *motivo;
     const char *chave;

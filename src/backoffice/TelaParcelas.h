@@ -3,7 +3,7 @@
 #include "app/QVPadrao.h"
 #include "platform/core/Currency.h"
 #include "platform/sql/MemDataset.h"
-#include "pos/GradeDados.h"
+#include "app/KitTela.h"
 
 class QCheckBox;
 class QComboBox;

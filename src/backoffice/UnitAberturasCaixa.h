@@ -2,7 +2,7 @@
 
 #include "app/QVPadrao.h"
 #include "platform/sql/MemDataset.h"
-#include "pos/GradeDados.h"
+#include "app/KitTela.h"
 
 class QDateEdit;
 class QPushButton;

@@ -3,7 +3,7 @@
 #include "app/QVBase.h"
 #include "backoffice/ControlesTela.h"
 #include "app/QVGrade.h"
-#include "pos/GradeDados.h"
+#include "app/KitTela.h"
 #include "backoffice/libDespesas.h"
 
 #include <QGridLayout>

@@ -419,8 +419,10 @@ void TFormConfigFiscal::CheckBoxCertA1Change()
         if (ComboBoxCertSerialWindows->count() > 0)
             ComboBoxCertSerialWindows->clear();
     } else {
-        TFiscal fiscal;
-        fiscal.ListarCertificados(ComboBoxCertSerialWindows);
+        const TFiscal::TCertificadosLoja lista = TFiscal().ListaCertificados();
+        ComboBoxCertSerialWindows->clear();
+        ComboBoxCertSerialWindows->addItems(lista.itens);
+        ComboBoxCertSerialWindows->setCurrentIndex(lista.escolhido);
     }
     btnCarregarDadosCertificado->click();
 }
@@ -544,13 +546,15 @@ void TFormConfigFiscal::FormClose()
         TQVBase::Aviso(S("Não foi possível salvar todas as configurações fiscais:\n") + falhas.join(u'\n'));
 }
 
-void TFiscal::ListarCertificados(QComboBox *combo)
+TFiscal::TCertificadosLoja TFiscal::ListaCertificados()
 {
+    TCertificadosLoja lista;
     TZIDeNFe nfe;
     try {
-        ConfigurarNFe(nfe, combo);
+        ConfigurarNFe(nfe, &lista);
     } catch (const std::exception &) {
         // The list is filled before the configured certificate is loaded; a
         // certificate that cannot be read is told by the certificate data.
     }
+    return lista;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/KitTela.h"
+
 #include "platform/core/Currency.h"
 #include "platform/sql/MemDataset.h"
 
@@ -11,7 +13,6 @@
 #include <cstdint>
 #include <functional>
 
-class QComboBox;
 class TDataModulo;
 class TZIDeNFe;
 class TZIDeNFeDANFeRL;
@@ -164,32 +165,42 @@ public:
     void ZerarOutros(int idNF);
     void RatearOutros(int idNF, Currency valor);
 
-    // --- code lists of the NF editor: "code - text" entries, the code as item data ---
-    static void PreencherModBC(QComboBox *combo);         // selects "3 - Valor da Operação"
-    static void PreencherModBCST(QComboBox *combo);       // selects "6 - Valor da Operação"
-    static void PreencherMotDesICMS(QComboBox *combo, int cst);
-    static void PreencherMotDesICMSST(QComboBox *combo, int cst);
-    static void PreencherModFrete(QComboBox *combo);      // selects "9 - Sem Transporte / Frete"
-    static void PreencherTpOp(QComboBox *combo);
-    static void PreencherCondVeic(QComboBox *combo);
-    static void PreencherTpComb(QComboBox *combo);
-    static void PreencherCCor(QComboBox *combo);
-    static void PreencherTpRest(QComboBox *combo);
-    static void PreencherTpVeic(QComboBox *combo);
-    static void PreencherEspVeic(QComboBox *combo);
-    static void PreencherVIN(QComboBox *combo);
+    // --- code lists of the NF editor: "code - text" entries with their codes, and
+    // the entry the editor selects (KitTela::PreencheCombo(combo, l.itens, l.selecionado)) ---
+    struct TListaFiscal {
+        TListaCodigos itens;
+        int selecionado = -2; // -2: the first, -1: none
+    };
+    static TListaFiscal ListaModBC();         // selects "3 - Valor da Operação"
+    static TListaFiscal ListaModBCST();       // selects "6 - Valor da Operação"
+    static TListaFiscal ListaMotDesICMS(int cst);
+    static TListaFiscal ListaMotDesICMSST(int cst);
+    static TListaFiscal ListaModFrete();      // selects "9 - Sem Transporte / Frete"
+    static TListaFiscal ListaTpOp();
+    static TListaFiscal ListaCondVeic();
+    static TListaFiscal ListaTpComb();
+    static TListaFiscal ListaCCor();
+    static TListaFiscal ListaTpRest();
+    static TListaFiscal ListaTpVeic();
+    static TListaFiscal ListaEspVeic();
+    static TListaFiscal ListaVIN();
 
     // --- NF-e component ---
     // Puts the program's settings into a fresh component: environment, transport and
     // signing, model and CSC, responsible technician (only when configured), emission
-    // form, folders, the issuer's state and the certificate. With a combo box in
-    // store mode, it is filled with "holder|serial" entries after an empty one.
+    // form, folders, the issuer's state and the certificate. With `certificados` in
+    // store mode, it gets "holder|serial" entries after an empty one and the index
+    // of the configured one (0 when none).
     // True when a certificate is configured and its data could be read (CNPJ_CERT,
     // ValidadeCert and RazaoCert then hold them).
-    bool ConfigurarNFe(TZIDeNFe &nfe, QComboBox *certificados = nullptr);
-    // The fiscal settings screen's list of the store's certificates: an empty
-    // entry, then "holder|serial" per certificate, the configured one selected.
-    void ListarCertificados(QComboBox *combo);
+    struct TCertificadosLoja {
+        QStringList itens;
+        int escolhido = 0;
+    };
+    bool ConfigurarNFe(TZIDeNFe &nfe, TCertificadosLoja *certificados = nullptr);
+    // The fiscal settings screen's list of the store's certificates, as above (a
+    // certificate that cannot be read leaves the list as far as it got).
+    TCertificadosLoja ListaCertificados();
 
     // Builds NF ID_NF into a new note of the component from its rows (header,
     // parties, items with their taxes, transport, payments with the change, billing,

@@ -3,11 +3,10 @@
 #include "app/libConfig.h"
 #include "nfe/ZIDeNFe.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 
-bool TFiscal::ConfigurarNFe(TZIDeNFe &nfe, QComboBox *certificados)
+bool TFiscal::ConfigurarNFe(TZIDeNFe &nfe, TCertificadosLoja *certificados)
 {
     TConfig &cfg = config();
     TConfiguracoesNFe &conf = nfe.Configuracoes();
@@ -112,17 +111,15 @@ bool TFiscal::ConfigurarNFe(TZIDeNFe &nfe, QComboBox *certificados)
         conf.Geral().setSSLHttpLib(httpWinHttp);
         nfe.SSL().LerCertificadosStore();
         if (certificados) {
-            certificados->clear();
-            certificados->addItem(QString());
-            int escolhido = 0;
+            certificados->itens = QStringList{QString()};
+            certificados->escolhido = 0;
             TListaCertificados &lista = nfe.SSL().ObterListaCertificados();
             for (int i = 0; i < lista.Count(); ++i) {
                 const TDadosCertificado *c = lista[i];
-                certificados->addItem(c->RazaoSocial() + QStringLiteral("|") + c->NumeroSerie());
+                certificados->itens << c->RazaoSocial() + QStringLiteral("|") + c->NumeroSerie();
                 if (!serie.isEmpty() && c->NumeroSerie() == serie)
-                    escolhido = certificados->count() - 1;
+                    certificados->escolhido = int(certificados->itens.size()) - 1;
             }
-            certificados->setCurrentIndex(escolhido);
         }
         if (!serie.isEmpty()) {
             conf.Certificados().setNumeroSerie(serie);

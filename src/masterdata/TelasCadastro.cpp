@@ -38,17 +38,11 @@ void AoSair(QWidget *controle, std::function<void()> aoSair)
 QTableView *grade(QWidget *pai, const char *nome, const QRect &area, TMemDataset *dados, TMemDatasetModelo *&modelo,
                   TColunasGrade *&colunas)
 {
-    auto *g = new QTableView(pai);
-    g->setObjectName(QString::fromLatin1(nome));
-    g->setGeometry(area);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    modelo = new TMemDatasetModelo(dados, pai);
-    colunas = new TColunasGrade(pai);
-    colunas->setSourceModel(modelo);
-    g->setModel(colunas);
-    return g;
+    const GradeDados g = GradeDados::cria(pai, QString::fromLatin1(nome), *dados, false);
+    g.grade->setGeometry(area);
+    modelo = g.modelo;
+    colunas = g.colunas;
+    return g.grade;
 }
 
 bool TeclaBusca(const QKeyEvent *k, QTableView *grade, const std::function<void()> &enter)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/KitTela.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -32,12 +34,11 @@ Controle *noGrupo(QWidget *pai, const char *nome, const QString &titulo, const Q
     return c;
 }
 
+// The kit's button, placed at `area` (the pixel-placed screens of this folder).
 inline QPushButton *botao(QWidget *pai, const char *nome, const QString &texto, const QRect &area)
 {
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
+    QPushButton *b = KitTela::Botao(pai, QString::fromLatin1(nome), texto);
     b->setGeometry(area);
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -49,18 +50,11 @@ bool TeclaBusca(const QKeyEvent *tecla, QTableView *grade, const std::function<v
 // plain line edits, which use the base form's LigaSaida).
 void AoSair(QWidget *controle, std::function<void()> aoSair);
 
-// A read-only grid of whole rows over an in-memory dataset, through the model
-// and the column proxy it creates (both children of `pai`).
+// The kit's read-only grid (KitTela::GradeDados, the cursor left alone), placed at `area`.
 QTableView *grade(QWidget *pai, const char *nome, const QRect &area, TMemDataset *dados, TMemDatasetModelo *&modelo,
                   TColunasGrade *&colunas);
 
 // Fills a combo with (text, code) items, the code as item data.
-template <class Itens>
-void preencheCombo(QComboBox *combo, const Itens &itens)
-{
-    combo->clear();
-    for (const auto &[texto, codigo] : itens)
-        combo->addItem(texto, codigo);
-}
+inline void preencheCombo(QComboBox *combo, const TListaCodigos &itens) { KitTela::PreencheCombo(combo, itens); }
 
 } // namespace TelasCadastro

@@ -67,9 +67,7 @@ public:
 void preenche(QComboBox *combo, const TItensCombo &itens)
 {
     const QSignalBlocker b(combo);
-    combo->clear();
-    for (const auto &[texto, id] : itens)
-        combo->addItem(texto, id);
+    KitTela::PreencheCombo(combo, itens);
 }
 
 QLabel *rotulo(QWidget *dono, const char *nome, const char *texto, int pontos = 0)

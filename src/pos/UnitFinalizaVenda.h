@@ -2,7 +2,7 @@
 
 #include "app/QVPadrao.h"
 #include "platform/core/Currency.h"
-#include "pos/GradeDados.h"
+#include "app/KitTela.h"
 #include "platform/sql/MemDataset.h"
 
 #include <QString>

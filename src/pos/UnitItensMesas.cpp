@@ -2,7 +2,7 @@
 
 #include "app/QVBase.h"
 #include "app/RegistroFormularios.h"
-#include "pos/GradeDados.h"
+#include "app/KitTela.h"
 #include "pos/libMesas.h"
 
 #include <QButtonGroup>

@@ -5,7 +5,7 @@
 #include "app/RegistroFormularios.h"
 #include "app/libConfig.h"
 #include "masterdata/libProdutos.h"
-#include "pos/GradeDados.h"
+#include "app/KitTela.h"
 #include "pos/VendaEmAndamento.h"
 #include "database/QVDB.h"
 #include "database/SomaConsulta.h"

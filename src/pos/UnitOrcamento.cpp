@@ -4,7 +4,7 @@
 #include "app/QVInput.h"
 #include "app/RegistroFormularios.h"
 #include "masterdata/libClientes.h"
-#include "pos/GradeDados.h"
+#include "app/KitTela.h"
 #include "pos/UnitOrcamento_2.h"
 #include "pos/libOrcamentos.h"
 

@@ -3,7 +3,7 @@
 #include "app/QVBase.h"
 #include "app/RegistroFormularios.h"
 #include "masterdata/libProdutos.h"
-#include "pos/GradeDados.h"
+#include "app/KitTela.h"
 #include "pos/libOrcamentos.h"
 
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 #include "app/QVBase.h"
 #include "app/QVGrade.h"
 #include "app/RegistroFormularios.h"
-#include "pos/GradeDados.h"
+#include "app/KitTela.h"
 #include "app/libConfig.h"
 #include "pos/libVendas.h"
 

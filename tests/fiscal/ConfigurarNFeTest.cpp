@@ -148,20 +148,20 @@ TEST_F(ConfigurarNFe, ListaDaLojaDeCertificados)
     cfg().setNF_CertA1(false);
     cfg().setCert_Serial_Windows(series.at(1));
 
-    QComboBox combo;
-    combo.addItem(QStringLiteral("velho"));
+    TFiscal::TCertificadosLoja lista;
+    lista.itens << QStringLiteral("velho");
     TZIDeNFe nfe;
     TFiscal f(term.dm.get(), term.config.get());
     f.Modelo = 55;
-    const bool ok = f.ConfigurarNFe(nfe, &combo);
+    const bool ok = f.ConfigurarNFe(nfe, &lista);
     qunsetenv("TROVEX_CERTSTORE");
     EXPECT_TRUE(ok);
-    ASSERT_EQ(combo.count(), 4);
-    EXPECT_TRUE(combo.itemText(0).isEmpty());
+    ASSERT_EQ(lista.itens.size(), 4);
+    EXPECT_TRUE(lista.itens.at(0).isEmpty());
     QStringList vistas;
-    for (int i = 1; i < combo.count(); ++i) {
-        const QStringList partes = combo.itemText(i).split(u'|');
-        ASSERT_EQ(partes.size(), 2) << combo.itemText(i).toStdString();
+    for (int i = 1; i < lista.itens.size(); ++i) {
+        const QStringList partes = lista.itens.at(i).split(u'|');
+        ASSERT_EQ(partes.size(), 2) << lista.itens.at(i).toStdString();
         EXPECT_FALSE(partes.at(0).isEmpty());
         vistas << partes.at(1);
     }
@@ -169,9 +169,10 @@ TEST_F(ConfigurarNFe, ListaDaLojaDeCertificados)
     QStringList esperadas = series;
     esperadas.sort();
     EXPECT_EQ(vistas, esperadas);
-    EXPECT_TRUE(combo.currentText().endsWith(QStringLiteral("|") + series.at(1)));
+    const QString escolhido = lista.itens.value(lista.escolhido);
+    EXPECT_TRUE(escolhido.endsWith(QStringLiteral("|") + series.at(1)));
     // The holder data of the configured certificate.
-    EXPECT_EQ(f.RazaoCert, combo.currentText().section(u'|', 0, 0));
+    EXPECT_EQ(f.RazaoCert, escolhido.section(u'|', 0, 0));
 }
 
 } // namespace

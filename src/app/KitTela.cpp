@@ -1,0 +1,95 @@
+#include "app/KitTela.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTableView>
+
+namespace KitTela {
+
+GradeDados GradeDados::cria(QWidget *dono, const QString &nome, TMemDataset &dados, bool segueCursor)
+{
+    GradeDados g;
+    g.grade = new QTableView(dono);
+    g.grade->setObjectName(nome);
+    g.grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g.grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    g.grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g.modelo = new TMemDatasetModelo(&dados, dono);
+    g.colunas = new TColunasGrade(dono);
+    g.colunas->setSourceModel(g.modelo);
+    g.grade->setModel(g.colunas);
+    if (!segueCursor)
+        return g;
+    QObject::connect(g.colunas, &QAbstractItemModel::modelReset, dono,
+                     [colunas = g.colunas, grade = g.grade] { colunas->aplica(grade); });
+    QObject::connect(g.grade->selectionModel(), &QItemSelectionModel::currentRowChanged, dono,
+                     [&dados](const QModelIndex &atual) {
+                         if (atual.isValid())
+                             dados.setPosicao(atual.row());
+                     });
+    return g;
+}
+
+void GradeDados::solta() const
+{
+    grade->setModel(nullptr);
+    modelo->setDados(nullptr);
+}
+
+QPushButton *Botao(QWidget *dono, const QString &nome, const QString &texto, std::function<void()> acao)
+{
+    auto *b = new QPushButton(texto, dono);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    if (acao)
+        QObject::connect(b, &QPushButton::clicked, b, [acao = std::move(acao)] { acao(); });
+    return b;
+}
+
+void PreencheCombo(QComboBox *combo, const TListaCodigos &itens, int indice)
+{
+    combo->clear();
+    for (const auto &[texto, codigo] : itens)
+        combo->addItem(texto, codigo);
+    if (indice != -2)
+        combo->setCurrentIndex(indice);
+}
+
+Periodo Periodo::cria(QWidget *dono, const QString &titulo, const QString &nomeInicio, const QString &nomeFim)
+{
+    Periodo p;
+    p.caixa = new QGroupBox(titulo, dono);
+    auto *l = new QHBoxLayout(p.caixa);
+    const QDate hoje = QDate::currentDate();
+    for (auto [data, nome] : {std::pair{&p.inicio, nomeInicio}, std::pair{&p.fim, nomeFim}}) {
+        *data = new QDateEdit(hoje, p.caixa);
+        (*data)->setObjectName(nome);
+        (*data)->setCalendarPopup(true);
+        (*data)->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        l->addWidget(*data);
+    }
+    QObject::connect(p.inicio, &QDateEdit::dateChanged, p.caixa, [fim = p.fim](const QDate &d) {
+        if (fim->date() < d)
+            fim->setDate(d);
+    });
+    return p;
+}
+
+QDate Periodo::Inicio() const { return inicio->date(); }
+
+QDate Periodo::Fim() const { return fim->date() < inicio->date() ? inicio->date() : fim->date(); }
+
+void ModoEdicao(const QList<QWidget *> &edicao, const QList<QWidget *> &navegacao, bool editando)
+{
+    for (QWidget *w : edicao)
+        if (w)
+            w->setEnabled(editando);
+    for (QWidget *w : navegacao)
+        if (w)
+            w->setEnabled(!editando);
+}
+
+} // namespace KitTela

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/QVGrade.h"
+#include "platform/sql/MemDataset.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QPushButton;
+class QTableView;
+class QWidget;
+
+// Code lists as the data classes return them, in display order: text and code.
+using TListaCodigos = QList<std::pair<QString, int>>;
+
+// What every screen builds: the grid over a dataset, the button, combo boxes
+// filled from code lists, the period box and the edit-mode toggle. New screens
+// lay these out with Qt layouts; every control gets the object name it is given.
+namespace KitTela {
+
+// A read-only grid over an in-memory dataset: whole rows, one at a time, no
+// editing, through a dataset model and a column proxy (both children of `dono`).
+// With `segueCursor`, the columns' order, widths and hidden ones follow every
+// new listing and the current row moves the dataset's cursor.
+// Before the dataset is destroyed the opener calls solta().
+struct GradeDados {
+    QTableView *grade = nullptr;
+    TMemDatasetModelo *modelo = nullptr;
+    TColunasGrade *colunas = nullptr;
+
+    static GradeDados cria(QWidget *dono, const QString &nome, TMemDataset &dados, bool segueCursor = true);
+    void solta() const;
+};
+
+// A push button named `nome` that never becomes the dialog's default button;
+// `acao`, when given, runs on each click.
+QPushButton *Botao(QWidget *dono, const QString &nome, const QString &texto, std::function<void()> acao = {});
+
+// Clears the combo box and adds the items, each code as item data
+// (TQVBase::PegaIDCombo reads it). `indice` is the item selected afterwards; -1
+// selects none; by default the first, as Qt does. The combo box signals its
+// changes as usual (a caller that wants none blocks them around the call).
+void PreencheCombo(QComboBox *combo, const TListaCodigos &itens, int indice = -2);
+
+// A period box: a group captioned `titulo` holding the start and end dates,
+// named `nomeInicio` and `nomeFim`, both today; laid out with a layout.
+struct Periodo {
+    QGroupBox *caixa = nullptr;
+    QDateEdit *inicio = nullptr;
+    QDateEdit *fim = nullptr;
+
+    static Periodo cria(QWidget *dono, const QString &titulo, const QString &nomeInicio, const QString &nomeFim);
+    // The end never before the start: an end before it is moved to it.
+    QDate Inicio() const;
+    QDate Fim() const;
+};
+
+// The edit-mode toggle of the edit screens: while editing, the edit controls are
+// enabled and the browsing ones (list, search, new, delete) disabled; the other
+// way round otherwise.
+void ModoEdicao(const QList<QWidget *> &edicao, const QList<QWidget *> &navegacao, bool editando);
+
+} // namespace KitTela
+
+using KitTela::GradeDados;

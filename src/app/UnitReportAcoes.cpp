@@ -1,5 +1,6 @@
 #include "app/UnitReportAcoes.h"
 
+#include "platform/report/ListaA4.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 
 using namespace relatorio;
@@ -19,10 +20,7 @@ TFormReportAcoes::TFormReportAcoes(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormReportAcoes"));
     Relatorio &r = RLReportAcoes;
-    r.papel = Papel::A4();
-    r.margens = {10, 10, 10, 10};
-    r.tituloDocumento = QStringLiteral("Relatório de Ações");
-    r.setFonte(&m_fonte);
+    ListaA4::Pagina(r, &m_fonte, QStringLiteral("Relatório de Ações"));
 
     Banda &titulo = r.titulo();
     titulo.altura = 12;
@@ -37,11 +35,7 @@ TFormReportAcoes::TFormReportAcoes(QWidget *parent)
     // the two values side by side, each a memo that grows the band.
     Banda &d = r.detalhe();
     d.altura = 15;
-    d.cor = Qt::white;
-    d.antesImprimir = [](Banda &b) {
-        Banda::alternaCor(b);
-        return true;
-    };
+    ListaA4::LinhasAlternadas(d);
     rotulo(d, {0, 0.5, 10, 4.5}, QStringLiteral("Data:"));
     d.campo({10, 0.5, 19, 4.5}, QStringLiteral("DATA")).tamanho(8);
     rotulo(d, {30, 0.5, 10, 4.5}, QStringLiteral("Hora:"));
@@ -59,10 +53,7 @@ TFormReportAcoes::TFormReportAcoes(QWidget *parent)
     d.memoCampo({95, 9.5, 46, 4}, QStringLiteral("VAL_ANTIGO")).tamanho(8);
     d.memoCampo({143, 9.5, 47, 4}, QStringLiteral("VAL_NOVO")).tamanho(8);
 
-    Banda &rodape = r.rodapePagina();
-    rodape.altura = 6;
-    rodape.linha({0, 0.5, 190, 0});
-    rodape.numeroPagina({110, 1, 80, 5}).tamanho(8).alinha(Qt::AlignRight | Qt::AlignVCenter);
+    ListaA4::RodapePagina(r);
 }
 
 TFormReportAcoes::~TFormReportAcoes() = default;

@@ -1,6 +1,6 @@
 #include "backoffice/RelatorioLista.h"
 
-#include "backoffice/RelatorioPadrao.h"
+#include "platform/report/ListaA4.h"
 
 using namespace relatorio;
 
@@ -17,11 +17,11 @@ double Posicao(const QList<Coluna> &colunas, int i)
 Banda &Monta(Relatorio &r, FonteDados *fonte, const QString &titulo, const QList<Coluna> &colunas, bool paisagem,
              const QString &subtitulo)
 {
-    RelatorioPadrao::paginaA4(r, fonte, titulo);
+    ListaA4::Pagina(r, fonte, titulo);
     if (paisagem)
         r.papel = Papel::A4Paisagem();
     const double largura = r.larguraUtil();
-    const Qt::Alignment direita = RelatorioPadrao::Direita;
+    const Qt::Alignment direita = ListaA4::Direita;
 
     Banda &t = r.titulo();
     const double yColunas = subtitulo.isEmpty() ? 12 : 18;
@@ -47,7 +47,7 @@ Banda &Monta(Relatorio &r, FonteDados *fonte, const QString &titulo, const QList
 
     Banda &d = r.detalhe();
     d.altura = 5;
-    RelatorioPadrao::linhasAlternadas(d);
+    ListaA4::LinhasAlternadas(d);
     for (int i = 0; i < colunas.size(); ++i) {
         if (colunas[i].campo.isEmpty())
             continue;
@@ -57,7 +57,7 @@ Banda &Monta(Relatorio &r, FonteDados *fonte, const QString &titulo, const QList
             c.alinha(direita);
     }
 
-    RelatorioPadrao::rodapePagina(r);
+    ListaA4::RodapePagina(r);
     return d;
 }
 

@@ -1,6 +1,5 @@
 #include "backoffice/ReportComum.h"
 
-#include "backoffice/RelatorioPadrao.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 #include "platform/sql/ErroBanco.h"
 
@@ -8,29 +7,10 @@ using namespace relatorio;
 
 namespace ReportComum {
 
-void Titulos(Banda &b, double y, std::initializer_list<Coluna> colunas, double tamanho)
-{
-    for (const Coluna &c : colunas) {
-        Texto &t = b.rotulo({c.x, y, c.largura, 5}, QString::fromUtf8(c.titulo)).negrito().tamanho(tamanho);
-        if (c.direita)
-            t.alinha(Direita);
-    }
-}
-
-void Campos(Banda &b, double y, std::initializer_list<Coluna> colunas, double tamanho)
-{
-    for (const Coluna &c : colunas) {
-        Texto &t = b.campo({c.x, y, c.largura, 4}, QString::fromUtf8(c.campo), QString::fromUtf8(c.mascara))
-                       .tamanho(tamanho);
-        if (c.direita)
-            t.alinha(Direita);
-    }
-}
-
 void DetalheAlternado(Banda &b, double altura)
 {
     b.altura = altura;
-    RelatorioPadrao::linhasAlternadas(b);
+    ListaA4::LinhasAlternadas(b);
 }
 
 void LinhasDetalhe(Relatorio &r, std::initializer_list<Coluna> colunas, double tamanho)
@@ -49,19 +29,6 @@ Grupo &GrupoPorVenda(Relatorio &r, std::initializer_list<Coluna> colunas)
     c.linha({0, 21.5, 190, 0});
     LinhasDetalhe(r, colunas);
     return g;
-}
-
-Texto &Titulo(Relatorio &r, const QString &titulo, double altura)
-{
-    Banda &t = r.titulo();
-    t.altura = altura;
-    Texto &rotulo = t.rotulo({0, 0, 190, 9}, titulo)
-                        .negrito()
-                        .tamanho(14)
-                        .alinha(Qt::AlignHCenter | Qt::AlignVCenter)
-                        .chamado(QStringLiteral("RLLabelTitulo"));
-    t.linha({0, altura - 1, 190, 0});
-    return rotulo;
 }
 
 Total &Soma(Banda &b, double x, double y, double larguraRotulo, double larguraValor, const QString &rotulo,
@@ -90,10 +57,6 @@ void CabecalhoVenda(Banda &c)
     c.rotulo({90, 11, 18, 5}, QString::fromUtf8("Vendedor:  ")).negrito().tamanho(8);
     c.campo({108, 11, 82, 5}, QString::fromUtf8("VENDEDOR")).tamanho(8);
 }
-
-void RodapePagina(Relatorio &r) { RelatorioPadrao::rodapePagina(r); }
-
-void PaginaA4(Relatorio &r, const QString &titulo) { RelatorioPadrao::paginaA4(r, r.fonte(), titulo); }
 
 } // namespace ReportComum
 

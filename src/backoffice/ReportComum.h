@@ -3,6 +3,7 @@
 #include "app/FonteRelatorio.h"
 #include "app/QVPadrao.h"
 #include "database/QVDB.h"
+#include "platform/report/ListaA4.h"
 #include "platform/report/Relatorio.h"
 #include "platform/sql/MemDataset.h"
 
@@ -14,22 +15,13 @@
 // their bands, the page footer and the statement that fills a buffer.
 namespace ReportComum {
 
-inline constexpr Qt::Alignment Direita = Qt::AlignRight | Qt::AlignVCenter;
+using relatorio::ListaA4::Direita;
+// One column of a list (the A4 list frame's own).
+using relatorio::ListaA4::Coluna;
+// The column titles and the fields of the current row (the A4 list frame's).
+using relatorio::ListaA4::Campos;
+using relatorio::ListaA4::Titulos;
 
-// One column: its field, printed title, left edge and width (mm), display mask
-// and whether it is right aligned (numbers).
-struct Coluna {
-    const char *campo;
-    const char *titulo;
-    double x, largura;
-    const char *mascara = "";
-    bool direita = false;
-};
-
-// The column titles at height y, in bold.
-void Titulos(relatorio::Banda &b, double y, std::initializer_list<Coluna> colunas, double tamanho = 8);
-// The fields of the current row, one per column.
-void Campos(relatorio::Banda &b, double y, std::initializer_list<Coluna> colunas, double tamanho = 8);
 // A detail band of the given height whose consecutive lines alternate white and
 // the light 3-D colour.
 void DetalheAlternado(relatorio::Banda &b, double altura);
@@ -39,7 +31,7 @@ void LinhasDetalhe(relatorio::Relatorio &r, std::initializer_list<Coluna> coluna
 // under it, then its lines as LinhasDetalhe lays them out.
 relatorio::Grupo &GrupoPorVenda(relatorio::Relatorio &r, std::initializer_list<Coluna> colunas);
 // A title band with the centred title and a line under it.
-relatorio::Texto &Titulo(relatorio::Relatorio &r, const QString &titulo, double altura = 12);
+using relatorio::ListaA4::Titulo;
 // A bold label and, right after it, a running sum of `campo`.
 relatorio::Total &Soma(relatorio::Banda &b, double x, double y, double larguraRotulo, double larguraValor,
                        const QString &rotulo, const QString &campo, const QString &mascara = QStringLiteral("#,##0.00"),
@@ -48,9 +40,12 @@ relatorio::Total &Soma(relatorio::Banda &b, double x, double y, double larguraRo
 // and seller (fields ID_VENDA, DATA, HORA, NCAIXA, RAZAO, USUARIO, VENDEDOR).
 void CabecalhoVenda(relatorio::Banda &c);
 // The page number, right aligned under a line, on every page.
-void RodapePagina(relatorio::Relatorio &r);
+using relatorio::ListaA4::RodapePagina;
 // A4 portrait, 10 mm margins, the PDF title.
-void PaginaA4(relatorio::Relatorio &r, const QString &titulo);
+inline void PaginaA4(relatorio::Relatorio &r, const QString &titulo)
+{
+    relatorio::ListaA4::Pagina(r, r.fonte(), titulo);
+}
 
 } // namespace ReportComum
 

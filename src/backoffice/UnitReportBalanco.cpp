@@ -1,5 +1,7 @@
 #include "backoffice/UnitReportBalanco.h"
 
+#include "platform/report/ListaA4.h"
+
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 
 using namespace relatorio;
@@ -96,10 +98,7 @@ TFormReportBalanco::TFormReportBalanco(QWidget *parent) : TQVPadrao(parent)
                         .alinha(Direita)
                         .chamado(S("RLLabelSaldo"));
 
-    Banda &rodape = r.rodapePagina();
-    rodape.altura = 6;
-    rodape.linha({0, 0.5, 190, 0});
-    rodape.numeroPagina({110, 1, 80, 5}).tamanho(8).alinha(Direita);
+    ListaA4::RodapePagina(r);
 }
 
 TFormReportBalanco::~TFormReportBalanco() = default;

@@ -1,16 +1,16 @@
 #include "backoffice/UnitReportDespesas.h"
 
-#include "backoffice/RelatorioPadrao.h"
+#include "platform/report/ListaA4.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 
 using namespace relatorio;
-using RelatorioPadrao::Direita;
+using ListaA4::Direita;
 
 TFormReportDespesas::TFormReportDespesas(QWidget *parent) : TQVPadrao(parent)
 {
     setObjectName(QStringLiteral("FormReportDespesas"));
     Relatorio &r = RLReportDespesas;
-    RelatorioPadrao::paginaA4(r, &m_fonte, QStringLiteral("Despesas"));
+    ListaA4::Pagina(r, &m_fonte, QStringLiteral("Despesas"));
 
     Banda &t = r.titulo();
     t.altura = 20;
@@ -18,27 +18,27 @@ TFormReportDespesas::TFormReportDespesas(QWidget *parent) : TQVPadrao(parent)
         .negrito()
         .tamanho(14)
         .alinha(Qt::AlignHCenter | Qt::AlignVCenter);
-    const double x[] = {0, 22, 40, 80, 160};
-    const double w[] = {22, 18, 40, 80, 30};
-    const char *const titulos[] = {"Data", "Hora", "Grupo", "Descrição", "Valor"};
-    RelatorioPadrao::titulosColunas(t, 13, x, w, titulos, 5, 4);
+    const std::initializer_list<ListaA4::Coluna> colunas{
+        {"DATA", "Data", 0, 22, "dd/MM/yyyy"},
+        {"HORA", "Hora", 22, 18, "hh:mm:ss"},
+        {"GRUPO", "Grupo", 40, 40},
+        {"DESCR", "Descrição", 80, 80},
+        {"VALOR", "Valor", 160, 30, "#,##0.00", true},
+    };
+    ListaA4::Titulos(t, 13, colunas);
     t.linha({0, 19, 190, 0});
 
     Banda &d = r.detalhe();
     d.altura = 5;
-    RelatorioPadrao::linhasAlternadas(d);
-    d.campo({x[0], 0.5, w[0], 4}, QStringLiteral("DATA"), QStringLiteral("dd/MM/yyyy")).tamanho(8);
-    d.campo({x[1], 0.5, w[1], 4}, QStringLiteral("HORA"), QStringLiteral("hh:mm:ss")).tamanho(8);
-    d.campo({x[2], 0.5, w[2], 4}, QStringLiteral("GRUPO")).tamanho(8);
-    d.campo({x[3], 0.5, w[3], 4}, QStringLiteral("DESCR")).tamanho(8);
-    d.campo({x[4], 0.5, w[4], 4}, QStringLiteral("VALOR"), QStringLiteral("#,##0.00")).tamanho(8).alinha(Direita);
+    ListaA4::LinhasAlternadas(d);
+    ListaA4::Campos(d, 0.5, colunas);
 
     Banda &s = r.resumo();
     s.altura = 8;
     s.linha({0, 0.5, 190, 0});
     s.rotulo({100, 2, 60, 5}, QStringLiteral("Total: R$ ")).negrito().tamanho(9).alinha(Direita);
     s.total({160, 2, 30, 5}, QStringLiteral("VALOR"), QStringLiteral("#,##0.00")).negrito().tamanho(9).alinha(Direita);
-    RelatorioPadrao::rodapePagina(r);
+    ListaA4::RodapePagina(r);
 }
 
 TFormReportDespesas::~TFormReportDespesas() = default;

@@ -1,7 +1,7 @@
 #include "backoffice/UnitReportOrcamento.h"
 
 #include "app/RegistroFormularios.h"
-#include "backoffice/RelatorioPadrao.h"
+#include "platform/report/ListaA4.h"
 #include "platform/report/Mascara.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 #include "pos/libOrcamentos.h"
@@ -14,13 +14,13 @@ QString S(const char *t) { return QString::fromUtf8(t); }
 
 } // namespace
 
-using RelatorioPadrao::Direita;
+using ListaA4::Direita;
 
 TFormReportOrcamento::TFormReportOrcamento(QWidget *parent) : TQVPadrao(parent)
 {
     setObjectName(S("FormReportOrcamento"));
     Relatorio &r = RLReportOrcamento;
-    RelatorioPadrao::paginaA4(r, &m_fonte, QString());
+    ListaA4::Pagina(r, &m_fonte, QString());
 
     Banda &t = r.titulo();
     t.altura = 34;
@@ -30,21 +30,21 @@ TFormReportOrcamento::TFormReportOrcamento(QWidget *parent) : TQVPadrao(parent)
                          .alinha(Qt::AlignHCenter | Qt::AlignVCenter)
                          .chamado(S("RLLabelTitulo"));
     RLMemoCliente = &t.memo({0, 11, 190, 12}).tamanho(9).chamado(S("RLMemoCliente"));
-    const double x[] = {0, 25, 105, 127, 152, 172};
-    const double w[] = {25, 80, 22, 25, 20, 18};
-    const char *const titulos[] = {"Código", "Descrição", "Valor", "Quantidade", "Desconto", "Total"};
-    RelatorioPadrao::titulosColunas(t, 27, x, w, titulos, 6, 2);
+    const std::initializer_list<ListaA4::Coluna> colunas{
+        {"CPROD", "Código", 0, 25},
+        {"XPROD", "Descrição", 25, 80},
+        {"VALOR", "Valor", 105, 22, "#,##0.00", true},
+        {"QTD", "Quantidade", 127, 25, "#,##0.0000", true},
+        {"DESCONTO", "Desconto", 152, 20, "#,##0.00", true},
+        {"TOTAL", "Total", 172, 18, "#,##0.00", true},
+    };
+    ListaA4::Titulos(t, 27, colunas);
     t.linha({0, 33, 190, 0});
 
     Banda &d = r.detalhe();
     d.altura = 5;
-    RelatorioPadrao::linhasAlternadas(d);
-    d.campo({x[0], 0.5, w[0], 4}, S("CPROD")).tamanho(8);
-    d.campo({x[1], 0.5, w[1], 4}, S("XPROD")).tamanho(8);
-    d.campo({x[2], 0.5, w[2], 4}, S("VALOR"), S("#,##0.00")).tamanho(8).alinha(Direita);
-    d.campo({x[3], 0.5, w[3], 4}, S("QTD"), S("#,##0.0000")).tamanho(8).alinha(Direita);
-    d.campo({x[4], 0.5, w[4], 4}, S("DESCONTO"), S("#,##0.00")).tamanho(8).alinha(Direita);
-    d.campo({x[5], 0.5, w[5], 4}, S("TOTAL"), S("#,##0.00")).tamanho(8).alinha(Direita);
+    ListaA4::LinhasAlternadas(d);
+    ListaA4::Campos(d, 0.5, colunas);
 
     // the items before their discounts, the discounts and what is to be paid
     Banda &s = r.resumo();
@@ -64,7 +64,7 @@ TFormReportOrcamento::TFormReportOrcamento(QWidget *parent) : TQVPadrao(parent)
     s.rotulo({90, 13, 70, 6}, S("Total: R$ ")).negrito().tamanho(10).alinha(Direita);
     s.total({160, 13, 30, 6}, S("TOTAL"), S("#,##0.00")).negrito().tamanho(10).alinha(Direita);
 
-    RelatorioPadrao::rodapePagina(r);
+    ListaA4::RodapePagina(r);
 }
 
 TFormReportOrcamento::~TFormReportOrcamento() = default;

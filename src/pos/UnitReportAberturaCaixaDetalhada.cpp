@@ -1,6 +1,7 @@
 #include "pos/UnitReportAberturaCaixaDetalhada.h"
 
 #include "app/QVBase.h"
+#include "platform/report/ListaA4.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 
 using namespace relatorio;
@@ -72,10 +73,7 @@ TFormReportAberturaCaixaDetalhada::TFormReportAberturaCaixaDetalhada(QWidget *pa
         m_totais[i] = &resumo.rotulo({0, 3 + 6.0 * i, 190, 5}, QString()).negrito().tamanho(10).chamado(S(nomes[i]));
     DefineTotais({}, {}, {}, {}, {});
 
-    Banda &rodape = r.rodapePagina();
-    rodape.altura = 6;
-    rodape.linha({0, 0.5, 190, 0});
-    rodape.numeroPagina({110, 1, 80, 5}).tamanho(8).alinha(Qt::AlignRight | Qt::AlignVCenter);
+    ListaA4::RodapePagina(r);
 }
 
 TFormReportAberturaCaixaDetalhada::~TFormReportAberturaCaixaDetalhada() = default;

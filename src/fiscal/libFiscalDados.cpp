@@ -1,6 +1,8 @@
 // Header, payment and item rows of an NF, and the item tax rows.
 #include "fiscal/libFiscal.h"
 
+#include "database/QVDB.h"
+
 #include "app/QVBase.h"
 #include "masterdata/libProdutos.h"
 

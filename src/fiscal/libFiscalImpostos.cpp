@@ -3,6 +3,8 @@
 // no such group.
 #include "fiscal/libFiscal.h"
 
+#include "database/QVDB.h"
+
 #include <variant>
 
 namespace {

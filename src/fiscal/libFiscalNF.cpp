@@ -2,6 +2,8 @@
 #include "fiscal/FiscalDocumentos.h"
 #include "fiscal/libFiscal.h"
 
+#include "database/QVDB.h"
+
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 

@@ -3,6 +3,8 @@
 #include "app/QVBase.h"
 #include "fiscal/libFiscal.h"
 
+#include "database/QVDB.h"
+
 void TFiscal::ListarNFRef(TMemDataset &dados)
 {
     dados.copiaDe(dm().Consulta(QStringLiteral("SELECT ID, CHAVE FROM NF_REF WHERE ID_NF = :ID_NF"), {{"ID_NF", ID_NF}},

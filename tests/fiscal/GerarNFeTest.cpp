@@ -71,9 +71,10 @@ TEST_F(GerarNFe, RetornoGuardadoNumaSoGravacao)
     const int antes = valor(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = :ID"), {{"ID", id}}).asInteger();
     ASSERT_NE(antes, 99);
     executa(QStringLiteral("CREATE EXCEPTION E_SEGUNDA_GRAVACAO 'segunda gravacao recusada'"));
-    executa(QStringLiteral("CREATE TRIGGER T_SEGUNDA_GRAVACAO FOR NF BEFORE UPDATE AS DECLARE N INTEGER; BEGIN "
+    executa(QStringLiteral("CREATE TRIGGER T_SEGUNDA_GRAVACAO FOR NF BEFORE UPDATE AS DECLARE VARIABLE N INTEGER; "
+                           "DECLARE VARIABLE R INTEGER; BEGIN "
                            "N = COALESCE(CAST(RDB$GET_CONTEXT('USER_SESSION', 'GRAVACOES_NF') AS INTEGER), 0) + 1; "
-                           "RDB$SET_CONTEXT('USER_SESSION', 'GRAVACOES_NF', N); "
+                           "R = RDB$SET_CONTEXT('USER_SESSION', 'GRAVACOES_NF', N); "
                            "IF (N >= 2) THEN EXCEPTION E_SEGUNDA_GRAVACAO; END"));
     f.ID_NF = id;
     EXPECT_EXCECAO_INICIA(ErroBanco, f.SalvarRetornoSefaz(nfe, 3), QStringLiteral("Erro ao salvar XML!\r"));

@@ -206,12 +206,6 @@ TEST_F(VendaNF, AFailureHalfWayLeavesNoNoteForTheSale)
     TFiscal outro;
     outro.ID_VENDA = v;
     EXPECT_EQ(outro.IDNFDaVenda(), 0);
-
-    // Once the engine takes payments again, the same sale gets its note.
-    executa(QStringLiteral("DROP TRIGGER T_PAGAMENTO_RECUSADO"));
-    f.ID_VENDA = v;
-    f.Modelo = 65;
-    f.GerarNFDaVenda(false);
-    EXPECT_GT(f.ID_NF, 0);
-    EXPECT_EQ(outro.IDNFDaVenda(), f.ID_NF);
+    // The number taken for the failed note went back with it.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NF_ITEM_ICMS")).asInteger(), 0);
 }

@@ -206,6 +206,6 @@ TEST_F(VendaNF, AFailureHalfWayLeavesNoNoteForTheSale)
     TFiscal outro;
     outro.ID_VENDA = v;
     EXPECT_EQ(outro.IDNFDaVenda(), 0);
-    // The number taken for the failed note went back with it.
+    // Nor tax rows of its items.
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NF_ITEM_ICMS")).asInteger(), 0);
 }

@@ -325,3 +325,69 @@ TEST_F(BaseTeste, IsqlVeAsTabelasEOCharset)
     EXPECT_TRUE(saida.contains(QStringLiteral("UND_MEDIDA")));
     EXPECT_TRUE(saida.contains(QStringLiteral("WIN1252")));
 }
+
+namespace {
+
+// A data-class routine that writes, as the data classes do, with its operation's message.
+void gravaComMensagem(TDataModulo &dm, int id)
+{
+    dm.Comando(QStringLiteral("INSERT INTO T (ID) VALUES (:ID)"), {{QStringLiteral("ID"), id}},
+               QStringLiteral("Erro ao gravar T!\r"));
+}
+
+} // namespace
+
+// The operation's message goes in front; the routine that ran the statement, the
+// statement and the engine's code stay, and the place logged is that routine's
+// own file, not a helper's.
+TEST_F(BaseTeste, MensagemDaOperacaoNaFrenteMantemRotinaComandoELocal)
+{
+    dm->Comando(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)"));
+    gravaComMensagem(*dm, 1);
+    ErroBanco erro(QString{});
+    try {
+        gravaComMensagem(*dm, 1);
+        ADD_FAILURE() << "não levantou";
+    } catch (const ErroBanco &e) {
+        erro = e;
+    }
+    EXPECT_TRUE(erro.mensagem().startsWith(
+        QStringLiteral("Erro ao gravar T!\rErro ao Executar comando SQL!\rComando: INSERT INTO T (ID) VALUES (:ID)\r")))
+        << erro.mensagem().toStdString();
+    EXPECT_TRUE(erro.rotina().contains(QStringLiteral("gravaComMensagem"))) << erro.rotina().toStdString();
+    EXPECT_EQ(erro.comando(), QStringLiteral("INSERT INTO T (ID) VALUES (:ID)"));
+    EXPECT_NE(erro.codigo(), 0);
+    EXPECT_TRUE(QString::fromUtf8(erro.local().file_name()).endsWith(QStringLiteral("QVDBTest.cpp")))
+        << erro.local().file_name();
+
+    // An operation made of several steps adds its message once more, keeping the rest.
+    const QString operacao = MensagemDaExcecao<ErroBanco>([&] {
+        try {
+            gravaComMensagem(*dm, 1);
+        } catch (const std::exception &e) {
+            FalhaOperacao(QStringLiteral("Erro ao importar T!"), e);
+        }
+    });
+    EXPECT_TRUE(operacao.startsWith(QStringLiteral("Erro ao importar T!\rErro ao gravar T!\r"))) << operacao.toStdString();
+
+    EXPECT_EXCECAO_INICIA(ErroBanco, dm->Consulta(QStringLiteral("SELECT NADA FROM T"), {}, QStringLiteral("Erro ao ler T!\r")),
+                          QStringLiteral("Erro ao ler T!\rErro ao Executar comando SQL!\rComando: SELECT NADA FROM T"));
+}
+
+TEST_F(BaseTeste, CopiaTrazTodasAsLinhasComOCursorNaPrimeira)
+{
+    dm->Comando(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)"));
+    for (int i = 1; i <= 3; ++i)
+        dm->Comando(QStringLiteral("INSERT INTO T (ID) VALUES (:ID)"), {{QStringLiteral("ID"), i}});
+    TMemDataset dados;
+    EXPECT_EQ(dm->Copia(dados, QStringLiteral("SELECT ID FROM T WHERE ID > :DE ORDER BY ID"), {{QStringLiteral("DE"), 1}}), 2);
+    EXPECT_EQ(dados.campo(QStringLiteral("ID")).asInteger(), 2);
+    EXPECT_EXCECAO_INICIA(ErroBanco, dm->Copia(dados, QStringLiteral("SELECT NADA FROM T"), {}, QStringLiteral("Erro ao listar T!\r")),
+                          QStringLiteral("Erro ao listar T!\r"));
+    // Without a database object there is nothing to run on.
+    TDataModulo *antes = DataModulo;
+    DataModulo = nullptr;
+    EXPECT_EXCECAO(ErroBanco, BancoAtual(), QStringLiteral("Banco de dados não conectado!"));
+    EXPECT_EQ(&BancoAtual(dm.get()), dm.get());
+    DataModulo = antes;
+}

@@ -7,6 +7,7 @@
 #include "platform/sql/GuardaTransacao.h"
 #include "database/QVDB.h"
 #include "database/SomaConsulta.h"
+#include "pos/FormatoRecibo.h"
 #include "pos/libVendas.h"
 
 

@@ -3,6 +3,7 @@
 #include "database/QVDB.h"
 #include "database/QVDB.h"
 #include "database/SomaConsulta.h"
+#include "pos/FormatoRecibo.h"
 
 namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }

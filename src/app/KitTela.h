@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QTableView>
 
 #include <functional>
 #include <utility>
@@ -14,7 +15,6 @@ class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QPushButton;
-class QTableView;
 class QWidget;
 
 // Code lists as the data classes return them, in display order: text and code.

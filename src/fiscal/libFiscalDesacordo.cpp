@@ -1,6 +1,7 @@
 // Rejection by the recipient (event 210220) of NF-e issued to the company by others.
 #include "fiscal/libFiscal.h"
 
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "FiscalInterno.h"
 #include "FiscalManifestacao.h"
 #include "app/QVBase.h"
@@ -21,7 +22,7 @@ void PreparaEvento(TZIDeNFe &nfe, TZIDeTipoEvento tipo, const QString &chave, co
     NFeEvento::TInfEvento &e = ev.evento.New()->infEvento;
     // Recipient events go to the national environment, one per key and type.
     e.cOrgao = 91;
-    e.chNFe = TQVBase::SoNumeros(chave, true);
+    e.chNFe = ZIDeDFeUtil::CaracteresChave(chave);
     e.CNPJCPF = cnpj;
     e.dhEvento = quando;
     e.tpEvento = tipo;

@@ -7,7 +7,7 @@
 #include "EmissorTeste.h"
 #include "AjudaDistribuicao.h"
 #include "fiscal/ServicosFiscaisPrincipal.h"
-#include "nfe/danfe/ZIDeDFeReport.h"
+#include "dfe/print/ZIDeDFeReport.h"
 #include "peers/SefazFalsa.h"
 #include "peers/SmtpTeste.h"
 #include "peers/TlsLocal.h"

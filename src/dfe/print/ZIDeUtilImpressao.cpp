@@ -1,6 +1,5 @@
-#include "nfe/danfe/ZIDeUtilImpressao.h"
+#include "dfe/print/ZIDeUtilImpressao.h"
 
-#include "nfe/xml/NFeXmlWriterApoio.h"
 #include "platform/report/Mascara.h"
 
 #include <QDir>
@@ -117,7 +116,11 @@ QString IntToStrZero(qint64 numero, int tamanho)
 
 QString OnlyNumber(const QString &texto)
 {
-    return NFeApoio::SomenteNumeros(texto);
+    QString r;
+    for (QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            r += c;
+    return r;
 }
 
 QString PadRight(const QString &texto, int tamanho, QChar preencher)

@@ -7,6 +7,7 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/print/ZIDeDFeReport.h"
 #include "fiscal/ServicosFiscaisPrincipal.h"
+#include "nfe/NotasFiscais.h"
 #include "nfe/ZIDeNFe.h"
 #include "nfe/danfe/ZIDeNFeDANFeRLClass.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"

@@ -1,5 +1,6 @@
 #include "dfe/print/ZIDeUtilImpressao.h"
 
+#include "platform/core/Texto.h"
 #include "platform/report/Mascara.h"
 
 #include <QDir>
@@ -116,11 +117,7 @@ QString IntToStrZero(qint64 numero, int tamanho)
 
 QString OnlyNumber(const QString &texto)
 {
-    QString r;
-    for (QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
+    return Texto::SoNumeros(texto, true);
 }
 
 QString PadRight(const QString &texto, int tamanho, QChar preencher)

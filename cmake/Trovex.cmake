@@ -22,6 +22,12 @@ function(trovex_library name)
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
     "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
+  # A sub-folder with a CMakeLists.txt of its own is another library.
+  file(GLOB_RECURSE _proprios "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
+  foreach(_cm ${_proprios})
+    get_filename_component(_sub "${_cm}" DIRECTORY)
+    list(FILTER _src EXCLUDE REGEX "^${_sub}/")
+  endforeach()
   add_library(${name} STATIC ${_src} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})

@@ -2,23 +2,17 @@
 
 #include "app/QVBase.h"
 #include "platform/core/ErroLocalizado.h"
+#include "platform/core/ValidadorDocumento.h"
 
 #include <stdexcept>
 
 int TChaveNF::calculaDigito(const QString &corpo)
 {
-    int soma = 0;
-    int peso = 2;
-    for (qsizetype i = qMin<qsizetype>(corpo.size(), 43) - 1; i >= 0; --i) {
-        const QChar c = corpo.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            throw Localizado<std::invalid_argument>(
-                QStringLiteral("'%1' não é um valor inteiro válido").arg(c).toStdString());
-        soma += (c.unicode() - '0') * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int r = soma % 11;
-    return r < 2 ? 0 : 11 - r;
+    const int digito = ValidadorDocumento::digitoChave(corpo.left(43));
+    if (digito < 0)
+        throw Localizado<std::invalid_argument>(
+            QStringLiteral("\"%1\" não é o corpo de uma chave de acesso").arg(corpo.left(43)).toStdString());
+    return digito;
 }
 
 QString TChaveNF::Digito()

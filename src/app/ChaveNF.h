@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// The 44-digit access key of an electronic fiscal document: built from its
-// parts with its modulo-11 check digit, or split back into them.
+// The 44-character access key of an electronic fiscal document: built from its
+// parts with its modulo-11 check digit, or split back into them. The CNPJ part
+// may be alphanumeric (capital letters in its first twelve positions).
 //
 // A part setter stores the text only when it has the part's exact length. A
 // stored check digit is kept even when another part changes later: use a fresh
@@ -20,7 +21,9 @@ public:
     QString FormaEmissao() const { return m_formaEmissao; }
     QString Codigo() const { return m_codigo; }
     // The stored digit; computed and stored when there is none and the body has
-    // 43 characters. A body character that is not a digit throws std::invalid_argument.
+    // 43 characters. A body outside the key's layout (a letter anywhere but in
+    // the CNPJ's first twelve positions, any other character) throws
+    // std::invalid_argument.
     QString Digito();
     // Builds the key; shows the missing parts with the warning dialog and gives
     // "" when the key does not pass the access-key check.
@@ -42,7 +45,8 @@ public:
     // Only a 44-character text is taken: it is split into the nine parts.
     void setChave(const QString &v);
 
-    // The check digit of a 43-digit body (0 when the remainder is 0 or 1).
+    // The check digit of a 43-character body, each character valued as its
+    // ASCII code minus 48 (0 when the remainder is 0 or 1).
     static int calculaDigito(const QString &corpo);
 
 private:

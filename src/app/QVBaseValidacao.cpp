@@ -115,23 +115,14 @@ bool TQVBase::ValidaEAN13(const QString &texto)
 
 bool TQVBase::ValidaChaveAcesso(const QString &texto, bool permiteVazio)
 {
-    QString d = Texto::SoNumeros(texto, false);
+    // Blanks, dots, hyphens and slashes are how keys are shown; the key itself
+    // is digits, with capital letters where an alphanumeric CNPJ sits.
+    QString d = ValidadorDocumento::caracteresChave(texto);
     if (d == QLatin1String("0"))
         d.clear();
     if (d.isEmpty() && permiteVazio)
         return true;
-    if (d.size() != 44)
-        return false;
-    int soma = 0;
-    int peso = 2;
-    for (int i = 42; i >= 0; --i) {
-        soma += (d.at(i).unicode() - '0') * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    int dv = 11 - soma % 11;
-    if (dv >= 10)
-        dv = 0;
-    return d.left(43) + QString::number(dv) == d;
+    return ValidadorDocumento::chaveAcesso(d);
 }
 
 void TQVBase::SelecionaIndIEDest(QComboBox *combo, const QString &cnpj, const QString &cpf,

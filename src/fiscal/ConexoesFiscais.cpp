@@ -5,7 +5,7 @@
 #include "database/QVDB.h"
 #include "fiscal/UnitConfigFiscal.h"
 #include "fiscal/libFiscal.h"
-#include "nfe/danfe/ZIDeDFeReport.h"
+#include "dfe/print/ZIDeDFeReport.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 #include "pos/ServicosFiscaisVenda.h"
 

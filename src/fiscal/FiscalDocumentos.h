@@ -7,16 +7,18 @@
 #include "app/libConfig.h"
 
 #include <QDir>
+#include "platform/core/ValidadorDocumento.h"
+
 #include <QRegularExpression>
 #include <QString>
 
 namespace FiscalDocumentos {
 
-// An access key: exactly 44 digits. Only such a key names a file.
+// An access key: exactly 44 characters in the key's layout (digits, capital
+// letters only where an alphanumeric CNPJ sits). Only such a key names a file.
 inline bool chaveValida(const QString &chave)
 {
-    static const QRegularExpression re(QStringLiteral("^[0-9]{44}$"));
-    return re.match(chave).hasMatch();
+    return ValidadorDocumento::formatoChave(chave);
 }
 
 // The file `nome` in `pasta` (a folder written with either separator).

@@ -229,7 +229,8 @@ public:
     void ConsultarNF();
     void ConsultarChave(const QString &chave);
     void ConsultarChaveDoMotivo(const QString &motivo);
-    // The first run of exactly 44 digits of a reason text; empty without one.
+    // The first access key standing alone in a reason text (44 characters:
+    // digits, capital letters where an alphanumeric CNPJ sits); empty without one.
     static QString ChaveDoMotivo(const QString &motivo);
 
     // --- pending documents ---
@@ -286,7 +287,7 @@ public:
     // --- stored NF: printing, export, events, voiding, cloning, registration by key ---
     // Print or export the XML stored on the NF row; nothing is rebuilt or sent. An NF
     // without XML gets the warning "XML ausente!". Files are named by the access key,
-    // which must be 44 digits.
+    // which must be an access key (ValidadorDocumento::formatoChave).
     void ImprimirCupom();   // ID_NF on the 80 mm receipt; an NF-e (55) is refused
     void ImprimirA4();      // ID_NF as DANFE (55) or the NFC-e's A4 layout (65)
     // PDF and "<key>.xml" of ID_NF into the folder Local; CHAVE receives the key.

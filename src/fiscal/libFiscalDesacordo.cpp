@@ -2,6 +2,7 @@
 #include "fiscal/libFiscal.h"
 
 #include "database/QVDB.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "FiscalManifestacao.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
@@ -19,7 +20,7 @@ void PreparaEvento(TZIDeNFe &nfe, TZIDeTipoEvento tipo, const QString &chave, co
     NFeEvento::TInfEvento &e = ev.evento.New()->infEvento;
     // Recipient events go to the national environment, one per key and type.
     e.cOrgao = 91;
-    e.chNFe = TQVBase::SoNumeros(chave, true);
+    e.chNFe = ZIDeDFeUtil::CaracteresChave(chave);
     e.CNPJCPF = cnpj;
     e.dhEvento = quando;
     e.tpEvento = tipo;

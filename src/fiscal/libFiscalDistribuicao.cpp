@@ -2,6 +2,7 @@
 // NSU and kept in NSUS, and the recipient's manifestation of awareness or
 // confirmation of the operation.
 #include "fiscal/libFiscal.h"
+#include "platform/core/ValidadorDocumento.h"
 
 #include "database/QVDB.h"
 #include "FiscalManifestacao.h"
@@ -34,8 +35,7 @@ QDateTime &bloqueio()
 
 bool chaveValida(const QString &chave)
 {
-    static const QRegularExpression re(QStringLiteral("^\\d{44}$"));
-    return re.match(chave).hasMatch();
+    return ValidadorDocumento::formatoChave(chave);
 }
 
 bool nsuValido(const QString &nsu)

@@ -36,8 +36,9 @@ void imprime(TZIDeNFe &nfe)
 
 QString TFiscal::ChaveDoMotivo(const QString &motivo)
 {
-    // The first run of 44 digits; the key of the document the authority already holds.
-    static const QRegularExpression re(QStringLiteral("(?<![0-9])[0-9]{44}(?![0-9])"));
+    // The first access key standing alone (digits, capital letters where an
+    // alphanumeric CNPJ sits); the key of the document the authority already holds.
+    static const QRegularExpression re(QStringLiteral("(?<![0-9A-Z])[0-9]{6}[0-9A-Z]{12}[0-9]{26}(?![0-9A-Z])"));
     return re.match(motivo).captured(0);
 }
 

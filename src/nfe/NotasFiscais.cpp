@@ -1,5 +1,6 @@
 #include "nfe/NotasFiscais.h"
 
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "nfe/danfe/ZIDeDFeDANFeReport.h"
@@ -331,7 +332,7 @@ void NotaFiscal::ImprimirPDF()
     comp.DANFE()->ImprimirDANFEPDF(m_nfe.get());
 }
 
-QString NotaFiscal::NumID() const { return NFeApoio::SomenteNumeros(m_nfe->infNFe.Id); }
+QString NotaFiscal::NumID() const { return ZIDeDFeUtil::CaracteresChave(m_nfe->infNFe.Id); }
 int NotaFiscal::cStat() const { return m_nfe->protNFe.cStat; }
 QString NotaFiscal::Msg() const { return m_nfe->protNFe.xMotivo; }
 bool NotaFiscal::Confirmada() const { return TZIDeNFe::CStatConfirmado(cStat()); }

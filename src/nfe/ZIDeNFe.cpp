@@ -1,5 +1,6 @@
 #include "nfe/ZIDeNFe.h"
 
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/danfe/ZIDeDFeDANFeReport.h"
@@ -135,7 +136,7 @@ bool TZIDeNFe::EnviarEvento(qint64 lote)
         if (m_notas->Count() == 0)
             continue;
         NotaFiscal *nota = nullptr;
-        const QString chave = NFeApoio::SomenteNumeros(inf.chNFe);
+        const QString chave = ZIDeDFeUtil::CaracteresChave(inf.chNFe);
         if (!chave.isEmpty()) {
             for (int j = 0; j < m_notas->Count() && !nota; ++j)
                 if (m_notas->Items(j)->NumID() == chave)
@@ -357,7 +358,7 @@ QString TZIDeNFe::MontarURLQRCode(const TNFe &nfe)
     ExigirCSC();
     const TGeralConfNFe &g = Configuracoes().Geral();
     const TpcnVersaoQrCode versao = VersaoQRCodeEfetiva(g.VersaoQRCode(), nfe.infNFe.versao);
-    const QString chave = NFeApoio::SomenteNumeros(nfe.infNFe.Id);
+    const QString chave = ZIDeDFeUtil::CaracteresChave(nfe.infNFe.Id);
     const QString ambiente = TpAmbParaStr(nfe.ide.tpAmb);
     const QString csc = g.CSC();
     const qlonglong idToken = g.IdCSC().toLongLong();

@@ -174,4 +174,47 @@ TEST(ChaveNF, Tipo)
     EXPECT_TRUE(roteiro.cumprido());
 }
 
+// A company with an alphanumeric CNPJ: letters in the CNPJ part, the check
+// digit with each character valued as its ASCII code minus 48.
+TEST(ChaveNF, CNPJAlfanumericoMontaEDivideAChave)
+{
+    RoteiroDialogos roteiro; // no dialog expected
+    TChaveNF c;
+    c.setCUF(QStringLiteral("41"));
+    c.setAnoMes(QStringLiteral("2607"));
+    c.setCNPJ(QStringLiteral("12ABC34501DE35"));
+    c.setModelo(QStringLiteral("55"));
+    c.setSerie(QStringLiteral("001"));
+    c.setNumero(QStringLiteral("000000123"));
+    c.setFormaEmissao(QStringLiteral("1"));
+    c.setCodigo(QStringLiteral("12345678"));
+    EXPECT_EQ(c.Digito(), QStringLiteral("4"));
+    const QString chave = c.Chave();
+    EXPECT_EQ(chave, QStringLiteral("41260712ABC34501DE35550010000001231123456784"));
+    EXPECT_TRUE(roteiro.mostrados().isEmpty());
+
+    TChaveNF d;
+    d.setChave(chave);
+    EXPECT_EQ(d.CNPJ(), QStringLiteral("12ABC34501DE35"));
+    EXPECT_EQ(d.Digito(), QStringLiteral("4"));
+    EXPECT_EQ(d.Tipo(), 1);
+}
+
+TEST(ChaveNF, ValidaChaveAcessoAlfanumerica)
+{
+    const struct {
+        const char *chave;
+        bool valida;
+    } casos[] = {
+        {"35240155555555000188550010000001231000000007", true},  // numeric, unchanged
+        {"41260712ABC34501DE35550010000001231123456784", true},
+        {"4126 0712 ABC3 4501 DE35 5500 1000 0001 2311 2345 6784", true}, // as printed
+        {"41260712ABC34501DE35550010000001231123456783", false}, // wrong check digit
+        {"41260712ABC34501DE355A0010000001231123456788", false}, // a letter outside the CNPJ
+        {"41260712abc34501de35550010000001231123456784", false}, // lower case is not a key
+    };
+    for (const auto &caso : casos)
+        EXPECT_EQ(TQVBase::ValidaChaveAcesso(QString::fromLatin1(caso.chave), false), caso.valida) << caso.chave;
+}
+
 } // namespace

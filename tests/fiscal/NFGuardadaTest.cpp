@@ -8,7 +8,7 @@
 #include "AjudaDistribuicao.h"
 #include "testutil/pdf/FerramentasPdf.h"
 #include "fiscal/ServicosFiscaisPrincipal.h"
-#include "nfe/danfe/ZIDeDFeReport.h"
+#include "dfe/print/ZIDeDFeReport.h"
 #include "peers/SefazFalsa.h"
 #include "peers/SmtpTeste.h"
 #include "peers/TlsLocal.h"

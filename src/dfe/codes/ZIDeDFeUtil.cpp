@@ -1,4 +1,7 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
+
+#include "platform/core/ValidadorDocumento.h"
 
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/codes/ZAZOdAzududiza.h"
@@ -37,6 +40,21 @@ QString IntToStrZero(qint64 valor, int tamanho)
 QString PadLeftCorta(const QString &s, int tamanho)
 {
     return s.size() >= tamanho ? s.left(tamanho) : s.rightJustified(tamanho, QLatin1Char('0'));
+}
+
+bool Maiuscula(QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); }
+bool Digito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// A digit's value, a capital letter's ASCII code minus 48, -1 for anything else.
+int ValorCaractere(QChar c)
+{
+    return Digito(c) || Maiuscula(c) ? int(c.unicode()) - '0' : -1;
+}
+
+// A CNPJ or CPF as it goes into a key: digits and capital letters only.
+QString CaracteresDocumento(const QString &texto)
+{
+    return ValidadorDocumento::caracteresChave(texto.toUpper());
 }
 
 // Number of a digits text; 0 when empty or not numeric.
@@ -113,7 +131,7 @@ int Modulo11(const QString &digitos, int primeiroPeso, int ultimoPeso)
     int soma = 0;
     int peso = primeiroPeso;
     for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
-        const int d = digitos.at(i).digitValue();
+        const int d = ValorCaractere(digitos.at(i));
         if (d >= 0)
             soma += d * peso;
         peso = peso >= ultimoPeso ? primeiroPeso : peso + 1;
@@ -136,7 +154,7 @@ QString GerarChaveAcesso(int cUF, const QDateTime &dataEmissao, const QString &C
         codigo = 0;
 
     QString chave = IntToStrZero(cUF, 2) + dataEmissao.date().toString(QStringLiteral("yyMM"))
-                    + PadLeftCorta(SoDigitos(CNPJCPF), 14) + IntToStrZero(modelo, 2) + IntToStrZero(serie, 3)
+                    + PadLeftCorta(CaracteresDocumento(CNPJCPF), 14) + IntToStrZero(modelo, 2) + IntToStrZero(serie, 3)
                     + IntToStrZero(numero, 9) + IntToStrZero(tipoEmissao, 1);
     if (digitoExtra < 0)
         chave += IntToStrZero(codigo, 8);
@@ -145,25 +163,60 @@ QString GerarChaveAcesso(int cUF, const QDateTime &dataEmissao, const QString &C
     return chave + QString::number(Modulo11(chave, 2, 9));
 }
 
+QString CaracteresChave(const QString &texto)
+{
+    static const QLatin1String prefixos[] = {QLatin1String("NFCom"), QLatin1String("MDFe"), QLatin1String("NF3e"),
+                                             QLatin1String("NFe"),   QLatin1String("CTe"),  QLatin1String("BPe"),
+                                             QLatin1String("CFe"),   QLatin1String("GTVe"), QLatin1String("ID")};
+    QStringView t = QStringView(texto).trimmed();
+    for (const QLatin1String &p : prefixos)
+        if (t.startsWith(p)) {
+            t = t.mid(p.size());
+            break;
+        }
+    return ValidadorDocumento::caracteresChave(t.toString());
+}
+
+bool FormatoChaveAcesso(const QString &chave)
+{
+    return ValidadorDocumento::formatoChave(chave);
+}
+
+QString NomeArquivoDeChave(const QString &texto)
+{
+    return FormatoChaveAcesso(texto) ? texto : QString();
+}
+
+QString NomeArquivoDeIdEvento(const QString &id)
+{
+    const QString t = id.startsWith(QLatin1String("ID")) ? id.mid(2) : id;
+    if (t.size() != 52 && t.size() != 53)
+        return {};
+    auto soDigitos = [](QStringView v) {
+        for (QChar c : v)
+            if (!Digito(c))
+                return false;
+        return true;
+    };
+    if (!soDigitos(QStringView(t).left(6)) || !FormatoChaveAcesso(t.mid(6, 44)) || !soDigitos(QStringView(t).mid(50)))
+        return {};
+    return t;
+}
+
 bool CalcularDigitoChave(int &digito, const QString &chave43)
 {
-    static const QString pesos = QStringLiteral("4329876543298765432987654329876543298765432");
-    digito = 0;
-    const QString d = SoDigitos(chave43);
-    if (d.size() != 43)
+    digito = ValidadorDocumento::digitoChave(CaracteresChave(chave43));
+    if (digito < 0) {
+        digito = 0;
         return false;
-    int soma = 0;
-    for (int i = 0; i < 43; ++i)
-        soma += d.at(i).digitValue() * pesos.at(i).digitValue();
-    const int r = soma % 11;
-    digito = r < 2 ? 0 : 11 - r;
+    }
     return true;
 }
 
 bool ValidarChaveAcesso(const QString &chave)
 {
-    const QString d = SoDigitos(chave);
-    if (d.size() != 44)
+    const QString d = CaracteresChave(chave);
+    if (!FormatoChaveAcesso(d))
         return false;
     try {
         int digito = 0;
@@ -180,7 +233,7 @@ bool ValidarChaveAcesso(const QString &chave)
 
 QString FormatarChaveAcesso(const QString &chave)
 {
-    const QString d = SoDigitos(chave);
+    const QString d = CaracteresChave(chave);
     QString r;
     for (qsizetype i = 0; i < d.size(); i += 4)
         r += d.mid(i, 4) + QLatin1Char(' ');
@@ -215,19 +268,19 @@ QString FormatarNumeroDocumento(const QString &numero)
 
 QString FormatarNumeroDocumento(qint64 numero) { return FormatarNumeroDocumento(QString::number(numero)); }
 
-QString ExtrairModeloChave(const QString &chave) { return SoDigitos(chave).mid(20, 2); }
+QString ExtrairModeloChave(const QString &chave) { return CaracteresChave(chave).mid(20, 2); }
 
-int ExtrairCodigoUFChave(const QString &chave) { return int(NumeroOuZero(SoDigitos(chave).left(2))); }
+int ExtrairCodigoUFChave(const QString &chave) { return int(NumeroOuZero(CaracteresChave(chave).left(2))); }
 
 int ExtrairSerieChave(const QString &chave)
 {
-    const QString d = SoDigitos(chave);
+    const QString d = CaracteresChave(chave);
     return int(NumeroOuZero(ExtrairModeloChave(d) == QLatin1String("59") ? d.mid(22, 9) : d.mid(22, 3)));
 }
 
 int ExtrairCodigoNumericoChave(const QString &chave)
 {
-    const QString d = SoDigitos(chave);
+    const QString d = CaracteresChave(chave);
     const QString modeloTexto = ExtrairModeloChave(d);
     bool ok = false;
     const int modelo = modeloTexto.toInt(&ok);
@@ -244,7 +297,7 @@ int ExtrairCodigoNumericoChave(const QString &chave)
 
 int ExtrairTipoEmissaoChave(const QString &chave)
 {
-    const QString d = SoDigitos(chave);
+    const QString d = CaracteresChave(chave);
     if (ExtrairModeloChave(d) == QLatin1String("59"))
         return 0;
     return int(NumeroOuZero(d.mid(34, 1)));
@@ -252,13 +305,13 @@ int ExtrairTipoEmissaoChave(const QString &chave)
 
 int ExtrairDigitoChave(const QString &chave)
 {
-    const QString d = SoDigitos(chave);
+    const QString d = CaracteresChave(chave);
     return d.isEmpty() ? 0 : d.back().digitValue();
 }
 
 QString ExtrairCNPJCPFChave(const QString &chave)
 {
-    const QString d = SoDigitos(chave);
+    const QString d = CaracteresChave(chave);
     const int modelo = int(NumeroOuZero(ExtrairModeloChave(d)));
     const int serie = ExtrairSerieChave(d);
     const int tipoEmissao = ExtrairTipoEmissaoChave(d);

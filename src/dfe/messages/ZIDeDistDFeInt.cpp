@@ -1,7 +1,9 @@
 #include "dfe/messages/ZIDeDistDFeInt.h"
 
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/ZIDeDFe.h"
 #include "dfe/codes/ZIDeConversao.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeGerador.h"
 
@@ -17,15 +19,6 @@ QString SoLetrasEDigitos(const QString &texto)
     for (QChar c : texto)
         if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             || (c >= QLatin1Char('a') && c <= QLatin1Char('z')))
-            r += c;
-    return r;
-}
-
-QString SoDigitos(const QString &texto)
-{
-    QString r;
-    for (QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             r += c;
     return r;
 }
@@ -55,26 +48,19 @@ QString ComDeclaracao(const TZIDeXmlNode *raiz)
     return xml;
 }
 
-// A key usable as a file name: exactly 44 digits and nothing else.
-bool ChaveValida(const QString &chave)
-{
-    if (chave.size() != 44)
-        return false;
-    for (QChar c : chave)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
+// File names come from the authority's answer: only an access key (digits,
+// and capital letters where an alphanumeric CNPJ sits) or an event identifier
+// built on one names a file; nothing with a separator does.
 QString NomePorChave(const QString &chave, const char *sufixo)
 {
-    return ChaveValida(chave) ? chave + QLatin1String(sufixo) : QString();
+    const QString nome = ZIDeDFeUtil::NomeArquivoDeChave(chave);
+    return nome.isEmpty() ? QString() : nome + QLatin1String(sufixo);
 }
 
-QString NomePorDigitos(const QString &texto, const char *sufixo)
+QString NomePorIdEvento(const QString &id, const char *sufixo)
 {
-    const QString d = SoDigitos(texto);
-    return d.isEmpty() ? QString() : d + QLatin1String(sufixo);
+    const QString nome = ZIDeDFeUtil::NomeArquivoDeIdEvento(id);
+    return nome.isEmpty() ? QString() : nome + QLatin1String(sufixo);
 }
 
 TSituacaoDFe SituacaoPorStatus(int cStat, TSituacaoDFe atual)
@@ -413,23 +399,23 @@ QString TRetDistDFeInt::NomeArquivo(const TdocZipCollectionItem &item) const
     case TSchemaDFe::schresNFe:
         return NomePorChave(item.resDFe.chDFe, "-resNFe.xml");
     case TSchemaDFe::schresEvento:
-        return NomePorDigitos(TpEventoParaStr(item.resEvento.tpEvento) + item.resEvento.chDFe
+        return NomePorIdEvento(TpEventoParaStr(item.resEvento.tpEvento) + item.resEvento.chDFe
                                   + QString::number(item.resEvento.nSeqEvento).rightJustified(2, QLatin1Char('0')),
                               "-resEventoNFe.xml");
     case TSchemaDFe::schprocNFe:
         return NomePorChave(item.resDFe.chDFe, "-nfe.xml");
     case TSchemaDFe::schprocEventoNFe:
-        return NomePorDigitos(item.procEvento.Id, "-procEventoNFe.xml");
+        return NomePorIdEvento(item.procEvento.Id, "-procEventoNFe.xml");
     case TSchemaDFe::schprocCTe:
     case TSchemaDFe::schprocCTeOS:
     case TSchemaDFe::schprocGTVe:
         return NomePorChave(item.resDFe.chDFe, "-cte.xml");
     case TSchemaDFe::schprocEventoCTe:
-        return NomePorDigitos(item.procEvento.Id, "-procEventoCTe.xml");
+        return NomePorIdEvento(item.procEvento.Id, "-procEventoCTe.xml");
     case TSchemaDFe::schprocMDFe:
         return NomePorChave(item.resDFe.chDFe, "-mdfe.xml");
     case TSchemaDFe::schprocEventoMDFe:
-        return NomePorDigitos(item.procEvento.Id, "-procEventoMDFe.xml");
+        return NomePorIdEvento(item.procEvento.Id, "-procEventoMDFe.xml");
     default:
         return QString();
     }

@@ -1,7 +1,8 @@
 #include "nfe/danfe/ZIDeDANFCeComum.h"
 
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/ZIDeDFeException.h"
-#include "nfe/danfe/ZIDeUtilImpressao.h"
+#include "dfe/print/ZIDeUtilImpressao.h"
 #include "platform/report/Fontes.h"
 #include "platform/report/Medida.h"
 
@@ -9,7 +10,7 @@ namespace ZIDeDANFCeComum {
 
 QString DigitosChave(const TNFe &nfe)
 {
-    return ZIDeUtilImpressao::OnlyNumber(nfe.infNFe.Id);
+    return ZIDeDFeUtil::CaracteresChave(nfe.infNFe.Id);
 }
 
 QString TextoQRCode(const TZIDeDFeDANFeReport &rep, const TNFe &nfe)
@@ -39,26 +40,6 @@ QString TrocaQuebra(const TZIDeDFeDANFeReport &rep, const QString &texto)
     if (!marca.isEmpty())
         t.replace(marca, QStringLiteral("\n"));
     return t;
-}
-
-void Imprime(const TZIDeDFeReport &config, const relatorio::Documento &doc, const QString &titulo)
-{
-    TPedidoImpressao pedido;
-    pedido.documento = &doc;
-    pedido.titulo = titulo;
-    TDFeReportFortes::ConfigurarImpressora(pedido, config);
-    if (!TZIDeDFeReport::SaidaImpressao())
-        throw EZIDeDFeException(QStringLiteral("Nenhuma impressora configurada para imprimir o documento."));
-    TZIDeDFeReport::SaidaImpressao()(pedido);
-}
-
-void GravaPDF(const relatorio::Documento &doc, const QString &titulo, QIODevice *stream, const QString &arquivo)
-{
-    static const QString autor = QStringLiteral("Trovex");
-    QString erro;
-    const bool ok = stream ? doc.salvaPDF(stream, titulo, autor, &erro) : doc.salvaPDF(arquivo, titulo, autor, &erro);
-    if (!ok)
-        throw EZIDeDFeException(erro);
 }
 
 double AlturaTexto(const relatorio::Texto &t)

@@ -8,7 +8,8 @@
 
 namespace ZIDeDANFCeComum {
 
-// The 44 digits of the note's access key.
+// The 44 characters of the note's access key (letters where an alphanumeric
+// CNPJ sits).
 QString DigitosChave(const TNFe &nfe);
 // The QR text: the note's own (trimmed), else the one the NF-e component builds.
 QString TextoQRCode(const TZIDeDFeDANFeReport &rep, const TNFe &nfe);
@@ -18,13 +19,6 @@ QString URLConsulta(const TZIDeDFeDANFeReport &rep, const TNFe &nfe);
 QString NumeroNota(const TNFe &nfe, bool formatar);
 // The line-break marker replaced by a line break.
 QString TrocaQuebra(const TZIDeDFeDANFeReport &rep, const QString &texto);
-
-// Hands the pages to the installed printer output (preview or printer, by
-// the settings); raises when the program installed none.
-void Imprime(const TZIDeDFeReport &config, const relatorio::Documento &doc, const QString &titulo);
-// Writes the pages as PDF into the stream, or else into the file; raises
-// EZIDeDFeException with the writer's message when that fails.
-void GravaPDF(const relatorio::Documento &doc, const QString &titulo, QIODevice *stream, const QString &arquivo);
 
 // Height (mm) a text element needs: wrapped lines for a memo, one line else.
 double AlturaTexto(const relatorio::Texto &t);

@@ -4,7 +4,7 @@
 #include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "nfe/danfe/ZIDeDANFCeComum.h"
-#include "nfe/danfe/ZIDeUtilImpressao.h"
+#include "dfe/print/ZIDeUtilImpressao.h"
 #include "nfe/model/ZIDeConversaoNFe.h"
 
 #include <QFileInfo>
@@ -12,6 +12,8 @@
 using namespace relatorio;
 using namespace ZIDeUtilImpressao;
 using namespace ZIDeDANFCeComum;
+using TDFeReportFortes::GravaPDF;
+using TDFeReportFortes::Imprime;
 
 namespace {
 

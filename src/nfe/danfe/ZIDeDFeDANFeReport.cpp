@@ -3,7 +3,7 @@
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
-#include "nfe/danfe/ZIDeUtilImpressao.h"
+#include "dfe/print/ZIDeUtilImpressao.h"
 #include "nfe/model/ZIDeConversaoNFe.h"
 
 #include <QRegularExpression>

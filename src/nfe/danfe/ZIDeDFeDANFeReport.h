@@ -3,7 +3,7 @@
 // Base of every NF-e and NFC-e printout: the print entry points the NF-e
 // component calls, the DANFE options shared by all layouts and the item and
 // additional-information texts the layouts print.
-#include "nfe/danfe/ZIDeDFeReport.h"
+#include "dfe/print/ZIDeDFeReport.h"
 #include "nfe/events/EventoNFe.h"
 #include "nfe/events/InutNFe.h"
 #include "nfe/model/NFeClasses.h"

@@ -1,7 +1,7 @@
 #include "nfe/danfe/ZIDeNFeDAInutRL.h"
 
 #include "nfe/danfe/ZIDeDANFCeComum.h"
-#include "nfe/danfe/ZIDeUtilImpressao.h"
+#include "dfe/print/ZIDeUtilImpressao.h"
 
 #include <QDateTime>
 
@@ -52,20 +52,22 @@ QString TfrmNFeDAInutRL::PalavrasChavePDF(const TNFe *nfe)
 void TfrmNFeDAInutRL::Imprimir(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe, const TinutNFe &inut, const TNFe *nfe)
 {
     auto f = Cria(fabrica, danfe, inut, nfe, false);
-    ZIDeDANFCeComum::Imprime(danfe, f->RLNFeInut.prepara(), QStringLiteral("Inutilização"));
+    TDFeReportFortes::Imprime(danfe, f->RLNFeInut.prepara(), QStringLiteral("Inutilização"));
 }
 
 void TfrmNFeDAInutRL::SalvarPDF(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe, const TinutNFe &inut, const TNFe *nfe,
                                 const QString &arquivo)
 {
     const QString nome = TDFeReportFortes::PrepararFiltroPDF(danfe, arquivo);
-    ZIDeDANFCeComum::GravaPDF(Cria(fabrica, danfe, inut, nfe, true)->RLNFeInut.prepara(), TituloPDF(nfe), nullptr, nome);
+    TDFeReportFortes::GravaPDF(Cria(fabrica, danfe, inut, nfe, true)->RLNFeInut.prepara(), TituloPDF(nfe), nullptr, nome,
+                               {}, PalavrasChavePDF(nfe));
 }
 
 void TfrmNFeDAInutRL::SalvarPDF(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe, const TinutNFe &inut, const TNFe *nfe,
                                 QIODevice *stream)
 {
-    ZIDeDANFCeComum::GravaPDF(Cria(fabrica, danfe, inut, nfe, true)->RLNFeInut.prepara(), TituloPDF(nfe), stream, {});
+    TDFeReportFortes::GravaPDF(Cria(fabrica, danfe, inut, nfe, true)->RLNFeInut.prepara(), TituloPDF(nfe), stream, {},
+                               {}, PalavrasChavePDF(nfe));
 }
 
 TfrmNFeDAInutRL::Fabrica TfrmNFeDAInutRLRetrato::Layout()

@@ -1,8 +1,9 @@
 #include "nfe/danfe/ZIDeNFeDANFeEventoRLRetrato.h"
 
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "nfe/danfe/ZIDeDANFCeComum.h"
-#include "nfe/danfe/ZIDeUtilImpressao.h"
+#include "dfe/print/ZIDeUtilImpressao.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -108,7 +109,7 @@ void TfrlDANFeEventoRLRetrato::Montar()
     Construtor k{tit, W, {}};
     double y = 1;
     // The note, from its key.
-    const QString chave = ZIDeUtilImpressao::OnlyNumber(ev.chNFe);
+    const QString chave = ZIDeDFeUtil::CaracteresChave(ev.chNFe);
     todos.push_back(&k.TituloCaixa(y, QStringLiteral("NOTA FISCAL ELETRÔNICA"), QStringLiteral("rllNFe")));
     y += 4;
     const double w5 = W / 6;

@@ -1,12 +1,13 @@
 #include "nfe/danfe/ZIDeNFeDANFeRLClass.h"
 
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/ZIDeDFeException.h"
 #include "nfe/danfe/ZIDeDANFCeComum.h"
 #include "nfe/danfe/ZIDeNFeDAInutRL.h"
 #include "nfe/danfe/ZIDeNFeDANFeEventoRLRetrato.h"
 #include "nfe/danfe/ZIDeNFeDANFeRLRetrato.h"
 #include "nfe/danfe/ZIDeNFeDANFeRLSimplificado.h"
-#include "nfe/danfe/ZIDeUtilImpressao.h"
+#include "dfe/print/ZIDeUtilImpressao.h"
 
 #include <QBuffer>
 
@@ -104,7 +105,7 @@ void TfrlDANFeEventoRL::Imprimir(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe,
                                  const NFeEvento::TInfEventoCollectionItem &evento, const TNFe *nfe)
 {
     auto f = CriaEvento(fabrica, danfe, evento, nfe);
-    ZIDeDANFCeComum::Imprime(danfe, f->RLEvento.prepara(),
+    TDFeReportFortes::Imprime(danfe, f->RLEvento.prepara(),
                              nfe ? ZIDeDANFCeComum::DigitosChave(*nfe) : QStringLiteral("DANFe"));
 }
 
@@ -112,14 +113,14 @@ void TfrlDANFeEventoRL::SalvarPDF(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe
                                   const NFeEvento::TInfEventoCollectionItem &evento, const TNFe *nfe, const QString &arquivo)
 {
     const QString nome = TDFeReportFortes::PrepararFiltroPDF(danfe, arquivo);
-    ZIDeDANFCeComum::GravaPDF(CriaEvento(fabrica, danfe, evento, nfe)->RLEvento.prepara(), TituloEvento(danfe, nfe),
+    TDFeReportFortes::GravaPDF(CriaEvento(fabrica, danfe, evento, nfe)->RLEvento.prepara(), TituloEvento(danfe, nfe),
                               nullptr, nome);
 }
 
 void TfrlDANFeEventoRL::SalvarPDF(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe,
                                   const NFeEvento::TInfEventoCollectionItem &evento, const TNFe *nfe, QIODevice *stream)
 {
-    ZIDeDANFCeComum::GravaPDF(CriaEvento(fabrica, danfe, evento, nfe)->RLEvento.prepara(), TituloEvento(danfe, nfe),
+    TDFeReportFortes::GravaPDF(CriaEvento(fabrica, danfe, evento, nfe)->RLEvento.prepara(), TituloEvento(danfe, nfe),
                               stream, {});
 }
 
@@ -149,22 +150,22 @@ void TfrlDANFeRL::Imprimir(const TFabricaLayoutDANFe &fabrica, TZIDeNFeDANFeRL &
         forms.push_back(Cria(fabrica, danfe, *n));
         cadeia.adiciona(forms.back()->RLNFe, true);
     }
-    ZIDeDANFCeComum::Imprime(danfe, cadeia.prepara(), QStringLiteral("DANFe"));
+    TDFeReportFortes::Imprime(danfe, cadeia.prepara(), QStringLiteral("DANFe"));
 }
 
 void TfrlDANFeRL::SalvarPDF(const TFabricaLayoutDANFe &fabrica, TZIDeNFeDANFeRL &danfe, const TNFe &nfe,
                             const QString &arquivo)
 {
     const QString nome = TDFeReportFortes::PrepararFiltroPDF(danfe, arquivo);
-    ZIDeDANFCeComum::GravaPDF(MontaParaPDF(fabrica, danfe, nfe), TituloPDF(nfe, danfe.FormatarNumeroDocumento), nullptr,
-                              nome);
+    TDFeReportFortes::GravaPDF(MontaParaPDF(fabrica, danfe, nfe), TituloPDF(nfe, danfe.FormatarNumeroDocumento), nullptr,
+                               nome, {}, PalavrasChavePDF(nfe, danfe.FormatarNumeroDocumento));
 }
 
 void TfrlDANFeRL::SalvarPDF(const TFabricaLayoutDANFe &fabrica, TZIDeNFeDANFeRL &danfe, const TNFe &nfe,
                             QIODevice *stream)
 {
-    ZIDeDANFCeComum::GravaPDF(MontaParaPDF(fabrica, danfe, nfe), TituloPDF(nfe, danfe.FormatarNumeroDocumento), stream,
-                              {});
+    TDFeReportFortes::GravaPDF(MontaParaPDF(fabrica, danfe, nfe), TituloPDF(nfe, danfe.FormatarNumeroDocumento), stream,
+                               {}, {}, PalavrasChavePDF(nfe, danfe.FormatarNumeroDocumento));
 }
 
 TZIDeNFeDANFeRL::TZIDeNFeDANFeRL() = default;
@@ -292,7 +293,7 @@ TZIDeNFeDANFeRL::EventosComNotas(TNFe *nfe) const
     for (auto *ev : eventos->evento) {
         const TNFe *par = nfe;
         if (!nfe && !semNotas) {
-            const QString chave = OnlyNumber(ev->infEvento.chNFe);
+            const QString chave = ZIDeDFeUtil::CaracteresChave(ev->infEvento.chNFe);
             for (int i = 0; i < ZIDeNFe()->QuantidadeNotas() && !par; ++i)
                 if (ZIDeDANFCeComum::DigitosChave(ZIDeNFe()->Nota(i)) == chave)
                     par = &ZIDeNFe()->Nota(i);
@@ -315,7 +316,7 @@ void TZIDeNFeDANFeRL::ImprimirEVENTOPDF(TNFe *nfe)
     const auto fabrica = FabricaEvento();
     QStringList nomes;
     for (const auto &[ev, n] : EventosComNotas(nfe)) {
-        const QString nome = DefinirNomeArquivo(PathPDF(), OnlyNumber(ev->infEvento.Id) + QStringLiteral("-procEventoNFe.pdf"),
+        const QString nome = DefinirNomeArquivo(PathPDF(), ZIDeDFeUtil::CaracteresChave(ev->infEvento.Id) + QStringLiteral("-procEventoNFe.pdf"),
                                                 NomeDocumento(), QStringLiteral("pdf"));
         TfrlDANFeEventoRL::SalvarPDF(fabrica, *this, *ev, n, nome);
         nomes << nome;
@@ -335,7 +336,7 @@ void TZIDeNFeDANFeRL::ImprimirEVENTOPDF(QIODevice *stream, TNFe *nfe)
         // Only the note's own event, or else the first event without a note.
         const QString chave = ZIDeDANFCeComum::DigitosChave(*nfe);
         for (const auto &[ev, n] : pares)
-            if (OnlyNumber(ev->infEvento.chNFe) == chave) {
+            if (ZIDeDFeUtil::CaracteresChave(ev->infEvento.chNFe) == chave) {
                 TfrlDANFeEventoRL::SalvarPDF(fabrica, *this, *ev, nfe, stream);
                 return;
             }
@@ -362,7 +363,7 @@ void TZIDeNFeDANFeRL::ImprimirINUTILIZACAO(TNFe *nfe)
 void TZIDeNFeDANFeRL::ImprimirINUTILIZACAOPDF(TNFe *nfe)
 {
     const TinutNFe &inut = Inutilizacao();
-    const QString nome = DefinirNomeArquivo(PathPDF(), OnlyNumber(inut.Id) + QStringLiteral("-procInutNFe.pdf"),
+    const QString nome = DefinirNomeArquivo(PathPDF(), ZIDeDFeUtil::CaracteresChave(inut.Id) + QStringLiteral("-procInutNFe.pdf"),
                                             NomeDocumento(), QStringLiteral("pdf"));
     setArquivoPDF(nome);
     TfrmNFeDAInutRL::SalvarPDF(TfrmNFeDAInutRLRetrato::Layout(), *this, inut, nfe, nome);

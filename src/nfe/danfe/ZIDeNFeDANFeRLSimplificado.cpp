@@ -2,7 +2,7 @@
 
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
-#include "nfe/danfe/ZIDeUtilImpressao.h"
+#include "dfe/print/ZIDeUtilImpressao.h"
 
 #include <QDateTime>
 

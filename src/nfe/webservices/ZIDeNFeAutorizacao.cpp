@@ -1,4 +1,5 @@
 #include "nfe/webservices/ZIDeNFeWebServices.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "nfe/webservices/ZIDeNFeWebServicesApoio.h"
 
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -42,7 +43,7 @@ QByteArray GZip(const QByteArray &dados)
 
 NotaFiscal *ProtocoloNFe::NotaDaChave(TNotasFiscais &notas, const QString &chave)
 {
-    const QString digitos = NFeApoio::SomenteNumeros(chave);
+    const QString digitos = ZIDeDFeUtil::CaracteresChave(chave);
     if (digitos.isEmpty())
         return nullptr;
     for (int i = 0; i < notas.Count(); ++i)

@@ -1,4 +1,5 @@
 #include "nfe/webservices/ZIDeNFeWebServices.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "nfe/webservices/ZIDeNFeWebServicesApoio.h"
 
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -45,7 +46,7 @@ void TNFeConsulta::SetchNFe(const QString &valor)
 {
     if (valor == m_chNFe)
         return;
-    const QString digitos = NFeApoio::SomenteNumeros(valor);
+    const QString digitos = ZIDeDFeUtil::CaracteresChave(valor);
     if (!ZIDeDFeUtil::ValidarChaveAcesso(digitos))
         throw EZIDeNFeException(QStringLiteral("Chave \"") + valor + QStringLiteral("\" inválida."));
     m_chNFe = digitos;

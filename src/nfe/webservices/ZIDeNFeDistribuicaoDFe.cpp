@@ -1,4 +1,5 @@
 #include "nfe/webservices/ZIDeNFeWebServices.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "nfe/webservices/ZIDeNFeWebServicesApoio.h"
 
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -85,8 +86,6 @@ bool TDistribuicaoDFe::TratarResposta()
         return false;
 
     TConfiguracoesNFe &conf = ConfiguracoesNFe();
-    static const QRegularExpression chave44(QStringLiteral("^\\d{44}$"));
-    static const QRegularExpression soDigitos(QStringLiteral("^\\d+$"));
     for (int i = 0; i < m_ret->docZip().Count(); ++i) {
         TdocZipCollectionItem &item = *m_ret->docZip().GetItem(i);
         NomeArq.clear();
@@ -98,14 +97,14 @@ bool TDistribuicaoDFe::TratarResposta()
             data = item.resDFe.dhEmi.isValid()        ? item.resDFe.dhEmi
                    : item.resEvento.dhEvento.isValid() ? item.resEvento.dhEvento
                                                        : item.procEvento.dhEvento;
-        // File names come from the authority's answer: only a 44-digit key or an Id
-        // made of digits names a file; anything else is skipped and logged.
+        // File names come from the authority's answer: only an access key or an
+        // event Id built on one names a file; anything else is skipped and logged.
         QString pasta, motivo;
         bool evento = false;
         switch (item.schema) {
         case TSchemaDFe::schresNFe:
         case TSchemaDFe::schprocNFe:
-            if (chave44.match(item.resDFe.chDFe).hasMatch())
+            if (ZIDeDFeUtil::FormatoChaveAcesso(item.resDFe.chDFe))
                 NomeArq = item.resDFe.chDFe
                           + (item.schema == TSchemaDFe::schresNFe ? QStringLiteral("-resNFe.xml") : QStringLiteral("-nfe.xml"));
             else
@@ -118,7 +117,7 @@ bool TDistribuicaoDFe::TratarResposta()
             NFeEvento::TInfEvento tipo;
             tipo.tpEvento = item.resEvento.tpEvento;
             const QString codigo = tipo.ObterTpEventoStr();
-            if (chave44.match(item.resEvento.chDFe).hasMatch() && codigo.size() == 6)
+            if (ZIDeDFeUtil::FormatoChaveAcesso(item.resEvento.chDFe) && codigo.size() == 6)
                 NomeArq = codigo + item.resEvento.chDFe
                           + QString::number(item.resEvento.nSeqEvento).rightJustified(2, QLatin1Char('0'))
                           + QStringLiteral("-resEventoNFe.xml");
@@ -131,10 +130,8 @@ bool TDistribuicaoDFe::TratarResposta()
         }
         case TSchemaDFe::schprocEventoNFe: {
             evento = true;
-            QString id = item.procEvento.Id;
-            if (id.startsWith(QLatin1String("ID")))
-                id = id.mid(2);
-            if (id.size() == 52 && soDigitos.match(id).hasMatch())
+            const QString id = ZIDeDFeUtil::NomeArquivoDeIdEvento(item.procEvento.Id);
+            if (!id.isEmpty())
                 NomeArq = id + QStringLiteral("-procEventoNFe.xml");
             else
                 motivo = QStringLiteral("identificador \"") + item.procEvento.Id.left(60) + QLatin1Char('"');

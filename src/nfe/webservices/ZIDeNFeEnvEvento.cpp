@@ -1,4 +1,5 @@
 #include "nfe/webservices/ZIDeNFeWebServices.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "nfe/webservices/ZIDeNFeWebServicesApoio.h"
 
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -47,7 +48,7 @@ void TNFeEnvEvento::DefinirURL()
     CNPJ = inf.CNPJCPF;
     tpAmb = inf.tpAmb;
     IE = inf.detEvento.IE;
-    const QString chave = NFeApoio::SomenteNumeros(inf.chNFe);
+    const QString chave = ZIDeDFeUtil::CaracteresChave(inf.chNFe);
     const TpcnModeloDF modelo = ModeloDaChave(chave);
     QString uf = SecaoDoUF(SiglaUF(chave.left(2).toInt()));
     const E t = inf.tpEvento;
@@ -102,7 +103,7 @@ void TNFeEnvEvento::DefinirDadosMsg()
         // Every event of the batch goes to the first one's environment.
         inf.tpAmb = tpAmb;
         if (inf.cOrgao == 0)
-            inf.cOrgao = NFeApoio::SomenteNumeros(inf.chNFe).left(2).toInt();
+            inf.cOrgao = ZIDeDFeUtil::CaracteresChave(inf.chNFe).left(2).toInt();
         const QString codigo = inf.ObterTpEventoStr();
         QString nome = codigo.isEmpty() ? QString() : QStringLiteral("e") + codigo;
         if (inf.tpEvento == TZIDeTipoEvento::teEPECNFe)
@@ -225,11 +226,11 @@ bool TNFeEnvEvento::TratarResposta()
     for (int i = 0; i < m_evento.evento.Count(); ++i) {
         NFeEvento::TInfEventoCollectionItem &item = *m_evento.evento.GetItem(i);
         const NFeEvento::TInfEvento &inf = item.infEvento;
-        const QString chave = NFeApoio::SomenteNumeros(inf.chNFe);
+        const QString chave = ZIDeDFeUtil::CaracteresChave(inf.chNFe);
         int achado = -1;
         for (int j = 0; j < m_retorno->retEvento.Count() && achado < 0; ++j) {
             const NFeEvento::TRetInfEvento &r = m_retorno->retEvento.GetItem(j)->RetInfEvento;
-            if (NFeApoio::SomenteNumeros(r.chNFe) == chave && r.tpEvento == inf.tpEvento
+            if (ZIDeDFeUtil::CaracteresChave(r.chNFe) == chave && r.tpEvento == inf.tpEvento
                 && r.nSeqEvento == inf.nSeqEvento)
                 achado = j;
         }
@@ -259,7 +260,7 @@ bool TNFeEnvEvento::TratarResposta()
                              + versao + QStringLiteral("\">") + infRet.first()
                              + QStringLiteral("</retEvento></procEventoNFe>");
         if (conf.Arquivos().SalvarEvento()) {
-            const QString id = NFeApoio::SomenteNumeros(inf.Id);
+            const QString id = ZIDeDFeUtil::CaracteresChave(inf.Id);
             if (id.size() != 52) {
                 bool tratado = false;
                 Componente()->RegistrarLog(QStringLiteral("Evento com identificador inválido não foi salvo: ") + inf.Id,

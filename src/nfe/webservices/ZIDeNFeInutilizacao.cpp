@@ -1,4 +1,5 @@
 #include "nfe/webservices/ZIDeNFeWebServices.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "nfe/webservices/ZIDeNFeWebServicesApoio.h"
 
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -106,7 +107,7 @@ void TNFeInutilizacao::DefinirDadosMsg()
     Id = inut.Id;
 }
 
-QString TNFeInutilizacao::GerarPrefixoArquivo() { return NFeApoio::SomenteNumeros(Id).trimmed(); }
+QString TNFeInutilizacao::GerarPrefixoArquivo() { return ZIDeDFeUtil::CaracteresChave(Id).trimmed(); }
 
 bool TNFeInutilizacao::TratarResposta()
 {

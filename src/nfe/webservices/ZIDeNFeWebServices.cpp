@@ -1,4 +1,5 @@
 #include "nfe/webservices/ZIDeNFeWebServices.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "nfe/webservices/ZIDeNFeWebServicesApoio.h"
 
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -105,7 +106,7 @@ QString TNFeWebService::SiglaUF(int cUF) const
 
 TpcnModeloDF TNFeWebService::ModeloDaChave(const QString &chave) const
 {
-    const QString mod = NFeApoio::SomenteNumeros(chave).mid(20, 2);
+    const QString mod = ZIDeDFeUtil::CaracteresChave(chave).mid(20, 2);
     if (mod == QLatin1String("65"))
         return TpcnModeloDF::moNFCe;
     if (mod == QLatin1String("55"))

@@ -1,5 +1,6 @@
 #include "nfe/xml/NFeXmlWriter.h"
 
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
 
 namespace {
@@ -107,7 +108,7 @@ bool TNFeXmlWriter::GerarXml()
     case TGeracaoAssinatura::gaSomenteNaoAssinada: gerarAssinatura = nenhum; break;
     }
     if (gerarAssinatura) {
-        nfe.Signature.URI = QStringLiteral("#NFe") + NFeApoio::SomenteNumeros(nfe.infNFe.Id);
+        nfe.Signature.URI = QStringLiteral("#NFe") + ZIDeDFeUtil::CaracteresChave(nfe.infNFe.Id);
         Anexar(raizNFe, GerarSignature(nfe.Signature));
     }
 

@@ -1,6 +1,7 @@
 // The identification group ide and its referenced documents.
 #include "nfe/xml/NFeXmlWriter.h"
 
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
 
 using TV = TTipoValorXml;
@@ -142,13 +143,13 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarRefNFe(int indice)
     const TNFrefCollectionItem *r = m_nfe->ide.NFref.GetItem(indice);
     const QString dsc = S("Chave de acesso das NF-e referenciadas");
     if (!r->refNFe.isEmpty()) {
-        Elemento no = AdicionarNo(TV::tvDigitos, S("B13"), S("refNFe"), 44, 44, 1,
-                                  NFeApoio::SomenteNumeros(r->refNFe), dsc);
+        Elemento no = AdicionarNo(TV::tvTexto, S("B13"), S("refNFe"), 44, 44, 1,
+                                  ZIDeDFeUtil::CaracteresChave(r->refNFe), dsc);
         if (!NFeApoio::ValidarChaveAcesso(r->refNFe))
             AdicionarAlerta(S("B13"), S("refNFe"), dsc, ERR_MSG_INVALIDO);
         return no;
     }
-    return AdicionarNo(TV::tvDigitos, S("B13"), S("refNFeSig"), 44, 44, 1, NFeApoio::SomenteNumeros(r->refNFeSig), dsc);
+    return AdicionarNo(TV::tvTexto, S("B13"), S("refNFeSig"), 44, 44, 1, ZIDeDFeUtil::CaracteresChave(r->refNFeSig), dsc);
 }
 
 TNFeXmlWriter::Elemento TNFeXmlWriter::GerarRefNF(int indice)
@@ -192,7 +193,7 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarRefCTe(int indice)
 {
     const TNFrefCollectionItem *r = m_nfe->ide.NFref.GetItem(indice);
     const QString dsc = S("Chave de acesso do CT-e referenciado");
-    Elemento no = AdicionarNo(TV::tvDigitos, S("B20i"), S("refCTe"), 44, 44, 1, NFeApoio::SomenteNumeros(r->refCTe), dsc);
+    Elemento no = AdicionarNo(TV::tvTexto, S("B20i"), S("refCTe"), 44, 44, 1, ZIDeDFeUtil::CaracteresChave(r->refCTe), dsc);
     if (!NFeApoio::ValidarChaveAcesso(r->refCTe))
         AdicionarAlerta(S("B20i"), S("refCTe"), dsc, ERR_MSG_INVALIDO);
     return no;

@@ -1,6 +1,7 @@
 // The product's import, export, tracing, vehicle, medicine and weapon groups.
 #include "nfe/xml/NFeXmlWriter.h"
 
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
 
 using TV = TTipoValorXml;
@@ -83,7 +84,7 @@ void TNFeXmlWriter::GerarDetExport(int indice, Elementos &lista)
             if (!NFeApoio::ValidarNumeroRE(e->nRE))
                 AdicionarAlerta(S("I53"), S("nRE"), dscRE, ERR_MSG_INVALIDO);
             const QString dscCh = S("Chave de acesso das NF-e referenciadas");
-            Anexar(ind, AdicionarNo(TV::tvDigitos, S("I54"), S("chNFe"), 44, 44, 1, NFeApoio::SomenteNumeros(e->chNFe),
+            Anexar(ind, AdicionarNo(TV::tvTexto, S("I54"), S("chNFe"), 44, 44, 1, ZIDeDFeUtil::CaracteresChave(e->chNFe),
                                     dscCh));
             if (!NFeApoio::ValidarChaveAcesso(e->chNFe))
                 AdicionarAlerta(S("I54"), S("chNFe"), dscCh, ERR_MSG_INVALIDO);

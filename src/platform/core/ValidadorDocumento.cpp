@@ -345,6 +345,61 @@ int digitoCNPJ(const QString &corpo)
     return mod11(t);
 }
 
+namespace {
+
+bool caractereDaChave(QChar c, int posicao)
+{
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        return true;
+    return posicao >= 6 && posicao < 18 && c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+}
+
+bool corpoDaChave(const QString &s, int tamanho)
+{
+    if (s.size() != tamanho)
+        return false;
+    for (int i = 0; i < tamanho; ++i)
+        if (!caractereDaChave(s.at(i), i))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool formatoChave(const QString &chave)
+{
+    return corpoDaChave(chave, 44) && chave.at(43).isDigit();
+}
+
+int digitoChave(const QString &corpo)
+{
+    if (!corpoDaChave(corpo, 43))
+        return -1;
+    int soma = 0;
+    int peso = 2;
+    for (int i = 42; i >= 0; --i) {
+        soma += (corpo.at(i).unicode() - '0') * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int r = soma % 11;
+    return r < 2 ? 0 : 11 - r;
+}
+
+QString caracteresChave(const QString &texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto)
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            r += c;
+    return r;
+}
+
+bool chaveAcesso(const QString &chave)
+{
+    return formatoChave(chave) && chave.at(43).unicode() - '0' == digitoChave(chave.left(43));
+}
+
 bool cpf(const QString &documento)
 {
     const QString s = normaliza(documento);

@@ -31,4 +31,22 @@ int digitoGTIN(const QString &corpo);
 // Check digit of a CNPJ body (12 or 13 characters, digits or capital letters).
 int digitoCNPJ(const QString &corpo);
 
+// The access key of the electronic fiscal documents (NF-e, NFC-e, CT-e,
+// MDF-e ...): 44 characters, all digits except the first twelve of an
+// alphanumeric CNPJ (positions 7-18), which may be capital letters. Its check
+// digit is the last one: modulo 11 with weights 2 to 9 from the right, each
+// character valued as its ASCII code minus 48 (digits keep their values, A is
+// 17 ... Z is 42), 0 when the remainder is 0 or 1.
+//
+// True for 44 characters in that layout (the check digit not looked at);
+// nothing else passes, no separator either.
+bool formatoChave(const QString &chave);
+// The check digit of a 43-character body in that layout; -1 for any other text.
+int digitoChave(const QString &corpo);
+// Layout and check digit.
+bool chaveAcesso(const QString &chave);
+// The digits and capital letters of a text, in order: a key as shown (with
+// blanks, dots, hyphens or slashes) becomes the key.
+QString caracteresChave(const QString &texto);
+
 } // namespace ValidadorDocumento

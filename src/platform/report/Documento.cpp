@@ -1,6 +1,7 @@
 #include "platform/report/Documento.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -50,20 +51,92 @@ QPageSize Tamanho(const QSizeF &mm)
     return QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-QByteArray Xmp(const QString &titulo, const QString &autor)
+QByteArray Xmp(const InfoPDF &info)
 {
+    QString extras;
+    if (!info.assunto.isEmpty())
+        extras += QStringLiteral("<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>%1</rdf:li></rdf:Alt>"
+                                 "</dc:description>\n")
+                      .arg(info.assunto.toHtmlEscaped());
+    if (!info.palavrasChave.isEmpty())
+        extras += QStringLiteral("<pdf:Keywords>%1</pdf:Keywords>\n").arg(info.palavrasChave.toHtmlEscaped());
     const QString x = QStringLiteral(
                           "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
                           "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
                           "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
                           "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
-                          "xmlns:xmp='http://ns.adobe.com/xap/1.0/'>\n"
+                          "xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmlns:pdf='http://ns.adobe.com/pdf/1.3/'>\n"
                           "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>%1</rdf:li></rdf:Alt></dc:title>\n"
                           "<dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>\n"
+                          "%3"
                           "<xmp:CreatorTool>Trovex</xmp:CreatorTool>\n"
                           "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>")
-                          .arg(titulo.toHtmlEscaped(), autor.toHtmlEscaped());
+                          .arg(info.titulo.toHtmlEscaped(), info.autor.toHtmlEscaped(), extras);
     return x.toUtf8();
+}
+
+// A PDF text string: UTF-16BE with its byte-order mark, in hexadecimal, so no
+// character needs escaping.
+QByteArray TextoPDF(const QString &s)
+{
+    QByteArray b("\xFE\xFF", 2);
+    for (QChar c : s) {
+        b.append(char(c.unicode() >> 8));
+        b.append(char(c.unicode() & 0xFF));
+    }
+    return '<' + b.toHex().toUpper() + '>';
+}
+
+// The writer's document information holds the title only; subject, author and
+// keywords go into a new information dictionary appended as an incremental
+// update (new object, cross-reference section and trailer pointing back to the
+// writer's own), which every reader applies over the original. Unchanged when
+// the writer's trailer cannot be read.
+QByteArray AcrescentaInformacao(const QByteArray &pdf, const InfoPDF &info)
+{
+    const qsizetype trailer = pdf.lastIndexOf("trailer");
+    const qsizetype inicioXref = pdf.lastIndexOf("startxref");
+    if (trailer < 0 || inicioXref < trailer)
+        return pdf;
+    auto numeroApos = [&](const QByteArray &chave, qsizetype de) -> qint64 {
+        qsizetype i = pdf.indexOf(chave, de);
+        if (i < 0)
+            return -1;
+        i += chave.size();
+        while (i < pdf.size() && (pdf.at(i) == ' ' || pdf.at(i) == '\n' || pdf.at(i) == '\r'))
+            ++i;
+        qsizetype f = i;
+        while (f < pdf.size() && pdf.at(f) >= '0' && pdf.at(f) <= '9')
+            ++f;
+        bool ok = false;
+        const qint64 n = pdf.mid(i, f - i).toLongLong(&ok);
+        return ok ? n : -1;
+    };
+    const qint64 tamanho = numeroApos("/Size", trailer);
+    const qint64 raiz = numeroApos("/Root", trailer);
+    const qint64 xrefAnterior = numeroApos("startxref", inicioXref);
+    if (tamanho <= 0 || raiz <= 0 || xrefAnterior <= 0)
+        return pdf;
+    QByteArray r = pdf;
+    if (!r.endsWith('\n'))
+        r += '\n';
+    const qint64 posObjeto = r.size();
+    r += QByteArray::number(tamanho) + " 0 obj\n<<\n/Title " + TextoPDF(info.titulo);
+    if (!info.autor.isEmpty())
+        r += "\n/Author " + TextoPDF(info.autor);
+    if (!info.assunto.isEmpty())
+        r += "\n/Subject " + TextoPDF(info.assunto);
+    if (!info.palavrasChave.isEmpty())
+        r += "\n/Keywords " + TextoPDF(info.palavrasChave);
+    r += "\n/Creator " + TextoPDF(QStringLiteral("Trovex")) + "\n/CreationDate (D:" +
+         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)\n>>\nendobj\n";
+    const qint64 posXref = r.size();
+    r += "xref\n" + QByteArray::number(tamanho) + " 1\n" +
+         QByteArray::number(posObjeto).rightJustified(10, '0') + " 00000 n \n";
+    r += "trailer\n<<\n/Size " + QByteArray::number(tamanho + 1) + "\n/Info " + QByteArray::number(tamanho) +
+         " 0 R\n/Root " + QByteArray::number(raiz) + " 0 R\n/Prev " + QByteArray::number(xrefAnterior) +
+         "\n>>\nstartxref\n" + QByteArray::number(posXref) + "\n%%EOF\n";
+    return r;
 }
 
 } // namespace
@@ -265,6 +338,16 @@ QImage Documento::imagem(int pagina, double dpi) const
 
 bool Documento::salvaPDF(QIODevice *destino, const QString &titulo, const QString &autor, QString *erro) const
 {
+    return salvaPDF(destino, InfoPDF{titulo, autor, {}, {}}, erro);
+}
+
+bool Documento::salvaPDF(const QString &arquivo, const QString &titulo, const QString &autor, QString *erro) const
+{
+    return salvaPDF(arquivo, InfoPDF{titulo, autor, {}, {}}, erro);
+}
+
+bool Documento::salvaPDF(QIODevice *destino, const InfoPDF &info, QString *erro) const
+{
     if (!destino) {
         if (erro)
             *erro = QStringLiteral("Erro ao gerar PDF. Destino não informado");
@@ -275,11 +358,16 @@ bool Documento::salvaPDF(QIODevice *destino, const QString &titulo, const QStrin
             *erro = QStringLiteral("Erro ao gerar PDF. Relatório sem páginas");
         return false;
     }
-    QPdfWriter w(destino);
+    // With more than a title the PDF is made in memory and completed there.
+    const bool completa = !info.assunto.isEmpty() || !info.palavrasChave.isEmpty();
+    QBuffer memoria;
+    if (completa)
+        memoria.open(QIODevice::WriteOnly);
+    QPdfWriter w(completa ? &memoria : destino);
     w.setResolution(1200);
-    w.setTitle(titulo);
+    w.setTitle(info.titulo);
     w.setCreator(QStringLiteral("Trovex"));
-    w.setDocumentXmpMetadata(Xmp(titulo, autor));
+    w.setDocumentXmpMetadata(Xmp(info));
     w.setPageMargins(QMarginsF(0, 0, 0, 0));
     w.setPageSize(Tamanho(m_paginas.first().tamanho));
     QPainter p;
@@ -297,15 +385,23 @@ bool Documento::salvaPDF(QIODevice *destino, const QString &titulo, const QStrin
         pinta(p, i, w.resolution(), cache);
     }
     p.end();
+    if (completa) {
+        const QByteArray pdf = AcrescentaInformacao(memoria.data(), info);
+        if (destino->write(pdf) != pdf.size()) {
+            if (erro)
+                *erro = QStringLiteral("Erro ao gerar PDF. Não foi possível escrever o arquivo");
+            return false;
+        }
+    }
     return true;
 }
 
-bool Documento::salvaPDF(const QString &arquivo, const QString &titulo, const QString &autor, QString *erro) const
+bool Documento::salvaPDF(const QString &arquivo, const InfoPDF &info, QString *erro) const
 {
     // Written to memory first, so a failure never leaves half a file behind.
     QBuffer memoria;
     memoria.open(QIODevice::WriteOnly);
-    if (!salvaPDF(&memoria, titulo, autor, erro))
+    if (!salvaPDF(&memoria, info, erro))
         return false;
     QFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(memoria.data()) != memoria.data().size()) {

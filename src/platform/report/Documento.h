@@ -55,6 +55,14 @@ struct Pagina {
     int total = 1;            // the page count of its numbering
 };
 
+// What a PDF tells about itself (document information and XMP metadata).
+struct InfoPDF {
+    QString titulo;
+    QString autor;
+    QString assunto;
+    QString palavrasChave;
+};
+
 // A laid-out report: its pages, ready to be drawn, printed or saved.
 class Documento
 {
@@ -82,6 +90,9 @@ public:
                   QString *erro = nullptr) const;
     bool salvaPDF(QIODevice *destino, const QString &titulo = {}, const QString &autor = {},
                   QString *erro = nullptr) const;
+    // The same with subject and keywords as well.
+    bool salvaPDF(const QString &arquivo, const InfoPDF &info, QString *erro = nullptr) const;
+    bool salvaPDF(QIODevice *destino, const InfoPDF &info, QString *erro = nullptr) const;
 
 private:
     QList<Pagina> m_paginas;

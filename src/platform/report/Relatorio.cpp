@@ -1,6 +1,7 @@
 #include "platform/report/Relatorio.h"
 
 #include <limits>
+#include <stdexcept>
 
 namespace relatorio {
 
@@ -149,6 +150,40 @@ Grupo &Relatorio::adicionaGrupoCampo(const QString &campo)
     return adicionaGrupo([this, campo] { return valor(campo); });
 }
 
+Banda &Relatorio::adicionaBanda(TipoBanda tipo)
+{
+    switch (tipo) {
+    case TipoBanda::CabecalhoGrupo:
+    case TipoBanda::RodapeGrupo:
+    case TipoBanda::SubDetalhe:
+        throw std::invalid_argument("relatorio: bandas de grupo e de sub-detalhe pertencem ao grupo ou sub-detalhe");
+    default: break;
+    }
+    m_bandasExtras.push_back(std::make_unique<Banda>(tipo));
+    return *m_bandasExtras.back();
+}
+
+std::vector<Banda *> Relatorio::bandas(TipoBanda tipo)
+{
+    std::vector<Banda *> r;
+    switch (tipo) {
+    case TipoBanda::Titulo: r.push_back(&m_titulo); break;
+    case TipoBanda::CabecalhoPagina: r.push_back(&m_cabecalhoPagina); break;
+    case TipoBanda::CabecalhoColunas: r.push_back(&m_cabecalhoColunas); break;
+    case TipoBanda::Detalhe: r.push_back(&m_detalhe); break;
+    case TipoBanda::Resumo: r.push_back(&m_resumo); break;
+    case TipoBanda::RodapePagina: r.push_back(&m_rodapePagina); break;
+    case TipoBanda::RodapeColunas: r.push_back(&m_rodapeColunas); break;
+    case TipoBanda::CabecalhoGrupo:
+    case TipoBanda::RodapeGrupo:
+    case TipoBanda::SubDetalhe: return r;
+    }
+    for (const auto &b : m_bandasExtras)
+        if (b->tipo() == tipo)
+            r.push_back(b.get());
+    return r;
+}
+
 SubDetalhe &Relatorio::adicionaSubDetalhe()
 {
     m_subDetalhes.push_back(std::make_unique<SubDetalhe>(*this));
@@ -194,6 +229,10 @@ private:
     // Places a band at the current position, opening pages as needed. False
     // when the band was skipped (hidden or its hook said no).
     bool imprime(Banda &b, const Contexto &ctx);
+    // Every band of the kind in order; true when at least one printed.
+    bool imprimeTodas(TipoBanda tipo, const Contexto &ctx);
+    // Height kept free at the foot of every page for the bands of that kind.
+    double reserva(TipoBanda tipo);
     void coloca(QList<Primitiva> prims, double altura, const QColor &cor, bool temMemo);
     void emite(const QList<Primitiva> &prims, double altura, const QColor &cor);
 
@@ -211,7 +250,8 @@ private:
     Pagina m_pagina;
     double m_y = 0;          // mm below the top margin
     double m_inicioCorpo = 0;
-    double m_limite = 0;     // where the body ends (the page footer is below)
+    double m_limite = 0;     // where the body ends (the column and page footers are below)
+    double m_reservaRodape = 0; // height of the page footers
     bool m_noCabecalho = false;
     std::vector<Acumulador> m_totais;      // fed by the report's rows
     std::vector<Acumulador> m_totaisSub;   // fed by sub-detail rows, per sub-detail
@@ -303,7 +343,26 @@ bool Montagem::imprime(Banda &b, const Contexto &ctx)
         emite(prims, altura, b.cor);
     else
         coloca(std::move(prims), altura, b.cor, temMemo);
+    if (b.depoisImprimir)
+        b.depoisImprimir(b);
     return true;
+}
+
+bool Montagem::imprimeTodas(TipoBanda tipo, const Contexto &ctx)
+{
+    bool alguma = false;
+    for (Banda *b : m_r.bandas(tipo))
+        alguma = imprime(*b, ctx) || alguma;
+    return alguma;
+}
+
+double Montagem::reserva(TipoBanda tipo)
+{
+    double h = 0;
+    for (const Banda *b : m_r.bandas(tipo))
+        if (b->visivel && !Vazia(*b))
+            h += b->altura;
+    return h;
 }
 
 void Montagem::emite(const QList<Primitiva> &prims, double altura, const QColor &cor)
@@ -380,28 +439,29 @@ void Montagem::iniciaPagina()
     m_pagina.tamanho = QSizeF(m_r.papel.largura, m_r.papel.altura);
     m_pagina.numero = m_r.m_pagina;
     m_y = 0;
-    const Banda &rodape = m_r.m_rodapePagina;
-    const double reservado = rodape.visivel && !Vazia(rodape) ? rodape.altura : 0;
-    m_limite = alturaUtil() - reservado;
+    m_reservaRodape = reserva(TipoBanda::RodapePagina);
+    m_limite = alturaUtil() - m_reservaRodape - reserva(TipoBanda::RodapeColunas);
     zera(0, true);
     m_noCabecalho = true;
-    imprime(m_r.m_cabecalhoPagina, m_ctx);
+    imprimeTodas(TipoBanda::CabecalhoPagina, m_ctx);
     m_noCabecalho = false;
     if (m_r.m_pagina == 1)
-        imprime(m_r.m_titulo, m_ctx);
+        imprimeTodas(TipoBanda::Titulo, m_ctx);
     m_noCabecalho = true;
-    imprime(m_r.m_cabecalhoColunas, m_ctx);
+    imprimeTodas(TipoBanda::CabecalhoColunas, m_ctx);
     m_noCabecalho = false;
     m_inicioCorpo = m_y;
 }
 
 void Montagem::fechaPagina()
 {
-    Banda &rodape = m_r.m_rodapePagina;
-    if (!rolo())
-        m_y = std::max(m_y, m_limite);
     m_noCabecalho = true;
-    imprime(rodape, m_ctx);
+    // The column footers close the body where it ends; the page footers sit
+    // at the foot of the page.
+    imprimeTodas(TipoBanda::RodapeColunas, m_ctx);
+    if (!rolo())
+        m_y = std::max(m_y, alturaUtil() - m_reservaRodape);
+    imprimeTodas(TipoBanda::RodapePagina, m_ctx);
     m_noCabecalho = false;
     if (rolo()) // a roll ends right after its last band
         m_pagina.tamanho.setHeight(m_r.margens.superior + m_y + m_r.margens.inferior);
@@ -445,15 +505,15 @@ Documento Montagem::executa()
 
     m_totais.clear();
     auto coletaPrincipal = [this](Banda &b) {
-        const int escopo = b.tipo() == TipoBanda::CabecalhoPagina || b.tipo() == TipoBanda::RodapePagina ? -1 : -2;
+        const bool daPagina = b.tipo() == TipoBanda::CabecalhoPagina || b.tipo() == TipoBanda::RodapePagina ||
+                              b.tipo() == TipoBanda::RodapeColunas;
+        const int escopo = daPagina ? -1 : -2;
         coletaTotais(b, escopo, m_totais);
     };
-    coletaPrincipal(m_r.m_titulo);
-    coletaPrincipal(m_r.m_cabecalhoPagina);
-    coletaPrincipal(m_r.m_cabecalhoColunas);
-    coletaPrincipal(m_r.m_detalhe);
-    coletaPrincipal(m_r.m_resumo);
-    coletaPrincipal(m_r.m_rodapePagina);
+    for (TipoBanda t : {TipoBanda::Titulo, TipoBanda::CabecalhoPagina, TipoBanda::CabecalhoColunas,
+                        TipoBanda::Detalhe, TipoBanda::Resumo, TipoBanda::RodapePagina, TipoBanda::RodapeColunas})
+        for (Banda *b : m_r.bandas(t))
+            coletaPrincipal(*b);
     const int niveis = int(m_r.m_grupos.size());
     for (int n = 0; n < niveis; ++n) {
         coletaTotais(*m_r.m_grupos[n]->cabecalho, n, m_totais);
@@ -499,7 +559,7 @@ Documento Montagem::executa()
             imprime(*g.cabecalho, m_ctx);
         }
         anteriores = chaves;
-        if (imprime(m_r.m_detalhe, m_ctx))
+        if (imprimeTodas(TipoBanda::Detalhe, m_ctx))
             Acumula(m_totais, m_ctx.valor);
         imprimeSubDetalhes();
     }
@@ -508,7 +568,7 @@ Documento Montagem::executa()
         for (int n = niveis - 1; n >= 0; --n)
             imprime(*m_r.m_grupos[n]->rodape, m_ctx);
     }
-    imprime(m_r.m_resumo, m_ctx);
+    imprimeTodas(TipoBanda::Resumo, m_ctx);
     fechaPagina();
 
     const int total = m_doc.quantidade();

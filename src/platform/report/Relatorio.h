@@ -50,6 +50,7 @@ enum class TipoBanda {
     RodapeGrupo,
     Resumo,            // once, after the last row
     RodapePagina,      // bottom of every page
+    RodapeColunas,     // under the last body band of every page (before the page footer)
 };
 
 // A horizontal strip of elements. Element positions are millimetres from the
@@ -72,6 +73,9 @@ public:
     // Runs before each printing of the band, after its fields' row is current.
     // It may change the band and its elements; returning false skips the band.
     std::function<bool(Banda &)> antesImprimir;
+    // Runs after each printing of the band (not when it was skipped), with the
+    // same row current: a band may count what it printed or set up the next one.
+    std::function<void(Banda &)> depoisImprimir;
 
     // The element, owned by the band; returned for further settings.
     template <class E>
@@ -188,6 +192,16 @@ public:
     Banda &detalhe() { return m_detalhe; }
     Banda &resumo() { return m_resumo; }
     Banda &rodapePagina() { return m_rodapePagina; }
+    Banda &rodapeColunas() { return m_rodapeColunas; }
+    // Another band of a report-level kind (title, page or column header, detail,
+    // column footer, summary, page footer), owned by the report. Bands of one
+    // kind print in order: the one above first, then these as they were added;
+    // each detail band prints for every row. Group and sub-detail bands belong
+    // to their group or sub-detail: asking for one here throws
+    // std::invalid_argument.
+    Banda &adicionaBanda(TipoBanda tipo);
+    // Every band of that kind, in printing order.
+    std::vector<Banda *> bandas(TipoBanda tipo);
     // Groups nest in the order they are added (the first is the outermost).
     Grupo &adicionaGrupo(std::function<QVariant()> quebra);
     Grupo &adicionaGrupoCampo(const QString &campo);
@@ -213,6 +227,8 @@ private:
     Banda m_detalhe{TipoBanda::Detalhe};
     Banda m_resumo{TipoBanda::Resumo};
     Banda m_rodapePagina{TipoBanda::RodapePagina};
+    Banda m_rodapeColunas{TipoBanda::RodapeColunas};
+    std::vector<std::unique_ptr<Banda>> m_bandasExtras;
     std::vector<std::unique_ptr<Grupo>> m_grupos;
     std::vector<std::unique_ptr<SubDetalhe>> m_subDetalhes;
     int m_linha = -1;

@@ -1,5 +1,6 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZAZOdAzududiza.h"
 
 #include <gtest/gtest.h>
@@ -207,4 +208,104 @@ TEST(ChaveAcesso, NFeEmissaoTipo3DecidePeloDigito30)
     EXPECT_EQ(ExtrairCNPJCPFChave(comCPF), kCPF);
     const QString comCNPJ = GerarChaveAcesso(35, kJaneiro2024, QStringLiteral("11222333000181"), 920, 1000, 3, 87654321, 55);
     EXPECT_EQ(ExtrairCNPJCPFChave(comCNPJ), QStringLiteral("11222333000181"));
+}
+
+// Keys of companies with an alphanumeric CNPJ (capital letters in its first
+// twelve positions): the check digits value each character as its ASCII code
+// minus 48, so numeric keys keep theirs.
+namespace {
+
+struct CasoChave {
+    const char *nome;
+    const char *chave;
+    bool formato;  // 44 characters in the key's layout
+    bool valida;   // layout, check digit, state, month and issuer's document
+};
+
+class ChavesAlfanumericas : public ::testing::TestWithParam<CasoChave>
+{
+};
+
+TEST_P(ChavesAlfanumericas, FormatoEDigito)
+{
+    const CasoChave &c = GetParam();
+    const QString chave = QString::fromLatin1(c.chave);
+    EXPECT_EQ(FormatoChaveAcesso(chave), c.formato);
+    EXPECT_EQ(ValidarChaveAcesso(chave), c.valida);
+    EXPECT_EQ(NomeArquivoDeChave(chave), c.formato ? chave : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, ChavesAlfanumericas,
+    ::testing::Values(
+        CasoChave{"NumericaInalterada", "41240111222333000181550010000025801876543219", true, true},
+        CasoChave{"NumericaDigitoErrado", "41240111222333000181550010000025801876543218", true, false},
+        CasoChave{"AlfanumericaNFe", "41260712ABC34501DE35550010000001231123456784", true, true},
+        CasoChave{"AlfanumericaNFCe", "352607AB1CD2EG000114650020000045691234567892", true, true},
+        CasoChave{"AlfanumericaCTe", "41260712ABC34501DE35570010000000421000000429", true, true},
+        CasoChave{"AlfanumericaDigitoErrado", "41260712ABC34501DE35550010000001231123456783", true, false},
+        // Right key digit, but the CNPJ inside has a wrong check digit.
+        CasoChave{"CNPJAlfanumericoInvalido", "41260712ABC34501DE36550010000001231123456786", true, false},
+        // Letters only where the CNPJ's first twelve characters sit.
+        CasoChave{"LetraForaDoCNPJ", "41260712ABC34501DE355A0010000001231123456788", false, false},
+        CasoChave{"LetraNoDigitoDoCNPJ", "41260712ABC34501DEA5550010000001231123456784", false, false},
+        CasoChave{"Minusculas", "41260712abc34501de35550010000001231123456784", false, false},
+        CasoChave{"Curta", "41260712ABC34501DE3555001000000123112345678", false, false},
+        CasoChave{"ComSeparador", "41260712ABC34501DE35/50010000001231123456784", false, false}),
+    [](const ::testing::TestParamInfo<CasoChave> &i) { return std::string(i.param.nome); });
+
+} // namespace
+
+TEST(ChaveAcesso, AlfanumericaGeradaComODigitoDaNotaTecnica)
+{
+    // The technical note's example CNPJ 12.ABC.345/01DE-35.
+    const QDateTime julho2026(QDate(2026, 7, 1), QTime(9, 0));
+    const QString chave =
+        GerarChaveAcesso(41, julho2026, QStringLiteral("12.ABC.345/01DE-35"), 1, 123, 1, 12345678, 55);
+    EXPECT_EQ(chave, QStringLiteral("41260712ABC34501DE35550010000001231123456784"));
+    EXPECT_TRUE(ValidarChaveAcesso(chave));
+    int digito = -1;
+    ASSERT_TRUE(CalcularDigitoChave(digito, chave.left(43)));
+    EXPECT_EQ(digito, 4);
+    EXPECT_EQ(ExtrairCNPJCPFChave(chave), QStringLiteral("12ABC34501DE35"));
+    EXPECT_EQ(ExtrairModeloChave(chave), QStringLiteral("55"));
+    EXPECT_EQ(ExtrairCodigoUFChave(chave), 41);
+    EXPECT_EQ(ExtrairSerieChave(chave), 1);
+    EXPECT_EQ(ExtrairTipoEmissaoChave(chave), 1);
+    EXPECT_EQ(ExtrairCodigoNumericoChave(chave), 12345678);
+    EXPECT_EQ(ExtrairDigitoChave(chave), 4);
+    EXPECT_EQ(FormatarChaveAcesso(chave), QStringLiteral("4126 0712 ABC3 4501 DE35 5500 1000 0001 2311 2345 6784"));
+}
+
+TEST(ChaveAcesso, OsCaracteresDaChaveVemDoIdSemOPrefixoEDoTextoSemSeparadores)
+{
+    const QString chave = QStringLiteral("41260712ABC34501DE35550010000001231123456784");
+    EXPECT_EQ(CaracteresChave(QStringLiteral("NFe") + chave), chave);
+    EXPECT_EQ(CaracteresChave(QStringLiteral("CTe") + chave), chave);
+    EXPECT_EQ(CaracteresChave(QStringLiteral("MDFe") + chave), chave);
+    EXPECT_EQ(CaracteresChave(FormatarChaveAcesso(chave)), chave);
+    EXPECT_TRUE(ValidarChaveAcesso(QStringLiteral("NFe") + chave));
+    // A numeric text keeps its digits, as before.
+    EXPECT_EQ(CaracteresChave(QStringLiteral("NFe4124 0111.222-333/0001")), QStringLiteral("412401112223330001"));
+    // The check digit of a body that is not a key body is refused.
+    int digito = -1;
+    EXPECT_FALSE(CalcularDigitoChave(digito, QStringLiteral("41260712ABC34501DE355A001000000123112345678")));
+    EXPECT_EQ(digito, 0);
+}
+
+TEST(ChaveAcesso, NomesDeArquivoSoDeChavesEIdsDeEventoSemSeparador)
+{
+    const QString chave = QStringLiteral("41260712ABC34501DE35550010000001231123456784");
+    EXPECT_EQ(NomeArquivoDeIdEvento(QStringLiteral("ID110111") + chave + QStringLiteral("01")),
+              QStringLiteral("110111") + chave + QStringLiteral("01"));
+    EXPECT_EQ(NomeArquivoDeIdEvento(QStringLiteral("110110") + chave + QStringLiteral("001")),
+              QStringLiteral("110110") + chave + QStringLiteral("001"));
+    for (const QString &ruim : {QStringLiteral("../../etc/passwd"), QStringLiteral("ID110111../") + chave.mid(3),
+                                QStringLiteral("ID1101A1") + chave + QStringLiteral("01"),
+                                QStringLiteral("ID110111") + chave + QStringLiteral("0/"),
+                                QStringLiteral("ID110111") + chave.left(43) + QStringLiteral("/01")}) {
+        EXPECT_TRUE(NomeArquivoDeIdEvento(ruim).isEmpty()) << ruim.toStdString();
+        EXPECT_TRUE(NomeArquivoDeChave(ruim).isEmpty()) << ruim.toStdString();
+    }
+    EXPECT_TRUE(NomeArquivoDeChave(QStringLiteral("4126 0712 ABC3 4501 DE35 5500 1000 0001 2311 2345 6784")).isEmpty());
 }

@@ -1,8 +1,8 @@
 // Print settings shared by the fiscal printouts and the engine helpers.
 #include "FerramentasPdf.h"
 #include "dfe/codes/ZAZOdAzududiza.h"
-#include "nfe/danfe/ZIDeDFeReport.h"
-#include "nfe/danfe/ZIDeUtilImpressao.h"
+#include "dfe/print/ZIDeDFeReport.h"
+#include "dfe/print/ZIDeUtilImpressao.h"
 #include "platform/report/Fontes.h"
 #include "platform/report/Medida.h"
 

@@ -128,6 +128,37 @@ TEST_F(DANFeRetrato, CodigoDeBarrasDaChaveEmTodaPagina)
         EXPECT_TRUE(FerramentasPdf::LeCodigos(pdf, pg).contains(QStringLiteral("CODE-128:") + chave)) << pg;
 }
 
+// An issuer with an alphanumeric CNPJ: the key keeps its letters on the
+// page and in the bar code (Code 128 with a subset that holds letters).
+TEST_F(DANFeRetrato, ChaveAlfanumericaNoCodigoDeBarrasENoTexto)
+{
+    auto n = NotaNFe(3);
+    const QString chave = ZIDeDFeUtil::GerarChaveAcesso(41, QDateTime(QDate(2026, 7, 1), QTime(9, 0)),
+                                                        QStringLiteral("12ABC34501DE35"), 1, 123, 1, 12345678, 55);
+    ASSERT_EQ(chave, QStringLiteral("41260712ABC34501DE35550010000001231123456784"));
+    n->emit.CNPJCPF = QStringLiteral("12ABC34501DE35");
+    n->infNFe.Id = QStringLiteral("NFe") + chave;
+    n->protNFe.chNFe = chave;
+    const QString pdf = Pdf(*n, QStringLiteral("danfe-retrato-chave-alfanumerica.pdf"));
+    const QStringList codigos = FerramentasPdf::LeCodigos(pdf, 1);
+    EXPECT_TRUE(codigos.contains(QStringLiteral("CODE-128:") + chave)) << codigos.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(Plano(pdf, 1).contains(QStringLiteral("4126 0712 ABC3 4501 DE35 5500 1000 0001 2311 2345 6784")));
+    EXPECT_EQ(danfe.ArquivoPDF(), dir.filePath(chave + QStringLiteral("-nfe.pdf")));
+}
+
+// The PDF's document information: the title and the keywords the DANFE builds.
+TEST_F(DANFeRetrato, PDFComTituloEPalavrasChave)
+{
+    auto n = NotaNFe(3);
+    const QString pdf = Pdf(*n);
+    const QString info = FerramentasPdf::Executa(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QStringLiteral("Title:           ") + TfrlDANFeRL::TituloPDF(*n, danfe.FormatarNumeroDocumento)))
+        << info.toStdString();
+    const QString palavras = TfrlDANFeRL::PalavrasChavePDF(*n, danfe.FormatarNumeroDocumento);
+    EXPECT_TRUE(palavras.contains(QStringLiteral("COMERCIAL DESTINO LTDA")));
+    EXPECT_TRUE(info.contains(QStringLiteral("Keywords:        ") + palavras)) << info.toStdString();
+}
+
 TEST_F(DANFeRetrato, ContingenciaFSDAComSegundoCodigoEAvisoEmTodaPagina)
 {
     auto n = NotaNFe(41);

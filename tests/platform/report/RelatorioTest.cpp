@@ -542,3 +542,178 @@ TEST_F(RelatorioTest, BandaPedeNovaPaginaUmaVezSoQuandoAPaginaTemCorpo)
     EXPECT_EQ(vazio.quantidade(), 1);
     EXPECT_EQ(OndeFicou(vazio, QStringLiteral("RESUMO")).first, 0);
 }
+
+namespace {
+
+// The top of the first text primitive with that text on the page, -1 without one.
+double TopoDoTexto(const Pagina &p, const QString &texto)
+{
+    for (const Primitiva &pr : p.itens)
+        if (pr.tipo == Primitiva::Tipo::Texto && pr.texto == texto)
+            return pr.ret.top();
+    return -1;
+}
+
+} // namespace
+
+TEST_F(RelatorioTest, SeveralBandsOfAKindPrintInOrderAndEachDetailBandForEveryRow)
+{
+    FonteTabela dados{{QStringLiteral("N")}};
+    for (int i = 1; i <= 3; ++i)
+        dados.adiciona({i});
+    Relatorio r;
+    r.setFonte(&dados);
+    r.titulo().altura = 6;
+    r.titulo().rotulo({0, 0, 80, 6}, QStringLiteral("Titulo A"));
+    Banda &titulo2 = r.adicionaBanda(TipoBanda::Titulo);
+    titulo2.altura = 6;
+    titulo2.rotulo({0, 0, 80, 6}, QStringLiteral("Titulo B"));
+    r.detalhe().altura = 5;
+    Texto &item = r.detalhe().rotulo({0, 0, 20, 5}, {});
+    r.detalhe().antesImprimir = [&](Banda &) {
+        item.texto = QStringLiteral("Item ") + r.valor(QStringLiteral("N")).toString();
+        return true;
+    };
+    Banda &det2 = r.adicionaBanda(TipoBanda::Detalhe);
+    det2.altura = 5;
+    Texto &sub = det2.rotulo({0, 0, 20, 5}, {});
+    det2.antesImprimir = [&](Banda &) {
+        sub.texto = QStringLiteral("Sub ") + r.valor(QStringLiteral("N")).toString();
+        return true;
+    };
+    Banda &rod2 = r.adicionaBanda(TipoBanda::RodapePagina);
+    r.rodapePagina().altura = 5;
+    r.rodapePagina().rotulo({0, 0, 60, 5}, QStringLiteral("Rodape A"));
+    rod2.altura = 5;
+    rod2.rotulo({0, 0, 60, 5}, QStringLiteral("Rodape B"));
+    Banda &resumo2 = r.adicionaBanda(TipoBanda::Resumo);
+    resumo2.altura = 5;
+    resumo2.rotulo({0, 0, 60, 5}, QStringLiteral("Fim"));
+
+    const Documento d = r.prepara();
+    ASSERT_EQ(d.quantidade(), 1);
+    const QStringList linhas = Linhas(FerramentasPdf::Texto(pdf(d), 1));
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("Titulo A"), QStringLiteral("Titulo B"), QStringLiteral("Item 1"),
+                                   QStringLiteral("Sub 1"), QStringLiteral("Item 2"), QStringLiteral("Sub 2"),
+                                   QStringLiteral("Item 3"), QStringLiteral("Sub 3"), QStringLiteral("Fim"),
+                                   QStringLiteral("Rodape A"), QStringLiteral("Rodape B")}))
+        << linhas.join(u'|').toStdString();
+    // Both page footers sit at the foot of the page, the second under the first.
+    const Pagina &p = d.pagina(0);
+    EXPECT_DOUBLE_EQ(TopoDoTexto(p, QStringLiteral("Rodape B")), 297 - 10 - 5);
+    EXPECT_DOUBLE_EQ(TopoDoTexto(p, QStringLiteral("Rodape A")), 297 - 10 - 10);
+}
+
+TEST_F(RelatorioTest, GroupAndSubDetailBandsAreNotAddedToTheReport)
+{
+    Relatorio r;
+    EXPECT_THROW(r.adicionaBanda(TipoBanda::CabecalhoGrupo), std::invalid_argument);
+    EXPECT_THROW(r.adicionaBanda(TipoBanda::RodapeGrupo), std::invalid_argument);
+    EXPECT_THROW(r.adicionaBanda(TipoBanda::SubDetalhe), std::invalid_argument);
+    EXPECT_EQ(r.bandas(TipoBanda::Detalhe).size(), 1u);
+}
+
+TEST_F(RelatorioTest, AfterPrintRunsOncePerPrintingWithItsRowAndNeverForASkippedBand)
+{
+    FonteTabela dados{{QStringLiteral("N")}};
+    for (int i = 1; i <= 4; ++i)
+        dados.adiciona({i});
+    Relatorio r;
+    r.setFonte(&dados);
+    r.detalhe().altura = 5;
+    Texto &texto = r.detalhe().rotulo({0, 0, 60, 5}, QStringLiteral("primeira"));
+    // Even rows are skipped; what a printing leaves behind is what the next shows.
+    r.detalhe().antesImprimir = [&](Banda &) { return r.valor(QStringLiteral("N")).toInt() % 2 == 1; };
+    QList<int> linhasDepois;
+    r.detalhe().depoisImprimir = [&](Banda &) {
+        linhasDepois << r.valor(QStringLiteral("N")).toInt();
+        texto.texto = QStringLiteral("depois da %1").arg(r.valor(QStringLiteral("N")).toInt());
+    };
+    int titulos = 0;
+    r.titulo().altura = 5;
+    r.titulo().depoisImprimir = [&](Banda &) { ++titulos; };
+    const Documento d = r.prepara();
+    EXPECT_EQ(linhasDepois, (QList<int>{1, 3}));
+    EXPECT_EQ(titulos, 1);
+    EXPECT_EQ(Linhas(FerramentasPdf::Texto(pdf(d), 1)),
+              (QStringList{QStringLiteral("primeira"), QStringLiteral("depois da 1")}));
+}
+
+TEST_F(RelatorioTest, TheColumnFooterClosesTheBodyOfEveryPageAboveThePageFooter)
+{
+    FonteTabela dados{{QStringLiteral("V")}};
+    for (int i = 0; i < 100; ++i)
+        dados.adiciona({1});
+    Relatorio r;
+    r.setFonte(&dados);
+    r.cabecalhoColunas().altura = 6;
+    r.cabecalhoColunas().rotulo({0, 0, 40, 6}, QStringLiteral("Coluna"));
+    r.detalhe().altura = 6;
+    r.detalhe().campo({0, 0, 20, 6}, QStringLiteral("V"));
+    r.rodapeColunas().altura = 6;
+    r.rodapeColunas().rotulo({0, 0, 20, 6}, QStringLiteral("Linhas:"));
+    Total &t = r.rodapeColunas().total({20, 0, 30, 6}, QStringLiteral("V"), QStringLiteral("0"));
+    t.operacao = Total::Operacao::Contagem;
+    t.alinha(Qt::AlignLeft | Qt::AlignVCenter);
+    r.rodapePagina().altura = 6;
+    r.rodapePagina().numeroPagina({0, 0, 60, 6});
+    const Documento d = r.prepara();
+    ASSERT_EQ(d.quantidade(), 3);
+    const QString arq = pdf(d);
+    int soma = 0;
+    for (int p = 0; p < 3; ++p) {
+        const Pagina &pg = d.pagina(p);
+        double fimDetalhes = 0;
+        double topoRodapeColunas = -1;
+        double topoRodapePagina = -1;
+        for (const Primitiva &pr : pg.itens) {
+            if (pr.numeracao)
+                topoRodapePagina = pr.ret.top();
+            else if (pr.texto == QLatin1String("Linhas:"))
+                topoRodapeColunas = pr.ret.top();
+            else if (pr.texto == QLatin1String("1"))
+                fimDetalhes = std::max(fimDetalhes, pr.ret.bottom());
+        }
+        // Right under the last detail line, and the page footer at the foot.
+        EXPECT_NEAR(topoRodapeColunas, fimDetalhes, 1e-6) << "page " << p + 1;
+        EXPECT_DOUBLE_EQ(topoRodapePagina, 297 - 10 - 6);
+        EXPECT_LE(topoRodapeColunas + 6, topoRodapePagina + 1e-6);
+        const QStringList l = Linhas(FerramentasPdf::Texto(arq, p + 1));
+        const int naPagina = int(l.count(QStringLiteral("1")));
+        EXPECT_TRUE(l.contains(QStringLiteral("Linhas: %1").arg(naPagina))) << l.join(u'|').toStdString();
+        soma += naPagina;
+    }
+    EXPECT_EQ(soma, 100);
+}
+
+TEST_F(RelatorioTest, PdfCarriesSubjectAndKeywordsInItsInformationAndMetadata)
+{
+    RelatorioLongo l(3);
+    const Documento d = l.r.prepara();
+    const InfoPDF info{QStringLiteral("DANFE - Nota fiscal nº 000.000.123"), QStringLiteral("Trovex"),
+                       QStringLiteral("Documento auxiliar & cópia"),
+                       QStringLiteral("Número:000.000.123; Destinatário: José <Ação> Ltda")};
+    const QString arq = dir.filePath(QStringLiteral("info.pdf"));
+    QString erro;
+    ASSERT_TRUE(d.salvaPDF(arq, info, &erro)) << erro.toStdString();
+    const QString pdfinfo = FerramentasPdf::Executa(QStringLiteral("pdfinfo"), {arq});
+    EXPECT_TRUE(pdfinfo.contains(QStringLiteral("Title:           DANFE - Nota fiscal nº 000.000.123")))
+        << pdfinfo.toStdString();
+    EXPECT_TRUE(pdfinfo.contains(QStringLiteral("Subject:         Documento auxiliar & cópia"))) << pdfinfo.toStdString();
+    EXPECT_TRUE(pdfinfo.contains(QStringLiteral("Keywords:        Número:000.000.123; Destinatário: José <Ação> Ltda")))
+        << pdfinfo.toStdString();
+    EXPECT_TRUE(pdfinfo.contains(QStringLiteral("Author:          Trovex"))) << pdfinfo.toStdString();
+    EXPECT_TRUE(pdfinfo.contains(QStringLiteral("Pages:           1"))) << pdfinfo.toStdString();
+    const QString meta = FerramentasPdf::Executa(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), arq});
+    EXPECT_TRUE(meta.contains(QStringLiteral("<pdf:Keywords>Número:000.000.123; Destinatário: José &lt;Ação&gt; Ltda"
+                                             "</pdf:Keywords>")))
+        << meta.toStdString();
+    // The pages are the same as without the information.
+    EXPECT_EQ(Linhas(FerramentasPdf::Texto(arq, 1)), Linhas(FerramentasPdf::Texto(pdf(d), 1)));
+    // The same through a device.
+    QBuffer memoria;
+    memoria.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(d.salvaPDF(&memoria, info));
+    EXPECT_TRUE(memoria.data().endsWith("%%EOF\n"));
+    EXPECT_TRUE(memoria.data().contains("/Subject <FEFF"));
+}

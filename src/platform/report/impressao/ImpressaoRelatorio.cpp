@@ -21,6 +21,12 @@ Visualizador &Atual()
     return v;
 }
 
+FabricaImpressora &FabricaAtual()
+{
+    static FabricaImpressora f;
+    return f;
+}
+
 void Pinta(const Documento &doc, QPrinter &impressora, bool *ok)
 {
     *ok = false;
@@ -54,18 +60,31 @@ bool Imprime(const Documento &doc, QPrinter &impressora, QString *erro)
     return ok;
 }
 
+std::unique_ptr<QPrinter> impressoraDoSistema(const QString &impressora)
+{
+    const QPrinterInfo info =
+        impressora.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(impressora);
+    if (info.isNull())
+        return nullptr;
+    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+}
+
+void setFabricaImpressora(FabricaImpressora f)
+{
+    FabricaAtual() = std::move(f);
+}
+
 bool Imprime(const Documento &doc, const QString &impressora, int copias, QString *erro)
 {
-    QPrinterInfo info = impressora.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(impressora);
-    if (info.isNull()) {
+    std::unique_ptr<QPrinter> p = FabricaAtual() ? FabricaAtual()(impressora) : impressoraDoSistema(impressora);
+    if (!p) {
         if (erro)
             *erro = QStringLiteral("Impressora não encontrada: ") + impressora;
         return false;
     }
-    QPrinter p(info, QPrinter::HighResolution);
-    p.setCopyCount(std::max(1, copias));
-    p.setDuplex(QPrinter::DuplexNone);
-    return Imprime(doc, p, erro);
+    p->setCopyCount(std::max(1, copias));
+    p->setDuplex(QPrinter::DuplexNone);
+    return Imprime(doc, *p, erro);
 }
 
 Visualizador visualizadorPadrao()

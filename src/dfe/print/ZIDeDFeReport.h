@@ -7,6 +7,7 @@
 #include "platform/report/Relatorio.h"
 
 #include <QFont>
+#include <QIODevice>
 #include <QString>
 
 #include <functional>
@@ -145,6 +146,15 @@ void AplicarExpandeLogoMarca(relatorio::Imagem &imagem, const TExpandeLogoMarcaC
 void ReduzirFonteAteCaber(relatorio::Texto &memo, int tamanhoMinimo);
 // The "|"-separated pieces spread with blanks over the width (report pixels).
 QString DistribuirTextoNaLargura(const QString &texto, double larguraPx, const QFont &fonte);
+
+// Hands the pages to the installed printer output (preview or printer, by
+// the settings); raises EZIDeDFeException when the program installed none.
+void Imprime(const TZIDeDFeReport &config, const relatorio::Documento &doc, const QString &titulo);
+// Writes the pages as PDF (title, subject and keywords in its document
+// information) into the stream, or else into the file; raises
+// EZIDeDFeException with the writer's message when that fails.
+void GravaPDF(const relatorio::Documento &doc, const QString &titulo, QIODevice *stream, const QString &arquivo,
+              const QString &assunto = {}, const QString &palavrasChave = {});
 
 // Report pixels (96 per inch) to millimetres and back.
 constexpr double PxParaMm(double px) { return px * 25.4 / 96.0; }

@@ -1,6 +1,6 @@
-#include "nfe/danfe/ZIDeDFeReport.h"
+#include "dfe/print/ZIDeDFeReport.h"
 
-#include "nfe/danfe/ZIDeUtilImpressao.h"
+#include "dfe/print/ZIDeUtilImpressao.h"
 #include "platform/report/Fontes.h"
 #include "platform/report/Medida.h"
 
@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "dfe/ZIDeDFeException.h"
 #include "dfe/codes/ZAZOdAzududiza.h"
 
 using namespace ZIDeUtilImpressao;
@@ -225,6 +226,27 @@ QString DistribuirTextoNaLargura(const QString &texto, double larguraPx, const Q
     while (n < limite && relatorio::LarguraTexto(f, PadSpace(texto, n)) < largura)
         ++n;
     return PadSpace(texto, std::max(0, n - 1));
+}
+
+void Imprime(const TZIDeDFeReport &config, const relatorio::Documento &doc, const QString &titulo)
+{
+    TPedidoImpressao pedido;
+    pedido.documento = &doc;
+    pedido.titulo = titulo;
+    ConfigurarImpressora(pedido, config);
+    if (!TZIDeDFeReport::SaidaImpressao())
+        throw EZIDeDFeException(QStringLiteral("Nenhuma impressora configurada para imprimir o documento."));
+    TZIDeDFeReport::SaidaImpressao()(pedido);
+}
+
+void GravaPDF(const relatorio::Documento &doc, const QString &titulo, QIODevice *stream, const QString &arquivo,
+              const QString &assunto, const QString &palavrasChave)
+{
+    const relatorio::InfoPDF info{titulo, QStringLiteral("Trovex"), assunto, palavrasChave};
+    QString erro;
+    const bool ok = stream ? doc.salvaPDF(stream, info, &erro) : doc.salvaPDF(arquivo, info, &erro);
+    if (!ok)
+        throw EZIDeDFeException(erro);
 }
 
 } // namespace TDFeReportFortes

@@ -1,6 +1,6 @@
-#include "nfe/danfe/ZIDeUtilImpressao.h"
+#include "dfe/print/ZIDeUtilImpressao.h"
 
-#include "nfe/xml/NFeXmlWriterApoio.h"
+#include "platform/core/Texto.h"
 #include "platform/report/Mascara.h"
 
 #include <QDir>
@@ -117,7 +117,7 @@ QString IntToStrZero(qint64 numero, int tamanho)
 
 QString OnlyNumber(const QString &texto)
 {
-    return NFeApoio::SomenteNumeros(texto);
+    return Texto::SoNumeros(texto, true);
 }
 
 QString PadRight(const QString &texto, int tamanho, QChar preencher)

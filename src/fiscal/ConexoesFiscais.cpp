@@ -4,6 +4,7 @@
 #include "app/RegistroFormularios.h"
 #include "database/QVDB.h"
 #include "fiscal/UnitConfigFiscal.h"
+#include "fiscal/UnitNF.h"
 #include "fiscal/libFiscal.h"
 #include "dfe/print/ZIDeDFeReport.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
@@ -62,4 +63,12 @@ void ConectarSaidaImpressaoFiscal()
 void RegistraFormulariosFiscal()
 {
     TRegistroFormularios::registraModal<TFormConfigFiscal>(QStringLiteral("TFormConfigFiscal"));
+    // "RadioGroupModelo" 1: the NFC-e; "ApurarXML": last month's package, unattended.
+    TRegistroFormularios::registra(QStringLiteral("TFormNF"), [](QWidget *dono, const QVariantMap &p) {
+        auto tela = std::make_unique<TFormNF>(dono);
+        tela->setDono(dono);
+        tela->setModeloIndice(p.value(QStringLiteral("RadioGroupModelo")).toInt());
+        tela->setApurarXML(p.value(QStringLiteral("ApurarXML")).toBool());
+        tela->exec();
+    });
 }

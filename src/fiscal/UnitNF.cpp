@@ -1,0 +1,571 @@
+#include "fiscal/UnitNF.h"
+
+#include "app/QVBase.h"
+#include "app/QVGrade.h"
+#include "app/RegistroFormularios.h"
+#include "app/libConfig.h"
+#include "fiscal/libFiscal.h"
+#include "masterdata/libClientes.h"
+#include "nfe/ZIDeNFe.h"
+#include "nfe/webservices/ZIDeNFeWebServices.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+std::function<void(int)> &aguardar()
+{
+    static std::function<void(int)> a;
+    return a;
+}
+
+QString reais(Currency v) { return S("R$ ") + TQVBase::FormataValor(v, 2, true); }
+
+// Restores the form after a job, whatever way the job ends.
+struct Reabilita {
+    QWidget *tela;
+    ~Reabilita() { tela->setEnabled(true); }
+};
+
+} // namespace
+
+TPintorStatus::Cores CoresStatusNF(int status, bool selecionada, const QPalette &paleta)
+{
+    switch (status) {
+    case 100:
+        return selecionada ? TPintorStatus::Cores{QColor(192, 220, 192), Qt::black}
+                           : TPintorStatus::Cores{QColor(0, 128, 0), Qt::white};
+    case 101:
+        return selecionada ? TPintorStatus::Cores{QColor(245, 169, 169), Qt::black}
+                           : TPintorStatus::Cores{QColor(255, 0, 0), Qt::white};
+    case 99:
+        return selecionada ? TPintorStatus::Cores{QColor(0, 255, 255), Qt::black}
+                           : TPintorStatus::Cores{QColor(0, 0, 255), Qt::white};
+    case 102:
+    case 526:
+        return selecionada ? TPintorStatus::Cores{paleta.color(QPalette::Light), Qt::black}
+                           : TPintorStatus::Cores{QColor(128, 128, 128), Qt::white};
+    default:
+        return selecionada ? TPintorStatus::Cores{paleta.color(QPalette::Highlight), Qt::white}
+                           : TPintorStatus::Cores{Qt::white, Qt::black};
+    }
+}
+
+void TFormNF::setAguardar(std::function<void(int)> a) { aguardar() = std::move(a); }
+
+void TFormNF::prepara(TFiscal &f)
+{
+    if (aguardar())
+        f.Aguardar = aguardar();
+}
+
+TFormNF::~TFormNF() { m_grade.solta(); }
+
+TFormNF::TFormNF(QWidget *parent) : TQVPadrao(parent)
+{
+    setObjectName(S("FormNF"));
+    resize(1100, 680);
+    m_grade = GradeDados::cria(this, S("DBGridDados"), BufDados);
+    DBGridDados = m_grade.grade;
+    DataSourceDados = m_grade.modelo;
+    m_colunas = m_grade.colunas;
+    DBGridDados->setItemDelegate(new TPintorStatus(S("CSTAT"), &CoresStatusNF, DBGridDados));
+
+    RadioGroupModelo = new QGroupBox(S("Modelo de NF"), this);
+    RadioGroupModelo->setObjectName(S("RadioGroupModelo"));
+    RadioGroupModelo->setToolTip(S("Seleciona o modelo da nota:\r\n>>NFe 55 = Nota semelhante a notas de fornecedores.\r\n"
+                                   ">>NFCe 65 = Cupom semelhante aos de mercado com QRCode."));
+    m_modelo = new QButtonGroup(RadioGroupModelo);
+    auto *lm = new QVBoxLayout(RadioGroupModelo);
+    const char *modelos[] = {"NFe modelo 55", "NFCe modelo 65"};
+    for (int i = 0; i < 2; ++i) {
+        auto *r = new QRadioButton(S(modelos[i]), RadioGroupModelo);
+        r->setObjectName(S("RadioGroupModelo") + QString::number(i));
+        m_modelo->addButton(r, i);
+        lm->addWidget(r);
+    }
+    m_modelo->button(0)->setChecked(true);
+
+    auto *periodo = new QGroupBox(S("Período"), this);
+    dtpPeriodo = new QDateEdit(periodo);
+    dtpPeriodo->setObjectName(S("dtpPeriodo"));
+    dtpPeriodo->setDisplayFormat(S("MM/yyyy"));
+    dtpPeriodo->setMinimumDate(QDate(1899, 12, 30));
+    (new QHBoxLayout(periodo))->addWidget(dtpPeriodo);
+
+    auto rotulo = [this](const char *nome, const char *texto) {
+        auto *l = new QLabel(S(texto), this);
+        l->setObjectName(S(nome));
+        return l;
+    };
+    LabelCliente = rotulo("LabelCliente", "Cliente:");
+    LabelStatus = rotulo("LabelStatus", "Status:");
+    LabelQTDNF = rotulo("LabelQTDNF", "0 Notas encontradas");
+    LabelDadosSelecionada = rotulo("LabelDadosSelecionada", "NF Selecionada:");
+    auto speed = [this](const char *nome, const char *texto, const char *dica) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(S(nome));
+        b->setText(S(texto));
+        b->setToolTip(S(dica));
+        return b;
+    };
+    btnBuscaCliente = speed("btnBuscaCliente", "...", "Busca Cliente");
+    btnLimpaCliente = speed("btnLimpaCliente", "X", "Limpa Cliente");
+    ProgressBarra = new QProgressBar(this);
+    ProgressBarra->setObjectName(S("ProgressBarra"));
+    ProgressBarra->hide();
+
+    // The month's totals, one box each.
+    auto *totais = new QHBoxLayout;
+    auto total = [&](const char *titulo, const char *nome) {
+        auto *caixa = new QGroupBox(S(titulo), this);
+        auto *l = new QLabel(S("R$ 0,00"), caixa);
+        l->setObjectName(S(nome));
+        l->setAlignment(Qt::AlignCenter);
+        (new QHBoxLayout(caixa))->addWidget(l);
+        totais->addWidget(caixa);
+        return l;
+    };
+    LabelTodas = total("Total das NFs", "LabelTodas");
+    LabelSaidas = total("Total das Saídas", "LabelSaidas");
+    LabelEntradas = total("Total das Entradas", "LabelEntradas");
+    LabelDevolvidas = total("Total Devolvidas", "LabelDevolvidas");
+    LabelPagamentos = total("Total dos Pagamentos", "LabelPagamentos");
+
+    struct Botao {
+        const char *nome, *texto, *dica;
+    };
+    const Botao botoes[] = {
+        {"btnNovo", "Novo", ""},
+        {"btnEditar", "Editar", ""},
+        {"btnClonar", "Clonar", "Faz uma cópia idêntica da NF selecionada"},
+        {"btnExcluir", "Excluir", ""},
+        {"btnImprimirA4", "Imprimir A4", ""},
+        {"btnImprimirCupom", "Imprimir Cupom", ""},
+        {"btnTransmitir", "Transmitir", "Manda a nota para a Receita"},
+        {"btnConsultar", "Consultar", "Consulta o status da NF junto à Receita"},
+        {"btnCancelarNF", "Cancelar",
+         "Cancela a NF se dentro do prazo aceitável.\r\nNFC geralmente são 30 minutos.\r\nNFE geralmente 2 dias.\r\n"
+         "Informar o motivo do cancelamento com no minimo 15 caracteres."},
+        {"btnInutilizar", "Inutilizar",
+         "   Serve para informar a receita que essa numeração\r\nnão será mais utilizada.\r\nAceito somente para notas "
+         "ainda não transmitidas."},
+        {"btnStatusSefaz", "Status Sefaz",
+         "   Exibe se o sistema do SEFAZ está funcionando\r\ncorretamente aceitando transmição de documentos."},
+        {"btnListarPendenstes", "Listar NFs Pendentes", ""},
+        {"btnCartaCorrecao", "Carta de Correção",
+         "  Serve para alguns tipos de correção, você \r\ndeverá confirmar com sua contadora quais\r\ncasos são possíveis."},
+        {"btnEventos", "Eventos", ""},
+        {"btnGerarChaveNFE", "Gerar Chave NFE",
+         "  Gera uma chave através de um numero e \r\nchave para ser possível consulta posterior."},
+        {"btnImportarXML", "Importar XMLs", "  Importa um XML emitido por vc por outro sistema."},
+        {"btnClonarXML", "Clonar à partir de um XML", "  Importa um XML emitido por vc por outro sistema."},
+        {"btnVincularVenda", "Vincular Venda", "Vincula uma venda feita à uma NF emitida."},
+        {"btnCopiarChave", "Copiar Chave",
+         "  Copia a chave da NF para a área de transferência\r\npara consulta no site do sefaz, ou outra finalidade \r\n"
+         "qualquer."},
+        {"btnExportarSelecionada", "Exportar Selecionada", "Exporta a NF Selecionada."},
+        {"btnExportarCliente", "Exportar período do Cliente",
+         "  Exporta as notas listadas de acordo com os filtros\r\nselecionados."},
+        {"btnEnviarContabilidade", "Enviar Perído para Contabilidade",
+         "  Envia o período selecionado para a contabilidade\r\nindepêndente do cliente selecionado."},
+        {"btnEnviarDestinatario", "Enviar por email ao Destinatário",
+         "  Se o destinatário possuir email cadastrado \r\nenviará automaticamente caso contrário pedirá o \r\nemail.\r\n"
+         "  Obs. Será enviado uma cópia para seu email\r\ncadastrado no sistema."},
+    };
+    auto *lb = new QGridLayout;
+    for (const Botao &d : botoes) {
+        auto *b = new QPushButton(S(d.texto), this);
+        b->setObjectName(S(d.nome));
+        b->setAutoDefault(false);
+        if (*d.dica)
+            b->setToolTip(S(d.dica));
+        lb->addWidget(b, int(m_botoes.size()) / 8, int(m_botoes.size()) % 8);
+        m_botoes << b;
+    }
+    auto botao = [this](const char *nome) { return findChild<QPushButton *>(S(nome)); };
+    btnNovo = botao("btnNovo");
+    btnGerarChaveNFE = botao("btnGerarChaveNFE");
+    btnImportarXML = botao("btnImportarXML");
+    btnStatusSefaz = botao("btnStatusSefaz");
+    btnListarPendenstes = botao("btnListarPendenstes");
+    btnClonarXML = botao("btnClonarXML");
+    btnTransmitir = botao("btnTransmitir");
+    btnConsultar = botao("btnConsultar");
+    btnCancelarNF = botao("btnCancelarNF");
+    btnInutilizar = botao("btnInutilizar");
+    btnEnviarContabilidade = botao("btnEnviarContabilidade");
+
+    auto *topo = new QHBoxLayout;
+    topo->addWidget(RadioGroupModelo);
+    topo->addWidget(periodo);
+    auto *cliente = new QGroupBox(S("Cliente"), this);
+    auto *lc = new QHBoxLayout(cliente);
+    lc->addWidget(LabelCliente, 1);
+    lc->addWidget(btnBuscaCliente);
+    lc->addWidget(btnLimpaCliente);
+    topo->addWidget(cliente, 1);
+    auto *g = new QVBoxLayout(this);
+    g->addLayout(topo);
+    g->addWidget(DBGridDados, 1);
+    auto *linha = new QHBoxLayout;
+    linha->addWidget(LabelQTDNF);
+    linha->addWidget(LabelStatus, 1);
+    g->addLayout(linha);
+    g->addWidget(LabelDadosSelecionada);
+    g->addLayout(totais);
+    g->addWidget(ProgressBarra);
+    g->addLayout(lb);
+
+    AplicaPadroes();
+
+    // FormCreate
+    setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - Notas Fiscais"));
+    dtpPeriodo->setDate(QDate::currentDate());
+    auto recarrega = [this] { Protegido([this] { AtualizarLista(0); }); };
+    connect(dtpPeriodo, &QDateEdit::dateChanged, this, recarrega);
+    connect(m_modelo, &QButtonGroup::idToggled, this, [recarrega](int, bool marcado) {
+        if (marcado)
+            recarrega();
+    });
+    connect(DBGridDados->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { DataSourceDadosDataChange(); });
+    connect(btnBuscaCliente, &QToolButton::clicked, this, [this] { Protegido([this] { btnBuscaClienteClick(false); }); });
+    connect(btnLimpaCliente, &QToolButton::clicked, this, [this] { Protegido([this] { btnBuscaClienteClick(true); }); });
+    auto liga = [this](QPushButton *b, void (TFormNF::*f)()) {
+        connect(b, &QPushButton::clicked, this, [this, f] { Protegido([this, f] { (this->*f)(); }); });
+    };
+    liga(btnTransmitir, &TFormNF::btnTransmitirClick);
+    liga(btnConsultar, &TFormNF::btnConsultarClick);
+    liga(btnCancelarNF, &TFormNF::btnCancelarNFClick);
+    liga(btnInutilizar, &TFormNF::btnInutilizarClick);
+    liga(btnStatusSefaz, &TFormNF::btnStatusSefazClick);
+    liga(btnListarPendenstes, &TFormNF::btnListarPendenstesClick);
+    liga(btnEnviarContabilidade, &TFormNF::btnEnviarContabilidadeClick);
+    connect(this, &TQVPadrao::Ativado, this, &TFormNF::FormActivate);
+    recarrega();
+}
+
+int TFormNF::ModeloIndice() const { return m_modelo->checkedId() == 1 ? 1 : 0; }
+
+void TFormNF::setModeloIndice(int indice) { m_modelo->button(indice == 1 ? 1 : 0)->setChecked(true); }
+
+int TFormNF::linhaInt(const char *campo) const
+{
+    return BufDados.eof() ? 0 : BufDados.campo(S(campo)).asInteger();
+}
+
+void TFormNF::AtualizarLista(int id)
+{
+    MostrarCliente();
+    TFiscal f;
+    f.ID_Cliente = m_idCliente;
+    f.Modelo = Modelo();
+    f.Periodo = dtpPeriodo->date();
+    f.ListarNotas(BufDados);
+    m_qtdNotas = BufDados.quantidade();
+    if (!BufDados.localiza(S("ID"), Valor(id)))
+        BufDados.primeiro();
+    const int linha = BufDados.posicao();
+    DataSourceDados->atualiza();
+    ajustaColunas();
+    BufDados.setPosicao(linha);
+    if (m_qtdNotas > 0)
+        DBGridDados->selectRow(linha);
+    HabilitaBotoes();
+    LabelQTDNF->setText(QString::number(m_qtdNotas) + S(" Notas encontradas"));
+    LabelTodas->setText(reais(f.TotalNFs));
+    LabelSaidas->setText(reais(f.TotalNFsSaidas));
+    LabelEntradas->setText(reais(f.TotalNFsEntradas));
+    LabelDevolvidas->setText(reais(f.TotalNFsDevolvidas));
+    LabelPagamentos->setText(reais(f.TotalPagamentos));
+    DataSourceDadosDataChange();
+}
+
+void TFormNF::ajustaColunas()
+{
+    // Widths are shares of the grid's width less 40 pixels.
+    const int w = qMax(DBGridDados->width() - 40, 0);
+    using C = TColunasGrade::Coluna;
+    auto col = [w](const char *campo, const char *titulo, double parte) {
+        return C{S(campo), S(titulo), int(w * parte), Qt::AlignCenter, parte > 0};
+    };
+    m_colunas->setColunas({col("ID", "", 0), col("ID_VENDA", "Venda", 0.09), col("DATA_EMISSAO", "Data", 0.10),
+                           col("MOD", "", 0), col("SERIE", "Série", 0.07), col("NNF", "Número", 0.10),
+                           col("CHAVE", "Chave", 0.40), col("CSTAT", "Status", 0.07), col("NPROT", "Protocolo", 0.17),
+                           col("XMOTIVO", "", 0), col("ID_CLIENTE", "", 0), col("RAZAO", "", 0), col("CNPJ", "", 0),
+                           col("CPF", "", 0), col("VNF", "", 0), col("VPAG", "", 0)});
+    m_colunas->aplica(DBGridDados);
+}
+
+void TFormNF::resizeEvent(QResizeEvent *ev)
+{
+    TQVPadrao::resizeEvent(ev);
+    ajustaColunas();
+}
+
+void TFormNF::HabilitaBotoes()
+{
+    for (QPushButton *b : std::as_const(m_botoes))
+        b->setEnabled(m_qtdNotas > 0);
+    for (QPushButton *b : {btnNovo, btnGerarChaveNFE, btnImportarXML, btnStatusSefaz, btnListarPendenstes, btnClonarXML})
+        b->setEnabled(true);
+}
+
+void TFormNF::MostrarCliente()
+{
+    const QString resumo = m_idCliente > 0 ? TCliente().Resumo(m_idCliente, true).trimmed() : QString();
+    if (resumo.isEmpty()) {
+        m_idCliente = 0;
+        LabelCliente->setText(S("Todos Clientes"));
+    } else {
+        LabelCliente->setText(S("Cliente Nº: ") + QString::number(m_idCliente) + S(" - ") + resumo);
+    }
+    btnLimpaCliente->setEnabled(m_idCliente > 0);
+}
+
+void TFormNF::DataSourceDadosDataChange()
+{
+    const bool vazio = BufDados.quantidade() == 0 || BufDados.eof();
+    LabelStatus->setText(S("Status: ") + (vazio ? QString() : BufDados.campo(S("XMOTIVO")).asString()));
+    if (vazio) {
+        LabelDadosSelecionada->clear();
+        return;
+    }
+    QString t = S("NF Selecionada: Cliente: ") + BufDados.campo(S("ID_CLIENTE")).asString() + S(" - ")
+                + BufDados.campo(S("RAZAO")).asString();
+    const QString cnpj = TQVBase::FormataCNPJCPF(BufDados.campo(S("CNPJ")).asString());
+    if (!cnpj.isEmpty())
+        t += S(", CNPJ: ") + cnpj;
+    const QString cpf = TQVBase::FormataCNPJCPF(BufDados.campo(S("CPF")).asString());
+    if (!cpf.isEmpty())
+        t += S(", CPF: ") + cpf;
+    t += S(" - Valor NF: ") + reais(BufDados.campo(S("VNF")).asCurrency()) + S(" - Valor Pago: ")
+         + reais(BufDados.campo(S("VPAG")).asCurrency());
+    LabelDadosSelecionada->setText(t);
+}
+
+void TFormNF::Progresso(int maximo, int posicao, const QString &texto)
+{
+    LabelStatus->setText(texto);
+    ProgressBarra->setMaximum(maximo);
+    ProgressBarra->setValue(posicao);
+    QCoreApplication::processEvents();
+}
+
+void TFormNF::tarefaLonga(const std::function<void()> &tarefa)
+{
+    setEnabled(false);
+    ProgressBarra->show();
+    if (Base)
+        Base->OnProgresso = [this](int m, int p, const QString &t) { Progresso(m, p, t); };
+    struct Fim {
+        TFormNF *tela;
+        ~Fim()
+        {
+            tela->ProgressBarra->hide();
+            if (Base)
+                Base->OnProgresso = nullptr;
+            tela->setEnabled(true);
+        }
+    } fim{this};
+    tarefa();
+}
+
+bool TFormNF::NotaBloqueada(int status)
+{
+    switch (status) {
+    case 100: TQVBase::Aviso(S("NF já Transmitida!")); return true;
+    case 101: TQVBase::Aviso(S("NF já Cancelada!")); return true;
+    case 102: TQVBase::Aviso(S("Numeração Inutilizada!")); return true;
+    case 302: TQVBase::Aviso(S("Provavelmente o cliente deu baixa na IE!")); return false;
+    case 526: TQVBase::Aviso(S("Consulta a uma NF muito antiga, não é possivel obter o dados!")); return false;
+    case 539: TQVBase::Aviso(S("Duplicidade de NF!")); return false;
+    default: return false;
+    }
+}
+
+void TFormNF::btnBuscaClienteClick(bool limpar)
+{
+    struct Recarrega {
+        TFormNF *tela;
+        ~Recarrega() { TQVPadrao::Protegido([this] { tela->AtualizarLista(0); }); }
+    } recarrega{this};
+    if (limpar) {
+        m_idCliente = 0;
+        return;
+    }
+    QVariantMap r;
+    TRegistroFormularios::abre(S("TFormClientes"), this, {{S("Busca"), true}}, r);
+    const int escolhido = r.value(S("ID_Cliente")).toInt();
+    if (escolhido >= 1)
+        m_idCliente = escolhido;
+}
+
+void TFormNF::btnTransmitirClick()
+{
+    const int id = linhaInt("ID"), lido = linhaInt("CSTAT");
+    if (NotaBloqueada(lido))
+        return;
+    {
+        TFiscal f;
+        prepara(f);
+        f.PedirDocumento = true;
+        try {
+            f.TransmitirNF(id, Modelo(), lido);
+        } catch (...) {
+            Protegido([&] { AtualizarLista(id); });
+            throw;
+        }
+        AtualizarLista(id);
+    }
+    // The answer as stored, read from the reloaded row of this very note.
+    auto status = [&] { return linhaInt("ID") == id ? linhaInt("CSTAT") : -1; };
+    const QString pasta = Config ? Config->LocalExportNFAuto().trimmed() : QString();
+    if (!pasta.isEmpty() && status() == 100) {
+        setEnabled(false);
+        Reabilita r{this};
+        TFiscal f;
+        f.ID_NF = id;
+        f.Local = pasta + S("/");
+        f.ExportarNF();
+    }
+    if (status() == 206)
+        btnInutilizarClick();
+    else if (status() == 0)
+        btnConsultarClick();
+}
+
+void TFormNF::btnConsultarClick()
+{
+    const int id = linhaInt("ID"), status = linhaInt("CSTAT");
+    const QString motivo = BufDados.eof() ? QString() : BufDados.campo(S("XMOTIVO")).asString();
+    const QString chave = BufDados.eof() ? QString() : BufDados.campo(S("CHAVE")).asString();
+    if (status != 539 && NotaBloqueada(status))
+        return;
+    TFiscal f;
+    prepara(f);
+    f.ID_NF = id;
+    f.Modelo = Modelo();
+    if (status == 539)
+        f.ConsultarChaveDoMotivo(motivo);
+    else if (status == 98)
+        f.ConsultarChave(chave);
+    else
+        f.ConsultarNF();
+    AtualizarLista(id);
+}
+
+void TFormNF::btnCancelarNFClick()
+{
+    const int id = linhaInt("ID"), status = linhaInt("CSTAT");
+    if (status != 100 && NotaBloqueada(status))
+        return;
+    TFiscal f;
+    prepara(f);
+    f.ID_NF = id;
+    f.Modelo = Modelo();
+    f.CancelarNF();
+    // The authority registers the event before its query shows the cancellation.
+    f.Aguardar(4000);
+    f.ConsultarNF();
+    AtualizarLista(id);
+}
+
+void TFormNF::btnInutilizarClick()
+{
+    const int id = linhaInt("ID");
+    if (NotaBloqueada(linhaInt("CSTAT")))
+        return;
+    TFiscal f;
+    prepara(f);
+    f.ID_NF = id;
+    f.InutilizarNF();
+    AtualizarLista(id);
+}
+
+void TFormNF::btnStatusSefazClick()
+{
+    TZIDeNFe nfe;
+    {
+        TFiscal f;
+        f.Modelo = Modelo();
+        // Without a usable certificate the service is asked all the same.
+        f.ConfigurarNFe(nfe);
+    }
+    TNFeStatusServico &st = nfe.WebServices().StatusServico();
+    st.Executar();
+    setEnabled(false);
+    Reabilita r{this};
+    auto momento = [](const QDateTime &d) {
+        return d.isValid() ? d.toLocalTime().toString(S("dd/MM/yyyy hh:mm:ss")) : QString();
+    };
+    const QStringList linhas{
+        S("Versão: ") + st.versao,
+        st.tpAmb == TZIDeTipoAmbiente::taProducao ? S("Ambiente: Produção") : S("Ambiente: Homologação"),
+        S("Versão da Aplicação: ") + st.verAplic,
+        S("Status: ") + QString::number(st.cStat),
+        S("Motivo: ") + st.xMotivo,
+        S("UF: ") + QString::number(st.cUF),
+        S("Data/Hora do Recebimento: ") + momento(st.dhRecbto),
+        S("Método: ") + QString::number(st.TMed),
+        S("Data/Hora Retorno: ") + momento(st.dhRetorno),
+        S("Obs: ") + st.xObs,
+    };
+    TQVBase::Aviso(linhas.join(QLatin1Char('\n')));
+}
+
+void TFormNF::btnListarPendenstesClick()
+{
+    TFiscal f;
+    f.Modelo = Modelo();
+    f.DataPendenteMaisAntiga();
+    {
+        const QSignalBlocker b(dtpPeriodo);
+        dtpPeriodo->setDate(f.DATA_EMISSAO);
+    }
+    AtualizarLista(0);
+}
+
+void TFormNF::btnEnviarContabilidadeClick()
+{
+    const int modelo = Modelo();
+    if (!m_apurarXML
+        && !TQVBase::Confirma(S("Deseja enviar os XMLs das ") + (modelo == 55 ? S("NFEs") : S("NFCs"))
+                              + S(" para a contabilidade?")))
+        return;
+    TFiscal f;
+    prepara(f);
+    f.EnvioXMLAuto = m_apurarXML;
+    int corrigir = 0;
+    tarefaLonga([&] { corrigir = f.EnviarXMLContabilidade(modelo, dtpPeriodo->date()); });
+    if (corrigir > 0)
+        AtualizarLista(corrigir);
+}
+
+void TFormNF::FormActivate()
+{
+    if (!m_apurarXML)
+        return;
+    // Last month's package, then the form goes, however the send ended.
+    Protegido([this] {
+        dtpPeriodo->setDate(QDate::currentDate().addMonths(-1));
+        btnEnviarContabilidadeClick();
+    });
+    close();
+}

@@ -1,0 +1,227 @@
+#pragma once
+
+// The fake tax authority with every service a stored NF meets (authorisation,
+// query, events, voiding, distribution), an issuer with its certificate, notes
+// authorised through it, and every printout captured as a PDF.
+#include "BancoFiscal.h"
+
+#include "AjudaComponente.h"
+#include "EmissorTeste.h"
+#include "dfe/print/ZIDeDFeReport.h"
+#include "peers/SefazFalsa.h"
+#include "platform/gui/Dialogos.h"
+#include "platform/report/Documento.h"
+#include "testutil/Ambiente.h"
+#include "testutil/PkiTeste.h"
+#include "testutil/pdf/FerramentasPdf.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+inline Currency C(const char *s) { return Currency::parseC(QString::fromLatin1(s)); }
+
+const QByteArray Ns = "http://www.portalfiscal.inf.br/nfe";
+
+inline QByteArray retInut(int cStat, const QByteArray &motivo)
+{
+    return "<retInutNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><infInut><tpAmb>2</tpAmb><verAplic>SC-1</verAplic>"
+           "<cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo><cUF>42</cUF><ano>26</ano>"
+           "<CNPJ>11222333000181</CNPJ><mod>55</mod><serie>1</serie><nNFIni>1</nNFIni><nNFFin>1</nNFFin>"
+           "<dhRecbto>2026-12-12T14:00:00-03:00</dhRecbto>"
+           + (cStat == 102 ? QByteArray("<nProt>142260000001000</nProt>") : QByteArray()) + "</infInut></retInutNFe>";
+}
+
+// The fake authority with every service these operations use, a stored NF-e and
+// NFC-e issued through it, and every printout captured as a PDF.
+class NFGuardada : public BancoFiscal
+{
+protected:
+    void SetUp() override
+    {
+        BancoFiscal::SetUp();
+        ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
+        ASSERT_TRUE(pasta.isValid());
+        ConfiguraEmissorTeste(*term.config, pasta.path());
+        if (HasFatalFailure())
+            return;
+        TConfig &c = *term.config;
+        c.setNF_Local_Arquivos(pasta.filePath(QStringLiteral("docs")));
+        executa(QStringLiteral("UPDATE CLIENTES SET INDIEDEST = 9, CPF = '52998224725', RAZAO = 'CLIENTE DE TESTE', "
+                               "LOGRADOURO = 'AV BRASIL', NUMERO = '5', BAIRRO = 'CENTRO', COD_MUNIC = 4205407, "
+                               "MUNICIPIO = 'FLORIANOPOLIS', UF = 'SC', CEP = 88010000 WHERE ID = 1"));
+
+        sefaz = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
+                                                                PkiTeste::arquivo(QStringLiteral("server.key")),
+                                                                PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
+        const QString schemas = Ambiente::pastaRecursos() + QStringLiteral("/schemas");
+        sefaz->exigeAssinatura("/a", "NFe", "infNFe");
+        sefaz->exigeAssinatura("/e", "evento", "infEvento");
+        sefaz->exigeAssinatura("/i", "inutNFe", "infInut");
+        sefaz->exigeSchema("/e", schemas + QStringLiteral("/nfe_evento_generico/envEvento_v1.00.xsd"));
+        sefaz->exigeSchema("/i", schemas + QStringLiteral("/nfe/inutNFe_v4.00.xsd"));
+        sefaz->exigeSchema("/d", schemas + QStringLiteral("/nfe_dist_dfe/distDFeInt_v1.01.xsd"));
+        QByteArray ini = "[NFe_AN_H]\r\nNFeDistribuicaoDFe_1.01=" + sefaz->url("/d").toUtf8() + "\r\n";
+        for (const char *secao : {"NFe_SC_H", "NFCe_SC_H"})
+            ini += QByteArray("[") + secao + "]\r\nNfeAutorizacao_4.00=" + sefaz->url("/a").toUtf8()
+                   + "\r\nNfeConsultaProtocolo_4.00=" + sefaz->url("/c").toUtf8()
+                   + "\r\nRecepcaoEvento_1.00=" + sefaz->url("/e").toUtf8()
+                   + "\r\nNfeInutilizacao_4.00=" + sefaz->url("/i").toUtf8()
+                   + "\r\nNfeStatusServico_4.00=" + sefaz->url("/s").toUtf8()
+                   + "\r\nURL-QRCode_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta"
+                     "\r\nURL-ConsultaNFCe_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n";
+        QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+        f.close();
+        c.GravaConfig(QStringLiteral("NF_INI_SERVICOS"), f.fileName());
+        c.GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
+        autoriza();
+
+        TZIDeDFeReport::setSaidaImpressao([this](const TPedidoImpressao &p) {
+            const QString arquivo = pasta.filePath(QStringLiteral("impresso-%1.pdf").arg(impressos.size() + 1));
+            ASSERT_TRUE(p.documento->salvaPDF(arquivo));
+            impressos << arquivo;
+        });
+    }
+    void TearDown() override
+    {
+        TZIDeDFeReport::setSaidaImpressao({});
+        BancoFiscal::TearDown();
+    }
+
+    // Every batch answered with `cStat` (100: authorised with the protocol of its own note).
+    void autoriza(int cStat = 100, const QByteArray &motivo = "Autorizado o uso da NF-e")
+    {
+        sefaz->gera("/a", [=](const SefazFalsa::Requisicao &r) {
+            static const QRegularExpression id(QStringLiteral("Id=\"NFe(\\d{44})\""));
+            const QByteArray chave = id.match(QString::fromUtf8(r.corpo)).captured(1).toLatin1();
+            const QByteArray prot = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><chNFe>"
+                                    + chave + "</chNFe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>"
+                                    + (cStat == 100 ? QByteArray("<nProt>142260000000123</nProt>") : QByteArray())
+                                    + "<digVal>" + entre(r.corpo, "DigestValue") + "</digVal><cStat>"
+                                    + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo
+                                    + "</xMotivo></infProt></protNFe>";
+            return SefazFalsa::Cenario{200, {},
+                                       "<retEnviNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1"
+                                       "</verAplic><cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>42</cUF>"
+                                       "<dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>" + prot + "</retEnviNFe>",
+                                       0, false};
+        });
+    }
+
+    // Every event of a batch registered with `cStat` (135: registered, with the
+    // processed event), batch 128.
+    void registraEventos(int cStat)
+    {
+        sefaz->gera("/e", [cStat](const SefazFalsa::Requisicao &r) {
+            static const QRegularExpression ev(QStringLiteral(
+                "<chNFe>(\\d{44})</chNFe><dhEvento>[^<]*</dhEvento><tpEvento>(\\d{6})</tpEvento><nSeqEvento>(\\d+)"
+                "</nSeqEvento>"));
+            const auto m = ev.match(QString::fromUtf8(r.corpo));
+            const QByteArray ret =
+                "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cOrgao>42</cOrgao>"
+                "<cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>"
+                + (cStat == 135 ? QByteArray("Evento registrado e vinculado a NF-e")
+                                : QByteArray("Rejeicao: Duplicidade de evento"))
+                + "</xMotivo><chNFe>" + m.captured(1).toLatin1() + "</chNFe><tpEvento>" + m.captured(2).toLatin1()
+                + "</tpEvento><xEvento>Evento</xEvento><nSeqEvento>" + m.captured(3).toLatin1()
+                + "</nSeqEvento><dhRegEvento>2026-12-12T13:00:00-03:00</dhRegEvento>"
+                + (cStat == 135 ? QByteArray("<nProt>142260000000901</nProt>") : QByteArray())
+                + "</infEvento></retEvento>";
+            return SefazFalsa::Cenario{200, {},
+                                       "<retEnvEvento xmlns=\"" + Ns + "\" versao=\"1.00\"><idLote>"
+                                           + entre(r.corpo, "idLote") + "</idLote><tpAmb>2</tpAmb><verAplic>SC-1"
+                                           "</verAplic><cOrgao>42</cOrgao><cStat>128</cStat><xMotivo>Lote de Evento "
+                                           "Processado</xMotivo>" + ret + "</retEnvEvento>",
+                                       0, false};
+        });
+    }
+
+    // An NF of `modelo` with one item, its tax rows and a payment; not sent.
+    int nota(int modelo, Currency vuncom = C("10"), int venda = 0)
+    {
+        TFiscal f(term.dm.get(), term.config.get());
+        f.Modelo = modelo;
+        f.ID_VENDA = venda;
+        EXPECT_TRUE(f.CriarNF());
+        const int id = f.ID_NF;
+        item(id, QStringLiteral("001"), vuncom);
+        f.LimparCampos();
+        f.ID_NF = id;
+        f.TPag = 1;
+        f.TBand = -1;
+        f.VPag = vuncom;
+        f.InserirPagamento();
+        return id;
+    }
+    int item(int idNF, const QString &cprod, Currency vuncom)
+    {
+        TFiscal f(term.dm.get(), term.config.get());
+        f.ID_NF = idNF;
+        f.CPROD = cprod;
+        f.XPROD = QStringLiteral("CAFE TORRADO ") + cprod;
+        f.CEAN = f.CEANTRIB = QStringLiteral("SEM GTIN");
+        f.NCM = QStringLiteral("09012100");
+        f.CFOP = QStringLiteral("5102");
+        f.UCOM = f.UTRIB = QStringLiteral("UN");
+        f.QCOM = f.QTRIB = C("1");
+        f.VUNCOM = vuncom;
+        f.INDTOT = 1;
+        f.CSOSN_CST = 102;
+        const int it = f.InserirItem();
+        f.LimparCampos();
+        f.ID_Item = it;
+        f.SalvarICMS();
+        f.PIS = 49;
+        f.SalvarPIS();
+        f.COFINS = 49;
+        f.SalvarCOFINS();
+        return it;
+    }
+    // An NF authorised by the fake authority: its row holds the nfeProc.
+    int autorizada(int modelo, int venda = 0)
+    {
+        const int id = nota(modelo, C("10"), venda);
+        roteiro->aceitaAvisos();
+        TFiscal f(term.dm.get(), term.config.get());
+        f.TransmitirNF(id, modelo, 0);
+        roteiro->aceitaAvisos(false);
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+        return id;
+    }
+    int venda()
+    {
+        executa(QStringLiteral("INSERT INTO ABERTURAS_CAIXAS (ID_USUARIO, NCAIXA) VALUES (1, 1)"));
+        executa(QStringLiteral("INSERT INTO VENDAS (ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, "
+                               "ID_ABERTURA_CAIXA, NCAIXA, ATIVO) VALUES (1, 1, 1, 1, "
+                               "(SELECT MAX(ID) FROM ABERTURAS_CAIXAS), 1, TRUE)"));
+        return valor(QStringLiteral("SELECT MAX(ID) FROM VENDAS")).asInteger();
+    }
+    Valor col(int id, const char *c, const char *tabela = "NF")
+    {
+        return valor(QStringLiteral("SELECT %1 FROM %2 WHERE ID = :ID").arg(QLatin1String(c), QLatin1String(tabela)),
+                     {{"ID", id}});
+    }
+    int conta(const QString &sql, const TParametros &p = {}) { return valor(sql, p).asInteger(); }
+    QList<SefazFalsa::Requisicao> pedidos(const QByteArray &caminho) const
+    {
+        QList<SefazFalsa::Requisicao> r;
+        for (const auto &q : sefaz->requisicoes())
+            if (q.caminho == caminho)
+                r << q;
+        return r;
+    }
+    // The text of the last printout.
+    QString textoImpresso() const { return impressos.isEmpty() ? QString() : FerramentasPdf::Texto(impressos.last()); }
+    TFiscal fiscal()
+    {
+        return TFiscal(term.dm.get(), term.config.get());
+    }
+
+    QTemporaryDir pasta;
+    std::unique_ptr<SefazFalsa> sefaz;
+    QStringList impressos;
+};
+
+} // namespace

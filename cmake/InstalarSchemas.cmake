@@ -6,6 +6,8 @@
 # family's file of the same name (each family has its own distDFeInt).
 #
 #   cmake -DORIGEM=<resources/schemas> -DDESTINO=<bin/Schemas> -P InstalarSchemas.cmake
+cmake_minimum_required(VERSION 3.20)
+
 if(NOT ORIGEM OR NOT DESTINO)
   message(FATAL_ERROR "InstalarSchemas: ORIGEM e DESTINO são obrigatórios")
 endif()

@@ -243,11 +243,14 @@ const CasoFamilia Familias[] = {
     {"MDFe", "http://www.portalfiscal.inf.br/mdfe", 1.00, "mdfe", 3.00},
 };
 
+// A distribution request of the family (the MDF-e's carries no author state).
 QString distDFeInt(const char *ns, double versao)
 {
-    return QStringLiteral("<distDFeInt xmlns=\"%1\" versao=\"%2\"><tpAmb>2</tpAmb><cUFAutor>41</cUFAutor>"
+    const bool mdfe = QByteArray(ns).endsWith("/mdfe");
+    return QStringLiteral("<distDFeInt xmlns=\"%1\" versao=\"%2\"><tpAmb>2</tpAmb>%3"
                           "<CNPJ>11222333000181</CNPJ><distNSU><ultNSU>000000000000000</ultNSU></distNSU></distDFeInt>")
-        .arg(QString::fromLatin1(ns), QString::number(versao, 'f', 2));
+        .arg(QString::fromLatin1(ns), QString::number(versao, 'f', 2),
+             mdfe ? QString() : QStringLiteral("<cUFAutor>41</cUFAutor>"));
 }
 
 } // namespace
@@ -280,10 +283,12 @@ TEST(SchemasInstalados, CadaFamiliaComSeusPacotesNaSuaPasta)
         EXPECT_DOUBLE_EQ(v, f.versaoDist);
         QString erro;
         EXPECT_TRUE(c.SSL().Validar(distDFeInt(f.ns, f.versaoDist).toUtf8(), arquivo, erro)) << erro.toStdString();
-        for (const CasoFamilia &outra : Familias)
-            if (&outra != &f)
+        for (const CasoFamilia &outra : Familias) {
+            if (&outra != &f) {
                 EXPECT_FALSE(c.SSL().Validar(distDFeInt(outra.ns, outra.versaoDist).toUtf8(), arquivo, erro))
                     << outra.familia;
+            }
+        }
     }
     // Nothing but the three family folders at the top.
     EXPECT_EQ(QDir(raiz).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),

@@ -84,7 +84,8 @@ TEST_F(EnviarEmail, DocumentoArquivosCopiasEResponderPara)
     EXPECT_EQ(o.value("reply_to").toString(), QStringLiteral("loja@exemplo.com.br"));
     EXPECT_EQ(o.value("subject").toString(), QStringLiteral("NF-e 123"));
     EXPECT_TRUE(o.value("html").toString().contains(QStringLiteral("<p>segue a nota &amp; o DANFE.</p>")));
-    EXPECT_EQ(o.value("body").toString().trimmed(), QStringLiteral("Prezado cliente,\n\nsegue a nota & o DANFE."));
+    EXPECT_EQ(o.value("body").toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed(),
+              QStringLiteral("Prezado cliente,\n\nsegue a nota & o DANFE."));
     // The document stream first, then the files.
     const QJsonArray a = o.value("attachments").toArray();
     ASSERT_EQ(a.size(), 2);

@@ -54,13 +54,14 @@ public:
     QString corpo;               // body element
     QString dados;               // the request (text, or Base64 of gzip)
     QStringList resultados;      // result elements looked for in the answer
+    QString uf;                  // the services-table place; empty: the configured state
 
 protected:
     void DefinirURL() override
     {
         double v = m_versao;
         QString wsdl, sa;
-        Componente()->LocalizarServico(m_modelo, Configuracoes()->WebServices().UF(),
+        Componente()->LocalizarServico(m_modelo, uf.isEmpty() ? Configuracoes()->WebServices().UF() : uf,
                                        Configuracoes()->WebServices().Ambiente(), m_chave, v, URL, wsdl, sa);
         VersaoServico = QString::number(v, 'f', 2);
         ElementoCabecalho = cabecalho;
@@ -275,7 +276,11 @@ TEST_P(EnvioFamilia, DocumentoZipadoAssinadoValidoEAceito)
     EXPECT_TRUE(rs[0].compactado);
     EXPECT_EQ(rs[0].mensagem, QByteArray(k.corpo));
     EXPECT_TRUE(rs[0].pedido.contains("<" + QByteArray(k.raiz) + " ")) << rs[0].pedido.constData();
-    EXPECT_EQ(rs[0].corpo.contains("<" + QByteArray(k.cabecalho)), *k.cabecalho != '\0');
+    // CT-e 4.00 sends no SOAP header; the MDF-e its mdfeCabecMsg.
+    if (*k.cabecalho)
+        EXPECT_TRUE(rs[0].corpo.contains("<" + QByteArray(k.cabecalho) + " xmlns=\"" + servico + "\"><cUF>41</cUF>"));
+    else
+        EXPECT_FALSE(rs[0].corpo.contains("Header"));
 
     // The same document changed after signing: the server's xmlsec1 check refuses it.
     QByteArray alterado = comp.SSL().Assinar(doc, QString::fromLatin1(k.raiz), QString::fromLatin1(k.inf));
@@ -362,8 +367,9 @@ TEST_P(EventoFamilia, EventoAssinadoValidoEPrefixoNoResultado)
     EXPECT_FALSE(rs[0].compactado);
     EXPECT_TRUE(rs[0].corpo.contains("<" + QByteArray(k.raiz) + " "));
 
-    // Unsigned: refused.
-    ws.dados = QString::fromUtf8(doc);
+    // Changed after signing (still valid by the schema): refused by the signature check.
+    ws.dados = QString::fromUtf8(comp.SSL().Assinar(doc, QString::fromLatin1(k.raiz), QStringLiteral("infEvento")))
+                   .replace(QStringLiteral("<tpAmb>2</tpAmb>"), QStringLiteral("<tpAmb>1</tpAmb>"));
     EXPECT_THROW(ws.Executar(), EZIDeDFeException);
     EXPECT_TRUE(sefaz->requisicoes().last().falha.startsWith(QStringLiteral("assinatura inválida em ")))
         << sefaz->requisicoes().last().falha.toStdString();
@@ -384,7 +390,7 @@ TEST_F(SefazFamilias, DistribuicaoCTeDesembrulhaCteDadosMsg)
     sefaz->responde("/cte/dist", c);
 
     WSFamilia ws(&cte, QStringLiteral("CTe"), QStringLiteral("CTeDistribuicaoDFe"), 1.00);
-    cte.Configuracoes().WebServices().SetUF(QStringLiteral("AN"));
+    ws.uf = QStringLiteral("AN"); // the national environment
     ws.servico = QString::fromLatin1(servico);
     ws.acao = QStringLiteral("/cteDistDFeInteresse");
     ws.corpo = QStringLiteral("cteDistDFeInteresse");

@@ -303,9 +303,13 @@ void conferirTabela(const char *recurso, const std::vector<Lugar> &onde, const S
                 ADD_FAILURE() << onde << ": " << e.what();
                 continue;
             }
-            EXPECT_TRUE(url.startsWith(QLatin1String("https://"))) << onde << ": " << url.toStdString();
-            if (s.achada > 0)
+            // Services over HTTPS only; some states publish their QR-code page over plain HTTP.
+            if (s.achada > 0) {
+                EXPECT_TRUE(url.startsWith(QLatin1String("https://"))) << onde << ": " << url.toStdString();
                 EXPECT_DOUBLE_EQ(v, s.achada) << onde;
+            } else {
+                EXPECT_TRUE(url.startsWith(QLatin1String("http"))) << onde << ": " << url.toStdString();
+            }
         }
 }
 

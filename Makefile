@@ -20,10 +20,11 @@ build-run: deps
 	cmake --build $(RUN_DIR) -j $(JOBS) --target trovex
 
 # Starts the program on an embedded database in ./run; without a display, under Xvfb.
-# The program folder gets the fiscal schemas where the default setting looks (".\\Schemas").
+# The program folder gets the fiscal schemas where the default setting looks (".\\Schemas"),
+# in the layout the build installs next to the program: Schemas/NFe, Schemas/CTe, Schemas/MDFe.
 run: build-run
 	mkdir -p run
-	cmake -E copy_directory $(RUN_DIR)/bin/Schemas run/Schemas
+	cmake -DORIGEM=$(CURDIR)/resources/schemas -DDESTINO=$(CURDIR)/run/Schemas -P cmake/InstalarSchemas.cmake
 	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ] || [ -n "$$QT_QPA_PLATFORM" ]; then \
 		TROVEX_HOME=$(CURDIR)/run $(RUN_DIR)/bin/trovex; \
 	else \

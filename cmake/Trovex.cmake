@@ -55,6 +55,10 @@ function(trovex_test name)
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} trovex_testutil GTest::gtest GTest::gmock)
   trovex_usa_pch(${name})
+  # The tests read the fiscal schemas where the build installs them for the program.
+  if(TARGET trovex_schemas)
+    add_dependencies(${name} trovex_schemas)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")

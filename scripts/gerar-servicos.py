@@ -36,6 +36,16 @@ MDFE_KEYS = {
 }
 PLACE = {"SVCAN": "SVC-AN", "SVCRS": "SVC-RS"}
 
+# Page addresses the reference list does not carry: the public consultation pages of the
+# national CT-e portal and the QR-code and consultation pages of the national MDF-e
+# portal (the same host in both environments).
+CTE_CONSULTA = "https://www.cte.fazenda.gov.br/portal/consulta.aspx?tipoConsulta=completa"
+MDFE_PAGINAS = (("URL-QRCode", "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode"),
+                ("URL-ConsultaMDFe", "https://dfe-portal.svrs.rs.gov.br/MDFe/consulta"))
+# Places of the CT-e table besides the states; the CT-e OS, GTV-e and simplified CT-e
+# sections of each use the CT-e section of the same place.
+CTE_LUGARES_EXTRAS = ["SVRS", "SVC-RS", "SVC-SP"]
+
 
 def versao(v):
     try:
@@ -68,9 +78,17 @@ def main():
     ws, aut, saida = sys.argv[1:4]
     linhas = list(csv.DictReader(open(ws, encoding="utf-8"), delimiter="\t"))
     autor = {}
+    contingencia = {}
     for r in csv.DictReader(open(aut, encoding="utf-8"), delimiter="\t"):
         if r["role"] == "normal":
             autor[(r["family"], r["UF"])] = r["authoriser"]
+        elif r["role"] == "contingency":
+            contingencia[(r["family"], r["UF"])] = r["authoriser"]
+    # Per family, place and environment: service -> (version, url).
+    enderecos = {}
+    for r in linhas:
+        enderecos.setdefault((r["family"], r["authoriser"], r["environment"]), {}) \
+            .setdefault(r["service"], (r["version"], r["url"]))
 
     nfe = Tabela("Serviços NF-e e NFC-e")
     cte = Tabela("Serviços CT-e, CT-e OS, GTV-e e CT-e Simplificado")
@@ -112,7 +130,25 @@ def main():
                 mdfe.poe("MDFe_SVRS_%s" % amb, "%s_%s" % (chave, versao(ver)), url)
 
     for amb in "PH":
+        # The CT-e's own pages: the national portal's consultation in every section with addresses.
+        for sec in list(cte.secoes):
+            if sec.startswith("CTe_") and sec.endswith("_" + amb) and not sec.startswith("CTe_AN_"):
+                cte.poe(sec, "URL-ConsultaCTe", CTE_CONSULTA)
+        for chave, url in MDFE_PAGINAS:
+            mdfe.poe("MDFe_SVRS_%s" % amb, chave, url)
         for uf in UFS:
+            # Events the national environment takes (the EPEC): the CT-e is sent to the
+            # contingency authoriser of the state, SVC-SP (the SP addresses) or SVC-RS.
+            c = contingencia.get(("CTe", uf))
+            ev = enderecos.get(("CTe", c, amb), {}).get("CteRecepcaoEvento")
+            if ev:
+                cte.poe("CTe_%s_%s" % (uf, amb), "RecepcaoEventoAN_%s" % versao(ev[0]), ev[1])
+            # The registry look-up is the NF-e's own service: the state's, else the
+            # one of the state's NF-e authoriser.
+            cad = enderecos.get(("NFe", uf, amb), {}).get("NfeConsultaCadastro") \
+                or enderecos.get(("NFe", autor.get(("NFe", uf), uf), amb), {}).get("NfeConsultaCadastro")
+            if cad:
+                cte.poe("CTe_%s_%s" % (uf, amb), "CTeConsultaCadastro_%s" % versao(cad[0]), cad[1])
             for fam in ("NFe", "NFCe"):
                 a = autor.get((fam, uf), uf)
                 sec = "%s_%s_%s" % (fam, uf, amb)
@@ -126,6 +162,12 @@ def main():
             for fam in ("CTeOS", "GTVe", "CTeSimp"):
                 cte.poe("%s_%s_%s" % (fam, uf, amb), "Usar", "CTe_%s_%s" % (uf, amb))
             mdfe.poe("MDFe_%s_%s" % (uf, amb), "Usar", "MDFe_SVRS_%s" % amb)
+        for lugar in CTE_LUGARES_EXTRAS:
+            for fam in ("CTeOS", "GTVe", "CTeSimp"):
+                cte.poe("%s_%s_%s" % (fam, lugar, amb), "Usar", "CTe_%s_%s" % (lugar, amb))
+        cad = enderecos.get(("NFe", "SVRS", amb), {}).get("NfeConsultaCadastro")
+        if cad:
+            cte.poe("CTe_SVRS_%s" % amb, "CTeConsultaCadastro_%s" % versao(cad[0]), cad[1])
     for k, v in acoes.items():
         nfe.poe("SOAP_V4", k, v)
 

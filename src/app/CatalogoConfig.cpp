@@ -151,6 +151,22 @@ const QList<Definicao> &Banco()
         {B, "EMAIL_SENHA", T::Texto, "", true},
         {B, "EMAIL_HOST", T::Texto, ""},
         {B, "EMAIL_PORTA", T::Texto, "587"},
+        // The fiscal documents' responsible technician (the system's supplier): its
+        // data, and the code (CSRT) with its id the authority gave it. Without both
+        // code and id the documents carry no idCSRT/hashCSRT.
+        {B, "NF_RESPTEC_CNPJ", T::Texto, ""},
+        {B, "NF_RESPTEC_CONTATO", T::Texto, ""},
+        {B, "NF_RESPTEC_EMAIL", T::Texto, ""},
+        {B, "NF_RESPTEC_FONE", T::Texto, ""},
+        {B, "NF_ID_CSRT", T::Inteiro, "0"},
+        {B, "NF_CSRT", T::Texto, "", true},
+        // The supplier's site printed under the fiscal printouts.
+        {B, "NF_SITE_FABRICANTE", T::Texto, ""},
+        // A services table (INI file) in place of the built-in one, and the CA bundle
+        // the fiscal web services are checked against. Empty: the built-in table and
+        // the system's trusted authorities.
+        {B, "NF_INI_SERVICOS", T::Texto, ""},
+        {B, "NF_CA_BUNDLE", T::Texto, ""},
     };
     return tabela;
 }

@@ -89,6 +89,45 @@ void TZIDeDFe::RegistrarLog(const QString &linha, bool &tratado)
         OnGerarLog(linha, tratado);
 }
 
+void TZIDeDFe::EnviarEmail(const QString &para, const QString &assunto, const QStringList *mensagem,
+                           const QStringList *copias, const QStringList *anexos, QIODevice *documento,
+                           const QString &nomeAnexo, const QStringList *responderPara,
+                           const QStringList *copiasOcultas)
+{
+    TZIDeMail *mail = m_mail.data();
+    if (!mail)
+        throw EZIDeDFeException(QStringLiteral("Componente ZIDeMail não associado"));
+    mail->LimparMensagem();
+    mail->AdicionarDestinatario(para);
+    mail->Subject = assunto;
+    if (mensagem) {
+        const QString texto = mensagem->join(QStringLiteral("\r\n"));
+        mail->setCorpoHTML(texto);
+        mail->setCorpoTexto(TZIDeMail::StripHTML(texto));
+    }
+    mail->LimparAnexos();
+    if (documento) {
+        // The whole stream, whatever its position.
+        if (!documento->isOpen())
+            documento->open(QIODevice::ReadOnly);
+        documento->seek(0);
+        mail->AdicionarAnexo(documento->readAll(), nomeAnexo);
+    }
+    if (anexos)
+        for (const QString &arquivo : *anexos)
+            mail->AdicionarAnexoArquivo(arquivo);
+    if (copias)
+        for (const QString &e : *copias)
+            mail->AdicionarCopia(e);
+    if (copiasOcultas)
+        for (const QString &e : *copiasOcultas)
+            mail->AdicionarCopiaOculta(e);
+    if (responderPara)
+        for (const QString &e : *responderPara)
+            mail->AdicionarResponderPara(e);
+    mail->Enviar();
+}
+
 void TZIDeDFe::LevantarErro(const QString &mensagem, const std::exception *erro)
 {
     QString texto = mensagem;

@@ -3,8 +3,11 @@
 #include "dfe/ZIDeDFeConfiguracoes.h"
 #include "dfe/ZIDeIni.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
+#include "platform/net/ZIDeMail.h"
 
 #include <QDateTime>
+#include <QIODevice>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +52,21 @@ public:
     TZIDeGravarLog OnGerarLog;
     std::function<void()> OnStatusChange;
 
+    // The linked mail component EnviarEmail sends through; not owned. Destroying it
+    // clears the link.
+    TZIDeMail *MAIL() const { return m_mail.data(); }
+    void SetMAIL(TZIDeMail *mail) { m_mail = mail; }
+
+    // Sends a message through MAIL: the recipient, the subject, the message lines (the
+    // HTML body, and its text as the plain alternative), copies, attached files, a
+    // document stream attached under `nomeAnexo`, reply-to addresses and blind copies.
+    // Each list and the stream may be absent. Without MAIL: EZIDeDFeException; the mail
+    // component's own failures reach the caller unchanged.
+    virtual void EnviarEmail(const QString &para, const QString &assunto, const QStringList *mensagem = nullptr,
+                             const QStringList *copias = nullptr, const QStringList *anexos = nullptr,
+                             QIODevice *documento = nullptr, const QString &nomeAnexo = QString(),
+                             const QStringList *responderPara = nullptr, const QStringList *copiasOcultas = nullptr);
+
     TDFeSSLAntesDeAssinar OnAntesDeAssinar() const { return m_ssl->AntesDeAssinar(); }
     void setOnAntesDeAssinar(TDFeSSLAntesDeAssinar v) { m_ssl->setAntesDeAssinar(std::move(v)); }
 
@@ -85,6 +103,7 @@ protected:
 private:
     std::unique_ptr<TConfiguracoes> m_configuracoes;
     std::unique_ptr<TDFeSSL> m_ssl;
+    QPointer<TZIDeMail> m_mail;
     QStringList m_listaSchemas;
     QString m_pastaListaSchemas;
     TZIDeIni m_iniServicos;

@@ -7,6 +7,9 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <zlib.h>
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
@@ -17,6 +20,51 @@ bool estaAssinado(const QString &xml)
            || xml.contains(QLatin1String(":Signature"), Qt::CaseInsensitive);
 }
 } // namespace
+
+QByteArray TDFeWebService::CompactarGZip(const QByteArray &dados)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw EZIDeDFeException(QStringLiteral("Falha ao compactar o lote."));
+    QByteArray saida(qsizetype(deflateBound(&z, uLong(dados.size()))), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
+    z.avail_in = uInt(dados.size());
+    z.next_out = reinterpret_cast<Bytef *>(saida.data());
+    z.avail_out = uInt(saida.size());
+    const int r = deflate(&z, Z_FINISH);
+    saida.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
+    if (r != Z_STREAM_END)
+        throw EZIDeDFeException(QStringLiteral("Falha ao compactar o lote."));
+    return saida;
+}
+
+void AguardarDormindo(quint32 ms) { QThread::msleep(ms); }
+
+QString TDFeWebService::ConteudoResultado(const QString &retorno, const QStringList &nomes)
+{
+    for (const QString &nome : nomes) {
+        // Opening tag with any prefix and attributes; the closing tag of the same name.
+        const QRegularExpression abre(QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?") + QRegularExpression::escape(nome)
+                                          + QStringLiteral("(?:\\s[^>]*)?(/?)>"),
+                                      QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = abre.match(retorno);
+        if (!m.hasMatch())
+            continue;
+        if (!m.captured(1).isEmpty())
+            return {};
+        const QRegularExpression fecha(QStringLiteral("</(?:[A-Za-z_][\\w.-]*:)?") + QRegularExpression::escape(nome)
+                                           + QStringLiteral("\\s*>"),
+                                       QRegularExpression::CaseInsensitiveOption);
+        qsizetype fim = -1;
+        for (auto it = fecha.globalMatch(retorno, m.capturedEnd()); it.hasNext();)
+            fim = it.next().capturedStart();
+        if (fim < 0)
+            return {};
+        return retorno.mid(m.capturedEnd(), fim - m.capturedEnd()).trimmed();
+    }
+    return {};
+}
 
 TDFeWebService::TDFeWebService(TZIDeDFe *owner)
     : PrefixoSoap(QStringLiteral("soap12")),

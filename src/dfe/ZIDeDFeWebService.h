@@ -3,9 +3,18 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QStringList>
+
 #include <exception>
+#include <functional>
 
 class TZIDeDFe;
+
+// Waits the given milliseconds. The services that poll an authority (a batch result,
+// a receipt) wait through one of these; the default sleeps, tests hand in their own.
+using TAguardar = std::function<void(quint32 ms)>;
+// The default wait: sleeps on the caller's thread.
+void AguardarDormindo(quint32 ms);
 class TConfiguracoes;
 
 // Base of every call to a tax authority's SOAP service. Executar fixes the order of one
@@ -43,6 +52,14 @@ public:
     QString MimeType;
     QString Autorizacao;
     bool ValidarStatusHTTP = true;
+
+    // The content of the first of the result elements found in an answer (local name,
+    // any prefix, case ignored), without the element's own tags; empty when none is there.
+    static QString ConteudoResultado(const QString &retorno, const QStringList &nomes);
+
+    // The gzip form of a request (the zipped NF-e batch, the synchronous CT-e and MDF-e
+    // sends carry it in Base64); EZIDeDFeException when zlib fails.
+    static QByteArray CompactarGZip(const QByteArray &dados);
 
     TZIDeDFe *Componente() const { return m_componente; }
     TConfiguracoes *Configuracoes() const { return m_configuracoes; }

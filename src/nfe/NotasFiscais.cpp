@@ -7,6 +7,7 @@
 #include "nfe/ZIDeNFe.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -330,6 +331,32 @@ void NotaFiscal::ImprimirPDF()
     if (m_nfe->ide.mod == 65)
         comp.ExigirCSC();
     comp.DANFE()->ImprimirDANFEPDF(m_nfe.get());
+}
+
+void NotaFiscal::EnviarEmail(const QString &para, const QString &assunto, const QStringList *mensagem, bool enviarPDF,
+                             const QStringList *copias, const QStringList *anexos, const QStringList *responderPara,
+                             const QStringList *copiasOcultas)
+{
+    TZIDeNFe &comp = componente();
+    QString xml = m_xmlOriginal;
+    if (xml.isEmpty())
+        xml = GerarXml();
+    QBuffer documento;
+    documento.setData(xml.toUtf8());
+    QStringList arquivos = anexos ? *anexos : QStringList();
+    if (enviarPDF) {
+        ImprimirPDF();
+        const QStringList pdfs = comp.DANFE()->ArquivoPDF().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        if (!pdfs.isEmpty())
+            arquivos << pdfs.last();
+    }
+    comp.SetStatus(TStatusNFe::stNFeEmail);
+    struct VoltaAoOcioso {
+        TZIDeNFe &c;
+        ~VoltaAoOcioso() { c.SetStatus(TStatusNFe::stIdle); }
+    } volta{comp};
+    comp.EnviarEmail(para, assunto, mensagem, copias, &arquivos, &documento, CalcularNomeArquivo(), responderPara,
+                     copiasOcultas);
 }
 
 QString NotaFiscal::NumID() const { return ZIDeDFeUtil::CaracteresChave(m_nfe->infNFe.Id); }

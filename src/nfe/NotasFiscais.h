@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -41,6 +42,12 @@ public:
     bool LerXml(const QString &xml);
     void Imprimir();
     void ImprimirPDF();
+    // E-mails the note through the component's linked mail component: its XML attached
+    // as "<key>-nfe.xml" and, with `enviarPDF`, its DANFE made by the linked DANFE as a
+    // PDF file, besides the other files given.
+    void EnviarEmail(const QString &para, const QString &assunto, const QStringList *mensagem = nullptr,
+                     bool enviarPDF = true, const QStringList *copias = nullptr, const QStringList *anexos = nullptr,
+                     const QStringList *responderPara = nullptr, const QStringList *copiasOcultas = nullptr);
 
     QString XMLOriginal() const { return m_xmlOriginal; }
     QString XMLAssinado() const { return m_xmlAssinado; }

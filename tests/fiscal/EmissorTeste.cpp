@@ -11,17 +11,11 @@
 
 void ConfiguraEmissorTeste(TConfig &c, const QString &pasta)
 {
-    const QDir recursos(Ambiente::pastaRecursos() + QStringLiteral("/schemas"));
-    const QDir nfe(QDir(pasta).filePath(QStringLiteral("NFe")));
-    ASSERT_TRUE(QDir().mkpath(nfe.path()));
-    for (const QString &arq : QDir(recursos.filePath(QStringLiteral("nfe"))).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::link(recursos.filePath(QStringLiteral("nfe/") + arq), nfe.filePath(arq)));
-    for (const QString &pacote : recursos.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (pacote.startsWith(QLatin1String("nfe_"))) {
-            ASSERT_TRUE(QFile::link(recursos.filePath(pacote), nfe.filePath(pacote)));
-        }
-    }
-    c.setNF_Local_Schemas(pasta);
+    // The schemas as the build installs them for the program (Schemas/NFe, ...), through
+    // the folder setting exactly as the program composes it.
+    const QString schemas = Ambiente::pastaSchemasInstalada();
+    ASSERT_FALSE(schemas.isEmpty()) << "bin/Schemas não instalado pelo build";
+    c.setNF_Local_Schemas(schemas);
     c.setNF_Local_Arquivos(pasta);
     c.setNF_CertA1(true);
     c.setNF_LocalCertA1(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")));

@@ -62,69 +62,137 @@ QByteArray gunzip(const QByteArray &dados)
     return r == Z_STREAM_END ? saida : QByteArray();
 }
 
-// Empty when the envelope is sound (and, with a schema, its message valid).
-QString conferirEnvelope(const QByteArray &corpo, const QString &xsd)
-{
-    xmlDocPtr doc = xmlReadMemory(corpo.constData(), int(corpo.size()), nullptr, "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!doc)
-        return QStringLiteral("corpo não é XML bem formado");
+// What the envelope carried: the request inside the message, or why it is refused.
+struct Envelope {
     QString falha;
+    QByteArray pedido;     // the request document, serialised
+    QByteArray mensagem;   // local name of the body's message element
+    QByteArray servico;    // its namespace
+    bool compactado = false;
+};
+
+bool terminaEm(const xmlChar *nome, const char *fim)
+{
+    const QByteArray n(reinterpret_cast<const char *>(nome));
+    return n.endsWith(fim);
+}
+
+QByteArray serializar(xmlNode *no)
+{
+    xmlDocPtr so = xmlNewDoc(BAD_CAST "1.0");
+    xmlDocSetRootElement(so, xmlDocCopyNode(no, so, 1));
+    xmlChar *texto = nullptr;
+    int tamanho = 0;
+    xmlDocDumpMemoryEnc(so, &texto, &tamanho, "UTF-8");
+    QByteArray r(reinterpret_cast<const char *>(texto), tamanho);
+    xmlFree(texto);
+    xmlFreeDoc(so);
+    return r;
+}
+
+QString validar(const QByteArray &pedido, const QString &xsd)
+{
+    xmlDocPtr so = xmlReadMemory(pedido.constData(), int(pedido.size()), nullptr, "UTF-8",
+                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!so)
+        return QStringLiteral("pedido não é XML bem formado");
+    QString falha;
+    xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(QFile::encodeName(xsd).constData());
+    xmlSchemaSetParserErrors(pc, erroSilencioso, erroSilencioso, nullptr);
+    xmlSchemaPtr schema = xmlSchemaParse(pc);
+    if (!schema)
+        falha = QStringLiteral("schema ilegível: ") + xsd;
+    else {
+        xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
+        xmlSchemaSetValidErrors(vc, erroSilencioso, erroSilencioso, nullptr);
+        if (xmlSchemaValidateDoc(vc, so) != 0)
+            falha = QStringLiteral("mensagem inválida pelo schema");
+        xmlSchemaFreeValidCtxt(vc);
+        xmlSchemaFree(schema);
+    }
+    xmlSchemaFreeParserCtxt(pc);
+    xmlFreeDoc(so);
+    return falha;
+}
+
+// Reads the SOAP 1.2 envelope and takes the request out of its message element.
+Envelope abrirEnvelope(const QByteArray &corpo)
+{
+    Envelope e;
+    xmlDocPtr doc = xmlReadMemory(corpo.constData(), int(corpo.size()), nullptr, "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) {
+        e.falha = QStringLiteral("corpo não é XML bem formado");
+        return e;
+    }
     xmlNode *env = xmlDocGetRootElement(doc);
     xmlNode *filho = env ? primeiroElemento(env->children) : nullptr;
     if (!eh(env, "Envelope", Soap12))
-        falha = QStringLiteral("raiz não é soap12:Envelope");
+        e.falha = QStringLiteral("raiz não é soap12:Envelope");
     else {
         if (eh(filho, "Header", Soap12))
             filho = primeiroElemento(filho->next);
         if (!eh(filho, "Body", Soap12))
-            falha = QStringLiteral("sem soap12:Body");
+            e.falha = QStringLiteral("sem soap12:Body");
         else {
             xmlNode *msg = primeiroElemento(filho->children);
             xmlNode *pedido = msg ? primeiroElemento(msg->children) : nullptr;
-            // A zipped batch: the message's text is Base64 of the gzip of the request.
+            if (msg) {
+                e.mensagem = QByteArray(reinterpret_cast<const char *>(msg->name));
+                if (msg->ns)
+                    e.servico = QByteArray(reinterpret_cast<const char *>(msg->ns->href));
+            }
+            // A zipped message (the NF-e batch's nfeDadosMsgZip, the synchronous CT-e,
+            // CT-e OS and MDF-e sends' cteDadosMsg / mdfeDadosMsg): its text is Base64 of
+            // the gzip of the request.
             xmlDocPtr zip = nullptr;
-            if (msg && !pedido && xmlStrEqual(msg->name, BAD_CAST "nfeDadosMsgZip")) {
+            if (msg && !pedido && (terminaEm(msg->name, "DadosMsg") || terminaEm(msg->name, "DadosMsgZip"))) {
                 xmlChar *texto = xmlNodeGetContent(msg);
-                const QByteArray xml = gunzip(QByteArray::fromBase64(QByteArray(reinterpret_cast<const char *>(texto))));
+                const QByteArray bruto = QByteArray(reinterpret_cast<const char *>(texto)).trimmed();
                 xmlFree(texto);
+                const QByteArray xml = gunzip(QByteArray::fromBase64(bruto));
+                if (!bruto.isEmpty() && xml.isEmpty())
+                    e.falha = QStringLiteral("mensagem compactada ilegível (não é Base64 de gzip)");
                 zip = xml.isEmpty() ? nullptr
                                     : xmlReadMemory(xml.constData(), int(xml.size()), nullptr, "UTF-8",
                                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+                if (!xml.isEmpty() && !zip)
+                    e.falha = QStringLiteral("mensagem compactada não é XML bem formado");
                 pedido = zip ? xmlDocGetRootElement(zip) : nullptr;
+                e.compactado = zip != nullptr;
             }
-            struct LiberaZip {
-                xmlDocPtr d;
-                ~LiberaZip() { if (d) xmlFreeDoc(d); }
-            } liberaZip{zip};
-            // Some services wrap the request once more in nfeDadosMsg (distribution,
-            // the registry look-up of MT): the schema applies to what is inside.
-            if (pedido && xmlStrEqual(pedido->name, BAD_CAST "nfeDadosMsg") && primeiroElemento(pedido->children))
+            // The distribution services wrap the request once more in a plain nfeDadosMsg
+            // or cteDadosMsg (and the registry look-up of MT in nfeDadosMsg): the request
+            // is what is inside.
+            if (pedido && terminaEm(pedido->name, "DadosMsg") && primeiroElemento(pedido->children))
                 pedido = primeiroElemento(pedido->children);
-            if (!pedido)
-                falha = QStringLiteral("Body sem mensagem");
-            else if (!xsd.isEmpty()) {
-                xmlDocPtr so = xmlNewDoc(BAD_CAST "1.0");
-                xmlDocSetRootElement(so, xmlDocCopyNode(pedido, so, 1));
-                xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(QFile::encodeName(xsd).constData());
-                xmlSchemaSetParserErrors(pc, erroSilencioso, erroSilencioso, nullptr);
-                xmlSchemaPtr schema = xmlSchemaParse(pc);
-                if (!schema)
-                    falha = QStringLiteral("schema ilegível: ") + xsd;
-                else {
-                    xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
-                    xmlSchemaSetValidErrors(vc, erroSilencioso, erroSilencioso, nullptr);
-                    if (xmlSchemaValidateDoc(vc, so) != 0)
-                        falha = QStringLiteral("mensagem inválida pelo schema");
-                    xmlSchemaFreeValidCtxt(vc);
-                    xmlSchemaFree(schema);
-                }
-                xmlSchemaFreeParserCtxt(pc);
-                xmlFreeDoc(so);
-            }
+            if (!pedido && e.falha.isEmpty())
+                e.falha = QStringLiteral("Body sem mensagem");
+            else if (pedido)
+                e.pedido = serializar(pedido);
+            if (zip)
+                xmlFreeDoc(zip);
         }
     }
     xmlFreeDoc(doc);
-    return falha;
+    return e;
+}
+
+// The action of a SOAP 1.2 request: the Content-Type's action parameter, else SOAPAction.
+QByteArray acaoSoap(const QByteArray &contentType, const QByteArray &soapAction)
+{
+    for (QByteArray parte : contentType.split(';')) {
+        parte = parte.trimmed();
+        if (parte.startsWith("action=")) {
+            QByteArray v = parte.mid(7).trimmed();
+            if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
+                v = v.mid(1, v.size() - 2);
+            return v;
+        }
+    }
+    QByteArray v = soapAction.trimmed();
+    if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
+        v = v.mid(1, v.size() - 2);
+    return v;
 }
 
 void coletar(xmlNode *n, const char *nome, std::vector<xmlNode *> &achados)
@@ -138,24 +206,13 @@ void coletar(xmlNode *n, const char *nome, std::vector<xmlNode *> &achados)
         }
 }
 
-// The request as sent, or the inflated one of a zipped message.
-QByteArray corpoExpandido(const QByteArray &corpo)
-{
-    const qsizetype i = corpo.indexOf("<nfeDadosMsgZip");
-    const qsizetype a = i >= 0 ? corpo.indexOf('>', i) + 1 : -1;
-    const qsizetype f = corpo.indexOf("</nfeDadosMsgZip>");
-    if (i < 0 || a <= 0 || f < a)
-        return corpo;
-    return gunzip(QByteArray::fromBase64(corpo.mid(a, f - a).trimmed()));
-}
-
 // Empty when every `assinado` element of the body verifies with xmlsec1.
 QString conferirAssinaturas(const QByteArray &corpo, const QByteArray &assinado, const QByteArray &idInfo,
                             const QString &ca)
 {
     const QString xmlsec = QStandardPaths::findExecutable(QStringLiteral("xmlsec1"));
     if (xmlsec.isEmpty())
-        return QStringLiteral("xmlsec1 ausente: assinatura não conferida"); // installed by scripts/install-deps
+        return QStringLiteral("xmlsec1 não instalado: assinatura não conferida");
     xmlDocPtr doc = xmlReadMemory(corpo.constData(), int(corpo.size()), nullptr, "UTF-8",
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc)
@@ -182,12 +239,15 @@ QString conferirAssinaturas(const QByteArray &corpo, const QByteArray &assinado,
     return falha;
 }
 
-QByteArray envelopeResposta(const QByteArray &resultado)
+QByteArray envelopeResposta(const SefazFalsa::Cenario &c)
 {
+    const QByteArray &nome = c.elementoResultado;
+    const qsizetype doisPontos = nome.indexOf(':');
+    const QByteArray declaracao = doisPontos > 0 ? "xmlns:" + nome.left(doisPontos) : QByteArray("xmlns");
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
            "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
-           "<nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/\">"
-           + resultado + "</nfeResultMsg></soap:Body></soap:Envelope>";
+           "<" + nome + " " + declaracao + "=\"" + c.namespaceResultado + "\">"
+           + c.resultado + "</" + nome + "></soap:Body></soap:Envelope>";
 }
 
 QByteArray falhaSoap(const QString &motivo)
@@ -210,6 +270,7 @@ struct SefazFalsa::Impl {
     QMap<QByteArray, std::deque<Cenario>> filas;
     QMap<QByteArray, QString> schemas;
     QMap<QByteArray, QPair<QByteArray, QByteArray>> assinaturas;
+    QMap<QByteArray, QPair<QByteArray, QByteArray>> servicos;
     QString ca;
     QString pastaLog;
     int numero = 0;
@@ -235,12 +296,13 @@ struct SefazFalsa::Impl {
 
         Cenario c;
         QString xsd, log;
-        QPair<QByteArray, QByteArray> assinatura;
+        QPair<QByteArray, QByteArray> assinatura, servico;
         std::function<Cenario(const Requisicao &)> gerador;
         {
             std::lock_guard<std::mutex> g(trava);
             xsd = schemas.value(r.caminho);
             assinatura = assinaturas.value(r.caminho);
+            servico = servicos.value(r.caminho);
             if (!pastaLog.isEmpty())
                 log = QDir(pastaLog).filePath(QStringLiteral("%1-%2.xml")
                                                   .arg(++numero, 4, 10, QLatin1Char('0'))
@@ -265,10 +327,22 @@ struct SefazFalsa::Impl {
         else if (r.temCabecalho("SOAPAction") && !(r.cabecalho("SOAPAction").startsWith('"')
                                                     && r.cabecalho("SOAPAction").endsWith('"')))
             r.falha = QStringLiteral("SOAPAction sem aspas");
-        else
-            r.falha = conferirEnvelope(r.corpo, xsd);
+        else {
+            const Envelope e = abrirEnvelope(r.corpo);
+            r.falha = e.falha;
+            r.pedido = e.pedido;
+            r.mensagem = e.mensagem;
+            r.compactado = e.compactado;
+            if (r.falha.isEmpty() && !servico.first.isEmpty() && e.servico != servico.first)
+                r.falha = QStringLiteral("mensagem fora do namespace do serviço: ") + QString::fromUtf8(e.servico);
+            const QByteArray acao = acaoSoap(r.cabecalho("Content-Type"), r.cabecalho("SOAPAction"));
+            if (r.falha.isEmpty() && !servico.second.isEmpty() && acao != servico.second)
+                r.falha = QStringLiteral("ação SOAP inesperada: ") + QString::fromUtf8(acao);
+            if (r.falha.isEmpty() && !xsd.isEmpty())
+                r.falha = validar(r.pedido, xsd);
+        }
         if (r.falha.isEmpty() && !assinatura.first.isEmpty())
-            r.falha = conferirAssinaturas(corpoExpandido(r.corpo), assinatura.first, assinatura.second, ca);
+            r.falha = conferirAssinaturas(r.pedido, assinatura.first, assinatura.second, ca);
         if (!log.isEmpty()) {
             QFile f(log);
             if (f.open(QIODevice::WriteOnly))
@@ -291,7 +365,7 @@ struct SefazFalsa::Impl {
         while (!parando && std::chrono::steady_clock::now() < fim)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         res.status = c.status;
-        const QByteArray corpo = c.corpo.isEmpty() ? envelopeResposta(c.resultado) : c.corpo;
+        const QByteArray corpo = c.corpo.isEmpty() ? envelopeResposta(c) : c.corpo;
         res.set_content(corpo.toStdString(), "application/soap+xml; charset=utf-8");
     }
 };
@@ -364,6 +438,12 @@ void SefazFalsa::exigeAssinatura(const QByteArray &caminho, const QByteArray &as
 {
     std::lock_guard<std::mutex> g(d->trava);
     d->assinaturas.insert(caminho, {assinado, idInfo});
+}
+
+void SefazFalsa::exigeServico(const QByteArray &caminho, const QByteArray &servico, const QByteArray &acao)
+{
+    std::lock_guard<std::mutex> g(d->trava);
+    d->servicos.insert(caminho, {servico, acao});
 }
 
 void SefazFalsa::gravaRequisicoesEm(const QString &pasta)

@@ -7,6 +7,9 @@
 #include <QJsonDocument>
 
 SmtpTeste::SmtpTeste(const TlsLocal &tls, const QString &usuario, const QString &senha)
+    : m_usuario(usuario),
+      m_senha(senha),
+      m_ca(tls.ca)
 {
     m_processo.start(QStringLiteral("/usr/bin/python3"),
                      {QStringLiteral(TROVEX_PEERS_DIR "/smtp_teste.py"), QStringLiteral("--pasta"), m_pasta.path(),

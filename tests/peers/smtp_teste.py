@@ -30,6 +30,7 @@ class Gravador:
         bruto = envelope.original_content or envelope.content
         msg = BytesParser(policy=policy.default).parsebytes(bruto)
         corpo = msg.get_body(preferencelist=("plain",))
+        html = msg.get_body(preferencelist=("html",))
         anexos = []
         for parte in msg.iter_attachments():
             anexos.append({
@@ -47,9 +48,13 @@ class Gravador:
             "from": str(msg.get("From", "")),
             "to": str(msg.get("To", "")),
             "reply_to": str(msg.get("Reply-To", "")),
+            "cc": str(msg.get("Cc", "")),
+            "bcc": str(msg.get("Bcc", "")),
+            "content_type": msg.get_content_type(),
             "x_priority": str(msg.get("X-Priority", "")),
             "importance": str(msg.get("Importance", "")),
             "body": corpo.get_content() if corpo is not None else None,
+            "html": html.get_content() if html is not None else None,
             "attachments": anexos,
         }
         with open(base + ".eml.tmp", "wb") as f:

@@ -16,4 +16,10 @@ QString pastaFonte()
     return qEnvironmentVariable("TROVEX_SOURCE");
 }
 
+QString pastaSchemasInstalada()
+{
+    const QString p = QStringLiteral(TROVEX_SCHEMAS_INSTALADOS);
+    return QFileInfo(p).isDir() ? QDir(p).canonicalPath() : QString();
+}
+
 } // namespace Ambiente

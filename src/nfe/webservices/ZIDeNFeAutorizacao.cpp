@@ -9,35 +9,10 @@
 #include "dfe/xml/ZIDeGerador.h"
 #include "dfe/xml/ZIDeLeitor.h"
 
-#include <QThread>
 
-#include <zlib.h>
 
 using namespace NFeWSApoio;
 
-namespace {
-
-void EsperaPadrao(quint32 ms) { QThread::msleep(ms); }
-
-QByteArray GZip(const QByteArray &dados)
-{
-    z_stream z{};
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw EZIDeNFeException(QStringLiteral("Falha ao compactar o lote."));
-    QByteArray saida(int(deflateBound(&z, uLong(dados.size()))), Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
-    z.avail_in = uInt(dados.size());
-    z.next_out = reinterpret_cast<Bytef *>(saida.data());
-    z.avail_out = uInt(saida.size());
-    const int r = deflate(&z, Z_FINISH);
-    saida.truncate(qsizetype(z.total_out));
-    deflateEnd(&z);
-    if (r != Z_STREAM_END)
-        throw EZIDeNFeException(QStringLiteral("Falha ao compactar o lote."));
-    return saida;
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- protocol of a note
 
@@ -247,7 +222,7 @@ void TNFeRecepcao::DefinirDadosMsg()
                + QStringLiteral("</enviNFe>");
     if (Zipado) {
         const QByteArray texto = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + DadosMsg.toUtf8();
-        DadosMsg = QString::fromLatin1(GZip(texto).toBase64());
+        DadosMsg = QString::fromLatin1(CompactarGZip(texto).toBase64());
     }
     if (DadosMsg.size() > 512000)
         throw EZIDeNFeException(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ")
@@ -395,7 +370,7 @@ QString TNFeRecepcao::GerarMsgErro(const std::exception &e)
 
 TNFeRetRecepcao::TNFeRetRecepcao(TZIDeNFe *owner, TNotasFiscais &notas)
     : TNFeWebService(owner),
-      Aguardar(EsperaPadrao),
+      Aguardar(AguardarDormindo),
       m_notas(notas)
 {
     TNFeRetRecepcao::Limpar();

@@ -25,31 +25,6 @@ void TNFeWebService::Limpar()
         m_nfe->SetStatus(TStatusNFe::stIdle);
 }
 
-QString TNFeWebService::ConteudoResultado(const QString &retorno, const QStringList &nomes)
-{
-    for (const QString &nome : nomes) {
-        // Opening tag with any prefix and attributes; the closing tag of the same name.
-        const QRegularExpression abre(QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?") + QRegularExpression::escape(nome)
-                                          + QStringLiteral("(?:\\s[^>]*)?(/?)>"),
-                                      QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = abre.match(retorno);
-        if (!m.hasMatch())
-            continue;
-        if (!m.captured(1).isEmpty())
-            return {};
-        const QRegularExpression fecha(QStringLiteral("</(?:[A-Za-z_][\\w.-]*:)?") + QRegularExpression::escape(nome)
-                                           + QStringLiteral("\\s*>"),
-                                       QRegularExpression::CaseInsensitiveOption);
-        qsizetype fim = -1;
-        for (auto it = fecha.globalMatch(retorno, m.capturedEnd()); it.hasNext();)
-            fim = it.next().capturedStart();
-        if (fim < 0)
-            return {};
-        return retorno.mid(m.capturedEnd(), fim - m.capturedEnd()).trimmed();
-    }
-    return {};
-}
-
 void TNFeWebService::InicializarServico()
 {
     TDFeWebService::InicializarServico();

@@ -36,10 +36,6 @@ public:
     TConfiguracoesNFe &ConfiguracoesNFe() const { return m_nfe->Configuracoes(); }
     TLayOut Layout() const { return m_layout; }
 
-    // The content of the first result element found (local name, any prefix, case
-    // ignored); empty when none is there.
-    static QString ConteudoResultado(const QString &retorno, const QStringList &nomes);
-
 protected:
     void InicializarServico() override;
     void DefinirURL() override;
@@ -167,9 +163,6 @@ private:
     std::unique_ptr<TretEnvDFe> m_retAsinc;
     bool m_respostaSincrona = false;
 };
-
-// Waits the given milliseconds. The default sleeps; tests hand in their own.
-using TAguardar = std::function<void(quint32 ms)>;
 
 class TNFeRetRecepcao : public TNFeWebService
 {

@@ -130,9 +130,17 @@ void SmtpCliente::enviar(const MensagemEmail &m) const
     QList<QByteArray> para;
     for (const QString &d : m.destinatarios)
         para << endereco(d);
-    const QByteArray responder = m.responderPara.trimmed().isEmpty() ? QByteArray() : endereco(m.responderPara);
+    QList<QByteArray> copias, ocultas, responder;
+    for (const QString &d : m.copias)
+        copias << endereco(d);
+    for (const QString &d : m.copiasOcultas)
+        ocultas << endereco(d);
+    if (!m.responderPara.trimmed().isEmpty())
+        responder << endereco(m.responderPara);
+    for (const QString &d : m.outrosResponderPara)
+        responder << endereco(d);
     for (const AnexoEmail &a : m.anexos) {
-        if (!QFileInfo(a.caminho).isFile())
+        if (!a.daMemoria && !QFileInfo(a.caminho).isFile())
             throw ErroEmail(QStringLiteral("Arquivo anexo não encontrado: %1").arg(a.caminho));
     }
 
@@ -156,20 +164,20 @@ void SmtpCliente::enviar(const MensagemEmail &m) const
     const QByteArray envelopeDe = '<' + de + '>';
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, envelopeDe.constData());
     detalhe::Lista rcpt;
-    for (const QByteArray &p : para)
-        rcpt.adiciona('<' + p + '>');
+    for (const QList<QByteArray> *lista : {&para, &copias, &ocultas})
+        for (const QByteArray &p : *lista)
+            rcpt.adiciona('<' + p + '>');
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
 
     detalhe::Lista cab;
     cab.adiciona("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
     cab.adiciona("From: " + (m.nomeRemetente.isEmpty() ? QByteArray() : nomeExibicao(m.nomeRemetente) + ' ')
                  + '<' + de + '>');
-    QByteArray linhaPara = "To: ";
-    for (qsizetype i = 0; i < para.size(); ++i)
-        linhaPara += (i ? ", " : "") + para[i];
-    cab.adiciona(linhaPara);
+    cab.adiciona("To: " + para.join(", "));
+    if (!copias.isEmpty())
+        cab.adiciona("Cc: " + copias.join(", "));
     if (!responder.isEmpty())
-        cab.adiciona("Reply-To: " + responder);
+        cab.adiciona("Reply-To: " + responder.join(", "));
     cab.adiciona("Subject: " + textoCabecalho(m.assunto));
     cab.adiciona("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@'
                  + de.mid(de.lastIndexOf('@') + 1) + '>');
@@ -181,15 +189,33 @@ void SmtpCliente::enviar(const MensagemEmail &m) const
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, cab.get());
 
     std::unique_ptr<curl_mime, LiberaMime> mime(curl_mime_init(c));
-    curl_mimepart *texto = curl_mime_addpart(mime.get());
-    const QByteArray corpo = linhasCrLf(m.texto);
-    curl_mime_data(texto, corpo.constData(), size_t(corpo.size()));
-    curl_mime_type(texto, "text/plain; charset=UTF-8");
-    curl_mime_encoder(texto, "quoted-printable");
+    const auto parteTexto = [](curl_mime *onde, const QString &conteudo, const char *tipo) {
+        curl_mimepart *parte = curl_mime_addpart(onde);
+        const QByteArray corpo = linhasCrLf(conteudo);
+        curl_mime_data(parte, corpo.constData(), size_t(corpo.size()));
+        curl_mime_type(parte, tipo);
+        curl_mime_encoder(parte, "quoted-printable");
+    };
+    if (m.html.isEmpty()) {
+        parteTexto(mime.get(), m.texto, "text/plain; charset=UTF-8");
+    } else {
+        // The HTML body with its plain text alternative, the plain one first.
+        std::unique_ptr<curl_mime, LiberaMime> alternativas(curl_mime_init(c));
+        parteTexto(alternativas.get(), m.texto, "text/plain; charset=UTF-8");
+        parteTexto(alternativas.get(), m.html, "text/html; charset=UTF-8");
+        curl_mimepart *parte = curl_mime_addpart(mime.get());
+        if (curl_mime_subparts(parte, alternativas.get()) != CURLE_OK)
+            throw ErroEmail(QStringLiteral("Não foi possível montar o corpo do e-mail."));
+        alternativas.release(); // owned by the part now
+        curl_mime_type(parte, "multipart/alternative");
+    }
 
     for (const AnexoEmail &a : m.anexos) {
         curl_mimepart *parte = curl_mime_addpart(mime.get());
-        if (curl_mime_filedata(parte, QFile::encodeName(a.caminho).constData()) != CURLE_OK)
+        if (a.daMemoria) {
+            if (curl_mime_data(parte, a.dados.constData(), size_t(a.dados.size())) != CURLE_OK)
+                throw ErroEmail(QStringLiteral("Não foi possível anexar %1").arg(a.nome));
+        } else if (curl_mime_filedata(parte, QFile::encodeName(a.caminho).constData()) != CURLE_OK)
             throw ErroEmail(QStringLiteral("Não foi possível anexar o arquivo %1").arg(a.caminho));
         // The name shown comes from our own header below, not from the path.
         curl_mime_filename(parte, nullptr);

@@ -24,6 +24,8 @@ struct ContaSmtp {
 struct AnexoEmail {
     QString caminho;              // the local file
     QString nome;                 // the name the recipient sees (any Unicode)
+    bool daMemoria = false;       // the content is `dados`, not a file
+    QByteArray dados;
 };
 
 struct MensagemEmail {
@@ -31,8 +33,12 @@ struct MensagemEmail {
     QString nomeRemetente;        // its display name
     QStringList destinatarios;    // "To", in this order, without display names
     QString responderPara;        // "Reply-To"; empty: none
+    QStringList outrosResponderPara; // further "Reply-To" addresses, after responderPara
+    QStringList copias;           // "Cc", in this order
+    QStringList copiasOcultas;    // blind copies: in the envelope only, never in a header
     QString assunto;
-    QString texto;                // plain text body
+    QString texto;                // plain text body (with `html`: its plain alternative)
+    QString html;                 // HTML body; empty: a plain text message
     bool prioridadeAlta = false;
     QList<AnexoEmail> anexos;     // attached in this order
 };

@@ -433,6 +433,21 @@ const char *const C = "CONFIGS";
 const char *const F = "FISCAL";
 const char *const B = "DB";
 
+// A setting the settings object does not hold: stored through the declared route and
+// read from its store the way the fiscal code reads it.
+IdaVolta lido(const char *chave, const QString &v)
+{
+    const QString k = QString::fromLatin1(chave);
+    return {B, chave, [=](TConfig &c) { c.GravaValor(QString::fromLatin1(B), k, v); },
+            [=](TConfig &c) {
+                if (!CatalogoConfig::EhSegredo(QString::fromLatin1(B), k))
+                    return c.LeConfig(k);
+                QString claro;
+                return c.LeSegredoEmpresa(k, claro) ? claro : QStringLiteral("<ilegível>");
+            },
+            v, v};
+}
+
 QList<IdaVolta> idasEVoltas()
 {
     using T = TConfig;
@@ -566,6 +581,15 @@ QList<IdaVolta> idasEVoltas()
         texto(B, "EMAIL_SENHA", &T::setEmailSenha, &T::EmailSenha, "senha do email"),
         texto(B, "EMAIL_HOST", &T::setEmailHost, &T::EmailHost, "smtp.exemplo.com"),
         texto(B, "EMAIL_PORTA", &T::setEmailPorta, &T::EmailPorta, "465"),
+        lido("NF_RESPTEC_CNPJ", QStringLiteral("11222333000181")),
+        lido("NF_RESPTEC_CONTATO", QStringLiteral("SUPORTE TECNICO")),
+        lido("NF_RESPTEC_EMAIL", QStringLiteral("suporte@exemplo.com")),
+        lido("NF_RESPTEC_FONE", QStringLiteral("4833334444")),
+        lido("NF_ID_CSRT", QStringLiteral("12")),
+        lido("NF_CSRT", QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO")),
+        lido("NF_SITE_FABRICANTE", QStringLiteral("www.exemplo.com.br")),
+        lido("NF_INI_SERVICOS", QStringLiteral("/opt/loja/servicos.ini")),
+        lido("NF_CA_BUNDLE", QStringLiteral("/etc/ssl/certs/ca-certificates.crt")),
         // Last: the network mode also changes the backup flag and the terminal number.
         // (The embedded engine stays this test's server.)
         {C, "TIPO CONEXAO", [](TConfig &c) { c.setIP_Servidor_Banco(QString()); c.setTipoConexao(tcRedeLocal); },

@@ -1,6 +1,7 @@
 #include "Comum.h"
 
 #include "platform/crypt/QVCrypt.h"
+#include "testutil/PkiTeste.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,4 +24,10 @@ void PastaTeste::escrever(const QString &nome, const QByteArray &conteudo) const
     QFile f(p);
     if (f.open(QIODevice::WriteOnly))
         f.write(conteudo);
+}
+
+SefazFalsa::Opcoes OpcoesSefazTeste(int tlsMinimo)
+{
+    return {PkiTeste::arquivo(QStringLiteral("server.pem")), PkiTeste::arquivo(QStringLiteral("server.key")),
+            PkiTeste::arquivo(QStringLiteral("ca.pem")), tlsMinimo};
 }

@@ -3,6 +3,7 @@
 #include "dfe/ZIDeDFe.h"
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/ZIDeDFeWebService.h"
+#include "peers/SefazFalsa.h"
 
 #include <QString>
 #include <QStringList>
@@ -89,3 +90,7 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The fake authority with the test PKI: its server certificate, and the test CA's client
+// certificates accepted.
+SefazFalsa::Opcoes OpcoesSefazTeste(int tlsMinimo = 0);

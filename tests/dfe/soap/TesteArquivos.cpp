@@ -1,6 +1,7 @@
 #include "Comum.h"
 
 #include "dfe/ZIDeDFeException.h"
+#include "testutil/Ambiente.h"
 
 #include <QDir>
 #include <QFile>
@@ -225,3 +226,71 @@ TEST(NomeArquivoDeDigitos, SoDigitosENoTamanho)
 }
 
 } // namespace
+
+namespace {
+
+struct CasoFamilia {
+    const char *familia;      // folder under the installed Schemas, as the program composes it
+    const char *ns;
+    double versaoDist;
+    const char *schemaDoc;    // the family's main document schema
+    double versaoDoc;
+};
+
+const CasoFamilia Familias[] = {
+    {"NFe", "http://www.portalfiscal.inf.br/nfe", 1.01, "nfe", 4.00},
+    {"CTe", "http://www.portalfiscal.inf.br/cte", 1.00, "cte", 4.00},
+    {"MDFe", "http://www.portalfiscal.inf.br/mdfe", 1.00, "mdfe", 3.00},
+};
+
+// A distribution request of the family (the MDF-e's carries no author state).
+QString distDFeInt(const char *ns, double versao)
+{
+    const bool mdfe = QByteArray(ns).endsWith("/mdfe");
+    return QStringLiteral("<distDFeInt xmlns=\"%1\" versao=\"%2\"><tpAmb>2</tpAmb>%3"
+                          "<CNPJ>11222333000181</CNPJ><distNSU><ultNSU>000000000000000</ultNSU></distNSU></distDFeInt>")
+        .arg(QString::fromLatin1(ns), QString::number(versao, 'f', 2),
+             mdfe ? QString() : QStringLiteral("<cUFAutor>41</cUFAutor>"));
+}
+
+} // namespace
+
+// The schemas where the build installs them for the program: each family's folder holds
+// its own packages, so a family's look-up of "distDFeInt" takes its own file, and a
+// request of the family validates against it while another family's does not.
+TEST(SchemasInstalados, CadaFamiliaComSeusPacotesNaSuaPasta)
+{
+    const QString raiz = Ambiente::pastaSchemasInstalada();
+    ASSERT_FALSE(raiz.isEmpty()) << "bin/Schemas não instalado pelo build";
+    for (const CasoFamilia &f : Familias) {
+        SCOPED_TRACE(f.familia);
+        const QString pasta = QDir(raiz).filePath(QString::fromLatin1(f.familia));
+        ComponenteTeste c;
+        c.Configuracoes().Geral().setSSLLib(libOpenSSL);
+        c.Configuracoes().Arquivos().setPathSchemas(pasta);
+        double v = f.versaoDoc;
+        QString arquivo;
+        c.LocalizarSchema(QString::fromLatin1(f.schemaDoc), v, arquivo);
+        EXPECT_TRUE(QFileInfo(arquivo).isFile()) << arquivo.toStdString();
+        EXPECT_DOUBLE_EQ(v, f.versaoDoc);
+
+        // Asked above its version, the distribution schema found is the family's own.
+        v = 9.99;
+        c.LocalizarSchema(QStringLiteral("distDFeInt"), v, arquivo);
+        ASSERT_TRUE(QFileInfo(arquivo).isFile());
+        EXPECT_TRUE(QFileInfo(arquivo).canonicalFilePath().startsWith(QDir(pasta).canonicalPath() + QLatin1Char('/')))
+            << arquivo.toStdString();
+        EXPECT_DOUBLE_EQ(v, f.versaoDist);
+        QString erro;
+        EXPECT_TRUE(c.SSL().Validar(distDFeInt(f.ns, f.versaoDist).toUtf8(), arquivo, erro)) << erro.toStdString();
+        for (const CasoFamilia &outra : Familias) {
+            if (&outra != &f) {
+                EXPECT_FALSE(c.SSL().Validar(distDFeInt(outra.ns, outra.versaoDist).toUtf8(), arquivo, erro))
+                    << outra.familia;
+            }
+        }
+    }
+    // Nothing but the three family folders at the top.
+    EXPECT_EQ(QDir(raiz).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{QStringLiteral("CTe"), QStringLiteral("MDFe"), QStringLiteral("NFe")}));
+}

@@ -222,3 +222,156 @@ TEST(ServicosParams, ParamsPreenchidoPeloProgramaSubstituiATabela)
 }
 
 } // namespace
+
+namespace {
+
+const char *const Estados[] = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
+                               "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RS", "RR", "SC", "SE", "SP", "TO"};
+
+struct ServicoEsperado {
+    const char *modelo;
+    const char *servico;
+    double pedida;   // the version the component asks for
+    double achada;   // the version of the key that answers (0: page key without version)
+};
+
+// Every service the CT-e and MDF-e components look up, at the layout version they ask.
+const ServicoEsperado ServicosCTe[] = {
+    {"CTe", "CTeStatusServico", 4.00, 4.00},       {"CTe", "CTeRecepcaoSinc", 4.00, 4.00},
+    {"CTe", "CTeConsultaProtocolo", 4.00, 4.00},   {"CTe", "RecepcaoEvento", 4.00, 4.00},
+    {"CTe", "RecepcaoEventoAN", 4.00, 4.00},       {"CTe", "CTeConsultaCadastro", 4.00, 2.00},
+    {"CTe", "URL-QRCode", 4.00, 0},                {"CTe", "URL-ConsultaCTe", 4.00, 0},
+    {"CTeOS", "CTeRecepcaoOS", 4.00, 4.00},        {"CTeOS", "CTeStatusServico", 4.00, 4.00},
+    {"CTeOS", "RecepcaoEvento", 4.00, 4.00},       {"CTeOS", "URL-QRCode", 4.00, 0},
+    {"GTVe", "CTeRecepcaoGTVe", 4.00, 4.00},       {"GTVe", "RecepcaoEvento", 4.00, 4.00},
+    {"CTeSimp", "CTeRecepcaoSimp", 4.00, 4.00},    {"CTeSimp", "CTeConsultaProtocolo", 4.00, 4.00},
+};
+const ServicoEsperado ServicosMDFe[] = {
+    {"MDFe", "MDFeStatusServico", 3.00, 3.00},     {"MDFe", "MDFeRecepcao", 3.00, 3.00},
+    {"MDFe", "MDFeRecepcaoSinc", 3.00, 3.00},      {"MDFe", "MDFeRetRecepcao", 3.00, 3.00},
+    {"MDFe", "MDFeConsultaProtocolo", 3.00, 3.00}, {"MDFe", "MDFeConsNaoEnc", 3.00, 3.00},
+    {"MDFe", "RecepcaoEvento", 3.00, 3.00},        {"MDFe", "MDFeDistDFeInt", 3.00, 1.00},
+    {"MDFe", "URL-QRCode", 3.00, 0},               {"MDFe", "URL-ConsultaMDFe", 3.00, 0},
+};
+
+struct Lugar {
+    QString uf;
+    TZIDeTipoAmbiente ambiente;
+};
+
+std::vector<Lugar> lugares(std::initializer_list<const char *> extras)
+{
+    std::vector<Lugar> r;
+    for (auto amb : {TZIDeTipoAmbiente::taProducao, TZIDeTipoAmbiente::taHomologacao}) {
+        for (const char *uf : Estados)
+            r.push_back({QString::fromLatin1(uf), amb});
+        for (const char *uf : extras)
+            r.push_back({QString::fromLatin1(uf), amb});
+    }
+    return r;
+}
+
+// Gaps of the published address lists, kept as the authorities publish them: Mato Grosso do
+// Sul gives no CT-e OS reception in homologation and no GTV-e reception in production.
+bool semEnderecoPublicado(const Lugar &l, const ServicoEsperado &s)
+{
+    const bool producao = l.ambiente == TZIDeTipoAmbiente::taProducao;
+    return l.uf == QLatin1String("MS") && ((QByteArray(s.servico) == "CTeRecepcaoOS" && !producao)
+                                           || (QByteArray(s.servico) == "CTeRecepcaoGTVe" && producao));
+}
+
+void conferirTabela(const char *recurso, const std::vector<Lugar> &onde, const ServicoEsperado *servicos, size_t n)
+{
+    PastaTeste pasta;
+    ComponenteTeste c;
+    c.Configuracoes().WebServices().setNomeRecurso(QString::fromLatin1(recurso));
+    c.Configuracoes().Arquivos().setIniServicos(pasta.caminho(QStringLiteral("ausente.ini")));
+    for (const Lugar &l : onde)
+        for (size_t i = 0; i < n; ++i) {
+            const ServicoEsperado &s = servicos[i];
+            // The national environment's event and the registry belong to the states only.
+            const bool soEstado = QByteArray(s.servico) == "RecepcaoEventoAN" || QByteArray(s.servico) == "CTeConsultaCadastro";
+            if ((soEstado && l.uf.startsWith(QLatin1String("SVC"))) || semEnderecoPublicado(l, s))
+                continue;
+            const std::string onde = std::string(s.modelo) + " " + l.uf.toStdString() + " "
+                                     + (l.ambiente == TZIDeTipoAmbiente::taProducao ? "P " : "H ") + s.servico;
+            double v = s.pedida;
+            QString url;
+            try {
+                c.LocalizarURLServico(QString::fromLatin1(s.modelo), l.uf, l.ambiente, QString::fromLatin1(s.servico), v, url);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << onde << ": " << e.what();
+                continue;
+            }
+            // Services over HTTPS only; some states publish their QR-code page over plain HTTP.
+            if (s.achada > 0) {
+                EXPECT_TRUE(url.startsWith(QLatin1String("https://"))) << onde << ": " << url.toStdString();
+                EXPECT_DOUBLE_EQ(v, s.achada) << onde;
+            } else {
+                EXPECT_TRUE(url.startsWith(QLatin1String("http"))) << onde << ": " << url.toStdString();
+            }
+        }
+}
+
+} // namespace
+
+TEST(ServicosEmbutidos, CTeTodoServicoEmCadaEstadoEAmbiente)
+{
+    conferirTabela("ZIDeCTeServicos", lugares({"SVC-RS", "SVC-SP"}), ServicosCTe, std::size(ServicosCTe));
+}
+
+TEST(ServicosEmbutidos, MDFeTodoServicoEmCadaEstadoEAmbiente)
+{
+    conferirTabela("ZIDeMDFeServicos", lugares({"SVRS"}), ServicosMDFe, std::size(ServicosMDFe));
+}
+
+TEST(ServicosEmbutidos, CTeDistribuicaoNoAmbienteNacional)
+{
+    ComponenteTeste c;
+    c.Configuracoes().WebServices().setNomeRecurso(QStringLiteral("ZIDeCTeServicos"));
+    c.Configuracoes().Arquivos().setIniServicos(QStringLiteral("/nenhum/ausente.ini"));
+    for (auto amb : {TZIDeTipoAmbiente::taProducao, TZIDeTipoAmbiente::taHomologacao}) {
+        double v = 4.00;
+        QString url;
+        c.LocalizarURLServico(QStringLiteral("CTe"), QStringLiteral("AN"), amb, QStringLiteral("CTeDistribuicaoDFe"), v, url);
+        EXPECT_TRUE(url.contains(QLatin1String("cte.fazenda.gov.br/CTeDistribuicaoDFe"))) << url.toStdString();
+        EXPECT_DOUBLE_EQ(v, 1.00);
+    }
+}
+
+// The CT-e registry look-up is the NF-e's registry service: the same address as the NF-e
+// table gives for the state, and the EPEC goes to the state's contingency authoriser.
+TEST(ServicosEmbutidos, CTeCadastroDoNFeEEventoNacionalNaContingencia)
+{
+    ComponenteTeste nfe, cte;
+    nfe.Configuracoes().WebServices().setNomeRecurso(QStringLiteral("ZIDeNFeServicos"));
+    nfe.Configuracoes().Arquivos().setIniServicos(QStringLiteral("/nenhum/ausente.ini"));
+    cte.Configuracoes().WebServices().setNomeRecurso(QStringLiteral("ZIDeCTeServicos"));
+    cte.Configuracoes().Arquivos().setIniServicos(QStringLiteral("/nenhum/ausente.ini"));
+    int comparados = 0;
+    for (const char *uf : Estados)
+        for (auto amb : {TZIDeTipoAmbiente::taProducao, TZIDeTipoAmbiente::taHomologacao}) {
+            QString doNFe;
+            try {
+                doNFe = nfe.ObterURLServico(QStringLiteral("NFe"), QString::fromLatin1(uf), amb,
+                                            QStringLiteral("NfeConsultaCadastro"), 4.00);
+            } catch (const EZIDeDFeException &) {
+                continue; // the state publishes no registry service
+            }
+            EXPECT_EQ(cte.ObterURLServico(QStringLiteral("CTe"), QString::fromLatin1(uf), amb,
+                                          QStringLiteral("CTeConsultaCadastro"), 4.00),
+                      doNFe)
+                << uf;
+            ++comparados;
+        }
+    EXPECT_GT(comparados, 20);
+    // PR's contingency is SVC-SP, MT's SVC-RS: their EPEC goes to those servers' event service.
+    EXPECT_EQ(cte.ObterURLServico(QStringLiteral("CTe"), QStringLiteral("PR"), TZIDeTipoAmbiente::taProducao,
+                                  QStringLiteral("RecepcaoEventoAN"), 4.00),
+              cte.ObterURLServico(QStringLiteral("CTe"), QStringLiteral("SVC-SP"), TZIDeTipoAmbiente::taProducao,
+                                  QStringLiteral("RecepcaoEvento"), 4.00));
+    EXPECT_EQ(cte.ObterURLServico(QStringLiteral("CTe"), QStringLiteral("MT"), TZIDeTipoAmbiente::taHomologacao,
+                                  QStringLiteral("RecepcaoEventoAN"), 4.00),
+              cte.ObterURLServico(QStringLiteral("CTe"), QStringLiteral("SVC-RS"), TZIDeTipoAmbiente::taHomologacao,
+                                  QStringLiteral("RecepcaoEvento"), 4.00));
+}

@@ -20,9 +20,7 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
-        sefaz = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
-                                                                PkiTeste::arquivo(QStringLiteral("server.key")),
-                                                                PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
+        sefaz = std::make_unique<SefazFalsa>(OpcoesSefazTeste());
         c.Configuracoes().Geral().setSSLLib(libOpenSSL);
         c.Configuracoes().WebServices().setCaBundle(PkiTeste::arquivo(QStringLiteral("ca.pem")));
         c.Configuracoes().Certificados().setArquivoPFX(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")));

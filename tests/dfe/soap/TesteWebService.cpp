@@ -21,12 +21,6 @@ const QByteArray RespostaOk = "<retConsStatServ xmlns=\"http://www.portalfiscal.
                               "<tpAmb>2</tpAmb><cStat>107</cStat><xMotivo>Servi\xc3\xa7o em Opera\xc3\xa7\xc3\xa3o</xMotivo>"
                               "</retConsStatServ>";
 
-SefazFalsa::Opcoes opcoesSefaz(int tlsMinimo = 0)
-{
-    return {PkiTeste::arquivo(QStringLiteral("server.pem")), PkiTeste::arquivo(QStringLiteral("server.key")),
-            PkiTeste::arquivo(QStringLiteral("ca.pem")), tlsMinimo};
-}
-
 // A component configured as the program does for a PFX certificate, whose services table
 // sends the status service of SP homologation to the fake authority.
 class WebService : public ::testing::Test
@@ -35,7 +29,7 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
-        sefaz = std::make_unique<SefazFalsa>(opcoesSefaz());
+        sefaz = std::make_unique<SefazFalsa>(OpcoesSefazTeste());
         const QString xsd = Ambiente::pastaRecursos() + QStringLiteral("/schemas/nfe/consStatServ_v4.00.xsd");
         ASSERT_TRUE(QFile::exists(xsd)) << xsd.toStdString();
         sefaz->exigeSchema(Caminho, xsd);
@@ -413,7 +407,7 @@ TEST(WebServiceTls, ServidorSoTls13RecusaClienteFixadoEm12)
 {
     ASSERT_FALSE(PkiTeste::pasta().isEmpty());
     PastaTeste pasta;
-    SefazFalsa sefaz(opcoesSefaz(TLS1_3_VERSION));
+    SefazFalsa sefaz(OpcoesSefazTeste(TLS1_3_VERSION));
     sefaz.responde(Caminho, {200, {}, RespostaOk, 0, false});
     ComponenteTeste c;
     TConfiguracoes &cfg = apontarPara(c, pasta, sefaz, libOpenSSL);
@@ -432,7 +426,7 @@ TEST(WebServiceA3, TlsAutenticadoComAChaveDoToken)
 {
     ASSERT_FALSE(TokenTeste::modulo().isEmpty()) << TokenTeste::erro().toStdString();
     PastaTeste pasta;
-    SefazFalsa sefaz(opcoesSefaz());
+    SefazFalsa sefaz(OpcoesSefazTeste());
     sefaz.responde(Caminho, {200, {}, RespostaOk, 0, false});
     ComponenteTeste c;
     TConfiguracoes &cfg = apontarPara(c, pasta, sefaz, libWinCrypt);

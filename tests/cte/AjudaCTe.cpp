@@ -15,6 +15,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+using namespace cte;
+
 QByteArray LerDado(const char *nome)
 {
     QFile f(Ambiente::pastaFonte() + QStringLiteral("/tests/cte/dados/") + QLatin1String(nome));

@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+using namespace cte;
+
 namespace {
 
 const char *const kChave = "41241211222333000181570010000001231123456785";

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace cte {
+
 namespace CTeLeitura {
 
 QString NomeQualificado(const TZIDeXmlNode *no)
@@ -596,3 +598,5 @@ void TCTeXmlReader::LerInfCTe(const TZIDeXmlNode *infCte)
     LerAutXML(infCte, c.autXML);
     LerInfRespTec(No(infCte, "infRespTec"), c.infRespTec);
 }
+
+} // namespace cte

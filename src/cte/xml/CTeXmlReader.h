@@ -3,6 +3,8 @@
 #include "cte/model/CTeClasses.h"
 #include "dfe/xml/ZIDeXmlReader.h"
 
+namespace cte {
+
 // Reads one CT-e, CT-e OS, GTV-e or simplified CT-e, bare or inside its processed
 // envelope (cteProc, cteOSProc, cteSimpProc, GTVeProc), into a TCTe.
 //
@@ -62,3 +64,5 @@ void LerInfRespTec(const TZIDeXmlNode *no, TinfRespTec &resp);
 void LerGCompraGov(const TZIDeXmlNode *no, TgCompraGovReduzido &g);
 void LerIBSCBS(const TZIDeXmlNode *no, TIBSCBS &ibscbs);
 } // namespace CTeLeitura
+
+} // namespace cte

@@ -14,6 +14,8 @@
 #include <QTime>
 #include <vector>
 
+namespace cte {
+
 namespace CTeLeitura {
 
 using TV = TTipoValorXml;
@@ -95,3 +97,5 @@ void LerEnderecoBase(const TZIDeXmlNode *no, Endereco &e)
 }
 
 } // namespace CTeLeitura
+
+} // namespace cte

@@ -4,6 +4,8 @@
 
 #include "cte/xml/CTeXmlReaderApoio.h"
 
+namespace cte {
+
 namespace CTeLeitura {
 
 namespace {
@@ -504,3 +506,5 @@ void LerInfCteAnu(const TZIDeXmlNode *no, TInfCteAnu &a)
 }
 
 } // namespace CTeLeitura
+
+} // namespace cte

@@ -4,6 +4,8 @@
 
 #include "cte/xml/CTeXmlReaderApoio.h"
 
+namespace cte {
+
 namespace CTeLeitura {
 
 namespace {
@@ -182,3 +184,5 @@ void LerIBSCBS(const TZIDeXmlNode *no, TIBSCBS &t)
 }
 
 } // namespace CTeLeitura
+
+} // namespace cte

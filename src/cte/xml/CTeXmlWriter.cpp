@@ -8,6 +8,8 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "platform/core/FusoHorario.h"
 
+namespace cte {
+
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
@@ -337,3 +339,5 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarInfRespTec()
     }
     return elem;
 }
+
+} // namespace cte

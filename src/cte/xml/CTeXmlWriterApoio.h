@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace cte {
+
 namespace CTeEscrita {
 
 // The decimal digits of the text, in order.
@@ -20,3 +22,5 @@ inline QString Digitos(const QString &t)
 inline bool Presente(const QString &t) { return !t.trimmed().isEmpty(); }
 
 } // namespace CTeEscrita
+
+} // namespace cte

@@ -8,6 +8,8 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "platform/core/FusoHorario.h"
 
+namespace cte {
+
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
@@ -280,3 +282,5 @@ void TCTeXmlWriter::GerarObs(const TObsContCollection &obs, const QString &tag, 
     }
     AlertarMaximo(obs.Count(), 10, S("F01"), tag, descricao);
 }
+
+} // namespace cte

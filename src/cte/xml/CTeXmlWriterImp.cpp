@@ -7,6 +7,8 @@
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 
+namespace cte {
+
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
@@ -314,3 +316,5 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarGEstornoCred(const TgEstornoCred &g)
     Anexar(elem.get(), Valor(TV::tvDecimal2, S("#1"), S("vCBSEstCred"), 1, 15, 1, g.vCBSEstCred, S("Valor do CBS a ser estornado")));
     return elem;
 }
+
+} // namespace cte

@@ -9,6 +9,8 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "platform/core/FusoHorario.h"
 
+namespace cte {
+
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
@@ -386,3 +388,5 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarMultimodal()
     }
     return elem;
 }
+
+} // namespace cte

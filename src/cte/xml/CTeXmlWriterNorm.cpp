@@ -8,6 +8,8 @@
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 
+namespace cte {
+
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
@@ -499,3 +501,5 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarTotal()
     Anexar(elem.get(), Valor(TV::tvDecimal2, S("#210"), S("vTRec"), 1, 15, 1, t.vTRec, S("Valor a Receber")));
     return elem;
 }
+
+} // namespace cte

@@ -5,6 +5,8 @@
 
 #include "dfe/codes/ZIDeDFeUtil.h"
 
+namespace cte {
+
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
@@ -85,3 +87,5 @@ void TCTeXmlWriter::GerarDet(Elementos &lista)
     }
     AlertarMaximo(det.Count(), 999, S("#148"), S("det"));
 }
+
+} // namespace cte

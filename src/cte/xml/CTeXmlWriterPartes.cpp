@@ -5,6 +5,8 @@
 
 #include "dfe/codes/ZIDeDFeUtil.h"
 
+namespace cte {
+
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
@@ -197,3 +199,5 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarDest()
     TDest &d = m_cte->dest;
     return GerarParte({S("dest"), d.CNPJCPF, d.IE, d.xNome, d.fone, d.email, nullptr, &d.ISUF, S("enderDest"), &d.enderDest});
 }
+
+} // namespace cte

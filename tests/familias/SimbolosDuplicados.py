@@ -6,18 +6,31 @@ program and into test programs. A name defined by two of them is either a link
 error or, for inline functions, templates and class metadata (weak definitions),
 a silent choice of one definition for both: the other family then runs with a
 layout or code that is not its own. This check lists every symbol defined in two
-family libraries, strong or weak, except what both take from the libraries below
-them or from the standard and Qt headers (the same definition by construction).
+family libraries, strong or weak, that names anything a family declares itself
+(a class, enumeration, namespace or alias of its headers). What both take from
+the libraries below them, the standard library or Qt is the same definition by
+construction and passes.
 
-usage: SimbolosDuplicados.py NM --familia LIB... --base LIB...
+usage: SimbolosDuplicados.py NM --familia LIB:SRC_DIR... --base LIB...
 """
+import os
+import re
 import subprocess
 import sys
 
-PREFIXOS_COMUNS = ('std::', '__gnu_cxx::', '__cxx', 'operator new', 'operator delete', 'Q', 'q', '__',
-                   'non-virtual thunk to Q', 'virtual thunk to Q')
-METADADOS = ('vtable for ', 'typeinfo for ', 'typeinfo name for ', 'VTT for ', 'guard variable for ',
-             'construction vtable for ')
+DECLARACAO = re.compile(r'^\s*(?:struct|class|enum\s+class|enum|namespace|using)\s+([A-Za-z_][A-Za-z0-9_]*)', re.M)
+IDENTIFICADOR = re.compile(r'[A-Za-z_][A-Za-z0-9_]*')
+
+
+def nomesDeclarados(pasta):
+    """The names a family's headers declare at any scope."""
+    nomes = set()
+    for dirpath, _, arquivos in os.walk(pasta):
+        for nome in arquivos:
+            if nome.endswith('.h'):
+                with open(os.path.join(dirpath, nome), encoding='utf-8', errors='replace') as f:
+                    nomes.update(DECLARACAO.findall(f.read()))
+    return nomes
 
 
 def definidos(nm, biblioteca):
@@ -41,11 +54,8 @@ def demangle(nomes):
     return dict(zip(nomes, saida.splitlines()))
 
 
-def comum(nome):
-    for m in METADADOS:
-        if nome.startswith(m):
-            nome = nome[len(m):]
-    return nome.startswith(PREFIXOS_COMUNS) and 'cte::' not in nome and 'mdfe::' not in nome and 'nfe::' not in nome
+def proprios(legivel, nomes):
+    return sorted(set(IDENTIFICADOR.findall(legivel)) & nomes)
 
 
 def main(argv):
@@ -64,15 +74,19 @@ def main(argv):
     daBase = set()
     for b in base:
         daBase |= definidos(nm, b)
-    simbolos = {f: definidos(nm, f) - daBase for f in familias}
+    bibliotecas = [f.split(':', 1)[0] for f in familias]
+    nomes = {f.split(':', 1)[0]: nomesDeclarados(f.split(':', 1)[1]) for f in familias}
+    simbolos = {b: definidos(nm, b) - daBase for b in bibliotecas}
     falhas = []
-    for i, a in enumerate(familias):
-        for b in familias[i + 1:]:
+    for i, a in enumerate(bibliotecas):
+        for b in bibliotecas[i + 1:]:
             repetidos = sorted(simbolos[a] & simbolos[b])
             legiveis = demangle(repetidos)
             for s in repetidos:
-                if not comum(legiveis[s]):
-                    falhas.append('%s\n    em %s e %s' % (legiveis[s], a.rsplit('/', 1)[-1], b.rsplit('/', 1)[-1]))
+                deles = proprios(legiveis[s], nomes[a] | nomes[b])
+                if deles:
+                    falhas.append('%s\n    em %s e %s (nomes das famílias: %s)'
+                                  % (legiveis[s], a.rsplit('/', 1)[-1], b.rsplit('/', 1)[-1], ', '.join(deles)))
     for f in falhas:
         print(f)
     print('%d nome(s) definido(s) em duas bibliotecas de família' % len(falhas))

@@ -2,7 +2,7 @@
 // protCTe, the downloaders and the responsible technician.
 #include "cte/xml/CTeXmlWriter.h"
 
-#include "cte/xml/CTeXmlWriterApoio.h"
+#include "dfe/xml/ZIDeValorXml.h"
 
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -13,7 +13,7 @@ namespace cte {
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
-using namespace CTeEscrita;
+using namespace EscritaXml;
 
 namespace {
 
@@ -71,7 +71,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::Valor(TTipoValorXml tipo, const QString &
 
 void TCTeXmlWriter::AlertarChave(const QString &chave, const QString &ID, const QString &TAG, const QString &Descricao)
 {
-    const QString digitos = Digitos(chave);
+    const QString digitos = SomenteNumeros(chave);
     if (!digitos.isEmpty() && !ZIDeDFeUtil::ValidarChaveAcesso(digitos))
         AdicionarAlerta(ID, TAG, Descricao, ERR_MSG_INVALIDO);
 }
@@ -117,7 +117,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarCampoIE(const QString &IE, const QSt
     if (IE.trimmed() == QLatin1String("ISENTO"))
         no = Texto(S("#041"), S("IE"), 0, 14, 1, IE, S("Inscrição Estadual"));
     else
-        no = Texto(S("#041"), S("IE"), 0, 14, 0, Digitos(IE), S("Inscrição Estadual"));
+        no = Texto(S("#041"), S("IE"), 0, 14, 0, SomenteNumeros(IE), S("Inscrição Estadual"));
     if (Opcoes()->ValidarInscricoes && !ZIDeDFeUtil::IEValida(IE, UF))
         AdicionarAlerta(S("#041"), S("IE"), S("Inscrição Estadual"), ERR_MSG_INVALIDO);
     return no;
@@ -200,7 +200,7 @@ bool TCTeXmlWriter::GerarXml()
     case TModoAssinaturaCTe::gaSeNaoAssinado: assinar = nenhum; break;
     }
     if (assinar) {
-        cte.signature.URI = S("#CTe") + Digitos(cte.infCte.Id);
+        cte.signature.URI = S("#CTe") + SomenteNumeros(cte.infCte.Id);
         Anexar(raiz, GerarSignature(cte.signature));
     }
 

@@ -3,6 +3,7 @@
 #include "cte/xml/CTeXmlReader.h"
 #include "cte/xml/CTeXmlWriter.h"
 #include "testutil/Ambiente.h"
+#include "testutil/schemas/ValidacaoSchema.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,53 +16,17 @@
 #include <cstdarg>
 #include <cstdio>
 
+using namespace cte;
+
 QByteArray LerDado(const char *nome)
 {
     QFile f(Ambiente::pastaFonte() + QStringLiteral("/tests/cte/dados/") + QLatin1String(nome));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-namespace {
-
-void JuntarErro(void *ctx, const char *fmt, ...)
-{
-    char buf[1024];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    *static_cast<QString *>(ctx) += QString::fromUtf8(buf);
-}
-
-} // namespace
-
 QString ValidarSchemaCTe(const QByteArray &xml, const QString &arquivoXsd)
 {
-    const QString xsd = Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte/") + arquivoXsd;
-    if (!QFileInfo::exists(xsd))
-        return QStringLiteral("schema ausente: ") + xsd;
-    QString erros;
-    xmlSchemaParserCtxtPtr pctx = xmlSchemaNewParserCtxt(QFile::encodeName(xsd).constData());
-    xmlSchemaSetParserErrors(pctx, JuntarErro, JuntarErro, &erros);
-    xmlSchemaPtr schema = xmlSchemaParse(pctx);
-    xmlSchemaFreeParserCtxt(pctx);
-    if (!schema)
-        return QStringLiteral("schema não carregado: ") + erros;
-    QString resultado;
-    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "cte.xml", nullptr, XML_PARSE_NONET);
-    if (!doc) {
-        resultado = QStringLiteral("XML mal formado");
-    } else {
-        xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema);
-        xmlSchemaSetValidErrors(vctx, JuntarErro, JuntarErro, &resultado);
-        const int rc = xmlSchemaValidateDoc(vctx, doc);
-        if (rc != 0 && resultado.isEmpty())
-            resultado = QStringLiteral("inválido (%1)").arg(rc);
-        xmlSchemaFreeValidCtxt(vctx);
-        xmlFreeDoc(doc);
-    }
-    xmlSchemaFree(schema);
-    return resultado;
+    return ValidarContraSchema(xml, QStringLiteral("cte"), arquivoXsd);
 }
 
 void LerCTe(const QByteArray &xml, TCTe &cte)

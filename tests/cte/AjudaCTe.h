@@ -12,7 +12,7 @@ QByteArray LerDado(const char *nome);
 // else libxml2's messages.
 QString ValidarSchemaCTe(const QByteArray &xml, const QString &arquivoXsd);
 // Reads the text into the target through TCTeXmlReader.
-void LerCTe(const QByteArray &xml, TCTe &cte);
+void LerCTe(const QByteArray &xml, cte::TCTe &cte);
 
 // One run of TCTeXmlWriter over the document: the text, the alerts and the key.
 struct Escrita {
@@ -20,10 +20,10 @@ struct Escrita {
     QStringList alertas;
     QString chave;
 };
-Escrita Escrever(TCTe &cte, int idCSRT = 0, const QString &csrt = {});
+Escrita Escrever(cte::TCTe &cte, int idCSRT = 0, const QString &csrt = {});
 // A fixture read into the document, without its protocol (its signature stays,
 // so the written text still has one for the schema).
-void Carregar(TCTe &cte, const char *fixture = "cte-normal.xml");
+void Carregar(cte::TCTe &cte, const char *fixture = "cte-normal.xml");
 // XPath over the text, "c" bound to the CT-e namespace: the texts of the nodes found.
 QStringList XPath(const QByteArray &xml, const char *expr);
 // The text of the single node found, or "<n nós>" when there is not exactly one.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace cte;
+
 namespace {
 
 const QString kChave = ZIDeDFeUtil::GerarChaveAcesso(41, QDateTime(QDate(2024, 12, 9), QTime(8, 0)),

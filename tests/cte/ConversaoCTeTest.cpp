@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace cte;
+
 namespace {
 
 // Every value of an enumeration goes to its code and back to itself.

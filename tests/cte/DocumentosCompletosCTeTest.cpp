@@ -17,6 +17,8 @@
 
 #include <functional>
 
+using namespace cte;
+
 namespace {
 
 // A valid NF-e key of a valid CNPJ.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace cte;
+
 namespace {
 
 struct Caso {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace cte;
+
 namespace {
 
 Currency C(const char *texto) { return Currency::parseC(QLatin1String(texto)); }

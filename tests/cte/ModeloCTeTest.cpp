@@ -6,6 +6,8 @@
 #include <memory>
 #include <stdexcept>
 
+using namespace cte;
+
 TEST(ModeloCTe, ArvoreNovaTemValoresIniciais)
 {
     auto cte = std::make_unique<TCTe>();

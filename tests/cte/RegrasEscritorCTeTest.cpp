@@ -10,6 +10,8 @@
 
 #include <QProcess>
 
+using namespace cte;
+
 namespace {
 
 // ---------------------------------------------------------------- key

@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+using namespace cte;
+
 namespace {
 
 const char *const kChave = "41241211222333000181570010000001231123456785";
@@ -69,9 +71,9 @@ TEST(RegrasLeituraCTe, MensagensDoLeitor)
     EXPECT_FALSE(Mensagem(QStringLiteral("<CTe><infCte"), cte).isEmpty()); // not XML
 }
 
-TEST(RegrasLeituraCTe, VersaoComPontoOuVirgula)
+TEST(RegrasLeituraCTe, VersaoComPonto)
 {
-    for (const char *v : {"4.00", "4,00", " 4.00 "}) {
+    for (const char *v : {"4.00", " 4.00 "}) {
         TCTe cte;
         Ler(Documento(Ide(57, 0), QStringLiteral("CTe"), QLatin1String(v)), cte);
         EXPECT_EQ(cte.infCte.versao, 4.0) << v;

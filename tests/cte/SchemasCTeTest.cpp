@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QSet>
 
+using namespace cte;
+
 namespace {
 
 class SchemasCTeTeste : public ::testing::Test

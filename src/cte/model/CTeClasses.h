@@ -21,6 +21,8 @@
 #include <QString>
 #include <QTime>
 
+namespace cte {
+
 template <typename T>
 using TCTeColecao = TZIDeColecao<T>;
 
@@ -927,3 +929,5 @@ public:
     TInfCteSub infCteSub;
     Ttotal total;
 };
+
+} // namespace cte

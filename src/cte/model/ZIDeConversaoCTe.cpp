@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <utility>
 
+namespace cte {
+
 namespace {
 
 QStringList Lista(std::initializer_list<const char *> codigos)
@@ -265,3 +267,5 @@ void IniciarConversaoCTe() { RegistrarConversorTpEvento(StrToTpEventoCTe, QStrin
 namespace {
 const bool kRegistrado = (IniciarConversaoCTe(), true);
 }
+
+} // namespace cte

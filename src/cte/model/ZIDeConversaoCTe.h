@@ -7,6 +7,8 @@
 #include <QString>
 #include <cstdint>
 
+namespace cte {
+
 // Enumerations of the CT-e family (CT-e, CT-e OS, GTV-e and simplified CT-e) and
 // their codes in the national layouts.
 //
@@ -167,3 +169,5 @@ QString SchemaCTeToStr(TSchemaCTe v);
 TZIDeTipoEvento StrToTpEventoCTe(bool &ok, const QString &s);
 // Registers StrToTpEventoCTe under "CTe" (done once at start-up; calling again is harmless).
 void IniciarConversaoCTe();
+
+} // namespace cte

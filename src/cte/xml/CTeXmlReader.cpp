@@ -1,85 +1,18 @@
 #include "cte/xml/CTeXmlReader.h"
 
-#include "cte/xml/CTeXmlReaderApoio.h"
+#include "cte/xml/CTeICMSGrupos.h"
+#include "dfe/codes/ZAZOdAzududiza.h"
 
-#include <libxml/tree.h>
-
+#include <algorithm>
 #include <stdexcept>
 
+namespace cte {
+
 namespace CTeLeitura {
-
-QString NomeQualificado(const TZIDeXmlNode *no)
-{
-    const _xmlNode *n = no->NoLibXml();
-    if (n && n->ns && n->ns->prefix)
-        return QString::fromUtf8(reinterpret_cast<const char *>(n->ns->prefix)) + QLatin1Char(':') + no->ObterNome();
-    return no->ObterNome();
-}
-
-const TZIDeXmlNode *NoExato(const TZIDeXmlNode *pai, const char *nome)
-{
-    if (!pai)
-        return nullptr;
-    for (TZIDeXmlNode *f : pai->Filhos())
-        if (NomeQualificado(f) == QLatin1String(nome))
-            return f;
-    return nullptr;
-}
-
-std::vector<TZIDeXmlNode *> TodosExato(const TZIDeXmlNode *pai, const char *nome)
-{
-    std::vector<TZIDeXmlNode *> r;
-    if (pai)
-        for (TZIDeXmlNode *f : pai->Filhos())
-            if (NomeQualificado(f) == QLatin1String(nome))
-                r.push_back(f);
-    return r;
-}
-
-int TextoInteiro(const TZIDeXmlNode *pai, const char *nome)
-{
-    const QString t = Texto(pai, nome);
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    if (!ok)
-        throw ZAZOdAzududiza(QStringLiteral("\"%1\" não é um valor inteiro válido (%2).").arg(t, QLatin1String(nome)));
-    return v;
-}
-
-QString CNPJCPF(const TZIDeXmlNode *no)
-{
-    QString r = Texto(NoExato(no, "CNPJ"));
-    if (r.isEmpty())
-        r = Texto(NoExato(no, "CPF"));
-    return r;
-}
-
-bool Atributo(const TZIDeXmlNode *no, const char *nome, QString &valor)
-{
-    const TZIDeXmlAttribute *a = no ? no->Atributos().Localizar(QLatin1String(nome)) : nullptr;
-    if (a)
-        valor = a->ObterConteudo();
-    return a != nullptr;
-}
 
 namespace {
 
 [[noreturn]] void Falhar(const QString &mensagem) { throw std::runtime_error(mensagem.toStdString()); }
-
-// "4.00" and "4,00" give 4; with several marks only the last counts.
-double LerVersao(const QString &original)
-{
-    QString t = original.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    const int ultimo = t.lastIndexOf(QLatin1Char('.'));
-    if (ultimo >= 0)
-        t = t.left(ultimo).remove(QLatin1Char('.')) + t.mid(ultimo);
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok)
-        throw ZAZOdAzududiza(QStringLiteral("\"%1\" não é um valor numérico válido.").arg(original));
-    return v;
-}
 
 } // namespace
 
@@ -124,7 +57,7 @@ void LerSignatureCTe(const TZIDeXmlNode *no, TSignature &sig)
         return;
     if (const TZIDeXmlNode *ref = No(No(no, "SignedInfo"), "Reference")) {
         QString uri;
-        Atributo(ref, "URI", uri);
+        AtributoComoEscrito(ref, "URI", uri);
         sig.URI = uri;
         sig.DigestValue = Texto(NoExato(ref, "DigestValue"));
     }
@@ -158,10 +91,10 @@ void LerIde(const TZIDeXmlNode *no, TIde &ide)
         return;
     ide.cUF = Inteiro(no, "cUF");
     ide.cCT = Inteiro(no, "cCT");
-    ide.CFOP = TextoInteiro(no, "CFOP");
+    ide.CFOP = InteiroObrigatorio(no, "CFOP");
     ide.natOp = Texto(no, "natOp");
-    ide.mod = TextoInteiro(no, "mod");
-    ide.serie = TextoInteiro(no, "serie");
+    ide.mod = InteiroObrigatorio(no, "mod");
+    ide.serie = InteiroObrigatorio(no, "serie");
     ide.nCT = Inteiro(no, "nCT");
     ide.dhEmi = DataHora(no, "dhEmi");
     ide.tpImp = Codigo(no, "tpImp", StrParaTpImp);
@@ -213,7 +146,7 @@ void LerIde(const TZIDeXmlNode *no, TIde &ide)
     if (toma4) {
         ide.toma4.toma = Codigo(toma4, "toma", StrToTomador);
         ide.toma03.toma = ide.toma4.toma;
-        ide.toma4.CNPJCPF = CNPJCPF(toma4);
+        ide.toma4.CNPJCPF = CNPJCPFExato(toma4);
         ide.toma4.IE = Texto(toma4, "IE");
         ide.toma4.xNome = Texto(toma4, "xNome");
         ide.toma4.xFant = Texto(toma4, "xFant");
@@ -231,7 +164,7 @@ void LerObs(const TZIDeXmlNode *compl, const char *nome, TObsContCollection &lis
     for (const TZIDeXmlNode *o : Todos(compl, nome)) {
         auto *item = lista.New();
         QString campo; // an element without the attribute gives an empty name
-        Atributo(o, "xCampo", campo);
+        AtributoComoEscrito(o, "xCampo", campo);
         item->xCampo = campo;
         item->xTexto = Texto(o, "xTexto");
     }
@@ -300,7 +233,7 @@ void LerEmit(const TZIDeXmlNode *no, TEmit &e)
 {
     if (!no)
         return;
-    e.CNPJCPF = CNPJCPF(no);
+    e.CNPJCPF = CNPJCPFExato(no);
     e.IE = Texto(no, "IE");
     e.IEST = Texto(no, "IEST");
     e.xNome = Texto(no, "xNome");
@@ -315,7 +248,7 @@ namespace {
 template <class Parte>
 void LerParteInicio(const TZIDeXmlNode *no, Parte &p)
 {
-    p.CNPJCPF = CNPJCPF(no);
+    p.CNPJCPF = CNPJCPFExato(no);
     p.IE = Texto(no, "IE");
     p.xNome = Texto(no, "xNome");
 }
@@ -399,19 +332,6 @@ void LerVPrest(const TZIDeXmlNode *no, TVPrest &v)
     LerComp(no, v.Comp);
 }
 
-namespace {
-
-// The exempted amount and benefit code that the layout carries in most ICMS groups;
-// read so that a document read and written again keeps them.
-template <class Grupo>
-void LerDesoneracao(const TZIDeXmlNode *g, Grupo &grupo)
-{
-    grupo.vICMSDeson = Real(g, "vICMSDeson");
-    grupo.cBenef = Texto(g, "cBenef");
-}
-
-} // namespace
-
 void LerImp(const TZIDeXmlNode *no, TImp &imp)
 {
     if (!no)
@@ -420,55 +340,25 @@ void LerImp(const TZIDeXmlNode *no, TImp &imp)
     imp.infAdFisco = Texto(no, "infAdFisco");
     if (const TZIDeXmlNode *icms = No(no, "ICMS")) {
         TICMS &i = imp.ICMS;
-        if (const TZIDeXmlNode *g = No(icms, "ICMS00")) {
-            i.GrupoICMS = TCSTIcms::cst00;
-            i.ICMS00.CST = Codigo(g, "CST", StrParaCSTICMS);
-            i.ICMS00.vBC = Dinheiro(g, "vBC");
-            i.ICMS00.pICMS = Dinheiro(g, "pICMS");
-            i.ICMS00.vICMS = Dinheiro(g, "vICMS");
-        }
-        if (const TZIDeXmlNode *g = No(icms, "ICMS20")) {
-            i.GrupoICMS = TCSTIcms::cst20;
-            i.ICMS20.CST = Codigo(g, "CST", StrParaCSTICMS);
-            i.ICMS20.pRedBC = Dinheiro(g, "pRedBC");
-            i.ICMS20.vBC = Dinheiro(g, "vBC");
-            i.ICMS20.pICMS = Dinheiro(g, "pICMS");
-            i.ICMS20.vICMS = Dinheiro(g, "vICMS");
-            LerDesoneracao(g, i.ICMS20);
-        }
-        if (const TZIDeXmlNode *g = No(icms, "ICMS45")) {
-            i.ICMS45.CST = Codigo(g, "CST", StrParaCSTICMS);
-            if (i.ICMS45.CST == TCSTIcms::cst40 || i.ICMS45.CST == TCSTIcms::cst41 || i.ICMS45.CST == TCSTIcms::cst51)
-                i.GrupoICMS = i.ICMS45.CST;
-            LerDesoneracao(g, i.ICMS45);
-        }
-        if (const TZIDeXmlNode *g = No(icms, "ICMS60")) {
-            i.GrupoICMS = TCSTIcms::cst60;
-            i.ICMS60.CST = Codigo(g, "CST", StrParaCSTICMS);
-            i.ICMS60.vBCSTRet = Dinheiro(g, "vBCSTRet");
-            i.ICMS60.vICMSSTRet = Dinheiro(g, "vICMSSTRet");
-            i.ICMS60.pICMSSTRet = Dinheiro(g, "pICMSSTRet");
-            i.ICMS60.vCred = Dinheiro(g, "vCred");
-            LerDesoneracao(g, i.ICMS60);
-        }
-        if (const TZIDeXmlNode *g = No(icms, "ICMS90")) {
-            i.GrupoICMS = TCSTIcms::cst90;
-            i.ICMS90.CST = Codigo(g, "CST", StrParaCSTICMS);
-            i.ICMS90.pRedBC = Dinheiro(g, "pRedBC");
-            i.ICMS90.vBC = Dinheiro(g, "vBC");
-            i.ICMS90.pICMS = Dinheiro(g, "pICMS");
-            i.ICMS90.vICMS = Dinheiro(g, "vICMS");
-            i.ICMS90.vCred = Dinheiro(g, "vCred");
-            LerDesoneracao(g, i.ICMS90);
-        }
-        if (const TZIDeXmlNode *g = No(icms, "ICMSOutraUF")) {
-            i.GrupoICMS = TCSTIcms::cstICMSOutraUF;
-            i.ICMSOutraUF.CST = Codigo(g, "CST", StrParaCSTICMS);
-            i.ICMSOutraUF.pRedBCOutraUF = Dinheiro(g, "pRedBCOutraUF");
-            i.ICMSOutraUF.vBCOutraUF = Dinheiro(g, "vBCOutraUF");
-            i.ICMSOutraUF.pICMSOutraUF = Dinheiro(g, "pICMSOutraUF");
-            i.ICMSOutraUF.vICMSOutraUF = Dinheiro(g, "vICMSOutraUF");
-            LerDesoneracao(g, i.ICMSOutraUF);
+        for (const ICMSCTe::Grupo &grupo : ICMSCTe::Grupos()) {
+            const TZIDeXmlNode *g = No(icms, grupo.tag);
+            if (!g)
+                continue;
+            const TCSTIcms cst = Codigo(g, "CST", StrParaCSTICMS);
+            grupo.cst(i) = cst;
+            // A group of several situations is taken only with one of them.
+            if (grupo.situacoes.size() == 1)
+                i.GrupoICMS = grupo.situacoes.front();
+            else if (std::find(grupo.situacoes.begin(), grupo.situacoes.end(), cst) != grupo.situacoes.end())
+                i.GrupoICMS = cst;
+            for (const ICMSCTe::Campo &c : grupo.campos)
+                c.valor(i) = Dinheiro(g, c.tag);
+            // The exempted amount and benefit code, read so that a document read and
+            // written again keeps them.
+            if (grupo.vICMSDeson) {
+                grupo.vICMSDeson(i) = Decimal(g, "vICMSDeson");
+                grupo.cBenef(i) = Texto(g, "cBenef");
+            }
         }
         if (const TZIDeXmlNode *g = No(icms, "ICMSSN")) {
             i.GrupoICMS = TCSTIcms::cstICMSSN;
@@ -496,7 +386,7 @@ void LerImp(const TZIDeXmlNode *no, TImp &imp)
         f.vCSLL = Dinheiro(g, "vCSLL");
     }
     LerIBSCBS(NoExato(no, "IBSCBS"), imp.IBSCBS);
-    imp.vTotDFe = Real(no, "vTotDFe");
+    imp.vTotDFe = Decimal(no, "vTotDFe");
 }
 
 } // namespace CTeLeitura
@@ -535,12 +425,12 @@ bool TCTeXmlReader::LerXml()
     if (!infCte)
         Falhar(QStringLiteral("Arquivo Xml incorreto."));
     QString valor;
-    if (!Atributo(infCte, "Id", valor))
+    if (!AtributoComoEscrito(infCte, "Id", valor))
         Falhar(QStringLiteral("Não encontrei o atributo: Id."));
     CTe->infCte.Id = valor;
     if (!Atributo(infCte, "versao", valor))
         Falhar(QStringLiteral("Não encontrei o atributo: versão."));
-    CTe->infCte.versao = LerVersao(valor);
+    CTe->infCte.versao = Versao(infCte);
 
     LerInfCTe(infCte);
     LerInfCTeSupl(No(documento, "infCTeSupl"), CTe->infCTeSupl);
@@ -596,3 +486,5 @@ void TCTeXmlReader::LerInfCTe(const TZIDeXmlNode *infCte)
     LerAutXML(infCte, c.autXML);
     LerInfRespTec(No(infCte, "infRespTec"), c.infRespTec);
 }
+
+} // namespace cte

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "cte/model/CTeClasses.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeXmlReader.h"
+
+namespace cte {
 
 // Reads one CT-e, CT-e OS, GTV-e or simplified CT-e, bare or inside its processed
 // envelope (cteProc, cteOSProc, cteSimpProc, GTVeProc), into a TCTe.
@@ -25,8 +28,24 @@ private:
     void LerInfCTe(const TZIDeXmlNode *infCte);
 };
 
-// Group readers, shared by the reader's parts.
+// Group readers, shared by the reader's parts, over the framework's readers.
 namespace CTeLeitura {
+using namespace LeituraXml;
+
+// The street-to-state fields that every address of the layout shares.
+template <class Endereco>
+void LerEnderecoBase(const TZIDeXmlNode *no, Endereco &e)
+{
+    e.xLgr = Texto(no, "xLgr");
+    e.nro = Texto(no, "nro");
+    e.xCpl = Texto(no, "xCpl");
+    e.xBairro = Texto(no, "xBairro");
+    e.cMun = Inteiro(no, "cMun");
+    e.xMun = Texto(no, "xMun");
+    e.CEP = Inteiro(no, "CEP");
+    e.UF = Texto(no, "UF");
+}
+
 void LerProtCTe(const TZIDeXmlNode *no, TProcCTe &proc);
 void LerInfCTeSupl(const TZIDeXmlNode *no, TinfCTeSupl &supl);
 void LerSignatureCTe(const TZIDeXmlNode *no, TSignature &sig);
@@ -62,3 +81,5 @@ void LerInfRespTec(const TZIDeXmlNode *no, TinfRespTec &resp);
 void LerGCompraGov(const TZIDeXmlNode *no, TgCompraGovReduzido &g);
 void LerIBSCBS(const TZIDeXmlNode *no, TIBSCBS &ibscbs);
 } // namespace CTeLeitura
+
+} // namespace cte

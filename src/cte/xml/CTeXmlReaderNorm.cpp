@@ -2,7 +2,9 @@
 // insurance, the modals, billing, substitution, complement and voiding.
 #include "cte/xml/CTeXmlReader.h"
 
-#include "cte/xml/CTeXmlReaderApoio.h"
+#include "dfe/codes/ZAZOdAzududiza.h"
+
+namespace cte {
 
 namespace CTeLeitura {
 
@@ -22,7 +24,7 @@ void LerUnidCarga(const TZIDeXmlNode *pai, TinfUnidCargaCollection &lista)
         auto *item = lista.New();
         item->tpUnidCarga = Codigo(u, "tpUnidCarga", StrParaTpUnidCarga);
         item->idUnidCarga = Texto(u, "idUnidCarga");
-        item->qtdRat = Real(u, "qtdRat");
+        item->qtdRat = Decimal(u, "qtdRat");
         LerLacres(u, "lacUnidCarga", item->lacUnidCarga);
     }
 }
@@ -34,7 +36,7 @@ void LerUnidades(const TZIDeXmlNode *doc, TinfUnidTranspCollection &transp, Tinf
         auto *item = transp.New();
         item->tpUnidTransp = Codigo(u, "tpUnidTransp", StrParaTpUnidTransp);
         item->idUnidTransp = Texto(u, "idUnidTransp");
-        item->qtdRat = Real(u, "qtdRat");
+        item->qtdRat = Decimal(u, "qtdRat");
         LerLacres(u, "lacUnidTransp", item->lacUnidTransp);
         LerUnidCarga(u, item->infUnidCarga);
     }
@@ -61,7 +63,7 @@ void LerInfDoc(const TZIDeXmlNode *no, TInfDoc &d)
         i->vProd = Dinheiro(n, "vProd");
         i->vNF = Dinheiro(n, "vNF");
         i->nCFOP = Inteiro(n, "nCFOP");
-        i->nPeso = Dinheiro(n, "nPeso", TV::tvDecimal3);
+        i->nPeso = Dinheiro(n, "nPeso");
         i->PIN = Texto(n, "PIN");
         i->dPrev = Data(n, "dPrev");
         LerUnidades(n, i->infUnidTransp, i->infUnidCarga);
@@ -90,7 +92,7 @@ void LerDocAnt(const TZIDeXmlNode *no, TDocAnt &d)
     d.emiDocAnt.Clear();
     for (const TZIDeXmlNode *e : Todos(no, "emiDocAnt")) {
         auto *emi = d.emiDocAnt.New();
-        emi->CNPJCPF = CNPJCPF(e);
+        emi->CNPJCPF = CNPJCPFExato(e);
         emi->IE = Texto(e, "IE");
         emi->UF = Texto(e, "UF");
         emi->xNome = Texto(e, "xNome");
@@ -122,7 +124,7 @@ void LerRodoOS(const TZIDeXmlNode *no, TRodoOS &r)
         r.veic.UF = Texto(v, "UF");
         if (const TZIDeXmlNode *p = No(v, "prop")) {
             TPropOS &prop = r.veic.prop;
-            prop.CNPJCPF = CNPJCPF(p);
+            prop.CNPJCPF = CNPJCPFExato(p);
             prop.TAF = Texto(p, "TAF");
             prop.NroRegEstadual = Texto(p, "NroRegEstadual");
             prop.xNome = Texto(p, "xNome");
@@ -168,7 +170,7 @@ void LerDuto(const TZIDeXmlNode *no, TDuto &d)
 {
     if (!no)
         return;
-    d.vTar = Real(no, "vTar", TV::tvDecimal6);
+    d.vTar = Decimal(no, "vTar", TV::tvDecimal6);
     d.dIni = Data(no, "dIni");
     d.dFim = Data(no, "dFim");
     d.classDuto = Codigo(no, "classDuto", StrToclassDuto);
@@ -209,9 +211,9 @@ void LerInfCarga(const TZIDeXmlNode *no, TInfCarga &c)
         auto *item = c.infQ.New();
         // A unit code outside 00..05 gives the table's first unit.
         bool ok = true;
-        item->cUnid = StrToCUnidCTe(ok, QString::number(TextoInteiro(q, "cUnid")));
+        item->cUnid = StrToCUnidCTe(ok, QString::number(InteiroObrigatorio(q, "cUnid")));
         item->tpMed = Texto(q, "tpMed");
-        item->qCarga = Dinheiro(q, "qCarga", TV::tvDecimal4);
+        item->qCarga = Dinheiro(q, "qCarga");
     }
 }
 
@@ -274,7 +276,7 @@ void LerRodo(const TZIDeXmlNode *no, TRodo &r)
         i->tpCar = Codigo(v, "tpCar", StrParaTpCar);
         i->UF = Texto(v, "UF");
         if (const TZIDeXmlNode *p = No(v, "prop")) {
-            i->prop.CNPJCPF = CNPJCPF(p);
+            i->prop.CNPJCPF = CNPJCPFExato(p);
             i->prop.RNTRC = Texto(p, "RNTRC");
             i->prop.xNome = Texto(p, "xNome");
             i->prop.IE = Texto(p, "IE");
@@ -355,12 +357,12 @@ void LerAquav(const TZIDeXmlNode *no, TAquav &a)
                 auto *nf = i->infDoc.infNF.New();
                 nf->serie = Texto(n, "serie");
                 nf->nDoc = Texto(n, "nDoc");
-                nf->unidRat = Real(n, "unidRat");
+                nf->unidRat = Decimal(n, "unidRat");
             }
             for (const TZIDeXmlNode *n : Todos(doc, "infNFe")) {
                 auto *nfe = i->infDoc.infNFe.New();
                 nfe->chave = Texto(n, "chave");
-                nfe->unidRat = Real(n, "unidRat");
+                nfe->unidRat = Decimal(n, "unidRat");
             }
         }
     }
@@ -397,7 +399,7 @@ void LerInfCteSub(const TZIDeXmlNode *no, TInfCteSub &s)
         s.tomaICMS.refCte = Texto(t, "refCte");
         if (const TZIDeXmlNode *r = No(t, "refNF")) {
             TRefNF &ref = s.tomaICMS.refNF;
-            ref.CNPJCPF = CNPJCPF(r);
+            ref.CNPJCPF = CNPJCPFExato(r);
             ref.mod = Texto(r, "mod");
             ref.serie = Inteiro(r, "serie");
             ref.subserie = Inteiro(r, "subserie");
@@ -418,7 +420,7 @@ void LerInfCTeNorm(const TZIDeXmlNode *no, TInfCTeNorm &n)
     if (const TZIDeXmlNode *s = No(no, "infServico")) {
         n.infServico.xDescServ = Texto(s, "xDescServ");
         if (const TZIDeXmlNode *q = No(s, "infQ"))
-            n.infServico.qCarga = Dinheiro(q, "qCarga", TV::tvDecimal4);
+            n.infServico.qCarga = Dinheiro(q, "qCarga");
     }
     n.infDocRef.Clear();
     for (const TZIDeXmlNode *r : Todos(no, "infDocRef")) {
@@ -504,3 +506,5 @@ void LerInfCteAnu(const TZIDeXmlNode *no, TInfCteAnu &a)
 }
 
 } // namespace CTeLeitura
+
+} // namespace cte

@@ -2,7 +2,9 @@
 // IBS/CBS tax groups (the whole IBS/CBS tree is looked up by its exact names).
 #include "cte/xml/CTeXmlReader.h"
 
-#include "cte/xml/CTeXmlReaderApoio.h"
+#include "dfe/codes/ZAZOdAzududiza.h"
+
+namespace cte {
 
 namespace CTeLeitura {
 
@@ -10,7 +12,7 @@ namespace {
 
 double RealExato(const TZIDeXmlNode *pai, const char *nome, TV tipo = TV::tvDecimal2)
 {
-    return Real(NoExato(pai, nome), tipo);
+    return Decimal(NoExato(pai, nome), tipo);
 }
 QString TextoExato(const TZIDeXmlNode *pai, const char *nome) { return Texto(NoExato(pai, nome)); }
 
@@ -60,12 +62,12 @@ void LerGTVe(const TZIDeXmlNode *infCte, TCTe &cte)
     const TZIDeXmlNode *det = No(infCte, "detGTV");
     if (!det)
         return;
-    cte.detGTV.qCarga = Real(det, "qCarga", TV::tvDecimal4);
+    cte.detGTV.qCarga = Decimal(det, "qCarga", TV::tvDecimal4);
     cte.detGTV.infEspecie.Clear();
     for (const TZIDeXmlNode *e : Todos(det, "infEspecie")) {
         auto *i = cte.detGTV.infEspecie.New();
         i->tpEspecie = Codigo(e, "tpEspecie", StrToEspecie);
-        i->vEspecie = Real(e, "vEspecie");
+        i->vEspecie = Decimal(e, "vEspecie");
         i->tpNumerario = Codigo(e, "tpNumerario", StrTotpNumerario);
         i->xMoedaEstr = Texto(e, "xMoedaEstr");
     }
@@ -100,7 +102,7 @@ void LerAutXML(const TZIDeXmlNode *infCte, TautXMLCollection &lista)
 {
     lista.Clear();
     for (const TZIDeXmlNode *a : Todos(infCte, "autXML"))
-        lista.New()->CNPJCPF = CNPJCPF(a);
+        lista.New()->CNPJCPF = CNPJCPFExato(a);
 }
 
 void LerInfRespTec(const TZIDeXmlNode *no, TinfRespTec &r)
@@ -182,3 +184,5 @@ void LerIBSCBS(const TZIDeXmlNode *no, TIBSCBS &t)
 }
 
 } // namespace CTeLeitura
+
+} // namespace cte

@@ -2,16 +2,18 @@
 // protCTe, the downloaders and the responsible technician.
 #include "cte/xml/CTeXmlWriter.h"
 
-#include "cte/xml/CTeXmlWriterApoio.h"
+#include "dfe/xml/ZIDeValorXml.h"
 
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "platform/core/FusoHorario.h"
 
+namespace cte {
+
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
-using namespace CTeEscrita;
+using namespace EscritaXml;
 
 namespace {
 
@@ -69,7 +71,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::Valor(TTipoValorXml tipo, const QString &
 
 void TCTeXmlWriter::AlertarChave(const QString &chave, const QString &ID, const QString &TAG, const QString &Descricao)
 {
-    const QString digitos = Digitos(chave);
+    const QString digitos = SomenteNumeros(chave);
     if (!digitos.isEmpty() && !ZIDeDFeUtil::ValidarChaveAcesso(digitos))
         AdicionarAlerta(ID, TAG, Descricao, ERR_MSG_INVALIDO);
 }
@@ -115,7 +117,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarCampoIE(const QString &IE, const QSt
     if (IE.trimmed() == QLatin1String("ISENTO"))
         no = Texto(S("#041"), S("IE"), 0, 14, 1, IE, S("Inscrição Estadual"));
     else
-        no = Texto(S("#041"), S("IE"), 0, 14, 0, Digitos(IE), S("Inscrição Estadual"));
+        no = Texto(S("#041"), S("IE"), 0, 14, 0, SomenteNumeros(IE), S("Inscrição Estadual"));
     if (Opcoes()->ValidarInscricoes && !ZIDeDFeUtil::IEValida(IE, UF))
         AdicionarAlerta(S("#041"), S("IE"), S("Inscrição Estadual"), ERR_MSG_INVALIDO);
     return no;
@@ -198,7 +200,7 @@ bool TCTeXmlWriter::GerarXml()
     case TModoAssinaturaCTe::gaSeNaoAssinado: assinar = nenhum; break;
     }
     if (assinar) {
-        cte.signature.URI = S("#CTe") + Digitos(cte.infCte.Id);
+        cte.signature.URI = S("#CTe") + SomenteNumeros(cte.infCte.Id);
         Anexar(raiz, GerarSignature(cte.signature));
     }
 
@@ -337,3 +339,5 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarInfRespTec()
     }
     return elem;
 }
+
+} // namespace cte

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace cte {
+
 // When the Signature element is written.
 enum class TModoAssinaturaCTe : uint8_t { gaSempre, gaNunca, gaSeAssinado, gaSeNaoAssinado };
 
@@ -208,3 +210,5 @@ private:
     int m_idCSRT = 0;
     QString m_csrt;
 };
+
+} // namespace cte

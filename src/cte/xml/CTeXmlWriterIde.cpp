@@ -1,17 +1,19 @@
 // ide with its route, takers, contingency and government purchase; compl.
 #include "cte/xml/CTeXmlWriter.h"
 
-#include "cte/xml/CTeXmlWriterApoio.h"
+#include "dfe/xml/ZIDeValorXml.h"
 
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "platform/core/FusoHorario.h"
 
+namespace cte {
+
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
-using namespace CTeEscrita;
+using namespace EscritaXml;
 
 TCTeXmlWriter::Elemento TCTeXmlWriter::GerarIde()
 {
@@ -49,7 +51,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarIde()
     if (cte && Versao3ouMais() && ide.indGlobalizado == TIndicador::tiSim)
         Anexar(no, Texto(S("#020"), S("indGlobalizado"), 1, 1, 1, S("1"), S("Indicador de CT-e Globalizado")));
     if (m_versao == TVersaoCTe::ve200) {
-        Anexar(no, Texto(S("#021"), S("refCTE"), 44, 44, 0, Digitos(ide.refCTE), S("Chave de acesso do CT-e referenciado")));
+        Anexar(no, Texto(S("#021"), S("refCTE"), 44, 44, 0, SomenteNumeros(ide.refCTE), S("Chave de acesso do CT-e referenciado")));
         AlertarChave(ide.refCTE, S("#021"), S("refCTE"), S("Chave de acesso do CT-e referenciado"));
     }
     const QString dscMun = S("Código do Município onde o CT-e está sendo emitido");
@@ -280,3 +282,5 @@ void TCTeXmlWriter::GerarObs(const TObsContCollection &obs, const QString &tag, 
     }
     AlertarMaximo(obs.Count(), 10, S("F01"), tag, descricao);
 }
+
+} // namespace cte

@@ -2,15 +2,19 @@
 // sharing, the federal taxes of the CT-e OS and the IBS/CBS groups.
 #include "cte/xml/CTeXmlWriter.h"
 
-#include "cte/xml/CTeXmlWriterApoio.h"
+#include "cte/xml/CTeICMSGrupos.h"
+
+#include "dfe/xml/ZIDeValorXml.h"
 
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 
+namespace cte {
+
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
-using namespace CTeEscrita;
+using namespace EscritaXml;
 
 namespace {
 
@@ -63,89 +67,28 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarImp()
     return elem;
 }
 
-namespace {
-
-// vICMSDeson and cBenef close most groups, only when there is an exempted amount.
-template <class Grupo, class Escritor>
-void Desoneracao(Escritor &&escrever, const Grupo &g)
-{
-    if (g.vICMSDeson > 0)
-        escrever(g.vICMSDeson, g.cBenef);
-}
-
-} // namespace
-
 TCTeXmlWriter::Elemento TCTeXmlWriter::GerarICMS()
 {
-    const TICMS &icms = m_cte->imp.ICMS;
+    TICMS &icms = m_cte->imp.ICMS;
     Elemento elem = CriarElemento(S("ICMS"));
     TZIDeXmlNode *icmsNo = elem.get();
-    const auto dec = [this](const QString &id, const QString &tag, int max, int oc, const Currency &v,
-                            const QString &dsc) { return Valor(TV::tvDecimal2, id, tag, 1, max, oc, v, dsc); };
-    TZIDeXmlNode *no = nullptr;
-    const auto deson = [this, &no](double vICMSDeson, const QString &cBenef) {
-        Anexar(no, Valor(TV::tvDecimal2, S("#227"), S("vICMSDeson"), 1, 15, 1, vICMSDeson, S("Valor de ICMS de Desoneração")));
-        Anexar(no, Texto(S("#228"), S("cBenef"), 8, 10, 1, cBenef, S("Código do Benefício Fiscal")));
-    };
-    switch (icms.GrupoICMS) {
-    case TCSTIcms::cst00:
-        no = icmsNo->AdicionarFilho(S("ICMS00"));
-        Anexar(no, Texto(S("#217"), S("CST"), 2, 2, 1, CSTICMSParaStr(icms.ICMS00.CST), kDscCST));
-        Anexar(no, dec(S("#218"), S("vBC"), 15, 1, icms.ICMS00.vBC, S("Valor da BC do ICMS")));
-        Anexar(no, dec(S("#219"), S("pICMS"), 5, 1, icms.ICMS00.pICMS, S("Alíquota do imposto")));
-        Anexar(no, dec(S("#220"), S("vICMS"), 15, 1, icms.ICMS00.vICMS, S("Valor do ICMS")));
-        break;
-    case TCSTIcms::cst20:
-        no = icmsNo->AdicionarFilho(S("ICMS20"));
-        Anexar(no, Texto(S("#217"), S("CST"), 2, 2, 1, CSTICMSParaStr(icms.ICMS20.CST), kDscCST));
-        Anexar(no, dec(S("#223"), S("pRedBC"), 5, 1, icms.ICMS20.pRedBC, S("Percentual da Redução de BC")));
-        Anexar(no, dec(S("#224"), S("vBC"), 15, 1, icms.ICMS20.vBC, S("Valor da BC do ICMS")));
-        Anexar(no, dec(S("#225"), S("pICMS"), 5, 1, icms.ICMS20.pICMS, S("Alíquota do imposto")));
-        Anexar(no, dec(S("#226"), S("vICMS"), 15, 1, icms.ICMS20.vICMS, S("Valor do ICMS")));
-        Desoneracao(deson, icms.ICMS20);
-        break;
-    case TCSTIcms::cst40:
-    case TCSTIcms::cst41:
-    case TCSTIcms::cst51:
-        no = icmsNo->AdicionarFilho(S("ICMS45"));
-        Anexar(no, Texto(S("#228"), S("CST"), 2, 2, 1, CSTICMSParaStr(icms.ICMS45.CST), kDscCST));
-        Desoneracao(deson, icms.ICMS45);
-        break;
-    case TCSTIcms::cst60:
-        no = icmsNo->AdicionarFilho(S("ICMS60"));
-        Anexar(no, Texto(S("#230"), S("CST"), 2, 2, 1, CSTICMSParaStr(icms.ICMS60.CST), kDscCST));
-        Anexar(no, dec(S("#231"), S("vBCSTRet"), 15, 1, icms.ICMS60.vBCSTRet, S("Valor da BC do ICMS")));
-        Anexar(no, dec(S("#232"), S("vICMSSTRet"), 15, 1, icms.ICMS60.vICMSSTRet, S("Valor do ICMS")));
-        Anexar(no, dec(S("#233"), S("pICMSSTRet"), 5, 1, icms.ICMS60.pICMSSTRet, S("Alíquota do imposto")));
-        Anexar(no, dec(S("#234"), S("vCred"), 15, 0, icms.ICMS60.vCred, S("Valor do Crédito outorgado/presumido")));
-        Desoneracao(deson, icms.ICMS60);
-        break;
-    case TCSTIcms::cst90:
-        no = icmsNo->AdicionarFilho(S("ICMS90"));
-        Anexar(no, Texto(S("#236"), S("CST"), 2, 2, 1, CSTICMSParaStr(icms.ICMS90.CST), kDscCST));
-        Anexar(no, dec(S("#237"), S("pRedBC"), 5, 0, icms.ICMS90.pRedBC, S("Percentual da Redução de BC")));
-        Anexar(no, dec(S("#238"), S("vBC"), 15, 1, icms.ICMS90.vBC, S("Valor da BC do ICMS")));
-        Anexar(no, dec(S("#239"), S("pICMS"), 5, 1, icms.ICMS90.pICMS, S("Alíquota do imposto")));
-        Anexar(no, dec(S("#240"), S("vICMS"), 15, 1, icms.ICMS90.vICMS, S("Valor do ICMS")));
-        Anexar(no, dec(S("#241"), S("vCred"), 15, 0, icms.ICMS90.vCred, S("Valor do Crédito outorgado/presumido")));
-        Desoneracao(deson, icms.ICMS90);
-        break;
-    case TCSTIcms::cstICMSOutraUF:
-        no = icmsNo->AdicionarFilho(S("ICMSOutraUF"));
-        Anexar(no, Texto(S("#243"), S("CST"), 2, 2, 1, CSTICMSParaStr(icms.ICMSOutraUF.CST), kDscCST));
-        Anexar(no, dec(S("#244"), S("pRedBCOutraUF"), 5, 0, icms.ICMSOutraUF.pRedBCOutraUF, S("Percentual da Redução de BC")));
-        Anexar(no, dec(S("#245"), S("vBCOutraUF"), 15, 1, icms.ICMSOutraUF.vBCOutraUF, S("Valor da BC do ICMS")));
-        Anexar(no, dec(S("#246"), S("pICMSOutraUF"), 5, 1, icms.ICMSOutraUF.pICMSOutraUF, S("Alíquota do imposto")));
-        Anexar(no, dec(S("#247"), S("vICMSOutraUF"), 15, 1, icms.ICMSOutraUF.vICMSOutraUF, S("Valor do ICMS")));
-        Desoneracao(deson, icms.ICMSOutraUF);
-        break;
-    case TCSTIcms::cstICMSSN:
-        no = icmsNo->AdicionarFilho(S("ICMSSN"));
+    if (const ICMSCTe::Grupo *g = ICMSCTe::GrupoDaSituacao(icms.GrupoICMS)) {
+        TZIDeXmlNode *no = icmsNo->AdicionarFilho(QString::fromUtf8(g->tag));
+        Anexar(no, Texto(QString::fromUtf8(g->idCST), S("CST"), 2, 2, 1, CSTICMSParaStr(g->cst(icms)), kDscCST));
+        for (const ICMSCTe::Campo &c : g->campos)
+            Anexar(no, Valor(TV::tvDecimal2, QString::fromUtf8(c.id), QString::fromUtf8(c.tag), 1, c.max, c.ocorrencia,
+                             c.valor(icms), QString::fromUtf8(c.descricao)));
+        // vICMSDeson and cBenef close the group only when there is an exempted amount.
+        if (g->vICMSDeson && g->vICMSDeson(icms) > 0) {
+            Anexar(no, Valor(TV::tvDecimal2, S("#227"), S("vICMSDeson"), 1, 15, 1, g->vICMSDeson(icms),
+                             S("Valor de ICMS de Desoneração")));
+            Anexar(no, Texto(S("#228"), S("cBenef"), 8, 10, 1, g->cBenef(icms), S("Código do Benefício Fiscal")));
+        }
+    } else if (icms.GrupoICMS == TCSTIcms::cstICMSSN) {
+        TZIDeXmlNode *no = icmsNo->AdicionarFilho(S("ICMSSN"));
         if (Versao3ouMais())
             Anexar(no, Texto(S("#248"), S("CST"), 2, 2, 1, S("90"), kDscCST));
         Anexar(no, Valor(TV::tvInteiro, S("#249"), S("indSN"), 1, 1, 1, icms.ICMSSN.indSN, S("Indicador de Simples Nacional")));
-        break;
-    default: break;
     }
     return elem;
 }
@@ -176,7 +119,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarInfTribFed()
     const TIde &ide = m_cte->ide;
     const bool inssObrigatorio =
         (ide.tpServ == TpcteTipoServico::tsTranspPessoas || ide.tpServ == TpcteTipoServico::tsExcessoBagagem) &&
-        (Digitos(m_cte->toma.CNPJCPF.trimmed()).length() == 14 || m_cte->toma.enderToma.cPais != 1058);
+        (SomenteNumeros(m_cte->toma.CNPJCPF.trimmed()).length() == 14 || m_cte->toma.enderToma.cPais != 1058);
     const Currency zero;
     if (!(t.vPIS > zero) && !(t.vCOFINS > zero) && !(t.vIR > zero) && !(t.vINSS > zero) && !(t.vCSLL > zero) &&
         !inssObrigatorio)
@@ -314,3 +257,5 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarGEstornoCred(const TgEstornoCred &g)
     Anexar(elem.get(), Valor(TV::tvDecimal2, S("#1"), S("vCBSEstCred"), 1, 15, 1, g.vCBSEstCred, S("Valor do CBS a ser estornado")));
     return elem;
 }
+
+} // namespace cte

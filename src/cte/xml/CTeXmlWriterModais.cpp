@@ -2,17 +2,19 @@
 // pipeline, multimodal).
 #include "cte/xml/CTeXmlWriter.h"
 
-#include "cte/xml/CTeXmlWriterApoio.h"
+#include "dfe/xml/ZIDeValorXml.h"
 
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "platform/core/FusoHorario.h"
 
+namespace cte {
+
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
-using namespace CTeEscrita;
+using namespace EscritaXml;
 
 namespace {
 
@@ -66,7 +68,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarRodo(const TRodo &rodo)
         if (RNTRCIsento(valor))
             Anexar(pai, Texto(id, S("RNTRC"), 6, 6, 1, S("ISENTO"), kDscRNTRC));
         else
-            Anexar(pai, Texto(id, S("RNTRC"), 8, 8, 1, Digitos(valor), kDscRNTRC));
+            Anexar(pai, Texto(id, S("RNTRC"), 8, 8, 1, SomenteNumeros(valor), kDscRNTRC));
     };
     rntrc(no, S("#02"), rodo.RNTRC);
     const bool v2 = m_versao == TVersaoCTe::ve200;
@@ -85,12 +87,12 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarRodo(const TRodo &rodo)
         const TEmiOCC &e = o->emiOcc;
         Anexar(emi, AdicionarNoCNPJ(S("#11"), e.CNPJ, 1058));
         Anexar(emi, Texto(S("#12"), S("cInt"), 1, 10, 0, e.cInt, S("Código interno do emitente")));
-        Anexar(emi, Texto(S("#13"), S("IE"), 2, 14, 1, Digitos(e.IE), S("Inscrição Estadual")));
+        Anexar(emi, Texto(S("#13"), S("IE"), 2, 14, 1, SomenteNumeros(e.IE), S("Inscrição Estadual")));
         if (Opcoes()->ValidarInscricoes && !ZIDeDFeUtil::IEValida(e.IE, e.UF))
             AdicionarAlerta(S("#13"), S("IE"), S("Inscrição Estadual"), ERR_MSG_INVALIDO);
         Anexar(emi, Texto(S("#14"), S("UF"), 2, 2, 1, e.UF, S("Código IBGE da UF")));
         AlertarUF(e.UF, S("#14"), S("UF"), S("Código IBGE da UF"));
-        Anexar(emi, Texto(S("#15"), S("fone"), 7, 12, 0, Digitos(e.fone), S("Telefone")));
+        Anexar(emi, Texto(S("#15"), S("fone"), 7, 12, 0, SomenteNumeros(e.fone), S("Telefone")));
     }
     AlertarMaximo(rodo.occ.Count(), 10, S("#06"), S("occ"), S("Ordens de Coleta associados"));
     if (!v2)
@@ -143,7 +145,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarRodo(const TRodo &rodo)
             const TMotoCollectionItem *m = rodo.moto.GetItem(i);
             TZIDeXmlNode *mo = no->AdicionarFilho(S("moto"));
             Anexar(mo, Texto(S("#44"), S("xNome"), 2, 60, 1, m->xNome, S("Nome do Motorista")));
-            Anexar(mo, Texto(S("#45"), S("CPF"), 11, 11, 1, Digitos(m->CPF), DSC_CPF));
+            Anexar(mo, Texto(S("#45"), S("CPF"), 11, 11, 1, SomenteNumeros(m->CPF), DSC_CPF));
         }
         AlertarMaximo(rodo.moto.Count(), 990, S("#43"), S("moto"), S("Informações do(s) Motorista(s)"));
     }
@@ -278,14 +280,14 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarAquav(const TAquav &a)
                 const TInfNFAquavCollectionItem *n = d->infDoc.infNF.GetItem(j);
                 TZIDeXmlNode *nf = doc->AdicionarFilho(S("infNF"));
                 Anexar(nf, Texto(S("#22"), S("serie"), 1, 3, 1, n->serie, S("Série do Documento Fiscal")));
-                Anexar(nf, Texto(S("#23"), S("nDoc"), 1, 20, 1, Digitos(n->nDoc), S("Número da Nota Fiscal")));
+                Anexar(nf, Texto(S("#23"), S("nDoc"), 1, 20, 1, SomenteNumeros(n->nDoc), S("Número da Nota Fiscal")));
                 Anexar(nf, Valor(TV::tvDecimal2, S("#24"), S("unidRat"), 1, 5, 0, n->unidRat, S("Quantidade Rateada")));
             }
             AlertarMaximo(d->infDoc.infNF.Count(), 999, S("#21"), S("infNF"), S("Informações da Nota Fiscal"));
             for (int j = 0; j < d->infDoc.infNFe.Count(); ++j) {
                 const TInfNFeAquavCollectionItem *n = d->infDoc.infNFe.GetItem(j);
                 TZIDeXmlNode *nfe = doc->AdicionarFilho(S("infNFe"));
-                Anexar(nfe, Texto(S("#26"), S("chave"), 44, 44, 1, Digitos(n->chave), S("Chave de acesso das NF-e referenciadas")));
+                Anexar(nfe, Texto(S("#26"), S("chave"), 44, 44, 1, SomenteNumeros(n->chave), S("Chave de acesso das NF-e referenciadas")));
                 AlertarChave(n->chave, S("#26"), S("chave"), S("Chave de acesso das NF-e referenciadas"));
                 Anexar(nfe, Valor(TV::tvDecimal2, S("#27"), S("unidRat"), 1, 5, 0, n->unidRat, S("Quantidade Rateada")));
             }
@@ -313,7 +315,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarFerrov()
         Anexar(t, Texto(S("#05"), S("ferrEmi"), 1, 1, 1, TrafegoMutuoToStr(f.trafMut.ferrEmi), S("Ferrovia Emitente do CTe")));
         if (!v2) {
             Anexar(t, Valor(TV::tvDecimal2, S("#06"), S("vFrete"), 1, 15, 0, f.trafMut.vFrete, S("Valor Total do Frete")));
-            Anexar(t, Texto(S("#07"), S("chCTeFerroOrigem"), 44, 44, 0, Digitos(f.trafMut.chCTeFerroOrigem), S("Chave do DFe")));
+            Anexar(t, Texto(S("#07"), S("chCTeFerroOrigem"), 44, 44, 0, SomenteNumeros(f.trafMut.chCTeFerroOrigem), S("Chave do DFe")));
             AlertarChave(f.trafMut.chCTeFerroOrigem, S("#07"), S("chCTeFerroOrigem"), S("Chave do DFe"));
             GerarFerroEnv(t);
         }
@@ -386,3 +388,5 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarMultimodal()
     }
     return elem;
 }
+
+} // namespace cte

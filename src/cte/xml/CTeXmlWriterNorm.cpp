@@ -2,16 +2,18 @@
 // the CT-e OS service; billing, substitution, complement, annulment and totals.
 #include "cte/xml/CTeXmlWriter.h"
 
-#include "cte/xml/CTeXmlWriterApoio.h"
+#include "dfe/xml/ZIDeValorXml.h"
 
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 
+namespace cte {
+
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
-using namespace CTeEscrita;
+using namespace EscritaXml;
 
 namespace {
 
@@ -90,7 +92,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarInfCTeNorm()
     if (os) {
         Anexar(no, GerarInfCteSub(norm.infCteSub));
         if (ide.tpServ == TpcteTipoServico::tsTranspValores) {
-            Anexar(no, Texto(S("#133"), S("refCTeCanc"), 44, 44, 0, Digitos(norm.refCTeCanc), S("Chave do DFe")));
+            Anexar(no, Texto(S("#133"), S("refCTeCanc"), 44, 44, 0, SomenteNumeros(norm.refCTeCanc), S("Chave do DFe")));
             AlertarChave(norm.refCTeCanc, S("#"), S("refCTeCanc"), S("Chave do DFe"));
         }
         Anexar(no, GerarCobr(norm.cobr));
@@ -120,13 +122,13 @@ void TCTeXmlWriter::GerarInfDocRef(Elementos &lista)
         Elemento elem = CriarElemento(S("infDocRef"));
         TZIDeXmlNode *no = elem.get();
         if (r->chBPe.isEmpty()) {
-            Anexar(no, Texto(S("#137"), S("nDoc"), 1, 20, 1, Digitos(r->nDoc), S("Número da Nota Fiscal")));
+            Anexar(no, Texto(S("#137"), S("nDoc"), 1, 20, 1, SomenteNumeros(r->nDoc), S("Número da Nota Fiscal")));
             Anexar(no, Texto(S("#138"), S("serie"), 1, 3, 0, r->serie, S("Série do Documento Fiscal")));
             Anexar(no, Texto(S("#139"), S("subserie"), 1, 3, 0, r->subserie, S("Série do Documento Fiscal")));
             Anexar(no, Valor(TV::tvData, S("#140"), S("dEmi"), 10, 10, 1, r->dEmi, S("Data de emissão")));
             Anexar(no, Valor(TV::tvDecimal2, S("#141"), S("vDoc"), 1, 15, 0, r->vDoc, S("Valor Total do DF-e")));
         } else {
-            Anexar(no, Texto(S("#137"), S("chBPe"), 44, 44, 1, Digitos(r->chBPe), S("Chave do BP-e")));
+            Anexar(no, Texto(S("#137"), S("chBPe"), 44, 44, 1, SomenteNumeros(r->chBPe), S("Chave do BP-e")));
             AlertarChave(r->chBPe, S("#137"), S("chBPe"), S("Chave do BP-e"));
         }
         lista.push_back(std::move(elem));
@@ -280,7 +282,7 @@ void TCTeXmlWriter::GerarInfNFe(const TInfNFeCollection &lista, Elementos &saida
         const TInfNFeCollectionItem *n = lista.GetItem(i);
         Elemento elem = CriarElemento(S("infNFe"));
         TZIDeXmlNode *no = elem.get();
-        Anexar(no, Texto(S("#298"), tag, 44, 44, 1, Digitos(n->chave), kDscChaveNFe));
+        Anexar(no, Texto(S("#298"), tag, 44, 44, 1, SomenteNumeros(n->chave), kDscChaveNFe));
         AlertarChave(n->chave, S("#298"), tag, kDscChaveNFe);
         Anexar(no, Texto(S("#299"), S("PIN"), 2, 9, 0, n->PIN, S("Inscrição na SUFRAMA")));
         Anexar(no, Valor(TV::tvData, S("#300"), S("dPrev"), 10, 10, 0, n->dPrev, S("Data prevista de entrega")));
@@ -304,7 +306,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarInfDoc()
         Anexar(no, Texto(S("#264"), S("nPed"), 1, 20, 0, n->nPed, S("Numero do Pedido")));
         Anexar(no, Texto(S("#265"), S("mod"), 2, 2, 1, ModeloNFToStr(n->mod), S("Modelo do Documento Fiscal")));
         Anexar(no, Texto(S("#266"), S("serie"), 1, 3, 1, n->serie, S("Série do Documento Fiscal")));
-        Anexar(no, Texto(S("#267"), S("nDoc"), 1, 20, 1, Digitos(n->nDoc), S("Número da Nota Fiscal")));
+        Anexar(no, Texto(S("#267"), S("nDoc"), 1, 20, 1, SomenteNumeros(n->nDoc), S("Número da Nota Fiscal")));
         Anexar(no, Valor(TV::tvData, S("#268"), S("dEmi"), 10, 10, 1, n->dEmi, S("Data de emissão")));
         Anexar(no, Valor(TV::tvDecimal2, S("#269"), S("vBC"), 1, 15, 1, n->vBC, S("Valor da BC do ICMS")));
         Anexar(no, Valor(TV::tvDecimal2, S("#270"), S("vICMS"), 1, 15, 1, n->vICMS, S("Valor do ICMS")));
@@ -337,7 +339,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarInfDoc()
     for (int i = 0; i < d.infDCe.Count(); ++i) {
         TZIDeXmlNode *no = infDoc->AdicionarFilho(S("infDCe"));
         const QString &chave = d.infDCe.GetItem(i)->chave;
-        Anexar(no, Texto(S("#298"), S("chave"), 44, 44, 1, Digitos(chave), kDscChaveNFe));
+        Anexar(no, Texto(S("#298"), S("chave"), 44, 44, 1, SomenteNumeros(chave), kDscChaveNFe));
         AlertarChave(chave, S("#298"), S("chave"), kDscChaveNFe);
     }
     return elem;
@@ -372,7 +374,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarDocAnt()
                 TZIDeXmlNode *eNo = idNo->AdicionarFilho(S("idDocAntEle"));
                 const QString tag = Versao3ouMais() ? S("chCTe") : S("chave");
                 const QString chave = Versao3ouMais() ? ele->chCTe : ele->chave;
-                Anexar(eNo, Texto(S("#359"), tag, 44, 44, 1, Digitos(chave), S("Chave do DFe")));
+                Anexar(eNo, Texto(S("#359"), tag, 44, 44, 1, SomenteNumeros(chave), S("Chave do DFe")));
                 AlertarChave(chave, S("#359"), tag, S("Chave do DFe"));
             }
         }
@@ -415,7 +417,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarInfCteSub(const TInfCteSub &sub)
     Elemento elem = CriarElemento(S("infCteSub"));
     TZIDeXmlNode *no = elem.get();
     const auto chave = [this](TZIDeXmlNode *pai, const QString &id, const QString &tag, const QString &valor) {
-        Anexar(pai, Texto(id, tag, 44, 44, 1, Digitos(valor), S("Chave do DFe")));
+        Anexar(pai, Texto(id, tag, 44, 44, 1, SomenteNumeros(valor), S("Chave do DFe")));
         AlertarChave(valor, id, tag, S("Chave do DFe"));
     };
     chave(no, S("#395"), S("chCte"), sub.chCte);
@@ -465,7 +467,7 @@ void TCTeXmlWriter::GerarInfCteComp(Elementos &lista)
         for (int i = 0; i < comp.Count(); ++i) {
             Elemento elem = CriarElemento(S("infCteComp"));
             const QString &ch = comp.GetItem(i)->chCTe;
-            Anexar(elem.get(), Texto(S("#383"), S("chCTe"), 44, 44, 1, Digitos(ch), S("Chave do DFe")));
+            Anexar(elem.get(), Texto(S("#383"), S("chCTe"), 44, 44, 1, SomenteNumeros(ch), S("Chave do DFe")));
             AlertarChave(ch, S("#383"), S("chCTe"), S("Chave do DFe"));
             lista.push_back(std::move(elem));
         }
@@ -474,7 +476,7 @@ void TCTeXmlWriter::GerarInfCteComp(Elementos &lista)
     }
     const QString tag = Versao3ouMais() ? S("chCTe") : S("chave");
     Elemento elem = CriarElemento(S("infCteComp"));
-    Anexar(elem.get(), Texto(S("#411"), tag, 44, 44, 1, Digitos(m_cte->infCteComp.chCTe), S("Chave do DFe")));
+    Anexar(elem.get(), Texto(S("#411"), tag, 44, 44, 1, SomenteNumeros(m_cte->infCteComp.chCTe), S("Chave do DFe")));
     AlertarChave(m_cte->infCteComp.chCTe, S("#411"), tag, S("Chave do DFe"));
     lista.push_back(std::move(elem));
 }
@@ -485,7 +487,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarInfCteAnu()
         return nullptr;
     const TInfCteAnu &a = m_cte->infCteAnu;
     Elemento elem = CriarElemento(S("infCteAnu"));
-    Anexar(elem.get(), Texto(S("#413"), S("chCte"), 44, 44, 1, Digitos(a.chCte), S("Chave do DFe")));
+    Anexar(elem.get(), Texto(S("#413"), S("chCte"), 44, 44, 1, SomenteNumeros(a.chCte), S("Chave do DFe")));
     AlertarChave(a.chCte, S("#413"), S("chCte"), S("Chave do DFe"));
     Anexar(elem.get(), Valor(TV::tvData, S("#414"), S("dEmi"), 10, 10, 1, a.dEmi, S("Data de emissão")));
     return elem;
@@ -499,3 +501,5 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarTotal()
     Anexar(elem.get(), Valor(TV::tvDecimal2, S("#210"), S("vTRec"), 1, 15, 1, t.vTRec, S("Valor a Receber")));
     return elem;
 }
+
+} // namespace cte

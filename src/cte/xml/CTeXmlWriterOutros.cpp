@@ -1,14 +1,16 @@
 // The GTV-e detGTV and the items of the simplified CT-e.
 #include "cte/xml/CTeXmlWriter.h"
 
-#include "cte/xml/CTeXmlWriterApoio.h"
+#include "dfe/xml/ZIDeValorXml.h"
 
 #include "dfe/codes/ZIDeDFeUtil.h"
+
+namespace cte {
 
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
-using namespace CTeEscrita;
+using namespace EscritaXml;
 
 namespace {
 
@@ -68,13 +70,13 @@ void TCTeXmlWriter::GerarDet(Elementos &lista)
         for (int j = 0; j < d->infDocAnt.Count(); ++j) {
             const TinfDocAntCollectionItem *a = d->infDocAnt.GetItem(j);
             TZIDeXmlNode *ant = no->AdicionarFilho(S("infDocAnt"));
-            Anexar(ant, Texto(S("#298"), S("chCTe"), 44, 44, 1, Digitos(a->chCTe), kDscChave));
+            Anexar(ant, Texto(S("#298"), S("chCTe"), 44, 44, 1, SomenteNumeros(a->chCTe), kDscChave));
             AlertarChave(a->chCTe, S("#298"), S("chCTe"), kDscChave);
             Anexar(ant, Texto(S("#349"), S("tpPrest"), 1, 1, 1, tpPrestToStr(a->tpPrest), S("Tipo de Prestação")));
             for (int k = 0; k < a->infNFeTranspParcial.Count(); ++k) {
                 TZIDeXmlNode *p = ant->AdicionarFilho(S("infNFeTranspParcial"));
                 const QString &ch = a->infNFeTranspParcial.GetItem(k)->chNFe;
-                Anexar(p, Texto(S("#298"), S("chNFe"), 44, 44, 1, Digitos(ch), kDscChave));
+                Anexar(p, Texto(S("#298"), S("chNFe"), 44, 44, 1, SomenteNumeros(ch), kDscChave));
                 AlertarChave(ch, S("#298"), S("chNFe"), kDscChave);
             }
             AlertarMaximo(a->infNFeTranspParcial.Count(), 999, S("#351"), S("infNFeTranspParcial"),
@@ -85,3 +87,5 @@ void TCTeXmlWriter::GerarDet(Elementos &lista)
     }
     AlertarMaximo(det.Count(), 999, S("#148"), S("det"));
 }
+
+} // namespace cte

@@ -1,14 +1,16 @@
 // The parties: emit, the takers, rem, exped, receb, dest and their addresses.
 #include "cte/xml/CTeXmlWriter.h"
 
-#include "cte/xml/CTeXmlWriterApoio.h"
+#include "dfe/xml/ZIDeValorXml.h"
 
 #include "dfe/codes/ZIDeDFeUtil.h"
+
+namespace cte {
 
 using TV = TTipoValorXml;
 #define S QStringLiteral
 
-using namespace CTeEscrita;
+using namespace EscritaXml;
 
 namespace {
 
@@ -30,11 +32,11 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarEmit()
     Elemento elem = CriarElemento(S("emit"));
     TZIDeXmlNode *no = elem.get();
     Anexar(no, AdicionarNoCNPJ(S("#098"), emit.CNPJCPF, 1058));
-    Anexar(no, Texto(S("#099"), S("IE"), 2, 14, 1, Digitos(emit.IE), S("Inscrição Estadual")));
+    Anexar(no, Texto(S("#099"), S("IE"), 2, 14, 1, SomenteNumeros(emit.IE), S("Inscrição Estadual")));
     if (Opcoes()->ValidarInscricoes && !ZIDeDFeUtil::IEValida(emit.IE, emit.enderEmit.UF))
         AdicionarAlerta(S("#099"), S("IE"), S("Inscrição Estadual"), ERR_MSG_INVALIDO);
     if (m_modelo == TModeloCTe::moCTe && Versao3ouMais())
-        Anexar(no, Texto(S("#100"), S("IEST"), 2, 14, 0, Digitos(emit.IEST),
+        Anexar(no, Texto(S("#100"), S("IEST"), 2, 14, 0, SomenteNumeros(emit.IEST),
                          S("Inscrição Estadual do Substituto tributário")));
     Anexar(no, Texto(S("#101"), S("xNome"), 2, 60, 1, emit.xNome, S("Razão social ou Nome")));
     Anexar(no, Texto(S("#102"), S("xFant"), 2, 60, 0, emit.xFant, S("Nome fantasia")));
@@ -65,7 +67,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarEnderEmit(const QString &tag, const 
 {
     Elemento elem = CriarElemento(tag);
     AnexarEnderecoBase(elem.get(), e.xLgr, e.nro, e.xCpl, e.xBairro, AjustarMunicipioUF(1058, e.UF, e.xMun, e.cMun), e.CEP);
-    Anexar(elem.get(), Texto(idFone, S("fone"), 7, 12, 0, Digitos(e.fone), S("Telefone")));
+    Anexar(elem.get(), Texto(idFone, S("fone"), 7, 12, 0, SomenteNumeros(e.fone), S("Telefone")));
     return elem;
 }
 
@@ -115,7 +117,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarToma4()
     Anexar(no, GerarCampoIE(t.IE, t.enderToma.UF));
     Anexar(no, Texto(S("#042"), S("xNome"), 2, 60, 1, t.xNome, S("Razão social ou Nome")));
     Anexar(no, Texto(S("#043"), S("xFant"), 2, 60, 0, t.xFant, S("Nome fantasia")));
-    Anexar(no, Texto(S("#044"), S("fone"), 7, 12, 0, Digitos(t.fone), S("Telefone")));
+    Anexar(no, Texto(S("#044"), S("fone"), 7, 12, 0, SomenteNumeros(t.fone), S("Telefone")));
     Anexar(no, GerarEndereco(S("enderToma"), t.enderToma));
     Anexar(no, Texto(S("#056"), S("email"), 1, 60, 0, t.email, S("Endereço de E-mail")));
     return elem;
@@ -143,7 +145,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarToma()
         nome = kHomologacao4;
     Anexar(no, Texto(S("#068"), S("xNome"), 2, 60, 1, nome, S("Razão social ou Nome")));
     Anexar(no, Texto(S("#069"), S("xFant"), 2, 60, 0, t.xFant, S("Nome fantasia")));
-    Anexar(no, Texto(S("#070"), S("fone"), 7, 12, 0, Digitos(t.fone), S("Telefone")));
+    Anexar(no, Texto(S("#070"), S("fone"), 7, 12, 0, SomenteNumeros(t.fone), S("Telefone")));
     Anexar(no, GerarEndereco(S("enderToma"), t.enderToma));
     Anexar(no, Texto(S("#082"), S("email"), 1, 60, 0, t.email, S("Endereço de E-mail")));
     return elem;
@@ -163,7 +165,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarParte(const ParteComDocumento &p)
     Anexar(no, Texto(S("#042"), S("xNome"), 2, 60, 1, NomeParte(p.xNome), S("Razão social ou Nome")));
     if (p.xFant)
         Anexar(no, Texto(S("#117"), S("xFant"), 2, 60, 0, *p.xFant, S("Nome fantasia")));
-    Anexar(no, Texto(S("#044"), S("fone"), 7, 12, 0, Digitos(p.fone), S("Telefone")));
+    Anexar(no, Texto(S("#044"), S("fone"), 7, 12, 0, SomenteNumeros(p.fone), S("Telefone")));
     if (p.ISUF) {
         Anexar(no, Texto(S("#184"), S("ISUF"), 8, 9, 0, *p.ISUF, S("Inscrição na SUFRAMA")));
         if (Opcoes()->ValidarInscricoes && Presente(*p.ISUF) && !ZIDeDFeUtil::ValidarInscricaoSuframa(*p.ISUF))
@@ -197,3 +199,5 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarDest()
     TDest &d = m_cte->dest;
     return GerarParte({S("dest"), d.CNPJCPF, d.IE, d.xNome, d.fone, d.email, nullptr, &d.ISUF, S("enderDest"), &d.enderDest});
 }
+
+} // namespace cte

@@ -1,6 +1,7 @@
 #include "dfe/messages/ZIDeConsCad.h"
 
 #include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeGerador.h"
 
 #include <stdexcept>
@@ -17,11 +18,6 @@ QString Elemento(const char *tag, const QString &valor)
 QString Preenchido(const QString &valor, int tamanho)
 {
     return valor.isEmpty() ? valor : valor.rightJustified(tamanho, QLatin1Char('0'));
-}
-
-QDateTime Data(const TZIDeXmlNode *no, const char *nome)
-{
-    return ObterConteudoNo(LeituraResposta::Filho(no, nome), TTipoValorXml::tvData).toDateTime();
 }
 
 } // namespace
@@ -54,9 +50,10 @@ bool TRetConsCad::LerXml()
 {
     return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
+        using namespace LeituraXml;
         ExigirRaiz(raiz, {QStringLiteral("retConsCad")}, {kNamespaceNFe});
         versao = Atributo(raiz, "versao");
-        const TZIDeXmlNode *cons = Filho(raiz, "infCons");
+        const TZIDeXmlNode *cons = No(raiz, "infCons");
         if (!cons)
             throw std::runtime_error("resposta sem infCons");
         CNPJ = Preenchido(Texto(cons, "CNPJ"), 14);
@@ -70,7 +67,7 @@ bool TRetConsCad::LerXml()
         cUF = Inteiro(cons, "cUF");
 
         m_infCad->Clear();
-        for (const TZIDeXmlNode *cad : Filhos(cons, "infCad")) {
+        for (const TZIDeXmlNode *cad : Todos(cons, "infCad")) {
             TInfCadCollectionItem *item = m_infCad->New();
             item->IE = Texto(cad, "IE");
             item->CNPJ = Preenchido(Texto(cad, "CNPJ"), 14);
@@ -88,7 +85,7 @@ bool TRetConsCad::LerXml()
             item->dBaixa = Data(cad, "dBaixa");
             item->IEUnica = Texto(cad, "IEUnica");
             item->IEAtual = Texto(cad, "IEAtual");
-            if (const TZIDeXmlNode *ender = Filho(cad, "ender")) {
+            if (const TZIDeXmlNode *ender = No(cad, "ender")) {
                 item->xLgr = Texto(ender, "xLgr");
                 item->nro = Texto(ender, "nro");
                 item->xCpl = Texto(ender, "xCpl");

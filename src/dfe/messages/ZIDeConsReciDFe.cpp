@@ -1,6 +1,7 @@
 #include "dfe/messages/ZIDeConsReciDFe.h"
 
 #include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeGerador.h"
 #include "dfe/xml/ZIDeLeitor.h"
 
@@ -44,6 +45,7 @@ bool TRetConsReciDFe::LerXml()
     // section or a truncated answer is never read as a field.
     return LeituraResposta::LerRaiz(m_leitor->Arquivo(), [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
+        using namespace LeituraXml;
         ExigirRaiz(raiz, {QStringLiteral("retConsReci") + m_tagDFe}, NamespacesFiscais());
         // The answer's own fields are its root's children, never a protocol's.
         versao = Atributo(raiz, "versao");
@@ -60,10 +62,10 @@ bool TRetConsReciDFe::LerXml()
             return true;
         const QByteArray tagProt = (QStringLiteral("prot") + m_tagDFe).toLatin1();
         const QString tagChave = QStringLiteral("ch") + m_tagDFe;
-        for (const TZIDeXmlNode *prot : Filhos(raiz, tagProt.constData())) {
+        for (const TZIDeXmlNode *prot : Todos(raiz, tagProt.constData())) {
             TProtDFeCollectionItem *item = m_protDFe->New();
             item->XMLprotDFe = XmlDoNo(prot);
-            const TZIDeXmlNode *inf = Filho(prot, "infProt");
+            const TZIDeXmlNode *inf = No(prot, "infProt");
             if (!inf)
                 continue;
             item->Id = Atributo(inf, "Id");

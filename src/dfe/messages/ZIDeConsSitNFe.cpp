@@ -1,6 +1,7 @@
 #include "dfe/messages/ZIDeConsSitNFe.h"
 
 #include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeGerador.h"
 
 using LeituraResposta::kNamespaceNFe;
@@ -26,6 +27,7 @@ bool TRetConsSitNFeBase::LerXml()
 {
     return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
+        using namespace LeituraXml;
         // The synchronous batch answer comes here with its root renamed to this one.
         ExigirRaiz(raiz, {QStringLiteral("retConsSitNFe")}, {kNamespaceNFe});
         versao = Atributo(raiz, "versao");
@@ -38,9 +40,9 @@ bool TRetConsSitNFeBase::LerXml()
         dhRecbto = DataHora(raiz, "dhRecbto");
         chNFe = Texto(raiz, "chNFe");
 
-        if (const TZIDeXmlNode *prot = Filho(raiz, "protNFe")) {
+        if (const TZIDeXmlNode *prot = No(raiz, "protNFe")) {
             XMLprotNFe = XmlDoNo(prot);
-            if (const TZIDeXmlNode *inf = Filho(prot, "infProt")) {
+            if (const TZIDeXmlNode *inf = No(prot, "infProt")) {
                 TProcDFe &p = *m_protNFe;
                 p.tpAmb = AmbienteLeniente(Texto(inf, "tpAmb"));
                 p.verAplic = Texto(inf, "verAplic");
@@ -57,7 +59,7 @@ bool TRetConsSitNFeBase::LerXml()
 
         m_retCancNFe->cStat = 0;
         if (cStat == 101 || cStat == 151 || cStat == 155) {
-            if (const TZIDeXmlNode *inf = Filho(Filho(raiz, "retCancNFe"), "infCanc")) {
+            if (const TZIDeXmlNode *inf = No(No(raiz, "retCancNFe"), "infCanc")) {
                 TRetCancNFe &c = *m_retCancNFe;
                 c.tpAmb = AmbienteLeniente(Texto(inf, "tpAmb"));
                 c.verAplic = Texto(inf, "verAplic");
@@ -71,7 +73,7 @@ bool TRetConsSitNFeBase::LerXml()
         }
 
         QStringList eventos;
-        for (const TZIDeXmlNode *evento : Filhos(raiz, "procEventoNFe"))
+        for (const TZIDeXmlNode *evento : Todos(raiz, "procEventoNFe"))
             eventos << QString::fromUtf8(evento->ObterXmlExternoAutonomo());
         LerEventos(eventos);
         return true;

@@ -1,6 +1,7 @@
 #include "dfe/messages/ZIDeConsStatServ.h"
 
 #include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeGerador.h"
 
 TConsStatServ::TConsStatServ(const QString &Versao, const QString &AtributoNamespace, const QString &TagGrupoMsg,
@@ -27,6 +28,7 @@ bool TRetConsStatServ::LerXml()
 {
     return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
+        using namespace LeituraXml;
         // Each family's answer carries its suffix ("retConsStatServCte", "...MDFe").
         ExigirRaiz(raiz, {QStringLiteral("retConsStatServ") + TagGrupoMsg}, NamespacesFiscais(), true);
         versao = Atributo(raiz, "versao");

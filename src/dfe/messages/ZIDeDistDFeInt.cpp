@@ -5,6 +5,7 @@
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeGerador.h"
 
 #include <QDir>
@@ -198,6 +199,7 @@ bool TRetDistDFeInt::LerXml()
     XML = XmlRetorno;
     return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
+        using namespace LeituraXml;
         ExigirRaiz(raiz, {QStringLiteral("retDistDFeInt")}, NamespacesFiscais());
         versao = Atributo(raiz, "versao");
         tpAmb = AmbienteLeniente(Texto(raiz, "tpAmb"));
@@ -209,7 +211,7 @@ bool TRetDistDFeInt::LerXml()
         ultNSU = Texto(raiz, "ultNSU");
         maxNSU = Texto(raiz, "maxNSU");
 
-        const TZIDeXmlNode *lote = Filho(raiz, "loteDistDFeInt");
+        const TZIDeXmlNode *lote = No(raiz, "loteDistDFeInt");
         if (!lote)
             return true;
         m_docZip->Clear();
@@ -217,11 +219,11 @@ bool TRetDistDFeInt::LerXml()
         const QString s = S.toLower();
         // All documents of one answer share a cap besides each one's own.
         qsizetype restante = TamanhoMaximoLoteDocZip;
-        for (const TZIDeXmlNode *zip : Filhos(lote, "docZip")) {
+        for (const TZIDeXmlNode *zip : Todos(lote, "docZip")) {
             TdocZipCollectionItem &item = *m_docZip->New();
             item.NSU = Atributo(zip, "NSU");
             item.schema = StrParaSchemaDFe(Atributo(zip, "schema"));
-            item.ConteudoZip = ObterConteudoNo(zip, TTipoValorXml::tvTexto).toString();
+            item.ConteudoZip = Texto(zip);
 
             const QByteArray bruto = DescompactarDocZip(item.ConteudoZip, qMin(TamanhoMaximoDocZip, restante));
             restante -= bruto.size();
@@ -252,16 +254,17 @@ bool TRetDistDFeInt::LerXml()
 void TRetDistDFeInt::LerResumoDFe(const TZIDeXmlNode *raiz, TdocZipCollectionItem &item)
 {
     using namespace LeituraResposta;
+    using namespace LeituraXml;
     item.XML = ComDeclaracao(raiz);
     TresDFe &res = item.resDFe;
     bool ok = false;
     res.chDFe = Texto(raiz, QStringLiteral("ch") + m_tagDFe);
-    res.CNPJCPF = CNPJouCPF(raiz);
+    res.CNPJCPF = CNPJCPF(raiz);
     res.xNome = Texto(raiz, "xNome");
     res.IE = Texto(raiz, "IE");
     res.dhEmi = DataHora(raiz, "dhEmi");
     res.tpNF = StrParaTpNF(ok, Texto(raiz, "tpNF"));
-    res.vNF = Valor(raiz, "vNF");
+    res.vNF = Dinheiro(raiz, "vNF");
     res.digVal = Texto(raiz, "digVal");
     res.dhRecbto = DataHora(raiz, "dhRecbto");
     res.nProt = Texto(raiz, "nProt");
@@ -271,10 +274,11 @@ void TRetDistDFeInt::LerResumoDFe(const TZIDeXmlNode *raiz, TdocZipCollectionIte
 void TRetDistDFeInt::LerResumoEvento(const TZIDeXmlNode *raiz, TdocZipCollectionItem &item)
 {
     using namespace LeituraResposta;
+    using namespace LeituraXml;
     item.XML = ComDeclaracao(raiz);
     TresEvento &res = item.resEvento;
     res.chDFe = Texto(raiz, QStringLiteral("ch") + m_tagDFe);
-    res.CNPJCPF = CNPJouCPF(raiz);
+    res.CNPJCPF = CNPJCPF(raiz);
     res.cOrgao = Inteiro(raiz, "cOrgao");
     res.dhEvento = DataHora(raiz, "dhEvento");
     res.tpEvento = TipoEvento(Texto(raiz, "tpEvento"));
@@ -287,31 +291,32 @@ void TRetDistDFeInt::LerResumoEvento(const TZIDeXmlNode *raiz, TdocZipCollection
 void TRetDistDFeInt::LerProcDFe(const TZIDeXmlNode *raiz, TdocZipCollectionItem &item)
 {
     using namespace LeituraResposta;
+    using namespace LeituraXml;
     item.XML = ComDeclaracao(raiz);
     TresDFe &res = item.resDFe;
     const bool cte = m_tagDFe == QLatin1String("CTe");
-    const TZIDeXmlNode *documento = cte ? Filho(raiz, "CTe") : Filho(raiz, m_tagDFe);
+    const TZIDeXmlNode *documento = cte ? No(raiz, "CTe") : No(raiz, m_tagDFe);
     if (cte && !documento)
-        documento = Filho(raiz, "CTeOS");
-    const TZIDeXmlNode *inf = cte ? Filho(documento, "infCte") : Filho(documento, QStringLiteral("inf") + m_tagDFe);
+        documento = No(raiz, "CTeOS");
+    const TZIDeXmlNode *inf = cte ? No(documento, "infCte") : No(documento, QStringLiteral("inf") + m_tagDFe);
     if (inf) {
         bool ok = false;
         res.chDFe = Atributo(inf, "Id").right(44);
-        const TZIDeXmlNode *ide = Filho(inf, "ide");
+        const TZIDeXmlNode *ide = No(inf, "ide");
         res.dhEmi = DataHora(ide, "dhEmi");
         if (res.dhEmi.isNull())
-            res.dhEmi = ObterConteudoNo(Filho(ide, "dEmi"), TTipoValorXml::tvData).toDateTime();
+            res.dhEmi = Data(ide, "dEmi");
         res.tpNF = StrParaTpNF(ok, Texto(ide, "tpNF"));
-        const TZIDeXmlNode *emit = Filho(inf, "emit");
-        res.CNPJCPF = CNPJouCPF(emit);
+        const TZIDeXmlNode *emit = No(inf, "emit");
+        res.CNPJCPF = CNPJCPF(emit);
         res.xNome = Texto(emit, "xNome");
         res.IE = Texto(emit, "IE");
-        res.vNF = Valor(Filho(Filho(inf, "total"), "ICMSTot"), "vNF");
+        res.vNF = Dinheiro(No(No(inf, "total"), "ICMSTot"), "vNF");
         // Transport documents carry their value in vPrest.
-        if (const TZIDeXmlNode *prest = Filho(inf, "vPrest"))
-            res.vNF = Valor(prest, "vTPrest");
+        if (const TZIDeXmlNode *prest = No(inf, "vPrest"))
+            res.vNF = Dinheiro(prest, "vTPrest");
     }
-    if (const TZIDeXmlNode *prot = Filho(Filho(raiz, QStringLiteral("prot") + m_tagDFe), "infProt")) {
+    if (const TZIDeXmlNode *prot = No(No(raiz, QStringLiteral("prot") + m_tagDFe), "infProt")) {
         res.digVal = Texto(prot, "digVal");
         res.dhRecbto = DataHora(prot, "dhRecbto");
         res.nProt = Texto(prot, "nProt");
@@ -322,25 +327,26 @@ void TRetDistDFeInt::LerProcDFe(const TZIDeXmlNode *raiz, TdocZipCollectionItem 
 void TRetDistDFeInt::LerProcEvento(const TZIDeXmlNode *raiz, TdocZipCollectionItem &item)
 {
     using namespace LeituraResposta;
+    using namespace LeituraXml;
     const QString S = m_tagDFe;
-    const TZIDeXmlNode *evento = Filho(raiz, "evento");
+    const TZIDeXmlNode *evento = No(raiz, "evento");
     if (!evento)
-        evento = Filho(raiz, QStringLiteral("evento") + S);
+        evento = No(raiz, QStringLiteral("evento") + S);
     if (!evento)
         return;
     item.XML = ComDeclaracao(raiz);
     TprocEvento &proc = item.procEvento;
-    const TZIDeXmlNode *inf = Filho(evento, "infEvento");
+    const TZIDeXmlNode *inf = No(evento, "infEvento");
     proc.Id = Atributo(inf, "Id");
     proc.tpAmb = AmbienteLeniente(Texto(inf, "tpAmb"));
-    proc.CNPJ = CNPJouCPF(inf);
+    proc.CNPJ = CNPJCPF(inf);
     proc.chDFe = Texto(inf, QStringLiteral("ch") + S);
     proc.dhEvento = DataHora(inf, "dhEvento");
     proc.tpEvento = TipoEvento(Texto(inf, "tpEvento"));
     proc.nSeqEvento = Inteiro(inf, "nSeqEvento");
     proc.verEvento = Texto(inf, "verEvento");
 
-    const TZIDeXmlNode *det = Filho(inf, "detEvento");
+    const TZIDeXmlNode *det = No(inf, "detEvento");
     TprocEvento_DetEvento &d = proc.detEvento;
     d.versao = Atributo(det, "versao");
     d.nProt = Texto(det, "nProt");
@@ -349,33 +355,33 @@ void TRetDistDFeInt::LerProcEvento(const TZIDeXmlNode *raiz, TdocZipCollectionIt
     d.descEvento = Texto(det, "descEvento");
     d.tpAutor = Inteiro(det, "tpAutor");
     d.verAplic = Texto(det, "verAplic");
-    const TZIDeXmlNode *cte = Filho(det, "CTe");
+    const TZIDeXmlNode *cte = No(det, "CTe");
     bool ok = false;
     d.CTe.chCTe = Texto(cte, "chCTe");
     d.CTe.modal = StrParaModal(ok, Texto(cte, "modal"));
     d.CTe.dhEmi = DataHora(cte, "dhEmi");
     d.CTe.nProt = Texto(cte, "nProt");
     d.CTe.dhRecbto = DataHora(cte, "dhRecbto");
-    const TZIDeXmlNode *emit = Filho(det, "emit");
+    const TZIDeXmlNode *emit = No(det, "emit");
     d.emit.CNPJ = Texto(emit, "CNPJ");
     d.emit.IE = Texto(emit, "IE");
     d.emit.xNome = Texto(emit, "xNome");
     d.itensAverbados.Clear();
-    for (const TZIDeXmlNode *av : Filhos(det, "itensAverbados")) {
+    for (const TZIDeXmlNode *av : Todos(det, "itensAverbados")) {
         TitensAverbadosCollectionItem *i = d.itensAverbados.New();
         i->dhEmbarque = DataHora(av, "dhEmbarque");
         i->dhAverbacao = DataHora(av, "dhAverbacao");
         i->nDue = Texto(av, "nDue");
         i->nItem = Inteiro(av, "nItem");
         i->nItemDue = Inteiro(av, "nItemDue");
-        i->qItem = ObterValorNo(Filho(av, "qItem"));
+        i->qItem = ObterValorNo(No(av, "qItem"));
         i->motAlteracao = Inteiro(av, "motAlteracao");
     }
 
-    for (const TZIDeXmlNode *ret : {Filho(raiz, "retEvento"), Filho(raiz, QStringLiteral("retEvento") + S)}) {
+    for (const TZIDeXmlNode *ret : {No(raiz, "retEvento"), No(raiz, QStringLiteral("retEvento") + S)}) {
         if (!ret)
             continue;
-        const TZIDeXmlNode *ri = Filho(ret, "infEvento");
+        const TZIDeXmlNode *ri = No(ret, "infEvento");
         TprocEvento_RetInfEvento &r = proc.RetInfevento;
         r.Id = Atributo(ri, "Id");
         r.tpAmb = AmbienteLeniente(Texto(ri, "tpAmb"));

@@ -42,68 +42,6 @@ void ExigirRaiz(const TZIDeXmlNode *raiz, const QStringList &nomes, const QStrin
             QStringLiteral("Namespace \"%1\" do elemento <%2> não é o de uma resposta esperada.").arg(ns.left(80), nome));
 }
 
-const TZIDeXmlNode *Filho(const TZIDeXmlNode *no, const QString &nome)
-{
-    return no ? no->Filhos().LocalizarPorNomeLocal(nome) : nullptr;
-}
-
-const TZIDeXmlNode *Filho(const TZIDeXmlNode *no, const char *nome) { return Filho(no, QLatin1String(nome)); }
-
-std::vector<TZIDeXmlNode *> Filhos(const TZIDeXmlNode *no, const char *nome)
-{
-    return no ? no->Filhos().LocalizarTodosPorNomeLocal(QLatin1String(nome)) : std::vector<TZIDeXmlNode *>{};
-}
-
-QString Texto(const TZIDeXmlNode *no, const QString &nome)
-{
-    return ObterConteudoNo(Filho(no, nome), TTipoValorXml::tvTexto).toString();
-}
-
-QString Texto(const TZIDeXmlNode *no, const char *nome) { return Texto(no, QLatin1String(nome)); }
-
-int Inteiro(const TZIDeXmlNode *no, const char *nome)
-{
-    return ObterConteudoNo(Filho(no, nome), TTipoValorXml::tvInteiro).toInt();
-}
-
-int InteiroObrigatorio(const TZIDeXmlNode *no, const char *nome)
-{
-    const TZIDeXmlNode *filho = Filho(no, nome);
-    if (!filho)
-        throw ZAZOdAzududiza(QStringLiteral("A tag <%1> é obrigatória na resposta.").arg(QLatin1String(nome)));
-    return ObterConteudoNo(filho, TTipoValorXml::tvInteiro).toInt();
-}
-
-qlonglong Inteiro64(const TZIDeXmlNode *no, const char *nome)
-{
-    return ObterConteudoNo(Filho(no, nome), TTipoValorXml::tvInteiro64).toLongLong();
-}
-
-double Decimal(const TZIDeXmlNode *no, const char *nome)
-{
-    return ObterConteudoNo(Filho(no, nome), TTipoValorXml::tvDecimal2).toDouble();
-}
-
-Currency Valor(const TZIDeXmlNode *no, const char *nome) { return ObterValorNo(Filho(no, nome)); }
-
-QDateTime DataHora(const TZIDeXmlNode *no, const char *nome)
-{
-    return ObterConteudoNo(Filho(no, nome), TTipoValorXml::tvDataHora).toDateTime();
-}
-
-QString Atributo(const TZIDeXmlNode *no, const char *nome)
-{
-    return no ? ObterConteudoAtributo(no->Atributos().Localizar(QLatin1String(nome))) : QString();
-}
-
-QString CNPJouCPF(const TZIDeXmlNode *no)
-{
-    QString r = Texto(no, "CNPJ");
-    if (r.isEmpty())
-        r = Texto(no, "CPF");
-    return r;
-}
-
 TZIDeTipoAmbiente AmbienteLeniente(const QString &texto)
 {
     bool ok = false;

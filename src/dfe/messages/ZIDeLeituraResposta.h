@@ -10,9 +10,8 @@
 #include <functional>
 #include <vector>
 
-// Small readers shared by the answer messages: children are found by local name
-// (namespace prefixes do not matter) and a missing child reads as the empty value
-// of its type.
+// The frame of the answer messages: reading the text, checking its root and
+// namespace. Their values are read with the framework's readers (LeituraXml).
 namespace LeituraResposta {
 
 // Reads an answer text and hands its root (null for a document without one) to
@@ -32,25 +31,6 @@ const QStringList &NamespacesFiscais();
 // that is plainly no answer of the service is never read as one.
 void ExigirRaiz(const TZIDeXmlNode *raiz, const QStringList &nomes, const QStringList &namespaces,
                 bool ignorarCaixa = false);
-
-const TZIDeXmlNode *Filho(const TZIDeXmlNode *no, const char *nome);
-const TZIDeXmlNode *Filho(const TZIDeXmlNode *no, const QString &nome);
-std::vector<TZIDeXmlNode *> Filhos(const TZIDeXmlNode *no, const char *nome);
-
-QString Texto(const TZIDeXmlNode *no, const char *nome);
-QString Texto(const TZIDeXmlNode *no, const QString &nome);
-int Inteiro(const TZIDeXmlNode *no, const char *nome);
-// A status code that every answer carries: a missing one raises, as a garbled one does.
-int InteiroObrigatorio(const TZIDeXmlNode *no, const char *nome);
-qlonglong Inteiro64(const TZIDeXmlNode *no, const char *nome);
-double Decimal(const TZIDeXmlNode *no, const char *nome);
-// Money and quantities, read exactly from the text.
-Currency Valor(const TZIDeXmlNode *no, const char *nome);
-// Date-times and dates raise ZAZOdAzududiza for a text that is no date.
-QDateTime DataHora(const TZIDeXmlNode *no, const char *nome);
-QString Atributo(const TZIDeXmlNode *no, const char *nome);
-// The CNPJ child or, when that is empty, the CPF child (local names).
-QString CNPJouCPF(const TZIDeXmlNode *no);
 
 // Lenient environment: an empty or unknown text gives production.
 TZIDeTipoAmbiente AmbienteLeniente(const QString &texto);

@@ -1,6 +1,7 @@
 #include "dfe/messages/ZIDeRetEnvDFe.h"
 
 #include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 
 TretEnvDFe::TretEnvDFe() : m_infRec(std::make_unique<TInfRec>()) {}
 
@@ -10,6 +11,7 @@ bool TretEnvDFe::LerXml()
 {
     return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
+        using namespace LeituraXml;
         ExigirRaiz(raiz, {QStringLiteral("retEnviNFe"), QStringLiteral("retEnviCTe"), QStringLiteral("retEnviMDFe")},
                    NamespacesFiscais(), true);
         versao = Atributo(raiz, "versao");
@@ -20,11 +22,11 @@ bool TretEnvDFe::LerXml()
         xMotivo = Texto(raiz, "xMotivo");
         // From 3.10 the receipt moment sits at the root, with its offset kept;
         // older answers held it inside infRec.
-        m_infRec->dhRecbto = ObterMomentoNo(Filho(raiz, "dhRecbto"));
-        if (const TZIDeXmlNode *rec = Filho(raiz, "infRec")) {
+        m_infRec->dhRecbto = ObterMomentoNo(No(raiz, "dhRecbto"));
+        if (const TZIDeXmlNode *rec = No(raiz, "infRec")) {
             m_infRec->nRec = Texto(rec, "nRec");
             if (!m_infRec->dhRecbto.isValid())
-                m_infRec->dhRecbto = ObterMomentoNo(Filho(rec, "dhRecbto"));
+                m_infRec->dhRecbto = ObterMomentoNo(No(rec, "dhRecbto"));
             m_infRec->tMed = Inteiro(rec, "tMed");
         }
         return true;

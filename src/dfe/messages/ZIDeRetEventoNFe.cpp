@@ -2,45 +2,22 @@
 
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
-#include "dfe/xml/ZIDeXmlReader.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 
 #include <stdexcept>
 
 using namespace NFeEvento;
+using namespace LeituraXml;
 
 namespace {
 
-using TV = TTipoValorXml;
-
-const TZIDeXmlNode *Filho(const TZIDeXmlNode *no, const char *nome)
-{
-    return no ? no->Filhos().LocalizarPorNomeLocal(QLatin1String(nome)) : nullptr;
-}
-QString Texto(const TZIDeXmlNode *no, const char *nome) { return ObterConteudoNo(Filho(no, nome), TV::tvTexto).toString(); }
-int Inteiro(const TZIDeXmlNode *no, const char *nome) { return ObterConteudoNo(Filho(no, nome), TV::tvInteiro).toInt(); }
-// Moments keep the offset they were written with.
-QDateTime DataHora(const TZIDeXmlNode *no, const char *nome, TV tipo = TV::tvDataHora)
-{
-    return tipo == TV::tvDataHora ? ObterMomentoNo(Filho(no, nome)) : ObterConteudoNo(Filho(no, nome), tipo).toDateTime();
-}
-double Decimal(const TZIDeXmlNode *no, const char *nome, TV tipo = TV::tvDecimal2)
-{
-    return ObterConteudoNo(Filho(no, nome), tipo).toDouble();
-}
-// Money and quantities, read exactly from the text.
-Currency Dinheiro(const TZIDeXmlNode *no, const char *nome, TV = TV::tvDecimal2)
-{
-    return ObterValorNo(Filho(no, nome));
-}
+// The destination's CNPJ or CPF under the names this group gives them.
 QString CNPJouCPF(const TZIDeXmlNode *no, const char *cnpj, const char *cpf)
 {
     const QString r = Texto(no, cnpj);
     return r.isEmpty() ? Texto(no, cpf) : r;
 }
-QString Atributo(const TZIDeXmlNode *no, const char *nome)
-{
-    return no ? ObterConteudoAtributo(no->Atributos().Localizar(QLatin1String(nome))) : QString();
-}
+
 TZIDeTipoAmbiente Ambiente(const QString &texto)
 {
     bool ok = true;
@@ -53,7 +30,7 @@ TZIDeTipoEvento TipoEvento(const QString &texto)
 }
 const TZIDeXmlNode *Exigir(const TZIDeXmlNode *no, const char *nome)
 {
-    const TZIDeXmlNode *r = Filho(no, nome);
+    const TZIDeXmlNode *r = No(no, nome);
     if (!r)
         throw std::runtime_error(std::string("elemento ausente: ") + nome);
     return r;
@@ -62,9 +39,7 @@ const TZIDeXmlNode *Exigir(const TZIDeXmlNode *no, const char *nome)
 template <typename F>
 void ParaCada(const TZIDeXmlNode *no, const char *nome, F f)
 {
-    if (!no)
-        return;
-    for (TZIDeXmlNode *filho : no->Filhos().LocalizarTodosPorNomeLocal(QLatin1String(nome)))
+    for (TZIDeXmlNode *filho : Todos(no, nome))
         f(filho);
 }
 
@@ -108,7 +83,7 @@ bool TRetEventoNFe::LerXml()
         } else {
             return false;
         }
-        LerSignature(Filho(assinado, "Signature"), Signature);
+        LerSignature(No(assinado, "Signature"), Signature);
         return true;
     } catch (...) {
         return false;
@@ -118,7 +93,7 @@ bool TRetEventoNFe::LerXml()
 void TRetEventoNFe::LerRetorno(const TZIDeXmlNode *no)
 {
     versao = Atributo(no, "versao");
-    idLote = ObterConteudoNo(Filho(no, "idLote"), TV::tvInteiro64).toLongLong();
+    idLote = Inteiro64(no, "idLote");
     const QString amb = Texto(no, "tpAmb");
     if (!amb.isEmpty())
         tpAmb = Ambiente(amb);
@@ -126,8 +101,8 @@ void TRetEventoNFe::LerRetorno(const TZIDeXmlNode *no)
     cOrgao = Inteiro(no, "cOrgao");
     cStat = Inteiro(no, "cStat");
     xMotivo = Texto(no, "xMotivo");
-    for (TZIDeXmlNode *ret : no->Filhos().LocalizarTodos(QStringLiteral("retEvento")))
-        LerRegistro(Filho(ret, "infEvento"));
+    for (TZIDeXmlNode *ret : Todos(no, "retEvento"))
+        LerRegistro(No(ret, "infEvento"));
 }
 
 void TRetEventoNFe::LerRegistro(const TZIDeXmlNode *inf)
@@ -141,7 +116,7 @@ void TRetEventoNFe::LerRegistro(const TZIDeXmlNode *inf)
     r.verAplic = Texto(inf, "verAplic");
     r.cOrgao = Inteiro(inf, "cOrgao");
     // A registration without its status is none.
-    r.cStat = ObterConteudoNo(Exigir(inf, "cStat"), TV::tvInteiro).toInt();
+    r.cStat = Inteiro(Exigir(inf, "cStat"));
     r.xMotivo = Texto(inf, "xMotivo");
     r.chNFe = Texto(inf, "chNFe");
     r.tpEvento = TipoEvento(Texto(inf, "tpEvento"));
@@ -150,29 +125,29 @@ void TRetEventoNFe::LerRegistro(const TZIDeXmlNode *inf)
     r.CNPJCPFDest = CNPJouCPF(inf, "CNPJDest", "CPFDest");
     r.emailDest = Texto(inf, "emailDest");
     r.cOrgaoAutor = Inteiro(inf, "cOrgaoAutor");
-    r.dhRegEvento = DataHora(inf, "dhRegEvento");
+    r.dhRegEvento = Momento(inf, "dhRegEvento");
     r.nProt = Texto(inf, "nProt");
     ParaCada(inf, "chNFePend", [&r](const TZIDeXmlNode *p) {
-        r.chNFePend.New()->chNFePend = ObterConteudoNo(p, TV::tvTexto).toString();
+        r.chNFePend.New()->chNFePend = Texto(p);
     });
 }
 
 void TRetEventoNFe::LerEvento(const TZIDeXmlNode *evento)
 {
-    const TZIDeXmlNode *inf = Filho(evento, "infEvento");
+    const TZIDeXmlNode *inf = No(evento, "infEvento");
     if (!inf)
         return;
     TInfEvento &e = infEvento;
     e.Id = Atributo(inf, "Id");
     e.cOrgao = Inteiro(inf, "cOrgao");
     e.tpAmb = Ambiente(Texto(inf, "tpAmb"));
-    e.CNPJCPF = CNPJouCPF(inf, "CNPJ", "CPF");
+    e.CNPJCPF = CNPJCPF(inf);
     e.chNFe = Texto(inf, "chNFe");
-    e.dhEvento = DataHora(inf, "dhEvento");
+    e.dhEvento = Momento(inf, "dhEvento");
     e.tpEvento = TipoEvento(Texto(inf, "tpEvento"));
     e.nSeqEvento = Inteiro(inf, "nSeqEvento");
     e.verEvento = Texto(inf, "verEvento");
-    if (const TZIDeXmlNode *det = Filho(inf, "detEvento"))
+    if (const TZIDeXmlNode *det = No(inf, "detEvento"))
         LerDetEvento(det);
 }
 
@@ -189,44 +164,44 @@ void TRetEventoNFe::LerDetEvento(const TZIDeXmlNode *no)
     if (const QString t = Texto(no, "tpAutor"); !t.isEmpty())
         d.tpAutor = StrToTipoAutor(ok, t);
     d.verAplic = Texto(no, "verAplic");
-    d.dhEmi = DataHora(no, "dhEmi");
+    d.dhEmi = Momento(no, "dhEmi");
     if (const QString t = Texto(no, "tpNF"); !t.isEmpty())
         d.tpNF = StrParaTpNF(ok, t);
     d.IE = Texto(no, "IE");
-    d.dhEntrega = DataHora(no, "dhEntrega");
+    d.dhEntrega = Momento(no, "dhEntrega");
     d.nDoc = Texto(no, "nDoc");
     d.xNome = Texto(no, "xNome");
     // Coordinates are the only signed values of an event.
-    d.latGPS = ObterDecimalComSinalNo(Filho(no, "latGPS"));
-    d.longGPS = ObterDecimalComSinalNo(Filho(no, "longGPS"));
+    d.latGPS = ObterDecimalComSinalNo(No(no, "latGPS"));
+    d.longGPS = ObterDecimalComSinalNo(No(no, "longGPS"));
     d.hashComprovante = Texto(no, "hashComprovante");
-    d.dhHashComprovante = DataHora(no, "dhHashComprovante");
+    d.dhHashComprovante = Momento(no, "dhHashComprovante");
     d.nProtEvento = Texto(no, "nProtEvento");
     d.idPedidoCancelado = Texto(no, "idPedidoCancelado");
     if (const QString t = Texto(no, "tpAutorizacao"); !t.isEmpty())
         d.tpAutorizacao = StrToAutorizacao(ok, t);
-    d.dhTentativaEntrega = DataHora(no, "dhTentativaEntrega");
+    d.dhTentativaEntrega = Momento(no, "dhTentativaEntrega");
     d.nTentativa = Inteiro(no, "nTentativa");
     d.tpMotivo = StrToTpMotivo(ok, Texto(no, "tpMotivo"));
     d.xJustMotivo = Texto(no, "xJustMotivo");
     d.hashTentativaEntrega = Texto(no, "hashTentativaEntrega");
-    d.dhHashTentativaEntrega = DataHora(no, "dhHashTentativaEntrega");
+    d.dhHashTentativaEntrega = Momento(no, "dhHashTentativaEntrega");
 
-    if (const TZIDeXmlNode *dest = Filho(no, "dest")) {
+    if (const TZIDeXmlNode *dest = No(no, "dest")) {
         d.dest.UF = Texto(dest, "UF");
-        d.dest.CNPJCPF = CNPJouCPF(dest, "CNPJ", "CPF");
+        d.dest.CNPJCPF = CNPJCPF(dest);
         d.dest.idEstrangeiro = Texto(dest, "idEstrangeiro");
         d.dest.IE = Texto(dest, "IE");
         d.vNF = Dinheiro(dest, "vNF");
         d.vICMS = Dinheiro(dest, "vICMS");
         d.vST = Dinheiro(dest, "vST");
     }
-    if (const TZIDeXmlNode *aut = Filho(no, "autXML"))
-        d.autXML.New()->CNPJCPF = CNPJouCPF(aut, "CNPJ", "CPF");
+    if (const TZIDeXmlNode *aut = No(no, "autXML"))
+        d.autXML.New()->CNPJCPF = CNPJCPF(aut);
     ParaCada(no, "itemPedido", [&d](const TZIDeXmlNode *it) {
         TitemPedidoCollectionItem *i = d.itemPedido.New();
         i->numItem = Inteiro(it, "numItem");
-        i->qtdeItem = Dinheiro(it, "qtdeItem", TV::tvDecimal4);
+        i->qtdeItem = Dinheiro(it, "qtdeItem");
     });
     ParaCada(no, "detPag", [&d](const TZIDeXmlNode *p) {
         bool okPag = true;
@@ -236,7 +211,7 @@ void TRetEventoNFe::LerDetEvento(const TZIDeXmlNode *no)
             i->tPag = StrToFormaPagamento(okPag, t);
         i->xPag = Texto(p, "xPag");
         i->vPag = Dinheiro(p, "vPag");
-        i->dPag = DataHora(p, "dPag", TV::tvData);
+        i->dPag = Data(p, "dPag");
         i->CNPJPag = Texto(p, "CNPJPag");
         i->UFPag = Texto(p, "UFPag");
         i->CNPJIF = Texto(p, "CNPJIF");
@@ -274,7 +249,7 @@ void TRetEventoNFe::LerDetEventoReforma(const TZIDeXmlNode *no)
     case E::teImporALCZFM:
         lista("gConsumo", d.gConsumoZFM, [&](TgConsumoZFMCollectionItem *i, const TZIDeXmlNode *el) {
             par(i, el);
-            if (const TZIDeXmlNode *g = Filho(el, "gControleEstoque")) {
+            if (const TZIDeXmlNode *g = No(el, "gControleEstoque")) {
                 i->gControleEstoque.qtde = Decimal(g, "qtde", TV::tvDecimal4);
                 i->gControleEstoque.unidade = Texto(g, "unidade");
             }
@@ -283,7 +258,7 @@ void TRetEventoNFe::LerDetEventoReforma(const TZIDeXmlNode *no)
     case E::tePerecPerdaRouboFurtoTranspContratFornec:
         lista("gPerecimento", d.gPerecimentoForn, [&](TgPerecimentoFornCollectionItem *i, const TZIDeXmlNode *el) {
             par(i, el);
-            if (const TZIDeXmlNode *g = Filho(el, "gControleEstoque")) {
+            if (const TZIDeXmlNode *g = No(el, "gControleEstoque")) {
                 i->gControleEstoque.qPerecimento = Decimal(g, "qPerecimento", TV::tvDecimal4);
                 i->gControleEstoque.uPerecimento = Texto(g, "uPerecimento");
                 i->gControleEstoque.vIBS = Decimal(g, "vIBS");
@@ -295,14 +270,14 @@ void TRetEventoNFe::LerDetEventoReforma(const TZIDeXmlNode *no)
         lista("gItemNaoFornecido", d.gItemNaoFornecido,
               [&](TgItemNaoFornecidoCollectionItem *i, const TZIDeXmlNode *el) {
                   par(i, el);
-                  if (const TZIDeXmlNode *g = Filho(el, "gControleEstoque")) {
+                  if (const TZIDeXmlNode *g = No(el, "gControleEstoque")) {
                       i->gControleEstoque.qNaoFornecida = Decimal(g, "qNaoFornecida", TV::tvDecimal4);
                       i->gControleEstoque.uNaoFornecida = Texto(g, "uNaoFornecida");
                   }
               });
         break;
     case E::teAtualizacaoDataPrevisaoEntrega:
-        d.dPrevEntrega = DataHora(no, "dPrevEntrega", TV::tvData);
+        d.dPrevEntrega = Data(no, "dPrevEntrega");
         break;
     case E::teSolicApropCredPres:
         lista("gCredPres", d.gCredPres, [&](TgCredPresCollectionItem *i, const TZIDeXmlNode *el) {
@@ -315,18 +290,18 @@ void TRetEventoNFe::LerDetEventoReforma(const TZIDeXmlNode *no)
                 g.pCredPres = Decimal(gn, "pCredPres");
                 g.vCredPres = Decimal(gn, "vCredPres");
             };
-            grupo(i->gIBS, Filho(el, "gIBS"));
-            grupo(i->gCBS, Filho(el, "gCBS"));
+            grupo(i->gIBS, No(el, "gIBS"));
+            grupo(i->gCBS, No(el, "gCBS"));
         });
         break;
     case E::teDestItemConsPessoal:
         lista("gConsumo", d.gConsumo, [&](TgConsumoCollectionItem *i, const TZIDeXmlNode *el) {
             par(i, el);
-            if (const TZIDeXmlNode *g = Filho(el, "gControleEstoque")) {
+            if (const TZIDeXmlNode *g = No(el, "gControleEstoque")) {
                 i->gControleEstoque.qConsumo = Decimal(g, "qConsumo", TV::tvDecimal4);
                 i->gControleEstoque.uConsumo = Texto(g, "uConsumo");
             }
-            if (const TZIDeXmlNode *r = Filho(el, "DFeReferenciado")) {
+            if (const TZIDeXmlNode *r = No(el, "DFeReferenciado")) {
                 i->DFeReferenciado.nItem = Inteiro(r, "nItem");
                 i->DFeReferenciado.chaveAcesso = Texto(r, "chaveAcesso");
             }
@@ -335,7 +310,7 @@ void TRetEventoNFe::LerDetEventoReforma(const TZIDeXmlNode *no)
     case E::tePerecPerdaRouboFurtoTranspContratAqu:
         lista("gPerecimento", d.gPerecimento, [&](TgPerecimentoCollectionItem *i, const TZIDeXmlNode *el) {
             par(i, el);
-            if (const TZIDeXmlNode *g = Filho(el, "gControleEstoque")) {
+            if (const TZIDeXmlNode *g = No(el, "gControleEstoque")) {
                 i->gControleEstoque.qPerecimento = Decimal(g, "qPerecimento", TV::tvDecimal4);
                 i->gControleEstoque.uPerecimento = Texto(g, "uPerecimento");
             }
@@ -349,7 +324,7 @@ void TRetEventoNFe::LerDetEventoReforma(const TZIDeXmlNode *no)
     case E::teImobilizacaoItem:
         lista("gImobilizacao", d.gImobilizacao, [&](TgImobilizacaoCollectionItem *i, const TZIDeXmlNode *el) {
             par(i, el);
-            if (const TZIDeXmlNode *g = Filho(el, "gControleEstoque")) {
+            if (const TZIDeXmlNode *g = No(el, "gControleEstoque")) {
                 i->gControleEstoque.qImobilizado = Decimal(g, "qImobilizado", TV::tvDecimal4);
                 i->gControleEstoque.uImobilizado = Texto(g, "uImobilizado");
             }
@@ -358,7 +333,7 @@ void TRetEventoNFe::LerDetEventoReforma(const TZIDeXmlNode *no)
     case E::teSolicApropCredCombustivel:
         lista("gConsumoComb", d.gConsumoComb, [&](TgConsumoCombCollectionItem *i, const TZIDeXmlNode *el) {
             par(i, el);
-            if (const TZIDeXmlNode *g = Filho(el, "gControleEstoque")) {
+            if (const TZIDeXmlNode *g = No(el, "gControleEstoque")) {
                 i->gControleEstoque.qComb = Decimal(g, "qComb", TV::tvDecimal4);
                 i->gControleEstoque.uComb = Texto(g, "uComb");
             }

@@ -1,6 +1,7 @@
 #include "dfe/messages/ZIDeRetInutNFe.h"
 
 #include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 
 #include <stdexcept>
 
@@ -8,14 +9,15 @@ bool TRetInutNFe::LerXml()
 {
     return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
+        using namespace LeituraXml;
         ExigirRaiz(raiz, {QStringLiteral("retInutNFe"), QStringLiteral("procInutNFe")}, {kNamespaceNFe});
         versao = Atributo(raiz, "versao");
         const TZIDeXmlNode *resposta = raiz;
         if (raiz->ObterNomeLocal() == QLatin1String("procInutNFe")) {
-            resposta = Filho(raiz, "retInutNFe");
+            resposta = No(raiz, "retInutNFe");
             ExigirRaiz(resposta, {QStringLiteral("retInutNFe")}, {kNamespaceNFe});
         }
-        const TZIDeXmlNode *inf = Filho(resposta, "infInut");
+        const TZIDeXmlNode *inf = No(resposta, "infInut");
         if (!inf)
             throw std::runtime_error("resposta sem infInut");
         Id = Atributo(inf, "Id");
@@ -25,7 +27,7 @@ bool TRetInutNFe::LerXml()
         xMotivo = Texto(inf, "xMotivo");
         cUF = Inteiro(inf, "cUF");
         ano = Inteiro(inf, "ano");
-        CNPJCPF = CNPJouCPF(inf);
+        CNPJCPF = LeituraXml::CNPJCPF(inf);
         mod = Inteiro(inf, "mod");
         serie = Inteiro(inf, "serie");
         nNFIni = Inteiro(inf, "nNFIni");

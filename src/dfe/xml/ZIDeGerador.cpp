@@ -164,21 +164,14 @@ void TGerador::GerarCampo(TTipoValorXml Tipo, const QString &IDIn, const QString
     const TValorXmlFormatado f = FormatarValorXml(Tipo, Valor, Min, Max, Ocorrencia, formato);
     const QString &Conteudo = f.Conteudo;
     const bool Vazio = f.Vazio;
-    const int TamMin = f.TamMin;
-    const int TamMax = f.TamMax;
     if (f.DigitosInvalidos)
         AdicionarAlerta(ID, nome, Descricao, ERR_MSG_INVALIDO);
 
-    QString Alerta;
-    if (Ocorrencia == 1 && Vazio && Min > 0)
-        Alerta = ERR_MSG_VAZIO;
-    const int tamanho = int(Conteudo.toUtf8().size());
-    if (Alerta.isEmpty() && tamanho > 0 && tamanho < TamMin)
-        Alerta = ERR_MSG_MENOR;
-    if (tamanho > TamMax)
-        Alerta = ERR_MSG_MAIOR;
-    if (!Alerta.isEmpty() && !Alerta.contains(ERR_MSG_VAZIO) && !Vazio)
-        Alerta += QStringLiteral(" [") + TextoDoValorXml(Valor) + QLatin1Char(']');
+    // Counted as the writer base counts: characters of the text as it is written.
+    const QString escrito = ParseTextoXML ? FiltrarTextoConteudo(m_opcoes.RetirarEspacos, Conteudo, m_opcoes.RetirarAcentos,
+                                                                 true, m_opcoes.QuebraLinha)
+                                          : Conteudo;
+    const QString Alerta = AlertaTamanhoXml(f, escrito, Min, Ocorrencia, Valor);
     AdicionarAlerta(ID, nome, Descricao, Alerta);
 
     if (m_opcoes.SomenteValidar)

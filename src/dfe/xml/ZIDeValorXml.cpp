@@ -279,3 +279,29 @@ TValorXmlFormatado FormatarValorXml(TTipoValorXml Tipo, const QVariant &Valor, i
     }
     return f;
 }
+
+QString AlertaTamanhoXml(const TValorXmlFormatado &f, const QString &escrito, int Min, int Ocorrencia,
+                         const QVariant &Valor)
+{
+    // Message texts as ERR_MSG_VAZIO, ERR_MSG_MENOR and ERR_MSG_MAIOR of the writer base.
+    static const QString vazio = QStringLiteral("Nenhum valor informado");
+    QString alerta;
+    if (Ocorrencia == 1 && f.Vazio && Min > 0)
+        alerta = vazio;
+    const qsizetype tam = escrito.toUcs4().size();
+    if (alerta.isEmpty() && tam >= 2 && tam < f.TamMin)
+        alerta = QStringLiteral("Tamanho menor que o mínimo permitido");
+    if (tam > f.TamMax)
+        alerta = QStringLiteral("Tamanho maior que o máximo permitido");
+    if (!alerta.isEmpty() && !alerta.contains(vazio) && !f.Vazio)
+        alerta += QStringLiteral(" [") + TextoDoValorXml(Valor) + QLatin1Char(']');
+    return alerta;
+}
+
+namespace EscritaXml {
+
+QString SomenteNumeros(const QString &texto) { return Texto::SoNumeros(texto, true); }
+
+bool Presente(const QString &texto) { return !texto.trimmed().isEmpty(); }
+
+} // namespace EscritaXml

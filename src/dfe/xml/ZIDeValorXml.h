@@ -28,8 +28,24 @@ struct TOpcoesValorXml
 TValorXmlFormatado FormatarValorXml(TTipoValorXml Tipo, const QVariant &Valor, int Min, int Max,
                                     int Ocorrencia, const TOpcoesValorXml &opcoes);
 
+// The length alert of a field, the one rule of the writer base and of the text
+// generator (empty when none): a mandatory empty value with a minimum above 0 is
+// "Nenhum valor informado"; otherwise the text as written, counted in characters
+// as the schemas count them, is too short from two characters up when below the
+// minimum, and too long above the maximum. A value shown after the alert.
+QString AlertaTamanhoXml(const TValorXmlFormatado &f, const QString &escrito, int Min, int Ocorrencia,
+                         const QVariant &Valor);
+
 // The value in its own text form, as shown after an alert.
 QString TextoDoValorXml(const QVariant &v);
 
 // Decimal places of a tvDecimalN type; -1 for the other types.
 int CasasDoTipoXml(TTipoValorXml t);
+
+// Text helpers of every family's writer.
+namespace EscritaXml {
+// The ASCII digits of the text, in order ("" when there are none).
+QString SomenteNumeros(const QString &texto);
+// Not empty once trimmed.
+bool Presente(const QString &texto);
+} // namespace EscritaXml

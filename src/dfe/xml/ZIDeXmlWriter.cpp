@@ -187,8 +187,6 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
     const TValorXmlFormatado f = FormatarValorXml(Tipo, Valor, Min, Max, Ocorrencia, formato);
     const QString &Conteudo = f.Conteudo;
     const bool Vazio = f.Vazio;
-    const int TamMin = f.TamMin;
-    const int TamMax = f.TamMax;
     if (f.DigitosInvalidos)
         AdicionarAlerta(ID, TAG, Descricao, ERR_MSG_INVALIDO);
 
@@ -198,16 +196,7 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
                                                                  true, opc->QuebraLinha)
                                           : Conteudo;
     const QList<uint> caracteres = escrito.toUcs4();
-    QString Alerta;
-    if (Ocorrencia == 1 && Vazio && Min > 0)
-        Alerta = ERR_MSG_VAZIO;
-    const int tam = int(caracteres.size());
-    if (Alerta.isEmpty() && tam >= 2 && tam < TamMin)
-        Alerta = ERR_MSG_MENOR;
-    if (tam > TamMax)
-        Alerta = ERR_MSG_MAIOR;
-    if (!Alerta.isEmpty() && !Alerta.contains(ERR_MSG_VAZIO) && !Vazio)
-        Alerta += QStringLiteral(" [") + TextoDoValorXml(Valor) + QLatin1Char(']');
+    const QString Alerta = AlertaTamanhoXml(f, escrito, Min, Ocorrencia, Valor);
     AdicionarAlerta(ID, TAG, Descricao, Alerta);
     // The fiscal schemas take no character above U+00FF in a text; with accent
     // removal off such a character would make the document invalid.

@@ -1,6 +1,7 @@
 #include "nfe/messages/ZIDeAdmCSCNFCe.h"
 
 #include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeGerador.h"
 
 QString TAdmCSCNFCe::GerarXml() const
@@ -30,6 +31,7 @@ bool TRetAdmCSCNFCe::LerXml()
 {
     return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
+        using namespace LeituraXml;
         ExigirRaiz(raiz, {QStringLiteral("retAdmCscNFCe")}, {kNamespaceNFe});
         bool ok = false;
         versao = Atributo(raiz, "versao");
@@ -38,7 +40,7 @@ bool TRetAdmCSCNFCe::LerXml()
         cStat = InteiroObrigatorio(raiz, "cStat");
         xMotivo = Texto(raiz, "xMotivo");
         m_dadosCsc->Clear();
-        for (const TZIDeXmlNode *d : Filhos(raiz, "dadosCsc")) {
+        for (const TZIDeXmlNode *d : Todos(raiz, "dadosCsc")) {
             TRetdadosCscCollectionItem *item = m_dadosCsc->New();
             item->idCsc = Inteiro(d, "idCsc");
             item->CSC = Texto(d, "codigoCsc");

@@ -1,46 +1,15 @@
 #include "nfe/xml/NFeXmlReader.h"
 
 #include "dfe/codes/ZAZOdAzududiza.h"
-#include "nfe/xml/NFeXmlReaderApoio.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 
-#include <libxml/tree.h>
-
-#include <cmath>
 #include <stdexcept>
 
-using namespace NFeLeitura;
+using namespace LeituraXml;
 
 namespace {
 
-// The element's name as written, with its namespace prefix.
-QString NomeQualificado(const TZIDeXmlNode *no)
-{
-    const _xmlNode *n = no->NoLibXml();
-    if (n->ns && n->ns->prefix)
-        return QString::fromUtf8(reinterpret_cast<const char *>(n->ns->prefix)) + QLatin1Char(':') + no->ObterNome();
-    return no->ObterNome();
-}
-
 [[noreturn]] void Falhar(const QString &mensagem) { throw std::runtime_error(mensagem.toStdString()); }
-
-// "4.00" -> 4, "3,10" -> 3.1; with several separators only the last counts.
-// Only digits and separators: "NaN", "Infinity", "1e3", signs and blanks are refused.
-double LerVersao(const QString &original)
-{
-    QString t = original.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    const int ultimo = t.lastIndexOf(QLatin1Char('.'));
-    if (ultimo >= 0)
-        t = t.left(ultimo).remove(QLatin1Char('.')) + t.mid(ultimo);
-    bool ok = !t.isEmpty() && t != QLatin1String(".");
-    for (QChar c : t)
-        if (c != QLatin1Char('.') && (c < QLatin1Char('0') || c > QLatin1Char('9')))
-            ok = false;
-    const double v = ok ? t.toDouble(&ok) : 0;
-    if (!ok || !std::isfinite(v))
-        throw ZAZOdAzududiza(QStringLiteral("\"%1\" não é um valor numérico válido").arg(original));
-    return v;
-}
 
 } // namespace
 
@@ -75,7 +44,7 @@ bool TNFeXmlReader::LerXml()
     m_nfe->infNFe.Id = valor;
     if (!Atributo(infNFe, "versao", valor))
         Falhar(QStringLiteral("Não encontrei o atributo: versao"));
-    m_nfe->infNFe.versao = LerVersao(valor);
+    m_nfe->infNFe.versao = LeituraXml::Versao(infNFe);
 
     LerIde(No(infNFe, "ide"));
     LerEmit(No(infNFe, "emit"));
@@ -105,7 +74,7 @@ bool TNFeXmlReader::LerXml()
 
 void TNFeXmlReader::LerProtNFe(const TZIDeXmlNode *no)
 {
-    const TZIDeXmlNode *inf = NoLocal(no, "infProt");
+    const TZIDeXmlNode *inf = No(no, "infProt");
     if (!inf)
         return;
     TProcNFe &p = m_nfe->protNFe;
@@ -120,5 +89,5 @@ void TNFeXmlReader::LerProtNFe(const TZIDeXmlNode *no)
     p.xMotivo = Texto(inf, "xMotivo");
     p.cMsg = Inteiro(inf, "cMsg");
     p.xMsg = Texto(inf, "xMsg");
-    LerSignature(NoLocal(no, "Signature"), p.Signature);
+    LerSignature(No(no, "Signature"), p.Signature);
 }

@@ -1,9 +1,9 @@
 // Items and product groups of the NF-e reader.
 #include "nfe/xml/NFeXmlReader.h"
 
-#include "nfe/xml/NFeXmlReaderApoio.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 
-using namespace NFeLeitura;
+using namespace LeituraXml;
 
 void TNFeXmlReader::LerDet(const TZIDeXmlNode *no)
 {
@@ -44,23 +44,23 @@ void TNFeXmlReader::LerDetProd(TDetCollectionItem &item, const TZIDeXmlNode *no)
         p.cBenef = Texto(no, "cBenef");
         for (const TZIDeXmlNode *g : Todos(no, "gCred")) {
             TCredPresumidoCollectionItem *c = p.gCred.New();
-            c->cCredPresumido = Texto(NoLocal(g, "cCredPresumido"));
-            c->pCredPresumido = Real(NoLocal(g, "pCredPresumido"), TV::tvDecimal4);
-            c->vCredPresumido = Real(NoLocal(g, "vCredPresumido"), TV::tvDecimal2);
+            c->cCredPresumido = Texto(No(g, "cCredPresumido"));
+            c->pCredPresumido = Decimal(No(g, "pCredPresumido"), TV::tvDecimal4);
+            c->vCredPresumido = Decimal(No(g, "vCredPresumido"), TV::tvDecimal2);
         }
     }
     p.tpCredPresIBSZFM = StrToTpCredPresIBSZFM(Texto(no, "tpCredPresIBSZFM"));
     p.EXTIPI = Texto(no, "EXTIPI");
     p.SetCFOP(Texto(no, "CFOP"));
     p.uCom = Texto(no, "uCom");
-    p.qCom = Dinheiro(no, "qCom", TV::tvDecimal4);
-    p.vUnCom = Real(no, "vUnCom", TV::tvDecimal10);
+    p.qCom = Dinheiro(no, "qCom");
+    p.vUnCom = Decimal(no, "vUnCom", TV::tvDecimal10);
     p.vProd = Dinheiro(no, "vProd");
     p.cEANTrib = Texto(no, "cEANTrib");
     p.cBarraTrib = Texto(no, "cBarraTrib");
     p.uTrib = Texto(no, "uTrib");
-    p.qTrib = Dinheiro(no, "qTrib", TV::tvDecimal4);
-    p.vUnTrib = Real(no, "vUnTrib", TV::tvDecimal10);
+    p.qTrib = Dinheiro(no, "qTrib");
+    p.vUnTrib = Decimal(no, "vUnTrib", TV::tvDecimal10);
     p.vFrete = Dinheiro(no, "vFrete");
     p.vSeg = Dinheiro(no, "vSeg");
     p.vDesc = Dinheiro(no, "vDesc");
@@ -85,7 +85,7 @@ void TNFeXmlReader::LerDetProd(TDetCollectionItem &item, const TZIDeXmlNode *no)
         if (const TZIDeXmlNode *ind = No(exp, "exportInd")) {
             e->nRE = Texto(ind, "nRE");
             e->chNFe = Texto(ind, "chNFe");
-            e->qExport = Dinheiro(ind, "qExport", TV::tvDecimal4);
+            e->qExport = Dinheiro(ind, "qExport");
         }
     }
 
@@ -93,7 +93,7 @@ void TNFeXmlReader::LerDetProd(TDetCollectionItem &item, const TZIDeXmlNode *no)
     for (const TZIDeXmlNode *r : Todos(no, "rastro")) {
         TRastroCollectionItem *i = p.rastro.New();
         i->nLote = Texto(r, "nLote");
-        i->qLote = Dinheiro(r, "qLote", TV::tvDecimal3);
+        i->qLote = Dinheiro(r, "qLote");
         i->dFab = Data(r, "dFab");
         i->dVal = Data(r, "dVal");
         i->cAgreg = Texto(r, "cAgreg");
@@ -107,7 +107,7 @@ void TNFeXmlReader::LerDetProd(TDetCollectionItem &item, const TZIDeXmlNode *no)
         i->cProdANVISA = Texto(m, "cProdANVISA");
         i->xMotivoIsencao = Texto(m, "xMotivoIsencao");
         i->nLote = Texto(m, "nLote");
-        i->qLote = Dinheiro(m, "qLote", TV::tvDecimal3);
+        i->qLote = Dinheiro(m, "qLote");
         i->dFab = Data(m, "dFab");
         i->dVal = Data(m, "dVal");
         i->vPMC = Dinheiro(m, "vPMC");
@@ -188,34 +188,34 @@ void TNFeXmlReader::LerDetProdComb(TProd &prod, const TZIDeXmlNode *no)
         return;
     TComb &c = prod.comb;
     c.cProdANP = Inteiro(no, "cProdANP");
-    c.pMixGN = Dinheiro(no, "pMixGN", TV::tvDecimal4);
+    c.pMixGN = Dinheiro(no, "pMixGN");
     c.descANP = Texto(no, "descANP");
-    c.pGLP = Dinheiro(no, "pGLP", TV::tvDecimal4);
-    c.pGNn = Dinheiro(no, "pGNn", TV::tvDecimal4);
-    c.pGNi = Dinheiro(no, "pGNi", TV::tvDecimal4);
+    c.pGLP = Dinheiro(no, "pGLP");
+    c.pGNn = Dinheiro(no, "pGNn");
+    c.pGNi = Dinheiro(no, "pGNi");
     c.vPart = Dinheiro(no, "vPart");
     c.CODIF = Texto(no, "CODIF");
-    c.qTemp = Dinheiro(no, "qTemp", TV::tvDecimal4);
+    c.qTemp = Dinheiro(no, "qTemp");
     c.UFCons = Texto(no, "UFCons");
     c.ICMSCons.UFCons = Texto(no, "UFcons");
     if (const TZIDeXmlNode *cide = No(no, "CIDE")) {
-        c.CIDE.qBCProd = Dinheiro(cide, "qBCProd", TV::tvDecimal4);
-        c.CIDE.vAliqProd = Dinheiro(cide, "vAliqProd", TV::tvDecimal4);
+        c.CIDE.qBCProd = Dinheiro(cide, "qBCProd");
+        c.CIDE.vAliqProd = Dinheiro(cide, "vAliqProd");
         c.CIDE.vCIDE = Dinheiro(cide, "vCIDE");
     }
     if (const TZIDeXmlNode *enc = No(no, "encerrante")) {
         c.encerrante.nBico = Inteiro(enc, "nBico");
         c.encerrante.nBomba = Inteiro(enc, "nBomba");
         c.encerrante.nTanque = Inteiro(enc, "nTanque");
-        c.encerrante.vEncIni = Dinheiro(enc, "vEncIni", TV::tvDecimal3);
-        c.encerrante.vEncFin = Dinheiro(enc, "vEncFin", TV::tvDecimal3);
+        c.encerrante.vEncIni = Dinheiro(enc, "vEncIni");
+        c.encerrante.vEncFin = Dinheiro(enc, "vEncFin");
     }
-    c.pBio = Dinheiro(no, "pBio", TV::tvDecimal4);
+    c.pBio = Dinheiro(no, "pBio");
     for (const TZIDeXmlNode *o : Todos(no, "origComb")) {
         TorigCombCollectionItem *i = c.origComb.New();
         i->indImport = Codigo(o, "indImport", StrToIndImport);
         i->cUFOrig = Inteiro(o, "cUFOrig");
-        i->pOrig = Dinheiro(o, "pOrig", TV::tvDecimal4);
+        i->pOrig = Dinheiro(o, "pOrig");
     }
     if (const TZIDeXmlNode *g = No(no, "ICMSComb")) {
         c.ICMSComb.vBCICMS = Dinheiro(g, "vBCICMS");

@@ -1,9 +1,9 @@
 // Identification, referenced documents and parties of the NF-e reader.
 #include "nfe/xml/NFeXmlReader.h"
 
-#include "nfe/xml/NFeXmlReaderApoio.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 
-using namespace NFeLeitura;
+using namespace LeituraXml;
 
 void TNFeXmlReader::LerIde(const TZIDeXmlNode *no)
 {
@@ -99,7 +99,7 @@ void TNFeXmlReader::LerIdeGCompraGov(const TZIDeXmlNode *no)
         return;
     TgCompraGov &g = m_nfe->ide.gCompraGov;
     g.tpEnteGov = TextoParaTpEnteGov(Texto(no, "tpEnteGov"));
-    g.pRedutor = Real(no, "pRedutor", TV::tvDecimal4);
+    g.pRedutor = Decimal(no, "pRedutor", TV::tvDecimal4);
     g.tpOperGov = TextoParaTpOperGov(Texto(no, "tpOperGov"));
 }
 

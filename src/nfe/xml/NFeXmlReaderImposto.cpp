@@ -2,14 +2,14 @@
 // COFINS, ISSQN, the ICMS of the destination state and the IS/IBS/CBS groups.
 #include "nfe/xml/NFeXmlReader.h"
 
-#include "nfe/xml/NFeXmlReaderApoio.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 
-using namespace NFeLeitura;
+using namespace LeituraXml;
 
 namespace {
 
 // Reform values are doubles: two places unless named otherwise.
-double R(const TZIDeXmlNode *no, const char *nome, TV tipo = TV::tvDecimal2) { return Real(no, nome, tipo); }
+double R(const TZIDeXmlNode *no, const char *nome, TV tipo = TV::tvDecimal2) { return Decimal(no, nome, tipo); }
 constexpr TV D4 = TV::tvDecimal4;
 
 // "2026-03" -> 2026-03-01.
@@ -145,12 +145,12 @@ void TNFeXmlReader::LerDetImposto(TDetCollectionItem &item, const TZIDeXmlNode *
             if (const TZIDeXmlNode *grupo = No(icms, tag))
                 LerICMSGrupo(imp.ICMS, grupo);
         TCSTIcms &cst = imp.ICMS.CST;
-        if (NoLocal(icms, "ICMSPart")) {
+        if (No(icms, "ICMSPart")) {
             if (cst == TCSTIcms::cst10)
                 cst = TCSTIcms::cstPart10;
             else if (cst == TCSTIcms::cst90)
                 cst = TCSTIcms::cstPart90;
-        } else if (NoLocal(icms, "ICMSST")) {
+        } else if (No(icms, "ICMSST")) {
             if (cst == TCSTIcms::cst41)
                 cst = TCSTIcms::cstRep41;
             else if (cst == TCSTIcms::cst60)
@@ -183,8 +183,8 @@ void TNFeXmlReader::LerDetImposto(TDetCollectionItem &item, const TZIDeXmlNode *
         if (const TZIDeXmlNode *trib = No(g, "IPITrib")) {
             ipi.CST = Codigo(trib, "CST", StrToCSTIPI);
             ipi.vBC = Dinheiro(trib, "vBC");
-            ipi.qUnid = Dinheiro(trib, "qUnid", D4);
-            ipi.vUnid = Dinheiro(trib, "vUnid", D4);
+            ipi.qUnid = Dinheiro(trib, "qUnid");
+            ipi.vUnid = Dinheiro(trib, "vUnid");
             ipi.pIPI = Dinheiro(trib, "pIPI");
             ipi.vIPI = Dinheiro(trib, "vIPI");
         }
@@ -209,8 +209,8 @@ void TNFeXmlReader::LerDetImposto(TDetCollectionItem &item, const TZIDeXmlNode *
         }
         if (const TZIDeXmlNode *s = No(g, "PISQtde")) {
             pis.CST = Codigo(s, "CST", StrParaCSTPIS);
-            pis.qBCProd = Dinheiro(s, "qBCProd", D4);
-            pis.vAliqProd = Dinheiro(s, "vAliqProd", D4);
+            pis.qBCProd = Dinheiro(s, "qBCProd");
+            pis.vAliqProd = Dinheiro(s, "vAliqProd");
             pis.vPIS = Dinheiro(s, "vPIS");
         }
         if (const TZIDeXmlNode *s = No(g, "PISNT"))
@@ -219,8 +219,8 @@ void TNFeXmlReader::LerDetImposto(TDetCollectionItem &item, const TZIDeXmlNode *
             pis.CST = Codigo(s, "CST", StrParaCSTPIS);
             pis.vBC = Dinheiro(s, "vBC");
             pis.pPIS = Dinheiro(s, "pPIS");
-            pis.qBCProd = Dinheiro(s, "qBCProd", D4);
-            pis.vAliqProd = Dinheiro(s, "vAliqProd", D4);
+            pis.qBCProd = Dinheiro(s, "qBCProd");
+            pis.vAliqProd = Dinheiro(s, "vAliqProd");
             pis.vPIS = Dinheiro(s, "vPIS");
         }
     }
@@ -228,8 +228,8 @@ void TNFeXmlReader::LerDetImposto(TDetCollectionItem &item, const TZIDeXmlNode *
         TPISST &st = imp.PISST;
         st.vBC = Dinheiro(g, "vBC");
         st.pPIS = Dinheiro(g, "pPIS");
-        st.qBCProd = Dinheiro(g, "qBCProd", D4);
-        st.vAliqProd = Dinheiro(g, "vAliqProd", D4);
+        st.qBCProd = Dinheiro(g, "qBCProd");
+        st.vAliqProd = Dinheiro(g, "vAliqProd");
         st.vPIS = Dinheiro(g, "vPIS");
         st.indSomaPISST = Codigo(g, "indSomaPISST", StrToIndSomaPISST);
     }
@@ -244,8 +244,8 @@ void TNFeXmlReader::LerDetImposto(TDetCollectionItem &item, const TZIDeXmlNode *
         }
         if (const TZIDeXmlNode *s = No(g, "COFINSQtde")) {
             cof.CST = Codigo(s, "CST", StrParaCSTCOFINS);
-            cof.qBCProd = Dinheiro(s, "qBCProd", D4);
-            cof.vAliqProd = Dinheiro(s, "vAliqProd", D4);
+            cof.qBCProd = Dinheiro(s, "qBCProd");
+            cof.vAliqProd = Dinheiro(s, "vAliqProd");
             cof.vCOFINS = Dinheiro(s, "vCOFINS");
         }
         if (const TZIDeXmlNode *s = No(g, "COFINSNT"))
@@ -254,8 +254,8 @@ void TNFeXmlReader::LerDetImposto(TDetCollectionItem &item, const TZIDeXmlNode *
             cof.CST = Codigo(s, "CST", StrParaCSTCOFINS);
             cof.vBC = Dinheiro(s, "vBC");
             cof.pCOFINS = Dinheiro(s, "pCOFINS");
-            cof.qBCProd = Dinheiro(s, "qBCProd", D4);
-            cof.vAliqProd = Dinheiro(s, "vAliqProd", D4);
+            cof.qBCProd = Dinheiro(s, "qBCProd");
+            cof.vAliqProd = Dinheiro(s, "vAliqProd");
             cof.vCOFINS = Dinheiro(s, "vCOFINS");
         }
     }
@@ -263,8 +263,8 @@ void TNFeXmlReader::LerDetImposto(TDetCollectionItem &item, const TZIDeXmlNode *
         TCOFINSST &st = imp.COFINSST;
         st.vBC = Dinheiro(g, "vBC");
         st.pCOFINS = Dinheiro(g, "pCOFINS");
-        st.qBCProd = Dinheiro(g, "qBCProd", D4);
-        st.vAliqProd = Dinheiro(g, "vAliqProd", D4);
+        st.qBCProd = Dinheiro(g, "qBCProd");
+        st.vAliqProd = Dinheiro(g, "vAliqProd");
         st.vCOFINS = Dinheiro(g, "vCOFINS");
         st.indSomaCOFINSST = Codigo(g, "indSomaCOFINSST", StrToIndSomaCOFINSST);
     }
@@ -296,7 +296,7 @@ void TNFeXmlReader::LerDetImposto(TDetCollectionItem &item, const TZIDeXmlNode *
 
 void TNFeXmlReader::LerICMSGrupo(TICMS &c, const TZIDeXmlNode *no)
 {
-    auto m = [no](const char *tag, TV tipo = TV::tvDecimal2) { return Dinheiro(no, tag, tipo); };
+    auto m = [no](const char *tag) { return Dinheiro(no, tag); };
     c.orig = Codigo(no, "orig", StrParaOrig);
     c.CST = Codigo(no, "CST", StrParaCSTICMS);
     c.CSOSN = Codigo(no, "CSOSN", StrParaCSOSN);
@@ -305,7 +305,7 @@ void TNFeXmlReader::LerICMSGrupo(TICMS &c, const TZIDeXmlNode *no)
     c.vBC = m("vBC");
     c.pICMS = m("pICMS");
     c.vICMSOp = m("vICMSOp");
-    c.pDif = m("pDif", D4);
+    c.pDif = m("pDif");
     c.vICMSDif = m("vICMSDif");
     c.vICMS = m("vICMS");
     c.vBCFCP = m("vBCFCP");
@@ -328,7 +328,7 @@ void TNFeXmlReader::LerICMSGrupo(TICMS &c, const TZIDeXmlNode *no)
     c.vBCFCPSTRet = m("vBCFCPSTRet");
     c.pFCPSTRet = m("pFCPSTRet");
     c.vFCPSTRet = m("vFCPSTRet");
-    c.pST = m("pST", D4);
+    c.pST = m("pST");
     c.motDesICMS = Codigo(no, "motDesICMS", StrToMotDesICMS);
     c.pCredSN = m("pCredSN");
     c.vCredICMSSN = m("vCredICMSSN");
@@ -341,15 +341,15 @@ void TNFeXmlReader::LerICMSGrupo(TICMS &c, const TZIDeXmlNode *no)
     c.vICMSSubstituto = m("vICMSSubstituto");
     c.vICMSSTDeson = m("vICMSSTDeson");
     c.motDesICMSST = Codigo(no, "motDesICMSST", StrToMotDesICMS);
-    c.pFCPDif = m("pFCPDif", D4);
+    c.pFCPDif = m("pFCPDif");
     c.vFCPDif = m("vFCPDif");
     c.vFCPEfet = m("vFCPEfet");
-    c.adRemICMS = m("adRemICMS", D4);
+    c.adRemICMS = m("adRemICMS");
     c.vICMSMono = m("vICMSMono");
-    c.adRemICMSReten = m("adRemICMSReten", D4);
+    c.adRemICMSReten = m("adRemICMSReten");
     c.vICMSMonoReten = m("vICMSMonoReten");
     c.vICMSMonoDif = m("vICMSMonoDif");
-    c.adRemICMSRet = m("adRemICMSRet", D4);
+    c.adRemICMSRet = m("adRemICMSRet");
     c.vICMSMonoRet = m("vICMSMonoRet");
     c.qBCMono = m("qBCMono");
     c.qBCMonoReten = m("qBCMonoReten");

@@ -1,11 +1,11 @@
 // Totals, transport, billing, payment and closing groups of the NF-e reader.
 #include "nfe/xml/NFeXmlReader.h"
 
-#include "nfe/xml/NFeXmlReaderApoio.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 
 #include "dfe/codes/ZAZOdAzududiza.h"
 
-using namespace NFeLeitura;
+using namespace LeituraXml;
 
 void TNFeXmlReader::LerTotal(const TZIDeXmlNode *no)
 {
@@ -77,46 +77,46 @@ void TNFeXmlReader::LerTotal(const TZIDeXmlNode *no)
         r.vRetPrev = Dinheiro(g, "vRetPrev");
     }
     if (const TZIDeXmlNode *g = No(no, "ISTot"))
-        t.ISTot.vIS = Real(g, "vIS");
+        t.ISTot.vIS = Decimal(g, "vIS");
     if (const TZIDeXmlNode *g = No(no, "IBSCBSTot")) {
         TIBSCBSTot &r = t.IBSCBSTot;
-        r.vBCIBSCBS = Real(g, "vBCIBSCBS");
+        r.vBCIBSCBS = Decimal(g, "vBCIBSCBS");
         if (const TZIDeXmlNode *ibs = No(g, "gIBS")) {
             if (const TZIDeXmlNode *uf = No(ibs, "gIBSUF")) {
-                r.gIBS.gIBSUF.vDif = Real(uf, "vDif");
-                r.gIBS.gIBSUF.vDevTrib = Real(uf, "vDevTrib");
-                r.gIBS.gIBSUF.vIBSUF = Real(uf, "vIBSUF");
+                r.gIBS.gIBSUF.vDif = Decimal(uf, "vDif");
+                r.gIBS.gIBSUF.vDevTrib = Decimal(uf, "vDevTrib");
+                r.gIBS.gIBSUF.vIBSUF = Decimal(uf, "vIBSUF");
             }
             if (const TZIDeXmlNode *mun = No(ibs, "gIBSMun")) {
-                r.gIBS.gIBSMun.vDif = Real(mun, "vDif");
-                r.gIBS.gIBSMun.vDevTrib = Real(mun, "vDevTrib");
-                r.gIBS.gIBSMun.vIBSMun = Real(mun, "vIBSMun");
+                r.gIBS.gIBSMun.vDif = Decimal(mun, "vDif");
+                r.gIBS.gIBSMun.vDevTrib = Decimal(mun, "vDevTrib");
+                r.gIBS.gIBSMun.vIBSMun = Decimal(mun, "vIBSMun");
             }
-            r.gIBS.vIBS = Real(ibs, "vIBS");
-            r.gIBS.vCredPres = Real(ibs, "vCredPres");
-            r.gIBS.vCredPresCondSus = Real(ibs, "vCredPresCondSus");
+            r.gIBS.vIBS = Decimal(ibs, "vIBS");
+            r.gIBS.vCredPres = Decimal(ibs, "vCredPres");
+            r.gIBS.vCredPresCondSus = Decimal(ibs, "vCredPresCondSus");
         }
         if (const TZIDeXmlNode *cbs = No(g, "gCBS")) {
-            r.gCBS.vDif = Real(cbs, "vDif");
-            r.gCBS.vDevTrib = Real(cbs, "vDevTrib");
-            r.gCBS.vCBS = Real(cbs, "vCBS");
-            r.gCBS.vCredPres = Real(cbs, "vCredPres");
-            r.gCBS.vCredPresCondSus = Real(cbs, "vCredPresCondSus");
+            r.gCBS.vDif = Decimal(cbs, "vDif");
+            r.gCBS.vDevTrib = Decimal(cbs, "vDevTrib");
+            r.gCBS.vCBS = Decimal(cbs, "vCBS");
+            r.gCBS.vCredPres = Decimal(cbs, "vCredPres");
+            r.gCBS.vCredPresCondSus = Decimal(cbs, "vCredPresCondSus");
         }
         if (const TZIDeXmlNode *mono = No(g, "gMono")) {
-            r.gMono.vIBSMono = Real(mono, "vIBSMono");
-            r.gMono.vCBSMono = Real(mono, "vCBSMono");
-            r.gMono.vIBSMonoReten = Real(mono, "vIBSMonoReten");
-            r.gMono.vCBSMonoReten = Real(mono, "vCBSMonoReten");
-            r.gMono.vIBSMonoRet = Real(mono, "vIBSMonoRet");
-            r.gMono.vCBSMonoRet = Real(mono, "vCBSMonoRet");
+            r.gMono.vIBSMono = Decimal(mono, "vIBSMono");
+            r.gMono.vCBSMono = Decimal(mono, "vCBSMono");
+            r.gMono.vIBSMonoReten = Decimal(mono, "vIBSMonoReten");
+            r.gMono.vCBSMonoReten = Decimal(mono, "vCBSMonoReten");
+            r.gMono.vIBSMonoRet = Decimal(mono, "vIBSMonoRet");
+            r.gMono.vCBSMonoRet = Decimal(mono, "vCBSMonoRet");
         }
         if (const TZIDeXmlNode *est = No(g, "gEstornoCred")) {
-            r.gEstornoCred.vIBSEstCred = Real(est, "vIBSEstCred");
-            r.gEstornoCred.vCBSEstCred = Real(est, "vCBSEstCred");
+            r.gEstornoCred.vIBSEstCred = Decimal(est, "vIBSEstCred");
+            r.gEstornoCred.vCBSEstCred = Decimal(est, "vCBSEstCred");
         }
     }
-    t.vNFTot = Real(no, "vNFTot");
+    t.vNFTot = Decimal(no, "vNFTot");
 }
 
 void TNFeXmlReader::LerTransp(const TZIDeXmlNode *no)
@@ -162,8 +162,8 @@ void TNFeXmlReader::LerTransp(const TZIDeXmlNode *no)
         v->esp = Texto(g, "esp");
         v->marca = Texto(g, "marca");
         v->nVol = Texto(g, "nVol");
-        v->pesoL = Dinheiro(g, "pesoL", TV::tvDecimal3);
-        v->pesoB = Dinheiro(g, "pesoB", TV::tvDecimal3);
+        v->pesoL = Dinheiro(g, "pesoL");
+        v->pesoB = Dinheiro(g, "pesoB");
         v->lacres.Clear();
         for (const TZIDeXmlNode *l : Todos(g, "lacres"))
             v->lacres.New()->nLacre = Texto(l, "nLacre");
@@ -172,8 +172,8 @@ void TNFeXmlReader::LerTransp(const TZIDeXmlNode *no)
 
 void TNFeXmlReader::LerCobrPag(const TZIDeXmlNode *infNFe)
 {
-    if (const TZIDeXmlNode *cobr = NoLocal(infNFe, "cobr")) {
-        if (const TZIDeXmlNode *fat = NoLocal(cobr, "fat")) {
+    if (const TZIDeXmlNode *cobr = No(infNFe, "cobr")) {
+        if (const TZIDeXmlNode *fat = No(cobr, "fat")) {
             m_nfe->cobr.fat.nFat = Texto(fat, "nFat");
             m_nfe->cobr.fat.vOrig = Dinheiro(fat, "vOrig");
             m_nfe->cobr.fat.vDesc = Dinheiro(fat, "vDesc");
@@ -192,7 +192,7 @@ void TNFeXmlReader::LerCobrPag(const TZIDeXmlNode *infNFe)
     TpagCollection &pag = m_nfe->pag;
     if (Versao() >= 4) {
         pag.Clear();
-        if (const TZIDeXmlNode *p = NoLocal(infNFe, "pag")) {
+        if (const TZIDeXmlNode *p = No(infNFe, "pag")) {
             pag.vTroco = Dinheiro(p, "vTroco");
             pagamentos = p->Filhos().LocalizarTodosPorNomeLocal(QStringLiteral("detPag"));
         }
@@ -284,9 +284,9 @@ void TNFeXmlReader::LerCana(const TZIDeXmlNode *no)
     Tcana &c = m_nfe->cana;
     c.safra = Texto(no, "safra");
     c.ref = Texto(no, "ref");
-    c.qTotMes = Real(no, "qTotMes", TV::tvDecimal10);
-    c.qTotAnt = Real(no, "qTotAnt", TV::tvDecimal10);
-    c.qTotGer = Real(no, "qTotGer", TV::tvDecimal10);
+    c.qTotMes = Decimal(no, "qTotMes", TV::tvDecimal10);
+    c.qTotAnt = Decimal(no, "qTotAnt", TV::tvDecimal10);
+    c.qTotGer = Decimal(no, "qTotGer", TV::tvDecimal10);
     c.vFor = Dinheiro(no, "vFor");
     c.vTotDed = Dinheiro(no, "vTotDed");
     c.vLiqFor = Dinheiro(no, "vLiqFor");
@@ -294,13 +294,9 @@ void TNFeXmlReader::LerCana(const TZIDeXmlNode *no)
     for (const TZIDeXmlNode *f : Todos(no, "forDia")) {
         TForDiaCollectionItem *i = c.forDia.New();
         QString dia;
-        if (Atributo(f, "dia", dia)) {
-            bool ok = false;
-            i->dia = dia.toInt(&ok);
-            if (!ok)
-                throw ZAZOdAzududiza(QStringLiteral("\"%1\" não é um valor inteiro válido").arg(dia));
-        }
-        i->qtde = Dinheiro(f, "qtde", TV::tvDecimal10);
+        if (Atributo(f, "dia", dia))
+            i->dia = AtributoInteiro(f, "dia");
+        i->qtde = Dinheiro(f, "qtde");
     }
     c.deduc.Clear();
     for (const TZIDeXmlNode *d : Todos(no, "deduc")) {
@@ -330,14 +326,14 @@ void TNFeXmlReader::LerAgropecuario(const TZIDeXmlNode *no)
     Tagropecuario &a = m_nfe->agropecuario;
     for (const TZIDeXmlNode *d : Todos(no, "defensivo")) {
         TdefensivoCollectionItem *i = a.defensivo.New();
-        i->nReceituario = Texto(NoLocal(d, "nReceituario"));
-        i->CPFRespTec = Texto(NoLocal(d, "CPFRespTec"));
+        i->nReceituario = Texto(No(d, "nReceituario"));
+        i->CPFRespTec = Texto(No(d, "CPFRespTec"));
     }
-    if (const TZIDeXmlNode *g = NoLocal(no, "guiaTransito")) {
-        a.guiaTransito.UFGuia = Texto(NoLocal(g, "UFGuia"));
-        a.guiaTransito.tpGuia = StrToTpGuia(Texto(NoLocal(g, "tpGuia")));
-        a.guiaTransito.serieGuia = Texto(NoLocal(g, "serieGuia"));
-        a.guiaTransito.nGuia = QString::number(ObterConteudoNo(NoLocal(g, "nGuia"), TV::tvInteiro).toInt());
+    if (const TZIDeXmlNode *g = No(no, "guiaTransito")) {
+        a.guiaTransito.UFGuia = Texto(No(g, "UFGuia"));
+        a.guiaTransito.tpGuia = StrToTpGuia(Texto(No(g, "tpGuia")));
+        a.guiaTransito.serieGuia = Texto(No(g, "serieGuia"));
+        a.guiaTransito.nGuia = QString::number(ObterConteudoNo(No(g, "nGuia"), TV::tvInteiro).toInt());
     }
 }
 

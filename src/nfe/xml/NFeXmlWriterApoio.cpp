@@ -1,17 +1,11 @@
 #include "nfe/xml/NFeXmlWriterApoio.h"
 
+#include "dfe/xml/ZIDeValorXml.h"
 #include "platform/core/FusoHorario.h"
 
 namespace NFeApoio {
 
-QString SomenteNumeros(const QString &texto)
-{
-    QString r;
-    for (QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
+QString SomenteNumeros(const QString &texto) { return EscritaXml::SomenteNumeros(texto); }
 
 QString DataHoraSemFuso(const QDateTime &dh) { return DateTimeTodh(dh); }
 

@@ -1,4 +1,5 @@
 #include "dfe/xml/ZIDeGerador.h"
+#include "dfe/xml/ZIDeXmlWriter.h"
 
 #include "platform/core/Currency.h"
 
@@ -17,6 +18,16 @@ QString Campo(TTipoValorXml tipo, const QVariant &valor, int min = 0, int max = 
     g.GerarCampo(tipo, QStringLiteral("X01"), QStringLiteral("v"), min, max, ocorrencia, valor);
     return g.ArquivoFormatoXML();
 }
+
+// The writer base, for comparing its alerts with the generator's.
+class EscritorDeUmCampo : public TZIDeXmlWriter
+{
+public:
+    bool GerarXml() override { return true; }
+
+protected:
+    std::unique_ptr<TZIDeXmlWriterOptions> CriarOpcoes() override { return std::make_unique<TZIDeXmlWriterOptions>(); }
+};
 
 } // namespace
 
@@ -71,19 +82,50 @@ TEST(Gerador, AtributoDoCampo)
     EXPECT_EQ(g.ArquivoFormatoXML(), QStringLiteral("<vazio nItem=\"1\"/><det nItem=\"2\">x</det>"));
 }
 
-TEST(Gerador, TamanhoMenorComecaEmUmCaractere)
+// The same length rule as the writer base: characters of the text as written,
+// the minimum checked from two characters up.
+TEST(Gerador, TamanhoComoOEscritorBase)
 {
     TGerador g;
     g.GerarCampo(TTipoValorXml::tvTexto, QStringLiteral("B02"), QStringLiteral("cUF"), 2, 2, 1, QStringLiteral("4"),
                  QStringLiteral("Código da UF"));
+    EXPECT_TRUE(g.ListaDeAlertas().isEmpty());
+    g.GerarCampo(TTipoValorXml::tvTexto, QStringLiteral("B02"), QStringLiteral("xNome"), 3, 60, 1, QStringLiteral("ab"),
+                 QStringLiteral("Nome"));
     ASSERT_EQ(g.ListaDeAlertas().size(), 1);
     EXPECT_EQ(g.ListaDeAlertas().at(0),
-              QStringLiteral("TAG: ID:B02/cUF(Código da UF) - Tamanho menor que o mínimo permitido [4]."));
+              QStringLiteral("TAG: ID:B02/xNome(Nome) - Tamanho menor que o mínimo permitido [ab]."));
     g.GerarCampo(TTipoValorXml::tvTexto, QStringLiteral("B03"), QStringLiteral("x"), 0, 3, 1, QStringLiteral("abcd"));
     EXPECT_EQ(g.ListaDeAlertas().at(1), QStringLiteral("TAG: ID:B03/x() - Tamanho maior que o máximo permitido [abcd]."));
-    // Lengths in bytes: "é" counts two.
+    // Characters, not UTF-8 bytes: "é" counts one.
     g.GerarCampo(TTipoValorXml::tvTexto, QStringLiteral("B04"), QStringLiteral("y"), 0, 3, 1, QStringLiteral("aéb"));
-    EXPECT_EQ(g.ListaDeAlertas().size(), 3);
+    EXPECT_EQ(g.ListaDeAlertas().size(), 2);
+}
+
+// One field, the same alerts from the text generator and the writer base.
+TEST(Gerador, MesmosAlertasQueOEscritorBase)
+{
+    struct Caso {
+        int min, max;
+        QString valor;
+    } casos[] = {{2, 2, QStringLiteral("4")},      {3, 60, QStringLiteral("ab")},  {1, 3, QStringLiteral("ação")},
+                 {1, 4, QStringLiteral("ação")},   {2, 60, QString()},             {1, 5, QStringLiteral("a  b  c")},
+                 {1, 3, QStringLiteral(" ab  ")},  {5, 9, QStringLiteral("a&b")}};
+    for (const Caso &c : casos) {
+        TGerador g;
+        g.GerarCampo(TTipoValorXml::tvTexto, QStringLiteral("X01"), QStringLiteral("t"), c.min, c.max, 1, c.valor);
+        EscritorDeUmCampo w;
+        w.AdicionarNo(TTipoValorXml::tvTexto, QStringLiteral("X01"), QStringLiteral("t"), c.min, c.max, 1, c.valor);
+        // The message after the field's path (the writer base has no open-group path).
+        auto mensagens = [](const QStringList &alertas) {
+            QStringList r;
+            for (const QString &a : alertas)
+                r << a.mid(a.indexOf(QLatin1String(" - ")));
+            return r;
+        };
+        EXPECT_EQ(mensagens(g.ListaDeAlertas()), mensagens(w.ListaDeAlertas()))
+            << c.valor.toStdString() << " " << c.min << "-" << c.max;
+    }
 }
 
 TEST(Gerador, EscapaOTextoSoComFiltro)

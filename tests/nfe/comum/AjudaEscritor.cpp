@@ -2,6 +2,7 @@
 
 #include "../../testutil/Ambiente.h"
 #include "nfe/xml/NFeXmlWriter.h"
+#include "testutil/schemas/ValidacaoSchema.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -102,52 +103,11 @@ QByteArray CompletarParaSchema(const QByteArray &xml)
     return r;
 }
 
-namespace {
-
-void JuntarErro(void *ctx, const char *fmt, ...)
-{
-    char buf[1024];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    *static_cast<QString *>(ctx) += QString::fromUtf8(buf);
-}
-
-} // namespace
-
 QString ValidarSchemaNFe(const QByteArray &xml) { return ValidarSchema(xml, QStringLiteral("nfe_v4.00.xsd")); }
 
 QString ValidarSchema(const QByteArray &xml, const QString &arquivo)
 {
-    const QString pasta = Ambiente::pastaRecursos();
-    const QString xsd = pasta + QStringLiteral("/schemas/nfe/") + arquivo;
-    if (pasta.isEmpty() || !QFileInfo::exists(xsd))
-        return {};
-    QString erros;
-    xmlSchemaParserCtxtPtr pctx = xmlSchemaNewParserCtxt(QFile::encodeName(xsd).constData());
-    xmlSchemaSetParserErrors(pctx, JuntarErro, JuntarErro, &erros);
-    xmlSchemaPtr schema = xmlSchemaParse(pctx);
-    xmlSchemaFreeParserCtxt(pctx);
-    if (!schema)
-        return QStringLiteral("schema não carregado: ") + erros;
-    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "nfe.xml", nullptr, XML_PARSE_NONET);
-    QString resultado;
-    if (!doc) {
-        resultado = QStringLiteral("XML mal formado");
-    } else {
-        xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema);
-        xmlSchemaSetValidErrors(vctx, JuntarErro, JuntarErro, &resultado);
-        const int rc = xmlSchemaValidateDoc(vctx, doc);
-        if (rc != 0 && resultado.isEmpty())
-            resultado = QStringLiteral("inválido (%1)").arg(rc);
-        if (rc == 0)
-            resultado = QStringLiteral("");
-        xmlSchemaFreeValidCtxt(vctx);
-        xmlFreeDoc(doc);
-    }
-    xmlSchemaFree(schema);
-    return resultado.isNull() ? QStringLiteral("") : resultado;
+    return ValidarContraSchema(xml, QStringLiteral("nfe"), arquivo);
 }
 
 bool TemAlerta(const QStringList &alertas, const QString &id, const QString &texto)

@@ -5,6 +5,7 @@
 #include "../../testutil/Ambiente.h"
 #include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
+#include "testutil/CasosLeituraXml.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,10 +20,9 @@ QByteArray Fornecedor()
     return f.readAll();
 }
 
-// The message of the failure reading `xml`; empty when it reads.
-QString Falha(const QByteArray &xml)
+// Reads into `nfe`; the message of the failure, empty when it reads.
+QString LerEm(const QByteArray &xml, TNFe &nfe)
 {
-    TNFe nfe;
     TNFeXmlReader r(&nfe);
     r.setArquivo(QString::fromUtf8(xml));
     try {
@@ -33,6 +33,13 @@ QString Falha(const QByteArray &xml)
         return QString::fromUtf8(e.what());
     }
     return {};
+}
+
+// The message of the failure reading `xml`; empty when it reads.
+QString Falha(const QByteArray &xml)
+{
+    TNFe nfe;
+    return LerEm(xml, nfe);
 }
 
 } // namespace
@@ -124,3 +131,55 @@ TEST(LeituraEstritaNFe, ArquivoRecebidoEmWindows1252)
     ASSERT_TRUE(r.LerXml());
     EXPECT_EQ(nfe.emit.xNome, QString::fromUtf8("DISTRIBUIDORA SÃO JOÃO – AÇÚCAR"));
 }
+
+// The cases every family's reader shares (the CT-e reader's tests run them too).
+namespace {
+
+using CasosLeituraXml::CasoValor;
+using CasosLeituraXml::CasoVersao;
+
+class ValorNFe : public ::testing::TestWithParam<CasoValor> {};
+class VersaoNFe : public ::testing::TestWithParam<CasoVersao> {};
+
+} // namespace
+
+TEST_P(ValorNFe, LidoExatamenteOuRecusadoComONomeDaTag)
+{
+    const CasoValor &c = GetParam();
+    QByteArray xml = Fornecedor();
+    const QByteArray de = "<vProd>1205.00</vProd>";
+    ASSERT_TRUE(xml.contains(de));
+    xml.replace(xml.indexOf(de), de.size(), QByteArray("<vProd>") + c.texto + "</vProd>");
+    TNFe nfe;
+    const QString falha = LerEm(xml, nfe);
+    if (c.aceito) {
+        ASSERT_EQ(falha, QString());
+        EXPECT_EQ(nfe.det.GetItem(0)->prod.vProd.raw(), c.bruto);
+    } else {
+        EXPECT_TRUE(falha.contains(QLatin1String("<vProd>"))) << falha.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LeituraEstrita, ValorNFe, ::testing::ValuesIn(CasosLeituraXml::kValores),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_P(VersaoNFe, SoDigitosComUmPonto)
+{
+    const CasoVersao &c = GetParam();
+    QByteArray xml = Fornecedor();
+    const qsizetype p = xml.indexOf("<infNFe ");
+    const qsizetype v = xml.indexOf("versao=\"4.00\"", p);
+    ASSERT_GT(v, p);
+    xml.replace(v, 13, QByteArray("versao=\"") + c.texto + "\"");
+    TNFe nfe;
+    const QString falha = LerEm(xml, nfe);
+    if (c.aceito) {
+        ASSERT_EQ(falha, QString());
+        EXPECT_DOUBLE_EQ(nfe.infNFe.versao, c.valor);
+    } else {
+        EXPECT_TRUE(falha.contains(QLatin1String("<infNFe versao>"))) << falha.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LeituraEstrita, VersaoNFe, ::testing::ValuesIn(CasosLeituraXml::kVersoes),
+                         [](const auto &info) { return std::string(info.param.nome); });

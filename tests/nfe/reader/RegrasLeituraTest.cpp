@@ -106,14 +106,16 @@ TEST(Leitor, IdGuardadoAntesDaFaltaDeVersao)
 
 TEST(Leitor, VersoesComoNumero)
 {
-    const std::pair<const char *, double> casos[] = {{"4.00", 4}, {"3.10", 3.1}, {" 2,00 ", 2}, {"1.000.5", 1000.5}};
+    const std::pair<const char *, double> casos[] = {{"4.00", 4}, {"3.10", 3.1}, {" 2.00 ", 2}};
     for (const auto &[texto, valor] : casos) {
         TNFe nfe;
         Ler(Documento(texto, QStringLiteral("<emit/>")), nfe);
         EXPECT_DOUBLE_EQ(nfe.infNFe.versao, valor) << texto;
     }
-    TNFe nfe;
-    EXPECT_EQ(MensagemDe(Documento("quatro", {}), &nfe).rfind("ZAZ:", 0), 0u);
+    for (const char *recusada : {"quatro", "2,00", "1.000.5"}) {
+        TNFe nfe;
+        EXPECT_EQ(MensagemDe(Documento(recusada, {}), &nfe).rfind("ZAZ:", 0), 0u) << recusada;
+    }
 }
 
 TEST(Leitor, NotaSimplesSemProtocolo)

@@ -1,0 +1,163 @@
+#include "dfe/xml/ZIDeLeituraXml.h"
+
+#include "dfe/codes/ZAZOdAzududiza.h"
+#include "platform/core/Texto.h"
+
+#include <libxml/tree.h>
+
+namespace LeituraXml {
+
+QString NomeQualificado(const TZIDeXmlNode *no)
+{
+    if (!no)
+        return {};
+    const _xmlNode *n = no->NoLibXml();
+    if (n && n->ns && n->ns->prefix)
+        return QString::fromUtf8(reinterpret_cast<const char *>(n->ns->prefix)) + QLatin1Char(':') + no->ObterNome();
+    return no->ObterNome();
+}
+
+const TZIDeXmlNode *No(const TZIDeXmlNode *pai, const char *nome)
+{
+    return pai ? pai->Filhos().LocalizarPorNomeLocalUtf8(nome) : nullptr;
+}
+
+const TZIDeXmlNode *No(const TZIDeXmlNode *pai, const QString &nome)
+{
+    return pai ? pai->Filhos().LocalizarPorNomeLocal(nome) : nullptr;
+}
+
+std::vector<TZIDeXmlNode *> Todos(const TZIDeXmlNode *pai, const char *nome)
+{
+    return pai ? pai->Filhos().LocalizarTodosPorNomeLocal(QString::fromUtf8(nome)) : std::vector<TZIDeXmlNode *>{};
+}
+
+const TZIDeXmlNode *NoExato(const TZIDeXmlNode *pai, const char *nome)
+{
+    if (!pai)
+        return nullptr;
+    const QString procurado = QString::fromUtf8(nome);
+    for (TZIDeXmlNode *f : pai->Filhos())
+        if (NomeQualificado(f) == procurado)
+            return f;
+    return nullptr;
+}
+
+std::vector<TZIDeXmlNode *> TodosExato(const TZIDeXmlNode *pai, const char *nome)
+{
+    std::vector<TZIDeXmlNode *> r;
+    if (!pai)
+        return r;
+    const QString procurado = QString::fromUtf8(nome);
+    for (TZIDeXmlNode *f : pai->Filhos())
+        if (NomeQualificado(f) == procurado)
+            r.push_back(f);
+    return r;
+}
+
+QString Texto(const TZIDeXmlNode *no) { return ObterConteudoNo(no, TV::tvTexto).toString(); }
+QString Texto(const TZIDeXmlNode *pai, const char *nome) { return Texto(No(pai, nome)); }
+QString Texto(const TZIDeXmlNode *pai, const QString &nome) { return Texto(No(pai, nome)); }
+
+int Inteiro(const TZIDeXmlNode *no) { return ObterConteudoNo(no, TV::tvInteiro).toInt(); }
+int Inteiro(const TZIDeXmlNode *pai, const char *nome) { return Inteiro(No(pai, nome)); }
+
+qlonglong Inteiro64(const TZIDeXmlNode *pai, const char *nome)
+{
+    return ObterConteudoNo(No(pai, nome), TV::tvInteiro64).toLongLong();
+}
+
+int InteiroObrigatorio(const TZIDeXmlNode *pai, const char *nome)
+{
+    const TZIDeXmlNode *no = No(pai, nome);
+    if (!no)
+        throw ZAZOdAzududiza(QStringLiteral("A tag <%1> é obrigatória.").arg(QString::fromUtf8(nome)));
+    return Inteiro(no);
+}
+
+double Decimal(const TZIDeXmlNode *no, TV tipo) { return ObterConteudoNo(no, tipo).toDouble(); }
+double Decimal(const TZIDeXmlNode *pai, const char *nome, TV tipo) { return Decimal(No(pai, nome), tipo); }
+
+Currency Dinheiro(const TZIDeXmlNode *no) { return ObterValorNo(no); }
+Currency Dinheiro(const TZIDeXmlNode *pai, const char *nome) { return ObterValorNo(No(pai, nome)); }
+
+QDateTime Data(const TZIDeXmlNode *pai, const char *nome, TV tipo)
+{
+    return ObterConteudoNo(No(pai, nome), tipo).toDateTime();
+}
+
+QDateTime Momento(const TZIDeXmlNode *pai, const char *nome) { return ObterMomentoNo(No(pai, nome)); }
+
+QDateTime DataHora(const TZIDeXmlNode *pai, const char *nome)
+{
+    return ObterConteudoNo(No(pai, nome), TV::tvDataHora).toDateTime();
+}
+
+QTime Hora(const TZIDeXmlNode *pai, const char *nome) { return ObterConteudoNo(No(pai, nome), TV::tvHora).toTime(); }
+
+double VersaoTexto(const QString &original, const QString &onde)
+{
+    const QString t = original.trimmed();
+    const qsizetype ponto = t.indexOf(QLatin1Char('.'));
+    const bool ok = ponto < 0 ? Texto::SoDigitos(t) : Texto::SoDigitos(t.left(ponto)) && Texto::SoDigitos(t.mid(ponto + 1));
+    if (!ok)
+        throw ZAZOdAzududiza(QStringLiteral("Conteúdo inválido em %1: \"%2\" não é uma versão válida.")
+                                 .arg(onde, original.left(40)));
+    return t.toDouble();
+}
+
+double Versao(const TZIDeXmlNode *no, const char *atributo)
+{
+    QString valor;
+    Atributo(no, atributo, valor);
+    const QString onde = QStringLiteral("<%1 %2>").arg(no ? no->ObterNome() : QString(), QString::fromUtf8(atributo));
+    return VersaoTexto(valor, onde);
+}
+
+QString CNPJCPF(const TZIDeXmlNode *no)
+{
+    const QString r = Texto(no, "CNPJ");
+    return r.isEmpty() ? Texto(no, "CPF") : r;
+}
+
+QString CNPJCPFExato(const TZIDeXmlNode *no)
+{
+    const QString r = Texto(NoExato(no, "CNPJ"));
+    return r.isEmpty() ? Texto(NoExato(no, "CPF")) : r;
+}
+
+QString Atributo(const TZIDeXmlNode *no, const char *nome)
+{
+    return no ? ObterConteudoAtributo(no->Atributos().Localizar(QString::fromUtf8(nome))) : QString();
+}
+
+bool Atributo(const TZIDeXmlNode *no, const char *nome, QString &valor)
+{
+    const TZIDeXmlAttribute *a = no ? no->Atributos().Localizar(QString::fromUtf8(nome)) : nullptr;
+    if (a)
+        valor = ObterConteudoAtributo(a);
+    return a != nullptr;
+}
+
+bool AtributoComoEscrito(const TZIDeXmlNode *no, const char *nome, QString &valor)
+{
+    const TZIDeXmlAttribute *a = no ? no->Atributos().Localizar(QString::fromUtf8(nome)) : nullptr;
+    if (a)
+        valor = a->ObterConteudo();
+    return a != nullptr;
+}
+
+int AtributoInteiro(const TZIDeXmlNode *no, const char *nome)
+{
+    QString t;
+    if (!Atributo(no, nome, t))
+        return 0;
+    bool ok = Texto::SoDigitos(t);
+    const int v = ok ? t.toInt(&ok) : 0;
+    if (!ok)
+        throw ZAZOdAzududiza(QStringLiteral("Conteúdo inválido no atributo %1 da tag <%2>: \"%3\" não é um número inteiro válido.")
+                                 .arg(QString::fromUtf8(nome), no->ObterNome(), t.left(40)));
+    return v;
+}
+
+} // namespace LeituraXml

@@ -1,0 +1,108 @@
+#pragma once
+
+// The one set of readers every fiscal family uses over the parsed XML: the
+// document readers (NF-e, CT-e, ...) and the answer readers of the services.
+//
+// Look-up: children are found among the direct children by their local name
+// (the namespace prefix does not matter), first match. Where a layout needs the
+// name as written, prefix included, the "Exato" variants say so.
+//
+// Values: an absent element reads as empty text, 0, a null date-time or QTime(0, 0).
+// Anything present is read strictly (ObterConteudoNo): integers are digits only;
+// decimals are digits with an optional point and digits; money and quantities are
+// read exactly from the text into Currency, never through double; a sign, an
+// exponent, a comma, a second point, letters or an empty element raise
+// ZAZOdAzududiza naming the element.
+
+#include "dfe/xml/ZIDeXmlReader.h"
+#include "platform/core/Currency.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <vector>
+
+namespace LeituraXml {
+
+using TV = TTipoValorXml;
+
+// The element's name as written, with its namespace prefix.
+QString NomeQualificado(const TZIDeXmlNode *no);
+
+const TZIDeXmlNode *No(const TZIDeXmlNode *pai, const char *nome);
+const TZIDeXmlNode *No(const TZIDeXmlNode *pai, const QString &nome);
+std::vector<TZIDeXmlNode *> Todos(const TZIDeXmlNode *pai, const char *nome);
+// The child whose name as written (prefix included) is `nome`.
+const TZIDeXmlNode *NoExato(const TZIDeXmlNode *pai, const char *nome);
+std::vector<TZIDeXmlNode *> TodosExato(const TZIDeXmlNode *pai, const char *nome);
+
+QString Texto(const TZIDeXmlNode *no);
+QString Texto(const TZIDeXmlNode *pai, const char *nome);
+QString Texto(const TZIDeXmlNode *pai, const QString &nome);
+
+int Inteiro(const TZIDeXmlNode *no);
+int Inteiro(const TZIDeXmlNode *pai, const char *nome);
+qlonglong Inteiro64(const TZIDeXmlNode *pai, const char *nome);
+// A whole number that must be there: an absent element raises, naming it, as a
+// garbled one does.
+int InteiroObrigatorio(const TZIDeXmlNode *pai, const char *nome);
+
+// Decimals kept as double where the model holds a double (rates, coordinates of
+// the reform groups); `tipo` is the tvDecimal* of the layout.
+double Decimal(const TZIDeXmlNode *no, TV tipo = TV::tvDecimal2);
+double Decimal(const TZIDeXmlNode *pai, const char *nome, TV tipo = TV::tvDecimal2);
+// Money and quantities, read exactly from the text (more than four places round
+// half to even).
+Currency Dinheiro(const TZIDeXmlNode *no);
+Currency Dinheiro(const TZIDeXmlNode *pai, const char *nome);
+
+// Dates of the given tvData* form; a text that is no date raises.
+QDateTime Data(const TZIDeXmlNode *pai, const char *nome, TV tipo = TV::tvData);
+// A moment "2024-03-05T07:08:09-03:00": the offset written is kept.
+QDateTime Momento(const TZIDeXmlNode *pai, const char *nome);
+// A date-time read as a plain wall-clock moment (any offset dropped).
+QDateTime DataHora(const TZIDeXmlNode *pai, const char *nome);
+QTime Hora(const TZIDeXmlNode *pai, const char *nome);
+
+// A layout version ("4.00", "3.10", "1.00"): digits, optionally a point and
+// digits. Anything else ("4,00", "4.0.0", "1e3", "NaN", blank) raises
+// ZAZOdAzududiza naming the element and the attribute.
+double Versao(const TZIDeXmlNode *no, const char *atributo = "versao");
+double VersaoTexto(const QString &texto, const QString &onde);
+
+// The text of the child "CNPJ", or of "CPF" when that is empty.
+QString CNPJCPF(const TZIDeXmlNode *no);
+// The same with children named exactly "CNPJ" and "CPF" (no prefix).
+QString CNPJCPFExato(const TZIDeXmlNode *no);
+
+// The attribute's text (trimmed), empty when the element has none.
+QString Atributo(const TZIDeXmlNode *no, const char *nome);
+// The same, and whether the element has it.
+bool Atributo(const TZIDeXmlNode *no, const char *nome, QString &valor);
+// The attribute's text as written (blanks kept), and whether the element has it.
+bool AtributoComoEscrito(const TZIDeXmlNode *no, const char *nome, QString &valor);
+// An attribute holding a whole number (digits only); absent gives 0, anything
+// else raises naming the element and the attribute.
+int AtributoInteiro(const TZIDeXmlNode *no, const char *nome);
+
+// A code conversion (bool &ok, const QString &) -> E whose flag is ignored: the
+// conversion itself decides between a fallback and raising.
+template <typename F>
+auto Codigo(const TZIDeXmlNode *pai, const char *nome, F conversao)
+{
+    bool ok = true;
+    return conversao(ok, Texto(pai, nome));
+}
+
+// The same, keeping `valor` when the text read is empty.
+template <typename E, typename F>
+void CodigoSeInformado(const TZIDeXmlNode *pai, const char *nome, F conversao, E &valor)
+{
+    const QString t = Texto(pai, nome);
+    if (t.isEmpty())
+        return;
+    bool ok = true;
+    valor = conversao(ok, t);
+}
+
+} // namespace LeituraXml

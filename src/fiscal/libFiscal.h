@@ -219,6 +219,10 @@ public:
     void ConsultarChaveDoMotivo(const QString &motivo);
     // The first run of exactly 44 digits of a reason text; empty without one.
     static QString ChaveDoMotivo(const QString &motivo);
+    // The warning for an issuer whose state requires the responsible-technician group
+    // (infRespTec, rejection 972) while its settings (NF_RESPTEC_*) are incomplete;
+    // empty when nothing is missing or the state does not require it.
+    static QString AvisoRespTec(TConfig &cfg);
 
     // --- pending documents ---
     void ContarPendentes();

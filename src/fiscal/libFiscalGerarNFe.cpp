@@ -290,6 +290,10 @@ void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar)
         };
         const auto desonerado = [&](std::initializer_list<int> motivos) {
             icms.vICMSDeson = VICMSDESON;
+            // The note's total deducts the relief, so the item says so (indDeduzDeson 1);
+            // without the indicator the authority's vNF check finds a different sum.
+            if (VICMSDESON > Currency())
+                icms.indDeduzDeson = TIndicadorEx::tieSim;
             for (int m : motivos)
                 if (MOTDESICMS == m)
                     icms.motDesICMS = StrToMotDesICMS(ok, QString::number(m));

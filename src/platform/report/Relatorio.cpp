@@ -299,6 +299,13 @@ bool Montagem::imprime(Banda &b, const Contexto &ctx)
         if (!m_noCabecalho && m_y > m_inicioCorpo + Folga)
             novaPagina();
     }
+    if (b.remontaNaNovaPagina && !m_noCabecalho && m_y > m_inicioCorpo + Folga && altura > m_limite - m_y + Folga
+        && altura <= m_limite - m_inicioCorpo + Folga) {
+        // Laid out for this page but bound for the next: assembled again there.
+        novaPagina();
+        if (!monta(b, ctx, prims, altura, temMemo))
+            return true;
+    }
     if (m_noCabecalho)
         emite(prims, altura, b.cor);
     else

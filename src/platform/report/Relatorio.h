@@ -69,6 +69,10 @@ public:
     // A one-time request (usually from the hook) to start this band on a new
     // page unless the page has nothing in its body yet; cleared once used.
     bool novaPaginaAntes = false;
+    // A band whose hook lays it out by the page (paginaAtual) is assembled again
+    // on the page it moves to when it does not fit where it was assembled, and then
+    // moves there whole when a fresh page holds it. The hook must be repeatable.
+    bool remontaNaNovaPagina = false;
     // Runs before each printing of the band, after its fields' row is current.
     // It may change the band and its elements; returning false skips the band.
     std::function<bool(Banda &)> antesImprimir;

@@ -5,6 +5,7 @@
 #include "testutil/FusoDaMaquina.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace ApoioEventos;
@@ -220,7 +221,7 @@ TEST(PedidoEvento, EPECDoModelo65SemDestinatario)
     TInfEvento &e = NovoEvento(lote, E::teEPECNFe, Chave(41, 65));
     e.detEvento.cOrgaoAutor = 41;
     e.detEvento.verAplic = QStringLiteral("1.0");
-    e.detEvento.dhEmi = QDateTime(QDate(2025, 3, 10), QTime(9, 0));
+    e.detEvento.dhEmi = QDateTime(QDate(2025, 3, 10), QTime(9, 0), QTimeZone("America/Sao_Paulo"));
     e.detEvento.IE = QStringLiteral("9012345678");
     e.detEvento.vNF = Currency::fromDouble(10.5);
     const QByteArray xml = Gerar(lote);
@@ -292,7 +293,7 @@ TEST(PedidoEvento, InsucessoDeEntregaComFusoDaUF)
     d.cOrgaoAutor = 41;
     d.verAplic = QStringLiteral("APP 1");
     d.UF = QStringLiteral("MT");
-    d.dhTentativaEntrega = QDateTime(QDate(2025, 3, 11), QTime(7, 0));
+    d.dhTentativaEntrega = QDateTime(QDate(2025, 3, 11), QTime(7, 0), QTimeZone("America/Cuiaba"));
     d.nTentativa = 2;
     d.tpMotivo = TtpMotivo::tmOutro;
     d.xJustMotivo = QStringLiteral("Portaria fechada no horario comercial");

@@ -63,11 +63,8 @@ TEST_F(GerarNFe, ICMSDesoneradoDeduzidoDoTotalLevaOIndicador)
     term.config->setCRT_Emissor(3);
     clienteComEndereco();
     const int id = nota(55, C("1"), C("100"), 20);
+    const int item = itemDe(id);
     TFiscal f(term.dm.get(), term.config.get());
-    f.ID_NF = id;
-    TMemDataset itens;
-    f.ListarItens(itens);
-    const int item = itens.campo(QStringLiteral("ID")).asInteger();
     f.LimparCampos();
     f.ID_NF = id;
     f.ID_Item = item;
@@ -365,10 +362,7 @@ TEST_F(EmissaoSefaz, NFeComSTIPIEParcelas)
     const int id = nota(55, C("10"), C("10"), 10);
     TFiscal f(term.dm.get(), term.config.get());
     // ICMS 18% on 100.00 with ST (MVA 40%: base 140.00, 18% = 25.20 less 18.00 = 7.20) and 2% FCP-ST.
-    f.ID_NF = id;
-    TMemDataset itens;
-    f.ListarItens(itens);
-    const int item = itens.campo(QStringLiteral("ID")).asInteger();
+    const int item = itemDe(id);
     f.LimparCampos();
     f.ID_NF = id;
     f.ID_Item = item;

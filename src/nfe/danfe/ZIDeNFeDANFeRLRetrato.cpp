@@ -720,8 +720,9 @@ double TfrlDANFeRLRetrato::Privado::Duplicatas(Banda &b, double y)
     return Quadro(b, y, QStringLiteral("DUPLICATAS"), QStringLiteral("Duplicatas"), std::min(total, paisagem ? 15 : 60),
                   [&](int i, double x, double yy, double wc) {
                       const TDupCollectionItem &dp = *n().cobr.dup.GetItem(i);
-                      Rot(b, QRectF(x, yy, wc * 0.36, 3), dp.nDup, Classe::Valor, QStringLiteral("rllNumDup%1").arg(i + 1));
-                      Rot(b, QRectF(x + wc * 0.36, yy, wc * 0.3, 3), Data(dp.dVenc), Classe::Valor,
+                      // The due date takes the wider part: its ten characters must show whole.
+                      Rot(b, QRectF(x, yy, wc * 0.28, 3), dp.nDup, Classe::Valor, QStringLiteral("rllNumDup%1").arg(i + 1));
+                      Rot(b, QRectF(x + wc * 0.28, yy, wc * 0.38, 3), Data(dp.dVenc), Classe::Valor,
                           QStringLiteral("rllDataDup%1").arg(i + 1));
                       Rot(b, QRectF(x + wc * 0.66, yy, wc * 0.32, 3), Dinheiro(dp.vDup), Classe::Valor,
                           QStringLiteral("rllValorDup%1").arg(i + 1))
@@ -1346,7 +1347,7 @@ void TfrlDANFeRLRetrato::Montar()
     if (!c.MarcadAgua.isEmpty() && QFileInfo::exists(c.MarcadAgua)) {
         QImage marca(c.MarcadAgua);
         if (!marca.isNull()) {
-            Imagem &m = RLNFe.rodapePagina().imagem(QRectF(W / 4, -110, W / 2, 80), marca);
+            Imagem &m = col.imagem(QRectF(W / 4, 0, W / 2, 80), marca);
             m.nome = QStringLiteral("rliMarcaDagua1");
             m.marcaDagua = true;
             marcaDagua = &m;
@@ -1365,18 +1366,17 @@ void TfrlDANFeRLRetrato::Montar()
     p.CaberResumos();
     RLNFe.antesImprimir = [&p](Relatorio &r) { r.rodapePagina().altura = p.alturaRodape; };
     if (marcaDagua) {
-        // On every page its centre lies halfway between the top of the item titles
-        // and the top of the footer (the additional data), wherever those fall.
-        Banda &rod = RLNFe.rodapePagina();
-        auto antigo = rod.antesImprimir;
-        rod.antesImprimir = [this, marcaDagua, antigo, &cab, &tit](Banda &b) {
-            const bool ok = antigo ? antigo(b) : true;
+        // On every page it lies behind the item area: centred between the top of the
+        // item titles and the end of the body (the additional data on page 1).
+        auto antigoColunas = col.antesImprimir;
+        col.antesImprimir = [this, &p, marcaDagua, antigoColunas](Banda &b) {
+            const bool ok = antigoColunas ? antigoColunas(b) : true;
+            const double topo = RLNFe.posicaoAtual();
             const double alturaUtil = RLNFe.papel.altura - RLNFe.margens.superior - RLNFe.margens.inferior;
-            const double topoRodape = alturaUtil - b.altura;
-            const double topoColunas = cab.altura + (RLNFe.paginaAtual() == 1 ? tit.altura : 0);
+            const double fim = alturaUtil - (RLNFe.paginaAtual() == 1 ? p.alturaRodape : 0);
             QRectF r = marcaDagua->ret;
-            r.setHeight(std::clamp(topoRodape - topoColunas - 4, 10.0, 80.0));
-            r.moveCenter(QPointF(r.center().x(), (topoColunas + topoRodape) / 2 - topoRodape));
+            r.setHeight(std::clamp(fim - topo - 4, 10.0, 80.0));
+            r.moveCenter(QPointF(r.center().x(), (fim - topo) / 2));
             marcaDagua->ret = r;
             return ok;
         };

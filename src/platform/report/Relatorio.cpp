@@ -262,6 +262,7 @@ bool Montagem::monta(Banda &b, const Contexto &ctx, QList<Primitiva> &prims, dou
 {
     if (!b.visivel)
         return false;
+    m_r.m_posicao = m_y;
     if (b.antesImprimir && !b.antesImprimir(b))
         return false;
     if (!b.visivel)
@@ -278,10 +279,11 @@ bool Montagem::monta(Banda &b, const Contexto &ctx, QList<Primitiva> &prims, dou
         if (auto *t = dynamic_cast<Texto *>(e.get()); t && t->quebraLinhas && prims.size() - antes > 1)
             temMemo = true;
     }
-    prims = fundo + prims; // watermarks under everything else
+    // A watermark never makes its band taller: it lies under whatever follows.
     altura = b.altura;
     for (const Primitiva &p : prims)
         altura = std::max(altura, p.ret.bottom());
+    prims = fundo + prims; // watermarks under everything else
     return true;
 }
 

@@ -201,6 +201,9 @@ public:
     QVariant valor(const QString &campo) const;
     int linha() const { return m_linha; }
     int paginaAtual() const { return m_pagina; }
+    // While laying out: where the band being assembled starts, mm below the top
+    // margin of the current page (a band that moves to the next page starts higher).
+    double posicaoAtual() const { return m_posicao; }
     // Width inside the margins, mm.
     double larguraUtil() const { return papel.largura - margens.esquerda - margens.direita; }
 
@@ -221,6 +224,7 @@ private:
     std::vector<std::unique_ptr<SubDetalhe>> m_subDetalhes;
     int m_linha = -1;
     int m_pagina = 0;
+    double m_posicao = 0;
 };
 
 // Reports printed one after the other as one document. Each report either

@@ -125,13 +125,7 @@ TEST_F(DANFePaisagem, NenhumTextoMaiorQueSuaCaixa)
         danfe.PosCanhoto = pos;
         danfe.ExibeResumoCanhoto = true;
         auto n = NotaLonga(60);
-        n->dest.xNome = QStringLiteral("COMERCIO ATACADISTA DE PRODUTOS ALIMENTICIOS E BEBIDAS IRMAOS FONSECA LTDA");
-        for (int i = 0; i < 10; ++i) {
-            auto *d = n->cobr.dup.New();
-            d->nDup = QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
-            d->dVenc = QDateTime(QDate(2027, 10, 28).addMonths(i), QTime());
-            d->vDup = Currency(123456);
-        }
+        NotasTeste::EncherCaixas(*n, 10);
         auto f = Form(*n);
         const relatorio::Documento d = f->RLNFe.prepara();
         const QStringList cortados = TextosCortados::Procura(d);

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -482,11 +484,14 @@ TEST_P(LogoDANFe, TamanhoEPosicaoPelasConfiguracoes)
     EXPECT_EQ(nome->visivel, k.ny >= 0);
     if (k.ny >= 0) {
         EXPECT_NEAR(nome->ret.top() - caixa.top(), U(k.ny), 0.05);
+    }
+    if (k.ny >= 0 && k.recuoEmpresa == 0) { // a lowered name may reach into the logo's frame
         const QRectF comum = nome->ret.intersected(logo->ret);
         EXPECT_TRUE(comum.isEmpty() || comum.height() < 0.05 || comum.width() < 0.05) << k.nome;
     }
     // Everything stays inside the issuer box.
-    for (const relatorio::Elemento *e : {logo, nome, f->Controle(QStringLiteral("rlmEndereco"))})
+    const relatorio::Elemento *endereco = f->Controle(QStringLiteral("rlmEndereco"));
+    for (const relatorio::Elemento *e : {logo, nome, endereco})
         if (e->visivel) {
             EXPECT_GE(e->ret.left(), caixa.left() - 0.01) << k.nome;
             EXPECT_LE(e->ret.right(), caixa.right() + 0.01) << k.nome;
@@ -519,8 +524,10 @@ TEST_F(DANFeRetrato, MarcaDaguaCentradaNaAreaDosItensDeCadaPagina)
                 return p.ret.top();
         return -1;
     };
+    // The body ends at the additional data on page 1, at the bottom margin on the others.
     const double rodape = topoDe(0, QStringLiteral("DADOS ADICIONAIS"));
     ASSERT_GT(rodape, 0);
+    const double fimDaFolha = d.pagina(1).tamanho.height() - f->RLNFe.margens.inferior;
     QList<double> centros;
     for (int pg = 0; pg < d.quantidade(); ++pg) {
         SCOPED_TRACE(pg);
@@ -532,12 +539,14 @@ TEST_F(DANFeRetrato, MarcaDaguaCentradaNaAreaDosItensDeCadaPagina)
         const double colunas = topoDe(pg, pg == 0 ? QStringLiteral("DADOS DO PRODUTO / SERVIÇOS")
                                                   : QStringLiteral("CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS"));
         ASSERT_GT(colunas, 0);
-        EXPECT_NEAR(marca->ret.center().y(), (colunas + rodape) / 2, 2.0);
+        const double fim = pg == 0 ? rodape : fimDaFolha;
+        EXPECT_NEAR(marca->ret.center().y(), (colunas + fim) / 2, 2.0);
         EXPECT_GT(marca->ret.top(), colunas);
+        EXPECT_LT(marca->ret.bottom(), fim);
         centros << marca->ret.center().y();
     }
-    // The later pages have no recipient boxes: their item area, and its centre, start higher.
-    EXPECT_LT(centros[1], centros[0] - 10);
+    // The later pages have neither the recipient boxes nor the additional data: the centre moves.
+    EXPECT_GT(std::abs(centros[1] - centros[0]), 10);
 }
 
 } // namespace
@@ -562,13 +571,7 @@ TEST_P(CortesDANFe, NenhumTextoMaiorQueSuaCaixa)
     danfe.PosCanhoto = k.canhoto;
     danfe.ExibeResumoCanhoto = k.resumo;
     auto n = NotaNFe(45);
-    n->dest.xNome = QStringLiteral("COMERCIO ATACADISTA DE PRODUTOS ALIMENTICIOS E BEBIDAS IRMAOS FONSECA LTDA");
-    for (int i = 0; i < 12; ++i) {
-        auto *d = n->cobr.dup.New();
-        d->nDup = QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
-        d->dVenc = QDateTime(QDate(2027, 10, 28).addMonths(i), QTime());
-        d->vDup = Currency(123456);
-    }
+    NotasTeste::EncherCaixas(*n, 12);
     auto f = Form(*n);
     const relatorio::Documento d = f->RLNFe.prepara();
     const QStringList cortados = TextosCortados::Procura(d);

@@ -897,7 +897,8 @@ TEST_F(Eventos, ManifestacaoVaiAoAmbienteNacional)
 // it is found, the event validated against it and sent.
 TEST_F(Eventos, SchemaDoEventoSemOPrefixoE)
 {
-    sefaz->gera(CaminhoEvento, [](const SefazFalsa::Requisicao &r) {
+    // The interested-party event goes to the national environment.
+    sefaz->gera(CaminhoEventoAN, [](const SefazFalsa::Requisicao &r) {
         return registraEventos(r, {{"110150", 135}});
     });
     NFeEvento::TInfEvento &e = evento(TZIDeTipoEvento::teAtorInteressadoNFe, 1);
@@ -907,7 +908,7 @@ TEST_F(Eventos, SchemaDoEventoSemOPrefixoE)
     e.detEvento.autXML.New()->CNPJCPF = QStringLiteral("11444777000161");
     e.detEvento.tpAutorizacao = TAutorizacao::taPermite;
     ASSERT_TRUE(c->EnviarEvento(11));
-    const auto rs = pedidos(CaminhoEvento);
+    const auto rs = pedidos(CaminhoEventoAN);
     ASSERT_EQ(rs.size(), 1);
     semFalha(rs);
     EXPECT_TRUE(rs.first().corpo.contains("<tpEvento>110150</tpEvento>"));

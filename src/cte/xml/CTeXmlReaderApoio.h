@@ -45,10 +45,8 @@ inline QDateTime Data(const TZIDeXmlNode *pai, const char *nome)
 {
     return ObterConteudoNo(No(pai, nome), TV::tvData).toDateTime();
 }
-inline QDateTime DataHora(const TZIDeXmlNode *pai, const char *nome)
-{
-    return ObterConteudoNo(No(pai, nome), TV::tvDataHora).toDateTime();
-}
+// A moment keeps the offset it was written with, so writing it again gives the same text.
+inline QDateTime DataHora(const TZIDeXmlNode *pai, const char *nome) { return ObterMomentoNo(No(pai, nome)); }
 inline QTime Hora(const TZIDeXmlNode *pai, const char *nome) { return ObterConteudoNo(No(pai, nome), TV::tvHora).toTime(); }
 
 // The element read as text and taken as a whole number; anything else, the empty

@@ -1,6 +1,7 @@
 #include "pos/libMesas.h"
 
 #include "app/QVBase.h"
+#include "masterdata/libProdutos.h"
 #include "pos/VendasInterno.h"
 #include "platform/sql/GuardaTransacao.h"
 #include "platform/sql/MemDataset.h"
@@ -46,6 +47,8 @@ int TMesas::ListaItens(TMemDataset &dados, int idMesa)
 
 bool TMesas::InsereItem(int idMesa, const QString &cprod, Currency qtd)
 {
+    if (cprod.size() > TProduto::TamanhoCPROD)
+        return false;
     TFbQuery &q = db().Consulta(S("SELECT ID, XPROD, VENDA FROM PRODUTOS WHERE CPROD = :CPROD"), {{S("CPROD"), cprod}});
     if (q.eof() || q.campo(S("ID")).ehNulo())
         return false;

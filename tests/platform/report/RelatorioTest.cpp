@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -495,6 +497,25 @@ TEST(Fontes, OfficeFamiliesMapToInstalledTwinsAndAMissingOneWarnsOnce)
     EXPECT_EQ(FamiliaInstalada(QStringLiteral("Fonte Inexistente XYZ")), QStringLiteral("DejaVu Sans"));
     qInstallMessageHandler(anterior);
     EXPECT_EQ(avisos, 1);
+}
+
+TEST(Fontes, OtherFamiliesTheMachineHasAreNeverUsed)
+{
+    // scripts/install-deps installs these, so the proof runs where the tests run
+    const QStringList instaladas = QFontDatabase::families();
+    for (const char *outra : {"Noto Sans Mono", "Nimbus Sans", "Nimbus Mono PS", "Lato", "Droid Sans Fallback"}) {
+        ASSERT_TRUE(instaladas.contains(QString::fromLatin1(outra))) << outra << " is not installed";
+        EXPECT_EQ(FamiliaInstalada(QString::fromLatin1(outra)), QStringLiteral("DejaVu Sans")) << outra;
+    }
+    // the office families these machines resolve to those others
+    EXPECT_EQ(FamiliaInstalada(QStringLiteral("Consolas")), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(FamiliaInstalada(QStringLiteral("Helvetica")), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(FamiliaInstalada(QStringLiteral("Courier")), QStringLiteral("Liberation Mono"));
+    // what is drawn is that family, at the size asked
+    const QFont f = Fonte(QStringLiteral("Consolas"), 8);
+    EXPECT_EQ(QFontInfo(f).family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(f.pointSizeF(), 8.0);
+    EXPECT_EQ(QFontInfo(Prepara(QFont(QStringLiteral("Lato")))).family(), QStringLiteral("DejaVu Sans"));
 }
 
 } // namespace

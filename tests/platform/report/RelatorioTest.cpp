@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace relatorio;
 
 namespace {
@@ -504,7 +506,11 @@ TEST(Fontes, OtherFamiliesTheMachineHasAreNeverUsed)
     // scripts/install-deps installs these, so the proof runs where the tests run
     const QStringList instaladas = QFontDatabase::families();
     for (const char *outra : {"Noto Sans Mono", "Nimbus Sans", "Nimbus Mono PS", "Lato", "Droid Sans Fallback"}) {
-        ASSERT_TRUE(instaladas.contains(QString::fromLatin1(outra))) << outra << " is not installed";
+        // (a family installed twice is listed with its foundry: "Nimbus Sans [UKWN]")
+        const bool instalada = std::any_of(instaladas.begin(), instaladas.end(), [outra](const QString &f) {
+            return f == QLatin1String(outra) || f.startsWith(QLatin1String(outra) + QLatin1String(" ["));
+        });
+        ASSERT_TRUE(instalada) << outra << " is not installed";
         EXPECT_EQ(FamiliaInstalada(QString::fromLatin1(outra)), QStringLiteral("DejaVu Sans")) << outra;
     }
     // the office families these machines resolve to those others

@@ -6,7 +6,6 @@
 #include "app/libConfig.h"
 #include "backoffice/ControlesTela.h"
 #include "masterdata/libClientes.h"
-#include "masterdata/libProdutos.h"
 #include "platform/gui/Dialogos.h"
 
 #include <QGridLayout>
@@ -239,14 +238,15 @@ void TFormVendasItens::btnAjusteClick(bool acrescimo)
         itens.primeiro();
     }
     TVenda v;
-    TProduto produtos;
     for (; !itens.eof(); itens.proximo()) {
         const int id = itens.campo(S("ID")).asInteger();
         const Currency qtd = itens.campo(S("QTD")).asCurrency();
         const Currency unitario = itens.campo(S("VALOR")).asCurrency();
         if (acrescimo) {
-            const Currency preco = produtos.PrecoPorID(itens.campo(S("ID_PRODUTO")).asInteger());
-            v.AlterarValorItem(id, ID_Venda, unitario, TVenda::ValorComAcrescimo(forma, valor, preco, qtd));
+            // from the price the item was sold at, as the register measures it
+            const Currency novo = TVenda::ValorComAcrescimo(forma, valor, unitario, qtd);
+            if (novo != unitario)
+                v.AlterarValorItem(id, ID_Venda, unitario, novo);
         } else {
             v.AlterarDescontoItem(id, ID_Venda, itens.campo(S("DESCONTO")).asCurrency(),
                                   TVenda::NovoDesconto(forma, valor, unitario, qtd));

@@ -1,5 +1,6 @@
 #include "masterdata/QVEtiqueta.h"
 
+#include "platform/report/Fontes.h"
 #include "platform/report/Relatorio.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 
@@ -17,6 +18,10 @@ QString preco(Currency v)
     return QStringLiteral("R$ ") + brasil.toString(v.toDouble(), 'f', 2);
 }
 
+// The label font: the family the report engine draws "Consolas" with, so the
+// wrapping and the line heights measured here are those of the printed text.
+const QString kFamilia = QStringLiteral("Consolas");
+
 // Metrics of the label font in printer units at the label printer's resolution.
 QFontMetricsF metricas(double pontos)
 {
@@ -26,10 +31,7 @@ QFontMetricsF metricas(double pontos)
         i.setDotsPerMeterY(int(TQVEtiqueta::UnidadesPorMm * 1000));
         return i;
     }();
-    QFont f(QStringLiteral("Consolas"));
-    f.setStyleHint(QFont::Monospace);
-    f.setPointSizeF(pontos);
-    return QFontMetricsF(f, &img);
+    return QFontMetricsF(relatorio::Fonte(kFamilia, pontos), &img);
 }
 
 double medeConsolas(const QString &texto, double pontos)
@@ -167,16 +169,16 @@ Documento TQVEtiqueta::Prepara(TMemDataset &fila, int modelo, int ajusteMargem, 
             const double linha = mm(metricas(8).boundingRect(QStringLiteral("LINHA")).height());
             const double linhaPreco = mm(metricas(12).boundingRect(QStringLiteral("LINHA")).height());
             for (const char *n : {"L1_", "L2_"}) {
-                nomeia(d.campo({x, y, w, linha}, campo(n, c)).familia(QStringLiteral("Consolas")).tamanho(8), c);
+                nomeia(d.campo({x, y, w, linha}, campo(n, c)).familia(kFamilia).tamanho(8), c);
                 y += linha;
             }
-            nomeia(d.campo({x, y, w, linhaPreco}, campo("VENDA", c)).familia(QStringLiteral("Consolas")).tamanho(12).alinha(Qt::AlignCenter), c);
+            nomeia(d.campo({x, y, w, linhaPreco}, campo("VENDA", c)).familia(kFamilia).tamanho(12).alinha(Qt::AlignCenter), c);
             y += linhaPreco;
             // bars 40 units high; the picture's width is set per row by the code's length
             auto &b = nomeia(d.codigoBarras({x, y, w, mm(40)}, TipoCodigo::Code39, QString()), c);
             b.campo = campo("CPROD", c);
             y += mm(45);
-            nomeia(d.campo({x, y, w, mm(24)}, campo("CPROD", c)).familia(QStringLiteral("Consolas")).tamanho(8).alinha(Qt::AlignCenter), c);
+            nomeia(d.campo({x, y, w, mm(24)}, campo("CPROD", c)).familia(kFamilia).tamanho(8).alinha(Qt::AlignCenter), c);
         }
         escondeVazios(r, 3);
         auto esconde = r.detalhe().antesImprimir;

@@ -193,6 +193,11 @@ public:
     void BuscaANP(TMemDataset &dados);
 
     // --- register look-up ---
+    // The widths of the code columns (PRODUTOS.CPROD, PRODUTOS.CBARRA): a longer
+    // code, a scan gone wrong, is no product's code and is never sent to the
+    // database, which would refuse the statement.
+    static constexpr int TamanhoCPROD = 60;
+    static constexpr int TamanhoCBARRA = 30;
     // Adds one line to the sale in progress (columns ID, ID_PRODUTO, CODIGO, XPROD,
     // QTD, VALOR, DESCONTO, TOTAL); scale barcodes are recognised. Shows
     // "Produto não encontrado!" / "Valor inválido!" itself and answers false.
@@ -255,9 +260,9 @@ public:
     void DesvinculaItemXML(int idItem);
     void IgnoraItemXML(int idItem);
     // Books the items into stock (stock added relatively, cost replaced, audit rows)
-    // in one transaction; true when booked. An invoice booked already is refused
-    // with "Já importado!" (false, nothing changed); an item linked to no product
-    // fails the whole booking.
+    // in one transaction; true when the invoice is booked. One booked already
+    // shows "Já importado!" and changes nothing (true: it is booked); an item
+    // linked to no product fails the whole booking.
     bool LancaEstoqueXML(TMemDataset &itens, int idXml);
     void AtualizaCustoVenda(const QString &cprod, Currency custo, Currency margem);
     // Reverses a booking in one transaction; an invoice that is not booked is

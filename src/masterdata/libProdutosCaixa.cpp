@@ -69,12 +69,25 @@ struct Achado {
     bool balanca = false;
 };
 
+// The condition that finds a product by code or barcode, :CPROD being the code;
+// empty for a code longer than both columns, which no product has.
+QString ondeCodigo(const QString &codigo)
+{
+    if (codigo.size() > TProduto::TamanhoCPROD)
+        return {};
+    if (codigo.size() > TProduto::TamanhoCBARRA)
+        return QStringLiteral(" WHERE P.CPROD = :CPROD");
+    return QStringLiteral(" WHERE (P.CPROD = :CPROD OR P.CBARRA = :CPROD)");
+}
+
 Achado procura(const QString &codigo)
 {
-    TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT FIRST 1 P.ID, P.XPROD, P.VENDA, P.BALANCA FROM PRODUTOS P "
-                                               "WHERE (P.CPROD = :CPROD OR P.CBARRA = :CPROD)"),
-                                {{QStringLiteral("CPROD"), codigo}});
     Achado a;
+    const QString onde = ondeCodigo(codigo);
+    if (onde.isEmpty())
+        return a;
+    TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT FIRST 1 P.ID, P.XPROD, P.VENDA, P.BALANCA FROM PRODUTOS P") + onde,
+                                {{QStringLiteral("CPROD"), codigo}});
     a.achou = !q.eof();
     a.id = q.campo(QStringLiteral("ID")).asInteger();
     a.xprod = q.campo(QStringLiteral("XPROD")).asString();
@@ -170,10 +183,12 @@ bool TProduto::InsereItemPizza(TMemDataset &dados, const QString &descricao, Cur
 
 Currency TProduto::PrecoPorCodigo(const QString &codigo)
 {
+    const QString onde = ondeCodigo(codigo);
+    if (onde.isEmpty())
+        return Currency();
     try {
-        TFbQuery &q = BancoAtual().Consulta(
-            QStringLiteral("SELECT FIRST 1 P.VENDA FROM PRODUTOS P WHERE (P.CPROD = :CPROD OR P.CBARRA = :CPROD)"),
-            {{QStringLiteral("CPROD"), codigo}});
+        TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT FIRST 1 P.VENDA FROM PRODUTOS P") + onde,
+                                    {{QStringLiteral("CPROD"), codigo}});
         return q.campo(QStringLiteral("VENDA")).asCurrency();
     } catch (const std::exception &e) {
         FalhaOperacao(QStringLiteral("Erro ao buscar valor de venda do produto!"), e);
@@ -209,7 +224,7 @@ bool TProduto::BaixaEstoque(int id, Currency quantidade)
 
 bool TProduto::CodigoBarrasRepetido(const QString &codigo)
 {
-    if (TQVBase::TextoVazio(codigo))
+    if (TQVBase::TextoVazio(codigo) || codigo.size() > TamanhoCBARRA)
         return false;
     try {
         TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT COUNT(P.ID) T FROM PRODUTOS P WHERE P.CBARRA = :CBARRA"),
@@ -222,6 +237,8 @@ bool TProduto::CodigoBarrasRepetido(const QString &codigo)
 
 int TProduto::IDPorCodigo(const QString &codigo)
 {
+    if (codigo.trimmed().size() > TamanhoCPROD)
+        return 0;
     TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT FIRST 1 ID FROM PRODUTOS WHERE CPROD = :CPROD"),
                                 {{QStringLiteral("CPROD"), codigo.trimmed()}});
     return q.campo(QStringLiteral("ID")).asInteger();

@@ -169,9 +169,11 @@ bool TProduto::LancaEstoqueXML(TMemDataset &itens, int idXml)
     // The whole booking is one unit of work: every item and the invoice's mark, or nothing.
     TGuardaTransacao guarda(BancoAtual().Transacao());
     if (!marcaImportado(idXml, true)) {
+        // booked before (here or at another terminal): nothing to do, and the
+        // invoice is booked, which is what the caller asks
         guarda.rollback();
         TQVBase::Aviso(QStringLiteral("Já importado!"));
-        return false;
+        return true;
     }
     for (itens.primeiro(); !itens.eof(); itens.proximo()) {
         const QString cprod = itens.campo(QStringLiteral("CPROD_INT")).asString();

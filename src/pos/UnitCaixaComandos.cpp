@@ -303,7 +303,13 @@ void TFormCaixa::AdicionarTrocoExecute()
     Currency v;
     if (!TQVInput(this).PedeValor(S("Troco"), S("Digite o valor à adicinar"), 2, v))
         return;
-    TVenda().AdicionarTroco(TQVBase::Arredonda(2, v));
+    v = TQVBase::Arredonda(2, v);
+    // the float only grows: a negative addition would take money out unrecorded
+    if (v <= Currency()) {
+        TQVBase::Aviso(S("Valor inválido!"));
+        return;
+    }
+    TVenda().AdicionarTroco(v);
 }
 
 void TFormCaixa::DespesasExecute()

@@ -5,6 +5,7 @@
 #include "database/SomaConsulta.h"
 #include "masterdata/LimitesTexto.h"
 #include "pos/FormatoRecibo.h"
+#include "masterdata/libProdutos.h"
 #include "platform/sql/GuardaTransacao.h"
 #include "platform/sql/MemDataset.h"
 
@@ -50,6 +51,8 @@ int TMesas::ListaItens(TMemDataset &dados, int idMesa)
 
 bool TMesas::InsereItem(int idMesa, const QString &cprod, Currency qtd)
 {
+    if (cprod.size() > TProduto::TamanhoCPROD)
+        return false;
     TFbQuery &q = db().Consulta(S("SELECT ID, XPROD, VENDA FROM PRODUTOS WHERE CPROD = :CPROD"), {{S("CPROD"), cprod}});
     if (q.eof() || q.campo(S("ID")).ehNulo())
         return false;

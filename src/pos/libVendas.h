@@ -190,16 +190,21 @@ public:
     // warning and false, a quantity of 0 or less, more than the item holds, or
     // the last item of the sale.
     bool DevolverItem(int idVenda, int idItem, int idProduto, const QString &descr, Currency qtd);
+    // The line discount of an item of `qtd` at `unitario` once only `fica` of it
+    // stays: the discount follows the quantity, never above the gross left.
+    static Currency DescontoQueFica(Currency desconto, Currency unitario, Currency qtd, Currency fica);
     // One item's unit price or line discount, with its audit row.
     void AlterarValorItem(int idItem, int idVenda, Currency antigo, Currency novo);
     void AlterarDescontoItem(int idItem, int idVenda, Currency antigo, Currency novo);
     // How a surcharge or discount is given.
     enum FormaAjuste { AjusteTotal, AjusteUnitario, AjustePorcentagem, AjusteLimpar };
-    // The new unit price of a surcharge on an item of quantity `qtd` whose
-    // product is registered at `preco` (an earlier surcharge is replaced).
+    // The new unit price of a surcharge on an item of quantity `qtd` sold at
+    // `preco` (the item's own price, never the catalogue's: a price agreed at
+    // the sale stays the base). Clearing, or a value of 0, leaves `preco`.
     static Currency ValorComAcrescimo(FormaAjuste forma, Currency valor, Currency preco, Currency qtd);
     // The new line discount of an item of unit price `unitario` and quantity
-    // `qtd`; a percentage is taken of the line before any discount.
+    // `qtd`; a percentage is taken of the line before any discount. Never more
+    // than the line, never below zero.
     static Currency NovoDesconto(FormaAjuste forma, Currency valor, Currency unitario, Currency qtd);
 
     // --- combo lists (text and id; the first item is the one to select, except
@@ -248,6 +253,9 @@ public:
     // The change is recorded once, on the first payment written. Returns the
     // receipt lines (printed when ImprimeRecebimento is on). A failure writes
     // nothing and raises "Erro ao inserir pagamento!" + "\r" + the cause.
+    // Each ticked installment is locked and read again first: one paid or
+    // changed since it was listed (another terminal) stops the receive with a
+    // warning, nothing written, and an empty list.
     QStringList ReceberParcelas(TMemDataset &dados, int idFormaPagamento, const QString &identificacao,
                                 int idBandeira, Currency troco, Currency recebido);
     // The split of a received amount over one installment: what pays the

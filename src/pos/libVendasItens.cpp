@@ -11,6 +11,8 @@
 #include "pos/FormatoRecibo.h"
 #include "pos/libVendas.h"
 
+#include <algorithm>
+
 using namespace Vendas;
 
 namespace {
@@ -52,16 +54,18 @@ bool TVenda::DevolverItem(int idVenda, int idItem, int idProduto, const QString 
     }
     TDataModulo &dm = db();
     TGuardaTransacao guarda(dm.Transacao());
-    Currency atual;
+    Currency atual, unitario, desconto;
     int itens = 0;
     try {
         // the row is locked until the commit: a second return of the same item
         // from another terminal waits and then sees what is left
-        TFbQuery &q = dm.Consulta(S("SELECT QTD FROM VENDA_ITENS WHERE ID = :ID AND ID_VENDA = :ID_VENDA "
-                                    "WITH LOCK"),
+        TFbQuery &q = dm.Consulta(S("SELECT QTD, VALOR, DESCONTO FROM VENDA_ITENS WHERE ID = :ID AND "
+                                    "ID_VENDA = :ID_VENDA WITH LOCK"),
                                   {{S("ID"), idItem}, {S("ID_VENDA"), idVenda}});
         const bool existe = !q.eof();
         atual = q.campo(S("QTD")).asCurrency();
+        unitario = q.campo(S("VALOR")).asCurrency();
+        desconto = q.campo(S("DESCONTO")).asCurrency();
         q.fecha();
         if (!existe || qtd > atual) {
             Dialogos::aviso(S("Não se pode devolver mais doque a quantidade atual do item da venda!"));
@@ -79,11 +83,20 @@ bool TVenda::DevolverItem(int idVenda, int idItem, int idProduto, const QString 
         Dialogos::aviso(S("Não se pode deixar a venda sem itens!"));
         return false;
     }
+    const Currency fica = atual - qtd;
+    const Currency novoDesconto = DescontoQueFica(desconto, unitario, atual, fica);
+    const QString identificacao = S("Devolução do Item ") + descr + S(" da venda ") + QString::number(idVenda);
     try {
-        if (tudo)
+        if (tudo) {
             dm.Comando(S("DELETE FROM VENDA_ITENS WHERE ID = :ID"), {{S("ID"), idItem}});
-        else
-            dm.Comando(S("UPDATE VENDA_ITENS SET QTD = (QTD - :QTD) WHERE ID = :ID"), {{S("QTD"), qtd}, {S("ID"), idItem}});
+        } else {
+            // the discount goes with the quantity that stays: the line never turns negative
+            dm.Comando(S("UPDATE VENDA_ITENS SET QTD = (QTD - :QTD), DESCONTO = :DESCONTO WHERE ID = :ID"),
+                       {{S("QTD"), qtd}, {S("DESCONTO"), novoDesconto}, {S("ID"), idItem}});
+            if (novoDesconto != desconto)
+                dm.RegistraAlteracao(identificacao, S("VENDA_ITENS"), S("DESCONTO"), desconto.toPlain(2),
+                                     novoDesconto.toPlain(2));
+        }
     } catch (const std::exception &e) {
         FalhaOperacao(tudo ? S("Erro ao excluir item da venda!") : S("Erro ao subtrair item da venda!"), e);
     }
@@ -95,13 +108,21 @@ bool TVenda::DevolverItem(int idVenda, int idItem, int idProduto, const QString 
         const Currency antigo = q.campo(S("ANTIGO")).asCurrency();
         const Currency novo = q.campo(S("NOVO")).asCurrency();
         q.fecha();
-        dm.RegistraAlteracao(S("Devolução do Item ") + descr + S(" da venda ") + QString::number(idVenda),
-                             S("PRODUTOS"), S("ESTOQUE"), antigo.toPlain(4), novo.toPlain(4));
+        dm.RegistraAlteracao(identificacao, S("PRODUTOS"), S("ESTOQUE"), antigo.toPlain(4), novo.toPlain(4));
         guarda.commit();
     } catch (const std::exception &e) {
         FalhaOperacao(S("Erro ao devolver item ao estoque!"), e);
     }
     return true;
+}
+
+Currency TVenda::DescontoQueFica(Currency desconto, Currency unitario, Currency qtd, Currency fica)
+{
+    if (desconto <= Currency() || fica <= Currency() || qtd <= Currency())
+        return Currency();
+    const Currency bruto = TQVBase::Arredonda(2, unitario * fica);
+    const Currency proporcional = TQVBase::Arredonda(2, TQVBase::Divide(desconto * fica, qtd, 4));
+    return std::clamp(proporcional, Currency(), std::max(bruto, Currency()));
 }
 
 namespace {
@@ -140,7 +161,7 @@ void TVenda::AlterarDescontoItem(int idItem, int idVenda, Currency antigo, Curre
 Currency TVenda::ValorComAcrescimo(FormaAjuste forma, Currency valor, Currency preco, Currency qtd)
 {
     if (forma == AjusteLimpar || valor == Currency())
-        return TQVBase::Arredonda(2, preco);
+        return preco;
     switch (forma) {
     case AjusteTotal:
         return TQVBase::Arredonda(2, preco + TQVBase::Divide(valor, qtd, 2));
@@ -158,17 +179,22 @@ Currency TVenda::NovoDesconto(FormaAjuste forma, Currency valor, Currency unitar
 {
     if (forma == AjusteLimpar || valor == Currency())
         return Currency();
+    Currency d;
     switch (forma) {
     case AjusteTotal:
-        return TQVBase::Arredonda(2, valor);
+        d = TQVBase::Arredonda(2, valor);
+        break;
     case AjusteUnitario:
-        return TQVBase::Arredonda(2, qtd * valor);
+        d = TQVBase::Arredonda(2, qtd * valor);
+        break;
     case AjustePorcentagem:
         // of the line before any discount: a second 10% replaces the first, it
         // does not shrink to 10% of what the first left
-        return TQVBase::Arredonda(2, unitario * qtd * valor / Currency(100));
+        d = TQVBase::Arredonda(2, unitario * qtd * valor / Currency(100));
+        break;
     case AjusteLimpar:
         break;
     }
-    return Currency();
+    // never more than the line: a line total never goes below zero
+    return std::clamp(d, Currency(), std::max(TQVBase::Arredonda(2, unitario * qtd), Currency()));
 }

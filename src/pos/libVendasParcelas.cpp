@@ -47,6 +47,21 @@ QString acrescimos(bool soTotal)
         .arg(dias, multa, juros, total);
 }
 
+// Locks an installment's row for the rest of the transaction and reads what is
+// still open of it.
+Currency restanteTravado(TDataModulo &dm, int idParcela)
+{
+    TFbQuery &t = dm.Consulta(S("SELECT ID FROM PARCELAS WHERE ID = :ID WITH LOCK"), {{S("ID"), idParcela}});
+    const bool existe = !t.eof();
+    t.fecha();
+    if (!existe)
+        throw ErroBanco(S("Parcela %1 não encontrada.").arg(idParcela));
+    TFbQuery &q = dm.Consulta(S("SELECT RESTANTE FROM VPARCELAS WHERE ID = :ID"), {{S("ID"), idParcela}});
+    const Currency r = q.campo(S("RESTANTE")).asCurrency();
+    q.fecha();
+    return r;
+}
+
 // The receipt lines naming what a payment paid: the installment (when there
 // is one) and the sale.
 QStringList linhasReferencia(TDataModulo &dm, int idParcela, int idVenda)
@@ -188,6 +203,18 @@ QStringList TVenda::ReceberParcelas(TMemDataset &dados, int idFormaPagamento, co
             const int id = dados.campo(S("ID")).asInteger();
             const int idVenda = dados.campo(S("ID_VENDA")).asInteger();
             if (dados.campo(S("SELECIONADO")).asBoolean()) {
+                // what is open now, with the row held until the commit: another
+                // terminal receiving the same installment waits, then sees it paid
+                const Currency aberto = restanteTravado(db(), id);
+                if (aberto != restante) {
+                    guarda.rollback();
+                    const QString parcela = S("A parcela ") + dados.campo(S("DESCR")).asString().trimmed()
+                                            + S(" da venda ") + QString::number(idVenda);
+                    TQVBase::Aviso(aberto <= Currency()
+                                       ? parcela + S(" já foi recebida!")
+                                       : parcela + S(" foi alterada em outro terminal! Consulte as parcelas novamente."));
+                    return {};
+                }
                 const PartesRecebimento p = DivideRecebimento(restante, acrescimo, recebido);
                 recebido -= p.valor + p.juros;
                 l << S("</linha_dupla>") << S("Valor Recebido: R$ ") + R(p.valor)

@@ -65,11 +65,23 @@ TEST_F(ReportVendasTest, BothListReportsFromTheSalesListCarryCaptionsAndTotalsTh
     const int a = venda("10", "2", "3.5", "1");     // 23.50
     const int b = venda("1000", "1.5", "0.25", "3"); // 1500.75
     const int c = venda("7", "1", "8", "1");        // 15.00
-    // the items of the first sale stored after the others: grouping must not split it
+    // an item of the first sale stored after the other sales' items is totalled in
+    // the first sale's group
     executa(S("UPDATE VENDA_ITENS SET ID_VENDA = :A WHERE ID = (SELECT MAX(ID) FROM VENDA_ITENS WHERE "
                   "ID_VENDA = :C)"),
                 {{S("A"), a}, {S("C"), c}});
-    (void)b;
+    // the second sale's row stored again after the third's, with its number: the
+    // groups follow the sale numbers, not the order the rows lie in the table
+    const QString colunas = S("ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, ID_ABERTURA_CAIXA, NCAIXA, DATA, "
+                              "HORA, ATIVO");
+    auto copia = [&](int de, int para) {
+        executa(S("INSERT INTO VENDAS (ID, %1) SELECT CAST(:PARA AS INTEGER), %1 FROM VENDAS WHERE ID = :DE").arg(colunas),
+                {{S("PARA"), para}, {S("DE"), de}});
+        executa(S("UPDATE VENDA_ITENS SET ID_VENDA = :PARA WHERE ID_VENDA = :DE"), {{S("PARA"), para}, {S("DE"), de}});
+        executa(S("DELETE FROM VENDAS WHERE ID = :DE"), {{S("DE"), de}});
+    };
+    copia(b, c + 100);
+    copia(c + 100, b);
 
     TFormVendas tela;
     tela.show();

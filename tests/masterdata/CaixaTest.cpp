@@ -154,3 +154,29 @@ TEST_F(BancoCadastros, PizzaUsaOCodigoConfiguradoECortaADescricao)
     EXPECT_EQ(linha(itens, 0).total, M("42.5"));
     EXPECT_EQ(TProduto::SomaCampo(itens, QStringLiteral("TOTAL")), M("42.5"));
 }
+
+// A code longer than a code column is no product's code in it: a scan gone wrong
+// is "Produto não encontrado!", never a database error. Codes up to the width
+// of CPROD (60) still find their product by CPROD.
+TEST_F(BancoCadastros, CodigoMaiorQueAsColunasNaoEhDeNenhumProduto)
+{
+    const QString longo = QString(45, u'A');
+    const int id = produto(longo, QStringLiteral("CAIXA GRANDE"), QStringLiteral("2"), false);
+    TProduto p;
+    TMemDataset itens;
+    ASSERT_TRUE(p.InsereItemCaixa(itens, longo, M("1")));
+    EXPECT_EQ(linha(itens, 0).idProduto, id);
+    EXPECT_FALSE(p.CodigoBarrasRepetido(longo));
+    EXPECT_EQ(p.PrecoPorCodigo(longo), M("2"));
+    EXPECT_EQ(p.IDPorCodigo(longo), id);
+    for (const QString &codigo : {QString(31, u'7'), QString(61, u'A'), QString(300, u'7')}) {
+        SCOPED_TRACE(codigo.size());
+        EXPECT_FALSE(p.CodigoBarrasRepetido(codigo));
+        roteiro->espera(Tipo::Aviso, QStringLiteral("Produto não encontrado!"));
+        EXPECT_FALSE(p.InsereItemCaixa(itens, codigo, M("1")));
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_EQ(p.PrecoPorCodigo(codigo), Currency());
+        EXPECT_EQ(p.IDPorCodigo(codigo), 0);
+    }
+    EXPECT_EQ(itens.quantidade(), 1);
+}

@@ -114,8 +114,7 @@ TEST(Etiquetas, DescriptionWrapsToTwoLinesOfNineteenCharacters)
 
 TEST(Etiquetas, RollModelPrintsThreeAcrossOneRowAPageAndEveryBarcodeDecodes)
 {
-    // scripts/install-deps installs both (zbar-tools, poppler-utils): missing is a failure.
-    ASSERT_TRUE(ferramentas()) << "zbarimg or pdftoppm missing";
+    ASSERT_TRUE(ferramentas()) << "zbarimg or pdftoppm missing (scripts/install-deps installs them)";
     TMemDataset d = fila({{"1", "SAL", 1}, {"12", "ACUCAR CRISTAL", 1}, {"123", "CAFE", 1},
                           {"1234", "BISCOITO RECHEADO CHOCOLATE", 3}, {"X", "NADA", 0}});
     const relatorio::Documento doc = TQVEtiqueta::Prepara(d, 30, 0);
@@ -134,8 +133,7 @@ TEST(Etiquetas, RollModelPrintsThreeAcrossOneRowAPageAndEveryBarcodeDecodes)
 
 TEST(Etiquetas, SheetModelsExpandCopiesAndEveryBarcodeDecodes)
 {
-    // scripts/install-deps installs both (zbar-tools, poppler-utils): missing is a failure.
-    ASSERT_TRUE(ferramentas()) << "zbarimg or pdftoppm missing";
+    ASSERT_TRUE(ferramentas()) << "zbarimg or pdftoppm missing (scripts/install-deps installs them)";
     for (int modelo : {0, 20, 40}) {
         TMemDataset d = fila({{"ABC123", "PARAFUSO", 2}, {"77", "PORCA", 3}});
         const relatorio::Documento doc = TQVEtiqueta::Prepara(d, modelo, 0, QStringLiteral("LOJA"));

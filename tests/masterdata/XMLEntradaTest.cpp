@@ -108,9 +108,13 @@ TEST_F(XMLEntrada, LancamentoSomaEstoqueTrocaCustoEAceitaUmaVezSo)
                                         QStringLiteral("PRODUTOS.ESTOQUE: 1,0000 -> 7,0000"),
                                         QStringLiteral("PRODUTOS.CUSTO: 0,0000 -> 0,8000")}));
 
+    // a second booking tells so and changes nothing; nothing failed, so the
+    // caller is told the invoice is booked
     roteiro->espera(Tipo::Aviso, QStringLiteral("Já importado!"));
-    EXPECT_FALSE(p.LancaEstoqueXML(itens, nota));
+    EXPECT_TRUE(p.LancaEstoqueXML(itens, nota));
+    EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(estoque("10"), M("9")) << "a second booking changes nothing";
+    EXPECT_EQ(auditoria().size(), 6);
 
     // the reversal takes the quantities out and keeps the costs
     ASSERT_TRUE(p.EstornaEstoqueXML(itens, nota));

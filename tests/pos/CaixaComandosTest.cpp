@@ -279,6 +279,15 @@ TEST_F(CaixaComandosTest, LetraNoCampoDeCodigoEComandoTAdicionaTroco)
     QTest::keyClick(codigo(), Qt::Key_T);
     EXPECT_EQ(valor(*dm, S("SELECT TROCO FROM ABERTURAS_CAIXAS WHERE ID = :ID"), {{S("ID"), id}}).asCurrency(),
               M("60.5"));
+    // the float only grows: nothing, or less than nothing, is refused
+    for (const char *recusado : {"-50,00", "0,00"}) {
+        roteiro.espera(Tipo::EntradaValor, S("Digite o valor à adicinar"), true, S(recusado))
+            .espera(Tipo::Aviso, S("Valor inválido!"));
+        QTest::keyClick(codigo(), Qt::Key_T);
+        EXPECT_EQ(valor(*dm, S("SELECT TROCO FROM ABERTURAS_CAIXAS WHERE ID = :ID"), {{S("ID"), id}}).asCurrency(),
+                  M("60.5"))
+            << recusado;
+    }
 }
 
 // The seller picked with V is the terminal's setting: it survives a restart.

@@ -170,14 +170,22 @@ TEST_F(CaixaTelaTest, CodigoDesconhecidoAvisaEAbreOPicker)
 {
     abre();
     escolhaPicker = S("11");
-    roteiro.espera(Tipo::Aviso, S("Produto não encontrado!"));
-    digita(S("999"));
-    enter();
-    ASSERT_EQ(buscas, QStringList{QString()});
+    // a scan longer than the barcode column (30) or the code column (60) is just
+    // as unknown: never a database error
+    const QString desconhecidos[] = {S("999"), QString(31, u'7'), QString(61, u'7')};
+    for (const QString &codigo : desconhecidos) {
+        SCOPED_TRACE(codigo.size());
+        buscas.clear();
+        roteiro.espera(Tipo::Aviso, S("Produto não encontrado!"));
+        digita(codigo);
+        enter();
+        EXPECT_TRUE(roteiro.cumprido());
+        ASSERT_EQ(buscas, QStringList{QString()});
+    }
     const auto l = linhas(tela->BufCaixa());
-    ASSERT_EQ(l.size(), 1);
+    ASSERT_EQ(l.size(), 3);
     EXPECT_EQ(l[0].codigo, S("11"));
-    EXPECT_EQ(noArquivo().size(), 1);
+    EXPECT_EQ(noArquivo().size(), 3);
 }
 
 TEST_F(CaixaTelaTest, EnterVazioAbreOPickerECancelarNaoAdicionaNada)

@@ -273,6 +273,29 @@ TEST_F(MesasTelaTest, DeletingAnItemAsksFirst)
 
 namespace {
 
+// A scan longer than the barcode column (30) or the code column (60) is an
+// unknown code like any other: the picker opens, the database is never asked.
+TEST_F(MesasTelaTest, ACodeLongerThanTheCodeColumnsIsUnknownNotADatabaseError)
+{
+    QStringList buscas;
+    TRegistroFormularios::registraComRetorno(S("TFormProdutos"), [&buscas](QWidget *, const QVariantMap &p) {
+        buscas << p.value(S("Texto")).toString();
+        return QVariantMap{{S("CPROD"), S("31")}};
+    });
+    TFormMesaItens f;
+    abre(f, 5);
+    for (int tamanho : {31, 61}) {
+        QLineEdit *e = w<QLineEdit>(f, "EditCBarras");
+        e->setFocus();
+        QTest::keyClicks(e, QString(tamanho, u'7'));
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    TRegistroFormularios::limpa();
+    EXPECT_TRUE(roteiro.mostrados().isEmpty());
+    EXPECT_EQ(buscas, (QStringList{QString(), QString()}));
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM MESAS_ITENS WHERE ID_MESA = 5 AND DESCR = 'SUCO'")), 2);
+}
+
 TEST_F(MesasTelaTest, PKeyAddsThePizzaComposedOnItsScreen)
 {
     config->setCProdPizza(S("32"));

@@ -737,20 +737,19 @@ private:
     int m_caixa;
 };
 
-TEST(VendasServidor, TwoTerminalsStoringSalesAtOnceLoseAndMixNothing)
+// Terminals 2 and 3 on one database of a server of their own, with two
+// products; the settings are one folder's.
+class VendasServidor : public ::testing::Test
 {
-    FirebirdTeste::isolaTravas();
-    ServidorFirebird servidor;
-    ASSERT_TRUE(servidor.iniciado()) << servidor.erro().toStdString();
-    QTemporaryDir pasta;
-    QVCrypt::setPastaChave(pasta.path());
-    TConfig cfg(pasta.path());
-    cfg.setID_Vendedor(1);
-    Config = &cfg;
-    Terminal ta(servidor, 2), tb(servidor, 3);
-    std::unique_ptr<TDataModulo> a, b;
-    int p1 = 0, p2 = 0;
+protected:
+    void SetUp() override
     {
+        FirebirdTeste::isolaTravas();
+        ASSERT_TRUE(servidor.iniciado()) << servidor.erro().toStdString();
+        QVCrypt::setPastaChave(pasta.path());
+        cfg = std::make_unique<TConfig>(pasta.path());
+        cfg->setID_Vendedor(1);
+        Config = cfg.get();
         RoteiroDialogos roteiro;
         roteiro.aceitaAvisos();
         a = std::make_unique<TDataModulo>(ta);
@@ -762,6 +761,22 @@ TEST(VendasServidor, TwoTerminalsStoringSalesAtOnceLoseAndMixNothing)
         b = std::make_unique<TDataModulo>(tb);
         DataModulo = nullptr;
     }
+    void TearDown() override
+    {
+        b.reset();
+        a.reset();
+        Config = nullptr;
+    }
+    ServidorFirebird servidor;
+    QTemporaryDir pasta;
+    std::unique_ptr<TConfig> cfg;
+    Terminal ta{servidor, 2}, tb{servidor, 3};
+    std::unique_ptr<TDataModulo> a, b;
+    int p1 = 0, p2 = 0;
+};
+
+TEST_F(VendasServidor, TwoTerminalsStoringSalesAtOnceLoseAndMixNothing)
+{
     RoteiroDialogos roteiro; // nothing may be shown
     ASSERT_TRUE(TVenda(a.get()).AbrirCaixa(M("0")));
     ASSERT_TRUE(TVenda(b.get()).AbrirCaixa(M("0")));
@@ -804,9 +819,72 @@ TEST(VendasServidor, TwoTerminalsStoringSalesAtOnceLoseAndMixNothing)
     EXPECT_EQ(valor(*a, S("SELECT ESTOQUE FROM PRODUTOS WHERE ID = :ID"), {{S("ID"), p2}}).asCurrency(),
               M("1000") - Currency(4 * PorTerminal));
     EXPECT_TRUE(roteiro.mostrados().isEmpty());
-    b.reset();
-    a.reset();
-    Config = nullptr;
+}
+
+// Two terminals list the same installment; the one that receives it second is
+// told so and writes nothing, although its list still shows it open.
+TEST_F(VendasServidor, AnInstallmentReceivedAtOneTerminalIsRefusedAtTheOther)
+{
+    cfg->setImprimeRecebimento(false);
+    const int cli = valor(*a, S("INSERT INTO CLIENTES (INDIEDEST, RAZAO, FANTASIA, UF, LIMITE, ATIVO) VALUES (9, 'JOAO', "
+                                "'', 'PR', 0, TRUE) RETURNING ID"))
+                        .asInteger();
+    RoteiroDialogos roteiro;
+    ASSERT_TRUE(TVenda(a.get()).AbrirCaixa(M("0")));
+    ASSERT_TRUE(TVenda(b.get()).AbrirCaixa(M("0")));
+    const QDate hoje = QDate::currentDate();
+    int idVenda = 0;
+    {
+        TMemDataset di = itens({{p1, "AGUA", "100", "1", "0"}}), dp = pagamentos({});
+        TMemDataset dpa = parcelas({{"01/02", "50", hoje.addMonths(1)}, {"02/02", "50", hoje.addMonths(2)}});
+        TVenda v(a.get());
+        v.setID_Cliente(cli);
+        ASSERT_TRUE(v.InserirVenda(di, dp, false, dpa));
+        idVenda = v.ID_Venda();
+    }
+    // a terminal lists the sale's installments and ticks one (0, the first)
+    auto lista = [&](TDataModulo *dm, TMemDataset &d, int linha) {
+        TVenda v(dm);
+        ASSERT_EQ(v.ListarParcelas(d, idVenda, hoje, Currency(), Currency(), true, 0), 2);
+        d.setPosicao(linha);
+        d.setCampo(S("SELECIONADO"), true);
+    };
+    TMemDataset la, lb;
+    lista(a.get(), la, 0);
+    lista(b.get(), lb, 0);
+    const int primeira = la.campo(S("ID")).asInteger();
+    auto pagamentosDa = [&](int parcela) {
+        return valor(*a, S("SELECT COUNT(*) FROM PAGAMENTOS WHERE ID_PARCELA = :P"), {{S("P"), parcela}}).asInteger();
+    };
+
+    EXPECT_FALSE(TVenda(a.get()).ReceberParcelas(la, 1, QString(), -1, Currency(), M("50")).isEmpty());
+    ASSERT_EQ(pagamentosDa(primeira), 1);
+    roteiro.espera(Tipo::Aviso, S("A parcela 01/02 da venda ") + QString::number(idVenda) + S(" já foi recebida!"));
+    EXPECT_TRUE(TVenda(b.get()).ReceberParcelas(lb, 1, QString(), -1, Currency(), M("50")).isEmpty());
+    EXPECT_TRUE(roteiro.cumprido());
+    EXPECT_EQ(pagamentosDa(primeira), 1) << "paid once";
+    EXPECT_EQ(valor(*a, S("SELECT RESTANTE FROM VPARCELAS WHERE ID = :P"), {{S("P"), primeira}}).asCurrency(),
+              Currency());
+
+    // part of the second received at one terminal: the other's list is out of
+    // date and its receive is refused as a whole
+    lista(a.get(), la, 1);
+    lista(b.get(), lb, 1);
+    const int segunda = la.campo(S("ID")).asInteger();
+    EXPECT_FALSE(TVenda(a.get()).ReceberParcelas(la, 1, QString(), -1, Currency(), M("20")).isEmpty());
+    roteiro.espera(Tipo::Aviso, S("A parcela 02/02 da venda ") + QString::number(idVenda)
+                                    + S(" foi alterada em outro terminal! Consulte as parcelas novamente."));
+    EXPECT_TRUE(TVenda(b.get()).ReceberParcelas(lb, 1, QString(), -1, Currency(), M("50")).isEmpty());
+    EXPECT_TRUE(roteiro.cumprido());
+    EXPECT_EQ(pagamentosDa(segunda), 1);
+    EXPECT_EQ(valor(*a, S("SELECT SUM(VALOR) FROM PAGAMENTOS WHERE ID_VENDA = :V"), {{S("V"), idVenda}}).asCurrency(),
+              M("70"));
+
+    // listed again, the rest is received
+    lista(b.get(), lb, 1);
+    EXPECT_FALSE(TVenda(b.get()).ReceberParcelas(lb, 1, QString(), -1, Currency(), M("30")).isEmpty());
+    EXPECT_EQ(valor(*a, S("SELECT SUM(RESTANTE) FROM VPARCELAS WHERE ID_VENDA = :V"), {{S("V"), idVenda}}).asCurrency(),
+              Currency());
 }
 
 } // namespace

@@ -28,6 +28,16 @@ QString Substituta(const QString &familia)
     return equivalentes.value(familia.trimmed().toLower());
 }
 
+// The families installed with the program: the only ones a printout may use.
+bool DoPrograma(const QString &familia)
+{
+    static const QStringList proprias = {
+        QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Serif"), QStringLiteral("Liberation Mono"),
+        QStringLiteral("DejaVu Sans"),     QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVu Serif"),
+    };
+    return proprias.contains(familia.trimmed(), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QString FamiliaInstalada(const QString &familia)
@@ -44,11 +54,11 @@ QString FamiliaInstalada(const QString &familia)
     const QString sub = Substituta(familia);
     if (instalada(sub))
         r = sub;
-    else if (instalada(familia))
-        r = familia;
+    else if (DoPrograma(familia) && instalada(familia))
+        r = familia.trimmed();
     else {
         r = QStringLiteral("DejaVu Sans");
-        qWarning("Fonte \"%s\" não instalada; usando %s", qUtf8Printable(familia), qUtf8Printable(r));
+        qWarning("Fonte \"%s\" não instalada com o programa; usando %s", qUtf8Printable(familia), qUtf8Printable(r));
     }
     cache.insert(familia, r);
     return r;
@@ -61,6 +71,13 @@ QFont Prepara(const QFont &f)
     r.setHintingPreference(QFont::PreferNoHinting);
     r.setStyleStrategy(QFont::PreferOutline);
     return r;
+}
+
+QFont Fonte(const QString &familia, double pontos)
+{
+    QFont f(familia);
+    f.setPointSizeF(pontos);
+    return Prepara(f);
 }
 
 QFont FontePadrao()

@@ -6,10 +6,14 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace relatorio;
 
@@ -495,6 +499,29 @@ TEST(Fontes, OfficeFamiliesMapToInstalledTwinsAndAMissingOneWarnsOnce)
     EXPECT_EQ(FamiliaInstalada(QStringLiteral("Fonte Inexistente XYZ")), QStringLiteral("DejaVu Sans"));
     qInstallMessageHandler(anterior);
     EXPECT_EQ(avisos, 1);
+}
+
+TEST(Fontes, OtherFamiliesTheMachineHasAreNeverUsed)
+{
+    // scripts/install-deps installs these, so the proof runs where the tests run
+    const QStringList instaladas = QFontDatabase::families();
+    for (const char *outra : {"Noto Sans Mono", "Nimbus Sans", "Nimbus Mono PS", "Lato", "Droid Sans Fallback"}) {
+        // (a family installed twice is listed with its foundry: "Nimbus Sans [UKWN]")
+        const bool instalada = std::any_of(instaladas.begin(), instaladas.end(), [outra](const QString &f) {
+            return f == QLatin1String(outra) || f.startsWith(QLatin1String(outra) + QLatin1String(" ["));
+        });
+        ASSERT_TRUE(instalada) << outra << " is not installed";
+        EXPECT_EQ(FamiliaInstalada(QString::fromLatin1(outra)), QStringLiteral("DejaVu Sans")) << outra;
+    }
+    // the office families these machines resolve to those others
+    EXPECT_EQ(FamiliaInstalada(QStringLiteral("Consolas")), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(FamiliaInstalada(QStringLiteral("Helvetica")), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(FamiliaInstalada(QStringLiteral("Courier")), QStringLiteral("Liberation Mono"));
+    // what is drawn is that family, at the size asked
+    const QFont f = Fonte(QStringLiteral("Consolas"), 8);
+    EXPECT_EQ(QFontInfo(f).family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(f.pointSizeF(), 8.0);
+    EXPECT_EQ(QFontInfo(Prepara(QFont(QStringLiteral("Lato")))).family(), QStringLiteral("DejaVu Sans"));
 }
 
 } // namespace

@@ -166,6 +166,20 @@ Dialogos::Resposta FormularioEntrada::responder(const Dialogos::Pedido &p)
         }
     });
 
+    // Enter answers the question: a value is first rounded as leaving the field would.
+    if (edit) {
+        const int decimais = p.decimais;
+        const bool valor = p.tipo == Tipo::EntradaValor;
+        TQVPadrao::EnterConfirma(edit, [edit, ok, valor, decimais] {
+            if (valor)
+                edit->setText(TQVBase::FormataValorTexto(edit->text(), decimais, false));
+            ok->click();
+        });
+    }
+    for (QWidget *campo : {static_cast<QWidget *>(lista), static_cast<QWidget *>(data)})
+        if (campo)
+            TQVPadrao::EnterConfirma(campo, [ok] { ok->click(); });
+
     if (edit)
         edit->setFocus();
     else if (lista)

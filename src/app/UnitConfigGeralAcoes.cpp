@@ -211,6 +211,8 @@ void TFormConfigGeral::btnLoginADMClick()
     if (!codigo.isEmpty())
         confere = ConfereCodigoADM(codigo);
     Config->setADM(confere);
+    if (!codigo.isEmpty() && !confere)
+        TQVBase::Aviso(TQVBase::SenhaADMIncorreta());
     FormShow();
 }
 

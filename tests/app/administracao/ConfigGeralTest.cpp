@@ -493,6 +493,7 @@ TEST_F(TelaConfigGeralTest, AdministratorLoginFollowsTheInstalledCheck)
     RoteiroDialogos roteiro;
     abre();
     roteiro.espera(Dialogos::Tipo::EntradaSenha, QStringLiteral("Digite a senha do ADM..."), true, QStringLiteral("999"));
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Senha do ADM incorreta!"));
     clica(form.get(), "btnLoginADM");
     EXPECT_FALSE(config->ADM());
     EXPECT_FALSE(ache<QGroupBox>(form.get(), "GroupBoxServidor")->isEnabled());

@@ -52,6 +52,30 @@ TEST_F(ConfigBancoTest, NewDatabaseStoresOnlyTheDefaultsThatAreNotZeroEmptyOrFal
     EXPECT_EQ(camposConfig(*dm), esperados);
 }
 
+// The NF-e contingency server nobody chose is the one of the company's state,
+// not a fixed one; a choice, even of that same server, is kept.
+TEST_F(ConfigBancoTest, ContingencyServerFollowsTheCompanysStateUntilChosen)
+{
+    carrega();
+    config->setUFEmissor("BA");
+    EXPECT_EQ(config->NFServidorOffLine(), 0); // SVC-RS
+    config->setUFEmissor("SP");
+    EXPECT_EQ(config->NFServidorOffLine(), 1); // SVC-AN
+    carrega();
+    EXPECT_EQ(config->NFServidorOffLine(), 1);
+    EXPECT_FALSE(camposConfig(*dm).contains("NF_SERVIDOR_OFFLINE"));
+
+    config->setNFServidorOffLine(1); // the state's own: it keeps following the state
+    EXPECT_FALSE(camposConfig(*dm).contains("NF_SERVIDOR_OFFLINE"));
+    config->setNFServidorOffLine(0); // another one is the operator's choice and stays
+    config->setUFEmissor("BA");
+    config->setUFEmissor("SP");
+    EXPECT_EQ(config->NFServidorOffLine(), 0);
+    carrega();
+    EXPECT_EQ(config->NFServidorOffLine(), 0);
+    EXPECT_EQ(valorConfig(*dm, "NF_SERVIDOR_OFFLINE"), "0");
+}
+
 TEST_F(ConfigBancoTest, CertificatePasswordAndCscAreStoredEncipheredAndListedOnlyEnciphered)
 {
     carrega();

@@ -156,11 +156,6 @@ public:
 
     // Dialogs ("Atenção" caption; "Aviso!" / "Confirmação!" instruction).
     static void Aviso(const QString &texto);
-    // What the operator is told when the administrator code typed is wrong.
-    static QString SenhaADMIncorreta()
-    {
-        return QStringLiteral("Senha do ADM incorreta!\rO modo administrador continua fechado.");
-    }
     static bool Confirma(const QString &texto);
 
     // Text.

@@ -1,6 +1,7 @@
 #include "app/QVConfig.h"
 
 #include "app/CatalogoConfig.h"
+#include "app/UFPadrao.h"
 #include "app/libConfig.h"
 #include "app/QVAPI.h"
 #include "app/QVBase.h"
@@ -406,7 +407,7 @@ QString TQVConfig::HashSenhaADMPadrao()
     return QStringLiteral("p600$BwyujRGk4VgAp0qm$uwyp0wCp1m-EnDdSfneaQrVQNyIWK3Rb");
 }
 
-QString TQVConfig::UFPadrao(const QString &semEmpresa)
+QString UFPadrao(const QString &semEmpresa)
 {
     const QString uf = Config ? Config->UFEmissor().trimmed().toUpper() : QString();
     return uf.isEmpty() ? semEmpresa : uf;

@@ -220,9 +220,6 @@ public:
     int CodMunEmissor() const { return m_CodMunEmissor; }
     void setCodMunEmissor(int v);
     QString UFEmissor() const { return m_UFEmissor; }
-    // The state a new client, a fuel's consumption or the like starts with: the
-    // company's, or `semEmpresa` while the company has none.
-    static QString UFPadrao(const QString &semEmpresa = QStringLiteral("PR"));
     void setUFEmissor(const QString &v);
     int CEP_Emissor() const { return m_CEP_Emissor; }
     void setCEP_Emissor(int v);

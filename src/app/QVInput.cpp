@@ -2,6 +2,7 @@
 
 #include "app/QVBase.h"
 #include "app/QVBtn.h"
+#include "app/EnterConfirma.h"
 #include "app/QVInputForm.h"
 #include "platform/gui/Dialogos.h"
 
@@ -170,7 +171,7 @@ Dialogos::Resposta FormularioEntrada::responder(const Dialogos::Pedido &p)
     if (edit) {
         const int decimais = p.decimais;
         const bool valor = p.tipo == Tipo::EntradaValor;
-        TQVPadrao::EnterConfirma(edit, [edit, ok, valor, decimais] {
+        EnterConfirma(edit, [edit, ok, valor, decimais] {
             if (valor)
                 edit->setText(TQVBase::FormataValorTexto(edit->text(), decimais, false));
             ok->click();
@@ -178,7 +179,7 @@ Dialogos::Resposta FormularioEntrada::responder(const Dialogos::Pedido &p)
     }
     for (QWidget *campo : {static_cast<QWidget *>(lista), static_cast<QWidget *>(data)})
         if (campo)
-            TQVPadrao::EnterConfirma(campo, [ok] { ok->click(); });
+            EnterConfirma(campo, [ok] { ok->click(); });
 
     if (edit)
         edit->setFocus();

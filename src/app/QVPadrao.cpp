@@ -1,5 +1,7 @@
 #include "app/QVPadrao.h"
 
+#include "app/EnterConfirma.h"
+
 #include "app/QVBase.h"
 #include "database/QVDB.h"
 #include "platform/gui/Dialogos.h"
@@ -354,7 +356,7 @@ public:
 
 } // namespace
 
-void TQVPadrao::EnterConfirma(QWidget *campo, std::function<void()> confirma)
+void EnterConfirma(QWidget *campo, std::function<void()> confirma)
 {
     new ConfirmaComEnter(campo, std::move(confirma));
 }

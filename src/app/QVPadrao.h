@@ -95,10 +95,6 @@ public:
     // same shape, not only the standard ones).
     static void LigaTecla(QLineEdit *edit, std::function<QChar(QObject *, QChar)> filtro);
     static void LigaSaida(QLineEdit *edit, std::function<void(QObject *)> aoSair);
-    // Enter in `campo` confirms its dialog: `confirma` runs in place of the move
-    // to the next control (the input and login dialogs, whose last field is the
-    // answer itself).
-    static void EnterConfirma(QWidget *campo, std::function<void()> confirma);
 
     // The combo search: appends the key to the collected text and returns the
     // index of the first item that starts with it, or -1.

@@ -4,6 +4,7 @@
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
+#include "database/ReferenciasPrograma.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -252,7 +253,7 @@ void TFormSplash::atualizaReferencias()
 void TFormSplash::carregaReferenciasPrograma()
 {
     try {
-        DataModulo->CarregaReferenciasPrograma();
+        CarregaReferenciasPrograma(*DataModulo);
     } catch (const std::exception &e) {
         // The program still starts; the tables are tried again at the next start.
         TQVBase::GravaLogErro(QStringLiteral("Referências"), QString::fromUtf8(e.what()), QStringLiteral("Splash"));

@@ -1,6 +1,7 @@
 // The general settings screen: handlers of its buttons and fields.
 #include "app/UnitConfigGeral.h"
 
+#include "app/AcessoADM.h"
 #include "app/CombosBanco.h"
 #include "app/QVBase.h"
 #include "app/QVInput.h"
@@ -212,7 +213,7 @@ void TFormConfigGeral::btnLoginADMClick()
         confere = ConfereCodigoADM(codigo);
     Config->setADM(confere);
     if (!codigo.isEmpty() && !confere)
-        TQVBase::Aviso(TQVBase::SenhaADMIncorreta());
+        TQVBase::Aviso(SenhaADMIncorreta());
     FormShow();
 }
 

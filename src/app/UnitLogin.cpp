@@ -1,5 +1,7 @@
 #include "app/UnitLogin.h"
 
+#include "app/EnterConfirma.h"
+
 #include "app/QVBase.h"
 #include "app/QVInput.h"
 #include "app/libConfig.h"

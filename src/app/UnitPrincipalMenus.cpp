@@ -2,6 +2,7 @@
 // administrator mode, information labels.
 #include "app/UnitPrincipal.h"
 
+#include "app/AcessoADM.h"
 #include "app/QVBase.h"
 #include "app/QVInput.h"
 #include "app/RegistroFormularios.h"
@@ -452,7 +453,7 @@ void TFormPrincipal::MADMLoginClick()
     Config->setADM(Config->ConfereSenhaADM(senha));
     // An empty or cancelled answer is a change of mind; a wrong code is told.
     if (!senha.isEmpty() && !Config->ADM())
-        TQVBase::Aviso(TQVBase::SenhaADMIncorreta());
+        TQVBase::Aviso(SenhaADMIncorreta());
 }
 
 void TFormPrincipal::MADMLogoutClick()

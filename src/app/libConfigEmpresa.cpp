@@ -16,6 +16,18 @@
 
 namespace {
 
+int servidorOffLinePorUF(const QString &uf)
+{
+    // The states whose NF-e contingency is SVC-RS; every other state uses SVC-AN.
+    static const QStringList svcRS = {QStringLiteral("AM"), QStringLiteral("BA"), QStringLiteral("GO"),
+                                      QStringLiteral("MA"), QStringLiteral("MS"), QStringLiteral("MT"),
+                                      QStringLiteral("PE"), QStringLiteral("PR")};
+    const QString u = uf.trimmed().toUpper();
+    if (u.isEmpty())
+        return CatalogoConfig::PadraoInt(QString::fromLatin1(CatalogoConfig::LocalBanco), "NF_SERVIDOR_OFFLINE");
+    return svcRS.contains(u) ? 0 : 1;
+}
+
 // A whole number in decimal, optional sign and surrounding blanks.
 bool inteiroEstrito(const QString &texto, int &valor)
 {
@@ -151,10 +163,12 @@ void TConfig::carregaEmpresa()
     numero(m_NumeroCTE, &TConfig::setNumeroCTE);
     numero(m_NumeroCTEOS, &TConfig::setNumeroCTEOS);
     inteiro("MODELO_ETIQUETA", m_ModeloEtiqueta, &TConfig::setModeloEtiqueta);
-    // Not chosen yet: it follows the company's state (NFServidorOffLine).
-    m_NFServidorOffLineGravado = existe("NF_SERVIDOR_OFFLINE");
-    if (m_NFServidorOffLineGravado)
+    // The NF-e contingency server nobody chose yet is the one that serves the
+    // company's state (held, not stored, so that it keeps following the state).
+    if (existe("NF_SERVIDOR_OFFLINE"))
         inteiro("NF_SERVIDOR_OFFLINE", m_NFServidorOffLine, &TConfig::setNFServidorOffLine);
+    else
+        m_NFServidorOffLine = servidorOffLinePorUF(UFEmissor());
     inteiro("ID_CONTABILIDADE", m_ID_Contabilidade, &TConfig::setID_Contabilidade);
     logico("AVISAR_ESTOQUE_NEGATIVO", m_AvisarEstoqueNegativo, &TConfig::setAvisarEstoqueNegativo);
     logico("COBRAR_ACRESCIMO", m_CobrarAcrescimo, &TConfig::setCobrarAcrescimo);
@@ -224,29 +238,8 @@ void TConfig::setProdFiltroGrupo(int v) { gravaConfigInt("PROD_FILTRO_GRUPO", m_
 void TConfig::setProdFiltroOrdAscDesc(int v) { gravaConfigInt("PROD_FILTRO_ORD_ASC_DESC", m_ProdFiltroOrdAscDesc, v); }
 void TConfig::setProdFiltroOrdCampo(int v) { gravaConfigInt("PROD_FILTRO_ORD_CAMPO", m_ProdFiltroOrdCampo, v); }
 void TConfig::setModeloEtiqueta(int v) { gravaConfigInt("MODELO_ETIQUETA", m_ModeloEtiqueta, v); }
-void TConfig::setNFServidorOffLine(int v)
-{
-    if (!m_NFServidorOffLineGravado) {
-        // The state's own server needs no pinning: it keeps following the state.
-        if (v == NFServidorOffLine())
-            return;
-        m_NFServidorOffLine = NFServidorOffLine();
-    }
-    gravaConfigInt("NF_SERVIDOR_OFFLINE", m_NFServidorOffLine, v);
-    m_NFServidorOffLineGravado = true;
-}
+void TConfig::setNFServidorOffLine(int v) { gravaConfigInt("NF_SERVIDOR_OFFLINE", m_NFServidorOffLine, v); }
 
-int TConfig::ServidorOffLinePorUF(const QString &uf)
-{
-    // The states whose NF-e contingency is SVC-RS; every other state uses SVC-AN.
-    static const QStringList svcRS = {QStringLiteral("AM"), QStringLiteral("BA"), QStringLiteral("GO"),
-                                      QStringLiteral("MA"), QStringLiteral("MS"), QStringLiteral("MT"),
-                                      QStringLiteral("PE"), QStringLiteral("PR")};
-    const QString u = uf.trimmed().toUpper();
-    if (u.isEmpty())
-        return CatalogoConfig::PadraoInt(QString::fromLatin1(CatalogoConfig::LocalBanco), "NF_SERVIDOR_OFFLINE");
-    return svcRS.contains(u) ? 0 : 1;
-}
 void TConfig::setID_Contabilidade(int v) { gravaConfigInt("ID_CONTABILIDADE", m_ID_Contabilidade, v); }
 void TConfig::setAvisarEstoqueNegativo(bool v) { gravaConfigBool("AVISAR_ESTOQUE_NEGATIVO", m_AvisarEstoqueNegativo, v); }
 void TConfig::setCobrarAcrescimo(bool v) { gravaConfigBool("COBRAR_ACRESCIMO", m_CobrarAcrescimo, v); }

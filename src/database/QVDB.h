@@ -156,14 +156,6 @@ public:
     bool ImportaCBENEF();
     bool ImportaCFOP();
     bool ImportaContabilidades();
-    // The CFOP, NCM and CEST tables from the copies the program carries, through
-    // the loaders above: each table that is empty, or whose copy in the program
-    // differs from the one last loaded from it, is loaded (the copy is written to
-    // the data folder first, and the file MarcaReferenciaPrograma records which
-    // copy went in). Returns how many tables were loaded; a failed load raises
-    // as the loaders do and leaves the old rows.
-    int CarregaReferenciasPrograma();
-    QString MarcaReferenciaPrograma(const QString &arquivo) const;
 
 private:
     struct Importacao;

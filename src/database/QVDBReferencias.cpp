@@ -1,6 +1,8 @@
 // The fiscal code tables the program carries (CFOP, NCM, CEST): a fresh
 // installation must be able to issue a note before the maker's server ever sent
 // a file, so the program's own copies go through the same loaders.
+#include "database/ReferenciasPrograma.h"
+
 #include "database/QVDB.h"
 
 #include <QCryptographicHash>
@@ -37,15 +39,15 @@ void gravaArquivo(const QString &caminho, const QByteArray &dados)
 
 } // namespace
 
-QString TDataModulo::MarcaReferenciaPrograma(const QString &arquivo) const
+QString MarcaReferenciaPrograma(const TDataModulo &dm, const QString &arquivo)
 {
-    return QDir(Servicos().localData()).filePath(arquivo + QStringLiteral(".programa"));
+    return QDir(dm.Servicos().localData()).filePath(arquivo + QStringLiteral(".programa"));
 }
 
-int TDataModulo::CarregaReferenciasPrograma()
+int CarregaReferenciasPrograma(TDataModulo &dm)
 {
     int carregadas = 0;
-    const QString pasta = Servicos().localData();
+    const QString pasta = dm.Servicos().localData();
     if (pasta.isEmpty() || !QDir().mkpath(pasta))
         return 0;
     for (const ReferenciaPrograma &r : Referencias) {
@@ -57,20 +59,22 @@ int TDataModulo::CarregaReferenciasPrograma()
         const QByteArray dados = recurso.readAll();
         const QByteArray hash = QCryptographicHash::hash(dados, QCryptographicHash::Sha1).toHex();
 
-        // Loaded once from this very copy and the table still has rows: nothing to
-        // do (a newer file from the maker's server may have replaced it since).
+        // A table with rows is loaded again only when this terminal loaded it from
+        // an older copy of the program: rows that came from elsewhere (the maker's
+        // server, another terminal) or from this very copy stay.
         bool vazia = true;
-        if (ExisteTabela(tabela)) {
-            Consulta(QStringLiteral("SELECT COUNT(*) AS N FROM ") + tabela);
-            vazia = Query().campo(QStringLiteral("N")).asInteger() == 0;
-            Query().fecha();
+        if (dm.ExisteTabela(tabela)) {
+            dm.Consulta(QStringLiteral("SELECT COUNT(*) AS N FROM ") + tabela);
+            vazia = dm.Query().campo(QStringLiteral("N")).asInteger() == 0;
+            dm.Query().fecha();
         }
-        const QString marca = MarcaReferenciaPrograma(arquivo);
-        if (!vazia && leArquivo(marca).trimmed() == hash)
+        const QString marca = MarcaReferenciaPrograma(dm, arquivo);
+        const QByteArray carregada = leArquivo(marca).trimmed();
+        if (!vazia && (carregada.isEmpty() || carregada == hash))
             continue;
 
         gravaArquivo(QDir(pasta).filePath(arquivo), dados);
-        if (!(this->*r.carrega)())
+        if (!(dm.*r.carrega)())
             continue;
         gravaArquivo(marca, hash + '\n');
         ++carregadas;

@@ -1,6 +1,7 @@
 #include "masterdata/TelasPessoas2.h"
 
 #include "app/QVBase.h"
+#include "app/UFPadrao.h"
 #include "app/libConfig.h"
 #include "masterdata/TelasCadastro.h"
 #include "masterdata/libPessoas.h"
@@ -138,7 +139,7 @@ void TFormPessoas2::Prepara()
     btnConsultaCNPJ->setEnabled(false);
     Protegido([this] {
         TelasCadastro::preencheCombo(ComboBoxUF, TProduto().ListaUFs());
-        ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(TQVConfig::UFPadrao()));
+        ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(UFPadrao()));
         ComboBoxUFExit();
     });
     ComboBoxIndIEDest->addItem(QStringLiteral("1 - Contribuinte"), 1);

@@ -1,6 +1,7 @@
 #include "masterdata/UnitProdutos2.h"
 
 #include "app/QVBase.h"
+#include "app/UFPadrao.h"
 #include "app/libConfig.h"
 #include "app/libUsuarios.h"
 #include "masterdata/TelasCadastro.h"
@@ -286,7 +287,7 @@ TFormProdutos2::TFormProdutos2(QWidget *parent)
         TelasCadastro::preencheCombo(ComboBoxANP, p.ListaANP());
         for (const auto &[uf, codigo] : p.ListaUFs())
             ComboBoxUFCONS->addItem(uf, codigo);
-        ComboBoxUFCONS->setCurrentIndex(ComboBoxUFCONS->findText(TQVConfig::UFPadrao()));
+        ComboBoxUFCONS->setCurrentIndex(ComboBoxUFCONS->findText(UFPadrao()));
     });
     setTabOrder(EditCPROD, EditXPROD);
 }

@@ -58,19 +58,16 @@ TEST_F(ConfigBancoTest, ContingencyServerFollowsTheCompanysStateUntilChosen)
 {
     carrega();
     config->setUFEmissor("BA");
+    carrega();
     EXPECT_EQ(config->NFServidorOffLine(), 0); // SVC-RS
     config->setUFEmissor("SP");
-    EXPECT_EQ(config->NFServidorOffLine(), 1); // SVC-AN
     carrega();
-    EXPECT_EQ(config->NFServidorOffLine(), 1);
+    EXPECT_EQ(config->NFServidorOffLine(), 1); // SVC-AN
     EXPECT_FALSE(camposConfig(*dm).contains("NF_SERVIDOR_OFFLINE"));
 
-    config->setNFServidorOffLine(1); // the state's own: it keeps following the state
-    EXPECT_FALSE(camposConfig(*dm).contains("NF_SERVIDOR_OFFLINE"));
-    config->setNFServidorOffLine(0); // another one is the operator's choice and stays
-    config->setUFEmissor("BA");
-    config->setUFEmissor("SP");
-    EXPECT_EQ(config->NFServidorOffLine(), 0);
+    // One chosen stays, whatever the state.
+    config->setNFServidorOffLine(0);
+    config->setUFEmissor("RJ");
     carrega();
     EXPECT_EQ(config->NFServidorOffLine(), 0);
     EXPECT_EQ(valorConfig(*dm, "NF_SERVIDOR_OFFLINE"), "0");

@@ -1,5 +1,7 @@
 #include "app/QVPadrao.h"
 
+#include "app/EnterConfirma.h"
+
 #include "Telas.h"
 #include "testutil/Ambiente.h"
 #include "testutil/RoteiroDialogos.h"
@@ -130,7 +132,7 @@ TEST(QVPadrao, EnterInAConfirmingFieldConfirms)
 {
     FormTeste f;
     int confirmado = 0;
-    TQVPadrao::EnterConfirma(f.edit1, [&] { ++confirmado; });
+    EnterConfirma(f.edit1, [&] { ++confirmado; });
     ASSERT_TRUE(Telas::ativa(&f));
     f.edit1->setFocus();
     QTest::keyClick(f.edit1, Qt::Key_Return);

@@ -1,5 +1,7 @@
 #include "database/servicos/BancoServicos.h"
 
+#include "database/ReferenciasPrograma.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -10,7 +12,7 @@ class ReferenciasPrograma : public BancoServicos
 protected:
     void marca(const QString &arquivo, const QByteArray &conteudo)
     {
-        QFile f(dm->MarcaReferenciaPrograma(arquivo));
+        QFile f(MarcaReferenciaPrograma(*dm, arquivo));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(conteudo);
     }
@@ -21,7 +23,7 @@ protected:
 TEST_F(ReferenciasPrograma, BancoVazioRecebeCFOPNCMECEST)
 {
     ASSERT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFOP")), 0);
-    EXPECT_EQ(dm->CarregaReferenciasPrograma(), 3);
+    EXPECT_EQ(CarregaReferenciasPrograma(*dm), 3);
 
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFOP")), 619);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM NCM")), 10452);
@@ -41,21 +43,25 @@ TEST_F(ReferenciasPrograma, BancoVazioRecebeCFOPNCMECEST)
 
     // The same copy again: nothing is reloaded, rows changed since stay changed.
     dm->ExecutaSQL(QStringLiteral("DELETE FROM CFOP WHERE COD = 5102"));
-    EXPECT_EQ(dm->CarregaReferenciasPrograma(), 0);
+    EXPECT_EQ(CarregaReferenciasPrograma(*dm), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFOP WHERE COD = 5102")), 0);
 
     // A program whose copy differs from the one loaded last loads it again.
     marca(QStringLiteral("CFOP.txt"), "copia de uma versao anterior\n");
-    EXPECT_EQ(dm->CarregaReferenciasPrograma(), 1);
+    EXPECT_EQ(CarregaReferenciasPrograma(*dm), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFOP WHERE COD = 5102")), 1);
 }
 
-// A table found empty is filled again even when its copy was loaded before.
-TEST_F(ReferenciasPrograma, TabelaEsvaziadaEhCarregadaDeNovo)
+// A table found empty is filled again even when its copy was loaded before;
+// rows that came from elsewhere (the maker's server) are left alone.
+TEST_F(ReferenciasPrograma, TabelaEsvaziadaEhCarregadaDeNovoLinhasDeOutraOrigemFicam)
 {
-    ASSERT_EQ(dm->CarregaReferenciasPrograma(), 3);
+    dm->ExecutaSQL(QStringLiteral("INSERT INTO CFOP (COD, DESCR) VALUES (5102, 'do servidor')"));
+    EXPECT_EQ(CarregaReferenciasPrograma(*dm), 2); // NCM and CEST
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFOP")), 1);
+    EXPECT_FALSE(QFile::exists(MarcaReferenciaPrograma(*dm, QStringLiteral("CFOP.txt"))));
     dm->ExecutaSQL(QStringLiteral("DELETE FROM CEST_ST"));
-    EXPECT_EQ(dm->CarregaReferenciasPrograma(), 1);
+    EXPECT_EQ(CarregaReferenciasPrograma(*dm), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CEST_ST")), 983);
 }
 

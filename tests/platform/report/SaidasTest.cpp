@@ -1,5 +1,6 @@
 #include "platform/report/Relatorio.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
+#include "platform/report/impressao/SalvaPDF.h"
 
 #include "FerramentasPdf.h"
 #include "testutil/RoteiroDialogos.h"

@@ -1,6 +1,7 @@
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 
 #include "platform/gui/Dialogos.h"
+#include "platform/report/impressao/SalvaPDF.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -18,13 +18,7 @@ bool Imprime(const Documento &doc, QPrinter &impressora, QString *erro = nullptr
 // copies, duplex off. False, with `erro`, when there is no such printer.
 bool Imprime(const Documento &doc, const QString &impressora, int copias = 1, QString *erro = nullptr);
 
-// Asks where to save the document as PDF (a save-file question of the dialog
-// service, starting at "<titulo>.pdf" in the current folder), saves it there and
-// says where it went. False when the operator gave up or saving failed (told).
-bool SalvaPDF(const Documento &doc, QWidget *dono, const QString &titulo);
-
-// The modal print preview (print, and "Salvar PDF", which asks where); returns
-// when it closes. A print the system sent to a PDF file is followed by where.
+// The modal print preview (print and PDF export from it); returns when it closes.
 void Visualiza(const Documento &doc, QWidget *dono, const QString &titulo);
 
 // What Visualiza shows the document with. The default is the preview window;

@@ -425,9 +425,12 @@ bool TQVPadrao::TeclaPressionada(QWidget *alvo, QKeyEvent *k)
         const bool memo = qobject_cast<QPlainTextEdit *>(alvo) || qobject_cast<QTextEdit *>(alvo);
         if (botao || memo || alvo->property("trovexBotao").toBool())
             return false;
-        if (auto *c = alvo->findChild<ConfirmaComEnter *>(QString(), Qt::FindDirectChildrenOnly)) {
-            Protegido([c] { c->confirma(); });
-            return true;
+        // (the field itself, or the control it is part of: a date box's edit)
+        for (QWidget *w = alvo; w && w != this; w = w->parentWidget()) {
+            if (auto *c = w->findChild<ConfirmaComEnter *>(QString(), Qt::FindDirectChildrenOnly)) {
+                Protegido([c] { c->confirma(); });
+                return true;
+            }
         }
         focusNextChild();
         return false; // the control still sees the key; the dialog's default button does not

@@ -139,6 +139,25 @@ void TFormMovimentoCaixa::resizeEvent(QResizeEvent *ev)
     ajustaLarguras();
 }
 
+namespace {
+
+// What a column's texts need (title and every row), with the cell's margins.
+int larguraDoTexto(const QTableView *grade, int coluna)
+{
+    const QAbstractItemModel *m = grade->model();
+    if (!m)
+        return 0;
+    int maior = grade->horizontalHeader()->fontMetrics().horizontalAdvance(
+                    m->headerData(coluna, Qt::Horizontal).toString())
+                + 16;
+    const QFontMetrics fm = grade->fontMetrics();
+    for (int linha = 0; linha < m->rowCount(); ++linha)
+        maior = qMax(maior, fm.horizontalAdvance(m->index(linha, coluna).data().toString()) + 12);
+    return maior;
+}
+
+} // namespace
+
 void TFormMovimentoCaixa::ajustaLarguras()
 {
     struct Parte {
@@ -156,8 +175,7 @@ void TFormMovimentoCaixa::ajustaLarguras()
             if (i == Descricao)
                 continue;
             const int coluna = i + 1;
-            const int texto = qMax(p.grade->sizeHintForColumn(coluna),
-                                   p.grade->horizontalHeader()->sectionSizeFromContents(coluna).width());
+            const int texto = larguraDoTexto(p.grade, coluna);
             const int largura = qMax(util * p.percentuais[i] / 100, texto);
             p.grade->setColumnWidth(coluna, largura);
             usado += largura;

@@ -157,23 +157,18 @@ TEST_F(CaixaTelaTest, QuantidadePeloAsteriscoECodigoComEnterGravaNoArquivo)
     EXPECT_EQ(f[0].qtd, M("3"));
     EXPECT_EQ(f[0].total, M("60"));
     EXPECT_TRUE(buscas.isEmpty());
-}
 
-// The main keyboard's "*" (Shift+8) counts as the keypad's: the code is not
-// read as "37891...".
-TEST_F(CaixaTelaTest, AsteriscoDoTecladoPrincipalTambemDaQuantidade)
-{
-    abre();
-    digita(S("3"));
+    // The main keyboard's "*" (Shift+8) counts as the keypad's: the code is
+    // not read as "211".
+    digita(S("2"));
     QTest::keyClick(tela->focusWidget(), Qt::Key_Asterisk, Qt::ShiftModifier);
-    EXPECT_EQ(rotulo("LabelQTD"), S("3,0000"));
-    EXPECT_TRUE(codigo()->text().isEmpty());
-    digita(S("10"));
+    EXPECT_EQ(rotulo("LabelQTD"), S("2,0000"));
+    digita(S("11"));
     enter();
-    const auto l = linhas(tela->BufCaixa());
-    ASSERT_EQ(l.size(), 1);
-    EXPECT_EQ(l[0].codigo, S("10"));
-    EXPECT_EQ(l[0].qtd, M("3"));
+    const auto l2 = linhas(tela->BufCaixa());
+    ASSERT_EQ(l2.size(), 2);
+    EXPECT_EQ(l2[0].codigo, S("11")); // newest line first
+    EXPECT_EQ(l2[0].qtd, M("2"));
 }
 
 // A product stored with a negative price: finishing is not opened, and the

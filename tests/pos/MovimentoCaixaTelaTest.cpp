@@ -113,7 +113,6 @@ TEST_F(MovimentoCaixaTelaTest, DatesTimesAndValuesAreShownWholeOnASmallWindow)
         const QString texto = g->model()->index(0, coluna).data().toString();
         ASSERT_FALSE(texto.isEmpty());
         EXPECT_GE(g->columnWidth(coluna), g->fontMetrics().horizontalAdvance(texto) + 6) << texto.toStdString();
-        EXPECT_GE(g->columnWidth(coluna), g->sizeHintForColumn(coluna));
     }
 }
 

@@ -25,6 +25,18 @@ namespace {
 const QString kChaveNFe = ZIDeDFeUtil::GerarChaveAcesso(41, QDateTime(QDate(2024, 12, 9), QTime(8, 0)),
                                                         QStringLiteral("11222333000181"), 1, 456, 1, 1000456, 55);
 
+// A valid NF-e key issued under an alphanumeric CNPJ: letters in positions 7-18.
+const QString kChaveNFeAlfanumerica = ZIDeDFeUtil::GerarChaveAcesso(
+    41, QDateTime(QDate(2024, 12, 9), QTime(8, 0)), QStringLiteral("12ABC34501DE35"), 1, 457, 1, 1000457, 55);
+
+// The carried NF-e keys issued by a company with an alphanumeric CNPJ.
+void ChavesAlfanumericas(TCTe &cte)
+{
+    TInfCTeNorm &n = cte.infCTeNorm;
+    n.infDoc.infNFe.GetItem(0)->chave = kChaveNFeAlfanumerica;
+    n.infDoc.infNFe.GetItem(1)->chave = kChaveNFeAlfanumerica;
+}
+
 QByteArray Gerar(TCTe &cte, QStringList *alertas = nullptr)
 {
     TCTeXmlWriter w(&cte);
@@ -206,6 +218,11 @@ TEST_P(DocumentoCompleto, AssinadoValidoVerificadoEIgualNaReescrita)
         d.preencher(cte);
     QStringList alertas;
     const QByteArray xml = Gerar(cte, &alertas);
+    if (QByteArray(d.nome) == "RodoviarioComChavesAlfanumericas") {
+        ASSERT_TRUE(kChaveNFeAlfanumerica.contains(QStringLiteral("12ABC34501DE35")));
+        EXPECT_EQ(xml.count(QByteArray("<chave>") + kChaveNFeAlfanumerica.toLatin1() + "</chave>"), 2)
+            << xml.toStdString();
+    }
     if (QByteArray(d.fixture) == "cte-normal.xml")
         EXPECT_TRUE(alertas.isEmpty()) << alertas.join(QLatin1Char('\n')).toStdString();
     else
@@ -242,6 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
     QuatroPontoZero, DocumentoCompleto,
     ::testing::Values(
         Documento{"Rodoviario", "cte-normal.xml", DadosValidos, "CTe", "cte_v4.00.xsd", "rodo",
+                  "cteModalRodoviario_v4.00.xsd"},
+        Documento{"RodoviarioComChavesAlfanumericas", "cte-normal.xml",
+                  [](TCTe &c) { DadosValidos(c); ChavesAlfanumericas(c); }, "CTe", "cte_v4.00.xsd", "rodo",
                   "cteModalRodoviario_v4.00.xsd"},
         Documento{"Aereo", "cte-normal.xml", [](TCTe &c) { DadosValidos(c); Aereo(c); }, "CTe", "cte_v4.00.xsd", "aereo",
                   "cteModalAereo_v4.00.xsd"},

@@ -1,6 +1,7 @@
 // The frame: run, access key, root and envelope, infCte, infCTeSupl, signature,
 // protCTe, the downloaders and the responsible technician.
 #include "cte/xml/CTeXmlWriter.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 
 #include "dfe/xml/ZIDeValorXml.h"
 
@@ -71,7 +72,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::Valor(TTipoValorXml tipo, const QString &
 
 void TCTeXmlWriter::AlertarChave(const QString &chave, const QString &ID, const QString &TAG, const QString &Descricao)
 {
-    const QString digitos = SomenteNumeros(chave);
+    const QString digitos = ZIDeDFeUtil::CaracteresChave(chave);
     if (!digitos.isEmpty() && !ZIDeDFeUtil::ValidarChaveAcesso(digitos))
         AdicionarAlerta(ID, TAG, Descricao, ERR_MSG_INVALIDO);
 }
@@ -200,7 +201,7 @@ bool TCTeXmlWriter::GerarXml()
     case TModoAssinaturaCTe::gaSeNaoAssinado: assinar = nenhum; break;
     }
     if (assinar) {
-        cte.signature.URI = S("#CTe") + SomenteNumeros(cte.infCte.Id);
+        cte.signature.URI = S("#CTe") + ZIDeDFeUtil::CaracteresChave(cte.infCte.Id);
         Anexar(raiz, GerarSignature(cte.signature));
     }
 

@@ -1,5 +1,6 @@
 // ide with its route, takers, contingency and government purchase; compl.
 #include "cte/xml/CTeXmlWriter.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 
 #include "dfe/xml/ZIDeValorXml.h"
 
@@ -51,7 +52,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarIde()
     if (cte && Versao3ouMais() && ide.indGlobalizado == TIndicador::tiSim)
         Anexar(no, Texto(S("#020"), S("indGlobalizado"), 1, 1, 1, S("1"), S("Indicador de CT-e Globalizado")));
     if (m_versao == TVersaoCTe::ve200) {
-        Anexar(no, Texto(S("#021"), S("refCTE"), 44, 44, 0, SomenteNumeros(ide.refCTE), S("Chave de acesso do CT-e referenciado")));
+        Anexar(no, Texto(S("#021"), S("refCTE"), 44, 44, 0, ZIDeDFeUtil::CaracteresChave(ide.refCTE), S("Chave de acesso do CT-e referenciado")));
         AlertarChave(ide.refCTE, S("#021"), S("refCTE"), S("Chave de acesso do CT-e referenciado"));
     }
     const QString dscMun = S("Código do Município onde o CT-e está sendo emitido");

@@ -1,6 +1,7 @@
 // infModal and the six modal groups (road, road of the CT-e OS, air, water, rail,
 // pipeline, multimodal).
 #include "cte/xml/CTeXmlWriter.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 
 #include "dfe/xml/ZIDeValorXml.h"
 
@@ -287,7 +288,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarAquav(const TAquav &a)
             for (int j = 0; j < d->infDoc.infNFe.Count(); ++j) {
                 const TInfNFeAquavCollectionItem *n = d->infDoc.infNFe.GetItem(j);
                 TZIDeXmlNode *nfe = doc->AdicionarFilho(S("infNFe"));
-                Anexar(nfe, Texto(S("#26"), S("chave"), 44, 44, 1, SomenteNumeros(n->chave), S("Chave de acesso das NF-e referenciadas")));
+                Anexar(nfe, Texto(S("#26"), S("chave"), 44, 44, 1, ZIDeDFeUtil::CaracteresChave(n->chave), S("Chave de acesso das NF-e referenciadas")));
                 AlertarChave(n->chave, S("#26"), S("chave"), S("Chave de acesso das NF-e referenciadas"));
                 Anexar(nfe, Valor(TV::tvDecimal2, S("#27"), S("unidRat"), 1, 5, 0, n->unidRat, S("Quantidade Rateada")));
             }
@@ -315,7 +316,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarFerrov()
         Anexar(t, Texto(S("#05"), S("ferrEmi"), 1, 1, 1, TrafegoMutuoToStr(f.trafMut.ferrEmi), S("Ferrovia Emitente do CTe")));
         if (!v2) {
             Anexar(t, Valor(TV::tvDecimal2, S("#06"), S("vFrete"), 1, 15, 0, f.trafMut.vFrete, S("Valor Total do Frete")));
-            Anexar(t, Texto(S("#07"), S("chCTeFerroOrigem"), 44, 44, 0, SomenteNumeros(f.trafMut.chCTeFerroOrigem), S("Chave do DFe")));
+            Anexar(t, Texto(S("#07"), S("chCTeFerroOrigem"), 44, 44, 0, ZIDeDFeUtil::CaracteresChave(f.trafMut.chCTeFerroOrigem), S("Chave do DFe")));
             AlertarChave(f.trafMut.chCTeFerroOrigem, S("#07"), S("chCTeFerroOrigem"), S("Chave do DFe"));
             GerarFerroEnv(t);
         }

@@ -1,6 +1,7 @@
 // infCTeNorm with the cargo, the carried and previous documents, insurance and
 // the CT-e OS service; billing, substitution, complement, annulment and totals.
 #include "cte/xml/CTeXmlWriter.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 
 #include "dfe/xml/ZIDeValorXml.h"
 
@@ -92,7 +93,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarInfCTeNorm()
     if (os) {
         Anexar(no, GerarInfCteSub(norm.infCteSub));
         if (ide.tpServ == TpcteTipoServico::tsTranspValores) {
-            Anexar(no, Texto(S("#133"), S("refCTeCanc"), 44, 44, 0, SomenteNumeros(norm.refCTeCanc), S("Chave do DFe")));
+            Anexar(no, Texto(S("#133"), S("refCTeCanc"), 44, 44, 0, ZIDeDFeUtil::CaracteresChave(norm.refCTeCanc), S("Chave do DFe")));
             AlertarChave(norm.refCTeCanc, S("#"), S("refCTeCanc"), S("Chave do DFe"));
         }
         Anexar(no, GerarCobr(norm.cobr));
@@ -128,7 +129,7 @@ void TCTeXmlWriter::GerarInfDocRef(Elementos &lista)
             Anexar(no, Valor(TV::tvData, S("#140"), S("dEmi"), 10, 10, 1, r->dEmi, S("Data de emissão")));
             Anexar(no, Valor(TV::tvDecimal2, S("#141"), S("vDoc"), 1, 15, 0, r->vDoc, S("Valor Total do DF-e")));
         } else {
-            Anexar(no, Texto(S("#137"), S("chBPe"), 44, 44, 1, SomenteNumeros(r->chBPe), S("Chave do BP-e")));
+            Anexar(no, Texto(S("#137"), S("chBPe"), 44, 44, 1, ZIDeDFeUtil::CaracteresChave(r->chBPe), S("Chave do BP-e")));
             AlertarChave(r->chBPe, S("#137"), S("chBPe"), S("Chave do BP-e"));
         }
         lista.push_back(std::move(elem));
@@ -282,7 +283,7 @@ void TCTeXmlWriter::GerarInfNFe(const TInfNFeCollection &lista, Elementos &saida
         const TInfNFeCollectionItem *n = lista.GetItem(i);
         Elemento elem = CriarElemento(S("infNFe"));
         TZIDeXmlNode *no = elem.get();
-        Anexar(no, Texto(S("#298"), tag, 44, 44, 1, SomenteNumeros(n->chave), kDscChaveNFe));
+        Anexar(no, Texto(S("#298"), tag, 44, 44, 1, ZIDeDFeUtil::CaracteresChave(n->chave), kDscChaveNFe));
         AlertarChave(n->chave, S("#298"), tag, kDscChaveNFe);
         Anexar(no, Texto(S("#299"), S("PIN"), 2, 9, 0, n->PIN, S("Inscrição na SUFRAMA")));
         Anexar(no, Valor(TV::tvData, S("#300"), S("dPrev"), 10, 10, 0, n->dPrev, S("Data prevista de entrega")));
@@ -339,7 +340,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarInfDoc()
     for (int i = 0; i < d.infDCe.Count(); ++i) {
         TZIDeXmlNode *no = infDoc->AdicionarFilho(S("infDCe"));
         const QString &chave = d.infDCe.GetItem(i)->chave;
-        Anexar(no, Texto(S("#298"), S("chave"), 44, 44, 1, SomenteNumeros(chave), kDscChaveNFe));
+        Anexar(no, Texto(S("#298"), S("chave"), 44, 44, 1, ZIDeDFeUtil::CaracteresChave(chave), kDscChaveNFe));
         AlertarChave(chave, S("#298"), S("chave"), kDscChaveNFe);
     }
     return elem;
@@ -374,7 +375,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarDocAnt()
                 TZIDeXmlNode *eNo = idNo->AdicionarFilho(S("idDocAntEle"));
                 const QString tag = Versao3ouMais() ? S("chCTe") : S("chave");
                 const QString chave = Versao3ouMais() ? ele->chCTe : ele->chave;
-                Anexar(eNo, Texto(S("#359"), tag, 44, 44, 1, SomenteNumeros(chave), S("Chave do DFe")));
+                Anexar(eNo, Texto(S("#359"), tag, 44, 44, 1, ZIDeDFeUtil::CaracteresChave(chave), S("Chave do DFe")));
                 AlertarChave(chave, S("#359"), tag, S("Chave do DFe"));
             }
         }
@@ -417,7 +418,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarInfCteSub(const TInfCteSub &sub)
     Elemento elem = CriarElemento(S("infCteSub"));
     TZIDeXmlNode *no = elem.get();
     const auto chave = [this](TZIDeXmlNode *pai, const QString &id, const QString &tag, const QString &valor) {
-        Anexar(pai, Texto(id, tag, 44, 44, 1, SomenteNumeros(valor), S("Chave do DFe")));
+        Anexar(pai, Texto(id, tag, 44, 44, 1, ZIDeDFeUtil::CaracteresChave(valor), S("Chave do DFe")));
         AlertarChave(valor, id, tag, S("Chave do DFe"));
     };
     chave(no, S("#395"), S("chCte"), sub.chCte);
@@ -467,7 +468,7 @@ void TCTeXmlWriter::GerarInfCteComp(Elementos &lista)
         for (int i = 0; i < comp.Count(); ++i) {
             Elemento elem = CriarElemento(S("infCteComp"));
             const QString &ch = comp.GetItem(i)->chCTe;
-            Anexar(elem.get(), Texto(S("#383"), S("chCTe"), 44, 44, 1, SomenteNumeros(ch), S("Chave do DFe")));
+            Anexar(elem.get(), Texto(S("#383"), S("chCTe"), 44, 44, 1, ZIDeDFeUtil::CaracteresChave(ch), S("Chave do DFe")));
             AlertarChave(ch, S("#383"), S("chCTe"), S("Chave do DFe"));
             lista.push_back(std::move(elem));
         }
@@ -476,7 +477,7 @@ void TCTeXmlWriter::GerarInfCteComp(Elementos &lista)
     }
     const QString tag = Versao3ouMais() ? S("chCTe") : S("chave");
     Elemento elem = CriarElemento(S("infCteComp"));
-    Anexar(elem.get(), Texto(S("#411"), tag, 44, 44, 1, SomenteNumeros(m_cte->infCteComp.chCTe), S("Chave do DFe")));
+    Anexar(elem.get(), Texto(S("#411"), tag, 44, 44, 1, ZIDeDFeUtil::CaracteresChave(m_cte->infCteComp.chCTe), S("Chave do DFe")));
     AlertarChave(m_cte->infCteComp.chCTe, S("#411"), tag, S("Chave do DFe"));
     lista.push_back(std::move(elem));
 }
@@ -487,7 +488,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarInfCteAnu()
         return nullptr;
     const TInfCteAnu &a = m_cte->infCteAnu;
     Elemento elem = CriarElemento(S("infCteAnu"));
-    Anexar(elem.get(), Texto(S("#413"), S("chCte"), 44, 44, 1, SomenteNumeros(a.chCte), S("Chave do DFe")));
+    Anexar(elem.get(), Texto(S("#413"), S("chCte"), 44, 44, 1, ZIDeDFeUtil::CaracteresChave(a.chCte), S("Chave do DFe")));
     AlertarChave(a.chCte, S("#413"), S("chCte"), S("Chave do DFe"));
     Anexar(elem.get(), Valor(TV::tvData, S("#414"), S("dEmi"), 10, 10, 1, a.dEmi, S("Data de emissão")));
     return elem;

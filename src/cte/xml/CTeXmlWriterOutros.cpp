@@ -1,5 +1,6 @@
 // The GTV-e detGTV and the items of the simplified CT-e.
 #include "cte/xml/CTeXmlWriter.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 
 #include "dfe/xml/ZIDeValorXml.h"
 
@@ -70,13 +71,13 @@ void TCTeXmlWriter::GerarDet(Elementos &lista)
         for (int j = 0; j < d->infDocAnt.Count(); ++j) {
             const TinfDocAntCollectionItem *a = d->infDocAnt.GetItem(j);
             TZIDeXmlNode *ant = no->AdicionarFilho(S("infDocAnt"));
-            Anexar(ant, Texto(S("#298"), S("chCTe"), 44, 44, 1, SomenteNumeros(a->chCTe), kDscChave));
+            Anexar(ant, Texto(S("#298"), S("chCTe"), 44, 44, 1, ZIDeDFeUtil::CaracteresChave(a->chCTe), kDscChave));
             AlertarChave(a->chCTe, S("#298"), S("chCTe"), kDscChave);
             Anexar(ant, Texto(S("#349"), S("tpPrest"), 1, 1, 1, tpPrestToStr(a->tpPrest), S("Tipo de Prestação")));
             for (int k = 0; k < a->infNFeTranspParcial.Count(); ++k) {
                 TZIDeXmlNode *p = ant->AdicionarFilho(S("infNFeTranspParcial"));
                 const QString &ch = a->infNFeTranspParcial.GetItem(k)->chNFe;
-                Anexar(p, Texto(S("#298"), S("chNFe"), 44, 44, 1, SomenteNumeros(ch), kDscChave));
+                Anexar(p, Texto(S("#298"), S("chNFe"), 44, 44, 1, ZIDeDFeUtil::CaracteresChave(ch), kDscChave));
                 AlertarChave(ch, S("#298"), S("chNFe"), kDscChave);
             }
             AlertarMaximo(a->infNFeTranspParcial.Count(), 999, S("#351"), S("infNFeTranspParcial"),

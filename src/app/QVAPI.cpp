@@ -1,7 +1,6 @@
 #include "app/QVAPI.h"
 
 #include "app/QVBase.h"
-#include "platform/core/Caminhos.h"
 #include "platform/gui/Dialogos.h"
 #include "platform/net/HttpCliente.h"
 #include "platform/net/JsonOrdenado.h"
@@ -93,7 +92,9 @@ QString TQVAPI::NomeArquivo(int indice)
 
 QString TQVAPI::CaminhoLocal(int indice) const
 {
-    return Caminhos::CaminhoArmazenado(m_config.LocalData) + QLatin1Char('/') + NomeArquivo(indice);
+    QString pasta = m_config.LocalData;
+    pasta.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return pasta + QLatin1Char('/') + NomeArquivo(indice);
 }
 
 QString TQVAPI::Sha1Arquivo(const QString &caminho)

@@ -400,9 +400,8 @@ void TQVBase::GravaLogErro(const QString &classe, const QString &mensagem, const
 
 void TQVBase::TrataExcecao(const QString &classe, const QString &mensagem, const QString &local)
 {
-    // The class of the error is for whoever reads the log; the operator reads the message.
     GravaLogErro(classe, mensagem, local);
-    Aviso(mensagem);
+    Aviso(classe + QStringLiteral(" >> ") + mensagem);
     if (DataModulo)
         DataModulo->Desconecta();
 }

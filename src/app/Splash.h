@@ -58,7 +58,6 @@ protected:
 private:
     void recorta();
     void atualizaReferencias();
-    void carregaReferenciasPrograma();
     void apagaTemporarios();
 
     QLabel *ImageLogo = nullptr;

@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,9 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -139,28 +135,9 @@ TFormConfigGeral::TFormConfigGeral(QWidget *parent)
     rodape->addWidget(RadioGroupTipoConexao);
     rodape->addWidget(GroupBoxRotaCatalogo, 1, Qt::AlignTop);
     direita->addLayout(rodape);
-    // Everything in one scroll area: on a screen lower than the settings (a
-    // 1366x768 notebook) the window fits and the rest scrolls.
-    auto *conteudo = new QWidget;
-    conteudo->setObjectName(QStringLiteral("PainelConfigGeral"));
-    auto *tudo = new QHBoxLayout(conteudo);
+    auto *tudo = new QHBoxLayout(this);
     tudo->addLayout(esquerda, 1);
     tudo->addLayout(direita, 1);
-    auto *rolagem = new QScrollArea(this);
-    rolagem->setObjectName(QStringLiteral("ScrollAreaConfigGeral"));
-    rolagem->setWidgetResizable(true);
-    rolagem->setFrameShape(QFrame::NoFrame);
-    rolagem->setWidget(conteudo);
-    auto *janela = new QVBoxLayout(this);
-    janela->setContentsMargins(0, 0, 0, 0);
-    janela->addWidget(rolagem);
-    QSize tamanho = conteudo->sizeHint() + QSize(rolagem->verticalScrollBar()->sizeHint().width() + 4, 4);
-    if (const QScreen *tela = QGuiApplication::primaryScreen()) {
-        // room for the title bar and the frame of the window manager
-        const QSize livre = tela->availableGeometry().size() - QSize(16, 48);
-        tamanho = tamanho.boundedTo(livre);
-    }
-    resize(tamanho);
 
     liga();
     AplicaPadroes();

@@ -5,7 +5,6 @@
 #include "nfe/danfe/ZIDeDANFCeFortesFr.h"
 #include "nfe/danfe/ZIDeDANFCeFortesFrA4.h"
 #include "nfe/danfe/ZIDeNFeDANFeRLClass.h"
-#include "platform/core/Caminhos.h"
 
 #include <QFileInfo>
 
@@ -20,7 +19,7 @@ QString rodape(TConfig &cfg)
 
 QString logo(TConfig &cfg)
 {
-    const QString arquivo = Caminhos::CaminhoArmazenado(cfg.NF_Local_LogoNFe());
+    const QString arquivo = cfg.NF_Local_LogoNFe().trimmed();
     return !arquivo.isEmpty() && QFileInfo(arquivo).isFile() ? arquivo : QString();
 }
 

@@ -165,8 +165,6 @@ void TQVImpTerm::PreencherImpressoras(QComboBox *combo)
 {
     combo->clear();
     combo->addItems(impressorasInstaladas());
-    // Besides the system's queues, the outputs the program drives itself.
-    combo->addItems(posprinter::saidasDiretas());
     combo->insertItem(0, QString());
 }
 

@@ -105,19 +105,10 @@ void TNFeEnvEvento::DefinirDadosMsg()
         if (inf.cOrgao == 0)
             inf.cOrgao = ZIDeDFeUtil::CaracteresChave(inf.chNFe).left(2).toInt();
         const QString codigo = inf.ObterTpEventoStr();
-        QString nome = codigo;
+        QString nome = codigo.isEmpty() ? QString() : QStringLiteral("e") + codigo;
         if (inf.tpEvento == TZIDeTipoEvento::teEPECNFe)
             nome += ComponenteNFe().NomeModeloDFe();
-        // The event's schema file is named "e<code>_v<version>.xsd" for most events and
-        // "<code>_v<version>.xsd" for some (110150): either form is accepted.
-        QString arquivo;
-        if (!codigo.isEmpty()) {
-            const QString sufixo = QStringLiteral("_v") + VersaoServico + QStringLiteral(".xsd");
-            arquivo = ArquivoSchema(QStringLiteral("e") + nome + sufixo);
-            if (arquivo.isEmpty())
-                arquivo = ArquivoSchema(nome + sufixo);
-        }
-        schemasDet << arquivo;
+        schemasDet << (nome.isEmpty() ? QString() : ArquivoSchema(nome + QStringLiteral("_v") + VersaoServico + QStringLiteral(".xsd")));
     }
     m_evento.GerarXml();
     const QString xml = m_evento.Xml;

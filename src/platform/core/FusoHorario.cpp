@@ -127,9 +127,7 @@ bool LerOffsetUTC(const QString &texto, int &segundos)
 
 QString MomentoComFuso(const QDateTime &momento, const QString &uf, const TTimeZoneConf &conf)
 {
-    // Every moment is an instant (a local one is the host clock's): it is converted to the
-    // configured zone, never relabelled. Only the empty moment keeps its placeholder clock.
-    if (!momento.isValid())
+    if (!momento.isValid() || momento.timeSpec() == Qt::LocalTime)
         return DateTimeTodh(momento) + OffsetPelaConfiguracao(uf, momento, conf);
     QDateTime convertido;
     switch (conf.ModoDeteccao()) {

@@ -210,13 +210,16 @@ TEST_F(GruposNFe, CadaGrupoDasLinhasLateraisEntraNoDocumentoValido)
             TFiscal f(term.dm.get(), term.config.get());
             c.prepara(f, id, itemDe(id));
         }
-        for (const QString &a : c.avisos)
-            roteiro->espera(Dialogos::Tipo::Aviso, a);
+        // The invalid codes found while building are shown once, as one list.
+        if (!c.avisos.isEmpty())
+            roteiro->espera(Dialogos::Tipo::Aviso, c.avisos.first());
         TZIDeNFe nfe;
         TFiscal f(term.dm.get(), term.config.get());
         f.ID_NF = id;
         ASSERT_NO_THROW(f.GerarNFe(nfe, true)); // validated against the schema
         EXPECT_TRUE(roteiro->cumprido());
+        for (const QString &a : c.avisos)
+            EXPECT_TRUE(roteiro->textos().join(QLatin1Char('\n')).contains(a)) << a.toStdString();
         const QString x = xml(nfe);
         const QString g = grupo(x, QString::fromLatin1(c.grupo));
         EXPECT_FALSE(g.isEmpty()) << x.toStdString();

@@ -1,5 +1,6 @@
 #include "backoffice/CombosPagamento.h"
 
+#include "app/KitTela.h"
 #include "pos/libVendas.h"
 
 #include <QComboBox>
@@ -14,12 +15,9 @@ void Preenche(QComboBox *formas, QComboBox *cartao)
     TVenda v;
     {
         const QSignalBlocker b(formas);
-        for (const auto &[texto, id] : v.PreencherFormasPagamento(QStringLiteral("(5,90)"), false))
-            formas->addItem(texto, id);
+        KitTela::PreencheCombo(formas, v.PreencherFormasPagamento(QStringLiteral("(5,90)"), false));
     }
-    for (const auto &[texto, id] : v.PreencherBandeirasCartao())
-        cartao->addItem(texto, id);
-    cartao->setCurrentIndex(-1);
+    KitTela::PreencheCombo(cartao, v.PreencherBandeirasCartao(), -1);
 }
 
 void FormaEscolhida(const QComboBox *formas, QComboBox *cartao)

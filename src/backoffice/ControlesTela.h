@@ -1,37 +1,28 @@
 #pragma once
 
+#include "app/KitTela.h"
+
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 
-// Controls the back-office edit screens build alike.
+// The back-office edit screens' names for the screen kit's controls.
 namespace ControlesTela {
 
 // A push button that never becomes the default one.
 inline QPushButton *botao(QWidget *dono, const char *nome, const char *texto)
 {
-    auto *b = new QPushButton(QString::fromUtf8(texto), dono);
-    b->setObjectName(QString::fromUtf8(nome));
-    b->setAutoDefault(false);
-    return b;
+    return KitTela::Botao(dono, QString::fromUtf8(nome), QString::fromUtf8(texto));
 }
 
 // The "Período" box with dtpInicio and dtpFim.
 inline QGroupBox *periodo(QWidget *dono, QDateEdit *&inicio, QDateEdit *&fim)
 {
-    auto *caixa = new QGroupBox(QStringLiteral("Período"), dono);
-    auto *l = new QHBoxLayout(caixa);
-    inicio = new QDateEdit(caixa);
-    inicio->setObjectName(QStringLiteral("dtpInicio"));
-    fim = new QDateEdit(caixa);
-    fim->setObjectName(QStringLiteral("dtpFim"));
-    for (QDateEdit *d : {inicio, fim}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        l->addWidget(d);
-    }
-    return caixa;
+    const KitTela::Periodo p =
+        KitTela::Periodo::cria(dono, QStringLiteral("Período"), QStringLiteral("dtpInicio"), QStringLiteral("dtpFim"));
+    inicio = p.inicio;
+    fim = p.fim;
+    return p.caixa;
 }
 
 } // namespace ControlesTela

@@ -106,8 +106,7 @@ TFormBalanco::TFormBalanco(QWidget *parent) : TQVPadrao(parent)
                                     C{S("HORA"), S("Hora"), 70}, C{S("DESCR"), S("Descrição"), 200},
                                     C{S("VALOR"), S("Valor"), 90, dir, true, 2}});
     Protegido([this] {
-        for (const auto &[texto, id] : TVenda().PreencherFormasPagamento(S("(90)"), true))
-            ComboBoxFormaPagamento->addItem(texto, id);
+        KitTela::PreencheCombo(ComboBoxFormaPagamento, TVenda().PreencherFormasPagamento(S("(90)"), true));
     });
     auto recarrega = [this] { Protegido([this] { Recarrega(); }); };
     connect(dtpInicio, &QDateEdit::dateChanged, this, recarrega);

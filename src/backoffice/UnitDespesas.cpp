@@ -96,10 +96,8 @@ TFormDespesas::TFormDespesas(QWidget *parent) : TQVPadrao(parent)
                                  C{S("VALOR"), S("Valor"), 90, Qt::AlignRight | Qt::AlignVCenter}});
     Protegido([this] {
         TDespesa d;
-        for (const auto &[nome, id] : d.PreencherGrupos(true))
-            ComboBoxGrupoBusca->addItem(nome, id);
-        for (const auto &[nome, id] : d.PreencherGrupos(false))
-            ComboBoxGrupo->addItem(nome, id);
+        KitTela::PreencheCombo(ComboBoxGrupoBusca, d.PreencherGrupos(true));
+        KitTela::PreencheCombo(ComboBoxGrupo, d.PreencherGrupos(false));
     });
     auto recarrega = [this] { Protegido([this] { Consultar(0); }); };
     connect(dtpInicio, &QDateEdit::dateChanged, this, recarrega);

@@ -1,6 +1,6 @@
 #include "backoffice/UnitReportAberturasCaixa.h"
 
-#include "backoffice/RelatorioLista.h"
+#include "platform/report/ListaA4.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 
 using namespace relatorio;
@@ -12,15 +12,17 @@ QString S(const char *t) { return QString::fromUtf8(t); }
 TFormReportAberturasCaixa::TFormReportAberturasCaixa(QWidget *parent) : TQVPadrao(parent)
 {
     setObjectName(S("FormReportAberturasCaixa"));
-    const QString dinheiro = S("#,##0.00"), data = S("dd/MM/yyyy"), hora = S("HH:mm:ss");
-    const QList<RelatorioLista::Coluna> colunas = {
-        {S("DATA_ABERTURA"), S("Data Ab."), 19, data},       {S("HORA_ABERTURA"), S("Hora Ab."), 16, hora},
-        {S("DATA_FECHAMENTO"), S("Data Fech."), 19, data},   {S("HORA_FECHAMENTO"), S("Hora Fech."), 16, hora},
-        {S("RECEITAS"), S("Receitas"), 21, dinheiro, true},  {S("DESPESAS"), S("Despesas"), 21, dinheiro, true},
-        {S("SALDO"), S("Saldo"), 21, dinheiro, true},        {S("SALDO_CALCULADO"), S("Saldo Calc."), 21, dinheiro, true},
-        {QString(), QString(), 3, {}},                       {S("USUARIO"), S("Usuário"), 33, {}},
-    };
-    RelatorioLista::Monta(RLReportAberturasCaixa, &m_fonte, S("Aberturas de Caixa"), colunas);
+    using ListaA4::Coluna;
+    ListaA4::Lista(RLReportAberturasCaixa, &m_fonte, S("Aberturas de Caixa"),
+                   {Coluna{"DATA_ABERTURA", "Data Ab.", 0, 19, "dd/MM/yyyy"},
+                    Coluna{"HORA_ABERTURA", "Hora Ab.", 19, 16, "HH:mm:ss"},
+                    Coluna{"DATA_FECHAMENTO", "Data Fech.", 35, 19, "dd/MM/yyyy"},
+                    Coluna{"HORA_FECHAMENTO", "Hora Fech.", 54, 16, "HH:mm:ss"},
+                    Coluna{"RECEITAS", "Receitas", 70, 21, "#,##0.00", true},
+                    Coluna{"DESPESAS", "Despesas", 91, 21, "#,##0.00", true},
+                    Coluna{"SALDO", "Saldo", 112, 21, "#,##0.00", true},
+                    Coluna{"SALDO_CALCULADO", "Saldo Calc.", 133, 21, "#,##0.00", true},
+                    Coluna{"USUARIO", "Usuário", 157, 33}});
 }
 
 TFormReportAberturasCaixa::~TFormReportAberturasCaixa() = default;

@@ -1,6 +1,6 @@
 #include "backoffice/UnitReportContasPagar.h"
 
-#include "backoffice/RelatorioLista.h"
+#include "platform/report/ListaA4.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 
 using namespace relatorio;
@@ -23,15 +23,12 @@ Texto *tituloColuna(Relatorio &r, const QString &texto)
 TFormReportContasPagar::TFormReportContasPagar(QWidget *parent) : TQVPadrao(parent)
 {
     setObjectName(S("FormReportContasPagar"));
-    const QList<RelatorioLista::Coluna> colunas = {
-        {S("VENCIMENTO"), S("Vencimento"), 25, S("dd/MM/yyyy")},
-        {S("DESCR"), S("Descricao"), 115, {}},
-        {S("VALOR"), S("Valor"), 25, S("#,##0.00"), true},
-        {QString(), QString(), 3, {}},
-        {S("OPERACAO"), S("Operacao"), 22, S("dd/MM/yyyy")},
-    };
+    using ListaA4::Coluna;
     Relatorio &r = RLReportContasPagar;
-    RelatorioLista::Monta(r, &m_fonte, S("Titulo"), colunas);
+    ListaA4::Lista(r, &m_fonte, S("Titulo"),
+                   {Coluna{"VENCIMENTO", "Vencimento", 0, 25, "dd/MM/yyyy"}, Coluna{"DESCR", "Descricao", 25, 115},
+                    Coluna{"VALOR", "Valor", 140, 25, "#,##0.00", true},
+                    Coluna{"OPERACAO", "Operacao", 168, 22, "dd/MM/yyyy"}});
     RLLabelTitulo = static_cast<Texto *>(r.titulo().elemento(S("RLLabelTitulo")));
     RLLabelDescr = tituloColuna(r, S("Descricao"));
     RLLabelOperacao = tituloColuna(r, S("Operacao"));

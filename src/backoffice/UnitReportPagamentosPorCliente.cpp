@@ -1,7 +1,7 @@
 #include "backoffice/UnitReportPagamentosPorCliente.h"
 
 #include "app/QVBase.h"
-#include "backoffice/RelatorioLista.h"
+#include "platform/report/ListaA4.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 
 using namespace relatorio;
@@ -13,17 +13,16 @@ QString S(const char *t) { return QString::fromUtf8(t); }
 TFormReportPagamentosPorCliente::TFormReportPagamentosPorCliente(QWidget *parent) : TQVPadrao(parent)
 {
     setObjectName(S("FormReportPagamentosPorCliente"));
-    const QString dinheiro = S("#,##0.00");
-    const QList<RelatorioLista::Coluna> colunas = {
-        {S("DATA"), S("Data"), 20, S("dd/MM/yyyy")},  {S("HORA"), S("Hora"), 16, S("HH:mm:ss")},
-        {S("VALOR"), S("Valor"), 20, dinheiro, true}, {S("JUROS"), S("Juros"), 18, dinheiro, true},
-        {S("TROCO"), S("Troco"), 18, dinheiro, true}, {QString(), QString(), 3, {}},
-        {S("DESCR"), S("Descrição"), 42, {}},         {S("ID_VENDA"), S("Nº Venda"), 15, {}},
-        {S("DATA_VENDA"), S("Data Venda"), 20, S("dd/MM/yyyy")},
-        {S("HORA_VENDA"), S("Hora Venda"), 18, S("HH:mm:ss")},
-    };
+    using ListaA4::Coluna;
     Relatorio &r = RLReportPagamentosPorCliente;
-    RelatorioLista::Monta(r, &m_fonte, S("Pagamentos por Cliente"), colunas, false, S(" "));
+    ListaA4::Lista(r, &m_fonte, S("Pagamentos por Cliente"),
+                   {Coluna{"DATA", "Data", 0, 20, "dd/MM/yyyy"}, Coluna{"HORA", "Hora", 20, 16, "HH:mm:ss"},
+                    Coluna{"VALOR", "Valor", 36, 20, "#,##0.00", true},
+                    Coluna{"JUROS", "Juros", 56, 18, "#,##0.00", true},
+                    Coluna{"TROCO", "Troco", 74, 18, "#,##0.00", true}, Coluna{"DESCR", "Descrição", 95, 42},
+                    Coluna{"ID_VENDA", "Nº Venda", 137, 15}, Coluna{"DATA_VENDA", "Data Venda", 152, 20, "dd/MM/yyyy"},
+                    Coluna{"HORA_VENDA", "Hora Venda", 172, 18, "HH:mm:ss"}},
+                   false, S(" "));
     RLLabelTitulo = static_cast<Texto *>(r.titulo().elemento(S("RLLabelTitulo")));
     RLLabelCliente = static_cast<Texto *>(r.titulo().elemento(S("RLLabelSubtitulo")));
     const double largura = r.larguraUtil();

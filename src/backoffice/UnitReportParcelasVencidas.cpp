@@ -1,6 +1,6 @@
 #include "backoffice/UnitReportParcelasVencidas.h"
 
-#include "backoffice/RelatorioLista.h"
+#include "platform/report/ListaA4.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 
 using namespace relatorio;
@@ -12,22 +12,17 @@ QString S(const char *t) { return QString::fromUtf8(t); }
 TFormReportParcelasVencidas::TFormReportParcelasVencidas(QWidget *parent) : TQVPadrao(parent)
 {
     setObjectName(S("FormReportParcelasVencidas"));
-    const QString dinheiro = S("#,##0.00");
-    const QList<RelatorioLista::Coluna> colunas = {
-        {S("ID_VENDA"), S("Venda"), 14, {}},
-        {S("NOME_CLIENTE"), S("Cliente"), 75, {}},
-        {S("DESCR"), S("Parcela"), 16, {}},
-        {S("VENCIMENTO"), S("Vencimento"), 22, S("dd/MM/yyyy")},
-        {S("VALOR"), S("Valor"), 22, dinheiro, true},
-        {S("PAGO"), S("Pago"), 22, dinheiro, true},
-        {S("RESTANTE"), S("Restante"), 22, dinheiro, true},
-        {S("ATRAZO"), S("Atrazo"), 16, S("0"), true},
-        {S("MULTA"), S("Multa"), 20, dinheiro, true},
-        {S("JUROS"), S("Juros"), 20, dinheiro, true},
-        {S("TOTAL"), S("Total"), 24, dinheiro, true},
-    };
+    using ListaA4::Coluna;
+    const char *dinheiro = "#,##0.00";
     Relatorio &r = RLReportParcelasVencidas;
-    RelatorioLista::Monta(r, &m_fonte, S("Parcelas Vencidas"), colunas, true);
+    ListaA4::Lista(r, &m_fonte, S("Parcelas Vencidas"),
+                   {Coluna{"ID_VENDA", "Venda", 0, 14}, Coluna{"NOME_CLIENTE", "Cliente", 14, 75},
+                    Coluna{"DESCR", "Parcela", 89, 16}, Coluna{"VENCIMENTO", "Vencimento", 105, 22, "dd/MM/yyyy"},
+                    Coluna{"VALOR", "Valor", 127, 22, dinheiro, true}, Coluna{"PAGO", "Pago", 149, 22, dinheiro, true},
+                    Coluna{"RESTANTE", "Restante", 171, 22, dinheiro, true},
+                    Coluna{"ATRAZO", "Atrazo", 193, 16, "0", true}, Coluna{"MULTA", "Multa", 209, 20, dinheiro, true},
+                    Coluna{"JUROS", "Juros", 229, 20, dinheiro, true}, Coluna{"TOTAL", "Total", 249, 24, dinheiro, true}},
+                   true);
     const double largura = r.larguraUtil();
     Banda &s = r.resumo();
     s.altura = 9;

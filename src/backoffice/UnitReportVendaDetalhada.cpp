@@ -3,6 +3,7 @@
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
+#include "platform/report/ListaA4.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 #include "platform/sql/ErroBanco.h"
 
@@ -35,11 +36,7 @@ void lista(SubDetalhe &sub, FonteDados *fonte, const char *titulo, std::initiali
     c.linha({0, 12, 190, 0});
     Banda &d = sub.detalhe;
     d.altura = 5;
-    d.cor = Qt::white;
-    d.antesImprimir = [](Banda &b) {
-        Banda::alternaCor(b);
-        return true;
-    };
+    ListaA4::LinhasAlternadas(d);
     for (const Coluna &k : colunas) {
         Texto &t = d.campo({k.x, 0.5, k.w, 4}, S(k.campo), S(k.mascara)).tamanho(8);
         if (*k.mascara == '#')

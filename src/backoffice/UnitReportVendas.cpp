@@ -2,6 +2,7 @@
 
 #include "backoffice/ReportComum.h"
 #include "database/QVDB.h"
+#include "platform/report/ListaA4.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 #include "platform/sql/ErroBanco.h"
 
@@ -12,12 +13,6 @@ namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
 
 const Qt::Alignment Direita = Qt::AlignRight | Qt::AlignVCenter;
-
-bool alternaCor(Banda &b)
-{
-    Banda::alternaCor(b);
-    return true;
-}
 
 } // namespace
 
@@ -51,8 +46,7 @@ void TFormReportVendas::Monta(Relatorio &r, FonteDados *fonte)
 
     Banda &d = r.detalhe();
     d.altura = 5;
-    d.cor = Qt::white;
-    d.antesImprimir = &alternaCor;
+    ListaA4::LinhasAlternadas(d);
     d.campo({x[0], 0.5, w[0], 4}, S("DATA"), S("dd/MM/yyyy")).tamanho(8);
     d.campo({x[1], 0.5, w[1], 4}, S("HORA"), S("hh:mm:ss")).tamanho(8);
     d.campo({x[2], 0.5, w[2], 4}, S("TIPO")).tamanho(8);
@@ -110,8 +104,7 @@ void TFormReportVendasDetalhadas::Monta(Relatorio &r, FonteDados *fonte)
 
     Banda &d = r.detalhe();
     d.altura = 5;
-    d.cor = Qt::white;
-    d.antesImprimir = &alternaCor;
+    ListaA4::LinhasAlternadas(d);
     d.campo({x[0], 0.5, w[0], 4}, S("CPROD")).tamanho(8);
     d.campo({x[1], 0.5, w[1], 4}, S("DESCR")).tamanho(8);
     d.campo({x[2], 0.5, w[2], 4}, S("VALOR"), S("#,##0.00")).tamanho(8).alinha(Direita);

@@ -156,9 +156,7 @@ TFormVendas::TFormVendas(QWidget *parent) : TQVPadrao(parent)
                            C{S("RAZAO"), S("Cliente"), 240, centro}, C{S("VALOR"), S("Valor"), 80, centro},
                            C{S("TROCO"), S("Troco"), 80, centro}, C{S("ID_TIPO_VENDA"), {}, 0, centro, false},
                            C{S("ID_CLIENTE"), {}, 0, centro, false}, C{S("XMOTIVO"), {}, 0, centro, false}});
-    for (const auto &[texto, id] : TVenda().PreencherFormasPagamento(QString(), true))
-        ComboBoxFormaPagamento->addItem(texto, id);
-    ComboBoxFormaPagamento->setCurrentIndex(0);
+    KitTela::PreencheCombo(ComboBoxFormaPagamento, TVenda().PreencherFormasPagamento(QString(), true), 0);
 
     auto recarrega = [this] { Protegido([this] { ConsultarPeriodo(0); }); };
     connect(dtpInicio, &QDateEdit::dateChanged, this, recarrega);

@@ -61,4 +61,37 @@ void RodapePagina(Relatorio &r)
     rodape.numeroPagina({largura - 80, 1, 80, 5}).tamanho(8).alinha(Direita);
 }
 
+Banda &Lista(Relatorio &r, FonteDados *fonte, const QString &titulo, std::initializer_list<Coluna> colunas,
+             bool paisagem, const QString &subtitulo)
+{
+    Pagina(r, fonte, titulo);
+    if (paisagem)
+        r.papel = Papel::A4Paisagem();
+    const double largura = r.larguraUtil();
+
+    Banda &t = r.titulo();
+    const double yColunas = subtitulo.isEmpty() ? 12 : 18;
+    t.altura = yColunas + 7;
+    t.rotulo({0, 0, largura, 9}, titulo)
+        .negrito()
+        .tamanho(14)
+        .alinha(Qt::AlignHCenter | Qt::AlignVCenter)
+        .chamado(QStringLiteral("RLLabelTitulo"));
+    if (!subtitulo.isEmpty())
+        t.rotulo({0, 10, largura, 6}, subtitulo)
+            .tamanho(9)
+            .alinha(Qt::AlignHCenter | Qt::AlignVCenter)
+            .chamado(QStringLiteral("RLLabelSubtitulo"));
+    Titulos(t, yColunas, colunas);
+    t.linha({0, yColunas + 6, largura, 0});
+
+    Banda &d = r.detalhe();
+    d.altura = 5;
+    LinhasAlternadas(d);
+    Campos(d, 0.5, colunas);
+
+    RodapePagina(r);
+    return d;
+}
+
 } // namespace relatorio::ListaA4

@@ -41,4 +41,11 @@ void LinhasAlternadas(Banda &d);
 // A line across the page and the page number at its right end.
 void RodapePagina(Relatorio &r);
 
+// A whole list on its own: the page (landscape when asked), the title, the
+// subtitle under it when given (named "RLLabelSubtitulo"), the column titles
+// over a line, one alternating detail line per row with the columns' fields and
+// the page footer. Returns the detail band for further elements.
+Banda &Lista(Relatorio &r, FonteDados *fonte, const QString &titulo, std::initializer_list<Coluna> colunas,
+             bool paisagem = false, const QString &subtitulo = {});
+
 } // namespace relatorio::ListaA4

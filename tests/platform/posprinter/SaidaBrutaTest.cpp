@@ -1,5 +1,6 @@
 #include "peers/ImpressoraRede.h"
 #include "platform/posprinter/SaidaBruta.h"
+#include "testutil/Excecao.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,12 +40,8 @@ TEST(SaidaBruta, NetworkPrinterGetsTheWholeJobOnce)
 TEST(SaidaBruta, UnreachablePrinterFailsWhenOpened)
 {
     auto s = criaSaida(QStringLiteral("socket://127.0.0.1:%1").arg(ImpressoraRede::portaFechada()), 2000);
-    try {
-        s->abre();
-        FAIL() << "opened";
-    } catch (const ErroSaida &e) {
-        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("127.0.0.1"))) << e.what();
-    }
+    const QString mensagem = MensagemDaExcecao<ErroSaida>([&] { s->abre(); });
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("127.0.0.1"))) << mensagem.toStdString();
 }
 
 TEST(SaidaBruta, MalformedAddressesAreRefused)
@@ -134,13 +131,9 @@ TEST_F(FilaImpressao, RefusedJobIsAnErrorWithTheSpoolersWords)
     QFile(dir.filePath(QStringLiteral("recusa"))).open(QIODevice::WriteOnly);
     auto s = criaSaida(QStringLiteral("Inexistente"));
     s->abre();
-    try {
-        s->envia("X");
-        FAIL() << "accepted";
-    } catch (const ErroSaida &e) {
-        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("does not exist"))) << e.what();
-        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("Inexistente"))) << e.what();
-    }
+    const QString mensagem = MensagemDaExcecao<ErroSaida>([&] { s->envia("X"); });
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("does not exist"))) << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("Inexistente"))) << mensagem.toStdString();
 }
 
 TEST_F(FilaImpressao, WithoutTheSpoolerTheQueueCannotBeOpened)

@@ -92,3 +92,31 @@ TEST(ListaA4, DetailLinesAlternateTheirBackground)
     EXPECT_EQ(fundos[1], fundos[3]);
     EXPECT_TRUE(fundos[0] == QColor(Qt::white) || fundos[1] == QColor(Qt::white));
 }
+
+TEST(ListaA4, WholeListLandscapeWithSubtitleUnderTheTitle)
+{
+    FonteTabela dados({QStringLiteral("CPROD"), QStringLiteral("VALOR")});
+    dados.adiciona({QStringLiteral("P1"), QVariant::fromValue(Currency(12))});
+    Relatorio r;
+    Banda &d = ListaA4::Lista(r, &dados, QStringLiteral("Parcelas"),
+                              {{"CPROD", "Código", 0, 40}, {"VALOR", "Valor", 237, 40, "#,##0.00", true}}, true,
+                              QStringLiteral("Cliente X"));
+    EXPECT_EQ(&d, &r.detalhe());
+    ASSERT_NE(r.titulo().elemento(QStringLiteral("RLLabelTitulo")), nullptr);
+    ASSERT_NE(r.titulo().elemento(QStringLiteral("RLLabelSubtitulo")), nullptr);
+    const Documento doc = r.prepara();
+    ASSERT_EQ(doc.quantidade(), 1);
+    const Pagina &p = doc.pagina(0);
+    EXPECT_NEAR(p.tamanho.width(), 297, 0.5);
+    const Primitiva *titulo = texto(p, QStringLiteral("Parcelas"));
+    const Primitiva *subtitulo = texto(p, QStringLiteral("Cliente X"));
+    const Primitiva *coluna = texto(p, QStringLiteral("Valor"));
+    const Primitiva *valor = texto(p, QStringLiteral("12,00"));
+    ASSERT_TRUE(titulo && subtitulo && coluna && valor);
+    // Title across the landscape page, the subtitle under it, the column titles under both.
+    EXPECT_NEAR(titulo->ret.width(), 277, 0.01);
+    EXPECT_GT(subtitulo->ret.top(), titulo->ret.bottom() - 0.01);
+    EXPECT_GT(coluna->ret.top(), subtitulo->ret.bottom() - 0.01);
+    EXPECT_NEAR(valor->ret.right(), 10 + 277, 0.01);
+    EXPECT_TRUE(valor->alinhamento & Qt::AlignRight);
+}

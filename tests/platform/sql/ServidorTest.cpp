@@ -1,6 +1,7 @@
 #include "BancoTeste.h"
 
 #include "platform/sql/ErroBanco.h"
+#include "testutil/Excecao.h"
 
 // Server mode: our own Firebird server on 127.0.0.1, a database created through it.
 TEST(ServidorFirebirdTest, ConectaPeloServidorComUsuarioESenha)
@@ -42,11 +43,7 @@ TEST(ServidorFirebirdTest, ConectaPeloServidorComUsuarioESenha)
         c.setHost(QStringLiteral("127.0.0.1"));
         c.setPorta(servidor.porta());
         c.setSenha(QStringLiteral("senha errada"));
-        try {
-            c.conecta();
-            FAIL() << "a senha errada devia ser recusada";
-        } catch (const ErroBanco &e) {
-            EXPECT_TRUE(e.mensagem().contains(QStringLiteral("password"))) << e.mensagem().toStdString();
-        }
+        const QString mensagem = MensagemDaExcecao<ErroBanco>([&] { c.conecta(); });
+        EXPECT_TRUE(mensagem.contains(QStringLiteral("password"))) << mensagem.toStdString();
     }
 }

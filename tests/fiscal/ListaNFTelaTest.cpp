@@ -368,6 +368,27 @@ TEST_F(ListaNF, TransmissaoCom206TerminaComANumeracaoInutilizada)
     EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 102);
 }
 
+TEST_F(ListaNF, TransmissaoSemRespostaSegueComAConsultaDaChave)
+{
+    // The batch gets no usable answer; the query that follows finds the note unknown.
+    sefaz->enfileira("/a", SefazFalsa::Cenario{503, "Servico indisponivel", {}, 0, false});
+    consulta(217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
+    const int id = nota(55);
+    abre();
+    seleciona(id);
+    roteiro->aceitaAvisos();
+    clica("btnTransmitir");
+    roteiro->aceitaAvisos(false);
+    EXPECT_EQ(pedidos("/a").size(), 1);
+    ASSERT_EQ(pedidos("/c").size(), 1);
+    const QString chave = col(id, "CHAVE").asString();
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(entre(pedidos("/c").first().corpo, "chNFe"), chave.toLatin1());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 217);
+    EXPECT_EQ(col(id, "XMOTIVO").asString(), S("Rejeicao: NF-e nao consta na base de dados da SEFAZ"));
+    EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 217);
+}
+
 // ---------------------------------------------------------------- query, cancellation
 
 TEST_F(ListaNF, CancelamentoComJustificativaEventoPausaEConsultaQueGuarda101)

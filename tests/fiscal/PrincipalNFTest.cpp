@@ -11,6 +11,7 @@
 #include "app/RegistroFormularios.h"
 #include "app/Splash.h"
 #include "app/UnitPrincipal.h"
+#include "database/QVDB.h"
 #include "app/libConfig.h"
 #include "fiscal/ConexoesFiscais.h"
 #include "fiscal/ServicosFiscaisPrincipal.h"
@@ -115,6 +116,77 @@ TEST_F(PrincipalNF, F8EF9AbremAListaNoModeloDaEntrada)
         roteiro->aceitaAvisos(false);
         EXPECT_EQ(modelo, c.modelo);
     }
+}
+
+// The accountant's SMTP server and the maker's web API, both started before the
+// database is opened, so neither inherits the engine's handle of the file.
+class PrincipalNFContador : public PrincipalNF
+{
+protected:
+    const TlsLocal &tls = TlsLocal::compartilhado();
+    SmtpTeste smtp{tls, S("envio@trovex.test"), S("senha-da-conta")};
+    ApiFalsa api{tls};
+};
+
+// Start-up's monthly run: last month's NF-e package reaches the accountant through
+// the SMTP server unattended (no question, no message), an empty NFC-e month is
+// recorded without files, and both months are posted to the maker.
+TEST_F(PrincipalNFContador, ExecucaoMensalEntregaOPacoteAoContadorSemPerguntas)
+{
+    ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
+    api.responde("POST", "/api/clientes/registra_relatorio_xml", {200, "{}"});
+    TConfigAPI padrao = TQVAPI::ConfigPadrao();
+    padrao.CaBundle = tls.ca;
+    TQVAPI::setConfigPadrao(padrao);
+    TQVMail::setCaBundlePadrao(tls.ca);
+    Config->setUrlAPI(api.urlBase());
+    Config->setUsuarioAPI(S("loja"));
+    Config->setSenhaAPI(S("senha-api"));
+    Config->setEmailEndereco(S("envio@trovex.test"));
+    Config->setEmailUsuario(S("envio@trovex.test"));
+    Config->setEmailSenha(S("senha-da-conta"));
+    Config->setEmailHost(S("127.0.0.1"));
+    Config->setEmailPorta(QString::number(smtp.porta()));
+    Config->setEmailEmissor(S("loja@loja.test"));
+    Config->setEmailContabilidade(S("contador@escritorio.test"));
+    Config->setID_Contabilidade(1);
+    Config->setPossuiInternet(true);
+
+    const QDate mesPassado = QDate::currentDate().addMonths(-1);
+    const QString chave = S("42261211222333000181550010000010011000010010");
+    BancoAtual().Comando(S("INSERT INTO NF (MOD, SERIE, NNF, CSTAT, DATA_EMISSAO, FINNFE, TPNF, VPROD, VDESC, VSEG, "
+                           "VFRETE, VOUTRO, VST, VNF, ID_CLIENTE, CHAVE, XML) VALUES (55, '1', '1001', 100, :DATA, 1, "
+                           "1, 10, 0, 0, 0, 0, 0, 10, 1, :CHAVE, :XML)"),
+                         {{"DATA", QDate(mesPassado.year(), mesPassado.month(), 1)},
+                          {"CHAVE", chave},
+                          {"XML", S("<nfeProc/>")}});
+
+    janela->EnviaXMLContabilidade();
+    EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join(S(" | ")).toStdString();
+
+    const auto mensagens = smtp.mensagens();
+    ASSERT_EQ(mensagens.size(), 1);
+    const QJsonArray anexos = mensagens.first().value("attachments").toArray();
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_EQ(anexos[0].toObject().value("filename").toString(),
+              S("Xml_NFEs_") + mesPassado.toString(S("yyyyMM")) + S(".zip"));
+    EXPECT_EQ(mensagens.first().value("rcpt_tos").toArray(),
+              QJsonArray({S("contador@escritorio.test"), S("loja@loja.test")}));
+
+    TFbQuery &q = BancoAtual().Consulta(S("SELECT MODELO, POSSUI FROM RELATORIO_XML ORDER BY MODELO"));
+    QStringList registro;
+    for (; !q.eof(); q.proximo())
+        registro << q.campo(S("MODELO")).asString() + S(q.campo(S("POSSUI")).asBoolean() ? ":sim" : ":nao");
+    q.fecha();
+    EXPECT_EQ(registro, (QStringList{S("55:sim"), S("65:nao")}));
+    const auto posts = api.requisicoes();
+    ASSERT_EQ(posts.size(), 2);
+    for (const auto &p : posts)
+        EXPECT_EQ(p.caminho, QByteArray("/api/clientes/registra_relatorio_xml"));
+
+    // Run again (the next start-up): both months are recorded, nothing goes twice.
+    janela->EnviaXMLContabilidade();
+    EXPECT_EQ(smtp.mensagens().size(), 1);
 }
 
 } // namespace

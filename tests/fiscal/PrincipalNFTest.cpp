@@ -118,21 +118,16 @@ TEST_F(PrincipalNF, F8EF9AbremAListaNoModeloDaEntrada)
     }
 }
 
-// The accountant's SMTP server and the maker's web API, both started before the
-// database is opened, so neither inherits the engine's handle of the file.
-class PrincipalNFContador : public PrincipalNF
-{
-protected:
-    const TlsLocal &tls = TlsLocal::compartilhado();
-    SmtpTeste smtp{tls, S("envio@trovex.test"), S("senha-da-conta")};
-    ApiFalsa api{tls};
-};
-
 // Start-up's monthly run: last month's NF-e package reaches the accountant through
 // the SMTP server unattended (no question, no message), an empty NFC-e month is
 // recorded without files, and both months are posted to the maker.
-TEST_F(PrincipalNFContador, ExecucaoMensalEntregaOPacoteAoContadorSemPerguntas)
+TEST_F(PrincipalNF, ExecucaoMensalEntregaOPacoteAoContadorSemPerguntas)
 {
+    // Both peers start while the program has its database open, as a viewer or an
+    // operator's command would: the window's reconnection must not be hindered.
+    const TlsLocal &tls = TlsLocal::compartilhado();
+    SmtpTeste smtp{tls, S("envio@trovex.test"), S("senha-da-conta")};
+    ApiFalsa api{tls};
     ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
     api.responde("POST", "/api/clientes/registra_relatorio_xml", {200, "{}"});
     TConfigAPI padrao = TQVAPI::ConfigPadrao();

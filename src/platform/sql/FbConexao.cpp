@@ -8,6 +8,12 @@
 
 #include <optional>
 
+#include <cstdlib>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 using FbInterno::Status;
 
 TFbConexao::TFbConexao() = default;
@@ -74,6 +80,33 @@ QByteArray TFbConexao::dpb(bool criar) const
     }
 }
 
+namespace {
+
+// The engine opens the database file without close-on-exec. A program started
+// afterwards (a viewer, the browser, an operator's command) would inherit it and
+// keep the file locked: once this process lets go of the database, it could not
+// attach again while that program runs. Every descriptor of this process is
+// marked close-on-exec after the engine opened its files.
+void fechaDescritoresNaExecucao()
+{
+    DIR *d = opendir("/proc/self/fd");
+    if (!d)
+        return;
+    const int proprio = dirfd(d);
+    while (const dirent *e = readdir(d)) {
+        char *fim = nullptr;
+        const long fd = strtol(e->d_name, &fim, 10);
+        if (fim == e->d_name || *fim != '\0' || fd <= 2 || fd == proprio)
+            continue;
+        const int flags = fcntl(int(fd), F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC))
+            fcntl(int(fd), F_SETFD, flags | FD_CLOEXEC);
+    }
+    closedir(d);
+}
+
+} // namespace
+
 void TFbConexao::conecta()
 {
     if (m_att)
@@ -95,6 +128,7 @@ void TFbConexao::conecta()
     } catch (const Firebird::FbException &e) {
         throw FbInterno::erro(e);
     }
+    fechaDescritoresNaExecucao();
 }
 
 void TFbConexao::criaBanco()
@@ -116,6 +150,7 @@ void TFbConexao::criaBanco()
     } catch (const Firebird::FbException &e) {
         throw FbInterno::erro(e);
     }
+    fechaDescritoresNaExecucao();
 }
 
 void TFbConexao::desconecta()

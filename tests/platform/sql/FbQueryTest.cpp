@@ -3,6 +3,7 @@
 #include "platform/sql/ErroBanco.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 
 #include <firebird/Interface.h>
 
@@ -249,3 +250,22 @@ INSTANTIATE_TEST_SUITE_P(
                        "CREATE TRIGGER X FOR T BEFORE INSERT AS BEGIN NEW.A = :B; END", {}},
         CasoParametros{"sem_parametros", "SELECT 1 FROM RDB$DATABASE", "SELECT 1 FROM RDB$DATABASE", {}}),
     [](const ::testing::TestParamInfo<CasoParametros> &i) { return std::string(i.param.nome); });
+
+// A program started while the database is open (a viewer, an operator's command)
+// must not inherit the engine's handle of the file: otherwise, once the connection
+// is closed, it can't attach again while that program runs.
+TEST_F(BancoTeste, ProgramaIniciadoComOBancoAbertoNaoPrendeOArquivo)
+{
+    executa(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+    QProcess filho;
+    filho.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(filho.waitForStarted());
+    query.reset();
+    conexao->desconecta();
+    EXPECT_NO_THROW(conexao->conecta());
+    query = std::make_unique<TFbQuery>(conexao.get());
+    query->setSQL(QStringLiteral("SELECT COUNT(*) FROM T"));
+    EXPECT_NO_THROW(query->abre());
+    filho.kill();
+    filho.waitForFinished();
+}

@@ -232,6 +232,10 @@ public:
     // The first access key standing alone in a reason text (44 characters:
     // digits, capital letters where an alphanumeric CNPJ sits); empty without one.
     static QString ChaveDoMotivo(const QString &motivo);
+    // The warning for an issuer whose state requires the responsible-technician group
+    // (infRespTec, rejection 972) while its settings (NF_RESPTEC_*) are incomplete;
+    // empty when nothing is missing or the state does not require it.
+    static QString AvisoRespTec(TConfig &cfg);
 
     // --- pending documents ---
     void ContarPendentes();

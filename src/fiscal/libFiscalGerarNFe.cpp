@@ -266,6 +266,10 @@ void icms(Montagem &m, TDetCollectionItem *det, int idItem, int cst, int orig)
     };
     const auto desonerado = [&](std::initializer_list<int> motivos) {
         icms.vICMSDeson = f.VICMSDESON;
+        // The note's total deducts the relief, so the item says so (indDeduzDeson 1);
+        // without the indicator the authority's vNF check finds a different sum.
+        if (f.VICMSDESON > Currency())
+            icms.indDeduzDeson = TIndicadorEx::tieSim;
         for (int mot : motivos)
             if (f.MOTDESICMS == mot)
                 icms.motDesICMS = StrToMotDesICMS(ok, QString::number(mot));

@@ -34,6 +34,38 @@ void imprime(TZIDeNFe &nfe)
 
 } // namespace
 
+QString TFiscal::AvisoRespTec(TConfig &cfg)
+{
+    // The states whose authorisation services refuse a document without infRespTec (972).
+    static const QStringList exigem{
+        QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AM"), QStringLiteral("AP"), QStringLiteral("BA"),
+        QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"), QStringLiteral("GO"), QStringLiteral("MA"),
+        QStringLiteral("MG"), QStringLiteral("MS"), QStringLiteral("MT"), QStringLiteral("PA"), QStringLiteral("PB"),
+        QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("PR"), QStringLiteral("RJ"), QStringLiteral("RN"),
+        QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("RS"), QStringLiteral("SC"), QStringLiteral("SE"),
+        QStringLiteral("SP"), QStringLiteral("TO")};
+    const QString uf = cfg.UFEmissor().trimmed().toUpper();
+    if (!exigem.contains(uf))
+        return {};
+    const struct {
+        const char *chave;
+        const char *nome;
+    } campos[] = {{"NF_RESPTEC_CNPJ", "CNPJ"},
+                  {"NF_RESPTEC_CONTATO", "contato"},
+                  {"NF_RESPTEC_EMAIL", "e-mail"},
+                  {"NF_RESPTEC_FONE", "telefone"}};
+    QStringList faltam;
+    for (const auto &c : campos)
+        if (cfg.LeConfig(QString::fromLatin1(c.chave)).trimmed().isEmpty())
+            faltam << QString::fromLatin1(c.nome);
+    if (faltam.isEmpty())
+        return {};
+    return QStringLiteral("Responsável técnico incompleto (falta: %1). A SEFAZ-%2 exige o grupo do responsável técnico "
+                          "e rejeitará o documento (972). Informe-o nas configurações (NF_RESPTEC_CNPJ, "
+                          "NF_RESPTEC_CONTATO, NF_RESPTEC_EMAIL, NF_RESPTEC_FONE).")
+        .arg(faltam.join(QStringLiteral(", ")), uf);
+}
+
 QString TFiscal::ChaveDoMotivo(const QString &motivo)
 {
     // The first access key standing alone (digits, capital letters where an
@@ -156,9 +188,16 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
     }
     if (modelo == 65 && cfg.NF_Contigencia()) {
         SalvarRetornoSefaz(nfe, 3);
+        // Offline the receipt goes in two copies: the consumer's, then the establishment's.
+        cupom->ViaConsumidor = true;
+        imprime(nfe);
+        cupom->ViaConsumidor = false;
         imprime(nfe);
         return;
     }
+    const QString avisoRespTec = AvisoRespTec(cfg);
+    if (!avisoRespTec.isEmpty())
+        TQVBase::Aviso(avisoRespTec);
     QString causa;
     try {
         nfe.WebServices().Enviar().Limpar();
@@ -190,10 +229,37 @@ void TFiscal::ConsultarNF()
 
 void TFiscal::ConsultarChave(const QString &chave)
 {
+    // The stored document, when there is one: only the document with the queried key
+    // can take the answer's protocol, and only then may CHAVE follow the key.
+    QBuffer buf;
+    buf.open(QIODevice::ReadWrite);
+    const bool temXML = CarregarXML(buf);
+    const QString chaveGuardada = CHAVE;
     TZIDeNFe nfe;
+    if (temXML) {
+        nfe.NotasFiscais().LoadFromStream(buf);
+        if (nfe.NotasFiscais().Count() > 0 && nfe.NotasFiscais().Items(0)->NumID() == chave) {
+            ConfigurarNFe(nfe);
+            nfe.Consultar();
+            SalvarRetornoSefaz(nfe, 2);
+            return;
+        }
+        nfe.NotasFiscais().Clear();
+    }
     ConfigurarNFe(nfe);
     nfe.Consultar(chave);
-    SalvarRetornoSefaz(nfe, 2, chave);
+    if (!temXML || chaveGuardada.isEmpty() || chaveGuardada == chave) {
+        SalvarRetornoSefaz(nfe, 2, chave);
+        return;
+    }
+    // Another document than the stored one (the key of a 539): its answer is told in the
+    // reason; the row keeps its key, status, protocol and document.
+    const TNFeConsulta &c = nfe.WebServices().Consulta();
+    CHAVE = chaveGuardada;
+    XMOTIVO = QStringLiteral("Chave %1 consultada: %2 - %3; o XML guardado é de outra chave")
+                  .arg(chave, QString::number(c.cStat), c.xMotivo.trimmed());
+    executa(dm(), QStringLiteral("UPDATE NF SET XMOTIVO = :XMOTIVO WHERE ID = :ID"),
+            {{"XMOTIVO", XMOTIVO.left(255)}, {"ID", ID_NF}}, QStringLiteral("Erro ao salvar retorno!\r"));
 }
 
 void TFiscal::ConsultarChaveDoMotivo(const QString &motivo)

@@ -219,7 +219,17 @@ public:
     // sends it and stores the answer; model 0 does nothing. An NFC-e issued in
     // contingency is stored with 99 without any call. A send that fails is stored
     // as 0 "Falha na Transmissão" with its cause.
+    // A build that fails (a field the schema refuses, no certificate…) stores the
+    // cause on the row as 0 "Falha na geração: …" (RegistrarPendencia) and
+    // leaves the XML empty; the next issue builds the note again from its rows.
     void TransmitirNF(int idNF, int modelo, int status);
+    void RegistrarPendencia(const QString &causa);
+    // Tells the operator, after a send, that the sale was kept and why the
+    // document of `modelo` is pending (nothing when authorised or in contingency).
+    void AvisarPendencia(int modelo);
+    // An NFC-e (NF ID_NF) that never got its XML is issued again from its rows
+    // (and printed when authorised); false for any other document.
+    bool EmitirPendenteSemXML();
     // Modes: 0 after a build, 1 after a send, 2 after a query, 3 contingency NFC-e.
     // A status 100 without this document's protocol is stored as 0. True when the
     // XML was stored.

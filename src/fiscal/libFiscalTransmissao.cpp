@@ -66,6 +66,46 @@ QString TFiscal::AvisoRespTec(TConfig &cfg)
         .arg(faltam.join(QStringLiteral(", ")), uf);
 }
 
+void TFiscal::RegistrarPendencia(const QString &causa)
+{
+    // The whole text goes to the log; the row keeps what the operator needs to
+    // put the note right (the first lines), and the caller tells the cashier.
+    TQVBase::GravaLogErro(QStringLiteral("NF %1").arg(ID_NF), causa, QStringLiteral("TFiscal::TransmitirNF"));
+    CSTAT = 0;
+    NPROT.clear();
+    XMOTIVO = QStringLiteral("Falha na geração: ") + causa.simplified();
+    dm().Comando(QStringLiteral("UPDATE NF SET CSTAT = 0, XMOTIVO = :XMOTIVO WHERE ID = :ID"),
+            {{"XMOTIVO", XMOTIVO.left(255)}, {"ID", ID_NF}}, QStringLiteral("Erro ao salvar retorno!\r"));
+}
+
+void TFiscal::AvisarPendencia(int modelo)
+{
+    if (CSTAT == 100 || CSTAT == 99)
+        return;
+    TQVBase::Aviso(QStringLiteral("A venda foi gravada, mas a %1 não foi autorizada:\n%2\nEla ficou pendente: "
+                                  "corrija a causa e emita-a de novo pela lista de vendas ou pela lista de NF-e.")
+                       .arg(modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"),
+                            CSTAT == 0 ? XMOTIVO : QString::number(CSTAT) + QStringLiteral(" - ") + XMOTIVO));
+}
+
+bool TFiscal::EmitirPendenteSemXML()
+{
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT XML, MOD, CSTAT FROM NF WHERE ID = :ID"), {{"ID", ID_NF}},
+                           QStringLiteral("Erro ao carregar XML!\r"));
+    const bool semXML = q.campo(QStringLiteral("XML")).asString().trimmed().isEmpty();
+    const int modelo = q.campo(QStringLiteral("MOD")).asInteger();
+    const int status = q.campo(QStringLiteral("CSTAT")).asInteger();
+    dm().Query().fecha();
+    // An NF-e is completed in its editor; only the counter's NFC-e goes again from here.
+    if (!semXML || modelo != 65)
+        return false;
+    const int idNF = ID_NF;
+    TransmitirNF(idNF, modelo, status);
+    ID_NF = idNF;
+    AvisarPendencia(modelo);
+    return true;
+}
+
 QString TFiscal::ChaveDoMotivo(const QString &motivo)
 {
     // The first access key standing alone (digits, capital letters where an
@@ -158,17 +198,26 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
                                       "o suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
         return;
     }
-    if (status != 99) {
-        GerarNFe(nfe, true);
-        SalvarRetornoSefaz(nfe, 0);
-    } else {
-        // The stored contingency document goes unchanged.
-        QBuffer buf;
-        buf.open(QIODevice::ReadWrite);
-        if (!CarregarXML(buf)) {
-            TQVBase::Aviso(QStringLiteral("XML ausente!"));
+    // The stored contingency document goes unchanged; any other document, and one
+    // whose XML was never stored (its building failed), is built from its rows.
+    QBuffer buf;
+    buf.open(QIODevice::ReadWrite);
+    const bool guardado = status == 99 && CarregarXML(buf);
+    if (!guardado) {
+        try {
+            GerarNFe(nfe, true);
+        } catch (const std::exception &e) {
+            // The validator's full text, when there is one, goes to the log beside it.
+            QString detalhe;
+            if (nfe.NotasFiscais().Count() > 0)
+                detalhe = nfe.NotasFiscais().Items(0)->ErroValidacaoCompleto();
+            if (!detalhe.isEmpty())
+                TQVBase::GravaLogErro(QStringLiteral("NF %1").arg(idNF), detalhe, QStringLiteral("Validação"));
+            RegistrarPendencia(QString::fromUtf8(e.what()));
             return;
         }
+        SalvarRetornoSefaz(nfe, 0);
+    } else {
         nfe.NotasFiscais().LoadFromStream(buf);
         Modelo = modelo;
         ConfigurarNFe(nfe);
@@ -258,7 +307,7 @@ void TFiscal::ConsultarChave(const QString &chave)
     CHAVE = chaveGuardada;
     XMOTIVO = QStringLiteral("Chave %1 consultada: %2 - %3; o XML guardado é de outra chave")
                   .arg(chave, QString::number(c.cStat), c.xMotivo.trimmed());
-    executa(dm(), QStringLiteral("UPDATE NF SET XMOTIVO = :XMOTIVO WHERE ID = :ID"),
+    dm().Comando(QStringLiteral("UPDATE NF SET XMOTIVO = :XMOTIVO WHERE ID = :ID"),
             {{"XMOTIVO", XMOTIVO.left(255)}, {"ID", ID_NF}}, QStringLiteral("Erro ao salvar retorno!\r"));
 }
 

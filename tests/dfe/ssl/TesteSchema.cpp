@@ -1,6 +1,7 @@
 #include "Comum.h"
 
 #include "dfe/ZIDeDFeException.h"
+#include "dfe/ssl/ZIDeDFeErroSchema.h"
 #include "testutil/PkiTeste.h"
 
 #include <QFile>
@@ -73,6 +74,20 @@ TEST_F(Schema, DocumentoInvalidoDaMensagemDaBiblioteca)
     EXPECT_FALSE(ssl->Validar(assinado, xsd("nfe_v4.00.xsd"), msg));
     EXPECT_TRUE(msg.startsWith(QStringLiteral(" --> "))) << msg.toStdString();
     EXPECT_TRUE(msg.contains(QStringLiteral("mod"))) << msg.toStdString();
+}
+
+// What the operator reads of the validator's real messages: Portuguese, the
+// field named, no namespace, no error code.
+TEST_F(Schema, MensagensDaBibliotecaEmPortuguesComOCampo)
+{
+    QString msg;
+    EXPECT_FALSE(ssl->Validar(TesteSSL::dados(QStringLiteral("nfe.xml")), xsd("nfe_v4.00.xsd"), msg));
+    EXPECT_EQ(TraduzirErroSchema(msg), QStringLiteral("Grupo NFe incompleto: falta Signature.")) << msg.toStdString();
+
+    QByteArray assinado = ssl->Assinar(TesteSSL::dados(QStringLiteral("nfe.xml")), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    assinado.replace("<mod>55</mod>", "<mod>99</mod>");
+    EXPECT_FALSE(ssl->Validar(assinado, xsd("nfe_v4.00.xsd"), msg));
+    EXPECT_EQ(TraduzirErroSchema(msg), QStringLiteral("Campo mod: o valor \"99\" não é válido.")) << msg.toStdString();
 }
 
 TEST_F(Schema, FalhasDeArquivoEDeInterpretacao)

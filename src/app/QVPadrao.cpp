@@ -427,9 +427,12 @@ bool TQVPadrao::TeclaPressionada(QWidget *alvo, QKeyEvent *k)
             return false;
         // (the field itself, or the control it is part of: a date box's edit)
         for (QWidget *w = alvo; w && w != this; w = w->parentWidget()) {
-            if (auto *c = w->findChild<ConfirmaComEnter *>(QString(), Qt::FindDirectChildrenOnly)) {
-                Protegido([c] { c->confirma(); });
-                return true;
+            // (no meta-object of its own: findChild would cast any QObject child to it)
+            for (QObject *filho : w->children()) {
+                if (auto *c = dynamic_cast<ConfirmaComEnter *>(filho)) {
+                    Protegido([c] { c->confirma(); });
+                    return true;
+                }
             }
         }
         focusNextChild();

@@ -197,7 +197,13 @@ public:
         QStringList itens;
         int escolhido = 0;
     };
+    // An A1 file the user named that is not there throws "Certificado digital não
+    // encontrado: <path>"; the default file of an installation without a certificate
+    // yet is only "no certificate" here (false), and is told so when signing.
     bool ConfigurarNFe(TZIDeNFe &nfe, TCertificadosLoja *certificados = nullptr);
+    // Throws "Certificado digital não encontrado: <path>" (the path as this machine
+    // reads it) when the settings use an A1 file that is not there.
+    static void ExigirCertificadoA1(TConfig &cfg);
     // The fiscal settings screen's list of the store's certificates, as above (a
     // certificate that cannot be read leaves the list as far as it got).
     TCertificadosLoja ListaCertificados();

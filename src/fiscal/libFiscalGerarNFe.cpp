@@ -639,7 +639,10 @@ void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar)
         TQVBase::Aviso(QStringLiteral("Códigos inválidos na nota fiscal:\n") + m.problemas.join(QLatin1Char('\n')));
 
     Modelo = modelo;
-    ConfigurarNFe(componente);
+    // Without a certificate the signature cannot be made: a missing file is told
+    // as not found, with the path looked at.
+    if (!ConfigurarNFe(componente))
+        ExigirCertificadoA1(config());
     componente.NotasFiscais().Assinar();
     if (validar)
         componente.NotasFiscais().Validar();

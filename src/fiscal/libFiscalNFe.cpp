@@ -1,5 +1,6 @@
 #include "fiscal/libFiscal.h"
 
+#include "app/CatalogoConfig.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "nfe/ZIDeNFe.h"
@@ -7,6 +8,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+void TFiscal::ExigirCertificadoA1(TConfig &cfg)
+{
+    if (!cfg.NF_CertA1())
+        return;
+    const QString pfx = Caminhos::CaminhoArmazenado(cfg.NF_LocalCertA1());
+    if (!pfx.isEmpty() && !QFileInfo(pfx).isFile())
+        throw EQVErro(QStringLiteral("Certificado digital não encontrado: %1").arg(pfx));
+}
 
 bool TFiscal::ConfigurarNFe(TZIDeNFe &nfe, TCertificadosLoja *certificados)
 {
@@ -104,12 +114,14 @@ bool TFiscal::ConfigurarNFe(TZIDeNFe &nfe, TCertificadosLoja *certificados)
     bool temCertificado = false;
     const QString serie = cfg.Cert_Serial_Windows().trimmed();
     if (cfg.NF_CertA1()) {
-        // ".\cert.pfx" is the program folder's; a file named but missing is told as
-        // such, with the path looked at.
+        // ".\cert.pfx" is the program folder's. A file the user named that is missing
+        // is told as such, with the path looked at; the default file of an
+        // installation without a certificate yet only means "none" here (the settings
+        // screens stay quiet) and is told as not found when a note is signed.
+        if (cfg.NF_LocalCertA1().trimmed() != CatalogoConfig::Padrao(QStringLiteral("FISCAL"), "LOCAL CERTIFICADO A1"))
+            ExigirCertificadoA1(cfg);
         const QString pfx = Caminhos::CaminhoArmazenado(cfg.NF_LocalCertA1());
-        if (!pfx.isEmpty() && !QFileInfo(pfx).isFile())
-            throw EQVErro(QStringLiteral("Certificado digital não encontrado: %1").arg(pfx));
-        if (!pfx.isEmpty()) {
+        if (!pfx.isEmpty() && QFileInfo(pfx).isFile()) {
             conf.Geral().setSSLCryptLib(cryOpenSSL);
             conf.Geral().setSSLHttpLib(httpOpenSSL);
             conf.Certificados().setArquivoPFX(pfx);

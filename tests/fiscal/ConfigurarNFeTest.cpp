@@ -174,6 +174,37 @@ TEST_F(ConfigurarNFe, CertificadoNaPastaDoProgramaPeloCaminhoDoWindows)
     QDir::setCurrent(antes);
 }
 
+// A fresh installation keeps the default ".\cert.pfx" without a file: the
+// settings screens read that as "no certificate yet" (no error), while signing
+// says the file was not found, with the path looked at.
+TEST_F(ConfigurarNFe, CertificadoPadraoAusenteSoFaltaAoAssinar)
+{
+    QTemporaryDir programa;
+    ASSERT_TRUE(programa.isValid());
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(programa.path()));
+    TFiscal f(term.dm.get(), term.config.get());
+    f.Modelo = 65;
+    f.CNPJ_CERT = QStringLiteral("anterior");
+    usaA1(QStringLiteral(".\\cert.pfx"));
+    TZIDeNFe nfe;
+    bool configurado = true;
+    EXPECT_NO_THROW(configurado = f.ConfigurarNFe(nfe));
+    EXPECT_FALSE(configurado);
+    EXPECT_EQ(f.CNPJ_CERT, QStringLiteral("anterior"));
+    const QString falta = QDir(QDir::currentPath()).filePath(QStringLiteral("cert.pfx"));
+    try {
+        TFiscal::ExigirCertificadoA1(cfg());
+        ADD_FAILURE() << "sem exceção";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Certificado digital não encontrado: ") + falta);
+    }
+    // A certificate of the store is not a file: nothing to miss.
+    cfg().setNF_CertA1(false);
+    EXPECT_NO_THROW(TFiscal::ExigirCertificadoA1(cfg()));
+    QDir::setCurrent(antes);
+}
+
 TEST_F(ConfigurarNFe, ListaDaLojaDeCertificados)
 {
     QTemporaryDir loja;

@@ -82,7 +82,13 @@ TEST_F(Schema, MensagensDaBibliotecaEmPortuguesComOCampo)
 {
     QString msg;
     EXPECT_FALSE(ssl->Validar(TesteSSL::dados(QStringLiteral("nfe.xml")), xsd("nfe_v4.00.xsd"), msg));
-    EXPECT_EQ(TraduzirErroSchema(msg), QStringLiteral("Grupo NFe incompleto: falta Signature.")) << msg.toStdString();
+    // (the validator lists what may come next, e.g. "infNFeSupl, Signature": the
+    // message names the group and the missing field, whatever else it lists)
+    const QString traduzida = TraduzirErroSchema(msg);
+    EXPECT_TRUE(traduzida.startsWith(QStringLiteral("Grupo NFe incompleto: falta "))) << traduzida.toStdString();
+    EXPECT_TRUE(traduzida.contains(QStringLiteral("Signature"))) << traduzida.toStdString();
+    for (const char *tecnico : {"Element", "Missing", "{http", "-->"})
+        EXPECT_FALSE(traduzida.contains(QLatin1String(tecnico))) << tecnico << ": " << traduzida.toStdString();
 
     QByteArray assinado = ssl->Assinar(TesteSSL::dados(QStringLiteral("nfe.xml")), QStringLiteral("NFe"), QStringLiteral("infNFe"));
     assinado.replace("<mod>55</mod>", "<mod>99</mod>");

@@ -198,6 +198,11 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
                                       "o suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
         return;
     }
+    // Before anything is built (an incomplete group may not even pass the schema):
+    // the issuer's state would refuse the document without the responsible technician.
+    const QString avisoRespTec = AvisoRespTec(cfg);
+    if (!avisoRespTec.isEmpty())
+        TQVBase::Aviso(avisoRespTec);
     // The stored contingency document goes unchanged; any other document, and one
     // whose XML was never stored (its building failed), is built from its rows.
     QBuffer buf;
@@ -244,9 +249,6 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         imprime(nfe);
         return;
     }
-    const QString avisoRespTec = AvisoRespTec(cfg);
-    if (!avisoRespTec.isEmpty())
-        TQVBase::Aviso(avisoRespTec);
     QString causa;
     try {
         nfe.WebServices().Enviar().Limpar();

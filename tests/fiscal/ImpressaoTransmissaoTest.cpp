@@ -82,7 +82,8 @@ TEST_F(ImpressaoEnvio, NFCeEmContingenciaImprimeSemEnviar)
     for (int i = 0; i < 2; ++i) {
         const QString arquivo =
             pdf(impressos[i].documento, QStringLiteral("envio-contingencia-%1.pdf").arg(i + 1));
-        const QString texto = FerramentasPdf::Texto(arquivo);
+        // (the caption closes the number line and may wrap: spaces folded)
+        const QString texto = FerramentasPdf::Texto(arquivo).simplified();
         EXPECT_TRUE(texto.contains(QStringLiteral("CONTING"), Qt::CaseInsensitive)) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QLatin1String(vias[i]))) << texto.toStdString();
         EXPECT_FALSE(texto.contains(QLatin1String(vias[1 - i]))) << texto.toStdString();
@@ -98,7 +99,11 @@ TEST_F(ImpressaoEnvio, ResponsavelTecnicoAusenteAvisaAntesDeEnviar)
     pagamento(id, 1, C("10"));
     TFiscal f(term.dm.get(), term.config.get());
     f.TransmitirNF(id, 65, 0);
-    EXPECT_TRUE(tag(col(id, "XML").asString(), QStringLiteral("infRespTec")).contains(QStringLiteral("11444777000161")));
+    ASSERT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    const QRegularExpression grupo(QStringLiteral("<infRespTec>.*</infRespTec>"),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    const QString respTec = grupo.match(col(id, "XML").asString()).captured();
+    EXPECT_TRUE(respTec.contains(QStringLiteral("<CNPJ>11444777000161</CNPJ>"))) << respTec.toStdString();
     EXPECT_TRUE(TFiscal::AvisoRespTec(*term.config).isEmpty());
 
     term.config->GravaConfig(QStringLiteral("NF_RESPTEC_EMAIL"), QString());

@@ -1,6 +1,7 @@
 #include "app/QVAPI.h"
 
 #include "app/QVBase.h"
+#include "platform/core/Caminhos.h"
 #include "platform/gui/Dialogos.h"
 #include "platform/net/HttpCliente.h"
 #include "platform/net/JsonOrdenado.h"
@@ -92,9 +93,7 @@ QString TQVAPI::NomeArquivo(int indice)
 
 QString TQVAPI::CaminhoLocal(int indice) const
 {
-    QString pasta = m_config.LocalData;
-    pasta.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return pasta + QLatin1Char('/') + NomeArquivo(indice);
+    return Caminhos::CaminhoArmazenado(m_config.LocalData) + QLatin1Char('/') + NomeArquivo(indice);
 }
 
 QString TQVAPI::Sha1Arquivo(const QString &caminho)

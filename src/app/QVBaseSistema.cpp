@@ -400,8 +400,9 @@ void TQVBase::GravaLogErro(const QString &classe, const QString &mensagem, const
 
 void TQVBase::TrataExcecao(const QString &classe, const QString &mensagem, const QString &local)
 {
+    // The class of the error is for whoever reads the log; the operator reads the message.
     GravaLogErro(classe, mensagem, local);
-    Aviso(classe + QStringLiteral(" >> ") + mensagem);
+    Aviso(mensagem);
     if (DataModulo)
         DataModulo->Desconecta();
 }

@@ -1,6 +1,8 @@
 #include "app/QVConfig.h"
 
 #include "app/CatalogoConfig.h"
+#include "app/UFPadrao.h"
+#include "app/libConfig.h"
 #include "app/QVAPI.h"
 #include "app/QVBase.h"
 #include "platform/core/IniFile.h"
@@ -403,6 +405,12 @@ QString TQVConfig::HashSenhaADMPadrao()
 {
     // The salted hash of the code every installation starts with.
     return QStringLiteral("p600$BwyujRGk4VgAp0qm$uwyp0wCp1m-EnDdSfneaQrVQNyIWK3Rb");
+}
+
+QString UFPadrao(const QString &semEmpresa)
+{
+    const QString uf = Config ? Config->UFEmissor().trimmed().toUpper() : QString();
+    return uf.isEmpty() ? semEmpresa : uf;
 }
 
 bool TQVConfig::ConfereSenhaADM(const QString &senha) const

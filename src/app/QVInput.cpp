@@ -2,6 +2,7 @@
 
 #include "app/QVBase.h"
 #include "app/QVBtn.h"
+#include "app/EnterConfirma.h"
 #include "app/QVInputForm.h"
 #include "platform/gui/Dialogos.h"
 
@@ -165,6 +166,20 @@ Dialogos::Resposta FormularioEntrada::responder(const Dialogos::Pedido &p)
             break;
         }
     });
+
+    // Enter answers the question: a value is first rounded as leaving the field would.
+    if (edit) {
+        const int decimais = p.decimais;
+        const bool valor = p.tipo == Tipo::EntradaValor;
+        EnterConfirma(edit, [edit, ok, valor, decimais] {
+            if (valor)
+                edit->setText(TQVBase::FormataValorTexto(edit->text(), decimais, false));
+            ok->click();
+        });
+    }
+    for (QWidget *campo : {static_cast<QWidget *>(lista), static_cast<QWidget *>(data)})
+        if (campo)
+            EnterConfirma(campo, [ok] { ok->click(); });
 
     if (edit)
         edit->setFocus();

@@ -1,5 +1,7 @@
 #include "app/QVPadrao.h"
 
+#include "app/EnterConfirma.h"
+
 #include "app/QVBase.h"
 #include "database/QVDB.h"
 #include "platform/gui/Dialogos.h"
@@ -11,13 +13,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -81,6 +83,16 @@ public:
             if (!novo.isNull())
                 m_edit->insert(QString(novo));
             return true;
+        }
+        // A number, value or code box clicked into has its content selected, so what
+        // is typed replaces it ("0,0000" + "10" is 10, not 100,0000). Tab and
+        // Shift+Tab select it already; a focus set by the program leaves it as is.
+        if (ev->type() == QEvent::FocusIn && filtro
+            && static_cast<QFocusEvent *>(ev)->reason() == Qt::MouseFocusReason) {
+            QTimer::singleShot(0, m_edit, [e = m_edit] {
+                if (e->hasFocus())
+                    e->selectAll();
+            });
         }
         // Leaving the field, not the window: another window taking the focus (a
         // message box, the form closing) is no exit.
@@ -329,6 +341,26 @@ void TQVPadrao::LigaSaida(QLineEdit *edit, std::function<void(QObject *)> aoSair
     ligacao(edit)->aoSair = std::move(aoSair);
 }
 
+namespace {
+
+// What Enter does in a field that confirms its dialog (a child of the field).
+class ConfirmaComEnter : public QObject
+{
+public:
+    ConfirmaComEnter(QWidget *campo, std::function<void()> f)
+        : QObject(campo), confirma(std::move(f))
+    {
+    }
+    std::function<void()> confirma;
+};
+
+} // namespace
+
+void EnterConfirma(QWidget *campo, std::function<void()> confirma)
+{
+    new ConfirmaComEnter(campo, std::move(confirma));
+}
+
 // ---- keyboard ----
 
 int TQVPadrao::BuscaCombo(QChar tecla, const QStringList &itens)
@@ -393,6 +425,16 @@ bool TQVPadrao::TeclaPressionada(QWidget *alvo, QKeyEvent *k)
         const bool memo = qobject_cast<QPlainTextEdit *>(alvo) || qobject_cast<QTextEdit *>(alvo);
         if (botao || memo || alvo->property("trovexBotao").toBool())
             return false;
+        // (the field itself, or the control it is part of: a date box's edit)
+        for (QWidget *w = alvo; w && w != this; w = w->parentWidget()) {
+            // (no meta-object of its own: findChild would cast any QObject child to it)
+            for (QObject *filho : w->children()) {
+                if (auto *c = dynamic_cast<ConfirmaComEnter *>(filho)) {
+                    Protegido([c] { c->confirma(); });
+                    return true;
+                }
+            }
+        }
         focusNextChild();
         return false; // the control still sees the key; the dialog's default button does not
     }
@@ -501,7 +543,6 @@ void TQVPadrao::AjustaPosicao()
         return;
     const int larguraTela = tela->geometry().width();
     const int alturaTela = tela->geometry().height();
-    const int menu = dono->findChild<QMenuBar *>() ? -10 : 0;
 
     auto naTela = [&](QWidget *w, int margemBaixo) {
         int top = w->y();
@@ -520,8 +561,12 @@ void TQVPadrao::AjustaPosicao()
     };
 
     naTela(this, 60);
-    const int top = int(height() * 0.5 + y()) - int(dono->height() * 0.5) + menu;
-    const int left = int(width() * 0.5 + x()) - int(dono->width() * 0.5);
+    // Centre on centre, frames included. (The menu bar lies inside the caller's
+    // window here: an offset for it would move the caller up at every dialog.)
+    const QRect eu = frameGeometry();
+    const QRect outro = dono->frameGeometry();
+    const int top = eu.y() + eu.height() / 2 - outro.height() / 2;
+    const int left = eu.x() + eu.width() / 2 - outro.width() / 2;
     if (dono->x() != left || dono->y() != top)
         dono->move(left, top);
     naTela(dono, 70);

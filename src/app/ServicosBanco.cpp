@@ -2,31 +2,19 @@
 
 #include "app/QVAPI.h"
 #include "app/QVBase.h"
+#include "platform/core/Caminhos.h"
 
 #include <QCoreApplication>
 
-namespace {
-
-// Stored paths may still carry the ".\" and "\" of older settings.
-QString caminho(QString c)
-{
-    c = c.trimmed();
-    if (c.startsWith(QLatin1String(".\\")))
-        c = c.mid(2);
-    c.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return c;
-}
-
-} // namespace
 
 QString TServicosBanco::localData() const
 {
-    return caminho(FonteLocalData ? FonteLocalData() : QStringLiteral(".\\data"));
+    return Caminhos::CaminhoArmazenado(FonteLocalData ? FonteLocalData() : QStringLiteral(".\\data"));
 }
 
 QString TServicosBanco::localBackup() const
 {
-    return caminho(FonteLocalBackup ? FonteLocalBackup() : QStringLiteral(".\\bkp"));
+    return Caminhos::CaminhoArmazenado(FonteLocalBackup ? FonteLocalBackup() : QStringLiteral(".\\bkp"));
 }
 
 void TServicosBanco::progressoBanco(int maximo, int posicao, const QString &titulo, const QString &detalhe)

@@ -4,6 +4,7 @@
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
+#include "database/ReferenciasPrograma.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -222,6 +223,10 @@ void TFormSplash::Executa()
         DataModulo->CriaUFs();
         DataModulo->CriaMunicipios();
     }
+    // The fiscal code tables the program carries: an empty database gets them at
+    // once, and a program bringing newer copies loads them again.
+    if (Config && DataModulo && (TQVBase::TextoVazio(Config->IP_Servidor_Banco()) || Config->NCaixa() == 1))
+        carregaReferenciasPrograma();
     // 5
     if (Config && DataModulo && TQVBase::TemInternet() && Config->NCaixa() == 1 && Config->PossuiInternet())
         atualizaReferencias();
@@ -242,6 +247,17 @@ void TFormSplash::atualizaReferencias()
         }
     } catch (const std::exception &e) {
         TQVBase::Aviso(QStringLiteral("Erro ao buscar atualizações!\r") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TFormSplash::carregaReferenciasPrograma()
+{
+    try {
+        CarregaReferenciasPrograma(*DataModulo);
+    } catch (const std::exception &e) {
+        // The program still starts; the tables are tried again at the next start.
+        TQVBase::GravaLogErro(QStringLiteral("Referências"), QString::fromUtf8(e.what()), QStringLiteral("Splash"));
+        m_mensagemInicio = QStringLiteral("Erro ao carregar as tabelas CFOP, NCM e CEST do programa.");
     }
 }
 

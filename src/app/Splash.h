@@ -58,6 +58,7 @@ protected:
 private:
     void recorta();
     void atualizaReferencias();
+    void carregaReferenciasPrograma();
     void apagaTemporarios();
 
     QLabel *ImageLogo = nullptr;

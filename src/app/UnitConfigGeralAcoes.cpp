@@ -1,6 +1,7 @@
 // The general settings screen: handlers of its buttons and fields.
 #include "app/UnitConfigGeral.h"
 
+#include "app/AcessoADM.h"
 #include "app/CombosBanco.h"
 #include "app/QVBase.h"
 #include "app/QVInput.h"
@@ -211,6 +212,8 @@ void TFormConfigGeral::btnLoginADMClick()
     if (!codigo.isEmpty())
         confere = ConfereCodigoADM(codigo);
     Config->setADM(confere);
+    if (!codigo.isEmpty() && !confere)
+        TQVBase::Aviso(SenhaADMIncorreta());
     FormShow();
 }
 

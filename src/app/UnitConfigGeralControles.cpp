@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +18,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -135,9 +139,28 @@ TFormConfigGeral::TFormConfigGeral(QWidget *parent)
     rodape->addWidget(RadioGroupTipoConexao);
     rodape->addWidget(GroupBoxRotaCatalogo, 1, Qt::AlignTop);
     direita->addLayout(rodape);
-    auto *tudo = new QHBoxLayout(this);
+    // Everything in one scroll area: on a screen lower than the settings (a
+    // 1366x768 notebook) the window fits and the rest scrolls.
+    auto *conteudo = new QWidget;
+    conteudo->setObjectName(QStringLiteral("PainelConfigGeral"));
+    auto *tudo = new QHBoxLayout(conteudo);
     tudo->addLayout(esquerda, 1);
     tudo->addLayout(direita, 1);
+    auto *rolagem = new QScrollArea(this);
+    rolagem->setObjectName(QStringLiteral("ScrollAreaConfigGeral"));
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidget(conteudo);
+    auto *janela = new QVBoxLayout(this);
+    janela->setContentsMargins(0, 0, 0, 0);
+    janela->addWidget(rolagem);
+    QSize tamanho = conteudo->sizeHint() + QSize(rolagem->verticalScrollBar()->sizeHint().width() + 4, 4);
+    if (const QScreen *tela = QGuiApplication::primaryScreen()) {
+        // room for the title bar and the frame of the window manager
+        const QSize livre = tela->availableGeometry().size() - QSize(16, 48);
+        tamanho = tamanho.boundedTo(livre);
+    }
+    resize(tamanho);
 
     liga();
     AplicaPadroes();

@@ -132,7 +132,13 @@ TFormConfigImpressao::TFormConfigImpressao(QWidget *parent)
     GroupBoxImpressoras = grupo(GroupBoxImprTermPadrao, "GroupBoxImpressoras", QStringLiteral("Impressoras"), 316, 18, 240, 50);
     ComboBoxImpressorasTermicaPadrao = dentro(GroupBoxImpressoras, new QComboBox);
     ComboBoxImpressorasTermicaPadrao->setObjectName(QStringLiteral("ComboBoxImpressorasTermicaPadrao"));
-    ComboBoxImpressorasTermicaPadrao->setEditable(false);
+    // A queue of the system, a device, a network address or a file: the listed
+    // forms are completed by hand (the printer's address, the file's name).
+    ComboBoxImpressorasTermicaPadrao->setEditable(true);
+    ComboBoxImpressorasTermicaPadrao->setInsertPolicy(QComboBox::NoInsert);
+    ComboBoxImpressorasTermicaPadrao->setToolTip(
+        QStringLiteral("Fila de impressão do sistema, dispositivo (/dev/usb/lp0), endereço de rede "
+                       "(socket://IP:9100) ou arquivo (file:caminho)."));
 
     GroupBoxQTDLinhaInicio = grupo(GroupBoxImprTermPadrao, "GroupBoxQTDLinhaInicio", QStringLiteral("Qtd Linhas Inicio"), 316, 70, 118, 50);
     EditQTDLinhasInicioTermicaPadrao = dentro(GroupBoxQTDLinhaInicio, edit("EditQTDLinhasInicioTermicaPadrao"));

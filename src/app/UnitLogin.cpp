@@ -1,5 +1,7 @@
 #include "app/UnitLogin.h"
 
+#include "app/EnterConfirma.h"
+
 #include "app/QVBase.h"
 #include "app/QVInput.h"
 #include "app/libConfig.h"
@@ -47,6 +49,8 @@ TFormLogin::TFormLogin(QWidget *parent)
     LabelVisor->hide();
 
     connect(btnEntrar, &QPushButton::clicked, this, [this] { Protegido([this] { btnEntrarClick(); }); });
+    // Enter in the password enters; in the user box it moves on to the password.
+    EnterConfirma(EditSenha, [this] { btnEntrarClick(); });
     connect(CheckBoxMostrarSenha, &QCheckBox::toggled, this, &TFormLogin::CheckBoxMostrarSenhaClick);
     AplicaPadroes(); // the password edit is upper case too, on this screen as on the users screen
 

@@ -7,6 +7,7 @@
 #include "app/libConfig.h"
 #include "database/QVBackup.h"
 #include "database/QVDB.h"
+#include "platform/core/Caminhos.h"
 #include "platform/os/Processo.h"
 #include "platform/sql/MemDataset.h"
 
@@ -61,16 +62,6 @@ bool contaRelatorioXMLBanco(int modelo, const QDateTime &referencia)
     DataModulo->Query().fecha();
     DataModulo->Transacao().commit();
     return n > 0;
-}
-
-// Stored paths may still carry the ".\" and "\" of older settings.
-QString caminho(QString c)
-{
-    c = c.trimmed();
-    if (c.startsWith(QLatin1String(".\\")))
-        c = c.mid(2);
-    c.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return c;
 }
 
 } // namespace
@@ -199,7 +190,7 @@ void TFormPrincipal::MRestaurarBackupClick()
 
 void TFormPrincipal::MSuporteRemotoClick()
 {
-    const QString programa = QDir(caminho(Config->LocalData())).filePath(QStringLiteral("rustdesk"));
+    const QString programa = QDir(Caminhos::CaminhoArmazenado(Config->LocalData())).filePath(QStringLiteral("rustdesk"));
     if (QFileInfo(programa).isExecutable()) {
         os::PedidoProcesso p;
         p.programa = QFileInfo(programa).absoluteFilePath();

@@ -2,6 +2,7 @@
 // administrator mode, information labels.
 #include "app/UnitPrincipal.h"
 
+#include "app/AcessoADM.h"
 #include "app/QVBase.h"
 #include "app/QVInput.h"
 #include "app/RegistroFormularios.h"
@@ -447,8 +448,12 @@ void TFormPrincipal::MADMLoginClick()
         TQVInput entrada(this);
         entrada.PedeSenha(QStringLiteral("Acesso Restrito!"), QStringLiteral("Digite a senha do ADM..."), senha);
     }
-    if (Config)
-        Config->setADM(Config->ConfereSenhaADM(senha));
+    if (!Config)
+        return;
+    Config->setADM(Config->ConfereSenhaADM(senha));
+    // An empty or cancelled answer is a change of mind; a wrong code is told.
+    if (!senha.isEmpty() && !Config->ADM())
+        TQVBase::Aviso(SenhaADMIncorreta());
 }
 
 void TFormPrincipal::MADMLogoutClick()

@@ -16,6 +16,18 @@
 
 namespace {
 
+int servidorOffLinePorUF(const QString &uf)
+{
+    // The states whose NF-e contingency is SVC-RS; every other state uses SVC-AN.
+    static const QStringList svcRS = {QStringLiteral("AM"), QStringLiteral("BA"), QStringLiteral("GO"),
+                                      QStringLiteral("MA"), QStringLiteral("MS"), QStringLiteral("MT"),
+                                      QStringLiteral("PE"), QStringLiteral("PR")};
+    const QString u = uf.trimmed().toUpper();
+    if (u.isEmpty())
+        return CatalogoConfig::PadraoInt(QString::fromLatin1(CatalogoConfig::LocalBanco), "NF_SERVIDOR_OFFLINE");
+    return svcRS.contains(u) ? 0 : 1;
+}
+
 // A whole number in decimal, optional sign and surrounding blanks.
 bool inteiroEstrito(const QString &texto, int &valor)
 {
@@ -151,7 +163,12 @@ void TConfig::carregaEmpresa()
     numero(m_NumeroCTE, &TConfig::setNumeroCTE);
     numero(m_NumeroCTEOS, &TConfig::setNumeroCTEOS);
     inteiro("MODELO_ETIQUETA", m_ModeloEtiqueta, &TConfig::setModeloEtiqueta);
-    inteiro("NF_SERVIDOR_OFFLINE", m_NFServidorOffLine, &TConfig::setNFServidorOffLine);
+    // The NF-e contingency server nobody chose yet is the one that serves the
+    // company's state (held, not stored, so that it keeps following the state).
+    if (existe("NF_SERVIDOR_OFFLINE"))
+        inteiro("NF_SERVIDOR_OFFLINE", m_NFServidorOffLine, &TConfig::setNFServidorOffLine);
+    else
+        m_NFServidorOffLine = servidorOffLinePorUF(UFEmissor());
     inteiro("ID_CONTABILIDADE", m_ID_Contabilidade, &TConfig::setID_Contabilidade);
     logico("AVISAR_ESTOQUE_NEGATIVO", m_AvisarEstoqueNegativo, &TConfig::setAvisarEstoqueNegativo);
     logico("COBRAR_ACRESCIMO", m_CobrarAcrescimo, &TConfig::setCobrarAcrescimo);
@@ -222,6 +239,7 @@ void TConfig::setProdFiltroOrdAscDesc(int v) { gravaConfigInt("PROD_FILTRO_ORD_A
 void TConfig::setProdFiltroOrdCampo(int v) { gravaConfigInt("PROD_FILTRO_ORD_CAMPO", m_ProdFiltroOrdCampo, v); }
 void TConfig::setModeloEtiqueta(int v) { gravaConfigInt("MODELO_ETIQUETA", m_ModeloEtiqueta, v); }
 void TConfig::setNFServidorOffLine(int v) { gravaConfigInt("NF_SERVIDOR_OFFLINE", m_NFServidorOffLine, v); }
+
 void TConfig::setID_Contabilidade(int v) { gravaConfigInt("ID_CONTABILIDADE", m_ID_Contabilidade, v); }
 void TConfig::setAvisarEstoqueNegativo(bool v) { gravaConfigBool("AVISAR_ESTOQUE_NEGATIVO", m_AvisarEstoqueNegativo, v); }
 void TConfig::setCobrarAcrescimo(bool v) { gravaConfigBool("COBRAR_ACRESCIMO", m_CobrarAcrescimo, v); }

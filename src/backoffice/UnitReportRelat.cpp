@@ -250,8 +250,10 @@ TFormReportRelat05::TFormReportRelat05(QWidget *parent) : TFormReportConsulta(pa
 
 void TFormReportRelat05::Consulta()
 {
-    QString sql = S("SELECT V.DATA, P.CPROD, VI.DESCR, P.CUSTO, CAST(COALESCE(VI.VALOR - P.CUSTO,0) AS "
-                    "NUMERIC(15,4)) LUCRO, VI.VALOR, VI.QTD, VI.DESCONTO, CAST(VI.TOTAL AS NUMERIC(15,4)) TOTAL FROM "
+    // The cost and profit of each line are the line's (cost times quantity), so
+    // that the profits add up to the total less the costs.
+    QString sql = S("SELECT V.DATA, P.CPROD, VI.DESCR, CAST(COALESCE(P.CUSTO, 0) * VI.QTD AS NUMERIC(15,4)) CUSTO, "
+                    "CAST(VI.TOTAL - COALESCE(P.CUSTO, 0) * VI.QTD AS NUMERIC(15,4)) LUCRO, VI.VALOR, VI.QTD, VI.DESCONTO, CAST(VI.TOTAL AS NUMERIC(15,4)) TOTAL FROM "
                     "VENDAS V LEFT JOIN VENDA_ITENS VI ON V.ID = VI.ID_VENDA LEFT JOIN PRODUTOS P ON VI.ID_PRODUTO = "
                     "P.ID WHERE (V.DATA BETWEEN :INICIO AND :FIM) AND V.ATIVO = TRUE");
     TParametros p = Periodo();

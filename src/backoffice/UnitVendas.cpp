@@ -14,6 +14,7 @@
 #include "platform/gui/Dialogos.h"
 #include "pos/libVendas.h"
 #include "pos/ServicosFiscaisVenda.h"
+#include "platform/core/Caminhos.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -426,7 +427,7 @@ void TFormVendas::btnImprimirClick()
         f.Modelo02 = true;
         if (Config) {
             f.Cabecalho = Config->FantasiaEmissor() + S(" - ") + TQVBase::FormataTelefone(Config->FoneEmissor());
-            f.Logo = QImage(Config->NF_Local_LogoNFe()); // a missing file leaves it empty
+            f.Logo = QImage(Caminhos::CaminhoArmazenado(Config->NF_Local_LogoNFe())); // a missing file leaves it empty
         }
         f.Preenche(idAtual());
         f.Visualiza();

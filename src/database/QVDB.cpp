@@ -1,5 +1,6 @@
 #include "database/QVDB.h"
 
+#include "platform/core/Caminhos.h"
 #include "platform/sql/ErroBanco.h"
 
 #include <QDir>
@@ -62,11 +63,7 @@ QString TDataModulo::caminhoLocal(const QString &local) const
 {
     if (!m_conexao.embarcado())
         return local;
-    QString p = local.trimmed();
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (QDir::isRelativePath(p))
-        p = QDir(m_contexto.pastaPrograma()).filePath(p);
-    return QDir::cleanPath(p);
+    return Caminhos::CaminhoArmazenado(local, m_contexto.pastaPrograma());
 }
 
 void TDataModulo::setLocalBanco(const QString &v)

@@ -544,6 +544,9 @@ void TFormConfigFiscal::FormClose()
     passo([this] { Config->setNFServidorOffLine(ComboBoxServidorOffline->currentIndex()); });
     if (!falhas.isEmpty())
         TQVBase::Aviso(S("Não foi possível salvar todas as configurações fiscais:\n") + falhas.join(u'\n'));
+    const QString avisoRespTec = TFiscal::AvisoRespTec(*Config);
+    if (!avisoRespTec.isEmpty())
+        TQVBase::Aviso(avisoRespTec);
 }
 
 TFiscal::TCertificadosLoja TFiscal::ListaCertificados()

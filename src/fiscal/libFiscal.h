@@ -197,7 +197,13 @@ public:
         QStringList itens;
         int escolhido = 0;
     };
+    // An A1 file the user named that is not there throws "Certificado digital não
+    // encontrado: <path>"; the default file of an installation without a certificate
+    // yet is only "no certificate" here (false), and is told so when signing.
     bool ConfigurarNFe(TZIDeNFe &nfe, TCertificadosLoja *certificados = nullptr);
+    // Throws "Certificado digital não encontrado: <path>" (the path as this machine
+    // reads it) when the settings use an A1 file that is not there.
+    static void ExigirCertificadoA1(TConfig &cfg);
     // The fiscal settings screen's list of the store's certificates, as above (a
     // certificate that cannot be read leaves the list as far as it got).
     TCertificadosLoja ListaCertificados();
@@ -219,7 +225,17 @@ public:
     // sends it and stores the answer; model 0 does nothing. An NFC-e issued in
     // contingency is stored with 99 without any call. A send that fails is stored
     // as 0 "Falha na Transmissão" with its cause.
+    // A build that fails (a field the schema refuses, no certificate…) stores the
+    // cause on the row as 0 "Falha na geração: …" (RegistrarPendencia) and
+    // leaves the XML empty; the next issue builds the note again from its rows.
     void TransmitirNF(int idNF, int modelo, int status);
+    void RegistrarPendencia(const QString &causa);
+    // Tells the operator, after a send, that the sale was kept and why the
+    // document of `modelo` is pending (nothing when authorised or in contingency).
+    void AvisarPendencia(int modelo);
+    // An NFC-e (NF ID_NF) that never got its XML is issued again from its rows
+    // (and printed when authorised); false for any other document.
+    bool EmitirPendenteSemXML();
     // Modes: 0 after a build, 1 after a send, 2 after a query, 3 contingency NFC-e.
     // A status 100 without this document's protocol is stored as 0. True when the
     // XML was stored.
@@ -232,6 +248,10 @@ public:
     // The first access key standing alone in a reason text (44 characters:
     // digits, capital letters where an alphanumeric CNPJ sits); empty without one.
     static QString ChaveDoMotivo(const QString &motivo);
+    // The warning for an issuer whose state requires the responsible-technician group
+    // (infRespTec, rejection 972) while its settings (NF_RESPTEC_*) are incomplete;
+    // empty when nothing is missing or the state does not require it.
+    static QString AvisoRespTec(TConfig &cfg);
 
     // --- pending documents ---
     void ContarPendentes();

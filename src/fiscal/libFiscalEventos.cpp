@@ -15,6 +15,7 @@
 #include "nfe/webservices/ZIDeNFeWebServices.h"
 #include "platform/core/ErroLocalizado.h"
 #include "platform/sql/GuardaTransacao.h"
+#include "platform/core/Caminhos.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -227,7 +228,7 @@ void TFiscal::ExportarRejeicao(const QString &xmlEvento, const QString &pasta)
 void TFiscal::EnviarEmailCartaCorrecao()
 {
     TConfig &cfg = config();
-    const QString temp = naPasta(cfg.NF_Local_Arquivos(), QStringLiteral("Temp"));
+    const QString temp = naPasta(Caminhos::CaminhoArmazenado(cfg.NF_Local_Arquivos()), QStringLiteral("Temp"));
     if (!QDir().mkpath(temp))
         throw ErroLocalizado(QStringLiteral("Não foi possível criar a pasta \"") + temp + QStringLiteral("\"!"));
     TFbQuery &q = dm().Consulta(QStringLiteral("SELECT CCE.XML, NF.CHAVE, CCE.SEQUENCIA, C.EMAIL FROM NF_CARTA_CORRECAO CCE "

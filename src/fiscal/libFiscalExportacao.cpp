@@ -11,6 +11,7 @@
 #include "nfe/danfe/ZIDeDANFCeFortesFr.h"
 #include "nfe/danfe/ZIDeDANFCeFortesFrA4.h"
 #include "nfe/danfe/ZIDeNFeDANFeRLClass.h"
+#include "platform/core/Caminhos.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -113,6 +114,8 @@ bool exporta(TFiscal &f, TZIDeNFe &nfe, int modelo, bool a4, const QString &logo
 
 void TFiscal::ImprimirCupom()
 {
+    if (EmitirPendenteSemXML())
+        return;
     TZIDeNFe nfe;
     if (!carregaNota(*this, nfe))
         return;
@@ -127,6 +130,8 @@ void TFiscal::ImprimirCupom()
 
 void TFiscal::ImprimirA4()
 {
+    if (EmitirPendenteSemXML())
+        return;
     TZIDeNFe nfe;
     if (!carregaNota(*this, nfe))
         return;
@@ -134,7 +139,7 @@ void TFiscal::ImprimirA4()
     if (modelo != 55 && modelo != 65)
         return;
     configuraImpressao(*this, nfe, modelo);
-    imprime(*this, nfe, modelo, true, config().NF_Local_LogoNFe().trimmed());
+    imprime(*this, nfe, modelo, true, Caminhos::CaminhoArmazenado(config().NF_Local_LogoNFe()));
 }
 
 void TFiscal::ExportarNF()
@@ -178,7 +183,7 @@ void TFiscal::ExportarNFsCliente(int modelo, int idCliente, const QDate &data, c
     lista.copiaDe(dm().Consulta(sql, p, QStringLiteral("Erro ao listar NFs!\r")));
     dm().Query().fecha();
 
-    const QString logo = config().NF_Local_LogoNFe().trimmed();
+    const QString logo = Caminhos::CaminhoArmazenado(config().NF_Local_LogoNFe());
     const int total = lista.quantidade();
     auto progresso = [](int maximo, int posicao, const QString &texto) {
         if (Base && Base->OnProgresso)

@@ -266,6 +266,10 @@ void icms(Montagem &m, TDetCollectionItem *det, int idItem, int cst, int orig)
     };
     const auto desonerado = [&](std::initializer_list<int> motivos) {
         icms.vICMSDeson = f.VICMSDESON;
+        // The note's total deducts the relief, so the item says so (indDeduzDeson 1);
+        // without the indicator the authority's vNF check finds a different sum.
+        if (f.VICMSDESON > Currency())
+            icms.indDeduzDeson = TIndicadorEx::tieSim;
         for (int mot : motivos)
             if (f.MOTDESICMS == mot)
                 icms.motDesICMS = StrToMotDesICMS(ok, QString::number(mot));
@@ -635,7 +639,10 @@ void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar)
         TQVBase::Aviso(QStringLiteral("Códigos inválidos na nota fiscal:\n") + m.problemas.join(QLatin1Char('\n')));
 
     Modelo = modelo;
-    ConfigurarNFe(componente);
+    // Without a certificate the signature cannot be made: a missing file is told
+    // as not found, with the path looked at.
+    if (!ConfigurarNFe(componente))
+        ExigirCertificadoA1(config());
     componente.NotasFiscais().Assinar();
     if (validar)
         componente.NotasFiscais().Validar();

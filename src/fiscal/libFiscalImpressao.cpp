@@ -5,6 +5,7 @@
 #include "nfe/danfe/ZIDeDANFCeFortesFr.h"
 #include "nfe/danfe/ZIDeDANFCeFortesFrA4.h"
 #include "nfe/danfe/ZIDeNFeDANFeRLClass.h"
+#include "platform/core/Caminhos.h"
 
 #include <QFileInfo>
 
@@ -19,7 +20,7 @@ QString rodape(TConfig &cfg)
 
 QString logo(TConfig &cfg)
 {
-    const QString arquivo = cfg.NF_Local_LogoNFe().trimmed();
+    const QString arquivo = Caminhos::CaminhoArmazenado(cfg.NF_Local_LogoNFe());
     return !arquivo.isEmpty() && QFileInfo(arquivo).isFile() ? arquivo : QString();
 }
 

@@ -256,11 +256,8 @@ void TFiscal::GerarNFDaVenda(bool transmitir)
     // The sale is stored either way; a document that came back neither authorised
     // nor held in contingency has no valid receipt, and the operator must know it
     // before the customer leaves.
-    if (transmitir && CSTAT != 100 && CSTAT != 99)
-        TQVBase::Aviso(QStringLiteral("A venda foi gravada, mas a %1 não foi autorizada:\n%2\nTransmita-a novamente pela "
-                                      "lista de NF-e.")
-                           .arg(modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"),
-                                CSTAT == 0 ? XMOTIVO : QString::number(CSTAT) + QStringLiteral(" - ") + XMOTIVO));
+    if (transmitir)
+        AvisarPendencia(modelo);
     LimparCampos();
     ID_VENDA = venda;
     Modelo = modelo;

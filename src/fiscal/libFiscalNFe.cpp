@@ -1,10 +1,22 @@
 #include "fiscal/libFiscal.h"
 
+#include "app/CatalogoConfig.h"
+#include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "nfe/ZIDeNFe.h"
+#include "platform/core/Caminhos.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+void TFiscal::ExigirCertificadoA1(TConfig &cfg)
+{
+    if (!cfg.NF_CertA1())
+        return;
+    const QString pfx = Caminhos::CaminhoArmazenado(cfg.NF_LocalCertA1());
+    if (!pfx.isEmpty() && !QFileInfo(pfx).isFile())
+        throw EQVErro(QStringLiteral("Certificado digital não encontrado: %1").arg(pfx));
+}
 
 bool TFiscal::ConfigurarNFe(TZIDeNFe &nfe, TCertificadosLoja *certificados)
 {
@@ -42,6 +54,9 @@ bool TFiscal::ConfigurarNFe(TZIDeNFe &nfe, TCertificadosLoja *certificados)
     conf.Geral().setForcarGerarTagRejeicao938(TForcarGeracaoTag::fgtSempre);
     conf.Geral().setValidarDigest(true);
     conf.Geral().setRetirarAcentos(false);
+    // A problem found while writing names the field for the operator (the default
+    // template would leave its "%TAGNIVEL%" in the text).
+    conf.Geral().setFormatoAlerta(QStringLiteral("Campo %TAG% (%DESCRICAO%, %ID%): %MSG%."));
 
     // Responsible technician: the code and its id as the company configured them;
     // without both, the document carries no idCSRT/hashCSRT.
@@ -71,7 +86,7 @@ bool TFiscal::ConfigurarNFe(TZIDeNFe &nfe, TCertificadosLoja *certificados)
     }
 
     // Files
-    const QString arquivos = cfg.NF_Local_Arquivos().trimmed();
+    const QString arquivos = Caminhos::CaminhoArmazenado(cfg.NF_Local_Arquivos());
     conf.Arquivos().setSalvar(true);
     conf.Arquivos().setSalvarEvento(true);
     conf.Arquivos().setSepararPorModelo(true);
@@ -80,7 +95,7 @@ bool TFiscal::ConfigurarNFe(TZIDeNFe &nfe, TCertificadosLoja *certificados)
     conf.Arquivos().setPathNFe(QDir(arquivos).filePath(QStringLiteral("NF")));
     conf.Arquivos().setPathEvento(QDir(arquivos).filePath(QStringLiteral("Evento")));
     conf.Arquivos().setPathSalvar(QDir(arquivos).filePath(QStringLiteral("NF")));
-    conf.Arquivos().setPathSchemas(QDir(cfg.NF_Local_Schemas().trimmed()).filePath(QStringLiteral("NFe")));
+    conf.Arquivos().setPathSchemas(QDir(Caminhos::CaminhoArmazenado(cfg.NF_Local_Schemas())).filePath(QStringLiteral("NFe")));
 
     // Where the web services are and whom to trust, when the installation says so.
     const QString ini = cfg.LeConfig(QStringLiteral("NF_INI_SERVICOS")).trimmed();
@@ -99,7 +114,13 @@ bool TFiscal::ConfigurarNFe(TZIDeNFe &nfe, TCertificadosLoja *certificados)
     bool temCertificado = false;
     const QString serie = cfg.Cert_Serial_Windows().trimmed();
     if (cfg.NF_CertA1()) {
-        const QString pfx = cfg.NF_LocalCertA1().trimmed();
+        // ".\cert.pfx" is the program folder's. A file the user named that is missing
+        // is told as such, with the path looked at; the default file of an
+        // installation without a certificate yet only means "none" here (the settings
+        // screens stay quiet) and is told as not found when a note is signed.
+        if (cfg.NF_LocalCertA1().trimmed() != CatalogoConfig::Padrao(QStringLiteral("FISCAL"), "LOCAL CERTIFICADO A1"))
+            ExigirCertificadoA1(cfg);
+        const QString pfx = Caminhos::CaminhoArmazenado(cfg.NF_LocalCertA1());
         if (!pfx.isEmpty() && QFileInfo(pfx).isFile()) {
             conf.Geral().setSSLCryptLib(cryOpenSSL);
             conf.Geral().setSSLHttpLib(httpOpenSSL);

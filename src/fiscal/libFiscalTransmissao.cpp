@@ -34,6 +34,78 @@ void imprime(TZIDeNFe &nfe)
 
 } // namespace
 
+QString TFiscal::AvisoRespTec(TConfig &cfg)
+{
+    // The states whose authorisation services refuse a document without infRespTec (972).
+    static const QStringList exigem{
+        QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AM"), QStringLiteral("AP"), QStringLiteral("BA"),
+        QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"), QStringLiteral("GO"), QStringLiteral("MA"),
+        QStringLiteral("MG"), QStringLiteral("MS"), QStringLiteral("MT"), QStringLiteral("PA"), QStringLiteral("PB"),
+        QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("PR"), QStringLiteral("RJ"), QStringLiteral("RN"),
+        QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("RS"), QStringLiteral("SC"), QStringLiteral("SE"),
+        QStringLiteral("SP"), QStringLiteral("TO")};
+    const QString uf = cfg.UFEmissor().trimmed().toUpper();
+    if (!exigem.contains(uf))
+        return {};
+    const struct {
+        const char *chave;
+        const char *nome;
+    } campos[] = {{"NF_RESPTEC_CNPJ", "CNPJ"},
+                  {"NF_RESPTEC_CONTATO", "contato"},
+                  {"NF_RESPTEC_EMAIL", "e-mail"},
+                  {"NF_RESPTEC_FONE", "telefone"}};
+    QStringList faltam;
+    for (const auto &c : campos)
+        if (cfg.LeConfig(QString::fromLatin1(c.chave)).trimmed().isEmpty())
+            faltam << QString::fromLatin1(c.nome);
+    if (faltam.isEmpty())
+        return {};
+    return QStringLiteral("Responsável técnico incompleto (falta: %1). A SEFAZ-%2 exige o grupo do responsável técnico "
+                          "e rejeitará o documento (972). Informe-o nas configurações (NF_RESPTEC_CNPJ, "
+                          "NF_RESPTEC_CONTATO, NF_RESPTEC_EMAIL, NF_RESPTEC_FONE).")
+        .arg(faltam.join(QStringLiteral(", ")), uf);
+}
+
+void TFiscal::RegistrarPendencia(const QString &causa)
+{
+    // The whole text goes to the log; the row keeps what the operator needs to
+    // put the note right (the first lines), and the caller tells the cashier.
+    TQVBase::GravaLogErro(QStringLiteral("NF %1").arg(ID_NF), causa, QStringLiteral("TFiscal::TransmitirNF"));
+    CSTAT = 0;
+    NPROT.clear();
+    XMOTIVO = QStringLiteral("Falha na geração: ") + causa.simplified();
+    dm().Comando(QStringLiteral("UPDATE NF SET CSTAT = 0, XMOTIVO = :XMOTIVO WHERE ID = :ID"),
+            {{"XMOTIVO", XMOTIVO.left(255)}, {"ID", ID_NF}}, QStringLiteral("Erro ao salvar retorno!\r"));
+}
+
+void TFiscal::AvisarPendencia(int modelo)
+{
+    if (CSTAT == 100 || CSTAT == 99)
+        return;
+    TQVBase::Aviso(QStringLiteral("A venda foi gravada, mas a %1 não foi autorizada:\n%2\nEla ficou pendente: "
+                                  "corrija a causa e emita-a de novo pela lista de vendas ou pela lista de NF-e.")
+                       .arg(modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"),
+                            CSTAT == 0 ? XMOTIVO : QString::number(CSTAT) + QStringLiteral(" - ") + XMOTIVO));
+}
+
+bool TFiscal::EmitirPendenteSemXML()
+{
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT XML, MOD, CSTAT FROM NF WHERE ID = :ID"), {{"ID", ID_NF}},
+                           QStringLiteral("Erro ao carregar XML!\r"));
+    const bool semXML = q.campo(QStringLiteral("XML")).asString().trimmed().isEmpty();
+    const int modelo = q.campo(QStringLiteral("MOD")).asInteger();
+    const int status = q.campo(QStringLiteral("CSTAT")).asInteger();
+    dm().Query().fecha();
+    // An NF-e is completed in its editor; only the counter's NFC-e goes again from here.
+    if (!semXML || modelo != 65)
+        return false;
+    const int idNF = ID_NF;
+    TransmitirNF(idNF, modelo, status);
+    ID_NF = idNF;
+    AvisarPendencia(modelo);
+    return true;
+}
+
 QString TFiscal::ChaveDoMotivo(const QString &motivo)
 {
     // The first access key standing alone (digits, capital letters where an
@@ -126,17 +198,31 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
                                       "o suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
         return;
     }
-    if (status != 99) {
-        GerarNFe(nfe, true);
-        SalvarRetornoSefaz(nfe, 0);
-    } else {
-        // The stored contingency document goes unchanged.
-        QBuffer buf;
-        buf.open(QIODevice::ReadWrite);
-        if (!CarregarXML(buf)) {
-            TQVBase::Aviso(QStringLiteral("XML ausente!"));
+    // Before anything is built (an incomplete group may not even pass the schema):
+    // the issuer's state would refuse the document without the responsible technician.
+    const QString avisoRespTec = AvisoRespTec(cfg);
+    if (!avisoRespTec.isEmpty())
+        TQVBase::Aviso(avisoRespTec);
+    // The stored contingency document goes unchanged; any other document, and one
+    // whose XML was never stored (its building failed), is built from its rows.
+    QBuffer buf;
+    buf.open(QIODevice::ReadWrite);
+    const bool guardado = status == 99 && CarregarXML(buf);
+    if (!guardado) {
+        try {
+            GerarNFe(nfe, true);
+        } catch (const std::exception &e) {
+            // The validator's full text, when there is one, goes to the log beside it.
+            QString detalhe;
+            if (nfe.NotasFiscais().Count() > 0)
+                detalhe = nfe.NotasFiscais().Items(0)->ErroValidacaoCompleto();
+            if (!detalhe.isEmpty())
+                TQVBase::GravaLogErro(QStringLiteral("NF %1").arg(idNF), detalhe, QStringLiteral("Validação"));
+            RegistrarPendencia(QString::fromUtf8(e.what()));
             return;
         }
+        SalvarRetornoSefaz(nfe, 0);
+    } else {
         nfe.NotasFiscais().LoadFromStream(buf);
         Modelo = modelo;
         ConfigurarNFe(nfe);
@@ -156,6 +242,10 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
     }
     if (modelo == 65 && cfg.NF_Contigencia()) {
         SalvarRetornoSefaz(nfe, 3);
+        // Offline the receipt goes in two copies: the consumer's, then the establishment's.
+        cupom->ViaConsumidor = true;
+        imprime(nfe);
+        cupom->ViaConsumidor = false;
         imprime(nfe);
         return;
     }
@@ -190,10 +280,37 @@ void TFiscal::ConsultarNF()
 
 void TFiscal::ConsultarChave(const QString &chave)
 {
+    // The stored document, when there is one: only the document with the queried key
+    // can take the answer's protocol, and only then may CHAVE follow the key.
+    QBuffer buf;
+    buf.open(QIODevice::ReadWrite);
+    const bool temXML = CarregarXML(buf);
+    const QString chaveGuardada = CHAVE;
     TZIDeNFe nfe;
+    if (temXML) {
+        nfe.NotasFiscais().LoadFromStream(buf);
+        if (nfe.NotasFiscais().Count() > 0 && nfe.NotasFiscais().Items(0)->NumID() == chave) {
+            ConfigurarNFe(nfe);
+            nfe.Consultar();
+            SalvarRetornoSefaz(nfe, 2);
+            return;
+        }
+        nfe.NotasFiscais().Clear();
+    }
     ConfigurarNFe(nfe);
     nfe.Consultar(chave);
-    SalvarRetornoSefaz(nfe, 2, chave);
+    if (!temXML || chaveGuardada.isEmpty() || chaveGuardada == chave) {
+        SalvarRetornoSefaz(nfe, 2, chave);
+        return;
+    }
+    // Another document than the stored one (the key of a 539): its answer is told in the
+    // reason; the row keeps its key, status, protocol and document.
+    const TNFeConsulta &c = nfe.WebServices().Consulta();
+    CHAVE = chaveGuardada;
+    XMOTIVO = QStringLiteral("Chave %1 consultada: %2 - %3; o XML guardado é de outra chave")
+                  .arg(chave, QString::number(c.cStat), c.xMotivo.trimmed());
+    dm().Comando(QStringLiteral("UPDATE NF SET XMOTIVO = :XMOTIVO WHERE ID = :ID"),
+            {{"XMOTIVO", XMOTIVO.left(255)}, {"ID", ID_NF}}, QStringLiteral("Erro ao salvar retorno!\r"));
 }
 
 void TFiscal::ConsultarChaveDoMotivo(const QString &motivo)

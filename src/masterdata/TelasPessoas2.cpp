@@ -1,6 +1,7 @@
 #include "masterdata/TelasPessoas2.h"
 
 #include "app/QVBase.h"
+#include "app/UFPadrao.h"
 #include "app/libConfig.h"
 #include "masterdata/TelasCadastro.h"
 #include "masterdata/libPessoas.h"
@@ -138,7 +139,7 @@ void TFormPessoas2::Prepara()
     btnConsultaCNPJ->setEnabled(false);
     Protegido([this] {
         TelasCadastro::preencheCombo(ComboBoxUF, TProduto().ListaUFs());
-        ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(QStringLiteral("PR")));
+        ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(UFPadrao()));
         ComboBoxUFExit();
     });
     ComboBoxIndIEDest->addItem(QStringLiteral("1 - Contribuinte"), 1);
@@ -309,13 +310,23 @@ void TFormPessoas2::EditCEPExit()
     const int cep = TQVBase::SoNumerosInt(EditCEP->text());
     const std::unique_ptr<TPessoa> c = novaPessoa();
     QString uf, municipio;
-    c->UFPorCEP(cep, uf);
+    if (cep > 0)
+        c->UFPorCEP(cep, uf);
+    // A CEP nobody used before tells nothing: what was typed stays.
+    if (uf.trimmed().isEmpty()) {
+        EditCEP->setText(TQVBase::FormataCEP(cep));
+        return;
+    }
     const int i = ComboBoxUF->findText(uf);
     ComboBoxUF->setCurrentIndex(i);
     if (i < 0)
         ComboBoxUF->setEditText(uf);
     ComboBoxUFExit();
     c->MunicipioPorCEP(cep, municipio);
+    if (municipio.trimmed().isEmpty()) {
+        EditCEP->setText(TQVBase::FormataCEP(cep));
+        return;
+    }
     const int m = ComboBoxMunicipio->findText(municipio);
     ComboBoxMunicipio->setCurrentIndex(m);
     if (m < 0)

@@ -1,6 +1,7 @@
 #include "masterdata/UnitProdutos2.h"
 
 #include "app/QVBase.h"
+#include "app/UFPadrao.h"
 #include "app/libConfig.h"
 #include "app/libUsuarios.h"
 #include "masterdata/TelasCadastro.h"
@@ -286,7 +287,7 @@ TFormProdutos2::TFormProdutos2(QWidget *parent)
         TelasCadastro::preencheCombo(ComboBoxANP, p.ListaANP());
         for (const auto &[uf, codigo] : p.ListaUFs())
             ComboBoxUFCONS->addItem(uf, codigo);
-        ComboBoxUFCONS->setCurrentIndex(ComboBoxUFCONS->findText(QStringLiteral("PR")));
+        ComboBoxUFCONS->setCurrentIndex(ComboBoxUFCONS->findText(UFPadrao()));
     });
     setTabOrder(EditCPROD, EditXPROD);
 }
@@ -703,6 +704,16 @@ void TFormProdutos2::btnConsultaANPClick()
 
 void TFormProdutos2::btnSalvarClick()
 {
+    // A price below zero would reach the register and stop the sale at finishing.
+    for (auto [edit, nome] : {std::pair{EditVENDA, "valor de venda"}, std::pair{EditCUSTO, "custo"},
+                              std::pair{EditVALOR_PROMO, "valor promocional"}}) {
+        if (leValor(edit) < Currency()) {
+            PintaFundo(edit, CorInvalido());
+            edit->setFocus();
+            TQVBase::Aviso(QStringLiteral("O %1 não pode ser negativo!").arg(QLatin1String(nome)));
+            return;
+        }
+    }
     TProduto p;
     p.setAcao(m_acao);
     p.setID(m_idProduto);

@@ -2,6 +2,7 @@
 
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/ssl/ZIDeDFeErroSchema.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "nfe/danfe/ZIDeDFeDANFeReport.h"
 #include "nfe/ZIDeNFe.h"
@@ -262,8 +263,11 @@ void NotaFiscal::Validar()
     m_erroValidacao = QStringLiteral("Falha na validação dos dados da nota: ") + QString::number(m_nfe->ide.nNF)
                       + QLatin1Char('\n') + m_alertas;
     m_erroValidacaoCompleto = m_erroValidacao + QLatin1Char('\n') + msg;
-    throw EZIDeDFeException::CriarComTextoBruto(conf.Geral().ExibirErroSchema() ? m_erroValidacaoCompleto
-                                                                                : m_erroValidacao);
+    // The validator's own text stays in ErroValidacaoCompleto (for the log); what
+    // is raised names the field in Portuguese.
+    throw EZIDeDFeException::CriarComTextoBruto(
+        conf.Geral().ExibirErroSchema() ? m_erroValidacao + QLatin1Char('\n') + TraduzirErroSchema(msg)
+                                        : m_erroValidacao);
 }
 
 QString NotaFiscal::CalcularNomeArquivo() const

@@ -158,6 +158,18 @@ bool TZIDeNFe::EnviarEvento(qint64 lote)
             inf.detEvento.nProt = nota->NFe().protNFe.nProt.trimmed();
             if (inf.detEvento.nProt.isEmpty())
                 inf.detEvento.nProt = ConsultarProtocolo(inf.chNFe);
+            if (inf.detEvento.nProt.isEmpty()) {
+                // Without the protocol the cancellation cannot be sent: the user gets the
+                // authority's reason, not a schema error about the empty field.
+                const TNFeConsulta &c = m_webServices->Consulta();
+                QString motivo = c.xMotivo.trimmed();
+                if (c.cStat > 0)
+                    motivo = QString::number(c.cStat) + QStringLiteral(" - ") + motivo;
+                LevantarErro(QStringLiteral("Não foi possível obter o protocolo de autorização da NF-e [") + inf.chNFe
+                             + QStringLiteral("] para o cancelamento: ")
+                             + (motivo.isEmpty() ? QStringLiteral("a consulta não respondeu") : motivo));
+                return false;
+            }
         }
     }
     return EnviarLoteEvento(lote);

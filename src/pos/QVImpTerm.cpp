@@ -165,6 +165,8 @@ void TQVImpTerm::PreencherImpressoras(QComboBox *combo)
 {
     combo->clear();
     combo->addItems(impressorasInstaladas());
+    // Besides the system's queues, the outputs the program drives itself.
+    combo->addItems(posprinter::saidasDiretas());
     combo->insertItem(0, QString());
 }
 

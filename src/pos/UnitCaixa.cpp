@@ -558,11 +558,9 @@ bool TFormCaixa::eventFilter(QObject *obj, QEvent *ev)
                 InsereItemExecute();
                 return true;
             case Qt::Key_Asterisk:
-                if (k->modifiers() & Qt::KeypadModifier) {
-                    VezesExecute();
-                    return true;
-                }
-                break;
+                // The keypad's "*" and the main keyboard's (Shift+8) alike.
+                VezesExecute();
+                return true;
             case Qt::Key_Up:
                 RolaItens(-1);
                 return true;
@@ -614,6 +612,17 @@ void TFormCaixa::FecharVendaExecute()
 {
     if (m_buf.quantidade() == 0)
         return;
+    // A line below zero (a product stored with a negative price) leaves nothing
+    // the finishing screen could take: the cashier is told which and why.
+    for (int i = 0; i < m_buf.quantidade(); ++i) {
+        const Currency total = m_buf.valor(i, m_buf.indiceColuna(kTotal)).asCurrency();
+        if (total < Currency()) {
+            TQVBase::Aviso(QStringLiteral("Não é possível fechar a venda: o item \"%1\" está com valor negativo (%2).\r"
+                                          "Corrija o preço no cadastro do produto e registre o item de novo.")
+                               .arg(m_buf.valor(i, m_buf.indiceColuna(kXProd)).asString(), total.format(2, true)));
+            return;
+        }
+    }
     TFormFinalizaVenda finaliza(this);
     finaliza.setDono(this);
     finaliza.BufItensVenda().copiaDe(m_buf);

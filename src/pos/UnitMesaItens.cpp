@@ -391,7 +391,7 @@ bool TFormMesaItens::eventFilter(QObject *obj, QEvent *ev)
             Protegido([this] { InsereItemExecute(); });
             return true;
         }
-        if (k->key() == Qt::Key_Asterisk && (k->modifiers() & Qt::KeypadModifier)) {
+        if (k->key() == Qt::Key_Asterisk) { // keypad or Shift+8
             Protegido([this] { VezesExecute(); });
             return true;
         }

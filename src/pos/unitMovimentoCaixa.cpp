@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -138,17 +139,48 @@ void TFormMovimentoCaixa::resizeEvent(QResizeEvent *ev)
     ajustaLarguras();
 }
 
+namespace {
+
+// What a column's texts need (title and every row), with the cell's margins.
+int larguraDoTexto(const QTableView *grade, int coluna)
+{
+    const QAbstractItemModel *m = grade->model();
+    if (!m)
+        return 0;
+    int maior = grade->horizontalHeader()->fontMetrics().horizontalAdvance(
+                    m->headerData(coluna, Qt::Horizontal).toString())
+                + 16;
+    const QFontMetrics fm = grade->fontMetrics();
+    for (int linha = 0; linha < m->rowCount(); ++linha)
+        maior = qMax(maior, fm.horizontalAdvance(m->index(linha, coluna).data().toString()) + 12);
+    return maior;
+}
+
+} // namespace
+
 void TFormMovimentoCaixa::ajustaLarguras()
 {
     struct Parte {
         QTableView *grade;
         QList<int> percentuais; // of the visible columns, after the hidden ID
     };
+    // Date, time and value are shown whole (their share, or what their texts
+    // need when that is more); the description takes what is left.
+    constexpr int Descricao = 2;
     for (const Parte &p : {Parte{DBGridReceitas, {20, 20, 40, 20}}, Parte{DBGridEstornos, {20, 17, 47, 17}},
                            Parte{DBGridDespesas, {20, 17, 47, 17}}, Parte{DBGridSangria, {20, 17, 47, 17}}}) {
         const int util = qMax(0, p.grade->width() - 40);
-        for (int i = 0; i < p.percentuais.size(); ++i)
-            p.grade->setColumnWidth(i + 1, util * p.percentuais[i] / 100);
+        int usado = 0;
+        for (int i = 0; i < p.percentuais.size(); ++i) {
+            if (i == Descricao)
+                continue;
+            const int coluna = i + 1;
+            const int texto = larguraDoTexto(p.grade, coluna);
+            const int largura = qMax(util * p.percentuais[i] / 100, texto);
+            p.grade->setColumnWidth(coluna, largura);
+            usado += largura;
+        }
+        p.grade->setColumnWidth(Descricao + 1, qMax(util * p.percentuais[Descricao] / 100 / 2, util - usado));
     }
 }
 

@@ -259,6 +259,12 @@ TEST_F(RelatoriosConsultaTest, EveryReportPrintsItsCaptionsAndTotalsThatAddUp)
              EXPECT_EQ(Apos(t, S("Total Geral: R$")), QList<Currency>{dias[0][5] + dias[1][5]});
              EXPECT_EQ(dias[0][5] + dias[1][5], totalPeriodo);
              EXPECT_EQ(Apos(t, S("Total das Quantidades: R$")), QList<Currency>{dias[0][3] + dias[1][3]});
+             // the profit is what the sales brought in less what the goods cost
+             const QList<Currency> geral = Apos(t, S("Total Geral: R$")), custos = Apos(t, S("Total dos Custos: R$")),
+                                   lucros = Apos(t, S("Total dos Lucros: R$"));
+             ASSERT_TRUE(geral.size() == 1 && custos.size() == 1 && lucros.size() == 1) << t.toStdString();
+             EXPECT_EQ(lucros[0], geral[0] - custos[0]) << t.toStdString();
+             EXPECT_GT(custos[0], Currency()); // beans have a cost
          }},
         {"Relat06",
          [] { return std::make_unique<TFormReportRelat06>(); },

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QTimeZone>
 
 using namespace cte;
 
@@ -133,7 +134,7 @@ TEST(IdeCTe, ContingenciaSVCLevaDataEJustificativa)
 {
     TCTe cte;
     Carregar(cte);
-    cte.ide.dhCont = QDateTime(QDate(2024, 12, 10), QTime(8, 0));
+    cte.ide.dhCont = QDateTime(QDate(2024, 12, 10), QTime(8, 0), QTimeZone("America/Sao_Paulo"));
     cte.ide.xJust = QStringLiteral("FALHA DE COMUNICACAO COM A SEFAZ");
     const Escrita normal = Escrever(cte);
     EXPECT_TRUE(XPath(normal.xml, "//c:ide/c:dhCont|//c:ide/c:xJust").isEmpty());

@@ -235,6 +235,43 @@ TEST_F(CaixaNFCe, AutoridadeForaDoArGuardaAVendaEANotaComACausaEAvisaOCaixa)
     EXPECT_TRUE(impressos.isEmpty());
 }
 
+// A note that cannot be built (its product has no CFOP): the sale is kept, the
+// cashier is told in plain words which field stopped it, and the note stays
+// pending without XML. Issued again from the sales list once the field is put
+// right, it is built again from its rows, sent and printed.
+TEST_F(CaixaNFCe, NotaQueNaoSeMontaFicaPendenteEEhRefeitaDasLinhas)
+{
+    autoriza(100, "Autorizado o uso da NF-e");
+    executa(S("UPDATE PRODUTOS_TRIB SET CFOP = ''"));
+    roteiro->espera(Dialogos::Tipo::EntradaCNPJCPF, S("CNPJ ou CPF"), false);
+    roteiro->espera(Dialogos::Tipo::Aviso, S("A venda foi gravada, mas a NFC-e não foi autorizada"));
+    vendeComNFCe();
+    EXPECT_TRUE(roteiro->cumprido());
+    const int venda = vendaUnica();
+    vendaGravadaECaixaVazio(venda);
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+    EXPECT_TRUE(impressos.isEmpty());
+
+    const QString aviso = roteiro->textos().last();
+    EXPECT_TRUE(aviso.contains(S("Campo CFOP"))) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(S("ficou pendente"))) << aviso.toStdString();
+    for (const char *tecnico : {"%TAGNIVEL%", "Exception", "Element '", "-->", "{http"})
+        EXPECT_FALSE(aviso.contains(S(tecnico))) << tecnico << ": " << aviso.toStdString();
+    EXPECT_EQ(daVenda(venda, "CSTAT").asInteger(), 0);
+    EXPECT_TRUE(daVenda(venda, "XMOTIVO").asString().contains(S("CFOP"))) << daVenda(venda, "XMOTIVO").asString().toStdString();
+    EXPECT_TRUE(daVenda(venda, "XML").asString().isEmpty());
+
+    // The operator puts the note's item right and issues it again from the sales list.
+    const int idNF = daVenda(venda, "ID").asInteger();
+    executa(S("UPDATE NF_ITENS SET CFOP = '5102' WHERE ID_NF = :ID"), {{"ID", idNF}});
+    TServicosFiscaisVenda::atuais().ImprimirCupom(idNF);
+    EXPECT_TRUE(roteiro->cumprido());
+    ASSERT_EQ(sefaz->requisicoes().size(), 1);
+    EXPECT_EQ(daVenda(venda, "CSTAT").asInteger(), 100) << daVenda(venda, "XMOTIVO").asString().toStdString();
+    EXPECT_TRUE(daVenda(venda, "XML").asString().contains(S("<nfeProc")));
+    EXPECT_EQ(impressos.size(), 1);
+}
+
 TEST_F(CaixaNFCe, RejeicaoGuardaAVendaEAvisaOCaixaComOCodigoEOMotivo)
 {
     autoriza(778, "Rejeicao: Informado NCM inexistente");

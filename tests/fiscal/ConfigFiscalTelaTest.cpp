@@ -195,6 +195,32 @@ TEST_F(ConfigFiscalTela, FalhaAoGravarNoFechamentoEAvisadaEOsDemaisGravados)
     EXPECT_EQ(cfg().NumeroMDF(), 77);
 }
 
+// An issuer in a state that requires the responsible technician, with those settings
+// incomplete, is warned when the fiscal settings close; complete, nothing is said.
+TEST_F(ConfigFiscalTela, ResponsavelTecnicoIncompletoAvisadoAoFechar)
+{
+    cfg().setUFEmissor(S("PR"));
+    cfg().GravaConfig(S("NF_RESPTEC_CNPJ"), S("11444777000161"));
+    {
+        TFormConfigFiscal tela;
+        ASSERT_TRUE(Telas::ativa(&tela));
+        roteiro->espera(Dialogos::Tipo::Aviso, S("Responsável técnico incompleto"));
+        tela.close();
+        EXPECT_TRUE(roteiro->cumprido());
+        const QString aviso = roteiro->textos().join(u'\n');
+        EXPECT_TRUE(aviso.contains(S("contato, e-mail, telefone"))) << aviso.toStdString();
+        EXPECT_TRUE(aviso.contains(S("SEFAZ-PR"))) << aviso.toStdString();
+    }
+    cfg().GravaConfig(S("NF_RESPTEC_CONTATO"), S("SUPORTE"));
+    cfg().GravaConfig(S("NF_RESPTEC_EMAIL"), S("suporte@exemplo.com.br"));
+    cfg().GravaConfig(S("NF_RESPTEC_FONE"), S("4133334444"));
+    const int antes = int(roteiro->mostrados().size());
+    TFormConfigFiscal tela;
+    ASSERT_TRUE(Telas::ativa(&tela));
+    tela.close();
+    EXPECT_EQ(int(roteiro->mostrados().size()), antes) << roteiro->textos().join(u'\n').toStdString();
+}
+
 TEST_F(ConfigFiscalTela, AbrirEFecharSemMudarNadaNaoGravaNada)
 {
     cfg().setNF_ID_CSC(S("000003"));

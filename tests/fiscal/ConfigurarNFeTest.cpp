@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -121,10 +123,17 @@ TEST_F(ConfigurarNFe, CertificadoA1)
     TFiscal f(term.dm.get(), term.config.get());
     f.Modelo = 55;
     f.CNPJ_CERT = QStringLiteral("anterior");
-    usaA1(dir.filePath(PkiTeste::pasta() + QStringLiteral("/nao-existe.pfx")));
+    // A file that is not there is told as not found, with the path looked at.
+    const QString falta = PkiTeste::pasta() + QStringLiteral("/nao-existe.pfx");
+    usaA1(falta);
     {
         TZIDeNFe nfe;
-        EXPECT_FALSE(f.ConfigurarNFe(nfe));
+        try {
+            f.ConfigurarNFe(nfe);
+            ADD_FAILURE() << "sem exceção";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Certificado digital não encontrado: ") + falta);
+        }
         EXPECT_EQ(f.CNPJ_CERT, QStringLiteral("anterior"));
     }
     usaA1(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")));
@@ -134,6 +143,66 @@ TEST_F(ConfigurarNFe, CertificadoA1)
     EXPECT_FALSE(f.RazaoCert.isEmpty());
     EXPECT_GT(f.ValidadeCert, QDate::currentDate());
     EXPECT_EQ(nfe.Configuracoes().Geral().SSLCryptLib(), cryOpenSSL);
+}
+
+// The default ".\cert.pfx" (and any stored path with "\") is read in the program
+// folder, the current folder of a running program.
+TEST_F(ConfigurarNFe, CertificadoNaPastaDoProgramaPeloCaminhoDoWindows)
+{
+    QTemporaryDir programa;
+    ASSERT_TRUE(programa.isValid());
+    QDir(programa.path()).mkpath(QStringLiteral("certs"));
+    ASSERT_TRUE(QFile::copy(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")), programa.filePath(QStringLiteral("cert.pfx"))));
+    ASSERT_TRUE(QFile::copy(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")),
+                            programa.filePath(QStringLiteral("certs/loja.pfx"))));
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(programa.path()));
+    TFiscal f(term.dm.get(), term.config.get());
+    f.Modelo = 65;
+    for (const char *armazenado : {".\\cert.pfx", "certs\\loja.pfx"}) {
+        SCOPED_TRACE(armazenado);
+        usaA1(QString::fromLatin1(armazenado));
+        cfg().setNF_Local_Schemas(QStringLiteral(".\\Schemas"));
+        TZIDeNFe nfe;
+        f.CNPJ_CERT.clear();
+        EXPECT_TRUE(f.ConfigurarNFe(nfe));
+        EXPECT_EQ(f.CNPJ_CERT, QStringLiteral("11222333000181"));
+        const QString schemas = nfe.Configuracoes().Arquivos().PathSchemas();
+        EXPECT_TRUE(schemas.startsWith(QDir(programa.path()).canonicalPath() + QStringLiteral("/Schemas")))
+            << schemas.toStdString();
+    }
+    QDir::setCurrent(antes);
+}
+
+// A fresh installation keeps the default ".\cert.pfx" without a file: the
+// settings screens read that as "no certificate yet" (no error), while signing
+// says the file was not found, with the path looked at.
+TEST_F(ConfigurarNFe, CertificadoPadraoAusenteSoFaltaAoAssinar)
+{
+    QTemporaryDir programa;
+    ASSERT_TRUE(programa.isValid());
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(programa.path()));
+    TFiscal f(term.dm.get(), term.config.get());
+    f.Modelo = 65;
+    f.CNPJ_CERT = QStringLiteral("anterior");
+    usaA1(QStringLiteral(".\\cert.pfx"));
+    TZIDeNFe nfe;
+    bool configurado = true;
+    EXPECT_NO_THROW(configurado = f.ConfigurarNFe(nfe));
+    EXPECT_FALSE(configurado);
+    EXPECT_EQ(f.CNPJ_CERT, QStringLiteral("anterior"));
+    const QString falta = QDir(QDir::currentPath()).filePath(QStringLiteral("cert.pfx"));
+    try {
+        TFiscal::ExigirCertificadoA1(cfg());
+        ADD_FAILURE() << "sem exceção";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Certificado digital não encontrado: ") + falta);
+    }
+    // A certificate of the store is not a file: nothing to miss.
+    cfg().setNF_CertA1(false);
+    EXPECT_NO_THROW(TFiscal::ExigirCertificadoA1(cfg()));
+    QDir::setCurrent(antes);
 }
 
 TEST_F(ConfigurarNFe, ListaDaLojaDeCertificados)

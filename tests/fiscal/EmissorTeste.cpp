@@ -34,4 +34,9 @@ void ConfiguraEmissorTeste(TConfig &c, const QString &pasta)
     c.setUFEmissor(QStringLiteral("SC"));
     c.setCEP_Emissor(88010000);
     c.setCRT_Emissor(1);
+    // The responsible technician, which the issuer's state requires.
+    c.GravaConfig(QStringLiteral("NF_RESPTEC_CNPJ"), QStringLiteral("11444777000161"));
+    c.GravaConfig(QStringLiteral("NF_RESPTEC_CONTATO"), QStringLiteral("SUPORTE TECNICO"));
+    c.GravaConfig(QStringLiteral("NF_RESPTEC_EMAIL"), QStringLiteral("suporte@exemplo.com.br"));
+    c.GravaConfig(QStringLiteral("NF_RESPTEC_FONE"), QStringLiteral("4833334444"));
 }

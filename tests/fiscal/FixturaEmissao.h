@@ -99,6 +99,15 @@ protected:
         f.SalvarCOFINS();
         return id;
     }
+    // The id of the first item of NF `idNF`.
+    int itemDe(int idNF)
+    {
+        TFiscal f(term.dm.get(), term.config.get());
+        f.ID_NF = idNF;
+        TMemDataset itens;
+        f.ListarItens(itens);
+        return itens.campo(QStringLiteral("ID")).asInteger();
+    }
     void pagamento(int idNF, int tpag, Currency v)
     {
         TFiscal f(term.dm.get(), term.config.get());

@@ -101,6 +101,40 @@ TEST_F(GerarNFe, CodigosInvalidosMostradosNumaSoLista)
     EXPECT_EQ(nfe.NotasFiscais().Items(0)->NFe().total.ICMSTot.vNF, C("10"));
 }
 
+// CST 20 with 2.40 of relieved ICMS on 100.00: the total deducts the relief, and
+// the item says so with indDeduzDeson 1, or the authority's sum differs (610).
+TEST_F(GerarNFe, ICMSDesoneradoDeduzidoDoTotalLevaOIndicador)
+{
+    term.config->setCRT_Emissor(3);
+    clienteComEndereco();
+    const int id = nota(55, C("1"), C("100"), 20);
+    const int item = itemDe(id);
+    TFiscal f(term.dm.get(), term.config.get());
+    f.LimparCampos();
+    f.ID_NF = id;
+    f.ID_Item = item;
+    f.MODBC = 3;
+    f.PREDBC = C("10");
+    f.VBC = C("90");
+    f.PICMS = C("17");
+    f.VICMS = C("15.30");
+    f.VICMSDESON = C("2.40");
+    f.MOTDESICMS = 9;
+    f.SalvarICMS();
+    pagamento(id, 1, C("97.60"));
+    TZIDeNFe nfe;
+    f.LimparCampos();
+    f.ID_NF = id;
+    f.GerarNFe(nfe, true);
+    const QString x = xml(nfe);
+    EXPECT_EQ(tag(x, QStringLiteral("vICMSDeson")), QStringLiteral("2.40"));
+    EXPECT_EQ(tag(x, QStringLiteral("motDesICMS")), QStringLiteral("9"));
+    EXPECT_EQ(tag(x, QStringLiteral("indDeduzDeson")), QStringLiteral("1")) << x.toStdString();
+    EXPECT_EQ(tag(x, QStringLiteral("vNF")), QStringLiteral("97.60"));
+    const TNFe &n = nfe.NotasFiscais().Items(0)->NFe();
+    EXPECT_EQ(n.det[0]->imposto.ICMS.indDeduzDeson, TIndicadorEx::tieSim);
+}
+
 struct CasoMotivo {
     const char *motivo;
     const char *chave;
@@ -289,6 +323,82 @@ TEST_F(EmissaoSefaz, RespostasGuardadas)
     }
 }
 
+// The protocol query answers 100 for whatever key is asked, with its protocol.
+void consultaAutorizada(SefazFalsa &sefaz)
+{
+    sefaz.gera("/c", [](const SefazFalsa::Requisicao &r) {
+        const QByteArray chave = entre(r.corpo, "chNFe");
+        return SefazFalsa::Cenario{
+            200, {},
+            "<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>"
+            "SC-1</verAplic><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><cUF>42</cUF>"
+            "<dhRecbto>2026-12-12T10:16:00-03:00</dhRecbto><chNFe>" + chave + "</chNFe>"
+            "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><chNFe>" + chave
+            + "</chNFe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><nProt>142260000000777</nProt>"
+              "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></retConsSitNFe>",
+            0, false};
+    });
+}
+
+// A 100 whose protocol is not this document's is followed by a query of the key; the
+// query's protocol for the stored document is taken: status 100, the protocol and nfeProc.
+TEST_F(EmissaoSefaz, ConsultaDaChaveRegistraAAutorizacaoDoDocumentoGuardado)
+{
+    autoriza(100, "Autorizado o uso da NF-e", true);
+    consultaAutorizada(*sefaz);
+    const int id = nota(65, C("1"), C("10"), 102);
+    pagamento(id, 1, C("10"));
+    roteiro->aceitaAvisos();
+    TFiscal f(term.dm.get(), term.config.get());
+    f.TransmitirNF(id, 65, 0);
+    const QString chave = col(id, "CHAVE").asString();
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "NPROT").asString(), QStringLiteral("142260000000777"));
+    const QString xml = col(id, "XML").asString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<nfeProc"))) << xml.left(200).toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<nProt>142260000000777</nProt>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("Id=\"NFe") + chave));
+
+    // Queried again by its own key: the same.
+    f.LimparCampos();
+    f.ID_NF = id;
+    f.ConsultarChave(chave);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+}
+
+// After a 539 the key in the reason is another document's: its 100 neither authorises
+// the stored document nor takes over the row's key.
+TEST_F(EmissaoSefaz, ConsultaDaChaveDeOutroDocumentoNaoTrocaAChave)
+{
+    const QByteArray outra = "42261211222333000181650010000000011548743190";
+    autoriza(539, "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:" + outra + "]");
+    consultaAutorizada(*sefaz);
+    const int id = nota(65, C("1"), C("10"), 102);
+    pagamento(id, 1, C("10"));
+    roteiro->aceitaAvisos();
+    TFiscal f(term.dm.get(), term.config.get());
+    f.TransmitirNF(id, 65, 0);
+    ASSERT_EQ(col(id, "CSTAT").asInteger(), 539);
+    const QString chave = col(id, "CHAVE").asString();
+    const QString xml = col(id, "XML").asString();
+    ASSERT_NE(chave, QString::fromLatin1(outra));
+
+    f.LimparCampos();
+    f.ID_NF = id;
+    f.ConsultarChaveDoMotivo(col(id, "XMOTIVO").asString());
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 539);
+    EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
+    EXPECT_EQ(col(id, "XML").asString(), xml);
+    const QString motivo = col(id, "XMOTIVO").asString();
+    EXPECT_TRUE(motivo.contains(QString::fromLatin1(outra))) << motivo.toStdString();
+    EXPECT_TRUE(motivo.contains(QStringLiteral("100 - Autorizado o uso da NF-e"))) << motivo.toStdString();
+    // The reason still leads to that key.
+    EXPECT_EQ(TFiscal::ChaveDoMotivo(motivo), QString::fromLatin1(outra));
+}
+
 TEST_F(EmissaoSefaz, NFeComSTIPIEParcelas)
 {
     term.config->setCRT_Emissor(3);
@@ -297,10 +407,7 @@ TEST_F(EmissaoSefaz, NFeComSTIPIEParcelas)
     const int id = nota(55, C("10"), C("10"), 10);
     TFiscal f(term.dm.get(), term.config.get());
     // ICMS 18% on 100.00 with ST (MVA 40%: base 140.00, 18% = 25.20 less 18.00 = 7.20) and 2% FCP-ST.
-    f.ID_NF = id;
-    TMemDataset itens;
-    f.ListarItens(itens);
-    const int item = itens.campo(QStringLiteral("ID")).asInteger();
+    const int item = itemDe(id);
     f.LimparCampos();
     f.ID_NF = id;
     f.ID_Item = item;

@@ -37,14 +37,6 @@ protected:
         GerarNFe::SetUp();
         clienteComEndereco();
     }
-    int itemDe(int idNF)
-    {
-        TFiscal f(term.dm.get(), term.config.get());
-        f.ID_NF = idNF;
-        TMemDataset itens;
-        f.ListarItens(itens);
-        return itens.campo(QStringLiteral("ID")).asInteger();
-    }
     static void novo(TFiscal &f, int idNF, int idItem = 0)
     {
         f.LimparCampos();

@@ -76,10 +76,49 @@ TEST_F(ImpressaoEnvio, NFCeEmContingenciaImprimeSemEnviar)
     f.TransmitirNF(id, 65, 0);
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
     EXPECT_EQ(pedidos, 0);
-    ASSERT_EQ(impressos.size(), 1);
-    const QString arquivo = pdf(impressos.first().documento, QStringLiteral("envio-contingencia.pdf"));
-    const QString texto = FerramentasPdf::Texto(arquivo);
-    EXPECT_TRUE(texto.contains(QStringLiteral("CONTING"), Qt::CaseInsensitive)) << texto.toStdString();
+    // Two copies: the consumer takes one, the establishment keeps the other.
+    ASSERT_EQ(impressos.size(), 2);
+    const char *vias[] = {"Via Consumidor", "Via Empresa"};
+    for (int i = 0; i < 2; ++i) {
+        const QString arquivo =
+            pdf(impressos[i].documento, QStringLiteral("envio-contingencia-%1.pdf").arg(i + 1));
+        // (the caption closes the number line and may wrap: spaces folded)
+        const QString texto = FerramentasPdf::Texto(arquivo).simplified();
+        EXPECT_TRUE(texto.contains(QStringLiteral("CONTING"), Qt::CaseInsensitive)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QLatin1String(vias[i]))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QLatin1String(vias[1 - i]))) << texto.toStdString();
+    }
+}
+
+// Without the responsible technician, which the issuer's state (SC) requires, the
+// operator is warned before the document goes; with it the document carries infRespTec.
+TEST_F(ImpressaoEnvio, ResponsavelTecnicoAusenteAvisaAntesDeEnviar)
+{
+    autoriza(100, "Autorizado o uso da NF-e");
+    const int id = nota(65, C("1"), C("10"), 102);
+    pagamento(id, 1, C("10"));
+    TFiscal f(term.dm.get(), term.config.get());
+    f.TransmitirNF(id, 65, 0);
+    ASSERT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    const QRegularExpression grupo(QStringLiteral("<infRespTec>.*</infRespTec>"),
+                                   QRegularExpression::DotMatchesEverythingOption);
+    const QString respTec = grupo.match(col(id, "XML").asString()).captured();
+    EXPECT_TRUE(respTec.contains(QStringLiteral("<CNPJ>11444777000161</CNPJ>"))) << respTec.toStdString();
+    EXPECT_TRUE(TFiscal::AvisoRespTec(*term.config).isEmpty());
+
+    term.config->GravaConfig(QStringLiteral("NF_RESPTEC_EMAIL"), QString());
+    const QString aviso = TFiscal::AvisoRespTec(*term.config);
+    EXPECT_TRUE(aviso.contains(QStringLiteral("e-mail"))) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("SEFAZ-SC"))) << aviso.toStdString();
+    const int outra = nota(65, C("1"), C("10"), 102);
+    pagamento(outra, 1, C("10"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Responsável técnico incompleto"));
+    f.TransmitirNF(outra, 65, 0);
+    EXPECT_TRUE(roteiro->cumprido());
+
+    // A state outside the list: nothing to say.
+    term.config->setUFEmissor(QStringLiteral("EX"));
+    EXPECT_TRUE(TFiscal::AvisoRespTec(*term.config).isEmpty());
 }
 
 TEST_F(ImpressaoEnvio, FalhaDeImpressaoAvisaEGuardaAAutorizacao)

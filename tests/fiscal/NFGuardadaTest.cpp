@@ -87,15 +87,29 @@ TEST_F(NFGuardada, ImpressaoPeloModeloDaNotaGuardada)
     impressos.removeLast();
     TServicosFiscaisVenda::instalar({});
 
-    // A row without XML: the warning, no print.
-    const int vazia = nota(65);
-    f.ID_NF = vazia;
+    // An NF-e row without XML: the warning, no print (it is completed in its editor).
+    const int vaziaNFe = nota(55);
+    f.ID_NF = vaziaNFe;
     roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML ausente!"));
     roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML ausente!"));
     f.ImprimirCupom();
     f.ImprimirA4();
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(impressos.size(), 3);
+    EXPECT_TRUE(col(vaziaNFe, "XML").asString().isEmpty());
+
+    // A pending NFC-e without XML (its building failed at the counter) is built
+    // again from its rows when printed: sent, stored authorised and printed.
+    const int vazia = nota(65);
+    const int enviosAntes = int(pedidos("/a").size());
+    f.ID_NF = vazia;
+    f.ImprimirCupom();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(pedidos("/a").size(), enviosAntes + 1);
+    EXPECT_EQ(col(vazia, "CSTAT").asInteger(), 100) << col(vazia, "XMOTIVO").asString().toStdString();
+    EXPECT_TRUE(col(vazia, "XML").asString().contains(QStringLiteral("<nfeProc")));
+    ASSERT_EQ(impressos.size(), 4);
+    EXPECT_LT(FerramentasPdf::TamanhoPagina(impressos.last()).width(), 300);
 }
 
 TEST_F(NFGuardada, ExportacaoComNomesPelaChave)

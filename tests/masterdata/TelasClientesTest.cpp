@@ -2,6 +2,7 @@
 #include "BancoCadastros.h"
 
 #include "app/QVBase.h"
+#include "app/libConfig.h"
 #include "app/RegistroFormularios.h"
 #include "masterdata/UnitBuscaClientes.h"
 #include "masterdata/UnitClientes.h"
@@ -246,8 +247,27 @@ TEST_F(TelasClientes, PostalCodeFillsStateAndMunicipalityFromTheNewestClient)
     EXPECT_EQ(ache<QLineEdit>(&f, "EditCEP")->text(), QStringLiteral("85800-000"));
     EXPECT_EQ(ache<QComboBox>(&f, "ComboBoxUF")->currentText(), QStringLiteral("SP"));
     EXPECT_EQ(ache<QComboBox>(&f, "ComboBoxMunicipio")->currentText(), QStringLiteral("NOVA CIDADE"));
+    // A CEP no client has tells nothing: the state and municipality already there stay.
     digita(&f, "EditCEP", QStringLiteral("11111111"));
-    EXPECT_EQ(ache<QComboBox>(&f, "ComboBoxMunicipio")->currentText(), QString()) << "no client has it";
+    EXPECT_EQ(ache<QLineEdit>(&f, "EditCEP")->text(), QStringLiteral("11111-111"));
+    EXPECT_EQ(ache<QComboBox>(&f, "ComboBoxUF")->currentText(), QStringLiteral("SP"));
+    EXPECT_EQ(ache<QComboBox>(&f, "ComboBoxMunicipio")->currentText(), QStringLiteral("NOVA CIDADE"));
+}
+
+// A new client starts in the company's state, not in a fixed one.
+TEST_F(TelasClientes, NewClientStartsInTheCompanysState)
+{
+    TConfig config(pasta.path());
+    config.setDataModulo(dm.get());
+    Config = &config;
+    config.setUFEmissor(QStringLiteral("BA"));
+    {
+        TFormClientes2 f;
+        f.setAcao(acNovo);
+        EXPECT_TRUE(ativa(&f));
+        EXPECT_EQ(ache<QComboBox>(&f, "ComboBoxUF")->currentText(), QStringLiteral("BA"));
+    }
+    Config = nullptr;
 }
 
 TEST_F(TelasClientes, BoxesAreCleanedOnExit)

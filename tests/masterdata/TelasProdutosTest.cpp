@@ -126,6 +126,26 @@ TEST_F(TelasProdutos, NewProductGetsTheNextCodeAndComputesItsPrice)
     EXPECT_FALSE(f->VinculoSalvo());
 }
 
+// A negative price is refused with a word, and nothing is stored.
+TEST_F(TelasProdutos, NegativePriceIsRefused)
+{
+    auto f = novo();
+    digita(f.get(), "EditCPROD", QString());
+    digita(f.get(), "EditXPROD", QStringLiteral("parafuso"));
+    digita(f.get(), "EditVENDA", QStringLiteral("-5"));
+    ASSERT_EQ(texto(f.get(), "EditVENDA"), QStringLiteral("-5,0000"));
+    const int antes = valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")).asInteger();
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("O valor de venda não pode ser negativo!"));
+    clica(f.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(f->ID_Produto(), 0);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")).asInteger(), antes);
+    digita(f.get(), "EditVENDA", QStringLiteral("5"));
+    clica(f.get(), "btnSalvar");
+    EXPECT_GT(f->ID_Produto(), 0);
+}
+
 TEST_F(TelasProdutos, CodeRulesEanMovesAndDuplicatesAreRefused)
 {
     produto(QStringLiteral("500"), QStringLiteral("EXISTENTE"), QStringLiteral("1.00"));

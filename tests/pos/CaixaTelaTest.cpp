@@ -8,10 +8,12 @@
 #include "testutil/banco/BancoTeste.h"
 #include "testutil/RoteiroDialogos.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -155,6 +157,42 @@ TEST_F(CaixaTelaTest, QuantidadePeloAsteriscoECodigoComEnterGravaNoArquivo)
     EXPECT_EQ(f[0].qtd, M("3"));
     EXPECT_EQ(f[0].total, M("60"));
     EXPECT_TRUE(buscas.isEmpty());
+
+    // The main keyboard's "*" (Shift+8) counts as the keypad's: the code is
+    // not read as "211".
+    digita(S("2"));
+    QTest::keyClick(tela->focusWidget(), Qt::Key_Asterisk, Qt::ShiftModifier);
+    EXPECT_EQ(rotulo("LabelQTD"), S("2,0000"));
+    digita(S("11"));
+    enter();
+    const auto l2 = linhas(tela->BufCaixa());
+    ASSERT_EQ(l2.size(), 2);
+    EXPECT_EQ(l2[0].codigo, S("11")); // newest line first
+    EXPECT_EQ(l2[0].qtd, M("2"));
+}
+
+// A product stored with a negative price: finishing is not opened, and the
+// cashier is told which item stops it.
+TEST_F(CaixaTelaTest, ItemComValorNegativoImpedeFecharComAviso)
+{
+    produto("30", "", "BRINDE ERRADO", "-5");
+    abre();
+    digita(S("30"));
+    enter();
+    ASSERT_EQ(linhas(tela->BufCaixa()).size(), 1);
+    // Should finishing open after all, it is closed and counted rather than left hanging.
+    int finalizacoes = 0;
+    QTimer::singleShot(1000, tela.get(), [&finalizacoes] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            ++finalizacoes;
+            w->close();
+        }
+    });
+    roteiro.espera(Tipo::Aviso, S("o item \"BRINDE ERRADO\" está com valor negativo"));
+    tela->FecharVendaExecute();
+    EXPECT_TRUE(roteiro.cumprido());
+    EXPECT_EQ(finalizacoes, 0);
+    EXPECT_EQ(linhas(tela->BufCaixa()).size(), 1); // the sale stays on the register
 }
 
 TEST_F(CaixaTelaTest, QuantidadeForaDaFaixaAvisaEVolta1)

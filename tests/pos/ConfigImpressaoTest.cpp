@@ -213,6 +213,25 @@ TEST_F(ConfigImpressaoTest, TestPrintSavesFirstAndPrintsWithTheNewSettings)
     f.close();
 }
 
+// The printer box offers, beside the system's queues, the outputs the program
+// drives itself, and takes an address typed in full.
+TEST_F(ConfigImpressaoTest, PrinterBoxOffersNetworkAndFileAndTakesATypedAddress)
+{
+    TFormConfigImpressao f;
+    ASSERT_TRUE(Telas::ativa(&f));
+    auto *combo = ache<QComboBox>(&f, "ComboBoxImpressorasTermicaPadrao");
+    EXPECT_TRUE(combo->isEditable());
+    EXPECT_GE(combo->findText(QStringLiteral("socket://192.168.0.100:9100")), 0);
+    EXPECT_GE(combo->findText(QStringLiteral("file:cupom.prn")), 0);
+    const QString arquivo = pasta.filePath(QStringLiteral("recibos.prn"));
+    combo->setCurrentText(QStringLiteral("file:") + arquivo);
+    RoteiroDialogos roteiro;
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Configurações salvas!"));
+    clica(&f, "btnSalvar");
+    EXPECT_TRUE(roteiro.cumprido());
+    EXPECT_EQ(config->ImpressoraTermicaPadrao(), QStringLiteral("file:") + arquivo);
+}
+
 TEST_F(ConfigImpressaoTest, WithoutAPrinterTestAndTagPagePrintNothing)
 {
     TFormConfigImpressao f;

@@ -80,6 +80,32 @@ TEST_F(MovimentoCaixaTelaTest, TheScreenShowsTheWorkedExampleForEveryFormAndForC
     EXPECT_TRUE(roteiro.cumprido());
 }
 
+// On a small window the dates, times and values stay whole: only the
+// description gives way.
+TEST_F(MovimentoCaixaTelaTest, DatesTimesAndValuesAreShownWholeOnASmallWindow)
+{
+    TVenda v;
+    ASSERT_TRUE(v.AbrirCaixa(M("0")));
+    const int abertura = v.IDAberturaCaixaAtual();
+    primeiro(S("INSERT INTO DESPESAS (ID_GRUPO, ID_ABERTURA_CAIXA, ID_USUARIO, NCAIXA, DESCR, VALOR, DATA, HORA, "
+               "ATIVO) VALUES (1, :AB, 1, 1, 'CONTA DE LUZ DO MES DE DEZEMBRO', 123456.78, CURRENT_DATE, CURRENT_TIME, "
+               "TRUE) RETURNING ID"),
+             {{S("AB"), abertura}});
+    TFormMovimentoCaixa tela;
+    tela.ID_AberturaCaixa = abertura;
+    tela.resize(640, 420);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    auto *g = tela.findChild<QTableView *>(S("DBGridDespesas"));
+    ASSERT_EQ(g->model()->rowCount(), 1);
+    for (int coluna : {1, 2, 4}) { // date, time, value
+        SCOPED_TRACE(g->model()->headerData(coluna, Qt::Horizontal).toString().toStdString());
+        const QString texto = g->model()->index(0, coluna).data().toString();
+        ASSERT_FALSE(texto.isEmpty());
+        EXPECT_GE(g->columnWidth(coluna), g->fontMetrics().horizontalAdvance(texto) + 6) << texto.toStdString();
+    }
+}
+
 } // namespace
 
 namespace {

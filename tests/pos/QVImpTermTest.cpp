@@ -285,7 +285,14 @@ TEST_F(ImpTermTest, PrinterListStartsWithAnEmptyItem)
     ASSERT_GE(combo.count(), 1);
     EXPECT_EQ(combo.itemText(0), QString());
     EXPECT_EQ(combo.findText(QStringLiteral("velha")), -1);
-    EXPECT_EQ(combo.count(), posprinter::impressorasInstaladas().size() + 1);
+    // The system's queues, then the outputs the program drives itself (device,
+    // network address, file).
+    const QStringList diretas = posprinter::saidasDiretas();
+    EXPECT_EQ(combo.count(), posprinter::impressorasInstaladas().size() + diretas.size() + 1);
+    for (const QString &saida : diretas)
+        EXPECT_GE(combo.findText(saida), 1) << saida.toStdString();
+    EXPECT_GE(combo.findText(QStringLiteral("socket://"), Qt::MatchStartsWith), 1);
+    EXPECT_GE(combo.findText(QStringLiteral("file:"), Qt::MatchStartsWith), 1);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ void LerProtCTe(const TZIDeXmlNode *no, TProcCTe &proc)
     proc.tpAmb = Codigo(inf, "tpAmb", StrParaTpAmb);
     proc.verAplic = Texto(inf, "verAplic");
     proc.chCTe = Texto(inf, "chCTe");
-    proc.dhRecbto = DataHora(inf, "dhRecbto");
+    proc.dhRecbto = Momento(inf, "dhRecbto");
     proc.nProt = Texto(inf, "nProt");
     proc.digVal = Texto(inf, "digVal");
     proc.cStat = Inteiro(inf, "cStat");
@@ -96,7 +96,7 @@ void LerIde(const TZIDeXmlNode *no, TIde &ide)
     ide.mod = InteiroObrigatorio(no, "mod");
     ide.serie = InteiroObrigatorio(no, "serie");
     ide.nCT = Inteiro(no, "nCT");
-    ide.dhEmi = DataHora(no, "dhEmi");
+    ide.dhEmi = Momento(no, "dhEmi");
     ide.tpImp = Codigo(no, "tpImp", StrParaTpImp);
     ide.tpEmis = Codigo(no, "tpEmis", StrParaTpEmis);
     ide.cDV = Inteiro(no, "cDV");
@@ -119,11 +119,11 @@ void LerIde(const TZIDeXmlNode *no, TIde &ide)
     ide.UFFim = Texto(no, "UFFim");
     CodigoSeInformado(no, "retira", StrToRetira, ide.retira);
     ide.xDetRetira = Texto(no, "xDetRetira");
-    ide.dhCont = DataHora(no, "dhCont");
+    ide.dhCont = Momento(no, "dhCont");
     ide.xJust = Texto(no, "xJust");
     CodigoSeInformado(no, "indIEToma", StrParaIndIEDest, ide.indIEToma);
-    ide.dhSaidaOrig = DataHora(no, "dhSaidaOrig");
-    ide.dhChegadaDest = DataHora(no, "dhChegadaDest");
+    ide.dhSaidaOrig = Momento(no, "dhSaidaOrig");
+    ide.dhChegadaDest = Momento(no, "dhChegadaDest");
     LerGCompraGov(NoExato(no, "gCompraGov"), ide.gCompraGov);
 
     ide.infPercurso.Clear();

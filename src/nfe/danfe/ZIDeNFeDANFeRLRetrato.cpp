@@ -5,9 +5,14 @@
 #include "nfe/ZIDeNFe.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
 #include "nfe/model/ZIDeConversaoNFe.h"
+#include "platform/report/Fontes.h"
+#include "platform/report/Medida.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace relatorio;
 using namespace ZIDeUtilImpressao;
@@ -95,6 +100,13 @@ struct TfrlDANFeRLRetrato::Privado {
     }
 
     void Canhoto(Banda &b, double y0);
+    // The stub's summary line with the recipient's name as given.
+    QString TextoResumo(const QString &destinatario) const;
+    // Each summary line that does not fit its box gets the recipient's name
+    // shortened, so the date and the total always show.
+    void CaberResumos();
+    std::vector<Texto *> resumos;
+    void PosicionarLogo(Imagem &logo, Texto &nome, Texto &endereco, double y0, double wQ);
     void CanhotoBarra(Banda &b, double y0);
     double Emitente(Banda &b, double y0);
     void Status();
@@ -199,10 +211,8 @@ void TfrlDANFeRLRetrato::Privado::CanhotoBarra(Banda &b, double y0)
     double yCaixas = y0 + U(10);
     if (resumo) {
         Texto &res = Rot(b, QRectF(1, y0 + U(15), W - 2, 2.8), {}, Classe::Valor, QStringLiteral("rllResumo"));
-        res.texto = !c().TextoResumoCanhoto.isEmpty()
-            ? c().TextoResumoCanhoto
-            : QStringLiteral("EMISSÃO: ") + Data(n().ide.dhEmi) + QStringLiteral("  -  DEST. / REM.: ") + n().dest.xNome
-                + QStringLiteral("  -  VALOR TOTAL: R$ ") + Dinheiro(n().total.ICMSTot.vNF);
+        res.texto = !c().TextoResumoCanhoto.isEmpty() ? c().TextoResumoCanhoto : TextoResumo(n().dest.xNome);
+        resumos.push_back(&res);
         guarda(res);
         yCaixas = y0 + U(35);
     }
@@ -229,6 +239,29 @@ void TfrlDANFeRLRetrato::Privado::CanhotoBarra(Banda &b, double y0)
     guarda(corte);
 }
 
+QString TfrlDANFeRLRetrato::Privado::TextoResumo(const QString &destinatario) const
+{
+    return QStringLiteral("EMISSÃO: ") + Data(n().ide.dhEmi) + QStringLiteral("  -  DEST. / REM.: ") + destinatario
+        + QStringLiteral("  -  VALOR TOTAL: R$ ") + Dinheiro(n().total.ICMSTot.vNF);
+}
+
+void TfrlDANFeRLRetrato::Privado::CaberResumos()
+{
+    if (!c().TextoResumoCanhoto.isEmpty())
+        return;
+    for (Texto *t : resumos) {
+        const bool deitado = std::abs(std::fmod(std::abs(t->rotacao), 180.0) - 90.0) < 45.0;
+        const double caixa = deitado ? t->ret.height() : t->ret.width();
+        const QFont f = Prepara(t->fonte);
+        QString nome = n().dest.xNome.trimmed();
+        if (LarguraTexto(f, TextoResumo(nome)) <= caixa)
+            continue;
+        while (!nome.isEmpty() && LarguraTexto(f, TextoResumo(nome + QStringLiteral("..."))) > caixa)
+            nome.chop(1);
+        t->texto = TextoResumo(nome.trimmed() + QStringLiteral("..."));
+    }
+}
+
 void TfrlDANFeRLRetrato::Privado::Canhoto(Banda &b, double y0)
 {
     if (c().PosCanhotoLayout == TPosReciboLayout::prlBarra) {
@@ -252,11 +285,8 @@ void TfrlDANFeRLRetrato::Privado::Canhoto(Banda &b, double y0)
     guarda(rec);
     Texto &res = Rot(b, QRectF(1, y0 + 3.4, W - direita - 2, 2.8), {}, Classe::Valor, QStringLiteral("rllResumo"));
     res.visivel = resumo;
-    if (!c().TextoResumoCanhoto.isEmpty())
-        res.texto = c().TextoResumoCanhoto;
-    else
-        res.texto = QStringLiteral("EMISSÃO: ") + Data(n().ide.dhEmi) + QStringLiteral("  -  ") + QStringLiteral("DEST. / REM.: ")
-            + n().dest.xNome + QStringLiteral("  -  ") + QStringLiteral("VALOR TOTAL: R$ ") + Dinheiro(n().total.ICMSTot.vNF);
+    res.texto = !c().TextoResumoCanhoto.isEmpty() ? c().TextoResumoCanhoto : TextoResumo(n().dest.xNome);
+    resumos.push_back(&res);
     guarda(res);
     guarda(Rot(b, QRectF(1, y0 + interna + U(3), U(125), 2.2), QStringLiteral("DATA DE RECEBIMENTO"), Classe::TituloCampo,
                QStringLiteral("rllDataRecebimento")));
@@ -316,6 +346,7 @@ double TfrlDANFeRLRetrato::Privado::Emitente(Banda &b, double y0)
     endereco.fonte.setPointSizeF(c().Fonte.TamanhoFonteEndereco > 0 ? c().Fonte.TamanhoFonteEndereco : 7);
     endereco.alinhamento = Qt::AlignHCenter | Qt::AlignTop;
     classes.emplace_back(&endereco, Classe::Nenhuma);
+    PosicionarLogo(logo, nome, endereco, y0, xT - U(2));
 
     // DANFE title box.
     b.retangulo(QRectF(xT, y0, wT, altoTopo));
@@ -411,6 +442,71 @@ double TfrlDANFeRLRetrato::Privado::Emitente(Banda &b, double y0)
     }
     alturaEmitente = altoTopo + 2 * h() + U(2);
     return y1 + 2 * h();
+}
+
+// The logo's size and place by the settings, and the issuer's name and address
+// around it; `wQ` is the issuer box's width. Units are report pixels.
+void TfrlDANFeRLRetrato::Privado::PosicionarLogo(Imagem &logo, Texto &nome, Texto &endereco, double y0, double wQ)
+{
+    const TZIDeNFeDANFeRL &dc = c();
+    const double lw = U(dc.TamanhoLogoWidth), lh = U(dc.TamanhoLogoHeight);
+    auto em = [y0](double x, double y, double w, double hh) { return QRectF(x, y0 + y, w, hh); };
+    if (dc.TamanhoLogoWidth == 0 && dc.TamanhoLogoHeight == 0) {
+        if (dc.LogoemCima) {
+            logo.ret = em(U(8), U(16), U(258), U(42));
+            nome.ret = em(U(8), U(58), U(255), U(28));
+            endereco.ret = em(U(8), U(80), U(255), U(25));
+        }
+        if (dc.ExpandeLogoMarca) {
+            nome.visivel = false;
+            endereco.visivel = false;
+            logo.ret = em(U(2), U(14), wQ - U(4), U(101)); // 2 in from each side of the box
+            const QRectF antes = logo.ret;
+            TDFeReportFortes::AplicarExpandeLogoMarca(logo, dc.ExpandeLogoMarcaConfig);
+            if (logo.ret != antes) // placed by the settings, inside the issuer box
+                logo.ret.translate(0, y0);
+        }
+        return;
+    }
+    // A logo of a given size: the address in one text under the name.
+    const TenderEmit &e = n().emit.enderEmit;
+    QString end = e.xLgr.trimmed() + Numero(e.nro) + QLatin1Char(' ') + e.xCpl.trimmed() + QStringLiteral(" - ")
+        + e.xBairro.trimmed() + QStringLiteral(" - ") + e.xMun + QStringLiteral(" - ") + e.UF + QStringLiteral(" - ")
+        + FormatarCEP(e.CEP) + QStringLiteral(" - ") + FormatarFone(e.fone);
+    if (!dc.Site.isEmpty())
+        end += QLatin1Char(' ') + dc.Site;
+    if (!dc.Email.isEmpty())
+        end += QLatin1Char(' ') + dc.Email;
+    endereco.texto = end;
+    nome.texto = n().emit.xNome;
+    logo.modo = ModoImagem::Estica;
+    const double alturaNome = U(28), alturaEnd = U(40);
+    // First placement: the logo at the top left, the name beside it.
+    logo.ret = em(U(4), U(3), lw, lh);
+    nome.ret = em(U(4) + lw + U(2), U(3), wQ - lw - U(8), alturaNome);
+    if (dc.LogoemCima) {
+        logo.ret = em((wQ - lw) / 2, U(3) + U(dc.RecuoLogo), lw, lh);
+        nome.texto = nome.texto.trimmed();
+        nome.ret = QRectF(U(2), logo.ret.bottom() + U(3), wQ - U(4), alturaNome);
+        endereco.ret = QRectF(nome.ret.left(), nome.ret.bottom() + U(5), nome.ret.width(), alturaEnd);
+        endereco.alinhamento = Qt::AlignHCenter | Qt::AlignTop;
+    } else {
+        const double baseNome = nome.ret.bottom();
+        nome.ret = em(U(4), U(12) + U(dc.RecuoEmpresa), wQ - U(4), alturaNome);
+        logo.ret = QRectF(U(4), baseNome + U(5) + U(dc.RecuoLogo), lw, lh);
+        const double xEnd = logo.ret.right() + U(5);
+        endereco.ret = QRectF(xEnd, nome.ret.bottom() + U(5), wQ - U(4) - xEnd, alturaEnd);
+        endereco.alinhamento = Qt::AlignLeft | Qt::AlignTop;
+    }
+    if (dc.RecuoEmpresa != 0)
+        nome.ret.translate(0, U(dc.RecuoEmpresa));
+    if (dc.RecuoEndereco != 0)
+        endereco.ret.translate(0, U(dc.RecuoEndereco));
+    // Nothing leaves the issuer box.
+    const double fundo = y0 + U(120) - U(1);
+    for (Elemento *el : {static_cast<Elemento *>(&logo), static_cast<Elemento *>(&nome), static_cast<Elemento *>(&endereco)})
+        if (el->ret.bottom() > fundo)
+            el->ret.setBottom(std::max(el->ret.top(), fundo));
 }
 
 void TfrlDANFeRLRetrato::Privado::Status()
@@ -624,8 +720,9 @@ double TfrlDANFeRLRetrato::Privado::Duplicatas(Banda &b, double y)
     return Quadro(b, y, QStringLiteral("DUPLICATAS"), QStringLiteral("Duplicatas"), std::min(total, paisagem ? 15 : 60),
                   [&](int i, double x, double yy, double wc) {
                       const TDupCollectionItem &dp = *n().cobr.dup.GetItem(i);
-                      Rot(b, QRectF(x, yy, wc * 0.36, 3), dp.nDup, Classe::Valor, QStringLiteral("rllNumDup%1").arg(i + 1));
-                      Rot(b, QRectF(x + wc * 0.36, yy, wc * 0.3, 3), Data(dp.dVenc), Classe::Valor,
+                      // The due date takes the wider part: its ten characters must show whole.
+                      Rot(b, QRectF(x, yy, wc * 0.28, 3), dp.nDup, Classe::Valor, QStringLiteral("rllNumDup%1").arg(i + 1));
+                      Rot(b, QRectF(x + wc * 0.28, yy, wc * 0.38, 3), Data(dp.dVenc), Classe::Valor,
                           QStringLiteral("rllDataDup%1").arg(i + 1));
                       Rot(b, QRectF(x + wc * 0.66, yy, wc * 0.32, 3), Dinheiro(dp.vDup), Classe::Valor,
                           QStringLiteral("rllValorDup%1").arg(i + 1))
@@ -989,9 +1086,14 @@ void TfrlDANFeRLRetrato::Privado::Itens()
         return true;
     };
 
+    // A row laid out on one page and moved to the next takes the next page's columns
+    // (landscape: the stub strip's width is given back from page 2 on).
+    b.remontaNaNovaPagina = true;
+
     // The item's additional information in a band of its own.
     SubDetalhe &sub = f.RLNFe.adicionaSubDetalhe();
     subInfAd = &sub;
+    sub.detalhe.remontaNaNovaPagina = true;
     fonteInfAd = std::make_unique<FonteContagem>([this] {
         if (c().ExibeInforAdicProduto != TinfAdcProd::infSeparadamente || item < 0 || item >= n().det.Count())
             return 0;
@@ -1241,12 +1343,14 @@ void TfrlDANFeRLRetrato::Montar()
     p.Continuacao(p.continuacao);
 
     // Watermark over the item area of the page (drawn faint, under the rest).
+    Imagem *marcaDagua = nullptr;
     if (!c.MarcadAgua.isEmpty() && QFileInfo::exists(c.MarcadAgua)) {
         QImage marca(c.MarcadAgua);
         if (!marca.isNull()) {
-            Imagem &m = RLNFe.rodapePagina().imagem(QRectF(W / 4, -110, W / 2, 80), marca);
+            Imagem &m = col.imagem(QRectF(W / 4, 0, W / 2, 80), marca);
             m.nome = QStringLiteral("rliMarcaDagua1");
             m.marcaDagua = true;
+            marcaDagua = &m;
         }
     }
     p.AplicarFontes();
@@ -1259,7 +1363,24 @@ void TfrlDANFeRLRetrato::Montar()
         p.DevolverFaixa();
         p.Faixa();
     }
+    p.CaberResumos();
     RLNFe.antesImprimir = [&p](Relatorio &r) { r.rodapePagina().altura = p.alturaRodape; };
+    if (marcaDagua) {
+        // On every page it lies behind the item area: centred between the top of the
+        // item titles and the end of the body (the additional data on page 1).
+        auto antigoColunas = col.antesImprimir;
+        col.antesImprimir = [this, &p, marcaDagua, antigoColunas](Banda &b) {
+            const bool ok = antigoColunas ? antigoColunas(b) : true;
+            const double topo = RLNFe.posicaoAtual();
+            const double alturaUtil = RLNFe.papel.altura - RLNFe.margens.superior - RLNFe.margens.inferior;
+            const double fim = alturaUtil - (RLNFe.paginaAtual() == 1 ? p.alturaRodape : 0);
+            QRectF r = marcaDagua->ret;
+            r.setHeight(std::clamp(fim - topo - 4, 10.0, 80.0));
+            r.moveCenter(QPointF(r.center().x(), (fim - topo) / 2));
+            marcaDagua->ret = r;
+            return ok;
+        };
+    }
 }
 
 TfrlDANFeRLRetrato::TfrlDANFeRLRetrato(bool paisagem) : TfrlDANFeRLRetrato()
@@ -1357,11 +1478,8 @@ void TfrlDANFeRLRetrato::Privado::Faixa()
            QStringLiteral("RECEBEMOS DE %1 OS PRODUTOS / SERVIÇOS CONSTANTES DA NOTA FISCAL INDICADO AO LADO").arg(n().emit.xNome),
            5.5, QStringLiteral("rllRecebemos"));
     if (c().ExibeResumoCanhoto) {
-        const QString resumo = !c().TextoResumoCanhoto.isEmpty()
-            ? c().TextoResumoCanhoto
-            : QStringLiteral("EMISSÃO: ") + Data(n().ide.dhEmi) + QStringLiteral("  -  DEST. / REM.: ") + n().dest.xNome
-                + QStringLiteral("  -  VALOR TOTAL: R$ ") + Dinheiro(n().total.ICMSTot.vNF);
-        girado(QRectF(sx + 3.3, topo + bloco + 1, 3, resto - 2), resumo, 5.5, QStringLiteral("rllResumo"));
+        const QString resumo = !c().TextoResumoCanhoto.isEmpty() ? c().TextoResumoCanhoto : TextoResumo(n().dest.xNome);
+        resumos.push_back(&girado(QRectF(sx + 3.3, topo + bloco + 1, 3, resto - 2), resumo, 5.5, QStringLiteral("rllResumo")));
     }
     girado(QRectF(sx + interna + U(3), topo + bloco + (H - bloco) * 0.35 + 1, 2.5, (H - bloco) * 0.65 - 2),
            QStringLiteral("DATA DE RECEBIMENTO"), 5, QStringLiteral("rllDataRecebimento"))

@@ -383,14 +383,6 @@ void TNFeRetRecepcao::Limpar()
     m_layout = TLayOut::LayNfeRetAutorizacao;
     ArqEnv = QStringLiteral("ped-rec");
     ArqResp = QStringLiteral("pro-rec");
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    cMsg = 0;
-    xMsg.clear();
-    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
-    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
     if (m_ret)
         for (int i = 0; i < m_ret->ProtDFe().Count(); ++i)
             if (NotaFiscal *nota = ProtocoloNFe::NotaDaChave(m_notas, m_ret->ProtDFe().GetItem(i)->chDFe)) {
@@ -405,6 +397,19 @@ void TNFeRetRecepcao::Limpar()
                 p.dhRecbto = {};
                 p.cStat = 0;
             }
+    LimparResposta();
+}
+
+void TNFeRetRecepcao::LimparResposta()
+{
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    cMsg = 0;
+    xMsg.clear();
+    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
     m_ret = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
 }
 
@@ -531,4 +536,56 @@ QString TNFeRetRecepcao::GerarMsgLog()
 QString TNFeRetRecepcao::GerarMsgErro(const std::exception &e)
 {
     return MsgInativo(QStringLiteral("Retorno de Lote"), e);
+}
+
+// ---------------------------------------------------------------- TNFeRecibo
+
+TNFeRecibo::TNFeRecibo(TZIDeNFe *owner, TNotasFiscais &notas) : TNFeRetRecepcao(owner, notas)
+{
+    TNFeRecibo::Limpar();
+}
+
+void TNFeRecibo::Limpar()
+{
+    TNFeWebService::Limpar();
+    m_statusServico = TStatusNFe::stNFeRecibo;
+    m_layout = TLayOut::LayNfeRetAutorizacao;
+    ArqEnv = QStringLiteral("ped-rec");
+    ArqResp = QStringLiteral("pro-rec");
+    LimparResposta();
+}
+
+bool TNFeRecibo::Executar()
+{
+    Consultas = 0;
+    return TNFeWebService::Executar();
+}
+
+bool TNFeRecibo::TratarResposta()
+{
+    TNFeRetRecepcao::TratarResposta();
+    return cStat == 104;
+}
+
+void TNFeRecibo::FinalizarServico()
+{
+    TNFeWebService::FinalizarServico();
+}
+
+QString TNFeRecibo::GerarPrefixoArquivo()
+{
+    return TNFeWebService::GerarPrefixoArquivo();
+}
+
+QString TNFeRecibo::GerarMsgLog()
+{
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nRecibo: %s "
+                                   "\r\nStatus Código: %s \r\nStatus Descrição: %s \r\nUF: %s \r\n"),
+                    {versao, TipoAmbienteParaTexto(tpAmb), verAplic, Recibo, QString::number(cStat), xMotivo,
+                     SiglaUF(cUF)});
+}
+
+QString TNFeRecibo::GerarMsgErro(const std::exception &e)
+{
+    return MsgInativo(QStringLiteral("Recibo"), e);
 }

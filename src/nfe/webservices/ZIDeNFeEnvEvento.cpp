@@ -105,10 +105,19 @@ void TNFeEnvEvento::DefinirDadosMsg()
         if (inf.cOrgao == 0)
             inf.cOrgao = ZIDeDFeUtil::CaracteresChave(inf.chNFe).left(2).toInt();
         const QString codigo = inf.ObterTpEventoStr();
-        QString nome = codigo.isEmpty() ? QString() : QStringLiteral("e") + codigo;
+        QString nome = codigo;
         if (inf.tpEvento == TZIDeTipoEvento::teEPECNFe)
             nome += ComponenteNFe().NomeModeloDFe();
-        schemasDet << (nome.isEmpty() ? QString() : ArquivoSchema(nome + QStringLiteral("_v") + VersaoServico + QStringLiteral(".xsd")));
+        // The event's schema file is named "e<code>_v<version>.xsd" for most events and
+        // "<code>_v<version>.xsd" for some (110150): either form is accepted.
+        QString arquivo;
+        if (!codigo.isEmpty()) {
+            const QString sufixo = QStringLiteral("_v") + VersaoServico + QStringLiteral(".xsd");
+            arquivo = ArquivoSchema(QStringLiteral("e") + nome + sufixo);
+            if (arquivo.isEmpty())
+                arquivo = ArquivoSchema(nome + sufixo);
+        }
+        schemasDet << arquivo;
     }
     m_evento.GerarXml();
     const QString xml = m_evento.Xml;

@@ -214,6 +214,7 @@ TWebServices::TWebServices(TZIDeNFe *owner)
       m_status(std::make_unique<TNFeStatusServico>(owner)),
       m_enviar(std::make_unique<TNFeRecepcao>(owner, owner->NotasFiscais())),
       m_retorno(std::make_unique<TNFeRetRecepcao>(owner, owner->NotasFiscais())),
+      m_recibo(std::make_unique<TNFeRecibo>(owner, owner->NotasFiscais())),
       m_consulta(std::make_unique<TNFeConsulta>(owner, owner->NotasFiscais())),
       m_envEvento(std::make_unique<TNFeEnvEvento>(owner, owner->EventoNFe())),
       m_inutilizacao(std::make_unique<TNFeInutilizacao>(owner)),

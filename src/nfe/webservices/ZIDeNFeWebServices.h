@@ -199,10 +199,34 @@ protected:
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception &) override;
 
+protected:
+    // The receipt answer's fields emptied and a new reader (the notes left alone).
+    void LimparResposta();
+    std::unique_ptr<TRetConsReciDFe> m_ret;
+
 private:
     bool TratarProtocolos();
     TNotasFiscais &m_notas;
-    std::unique_ptr<TRetConsReciDFe> m_ret;
+};
+
+// The receipt query on its own (status 7): the same request to the same service as
+// the batch result, asked once; the answer is reported and no note is touched.
+// Executar is true when the batch was processed (104); the protocols stay in
+// RetornoRecibo().
+class TNFeRecibo : public TNFeRetRecepcao
+{
+public:
+    TNFeRecibo(TZIDeNFe *owner, TNotasFiscais &notas);
+    void Limpar() override;
+    bool Executar() override;
+    QString ClassName() const override { return QStringLiteral("TNFeRecibo"); }
+
+protected:
+    bool TratarResposta() override;
+    void FinalizarServico() override;
+    QString GerarPrefixoArquivo() override;
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
 };
 
 class TNFeConsulta : public TNFeWebService
@@ -455,6 +479,7 @@ public:
     TNFeStatusServico &StatusServico() const { return *m_status; }
     TNFeRecepcao &Enviar() const { return *m_enviar; }
     TNFeRetRecepcao &Retorno() const { return *m_retorno; }
+    TNFeRecibo &Recibo() const { return *m_recibo; }
     TNFeConsulta &Consulta() const { return *m_consulta; }
     TNFeEnvEvento &EnvEvento() const { return *m_envEvento; }
     TNFeInutilizacao &Inutilizacao() const { return *m_inutilizacao; }
@@ -474,6 +499,7 @@ private:
     std::unique_ptr<TNFeStatusServico> m_status;
     std::unique_ptr<TNFeRecepcao> m_enviar;
     std::unique_ptr<TNFeRetRecepcao> m_retorno;
+    std::unique_ptr<TNFeRecibo> m_recibo;
     std::unique_ptr<TNFeConsulta> m_consulta;
     std::unique_ptr<TNFeEnvEvento> m_envEvento;
     std::unique_ptr<TNFeInutilizacao> m_inutilizacao;

@@ -35,7 +35,10 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarFat()
     const int ocorrencia = Opcoes()->CamposFatObrigatorios && Versao() >= 4.00 ? 1 : 0;
     Elemento elem = CriarElemento(S("fat"));
     TZIDeXmlNode *no = elem.get();
-    Anexar(no, AdicionarNo(TV::tvTexto, S("Y03"), S("nFat"), 1, 60, ocorrencia, fat.nFat, S("Número da fatura")));
+    // nFat is optional in the layout and an empty one is refused: a bill without a number leaves it out.
+    const int ocorrenciaNumero = fat.nFat.trimmed().isEmpty() ? 0 : ocorrencia;
+    Anexar(no, AdicionarNo(TV::tvTexto, S("Y03"), S("nFat"), 1, 60, ocorrenciaNumero, fat.nFat,
+                           S("Número da fatura")));
     Anexar(no, AdicionarNo(TV::tvDecimal2, S("Y04"), S("vOrig"), 1, 15, ocorrencia, V(fat.vOrig),
                            S("Valor Original da Fatura")));
     Anexar(no, AdicionarNo(TV::tvDecimal2, S("Y05"), S("vDesc"), 1, 15, ocorrencia, V(fat.vDesc),

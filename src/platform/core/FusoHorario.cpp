@@ -127,7 +127,9 @@ bool LerOffsetUTC(const QString &texto, int &segundos)
 
 QString MomentoComFuso(const QDateTime &momento, const QString &uf, const TTimeZoneConf &conf)
 {
-    if (!momento.isValid() || momento.timeSpec() == Qt::LocalTime)
+    // Every moment is an instant (a local one is the host clock's): it is converted to the
+    // configured zone, never relabelled. Only the empty moment keeps its placeholder clock.
+    if (!momento.isValid())
         return DateTimeTodh(momento) + OffsetPelaConfiguracao(uf, momento, conf);
     QDateTime convertido;
     switch (conf.ModoDeteccao()) {

@@ -46,12 +46,11 @@ QString CodigoUFparaUF(int codigo);
 // "yyyy-MM-ddThh:mm:ss"; an invalid moment is written as 1899-12-30T00:00:00.
 QString DateTimeTodh(const QDateTime &momento);
 // A moment as written in the XML, "yyyy-MM-ddThh:mm:ss" followed by its offset
-// (25 characters), the offset chosen by `conf` for the state `uf`. A moment that
+// (25 characters), the offset chosen by `conf` for the state `uf`. Every moment is
+// an instant and is moved to that offset, so the instant never changes: one that
 // carries its own zone (UTC, a fixed offset or a named zone, as the readers give
-// back) is first moved to that offset, so the instant never changes; a plain
-// wall-clock moment (Qt::LocalTime) keeps its clock and takes the offset in force
-// at it (in tzSistema mode that is the machine's own zone, which is what such a
-// moment means).
+// back) and a local one (Qt::LocalTime, the machine's clock) alike. A machine whose
+// clock runs in UTC or abroad still writes the issuer state's time.
 QString MomentoComFuso(const QDateTime &momento, const QString &uf, const TTimeZoneConf &conf);
 // The same with the process-wide setting.
 QString MomentoComFuso(const QDateTime &momento, const QString &uf);

@@ -1,5 +1,6 @@
 #include "platform/posprinter/SaidaBruta.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -161,6 +162,18 @@ std::unique_ptr<SaidaBruta> criaSaida(const QString &destino, int tempoLimiteMs)
 QStringList impressorasInstaladas()
 {
     return QPrinterInfo::availablePrinterNames();
+}
+
+QStringList saidasDiretas(const QString &pastaDev)
+{
+    QStringList r;
+    const QDir dev(pastaDev);
+    for (const QString &n : QDir(dev.filePath(QStringLiteral("usb"))).entryList({QStringLiteral("lp*")}, QDir::System | QDir::Files, QDir::Name))
+        r << dev.filePath(QStringLiteral("usb/") + n);
+    for (const QString &n : dev.entryList({QStringLiteral("lp[0-9]*")}, QDir::System | QDir::Files, QDir::Name))
+        r << dev.filePath(n);
+    r << QStringLiteral("socket://192.168.0.100:9100") << QStringLiteral("file:cupom.prn");
+    return r;
 }
 
 } // namespace posprinter

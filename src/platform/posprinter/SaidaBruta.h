@@ -47,4 +47,10 @@ std::unique_ptr<SaidaBruta> criaSaida(const QString &destino, int tempoLimiteMs 
 // The print queues known to the system (the same list the print dialogs show).
 QStringList impressorasInstaladas();
 
+// The other outputs a receipt printer can be given, for the operator to pick
+// and complete: the printer device files of this machine (under `pastaDev`,
+// normally "/dev": usb/lp*, lp*), then a network address and a file in the
+// forms criaSaida reads ("socket://192.168.0.100:9100", "file:cupom.prn").
+QStringList saidasDiretas(const QString &pastaDev = QStringLiteral("/dev"));
+
 } // namespace posprinter

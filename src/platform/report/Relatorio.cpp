@@ -302,6 +302,7 @@ bool Montagem::monta(Banda &b, const Contexto &ctx, QList<Primitiva> &prims, dou
 {
     if (!b.visivel)
         return false;
+    m_r.m_posicao = m_y;
     if (b.antesImprimir && !b.antesImprimir(b))
         return false;
     if (!b.visivel)
@@ -318,10 +319,11 @@ bool Montagem::monta(Banda &b, const Contexto &ctx, QList<Primitiva> &prims, dou
         if (auto *t = dynamic_cast<Texto *>(e.get()); t && t->quebraLinhas && prims.size() - antes > 1)
             temMemo = true;
     }
-    prims = fundo + prims; // watermarks under everything else
+    // A watermark never makes its band taller: it lies under whatever follows.
     altura = b.altura;
     for (const Primitiva &p : prims)
         altura = std::max(altura, p.ret.bottom());
+    prims = fundo + prims; // watermarks under everything else
     return true;
 }
 
@@ -338,6 +340,13 @@ bool Montagem::imprime(Banda &b, const Contexto &ctx)
         b.novaPaginaAntes = false;
         if (!m_noCabecalho && m_y > m_inicioCorpo + Folga)
             novaPagina();
+    }
+    if (b.remontaNaNovaPagina && !m_noCabecalho && m_y > m_inicioCorpo + Folga && altura > m_limite - m_y + Folga
+        && altura <= m_limite - m_inicioCorpo + Folga) {
+        // Laid out for this page but bound for the next: assembled again there.
+        novaPagina();
+        if (!monta(b, ctx, prims, altura, temMemo))
+            return true;
     }
     if (m_noCabecalho)
         emite(prims, altura, b.cor);

@@ -70,6 +70,10 @@ public:
     // A one-time request (usually from the hook) to start this band on a new
     // page unless the page has nothing in its body yet; cleared once used.
     bool novaPaginaAntes = false;
+    // A band whose hook lays it out by the page (paginaAtual) is assembled again
+    // on the page it moves to when it does not fit where it was assembled, and then
+    // moves there whole when a fresh page holds it. The hook must be repeatable.
+    bool remontaNaNovaPagina = false;
     // Runs before each printing of the band, after its fields' row is current.
     // It may change the band and its elements; returning false skips the band.
     std::function<bool(Banda &)> antesImprimir;
@@ -211,6 +215,9 @@ public:
     QVariant valor(const QString &campo) const;
     int linha() const { return m_linha; }
     int paginaAtual() const { return m_pagina; }
+    // While laying out: where the band being assembled starts, mm below the top
+    // margin of the current page (a band that moves to the next page starts higher).
+    double posicaoAtual() const { return m_posicao; }
     // Width inside the margins, mm.
     double larguraUtil() const { return papel.largura - margens.esquerda - margens.direita; }
 
@@ -233,6 +240,7 @@ private:
     std::vector<std::unique_ptr<SubDetalhe>> m_subDetalhes;
     int m_linha = -1;
     int m_pagina = 0;
+    double m_posicao = 0;
 };
 
 // Reports printed one after the other as one document. Each report either

@@ -11,6 +11,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -75,6 +79,23 @@ protected:
 
     std::unique_ptr<TFormConfigGeral> form;
 };
+
+// The screen fits a screen lower than its contents (a 1366x768 notebook, here
+// the test screen): the settings scroll, every group still there.
+TEST_F(TelaConfigGeralTest, FitsTheScreenAndScrollsWhatDoesNotFit)
+{
+    abre();
+    const QRect livre = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(form->frameGeometry().height(), livre.height());
+    EXPECT_LE(form->frameGeometry().width(), livre.width());
+    auto *rolagem = ache<QScrollArea>(form.get(), "ScrollAreaConfigGeral");
+    ASSERT_NE(rolagem, nullptr);
+    for (const char *g : {"GroupBoxDiversos", "GroupBoxEmissor", "GroupBoxFiscal", "GroupBoxServidor"})
+        EXPECT_TRUE(rolagem->widget()->isAncestorOf(ache<QGroupBox>(form.get(), g))) << g;
+    // What does not fit is reached by scrolling.
+    if (rolagem->widget()->height() > rolagem->viewport()->height())
+        EXPECT_GT(rolagem->verticalScrollBar()->maximum(), 0);
+}
 
 TEST_F(TelaConfigGeralTest, OpeningAndClosingChangesNothingStored)
 {
@@ -493,6 +514,7 @@ TEST_F(TelaConfigGeralTest, AdministratorLoginFollowsTheInstalledCheck)
     RoteiroDialogos roteiro;
     abre();
     roteiro.espera(Dialogos::Tipo::EntradaSenha, QStringLiteral("Digite a senha do ADM..."), true, QStringLiteral("999"));
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Senha do ADM incorreta!"));
     clica(form.get(), "btnLoginADM");
     EXPECT_FALSE(config->ADM());
     EXPECT_FALSE(ache<QGroupBox>(form.get(), "GroupBoxServidor")->isEnabled());

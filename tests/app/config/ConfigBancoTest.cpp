@@ -52,6 +52,27 @@ TEST_F(ConfigBancoTest, NewDatabaseStoresOnlyTheDefaultsThatAreNotZeroEmptyOrFal
     EXPECT_EQ(camposConfig(*dm), esperados);
 }
 
+// The NF-e contingency server nobody chose is the one of the company's state,
+// not a fixed one; a choice, even of that same server, is kept.
+TEST_F(ConfigBancoTest, ContingencyServerFollowsTheCompanysStateUntilChosen)
+{
+    carrega();
+    config->setUFEmissor("BA");
+    carrega();
+    EXPECT_EQ(config->NFServidorOffLine(), 0); // SVC-RS
+    config->setUFEmissor("SP");
+    carrega();
+    EXPECT_EQ(config->NFServidorOffLine(), 1); // SVC-AN
+    EXPECT_FALSE(camposConfig(*dm).contains("NF_SERVIDOR_OFFLINE"));
+
+    // One chosen stays, whatever the state.
+    config->setNFServidorOffLine(0);
+    config->setUFEmissor("RJ");
+    carrega();
+    EXPECT_EQ(config->NFServidorOffLine(), 0);
+    EXPECT_EQ(valorConfig(*dm, "NF_SERVIDOR_OFFLINE"), "0");
+}
+
 TEST_F(ConfigBancoTest, CertificatePasswordAndCscAreStoredEncipheredAndListedOnlyEnciphered)
 {
     carrega();

@@ -248,11 +248,12 @@ TEST_F(PrincipalTest, AdministratorCaptionCountsDownAndClosesTheMode)
     EXPECT_TRUE(f->Item("MADMLogin")->isEnabled());
 }
 
-TEST_F(PrincipalTest, WrongEmptyOrCancelledCodeKeepsTheModeOffSilently)
+TEST_F(PrincipalTest, WrongCodeIsToldEmptyOrCancelledKeepTheModeOffSilently)
 {
     copiaBanco();
     TFormPrincipal *f = inicia();
     roteiro->espera(Tipo::EntradaSenha, "Digite a senha do ADM...", true, "5746065855");
+    roteiro->espera(Tipo::Aviso, "Senha do ADM incorreta!");
     roteiro->espera(Tipo::EntradaSenha, "Digite a senha do ADM...", true, "");
     roteiro->espera(Tipo::EntradaSenha, "Digite a senha do ADM...", false, "5746065854");
     for (int i = 0; i < 3; ++i) {
@@ -260,7 +261,7 @@ TEST_F(PrincipalTest, WrongEmptyOrCancelledCodeKeepsTheModeOffSilently)
         EXPECT_FALSE(Config->ADM()) << i;
     }
     EXPECT_TRUE(roteiro->cumprido());
-    EXPECT_EQ(roteiro->mostrados().size(), 3);
+    EXPECT_EQ(roteiro->mostrados().size(), 4);
 }
 
 TEST_F(PrincipalTest, AdministratorCodeIsASettingKeptAsASaltedHash)

@@ -197,7 +197,8 @@ TEST_F(PastaAtual, ExecutaComando)
 TEST_F(PastaAtual, ErroDeBancoRegistraARotinaQueRodouOComando)
 {
     RoteiroDialogos roteiro;
-    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("ErroBanco >> Erro ao Executar comando SQL!"));
+    // The operator reads the message; the class of the error goes to the log only.
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Erro ao Executar comando SQL!"));
     TQVBase::TrataExcecao(nullptr, ErroBanco(QStringLiteral("Erro ao Executar comando SQL!"), 335544665L,
                                              QStringLiteral("int TClientes::Salva()"),
                                              QStringLiteral("INSERT INTO CLIENTES (NOME) VALUES (:NOME)")));
@@ -210,8 +211,8 @@ TEST_F(PastaAtual, LogDeErrosTresLinhasPorErro)
 {
     ASSERT_EQ(DataModulo, nullptr); // no database object: nothing to disconnect
     RoteiroDialogos roteiro;
-    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("std::runtime_error >> primeiro"));
-    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("EQVErro >> segundo"));
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("primeiro"));
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("segundo"));
     const QDateTime antes = QDateTime::currentDateTime();
     TQVBase::TrataExcecao(nullptr, std::runtime_error("primeiro"));
     int linhaDoThrow = 0;
@@ -222,6 +223,11 @@ TEST_F(PastaAtual, LogDeErrosTresLinhasPorErro)
         TQVBase::TrataExcecao(nullptr, e);
     }
     EXPECT_TRUE(roteiro.cumprido());
+    // No class name of the program's code reaches the operator.
+    for (const QString &t : roteiro.textos())
+        EXPECT_FALSE(t.contains(QStringLiteral(">>")) || t.contains(QStringLiteral("EQVErro"))
+                     || t.contains(QStringLiteral("runtime_error")))
+            << t.toStdString();
 
     const QStringList linhas = QString::fromUtf8(le(QStringLiteral("Log_Erros.txt"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 5); // the first entry's location line is empty

@@ -2,6 +2,8 @@
 
 #include "app/QVBase.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 TEST(ServicosBanco, ProgressoSoComBaseESinkDefinidos)
@@ -25,10 +27,15 @@ TEST(ServicosBanco, ProgressoSoComBaseESinkDefinidos)
 TEST(ServicosBanco, PastasComAsFormasAntigas)
 {
     TServicosBanco s;
-    EXPECT_EQ(s.localData(), QStringLiteral("data"));
-    EXPECT_EQ(s.localBackup(), QStringLiteral("bkp"));
+    // The Windows forms (".\\data") are read as folders of the program folder
+    // (the current folder here), as absolute paths.
+    const QDir programa = QDir::current();
+    EXPECT_EQ(s.localData(), QDir::cleanPath(programa.filePath(QStringLiteral("data"))));
+    EXPECT_EQ(s.localBackup(), QDir::cleanPath(programa.filePath(QStringLiteral("bkp"))));
     s.FonteLocalBackup = [] { return QStringLiteral(" .\\copias\\bkp "); };
-    EXPECT_EQ(s.localBackup(), QStringLiteral("copias/bkp"));
+    EXPECT_EQ(s.localBackup(), QDir::cleanPath(programa.filePath(QStringLiteral("copias/bkp"))));
+    s.FonteLocalBackup = [] { return QStringLiteral("/var/copias/"); };
+    EXPECT_EQ(s.localBackup(), QStringLiteral("/var/copias"));
     QString gravado;
     s.GravaNomeArquivoBackup = [&](const QString &n) { gravado = n; };
     s.setNomeArquivoBackup(QStringLiteral("2026.01.01_00.00.00.fbk"));

@@ -110,9 +110,7 @@ TEST_F(QVInputTest, IntegerShowsTheVariableAndTakesANumber)
         EXPECT_EQ(edit(w)->text(), "-42");
         edit(w)->selectAll();
         QTest::keyClicks(edit(w), "1a5");
-        QTest::keyClick(edit(w), Qt::Key_Return); // to the OK button
-        EXPECT_EQ(Telas::foco(w), ok(w));
-        QTest::keyClick(ok(w), Qt::Key_Return);
+        QTest::keyClick(edit(w), Qt::Key_Return); // Enter answers
     });
     EXPECT_TRUE(in.PedeInteiro("Inteiro", "Digite", v));
     EXPECT_EQ(v, 15);
@@ -126,9 +124,8 @@ TEST_F(QVInputTest, ValueIsRoundedWhenTheFocusLeavesAndAfterOk)
         EXPECT_EQ(edit(w)->text(), "1,50");
         edit(w)->selectAll();
         QTest::keyClicks(edit(w), "-12.346x");
-        QTest::keyClick(edit(w), Qt::Key_Return);
+        QTest::keyClick(edit(w), Qt::Key_Return); // rounded, then answered
         EXPECT_EQ(edit(w)->text(), "-12,35");
-        QTest::keyClick(ok(w), Qt::Key_Return);
     });
     EXPECT_TRUE(in.PedeValor("Valor", "Digite", 2, v));
     EXPECT_EQ(v, Currency::parse("-12,35"));
@@ -144,14 +141,48 @@ TEST_F(QVInputTest, EmptyValueIsRefusedAndTheDialogStays)
         QTest::mouseClick(ok(w), Qt::LeftButton);
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(QTest::qWaitFor([&] { return Telas::foco(w) == edit(w); }, 1000));
-        // Enter in the empty edit turns it into zero, which OK accepts.
+        // Enter in the empty edit turns it into zero, which is the answer.
         QTest::keyClick(edit(w), Qt::Key_Return);
         EXPECT_EQ(edit(w)->text(), "0,0000");
-        QTest::mouseClick(ok(w), Qt::LeftButton);
     });
     EXPECT_TRUE(in.PedeValor("Quantidade", "Digite", 4, v));
     EXPECT_EQ(v, Currency(0));
     EXPECT_TRUE(roteiro.cumprido());
+}
+
+// Enter answers each kind of question at once: the focus never stops on OK.
+TEST_F(QVInputTest, EnterAnswersTextPasswordOptionAndDate)
+{
+    TQVInput in;
+    QString texto;
+    noDialogo([](QWidget *w) {
+        QTest::keyClicks(edit(w), "abc");
+        QTest::keyClick(edit(w), Qt::Key_Return);
+    });
+    EXPECT_TRUE(in.PedeTexto("Texto", "Digite", false, texto));
+    EXPECT_EQ(texto, "abc");
+
+    QString senha;
+    noDialogo([](QWidget *w) {
+        QTest::keyClicks(edit(w), "segredo");
+        QTest::keyClick(edit(w), Qt::Key_Enter); // the keypad's Enter too
+    });
+    EXPECT_TRUE(in.PedeSenha("Senha", "Digite", senha));
+    EXPECT_EQ(senha, "segredo");
+
+    int opcao = 0;
+    noDialogo([](QWidget *w) {
+        auto *c = w->findChild<QComboBox *>("ComboOpcoes");
+        c->setCurrentIndex(1);
+        QTest::keyClick(c, Qt::Key_Return);
+    });
+    EXPECT_TRUE(in.PedeOpcao("Opção", "Escolha", {"A", "B"}, opcao));
+    EXPECT_EQ(opcao, 1);
+
+    QDateTime data(QDate(2024, 5, 6), QTime());
+    noDialogo([](QWidget *w) { QTest::keyClick(w->findChild<QDateEdit *>("DateData"), Qt::Key_Return); });
+    EXPECT_TRUE(in.PedeData("Data", "Digite", data));
+    EXPECT_EQ(data.date(), QDate(2024, 5, 6));
 }
 
 TEST_F(QVInputTest, CnpjCpfEmptyIsAcceptedWithAndWithoutFormatting)

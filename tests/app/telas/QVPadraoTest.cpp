@@ -1,5 +1,7 @@
 #include "app/QVPadrao.h"
 
+#include "app/EnterConfirma.h"
+
 #include "Telas.h"
 #include "testutil/Ambiente.h"
 #include "testutil/RoteiroDialogos.h"
@@ -99,6 +101,47 @@ TEST(QVPadrao, EnterMovesToNextFieldButNotInMemoOrOnButton)
     QTest::keyClick(f.btnOutro, Qt::Key_Return);
     EXPECT_EQ(f.cliques, QStringList{"btnOutro"});
     EXPECT_EQ(f.focusWidget(), f.btnOutro);
+}
+
+// A value box clicked into takes what is typed in place of its content; a plain
+// text box keeps the cursor where it was clicked.
+TEST(QVPadrao, ValueBoxClickedIntoSelectsItsContent)
+{
+    FormTeste f;
+    TQVPadrao::LigaTecla(f.edit1, &TQVPadrao::PadraoValorKeyPress);
+    TQVPadrao::LigaSaida(f.edit1, &TQVPadrao::PadraoQTDExit);
+    ASSERT_TRUE(Telas::ativa(&f));
+    f.edit1->setText("0,0000");
+    f.edit2->setText("ABC");
+    f.edit2->setFocus();
+    QTest::mouseClick(f.edit1, Qt::LeftButton, {}, QPoint(f.edit1->width() - 5, f.edit1->height() / 2));
+    QTest::qWait(10);
+    QTest::keyClicks(f.edit1, "10");
+    EXPECT_EQ(f.edit1->text(), "10");
+    QTest::keyClick(f.edit1, Qt::Key_Return);
+    EXPECT_EQ(f.edit1->text(), "10,0000");
+
+    QTest::mouseClick(f.edit2, Qt::LeftButton, {}, QPoint(f.edit2->width() - 5, f.edit2->height() / 2));
+    QTest::qWait(10);
+    QTest::keyClicks(f.edit2, "D");
+    EXPECT_EQ(f.edit2->text(), "ABCD");
+}
+
+// Enter in a field that confirms its dialog runs the confirmation and stays put.
+TEST(QVPadrao, EnterInAConfirmingFieldConfirms)
+{
+    FormTeste f;
+    int confirmado = 0;
+    EnterConfirma(f.edit1, [&] { ++confirmado; });
+    ASSERT_TRUE(Telas::ativa(&f));
+    f.edit1->setFocus();
+    QTest::keyClick(f.edit1, Qt::Key_Return);
+    EXPECT_EQ(confirmado, 1);
+    EXPECT_EQ(f.focusWidget(), f.edit1);
+    f.edit2->setFocus();
+    QTest::keyClick(f.edit2, Qt::Key_Return); // other fields still move on
+    EXPECT_EQ(confirmado, 1);
+    EXPECT_NE(f.focusWidget(), f.edit2);
 }
 
 TEST(QVPadrao, EscClicksEnabledPlainCancelButtonOnly)
@@ -244,7 +287,32 @@ TEST(QVPadrao, MovingPastTheRightEdgePullsBackAndCentresTheCaller)
         EXPECT_EQ(f.x(), tela.width() - f.width());
         EXPECT_EQ(f.y(), 100);
         EXPECT_EQ(dono.x(), f.x() + f.width() / 2 - dono.width() / 2);
-        EXPECT_EQ(dono.y(), f.y() + f.height() / 2 - dono.height() / 2 - (comMenu ? 10 : 0));
+        EXPECT_EQ(dono.y(), f.y() + f.height() / 2 - dono.height() / 2);
+    }
+}
+
+// A dialog shown centred on the main window, again and again, leaves the main
+// window where it is (it used to climb 10 pixels a dialog).
+TEST(QVPadrao, DialogsCentredOnTheCallerDoNotMoveIt)
+{
+    const QRect tela = QGuiApplication::primaryScreen()->geometry();
+    QWidget dono;
+    new QMenuBar(&dono);
+    dono.resize(400, 300);
+    const QPoint lugar(tela.center().x() - 200, tela.center().y() - 150);
+    dono.move(lugar);
+    dono.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dono.pos(), lugar);
+    for (int i = 0; i < 3; ++i) {
+        FormTeste f;
+        f.setDono(&dono);
+        f.resize(200, 100);
+        f.show();
+        QCoreApplication::processEvents();
+        f.move(dono.x() + 100, dono.y() + 100); // the window manager centres it
+        QTest::qWait(20);
+        EXPECT_EQ(dono.pos(), lugar) << i;
     }
 }
 

@@ -94,6 +94,25 @@ TEST_F(TelasUsuariosTest, WrongPasswordShowsTheMessageAndSetsNoLoginState)
     EXPECT_TRUE(f.Logado());
 }
 
+// Enter in the password enters: the focus does not stop on the button first.
+TEST_F(TelasUsuariosTest, EnterInThePasswordLogsIn)
+{
+    TFormLogin f;
+    ASSERT_TRUE(Telas::ativa(&f));
+    auto *senha = ache<QLineEdit>(&f, "EditSenha");
+    digita(&f, "EditSenha", "errada");
+    senha->setFocus();
+    QTest::keyClick(senha, Qt::Key_Return);
+    EXPECT_FALSE(f.Logado());
+    EXPECT_TRUE(ache<QLabel>(&f, "LabelVisor")->isVisible());
+    EXPECT_EQ(f.focusWidget(), senha);
+    digita(&f, "EditSenha", SenhaGerente);
+    senha->setFocus();
+    QTest::keyClick(senha, Qt::Key_Return);
+    EXPECT_TRUE(f.Logado());
+    EXPECT_FALSE(f.isVisible());
+}
+
 TEST_F(TelasUsuariosTest, BlockedUserIsNotOfferedAtLogin)
 {
     const int id = novoUsuario("CAIXA", "1");

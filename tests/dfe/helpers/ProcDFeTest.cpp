@@ -5,6 +5,7 @@
 #include "platform/core/FusoHorario.h"
 
 #include <QDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,8 @@ protected:
     {
         p.tpAmb = TZIDeTipoAmbiente::taHomologacao;
         p.verAplic = QStringLiteral("RS20240101");
-        p.dhRecbto = QDateTime(QDate(2024, 1, 15), QTime(10, 0, 0));
+        // 10:00 in Rio Branco (the key's state, AC).
+        p.dhRecbto = QDateTime(QDate(2024, 1, 15), QTime(10, 0, 0), QTimeZone("America/Rio_Branco"));
         p.nProt = QStringLiteral("9.412.400.000.001");
         p.digVal = QStringLiteral("abc=");
         p.cStat = 100;
@@ -102,13 +104,14 @@ TEST_F(ProcDFe, ProtocoloDosCamposComFusoDaChaveOuSV)
     EXPECT_TRUE(xml.endsWith(p.XmlProt + QStringLiteral("</mdfeProc>")));
     EXPECT_TRUE(ErroDeSintaxe(xml).isEmpty());
 
-    // A virtual authority ("SV...") gives the offset of "SV", not of the key's state (AC).
+    // A virtual authority ("SV...") gives the offset of "SV", not of the key's state (AC):
+    // the same instant on Brasília's clock.
     TProcDFe sv = Novo();
     CamposDoProtocolo(sv);
     sv.verAplic = QStringLiteral("SVRS20240101");
     sv.PathDFe = p.PathDFe;
     sv.GerarXml();
-    EXPECT_TRUE(sv.XmlProt.contains(QLatin1String("<dhRecbto>2024-01-15T10:00:00-03:00</dhRecbto>")));
+    EXPECT_TRUE(sv.XmlProt.contains(QLatin1String("<dhRecbto>2024-01-15T12:00:00-03:00</dhRecbto>"))) << sv.XmlProt.toStdString();
 
     // A receipt moment read with its own offset is the same instant on the state's clock (AC).
     TProcDFe utc = Novo();

@@ -6,6 +6,7 @@
 #include "platform/core/FusoHorario.h"
 
 #include <QDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ protected:
         ComArquivoNFe();
         p.tpAmb = TZIDeTipoAmbiente::taHomologacao;
         p.verAplic = QStringLiteral("SP_NFE_PL009_V4");
-        p.dhRecbto = QDateTime(QDate(2026, 12, 12), QTime(10, 1, 2));
+        p.dhRecbto = QDateTime(QDate(2026, 12, 12), QTime(10, 1, 2), QTimeZone("America/Sao_Paulo"));
         p.nProt = QStringLiteral("135260000000001");
         p.digVal = QStringLiteral("n4Zj1bO3cQ6U0zM8rM3Y0m1l3aI=");
         p.cStat = 100;
@@ -165,7 +166,7 @@ TEST_F(ProcNFe, ManualIdJaComIDEEstadoDaAutoridadeVirtual)
     q.PathNFe = Gravar(dir, QStringLiteral("am.xml"), NFeAssinada().replace(QStringLiteral("NFe35"), QStringLiteral("NFe13")));
     q.verAplic = QStringLiteral("SVRS202401");
     q.nProt = QStringLiteral("1");
-    q.dhRecbto = QDateTime(QDate(2026, 12, 12), QTime(10, 1, 2));
+    q.dhRecbto = QDateTime(QDate(2026, 12, 12), QTime(10, 1, 2), QTimeZone("America/Manaus"));
     EXPECT_TRUE(q.GerarXml());
     EXPECT_TRUE(q.XmlProt.contains(QLatin1String("<dhRecbto>2026-12-12T10:01:02-04:00</dhRecbto>"))) << q.XmlProt.toStdString();
     // Otherwise the first two letters of verAplic name the state.
@@ -176,7 +177,7 @@ TEST_F(ProcNFe, ManualIdJaComIDEEstadoDaAutoridadeVirtual)
     r.nProt = QStringLiteral("1");
     r.dhRecbto = q.dhRecbto;
     EXPECT_TRUE(r.GerarXml());
-    EXPECT_TRUE(r.XmlProt.contains(QLatin1String("-05:00</dhRecbto>")));
+    EXPECT_TRUE(r.XmlProt.contains(QLatin1String("<dhRecbto>2026-12-12T09:01:02-05:00</dhRecbto>"))) << r.XmlProt.toStdString();
 }
 
 TEST_F(ProcNFe, ManualVersaoAntigaSemFuso)

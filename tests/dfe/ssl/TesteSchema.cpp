@@ -1,6 +1,7 @@
 #include "Comum.h"
 
 #include "dfe/ZIDeDFeException.h"
+#include "dfe/ssl/ZIDeDFeErroSchema.h"
 #include "testutil/PkiTeste.h"
 
 #include <QFile>
@@ -73,6 +74,26 @@ TEST_F(Schema, DocumentoInvalidoDaMensagemDaBiblioteca)
     EXPECT_FALSE(ssl->Validar(assinado, xsd("nfe_v4.00.xsd"), msg));
     EXPECT_TRUE(msg.startsWith(QStringLiteral(" --> "))) << msg.toStdString();
     EXPECT_TRUE(msg.contains(QStringLiteral("mod"))) << msg.toStdString();
+}
+
+// What the operator reads of the validator's real messages: Portuguese, the
+// field named, no namespace, no error code.
+TEST_F(Schema, MensagensDaBibliotecaEmPortuguesComOCampo)
+{
+    QString msg;
+    EXPECT_FALSE(ssl->Validar(TesteSSL::dados(QStringLiteral("nfe.xml")), xsd("nfe_v4.00.xsd"), msg));
+    // (the validator lists what may come next, e.g. "infNFeSupl, Signature": the
+    // message names the group and the missing field, whatever else it lists)
+    const QString traduzida = TraduzirErroSchema(msg);
+    EXPECT_TRUE(traduzida.startsWith(QStringLiteral("Grupo NFe incompleto: falta "))) << traduzida.toStdString();
+    EXPECT_TRUE(traduzida.contains(QStringLiteral("Signature"))) << traduzida.toStdString();
+    for (const char *tecnico : {"Element", "Missing", "{http", "-->"})
+        EXPECT_FALSE(traduzida.contains(QLatin1String(tecnico))) << tecnico << ": " << traduzida.toStdString();
+
+    QByteArray assinado = ssl->Assinar(TesteSSL::dados(QStringLiteral("nfe.xml")), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    assinado.replace("<mod>55</mod>", "<mod>99</mod>");
+    EXPECT_FALSE(ssl->Validar(assinado, xsd("nfe_v4.00.xsd"), msg));
+    EXPECT_EQ(TraduzirErroSchema(msg), QStringLiteral("Campo mod: o valor \"99\" não é válido.")) << msg.toStdString();
 }
 
 TEST_F(Schema, FalhasDeArquivoEDeInterpretacao)

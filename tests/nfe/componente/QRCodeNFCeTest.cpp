@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
         nfe.infNFe.Id = QStringLiteral("NFe") + Chave(QLatin1Char('1'));
         nfe.ide.cUF = 41;
         nfe.ide.tpAmb = TZIDeTipoAmbiente::taHomologacao;
-        nfe.ide.dhEmi = QDateTime(QDate(2024, 1, 5), QTime(10, 20, 30));
+        nfe.ide.dhEmi = QDateTime(QDate(2024, 1, 5), QTime(10, 20, 30), QTimeZone("America/Sao_Paulo"));
         nfe.total.ICMSTot.vNF = Currency::fromRaw(502500); // 50.25
         nfe.total.ICMSTot.vICMS = Currency::fromRaw(45000);   // 4.50
         nfe.Signature.DigestValue = QStringLiteral("q2Lf+x0=");

@@ -1,5 +1,7 @@
 #include "NotaMinima.h"
 
+#include <QTimeZone>
+
 void PreencherNotaMinima(TNFe &nfe, int modelo)
 {
     nfe.infNFe.versao = 4.00;
@@ -10,7 +12,8 @@ void PreencherNotaMinima(TNFe &nfe, int modelo)
     ide.mod = modelo;
     ide.serie = 1;
     ide.nNF = 2580;
-    ide.dhEmi = QDateTime(QDate(2024, 1, 15), QTime(10, 20, 30));
+    // Issued at 10:20:30 in Curitiba (the issuer's state), whatever the machine's zone.
+    ide.dhEmi = QDateTime(QDate(2024, 1, 15), QTime(10, 20, 30), QTimeZone("America/Sao_Paulo"));
     ide.tpNF = TTipoNFe::tnSaida;
     ide.idDest = TIdDest::iddInterna;
     ide.cMunFG = 4106902;

@@ -2,6 +2,7 @@
 // the later pages, the five-per-row billing boxes and the row heights.
 #include "FerramentasPdf.h"
 #include "NotasTeste.h"
+#include "TextosCortados.h"
 #include "nfe/danfe/ZIDeNFeDANFeRLRetrato.h"
 
 #include <QRegularExpression>
@@ -89,6 +90,48 @@ TEST_F(DANFePaisagem, FaixaDoCanhotoSoNaPrimeiraPaginaELarguraDevolvida)
     ASSERT_TRUE(v1);
     ASSERT_TRUE(v2);
     EXPECT_NEAR(v1->ret.left(), v2->ret.left(), 0.01);
+}
+
+// The first row of every later page, too, takes the width the strip gave back (it is
+// laid out before the engine knows it goes to the next page).
+TEST_F(DANFePaisagem, PrimeiraLinhaDeCadaPaginaSeguinteSemODeslocamentoDaFaixa)
+{
+    auto n = NotaLonga(120);
+    auto f = Form(*n);
+    const relatorio::Documento d = f->RLNFe.prepara();
+    ASSERT_GE(d.quantidade(), 3);
+    const double faixa = U(57 + 16);
+    const relatorio::Primitiva *p1 = Texto(d, 0, QStringLiteral("ITEM PAISAGEM 001"));
+    ASSERT_TRUE(p1);
+    for (int pg = 1; pg < d.quantidade(); ++pg) {
+        SCOPED_TRACE(pg);
+        const relatorio::Primitiva *primeira = nullptr;
+        for (const relatorio::Primitiva &p : d.pagina(pg).itens)
+            if (p.tipo == relatorio::Primitiva::Tipo::Texto && p.texto.startsWith(QLatin1String("ITEM PAISAGEM "))
+                && (!primeira || p.ret.top() < primeira->ret.top()))
+                primeira = &p;
+        ASSERT_TRUE(primeira);
+        EXPECT_NEAR(primeira->ret.left(), p1->ret.left() - faixa, 0.01) << primeira->texto.toStdString();
+        EXPECT_NEAR(primeira->ret.width(), p1->ret.width() + faixa, 0.01) << primeira->texto.toStdString();
+    }
+}
+
+// Every text fits its box and stays on the page, the stub strip's captions included,
+// with a long recipient name and the stub's summary, the strip on either side.
+TEST_F(DANFePaisagem, NenhumTextoMaiorQueSuaCaixa)
+{
+    for (const TPosRecibo pos : {TPosRecibo::prCabecalho, TPosRecibo::prRodape}) {
+        SCOPED_TRACE(int(pos));
+        danfe.PosCanhoto = pos;
+        danfe.ExibeResumoCanhoto = true;
+        auto n = NotaLonga(60);
+        NotasTeste::EncherCaixas(*n, 10);
+        auto f = Form(*n);
+        const relatorio::Documento d = f->RLNFe.prepara();
+        const QStringList cortados = TextosCortados::Procura(d);
+        EXPECT_TRUE(cortados.isEmpty()) << cortados.join(u'\n').toStdString();
+        EXPECT_TRUE(TemTextoComecando(d, 0, QStringLiteral("DATA DE RECEBIMENTO")));
+    }
 }
 
 TEST_F(DANFePaisagem, CanhotoNoRodapeFicaNaBordaDireita)

@@ -2,11 +2,14 @@
 // controls of the laid-out form.
 #include "FerramentasPdf.h"
 #include "NotasTeste.h"
+#include "TextosCortados.h"
 #include "nfe/ZIDeNFe.h"
 #include "nfe/danfe/ZIDeNFeDANFeRLRetrato.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -458,5 +461,165 @@ TEST_F(DANFeRetrato, ComponenteUsaORetratoSemRegistroDoPrograma)
     EXPECT_NO_THROW(danfe.ImprimirDANFEPDF(n.get()));
     EXPECT_TRUE(Plano(danfe.ArquivoPDF()).contains(QStringLiteral("DANFE")));
 }
+
+} // namespace
+
+namespace {
+
+// A plain picture file for the logo and the watermark.
+QString Figura(const QTemporaryDir &dir, const QString &nome)
+{
+    QImage img(200, 100, QImage::Format_RGB32);
+    img.fill(Qt::darkBlue);
+    const QString arq = dir.filePath(nome);
+    EXPECT_TRUE(img.save(arq));
+    return arq;
+}
+
+struct CasoLogo {
+    const char *nome;
+    int largura, altura, recuoLogo, recuoEmpresa;
+    bool emCima, expande;
+    // Expected, in report pixels from the issuer box's top-left corner.
+    double lx, ly, lw, lh;
+    double ny; // the issuer name's top (-1: hidden)
+};
+
+class LogoDANFe : public DANFeRetrato, public ::testing::WithParamInterface<CasoLogo>
+{
+};
+
+// The logo's size and place, and the issuer's name around it, by the settings.
+TEST_P(LogoDANFe, TamanhoEPosicaoPelasConfiguracoes)
+{
+    const CasoLogo &k = GetParam();
+    danfe.Logo = Figura(dir, QStringLiteral("logo.png"));
+    danfe.TamanhoLogoWidth = k.largura;
+    danfe.TamanhoLogoHeight = k.altura;
+    danfe.RecuoLogo = k.recuoLogo;
+    danfe.RecuoEmpresa = k.recuoEmpresa;
+    danfe.LogoemCima = k.emCima;
+    danfe.ExpandeLogoMarca = k.expande;
+    auto n = NotaNFe(2);
+    auto f = Form(*n);
+    const QRectF caixa = f->Controle(QStringLiteral("rlsQuadroEmitente"))->ret;
+    const relatorio::Elemento *logo = f->Controle(QStringLiteral("rliLogo"));
+    ASSERT_TRUE(logo);
+    EXPECT_TRUE(logo->visivel);
+    EXPECT_NEAR(logo->ret.left() - caixa.left(), U(k.lx), 0.05);
+    EXPECT_NEAR(logo->ret.top() - caixa.top(), U(k.ly), 0.05);
+    EXPECT_NEAR(logo->ret.width(), U(k.lw), 0.05);
+    EXPECT_NEAR(logo->ret.height(), U(k.lh), 0.05);
+    const relatorio::Elemento *nome = f->Controle(QStringLiteral("rlmEmitente"));
+    ASSERT_TRUE(nome);
+    EXPECT_EQ(nome->visivel, k.ny >= 0);
+    if (k.ny >= 0) {
+        EXPECT_NEAR(nome->ret.top() - caixa.top(), U(k.ny), 0.05);
+    }
+    if (k.ny >= 0 && k.recuoEmpresa == 0) { // a lowered name may reach into the logo's frame
+        const QRectF comum = nome->ret.intersected(logo->ret);
+        EXPECT_TRUE(comum.isEmpty() || comum.height() < 0.05 || comum.width() < 0.05) << k.nome;
+    }
+    // Everything stays inside the issuer box.
+    const relatorio::Elemento *endereco = f->Controle(QStringLiteral("rlmEndereco"));
+    for (const relatorio::Elemento *e : {logo, nome, endereco})
+        if (e->visivel) {
+            EXPECT_GE(e->ret.left(), caixa.left() - 0.01) << k.nome;
+            EXPECT_LE(e->ret.right(), caixa.right() + 0.01) << k.nome;
+            EXPECT_LE(e->ret.bottom(), caixa.bottom() + 0.01) << k.nome;
+        }
+}
+
+// Issuer box 268 wide: a 100 x 50 logo centred on top sits at (268 - 100) / 2 = 84.
+INSTANTIATE_TEST_SUITE_P(
+    Retrato, LogoDANFe,
+    ::testing::Values(CasoLogo{"padrao", 0, 0, 0, 0, false, false, 4, 14, 80, 80, 14},
+                      CasoLogo{"noTopoSemTamanho", 0, 0, 0, 0, true, false, 8, 16, 258, 42, 58},
+                      CasoLogo{"expandida", 0, 0, 0, 0, false, true, 2, 14, 264, 101, -1},
+                      CasoLogo{"tamanhoAoLado", 100, 50, 4, 0, false, false, 4, 3 + 28 + 5 + 4, 100, 50, 12},
+                      CasoLogo{"tamanhoAoLadoComRecuo", 60, 30, 0, 3, false, false, 4, 36, 60, 30, 12 + 3 + 3},
+                      CasoLogo{"tamanhoEmCima", 100, 50, 4, 0, true, false, 84, 7, 100, 50, 7 + 50 + 3}),
+    [](const ::testing::TestParamInfo<CasoLogo> &i) { return std::string(i.param.nome); });
+
+// The watermark on every page, centred between the item titles and the footer of that page.
+TEST_F(DANFeRetrato, MarcaDaguaCentradaNaAreaDosItensDeCadaPagina)
+{
+    danfe.MarcadAgua = Figura(dir, QStringLiteral("marca.png"));
+    auto n = NotaNFe(80);
+    auto f = Form(*n);
+    const relatorio::Documento d = f->RLNFe.prepara();
+    ASSERT_GE(d.quantidade(), 2);
+    auto topoDe = [&d](int pg, const QString &texto) -> double {
+        for (const relatorio::Primitiva &p : d.pagina(pg).itens)
+            if (p.tipo == relatorio::Primitiva::Tipo::Texto && p.texto == texto)
+                return p.ret.top();
+        return -1;
+    };
+    // The body ends at the additional data on page 1, at the bottom margin on the others.
+    const double rodape = topoDe(0, QStringLiteral("DADOS ADICIONAIS"));
+    ASSERT_GT(rodape, 0);
+    const double fimDaFolha = d.pagina(1).tamanho.height() - f->RLNFe.margens.inferior;
+    QList<double> centros;
+    for (int pg = 0; pg < d.quantidade(); ++pg) {
+        SCOPED_TRACE(pg);
+        const relatorio::Primitiva *marca = nullptr;
+        for (const relatorio::Primitiva &p : d.pagina(pg).itens)
+            if (p.tipo == relatorio::Primitiva::Tipo::Imagem && p.opacidade < 1)
+                marca = &p;
+        ASSERT_TRUE(marca);
+        const double colunas = topoDe(pg, pg == 0 ? QStringLiteral("DADOS DO PRODUTO / SERVIÇOS")
+                                                  : QStringLiteral("CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS"));
+        ASSERT_GT(colunas, 0);
+        const double fim = pg == 0 ? rodape : fimDaFolha;
+        EXPECT_NEAR(marca->ret.center().y(), (colunas + fim) / 2, 2.0);
+        EXPECT_GT(marca->ret.top(), colunas);
+        EXPECT_LT(marca->ret.bottom(), fim);
+        centros << marca->ret.center().y();
+    }
+    // The later pages have neither the recipient boxes nor the additional data: the centre moves.
+    EXPECT_GT(std::abs(centros[1] - centros[0]), 10);
+}
+
+} // namespace
+
+namespace {
+
+// A note that fills every box: a long recipient name, instalments with their due
+// dates, the stub's summary. No text is wider than its box, none leaves the page.
+struct CasoCortes {
+    const char *nome;
+    TPosRecibo canhoto;
+    bool resumo;
+};
+
+class CortesDANFe : public DANFeRetrato, public ::testing::WithParamInterface<CasoCortes>
+{
+};
+
+TEST_P(CortesDANFe, NenhumTextoMaiorQueSuaCaixa)
+{
+    const CasoCortes &k = GetParam();
+    danfe.PosCanhoto = k.canhoto;
+    danfe.ExibeResumoCanhoto = k.resumo;
+    auto n = NotaNFe(45);
+    NotasTeste::EncherCaixas(*n, 12);
+    auto f = Form(*n);
+    const relatorio::Documento d = f->RLNFe.prepara();
+    const QStringList cortados = TextosCortados::Procura(d);
+    EXPECT_TRUE(cortados.isEmpty()) << cortados.join(u'\n').toStdString();
+    if (k.resumo) {
+        // The summary keeps its total.
+        bool temTotal = false;
+        for (const relatorio::Primitiva &p : d.pagina(0).itens)
+            temTotal = temTotal || p.texto.contains(QStringLiteral("VALOR TOTAL"));
+        EXPECT_TRUE(temTotal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Retrato, CortesDANFe,
+                         ::testing::Values(CasoCortes{"canhotoNoTopo", TPosRecibo::prCabecalho, false},
+                                           CasoCortes{"canhotoComResumo", TPosRecibo::prCabecalho, true},
+                                           CasoCortes{"canhotoNoRodape", TPosRecibo::prRodape, true}),
+                         [](const ::testing::TestParamInfo<CasoCortes> &i) { return std::string(i.param.nome); });
 
 } // namespace

@@ -125,4 +125,17 @@ public:
     }
 };
 
+// A note that fills the boxes: a recipient name longer than any box and
+// `duplicatas` instalments with ten-character due dates and large values.
+inline void EncherCaixas(TNFe &n, int duplicatas)
+{
+    n.dest.xNome = QStringLiteral("COMERCIO ATACADISTA DE PRODUTOS ALIMENTICIOS E BEBIDAS IRMAOS FONSECA LTDA");
+    for (int i = 0; i < duplicatas; ++i) {
+        auto *d = n.cobr.dup.New();
+        d->nDup = QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+        d->dVenc = QDateTime(QDate(2027, 10, 28).addMonths(i), QTime());
+        d->vDup = Currency(123456);
+    }
+}
+
 } // namespace NotasTeste

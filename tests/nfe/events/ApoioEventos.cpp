@@ -2,6 +2,8 @@
 
 #include "dfe/codes/ZIDeDFeUtil.h"
 
+#include <QTimeZone>
+
 namespace ApoioEventos {
 
 QString Chave(int cUF, int modelo, int serie, const QString &documento)
@@ -17,7 +19,7 @@ NFeEvento::TInfEvento &NovoEvento(TEventoNFe &lote, TZIDeTipoEvento tipo, const 
     e.chNFe = chave;
     e.tpAmb = TZIDeTipoAmbiente::taHomologacao;
     e.nSeqEvento = 1;
-    e.dhEvento = QDateTime(QDate(2025, 3, 11), QTime(8, 30, 0));
+    e.dhEvento = QDateTime(QDate(2025, 3, 11), QTime(8, 30, 0), QTimeZone("America/Sao_Paulo"));
     return e;
 }
 

@@ -2,8 +2,10 @@
 #include "ApoioEventos.h"
 
 #include "nfe/model/NFeEnumeracoes.h"
+#include "testutil/FusoDaMaquina.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace ApoioEventos;
@@ -156,7 +158,7 @@ TEST(PedidoEvento, MomentoComFusoDoOrgao)
         int cOrgao;
         const char *esperado;
     } casos[] = {{35, 0, "2025-03-11T08:30:00-03:00"},
-                 {13, 0, "2025-03-11T08:30:00-04:00"},
+                 {13, 0, "2025-03-11T07:30:00-04:00"},
                  {12, 91, "2025-03-11T08:30:00-03:00"},
                  {41, 0, "2025-03-11T08:30:00-03:00"}};
     for (const auto &c : casos) {
@@ -165,6 +167,25 @@ TEST(PedidoEvento, MomentoComFusoDoOrgao)
         const QByteArray xml = Gerar(lote);
         EXPECT_EQ(Trecho(xml, "dhEvento"), QLatin1String(c.esperado)) << c.cUF;
         EXPECT_EQ(Trecho(xml, "cOrgao").toInt(), c.cOrgao ? c.cOrgao : c.cUF);
+    }
+}
+
+// The event's moment from the clock of a machine in UTC or abroad is written in
+// the time of the state of the key: 11:30:00Z is 08:30-03:00 in SP, 07:30-04:00 in AM and MT.
+TEST(PedidoEvento, MomentoDoRelogioConvertidoParaOFusoDoEstado)
+{
+    const QDateTime instante(QDate(2025, 3, 11), QTime(11, 30, 0), Qt::UTC);
+    struct {
+        int cUF;
+        const char *esperado;
+    } casos[] = {{35, "2025-03-11T08:30:00-03:00"}, {13, "2025-03-11T07:30:00-04:00"}, {51, "2025-03-11T07:30:00-04:00"}};
+    for (const char *tz : {"UTC", "Asia/Tokyo"}) {
+        FusoDaMaquina maquina(tz);
+        for (const auto &c : casos) {
+            TEventoNFe lote;
+            NovoEvento(lote, E::teCancelamento, Chave(c.cUF)).dhEvento = instante.toLocalTime();
+            EXPECT_EQ(Trecho(Gerar(lote), "dhEvento"), QLatin1String(c.esperado)) << tz << " " << c.cUF;
+        }
     }
 }
 
@@ -200,7 +221,7 @@ TEST(PedidoEvento, EPECDoModelo65SemDestinatario)
     TInfEvento &e = NovoEvento(lote, E::teEPECNFe, Chave(41, 65));
     e.detEvento.cOrgaoAutor = 41;
     e.detEvento.verAplic = QStringLiteral("1.0");
-    e.detEvento.dhEmi = QDateTime(QDate(2025, 3, 10), QTime(9, 0));
+    e.detEvento.dhEmi = QDateTime(QDate(2025, 3, 10), QTime(9, 0), QTimeZone("America/Sao_Paulo"));
     e.detEvento.IE = QStringLiteral("9012345678");
     e.detEvento.vNF = Currency::fromDouble(10.5);
     const QByteArray xml = Gerar(lote);
@@ -272,7 +293,7 @@ TEST(PedidoEvento, InsucessoDeEntregaComFusoDaUF)
     d.cOrgaoAutor = 41;
     d.verAplic = QStringLiteral("APP 1");
     d.UF = QStringLiteral("MT");
-    d.dhTentativaEntrega = QDateTime(QDate(2025, 3, 11), QTime(7, 0));
+    d.dhTentativaEntrega = QDateTime(QDate(2025, 3, 11), QTime(7, 0), QTimeZone("America/Cuiaba"));
     d.nTentativa = 2;
     d.tpMotivo = TtpMotivo::tmOutro;
     d.xJustMotivo = QStringLiteral("Portaria fechada no horario comercial");

@@ -477,6 +477,44 @@ TEST_F(Servicos, LoteAssincronoConsultaReciboComRelogioInjetado)
     EXPECT_EQ(c->Status(), TStatusNFe::stIdle);
 }
 
+// The receipt query on its own: one request per call, no waiting, the answer
+// reported as it came; the loaded notes are not touched.
+TEST_F(Servicos, ConsultaDeReciboAvulsaRelataAResposta)
+{
+    NotaFiscal *a = nota(1);
+    a->Assinar();
+    sefaz->enfileira(CaminhoRecibo, resultado(retConsReci(105, "Lote em processamento")));
+    sefaz->responde(CaminhoRecibo,
+                    resultado(retConsReci(104, "Lote processado",
+                                          protocolo(a->NumID().toLatin1(), a->NFe().Signature.DigestValue.toLatin1(),
+                                                    100, "Autorizado o uso da NF-e"))));
+    TNFeRecibo &r = c->WebServices().Recibo();
+    r.Limpar();
+    r.Recibo = QStringLiteral("411000012345678");
+    EXPECT_FALSE(r.Executar());
+    EXPECT_EQ(r.cStat, 105);
+    EXPECT_EQ(r.xMotivo, QStringLiteral("Lote em processamento"));
+    EXPECT_EQ(pedidos(CaminhoRecibo).size(), 1);
+
+    EXPECT_TRUE(r.Executar());
+    EXPECT_EQ(r.cStat, 104);
+    EXPECT_EQ(r.xMotivo, QStringLiteral("Lote processado"));
+    EXPECT_EQ(r.cUF, 41);
+    ASSERT_EQ(r.RetornoRecibo().ProtDFe().Count(), 1);
+    EXPECT_EQ(r.RetornoRecibo().ProtDFe().GetItem(0)->nProt, QStringLiteral("141260000000123"));
+    EXPECT_EQ(r.RetornoRecibo().ProtDFe().GetItem(0)->chDFe, a->NumID());
+    const auto rs = pedidos(CaminhoRecibo);
+    ASSERT_EQ(rs.size(), 2);
+    semFalha(rs);
+    EXPECT_TRUE(rs.last().corpo.contains("<nRec>411000012345678</nRec>"));
+    EXPECT_EQ(rs.last().cabecalho("SOAPAction"),
+              QByteArray("\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeRetAutorizacao4/nfeRetAutorizacaoLote\""));
+    EXPECT_TRUE(esperas.isEmpty());
+    EXPECT_FALSE(a->Confirmada());
+    EXPECT_TRUE(a->NFe().protNFe.nProt.isEmpty());
+    EXPECT_EQ(c->Status(), TStatusNFe::stIdle);
+}
+
 TEST_F(Servicos, ReciboSempreEmProcessamentoEsgotaAsTentativas)
 {
     nota(1);
@@ -853,6 +891,43 @@ TEST_F(Eventos, ManifestacaoVaiAoAmbienteNacional)
     EXPECT_TRUE(rs.first().corpo.contains("<cOrgao>91</cOrgao>"));
     EXPECT_TRUE(pedidos(CaminhoEvento).isEmpty());
     EXPECT_EQ(c->EventoNFe().evento.GetItem(0)->RetInfEvento.cStat, 135);
+}
+
+// The interested-party event's schema file carries no leading "e" (110150_v1.00.xsd):
+// it is found, the event validated against it and sent.
+TEST_F(Eventos, SchemaDoEventoSemOPrefixoE)
+{
+    // The interested-party event goes to the national environment.
+    sefaz->gera(CaminhoEventoAN, [](const SefazFalsa::Requisicao &r) {
+        return registraEventos(r, {{"110150", 135}});
+    });
+    NFeEvento::TInfEvento &e = evento(TZIDeTipoEvento::teAtorInteressadoNFe, 1);
+    e.detEvento.cOrgaoAutor = 41;
+    e.detEvento.tpAutor = TTipoAutor::tau1;
+    e.detEvento.verAplic = QStringLiteral("Trovex 1.0");
+    e.detEvento.autXML.New()->CNPJCPF = QStringLiteral("11444777000161");
+    e.detEvento.tpAutorizacao = TAutorizacao::taPermite;
+    ASSERT_TRUE(c->EnviarEvento(11));
+    const auto rs = pedidos(CaminhoEventoAN);
+    ASSERT_EQ(rs.size(), 1);
+    semFalha(rs);
+    EXPECT_TRUE(rs.first().corpo.contains("<tpEvento>110150</tpEvento>"));
+    EXPECT_EQ(c->EventoNFe().evento.GetItem(0)->RetInfEvento.cStat, 135);
+}
+
+// A cancellation without the protocol asks for it first; when the query fails the
+// user reads the authority's reason and no event is sent.
+TEST_F(Eventos, CancelamentoSemProtocoloMostraAFalhaDaConsulta)
+{
+    sefaz->responde(CaminhoConsulta, resultado(retConsSit(217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ",
+                                                          chave.toLatin1(), {})));
+    NFeEvento::TInfEvento &e = evento(TZIDeTipoEvento::teCancelamento, 1);
+    e.detEvento.nProt.clear();
+    const QString msg = mensagemDe([&] { c->EnviarEvento(12); });
+    EXPECT_TRUE(msg.contains(QStringLiteral("217 - Rejeicao: NF-e nao consta na base de dados da SEFAZ"))) << msg.toStdString();
+    EXPECT_FALSE(msg.contains(QStringLiteral("Schema"))) << msg.toStdString();
+    EXPECT_EQ(pedidos(CaminhoConsulta).size(), 1);
+    EXPECT_TRUE(pedidos(CaminhoEvento).isEmpty());
 }
 
 TEST_F(Eventos, TipoSemSchemaFalhaAntesDeEnviar)

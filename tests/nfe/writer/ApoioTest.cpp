@@ -1,6 +1,8 @@
 // The writer's helpers: access key, numeric code and the field checks.
 #include "nfe/xml/NFeXmlWriterApoio.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 using namespace NFeApoio;
@@ -148,8 +150,9 @@ TEST(ApoioTextos, NumeroDeEnderecoEDataHora)
     EXPECT_EQ(FormatarNumeroEndereco(true, QStringLiteral("123")), QStringLiteral("123"));
     EXPECT_EQ(FormatarNumeroEndereco(false, QStringLiteral(" 7 ")), QStringLiteral("7"));
     EXPECT_EQ(FormatarNumeroEndereco(true, QStringLiteral("S/N")), QStringLiteral("S/N"));
-    const QDateTime dh(QDate(2024, 3, 5), QTime(7, 8, 9));
+    // The instant is kept: 07:08:09 in Brasília is 06:08:09 in Porto Velho.
+    const QDateTime dh(QDate(2024, 3, 5), QTime(7, 8, 9), QTimeZone("America/Sao_Paulo"));
     EXPECT_EQ(DataHoraComFuso(dh, 35), QStringLiteral("2024-03-05T07:08:09-03:00"));
-    EXPECT_EQ(DataHoraComFuso(dh, 11), QStringLiteral("2024-03-05T07:08:09-04:00"));
+    EXPECT_EQ(DataHoraComFuso(dh, 11), QStringLiteral("2024-03-05T06:08:09-04:00"));
     EXPECT_EQ(DataHoraSemFuso(dh), QStringLiteral("2024-03-05T07:08:09"));
 }

@@ -89,6 +89,20 @@ TEST(EscritorCobrPag, CamposDaFaturaObrigatoriosConformeAOpcaoEAVersao)
     EXPECT_EQ(x.Filhos(fat), (QStringList{"nFat", "vOrig", "vLiq"}));
 }
 
+// A bill without a number leaves nFat out, even with the invoice fields required:
+// an empty <nFat/> is refused by the schema.
+TEST(EscritorCobrPag, FaturaSemNumeroDeixaNFatDeFora)
+{
+    TNFe nfe;
+    PreencherNotaMinima(nfe);
+    nfe.cobr.fat.vOrig = Currency(25);
+    nfe.cobr.fat.vLiq = Currency(25);
+    QStringList alertas;
+    ConsultaXml x(GerarCom(nfe, [](TNFeXmlWriterOptions &o) { o.CamposFatObrigatorios = true; }, &alertas));
+    EXPECT_EQ(x.Filhos(QStringLiteral("//n:cobr/n:fat")), (QStringList{"vOrig", "vDesc", "vLiq"}));
+    EXPECT_FALSE(TemAlerta(alertas, QStringLiteral("Y03"), QStringLiteral("Nenhum valor informado"))) << alertas.join(u'\n').toStdString();
+}
+
 TEST(EscritorCobrPag, DuplicataComDataEValorEAlertaDoNumeroVazio)
 {
     TNFe nfe;

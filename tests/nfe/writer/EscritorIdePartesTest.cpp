@@ -3,6 +3,9 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "nfe/xml/NFeXmlWriter.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
+#include "testutil/FusoDaMaquina.h"
+
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -10,9 +13,9 @@ TEST(EscritorIde, Versao400)
 {
     TNFe nfe;
     PreencherNotaMinima(nfe);
-    nfe.ide.dhSaiEnt = QDateTime(QDate(2024, 1, 15), QTime(11, 0, 0));
+    nfe.ide.dhSaiEnt = QDateTime(QDate(2024, 1, 15), QTime(11, 0, 0), QTimeZone("America/Sao_Paulo"));
     nfe.ide.xJust = QStringLiteral("FALHA DE COMUNICACAO COM A SEFAZ DO ESTADO");
-    nfe.ide.dhCont = QDateTime(QDate(2024, 1, 15), QTime(9, 0, 0));
+    nfe.ide.dhCont = QDateTime(QDate(2024, 1, 15), QTime(9, 0, 0), QTimeZone("America/Sao_Paulo"));
     nfe.ide.NFref.New()->refNFe = QStringLiteral("41240111222333000181550010000025801876543219");
     ConsultaXml x(GerarXml(nfe));
     const QStringList filhos = x.Filhos(QStringLiteral("//n:ide"));
@@ -27,10 +30,41 @@ TEST(EscritorIde, FusoDoEstadoDoEmitente)
 {
     TNFe nfe;
     PreencherNotaMinima(nfe);
+    // 10:20:30 in Brasília is 09:20:30 in Manaus and 08:20:30 in Rio Branco: converted, not relabelled.
     nfe.ide.cUF = 13; // AM
-    EXPECT_EQ(ConsultaXml(GerarXml(nfe)).Texto(QStringLiteral("//n:ide/n:dhEmi")), QStringLiteral("2024-01-15T10:20:30-04:00"));
+    EXPECT_EQ(ConsultaXml(GerarXml(nfe)).Texto(QStringLiteral("//n:ide/n:dhEmi")), QStringLiteral("2024-01-15T09:20:30-04:00"));
     nfe.ide.cUF = 12; // AC
-    EXPECT_EQ(ConsultaXml(GerarXml(nfe)).Texto(QStringLiteral("//n:ide/n:dhEmi")), QStringLiteral("2024-01-15T10:20:30-05:00"));
+    EXPECT_EQ(ConsultaXml(GerarXml(nfe)).Texto(QStringLiteral("//n:ide/n:dhEmi")), QStringLiteral("2024-01-15T08:20:30-05:00"));
+}
+
+// Moments taken from the clock of a machine in UTC or abroad (local moments) are
+// written in the issuer state's time: the instant stays, the offset is the state's.
+TEST(EscritorIde, MomentosDoRelogioConvertidosParaOFusoDoEstado)
+{
+    const QDateTime emissao(QDate(2026, 12, 13), QTime(5, 35, 21), Qt::UTC);
+    struct {
+        int cUF;
+        const char *dhEmi, *dhSaiEnt, *dhCont;
+    } casos[] = {{42, "2026-12-13T02:35:21-03:00", "2026-12-13T03:35:21-03:00", "2026-12-13T02:30:21-03:00"},
+                 {13, "2026-12-13T01:35:21-04:00", "2026-12-13T02:35:21-04:00", "2026-12-13T01:30:21-04:00"},
+                 {51, "2026-12-13T01:35:21-04:00", "2026-12-13T02:35:21-04:00", "2026-12-13T01:30:21-04:00"}};
+    for (const char *tz : {"UTC", "Asia/Tokyo"}) {
+        FusoDaMaquina maquina(tz);
+        for (const auto &c : casos) {
+            SCOPED_TRACE(std::string(tz) + " " + std::to_string(c.cUF));
+            TNFe nfe;
+            PreencherNotaMinima(nfe);
+            nfe.ide.cUF = c.cUF;
+            nfe.ide.dhEmi = emissao.toLocalTime();
+            nfe.ide.dhSaiEnt = emissao.addSecs(3600).toLocalTime();
+            nfe.ide.dhCont = emissao.addSecs(-300).toLocalTime();
+            nfe.ide.xJust = QStringLiteral("FALHA DE COMUNICACAO COM A SEFAZ DO ESTADO");
+            ConsultaXml x(GerarXml(nfe));
+            EXPECT_EQ(x.Texto(QStringLiteral("//n:ide/n:dhEmi")), QLatin1String(c.dhEmi));
+            EXPECT_EQ(x.Texto(QStringLiteral("//n:ide/n:dhSaiEnt")), QLatin1String(c.dhSaiEnt));
+            EXPECT_EQ(x.Texto(QStringLiteral("//n:ide/n:dhCont")), QLatin1String(c.dhCont));
+        }
+    }
 }
 
 TEST(EscritorIde, Versao200)

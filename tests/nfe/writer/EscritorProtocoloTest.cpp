@@ -1,6 +1,8 @@
 // The processed document: nfeProc around NFe, followed by protNFe.
 #include "AjudaEscritor.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,7 +13,7 @@ void PreencherProtocolo(TNFe &nfe)
     p.tpAmb = TZIDeTipoAmbiente::taHomologacao;
     p.verAplic = QStringLiteral("PR-v4_7_30");
     p.chNFe = QStringLiteral("41240111222333000181550010000025801876543219");
-    p.dhRecbto = QDateTime(QDate(2024, 1, 15), QTime(10, 21, 5));
+    p.dhRecbto = QDateTime(QDate(2024, 1, 15), QTime(10, 21, 5), QTimeZone("America/Sao_Paulo"));
     p.nProt = QStringLiteral("141240000012345");
     p.digVal = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA=");
     p.cStat = 100;
@@ -82,7 +84,8 @@ TEST(EscritorProtocolo, VersaoEFusoDoEstado)
         ConsultaXml x(GerarXml(nfe));
         EXPECT_EQ(x.Texto(QStringLiteral("/n:nfeProc/@versao")), QStringLiteral("3.10"));
         EXPECT_EQ(x.Texto(QStringLiteral("/n:nfeProc/n:protNFe/@versao")), QStringLiteral("3.10"));
-        EXPECT_EQ(x.Texto(kInfProt + QStringLiteral("/n:dhRecbto")), QStringLiteral("2024-01-15T10:21:05-04:00"));
+        // 10:21:05 in Brasília is 09:21:05 in Cuiabá.
+        EXPECT_EQ(x.Texto(kInfProt + QStringLiteral("/n:dhRecbto")), QStringLiteral("2024-01-15T09:21:05-04:00"));
     }
     // A moment given in UTC is shown on the state's clock.
     nfe.protNFe.dhRecbto = QDateTime(QDate(2024, 1, 15), QTime(14, 0, 0), Qt::UTC);

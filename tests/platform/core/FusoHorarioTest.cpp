@@ -1,4 +1,5 @@
 #include "platform/core/FusoHorario.h"
+#include "testutil/FusoDaMaquina.h"
 
 #include <QTimeZone>
 
@@ -25,6 +26,7 @@ protected:
 
 const QDateTime kJulho(QDate(2024, 7, 10), QTime(14, 7, 9));
 const QDateTime kJaneiro(QDate(2025, 1, 10), QTime(14, 7, 9));
+const QDateTime kJulhoUTC(QDate(2024, 7, 10), QTime(18, 7, 9), Qt::UTC);
 
 } // namespace
 
@@ -59,7 +61,7 @@ TEST_F(Fuso, ModoManualUsaOTextoFixo)
 {
     modo(TModoDeteccao::tzManual, QStringLiteral("-02:00"));
     EXPECT_EQ(GetUTC(QStringLiteral("AC"), kJulho), QStringLiteral("-02:00"));
-    EXPECT_EQ(DateTimeWithTimeZone(kJulho, 12), QStringLiteral("2024-07-10T14:07:09-02:00"));
+    EXPECT_EQ(DateTimeWithTimeZone(kJulhoUTC, 12), QStringLiteral("2024-07-10T16:07:09-02:00"));
 }
 
 TEST_F(Fuso, ModoSistemaSegueOFusoDaMaquina)
@@ -82,9 +84,9 @@ TEST_F(Fuso, TextoFixoInvalidoERecusado)
 TEST_F(Fuso, DataHoraComFusoPorCodigoDaUF)
 {
     modo(TModoDeteccao::tzPCN);
-    EXPECT_EQ(DateTimeWithTimeZone(kJulho, 13), QStringLiteral("2024-07-10T14:07:09-04:00"));
-    EXPECT_EQ(DateTimeWithTimeZone(kJulho, 12), QStringLiteral("2024-07-10T14:07:09-05:00"));
-    EXPECT_EQ(DateTimeWithTimeZone(kJulho, 91), QStringLiteral("2024-07-10T14:07:09-03:00"));
+    EXPECT_EQ(DateTimeWithTimeZone(kJulhoUTC, 13), QStringLiteral("2024-07-10T14:07:09-04:00"));
+    EXPECT_EQ(DateTimeWithTimeZone(kJulhoUTC, 12), QStringLiteral("2024-07-10T13:07:09-05:00"));
+    EXPECT_EQ(DateTimeWithTimeZone(kJulhoUTC, 91), QStringLiteral("2024-07-10T15:07:09-03:00"));
     EXPECT_EQ(DateTimeWithTimeZone(QDateTime(), 35), QStringLiteral("1899-12-30T00:00:00-03:00"));
     EXPECT_EQ(DateTimeWithTimeZone(kJulho, 35).size(), 25);
     EXPECT_EQ(CodigoUFparaUF(90), QStringLiteral("DF"));
@@ -120,14 +122,36 @@ TEST_F(Fuso, MomentoComFusoConverteOInstante)
     EXPECT_EQ(MomentoComFuso(utc, QStringLiteral("SP"), sistema),
               DateTimeTodh(local) + TextoOffsetUTC(local.offsetFromUtc()));
 
-    // Wall-clock moments: the clock stays, the offset is the one in force there.
-    EXPECT_EQ(MomentoComFuso(kJulho, QStringLiteral("AM"), pcn), QStringLiteral("2024-07-10T14:07:09-04:00"));
-    EXPECT_EQ(MomentoComFuso(kJulho, QStringLiteral("AM"), manual), QStringLiteral("2024-07-10T14:07:09+01:00"));
+    // A moment in a named zone is the same instant.
+    const QDateTime manaus(QDate(2024, 7, 10), QTime(14, 7, 9), QTimeZone("America/Manaus"));
+    EXPECT_EQ(MomentoComFuso(manaus, QStringLiteral("AM"), pcn), QStringLiteral("2024-07-10T14:07:09-04:00"));
+    EXPECT_EQ(MomentoComFuso(manaus, QStringLiteral("SP"), pcn), QStringLiteral("2024-07-10T15:07:09-03:00"));
+    EXPECT_EQ(MomentoComFuso(manaus, QStringLiteral("AM"), manual), QStringLiteral("2024-07-10T19:07:09+01:00"));
     EXPECT_EQ(MomentoComFuso(QDateTime(), QStringLiteral("SP"), pcn), QStringLiteral("1899-12-30T00:00:00-03:00"));
 
     // The process-wide setting is the one DateTimeWithTimeZone follows.
     modo(TModoDeteccao::tzManual, QStringLiteral("-02:00"));
     EXPECT_EQ(DateTimeWithTimeZone(utc, 35), QStringLiteral("2025-03-10T10:15:00-02:00"));
+}
+
+// The machine's clock (a local moment, as the clock gives it) is converted to the
+// issuer state's time whatever zone the machine runs in: at 05:35:21Z a note from
+// São Paulo says 02:35:21-03:00, from Manaus or Cuiabá 01:35:21-04:00.
+TEST_F(Fuso, MomentoLocalConvertidoEmQualquerFusoDaMaquina)
+{
+    TTimeZoneConf pcn;
+    pcn.setModoDeteccao(TModoDeteccao::tzPCN);
+    const QDateTime instante(QDate(2026, 12, 13), QTime(5, 35, 21), Qt::UTC);
+    for (const char *tz : {"UTC", "Asia/Tokyo", "America/Sao_Paulo", "America/Manaus"}) {
+        SCOPED_TRACE(tz);
+        FusoDaMaquina maquina(tz);
+        const QDateTime local = instante.toLocalTime();
+        ASSERT_EQ(local.timeSpec(), Qt::LocalTime);
+        EXPECT_EQ(MomentoComFuso(local, QStringLiteral("SP"), pcn), QStringLiteral("2026-12-13T02:35:21-03:00"));
+        EXPECT_EQ(MomentoComFuso(local, QStringLiteral("AM"), pcn), QStringLiteral("2026-12-13T01:35:21-04:00"));
+        EXPECT_EQ(MomentoComFuso(local, QStringLiteral("MT"), pcn), QStringLiteral("2026-12-13T01:35:21-04:00"));
+        EXPECT_EQ(DateTimeWithTimeZone(local, 13), QStringLiteral("2026-12-13T01:35:21-04:00"));
+    }
 }
 
 TEST_F(Fuso, LerOffset)

@@ -144,3 +144,20 @@ TEST_F(FilaImpressao, WithoutTheSpoolerTheQueueCannotBeOpened)
 }
 
 } // namespace
+
+// Besides the system's queues, the operator is offered the printer devices found
+// and the network and file forms, in the spelling criaSaida reads.
+TEST(SaidaBruta, SaidasDiretasListamDispositivosRedeEArquivo)
+{
+    QTemporaryDir dev;
+    ASSERT_TRUE(dev.isValid());
+    QDir(dev.path()).mkpath(QStringLiteral("usb"));
+    for (const char *n : {"usb/lp1", "usb/lp0", "lp0", "tty0", "usb/hiddev0"}) {
+        QFile f(QDir(dev.path()).filePath(QString::fromLatin1(n)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString d = dev.path();
+    EXPECT_EQ(posprinter::saidasDiretas(d),
+              (QStringList{d + QStringLiteral("/usb/lp0"), d + QStringLiteral("/usb/lp1"), d + QStringLiteral("/lp0"),
+                           QStringLiteral("socket://192.168.0.100:9100"), QStringLiteral("file:cupom.prn")}));
+}

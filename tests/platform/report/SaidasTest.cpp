@@ -1,8 +1,11 @@
 #include "platform/report/Relatorio.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
+#include "platform/report/impressao/SalvaPDF.h"
 
 #include "FerramentasPdf.h"
+#include "testutil/RoteiroDialogos.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -109,6 +112,44 @@ TEST(Saidas, TheRealPreviewOpensOverTheDocumentAndCloses)
     Visualiza(d, nullptr, QStringLiteral("Relatório"));
     EXPECT_EQ(titulo, QStringLiteral("Relatório"));
     EXPECT_EQ(paginas, d.quantidade());
+}
+
+// "Salvar PDF" in the preview asks where and says where the file went, instead
+// of writing it to a place the operator never chose.
+TEST(Saidas, SavingThePreviewAsPdfAsksWhereAndTellsIt)
+{
+    RelatorioMemos m;
+    const Documento d = m.r.prepara();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString arquivo = tmp.filePath(QStringLiteral("vendas-do-dia.pdf"));
+    RoteiroDialogos roteiro;
+    roteiro.espera(Dialogos::Tipo::SalvarArquivo, QStringLiteral("Onde salvar o relatório em PDF?"), true, arquivo);
+    roteiro.espera(Dialogos::Tipo::Informacao, QStringLiteral("Relatório salvo em ") + arquivo);
+    bool achou = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *janela = nullptr;
+        QTest::qWaitFor([&] { return (janela = QApplication::activeModalWidget()) != nullptr; }, 5000);
+        if (auto *dlg = qobject_cast<QPrintPreviewDialog *>(janela)) {
+            if (auto *acao = dlg->findChild<QAction *>(QStringLiteral("AcaoSalvarPDF"))) {
+                achou = true;
+                acao->trigger();
+            }
+            dlg->reject();
+        } else if (janela) {
+            janela->close();
+        }
+    });
+    Visualiza(d, nullptr, QStringLiteral("Vendas do dia"));
+    EXPECT_TRUE(achou);
+    EXPECT_TRUE(roteiro.cumprido());
+    EXPECT_EQ(FerramentasPdf::Paginas(arquivo), d.quantidade());
+
+    // Given up: nothing written, nothing said.
+    roteiro.espera(Dialogos::Tipo::SalvarArquivo, QStringLiteral("Onde salvar"), false);
+    EXPECT_FALSE(SalvaPDF(d, nullptr, QStringLiteral("Outro")));
+    EXPECT_TRUE(roteiro.cumprido());
+    EXPECT_EQ(roteiro.mostrados().size(), 3);
 }
 
 TEST(Saidas, ImagesScaleStretchCentreAndWatermark)

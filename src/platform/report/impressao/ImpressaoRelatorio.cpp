@@ -1,10 +1,18 @@
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 
+#include "platform/gui/Dialogos.h"
+#include "platform/report/impressao/SalvaPDF.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QToolBar>
 
 namespace relatorio {
 
@@ -87,6 +95,34 @@ bool Imprime(const Documento &doc, const QString &impressora, int copias, QStrin
     return Imprime(doc, *p, erro);
 }
 
+bool SalvaPDF(const Documento &doc, QWidget *dono, const QString &titulo)
+{
+    QString nome = titulo.trimmed();
+    for (const QChar c : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':')})
+        nome.replace(c, QLatin1Char('-'));
+    Dialogos::Pedido p;
+    p.tipo = Dialogos::Tipo::SalvarArquivo;
+    p.titulo = QStringLiteral("Salvar PDF");
+    p.instrucao = QStringLiteral("Salvar PDF");
+    p.texto = QStringLiteral("Onde salvar o relatório em PDF?");
+    p.filtro = QStringLiteral("PDF (*.pdf)");
+    p.valor = QDir::current().filePath((nome.isEmpty() ? QStringLiteral("relatorio") : nome) + QStringLiteral(".pdf"));
+    p.pai = dono;
+    const Dialogos::Resposta r = Dialogos::perguntar(p);
+    if (!r.aceito || r.valor.trimmed().isEmpty())
+        return false;
+    QString arquivo = r.valor.trimmed();
+    if (!arquivo.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        arquivo += QStringLiteral(".pdf");
+    QString erro;
+    if (!doc.salvaPDF(arquivo, titulo, QString(), &erro)) {
+        Dialogos::aviso(QStringLiteral("Não foi possível salvar o PDF em %1: %2").arg(arquivo, erro), dono);
+        return false;
+    }
+    Dialogos::informacao(QStringLiteral("Relatório salvo em %1").arg(QFileInfo(arquivo).absoluteFilePath()), dono);
+    return true;
+}
+
 Visualizador visualizadorPadrao()
 {
     return [](const Documento &doc, QWidget *dono, const QString &titulo) {
@@ -98,7 +134,18 @@ Visualizador visualizadorPadrao()
             bool ok = false;
             Pinta(doc, *p, &ok);
         });
+        // Saving as PDF asks where, instead of a file name the operator never saw.
+        if (auto *barra = dlg.findChild<QToolBar *>()) {
+            QAction *pdf = barra->addAction(QStringLiteral("Salvar PDF"));
+            pdf->setObjectName(QStringLiteral("AcaoSalvarPDF"));
+            QObject::connect(pdf, &QAction::triggered, &dlg, [&doc, &dlg, titulo] { SalvaPDF(doc, &dlg, titulo); });
+        }
+        const QDateTime inicio = QDateTime::currentDateTime().addSecs(-1);
         dlg.exec();
+        // A print the print dialog sent to a file: where it went.
+        const QString arquivo = impressora.outputFileName();
+        if (!arquivo.isEmpty() && QFileInfo(arquivo).isFile() && QFileInfo(arquivo).lastModified() >= inicio)
+            Dialogos::informacao(QStringLiteral("Relatório salvo em %1").arg(QFileInfo(arquivo).absoluteFilePath()), dono);
     };
 }
 

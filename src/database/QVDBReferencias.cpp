@@ -1,0 +1,83 @@
+// The fiscal code tables the program carries (CFOP, NCM, CEST): a fresh
+// installation must be able to issue a note before the maker's server ever sent
+// a file, so the program's own copies go through the same loaders.
+#include "database/ReferenciasPrograma.h"
+
+#include "database/QVDB.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+struct ReferenciaPrograma {
+    const char *arquivo;
+    const char *tabela;
+    bool (TDataModulo::*carrega)();
+};
+
+const ReferenciaPrograma Referencias[] = {
+    {"CFOP.txt", "CFOP", &TDataModulo::ImportaCFOP},
+    {"NCMs.txt", "NCM", &TDataModulo::ImportaNCM},
+    {"cest.csv", "CEST_ST", &TDataModulo::ImportaCEST},
+};
+
+QByteArray leArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void gravaArquivo(const QString &caminho, const QByteArray &dados)
+{
+    QSaveFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit())
+        throw ErroBanco(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, f.errorString()));
+}
+
+} // namespace
+
+QString MarcaReferenciaPrograma(const TDataModulo &dm, const QString &arquivo)
+{
+    return QDir(dm.Servicos().localData()).filePath(arquivo + QStringLiteral(".programa"));
+}
+
+int CarregaReferenciasPrograma(TDataModulo &dm)
+{
+    int carregadas = 0;
+    const QString pasta = dm.Servicos().localData();
+    if (pasta.isEmpty() || !QDir().mkpath(pasta))
+        return 0;
+    for (const ReferenciaPrograma &r : Referencias) {
+        const QString arquivo = QString::fromLatin1(r.arquivo);
+        const QString tabela = QString::fromLatin1(r.tabela);
+        QFile recurso(QStringLiteral(":/referencia/") + arquivo);
+        if (!recurso.open(QIODevice::ReadOnly))
+            throw ErroBanco(QStringLiteral("O arquivo %1 não está disponível no programa.").arg(arquivo));
+        const QByteArray dados = recurso.readAll();
+        const QByteArray hash = QCryptographicHash::hash(dados, QCryptographicHash::Sha1).toHex();
+
+        // A table with rows is loaded again only when this terminal loaded it from
+        // an older copy of the program: rows that came from elsewhere (the maker's
+        // server, another terminal) or from this very copy stay.
+        bool vazia = true;
+        if (dm.ExisteTabela(tabela)) {
+            dm.Consulta(QStringLiteral("SELECT COUNT(*) AS N FROM ") + tabela);
+            vazia = dm.Query().campo(QStringLiteral("N")).asInteger() == 0;
+            dm.Query().fecha();
+        }
+        const QString marca = MarcaReferenciaPrograma(dm, arquivo);
+        const QByteArray carregada = leArquivo(marca).trimmed();
+        if (!vazia && (carregada.isEmpty() || carregada == hash))
+            continue;
+
+        gravaArquivo(QDir(pasta).filePath(arquivo), dados);
+        if (!(dm.*r.carrega)())
+            continue;
+        gravaArquivo(marca, hash + '\n');
+        ++carregadas;
+    }
+    return carregadas;
+}

@@ -1,0 +1,68 @@
+#include "database/servicos/BancoServicos.h"
+
+#include "database/ReferenciasPrograma.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class ReferenciasPrograma : public BancoServicos
+{
+protected:
+    void marca(const QString &arquivo, const QByteArray &conteudo)
+    {
+        QFile f(MarcaReferenciaPrograma(*dm, arquivo));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(conteudo);
+    }
+};
+
+// A fresh installation: the tables a note needs are filled from the program's
+// own copies, so a product can get its CFOP and the NCM search finds codes.
+TEST_F(ReferenciasPrograma, BancoVazioRecebeCFOPNCMECEST)
+{
+    ASSERT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFOP")), 0);
+    EXPECT_EQ(CarregaReferenciasPrograma(*dm), 3);
+
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFOP")), 619);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM NCM")), 10452);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CEST_ST")), 983);
+    EXPECT_TRUE(dado(QStringLiteral("SELECT DESCR FROM CFOP WHERE COD = 5102")).startsWith(QStringLiteral("Venda")));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM NCM WHERE COD = '01012100'")), 1);
+    EXPECT_EQ(dm->ListaCFOPs().size(), 619);
+    // cest.csv is Windows-1252: its accents arrive as letters, not as replacement marks.
+    EXPECT_GT(conta(QStringLiteral("SELECT COUNT(*) FROM CEST_ST WHERE DESCR CONTAINING :A"),
+                    {{QStringLiteral("A"), QStringLiteral("ção")}}),
+              0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CEST_ST WHERE DESCR CONTAINING :R"),
+                    {{QStringLiteral("R"), QString(QChar(0xFFFD))}}),
+              0);
+    // The loaders read the copy written to the data folder.
+    EXPECT_TRUE(QFile::exists(QDir(servicos.data).filePath(QStringLiteral("NCMs.txt"))));
+
+    // The same copy again: nothing is reloaded, rows changed since stay changed.
+    dm->ExecutaSQL(QStringLiteral("DELETE FROM CFOP WHERE COD = 5102"));
+    EXPECT_EQ(CarregaReferenciasPrograma(*dm), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFOP WHERE COD = 5102")), 0);
+
+    // A program whose copy differs from the one loaded last loads it again.
+    marca(QStringLiteral("CFOP.txt"), "copia de uma versao anterior\n");
+    EXPECT_EQ(CarregaReferenciasPrograma(*dm), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFOP WHERE COD = 5102")), 1);
+}
+
+// A table found empty is filled again even when its copy was loaded before;
+// rows that came from elsewhere (the maker's server) are left alone.
+TEST_F(ReferenciasPrograma, TabelaEsvaziadaEhCarregadaDeNovoLinhasDeOutraOrigemFicam)
+{
+    dm->ExecutaSQL(QStringLiteral("INSERT INTO CFOP (COD, DESCR) VALUES (5102, 'do servidor')"));
+    EXPECT_EQ(CarregaReferenciasPrograma(*dm), 2); // NCM and CEST
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFOP")), 1);
+    EXPECT_FALSE(QFile::exists(MarcaReferenciaPrograma(*dm, QStringLiteral("CFOP.txt"))));
+    dm->ExecutaSQL(QStringLiteral("DELETE FROM CEST_ST"));
+    EXPECT_EQ(CarregaReferenciasPrograma(*dm), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CEST_ST")), 983);
+}
+
+} // namespace

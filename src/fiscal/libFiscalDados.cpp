@@ -23,24 +23,31 @@ void TFiscal::ListarNotas(TMemDataset &dados)
     }
     const QString base = QStringLiteral("FROM VWNF WHERE (DATA_EMISSAO BETWEEN :INICIO AND :FIM) AND MOD = :MOD");
     TFbQuery &q = dm().Consulta(QStringLiteral("SELECT ID, ID_VENDA, DATA_EMISSAO, MOD, SERIE, NNF, CHAVE, CSTAT, NPROT, "
-                                          "XMOTIVO, ID_CLIENTE, RAZAO, CNPJ, CPF, VNF, VPAG ")
+                                          "XMOTIVO, ID_CLIENTE, RAZAO, CNPJ, CPF, VNF, VPAG, TPNF, FINNFE ")
                                + base + filtro + QStringLiteral("\nORDER BY ID DESC, DATA_EMISSAO DESC, HORA_EMISSAO DESC"),
                            pc, QStringLiteral("Erro ao listar notas fiscais!\r"));
     dados.copiaDe(q);
-    struct Soma { const char *coluna; const char *condicao; Currency *campo; const char *erro; };
-    const Soma somas[] = {
-        {"VNF", " AND CSTAT = 100", &TotalNFs, "Erro ao somar notas fiscais!\r"},
-        {"VNF", " AND CSTAT = 100 AND TPNF = 0 AND FINNFE = 1", &TotalNFsEntradas, "Erro ao somar notas fiscais de entrada!\r"},
-        {"VNF", " AND CSTAT = 100 AND TPNF = 1 AND FINNFE = 1", &TotalNFsSaidas, "Erro ao somar notas fiscais de SAIDA!\r"},
-        {"VNF", " AND CSTAT = 100 AND FINNFE = 4", &TotalNFsDevolvidas, "Erro ao somar notas fiscais de SAIDA!\r"},
-        {"VPAG", " AND CSTAT = 100 AND TPNF = 1 AND FINNFE = 1", &TotalPagamentos,
-         "Erro ao somar pagamentos das fiscais de SAIDA!\r"},
-    };
-    for (const Soma &s : somas) {
-        TFbQuery &qs = dm().Consulta(QStringLiteral("SELECT SUM(%1) T ").arg(QLatin1String(s.coluna)) + base
-                                    + QLatin1String(s.condicao) + filtro,
-                                pc, QString::fromUtf8(s.erro));
-        *s.campo = qs.campo(QStringLiteral("T")).asCurrency();
+    q.fecha();
+    // The totals come from the rows just read (the authorised notes only), not
+    // from five more passes over the month.
+    TotalNFs = TotalNFsEntradas = TotalNFsSaidas = TotalNFsDevolvidas = TotalPagamentos = Currency();
+    const int cStat = dados.indiceColuna(QStringLiteral("CSTAT")), vNF = dados.indiceColuna(QStringLiteral("VNF")),
+              vPag = dados.indiceColuna(QStringLiteral("VPAG")), tpNF = dados.indiceColuna(QStringLiteral("TPNF")),
+              finNFe = dados.indiceColuna(QStringLiteral("FINNFE"));
+    for (int r = 0; r < dados.quantidade(); ++r) {
+        if (dados.valor(r, cStat).asInteger() != 100)
+            continue;
+        const Currency valor = dados.valor(r, vNF).asCurrency();
+        const int tipo = dados.valor(r, tpNF).asInteger(), finalidade = dados.valor(r, finNFe).asInteger();
+        TotalNFs += valor;
+        if (finalidade == 1 && tipo == 0)
+            TotalNFsEntradas += valor;
+        if (finalidade == 1 && tipo == 1) {
+            TotalNFsSaidas += valor;
+            TotalPagamentos += dados.valor(r, vPag).asCurrency();
+        }
+        if (finalidade == 4)
+            TotalNFsDevolvidas += valor;
     }
 }
 

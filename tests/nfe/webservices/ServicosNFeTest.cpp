@@ -1379,6 +1379,19 @@ TEST_F(Eventos, RespostaComBytesForaDoUtf8Recusada)
     }
     EXPECT_EQ(n->cStat(), 0); // the loaded note never took anything from them
     EXPECT_EQ(c->Status(), TStatusNFe::stIdle);
+
+    // A document of the distribution inflated to bytes that are not UTF-8: refused,
+    // nothing saved and the NSU not taken as read.
+    QByteArray quebrado = resNFe(ChaveFornecedor);
+    quebrado.replace("FORNECEDOR TESTE", "FORNECEDOR S\xC3O PAULO");
+    ASSERT_TRUE(quebrado.contains("S\xC3O"));
+    sefaz->enfileira(CaminhoDistribuicao, distribuicao(retDist(138, "Documento localizado", 1, 1,
+                                                               docZip(1, "resNFe_v1.01.xsd", quebrado))));
+    dist.ultNSU = QStringLiteral("0");
+    const QString msg = mensagemDe([&] { dist.Executar(); });
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Resposta da distribuição de DF-e ilegível"))) << msg.toStdString();
+    EXPECT_TRUE(dist.listaArqs.isEmpty());
+    EXPECT_TRUE(arquivosEm(pasta.path(), QStringLiteral("*-resNFe.xml")).isEmpty());
 }
 
 } // namespace

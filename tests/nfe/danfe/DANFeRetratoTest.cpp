@@ -467,11 +467,12 @@ TEST_F(DANFeRetrato, ComponenteUsaORetratoSemRegistroDoPrograma)
 
 namespace {
 
-// A plain picture file for the logo and the watermark.
-QString Figura(const QTemporaryDir &dir, const QString &nome)
+// A plain picture file for the logo and the watermark, of one colour (told apart
+// by it on a drawn page).
+QString Figura(const QTemporaryDir &dir, const QString &nome, QColor cor = Qt::darkBlue)
 {
     QImage img(200, 100, QImage::Format_RGB32);
-    img.fill(Qt::darkBlue);
+    img.fill(cor);
     const QString arq = dir.filePath(nome);
     EXPECT_TRUE(img.save(arq));
     return arq;
@@ -587,16 +588,6 @@ TEST_F(DANFeRetrato, MarcaDaguaCentradaNaAreaDosItensDeCadaPagina)
     EXPECT_GT(std::abs(centros[1] - centros[0]), 10);
 }
 
-// A picture of one colour, for a logo or a watermark told apart by colour on the page.
-QString FiguraDeCor(const QTemporaryDir &dir, const QString &nome, QColor cor)
-{
-    QImage img(200, 100, QImage::Format_RGB32);
-    img.fill(cor);
-    const QString arq = dir.filePath(nome);
-    EXPECT_TRUE(img.save(arq));
-    return arq;
-}
-
 // The page as pdftoppm draws it (72 dpi: one pixel per point).
 QImage PaginaDesenhada(const QString &pdf, int pagina, const QTemporaryDir &dir)
 {
@@ -627,11 +618,11 @@ QRect Onde(const QImage &img, const std::function<bool(QColor)> &eh)
 // (below the recipient boxes) than on the pages after it.
 TEST_F(DANFeRetrato, LogoEMarcaDaguaNasPaginasDesenhadas)
 {
-    danfe.Logo = FiguraDeCor(dir, QStringLiteral("logo.png"), QColor(220, 0, 0));
+    danfe.Logo = Figura(dir, QStringLiteral("logo.png"), QColor(220, 0, 0));
     danfe.TamanhoLogoWidth = 100;
     danfe.TamanhoLogoHeight = 50;
     danfe.LogoemCima = true;
-    danfe.MarcadAgua = FiguraDeCor(dir, QStringLiteral("marca.png"), QColor(0, 140, 0));
+    danfe.MarcadAgua = Figura(dir, QStringLiteral("marca.png"), QColor(0, 140, 0));
     auto n = NotaNFe(80);
     const QString pdf = Pdf(*n, QStringLiteral("retrato-logo-marca.pdf"));
     ASSERT_GE(FerramentasPdf::Paginas(pdf), 2);

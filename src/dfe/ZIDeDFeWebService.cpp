@@ -4,6 +4,7 @@
 
 #include "dfe/ZIDeDFe.h"
 #include "dfe/ZIDeDFeException.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -18,6 +19,18 @@ bool estaAssinado(const QString &xml)
 {
     return xml.contains(QLatin1String("<Signature"), Qt::CaseInsensitive)
            || xml.contains(QLatin1String(":Signature"), Qt::CaseInsensitive);
+}
+
+// The answer's bytes as text, in the encoding its declaration names (UTF-8 when it
+// names none). Bytes that are not valid in that encoding are refused, never read
+// with replacement characters in place of what the authority wrote.
+QString TextoDaResposta(const QByteArray &resposta)
+{
+    try {
+        return TextoXmlRecebido(resposta);
+    } catch (const EZIDeXmlException &e) {
+        throw EZIDeDFeException(QStringLiteral("Resposta do webservice recusada: %1").arg(e.Mensagem()));
+    }
 }
 } // namespace
 
@@ -237,19 +250,17 @@ void TDFeWebService::EnviarDados()
         bool tratado = false;
         RetWS.clear();
         RetornoWS.clear();
+        QByteArray resposta;
         int httpCode = 0;
         int interno = 0;
         try {
             if (m_componente->OnTransmit) {
-                QByteArray resposta;
                 m_componente->OnTransmit(envelope, URL, SoapAction, MimeType, resposta, httpCode, interno);
-                RetornoWS = QString::fromUtf8(resposta);
                 if (interno != 0)
                     throw EZIDeDFeException(QStringLiteral("Erro ao Transmitir"));
             } else {
                 try {
-                    RetornoWS = QString::fromUtf8(ssl.Enviar(envelope, URL, SoapAction, MimeType, Autorizacao,
-                                                             ValidarStatusHTTP));
+                    resposta = ssl.Enviar(envelope, URL, SoapAction, MimeType, Autorizacao, ValidarStatusHTTP);
                 } catch (...) {
                     httpCode = ssl.HTTPResultCode();
                     interno = ssl.InternalErrorCode();
@@ -266,6 +277,7 @@ void TDFeWebService::EnviarDados()
             if (!retentar && !tratado)
                 throw;
         }
+        RetornoWS = TextoDaResposta(resposta);
     } while (retentar);
 }
 

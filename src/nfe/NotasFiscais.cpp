@@ -39,9 +39,10 @@ QString TextoDaTag(const QByteArray &xml, const char *tag, qsizetype de = 0)
     return QString::fromUtf8(xml.mid(ini + 1, fim - ini - 1));
 }
 
-QString RemoverDeclaracao(const QString &texto)
+// The text without its XML declaration and the blanks around; a view into `texto`.
+QStringView SemDeclaracao(QStringView texto)
 {
-    QString t = texto.trimmed();
+    QStringView t = texto.trimmed();
     if (t.startsWith(QLatin1String("<?xml"))) {
         const qsizetype fim = t.indexOf(QLatin1String("?>"));
         if (fim >= 0)
@@ -49,6 +50,8 @@ QString RemoverDeclaracao(const QString &texto)
     }
     return t;
 }
+
+QString RemoverDeclaracao(const QString &texto) { return SemDeclaracao(texto).toString(); }
 
 } // namespace
 
@@ -311,9 +314,10 @@ void NotaFiscal::SetXMLOriginal(const QString &xml)
 
 bool NotaFiscal::LerXml(const QString &xml)
 {
-    SetXMLOriginal(xml);
+    // Read before it is kept: a document the reader refuses is never copied into the note.
     m_reader->setArquivo(xml);
     m_reader->LerXml();
+    SetXMLOriginal(xml);
     return true;
 }
 
@@ -448,10 +452,8 @@ bool TNotasFiscais::LoadFromFile(const QString &arquivo, bool gerarXml)
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
         throw EZIDeNFeException(QStringLiteral("Não foi possível abrir o arquivo \"%1\"").arg(arquivo));
-    QByteArray dados = f.readAll();
-    if (dados.startsWith("\xEF\xBB\xBF"))
-        dados.remove(0, 3);
-    QString texto = QString::fromUtf8(dados);
+    // Read in the encoding the declaration names; bytes not valid in it are refused.
+    QString texto = TextoXmlRecebido(f.read(TamanhoMaximoXml + 1));
     if (!texto.trimmed().startsWith(QLatin1String("<?xml")))
         texto = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + texto;
     const int antes = Count();
@@ -464,18 +466,17 @@ bool TNotasFiscais::LoadFromFile(const QString &arquivo, bool gerarXml)
 bool TNotasFiscais::LoadFromStream(QIODevice &stream, bool gerarXml)
 {
     stream.seek(0);
-    QByteArray dados = stream.readAll();
-    if (dados.startsWith("\xEF\xBB\xBF"))
-        dados.remove(0, 3);
-    return LoadFromString(QString::fromUtf8(dados), gerarXml);
+    return LoadFromString(TextoXmlRecebido(stream.read(TamanhoMaximoXml + 1)), gerarXml);
 }
 
 bool TNotasFiscais::LoadFromString(const QString &texto, bool gerarXml)
 {
-    QString resto = texto;
+    // Walked as a view: only each document is copied out of a text that may be
+    // tens of megabytes.
+    QStringView resto = texto;
     if (resto.startsWith(QChar(0xFEFF)))
-        resto.remove(0, 1);
-    resto = RemoverDeclaracao(resto);
+        resto = resto.mid(1);
+    resto = SemDeclaracao(resto);
 
     // Processed documents first (each carries its NFe), then bare notes.
     while (resto.contains(QLatin1String("</NFe>"))) {
@@ -495,11 +496,17 @@ bool TNotasFiscais::LoadFromString(const QString &texto, bool gerarXml)
         if (ini < 0 || fim < 0)
             break;
         const qsizetype fimDoc = fim + fecha.size();
-        const QString documento = resto.mid(ini, fimDoc - ini);
+        const QString documento = resto.mid(ini, fimDoc - ini).toString();
         resto = resto.mid(fimDoc).trimmed();
 
         NotaFiscal *nota = Add();
-        nota->LerXml(documento);
+        try {
+            nota->LerXml(documento);
+        } catch (...) {
+            // A note that could not be read whole is not left in the list half-read.
+            m_notas.pop_back();
+            throw;
+        }
         if (gerarXml)
             nota->GerarXml();
     }

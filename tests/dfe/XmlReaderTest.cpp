@@ -49,6 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLeitura{"Inteiro64", "99999999999", T::tvInteiro64, 99999999999LL},
         CasoLeitura{"DecimalPonto", "9876.54", T::tvDecimal2, 9876.54},
         CasoLeitura{"DecimalSemCasas", "12", T::tvDecimal2, 12.0},
+        // Long texts whose value a double holds digit for digit.
+        CasoLeitura{"DecimalDezCasas", "12.5000000000", T::tvDecimal10, 12.5},
+        CasoLeitura{"DecimalMenorDasDezCasas", "0.0000000001", T::tvDecimal10, 1e-10},
+        CasoLeitura{"DecimalZerosAEsquerda", "00012.50", T::tvDecimal2, 12.5},
+        CasoLeitura{"DecimalMaiorInteiroExato", "9007199254740992", T::tvDecimal2, 9007199254740992.0},
         CasoLeitura{"LogicoTRUE", "TRUE", T::tvLogico, true},
         CasoLeitura{"LogicoTrue", "True", T::tvLogico, true},
         CasoLeitura{"LogicoUm", "1", T::tvLogico, false},
@@ -98,6 +103,9 @@ TEST(XmlReader, NumerosMalFormadosLevantamErroComONomeDaTag)
         {"1.2.3", T::tvDecimal2},  {"9.876,54", T::tvDecimal2}, {"", T::tvDecimal10},
         {"-1.5", T::tvDecimal3},   {".5", T::tvDecimal2},     {"5.", T::tvDecimal2},
         {"0x10", T::tvDecimal2},
+        // More digits than a double holds: refused instead of rounded to the nearest double.
+        {"123456789012345678901234567890", T::tvDecimal10}, {"9007199254740993", T::tvDecimal2},
+        {"12345678901.1234567891", T::tvDecimal10}, {"0.12345678901234567891", T::tvDecimal10},
     };
     for (const Caso &c : casos) {
         TZIDeXmlDocument d;

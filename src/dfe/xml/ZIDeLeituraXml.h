@@ -48,7 +48,8 @@ qlonglong Inteiro64(const TZIDeXmlNode *pai, const char *nome);
 int InteiroObrigatorio(const TZIDeXmlNode *pai, const char *nome);
 
 // Decimals kept as double where the model holds a double (rates, coordinates of
-// the reform groups); `tipo` is the tvDecimal* of the layout.
+// the reform groups); `tipo` is the tvDecimal* of the layout. A value the double
+// cannot hold exactly, digit for digit, raises.
 double Decimal(const TZIDeXmlNode *no, TV tipo = TV::tvDecimal2);
 double Decimal(const TZIDeXmlNode *pai, const char *nome, TV tipo = TV::tvDecimal2);
 // Money and quantities, read exactly from the text (more than four places round

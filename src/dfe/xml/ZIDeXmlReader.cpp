@@ -99,6 +99,25 @@ qlonglong LerInteiroEstrito(const TZIDeXmlNode *no, qlonglong maximo)
     return qlonglong(v);
 }
 
+// Whether `d`, written back with as many places as `texto` has, gives `texto`
+// again (leading zeros aside): a value whose digits a double cannot hold (thirty
+// digits of a unit value) fails, one that only looks long ("120.5000000000") passes.
+bool DecimalGuardadoExatamente(const QString &texto, double d)
+{
+    QString s = texto;
+    if (s.startsWith(QLatin1Char('-')))
+        s.remove(0, 1);
+    const qsizetype ponto = s.indexOf(QLatin1Char('.'));
+    QString inteiro = ponto < 0 ? s : s.left(ponto);
+    const QString fracao = ponto < 0 ? QString() : s.mid(ponto + 1);
+    qsizetype zeros = 0;
+    while (zeros < inteiro.size() - 1 && inteiro.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    inteiro = inteiro.isEmpty() ? QStringLiteral("0") : inteiro.mid(zeros);
+    const QString esperado = fracao.isEmpty() ? inteiro : inteiro + QLatin1Char('.') + fracao;
+    return QString::number(std::fabs(d), 'f', int(fracao.size())) == esperado;
+}
+
 double LerDecimalEstrito(const TZIDeXmlNode *no, bool aceitaNegativo)
 {
     const QString t = TextoNumerico(no, true, aceitaNegativo);
@@ -108,6 +127,8 @@ double LerDecimalEstrito(const TZIDeXmlNode *no, bool aceitaNegativo)
     const double d = t.toDouble(&ok);
     if (!ok || !std::isfinite(d))
         ErroNumero(no, t, QStringLiteral("um número decimal dentro do limite"));
+    if (!DecimalGuardadoExatamente(t, d))
+        ErroNumero(no, t, QStringLiteral("um número decimal que se possa ler sem perder dígitos"));
     return d;
 }
 

@@ -22,7 +22,10 @@
 // negative value here), an exponent, a comma, a second point, letters, "NaN",
 // "Infinity", a value out of range and an element that is present but empty raise
 // ZAZOdAzududiza with a message naming the element; so do invalid date or time
-// texts (a five-digit year, "0000-00-00", month 13, hour 25). Booleans never raise.
+// texts (a five-digit year, "0000-00-00", month 13, hour 25). A decimal read as a
+// double is read exactly or refused: one with more digits than a double holds
+// (a 30-digit unit value) raises instead of turning into its nearest double.
+// Booleans never raise.
 QVariant ObterConteudoNo(const TZIDeXmlNode *no, TTipoValorXml tipo);
 // Money and quantities read exactly from the text (no trip through double), with
 // the same rules as the decimals above; more than four places round half to even.

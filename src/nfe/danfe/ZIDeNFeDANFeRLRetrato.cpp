@@ -485,7 +485,8 @@ void TfrlDANFeRLRetrato::Privado::PosicionarLogo(Imagem &logo, Texto &nome, Text
     logo.ret = em(U(4), U(3), lw, lh);
     nome.ret = em(U(4) + lw + U(2), U(3), wQ - lw - U(8), alturaNome);
     if (dc.LogoemCima) {
-        logo.ret = em((wQ - lw) / 2, U(3) + U(dc.RecuoLogo), lw, lh);
+        // Centred under the box's caption, which it would otherwise cover.
+        logo.ret = em((wQ - lw) / 2, U(11) + U(dc.RecuoLogo), lw, lh);
         nome.texto = nome.texto.trimmed();
         nome.ret = QRectF(U(2), logo.ret.bottom() + U(3), wQ - U(4), alturaNome);
         endereco.ret = QRectF(nome.ret.left(), nome.ret.bottom() + U(5), nome.ret.width(), alturaEnd);

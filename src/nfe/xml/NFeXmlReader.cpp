@@ -1,6 +1,7 @@
 #include "nfe/xml/NFeXmlReader.h"
 
 #include "dfe/codes/ZAZOdAzududiza.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 
 #include <stdexcept>
@@ -11,6 +12,50 @@ namespace {
 
 [[noreturn]] void Falhar(const QString &mensagem) { throw std::runtime_error(mensagem.toStdString()); }
 
+// The most items a note of the layout holds (nItem runs 1 to 990).
+constexpr qsizetype MaximoItens = 990;
+
+[[noreturn]] void RecusarItens(qsizetype itens)
+{
+    throw ZAZOdAzududiza(
+        QStringLiteral("A NF-e tem %1 itens; o leiaute admite no máximo %2.").arg(itens).arg(MaximoItens));
+}
+
+// The item start tags in the text ("<det" or "<prefix:det" followed by a blank,
+// ">" or "/"), counted before it is parsed: the tree of a note flooded with items
+// takes many times the text's size, so such a note is refused before it is built.
+// The count of the parsed items stays the rule; this only refuses early what that
+// count would refuse.
+qsizetype ItensNoTexto(QStringView t)
+{
+    qsizetype n = 0;
+    for (qsizetype i = t.indexOf(u"det"); i >= 0 && i + 3 < t.size(); i = t.indexOf(u"det", i + 3)) {
+        const QChar depois = t[i + 3];
+        if (!depois.isSpace() && depois != u'>' && depois != u'/')
+            continue;
+        qsizetype j = i - 1;
+        if (j > 0 && t[j] == u':') {
+            --j;
+            while (j > 0 && (t[j].isLetterOrNumber() || t[j] == u'_' || t[j] == u'-' || t[j] == u'.'))
+                --j;
+        }
+        if (j >= 0 && t[j] == u'<')
+            ++n;
+    }
+    return n;
+}
+
+// An element of a note is in the NF-e namespace; one written without a namespace
+// (as older programs stored them) is read too. Any other namespace is some other
+// document that merely borrows the names, and is refused.
+void ExigirNamespaceNFe(const TZIDeXmlNode *no)
+{
+    const QString ns = no->ObterNamespace();
+    if (!ns.isEmpty() && ns != LeituraResposta::kNamespaceNFe)
+        throw ZAZOdAzududiza(QStringLiteral("O documento não é uma NF-e: o elemento <%1> está no namespace \"%2\".")
+                                 .arg(no->ObterNomeLocal(), ns.left(80)));
+}
+
 } // namespace
 
 bool TNFeXmlReader::LerXml()
@@ -20,12 +65,15 @@ bool TNFeXmlReader::LerXml()
     if (Arquivo().isEmpty())
         Falhar(QStringLiteral("Arquivo xml da Nfe não carregado."));
 
+    if (const qsizetype itens = ItensNoTexto(Arquivo()); itens > MaximoItens)
+        RecusarItens(itens);
     Documento()->Limpar();
     Documento()->CarregarXml(Arquivo());
     const TZIDeXmlNode *raiz = Documento()->Raiz();
     if (!raiz)
         Falhar(QStringLiteral("Arquivo xml incorreto."));
 
+    ExigirNamespaceNFe(raiz);
     const TZIDeXmlNode *documento = raiz;
     const QString nomeRaiz = NomeQualificado(raiz);
     if (nomeRaiz == QLatin1String("nfeProc") || nomeRaiz == QLatin1String("procNFe")) {
@@ -34,10 +82,17 @@ bool TNFeXmlReader::LerXml()
     }
     if (!documento)
         return true;
+    ExigirNamespaceNFe(documento);
 
     const TZIDeXmlNode *infNFe = No(documento, "infNFe");
     if (!infNFe)
         Falhar(QStringLiteral("Arquivo xml incorreto."));
+    ExigirNamespaceNFe(infNFe);
+    // Counted before anything is read: a note with more items than the layout
+    // admits is refused whole, before its items take any memory.
+    const std::vector<TZIDeXmlNode *> itens = Todos(infNFe, "det");
+    if (qsizetype(itens.size()) > MaximoItens)
+        RecusarItens(qsizetype(itens.size()));
     QString valor;
     if (!Atributo(infNFe, "Id", valor))
         Falhar(QStringLiteral("Não encontrei o atributo: Id"));
@@ -54,7 +109,7 @@ bool TNFeXmlReader::LerXml()
     LerLocal(No(infNFe, "entrega"), m_nfe->entrega);
     for (const TZIDeXmlNode *aut : Todos(infNFe, "autXML"))
         m_nfe->autXML.New()->CNPJCPF = CNPJCPF(aut);
-    for (const TZIDeXmlNode *det : Todos(infNFe, "det"))
+    for (const TZIDeXmlNode *det : itens)
         LerDet(det);
     LerTotal(No(infNFe, "total"));
     LerTransp(No(infNFe, "transp"));

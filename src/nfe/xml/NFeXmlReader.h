@@ -8,6 +8,10 @@
 // LerXml raises on a missing target, an empty text, malformed XML, a document
 // without infNFe or its Id/versao attributes, and on codes that a strict
 // conversion refuses (ZAZOdAzududiza); what was read before stays in the model.
+// It also refuses, before reading anything, a document whose elements are in a
+// namespace other than the NF-e's (none at all is accepted) and a note of more
+// than the layout's 990 items (counted in the text before it is parsed, so a flood
+// of items never grows into a tree many times the document's size).
 // It does not empty the target first: groups present in the XML overwrite what
 // they read, absent groups are left alone. The reader does not own the TNFe.
 

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -466,11 +467,12 @@ TEST_F(DANFeRetrato, ComponenteUsaORetratoSemRegistroDoPrograma)
 
 namespace {
 
-// A plain picture file for the logo and the watermark.
-QString Figura(const QTemporaryDir &dir, const QString &nome)
+// A plain picture file for the logo and the watermark, of one colour (told apart
+// by it on a drawn page).
+QString Figura(const QTemporaryDir &dir, const QString &nome, QColor cor = Qt::darkBlue)
 {
     QImage img(200, 100, QImage::Format_RGB32);
-    img.fill(Qt::darkBlue);
+    img.fill(cor);
     const QString arq = dir.filePath(nome);
     EXPECT_TRUE(img.save(arq));
     return arq;
@@ -520,6 +522,10 @@ TEST_P(LogoDANFe, TamanhoEPosicaoPelasConfiguracoes)
         const QRectF comum = nome->ret.intersected(logo->ret);
         EXPECT_TRUE(comum.isEmpty() || comum.height() < 0.05 || comum.width() < 0.05) << k.nome;
     }
+    // The box's caption stays readable: the logo never lies over it.
+    const relatorio::Elemento *titulo = f->Controle(QStringLiteral("rllIdentificacaoEmitente"));
+    ASSERT_TRUE(titulo);
+    EXPECT_FALSE(logo->ret.intersects(titulo->ret)) << k.nome;
     // Everything stays inside the issuer box.
     const relatorio::Elemento *endereco = f->Controle(QStringLiteral("rlmEndereco"));
     for (const relatorio::Elemento *e : {logo, nome, endereco})
@@ -530,7 +536,8 @@ TEST_P(LogoDANFe, TamanhoEPosicaoPelasConfiguracoes)
         }
 }
 
-// Issuer box 268 wide: a 100 x 50 logo centred on top sits at (268 - 100) / 2 = 84.
+// Issuer box 268 wide: a 100 x 50 logo centred on top sits at (268 - 100) / 2 = 84,
+// under the box's caption (11 down, plus its indent).
 INSTANTIATE_TEST_SUITE_P(
     Retrato, LogoDANFe,
     ::testing::Values(CasoLogo{"padrao", 0, 0, 0, 0, false, false, 4, 14, 80, 80, 14},
@@ -538,7 +545,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoLogo{"expandida", 0, 0, 0, 0, false, true, 2, 14, 264, 101, -1},
                       CasoLogo{"tamanhoAoLado", 100, 50, 4, 0, false, false, 4, 3 + 28 + 5 + 4, 100, 50, 12},
                       CasoLogo{"tamanhoAoLadoComRecuo", 60, 30, 0, 3, false, false, 4, 36, 60, 30, 12 + 3 + 3},
-                      CasoLogo{"tamanhoEmCima", 100, 50, 4, 0, true, false, 84, 7, 100, 50, 7 + 50 + 3}),
+                      CasoLogo{"tamanhoEmCima", 100, 50, 4, 0, true, false, 84, 11 + 4, 100, 50, 11 + 4 + 50 + 3},
+                      CasoLogo{"tamanhoEmCimaSemRecuo", 200, 40, 0, 0, true, false, 34, 11, 200, 40, 11 + 40 + 3}),
     [](const ::testing::TestParamInfo<CasoLogo> &i) { return std::string(i.param.nome); });
 
 // The watermark on every page, centred between the item titles and the footer of that page.
@@ -578,6 +586,69 @@ TEST_F(DANFeRetrato, MarcaDaguaCentradaNaAreaDosItensDeCadaPagina)
     }
     // The later pages have neither the recipient boxes nor the additional data: the centre moves.
     EXPECT_GT(std::abs(centros[1] - centros[0]), 10);
+}
+
+// The page as pdftoppm draws it (72 dpi: one pixel per point).
+QImage PaginaDesenhada(const QString &pdf, int pagina, const QTemporaryDir &dir)
+{
+    const QString saida = dir.filePath(QStringLiteral("pagina%1").arg(pagina));
+    bool ok = false;
+    FerramentasPdf::Executa(QStringLiteral("pdftoppm"),
+                            {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QString::number(pagina),
+                             QStringLiteral("-l"), QString::number(pagina), QStringLiteral("-png"),
+                             QStringLiteral("-singlefile"), pdf, saida},
+                            &ok);
+    EXPECT_TRUE(ok) << "pdftoppm";
+    return QImage(saida + QStringLiteral(".png"));
+}
+
+// The box (in the page's pixels) of the pixels that `eh` accepts; empty when none.
+QRect Onde(const QImage &img, const std::function<bool(QColor)> &eh)
+{
+    QRect r;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (eh(img.pixelColor(x, y)))
+                r = r.united(QRect(x, y, 1, 1));
+    return r;
+}
+
+// As printed: a logo of a given size centred over the issuer's name on every page's
+// header, and the watermark faint behind the items of every page, lower on page 1
+// (below the recipient boxes) than on the pages after it.
+TEST_F(DANFeRetrato, LogoEMarcaDaguaNasPaginasDesenhadas)
+{
+    danfe.Logo = Figura(dir, QStringLiteral("logo.png"), QColor(220, 0, 0));
+    danfe.TamanhoLogoWidth = 100;
+    danfe.TamanhoLogoHeight = 50;
+    danfe.LogoemCima = true;
+    danfe.MarcadAgua = Figura(dir, QStringLiteral("marca.png"), QColor(0, 140, 0));
+    auto n = NotaNFe(80);
+    const QString pdf = Pdf(*n, QStringLiteral("retrato-logo-marca.pdf"));
+    ASSERT_GE(FerramentasPdf::Paginas(pdf), 2);
+    auto vermelho = [](QColor c) { return c.red() > 180 && c.green() < 60 && c.blue() < 60; };
+    // Faint green: the watermark blended over the white page, or over the rows.
+    auto verdeClaro = [](QColor c) { return c.green() > c.red() + 15 && c.green() > c.blue() + 15 && c.green() > 120; };
+    QList<QRect> marcas;
+    for (int pg : {1, 2}) {
+        SCOPED_TRACE(pg);
+        const QImage img = PaginaDesenhada(pdf, pg, dir);
+        ASSERT_FALSE(img.isNull());
+        const double pt = 72 / 25.4; // pixels per millimetre
+        const QRect logo = Onde(img, vermelho);
+        ASSERT_FALSE(logo.isEmpty());
+        // 100 x 50 report units, in the issuer box at the top left of the header.
+        EXPECT_NEAR(logo.width(), U(100) * pt, 2);
+        EXPECT_NEAR(logo.height(), U(50) * pt, 2);
+        EXPECT_LT(logo.right(), img.width() / 2);
+        EXPECT_LT(logo.bottom(), img.height() / (pg == 1 ? 4 : 5));
+        const QRect marca = Onde(img, verdeClaro);
+        ASSERT_FALSE(marca.isEmpty());
+        EXPECT_GT(marca.top(), logo.bottom()); // behind the items, not over the header
+        EXPECT_NEAR(marca.center().x(), img.width() / 2, 10);
+        marcas << marca;
+    }
+    EXPECT_GT(marcas[0].center().y(), marcas[1].center().y() + 10);
 }
 
 } // namespace

@@ -60,6 +60,15 @@ const CasoErro kErros[] = {
     {"RaizComPrefixo",
      "<nfe:nfeProc xmlns:nfe=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><nfe:NFe><nfe:infNFe Id=\"NFe1\" versao=\"4.00\"/></nfe:NFe></nfe:nfeProc>",
      "Arquivo xml incorreto."},
+    {"NamespaceEstranho", "<NFe xmlns=\"urn:outro\"><infNFe Id=\"NFe1\" versao=\"4.00\"/></NFe>",
+     "ZAZ:O documento não é uma NF-e: o elemento <NFe> está no namespace \"urn:outro\"."},
+    {"ProcEmNamespaceEstranho",
+     "<nfeProc xmlns=\"urn:outro\" versao=\"4.00\"><NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe1\" "
+     "versao=\"4.00\"/></NFe></nfeProc>",
+     "ZAZ:O documento não é uma NF-e: o elemento <nfeProc> está no namespace \"urn:outro\"."},
+    {"InfNFeEmNamespaceEstranho",
+     "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><x:infNFe xmlns:x=\"urn:outro\" Id=\"NFe1\" versao=\"4.00\"/></NFe>",
+     "ZAZ:O documento não é uma NF-e: o elemento <infNFe> está no namespace \"urn:outro\"."},
     {"SemId", "<NFe><infNFe versao=\"4.00\"/></NFe>", "Não encontrei o atributo: Id"},
     {"SemVersao", "<NFe><infNFe Id=\"NFe123\"/></NFe>", "Não encontrei o atributo: versao"},
     {"IndPagForaDaTabela",
@@ -277,3 +286,51 @@ TEST(Leitor, LerDuasVezesAcrescentaNVE)
 }
 
 } // namespace
+
+namespace {
+
+// `n` items written with `abre` ("<det nItem=\"%1\">" and its forms), each with a product.
+QString Itens(int n, const char *abre, const char *fecha)
+{
+    QString r;
+    for (int i = 1; i <= n; ++i)
+        r += QString::fromLatin1(abre).arg(i) + QStringLiteral("<prod><cProd>%1</cProd></prod>").arg(i)
+             + QLatin1String(fecha);
+    return r;
+}
+
+struct CasoItens {
+    const char *nome;
+    const char *abre;
+    const char *fecha;
+};
+
+void PrintTo(const CasoItens &c, std::ostream *os) { *os << c.nome; }
+
+class ItensDoLeiaute : public ::testing::TestWithParam<CasoItens> {};
+
+} // namespace
+
+// The layout numbers items 1 to 990: one more, however the tag is written, and the
+// note is refused whole, nothing read into the model.
+TEST_P(ItensDoLeiaute, NoveCentosENoventaNoMaximo)
+{
+    const CasoItens &c = GetParam();
+    TNFe cheia;
+    Ler(Documento("4.00", Itens(990, c.abre, c.fecha)), cheia);
+    EXPECT_EQ(cheia.det.Count(), 990);
+    EXPECT_EQ(cheia.det.GetItem(989)->prod.cProd, QStringLiteral("990"));
+
+    TNFe demais;
+    EXPECT_EQ(MensagemDe(Documento("4.00", Itens(991, c.abre, c.fecha)), &demais),
+              "ZAZ:A NF-e tem 991 itens; o leiaute admite no máximo 990.");
+    EXPECT_EQ(demais.det.Count(), 0);
+    EXPECT_TRUE(demais.ide.natOp.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leitor, ItensDoLeiaute,
+    ::testing::Values(CasoItens{"Simples", "<det nItem=\"%1\">", "</det>"},
+                      CasoItens{"ComPrefixo", "<n:det xmlns:n=\"http://www.portalfiscal.inf.br/nfe\" nItem=\"%1\">", "</n:det>"},
+                      CasoItens{"QuebraDeLinha", "<det\n\tnItem=\"%1\">", "</det>"}),
+    [](const auto &info) { return std::string(info.param.nome); });

@@ -1292,4 +1292,106 @@ TEST_F(Servicos, LoteCompactadoVaiEmNfeDadosMsgZip)
     EXPECT_FALSE(rs.first().corpo.contains("<enviNFe"));
 }
 
+// ---------------------------------------------------------------- broken answers
+
+// An answer that says it is UTF-8 (or says nothing, and so is UTF-8) but carries
+// bytes that are not: every service refuses it instead of reading it with
+// replacement characters, and takes nothing from it. The same answer well formed
+// is read, so the refusal is the bytes' doing.
+TEST_F(Eventos, RespostaComBytesForaDoUtf8Recusada)
+{
+    struct Caso {
+        const char *nome;
+        QByteArray caminho;
+        std::function<QByteArray(const QByteArray &motivo)> resposta;
+        bool envelopeProprio; // the answer is the whole body, not the result element
+        std::function<bool()> executar;
+        std::function<int()> status; // what the service took from the answer
+    };
+    NotaFiscal *n = c->NotasFiscais()[0];
+    const QByteArray ch = chave.toLatin1();
+    TNFeStatusServico &st = c->WebServices().StatusServico();
+    TNFeConsulta &q = c->WebServices().Consulta();
+    TNFeRecibo &rec = c->WebServices().Recibo();
+    TDistribuicaoDFe &dist = c->WebServices().DistribuicaoDFe();
+    dist.CNPJCPF = QStringLiteral("11222333000181");
+    const std::vector<Caso> casos{
+        {"status", CaminhoStatus,
+         [](const QByteArray &m) {
+             return "<retConsStatServ xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>PR</verAplic>"
+                    "<cStat>107</cStat><xMotivo>" + m + "</xMotivo><cUF>41</cUF>"
+                    "<dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto></retConsStatServ>";
+         },
+         false, [&] { return st.Executar(); }, [&] { return st.cStat; }},
+        {"situacao", CaminhoConsulta, [&](const QByteArray &m) { return retConsSit(217, m, ch, {}); }, false,
+         [&] {
+             q.SetchNFe(chave);
+             return q.Executar();
+         },
+         [&] { return q.cStat; }},
+        {"recibo", CaminhoRecibo, [](const QByteArray &m) { return retConsReci(105, m); }, false,
+         [&] {
+             rec.Limpar();
+             rec.Recibo = QStringLiteral("411000012345678");
+             return rec.Executar();
+         },
+         [&] { return rec.cStat; }},
+        {"evento", CaminhoEvento,
+         [&](const QByteArray &m) {
+             return retEnvEvento(128, m, retEvento(ch, "110110", "1", 135, "141260000000901"));
+         },
+         false,
+         [&] {
+             c->EventoNFe().evento.Clear();
+             evento(TZIDeTipoEvento::teCCe, 1);
+             return c->EnviarEvento(21);
+         },
+         [&] { return c->EventoNFe().evento.GetItem(0)->RetInfEvento.cStat; }},
+        {"distribuicao", CaminhoDistribuicao,
+         [](const QByteArray &m) {
+             return distribuicao(retDist(137, m, 0, 0, {})).corpo;
+         },
+         true,
+         [&] {
+             dist.ultNSU = QStringLiteral("0");
+             return dist.Executar();
+         },
+         [&] { return dist.retDistDFeInt().cStat; }},
+    };
+    // A lone lead byte, Latin-1 bytes in a UTF-8 answer, a sequence cut short.
+    const QByteArray quebrados[] = {"Rejei\xC3" "(ao", "Servi\xE7o em Opera\xE7\xE3o", "Lote \xE2\x82"};
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(k.nome);
+        auto cenario = [&](const QByteArray &motivo) {
+            return k.envelopeProprio ? SefazFalsa::Cenario{200, k.resposta(motivo), {}, 0, false} : resultado(k.resposta(motivo));
+        };
+        for (const QByteArray &motivo : quebrados) {
+            SCOPED_TRACE(motivo.toHex().toStdString());
+            sefaz->enfileira(k.caminho, cenario(motivo));
+            const QString msg = mensagemDe([&] { k.executar(); });
+            EXPECT_TRUE(msg.contains(QStringLiteral("UTF-8"))) << msg.toStdString();
+            EXPECT_EQ(k.status(), 0);
+        }
+        // The same answer without the broken bytes is read.
+        sefaz->enfileira(k.caminho, cenario("Motivo em UTF-8: Opera\xC3\xA7\xC3\xA3o"));
+        EXPECT_NO_THROW(k.executar());
+        EXPECT_NE(k.status(), 0);
+    }
+    EXPECT_EQ(n->cStat(), 0); // the loaded note never took anything from them
+    EXPECT_EQ(c->Status(), TStatusNFe::stIdle);
+
+    // A document of the distribution inflated to bytes that are not UTF-8: refused,
+    // nothing saved and the NSU not taken as read.
+    QByteArray quebrado = resNFe(ChaveFornecedor);
+    quebrado.replace("FORNECEDOR TESTE", "FORNECEDOR S\xC3O PAULO");
+    ASSERT_TRUE(quebrado.contains("S\xC3O"));
+    sefaz->enfileira(CaminhoDistribuicao, distribuicao(retDist(138, "Documento localizado", 1, 1,
+                                                               docZip(1, "resNFe_v1.01.xsd", quebrado))));
+    dist.ultNSU = QStringLiteral("0");
+    const QString msg = mensagemDe([&] { dist.Executar(); });
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Resposta da distribuição de DF-e ilegível"))) << msg.toStdString();
+    EXPECT_TRUE(dist.listaArqs.isEmpty());
+    EXPECT_TRUE(arquivosEm(pasta.path(), QStringLiteral("*-resNFe.xml")).isEmpty());
+}
+
 } // namespace

@@ -23,16 +23,23 @@ void LerProtCTe(const TZIDeXmlNode *no, TProcCTe &proc)
     const TZIDeXmlNode *inf = No(no, "infProt");
     if (!inf)
         return;
+    proc.Id.clear();
+    Atributo(inf, "Id", proc.Id);
     proc.tpAmb = Codigo(inf, "tpAmb", StrParaTpAmb);
     proc.verAplic = Texto(inf, "verAplic");
     proc.chCTe = Texto(inf, "chCTe");
-    proc.dhRecbto = DataHora(inf, "dhRecbto");
+    proc.dhRecbto = Momento(inf, "dhRecbto");
     proc.nProt = Texto(inf, "nProt");
     proc.digVal = Texto(inf, "digVal");
     proc.cStat = Inteiro(inf, "cStat");
     proc.xMotivo = Texto(inf, "xMotivo");
-    proc.cMsg = Inteiro(inf, "cMsg");
-    proc.xMsg = Texto(inf, "xMsg");
+    // The authority's message to the issuer: in the layout, a group of its own
+    // after infProt; some answers carry it inside infProt.
+    const TZIDeXmlNode *fisco = No(no, "infFisco");
+    if (!fisco)
+        fisco = inf;
+    proc.cMsg = Inteiro(fisco, "cMsg");
+    proc.xMsg = Texto(fisco, "xMsg");
 }
 
 void LerInfCTeSupl(const TZIDeXmlNode *no, TinfCTeSupl &supl)
@@ -96,7 +103,7 @@ void LerIde(const TZIDeXmlNode *no, TIde &ide)
     ide.mod = InteiroObrigatorio(no, "mod");
     ide.serie = InteiroObrigatorio(no, "serie");
     ide.nCT = Inteiro(no, "nCT");
-    ide.dhEmi = DataHora(no, "dhEmi");
+    ide.dhEmi = Momento(no, "dhEmi");
     ide.tpImp = Codigo(no, "tpImp", StrParaTpImp);
     ide.tpEmis = Codigo(no, "tpEmis", StrParaTpEmis);
     ide.cDV = Inteiro(no, "cDV");
@@ -119,11 +126,11 @@ void LerIde(const TZIDeXmlNode *no, TIde &ide)
     ide.UFFim = Texto(no, "UFFim");
     CodigoSeInformado(no, "retira", StrToRetira, ide.retira);
     ide.xDetRetira = Texto(no, "xDetRetira");
-    ide.dhCont = DataHora(no, "dhCont");
+    ide.dhCont = Momento(no, "dhCont");
     ide.xJust = Texto(no, "xJust");
     CodigoSeInformado(no, "indIEToma", StrParaIndIEDest, ide.indIEToma);
-    ide.dhSaidaOrig = DataHora(no, "dhSaidaOrig");
-    ide.dhChegadaDest = DataHora(no, "dhChegadaDest");
+    ide.dhSaidaOrig = Momento(no, "dhSaidaOrig");
+    ide.dhChegadaDest = Momento(no, "dhChegadaDest");
     LerGCompraGov(NoExato(no, "gCompraGov"), ide.gCompraGov);
 
     ide.infPercurso.Clear();

@@ -69,7 +69,49 @@ TEST(ReescritaCTe, ProtocoloGuardaIdEMensagemDoFisco)
     const Escrita e2 = Escrever(outro);
     EXPECT_TRUE(XPath(e2.xml, "//c:protCTe/c:infProt/@Id").isEmpty());
     EXPECT_TRUE(XPath(e2.xml, "//c:protCTe/c:infFisco").isEmpty());
+
+    // Nor an empty digest value when the protocol has none.
+    QByteArray semDigest = LerDado("cte-multimodal-cuiaba.xml");
+    semDigest.replace("<digVal>bXVsdGltb2RhbC1kaWdlc3Q=</digVal>", "");
+    TCTe terceiro;
+    LerCTe(semDigest, terceiro);
+    const Escrita e3 = Escrever(terceiro);
+    EXPECT_TRUE(XPath(e3.xml, "//c:protCTe/c:infProt/c:digVal").isEmpty());
+    EXPECT_EQ(ValidarSchemaCTe(e3.xml, QStringLiteral("procCTe_v4.00.xsd")), QString());
 }
+
+// The same documents in layout 3.00 (no schema of it in the project): written back
+// they say what was read, and a second write gives the same bytes.
+class Layout300 : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(Layout300, ReescritoIgualAoLido)
+{
+    QByteArray lido = LerDado(GetParam());
+    lido.replace("versao=\"4.00\"", "versao=\"3.00\"");
+    lido.replace("versaoModal=\"4.00\"", "versaoModal=\"3.00\"");
+    TCTe cte;
+    LerCTe(lido, cte);
+    ASSERT_DOUBLE_EQ(cte.infCte.versao, 3.0);
+    const QByteArray escrito = Escrever(cte).xml;
+    const auto semPais = [](QStringList l) {
+        l.removeIf([](const QString &f) { return f.endsWith(QLatin1String("/cPais=1058")); });
+        return l;
+    };
+    EXPECT_EQ(semPais(Folhas(escrito)).join(QLatin1Char('\n')).toStdString(),
+              semPais(Folhas(lido)).join(QLatin1Char('\n')).toStdString());
+    TCTe relido;
+    LerCTe(escrito, relido);
+    EXPECT_EQ(Escrever(relido).xml, escrito);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReescritaCTe, Layout300,
+                         ::testing::Values("cte-rodo-noronha.xml", "cte-multimodal-cuiaba.xml", "cteos-bagagem-acre.xml"),
+                         [](const auto &i) {
+                             std::string n;
+                             for (const char *p = i.param; *p && *p != '.'; ++p)
+                                 n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return n;
+                         });
 
 TEST(ReescritaCTe, SemComplOuSemEntregaNadaEInventado)
 {

@@ -308,7 +308,8 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarProtCTe()
     filho(inf, S("chCTe"), p.chCTe);
     filho(inf, S("dhRecbto"), ComFuso(p.dhRecbto));
     filho(inf, S("nProt"), p.nProt);
-    filho(inf, S("digVal"), p.digVal);
+    if (!p.digVal.isEmpty()) // the layout's digVal is optional: none read, none written
+        filho(inf, S("digVal"), p.digVal);
     filho(inf, S("cStat"), QString::number(p.cStat));
     filho(inf, S("xMotivo"), p.xMotivo);
     if (p.cMsg > 0 || !p.xMsg.isEmpty()) {

@@ -14,6 +14,7 @@
 #include <libxml/xpathInternals.h>
 #include <libxml/xmlschemas.h>
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 
@@ -154,4 +155,19 @@ QStringList Folhas(const QByteArray &xml)
     JuntarFolhas(xmlDocGetRootElement(doc), QString(), r);
     xmlFreeDoc(doc);
     return r;
+}
+
+QStringList FolhasSemPaisDoBrasil(const QByteArray &xml)
+{
+    QStringList l = Folhas(xml);
+    l.removeIf([](const QString &f) { return f.endsWith(QLatin1String("/cPais=1058")); });
+    return l;
+}
+
+std::string NomeDeTeste(const char *arquivo)
+{
+    std::string n;
+    for (const char *p = arquivo; *p && *p != '.'; ++p)
+        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
 }

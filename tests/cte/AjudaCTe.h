@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 // A fixture of tests/cte/dados, byte for byte (empty when missing).
 QByteArray LerDado(const char *nome);
 // Validates against a schema of the project's CT-e package; empty text when valid,
@@ -37,3 +39,8 @@ QByteArray TrechoModal(const QByteArray &xml, const char *elemento);
 // prefixes, the order of attributes) does not count; a moment (an element whose name starts with "dh")
 // is given as its UTC instant, so a moment moved to another offset is the same.
 QStringList Folhas(const QByteArray &xml);
+// Folhas without Brazil's country code, which the writer gives a party's address
+// that has none: what a document written back must still say.
+QStringList FolhasSemPaisDoBrasil(const QByteArray &xml);
+// A fixture's file name as a test name ("cte-rodo-noronha.xml" -> "cte_rodo_noronha").
+std::string NomeDeTeste(const char *arquivo);

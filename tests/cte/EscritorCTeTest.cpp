@@ -64,11 +64,7 @@ TEST_P(IdaEVolta, EscreveValidoIgualAoLidoELeDeVoltaIgual)
     // nothing is added, but Brazil's country code, which the writer gives a party's
     // address that has none.
     if (c.deOutroEmissor) {
-        const auto semPais = [](QStringList l) {
-            l.removeIf([](const QString &f) { return f.endsWith(QLatin1String("/cPais=1058")); });
-            return l;
-        };
-        const QStringList antes = semPais(Folhas(lido)), depois = semPais(Folhas(primeiro));
+        const QStringList antes = FolhasSemPaisDoBrasil(lido), depois = FolhasSemPaisDoBrasil(primeiro);
         EXPECT_TRUE(depois == antes) << Diferencas(antes, depois);
     }
 
@@ -94,11 +90,6 @@ INSTANTIATE_TEST_SUITE_P(
         // CT-e OS of excess baggage: no chartering, an owner without state registration;
         // -05:00, CRLF and tabs; protocol with Id.
         Caso{"cteos-bagagem-acre.xml", "procCTeOS_v4.00.xsd", "rodoOS", "cteModalRodoviarioOS_v4.00.xsd", true}),
-    [](const ::testing::TestParamInfo<Caso> &i) {
-        std::string n;
-        for (const char *p = i.param.arquivo; *p && *p != '.'; ++p)
-            n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-        return n;
-    });
+    [](const ::testing::TestParamInfo<Caso> &i) { return NomeDeTeste(i.param.arquivo); });
 
 } // namespace

@@ -93,12 +93,8 @@ TEST_P(Layout300, ReescritoIgualAoLido)
     LerCTe(lido, cte);
     ASSERT_DOUBLE_EQ(cte.infCte.versao, 3.0);
     const QByteArray escrito = Escrever(cte).xml;
-    const auto semPais = [](QStringList l) {
-        l.removeIf([](const QString &f) { return f.endsWith(QLatin1String("/cPais=1058")); });
-        return l;
-    };
-    EXPECT_EQ(semPais(Folhas(escrito)).join(QLatin1Char('\n')).toStdString(),
-              semPais(Folhas(lido)).join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(FolhasSemPaisDoBrasil(escrito).join(QLatin1Char('\n')).toStdString(),
+              FolhasSemPaisDoBrasil(lido).join(QLatin1Char('\n')).toStdString());
     TCTe relido;
     LerCTe(escrito, relido);
     EXPECT_EQ(Escrever(relido).xml, escrito);
@@ -106,12 +102,7 @@ TEST_P(Layout300, ReescritoIgualAoLido)
 
 INSTANTIATE_TEST_SUITE_P(ReescritaCTe, Layout300,
                          ::testing::Values("cte-rodo-noronha.xml", "cte-multimodal-cuiaba.xml", "cteos-bagagem-acre.xml"),
-                         [](const auto &i) {
-                             std::string n;
-                             for (const char *p = i.param; *p && *p != '.'; ++p)
-                                 n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return n;
-                         });
+                         [](const auto &i) { return NomeDeTeste(i.param); });
 
 TEST(ReescritaCTe, SemComplOuSemEntregaNadaEInventado)
 {

@@ -5,6 +5,7 @@
 #include "testutil/Ambiente.h"
 #include "testutil/schemas/ValidacaoSchema.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,6 +14,7 @@
 #include <libxml/xpathInternals.h>
 #include <libxml/xmlschemas.h>
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 
@@ -84,4 +86,88 @@ bool TemAlerta(const QStringList &alertas, const QString &trecho)
         if (a.contains(trecho))
             return true;
     return false;
+}
+
+QByteArray TrechoModal(const QByteArray &xml, const char *elemento)
+{
+    const QByteArray abre = QByteArray("<") + elemento + ">";
+    const QByteArray fecha = QByteArray("</") + elemento + ">";
+    const qsizetype ini = xml.indexOf(abre);
+    const qsizetype fim = xml.indexOf(fecha);
+    if (ini < 0 || fim < ini)
+        return {};
+    QByteArray trecho = xml.mid(ini, fim + fecha.size() - ini);
+    trecho.replace(0, abre.size(), QByteArray("<") + elemento + " xmlns=\"http://www.portalfiscal.inf.br/cte\">");
+    return trecho;
+}
+
+namespace {
+
+QString TextoNo(const xmlNode *n)
+{
+    xmlChar *t = xmlNodeGetContent(n);
+    const QString r = QString::fromUtf8(reinterpret_cast<const char *>(t)).trimmed();
+    xmlFree(t);
+    return r;
+}
+
+void JuntarFolhas(const xmlNode *no, const QString &caminho, QStringList &saida)
+{
+    for (const xmlNode *n = no; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        const QString nome = QString::fromUtf8(reinterpret_cast<const char *>(n->name));
+        const QString aqui = caminho + QLatin1Char('/') + nome;
+        QStringList atributos; // their order means nothing
+        for (const xmlAttr *a = n->properties; a; a = a->next) {
+            xmlChar *v = xmlNodeListGetString(n->doc, a->children, 1);
+            atributos << aqui + QLatin1Char('@') + QString::fromUtf8(reinterpret_cast<const char *>(a->name))
+                             + QLatin1Char('=') + QString::fromUtf8(reinterpret_cast<const char *>(v));
+            xmlFree(v);
+        }
+        atributos.sort();
+        saida << atributos;
+        bool temFilhos = false;
+        for (const xmlNode *f = n->children; f; f = f->next)
+            temFilhos = temFilhos || f->type == XML_ELEMENT_NODE;
+        if (temFilhos) {
+            JuntarFolhas(n->children, aqui, saida);
+            continue;
+        }
+        QString texto = TextoNo(n);
+        if (nome.startsWith(QLatin1String("dh")) && !texto.isEmpty()) {
+            const QDateTime momento = QDateTime::fromString(texto, Qt::ISODate);
+            texto = momento.isValid() ? QStringLiteral("instante ") + momento.toUTC().toString(Qt::ISODate)
+                                      : QStringLiteral("<momento ilegível> ") + texto;
+        }
+        saida << aqui + QLatin1Char('=') + texto;
+    }
+}
+
+} // namespace
+
+QStringList Folhas(const QByteArray &xml)
+{
+    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "cte.xml", nullptr, XML_PARSE_NONET);
+    if (!doc)
+        return {QStringLiteral("<mal formado>")};
+    QStringList r;
+    JuntarFolhas(xmlDocGetRootElement(doc), QString(), r);
+    xmlFreeDoc(doc);
+    return r;
+}
+
+QStringList FolhasSemPaisDoBrasil(const QByteArray &xml)
+{
+    QStringList l = Folhas(xml);
+    l.removeIf([](const QString &f) { return f.endsWith(QLatin1String("/cPais=1058")); });
+    return l;
+}
+
+std::string NomeDeTeste(const char *arquivo)
+{
+    std::string n;
+    for (const char *p = arquivo; *p && *p != '.'; ++p)
+        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
 }

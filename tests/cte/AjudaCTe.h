@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 // A fixture of tests/cte/dados, byte for byte (empty when missing).
 QByteArray LerDado(const char *nome);
 // Validates against a schema of the project's CT-e package; empty text when valid,
@@ -29,3 +31,16 @@ QStringList XPath(const QByteArray &xml, const char *expr);
 // The text of the single node found, or "<n nós>" when there is not exactly one.
 QString Um(const QByteArray &xml, const char *expr);
 bool TemAlerta(const QStringList &alertas, const QString &trecho);
+// The modal element cut out of a written document and given the CT-e namespace,
+// for its own schema; empty when the document has none.
+QByteArray TrechoModal(const QByteArray &xml, const char *elemento);
+// What a document says, one line per attribute and per leaf element, in document
+// order: "/cteProc/CTe/infCte/ide/nCT=4512". Layout (indentation, line breaks,
+// prefixes, the order of attributes) does not count; a moment (an element whose name starts with "dh")
+// is given as its UTC instant, so a moment moved to another offset is the same.
+QStringList Folhas(const QByteArray &xml);
+// Folhas without Brazil's country code, which the writer gives a party's address
+// that has none: what a document written back must still say.
+QStringList FolhasSemPaisDoBrasil(const QByteArray &xml);
+// A fixture's file name as a test name ("cte-rodo-noronha.xml" -> "cte_rodo_noronha").
+std::string NomeDeTeste(const char *arquivo);

@@ -68,20 +68,6 @@ int VerificarComXmlsec(const QByteArray &xml, QString &saida)
     return p.exitCode();
 }
 
-// The modal element cut out of the document and given the CT-e namespace.
-QByteArray TrechoModal(const QByteArray &xml, const char *elemento)
-{
-    const QByteArray abre = QByteArray("<") + elemento + ">";
-    const QByteArray fecha = QByteArray("</") + elemento + ">";
-    const qsizetype ini = xml.indexOf(abre);
-    const qsizetype fim = xml.indexOf(fecha);
-    if (ini < 0 || fim < ini)
-        return {};
-    QByteArray trecho = xml.mid(ini, fim + fecha.size() - ini);
-    trecho.replace(0, abre.size(), QByteArray("<") + elemento + " xmlns=\"http://www.portalfiscal.inf.br/cte\">");
-    return trecho;
-}
-
 // Valid check digits everywhere, so a complete document raises no alert at all.
 void DadosValidos(TCTe &cte)
 {

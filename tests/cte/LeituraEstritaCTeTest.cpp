@@ -79,3 +79,60 @@ TEST_P(VersaoCTe, SoDigitosComUmPonto)
 
 INSTANTIATE_TEST_SUITE_P(LeituraEstrita, VersaoCTe, ::testing::ValuesIn(kVersoes),
                          [](const auto &info) { return std::string(info.param.nome); });
+
+namespace {
+
+// Garbled values of a received CT-e anywhere in the document: refused, and the
+// message names the element, whatever its kind.
+struct CasoElemento {
+    const char *nome;
+    const char *de, *para;
+    const char *tag; // "" when the text reads
+};
+
+void PrintTo(const CasoElemento &c, std::ostream *os) { *os << c.nome; }
+
+class ElementoCTe : public ::testing::TestWithParam<CasoElemento> {};
+
+} // namespace
+
+TEST_P(ElementoCTe, RecusadoComONomeDaTag)
+{
+    const CasoElemento &c = GetParam();
+    const QByteArray xml = Trocar(LerDado("cte-normal.xml"), c.de, c.para);
+    TCTe cte;
+    const QString msg = Falha(xml, cte);
+    if (!*c.tag)
+        EXPECT_EQ(msg, QString());
+    else
+        EXPECT_TRUE(msg.contains(QLatin1Char('<') + QLatin1String(c.tag) + QLatin1Char('>'))) << msg.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LeituraEstrita, ElementoCTe,
+    ::testing::Values(
+        CasoElemento{"QuantidadeComVirgula", "<qCarga>1250.1234</qCarga>", "<qCarga>1250,1234</qCarga>", "qCarga"},
+        CasoElemento{"ValorVazio", "<vRec>1400.25</vRec>", "<vRec></vRec>", "vRec"},
+        CasoElemento{"InteiroVazio", "<cMunIni>4106902</cMunIni>", "<cMunIni/>", "cMunIni"},
+        CasoElemento{"InteiroComVirgula", "<nOcc>321</nOcc>", "<nOcc>3,21</nOcc>", "nOcc"},
+        CasoElemento{"RateioComVirgula", "<qtdRat>2.25</qtdRat>", "<qtdRat>2,25</qtdRat>", "qtdRat"},
+        CasoElemento{"MomentoImpossivel", "<dhEmi>2024-12-10T08:30:00-03:00</dhEmi>",
+                     "<dhEmi>2024-13-10T08:30:00-03:00</dhEmi>", "dhEmi"},
+        CasoElemento{"MomentoComFusoTruncado", "<dhEmi>2024-12-10T08:30:00-03:00</dhEmi>",
+                     "<dhEmi>2024-12-10T08:30:00-3</dhEmi>", "dhEmi"},
+        CasoElemento{"DataComLetras", "<dProg>2024-12-12</dProg>", "<dProg>2024-12-1x</dProg>", "dProg"},
+        CasoElemento{"HoraImpossivel", "<hIni>08:00:00</hIni>", "<hIni>25:00:00</hIni>", "hIni"},
+        CasoElemento{"RecebimentoDoProtocolo", "<dhRecbto>2024-12-10T08:31:02-03:00</dhRecbto>",
+                     "<dhRecbto>10/12/2024 08:31</dhRecbto>", "dhRecbto"},
+        // What the layout leaves optional reads as 0 when absent, not when garbled.
+        CasoElemento{"ValorOpcionalAusente", "<vTotTrib>250.10</vTotTrib>", "", ""},
+        CasoElemento{"DataVazia", "<dPrev>2024-12-13</dPrev>", "<dPrev></dPrev>", ""}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST(LeituraEstritaCTe, OpcionalAusenteLeZero)
+{
+    TCTe cte;
+    cte.imp.vTotTrib = Currency::parse(QStringLiteral("9.99"));
+    LerCTe(Trocar(LerDado("cte-normal.xml"), "<vTotTrib>250.10</vTotTrib>", ""), cte);
+    EXPECT_TRUE(cte.imp.vTotTrib.isZero());
+}

@@ -1,4 +1,5 @@
 // The CT-e model: what a new tree holds, and how its lists own their items.
+#include "AjudaCTe.h"
 #include "cte/model/CTeClasses.h"
 
 #include <gtest/gtest.h>
@@ -102,11 +103,28 @@ TEST(ModeloCTe, GruposDoCTeSimplificadoSaoOutrosObjetos)
     EXPECT_EQ(cte.imp.IBSCBS.gIBSCBS.gIBSUF.gRed.pAliqEfet, 0.0);
 }
 
+// The pipeline tariff has six places in the layout: they survive a write and a read.
 TEST(ModeloCTe, TarifaDoDutoGuardaSeisCasas)
 {
     TCTe cte;
+    Carregar(cte);
+    cte.ide.modal = TModal::mdDutoviario;
     cte.infCTeNorm.duto.vTar = 1.234567;
-    EXPECT_DOUBLE_EQ(cte.infCTeNorm.duto.vTar, 1.234567);
+    cte.infCTeNorm.duto.dIni = QDateTime(QDate(2024, 12, 1), QTime());
+    cte.infCTeNorm.duto.dFim = QDateTime(QDate(2024, 12, 31), QTime());
+    const Escrita e = Escrever(cte);
+    EXPECT_EQ(Um(e.xml, "//c:duto/c:vTar"), QStringLiteral("1.234567"));
+    TCTe relido;
+    LerCTe(e.xml, relido);
+    EXPECT_DOUBLE_EQ(relido.infCTeNorm.duto.vTar, 1.234567);
+    EXPECT_EQ(Um(Escrever(relido).xml, "//c:duto/c:vTar"), QStringLiteral("1.234567"));
+}
+
+TEST(ModeloCTe, DocumentoNovoNaoTemEntrega)
+{
+    const TEntrega e;
+    EXPECT_EQ(e.tipoDataEntrega, TpcteTipoDataPeriodo::tdNaoInformado);
+    EXPECT_EQ(e.tipoHoraEntrega, TpcteTipoHorarioIntervalo::thNaoInformado);
 }
 
 // Freed with items in lists at several depths: LeakSanitizer reports any item left behind.

@@ -147,10 +147,11 @@ struct TNoInter {
     QTime hIni, hFim;
 };
 
-// Delivery: one date group and one time group, each chosen by its selector.
+// Delivery: one date group and one time group, each chosen by its selector. A
+// document has the group only when both selectors are set: a new one has none.
 struct TEntrega {
-    TpcteTipoDataPeriodo tipoDataEntrega{};
-    TpcteTipoHorarioIntervalo tipoHoraEntrega{};
+    TpcteTipoDataPeriodo tipoDataEntrega = TpcteTipoDataPeriodo::tdNaoInformado;
+    TpcteTipoHorarioIntervalo tipoHoraEntrega = TpcteTipoHorarioIntervalo::thNaoInformado;
     TSemData semData;
     TComData comData;
     TNoPeriodo noPeriodo;
@@ -379,6 +380,7 @@ struct TinfRespTec {
 
 // Authorisation protocol of a processed document.
 struct TProcCTe {
+    QString Id; // of infProt, empty when the protocol has none
     TZIDeTipoAmbiente tpAmb{};
     QString verAplic;
     QString chCTe;
@@ -387,7 +389,7 @@ struct TProcCTe {
     QString digVal;
     int cStat = 0;
     QString xMotivo;
-    int cMsg = 0;
+    int cMsg = 0; // infFisco: the authority's message to the issuer
     QString xMsg;
 };
 

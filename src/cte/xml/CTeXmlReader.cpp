@@ -23,6 +23,8 @@ void LerProtCTe(const TZIDeXmlNode *no, TProcCTe &proc)
     const TZIDeXmlNode *inf = No(no, "infProt");
     if (!inf)
         return;
+    proc.Id.clear();
+    Atributo(inf, "Id", proc.Id);
     proc.tpAmb = Codigo(inf, "tpAmb", StrParaTpAmb);
     proc.verAplic = Texto(inf, "verAplic");
     proc.chCTe = Texto(inf, "chCTe");
@@ -31,8 +33,13 @@ void LerProtCTe(const TZIDeXmlNode *no, TProcCTe &proc)
     proc.digVal = Texto(inf, "digVal");
     proc.cStat = Inteiro(inf, "cStat");
     proc.xMotivo = Texto(inf, "xMotivo");
-    proc.cMsg = Inteiro(inf, "cMsg");
-    proc.xMsg = Texto(inf, "xMsg");
+    // The authority's message to the issuer: in the layout, a group of its own
+    // after infProt; some answers carry it inside infProt.
+    const TZIDeXmlNode *fisco = No(no, "infFisco");
+    if (!fisco)
+        fisco = inf;
+    proc.cMsg = Inteiro(fisco, "cMsg");
+    proc.xMsg = Texto(fisco, "xMsg");
 }
 
 void LerInfCTeSupl(const TZIDeXmlNode *no, TinfCTeSupl &supl)

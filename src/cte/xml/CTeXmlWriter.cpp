@@ -288,24 +288,35 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarInfCTeSupl()
     return elem;
 }
 
-// Written as held: no checks, no alerts, no filter.
+// Written as held: no checks, no alerts, no filter. infFisco follows infProt
+// when the protocol carries the authority's message.
 TCTeXmlWriter::Elemento TCTeXmlWriter::GerarProtCTe()
 {
     const TProcCTe &p = m_cte->procCTe;
     Elemento elem = CriarElemento(S("protCTe"));
     elem->DefinirAtributo(S("versao"), QString::number(m_cte->infCte.versao, 'f', 2));
     TZIDeXmlNode *inf = elem->AdicionarFilho(S("infProt"));
-    const auto filho = [inf](const QString &tag, const QString &valor) {
-        inf->AdicionarFilho(tag)->AdicionarConteudo(valor);
+    // The protocol read from an authorised document keeps its Id and the
+    // authority's message, as the layout has them.
+    if (!p.Id.isEmpty())
+        inf->DefinirAtributo(S("Id"), p.Id);
+    const auto filho = [](TZIDeXmlNode *pai, const QString &tag, const QString &valor) {
+        pai->AdicionarFilho(tag)->AdicionarConteudo(valor);
     };
-    filho(S("tpAmb"), TpAmbParaStr(p.tpAmb));
-    filho(S("verAplic"), p.verAplic);
-    filho(S("chCTe"), p.chCTe);
-    filho(S("dhRecbto"), ComFuso(p.dhRecbto));
-    filho(S("nProt"), p.nProt);
-    filho(S("digVal"), p.digVal);
-    filho(S("cStat"), QString::number(p.cStat));
-    filho(S("xMotivo"), p.xMotivo);
+    filho(inf, S("tpAmb"), TpAmbParaStr(p.tpAmb));
+    filho(inf, S("verAplic"), p.verAplic);
+    filho(inf, S("chCTe"), p.chCTe);
+    filho(inf, S("dhRecbto"), ComFuso(p.dhRecbto));
+    filho(inf, S("nProt"), p.nProt);
+    if (!p.digVal.isEmpty()) // the layout's digVal is optional: none read, none written
+        filho(inf, S("digVal"), p.digVal);
+    filho(inf, S("cStat"), QString::number(p.cStat));
+    filho(inf, S("xMotivo"), p.xMotivo);
+    if (p.cMsg > 0 || !p.xMsg.isEmpty()) {
+        TZIDeXmlNode *fisco = elem->AdicionarFilho(S("infFisco"));
+        filho(fisco, S("cMsg"), QString::number(p.cMsg));
+        filho(fisco, S("xMsg"), p.xMsg);
+    }
     return elem;
 }
 

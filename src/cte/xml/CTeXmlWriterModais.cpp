@@ -124,6 +124,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarRodo(const TRodo &rodo)
             Anexar(ve, Texto(S("#30"), S("tpRod"), 2, 2, 1, TpRodParaStr(v->tpRod), S("Tipo de Rodado")));
             Anexar(ve, Texto(S("#31"), S("tpCar"), 2, 2, 1, TpCarParaStr(v->tpCar), S("Tipo de Carroceria")));
             Anexar(ve, Texto(S("#32"), S("UF"), 2, 2, 1, v->UF, S("Código IBGE da UF")));
+            AlertarUF(v->UF, S("#32"), S("UF"), S("Sigla da UF"));
             const TProp &p = v->prop;
             if (Presente(p.CNPJCPF) || Presente(p.RNTRC) || Presente(p.xNome)) {
                 TZIDeXmlNode *prop = ve->AdicionarFilho(S("prop"));
@@ -131,7 +132,8 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarRodo(const TRodo &rodo)
                 rntrc(prop, S("#36"), p.RNTRC);
                 Anexar(prop, Texto(S("#37"), S("xNome"), 2, 60, 1, p.xNome, S("Razão social ou Nome")));
                 Anexar(prop, GerarCampoIE(p.IE, p.UF));
-                Anexar(prop, Texto(S("#39"), S("UF"), 2, 2, 1, p.UF, S("Sigla da UF")));
+                Anexar(prop, Texto(S("#39"), S("UF"), 2, 2, 1, p.UF, S("Código IBGE da UF")));
+                AlertarUF(p.UF, S("#39"), S("UF"), S("Sigla da UF"));
                 Anexar(prop, Texto(S("#40"), S("tpProp"), 1, 1, 1, TpPropParaStr(p.tpProp), S("Tipo Proprietário")));
             }
         }
@@ -177,19 +179,28 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarRodoOS()
                 Anexar(prop, Texto(S("#11"), S("NroRegEstadual"), 25, 25, 1, p.NroRegEstadual,
                                    S("Número do Registro Estadual")));
             Anexar(prop, Texto(S("#12"), S("xNome"), 2, 60, 1, p.xNome, S("Razão social ou Nome")));
-            Anexar(prop, GerarCampoIE(p.IE, p.UF));
-            Anexar(prop, Texto(S("#14"), S("UF"), 2, 2, 1, p.UF, S("Sigla da UF")));
+            // The owner's state goes only with a state registration: the layout takes
+            // the two together or neither.
+            if (Elemento ie = GerarCampoIE(p.IE, p.UF)) {
+                Anexar(prop, std::move(ie));
+                Anexar(prop, Texto(S("#14"), S("UF"), 2, 2, 1, p.UF, S("Sigla da UF")));
+                AlertarUF(p.UF, S("#14"), S("UF"), S("Sigla da UF"));
+            }
             Anexar(prop, Texto(S("#15"), S("tpProp"), 1, 1, 1, TpPropParaStr(p.tpProp), S("Tipo Proprietário")));
         }
         Anexar(ve, Texto(S("#16"), S("UF"), 2, 2, 0, v.UF, S("Código IBGE da UF")));
+        if (Presente(v.UF))
+            AlertarUF(v.UF, S("#16"), S("UF"), S("Sigla da UF"));
     }
+    // Chartering belongs to passenger transport only; the trip's moment is written
+    // only when it is set.
     const TinfFretamento &f = r.infFretamento;
     const QString tp = tpFretamentoToStr(f.tpFretamento);
-    if (!tp.isEmpty()) {
+    if (m_cte->ide.tpServ == TpcteTipoServico::tsTranspPessoas && !tp.isEmpty()) {
         TZIDeXmlNode *fr = no->AdicionarFilho(S("infFretamento"));
         Anexar(fr, Texto(S("#18"), S("tpFretamento"), 1, 1, 1, tp, S("Tipo de Fretamento")));
-        if (tp == QLatin1String("1"))
-            Anexar(fr, Texto(S("#19"), S("dhViagem"), 25, 25, 1, ComFuso(f.dhViagem), S("Data e hora da viagem")));
+        if (tp == QLatin1String("1") && f.dhViagem.isValid())
+            Anexar(fr, Texto(S("#19"), S("dhViagem"), 25, 25, 1, ComFuso(f.dhViagem), S("Data / Hora da Viagem")));
     }
     return elem;
 }

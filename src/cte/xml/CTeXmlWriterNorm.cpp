@@ -343,6 +343,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarInfDoc()
         Anexar(no, Texto(S("#298"), S("chave"), 44, 44, 1, ZIDeDFeUtil::CaracteresChave(chave), kDscChaveNFe));
         AlertarChave(chave, S("#298"), S("chave"), kDscChaveNFe);
     }
+    AlertarMaximo(d.infDCe.Count(), 990, S("#297"), S("infDCe"), S("Informações da Nota Fiscal Eletrônica"));
     return elem;
 }
 
@@ -370,16 +371,25 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarDocAnt()
                 Anexar(pap, Texto(S("#356"), S("nDoc"), 1, 30, 1, p->nDoc, S("Numero do Documento Fiscal")));
                 Anexar(pap, Valor(TV::tvData, S("#357"), S("dEmi"), 10, 10, 1, p->dEmi, S("Data de emissão")));
             }
+            AlertarMaximo(id->idDocAntPap.Count(), 990, S("#352"), S("idDocAntPap"),
+                          S("Documentos de transporte anterior de Papel"));
             for (int k = 0; k < id->idDocAntEle.Count(); ++k) {
                 const TIdDocAntEleCollectionItem *ele = id->idDocAntEle.GetItem(k);
                 TZIDeXmlNode *eNo = idNo->AdicionarFilho(S("idDocAntEle"));
                 const QString tag = Versao3ouMais() ? S("chCTe") : S("chave");
                 const QString chave = Versao3ouMais() ? ele->chCTe : ele->chave;
                 Anexar(eNo, Texto(S("#359"), tag, 44, 44, 1, ZIDeDFeUtil::CaracteresChave(chave), S("Chave do DFe")));
-                AlertarChave(chave, S("#359"), tag, S("Chave do DFe"));
+                AlertarChave(chave, S("#359"), tag, S("Chave de acesso do CT-e referenciado"));
             }
+            AlertarMaximo(id->idDocAntEle.Count(), 990, S("#358"), S("idDocAntEle"),
+                          S("Documentos de transporte anterior eletrônicos"));
         }
+        // The limit text of this list is written with two digits.
+        if (e->idDocAnt.Count() > 2)
+            AdicionarAlerta(S("#351"), S("idDocAnt"), S("Documentos de transporte anterior"),
+                            ERR_MSG_MAIOR_MAXIMO + S("02"));
     }
+    AlertarMaximo(emis.Count(), 990, S("#345"), S("emiDocAnt"), S("Emissor do documento anterior"));
     return elem;
 }
 

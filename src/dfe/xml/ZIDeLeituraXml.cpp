@@ -81,19 +81,45 @@ double Decimal(const TZIDeXmlNode *pai, const char *nome, TV tipo) { return Deci
 Currency Dinheiro(const TZIDeXmlNode *no) { return ObterValorNo(no); }
 Currency Dinheiro(const TZIDeXmlNode *pai, const char *nome) { return ObterValorNo(No(pai, nome)); }
 
-QDateTime Data(const TZIDeXmlNode *pai, const char *nome, TV tipo)
+namespace {
+
+// A date or time that does not read is refused naming its element, as a garbled
+// number is.
+template <typename F>
+auto NomeandoATag(const TZIDeXmlNode *no, F ler)
 {
-    return ObterConteudoNo(No(pai, nome), tipo).toDateTime();
+    try {
+        return ler();
+    } catch (const ZAZOdAzududiza &e) {
+        throw ZAZOdAzududiza(QStringLiteral("Conteúdo inválido na tag <%1>: %2.").arg(no ? no->ObterNome() : QString(), e.Mensagem()));
+    }
 }
 
-QDateTime Momento(const TZIDeXmlNode *pai, const char *nome) { return ObterMomentoNo(No(pai, nome)); }
+} // namespace
+
+QDateTime Data(const TZIDeXmlNode *pai, const char *nome, TV tipo)
+{
+    const TZIDeXmlNode *no = No(pai, nome);
+    return NomeandoATag(no, [&] { return ObterConteudoNo(no, tipo).toDateTime(); });
+}
+
+QDateTime Momento(const TZIDeXmlNode *pai, const char *nome)
+{
+    const TZIDeXmlNode *no = No(pai, nome);
+    return NomeandoATag(no, [&] { return ObterMomentoNo(no); });
+}
 
 QDateTime DataHora(const TZIDeXmlNode *pai, const char *nome)
 {
-    return ObterConteudoNo(No(pai, nome), TV::tvDataHora).toDateTime();
+    const TZIDeXmlNode *no = No(pai, nome);
+    return NomeandoATag(no, [&] { return ObterConteudoNo(no, TV::tvDataHora).toDateTime(); });
 }
 
-QTime Hora(const TZIDeXmlNode *pai, const char *nome) { return ObterConteudoNo(No(pai, nome), TV::tvHora).toTime(); }
+QTime Hora(const TZIDeXmlNode *pai, const char *nome)
+{
+    const TZIDeXmlNode *no = No(pai, nome);
+    return NomeandoATag(no, [&] { return ObterConteudoNo(no, TV::tvHora).toTime(); });
+}
 
 double VersaoTexto(const QString &original, const QString &onde)
 {

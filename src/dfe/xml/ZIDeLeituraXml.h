@@ -57,7 +57,8 @@ double Decimal(const TZIDeXmlNode *pai, const char *nome, TV tipo = TV::tvDecima
 Currency Dinheiro(const TZIDeXmlNode *no);
 Currency Dinheiro(const TZIDeXmlNode *pai, const char *nome);
 
-// Dates of the given tvData* form; a text that is no date raises.
+// Dates of the given tvData* form; a text that is no date raises, naming the
+// element (as the date-time, moment and time readers below do).
 QDateTime Data(const TZIDeXmlNode *pai, const char *nome, TV tipo = TV::tvData);
 // A moment "2024-03-05T07:08:09-03:00": the offset written is kept.
 QDateTime Momento(const TZIDeXmlNode *pai, const char *nome);

@@ -5,8 +5,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 TFormItemNF::TFormItemNF(QWidget *parent, const QString &nome, const QString &titulo) : TQVPadrao(parent)
 {
@@ -76,6 +78,22 @@ void TFormItemNF::Campo(QGridLayout *grade, int linha, int coluna, const QString
     grade->addWidget(l, linha * 2, coluna);
     grade->addWidget(controle, linha * 2 + 1, coluna);
     m_legendas.insert(controle, legenda);
+}
+
+QHBoxLayout *TFormItemNF::BotoesRegras(const QString &dica, std::function<void()> carregar, std::function<void()> limpar)
+{
+    auto *regras = KitTela::Botao(this, QStringLiteral("btnCarregarRegras"), QStringLiteral("Carregar Regras"),
+                                  [carregar = std::move(carregar)] { Protegido(carregar); });
+    if (!dica.isEmpty())
+        regras->setToolTip(dica);
+    auto *limpa = KitTela::Botao(this, QStringLiteral("btnLimpar"), QStringLiteral("Limpar"),
+                                 [limpar = std::move(limpar)] { Protegido(limpar); });
+    limpa->setToolTip(QStringLiteral("Limpa Campos"));
+    auto *linha = new QHBoxLayout;
+    linha->addStretch();
+    linha->addWidget(regras);
+    linha->addWidget(limpa);
+    return linha;
 }
 
 void TFormItemNF::MostraValor(QLineEdit *caixa, Currency valor, int casas)

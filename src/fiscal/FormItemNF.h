@@ -7,9 +7,13 @@
 
 #include <QHash>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
+class QPushButton;
 class QLineEdit;
 class QWidget;
 
@@ -57,6 +61,11 @@ protected:
     // the caption to name the control in messages.
     void Campo(QGridLayout *grade, int linha, int coluna, const QString &legenda, QWidget *controle);
     QString Legenda(QWidget *controle) const { return m_legendas.value(controle); }
+
+    // The two buttons of the forms that compute: btnCarregarRegras ("Carregar
+    // Regras", hint `dica`, runs `carregar`) and btnLimpar ("Limpar", hint "Limpa
+    // Campos", runs `limpar`), both guarded, right-aligned in the row returned.
+    QHBoxLayout *BotoesRegras(const QString &dica, std::function<void()> carregar, std::function<void()> limpar);
 
     static void MostraValor(QLineEdit *caixa, Currency valor, int casas);
     // The box read as an exact decimal; a text that is no number is told to the

@@ -6,9 +6,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,11 +23,6 @@ TFormNF_ICMS_Interestadual::TFormNF_ICMS_Interestadual(QWidget *parent)
     EditVBCFCPUFDEST = CaixaValor("EditVBCFCPUFDEST", 2);
     EditPFCPUFDEST = CaixaValor("EditPFCPUFDEST", 2);
     EditVFCPUFDEST = CaixaValor("EditVFCPUFDEST", 2);
-    btnCarregarRegras = KitTela::Botao(this, S("btnCarregarRegras"), S("Carregar Regras"),
-                                       [this] { Protegido([this] { btnCarregarRegrasClick(); }); });
-    btnCarregarRegras->setToolTip(S("Carregar ICMS da regra cadastrada"));
-    btnLimpar = KitTela::Botao(this, S("btnLimpar"), S("Limpar"), [this] { Protegido([this] { btnLimparClick(); }); });
-    btnLimpar->setToolTip(S("Limpa Campos"));
 
     auto *icms = new QGroupBox(S("ICMS"), this);
     auto *gi = new QGridLayout(icms);
@@ -42,14 +35,11 @@ TFormNF_ICMS_Interestadual::TFormNF_ICMS_Interestadual(QWidget *parent)
     Campo(gf, 0, 0, S("Base"), EditVBCFCPUFDEST);
     Campo(gf, 0, 1, S("Aliquota %"), EditPFCPUFDEST);
     Campo(gf, 0, 2, S("Valor"), EditVFCPUFDEST);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnCarregarRegras);
-    botoes->addWidget(btnLimpar);
     auto *l = new QVBoxLayout(this);
     l->addWidget(icms);
     l->addWidget(fcp);
-    l->addLayout(botoes);
+    l->addLayout(BotoesRegras(S("Carregar ICMS da regra cadastrada"), [this] { btnCarregarRegrasClick(); },
+                              [this] { btnLimparClick(); }));
     AplicaPadroes();
 }
 

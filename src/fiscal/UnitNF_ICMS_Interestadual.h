@@ -4,7 +4,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 
 // The interstate sharing of ICMS of one item (NF_ITEM_ICMS_INTER): base, the
 // interstate rate (4, 7 or 12 %), the destination rate and value, and the
@@ -36,5 +35,4 @@ private:
     Currency m_base;
     QComboBox *ComboBoxPICMSINTER;
     QLineEdit *EditVBCUFDEST, *EditPICMSUFDEST, *EditVICMSUFDEST, *EditVBCFCPUFDEST, *EditPFCPUFDEST, *EditVFCPUFDEST;
-    QPushButton *btnCarregarRegras, *btnLimpar;
 };

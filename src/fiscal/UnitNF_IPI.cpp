@@ -5,9 +5,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,23 +21,15 @@ TFormNF_IPI::TFormNF_IPI(QWidget *parent) : TFormItemNF(parent, S("FormNF_IPI"),
     EditBase = CaixaValor("EditBase", 4);
     EditPercent = CaixaValor("EditPercent", 4);
     EditValor = CaixaValor("EditValor", 2);
-    btnCarregarRegras = KitTela::Botao(this, S("btnCarregarRegras"), S("Carregar Regras"),
-                                       [this] { Protegido([this] { btnCarregarRegrasClick(); }); });
-    btnLimpar = KitTela::Botao(this, S("btnLimpar"), S("Limpar"), [this] { Protegido([this] { btnLimparClick(); }); });
-    btnLimpar->setToolTip(S("Limpa Campos"));
 
     auto *grade = new QGridLayout;
     Campo(grade, 0, 0, S("IPI"), ComboBoxCST);
     Campo(grade, 0, 1, S("Base"), EditBase);
     Campo(grade, 0, 2, S("Percent %"), EditPercent);
     Campo(grade, 0, 3, S("Valor"), EditValor);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnCarregarRegras);
-    botoes->addWidget(btnLimpar);
     auto *l = new QVBoxLayout(this);
     l->addLayout(grade);
-    l->addLayout(botoes);
+    l->addLayout(BotoesRegras(QString(), [this] { btnCarregarRegrasClick(); }, [this] { btnLimparClick(); }));
     AplicaPadroes();
     btnLimparClick();
 }

@@ -4,7 +4,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 
 // The four IPI columns of one NF_ITENS row: CST, base, rate and value. The rule
 // button proposes the opener's Base for an empty base and computes the value
@@ -35,5 +34,4 @@ private:
     int m_cstCarregado = 49;
     QComboBox *ComboBoxCST;
     QLineEdit *EditBase, *EditPercent, *EditValor;
-    QPushButton *btnCarregarRegras, *btnLimpar;
 };

@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,11 +46,6 @@ TFormNF_PISCOFINS::TFormNF_PISCOFINS(QWidget *parent, const TDefinicaoPISCOFINS 
     EditQBCPROD = CaixaValor("EditQBCPROD", 4);
     EditValor = CaixaValor(def.caixaValor, 2);
     CheckBoxINDSOMA = Marca(def.marca, S(def.legendaMarca));
-    btnCarregarRegras = KitTela::Botao(this, S("btnCarregarRegras"), S("Carregar Regras"),
-                                       [this] { Protegido([this] { btnCarregarRegrasClick(); }); });
-    btnCarregarRegras->setToolTip(S(def.dicaRegra));
-    btnLimpar = KitTela::Botao(this, S("btnLimpar"), S("Limpar"), [this] { Protegido([this] { btnLimparClick(); }); });
-    btnLimpar->setToolTip(S("Limpa Campos"));
 
     auto *grade = new QGridLayout;
     Campo(grade, 0, 0, S("CST"), ComboBoxCST);
@@ -60,11 +54,8 @@ TFormNF_PISCOFINS::TFormNF_PISCOFINS(QWidget *parent, const TDefinicaoPISCOFINS 
     Campo(grade, 1, 0, S("Aliquota Prod"), EditVALIQPROD);
     Campo(grade, 1, 1, S("Qtd Vendida"), EditQBCPROD);
     Campo(grade, 1, 2, S("Valor"), EditValor);
-    auto *botoes = new QHBoxLayout;
-    botoes->addWidget(CheckBoxINDSOMA);
-    botoes->addStretch();
-    botoes->addWidget(btnCarregarRegras);
-    botoes->addWidget(btnLimpar);
+    auto *botoes = BotoesRegras(S(def.dicaRegra), [this] { btnCarregarRegrasClick(); }, [this] { btnLimparClick(); });
+    botoes->insertWidget(0, CheckBoxINDSOMA);
     auto *l = new QVBoxLayout(this);
     l->addLayout(grade);
     l->addLayout(botoes);

@@ -8,7 +8,6 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 class TFiscal;
 class TProduto;
 
@@ -69,7 +68,6 @@ private:
     QComboBox *ComboBoxCST;
     QLineEdit *EditVBC, *EditAliquota, *EditVALIQPROD, *EditQBCPROD, *EditValor;
     QCheckBox *CheckBoxINDSOMA;
-    QPushButton *btnCarregarRegras, *btnLimpar;
 };
 
 class TFormNF_PIS : public TFormNF_PISCOFINS

@@ -1,0 +1,115 @@
+#include "fiscal/FormItemNF.h"
+
+#include "app/QVBase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TFormItemNF::TFormItemNF(QWidget *parent, const QString &nome, const QString &titulo) : TQVPadrao(parent)
+{
+    setObjectName(nome);
+    setWindowTitle(titulo);
+    connect(this, &TQVPadrao::Ativado, this, [this] {
+        m_carregado = Protegido([this] { Carregar(); });
+    });
+}
+
+void TFormItemNF::done(int r)
+{
+    if (m_carregado && !m_gravado) {
+        bool aceito = false;
+        if (!Protegido([&] { aceito = Gravar(); }) || !aceito)
+            return;
+        m_gravado = true;
+    }
+    TQVPadrao::done(r);
+}
+
+QLineEdit *TFormItemNF::CaixaValor(const char *nome, int casas, int maximo)
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setMaxLength(maximo);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LigaTecla(e, &TQVPadrao::PadraoValorKeyPress);
+    LigaSaida(e, [casas](QObject *s) {
+        auto *caixa = static_cast<QLineEdit *>(s);
+        bool ok = false;
+        const Currency v = Currency::parse(caixa->text(), &ok);
+        MostraValor(caixa, ok ? v : Currency(), casas);
+    });
+    MostraValor(e, Currency(), casas);
+    return e;
+}
+
+QLineEdit *TFormItemNF::CaixaTexto(const char *nome, int maximo)
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(nome));
+    if (maximo > 0)
+        e->setMaxLength(maximo);
+    return e;
+}
+
+QComboBox *TFormItemNF::Lista(const char *nome, const TListaCodigos &itens, int indice)
+{
+    auto *c = new QComboBox(this);
+    c->setObjectName(QString::fromLatin1(nome));
+    KitTela::PreencheCombo(c, itens, indice);
+    return c;
+}
+
+QCheckBox *TFormItemNF::Marca(const char *nome, const QString &texto)
+{
+    auto *c = new QCheckBox(texto, this);
+    c->setObjectName(QString::fromLatin1(nome));
+    return c;
+}
+
+void TFormItemNF::Campo(QGridLayout *grade, int linha, int coluna, const QString &legenda, QWidget *controle)
+{
+    auto *l = new QLabel(legenda, grade->parentWidget());
+    l->setBuddy(controle);
+    grade->addWidget(l, linha * 2, coluna);
+    grade->addWidget(controle, linha * 2 + 1, coluna);
+    m_legendas.insert(controle, legenda);
+}
+
+QHBoxLayout *TFormItemNF::BotoesRegras(const QString &dica, std::function<void()> carregar, std::function<void()> limpar)
+{
+    auto *regras = KitTela::Botao(this, QStringLiteral("btnCarregarRegras"), QStringLiteral("Carregar Regras"),
+                                  [carregar = std::move(carregar)] { Protegido(carregar); });
+    if (!dica.isEmpty())
+        regras->setToolTip(dica);
+    auto *limpa = KitTela::Botao(this, QStringLiteral("btnLimpar"), QStringLiteral("Limpar"),
+                                 [limpar = std::move(limpar)] { Protegido(limpar); });
+    limpa->setToolTip(QStringLiteral("Limpa Campos"));
+    auto *linha = new QHBoxLayout;
+    linha->addStretch();
+    linha->addWidget(regras);
+    linha->addWidget(limpa);
+    return linha;
+}
+
+void TFormItemNF::MostraValor(QLineEdit *caixa, Currency valor, int casas)
+{
+    caixa->setText(valor.format(casas, false));
+}
+
+bool TFormItemNF::LeValor(QLineEdit *caixa, Currency &valor)
+{
+    bool ok = false;
+    const Currency v = Currency::parse(caixa->text(), &ok);
+    if (!ok) {
+        TQVBase::Aviso(QStringLiteral("Valor inválido em \"%1\": %2").arg(Legenda(caixa), caixa->text()));
+        caixa->setFocus();
+        return false;
+    }
+    valor = v;
+    return true;
+}

@@ -167,13 +167,8 @@ TEST_F(AlteracoesTeste, FalhaNoLogDesfazOChamadorECitaOValorInteiro)
     dm->Query().setSQL(QStringLiteral("INSERT INTO NCM (COD) VALUES ('1')"));
     dm->Query().executa();
     const QString longo = QString(2000, QChar(u'v'));
-    try {
-        dm->RegistraAlteracao(QStringLiteral("x"), QStringLiteral("NCM"), QStringLiteral("DESCR"), QString(), longo);
-        FAIL();
-    } catch (const ErroBanco &e) {
-        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Erro ao salvar relatorio de alteração com o valor ") + longo
-                                            + QStringLiteral(" do campo DESCR!\r")));
-    }
+    EXPECT_EXCECAO_INICIA(ErroBanco, dm->RegistraAlteracao(QStringLiteral("x"), QStringLiteral("NCM"), QStringLiteral("DESCR"), QString(), longo),
+                          QStringLiteral("Erro ao salvar relatorio de alteração com o valor ") + longo + QStringLiteral(" do campo DESCR!\r"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM NCM")), 0);
 }
 

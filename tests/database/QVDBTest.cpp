@@ -132,14 +132,9 @@ TEST_F(BaseTeste, ExecutaSQLComErroDesfazTudoEMostraOComando)
     dm->Query().setSQL(QStringLiteral("INSERT INTO T VALUES (1)"));
     dm->Query().executa(); // pending, not committed
     const QString ruim = QStringLiteral("INSERT INTO NAO_HA (X) VALUES ('ç')");
-    try {
-        dm->ExecutaSQL(ruim);
-        FAIL();
-    } catch (const ErroBanco &e) {
-        const QString esperado = QStringLiteral("Erro ao Executar comando SQL!\rComando: ") + ruim + QStringLiteral("\r");
-        EXPECT_TRUE(e.mensagem().startsWith(esperado)) << e.mensagem().toStdString();
-        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("Table unknown"))) << e.mensagem().toStdString();
-    }
+    const QString erro = MensagemDaExcecao<ErroBanco>([&] { dm->ExecutaSQL(ruim); });
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Erro ao Executar comando SQL!\rComando: ") + ruim + QStringLiteral("\r"))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("Table unknown"))) << erro.toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM T")), 0);
 }
 
@@ -192,26 +187,20 @@ TEST_F(BaseTeste, ErroDoComandoTrazARotinaEOComandoEDesfazAGuardaInteira)
     dm->Comando(QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
     TGuardaTransacao guarda(dm->Transacao());
     dm->Comando(QStringLiteral("INSERT INTO T (ID) VALUES (2)"));
-    try {
-        lancaDeUmaRotinaConhecida(*dm);
-        FAIL();
-    } catch (const ErroBanco &e) {
-        EXPECT_TRUE(e.rotina().contains(QStringLiteral("lancaDeUmaRotinaConhecida"))) << e.rotina().toStdString();
-        EXPECT_EQ(e.comando(), QStringLiteral("INSERT INTO T (ID, NOME) VALUES (:ID, :NOME)"));
-        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Erro ao Executar comando SQL!\rComando: INSERT INTO T")));
-        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("PRIMARY"))) << e.mensagem().toStdString();
-        EXPECT_NE(e.codigo(), 0);
-    }
+    const std::optional<ErroBanco> e = ExcecaoLevantada<ErroBanco>([&] { lancaDeUmaRotinaConhecida(*dm); });
+    ASSERT_TRUE(e.has_value());
+    EXPECT_TRUE(e->rotina().contains(QStringLiteral("lancaDeUmaRotinaConhecida"))) << e->rotina().toStdString();
+    EXPECT_EQ(e->comando(), QStringLiteral("INSERT INTO T (ID, NOME) VALUES (:ID, :NOME)"));
+    EXPECT_TRUE(e->mensagem().startsWith(QStringLiteral("Erro ao Executar comando SQL!\rComando: INSERT INTO T")));
+    EXPECT_TRUE(e->mensagem().contains(QStringLiteral("PRIMARY"))) << e->mensagem().toStdString();
+    EXPECT_NE(e->codigo(), 0);
     // The guard's earlier row goes too: the work is all or nothing.
     EXPECT_THROW(guarda.commit(), ErroBanco);
     EXPECT_EQ(linhasDeFora(ctx.local), 1);
-    try {
-        dm->Consulta(QStringLiteral("SELECT NADA FROM T"));
-        FAIL();
-    } catch (const ErroBanco &e) {
-        EXPECT_EQ(e.comando(), QStringLiteral("SELECT NADA FROM T"));
-        EXPECT_TRUE(e.rotina().contains(QStringLiteral("TestBody"))) << e.rotina().toStdString();
-    }
+    const std::optional<ErroBanco> consulta = ExcecaoLevantada<ErroBanco>([&] { dm->Consulta(QStringLiteral("SELECT NADA FROM T")); });
+    ASSERT_TRUE(consulta.has_value());
+    EXPECT_EQ(consulta->comando(), QStringLiteral("SELECT NADA FROM T"));
+    EXPECT_TRUE(consulta->rotina().contains(QStringLiteral("TestBody"))) << consulta->rotina().toStdString();
 }
 
 TEST_F(BaseTeste, AbreSQLMaiusculaSoDeAaZInclusiveLiterais)
@@ -297,14 +286,10 @@ TEST_F(BaseTeste, SegundaEstacaoEsperaSeteSegundosETemOComandoNaMensagem)
     TDataModulo outro(ctx);
     QElapsedTimer relogio;
     relogio.start();
-    try {
-        outro.ExecutaSQL(QStringLiteral("UPDATE NCM SET DESCR = 'C' WHERE COD = '1'"));
-        FAIL();
-    } catch (const ErroBanco &e) {
-        EXPECT_GE(relogio.elapsed(), 5500);
-        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Erro ao Executar comando SQL!\rComando: UPDATE NCM")));
-        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("conflict"))) << e.mensagem().toStdString();
-    }
+    const QString erro = MensagemDaExcecao<ErroBanco>([&] { outro.ExecutaSQL(QStringLiteral("UPDATE NCM SET DESCR = 'C' WHERE COD = '1'")); });
+    EXPECT_GE(relogio.elapsed(), 5500);
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Erro ao Executar comando SQL!\rComando: UPDATE NCM"))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("conflict"))) << erro.toStdString();
     dm->Transacao().commit();
     outro.ExecutaSQL(QStringLiteral("UPDATE NCM SET DESCR = 'C' WHERE COD = '1'"));
 }

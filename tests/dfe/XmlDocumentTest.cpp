@@ -1,4 +1,5 @@
 #include "dfe/xml/ZIDeXmlDocument.h"
+#include "testutil/Excecao.h"
 
 #include <gtest/gtest.h>
 
@@ -90,12 +91,8 @@ TEST(XmlDocument, NomePrefixadoENomeLocal)
 TEST(XmlDocument, NamespaceVazioRecusado)
 {
     TZIDeXmlDocument d(QStringLiteral("a"));
-    try {
-        d.Raiz()->DefinirNamespace(QStringLiteral("  "), QStringLiteral("p"));
-        FAIL() << "deveria recusar";
-    } catch (const EZIDeXmlException &e) {
-        EXPECT_EQ(e.Mensagem(), QStringLiteral("Erro Namespace não pode ser vazio ou nulo"));
-    }
+    EXPECT_EXCECAO(EZIDeXmlException, d.Raiz()->DefinirNamespace(QStringLiteral("  "), QStringLiteral("p")),
+                   QStringLiteral("Erro Namespace não pode ser vazio ou nulo"));
     d.Raiz()->DefinirNamespace(QStringLiteral("urn:x"), QStringLiteral("p"));
     EXPECT_EQ(ComoSalvoPeloEscritor(d), QByteArray("<a xmlns:p=\"urn:x\"></a>"));
 }
@@ -129,12 +126,9 @@ TEST(XmlDocument, FalhaDeLeituraMantemArvoreAnterior)
     TZIDeXmlDocument d;
     d.CarregarXml(QStringLiteral("<a><b>1</b></a>"));
     TZIDeXmlNode *raiz = d.Raiz();
-    try {
-        d.CarregarXml(QStringLiteral("<a><b>"));
-        FAIL() << "deveria falhar";
-    } catch (const EZIDeXmlException &e) {
-        EXPECT_FALSE(e.Mensagem().isEmpty());
-    }
+    const QString erro = MensagemDaExcecao<EZIDeXmlException>([&] { d.CarregarXml(QStringLiteral("<a><b>")); });
+    EXPECT_NE(erro, QStringLiteral("<não levantou>"));
+    EXPECT_FALSE(erro.isEmpty());
     EXPECT_EQ(d.Raiz(), raiz);
     EXPECT_EQ(d.Raiz()->Filhos().Localizar(QStringLiteral("b"))->ObterConteudo(), QStringLiteral("1"));
     EXPECT_THROW(d.CarregarXml(QStringLiteral("isto não é XML")), EZIDeXmlException);
@@ -162,12 +156,8 @@ TEST(XmlDocument, DoctypeRecusado)
     };
     for (const char *t : textos) {
         TZIDeXmlDocument d;
-        try {
-            d.CarregarXml(QByteArray(t));
-            FAIL() << t;
-        } catch (const EZIDeXmlException &e) {
-            EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("DOCTYPE"))) << e.what();
-        }
+        SCOPED_TRACE(t);
+        EXPECT_EXCECAO_CONTEM(EZIDeXmlException, d.CarregarXml(QByteArray(t)), QStringLiteral("DOCTYPE"));
         EXPECT_EQ(d.Raiz(), nullptr);
     }
 }

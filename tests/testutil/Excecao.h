@@ -7,6 +7,7 @@
 #include <concepts>
 #include <exception>
 #include <functional>
+#include <optional>
 
 // The one way the tests expect an exception with a given message.
 
@@ -40,6 +41,20 @@ QString MensagemDaExcecao(const std::function<void()> &f)
     return QStringLiteral("<não levantou>");
 }
 
+// The exception of type X that f raises, kept for a test that looks at more than
+// its message (the routine, the statement, the engine's code); empty when f
+// returns normally. An exception of another type goes on to the test.
+template <class X>
+std::optional<X> ExcecaoLevantada(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const X &e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
 // Expects `comando` to raise an X whose message is exactly `mensagem`.
 #define EXPECT_EXCECAO(X, comando, mensagem) \
     EXPECT_EQ(MensagemDaExcecao<X>([&] { comando; }), QString(mensagem))
@@ -50,4 +65,11 @@ QString MensagemDaExcecao(const std::function<void()> &f)
     do {                                                                                              \
         const QString mensagem_ = MensagemDaExcecao<X>([&] { comando; });                             \
         EXPECT_TRUE(mensagem_.startsWith(QString(prefixo))) << "mensagem: " << mensagem_.toStdString(); \
+    } while (0)
+
+// Expects `comando` to raise an X whose message holds `trecho`.
+#define EXPECT_EXCECAO_CONTEM(X, comando, trecho)                                                     \
+    do {                                                                                              \
+        const QString mensagem_ = MensagemDaExcecao<X>([&] { comando; });                             \
+        EXPECT_TRUE(mensagem_.contains(QString(trecho))) << "mensagem: " << mensagem_.toStdString();  \
     } while (0)

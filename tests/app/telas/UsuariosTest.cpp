@@ -3,6 +3,7 @@
 #include "BancoTelas.h"
 #include "platform/crypt/QVCrypt.h"
 #include "platform/sql/ErroBanco.h"
+#include "testutil/Excecao.h"
 
 #include <QComboBox>
 
@@ -109,14 +110,11 @@ TEST_F(UsuariosTest, ANewUserIsStoredWithItsPermissionsOrNotAtAll)
     // A place that is gone makes the sixth permission row fail.
     dm->ExecutaSQL(QStringLiteral("DELETE FROM LOCAIS_ACESSO WHERE ID = 8"));
     const int antes = conta("SELECT COUNT(*) FROM PERMISSOES");
-    try {
-        novoUsuario("ANA", "SEGREDO");
-        FAIL() << "the failed permission must fail the whole save";
-    } catch (const ErroBanco &e) {
-        EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Erro ao Executar comando SQL!"))) << e.what();
-        EXPECT_TRUE(e.comando().startsWith(QStringLiteral("INSERT INTO PERMISSOES"))) << e.comando().toStdString();
-        EXPECT_TRUE(e.rotina().contains(QStringLiteral("TUsuarios::Salva"))) << e.rotina().toStdString();
-    }
+    const std::optional<ErroBanco> e = ExcecaoLevantada<ErroBanco>([&] { novoUsuario("ANA", "SEGREDO"); });
+    ASSERT_TRUE(e.has_value()) << "the failed permission must fail the whole save";
+    EXPECT_TRUE(e->mensagem().startsWith(QStringLiteral("Erro ao Executar comando SQL!"))) << e->what();
+    EXPECT_TRUE(e->comando().startsWith(QStringLiteral("INSERT INTO PERMISSOES"))) << e->comando().toStdString();
+    EXPECT_TRUE(e->rotina().contains(QStringLiteral("TUsuarios::Salva"))) << e->rotina().toStdString();
     EXPECT_EQ(conta("SELECT COUNT(*) FROM USUARIOS WHERE NOME = 'ANA'"), 0);
     EXPECT_EQ(conta("SELECT COUNT(*) FROM PERMISSOES"), antes);
 }

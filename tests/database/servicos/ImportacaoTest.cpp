@@ -3,6 +3,7 @@
 #include "database/QVCSV.h"
 #include "platform/core/Win1252.h"
 #include "platform/sql/ErroBanco.h"
+#include "testutil/Excecao.h"
 
 #include <QLocale>
 
@@ -165,12 +166,7 @@ TEST_P(Falhas, FalhaDesfazTudoEApagaOArquivo)
         dm->ExecutaSQL(QStringLiteral("INSERT INTO ANP (COD, DESCR) VALUES (99, 'antigo')"));
     const QString caminho = arquivo(QString::fromLatin1(c.arquivo), c.conteudo);
 
-    try {
-        (dm.get()->*c.carga)();
-        FAIL() << "a carga devia falhar";
-    } catch (const std::exception &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.mensagem))) << e.what();
-    }
+    EXPECT_EXCECAO_CONTEM(std::exception, (dm.get()->*c.carga)(), QString::fromUtf8(c.mensagem));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ") + tabela), 1);
     EXPECT_EQ(dado(QStringLiteral("SELECT DESCR FROM ") + tabela), QStringLiteral("antigo"));
     EXPECT_FALSE(QFile::exists(caminho));

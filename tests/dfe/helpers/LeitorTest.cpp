@@ -1,6 +1,7 @@
 #include "dfe/xml/ZIDeLeitor.h"
 
 #include "dfe/codes/ZAZOdAzududiza.h"
+#include "testutil/Excecao.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -129,12 +130,8 @@ TEST(LeitorCampos, TipoIlegivelEDataInvalida)
 {
     TLeitor l;
     l.setGrupo(QStringLiteral("<g><indPag>1</indPag><d>2024-13-05</d><dh>2024-03-05Txx:08:09</dh></g>"));
-    try {
-        l.LerCampo(TTipoValorXml::tvLogico, QStringLiteral("indPag"));
-        FAIL() << "sem erro";
-    } catch (const ZAZOdAzududiza &e) {
-        EXPECT_EQ(e.Mensagem(), QStringLiteral("Tag <INDPAG> com conteúdo inválido. 1"));
-    }
+    EXPECT_EXCECAO(ZAZOdAzududiza, l.LerCampo(TTipoValorXml::tvLogico, QStringLiteral("indPag")),
+                   QStringLiteral("Tag <INDPAG> com conteúdo inválido. 1"));
     for (TTipoValorXml t : {TTipoValorXml::tvTextoOriginal, TTipoValorXml::tvTextoNumerico, TTipoValorXml::tvDataMDA,
                             TTipoValorXml::tvLogicoLegado})
         EXPECT_THROW(l.LerCampo(t, QStringLiteral("indPag")), ZAZOdAzududiza);

@@ -3,6 +3,7 @@
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/xml/ZIDeProcDFe.h"
 #include "platform/core/FusoHorario.h"
+#include "testutil/Excecao.h"
 
 #include <QDir>
 #include <QTimeZone>
@@ -198,19 +199,9 @@ TEST_F(ProcDFe, Falhas)
 {
     TProcDFe p = Novo();
     p.PathDFe = dir.filePath(QStringLiteral("nao.xml"));
-    try {
-        p.GerarXml();
-        FAIL() << "sem erro";
-    } catch (const EZIDeDFeException &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Arquivo não encontrado"));
-    }
+    EXPECT_EXCECAO(EZIDeDFeException, p.GerarXml(), QStringLiteral("Arquivo não encontrado"));
     p.PathDFe = Gravar(dir, QStringLiteral("semchave.xml"), QStringLiteral("<MDFe xmlns=\"x\"><infMDFe/></MDFe>"));
-    try {
-        p.GerarXml();
-        FAIL() << "sem erro";
-    } catch (const EZIDeDFeException &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Numero da chave da DFe:Nenhum valor informado"));
-    }
+    EXPECT_EXCECAO(EZIDeDFeException, p.GerarXml(), QStringLiteral("Numero da chave da DFe:Nenhum valor informado"));
     TProcDFe q = Novo();
     q.PathDFe = Gravar(dir, QStringLiteral("mdfe.xml"), MDFe());
     q.PathRetConsReciDFe = dir.filePath(QStringLiteral("nao.xml"));

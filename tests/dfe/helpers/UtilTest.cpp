@@ -1,6 +1,7 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 
 #include "dfe/ZIDeDFeException.h"
+#include "testutil/Excecao.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -72,18 +73,10 @@ TEST(Assinatura, URIDeReferencia)
 
 TEST(Assinatura, URISemAspasLevantaErro)
 {
-    try {
-        ObterURIReferencia(QStringLiteral("<infNFe Id=NFe123>"), QStringLiteral("infNFe"));
-        FAIL() << "sem erro";
-    } catch (const EZIDeDFeException &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Não encontrei inicio do URI: aspas inicial"));
-    }
-    try {
-        ObterURIReferencia(QStringLiteral("<infNFe Id=\"NFe123>"), QStringLiteral("infNFe"));
-        FAIL() << "sem erro";
-    } catch (const EZIDeDFeException &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Não encontrei inicio do URI: aspas final"));
-    }
+    EXPECT_EXCECAO(EZIDeDFeException, ObterURIReferencia(QStringLiteral("<infNFe Id=NFe123>"), QStringLiteral("infNFe")),
+                   QStringLiteral("Não encontrei inicio do URI: aspas inicial"));
+    EXPECT_EXCECAO(EZIDeDFeException, ObterURIReferencia(QStringLiteral("<infNFe Id=\"NFe123>"), QStringLiteral("infNFe")),
+                   QStringLiteral("Não encontrei inicio do URI: aspas final"));
 }
 
 TEST(HashCSRT, IgualAoOpenSSL)
@@ -224,12 +217,7 @@ TEST_F(Municipios, FalhaDaBuscaSoSobeQuandoPedido)
     fonte->falhar = true;
     DefinirFonteMunicipiosIBGE(fonte);
     QString nome, uf;
-    try {
-        ObterMunicipioPorCodigo(4106902, nome, QString(), true, uf);
-        FAIL() << "sem erro";
-    } catch (const EZIDeDFeException &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("tabela corrompida"));
-    }
+    EXPECT_EXCECAO(EZIDeDFeException, ObterMunicipioPorCodigo(4106902, nome, QString(), true, uf), QStringLiteral("tabela corrompida"));
     EXPECT_NO_THROW(ObterMunicipioPorCodigo(4106902, nome, QString(), false, uf));
     EXPECT_TRUE(nome.isEmpty());
 }

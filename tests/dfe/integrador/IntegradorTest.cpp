@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "testutil/ImpressaoQt.h"
+#include "testutil/Excecao.h"
 
 #include <gtest/gtest.h>
 
@@ -228,12 +229,7 @@ TEST_F(Integrador, SoGrupoDeErroLevantaComOTextoDoErro)
         return RespostaIntegrador(sessao, QStringLiteral("AA"), QStringLiteral("<Erro>Certificado inválido</Erro>"));
     });
     PrepararStatus();
-    try {
-        integrador.Enviar();
-        FAIL() << "devia levantar";
-    } catch (const EIntegradorException &e) {
-        EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("Certificado inválido"))) << e.what();
-    }
+    EXPECT_EXCECAO_CONTEM(EIntegradorException, integrador.Enviar(), QStringLiteral("Certificado inválido"));
     EXPECT_FALSE(log.filter(QStringLiteral("EIntegradorException: ")).isEmpty());
 }
 
@@ -262,12 +258,7 @@ TEST_F(Integrador, PastaDeEntradaInexistente)
 {
     integrador.setPastaInput(Pasta("nao-existe"));
     PrepararStatus();
-    try {
-        integrador.Enviar();
-        FAIL() << "devia levantar";
-    } catch (const EComandoIntegradorException &e) {
-        EXPECT_TRUE(e.Mensagem().startsWith(QStringLiteral("Erro ao criar o arquivo: "))) << e.what();
-    }
+    EXPECT_EXCECAO_INICIA(EComandoIntegradorException, integrador.Enviar(), QStringLiteral("Erro ao criar o arquivo: "));
 }
 
 namespace {
@@ -300,13 +291,10 @@ TEST_F(Integrador, TempoEsgotadoComMinimoDeVinteECincoSegundosERegravacao)
         RelogioFalso relogio;
         relogio.Instalar(integrador.ComandoIntegrador());
         integrador.setTimeout(c.timeout);
-        try {
-            integrador.ComandoIntegrador().EnviaComando(77, QStringLiteral("HNfeTeste-20240305100000"),
-                                                        QStringLiteral("<Integrador/>"), c.comando);
-            FAIL() << "devia esgotar o tempo";
-        } catch (const EComandoIntegradorException &e) {
-            EXPECT_EQ(e.Mensagem(), QStringLiteral("Sem Resposta do Integrador"));
-        }
+        EXPECT_EXCECAO(EComandoIntegradorException,
+                       integrador.ComandoIntegrador().EnviaComando(77, QStringLiteral("HNfeTeste-20240305100000"),
+                                                                   QStringLiteral("<Integrador/>"), c.comando),
+                       QStringLiteral("Sem Resposta do Integrador"));
         EXPECT_TRUE(integrador.ErroTimeout());
         EXPECT_GE(relogio.dormido, c.esperaSegundos * 1000) << c.timeout;
         EXPECT_LT(relogio.dormido, c.esperaSegundos * 1000 + 300) << c.timeout;

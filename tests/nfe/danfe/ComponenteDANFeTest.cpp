@@ -4,6 +4,7 @@
 #include "NotasTeste.h"
 #include "dfe/ZIDeDFeException.h"
 #include "nfe/danfe/ZIDeNFeDANFeRLClass.h"
+#include "testutil/Excecao.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -155,12 +156,7 @@ TEST_F(ComponenteDANFe, StreamGuardaSoAUltimaNotaESemStreamRecusa)
 {
     origem.notas.push_back(NotasTeste::Nota(1, 30));
     origem.notas.push_back(NotasTeste::Nota(1, 31));
-    try {
-        danfe.ImprimirDANFEPDF(nullptr, nullptr);
-        FAIL();
-    } catch (const EZIDeDFeException &e) {
-        EXPECT_EQ(QString::fromStdString(e.what()), QStringLiteral("AStream precisa estar definido"));
-    }
+    EXPECT_EXCECAO(EZIDeDFeException, danfe.ImprimirDANFEPDF(nullptr, nullptr), QStringLiteral("AStream precisa estar definido"));
     QBuffer buf;
     buf.open(QIODevice::ReadWrite);
     buf.write(QByteArray(100000, 'x'));

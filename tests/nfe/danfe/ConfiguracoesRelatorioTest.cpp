@@ -5,6 +5,7 @@
 #include "dfe/print/ZIDeUtilImpressao.h"
 #include "platform/report/Fontes.h"
 #include "platform/report/Medida.h"
+#include "testutil/Excecao.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,12 +132,8 @@ TEST(ConfiguracoesRelatorio, ImpressoraSemDialogoComPreviewECopiasZeroNaoEscolhe
 TEST(ConfiguracoesRelatorio, PrepararPDFRecusaNomeVazioECriaPasta)
 {
     TZIDeDFeReport r;
-    try {
-        TDFeReportFortes::PrepararFiltroPDF(r, QStringLiteral("   "));
-        FAIL() << "nome vazio aceito";
-    } catch (const ZAZOdAzududiza &e) {
-        EXPECT_EQ(e.Mensagem(), QStringLiteral("Erro ao gerar PDF. Arquivo não informado"));
-    }
+    EXPECT_EXCECAO(ZAZOdAzududiza, TDFeReportFortes::PrepararFiltroPDF(r, QStringLiteral("   ")),
+                   QStringLiteral("Erro ao gerar PDF. Arquivo não informado"));
     QTemporaryDir dir;
     const QString nome = TDFeReportFortes::PrepararFiltroPDF(r, dir.filePath(QStringLiteral("a/b/nota.pdf")));
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("a/b"))).exists());
@@ -145,13 +142,10 @@ TEST(ConfiguracoesRelatorio, PrepararPDFRecusaNomeVazioECriaPasta)
     QFile bloqueio(dir.filePath(QStringLiteral("arquivo")));
     ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
     bloqueio.close();
-    try {
-        TDFeReportFortes::PrepararFiltroPDF(r, dir.filePath(QStringLiteral("arquivo/sub/x.pdf")));
-        FAIL() << "pasta impossível aceita";
-    } catch (const ZAZOdAzududiza &e) {
-        EXPECT_TRUE(e.Mensagem().startsWith(QStringLiteral("Erro ao gerar PDF. Diretório: ")));
-        EXPECT_TRUE(e.Mensagem().endsWith(QStringLiteral(" não pode ser criado")));
-    }
+    const QString erro = MensagemDaExcecao<ZAZOdAzududiza>(
+        [&] { TDFeReportFortes::PrepararFiltroPDF(r, dir.filePath(QStringLiteral("arquivo/sub/x.pdf"))); });
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Erro ao gerar PDF. Diretório: "))) << erro.toStdString();
+    EXPECT_TRUE(erro.endsWith(QStringLiteral(" não pode ser criado"))) << erro.toStdString();
 }
 
 TEST(ConfiguracoesRelatorio, LogoInvalidoDeixaImagemVaziaEArquivoCarrega)

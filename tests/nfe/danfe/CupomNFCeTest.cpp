@@ -5,6 +5,7 @@
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/codes/ZAZOdAzududiza.h"
 #include "nfe/danfe/ZIDeDANFCeFortesFr.h"
+#include "testutil/Excecao.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -347,12 +348,8 @@ TEST_F(CupomNFCe, PDFDeCadaNotaCarregadaEErrosSemNota)
     EXPECT_EQ(cupom.ArquivoPDF(), dir.filePath(NotasTeste::Chave(102) + QStringLiteral("-nfe.pdf")));
 
     TZIDeNFeDANFCeFortes sem;
-    try {
-        sem.ImprimirDANFEPDF(static_cast<TNFe *>(nullptr));
-        FAIL();
-    } catch (const ZAZOdAzududiza &e) {
-        EXPECT_EQ(e.Mensagem(), QStringLiteral("Componente ZIDeNFe não atribuído"));
-    }
+    EXPECT_EXCECAO(ZAZOdAzududiza, sem.ImprimirDANFEPDF(static_cast<TNFe *>(nullptr)),
+                   QStringLiteral("Componente ZIDeNFe não atribuído"));
     EXPECT_THROW(sem.ImprimirDANFE(nullptr), ZAZOdAzududiza);
 }
 

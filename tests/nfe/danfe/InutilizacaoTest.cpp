@@ -2,6 +2,7 @@
 #include "FerramentasPdf.h"
 #include "NotasTeste.h"
 #include "nfe/danfe/ZIDeNFeDAInutRL.h"
+#include "testutil/Excecao.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -119,12 +120,8 @@ TEST_F(Inutilizacao, PDFComNomeDoPedidoETituloDaNota)
 TEST_F(Inutilizacao, SemComponenteVinculadoExplica)
 {
     TZIDeNFeDANFeRL solto;
-    try {
-        solto.ImprimirINUTILIZACAOPDF(static_cast<TNFe *>(nullptr));
-        FAIL() << "deveria recusar";
-    } catch (const std::exception &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("não atribuído")));
-    }
+    EXPECT_EXCECAO_CONTEM(std::exception, solto.ImprimirINUTILIZACAOPDF(static_cast<TNFe *>(nullptr)),
+                          QStringLiteral("não atribuído"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "NotasTeste.h"
 #include "dfe/ZIDeDFeException.h"
 #include "nfe/danfe/ZIDeNFeDANFEClass.h"
+#include "testutil/Excecao.h"
 
 #include <gtest/gtest.h>
 
@@ -38,18 +39,9 @@ TEST(RelatorioDANFeBase, VinculoNosDoisLadosEDesfeitoAoLiberar)
 TEST(RelatorioDANFeBase, EntradaNaoImplementadaDizONomeEAClasse)
 {
     TZIDeNFeDANFCEClass r;
-    try {
-        r.ImprimirCupomVerde();
-        FAIL();
-    } catch (const EZIDeDFeException &e) {
-        EXPECT_EQ(QString::fromStdString(e.what()), QStringLiteral("ImprimirCupomVerde não implementado em: TZIDeNFeDANFCEClass"));
-    }
-    try {
-        r.ImprimirDANFECancelado(nullptr);
-        FAIL();
-    } catch (const EZIDeDFeException &e) {
-        EXPECT_TRUE(QString::fromStdString(e.what()).startsWith(QStringLiteral("ImprimirDANFE não implementado")));
-    }
+    EXPECT_EXCECAO(EZIDeDFeException, r.ImprimirCupomVerde(),
+                   QStringLiteral("ImprimirCupomVerde não implementado em: TZIDeNFeDANFCEClass"));
+    EXPECT_EXCECAO_INICIA(EZIDeDFeException, r.ImprimirDANFECancelado(nullptr), QStringLiteral("ImprimirDANFE não implementado"));
     EXPECT_FALSE(r.Cancelada) << "a marca de cancelada fica presa depois da falha";
 }
 

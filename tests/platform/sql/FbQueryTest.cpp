@@ -1,6 +1,7 @@
 #include "BancoTeste.h"
 
 #include "platform/sql/ErroBanco.h"
+#include "testutil/Excecao.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -128,14 +129,11 @@ TEST_F(BancoTeste, ReturningDevolveALinhaInserida)
 TEST_F(BancoTeste, ErroDoMotorChegaComOTextoDele)
 {
     query->setSQL(QStringLiteral("SELECT * FROM TABELA_QUE_NAO_EXISTE"));
-    try {
-        query->abre();
-        FAIL() << "devia falhar";
-    } catch (const ErroBanco &e) {
-        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("Table unknown"))) << e.mensagem().toStdString();
-        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("TABELA_QUE_NAO_EXISTE")));
-        EXPECT_NE(e.codigo(), 0);
-    }
+    const std::optional<ErroBanco> e = ExcecaoLevantada<ErroBanco>([&] { query->abre(); });
+    ASSERT_TRUE(e.has_value());
+    EXPECT_TRUE(e->mensagem().contains(QStringLiteral("Table unknown"))) << e->mensagem().toStdString();
+    EXPECT_TRUE(e->mensagem().contains(QStringLiteral("TABELA_QUE_NAO_EXISTE")));
+    EXPECT_NE(e->codigo(), 0);
     EXPECT_FALSE(query->ativa());
     EXPECT_THROW(query->setParam(QStringLiteral("X"), 1), ErroBanco);
 }
@@ -188,17 +186,14 @@ TEST_F(BancoTeste, SegundaConexaoEsperaSeteSegundosPelaTrava)
     q2.setSQL(QStringLiteral("UPDATE T SET V = 2 WHERE ID = 1"));
     QElapsedTimer relogio;
     relogio.start();
-    try {
-        q2.executa();
-        FAIL() << "a atualização concorrente devia falhar";
-    } catch (const ErroBanco &e) {
-        const qint64 ms = relogio.elapsed();
-        EXPECT_GE(ms, 5500); // the engine counts whole seconds from its own clock tick
-        EXPECT_LT(ms, 20000);
-        EXPECT_TRUE(e.codigo() == isc_lock_conflict || e.codigo() == isc_deadlock || e.codigo() == isc_lock_timeout)
-            << e.codigo() << " " << e.mensagem().toStdString();
-        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("conflict"), Qt::CaseInsensitive)) << e.mensagem().toStdString();
-    }
+    const std::optional<ErroBanco> e = ExcecaoLevantada<ErroBanco>([&] { q2.executa(); });
+    const qint64 ms = relogio.elapsed();
+    ASSERT_TRUE(e.has_value()) << "a atualização concorrente devia falhar";
+    EXPECT_GE(ms, 5500); // the engine counts whole seconds from its own clock tick
+    EXPECT_LT(ms, 20000);
+    EXPECT_TRUE(e->codigo() == isc_lock_conflict || e->codigo() == isc_deadlock || e->codigo() == isc_lock_timeout)
+        << e->codigo() << " " << e->mensagem().toStdString();
+    EXPECT_TRUE(e->mensagem().contains(QStringLiteral("conflict"), Qt::CaseInsensitive)) << e->mensagem().toStdString();
     outraTr.rollback();
     transacao->commit();
 }

@@ -2,6 +2,20 @@
 
 namespace relatorio::ListaA4 {
 
+namespace {
+
+// The list's title centred across `largura`, in bold 14 points.
+Texto &rotuloTitulo(Banda &t, const QString &titulo, double largura)
+{
+    return t.rotulo({0, 0, largura, 9}, titulo)
+        .negrito()
+        .tamanho(14)
+        .alinha(Qt::AlignHCenter | Qt::AlignVCenter)
+        .chamado(QStringLiteral("RLLabelTitulo"));
+}
+
+} // namespace
+
 void Pagina(Relatorio &r, FonteDados *fonte, const QString &titulo)
 {
     r.papel = Papel::A4();
@@ -15,11 +29,7 @@ Texto &Titulo(Relatorio &r, const QString &titulo, double altura)
     const double largura = LarguraUtil;
     Banda &t = r.titulo();
     t.altura = altura;
-    Texto &rotulo = t.rotulo({0, 0, largura, 9}, titulo)
-                        .negrito()
-                        .tamanho(14)
-                        .alinha(Qt::AlignHCenter | Qt::AlignVCenter)
-                        .chamado(QStringLiteral("RLLabelTitulo"));
+    Texto &rotulo = rotuloTitulo(t, titulo, largura);
     t.linha({0, altura - 1, largura, 0});
     return rotulo;
 }
@@ -72,11 +82,7 @@ Banda &Lista(Relatorio &r, FonteDados *fonte, const QString &titulo, std::initia
     Banda &t = r.titulo();
     const double yColunas = subtitulo.isEmpty() ? 12 : 18;
     t.altura = yColunas + 7;
-    t.rotulo({0, 0, largura, 9}, titulo)
-        .negrito()
-        .tamanho(14)
-        .alinha(Qt::AlignHCenter | Qt::AlignVCenter)
-        .chamado(QStringLiteral("RLLabelTitulo"));
+    rotuloTitulo(t, titulo, largura);
     if (!subtitulo.isEmpty())
         t.rotulo({0, 10, largura, 6}, subtitulo)
             .tamanho(9)

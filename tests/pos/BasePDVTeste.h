@@ -1,6 +1,6 @@
 #pragma once
 
-// The common ground of the quote, table and pizza tests: terminal 1, user 1
+// The common ground of the point-of-sale tests: terminal 1, user 1
 // (GERENTE), seller 1, no receipt printer, helpers to add products and clients,
 // to find controls by name and to show a screen active.
 
@@ -37,16 +37,17 @@ protected:
     static QString S(const char *t) { return QString::fromUtf8(t); }
     static Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
-    // A product with code, name, sale price and stock; its id.
-    int produto(const char *cprod, const char *xprod, const char *venda, const char *estoque = "0")
+    // A product with code, name, sale price, stock and barcode; its id.
+    int produto(const char *cprod, const char *xprod, const char *venda, const char *estoque = "0",
+                const char *cbarra = "")
     {
         return BancoTeste::valor(*dm,
                                  S("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, XPROD, NCM, CEST, UCOM, "
-                                   "VENDA, ESTOQUE, MINIMO, BALANCA, ATIVO) VALUES (1, 1, :CPROD, '', :XPROD, '', '', "
-                                   "'UN', CAST(:VENDA AS NUMERIC(15,4)), CAST(:ESTOQUE AS NUMERIC(15,4)), 0, FALSE, "
+                                   "VENDA, ESTOQUE, MINIMO, BALANCA, ATIVO) VALUES (1, 1, :CPROD, :CBARRA, :XPROD, '', "
+                                   "'', 'UN', CAST(:VENDA AS NUMERIC(15,4)), CAST(:ESTOQUE AS NUMERIC(15,4)), 0, FALSE, "
                                    "TRUE) RETURNING ID"),
-                                 {{S("CPROD"), S(cprod)}, {S("XPROD"), S(xprod)}, {S("VENDA"), S(venda)},
-                                  {S("ESTOQUE"), S(estoque)}})
+                                 {{S("CPROD"), S(cprod)}, {S("CBARRA"), S(cbarra)}, {S("XPROD"), S(xprod)},
+                                  {S("VENDA"), S(venda)}, {S("ESTOQUE"), S(estoque)}})
             .asInteger();
     }
     int cliente(const char *razao)

@@ -1,6 +1,6 @@
 #include "pos/UnitCaixa.h"
 
-#include "BancoTelas.h"
+#include "BasePDVTeste.h"
 #include "Telas.h"
 #include "app/RegistroFormularios.h"
 #include "app/libUsuarios.h"
@@ -46,12 +46,12 @@ QList<Linha> linhas(TMemDataset &d)
 // The register on a database with three products: "10" ARROZ 20,00, "11" FEIJAO
 // 8,50 and two products sharing the barcode 789000; the product picker is a
 // stand-in that records what it was asked and hands back a preset code.
-class CaixaTelaTest : public BancoTelasTest
+class CaixaTelaTest : public BasePDVTeste
 {
 protected:
     void SetUp() override
     {
-        BancoTelasTest::SetUp();
+        BasePDVTeste::SetUp();
         if (HasFatalFailure())
             return;
         produto("10", "", "ARROZ 5KG", "20");
@@ -71,30 +71,12 @@ protected:
     {
         tela.reset();
         TRegistroFormularios::limpa();
-        EXPECT_TRUE(roteiro.cumprido());
-        BancoTelasTest::TearDown();
+        BasePDVTeste::TearDown();
     }
 
     void produto(const char *cprod, const char *cbarra, const char *xprod, const char *venda)
     {
-        TFbQuery &q = dm->QueryAux();
-        for (const char *sql : {"UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)",
-                                "UPDATE OR INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('', '') MATCHING (NCM, CEST)"}) {
-            q.fecha();
-            q.setSQL(S(sql));
-            q.executa();
-        }
-        q.fecha();
-        q.setSQL(S("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, XPROD, NCM, CEST, UCOM, VENDA, ESTOQUE, "
-                   "MINIMO, BALANCA, ATIVO) VALUES (1, 1, :CPROD, :CBARRA, :XPROD, '', '', 'UN', "
-                   "CAST(:VENDA AS NUMERIC(15,4)), 100, 0, FALSE, TRUE)"));
-        q.setParam(S("CPROD"), S(cprod));
-        q.setParam(S("CBARRA"), S(cbarra));
-        q.setParam(S("XPROD"), S(xprod));
-        q.setParam(S("VENDA"), S(venda));
-        q.executa();
-        q.fecha();
-        dm->Transacao().commit();
+        BasePDVTeste::produto(cprod, xprod, venda, "100", cbarra);
     }
 
     TFormCaixa &abre()
@@ -127,7 +109,6 @@ protected:
         return linhas(d);
     }
 
-    RoteiroDialogos roteiro;
     std::unique_ptr<TFormCaixa> tela;
     QStringList buscas;
     QString escolhaPicker;

@@ -1,7 +1,7 @@
 #include "pos/libVendas.h"
 #include "pos/UnitReportAberturaCaixaDetalhada.h"
 
-#include "BancoTelas.h"
+#include "BasePDVTeste.h"
 #include "app/QVBase.h"
 #include "database/Tabelas.h"
 #include "peers/ImpressoraRede.h"
@@ -107,26 +107,16 @@ int produto(TDataModulo &dm, const QString &cprod, const QString &xprod, const c
 
 // A program folder and a database with the whole schema; terminal 1, user 1
 // (GERENTE), seller 1, no receipt printer.
-class VendasTest : public BancoTelasTest
+class VendasTest : public BasePDVTeste
 {
 protected:
     void SetUp() override
     {
-        BancoTelasTest::SetUp();
+        BasePDVTeste::SetUp();
         if (HasFatalFailure())
             return;
-        config->setID_Usuario(1);
-        config->setNome_Usuario(S("GERENTE"));
-        config->setNCaixa(1);
-        config->setID_Vendedor(1);
-        config->setImpressoraTermicaPadrao(QString());
-        arroz = produto(*dm, S("10"), S("ARROZ 5KG"), "20");
-        feijao = produto(*dm, S("11"), S("FEIJAO 1KG"), "8.5");
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(roteiro.cumprido());
-        BancoTelasTest::TearDown();
+        arroz = produto("10", "ARROZ 5KG", "1", "20");
+        feijao = produto("11", "FEIJAO 1KG", "1", "8.5");
     }
 
     int abreCaixa(const char *troco = "50")
@@ -162,7 +152,6 @@ protected:
         return v.ID_Venda();
     }
 
-    RoteiroDialogos roteiro;
     int arroz = 0, feijao = 0;
 };
 

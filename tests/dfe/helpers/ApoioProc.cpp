@@ -3,6 +3,7 @@
 #include "dfe/xml/ZIDeSignature.h"
 #include "dfe/xml/ZIDeGerador.h"
 #include "testutil/Ambiente.h"
+#include "testutil/schemas/ValidacaoSchema.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,19 +11,8 @@
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
-#include <libxml/xmlschemas.h>
 
 namespace ApoioProc {
-
-namespace {
-
-void Coletar(void *ctx, xmlErrorPtr erro)
-{
-    auto *msgs = static_cast<QString *>(ctx);
-    *msgs += QString::fromUtf8(erro->message).trimmed() + QLatin1Char('\n');
-}
-
-} // namespace
 
 QString NFeSemAssinatura()
 {
@@ -79,27 +69,7 @@ QString PastaSchemasNFe()
 
 QString ValidarSchema(const QString &xml, const QString &arquivoXsd)
 {
-    QString msgs;
-    xmlSchemaParserCtxtPtr pctx = xmlSchemaNewParserCtxt(QFile::encodeName(arquivoXsd).constData());
-    xmlSchemaPtr schema = pctx ? xmlSchemaParse(pctx) : nullptr;
-    xmlSchemaFreeParserCtxt(pctx);
-    if (!schema)
-        return QStringLiteral("schema ilegível: ") + arquivoXsd;
-    const QByteArray bytes = xml.toUtf8();
-    xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), "mem.xml", "UTF-8", XML_PARSE_NONET);
-    if (!doc) {
-        xmlSchemaFree(schema);
-        return QStringLiteral("XML mal formado");
-    }
-    xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema);
-    xmlSchemaSetValidStructuredErrors(vctx, Coletar, &msgs);
-    const int r = xmlSchemaValidateDoc(vctx, doc);
-    xmlSchemaFreeValidCtxt(vctx);
-    xmlFreeDoc(doc);
-    xmlSchemaFree(schema);
-    if (r != 0 && msgs.isEmpty())
-        msgs = QStringLiteral("inválido (%1)").arg(r);
-    return msgs;
+    return ValidarContraArquivoSchema(xml.toUtf8(), arquivoXsd);
 }
 
 } // namespace ApoioProc

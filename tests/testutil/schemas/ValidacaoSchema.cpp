@@ -27,7 +27,12 @@ void JuntarErro(void *ctx, const char *fmt, ...)
 
 QString ValidarContraSchema(const QByteArray &xml, const QString &familia, const QString &arquivo)
 {
-    const QString xsd = Ambiente::pastaRecursos() + QStringLiteral("/schemas/") + familia + QLatin1Char('/') + arquivo;
+    return ValidarContraArquivoSchema(xml, Ambiente::pastaRecursos() + QStringLiteral("/schemas/") + familia
+                                               + QLatin1Char('/') + arquivo);
+}
+
+QString ValidarContraArquivoSchema(const QByteArray &xml, const QString &xsd)
+{
     if (!QFileInfo::exists(xsd))
         return QStringLiteral("schema ausente: ") + xsd;
     QString erros;

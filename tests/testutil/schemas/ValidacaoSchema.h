@@ -9,3 +9,5 @@
 // "XML mal formado", or "schema ausente: <path>" when the package is missing (so
 // a test never passes without its schema).
 QString ValidarContraSchema(const QByteArray &xml, const QString &familia, const QString &arquivo);
+// The same against a schema file given by its path.
+QString ValidarContraArquivoSchema(const QByteArray &xml, const QString &xsd);

@@ -1,5 +1,6 @@
 // Code tables of the CT-e enumerations: both directions, fallbacks and the raising ones.
 #include "cte/model/ZIDeConversaoCTe.h"
+#include "testutil/Excecao.h"
 
 #include <gtest/gtest.h>
 
@@ -175,18 +176,10 @@ TEST(ConversaoCTe, DutoRecusaCodigoDesconhecido)
     EXPECT_EQ(StrToclassDuto(ok, QString()), TclassDuto::tcdNenhum);
     EXPECT_EQ(StrTotpContratacao(ok, QString()), TtpContratacao::tcNenhum);
     EXPECT_EQ(tpContratacaoToStr(TtpContratacao::tcPontaPonto), QStringLiteral("0"));
-    try {
-        StrToclassDuto(ok, QStringLiteral("4"));
-        FAIL() << "não levantou";
-    } catch (const ZAZOdAzududiza &e) {
-        EXPECT_EQ(e.Mensagem(), QStringLiteral("Valor string inválido para TclassDuto: 4"));
-    }
-    try {
-        StrTotpContratacao(ok, QStringLiteral("01"));
-        FAIL() << "não levantou";
-    } catch (const ZAZOdAzududiza &e) {
-        EXPECT_EQ(e.Mensagem(), QStringLiteral("Valor string inválido para TtpContratacao: 01"));
-    }
+    EXPECT_EXCECAO(ZAZOdAzududiza, StrToclassDuto(ok, QStringLiteral("4")),
+                   QStringLiteral("Valor string inválido para TclassDuto: 4"));
+    EXPECT_EXCECAO(ZAZOdAzududiza, StrTotpContratacao(ok, QStringLiteral("01")),
+                   QStringLiteral("Valor string inválido para TtpContratacao: 01"));
 }
 
 TEST(ConversaoCTe, UnidadeDaCargaForaDaFaixaDaFallback)

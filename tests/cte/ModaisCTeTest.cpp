@@ -3,6 +3,7 @@
 #include "AjudaCTe.h"
 
 #include "dfe/codes/ZAZOdAzududiza.h"
+#include "testutil/Excecao.h"
 
 #include <gtest/gtest.h>
 
@@ -109,12 +110,8 @@ TEST(ModaisCTe, DutoviarioGuardaSeisCasasERecusaCodigos)
     Ler(Cte(Modal(QStringLiteral("<duto><vTar>2.5</vTar></duto>"))), cte);
     EXPECT_EQ(cte.infCTeNorm.duto.classDuto, TclassDuto::tcdNenhum);
     EXPECT_EQ(cte.infCTeNorm.duto.tpContratacao, TtpContratacao::tcNenhum);
-    try {
-        Ler(Cte(Modal(QStringLiteral("<duto><vTar>2.5</vTar><classDuto>4</classDuto></duto>"))), cte);
-        FAIL() << "não levantou";
-    } catch (const ZAZOdAzududiza &e) {
-        EXPECT_EQ(e.Mensagem(), QStringLiteral("Valor string inválido para TclassDuto: 4"));
-    }
+    EXPECT_EXCECAO(ZAZOdAzududiza, Ler(Cte(Modal(QStringLiteral("<duto><vTar>2.5</vTar><classDuto>4</classDuto></duto>"))), cte),
+                   QStringLiteral("Valor string inválido para TclassDuto: 4"));
 }
 
 TEST(ModaisCTe, Multimodal)

@@ -4,6 +4,7 @@
 
 #include "cte/xml/CTeXmlReader.h"
 #include "dfe/codes/ZAZOdAzududiza.h"
+#include "testutil/Excecao.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +53,8 @@ TEST(RegrasLeituraCTe, MensagensDoLeitor)
 {
     TCTeXmlReader semDestino(nullptr);
     semDestino.setArquivo(QStringLiteral("<CTe/>"));
-    try {
-        semDestino.LerXml();
-        FAIL();
-    } catch (const std::runtime_error &e) {
-        EXPECT_STREQ(e.what(), "Destino não informado, informe a classe [TCTe] de destino.");
-    }
+    EXPECT_EXCECAO(std::runtime_error, semDestino.LerXml(),
+                   QStringLiteral("Destino não informado, informe a classe [TCTe] de destino."));
 
     TCTe cte;
     EXPECT_EQ(Mensagem(QString(), cte), QStringLiteral("Arquivo Xml do CTe não carregado."));

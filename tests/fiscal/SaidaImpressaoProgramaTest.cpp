@@ -11,6 +11,7 @@
 #include "nfe/ZIDeNFe.h"
 #include "nfe/danfe/ZIDeNFeDANFeRLClass.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
+#include "testutil/Excecao.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -95,12 +96,7 @@ TEST_F(SaidaImpressaoPrograma, FilaInexistenteLevantaErroComONomeDaImpressora)
 {
     danfe.MostraPreview = false;
     danfe.Impressora = QStringLiteral("Deposito");
-    try {
-        nfe.NotasFiscais().Imprimir();
-        FAIL() << "imprimiu numa fila inexistente";
-    } catch (const std::exception &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Impressora não encontrada: Deposito"))) << e.what();
-    }
+    EXPECT_EXCECAO_CONTEM(std::exception, nfe.NotasFiscais().Imprimir(), QStringLiteral("Impressora não encontrada: Deposito"));
     EXPECT_FALSE(QFile::exists(fila()));
 }
 
@@ -112,12 +108,7 @@ TEST_F(SaidaImpressaoPrograma, SemSubstitutoOPedidoVaiAsFilasDoSistema)
     danfe.MostraPreview = false;
     danfe.Impressora = QStringLiteral("Fila-Que-Nao-Existe-No-Sistema");
     EXPECT_EQ(relatorio::impressoraDoSistema(danfe.Impressora), nullptr);
-    try {
-        nfe.NotasFiscais().Imprimir();
-        FAIL() << "imprimiu numa fila inexistente";
-    } catch (const std::exception &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Fila-Que-Nao-Existe-No-Sistema"))) << e.what();
-    }
+    EXPECT_EXCECAO_CONTEM(std::exception, nfe.NotasFiscais().Imprimir(), QStringLiteral("Fila-Que-Nao-Existe-No-Sistema"));
 }
 
 } // namespace

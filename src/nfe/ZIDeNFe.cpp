@@ -300,9 +300,9 @@ TpcnVersaoQrCode TZIDeNFe::VersaoQRCodeEfetiva(TpcnVersaoQrCode configurada, dou
 
 QString TZIDeNFe::UFDoCodigo(int cUF) const
 {
-    for (const auto &uf : ZIDeDFeUtil::TabelaUF())
-        if (uf.Codigo == cUF)
-            return uf.Sigla;
+    const QString sigla = ZIDeDFeUtil::SiglaDoCodigoUF(cUF);
+    if (!sigla.isEmpty())
+        return sigla;
     throw EZIDeNFeException(QStringLiteral("Código de UF inválido: %1").arg(cUF));
 }
 

@@ -68,15 +68,6 @@ QString TZIDeNFe::MontarURLConsultaNFCe(int cUF, TZIDeTipoAmbiente tpAmb, double
     return const_cast<TZIDeNFe *>(this)->MontarURLConsultaNFCe(cUF, tpAmb, versao);
 }
 
-void TZIDeNFe::SetStatus(TStatusNFe v)
-{
-    if (v == m_status)
-        return;
-    m_status = v;
-    if (OnStatusChange)
-        OnStatusChange();
-}
-
 QString TZIDeNFe::NomeSchemaDoServico(const QString &servico) const
 {
     bool ok = false;

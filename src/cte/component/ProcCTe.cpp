@@ -69,6 +69,15 @@ QString ChaveDoDocumento(TZIDeXmlNode *documento)
     return valor.startsWith(QLatin1String("CTe")) ? valor.mid(3) : QString();
 }
 
+// "<protCTe versao=...><infProt" with its Id when there is one, up to the ">".
+QString AberturaProtocolo(const QString &versao, const QString &id)
+{
+    QString r = QStringLiteral("<protCTe versao=\"") + EscaparTextoXml(versao) + QStringLiteral("\"><infProt");
+    if (!id.isEmpty())
+        r += QStringLiteral(" Id=\"") + EscaparTextoXml(id) + QLatin1Char('"');
+    return r + QLatin1Char('>');
+}
+
 QString Elemento(const QString &tag, const QString &conteudo)
 {
     return QLatin1Char('<') + tag + QLatin1Char('>') + EscaparTextoXml(conteudo) + QStringLiteral("</") + tag
@@ -246,10 +255,8 @@ QString TProcCTe::ProtocoloDaSituacao(const QString &texto)
         grupo = Procurar(raiz, {"infProt"});
     if (!grupo)
         return {};
-    QString r = QStringLiteral("<protCTe versao=\"") + EscaparTextoXml(Versao) + QStringLiteral("\"><infProt");
-    if (const TZIDeXmlAttribute *id = grupo->Atributos().Localizar(QStringLiteral("Id")))
-        r += QStringLiteral(" Id=\"") + EscaparTextoXml(id->ObterConteudo()) + QLatin1Char('"');
-    r += QLatin1Char('>');
+    const TZIDeXmlAttribute *id = grupo->Atributos().Localizar(QStringLiteral("Id"));
+    QString r = AberturaProtocolo(Versao, id ? id->ObterConteudo() : QString());
     for (const char *tag : {"tpAmb", "verAplic", "chCTe", "dhRecbto", "nProt", "digVal", "cStat", "xMotivo"})
         r += Elemento(QLatin1String(tag), TextoDoFilho(grupo, tag));
     r += QStringLiteral("</infProt>");
@@ -261,10 +268,7 @@ QString TProcCTe::ProtocoloDaSituacao(const QString &texto)
 
 QString TProcCTe::ProtocoloDosCampos() const
 {
-    QString r = QStringLiteral("<protCTe versao=\"") + EscaparTextoXml(Versao) + QStringLiteral("\"><infProt");
-    if (!Id.isEmpty())
-        r += QStringLiteral(" Id=\"") + EscaparTextoXml(Id) + QLatin1Char('"');
-    r += QLatin1Char('>') + Elemento(QStringLiteral("tpAmb"), TpAmbParaStr(tpAmb))
+    QString r = AberturaProtocolo(Versao, Id) + Elemento(QStringLiteral("tpAmb"), TpAmbParaStr(tpAmb))
          + Elemento(QStringLiteral("verAplic"), verAplic) + Elemento(QStringLiteral("chCTe"), chCTe)
          + Elemento(QStringLiteral("dhRecbto"), dhRecbto.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")))
          + Elemento(QStringLiteral("nProt"), nProt) + Elemento(QStringLiteral("digVal"), digVal)

@@ -41,15 +41,6 @@ TZIDeCTe::~TZIDeCTe() = default;
 
 std::unique_ptr<TConfiguracoes> TZIDeCTe::CriarConfiguracoes() { return std::make_unique<TConfiguracoesCTe>(this); }
 
-void TZIDeCTe::SetStatus(TStatusCTe v)
-{
-    if (v == m_status)
-        return;
-    m_status = v;
-    if (OnStatusChange)
-        OnStatusChange();
-}
-
 // ---------------------------------------------------------------- framework questions
 
 QString TZIDeCTe::NomeSchemaDoServico(const QString &servico) const

@@ -55,9 +55,9 @@ public:
     TConhecimentos &Conhecimentos() const { return *m_conhecimentos; }
     TEventoCTe &EventoCTe() const { return *m_eventoCTe; }
 
-    TStatusCTe Status() const { return m_status; }
+    TStatusCTe Status() const { return static_cast<TStatusCTe>(CodigoStatus()); }
     // Fires OnStatusChange only when the value changes.
-    void SetStatus(TStatusCTe v);
+    void SetStatus(TStatusCTe v) { DefinirCodigoStatus(static_cast<uint8_t>(v)); }
 
     // ---- framework questions
     // The schema base name of a service name ("CTeRecepcao" -> "CTe"); empty when unknown.
@@ -130,7 +130,6 @@ private:
 
     std::unique_ptr<TConhecimentos> m_conhecimentos;
     std::unique_ptr<TEventoCTe> m_eventoCTe;
-    TStatusCTe m_status = TStatusCTe::stCTeIdle;
 };
 
 } // namespace cte

@@ -3,11 +3,6 @@
 #include "cte/xml/CTeXmlReader.h"
 #include "testutil/Ambiente.h"
 #include "testutil/PkiTeste.h"
-#include "testutil/schemas/ValidacaoSchema.h"
-
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 using namespace cte;
 
@@ -30,17 +25,11 @@ std::unique_ptr<TZIDeCTe> NovoComponenteCTe(TModeloCTe modelo, const QString &pa
     return c;
 }
 
-QByteArray DadoCTe(const char *nome)
-{
-    QFile f(Ambiente::pastaFonte() + QStringLiteral("/tests/cte/dados/") + QLatin1String(nome));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 Conhecimento *AdicionarDoDado(TZIDeCTe &c, const char *fixture)
 {
     Conhecimento *k = c.Conhecimentos().Add();
     TCTeXmlReader r(&k->CTe());
-    r.setArquivo(QString::fromUtf8(DadoCTe(fixture)));
+    r.setArquivo(QString::fromUtf8(LerDado(fixture)));
     r.LerXml();
     TCTe &cte = k->CTe();
     cte.procCTe = TProcCTe{};
@@ -52,30 +41,14 @@ Conhecimento *AdicionarDoDado(TZIDeCTe &c, const char *fixture)
     return k;
 }
 
-int VerificarComXmlsec(const QByteArray &xml, QString &saida)
+QString Mensagem(const std::function<void()> &f)
 {
-    QTemporaryDir dir;
-    const QString arq = dir.filePath(QStringLiteral("assinado.xml"));
-    QFile f(arq);
-    if (!f.open(QIODevice::WriteOnly))
-        return -2;
-    f.write(xml);
-    f.close();
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--id-attr:Id"),
-                                        QStringLiteral("infCte"), QStringLiteral("--trusted-pem"),
-                                        PkiTeste::arquivo(QStringLiteral("ca.pem")), arq});
-    if (!p.waitForStarted())
-        return -1;
-    p.waitForFinished(60000);
-    saida = QString::fromUtf8(p.readAll());
-    return p.exitCode();
-}
-
-QString ValidarSchemaCTe(const QByteArray &xml, const QString &arquivo)
-{
-    return ValidarContraSchema(xml, QStringLiteral("cte"), arquivo);
+    try {
+        f();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("<nada>");
 }
 
 QString ProtocoloAutorizacao(const QString &chave, const QString &digVal, int cStat, const QString &nProt)

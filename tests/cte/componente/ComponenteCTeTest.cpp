@@ -15,16 +15,6 @@ using namespace cte;
 
 namespace {
 
-QString Mensagem(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QStringLiteral("<nada>");
-}
-
 // ---------------------------------------------------------------- authorizer place
 
 struct Autorizador {

@@ -15,16 +15,6 @@ using namespace cte;
 
 namespace {
 
-QString Mensagem(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QStringLiteral("<nada>");
-}
-
 class ConhecimentosCTe : public ::testing::Test
 {
 protected:
@@ -217,7 +207,7 @@ TEST_F(ConhecimentosCTe, ValidaTextoCarregadoEnvelopado)
 
 TEST_F(ConhecimentosCTe, CarregarDoisProcessadosEmUmTexto)
 {
-    const QString texto = QString::fromUtf8(DadoCTe("cte-normal.xml"));
+    const QString texto = QString::fromUtf8(LerDado("cte-normal.xml"));
     ASSERT_TRUE(texto.contains(QStringLiteral("</cteProc>")));
     EXPECT_TRUE(c->Conhecimentos().LoadFromString(texto + QStringLiteral("\n  ") + texto));
     ASSERT_EQ(c->Conhecimentos().Count(), 2);
@@ -227,7 +217,7 @@ TEST_F(ConhecimentosCTe, CarregarDoisProcessadosEmUmTexto)
 
 TEST_F(ConhecimentosCTe, CarregarSimplificadoComBOMEEspacos)
 {
-    QString texto = QString::fromUtf8(DadoCTe("ctesimp.xml"));
+    QString texto = QString::fromUtf8(LerDado("ctesimp.xml"));
     const qsizetype ini = texto.indexOf(QStringLiteral("<CTeSimp"));
     const qsizetype fim = texto.indexOf(QStringLiteral("</CTeSimp>"));
     ASSERT_GE(ini, 0);
@@ -239,7 +229,7 @@ TEST_F(ConhecimentosCTe, CarregarSimplificadoComBOMEEspacos)
     EXPECT_EQ(c->Conhecimentos().Items(0)->CTe().ide.tpCTe, TpcteTipoCTe::tcCTeSimp);
 
     QBuffer b;
-    b.setData(DadoCTe("gtve.xml"));
+    b.setData(LerDado("gtve.xml"));
     b.open(QIODevice::ReadOnly);
     b.seek(b.size());
     EXPECT_TRUE(c->Conhecimentos().LoadFromStream(b, true));
@@ -256,7 +246,7 @@ TEST_F(ConhecimentosCTe, TextoSemFechamentoNaoCarregaNada)
 
 TEST_F(ConhecimentosCTe, DocumentoQueOLeitorRecusaNaoFicaNaLista)
 {
-    QString texto = QString::fromUtf8(DadoCTe("cte-normal.xml"));
+    QString texto = QString::fromUtf8(LerDado("cte-normal.xml"));
     texto.replace(QStringLiteral("<nCT>"), QStringLiteral("<nCT>x"));
     EXPECT_NE(Mensagem([&] { c->Conhecimentos().LoadFromString(texto); }), QStringLiteral("<nada>"));
     EXPECT_EQ(c->Conhecimentos().Count(), 0);

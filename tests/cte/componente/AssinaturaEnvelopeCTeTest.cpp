@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace cte;
@@ -91,6 +92,14 @@ TEST_P(DocumentoAssinado, AssinadoValidoVerificadoGravadoEEnvelopado)
     EXPECT_EQ(envelope.count("<?xml"), 1);
     EXPECT_EQ(ValidarSchemaCTe(envelope, QLatin1String(t.schemaProc)).toStdString(), "") << envelope.constData();
     EXPECT_EQ(VerificarComXmlsec(envelope, saida), 0) << saida.toStdString();
+    // For checks by hand: TROVEX_AMOSTRAS_CTE names a folder that gets both files.
+    if (qEnvironmentVariableIsSet("TROVEX_AMOSTRAS_CTE")) {
+        const QDir amostras(qEnvironmentVariable("TROVEX_AMOSTRAS_CTE"));
+        QFile::copy(arquivo, amostras.filePath(QFileInfo(arquivo).fileName()));
+        QFile e(amostras.filePath(chave + QStringLiteral("-") + QLatin1String(t.envelope) + QStringLiteral(".xml")));
+        if (e.open(QIODevice::WriteOnly))
+            e.write(envelope);
+    }
 
     // Loaded back: the same document with its protocol.
     auto outro = NovoComponenteCTe(t.modelo, pasta.path());

@@ -89,6 +89,15 @@ void TZIDeDFe::RegistrarLog(const QString &linha, bool &tratado)
         OnGerarLog(linha, tratado);
 }
 
+void TZIDeDFe::DefinirCodigoStatus(uint8_t codigo)
+{
+    if (codigo == m_codigoStatus)
+        return;
+    m_codigoStatus = codigo;
+    if (OnStatusChange)
+        OnStatusChange();
+}
+
 void TZIDeDFe::EnviarEmail(const QString &para, const QString &assunto, const QStringList *mensagem,
                            const QStringList *copias, const QStringList *anexos, QIODevice *documento,
                            const QString &nomeAnexo, const QStringList *responderPara,

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -99,6 +100,10 @@ public:
 
 protected:
     virtual std::unique_ptr<TConfiguracoes> CriarConfiguracoes();
+    // The family's status code (what the component is doing; 0 at rest). Setting it
+    // fires OnStatusChange only when the value changes.
+    uint8_t CodigoStatus() const { return m_codigoStatus; }
+    void DefinirCodigoStatus(uint8_t codigo);
 
 private:
     std::unique_ptr<TConfiguracoes> m_configuracoes;
@@ -108,6 +113,7 @@ private:
     QString m_pastaListaSchemas;
     TZIDeIni m_iniServicos;
     bool m_servicosCarregados = false;
+    uint8_t m_codigoStatus = 0;
     QString m_separadorVersao = QStringLiteral("_v");
 };
 

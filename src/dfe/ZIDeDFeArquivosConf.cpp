@@ -179,6 +179,19 @@ QString TArquivosConf::ObterPathEvento(TZIDeTipoEvento tipo, const QString &nome
     return caminho;
 }
 
+QString TArquivosConf::MontarPathEvento(const QString &base, TZIDeTipoEvento tipo, const QString &cnpj,
+                                        const QString &ie, const QDateTime &data)
+{
+    QString caminho = MontarPath(base, QStringLiteral("Evento"), cnpj, ie, data, QString());
+    if (m_literal) {
+        if (!caminho.endsWith(QLatin1Char('/')))
+            caminho += QLatin1Char('/');
+        caminho += TpEventoParaNome(tipo) + QLatin1Char('/');
+    }
+    QDir().mkpath(caminho);
+    return caminho;
+}
+
 void TArquivosConf::Copiar(TArquivosConf &o)
 {
     m_pathSalvar = o.PathSalvar();

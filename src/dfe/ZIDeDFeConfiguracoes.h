@@ -295,6 +295,11 @@ public:
     virtual void CarregarIni(const TZIDeIni &ini);
 
 protected:
+    // The event folder under `base` (or PathSalvar): with AdicionarLiteral on, the event
+    // type's own folder below it, with a trailing "/". Created when missing.
+    QString MontarPathEvento(const QString &base, TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie,
+                             const QDateTime &data);
+
     TConfiguracoes *m_config;
 
 private:

@@ -44,3 +44,10 @@ private:
 
     std::vector<Secao> m_secoes;
 };
+
+// An enumeration's ordinal read from an INI: a value outside 0..maximo keeps `atual`.
+template <typename E>
+E OrdinalIni(int valor, E maximo, E atual)
+{
+    return valor >= 0 && valor <= static_cast<int>(maximo) ? static_cast<E>(valor) : atual;
+}

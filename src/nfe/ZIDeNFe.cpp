@@ -68,15 +68,6 @@ QString TZIDeNFe::MontarURLConsultaNFCe(int cUF, TZIDeTipoAmbiente tpAmb, double
     return const_cast<TZIDeNFe *>(this)->MontarURLConsultaNFCe(cUF, tpAmb, versao);
 }
 
-void TZIDeNFe::SetStatus(TStatusNFe v)
-{
-    if (v == m_status)
-        return;
-    m_status = v;
-    if (OnStatusChange)
-        OnStatusChange();
-}
-
 QString TZIDeNFe::NomeSchemaDoServico(const QString &servico) const
 {
     bool ok = false;
@@ -300,9 +291,9 @@ TpcnVersaoQrCode TZIDeNFe::VersaoQRCodeEfetiva(TpcnVersaoQrCode configurada, dou
 
 QString TZIDeNFe::UFDoCodigo(int cUF) const
 {
-    for (const auto &uf : ZIDeDFeUtil::TabelaUF())
-        if (uf.Codigo == cUF)
-            return uf.Sigla;
+    const QString sigla = ZIDeDFeUtil::SiglaDoCodigoUF(cUF);
+    if (!sigla.isEmpty())
+        return sigla;
     throw EZIDeNFeException(QStringLiteral("Código de UF inválido: %1").arg(cUF));
 }
 

@@ -96,9 +96,9 @@ public:
     // Links a print component (or none), on both sides.
     void SetDANFE(TZIDeDFeDANFeReport *danfe);
 
-    TStatusNFe Status() const { return m_status; }
+    TStatusNFe Status() const { return static_cast<TStatusNFe>(CodigoStatus()); }
     // Fires OnStatusChange only when the value changes.
-    void SetStatus(TStatusNFe v);
+    void SetStatus(TStatusNFe v) { DefinirCodigoStatus(static_cast<uint8_t>(v)); }
 
     // ---- framework questions
     // A reload of the services table also forgets the NFC-e addresses kept.
@@ -159,7 +159,6 @@ private:
     std::unique_ptr<TEventoNFe> m_eventoNFe;
     std::unique_ptr<TinutNFe> m_inutNFe;
     TZIDeDFeDANFeReport *m_danfe = nullptr;
-    TStatusNFe m_status = TStatusNFe::stIdle;
     QHash<QString, QString> m_urlsNFCe;
     std::unique_ptr<TWebServices> m_webServices;
 };

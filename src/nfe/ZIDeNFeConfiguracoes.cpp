@@ -5,17 +5,6 @@
 
 #include <QDir>
 
-namespace {
-
-// Out-of-range ordinals from a file keep the current value.
-template <typename E>
-E ordinal(int v, E maximo, E atual)
-{
-    return v >= 0 && v <= static_cast<int>(maximo) ? static_cast<E>(v) : atual;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- TGeralConfNFe
 
 TGeralConfNFe::TGeralConfNFe(TConfiguracoes *owner)
@@ -86,17 +75,17 @@ void TGeralConfNFe::CarregarIni(const TZIDeIni &ini)
     SetIdCSC(ini.LerString(s, QStringLiteral("IdCSC"), m_idCSC));
     if (ini.ChaveExiste(s, QStringLiteral("CSC")))
         SetCSC(m_config->DecifrarSegredo(ini.LerString(s, QStringLiteral("CSC"))));
-    SetModeloDF(ordinal(ini.LerInteiro(s, QStringLiteral("ModeloDF"), static_cast<int>(m_modeloDF)),
+    SetModeloDF(OrdinalIni(ini.LerInteiro(s, QStringLiteral("ModeloDF"), static_cast<int>(m_modeloDF)),
                         TpcnModeloDF::moNFCe, m_modeloDF));
-    SetVersaoDF(ordinal(ini.LerInteiro(s, QStringLiteral("VersaoDF"), static_cast<int>(m_versaoDF)),
+    SetVersaoDF(OrdinalIni(ini.LerInteiro(s, QStringLiteral("VersaoDF"), static_cast<int>(m_versaoDF)),
                         TpcnVersaoDF::ve400, m_versaoDF));
     m_atualizarXMLCancelado = ini.LerBool(s, QStringLiteral("AtualizarXMLCancelado"), m_atualizarXMLCancelado);
-    m_versaoQRCode = ordinal(ini.LerInteiro(s, QStringLiteral("VersaoQRCode"), static_cast<int>(m_versaoQRCode)),
+    m_versaoQRCode = OrdinalIni(ini.LerInteiro(s, QStringLiteral("VersaoQRCode"), static_cast<int>(m_versaoQRCode)),
                              TpcnVersaoQrCode::veqr300, m_versaoQRCode);
     m_camposFatObrigatorios = ini.LerBool(s, QStringLiteral("CamposFatObrigatorios"), m_camposFatObrigatorios);
-    m_tag938 = ordinal(ini.LerInteiro(s, QStringLiteral("TagNT2018005"), static_cast<int>(m_tag938)),
+    m_tag938 = OrdinalIni(ini.LerInteiro(s, QStringLiteral("TagNT2018005"), static_cast<int>(m_tag938)),
                        TForcarGeracaoTag::fgtSempre, m_tag938);
-    m_tag906 = ordinal(ini.LerInteiro(s, QStringLiteral("ForcarGerarTagRejeicao906"), static_cast<int>(m_tag906)),
+    m_tag906 = OrdinalIni(ini.LerInteiro(s, QStringLiteral("ForcarGerarTagRejeicao906"), static_cast<int>(m_tag906)),
                        TForcarGeracaoTag::fgtSempre, m_tag906);
 }
 
@@ -128,14 +117,7 @@ QString TArquivosConfNFe::GetPathInu(const QString &cnpj, const QString &ie, con
 QString TArquivosConfNFe::GetPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie,
                                         const QDateTime &data)
 {
-    QString caminho = MontarPath(m_pathEvento, QStringLiteral("Evento"), cnpj, ie, data, QString());
-    if (AdicionarLiteral()) {
-        if (!caminho.endsWith(QLatin1Char('/')))
-            caminho += QLatin1Char('/');
-        caminho += TpEventoParaNome(tipo) + QLatin1Char('/');
-    }
-    QDir().mkpath(caminho);
-    return caminho;
+    return MontarPathEvento(m_pathEvento, tipo, cnpj, ie, data);
 }
 
 void TArquivosConfNFe::Copiar(TArquivosConf &origem)

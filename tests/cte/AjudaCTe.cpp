@@ -3,11 +3,14 @@
 #include "cte/xml/CTeXmlReader.h"
 #include "cte/xml/CTeXmlWriter.h"
 #include "testutil/Ambiente.h"
+#include "testutil/PkiTeste.h"
 #include "testutil/schemas/ValidacaoSchema.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
@@ -29,6 +32,26 @@ QByteArray LerDado(const char *nome)
 QString ValidarSchemaCTe(const QByteArray &xml, const QString &arquivoXsd)
 {
     return ValidarContraSchema(xml, QStringLiteral("cte"), arquivoXsd);
+}
+
+int VerificarComXmlsec(const QByteArray &xml, QString &saida)
+{
+    QTemporaryDir dir;
+    const QString arq = dir.filePath(QStringLiteral("assinado.xml"));
+    QFile f(arq);
+    if (!f.open(QIODevice::WriteOnly))
+        return -2;
+    f.write(xml);
+    f.close();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--id-attr:Id"), QStringLiteral("infCte"),
+                                        QStringLiteral("--trusted-pem"), PkiTeste::arquivo(QStringLiteral("ca.pem")), arq});
+    if (!p.waitForStarted())
+        return -1;
+    p.waitForFinished(60000);
+    saida = QString::fromUtf8(p.readAll());
+    return p.exitCode();
 }
 
 void LerCTe(const QByteArray &xml, TCTe &cte)

@@ -13,6 +13,9 @@ QByteArray LerDado(const char *nome);
 // Validates against a schema of the project's CT-e package; empty text when valid,
 // else libxml2's messages.
 QString ValidarSchemaCTe(const QByteArray &xml, const QString &arquivoXsd);
+// xmlsec1 --verify --id-attr:Id infCte against the test authority: the tool's exit
+// code and output (-1 when xmlsec1 is missing).
+int VerificarComXmlsec(const QByteArray &xml, QString &saida);
 // Reads the text into the target through TCTeXmlReader.
 void LerCTe(const QByteArray &xml, cte::TCTe &cte);
 

@@ -48,26 +48,6 @@ QByteArray Gerar(TCTe &cte, QStringList *alertas = nullptr)
     return w.Documento()->ObterXml();
 }
 
-int VerificarComXmlsec(const QByteArray &xml, QString &saida)
-{
-    QTemporaryDir dir;
-    const QString arq = dir.filePath(QStringLiteral("assinado.xml"));
-    QFile f(arq);
-    if (!f.open(QIODevice::WriteOnly))
-        return -2;
-    f.write(xml);
-    f.close();
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--id-attr:Id"), QStringLiteral("infCte"),
-                                        QStringLiteral("--trusted-pem"), PkiTeste::arquivo(QStringLiteral("ca.pem")), arq});
-    if (!p.waitForStarted())
-        return -1;
-    p.waitForFinished(60000);
-    saida = QString::fromUtf8(p.readAll());
-    return p.exitCode();
-}
-
 // Valid check digits everywhere, so a complete document raises no alert at all.
 void DadosValidos(TCTe &cte)
 {

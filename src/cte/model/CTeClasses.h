@@ -12,6 +12,7 @@
 // double. A null QDateTime means "not set"; a time-only field is a QTime.
 // Nothing is validated inside the model. A TCTe and its groups are not copyable.
 
+#include "cte/component/ProcCTe.h"
 #include "cte/model/ZIDeConversaoCTe.h"
 #include "dfe/ZIDeColecao.h"
 #include "dfe/xml/ZIDeSignature.h"
@@ -376,21 +377,6 @@ struct TinfRespTec {
     QString CNPJ, xContato, email, fone;
     int idCSRT = 0;
     QString hashCSRT;
-};
-
-// Authorisation protocol of a processed document.
-struct TProcCTe {
-    QString Id; // of infProt, empty when the protocol has none
-    TZIDeTipoAmbiente tpAmb{};
-    QString verAplic;
-    QString chCTe;
-    QDateTime dhRecbto;
-    QString nProt;
-    QString digVal;
-    int cStat = 0;
-    QString xMotivo;
-    int cMsg = 0; // infFisco: the authority's message to the issuer
-    QString xMsg;
 };
 
 // ---------------------------------------------------------------- normal CT-e content

@@ -25,6 +25,8 @@ struct TUFInfo {
 };
 // The 27 states in their fixed order (AC 12 ... TO 17).
 const std::vector<TUFInfo> &TabelaUF();
+// The abbreviation of an IBGE state code; empty for a code outside the table.
+QString SiglaDoCodigoUF(int codigo);
 // ".AC.AL. ... .TO.EX." (the states and "EX" for abroad).
 const QString &ListaSiglasUF();
 // The twenty forbidden numeric codes of length 7 or 8 (empty for other lengths),

@@ -87,6 +87,14 @@ bool ValidarCodigoUF(int codigo)
     return false;
 }
 
+QString SiglaDoCodigoUF(int codigo)
+{
+    for (const TUFInfo &uf : TabelaUF())
+        if (uf.Codigo == codigo)
+            return uf.Sigla;
+    return {};
+}
+
 bool ValidarSiglaUF(const QString &sigla)
 {
     // Two characters only: a text such as "AC.AL" also occurs in the list.

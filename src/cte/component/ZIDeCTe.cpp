@@ -1,0 +1,353 @@
+#include "cte/component/ZIDeCTe.h"
+
+#include "cte/component/Conhecimentos.h"
+#include "cte/model/CTeClasses.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
+
+namespace cte {
+
+namespace {
+
+const QString kNamespaceCTe = QStringLiteral("http://www.portalfiscal.inf.br/cte");
+
+QString Versao2Casas(double versao) { return QString::number(versao, 'f', 2); }
+
+// The modal elements inside infModal and their schemas, in the order they are looked for.
+struct ModalSchema {
+    const char *elemento;
+    TSchemaCTe schema;
+};
+constexpr ModalSchema kModais[] = {
+    {"rodo", TSchemaCTe::schcteModalRodoviario},     {"rodoOS", TSchemaCTe::schcteModalRodoviarioOS},
+    {"aereo", TSchemaCTe::schcteModalAereo},         {"aquav", TSchemaCTe::schcteModalAquaviario},
+    {"duto", TSchemaCTe::schcteModalDutoviario},     {"ferrov", TSchemaCTe::schcteModalFerroviario},
+    {"multimodal", TSchemaCTe::schcteMultiModal},
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- lifecycle
+
+TZIDeCTe::TZIDeCTe()
+{
+    Iniciar();
+    m_conhecimentos = std::make_unique<TConhecimentos>(this);
+    m_eventoCTe = std::make_unique<TEventoCTe>();
+    SSL().setNameSpaceURI(kNamespaceCTe);
+}
+
+TZIDeCTe::~TZIDeCTe() = default;
+
+std::unique_ptr<TConfiguracoes> TZIDeCTe::CriarConfiguracoes() { return std::make_unique<TConfiguracoesCTe>(this); }
+
+// ---------------------------------------------------------------- framework questions
+
+QString TZIDeCTe::NomeSchemaDoServico(const QString &servico) const
+{
+    bool ok = false;
+    const TLayOutCTe layout = ServicoToLayOutCTe(ok, servico);
+    if (!ok)
+        return {};
+    const TSchemaCTe schema = LayOutCTeToSchema(layout);
+    return schema == TSchemaCTe::schErro ? QString() : SchemaCTeToStr(schema);
+}
+
+QString TZIDeCTe::NomeModeloDFe() const { return ModeloCTeToPrefixo(Configuracoes().Geral().ModeloDF()); }
+
+QString TZIDeCTe::ObterNamespaceURI() const { return kNamespaceCTe; }
+
+void TZIDeCTe::EnviarEmail(const QString &para, const QString &assunto, const QStringList *mensagem,
+                           const QStringList *copias, const QStringList *anexos, QIODevice *documento,
+                           const QString &nomeAnexo, const QStringList *responderPara,
+                           const QStringList *copiasOcultas)
+{
+    SetStatus(TStatusCTe::stCTeEmail);
+    struct VoltaAoOcioso {
+        TZIDeCTe &c;
+        ~VoltaAoOcioso() { c.SetStatus(TStatusCTe::stCTeIdle); }
+    } volta{*this};
+    TZIDeDFe::EnviarEmail(para, assunto, mensagem, copias, anexos, documento, nomeAnexo, responderPara, copiasOcultas);
+}
+
+// ---------------------------------------------------------------- operations
+
+bool TZIDeCTe::Enviar(const QString &lote, bool imprimir, bool sincrono)
+{
+    Q_UNUSED(imprimir) // printing comes with the DACTE component
+    const int n = m_conhecimentos->Count();
+    // A failure the log handler takes as handled still stops the operation.
+    if (n <= 0) {
+        LevantarErro(QStringLiteral("ERRO: Nenhum CT-e adicionado ao Lote"));
+        return false;
+    }
+    if (sincrono && n > 1) {
+        LevantarErro(QStringLiteral("ERRO: Conjunto de CT-e transmitidos (máximo de 1 CT-e) excedido. Quantidade atual: ")
+                     + QString::number(n));
+        return false;
+    }
+    if (!sincrono && n > 50) {
+        LevantarErro(QStringLiteral("ERRO: Conjunto de CT-e transmitidos (máximo de 50 CT-e) excedido. Quantidade atual: ")
+                     + QString::number(n));
+        return false;
+    }
+    m_conhecimentos->Assinar();
+    m_conhecimentos->Validar();
+    if (Configuracoes().Geral().ModeloDF() == TModeloCTe::moCTeOS)
+        return EnviarLoteOS(lote);
+    return EnviarLote(lote, sincrono);
+}
+
+bool TZIDeCTe::Consultar(const QString &chave, bool extrairEventos)
+{
+    if (m_conhecimentos->Count() == 0 && chave.trimmed().isEmpty()) {
+        LevantarErro(QStringLiteral("ERRO: Nenhum CT-e ou Chave Informada!"));
+        return false;
+    }
+    if (!chave.trimmed().isEmpty()) {
+        m_conhecimentos->Clear();
+        ExecutarConsulta(chave.trimmed(), extrairEventos);
+    } else {
+        for (int i = 0; i < m_conhecimentos->Count(); ++i)
+            ExecutarConsulta(m_conhecimentos->Items(i)->NumID(), extrairEventos);
+    }
+    return true;
+}
+
+bool TZIDeCTe::EnviarEvento(qint64 lote)
+{
+    TEventoCTe &ev = *m_eventoCTe;
+    const int n = ev.Evento.Count();
+    if (n <= 0) {
+        LevantarErro(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+        return false;
+    }
+    if (n > 20) {
+        LevantarErro(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: ")
+                     + QString::number(n));
+        return false;
+    }
+    ev.idLote = lote;
+    for (int i = 0; i < n; ++i) {
+        TInfEvento &inf = ev.Evento.GetItem(i)->InfEvento;
+        if (inf.nSeqEvento == 0)
+            inf.nSeqEvento = 1;
+        inf.tpAmb = Configuracoes().WebServices().Ambiente();
+        if (m_conhecimentos->Count() == 0)
+            continue;
+        Conhecimento *doc = nullptr;
+        const QString chave = ZIDeDFeUtil::CaracteresChave(inf.chCTe);
+        if (!chave.isEmpty()) {
+            for (int j = 0; j < m_conhecimentos->Count() && !doc; ++j)
+                if (m_conhecimentos->Items(j)->NumID() == chave)
+                    doc = m_conhecimentos->Items(j);
+            if (!doc) {
+                LevantarErro(QStringLiteral("Não existe CTe com a chave [") + chave + QStringLiteral("] carregado"));
+                return false;
+            }
+        } else {
+            doc = m_conhecimentos->Items(0);
+        }
+        if (inf.CNPJ.trimmed().isEmpty())
+            inf.CNPJ = doc->CTe().emit.CNPJCPF;
+        if (chave.isEmpty())
+            inf.chCTe = doc->NumID();
+        if (inf.tpEvento == TZIDeTipoEvento::teCancelamento && inf.detEvento.nProt.trimmed().isEmpty()) {
+            inf.detEvento.nProt = doc->CTe().procCTe.nProt.trimmed();
+            if (inf.detEvento.nProt.isEmpty())
+                inf.detEvento.nProt = ConsultarProtocolo(inf.chCTe);
+            if (inf.detEvento.nProt.isEmpty()) {
+                LevantarErro(QStringLiteral("Não foi possível obter o protocolo de autorização do CT-e [") + inf.chCTe
+                             + QStringLiteral("] para o cancelamento"));
+                return false;
+            }
+        }
+    }
+    return EnviarLoteEvento(lote);
+}
+
+bool TZIDeCTe::EnviarLote(const QString &, bool)
+{
+    throw EZIDeCTeException(QStringLiteral("O serviço de envio de CT-e não está disponível nesta versão."));
+}
+
+bool TZIDeCTe::EnviarLoteOS(const QString &)
+{
+    throw EZIDeCTeException(QStringLiteral("O serviço de envio de CT-e OS não está disponível nesta versão."));
+}
+
+bool TZIDeCTe::EnviarLoteEvento(qint64)
+{
+    throw EZIDeCTeException(QStringLiteral("O serviço de eventos do CT-e não está disponível nesta versão."));
+}
+
+QString TZIDeCTe::ConsultarProtocolo(const QString &)
+{
+    throw EZIDeCTeException(QStringLiteral("O serviço de consulta do CT-e não está disponível nesta versão."));
+}
+
+bool TZIDeCTe::ExecutarConsulta(const QString &, bool)
+{
+    throw EZIDeCTeException(QStringLiteral("O serviço de consulta do CT-e não está disponível nesta versão."));
+}
+
+// ---------------------------------------------------------------- services table and schemas
+
+QString TZIDeCTe::ObterUFAutorizador() const
+{
+    const TConfiguracoesCTe &c = Configuracoes();
+    switch (c.Geral().FormaEmissao()) {
+    case TZIDeTipoEmissao::teDPEC: {
+        switch (c.WebServices().UFCodigo()) {
+        case 11: case 12: case 13: case 14: case 15: case 16: case 17:
+        case 21: case 22: case 23: case 24: case 25: case 27: case 28: case 29:
+        case 31: case 32: case 33: case 41: case 42: case 43: case 52: case 53:
+            return QStringLiteral("SVC-SP");
+        case 26: case 35: case 50: case 51: return QStringLiteral("SVC-RS");
+        default: return {};
+        }
+    }
+    case TZIDeTipoEmissao::teSVCAN: return QStringLiteral("SVC-AN");
+    case TZIDeTipoEmissao::teSVCRS: return QStringLiteral("SVC-RS");
+    case TZIDeTipoEmissao::teSVCSP: return QStringLiteral("SVC-SP");
+    default: return c.WebServices().UF();
+    }
+}
+
+void TZIDeCTe::LerServicoDeParams(TLayOutCTe layout, double &versao, QString &url)
+{
+    TConfiguracoesCTe &c = Configuracoes();
+    versao = VersaoCTeToDbl(c.Geral().VersaoDF());
+    url.clear();
+    LocalizarURLServico(NomeModeloDFe(), ObterUFAutorizador(), c.WebServices().Ambiente(), LayOutCTeToServico(layout),
+                        versao, url);
+}
+
+QString TZIDeCTe::LerVersaoDeParams(TLayOutCTe layout)
+{
+    TConfiguracoesCTe &c = Configuracoes();
+    const double v = ObterVersaoServico(NomeModeloDFe(), c.WebServices().UF(), c.WebServices().Ambiente(),
+                                        LayOutCTeToServico(layout), VersaoCTeToDbl(c.Geral().VersaoDF()));
+    return Versao2Casas(v);
+}
+
+QString TZIDeCTe::GerarNomeArqSchema(TLayOutCTe layout, double versao)
+{
+    const QString schema = NomeSchemaDoServico(LayOutCTeToServico(layout));
+    if (schema.isEmpty())
+        return {};
+    QString arquivo;
+    LocalizarSchema(schema, versao, arquivo);
+    return arquivo;
+}
+
+TSchemaCTe TZIDeCTe::IdentificarSchemaModal(const QString &xml)
+{
+    const qsizetype ini = xml.indexOf(QLatin1String("<infModal"));
+    const qsizetype fim = ini < 0 ? -1 : xml.indexOf(QLatin1String("</infModal>"), ini);
+    if (fim < 0)
+        return TSchemaCTe::schErro;
+    const QStringView modal = QStringView(xml).mid(ini, fim - ini);
+    for (const ModalSchema &m : kModais)
+        if (modal.contains(QLatin1Char('<') + QLatin1String(m.elemento) + QLatin1Char('>')))
+            return m.schema;
+    return TSchemaCTe::schErro;
+}
+
+QString TZIDeCTe::GerarNomeArqSchemaModal(const QString &xml, double versao)
+{
+    return NomeArqSchema(IdentificarSchemaModal(xml), versao);
+}
+
+QString TZIDeCTe::NomeArqSchema(TSchemaCTe schema, double versao)
+{
+    if (versao == 0)
+        return {};
+    const QString nome = SchemaCTeToStr(schema);
+    double encontrada = versao;
+    QString arquivo;
+    LocalizarSchema(nome, encontrada, arquivo);
+    if (!arquivo.isEmpty())
+        return arquivo;
+    QString pasta = Configuracoes().Arquivos().PathSchemas();
+    if (!pasta.endsWith(QLatin1Char('/')))
+        pasta += QLatin1Char('/');
+    return pasta + nome + QStringLiteral("_v") + Versao2Casas(versao) + QStringLiteral(".xsd");
+}
+
+// ---------------------------------------------------------------- QR code and contingency text
+
+QString TZIDeCTe::ObterURLQRCode(const TCTe &cte)
+{
+    QString url = ObterURLServico(QStringLiteral("CTe"), ZIDeDFeUtil::SiglaDoCodigoUF(cte.ide.cUF), cte.ide.tpAmb,
+                                  QStringLiteral("URL-QRCode"), 0);
+    if (!url.contains(QLatin1Char('?')))
+        url += QLatin1Char('?');
+    const QString chave = ZIDeDFeUtil::CaracteresChave(cte.infCte.Id);
+    url += QStringLiteral("chCTe=") + chave + QStringLiteral("&tpAmb=")
+           + (cte.ide.tpAmb == TZIDeTipoAmbiente::taProducao ? QLatin1Char('1') : QLatin1Char('2'));
+    if (cte.ide.tpEmis == TZIDeTipoEmissao::teDPEC || cte.ide.tpEmis == TZIDeTipoEmissao::teFSDA) {
+        SSL().CarregarCertificadoSeNecessario();
+        url += QStringLiteral("&sign=") + QString::fromLatin1(SSL().CalcHash(chave.toUtf8(), dgstSHA1, outBase64, true));
+    }
+    return url;
+}
+
+QString TZIDeCTe::GerarChaveContingencia(const TCTe &cte)
+{
+    const TEndereco *endereco = nullptr;
+    QString documento;
+    if (cte.ide.mod == 67) {
+        endereco = &cte.toma.enderToma;
+        documento = cte.toma.CNPJCPF;
+    } else if (!cte.ide.toma4.CNPJCPF.isEmpty()) {
+        endereco = &cte.ide.toma4.enderToma;
+        documento = cte.ide.toma4.CNPJCPF;
+    } else {
+        switch (cte.ide.toma03.toma) {
+        case TpcteTomador::tmRemetente: endereco = &cte.rem.enderReme; documento = cte.rem.CNPJCPF; break;
+        case TpcteTomador::tmExpedidor: endereco = &cte.exped.enderExped; documento = cte.exped.CNPJCPF; break;
+        case TpcteTomador::tmRecebedor: endereco = &cte.receb.enderReceb; documento = cte.receb.CNPJCPF; break;
+        case TpcteTomador::tmDestinatario: endereco = &cte.dest.enderDest; documento = cte.dest.CNPJCPF; break;
+        default: break;
+        }
+    }
+    const bool exterior = endereco && endereco->UF.trimmed().compare(QLatin1String("EX"), Qt::CaseInsensitive) == 0;
+
+    QString texto;
+    if (endereco)
+        texto = exterior ? QStringLiteral("99")
+                         : QString::number(endereco->cMun).left(2).rightJustified(2, QLatin1Char('0'));
+    switch (cte.ide.tpEmis) {
+    case TZIDeTipoEmissao::teContingencia:
+    case TZIDeTipoEmissao::teDPEC: texto += QLatin1Char('2'); break;
+    case TZIDeTipoEmissao::teFSDA: texto += QLatin1Char('5'); break;
+    default: texto += QLatin1Char('0'); break;
+    }
+    if (endereco)
+        texto += exterior ? QStringLiteral("00000000000000")
+                          : documento.trimmed().left(14).rightJustified(14, QLatin1Char('0'));
+    const qint64 centavos = cte.vPrest.vTPrest.roundedHalfUp(2).raw() / 100;
+    texto += QString::number(centavos).rightJustified(14, QLatin1Char('0'));
+    texto += cte.imp.ICMS.ICMS00.vICMS.isZero() ? QLatin1Char('2') : QLatin1Char('1');
+    texto += cte.imp.ICMS.ICMSOutraUF.vICMSOutraUF.isZero() ? QLatin1Char('2') : QLatin1Char('1');
+    texto += QString::number(cte.ide.dhEmi.date().day()).rightJustified(2, QLatin1Char('0'));
+
+    // Check digit of the first 35 digits, weights 4,3,2,9,8,...,2 from the left.
+    static const char kPesos[] = "43298765432987654329876543298765432";
+    QString digitos;
+    for (QChar ch : std::as_const(texto))
+        if (ch.isDigit())
+            digitos += ch;
+    int digito = 0;
+    if (digitos.size() >= 35) {
+        int soma = 0;
+        for (int i = 0; i < 35; ++i)
+            soma += digitos.at(i).digitValue() * (kPesos[i] - '0');
+        const int resto = soma % 11;
+        digito = resto <= 1 ? 0 : 11 - resto;
+    }
+    return texto + QString::number(digito);
+}
+
+} // namespace cte

@@ -1,0 +1,135 @@
+#pragma once
+
+// The CT-e component: issues CT-e (model 57), CT-e OS (67), GTV-e (64) and the
+// simplified CT-e. It holds the CT-e settings, the documents being worked on and
+// the event request, answers the services-table, schema and QR-code questions of
+// the family, and drives sending, protocol queries and events.
+//
+// The web services plug in through the protected virtual operations (EnviarLote,
+// EnviarLoteOS, EnviarLoteEvento, ConsultarProtocolo, ExecutarConsulta); until the
+// services exist each raises a clear message.
+
+#include "cte/component/ZIDeCTeConfiguracoes.h"
+#include "cte/events/EventoCTe.h"
+#include "cte/model/ZIDeConversaoCTe.h"
+#include "dfe/ZIDeDFe.h"
+#include "dfe/ZIDeDFeException.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace cte {
+
+class TCTe;
+class TConhecimentos;
+
+class EZIDeCTeException : public EZIDeDFeException
+{
+public:
+    using EZIDeDFeException::EZIDeDFeException;
+};
+
+// What the component is doing (the numbers the services store).
+enum class TStatusCTe : uint8_t {
+    stCTeIdle = 0,
+    stCTeStatusServico = 1,
+    stCTeRecepcao = 2,
+    stCTeRetRecepcao = 3,
+    stCTeConsulta = 4,
+    stCTeInutilizacao = 6,
+    stCTeRecibo = 7,
+    stCTeCadastro = 8,
+    stCTeEmail = 9,
+    stCTeEvento = 11,
+    stCTeDistDFeInt = 12,
+};
+
+class TZIDeCTe : public TZIDeDFe
+{
+public:
+    TZIDeCTe();
+    ~TZIDeCTe() override;
+
+    TConfiguracoesCTe &Configuracoes() const { return static_cast<TConfiguracoesCTe &>(TZIDeDFe::Configuracoes()); }
+    TConhecimentos &Conhecimentos() const { return *m_conhecimentos; }
+    TEventoCTe &EventoCTe() const { return *m_eventoCTe; }
+
+    TStatusCTe Status() const { return static_cast<TStatusCTe>(CodigoStatus()); }
+    // Fires OnStatusChange only when the value changes.
+    void SetStatus(TStatusCTe v) { DefinirCodigoStatus(static_cast<uint8_t>(v)); }
+
+    // ---- framework questions
+    // The schema base name of a service name ("CTeRecepcao" -> "CTe"); empty when unknown.
+    QString NomeSchemaDoServico(const QString &servico) const override;
+    // "CTe", "GTVe", "CTeOS" or "CTeSimp" by the configured model.
+    QString NomeModeloDFe() const override;
+    QString ObterNamespaceURI() const override;
+    // The framework's sending with the status "sending e-mail" around it.
+    void EnviarEmail(const QString &para, const QString &assunto, const QStringList *mensagem = nullptr,
+                     const QStringList *copias = nullptr, const QStringList *anexos = nullptr,
+                     QIODevice *documento = nullptr, const QString &nomeAnexo = QString(),
+                     const QStringList *responderPara = nullptr, const QStringList *copiasOcultas = nullptr) override;
+
+    // ---- operations
+    // Signs and validates every loaded document, then sends them (one document when
+    // synchronous, up to 50 otherwise; the CT-e OS is always sent alone).
+    bool Enviar(const QString &lote, bool imprimir = false, bool sincrono = false);
+    // Protocol query of one key (the loaded documents are dropped first), or of every
+    // loaded document. Always true: each query's failures are raised.
+    bool Consultar(const QString &chave = QString(), bool extrairEventos = false);
+    // Completes the events from the loaded documents and sends them (at most 20).
+    bool EnviarEvento(qint64 lote);
+
+    // ---- helpers of the documents, services and printouts
+    // Where the services of the configured emission form live: the state, or
+    // "SVC-AN", "SVC-RS", "SVC-SP"; EPEC by the state's code (empty for a state
+    // outside both lists).
+    QString ObterUFAutorizador() const;
+    // The address of a service in the services table; the version may be lowered
+    // to the one the table has.
+    void LerServicoDeParams(TLayOutCTe layout, double &versao, QString &url);
+    // The version of a service, "4.00".
+    QString LerVersaoDeParams(TLayOutCTe layout);
+    // The schema file of a service, found in the schema folder or its package folders;
+    // empty when the service has no schema.
+    QString GerarNomeArqSchema(TLayOutCTe layout, double versao);
+    // The modal of a document text: rodo, rodoOS, aereo, aquav, duto, ferrov or
+    // multimodal inside infModal, in that order; schErro without one.
+    static TSchemaCTe IdentificarSchemaModal(const QString &xml);
+    QString GerarNomeArqSchemaModal(const QString &xml, double versao);
+    QString GerarNomeArqSchemaModal(TSchemaCTe schema, double versao) { return NomeArqSchema(schema, versao); }
+    QString GerarNomeArqSchemaEvento(TSchemaCTe schema, double versao) { return NomeArqSchema(schema, versao); }
+    // The QR-code text: the state's address, chCTe and tpAmb; "&sign=" with the key
+    // signed by the certificate (SHA-1, Base64) in EPEC and FS-DA contingency.
+    QString ObterURLQRCode(const TCTe &cte);
+    // The 36-digit contingency text printed as a barcode on the DACTE (20 characters
+    // when the document names no reference party).
+    static QString GerarChaveContingencia(const TCTe &cte);
+
+    static bool CStatConfirmado(int cStat) { return cStat == 100 || cStat == 150; }
+    static bool CStatProcessado(int cStat) { return cStat == 100 || cStat == 150; }
+    static bool CStatCancelado(int cStat) { return cStat == 101 || cStat == 151 || cStat == 155; }
+
+protected:
+    std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override;
+
+    // Hooks of the web services.
+    virtual bool EnviarLote(const QString &lote, bool sincrono);
+    virtual bool EnviarLoteOS(const QString &lote);
+    virtual bool EnviarLoteEvento(qint64 lote);
+    // The authorisation protocol number of a key, by a protocol query.
+    virtual QString ConsultarProtocolo(const QString &chave);
+    // Runs the protocol query service for one key.
+    virtual bool ExecutarConsulta(const QString &chave, bool extrairEventos);
+
+private:
+    // The schema file of a schema name at a version: found by the framework's search,
+    // else composed in the schema folder ("<pasta>/<nome>_v4.00.xsd"); empty for version 0.
+    QString NomeArqSchema(TSchemaCTe schema, double versao);
+
+    std::unique_ptr<TConhecimentos> m_conhecimentos;
+    std::unique_ptr<TEventoCTe> m_eventoCTe;
+};
+
+} // namespace cte

@@ -1,0 +1,116 @@
+#include "cte/component/ZIDeCTeConfiguracoes.h"
+
+#include "dfe/ZIDeDFe.h"
+#include "dfe/ZIDeIni.h"
+
+namespace cte {
+
+// ---------------------------------------------------------------- TGeralConfCTe
+
+void TGeralConfCTe::SetModeloDF(TModeloCTe v)
+{
+    m_modeloDF = v;
+    m_modeloDFCodigo = ModeloCTeToStr(v).toInt();
+}
+
+void TGeralConfCTe::SalvarIni(TZIDeIni &ini) const
+{
+    TGeralConf::SalvarIni(ini);
+    const QString s = m_config->SessaoIni();
+    ini.EscreverInteiro(s, QStringLiteral("ModeloDF"), static_cast<int>(m_modeloDF));
+    ini.EscreverInteiro(s, QStringLiteral("VersaoDF"), static_cast<int>(m_versaoDF));
+}
+
+void TGeralConfCTe::CarregarIni(const TZIDeIni &ini)
+{
+    TGeralConf::CarregarIni(ini);
+    const QString s = m_config->SessaoIni();
+    SetModeloDF(OrdinalIni(ini.LerInteiro(s, QStringLiteral("ModeloDF"), static_cast<int>(m_modeloDF)),
+                           TModeloCTe::moCTeSimp, m_modeloDF));
+    SetVersaoDF(OrdinalIni(ini.LerInteiro(s, QStringLiteral("VersaoDF"), static_cast<int>(m_versaoDF)),
+                           TVersaoCTe::ve400, m_versaoDF));
+}
+
+// ---------------------------------------------------------------- TArquivosConfCTe
+
+QString TArquivosConfCTe::ObterPathCTe(const QDateTime &data, const QString &cnpj, const QString &ie, int modelo)
+{
+    QString texto;
+    switch (modelo) {
+    case 0: {
+        TZIDeDFe *comp = m_config->Owner();
+        texto = comp ? comp->NomeModeloDFe() : QString();
+        if (texto.isEmpty())
+            texto = QStringLiteral("CTe");
+        break;
+    }
+    case 57: texto = QStringLiteral("CTe"); break;
+    case 64: texto = QStringLiteral("GTVe"); break;
+    case 67: texto = QStringLiteral("CTeOS"); break;
+    default: break;
+    }
+    return MontarPath(m_pathCTe, texto, cnpj, ie, data, texto);
+}
+
+QString TArquivosConfCTe::ObterPathInu(const QDateTime &data, const QString &cnpj, const QString &ie)
+{
+    return MontarPath(m_pathInu, QStringLiteral("Inu"), cnpj, ie, data, QString());
+}
+
+QString TArquivosConfCTe::ObterPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie,
+                                          const QDateTime &data)
+{
+    return MontarPathEvento(m_pathEvento, tipo, cnpj, ie, data);
+}
+
+void TArquivosConfCTe::SalvarIni(TZIDeIni &ini)
+{
+    TArquivosConf::SalvarIni(ini);
+    const QString s = m_config->SessaoIni();
+    ini.EscreverBool(s, QStringLiteral("SalvarEvento"), m_salvarEvento);
+    ini.EscreverBool(s, QStringLiteral("SalvarApenasCTeProcessados"), m_apenasProcessados);
+    ini.EscreverBool(s, QStringLiteral("EmissaoPathCTe"), m_emissaoPath);
+    ini.EscreverBool(s, QStringLiteral("NormatizarMunicipios"), m_normatizar);
+    ini.EscreverString(s, QStringLiteral("PathCTe"), m_pathCTe);
+    ini.EscreverString(s, QStringLiteral("PathInu"), m_pathInu);
+    ini.EscreverString(s, QStringLiteral("PathEvento"), m_pathEvento);
+    ini.EscreverString(s, QStringLiteral("PathArquivoMunicipios"), m_pathMunicipios);
+}
+
+void TArquivosConfCTe::CarregarIni(const TZIDeIni &ini)
+{
+    TArquivosConf::CarregarIni(ini);
+    const QString s = m_config->SessaoIni();
+    m_salvarEvento = ini.LerBool(s, QStringLiteral("SalvarEvento"), m_salvarEvento);
+    m_apenasProcessados = ini.LerBool(s, QStringLiteral("SalvarApenasCTeProcessados"), m_apenasProcessados);
+    m_emissaoPath = ini.LerBool(s, QStringLiteral("EmissaoPathCTe"), m_emissaoPath);
+    m_normatizar = ini.LerBool(s, QStringLiteral("NormatizarMunicipios"), m_normatizar);
+    m_pathCTe = ini.LerString(s, QStringLiteral("PathCTe"), m_pathCTe);
+    m_pathInu = ini.LerString(s, QStringLiteral("PathInu"), m_pathInu);
+    m_pathEvento = ini.LerString(s, QStringLiteral("PathEvento"), m_pathEvento);
+    m_pathMunicipios = ini.LerString(s, QStringLiteral("PathArquivoMunicipios"), m_pathMunicipios);
+}
+
+// ---------------------------------------------------------------- TConfiguracoesCTe
+
+TConfiguracoesCTe::TConfiguracoesCTe(TZIDeDFe *owner)
+    : TConfiguracoes(owner)
+{
+    setSessaoIni(QStringLiteral("CTe"));
+}
+
+std::unique_ptr<TGeralConf> TConfiguracoesCTe::CriarGeralConf() { return std::make_unique<TGeralConfCTe>(this); }
+
+std::unique_ptr<TArquivosConf> TConfiguracoesCTe::CriarArquivosConf()
+{
+    return std::make_unique<TArquivosConfCTe>(this);
+}
+
+std::unique_ptr<TWebServicesConf> TConfiguracoesCTe::CriarWebServicesConf()
+{
+    auto ws = std::make_unique<TWebServicesConf>(this);
+    ws->setNomeRecurso(QStringLiteral("ZIDeCTeServicos"));
+    return ws;
+}
+
+} // namespace cte

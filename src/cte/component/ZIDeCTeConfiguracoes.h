@@ -1,0 +1,91 @@
+#pragma once
+
+// The settings of the CT-e component: the framework's groups, with a general group
+// that adds the document model and the layout version, and a storage group that
+// adds the CT-e folders and file switches. Section "CTe" of the INI; the services
+// table is the "ZIDeCTeServicos" resource.
+
+#include "cte/model/ZIDeConversaoCTe.h"
+#include "dfe/ZIDeDFeConfiguracoes.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace cte {
+
+class TGeralConfCTe : public TGeralConf
+{
+public:
+    explicit TGeralConfCTe(TConfiguracoes *owner) : TGeralConf(owner) {}
+
+    TModeloCTe ModeloDF() const { return m_modeloDF; }
+    // Also sets ModeloDFCodigo (57, 64, 67; 57 for the simplified CT-e).
+    void SetModeloDF(TModeloCTe v);
+    int ModeloDFCodigo() const { return m_modeloDFCodigo; }
+    TVersaoCTe VersaoDF() const { return m_versaoDF; }
+    void SetVersaoDF(TVersaoCTe v) { m_versaoDF = v; }
+
+    // "ModeloDF" and "VersaoDF" as ordinals, after the framework's keys.
+    void SalvarIni(TZIDeIni &ini) const override;
+    // A stored ordinal outside its enumeration keeps the current value.
+    void CarregarIni(const TZIDeIni &ini) override;
+
+private:
+    TModeloCTe m_modeloDF = TModeloCTe::moCTe;
+    int m_modeloDFCodigo = 57;
+    TVersaoCTe m_versaoDF = TVersaoCTe::ve400;
+};
+
+class TArquivosConfCTe : public TArquivosConf
+{
+public:
+    explicit TArquivosConfCTe(TConfiguracoes *owner) : TArquivosConf(owner) {}
+
+    bool EmissaoPathCTe() const { return m_emissaoPath; }
+    void setEmissaoPathCTe(bool v) { m_emissaoPath = v; }
+    bool SalvarApenasCTeProcessados() const { return m_apenasProcessados; }
+    void setSalvarApenasCTeProcessados(bool v) { m_apenasProcessados = v; }
+    bool NormatizarMunicipios() const { return m_normatizar; }
+    void setNormatizarMunicipios(bool v) { m_normatizar = v; }
+    QString PathCTe() const { return m_pathCTe; }
+    void setPathCTe(const QString &v) { m_pathCTe = v; }
+    QString PathInu() const { return m_pathInu; }
+    void setPathInu(const QString &v) { m_pathInu = v; }
+    QString PathEvento() const { return m_pathEvento; }
+    void setPathEvento(const QString &v) { m_pathEvento = v; }
+    QString PathArquivoMunicipios() const { return m_pathMunicipios; }
+    void setPathArquivoMunicipios(const QString &v) { m_pathMunicipios = v; }
+    bool SalvarEvento() const { return m_salvarEvento; }
+    void setSalvarEvento(bool v) { m_salvarEvento = v; }
+
+    // Folder of a document's XML. Model 0 takes the owning component's family name
+    // ("CTe" without a component); 57, 64 and 67 their own; any other none.
+    QString ObterPathCTe(const QDateTime &data, const QString &cnpj, const QString &ie, int modelo);
+    QString ObterPathInu(const QDateTime &data, const QString &cnpj, const QString &ie);
+    // Created when missing; with AdicionarLiteral the event type's folder below it.
+    QString ObterPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie, const QDateTime &data);
+
+    void SalvarIni(TZIDeIni &ini) override;
+    void CarregarIni(const TZIDeIni &ini) override;
+
+private:
+    bool m_emissaoPath = false, m_apenasProcessados = false, m_normatizar = false, m_salvarEvento = false;
+    QString m_pathCTe, m_pathInu, m_pathEvento, m_pathMunicipios;
+};
+
+class TConfiguracoesCTe : public TConfiguracoes
+{
+public:
+    // Call Criar() right after construction (the component does it).
+    explicit TConfiguracoesCTe(TZIDeDFe *owner = nullptr);
+
+    TGeralConfCTe &Geral() const { return static_cast<TGeralConfCTe &>(TConfiguracoes::Geral()); }
+    TArquivosConfCTe &Arquivos() const { return static_cast<TArquivosConfCTe &>(TConfiguracoes::Arquivos()); }
+
+protected:
+    std::unique_ptr<TGeralConf> CriarGeralConf() override;
+    std::unique_ptr<TArquivosConf> CriarArquivosConf() override;
+    std::unique_ptr<TWebServicesConf> CriarWebServicesConf() override;
+};
+
+} // namespace cte

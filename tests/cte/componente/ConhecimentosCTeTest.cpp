@@ -1,0 +1,286 @@
+// The documents list: presets, validation messages, file names, loading and saving.
+#include "AjudaComponenteCTe.h"
+
+#include "dfe/xml/ZIDeGerador.h"
+#include "testutil/PkiTeste.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace cte;
+
+namespace {
+
+class ConhecimentosCTe : public ::testing::Test
+{
+protected:
+    QTemporaryDir pasta;
+    std::unique_ptr<TZIDeCTe> c;
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
+        c = NovoComponenteCTe(TModeloCTe::moCTe, pasta.path());
+    }
+    QString Arquivo(const QString &nome) const { return QDir(pasta.path()).filePath(nome); }
+};
+
+TEST_F(ConhecimentosCTe, DocumentoNovoSegueAConfiguracao)
+{
+    c->Configuracoes().Geral().SetModeloDF(TModeloCTe::moCTeOS);
+    c->Configuracoes().Geral().setFormaEmissao(TZIDeTipoEmissao::teSVCRS);
+    const TCTe &cte = c->Conhecimentos().Add()->CTe();
+    EXPECT_EQ(cte.ide.tpCTe, TpcteTipoCTe::tcNormal);
+    EXPECT_EQ(cte.ide.verProc, QStringLiteral("ZIDeCTe"));
+    EXPECT_EQ(cte.ide.mod, 67);
+    EXPECT_DOUBLE_EQ(cte.infCte.versao, 4.0);
+    EXPECT_EQ(cte.ide.tpAmb, TZIDeTipoAmbiente::taHomologacao);
+    EXPECT_EQ(cte.ide.tpEmis, TZIDeTipoEmissao::teSVCRS);
+    EXPECT_EQ(cte.ide.indGlobalizado, TIndicador::tiNao);
+    c->Configuracoes().Geral().SetVersaoDF(TVersaoCTe::ve300);
+    c->Configuracoes().Geral().SetModeloDF(TModeloCTe::moGTVe);
+    EXPECT_EQ(c->Conhecimentos().Add()->CTe().ide.mod, 64);
+    EXPECT_DOUBLE_EQ(c->Conhecimentos().Items(1)->CTe().infCte.versao, 3.0);
+}
+
+TEST_F(ConhecimentosCTe, NomesDosArquivos)
+{
+    Conhecimento *k = c->Conhecimentos().Add();
+    EXPECT_EQ(Mensagem([&] { k->CalcularNomeArquivo(); }), QStringLiteral("ID Inválido. Impossível Salvar XML"));
+    k->CTe().ide.mod = 67;
+    k->CTe().infCte.Id = QStringLiteral("CTe41241211222333000181670010000012341000012345");
+    EXPECT_EQ(k->CalcularNomeArquivo(), QStringLiteral("41241211222333000181670010000012341000012345-cte.xml"));
+    EXPECT_EQ(k->CalcularNomeArquivoCompleto(QStringLiteral("/outra/pasta/x.xml"), QStringLiteral("/ignorada")),
+              QStringLiteral("/outra/pasta/x.xml"));
+    EXPECT_EQ(k->CalcularNomeArquivoCompleto(QStringLiteral("x.xml"), QStringLiteral("/dada")),
+              QStringLiteral("/dada/x.xml"));
+    EXPECT_EQ(k->CalcularNomeArquivoCompleto(),
+              QDir(pasta.path()).filePath(QStringLiteral("41241211222333000181670010000012341000012345-cte.xml")));
+}
+
+TEST_F(ConhecimentosCTe, LerEGerarGuardaONomeDoArquivoNaPastaQuandoAChaveMuda)
+{
+    Conhecimento *k = AdicionarDoDado(*c, "cte-normal.xml");
+    k->setNomeArq(QStringLiteral("/guardados/antigo.xml"));
+    k->GerarXML();
+    EXPECT_EQ(k->NomeArq(), QStringLiteral("/guardados/") + k->NumID() + QStringLiteral("-cte.xml"));
+    // The numeric code drawn by the first run stays: the same key the second time.
+    const QString chave = k->NumID();
+    k->GerarXML();
+    EXPECT_EQ(k->NumID(), chave);
+}
+
+TEST_F(ConhecimentosCTe, AssinarSemSalvarQuandoSoOsProcessadosSaoGuardados)
+{
+    c->Configuracoes().Arquivos().setSalvar(true);
+    c->Configuracoes().Arquivos().setSalvarApenasCTeProcessados(true);
+    Conhecimento *k = AdicionarDoDado(*c, "cte-normal.xml");
+    k->Assinar();
+    EXPECT_FALSE(QFile::exists(Arquivo(k->NumID() + QStringLiteral("-cte.xml"))));
+    c->Configuracoes().Arquivos().setSalvarApenasCTeProcessados(false);
+    k->Assinar();
+    EXPECT_TRUE(QFile::exists(Arquivo(k->NumID() + QStringLiteral("-cte.xml"))));
+}
+
+TEST_F(ConhecimentosCTe, AssinadoLidoDeTextoPedeAssinaturaAoLerXMLAssinado)
+{
+    Conhecimento *k = AdicionarDoDado(*c, "cteos.xml");
+    k->CTe().ide.mod = 67;
+    EXPECT_TRUE(k->XMLOriginal().isEmpty());
+    const QString assinado = k->XMLAssinado(); // signs first
+    EXPECT_FALSE(assinado.isEmpty());
+    EXPECT_EQ(assinado, k->XMLOriginal());
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec(assinado.toUtf8(), saida), 0) << saida.toStdString();
+}
+
+TEST_F(ConhecimentosCTe, CNPJDiferenteDoCertificadoNaoAssina)
+{
+    Conhecimento *k = AdicionarDoDado(*c, "cte-normal.xml");
+    k->CTe().emit.CNPJCPF = QStringLiteral("99999999000191");
+    EXPECT_EQ(Mensagem([&] { k->Assinar(); }),
+              QStringLiteral("O CNPJ do Documento é diferente do CNPJ do Certificado Digital"));
+    EXPECT_TRUE(k->XMLOriginal().isEmpty());
+}
+
+TEST_F(ConhecimentosCTe, AssinaturaEmTextoQuandoHaTratadorAntesDeAssinar)
+{
+    // A handler of its own makes the signer work on text; the values are read back.
+    bool chamado = false;
+    c->setOnAntesDeAssinar([&](QByteArray &, const QString &, const QString &, const QString &, const QString &,
+                               const QString &) { chamado = true; });
+    Conhecimento *k = AdicionarDoDado(*c, "cte-normal.xml");
+    k->Assinar();
+    const QByteArray xml = k->XMLAssinado().toUtf8();
+    ASSERT_FALSE(xml.isEmpty());
+    EXPECT_FALSE(k->CTe().signature.SignatureValue.isEmpty());
+    EXPECT_TRUE(xml.contains("<SignatureValue>" + k->CTe().signature.SignatureValue.toLatin1()));
+    EXPECT_EQ(k->CTe().signature.URI, QStringLiteral("#CTe") + k->NumID());
+    EXPECT_NO_THROW(k->Validar());
+    EXPECT_TRUE(chamado);
+}
+
+// ---------------------------------------------------------------- validation
+
+TEST_F(ConhecimentosCTe, ModalInvalidoFalhaAntesDoDocumento)
+{
+    Conhecimento *k = AdicionarDoDado(*c, "cte-normal.xml");
+    k->CTe().ide.nCT = 4512;
+    k->CTe().infCTeNorm.rodo.RNTRC = QStringLiteral("12"); // the road modal wants 8 digits or ISENTO
+    k->Assinar();
+    c->Configuracoes().Geral().setExibirErroSchema(false);
+    const QString m = Mensagem([&] { k->Validar(); });
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Falha na validação do Modal do Conhecimento: 4512\n"))) << m.toStdString();
+    EXPECT_EQ(m, k->ErroValidacao());
+    EXPECT_TRUE(k->ErroValidacaoCompleto().startsWith(k->ErroValidacao() + QLatin1Char('\n')));
+    EXPECT_TRUE(k->ErroValidacaoCompleto().contains(QStringLiteral("RNTRC"))) << k->ErroValidacaoCompleto().toStdString();
+    c->Configuracoes().Geral().setExibirErroSchema(true);
+    EXPECT_TRUE(Mensagem([&] { k->Validar(); }).size() > k->ErroValidacao().size());
+}
+
+TEST_F(ConhecimentosCTe, DocumentoInvalidoFalhaComONumero)
+{
+    Conhecimento *k = AdicionarDoDado(*c, "cte-normal.xml");
+    k->CTe().ide.nCT = 77;
+    k->CTe().ide.CFOP = 12; // four digits required
+    k->Assinar();
+    const QString m = Mensagem([&] { k->Validar(); });
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Falha na validação dos dados do Conhecimento: 77\n"))) << m.toStdString();
+    EXPECT_TRUE(k->ErroValidacaoCompleto().contains(QStringLiteral("CFOP"))) << k->ErroValidacaoCompleto().toStdString();
+}
+
+TEST_F(ConhecimentosCTe, TextoSemOElementoDoModelo)
+{
+    Conhecimento *k = c->Conhecimentos().Add();
+    k->SetXMLOriginal(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><outro/>"));
+    k->CTe().ide.nCT = 5;
+    Mensagem([&] { k->Validar(); });
+    EXPECT_TRUE(k->ErroValidacao().startsWith(QStringLiteral("Falha na validação dos dados do Conhecimento: 5")));
+    EXPECT_TRUE(k->ErroValidacaoCompleto().endsWith(QStringLiteral("CTe não encontrada no XML")))
+        << k->ErroValidacaoCompleto().toStdString();
+}
+
+TEST_F(ConhecimentosCTe, CTeOSDeValoresEComplementoNaoValidamOModal)
+{
+    // A CT-e OS carrying valuables and a complement CT-e have no modal to check: with
+    // the modal element broken, only the document schema speaks.
+    struct Caso {
+        const char *fixture;
+        std::function<void(TCTe &)> ajuste;
+    };
+    const Caso casos[] = {
+        {"cteos.xml",
+         [](TCTe &t) {
+             t.ide.mod = 67;
+             t.ide.tpServ = TpcteTipoServico::tsTranspValores;
+         }},
+        {"cte-normal.xml", [](TCTe &t) { t.ide.tpCTe = TpcteTipoCTe::tcComplemento; }},
+    };
+    for (const Caso &caso : casos) {
+        Conhecimento *k = AdicionarDoDado(*c, caso.fixture);
+        caso.ajuste(k->CTe());
+        k->Assinar();
+        const QString m = Mensagem([&] { k->Validar(); });
+        EXPECT_FALSE(m.contains(QStringLiteral("Modal"))) << caso.fixture << ": " << m.toStdString();
+    }
+}
+
+TEST_F(ConhecimentosCTe, ValidaTextoCarregadoEnvelopado)
+{
+    Conhecimento *k = AdicionarDoDado(*c, "cte-normal.xml");
+    k->Assinar();
+    TProcCTe proc;
+    proc.Versao = QStringLiteral("4.00");
+    proc.XMLDocumento = k->XMLAssinado();
+    proc.XMLProtocolo = ProtocoloAutorizacao(k->NumID(), k->CTe().signature.DigestValue);
+    ASSERT_TRUE(proc.GerarXML());
+    auto outro = NovoComponenteCTe(TModeloCTe::moCTe, pasta.path());
+    ASSERT_TRUE(outro->Conhecimentos().LoadFromString(proc.Gerador().ArquivoFormatoXML()));
+    EXPECT_NO_THROW(outro->Conhecimentos().Validar());
+}
+
+// ---------------------------------------------------------------- loading
+
+TEST_F(ConhecimentosCTe, CarregarDoisProcessadosEmUmTexto)
+{
+    const QString texto = QString::fromUtf8(LerDado("cte-normal.xml"));
+    ASSERT_TRUE(texto.contains(QStringLiteral("</cteProc>")));
+    EXPECT_TRUE(c->Conhecimentos().LoadFromString(texto + QStringLiteral("\n  ") + texto));
+    ASSERT_EQ(c->Conhecimentos().Count(), 2);
+    EXPECT_EQ(c->Conhecimentos().Items(0)->NumID(), c->Conhecimentos().Items(1)->NumID());
+    EXPECT_GT(c->Conhecimentos().Items(1)->cStat(), 0);
+}
+
+TEST_F(ConhecimentosCTe, CarregarSimplificadoComBOMEEspacos)
+{
+    QString texto = QString::fromUtf8(LerDado("ctesimp.xml"));
+    const qsizetype ini = texto.indexOf(QStringLiteral("<CTeSimp"));
+    const qsizetype fim = texto.indexOf(QStringLiteral("</CTeSimp>"));
+    ASSERT_GE(ini, 0);
+    ASSERT_GT(fim, ini);
+    const QString bare = texto.mid(ini, fim + 10 - ini);
+    EXPECT_TRUE(c->Conhecimentos().LoadFromString(QChar(0xFEFF) + QStringLiteral("  \n") + bare));
+    ASSERT_EQ(c->Conhecimentos().Count(), 1);
+    EXPECT_TRUE(c->Conhecimentos().Items(0)->XMLOriginal().endsWith(QStringLiteral("</CTeSimp>")));
+    EXPECT_EQ(c->Conhecimentos().Items(0)->CTe().ide.tpCTe, TpcteTipoCTe::tcCTeSimp);
+
+    QBuffer b;
+    b.setData(LerDado("gtve.xml"));
+    b.open(QIODevice::ReadOnly);
+    b.seek(b.size());
+    EXPECT_TRUE(c->Conhecimentos().LoadFromStream(b, true));
+    ASSERT_EQ(c->Conhecimentos().Count(), 2);
+    EXPECT_EQ(c->Conhecimentos().Items(1)->CTe().ide.mod, 64);
+}
+
+TEST_F(ConhecimentosCTe, TextoSemFechamentoNaoCarregaNada)
+{
+    EXPECT_FALSE(c->Conhecimentos().LoadFromString(QStringLiteral("<CTe xmlns=\"http://www.portalfiscal.inf.br/cte\">")));
+    EXPECT_FALSE(c->Conhecimentos().LoadFromString(QString()));
+    EXPECT_EQ(c->Conhecimentos().Count(), 0);
+}
+
+TEST_F(ConhecimentosCTe, DocumentoQueOLeitorRecusaNaoFicaNaLista)
+{
+    QString texto = QString::fromUtf8(LerDado("cte-normal.xml"));
+    texto.replace(QStringLiteral("<nCT>"), QStringLiteral("<nCT>x"));
+    EXPECT_NE(Mensagem([&] { c->Conhecimentos().LoadFromString(texto); }), QStringLiteral("<nada>"));
+    EXPECT_EQ(c->Conhecimentos().Count(), 0);
+}
+
+// ---------------------------------------------------------------- saving
+
+TEST_F(ConhecimentosCTe, GravarVariosEmUmSoArquivoERecusado)
+{
+    EXPECT_TRUE(c->Conhecimentos().GravarXML(Arquivo(QStringLiteral("vazio.xml"))));
+    AdicionarDoDado(*c, "cte-normal.xml")->GerarXML();
+    Conhecimento *b = AdicionarDoDado(*c, "cte-normal.xml");
+    b->CTe().ide.nCT += 1;
+    b->GerarXML();
+    const QString um = Arquivo(QStringLiteral("todos.xml"));
+    const QString m = Mensagem([&] { c->Conhecimentos().GravarXML(um); });
+    EXPECT_EQ(m, QStringLiteral("Não é possível gravar 2 CT-e no mesmo arquivo \"todos.xml\". Informe apenas a pasta: "
+                                "cada CT-e será gravado com o nome da sua chave."));
+    EXPECT_FALSE(QFile::exists(um));
+
+    // A folder: each under its own key.
+    const QString sub = Arquivo(QStringLiteral("sub")) + QLatin1Char('/');
+    EXPECT_TRUE(c->Conhecimentos().GravarXML(sub));
+    for (int i = 0; i < 2; ++i) {
+        const QString nome = sub + c->Conhecimentos().Items(i)->NumID() + QStringLiteral("-cte.xml");
+        EXPECT_TRUE(QFile::exists(nome)) << nome.toStdString();
+        EXPECT_EQ(c->Conhecimentos().Items(i)->NomeArq(), nome);
+    }
+
+    // One document takes the name given.
+    c->Conhecimentos().Clear();
+    AdicionarDoDado(*c, "cte-normal.xml")->GerarXML();
+    EXPECT_TRUE(c->Conhecimentos().GravarXML(um));
+    EXPECT_TRUE(QFile::exists(um));
+}
+
+} // namespace

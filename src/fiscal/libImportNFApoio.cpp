@@ -100,7 +100,9 @@ int Codigo(const QString &xml, int ordinal)
 QString TImportNF::BuscaCodigoInterno(const QString &cprodExt, const QString &cnpjEmit, const QString &xprod)
 {
     TDataModulo &d = dm();
-    TFbQuery &q1 = d.Consulta(QStringLiteral("SELECT FIRST 1 I.CPROD_INT FROM XML_ENTRADA E LEFT JOIN XML_ENT_ITENS I ON "
+    // An inner join (the conditions on I drop the rows the outer join would add), so
+    // the engine may start from the supplier code's index instead of every entry.
+    TFbQuery &q1 = d.Consulta(QStringLiteral("SELECT FIRST 1 I.CPROD_INT FROM XML_ENTRADA E JOIN XML_ENT_ITENS I ON "
                                              "E.ID = I.ID_XML_ENTRADA WHERE E.CNPJ_EMIT = :CNPJ_EMIT AND I.CPROD_EXT = "
                                              ":CPROD_EXT AND COALESCE(TRIM(I.CPROD_INT), '') <> '' ORDER BY I.ID DESC"),
                               {{"CNPJ_EMIT", cnpjEmit}, {"CPROD_EXT", cprodExt}},

@@ -1,12 +1,9 @@
 // Clones of XML files and new notes made at the same time by two terminals on
 // one Firebird server never share a number.
-#include "BancoFiscal.h"
+#include "FixturaServidorFiscal.h"
 
 #include "fiscal/libImportNF.h"
-#include "peers/firebird/ServidorFirebird.h"
-#include "platform/crypt/QVCrypt.h"
 #include "testutil/Ambiente.h"
-#include "testutil/ModeloBanco.h"
 
 #include <QSet>
 
@@ -14,24 +11,12 @@
 
 namespace {
 
-class ImportNFServidor : public ::testing::Test
+class ImportNFServidor : public DoisTerminaisServidor
 {
 protected:
     void SetUp() override
     {
-        FirebirdTeste::isolaTravas();
-        ASSERT_TRUE(servidor.iniciado()) << servidor.erro().toStdString();
-        ASSERT_TRUE(chave.isValid());
-        QVCrypt::setPastaChave(chave.path());
-        const QString origem = BancoFiscalModelo::modelo();
-        ASSERT_FALSE(origem.isEmpty());
-        const QString banco = servidor.pastaDados() + QStringLiteral("/rede.fdb");
-        ASSERT_TRUE(ModeloBanco::copia(origem, banco));
-        const QByteArray extra = "IP SERVIDOR BANCO=127.0.0.1\nPORTA BANCO=" + QByteArray::number(servidor.porta())
-                                 + "\nUSUARIO BANCO=" + servidor.usuario().toUtf8() + "\nSENHA BANCO="
-                                 + QVCrypt::Encripta(servidor.senha()).toUtf8() + "\n";
-        a.abre(banco, tcRedeLocal, 2, extra);
-        b.abre(banco, tcRedeLocal, 3, extra);
+        DoisTerminaisServidor::SetUp();
         // The clones register their client through the program's database object.
         DataModulo = a.dm.get();
         Config = a.config.get();
@@ -42,9 +27,6 @@ protected:
         Config = nullptr;
     }
 
-    ServidorFirebird servidor;
-    QTemporaryDir chave;
-    Terminal a, b;
     RoteiroDialogos roteiro; // no dialog is expected
 };
 

@@ -197,6 +197,21 @@ TEST_F(ImportNF, NotaDoFornecedorDosTestesDoLeitor)
     EXPECT_EQ(imp->INDIEDEST, 1);
 }
 
+TEST_F(ImportNF, EmitenteComOnzeDigitosViraFornecedorPorCPF)
+{
+    const QString arq = variante(QStringLiteral("compra-procNFe.xml"), [](QByteArray &x) {
+        x.replace("<emit><CNPJ>11444777000161</CNPJ>", "<emit><CPF>52998224725</CPF>");
+    });
+    auto imp = importa(arq, tiEntrada);
+    ASSERT_GT(imp->ID_NF, 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CPF FROM FORNECEDORES WHERE ID = :ID"), {{"ID", imp->ID_FORNECEDOR}}).asString(),
+              QStringLiteral("52998224725"));
+    EXPECT_TRUE(valor(QStringLiteral("SELECT CNPJ FROM FORNECEDORES WHERE ID = :ID"), {{"ID", imp->ID_FORNECEDOR}})
+                    .asString()
+                    .isEmpty());
+    EXPECT_EQ(colEntrada(imp->ID_NF, "CNPJ_EMIT").asString(), QStringLiteral("52998224725"));
+}
+
 TEST_F(ImportNF, PreVinculoPeloCodigoDoEmitenteDepoisPelaDescricao)
 {
     // Earlier entries: the same issuer linked FORN-001 twice (the later row wins) and

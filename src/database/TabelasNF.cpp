@@ -465,7 +465,10 @@ const std::vector<PassoTabela> &tabelasNF()
          "VIPI NUMERIC(15,4), "
          "CONSTRAINT PK_XML_ENTRADA PRIMARY KEY (ID), "
          "CONSTRAINT FK_XML_ENTRADA_ID_FORNEC FOREIGN KEY (ID_FORNECEDOR) REFERENCES FORNECEDORES (ID))",
-         {}},
+         {
+             // the import's look-up of a key already entered
+             {"IDX_XML_ENTRADA_CHAVE", "CREATE INDEX IDX_XML_ENTRADA_CHAVE ON XML_ENTRADA (CHAVE)"},
+         }},
         // XML_ENT_ITENS: items of an imported purchase invoice
         {"XML_ENT_ITENS",
          "CREATE TABLE XML_ENT_ITENS ("
@@ -532,7 +535,11 @@ const std::vector<PassoTabela> &tabelasNF()
          "COFINS_VALIQPROD NUMERIC(15,4), "
          "CONSTRAINT PK_XML_ENT_ITENS PRIMARY KEY (ID), "
          "CONSTRAINT FK_XML_ENT_ITENS_XML_ENT FOREIGN KEY (ID_XML_ENTRADA) REFERENCES XML_ENTRADA (ID) ON DELETE CASCADE)",
-         {}},
+         {
+             // the pre-link of imported items: by the supplier's code, then by the description
+             {"IDX_XML_ENT_ITENS_CPROD_EXT", "CREATE INDEX IDX_XML_ENT_ITENS_CPROD_EXT ON XML_ENT_ITENS (CPROD_EXT)"},
+             {"IDX_XML_ENT_ITENS_XPROD", "CREATE INDEX IDX_XML_ENT_ITENS_XPROD ON XML_ENT_ITENS (XPROD)"},
+         }},
         // RELATORIO_XML: monthly record of XML reporting
         {"RELATORIO_XML",
          "CREATE TABLE RELATORIO_XML ("

@@ -1,9 +1,5 @@
 // Two terminals creating NFs at the same time on one Firebird server.
-#include "BancoFiscal.h"
-
-#include "peers/firebird/ServidorFirebird.h"
-#include "platform/crypt/QVCrypt.h"
-#include "testutil/ModeloBanco.h"
+#include "FixturaServidorFiscal.h"
 
 #include <QSet>
 
@@ -11,30 +7,7 @@
 
 namespace {
 
-class NumeracaoNFServidor : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        FirebirdTeste::isolaTravas();
-        ASSERT_TRUE(servidor.iniciado()) << servidor.erro().toStdString();
-        ASSERT_TRUE(chave.isValid());
-        QVCrypt::setPastaChave(chave.path());
-        const QString origem = BancoFiscalModelo::modelo();
-        ASSERT_FALSE(origem.isEmpty());
-        const QString banco = servidor.pastaDados() + QStringLiteral("/rede.fdb");
-        ASSERT_TRUE(ModeloBanco::copia(origem, banco));
-        const QByteArray extra = "IP SERVIDOR BANCO=127.0.0.1\nPORTA BANCO=" + QByteArray::number(servidor.porta())
-                                 + "\nUSUARIO BANCO=" + servidor.usuario().toUtf8() + "\nSENHA BANCO="
-                                 + QVCrypt::Encripta(servidor.senha()).toUtf8() + "\n";
-        a.abre(banco, tcRedeLocal, 2, extra);
-        b.abre(banco, tcRedeLocal, 3, extra);
-    }
-
-    ServidorFirebird servidor;
-    QTemporaryDir chave;
-    Terminal a, b;
-};
+using NumeracaoNFServidor = DoisTerminaisServidor;
 
 } // namespace
 

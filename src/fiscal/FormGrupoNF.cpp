@@ -7,7 +7,9 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QTableView>
+#include <QToolButton>
 
 QWidget *TFormGrupoNF::Moldura(const QString &titulo, QWidget *controle)
 {
@@ -38,6 +40,26 @@ void TFormGrupoNF::SelecionaTexto(QComboBox *lista, const QString &texto)
 bool TFormGrupoNF::CNPJConsultavel(const QString &texto)
 {
     return TQVBase::ValidaCNPJCPF(texto, false) && TQVBase::SoNumeros(texto, true).size() == 14;
+}
+
+QWidget *TFormGrupoNF::CaixaDocumento(QLineEdit *&caixa, QToolButton *&botao, FiltroTecla filtro,
+                                       std::function<void()> consulta)
+{
+    auto *linha = new QWidget(this);
+    caixa = CaixaTexto("EditCNPJCPF", 18);
+    LigaTecla(caixa, filtro);
+    botao = new QToolButton(this);
+    botao->setObjectName(QStringLiteral("btnConsultaCNPJ"));
+    botao->setText(QStringLiteral("..."));
+    botao->setToolTip(QStringLiteral("Consultar CNPJ"));
+    botao->setEnabled(false);
+    connect(caixa, &QLineEdit::textChanged, botao, [caixa, botao] { botao->setEnabled(CNPJConsultavel(caixa->text())); });
+    connect(botao, &QToolButton::clicked, this, [consulta = std::move(consulta)] { Protegido(consulta); });
+    auto *l = new QHBoxLayout(linha);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(caixa, 1);
+    l->addWidget(botao);
+    return linha;
 }
 
 bool TFormGrupoNF::ConsultaEmpresa(QWidget *botao, const QString &cnpj, TDadosEmpresa &dados)

@@ -11,6 +11,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QToolButton;
 class TFiscal;
 struct TDadosEmpresa;
 
@@ -45,6 +46,10 @@ protected:
     static void SelecionaTexto(QComboBox *lista, const QString &texto);
     // The CNPJ look-up is offered for a valid CNPJ only (never a CPF).
     static bool CNPJConsultavel(const QString &texto);
+    // The document box `EditCNPJCPF` (18 characters, through `filtro`) with the
+    // look-up button `btnConsultaCNPJ` beside it, enabled only for a valid CNPJ;
+    // a click runs `consulta` (guarded). Returns the row holding both.
+    QWidget *CaixaDocumento(QLineEdit *&caixa, QToolButton *&botao, FiltroTecla filtro, std::function<void()> consulta);
     // Runs the public CNPJ look-up for `cnpj`, the button disabled meanwhile; true
     // when it brought the company (a failure is told by the look-up itself).
     static bool ConsultaEmpresa(QWidget *botao, const QString &cnpj, TDadosEmpresa &dados);

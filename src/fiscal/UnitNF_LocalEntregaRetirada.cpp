@@ -30,14 +30,9 @@ qint64 cepDe(const QString &texto)
 TFormNF_LocalEntregaRetirada::TFormNF_LocalEntregaRetirada(QWidget *parent)
     : TFormGrupoNF(parent, S("FormNF_LocalEntregaRetirada"), S("Local de Entrega"))
 {
-    EditCNPJCPF = CaixaTexto("EditCNPJCPF", 18);
-    LigaTecla(EditCNPJCPF, &TQVPadrao::PadraoNumeroKeyPress);
+    QWidget *cnpj = CaixaDocumento(EditCNPJCPF, btnConsultaCNPJ, &TQVPadrao::PadraoNumeroKeyPress,
+                                   [this] { btnConsultaCNPJClick(); });
     LigaSaida(EditCNPJCPF, [this](QObject *) { EditCNPJCPFExit(); });
-    btnConsultaCNPJ = new QToolButton(this);
-    btnConsultaCNPJ->setObjectName(S("btnConsultaCNPJ"));
-    btnConsultaCNPJ->setText(S("..."));
-    btnConsultaCNPJ->setToolTip(S("Consultar CNPJ"));
-    btnConsultaCNPJ->setEnabled(false);
     EditIE = CaixaTexto("EditIE", 14);
     LigaTecla(EditIE, &TQVPadrao::PadraoNumeroKeyPress);
     EditXNOME = CaixaTexto("EditXNOME", Texto60);
@@ -57,16 +52,9 @@ TFormNF_LocalEntregaRetirada::TFormNF_LocalEntregaRetirada(QWidget *parent)
     LigaSaida(EditFONE, &TQVPadrao::PadraoFoneExit);
     btnLimpar = KitTela::Botao(this, S("btnLimpar"), S("Limpar"), [this] { Protegido([this] { btnLimparClick(); }); });
 
-    connect(EditCNPJCPF, &QLineEdit::textChanged, this, [this] { EditCNPJCPFChange(); });
-    connect(btnConsultaCNPJ, &QToolButton::clicked, this, [this] { Protegido([this] { btnConsultaCNPJClick(); }); });
     connect(ComboBoxUF, &QComboBox::activated, this, [this] { Protegido([this] { ComboBoxUFExit(); }); });
 
     auto *grade = new QGridLayout;
-    auto *cnpj = new QWidget(this);
-    auto *lc = new QHBoxLayout(cnpj);
-    lc->setContentsMargins(0, 0, 0, 0);
-    lc->addWidget(EditCNPJCPF, 1);
-    lc->addWidget(btnConsultaCNPJ);
     Campo(grade, 0, 0, S("CNPJ/CPF"), cnpj);
     Campo(grade, 0, 1, S("IE"), EditIE);
     Campo(grade, 0, 2, S("Razão / Nome"), EditXNOME);
@@ -78,6 +66,8 @@ TFormNF_LocalEntregaRetirada::TFormNF_LocalEntregaRetirada(QWidget *parent)
     Campo(grade, 2, 2, S("Município"), ComboBoxMunicipio);
     Campo(grade, 3, 0, S("CEP"), EditCEP);
     Campo(grade, 3, 1, S("Telefone"), EditFONE);
+    grade->setColumnStretch(0, 1);
+    grade->setColumnStretch(1, 1);
     grade->setColumnStretch(2, 2);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
@@ -119,11 +109,6 @@ void TFormNF_LocalEntregaRetirada::CarregarDados()
     }
     EditCEP->setText(TQVBase::FormataCEP(cepDe(f.CEP)));
     EditFONE->setText(TQVBase::FormataTelefone(f.FONE));
-}
-
-void TFormNF_LocalEntregaRetirada::EditCNPJCPFChange()
-{
-    btnConsultaCNPJ->setEnabled(CNPJConsultavel(EditCNPJCPF->text()));
 }
 
 void TFormNF_LocalEntregaRetirada::EditCNPJCPFExit()

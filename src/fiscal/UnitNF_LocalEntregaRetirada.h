@@ -29,7 +29,6 @@ public:
     uint8_t Tipo() const { return m_tipo; }
     void setTipo(uint8_t v) { m_tipo = v; }
 
-    void EditCNPJCPFChange();
     void EditCNPJCPFExit();
     void btnConsultaCNPJClick();
     void EditNROExit();

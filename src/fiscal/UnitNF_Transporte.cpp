@@ -39,14 +39,9 @@ TFormNF_Transporte::TFormNF_Transporte(QWidget *parent)
     const TFiscal::TListaFiscal modos = TFiscal::ListaModFrete();
     ComboBoxMODFRETE = Lista("ComboBoxMODFRETE", modos.itens, modos.selecionado);
 
-    EditCNPJCPF = CaixaTexto("EditCNPJCPF", 18);
-    LigaTecla(EditCNPJCPF, &TQVPadrao::PadraoDocKeyPress);
+    QWidget *cnpj = CaixaDocumento(EditCNPJCPF, btnConsultaCNPJ, &TQVPadrao::PadraoDocKeyPress,
+                                   [this] { btnConsultaCNPJClick(); });
     LigaSaida(EditCNPJCPF, &TQVPadrao::PadraoCNPJ_CPF_Exit);
-    btnConsultaCNPJ = new QToolButton(this);
-    btnConsultaCNPJ->setObjectName(S("btnConsultaCNPJ"));
-    btnConsultaCNPJ->setText(S("..."));
-    btnConsultaCNPJ->setToolTip(S("Consultar CNPJ"));
-    btnConsultaCNPJ->setEnabled(false);
     EditIE = CaixaTexto("EditIE", 14);
     LigaTecla(EditIE, &TQVPadrao::PadraoNumeroKeyPress);
     EditXNOME = CaixaTexto("EditXNOME", Texto60);
@@ -112,8 +107,6 @@ TFormNF_Transporte::TFormNF_Transporte(QWidget *parent)
 
     connect(ComboBoxMODFRETE, &QComboBox::currentIndexChanged, this,
             [this] { Protegido([this] { ComboBoxMODFRETEChange(); }); });
-    connect(EditCNPJCPF, &QLineEdit::textChanged, this, [this] { EditCNPJCPFChange(); });
-    connect(btnConsultaCNPJ, &QToolButton::clicked, this, [this] { Protegido([this] { btnConsultaCNPJClick(); }); });
     connect(ComboBoxUFTransp, &QComboBox::activated, this, [this] { Protegido([this] { ComboBoxUFTranspExit(); }); });
     // An emptied plate takes its state away.
     LigaSaida(EditPlacaVeic, [this](QObject *) {
@@ -132,17 +125,14 @@ TFormNF_Transporte::TFormNF_Transporte(QWidget *parent)
     GroupBoxTranportadora = new QGroupBox(S("Transportadora"), this);
     GroupBoxTranportadora->setObjectName(S("GroupBoxTranportadora"));
     auto *gt = new QGridLayout(GroupBoxTranportadora);
-    auto *cnpj = new QWidget(GroupBoxTranportadora);
-    auto *lc = new QHBoxLayout(cnpj);
-    lc->setContentsMargins(0, 0, 0, 0);
-    lc->addWidget(EditCNPJCPF, 1);
-    lc->addWidget(btnConsultaCNPJ);
     Campo(gt, 0, 0, S("CNPJ/CPF"), cnpj);
     Campo(gt, 0, 1, S("IE"), EditIE);
     Campo(gt, 0, 2, S("Razão / Nome"), EditXNOME);
     Campo(gt, 1, 0, S("UF"), ComboBoxUFTransp);
     Campo(gt, 1, 1, S("Município"), ComboBoxMunicipio);
     Campo(gt, 1, 2, S("Endereço"), EditXENDER);
+    gt->setColumnStretch(0, 1);
+    gt->setColumnStretch(1, 1);
     gt->setColumnStretch(2, 2);
     auto *buscas = new QVBoxLayout;
     buscas->addWidget(btnConsultaAntigos);
@@ -274,12 +264,6 @@ void TFormNF_Transporte::ComboBoxMODFRETEChange()
         ComboBoxUFTransp->setCurrentIndex(-1);
         ComboBoxMunicipio->setCurrentIndex(-1);
     }
-    EditCNPJCPFChange();
-}
-
-void TFormNF_Transporte::EditCNPJCPFChange()
-{
-    btnConsultaCNPJ->setEnabled(CNPJConsultavel(EditCNPJCPF->text()));
 }
 
 void TFormNF_Transporte::ComboBoxUFTranspExit()

@@ -30,7 +30,6 @@ public:
     explicit TFormNF_Transporte(QWidget *parent = nullptr);
 
     void ComboBoxMODFRETEChange();
-    void EditCNPJCPFChange();
     void btnConsultaCNPJClick();
     void ComboBoxUFTranspExit();
     void btnConsultaAntigosClick();

@@ -62,6 +62,14 @@ protected:
     void TearDown() override
     {
         TQVBase::setConfigSistema(configAntes);
+        // Outside the suite's checks: the database of a run kept for a person to
+        // look at, with the pictures (TROVEX_CAPTURAS names the folder).
+        const QString pasta = qEnvironmentVariable("TROVEX_CAPTURAS");
+        if (!pasta.isEmpty()) {
+            const QString nome = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+            QFile::remove(pasta + u'/' + nome + S(".fdb"));
+            QFile::copy(term.pasta.filePath(S("db.fdb")), pasta + u'/' + nome + S(".fdb"));
+        }
         GerarNFe::TearDown();
     }
     static void captura(QWidget &tela, const char *nome)

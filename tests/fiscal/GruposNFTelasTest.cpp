@@ -561,6 +561,13 @@ TEST_F(GruposNFTelas, NotaDoProdutorJunhoDe2024)
     acha<QDateEdit>(tela, "dtpMMAA")->setDate(QDate(2024, 6, 15));
     digita(tela, "EditIE", S("123456789"));
     digita(tela, "EditNNF", S("321"));
+    // Without a state the reference is refused: its code is never stored as -1.
+    acha<QComboBox>(tela, "ComboBoxUF")->setCurrentIndex(-1);
+    roteiro->espera(Dialogos::Tipo::Aviso, S("Selecione a UF da nota do produtor!"));
+    clica(tela, "btnAdd");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(conta("NF_REF_PROD"), 0);
+    escolhe(tela, "ComboBoxUF", S("SC"));
     clica(tela, "btnAdd");
     EXPECT_EQ(campo("NF_REF_PROD", "AAMM").asString(), S("2406"));
     EXPECT_EQ(campo("NF_REF_PROD", "CUF").asInteger(), 42);

@@ -145,7 +145,10 @@ public:
     static TConfigSistema ConfigSistema();
     static bool TemInternet();
     static void AbreURL(const QString &endereco);
-    static void ConsultaCNPJ(const QString &cnpj, TDadosEmpresa &dados);
+    // Asks the public CNPJ service; true when the answer filled the record. A
+    // failure is told to the operator here (the revenue's page is opened) and
+    // the answer is false: the caller keeps what the operator typed.
+    static bool ConsultaCNPJ(const QString &cnpj, TDadosEmpresa &dados);
 
     // Exception log: appends the three-line entry to Log_Erros.txt in the
     // current folder, shows the error and disconnects the database object.

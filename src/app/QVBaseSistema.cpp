@@ -323,7 +323,7 @@ void TQVBase::AbreURL(const QString &endereco)
     QDesktopServices::openUrl(QUrl::fromUserInput(endereco));
 }
 
-void TQVBase::ConsultaCNPJ(const QString &cnpj, TDadosEmpresa &dados)
+bool TQVBase::ConsultaCNPJ(const QString &cnpj, TDadosEmpresa &dados)
 {
     QString digitos = Texto::SoNumeros(cnpj, false);
     if (digitos == QLatin1String("0"))
@@ -373,6 +373,7 @@ void TQVBase::ConsultaCNPJ(const QString &cnpj, TDadosEmpresa &dados)
             throw EQVErro(QStringLiteral("data de abertura inválida"));
         dados.Abertura = QDateTime(abertura, QTime(0, 0));
         dados.Email = texto("email");
+        return true;
     } catch (const std::exception &) {
         Aviso(QStringLiteral("Não foi possivel o carregamento de dados automático!\rVocê será direcionado para o site "
                              "da receita!"));
@@ -381,6 +382,7 @@ void TQVBase::ConsultaCNPJ(const QString &cnpj, TDadosEmpresa &dados)
             receita.chop(1);
         AbreURL(receita + QStringLiteral("/servicos/cnpjreva/cnpjreva_solicitacao.asp"));
     }
+    return false;
 }
 
 // ---------------------------------------------------------------- exception log

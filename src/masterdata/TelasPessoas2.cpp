@@ -373,13 +373,9 @@ void TFormPessoas2::btnConsultaCNPJClick()
         TFormPessoas2 *f;
         ~Reativa() { f->EditCNPJChange(); }
     } reativa{this};
-    // The look-up assigns the e-mail last: an e-mail still holding the mark means
-    // it stopped on a failure, and then nothing typed is overwritten.
-    const QString marca(QChar(0x1));
+    // A failed look-up (told to the operator by the routine) overwrites nothing typed.
     TDadosEmpresa d;
-    d.Email = marca;
-    TQVBase::ConsultaCNPJ(EditCNPJ->text(), d);
-    if (d.Email == marca)
+    if (!TQVBase::ConsultaCNPJ(EditCNPJ->text(), d))
         return;
     auto poe = [](QLineEdit *e, const QString &v) {
         if (!v.trimmed().isEmpty())

@@ -448,7 +448,7 @@ TEST_F(ConsultaCNPJ, PreencheOsDados)
     d.Telefone2 = QStringLiteral("x");
     d.Codigo = 9;
     Navegador nav;
-    TQVBase::ConsultaCNPJ(QStringLiteral("11.222.333/0001-81"), d);
+    EXPECT_TRUE(TQVBase::ConsultaCNPJ(QStringLiteral("11.222.333/0001-81"), d));
     EXPECT_EQ(d.Nome, QStringLiteral("EMPRESA EXEMPLO LTDA"));
     EXPECT_EQ(d.Fantasia, QStringLiteral("EXEMPLO"));
     EXPECT_EQ(d.CEP, 80020310);
@@ -490,7 +490,8 @@ TEST_F(ConsultaCNPJ, FalhasAvisamEAbremAReceita)
         RoteiroDialogos roteiro;
         roteiro.espera(Dialogos::Tipo::Aviso,
                        QStringLiteral("Não foi possivel o carregamento de dados automático!\rVocê será direcionado para o site da receita!"));
-        TQVBase::ConsultaCNPJ(QString::fromLatin1(c.cnpj), d);
+        // A failure is reported as one, even when some fields were read.
+        EXPECT_FALSE(TQVBase::ConsultaCNPJ(QString::fromLatin1(c.cnpj), d)) << c.nome;
         EXPECT_TRUE(roteiro.cumprido()) << c.nome;
         ASSERT_EQ(nav.abertas.size(), 1) << c.nome;
         EXPECT_EQ(nav.abertas[0].toString(), QStringLiteral("https://receita.exemplo/servicos/cnpjreva/cnpjreva_solicitacao.asp"));

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QTransform>
@@ -113,6 +114,11 @@ TFormPrincipal::TFormPrincipal(QWidget *parent)
 
 TFormPrincipal::~TFormPrincipal()
 {
+    if (m_threadVerificacao) {
+        m_threadVerificacao->wait();
+        delete m_threadVerificacao;
+        m_threadVerificacao = nullptr;
+    }
     m_timerAcesso.stop();
     m_timerGif.stop();
     liberaGlobais();
@@ -203,12 +209,15 @@ void TFormPrincipal::FormCreate()
         Config = new TConfig();
         TQVPadrao::setFonteTamanhoGrids([] { return Config ? Config->Font_Grids() : 0; });
         configuraServicos();
-        // 8
-        passo(QStringLiteral("VerificaIntegridade"));
+        // 8: the database check is prepared here and runs once the window shows
+        // (FormShow): its cost grows with the database and holds nothing back there.
         {
             TQVBackup verificacao(*Config, m_servicos);
-            if (verificacao.VerificaIntegridade())
-                TQVBase::Aviso(QStringLiteral("Seu banco aparenta estar corrompido, avise o suporte o mais rápido possível!"));
+            auto tarefa = verificacao.PreparaVerificacao();
+            m_verificacao = [tarefa] {
+                const TQVBackup::ResultadoVerificacao r = tarefa();
+                return std::make_pair(r.relatou, r.aviso);
+            };
         }
         // 9-10: without a usable database object the program cannot go on.
         try {
@@ -307,7 +316,43 @@ void TFormPrincipal::FormShow()
     m_mostrado = true;
     if (DataModulo)
         DataModulo->Desconecta();
-    m_timerAcesso.start();
+    if (m_verificacao)
+        iniciaVerificacao();
+    else
+        m_timerAcesso.start();
+}
+
+void TFormPrincipal::iniciaVerificacao()
+{
+    // The validation tool needs the database file to itself: the start-up
+    // connection is closed, and the window stays disabled (no screen, no login
+    // opens another) until the tool ends; the access timer starts afterwards.
+    passo(QStringLiteral("VerificaIntegridade"));
+    setEnabled(false);
+    auto tarefa = std::move(m_verificacao);
+    m_verificacao = nullptr;
+    m_resultadoVerificacao = std::make_shared<std::pair<bool, QString>>();
+    auto resultado = m_resultadoVerificacao;
+    m_threadVerificacao = QThread::create([tarefa, resultado] { *resultado = tarefa(); });
+    connect(m_threadVerificacao, &QThread::finished, this, [this] { EsperaVerificacao(); });
+    m_threadVerificacao->start();
+}
+
+void TFormPrincipal::EsperaVerificacao()
+{
+    if (!m_threadVerificacao)
+        return;
+    m_threadVerificacao->wait();
+    delete m_threadVerificacao;
+    m_threadVerificacao = nullptr;
+    const auto resultado = std::move(m_resultadoVerificacao);
+    setEnabled(true);
+    if (!resultado->second.isEmpty() && Config)
+        Config->aviso(resultado->second);
+    if (resultado->first)
+        TQVBase::Aviso(QStringLiteral("Seu banco aparenta estar corrompido, avise o suporte o mais rápido possível!"));
+    if (!m_fechado && Config)
+        m_timerAcesso.start();
 }
 
 void TFormPrincipal::EncerraPorSinal()
@@ -359,6 +404,7 @@ bool TFormPrincipal::FormClose()
     if (!m_semPergunta && !Config->GeraLogBackup()
         && !TQVBase::Confirma(QStringLiteral("Deseja sair do sistema?")))
         return false;
+    EsperaVerificacao();
     m_timerAcesso.stop();
     m_timerGif.stop();
     try {

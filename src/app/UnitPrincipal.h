@@ -12,12 +12,15 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
 class QProgressBar;
+class QThread;
 class QToolButton;
 
 namespace os {
@@ -80,6 +83,10 @@ public:
     const QStringList &Passos() const { return m_passos; }
 
     bool UsuarioLogado() const { return m_usuarioLogado; }
+    // The database check of the start-up is running (after the window showed).
+    bool VerificandoBanco() const { return m_threadVerificacao != nullptr; }
+    // Waits for a running database check and handles its outcome.
+    void EsperaVerificacao();
     bool BackupAoSair() const { return m_backupAoSair; }
 
     // Handlers.
@@ -169,6 +176,7 @@ private:
     void executaComandos(const QString &lista);
     void liberaGlobais();
     void passo(const QString &nome) { m_passos << nome; }
+    void iniciaVerificacao();
     void configuraServicos();
     void atualizaConfigAPI();
     void montaImagensGif();
@@ -205,6 +213,11 @@ private:
     QList<QPixmap> m_imagensGif;
     QTimer m_timerGif;
     QTimer m_timerAcesso;
+    // The database check: prepared at start-up, run on a thread of its own once
+    // the window shows; the flag tells the window whether the tool reported.
+    std::function<std::pair<bool, QString>()> m_verificacao;
+    QThread *m_threadVerificacao = nullptr;
+    std::shared_ptr<std::pair<bool, QString>> m_resultadoVerificacao;
 };
 
 // The main window, created by the entry routine.

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <mutex>
 
 QString TQVBackup::ProgramaGbak = QStringLiteral("gbak");
 QString TQVBackup::ProgramaGfix = QStringLiteral("gfix");
@@ -175,33 +176,50 @@ void TQVBackup::ApagaBackupsAntigos()
 
 bool TQVBackup::VerificaIntegridade()
 {
-    if (m_localBanco.isEmpty() || !QFileInfo(m_localBanco).isFile())
-        return false;
-    // A missing tool says nothing about the database: the operator is told the
-    // tool is missing, and the database is not reported as damaged.
-    if (os::localizaPrograma(ProgramaGfix).isEmpty()) {
-        m_banco.aviso(QStringLiteral("Não foi possível verificar o banco de dados: o programa %1 não foi encontrado!")
-                          .arg(ProgramaGfix));
-        return false;
-    }
-    os::PedidoProcesso p;
-    p.programa = ProgramaGfix;
-    p.ambiente = ambiente();
-    p.argumentos = {QStringLiteral("-v"), QStringLiteral("-full"), m_localBanco};
-    QString texto;
-    try {
-        const os::ResultadoProcesso r = os::executa(p);
-        texto = textoSaida(r);
-        if (texto.isEmpty() && !r.ok())
-            texto = QStringLiteral("A verificação do banco de dados terminou com falha (código %1).").arg(r.codigo);
-    } catch (const os::ErroProcesso &e) {
-        m_banco.aviso(QStringLiteral("Não foi possível verificar o banco de dados: o programa %1 não pôde ser "
-                                     "executado!\r%2")
-                          .arg(ProgramaGfix, QString::fromUtf8(e.what())));
-        return false;
-    }
-    if (texto.isEmpty())
-        return false;
-    m_banco.aviso(texto);
-    return true;
+    const ResultadoVerificacao r = PreparaVerificacao()();
+    if (!r.aviso.isEmpty())
+        m_banco.aviso(r.aviso);
+    return r.relatou;
+}
+
+std::function<TQVBackup::ResultadoVerificacao()> TQVBackup::PreparaVerificacao() const
+{
+    const QString banco = m_localBanco;
+    const QProcessEnvironment env = ambiente();
+    const QString ferramenta = ProgramaGfix;
+    // Only a database file that is there when the check is prepared is checked
+    // (not the one a first start is about to create).
+    if (banco.isEmpty() || !QFileInfo(banco).isFile())
+        return [] { return ResultadoVerificacao(); };
+    return [banco, env, ferramenta]() -> ResultadoVerificacao {
+        static std::mutex umaPorVez;
+        const std::lock_guard<std::mutex> vez(umaPorVez);
+        ResultadoVerificacao out;
+        // A missing tool says nothing about the database: the operator is told the
+        // tool is missing, and the database is not reported as damaged.
+        if (os::localizaPrograma(ferramenta).isEmpty()) {
+            out.aviso = QStringLiteral("Não foi possível verificar o banco de dados: o programa %1 não foi encontrado!")
+                            .arg(ferramenta);
+            return out;
+        }
+        os::PedidoProcesso p;
+        p.programa = ferramenta;
+        p.ambiente = env;
+        p.argumentos = {QStringLiteral("-v"), QStringLiteral("-full"), banco};
+        QString texto;
+        try {
+            const os::ResultadoProcesso r = os::executa(p);
+            texto = textoSaida(r);
+            if (texto.isEmpty() && !r.ok())
+                texto = QStringLiteral("A verificação do banco de dados terminou com falha (código %1).").arg(r.codigo);
+        } catch (const os::ErroProcesso &e) {
+            out.aviso = QStringLiteral("Não foi possível verificar o banco de dados: o programa %1 não pôde ser "
+                                       "executado!\r%2")
+                            .arg(ferramenta, QString::fromUtf8(e.what()));
+            return out;
+        }
+        out.relatou = !texto.isEmpty();
+        out.aviso = texto;
+        return out;
+    };
 }

@@ -7,6 +7,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <functional>
+
 enum TModoB {
     mbBackup = 0,
     mbRestaura = 1,
@@ -48,6 +50,16 @@ public:
     // or a failed run), shown as a warning. A tool that is missing or cannot be
     // started gives false, with a warning naming the tool.
     bool VerificaIntegridade();
+
+    // The same check as a task for another thread: the database path and the
+    // tool's environment are taken now (on the thread of the settings); the
+    // returned task runs the tool and shows nothing. Two checks never run at
+    // once: a second one waits for the first to end.
+    struct ResultadoVerificacao {
+        bool relatou = false; // what VerificaIntegridade returns
+        QString aviso;        // the warning it shows; empty: none
+    };
+    std::function<ResultadoVerificacao()> PreparaVerificacao() const;
     // Keeps at most seven copies in the backup folder (oldest first out); a copy
     // under 400000 bytes among those looked at stops it with a warning.
     void ApagaBackupsAntigos();

@@ -3,6 +3,8 @@
 
 #include "database/QVDB.h"
 
+#include <QHash>
+
 #include "app/QVBase.h"
 #include "masterdata/libProdutos.h"
 
@@ -12,22 +14,61 @@ const QString L = QStringLiteral("");
 
 void TFiscal::ListarNotas(TMemDataset &dados)
 {
-    const TParametros p{{"INICIO", TQVBase::PrimeiroDiaMes(Periodo)},
-                        {"FIM", TQVBase::UltimoDiaMes(Periodo)},
-                        {"MOD", Modelo}};
-    TParametros pc = p;
+    TParametros p{{"INICIO", TQVBase::PrimeiroDiaMes(Periodo)},
+                  {"FIM", TQVBase::UltimoDiaMes(Periodo)},
+                  {"MOD", Modelo}};
     QString filtro;
     if (ID_Cliente > 0) {
-        filtro = QStringLiteral("\nAND ID_CLIENTE = :ID_CLIENTE");
-        pc.append({QStringLiteral("ID_CLIENTE"), ID_Cliente});
+        filtro = QStringLiteral("\nAND NF.ID_CLIENTE = :ID_CLIENTE");
+        p.append({QStringLiteral("ID_CLIENTE"), ID_Cliente});
     }
-    const QString base = QStringLiteral("FROM VWNF WHERE (DATA_EMISSAO BETWEEN :INICIO AND :FIM) AND MOD = :MOD");
-    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT ID, ID_VENDA, DATA_EMISSAO, MOD, SERIE, NNF, CHAVE, CSTAT, NPROT, "
-                                          "XMOTIVO, ID_CLIENTE, RAZAO, CNPJ, CPF, VNF, VPAG, TPNF, FINNFE ")
-                               + base + filtro + QStringLiteral("\nORDER BY ID DESC, DATA_EMISSAO DESC, HORA_EMISSAO DESC"),
-                           pc, QStringLiteral("Erro ao listar notas fiscais!\r"));
+    // The rows of VWNF for the month and model. The client's name and documents
+    // are read once per client below instead of once per note, and the rows are
+    // put in order here, which spares the engine a sort of the month's whole rows.
+    TFbQuery &q = dm().Consulta(
+        QStringLiteral("SELECT NF.ID, NF.ID_VENDA, NF.DATA_EMISSAO, NF.MOD, NF.SERIE, NF.NNF, NF.CHAVE, NF.CSTAT, "
+                       "NF.NPROT, NF.XMOTIVO, NF.ID_CLIENTE, CAST(NULL AS VARCHAR(60)) RAZAO, "
+                       "CAST(NULL AS VARCHAR(14)) CNPJ, CAST(NULL AS VARCHAR(11)) CPF, NF.VNF, "
+                       "(SELECT COALESCE(SUM(P.VPAG),0) FROM NF_PAG P WHERE P.ID_NF = NF.ID) VPAG, NF.TPNF, NF.FINNFE "
+                       "FROM NF WHERE (NF.DATA_EMISSAO BETWEEN :INICIO AND :FIM) AND NF.MOD = :MOD")
+            + filtro,
+        p, QStringLiteral("Erro ao listar notas fiscais!\r"));
     dados.copiaDe(q);
     q.fecha();
+    // Newest first: ID is the key, so it alone fixes the order.
+    dados.ordena(QStringLiteral("ID"), false);
+    dados.primeiro();
+
+    const int idCliente = dados.indiceColuna(QStringLiteral("ID_CLIENTE")),
+              razao = dados.indiceColuna(QStringLiteral("RAZAO")), cnpj = dados.indiceColuna(QStringLiteral("CNPJ")),
+              cpf = dados.indiceColuna(QStringLiteral("CPF"));
+    QHash<qint64, QList<int>> linhasDoCliente;
+    for (int r = 0; r < dados.quantidade(); ++r) {
+        const Valor id = dados.valor(r, idCliente);
+        if (!id.ehNulo())
+            linhasDoCliente[id.asInt64()].append(r);
+    }
+    const QList<qint64> clientes = linhasDoCliente.keys();
+    constexpr int PorConsulta = 50;
+    for (int i = 0; i < clientes.size(); i += PorConsulta) {
+        TParametros pc;
+        QStringList marcas;
+        for (int k = i; k < qMin(i + PorConsulta, int(clientes.size())); ++k) {
+            const QString nome = QStringLiteral("C%1").arg(k - i);
+            marcas << QLatin1Char(':') + nome;
+            pc.append({nome, clientes[k]});
+        }
+        TFbQuery &c = dm().Consulta(QStringLiteral("SELECT ID, RAZAO, CNPJ, CPF FROM CLIENTES WHERE ID IN (%1)")
+                                        .arg(marcas.join(QLatin1Char(','))),
+                                    pc, QStringLiteral("Erro ao listar notas fiscais!\r"));
+        for (c.primeiro(); !c.eof(); c.proximo())
+            for (int r : linhasDoCliente.value(c.campo(QStringLiteral("ID")).asInt64())) {
+                dados.setValor(r, razao, c.campo(QStringLiteral("RAZAO")));
+                dados.setValor(r, cnpj, c.campo(QStringLiteral("CNPJ")));
+                dados.setValor(r, cpf, c.campo(QStringLiteral("CPF")));
+            }
+        c.fecha();
+    }
     // The totals come from the rows just read (the authorised notes only), not
     // from five more passes over the month.
     TotalNFs = TotalNFsEntradas = TotalNFsSaidas = TotalNFsDevolvidas = TotalPagamentos = Currency();

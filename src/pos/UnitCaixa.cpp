@@ -45,11 +45,13 @@ QString pastaPrograma()
     return DataModulo ? DataModulo->Contexto().pastaPrograma() : QDir::currentPath();
 }
 
-bool temDireito(int local)
+// `lido` turns false when the answer could not be read (and is then false).
+bool temDireito(int local, bool &lido)
 {
     try {
         return TUsuarios().TemPermissao(local, 0);
     } catch (const std::exception &) {
+        lido = false;
         return false;
     }
 }
@@ -233,13 +235,26 @@ int TFormCaixa::IDSelecionado()
     return LinhaSelecionada() ? m_buf.campo(kID).asInteger() : -1;
 }
 
+const TFormCaixa::Direitos &TFormCaixa::DireitosOperador()
+{
+    const int usuario = Config ? Config->ID_Usuario() : 0;
+    if (m_direitos.usuario != usuario) {
+        bool lido = true;
+        m_direitos.desconto = temDireito(TUsuarios::DESCONTO_CAIXA, lido);
+        m_direitos.acrescimo = temDireito(TUsuarios::ACRESCIMO_CAIXA, lido);
+        m_direitos.valor = temDireito(TUsuarios::ALTERA_VALOR_UNITARIO_CAIXA, lido);
+        // An answer that could not be read is asked again at the next refresh.
+        m_direitos.usuario = lido ? usuario : -1;
+    }
+    return m_direitos;
+}
+
 void TFormCaixa::AtualizaTotais(int idManter)
 {
     m_buf.ordena(kID, false);
     AtualizaGrade();
-    const bool desc = temDireito(TUsuarios::DESCONTO_CAIXA);
-    const bool acres = temDireito(TUsuarios::ACRESCIMO_CAIXA);
-    const bool valor = temDireito(TUsuarios::ALTERA_VALOR_UNITARIO_CAIXA);
+    const Direitos &direitos = DireitosOperador();
+    const bool desc = direitos.desconto, acres = direitos.acrescimo, valor = direitos.valor;
     LabelTotalVenda->setText(QStringLiteral("R$ ") + m_buf.soma(kTotal).format(2, true));
     const int n = m_buf.quantidade();
     LabelQTDItens->setText(QString::number(n) + QStringLiteral(" itens registrados"));

@@ -113,6 +113,15 @@ private:
     struct Comandos;
     std::unique_ptr<Comandos> m_cmd;
 
+    // The three rights every refresh asks, read once per operator: the answers
+    // are read again when the logged user changes.
+    struct Direitos {
+        int usuario = -1;
+        bool desconto = false, acrescimo = false, valor = false;
+    };
+    const Direitos &DireitosOperador();
+    Direitos m_direitos;
+
     TMemDataset m_buf;
     TMemDatasetModelo *m_modelo = nullptr;
     QString m_arquivo;

@@ -94,6 +94,65 @@ TEST_F(BancoFiscal, ListarNotasListsEveryNoteAndSumsOnlyAuthorisedOnes)
     EXPECT_EQ(f.TotalNFsDevolvidas, Currency());
 }
 
+// The list reads the clients apart, a batch of them per statement, and orders the
+// rows itself: every cell must still be what the documents' view gives, newest
+// first, across more clients than one batch holds, notes without a client, a
+// client without documents, payments, and with the client filter.
+TEST_F(BancoFiscal, ListarNotasGivesTheViewsRowsNewestFirst)
+{
+    const QDate mes(2026, 5, 10);
+    QList<int> clientes{1};
+    for (int i = 0; i < 60; ++i)
+        clientes << valor(QStringLiteral("INSERT INTO CLIENTES (INDIEDEST, RAZAO, UF, ATIVO, CNPJ, CPF) VALUES "
+                                         "(9, :R, 'SC', TRUE, :CNPJ, :CPF) RETURNING ID"),
+                          {{"R", QStringLiteral("CLIENTE %1 ÇÃO").arg(i)},
+                           {"CNPJ", i % 2 ? QStringLiteral("%1").arg(11222333000100 + i) : QString()},
+                           {"CPF", i % 2 ? QString() : QStringLiteral("%1").arg(12345678900 + i)}})
+                        .asInteger();
+    for (int i = 0; i < 140; ++i) {
+        const int id = nf(55, i % 3 ? 100 : 0, mes.addDays(i % 15 - 7), 1, 1, C("10") + Currency(i),
+                          clientes[i % clientes.size()]);
+        if (i % 11 == 0)
+            executa(QStringLiteral("UPDATE NF SET ID_CLIENTE = NULL WHERE ID = :ID"), {{"ID", id}});
+        if (i % 4)
+            executa(QStringLiteral("INSERT INTO NF_PAG (ID_NF, TPAG, VPAG) VALUES (:ID, 1, :V)"),
+                    {{"ID", id}, {"V", Currency(i)}});
+    }
+    nf(65, 100, mes, 1, 1, C("500"), clientes[3]); // other model
+
+    const QString colunas = QStringLiteral("ID, ID_VENDA, DATA_EMISSAO, MOD, SERIE, NNF, CHAVE, CSTAT, NPROT, XMOTIVO, "
+                                           "ID_CLIENTE, RAZAO, CNPJ, CPF, VNF, VPAG, TPNF, FINNFE");
+    for (int cliente : {0, clientes[5]}) {
+        SCOPED_TRACE(cliente);
+        TMemDataset esperado;
+        term.dm->Copia(esperado,
+                       QStringLiteral("SELECT %1 FROM VWNF WHERE DATA_EMISSAO BETWEEN :I AND :F AND MOD = 55 %2 "
+                                      "ORDER BY ID DESC")
+                           .arg(colunas, cliente ? QStringLiteral("AND ID_CLIENTE = :C") : QString()),
+                       cliente ? TParametros{{"I", QDate(2026, 5, 1)}, {"F", QDate(2026, 5, 31)}, {"C", cliente}}
+                               : TParametros{{"I", QDate(2026, 5, 1)}, {"F", QDate(2026, 5, 31)}});
+        ASSERT_GT(esperado.quantidade(), cliente ? 1 : 100);
+
+        TFiscal f;
+        f.Periodo = mes;
+        f.Modelo = 55;
+        f.ID_Cliente = cliente;
+        TMemDataset dados;
+        f.ListarNotas(dados);
+        ASSERT_EQ(dados.colunas(), esperado.colunas());
+        ASSERT_EQ(dados.quantidade(), esperado.quantidade());
+        EXPECT_EQ(dados.posicao(), 0);
+        for (int c = 0; c < dados.definicao().size(); ++c)
+            EXPECT_EQ(dados.definicao()[c].tipo, esperado.definicao()[c].tipo) << dados.definicao()[c].nome.toStdString();
+        for (int r = 0; r < dados.quantidade(); ++r)
+            for (int c = 0; c < dados.definicao().size(); ++c)
+                ASSERT_TRUE(dados.valor(r, c) == esperado.valor(r, c))
+                    << "row " << r << " column " << dados.definicao()[c].nome.toStdString() << ": "
+                    << dados.valor(r, c).asString().toStdString() << " != "
+                    << esperado.valor(r, c).asString().toStdString();
+    }
+}
+
 TEST_F(BancoFiscal, InserirPagamentoWithNoPaymentReplacesTheOthers)
 {
     const int id = nf(55, 0, QDate(2026, 5, 1));

@@ -8,6 +8,7 @@
 #include "testutil/banco/BancoTeste.h"
 #include "testutil/RoteiroDialogos.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -419,6 +420,32 @@ protected:
     }
     Linha linha(int i) { return linhas(tela->BufCaixa()).value(i); }
 };
+
+// The rights are read once per operator, not at every Enter: a change of the
+// logged user is seen at the next line rung, in both directions.
+TEST_F(CaixaDescontoTest, DireitosSaoLidosDeNovoQuandoOOperadorMuda)
+{
+    abre();
+    digita(S("30"));
+    enter();
+    auto acao = [this](const char *nome) { return tela->findChild<QAction *>(QString::fromLatin1(nome)); };
+    ASSERT_NE(acao("Desconto"), nullptr);
+    EXPECT_TRUE(acao("Desconto")->isEnabled());
+    EXPECT_TRUE(acao("Acrescimo")->isEnabled());
+
+    config->setID_Usuario(2); // an operator without those rights
+    digita(S("30"));
+    enter();
+    EXPECT_EQ(tela->BufCaixa().quantidade(), 2);
+    EXPECT_FALSE(acao("Desconto")->isEnabled());
+    EXPECT_FALSE(acao("Acrescimo")->isEnabled());
+
+    config->setID_Usuario(1);
+    digita(S("30"));
+    enter();
+    EXPECT_TRUE(acao("Desconto")->isEnabled());
+    EXPECT_TRUE(acao("Acrescimo")->isEnabled());
+}
 
 TEST_F(CaixaDescontoTest, AcrescimoNoTotalVemDoPrecoSemArredondarAntes)
 {

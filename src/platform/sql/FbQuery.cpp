@@ -166,8 +166,10 @@ void TFbQuery::setPosicao(int linha)
 
 int TFbQuery::indice(const QString &nome) const
 {
+    // Folding case keeps the length of a text: names of another length are
+    // passed over without comparing them letter by letter.
     for (int i = 0; i < m_colunas.size(); ++i)
-        if (m_colunas[i].compare(nome, Qt::CaseInsensitive) == 0)
+        if (m_colunas[i].size() == nome.size() && m_colunas[i].compare(nome, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -401,36 +403,56 @@ void TFbQuery::roda(bool esperaLinhas)
             }
         }
 
-        // Output message, in the engine's own types.
+        // Output message, in the engine's own types. The layout of each column is
+        // read once; the rows are then decoded from the buffer alone.
         Ref<Firebird::IMessageMetadata> outMeta(stmt->getOutputMetadata(&st));
         const unsigned nOut = outMeta->getCount(&st);
+        struct ColunaSaida {
+            unsigned tipo, offset, offNulo, tamanho, cset;
+            int escala, subtipo;
+        };
+        std::vector<ColunaSaida> saida(nOut);
         for (unsigned i = 0; i < nOut; ++i) {
             const char *alias = outMeta->getAlias(&st, i);
             m_colunas << QString::fromUtf8(alias && *alias ? alias : outMeta->getField(&st, i));
             m_escalas << -outMeta->getScale(&st, i);
+            saida[i] = {outMeta->getType(&st, i), outMeta->getOffset(&st, i), outMeta->getNullOffset(&st, i),
+                        outMeta->getLength(&st, i), outMeta->getCharSet(&st, i), outMeta->getScale(&st, i),
+                        outMeta->getSubType(&st, i)};
         }
+        const bool utf8 = cs == QLatin1String("UTF8") || cs == QLatin1String("UNICODE_FSS");
+        // Plain ASCII reads the same in every character set: the common case skips
+        // the per-character table.
+        auto texto = [&](const char *p, int n) -> Valor {
+            int k = 0;
+            while (k < n && static_cast<unsigned char>(p[k]) < 0x80)
+                ++k;
+            if (k == n)
+                return Valor(QString::fromLatin1(p, n));
+            return Valor(utf8 ? QString::fromUtf8(p, n) : FbInterno::decodifica(QByteArray(p, n), cs));
+        };
         std::vector<unsigned char> outBuf(outMeta->getMessageLength(&st) + 8, 0);
         auto leLinha = [&] {
             QList<Valor> linha;
             linha.reserve(int(nOut));
             for (unsigned i = 0; i < nOut; ++i) {
-                if (tira<short>(outBuf, outMeta->getNullOffset(&st, i)) != 0) {
+                const ColunaSaida &c = saida[i];
+                if (tira<short>(outBuf, c.offNulo) != 0) {
                     linha << Valor();
                     continue;
                 }
-                const unsigned off = outMeta->getOffset(&st, i);
-                const int escala = outMeta->getScale(&st, i);
-                const unsigned cset = outMeta->getCharSet(&st, i);
-                switch (outMeta->getType(&st, i)) {
+                const unsigned off = c.offset;
+                const int escala = c.escala;
+                switch (c.tipo) {
                 case SQL_TEXT: {
-                    const QByteArray b(reinterpret_cast<const char *>(outBuf.data() + off), int(outMeta->getLength(&st, i)));
-                    linha << (cset == 1 ? Valor(b) : Valor(FbInterno::decodifica(b, cs)));
+                    const char *p = reinterpret_cast<const char *>(outBuf.data() + off);
+                    linha << (c.cset == 1 ? Valor(QByteArray(p, int(c.tamanho))) : texto(p, int(c.tamanho)));
                     break;
                 }
                 case SQL_VARYING: {
                     const unsigned short len = tira<unsigned short>(outBuf, off);
-                    const QByteArray b(reinterpret_cast<const char *>(outBuf.data() + off + 2), len);
-                    linha << (cset == 1 ? Valor(b) : Valor(FbInterno::decodifica(b, cs)));
+                    const char *p = reinterpret_cast<const char *>(outBuf.data() + off + 2);
+                    linha << (c.cset == 1 ? Valor(QByteArray(p, len)) : texto(p, len));
                     break;
                 }
                 case SQL_SHORT: {
@@ -461,7 +483,7 @@ void TFbQuery::roda(bool esperaLinhas)
                 }
                 case SQL_BLOB: {
                     const QByteArray b = Blob::le(att, tra, tira<ISC_QUAD>(outBuf, off));
-                    linha << (outMeta->getSubType(&st, i) == 1 ? Valor(FbInterno::decodifica(b, cs)) : Valor(b));
+                    linha << (c.subtipo == 1 ? Valor(FbInterno::decodifica(b, cs)) : Valor(b));
                     break;
                 }
                 default:

@@ -19,6 +19,7 @@ void TMemDataset::copiaDe(const TDataSet &origem)
     const int pos = fonte.posicao();
     // Column types come from the first non-NULL value of each column.
     QList<QList<Valor>> linhas;
+    linhas.reserve(fonte.quantidade());
     for (fonte.primeiro(); !fonte.eof(); fonte.proximo()) {
         QList<Valor> l;
         l.reserve(nomes.size());

@@ -29,6 +29,12 @@ protected:
     void copiaBanco();
     // Starts the main window (the whole start-up); every warning is accepted.
     TFormPrincipal *inicia();
+    // Shows the window and waits for the database check that the show starts.
+    static void mostra(TFormPrincipal *f)
+    {
+        f->show();
+        f->EsperaVerificacao();
+    }
     // Logs in through the registered login opener as the given user.
     void loga(int idUsuario);
     QString arquivo(const QString &nome) const { return pasta.filePath(nome); }

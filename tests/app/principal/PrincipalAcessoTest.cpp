@@ -164,7 +164,7 @@ TEST_F(PrincipalTest, EnterLogsInThenOpensTheCashRegister)
         c->GravaConfig("ATIVA CTEOS 67", "TRUE");
         c->Carrega();
     }
-    f->show();
+    mostra(f);
     f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     loginUsuario = 1;

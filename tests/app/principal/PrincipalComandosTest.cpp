@@ -215,7 +215,7 @@ TEST_F(PrincipalTest, RestoreWritesTheChosenDatabase)
 {
     copiaBanco();
     TFormPrincipal *f = inicia();
-    f->show();
+    mostra(f);
     // A backup to restore, made the program's way.
     loga(1);
     roteiro->espera(Tipo::Confirmacao, "Deseja sair do sistema?", true);
@@ -270,7 +270,7 @@ TEST_F(PrincipalTest, RestartLetsGoOfTheNameAndTheDatabase)
     ASSERT_TRUE(instancia.trava());
     TFormPrincipal::setInstanciaUnica(&instancia);
     TFormPrincipal *f = inicia();
-    f->show();
+    mostra(f);
     int inicios = 0;
     bool nomeLivre = false;
     TFormPrincipal::setReinicio([&] {

@@ -4,6 +4,7 @@
 #include "app/QVBase.h"
 #include "app/Splash.h"
 #include "app/libConfig.h"
+#include "database/QVBackup.h"
 #include "database/QVDB.h"
 #include "platform/core/IniFile.h"
 
@@ -36,7 +37,7 @@ TEST_F(PrincipalTest, StartUpRunsEveryStepInOrder)
 
     TFormPrincipal *f = inicia();
 
-    EXPECT_EQ(f->Passos(), QStringList({"Desabilita", "Base", "Config", "VerificaIntegridade", "DataModulo",
+    EXPECT_EQ(f->Passos(), QStringList({"Desabilita", "Base", "Config", "DataModulo",
                                          "VersaoFirebird", "CriaTabelas", "Carrega", "Splash", "VerificaPendentes",
                                          "EnviaXMLContabilidade", "ComandosIni", "Acesso", "AtualizaInformacoes"}));
     EXPECT_FALSE(f->Encerrar());
@@ -61,13 +62,57 @@ TEST_F(PrincipalTest, StartUpRunsEveryStepInOrder)
     EXPECT_EQ(texto("LabelVencimentoCertificado"), "");
     EXPECT_EQ(f->windowTitle(), " - Quorvane Trovex 7.0");
 
-    // Showing the window closes the start-up connection and starts the timer.
+    // Showing the window closes the start-up connection and starts the database
+    // check (the real tool on this healthy database) with the window disabled;
+    // when it ends, the window is enabled and the timer starts.
     EXPECT_TRUE(DataModulo->Conexao().conectado());
     f->show();
     EXPECT_FALSE(DataModulo->Conexao().conectado());
+    EXPECT_EQ(f->Passos().last(), "VerificaIntegridade");
+    EXPECT_TRUE(f->VerificandoBanco());
+    EXPECT_FALSE(f->isEnabled());
+    EXPECT_FALSE(f->TimerAcesso().isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!f->VerificandoBanco(), 60000);
+    EXPECT_TRUE(f->isEnabled());
     EXPECT_TRUE(f->TimerAcesso().isActive());
     EXPECT_EQ(f->TimerAcesso().interval(), 1000);
     EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(roteiro->mostrados().isEmpty());
+}
+
+// The database check runs once the window is on the screen, not before it, and
+// what the tool reports still reaches the operator: its text, then the warning.
+TEST_F(PrincipalTest, DatabaseCheckRunsAfterTheWindowShowsAndStillWarns)
+{
+    copiaBanco();
+    const QString original = TQVBackup::ProgramaGfix;
+    const QString script = arquivo("gfix-falso.sh");
+    escreve("gfix-falso.sh", QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\necho 'Summary of validation errors'\n")
+                                 .arg(arquivo("gfix-chamado.txt"))
+                                 .toUtf8());
+    QFile(script).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TQVBackup::ProgramaGfix = script;
+    roteiro->espera(Tipo::Aviso, "Summary of validation errors");
+    roteiro->espera(Tipo::Aviso, "Seu banco aparenta estar corrompido, avise o suporte o mais rápido possível!");
+
+    TFormPrincipal *f = inicia();
+    EXPECT_FALSE(QFileInfo::exists(arquivo("gfix-chamado.txt"))); // nothing ran before the window
+    EXPECT_TRUE(roteiro->mostrados().isEmpty());
+    f->show();
+    f->EsperaVerificacao();
+    TQVBackup::ProgramaGfix = original;
+
+    const QByteArray chamada = le("gfix-chamado.txt");
+    EXPECT_TRUE(chamada.startsWith("-v -full ") && chamada.endsWith("db.fdb\n")) << chamada.toStdString();
+    EXPECT_EQ(chamada.count('\n'), 1);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(roteiro->mostrados().size(), 2);
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_TRUE(f->TimerAcesso().isActive());
+    // Waiting again does nothing: the check ran once.
+    f->EsperaVerificacao();
+    EXPECT_EQ(roteiro->mostrados().size(), 2);
+    EXPECT_EQ(f->Passos().count("VerificaIntegridade"), 1);
 }
 
 TEST_F(PrincipalTest, FirstStartInAnEmptyFolderCreatesTheDatabase)
@@ -103,13 +148,13 @@ TEST_F(PrincipalTest, DatabaseThatCannotBeCreatedEndsTheProgramAfterReleasingThe
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_TRUE(f->Encerrar());
     EXPECT_EQ(f->Passos(),
-              QStringList({"Desabilita", "Base", "Config", "VerificaIntegridade", "DataModulo", "Encerra"}));
+              QStringList({"Desabilita", "Base", "Config", "DataModulo", "Encerra"}));
     EXPECT_EQ(Base, nullptr);
     EXPECT_EQ(Config, nullptr);
     EXPECT_EQ(DataModulo, nullptr);
     EXPECT_TRUE(f->isEnabled());
     // The show steps are detached and closing asks nothing.
-    f->show();
+    mostra(f);
     EXPECT_FALSE(f->TimerAcesso().isActive());
     EXPECT_TRUE(f->FormClose());
     EXPECT_EQ(roteiro->mostrados().size(), 1); // only the failed creation
@@ -202,7 +247,7 @@ TEST_F(PrincipalTest, ClosingWithoutLoginMakesNoBackupAndRunsTheEndCommandsInOrd
     escreve("ComandosFim.qv", "echo fim >> saida.txt\r\n");
     TFormPrincipal *f = inicia();
     Config->setComandosFimTemp("echo temporario >> saida.txt");
-    f->show();
+    mostra(f);
     roteiro->espera(Tipo::Confirmacao, "Deseja sair do sistema?", true);
     EXPECT_TRUE(f->close());
 
@@ -219,7 +264,7 @@ TEST_F(PrincipalTest, ClosingAfterALoginBacksUpEvenAfterLogout)
 {
     copiaBanco();
     TFormPrincipal *f = inicia();
-    f->show();
+    mostra(f);
     loga(1);
     EXPECT_TRUE(f->UsuarioLogado());
     f->MLogoutClick();
@@ -244,7 +289,7 @@ TEST_F(PrincipalTest, TerminationSignalClosesInOrderWithoutAsking)
     copiaBanco();
     escreve("ComandosFim.qv", "echo fim >> saida.txt\r\n");
     TFormPrincipal *f = inicia();
-    f->show();
+    mostra(f);
     loga(1);
     ASSERT_TRUE(f->BackupAoSair());
 
@@ -282,7 +327,7 @@ TEST_F(PrincipalTest, AnsweringNoKeepsEverythingRunning)
 {
     copiaBanco();
     TFormPrincipal *f = inicia();
-    f->show();
+    mostra(f);
     loga(1);
     roteiro->espera(Tipo::Confirmacao, "Deseja sair do sistema?", false);
     EXPECT_FALSE(f->close());
@@ -298,7 +343,7 @@ TEST_F(PrincipalTest, BackupWithLogClosesWithoutAskingAndWritesTheLog)
 {
     copiaBanco();
     TFormPrincipal *f = inicia();
-    f->show();
+    mostra(f);
     f->Item("MBackupLog")->setEnabled(true);
     f->MBackupLogClick();
     EXPECT_TRUE(roteiro->mostrados().isEmpty());

@@ -5,6 +5,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <thread>
+
 namespace {
 
 class Backup : public BancoServicos
@@ -312,4 +314,48 @@ TEST_F(Backup, VerificacaoDoBanco)
         EXPECT_FALSE(b.VerificaIntegridade());
         EXPECT_TRUE(registrado().isEmpty());
     }
+}
+
+// The check as a task for another thread: it shows nothing itself, hands back
+// what VerificaIntegridade would show, and two tasks never run the tool at once.
+TEST_F(Backup, VerificacaoEmOutraThreadNuncaDuasAoMesmoTempo)
+{
+    fecha();
+    const QString script = pasta.filePath(QStringLiteral("gfix-lento.sh"));
+    registro = pasta.filePath(QStringLiteral("gfix-lento.txt"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("#!/bin/sh\necho inicio >> '%1'\nsleep 0.3\necho fim >> '%1'\n"
+                               "echo 'Summary of validation errors'\n")
+                    .arg(registro)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    TQVBackup::ProgramaGfix = script;
+    RoteiroDialogos roteiro; // nothing may be shown: an unexpected dialog fails the test
+    TQVBackup b(ctx, servicos);
+    auto tarefa1 = b.PreparaVerificacao();
+    auto tarefa2 = b.PreparaVerificacao();
+    TQVBackup::ResultadoVerificacao r1, r2;
+    std::thread t1([&] { r1 = tarefa1(); });
+    std::thread t2([&] { r2 = tarefa2(); });
+    t1.join();
+    t2.join();
+    EXPECT_EQ(registrado(), QStringLiteral("inicio\nfim\ninicio\nfim\n"));
+    for (const auto &r : {r1, r2}) {
+        EXPECT_TRUE(r.relatou);
+        EXPECT_EQ(r.aviso, QStringLiteral("Summary of validation errors"));
+    }
+    EXPECT_TRUE(roteiro.mostrados().isEmpty());
+
+    // A database that is not there when the check is prepared is not checked.
+    QFile::remove(registro);
+    ctx.local = pasta.filePath(QStringLiteral("nao-existe.fdb"));
+    TQVBackup semArquivo(ctx, servicos);
+    const auto r = semArquivo.PreparaVerificacao()();
+    EXPECT_FALSE(r.relatou);
+    EXPECT_TRUE(r.aviso.isEmpty());
+    EXPECT_TRUE(registrado().isEmpty());
 }

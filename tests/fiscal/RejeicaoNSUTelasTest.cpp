@@ -148,7 +148,10 @@ TEST_F(Rejeicao, TransmiteUmaVezImprimeExportaENaoExcluiAEnviada)
     const QStringList pdfs = QDir(destino.path()).entryList({S("*.pdf")});
     ASSERT_EQ(pdfs.size(), 1);
     FerramentasPdf::Guarda(destino.filePath(pdfs.first()), S("evento-rejeicao"));
-    EXPECT_TRUE(FerramentasPdf::Texto(destino.filePath(pdfs.first())).contains(S("891260000000123")));
+    const QString impresso = FerramentasPdf::Texto(destino.filePath(pdfs.first())).simplified();
+    EXPECT_TRUE(impresso.contains(S("891260000000123"))) << impresso.toStdString();
+    // The recipient's justification is printed with the event.
+    EXPECT_TRUE(impresso.contains(S("Nao reconheco essa compra, erro do fornecedor."))) << impresso.toStdString();
 }
 
 TEST_F(Rejeicao, DuplicidadeMantemALinhaRecusaGuardaEExclusaoSemPergunta)
@@ -295,6 +298,14 @@ TEST_F(NSU, BuscaGuardaDocumentosEContadoresE137E656)
     EXPECT_EQ(entre(rs[1].corpo, "ultNSU"), QByteArray("000000000000004"));
     EXPECT_EQ(entre(rs[2].corpo, "ultNSU"), QByteArray("000000000000002"));
     EXPECT_EQ(texto("LabelQTDReg"), S("4 registros"));
+
+    // A copy of the database for the checks a person runs by hand (isql-fb).
+    if (const QString copia = qEnvironmentVariable("TROVEX_BANCO_NSU"); !copia.isEmpty()) {
+        tela.reset();
+        term.dm->Desconecta();
+        QFile::remove(copia);
+        EXPECT_TRUE(QFile::copy(term.pasta.filePath(S("db.fdb")), copia));
+    }
 }
 
 TEST_F(NSU, CienciaEConfirmacaoVaoAoAmbienteNacionalE573MarcaManifestada)

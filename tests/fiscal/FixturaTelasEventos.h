@@ -57,28 +57,7 @@ protected:
     }
 
     // Every recipient event answered with `cStat` at the national reception.
-    void respondeNacional(int cStat, const QByteArray &motivo)
-    {
-        sefaz->gera("/ae", [=](const SefazFalsa::Requisicao &r) {
-            static const QRegularExpression ev(QStringLiteral(
-                "<chNFe>(\\w{44})</chNFe><dhEvento>[^<]*</dhEvento><tpEvento>(\\d{6})</tpEvento><nSeqEvento>(\\d+)"
-                "</nSeqEvento>"));
-            const auto m = ev.match(QString::fromUtf8(r.corpo));
-            const QByteArray ret =
-                "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>AN-1</verAplic><cOrgao>91</cOrgao>"
-                "<cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo><chNFe>"
-                + m.captured(1).toLatin1() + "</chNFe><tpEvento>" + m.captured(2).toLatin1()
-                + "</tpEvento><xEvento>Evento</xEvento><nSeqEvento>" + m.captured(3).toLatin1()
-                + "</nSeqEvento><dhRegEvento>2026-12-12T13:00:00-03:00</dhRegEvento>"
-                + (cStat == 135 ? QByteArray("<nProt>891260000000123</nProt>") : QByteArray())
-                + "</infEvento></retEvento>";
-            return SefazFalsa::Cenario{200, {},
-                                       "<retEnvEvento xmlns=\"" + Ns + "\" versao=\"1.00\"><idLote>1</idLote><tpAmb>2"
-                                       "</tpAmb><verAplic>AN-1</verAplic><cOrgao>91</cOrgao><cStat>128</cStat><xMotivo>"
-                                       "Lote de Evento Processado</xMotivo>" + ret + "</retEnvEvento>",
-                                       0, false};
-        });
-    }
+    void respondeNacional(int cStat, const QByteArray &motivo = {}) { registraEventos(cStat, "/ae", motivo); }
     // The requests that reached `caminho`, each checked by the fake authority
     // (schema and signature where it requires them).
     QList<SefazFalsa::Requisicao> aceitos(const QByteArray &caminho) const

@@ -90,7 +90,7 @@ TEST_F(Rejeicao, ChavesInvalidasSaoRecusadas)
 
 TEST_F(Rejeicao, TransmiteUmaVezImprimeExportaENaoExcluiAEnviada)
 {
-    respondeNacional(135, "Evento registrado e vinculado a NF-e");
+    respondeNacional(135);
     abreTela();
     adiciona(ChaveA);
     EXPECT_EQ(t().QtdRegistros(), 1);
@@ -108,7 +108,7 @@ TEST_F(Rejeicao, TransmiteUmaVezImprimeExportaENaoExcluiAEnviada)
     clica("btnTransmitir");
     EXPECT_TRUE(roteiro->mostrados().size() == 1) << roteiro->textos().join(u'\n').toStdString();
     EXPECT_EQ(daChave(ChaveA, "CSTAT").asInteger(), 135);
-    EXPECT_EQ(daChave(ChaveA, "PROTOCOLO").asString(), S("891260000000123"));
+    EXPECT_EQ(daChave(ChaveA, "PROTOCOLO").asString(), S("142260000000901"));
     EXPECT_EQ(t().Dados().campo(S("CHAVE")).asString(), ChaveA);
     EXPECT_EQ(texto("LabelStatus"), S("Status: Evento registrado e vinculado a NF-e"));
     const auto rs = aceitos("/ae");
@@ -137,7 +137,7 @@ TEST_F(Rejeicao, TransmiteUmaVezImprimeExportaENaoExcluiAEnviada)
 
     clica("btnImprimir");
     ASSERT_EQ(impressos.size(), 1);
-    EXPECT_TRUE(textoImpresso().contains(S("891260000000123"))) << textoImpresso().toStdString();
+    EXPECT_TRUE(textoImpresso().contains(S("142260000000901"))) << textoImpresso().toStdString();
     QTemporaryDir destino;
     roteiro->espera(Dialogos::Tipo::Pasta, S("Selecione o local para exportação..."), true, destino.path());
     clica("btnExportar");
@@ -149,7 +149,7 @@ TEST_F(Rejeicao, TransmiteUmaVezImprimeExportaENaoExcluiAEnviada)
     ASSERT_EQ(pdfs.size(), 1);
     FerramentasPdf::Guarda(destino.filePath(pdfs.first()), S("evento-rejeicao"));
     const QString impresso = FerramentasPdf::Texto(destino.filePath(pdfs.first())).simplified();
-    EXPECT_TRUE(impresso.contains(S("891260000000123"))) << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains(S("142260000000901"))) << impresso.toStdString();
     // The recipient's justification is printed with the event.
     EXPECT_TRUE(impresso.contains(S("Nao reconheco essa compra, erro do fornecedor."))) << impresso.toStdString();
 }
@@ -164,7 +164,7 @@ TEST_F(Rejeicao, DuplicidadeMantemALinhaRecusaGuardaEExclusaoSemPergunta)
     seleciona(t().Dados(), "ID", Valor(meio), "CHAVE");
     const QString chave = t().Dados().campo(S("CHAVE")).asString();
 
-    respondeNacional(573, "Rejeicao: Duplicidade de evento");
+    respondeNacional(573);
     roteiro->espera(Dialogos::Tipo::Aviso,
                     S("Ocorreu o seguinte erro ao enviar a rejeição:\rCódigo: 573\rMotivo: Rejeicao: Duplicidade de evento"));
     roteiro->espera(Dialogos::Tipo::Aviso, S("Duplicidade de Rejeição!"));
@@ -314,7 +314,7 @@ TEST_F(NSU, CienciaEConfirmacaoVaoAoAmbienteNacionalE573MarcaManifestada)
     nsu("RESUMO NOTA", ChaveB, false);
     abreTela();
     seleciona(t().Dados(), "CHAVE", Valor(ChaveA), "CHAVE");
-    respondeNacional(135, "Evento registrado e vinculado a NF-e");
+    respondeNacional(135);
     clica("btnTomarCiencia");
     EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join(u'\n').toStdString();
     EXPECT_EQ(t().Dados().campo(S("CHAVE")).asString(), ChaveA);
@@ -324,7 +324,7 @@ TEST_F(NSU, CienciaEConfirmacaoVaoAoAmbienteNacionalE573MarcaManifestada)
     EXPECT_EQ(texto("LabelXMotivo"), S("Status: Evento registrado e vinculado a NF-e"));
 
     seleciona(t().Dados(), "CHAVE", Valor(ChaveB), "CHAVE");
-    respondeNacional(573, "Rejeicao: Duplicidade de evento");
+    respondeNacional(573);
     clica("btnReconhecer");
     EXPECT_TRUE(t().Dados().campo(S("MANIFESTADA")).asBoolean());
     EXPECT_EQ(texto("LabelXMotivo"), S("Status: NF Reconhecida."));

@@ -23,7 +23,7 @@ void preenche(TDataModulo &dm)
                  "T = DECODE(K, 0, 'NOTA COMPLETA', 1, 'NOTA COMPLETA', 2, 'RESUMO NOTA', 3, 'RESUMO NOTA', "
                  "8, 'RESUMO EVENTO', 9, 'EVENTO COMPLETO', 'RESUMO NOTA'); "
                  "INSERT INTO NSUS (DATA, NSU, TIPO, CHAVE, XMOTIVO, XML, MANIFESTADA) VALUES (CURRENT_DATE, "
-                 "LPAD(:I, 15, '0'), :T, '4126121144477700016155001' || LPAD(IIF(K IN (2, 3), :I - 2, :I), 19, '0'), "
+                 "LPAD(:I, 15, '0'), :T, '4126121144477700016155001' || LPAD(IIF(:K IN (2, 3), :I - 2, :I), 19, '0'), "
                  "'Documento localizado', '<resNFe/>', :T <> 'RESUMO NOTA'); I = I + 1; END END")
                  .arg(Linhas));
     q.executa();

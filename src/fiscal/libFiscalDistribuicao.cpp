@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 namespace {
@@ -267,12 +268,19 @@ int TFiscal::LimparResumosNSU(TMemDataset &linhas)
 {
     // One unit of work: a failure deletes nothing, and one commit serves the period.
     TGuardaTransacao guarda(dm().Transacao());
+    // The keys with a full note anywhere in the table, read once for the whole walk.
+    TMemDataset completas;
+    dm().Copia(completas, QStringLiteral("SELECT DISTINCT CHAVE FROM NSUS WHERE TIPO = 'NOTA COMPLETA'"), {},
+               QStringLiteral("Erro ao carregar !\r"));
+    QSet<QString> comNota;
+    for (completas.primeiro(); !completas.eof(); completas.proximo())
+        comNota.insert(completas.campo(QStringLiteral("CHAVE")).asString().trimmed());
     int excluidas = 0;
     for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
         const QString tipo = linhas.campo(QStringLiteral("TIPO")).asString().trimmed();
         if (tipo == NotaCompleta)
             continue;
-        if (tipo == ResumoNota && ContarNotaCompletaNSU(linhas.campo(QStringLiteral("CHAVE")).asString()))
+        if (tipo == ResumoNota && comNota.contains(linhas.campo(QStringLiteral("CHAVE")).asString().trimmed()))
             continue;
         ExcluirNSU(linhas.campo(QStringLiteral("ID")).asInteger());
         ++excluidas;

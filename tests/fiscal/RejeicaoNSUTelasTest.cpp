@@ -371,16 +371,21 @@ TEST_F(NSU, LimparResumosMantemNotasCompletasESeusResumos)
     nsu("RESUMO EVENTO", ChaveA, true);
     nsu("EVENTO COMPLETO", ChaveB, true);
     nsu("RESUMO NOTA", chaveC, false, S("<x/>"), QDate::currentDate().addDays(-40)); // outside the period
+    // A summary whose full note was fetched in another period stays too.
+    const QString chaveD = S("41261211444777000161550010000008001123456780");
+    nsu("NOTA COMPLETA", chaveD, true, S("<x/>"), QDate::currentDate().addDays(-40));
+    nsu("RESUMO NOTA", chaveD, false);
     abreTela();
     roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja limpar todas os resumos do Periodo?"), false);
     clica("btnLimpar");
-    EXPECT_EQ(linhas().size(), 6);
+    EXPECT_EQ(linhas().size(), 8);
     roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja limpar todas os resumos do Periodo?"), true);
     clica("btnLimpar");
     EXPECT_TRUE(roteiro->cumprido());
-    EXPECT_EQ(linhas(), (QStringList{S("NOTA COMPLETA|41266781"), S("RESUMO NOTA|41266781"), S("RESUMO NOTA|41266786")}));
+    EXPECT_EQ(linhas(), (QStringList{S("NOTA COMPLETA|41266781"), S("RESUMO NOTA|41266781"), S("RESUMO NOTA|41266786"),
+                                     S("NOTA COMPLETA|41266780"), S("RESUMO NOTA|41266780")}));
     EXPECT_EQ(auditorias("NSUS"), 3);
-    EXPECT_EQ(texto("LabelQTDReg"), S("2 registros"));
+    EXPECT_EQ(texto("LabelQTDReg"), S("3 registros"));
     EXPECT_TRUE(controle<QTableView>("DBGridDados")->isEnabled());
 }
 

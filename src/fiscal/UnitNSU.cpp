@@ -5,6 +5,7 @@
 #include "fiscal/libFiscal.h"
 #include "platform/core/ValidadorDocumento.h"
 
+#include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
@@ -236,6 +237,19 @@ void TFormNSU::DataSourceDadosDataChange()
 
 bool TFormNSU::eventFilter(QObject *obj, QEvent *ev)
 {
+    // The form sees the arrows first (the base form watches every key of the
+    // program): outside the grid and the date pickers they walk the grid's rows.
+    if (ev->type() == QEvent::KeyPress && obj->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(obj);
+        const int tecla = static_cast<QKeyEvent *>(ev)->key();
+        if ((tecla == Qt::Key_Down || tecla == Qt::Key_Up) && w->window() == this && w != m_grade.grade
+            && !m_grade.grade->isAncestorOf(w) && !qobject_cast<QAbstractSpinBox *>(w)) {
+            if (BufDados.quantidade() > 0)
+                mostraLinhas(qBound(0, BufDados.posicao() + (tecla == Qt::Key_Down ? 1 : -1),
+                                    BufDados.quantidade() - 1));
+            return true;
+        }
+    }
     if (obj == EditChave && ev->type() == QEvent::FocusIn)
         Protegido([this] { EditChaveEnter(); });
     else if (obj == GroupBox1 && ev->type() == QEvent::MouseButtonDblClick) {
@@ -247,17 +261,6 @@ bool TFormNSU::eventFilter(QObject *obj, QEvent *ev)
         return true; // "Max NSU" only shows the service's count
     }
     return TQVPadrao::eventFilter(obj, ev);
-}
-
-void TFormNSU::keyPressEvent(QKeyEvent *ev)
-{
-    if ((ev->key() == Qt::Key_Down || ev->key() == Qt::Key_Up) && !m_grade.grade->hasFocus()
-        && BufDados.quantidade() > 0) {
-        const int l = qBound(0, BufDados.posicao() + (ev->key() == Qt::Key_Down ? 1 : -1), BufDados.quantidade() - 1);
-        mostraLinhas(l);
-        return;
-    }
-    TQVPadrao::keyPressEvent(ev);
 }
 
 void TFormNSU::ExibirProgresso(int maximo, int posicao, const QString &texto)

@@ -47,7 +47,6 @@ public:
 
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
-    void keyPressEvent(QKeyEvent *ev) override;
     void resizeEvent(QResizeEvent *ev) override;
 
 private:

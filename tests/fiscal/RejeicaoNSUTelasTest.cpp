@@ -512,6 +512,12 @@ TEST_F(NSU, ExclusaoAuditadaComPerguntaEANotaCompletaNaoSeExclui)
     nsu("NOTA COMPLETA", ChaveA, true);
     abreTela();
     EXPECT_FALSE(habilitado("btnExcluir"));
+    // Outside the grid the arrows walk its rows.
+    QTest::keyClick(edit("EditChave"), Qt::Key_Down);
+    EXPECT_EQ(t().Dados().campo(S("ID")).asInteger(), b);
+    EXPECT_TRUE(habilitado("btnExcluir"));
+    QTest::keyClick(edit("EditChave"), Qt::Key_Up);
+    EXPECT_EQ(t().Dados().campo(S("TIPO")).asString(), S("NOTA COMPLETA"));
     seleciona(t().Dados(), "ID", Valor(a), "CHAVE");
     roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja excluir o registro selecionado?"), false);
     clica("btnExcluir");

@@ -71,4 +71,5 @@ void RegistraFormulariosFiscal()
         tela->setApurarXML(p.value(QStringLiteral("ApurarXML")).toBool());
         tela->exec();
     });
+    RegistraTelasEventos();
 }

@@ -11,3 +11,6 @@ void ConectarServicosFiscaisVenda();
 void ConectarSaidaImpressaoFiscal();
 // The fiscal screens the main window opens by class name.
 void RegistraFormulariosFiscal();
+// The events viewer (with the NF-e family's hook), the rejection, distribution
+// and accountant's log screens; part of RegistraFormulariosFiscal.
+void RegistraTelasEventos();

@@ -257,6 +257,12 @@ TFormNF::TFormNF(QWidget *parent) : TQVPadrao(parent)
     liga(btnStatusSefaz, &TFormNF::btnStatusSefazClick);
     liga(btnListarPendenstes, &TFormNF::btnListarPendenstesClick);
     liga(btnEnviarContabilidade, &TFormNF::btnEnviarContabilidadeClick);
+    // NF-e and NFC-e alike keep their events in the NF family (model 55).
+    connect(botao("btnEventos"), &QPushButton::clicked, this, [this] {
+        Protegido([this] {
+            TRegistroFormularios::abre(S("TFormEventos"), this, {{S("ID"), linhaInt("ID")}, {S("Modelo"), 55}});
+        });
+    });
     connect(this, &TQVPadrao::Ativado, this, &TFormNF::FormActivate);
     recarrega();
 }

@@ -299,6 +299,10 @@ public:
     void ManifestarNSU(bool somenteMarcar, bool ciencia);
     void ExcluirNSU(int id);
     bool ContarNotaCompletaNSU(const QString &chave);
+    // "Limpar todos Resumos" over the listed rows: every row but a full note and a
+    // note summary whose key has a full note is deleted (audited), all in one
+    // transaction. The number of rows deleted.
+    int LimparResumosNSU(TMemDataset &linhas);
     void ExportarXMLsNSU(const QString &pasta, bool somenteChaves, const QDate &inicio, const QDate &fim);
     // Until when distribution queries are held back after an improper-use answer.
     static QDateTime DistribuicaoBloqueadaAte();

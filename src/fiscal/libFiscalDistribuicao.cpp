@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 namespace {
@@ -100,6 +101,12 @@ void TFiscal::BaixarDocumentosNSU(qint64 ultimoNSU)
     if (d.BloqueadoAte().isValid())
         bloqueio() = d.BloqueadoAte();
     const TRetDistDFeInt &ret = d.retDistDFeInt();
+    // Improper use: the operator sees the number this query used and the service's own.
+    if (!ok && ret.cStat == 656)
+        throw EZIDeNFeException(QStringLiteral("Consumo indevido!\rultNSU utilizado nesta consulta [")
+                                + QString::number(qMax<qint64>(0, ultimoNSU))
+                                + QStringLiteral("] é diferente do ultNSU consultado na Sefaz [")
+                                + ret.ultNSU.trimmed().left(20) + QStringLiteral("]."));
     if (!ok)
         throw EZIDeNFeException(d.Msg.isEmpty() ? ret.xMotivo : d.Msg);
     const QString ult = ret.ultNSU.trimmed(), max = ret.maxNSU.trimmed();
@@ -179,7 +186,9 @@ void TFiscal::InserirNSU(const QString &nsu, const QString &tipo, const QString 
              {"XML", xml.trimmed()},
              {"MANIFESTADA", manifestada}},
             QStringLiteral("Erro ao inseir NSU!\r"));
-    if (!perguntar && tipo.trimmed() != ResumoNota)
+    // Only the full note replaces the note's summary: an event on the note (its
+    // summary or its full XML) leaves the summary waiting to be manifested.
+    if (!perguntar && tipo.trimmed() == NotaCompleta)
         dm().Comando(QStringLiteral("DELETE FROM NSUS WHERE CHAVE = :CHAVE AND TIPO = 'RESUMO NOTA'"), {{"CHAVE", k}},
                 QStringLiteral("Erro ao resumo da nota!\r"));
 }
@@ -253,6 +262,31 @@ bool TFiscal::ContarNotaCompletaNSU(const QString &chave)
     const bool existe = q.campo(QStringLiteral("T")).asInteger() > 0;
     q.fecha();
     return existe;
+}
+
+int TFiscal::LimparResumosNSU(TMemDataset &linhas)
+{
+    // One unit of work: a failure deletes nothing, and one commit serves the period.
+    TGuardaTransacao guarda(dm().Transacao());
+    // The keys with a full note anywhere in the table, read once for the whole walk.
+    TMemDataset completas;
+    dm().Copia(completas, QStringLiteral("SELECT DISTINCT CHAVE FROM NSUS WHERE TIPO = 'NOTA COMPLETA'"), {},
+               QStringLiteral("Erro ao carregar !\r"));
+    QSet<QString> comNota;
+    for (completas.primeiro(); !completas.eof(); completas.proximo())
+        comNota.insert(completas.campo(QStringLiteral("CHAVE")).asString().trimmed());
+    int excluidas = 0;
+    for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
+        const QString tipo = linhas.campo(QStringLiteral("TIPO")).asString().trimmed();
+        if (tipo == NotaCompleta)
+            continue;
+        if (tipo == ResumoNota && comNota.contains(linhas.campo(QStringLiteral("CHAVE")).asString().trimmed()))
+            continue;
+        ExcluirNSU(linhas.campo(QStringLiteral("ID")).asInteger());
+        ++excluidas;
+    }
+    guarda.commit();
+    return excluidas;
 }
 
 void TFiscal::ExportarXMLsNSU(const QString &pasta, bool somenteChaves, const QDate &inicio, const QDate &fim)

@@ -195,8 +195,10 @@ TEST_F(DistribuicaoNSU, ConsumoIndevidoSegura656PorUmaHoraPeloRelogio)
     f.Agora = [&] { return agora; };
     sefaz->responde(CaminhoDistribuicao,
                     resposta(retDist(656, "Rejeicao: Consumo Indevido (Deve ser aguardado 1 hora)", 0, 0, {})));
+    // Both numbers: the one this query used and the service's own.
     EXPECT_EQ(mensagemDe([&] { f.BaixarDocumentosNSU(5); }),
-              QStringLiteral("Rejeicao: Consumo Indevido (Deve ser aguardado 1 hora)"));
+              QStringLiteral("Consumo indevido!\rultNSU utilizado nesta consulta [5] é diferente do ultNSU consultado na "
+                             "Sefaz [000000000000000]."));
     EXPECT_EQ(term.config->UltimoNSU(), QStringLiteral("0"));
     EXPECT_EQ(pedidos(CaminhoDistribuicao).size(), 1);
 

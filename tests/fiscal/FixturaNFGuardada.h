@@ -110,11 +110,12 @@ protected:
         });
     }
 
-    // Every event of a batch registered with `cStat` (135: registered, with the
-    // processed event), batch 128.
-    void registraEventos(int cStat)
+    // Every event of a batch sent to `caminho` registered with `cStat` (135:
+    // registered, with the processed event), batch 128; `motivo` replaces the
+    // reason of a status other than 135.
+    void registraEventos(int cStat, const QByteArray &caminho = "/e", const QByteArray &motivo = {})
     {
-        sefaz->gera("/e", [cStat](const SefazFalsa::Requisicao &r) {
+        sefaz->gera(caminho, [cStat, motivo](const SefazFalsa::Requisicao &r) {
             static const QRegularExpression ev(QStringLiteral(
                 "<chNFe>(\\d{44})</chNFe><dhEvento>[^<]*</dhEvento><tpEvento>(\\d{6})</tpEvento><nSeqEvento>(\\d+)"
                 "</nSeqEvento>"));
@@ -122,8 +123,9 @@ protected:
             const QByteArray ret =
                 "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cOrgao>42</cOrgao>"
                 "<cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>"
-                + (cStat == 135 ? QByteArray("Evento registrado e vinculado a NF-e")
-                                : QByteArray("Rejeicao: Duplicidade de evento"))
+                + (cStat == 135           ? QByteArray("Evento registrado e vinculado a NF-e")
+                   : motivo.isEmpty() ? QByteArray("Rejeicao: Duplicidade de evento")
+                                      : motivo)
                 + "</xMotivo><chNFe>" + m.captured(1).toLatin1() + "</chNFe><tpEvento>" + m.captured(2).toLatin1()
                 + "</tpEvento><xEvento>Evento</xEvento><nSeqEvento>" + m.captured(3).toLatin1()
                 + "</nSeqEvento><dhRegEvento>2026-12-12T13:00:00-03:00</dhRegEvento>"

@@ -179,6 +179,7 @@ void TfrlDANFeEventoRLRetrato::Montar()
         correcao = ZIDeDANFCeComum::TrocaQuebra(c, det.xCorrecao);
         break;
     case E::teCancelamento:
+    case E::teManifDestDesconhecimento:
     case E::teManifDestOperNaoRealizada: justificativa = det.xJust; break;
     case E::teEPECNFe:
         titulo1 = QStringLiteral("EVENTO PRÉVIO DE EMISSÃO EM CONTINGÊNCIA - EPEC");

@@ -96,6 +96,17 @@ TEST_F(EventoRetrato, CancelamentoSemNotaIdentificaANotaPelaChave)
     EXPECT_EQ(Valor(*g, QStringLiteral("rllDestNome")), QStringLiteral("CLIENTE FINAL"));
 }
 
+// The recipient's "not recognised" event carries an optional justification: it is printed.
+TEST_F(EventoRetrato, DesconhecimentoDaOperacaoMostraAJustificativa)
+{
+    ev.infEvento.tpEvento = TZIDeTipoEvento::teManifDestDesconhecimento;
+    ev.infEvento.detEvento.descEvento = QStringLiteral("Desconhecimento da Operacao");
+    ev.infEvento.detEvento.xJust = QStringLiteral("Nao reconheco essa compra, erro do fornecedor.");
+    auto f = Form();
+    EXPECT_EQ(Valor(*f, QStringLiteral("rlmJustificativa")), ev.infEvento.detEvento.xJust);
+    EXPECT_EQ(Valor(*f, QStringLiteral("rllTitulo")), QStringLiteral("Desconhecimento da Operacao"));
+}
+
 TEST_F(EventoRetrato, EPECComQuatroLinhasESemCorrecao)
 {
     ev.infEvento.tpEvento = TZIDeTipoEvento::teEPECNFe;

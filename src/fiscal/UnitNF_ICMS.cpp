@@ -394,6 +394,9 @@ TFormNF_ICMS::TFormNF_ICMS(QWidget *parent, int codigo)
             });
         });
         botao->setToolTip(S(b.dica));
+        // Like the icon buttons they are, they take no focus: the edit being typed
+        // in keeps its text, and a text that is no number stops the button.
+        botao->setFocusPolicy(Qt::NoFocus);
         linhas.value(b.grupo)->addWidget(botao);
     }
     AplicaPadroes();

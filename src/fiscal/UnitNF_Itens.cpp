@@ -54,7 +54,12 @@ Currency valorCaixa(const QLineEdit *e)
 
 } // namespace
 
-TFormNF_Itens::~TFormNF_Itens() { m_grade.solta(); }
+TFormNF_Itens::~TFormNF_Itens()
+{
+    // Closing with a box focused is no exit from it.
+    m_semSaidas = true;
+    m_grade.solta();
+}
 
 TFormNF_Itens::TFormNF_Itens(QWidget *parent) : TQVPadrao(parent)
 {
@@ -270,10 +275,16 @@ TFormNF_Itens::TFormNF_Itens(QWidget *parent) : TQVPadrao(parent)
     });
     LigaTecla(EditNCM, &TQVPadrao::PadraoNumeroKeyPress);
     LigaTecla(EditCEST, &TQVPadrao::PadraoNumeroKeyPress);
-    LigaSaida(EditXPROD, &TQVPadrao::PadraoTextoExit);
+    LigaSaida(EditXPROD, [this](QObject *s) {
+        if (!m_semSaidas)
+            PadraoTextoExit(s);
+    });
     for (QLineEdit *e : {EditQCOM, EditVUNCOM, EditVDESC}) {
         LigaTecla(e, &TQVPadrao::PadraoValorKeyPress);
-        LigaSaida(e, [this](QObject *s) { Protegido([this, s] { EditQCOMExit(s); }); });
+        LigaSaida(e, [this](QObject *s) {
+            if (!m_semSaidas)
+                Protegido([this, s] { EditQCOMExit(s); });
+        });
     }
     ComboBoxCFOP->installEventFilter(this);
     EditCPROD->installEventFilter(this);
@@ -479,7 +490,7 @@ void TFormNF_Itens::btnConsultaProdutoClick()
 {
     int id = 0;
     {
-        TFormProdutos f(this);
+        TFormProdutos f;
         f.setBusca(true);
         f.setDono(this);
         f.exec();
@@ -642,7 +653,7 @@ void TFormNF_Itens::btnConsultaNCMClick()
 {
     QString ncm;
     {
-        TFormBuscaNCM f(this);
+        TFormBuscaNCM f;
         f.setDono(this);
         f.setBusca(EditNCM->text());
         f.exec();
@@ -668,7 +679,7 @@ void TFormNF_Itens::btnConsultaCestClick()
 {
     QString cest;
     {
-        TFormBuscaCEST f(this);
+        TFormBuscaCEST f;
         f.setDono(this);
         f.setBusca(EditNCM->text());
         f.exec();
@@ -821,7 +832,7 @@ void TFormNF_Itens::AbreSubForm(QDialog &form)
 void TFormNF_Itens::btnICMSClick()
 {
     const int codigo = ComboBoxCSOSN_CST->currentText().toInt();
-    std::unique_ptr<TFormNF_ICMS> f(TFormNF_ICMS::Cria(codigo, this));
+    std::unique_ptr<TFormNF_ICMS> f(TFormNF_ICMS::Cria(codigo));
     if (!f)
         return;
     f->setID_Item(IDAtual());
@@ -839,14 +850,14 @@ void TFormNF_Itens::btnICMSClick()
 
 void TFormNF_Itens::btnOutrosClick()
 {
-    TFormNF_Outros f(this);
+    TFormNF_Outros f;
     f.setID_Item(IDAtual());
     AbreSubForm(f);
 }
 
 void TFormNF_Itens::btnPISClick()
 {
-    TFormNF_PIS f(this);
+    TFormNF_PIS f;
     f.setID_Item(IDAtual());
     f.setBase(BufDados.campo(S("BASE")).asCurrency());
     f.setNCM(campoAtual("NCM"));
@@ -856,7 +867,7 @@ void TFormNF_Itens::btnPISClick()
 
 void TFormNF_Itens::btnCOFINSClick()
 {
-    TFormNF_COFINS f(this);
+    TFormNF_COFINS f;
     f.setID_Item(IDAtual());
     f.setBase(BufDados.campo(S("BASE")).asCurrency());
     f.setNCM(campoAtual("NCM"));
@@ -866,14 +877,14 @@ void TFormNF_Itens::btnCOFINSClick()
 
 void TFormNF_Itens::btnCombustivelClick()
 {
-    TFormNF_COMBUSTIVEL f(this);
+    TFormNF_COMBUSTIVEL f;
     f.setID_ITEM(IDAtual());
     AbreSubForm(f);
 }
 
 void TFormNF_Itens::btnICMS_InterestaduaisClick()
 {
-    TFormNF_ICMS_Interestadual f(this);
+    TFormNF_ICMS_Interestadual f;
     f.setID_Item(IDAtual());
     f.setBase(BufDados.campo(S("BASE")).asCurrency());
     AbreSubForm(f);
@@ -881,7 +892,7 @@ void TFormNF_Itens::btnICMS_InterestaduaisClick()
 
 void TFormNF_Itens::btnIPIClick()
 {
-    TFormNF_IPI f(this);
+    TFormNF_IPI f;
     f.setID_Item(IDAtual());
     f.setBase(BufDados.campo(S("BASE")).asCurrency());
     AbreSubForm(f);
@@ -889,7 +900,7 @@ void TFormNF_Itens::btnIPIClick()
 
 void TFormNF_Itens::btnVeiculoNovoClick()
 {
-    TFormNF_VeiculoNovo f(this);
+    TFormNF_VeiculoNovo f;
     f.setID_Item(IDAtual());
     AbreSubForm(f);
 }

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -314,5 +315,87 @@ TEST_F(ItensNF, NCMInvalidoCaixasDeConfiguracaoEDuplicar)
     EXPECT_EQ(rotulo(tela, "LabelQTD"), S("3"));
     EXPECT_EQ(grade->currentIndex().row(), 2);
 }
+
+
+// One item per CST (normal regime, CRT 3) or per CSOSN (Simples Nacional, CRT 1)
+// entered through the editor and its ICMS form, built by GerarNFe (validated
+// there) and checked again by xmllint against the schema.
+class NotaDoEditor : public ItensNF, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NotaDoEditor, UmItemPorCodigoValidaNoSchema)
+{
+    const int crt = GetParam();
+    term.config->setCRT_Emissor(crt);
+    executa(S("UPDATE NF SET CRT = :C WHERE ID = :N"), {{"C", crt}, {"N", idNF}});
+    clienteComEndereco();
+    TFormNF_Itens tela;
+    abre(tela);
+    QList<int> codigos;
+    for (int c : TFormNF_ICMS::Codigos())
+        if ((c >= 100) == (crt == 1))
+            codigos.append(c);
+    for (int codigo : codigos) {
+        const QByteArray cprod = "C" + QByteArray::number(codigo);
+        novoItem(tela, cprod.constData());
+        ASSERT_EQ(itens(), codigos.indexOf(codigo) + 1) << codigo;
+        digita(tela, "EditXPROD", S("ITEM DO CODIGO ") + QString::number(codigo));
+        digita(tela, "EditNCM", S("22021000"));
+        digita(tela, "EditVUNCOM", S("10"));
+        auto *cst = acha<QComboBox>(tela, "ComboBoxCSOSN_CST");
+        cst->setCurrentIndex(cst->findText(QString::number(codigo).rightJustified(2, u'0')));
+        ASSERT_GE(cst->currentIndex(), 0) << codigo;
+        clica(tela, "btnSalvar");
+        ASSERT_EQ(tela.Acao(), acNulo) << codigo;
+        ASSERT_EQ(itens(), codigos.indexOf(codigo) + 1) << codigo;
+        ASSERT_TRUE(ativo(tela, "btnICMS")) << codigo;
+        Telas::quandoAbrir([] { return qobject_cast<TFormNF_ICMS *>(QApplication::activeModalWidget()); },
+                           [codigo](QWidget *w) {
+                               auto *f = static_cast<TFormNF_ICMS *>(w);
+                               EXPECT_EQ(f->Codigo(), codigo);
+                               // The forms that compute their own ICMS do, over the item's base.
+                               for (const char *b : {"btnCalculaICMS", "btnCalcularICMS"})
+                                   if (auto *botao = w->findChild<QPushButton *>(S(b)))
+                                       QTest::mouseClick(botao, Qt::LeftButton);
+                               fecha(*w, true);
+                           });
+        clica(tela, "btnICMS");
+        ASSERT_EQ(itens(), codigos.indexOf(codigo) + 1) << codigo;
+        // The editor active again, as the window system leaves it when a modal closes.
+        ASSERT_TRUE(Telas::ativa(&tela));
+    }
+    ASSERT_EQ(itens(), codigos.size());
+    pagamento(idNF, 1, Currency(10 * int(codigos.size())));
+    TZIDeNFe nfe;
+    TFiscal f;
+    f.ID_NF = idNF;
+    ASSERT_NO_THROW(f.GerarNFe(nfe, true)); // validated against the schema
+    const QString x = xml(nfe);
+    for (int codigo : codigos) {
+        const QString tag = codigo >= 100 ? S("<CSOSN>%1</CSOSN>").arg(codigo)
+                                          : S("<CST>%1</CST>").arg(codigo, 2, 10, QChar(u'0'));
+        EXPECT_TRUE(x.contains(tag)) << tag.toStdString();
+    }
+    // The same document through the schema tool.
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(S("nota.xml"));
+    QFile saida(arquivo);
+    ASSERT_TRUE(saida.open(QIODevice::WriteOnly));
+    saida.write(x.toUtf8());
+    saida.close();
+    const QString xsd = Ambiente::pastaSchemasInstalada() + S("/NFe/nfe_v4.00.xsd");
+    ASSERT_TRUE(QFile::exists(xsd)) << xsd.toStdString();
+    QProcess xmllint;
+    xmllint.setProcessChannelMode(QProcess::MergedChannels);
+    xmllint.start(S("xmllint"), {S("--noout"), S("--schema"), xsd, arquivo});
+    ASSERT_TRUE(xmllint.waitForStarted()) << "xmllint ausente: scripts/install-deps instala libxml2-utils";
+    ASSERT_TRUE(xmllint.waitForFinished(60000));
+    EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAll().toStdString();
+    const QString copia = qEnvironmentVariable("TROVEX_CAPTURAS");
+    if (!copia.isEmpty())
+        QFile::copy(arquivo, copia + S("/nota_editor_crt%1.xml").arg(crt));
+}
+
+INSTANTIATE_TEST_SUITE_P(Regimes, NotaDoEditor, ::testing::Values(3, 1),
+                         [](const auto &i) { return "CRT" + std::to_string(i.param); });
 
 } // namespace

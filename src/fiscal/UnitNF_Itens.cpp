@@ -36,12 +36,11 @@ namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
 
-TConfig &cfg()
-{
-    if (!Config)
-        throw EQVErro(S("Configurações não carregadas!"));
-    return *Config;
-}
+// The settings the screen reads; without the settings object (a bare database,
+// as in the benchmarks) their defaults.
+int crtEmissor() { return Config ? Config->CRT_Emissor() : 1; }
+QString ufEmissor() { return Config ? Config->UFEmissor() : QString(); }
+bool pegaUltimoNCM() { return Config && Config->PegaUltimoNCM_NF_Itens(); }
 
 // A pt_BR value box read as an exact decimal; a text that is no number is 0, as
 // the box shows it after being left.
@@ -434,7 +433,7 @@ void TFormNF_Itens::btnNovoClick(QObject *sender)
             Converte(5102, 0, cfop, cst);
         SelecionaCFOP(cfop);
         SelecionaCST(cst);
-        if (cfg().PegaUltimoNCM_NF_Itens()) {
+        if (pegaUltimoNCM()) {
             QString ncm, cest;
             TFiscal f;
             f.UltimoNCM(ncm);
@@ -507,7 +506,6 @@ void TFormNF_Itens::CarregaProduto(int idProduto, const QString &ncm, const QStr
     // Reloading while no row is current has no item to write to.
     if (m_acao != acNovo && IDAtual() == 0)
         return;
-    TConfig &c = cfg();
     TProduto p;
     p.setID(idProduto);
     if (idProduto == 0 || !p.Carrega()) {
@@ -535,7 +533,7 @@ void TFormNF_Itens::CarregaProduto(int idProduto, const QString &ncm, const QStr
         p.setICMS_PORCENT(Currency());
         p.setIPI_CST(0);
         p.setIPI_PORCENT(Currency());
-        const int cstPIS = c.CRT_Emissor() == 1 ? 49 : 6;
+        const int cstPIS = crtEmissor() == 1 ? 49 : 6;
         p.setPIS_CST(cstPIS);
         p.setCOFINS_CST(cstPIS);
         p.setPIS_PORCENT(Currency());
@@ -551,7 +549,7 @@ void TFormNF_Itens::CarregaProduto(int idProduto, const QString &ncm, const QStr
         for (auto set : {&TProduto::setPGLP, &TProduto::setPGNN, &TProduto::setPGNI, &TProduto::setVPART,
                          &TProduto::setQTEMP, &TProduto::setQBCPROD, &TProduto::setVALIQPROD, &TProduto::setVCIDE})
             (p.*set)(Currency());
-        p.setUFCONS(c.UFEmissor());
+        p.setUFCONS(ufEmissor());
     }
 
     TFiscal f;
@@ -705,7 +703,8 @@ void TFormNF_Itens::CheckBoxAutoCFOPCSOSNChange()
 {
     const bool marcado = CheckBoxAutoCFOPCSOSN->isChecked();
     // The conversion follows the setting: store it first.
-    cfg().setCFOP_CST_Auto(marcado);
+    if (Config)
+        Config->setCFOP_CST_Auto(marcado);
     if (marcado) {
         int cfop = 0, cst = 0;
         Converte(TQVBase::PegaIDCombo(ComboBoxCFOP), TQVBase::PegaIDCombo(ComboBoxCSOSN_CST), cfop, cst);
@@ -717,7 +716,8 @@ void TFormNF_Itens::CheckBoxAutoCFOPCSOSNChange()
 void TFormNF_Itens::CheckBoxPegarTributacaoCadastradaChange()
 {
     const bool marcado = CheckBoxPegarTributacaoCadastrada->isChecked();
-    cfg().setPegarTribPorNCM_CEST_NF_Itens(marcado);
+    if (Config)
+        Config->setPegarTribPorNCM_CEST_NF_Itens(marcado);
     if (marcado && IDAtual() > 0)
         EditCPRODExit();
 }
@@ -855,9 +855,8 @@ void TFormNF_Itens::btnOutrosClick()
     AbreSubForm(f);
 }
 
-void TFormNF_Itens::btnPISClick()
+void TFormNF_Itens::AbrePISCOFINS(TFormNF_PISCOFINS &f)
 {
-    TFormNF_PIS f;
     f.setID_Item(IDAtual());
     f.setBase(BufDados.campo(S("BASE")).asCurrency());
     f.setNCM(campoAtual("NCM"));
@@ -865,14 +864,16 @@ void TFormNF_Itens::btnPISClick()
     AbreSubForm(f);
 }
 
+void TFormNF_Itens::btnPISClick()
+{
+    TFormNF_PIS f;
+    AbrePISCOFINS(f);
+}
+
 void TFormNF_Itens::btnCOFINSClick()
 {
     TFormNF_COFINS f;
-    f.setID_Item(IDAtual());
-    f.setBase(BufDados.campo(S("BASE")).asCurrency());
-    f.setNCM(campoAtual("NCM"));
-    f.setCEST(campoAtual("CEST"));
-    AbreSubForm(f);
+    AbrePISCOFINS(f);
 }
 
 void TFormNF_Itens::btnCombustivelClick()

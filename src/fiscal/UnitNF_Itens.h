@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class TFormNF_PISCOFINS;
 
 // The items of one NF-e or NFC-e: a grid of the NF_ITENS rows of ID_NF, the
 // current item in the boxes under it, and its tax sub-forms.
@@ -105,6 +106,7 @@ private:
     void Exclui();
     // Shows a sub-form of the current item modally, then reloads on the item.
     void AbreSubForm(QDialog &form);
+    void AbrePISCOFINS(TFormNF_PISCOFINS &form);
     QString campoAtual(const char *campo) const;
 
     int m_idNF = 0, m_iddest = 0, m_tpnf = 0, m_modelo = 0;

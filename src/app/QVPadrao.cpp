@@ -98,7 +98,9 @@ public:
         // message box, the form closing) is no exit.
         if (ev->type() == QEvent::FocusOut && aoSair) {
             const Qt::FocusReason r = static_cast<QFocusEvent *>(ev)->reason();
-            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
+            // (a box being destroyed is no QLineEdit any more: its handler would
+            // read a half-destroyed form)
+            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && qobject_cast<QLineEdit *>(obj))
                 aoSair(m_edit);
         }
         return false;

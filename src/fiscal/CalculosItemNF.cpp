@@ -1,6 +1,7 @@
 #include "fiscal/CalculosItemNF.h"
 
 #include "app/QVBase.h"
+#include "fiscal/libFiscal.h"
 
 namespace CalculosItemNF {
 
@@ -125,6 +126,146 @@ QString FaltaNoVeiculo(const QString &chassi, const QList<std::pair<QString, int
         if (codigo < 0)
             return legenda;
     return {};
+}
+
+
+Currency Percentual2(Currency a, Currency p)
+{
+    const __int128 r = divideParEven(__int128(a.raw()) * p.raw(), __int128(Currency::Escala) * Currency::Escala);
+    return Currency::fromRaw(int64_t(r * 100));
+}
+
+namespace {
+
+// a x b rounded once to 2 places.
+Currency produto2(Currency a, Currency b)
+{
+    const __int128 r = divideParEven(__int128(a.raw()) * b.raw(), __int128(Currency::Escala) * 100);
+    return Currency::fromRaw(int64_t(r * 100));
+}
+
+} // namespace
+
+ImpostosItem CalculaImpostosItem(int cst, Currency valor, Currency qtrib, const RegraItem &regra)
+{
+    ImpostosItem r;
+    r.picms = regra.picms;
+    r.predbc = regra.predbc;
+    if (cst == 0 || cst == 20) {
+        r.icmsCalculado = true;
+        r.modbc = 3;
+        r.vbc = valor;
+        if (cst == 20 && r.predbc > Currency() && r.picms > Currency())
+            r.vbc = Percentual2(r.vbc, cem() - r.predbc);
+        r.vicms = Percentual2(r.vbc, r.picms);
+    } else if (cst == 61) {
+        r.icmsCalculado = true;
+        r.qbcmonoret = TQVBase::Arredonda(4, qtrib);
+        r.adremicmsret = regra.adrem;
+        r.vicmsmonoret = produto2(r.adremicmsret, r.qbcmonoret);
+    }
+    auto base = [&](Currency aliquota) {
+        if (aliquota.isZero())
+            return Currency();
+        return regra.reducaoPISCOFINS > Currency() && aliquota > Currency()
+            ? Percentual2(valor, cem() - regra.reducaoPISCOFINS)
+            : valor;
+    };
+    r.ppis = regra.ppis;
+    r.vbcpis = base(r.ppis);
+    r.vpis = Percentual2(r.vbcpis, r.ppis);
+    r.pcofins = regra.pcofins;
+    r.vbccofins = base(r.pcofins);
+    r.vcofins = Percentual2(r.vbccofins, r.pcofins);
+    return r;
+}
+
+void ImpostosItem::aplicaICMS(TFiscal &f) const
+{
+    f.MODBC = modbc;
+    f.VBC = vbc;
+    f.PICMS = picms;
+    f.PREDBC = predbc;
+    f.VICMS = vicms;
+    f.QBCMONORET = qbcmonoret;
+    f.ADREMICMSRET = adremicmsret;
+    f.VICMSMONORET = vicmsmonoret;
+}
+
+void ImpostosItem::aplicaPIS(TFiscal &f) const
+{
+    f.VBC = vbcpis;
+    f.PPIS = ppis;
+    f.VPIS = vpis;
+    f.QBCPROD = Currency();
+    f.VALIQPROD = Currency();
+    f.INDSOMAPISST = 1;
+}
+
+void ImpostosItem::aplicaCOFINS(TFiscal &f) const
+{
+    f.VBC = vbccofins;
+    f.PCOFINS = pcofins;
+    f.VCOFINS = vcofins;
+    f.QBCPROD = Currency();
+    f.VALIQPROD = Currency();
+    f.INDSOMACOFINSST = 1;
+}
+
+ResultadoICMS CalculaICMS(FormaICMS forma, const ValoresICMS &v, Currency baseItem, Currency aliquotaRegra,
+                          Currency reducaoRegra, const std::optional<BaseCalculada> &anterior)
+{
+    ResultadoICMS r;
+    Currency bruta = v.vbc;
+    if (bruta.isZero()) {
+        bruta = baseItem;
+        r.baseProposta = true;
+    } else if (forma == FormaICMS::ComReducao && anterior && v.vbc == anterior->mostrada) {
+        bruta = anterior->bruta;
+    }
+    r.vbc = bruta;
+    r.picms = v.picms.isZero() ? aliquotaRegra : v.picms;
+    r.predbc = v.predbc;
+    if (forma == FormaICMS::ComReducao) {
+        if (r.predbc.isZero())
+            r.predbc = reducaoRegra;
+        if (r.predbc > Currency() && r.picms > Currency())
+            r.vbc = percentual(bruta, cem() - r.predbc);
+    }
+    r.vicms = forma == FormaICMS::Exata ? Percentual2(r.vbc, r.picms) : percentual(r.vbc, r.picms);
+    if (forma == FormaICMS::Diferida && v.pdif > Currency()) {
+        r.diferido = true;
+        r.vicmsop = percentual(r.vbc, r.picms);
+        r.vicmsdif = percentual(r.vicmsop, v.pdif);
+        r.vicms = r.vicmsop - r.vicmsdif;
+    }
+    r.calculo = BaseCalculada{TQVBase::Arredonda(2, r.vbc), bruta};
+    return r;
+}
+
+ResultadoFCP CalculaFCP(Currency base, Currency aliquota, Currency baseICMS)
+{
+    if (base.isZero())
+        base = baseICMS;
+    return {base, percentual(base, aliquota)};
+}
+
+ResultadoFCP CalculaICMSEfetivo(Currency base, Currency reducao, Currency aliquota, Currency baseItem)
+{
+    if (base.isZero())
+        base = baseItem;
+    if (reducao > Currency() && aliquota > Currency())
+        base = percentual(base, cem() - reducao);
+    return {base, percentual(base, aliquota)};
+}
+
+Monofasico CalculaMonofasico(Currency quantidade, Currency adrem, Currency quantidadeItem, Currency adremRegra)
+{
+    Monofasico m;
+    m.quantidade = quantidade.isZero() ? quantidadeItem : quantidade;
+    m.adrem = adrem.isZero() ? adremRegra : adrem;
+    m.valor = produto2(m.quantidade, m.adrem);
+    return m;
 }
 
 } // namespace CalculosItemNF

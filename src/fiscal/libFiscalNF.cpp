@@ -1,4 +1,5 @@
 // New NF rows, the NF of a sale, apportioning and the pending documents.
+#include "fiscal/CalculosItemNF.h"
 #include "fiscal/FiscalDocumentos.h"
 #include "fiscal/libFiscal.h"
 
@@ -132,7 +133,6 @@ int TFiscal::gravaNFDaVenda(int venda, int modelo, int cliente)
                        "LEFT JOIN PRODUTOS_COMB COMB ON P.NCM = COMB.NCM AND P.CEST = COMB.CEST WHERE VI.ID_VENDA = "
                        ":ID_VENDA ORDER BY VI.ID"),
         {{"ID_VENDA", venda}}, QStringLiteral("Erro ao carregar itens da venda!\r")));
-    auto r2 = [](Currency v) { return TQVBase::Arredonda(2, v); };
     for (itens.primeiro(); !itens.eof(); itens.proximo()) {
         auto s = [&](const char *c) { return itens.campo(QLatin1String(c)).asString(); };
         auto i = [&](const char *c) { return itens.campo(QLatin1String(c)).asInteger(); };
@@ -149,23 +149,20 @@ int TFiscal::gravaNFDaVenda(int venda, int modelo, int cliente)
         const int idItem = InserirItem();
         const Currency qtrib = QTRIB;
         const int cst = CSOSN_CST;
-        const Currency base = r2(VUNCOM * QCOM - VDESC);
+        const Currency base = TQVBase::Arredonda(2, VUNCOM * QCOM - VDESC);
+        CalculosItemNF::RegraItem regra;
+        regra.picms = m("ICMS_PORCENT");
+        regra.predbc = m("ICMS_PRED");
+        regra.adrem = m("ADREMICMSRET");
+        regra.ppis = m("PIS_PORCENT");
+        regra.pcofins = m("COFINS_PORCENT");
+        regra.reducaoPISCOFINS = m("PIS_COFINS_PRED");
+        const CalculosItemNF::ImpostosItem impostos = CalculosItemNF::CalculaImpostosItem(cst, base, qtrib, regra);
 
-        LimparCampos();
-        ID_Item = idItem;
-        if (cst == 0 || cst == 20 || cst == 61) {
-            if (cst == 0) {
-                MODBC = 3; VBC = base; PICMS = m("ICMS_PORCENT");
-                VICMS = r2(PICMS / Currency(100) * VBC);
-            } else if (cst == 20) {
-                MODBC = 3; VBC = base; PREDBC = m("ICMS_PRED"); PICMS = m("ICMS_PORCENT");
-                if (PREDBC > Currency() && PICMS > Currency())
-                    VBC = r2(VBC * (Currency(100) - PREDBC) / Currency(100));
-                VICMS = r2(PICMS / Currency(100) * VBC);
-            } else {
-                QBCMONORET = qtrib; ADREMICMSRET = m("ADREMICMSRET");
-                VICMSMONORET = r2(QBCMONORET * ADREMICMSRET);
-            }
+        if (impostos.icmsCalculado) {
+            LimparCampos();
+            ID_Item = idItem;
+            impostos.aplicaICMS(*this);
             SalvarICMS();
         }
 
@@ -176,21 +173,16 @@ int TFiscal::gravaNFDaVenda(int venda, int modelo, int cliente)
         VALIQPROD = m("VALIQPROD"); VCIDE = m("VCIDE"); UFCONS = s("UFCONS");
         SalvarCombustivel();
 
-        const Currency reducao = m("PIS_COFINS_PRED");
-        auto baseReduzida = [&](Currency aliquota) {
-            return reducao > Currency() && aliquota > Currency() ? r2(base * (Currency(100) - reducao) / Currency(100))
-                                                                 : base;
-        };
         LimparCampos();
         ID_Item = idItem;
-        PIS = i("PIS_CST"); PPIS = m("PIS_PORCENT"); VBC = baseReduzida(PPIS);
-        VPIS = r2(PPIS / Currency(100) * VBC); INDSOMAPISST = 1;
+        PIS = i("PIS_CST");
+        impostos.aplicaPIS(*this);
         SalvarPIS();
 
         LimparCampos();
         ID_Item = idItem;
-        COFINS = i("COFINS_CST"); PCOFINS = m("COFINS_PORCENT"); VBC = baseReduzida(PCOFINS);
-        VCOFINS = r2(PCOFINS / Currency(100) * VBC); INDSOMACOFINSST = 1;
+        COFINS = i("COFINS_CST");
+        impostos.aplicaCOFINS(*this);
         SalvarCOFINS();
     }
 

@@ -4,6 +4,7 @@
 // showed. At the end, a note whose items carry every group is built and checked
 // against the schema.
 #include "FixturaEmissao.h"
+#include "TelasItemNF.h"
 
 #include "fiscal/UnitNF_COMBUSTIVEL.h"
 #include "fiscal/UnitNF_ICMS_Interestadual.h"
@@ -22,6 +23,8 @@
 #include <QTest>
 
 namespace {
+
+using namespace TelasItemNF;
 
 QString S(const char *t) { return QString::fromUtf8(t); }
 
@@ -52,28 +55,6 @@ protected:
         if (!pasta.isEmpty())
             tela.grab().save(pasta + u'/' + S(nome) + S(".png"));
     }
-    template <class W>
-    static W *acha(QWidget &tela, const char *nome)
-    {
-        W *w = tela.findChild<W *>(S(nome));
-        EXPECT_NE(w, nullptr) << nome;
-        return w;
-    }
-    static QString texto(QWidget &tela, const char *nome) { return acha<QLineEdit>(tela, nome)->text(); }
-    // Types over an edit's text and leaves it with Enter.
-    static void digita(QWidget &tela, const char *nome, const QString &t)
-    {
-        auto *e = acha<QLineEdit>(tela, nome);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, t);
-        QTest::keyClick(e, Qt::Key_Return);
-    }
-    static void clica(QWidget &tela, const char *nome)
-    {
-        QTest::mouseClick(acha<QAbstractButton>(tela, nome), Qt::LeftButton);
-    }
     static void escolhe(QWidget &tela, const char *nome, const QString &inicio)
     {
         auto *c = acha<QComboBox>(tela, nome);
@@ -81,17 +62,6 @@ protected:
         ASSERT_GE(i, 0) << nome << " " << inicio.toStdString();
         c->setFocus();
         c->setCurrentIndex(i);
-    }
-    static QString escolhido(QWidget &tela, const char *nome) { return acha<QComboBox>(tela, nome)->currentText(); }
-    // Esc in the focused control, or the window's close button.
-    static void fecha(QWidget &tela, bool esc)
-    {
-        if (esc) {
-            QWidget *alvo = tela.focusWidget() ? tela.focusWidget() : &tela;
-            QTest::keyClick(alvo, Qt::Key_Escape);
-        } else {
-            tela.close();
-        }
     }
     Valor linha(const char *tabela, const char *coluna)
     {

@@ -2,6 +2,7 @@
 
 #include "cte/component/Conhecimentos.h"
 #include "cte/model/CTeClasses.h"
+#include "cte/webservices/ZIDeCTeWebServices.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 
@@ -35,6 +36,7 @@ TZIDeCTe::TZIDeCTe()
     m_conhecimentos = std::make_unique<TConhecimentos>(this);
     m_eventoCTe = std::make_unique<TEventoCTe>();
     SSL().setNameSpaceURI(kNamespaceCTe);
+    m_webServices = std::make_unique<TWebServices>(this);
 }
 
 TZIDeCTe::~TZIDeCTe() = default;
@@ -75,6 +77,8 @@ void TZIDeCTe::EnviarEmail(const QString &para, const QString &assunto, const QS
 bool TZIDeCTe::Enviar(const QString &lote, bool imprimir, bool sincrono)
 {
     Q_UNUSED(imprimir) // printing comes with the DACTE component
+    m_webServices->Recepcao().Limpar();
+    m_webServices->RetRecepcao().Limpar();
     const int n = m_conhecimentos->Count();
     // A failure the log handler takes as handled still stops the operation.
     if (n <= 0) {
@@ -166,15 +170,9 @@ bool TZIDeCTe::EnviarEvento(qint64 lote)
     return EnviarLoteEvento(lote);
 }
 
-bool TZIDeCTe::EnviarLote(const QString &, bool)
-{
-    throw EZIDeCTeException(QStringLiteral("O serviço de envio de CT-e não está disponível nesta versão."));
-}
+bool TZIDeCTe::EnviarLote(const QString &lote, bool sincrono) { return m_webServices->EnviarLote(lote, sincrono); }
 
-bool TZIDeCTe::EnviarLoteOS(const QString &)
-{
-    throw EZIDeCTeException(QStringLiteral("O serviço de envio de CT-e OS não está disponível nesta versão."));
-}
+bool TZIDeCTe::EnviarLoteOS(const QString &lote) { return m_webServices->EnviarLoteOS(lote); }
 
 bool TZIDeCTe::EnviarLoteEvento(qint64)
 {

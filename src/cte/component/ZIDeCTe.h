@@ -6,8 +6,8 @@
 // the family, and drives sending, protocol queries and events.
 //
 // The web services plug in through the protected virtual operations (EnviarLote,
-// EnviarLoteOS, EnviarLoteEvento, ConsultarProtocolo, ExecutarConsulta); until the
-// services exist each raises a clear message.
+// EnviarLoteOS, EnviarLoteEvento, ConsultarProtocolo, ExecutarConsulta). The sends run
+// the services holder; the services that do not exist yet raise a clear message.
 
 #include "cte/component/ZIDeCTeConfiguracoes.h"
 #include "cte/events/EventoCTe.h"
@@ -23,6 +23,7 @@ namespace cte {
 
 class TCTe;
 class TConhecimentos;
+class TWebServices;
 
 class EZIDeCTeException : public EZIDeDFeException
 {
@@ -54,6 +55,8 @@ public:
     TConfiguracoesCTe &Configuracoes() const { return static_cast<TConfiguracoesCTe &>(TZIDeDFe::Configuracoes()); }
     TConhecimentos &Conhecimentos() const { return *m_conhecimentos; }
     TEventoCTe &EventoCTe() const { return *m_eventoCTe; }
+    // One object of each CT-e web service.
+    TWebServices &WebServices() const { return *m_webServices; }
 
     TStatusCTe Status() const { return static_cast<TStatusCTe>(CodigoStatus()); }
     // Fires OnStatusChange only when the value changes.
@@ -130,6 +133,8 @@ private:
 
     std::unique_ptr<TConhecimentos> m_conhecimentos;
     std::unique_ptr<TEventoCTe> m_eventoCTe;
+    // Last, so the services (which hold the documents list) go first.
+    std::unique_ptr<TWebServices> m_webServices;
 };
 
 } // namespace cte

@@ -2,47 +2,19 @@
 
 // Small text helpers shared by the NF-e web services (not part of their interface).
 
-#include <QDateTime>
-#include <QRegularExpression>
-#include <QString>
-#include <QStringList>
+#include "dfe/ZIDeDFeWebServiceApoio.h"
 
 namespace NFeWSApoio {
 
-inline const QString &CRLF()
-{
-    static const QString v = QStringLiteral("\r\n");
-    return v;
-}
+using DFeWSApoio::CRLF;
+using DFeWSApoio::DataHoraBR;
+using DFeWSApoio::Formatar;
+using DFeWSApoio::SemDeclaracao;
 
 inline const QString &Ns()
 {
     static const QString v = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
     return v;
-}
-
-// Brazilian date-time, empty for none.
-inline QString DataHoraBR(const QDateTime &d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QString();
-}
-
-// Each "%s" of the pattern takes the next value.
-inline QString Formatar(QString modelo, const QStringList &valores)
-{
-    for (const QString &v : valores) {
-        const qsizetype i = modelo.indexOf(QLatin1String("%s"));
-        if (i < 0)
-            break;
-        modelo.replace(i, 2, v);
-    }
-    return modelo;
-}
-
-inline QString SemDeclaracao(QString xml)
-{
-    static const QRegularExpression declaracao(QStringLiteral("^\\s*<\\?xml[^>]*\\?>\\s*"));
-    return xml.remove(declaracao);
 }
 
 } // namespace NFeWSApoio

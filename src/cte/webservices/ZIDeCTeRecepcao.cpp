@@ -1,0 +1,270 @@
+#include "cte/webservices/ZIDeCTeWebServices.h"
+
+#include "cte/component/Conhecimentos.h"
+#include "cte/webservices/ZIDeCTeWebServicesApoio.h"
+
+namespace cte {
+
+using namespace CTeWSApoio;
+
+TCTeRecepcao::TCTeRecepcao(TZIDeCTe *owner, TConhecimentos &documentos)
+    : TCTeWebService(owner),
+      m_docs(documentos)
+{
+    TCTeRecepcao::Limpar();
+}
+
+void TCTeRecepcao::Limpar()
+{
+    TCTeWebService::Limpar();
+    Status = TStatusCTe::stCTeRecepcao;
+    Layout = TLayOutCTe::LayCTeRecepcao;
+    ArqEnv = QStringLiteral("env-lot");
+    ArqResp = QStringLiteral("rec");
+    versao.clear();
+    TMed = 0;
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    Recibo.clear();
+    dhRecbto = {};
+    Protocolo.clear();
+    TpAmb = ConfiguracoesCTe().WebServices().Ambiente();
+    cUF = ConfiguracoesCTe().WebServices().UFCodigo();
+    m_retLote = std::make_unique<TretEnvDFe>();
+    m_retSinc = std::make_unique<TRetEnvioCTe>();
+}
+
+bool TCTeRecepcao::EhLote() const { return ConfiguracoesCTe().Geral().ModeloDF() == TModeloCTe::moCTe && !Sincrono; }
+
+void TCTeRecepcao::InicializarServico()
+{
+    if (Versao400())
+        Sincrono = true;
+    VersaoDF = VersaoDoPrimeiro(m_docs);
+    TCTeWebService::InicializarServico();
+}
+
+void TCTeRecepcao::DefinirURL()
+{
+    const bool abaixo4 = !Versao400();
+    const QString cabecalho = QStringLiteral("cteCabecMsg");
+    switch (ConfiguracoesCTe().Geral().ModeloDF()) {
+    case TModeloCTe::moCTe:
+        Layout = Sincrono ? TLayOutCTe::LayCTeRecepcaoSinc : TLayOutCTe::LayCTeRecepcao;
+        ElementoCabecalho = !Sincrono && abaixo4 ? cabecalho : QString();
+        break;
+    case TModeloCTe::moCTeOS:
+        Layout = TLayOutCTe::LayCTeRecepcaoOS;
+        ElementoCabecalho = abaixo4 ? cabecalho : QString();
+        break;
+    case TModeloCTe::moCTeSimp:
+        Layout = TLayOutCTe::LayCTeRecepcaoSimp;
+        ElementoCabecalho.clear();
+        break;
+    case TModeloCTe::moGTVe:
+        Layout = TLayOutCTe::LayCTeRecepcaoGTVe;
+        ElementoCabecalho.clear();
+        break;
+    }
+    DefinirURLPeloDocumento(m_docs, VersaoDF, cUF);
+}
+
+void TCTeRecepcao::DefinirServicoEAction()
+{
+    const bool v4 = Versao400();
+    switch (ConfiguracoesCTe().Geral().ModeloDF()) {
+    case TModeloCTe::moCTe:
+        if (!Sincrono)
+            DefinirServico(QStringLiteral("CteRecepcao"), QStringLiteral("/cteRecepcaoLote"));
+        else if (v4)
+            DefinirServico(QStringLiteral("CTeRecepcaoSincV4"), QStringLiteral("/cteRecepcao"));
+        else
+            DefinirServico(QStringLiteral("CteRecepcaoSinc"), QStringLiteral("/cteRecepcaoSinc"));
+        break;
+    case TModeloCTe::moCTeOS:
+        if (v4)
+            DefinirServico(QStringLiteral("CTeRecepcaoOSV4"), QStringLiteral("/cteRecepcaoOS"));
+        else
+            DefinirServico(QStringLiteral("CteRecepcaoOS"), QStringLiteral("/cteOSRecepcao"));
+        break;
+    case TModeloCTe::moCTeSimp:
+        DefinirServico(QStringLiteral("CTeRecepcaoSimpV4"), QStringLiteral("/cteRecepcaoSimp"));
+        break;
+    case TModeloCTe::moGTVe:
+        DefinirServico(v4 ? QStringLiteral("CTeRecepcaoGTVeV4") : QStringLiteral("CTeRecepcaoGTVe"),
+                       QStringLiteral("/cteRecepcaoGTVe"));
+        break;
+    }
+}
+
+QString TCTeRecepcao::TextoDoDocumento(Conhecimento &doc, const QString &raiz)
+{
+    const QString xml = doc.XMLAssinado();
+    const QString abre = QLatin1Char('<') + raiz;
+    const QString fecha = QStringLiteral("</") + raiz + QLatin1Char('>');
+    // The opening tag of the root itself, never of a longer name (CTe of CTeOS).
+    qsizetype ini = -1;
+    for (qsizetype i = xml.indexOf(abre); i >= 0; i = xml.indexOf(abre, i + 1)) {
+        const QChar depois = i + abre.size() < xml.size() ? xml.at(i + abre.size()) : QChar();
+        if (depois == QLatin1Char('>') || depois == QLatin1Char('/') || depois.isSpace()) {
+            ini = i;
+            break;
+        }
+    }
+    const qsizetype fim = ini < 0 ? -1 : xml.indexOf(fecha, ini);
+    if (fim < 0)
+        throw EZIDeCTeException(QStringLiteral("Elemento ") + raiz + QStringLiteral(" não encontrado no XML assinado do CT-e ")
+                                + doc.NumID());
+    return xml.mid(ini, fim + fecha.size() - ini);
+}
+
+void TCTeRecepcao::ExigirUmDocumento(const QString &tipo)
+{
+    if (m_docs.Count() > 1)
+        ComponenteCTe().LevantarErro(QStringLiteral("ERRO: Conjunto de %1 transmitidos (máximo de 1 %1) excedido. "
+                                                    "Quantidade atual: %2")
+                                         .arg(tipo)
+                                         .arg(m_docs.Count()));
+}
+
+void TCTeRecepcao::DefinirDadosMsg()
+{
+    const TModeloCTe modelo = ConfiguracoesCTe().Geral().ModeloDF();
+    const bool v4 = Versao400();
+    QString raiz;
+    bool compactar = false;
+    DadosMsg.clear();
+    if (EhLote()) {
+        QString documentos;
+        for (int i = 0; i < m_docs.Count(); ++i)
+            documentos += TextoDoDocumento(*m_docs.Items(i), QStringLiteral("CTe"));
+        DadosMsg = QStringLiteral("<enviCTe xmlns=\"") + Ns() + QStringLiteral("\" versao=\"") + VersaoServico
+                   + QStringLiteral("\"><idLote>") + Lote.trimmed() + QStringLiteral("</idLote>") + documentos
+                   + QStringLiteral("</enviCTe>");
+    } else {
+        switch (modelo) {
+        case TModeloCTe::moCTe:
+            ExigirUmDocumento(QStringLiteral("CT-e"));
+            raiz = QStringLiteral("CTe");
+            compactar = true;
+            break;
+        case TModeloCTe::moCTeOS:
+            ExigirUmDocumento(QStringLiteral("CT-e OS"));
+            raiz = QStringLiteral("CTeOS");
+            compactar = v4;
+            break;
+        case TModeloCTe::moCTeSimp:
+            ExigirUmDocumento(QStringLiteral("CT-e Simplificado"));
+            raiz = QStringLiteral("CTeSimp");
+            compactar = v4;
+            break;
+        case TModeloCTe::moGTVe:
+            ExigirUmDocumento(QStringLiteral("GTV-e"));
+            raiz = QStringLiteral("GTVe");
+            compactar = true;
+            break;
+        }
+        if (m_docs.Count() > 0)
+            DadosMsg = TextoDoDocumento(*m_docs.Items(0), raiz);
+        if (compactar && !DadosMsg.isEmpty())
+            DadosMsg = QString::fromLatin1(CompactarGZip(DadosMsg.toUtf8()).toBase64());
+    }
+    if (DadosMsg.size() > 512000)
+        ComponenteCTe().LevantarErro(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ")
+                                     + QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
+    Recibo.clear();
+}
+
+bool TCTeRecepcao::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS,
+                              {QStringLiteral("cteRecepcaoLoteResult"), QStringLiteral("cteRecepcaoOSResult"),
+                               QStringLiteral("cteOSRecepcaoResult"), QStringLiteral("cteRecepcaoOSCTResult"),
+                               QStringLiteral("cteRecepcaoSincResult"), QStringLiteral("CTeRecepcaoGTVeResult"),
+                               QStringLiteral("cteRecepcaoSimpResult"), QStringLiteral("cteRecepcaoResult")});
+    VerificarRetornoWS();
+    if (EhLote()) {
+        TretEnvDFe &r = *m_retLote;
+        r.XmlRetorno = RetWS;
+        if (!r.LerXml())
+            throw EZIDeCTeException(QStringLiteral("Resposta do envio do lote ilegível: ") + RetWS.left(500));
+        versao = r.versao;
+        TpAmb = r.tpAmb;
+        verAplic = r.verAplic;
+        cStat = r.cStat;
+        xMotivo = r.xMotivo;
+        cUF = r.cUF;
+        dhRecbto = r.infRec().dhRecbto;
+        TMed = r.infRec().tMed;
+        Msg = xMotivo;
+        Recibo = r.infRec().nRec.trimmed();
+        return cStat == 103;
+    }
+
+    TRetEnvioCTe &r = *m_retSinc;
+    if (!r.LerXml(RetWS))
+        throw EZIDeCTeException(QStringLiteral("Resposta do envio do CT-e ilegível: ") + RetWS.left(500));
+    versao = r.versao;
+    TpAmb = r.tpAmb;
+    verAplic = r.verAplic;
+    cUF = r.cUF;
+    if (ConfiguracoesCTe().Geral().ModeloDF() == TModeloCTe::moCTe)
+        dhRecbto = r.dhRecbto;
+    cStat = r.protCStat > 0 ? r.protCStat : r.cStat;
+    xMotivo = !r.protXMotivo.isEmpty() ? r.protXMotivo : r.xMotivo;
+    Msg = xMotivo;
+    if (!TZIDeCTe::CStatProcessado(r.protCStat))
+        return false;
+    Conhecimento *doc = ProtocoloCTe::DocumentoDaChave(m_docs, r.chCTe);
+    if (!doc) {
+        // An authorisation that names no document of this send authorises nothing here.
+        Msg = QStringLiteral("Protocolo recebido para a chave ") + r.chCTe
+              + QStringLiteral(", que não corresponde a nenhum CT-e enviado.");
+        bool tratado = false;
+        ComponenteCTe().RegistrarLog(Msg, tratado);
+        return false;
+    }
+    ProtocoloCTe::Dados d;
+    d.tpAmb = r.tpAmb;
+    d.verAplic = r.verAplic;
+    d.chCTe = r.chCTe;
+    d.dhRecbto = r.dhRecbto;
+    d.nProt = r.nProt;
+    d.digVal = r.digVal;
+    d.cStat = r.protCStat;
+    d.xMotivo = r.protXMotivo;
+    d.xml = r.XMLprotCTe;
+    ProtocoloCTe::Aplicar(ComponenteCTe(), *doc, d, VersaoServico);
+    Protocolo = r.nProt;
+    return true;
+}
+
+QString TCTeRecepcao::GerarMsgLog()
+{
+    if (EhLote())
+        return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: "
+                                       "%s \r\nStatus Descrição: %s \r\nUF: %s \r\nRecibo: %s \r\nRecebimento: %s "
+                                       "\r\nTempo Médio: %s \r\n"),
+                        {m_retLote->versao, TipoAmbienteParaTexto(m_retLote->tpAmb), m_retLote->verAplic,
+                         QString::number(m_retLote->cStat), m_retLote->xMotivo, SiglaUF(m_retLote->cUF),
+                         m_retLote->infRec().nRec, DataHoraBR(m_retLote->infRec().dhRecbto),
+                         QString::number(m_retLote->infRec().tMed)});
+    const TRetEnvioCTe &r = *m_retSinc;
+    const bool cte = ConfiguracoesCTe().Geral().ModeloDF() == TModeloCTe::moCTe;
+    const int codigo = cte ? (r.protCStat > 0 ? r.protCStat : r.cStat) : r.cStat;
+    const QString motivo = cte ? r.protXMotivo : r.xMotivo;
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s "
+                                   "\r\nStatus Descrição: %s \r\nUF: %s \r\ndhRecbto: %s \r\nchCTe: %s \r\n"),
+                    {r.versao, TipoAmbienteParaTexto(r.tpAmb), r.verAplic, QString::number(codigo), motivo,
+                     SiglaUF(r.cUF), DataHoraBR(r.dhRecbto), r.chCTe});
+}
+
+QString TCTeRecepcao::GerarPrefixoArquivo()
+{
+    if (ConfiguracoesCTe().Geral().ModeloDF() == TModeloCTe::moCTeOS || Sincrono)
+        ArqResp = QStringLiteral("pro-lot");
+    return Lote.trimmed();
+}
+
+} // namespace cte

@@ -1,0 +1,367 @@
+#include "cte/webservices/ZIDeCTeWebServices.h"
+
+#include "cte/component/Conhecimentos.h"
+#include "cte/webservices/ZIDeCTeWebServicesApoio.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/messages/ZIDeConsStatServ.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeGerador.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
+
+#include <QFileInfo>
+
+namespace cte {
+
+using namespace CTeWSApoio;
+
+// ---------------------------------------------------------------- TCTeWebService
+
+TCTeWebService::TCTeWebService(TZIDeCTe *owner)
+    : TDFeWebService(owner),
+      m_cte(owner)
+{
+    ElementoCabecalho = QStringLiteral("cteCabecMsg");
+    ElementoCorpo = QStringLiteral("cteDadosMsg");
+}
+
+void TCTeWebService::Limpar()
+{
+    TDFeWebService::Limpar();
+    Status = TStatusCTe::stCTeIdle;
+    // Every CT-e call presents the client certificate.
+    if (m_cte)
+        m_cte->SSL().setUseCertificateHTTP(true);
+}
+
+void TCTeWebService::InicializarServico()
+{
+    TDFeWebService::InicializarServico();
+    m_cte->SetStatus(Status);
+}
+
+void TCTeWebService::DefinirURL()
+{
+    VersaoServico.clear();
+    URL.clear();
+    double versao = 0;
+    m_cte->LerServicoDeParams(Layout, versao, URL);
+    VersaoServico = QString::number(versao, 'f', 2);
+}
+
+void TCTeWebService::FinalizarServico() { m_cte->SetStatus(TStatusCTe::stCTeIdle); }
+
+QString TCTeWebService::GerarVersaoDadosSoap()
+{
+    if (VersaoServico.isEmpty())
+        VersaoServico = m_cte->LerVersaoDeParams(Layout);
+    return QStringLiteral("<versaoDados>") + VersaoServico + QStringLiteral("</versaoDados>");
+}
+
+TVersaoCTe TCTeWebService::VersaoDoPrimeiro(const TConhecimentos &documentos) const
+{
+    if (documentos.Count() == 0)
+        return ConfiguracoesCTe().Geral().VersaoDF();
+    bool ok = false;
+    const TVersaoCTe v = DblToVersaoCTe(ok, documentos.Items(0)->CTe().infCte.versao);
+    return ok ? v : ConfiguracoesCTe().Geral().VersaoDF();
+}
+
+void TCTeWebService::DefinirURLPeloDocumento(const TConhecimentos &documentos, TVersaoCTe versaoDF, int &cUF)
+{
+    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    TModeloCTe modelo = conf.Geral().ModeloDF();
+    cUF = conf.WebServices().UFCodigo();
+    if (documentos.Count() > 0) {
+        const TCTe &cte = documentos.Items(0)->CTe();
+        bool ok = false;
+        modelo = StrToModeloCTe(ok, QString::number(cte.ide.mod));
+        if (!ok)
+            modelo = conf.Geral().ModeloDF();
+        if (cte.ide.tpCTe == TpcteTipoCTe::tcCTeSimp || cte.ide.tpCTe == TpcteTipoCTe::tcSubstCTeSimpl)
+            modelo = TModeloCTe::moCTeSimp;
+        cUF = cte.ide.cUF;
+        if (conf.WebServices().Ambiente() != cte.ide.tpAmb)
+            throw EZIDeCTeException(QStringLiteral("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+                                                   "(Configuracoes.WebServices.Ambiente)"));
+    }
+    double versao = VersaoCTeToDbl(versaoDF);
+    VersaoServico.clear();
+    URL.clear();
+    QString local;
+    switch (conf.Geral().FormaEmissao()) {
+    case TZIDeTipoEmissao::teSVCRS: local = QStringLiteral("SVC-RS"); break;
+    case TZIDeTipoEmissao::teSVCSP: local = QStringLiteral("SVC-SP"); break;
+    default: local = SiglaUF(cUF); break;
+    }
+    m_cte->LocalizarURLServico(ModeloCTeToPrefixo(modelo), local, conf.WebServices().Ambiente(),
+                               LayOutCTeToServico(Layout), versao, URL);
+    VersaoServico = QString::number(versao, 'f', 2);
+}
+
+void TCTeWebService::DefinirServico(const QString &nome, const QString &acao)
+{
+    Servico = ObterNamespaceWSDL() + nome;
+    SoapAction = Servico + acao;
+}
+
+QString TCTeWebService::SiglaUF(int cUF) { return ZIDeDFeUtil::SiglaDoCodigoUF(cUF); }
+
+// ---------------------------------------------------------------- TCTeStatusServico
+
+TCTeStatusServico::TCTeStatusServico(TZIDeCTe *owner)
+    : TCTeWebService(owner)
+{
+    TCTeStatusServico::Limpar();
+}
+
+void TCTeStatusServico::Limpar()
+{
+    TCTeWebService::Limpar();
+    Status = TStatusCTe::stCTeStatusServico;
+    Layout = TLayOutCTe::LayCTeStatusServico;
+    ArqEnv = QStringLiteral("ped-sta");
+    ArqResp = QStringLiteral("sta");
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    dhRecbto = {};
+    TMed = 0;
+    dhRetorno = {};
+    xObs.clear();
+    tpAmb = ConfiguracoesCTe().WebServices().Ambiente();
+    cUF = ConfiguracoesCTe().WebServices().UFCodigo();
+}
+
+void TCTeStatusServico::DefinirServicoEAction()
+{
+    DefinirServico(Versao400() ? QStringLiteral("CTeStatusServicoV4") : QStringLiteral("CteStatusServico"),
+                   QStringLiteral("/cteStatusServicoCT"));
+}
+
+void TCTeStatusServico::DefinirURL()
+{
+    TCTeWebService::DefinirURL();
+    ElementoCabecalho = Versao400() ? QString() : QStringLiteral("cteCabecMsg");
+}
+
+void TCTeStatusServico::DefinirDadosMsg()
+{
+    const bool v4 = Versao400();
+    TConsStatServ cons(VersaoServico, QStringLiteral("xmlns=\"") + Ns() + QLatin1Char('"'),
+                       v4 ? QStringLiteral("CTe") : QStringLiteral("Cte"), v4);
+    cons.tpAmb = ConfiguracoesCTe().WebServices().Ambiente();
+    cons.cUF = ConfiguracoesCTe().WebServices().UFCodigo();
+    DadosMsg = cons.GerarXml();
+}
+
+bool TCTeStatusServico::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("cteStatusServicoCTResult")});
+    VerificarRetornoWS();
+    // The reader takes the root whatever its case (retConsStatServCte as retConsStatServCTe).
+    TRetConsStatServ ret(QStringLiteral("CTe"));
+    ret.XmlRetorno = RetWS;
+    if (!ret.LerXml())
+        throw EZIDeCTeException(QStringLiteral("Resposta do serviço de status ilegível: ") + RetWS.left(500));
+    versao = ret.versao;
+    tpAmb = ret.tpAmb;
+    verAplic = ret.verAplic;
+    cStat = ret.cStat;
+    xMotivo = ret.xMotivo;
+    cUF = ret.cUF;
+    dhRecbto = ret.dhRecbto;
+    TMed = ret.tMed;
+    dhRetorno = ret.dhRetorno;
+    xObs = ret.xObs;
+    Msg = xMotivo + CRLF() + xObs;
+    if (ConfiguracoesCTe().WebServices().AjustaAguardaConsultaRet())
+        ConfiguracoesCTe().WebServices().setAguardarConsultaRet(quint32(qMax(0, TMed)) * 1000);
+    return cStat == 107 || cStat == 113;
+}
+
+QString TCTeStatusServico::GerarMsgLog()
+{
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s\r\nVersão Aplicativo: %s \r\nStatus Código: "
+                                   "%s\r\nStatus Descrição: %s\r\nUF: %s\r\nRecebimento: %s\r\nTempo Médio: "
+                                   "%s\r\nRetorno: %s\r\nObservação: %s\r\n"),
+                    {versao, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo, SiglaUF(cUF),
+                     DataHoraBR(dhRecbto), QString::number(TMed), DataHoraBR(dhRetorno), xObs});
+}
+
+QString TCTeStatusServico::GerarMsgErro(const std::exception &)
+{
+    return QStringLiteral("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.");
+}
+
+// ---------------------------------------------------------------- TRetEnvioCTe
+
+bool TRetEnvioCTe::LerXml(const QString &xml)
+{
+    return LeituraResposta::LerRaiz(xml, [&](const TZIDeXmlNode *raiz) {
+        using namespace LeituraResposta;
+        using namespace LeituraXml;
+        ExigirRaiz(raiz,
+                   {QStringLiteral("retCTe"), QStringLiteral("retCTeOS"), QStringLiteral("retGTVe"),
+                    QStringLiteral("retCTeSimp"), QStringLiteral("retEnviOS"), QStringLiteral("retConsReciCTe"),
+                    QStringLiteral("retConsSitCTe")},
+                   {kNamespaceCTe}, true);
+        versao = Atributo(raiz, "versao");
+        tpAmb = AmbienteLeniente(Texto(raiz, "tpAmb"));
+        verAplic = Texto(raiz, "verAplic");
+        cUF = Inteiro(raiz, "cUF");
+        cStat = InteiroObrigatorio(raiz, "cStat");
+        xMotivo = Texto(raiz, "xMotivo");
+        const TZIDeXmlNode *prot = No(raiz, "protCTe");
+        const TZIDeXmlNode *inf = prot ? No(prot, "infProt") : nullptr;
+        if (!inf)
+            return true;
+        XMLprotCTe = QString::fromUtf8(prot->ObterXmlExternoAutonomo());
+        protTpAmb = AmbienteLeniente(Texto(inf, "tpAmb"));
+        protVerAplic = Texto(inf, "verAplic");
+        chCTe = Texto(inf, "chCTe");
+        dhRecbto = DataHora(inf, "dhRecbto");
+        nProt = Texto(inf, "nProt");
+        digVal = Texto(inf, "digVal");
+        protCStat = InteiroObrigatorio(inf, "cStat");
+        protXMotivo = Texto(inf, "xMotivo");
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- protocol of a document
+
+Conhecimento *ProtocoloCTe::DocumentoDaChave(const TConhecimentos &documentos, const QString &chave)
+{
+    const QString digitos = ZIDeDFeUtil::CaracteresChave(chave);
+    if (digitos.isEmpty())
+        return nullptr;
+    for (int i = 0; i < documentos.Count(); ++i)
+        if (documentos.Items(i)->NumID() == digitos)
+            return documentos.Items(i);
+    return nullptr;
+}
+
+void ProtocoloCTe::Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico)
+{
+    TConfiguracoesCTe &conf = componente.Configuracoes();
+    if (conf.Geral().ValidarDigest() && !p.digVal.isEmpty() && p.digVal != doc.CTe().signature.DigestValue)
+        throw EZIDeCTeException(QStringLiteral("DigestValue do documento ") + doc.NumID()
+                                + QStringLiteral(" não confere."));
+    TProcCTe &prot = doc.CTe().procCTe;
+    prot.tpAmb = p.tpAmb;
+    prot.verAplic = p.verAplic;
+    prot.chCTe = p.chCTe;
+    prot.dhRecbto = p.dhRecbto;
+    prot.nProt = p.nProt;
+    prot.digVal = p.digVal;
+    prot.cStat = p.cStat;
+    prot.xMotivo = p.xMotivo;
+    if (!TZIDeCTe::CStatProcessado(p.cStat))
+        return;
+    TProcCTe proc;
+    proc.XMLDocumento = SemDeclaracao(doc.XMLAssinado());
+    proc.XMLProtocolo = p.xml;
+    proc.Versao = versaoServico;
+    if (!proc.GerarXML())
+        throw EZIDeCTeException(QStringLiteral("Não foi possível montar o documento processado do CT-e ") + doc.NumID()
+                                + CRLF() + proc.Gerador().ListaDeAlertas().join(CRLF()));
+    doc.SetXMLOriginal(proc.Gerador().ArquivoFormatoXML());
+    if (!conf.Arquivos().Salvar() || (conf.Arquivos().SalvarApenasCTeProcessados() && !doc.Processado()))
+        return;
+    QString gravado;
+    if (!doc.NomeArq().isEmpty() && QFileInfo::exists(doc.NomeArq())) {
+        componente.GravarArquivo(doc.NomeArq(), doc.XMLOriginal());
+        gravado = doc.NomeArq();
+    }
+    if (doc.CalcularNomeArquivoCompleto() != gravado)
+        doc.GravarXML();
+}
+
+// ---------------------------------------------------------------- TCTeEnvioWebService
+
+TCTeEnvioWebService::TCTeEnvioWebService(TZIDeCTe *owner)
+    : TCTeWebService(owner)
+{
+    TCTeEnvioWebService::Limpar();
+}
+
+void TCTeEnvioWebService::Limpar()
+{
+    TCTeWebService::Limpar();
+    Versao.clear();
+}
+
+void TCTeEnvioWebService::DefinirDadosMsg()
+{
+    static const QRegularExpression versao(QStringLiteral("\\sversao\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const QRegularExpressionMatch m = versao.match(XMLEnvio);
+    Versao = m.hasMatch() ? m.captured(1) : QString();
+    DadosMsg = XMLEnvio;
+}
+
+bool TCTeEnvioWebService::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("Body")});
+    return true;
+}
+
+QString TCTeEnvioWebService::GerarVersaoDadosSoap()
+{
+    return QStringLiteral("<versaoDados>") + Versao + QStringLiteral("</versaoDados>");
+}
+
+QString TCTeEnvioWebService::GerarMsgErro(const std::exception &)
+{
+    return QStringLiteral("WebService: ") + Servico + CRLF() + QStringLiteral("- Inativo ou Inoperante tente novamente.");
+}
+
+// ---------------------------------------------------------------- TWebServices
+
+TWebServices::TWebServices(TZIDeCTe *owner)
+    : m_cte(owner),
+      m_status(std::make_unique<TCTeStatusServico>(owner)),
+      m_recepcao(std::make_unique<TCTeRecepcao>(owner, owner->Conhecimentos())),
+      m_retRecepcao(std::make_unique<TCTeRetRecepcao>(owner, owner->Conhecimentos())),
+      m_recibo(std::make_unique<TCTeRecibo>(owner, owner->Conhecimentos())),
+      m_envio(std::make_unique<TCTeEnvioWebService>(owner))
+{
+}
+
+TWebServices::~TWebServices() = default;
+
+bool TWebServices::EnviarLote(const QString &lote, bool sincrono)
+{
+    m_recepcao->Limpar();
+    m_retRecepcao->Limpar();
+    m_recepcao->Lote = lote;
+    m_recepcao->Sincrono = sincrono;
+    // A failure the log handler takes as handled goes on, but is never success.
+    if (!m_recepcao->Executar()) {
+        m_cte->LevantarErro(m_recepcao->Msg);
+        return false;
+    }
+    if (m_recepcao->Sincrono)
+        return true;
+    m_retRecepcao->Recibo = m_recepcao->Recibo;
+    if (!m_retRecepcao->Executar()) {
+        m_cte->LevantarErro(m_retRecepcao->Msg);
+        return false;
+    }
+    return true;
+}
+
+bool TWebServices::EnviarLoteOS(const QString &lote)
+{
+    m_recepcao->Limpar();
+    m_retRecepcao->Limpar();
+    m_recepcao->Lote = lote;
+    if (!m_recepcao->Executar()) {
+        m_cte->LevantarErro(m_recepcao->Msg);
+        return false;
+    }
+    return true;
+}
+
+} // namespace cte

@@ -1,0 +1,301 @@
+#pragma once
+
+// The CT-e web services on the framework's SOAP call: service status, the send of
+// one document or of a layout 3.00 batch, the batch result (polled) and the receipt
+// query, the generic send, and the holder that keeps one instance of each for the
+// component.
+
+#include "cte/component/ZIDeCTe.h"
+#include "dfe/ZIDeDFeWebService.h"
+#include "dfe/messages/ZIDeConsReciDFe.h"
+#include "dfe/messages/ZIDeRetEnvDFe.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+namespace cte {
+
+class TConhecimentos;
+class Conhecimento;
+
+class TCTeWebService : public TDFeWebService
+{
+public:
+    explicit TCTeWebService(TZIDeCTe *owner);
+
+    void Limpar() override;
+
+    TZIDeCTe &ComponenteCTe() const { return *m_cte; }
+    TConfiguracoesCTe &ConfiguracoesCTe() const { return m_cte->Configuracoes(); }
+
+    // The component status shown while the call runs.
+    TStatusCTe Status = TStatusCTe::stCTeIdle;
+    // Which entry of the services table the call uses.
+    TLayOutCTe Layout = TLayOutCTe::LayCTeStatusServico;
+
+protected:
+    void InicializarServico() override;
+    // URL and version of Layout from the component's settings.
+    void DefinirURL() override;
+    void FinalizarServico() override;
+    QString GerarVersaoDadosSoap() override;
+
+    // The URL of Layout by the first loaded document (its model, state and environment,
+    // which must be the configured one), or by the settings with an empty list; `cUF`
+    // takes the state used.
+    void DefinirURLPeloDocumento(const TConhecimentos &documentos, TVersaoCTe versaoDF, int &cUF);
+    // The layout version of the first loaded document, else the configured one.
+    TVersaoCTe VersaoDoPrimeiro(const TConhecimentos &documentos) const;
+    // Service name and action: Servico = namespace + "/wsdl/" + nome, action appended.
+    void DefinirServico(const QString &nome, const QString &acao);
+    bool Versao400() const { return ConfiguracoesCTe().Geral().VersaoDF() >= TVersaoCTe::ve400; }
+    static QString SiglaUF(int cUF);
+
+private:
+    TZIDeCTe *m_cte;
+};
+
+class TCTeStatusServico : public TCTeWebService
+{
+public:
+    explicit TCTeStatusServico(TZIDeCTe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TCTeStatusServico"); }
+
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    int cUF = 0;
+    QDateTime dhRecbto;
+    int TMed = 0;
+    QDateTime dhRetorno;
+    QString xObs;
+
+protected:
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+};
+
+// The answer to a one-document send (retCTe, retCTeOS, retGTVe, retCTeSimp; an older
+// CT-e OS answer may be spelled retEnviOS or retConsReciCTe, and a situation answer
+// retConsSitCTe), read as received: its header and its authorisation protocol.
+class TRetEnvioCTe
+{
+public:
+    // False when the text is empty, malformed, no such answer (root or namespace), or
+    // a status is garbled; the fields read before a failure stay.
+    bool LerXml(const QString &xml);
+
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cUF = 0;
+    int cStat = 0;
+    QString xMotivo;
+    // The protocol (all empty when the answer carries none).
+    TZIDeTipoAmbiente protTpAmb = TZIDeTipoAmbiente::taProducao;
+    QString protVerAplic;
+    QString chCTe;
+    QDateTime dhRecbto;
+    QString nProt;
+    QString digVal;
+    int protCStat = 0;
+    QString protXMotivo;
+    // The protCTe element as it stood in the answer (with its namespace).
+    QString XMLprotCTe;
+};
+
+// Writing an authority's protocol into its document; shared by the send and the batch
+// result.
+namespace ProtocoloCTe {
+// The loaded document whose key is the digits of `chave`, or null.
+Conhecimento *DocumentoDaChave(const TConhecimentos &documentos, const QString &chave);
+struct Dados {
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    QString chCTe;
+    QDateTime dhRecbto;
+    QString nProt;
+    QString digVal;
+    int cStat = 0;
+    QString xMotivo;
+    QString xml; // the protCTe element
+};
+// Checks the digest (EZIDeCTeException "DigestValue do documento <key> não confere."
+// when asked and different; the document is left as it was), fills the protocol
+// record and, for an authorised document, turns its XML into the processed envelope
+// and saves it when the settings ask.
+void Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico);
+} // namespace ProtocoloCTe
+
+class TCTeRecepcao : public TCTeWebService
+{
+public:
+    TCTeRecepcao(TZIDeCTe *owner, TConhecimentos &documentos);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TCTeRecepcao"); }
+
+    QString Lote;
+    QString Recibo;
+    bool Sincrono = false;
+    TVersaoCTe VersaoDF = TVersaoCTe::ve400;
+
+    QString versao;
+    TZIDeTipoAmbiente TpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    int cUF = 0;
+    QString xMotivo;
+    QDateTime dhRecbto;
+    int TMed = 0;
+    QString Protocolo;
+
+    TretEnvDFe &RetornoLote() const { return *m_retLote; }
+    TRetEnvioCTe &RetornoSincrono() const { return *m_retSinc; }
+
+protected:
+    void InicializarServico() override;
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarPrefixoArquivo() override;
+
+private:
+    // The signed root element of one document, cut out of its signed text.
+    QString TextoDoDocumento(Conhecimento &doc, const QString &raiz);
+    void ExigirUmDocumento(const QString &tipo);
+    bool EhLote() const;
+    TConhecimentos &m_docs;
+    std::unique_ptr<TretEnvDFe> m_retLote;
+    std::unique_ptr<TRetEnvioCTe> m_retSinc;
+};
+
+// Asks the result of a layout 3.00 batch by its receipt until it is processed, then
+// gives each loaded document its protocol (status 3 all along). The waits go through
+// Aguardar, which tests replace.
+class TCTeRetRecepcao : public TCTeWebService
+{
+public:
+    TCTeRetRecepcao(TZIDeCTe *owner, TConhecimentos &documentos);
+    void Limpar() override;
+    bool Executar() override;
+    QString ClassName() const override { return QStringLiteral("TCTeRetRecepcao"); }
+
+    QString Recibo;
+    QString Protocolo;
+    QString ChaveCTe;
+    QString versao;
+    TZIDeTipoAmbiente TpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    int cUF = 0;
+    QString xMotivo;
+    int cMsg = 0;
+    QString xMsg;
+    TVersaoCTe VersaoDF = TVersaoCTe::ve400;
+    // Queries made by the last Executar.
+    int Consultas = 0;
+
+    TRetConsReciDFe &RetConsReci() const { return *m_ret; }
+    TAguardar Aguardar;
+
+protected:
+    void InicializarServico() override;
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    void FinalizarServico() override {}
+    QString GerarMsgLog() override;
+    QString GerarPrefixoArquivo() override { return Recibo.trimmed(); }
+
+    // Reads the answer into the fields; the reader keeps the protocols.
+    void LerResposta();
+    void NovaResposta();
+    TConhecimentos &m_docs;
+    std::unique_ptr<TRetConsReciDFe> m_ret;
+
+private:
+    bool DistribuirProtocolos();
+};
+
+// The receipt query asked once (status 7); the protocols stay in RetConsReci() and no
+// document is touched. True when the batch was processed (104).
+class TCTeRecibo : public TCTeRetRecepcao
+{
+public:
+    TCTeRecibo(TZIDeCTe *owner, TConhecimentos &documentos);
+    void Limpar() override;
+    bool Executar() override { return TCTeWebService::Executar(); }
+    QString ClassName() const override { return QStringLiteral("TCTeRecibo"); }
+
+protected:
+    bool TratarResposta() override;
+    void FinalizarServico() override { TCTeWebService::FinalizarServico(); }
+    QString GerarMsgLog() override;
+    QString GerarPrefixoArquivo() override { return TCTeWebService::GerarPrefixoArquivo(); }
+};
+
+// Posts a caller's XML, unchanged, to a caller's address and action; the answer's SOAP
+// body comes back unparsed in RetWS.
+class TCTeEnvioWebService : public TCTeWebService
+{
+public:
+    explicit TCTeEnvioWebService(TZIDeCTe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TCTeEnvioWebService"); }
+
+    QString XMLEnvio;
+    QString URLEnvio;
+    QString Versao;
+
+protected:
+    void DefinirURL() override { URL = URLEnvio; }
+    void DefinirServicoEAction() override { Servico = SoapAction; }
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarVersaoDadosSoap() override;
+    QString GerarMsgErro(const std::exception &) override;
+};
+
+class TWebServices
+{
+public:
+    explicit TWebServices(TZIDeCTe *owner);
+    ~TWebServices();
+    TWebServices(const TWebServices &) = delete;
+    TWebServices &operator=(const TWebServices &) = delete;
+
+    TCTeStatusServico &StatusServico() const { return *m_status; }
+    TCTeRecepcao &Recepcao() const { return *m_recepcao; }
+    TCTeRetRecepcao &RetRecepcao() const { return *m_retRecepcao; }
+    TCTeRecibo &Recibo() const { return *m_recibo; }
+    TCTeEnvioWebService &EnvioWebService() const { return *m_envio; }
+
+    // Sends the loaded documents (every model but the CT-e OS): true, or raises with
+    // the service's message. A layout 4.00 send is always synchronous; a 3.00 batch is
+    // followed by its result.
+    bool EnviarLote(const QString &lote, bool sincrono);
+    // The CT-e OS send: true, or raises with the service's message.
+    bool EnviarLoteOS(const QString &lote);
+
+private:
+    TZIDeCTe *m_cte;
+    std::unique_ptr<TCTeStatusServico> m_status;
+    std::unique_ptr<TCTeRecepcao> m_recepcao;
+    std::unique_ptr<TCTeRetRecepcao> m_retRecepcao;
+    std::unique_ptr<TCTeRecibo> m_recibo;
+    std::unique_ptr<TCTeEnvioWebService> m_envio;
+};
+
+} // namespace cte

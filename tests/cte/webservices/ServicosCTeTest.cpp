@@ -1,0 +1,685 @@
+#include "../componente/AjudaComponenteCTe.h"
+
+#include "cte/webservices/ZIDeCTeWebServices.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
+#include "peers/SefazFalsa.h"
+#include "testutil/Ambiente.h"
+#include "testutil/PkiTeste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace cte;
+
+namespace {
+
+const QByteArray NsCTe = "http://www.portalfiscal.inf.br/cte";
+const QByteArray Wsdl = "http://www.portalfiscal.inf.br/cte/wsdl/";
+
+const QByteArray CaminhoStatus = "/ws/CTeStatusServicoV4";
+const QByteArray CaminhoStatus3 = "/ws/CteStatusServico";
+const QByteArray CaminhoSinc = "/ws/CTeRecepcaoSincV4";
+const QByteArray CaminhoOS = "/ws/CTeRecepcaoOSV4";
+const QByteArray CaminhoOS3 = "/ws/CteRecepcaoOS";
+const QByteArray CaminhoGTVe = "/ws/CTeRecepcaoGTVeV4";
+const QByteArray CaminhoSimp = "/ws/CTeRecepcaoSimpV4";
+const QByteArray CaminhoLote = "/ws/CteRecepcao";
+const QByteArray CaminhoRetRecepcao = "/ws/CteRetRecepcao";
+const QByteArray CaminhoGenerico = "/ws/Generico";
+
+QString schema(const char *nome) { return Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte/") + QLatin1String(nome); }
+
+// The key and digest of the first signed document of a request.
+QPair<QByteArray, QByteArray> chaveEDigest(const QByteArray &pedido)
+{
+    static const QRegularExpression id(QStringLiteral("Id=\"CTe(\\d{44})\""));
+    static const QRegularExpression dig(QStringLiteral("<(?:\\w+:)?DigestValue>([^<]+)<"));
+    const QString texto = QString::fromUtf8(pedido);
+    return {id.match(texto).captured(1).toLatin1(), dig.match(texto).captured(1).toLatin1()};
+}
+
+QList<QPair<QByteArray, QByteArray>> documentosDoLote(const QByteArray &pedido)
+{
+    QList<QPair<QByteArray, QByteArray>> r;
+    qsizetype de = 0;
+    while ((de = pedido.indexOf("<CTe ", de)) >= 0) {
+        const qsizetype ate = pedido.indexOf("</CTe>", de);
+        r.append(chaveEDigest(pedido.mid(de, ate - de)));
+        de = ate;
+    }
+    return r;
+}
+
+QByteArray protocolo(const QByteArray &chave, const QByteArray &digVal, int cStat, const QByteArray &motivo)
+{
+    return "<protCTe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>PR-v4.0.1</verAplic><chCTe>" + chave
+           + "</chCTe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>"
+           + (cStat == 100 || cStat == 150 || cStat == 110 ? QByteArray("<nProt>141260000000123</nProt>") : QByteArray())
+           + "<digVal>" + digVal + "</digVal><cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo
+           + "</xMotivo></infProt></protCTe>";
+}
+
+// A one-document answer (retCTe, retCTeOS, retGTVe, retCTeSimp).
+QByteArray retUnico(const QByteArray &raiz, int cStat, const QByteArray &motivo, const QByteArray &prot = {})
+{
+    return "<" + raiz + " xmlns=\"" + NsCTe + "\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>41</cUF><verAplic>PR-v4.0.1"
+           "</verAplic><cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo>" + prot
+           + "</" + raiz + ">";
+}
+
+QByteArray retConsReci(int cStat, const QByteArray &motivo, const QByteArray &protocolos = {})
+{
+    return "<retConsReciCTe xmlns=\"" + NsCTe + "\" versao=\"3.00\"><tpAmb>2</tpAmb><verAplic>PR-v3.0.1</verAplic>"
+           "<nRec>411000012345678</nRec><cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo
+           + "</xMotivo><cUF>41</cUF>" + protocolos + "</retConsReciCTe>";
+}
+
+QByteArray retStatus(const QByteArray &raiz, int cStat, const QByteArray &motivo, const QByteArray &resto = {})
+{
+    return "<" + raiz + " xmlns=\"" + NsCTe + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>PR-v4.0.1</verAplic>"
+           "<cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo><cUF>41</cUF>"
+           "<dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>" + resto + "</" + raiz + ">";
+}
+
+SefazFalsa::Cenario resultado(const QByteArray &elemento, const QByteArray &servico, const QByteArray &r)
+{
+    SefazFalsa::Cenario c;
+    c.resultado = r;
+    c.elementoResultado = elemento;
+    c.namespaceResultado = Wsdl + servico;
+    return c;
+}
+
+QString mensagemDe(const std::function<void()> &f) { return Mensagem(f); }
+
+class ServicosWebCTe : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
+        ASSERT_TRUE(pasta.isValid());
+        sefaz = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
+                                                                PkiTeste::arquivo(QStringLiteral("server.key")),
+                                                                PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
+        sefaz->exigeSchema(CaminhoStatus, schema("consStatServCTe_v4.00.xsd"));
+        sefaz->exigeSchema(CaminhoSinc, schema("cte_v4.00.xsd"));
+        sefaz->exigeSchema(CaminhoOS, schema("cteOS_v4.00.xsd"));
+        sefaz->exigeSchema(CaminhoGTVe, schema("GTVe_v4.00.xsd"));
+        sefaz->exigeSchema(CaminhoSimp, schema("cteSimp_v4.00.xsd"));
+        sefaz->exigeAssinatura(CaminhoSinc, "CTe", "infCte");
+        sefaz->exigeAssinatura(CaminhoOS, "CTeOS", "infCte");
+        sefaz->exigeAssinatura(CaminhoOS3, "CTeOS", "infCte");
+        sefaz->exigeAssinatura(CaminhoGTVe, "GTVe", "infCte");
+        sefaz->exigeAssinatura(CaminhoSimp, "CTeSimp", "infCte");
+        sefaz->exigeAssinatura(CaminhoLote, "CTe", "infCte");
+        sefaz->exigeServico(CaminhoStatus, Wsdl + "CTeStatusServicoV4", Wsdl + "CTeStatusServicoV4/cteStatusServicoCT");
+        sefaz->exigeServico(CaminhoStatus3, Wsdl + "CteStatusServico", Wsdl + "CteStatusServico/cteStatusServicoCT");
+        sefaz->exigeServico(CaminhoSinc, Wsdl + "CTeRecepcaoSincV4", Wsdl + "CTeRecepcaoSincV4/cteRecepcao");
+        sefaz->exigeServico(CaminhoOS, Wsdl + "CTeRecepcaoOSV4", Wsdl + "CTeRecepcaoOSV4/cteRecepcaoOS");
+        sefaz->exigeServico(CaminhoOS3, Wsdl + "CteRecepcaoOS", Wsdl + "CteRecepcaoOS/cteOSRecepcao");
+        sefaz->exigeServico(CaminhoGTVe, Wsdl + "CTeRecepcaoGTVeV4", Wsdl + "CTeRecepcaoGTVeV4/cteRecepcaoGTVe");
+        sefaz->exigeServico(CaminhoSimp, Wsdl + "CTeRecepcaoSimpV4", Wsdl + "CTeRecepcaoSimpV4/cteRecepcaoSimp");
+        sefaz->exigeServico(CaminhoLote, Wsdl + "CteRecepcao", Wsdl + "CteRecepcao/cteRecepcaoLote");
+        sefaz->exigeServico(CaminhoRetRecepcao, Wsdl + "CteRetRecepcao", Wsdl + "CteRetRecepcao/cteRetRecepcao");
+        ASSERT_TRUE(QDir().mkpath(pasta.filePath(QStringLiteral("sefaz"))));
+        sefaz->gravaRequisicoesEm(pasta.filePath(QStringLiteral("sefaz")));
+        criar(TModeloCTe::moCTe);
+    }
+
+    void criar(TModeloCTe modelo, TVersaoCTe versao = TVersaoCTe::ve400)
+    {
+        c = NovoComponenteCTe(modelo, pasta.path());
+        const auto url = [this](const QByteArray &caminho) { return sefaz->url(caminho).toUtf8(); };
+        QByteArray ini = "[CTe_PR_H]\r\nCTeStatusServico_4.00=" + url(CaminhoStatus)
+                         + "\r\nCTeStatusServico_3.00=" + url(CaminhoStatus3)
+                         + "\r\nCTeRecepcaoSinc_4.00=" + url(CaminhoSinc)
+                         + "\r\nCTeRecepcao_3.00=" + url(CaminhoLote)
+                         + "\r\nCTeRetRecepcao_3.00=" + url(CaminhoRetRecepcao)
+                         + "\r\nCTeRecepcaoOS_4.00=" + url(CaminhoOS)
+                         + "\r\nCTeRecepcaoOS_3.00=" + url(CaminhoOS3)
+                         + "\r\nCTeRecepcaoGTVe_4.00=" + url(CaminhoGTVe)
+                         + "\r\nCTeRecepcaoSimp_4.00=" + url(CaminhoSimp)
+                         + "\r\nURL-QRCode=http://www.fazenda.pr.gov.br/cte/qrcode\r\n";
+        for (const char *modeloSecao : {"CTeOS", "GTVe", "CTeSimp"})
+            ini += QByteArray("[") + modeloSecao + "_PR_H]\r\nUsar=CTe_PR_H\r\n";
+        // A loop of redirections, which the look-up must refuse.
+        ini += "[CTe_SP_H]\r\nUsar=CTe_RJ_H\r\n[CTe_RJ_H]\r\nUsar=CTe_SP_H\r\n";
+        QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+        f.close();
+        TConfiguracoesCTe &cfg = c->Configuracoes();
+        cfg.Arquivos().setIniServicos(f.fileName());
+        cfg.Geral().SetVersaoDF(versao);
+        cfg.Geral().setSSLHttpLib(httpOpenSSL);
+        cfg.WebServices().setCaBundle(PkiTeste::arquivo(QStringLiteral("ca.pem")));
+        cfg.WebServices().setTimeOut(3000);
+        c->WebServices().RetRecepcao().Aguardar = [this](quint32 ms) { esperas.append(ms); };
+        c->OnGerarLog = [this](const QString &l, bool &) { log << l; };
+        c->OnStatusChange = [this] { estados << int(c->Status()); };
+    }
+
+    QList<SefazFalsa::Requisicao> pedidos(const QByteArray &caminho) const
+    {
+        QList<SefazFalsa::Requisicao> r;
+        for (const auto &p : sefaz->requisicoes())
+            if (p.caminho == caminho)
+                r.append(p);
+        return r;
+    }
+
+    static void semFalha(const QList<SefazFalsa::Requisicao> &rs)
+    {
+        for (const auto &r : rs)
+            EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString() << "\n" << r.corpo.left(600).toStdString();
+    }
+
+    // An authority that answers each one-document send with the protocol of what it got.
+    void autoriza(const QByteArray &caminho, const QByteArray &elemento, const QByteArray &servico,
+                  const QByteArray &raiz, int cStat = 100, const QByteArray &motivo = "Autorizado o uso do CT-e")
+    {
+        sefaz->gera(caminho, [=](const SefazFalsa::Requisicao &r) {
+            const auto [chave, dig] = chaveEDigest(r.pedido);
+            return resultado(elemento, servico, retUnico(raiz, 100, "Lote processado", protocolo(chave, dig, cStat, motivo)));
+        });
+    }
+
+    QTemporaryDir pasta;
+    std::unique_ptr<SefazFalsa> sefaz;
+    std::unique_ptr<TZIDeCTe> c;
+    QList<quint32> esperas;
+    QStringList log;
+    QList<int> estados;
+};
+
+// ---------------------------------------------------------------- status
+
+TEST_F(ServicosWebCTe, Status400SemCabecalhoComUFEObservacao)
+{
+    sefaz->responde(CaminhoStatus,
+                    resultado("cteStatusServicoCTResult", "CTeStatusServicoV4",
+                              retStatus("retConsStatServCTe", 107, "Servico em Operacao",
+                                        "<tMed>3</tMed><xObs>Janela de manutencao &amp; testes as 23h</xObs>")));
+    c->Configuracoes().WebServices().setAjustaAguardaConsultaRet(true);
+    TCTeStatusServico &st = c->WebServices().StatusServico();
+
+    ASSERT_TRUE(st.Executar());
+    EXPECT_EQ(st.cStat, 107);
+    EXPECT_EQ(st.cUF, 41);
+    EXPECT_EQ(st.TMed, 3);
+    EXPECT_EQ(st.Msg, QStringLiteral("Servico em Operacao\r\nJanela de manutencao & testes as 23h"));
+    EXPECT_EQ(c->Configuracoes().WebServices().AguardarConsultaRet(), 3000u);
+    EXPECT_FALSE(st.EnvelopeSoap.contains(QLatin1String("Header")));
+    EXPECT_EQ(estados, (QList<int>{1, 0}));
+    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(
+        QStringLiteral("Status Código: 107\r\nStatus Descrição: Servico em Operacao\r\nUF: PR\r\nRecebimento: 12/12/2026")));
+
+    const auto rs = pedidos(CaminhoStatus);
+    ASSERT_EQ(rs.size(), 1);
+    semFalha(rs);
+    EXPECT_TRUE(rs.first().corpo.contains("<consStatServCTe xmlns=\"" + NsCTe
+                                          + "\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>41</cUF><xServ>STATUS</xServ>"));
+    EXPECT_EQ(rs.first().clienteCN, QStringLiteral("EMPRESA TESTE LTDA:11222333000181"));
+}
+
+TEST_F(ServicosWebCTe, Status300ComCabecalhoERaizAntiga)
+{
+    criar(TModeloCTe::moCTe, TVersaoCTe::ve300);
+    TCTeStatusServico &st = c->WebServices().StatusServico();
+    // 113 counts as in operation; the old spelling of the root is read like the new one.
+    sefaz->enfileira(CaminhoStatus3, resultado("cteStatusServicoCTResult", "CteStatusServico",
+                                               retStatus("retConsStatServCte", 113, "Servico em Operacao com atraso")));
+    ASSERT_TRUE(st.Executar());
+    EXPECT_EQ(st.cStat, 113);
+    const auto rs = pedidos(CaminhoStatus3);
+    ASSERT_EQ(rs.size(), 1);
+    semFalha(rs);
+    EXPECT_TRUE(rs.first().corpo.contains("<cteCabecMsg xmlns=\"" + Wsdl
+                                          + "CteStatusServico\"><cUF>41</cUF><versaoDados>3.00</versaoDados></cteCabecMsg>"))
+        << rs.first().corpo.constData();
+    EXPECT_TRUE(rs.first().corpo.contains("<consStatServCte xmlns=\"" + NsCTe
+                                          + "\" versao=\"3.00\"><tpAmb>2</tpAmb><xServ>STATUS</xServ></consStatServCte>"));
+
+    // Out of operation is an answer, not an error.
+    sefaz->enfileira(CaminhoStatus3, resultado("cteStatusServicoCTResult", "CteStatusServico",
+                                               retStatus("retConsStatServCTe", 108, "Servico Paralisado Momentaneamente",
+                                                         "<xObs>Volta as 10h</xObs>")));
+    EXPECT_FALSE(st.Executar());
+    EXPECT_EQ(st.Msg, QStringLiteral("Servico Paralisado Momentaneamente\r\nVolta as 10h"));
+    EXPECT_EQ(c->Status(), TStatusCTe::stCTeIdle);
+}
+
+// Every failure of the transport or of the answer says what happened.
+struct FalhaStatus {
+    const char *nome;
+    SefazFalsa::Cenario cenario;
+    const char *mensagem;
+};
+
+class FalhasStatusCTe : public ServicosWebCTe, public ::testing::WithParamInterface<FalhaStatus>
+{
+};
+
+TEST_P(FalhasStatusCTe, ErroClaroEStatusDeVoltaAZero)
+{
+    c->Configuracoes().WebServices().setTimeOut(700);
+    sefaz->responde(CaminhoStatus, GetParam().cenario);
+    const QString m = mensagemDe([&] { c->WebServices().StatusServico().Executar(); });
+    EXPECT_TRUE(m.contains(QString::fromUtf8(GetParam().mensagem))) << m.toStdString();
+    EXPECT_EQ(c->Status(), TStatusCTe::stCTeIdle);
+    EXPECT_EQ(c->WebServices().StatusServico().cStat, 0);
+}
+
+SefazFalsa::Cenario cenario(int status, const QByteArray &corpo, bool semResposta = false)
+{
+    SefazFalsa::Cenario c;
+    c.status = status;
+    c.corpo = corpo;
+    c.semResposta = semResposta;
+    return c;
+}
+
+const QByteArray FalhaSoap = "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+                             "<soap:Body><soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code>"
+                             "<soap:Reason><soap:Text>Servidor indisponivel para manutencao</soap:Text></soap:Reason>"
+                             "</soap:Fault></soap:Body></soap:Envelope>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Transporte, FalhasStatusCTe,
+    ::testing::Values(FalhaStatus{"http500", cenario(500, "<html>Internal Server Error</html>"), "Erro HTTP: 500"},
+                      FalhaStatus{"falhaSoap", cenario(200, FalhaSoap), "Servidor indisponivel para manutencao"},
+                      FalhaStatus{"falhaSoap500", cenario(500, FalhaSoap), "Servidor indisponivel para manutencao"},
+                      FalhaStatus{"corpoVazio", resultado("cteStatusServicoCTResult", "CTeStatusServicoV4", {}),
+                                  "Erro ao obter resposta do webservice."},
+                      FalhaStatus{"tempoEsgotado", cenario(200, {}, true), "Connection Time Out"}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(ServicosWebCTe, RedirecionamentoCircularDaTabelaDeServicos)
+{
+    c->Configuracoes().WebServices().SetUF(QStringLiteral("SP"));
+    EXPECT_TRUE(mensagemDe([&] { c->WebServices().StatusServico().Executar(); })
+                    .contains(QStringLiteral("Redirecionamento circular")));
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+}
+
+// ---------------------------------------------------------------- synchronous sends of every model
+
+struct Modelo {
+    const char *nome;
+    TModeloCTe modelo;
+    const char *fixture;
+    QByteArray caminho, resultado, servico, raizResposta;
+    const char *schemaProc;
+    const char *envelope;
+};
+
+class EnvioPorModelo : public ServicosWebCTe, public ::testing::WithParamInterface<Modelo>
+{
+};
+
+TEST_P(EnvioPorModelo, AutorizadoViraProcessadoGravadoEValido)
+{
+    const Modelo &m = GetParam();
+    criar(m.modelo);
+    c->Configuracoes().Arquivos().setSalvar(true);
+    autoriza(m.caminho, m.resultado, m.servico, m.raizResposta);
+    Conhecimento *k = AdicionarDoDado(*c, m.fixture);
+
+    ASSERT_TRUE(c->Enviar(QStringLiteral("42"))) << log.join(QLatin1Char('\n')).toStdString();
+    const auto rs = pedidos(m.caminho);
+    ASSERT_EQ(rs.size(), 1);
+    semFalha(rs);
+    EXPECT_TRUE(rs.first().compactado);
+    EXPECT_FALSE(rs.first().corpo.contains("Header"));
+
+    TCTeRecepcao &rec = c->WebServices().Recepcao();
+    EXPECT_EQ(rec.cStat, 100);
+    EXPECT_EQ(rec.Protocolo, QStringLiteral("141260000000123"));
+    EXPECT_TRUE(rec.Recibo.isEmpty());
+    EXPECT_EQ(k->CTe().procCTe.nProt, QStringLiteral("141260000000123"));
+    EXPECT_TRUE(k->Confirmado());
+    EXPECT_EQ(estados, (QList<int>{2, 0}));
+
+    const QByteArray proc = k->XMLOriginal().toUtf8();
+    EXPECT_TRUE(proc.contains(QByteArray("<") + m.envelope + " versao=\"4.00\"")) << proc.left(300).constData();
+    EXPECT_EQ(ValidarSchemaCTe(proc, QString::fromLatin1(m.schemaProc)), QString());
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec(proc, saida), 0) << saida.toStdString();
+
+    const QString nome = k->CalcularNomeArquivoCompleto();
+    EXPECT_TRUE(nome.endsWith(k->NumID() + QStringLiteral("-cte.xml")));
+    QFile salvo(nome);
+    ASSERT_TRUE(salvo.open(QIODevice::ReadOnly)) << nome.toStdString();
+    const QByteArray gravado = salvo.readAll();
+    EXPECT_TRUE(gravado.contains("<protCTe")) << gravado.left(200).constData();
+    EXPECT_EQ(ValidarSchemaCTe(gravado, QString::fromLatin1(m.schemaProc)), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modelos, EnvioPorModelo,
+    ::testing::Values(Modelo{"CTe", TModeloCTe::moCTe, "cte-normal.xml", CaminhoSinc, "cteRecepcaoResult",
+                             "CTeRecepcaoSincV4", "retCTe", "procCTe_v4.00.xsd", "cteProc"},
+                      Modelo{"CTeOS", TModeloCTe::moCTeOS, "cteos.xml", CaminhoOS, "cteRecepcaoOSResult",
+                             "CTeRecepcaoOSV4", "retCTeOS", "procCTeOS_v4.00.xsd", "cteOSProc"},
+                      Modelo{"GTVe", TModeloCTe::moGTVe, "gtve.xml", CaminhoGTVe, "CTeRecepcaoGTVeResult",
+                             "CTeRecepcaoGTVeV4", "retGTVe", "procGTVe_v4.00.xsd", "GTVeProc"},
+                      Modelo{"CTeSimp", TModeloCTe::moCTeSimp, "ctesimp.xml", CaminhoSimp, "cteRecepcaoSimpResult",
+                             "CTeRecepcaoSimpV4", "retCTeSimp", "procCTeSimp_v4.00.xsd", "cteSimpProc"}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(ServicosWebCTe, Protocolo150AutorizaComo100EMotivoComEComercial)
+{
+    autoriza(CaminhoSinc, "ret:cteRecepcaoResult", "CTeRecepcaoSincV4", "retCTe", 150,
+             "Autorizado o uso do CT-e &amp; fora de prazo");
+    Conhecimento *k = AdicionarDoDado(*c, "cte-normal.xml");
+    ASSERT_TRUE(c->Enviar(QStringLiteral("1")));
+    EXPECT_EQ(k->CTe().procCTe.cStat, 150);
+    EXPECT_EQ(c->WebServices().Recepcao().Msg, QStringLiteral("Autorizado o uso do CT-e & fora de prazo"));
+    EXPECT_EQ(ValidarSchemaCTe(k->XMLOriginal().toUtf8(), QStringLiteral("procCTe_v4.00.xsd")), QString());
+    EXPECT_TRUE(k->XMLOriginal().contains(QStringLiteral("CT-e &amp; fora de prazo")));
+}
+
+// ---------------------------------------------------------------- refused sends
+
+enum class Resposta { Rejeicao539, SemProtocolo, Denegado110, DigestDiferente, OutraChave, Http500, FalhaSoap, Vazia, TempoEsgotado };
+
+struct Recusa {
+    const char *nome;
+    Resposta resposta;
+    const char *mensagem;
+};
+
+class EnvioRecusado : public ServicosWebCTe, public ::testing::WithParamInterface<Recusa>
+{
+};
+
+TEST_P(EnvioRecusado, ErroComOTextoDaAutoridadeENadaMuda)
+{
+    const Recusa &p = GetParam();
+    c->Configuracoes().WebServices().setTimeOut(700);
+    c->Configuracoes().Geral().setValidarDigest(true);
+    const Resposta modo = p.resposta;
+    sefaz->gera(CaminhoSinc, [modo](const SefazFalsa::Requisicao &r) {
+        auto [chave, dig] = chaveEDigest(r.pedido);
+        const auto ret = [](const QByteArray &x) { return resultado("cteRecepcaoResult", "CTeRecepcaoSincV4", x); };
+        switch (modo) {
+        case Resposta::Rejeicao539:
+            return ret(retUnico("retCTe", 104, "Lote processado",
+                                protocolo(chave, dig, 539, "Rejeicao: Duplicidade de CT-e com diferenca na Chave de Acesso")));
+        case Resposta::SemProtocolo:
+            return ret(retUnico("retCTe", 213, "Rejeicao: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital"));
+        case Resposta::Denegado110:
+            return ret(retUnico("retCTe", 104, "Lote processado", protocolo(chave, dig, 110, "Uso Denegado")));
+        case Resposta::DigestDiferente:
+            return ret(retUnico("retCTe", 104, "Lote processado",
+                                protocolo(chave, "AAAAAAAAAAAAAAAAAAAAAAAAAAA=", 100, "Autorizado o uso do CT-e")));
+        case Resposta::OutraChave:
+            chave[30] = chave[30] == '9' ? '8' : '9';
+            return ret(retUnico("retCTe", 104, "Lote processado", protocolo(chave, dig, 100, "Autorizado o uso do CT-e")));
+        case Resposta::Http500: return cenario(500, "<html>Internal Server Error</html>");
+        case Resposta::FalhaSoap: return cenario(200, FalhaSoap);
+        case Resposta::Vazia: return ret({});
+        case Resposta::TempoEsgotado: return cenario(200, {}, true);
+        }
+        return ret({});
+    });
+    Conhecimento *k = AdicionarDoDado(*c, "cte-normal.xml");
+    const QString m = mensagemDe([&] { c->Enviar(QStringLiteral("9")); });
+    EXPECT_TRUE(m.contains(QString::fromUtf8(p.mensagem))) << m.toStdString();
+    ASSERT_EQ(pedidos(CaminhoSinc).size(), 1);
+    semFalha(pedidos(CaminhoSinc));
+    EXPECT_FALSE(k->Confirmado());
+    EXPECT_TRUE(k->CTe().procCTe.nProt.isEmpty());
+    EXPECT_EQ(k->XMLOriginal(), k->XMLAssinado());
+    EXPECT_FALSE(k->XMLOriginal().contains(QStringLiteral("cteProc")));
+    EXPECT_EQ(c->Status(), TStatusCTe::stCTeIdle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Respostas, EnvioRecusado,
+    ::testing::Values(Recusa{"Rejeicao539", Resposta::Rejeicao539, "Rejeicao: Duplicidade de CT-e com diferenca na Chave de Acesso"},
+                      Recusa{"CabecalhoSemProtocolo", Resposta::SemProtocolo, "Rejeicao: CNPJ-Base do Emitente difere"},
+                      Recusa{"Denegado110", Resposta::Denegado110, "Uso Denegado"},
+                      Recusa{"DigestDiferente", Resposta::DigestDiferente, "não confere."},
+                      Recusa{"ProtocoloDeOutraChave", Resposta::OutraChave, "que não corresponde a nenhum CT-e enviado"},
+                      Recusa{"Http500", Resposta::Http500, "Erro HTTP: 500"},
+                      Recusa{"FalhaSoap", Resposta::FalhaSoap, "Servidor indisponivel para manutencao"},
+                      Recusa{"CorpoVazio", Resposta::Vazia, "Erro ao obter resposta do webservice."},
+                      Recusa{"TempoEsgotado", Resposta::TempoEsgotado, "Connection Time Out"}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(ServicosWebCTe, ProtocoloDeOutraChaveNuncaEhSucessoMesmoComErroTratado)
+{
+    sefaz->gera(CaminhoSinc, [](const SefazFalsa::Requisicao &r) {
+        auto [chave, dig] = chaveEDigest(r.pedido);
+        chave[30] = chave[30] == '9' ? '8' : '9';
+        return resultado("cteRecepcaoResult", "CTeRecepcaoSincV4",
+                         retUnico("retCTe", 104, "Lote processado", protocolo(chave, dig, 100, "Autorizado o uso do CT-e")));
+    });
+    Conhecimento *k = AdicionarDoDado(*c, "cte-normal.xml");
+    c->OnGerarLog = [](const QString &, bool &tratado) { tratado = true; };
+    EXPECT_FALSE(c->Enviar(QStringLiteral("4")));
+    EXPECT_FALSE(k->Confirmado());
+    EXPECT_FALSE(c->WebServices().Recepcao().Executar());
+}
+
+TEST_F(ServicosWebCTe, Layout400EhSempreSincronoEDeUmDocumento)
+{
+    autoriza(CaminhoSinc, "cteRecepcaoResult", "CTeRecepcaoSincV4", "retCTe");
+    AdicionarDoDado(*c, "cte-normal.xml");
+    c->Conhecimentos().Assinar();
+    // The caller's "not synchronous" is overruled by the layout: no batch result is asked.
+    EXPECT_TRUE(c->WebServices().EnviarLote(QStringLiteral("3"), false));
+    EXPECT_TRUE(c->WebServices().Recepcao().Sincrono);
+    EXPECT_TRUE(pedidos(CaminhoRetRecepcao).isEmpty());
+    EXPECT_EQ(pedidos(CaminhoSinc).size(), 1);
+
+    AdicionarDoDado(*c, "cte-normal.xml")->CTe().ide.nCT = 124;
+    c->Conhecimentos().Assinar();
+    EXPECT_EQ(mensagemDe([&] { c->WebServices().EnviarLote(QStringLiteral("3"), false); }),
+              QStringLiteral("ERRO: Conjunto de CT-e transmitidos (máximo de 1 CT-e) excedido. Quantidade atual: 2"));
+    EXPECT_EQ(pedidos(CaminhoSinc).size(), 1);
+    EXPECT_EQ(c->Status(), TStatusCTe::stCTeIdle);
+}
+
+TEST_F(ServicosWebCTe, AmbienteDoDocumentoDiferenteNadaEnvia)
+{
+    Conhecimento *k = AdicionarDoDado(*c, "cte-normal.xml");
+    c->Conhecimentos().Assinar();
+    k->CTe().ide.tpAmb = TZIDeTipoAmbiente::taProducao;
+    EXPECT_EQ(mensagemDe([&] { c->WebServices().EnviarLote(QStringLiteral("3"), true); }),
+              QStringLiteral("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+                             "(Configuracoes.WebServices.Ambiente)"));
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+    EXPECT_TRUE(estados.isEmpty());
+}
+
+// ---------------------------------------------------------------- layout 3.00: batch, receipt, CT-e OS
+
+class Lote300 : public ServicosWebCTe
+{
+protected:
+    void SetUp() override
+    {
+        ServicosWebCTe::SetUp();
+        criar(TModeloCTe::moCTe, TVersaoCTe::ve300);
+        for (int nCT : {123, 124}) {
+            Conhecimento *k = AdicionarDoDado(*c, "cte-normal.xml");
+            k->CTe().ide.nCT = nCT;
+            k->CTe().infCte.versao = 3.0;
+        }
+        c->Conhecimentos().Assinar();
+        sefaz->gera(CaminhoLote, [this](const SefazFalsa::Requisicao &r) {
+            lote = documentosDoLote(r.pedido);
+            return resultado("cteRecepcaoLoteResult", "CteRecepcao",
+                             "<retEnviCte xmlns=\"" + NsCTe + "\" versao=\"3.00\"><tpAmb>2</tpAmb><cUF>41</cUF>"
+                             "<verAplic>PR-v3.0.1</verAplic><cStat>103</cStat><xMotivo>Lote recebido com sucesso"
+                             "</xMotivo><infRec><nRec>411000012345678</nRec><dhRecbto>2026-12-12T10:15:00-03:00"
+                             "</dhRecbto><tMed>1</tMed></infRec></retEnviCte>");
+        });
+    }
+
+    SefazFalsa::Cenario reci(const QByteArray &r) { return resultado("cteRetRecepcaoResult", "CteRetRecepcao", r); }
+
+    QList<QPair<QByteArray, QByteArray>> lote;
+};
+
+TEST_F(Lote300, ReciboConsultadoAteProcessarComEsperasInjetadas)
+{
+    c->Configuracoes().WebServices().setAguardarConsultaRet(2500);
+    c->Configuracoes().WebServices().setIntervaloTentativas(500);
+    c->Configuracoes().WebServices().setTentativas(5);
+    sefaz->enfileira(CaminhoRetRecepcao, reci(retConsReci(105, "Lote em processamento")));
+    sefaz->enfileira(CaminhoRetRecepcao, reci(retConsReci(105, "Lote em processamento")));
+    sefaz->gera(CaminhoRetRecepcao, [this](const SefazFalsa::Requisicao &) {
+        return reci(retConsReci(104, "Lote processado",
+                                protocolo(lote.at(0).first, lote.at(0).second, 100,
+                                          "Autorizado o uso do CT-e &amp; conferido")
+                                    + protocolo(lote.at(1).first, lote.at(1).second, 302,
+                                                "Rejeicao: Irregularidade fiscal do destinatario &lt;IE&gt; &amp; CNPJ")));
+    });
+
+    ASSERT_TRUE(c->WebServices().EnviarLote(QStringLiteral("12"), false)) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(esperas, (QList<quint32>{2500, 1000, 1000}));
+    TCTeRetRecepcao &ret = c->WebServices().RetRecepcao();
+    EXPECT_EQ(ret.Consultas, 3);
+    EXPECT_EQ(ret.Protocolo, QStringLiteral("141260000000123"));
+    EXPECT_EQ(ret.ChaveCTe, QString::fromLatin1(lote.at(0).first));
+    EXPECT_EQ(ret.Msg, QStringLiteral("Conhecimento(s) não confirmados:\r\n124->302-Rejeicao: Irregularidade fiscal do "
+                                      "destinatario <IE> & CNPJ\r\n"));
+    // The batch: one enviCTe, both documents in order, uncompressed, with the 3.00 header.
+    const auto envio = pedidos(CaminhoLote);
+    ASSERT_EQ(envio.size(), 1);
+    semFalha(envio);
+    EXPECT_FALSE(envio.first().compactado);
+    EXPECT_TRUE(envio.first().corpo.contains("<cteCabecMsg xmlns=\"" + Wsdl
+                                             + "CteRecepcao\"><cUF>41</cUF><versaoDados>3.00</versaoDados>"));
+    EXPECT_TRUE(envio.first().pedido.contains("<idLote>12</idLote>"));
+    ASSERT_EQ(lote.size(), 2);
+    EXPECT_EQ(QString::fromLatin1(lote.at(0).first), c->Conhecimentos().Items(0)->NumID());
+    EXPECT_EQ(QString::fromLatin1(lote.at(1).first), c->Conhecimentos().Items(1)->NumID());
+    const auto consultas = pedidos(CaminhoRetRecepcao);
+    ASSERT_EQ(consultas.size(), 3);
+    semFalha(consultas);
+    EXPECT_TRUE(consultas.first().pedido.contains("<nRec>411000012345678</nRec>"));
+    EXPECT_TRUE(consultas.first().corpo.contains("<versaoDados>3.00</versaoDados>"));
+
+    // The authorised one is wrapped, well formed, its reason whole; the refused one holds its refusal.
+    Conhecimento *a = c->Conhecimentos().Items(0);
+    Conhecimento *b = c->Conhecimentos().Items(1);
+    EXPECT_TRUE(a->Confirmado());
+    TZIDeXmlDocument doc;
+    ASSERT_NO_THROW(doc.CarregarXml(a->XMLOriginal()));
+    EXPECT_EQ(doc.Raiz()->ObterNomeLocal(), QStringLiteral("cteProc"));
+    EXPECT_TRUE(a->XMLOriginal().contains(QStringLiteral("Autorizado o uso do CT-e &amp; conferido")));
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec(a->XMLOriginal().toUtf8(), saida), 0) << saida.toStdString();
+    EXPECT_EQ(b->cStat(), 302);
+    EXPECT_EQ(b->Msg(), QStringLiteral("Rejeicao: Irregularidade fiscal do destinatario <IE> & CNPJ"));
+    EXPECT_EQ(b->XMLOriginal(), b->XMLAssinado());
+    EXPECT_EQ(c->Status(), TStatusCTe::stCTeIdle);
+}
+
+TEST_F(Lote300, LoteAindaEmProcessamentoEsgotaAsTentativas)
+{
+    c->Configuracoes().WebServices().setAguardarConsultaRet(0);
+    c->Configuracoes().WebServices().setIntervaloTentativas(3000);
+    c->Configuracoes().WebServices().setTentativas(2);
+    sefaz->responde(CaminhoRetRecepcao, reci(retConsReci(105, "Lote em processamento")));
+    EXPECT_EQ(mensagemDe([&] { c->WebServices().EnviarLote(QStringLiteral("13"), false); }),
+              QStringLiteral("Lote em processamento"));
+    EXPECT_EQ(esperas, (QList<quint32>{0, 3000, 3000}));
+    EXPECT_EQ(pedidos(CaminhoRetRecepcao).size(), 3);
+    EXPECT_FALSE(c->Conhecimentos().Items(0)->Confirmado());
+    EXPECT_EQ(c->Status(), TStatusCTe::stCTeIdle);
+}
+
+TEST_F(Lote300, ProtocolosDeOutrasChavesNaoConfirmamNada)
+{
+    sefaz->gera(CaminhoRetRecepcao, [](const SefazFalsa::Requisicao &) {
+        return resultado("cteRetRecepcaoResult", "CteRetRecepcao",
+                         retConsReci(104, "Lote processado",
+                                     protocolo("41261211222333000181570010000099991000099990", "x", 100, "Autorizado")));
+    });
+    EXPECT_EQ(mensagemDe([&] { c->WebServices().EnviarLote(QStringLiteral("14"), false); }),
+              QStringLiteral("Conhecimento(s) não confirmados:\r\n123->0-\r\n124->0-\r\n"));
+    EXPECT_FALSE(c->Conhecimentos().Items(0)->Confirmado());
+}
+
+TEST_F(Lote300, ReciboAvulsoRelataSemTocarOsDocumentos)
+{
+    sefaz->gera(CaminhoRetRecepcao, [this](const SefazFalsa::Requisicao &) {
+        return reci(retConsReci(104, "Lote processado",
+                                protocolo(QByteArray(c->Conhecimentos().Items(0)->NumID().toLatin1()), "x", 100,
+                                          "Autorizado o uso do CT-e")));
+    });
+    TCTeRecibo &recibo = c->WebServices().Recibo();
+    recibo.Recibo = QStringLiteral(" 411000012345678 ");
+    EXPECT_TRUE(recibo.Executar());
+    EXPECT_EQ(recibo.cStat, 104);
+    EXPECT_EQ(recibo.RetConsReci().ProtDFe().Count(), 1);
+    EXPECT_FALSE(c->Conhecimentos().Items(0)->Confirmado());
+    EXPECT_EQ(c->Conhecimentos().Items(0)->XMLOriginal(), c->Conhecimentos().Items(0)->XMLAssinado());
+    EXPECT_EQ(estados, (QList<int>{7, 0}));
+    EXPECT_TRUE(pedidos(CaminhoRetRecepcao).first().pedido.contains("<nRec>411000012345678</nRec>"));
+}
+
+TEST_F(ServicosWebCTe, CTeOS300SemCompactarComCabecalhoESemRecibo)
+{
+    criar(TModeloCTe::moCTeOS, TVersaoCTe::ve300);
+    Conhecimento *k = AdicionarDoDado(*c, "cteos.xml");
+    k->CTe().infCte.versao = 3.0;
+    c->Conhecimentos().Assinar();
+    sefaz->gera(CaminhoOS3, [](const SefazFalsa::Requisicao &r) {
+        const auto [chave, dig] = chaveEDigest(r.pedido);
+        return resultado("cteRecepcaoOSResult", "CteRecepcaoOS",
+                         retUnico("retCTeOS", 100, "Autorizado o uso do CT-e", protocolo(chave, dig, 100, "Autorizado o uso do CT-e")));
+    });
+    ASSERT_TRUE(c->WebServices().EnviarLoteOS(QStringLiteral("5"))) << log.join(QLatin1Char('\n')).toStdString();
+    const auto rs = pedidos(CaminhoOS3);
+    ASSERT_EQ(rs.size(), 1);
+    semFalha(rs);
+    EXPECT_FALSE(rs.first().compactado);
+    EXPECT_TRUE(rs.first().corpo.contains("<versaoDados>3.00</versaoDados>"));
+    EXPECT_TRUE(k->Confirmado());
+    EXPECT_TRUE(pedidos(CaminhoRetRecepcao).isEmpty());
+}
+
+// ---------------------------------------------------------------- generic send
+
+TEST_F(ServicosWebCTe, EnvioGenericoLevaODocumentoComoEstaESempreDaCerto)
+{
+    TCTeEnvioWebService &g = c->WebServices().EnvioWebService();
+    const QString xml = QStringLiteral("<consSitCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"3.00\">"
+                                       "<tpAmb>2</tpAmb><xServ>CONSULTAR</xServ></consSitCTe>");
+    sefaz->responde(CaminhoGenerico, cenario(200, "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/"
+                                                  "2003/05/soap-envelope\"><env:Body><x>ok</x></env:Body></env:Envelope>"));
+    g.XMLEnvio = xml;
+    g.URLEnvio = sefaz->url(CaminhoGenerico);
+    g.SoapAction = QStringLiteral("http://exemplo.gov.br/wsdl/Generico/operacao");
+    ASSERT_TRUE(g.Executar());
+    EXPECT_EQ(g.Versao, QStringLiteral("3.00"));
+    EXPECT_EQ(g.RetWS, QStringLiteral("<x>ok</x>"));
+    const auto rs = pedidos(CaminhoGenerico);
+    ASSERT_EQ(rs.size(), 1);
+    semFalha(rs);
+    EXPECT_TRUE(rs.first().corpo.contains(
+        "<cteCabecMsg xmlns=\"http://exemplo.gov.br/wsdl/Generico/operacao\"><cUF>41</cUF><versaoDados>3.00</versaoDados>"));
+    EXPECT_TRUE(rs.first().corpo.contains("<cteDadosMsg xmlns=\"http://exemplo.gov.br/wsdl/Generico/operacao\">"
+                                          + xml.toUtf8() + "</cteDadosMsg>"));
+
+    // No versao attribute: an empty versaoDados; an answer without a body: true, nothing returned.
+    sefaz->responde(CaminhoGenerico, cenario(200, "<resposta/>"));
+    g.XMLEnvio = QStringLiteral("<qualquer/>");
+    EXPECT_TRUE(g.Executar());
+    EXPECT_TRUE(g.RetWS.isEmpty());
+    EXPECT_TRUE(pedidos(CaminhoGenerico).last().corpo.contains("<versaoDados></versaoDados>"));
+}
+
+} // namespace

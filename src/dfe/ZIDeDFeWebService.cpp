@@ -3,6 +3,7 @@
 #include "platform/net/HttpCliente.h"
 
 #include "dfe/ZIDeDFe.h"
+#include "dfe/ZIDeDFeConfiguracoes.h"
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 
@@ -53,6 +54,20 @@ QByteArray TDFeWebService::CompactarGZip(const QByteArray &dados)
 }
 
 void AguardarDormindo(quint32 ms) { QThread::msleep(ms); }
+
+void TDFeWebService::ConsultarEnquantoProcessa(const TAguardar &aguardar, const TWebServicesConf &ws,
+                                               const std::function<bool()> &consulta)
+{
+    aguardar(ws.AguardarConsultaRet());
+    const quint32 intervalo = ws.IntervaloTentativas() > 1000 ? ws.IntervaloTentativas() : 1000;
+    int tentativas = 0;
+    bool processando = consulta();
+    while (processando && tentativas < ws.Tentativas()) {
+        ++tentativas;
+        aguardar(intervalo);
+        processando = consulta();
+    }
+}
 
 QString TDFeWebService::ConteudoResultado(const QString &retorno, const QStringList &nomes)
 {

@@ -16,6 +16,7 @@ using TAguardar = std::function<void(quint32 ms)>;
 // The default wait: sleeps on the caller's thread.
 void AguardarDormindo(quint32 ms);
 class TConfiguracoes;
+class TWebServicesConf;
 
 // Base of every call to a tax authority's SOAP service. Executar fixes the order of one
 // call; the subclasses give the URL and version, the service namespace and action, the
@@ -60,6 +61,12 @@ public:
     // The gzip form of a request (the zipped NF-e batch, the synchronous CT-e and MDF-e
     // sends carry it in Base64); EZIDeDFeException when zlib fails.
     static QByteArray CompactarGZip(const QByteArray &dados);
+
+    // The polling of a batch result: waits AguardarConsultaRet, asks, and while `consulta`
+    // answers true (still processing) asks again, at most Tentativas more times, each
+    // after the interval (IntervaloTentativas, at least 1000 ms).
+    static void ConsultarEnquantoProcessa(const TAguardar &aguardar, const TWebServicesConf &ws,
+                                          const std::function<bool()> &consulta);
 
     TZIDeDFe *Componente() const { return m_componente; }
     TConfiguracoes *Configuracoes() const { return m_configuracoes; }

@@ -118,16 +118,7 @@ bool TCTeRetRecepcao::Executar()
         ~Ocioso() { c.SetStatus(TStatusCTe::stCTeIdle); }
     } ocioso{ComponenteCTe()};
     Consultas = 0;
-    TWebServicesConf &ws = ConfiguracoesCTe().WebServices();
-    Aguardar(ws.AguardarConsultaRet());
-    const quint32 intervalo = ws.IntervaloTentativas() > 1000 ? ws.IntervaloTentativas() : 1000;
-    int tentativas = 0;
-    bool processando = TCTeWebService::Executar();
-    while (processando && tentativas < ws.Tentativas()) {
-        ++tentativas;
-        Aguardar(intervalo);
-        processando = TCTeWebService::Executar();
-    }
+    ConsultarEnquantoProcessa(Aguardar, ConfiguracoesCTe().WebServices(), [this] { return TCTeWebService::Executar(); });
     if (cStat != 104)
         return false;
     return DistribuirProtocolos();

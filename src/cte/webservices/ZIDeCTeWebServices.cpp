@@ -122,16 +122,7 @@ void TCTeStatusServico::Limpar()
     Layout = TLayOutCTe::LayCTeStatusServico;
     ArqEnv = QStringLiteral("ped-sta");
     ArqResp = QStringLiteral("sta");
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    dhRecbto = {};
-    TMed = 0;
-    dhRetorno = {};
-    xObs.clear();
-    tpAmb = ConfiguracoesCTe().WebServices().Ambiente();
-    cUF = ConfiguracoesCTe().WebServices().UFCodigo();
+    LimparCampos(ConfiguracoesCTe().WebServices().Ambiente(), ConfiguracoesCTe().WebServices().UFCodigo());
 }
 
 void TCTeStatusServico::DefinirServicoEAction()
@@ -165,16 +156,7 @@ bool TCTeStatusServico::TratarResposta()
     ret.XmlRetorno = RetWS;
     if (!ret.LerXml())
         throw EZIDeCTeException(QStringLiteral("Resposta do serviço de status ilegível: ") + RetWS.left(500));
-    versao = ret.versao;
-    tpAmb = ret.tpAmb;
-    verAplic = ret.verAplic;
-    cStat = ret.cStat;
-    xMotivo = ret.xMotivo;
-    cUF = ret.cUF;
-    dhRecbto = ret.dhRecbto;
-    TMed = ret.tMed;
-    dhRetorno = ret.dhRetorno;
-    xObs = ret.xObs;
+    CopiarResposta(ret);
     Msg = xMotivo + CRLF() + xObs;
     if (ConfiguracoesCTe().WebServices().AjustaAguardaConsultaRet())
         ConfiguracoesCTe().WebServices().setAguardarConsultaRet(quint32(qMax(0, TMed)) * 1000);
@@ -183,11 +165,7 @@ bool TCTeStatusServico::TratarResposta()
 
 QString TCTeStatusServico::GerarMsgLog()
 {
-    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s\r\nVersão Aplicativo: %s \r\nStatus Código: "
-                                   "%s\r\nStatus Descrição: %s\r\nUF: %s\r\nRecebimento: %s\r\nTempo Médio: "
-                                   "%s\r\nRetorno: %s\r\nObservação: %s\r\n"),
-                    {versao, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo, SiglaUF(cUF),
-                     DataHoraBR(dhRecbto), QString::number(TMed), DataHoraBR(dhRetorno), xObs});
+    return MsgLogStatus();
 }
 
 QString TCTeStatusServico::GerarMsgErro(const std::exception &)

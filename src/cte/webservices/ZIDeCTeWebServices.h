@@ -8,6 +8,7 @@
 #include "cte/component/ZIDeCTe.h"
 #include "dfe/ZIDeDFeWebService.h"
 #include "dfe/messages/ZIDeConsReciDFe.h"
+#include "dfe/messages/ZIDeConsStatServ.h"
 #include "dfe/messages/ZIDeRetEnvDFe.h"
 
 #include <QDateTime>
@@ -57,23 +58,12 @@ private:
     TZIDeCTe *m_cte;
 };
 
-class TCTeStatusServico : public TCTeWebService
+class TCTeStatusServico : public TCTeWebService, public TCamposStatusServico
 {
 public:
     explicit TCTeStatusServico(TZIDeCTe *owner);
     void Limpar() override;
     QString ClassName() const override { return QStringLiteral("TCTeStatusServico"); }
-
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
-    QDateTime dhRecbto;
-    int TMed = 0;
-    QDateTime dhRetorno;
-    QString xObs;
 
 protected:
     void DefinirServicoEAction() override;

@@ -1,5 +1,8 @@
 #include "dfe/messages/ZIDeConsStatServ.h"
 
+#include "dfe/ZIDeDFeWebServiceApoio.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
+
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeGerador.h"
@@ -43,4 +46,43 @@ bool TRetConsStatServ::LerXml()
         xObs = Texto(raiz, "xObs");
         return true;
     });
+}
+
+void TCamposStatusServico::LimparCampos(TZIDeTipoAmbiente ambiente, int uf)
+{
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    dhRecbto = {};
+    TMed = 0;
+    dhRetorno = {};
+    xObs.clear();
+    tpAmb = ambiente;
+    cUF = uf;
+}
+
+void TCamposStatusServico::CopiarResposta(const TRetConsStatServ &ret)
+{
+    versao = ret.versao;
+    tpAmb = ret.tpAmb;
+    verAplic = ret.verAplic;
+    cStat = ret.cStat;
+    xMotivo = ret.xMotivo;
+    cUF = ret.cUF;
+    dhRecbto = ret.dhRecbto;
+    TMed = ret.tMed;
+    dhRetorno = ret.dhRetorno;
+    xObs = ret.xObs;
+}
+
+QString TCamposStatusServico::MsgLogStatus() const
+{
+    using namespace DFeWSApoio;
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s\r\nVersão Aplicativo: %s \r\nStatus Código: "
+                                   "%s\r\nStatus Descrição: %s\r\nUF: %s\r\nRecebimento: %s\r\nTempo Médio: "
+                                   "%s\r\nRetorno: %s\r\nObservação: %s\r\n"),
+                    {versao, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo,
+                     ZIDeDFeUtil::SiglaDoCodigoUF(cUF), DataHoraBR(dhRecbto), QString::number(TMed),
+                     DataHoraBR(dhRetorno), xObs});
 }

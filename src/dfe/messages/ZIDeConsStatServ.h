@@ -55,3 +55,26 @@ public:
     QString TagGrupoMsg;
     QString XmlRetorno;
 };
+
+// The answer fields of a status service, the same in every family's service.
+class TCamposStatusServico
+{
+public:
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    int cUF = 0;
+    QDateTime dhRecbto;
+    int TMed = 0;
+    QDateTime dhRetorno;
+    QString xObs;
+
+protected:
+    // Everything emptied; environment and state as configured.
+    void LimparCampos(TZIDeTipoAmbiente ambiente, int uf);
+    void CopiarResposta(const TRetConsStatServ &ret);
+    // The lines logged after a call.
+    QString MsgLogStatus() const;
+};

@@ -493,16 +493,7 @@ bool TNFeRetRecepcao::Executar()
         ~Ocioso() { c.SetStatus(TStatusNFe::stIdle); }
     } ocioso{ComponenteNFe()};
     Consultas = 0;
-    TWebServicesConf &ws = ConfiguracoesNFe().WebServices();
-    Aguardar(ws.AguardarConsultaRet());
-    const quint32 intervalo = ws.IntervaloTentativas() > 1000 ? ws.IntervaloTentativas() : 1000;
-    int tentativas = 0;
-    bool processando = TNFeWebService::Executar();
-    while (processando && tentativas < ws.Tentativas()) {
-        ++tentativas;
-        Aguardar(intervalo);
-        processando = TNFeWebService::Executar();
-    }
+    ConsultarEnquantoProcessa(Aguardar, ConfiguracoesNFe().WebServices(), [this] { return TNFeWebService::Executar(); });
     if (cStat != 104)
         return false;
     return TratarProtocolos();

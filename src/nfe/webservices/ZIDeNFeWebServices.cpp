@@ -131,16 +131,7 @@ void TNFeStatusServico::Limpar()
     m_layout = TLayOut::LayNfeStatusServico;
     ArqEnv = QStringLiteral("ped-sta");
     ArqResp = QStringLiteral("sta");
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    dhRecbto = {};
-    TMed = 0;
-    dhRetorno = {};
-    xObs.clear();
-    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
-    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+    LimparCampos(ConfiguracoesNFe().WebServices().Ambiente(), ConfiguracoesNFe().WebServices().UFCodigo());
 }
 
 void TNFeStatusServico::DefinirServicoEAction()
@@ -177,16 +168,7 @@ bool TNFeStatusServico::TratarResposta()
     ret.XmlRetorno = RetWS;
     if (!ret.LerXml())
         throw EZIDeNFeException(QStringLiteral("Resposta do serviço de status ilegível: ") + RetWS.left(500));
-    versao = ret.versao;
-    tpAmb = ret.tpAmb;
-    verAplic = ret.verAplic;
-    cStat = ret.cStat;
-    xMotivo = ret.xMotivo;
-    cUF = ret.cUF;
-    TMed = ret.tMed;
-    dhRetorno = ret.dhRetorno;
-    xObs = ret.xObs;
-    dhRecbto = ret.dhRecbto;
+    CopiarResposta(ret);
     Msg = xMotivo + CRLF() + xObs;
     if (ConfiguracoesNFe().WebServices().AjustaAguardaConsultaRet())
         ConfiguracoesNFe().WebServices().setAguardarConsultaRet(quint32(qMax(0, TMed)) * 1000);
@@ -195,11 +177,7 @@ bool TNFeStatusServico::TratarResposta()
 
 QString TNFeStatusServico::GerarMsgLog()
 {
-    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s\r\nVersão Aplicativo: %s \r\nStatus Código: "
-                                   "%s\r\nStatus Descrição: %s\r\nUF: %s\r\nRecebimento: %s\r\nTempo Médio: "
-                                   "%s\r\nRetorno: %s\r\nObservação: %s\r\n"),
-                    {versao, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo, SiglaUF(cUF),
-                     DataHoraBR(dhRecbto), QString::number(TMed), DataHoraBR(dhRetorno), xObs});
+    return MsgLogStatus();
 }
 
 QString TNFeStatusServico::GerarMsgErro(const std::exception &)

@@ -7,6 +7,7 @@
 #include "dfe/ZIDeDFeWebService.h"
 #include "dfe/messages/ZIDeConsCad.h"
 #include "dfe/messages/ZIDeConsReciDFe.h"
+#include "dfe/messages/ZIDeConsStatServ.h"
 #include "dfe/messages/ZIDeConsSitNFe.h"
 #include "dfe/messages/ZIDeDistDFeInt.h"
 #include "dfe/messages/ZIDeProcNFe.h"
@@ -63,23 +64,12 @@ private:
     bool m_cabecalhoGuardadoValido = false;
 };
 
-class TNFeStatusServico : public TNFeWebService
+class TNFeStatusServico : public TNFeWebService, public TCamposStatusServico
 {
 public:
     explicit TNFeStatusServico(TZIDeNFe *owner);
     void Limpar() override;
     QString ClassName() const override { return QStringLiteral("TNFeStatusServico"); }
-
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
-    QDateTime dhRecbto;
-    int TMed = 0;
-    QDateTime dhRetorno;
-    QString xObs;
 
 protected:
     void DefinirServicoEAction() override;

@@ -31,6 +31,7 @@ const QByteArray CaminhoSimp = "/ws/CTeRecepcaoSimpV4";
 const QByteArray CaminhoLote = "/ws/CteRecepcao";
 const QByteArray CaminhoRetRecepcao = "/ws/CteRetRecepcao";
 const QByteArray CaminhoGenerico = "/ws/Generico";
+const QByteArray CaminhoStatusSVCRS = "/ws/svcrs/CTeStatusServicoV4";
 
 QString schema(const char *nome) { return Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte/") + QLatin1String(nome); }
 
@@ -148,6 +149,7 @@ protected:
                          + "\r\nURL-QRCode=http://www.fazenda.pr.gov.br/cte/qrcode\r\n";
         for (const char *modeloSecao : {"CTeOS", "GTVe", "CTeSimp"})
             ini += QByteArray("[") + modeloSecao + "_PR_H]\r\nUsar=CTe_PR_H\r\n";
+        ini += "[CTe_SVC-RS_H]\r\nCTeStatusServico_4.00=" + url(CaminhoStatusSVCRS) + "\r\n";
         // A loop of redirections, which the look-up must refuse.
         ini += "[CTe_SP_H]\r\nUsar=CTe_RJ_H\r\n[CTe_RJ_H]\r\nUsar=CTe_SP_H\r\n";
         QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
@@ -299,6 +301,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Erro ao obter resposta do webservice."},
                       FalhaStatus{"tempoEsgotado", cenario(200, {}, true), "Connection Time Out"}),
     [](const auto &info) { return std::string(info.param.nome); });
+
+TEST_F(ServicosWebCTe, ContingenciaSVCRSUsaASecaoDoAutorizador)
+{
+    c->Configuracoes().Geral().setFormaEmissao(TZIDeTipoEmissao::teSVCRS);
+    sefaz->responde(CaminhoStatusSVCRS, resultado("cteStatusServicoCTResult", "CTeStatusServicoV4",
+                                                  retStatus("retConsStatServCTe", 107, "Servico em Operacao")));
+    EXPECT_TRUE(c->WebServices().StatusServico().Executar());
+    EXPECT_EQ(pedidos(CaminhoStatusSVCRS).size(), 1);
+    EXPECT_TRUE(pedidos(CaminhoStatus).isEmpty());
+}
 
 TEST_F(ServicosWebCTe, RedirecionamentoCircularDaTabelaDeServicos)
 {

@@ -17,16 +17,6 @@ using namespace mdfe;
 
 namespace {
 
-std::unique_ptr<TDFeSSL> SSLDoTeste()
-{
-    auto ssl = std::make_unique<TDFeSSL>();
-    ssl->setSSLCryptLib(cryOpenSSL);
-    ssl->setSSLXmlSignLib(xsLibXml2);
-    ssl->setArquivoPFX(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")));
-    ssl->setSenha(PkiTeste::senha());
-    ssl->setRepositorioConfianca(PkiTeste::arquivo(QStringLiteral("ca.pem")));
-    return ssl;
-}
 
 QString Valor(const QByteArray &xml, const char *nome)
 {
@@ -64,7 +54,7 @@ TEST(AssinaturaMDFe, ManifestoRodoviarioCompletoAssinadoValidoEVerificado)
     EXPECT_EQ(ContarMDFe(e.xml, "//m:infANTT/m:infContratante"), 1);
     EXPECT_EQ(ContarMDFe(e.xml, "//m:infANTT/m:infPag/m:infPrazo"), 2);
 
-    auto ssl = SSLDoTeste();
+    auto ssl = AssinadorDaPkiTeste();
     const QByteArray assinado = ssl->Assinar(e.xml, QStringLiteral("MDFe"), QStringLiteral("infMDFe"));
     GuardarAmostra(e.chave + QStringLiteral("-mdfe.xml"), assinado);
     EXPECT_EQ(ValidarSchemaMDFe(assinado, QStringLiteral("mdfe_v3.00.xsd")).toStdString(), "") << assinado.constData();

@@ -354,3 +354,28 @@ TEST_F(EscritorMDFe, MunicipioNormatizadoPelaTabela)
     EXPECT_EQ(UmMDFe(e.xml, "//m:enderEmit/m:UF"), QStringLiteral("PR"));
     ZIDeDFeUtil::DefinirFonteMunicipiosIBGE(nullptr);
 }
+
+TEST_F(EscritorMDFe, InscricoesValidadasSoComAOpcao)
+{
+    m.emit.IE = QStringLiteral("123");
+    Tprop &p = m.rodo.veicTracao.prop;
+    p.CNPJCPF = QStringLiteral("52998224725");
+    p.RNTRC = QStringLiteral("12345678");
+    p.xNome = QStringLiteral("DONO");
+    p.UF = QStringLiteral("SC");
+    p.IE = QStringLiteral("456");
+    const QString emitInvalida = QStringLiteral("TAG:%TAGNIVEL% ID:#26/IE(Inscrição Estadual) - Conteúdo inválido.");
+    const QString propInvalida = QStringLiteral("TAG:%TAGNIVEL% ID:#15/IE(Inscrição Estadual) - Conteúdo inválido.");
+    EscritaMDFe e = Escrever();
+    EXPECT_FALSE(e.alertas.contains(emitInvalida));
+    EXPECT_FALSE(e.alertas.contains(propInvalida));
+    e = Escrever([](TMDFeXmlWriterOptions &o) { o.ValidarInscricaoEstadual = true; });
+    EXPECT_TRUE(e.alertas.contains(emitInvalida)) << e.alertas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(e.alertas.contains(propInvalida));
+    // Written all the same.
+    EXPECT_EQ(UmMDFe(e.xml, "//m:emit/m:IE"), QStringLiteral("123"));
+    m.emit.IE.clear();
+    e = Escrever([](TMDFeXmlWriterOptions &o) { o.ValidarInscricaoEstadual = true; });
+    EXPECT_EQ(e.alertas.count(QStringLiteral("TAG:%TAGNIVEL% ID:#26/IE(Inscrição Estadual) - Nenhum valor informado.")),
+              2);
+}

@@ -100,7 +100,10 @@ private:
     Elemento GerarVeicTracao();
     Elemento GerarVeicReboque(const TveicReboqueCollectionItem &r);
     Elemento GerarProp(const Tprop &p);
-    Elemento GerarCapM3(int capM3);
+    // What the tractor and a trailer share, from cInt to prop; then tpCar and UF.
+    void GerarVeiculo(TZIDeXmlNode *no, const QString &cInt, const QString &placa, const QString &RENAVAM, int tara,
+                      int capKG, bool capKGObrigatorio, int capM3, const Tprop &prop);
+    void GerarCarroceriaEUF(TZIDeXmlNode *no, TTipoCarroceria tpCar, const QString &UF);
     bool ValePedPreenchido() const;
 
     // Documents carried and closing groups (MDFeXmlWriterDocumentos.cpp).

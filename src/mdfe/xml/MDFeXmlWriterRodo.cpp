@@ -195,13 +195,28 @@ TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarInfBanc(const TinfBanc &b)
     return elem;
 }
 
-TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarCapM3(int capM3)
+void TMDFeXmlWriter::GerarVeiculo(TZIDeXmlNode *no, const QString &cInt, const QString &placa,
+                                  const QString &RENAVAM, int tara, int capKG, bool capKGObrigatorio, int capM3,
+                                  const Tprop &prop)
 {
-    // The schema takes three digits at most; a larger capacity is not written.
-    Elemento no = Inteiro(S("#09"), S("capM3"), 1, Versao3() ? 3 : 6, 0, capM3, S("Capacidade em m3"));
-    if (Versao3() && capM3 > 999)
-        return nullptr;
-    return no;
+    Anexar(no, Texto(S("#05"), S("cInt"), 1, 10, 0, cInt, S("Código interno do veículo")));
+    Anexar(no, Texto(S("#06"), S("placa"), 1, 7, 1, placa, S("Placa do Veículo")));
+    Anexar(no, Texto(S("#06a"), S("RENAVAM"), 9, 11, 0, RENAVAM, S("RENAVAM")));
+    Anexar(no, Inteiro(S("#07"), S("tara"), 1, 6, 1, tara, S("Tara em KG")));
+    Anexar(no, Inteiro(S("#08"), S("capKG"), 1, 6, capKGObrigatorio ? 1 : 0, capKG, S("Capacidade em KG")));
+    // The schema takes three digits at most; a larger volume is not written.
+    Elemento noCapM3 = Inteiro(S("#09"), S("capM3"), 1, Versao3() ? 3 : 6, 0, capM3, S("Capacidade em m3"));
+    if (!Versao3() || capM3 <= 999)
+        Anexar(no, std::move(noCapM3));
+    Anexar(no, GerarProp(prop));
+}
+
+void TMDFeXmlWriter::GerarCarroceriaEUF(TZIDeXmlNode *no, TTipoCarroceria tpCar, const QString &UF)
+{
+    Anexar(no, Texto(S("#22"), S("tpCar"), 2, 2, 1, TpCarParaStr(tpCar), S("Tipo de Carroceria")));
+    Anexar(no, Texto(S("#23"), S("UF"), 2, 2, 0, UF, S("Código IBGE da UF")));
+    if (!UF.isEmpty())
+        AlertarUF(UF, S("#23"), S("UF"));
 }
 
 TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarVeicTracao()
@@ -209,13 +224,7 @@ TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarVeicTracao()
     const TveicTracao &v = m_mdfe->rodo.veicTracao;
     Elemento elem = CriarElemento(S("veicTracao"));
     TZIDeXmlNode *no = elem.get();
-    Anexar(no, Texto(S("#05"), S("cInt"), 1, 10, 0, v.cInt, S("Código interno do veículo")));
-    Anexar(no, Texto(S("#06"), S("placa"), 1, 7, 1, v.placa, S("Placa do Veículo")));
-    Anexar(no, Texto(S("#06a"), S("RENAVAM"), 9, 11, 0, v.RENAVAM, S("RENAVAM")));
-    Anexar(no, Inteiro(S("#07"), S("tara"), 1, 6, 1, v.tara, S("Tara em KG")));
-    Anexar(no, Inteiro(S("#08"), S("capKG"), 1, 6, 0, v.capKG, S("Capacidade em KG")));
-    Anexar(no, GerarCapM3(v.capM3));
-    Anexar(no, GerarProp(v.prop));
+    GerarVeiculo(no, v.cInt, v.placa, v.RENAVAM, v.tara, v.capKG, false, v.capM3, v.prop);
     const int nCondutores = Ocorrencias(v.condutor.Count(), 10, true, S("#18"), S("condutor"));
     for (int i = 0; i < nCondutores; ++i) {
         const TcondutorCollectionItem *c = v.condutor.GetItem(i);
@@ -229,28 +238,16 @@ TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarVeicTracao()
                      CodigoDoSchema(TpRodParaStr(v.tpRod), {S("01"), S("02"), S("03"), S("04"), S("05"), S("06")},
                                     S("#21"), S("tpRod"), dscRod),
                      dscRod));
-    Anexar(no, Texto(S("#22"), S("tpCar"), 2, 2, 1, TpCarParaStr(v.tpCar), S("Tipo de Carroceria")));
-    Anexar(no, Texto(S("#23"), S("UF"), 2, 2, 0, v.UF, S("Código IBGE da UF")));
-    if (!v.UF.isEmpty())
-        AlertarUF(v.UF, S("#23"), S("UF"));
+    GerarCarroceriaEUF(no, v.tpCar, v.UF);
     return elem;
 }
 
+// A trailer has no wheelset and no drivers, and its capacity in kg is required.
 TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarVeicReboque(const TveicReboqueCollectionItem &r)
 {
     Elemento elem = CriarElemento(S("veicReboque"));
-    TZIDeXmlNode *no = elem.get();
-    Anexar(no, Texto(S("#05"), S("cInt"), 1, 10, 0, r.cInt, S("Código interno do veículo")));
-    Anexar(no, Texto(S("#06"), S("placa"), 1, 7, 1, r.placa, S("Placa do Veículo")));
-    Anexar(no, Texto(S("#06a"), S("RENAVAM"), 9, 11, 0, r.RENAVAM, S("RENAVAM")));
-    Anexar(no, Inteiro(S("#07"), S("tara"), 1, 6, 1, r.tara, S("Tara em KG")));
-    Anexar(no, Inteiro(S("#08"), S("capKG"), 1, 6, 1, r.capKG, S("Capacidade em KG")));
-    Anexar(no, GerarCapM3(r.capM3));
-    Anexar(no, GerarProp(r.prop));
-    Anexar(no, Texto(S("#22"), S("tpCar"), 2, 2, 1, TpCarParaStr(r.tpCar), S("Tipo de Carroceria")));
-    Anexar(no, Texto(S("#23"), S("UF"), 2, 2, 0, r.UF, S("Código IBGE da UF")));
-    if (!r.UF.isEmpty())
-        AlertarUF(r.UF, S("#23"), S("UF"));
+    GerarVeiculo(elem.get(), r.cInt, r.placa, r.RENAVAM, r.tara, r.capKG, true, r.capM3, r.prop);
+    GerarCarroceriaEUF(elem.get(), r.tpCar, r.UF);
     return elem;
 }
 

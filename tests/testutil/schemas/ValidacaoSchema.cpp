@@ -1,5 +1,6 @@
 #include "testutil/schemas/ValidacaoSchema.h"
 
+#include "dfe/ssl/ZIDeDFeSSL.h"
 #include "testutil/Ambiente.h"
 #include "testutil/PkiTeste.h"
 
@@ -105,4 +106,15 @@ int VerificarComXmlsec1(const QByteArray &xml, const QString &elementoId, QStrin
     p.waitForFinished(60000);
     saida = QString::fromUtf8(p.readAll());
     return p.exitCode();
+}
+
+std::unique_ptr<TDFeSSL> AssinadorDaPkiTeste(const QString &pfx)
+{
+    auto ssl = std::make_unique<TDFeSSL>();
+    ssl->setSSLCryptLib(cryOpenSSL);
+    ssl->setSSLXmlSignLib(xsLibXml2);
+    ssl->setArquivoPFX(PkiTeste::arquivo(pfx));
+    ssl->setSenha(PkiTeste::senha());
+    ssl->setRepositorioConfianca(PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    return ssl;
 }

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class TDFeSSL;
+
 // Validation of a document against a schema of the project's packages
 // (resources/schemas/<familia>/<arquivo>), the one helper of every family's
 // tests. Empty text when the document is valid; otherwise libxml2's messages,
@@ -21,3 +25,7 @@ QStringList TextosXPath(const QByteArray &xml, const char *expr, const char *pre
 // authority, on the bytes given: the tool's exit code and output (-1 when xmlsec1
 // is missing, so a test that needs it fails).
 int VerificarComXmlsec1(const QByteArray &xml, const QString &elementoId, QString &saida);
+
+// The framework's signer (OpenSSL and libxml2 back-ends) with a PKCS#12 file of the
+// test PKI and its authority as the trust store.
+std::unique_ptr<TDFeSSL> AssinadorDaPkiTeste(const QString &pfx = QStringLiteral("ecnpj.pfx"));

@@ -94,6 +94,9 @@ private:
     Elemento GerarRodo();
     Elemento GerarInfANTT();
     Elemento GerarValePed(bool formaCompleta);
+    // Name, then the foreign identification or else the CNPJ/CPF of a contracting party or payer.
+    void GerarParteANTT(TZIDeXmlNode *no, const QString &xNome, const QString &idEstrangeiro, int minEstrangeiro,
+                        const QString &CNPJCPF);
     Elemento GerarInfContratante(const TinfContratanteCollectionItem &c);
     Elemento GerarInfPag(const TinfPagCollectionItem &p);
     Elemento GerarInfBanc(const TinfBanc &b);

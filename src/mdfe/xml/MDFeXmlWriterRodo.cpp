@@ -116,15 +116,21 @@ TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarValePed(bool formaCompleta)
     return elem;
 }
 
+void TMDFeXmlWriter::GerarParteANTT(TZIDeXmlNode *no, const QString &xNome, const QString &idEstrangeiro,
+                                    int minEstrangeiro, const QString &CNPJCPF)
+{
+    Anexar(no, Texto(S("#25"), S("xNome"), 2, 60, 0, xNome, kDscNome));
+    if (!idEstrangeiro.isEmpty())
+        Anexar(no, Texto(S("#26"), S("idEstrangeiro"), minEstrangeiro, 20, 0, idEstrangeiro, kDscEstrangeiro));
+    else
+        Anexar(no, AdicionarNoCNPJCPF(S("#26"), S("#26a"), CNPJCPF, 1, true));
+}
+
 TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarInfContratante(const TinfContratanteCollectionItem &c)
 {
     Elemento elem = CriarElemento(S("infContratante"));
     TZIDeXmlNode *no = elem.get();
-    Anexar(no, Texto(S("#25"), S("xNome"), 2, 60, 0, c.xNome, kDscNome));
-    if (!c.idEstrangeiro.isEmpty())
-        Anexar(no, Texto(S("#26"), S("idEstrangeiro"), 2, 20, 0, c.idEstrangeiro, kDscEstrangeiro));
-    else
-        Anexar(no, AdicionarNoCNPJCPF(S("#26"), S("#26a"), c.CNPJCPF, 1, true));
+    GerarParteANTT(no, c.xNome, c.idEstrangeiro, 2, c.CNPJCPF);
     if (!c.infContrato.NroContrato.isEmpty() && c.infContrato.vContratoGlobal != Currency()) {
         TZIDeXmlNode *contrato = no->AdicionarFilho(S("infContrato"));
         // The schema's contract number has two characters at least.
@@ -140,12 +146,8 @@ TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarInfPag(const TinfPagCollectionItem
 {
     Elemento elem = CriarElemento(S("infPag"));
     TZIDeXmlNode *no = elem.get();
-    Anexar(no, Texto(S("#25"), S("xNome"), 2, 60, 0, p.xNome, kDscNome));
-    if (!p.idEstrangeiro.isEmpty())
-        // A payer's foreign identification has five characters at least in the schema.
-        Anexar(no, Texto(S("#26"), S("idEstrangeiro"), 5, 20, 0, p.idEstrangeiro, kDscEstrangeiro));
-    else
-        Anexar(no, AdicionarNoCNPJCPF(S("#26"), S("#26a"), p.CNPJCPF, 1, true));
+    // A payer's foreign identification has five characters at least in the schema.
+    GerarParteANTT(no, p.xNome, p.idEstrangeiro, 5, p.CNPJCPF);
     Ocorrencias(p.Comp.Count(), 990, false, S("#15"), S("Comp"));
     for (const TCompCollectionItem *c : p.Comp) {
         TZIDeXmlNode *comp = no->AdicionarFilho(S("Comp"));

@@ -36,22 +36,7 @@ QString ValidarSchemaCTe(const QByteArray &xml, const QString &arquivoXsd)
 
 int VerificarComXmlsec(const QByteArray &xml, QString &saida)
 {
-    QTemporaryDir dir;
-    const QString arq = dir.filePath(QStringLiteral("assinado.xml"));
-    QFile f(arq);
-    if (!f.open(QIODevice::WriteOnly))
-        return -2;
-    f.write(xml);
-    f.close();
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--id-attr:Id"), QStringLiteral("infCte"),
-                                        QStringLiteral("--trusted-pem"), PkiTeste::arquivo(QStringLiteral("ca.pem")), arq});
-    if (!p.waitForStarted())
-        return -1;
-    p.waitForFinished(60000);
-    saida = QString::fromUtf8(p.readAll());
-    return p.exitCode();
+    return VerificarComXmlsec1(xml, QStringLiteral("infCte"), saida);
 }
 
 void LerCTe(const QByteArray &xml, TCTe &cte)
@@ -78,23 +63,7 @@ void Carregar(TCTe &cte, const char *fixture)
 
 QStringList XPath(const QByteArray &xml, const char *expr)
 {
-    QStringList r;
-    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "cte.xml", nullptr, XML_PARSE_NONET);
-    if (!doc)
-        return {QStringLiteral("<mal formado>")};
-    xmlXPathContextPtr ctx = xmlXPathNewContext(doc);
-    xmlXPathRegisterNs(ctx, BAD_CAST "c", BAD_CAST "http://www.portalfiscal.inf.br/cte");
-    xmlXPathObjectPtr res = xmlXPathEvalExpression(BAD_CAST expr, ctx);
-    if (res && res->nodesetval)
-        for (int i = 0; i < res->nodesetval->nodeNr; ++i) {
-            xmlChar *t = xmlNodeGetContent(res->nodesetval->nodeTab[i]);
-            r << QString::fromUtf8(reinterpret_cast<const char *>(t));
-            xmlFree(t);
-        }
-    xmlXPathFreeObject(res);
-    xmlXPathFreeContext(ctx);
-    xmlFreeDoc(doc);
-    return r;
+    return TextosXPath(xml, expr, "c", "http://www.portalfiscal.inf.br/cte");
 }
 
 QString Um(const QByteArray &xml, const char *expr)

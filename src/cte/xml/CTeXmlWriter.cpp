@@ -3,6 +3,7 @@
 #include "cte/xml/CTeXmlWriter.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 
+#include "dfe/xml/ZIDeEscritaGrupos.h"
 #include "dfe/xml/ZIDeValorXml.h"
 
 #include "dfe/codes/ZIDeConversao.h"
@@ -36,11 +37,7 @@ TCTeXmlWriterOptions *TCTeXmlWriter::Opcoes() const
     return static_cast<TCTeXmlWriterOptions *>(TZIDeXmlWriter::Opcoes());
 }
 
-void TCTeXmlWriter::Anexar(TZIDeXmlNode *pai, Elemento filho)
-{
-    if (filho)
-        pai->AnexarFilho(std::move(filho));
-}
+void TCTeXmlWriter::Anexar(TZIDeXmlNode *pai, Elemento filho) { EscritaXml::Anexar(pai, std::move(filho)); }
 
 void TCTeXmlWriter::Anexar(TZIDeXmlNode *pai, Elementos &filhos)
 {
@@ -52,8 +49,7 @@ void TCTeXmlWriter::Anexar(TZIDeXmlNode *pai, Elementos &filhos)
 void TCTeXmlWriter::AlertarMaximo(int quantidade, int maximo, const QString &ID, const QString &TAG,
                                   const QString &Descricao)
 {
-    if (quantidade > maximo)
-        AdicionarAlerta(ID, TAG, Descricao, ERR_MSG_MAIOR_MAXIMO + QString::number(maximo));
+    AlertarOcorrencias(*this, quantidade, maximo, ID, TAG, Descricao);
 }
 
 QString TCTeXmlWriter::ComFuso(const QDateTime &dh) const { return DateTimeWithTimeZone(dh, m_cte->ide.cUF); }
@@ -94,21 +90,12 @@ TTipoValorXml TCTeXmlWriter::TipoCampoQtdRat() const { return Versao4() ? TV::tv
 TCTeXmlWriter::MunicipioUF TCTeXmlWriter::AjustarMunicipioUF(int cPais, const QString &UF, const QString &xMun,
                                                              int cMun)
 {
-    const bool brasil = cPais == 1058;
+    const TMunicipioEscrito m = ResolverMunicipio(cPais, UF, xMun, cMun, Opcoes()->NormatizarMunicipios,
+                                                  Opcoes()->PathArquivoMunicipios);
     MunicipioUF r;
-    r.cMun = brasil ? cMun : 9999999;
-    r.xMun = brasil ? xMun : S("EXTERIOR");
-    r.UF = brasil ? UF : S("EX");
-    if (Opcoes()->NormatizarMunicipios) {
-        if (r.cMun == 0 && r.xMun != QLatin1String("EXTERIOR")) {
-            r.cMun = ZIDeDFeUtil::ObterCodigoMunicipioPorNome(r.xMun, r.UF, Opcoes()->PathArquivoMunicipios);
-        } else if (r.xMun.isEmpty() && r.cMun != 9999999) {
-            QString nome, uf;
-            ZIDeDFeUtil::ObterMunicipioPorCodigo(r.cMun, nome, Opcoes()->PathArquivoMunicipios, false, uf);
-            r.xMun = nome;
-            r.UF = uf;
-        }
-    }
+    r.cMun = m.cMun;
+    r.xMun = m.xMun;
+    r.UF = m.UF;
     return r;
 }
 

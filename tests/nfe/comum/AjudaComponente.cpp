@@ -4,6 +4,7 @@
 
 #include "testutil/Ambiente.h"
 #include "testutil/PkiTeste.h"
+#include "testutil/schemas/ValidacaoSchema.h"
 
 #include <QFile>
 #include <QProcess>
@@ -54,22 +55,7 @@ QString Sha1PeloOpenssl(const QByteArray &texto)
 
 int VerificarComXmlsec(const QByteArray &xml, const QString &elemento, QString &saida)
 {
-    QTemporaryDir dir;
-    const QString arq = dir.filePath(QStringLiteral("assinado.xml"));
-    QFile f(arq);
-    if (!f.open(QIODevice::WriteOnly))
-        return -2;
-    f.write(xml);
-    f.close();
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--id-attr:Id"), elemento,
-                                        QStringLiteral("--trusted-pem"), PkiTeste::arquivo(QStringLiteral("ca.pem")), arq});
-    if (!p.waitForStarted())
-        return -1;
-    p.waitForFinished(60000);
-    saida = QString::fromUtf8(p.readAll());
-    return p.exitCode();
+    return VerificarComXmlsec1(xml, elemento, saida);
 }
 
 QByteArray entre(const QByteArray &texto, const QByteArray &tag, qsizetype de)

@@ -6,6 +6,7 @@
 #include "dfe/ssl/ZIDeDFeSSL.h"
 #include "nfe/xml/NFeXmlWriter.h"
 #include "testutil/PkiTeste.h"
+#include "testutil/schemas/ValidacaoSchema.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,7 @@
 
 namespace {
 
-std::unique_ptr<TDFeSSL> Assinador()
-{
-    auto ssl = std::make_unique<TDFeSSL>();
-    ssl->setSSLCryptLib(cryOpenSSL);
-    ssl->setSSLXmlSignLib(xsLibXml2);
-    ssl->setArquivoPFX(PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")));
-    ssl->setSenha(PkiTeste::senha());
-    ssl->setRepositorioConfianca(PkiTeste::arquivo(QStringLiteral("ca.pem")));
-    return ssl;
-}
+std::unique_ptr<TDFeSSL> Assinador() { return AssinadorDaPkiTeste(); }
 
 QByteArray Gerar(TNFe &nfe, QStringList &alertas)
 {

@@ -5,6 +5,7 @@
 //
 //   make bench && build/bench/bench/bench_salvar_nf
 #include "comum/PkiBench.h"
+#include "comum/ProgramaBench.h"
 
 #include "app/libConfig.h"
 #include "database/QVDB.h"
@@ -29,27 +30,11 @@ namespace {
 
 constexpr int Itens = 100;
 
-struct NotaDeCem {
-    QTemporaryDir pasta;
-    std::unique_ptr<TConfig> config;
-    std::unique_ptr<TDataModulo> dm;
+struct NotaDeCem : ProgramaBench {
     int idNF = 0;
 
     NotaDeCem()
     {
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(pasta.filePath(QStringLiteral("lock"))));
-        QFile ini(pasta.filePath(QStringLiteral("Config.ini")));
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[CONFIGS]\nTIPO CONEXAO=" + QByteArray::number(int(tcWindowsLocalEmbarcado)) + "\nLOCAL BANCO="
-                  + pasta.filePath(QStringLiteral("bench.fdb")).toUtf8() + "\nCAIXA=1\n");
-        ini.close();
-        config = std::make_unique<TConfig>(pasta.path());
-        dm = std::make_unique<TDataModulo>(*config);
-        config->setDataModulo(dm.get());
-        DataModulo = dm.get();
-        Config = config.get();
-        TTabelas::CriaTabelas(*dm);
-        config->Carrega();
         emissor(*config);
 
         executa(QStringLiteral("UPDATE CLIENTES SET INDIEDEST = 9, CPF = '52998224725', RAZAO = 'CLIENTE', "

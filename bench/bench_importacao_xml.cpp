@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include "comum/ProgramaBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -117,27 +119,11 @@ QByteArray NotaDeCompra(int numero)
     return w.Documento()->ObterXml();
 }
 
-struct BaseDeCompras {
-    QTemporaryDir pasta;
-    std::unique_ptr<TConfig> config;
-    std::unique_ptr<TDataModulo> dm;
+struct BaseDeCompras : ProgramaBench {
     QStringList arquivos;
 
     BaseDeCompras()
     {
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(pasta.filePath(QStringLiteral("lock"))));
-        QFile ini(pasta.filePath(QStringLiteral("Config.ini")));
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[CONFIGS]\nTIPO CONEXAO=" + QByteArray::number(int(tcWindowsLocalEmbarcado)) + "\nLOCAL BANCO="
-                  + pasta.filePath(QStringLiteral("bench.fdb")).toUtf8() + "\nCAIXA=1\n");
-        ini.close();
-        config = std::make_unique<TConfig>(pasta.path());
-        dm = std::make_unique<TDataModulo>(*config);
-        config->setDataModulo(dm.get());
-        DataModulo = dm.get();
-        Config = config.get();
-        TTabelas::CriaTabelas(*dm);
-        config->Carrega();
         config->setCNPJEmissor(kEmpresa);
 
         // 2,000 earlier entries of 50 items from 20 suppliers, every item linked.

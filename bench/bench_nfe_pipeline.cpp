@@ -14,6 +14,8 @@
 #include "nfe/xml/NFeXmlReader.h"
 #include "nfe/xml/NFeXmlWriter.h"
 
+#include "comum/PkiBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -28,21 +30,6 @@ namespace {
 
 const QString kFonte = QStringLiteral(TROVEX_SOURCE_DIR);
 
-// A throw-away certificate made by the tests' PKI script, once per run.
-QString PastaPki()
-{
-    static const QString pasta = [] {
-        const QString p = QDir::tempPath() + QStringLiteral("/trovex-bench-pki");
-        QProcess proc;
-        proc.start(QStringLiteral("/bin/sh"), {kFonte + QStringLiteral("/tests/peers/pki.sh"), p});
-        if (!proc.waitForFinished(120000) || proc.exitCode() != 0) {
-            std::fprintf(stderr, "pki.sh falhou: %s\n", proc.readAllStandardError().constData());
-            std::exit(1);
-        }
-        return p;
-    }();
-    return pasta;
-}
 
 QString SchemaNFe()
 {

@@ -366,7 +366,7 @@ void TFormVendas::btnGerarNFClick(int modelo)
         // Only the rows: the operator completes the NF-e in its editor.
         const int idNF = fiscal.GerarNFDaVenda(idVenda, 55, false, false);
         if (idNF != 0) {
-            TRegistroFormularios::abre(S("TFormNF_2"), this, {{S("Acao"), S("acEditar")}, {S("ID_NF"), idNF}});
+            TRegistroFormularios::abre(S("TFormNF_2"), this, {{S("Acao"), int(acEditar)}, {S("ID_NF"), idNF}, {S("Modelo"), 55}});
             TRegistroFormularios::abre(S("TFormNF"), this);
         }
     }

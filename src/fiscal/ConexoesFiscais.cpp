@@ -5,6 +5,7 @@
 #include "database/QVDB.h"
 #include "fiscal/UnitConfigFiscal.h"
 #include "fiscal/UnitNF.h"
+#include "fiscal/UnitNF_2.h"
 #include "fiscal/libFiscal.h"
 #include "dfe/print/ZIDeDFeReport.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
@@ -70,6 +71,19 @@ void RegistraFormulariosFiscal()
         tela->setModeloIndice(p.value(QStringLiteral("RadioGroupModelo")).toInt());
         tela->setApurarXML(p.value(QStringLiteral("ApurarXML")).toBool());
         tela->exec();
+    });
+    // "Acao" the edit mode as its number (acNovo 1, acClonar 2, acEditar 3), "ID_NF",
+    // "Modelo" (55/65, to create or clone), "VindoDoCaixa"; hands back "ID_NF".
+    TRegistroFormularios::registraComRetorno(QStringLiteral("TFormNF_2"), [](QWidget *dono, const QVariantMap &p) {
+        auto tela = std::make_unique<TFormNF_2>(dono);
+        tela->setDono(dono);
+        const int acao = p.value(QStringLiteral("Acao"), int(acEditar)).toInt();
+        tela->setAcao(acao == acNovo || acao == acClonar ? TAcao(acao) : acEditar);
+        tela->setID_NF(p.value(QStringLiteral("ID_NF")).toInt());
+        tela->setModelo(p.value(QStringLiteral("Modelo")).toInt());
+        tela->setVindoDoCaixa(p.value(QStringLiteral("VindoDoCaixa")).toBool());
+        tela->exec();
+        return QVariantMap{{QStringLiteral("ID_NF"), tela->ID_NF()}};
     });
     RegistraTelasEventos();
 }

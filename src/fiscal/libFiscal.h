@@ -68,6 +68,8 @@ public:
     void CarregarCabecalho();
     bool SalvarCabecalho();
     void DefinirCliente();
+    // True when another NF (not ID_NF) of Modelo and SERIE already holds NNF.
+    bool NumeroOcupado();
     void CarregarIntermediador();
     void SalvarIntermediador();
     int IDNFPorChave(const QString &chave);

@@ -155,6 +155,19 @@ void TFiscal::DefinirCliente()
             {{"ID_CLIENTE", ID_Cliente}, {"ID", ID_NF}}, QStringLiteral("Erro ao atualizar cliente!\r"));
 }
 
+bool TFiscal::NumeroOcupado()
+{
+    return dm()
+               .Consulta(QStringLiteral("SELECT COUNT(ID) T FROM NF WHERE MOD = :MOD AND SERIE = :SERIE AND NNF = :NNF "
+                                        "AND ID <> :ID"),
+                         {{"MOD", Modelo}, {"SERIE", QString::number(SERIE)}, {"NNF", QString::number(NNF)},
+                          {"ID", ID_NF}},
+                         QStringLiteral("Erro ao verificar o número da NF!\r"))
+               .campo(QStringLiteral("T"))
+               .asInteger()
+           > 0;
+}
+
 void TFiscal::CarregarIntermediador()
 {
     TFbQuery &q = dm().Consulta(QStringLiteral("SELECT INDINTERMED, CNPJ_INTERMED, IDCADINTTRAN FROM NF WHERE ID = :ID"),

@@ -687,7 +687,7 @@ void TFormFinalizaVenda::Emite(int indice)
     case 3: {
         const int idNF = fiscal.GerarNFDaVenda(m_idVenda, 55, false, false);
         TRegistroFormularios::abre(S("TFormNF_2"), this,
-                                   {{S("Acao"), int(acEditar)}, {S("ID_NF"), idNF}, {S("VindoDoCaixa"), true}});
+                                   {{S("Acao"), int(acEditar)}, {S("ID_NF"), idNF}, {S("Modelo"), 55}, {S("VindoDoCaixa"), true}});
         TRegistroFormularios::abre(S("TFormNF"), this);
         break;
     }

@@ -4,7 +4,11 @@
 #include "FixturaEmissao.h"
 
 #include "AjudaEscritor.h"
+#include "app/RegistroFormularios.h"
 #include "fiscal/ConexoesFiscais.h"
+#include "fiscal/UnitNF.h"
+#include "fiscal/UnitNF_2.h"
+#include "fiscal/UnitNF_Itens.h"
 #include "pos/ItensCaixa.h"
 #include "pos/ServicosFiscaisVenda.h"
 #include "pos/UnitCaixa.h"
@@ -12,10 +16,17 @@
 #include "pos/libVendas.h"
 #include "testutil/telas/Telas.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
+
+#include <memory>
 
 
 namespace {
@@ -67,8 +78,9 @@ protected:
     }
 
     // The register opened with its float, "2*101 Enter", then Space; inside sale
-    // finishing F9 (NFC-e), the cash payment of what remains (F3) and F12.
-    void vendeComNFCe()
+    // finishing F9 (NFC-e, or `emissao`), the cash payment of what remains (F3),
+    // `antesDeFinalizar` and F12.
+    void vendeComNFCe(Qt::Key emissao = Qt::Key_F9, std::function<void()> antesDeFinalizar = {})
     {
         ASSERT_TRUE(TVenda().AbrirCaixa(C("50")));
         caixa = std::make_unique<TFormCaixa>();
@@ -84,16 +96,18 @@ protected:
 
         bool finalizou = false;
         Telas::quandoAbrir([] { return qobject_cast<TFormFinalizaVenda *>(QApplication::activeModalWidget()); },
-                           [&finalizou](QWidget *w) {
+                           [&finalizou, emissao, antesDeFinalizar](QWidget *w) {
                                // the keys' shortcuts need it to be the focused window
                                // (as a window manager makes a new dialog)
                                w->windowHandle()->requestActivate();
                                EXPECT_TRUE(QTest::qWaitFor(
                                    [w] { return QGuiApplication::focusWindow() == w->windowHandle(); }, 2000));
                                auto &f = *static_cast<TFormFinalizaVenda *>(w);
-                               tecla(&f, Qt::Key_F9);
+                               tecla(&f, emissao);
                                EXPECT_EQ(f.findChild<QLineEdit *>(S("EditValor"))->text(), S("15,00"));
                                tecla(&f, Qt::Key_F3); // cash, the first payment form
+                               if (antesDeFinalizar)
+                                   antesDeFinalizar();
                                tecla(&f, Qt::Key_F12);
                                finalizou = f.VendaFinalizada();
                                EXPECT_FALSE(f.isVisible());
@@ -286,6 +300,108 @@ TEST_F(CaixaNFCe, RejeicaoGuardaAVendaEAvisaOCaixaComOCodigoEOMotivo)
     EXPECT_EQ(daVenda(venda, "XMOTIVO").asString(), S("Rejeicao: Informado NCM inexistente"));
     EXPECT_TRUE(daVenda(venda, "NPROT").asString().isEmpty());
     EXPECT_TRUE(impressos.isEmpty());
+}
+
+// Runs `passo` once `pronto` holds, checked on the event loop every 20 ms (so
+// the modal window it waits for runs its own loop, not one nested in a check).
+void quandoPronto(std::function<bool()> pronto, std::function<void()> passo)
+{
+    auto *t = new QTimer;
+    auto inicio = std::make_shared<QElapsedTimer>();
+    inicio->start();
+    QObject::connect(t, &QTimer::timeout, [t, inicio, pronto, passo] {
+        if (!pronto()) {
+            if (inicio->elapsed() > 30000) {
+                ADD_FAILURE() << "a janela esperada não chegou";
+                t->deleteLater();
+                t->stop();
+            }
+            return;
+        }
+        t->stop();
+        t->deleteLater();
+        passo();
+    });
+    t->start(20);
+}
+
+// F10: the sale's NF-e opens in its header editor and at once its items; the
+// operator closes the items, gives the client and saves (the signed note stored
+// with status 0); the NF-e list then opens and transmits it to the authority.
+TEST_F(CaixaNFCe, VendaComNFeAbreEditorEItensEAListaTransmiteANotaSalva)
+{
+    autoriza(100, "Autorizado o uso da NF-e");
+    term.config->setAtivaNFE55(true);
+    RegistraFormulariosFiscal();
+    const int cliente = valor(S("INSERT INTO CLIENTES (INDIEDEST, CPF, RAZAO, LOGRADOURO, NUMERO, BAIRRO, COD_MUNIC, "
+                                "MUNICIPIO, UF, CEP, ATIVO) VALUES (9, '11144477735', 'CLIENTE DA NFE', 'RUA A', '10', "
+                                "'CENTRO', 4205407, 'FLORIANOPOLIS', 'SC', 88010000, TRUE) RETURNING ID"))
+                            .asInteger();
+    roteiro->aceitaAvisos(); // the silent build of the items' close, before the client is given
+    int itensVistos = -1, idItens = 0;
+    QString xmlAoSalvar, chaveAoSalvar;
+    int statusAoSalvar = -1;
+    bool transmitiu = false;
+    vendeComNFCe(Qt::Key_F10, [&] {
+        quandoPronto([&] {
+            auto *itens = qobject_cast<TFormNF_Itens *>(QApplication::activeModalWidget());
+            return itens && itens->isVisible() && itens->QtdItens() > 0;
+        }, [&] {
+            auto *itens = qobject_cast<TFormNF_Itens *>(QApplication::activeModalWidget());
+            itensVistos = itens->QtdItens();
+            idItens = itens->ID_NF();
+            itens->close();
+            quandoPronto([&] {
+                auto *ed = qobject_cast<TFormNF_2 *>(QApplication::activeModalWidget());
+                return ed && !ed->findChild<TFormNF_Itens *>() && ed->Salvo();
+            }, [&] {
+                auto *ed = qobject_cast<TFormNF_2 *>(QApplication::activeModalWidget());
+                QTest::mouseDClick(ed->findChild<QGroupBox *>(S("GroupBoxIDCliente")), Qt::LeftButton);
+                auto *caixa = ed->findChild<QLineEdit *>(S("EditIDCliente"));
+                caixa->setFocus();
+                caixa->selectAll();
+                QTest::keyClicks(caixa, QString::number(cliente));
+                QTest::keyClick(caixa, Qt::Key_Return);
+                QTest::mouseClick(ed->findChild<QPushButton *>(S("btnSalvar")), Qt::LeftButton);
+                EXPECT_FALSE(ed->isVisible());
+                xmlAoSalvar = daVenda(vendaUnica(), "XML").asString();
+                chaveAoSalvar = daVenda(vendaUnica(), "CHAVE").asString();
+                statusAoSalvar = daVenda(vendaUnica(), "CSTAT").asInteger();
+                quandoPronto([&] {
+                    auto *lista = qobject_cast<TFormNF *>(QApplication::activeModalWidget());
+                    return lista && lista->isVisible() && lista->findChild<QPushButton *>(S("btnTransmitir"))->isEnabled();
+                }, [&] {
+                    auto *lista = qobject_cast<TFormNF *>(QApplication::activeModalWidget());
+                    QTest::mouseClick(lista->findChild<QPushButton *>(S("btnTransmitir")), Qt::LeftButton);
+                    transmitiu = true;
+                    lista->close();
+                });
+            });
+        });
+    });
+    const int venda = vendaUnica();
+    vendaGravadaECaixaVazio(venda);
+    const int idNF = daVenda(venda, "ID").asInteger();
+    EXPECT_EQ(idItens, idNF);
+    EXPECT_EQ(itensVistos, 1);
+    // Saved by the editor: the signed note and its key, status 0.
+    EXPECT_EQ(statusAoSalvar, 0);
+    EXPECT_EQ(chaveAoSalvar.size(), 44);
+    EXPECT_TRUE(xmlAoSalvar.contains(S("<Signature"))) << xmlAoSalvar.left(200).toStdString();
+    // Transmitted by the list over TLS and authorised.
+    ASSERT_TRUE(transmitiu);
+    const auto pedidos = sefaz->requisicoes();
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_TRUE(pedidos[0].falha.isEmpty()) << pedidos[0].falha.toStdString();
+    EXPECT_TRUE(pedidos[0].versaoTls.startsWith(S("TLSv1.")));
+    EXPECT_EQ(daVenda(venda, "MOD").asInteger(), 55);
+    ASSERT_EQ(daVenda(venda, "CSTAT").asInteger(), 100) << daVenda(venda, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(daVenda(venda, "ID_CLIENTE").asInteger(), cliente);
+    const QString xml = daVenda(venda, "XML").asString();
+    EXPECT_TRUE(xml.contains(S("<nfeProc")));
+    EXPECT_EQ(tag(xml, S("CPF")), S("11144477735"));
+    EXPECT_EQ(tag(xml, S("vNF")), S("15.00"));
+    TRegistroFormularios::limpa();
 }
 
 } // namespace

@@ -123,7 +123,8 @@ TEST_F(VendasNFTela, GerarNFeDaVendaCriaALinhaEAbreOEditor)
     EXPECT_TRUE(daVenda(id, "XML").asString().isEmpty()); // not sent: the operator completes it
     EXPECT_EQ(abertos, (QStringList{S("TFormNF_2"), S("TFormNF")}));
     EXPECT_EQ(editor.value(S("ID_NF")).toInt(), idNF);
-    EXPECT_EQ(editor.value(S("Acao")).toString(), S("acEditar"));
+    EXPECT_EQ(editor.value(S("Acao")).toInt(), int(acEditar));
+    EXPECT_EQ(editor.value(S("Modelo")).toInt(), 55);
     EXPECT_TRUE(impressos.isEmpty());
     tela.close();
 }

@@ -1,5 +1,6 @@
 #include "platform/sql/FbConexao.h"
 
+#include "platform/sql/CacheComandos.h"
 #include "platform/sql/FbInterno.h"
 #include "platform/sql/FbQuery.h"
 
@@ -16,7 +17,10 @@
 
 using FbInterno::Status;
 
-TFbConexao::TFbConexao() = default;
+TFbConexao::TFbConexao()
+    : m_cache(std::make_unique<FbInterno::CacheComandos>(TamanhoCacheComandosPadrao))
+{
+}
 
 TFbConexao::~TFbConexao()
 {
@@ -159,6 +163,8 @@ void TFbConexao::desconecta()
         return;
     for (TFbQuery *q : m_queries)
         q->fecha();
+    m_cache->limpa();
+    m_mudancaMetadados = false;
     std::optional<ErroBanco> falha;
     if (m_transacao && m_transacao->ativa()) {
         try {
@@ -188,6 +194,42 @@ Firebird::IAttachment *TFbConexao::attachment()
 {
     conecta();
     return m_att;
+}
+
+int TFbConexao::tamanhoCacheComandos() const
+{
+    return m_cache->capacidade();
+}
+
+void TFbConexao::setTamanhoCacheComandos(int n)
+{
+    m_cache->setCapacidade(n);
+}
+
+int TFbConexao::comandosEmCache() const
+{
+    return m_cache->quantidade();
+}
+
+void TFbConexao::limpaCacheComandos()
+{
+    m_cache->limpa();
+}
+
+void TFbConexao::iniciaMudancaMetadados()
+{
+    // A kept statement holds the tables it reads: the engine would refuse to
+    // drop or change them while it lives.
+    m_cache->limpa();
+    m_mudancaMetadados = true;
+}
+
+void TFbConexao::fimDaTransacao()
+{
+    if (!m_mudancaMetadados)
+        return;
+    m_mudancaMetadados = false;
+    m_cache->limpa();
 }
 
 // ---------------------------------------------------------------------------
@@ -335,6 +377,8 @@ void TFbTransacao::confirma()
     } catch (const Firebird::FbException &e) {
         throw FbInterno::erro(e);
     }
+    if (m_conexao)
+        m_conexao->fimDaTransacao();
 }
 
 void TFbTransacao::desfaz()
@@ -350,6 +394,8 @@ void TFbTransacao::desfaz()
         descarta();
         throw erro;
     }
+    if (m_conexao)
+        m_conexao->fimDaTransacao();
 }
 
 void TFbTransacao::descarta()
@@ -358,6 +404,8 @@ void TFbTransacao::descarta()
         m_tra->release();
         m_tra = nullptr;
     }
+    if (m_conexao)
+        m_conexao->fimDaTransacao();
 }
 
 Firebird::ITransaction *TFbTransacao::handle()

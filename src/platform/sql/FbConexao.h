@@ -4,10 +4,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace Firebird {
 class IAttachment;
 class ITransaction;
 } // namespace Firebird
+
+namespace FbInterno {
+class CacheComandos;
+}
 
 class TFbQuery;
 class TFbTransacao;
@@ -16,6 +22,17 @@ class TFbTransacao;
 // - Host empty: the embedded engine opens the file itself (no server, no password).
 // - Host set: the server at "host/port:database" (database = server-side path or alias).
 // The connection opens by itself at the first statement that needs it.
+//
+// The connection keeps the statements its queries ran prepared, by their exact
+// text, and runs them again without a new prepare (up to tamanhoCacheComandos(),
+// the least recently used dropped first). They are its own: never shared with
+// another connection, freed when it disconnects. A statement that fails is
+// dropped, so the next run prepares it anew. A change of metadata (CREATE,
+// ALTER, DROP ..., or dynamic statements that may hold one) drops every kept
+// statement before it runs, and nothing is kept until its transaction ends,
+// which drops them all again: no statement compiled against the old tables
+// outlives the change. Like the connection, the kept statements belong to one
+// thread.
 class TFbConexao
 {
 public:
@@ -58,10 +75,23 @@ public:
 
     Firebird::IAttachment *attachment();   // connects when needed
 
+    static constexpr int TamanhoCacheComandosPadrao = 100;
+    // How many prepared statements are kept; 0 prepares every run anew.
+    int tamanhoCacheComandos() const;
+    void setTamanhoCacheComandos(int n);
+    int comandosEmCache() const;
+    // Frees every kept statement.
+    void limpaCacheComandos();
+
 private:
     friend class TFbQuery;
     friend class TFbTransacao;
     QByteArray dpb(bool criar) const;
+    FbInterno::CacheComandos &cache() { return *m_cache; }
+    // A change of metadata is about to run in the open transaction.
+    void iniciaMudancaMetadados();
+    // The transaction ended: a change of metadata in it is now final (or undone).
+    void fimDaTransacao();
 
     QString m_host, m_banco, m_usuario, m_senha;
     QString m_charset = QStringLiteral("WIN1252");
@@ -69,6 +99,8 @@ private:
     int m_dialeto = 3;
     TFbTransacao *m_transacao = nullptr;
     QList<TFbQuery *> m_queries;
+    std::unique_ptr<FbInterno::CacheComandos> m_cache;
+    bool m_mudancaMetadados = false; // DDL in the open transaction
     Firebird::IAttachment *m_att = nullptr;
 };
 

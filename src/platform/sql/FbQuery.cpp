@@ -1,5 +1,6 @@
 #include "platform/sql/FbQuery.h"
 
+#include "platform/sql/CacheComandos.h"
 #include "platform/sql/FbConexao.h"
 #include "platform/sql/FbInterno.h"
 
@@ -290,6 +291,66 @@ template <typename T> T tira(const std::vector<unsigned char> &buf, unsigned off
 
 } // namespace
 
+namespace {
+
+using FbInterno::ColunaSaida;
+using FbInterno::ComandoPreparado;
+
+// Statements run again as they are: reading and writing rows and calling procedures.
+bool guardavel(unsigned tipo)
+{
+    switch (tipo) {
+    case isc_info_sql_stmt_select:
+    case isc_info_sql_stmt_select_for_upd:
+    case isc_info_sql_stmt_insert:
+    case isc_info_sql_stmt_update:
+    case isc_info_sql_stmt_delete:
+    case isc_info_sql_stmt_exec_procedure:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A block or statement that builds its own text may change metadata.
+bool textoDinamico(const QString &sql)
+{
+    static const QRegularExpression re(QStringLiteral("\\bEXECUTE\\s+STATEMENT\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+std::unique_ptr<ComandoPreparado> prepara(Firebird::IAttachment *att, Firebird::ITransaction *tra,
+                                          const QByteArray &sql, int dialeto)
+{
+    Status st;
+    auto c = std::make_unique<ComandoPreparado>();
+    c->stmt = att->prepare(&st, tra, unsigned(sql.size()), sql.constData(), unsigned(dialeto),
+                           Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    c->tipo = c->stmt->getType(&st);
+    c->flags = c->stmt->getFlags(&st);
+    c->entrada = c->stmt->getInputMetadata(&st);
+    c->nEntrada = c->entrada->getCount(&st);
+    c->saida = c->stmt->getOutputMetadata(&st);
+    c->tamanhoSaida = c->saida->getMessageLength(&st);
+    // The layout of each column is read once; the rows are then decoded from
+    // the buffer alone.
+    const unsigned nOut = c->saida->getCount(&st);
+    c->layoutSaida.resize(nOut);
+    Firebird::IMessageMetadata *m = c->saida;
+    for (unsigned i = 0; i < nOut; ++i) {
+        const char *alias = m->getAlias(&st, i);
+        c->colunas << QString::fromUtf8(alias && *alias ? alias : m->getField(&st, i));
+        c->escalas << -m->getScale(&st, i);
+        c->layoutSaida[i] = {m->getType(&st, i), m->getOffset(&st, i), m->getNullOffset(&st, i),
+                             m->getLength(&st, i), m->getCharSet(&st, i), m->getScale(&st, i),
+                             m->getSubType(&st, i)};
+    }
+    return c;
+}
+
+} // namespace
+
 void TFbQuery::roda(bool esperaLinhas)
 {
     Q_UNUSED(esperaLinhas);
@@ -303,18 +364,26 @@ void TFbQuery::roda(bool esperaLinhas)
     const QString texto = m_paramCheck ? traduzParametros(m_sql, &nomes) : m_sql;
     const QString cs = m_conexao->charset();
     const QByteArray sqlBytes = FbInterno::codifica(texto, cs);
+    // The same text under another dialect is another statement.
+    const QByteArray chave = QByteArray::number(m_conexao->dialeto()) + ':' + sqlBytes;
 
     try {
         Status st;
         Firebird::IAttachment *att = m_conexao->attachment();
         Firebird::ITransaction *tra = t->handle();
-        Ref<Firebird::IStatement> stmt(att->prepare(&st, tra, unsigned(sqlBytes.size()), sqlBytes.constData(),
-                                                    unsigned(m_conexao->dialeto()),
-                                                    Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+        // Taken out of the connection's cache while it runs; given back only
+        // when it ran well.
+        std::unique_ptr<ComandoPreparado> cmd = m_conexao->cache().retira(chave);
+        if (!cmd)
+            cmd = prepara(att, tra, sqlBytes, m_conexao->dialeto());
+        Firebird::IStatement *stmt = cmd->stmt;
+        const bool metadados = cmd->tipo == isc_info_sql_stmt_ddl || textoDinamico(texto);
+        if (metadados)
+            m_conexao->iniciaMudancaMetadados();
 
         // Input message: each parameter typed after the value bound to it.
-        Ref<Firebird::IMessageMetadata> descr(stmt->getInputMetadata(&st));
-        const unsigned nIn = descr->getCount(&st);
+        Firebird::IMessageMetadata *descr = cmd->entrada;
+        const unsigned nIn = cmd->nEntrada;
         if (nIn != unsigned(nomes.size())) {
             throw ErroBanco(QStringLiteral("Parâmetros do comando não conferem (%1 no texto, %2 no comando).")
                                 .arg(nomes.size()).arg(nIn));
@@ -367,7 +436,6 @@ void TFbQuery::roda(bool esperaLinhas)
                 break;
             }
         }
-        descr.reset();
         Ref<Firebird::IMessageMetadata> inMeta(builder->getMetadata(&st));
         builder.reset();
 
@@ -403,23 +471,12 @@ void TFbQuery::roda(bool esperaLinhas)
             }
         }
 
-        // Output message, in the engine's own types. The layout of each column is
-        // read once; the rows are then decoded from the buffer alone.
-        Ref<Firebird::IMessageMetadata> outMeta(stmt->getOutputMetadata(&st));
-        const unsigned nOut = outMeta->getCount(&st);
-        struct ColunaSaida {
-            unsigned tipo, offset, offNulo, tamanho, cset;
-            int escala, subtipo;
-        };
-        std::vector<ColunaSaida> saida(nOut);
-        for (unsigned i = 0; i < nOut; ++i) {
-            const char *alias = outMeta->getAlias(&st, i);
-            m_colunas << QString::fromUtf8(alias && *alias ? alias : outMeta->getField(&st, i));
-            m_escalas << -outMeta->getScale(&st, i);
-            saida[i] = {outMeta->getType(&st, i), outMeta->getOffset(&st, i), outMeta->getNullOffset(&st, i),
-                        outMeta->getLength(&st, i), outMeta->getCharSet(&st, i), outMeta->getScale(&st, i),
-                        outMeta->getSubType(&st, i)};
-        }
+        // Output message, in the engine's own types.
+        Firebird::IMessageMetadata *outMeta = cmd->saida;
+        const unsigned nOut = unsigned(cmd->layoutSaida.size());
+        const std::vector<ColunaSaida> &saida = cmd->layoutSaida;
+        m_colunas = cmd->colunas;
+        m_escalas = cmd->escalas;
         const bool utf8 = cs == QLatin1String("UTF8") || cs == QLatin1String("UNICODE_FSS");
         // Plain ASCII reads the same in every character set: the common case skips
         // the per-character table.
@@ -431,7 +488,7 @@ void TFbQuery::roda(bool esperaLinhas)
                 return Valor(QString::fromLatin1(p, n));
             return Valor(utf8 ? QString::fromUtf8(p, n) : FbInterno::decodifica(QByteArray(p, n), cs));
         };
-        std::vector<unsigned char> outBuf(outMeta->getMessageLength(&st) + 8, 0);
+        std::vector<unsigned char> outBuf(cmd->tamanhoSaida + 8, 0);
         auto leLinha = [&] {
             QList<Valor> linha;
             linha.reserve(int(nOut));
@@ -493,20 +550,21 @@ void TFbQuery::roda(bool esperaLinhas)
             m_linhas << linha;
         };
 
-        const unsigned flags = stmt->getFlags(&st);
-        if (flags & Firebird::IStatement::FLAG_HAS_CURSOR) {
-            Ref<Firebird::IResultSet> rs(stmt->openCursor(&st, tra, inMeta.get(), inBuf.data(), outMeta.get(), 0));
+        if (cmd->flags & Firebird::IStatement::FLAG_HAS_CURSOR) {
+            Ref<Firebird::IResultSet> rs(stmt->openCursor(&st, tra, inMeta.get(), inBuf.data(), outMeta, 0));
             while (rs->fetchNext(&st, outBuf.data()) == Firebird::IStatus::RESULT_OK)
                 leLinha();
             rs->close(&st);
             (void)rs.release(); // a successful close() frees the cursor itself
         } else {
-            stmt->execute(&st, tra, inMeta.get(), inBuf.data(), nOut ? outMeta.get() : nullptr,
+            stmt->execute(&st, tra, inMeta.get(), inBuf.data(), nOut ? outMeta : nullptr,
                           nOut ? outBuf.data() : nullptr);
             if (nOut)
                 leLinha();
             m_afetadas = int64_t(stmt->getAffectedRecords(&st));
         }
+        if (!metadados && !m_conexao->m_mudancaMetadados && guardavel(cmd->tipo))
+            m_conexao->cache().devolve(chave, std::move(cmd));
     } catch (const Firebird::FbException &e) {
         fecha();
         throw FbInterno::erro(e);

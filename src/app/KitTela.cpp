@@ -1,5 +1,6 @@
 #include "app/KitTela.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -46,6 +47,31 @@ QPushButton *Botao(QWidget *dono, const QString &nome, const QString &texto, std
     b->setAutoDefault(false);
     if (acao)
         QObject::connect(b, &QPushButton::clicked, b, [acao = std::move(acao)] { acao(); });
+    return b;
+}
+
+QAction *Acao(QWidget *dono, const QString &nome, const QString &texto, const QKeySequence &tecla,
+              std::function<void()> corpo)
+{
+    auto *a = new QAction(texto, dono);
+    a->setObjectName(nome);
+    a->setShortcut(tecla);
+    a->setShortcutContext(Qt::WindowShortcut);
+    dono->addAction(a);
+    QObject::connect(a, &QAction::triggered, dono, [corpo = std::move(corpo)] { corpo(); });
+    return a;
+}
+
+QPushButton *BotaoDaAcao(QWidget *dono, const QString &nome, QAction *acao)
+{
+    auto *b = Botao(dono, nome, acao->text());
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setEnabled(acao->isEnabled());
+    QObject::connect(b, &QPushButton::clicked, acao, &QAction::trigger);
+    QObject::connect(acao, &QAction::changed, b, [acao, b] {
+        b->setEnabled(acao->isEnabled());
+        b->setText(acao->text());
+    });
     return b;
 }
 

@@ -5,6 +5,7 @@
 #include "database/QVDB.h"
 #include "fiscal/UnitConfigFiscal.h"
 #include "fiscal/UnitNF.h"
+#include "fiscal/UnitProdutos_ImportarXML_Entrada.h"
 #include "fiscal/libFiscal.h"
 #include "dfe/print/ZIDeDFeReport.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
@@ -71,5 +72,7 @@ void RegistraFormulariosFiscal()
         tela->setApurarXML(p.value(QStringLiteral("ApurarXML")).toBool());
         tela->exec();
     });
+    TRegistroFormularios::registraModal<TFormProdutos_ImportarXML_Entrada>(
+        QStringLiteral("TFormProdutos_ImportarXML_Entrada"));
     RegistraTelasEventos();
 }

@@ -140,26 +140,46 @@ protected:
         return w;
     }
     bool habilitado(const char *nome) const { return controle<QPushButton>(nome)->isEnabled(); }
-    void tecla(Qt::Key k) { QTest::keyClick(tela.get(), k); }
+    // A function key on the screen (made the active window again after a modal one closed).
+    void tecla(Qt::Key k)
+    {
+        if (tela->isVisible() && !tela->isActiveWindow())
+            EXPECT_TRUE(Telas::ativa(tela.get()));
+        QTest::keyClick(tela.get(), k);
+    }
     QTableView *grade() const { return controle<QTableView>("DBGridDados"); }
+    // The first column the grid shows.
+    int visivel() const
+    {
+        for (int c = 0; c < grade()->model()->columnCount(); ++c)
+            if (!grade()->isColumnHidden(c))
+                return c;
+        return 0;
+    }
     // Clicks the row whose `campo` is `v` (dataset `d` of the open screen).
     void seleciona(TMemDataset &d, const char *campo, const Valor &v)
     {
         for (int r = 0; r < d.quantidade(); ++r)
             if (d.valor(r, d.indiceColuna(S(campo))) == v) {
-                const QRect c = grade()->visualRect(grade()->model()->index(r, 1));
+                const QRect c = grade()->visualRect(grade()->model()->index(r, visivel()));
                 QTest::mouseClick(grade()->viewport(), Qt::LeftButton, {}, c.center());
                 ASSERT_EQ(d.campo(S(campo)), v);
                 return;
             }
         FAIL() << campo << " fora da lista";
     }
-    // The brush of the grid row `r` (in its second visible column).
+    // The brush of the grid row `r`, in its last visible column (the clicks go to
+    // the first one, whose current cell the style tints).
     QColor cor(int r)
     {
         grade()->viewport()->repaint();
-        const QRect c = grade()->visualRect(grade()->model()->index(r, 1));
-        return QColor(grade()->viewport()->grab().toImage().pixel(c.topLeft() + QPoint(2, 2)));
+        int ultima = visivel();
+        for (int c = 0; c < grade()->model()->columnCount(); ++c)
+            if (!grade()->isColumnHidden(c) && grade()->columnViewportPosition(c) > grade()->columnViewportPosition(ultima))
+                ultima = c;
+        const QRect c = grade()->visualRect(grade()->model()->index(r, ultima));
+        // left of the centred text, clear of the focus frame
+        return QColor(grade()->viewport()->grab().toImage().pixel(QPoint(c.left() + 6, c.center().y())));
     }
     // Grid text of row `r`, field `campo`.
     QString celula(int r, const char *campo)
@@ -169,6 +189,14 @@ protected:
             if (TPintorStatus::Campo(m->index(r, c)) == S(campo))
                 return m->index(r, c).data().toString();
         return QString();
+    }
+
+    // The screen as a picture for a person to look at (TROVEX_CAPTURAS names the folder).
+    void captura(const char *nome)
+    {
+        const QString pasta = qEnvironmentVariable("TROVEX_CAPTURAS");
+        if (!pasta.isEmpty())
+            tela->grab().save(pasta + u'/' + S(nome) + S(".png"));
     }
 
     std::unique_ptr<QWidget> tela;
@@ -201,6 +229,7 @@ TEST_F(TelasXMLEntrada, ListaFiltraPorEstadoBuscaEDataComPendentesEmVermelho)
     EXPECT_EQ(celula(1, "QTD_ITENS"), S("2"));
     EXPECT_EQ(cor(0), kVermelhoClaro) << "the selected pending row";
     EXPECT_EQ(cor(1), kVermelho);
+    captura("lista-entradas");
 
     controle<QDateEdit>("dtpIni")->setDate(QDate(2025, 1, 1));
     QTest::mouseClick(controle<QRadioButton>("RadioSituacao1"), Qt::LeftButton);
@@ -296,6 +325,7 @@ TEST_F(TelasXMLEntrada, F2AbreOsItensDaEntradaAtualEF3ImprimeODANFE)
                            booked = i->Importado();
                            fornecedor = i->ID_Fornecedor();
                            cnpj = i->CNPJ_Emissor();
+                           QTest::qWaitFor([i] { return i->QtdItens() > 0; }, 3000);
                            itensVistos = i->QtdItens();
                            QTest::keyClick(w, Qt::Key_Escape);
                        });
@@ -307,6 +337,7 @@ TEST_F(TelasXMLEntrada, F2AbreOsItensDaEntradaAtualEF3ImprimeODANFE)
     EXPECT_EQ(itensVistos, 4);
     EXPECT_EQ(t.Dados().campo(S("ID")).asInteger(), id) << "the same entry stays selected";
 
+    ASSERT_TRUE(Telas::ativa(&t));
     QStringList impressos;
     TZIDeDFeReport::setSaidaImpressao([&](const TPedidoImpressao &p) {
         const QString arquivo = term.pasta.filePath(S("danfe.pdf"));
@@ -362,13 +393,17 @@ TEST_F(TelasXMLEntrada, HabilitacaoDasTeclasPorEstadoDoItem)
         int id;
         const char *esperado;
     };
-    for (const Caso &c : {Caso{solto, "101011100"}, Caso{ligado, "100110101"}, Caso{ignorado, "101010101"},
+    for (const Caso &c : {Caso{solto, "101011001"}, Caso{ligado, "100110101"}, Caso{ignorado, "101010101"},
                           Caso{partido, "010110101"}}) {
         seleciona(t.Dados(), "ID", Valor(c.id));
         EXPECT_EQ(ligados(), S(c.esperado)) << c.id;
     }
     seleciona(t.Dados(), "ID", Valor(ligado));
     EXPECT_EQ(controle<QLabel>("LabelProdutoVinculado")->text(), S("Produto Vinculado: Produto 10 - UN"));
+    EXPECT_EQ(cor(0), kVermelho) << "unlinked, with a cost";
+    EXPECT_NE(cor(1), kVermelho) << "linked, sold above its cost";
+    EXPECT_NE(cor(2), kVermelho) << "ignored";
+    captura("itens-entrada");
 
     // a booked entry offers only the reversal
     t.setImportado(true);

@@ -40,6 +40,20 @@ void GradeDados::solta() const
     modelo->setDados(nullptr);
 }
 
+void GradeDados::mostra(TMemDataset &dados, const QString &campo, const Valor &valor,
+                        const std::function<void()> &colunas) const
+{
+    if (!dados.localiza(campo, valor))
+        dados.primeiro();
+    const int l = dados.posicao();
+    modelo->atualiza();
+    if (colunas)
+        colunas();
+    dados.setPosicao(l);
+    if (dados.quantidade() > 0)
+        grade->selectRow(l);
+}
+
 QPushButton *Botao(QWidget *dono, const QString &nome, const QString &texto, std::function<void()> acao)
 {
     auto *b = new QPushButton(texto, dono);

@@ -39,6 +39,11 @@ struct GradeDados {
 
     static GradeDados cria(QWidget *dono, const QString &nome, TMemDataset &dados, bool segueCursor = true);
     void solta() const;
+    // After a new listing into `dados`: the grid shows it (`colunas`, when given,
+    // lays the columns out again first) and the row whose `campo` is `valor`
+    // becomes current in the dataset and the grid, else the first row.
+    void mostra(TMemDataset &dados, const QString &campo, const Valor &valor,
+                const std::function<void()> &colunas = {}) const;
 };
 
 // A push button named `nome` that never becomes the dialog's default button;

@@ -143,14 +143,7 @@ void TFormProdutos_ImportarXML_Entrada::Consultar(int id)
     TProduto p;
     p.ListaXMLEntrada(BufDados, m_situacao->checkedId(), dtpIni->date(), dtpFim->date(), EditBusca->text());
     m_qtd = BufDados.quantidade();
-    if (!BufDados.localiza(S("ID"), Valor(id)))
-        BufDados.primeiro();
-    const int l = BufDados.posicao();
-    m_grade.modelo->atualiza();
-    ajustaColunas();
-    BufDados.setPosicao(l);
-    if (m_qtd > 0)
-        m_grade.grade->selectRow(l);
+    m_grade.mostra(BufDados, S("ID"), Valor(id), [this] { ajustaColunas(); });
     VisualizarItensXML->setEnabled(m_qtd > 0);
     ImprimirXML->setEnabled(m_qtd > 0);
     LabelQtdReg->setText(QString::number(m_qtd) + S(" registros encontrados"));

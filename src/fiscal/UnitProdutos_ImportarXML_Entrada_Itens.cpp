@@ -130,14 +130,7 @@ void TFormProdutos_ImportarXML_Entrada_Itens::Consultar(int id)
 {
     TProduto p;
     m_qtd = p.ListaItensXMLEntrada(BufDados, m_idXmlEntrada);
-    if (!BufDados.localiza(S("ID"), Valor(id)))
-        BufDados.primeiro();
-    const int l = BufDados.posicao();
-    m_grade.modelo->atualiza();
-    ajustaColunas();
-    BufDados.setPosicao(l);
-    if (m_qtd > 0)
-        m_grade.grade->selectRow(l);
+    m_grade.mostra(BufDados, S("ID"), Valor(id), [this] { ajustaColunas(); });
     LabelReg->setText(QString::number(m_qtd) + S(" Itens"));
     DataSourceDadosDataChange();
 }

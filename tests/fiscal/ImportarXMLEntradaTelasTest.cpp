@@ -57,6 +57,14 @@ protected:
         tela.reset();
         TRegistroFormularios::limpa();
         BancoFiscal::TearDown();
+        // Outside the suite's checks: the database of a run, closed, kept for a
+        // person to look at (TROVEX_CAPTURAS names the folder).
+        const QString pasta = qEnvironmentVariable("TROVEX_CAPTURAS");
+        term.config.reset();
+        term.dm.reset();
+        if (!pasta.isEmpty())
+            QFile::copy(term.pasta.filePath(S("db.fdb")),
+                        pasta + u'/' + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()) + S(".fdb"));
     }
 
     int entrada(const QDate &data, const char *razao, const char *cnpj, bool importado = false)

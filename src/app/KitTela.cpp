@@ -1,5 +1,6 @@
 #include "app/KitTela.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -39,6 +40,20 @@ void GradeDados::solta() const
     modelo->setDados(nullptr);
 }
 
+void GradeDados::mostra(TMemDataset &dados, const QString &campo, const Valor &valor,
+                        const std::function<void()> &colunas) const
+{
+    if (!dados.localiza(campo, valor))
+        dados.primeiro();
+    const int l = dados.posicao();
+    modelo->atualiza();
+    if (colunas)
+        colunas();
+    dados.setPosicao(l);
+    if (dados.quantidade() > 0)
+        grade->selectRow(l);
+}
+
 QPushButton *Botao(QWidget *dono, const QString &nome, const QString &texto, std::function<void()> acao)
 {
     auto *b = new QPushButton(texto, dono);
@@ -46,6 +61,31 @@ QPushButton *Botao(QWidget *dono, const QString &nome, const QString &texto, std
     b->setAutoDefault(false);
     if (acao)
         QObject::connect(b, &QPushButton::clicked, b, [acao = std::move(acao)] { acao(); });
+    return b;
+}
+
+QAction *Acao(QWidget *dono, const QString &nome, const QString &texto, const QKeySequence &tecla,
+              std::function<void()> corpo)
+{
+    auto *a = new QAction(texto, dono);
+    a->setObjectName(nome);
+    a->setShortcut(tecla);
+    a->setShortcutContext(Qt::WindowShortcut);
+    dono->addAction(a);
+    QObject::connect(a, &QAction::triggered, dono, [corpo = std::move(corpo)] { corpo(); });
+    return a;
+}
+
+QPushButton *BotaoDaAcao(QWidget *dono, const QString &nome, QAction *acao)
+{
+    auto *b = Botao(dono, nome, acao->text());
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setEnabled(acao->isEnabled());
+    QObject::connect(b, &QPushButton::clicked, acao, &QAction::trigger);
+    QObject::connect(acao, &QAction::changed, b, [acao, b] {
+        b->setEnabled(acao->isEnabled());
+        b->setText(acao->text());
+    });
     return b;
 }
 

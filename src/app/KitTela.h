@@ -11,7 +11,9 @@
 #include <functional>
 #include <utility>
 
+class QAction;
 class QComboBox;
+class QKeySequence;
 class QDateEdit;
 class QGroupBox;
 class QPushButton;
@@ -37,11 +39,25 @@ struct GradeDados {
 
     static GradeDados cria(QWidget *dono, const QString &nome, TMemDataset &dados, bool segueCursor = true);
     void solta() const;
+    // After a new listing into `dados`: the grid shows it (`colunas`, when given,
+    // lays the columns out again first) and the row whose `campo` is `valor`
+    // becomes current in the dataset and the grid, else the first row.
+    void mostra(TMemDataset &dados, const QString &campo, const Valor &valor,
+                const std::function<void()> &colunas = {}) const;
 };
 
 // A push button named `nome` that never becomes the dialog's default button;
 // `acao`, when given, runs on each click.
 QPushButton *Botao(QWidget *dono, const QString &nome, const QString &texto, std::function<void()> acao = {});
+
+// An action named `nome` with the caption `texto`, fired by `tecla` anywhere in
+// the window `dono` and by its button; `corpo` runs on each trigger (the caller
+// guards it). A disabled action ignores its key.
+QAction *Acao(QWidget *dono, const QString &nome, const QString &texto, const QKeySequence &tecla,
+              std::function<void()> corpo);
+// The button `nome` of an action: its caption, a click triggers it, and it is
+// enabled exactly while the action is.
+QPushButton *BotaoDaAcao(QWidget *dono, const QString &nome, QAction *acao);
 
 // Clears the combo box and adds the items, each code as item data
 // (TQVBase::PegaIDCombo reads it). `indice` is the item selected afterwards; -1

@@ -11,8 +11,12 @@
 // font colours that a table gives for their status code, one pair for a normal
 // cell and one for a selected cell. Every other cell is drawn the grid's default way.
 //
+// In row mode every cell of a row is painted: the status comes from the row (its
+// row number in the source model) instead of one cell.
+//
 // The table is the caller's (each list has its own status codes); the palette is
-// the grid's, for tables that use the system's colours.
+// the grid's, for tables that use the system's colours. A brush left invalid
+// keeps the grid's own colours for that cell.
 class TPintorStatus : public QStyledItemDelegate
 {
 public:
@@ -21,8 +25,11 @@ public:
         QColor fonte;
     };
     using Tabela = std::function<Cores(int status, bool selecionada, const QPalette &paleta)>;
+    using EstadoLinha = std::function<int(int linhaFonte)>;
 
     TPintorStatus(const QString &campo, Tabela tabela, QObject *pai = nullptr);
+    // Row mode.
+    TPintorStatus(EstadoLinha estado, Tabela tabela, QObject *pai = nullptr);
 
     // The field name of a grid column, looked up through the proxies in front of the source.
     static QString Campo(const QModelIndex &indice);
@@ -31,5 +38,6 @@ public:
 
 private:
     QString m_campo;
+    EstadoLinha m_estado;
     Tabela m_tabela;
 };

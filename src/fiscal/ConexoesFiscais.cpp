@@ -6,6 +6,7 @@
 #include "fiscal/UnitConfigFiscal.h"
 #include "fiscal/UnitNF.h"
 #include "fiscal/UnitNF_2.h"
+#include "fiscal/UnitProdutos_ImportarXML_Entrada.h"
 #include "fiscal/libFiscal.h"
 #include "dfe/print/ZIDeDFeReport.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
@@ -85,5 +86,7 @@ void RegistraFormulariosFiscal()
         tela->exec();
         return QVariantMap{{QStringLiteral("ID_NF"), tela->ID_NF()}};
     });
+    TRegistroFormularios::registraModal<TFormProdutos_ImportarXML_Entrada>(
+        QStringLiteral("TFormProdutos_ImportarXML_Entrada"));
     RegistraTelasEventos();
 }

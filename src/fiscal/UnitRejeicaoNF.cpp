@@ -85,14 +85,7 @@ void TFormRejeicaoNF::Consultar(int id)
     TFiscal f;
     f.ListarRejeicoes(BufDados);
     m_qtd = BufDados.quantidade();
-    if (!BufDados.localiza(S("ID"), Valor(id)))
-        BufDados.primeiro();
-    const int l = BufDados.posicao();
-    m_grade.modelo->atualiza();
-    ajustaColunas();
-    BufDados.setPosicao(l);
-    if (m_qtd > 0)
-        m_grade.grade->selectRow(l);
+    m_grade.mostra(BufDados, S("ID"), Valor(id), [this] { ajustaColunas(); });
     for (QPushButton *b : {btnExcluir, btnTransmitir, btnImprimir, btnExportar})
         b->setEnabled(m_qtd > 0);
     btnAdicionarChave->setEnabled(true);

@@ -254,6 +254,8 @@ public:
     void ListaXMLEntrada(TMemDataset &dados, int estado, const QDate &inicio, const QDate &fim,
                          const QString &busca);
     int ListaItensXMLEntrada(TMemDataset &dados, int idXml);
+    // Quantity = imported quantity x factor, cost = imported cost / factor (2 places);
+    // a factor of 0 or less is refused (ErroLocalizado) and changes nothing.
     void FracionaItemXML(int idItem, Currency fator);
     void DesfazFracionamentoXML(int idItem);
     void VinculaItemXML(int idItem, const QString &cprod);
@@ -265,6 +267,10 @@ public:
     // linked to no product fails the whole booking.
     bool LancaEstoqueXML(TMemDataset &itens, int idXml);
     void AtualizaCustoVenda(const QString &cprod, Currency custo, Currency margem);
+    // Reprices the product of every linked item (CPROD_INT, CUSTO) by `margem` in one
+    // transaction; ignored items are skipped. An item neither linked nor ignored
+    // refuses the whole list with the warning and answers false, nothing changed.
+    bool AtualizaCustoVendaXML(TMemDataset &itens, Currency margem);
     // Reverses a booking in one transaction; an invoice that is not booked is
     // refused with a warning (answer false, nothing changed).
     bool EstornaEstoqueXML(TMemDataset &itens, int idXml);

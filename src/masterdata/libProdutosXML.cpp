@@ -56,6 +56,9 @@ int TProduto::ListaItensXMLEntrada(TMemDataset &dados, int idXml)
 
 void TProduto::FracionaItemXML(int idItem, Currency fator)
 {
+    // a pack holds a positive number of units: 0 or less would book no or negative stock
+    if (fator <= Currency())
+        throw ErroLocalizado(QStringLiteral("A quantidade da embalagem deve ser maior que zero!"));
     TGuardaTransacao guarda(BancoAtual().Transacao());
     Currency qtd, custo;
     try {
@@ -124,17 +127,19 @@ bool marcaImportado(int idXml, bool importado)
 
 // Adds `quantidade` to the stock of `cprod` (relative update) and, when `custo` is
 // given, replaces its cost; writes the audit rows. Raises when no product has the code.
-void moveEstoque(const QString &cprod, Currency quantidade, const Currency *custo, const QString &identificacao,
-                 const QString &erroLeitura, const QString &erroEscrita)
+void moveEstoque(const QString &cprod, const QString &item, Currency quantidade, const Currency *custo,
+                 const QString &identificacao, const QString &erroLeitura, const QString &erroEscrita)
 {
     if (cprod.trimmed().isEmpty())
         throw ErroBanco(QStringLiteral("Todos os produtos devem estar vinculados ou marcados como ignorados!"));
+    const QString semProduto = QStringLiteral("Produto ") + cprod + QStringLiteral(" do item \"") + item
+                               + QStringLiteral("\" não encontrado.");
     Currency estoqueAntigo, estoqueNovo, custoAntigo;
     try {
         TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT ESTOQUE, CUSTO FROM PRODUTOS WHERE CPROD = :CPROD"),
                                     {{QStringLiteral("CPROD"), cprod}});
         if (q.eof())
-            throw ErroBanco(QStringLiteral("Produto ") + cprod + QStringLiteral(" não encontrado."));
+            throw ErroBanco(semProduto);
         custoAntigo = q.campo(QStringLiteral("CUSTO")).asCurrency();
     } catch (const std::exception &e) {
         FalhaOperacao(erroLeitura, e);
@@ -149,7 +154,7 @@ void moveEstoque(const QString &cprod, Currency quantidade, const Currency *cust
         sql += QStringLiteral(" WHERE CPROD = :CPROD RETURNING OLD.ESTOQUE ANTIGO, NEW.ESTOQUE NOVO");
         TFbQuery &q = BancoAtual().Comando(sql, p);
         if (q.campo(QStringLiteral("NOVO")).ehNulo())
-            throw ErroBanco(QStringLiteral("Produto ") + cprod + QStringLiteral(" não encontrado."));
+            throw ErroBanco(semProduto);
         estoqueAntigo = q.campo(QStringLiteral("ANTIGO")).asCurrency();
         estoqueNovo = q.campo(QStringLiteral("NOVO")).asCurrency();
     } catch (const std::exception &e) {
@@ -176,11 +181,11 @@ bool TProduto::LancaEstoqueXML(TMemDataset &itens, int idXml)
         return true;
     }
     for (itens.primeiro(); !itens.eof(); itens.proximo()) {
-        const QString cprod = itens.campo(QStringLiteral("CPROD_INT")).asString();
+        const QString cprod = itens.campo(QStringLiteral("CPROD_INT")).asString().trimmed();
         if (cprod == kIgnorado)
             continue;
         const Currency custo = itens.campo(QStringLiteral("CUSTO")).asCurrency();
-        moveEstoque(cprod, itens.campo(QStringLiteral("QTD")).asCurrency(), &custo, QStringLiteral("IMPORTACAO DE XML"),
+        moveEstoque(cprod, itens.campo(QStringLiteral("XPROD")).asString(), itens.campo(QStringLiteral("QTD")).asCurrency(), &custo, QStringLiteral("IMPORTACAO DE XML"),
                     QStringLiteral("Erro ao pegar estoque e custo antigo!"), QStringLiteral("Erro ao adicionar estoque!"));
     }
     guarda.commit();
@@ -196,13 +201,33 @@ bool TProduto::EstornaEstoqueXML(TMemDataset &itens, int idXml)
         return false;
     }
     for (itens.primeiro(); !itens.eof(); itens.proximo()) {
-        const QString cprod = itens.campo(QStringLiteral("CPROD_INT")).asString();
+        const QString cprod = itens.campo(QStringLiteral("CPROD_INT")).asString().trimmed();
         if (cprod == kIgnorado)
             continue;
-        moveEstoque(cprod, -itens.campo(QStringLiteral("QTD")).asCurrency(), nullptr, QStringLiteral("ESTORNO DE XML"),
+        moveEstoque(cprod, itens.campo(QStringLiteral("XPROD")).asString(), -itens.campo(QStringLiteral("QTD")).asCurrency(), nullptr, QStringLiteral("ESTORNO DE XML"),
                     QStringLiteral("Erro ao pegar estoque antigo!"), QStringLiteral("Erro ao estornar estoque!"));
     }
     guarda.commit();
+    return true;
+}
+
+bool TProduto::AtualizaCustoVendaXML(TMemDataset &itens, Currency margem)
+{
+    for (itens.primeiro(); !itens.eof(); itens.proximo())
+        if (itens.campo(QStringLiteral("CPROD_INT")).asString().trimmed().isEmpty()) {
+            TQVBase::Aviso(QStringLiteral("Todos os produtos devem estar vinculados ou marcados como ignorados!"));
+            itens.primeiro();
+            return false;
+        }
+    // every product or none: the repricings join this one piece of work
+    TGuardaTransacao guarda(BancoAtual().Transacao());
+    for (itens.primeiro(); !itens.eof(); itens.proximo()) {
+        const QString cprod = itens.campo(QStringLiteral("CPROD_INT")).asString().trimmed();
+        if (cprod != kIgnorado)
+            AtualizaCustoVenda(cprod, itens.campo(QStringLiteral("CUSTO")).asCurrency(), margem);
+    }
+    guarda.commit();
+    itens.primeiro();
     return true;
 }
 

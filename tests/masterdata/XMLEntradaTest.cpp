@@ -78,8 +78,12 @@ TEST_F(XMLEntrada, FracionamentoParteDosValoresDaNota)
     p.DesfazFracionamentoXML(id);
     EXPECT_EQ(qtdCusto(), (std::pair{M("2"), M("60")}));
     EXPECT_FALSE(valor(QStringLiteral("SELECT FRACIONADO FROM XML_ENT_ITENS")).asBoolean());
-    p.FracionaItemXML(id, Currency());
-    EXPECT_EQ(qtdCusto(), (std::pair{Currency(), Currency()}));
+    // a pack of 0 or fewer units is refused and changes nothing
+    for (const char *fator : {"0", "-6", "-0.5"}) {
+        EXPECT_THROW(p.FracionaItemXML(id, M(fator)), ErroLocalizado) << fator;
+        EXPECT_EQ(qtdCusto(), (std::pair{M("2"), M("60")})) << fator;
+        EXPECT_FALSE(valor(QStringLiteral("SELECT FRACIONADO FROM XML_ENT_ITENS")).asBoolean());
+    }
 }
 
 TEST_F(XMLEntrada, LancamentoSomaEstoqueTrocaCustoEAceitaUmaVezSo)

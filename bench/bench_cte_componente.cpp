@@ -6,14 +6,12 @@
 //
 //   make bench && build/bench/bench/bench_cte_componente
 
+#include "comum/ComponenteBench.h"
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QDir>
-#include <QProcess>
 
 #include <chrono>
 #include <cstdio>
@@ -23,35 +21,14 @@ using namespace cte;
 
 namespace {
 
-const QString kFonte = QStringLiteral(TROVEX_SOURCE_DIR);
 
-// A throw-away certificate made by the tests' PKI script, once per run.
-QString PastaPki()
-{
-    static const QString pasta = [] {
-        const QString p = QDir::tempPath() + QStringLiteral("/trovex-bench-pki");
-        QProcess proc;
-        proc.start(QStringLiteral("/bin/sh"), {kFonte + QStringLiteral("/tests/peers/pki.sh"), p});
-        if (!proc.waitForFinished(120000) || proc.exitCode() != 0) {
-            std::fprintf(stderr, "pki.sh falhou: %s\n", proc.readAllStandardError().constData());
-            std::exit(1);
-        }
-        return p;
-    }();
-    return pasta;
-}
 
 std::unique_ptr<TZIDeCTe> Componente()
 {
     auto c = std::make_unique<TZIDeCTe>();
     TConfiguracoesCTe &conf = c->Configuracoes();
-    conf.Geral().setSSLCryptLib(cryOpenSSL);
-    conf.Geral().setSSLXmlSignLib(xsLibXml2);
+    ConfiguraComponenteBench(conf, QStringLiteral("cte"));
     conf.Arquivos().setSalvar(false);
-    conf.Certificados().setArquivoPFX(PastaPki() + QStringLiteral("/ecnpj.pfx"));
-    conf.Certificados().setSenha(QStringLiteral("1234"));
-    conf.Arquivos().setPathSchemas(kFonte + QStringLiteral("/resources/schemas/cte"));
-    conf.WebServices().SetUF(QStringLiteral("PR"));
     conf.WebServices().setAmbiente(TZIDeTipoAmbiente::taHomologacao);
     return c;
 }

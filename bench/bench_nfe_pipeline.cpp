@@ -7,6 +7,7 @@
 //
 //   make bench && build/bench/bench/bench_nfe_pipeline
 
+#include "comum/ComponenteBench.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/ZIDeNFe.h"
@@ -16,47 +17,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-const QString kFonte = QStringLiteral(TROVEX_SOURCE_DIR);
 
-// A throw-away certificate made by the tests' PKI script, once per run.
-QString PastaPki()
-{
-    static const QString pasta = [] {
-        const QString p = QDir::tempPath() + QStringLiteral("/trovex-bench-pki");
-        QProcess proc;
-        proc.start(QStringLiteral("/bin/sh"), {kFonte + QStringLiteral("/tests/peers/pki.sh"), p});
-        if (!proc.waitForFinished(120000) || proc.exitCode() != 0) {
-            std::fprintf(stderr, "pki.sh falhou: %s\n", proc.readAllStandardError().constData());
-            std::exit(1);
-        }
-        return p;
-    }();
-    return pasta;
-}
 
 QString SchemaNFe()
 {
-    return kFonte + QStringLiteral("/resources/schemas/nfe/nfe_v4.00.xsd");
+    return PastaFonte() + QStringLiteral("/resources/schemas/nfe/nfe_v4.00.xsd");
 }
 
 TDFeSSL &Assinador()
 {
     static TDFeSSL *ssl = [] {
         auto *s = new TDFeSSL();
-        s->setSSLCryptLib(cryOpenSSL);
-        s->setSSLXmlSignLib(xsLibXml2);
-        s->setArquivoPFX(PastaPki() + QStringLiteral("/ecnpj.pfx"));
-        s->setSenha(QStringLiteral("1234"));
+        ConfiguraAssinadorBench(*s);
         return s;
     }();
     return *ssl;
@@ -279,16 +257,11 @@ std::unique_ptr<TZIDeNFe> Componente(int modelo)
 {
     auto c = std::make_unique<TZIDeNFe>();
     TConfiguracoesNFe &conf = c->Configuracoes();
-    conf.Geral().setSSLCryptLib(cryOpenSSL);
-    conf.Geral().setSSLXmlSignLib(xsLibXml2);
+    ConfiguraComponenteBench(conf, QStringLiteral("nfe"));
     conf.Geral().SetModeloDF(modelo == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe);
     conf.Geral().setSalvar(false);
     conf.Geral().SetCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123"));
     conf.Geral().SetIdCSC(QStringLiteral("2"));
-    conf.Certificados().setArquivoPFX(PastaPki() + QStringLiteral("/ecnpj.pfx"));
-    conf.Certificados().setSenha(QStringLiteral("1234"));
-    conf.Arquivos().setPathSchemas(kFonte + QStringLiteral("/resources/schemas/nfe"));
-    conf.WebServices().SetUF(QStringLiteral("PR"));
     return c;
 }
 

@@ -6,16 +6,13 @@
 //
 //   make bench && build/bench/bench/bench_cte_componente
 
+#include "comum/ComponenteBench.h"
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 
-#include "comum/PkiBench.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QDir>
-#include <QProcess>
 
 #include <chrono>
 #include <cstdio>
@@ -25,20 +22,14 @@ using namespace cte;
 
 namespace {
 
-const QString kFonte = QStringLiteral(TROVEX_SOURCE_DIR);
 
 
 std::unique_ptr<TZIDeCTe> Componente()
 {
     auto c = std::make_unique<TZIDeCTe>();
     TConfiguracoesCTe &conf = c->Configuracoes();
-    conf.Geral().setSSLCryptLib(cryOpenSSL);
-    conf.Geral().setSSLXmlSignLib(xsLibXml2);
+    ConfiguraComponenteBench(conf, QStringLiteral("cte"));
     conf.Arquivos().setSalvar(false);
-    conf.Certificados().setArquivoPFX(PastaPki() + QStringLiteral("/ecnpj.pfx"));
-    conf.Certificados().setSenha(QStringLiteral("1234"));
-    conf.Arquivos().setPathSchemas(kFonte + QStringLiteral("/resources/schemas/cte"));
-    conf.WebServices().SetUF(QStringLiteral("PR"));
     conf.WebServices().setAmbiente(TZIDeTipoAmbiente::taHomologacao);
     return c;
 }

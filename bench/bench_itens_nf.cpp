@@ -33,13 +33,17 @@ struct NotaGrande : CatalogoBench {
         TFbQuery q(&dm->Conexao());
         q.setParamCheck(false);
         // A tax rule (CST 20) for the products' NCM, and a note of 100 items.
-        q.setSQL(QStringLiteral("UPDATE PRODUTOS SET NCM = '09012100', CEST = '', VENDA = 12.5"));
-        q.executa();
         q.setSQL(QStringLiteral("INSERT INTO PRODUTOS_TRIB (NCM, CEST, CFOP, ICMS_CST, ICMS_PORCENT, ICMS_PRED, "
                                 "PIS_CST, PIS_PORCENT, COFINS_CST, COFINS_PORCENT) VALUES ('09012100', '', '5102', 20, "
                                 "18, 40, 1, 1.65, 1, 7.6)"));
         q.executa();
+        // The products' NCM must have its tax and fuel rows before they point to it.
+        q.setSQL(QStringLiteral("INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('09012100', '')"));
+        q.executa();
+        q.setSQL(QStringLiteral("UPDATE PRODUTOS SET NCM = '09012100', CEST = '', VENDA = 12.5"));
+        q.executa();
         dm->Transacao().commit();
+        carregaConfig();
         TFiscal f;
         f.Modelo = 55;
         f.NATOP = QStringLiteral("VENDA");

@@ -7,6 +7,7 @@
 //
 //   make bench && build/bench/bench/bench_nfe_pipeline
 
+#include "comum/ComponenteBench.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/ZIDeNFe.h"
@@ -14,13 +15,8 @@
 #include "nfe/xml/NFeXmlReader.h"
 #include "nfe/xml/NFeXmlWriter.h"
 
-#include "comum/PkiBench.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 
 #include <chrono>
 #include <cstdio>
@@ -28,22 +24,16 @@
 
 namespace {
 
-const QString kFonte = QStringLiteral(TROVEX_SOURCE_DIR);
-
-
 QString SchemaNFe()
 {
-    return kFonte + QStringLiteral("/resources/schemas/nfe/nfe_v4.00.xsd");
+    return PastaFonte() + QStringLiteral("/resources/schemas/nfe/nfe_v4.00.xsd");
 }
 
 TDFeSSL &Assinador()
 {
     static TDFeSSL *ssl = [] {
         auto *s = new TDFeSSL();
-        s->setSSLCryptLib(cryOpenSSL);
-        s->setSSLXmlSignLib(xsLibXml2);
-        s->setArquivoPFX(PastaPki() + QStringLiteral("/ecnpj.pfx"));
-        s->setSenha(QStringLiteral("1234"));
+        ConfiguraAssinadorBench(*s);
         return s;
     }();
     return *ssl;
@@ -266,16 +256,11 @@ std::unique_ptr<TZIDeNFe> Componente(int modelo)
 {
     auto c = std::make_unique<TZIDeNFe>();
     TConfiguracoesNFe &conf = c->Configuracoes();
-    conf.Geral().setSSLCryptLib(cryOpenSSL);
-    conf.Geral().setSSLXmlSignLib(xsLibXml2);
+    ConfiguraComponenteBench(conf, QStringLiteral("nfe"));
     conf.Geral().SetModeloDF(modelo == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe);
     conf.Geral().setSalvar(false);
     conf.Geral().SetCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123"));
     conf.Geral().SetIdCSC(QStringLiteral("2"));
-    conf.Certificados().setArquivoPFX(PastaPki() + QStringLiteral("/ecnpj.pfx"));
-    conf.Certificados().setSenha(QStringLiteral("1234"));
-    conf.Arquivos().setPathSchemas(kFonte + QStringLiteral("/resources/schemas/nfe"));
-    conf.WebServices().SetUF(QStringLiteral("PR"));
     return c;
 }
 

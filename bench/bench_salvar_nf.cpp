@@ -4,7 +4,7 @@
 // Median and p99 of the iterations are reported as counters (ms).
 //
 //   make bench && build/bench/bench/bench_salvar_nf
-#include "comum/PkiBench.h"
+#include "comum/ComponenteBench.h"
 #include "comum/ProgramaBench.h"
 
 #include "app/libConfig.h"

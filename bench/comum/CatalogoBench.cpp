@@ -1,5 +1,6 @@
 #include "CatalogoBench.h"
 
+#include "app/libConfig.h"
 #include "database/Tabelas.h"
 #include "platform/sql/FbQuery.h"
 
@@ -45,4 +46,23 @@ CatalogoBench::CatalogoBench(int produtos, int balanca)
         q.executa();
     }
     dm->Transacao().commit();
+}
+
+CatalogoBench::~CatalogoBench()
+{
+    if (Config == config.get())
+        Config = nullptr;
+}
+
+void CatalogoBench::carregaConfig()
+{
+    QFile ini(pasta.filePath(QStringLiteral("Config.ini")));
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[CONFIGS]\nTIPO CONEXAO=" + QByteArray::number(int(tcWindowsLocalEmbarcado)) + "\nLOCAL BANCO="
+              + ctx.arquivo.toUtf8() + "\nCAIXA=1\n");
+    ini.close();
+    config = std::make_unique<TConfig>(pasta.path());
+    config->setDataModulo(dm.get());
+    config->Carrega();
+    Config = config.get();
 }

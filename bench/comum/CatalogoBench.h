@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class TConfig;
+
 class ContextoBench : public ContextoBanco
 {
 public:
@@ -36,5 +38,13 @@ struct CatalogoBench {
     ContextoBench ctx;
     std::unique_ptr<TDataModulo> dm;
 
+    // The program's settings over this folder (embedded, terminal 1), for the
+    // code that reads them; set up by carregaConfig.
+    std::unique_ptr<TConfig> config;
+
     CatalogoBench(int produtos, int balanca);
+    ~CatalogoBench();
+    // Writes the folder's Config.ini, loads the settings from the database and
+    // makes them the global Config.
+    void carregaConfig();
 };

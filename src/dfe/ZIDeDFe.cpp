@@ -150,6 +150,20 @@ void TZIDeDFe::LevantarErro(const QString &mensagem, const std::exception *erro)
         throw EZIDeDFeException::CriarComTextoBruto(texto);
 }
 
+bool TZIDeDFe::ConferirQuantidadeEventos(int quantidade)
+{
+    if (quantidade <= 0) {
+        LevantarErro(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+        return false;
+    }
+    if (quantidade > 20) {
+        LevantarErro(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: ")
+                     + QString::number(quantidade));
+        return false;
+    }
+    return true;
+}
+
 bool TZIDeDFe::GravarArquivo(const QString &nomeArquivo, const QString &conteudo, const QString &pasta,
                              bool manterConteudo)
 {

@@ -100,6 +100,9 @@ public:
 
 protected:
     virtual std::unique_ptr<TConfiguracoes> CriarConfiguracoes();
+    // A batch of events holds 1 to 20 of them: with none, or more than 20, the error
+    // goes through LevantarErro and the answer is false.
+    bool ConferirQuantidadeEventos(int quantidade);
     // The family's status code (what the component is doing; 0 at rest). Setting it
     // fires OnStatusChange only when the value changes.
     uint8_t CodigoStatus() const { return m_codigoStatus; }

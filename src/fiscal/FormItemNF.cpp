@@ -71,12 +71,13 @@ QCheckBox *TFormItemNF::Marca(const char *nome, const QString &texto)
     return c;
 }
 
-void TFormItemNF::Campo(QGridLayout *grade, int linha, int coluna, const QString &legenda, QWidget *controle)
+void TFormItemNF::Campo(QGridLayout *grade, int linha, int coluna, const QString &legenda, QWidget *controle,
+                        int colunas)
 {
     auto *l = new QLabel(legenda, grade->parentWidget());
     l->setBuddy(controle);
-    grade->addWidget(l, linha * 2, coluna);
-    grade->addWidget(controle, linha * 2 + 1, coluna);
+    grade->addWidget(l, linha * 2, coluna, 1, colunas);
+    grade->addWidget(controle, linha * 2 + 1, coluna, 1, colunas);
     m_legendas.insert(controle, legenda);
 }
 

@@ -57,9 +57,10 @@ protected:
     // A drop-down list of codes; `indice` as KitTela::PreencheCombo takes it.
     QComboBox *Lista(const char *nome, const TListaCodigos &itens, int indice = -1);
     QCheckBox *Marca(const char *nome, const QString &texto);
-    // Puts `legenda` over `controle` in cell (linha, coluna) of `grade` and keeps
-    // the caption to name the control in messages.
-    void Campo(QGridLayout *grade, int linha, int coluna, const QString &legenda, QWidget *controle);
+    // Puts `legenda` over `controle` in cell (linha, coluna) of `grade`, `colunas`
+    // wide, and keeps the caption to name the control in messages.
+    void Campo(QGridLayout *grade, int linha, int coluna, const QString &legenda, QWidget *controle,
+               int colunas = 1);
     QString Legenda(QWidget *controle) const { return m_legendas.value(controle); }
 
     // The two buttons of the forms that compute: btnCarregarRegras ("Carregar

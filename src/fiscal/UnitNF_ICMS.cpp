@@ -108,6 +108,9 @@ QString legendaPadrao(const QString &tag)
 
 QString nomeControle(const char *prefixo, const QString &tag) { return S(prefixo) + tag.toUpper(); }
 
+// The columns of a group's grid.
+constexpr int kColunas = 4;
+
 } // namespace
 
 struct TFormNF_ICMS::Definicao {
@@ -346,9 +349,15 @@ TFormNF_ICMS::TFormNF_ICMS(QWidget *parent, int codigo)
             l->addLayout(corpo);
         }
         caixasGrupo.append(corpo);
+        // Four columns of one width in every group, so the boxes of the groups line
+        // up; a code list takes two of them.
         auto *grade = new QGridLayout;
+        for (int c = 0; c < kColunas; ++c) {
+            grade->setColumnStretch(c, 1);
+            grade->setColumnMinimumWidth(c, 120);
+        }
         corpo->addLayout(grade);
-        int i = 0;
+        int celula = 0;
         for (const char *t : g.tags) {
             const QString tag = S(t);
             const CampoICMS &c = campo(tag);
@@ -364,6 +373,9 @@ TFormNF_ICMS::TFormNF_ICMS(QWidget *parent, int codigo)
                 else
                     itens = TFiscal::ListaMotDesICMSST(codigo);
                 auto *cb = Lista(qPrintable(nomeControle("ComboBox", tag)), itens.itens, itens.selecionado);
+                // Its width is the layout's, not its longest text's (the open list shows it whole).
+                cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+                cb->setMinimumContentsLength(12);
                 m_listas.insert(tag, cb);
                 controle = cb;
             } else {
@@ -373,8 +385,12 @@ TFormNF_ICMS::TFormNF_ICMS(QWidget *parent, int codigo)
                 controle = e;
             }
             controle->setToolTip(acha(m_def.dicas, tag, [&] { return tag + S(" - ") + S(c.descricao) + u'.'; }));
-            Campo(grade, i / 4, i % 4, acha(m_def.legendas, tag, [&] { return legendaPadrao(tag); }), controle);
-            ++i;
+            const int largura = c.codigo ? 2 : 1;
+            if (celula % kColunas + largura > kColunas)
+                celula += kColunas - celula % kColunas;
+            Campo(grade, celula / kColunas, celula % kColunas,
+                  acha(m_def.legendas, tag, [&] { return legendaPadrao(tag); }), controle, largura);
+            celula += largura;
         }
     }
     QList<QHBoxLayout *> linhas;

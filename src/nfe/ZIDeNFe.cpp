@@ -109,15 +109,8 @@ bool TZIDeNFe::EnviarEvento(qint64 lote)
 {
     TEventoNFe &ev = *m_eventoNFe;
     const int n = ev.evento.Count();
-    if (n <= 0) {
-        LevantarErro(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+    if (!ConferirQuantidadeEventos(n))
         return false;
-    }
-    if (n > 20) {
-        LevantarErro(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: ")
-                     + QString::number(n));
-        return false;
-    }
     ev.idLote = lote;
     for (int i = 0; i < n; ++i) {
         NFeEvento::TInfEvento &inf = ev.evento.GetItem(i)->infEvento;

@@ -122,15 +122,8 @@ bool TZIDeCTe::EnviarEvento(qint64 lote)
 {
     TEventoCTe &ev = *m_eventoCTe;
     const int n = ev.Evento.Count();
-    if (n <= 0) {
-        LevantarErro(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+    if (!ConferirQuantidadeEventos(n))
         return false;
-    }
-    if (n > 20) {
-        LevantarErro(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: ")
-                     + QString::number(n));
-        return false;
-    }
     ev.idLote = lote;
     for (int i = 0; i < n; ++i) {
         TInfEvento &inf = ev.Evento.GetItem(i)->InfEvento;

@@ -19,6 +19,7 @@ public:
     QString NomeModeloDFe() const override { return QStringLiteral("NFe"); }
     QString ObterNamespaceURI() const override { return QStringLiteral("http://www.portalfiscal.inf.br/nfe"); }
     QString NomeSchemaDoServico(const QString &servico) const override { return schemas.value(servico); }
+    using TZIDeDFe::ConferirQuantidadeEventos;
     QMap<QString, QString> schemas;
     QStringList log;
     void gravarLog(bool tratar = false)

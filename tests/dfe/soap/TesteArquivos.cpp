@@ -141,6 +141,48 @@ TEST(LevantarErro, MensagemExcecaoETratado)
     EXPECT_NO_THROW(c.LevantarErro(QStringLiteral("tratado")));
 }
 
+// The batch size every family's event sending checks: 1 to 20 pass; below or above,
+// the message names the fault (and the count) and nothing passes even when the log
+// handler takes the error.
+struct CasoLote {
+    int quantidade;
+    const char *erro;
+};
+
+class QuantidadeEventos : public ::testing::TestWithParam<CasoLote>
+{
+};
+
+TEST_P(QuantidadeEventos, LimitesDoLote)
+{
+    const CasoLote caso = GetParam();
+    ComponenteTeste c;
+    c.gravarLog(false);
+    if (!*caso.erro) {
+        EXPECT_TRUE(c.ConferirQuantidadeEventos(caso.quantidade));
+        EXPECT_TRUE(c.log.isEmpty());
+        return;
+    }
+    const QString esperado = QString::fromUtf8(caso.erro);
+    try {
+        c.ConferirQuantidadeEventos(caso.quantidade);
+        ADD_FAILURE() << "sem erro";
+    } catch (const EZIDeDFeException &e) {
+        EXPECT_EQ(e.Message(), esperado);
+    }
+    c.gravarLog(true);
+    EXPECT_FALSE(c.ConferirQuantidadeEventos(caso.quantidade));
+    EXPECT_EQ(c.log.last(), QStringLiteral("ERRO: ") + esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lote, QuantidadeEventos,
+    ::testing::Values(CasoLote{-1, "ERRO: Nenhum Evento adicionado ao Lote"},
+                      CasoLote{0, "ERRO: Nenhum Evento adicionado ao Lote"}, CasoLote{1, ""}, CasoLote{20, ""},
+                      CasoLote{21, "ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: 21"},
+                      CasoLote{150,
+                               "ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: 150"}));
+
 TEST(LocalizarSchema, ExatoAbaixoENenhum)
 {
     PastaTeste pasta;

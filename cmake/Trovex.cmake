@@ -59,7 +59,10 @@ function(trovex_test name)
   if(TARGET trovex_schemas)
     add_dependencies(${name} trovex_schemas)
   endif()
+  # Listing the tests of a sanitized program takes seconds on a busy machine:
+  # give the listing room instead of the default 5 s.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 300
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()

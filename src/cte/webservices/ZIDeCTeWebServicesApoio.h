@@ -4,6 +4,8 @@
 
 #include "dfe/ZIDeDFeWebServiceApoio.h"
 
+#include <QRegularExpression>
+
 namespace cte::CTeWSApoio {
 
 using DFeWSApoio::CRLF;

@@ -9,6 +9,7 @@
 #include "platform/sql/FbQuery.h"
 #include "platform/sql/GuardaTransacao.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -334,6 +335,11 @@ void TConfig::setNumeroCTE(int v) { gravaNumero(m_NumeroCTE, v); }
 void TConfig::setNumeroCTEOS(int v) { gravaNumero(m_NumeroCTEOS, v); }
 void TConfig::setNumeroMDF(int v) { gravaNumero(m_NumeroMDF, v); }
 
+namespace {
+// How long a reservation keeps retrying after conflicts with other terminals.
+constexpr qint64 TempoMaximoReserva = 30000; // ms
+} // namespace
+
 int TConfig::reservaNumero(Contador &c, bool confirma)
 {
     const QString campo = QString::fromLatin1(c.campo);
@@ -349,7 +355,13 @@ int TConfig::reservaNumero(Contador &c, bool confirma)
         guarda.emplace(transacao);
     static const QString ponto = QStringLiteral("RESERVA_NUMERO");
     bool criado = false;
-    for (int tentativa = 1;; ++tentativa) {
+    // A conflict means another terminal has just taken a number and finished,
+    // so every retry follows real progress elsewhere. Under a busy counter one
+    // terminal can lose several races in a row: it keeps trying for a while
+    // instead of giving up after a fixed count.
+    QElapsedTimer tempo;
+    tempo.start();
+    for (;;) {
         try {
             transacao.criaPontoSalvamento(ponto);
             try {
@@ -406,7 +418,7 @@ int TConfig::reservaNumero(Contador &c, bool confirma)
         } catch (const ErroBanco &e) {
             // Another terminal held the counter and has finished: the next try
             // sees its number. Each try waits for the lock by itself.
-            if (e.conflito() && tentativa < 10)
+            if (e.conflito() && tempo.elapsed() < TempoMaximoReserva)
                 continue;
             throw EQVConfig(QStringLiteral("Não foi possível reservar o próximo número de %1!\r%2")
                                 .arg(campo, e.mensagem()));

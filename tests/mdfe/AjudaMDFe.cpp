@@ -5,6 +5,7 @@
 #include "testutil/Ambiente.h"
 #include "testutil/schemas/ValidacaoSchema.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTimeZone>
 
@@ -372,6 +373,15 @@ QByteArray TrechoModal(const QByteArray &xml, const char *tag)
     QByteArray trecho = xml.mid(ini, fim + fecha.size() - ini);
     trecho.replace(0, abre.size(), QByteArray("<") + tag + " xmlns=\"" + kNs + "\">");
     return trecho;
+}
+
+void GuardarAmostra(const QString &nome, const QByteArray &xml)
+{
+    if (!qEnvironmentVariableIsSet("TROVEX_AMOSTRAS_MDFE"))
+        return;
+    QFile f(QDir(qEnvironmentVariable("TROVEX_AMOSTRAS_MDFE")).filePath(nome));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(xml);
 }
 
 QByteArray LerDadoMDFe(const char *nome)

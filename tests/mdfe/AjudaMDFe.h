@@ -59,5 +59,7 @@ QString ValidarSchemaMDFe(const QByteArray &xml, const QString &arquivoXsd);
 QByteArray TrechoRodo(const QByteArray &xml);
 // The same for any modal group ("aereo", "aquav", "ferrov").
 QByteArray TrechoModal(const QByteArray &xml, const char *tag);
+// For checks by hand: when TROVEX_AMOSTRAS_MDFE names a folder, the text is written there.
+void GuardarAmostra(const QString &nome, const QByteArray &xml);
 // A file of tests/mdfe/dados, byte for byte (empty when missing).
 QByteArray LerDadoMDFe(const char *nome);

@@ -475,3 +475,21 @@ TEST(LeitorMDFe, CemMilLacresLidosInteiros)
     EXPECT_EQ(m.lacres.GetItem(99999)->nLacre, QStringLiteral("L99999"));
     EXPECT_EQ(m.lacres.GetItem(100000)->nLacre, QStringLiteral("M-0001"));
 }
+
+// Every cut of a processed manifest, and every byte turned into '<' at a stride: an
+// exception or a reading, never a crash (run under ASan).
+TEST(LeitorMDFe, CortesEBytesTrocadosNaoDerrubam)
+{
+    const QByteArray xml = Rodoviario(true);
+    int lidos = 0;
+    for (qsizetype corte = 0; corte < xml.size(); corte += 37) {
+        TMDFe m;
+        if (Falha(xml.left(corte), m) == QStringLiteral("<leu>"))
+            ++lidos;
+        QByteArray trocado = xml;
+        trocado[corte] = '<';
+        TMDFe n;
+        Falha(trocado, n);
+    }
+    EXPECT_EQ(lidos, 0);
+}

@@ -54,6 +54,9 @@ TEST_P(ManifestoCompleto, AssinadoValidoNosDoisSchemasEVerificado)
     EXPECT_EQ(ValidarSchemaMDFe(trecho, QLatin1String(c.schema)).toStdString(), "") << trecho.constData();
     QString saida;
     EXPECT_EQ(VerificarComXmlsec1(assinado, QStringLiteral("infMDFe"), saida), 0) << saida.toStdString();
+    GuardarAmostra(QLatin1String(c.nome) + QStringLiteral("-mdfe.xml"), assinado);
+    GuardarAmostra(QLatin1String(c.nome) + QStringLiteral("-") + QLatin1String(c.grupo) + QStringLiteral(".xml"), trecho);
+    GuardarAmostra(QLatin1String(c.nome) + QStringLiteral("-chave.txt"), e.chave.toLatin1());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modais, ManifestoCompleto, ::testing::ValuesIn(kModais),

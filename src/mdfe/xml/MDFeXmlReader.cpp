@@ -265,14 +265,7 @@ void LerInfMDFeSupl(const TZIDeXmlNode *no, TinfMDFeSupl &supl)
 {
     if (!no)
         return;
-    QString t = Texto(No(no, "qrCodMDFe"));
-    const qsizetype inicio = t.indexOf(QLatin1String("<![CDATA["));
-    if (inicio >= 0)
-        t.remove(inicio, 9);
-    const qsizetype fim = t.indexOf(QLatin1String("]]>"));
-    if (fim >= 0)
-        t.remove(fim, 3);
-    supl.qrCodMDFe = t;
+    supl.qrCodMDFe = TextoSemCDATA(No(no, "qrCodMDFe"));
 }
 
 } // namespace
@@ -383,14 +376,7 @@ void TMDFeXmlReader::LerInfMDFe(const TZIDeXmlNode *inf)
         m.infAdic.infAdFisco = Texto(a, "infAdFisco");
         m.infAdic.infCpl = Texto(a, "infCpl");
     }
-    if (const TZIDeXmlNode *r = NoExato(inf, "infRespTec")) {
-        m.infRespTec.CNPJ = Texto(r, "CNPJ");
-        m.infRespTec.xContato = Texto(r, "xContato");
-        m.infRespTec.email = Texto(r, "email");
-        m.infRespTec.fone = Texto(r, "fone");
-        m.infRespTec.idCSRT = Inteiro(r, "idCSRT");
-        m.infRespTec.hashCSRT = Texto(r, "hashCSRT");
-    }
+    LerResponsavelTecnico(NoExato(inf, "infRespTec"), m.infRespTec);
 }
 
 } // namespace mdfe

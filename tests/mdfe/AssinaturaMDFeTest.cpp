@@ -23,16 +23,6 @@ QString Valor(const QByteArray &xml, const char *nome)
     return UmMDFe(xml, (QByteArray("//*[local-name()='") + nome + "']").constData());
 }
 
-// For checks by hand: TROVEX_AMOSTRAS_MDFE names a folder that gets the file.
-void GuardarAmostra(const QString &nome, const QByteArray &xml)
-{
-    if (!qEnvironmentVariableIsSet("TROVEX_AMOSTRAS_MDFE"))
-        return;
-    QFile f(QDir(qEnvironmentVariable("TROVEX_AMOSTRAS_MDFE")).filePath(nome));
-    if (f.open(QIODevice::WriteOnly))
-        f.write(xml);
-}
-
 } // namespace
 
 TEST(AssinaturaMDFe, ManifestoRodoviarioCompletoAssinadoValidoEVerificado)

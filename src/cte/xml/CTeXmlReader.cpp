@@ -46,14 +46,7 @@ void LerInfCTeSupl(const TZIDeXmlNode *no, TinfCTeSupl &supl)
 {
     if (!no)
         return;
-    QString t = Texto(NoExato(no, "qrCodCTe"));
-    const int inicio = t.indexOf(QLatin1String("<![CDATA["));
-    if (inicio >= 0)
-        t.remove(inicio, 9);
-    const int fim = t.indexOf(QLatin1String("]]>"));
-    if (fim >= 0)
-        t.remove(fim, 3);
-    supl.qrCodCTe = t;
+    supl.qrCodCTe = TextoSemCDATA(NoExato(no, "qrCodCTe"));
 }
 
 // A signature without SignedInfo, Reference or KeyInfo leaves those parts as they were;

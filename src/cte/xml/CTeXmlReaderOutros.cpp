@@ -105,17 +105,7 @@ void LerAutXML(const TZIDeXmlNode *infCte, TautXMLCollection &lista)
         lista.New()->CNPJCPF = CNPJCPFExato(a);
 }
 
-void LerInfRespTec(const TZIDeXmlNode *no, TinfRespTec &r)
-{
-    if (!no)
-        return;
-    r.CNPJ = Texto(no, "CNPJ");
-    r.xContato = Texto(no, "xContato");
-    r.email = Texto(no, "email");
-    r.fone = Texto(no, "fone");
-    r.idCSRT = Inteiro(no, "idCSRT");
-    r.hashCSRT = Texto(no, "hashCSRT");
-}
+void LerInfRespTec(const TZIDeXmlNode *no, TinfRespTec &r) { LerResponsavelTecnico(no, r); }
 
 void LerGCompraGov(const TZIDeXmlNode *no, TgCompraGovReduzido &g)
 {

@@ -59,6 +59,18 @@ QString Texto(const TZIDeXmlNode *no) { return ObterConteudoNo(no, TV::tvTexto).
 QString Texto(const TZIDeXmlNode *pai, const char *nome) { return Texto(No(pai, nome)); }
 QString Texto(const TZIDeXmlNode *pai, const QString &nome) { return Texto(No(pai, nome)); }
 
+QString TextoSemCDATA(const TZIDeXmlNode *no)
+{
+    QString t = Texto(no);
+    const qsizetype inicio = t.indexOf(QLatin1String("<![CDATA["));
+    if (inicio >= 0)
+        t.remove(inicio, 9);
+    const qsizetype fim = t.indexOf(QLatin1String("]]>"));
+    if (fim >= 0)
+        t.remove(fim, 3);
+    return t;
+}
+
 int Inteiro(const TZIDeXmlNode *no) { return ObterConteudoNo(no, TV::tvInteiro).toInt(); }
 int Inteiro(const TZIDeXmlNode *pai, const char *nome) { return Inteiro(No(pai, nome)); }
 

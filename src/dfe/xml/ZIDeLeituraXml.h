@@ -87,6 +87,26 @@ bool AtributoComoEscrito(const TZIDeXmlNode *no, const char *nome, QString &valo
 // else raises naming the element and the attribute.
 int AtributoInteiro(const TZIDeXmlNode *no, const char *nome);
 
+// The text of the element without the first "<![CDATA[" and the first "]]>" it
+// holds (a QR text written as a CDATA section and read back as text).
+QString TextoSemCDATA(const TZIDeXmlNode *no);
+
+// The technical responsible, the same group in every family's layout: CNPJ,
+// contact, e-mail, phone, code identifier and hash. An absent group leaves the
+// holder unchanged.
+template <class Responsavel>
+void LerResponsavelTecnico(const TZIDeXmlNode *no, Responsavel &r)
+{
+    if (!no)
+        return;
+    r.CNPJ = Texto(no, "CNPJ");
+    r.xContato = Texto(no, "xContato");
+    r.email = Texto(no, "email");
+    r.fone = Texto(no, "fone");
+    r.idCSRT = Inteiro(no, "idCSRT");
+    r.hashCSRT = Texto(no, "hashCSRT");
+}
+
 // A code conversion (bool &ok, const QString &) -> E whose flag is ignored: the
 // conversion itself decides between a fallback and raising.
 template <typename F>

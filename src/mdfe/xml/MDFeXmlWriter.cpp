@@ -149,9 +149,19 @@ TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarInfMDFe()
     Anexar(no, GerarEmit());
     Anexar(no, GerarInfModal());
     Anexar(no, GerarInfDoc());
+    if (Versao3()) {
+        // The schema has no limit on the insurances; the layout's limit is an alert only.
+        Ocorrencias(m.seg.Count(), 990, false, S("#118"), S("seg"));
+        for (const TSegCollectionItem *s : m.seg)
+            Anexar(no, GerarSeg(*s));
+        if (!m.prodPred.xProd.isEmpty())
+            Anexar(no, GerarProdPred());
+    }
     Anexar(no, GerarTot());
     GerarLacresEAutXML(no);
     Anexar(no, GerarInfAdic());
+    if (Versao3() && !m.infRespTec.CNPJ.isEmpty())
+        Anexar(no, GerarInfRespTec());
     return inf;
 }
 
@@ -304,11 +314,12 @@ TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarInfModal()
     const TIde &ide = m_mdfe->ide;
     Elemento elem = CriarElemento(S("infModal"));
     elem->DefinirAtributo(S("versaoModal"), ObterVersaoModal(m_versao, ide.modal));
-    if (ide.modal == TModalMDFe::moRodoviario)
-        Anexar(elem.get(), GerarRodo());
-    else
-        AdicionarAlerta(S("#"), S("infModal"), S("Tipo de Modal"),
-                        S("Modal não gerado por este escritor [") + ModalParaStr(ide.modal) + QLatin1Char(']'));
+    switch (ide.modal) {
+    case TModalMDFe::moRodoviario: Anexar(elem.get(), GerarRodo()); break;
+    case TModalMDFe::moAereo: Anexar(elem.get(), GerarAereo()); break;
+    case TModalMDFe::moAquaviario: Anexar(elem.get(), GerarAquav()); break;
+    case TModalMDFe::moFerroviario: Anexar(elem.get(), GerarFerrov()); break;
+    }
     return elem;
 }
 

@@ -109,11 +109,38 @@ private:
     void GerarCarroceriaEUF(TZIDeXmlNode *no, TTipoCarroceria tpCar, const QString &UF);
     bool ValePedPreenchido() const;
 
-    // Documents carried and closing groups (MDFeXmlWriterDocumentos.cpp).
+    // Air, water and rail modes (MDFeXmlWriterModais.cpp).
+    Elemento GerarAereo();
+    Elemento GerarAquav();
+    Elemento GerarFerrov();
+    Elemento GerarTrem();
+    Elemento GerarVag(const TvagCollectionItem &v);
+
+    // Documents carried (MDFeXmlWriterDocumentos.cpp).
     Elemento GerarInfDoc();
+    Elemento GerarInfMunDescarga(const TinfMunDescargaCollectionItem &m);
+    Elemento GerarInfCTe(const TinfCTeCollectionItem &c);
+    Elemento GerarInfNFe(const TinfNFeCollectionItem &n);
+    Elemento GerarInfMDFeTransp(const TinfMDFeTranspCollectionItem &t);
+    Elemento GerarInfCT(const TinfCTCollectionItem &c);
+    Elemento GerarInfNF(const TinfNFCollectionItem &n);
+    // The key element of a carried document: its digits, and the key check on the
+    // key as stored.
+    void GerarChaveDocumento(TZIDeXmlNode *no, const QString &TAG, const QString &chave, const QString &Descricao);
+    void GerarIndReentrega(TZIDeXmlNode *no, const QString &indReentrega);
+    void GerarUnidadesTransporte(TZIDeXmlNode *no, const TinfUnidTranspCTeCollection &lista);
+    void GerarPerigosos(TZIDeXmlNode *no, const TPeriCTeCollection &lista);
+    void GerarLacresDaUnidade(TZIDeXmlNode *no, const TlacresCollection &lista, const QString &TAG,
+                              const QString &IDLista, const QString &IDLacre);
+
+    // Insurance, main product, totals and closing groups (MDFeXmlWriterFechamento.cpp).
+    Elemento GerarSeg(const TSegCollectionItem &s);
+    Elemento GerarProdPred();
+    Elemento GerarInfLocal(const QString &TAG, const TinfLocal &l);
     Elemento GerarTot();
     void GerarLacresEAutXML(TZIDeXmlNode *inf);
     Elemento GerarInfAdic();
+    Elemento GerarInfRespTec();
 
     TMDFe *m_mdfe;
     TVersaoMDFe m_versao = TVersaoMDFe::ve300;

@@ -308,15 +308,7 @@ void TNFeXmlReader::LerCana(const TZIDeXmlNode *no)
 
 void TNFeXmlReader::LerInfRespTec(const TZIDeXmlNode *no)
 {
-    if (!no)
-        return;
-    TinfRespTec &r = m_nfe->infRespTec;
-    r.CNPJ = Texto(no, "CNPJ");
-    r.xContato = Texto(no, "xContato");
-    r.email = Texto(no, "email");
-    r.fone = Texto(no, "fone");
-    r.idCSRT = Inteiro(no, "idCSRT");
-    r.hashCSRT = Texto(no, "hashCSRT");
+    LerResponsavelTecnico(no, m_nfe->infRespTec);
 }
 
 void TNFeXmlReader::LerAgropecuario(const TZIDeXmlNode *no)
@@ -341,14 +333,6 @@ void TNFeXmlReader::LerInfNFeSupl(const TZIDeXmlNode *no)
 {
     if (!no)
         return;
-    QString qr = Texto(no, "qrCode");
-    const QString abre = QStringLiteral("<![CDATA[");
-    const int i = qr.indexOf(abre);
-    if (i >= 0)
-        qr.remove(i, abre.size());
-    const int f = qr.indexOf(QLatin1String("]]>"));
-    if (f >= 0)
-        qr.remove(f, 3);
-    m_nfe->infNFeSupl.qrCode = qr;
+    m_nfe->infNFeSupl.qrCode = TextoSemCDATA(No(no, "qrCode"));
     m_nfe->infNFeSupl.urlChave = Texto(no, "urlChave");
 }

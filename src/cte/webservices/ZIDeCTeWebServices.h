@@ -126,27 +126,16 @@ struct Dados {
 void Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico);
 } // namespace ProtocoloCTe
 
-class TCTeRecepcao : public TCTeWebService
+class TCTeRecepcao : public TCTeWebService, public TCamposEnvioLote
 {
 public:
     TCTeRecepcao(TZIDeCTe *owner, TConhecimentos &documentos);
     void Limpar() override;
     QString ClassName() const override { return QStringLiteral("TCTeRecepcao"); }
 
-    QString Lote;
-    QString Recibo;
-    bool Sincrono = false;
     TVersaoCTe VersaoDF = TVersaoCTe::ve400;
-
-    QString versao;
-    TZIDeTipoAmbiente TpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString xMotivo;
-    QDateTime dhRecbto;
-    int TMed = 0;
-    QString Protocolo;
+    // The answer's environment under the CT-e name.
+    TZIDeTipoAmbiente &TpAmb = tpAmb;
 
     TretEnvDFe &RetornoLote() const { return *m_retLote; }
     TRetEnvioCTe &RetornoSincrono() const { return *m_retSinc; }
@@ -173,7 +162,7 @@ private:
 // Asks the result of a layout 3.00 batch by its receipt until it is processed, then
 // gives each loaded document its protocol (status 3 all along). The waits go through
 // Aguardar, which tests replace.
-class TCTeRetRecepcao : public TCTeWebService
+class TCTeRetRecepcao : public TCTeWebService, public TCamposRetornoRecibo
 {
 public:
     TCTeRetRecepcao(TZIDeCTe *owner, TConhecimentos &documentos);
@@ -181,17 +170,9 @@ public:
     bool Executar() override;
     QString ClassName() const override { return QStringLiteral("TCTeRetRecepcao"); }
 
-    QString Recibo;
-    QString Protocolo;
     QString ChaveCTe;
-    QString versao;
-    TZIDeTipoAmbiente TpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
+    // The answer's environment under the CT-e name.
+    TZIDeTipoAmbiente &TpAmb = tpAmb;
     TVersaoCTe VersaoDF = TVersaoCTe::ve400;
     // Queries made by the last Executar.
     int Consultas = 0;

@@ -108,27 +108,14 @@ bool AplicarRecibo(TZIDeNFe &componente, TNotasFiscais &notas, const TRetConsRec
                    const QString &versaoServico, QString &msg);
 } // namespace ProtocoloNFe
 
-class TNFeRecepcao : public TNFeWebService
+class TNFeRecepcao : public TNFeWebService, public TCamposEnvioLote
 {
 public:
     TNFeRecepcao(TZIDeNFe *owner, TNotasFiscais &notas);
     void Limpar() override;
     QString ClassName() const override { return QStringLiteral("TNFeRecepcao"); }
 
-    QString Lote;
-    QString Recibo;
-    bool Sincrono = false;
     bool Zipado = false;
-
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString xMotivo;
-    QDateTime dhRecbto;
-    int TMed = 0;
-    QString Protocolo;
 
     TRetConsSitNFe &RetornoSincrono() const { return *m_retSinc; }
     TretEnvDFe &RetornoAssincrono() const { return *m_retAsinc; }
@@ -154,7 +141,7 @@ private:
     bool m_respostaSincrona = false;
 };
 
-class TNFeRetRecepcao : public TNFeWebService
+class TNFeRetRecepcao : public TNFeWebService, public TCamposRetornoRecibo
 {
 public:
     TNFeRetRecepcao(TZIDeNFe *owner, TNotasFiscais &notas);
@@ -162,17 +149,7 @@ public:
     bool Executar() override;
     QString ClassName() const override { return QStringLiteral("TNFeRetRecepcao"); }
 
-    QString Recibo;
-    QString Protocolo;
     QString ChaveNFe;
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
     // Receipt queries made by the last Executar.
     int Consultas = 0;
 

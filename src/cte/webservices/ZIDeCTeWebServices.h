@@ -20,6 +20,9 @@ namespace cte {
 
 class TConhecimentos;
 class Conhecimento;
+class TCTeInutilizacao;
+class TCTeConsultaCadastro;
+class TDistribuicaoDFe;
 
 class TCTeWebService : public TDFeWebService
 {
@@ -252,6 +255,9 @@ public:
     TCTeRetRecepcao &RetRecepcao() const { return *m_retRecepcao; }
     TCTeRecibo &Recibo() const { return *m_recibo; }
     TCTeEnvioWebService &EnvioWebService() const { return *m_envio; }
+    TCTeInutilizacao &Inutilizacao() const { return *m_inutilizacao; }
+    TCTeConsultaCadastro &ConsultaCadastro() const { return *m_consultaCadastro; }
+    TDistribuicaoDFe &DistribuicaoDFe() const { return *m_distribuicao; }
 
     // Sends the loaded documents (every model but the CT-e OS): true, or raises with
     // the service's message. A layout 4.00 send is always synchronous; a 3.00 batch is
@@ -267,6 +273,9 @@ private:
     std::unique_ptr<TCTeRetRecepcao> m_retRecepcao;
     std::unique_ptr<TCTeRecibo> m_recibo;
     std::unique_ptr<TCTeEnvioWebService> m_envio;
+    std::unique_ptr<TCTeInutilizacao> m_inutilizacao;
+    std::unique_ptr<TCTeConsultaCadastro> m_consultaCadastro;
+    std::unique_ptr<TDistribuicaoDFe> m_distribuicao;
 };
 
 } // namespace cte

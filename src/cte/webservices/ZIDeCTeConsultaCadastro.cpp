@@ -20,13 +20,7 @@ void TCTeConsultaCadastro::Limpar()
     Layout = TLayOutCTe::LayCTeCadastro;
     ArqEnv = QStringLiteral("ped-cad");
     ArqResp = QStringLiteral("cad");
-    versao.clear();
-    verAplic.clear();
-    xMotivo.clear();
-    cStat = 0;
-    dhCons = {};
-    cUF = ConfiguracoesCTe().WebServices().UFCodigo();
-    m_ret = std::make_unique<TRetConsCad>();
+    LimparCampos(ConfiguracoesCTe().WebServices().UFCodigo());
 }
 
 void TCTeConsultaCadastro::DefinirURL()
@@ -64,15 +58,7 @@ void TCTeConsultaCadastro::DefinirServicoEAction()
 
 void TCTeConsultaCadastro::DefinirDadosMsg()
 {
-    TConsCad cons;
-    cons.UF = UF.toUpper();
-    cons.IE = IE;
-    cons.CNPJ = CNPJ;
-    cons.CPF = CPF;
-    cons.Versao = VersaoServico;
-    DadosMsg = cons.GerarXml();
-    if (ConfiguracoesCTe().Geral().VersaoDF() >= TVersaoCTe::ve300 && UF.toUpper() == QLatin1String("MT"))
-        DadosMsg = QStringLiteral("<nfeDadosMsg>") + DadosMsg + QStringLiteral("</nfeDadosMsg>");
+    DadosMsg = GerarPedido(VersaoServico, ConfiguracoesCTe().Geral().VersaoDF() >= TVersaoCTe::ve300);
 }
 
 void TCTeConsultaCadastro::MontarEnvelopeSoap()
@@ -88,25 +74,10 @@ bool TCTeConsultaCadastro::TratarResposta()
     RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("consultaCadastro2Result"), QStringLiteral("nfeResultMsg"),
                                           QStringLiteral("consultaCadastro4Result")});
     VerificarRetornoWS();
-    m_ret = std::make_unique<TRetConsCad>();
-    m_ret->XmlRetorno = RetWS;
-    if (!m_ret->LerXml())
+    if (!LerResposta(RetWS))
         throw EZIDeCTeException(QStringLiteral("Resposta da consulta de cadastro ilegível: ") + RetWS.left(500));
-    versao = m_ret->versao;
-    verAplic = m_ret->verAplic;
-    cStat = m_ret->cStat;
-    xMotivo = m_ret->xMotivo;
-    dhCons = m_ret->dhCons;
-    cUF = m_ret->cUF;
     Msg = xMotivo;
-    return cStat == 111 || cStat == 112;
-}
-
-QString TCTeConsultaCadastro::GerarMsgLog()
-{
-    return Formatar(QStringLiteral("Versão Layout: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s \r\nStatus "
-                                   "Descrição: %s \r\nUF: %s \r\nConsulta: %s \r\n"),
-                    {versao, verAplic, QString::number(cStat), xMotivo, SiglaUF(cUF), DataHoraBR(dhCons)});
+    return CadastroEncontrado();
 }
 
 } // namespace cte

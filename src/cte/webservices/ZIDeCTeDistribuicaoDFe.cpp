@@ -73,13 +73,7 @@ void TDistribuicaoDFe::DefinirDadosMsg()
 {
     TDistDFeInt dist(VersaoServico, QStringLiteral("xmlns=\"") + Ns() + QLatin1Char('"'), QStringLiteral("cteDadosMsg"),
                      QStringLiteral("consChCTe"), QStringLiteral("chCTe"), true);
-    dist.tpAmb = ConfiguracoesCTe().WebServices().Ambiente();
-    dist.cUFAutor = cUFAutor;
-    dist.CNPJCPF = CNPJCPF;
-    dist.ultNSU = ultNSU.trimmed();
-    dist.NSU = NSU.trimmed();
-    dist.chDFe = chCTe.trimmed();
-    DadosMsg = dist.GerarXml();
+    DadosMsg = GerarPedido(dist, ConfiguracoesCTe().WebServices().Ambiente(), chCTe);
 }
 
 bool TDistribuicaoDFe::TratarResposta()

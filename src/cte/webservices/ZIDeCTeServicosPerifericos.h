@@ -56,24 +56,12 @@ protected:
 
 // Asks a state's registry about a taxpayer (by IE, else CNPJ, else CPF) through the
 // registry service the NF-e shares. True for 111 and 112.
-class TCTeConsultaCadastro : public TCTeWebService
+class TCTeConsultaCadastro : public TCTeWebService, public TCamposConsultaCadastro
 {
 public:
     explicit TCTeConsultaCadastro(TZIDeCTe *owner);
     void Limpar() override;
     QString ClassName() const override { return QStringLiteral("TCTeConsultaCadastro"); }
-
-    QString versao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    QString UF;
-    QString IE;
-    QString CNPJ;
-    QString CPF;
-    int cUF = 0;
-    QDateTime dhCons;
-    TRetConsCad &RetConsCad() const { return *m_ret; }
 
 protected:
     void DefinirServicoEAction() override;
@@ -81,26 +69,19 @@ protected:
     void DefinirDadosMsg() override;
     void MontarEnvelopeSoap() override;
     bool TratarResposta() override;
-    QString GerarMsgLog() override;
-
-private:
-    std::unique_ptr<TRetConsCad> m_ret;
+    QString GerarMsgLog() override { return MsgLogCadastro(); }
 };
 
 // Fetches the CT-e documents and events that concern a taxpayer from the national
 // environment (by NSU, by access key, or after the last NSU held) and keeps each
 // under a name of its own. True for 137 and 138.
-class TDistribuicaoDFe : public TCTeWebService
+class TDistribuicaoDFe : public TCTeWebService, public TCamposDistribuicaoDFe
 {
 public:
     explicit TDistribuicaoDFe(TZIDeCTe *owner);
     void Limpar() override;
     QString ClassName() const override { return QStringLiteral("TDistribuicaoDFe"); }
 
-    int cUFAutor = 0;
-    QString CNPJCPF;
-    QString ultNSU;
-    QString NSU;
     QString chCTe;
     // Folder and file of the last document handled (empty when it got no name).
     QString NomeArquivo;

@@ -165,6 +165,17 @@ QString TDistDFeInt::GerarXml()
     return xml;
 }
 
+QString TCamposDistribuicaoDFe::GerarPedido(TDistDFeInt &pedido, TZIDeTipoAmbiente ambiente, const QString &chave) const
+{
+    pedido.tpAmb = ambiente;
+    pedido.cUFAutor = cUFAutor;
+    pedido.CNPJCPF = CNPJCPF;
+    pedido.ultNSU = ultNSU.trimmed();
+    pedido.NSU = NSU.trimmed();
+    pedido.chDFe = chave.trimmed();
+    return pedido.GerarXml();
+}
+
 // ---------------------------------------------------------------- answer
 
 TitensAverbadosCollectionItem *TitensAverbadosCollection::New()

@@ -316,24 +316,12 @@ private:
     QString m_xJust;
 };
 
-class TNFeConsultaCadastro : public TNFeWebService
+class TNFeConsultaCadastro : public TNFeWebService, public TCamposConsultaCadastro
 {
 public:
     explicit TNFeConsultaCadastro(TZIDeNFe *owner);
     void Limpar() override;
     QString ClassName() const override { return QStringLiteral("TNFeConsultaCadastro"); }
-
-    QString versao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    QString UF;
-    QString IE;
-    QString CNPJ;
-    QString CPF;
-    int cUF = 0;
-    QDateTime dhCons;
-    TRetConsCad &RetConsCad() const { return *m_ret; }
 
 protected:
     void InicializarServico() override;
@@ -350,7 +338,6 @@ private:
     bool ParaMT() const;
     QString m_corpoGuardado;
     bool m_corpoGuardadoValido = false;
-    std::unique_ptr<TRetConsCad> m_ret;
 };
 
 class TAdministrarCSCNFCe : public TNFeWebService
@@ -400,17 +387,13 @@ protected:
     QString GerarMsgErro(const std::exception &) override;
 };
 
-class TDistribuicaoDFe : public TNFeWebService
+class TDistribuicaoDFe : public TNFeWebService, public TCamposDistribuicaoDFe
 {
 public:
     explicit TDistribuicaoDFe(TZIDeNFe *owner);
     void Limpar() override;
     QString ClassName() const override { return QStringLiteral("TDistribuicaoDFe"); }
 
-    int cUFAutor = 0;
-    QString CNPJCPF;
-    QString ultNSU;
-    QString NSU;
     QString chNFe;
     QString NomeArq;
     QStringList listaArqs;

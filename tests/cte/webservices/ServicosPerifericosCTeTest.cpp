@@ -727,6 +727,24 @@ TEST_F(DistribuicaoCTe, ChaveOuIdComCaminhoNaoNomeiaArquivo)
     EXPECT_TRUE(registro.contains(QStringLiteral("Documento do NSU 000000000000202 não foi salvo")));
 }
 
+TEST_F(DistribuicaoCTe, DocumentoQueInflaAlemDoLimiteRecusaALote)
+{
+    // Eight megabytes of blanks behind a document: a few kilobytes once compressed.
+    const QByteArray enorme = ResumoCTe(QLatin1String(ChaveTerceiro)) + QByteArray(TamanhoMaximoDocZip, ' ');
+    const QByteArray lote = DocZip("000000000000301", "resCTe_v1.00.xsd", ResumoCTe(QLatin1String(ChaveTerceiro)))
+                            + DocZip("000000000000302", "resCTe_v1.00.xsd", enorme);
+    ASSERT_LT(lote.size(), 200000);
+    sefaz->responde(CaminhoDist, Resultado("cteDistDFeInteresseResult", WsdlCTe + "CTeDistribuicaoDFe",
+                                           RetDist(138, "Documento localizado", lote)));
+    TDistribuicaoDFe &dist = c->WebServices().DistribuicaoDFe();
+    dist.cUFAutor = 41;
+    dist.CNPJCPF = CNPJEmitente;
+    const QString msg = Mensagem([&] { dist.Executar(); });
+    EXPECT_TRUE(msg.contains(QStringLiteral("Resposta da distribuição de DF-e ilegível"))) << msg.toStdString();
+    EXPECT_TRUE(dist.ListaArquivos.isEmpty());
+    EXPECT_EQ(int(c->Status()), 0);
+}
+
 TEST_F(DistribuicaoCTe, RecusaDaAutoridadeEhFalsoComOMotivo)
 {
     sefaz->responde(CaminhoDist, Resultado("cteDistDFeInteresseResult", WsdlCTe + "CTeDistribuicaoDFe",

@@ -2,6 +2,7 @@
 
 #include "cte/component/Conhecimentos.h"
 #include "cte/model/CTeClasses.h"
+#include "cte/webservices/InutCTe.h"
 #include "cte/webservices/ZIDeCTeWebServices.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -35,6 +36,7 @@ TZIDeCTe::TZIDeCTe()
     Iniciar();
     m_conhecimentos = std::make_unique<TConhecimentos>(this);
     m_eventoCTe = std::make_unique<TEventoCTe>();
+    m_inutCTe = std::make_unique<TinutCTe>();
     SSL().setNameSpaceURI(kNamespaceCTe);
     m_webServices = std::make_unique<TWebServices>(this);
 }

@@ -24,6 +24,7 @@ namespace cte {
 class TCTe;
 class TConhecimentos;
 class TWebServices;
+class TinutCTe;
 
 class EZIDeCTeException : public EZIDeDFeException
 {
@@ -55,6 +56,8 @@ public:
     TConfiguracoesCTe &Configuracoes() const { return static_cast<TConfiguracoesCTe &>(TZIDeDFe::Configuracoes()); }
     TConhecimentos &Conhecimentos() const { return *m_conhecimentos; }
     TEventoCTe &EventoCTe() const { return *m_eventoCTe; }
+    // The voiding request the voiding printout reads.
+    TinutCTe &InutCTe() const { return *m_inutCTe; }
     // One object of each CT-e web service.
     TWebServices &WebServices() const { return *m_webServices; }
 
@@ -133,6 +136,7 @@ private:
 
     std::unique_ptr<TConhecimentos> m_conhecimentos;
     std::unique_ptr<TEventoCTe> m_eventoCTe;
+    std::unique_ptr<TinutCTe> m_inutCTe;
     // Last, so the services (which hold the documents list) go first.
     std::unique_ptr<TWebServices> m_webServices;
 };

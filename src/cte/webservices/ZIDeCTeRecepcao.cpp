@@ -21,16 +21,7 @@ void TCTeRecepcao::Limpar()
     Layout = TLayOutCTe::LayCTeRecepcao;
     ArqEnv = QStringLiteral("env-lot");
     ArqResp = QStringLiteral("rec");
-    versao.clear();
-    TMed = 0;
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    Recibo.clear();
-    dhRecbto = {};
-    Protocolo.clear();
-    TpAmb = ConfiguracoesCTe().WebServices().Ambiente();
-    cUF = ConfiguracoesCTe().WebServices().UFCodigo();
+    LimparCampos(ConfiguracoesCTe().WebServices().Ambiente(), ConfiguracoesCTe().WebServices().UFCodigo());
     m_retLote = std::make_unique<TretEnvDFe>();
     m_retSinc = std::make_unique<TRetEnvioCTe>();
 }
@@ -189,16 +180,8 @@ bool TCTeRecepcao::TratarResposta()
         r.XmlRetorno = RetWS;
         if (!r.LerXml())
             throw EZIDeCTeException(QStringLiteral("Resposta do envio do lote ilegível: ") + RetWS.left(500));
-        versao = r.versao;
-        TpAmb = r.tpAmb;
-        verAplic = r.verAplic;
-        cStat = r.cStat;
-        xMotivo = r.xMotivo;
-        cUF = r.cUF;
-        dhRecbto = r.infRec().dhRecbto;
-        TMed = r.infRec().tMed;
+        CopiarResposta(r);
         Msg = xMotivo;
-        Recibo = r.infRec().nRec.trimmed();
         return cStat == 103;
     }
 

@@ -21,14 +21,7 @@ TCTeRetRecepcao::TCTeRetRecepcao(TZIDeCTe *owner, TConhecimentos &documentos)
 
 void TCTeRetRecepcao::NovaResposta()
 {
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    versao.clear();
-    xMsg.clear();
-    cMsg = 0;
-    TpAmb = ConfiguracoesCTe().WebServices().Ambiente();
-    cUF = ConfiguracoesCTe().WebServices().UFCodigo();
+    LimparCampos(ConfiguracoesCTe().WebServices().Ambiente(), ConfiguracoesCTe().WebServices().UFCodigo());
     m_ret = std::make_unique<TRetConsReciDFe>(QStringLiteral("CTe"));
 }
 
@@ -92,14 +85,7 @@ void TCTeRetRecepcao::LerResposta()
     m_ret->Leitor().setArquivo(RetWS);
     if (!m_ret->LerXml())
         throw EZIDeCTeException(QStringLiteral("Resposta da consulta do recibo ilegível: ") + RetWS.left(500));
-    versao = m_ret->versao;
-    TpAmb = m_ret->tpAmb;
-    verAplic = m_ret->verAplic;
-    cStat = m_ret->cStat;
-    cUF = m_ret->cUF;
-    xMotivo = m_ret->xMotivo;
-    cMsg = m_ret->cMsg;
-    xMsg = m_ret->xMsg;
+    CopiarResposta(*m_ret);
     Msg = xMotivo;
 }
 

@@ -1,6 +1,7 @@
 #include "cte/webservices/ZIDeCTeWebServices.h"
 
 #include "cte/component/Conhecimentos.h"
+#include "cte/webservices/ZIDeCTeServicosPerifericos.h"
 #include "cte/webservices/ZIDeCTeWebServicesApoio.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -303,7 +304,10 @@ TWebServices::TWebServices(TZIDeCTe *owner)
       m_recepcao(std::make_unique<TCTeRecepcao>(owner, owner->Conhecimentos())),
       m_retRecepcao(std::make_unique<TCTeRetRecepcao>(owner, owner->Conhecimentos())),
       m_recibo(std::make_unique<TCTeRecibo>(owner, owner->Conhecimentos())),
-      m_envio(std::make_unique<TCTeEnvioWebService>(owner))
+      m_envio(std::make_unique<TCTeEnvioWebService>(owner)),
+      m_inutilizacao(std::make_unique<TCTeInutilizacao>(owner)),
+      m_consultaCadastro(std::make_unique<TCTeConsultaCadastro>(owner)),
+      m_distribuicao(std::make_unique<TDistribuicaoDFe>(owner))
 {
 }
 

@@ -20,6 +20,9 @@ namespace cte {
 
 class TConhecimentos;
 class Conhecimento;
+class TCTeInutilizacao;
+class TCTeConsultaCadastro;
+class TDistribuicaoDFe;
 
 class TCTeWebService : public TDFeWebService
 {
@@ -126,27 +129,16 @@ struct Dados {
 void Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico);
 } // namespace ProtocoloCTe
 
-class TCTeRecepcao : public TCTeWebService
+class TCTeRecepcao : public TCTeWebService, public TCamposEnvioLote
 {
 public:
     TCTeRecepcao(TZIDeCTe *owner, TConhecimentos &documentos);
     void Limpar() override;
     QString ClassName() const override { return QStringLiteral("TCTeRecepcao"); }
 
-    QString Lote;
-    QString Recibo;
-    bool Sincrono = false;
     TVersaoCTe VersaoDF = TVersaoCTe::ve400;
-
-    QString versao;
-    TZIDeTipoAmbiente TpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString xMotivo;
-    QDateTime dhRecbto;
-    int TMed = 0;
-    QString Protocolo;
+    // The answer's environment under the CT-e name.
+    TZIDeTipoAmbiente &TpAmb = tpAmb;
 
     TretEnvDFe &RetornoLote() const { return *m_retLote; }
     TRetEnvioCTe &RetornoSincrono() const { return *m_retSinc; }
@@ -173,7 +165,7 @@ private:
 // Asks the result of a layout 3.00 batch by its receipt until it is processed, then
 // gives each loaded document its protocol (status 3 all along). The waits go through
 // Aguardar, which tests replace.
-class TCTeRetRecepcao : public TCTeWebService
+class TCTeRetRecepcao : public TCTeWebService, public TCamposRetornoRecibo
 {
 public:
     TCTeRetRecepcao(TZIDeCTe *owner, TConhecimentos &documentos);
@@ -181,17 +173,9 @@ public:
     bool Executar() override;
     QString ClassName() const override { return QStringLiteral("TCTeRetRecepcao"); }
 
-    QString Recibo;
-    QString Protocolo;
     QString ChaveCTe;
-    QString versao;
-    TZIDeTipoAmbiente TpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
+    // The answer's environment under the CT-e name.
+    TZIDeTipoAmbiente &TpAmb = tpAmb;
     TVersaoCTe VersaoDF = TVersaoCTe::ve400;
     // Queries made by the last Executar.
     int Consultas = 0;
@@ -271,6 +255,9 @@ public:
     TCTeRetRecepcao &RetRecepcao() const { return *m_retRecepcao; }
     TCTeRecibo &Recibo() const { return *m_recibo; }
     TCTeEnvioWebService &EnvioWebService() const { return *m_envio; }
+    TCTeInutilizacao &Inutilizacao() const { return *m_inutilizacao; }
+    TCTeConsultaCadastro &ConsultaCadastro() const { return *m_consultaCadastro; }
+    TDistribuicaoDFe &DistribuicaoDFe() const { return *m_distribuicao; }
 
     // Sends the loaded documents (every model but the CT-e OS): true, or raises with
     // the service's message. A layout 4.00 send is always synchronous; a 3.00 batch is
@@ -286,6 +273,9 @@ private:
     std::unique_ptr<TCTeRetRecepcao> m_retRecepcao;
     std::unique_ptr<TCTeRecibo> m_recibo;
     std::unique_ptr<TCTeEnvioWebService> m_envio;
+    std::unique_ptr<TCTeInutilizacao> m_inutilizacao;
+    std::unique_ptr<TCTeConsultaCadastro> m_consultaCadastro;
+    std::unique_ptr<TDistribuicaoDFe> m_distribuicao;
 };
 
 } // namespace cte

@@ -1,5 +1,7 @@
 #include "dfe/messages/ZIDeConsCad.h"
 
+#include "dfe/ZIDeDFeWebServiceApoio.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeGerador.h"
@@ -97,4 +99,57 @@ bool TRetConsCad::LerXml()
         }
         return true;
     });
+}
+
+TCamposConsultaCadastro::TCamposConsultaCadastro() : m_ret(std::make_unique<TRetConsCad>()) {}
+
+TCamposConsultaCadastro::~TCamposConsultaCadastro() = default;
+
+void TCamposConsultaCadastro::LimparCampos(int uf)
+{
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    dhCons = {};
+    cUF = uf;
+    m_ret = std::make_unique<TRetConsCad>();
+}
+
+QString TCamposConsultaCadastro::GerarPedido(const QString &versaoServico, bool involucroMT) const
+{
+    TConsCad cons;
+    cons.UF = UF.toUpper();
+    cons.IE = IE;
+    cons.CNPJ = CNPJ;
+    cons.CPF = CPF;
+    cons.Versao = versaoServico;
+    const QString pedido = cons.GerarXml();
+    if (involucroMT && cons.UF == QLatin1String("MT"))
+        return QStringLiteral("<nfeDadosMsg>") + pedido + QStringLiteral("</nfeDadosMsg>");
+    return pedido;
+}
+
+bool TCamposConsultaCadastro::LerResposta(const QString &retWS)
+{
+    m_ret = std::make_unique<TRetConsCad>();
+    m_ret->XmlRetorno = retWS;
+    if (!m_ret->LerXml())
+        return false;
+    versao = m_ret->versao;
+    verAplic = m_ret->verAplic;
+    cStat = m_ret->cStat;
+    xMotivo = m_ret->xMotivo;
+    dhCons = m_ret->dhCons;
+    cUF = m_ret->cUF;
+    return true;
+}
+
+QString TCamposConsultaCadastro::MsgLogCadastro() const
+{
+    using namespace DFeWSApoio;
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s \r\nStatus "
+                                   "Descrição: %s \r\nUF: %s \r\nConsulta: %s \r\n"),
+                    {versao, verAplic, QString::number(cStat), xMotivo, ZIDeDFeUtil::SiglaDoCodigoUF(cUF),
+                     DataHoraBR(dhCons)});
 }

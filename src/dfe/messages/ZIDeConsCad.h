@@ -91,3 +91,42 @@ public:
 private:
     std::unique_ptr<TInfCadCollection> m_infCad;
 };
+
+// The inputs and answer fields of a registry query service, the same in every
+// family's service.
+class TCamposConsultaCadastro
+{
+public:
+    TCamposConsultaCadastro();
+    ~TCamposConsultaCadastro();
+    TCamposConsultaCadastro(const TCamposConsultaCadastro &) = delete;
+    TCamposConsultaCadastro &operator=(const TCamposConsultaCadastro &) = delete;
+
+    QString versao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    QString UF;
+    QString IE;
+    QString CNPJ;
+    QString CPF;
+    int cUF = 0;
+    QDateTime dhCons;
+    TRetConsCad &RetConsCad() const { return *m_ret; }
+
+protected:
+    // The answer emptied and a new reader; the state as given. The inputs stay.
+    void LimparCampos(int uf);
+    // The request (IE, else CNPJ, else CPF) for the state in capitals; with
+    // `involucroMT` and Mato Grosso asked, wrapped once more in a plain nfeDadosMsg.
+    QString GerarPedido(const QString &versaoServico, bool involucroMT) const;
+    // A new reader reads the answer and the fields take its values; false (the fields
+    // untouched) when it cannot be read.
+    bool LerResposta(const QString &retWS);
+    bool CadastroEncontrado() const { return cStat == 111 || cStat == 112; }
+    // The lines logged after a call.
+    QString MsgLogCadastro() const;
+
+private:
+    std::unique_ptr<TRetConsCad> m_ret;
+};

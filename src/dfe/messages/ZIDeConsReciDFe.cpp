@@ -83,3 +83,27 @@ bool TRetConsReciDFe::LerXml()
         return true;
     });
 }
+
+void TCamposRetornoRecibo::LimparCampos(TZIDeTipoAmbiente ambiente, int uf)
+{
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    cMsg = 0;
+    xMsg.clear();
+    tpAmb = ambiente;
+    cUF = uf;
+}
+
+void TCamposRetornoRecibo::CopiarResposta(const TRetConsReciDFe &ret)
+{
+    versao = ret.versao;
+    tpAmb = ret.tpAmb;
+    verAplic = ret.verAplic;
+    cStat = ret.cStat;
+    cUF = ret.cUF;
+    xMotivo = ret.xMotivo;
+    cMsg = ret.cMsg;
+    xMsg = ret.xMsg;
+}

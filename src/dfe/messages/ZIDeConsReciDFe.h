@@ -108,3 +108,27 @@ private:
     std::unique_ptr<TProtDFeCollection> m_protDFe;
     QString m_tagDFe;
 };
+
+// The fields of a receipt query and of its answer, the same in every family's batch
+// result service.
+class TCamposRetornoRecibo
+{
+public:
+    QString Recibo;
+    QString Protocolo;
+
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    int cUF = 0;
+    QString xMotivo;
+    int cMsg = 0;
+    QString xMsg;
+
+protected:
+    // The answer emptied; environment and state as given. Recibo and Protocolo stay.
+    void LimparCampos(TZIDeTipoAmbiente ambiente, int uf);
+    // The header of a receipt answer (the protocols stay in the reader).
+    void CopiarResposta(const TRetConsReciDFe &ret);
+};

@@ -165,6 +165,17 @@ QString TDistDFeInt::GerarXml()
     return xml;
 }
 
+QString TCamposDistribuicaoDFe::GerarPedido(TDistDFeInt &pedido, TZIDeTipoAmbiente ambiente, const QString &chave) const
+{
+    pedido.tpAmb = ambiente;
+    pedido.cUFAutor = cUFAutor;
+    pedido.CNPJCPF = CNPJCPF;
+    pedido.ultNSU = ultNSU.trimmed();
+    pedido.NSU = NSU.trimmed();
+    pedido.chDFe = chave.trimmed();
+    return pedido.GerarXml();
+}
+
 // ---------------------------------------------------------------- answer
 
 TitensAverbadosCollectionItem *TitensAverbadosCollection::New()
@@ -296,8 +307,9 @@ void TRetDistDFeInt::LerProcDFe(const TZIDeXmlNode *raiz, TdocZipCollectionItem 
     TresDFe &res = item.resDFe;
     const bool cte = m_tagDFe == QLatin1String("CTe");
     const TZIDeXmlNode *documento = cte ? No(raiz, "CTe") : No(raiz, m_tagDFe);
-    if (cte && !documento)
-        documento = No(raiz, "CTeOS");
+    for (const char *outro : {"CTeOS", "GTVe", "CTeSimp"})
+        if (cte && !documento)
+            documento = No(raiz, outro);
     const TZIDeXmlNode *inf = cte ? No(documento, "infCte") : No(documento, QStringLiteral("inf") + m_tagDFe);
     if (inf) {
         bool ok = false;
@@ -415,6 +427,7 @@ QString TRetDistDFeInt::NomeArquivo(const TdocZipCollectionItem &item) const
     case TSchemaDFe::schprocCTe:
     case TSchemaDFe::schprocCTeOS:
     case TSchemaDFe::schprocGTVe:
+    case TSchemaDFe::schprocCTeSimp:
         return NomePorChave(item.resDFe.chDFe, "-cte.xml");
     case TSchemaDFe::schprocEventoCTe:
         return NomePorIdEvento(item.procEvento.Id, "-procEventoCTe.xml");
@@ -440,6 +453,7 @@ QString TRetDistDFeInt::Pasta(const TdocZipCollectionItem &item) const
     case TSchemaDFe::schprocCTeOS:
     case TSchemaDFe::schprocMDFe:
     case TSchemaDFe::schprocGTVe:
+    case TSchemaDFe::schprocCTeSimp:
         return arq.ObterPathDownload(res.xNome, res.CNPJCPF, res.IE, res.dhEmi);
     case TSchemaDFe::schresEvento:
         return arq.ObterPathEvento(item.resEvento.tpEvento, res.xNome, item.resEvento.CNPJCPF, res.IE,

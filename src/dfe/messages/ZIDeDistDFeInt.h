@@ -46,6 +46,20 @@ private:
     bool m_gerarcUFAutor;
 };
 
+// The inputs of a distribution service, the same in every family's service.
+class TCamposDistribuicaoDFe
+{
+public:
+    int cUFAutor = 0;
+    QString CNPJCPF;
+    QString ultNSU;
+    QString NSU;
+
+protected:
+    // The request of `pedido`'s family with these inputs and the trimmed key.
+    QString GerarPedido(TDistDFeInt &pedido, TZIDeTipoAmbiente ambiente, const QString &chave) const;
+};
+
 // Summary of a document, or the key data of a processed document.
 class TresDFe
 {

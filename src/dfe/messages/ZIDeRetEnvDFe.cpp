@@ -32,3 +32,30 @@ bool TretEnvDFe::LerXml()
         return true;
     });
 }
+
+void TCamposEnvioLote::LimparCampos(TZIDeTipoAmbiente ambiente, int uf)
+{
+    Recibo.clear();
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    dhRecbto = {};
+    TMed = 0;
+    Protocolo.clear();
+    tpAmb = ambiente;
+    cUF = uf;
+}
+
+void TCamposEnvioLote::CopiarResposta(const TretEnvDFe &ret)
+{
+    versao = ret.versao;
+    tpAmb = ret.tpAmb;
+    verAplic = ret.verAplic;
+    cStat = ret.cStat;
+    xMotivo = ret.xMotivo;
+    cUF = ret.cUF;
+    dhRecbto = ret.infRec().dhRecbto;
+    TMed = ret.infRec().tMed;
+    Recibo = ret.infRec().nRec.trimmed();
+}

@@ -41,3 +41,30 @@ public:
 private:
     std::unique_ptr<TInfRec> m_infRec;
 };
+
+// The fields of a batch send and of its answer, the same in every family's send
+// service.
+class TCamposEnvioLote
+{
+public:
+    QString Lote;
+    QString Recibo;
+    bool Sincrono = false;
+
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    int cUF = 0;
+    QString xMotivo;
+    QDateTime dhRecbto;
+    int TMed = 0;
+    QString Protocolo;
+
+protected:
+    // The answer emptied (with the receipt and the protocol); environment and state as
+    // given. Lote and Sincrono stay.
+    void LimparCampos(TZIDeTipoAmbiente ambiente, int uf);
+    // The header and the receipt group of a batch-send answer.
+    void CopiarResposta(const TretEnvDFe &ret);
+};

@@ -119,15 +119,7 @@ void TNFeRecepcao::Limpar()
     m_layout = TLayOut::LayNfeAutorizacao;
     ArqEnv = QStringLiteral("env-lot");
     ArqResp = QStringLiteral("rec");
-    Recibo.clear();
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    cUF = 0;
-    xMotivo.clear();
-    dhRecbto = {};
-    TMed = 0;
-    Protocolo.clear();
+    LimparCampos(tpAmb, 0);
     m_respostaSincrona = false;
     m_retSinc = std::make_unique<TRetConsSitNFe>(VersaoServico);
     m_retAsinc = std::make_unique<TretEnvDFe>();
@@ -267,15 +259,7 @@ bool TNFeRecepcao::TratarResposta()
             Protocolo = ret.ProtDFe().GetItem(0)->nProt;
         return ProtocoloNFe::AplicarRecibo(ComponenteNFe(), m_notas, ret, VersaoServico, Msg);
     }
-    versao = r.versao;
-    tpAmb = r.tpAmb;
-    verAplic = r.verAplic;
-    cStat = r.cStat;
-    xMotivo = r.xMotivo;
-    cUF = r.cUF;
-    dhRecbto = r.infRec().dhRecbto;
-    TMed = r.infRec().tMed;
-    Recibo = r.infRec().nRec.trimmed();
+    CopiarResposta(r);
     Msg = xMotivo;
     return cStat == 103;
 }
@@ -402,14 +386,7 @@ void TNFeRetRecepcao::Limpar()
 
 void TNFeRetRecepcao::LimparResposta()
 {
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    cMsg = 0;
-    xMsg.clear();
-    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
-    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+    LimparCampos(ConfiguracoesNFe().WebServices().Ambiente(), ConfiguracoesNFe().WebServices().UFCodigo());
     m_ret = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
 }
 
@@ -465,15 +442,8 @@ bool TNFeRetRecepcao::TratarResposta()
     m_ret->Leitor().setArquivo(RetWS);
     if (!m_ret->LerXml())
         throw EZIDeNFeException(QStringLiteral("Resposta da consulta do recibo ilegível: ") + RetWS.left(500));
-    versao = m_ret->versao;
-    tpAmb = m_ret->tpAmb;
-    verAplic = m_ret->verAplic;
-    cStat = m_ret->cStat;
-    cUF = m_ret->cUF;
-    xMotivo = m_ret->xMotivo;
+    CopiarResposta(*m_ret);
     Msg = xMotivo;
-    cMsg = m_ret->cMsg;
-    xMsg = m_ret->xMsg;
     return cStat == 105;
 }
 

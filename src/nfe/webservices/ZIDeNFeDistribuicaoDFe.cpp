@@ -59,13 +59,7 @@ void TDistribuicaoDFe::DefinirDadosMsg()
 {
     TDistDFeInt dist(VersaoServico, QStringLiteral("xmlns=\"") + Ns() + QLatin1Char('"'), QStringLiteral("nfeDadosMsg"),
                      QStringLiteral("consChNFe"), QStringLiteral("chNFe"), true);
-    dist.tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
-    dist.cUFAutor = cUFAutor;
-    dist.CNPJCPF = CNPJCPF;
-    dist.ultNSU = ultNSU.trimmed();
-    dist.NSU = NSU.trimmed();
-    dist.chDFe = chNFe.trimmed();
-    DadosMsg = dist.GerarXml();
+    DadosMsg = GerarPedido(dist, ConfiguracoesNFe().WebServices().Ambiente(), chNFe);
 }
 
 bool TDistribuicaoDFe::TratarResposta()

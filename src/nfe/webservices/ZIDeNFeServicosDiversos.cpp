@@ -22,13 +22,7 @@ void TNFeConsultaCadastro::Limpar()
     m_layout = TLayOut::LayNfeCadastro;
     ArqEnv = QStringLiteral("ped-cad");
     ArqResp = QStringLiteral("cad");
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    versao.clear();
-    dhCons = {};
-    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
-    m_ret = std::make_unique<TRetConsCad>();
+    LimparCampos(ConfiguracoesNFe().WebServices().UFCodigo());
 }
 
 bool TNFeConsultaCadastro::ParaMT() const
@@ -73,15 +67,7 @@ void TNFeConsultaCadastro::DefinirServicoEAction()
 
 void TNFeConsultaCadastro::DefinirDadosMsg()
 {
-    TConsCad cons;
-    cons.UF = UF.toUpper();
-    cons.IE = IE;
-    cons.CNPJ = CNPJ;
-    cons.CPF = CPF;
-    cons.Versao = VersaoServico;
-    DadosMsg = cons.GerarXml();
-    if (ParaMT())
-        DadosMsg = QStringLiteral("<nfeDadosMsg>") + DadosMsg + QStringLiteral("</nfeDadosMsg>");
+    DadosMsg = GerarPedido(VersaoServico, ParaMT());
 }
 
 QString TNFeConsultaCadastro::GerarUFSoap()
@@ -98,26 +84,13 @@ bool TNFeConsultaCadastro::TratarResposta()
                                           QStringLiteral("consultaCadastro2Result"), QStringLiteral("nfeResultMsg"),
                                           QStringLiteral("consultaCadastro4Result")});
     VerificarRetornoWS();
-    m_ret = std::make_unique<TRetConsCad>();
-    m_ret->XmlRetorno = RetWS;
-    if (!m_ret->LerXml())
+    if (!LerResposta(RetWS))
         throw EZIDeNFeException(QStringLiteral("Resposta da consulta de cadastro ilegível: ") + RetWS.left(500));
-    versao = m_ret->versao;
-    verAplic = m_ret->verAplic;
-    cStat = m_ret->cStat;
-    xMotivo = m_ret->xMotivo;
-    dhCons = m_ret->dhCons;
-    cUF = m_ret->cUF;
     Msg = xMotivo;
-    return cStat == 111 || cStat == 112;
+    return CadastroEncontrado();
 }
 
-QString TNFeConsultaCadastro::GerarMsgLog()
-{
-    return Formatar(QStringLiteral("Versão Layout: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s \r\nStatus "
-                                   "Descrição: %s \r\nUF: %s \r\nConsulta: %s \r\n"),
-                    {versao, verAplic, QString::number(cStat), xMotivo, SiglaUF(cUF), DataHoraBR(dhCons)});
-}
+QString TNFeConsultaCadastro::GerarMsgLog() { return MsgLogCadastro(); }
 
 QString TNFeConsultaCadastro::GerarMsgErro(const std::exception &e)
 {

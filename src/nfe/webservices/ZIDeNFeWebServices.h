@@ -108,27 +108,14 @@ bool AplicarRecibo(TZIDeNFe &componente, TNotasFiscais &notas, const TRetConsRec
                    const QString &versaoServico, QString &msg);
 } // namespace ProtocoloNFe
 
-class TNFeRecepcao : public TNFeWebService
+class TNFeRecepcao : public TNFeWebService, public TCamposEnvioLote
 {
 public:
     TNFeRecepcao(TZIDeNFe *owner, TNotasFiscais &notas);
     void Limpar() override;
     QString ClassName() const override { return QStringLiteral("TNFeRecepcao"); }
 
-    QString Lote;
-    QString Recibo;
-    bool Sincrono = false;
     bool Zipado = false;
-
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString xMotivo;
-    QDateTime dhRecbto;
-    int TMed = 0;
-    QString Protocolo;
 
     TRetConsSitNFe &RetornoSincrono() const { return *m_retSinc; }
     TretEnvDFe &RetornoAssincrono() const { return *m_retAsinc; }
@@ -154,7 +141,7 @@ private:
     bool m_respostaSincrona = false;
 };
 
-class TNFeRetRecepcao : public TNFeWebService
+class TNFeRetRecepcao : public TNFeWebService, public TCamposRetornoRecibo
 {
 public:
     TNFeRetRecepcao(TZIDeNFe *owner, TNotasFiscais &notas);
@@ -162,17 +149,7 @@ public:
     bool Executar() override;
     QString ClassName() const override { return QStringLiteral("TNFeRetRecepcao"); }
 
-    QString Recibo;
-    QString Protocolo;
     QString ChaveNFe;
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
     // Receipt queries made by the last Executar.
     int Consultas = 0;
 
@@ -339,24 +316,12 @@ private:
     QString m_xJust;
 };
 
-class TNFeConsultaCadastro : public TNFeWebService
+class TNFeConsultaCadastro : public TNFeWebService, public TCamposConsultaCadastro
 {
 public:
     explicit TNFeConsultaCadastro(TZIDeNFe *owner);
     void Limpar() override;
     QString ClassName() const override { return QStringLiteral("TNFeConsultaCadastro"); }
-
-    QString versao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    QString UF;
-    QString IE;
-    QString CNPJ;
-    QString CPF;
-    int cUF = 0;
-    QDateTime dhCons;
-    TRetConsCad &RetConsCad() const { return *m_ret; }
 
 protected:
     void InicializarServico() override;
@@ -373,7 +338,6 @@ private:
     bool ParaMT() const;
     QString m_corpoGuardado;
     bool m_corpoGuardadoValido = false;
-    std::unique_ptr<TRetConsCad> m_ret;
 };
 
 class TAdministrarCSCNFCe : public TNFeWebService
@@ -423,17 +387,13 @@ protected:
     QString GerarMsgErro(const std::exception &) override;
 };
 
-class TDistribuicaoDFe : public TNFeWebService
+class TDistribuicaoDFe : public TNFeWebService, public TCamposDistribuicaoDFe
 {
 public:
     explicit TDistribuicaoDFe(TZIDeNFe *owner);
     void Limpar() override;
     QString ClassName() const override { return QStringLiteral("TDistribuicaoDFe"); }
 
-    int cUFAutor = 0;
-    QString CNPJCPF;
-    QString ultNSU;
-    QString NSU;
     QString chNFe;
     QString NomeArq;
     QStringList listaArqs;

@@ -1,0 +1,157 @@
+#include "cte/webservices/InutCTe.h"
+
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeGerador.h"
+#include "dfe/xml/ZIDeLeitor.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
+
+#include <stdexcept>
+
+namespace cte {
+
+namespace {
+
+QString Digitos(const QString &texto)
+{
+    QString d;
+    for (QChar c : texto)
+        if (c.isDigit())
+            d += c;
+    return d;
+}
+
+QString Fixo(int valor, int tamanho) { return QString::number(valor).rightJustified(tamanho, QLatin1Char('0')); }
+
+// The environment of an answer: "1" or "2", anything else is refused.
+TZIDeTipoAmbiente AmbienteEstrito(const QString &texto)
+{
+    if (texto == QLatin1String("1"))
+        return TZIDeTipoAmbiente::taProducao;
+    if (texto == QLatin1String("2"))
+        return TZIDeTipoAmbiente::taHomologacao;
+    throw std::runtime_error("tpAmb inválido: " + texto.left(20).toStdString());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TRetInutCTe
+
+TRetInutCTe::TRetInutCTe()
+    : m_leitor(std::make_unique<TLeitor>())
+{
+}
+
+TRetInutCTe::~TRetInutCTe() = default;
+
+bool TRetInutCTe::LerXml()
+{
+    return LeituraResposta::LerRaiz(m_leitor->Arquivo(), [&](const TZIDeXmlNode *raiz) {
+        using namespace LeituraResposta;
+        using namespace LeituraXml;
+        ExigirRaiz(raiz,
+                   {QStringLiteral("retInutCTe"), QStringLiteral("ProcInutCTe"), QStringLiteral("procInutCTe"),
+                    QStringLiteral("inutCTe")},
+                   {kNamespaceCTe});
+        const QString nome = raiz->ObterNomeLocal();
+        const TZIDeXmlNode *pedido = nome == QLatin1String("inutCTe") ? raiz : No(raiz, "inutCTe");
+        const TZIDeXmlNode *resposta = nome == QLatin1String("retInutCTe") ? raiz : No(raiz, "retInutCTe");
+        const TZIDeXmlNode *infPedido = No(pedido, "infInut");
+        if (infPedido)
+            Id = Atributo(infPedido, "Id");
+        const TZIDeXmlNode *grupo = resposta ? No(resposta, "infInut") : infPedido;
+        if (!grupo)
+            return false;
+        if (resposta)
+            versao = Atributo(resposta, "versao");
+        tpAmb = AmbienteEstrito(Texto(grupo, "tpAmb"));
+        verAplic = Texto(grupo, "verAplic");
+        cStat = InteiroObrigatorio(grupo, "cStat");
+        xMotivo = Texto(grupo, "xMotivo");
+        cUF = Inteiro(grupo, "cUF");
+        // The voided range is the authority's only when it voided it.
+        if (cStat == 102) {
+            ano = Inteiro(grupo, "ano");
+            CNPJ = Texto(grupo, "CNPJ");
+            mod = Inteiro(grupo, "mod");
+            serie = Inteiro(grupo, "serie");
+            nCTIni = Inteiro(grupo, "nCTIni");
+            nCTFin = Inteiro(grupo, "nCTFin");
+            dhRecbto = DataHora(grupo, "dhRecbto");
+            nProt = Texto(grupo, "nProt");
+        }
+        // The justification is the request's (in a process file it comes first).
+        xJust = Texto(infPedido ? infPedido : grupo, "xJust");
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- TinutCTe
+
+TinutCTe::TinutCTe()
+    : m_gerador(std::make_unique<TGerador>()),
+      m_leitor(std::make_unique<TLeitor>()),
+      m_ret(std::make_unique<TRetInutCTe>())
+{
+    m_gerador->Opcoes().QuebraLinha = QStringLiteral(";");
+}
+
+TinutCTe::~TinutCTe() = default;
+
+bool TinutCTe::GerarXML()
+{
+    TGerador &g = *m_gerador;
+    const QString cnpj = Digitos(CNPJ);
+    // The year is not part of the identifier.
+    ID = QStringLiteral("ID") + Fixo(cUF, 2) + cnpj + Fixo(modelo, 2) + Fixo(serie, 3) + Fixo(nCTIni, 9)
+         + Fixo(nCTFin, 9);
+
+    g.setArquivoFormatoXML(QString());
+    g.ListaDeAlertas().clear();
+    g.GerarGrupo(QStringLiteral("inutCTe xmlns=\"") + LeituraResposta::kNamespaceCTe + QStringLiteral("\" versao=\"")
+                 + EscaparTextoXml(versao) + QLatin1Char('"'));
+    g.GerarGrupo(QStringLiteral("infInut Id=\"") + EscaparTextoXml(ID) + QLatin1Char('"'));
+    if (ID.size() < 39)
+        g.AdicionarAlerta(QStringLiteral("DP04"), QStringLiteral("ID"), QString(),
+                          QStringLiteral("ID de inutilização inválido"));
+    using TV = TTipoValorXml;
+    g.GerarCampo(TV::tvTexto, QStringLiteral("DP05"), QStringLiteral("tpAmb"), 1, 1, 1, TipoAmbienteParaTexto(tpAmb),
+                 QStringLiteral("Identificação do Ambiente"));
+    g.GerarCampo(TV::tvTexto, QStringLiteral("DP06"), QStringLiteral("xServ"), 10, 10, 1, QStringLiteral("INUTILIZAR"));
+    g.GerarCampo(TV::tvInteiro, QStringLiteral("DP07"), QStringLiteral("cUF"), 2, 2, 1, cUF,
+                 QStringLiteral("Código IBGE da UF"));
+    if (!ZIDeDFeUtil::ValidarCodigoUF(cUF))
+        g.AdicionarAlerta(QStringLiteral("DP07"), QStringLiteral("cUF"), QStringLiteral("Código IBGE da UF"),
+                          QStringLiteral("Conteúdo inválido"));
+    if (ano > 2000)
+        ano -= 2000;
+    g.GerarCampo(TV::tvInteiro, QStringLiteral("DP08"), QStringLiteral("ano"), 2, 2, 1, ano, QStringLiteral("Ano"));
+    g.GerarCampo(TV::tvTexto, QStringLiteral("DP09"), QStringLiteral("CNPJ"), 14, 14, 1, cnpj,
+                 QStringLiteral("CNPJ(MF)"));
+    if (!ZIDeDFeUtil::CNPJValido(cnpj))
+        g.AdicionarAlerta(QStringLiteral("DP09"), QStringLiteral("CNPJ"), QStringLiteral("CNPJ(MF)"),
+                          QStringLiteral("Conteúdo inválido"));
+    g.GerarCampo(TV::tvInteiro, QStringLiteral("DP10"), QStringLiteral("mod"), 2, 2, 1, modelo,
+                 QStringLiteral("Modelo do Documento Fiscal"));
+    g.GerarCampo(TV::tvInteiro, QStringLiteral("DP11"), QStringLiteral("serie"), 1, 3, 1, serie,
+                 QStringLiteral("Série do Documento Fiscal"));
+    g.GerarCampo(TV::tvInteiro, QStringLiteral("DP12"), QStringLiteral("nCTIni"), 1, 9, 1, nCTIni,
+                 QStringLiteral("Numero inicial"));
+    g.GerarCampo(TV::tvInteiro, QStringLiteral("DP13"), QStringLiteral("nCTFin"), 1, 9, 1, nCTFin,
+                 QStringLiteral("Numero final"));
+    if (nCTIni > nCTFin)
+        g.AdicionarAlerta(QStringLiteral("DP13"), QStringLiteral("nCTFin"), QStringLiteral("Numero final"),
+                          QStringLiteral("O numero final não pode ser menor que o inicial"));
+    g.GerarCampo(TV::tvTexto, QStringLiteral("CP14"), QStringLiteral("xJust"), 15, 255, 1, xJust,
+                 QStringLiteral("Justificativa"));
+    g.GerarGrupo(QStringLiteral("/infInut"));
+    if (!Signature.URI.isEmpty()) {
+        Signature.Gerador().Opcoes().IdentarXML = g.Opcoes().IdentarXML;
+        Signature.GerarXml();
+        g.GerarTexto(Signature.Gerador().ArquivoFormatoXML());
+    }
+    g.GerarGrupo(QStringLiteral("/inutCTe"));
+    return g.ListaDeAlertas().isEmpty();
+}
+
+} // namespace cte

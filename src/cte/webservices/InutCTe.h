@@ -1,0 +1,92 @@
+#pragma once
+
+// The number-voiding request of the CT-e family ("inutCTe") and the reader of its
+// answer ("retInutCTe"), also of a stored voiding process ("ProcInutCTe").
+
+#include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/xml/ZIDeSignature.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+class TGerador;
+class TLeitor;
+
+namespace cte {
+
+// Reads the authority's answer through the XML reader, as received: the text is
+// parsed, never searched, and no entity is turned back before parsing.
+class TRetInutCTe
+{
+public:
+    TRetInutCTe();
+    ~TRetInutCTe();
+    TRetInutCTe(const TRetInutCTe &) = delete;
+    TRetInutCTe &operator=(const TRetInutCTe &) = delete;
+
+    // The caller puts the text into Leitor().setArquivo(...). False for a text that is
+    // not XML, in another namespace, with neither retInutCTe nor infInut, or with a
+    // missing or garbled status; the fields read before a failure stay.
+    bool LerXml();
+    TLeitor &Leitor() const { return *m_leitor; }
+
+    QString versao;
+    QString Id;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    QString xJust;
+    int cUF = 0;
+    int ano = 0;
+    QString CNPJ;
+    int mod = 0;
+    int serie = 0;
+    int nCTIni = 0;
+    int nCTFin = 0;
+    QDateTime dhRecbto;
+    QString nProt;
+
+private:
+    std::unique_ptr<TLeitor> m_leitor;
+};
+
+class TinutCTe
+{
+public:
+    TinutCTe();
+    ~TinutCTe();
+    TinutCTe(const TinutCTe &) = delete;
+    TinutCTe &operator=(const TinutCTe &) = delete;
+
+    // Computes ID and writes the request into Gerador() (one line, no declaration);
+    // true when no alert was raised. A year above 2000 is reduced to its two digits in
+    // `ano` itself.
+    bool GerarXML();
+
+    TGerador &Gerador() const { return *m_gerador; }
+    TLeitor &Leitor() const { return *m_leitor; }
+
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    int cUF = 0;
+    int ano = 0;
+    QString CNPJ;
+    int modelo = 0;
+    int serie = 0;
+    int nCTIni = 0;
+    int nCTFin = 0;
+    QString xJust;
+    QString ID;
+    TRetInutCTe &RetInutCTe() const { return *m_ret; }
+    QString versao;
+    TSignature Signature;
+
+private:
+    std::unique_ptr<TGerador> m_gerador;
+    std::unique_ptr<TLeitor> m_leitor;
+    std::unique_ptr<TRetInutCTe> m_ret;
+};
+
+} // namespace cte

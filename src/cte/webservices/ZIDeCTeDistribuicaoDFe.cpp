@@ -1,0 +1,161 @@
+#include "cte/webservices/ZIDeCTeServicosPerifericos.h"
+
+#include "cte/webservices/ZIDeCTeWebServicesApoio.h"
+#include "dfe/ZIDeDFe.h"
+
+#include <QDir>
+
+namespace cte {
+
+using namespace CTeWSApoio;
+
+namespace {
+
+// The name of a distributed document: its access key, only when that is 44 digits.
+QString NomeDoDocumento(const QString &chave)
+{
+    const QString nome = NomeArquivoDeDigitos(chave, 44);
+    return nome == chave ? nome + QStringLiteral("-cte.xml") : QString();
+}
+
+// The name of a distributed event: the digits of its Id ("ID", event type, key and
+// sequence: 52 or 53 digits), only when nothing but digits follows "ID".
+QString NomeDoEvento(const QString &id)
+{
+    if (!id.startsWith(QLatin1String("ID")))
+        return QString();
+    const QString resto = id.mid(2);
+    if (resto.size() != 52 && resto.size() != 53)
+        return QString();
+    const QString nome = NomeArquivoDeDigitos(resto, int(resto.size()));
+    return nome.isEmpty() ? QString() : nome + QStringLiteral("-procEventoCTe.xml");
+}
+
+} // namespace
+
+TDistribuicaoDFe::TDistribuicaoDFe(TZIDeCTe *owner)
+    : TCTeWebService(owner)
+{
+    TDistribuicaoDFe::Limpar();
+}
+
+void TDistribuicaoDFe::Limpar()
+{
+    TCTeWebService::Limpar();
+    Status = TStatusCTe::stCTeDistDFeInt;
+    Layout = TLayOutCTe::LayCTeDistDFeInt;
+    ArqEnv = QStringLiteral("con-dist-dfe");
+    ArqResp = QStringLiteral("dist-dfe");
+    ElementoCorpo = QStringLiteral("cteDistDFeInteresse");
+    ElementoCabecalho.clear();
+    m_ret = std::make_unique<TRetDistDFeInt>(Componente(), QStringLiteral("CTe"));
+    ListaArquivos.clear();
+}
+
+void TDistribuicaoDFe::DefinirURL()
+{
+    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    ElementoCabecalho = Versao400() ? QString() : QStringLiteral("cteCabecMsg");
+    VersaoServico.clear();
+    URL.clear();
+    double versao = VersaoCTeToDbl(conf.Geral().VersaoDF());
+    ComponenteCTe().LocalizarURLServico(ModeloCTeToPrefixo(conf.Geral().ModeloDF()), QStringLiteral("AN"),
+                                        conf.WebServices().Ambiente(), LayOutCTeToServico(Layout), versao, URL);
+    VersaoServico = QString::number(versao, 'f', 2);
+}
+
+void TDistribuicaoDFe::DefinirServicoEAction()
+{
+    DefinirServico(QStringLiteral("CTeDistribuicaoDFe"), QStringLiteral("/cteDistDFeInteresse"));
+}
+
+void TDistribuicaoDFe::DefinirDadosMsg()
+{
+    TDistDFeInt dist(VersaoServico, QStringLiteral("xmlns=\"") + Ns() + QLatin1Char('"'), QStringLiteral("cteDadosMsg"),
+                     QStringLiteral("consChCTe"), QStringLiteral("chCTe"), true);
+    DadosMsg = GerarPedido(dist, ConfiguracoesCTe().WebServices().Ambiente(), chCTe);
+}
+
+bool TDistribuicaoDFe::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("cteDistDFeInteresseResult")});
+    VerificarRetornoWS();
+    m_ret = std::make_unique<TRetDistDFeInt>(Componente(), QStringLiteral("CTe"));
+    m_ret->XmlRetorno = RetWS;
+    // A batch that does not read whole is refused whole: keeping part of it would move
+    // the caller's last NSU past the documents that were lost.
+    if (!m_ret->LerXml())
+        throw EZIDeCTeException(QStringLiteral("Resposta da distribuição de DF-e ilegível: ") + RetWS.left(500));
+
+    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    ListaArquivos.clear();
+    for (int i = 0; i < m_ret->docZip().Count(); ++i) {
+        TdocZipCollectionItem &item = *m_ret->docZip().GetItem(i);
+        NomeArquivo.clear();
+        if (item.XML.isEmpty())
+            continue;
+        QDateTime data = QDateTime::currentDateTime();
+        if (conf.Arquivos().EmissaoPathCTe())
+            data = item.resDFe.dhEmi.isValid() ? item.resDFe.dhEmi : item.procEvento.dhEvento;
+        // Names come from the authority's answer: only a key or an event Id made of
+        // digits names a file; anything else is skipped and logged.
+        QString nome, pasta, recusado;
+        switch (item.schema) {
+        case TSchemaDFe::schprocCTe:
+        case TSchemaDFe::schprocCTeOS:
+        case TSchemaDFe::schprocGTVe:
+        case TSchemaDFe::schprocCTeSimp:
+            nome = NomeDoDocumento(item.resDFe.chDFe);
+            if (nome.isEmpty())
+                recusado = QStringLiteral("chave \"") + item.resDFe.chDFe.left(60) + QLatin1Char('"');
+            else
+                pasta = conf.Arquivos().ObterPathDownload(item.resDFe.xNome, item.resDFe.CNPJCPF, item.resDFe.IE,
+                                                          data);
+            break;
+        case TSchemaDFe::schprocEventoCTe:
+            nome = NomeDoEvento(item.procEvento.Id);
+            if (nome.isEmpty())
+                recusado = QStringLiteral("identificador \"") + item.procEvento.Id.left(60) + QLatin1Char('"');
+            else
+                pasta = static_cast<TArquivosConf &>(conf.Arquivos())
+                            .ObterPathEvento(item.procEvento.tpEvento, item.resDFe.xNome, item.procEvento.CNPJ,
+                                             item.resDFe.IE, data);
+            break;
+        default:
+            // Summaries are listed in the answer only.
+            break;
+        }
+        if (nome.isEmpty()) {
+            item.NomeArq.clear();
+            if (!recusado.isEmpty()) {
+                bool tratado = false;
+                ComponenteCTe().RegistrarLog(QStringLiteral("Documento do NSU ") + item.NSU.left(20)
+                                                 + QStringLiteral(" não foi salvo: ") + recusado,
+                                             tratado);
+            }
+            continue;
+        }
+        ListaArquivos << nome;
+        NomeArquivo = QDir(pasta).filePath(nome);
+        item.NomeArq = NomeArquivo;
+        if (conf.Arquivos().Salvar())
+            ComponenteCTe().GravarArquivo(nome, item.XML, pasta);
+    }
+    Msg = m_ret->xMotivo;
+    return m_ret->cStat == 137 || m_ret->cStat == 138;
+}
+
+QString TDistribuicaoDFe::GerarMsgLog()
+{
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s "
+                                   "\r\nStatus Descrição: %s \r\nResposta: %s \r\nÚltimo NSU: %s \r\nMáximo NSU: %s \r\n"),
+                    {m_ret->versao, TipoAmbienteParaTexto(m_ret->tpAmb), m_ret->verAplic, QString::number(m_ret->cStat),
+                     m_ret->xMotivo, DataHoraBR(m_ret->dhResp), m_ret->ultNSU, m_ret->maxNSU});
+}
+
+QString TDistribuicaoDFe::GerarMsgErro(const std::exception &)
+{
+    return QStringLiteral("WebService Distribuição de DFe:\r\n- Inativo ou Inoperante tente novamente.");
+}
+
+} // namespace cte

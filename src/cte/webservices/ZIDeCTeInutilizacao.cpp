@@ -1,0 +1,140 @@
+#include "cte/webservices/ZIDeCTeServicosPerifericos.h"
+
+#include "cte/webservices/InutCTe.h"
+#include "cte/webservices/ZIDeCTeWebServicesApoio.h"
+#include "dfe/ZIDeDFe.h"
+#include "dfe/xml/ZIDeGerador.h"
+#include "dfe/xml/ZIDeLeitor.h"
+
+namespace cte {
+
+using namespace CTeWSApoio;
+
+TCTeInutilizacao::TCTeInutilizacao(TZIDeCTe *owner)
+    : TCTeWebService(owner)
+{
+    TCTeInutilizacao::Limpar();
+}
+
+void TCTeInutilizacao::Limpar()
+{
+    TCTeWebService::Limpar();
+    Status = TStatusCTe::stCTeInutilizacao;
+    Layout = TLayOutCTe::LayCTeInutilizacao;
+    ArqEnv = QStringLiteral("ped-inu");
+    ArqResp = QStringLiteral("inu");
+    versao.clear();
+    verAplic.clear();
+    xMotivo.clear();
+    XMLProcInut.clear();
+    cStat = 0;
+    dhRecbto = {};
+    TpAmb = ConfiguracoesCTe().WebServices().Ambiente();
+    cUF = ConfiguracoesCTe().WebServices().UFCodigo();
+}
+
+void TCTeInutilizacao::DefinirURL()
+{
+    ElementoCabecalho = Versao400() ? QString() : QStringLiteral("cteCabecMsg");
+    VersaoServico.clear();
+    URL.clear();
+    bool ok = false;
+    const TModeloCTe modelo = StrToModeloCTe(ok, QString::number(Modelo));
+    if (!ok)
+        throw EZIDeCTeException(QStringLiteral("Modelo Inválido: ") + QString::number(Modelo));
+    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    double versao = VersaoCTeToDbl(conf.Geral().VersaoDF());
+    ComponenteCTe().LocalizarURLServico(ModeloCTeToPrefixo(modelo), conf.WebServices().UF(),
+                                        conf.WebServices().Ambiente(), LayOutCTeToServico(Layout), versao, URL);
+    VersaoServico = QString::number(versao, 'f', 2);
+}
+
+void TCTeInutilizacao::DefinirServicoEAction()
+{
+    DefinirServico(QStringLiteral("CteInutilizacao"), QStringLiteral("/cteInutilizacaoCT"));
+}
+
+void TCTeInutilizacao::DefinirDadosMsg()
+{
+    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    if (Versao400())
+        throw EZIDeCTeException(
+            QStringLiteral("A partir da versão 4.00 o serviço de Inutilizadação foi descontinuado."));
+    TinutCTe inut;
+    inut.tpAmb = conf.WebServices().Ambiente();
+    inut.cUF = conf.WebServices().UFCodigo();
+    inut.ano = Ano;
+    inut.CNPJ = CNPJ;
+    inut.modelo = Modelo;
+    inut.serie = Serie;
+    inut.nCTIni = NumeroInicial;
+    inut.nCTFin = NumeroFinal;
+    inut.xJust = Justificativa;
+    inut.versao = VersaoServico;
+    TGeradorOpcoes &op = inut.Gerador().Opcoes();
+    op.RetirarAcentos = conf.Geral().RetirarAcentos();
+    op.RetirarEspacos = conf.Geral().RetirarEspacos();
+    op.IdentarXML = conf.Geral().IdentarXML();
+    op.FormatoAlerta = conf.Geral().FormatoAlerta();
+    // Alerts do not stop the call: the authority judges the request.
+    inut.GerarXML();
+    AssinarXml(ConverteXMLtoUTF8(inut.Gerador().ArquivoFormatoXML()), QStringLiteral("inutCTe"),
+               QStringLiteral("infInut"), QStringLiteral("Falha ao assinar Inutilização de numeração."));
+    DadosMsg = SemDeclaracao(DadosMsg);
+    ID = inut.ID;
+}
+
+QString TCTeInutilizacao::GerarPrefixoArquivo()
+{
+    QString d;
+    for (QChar c : ID)
+        if (c.isDigit())
+            d += c;
+    return d;
+}
+
+bool TCTeInutilizacao::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("cteInutilizacaoCTResult")});
+    VerificarRetornoWS();
+    // Read as received: the XML reader turns the entities into characters itself.
+    TRetInutCTe ret;
+    ret.Leitor().setArquivo(RetWS);
+    if (!ret.LerXml())
+        throw EZIDeCTeException(QStringLiteral("Resposta da inutilização ilegível: ") + RetWS.left(500));
+    versao = ret.versao;
+    TpAmb = ret.tpAmb;
+    verAplic = ret.verAplic;
+    cStat = ret.cStat;
+    xMotivo = ret.xMotivo;
+    cUF = ret.cUF;
+    dhRecbto = ret.dhRecbto;
+    Protocolo = ret.nProt;
+    Msg = xMotivo;
+    if (cStat == 102 || cStat == 682) {
+        // The signed request and the answer, both as they travelled.
+        XMLProcInut = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutCTe versao=\"") + VersaoServico
+                      + QStringLiteral("\" xmlns=\"") + Ns() + QStringLiteral("\">") + DadosMsg + SemDeclaracao(RetWS)
+                      + QStringLiteral("</ProcInutCTe>");
+        TConfiguracoesCTe &conf = ConfiguracoesCTe();
+        QString pasta = conf.Arquivos().ObterPathInu(QDateTime::currentDateTime(),
+                                                     conf.Arquivos().SepararPorCNPJ() ? CNPJ : QString(), QString());
+        if (!pasta.endsWith(QLatin1Char('/')))
+            pasta += QLatin1Char('/');
+        const QString nome = GerarPrefixoArquivo() + QStringLiteral("-procInutCTe.xml");
+        NomeArquivo = pasta + nome;
+        if (conf.Arquivos().Salvar())
+            ComponenteCTe().GravarArquivo(nome, XMLProcInut, pasta);
+    }
+    return cStat == 102;
+}
+
+QString TCTeInutilizacao::GerarMsgLog()
+{
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: "
+                                   "%s \r\nStatus Descrição: %s \r\nUF: %s \r\nRecebimento: %s \r\n"),
+                    {versao, TipoAmbienteParaTexto(TpAmb), verAplic, QString::number(cStat), xMotivo, SiglaUF(cUF),
+                     DataHoraBR(dhRecbto)});
+}
+
+} // namespace cte

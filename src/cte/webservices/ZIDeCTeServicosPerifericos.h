@@ -1,0 +1,104 @@
+#pragma once
+
+// The CT-e services no issuing screen calls, reachable through the services holder:
+// the voiding of a range of numbers, the taxpayer registry query and the national
+// distribution of documents by NSU or access key.
+
+#include "cte/webservices/ZIDeCTeWebServices.h"
+#include "dfe/messages/ZIDeConsCad.h"
+#include "dfe/messages/ZIDeDistDFeInt.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace cte {
+
+// Voids a range of CT-e numbers (layouts below 4.00; 4.00 has no such service). True
+// for 102; a 102 or 682 answer is kept as a voiding process document.
+class TCTeInutilizacao : public TCTeWebService
+{
+public:
+    explicit TCTeInutilizacao(TZIDeCTe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TCTeInutilizacao"); }
+
+    QString ID;
+    QString Protocolo;
+    int Modelo = 0;
+    int Serie = 0;
+    QString CNPJ;
+    int Ano = 0;
+    int NumeroInicial = 0;
+    int NumeroFinal = 0;
+    QString Justificativa;
+
+    QString versao;
+    TZIDeTipoAmbiente TpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    int cUF = 0;
+    QDateTime dhRecbto;
+    QString NomeArquivo;
+    QString XMLProcInut;
+
+protected:
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarPrefixoArquivo() override;
+};
+
+// Asks a state's registry about a taxpayer (by IE, else CNPJ, else CPF) through the
+// registry service the NF-e shares. True for 111 and 112.
+class TCTeConsultaCadastro : public TCTeWebService, public TCamposConsultaCadastro
+{
+public:
+    explicit TCTeConsultaCadastro(TZIDeCTe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TCTeConsultaCadastro"); }
+
+protected:
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void DefinirDadosMsg() override;
+    void MontarEnvelopeSoap() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override { return MsgLogCadastro(); }
+};
+
+// Fetches the CT-e documents and events that concern a taxpayer from the national
+// environment (by NSU, by access key, or after the last NSU held) and keeps each
+// under a name of its own. True for 137 and 138.
+class TDistribuicaoDFe : public TCTeWebService, public TCamposDistribuicaoDFe
+{
+public:
+    explicit TDistribuicaoDFe(TZIDeCTe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TDistribuicaoDFe"); }
+
+    QString chCTe;
+    // Folder and file of the last document handled (empty when it got no name).
+    QString NomeArquivo;
+    // Folder and file of each document of the last answer given a name, in answer order.
+    QStringList ListaArquivos;
+    TRetDistDFeInt &retDistDFeInt() const { return *m_ret; }
+
+protected:
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+private:
+    std::unique_ptr<TRetDistDFeInt> m_ret;
+};
+
+} // namespace cte

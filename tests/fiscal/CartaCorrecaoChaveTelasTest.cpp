@@ -242,13 +242,9 @@ TEST_F(CartasTela, ExportacaoDaSequencia3NomeiaOsArquivosComO03)
 
 TEST_F(CartasTela, EmailDaCartaLevaPDFEXMLAoEmitenteEAoCliente)
 {
-    const TlsLocal &tls = TlsLocal::compartilhado();
-    SmtpTeste smtp{tls, S("envio@trovex.test"), S("senha-da-conta")};
+    CorreioTeste correio(*term.config, S("loja@trovex.test"));
+    SmtpTeste &smtp = correio.smtp;
     ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
-    QVCrypt::setContaEmail({S("envio@trovex.test"), S("envio@trovex.test"), S("senha-da-conta"), S("127.0.0.1"),
-                            QString::number(smtp.porta())});
-    TQVMail::setCaBundlePadrao(tls.ca);
-    term.config->setEmailEmissor(S("loja@trovex.test"));
     executa(S("UPDATE CLIENTES SET EMAIL = ' cliente@trovex.test ' WHERE ID = 1"));
     registraEventos(135);
     const int id = autorizada(55);
@@ -259,8 +255,6 @@ TEST_F(CartasTela, EmailDaCartaLevaPDFEXMLAoEmitenteEAoCliente)
     roteiro->aceitaAvisos();
     clica("btnEmail");
     const auto msgs = smtp.mensagens();
-    QVCrypt::setContaEmail({});
-    TQVMail::setCaBundlePadrao({});
     ASSERT_EQ(msgs.size(), 1) << smtp.erros().toStdString();
     EXPECT_EQ(msgs.first().value(S("rcpt_tos")).toArray(),
               QJsonArray({S("loja@trovex.test"), S("cliente@trovex.test")}));

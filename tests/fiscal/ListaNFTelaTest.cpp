@@ -899,13 +899,9 @@ TEST_F(ListaNF, ExportacaoDoPeriodoSoDoClienteDoFiltroComOProgressoEOStatusDeVol
 
 TEST_F(ListaNF, EmailAoDestinatarioLevaOXMLEOPDFPeloServidorSMTP)
 {
-    const TlsLocal &tls = TlsLocal::compartilhado();
-    SmtpTeste smtp{tls, S("envio@trovex.test"), S("senha-da-conta")};
+    CorreioTeste correio(*term.config, S("loja@trovex.test"));
+    SmtpTeste &smtp = correio.smtp;
     ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
-    QVCrypt::setContaEmail({S("envio@trovex.test"), S("envio@trovex.test"), S("senha-da-conta"), S("127.0.0.1"),
-                            QString::number(smtp.porta())});
-    TQVMail::setCaBundlePadrao(tls.ca);
-    term.config->setEmailEmissor(S("loja@trovex.test"));
     executa(S("UPDATE CLIENTES SET EMAIL = 'cliente@trovex.test' WHERE ID = 1"));
     const int id = autorizada(55);
     BaseDoTeste base;
@@ -918,8 +914,6 @@ TEST_F(ListaNF, EmailAoDestinatarioLevaOXMLEOPDFPeloServidorSMTP)
     roteiro->espera(Dialogos::Tipo::Aviso, S("Email enviado com sucesso!"));
     clica("btnEnviarDestinatario");
     const auto msgs = smtp.mensagens();
-    QVCrypt::setContaEmail({});
-    TQVMail::setCaBundlePadrao({});
     EXPECT_TRUE(roteiro->cumprido());
     ASSERT_EQ(msgs.size(), 1) << smtp.erros().toStdString();
     EXPECT_EQ(msgs.first().value(S("rcpt_tos")).toArray(),

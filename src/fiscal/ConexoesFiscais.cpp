@@ -6,6 +6,8 @@
 #include "fiscal/UnitConfigFiscal.h"
 #include "fiscal/UnitNF.h"
 #include "fiscal/UnitNF_2.h"
+#include "fiscal/UnitNF_CartaCorrecao.h"
+#include "fiscal/UnitNF_GerarChave.h"
 #include "fiscal/UnitProdutos_ImportarXML_Entrada.h"
 #include "fiscal/libFiscal.h"
 #include "dfe/print/ZIDeDFeReport.h"
@@ -85,6 +87,26 @@ void RegistraFormulariosFiscal()
         tela->setVindoDoCaixa(p.value(QStringLiteral("VindoDoCaixa")).toBool());
         tela->exec();
         return QVariantMap{{QStringLiteral("ID_NF"), tela->ID_NF()}};
+    });
+    // "ID_NF" and "Chave" of an authorised NF-e.
+    TRegistroFormularios::registra(QStringLiteral("TFormNF_CartaCorrecao"), [](QWidget *dono, const QVariantMap &p) {
+        auto tela = std::make_unique<TFormNF_CartaCorrecao>(dono);
+        tela->setDono(dono);
+        tela->setID_NF(p.value(QStringLiteral("ID_NF")).toInt());
+        tela->setChave(p.value(QStringLiteral("Chave")).toString());
+        tela->exec();
+    });
+    // "Modelo" and "Periodo"; hands back "ID_NF" (0: nothing registered), "Modelo", "Periodo".
+    TRegistroFormularios::registraComRetorno(QStringLiteral("TFormNF_GerarChave"), [](QWidget *dono, const QVariantMap &p) {
+        auto tela = std::make_unique<TFormNF_GerarChave>(dono);
+        tela->setDono(dono);
+        if (p.contains(QStringLiteral("Modelo")))
+            tela->setModelo(p.value(QStringLiteral("Modelo")).toInt());
+        if (p.contains(QStringLiteral("Periodo")))
+            tela->setPeriodo(p.value(QStringLiteral("Periodo")).toDate());
+        tela->exec();
+        return QVariantMap{{QStringLiteral("ID_NF"), tela->ID_NF()}, {QStringLiteral("Modelo"), tela->Modelo()},
+                           {QStringLiteral("Periodo"), tela->Periodo()}};
     });
     TRegistroFormularios::registraModal<TFormProdutos_ImportarXML_Entrada>(
         QStringLiteral("TFormProdutos_ImportarXML_Entrada"));

@@ -5,6 +5,8 @@
 #include "app/RegistroFormularios.h"
 #include "app/libConfig.h"
 #include "fiscal/libFiscal.h"
+#include "fiscal/libImportNF.h"
+#include "database/TipoConexao.h"
 #include "masterdata/libClientes.h"
 #include "nfe/ZIDeNFe.h"
 #include "nfe/webservices/ZIDeNFeWebServices.h"
@@ -64,6 +66,11 @@ TPintorStatus::Cores CoresStatusNF(int status, bool selecionada, const QPalette 
         return selecionada ? TPintorStatus::Cores{paleta.color(QPalette::Highlight), Qt::white}
                            : TPintorStatus::Cores{Qt::white, Qt::black};
     }
+}
+
+TPintorStatus::Cores CoresStatusEvento(int status, bool selecionada, const QPalette &paleta)
+{
+    return CoresStatusNF(status == 135 || status == 136 ? 100 : 0, selecionada, paleta);
 }
 
 void TFormNF::setAguardar(std::function<void(int)> a) { aguardar() = std::move(a); }
@@ -200,6 +207,8 @@ TFormNF::TFormNF(QWidget *parent) : TQVPadrao(parent)
     }
     auto botao = [this](const char *nome) { return findChild<QPushButton *>(S(nome)); };
     btnNovo = botao("btnNovo");
+    btnEditar = botao("btnEditar");
+    btnClonar = botao("btnClonar");
     btnGerarChaveNFE = botao("btnGerarChaveNFE");
     btnImportarXML = botao("btnImportarXML");
     btnStatusSefaz = botao("btnStatusSefaz");
@@ -257,6 +266,24 @@ TFormNF::TFormNF(QWidget *parent) : TQVPadrao(parent)
     liga(btnStatusSefaz, &TFormNF::btnStatusSefazClick);
     liga(btnListarPendenstes, &TFormNF::btnListarPendenstesClick);
     liga(btnEnviarContabilidade, &TFormNF::btnEnviarContabilidadeClick);
+    for (QPushButton *b : {btnNovo, btnEditar, btnClonar})
+        connect(b, &QPushButton::clicked, this, [this, b] { Protegido([this, b] { btnClonarClick(b); }); });
+    const std::pair<const char *, void (TFormNF::*)()> outros[] = {
+        {"btnExcluir", &TFormNF::btnExcluirClick},
+        {"btnImprimirA4", &TFormNF::btnImprimirA4Click},
+        {"btnImprimirCupom", &TFormNF::btnImprimirCupomClick},
+        {"btnExportarSelecionada", &TFormNF::btnExportarSelecionadaClick},
+        {"btnExportarCliente", &TFormNF::btnExportarClienteClick},
+        {"btnEnviarDestinatario", &TFormNF::btnEnviarDestinatarioClick},
+        {"btnImportarXML", &TFormNF::btnImportarXMLClick},
+        {"btnClonarXML", &TFormNF::btnClonarXMLClick},
+        {"btnVincularVenda", &TFormNF::btnVincularVendaClick},
+        {"btnCopiarChave", &TFormNF::btnCopiarChaveClick},
+        {"btnCartaCorrecao", &TFormNF::btnCartaCorrecaoClick},
+        {"btnGerarChaveNFE", &TFormNF::btnGerarChaveNFEClick},
+    };
+    for (const auto &[nome, f] : outros)
+        liga(botao(nome), f);
     // NF-e and NFC-e alike keep their events in the NF family (model 55).
     connect(botao("btnEventos"), &QPushButton::clicked, this, [this] {
         Protegido([this] {
@@ -574,4 +601,213 @@ void TFormNF::FormActivate()
         btnEnviarContabilidadeClick();
     });
     close();
+}
+
+void TFormNF::mostraPeriodo(int modelo, const QDate &data)
+{
+    const QSignalBlocker bm(m_modelo), bd(dtpPeriodo);
+    if (modelo == 55 || modelo == 65)
+        setModeloIndice(modelo == 65 ? 1 : 0);
+    if (data.isValid())
+        dtpPeriodo->setDate(data);
+}
+
+void TFormNF::btnClonarClick(QPushButton *origem)
+{
+    const int id = linhaInt("ID"), status = linhaInt("CSTAT");
+    const TAcao acao = origem == btnClonar ? acClonar : origem == btnNovo ? acNovo : acEditar;
+    if (acao == acEditar && status != 539 && NotaBloqueada(status))
+        return;
+    QVariantMap r;
+    TRegistroFormularios::abre(S("TFormNF_2"), this, {{S("Acao"), int(acao)}, {S("ID_NF"), id}, {S("Modelo"), Modelo()}},
+                               r);
+    AtualizarLista(r.value(S("ID_NF")).toInt());
+}
+
+void TFormNF::btnExcluirClick()
+{
+    const int id = linhaInt("ID"), status = linhaInt("CSTAT");
+    if (!Config || !Config->ADM()) {
+        TQVBase::Aviso(S("Entre em contato com o suporte para realizar essa exclusão."));
+        return;
+    }
+    // A contingency NFC-e has been printed and handed to the customer: it must
+    // still reach the authority, so it is never deleted.
+    if (status == 99) {
+        TQVBase::Aviso(S("NFC-e emitida em contingência já foi entregue ao cliente e precisa ser transmitida: não "
+                         "pode ser excluída!"));
+        return;
+    }
+    if (NotaBloqueada(status))
+        return;
+    if (!TQVBase::Confirma(S("Confirma a exclusão da NF selecionada?")))
+        return;
+    // The row above (the newer note) is shown afterwards; from the top row the
+    // list falls back to its first row.
+    int mostrar = id;
+    const int linha = BufDados.posicao();
+    if (linha > 0) {
+        BufDados.setPosicao(linha - 1);
+        mostrar = BufDados.campo(S("ID")).asInteger();
+        BufDados.setPosicao(linha);
+    }
+    TFiscal f;
+    f.ID_NF = id;
+    f.ExcluirNF();
+    AtualizarLista(mostrar);
+}
+
+void TFormNF::btnImprimirA4Click()
+{
+    TFiscal f;
+    f.ID_NF = linhaInt("ID");
+    f.ImprimirA4();
+}
+
+void TFormNF::btnImprimirCupomClick()
+{
+    TFiscal f;
+    f.ID_NF = linhaInt("ID");
+    f.ImprimirCupom();
+}
+
+void TFormNF::btnExportarSelecionadaClick()
+{
+    QString pasta;
+    if (!TQVBase::SelecionaPasta(S("Selecione o Local para Exportação"), pasta) || pasta.trimmed().isEmpty())
+        return;
+    setEnabled(false);
+    Reabilita r{this};
+    TFiscal f;
+    f.ID_NF = linhaInt("ID");
+    f.Local = pasta + S("/");
+    f.ExportarNF();
+}
+
+void TFormNF::btnExportarClienteClick()
+{
+    const int modelo = Modelo();
+    QString pasta;
+    if (!TQVBase::SelecionaPasta(S("Escolha o Local da Exportação"), pasta) || pasta.trimmed().isEmpty())
+        return;
+    TFiscal f;
+    prepara(f);
+    tarefaLonga([&] { f.ExportarNFsCliente(modelo, m_idCliente, dtpPeriodo->date(), pasta); });
+    DataSourceDadosDataChange();
+}
+
+void TFormNF::btnEnviarDestinatarioClick()
+{
+    if (!TQVBase::Confirma(S("Deseja enviar a nota por email para o Destinatário?")))
+        return;
+    TFiscal f;
+    prepara(f);
+    f.ID_NF = linhaInt("ID");
+    tarefaLonga([&] { f.EnviarEmailDestinatario(); });
+}
+
+void TFormNF::btnImportarXMLClick()
+{
+    QDate menor(2100, 1, 1);
+    int ultimoId = 0, ultimoModelo = 0;
+    {
+        setEnabled(false);
+        Reabilita r{this};
+        QStringList arquivos;
+        if (!TQVBase::AbreArquivos(S("Importar XML de NF"), S("XML|*.xml"), arquivos) || arquivos.isEmpty())
+            return;
+        ProgressBarra->setMaximum(int(arquivos.size()));
+        ProgressBarra->show();
+        struct Esconde {
+            QProgressBar *barra;
+            ~Esconde() { barra->hide(); }
+        } esconde{ProgressBarra};
+        // Each file stands on its own: a file that fails ends the loop, the ones
+        // before it stay imported.
+        for (int i = 0; i < arquivos.size(); ++i) {
+            TImportNF imp;
+            imp.Arquivo = arquivos.at(i);
+            imp.TipoImportacao = tiSaida;
+            imp.ImportarXML();
+            ultimoId = imp.ID_NF;
+            ultimoModelo = imp.Modelo;
+            ProgressBarra->setValue(i);
+            LabelStatus->setText(imp.CHAVE);
+            QCoreApplication::processEvents();
+            const QDate emissao = imp.DATA_EMISSAO.date();
+            if (emissao.isValid() && emissao < menor)
+                menor = emissao;
+        }
+    }
+    mostraPeriodo(ultimoModelo, menor.year() < 2100 ? menor : QDate());
+    AtualizarLista(ultimoId);
+}
+
+void TFormNF::btnClonarXMLClick()
+{
+    QString arquivo;
+    if (!TQVBase::AbreArquivo(S("Clonar XML de NF"), S("XML|*.xml"), arquivo) || arquivo.isEmpty())
+        return;
+    TImportNF imp;
+    imp.Arquivo = arquivo;
+    imp.TipoImportacao = tiClonagem;
+    imp.ImportarXML();
+    mostraPeriodo(55, QDate());
+    AtualizarLista(imp.ID_NF);
+}
+
+void TFormNF::btnVincularVendaClick()
+{
+    const int idVenda = linhaInt("ID_VENDA");
+    int mostrar = linhaInt("ID"), modelo = linhaInt("MOD");
+    QDate data = BufDados.eof() ? QDate() : BufDados.campo(S("DATA_EMISSAO")).asDate();
+    TFiscal f;
+    if (idVenda > 0) {
+        if (TQVBase::Confirma(S("Está NF já está vinculada á uma venda, deseja desvincula-la?")))
+            f.DesvincularVenda(mostrar);
+    } else {
+        QVariantMap r;
+        TRegistroFormularios::abre(S("TFormVendas"), this, {{S("Busca"), true}}, r);
+        const int escolhida = r.value(S("ID_Venda")).toInt();
+        if (escolhida <= 0)
+            return;
+        const int outra = f.CarregarNFDaVenda(escolhida);
+        if (outra > 0) {
+            TQVBase::Aviso(S("Está venda já está vinculada à uma NF!"));
+            mostrar = outra;
+            modelo = f.Modelo;
+            data = f.DATA_EMISSAO;
+        } else {
+            f.VincularVenda(mostrar, escolhida);
+        }
+    }
+    mostraPeriodo(modelo, data);
+    AtualizarLista(mostrar);
+}
+
+void TFormNF::btnCopiarChaveClick()
+{
+    const QString chave = BufDados.eof() ? QString() : BufDados.campo(S("CHAVE")).asString();
+    TQVBase::CopiaClipboard(chave);
+    TQVBase::Aviso(S("Copiado: ") + chave);
+}
+
+void TFormNF::btnCartaCorrecaoClick()
+{
+    if (linhaInt("CSTAT") != 100) {
+        TQVBase::Aviso(S("Só se pode fazer carta de correção para NFs autorizadas!"));
+        return;
+    }
+    TRegistroFormularios::abre(S("TFormNF_CartaCorrecao"), this,
+                               {{S("ID_NF"), linhaInt("ID")}, {S("Chave"), BufDados.campo(S("CHAVE")).asString()}});
+}
+
+void TFormNF::btnGerarChaveNFEClick()
+{
+    QVariantMap r;
+    if (!TRegistroFormularios::abre(S("TFormNF_GerarChave"), this,
+                                    {{S("Modelo"), Modelo()}, {S("Periodo"), dtpPeriodo->date()}}, r))
+        return;
+    mostraPeriodo(r.value(S("Modelo")).toInt(), r.value(S("Periodo")).toDate());
+    AtualizarLista(r.value(S("ID_NF")).toInt());
 }

@@ -33,6 +33,10 @@ TPintorStatus::Cores CoresStatusNF(int status, bool selecionada, const QPalette 
 //
 // Openers: RadioGroupModelo 1 before showing lists the NFC-e; ApurarXML before
 // showing sends last month's package to the accountant without questions and closes.
+// The status cell of an event row (correction letter, recipient rejection): a
+// registered event (135, 136) green as an authorised note, any other plain.
+TPintorStatus::Cores CoresStatusEvento(int status, bool selecionada, const QPalette &paleta);
+
 class TFormNF : public TQVPadrao
 {
     Q_OBJECT
@@ -68,6 +72,20 @@ public:
     void btnStatusSefazClick();
     void btnListarPendenstesClick();
     void btnEnviarContabilidadeClick();
+    // Novo, Editar and Clonar: the header editor in the mode of `origem`.
+    void btnClonarClick(QPushButton *origem);
+    void btnExcluirClick();
+    void btnImprimirA4Click();
+    void btnImprimirCupomClick();
+    void btnExportarSelecionadaClick();
+    void btnExportarClienteClick();
+    void btnEnviarDestinatarioClick();
+    void btnImportarXMLClick();
+    void btnClonarXMLClick();
+    void btnVincularVendaClick();
+    void btnCopiarChaveClick();
+    void btnCartaCorrecaoClick();
+    void btnGerarChaveNFEClick();
     void FormActivate();
 
     // The pauses of the TFiscal objects of every list screen (the wait before the
@@ -87,6 +105,9 @@ private:
     static void prepara(TFiscal &f);
     // Runs a long job with the form disabled and the progress shown.
     void tarefaLonga(const std::function<void()> &tarefa);
+    // Shows the month of `data` in model 55 or 65 (another model keeps the choice)
+    // without reloading; the caller reloads.
+    void mostraPeriodo(int modelo, const QDate &data);
 
     TMemDataset BufDados;
     GradeDados m_grade;
@@ -102,6 +123,7 @@ private:
     QToolButton *btnBuscaCliente, *btnLimpaCliente;
     QList<QPushButton *> m_botoes;
     QPushButton *btnNovo, *btnGerarChaveNFE, *btnImportarXML, *btnStatusSefaz, *btnListarPendenstes, *btnClonarXML;
+    QPushButton *btnEditar, *btnClonar;
     QPushButton *btnTransmitir, *btnConsultar, *btnCancelarNF, *btnInutilizar, *btnEnviarContabilidade;
     bool m_apurarXML = false;
     int m_idCliente = 0;

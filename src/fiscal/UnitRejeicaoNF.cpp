@@ -20,12 +20,6 @@ QString S(const char *t) { return QString::fromUtf8(t); }
 
 bool enviada(int status) { return status == 135 || status == 136; }
 
-// A sent rejection is painted as an authorised note; any other status as a plain cell.
-TPintorStatus::Cores CoresRejeicao(int status, bool selecionada, const QPalette &paleta)
-{
-    return CoresStatusNF(enviada(status) ? 100 : 0, selecionada, paleta);
-}
-
 } // namespace
 
 TFormRejeicaoNF::~TFormRejeicaoNF() { m_grade.solta(); }
@@ -35,7 +29,7 @@ TFormRejeicaoNF::TFormRejeicaoNF(QWidget *parent) : TQVPadrao(parent)
     setObjectName(S("FormRejeicaoNF"));
     resize(900, 520);
     m_grade = GradeDados::cria(this, S("DBGridDados"), BufDados);
-    m_grade.grade->setItemDelegate(new TPintorStatus(S("CSTAT"), &CoresRejeicao, m_grade.grade));
+    m_grade.grade->setItemDelegate(new TPintorStatus(S("CSTAT"), &CoresStatusEvento, m_grade.grade));
 
     GroupBoxChave = new QGroupBox(S("Chave"), this);
     GroupBoxChave->setObjectName(S("GroupBoxChave"));

@@ -70,6 +70,8 @@ public:
     void DefinirCliente();
     // True when another NF (not ID_NF) of Modelo and SERIE already holds NNF.
     bool NumeroOcupado();
+    // The NF of Modelo and SERIE that holds NNF; 0 when none.
+    int IDNFPorNumero();
     void CarregarIntermediador();
     void SalvarIntermediador();
     int IDNFPorChave(const QString &chave);

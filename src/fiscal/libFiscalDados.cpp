@@ -168,6 +168,16 @@ bool TFiscal::NumeroOcupado()
            > 0;
 }
 
+int TFiscal::IDNFPorNumero()
+{
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT ID FROM NF WHERE MOD = :MOD AND SERIE = :SERIE AND NNF = :NNF"),
+                                {{"MOD", Modelo}, {"SERIE", QString::number(SERIE)}, {"NNF", QString::number(NNF)}},
+                                QStringLiteral("Erro ao verificar o número da NF!\r"));
+    const int id = q.eof() ? 0 : q.campo(QStringLiteral("ID")).asInteger();
+    dm().Query().fecha();
+    return id;
+}
+
 void TFiscal::CarregarIntermediador()
 {
     TFbQuery &q = dm().Consulta(QStringLiteral("SELECT INDINTERMED, CNPJ_INTERMED, IDCADINTTRAN FROM NF WHERE ID = :ID"),

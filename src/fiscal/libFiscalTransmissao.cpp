@@ -148,8 +148,12 @@ bool TFiscal::SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveRe
     const bool temNota = nfe.NotasFiscais().Count() > 0;
     CHAVE = temNota ? nfe.NotasFiscais().Items(0)->NFe().infNFe.Id.mid(3, 44) : chaveReserva;
     if (CSTAT == 100) {
-        // An authorisation counts only with the protocol of this very document.
-        const TProcNFe *prot = temNota ? &nfe.NotasFiscais().Items(0)->NFe().protNFe : nullptr;
+        // An authorisation counts only with the protocol of this very document; a
+        // key queried without a stored document (registered by its key) takes the
+        // protocol the query returned for that key.
+        const TProcNFe *prot = temNota    ? &nfe.NotasFiscais().Items(0)->NFe().protNFe
+                               : modo == 2 ? &nfe.WebServices().Consulta().protNFe()
+                                           : nullptr;
         if (!prot || prot->cStat != 100 || prot->chNFe != CHAVE) {
             TQVBase::Aviso(QStringLiteral("Foi retornado o Status 100 porém não foi possivel obter o status do xml "
                                           "retornado!"));

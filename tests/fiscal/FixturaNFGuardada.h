@@ -8,7 +8,11 @@
 #include "AjudaComponente.h"
 #include "EmissorTeste.h"
 #include "dfe/print/ZIDeDFeReport.h"
+#include "app/QVMail.h"
 #include "peers/SefazFalsa.h"
+#include "peers/SmtpTeste.h"
+#include "peers/TlsLocal.h"
+#include "platform/crypt/QVCrypt.h"
 #include "platform/gui/Dialogos.h"
 #include "platform/report/Documento.h"
 #include "testutil/Ambiente.h"
@@ -31,6 +35,26 @@ inline QByteArray retInut(int cStat, const QByteArray &motivo)
            "<dhRecbto>2026-12-12T14:00:00-03:00</dhRecbto>"
            + (cStat == 102 ? QByteArray("<nProt>142260000001000</nProt>") : QByteArray()) + "</infInut></retInutNFe>";
 }
+
+// The SMTP peer as the program's mail account and `emailEmissor` as the issuer's
+// address, while the object lives.
+struct CorreioTeste {
+    const TlsLocal &tls = TlsLocal::compartilhado();
+    SmtpTeste smtp{tls, QStringLiteral("envio@trovex.test"), QStringLiteral("senha-da-conta")};
+    CorreioTeste(TConfig &config, const QString &emailEmissor)
+    {
+        QVCrypt::setContaEmail({QStringLiteral("envio@trovex.test"), QStringLiteral("envio@trovex.test"),
+                                QStringLiteral("senha-da-conta"), QStringLiteral("127.0.0.1"),
+                                QString::number(smtp.porta())});
+        TQVMail::setCaBundlePadrao(tls.ca);
+        config.setEmailEmissor(emailEmissor);
+    }
+    ~CorreioTeste()
+    {
+        QVCrypt::setContaEmail({});
+        TQVMail::setCaBundlePadrao({});
+    }
+};
 
 // The fake authority with every service these operations use, a stored NF-e and
 // NFC-e issued through it, and every printout captured as a PDF.

@@ -4,12 +4,26 @@
 // oldest pending note and the accountant's package; the answers checked in NF.
 #include "FixturaNFGuardada.h"
 
+#include "AjudaDistribuicao.h"
+#include "app/QVBase.h"
+#include "app/QVMail.h"
+#include "database/TipoConexao.h"
+#include "peers/SmtpTeste.h"
+#include "peers/TlsLocal.h"
+#include "platform/crypt/QVCrypt.h"
+
 #include "app/RegistroFormularios.h"
 #include "fiscal/ConexoesFiscais.h"
 #include "fiscal/UnitNF.h"
 #include "testutil/telas/Telas.h"
 
+#include <QClipboard>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
@@ -525,6 +539,485 @@ TEST_F(ListaNF, EnvioAContabilidadePerguntaPelaPalavraDoModeloENomeiaANotaACorri
     EXPECT_EQ(tela->Dados().campo(S("ID")).asInteger(), pendente);
     EXPECT_TRUE(tela->isEnabled());
     EXPECT_FALSE(tela->findChild<QWidget *>(S("ProgressBarra"))->isVisible());
+}
+
+// ---------------------------------------------------------------- file, mail, link and editing
+
+// The header editor as the list opens it: what it was given, and the note it hands back.
+struct EditorFalso {
+    QList<QVariantMap> aberturas;
+    int devolve = 0;
+    void registra()
+    {
+        TRegistroFormularios::registraComRetorno(S("TFormNF_2"), [this](QWidget *, const QVariantMap &p) {
+            aberturas << p;
+            return QVariantMap{{S("ID_NF"), devolve ? devolve : p.value(S("ID_NF"))}};
+        });
+    }
+};
+
+TEST_F(ListaNF, NovoEditarEClonarAbremOEditorNoModoDoBotaoEEditarPassaPelaGuarda)
+{
+    EditorFalso editor;
+    editor.registra();
+    abre();
+    // An empty month: Novo hands the editor id 0 and the list lands on the new note.
+    const int nova = nf(55, 0, QDate::currentDate());
+    editor.devolve = nova;
+    clica("btnNovo");
+    ASSERT_EQ(editor.aberturas.size(), 1);
+    EXPECT_EQ(editor.aberturas[0].value(S("Acao")).toInt(), int(acNovo));
+    EXPECT_EQ(editor.aberturas[0].value(S("ID_NF")).toInt(), 0);
+    EXPECT_EQ(editor.aberturas[0].value(S("Modelo")).toInt(), 55);
+    EXPECT_EQ(tela->Dados().campo(S("ID")).asInteger(), nova);
+
+    const int autorizada = nf(55, 100, QDate::currentDate());
+    const int duplicada = nf(55, 539, QDate::currentDate());
+    const int baixada = nf(55, 302, QDate::currentDate());
+    tela->AtualizarLista(0);
+    editor.devolve = 0;
+    // Authorised: the guard's message and no editor.
+    seleciona(autorizada);
+    roteiro->espera(Dialogos::Tipo::Aviso, S("NF já Transmitida!"));
+    clica("btnEditar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(editor.aberturas.size(), 1);
+    // 539 opens without a word; 302 warns and opens.
+    seleciona(duplicada);
+    clica("btnEditar");
+    EXPECT_EQ(roteiro->mostrados().size(), 1) << roteiro->textos().join(S(" | ")).toStdString();
+    ASSERT_EQ(editor.aberturas.size(), 2);
+    EXPECT_EQ(editor.aberturas[1].value(S("Acao")).toInt(), int(acEditar));
+    EXPECT_EQ(editor.aberturas[1].value(S("ID_NF")).toInt(), duplicada);
+    seleciona(baixada);
+    roteiro->espera(Dialogos::Tipo::Aviso, S("Provavelmente o cliente deu baixa na IE!"));
+    clica("btnEditar");
+    EXPECT_TRUE(roteiro->cumprido());
+    ASSERT_EQ(editor.aberturas.size(), 3);
+    EXPECT_EQ(tela->Dados().campo(S("ID")).asInteger(), baixada);
+    // Clonar, even of an authorised note: the list lands on the copy.
+    seleciona(autorizada);
+    const int copia = nf(55, 0, QDate::currentDate());
+    editor.devolve = copia;
+    clica("btnClonar");
+    ASSERT_EQ(editor.aberturas.size(), 4);
+    EXPECT_EQ(editor.aberturas[3].value(S("Acao")).toInt(), int(acClonar));
+    EXPECT_EQ(editor.aberturas[3].value(S("ID_NF")).toInt(), autorizada);
+    EXPECT_EQ(tela->Dados().campo(S("ID")).asInteger(), copia);
+}
+
+TEST_F(ListaNF, ExcluirSoEmModoAdministradorNuncaAContingenciaEFicaNaLinhaDeCima)
+{
+    const QDate hoje = QDate::currentDate();
+    const int a = nf(55, 0, hoje), b = nf(55, 0, hoje), c = nf(55, 100, hoje), d = nf(55, 0, hoje);
+    abre(); // d, c, b, a from the top
+    // Outside the administrator mode only the support message, even for a note the guard blocks.
+    seleciona(c);
+    roteiro->espera(Dialogos::Tipo::Aviso, S("Entre em contato com o suporte para realizar essa exclusão."));
+    clica("btnExcluir");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(roteiro->mostrados().size(), 1);
+
+    term.config->setADM(true);
+    roteiro->espera(Dialogos::Tipo::Aviso, S("NF já Transmitida!"));
+    clica("btnExcluir");
+    EXPECT_TRUE(roteiro->cumprido());
+    // No keeps the note.
+    seleciona(b);
+    roteiro->espera(Dialogos::Tipo::Confirmacao, S("Confirma a exclusão da NF selecionada?"), false);
+    clica("btnExcluir");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM NF WHERE ID = :ID"), {{"ID", b}}), 1);
+    // Yes deletes it and the row above is selected; Del on the grid does the same.
+    roteiro->espera(Dialogos::Tipo::Confirmacao, S("Confirma a exclusão da NF selecionada?"), true);
+    clica("btnExcluir");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM NF WHERE ID = :ID"), {{"ID", b}}), 0);
+    EXPECT_EQ(tela->Dados().campo(S("ID")).asInteger(), c);
+    seleciona(a);
+    grade()->setFocus();
+    roteiro->espera(Dialogos::Tipo::Confirmacao, S("Confirma a exclusão da NF selecionada?"), true);
+    QTest::keyClick(grade(), Qt::Key_Delete);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM NF WHERE ID = :ID"), {{"ID", a}}), 0);
+    EXPECT_EQ(tela->Dados().campo(S("ID")).asInteger(), c);
+    // The top row: the new top row afterwards.
+    seleciona(d);
+    roteiro->espera(Dialogos::Tipo::Confirmacao, S("Confirma a exclusão da NF selecionada?"), true);
+    clica("btnExcluir");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(tela->Dados().campo(S("ID")).asInteger(), c);
+    EXPECT_EQ(texto("LabelQTDNF"), S("1 Notas encontradas"));
+
+    // A contingency NFC-e was printed and handed over: never deleted, no question asked.
+    const int contingencia = nf(65, 99, hoje);
+    tela->setModeloIndice(1);
+    seleciona(contingencia);
+    roteiro->espera(Dialogos::Tipo::Aviso, S("contingência"));
+    clica("btnExcluir");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(roteiro->mostrados().last().tipo, Dialogos::Tipo::Aviso);
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM NF WHERE ID = :ID"), {{"ID", contingencia}}), 1);
+}
+
+// The program's utility object for a test: the long jobs report through its OnProgresso.
+struct BaseDoTeste {
+    TQVBase base{false};
+    BaseDoTeste() { Base = &base; }
+    ~BaseDoTeste() { Base = nullptr; }
+};
+
+QString FixturaXML(const char *nome)
+{
+    return Ambiente::pastaFonte() + S("/tests/fiscal/importacao/") + S(nome);
+}
+
+class ImportacaoLista : public ListaNF
+{
+protected:
+    // A copy of an own-note fixture as another note: number, key and emission date changed.
+    QString variante(const char *nome, const QByteArray &chave, const QByteArray &nnf, const QByteArray &numeroNovo,
+                     const QByteArray &chaveNova, const QByteArray &dhEmi)
+    {
+        QFile f(FixturaXML(nome));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray x = f.readAll();
+        x.replace(chave, chaveNova);
+        x.replace("<nNF>" + nnf + "</nNF>", "<nNF>" + numeroNovo + "</nNF>");
+        static const QRegularExpression dh(S("<dhEmi>[^<]*</dhEmi>"));
+        x = QString::fromUtf8(x).replace(dh, S("<dhEmi>") + QString::fromLatin1(dhEmi) + S("</dhEmi>")).toUtf8();
+        const QString arq = pasta.filePath(S("xml-%1.xml").arg(QString::fromLatin1(numeroNovo)));
+        QFile o(arq);
+        EXPECT_TRUE(o.open(QIODevice::WriteOnly));
+        o.write(x);
+        return arq;
+    }
+    int nfDaChave(const QByteArray &chave)
+    {
+        return conta(S("SELECT COALESCE(MAX(ID), 0) FROM NF WHERE CHAVE = :C"), {{"C", QString::fromLatin1(chave)}});
+    }
+    const QByteArray chaveNFe = "41250311222333000181550010000051201876543211";
+    const QByteArray chaveNFCe = "41250311222333000181650010000099011876543210";
+    const QByteArray outraNFCe = "41250111222333000181650010000099021876543210";
+};
+
+TEST_F(ImportacaoLista, TresArquivosMostramOMesDoMaisAntigoEOModeloDoUltimoNaSuaNota)
+{
+    // March NF-e first, the earliest (January) NFC-e in the middle, a January NFC-e last.
+    const QString primeira = FixturaXML("propria-procNFe.xml");
+    const QString antiga = variante("propria-procNFCe.xml", chaveNFCe, "9901", "9903",
+                                    "41250111222333000181650010000099031876543218", "2025-01-05T09:00:00-03:00");
+    const QString ultima = variante("propria-procNFCe.xml", chaveNFCe, "9901", "9902", outraNFCe,
+                                    "2025-01-20T09:00:00-03:00");
+    abre();
+    roteiro->espera(Dialogos::Tipo::AbrirArquivos, S("Importar XML de NF"), true,
+                    QStringList{primeira, antiga, ultima}.join(QLatin1Char('\n')));
+    roteiro->aceitaAvisos();
+    clica("btnImportarXML");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(roteiro->mostrados().first().filtro, TQVBase::FiltroQt(S("XML|*.xml")));
+    const int nfe = nfDaChave(chaveNFe), ultimaId = nfDaChave(outraNFCe);
+    ASSERT_GT(nfe, 0);
+    ASSERT_GT(ultimaId, 0);
+    EXPECT_GT(nfDaChave("41250111222333000181650010000099031876543218"), 0);
+    EXPECT_EQ(tela->Modelo(), 65);
+    EXPECT_EQ(tela->findChild<QDateEdit *>(S("dtpPeriodo"))->date(), QDate(2025, 1, 5));
+    EXPECT_EQ(texto("LabelQTDNF"), S("2 Notas encontradas"));
+    EXPECT_EQ(tela->Dados().campo(S("ID")).asInteger(), ultimaId);
+    EXPECT_TRUE(tela->isEnabled());
+    EXPECT_FALSE(tela->findChild<QProgressBar *>(S("ProgressBarra"))->isVisible());
+}
+
+TEST_F(ImportacaoLista, ArquivoQueNaoENFeEncerraOLaçoEOsAnterioresFicamInteiros)
+{
+    const QString lixo = pasta.filePath(S("lixo.xml"));
+    {
+        QFile f(lixo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<pedido><numero>1</numero></pedido>");
+    }
+    const QString depois = variante("propria-procNFCe.xml", chaveNFCe, "9901", "9902", outraNFCe,
+                                    "2025-01-20T09:00:00-03:00");
+    abre();
+    roteiro->espera(Dialogos::Tipo::AbrirArquivos, S("Importar XML de NF"), true,
+                    QStringList{FixturaXML("propria-procNFe.xml"), lixo, depois}.join(QLatin1Char('\n')));
+    roteiro->espera(Dialogos::Tipo::Erro, S("lixo.xml"));
+    roteiro->aceitaAvisos();
+    clica("btnImportarXML");
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+    const int nfe = nfDaChave(chaveNFe);
+    ASSERT_GT(nfe, 0);
+    EXPECT_GT(conta(S("SELECT COUNT(*) FROM NF_ITENS WHERE ID_NF = :ID"), {{"ID", nfe}}), 0);
+    EXPECT_EQ(nfDaChave(outraNFCe), 0);
+    EXPECT_TRUE(tela->isEnabled());
+    EXPECT_FALSE(tela->findChild<QProgressBar *>(S("ProgressBarra"))->isVisible());
+    // The picker given up: nothing imported, nothing reloaded.
+    roteiro->espera(Dialogos::Tipo::AbrirArquivos, S("Importar XML de NF"), false);
+    clica("btnImportarXML");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(tela->isEnabled());
+}
+
+TEST_F(ImportacaoLista, ClonarDeUmXMLVaiSempreParaOModelo55NaCopia)
+{
+    abre();
+    tela->setModeloIndice(1);
+    roteiro->espera(Dialogos::Tipo::AbrirArquivo, S("Clonar XML de NF"), true, FixturaXML("propria-procNFe.xml"));
+    roteiro->aceitaAvisos();
+    clica("btnClonarXML");
+    EXPECT_TRUE(roteiro->cumprido());
+    const int copia = conta(S("SELECT MAX(ID) FROM NF"));
+    EXPECT_EQ(col(copia, "MOD").asInteger(), 55);
+    EXPECT_EQ(tela->Modelo(), 55);
+    EXPECT_EQ(tela->Dados().campo(S("ID")).asInteger(), copia);
+}
+
+TEST_F(ListaNF, VincularVendaNosDoisSentidosEVendaQueJaTemNota)
+{
+    const int v1 = venda(), v2 = venda();
+    const QDate hoje = QDate::currentDate();
+    const int semVenda = nf(55, 100, hoje);
+    const int outraNota = nf(65, 100, hoje.addMonths(-2));
+    executa(S("UPDATE NF SET ID_VENDA = :V WHERE ID = :ID"), {{"V", v2}, {"ID", outraNota}});
+    int escolhida = 0, aberturas = 0;
+    TRegistroFormularios::registraComRetorno(S("TFormVendas"), [&](QWidget *, const QVariantMap &p) {
+        ++aberturas;
+        EXPECT_TRUE(p.value(S("Busca")).toBool());
+        return QVariantMap{{S("ID_Venda"), escolhida}};
+    });
+    abre();
+    seleciona(semVenda);
+    // Nothing picked: nothing changes.
+    clica("btnVincularVenda");
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_TRUE(col(semVenda, "ID_VENDA").ehNulo());
+    // A free sale is linked.
+    escolhida = v1;
+    clica("btnVincularVenda");
+    EXPECT_EQ(col(semVenda, "ID_VENDA").asInteger(), v1);
+    EXPECT_EQ(tela->Dados().campo(S("ID_VENDA")).asInteger(), v1);
+    // Linked: asked to unlink; No keeps, Yes unlinks.
+    roteiro->espera(Dialogos::Tipo::Confirmacao, S("Está NF já está vinculada á uma venda, deseja desvincula-la?"), false);
+    clica("btnVincularVenda");
+    EXPECT_EQ(col(semVenda, "ID_VENDA").asInteger(), v1);
+    roteiro->espera(Dialogos::Tipo::Confirmacao, S("Está NF já está vinculada á uma venda, deseja desvincula-la?"), true);
+    clica("btnVincularVenda");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(col(semVenda, "ID_VENDA").ehNulo());
+    EXPECT_EQ(aberturas, 2);
+    // A sale that already has a note: the list goes to that note, ours stays unlinked.
+    escolhida = v2;
+    roteiro->espera(Dialogos::Tipo::Aviso, S("Está venda já está vinculada à uma NF!"));
+    clica("btnVincularVenda");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(col(semVenda, "ID_VENDA").ehNulo());
+    EXPECT_EQ(tela->Modelo(), 65);
+    EXPECT_EQ(tela->findChild<QDateEdit *>(S("dtpPeriodo"))->date().month(), hoje.addMonths(-2).month());
+    EXPECT_EQ(tela->Dados().campo(S("ID")).asInteger(), outraNota);
+}
+
+TEST_F(ListaNF, CopiarChaveLevaAChaveAAreaDeTransferenciaEDiz)
+{
+    const QDate hoje = QDate::currentDate();
+    const int semChave = nf(55, 0, hoje);
+    const int comChave = nf(55, 100, hoje);
+    executa(S("UPDATE NF SET CHAVE = :C WHERE ID = :ID"), {{"C", ChaveOutra}, {"ID", comChave}});
+    abre();
+    seleciona(comChave);
+    roteiro->espera(Dialogos::Tipo::Aviso, S("Copiado: ") + ChaveOutra);
+    clica("btnCopiarChave");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ChaveOutra);
+    // A note never built copies an empty key and says "Copiado: " alone.
+    seleciona(semChave);
+    roteiro->espera(Dialogos::Tipo::Aviso, S("Copiado: "));
+    clica("btnCopiarChave");
+    EXPECT_EQ(roteiro->mostrados().last().texto, S("Copiado: "));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+}
+
+TEST_F(ListaNF, ImpressaoEExportacaoDaNotaGuardada)
+{
+    const int nfe = autorizada(55);
+    const QString chave = col(nfe, "CHAVE").asString();
+    abre();
+    seleciona(nfe);
+    impressos.clear();
+    clica("btnImprimirA4");
+    ASSERT_EQ(impressos.size(), 1);
+    EXPECT_TRUE(textoImpresso().contains(S("DANFE"))) << textoImpresso().toStdString();
+    roteiro->espera(Dialogos::Tipo::Aviso, S("Esse modelo não é permitido imprimir em cupom!"));
+    clica("btnImprimirCupom");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(impressos.size(), 1);
+
+    // The picker given up writes nothing; a folder gets the PDF and "<key>.xml".
+    const QString destino = pasta.filePath(S("exportadas"));
+    ASSERT_TRUE(QDir().mkpath(destino));
+    roteiro->espera(Dialogos::Tipo::Pasta, S("Selecione o Local para Exportação"), false);
+    clica("btnExportarSelecionada");
+    EXPECT_TRUE(QDir(destino).isEmpty());
+    roteiro->espera(Dialogos::Tipo::Pasta, S("Selecione o Local para Exportação"), true, destino);
+    clica("btnExportarSelecionada");
+    EXPECT_TRUE(roteiro->cumprido());
+    QFile xml(QDir(destino).filePath(chave + S(".xml")));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    EXPECT_EQ(xml.readAll(), col(nfe, "XML").asBytes());
+    EXPECT_EQ(QDir(destino).entryList({S("*.pdf")}, QDir::Files).size(), 1);
+    EXPECT_TRUE(tela->isEnabled());
+}
+
+TEST_F(ListaNF, ExportacaoDoPeriodoSoDoClienteDoFiltroComOProgressoEOStatusDeVolta)
+{
+    const int doCliente = autorizada(55);
+    const int outro = valor(S("INSERT INTO CLIENTES (INDIEDEST, RAZAO, FANTASIA, UF, LIMITE, ATIVO, CNPJ) VALUES "
+                              "(9, 'MARIA LTDA', '', 'SC', 0, TRUE, '11444777000161') RETURNING ID"))
+                          .asInteger();
+    const int deOutro = autorizada(55);
+    BaseDoTeste base;
+    executa(S("UPDATE NF SET ID_CLIENTE = :C WHERE ID = :ID"), {{"C", outro}, {"ID", deOutro}});
+    abre();
+    tela->setIDCliente(1);
+    tela->AtualizarLista(doCliente);
+    const QString destino = pasta.filePath(S("periodo"));
+    ASSERT_TRUE(QDir().mkpath(destino));
+    roteiro->espera(Dialogos::Tipo::Pasta, S("Escolha o Local da Exportação"), false);
+    clica("btnExportarCliente");
+    EXPECT_TRUE(QDir(destino).isEmpty());
+    roteiro->espera(Dialogos::Tipo::Pasta, S("Escolha o Local da Exportação"), true, destino);
+    clica("btnExportarCliente");
+    EXPECT_TRUE(roteiro->cumprido());
+    const QString chave = col(doCliente, "CHAVE").asString();
+    EXPECT_EQ(QDir(destino).entryList({S("*.xml")}, QDir::Files), QStringList{chave + S(".xml")});
+    EXPECT_EQ(QDir(destino).entryList({S("*.pdf")}, QDir::Files).size(), 1);
+    EXPECT_EQ(texto("LabelStatus"), S("Status: ") + col(doCliente, "XMOTIVO").asString());
+    EXPECT_EQ(tela->findChild<QProgressBar *>(S("ProgressBarra"))->maximum(), 1);
+    EXPECT_TRUE(tela->isEnabled());
+    EXPECT_FALSE(tela->findChild<QProgressBar *>(S("ProgressBarra"))->isVisible());
+    EXPECT_FALSE(base.base.OnProgresso);
+}
+
+TEST_F(ListaNF, EmailAoDestinatarioLevaOXMLEOPDFPeloServidorSMTP)
+{
+    CorreioTeste correio(*term.config, S("loja@trovex.test"));
+    SmtpTeste &smtp = correio.smtp;
+    ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
+    executa(S("UPDATE CLIENTES SET EMAIL = 'cliente@trovex.test' WHERE ID = 1"));
+    const int id = autorizada(55);
+    BaseDoTeste base;
+    abre();
+    seleciona(id);
+    roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja enviar a nota por email para o Destinatário?"), false);
+    clica("btnEnviarDestinatario");
+    EXPECT_TRUE(smtp.mensagens().isEmpty());
+    roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja enviar a nota por email para o Destinatário?"), true);
+    roteiro->espera(Dialogos::Tipo::Aviso, S("Email enviado com sucesso!"));
+    clica("btnEnviarDestinatario");
+    const auto msgs = smtp.mensagens();
+    EXPECT_TRUE(roteiro->cumprido());
+    ASSERT_EQ(msgs.size(), 1) << smtp.erros().toStdString();
+    EXPECT_EQ(msgs.first().value(S("rcpt_tos")).toArray(),
+              QJsonArray({S("loja@trovex.test"), S("cliente@trovex.test")}));
+    const QJsonArray anexos = msgs.first().value(S("attachments")).toArray();
+    ASSERT_EQ(anexos.size(), 2);
+    const QString chave = col(id, "CHAVE").asString();
+    EXPECT_EQ(anexos[1].toObject().value(S("filename")).toString(), chave + S(".xml"));
+    EXPECT_EQ(QByteArray::fromBase64(anexos[1].toObject().value(S("data")).toString().toLatin1()),
+              col(id, "XML").asBytes());
+    // The progress reached the status line and was removed afterwards.
+    EXPECT_EQ(texto("LabelStatus"), S("Email enviado com sucesso!!!"));
+    EXPECT_TRUE(tela->isEnabled());
+    EXPECT_FALSE(base.base.OnProgresso);
+}
+
+TEST_F(ListaNF, CartaDeCorrecaoSoParaAutorizadasERecebeANotaEASuaChave)
+{
+    QList<QVariantMap> aberturas;
+    TRegistroFormularios::registra(S("TFormNF_CartaCorrecao"),
+                                   [&](QWidget *, const QVariantMap &p) { aberturas << p; });
+    const int pendente = nf(55, 0, QDate::currentDate());
+    const int autorizadaId = nf(55, 100, QDate::currentDate());
+    executa(S("UPDATE NF SET CHAVE = :C WHERE ID = :ID"), {{"C", ChaveOutra}, {"ID", autorizadaId}});
+    abre();
+    seleciona(pendente);
+    roteiro->espera(Dialogos::Tipo::Aviso, S("Só se pode fazer carta de correção para NFs autorizadas!"));
+    clica("btnCartaCorrecao");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(aberturas.isEmpty());
+    seleciona(autorizadaId);
+    clica("btnCartaCorrecao");
+    ASSERT_EQ(aberturas.size(), 1);
+    EXPECT_EQ(aberturas[0].value(S("ID_NF")).toInt(), autorizadaId);
+    EXPECT_EQ(aberturas[0].value(S("Chave")).toString(), ChaveOutra);
+}
+
+// The check digit of a 43-digit key body, computed by a script of our own.
+QString DigitoPorScript(const QString &corpo)
+{
+    QProcess p;
+    p.start(S("/usr/bin/python3"), {Ambiente::pastaFonte() + S("/tests/fiscal/digito_chave.py"), corpo});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return S("falhou: ") + p.errorString() + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(ListaNF, ChaveGeradaFicaCom98EAConsultaPelaChaveTrazA100ComOProtocolo)
+{
+    RegistraFormulariosFiscal();
+    // The distribution does not have the note yet: the row waits for the query.
+    sefaz->gera("/d", [](const SefazFalsa::Requisicao &) {
+        return SefazFalsa::Cenario{200, {}, retDist(137, "Nenhum documento localizado", 0, 0, {}), 0, false};
+    });
+    abre();
+    Telas::quandoAbrir([] { return QApplication::activeModalWidget(); },
+                       [](QWidget *w) {
+                           auto *serie = w->findChild<QLineEdit *>(S("EditSerie"));
+                           auto *numero = w->findChild<QLineEdit *>(S("EditNNF"));
+                           serie->selectAll();
+                           QTest::keyClicks(serie, S("1"));
+                           numero->setFocus();
+                           numero->selectAll();
+                           QTest::keyClicks(numero, S("123"));
+                           w->findChild<QDateEdit *>(S("dtpPeriodo"))->setDate(QDate(2024, 6, 15));
+                           QTest::mouseClick(w->findChild<QPushButton *>(S("btnGerar")), Qt::LeftButton);
+                       });
+    roteiro->aceitaAvisos();
+    clica("btnGerarChaveNFE");
+    roteiro->aceitaAvisos(false);
+    EXPECT_EQ(tela->findChild<QDateEdit *>(S("dtpPeriodo"))->date(), QDate(2024, 6, 15));
+    const int id = tela->Dados().campo(S("ID")).asInteger();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 98);
+    EXPECT_EQ(col(id, "XMOTIVO").asString(), S("Chave gerada pelo sistema!"));
+    const QString chave = col(id, "CHAVE").asString();
+    // State, 2406, CNPJ, 55, 001, 000000123, 1, 00000369.
+    const QString corpo = QString::number(term.config->CodUFEmissor()).rightJustified(2, u'0')
+                          + S("2406") + S("11222333000181") + S("55") + S("001") + S("000000123") + S("1")
+                          + S("00000369");
+    ASSERT_EQ(chave.left(43), corpo);
+    EXPECT_EQ(chave.mid(43), DigitoPorScript(corpo));
+
+    // Queried by its key, the authority answers 100 with the protocol.
+    sefaz->gera("/c", [](const SefazFalsa::Requisicao &r) {
+        const QByteArray ch = entre(r.corpo, "chNFe");
+        return SefazFalsa::Cenario{
+            200, {},
+            "<retConsSitNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cStat>100"
+            "</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><cUF>42</cUF><dhRecbto>2026-12-12T10:16:00-03:00"
+            "</dhRecbto><chNFe>" + ch + "</chNFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SC-1"
+            "</verAplic><chNFe>" + ch + "</chNFe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><nProt>"
+            "142260000000777</nProt><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>"
+            "</retConsSitNFe>",
+            0, false};
+    });
+    roteiro->aceitaAvisos();
+    clica("btnConsultar");
+    roteiro->aceitaAvisos(false);
+    const auto consultas = pedidos("/c");
+    ASSERT_EQ(consultas.size(), 1);
+    EXPECT_EQ(QString::fromLatin1(entre(consultas.first().corpo, "chNFe")), chave);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "NPROT").asString(), S("142260000000777"));
 }
 
 } // namespace

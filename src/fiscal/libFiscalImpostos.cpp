@@ -14,17 +14,20 @@ namespace {
 using Ref = std::variant<int *, Currency *, QString *>;
 struct Coluna { const char *nome; Ref campo; };
 
+void atribui(const Coluna &c, const Valor &v)
+{
+    if (auto *i = std::get_if<int *>(&c.campo))
+        **i = v.asInteger();
+    else if (auto *m = std::get_if<Currency *>(&c.campo))
+        **m = v.asCurrency();
+    else
+        *std::get<QString *>(c.campo) = v.asString();
+}
+
 void carrega(const TDataSet &q, const QList<Coluna> &colunas)
 {
-    for (const Coluna &c : colunas) {
-        const Valor v = q.campo(QLatin1String(c.nome));
-        if (auto *i = std::get_if<int *>(&c.campo))
-            **i = v.asInteger();
-        else if (auto *m = std::get_if<Currency *>(&c.campo))
-            **m = v.asCurrency();
-        else
-            *std::get<QString *>(c.campo) = v.asString();
-    }
+    for (const Coluna &c : colunas)
+        atribui(c, q.campo(QLatin1String(c.nome)));
 }
 
 TParametros parametros(int idItem, const QList<Coluna> &colunas)
@@ -63,28 +66,33 @@ void leGrupo(TDataModulo &dm, const QString &tabela, int idItem, const QList<Col
     carrega(q, colunas);
 }
 
-// The group's rows of every item of the note, read once, and the item's row of them.
-const TDataSet &linhaDoGrupo(TDataModulo &dm, int idNF, ItensDaNota::Linhas &l, const QString &tabela, int idItem,
-                             const QList<Coluna> &colunas, const QString &erro)
-{
-    l.le(dm,
-         QStringLiteral("SELECT G.ID_ITEM, %1 FROM %2 G JOIN NF_ITENS I ON I.ID = G.ID_ITEM WHERE I.ID_NF = :ID_NF")
-             .arg(nomes(colunas, QStringLiteral("G.")), tabela),
-         idNF, erro);
-    return l.de(idItem);
-}
-
 // Every field of the group 0 or empty, as for an item without the group's row.
 void zera(const QList<Coluna> &colunas)
 {
-    for (const Coluna &c : colunas) {
-        if (auto *i = std::get_if<int *>(&c.campo))
-            **i = 0;
-        else if (auto *m = std::get_if<Currency *>(&c.campo))
-            **m = Currency();
-        else
-            std::get<QString *>(c.campo)->clear();
+    for (const Coluna &c : colunas)
+        atribui(c, Valor());
+}
+
+// The item's row of the group into the fields; the group's rows of every item of
+// the note are read the first time. The columns follow ID_ITEM in the list's
+// order, so they are taken by position. Without a row every field is 0 or empty
+// and the answer is false.
+bool carregaDaNota(TDataModulo &dm, int idNF, ItensDaNota::Linhas &l, const QString &tabela, int idItem,
+                   const QList<Coluna> &colunas, const QString &erro)
+{
+    if (!l.lidas)
+        l.le(dm,
+             QStringLiteral("SELECT G.ID_ITEM, %1 FROM %2 G JOIN NF_ITENS I ON I.ID = G.ID_ITEM WHERE I.ID_NF = :ID_NF")
+                 .arg(nomes(colunas, QStringLiteral("G.")), tabela),
+             idNF, erro);
+    const auto it = l.porItem.constFind(idItem);
+    if (it == l.porItem.cend()) {
+        zera(colunas);
+        return false;
     }
+    for (int i = 0; i < colunas.size(); ++i)
+        atribui(colunas[i], l.dados.valor(it->first(), i + 1));
+    return true;
 }
 
 // Loads the item's row of the group; without one every field of the group
@@ -307,30 +315,26 @@ const TDataSet &ItensDaNota::Linhas::de(int idItem)
 void ItensDaNota::CarregarICMS(TFiscal &f, int idItem)
 {
     const QList<Coluna> c = colunasICMS(f);
-    carrega(linhaDoGrupo(m_dm, m_idNF, m_icms, LeituraICMS.tabela, idItem, c, LeituraICMS.erro), c);
+    carregaDaNota(m_dm, m_idNF, m_icms, LeituraICMS.tabela, idItem, c, LeituraICMS.erro);
 }
 
 void ItensDaNota::CarregarICMSInterestadual(TFiscal &f, int idItem)
 {
     const QList<Coluna> c = colunasInter(f);
-    carrega(linhaDoGrupo(m_dm, m_idNF, m_inter, LeituraInter.tabela, idItem, c, LeituraInter.erro), c);
+    carregaDaNota(m_dm, m_idNF, m_inter, LeituraInter.tabela, idItem, c, LeituraInter.erro);
 }
 
 void ItensDaNota::CarregarPIS(TFiscal &f, int idItem)
 {
     const QList<Coluna> c = colunasPIS(f);
-    const TDataSet &linha = linhaDoGrupo(m_dm, m_idNF, m_pis, LeituraPIS.tabela, idItem, c, LeituraPIS.erro);
-    carrega(linha, c);
-    if (linha.eof())
+    if (!carregaDaNota(m_dm, m_idNF, m_pis, LeituraPIS.tabela, idItem, c, LeituraPIS.erro))
         f.PIS = 49;
 }
 
 void ItensDaNota::CarregarCOFINS(TFiscal &f, int idItem)
 {
     const QList<Coluna> c = colunasCOFINS(f);
-    const TDataSet &linha = linhaDoGrupo(m_dm, m_idNF, m_cofins, LeituraCOFINS.tabela, idItem, c, LeituraCOFINS.erro);
-    carrega(linha, c);
-    if (linha.eof())
+    if (!carregaDaNota(m_dm, m_idNF, m_cofins, LeituraCOFINS.tabela, idItem, c, LeituraCOFINS.erro))
         f.COFINS = 49;
 }
 
@@ -344,13 +348,13 @@ void ItensDaNota::CarregarIPI(TFiscal &f, int idItem)
 void ItensDaNota::CarregarCombustivel(TFiscal &f, int idItem)
 {
     const QList<Coluna> c = colunasComb(f);
-    carrega(linhaDoGrupo(m_dm, m_idNF, m_comb, LeituraComb.tabela, idItem, c, LeituraComb.erro), c);
+    carregaDaNota(m_dm, m_idNF, m_comb, LeituraComb.tabela, idItem, c, LeituraComb.erro);
 }
 
 void ItensDaNota::CarregarVeiculoNovo(TFiscal &f, int idItem)
 {
     const QList<Coluna> c = colunasVeiculo(f);
-    carrega(linhaDoGrupo(m_dm, m_idNF, m_veiculo, LeituraVeiculo.tabela, idItem, c, LeituraVeiculo.erro), c);
+    carregaDaNota(m_dm, m_idNF, m_veiculo, LeituraVeiculo.tabela, idItem, c, LeituraVeiculo.erro);
 }
 
 TDataSet &ItensDaNota::OrigensCombustivel(int idItem)

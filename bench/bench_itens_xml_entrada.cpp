@@ -26,6 +26,11 @@ struct EntradaGrande : ComprasBench::BaseDeCompras {
     {
         TFbQuery q(&dm->Conexao());
         q.setParamCheck(false);
+        // the tax and fuel rows of the products' NCM, which a product refers to
+        q.setSQL(QStringLiteral("INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('73181500', '')"));
+        q.executa();
+        q.setSQL(QStringLiteral("INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('73181500', '')"));
+        q.executa();
         // the products the stored items are linked to ('P' || n, n < 5000)
         q.setSQL(QStringLiteral("EXECUTE BLOCK AS DECLARE N INTEGER = 0; BEGIN WHILE (N < 5000) DO BEGIN "
                                 "INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, UCOM, UTRIB, QTRIB, NCM, "

@@ -6,6 +6,7 @@
 //   make bench && build/bench/bench/bench_salvar_nf
 #include "comum/ComponenteBench.h"
 #include "comum/ProgramaBench.h"
+#include "DadosEmissor.h"
 
 #include "app/libConfig.h"
 #include "database/QVDB.h"
@@ -98,33 +99,14 @@ struct NotaDeCem : ProgramaBench {
         dm->Transacao().commit();
     }
 
-    // The issuer of the tests: Santa Catarina, Simples Nacional, the throw-away
-    // certificate and the national schemas of the source tree.
+    // The issuer of the tests with the throw-away certificate and the national
+    // schemas of the source tree, in the layout of an installation.
     void emissor(TConfig &c)
     {
         QDir(pasta.path()).mkpath(QStringLiteral("Schemas"));
         QFile::link(QStringLiteral(TROVEX_SOURCE_DIR "/resources/schemas/nfe"), pasta.filePath(QStringLiteral("Schemas/NFe")));
-        c.setNF_Local_Schemas(pasta.filePath(QStringLiteral("Schemas")));
-        c.setNF_Local_Arquivos(pasta.path());
-        c.setNF_CertA1(true);
-        c.setNF_LocalCertA1(PastaPki() + QStringLiteral("/ecnpj.pfx"));
-        c.setNF_Senha_Cert(QStringLiteral("1234"));
-        c.setCNPJEmissor(QStringLiteral("11222333000181"));
-        c.setIE_Emissor(QStringLiteral("9012345678"));
-        c.setRazaoEmissor(QStringLiteral("LOJA DE TESTE LTDA"));
-        c.setFantasiaEmissor(QStringLiteral("LOJA"));
-        c.setLogradouroEmissor(QStringLiteral("RUA DAS FLORES"));
-        c.setNumeroEmissor(QStringLiteral("100"));
-        c.setBairroEmissor(QStringLiteral("CENTRO"));
-        c.setMunicipioEmissor(QStringLiteral("FLORIANOPOLIS"));
-        c.setCodMunEmissor(4205407);
-        c.setUFEmissor(QStringLiteral("SC"));
-        c.setCEP_Emissor(88010000);
-        c.setCRT_Emissor(1);
-        c.GravaConfig(QStringLiteral("NF_RESPTEC_CNPJ"), QStringLiteral("11444777000161"));
-        c.GravaConfig(QStringLiteral("NF_RESPTEC_CONTATO"), QStringLiteral("SUPORTE TECNICO"));
-        c.GravaConfig(QStringLiteral("NF_RESPTEC_EMAIL"), QStringLiteral("suporte@exemplo.com.br"));
-        c.GravaConfig(QStringLiteral("NF_RESPTEC_FONE"), QStringLiteral("4833334444"));
+        ConfiguraEmissor(c, pasta.filePath(QStringLiteral("Schemas")), pasta.path(),
+                         PastaPki() + QStringLiteral("/ecnpj.pfx"), QStringLiteral("1234"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "CatalogoBench.h"
+#include "ProgramaBench.h"
 
 #include "app/libConfig.h"
 #include "database/Tabelas.h"
@@ -56,12 +57,7 @@ CatalogoBench::~CatalogoBench()
 
 void CatalogoBench::carregaConfig()
 {
-    QFile ini(pasta.filePath(QStringLiteral("Config.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[CONFIGS]\nTIPO CONEXAO=" + QByteArray::number(int(tcWindowsLocalEmbarcado)) + "\nLOCAL BANCO="
-              + ctx.arquivo.toUtf8() + "\nCAIXA=1\n");
-    ini.close();
-    config = std::make_unique<TConfig>(pasta.path());
+    config = ProgramaBench::configuracao(pasta, ctx.arquivo);
     config->setDataModulo(dm.get());
     config->Carrega();
     Config = config.get();

@@ -22,17 +22,24 @@ struct ProgramaBench {
     ProgramaBench()
     {
         qputenv("FIREBIRD_LOCK", QFile::encodeName(pasta.filePath(QStringLiteral("lock"))));
-        QFile ini(pasta.filePath(QStringLiteral("Config.ini")));
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[CONFIGS]\nTIPO CONEXAO=" + QByteArray::number(int(tcWindowsLocalEmbarcado)) + "\nLOCAL BANCO="
-                  + pasta.filePath(QStringLiteral("bench.fdb")).toUtf8() + "\nCAIXA=1\n");
-        ini.close();
-        config = std::make_unique<TConfig>(pasta.path());
+        config = configuracao(pasta, pasta.filePath(QStringLiteral("bench.fdb")));
         dm = std::make_unique<TDataModulo>(*config);
         config->setDataModulo(dm.get());
         DataModulo = dm.get();
         Config = config.get();
         TTabelas::CriaTabelas(*dm);
         config->Carrega();
+    }
+
+    // Writes the folder's Config.ini (the embedded database `banco`, terminal 1)
+    // and gives the settings over the folder, not yet loaded.
+    static std::unique_ptr<TConfig> configuracao(const QTemporaryDir &pasta, const QString &banco)
+    {
+        QFile ini(pasta.filePath(QStringLiteral("Config.ini")));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[CONFIGS]\nTIPO CONEXAO=" + QByteArray::number(int(tcWindowsLocalEmbarcado)) + "\nLOCAL BANCO="
+                  + banco.toUtf8() + "\nCAIXA=1\n");
+        ini.close();
+        return std::make_unique<TConfig>(pasta.path());
     }
 };

@@ -1,6 +1,8 @@
 // Header, payment and item rows of an NF, and the item tax rows.
 #include "fiscal/libFiscal.h"
 
+#include "FiscalGrupos.h"
+
 #include "database/QVDB.h"
 
 #include <QHash>
@@ -301,25 +303,57 @@ int TFiscal::InserirItem()
     return ID_Item;
 }
 
-void TFiscal::CarregarItem()
+namespace {
+
+// The item's columns with the approximate-tax rates of its NCM; `filtro` picks the rows.
+QString selectItem(const QString &filtro)
 {
-    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT N.ID_NF, N.CPROD, N.CSOSN_CST, N.CEAN, N.CBARRA, N.XPROD, N.NCM, N.CEST, N.CBENEF, N.CFOP, "
-                       "N.UCOM, N.QCOM, N.VUNCOM, N.CEANTRIB, N.CBARRATRIB, N.UTRIB, N.QTRIB, N.VFRETE, N.VSEG, N.VDESC, "
-                       "N.VOUTRO, N.INDTOT, N.INDESCALA, N.ORIG, N.INFADPROD, COALESCE(N.IPI_CST, 49) IPI_CST, "
-                       "COALESCE(N.IPI_PORCENT, 0) IPI_PORCENT, I.FED IBPT_FED, I.EST IBPT_EST FROM NF_ITENS N "
-                       "LEFT JOIN IBPT I ON N.NCM = I.NCM WHERE N.ID = :ID"),
-        {{"ID", ID_Item}}, QStringLiteral("Erro ao carregar item!\r"));
+    return QStringLiteral("SELECT N.ID, N.ID_NF, N.CPROD, N.CSOSN_CST, N.CEAN, N.CBARRA, N.XPROD, N.NCM, N.CEST, "
+                          "N.CBENEF, N.CFOP, N.UCOM, N.QCOM, N.VUNCOM, N.CEANTRIB, N.CBARRATRIB, N.UTRIB, N.QTRIB, "
+                          "N.VFRETE, N.VSEG, N.VDESC, N.VOUTRO, N.INDTOT, N.INDESCALA, N.ORIG, N.INFADPROD, "
+                          "COALESCE(N.IPI_CST, 49) IPI_CST, COALESCE(N.IPI_PORCENT, 0) IPI_PORCENT, I.FED IBPT_FED, "
+                          "I.EST IBPT_EST FROM NF_ITENS N LEFT JOIN IBPT I ON N.NCM = I.NCM WHERE ")
+           + filtro;
+}
+
+const QString ErroCarregarItem = QStringLiteral("Erro ao carregar item!\r");
+
+void leItem(TFiscal &f, const TDataSet &q)
+{
     auto s = [&](const char *c) { return q.campo(QLatin1String(c)).asString(); };
     auto i = [&](const char *c) { return q.campo(QLatin1String(c)).asInteger(); };
     auto m = [&](const char *c) { return q.campo(QLatin1String(c)).asCurrency(); };
-    ID_NF = i("ID_NF");
-    CPROD = s("CPROD"); CSOSN_CST = i("CSOSN_CST"); CEAN = s("CEAN"); CBARRA = s("CBARRA"); XPROD = s("XPROD");
-    NCM = s("NCM"); CEST = s("CEST"); CBENEF = s("CBENEF"); CFOP = s("CFOP"); UCOM = s("UCOM");
-    QCOM = m("QCOM"); VUNCOM = m("VUNCOM"); CEANTRIB = s("CEANTRIB"); CBARRATRIB = s("CBARRATRIB");
-    UTRIB = s("UTRIB"); QTRIB = m("QTRIB"); VFRETE = m("VFRETE"); VSEG = m("VSEG"); VDESC = m("VDESC");
-    VOUTRO = m("VOUTRO"); INDTOT = i("INDTOT"); INDESCALA = i("INDESCALA"); ORIG = i("ORIG");
-    INFADPROD = s("INFADPROD"); IPI_CST = i("IPI_CST"); IPI_PORCENT = m("IPI_PORCENT");
-    IBPT_FED = m("IBPT_FED"); IBPT_EST = m("IBPT_EST");
+    f.ID_NF = i("ID_NF");
+    f.CPROD = s("CPROD"); f.CSOSN_CST = i("CSOSN_CST"); f.CEAN = s("CEAN"); f.CBARRA = s("CBARRA");
+    f.XPROD = s("XPROD"); f.NCM = s("NCM"); f.CEST = s("CEST"); f.CBENEF = s("CBENEF"); f.CFOP = s("CFOP");
+    f.UCOM = s("UCOM"); f.QCOM = m("QCOM"); f.VUNCOM = m("VUNCOM"); f.CEANTRIB = s("CEANTRIB");
+    f.CBARRATRIB = s("CBARRATRIB"); f.UTRIB = s("UTRIB"); f.QTRIB = m("QTRIB"); f.VFRETE = m("VFRETE");
+    f.VSEG = m("VSEG"); f.VDESC = m("VDESC"); f.VOUTRO = m("VOUTRO"); f.INDTOT = i("INDTOT");
+    f.INDESCALA = i("INDESCALA"); f.ORIG = i("ORIG"); f.INFADPROD = s("INFADPROD"); f.IPI_CST = i("IPI_CST");
+    f.IPI_PORCENT = m("IPI_PORCENT"); f.IBPT_FED = m("IBPT_FED"); f.IBPT_EST = m("IBPT_EST");
+}
+
+} // namespace
+
+void TFiscal::CarregarItem()
+{
+    leItem(*this, dm().Consulta(selectItem(QStringLiteral("N.ID = :ID")), {{"ID", ID_Item}}, ErroCarregarItem));
+}
+
+ItensDaNota::ItensDaNota(TDataModulo &dm, int idNF) : m_dm(dm), m_idNF(idNF)
+{
+    m_item.le(dm, selectItem(QStringLiteral("N.ID_NF = :ID_NF ORDER BY N.ID")), idNF, ErroCarregarItem);
+    // An NCM with more than one rate row repeats the item: it counts once, with its first row.
+    for (int r = 0; r < m_item.dados.quantidade(); ++r) {
+        const int id = m_item.dados.valor(r, 0).asInteger();
+        if (m_item.porItem.value(id).first() == r)
+            m_itens.append(id);
+    }
+}
+
+void ItensDaNota::CarregarItem(TFiscal &f, int idItem)
+{
+    leItem(f, m_item.de(idItem));
 }
 
 void TFiscal::SalvarItemOutros()

@@ -32,6 +32,7 @@ struct Montagem {
     TFiscal &f;
     TConfig &cfg;
     TNFe &nfe;
+    ItensDaNota &itens;
     int idNF;
     int modelo;
     bool leiTransp;
@@ -212,7 +213,7 @@ void icms(Montagem &m, TDetCollectionItem *det, int idItem, int cst, int orig)
     Acumulados &a = m.a;
     bool &ok = m.ok;
     m.recarrega(idItem);
-    f.CarregarICMS();
+    m.itens.CarregarICMS(f, idItem);
     TICMS &icms = det->imposto.ICMS;
     icms.orig = StrParaOrig(ok, QString::number(orig));
     const auto base = [&](bool modoLivre) {
@@ -330,7 +331,7 @@ void icmsUFDestino(Montagem &m, TDetCollectionItem *det, int idItem)
 {
     TFiscal &f = m.f;
     m.recarrega(idItem);
-    f.CarregarICMSInterestadual();
+    m.itens.CarregarICMSInterestadual(f, idItem);
     if (f.VBCUFDEST > Currency()) {
         TICMSUFDest &u = det->imposto.ICMSUFDest;
         u.vBCUFDest = f.VBCUFDEST;
@@ -356,7 +357,7 @@ void pis(Montagem &m, TDetCollectionItem *det, int idItem)
 {
     TFiscal &f = m.f;
     m.recarrega(idItem);
-    f.CarregarPIS();
+    m.itens.CarregarPIS(f, idItem);
     if (cstPISCOFINSValido(f.PIS))
         det->imposto.PIS.CST = StrParaCSTPIS(m.ok, dois(f.PIS));
     else
@@ -379,7 +380,7 @@ void cofins(Montagem &m, TDetCollectionItem *det, int idItem)
 {
     TFiscal &f = m.f;
     m.recarrega(idItem);
-    f.CarregarCOFINS();
+    m.itens.CarregarCOFINS(f, idItem);
     if (cstPISCOFINSValido(f.COFINS))
         det->imposto.COFINS.CST = StrParaCSTCOFINS(m.ok, dois(f.COFINS));
     else
@@ -402,7 +403,7 @@ void ipi(Montagem &m, TDetCollectionItem *det, int idItem)
 {
     TFiscal &f = m.f;
     m.recarrega(idItem);
-    f.CarregarIPI();
+    m.itens.CarregarIPI(f, idItem);
     TIPI &ipi = det->imposto.IPI;
     ipi.cEnq = QStringLiteral("999");
     if (f.IPI_CST == 0 || f.IPI_CST == 50 || f.IPI_CST == 99) {
@@ -424,7 +425,7 @@ void item(Montagem &m, int idItem, int nItem)
     TFiscal &f = m.f;
     Acumulados &a = m.a;
     m.recarrega(idItem);
-    f.CarregarItem();
+    m.itens.CarregarItem(f, idItem);
     const int cst = f.CSOSN_CST, indTot = f.INDTOT, orig = f.ORIG;
     TDetCollectionItem *det = m.nfe.det.New();
     const Currency P = produto(m, det, nItem);
@@ -446,7 +447,7 @@ void item(Montagem &m, int idItem, int nItem)
     } else {
         prod.indTot = indTot == 0 ? TIndTot::itNaoSomaTotal : TIndTot::itSomaTotal;
     }
-    FiscalGrupos::CombustivelEVeiculo(f, prod, m.idNF, idItem, m.problemas);
+    FiscalGrupos::CombustivelEVeiculo(f, m.itens, prod, m.idNF, idItem, m.problemas);
     if (indTot != 1)
         return;
     icms(m, det, idItem, cst, orig);
@@ -460,11 +461,9 @@ void item(Montagem &m, int idItem, int nItem)
 
 void itens(Montagem &m)
 {
-    TMemDataset lista;
-    m.f.ListarItens(lista);
     int nItem = 0;
-    for (lista.primeiro(); !lista.eof(); lista.proximo())
-        item(m, lista.campo(QStringLiteral("ID")).asInteger(), ++nItem);
+    for (int idItem : m.itens.itens())
+        item(m, idItem, ++nItem);
 }
 
 void adicionais(Montagem &m, const QString &infCpl, const QString &infAdFisco)
@@ -621,7 +620,9 @@ void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar)
 
     TNFe &nfe = componente.NotasFiscais().Add()->NFe();
     nfe.infNFe.versao = 4.00;
-    Montagem m{*this, cfg, nfe, idNF, modelo, LEI_TRANSP_FISCAL, {}, {}};
+    // Every item group is read once for the whole note.
+    ItensDaNota itensDaNota(dm(), idNF);
+    Montagem m{*this, cfg, nfe, itensDaNota, idNF, modelo, LEI_TRANSP_FISCAL, {}, {}};
     respTecnico(m);
     identificacao(m, Agora(), contingencia);
     emitente(m);

@@ -117,11 +117,12 @@ void Transporte(TFiscal &f, TNFe &nfe, int idNF)
     recarrega(f, idNF);
 }
 
-void CombustivelEVeiculo(TFiscal &f, TProd &prod, int idNF, int idItem, QStringList &problemas)
+void CombustivelEVeiculo(TFiscal &f, ItensDaNota &itens, TProd &prod, int idNF, int idItem,
+                         QStringList &problemas)
 {
     bool ok = false;
     recarrega(f, idNF, idItem);
-    f.CarregarCombustivel();
+    itens.CarregarCombustivel(f, idItem);
     TComb &c = prod.comb;
     c.cProdANP = f.CPRODANP;
     c.descANP = TQVBase::TiraAcentos(f.DESCANP.trimmed(), false);
@@ -136,9 +137,8 @@ void CombustivelEVeiculo(TFiscal &f, TProd &prod, int idNF, int idItem, QStringL
     c.CIDE.vAliqProd = f.VALIQPROD;
     c.CIDE.vCIDE = f.VCIDE;
     if (c.cProdANP > 0) {
-        TMemDataset origens;
         recarrega(f, idNF, idItem);
-        f.ListarOrigensCombustivel(origens);
+        TDataSet &origens = itens.OrigensCombustivel(idItem);
         for (origens.primeiro(); !origens.eof(); origens.proximo()) {
             TorigCombCollectionItem *o = c.origComb.New();
             o->indImport = origens.campo(QStringLiteral("INDIMPORT")).asInteger() == 0 ? TindImport::iiNacional
@@ -150,7 +150,7 @@ void CombustivelEVeiculo(TFiscal &f, TProd &prod, int idNF, int idItem, QStringL
     }
 
     recarrega(f, idNF, idItem);
-    f.CarregarVeiculoNovo();
+    itens.CarregarVeiculoNovo(f, idItem);
     if (f.CHASSI.trimmed().toUcs4().size() > 7) {
         TveicProd &v = prod.veicProd;
         if (f.TPOP >= 0 && f.TPOP <= 3)

@@ -3,6 +3,8 @@
 // no such group.
 #include "fiscal/libFiscal.h"
 
+#include "FiscalGrupos.h"
+
 #include "database/QVDB.h"
 
 #include <variant>
@@ -12,17 +14,20 @@ namespace {
 using Ref = std::variant<int *, Currency *, QString *>;
 struct Coluna { const char *nome; Ref campo; };
 
-void carrega(TFbQuery &q, const QList<Coluna> &colunas)
+void atribui(const Coluna &c, const Valor &v)
 {
-    for (const Coluna &c : colunas) {
-        const Valor v = q.campo(QLatin1String(c.nome));
-        if (auto *i = std::get_if<int *>(&c.campo))
-            **i = v.asInteger();
-        else if (auto *m = std::get_if<Currency *>(&c.campo))
-            **m = v.asCurrency();
-        else
-            *std::get<QString *>(c.campo) = v.asString();
-    }
+    if (auto *i = std::get_if<int *>(&c.campo))
+        **i = v.asInteger();
+    else if (auto *m = std::get_if<Currency *>(&c.campo))
+        **m = v.asCurrency();
+    else
+        *std::get<QString *>(c.campo) = v.asString();
+}
+
+void carrega(const TDataSet &q, const QList<Coluna> &colunas)
+{
+    for (const Coluna &c : colunas)
+        atribui(c, q.campo(QLatin1String(c.nome)));
 }
 
 TParametros parametros(int idItem, const QList<Coluna> &colunas)
@@ -61,6 +66,35 @@ void leGrupo(TDataModulo &dm, const QString &tabela, int idItem, const QList<Col
     carrega(q, colunas);
 }
 
+// Every field of the group 0 or empty, as for an item without the group's row.
+void zera(const QList<Coluna> &colunas)
+{
+    for (const Coluna &c : colunas)
+        atribui(c, Valor());
+}
+
+// The item's row of the group into the fields; the group's rows of every item of
+// the note are read the first time. The columns follow ID_ITEM in the list's
+// order, so they are taken by position. Without a row every field is 0 or empty
+// and the answer is false.
+bool carregaDaNota(TDataModulo &dm, int idNF, ItensDaNota::Linhas &l, const QString &tabela, int idItem,
+                   const QList<Coluna> &colunas, const QString &erro)
+{
+    if (!l.lidas)
+        l.le(dm,
+             QStringLiteral("SELECT G.ID_ITEM, %1 FROM %2 G JOIN NF_ITENS I ON I.ID = G.ID_ITEM WHERE I.ID_NF = :ID_NF")
+                 .arg(nomes(colunas, QStringLiteral("G.")), tabela),
+             idNF, erro);
+    const auto it = l.porItem.constFind(idItem);
+    if (it == l.porItem.cend()) {
+        zera(colunas);
+        return false;
+    }
+    for (int i = 0; i < colunas.size(); ++i)
+        atribui(colunas[i], l.dados.valor(it->first(), i + 1));
+    return true;
+}
+
 // Loads the item's row of the group; without one every field of the group
 // becomes 0 (the caller then sets its default code) and the answer is false.
 bool carregaOuPadrao(TDataModulo &dm, const QString &tabela, int idItem, const QList<Coluna> &colunas,
@@ -69,14 +103,7 @@ bool carregaOuPadrao(TDataModulo &dm, const QString &tabela, int idItem, const Q
     TFbQuery &q = dm.Consulta(QStringLiteral("SELECT COUNT(ID) T FROM %1 WHERE ID_ITEM = :ID_ITEM").arg(tabela),
                            {{"ID_ITEM", idItem}}, erroConta);
     if (q.campo(QStringLiteral("T")).asInteger() == 0) {
-        for (const Coluna &c : colunas) {
-            if (auto *i = std::get_if<int *>(&c.campo))
-                **i = 0;
-            else if (auto *m = std::get_if<Currency *>(&c.campo))
-                **m = Currency();
-            else
-                std::get<QString *>(c.campo)->clear();
-        }
+        zera(colunas);
         return false;
     }
     leGrupo(dm, tabela, idItem, colunas, erroCarga);
@@ -152,9 +179,31 @@ static QList<Coluna> colunasVeiculo(TFiscal &f)
             Coluna{"PESOB", &f.VN_PESOB}};
 }
 
+// Where each group is read from, and the message of a failed read.
+struct Leitura {
+    QString tabela, erro;
+};
+static const Leitura LeituraICMS{QStringLiteral("NF_ITEM_ICMS"), QStringLiteral("Erro ao buscar ICMS do Item!\r")};
+static const Leitura LeituraPIS{QStringLiteral("NF_ITEM_PIS"), QStringLiteral("Erro ao carregar PIS!\r")};
+static const Leitura LeituraCOFINS{QStringLiteral("NF_ITEM_COFINS"), QStringLiteral("Erro ao carregar COFINS!\r")};
+static const Leitura LeituraComb{QStringLiteral("NF_ITEM_COMB"), QStringLiteral("Erro ao carregar Combustível!\r")};
+static const Leitura LeituraInter{QStringLiteral("NF_ITEM_ICMS_INTER"),
+                                  QStringLiteral("Erro ao carregar ICMS interestadual!\r")};
+static const Leitura LeituraVeiculo{QStringLiteral("NF_ITEM_VEIC_NOVO"),
+                                    QStringLiteral("Erro ao carregar veiculo novo!\r")};
+static const QString ErroIPI = QStringLiteral("Erro ao carregar IPI!\r");
+
+static void leIPI(TFiscal &f, const TDataSet &q)
+{
+    f.IPI_CST = q.campo(QStringLiteral("IPI_CST")).asInteger();
+    f.IPI_PORCENT = q.campo(QStringLiteral("IPI_PORCENT")).asCurrency();
+    f.IPI_Base = q.campo(QStringLiteral("IPI_BASE")).asCurrency();
+    f.IPI_Valor = q.campo(QStringLiteral("IPI_VALOR")).asCurrency();
+}
+
 void TFiscal::CarregarICMS()
 {
-    leGrupo(dm(), QStringLiteral("NF_ITEM_ICMS"), ID_Item, colunasICMS(*this), QStringLiteral("Erro ao buscar ICMS do Item!\r"));
+    leGrupo(dm(), LeituraICMS.tabela, ID_Item, colunasICMS(*this), LeituraICMS.erro);
 }
 
 void TFiscal::SalvarICMS()
@@ -164,8 +213,8 @@ void TFiscal::SalvarICMS()
 
 void TFiscal::CarregarPIS()
 {
-    if (!carregaOuPadrao(dm(), QStringLiteral("NF_ITEM_PIS"), ID_Item, colunasPIS(*this),
-                         QStringLiteral("Erro ao contar PIS!\r"), QStringLiteral("Erro ao carregar PIS!\r")))
+    if (!carregaOuPadrao(dm(), LeituraPIS.tabela, ID_Item, colunasPIS(*this), QStringLiteral("Erro ao contar PIS!\r"),
+                         LeituraPIS.erro))
         PIS = 49;
 }
 
@@ -178,8 +227,8 @@ void TFiscal::SalvarPIS()
 
 void TFiscal::CarregarCOFINS()
 {
-    if (!carregaOuPadrao(dm(), QStringLiteral("NF_ITEM_COFINS"), ID_Item, colunasCOFINS(*this),
-                         QStringLiteral("Erro ao contar COFINS!\r"), QStringLiteral("Erro ao carregar COFINS!\r")))
+    if (!carregaOuPadrao(dm(), LeituraCOFINS.tabela, ID_Item, colunasCOFINS(*this),
+                         QStringLiteral("Erro ao contar COFINS!\r"), LeituraCOFINS.erro))
         COFINS = 49;
 }
 
@@ -192,12 +241,8 @@ void TFiscal::SalvarCOFINS()
 
 void TFiscal::CarregarIPI()
 {
-    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT IPI_CST, IPI_PORCENT, IPI_BASE, IPI_VALOR FROM NF_ITENS WHERE ID = :ID"),
-                           {{"ID", ID_Item}}, QStringLiteral("Erro ao carregar IPI!\r"));
-    IPI_CST = q.campo(QStringLiteral("IPI_CST")).asInteger();
-    IPI_PORCENT = q.campo(QStringLiteral("IPI_PORCENT")).asCurrency();
-    IPI_Base = q.campo(QStringLiteral("IPI_BASE")).asCurrency();
-    IPI_Valor = q.campo(QStringLiteral("IPI_VALOR")).asCurrency();
+    leIPI(*this, dm().Consulta(QStringLiteral("SELECT IPI_CST, IPI_PORCENT, IPI_BASE, IPI_VALOR FROM NF_ITENS WHERE ID = :ID"),
+                               {{"ID", ID_Item}}, ErroIPI));
 }
 
 void TFiscal::SalvarIPI()
@@ -211,7 +256,7 @@ void TFiscal::SalvarIPI()
 
 void TFiscal::CarregarCombustivel()
 {
-    leGrupo(dm(), QStringLiteral("NF_ITEM_COMB"), ID_Item, colunasComb(*this), QStringLiteral("Erro ao carregar Combustível!\r"));
+    leGrupo(dm(), LeituraComb.tabela, ID_Item, colunasComb(*this), LeituraComb.erro);
 }
 
 void TFiscal::SalvarCombustivel()
@@ -223,8 +268,7 @@ void TFiscal::SalvarCombustivel()
 
 void TFiscal::CarregarICMSInterestadual()
 {
-    leGrupo(dm(), QStringLiteral("NF_ITEM_ICMS_INTER"), ID_Item, colunasInter(*this),
-            QStringLiteral("Erro ao carregar ICMS interestadual!\r"));
+    leGrupo(dm(), LeituraInter.tabela, ID_Item, colunasInter(*this), LeituraInter.erro);
 }
 
 void TFiscal::SalvarICMSInterestadual()
@@ -237,8 +281,7 @@ void TFiscal::SalvarICMSInterestadual()
 
 void TFiscal::CarregarVeiculoNovo()
 {
-    leGrupo(dm(), QStringLiteral("NF_ITEM_VEIC_NOVO"), ID_Item, colunasVeiculo(*this),
-            QStringLiteral("Erro ao carregar veiculo novo!\r"));
+    leGrupo(dm(), LeituraVeiculo.tabela, ID_Item, colunasVeiculo(*this), LeituraVeiculo.erro);
 }
 
 void TFiscal::SalvarVeiculoNovo()
@@ -248,4 +291,81 @@ void TFiscal::SalvarVeiculoNovo()
         return exclui(dm(), QStringLiteral("NF_ITEM_VEIC_NOVO"), ID_Item);
     upsert(dm(), QStringLiteral("NF_ITEM_VEIC_NOVO"), ID_Item, colunasVeiculo(*this),
            QStringLiteral("Erro ao atualizar carro novo!\r"));
+}
+
+// ---- the groups of every item of one note ----
+
+void ItensDaNota::Linhas::le(TDataModulo &dm, const QString &sql, int idNF, const QString &erro)
+{
+    if (lidas)
+        return;
+    dados.copiaDe(dm.Consulta(sql, {{"ID_NF", idNF}}, erro));
+    for (int r = 0; r < dados.quantidade(); ++r)
+        porItem[dados.valor(r, 0).asInteger()].append(r);
+    lidas = true;
+}
+
+const TDataSet &ItensDaNota::Linhas::de(int idItem)
+{
+    const auto it = porItem.constFind(idItem);
+    dados.setPosicao(it == porItem.cend() ? dados.quantidade() : it->first());
+    return dados;
+}
+
+void ItensDaNota::CarregarICMS(TFiscal &f, int idItem)
+{
+    const QList<Coluna> c = colunasICMS(f);
+    carregaDaNota(m_dm, m_idNF, m_icms, LeituraICMS.tabela, idItem, c, LeituraICMS.erro);
+}
+
+void ItensDaNota::CarregarICMSInterestadual(TFiscal &f, int idItem)
+{
+    const QList<Coluna> c = colunasInter(f);
+    carregaDaNota(m_dm, m_idNF, m_inter, LeituraInter.tabela, idItem, c, LeituraInter.erro);
+}
+
+void ItensDaNota::CarregarPIS(TFiscal &f, int idItem)
+{
+    const QList<Coluna> c = colunasPIS(f);
+    if (!carregaDaNota(m_dm, m_idNF, m_pis, LeituraPIS.tabela, idItem, c, LeituraPIS.erro))
+        f.PIS = 49;
+}
+
+void ItensDaNota::CarregarCOFINS(TFiscal &f, int idItem)
+{
+    const QList<Coluna> c = colunasCOFINS(f);
+    if (!carregaDaNota(m_dm, m_idNF, m_cofins, LeituraCOFINS.tabela, idItem, c, LeituraCOFINS.erro))
+        f.COFINS = 49;
+}
+
+void ItensDaNota::CarregarIPI(TFiscal &f, int idItem)
+{
+    m_ipi.le(m_dm, QStringLiteral("SELECT ID, IPI_CST, IPI_PORCENT, IPI_BASE, IPI_VALOR FROM NF_ITENS WHERE ID_NF = :ID_NF"),
+             m_idNF, ErroIPI);
+    leIPI(f, m_ipi.de(idItem));
+}
+
+void ItensDaNota::CarregarCombustivel(TFiscal &f, int idItem)
+{
+    const QList<Coluna> c = colunasComb(f);
+    carregaDaNota(m_dm, m_idNF, m_comb, LeituraComb.tabela, idItem, c, LeituraComb.erro);
+}
+
+void ItensDaNota::CarregarVeiculoNovo(TFiscal &f, int idItem)
+{
+    const QList<Coluna> c = colunasVeiculo(f);
+    carregaDaNota(m_dm, m_idNF, m_veiculo, LeituraVeiculo.tabela, idItem, c, LeituraVeiculo.erro);
+}
+
+TDataSet &ItensDaNota::OrigensCombustivel(int idItem)
+{
+    m_origens.le(m_dm,
+                 QStringLiteral("SELECT O.ID_ITEM, O.INDIMPORT, O.CUFORIG, O.PORIG FROM NF_ITEM_COMB_ORIG O JOIN NF_ITENS I "
+                                "ON I.ID = O.ID_ITEM WHERE I.ID_NF = :ID_NF ORDER BY O.ID"),
+                 m_idNF, QStringLiteral("Erro ao carregar dados da origem do combustível!\r"));
+    m_origens.dados.setFiltro([idItem](const TMemDataset::Registro &r) {
+        return r.campo(QStringLiteral("ID_ITEM")).asInteger() == idItem;
+    });
+    m_origens.dados.primeiro();
+    return m_origens.dados;
 }

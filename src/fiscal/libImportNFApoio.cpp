@@ -147,6 +147,8 @@ bool TImportNF::ChaveCadastradaXMLEntrada(const QString &chave)
 
 void TImportNF::VinculaItensAutomatico(TMemDataset &itens, const QString &cnpjEmit)
 {
+    // The links found are written together: one transaction, not one per item.
+    TGuardaTransacao guarda(dm().Transacao());
     for (itens.primeiro(); !itens.eof(); itens.proximo()) {
         if (!itens.campo(QStringLiteral("CPROD_INT")).asString().trimmed().isEmpty())
             continue;
@@ -155,6 +157,7 @@ void TImportNF::VinculaItensAutomatico(TMemDataset &itens, const QString &cnpjEm
         if (!codigo.isEmpty())
             AtualizaCodigoInterno(itens.campo(QStringLiteral("ID")).asInteger(), codigo);
     }
+    guarda.commit();
     itens.primeiro();
 }
 

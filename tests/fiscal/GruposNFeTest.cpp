@@ -3,6 +3,10 @@
 // builds the document with schema validation and looks for the group in it.
 #include "FixturaEmissao.h"
 
+#include "testutil/FusoDaMaquina.h"
+
+#include <QTimeZone>
+
 #include <functional>
 
 namespace {
@@ -280,6 +284,150 @@ TEST_F(GruposNFe, DocumentoDoDestinatarioPedidoAoOperador)
             EXPECT_FALSE(dest.contains(QStringLiteral("<CPF>")) || dest.contains(QStringLiteral("<CNPJ>")))
                 << dest.toStdString();
         }
+    }
+}
+
+// A note whose items carry different groups (ICMS of several codes or none, the
+// destination state's ICMS, PIS and COFINS with and without rows and as ST, IPI,
+// fuel with and without origins, new vehicle, an item outside the total) is
+// built into exactly the document stored in tests/fiscal/esperados: the groups
+// read for the whole note land on the right items, in the right order. The
+// clock, the random code and the time zone are fixed; the signature, made with
+// the run's own certificate, is left out of the comparison.
+TEST_F(GruposNFe, VariosItensComGruposDiferentesDaoODocumentoGuardado)
+{
+    FusoDaMaquina fuso("<-03>3");
+    const QDateTime agora(QDate(2026, 12, 10), QTime(9, 30), QTimeZone(-3 * 3600));
+    executa(QStringLiteral("UPDATE OR INSERT INTO IBPT (NCM, DESCR, FED, EST) VALUES ('09012100', 'CAFE', 13.45, 17.00) "
+                           "MATCHING (NCM)"));
+    TFiscal f(term.dm.get(), term.config.get());
+    f.Agora = [agora] { return agora; };
+    f.SorteiaCodigoNumerico = [] { return 12345678; };
+    f.LimparCampos();
+    f.Modelo = 55;
+    f.NATOP = QStringLiteral("VENDA DE MERCADORIA");
+    f.ID_Cliente = 1;
+    f.IDDEST = 2;
+    f.INDFINAL = 1;
+    f.INFCPL = QStringLiteral("PEDIDO 77");
+    ASSERT_TRUE(f.CriarNF());
+    const int idNF = f.ID_NF;
+
+    struct Item {
+        const char *cprod, *xprod, *ncm, *qcom, *vuncom, *vfrete, *vdesc;
+        int csosn, indtot, ipiCst;
+    };
+    const Item itens[] = {
+        {"001", "CAFE TORRADO 500G", "09012100", "3", "12.5", "0", "0", 101, 1, 50},
+        {"002", "GASOLINA COMUM", "27101259", "40.123", "5.899", "1", "0.5", 500, 1, 53},
+        {"003", "AUTOMOVEL 1.6", "87032310", "1", "65000", "0", "0", 900, 1, 99},
+        {"004", "BRINDE", "48191000", "2", "1", "0", "0", 102, 0, 53},
+        {"005", "OLEO DIESEL S10", "27101921", "100", "6.1", "0", "0", 201, 1, 53},
+    };
+    QList<int> ids;
+    for (const Item &i : itens) {
+        novo(f, idNF);
+        f.CPROD = QString::fromLatin1(i.cprod);
+        f.XPROD = QString::fromLatin1(i.xprod);
+        f.CEAN = f.CEANTRIB = QStringLiteral("SEM GTIN");
+        f.NCM = QString::fromLatin1(i.ncm);
+        f.CFOP = QStringLiteral("6102");
+        f.UCOM = f.UTRIB = QStringLiteral("UN");
+        f.QCOM = f.QTRIB = C(i.qcom);
+        f.VUNCOM = C(i.vuncom);
+        f.VFRETE = C(i.vfrete);
+        f.VDESC = C(i.vdesc);
+        f.INDTOT = i.indtot;
+        f.CSOSN_CST = i.csosn;
+        f.IPI_CST = i.ipiCst;
+        if (i.ipiCst == 50) {
+            f.IPI_Base = C("37.5");
+            f.IPI_PORCENT = C("5");
+            f.IPI_Valor = C("1.88");
+        }
+        ids << f.InserirItem();
+    }
+    // ICMS: every item but the one outside the total has its row.
+    const auto icms = [&](int item, const std::function<void()> &campos) {
+        novo(f, idNF, ids[item]);
+        campos();
+        f.SalvarICMS();
+    };
+    icms(0, [&] { f.PCREDSN = C("2.5"); f.VCREDICMSSN = C("0.94"); });
+    icms(1, [&] {
+        f.VBCSTRET = C("236.69"); f.PST = C("17"); f.VICMSSUBSTITUTO = C("12.3"); f.VICMSSTRET = C("40.24");
+    });
+    icms(2, [&] {
+        f.MODBC = 3; f.VBC = C("65000"); f.PICMS = C("12"); f.VICMS = C("7800"); f.PREDBC = C("0");
+        f.MODBCST = 4; f.PMVAST = C("30"); f.VBCST = C("84500"); f.PICMSST = C("17"); f.VICMSST = C("6565");
+        f.PCREDSN = C("1.25"); f.VCREDICMSSN = C("812.5");
+    });
+    icms(4, [&] {
+        f.MODBCST = 4; f.PMVAST = C("40"); f.VBCST = C("854"); f.PICMSST = C("17"); f.VICMSST = C("41.48");
+        f.PCREDSN = C("2"); f.VCREDICMSSN = C("12.2");
+    });
+    // The destination state's ICMS on the coffee.
+    novo(f, idNF, ids[0]);
+    f.VBCUFDEST = f.VBCFCPUFDEST = C("37.5");
+    f.PFCPUFDEST = C("2");
+    f.PICMSUFDEST = C("18");
+    f.PICMSINTER = C("12");
+    f.VFCPUFDEST = C("0.75");
+    f.VICMSUFDEST = C("2.25");
+    f.SalvarICMSInterestadual();
+    // PIS and COFINS: plain, as ST, and none (the vehicle: the default code).
+    const auto pisCofins = [&](int item, int cst, const char *vbc, const char *aliq, const char *valor, int soma) {
+        novo(f, idNF, ids[item]);
+        f.PIS = cst; f.VBC = C(vbc); f.PPIS = C(aliq); f.VPIS = C(valor); f.INDSOMAPISST = soma;
+        f.SalvarPIS();
+        novo(f, idNF, ids[item]);
+        f.COFINS = cst; f.VBC = C(vbc); f.PCOFINS = C(aliq); f.VCOFINS = C(valor); f.INDSOMACOFINSST = soma;
+        f.SalvarCOFINS();
+    };
+    pisCofins(0, 1, "37.5", "1.65", "0.62", 0);
+    pisCofins(1, 5, "236.69", "0.65", "1.54", 1);
+    pisCofins(4, 99, "0", "0", "0", 0);
+    // Fuel: the petrol with two origins, the diesel with none.
+    const auto comb = [&](int item, int anp, const char *desc) {
+        novo(f, idNF, ids[item]);
+        f.CPRODANP = anp;
+        f.DESCANP = QString::fromUtf8(desc);
+        f.UFCONS = QStringLiteral("PR");
+        f.SalvarCombustivel();
+    };
+    comb(1, 320102001, "GASOLINA C COMUM");
+    for (auto [ind, uf, p] : {std::tuple{1, 35, "25.25"}, std::tuple{0, 42, "74.75"}}) {
+        novo(f, idNF, ids[1]);
+        f.INDIMPORT = ind;
+        f.CUFORIG = uf;
+        f.PORIG = C(p);
+        f.InserirOrigemCombustivel();
+    }
+    comb(4, 820101034, "ÓLEO DIESEL B S10");
+    veiculo(f, idNF, ids[2], QStringLiteral("9BWZZZ377VT004251"), 1, 1);
+    pagamento(idNF, 1, C("70000"));
+
+    TZIDeNFe nfe;
+    TFiscal g(term.dm.get(), term.config.get());
+    g.Agora = [agora] { return agora; };
+    g.ID_NF = idNF;
+    ASSERT_NO_THROW(g.GerarNFe(nfe, false));
+    static const QRegularExpression assinatura(QStringLiteral("<Signature[ >].*</Signature>"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    const QString gerado = xml(nfe).remove(assinatura);
+    ASSERT_FALSE(gerado.isEmpty());
+    EXPECT_TRUE(xml(nfe).contains(QStringLiteral("<Signature")));
+
+    QFile arquivo(Ambiente::pastaFonte() + QStringLiteral("/tests/fiscal/esperados/nfe-itens-grupos.xml"));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << arquivo.fileName().toStdString();
+    const QString esperado = QString::fromUtf8(arquivo.readAll());
+    if (gerado != esperado) {
+        qsizetype i = 0;
+        while (i < gerado.size() && i < esperado.size() && gerado[i] == esperado[i])
+            ++i;
+        ADD_FAILURE() << "o documento difere a partir da posição " << i << "\ngerado:   "
+                      << gerado.mid(qMax(0, i - 80), 200).toStdString() << "\nesperado: "
+                      << esperado.mid(qMax(0, i - 80), 200).toStdString();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "comum/CatalogoBench.h"
 #include "fiscal/UnitNF_Itens.h"
 #include "fiscal/libFiscal.h"
+#include "platform/gui/Dialogos.h"
 #include "platform/sql/FbQuery.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -26,10 +28,21 @@ namespace {
 constexpr int Produtos = 100000;
 constexpr int Itens = 100;
 
+// A box never waits for an operator here: its text goes to stderr, answered No.
+struct SemOperador : Dialogos::Servico {
+    Dialogos::Resposta responder(const Dialogos::Pedido &p) override
+    {
+        std::fprintf(stderr, "caixa de diálogo: %s\n", qPrintable(p.texto));
+        return {};
+    }
+};
+
 struct NotaGrande : CatalogoBench {
     int idNF = 0;
+    SemOperador semOperador;
     NotaGrande() : CatalogoBench(Produtos, 0)
     {
+        Dialogos::instalar(&semOperador);
         TFbQuery q(&dm->Conexao());
         q.setParamCheck(false);
         // A tax rule (CST 20) for the products' NCM, and a note of 100 items.

@@ -56,7 +56,8 @@ QPushButton *Botao(QWidget *dono, const QString &nome, const QString &texto, std
 QAction *Acao(QWidget *dono, const QString &nome, const QString &texto, const QKeySequence &tecla,
               std::function<void()> corpo);
 // The button `nome` of an action: its caption, a click triggers it, and it is
-// enabled exactly while the action is.
+// enabled exactly while the action is. It never takes the focus (the focus stays
+// in the box being typed in).
 QPushButton *BotaoDaAcao(QWidget *dono, const QString &nome, QAction *acao);
 
 // Clears the combo box and adds the items, each code as item data

@@ -158,7 +158,7 @@ TQVPadrao::~TQVPadrao()
     // Never throw from a destructor: the disconnection reports its own failures.
     try {
         if (DataModulo)
-            DataModulo->Desconecta();
+            DataModulo->DesconectaMantendoArquivo();
     } catch (...) {
     }
 }
@@ -199,8 +199,13 @@ int TQVPadrao::TamanhoFonteGrids()
 
 void TQVPadrao::PintaFundo(QWidget *edit, const QColor &cor)
 {
+    // Only the enabled states take the colour: a disabled edit keeps the usual
+    // disabled background, whatever its value said before it was disabled.
+    const QPalette padrao = QApplication::palette(edit);
     QPalette p = edit->palette();
-    p.setColor(QPalette::Base, cor.isValid() ? cor : QApplication::palette(edit).color(QPalette::Base));
+    for (const QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive})
+        p.setColor(grupo, QPalette::Base, cor.isValid() ? cor : padrao.color(grupo, QPalette::Base));
+    p.setColor(QPalette::Disabled, QPalette::Base, padrao.color(QPalette::Disabled, QPalette::Base));
     edit->setPalette(p);
 }
 

@@ -35,7 +35,8 @@ class QTableView;
 //   menu bar).
 // - The signal Ativado() fires on the first activation only.
 // - Destroying a form closes the database connection (rolling back what was not
-//   committed); the next database access reconnects.
+//   committed); the next database access reconnects. In the embedded mode the
+//   engine keeps the database file open meanwhile, so that is quick.
 //
 // Openers: create the form, setDono(this), exec(), delete it.
 class TQVPadrao : public QDialog
@@ -55,7 +56,9 @@ public:
     // Colours of edits with a right (pale green) or wrong (pale red) value.
     static QColor CorValido() { return QColor(239, 251, 239); }
     static QColor CorInvalido() { return QColor(245, 169, 169); }
-    // Paints the edit's background; an invalid colour restores the default.
+    // Paints the edit's background while it is enabled (disabled, it shows the
+    // usual disabled background); an invalid colour restores the default.
+    // CorFundo is the background the edit shows in its present state.
     static void PintaFundo(QWidget *edit, const QColor &cor = QColor());
     static QColor CorFundo(const QWidget *edit);
 

@@ -82,10 +82,19 @@ void TDataModulo::setHost(const QString &host)
 
 void TDataModulo::Desconecta()
 {
+    try {
+        m_conexao.desconecta();
+    } catch (const ErroBanco &) {
+        m_contexto.aviso(QStringLiteral("Erro de conexão!"));
+    }
+}
+
+void TDataModulo::DesconectaMantendoArquivo()
+{
     if (!m_conexao.conectado())
         return;
     try {
-        m_conexao.desconecta();
+        m_conexao.desconectaMantendoArquivo();
     } catch (const ErroBanco &) {
         m_contexto.aviso(QStringLiteral("Erro de conexão!"));
     }

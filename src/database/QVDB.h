@@ -67,6 +67,10 @@ public:
 
     // Rolls back and closes the connection; a failure is shown as "Erro de conexão!".
     void Desconecta();
+    // What a closed form does: the same, but in the embedded mode the engine keeps
+    // the database file open, so the next access reconnects at once. Desconecta()
+    // and a new location let go of the file (a restart, a check of the file).
+    void DesconectaMantendoArquivo();
 
     // The statement helpers of the data classes.
     // Comando: runs one statement on Query() with its parameters bound by name.

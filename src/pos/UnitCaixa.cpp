@@ -1,5 +1,6 @@
 #include "pos/UnitCaixa.h"
 
+#include "app/KitTela.h"
 #include "app/QVBase.h"
 #include "app/QVInput.h"
 #include "app/RegistroFormularios.h"
@@ -620,7 +621,8 @@ void TFormCaixa::CriaFechamentoVenda()
     m_fechaVenda = acao(QStringLiteral("FecharVenda"), QKeySequence(Qt::Key_Space),
                         [](TFormCaixa *f) { f->FecharVendaExecute(); });
     m_fechaVenda->setText(QStringLiteral("Espaço - Fechar Venda"));
-    layout()->addWidget(BotaoDaAcao(m_fechaVenda, "btnFecharVenda", this));
+    // the button never takes the focus from the code box
+    layout()->addWidget(KitTela::BotaoDaAcao(this, QStringLiteral("btnFecharVenda"), m_fechaVenda));
 }
 
 void TFormCaixa::FecharVendaExecute()

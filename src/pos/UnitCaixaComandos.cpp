@@ -4,6 +4,7 @@
 // sale in progress as the table billing sees it.
 #include "pos/UnitCaixaComandos.h"
 
+#include "app/KitTela.h"
 #include "app/QVBase.h"
 #include "app/QVInput.h"
 #include "app/RegistroFormularios.h"
@@ -57,21 +58,6 @@ void pinta(QLabel *l, const QColor &cor)
 }
 
 } // namespace
-
-QPushButton *BotaoDaAcao(QAction *acao, const char *nome, QWidget *pai)
-{
-    auto *btn = new QPushButton(acao->text(), pai);
-    btn->setObjectName(S(nome));
-    btn->setFocusPolicy(Qt::NoFocus);
-    btn->setAutoDefault(false);
-    btn->setEnabled(acao->isEnabled());
-    QObject::connect(btn, &QPushButton::clicked, acao, &QAction::trigger);
-    QObject::connect(acao, &QAction::changed, btn, [acao, btn] {
-        btn->setEnabled(acao->isEnabled());
-        btn->setText(acao->text());
-    });
-    return btn;
-}
 
 void TFormCaixa::CriaComandos(QVBoxLayout *raiz)
 {
@@ -132,7 +118,7 @@ void TFormCaixa::CriaComandos(QVBoxLayout *raiz)
     for (const Botao &b : botoes) {
         QAction *a = b.acao;
         a->setText(S(b.texto));
-        QPushButton *btn = BotaoDaAcao(a, b.nome, c.GroupBoxFuncoes);
+        QPushButton *btn = KitTela::BotaoDaAcao(c.GroupBoxFuncoes, S(b.nome), a);
         grade->addWidget(btn, i / 8, i % 8);
         if (a == c.Mesas)
             c.btnMesas = btn;

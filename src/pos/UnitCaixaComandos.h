@@ -14,10 +14,6 @@ class QLabel;
 class QPushButton;
 class QStatusBar;
 
-// A push button standing for `acao` in `pai`: it triggers the action and follows
-// its caption and enabled state; it never takes the focus from the code box.
-QPushButton *BotaoDaAcao(QAction *acao, const char *nome, QWidget *pai);
-
 struct TFormCaixa::Comandos {
     bool aberto = false;
     QGroupBox *GroupBoxFuncoes = nullptr;

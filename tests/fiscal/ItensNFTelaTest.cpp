@@ -14,8 +14,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
@@ -294,6 +296,16 @@ TEST_F(ItensNF, NCMInvalidoCaixasDeConfiguracaoEDuplicar)
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(col("NF_ITENS", "NCM", ultimoItem()).asString(), S("09012100"));
     clica(tela, "btnCancelar");
+    // Out of editing the NCM and CEST boxes look disabled, not white.
+    for (const char *nome : {"EditNCM", "EditCEST"}) {
+        auto *caixa = acha<QLineEdit>(tela, nome);
+        EXPECT_FALSE(caixa->isEnabled()) << nome;
+        const QColor desabilitado = QApplication::palette(caixa).color(QPalette::Disabled, QPalette::Base);
+        EXPECT_NE(desabilitado, QApplication::palette(caixa).color(QPalette::Active, QPalette::Base));
+        EXPECT_EQ(TQVPadrao::CorFundo(caixa), desabilitado) << nome;
+        const QImage imagem = caixa->grab().toImage();
+        EXPECT_EQ(imagem.pixelColor(imagem.width() - 6, imagem.height() / 2), desabilitado) << nome;
+    }
 
     // The two check boxes are company settings.
     acha<QCheckBox>(tela, "CheckBoxAutoCFOPCSOSN")->setChecked(true);

@@ -111,19 +111,16 @@ void fechaDescritoresNaExecucao()
 
 } // namespace
 
-void TFbConexao::conecta()
+Firebird::IAttachment *TFbConexao::anexa() const
 {
-    if (m_att)
-        return;
-    if (m_banco.isEmpty())
-        throw ErroBanco(QStringLiteral("Banco de dados não informado."));
+    Firebird::IAttachment *att = nullptr;
     try {
         Status st;
         const QByteArray d = dpb(false);
         Firebird::IProvider *prov = FbInterno::master()->getDispatcher();
         try {
-            m_att = prov->attachDatabase(&st, textoConexao().toUtf8().constData(), unsigned(d.size()),
-                                         reinterpret_cast<const unsigned char *>(d.constData()));
+            att = prov->attachDatabase(&st, textoConexao().toUtf8().constData(), unsigned(d.size()),
+                                       reinterpret_cast<const unsigned char *>(d.constData()));
         } catch (...) {
             prov->release();
             throw;
@@ -133,6 +130,30 @@ void TFbConexao::conecta()
         throw FbInterno::erro(e);
     }
     fechaDescritoresNaExecucao();
+    return att;
+}
+
+void TFbConexao::conecta()
+{
+    if (m_att)
+        return;
+    if (m_banco.isEmpty())
+        throw ErroBanco(QStringLiteral("Banco de dados não informado."));
+    m_att = anexa();
+}
+
+void TFbConexao::setBanco(const QString &v)
+{
+    if (v != m_banco)
+        liberaArquivo();
+    m_banco = v;
+}
+
+void TFbConexao::setHost(const QString &v)
+{
+    if (v.trimmed() != m_host)
+        liberaArquivo();
+    m_host = v.trimmed();
 }
 
 void TFbConexao::criaBanco()
@@ -158,6 +179,44 @@ void TFbConexao::criaBanco()
 }
 
 void TFbConexao::desconecta()
+{
+    // The file is let go of whatever the detach says.
+    struct Libera {
+        TFbConexao *c;
+        ~Libera() { c->liberaArquivo(); }
+    } libera{this};
+    solta();
+}
+
+void TFbConexao::desconectaMantendoArquivo()
+{
+    if (m_att && embarcado() && !m_retencao) {
+        // Attaching to a file the engine has open costs little. Without the
+        // idle attachment the file simply closes, as desconecta() does.
+        try {
+            m_retencao = anexa();
+        } catch (const ErroBanco &) {
+        }
+    }
+    solta();
+}
+
+void TFbConexao::liberaArquivo() noexcept
+{
+    Firebird::IAttachment *att = m_retencao;
+    m_retencao = nullptr;
+    if (!att)
+        return;
+    try {
+        Status st;
+        att->detach(&st);
+        att->release();
+    } catch (const Firebird::FbException &) {
+        att->release();
+    }
+}
+
+void TFbConexao::solta()
 {
     if (!m_att)
         return;

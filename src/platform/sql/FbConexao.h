@@ -42,11 +42,12 @@ public:
     TFbConexao &operator=(const TFbConexao &) = delete;
 
     QString host() const { return m_host; }
-    void setHost(const QString &v) { m_host = v.trimmed(); }
+    void setHost(const QString &v);
     int porta() const { return m_porta; }
     void setPorta(int v) { m_porta = v; }
     QString banco() const { return m_banco; }
-    void setBanco(const QString &v) { m_banco = v; }
+    // Another database (or server, below) lets go of the file kept open.
+    void setBanco(const QString &v);
     QString usuario() const { return m_usuario; }
     void setUsuario(const QString &v) { m_usuario = v; }
     void setSenha(const QString &v) { m_senha = v; }
@@ -66,9 +67,18 @@ public:
     bool conectado() const { return m_att != nullptr; }
     // Raises ErroBanco with the engine's text.
     void conecta();
-    // Rolls back the open transaction, closes the queries and detaches.
+    // Rolls back the open transaction, closes the queries and detaches; the
+    // engine lets go of the database file (see below).
     // Raises ErroBanco when the engine refuses (the handles are dropped anyway).
     void desconecta();
+    // The same, except that in the embedded mode the engine keeps the database
+    // file open: an idle attachment (no transaction, no statement) stays on it,
+    // so the next connection only attaches again instead of reopening the file.
+    // The work not committed is rolled back just the same. desconecta(), another
+    // database or server, and the destructor let go of the file.
+    void desconectaMantendoArquivo();
+    // True while the idle attachment keeps the file open.
+    bool mantemArquivo() const { return m_retencao != nullptr; }
     // Creates the database (default character set = charset(), dialect, page size
     // 8192) and leaves the connection attached to it.
     void criaBanco();
@@ -87,6 +97,12 @@ private:
     friend class TFbQuery;
     friend class TFbTransacao;
     QByteArray dpb(bool criar) const;
+    // A new attachment to the database (raises ErroBanco).
+    Firebird::IAttachment *anexa() const;
+    // Detaches the connection (desconecta without letting go of the file).
+    void solta();
+    // Detaches the idle attachment; never raises.
+    void liberaArquivo() noexcept;
     FbInterno::CacheComandos &cache() { return *m_cache; }
     // A change of metadata is about to run in the open transaction.
     void iniciaMudancaMetadados();
@@ -102,6 +118,7 @@ private:
     std::unique_ptr<FbInterno::CacheComandos> m_cache;
     bool m_mudancaMetadados = false; // DDL in the open transaction
     Firebird::IAttachment *m_att = nullptr;
+    Firebird::IAttachment *m_retencao = nullptr; // keeps the embedded file open
 };
 
 // The transaction of a connection, started by itself at the first statement.

@@ -416,6 +416,42 @@ TEST(QVPadrao, CnpjCpfExitPunctuatesAndPaints)
     EXPECT_EQ(TQVPadrao::CorFundo(&e), QColor(245, 169, 169));
 }
 
+// Whatever colour its value gave it, a disabled edit looks disabled, on screen
+// too; enabled again, it shows its colour again.
+class QVPadraoFundoDesabilitado : public ::testing::TestWithParam<std::pair<const char *, QColor>>
+{
+};
+
+TEST_P(QVPadraoFundoDesabilitado, DisabledEditShowsTheDisabledBackground)
+{
+    QLineEdit e;
+    e.resize(120, 24);
+    const QPalette app = QApplication::palette(&e);
+    const QColor desabilitado = app.color(QPalette::Disabled, QPalette::Base);
+    ASSERT_NE(desabilitado, app.color(QPalette::Active, QPalette::Base)) << "the style must tell the two apart";
+    const QColor cor = GetParam().second;
+    TQVPadrao::PintaFundo(&e, cor);
+    const QColor habilitado = cor.isValid() ? cor : app.color(QPalette::Active, QPalette::Base);
+    EXPECT_EQ(TQVPadrao::CorFundo(&e), habilitado);
+
+    e.setEnabled(false);
+    EXPECT_EQ(TQVPadrao::CorFundo(&e), desabilitado);
+    const QImage tela = e.grab().toImage();
+    EXPECT_EQ(tela.pixelColor(tela.width() / 2, tela.height() / 2), desabilitado);
+
+    // Painted while disabled: still the disabled look, the colour comes back with it.
+    TQVPadrao::PintaFundo(&e, cor);
+    EXPECT_EQ(TQVPadrao::CorFundo(&e), desabilitado);
+    e.setEnabled(true);
+    EXPECT_EQ(TQVPadrao::CorFundo(&e), habilitado);
+}
+
+INSTANTIATE_TEST_SUITE_P(QVPadrao, QVPadraoFundoDesabilitado,
+                         ::testing::Values(std::pair{"Valido", TQVPadrao::CorValido()},
+                                           std::pair{"Invalido", TQVPadrao::CorInvalido()},
+                                           std::pair{"Padrao", QColor()}),
+                         [](const auto &info) { return std::string(info.param.first); });
+
 TEST(QVPadrao, ExitHandlerOnAnotherControlIsRefused)
 {
     QComboBox c;

@@ -6,6 +6,7 @@
 
 #include "BancoTelas.h"
 #include "Telas.h"
+#include "testutil/ArquivoAberto.h"
 #include "testutil/RoteiroDialogos.h"
 
 #include <QCheckBox>
@@ -261,6 +262,33 @@ TEST_F(TelasUsuariosTest, DestroyingAScreenClosesTheConnection)
     }
     EXPECT_FALSE(dm->Conexao().conectado());
     EXPECT_TRUE(TUsuarios().TemPermissao(TUsuarios::CADASTRO_USUARIOS, 1)) << "the next access reconnects";
+}
+
+// A screen closed with its work not committed (an edit cancelled) takes that work
+// with it; the embedded file stays open for the next access, until the program
+// disconnects for good (a restart, a check of the file).
+TEST_F(TelasUsuariosTest, DestroyedScreenRollsBackItsOwnWorkButKeepsTheFileOpen)
+{
+    const int id = novoUsuario(QStringLiteral("CAIXA"), QStringLiteral("123"));
+    const QString arquivo = dm->Conexao().banco();
+    {
+        TFormUsuarios f;
+        ASSERT_TRUE(Telas::ativa(&f));
+        TFbQuery q(&dm->Conexao());
+        q.setSQL(QStringLiteral("UPDATE USUARIOS SET NOME = 'OUTRO' WHERE ID = :ID"));
+        q.setParam(QStringLiteral("ID"), id);
+        q.executa(); // not committed
+        ASSERT_TRUE(dm->Transacao().ativa());
+    }
+    EXPECT_FALSE(dm->Conexao().conectado());
+    EXPECT_TRUE(dm->Conexao().mantemArquivo());
+    EXPECT_TRUE(ArquivoAbertoPeloProcesso(arquivo));
+    EXPECT_EQ(texto(QStringLiteral("SELECT NOME FROM USUARIOS WHERE ID = :ID"), {{QStringLiteral("ID"), id}}),
+              QStringLiteral("CAIXA"));
+
+    dm->Desconecta();
+    EXPECT_FALSE(dm->Conexao().mantemArquivo());
+    EXPECT_FALSE(ArquivoAbertoPeloProcesso(arquivo));
 }
 
 // The manager of a new database has no password: an empty one never logs in,

@@ -1,6 +1,7 @@
 #include "BancoTeste.h"
 
 #include "platform/sql/ErroBanco.h"
+#include "testutil/ArquivoAberto.h"
 #include "testutil/Excecao.h"
 
 #include <QElapsedTimer>
@@ -170,6 +171,51 @@ TEST_F(BancoTeste, DesconectarDesfazOQueNaoFoiConfirmado)
     query->setSQL(QStringLiteral("SELECT COUNT(*) N FROM T")); // reconnects by itself
     query->abre();
     EXPECT_EQ(query->campo(QStringLiteral("N")).asInteger(), 0);
+}
+
+// A closed form lets go of its connection but not of the embedded file: the next
+// access only attaches again. What it left uncommitted is undone all the same,
+// and a full disconnection, or another database, lets go of the file.
+TEST_F(BancoTeste, DesconectarMantendoArquivoDesfazOTrabalhoEGuardaSoOArquivo)
+{
+    const QString arquivo = conexao->banco();
+    executa(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+    query->setSQL(QStringLiteral("INSERT INTO T VALUES (1)"));
+    query->executa();
+    conexao->desconectaMantendoArquivo();
+    EXPECT_FALSE(conexao->conectado());
+    EXPECT_FALSE(transacao->ativa());
+    EXPECT_TRUE(conexao->mantemArquivo());
+    EXPECT_TRUE(ArquivoAbertoPeloProcesso(arquivo)) << "the engine keeps the file";
+
+    query->setSQL(QStringLiteral("SELECT COUNT(*) N FROM T"));
+    query->abre();
+    EXPECT_EQ(query->campo(QStringLiteral("N")).asInteger(), 0) << "the insert was rolled back";
+    transacao->commit();
+
+    // Disconnected already, a full disconnection still lets go of the file.
+    conexao->desconectaMantendoArquivo();
+    conexao->desconecta();
+    EXPECT_FALSE(conexao->mantemArquivo());
+    EXPECT_FALSE(ArquivoAbertoPeloProcesso(arquivo));
+
+    // Another database: the old file is let go of at once.
+    query->abre();
+    conexao->desconectaMantendoArquivo();
+    ASSERT_TRUE(ArquivoAbertoPeloProcesso(arquivo));
+    conexao->setBanco(pasta.filePath(QStringLiteral("outro.fdb")));
+    EXPECT_FALSE(conexao->mantemArquivo());
+    EXPECT_FALSE(ArquivoAbertoPeloProcesso(arquivo));
+}
+
+TEST_F(BancoTeste, DesconectarMantendoArquivoSemConexaoNaoPrendeNada)
+{
+    const QString arquivo = conexao->banco();
+    conexao->desconecta();
+    ASSERT_FALSE(ArquivoAbertoPeloProcesso(arquivo));
+    conexao->desconectaMantendoArquivo();
+    EXPECT_FALSE(conexao->mantemArquivo());
+    EXPECT_FALSE(ArquivoAbertoPeloProcesso(arquivo));
 }
 
 TEST_F(BancoTeste, SegundaConexaoEsperaSeteSegundosPelaTrava)

@@ -34,7 +34,10 @@ TEST(ServidorFirebirdTest, ConectaPeloServidorComUsuarioESenha)
         q.executa();
         EXPECT_EQ(q.campo(QStringLiteral("S")).asString(), QStringLiteral("Pão de açúcar"));
         t.commit();
-        c.desconecta();
+        // Through a server nothing is kept: the server owns the file.
+        c.desconectaMantendoArquivo();
+        EXPECT_FALSE(c.conectado());
+        EXPECT_FALSE(c.mantemArquivo());
     }
     {
         TFbConexao c;

@@ -575,8 +575,9 @@ void TRetEventoCTe::LerDetalhe(const TZIDeXmlNode *det)
     d.dhEntrega = DataHora(g, "dhEntrega");
     d.nDoc = Texto(g, "nDoc");
     d.xNome = Texto(g, "xNome");
-    d.latitude = Decimal(g, "latitude", TV::tvDecimal6);
-    d.longitude = Decimal(g, "longitude", TV::tvDecimal6);
+    // Coordinates south and west of the equator and Greenwich are negative.
+    d.latitude = ObterDecimalComSinalNo(No(g, "latitude"));
+    d.longitude = ObterDecimalComSinalNo(No(g, "longitude"));
     d.hashEntrega = Texto(g, "hashEntrega");
     d.dhHashEntrega = DataHora(g, "dhHashEntrega");
     d.nProtCE = Texto(g, "nProtCE");

@@ -405,10 +405,12 @@ protected:
             QByteArray pedido = r.pedido;
             if (!pedido.startsWith("<eventoCTe"))
                 pedido = pedido.mid(pedido.indexOf("<eventoCTe"));
-            const QByteArray ret = RetEvento(pedido, statusEvento,
+            QByteArray ret = RetEvento(pedido, statusEvento,
                                              statusEvento == 135 ? QByteArray("Evento registrado e vinculado a CT-e")
                                                                  : QByteArray("Rejeicao: Duplicidade de evento"),
                                              "141260000000456");
+            if (!seqResposta.isEmpty())
+                ret.replace("<nSeqEvento>" + Campo(pedido, "nSeqEvento") + "<", "<nSeqEvento>" + seqResposta + "<");
             if (statusEvento == 135)
                 eventosRegistrados += "<procEventoCTe versao=\"4.00\">" + pedido + ret + "</procEventoCTe>";
             return respostaSoap("cteRecepcaoEventoResult", Wsdl + "CTeRecepcaoEventoV4", ret);
@@ -458,7 +460,7 @@ protected:
     }
 
     std::unique_ptr<TZIDeCTe> c;
-    QByteArray chave, digest, digestConsulta, eventosRegistrados;
+    QByteArray chave, digest, digestConsulta, eventosRegistrados, seqResposta;
     int statusEvento = 135;
     QStringList log;
 };
@@ -575,6 +577,21 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoEnvio{"EPECNoAmbienteNacional", 2, CaminhoEventoAN, 135},
                       CasoEnvio{"Rejeicao573", 1, CaminhoEvento, 573}),
     [](const auto &i) { return std::string(i.param.nome); });
+
+// An answer is taken only by the event of its key, type and sequence.
+TEST_F(EventosCTe, RespostaDeOutraSequenciaNaoEhDoEvento)
+{
+    ASSERT_TRUE(enviado());
+    seqResposta = "2";
+    TInfEventoCollectionItem &cce = evento(TZIDeTipoEvento::teCCe);
+    CasosEvento().at(0).preencher(cce.InfEvento.detEvento);
+    ASSERT_TRUE(c->EnviarEvento(9));
+    EXPECT_EQ(cce.InfEvento.nSeqEvento, 1);
+    EXPECT_EQ(cce.RetInfEvento.cStat, 0);
+    EXPECT_TRUE(cce.RetInfEvento.nProt.isEmpty());
+    EXPECT_TRUE(cce.RetInfEvento.XML.isEmpty());
+    EXPECT_TRUE(arquivos(QStringLiteral("-procEventoCTe.xml")).isEmpty());
+}
 
 TEST_F(EventosCTe, ProtocoloDoCancelamentoPorConsultaEChaveNaoCarregada)
 {

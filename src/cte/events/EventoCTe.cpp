@@ -1,11 +1,13 @@
 #include "cte/events/EventoCTe.h"
 
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "dfe/xml/ZIDeXmlReader.h"
 #include "platform/core/FusoHorario.h"
+#include "platform/core/Texto.h"
 
 #include <QFile>
 
@@ -80,12 +82,7 @@ QString DescricaoEventoCTe(TZIDeTipoEvento tipo)
 
 int TInfEvento::ObterCOrgao() const
 {
-    if (cOrgao != 0)
-        return cOrgao;
-    const QString inicio = chCTe.left(2);
-    if (inicio.size() != 2 || !inicio.at(0).isDigit() || !inicio.at(1).isDigit())
-        return 0;
-    return inicio.toInt();
+    return cOrgao != 0 ? cOrgao : ZIDeDFeUtil::ExtrairCodigoUFChave(chCTe);
 }
 
 QString TInfEvento::ObterTpEventoStr() const
@@ -99,22 +96,7 @@ QString TInfEvento::ObterTpEventoStr() const
 
 namespace {
 
-QString Digitos(const QString &texto)
-{
-    QString r;
-    for (QChar c : texto)
-        if (c.isDigit())
-            r += c;
-    return r;
-}
-
-int CodigoDaSigla(const QString &sigla)
-{
-    for (const auto &uf : ZIDeDFeUtil::TabelaUF())
-        if (uf.Sigla == sigla)
-            return uf.Codigo;
-    return 0;
-}
+QString Digitos(const QString &texto) { return Texto::SoNumeros(texto, true); }
 
 // yyyy-mm-ddThh:nn:ss with the UTC offset of the state.
 QString ComFuso(const QDateTime &dh, int cUF) { return dh.isValid() ? DateTimeWithTimeZone(dh, cUF) : QString(); }
@@ -171,7 +153,7 @@ bool TEventoCTe::GerarXml()
 TEventoCTe::Elemento TEventoCTe::GerarInfEvento(TInfEvento &inf)
 {
     const int digitosSeq = VersaoDF == TVersaoCTe::ve400 ? 3 : 2;
-    inf.Id = S("ID") + inf.ObterTpEventoStr() + Digitos(inf.chCTe)
+    inf.Id = S("ID") + inf.ObterTpEventoStr() + ZIDeDFeUtil::CaracteresChave(inf.chCTe)
              + QString::number(inf.nSeqEvento).rightJustified(digitosSeq, QLatin1Char('0'));
     if (inf.Id.size() < 54)
         AdicionarAlerta(S("HP07"), S("ID"), {}, S("ID de Evento inválido"));
@@ -240,7 +222,15 @@ TEventoCTe::Elemento TEventoCTe::GerarDetEvento(const TInfEvento &inf)
     const auto desc = [&](TZIDeXmlNode *g, const QString &id) {
         Adicionar(g, TV::tvTexto, id, S("descEvento"), 4, 60, 1, inf.ObterDescEvento());
     };
-    const int ufDetalhe = CodigoDaSigla(d.UF);
+    const int ufDetalhe = ZIDeDFeUtil::CodigoDaSiglaUF(d.UF);
+    const auto entregas = [&](TZIDeXmlNode *g) {
+        for (const auto *e : d.infEntrega) {
+            Elemento ie = CriarElemento(S("infEntrega"));
+            Adicionar(ie.get(), TV::tvTexto, S("EP12"), S("chNFe"), 44, 44, 1, e->chNFe);
+            g->AnexarFilho(std::move(ie));
+        }
+        AlertarMaximo(d.infEntrega.Count(), 2000, S("infEntrega"));
+    };
 
     switch (inf.tpEvento) {
     case E::teCCe: {
@@ -358,12 +348,7 @@ TEventoCTe::Elemento TEventoCTe::GerarDetEvento(const TInfEvento &inf)
         Adicionar(g, TV::tvTexto, S("EP09"), S("hashEntrega"), 28, 28, 1, d.hashEntrega);
         Adicionar(g, TV::tvTexto, S("EP10"), S("dhHashEntrega"), 25, 25, 1, ComFuso(d.dhHashEntrega, ufDetalhe),
                   S("Data de emissão"));
-        for (const auto *e : d.infEntrega) {
-            Elemento ie = CriarElemento(S("infEntrega"));
-            Adicionar(ie.get(), TV::tvTexto, S("EP12"), S("chNFe"), 44, 44, 1, e->chNFe);
-            g->AnexarFilho(std::move(ie));
-        }
-        AlertarMaximo(d.infEntrega.Count(), 2000, S("infEntrega"));
+        entregas(g);
         break;
     }
     case E::teCancComprEntrega: {
@@ -388,12 +373,7 @@ TEventoCTe::Elemento TEventoCTe::GerarDetEvento(const TInfEvento &inf)
         Adicionar(g, TV::tvTexto, S("EP10"), S("hashTentativaEntrega"), 28, 28, 1, d.hashTentativaEntrega);
         Adicionar(g, TV::tvTexto, S("EP11"), S("dhHashTentativaEntrega"), 25, 25, 0,
                   ComFuso(d.dhHashTentativaEntrega, ufDetalhe), S("Data de emissão"));
-        for (const auto *e : d.infEntrega) {
-            Elemento ie = CriarElemento(S("infEntrega"));
-            Adicionar(ie.get(), TV::tvTexto, S("EP12"), S("chNFe"), 44, 44, 1, e->chNFe);
-            g->AnexarFilho(std::move(ie));
-        }
-        AlertarMaximo(d.infEntrega.Count(), 2000, S("infEntrega"));
+        entregas(g);
         break;
     }
     case E::teCancInsucessoEntregaCTe: {
@@ -414,6 +394,8 @@ TEventoCTe::Elemento TEventoCTe::GerarDetEvento(const TInfEvento &inf)
 namespace {
 
 using namespace LeituraXml;
+// The reader's Texto, not the platform's namespace of that name.
+using LeituraXml::Texto;
 
 template <class F>
 auto CodigoOuPadrao(const TZIDeXmlNode *pai, const char *nome, F conversao, decltype(conversao(std::declval<bool &>(), QString())) padrao)
@@ -480,6 +462,9 @@ const char *GrupoDoTipo(TZIDeTipoEvento tipo)
 }
 
 } // namespace
+
+// The reader's Texto, not the platform's namespace of that name.
+using LeituraXml::Texto;
 
 bool TRetEventoCTe::LerXml()
 {

@@ -213,13 +213,12 @@ void TCTeConsulta::SalvarEventos()
     TConfiguracoesCTe &conf = ConfiguracoesCTe();
     if (!conf.Arquivos().SalvarEvento() || !m_ret || !m_ret->procEventoCTe())
         return;
-    const int tamanho = versao.toDouble() >= 4.0 ? 53 : 52;
     TRetEventoCTeCollection &eventos = *m_ret->procEventoCTe();
     for (int i = 0; i < eventos.Count(); ++i) {
         const TRetEventoCTe &ev = eventos.GetItem(i)->RetEventoNFe;
-        // The file is named by the digits of the event's identifier only: anything else
-        // in an answer never becomes a path.
-        const QString id = NomeArquivoDeDigitos(ev.InfEvento.Id, tamanho);
+        // The file is named by an event identifier only (type, key, sequence): anything
+        // else in an answer never becomes a path.
+        const QString id = ZIDeDFeUtil::NomeArquivoDeIdEvento(ev.InfEvento.Id);
         if (id.isEmpty()) {
             bool tratado = false;
             Componente()->RegistrarLog(QStringLiteral("Evento com identificador inválido não foi salvo: ")

@@ -43,27 +43,12 @@ const SchemaDoEvento *SchemaDe(TZIDeTipoEvento tipo)
     return nullptr;
 }
 
-// The first element `tag` of the text, tags included (a start tag followed by a blank
-// or '>'); empty when there is none.
 QString PrimeiroElemento(const QString &texto, const QString &tag)
 {
-    const QString abre = QLatin1Char('<') + tag, fecha = QStringLiteral("</") + tag + QLatin1Char('>');
-    qsizetype i = texto.indexOf(abre);
-    while (i >= 0 && i + abre.size() < texto.size() && texto.at(i + abre.size()) != QLatin1Char(' ')
-           && texto.at(i + abre.size()) != QLatin1Char('>'))
-        i = texto.indexOf(abre, i + 1);
-    if (i < 0)
-        return {};
-    const qsizetype f = texto.indexOf(fecha, i);
-    return f < 0 ? QString() : texto.mid(i, f + fecha.size() - i);
+    return DFeWSApoio::Elementos(texto, tag).value(0);
 }
 
-QString ConteudoDe(const QString &elemento)
-{
-    const qsizetype a = elemento.indexOf(QLatin1Char('>')) + 1;
-    const qsizetype f = elemento.lastIndexOf(QLatin1String("</"));
-    return a > 0 && f >= a ? elemento.mid(a, f - a) : QString();
-}
+using DFeWSApoio::ConteudoDe;
 
 bool Aceito(int cStat) { return cStat == 134 || cStat == 135 || cStat == 136; }
 
@@ -254,7 +239,7 @@ bool TCTeEnvEvento::TratarResposta()
                              + ConteudoDe(assinatura) + QStringLiteral("</Signature></eventoCTe><retEventoCTe versao=\"")
                              + v + QStringLiteral("\">") + r->XML + QStringLiteral("</retEventoCTe></procEventoCTe>");
         if (conf.Arquivos().SalvarEvento()) {
-            const QString id = NomeArquivoDeDigitos(inf.Id, VersaoServico.toDouble() >= 4.0 ? 53 : 52);
+            const QString id = ZIDeDFeUtil::NomeArquivoDeIdEvento(inf.Id);
             if (id.isEmpty()) {
                 bool tratado = false;
                 Componente()->RegistrarLog(QStringLiteral("Evento com identificador inválido não foi salvo: ")
@@ -279,14 +264,10 @@ bool TCTeEnvEvento::TratarResposta()
 
 QString TCTeEnvEvento::GerarMsgLog()
 {
-    QString m = Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus "
-                                        "Código: %s \r\nStatus Descrição: %s \r\n"),
-                         {m_retorno->versao, TipoAmbienteParaTexto(m_retorno->tpAmb), m_retorno->verAplic,
-                          QString::number(m_retorno->cStat), m_retorno->xMotivo});
-    if (m_retorno->retEvento.Count() > 0)
-        m += QStringLiteral("Recebimento: ") + DataHoraBR(m_retorno->retEvento.GetItem(0)->RetInfEvento.dhRegEvento)
-             + QStringLiteral(" \r\n");
-    return m;
+    const bool registro = m_retorno->retEvento.Count() > 0;
+    return DFeWSApoio::MsgLogEvento(m_retorno->versao, TipoAmbienteParaTexto(m_retorno->tpAmb), m_retorno->verAplic,
+                                    m_retorno->cStat, m_retorno->xMotivo, registro,
+                                    registro ? m_retorno->retEvento.GetItem(0)->RetInfEvento.dhRegEvento : QDateTime());
 }
 
 } // namespace cte

@@ -24,14 +24,6 @@ QString Digitos(const QString &texto)
     return r;
 }
 
-int CodigoDaSigla(const QString &sigla)
-{
-    for (const auto &uf : ZIDeDFeUtil::TabelaUF())
-        if (uf.Sigla == sigla)
-            return uf.Codigo;
-    return 0;
-}
-
 // The event moments: local time followed by the state's UTC offset.
 QString Momento(const QDateTime &dh, int cUF) { return NFeApoio::DataHoraComFuso(dh, cUF); }
 
@@ -256,7 +248,7 @@ TEventoNFe::Elemento TEventoNFe::GerarDetEvento(TInfEvento &inf)
             Adicionar(p, TV::tvTexto, S("HP28"), S("xCondUso"), 1, 255, 1, kCondUsoAtorInteressado);
         break;
     case E::teInsucessoEntregaNFe: {
-        const int uf = CodigoDaSigla(d.UF);
+        const int uf = ZIDeDFeUtil::CodigoDaSiglaUF(d.UF);
         desc(S("HP19"));
         Adicionar(p, TV::tvInteiro, S("P20"), S("cOrgaoAutor"), 1, 2, 1, d.cOrgaoAutor);
         Adicionar(p, TV::tvTexto, S("P21"), S("verAplic"), 1, 20, 1, d.verAplic);

@@ -2,6 +2,7 @@
 
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/xml/ZIDeEscritaGrupos.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
@@ -112,19 +113,6 @@ TEventoCTe::~TEventoCTe() = default;
 
 std::unique_ptr<TZIDeXmlWriterOptions> TEventoCTe::CriarOpcoes() { return std::make_unique<TZIDeXmlWriterOptions>(); }
 
-void TEventoCTe::Adicionar(TZIDeXmlNode *pai, TV tipo, const QString &id, const QString &tag, int min, int max,
-                           int ocorrencia, const QVariant &valor, const QString &descricao)
-{
-    if (auto no = AdicionarNo(tipo, id, tag, min, max, ocorrencia, valor, descricao))
-        pai->AnexarFilho(std::move(no));
-}
-
-void TEventoCTe::AlertarMaximo(int quantidade, int maximo, const QString &tag)
-{
-    if (quantidade > maximo)
-        AdicionarAlerta(S("#1"), tag, {}, ERR_MSG_MAIOR_MAXIMO + QString::number(maximo));
-}
-
 bool TEventoCTe::GerarXml()
 {
     bool ok = false;
@@ -229,7 +217,7 @@ TEventoCTe::Elemento TEventoCTe::GerarDetEvento(const TInfEvento &inf)
             Adicionar(ie.get(), TV::tvTexto, S("EP12"), S("chNFe"), 44, 44, 1, e->chNFe);
             g->AnexarFilho(std::move(ie));
         }
-        AlertarMaximo(d.infEntrega.Count(), 2000, S("infEntrega"));
+        EscritaXml::AlertarOcorrencias(*this, d.infEntrega.Count(), 2000, QStringLiteral("#1"), S("infEntrega"));
     };
 
     switch (inf.tpEvento) {
@@ -244,7 +232,7 @@ TEventoCTe::Elemento TEventoCTe::GerarDetEvento(const TInfEvento &inf)
             Adicionar(ic.get(), TV::tvInteiro, S("EP07"), S("nroItemAlterado"), 2, 2, 0, c->nroItemAlterado);
             g->AnexarFilho(std::move(ic));
         }
-        AlertarMaximo(d.infCorrecao.Count(), 990, S("infCorrecao"));
+        EscritaXml::AlertarOcorrencias(*this, d.infCorrecao.Count(), 990, QStringLiteral("#1"), S("infCorrecao"));
         Adicionar(g, TV::tvTexto, S("HP20a"), S("xCondUso"), 1, 5000, 1, d.xCondUso);
         break;
     }
@@ -332,7 +320,7 @@ TEventoCTe::Elemento TEventoCTe::GerarDetEvento(const TInfEvento &inf)
             Adicionar(n, TV::tvTexto, S("EP28"), S("RNTRC"), 6, 8, 0, gtv->RNTRC);
             g->AnexarFilho(std::move(no));
         }
-        AlertarMaximo(d.infGTV.Count(), 990, S("infGTV"));
+        EscritaXml::AlertarOcorrencias(*this, d.infGTV.Count(), 990, QStringLiteral("#1"), S("infGTV"));
         break;
     }
     case E::teComprEntrega: {
@@ -468,12 +456,7 @@ using LeituraXml::Texto;
 
 bool TRetEventoCTe::LerXml()
 {
-    if (XmlRetorno.isEmpty())
-        return false;
-    try {
-        TZIDeXmlDocument documento;
-        documento.CarregarXml(XmlRetorno);
-        const TZIDeXmlNode *raiz = documento.Raiz();
+    return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         if (!raiz)
             return true;
         const QString nome = raiz->ObterNomeLocal();
@@ -497,9 +480,7 @@ bool TRetEventoCTe::LerXml()
             LerSignature(No(raiz, "Signature"), Signature);
         }
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 void TRetEventoCTe::LerInfEvento(const TZIDeXmlNode *inf)

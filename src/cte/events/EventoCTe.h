@@ -257,11 +257,8 @@ private:
     using Elemento = std::unique_ptr<TZIDeXmlNode>;
     Elemento GerarInfEvento(TInfEvento &inf);
     Elemento GerarDetEvento(const TInfEvento &inf);
-    void Adicionar(TZIDeXmlNode *pai, TTipoValorXml tipo, const QString &id, const QString &tag, int min, int max,
-                   int ocorrencia, const QVariant &valor, const QString &descricao = {});
     void GerarIE(TZIDeXmlNode *pai, const QString &id, const QString &ie, const QString &uf);
     void GerarRemDest(TZIDeXmlNode *pai, const QString &nome, const TInfRemDest &p, const QStringList &ids);
-    void AlertarMaximo(int quantidade, int maximo, const QString &tag);
 };
 
 } // namespace cte

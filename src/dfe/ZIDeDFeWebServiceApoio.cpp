@@ -32,4 +32,43 @@ QString SemDeclaracao(QString xml)
     return xml.remove(declaracao);
 }
 
+QStringList Elementos(const QString &texto, const QString &tag)
+{
+    QStringList r;
+    const QString abre = QLatin1Char('<') + tag, fecha = QStringLiteral("</") + tag + QLatin1Char('>');
+    qsizetype de = 0;
+    while (true) {
+        qsizetype i = texto.indexOf(abre, de);
+        while (i >= 0 && i + abre.size() < texto.size() && texto.at(i + abre.size()) != QLatin1Char(' ')
+               && texto.at(i + abre.size()) != QLatin1Char('>'))
+            i = texto.indexOf(abre, i + 1);
+        if (i < 0)
+            break;
+        const qsizetype f = texto.indexOf(fecha, i);
+        if (f < 0)
+            break;
+        r << texto.mid(i, f + fecha.size() - i);
+        de = f + fecha.size();
+    }
+    return r;
+}
+
+QString ConteudoDe(const QString &elemento)
+{
+    const qsizetype a = elemento.indexOf(QLatin1Char('>')) + 1;
+    const qsizetype f = elemento.lastIndexOf(QLatin1String("</"));
+    return a > 0 && f >= a ? elemento.mid(a, f - a) : QString();
+}
+
+QString MsgLogEvento(const QString &versao, const QString &tpAmb, const QString &verAplic, int cStat,
+                     const QString &xMotivo, bool temRegistro, const QDateTime &dhRegEvento)
+{
+    QString m = Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus "
+                                        "Código: %s \r\nStatus Descrição: %s \r\n"),
+                         {versao, tpAmb, verAplic, QString::number(cStat), xMotivo});
+    if (temRegistro)
+        m += QStringLiteral("Recebimento: ") + DataHoraBR(dhRegEvento) + QStringLiteral(" \r\n");
+    return m;
+}
+
 } // namespace DFeWSApoio

@@ -126,6 +126,12 @@ bool TZIDeCTe::EnviarEvento(qint64 lote)
     const int n = ev.Evento.Count();
     if (!ConferirQuantidadeEventos(n))
         return false;
+    // An eventoCTe carries one event: a longer list is refused before anything is signed.
+    if (n > 1) {
+        LevantarErro(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 1) excedido. Quantidade atual: ")
+                     + QString::number(n));
+        return false;
+    }
     ev.idLote = lote;
     for (int i = 0; i < n; ++i) {
         TInfEvento &inf = ev.Evento.GetItem(i)->InfEvento;
@@ -169,19 +175,34 @@ bool TZIDeCTe::EnviarLote(const QString &lote, bool sincrono) { return m_webServ
 
 bool TZIDeCTe::EnviarLoteOS(const QString &lote) { return m_webServices->EnviarLoteOS(lote); }
 
-bool TZIDeCTe::EnviarLoteEvento(qint64)
+bool TZIDeCTe::EnviarLoteEvento(qint64 lote)
 {
-    throw EZIDeCTeException(QStringLiteral("O serviço de eventos do CT-e não está disponível nesta versão."));
+    TCTeEnvEvento &ev = m_webServices->EnvEvento();
+    ev.idLote = lote;
+    if (!ev.Executar()) {
+        LevantarErro(ev.Msg);
+        return false;
+    }
+    return true;
 }
 
-QString TZIDeCTe::ConsultarProtocolo(const QString &)
+QString TZIDeCTe::ConsultarProtocolo(const QString &chave)
 {
-    throw EZIDeCTeException(QStringLiteral("O serviço de consulta do CT-e não está disponível nesta versão."));
+    TCTeConsulta &con = m_webServices->Consulta();
+    con.SetCTeChave(chave);
+    if (!con.Executar()) {
+        LevantarErro(con.Msg);
+        return {};
+    }
+    return con.Protocolo;
 }
 
-bool TZIDeCTe::ExecutarConsulta(const QString &, bool)
+bool TZIDeCTe::ExecutarConsulta(const QString &chave, bool extrairEventos)
 {
-    throw EZIDeCTeException(QStringLiteral("O serviço de consulta do CT-e não está disponível nesta versão."));
+    TCTeConsulta &con = m_webServices->Consulta();
+    con.SetCTeChave(chave);
+    con.ExtrairEventos = extrairEventos;
+    return con.Executar();
 }
 
 // ---------------------------------------------------------------- services table and schemas

@@ -7,7 +7,7 @@
 //
 // The web services plug in through the protected virtual operations (EnviarLote,
 // EnviarLoteOS, EnviarLoteEvento, ConsultarProtocolo, ExecutarConsulta). The sends run
-// the services holder; the services that do not exist yet raise a clear message.
+// the services holder.
 
 #include "cte/component/ZIDeCTeConfiguracoes.h"
 #include "cte/events/EventoCTe.h"

@@ -304,6 +304,8 @@ TWebServices::TWebServices(TZIDeCTe *owner)
       m_recepcao(std::make_unique<TCTeRecepcao>(owner, owner->Conhecimentos())),
       m_retRecepcao(std::make_unique<TCTeRetRecepcao>(owner, owner->Conhecimentos())),
       m_recibo(std::make_unique<TCTeRecibo>(owner, owner->Conhecimentos())),
+      m_consulta(std::make_unique<TCTeConsulta>(owner, owner->Conhecimentos())),
+      m_envEvento(std::make_unique<TCTeEnvEvento>(owner, owner->EventoCTe())),
       m_envio(std::make_unique<TCTeEnvioWebService>(owner)),
       m_inutilizacao(std::make_unique<TCTeInutilizacao>(owner)),
       m_consultaCadastro(std::make_unique<TCTeConsultaCadastro>(owner)),

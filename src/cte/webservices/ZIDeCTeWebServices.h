@@ -7,12 +7,15 @@
 
 #include "cte/component/ZIDeCTe.h"
 #include "dfe/ZIDeDFeWebService.h"
+#include "cte/events/EventoCTe.h"
 #include "dfe/messages/ZIDeConsReciDFe.h"
+#include "dfe/messages/ZIDeConsSitNFe.h"
 #include "dfe/messages/ZIDeConsStatServ.h"
 #include "dfe/messages/ZIDeRetEnvDFe.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -220,6 +223,124 @@ protected:
     QString GerarPrefixoArquivo() override { return TCTeWebService::GerarPrefixoArquivo(); }
 };
 
+// The situation query of one CT-e by its key (one line, no declaration).
+class TConsSitCTe
+{
+public:
+    QString GerarXML() const;
+
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString chCTe;
+    QString versao;
+};
+
+// The CT-e situation answer: the framework's situation reader with the CT-e element
+// names, its events read by the CT-e event reader.
+using TRetCancCTe = TRetCancNFe;
+using TRetEventoCTeCollection = TRetEventoCollectionT<TRetEventoCTe>;
+class TRetConsSitCTe : public TRetConsSitNFeT<TRetEventoCTe>
+{
+public:
+    explicit TRetConsSitCTe(const QString &versao)
+        : TRetConsSitNFeT<TRetEventoCTe>(versao, TNomesSituacao::NomesCTe())
+    {
+    }
+    const QString &chCTe() const { return chNFe; }
+    const QString &XMLprotCTe() const { return XMLprotNFe; }
+    TProcDFe &protCTe() const { return protNFe(); }
+    TRetCancCTe &retCancCTe() const { return retCancNFe(); }
+    TRetEventoCTeCollection *procEventoCTe() const { return procEventoNFe(); }
+};
+
+// The protocol query of one key (status 4). When the key is among the loaded
+// documents, the authorisation is written into it and its processed XML rebuilt and
+// saved; the events of the answer are saved on their own when ExtrairEventos is set.
+// True when the CT-e is authorised (100, 150) or cancelled (101, 151, 155).
+class TCTeConsulta : public TCTeWebService
+{
+public:
+    TCTeConsulta(TZIDeCTe *owner, TConhecimentos &documentos);
+    ~TCTeConsulta() override;
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TCTeConsulta"); }
+
+    // Keeps the key's digits; EZIDeCTeException "Chave \"<value>\" inválida." otherwise.
+    void SetCTeChave(const QString &valor);
+    QString CTeChave() const { return m_chave; }
+    bool ExtrairEventos = false;
+
+    // The situation: the cancellation's protocol when the CT-e is cancelled (by the
+    // old block or an event), else the authorisation's.
+    QString Protocolo;
+    QDateTime DhRecbto;
+    QString XMotivo;
+    QString versao;
+    TZIDeTipoAmbiente TpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    int cUF = 0;
+    QString RetCTeDFe;
+    // The authorisation protocol of the answer, always (a cancellation never replaces it).
+    ProtocoloCTe::Dados &protCTe() { return m_prot; }
+    TRetCancCTe &retCancCTe() { return m_retCanc; }
+    // The answer as read (with its events); null before the first answer.
+    TRetConsSitCTe *Resposta() const { return m_ret.get(); }
+    // Files of the events saved by the last call.
+    QStringList ArquivosEventos;
+
+protected:
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarUFSoap() override;
+    QString GerarPrefixoArquivo() override { return m_chave.trimmed(); }
+
+private:
+    static bool eventosNaResposta(const TRetConsSitCTe &r);
+    void SalvarEventos();
+    TConhecimentos &m_docs;
+    QString m_chave;
+    ProtocoloCTe::Dados m_prot;
+    TRetCancCTe m_retCanc;
+    std::unique_ptr<TRetConsSitCTe> m_ret;
+};
+
+// Sends one event of the component's event list (status 11): signed, checked against
+// the request schema and the event group's schema, and the answer written back into
+// the event; an accepted event (134, 135, 136) becomes its procEventoCTe, kept in
+// RetInfEvento.XML and saved when the settings ask.
+class TCTeEnvEvento : public TCTeWebService
+{
+public:
+    TCTeEnvEvento(TZIDeCTe *owner, TEventoCTe &evento);
+    ~TCTeEnvEvento() override;
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TCTeEnvEvento"); }
+
+    qint64 idLote = 0;
+    int cStat = 0;
+    QString xMotivo;
+    TZIDeTipoAmbiente TpAmb = TZIDeTipoAmbiente::taProducao;
+    QString CNPJ;
+    QString IE;
+    TRetEventoCTe &EventoRetorno() const { return *m_retorno; }
+
+protected:
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void DefinirDadosMsg() override;
+    void MontarEnvelopeSoap() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarPrefixoArquivo() override { return QString::number(idLote); }
+
+private:
+    TEventoCTe &m_evento;
+    std::unique_ptr<TRetEventoCTe> m_retorno;
+};
+
 // Posts a caller's XML, unchanged, to a caller's address and action; the answer's SOAP
 // body comes back unparsed in RetWS.
 class TCTeEnvioWebService : public TCTeWebService
@@ -254,6 +375,8 @@ public:
     TCTeRecepcao &Recepcao() const { return *m_recepcao; }
     TCTeRetRecepcao &RetRecepcao() const { return *m_retRecepcao; }
     TCTeRecibo &Recibo() const { return *m_recibo; }
+    TCTeConsulta &Consulta() const { return *m_consulta; }
+    TCTeEnvEvento &EnvEvento() const { return *m_envEvento; }
     TCTeEnvioWebService &EnvioWebService() const { return *m_envio; }
     TCTeInutilizacao &Inutilizacao() const { return *m_inutilizacao; }
     TCTeConsultaCadastro &ConsultaCadastro() const { return *m_consultaCadastro; }
@@ -272,6 +395,8 @@ private:
     std::unique_ptr<TCTeRecepcao> m_recepcao;
     std::unique_ptr<TCTeRetRecepcao> m_retRecepcao;
     std::unique_ptr<TCTeRecibo> m_recibo;
+    std::unique_ptr<TCTeConsulta> m_consulta;
+    std::unique_ptr<TCTeEnvEvento> m_envEvento;
     std::unique_ptr<TCTeEnvioWebService> m_envio;
     std::unique_ptr<TCTeInutilizacao> m_inutilizacao;
     std::unique_ptr<TCTeConsultaCadastro> m_consultaCadastro;

@@ -27,6 +27,8 @@ struct TUFInfo {
 const std::vector<TUFInfo> &TabelaUF();
 // The abbreviation of an IBGE state code; empty for a code outside the table.
 QString SiglaDoCodigoUF(int codigo);
+// The IBGE code of a state abbreviation ("PR" -> 41); 0 for none.
+int CodigoDaSiglaUF(const QString &sigla);
 // ".AC.AL. ... .TO.EX." (the states and "EX" for abroad).
 const QString &ListaSiglasUF();
 // The twenty forbidden numeric codes of length 7 or 8 (empty for other lengths),

@@ -95,6 +95,14 @@ QString SiglaDoCodigoUF(int codigo)
     return {};
 }
 
+int CodigoDaSiglaUF(const QString &sigla)
+{
+    for (const TUFInfo &uf : TabelaUF())
+        if (uf.Sigla == sigla)
+            return uf.Codigo;
+    return 0;
+}
+
 bool ValidarSiglaUF(const QString &sigla)
 {
     // Two characters only: a text such as "AC.AL" also occurs in the list.

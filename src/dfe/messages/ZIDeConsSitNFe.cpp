@@ -14,9 +14,24 @@ QString TConsSitNFe::GerarXml() const
            + QStringLiteral("</chNFe></consSitNFe>");
 }
 
-TRetConsSitNFeBase::TRetConsSitNFeBase(const QString &Versao)
-    : m_protNFe(std::make_unique<TProcDFe>(Versao, QStringLiteral("xmlns=\"") + kNamespaceNFe + QLatin1Char('"'),
-                                           QStringLiteral("nfeProc"), QStringLiteral("NFe"))),
+TNomesSituacao TNomesSituacao::NomesNFe()
+{
+    return {QStringLiteral("retConsSitNFe"), kNamespaceNFe,           QStringLiteral("chNFe"),
+            QStringLiteral("protNFe"),       QStringLiteral("retCancNFe"), QStringLiteral("procEventoNFe"),
+            QStringLiteral("nfeProc"),       QStringLiteral("NFe")};
+}
+
+TNomesSituacao TNomesSituacao::NomesCTe()
+{
+    return {QStringLiteral("retConsSitCTe"), LeituraResposta::kNamespaceCTe, QStringLiteral("chCTe"),
+            QStringLiteral("protCTe"),       QString(),                      QStringLiteral("procEventoCTe"),
+            QStringLiteral("cteProc"),       QStringLiteral("CTe")};
+}
+
+TRetConsSitNFeBase::TRetConsSitNFeBase(const QString &Versao, const TNomesSituacao &nomes)
+    : m_nomes(nomes),
+      m_protNFe(std::make_unique<TProcDFe>(Versao, QStringLiteral("xmlns=\"") + nomes.ns + QLatin1Char('"'),
+                                           nomes.envelope, nomes.documento)),
       m_retCancNFe(std::make_unique<TRetCancNFe>())
 {
 }
@@ -29,7 +44,8 @@ bool TRetConsSitNFeBase::LerXml()
         using namespace LeituraResposta;
         using namespace LeituraXml;
         // The synchronous batch answer comes here with its root renamed to this one.
-        ExigirRaiz(raiz, {QStringLiteral("retConsSitNFe")}, {kNamespaceNFe});
+        const TNomesSituacao &n = m_nomes;
+        ExigirRaiz(raiz, {n.raiz}, {n.ns});
         versao = Atributo(raiz, "versao");
         verAplic = Texto(raiz, "verAplic");
         tpAmb = AmbienteLeniente(Texto(raiz, "tpAmb"));
@@ -38,15 +54,15 @@ bool TRetConsSitNFeBase::LerXml()
         cStat = InteiroObrigatorio(raiz, "cStat");
         xMotivo = Texto(raiz, "xMotivo");
         dhRecbto = DataHora(raiz, "dhRecbto");
-        chNFe = Texto(raiz, "chNFe");
+        chNFe = Texto(raiz, n.chave);
 
-        if (const TZIDeXmlNode *prot = No(raiz, "protNFe")) {
+        if (const TZIDeXmlNode *prot = No(raiz, n.prot)) {
             XMLprotNFe = XmlDoNo(prot);
             if (const TZIDeXmlNode *inf = No(prot, "infProt")) {
                 TProcDFe &p = *m_protNFe;
                 p.tpAmb = AmbienteLeniente(Texto(inf, "tpAmb"));
                 p.verAplic = Texto(inf, "verAplic");
-                p.chDFe = Texto(inf, "chNFe");
+                p.chDFe = Texto(inf, n.chave);
                 p.dhRecbto = DataHora(inf, "dhRecbto");
                 p.nProt = Texto(inf, "nProt");
                 p.digVal = Texto(inf, "digVal");
@@ -59,21 +75,22 @@ bool TRetConsSitNFeBase::LerXml()
 
         m_retCancNFe->cStat = 0;
         if (cStat == 101 || cStat == 151 || cStat == 155) {
-            if (const TZIDeXmlNode *inf = No(No(raiz, "retCancNFe"), "infCanc")) {
+            const TZIDeXmlNode *grupo = n.grupoCanc.isEmpty() ? raiz : No(raiz, n.grupoCanc);
+            if (const TZIDeXmlNode *inf = No(grupo, "infCanc")) {
                 TRetCancNFe &c = *m_retCancNFe;
                 c.tpAmb = AmbienteLeniente(Texto(inf, "tpAmb"));
                 c.verAplic = Texto(inf, "verAplic");
                 c.cStat = Inteiro(inf, "cStat");
                 c.xMotivo = Texto(inf, "xMotivo");
                 c.cUF = Inteiro(inf, "cUF");
-                c.chNFe = Texto(inf, "chNFe");
+                c.chNFe = Texto(inf, n.chave);
                 c.dhRecbto = DataHora(inf, "dhRecbto");
                 c.nProt = Texto(inf, "nProt");
             }
         }
 
         QStringList eventos;
-        for (const TZIDeXmlNode *evento : Todos(raiz, "procEventoNFe"))
+        for (const TZIDeXmlNode *evento : Todos(raiz, n.procEvento.toUtf8().constData()))
             eventos << QString::fromUtf8(evento->ObterXmlExternoAutonomo());
         LerEventos(eventos);
         return true;

@@ -40,6 +40,21 @@ public:
     QString nProt;
 };
 
+// The element names of a family's situation answer: the NF-e's by default, the
+// CT-e's through NomesCTe().
+struct TNomesSituacao {
+    QString raiz;        // "retConsSitNFe"
+    QString ns;          // the family's namespace
+    QString chave;       // "chNFe"
+    QString prot;        // "protNFe"
+    QString grupoCanc;   // "retCancNFe" holding infCanc; empty: infCanc directly under the root
+    QString procEvento;  // "procEventoNFe"
+    QString envelope;    // "nfeProc"
+    QString documento;   // "NFe"
+    static TNomesSituacao NomesNFe();
+    static TNomesSituacao NomesCTe();
+};
+
 // Everything of the situation answer but the event readers. The answer's root name
 // is not checked (the synchronous batch answer is read here too). The protocol is
 // kept whenever the answer carries one, whatever the status: a denied document's
@@ -47,7 +62,7 @@ public:
 class TRetConsSitNFeBase
 {
 public:
-    explicit TRetConsSitNFeBase(const QString &Versao);
+    explicit TRetConsSitNFeBase(const QString &Versao, const TNomesSituacao &nomes = TNomesSituacao::NomesNFe());
     virtual ~TRetConsSitNFeBase();
     TRetConsSitNFeBase(const TRetConsSitNFeBase &) = delete;
     TRetConsSitNFeBase &operator=(const TRetConsSitNFeBase &) = delete;
@@ -71,11 +86,12 @@ public:
     QString XmlRetorno;
 
 protected:
-    // Called on every read that gets past the root, with each "procEventoNFe" child of
+    // Called on every read that gets past the root, with each event child (procEventoNFe) of
     // the root as text, in document order (possibly none).
     virtual void LerEventos(const QStringList &eventos) = 0;
 
 private:
+    TNomesSituacao m_nomes;
     std::unique_ptr<TProcDFe> m_protNFe;
     std::unique_ptr<TRetCancNFe> m_retCancNFe;
 };

@@ -285,6 +285,13 @@ void TZIDeXmlWriter::AdicionarAlerta(const QString &ID, const QString &TAG, cons
     m_alertas.append(t);
 }
 
+void TZIDeXmlWriter::Adicionar(TZIDeXmlNode *pai, TTipoValorXml tipo, const QString &id, const QString &tag, int min,
+                               int max, int ocorrencia, const QVariant &valor, const QString &descricao)
+{
+    if (auto no = AdicionarNo(tipo, id, tag, min, max, ocorrencia, valor, descricao))
+        pai->AnexarFilho(std::move(no));
+}
+
 std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::GerarSignature(const TSignature &assinatura)
 {
     auto sig = m_documento->CriarElemento(QStringLiteral("Signature"), NAME_SPACE_XMLDSIG, QString());

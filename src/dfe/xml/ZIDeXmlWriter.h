@@ -85,6 +85,10 @@ public:
     void setPrefixo(const QString &p) { m_prefixo = p; }
 
 protected:
+    // AdicionarNo appended to `pai` when it made an element.
+    void Adicionar(TZIDeXmlNode *pai, TTipoValorXml tipo, const QString &id, const QString &tag, int min, int max,
+                   int ocorrencia, const QVariant &valor, const QString &descricao = {});
+
     // Each writer returns a new object of its own options class.
     virtual std::unique_ptr<TZIDeXmlWriterOptions> CriarOpcoes() = 0;
 

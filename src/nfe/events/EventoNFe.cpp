@@ -1,6 +1,7 @@
 #include "nfe/events/EventoNFe.h"
 
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/xml/ZIDeEscritaGrupos.h"
 #include "nfe/model/NFeEnumeracoes.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
 
@@ -24,14 +25,6 @@ QString Digitos(const QString &texto)
     return r;
 }
 
-int CodigoDaSigla(const QString &sigla)
-{
-    for (const auto &uf : ZIDeDFeUtil::TabelaUF())
-        if (uf.Sigla == sigla)
-            return uf.Codigo;
-    return 0;
-}
-
 // The event moments: local time followed by the state's UTC offset.
 QString Momento(const QDateTime &dh, int cUF) { return NFeApoio::DataHoraComFuso(dh, cUF); }
 
@@ -50,19 +43,6 @@ TEventoNFe::~TEventoNFe() = default;
 
 std::unique_ptr<TZIDeXmlWriterOptions> TEventoNFe::CriarOpcoes() { return std::make_unique<TZIDeXmlWriterOptions>(); }
 
-void TEventoNFe::Adicionar(TZIDeXmlNode *pai, TV tipo, const QString &id, const QString &tag, int min, int max,
-                           int ocorrencia, const QVariant &valor, const QString &descricao)
-{
-    if (auto no = AdicionarNo(tipo, id, tag, min, max, ocorrencia, valor, descricao))
-        pai->AnexarFilho(std::move(no));
-}
-
-void TEventoNFe::AlertarMaximo(int quantidade, int maximo, const QString &tag)
-{
-    if (quantidade > maximo)
-        AdicionarAlerta(S("#1"), tag, {}, ERR_MSG_MAIOR_MAXIMO + QString::number(maximo));
-}
-
 bool TEventoNFe::GerarXml()
 {
     ListaDeAlertas().clear();
@@ -76,7 +56,7 @@ bool TEventoNFe::GerarXml()
     for (auto *item : evento)
         if (auto no = GerarEvento(*item))
             env->AnexarFilho(std::move(no));
-    AlertarMaximo(evento.Count(), 20, S("evento"));
+    EscritaXml::AlertarOcorrencias(*this, evento.Count(), 20, QStringLiteral("#1"), S("evento"));
 
     QString texto = QString::fromUtf8(Documento()->ObterXml());
     texto.remove(QLatin1Char('\r'));
@@ -218,7 +198,7 @@ TEventoNFe::Elemento TEventoNFe::GerarDetEvento(TInfEvento &inf)
             Adicionar(el.get(), TV::tvDecimal2, S("HP22"), S("qtdeItem"), 1, 15, 1, dinheiro(item->qtdeItem));
             p->AnexarFilho(std::move(el));
         }
-        AlertarMaximo(d.itemPedido.Count(), 990, S("itemPedido"));
+        EscritaXml::AlertarOcorrencias(*this, d.itemPedido.Count(), 990, QStringLiteral("#1"), S("itemPedido"));
         break;
     case E::teCanPedProrrog1:
     case E::teCanPedProrrog2:
@@ -250,13 +230,13 @@ TEventoNFe::Elemento TEventoNFe::GerarDetEvento(TInfEvento &inf)
                 el->AnexarFilho(std::move(doc));
             p->AnexarFilho(std::move(el));
         }
-        AlertarMaximo(d.autXML.Count(), 1, S("autXML"));
+        EscritaXml::AlertarOcorrencias(*this, d.autXML.Count(), 1, QStringLiteral("#1"), S("autXML"));
         Adicionar(p, TV::tvTexto, S("HP27"), S("tpAutorizacao"), 1, 1, 0, AutorizacaoToStr(d.tpAutorizacao));
         if (d.tpAutorizacao == TAutorizacao::taPermite)
             Adicionar(p, TV::tvTexto, S("HP28"), S("xCondUso"), 1, 255, 1, kCondUsoAtorInteressado);
         break;
     case E::teInsucessoEntregaNFe: {
-        const int uf = CodigoDaSigla(d.UF);
+        const int uf = ZIDeDFeUtil::CodigoDaSiglaUF(d.UF);
         desc(S("HP19"));
         Adicionar(p, TV::tvInteiro, S("P20"), S("cOrgaoAutor"), 1, 2, 1, d.cOrgaoAutor);
         Adicionar(p, TV::tvTexto, S("P21"), S("verAplic"), 1, 20, 1, d.verAplic);
@@ -375,5 +355,5 @@ void TEventoNFe::GerarDetPag(TZIDeXmlNode *det, const TDetEvento &d)
         }
         det->AnexarFilho(std::move(el));
     }
-    AlertarMaximo(d.detPag.Count(), 100, S("detPag"));
+    EscritaXml::AlertarOcorrencias(*this, d.detPag.Count(), 100, QStringLiteral("#1"), S("detPag"));
 }

@@ -54,13 +54,10 @@ private:
     Elemento GerarDetEventoReforma(NFeEvento::TInfEvento &inf);
 
     // Helpers shared by the detEvento routines.
-    void Adicionar(TZIDeXmlNode *pai, TTipoValorXml tipo, const QString &id, const QString &tag, int min, int max,
-                   int ocorrencia, const QVariant &valor, const QString &descricao = {});
     void GerarBlocoAutor(TZIDeXmlNode *det, const NFeEvento::TInfEvento &inf, const QString &idDesc,
                          const QString &idOrgao, const QString &idTpAutor, const QString &idVerAplic,
                          const QString &tpAutor);
     void GerarDestinatarioEPEC(TZIDeXmlNode *det, const NFeEvento::TInfEvento &inf);
     void GerarParteDest(TZIDeXmlNode *dest, const NFeEvento::TDestinatario &d);
     void GerarDetPag(TZIDeXmlNode *det, const NFeEvento::TDetEvento &d);
-    void AlertarMaximo(int quantidade, int maximo, const QString &tag);
 };

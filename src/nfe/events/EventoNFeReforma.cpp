@@ -1,6 +1,8 @@
 // detEvento of the IBS/CBS tax-reform events and of the delivery-forecast update.
 #include "nfe/events/EventoNFe.h"
 
+#include "dfe/xml/ZIDeEscritaGrupos.h"
+
 using namespace NFeEvento;
 using TV = TTipoValorXml;
 #define S QStringLiteral
@@ -41,7 +43,7 @@ TEventoNFe::Elemento TEventoNFe::GerarDetEventoReforma(TInfEvento &inf)
             filhos(el.get(), *item);
             p->AnexarFilho(std::move(el));
         }
-        AlertarMaximo(colecao.Count(), 990, QLatin1String(tag));
+        EscritaXml::AlertarOcorrencias(*this, colecao.Count(), 990, QStringLiteral("#1"), QLatin1String(tag));
     };
 
     switch (tipo) {

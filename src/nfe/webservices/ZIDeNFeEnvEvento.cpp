@@ -179,36 +179,6 @@ void TNFeEnvEvento::DefinirDadosMsg()
     }
 }
 
-namespace {
-// Each element `tag` (whole, tags included) of the text, in order.
-QStringList Elementos(const QString &texto, const QString &tag)
-{
-    QStringList r;
-    const QString abre = QLatin1Char('<') + tag, fecha = QStringLiteral("</") + tag + QLatin1Char('>');
-    qsizetype de = 0;
-    while (true) {
-        qsizetype i = texto.indexOf(abre, de);
-        while (i >= 0 && i + abre.size() < texto.size() && texto.at(i + abre.size()) != QLatin1Char(' ')
-               && texto.at(i + abre.size()) != QLatin1Char('>'))
-            i = texto.indexOf(abre, i + 1);
-        if (i < 0)
-            break;
-        const qsizetype f = texto.indexOf(fecha, i);
-        if (f < 0)
-            break;
-        r << texto.mid(i, f + fecha.size() - i);
-        de = f + fecha.size();
-    }
-    return r;
-}
-
-QString ConteudoDe(const QString &elemento)
-{
-    const qsizetype a = elemento.indexOf(QLatin1Char('>')) + 1;
-    const qsizetype f = elemento.lastIndexOf(QLatin1String("</"));
-    return a > 0 && f >= a ? elemento.mid(a, f - a) : QString();
-}
-} // namespace
 
 bool TNFeEnvEvento::TratarResposta()
 {
@@ -229,7 +199,7 @@ bool TNFeEnvEvento::TratarResposta()
 
     // Each answer is matched to its event by key, type and sequence; each processed
     // event joins that event's own infEvento and signature with that answer.
-    const QStringList retornos = Elementos(RetWS, QStringLiteral("retEvento"));
+    const QStringList retornos = DFeWSApoio::Elementos(RetWS, QStringLiteral("retEvento"));
     const QString versao = ComponenteNFe().VersaoServicoLayout(TLayOut::LayNFeEvento);
     TConfiguracoesNFe &conf = ConfiguracoesNFe();
     for (int i = 0; i < m_evento.evento.Count(); ++i) {
@@ -257,15 +227,15 @@ bool TNFeEnvEvento::TratarResposta()
         if (r.cStat != 135 && r.cStat != 136 && r.cStat != 155)
             continue;
         const QString assinado = m_eventosAssinados.value(i);
-        const QStringList infEnv = Elementos(assinado, QStringLiteral("infEvento"));
-        const QStringList assinatura = Elementos(assinado, QStringLiteral("Signature"));
-        const QStringList infRet = Elementos(retornos.value(achado), QStringLiteral("infEvento"));
+        const QStringList infEnv = DFeWSApoio::Elementos(assinado, QStringLiteral("infEvento"));
+        const QStringList assinatura = DFeWSApoio::Elementos(assinado, QStringLiteral("Signature"));
+        const QStringList infRet = DFeWSApoio::Elementos(retornos.value(achado), QStringLiteral("infEvento"));
         if (infEnv.isEmpty() || assinatura.isEmpty() || infRet.isEmpty())
             continue;
         const QString proc = QStringLiteral("<procEventoNFe versao=\"") + versao + QStringLiteral("\" xmlns=\"") + Ns()
                              + QStringLiteral("\"><evento versao=\"") + versao + QStringLiteral("\">") + infEnv.first()
                              + QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">")
-                             + ConteudoDe(assinatura.first()) + QStringLiteral("</Signature></evento><retEvento versao=\"")
+                             + DFeWSApoio::ConteudoDe(assinatura.first()) + QStringLiteral("</Signature></evento><retEvento versao=\"")
                              + versao + QStringLiteral("\">") + infRet.first()
                              + QStringLiteral("</retEvento></procEventoNFe>");
         if (conf.Arquivos().SalvarEvento()) {
@@ -291,14 +261,10 @@ bool TNFeEnvEvento::TratarResposta()
 
 QString TNFeEnvEvento::GerarMsgLog()
 {
-    QString m = Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus "
-                                        "Código: %s \r\nStatus Descrição: %s \r\n"),
-                         {m_retorno->versao, TipoAmbienteParaTexto(m_retorno->tpAmb), m_retorno->verAplic,
-                          QString::number(m_retorno->cStat), m_retorno->xMotivo});
-    if (m_retorno->retEvento.Count() > 0)
-        m += QStringLiteral("Recebimento: ") + DataHoraBR(m_retorno->retEvento.GetItem(0)->RetInfEvento.dhRegEvento)
-             + QStringLiteral(" \r\n");
-    return m;
+    const bool registro = m_retorno->retEvento.Count() > 0;
+    return DFeWSApoio::MsgLogEvento(m_retorno->versao, TipoAmbienteParaTexto(m_retorno->tpAmb), m_retorno->verAplic,
+                                    m_retorno->cStat, m_retorno->xMotivo, registro,
+                                    registro ? m_retorno->retEvento.GetItem(0)->RetInfEvento.dhRegEvento : QDateTime());
 }
 
 QString TNFeEnvEvento::GerarMsgErro(const std::exception &e)

@@ -390,14 +390,18 @@ TEST(OperacoesCTe, EnviarAssinaValidaEChamaOEnvioDoModelo)
     }
 }
 
-TEST(OperacoesCTe, ServicosAindaAusentesDizemPorque)
+TEST(OperacoesCTe, ConsultaEEventoRecusamAntesDeEnviar)
 {
     TZIDeCTe c;
+    // The query checks its key before anything is sent.
     EXPECT_EQ(Mensagem([&] { c.Consultar(QStringLiteral("41241211222333000181570010000012341000012345")); }),
-              QStringLiteral("O serviço de consulta do CT-e não está disponível nesta versão."));
-    c.EventoCTe().Evento.New();
+              QStringLiteral("Chave \"41241211222333000181570010000012341000012345\" inválida."));
+    // One eventoCTe carries one event: two are refused before anything is signed.
+    c.EventoCTe().Evento.New()->InfEvento.chCTe = QStringLiteral("41241211222333000181570010000000011000000011");
+    c.EventoCTe().Evento.New()->InfEvento.chCTe = QStringLiteral("41241211222333000181570010000000021000000021");
     EXPECT_EQ(Mensagem([&] { c.EnviarEvento(1); }),
-              QStringLiteral("O serviço de eventos do CT-e não está disponível nesta versão."));
+              QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 1) excedido. Quantidade atual: 2"));
+    EXPECT_TRUE(c.EventoCTe().Evento.GetItem(0)->InfEvento.Id.isEmpty());
 }
 
 TEST(OperacoesCTe, ConsultarPorChaveOuPelosCarregados)

@@ -5,6 +5,7 @@
 #include "peers/SefazFalsa.h"
 #include "testutil/Ambiente.h"
 #include "testutil/PkiTeste.h"
+#include "testutil/autoridade/AutoridadeTeste.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,25 +90,19 @@ QByteArray retStatus(const QByteArray &raiz, int cStat, const QByteArray &motivo
 
 SefazFalsa::Cenario resultado(const QByteArray &elemento, const QByteArray &servico, const QByteArray &r)
 {
-    SefazFalsa::Cenario c;
-    c.resultado = r;
-    c.elementoResultado = elemento;
-    c.namespaceResultado = Wsdl + servico;
-    return c;
+    return AutoridadeTeste::respostaSoap(elemento, Wsdl + servico, r);
 }
 
 QString mensagemDe(const std::function<void()> &f) { return Mensagem(f); }
 
-class ServicosWebCTe : public ::testing::Test
+class ServicosWebCTe : public AutoridadeTeste
 {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
-        ASSERT_TRUE(pasta.isValid());
-        sefaz = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
-                                                                PkiTeste::arquivo(QStringLiteral("server.key")),
-                                                                PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
+        AutoridadeTeste::SetUp();
+        if (HasFatalFailure())
+            return;
         sefaz->exigeSchema(CaminhoStatus, schema("consStatServCTe_v4.00.xsd"));
         sefaz->exigeSchema(CaminhoSinc, schema("cte_v4.00.xsd"));
         sefaz->exigeSchema(CaminhoOS, schema("cteOS_v4.00.xsd"));
@@ -128,15 +123,12 @@ protected:
         sefaz->exigeServico(CaminhoSimp, Wsdl + "CTeRecepcaoSimpV4", Wsdl + "CTeRecepcaoSimpV4/cteRecepcaoSimp");
         sefaz->exigeServico(CaminhoLote, Wsdl + "CteRecepcao", Wsdl + "CteRecepcao/cteRecepcaoLote");
         sefaz->exigeServico(CaminhoRetRecepcao, Wsdl + "CteRetRecepcao", Wsdl + "CteRetRecepcao/cteRetRecepcao");
-        ASSERT_TRUE(QDir().mkpath(pasta.filePath(QStringLiteral("sefaz"))));
-        sefaz->gravaRequisicoesEm(pasta.filePath(QStringLiteral("sefaz")));
         criar(TModeloCTe::moCTe);
     }
 
     void criar(TModeloCTe modelo, TVersaoCTe versao = TVersaoCTe::ve400)
     {
         c = NovoComponenteCTe(modelo, pasta.path());
-        const auto url = [this](const QByteArray &caminho) { return sefaz->url(caminho).toUtf8(); };
         QByteArray ini = "[CTe_PR_H]\r\nCTeStatusServico_4.00=" + url(CaminhoStatus)
                          + "\r\nCTeStatusServico_3.00=" + url(CaminhoStatus3)
                          + "\r\nCTeRecepcaoSinc_4.00=" + url(CaminhoSinc)
@@ -152,34 +144,11 @@ protected:
         ini += "[CTe_SVC-RS_H]\r\nCTeStatusServico_4.00=" + url(CaminhoStatusSVCRS) + "\r\n";
         // A loop of redirections, which the look-up must refuse.
         ini += "[CTe_SP_H]\r\nUsar=CTe_RJ_H\r\n[CTe_RJ_H]\r\nUsar=CTe_SP_H\r\n";
-        QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ini);
-        f.close();
-        TConfiguracoesCTe &cfg = c->Configuracoes();
-        cfg.Arquivos().setIniServicos(f.fileName());
-        cfg.Geral().SetVersaoDF(versao);
-        cfg.Geral().setSSLHttpLib(httpOpenSSL);
-        cfg.WebServices().setCaBundle(PkiTeste::arquivo(QStringLiteral("ca.pem")));
-        cfg.WebServices().setTimeOut(3000);
+        apontar(*c, ini);
+        c->Configuracoes().Geral().SetVersaoDF(versao);
         c->WebServices().RetRecepcao().Aguardar = [this](quint32 ms) { esperas.append(ms); };
         c->OnGerarLog = [this](const QString &l, bool &) { log << l; };
         c->OnStatusChange = [this] { estados << int(c->Status()); };
-    }
-
-    QList<SefazFalsa::Requisicao> pedidos(const QByteArray &caminho) const
-    {
-        QList<SefazFalsa::Requisicao> r;
-        for (const auto &p : sefaz->requisicoes())
-            if (p.caminho == caminho)
-                r.append(p);
-        return r;
-    }
-
-    static void semFalha(const QList<SefazFalsa::Requisicao> &rs)
-    {
-        for (const auto &r : rs)
-            EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString() << "\n" << r.corpo.left(600).toStdString();
     }
 
     // An authority that answers each one-document send with the protocol of what it got.
@@ -192,8 +161,6 @@ protected:
         });
     }
 
-    QTemporaryDir pasta;
-    std::unique_ptr<SefazFalsa> sefaz;
     std::unique_ptr<TZIDeCTe> c;
     QList<quint32> esperas;
     QStringList log;

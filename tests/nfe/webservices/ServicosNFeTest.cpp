@@ -8,6 +8,7 @@
 #include "peers/SefazFalsa.h"
 #include "testutil/Ambiente.h"
 #include "testutil/PkiTeste.h"
+#include "testutil/autoridade/AutoridadeTeste.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -84,16 +85,14 @@ SefazFalsa::Cenario resultado(const QByteArray &r) { return {200, {}, r, 0, fals
 // How the fake authority answers an authorisation batch.
 enum class Autoriza { Autorizada, Rejeicao539, DigestErrado, ChaveErrada, Recebido103 };
 
-class Servicos : public ::testing::Test
+class Servicos : public AutoridadeTeste
 {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
-        ASSERT_TRUE(pasta.isValid());
-        sefaz = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
-                                                                PkiTeste::arquivo(QStringLiteral("server.key")),
-                                                                PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
+        AutoridadeTeste::SetUp();
+        if (HasFatalFailure())
+            return;
         sefaz->exigeSchema(CaminhoStatus, schema("consStatServ_v4.00.xsd"));
         sefaz->exigeSchema(CaminhoAutorizacao, schema("enviNFe_v4.00.xsd"));
         sefaz->exigeSchema(CaminhoRecibo, schema("consReciNFe_v4.00.xsd"));
@@ -103,8 +102,6 @@ protected:
         sefaz->exigeAssinatura(CaminhoInutilizacao, "inutNFe", "infInut");
         sefaz->exigeAssinatura(CaminhoEvento, "evento", "infEvento");
         sefaz->exigeAssinatura(CaminhoEventoAN, "evento", "infEvento");
-        ASSERT_TRUE(QDir().mkpath(pasta.filePath(QStringLiteral("sefaz"))));
-        sefaz->gravaRequisicoesEm(pasta.filePath(QStringLiteral("sefaz")));
         sefaz->exigeSchema(CaminhoDistribuicao, Ambiente::pastaRecursos()
                                                     + QStringLiteral("/schemas/nfe_dist_dfe/distDFeInt_v1.01.xsd"));
         criar(55);
@@ -128,15 +125,7 @@ protected:
                    + "\r\nAdministrarCSCNFCe_1.00=" + sefaz->url(CaminhoCSC).toUtf8()
                    + "\r\nURL-QRCode_2.00=https://www.fazenda.pr.gov.br/nfce/qrcode"
                      "\r\nURL-ConsultaNFCe_2.00=http://www.fazenda.pr.gov.br/nfce/consulta\r\n";
-        QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ini);
-        f.close();
-        TConfiguracoesNFe &cfg = c->Configuracoes();
-        cfg.Arquivos().setIniServicos(f.fileName());
-        cfg.Geral().setSSLHttpLib(httpOpenSSL);
-        cfg.WebServices().setCaBundle(PkiTeste::arquivo(QStringLiteral("ca.pem")));
-        cfg.WebServices().setTimeOut(3000);
+        apontar(*c, ini);
         c->WebServices().Retorno().Aguardar = [this](quint32 ms) { esperas.append(ms); };
         c->OnGerarLog = [this](const QString &l, bool &) { log << l; };
     }
@@ -186,23 +175,6 @@ protected:
         });
     }
 
-    QList<SefazFalsa::Requisicao> pedidos(const QByteArray &caminho) const
-    {
-        QList<SefazFalsa::Requisicao> r;
-        for (const auto &p : sefaz->requisicoes())
-            if (p.caminho == caminho)
-                r.append(p);
-        return r;
-    }
-
-    static void semFalha(const QList<SefazFalsa::Requisicao> &rs)
-    {
-        for (const auto &r : rs)
-            EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString() << "\n" << r.corpo.left(600).toStdString();
-    }
-
-    QTemporaryDir pasta;
-    std::unique_ptr<SefazFalsa> sefaz;
     std::unique_ptr<TZIDeNFe> c;
     QList<quint32> esperas;
     QStringList log;

@@ -1,0 +1,743 @@
+#include "cte/events/EventoCTe.h"
+
+#include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/xml/ZIDeEscritaGrupos.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
+#include "dfe/xml/ZIDeXmlReader.h"
+#include "platform/core/FusoHorario.h"
+#include "platform/core/Texto.h"
+
+#include <QFile>
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#define S QStringLiteral
+using TV = TTipoValorXml;
+
+namespace cte {
+
+const QString XCondUsoCartaCorrecaoCTe = S(
+    "A Carta de Correcao e disciplinada pelo Art. 58-B do CONVENIO/SINIEF 06/89: Fica permitida a utilizacao de "
+    "carta de correcao, para regularizacao de erro ocorrido na emissao de documentos fiscais relativos a prestacao "
+    "de servico de transporte, desde que o erro nao esteja relacionado com: I - as variaveis que determinam o valor "
+    "do imposto tais como: base de calculo, aliquota, diferenca de preco, quantidade, valor da prestacao;"
+    "II - a correcao de dados cadastrais que implique mudanca do emitente, tomador, remetente ou do destinatario;"
+    "III - a data de emissao ou de saida.");
+
+QString DescricaoEventoCTe(TZIDeTipoEvento tipo)
+{
+    using E = TZIDeTipoEvento;
+    static const std::vector<std::pair<E, QString>> tabela{
+        {E::teCCe, S("Carta de Correcao")},
+        {E::teCancelamento, S("Cancelamento")},
+        {E::teManifDestConfirmacao, S("Confirmacao da Operacao")},
+        {E::teManifDestCiencia, S("Ciencia da Operacao")},
+        {E::teManifDestDesconhecimento, S("Resultonhecimento da Operacao")},
+        {E::teManifDestOperNaoRealizada, S("Operacao nao Realizada")},
+        {E::teEncerramento, S("Encerramento")},
+        {E::teEPEC, S("EPEC")},
+        {E::teEPECNFe, S("EPEC")},
+        {E::teInclusaoCondutor, S("Inclusao Condutor")},
+        {E::teMultiModal, S("Registro Multimodal")},
+        {E::teRegistroPassagem, S("Registro de Passagem")},
+        {E::teRegistroPassagemBRId, S("Registro de Passagem BRId")},
+        {E::teRegistroCTe, S("CT-e Autorizado para NF-e")},
+        {E::teRegistroPassagemNFeCancelado, S("Registro de Passagem para NF-e Cancelado")},
+        {E::teRegistroPassagemNFeRFID, S("Registro de Passagem para NF-e RFID")},
+        {E::teCTeCancelado, S("CT-e Cancelado")},
+        {E::teMDFeCancelado, S("MDF-e Cancelado")},
+        {E::teMDFeCancelado2, S("MDF-e Cancelado")},
+        {E::teVistoriaSuframa, S("Vistoria SUFRAMA")},
+        {E::teConfInternalizacao, S("Confirmacao de Internalizacao da Mercadoria na SUFRAMA")},
+        {E::teCTeAutorizado, S("CT-e Autorizado")},
+        {E::teMDFeAutorizado, S("MDF-e Autorizado")},
+        {E::teMDFeAutorizado2, S("MDF-e Autorizado")},
+        {E::tePrestDesacordo, S("Prestacao do Servico em Desacordo")},
+        {E::teGTV, S("Informacoes da GTV")},
+        {E::teAutCteComplementar, S("Autorizado CTe Complemetnar")},
+        {E::teCancCteComplementar, S("Cancelado CTe Complementar")},
+        {E::teCTeSubstituicao, S("CTe de Substituicao")},
+        {E::teCTeAnulacao, S("CTe de Anulacao")},
+        {E::teLiberacaoEPEC, S("Liberacao de EPEC")},
+        {E::teLiberacaoPrazoCanc, S("Liberacao Prazo Cancelamento")},
+        {E::teAutorizadoRedespacho, S("Autorizado Redespacho")},
+        {E::teautorizadoRedespIntermed, S("Autorizado Redespacho Intermediario")},
+        {E::teAutorizadoSubcontratacao, S("Autorizado Subcontratacao")},
+        {E::teautorizadoServMultimodal, S("Autorizado Servico Vinculado Multimodal")},
+        {E::teComprEntrega, S("Comprovante de Entrega do CT-e")},
+        {E::teCancComprEntrega, S("Cancelamento do Comprovante de Entrega do CT-e")},
+        {E::teCancPrestDesacordo, S("Cancelamento Prestacao do Servico em Desacordo")},
+        {E::teInsucessoEntregaCTe, S("Insucesso na Entrega do CT-e")},
+        {E::teCancInsucessoEntregaCTe, S("Cancelamento do Insucesso de Entrega do CT-e")},
+    };
+    for (const auto &[tp, texto] : tabela)
+        if (tp == tipo)
+            return texto;
+    return {};
+}
+
+int TInfEvento::ObterCOrgao() const
+{
+    return cOrgao != 0 ? cOrgao : ZIDeDFeUtil::ExtrairCodigoUFChave(chCTe);
+}
+
+QString TInfEvento::ObterTpEventoStr() const
+{
+    try {
+        return TpEventoParaStr(tpEvento);
+    } catch (...) {
+        return {};
+    }
+}
+
+namespace {
+
+QString Digitos(const QString &texto) { return Texto::SoNumeros(texto, true); }
+
+// yyyy-mm-ddThh:nn:ss with the UTC offset of the state.
+QString ComFuso(const QDateTime &dh, int cUF) { return dh.isValid() ? DateTimeWithTimeZone(dh, cUF) : QString(); }
+
+QVariant Moeda(const Currency &c) { return QVariant::fromValue(c); }
+
+} // namespace
+
+// ---------------------------------------------------------------- writer
+
+TEventoCTe::TEventoCTe() { IniciarConversaoCTe(); }
+TEventoCTe::~TEventoCTe() = default;
+
+std::unique_ptr<TZIDeXmlWriterOptions> TEventoCTe::CriarOpcoes() { return std::make_unique<TZIDeXmlWriterOptions>(); }
+
+bool TEventoCTe::GerarXml()
+{
+    bool ok = false;
+    VersaoDF = StrToVersaoCTe(ok, Versao);
+    if (!ok)
+        VersaoDF = TVersaoCTe::ve400;
+    ListaDeAlertas().clear();
+    Documento()->Limpar();
+    XML.clear();
+    if (Evento.Count() == 0)
+        return false;
+    TInfEventoCollectionItem &item = *Evento.GetItem(0);
+    Elemento raiz = CriarElemento(S("eventoCTe"), LeituraResposta::kNamespaceCTe);
+    raiz->DefinirAtributo(S("versao"), Versao);
+    TZIDeXmlNode *ev = Documento()->DefinirRaiz(std::move(raiz));
+    ev->AnexarFilho(GerarInfEvento(item.InfEvento));
+    if (!item.Signature.URI.isEmpty())
+        ev->AnexarFilho(GerarSignature(item.Signature));
+    QString texto = QString::fromUtf8(Documento()->ObterXml()).trimmed();
+    texto.remove(QLatin1Char('\r'));
+    texto.remove(QLatin1Char('\n'));
+    XML = texto;
+    return true;
+}
+
+TEventoCTe::Elemento TEventoCTe::GerarInfEvento(TInfEvento &inf)
+{
+    const int digitosSeq = VersaoDF == TVersaoCTe::ve400 ? 3 : 2;
+    inf.Id = S("ID") + inf.ObterTpEventoStr() + ZIDeDFeUtil::CaracteresChave(inf.chCTe)
+             + QString::number(inf.nSeqEvento).rightJustified(digitosSeq, QLatin1Char('0'));
+    if (inf.Id.size() < 54)
+        AdicionarAlerta(S("HP07"), S("ID"), {}, S("ID de Evento inválido"));
+
+    Elemento no = CriarElemento(S("infEvento"));
+    no->DefinirAtributo(S("Id"), inf.Id);
+    TZIDeXmlNode *p = no.get();
+    const int orgao = inf.ObterCOrgao();
+    Adicionar(p, TV::tvInteiro, S("HP08"), S("cOrgao"), 1, 2, 1, orgao);
+    Adicionar(p, TV::tvTexto, S("HP09"), S("tpAmb"), 1, 1, 1, TpAmbParaStr(inf.tpAmb), S("Identificação do Ambiente"));
+    QString doc = Digitos(inf.CNPJ);
+    if (doc.isEmpty())
+        doc = ZIDeDFeUtil::ExtrairCNPJCPFChave(inf.chCTe);
+    if (doc.size() == 14) {
+        Adicionar(p, TV::tvTexto, S("HP10"), S("CNPJ"), 14, 14, 1, doc, DSC_CNPJ);
+        if (!ZIDeDFeUtil::CNPJValido(doc))
+            AdicionarAlerta(S("HP10"), S("CNPJ"), DSC_CNPJ, ERR_MSG_INVALIDO);
+    } else {
+        Adicionar(p, TV::tvTexto, S("HP11"), S("CPF"), 11, 11, 1, doc, DSC_CPF);
+        if (!ZIDeDFeUtil::CPFValido(doc))
+            AdicionarAlerta(S("HP11"), S("CPF"), DSC_CPF, ERR_MSG_INVALIDO);
+    }
+    Adicionar(p, TV::tvTexto, S("HP12"), S("chCTe"), 44, 44, 1, inf.chCTe, S("Chave do DFe"));
+    if (!ZIDeDFeUtil::ValidarChaveAcesso(inf.chCTe))
+        AdicionarAlerta(S("HP12"), S("chCTe"), {}, S("Chave de CT-e inválida"));
+    Adicionar(p, TV::tvTexto, S("HP13"), S("dhEvento"), 1, 50, 1, ComFuso(inf.dhEvento, orgao));
+    Adicionar(p, TV::tvInteiro, S("HP14"), S("tpEvento"), 6, 6, 1, inf.ObterTpEventoStr());
+    Adicionar(p, TV::tvInteiro, S("HP15"), S("nSeqEvento"), 1, 2, 1, inf.nSeqEvento);
+    no->AnexarFilho(GerarDetEvento(inf));
+    return no;
+}
+
+void TEventoCTe::GerarIE(TZIDeXmlNode *pai, const QString &id, const QString &ie, const QString &uf)
+{
+    if (ie.isEmpty())
+        return;
+    const bool isento = ie.trimmed() == QLatin1String("ISENTO");
+    Adicionar(pai, TV::tvTexto, id, S("IE"), 0, 14, 0, isento ? ie.trimmed() : Digitos(ie), S("Inscrição Estadual"));
+    if (!ZIDeDFeUtil::IEValida(ie, uf))
+        AdicionarAlerta(id, S("IE"), S("Inscrição Estadual"), ERR_MSG_INVALIDO);
+}
+
+void TEventoCTe::GerarRemDest(TZIDeXmlNode *pai, const QString &nome, const TInfRemDest &d, const QStringList &ids)
+{
+    Elemento no = CriarElemento(nome);
+    if (auto doc = AdicionarNoCNPJCPF(ids.at(0), ids.at(1), d.CNPJCPF))
+        no->AnexarFilho(std::move(doc));
+    GerarIE(no.get(), ids.at(2), d.IE, d.UF);
+    Adicionar(no.get(), TV::tvTexto, ids.at(3), S("UF"), 2, 2, 1, d.UF);
+    Adicionar(no.get(), TV::tvTexto, ids.at(4), S("xNome"), 2, 60, 1, d.xNome);
+    pai->AnexarFilho(std::move(no));
+}
+
+TEventoCTe::Elemento TEventoCTe::GerarDetEvento(const TInfEvento &inf)
+{
+    using E = TZIDeTipoEvento;
+    const TDetEvento &d = inf.detEvento;
+    Elemento det = CriarElemento(S("detEvento"));
+    det->DefinirAtributo(S("versaoEvento"), Versao);
+    const auto grupo = [&](const char *nome) {
+        Elemento g = CriarElemento(QString::fromLatin1(nome));
+        TZIDeXmlNode *bruto = g.get();
+        det->AnexarFilho(std::move(g));
+        return bruto;
+    };
+    const auto desc = [&](TZIDeXmlNode *g, const QString &id) {
+        Adicionar(g, TV::tvTexto, id, S("descEvento"), 4, 60, 1, inf.ObterDescEvento());
+    };
+    const int ufDetalhe = ZIDeDFeUtil::CodigoDaSiglaUF(d.UF);
+    const auto entregas = [&](TZIDeXmlNode *g) {
+        for (const auto *e : d.infEntrega) {
+            Elemento ie = CriarElemento(S("infEntrega"));
+            Adicionar(ie.get(), TV::tvTexto, S("EP12"), S("chNFe"), 44, 44, 1, e->chNFe);
+            g->AnexarFilho(std::move(ie));
+        }
+        EscritaXml::AlertarOcorrencias(*this, d.infEntrega.Count(), 2000, QStringLiteral("#1"), S("infEntrega"));
+    };
+
+    switch (inf.tpEvento) {
+    case E::teCCe: {
+        TZIDeXmlNode *g = grupo("evCCeCTe");
+        desc(g, S("HP19"));
+        for (const auto *c : d.infCorrecao) {
+            Elemento ic = CriarElemento(S("infCorrecao"));
+            Adicionar(ic.get(), TV::tvTexto, S("EP04"), S("grupoAlterado"), 1, 20, 1, c->grupoAlterado);
+            Adicionar(ic.get(), TV::tvTexto, S("EP05"), S("campoAlterado"), 1, 20, 1, c->campoAlterado);
+            Adicionar(ic.get(), TV::tvTexto, S("EP06"), S("valorAlterado"), 1, 500, 1, c->valorAlterado);
+            Adicionar(ic.get(), TV::tvInteiro, S("EP07"), S("nroItemAlterado"), 2, 2, 0, c->nroItemAlterado);
+            g->AnexarFilho(std::move(ic));
+        }
+        EscritaXml::AlertarOcorrencias(*this, d.infCorrecao.Count(), 990, QStringLiteral("#1"), S("infCorrecao"));
+        Adicionar(g, TV::tvTexto, S("HP20a"), S("xCondUso"), 1, 5000, 1, d.xCondUso);
+        break;
+    }
+    case E::teCancelamento: {
+        TZIDeXmlNode *g = grupo("evCancCTe");
+        desc(g, S("EP02"));
+        Adicionar(g, TV::tvTexto, S("EP03"), S("nProt"), 15, 15, 1, d.nProt);
+        Adicionar(g, TV::tvTexto, S("EP04"), S("xJust"), 15, 255, 1, d.xJust);
+        break;
+    }
+    case E::teEPEC: {
+        TZIDeXmlNode *g = grupo("evEPECCTe");
+        desc(g, S("EP02"));
+        Adicionar(g, TV::tvTexto, S("EP04"), S("xJust"), 15, 255, 1, d.xJust);
+        Adicionar(g, TV::tvDecimal2, S("EP05"), S("vICMS"), 1, 15, 1, Moeda(d.vICMS), S("Valor do ICMS"));
+        Adicionar(g, TV::tvDecimal2, S("EP05"), S("vICMSST"), 1, 15, 1, Moeda(d.vICMSST), S("Valor do ICMS"));
+        Adicionar(g, TV::tvDecimal2, S("EP06"), S("vTPrest"), 1, 15, 1, Moeda(d.vTPrest),
+                  S("Valor total da prestação do serviço"));
+        Adicionar(g, TV::tvDecimal2, S("EP07"), S("vCarga"), 1, 15, 1, Moeda(d.vCarga), S("Valor total da mercadoria"));
+        Elemento toma = CriarElemento(VersaoDF == TVersaoCTe::ve200 ? S("toma04") : S("toma4"));
+        Adicionar(toma.get(), TV::tvTexto, S("EP09"), S("toma"), 1, 1, 1, TomadorToStr(d.toma), S("Tomador do Serviço"));
+        Adicionar(toma.get(), TV::tvTexto, S("EP10"), S("UF"), 2, 2, 1, d.UF, S("Sigla da UF"));
+        if (!ZIDeDFeUtil::ValidarSiglaUF(d.UF))
+            AdicionarAlerta(S("EP10"), S("UF"), S("Sigla da UF"), ERR_MSG_INVALIDO);
+        if (auto doc = AdicionarNoCNPJCPF(S("EP11"), S("EP12"), d.CNPJCPF))
+            toma->AnexarFilho(std::move(doc));
+        GerarIE(toma.get(), S("EP13"), d.IE, d.UF);
+        g->AnexarFilho(std::move(toma));
+        Adicionar(g, TV::tvTexto, S("EP14"), S("modal"), 2, 2, 1, ModalParaStr(d.modal), S("Tipo de Modal"));
+        Adicionar(g, TV::tvTexto, S("EP15"), S("UFIni"), 2, 2, 1, d.UFIni, S("Sigla da UF"));
+        if (!ZIDeDFeUtil::ValidarSiglaUF(d.UFIni))
+            AdicionarAlerta(S("EP15"), S("UFIni"), S("Sigla da UF"), ERR_MSG_INVALIDO);
+        Adicionar(g, TV::tvTexto, S("EP16"), S("UFFim"), 2, 2, 1, d.UFFim, S("Sigla da UF"));
+        if (!ZIDeDFeUtil::ValidarSiglaUF(d.UFFim))
+            AdicionarAlerta(S("EP16"), S("UFFim"), S("Sigla da UF"), ERR_MSG_INVALIDO);
+        if (VersaoDF != TVersaoCTe::ve200) {
+            Adicionar(g, TV::tvTexto, S("EP17"), S("tpCTe"), 1, 1, 1, S("0"), S("Tipo do Conhecimento"));
+            Adicionar(g, TV::tvTexto, S("EP18"), S("dhEmi"), 25, 25, 1, ComFuso(d.dhEmi, ufDetalhe), S("Data de emissão"));
+        }
+        break;
+    }
+    case E::teMultiModal: {
+        TZIDeXmlNode *g = grupo("evRegMultimodal");
+        desc(g, S("HP19"));
+        Adicionar(g, TV::tvTexto, S("EP03"), S("xRegistro"), 15, 1000, 1, d.xRegistro);
+        Adicionar(g, TV::tvTexto, S("EP04"), S("nDoc"), 1, 43, 0, d.nDoc);
+        break;
+    }
+    case E::tePrestDesacordo: {
+        TZIDeXmlNode *g = grupo("evPrestDesacordo");
+        desc(g, S("EP02"));
+        Adicionar(g, TV::tvTexto, S("EP03"), S("indDesacordoOper"), 1, 1, 1, S("1"));
+        Adicionar(g, TV::tvTexto, S("EP04"), S("xObs"), 15, 255, 1, d.xOBS);
+        break;
+    }
+    case E::teCancPrestDesacordo: {
+        TZIDeXmlNode *g = grupo("evCancPrestDesacordo");
+        desc(g, S("EP02"));
+        Adicionar(g, TV::tvTexto, S("EP03"), S("nProtEvPrestDes"), 1, 15, 1, d.nProt);
+        break;
+    }
+    case E::teGTV: {
+        TZIDeXmlNode *g = grupo("evGTV");
+        desc(g, S("EP02"));
+        for (const auto *gtv : d.infGTV) {
+            Elemento no = CriarElemento(S("infGTV"));
+            TZIDeXmlNode *n = no.get();
+            Adicionar(n, TV::tvTexto, S("EP04"), S("nDoc"), 20, 20, 1, gtv->nDoc);
+            Adicionar(n, TV::tvTexto, S("EP05"), S("id"), 20, 20, 1, gtv->id);
+            Adicionar(n, TV::tvTexto, S("EP06"), S("serie"), 3, 3, 0, gtv->serie);
+            Adicionar(n, TV::tvTexto, S("EP07"), S("subserie"), 3, 3, 0, gtv->subserie);
+            Adicionar(n, TV::tvData, S("EP08"), S("dEmi"), 10, 10, 1, gtv->dEmi);
+            Adicionar(n, TV::tvInteiro, S("EP09"), S("nDV"), 1, 1, 1, gtv->nDV);
+            Adicionar(n, TV::tvDecimal4, S("EP10"), S("qCarga"), 1, 15, 1, Moeda(gtv->qCarga));
+            for (const auto *e : gtv->infEspecie) {
+                Elemento esp = CriarElemento(S("infEspecie"));
+                Adicionar(esp.get(), TV::tvTexto, S("EP12"), S("tpEspecie"), 1, 1, 1, EspecieToStr(e->tpEspecie));
+                Adicionar(esp.get(), TV::tvDecimal2, S("EP13"), S("vEspecie"), 1, 15, 0, Moeda(e->vEspecie));
+                n->AnexarFilho(std::move(esp));
+            }
+            GerarRemDest(n, S("rem"), gtv->rem, {S("EP15"), S("EP16"), S("EP17"), S("EP18"), S("EP19")});
+            GerarRemDest(n, S("dest"), gtv->dest, {S("EP21"), S("EP22"), S("EP23"), S("EP24"), S("EP25")});
+            Adicionar(n, TV::tvTexto, S("EP26"), S("placa"), 7, 7, 0, gtv->placa);
+            Adicionar(n, TV::tvTexto, S("EP27"), S("UF"), 2, 2, 0, gtv->UF);
+            Adicionar(n, TV::tvTexto, S("EP28"), S("RNTRC"), 6, 8, 0, gtv->RNTRC);
+            g->AnexarFilho(std::move(no));
+        }
+        EscritaXml::AlertarOcorrencias(*this, d.infGTV.Count(), 990, QStringLiteral("#1"), S("infGTV"));
+        break;
+    }
+    case E::teComprEntrega: {
+        TZIDeXmlNode *g = grupo("evCECTe");
+        desc(g, S("EP02"));
+        Adicionar(g, TV::tvTexto, S("EP03"), S("nProt"), 15, 15, 1, d.nProt);
+        Adicionar(g, TV::tvTexto, S("EP05"), S("dhEntrega"), 25, 25, 1, ComFuso(d.dhEntrega, ufDetalhe),
+                  S("Data de emissão"));
+        Adicionar(g, TV::tvTexto, S("EP04"), S("nDoc"), 2, 20, 1, d.nDoc);
+        Adicionar(g, TV::tvTexto, S("EP06"), S("xNome"), 2, 60, 1, d.xNome);
+        Adicionar(g, TV::tvDecimal6, S("EP07"), S("latitude"), 1, 10, 0, d.latitude);
+        Adicionar(g, TV::tvDecimal6, S("EP08"), S("longitude"), 1, 11, 0, d.longitude);
+        Adicionar(g, TV::tvTexto, S("EP09"), S("hashEntrega"), 28, 28, 1, d.hashEntrega);
+        Adicionar(g, TV::tvTexto, S("EP10"), S("dhHashEntrega"), 25, 25, 1, ComFuso(d.dhHashEntrega, ufDetalhe),
+                  S("Data de emissão"));
+        entregas(g);
+        break;
+    }
+    case E::teCancComprEntrega: {
+        TZIDeXmlNode *g = grupo("evCancCECTe");
+        desc(g, S("IP02"));
+        Adicionar(g, TV::tvTexto, S("IP03"), S("nProt"), 15, 15, 1, d.nProt);
+        Adicionar(g, TV::tvTexto, S("IP04"), S("nProtCE"), 15, 15, 1, d.nProtCE);
+        break;
+    }
+    case E::teInsucessoEntregaCTe: {
+        TZIDeXmlNode *g = grupo("evIECTe");
+        desc(g, S("EP02"));
+        Adicionar(g, TV::tvTexto, S("EP03"), S("nProt"), 15, 15, 1, d.nProt);
+        Adicionar(g, TV::tvTexto, S("EP05"), S("dhTentativaEntrega"), 25, 25, 1,
+                  ComFuso(d.dhTentativaEntrega, ufDetalhe), S("Data de emissão"));
+        Adicionar(g, TV::tvInteiro, S("EP04"), S("nTentativa"), 3, 3, 0, d.nTentativa);
+        Adicionar(g, TV::tvTexto, S("EP06"), S("tpMotivo"), 1, 1, 1, TpMotivoCTeToStr(d.tpMotivo));
+        if (d.tpMotivo == TtpMotivo::tmOutro)
+            Adicionar(g, TV::tvTexto, S("EP07"), S("xJustMotivo"), 25, 250, 0, d.xJustMotivo);
+        Adicionar(g, TV::tvDecimal6, S("EP08"), S("latitude"), 1, 10, 0, d.latitude);
+        Adicionar(g, TV::tvDecimal6, S("EP09"), S("longitude"), 1, 11, 0, d.longitude);
+        Adicionar(g, TV::tvTexto, S("EP10"), S("hashTentativaEntrega"), 28, 28, 1, d.hashTentativaEntrega);
+        Adicionar(g, TV::tvTexto, S("EP11"), S("dhHashTentativaEntrega"), 25, 25, 0,
+                  ComFuso(d.dhHashTentativaEntrega, ufDetalhe), S("Data de emissão"));
+        entregas(g);
+        break;
+    }
+    case E::teCancInsucessoEntregaCTe: {
+        TZIDeXmlNode *g = grupo("evCancIECTe");
+        desc(g, S("IP02"));
+        Adicionar(g, TV::tvTexto, S("IP03"), S("nProt"), 15, 15, 1, d.nProt);
+        Adicionar(g, TV::tvTexto, S("IP04"), S("nProtIE"), 15, 15, 1, d.nProtIE);
+        break;
+    }
+    default:
+        break;
+    }
+    return det;
+}
+
+// ---------------------------------------------------------------- reader
+
+namespace {
+
+using namespace LeituraXml;
+// The reader's Texto, not the platform's namespace of that name.
+using LeituraXml::Texto;
+
+template <class F>
+auto CodigoOuPadrao(const TZIDeXmlNode *pai, const char *nome, F conversao, decltype(conversao(std::declval<bool &>(), QString())) padrao)
+{
+    const QString texto = Texto(pai, nome);
+    if (texto.isEmpty())
+        return padrao;
+    bool ok = false;
+    const auto v = conversao(ok, texto);
+    if (!ok)
+        throw std::runtime_error(QStringLiteral("Conteúdo inválido em %1: %2").arg(QLatin1String(nome), texto).toStdString());
+    return v;
+}
+
+TZIDeTipoAmbiente Ambiente(const TZIDeXmlNode *pai)
+{
+    const QString t = Texto(pai, "tpAmb");
+    if (t.isEmpty())
+        return TZIDeTipoAmbiente::taProducao;
+    if (t == QLatin1String("1"))
+        return TZIDeTipoAmbiente::taProducao;
+    if (t == QLatin1String("2"))
+        return TZIDeTipoAmbiente::taHomologacao;
+    throw std::runtime_error("tpAmb inválido: " + t.toStdString());
+}
+
+TZIDeTipoEvento TipoEvento(const TZIDeXmlNode *pai)
+{
+    return CodigoOuPadrao(pai, "tpEvento", StrToTpEventoCTe, TZIDeTipoEvento::teNaoMapeado);
+}
+
+void LerRemDest(const TZIDeXmlNode *no, TInfRemDest &p)
+{
+    if (!no)
+        return;
+    p.CNPJCPF = Texto(no, "CNPJ");
+    if (p.CNPJCPF.isEmpty())
+        p.CNPJCPF = Texto(no, "CPF");
+    p.IE = Texto(no, "IE");
+    p.UF = Texto(no, "UF");
+    p.xNome = Texto(no, "xNome");
+}
+
+const char *GrupoDoTipo(TZIDeTipoEvento tipo)
+{
+    using E = TZIDeTipoEvento;
+    switch (tipo) {
+    case E::teCCe: return "evCCeCTe";
+    case E::teCancelamento: return "evCancCTe";
+    case E::teEPEC: return "evEPECCTe";
+    case E::teMultiModal: return "evRegMultimodal";
+    case E::teRegistroPassagem: return "evCTeRegPassagem";
+    case E::tePrestDesacordo: return "evPrestDesacordo";
+    case E::teGTV: return "evGTV";
+    case E::teMDFeAutorizado2: return "evCTeAutorizadoMDFe";
+    case E::teComprEntrega: return "evCECTe";
+    case E::teCancComprEntrega: return "evCancCECTe";
+    case E::teCancPrestDesacordo: return "evCancPrestDesacordo";
+    case E::teInsucessoEntregaCTe: return "evIECTe";
+    case E::teCancInsucessoEntregaCTe: return "evCancIECTe";
+    case E::teRegistroPassagemMDFe: return "evCTeRegPassagemAutoMDFe";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+// The reader's Texto, not the platform's namespace of that name.
+using LeituraXml::Texto;
+
+bool TRetEventoCTe::LerXml()
+{
+    return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
+        if (!raiz)
+            return true;
+        const QString nome = raiz->ObterNomeLocal();
+        if (nome == QLatin1String("procEventoCTe")) {
+            versao = Atributo(raiz, "versao");
+            const TZIDeXmlNode *ev = No(raiz, "eventoCTe");
+            if (!ev)
+                ev = No(raiz, "evento");
+            if (!ev)
+                return false;
+            LerSignature(No(ev, "Signature"), Signature);
+            LerInfEvento(No(ev, "infEvento"));
+            if (const TZIDeXmlNode *ret = No(raiz, "retEventoCTe"))
+                for (const TZIDeXmlNode *inf : Todos(ret, "infEvento"))
+                    LerResposta(inf);
+        } else if (nome == QLatin1String("retEventoCTe")) {
+            for (const TZIDeXmlNode *inf : Todos(raiz, "infEvento"))
+                LerResposta(inf);
+        } else if (nome == QLatin1String("eventoCTe") || nome == QLatin1String("evento")) {
+            LerInfEvento(No(raiz, "infEvento"));
+            LerSignature(No(raiz, "Signature"), Signature);
+        }
+        return true;
+    });
+}
+
+void TRetEventoCTe::LerInfEvento(const TZIDeXmlNode *inf)
+{
+    if (!inf)
+        return;
+    TInfEvento &e = InfEvento;
+    e.Id = Atributo(inf, "Id");
+    e.tpAmb = Ambiente(inf);
+    e.cOrgao = Inteiro(inf, "cOrgao");
+    e.CNPJ = Texto(inf, "CNPJ");
+    if (e.CNPJ.isEmpty())
+        e.CNPJ = Texto(inf, "CPF");
+    e.chCTe = Texto(inf, "chCTe");
+    e.dhEvento = DataHora(inf, "dhEvento");
+    e.tpEvento = TipoEvento(inf);
+    e.nSeqEvento = Inteiro(inf, "nSeqEvento");
+    LerDetalhe(No(inf, "detEvento"));
+}
+
+void TRetEventoCTe::LerDetalhe(const TZIDeXmlNode *det)
+{
+    if (!det)
+        return;
+    InfEvento.versaoEvento = Atributo(det, "versaoEvento");
+    const char *nomeGrupo = GrupoDoTipo(InfEvento.tpEvento);
+    const TZIDeXmlNode *g = nomeGrupo ? No(det, nomeGrupo) : nullptr;
+    if (!g)
+        return;
+    TDetEvento &d = InfEvento.detEvento;
+    d.descEvento = Texto(g, "descEvento");
+    d.nProt = Texto(g, "nProt");
+    if (d.nProt.isEmpty())
+        d.nProt = Texto(g, "nProtEvPrestDes");
+    d.xJust = Texto(g, "xJust");
+    d.vICMS = Dinheiro(g, "vICMS");
+    d.vICMSST = Dinheiro(g, "vICMSST");
+    d.vTPrest = Dinheiro(g, "vTPrest");
+    d.vCarga = Dinheiro(g, "vCarga");
+    // The EPEC writes its taker inside toma4 (toma04 in 2.00); older files hold it in the group.
+    const TZIDeXmlNode *toma = No(g, "toma4");
+    if (!toma)
+        toma = No(g, "toma04");
+    if (!toma)
+        toma = g;
+    d.toma = CodigoOuPadrao(toma, "toma", StrToTomador, TpcteTomador::tmRemetente);
+    d.UF = Texto(toma, "UF");
+    d.CNPJCPF = Texto(toma, "CNPJ");
+    if (d.CNPJCPF.isEmpty())
+        d.CNPJCPF = Texto(toma, "CPF");
+    d.IE = Texto(toma, "IE");
+    d.modal = CodigoOuPadrao(g, "modal", StrParaModal, TModal::mdRodoviario);
+    d.UFIni = Texto(g, "UFIni");
+    d.UFFim = Texto(g, "UFFim");
+    d.xOBS = Texto(g, "xOBS");
+    if (d.xOBS.isEmpty())
+        d.xOBS = Texto(g, "xObs");
+    d.dhEntrega = DataHora(g, "dhEntrega");
+    d.nDoc = Texto(g, "nDoc");
+    d.xNome = Texto(g, "xNome");
+    // Coordinates south and west of the equator and Greenwich are negative.
+    d.latitude = ObterDecimalComSinalNo(No(g, "latitude"));
+    d.longitude = ObterDecimalComSinalNo(No(g, "longitude"));
+    d.hashEntrega = Texto(g, "hashEntrega");
+    d.dhHashEntrega = DataHora(g, "dhHashEntrega");
+    d.nProtCE = Texto(g, "nProtCE");
+    d.dhTentativaEntrega = DataHora(g, "dhTentativaEntrega");
+    d.nTentativa = Inteiro(g, "nTentativa");
+    d.tpMotivo = CodigoOuPadrao(g, "tpMotivo", StrToTpMotivoCTe, TtpMotivo::tmNaoEncontrado);
+    d.xJustMotivo = Texto(g, "xJustMotivo");
+    d.hashTentativaEntrega = Texto(g, "hashTentativaEntrega");
+    d.dhHashTentativaEntrega = DataHora(g, "dhHashTentativaEntrega");
+    d.nProtIE = Texto(g, "nProtIE");
+    for (const TZIDeXmlNode *c : TodosExato(g, "infCorrecao")) {
+        TInfCorrecaoCollectionItem &i = *d.infCorrecao.New();
+        i.grupoAlterado = Texto(c, "grupoAlterado");
+        i.campoAlterado = Texto(c, "campoAlterado");
+        i.valorAlterado = Texto(c, "valorAlterado");
+        i.nroItemAlterado = Inteiro(c, "nroItemAlterado");
+    }
+    for (const TZIDeXmlNode *n : TodosExato(g, "infGTV")) {
+        TInfGTVCollectionItem &i = *d.infGTV.New();
+        i.nDoc = Texto(n, "nDoc");
+        i.id = Texto(n, "id");
+        i.serie = Texto(n, "serie");
+        i.subserie = Texto(n, "subserie");
+        i.dEmi = Data(n, "dEmi");
+        i.nDV = Inteiro(n, "nDV");
+        i.qCarga = Dinheiro(n, "qCarga");
+        for (const TZIDeXmlNode *e : TodosExato(n, "infEspecie")) {
+            TInfEspecieCollectionItem &esp = *i.infEspecie.New();
+            esp.tpEspecie = CodigoOuPadrao(e, "tpEspecie", StrToEspecie, TEspecie::teNumerario);
+            esp.vEspecie = Dinheiro(e, "vEspecie");
+        }
+        LerRemDest(No(n, "rem"), i.rem);
+        LerRemDest(No(n, "dest"), i.dest);
+        i.placa = Texto(n, "placa");
+        i.UF = Texto(n, "UF");
+        i.RNTRC = Texto(n, "RNTRC");
+    }
+    for (const TZIDeXmlNode *e : TodosExato(g, "infEntrega"))
+        d.infEntrega.New()->chNFe = Texto(e, "chNFe");
+    if (const TZIDeXmlNode *m = No(g, "MDFe")) {
+        d.MDFe.chMDFe = Texto(m, "chMDFe");
+        d.MDFe.modal = CodigoOuPadrao(m, "modal", StrParaModal, TModal::mdRodoviario);
+        d.MDFe.dhEmi = DataHora(m, "dhEmi");
+        d.MDFe.nProt = Texto(m, "nProt");
+        d.MDFe.dhRecbto = DataHora(m, "dhRecbto");
+    }
+    LerRemDest(No(g, "emit"), d.emit);
+    d.cUFTransito = Inteiro(g, "cUFTransito");
+    d.cUnidFiscal = Inteiro(g, "cUnidFiscal");
+    d.xUnidFiscal = Texto(g, "xUnidFiscal");
+    d.dhPass = DataHora(g, "dhPass");
+    d.CPFFunc = Texto(g, "CPFFunc");
+    d.xFunc = Texto(g, "xFunc");
+    d.tpTransm = Texto(g, "tpTransm");
+    d.tpSentido = Texto(g, "tpSentido");
+    d.placa = Texto(g, "placa");
+    d.SegCodBarras = Texto(g, "SegCodBarras");
+    d.chMDFe = Texto(g, "chMDFe");
+}
+
+void TRetEventoCTe::LerResposta(const TZIDeXmlNode *inf)
+{
+    TRetInfEvento &r = retEvento.New()->RetInfEvento;
+    r.XML = LeituraResposta::XmlDoNo(inf);
+    r.Id = Atributo(inf, "Id");
+    r.tpAmb = Ambiente(inf);
+    r.verAplic = Texto(inf, "verAplic");
+    r.cOrgao = Inteiro(inf, "cOrgao");
+    r.cStat = InteiroObrigatorio(inf, "cStat");
+    r.xMotivo = Texto(inf, "xMotivo");
+    r.chCTe = Texto(inf, "chCTe");
+    r.tpEvento = TipoEvento(inf);
+    r.xEvento = Texto(inf, "xEvento");
+    r.nSeqEvento = Inteiro(inf, "nSeqEvento");
+    r.CNPJDest = Texto(inf, "CNPJDest");
+    r.dhRegEvento = DataHora(inf, "dhRegEvento");
+    r.nProt = Texto(inf, "nProt");
+    tpAmb = r.tpAmb;
+    cStat = r.cStat;
+    xMotivo = r.xMotivo;
+}
+
+// ---------------------------------------------------------------- read-back
+
+bool TEventoCTe::LerXML(const QString &caminho)
+{
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(caminho, arquivo.errorString()).toStdString());
+    return LerXMLFromString(QString::fromUtf8(arquivo.readAll()));
+}
+
+bool TEventoCTe::LerXMLFromString(const QString &xml)
+{
+    TRetEventoCTe leitor;
+    leitor.XmlRetorno = xml;
+    const bool ok = leitor.LerXml();
+    TInfEventoCollectionItem &item = *Evento.New();
+    item.XML = xml;
+    TInfEvento &de = leitor.InfEvento;
+    TInfEvento &para = item.InfEvento;
+    para.Id = de.Id;
+    para.cOrgao = de.ObterCOrgao();
+    para.tpAmb = de.tpAmb;
+    para.CNPJ = de.CNPJ;
+    para.chCTe = de.chCTe;
+    para.dhEvento = de.dhEvento;
+    para.tpEvento = de.tpEvento;
+    para.nSeqEvento = de.nSeqEvento;
+    para.versaoEvento = de.versaoEvento;
+    const TDetEvento &a = de.detEvento;
+    TDetEvento &b = para.detEvento;
+    b.descEvento = a.descEvento;
+    b.nProt = a.nProt;
+    b.xJust = a.xJust;
+    b.vICMS = a.vICMS;
+    b.vICMSST = a.vICMSST;
+    b.vTPrest = a.vTPrest;
+    b.vCarga = a.vCarga;
+    b.toma = a.toma;
+    b.UF = a.UF;
+    b.CNPJCPF = a.CNPJCPF;
+    b.IE = a.IE;
+    b.modal = a.modal;
+    b.UFIni = a.UFIni;
+    b.UFFim = a.UFFim;
+    if (de.tpEvento == TZIDeTipoEvento::teCCe)
+        b.SetxCondUso(a.xCondUso);
+    b.xOBS = a.xOBS;
+    b.dhEntrega = a.dhEntrega;
+    b.nDoc = a.nDoc;
+    b.xNome = a.xNome;
+    b.latitude = a.latitude;
+    b.longitude = a.longitude;
+    b.hashEntrega = a.hashEntrega;
+    b.dhHashEntrega = a.dhHashEntrega;
+    b.nProtCE = a.nProtCE;
+    b.dhTentativaEntrega = a.dhTentativaEntrega;
+    b.nTentativa = a.nTentativa;
+    b.tpMotivo = a.tpMotivo;
+    b.xJustMotivo = a.xJustMotivo;
+    b.hashTentativaEntrega = a.hashTentativaEntrega;
+    b.dhHashTentativaEntrega = a.dhHashTentativaEntrega;
+    b.nProtIE = a.nProtIE;
+    for (const auto *c : a.infCorrecao) {
+        auto &n = *b.infCorrecao.New();
+        n.grupoAlterado = c->grupoAlterado;
+        n.campoAlterado = c->campoAlterado;
+        n.valorAlterado = c->valorAlterado;
+        n.nroItemAlterado = c->nroItemAlterado;
+    }
+    for (const auto *g : a.infGTV) {
+        auto &n = *b.infGTV.New();
+        n.nDoc = g->nDoc;
+        n.id = g->id;
+        n.serie = g->serie;
+        n.subserie = g->subserie;
+        n.dEmi = g->dEmi;
+        n.nDV = g->nDV;
+        n.qCarga = g->qCarga;
+        for (const auto *e : g->infEspecie) {
+            auto &ne = *n.infEspecie.New();
+            ne.tpEspecie = e->tpEspecie;
+            ne.vEspecie = e->vEspecie;
+        }
+        n.rem = g->rem;
+        n.dest = g->dest;
+        n.placa = g->placa;
+        n.UF = g->UF;
+        n.RNTRC = g->RNTRC;
+    }
+    for (const auto *e : a.infEntrega)
+        b.infEntrega.New()->chNFe = e->chNFe;
+    if (leitor.retEvento.Count() > 0) {
+        const TRetInfEvento &r = leitor.retEvento.GetItem(0)->RetInfEvento;
+        TRetInfEvento &s = item.RetInfEvento;
+        s.Id = r.Id;
+        s.tpAmb = r.tpAmb;
+        s.verAplic = r.verAplic;
+        s.cOrgao = r.cOrgao;
+        s.cStat = r.cStat;
+        s.xMotivo = r.xMotivo;
+        s.chCTe = r.chCTe;
+        s.tpEvento = r.tpEvento;
+        s.xEvento = r.xEvento;
+        s.nSeqEvento = r.nSeqEvento;
+        s.CNPJDest = r.CNPJDest;
+        s.dhRegEvento = r.dhRegEvento;
+        s.nProt = r.nProt;
+        s.XML = r.XML;
+    }
+    item.Signature = leitor.Signature;
+    return ok;
+}
+
+} // namespace cte

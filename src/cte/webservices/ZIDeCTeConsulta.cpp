@@ -1,0 +1,246 @@
+#include "cte/webservices/ZIDeCTeWebServices.h"
+
+#include "cte/component/Conhecimentos.h"
+#include "cte/model/CTeClasses.h"
+#include "cte/webservices/ZIDeCTeWebServicesApoio.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/xml/ZIDeGerador.h"
+
+#include <QDir>
+
+namespace cte {
+
+using namespace CTeWSApoio;
+
+QString TConsSitCTe::GerarXML() const
+{
+    return QStringLiteral("<consSitCTe xmlns=\"") + Ns() + QStringLiteral("\" versao=\"") + EscaparTextoXml(versao)
+           + QStringLiteral("\"><tpAmb>") + TipoAmbienteParaTexto(tpAmb) + QStringLiteral("</tpAmb><xServ>CONSULTAR</xServ><chCTe>")
+           + EscaparTextoXml(chCTe) + QStringLiteral("</chCTe></consSitCTe>");
+}
+
+// ---------------------------------------------------------------- TCTeConsulta
+
+TCTeConsulta::TCTeConsulta(TZIDeCTe *owner, TConhecimentos &documentos)
+    : TCTeWebService(owner),
+      m_docs(documentos)
+{
+    TCTeConsulta::Limpar();
+}
+
+TCTeConsulta::~TCTeConsulta() = default;
+
+void TCTeConsulta::Limpar()
+{
+    TCTeWebService::Limpar();
+    Status = TStatusCTe::stCTeConsulta;
+    Layout = TLayOutCTe::LayCTeConsulta;
+    ArqEnv = QStringLiteral("ped-sit");
+    ArqResp = QStringLiteral("sit");
+    verAplic.clear();
+    cStat = 0;
+    XMotivo.clear();
+    Protocolo.clear();
+    DhRecbto = {};
+    versao.clear();
+    RetCTeDFe.clear();
+    ArquivosEventos.clear();
+    TpAmb = ConfiguracoesCTe().WebServices().Ambiente();
+    cUF = ConfiguracoesCTe().WebServices().UFCodigo();
+    m_prot = {};
+    m_retCanc = {};
+    m_ret.reset();
+}
+
+void TCTeConsulta::SetCTeChave(const QString &valor)
+{
+    if (valor == m_chave)
+        return;
+    const QString digitos = ZIDeDFeUtil::CaracteresChave(valor);
+    if (!ZIDeDFeUtil::ValidarChaveAcesso(digitos))
+        throw EZIDeCTeException(QStringLiteral("Chave \"") + valor + QStringLiteral("\" inválida."));
+    m_chave = digitos;
+}
+
+void TCTeConsulta::DefinirURL()
+{
+    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    ElementoCabecalho = Versao400() ? QString() : QStringLiteral("cteCabecMsg");
+    VersaoServico.clear();
+    URL.clear();
+    if (m_chave.isEmpty())
+        throw EZIDeCTeException(QStringLiteral("Chave de acesso não informada para a consulta."));
+    bool ok = false;
+    const TModeloCTe modelo = StrToModeloCTe(ok, m_chave.mid(20, 2));
+    if (!ok)
+        throw EZIDeCTeException(QStringLiteral("Modelo da chave ") + m_chave + QStringLiteral(" não é de CT-e."));
+    cUF = m_chave.left(2).toInt();
+    double v = VersaoCTeToDbl(conf.Geral().VersaoDF());
+    TpAmb = m_docs.Count() > 0 ? m_docs.Items(0)->CTe().ide.tpAmb : conf.WebServices().Ambiente();
+    QString local;
+    switch (conf.Geral().FormaEmissao()) {
+    case TZIDeTipoEmissao::teSVCRS: local = QStringLiteral("SVC-RS"); break;
+    case TZIDeTipoEmissao::teSVCSP: local = QStringLiteral("SVC-SP"); break;
+    default: local = SiglaUF(cUF); break;
+    }
+    ComponenteCTe().LocalizarURLServico(ModeloCTeToPrefixo(modelo), local, TpAmb, LayOutCTeToServico(Layout), v, URL);
+    VersaoServico = QString::number(v, 'f', 2);
+}
+
+void TCTeConsulta::DefinirServicoEAction()
+{
+    DefinirServico(Versao400() ? QStringLiteral("CTeConsultaV4") : QStringLiteral("CteConsulta"),
+                   QStringLiteral("/cteConsultaCT"));
+}
+
+QString TCTeConsulta::GerarUFSoap() { return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>"); }
+
+void TCTeConsulta::DefinirDadosMsg()
+{
+    TConsSitCTe cons;
+    cons.tpAmb = TpAmb;
+    cons.chCTe = m_chave;
+    cons.versao = VersaoServico;
+    DadosMsg = cons.GerarXML();
+}
+
+bool TCTeConsulta::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("cteConsultaCTResult")});
+    VerificarRetornoWS();
+    m_ret = std::make_unique<TRetConsSitCTe>(VersaoServico);
+    TRetConsSitCTe &r = *m_ret;
+    r.XmlRetorno = RetWS;
+    if (!r.LerXml())
+        throw EZIDeCTeException(QStringLiteral("Resposta da consulta de protocolo ilegível: ") + RetWS.left(500));
+    versao = r.versao;
+    TpAmb = r.tpAmb;
+    verAplic = r.verAplic;
+    cStat = r.cStat;
+    XMotivo = r.xMotivo;
+    cUF = r.cUF;
+    DhRecbto = r.dhRecbto;
+    Msg = XMotivo;
+
+    bool cancelado = false;
+    if (r.retCancCTe().cStat > 0) {
+        m_retCanc = r.retCancCTe();
+        cancelado = true;
+        Protocolo = m_retCanc.nProt;
+        DhRecbto = m_retCanc.dhRecbto;
+    }
+    const TProcDFe &p = r.protCTe();
+    m_prot.tpAmb = p.tpAmb;
+    m_prot.verAplic = p.verAplic;
+    m_prot.chCTe = p.chDFe;
+    m_prot.dhRecbto = p.dhRecbto;
+    m_prot.nProt = p.nProt;
+    m_prot.digVal = p.digVal;
+    m_prot.cStat = p.cStat;
+    m_prot.xMotivo = p.xMotivo;
+    m_prot.xml = r.XMLprotCTe();
+    if (m_chave.isEmpty())
+        m_chave = p.chDFe;
+    if (TRetEventoCTeCollection *eventos = r.procEventoCTe())
+        for (int i = 0; i < eventos->Count(); ++i) {
+            const TRetEventoCTe &ev = eventos->GetItem(i)->RetEventoNFe;
+            for (const auto *item : ev.retEvento)
+                if (item->RetInfEvento.tpEvento == TZIDeTipoEvento::teCancelamento) {
+                    cancelado = true;
+                    Protocolo = item->RetInfEvento.nProt;
+                    DhRecbto = item->RetInfEvento.dhRegEvento;
+                    Msg = item->RetInfEvento.xMotivo;
+                }
+        }
+    if (!cancelado && !p.nProt.isEmpty()) {
+        Protocolo = p.nProt;
+        DhRecbto = p.dhRecbto;
+        Msg = p.xMotivo;
+    }
+    if (!TZIDeCTe::CStatProcessado(cStat) && !TZIDeCTe::CStatCancelado(cStat))
+        return false;
+
+    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    const bool temEventos = eventosNaResposta(r);
+    if (m_docs.Count() == 0) {
+        if (ExtrairEventos && conf.Arquivos().SalvarEvento() && temEventos)
+            SalvarEventos();
+        return true;
+    }
+    Conhecimento *doc = ProtocoloCTe::DocumentoDaChave(m_docs, m_chave);
+    if (!doc)
+        return true;
+    // The document keeps its authorisation: a cancellation lives in retCancCTe and the
+    // events, never in the document's protocol record.
+    bool atualizar = !r.XMLprotCTe().isEmpty() && !TZIDeCTe::CStatCancelado(p.cStat);
+    if (atualizar) {
+        ProtocoloCTe::Aplicar(ComponenteCTe(), *doc, m_prot, VersaoServico);
+        RetCTeDFe.clear();
+        if (temEventos) {
+            const QString orig = doc->XMLOriginal();
+            const qsizetype a = orig.indexOf(QLatin1String("<cteProc"));
+            const qsizetype aFim = a >= 0 ? orig.indexOf(QLatin1Char('>'), a) + 1 : -1;
+            const qsizetype b = orig.lastIndexOf(QLatin1String("</cteProc>"));
+            QString eventosTexto;
+            for (int i = 0; i < r.procEventoCTe()->Count(); ++i)
+                eventosTexto += SemDeclaracao(r.procEventoCTe()->GetItem(i)->RetEventoNFe.XmlEvento);
+            if (a >= 0 && b > aFim)
+                RetCTeDFe = QStringLiteral("<CTeDFe><procCTe versao=\"") + versao + QStringLiteral("\">")
+                            + orig.mid(aFim, b - aFim) + QStringLiteral("</procCTe><procEventoCTe versao=\"") + versao
+                            + QStringLiteral("\">") + eventosTexto + QStringLiteral("</procEventoCTe></CTeDFe>");
+        }
+        if (!RetCTeDFe.isEmpty() && conf.Arquivos().Salvar()
+            && (!conf.Arquivos().SalvarApenasCTeProcessados() || doc->Processado())) {
+            const TCTe &cte = doc->CTe();
+            const QDateTime data = conf.Arquivos().EmissaoPathCTe() ? cte.ide.dhEmi : QDateTime::currentDateTime();
+            const QString pasta = conf.Arquivos().ObterPathCTe(data, cte.emit.CNPJCPF, cte.emit.IE, cte.ide.mod);
+            Componente()->GravarArquivo(m_chave + QStringLiteral("-CTeDFe.xml"), RetCTeDFe, pasta);
+        }
+    }
+    if (ExtrairEventos && temEventos)
+        SalvarEventos();
+    return true;
+}
+
+bool TCTeConsulta::eventosNaResposta(const TRetConsSitCTe &r)
+{
+    return r.procEventoCTe() && r.procEventoCTe()->Count() > 0;
+}
+
+void TCTeConsulta::SalvarEventos()
+{
+    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    if (!conf.Arquivos().SalvarEvento() || !m_ret || !m_ret->procEventoCTe())
+        return;
+    TRetEventoCTeCollection &eventos = *m_ret->procEventoCTe();
+    for (int i = 0; i < eventos.Count(); ++i) {
+        const TRetEventoCTe &ev = eventos.GetItem(i)->RetEventoNFe;
+        // The file is named by an event identifier only (type, key, sequence): anything
+        // else in an answer never becomes a path.
+        const QString id = ZIDeDFeUtil::NomeArquivoDeIdEvento(ev.InfEvento.Id);
+        if (id.isEmpty()) {
+            bool tratado = false;
+            Componente()->RegistrarLog(QStringLiteral("Evento com identificador inválido não foi salvo: ")
+                                           + ev.InfEvento.Id.left(70),
+                                       tratado);
+            continue;
+        }
+        const QDateTime data(ev.InfEvento.dhEvento.date(), QTime(0, 0));
+        const QString pasta = conf.Arquivos().ObterPathEvento(ev.InfEvento.tpEvento, ev.InfEvento.CNPJ, QString(), data);
+        const QString nome = id + QStringLiteral("-procEventoCTe.xml");
+        if (Componente()->GravarArquivo(nome, SemDeclaracao(ev.XmlEvento), pasta))
+            ArquivosEventos << QDir(pasta).filePath(nome);
+    }
+}
+
+QString TCTeConsulta::GerarMsgLog()
+{
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nIdentificador: %s \r\nAmbiente: %s \r\nVersão Aplicativo: "
+                                   "%s \r\nStatus Código: %s \r\nStatus Descrição: %s \r\nUF: %s \r\nChave Acesso: "
+                                   "%s \r\nRecebimento: %s \r\nProtocolo: %s \r\nDigest Value: %s \r\n"),
+                    {versao, m_chave, TipoAmbienteParaTexto(TpAmb), verAplic, QString::number(cStat), XMotivo,
+                     SiglaUF(cUF), m_chave, DataHoraBR(DhRecbto), Protocolo, m_prot.digVal});
+}
+
+} // namespace cte

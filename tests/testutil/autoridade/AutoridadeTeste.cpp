@@ -1,0 +1,56 @@
+#include "testutil/autoridade/AutoridadeTeste.h"
+
+#include "dfe/ZIDeDFe.h"
+#include "dfe/ZIDeDFeConfiguracoes.h"
+#include "testutil/PkiTeste.h"
+
+#include <QDir>
+#include <QFile>
+
+void AutoridadeTeste::SetUp()
+{
+    ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
+    ASSERT_TRUE(pasta.isValid());
+    sefaz = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
+                                                            PkiTeste::arquivo(QStringLiteral("server.key")),
+                                                            PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
+    ASSERT_TRUE(QDir().mkpath(pasta.filePath(QStringLiteral("sefaz"))));
+    sefaz->gravaRequisicoesEm(pasta.filePath(QStringLiteral("sefaz")));
+}
+
+void AutoridadeTeste::apontar(TZIDeDFe &componente, const QByteArray &ini)
+{
+    QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << f.errorString().toStdString();
+    ASSERT_EQ(f.write(ini), ini.size());
+    f.close();
+    TConfiguracoes &cfg = componente.Configuracoes();
+    cfg.Arquivos().setIniServicos(f.fileName());
+    cfg.Geral().setSSLHttpLib(httpOpenSSL);
+    cfg.WebServices().setCaBundle(PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    cfg.WebServices().setTimeOut(3000);
+}
+
+QList<SefazFalsa::Requisicao> AutoridadeTeste::pedidos(const QByteArray &caminho) const
+{
+    QList<SefazFalsa::Requisicao> r;
+    for (const auto &p : sefaz->requisicoes())
+        if (p.caminho == caminho)
+            r.append(p);
+    return r;
+}
+
+void AutoridadeTeste::semFalha(const QList<SefazFalsa::Requisicao> &rs)
+{
+    for (const auto &r : rs)
+        EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString() << "\n" << r.corpo.left(600).toStdString();
+}
+
+SefazFalsa::Cenario AutoridadeTeste::respostaSoap(const QByteArray &elemento, const QByteArray &ns, const QByteArray &r)
+{
+    SefazFalsa::Cenario c;
+    c.resultado = r;
+    c.elementoResultado = elemento;
+    c.namespaceResultado = ns;
+    return c;
+}

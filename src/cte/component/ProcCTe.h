@@ -14,13 +14,12 @@
 // an alert in Gerador().ListaDeAlertas() and nothing is written.
 
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/xml/ZIDeGerador.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <memory>
-
-class TGerador;
 
 namespace cte {
 

@@ -13,6 +13,7 @@
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/xml/ZIDeSignature.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
 #include "dfe/xml/ZIDeXmlWriter.h"
 #include "platform/core/Currency.h"
 
@@ -20,8 +21,6 @@
 #include <QString>
 
 #include <memory>
-
-class TZIDeXmlNode;
 
 namespace cte {
 

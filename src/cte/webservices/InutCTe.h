@@ -4,15 +4,14 @@
 // answer ("retInutCTe"), also of a stored voiding process ("ProcInutCTe").
 
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/xml/ZIDeGerador.h"
+#include "dfe/xml/ZIDeLeitor.h"
 #include "dfe/xml/ZIDeSignature.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <memory>
-
-class TGerador;
-class TLeitor;
 
 namespace cte {
 

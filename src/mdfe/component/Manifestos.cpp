@@ -23,16 +23,32 @@ namespace {
 const QString &kNamespaceMDFe = LeituraResposta::kNamespaceMDFe;
 
 // The first element named `nome` (local name) in the MDF-e namespace, from `no` down.
-TZIDeXmlNode *ProcurarElemento(TZIDeXmlNode *no, const QString &nome)
+// An element the writer built without a namespace of its own is in the default
+// namespace declared above it, as the parser of its text would put it.
+TZIDeXmlNode *ProcurarElemento(TZIDeXmlNode *no, const QString &nome, const QString &padraoAcima = {})
 {
     if (!no)
         return nullptr;
-    if (no->ObterNomeLocal() == nome && no->ObterNamespace() == kNamespaceMDFe)
+    QString padrao = padraoAcima;
+    const TZIDeXMLNamespaceList &declarados = no->Namespaces();
+    for (int i = 0; i < declarados.Quantidade(); ++i)
+        if (declarados.GetItem(i)->Prefixo().isEmpty())
+            padrao = declarados.GetItem(i)->Href();
+    QString ns = no->ObterNamespace();
+    if (ns.isEmpty() && !no->ObterNome().contains(QLatin1Char(':')))
+        ns = padrao;
+    if (ns == kNamespaceMDFe && no->ObterNomeLocal() == nome)
         return no;
     for (TZIDeXmlNode *filho : no->Filhos())
-        if (TZIDeXmlNode *achado = ProcurarElemento(filho, nome))
+        if (TZIDeXmlNode *achado = ProcurarElemento(filho, nome, padrao))
             return achado;
     return nullptr;
+}
+
+// Whether a child of an element in the MDF-e namespace is in it too (see ProcurarElemento).
+bool FilhoNoNamespaceMDFe(TZIDeXmlNode *filho)
+{
+    return ProcurarElemento(filho, filho->ObterNomeLocal(), kNamespaceMDFe) == filho;
 }
 
 // The text without a leading byte-order mark.
@@ -116,8 +132,9 @@ void TManifesto::gerarDocumento()
 QString TManifesto::GerarXML()
 {
     gerarDocumento();
+    // The text only: elements the writer builds take their namespace when parsed (or
+    // signed), so validation reads this text back.
     SetXMLOriginal(QString::fromUtf8(m_writer->Documento()->ObterXml()));
-    m_documentoAtual = true;
     return m_xmlOriginal;
 }
 
@@ -220,24 +237,21 @@ void TManifesto::Validar()
     // The modal element as a document of its own, in the MDF-e namespace.
     const TZIDeXmlNode *infModal = ProcurarElemento(no, QStringLiteral("infModal"));
     const TZIDeXmlNode *modal = nullptr;
+    TSchemaMDFe schema = TSchemaMDFe::schErro;
     if (infModal)
-        for (const TZIDeXmlNode *f : infModal->Filhos())
-            if (f->ObterNamespace() == kNamespaceMDFe) {
+        for (TZIDeXmlNode *f : infModal->Filhos()) {
+            const TSchemaMDFe s = TZIDeMDFe::IdentificarSchemaModal(QStringLiteral("<infModal><") + f->ObterNomeLocal()
+                                                                    + QStringLiteral("></infModal>"));
+            if (s != TSchemaMDFe::schErro && FilhoNoNamespaceMDFe(f)) {
                 modal = f;
+                schema = s;
                 break;
             }
-    QByteArray trecho;
-    TSchemaMDFe schema = TSchemaMDFe::schErro;
-    if (modal) {
-        trecho = modal->ObterXmlExternoAutonomo();
-        schema = TZIDeMDFe::IdentificarSchemaModal(QStringLiteral("<infModal><") + modal->ObterNomeLocal()
-                                                   + QStringLiteral("></infModal>"));
-    }
+        }
+    const QByteArray trecho = modal ? modal->ObterXmlExternoAutonomo() : QByteArray();
     if (trecho.isEmpty())
         msg = QStringLiteral("infModal não encontrada no XML");
-    else if (schema == TSchemaMDFe::schErro)
-        msg = QStringLiteral("Modal \"%1\" desconhecido").arg(modal->ObterNomeLocal());
-    if (trecho.isEmpty() || schema == TSchemaMDFe::schErro
+    if (trecho.isEmpty()
         || !comp.SSL().Validar(trecho, comp.NomeArqSchemaModal(schema, m.infMDFe.versao), msg))
         falhar(QStringLiteral("Falha na validação do Modal do Manifesto: "));
 

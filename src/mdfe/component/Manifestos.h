@@ -83,7 +83,7 @@ private:
     std::unique_ptr<TMDFeXmlWriter> m_writer;
     std::unique_ptr<TMDFeXmlReader> m_reader;
     QString m_xmlOriginal, m_xmlAssinado, m_alertas, m_erroValidacao, m_erroValidacaoCompleto, m_nomeArq;
-    // XMLOriginal is the writer's document as it stands in memory.
+    // XMLOriginal is the writer's document as the in-memory signer left it.
     bool m_documentoAtual = false;
 };
 

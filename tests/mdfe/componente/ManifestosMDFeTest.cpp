@@ -145,6 +145,7 @@ TEST_F(ManifestosMDFe, ContingenciaLevaOSignNoQRCodeDoManifestoAssinado)
     m->MDFe().ide.tpEmis = TZIDeTipoEmissao::teContingencia;
     m->Assinar();
     const QByteArray xml = m->XMLAssinado().toUtf8();
+    GuardarAmostra(m->NumID() + QStringLiteral("-contingencia-mdfe.xml"), xml);
     const QString qr = UmMDFe(xml, "//m:infMDFeSupl/m:qrCodMDFe");
     const qsizetype p = qr.indexOf(QStringLiteral("&sign="));
     ASSERT_GT(p, 0) << qr.toStdString();

@@ -227,7 +227,7 @@ TEST_F(ManifestosMDFe, DoisProcessadosSeguidosDaoDoisManifestos)
     ASSERT_EQ(c->Manifestos().Count(), 2);
     EXPECT_EQ(c->Manifestos().Items(0)->MDFe().ide.nMDF, 11);
     EXPECT_EQ(c->Manifestos().Items(1)->MDFe().ide.nMDF, 12);
-    // Each piece ends exactly at its envelope.
+    // Each manifest's text ends exactly at its envelope.
     EXPECT_TRUE(c->Manifestos().Items(0)->XMLOriginal().endsWith(QStringLiteral("</mdfeProc>")));
     EXPECT_EQ(c->Manifestos().Items(1)->MDFe().procMDFe.nProt, QStringLiteral("941240000012342"));
 }

@@ -1,0 +1,197 @@
+#include "mdfe/component/ZIDeMDFe.h"
+
+#include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
+#include "mdfe/component/Manifestos.h"
+#include "mdfe/model/MDFeClasses.h"
+
+namespace mdfe {
+
+namespace {
+
+QString Versao2Casas(double versao) { return QString::number(versao, 'f', 2); }
+
+// The modal elements inside infModal and their schemas, in the order they are looked for.
+struct ModalSchema {
+    QLatin1String marca;
+    TSchemaMDFe schema;
+};
+const ModalSchema kModais[] = {
+    {QLatin1String("<rodo>"), TSchemaMDFe::schmdfeModalRodoviario},
+    {QLatin1String("<aereo>"), TSchemaMDFe::schmdfeModalAereo},
+    {QLatin1String("<aquav>"), TSchemaMDFe::schmdfeModalAquaviario},
+    {QLatin1String("<ferrov>"), TSchemaMDFe::schmdfeModalFerroviario},
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- lifecycle
+
+TZIDeMDFe::TZIDeMDFe()
+{
+    Iniciar();
+    m_manifestos = std::make_unique<TManifestos>(this);
+}
+
+TZIDeMDFe::~TZIDeMDFe() = default;
+
+std::unique_ptr<TConfiguracoes> TZIDeMDFe::CriarConfiguracoes() { return std::make_unique<TConfiguracoesMDFe>(this); }
+
+// ---------------------------------------------------------------- framework questions
+
+QString TZIDeMDFe::NomeSchemaDoServico(const QString &servico) const
+{
+    bool ok = false;
+    const TLayOutMDFe layout = ServicoParaLayOut(ok, servico);
+    if (!ok)
+        return {};
+    const TSchemaMDFe schema = LayOutParaSchema(layout);
+    return schema == TSchemaMDFe::schErro ? QString() : SchemaMDFeParaStr(schema);
+}
+
+QString TZIDeMDFe::ObterNamespaceURI() const { return LeituraResposta::kNamespaceMDFe; }
+
+void TZIDeMDFe::EnviarEmail(const QString &para, const QString &assunto, const QStringList *mensagem,
+                            const QStringList *copias, const QStringList *anexos, QIODevice *documento,
+                            const QString &nomeAnexo, const QStringList *responderPara,
+                            const QStringList *copiasOcultas)
+{
+    SetStatus(TStatusMDFe::stMDFeEmail);
+    struct VoltaAoOcioso {
+        TZIDeMDFe &c;
+        ~VoltaAoOcioso() { c.SetStatus(TStatusMDFe::stMDFeIdle); }
+    } volta{*this};
+    TZIDeDFe::EnviarEmail(para, assunto, mensagem, copias, anexos, documento, nomeAnexo, responderPara, copiasOcultas);
+}
+
+// ---------------------------------------------------------------- operations
+
+bool TZIDeMDFe::Enviar(const QString &lote, bool imprimir, bool sincrono)
+{
+    Q_UNUSED(imprimir) // printing comes with the DAMDFE component
+    const int n = m_manifestos->Count();
+    // A failure the log handler takes as handled still stops the operation.
+    if (n <= 0) {
+        LevantarErro(QStringLiteral("ERRO: Nenhum MDF-e adicionado ao Lote"));
+        return false;
+    }
+    if (n > 1) {
+        LevantarErro(
+            QStringLiteral("ERRO: Conjunto de MDF-e transmitidos (máximo de 1 MDF-e) excedido. Quantidade atual: ")
+            + QString::number(n));
+        return false;
+    }
+    m_manifestos->Assinar();
+    m_manifestos->Validar();
+    return EnviarLote(lote, sincrono);
+}
+
+bool TZIDeMDFe::Consultar(const QString &chave, bool extrairEventos)
+{
+    const QString semEspacos = chave.trimmed();
+    if (m_manifestos->Count() == 0 && semEspacos.isEmpty()) {
+        LevantarErro(QStringLiteral("ERRO: Nenhum MDF-e ou Chave Informada!"));
+        return false;
+    }
+    if (!semEspacos.isEmpty()) {
+        m_manifestos->Clear();
+        ExecutarConsulta(semEspacos, extrairEventos);
+    } else {
+        for (int i = 0; i < m_manifestos->Count(); ++i)
+            ExecutarConsulta(m_manifestos->Items(i)->NumID(), extrairEventos);
+    }
+    return true;
+}
+
+bool TZIDeMDFe::EnviarLote(const QString &, bool)
+{
+    throw EZIDeMDFeException(QStringLiteral("Os serviços web do MDF-e não estão disponíveis: o manifesto não foi enviado."));
+}
+
+bool TZIDeMDFe::ExecutarConsulta(const QString &, bool)
+{
+    throw EZIDeMDFeException(QStringLiteral("Os serviços web do MDF-e não estão disponíveis: a consulta não foi feita."));
+}
+
+// ---------------------------------------------------------------- schemas and services
+
+TSchemaMDFe TZIDeMDFe::IdentificarSchemaModal(const QString &xml)
+{
+    const qsizetype ini = xml.indexOf(QLatin1String("<infModal"));
+    const qsizetype fim = ini < 0 ? -1 : xml.indexOf(QLatin1String("</infModal>"), ini);
+    if (fim < 0)
+        return TSchemaMDFe::schErro;
+    const QStringView modal = QStringView(xml).mid(ini, fim - ini).trimmed();
+    for (const ModalSchema &m : kModais)
+        if (modal.contains(m.marca))
+            return m.schema;
+    return TSchemaMDFe::schErro;
+}
+
+QString TZIDeMDFe::ArquivoSchema(TSchemaMDFe schema, double versao)
+{
+    if (versao == 0)
+        return {};
+    const QString nome = SchemaMDFeParaStr(schema);
+    double encontrada = versao;
+    QString arquivo;
+    LocalizarSchema(nome, encontrada, arquivo);
+    if (!arquivo.isEmpty())
+        return arquivo;
+    // Not in the folders: the name the validator then reports as missing.
+    return Configuracoes().Arquivos().PathSchemas() + nome + QStringLiteral("_v") + Versao2Casas(versao)
+           + QStringLiteral(".xsd");
+}
+
+QString TZIDeMDFe::NomeArqSchema(TLayOutMDFe layout, double versao)
+{
+    const QString stem = NomeSchemaDoServico(LayOutParaServico(layout));
+    if (stem.isEmpty())
+        return {};
+    return ArquivoSchema(LayOutParaSchema(layout), versao);
+}
+
+QString TZIDeMDFe::NomeArqSchemaModal(const QString &xml, double versao)
+{
+    return ArquivoSchema(IdentificarSchemaModal(xml), versao);
+}
+
+
+QString TZIDeMDFe::VersaoServico(TLayOutMDFe layout)
+{
+    TConfiguracoesMDFe &c = Configuracoes();
+    const double v = ObterVersaoServico(NomeModeloDFe(), c.WebServices().UF(), c.WebServices().Ambiente(),
+                                        LayOutParaServico(layout), VersaoMDFeParaDbl(c.Geral().VersaoDF()));
+    return Versao2Casas(v);
+}
+
+void TZIDeMDFe::LocalizarServicoMDFe(TLayOutMDFe layout, double &versao, QString &url)
+{
+    TConfiguracoesMDFe &c = Configuracoes();
+    versao = VersaoMDFeParaDbl(c.Geral().VersaoDF());
+    url.clear();
+    LocalizarURLServico(NomeModeloDFe(), c.WebServices().UF(), c.WebServices().Ambiente(), LayOutParaServico(layout),
+                        versao, url);
+}
+
+// ---------------------------------------------------------------- QR code
+
+QString TZIDeMDFe::GerarURLQRCode(const TMDFe &mdfe)
+{
+    QString url = ObterURLServico(NomeModeloDFe(), ZIDeDFeUtil::SiglaDoCodigoUF(mdfe.ide.cUF), mdfe.ide.tpAmb,
+                                  QStringLiteral("URL-QRCode"), 0);
+    if (!url.contains(QLatin1Char('?')))
+        url += QLatin1Char('?');
+    const QString chave = ZIDeDFeUtil::CaracteresChave(mdfe.infMDFe.Id);
+    QString parametros = QStringLiteral("chMDFe=") + chave + QStringLiteral("&tpAmb=")
+                         + (mdfe.ide.tpAmb == TZIDeTipoAmbiente::taProducao ? QLatin1Char('1') : QLatin1Char('2'));
+    if (mdfe.ide.tpEmis == TZIDeTipoEmissao::teContingencia) {
+        SSL().CarregarCertificadoSeNecessario();
+        const QByteArray assinatura = SSL().CalcHash(chave.toUtf8(), dgstSHA1, outBase64, true).trimmed();
+        parametros += QStringLiteral("&sign=") + QString::fromLatin1(assinatura);
+    }
+    return url + parametros;
+}
+
+} // namespace mdfe

@@ -1,0 +1,124 @@
+#pragma once
+
+// The MDF-e component (model 58): holds the MDF-e settings and the manifests being
+// worked on, answers the services-table, schema and QR-code questions of the family,
+// and drives sending and protocol queries.
+//
+// The web services plug in through the protected virtual operations EnviarLote and
+// ExecutarConsulta; until they are installed those raise, so nothing is ever taken
+// as sent. The event request and its sending belong with the web services too.
+
+#include "dfe/ZIDeDFe.h"
+#include "dfe/ZIDeDFeException.h"
+#include "mdfe/component/ZIDeMDFeConfiguracoes.h"
+#include "mdfe/model/ZIDeConversaoMDFe.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace mdfe {
+
+class TMDFe;
+class TManifestos;
+
+class EZIDeMDFeException : public EZIDeDFeException
+{
+public:
+    using EZIDeDFeException::EZIDeDFeException;
+};
+
+// What the component is doing (the numbers the services store).
+enum class TStatusMDFe : uint8_t {
+    stMDFeIdle = 0,
+    stMDFeStatusServico = 1,
+    stMDFeRecepcao = 2,
+    stMDFeRetRecepcao = 3,
+    stMDFeConsulta = 4,
+    stMDFeRecibo = 5,
+    stMDFeEmail = 6,
+    stMDFeEvento = 7,
+    stMDFeDistDFeInt = 8,
+};
+
+class TZIDeMDFe : public TZIDeDFe
+{
+public:
+    TZIDeMDFe();
+    ~TZIDeMDFe() override;
+
+    TConfiguracoesMDFe &Configuracoes() const
+    {
+        return static_cast<TConfiguracoesMDFe &>(TZIDeDFe::Configuracoes());
+    }
+    TManifestos &Manifestos() const { return *m_manifestos; }
+
+    TStatusMDFe Status() const { return static_cast<TStatusMDFe>(CodigoStatus()); }
+    // Fires OnStatusChange only when the value changes.
+    void SetStatus(TStatusMDFe v) { DefinirCodigoStatus(static_cast<uint8_t>(v)); }
+
+    // ---- framework questions
+    // The schema stem of a service name ("MDFeRecepcao" -> "MDFe"); empty when unknown.
+    QString NomeSchemaDoServico(const QString &servico) const override;
+    QString NomeModeloDFe() const override { return QStringLiteral("MDFe"); }
+    QString ObterNamespaceURI() const override;
+    // The framework's sending with the status "sending e-mail" around it; back to
+    // idle whether it succeeds or raises.
+    void EnviarEmail(const QString &para, const QString &assunto, const QStringList *mensagem = nullptr,
+                     const QStringList *copias = nullptr, const QStringList *anexos = nullptr,
+                     QIODevice *documento = nullptr, const QString &nomeAnexo = QString(),
+                     const QStringList *responderPara = nullptr, const QStringList *copiasOcultas = nullptr) override;
+
+    // ---- operations
+    // Signs and validates the one loaded manifest, then sends it. The authority takes
+    // one MDF-e per call: none or more than one is refused before anything is signed.
+    bool Enviar(const QString &lote, bool imprimir = false, bool sincrono = false);
+    // Protocol query of one key (the loaded manifests are dropped first), or of every
+    // loaded manifest. Always true: each query's failures are raised.
+    bool Consultar(const QString &chave = QString(), bool extrairEventos = false);
+
+    // ---- status codes
+    static bool EhCStatAutorizado(int cStat) { return cStat == 100 || cStat == 150; }
+    static bool EhCStatProcessado(int cStat)
+    {
+        return cStat == 100 || cStat == 110 || cStat == 150 || cStat == 301 || cStat == 302;
+    }
+    static bool EhCStatCancelado(int cStat) { return cStat == 101 || cStat == 151 || cStat == 155; }
+
+    // ---- schemas and services
+    // The modal inside infModal: rodo, then aereo, aquav, ferrov; schErro without one.
+    static TSchemaMDFe IdentificarSchemaModal(const QString &xml);
+    // The schema file of a service's layout, found in the schema folder or its package
+    // folders; empty when the service has no schema.
+    QString NomeArqSchema(TLayOutMDFe layout, double versao);
+    // The modal's schema file of a manifest text; empty for version 0.
+    QString NomeArqSchemaModal(const QString &xml, double versao);
+    QString NomeArqSchemaModal(TSchemaMDFe schema, double versao) { return ArquivoSchema(schema, versao); }
+    // An event's detail (or envelope) schema file; empty for version 0.
+    QString NomeArqSchemaEvento(TSchemaMDFe schema, double versao) { return ArquivoSchema(schema, versao); }
+    // The version of a service, "3.00", as the services table has it for the configured
+    // state and environment.
+    QString VersaoServico(TLayOutMDFe layout);
+    // The address of a service; the version may be lowered to the one the table has.
+    void LocalizarServicoMDFe(TLayOutMDFe layout, double &versao, QString &url);
+    // The QR-code text: the table's address, chMDFe and tpAmb; in contingency "&sign="
+    // with the key's digits signed by the certificate (RSA SHA-1, Base64).
+    QString GerarURLQRCode(const TMDFe &mdfe);
+
+protected:
+    std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override;
+
+    // Hooks of the web services.
+    virtual bool EnviarLote(const QString &lote, bool sincrono);
+    virtual bool ExecutarConsulta(const QString &chave, bool extrairEventos);
+
+private:
+    // The file of a schema stem at a version: found by the framework's search, else
+    // composed in the schema folder ("<pasta>/<nome>_v3.00.xsd"); empty for version 0.
+    QString ArquivoSchema(TSchemaMDFe schema, double versao);
+
+    std::unique_ptr<TManifestos> m_manifestos;
+};
+
+} // namespace mdfe

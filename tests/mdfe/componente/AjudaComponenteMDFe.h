@@ -1,0 +1,36 @@
+#pragma once
+
+#include "../AjudaMDFe.h"
+
+#include "mdfe/component/Manifestos.h"
+#include "mdfe/component/ZIDeMDFe.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// A component ready to sign with the test PKI's e-CNPJ (CNPJ 11222333000181), the
+// MDF-e schemas of the checkout, files into `pasta` (nothing saved unless a test
+// asks), state PR, homologation.
+std::unique_ptr<mdfe::TZIDeMDFe> NovoComponenteMDFe(const QString &pasta);
+// The same configuration copied into a component made elsewhere.
+void ConfigurarComponenteMDFe(mdfe::TZIDeMDFe &c, const QString &pasta);
+
+// A new item filled with the road manifest of PreencherMinimo.
+mdfe::TManifesto *AdicionarMinimo(mdfe::TZIDeMDFe &c);
+
+// The message of what the call raises; "<nada>" when it raises nothing.
+QString MensagemDe(const std::function<void()> &f);
+
+// A component whose web services are stand-ins that record what they were asked.
+class MDFeComServicos : public mdfe::TZIDeMDFe
+{
+public:
+    QStringList chamadas;
+
+protected:
+    bool EnviarLote(const QString &lote, bool sincrono) override;
+    bool ExecutarConsulta(const QString &chave, bool extrairEventos) override;
+};

@@ -1,0 +1,338 @@
+// The manifests list: signing in the writer's document, the two validation steps and
+// their texts, loading from text, file names and folders.
+#include "AjudaComponenteMDFe.h"
+
+#include "dfe/ssl/ZIDeDFeSSL.h"
+#include "testutil/PkiTeste.h"
+#include "testutil/schemas/ValidacaoSchema.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+using namespace mdfe;
+
+namespace {
+
+class ManifestosMDFe : public ::testing::Test
+{
+protected:
+    QTemporaryDir pasta;
+    std::unique_ptr<TZIDeMDFe> c;
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
+        c = NovoComponenteMDFe(pasta.path());
+    }
+
+    // Every file below the test's folder.
+    QStringList Arquivos() const
+    {
+        QStringList r;
+        QDirIterator it(pasta.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            r << QDir(pasta.path()).relativeFilePath(it.next());
+        return r;
+    }
+
+    // A signed manifest wrapped with the authority's protocol, as text.
+    QString Processado(int numero)
+    {
+        auto outro = NovoComponenteMDFe(pasta.path());
+        TManifesto *m = AdicionarMinimo(*outro);
+        m->MDFe().ide.nMDF = numero;
+        m->Assinar();
+        TMDFe &mdfe = m->MDFe();
+        mdfe.procMDFe.tpAmb = TZIDeTipoAmbiente::taHomologacao;
+        mdfe.procMDFe.verAplic = QStringLiteral("SVRS202405021015");
+        mdfe.procMDFe.chDFe = m->NumID();
+        mdfe.procMDFe.dhRecbto = QDateTime(QDate(2024, 5, 2), QTime(10, 16, 5), QTimeZone(-3 * 3600));
+        mdfe.procMDFe.nProt = QStringLiteral("94124000001234") + QString::number(numero % 10);
+        mdfe.procMDFe.digVal = mdfe.signature.DigestValue;
+        mdfe.procMDFe.cStat = 100;
+        mdfe.procMDFe.xMotivo = QStringLiteral("Autorizado o uso do MDF-e");
+        return m->GerarXML();
+    }
+};
+
+TEST_F(ManifestosMDFe, ComponenteObrigatorio)
+{
+    EXPECT_EQ(MensagemDe([] { TManifestos l(nullptr); }), QStringLiteral("AOwner deve ser do tipo TZIDeMDFe"));
+}
+
+TEST_F(ManifestosMDFe, NovoManifestoVemDaConfiguracao)
+{
+    c->Configuracoes().Geral().setFormaEmissao(TZIDeTipoEmissao::teContingencia);
+    c->Configuracoes().WebServices().setAmbiente(TZIDeTipoAmbiente::taProducao);
+    const TMDFe &m = c->Manifestos().Add()->MDFe();
+    EXPECT_EQ(m.ide.verProc, QStringLiteral("ZIDeMDFe"));
+    EXPECT_EQ(m.ide.mod, QStringLiteral("58"));
+    EXPECT_DOUBLE_EQ(m.infMDFe.versao, 3.0);
+    EXPECT_EQ(m.ide.tpAmb, TZIDeTipoAmbiente::taProducao);
+    EXPECT_EQ(m.ide.tpEmis, TZIDeTipoEmissao::teContingencia);
+}
+
+TEST_F(ManifestosMDFe, CertificadoDeOutroCNPJRecusado)
+{
+    TManifesto *m = AdicionarMinimo(*c);
+    m->MDFe().emit.CNPJCPF = QStringLiteral("55666777000188");
+    EXPECT_THROW(m->Assinar(), EZIDeDFeException);
+    EXPECT_TRUE(m->XMLOriginal().isEmpty());
+    EXPECT_TRUE(m->MDFe().signature.SignatureValue.isEmpty());
+}
+
+TEST_F(ManifestosMDFe, AssinadoPassaNoXmlsecENosDoisPassosDaValidacao)
+{
+    TManifesto *m = AdicionarMinimo(*c);
+    m->MDFe().ide.cMDF = 0; // drawn by the writer: the QR code must follow the key written
+    m->Assinar();
+    const QByteArray xml = m->XMLAssinado().toUtf8();
+    GuardarAmostra(m->NumID() + QStringLiteral("-mdfe.xml"), xml);
+
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec1(xml, QStringLiteral("infMDFe"), saida), 0) << saida.toStdString();
+    EXPECT_EQ(ValidarSchemaMDFe(xml, QStringLiteral("mdfe_v3.00.xsd")).toStdString(), "");
+    EXPECT_EQ(ValidarSchemaMDFe(TrechoRodo(xml), QStringLiteral("mdfeModalRodoviario_v3.00.xsd")).toStdString(), "");
+    EXPECT_NO_THROW(m->Validar());
+    EXPECT_TRUE(m->ErroValidacao().isEmpty());
+
+    // The signature's values are in the model as they are in the text.
+    const TSignature &s = m->MDFe().signature;
+    EXPECT_EQ(s.URI, QStringLiteral("#MDFe") + m->NumID());
+    EXPECT_EQ(UmMDFe(xml, "//*[local-name()='DigestValue']"), s.DigestValue);
+    EXPECT_EQ(UmMDFe(xml, "//*[local-name()='SignatureValue']"), s.SignatureValue);
+    EXPECT_EQ(UmMDFe(xml, "//*[local-name()='X509Certificate']"), s.X509Certificate);
+    // The QR code written names the key written.
+    EXPECT_EQ(UmMDFe(xml, "//m:infMDFeSupl/m:qrCodMDFe"),
+              QStringLiteral("https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=") + m->NumID()
+                  + QStringLiteral("&tpAmb=2"));
+    EXPECT_EQ(UmMDFe(xml, "//m:infMDFe/@Id"), QStringLiteral("MDFe") + m->NumID());
+
+    // Written again from the model, the same signed manifest.
+    EXPECT_EQ(m->GerarXML().toUtf8(), xml);
+    EXPECT_NO_THROW(m->Validar());
+}
+
+TEST_F(ManifestosMDFe, AssinaturaPeloTextoDevolveOsValoresAoModelo)
+{
+    // A handler of its own: the signer works on the text and the values are read back.
+    int chamadas = 0;
+    c->setOnAntesDeAssinar(
+        [&](QByteArray &, const QString &, const QString &, const QString &, const QString &, const QString &) {
+            ++chamadas;
+        });
+    TManifesto *m = AdicionarMinimo(*c);
+    m->Assinar();
+    EXPECT_EQ(chamadas, 1);
+    const QByteArray xml = m->XMLAssinado().toUtf8();
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec1(xml, QStringLiteral("infMDFe"), saida), 0) << saida.toStdString();
+    EXPECT_EQ(UmMDFe(xml, "//*[local-name()='SignatureValue']"), m->MDFe().signature.SignatureValue);
+    EXPECT_FALSE(m->MDFe().signature.X509Certificate.isEmpty());
+    EXPECT_NO_THROW(m->Validar());
+}
+
+TEST_F(ManifestosMDFe, ContingenciaLevaOSignNoQRCodeDoManifestoAssinado)
+{
+    TManifesto *m = AdicionarMinimo(*c);
+    m->MDFe().ide.tpEmis = TZIDeTipoEmissao::teContingencia;
+    m->Assinar();
+    const QByteArray xml = m->XMLAssinado().toUtf8();
+    GuardarAmostra(m->NumID() + QStringLiteral("-contingencia-mdfe.xml"), xml);
+    const QString qr = UmMDFe(xml, "//m:infMDFeSupl/m:qrCodMDFe");
+    const qsizetype p = qr.indexOf(QStringLiteral("&sign="));
+    ASSERT_GT(p, 0) << qr.toStdString();
+    const QByteArray sign = QByteArray::fromBase64(qr.mid(p + 6).toLatin1());
+    auto ssl = AssinadorDaPkiTeste();
+    EXPECT_TRUE(ssl->ValidarHash(m->NumID().toLatin1(), dgstSHA1, sign, true));
+    EXPECT_NO_THROW(m->Validar());
+}
+
+// ---------------------------------------------------------------- validation texts
+
+TEST_F(ManifestosMDFe, ErroNoModalDaOsDoisTextosDoModal)
+{
+    TManifesto *m = AdicionarMinimo(*c);
+    m->MDFe().rodo.veicTracao.condutor.Clear(); // a tractor needs its driver
+    m->Assinar();
+    const QString msg = MensagemDe([&] { m->Validar(); });
+    const QString inicio = QStringLiteral("Falha na validação do Modal do Manifesto: 1234\n");
+    EXPECT_TRUE(m->ErroValidacao().startsWith(inicio)) << m->ErroValidacao().toStdString();
+    EXPECT_EQ(m->ErroValidacao(), inicio + m->Alertas());
+    EXPECT_TRUE(m->ErroValidacaoCompleto().startsWith(m->ErroValidacao() + QLatin1Char('\n')));
+    EXPECT_TRUE(m->ErroValidacaoCompleto().contains(QStringLiteral("condutor"))) << m->ErroValidacaoCompleto().toStdString();
+    // Without ExibirErroSchema only the short text is raised.
+    c->Configuracoes().Geral().setExibirErroSchema(false);
+    EXPECT_EQ(MensagemDe([&] { m->Validar(); }), m->ErroValidacao());
+    c->Configuracoes().Geral().setExibirErroSchema(true);
+    const QString longo = MensagemDe([&] { m->Validar(); });
+    EXPECT_TRUE(longo.startsWith(m->ErroValidacao() + QLatin1Char('\n'))) << longo.toStdString();
+    EXPECT_GT(longo.size(), m->ErroValidacao().size() + 1);
+    EXPECT_FALSE(msg.isEmpty());
+}
+
+TEST_F(ManifestosMDFe, ErroNosDadosDaOsDoisTextosDosDados)
+{
+    TManifesto *m = AdicionarMinimo(*c);
+    m->MDFe().emit.xNome.clear();
+    m->Assinar();
+    c->Configuracoes().Geral().setExibirErroSchema(false);
+    const QString msg = MensagemDe([&] { m->Validar(); });
+    const QString inicio = QStringLiteral("Falha na validação dos dados do Manifesto: 1234\n");
+    EXPECT_EQ(msg, m->ErroValidacao());
+    EXPECT_TRUE(m->ErroValidacao().startsWith(inicio)) << m->ErroValidacao().toStdString();
+    EXPECT_FALSE(m->Alertas().isEmpty());
+    EXPECT_TRUE(m->ErroValidacao().endsWith(m->Alertas()));
+    EXPECT_TRUE(m->ErroValidacaoCompleto().startsWith(m->ErroValidacao() + QLatin1Char('\n')));
+    EXPECT_TRUE(m->ErroValidacaoCompleto().contains(QStringLiteral("xNome"))) << m->ErroValidacaoCompleto().toStdString();
+    // The manifest stays loaded with its XML.
+    EXPECT_EQ(c->Manifestos().Count(), 1);
+    EXPECT_FALSE(m->XMLOriginal().isEmpty());
+}
+
+TEST_F(ManifestosMDFe, SemElementoMDFeNoXML)
+{
+    TManifesto *m = AdicionarMinimo(*c);
+    m->SetXMLOriginal(QStringLiteral("<outro xmlns=\"http://www.portalfiscal.inf.br/mdfe\"><infModal/></outro>"));
+    c->Configuracoes().Geral().setExibirErroSchema(false);
+    EXPECT_EQ(MensagemDe([&] { m->Validar(); }), QStringLiteral("Falha na validação dos dados do Manifesto: 1234\n"));
+    EXPECT_TRUE(m->ErroValidacaoCompleto().endsWith(QStringLiteral("\nMDFe não encontrada no XML")))
+        << m->ErroValidacaoCompleto().toStdString();
+}
+
+TEST_F(ManifestosMDFe, ProcessadoCarregadoValidaPeloTexto)
+{
+    const QString proc = Processado(1234);
+    ASSERT_TRUE(c->Manifestos().LoadFromString(proc));
+    TManifesto *m = c->Manifestos().Items(0);
+    EXPECT_EQ(m->cStat(), 100);
+    EXPECT_TRUE(m->Confirmado());
+    EXPECT_FALSE(m->XMLAssinado().isEmpty());
+    EXPECT_NO_THROW(m->Validar());
+}
+
+// ---------------------------------------------------------------- loading
+
+TEST_F(ManifestosMDFe, DoisProcessadosSeguidosDaoDoisManifestos)
+{
+    const QString a = Processado(11), b = Processado(12);
+    ASSERT_TRUE(c->Manifestos().LoadFromString(a + QStringLiteral("\n") + b));
+    ASSERT_EQ(c->Manifestos().Count(), 2);
+    EXPECT_EQ(c->Manifestos().Items(0)->MDFe().ide.nMDF, 11);
+    EXPECT_EQ(c->Manifestos().Items(1)->MDFe().ide.nMDF, 12);
+    // Each manifest's text ends exactly at its envelope.
+    EXPECT_TRUE(c->Manifestos().Items(0)->XMLOriginal().endsWith(QStringLiteral("</mdfeProc>")));
+    EXPECT_EQ(c->Manifestos().Items(1)->MDFe().procMDFe.nProt, QStringLiteral("941240000012342"));
+}
+
+TEST_F(ManifestosMDFe, ManifestoSimplesAntesDeUmProcessadoNaoSeJuntaAEle)
+{
+    auto outro = NovoComponenteMDFe(pasta.path());
+    TManifesto *simples = AdicionarMinimo(*outro);
+    simples->MDFe().ide.nMDF = 21;
+    const QString a = simples->GerarXML();
+    const QString b = Processado(22);
+    ASSERT_TRUE(c->Manifestos().LoadFromString(a + b));
+    ASSERT_EQ(c->Manifestos().Count(), 2);
+    EXPECT_EQ(c->Manifestos().Items(0)->MDFe().ide.nMDF, 21);
+    EXPECT_EQ(c->Manifestos().Items(0)->cStat(), 0);
+    EXPECT_EQ(c->Manifestos().Items(1)->MDFe().ide.nMDF, 22);
+    EXPECT_EQ(c->Manifestos().Items(1)->cStat(), 100);
+}
+
+TEST_F(ManifestosMDFe, PedacoQueNaoEManifestoNaoFicaNaLista)
+{
+    const QString a = Processado(31);
+    const QString ruim = QStringLiteral("<MDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\"><semInf/></MDFe>");
+    EXPECT_ANY_THROW(c->Manifestos().LoadFromString(a + ruim));
+    EXPECT_EQ(c->Manifestos().Count(), 1);
+    c->Manifestos().Clear();
+    EXPECT_FALSE(c->Manifestos().LoadFromString(QStringLiteral("<nada/>")));
+    EXPECT_EQ(c->Manifestos().Count(), 0);
+}
+
+TEST_F(ManifestosMDFe, LoadFromStreamLeDoInicioERegera)
+{
+    QBuffer b;
+    b.setData(Processado(41).toUtf8());
+    b.open(QIODevice::ReadOnly);
+    b.seek(b.size());
+    ASSERT_TRUE(c->Manifestos().LoadFromStream(b, true));
+    TManifesto *m = c->Manifestos().Items(0);
+    // Generated again from the model: the same signed, processed manifest.
+    EXPECT_TRUE(m->XMLOriginal().contains(QStringLiteral("<nProt>941240000012341</nProt>")));
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec1(m->XMLOriginal().toUtf8(), QStringLiteral("infMDFe"), saida), 0)
+        << saida.toStdString();
+}
+
+// ---------------------------------------------------------------- saving
+
+TEST_F(ManifestosMDFe, GravarSemIdRecusado)
+{
+    TManifesto *m = c->Manifestos().Add();
+    EXPECT_EQ(MensagemDe([&] { m->CalcularNomeArquivo(); }), QStringLiteral("ID Inválido. Impossível Salvar XML"));
+    m->SetXMLOriginal(QStringLiteral("<MDFe/>"));
+    EXPECT_EQ(MensagemDe([&] { m->GravarXML(); }), QStringLiteral("ID Inválido. Impossível Salvar XML"));
+    EXPECT_TRUE(Arquivos().isEmpty());
+}
+
+TEST_F(ManifestosMDFe, PastaPelaDataDeEmissaoOuPelaDeHoje)
+{
+    c->Configuracoes().Arquivos().setSepararPorAno(true);
+    c->Configuracoes().Arquivos().setSepararPorMes(true);
+    TManifesto *m = AdicionarMinimo(*c);
+    m->MDFe().ide.dhEmi = QDateTime::currentDateTime().addMonths(-1);
+    m->GerarXML();
+    const QDateTime emissao = m->MDFe().ide.dhEmi;
+
+    c->Configuracoes().Arquivos().setEmissaoPathMDFe(true);
+    ASSERT_TRUE(m->GravarXML());
+    const QString pelaEmissao = emissao.toString(QStringLiteral("yyyy/MM/")) + m->NumID() + QStringLiteral("-mdfe.xml");
+    EXPECT_EQ(m->NomeArq(), QDir::cleanPath(pasta.path() + QLatin1Char('/') + pelaEmissao));
+    EXPECT_TRUE(QFile::exists(m->NomeArq()));
+
+    c->Configuracoes().Arquivos().setEmissaoPathMDFe(false);
+    ASSERT_TRUE(m->GravarXML());
+    const QString deHoje =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/")) + m->NumID() + QStringLiteral("-mdfe.xml");
+    EXPECT_EQ(m->NomeArq(), QDir::cleanPath(pasta.path() + QLatin1Char('/') + deHoje));
+}
+
+TEST_F(ManifestosMDFe, AssinarSalvaSoQuandoNaoSaoApenasOsProcessados)
+{
+    c->Configuracoes().Arquivos().setSalvar(true);
+    c->Configuracoes().Arquivos().setSalvarApenasMDFeProcessados(true);
+    TManifesto *m = AdicionarMinimo(*c);
+    m->Assinar();
+    EXPECT_TRUE(Arquivos().isEmpty()) << Arquivos().join(QLatin1Char(',')).toStdString();
+
+    c->Configuracoes().Arquivos().setSalvarApenasMDFeProcessados(false);
+    m->Assinar();
+    EXPECT_EQ(Arquivos(), QStringList(m->NumID() + QStringLiteral("-mdfe.xml")));
+    QFile f(pasta.filePath(m->NumID() + QStringLiteral("-mdfe.xml")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec1(f.readAll(), QStringLiteral("infMDFe"), saida), 0) << saida.toStdString();
+}
+
+TEST_F(ManifestosMDFe, UmNomeDeArquivoParaVariosManifestosRecusado)
+{
+    AdicionarMinimo(*c)->MDFe().ide.nMDF = 51;
+    AdicionarMinimo(*c)->MDFe().ide.nMDF = 52;
+    const QString msg = MensagemDe([&] { c->Manifestos().GravarXML(pasta.filePath(QStringLiteral("um.xml"))); });
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Não é possível gravar 2 MDF-e no mesmo arquivo"))) << msg.toStdString();
+    EXPECT_TRUE(Arquivos().isEmpty());
+    // A folder takes each under its own key.
+    ASSERT_TRUE(c->Manifestos().GravarXML(pasta.path() + QLatin1Char('/')));
+    EXPECT_EQ(Arquivos().size(), 2);
+}
+
+} // namespace

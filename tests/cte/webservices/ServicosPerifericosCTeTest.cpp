@@ -250,6 +250,16 @@ INSTANTIATE_TEST_SUITE_P(
         RespostaInu{"OutroNamespace", "<retInutCTe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"3.00\">"
                                       "<infInut><tpAmb>2</tpAmb><cStat>102</cStat></infInut></retInutCTe>", false},
         RespostaInu{"Malformada", "<retInutCTe xmlns=\"" + NsCTe + "\"><infInut><cStat>102</cStat>", false},
+        RespostaInu{"DataIlegivel", "<retInutCTe xmlns=\"" + NsCTe + "\" versao=\"3.00\"><infInut><tpAmb>2</tpAmb>"
+                                    "<cStat>102</cStat><dhRecbto>2026-13-13T09:30:00-03:00</dhRecbto></infInut>"
+                                    "</retInutCTe>", false},
+        RespostaInu{"NumeroIlegivel", "<retInutCTe xmlns=\"" + NsCTe + "\" versao=\"3.00\"><infInut><tpAmb>2</tpAmb>"
+                                      "<cStat>102</cStat><nCTIni>1O</nCTIni></infInut></retInutCTe>", false},
+        RespostaInu{"ProcessoSemResposta", "<ProcInutCTe xmlns=\"" + NsCTe + "\" versao=\"3.00\"><inutCTe versao=\"3.00\">"
+                                           "<infInut Id=\"ID41\"><tpAmb>2</tpAmb><xJust>pedido</xJust></infInut>"
+                                           "</inutCTe></ProcInutCTe>", false},
+        RespostaInu{"PedidoSozinho", "<inutCTe xmlns=\"" + NsCTe + "\" versao=\"3.00\"><infInut Id=\"ID41\">"
+                                     "<tpAmb>2</tpAmb><cStat>102</cStat></infInut></inutCTe>", false},
         RespostaInu{"Recusa", "<retInutCTe xmlns=\"" + NsCTe + "\" versao=\"3.00\"><infInut><tpAmb>2</tpAmb>"
                               "<verAplic>PR</verAplic><cStat>241</cStat><xMotivo>Um número da faixa já foi "
                               "utilizado</xMotivo><cUF>41</cUF></infInut></retInutCTe>", true}),

@@ -3,7 +3,9 @@
 // road registration, the IBS/CBS groups and the list limits.
 #include "AjudaCTe.h"
 
+#include "cte/xml/CTeICMSGrupos.h"
 #include "cte/xml/CTeXmlWriter.h"
+#include "dfe/xml/ZIDeCamposICMS.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +275,22 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoICMS{TCSTIcms::cst10, TCSTIcms::cst10, nullptr, nullptr},
                       CasoICMS{TCSTIcms::cst45, TCSTIcms::cst45, nullptr, nullptr},
                       CasoICMS{TCSTIcms::cstVazio, TCSTIcms::cstVazio, nullptr, nullptr}));
+
+// Every field of the CT-e's ICMS groups takes size and description from the
+// framework's ICMS catalogue: a tag it does not know would be written with no size.
+TEST(ImpostosCTe, CamposDosGruposICMSNoCatalogoComDuasCasas)
+{
+    for (const ICMSCTe::Grupo &g : ICMSCTe::Grupos())
+        for (const ICMSCTe::Campo &c : g.campos) {
+            const QString tag = QLatin1String(c.tag);
+            ASSERT_TRUE(CamposICMS::Conhece(tag)) << g.tag << "/" << c.tag;
+            const CamposICMS::Campo campo = CamposICMS::CampoDe(tag);
+            EXPECT_FALSE(campo.descricao.isEmpty()) << c.tag;
+            const CamposICMS::Escrita e = CamposICMS::FormaDeEscrita(campo, false);
+            EXPECT_EQ(e.tipo, TTipoValorXml::tvDecimal2) << c.tag;
+            EXPECT_EQ(e.max, campo.formato == CamposICMS::Formato::Percent ? 5 : 15) << c.tag;
+        }
+}
 
 TEST(ImpostosCTe, DesoneracaoSoComValorEBeneficioObrigatorio)
 {

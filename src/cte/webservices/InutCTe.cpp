@@ -4,9 +4,6 @@
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeGerador.h"
 #include "dfe/xml/ZIDeLeitor.h"
-#include "dfe/xml/ZIDeLeituraXml.h"
-
-#include <stdexcept>
 
 namespace cte {
 
@@ -23,16 +20,6 @@ QString Digitos(const QString &texto)
 
 QString Fixo(int valor, int tamanho) { return QString::number(valor).rightJustified(tamanho, QLatin1Char('0')); }
 
-// The environment of an answer: "1" or "2", anything else is refused.
-TZIDeTipoAmbiente AmbienteEstrito(const QString &texto)
-{
-    if (texto == QLatin1String("1"))
-        return TZIDeTipoAmbiente::taProducao;
-    if (texto == QLatin1String("2"))
-        return TZIDeTipoAmbiente::taHomologacao;
-    throw std::runtime_error("tpAmb inválido: " + texto.left(20).toStdString());
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- TRetInutCTe
@@ -46,44 +33,15 @@ TRetInutCTe::~TRetInutCTe() = default;
 
 bool TRetInutCTe::LerXml()
 {
-    return LeituraResposta::LerRaiz(m_leitor->Arquivo(), [&](const TZIDeXmlNode *raiz) {
-        using namespace LeituraResposta;
-        using namespace LeituraXml;
-        ExigirRaiz(raiz,
-                   {QStringLiteral("retInutCTe"), QStringLiteral("ProcInutCTe"), QStringLiteral("procInutCTe"),
-                    QStringLiteral("inutCTe")},
-                   {kNamespaceCTe});
-        const QString nome = raiz->ObterNomeLocal();
-        const TZIDeXmlNode *pedido = nome == QLatin1String("inutCTe") ? raiz : No(raiz, "inutCTe");
-        const TZIDeXmlNode *resposta = nome == QLatin1String("retInutCTe") ? raiz : No(raiz, "retInutCTe");
-        const TZIDeXmlNode *infPedido = No(pedido, "infInut");
-        if (infPedido)
-            Id = Atributo(infPedido, "Id");
-        const TZIDeXmlNode *grupo = resposta ? No(resposta, "infInut") : infPedido;
-        if (!grupo)
-            return false;
-        if (resposta)
-            versao = Atributo(resposta, "versao");
-        tpAmb = AmbienteEstrito(Texto(grupo, "tpAmb"));
-        verAplic = Texto(grupo, "verAplic");
-        cStat = InteiroObrigatorio(grupo, "cStat");
-        xMotivo = Texto(grupo, "xMotivo");
-        cUF = Inteiro(grupo, "cUF");
-        // The voided range is the authority's only when it voided it.
-        if (cStat == 102) {
-            ano = Inteiro(grupo, "ano");
-            CNPJ = Texto(grupo, "CNPJ");
-            mod = Inteiro(grupo, "mod");
-            serie = Inteiro(grupo, "serie");
-            nCTIni = Inteiro(grupo, "nCTIni");
-            nCTFin = Inteiro(grupo, "nCTFin");
-            dhRecbto = DataHora(grupo, "dhRecbto");
-            nProt = Texto(grupo, "nProt");
-        }
-        // The justification is the request's (in a process file it comes first).
-        xJust = Texto(infPedido ? infPedido : grupo, "xJust");
-        return true;
-    });
+    static const NomesInutilizacao nomes{LeituraResposta::kNamespaceCTe,
+                                         QStringLiteral("retInutCTe"),
+                                         {QStringLiteral("ProcInutCTe"), QStringLiteral("procInutCTe")},
+                                         QStringLiteral("inutCTe"),
+                                         "nCTIni",
+                                         "nCTFin",
+                                         true,
+                                         true};
+    return LerInutilizacao(m_leitor->Arquivo(), nomes, {&CNPJ, &nCTIni, &nCTFin});
 }
 
 // ---------------------------------------------------------------- TinutCTe

@@ -4,6 +4,7 @@
 // answer ("retInutCTe"), also of a stored voiding process ("ProcInutCTe").
 
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/messages/ZIDeRetInutilizacao.h"
 #include "dfe/xml/ZIDeGerador.h"
 #include "dfe/xml/ZIDeLeitor.h"
 #include "dfe/xml/ZIDeSignature.h"
@@ -15,9 +16,12 @@
 
 namespace cte {
 
-// Reads the authority's answer through the XML reader, as received: the text is
-// parsed, never searched, and no entity is turned back before parsing.
-class TRetInutCTe
+// Reads the authority's answer ("retInutCTe") or a stored voiding process
+// ("ProcInutCTe"/"procInutCTe") through the XML reader, as received: the text is
+// parsed, never searched, and no entity is turned back before parsing. In a process
+// the identifier and justification are the request's; range, time and protocol are
+// the authority's only when it voided the range.
+class TRetInutCTe : public TRetInutilizacaoDFe
 {
 public:
     TRetInutCTe();
@@ -26,27 +30,14 @@ public:
     TRetInutCTe &operator=(const TRetInutCTe &) = delete;
 
     // The caller puts the text into Leitor().setArquivo(...). False for a text that is
-    // not XML, in another namespace, with neither retInutCTe nor infInut, or with a
-    // missing or garbled status; the fields read before a failure stay.
+    // not XML, in another namespace, without the answer's infInut, or with a garbled
+    // status, environment, number or date; the fields read before a failure stay.
     bool LerXml();
     TLeitor &Leitor() const { return *m_leitor; }
 
-    QString versao;
-    QString Id;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    QString xJust;
-    int cUF = 0;
-    int ano = 0;
     QString CNPJ;
-    int mod = 0;
-    int serie = 0;
     int nCTIni = 0;
     int nCTFin = 0;
-    QDateTime dhRecbto;
-    QString nProt;
 
 private:
     std::unique_ptr<TLeitor> m_leitor;

@@ -2,8 +2,10 @@
 
 // The ICMS groups of the CT-e declared once, for the writer and the reader to
 // walk: per group its element, the tax situations it stands for, the CST's alert
-// id and its value fields in document order. The simplified-regime group
-// (ICMSSN: a fixed CST and an integer) is handled apart by both.
+// id and its value fields in document order. Size and description of each field
+// are the framework's ICMS catalogue's (CamposICMS), rates with two places. The
+// simplified-regime group (ICMSSN: a fixed CST and an integer) is handled apart
+// by both.
 
 #include "cte/model/CTeClasses.h"
 
@@ -14,10 +16,8 @@ namespace ICMSCTe {
 
 struct Campo {
     const char *tag;
-    const char *id;        // alert id of the layout
-    int max;               // size of the written text
-    int ocorrencia;        // 1 required, 0 only when not zero
-    const char *descricao; // alert description
+    const char *id;  // alert id of the layout
+    int ocorrencia;  // 1 required, 0 only when not zero
     Currency &(*valor)(TICMS &);
 };
 

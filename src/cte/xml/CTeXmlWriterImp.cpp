@@ -3,6 +3,7 @@
 #include "cte/xml/CTeXmlWriter.h"
 
 #include "cte/xml/CTeICMSGrupos.h"
+#include "dfe/xml/ZIDeCamposICMS.h"
 
 #include "dfe/xml/ZIDeValorXml.h"
 
@@ -75,9 +76,14 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarICMS()
     if (const ICMSCTe::Grupo *g = ICMSCTe::GrupoDaSituacao(icms.GrupoICMS)) {
         TZIDeXmlNode *no = icmsNo->AdicionarFilho(QString::fromUtf8(g->tag));
         Anexar(no, Texto(QString::fromUtf8(g->idCST), S("CST"), 2, 2, 1, CSTICMSParaStr(g->cst(icms)), kDscCST));
-        for (const ICMSCTe::Campo &c : g->campos)
-            Anexar(no, Valor(TV::tvDecimal2, QString::fromUtf8(c.id), QString::fromUtf8(c.tag), 1, c.max, c.ocorrencia,
-                             c.valor(icms), QString::fromUtf8(c.descricao)));
+        for (const ICMSCTe::Campo &c : g->campos) {
+            const QString tag = QString::fromLatin1(c.tag);
+            const CamposICMS::Campo campo = CamposICMS::CampoDe(tag);
+            // The CT-e's rates have two places.
+            const CamposICMS::Escrita e = CamposICMS::FormaDeEscrita(campo, false);
+            Anexar(no, Valor(e.tipo, QString::fromUtf8(c.id), tag, e.min, e.max, c.ocorrencia, c.valor(icms),
+                             campo.descricao));
+        }
         // vICMSDeson and cBenef close the group only when there is an exempted amount.
         if (g->vICMSDeson && g->vICMSDeson(icms) > 0) {
             Anexar(no, Valor(TV::tvDecimal2, S("#227"), S("vICMSDeson"), 1, 15, 1, g->vICMSDeson(icms),

@@ -3,6 +3,7 @@
 #include "nfe/xml/NFeXmlReader.h"
 
 #include "dfe/xml/ZIDeLeituraXml.h"
+#include "nfe/xml/NFeICMSValores.h"
 
 using namespace LeituraXml;
 
@@ -296,68 +297,17 @@ void TNFeXmlReader::LerDetImposto(TDetCollectionItem &item, const TZIDeXmlNode *
 
 void TNFeXmlReader::LerICMSGrupo(TICMS &c, const TZIDeXmlNode *no)
 {
-    auto m = [no](const char *tag) { return Dinheiro(no, tag); };
+    NFeICMS::LerValores(c, no);
     c.orig = Codigo(no, "orig", StrParaOrig);
     c.CST = Codigo(no, "CST", StrParaCSTICMS);
     c.CSOSN = Codigo(no, "CSOSN", StrParaCSOSN);
     c.modBC = Codigo(no, "modBC", StrToModBC);
-    c.pRedBC = m("pRedBC");
-    c.vBC = m("vBC");
-    c.pICMS = m("pICMS");
-    c.vICMSOp = m("vICMSOp");
-    c.pDif = m("pDif");
-    c.vICMSDif = m("vICMSDif");
-    c.vICMS = m("vICMS");
-    c.vBCFCP = m("vBCFCP");
-    c.pFCP = m("pFCP");
-    c.vFCP = m("vFCP");
     c.modBCST = Codigo(no, "modBCST", StrToModBCST);
-    c.pMVAST = m("pMVAST");
-    c.pRedBCST = m("pRedBCST");
-    c.vBCST = m("vBCST");
-    c.pICMSST = m("pICMSST");
-    c.vICMSST = m("vICMSST");
-    c.vBCFCPST = m("vBCFCPST");
-    c.pFCPST = m("pFCPST");
-    c.vFCPST = m("vFCPST");
     c.UFST = Texto(no, "UFST");
-    c.pBCOp = m("pBCOp");
-    c.vBCSTRet = m("vBCSTRet");
-    c.vICMSSTRet = m("vICMSSTRet");
-    c.vICMSDeson = m("vICMSDeson");
-    c.vBCFCPSTRet = m("vBCFCPSTRet");
-    c.pFCPSTRet = m("pFCPSTRet");
-    c.vFCPSTRet = m("vFCPSTRet");
-    c.pST = m("pST");
     c.motDesICMS = Codigo(no, "motDesICMS", StrToMotDesICMS);
-    c.pCredSN = m("pCredSN");
-    c.vCredICMSSN = m("vCredICMSSN");
-    c.vBCSTDest = m("vBCSTDest");
-    c.vICMSSTDest = m("vICMSSTDest");
-    c.pRedBCEfet = m("pRedBCEfet");
-    c.vBCEfet = m("vBCEfet");
-    c.pICMSEfet = m("pICMSEfet");
-    c.vICMSEfet = m("vICMSEfet");
-    c.vICMSSubstituto = m("vICMSSubstituto");
-    c.vICMSSTDeson = m("vICMSSTDeson");
     c.motDesICMSST = Codigo(no, "motDesICMSST", StrToMotDesICMS);
-    c.pFCPDif = m("pFCPDif");
-    c.vFCPDif = m("vFCPDif");
-    c.vFCPEfet = m("vFCPEfet");
-    c.adRemICMS = m("adRemICMS");
-    c.vICMSMono = m("vICMSMono");
-    c.adRemICMSReten = m("adRemICMSReten");
-    c.vICMSMonoReten = m("vICMSMonoReten");
-    c.vICMSMonoDif = m("vICMSMonoDif");
-    c.adRemICMSRet = m("adRemICMSRet");
-    c.vICMSMonoRet = m("vICMSMonoRet");
-    c.qBCMono = m("qBCMono");
-    c.qBCMonoReten = m("qBCMonoReten");
-    c.pRedAdRem = m("pRedAdRem");
     if (!c.pRedAdRem.isZero())
         c.motRedAdRem = Codigo(no, "motRedAdRem", StrToMotRedAdRem);
-    c.qBCMonoRet = m("qBCMonoRet");
-    c.vICMSMonoOp = m("vICMSMonoOp");
     const QString deduz = Texto(no, "indDeduzDeson");
     c.indDeduzDeson = deduz == QLatin1String("1")   ? TIndicadorEx::tieSim
                       : deduz == QLatin1String("0") ? TIndicadorEx::tieNao

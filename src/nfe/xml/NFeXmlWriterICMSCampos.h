@@ -1,9 +1,10 @@
 #pragma once
 
-// Field writing shared by the item ICMS groups: one catalogue entry per tag
-// (format, size, alert description), so that each group only says order, alert
-// id, occurrence and guards.
+// Field writing shared by the item ICMS groups: the framework's catalogue holds
+// per tag format, size and alert description, so that each group only says
+// order, alert id, occurrence and guards.
 
+#include "dfe/xml/ZIDeCamposICMS.h"
 #include "nfe/xml/NFeXmlWriter.h"
 
 #include <QString>
@@ -11,23 +12,11 @@
 
 namespace NFeICMS {
 
-// How a catalogue field is written.
-enum class Formato : uint8_t {
-    Texto,   // codes and texts
-    Dec2,    // 2 decimal places
-    Dec4,    // 4 decimal places
-    Percent, // the writer's percentage format (4 places, size 1-7 from layout 3.10; else 2, 1-5)
-};
-
-struct Campo {
-    Formato formato = Formato::Texto;
-    int min = 0;
-    int max = 0;
-    QString descricao;
-};
+using CamposICMS::Campo;
+using CamposICMS::Formato;
 
 // The catalogue entry of a tag; an empty entry for an unknown tag.
-Campo CampoICMS(const QString &tag);
+inline Campo CampoICMS(const QString &tag) { return CamposICMS::CampoDe(tag); }
 
 // Writes fields into one group element through the writer's AdicionarNo.
 class Grupo

@@ -10,7 +10,7 @@
 #include "dfe/xml/ZIDeLeitor.h"
 #include "peers/SefazFalsa.h"
 #include "testutil/Ambiente.h"
-#include "testutil/PkiTeste.h"
+#include "testutil/autoridade/AutoridadeTeste.h"
 #include "testutil/schemas/ValidacaoSchema.h"
 
 #include <QDir>
@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -101,14 +100,10 @@ QStringList ArquivosEm(const QString &pasta)
 
 SefazFalsa::Cenario Resultado(const QByteArray &elemento, const QByteArray &servico, const QByteArray &r)
 {
-    SefazFalsa::Cenario c;
-    c.resultado = r;
-    c.elementoResultado = elemento;
-    c.namespaceResultado = servico;
-    return c;
+    return AutoridadeTeste::respostaSoap(elemento, servico, r);
 }
 
-class ServicosPerifericosCTe : public ::testing::Test
+class ServicosPerifericosCTe : public AutoridadeTeste
 {
 protected:
     // The distribution requests checked against the project's distDFeInt schema, which
@@ -121,11 +116,9 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
-        ASSERT_TRUE(pasta.isValid());
-        sefaz = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
-                                                                PkiTeste::arquivo(QStringLiteral("server.key")),
-                                                                PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
+        AutoridadeTeste::SetUp();
+        if (HasFatalFailure())
+            return;
         sefaz->exigeAssinatura(CaminhoInu, "inutCTe", "infInut");
         sefaz->exigeServico(CaminhoInu, WsdlCTe + "CteInutilizacao", WsdlCTe + "CteInutilizacao/cteInutilizacaoCT");
         sefaz->exigeServico(CaminhoDist, WsdlCTe + "CTeDistribuicaoDFe",
@@ -138,45 +131,23 @@ protected:
     void criar(TVersaoCTe versao)
     {
         c = NovoComponenteCTe(TModeloCTe::moCTe, pasta.path());
-        const auto url = [this](const QByteArray &caminho) { return sefaz->url(caminho).toUtf8(); };
-        QByteArray ini = "[CTe_PR_H]\r\nCTeInutilizacao_3.00=" + url(CaminhoInu)
+        apontar(*c, "[CTe_PR_H]\r\nCTeInutilizacao_3.00=" + url(CaminhoInu)
                          + "\r\nCTeConsultaCadastro_3.00=" + url(CaminhoCad)
                          + "\r\nURL-QRCode=http://www.fazenda.pr.gov.br/cte/qrcode\r\n"
                          + "[CTe_RS_H]\r\nCTeConsultaCadastro_2.00=" + url(CaminhoCad2) + "\r\nSoapAction=ACOES_RS\r\n"
                          + "[ACOES_RS]\r\nCTeConsultaCadastro_2.00=http://acao.errada/consultaCadastro\r\n"
                          + "[CTe_MT_H]\r\nCTeConsultaCadastro_3.00=" + url(CaminhoCadMT) + "\r\n"
-                         + "[CTe_AN_H]\r\nCTeDistribuicaoDFe_1.00=" + url(CaminhoDist) + "\r\n";
-        QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(ini);
-        f.close();
+                         + "[CTe_AN_H]\r\nCTeDistribuicaoDFe_1.00=" + url(CaminhoDist) + "\r\n");
+        if (HasFatalFailure())
+            return;
         TConfiguracoesCTe &cfg = c->Configuracoes();
-        cfg.Arquivos().setIniServicos(f.fileName());
         cfg.Arquivos().setPathInu(pasta.filePath(QStringLiteral("inu")));
         cfg.Arquivos().DownloadDFe().PathDownload = pasta.filePath(QStringLiteral("baixados"));
         // Downloaded documents and events apart ("Down", "Evento/<type>").
         cfg.Arquivos().setAdicionarLiteral(true);
         cfg.Geral().SetVersaoDF(versao);
-        cfg.Geral().setSSLHttpLib(httpOpenSSL);
-        cfg.WebServices().setCaBundle(PkiTeste::arquivo(QStringLiteral("ca.pem")));
-        cfg.WebServices().setTimeOut(3000);
         c->OnGerarLog = [this](const QString &l, bool &) { log << l; };
         c->OnStatusChange = [this] { estados << int(c->Status()); };
-    }
-
-    QList<SefazFalsa::Requisicao> pedidos(const QByteArray &caminho) const
-    {
-        QList<SefazFalsa::Requisicao> r;
-        for (const auto &p : sefaz->requisicoes())
-            if (p.caminho == caminho)
-                r.append(p);
-        return r;
-    }
-
-    static void semFalha(const QList<SefazFalsa::Requisicao> &rs)
-    {
-        for (const auto &r : rs)
-            EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString() << "\n" << r.corpo.left(800).toStdString();
     }
 
     void preencherInutilizacao()
@@ -191,8 +162,6 @@ protected:
         inu.Justificativa = QStringLiteral("Numeração  pulada\r\npor erro do sistema");
     }
 
-    QTemporaryDir pasta;
-    std::unique_ptr<SefazFalsa> sefaz;
     std::unique_ptr<TZIDeCTe> c;
     QStringList log;
     QList<int> estados;
@@ -281,6 +250,16 @@ INSTANTIATE_TEST_SUITE_P(
         RespostaInu{"OutroNamespace", "<retInutCTe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"3.00\">"
                                       "<infInut><tpAmb>2</tpAmb><cStat>102</cStat></infInut></retInutCTe>", false},
         RespostaInu{"Malformada", "<retInutCTe xmlns=\"" + NsCTe + "\"><infInut><cStat>102</cStat>", false},
+        RespostaInu{"DataIlegivel", "<retInutCTe xmlns=\"" + NsCTe + "\" versao=\"3.00\"><infInut><tpAmb>2</tpAmb>"
+                                    "<cStat>102</cStat><dhRecbto>2026-13-13T09:30:00-03:00</dhRecbto></infInut>"
+                                    "</retInutCTe>", false},
+        RespostaInu{"NumeroIlegivel", "<retInutCTe xmlns=\"" + NsCTe + "\" versao=\"3.00\"><infInut><tpAmb>2</tpAmb>"
+                                      "<cStat>102</cStat><nCTIni>1O</nCTIni></infInut></retInutCTe>", false},
+        RespostaInu{"ProcessoSemResposta", "<ProcInutCTe xmlns=\"" + NsCTe + "\" versao=\"3.00\"><inutCTe versao=\"3.00\">"
+                                           "<infInut Id=\"ID41\"><tpAmb>2</tpAmb><xJust>pedido</xJust></infInut>"
+                                           "</inutCTe></ProcInutCTe>", false},
+        RespostaInu{"PedidoSozinho", "<inutCTe xmlns=\"" + NsCTe + "\" versao=\"3.00\"><infInut Id=\"ID41\">"
+                                     "<tpAmb>2</tpAmb><cStat>102</cStat></infInut></inutCTe>", false},
         RespostaInu{"Recusa", "<retInutCTe xmlns=\"" + NsCTe + "\" versao=\"3.00\"><infInut><tpAmb>2</tpAmb>"
                               "<verAplic>PR</verAplic><cStat>241</cStat><xMotivo>Um número da faixa já foi "
                               "utilizado</xMotivo><cUF>41</cUF></infInut></retInutCTe>", true}),

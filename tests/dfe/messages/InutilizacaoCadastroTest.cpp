@@ -90,6 +90,32 @@ TEST(RetornoInutilizacao, SemInfInutSoVersaoEVazioFalso)
     EXPECT_FALSE(r.LerXml());
 }
 
+// A garbled environment, number or date is a refusal, never production or 0.
+TEST(RetornoInutilizacao, AmbienteNumeroOuDataAdulteradosRecusados)
+{
+    const QString aceita = QLatin1String(kInutAceita);
+    struct Caso {
+        const char *de;
+        const char *para;
+    } casos[] = {
+        {"<tpAmb>2</tpAmb>", "<tpAmb>x</tpAmb>"},
+        {"<tpAmb>2</tpAmb>", "<tpAmb>3</tpAmb>"},
+        {"<tpAmb>2</tpAmb>", "<tpAmb></tpAmb>"},
+        {"<tpAmb>2</tpAmb>", ""},
+        {"<nNFIni>10</nNFIni>", "<nNFIni>1O</nNFIni>"},
+        {"<serie>1</serie>", "<serie>-1</serie>"},
+        {"<dhRecbto>2024-03-05T10:11:15-03:00</dhRecbto>", "<dhRecbto>2024-13-05T10:11:15-03:00</dhRecbto>"},
+    };
+    for (const Caso &c : casos) {
+        TRetInutNFe r;
+        r.XmlRetorno = RetInut(QString(aceita).replace(QLatin1String(c.de), QLatin1String(c.para)));
+        EXPECT_FALSE(r.LerXml()) << c.para;
+    }
+    TRetInutNFe r;
+    r.XmlRetorno = RetInut(aceita);
+    EXPECT_TRUE(r.LerXml());
+}
+
 TEST(PedidoCadastro, IdentificadorPorPrioridadeEEscapado)
 {
     struct Caso {

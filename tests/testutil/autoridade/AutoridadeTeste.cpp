@@ -28,7 +28,9 @@ void AutoridadeTeste::apontar(TZIDeDFe &componente, const QByteArray &ini)
     cfg.Arquivos().setIniServicos(f.fileName());
     cfg.Geral().setSSLHttpLib(httpOpenSSL);
     cfg.WebServices().setCaBundle(PkiTeste::arquivo(QStringLiteral("ca.pem")));
-    cfg.WebServices().setTimeOut(3000);
+    // Generous: under the sanitizers and a loaded machine one TLS exchange with a client
+    // certificate can take seconds; the tests of the time-out set their own.
+    cfg.WebServices().setTimeOut(15000);
 }
 
 QList<SefazFalsa::Requisicao> AutoridadeTeste::pedidos(const QByteArray &caminho) const

@@ -237,7 +237,9 @@ class FalhasStatusCTe : public ServicosWebCTe, public ::testing::WithParamInterf
 
 TEST_P(FalhasStatusCTe, ErroClaroEStatusDeVoltaAZero)
 {
-    c->Configuracoes().WebServices().setTimeOut(700);
+    // A short wait only where the authority stays silent: the other cases must not race it.
+    if (GetParam().cenario.semResposta)
+        c->Configuracoes().WebServices().setTimeOut(700);
     sefaz->responde(CaminhoStatus, GetParam().cenario);
     const QString m = mensagemDe([&] { c->WebServices().StatusServico().Executar(); });
     EXPECT_TRUE(m.contains(QString::fromUtf8(GetParam().mensagem))) << m.toStdString();
@@ -381,7 +383,8 @@ class EnvioRecusado : public ServicosWebCTe, public ::testing::WithParamInterfac
 TEST_P(EnvioRecusado, ErroComOTextoDaAutoridadeENadaMuda)
 {
     const Recusa &p = GetParam();
-    c->Configuracoes().WebServices().setTimeOut(700);
+    if (p.resposta == Resposta::TempoEsgotado)
+        c->Configuracoes().WebServices().setTimeOut(700);
     c->Configuracoes().Geral().setValidarDigest(true);
     const Resposta modo = p.resposta;
     sefaz->gera(CaminhoSinc, [modo](const SefazFalsa::Requisicao &r) {

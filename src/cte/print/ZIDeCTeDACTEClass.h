@@ -65,9 +65,6 @@ public:
     virtual void ImprimirINUTILIZACAO(TCTe *cte = nullptr);
     virtual void ImprimirINUTILIZACAOPDF(TCTe *cte = nullptr);
 
-protected:
-    using TZIDeDFeReport::setArquivoPDF;
-
 private:
     TZIDeCTe *m_cte = nullptr;
 };

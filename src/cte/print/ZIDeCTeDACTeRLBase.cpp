@@ -11,10 +11,6 @@ namespace {
 
 constexpr double kMargemProjeto = 7; // mm
 
-QString NumeroCTe(const TCTe &cte)
-{
-    return ZIDeUtilImpressao::FormatFloatBr(Currency(cte.ide.nCT), QStringLiteral("000,000,000"));
-}
 
 } // namespace
 
@@ -64,16 +60,12 @@ void TfrmDACTeRL::AjustarEscala()
 
 QString TfrmDACTeRL::TituloPDF() const
 {
-    return CTe ? QStringLiteral("DACTE - Conhecimento nº ") + NumeroCTe(*CTe) : QString();
+    return CTe ? QStringLiteral("DACTE - Conhecimento nº ") + ImpressaoCTe::NumeroFormatado(CTe->ide.nCT) : QString();
 }
 
 QString TfrmDACTeRL::PalavrasChavePDF() const
 {
-    if (!CTe)
-        return {};
-    return QStringLiteral("Número:") + NumeroCTe(*CTe) + QStringLiteral("; Data de emissão: ")
-        + CTe->ide.dhEmi.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("; Destinatário: ") + CTe->dest.xNome
-        + QStringLiteral("; CNPJ: ") + CTe->dest.CNPJCPF;
+    return CTe ? ImpressaoCTe::DescricaoPDF(*CTe) : QString();
 }
 
 QString TfrmDACTeRL::ResumoCanhoto() const

@@ -23,7 +23,7 @@ constexpr double kMargemProjeto = 7;  // mm
 constexpr double kAlturaCampo = 8;    // mm: caption and value in a box
 const QString kFonteMemo = QStringLiteral("Lucida Console");
 
-QString Numero(int n) { return ZIDeUtilImpressao::FormatFloatBr(Currency(n), QStringLiteral("000,000,000")); }
+QString Numero(int n) { return ImpressaoCTe::NumeroFormatado(n); }
 
 QString Ambiente(TZIDeTipoAmbiente a)
 {
@@ -213,11 +213,7 @@ QString TfrmCTeDAEventoRL::TituloPDF() const
 
 QString TfrmCTeDAEventoRL::AssuntoPDF() const
 {
-    if (!fpCTe)
-        return {};
-    return QStringLiteral("Número:") + Numero(fpCTe->ide.nCT) + QStringLiteral("; Data de emissão: ")
-        + fpCTe->ide.dhEmi.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("; Destinatário: ")
-        + fpCTe->dest.xNome + QStringLiteral("; CNPJ: ") + fpCTe->dest.CNPJCPF;
+    return fpCTe ? ImpressaoCTe::DescricaoPDF(*fpCTe) : QString();
 }
 
 std::unique_ptr<TfrmCTeDAEventoRL> TfrmCTeDAEventoRL::Cria(const Fabrica &fabrica, TZIDeCTeDACTeRL &dacte,
@@ -450,7 +446,7 @@ void TfrmCTeDAEventoRLRetrato::Montar()
     tituloCond.tamanho(7.5).negrito();
     tituloCond.nome = QStringLiteral("rllTituloCondicoes");
     Texto &memo = k.memo(QRectF(0.5, 13, W - 1, 4), cond.linhas.join(QLatin1Char('\n')));
-    memo.familia(kFonteMemo).tamanho(6.5);
+    memo.familia(kFonteMemo).tamanho(6);
     memo.nome = QStringLiteral("rlmCondicoes");
     memo.visivel = comCondicoes;
 

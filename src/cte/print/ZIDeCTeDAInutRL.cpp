@@ -15,7 +15,7 @@ constexpr double U(double px) { return TDFeReportFortes::PxParaMm(px); }
 constexpr double kMargemProjeto = 7; // mm
 constexpr double kAlturaCampo = 9;   // mm
 
-QString Numero(int n) { return ZIDeUtilImpressao::FormatFloatBr(Currency(n), QStringLiteral("000,000,000")); }
+QString Numero(int n) { return ImpressaoCTe::NumeroFormatado(n); }
 
 } // namespace
 
@@ -37,11 +37,7 @@ QString TfrmCTeDAInutRL::TituloPDF() const
 
 QString TfrmCTeDAInutRL::AssuntoPDF() const
 {
-    if (!fpCTe)
-        return {};
-    return QStringLiteral("Número:") + Numero(fpCTe->ide.nCT) + QStringLiteral("; Data de emissão: ")
-        + fpCTe->ide.dhEmi.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("; Destinatário: ")
-        + fpCTe->dest.xNome + QStringLiteral("; CNPJ: ") + fpCTe->dest.CNPJCPF;
+    return fpCTe ? ImpressaoCTe::DescricaoPDF(*fpCTe) : QString();
 }
 
 std::unique_ptr<TfrmCTeDAInutRL> TfrmCTeDAInutRL::Cria(const Fabrica &fabrica, TZIDeCTeDACTeRL &dacte,
@@ -106,16 +102,16 @@ void TfrmCTeDAInutRLRetrato::Montar()
     // Title: three fixed lines in a frame.
     Banda &t = r.titulo();
     t.altura = U(61);
-    t.retangulo(QRectF(0, 0, W, U(61) - 1.5)).nome = QStringLiteral("rlsTitulo");
+    t.retangulo(QRectF(0, 0, W, U(61) - 0.5)).nome = QStringLiteral("rlsTitulo");
     const auto linha = [&](double y, double h, const QString &texto, double pt, bool negrito, const QString &nome) {
         Texto &x = t.rotulo(QRectF(0, y, W, h), texto);
         x.tamanho(pt).negrito(negrito).alinha(Qt::AlignCenter);
         x.nome = nome;
     };
-    linha(1, 6, QStringLiteral("INUTILIZAÇÃO DE NUMERAÇÃO DA CT-E"), 12, true, QStringLiteral("rllTitulo"));
-    linha(7.5, 4, QStringLiteral("Não possui valor fiscal, simples representação do fato indicado abaixo."), 9, false,
+    linha(1, 5.5, QStringLiteral("INUTILIZAÇÃO DE NUMERAÇÃO DA CT-E"), 12, true, QStringLiteral("rllTitulo"));
+    linha(6.5, 4, QStringLiteral("Não possui valor fiscal, simples representação do fato indicado abaixo."), 9, false,
           QStringLiteral("rllTitulo2"));
-    linha(11.5, 4, QStringLiteral("CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA."), 9, false,
+    linha(10.5, 4, QStringLiteral("CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA."), 9, false,
           QStringLiteral("rllTitulo3"));
 
     // The voiding, printed once for the table's one record.

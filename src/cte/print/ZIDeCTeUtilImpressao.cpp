@@ -1,5 +1,6 @@
 #include "cte/print/ZIDeCTeUtilImpressao.h"
 
+#include "cte/model/CTeClasses.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
 
@@ -46,6 +47,18 @@ QString Formata(T valor, bool acimaDe999, int indice)
 }
 
 } // namespace
+
+QString NumeroFormatado(int numero)
+{
+    return ZIDeUtilImpressao::FormatFloatBr(Currency(numero), QStringLiteral("000,000,000"));
+}
+
+QString DescricaoPDF(const TCTe &cte)
+{
+    return QStringLiteral("Número:") + NumeroFormatado(cte.ide.nCT) + QStringLiteral("; Data de emissão: ")
+        + cte.ide.dhEmi.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("; Destinatário: ") + cte.dest.xNome
+        + QStringLiteral("; CNPJ: ") + cte.dest.CNPJCPF;
+}
 
 QString Mascara(int indice)
 {

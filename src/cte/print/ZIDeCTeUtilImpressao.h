@@ -10,7 +10,18 @@
 #include <QDateTime>
 #include <QString>
 
+namespace cte {
+class TCTe;
+}
+
 namespace cte::ImpressaoCTe {
+
+// A number as nine digits grouped by three with points (4567 gives 000.004.567).
+QString NumeroFormatado(int numero);
+// What a printout's PDF says of its CT-e: "Número:" + the number as above + "; Data
+// de emissão: " + dd/mm/yyyy + "; Destinatário: " + name + "; CNPJ: " + the
+// recipient's document as stored.
+QString DescricaoPDF(const TCTe &cte);
 
 // The masks by number: 0 "#,##0.00", 1 "#,###,##0.00", 2 "###,###,##0.00",
 // 3 "#,###,###,##0.00", 4 "#,###,###,###,##0.00", 5 "###,###,###,###,##0.00",

@@ -292,6 +292,7 @@ TEST_F(EventoCTe, DoisEventosDoisArquivosNomesPorCRLF)
     const QString nb = pasta + ZIDeDFeUtil::CaracteresChave(b.InfEvento.Id) + QStringLiteral("-procEventoCTe.pdf");
     EXPECT_EQ(dacte.ArquivoPDF(), na + QStringLiteral("\r\n") + nb);
     ASSERT_TRUE(QFile::exists(na));
+    FerramentasPdf::Guarda(na, QStringLiteral("evento-componente.pdf"));
     ASSERT_TRUE(QFile::exists(nb));
     EXPECT_TRUE(FerramentasPdf::Texto(nb).contains(QStringLiteral("CANCELAMENTO")));
     // The loaded document matched by its key digits: the CT-e bands are there.

@@ -1,6 +1,7 @@
 #include "cte/component/Conhecimentos.h"
 
 #include "cte/component/ZIDeCTe.h"
+#include "cte/print/ZIDeCTeDACTEClass.h"
 #include "cte/xml/CTeXmlReader.h"
 #include "cte/xml/CTeXmlWriter.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
@@ -74,6 +75,16 @@ Conhecimento::Conhecimento(TConhecimentos &lista)
     c.infCte.versao = VersaoCTeToDbl(conf.Geral().VersaoDF());
     c.ide.tpAmb = conf.WebServices().Ambiente();
     c.ide.tpEmis = conf.Geral().FormaEmissao();
+    if (componente().DACTE())
+        c.ide.tpImp = componente().DACTE()->TipoDACTE;
+}
+
+void Conhecimento::Imprimir()
+{
+    TZIDeCTeDACTEClass *dacte = componente().DACTE();
+    if (!dacte)
+        throw EZIDeCTeException(QStringLiteral("Componente DACTE não associado."));
+    dacte->ImprimirDACTE(m_cte.get());
 }
 
 Conhecimento::~Conhecimento() = default;
@@ -367,6 +378,22 @@ void TConhecimentos::Validar()
 {
     for (auto &c : m_itens)
         c->Validar();
+}
+
+void TConhecimentos::Imprimir()
+{
+    TZIDeCTeDACTEClass *dacte = m_componente->DACTE();
+    if (!dacte)
+        throw EZIDeCTeException(QStringLiteral("Componente DACTE não associado."));
+    dacte->ImprimirDACTE(nullptr);
+}
+
+void TConhecimentos::ImprimirPDF()
+{
+    TZIDeCTeDACTEClass *dacte = m_componente->DACTE();
+    if (!dacte)
+        throw EZIDeCTeException(QStringLiteral("Componente DACTE não associado."));
+    dacte->ImprimirDACTEPDF(static_cast<TCTe *>(nullptr));
 }
 
 bool TConhecimentos::GravarXML(const QString &caminho)

@@ -44,6 +44,9 @@ public:
     // Reads the text into the model and keeps it as the document's XML.
     bool LerXML(const QString &xml);
     bool GravarXML(const QString &nomeArquivo = QString(), const QString &pasta = QString());
+    // The DACTE of this document through the component's print component; without
+    // one raises "Componente DACTE não associado.".
+    void Imprimir();
 
     // "<key>-cte.xml" for every model; raises without a key.
     QString CalcularNomeArquivo() const;
@@ -111,6 +114,10 @@ public:
     // file name is taken for a single document only: with several, nothing is written
     // and EZIDeCTeException says why. An empty list gives true.
     bool GravarXML(const QString &caminho = QString());
+    // Every loaded document through the component's print component, as one job or
+    // one PDF file each; without one raises "Componente DACTE não associado.".
+    void Imprimir();
+    void ImprimirPDF();
 
     bool LoadFromFile(const QString &arquivo, bool gerarCTe = false);
     bool LoadFromStream(QIODevice &stream, bool gerarCTe = false);

@@ -2,6 +2,7 @@
 
 #include "cte/component/Conhecimentos.h"
 #include "cte/model/CTeClasses.h"
+#include "cte/print/ZIDeCTeDACTEClass.h"
 #include "cte/webservices/InutCTe.h"
 #include "cte/webservices/ZIDeCTeWebServices.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
@@ -41,7 +42,39 @@ TZIDeCTe::TZIDeCTe()
     m_webServices = std::make_unique<TWebServices>(this);
 }
 
-TZIDeCTe::~TZIDeCTe() = default;
+TZIDeCTe::~TZIDeCTe()
+{
+    TZIDeCTeDACTEClass *d = m_dacte;
+    m_dacte = nullptr;
+    if (d && d->ZIDeCTE() == this)
+        d->SetZIDeCTE(nullptr);
+}
+
+void TZIDeCTe::SetDACTE(TZIDeCTeDACTEClass *dacte)
+{
+    if (dacte == m_dacte)
+        return;
+    TZIDeCTeDACTEClass *anterior = m_dacte;
+    m_dacte = dacte;
+    if (anterior && anterior->ZIDeCTE() == this)
+        anterior->SetZIDeCTE(nullptr);
+    if (m_dacte)
+        m_dacte->SetZIDeCTE(this);
+}
+
+void TZIDeCTe::ImprimirEvento()
+{
+    if (!m_dacte)
+        throw EZIDeCTeException(QStringLiteral("Componente DACTE não associado."));
+    m_dacte->ImprimirEVENTO(nullptr);
+}
+
+void TZIDeCTe::ImprimirEventoPDF()
+{
+    if (!m_dacte)
+        throw EZIDeCTeException(QStringLiteral("Componente DACTE não associado."));
+    m_dacte->ImprimirEVENTOPDF(static_cast<TCTe *>(nullptr));
+}
 
 std::unique_ptr<TConfiguracoes> TZIDeCTe::CriarConfiguracoes() { return std::make_unique<TConfiguracoesCTe>(this); }
 
@@ -78,7 +111,6 @@ void TZIDeCTe::EnviarEmail(const QString &para, const QString &assunto, const QS
 
 bool TZIDeCTe::Enviar(const QString &lote, bool imprimir, bool sincrono)
 {
-    Q_UNUSED(imprimir) // printing comes with the DACTE component
     m_webServices->Recepcao().Limpar();
     m_webServices->RetRecepcao().Limpar();
     const int n = m_conhecimentos->Count();
@@ -99,9 +131,13 @@ bool TZIDeCTe::Enviar(const QString &lote, bool imprimir, bool sincrono)
     }
     m_conhecimentos->Assinar();
     m_conhecimentos->Validar();
-    if (Configuracoes().Geral().ModeloDF() == TModeloCTe::moCTeOS)
-        return EnviarLoteOS(lote);
-    return EnviarLote(lote, sincrono);
+    const bool ok = Configuracoes().Geral().ModeloDF() == TModeloCTe::moCTeOS ? EnviarLoteOS(lote)
+                                                                             : EnviarLote(lote, sincrono);
+    if (imprimir && m_dacte)
+        for (int i = 0; i < m_conhecimentos->Count(); ++i)
+            if (m_conhecimentos->Items(i)->Confirmado())
+                m_conhecimentos->Items(i)->Imprimir();
+    return ok;
 }
 
 bool TZIDeCTe::Consultar(const QString &chave, bool extrairEventos)

@@ -25,6 +25,7 @@ class TCTe;
 class TConhecimentos;
 class TWebServices;
 class TinutCTe;
+class TZIDeCTeDACTEClass;
 
 class EZIDeCTeException : public EZIDeDFeException
 {
@@ -61,6 +62,11 @@ public:
     // One object of each CT-e web service.
     TWebServices &WebServices() const { return *m_webServices; }
 
+    // The linked print component (not owned). Linking is two-way: the print component
+    // then names this component, and the one linked before is unlinked.
+    TZIDeCTeDACTEClass *DACTE() const { return m_dacte; }
+    void SetDACTE(TZIDeCTeDACTEClass *dacte);
+
     TStatusCTe Status() const { return static_cast<TStatusCTe>(CodigoStatus()); }
     // Fires OnStatusChange only when the value changes.
     void SetStatus(TStatusCTe v) { DefinirCodigoStatus(static_cast<uint8_t>(v)); }
@@ -86,6 +92,10 @@ public:
     bool Consultar(const QString &chave = QString(), bool extrairEventos = false);
     // Completes the events from the loaded documents and sends them (at most 20).
     bool EnviarEvento(qint64 lote);
+    // The events of EventoCTe through the linked DACTE, each with its loaded document;
+    // without a DACTE raises "Componente DACTE não associado.".
+    void ImprimirEvento();
+    void ImprimirEventoPDF();
 
     // ---- helpers of the documents, services and printouts
     // Where the services of the configured emission form live: the state, or
@@ -134,6 +144,7 @@ private:
     // else composed in the schema folder ("<pasta>/<nome>_v4.00.xsd"); empty for version 0.
     QString NomeArqSchema(TSchemaCTe schema, double versao);
 
+    TZIDeCTeDACTEClass *m_dacte = nullptr;
     std::unique_ptr<TConhecimentos> m_conhecimentos;
     std::unique_ptr<TEventoCTe> m_eventoCTe;
     std::unique_ptr<TinutCTe> m_inutCTe;

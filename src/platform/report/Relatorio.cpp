@@ -137,6 +137,50 @@ QVariant SubDetalhe::valor(const QString &campo) const
 Relatorio::Relatorio() = default;
 Relatorio::~Relatorio() = default;
 
+bool FonteTabela::define(int linha, const QString &campo, const QVariant &valor)
+{
+    const int c = int(m_campos.indexOf(campo));
+    if (linha < 0 || linha >= m_linhas.size() || c < 0)
+        return false;
+    QVariantList &l = m_linhas[linha];
+    while (l.size() <= c)
+        l.append(QVariant());
+    l[c] = valor;
+    return true;
+}
+
+namespace {
+
+void EscalaBanda(Banda &b, double f)
+{
+    b.altura *= f;
+    for (const auto &e : b.elementos()) {
+        const QRectF r = e->ret;
+        e->ret = QRectF(r.x() * f, r.y() * f, r.width() * f, r.height() * f);
+        if (auto *t = dynamic_cast<Texto *>(e.get()); t && t->fonte.pointSizeF() > 0)
+            t->fonte.setPointSizeF(t->fonte.pointSizeF() * f);
+    }
+}
+
+} // namespace
+
+void Relatorio::escala(double fator)
+{
+    if (!(fator > 0))
+        return;
+    for (TipoBanda t : {TipoBanda::Titulo, TipoBanda::CabecalhoPagina, TipoBanda::CabecalhoColunas, TipoBanda::Detalhe,
+                        TipoBanda::Resumo, TipoBanda::RodapePagina, TipoBanda::RodapeColunas})
+        for (Banda *b : bandas(t))
+            EscalaBanda(*b, fator);
+    for (const auto &g : m_grupos) {
+        EscalaBanda(*g->cabecalho, fator);
+        EscalaBanda(*g->rodape, fator);
+    }
+    for (const auto &s : m_subDetalhes)
+        for (Banda *b : {&s->cabecalho, &s->detalhe, &s->rodape})
+            EscalaBanda(*b, fator);
+}
+
 Grupo &Relatorio::adicionaGrupo(std::function<QVariant()> quebra)
 {
     auto g = std::make_unique<Grupo>();

@@ -31,6 +31,9 @@ public:
     explicit FonteTabela(const QStringList &campos) : m_campos(campos) {}
     void setCampos(const QStringList &campos) { m_campos = campos; }
     void adiciona(const QVariantList &linha) { m_linhas.append(linha); }
+    // Sets one field of a row already added (a row filled in two steps); a row
+    // out of range or an unknown field is left alone and gives false.
+    bool define(int linha, const QString &campo, const QVariant &valor);
     void limpa() { m_linhas.clear(); }
     int quantidade() const override { return int(m_linhas.size()); }
     QVariant valor(int linha, const QString &campo) const override;
@@ -224,6 +227,11 @@ public:
     // Lays the whole report out. Page numbers count from 1 and the total is this
     // report's page count.
     Documento prepara();
+
+    // Scales the layout by the factor: every band's height, every element's frame
+    // and every text's point size (groups and sub-details included). The paper,
+    // the margins and line widths stay. A factor of 0 or less changes nothing.
+    void escala(double fator);
 
 private:
     friend class Montagem;

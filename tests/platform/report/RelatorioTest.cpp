@@ -744,3 +744,47 @@ TEST_F(RelatorioTest, PdfCarriesSubjectAndKeywordsInItsInformationAndMetadata)
     EXPECT_TRUE(memoria.data().endsWith("%%EOF\n"));
     EXPECT_TRUE(memoria.data().contains("/Subject <FEFF"));
 }
+
+// Two documents per row: the second fills the row the first added, and an odd
+// count leaves the last row half filled.
+TEST(FonteTabela, ARowFilledInTwoStepsKeepsBothHalvesAndAHalfRowStays)
+{
+    FonteTabela t({QStringLiteral("A_1"), QStringLiteral("A_2")});
+    for (int i = 0; i < 3; ++i) {
+        const QString v = QString::number(i);
+        if (i % 2 == 0)
+            t.adiciona({v});
+        else
+            ASSERT_TRUE(t.define(t.quantidade() - 1, QStringLiteral("A_2"), v));
+    }
+    ASSERT_EQ(t.quantidade(), 2);
+    EXPECT_EQ(t.valor(0, QStringLiteral("A_1")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(t.valor(0, QStringLiteral("A_2")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(t.valor(1, QStringLiteral("A_1")).toString(), QStringLiteral("2"));
+    EXPECT_FALSE(t.valor(1, QStringLiteral("A_2")).isValid());
+    EXPECT_FALSE(t.define(2, QStringLiteral("A_1"), 1));
+    EXPECT_FALSE(t.define(0, QStringLiteral("B"), 1));
+    EXPECT_EQ(t.valor(0, QStringLiteral("A_1")).toString(), QStringLiteral("0"));
+}
+
+TEST(RelatorioEscala, BandsFramesAndFontsScaleWhilePaperAndMarginsStay)
+{
+    Relatorio r;
+    r.titulo().altura = 20;
+    Texto &t = r.titulo().rotulo(QRectF(10, 4, 50, 8), QStringLiteral("Título"));
+    t.tamanho(10);
+    Grupo &g = r.adicionaGrupo([] { return QVariant(1); });
+    g.cabecalho->altura = 10;
+    g.cabecalho->rotulo(QRectF(0, 0, 20, 5), QStringLiteral("G"));
+    const Margens antes = r.margens;
+    r.escala(0.8);
+    EXPECT_DOUBLE_EQ(r.titulo().altura, 16);
+    EXPECT_EQ(t.ret, QRectF(8, 3.2, 40, 6.4));
+    EXPECT_DOUBLE_EQ(t.fonte.pointSizeF(), 8);
+    EXPECT_DOUBLE_EQ(g.cabecalho->altura, 8);
+    EXPECT_EQ(g.cabecalho->elementos().front()->ret, QRectF(0, 0, 16, 4));
+    EXPECT_DOUBLE_EQ(r.papel.largura, 210);
+    EXPECT_DOUBLE_EQ(r.margens.esquerda, antes.esquerda);
+    r.escala(0);
+    EXPECT_DOUBLE_EQ(r.titulo().altura, 16);
+}

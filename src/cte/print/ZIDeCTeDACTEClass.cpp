@@ -1,0 +1,81 @@
+#include "cte/print/ZIDeCTeDACTEClass.h"
+
+#include "cte/component/Conhecimentos.h"
+#include "cte/component/ZIDeCTe.h"
+#include "cte/model/CTeClasses.h"
+
+namespace cte {
+
+TZIDeCTeDACTEClass::TZIDeCTeDACTEClass() = default;
+
+TZIDeCTeDACTEClass::~TZIDeCTeDACTEClass()
+{
+    TZIDeCTe *c = m_cte;
+    m_cte = nullptr;
+    if (c && c->DACTE() == this)
+        c->SetDACTE(nullptr);
+}
+
+void TZIDeCTeDACTEClass::SetZIDeCTE(TZIDeDFe *componente)
+{
+    if (componente == m_cte)
+        return;
+    auto *novo = dynamic_cast<TZIDeCTe *>(componente);
+    if (componente && !novo)
+        throw EZIDeDFeException(QStringLiteral("DACTE deve ser do tipo TZIDeCTE"));
+    TZIDeCTe *anterior = m_cte;
+    m_cte = novo;
+    if (anterior && anterior->DACTE() == this)
+        anterior->SetDACTE(nullptr);
+    if (m_cte)
+        m_cte->SetDACTE(this);
+}
+
+QString TZIDeCTeDACTEClass::CaractereQuebraDeLinha() const
+{
+    if (!m_cte)
+        return QStringLiteral("|");
+    return m_cte->Configuracoes().WebServices().QuebradeLinha();
+}
+
+QString TZIDeCTeDACTEClass::GetSeparadorPathPDF(const QString &pasta) const
+{
+    if (!m_cte || m_cte->Conhecimentos().Count() == 0)
+        return pasta;
+    const TCTe &cte = m_cte->Conhecimentos().Items(0)->CTe();
+    TConfiguracoesCTe &conf = m_cte->Configuracoes();
+    const QDateTime data = conf.Arquivos().EmissaoPathCTe() ? cte.ide.dhEmi : QDateTime::currentDateTime();
+    QString modelo;
+    if (conf.Arquivos().AdicionarLiteral()) {
+        switch (cte.ide.mod) {
+        case 0: modelo = m_cte->NomeModeloDFe(); break;
+        case 57: modelo = QStringLiteral("CTe"); break;
+        case 67: modelo = QStringLiteral("CTeOS"); break;
+        default: break;
+        }
+    }
+    return conf.Arquivos().MontarPath(pasta, modelo, cte.emit.CNPJCPF, cte.emit.IE, data, modelo);
+}
+
+void TZIDeCTeDACTEClass::ImprimirDACTE(TCTe *) { throw EZIDeCTeException(QStringLiteral("ImprimirDACTE")); }
+void TZIDeCTeDACTEClass::ImprimirDACTEPDF(TCTe *) { throw EZIDeCTeException(QStringLiteral("ImprimirDACTEPDF")); }
+void TZIDeCTeDACTEClass::ImprimirDACTEPDF(QIODevice *, TCTe *)
+{
+    throw EZIDeCTeException(QStringLiteral("ImprimirDACTEPDF"));
+}
+void TZIDeCTeDACTEClass::ImprimirEVENTO(TCTe *) { throw EZIDeCTeException(QStringLiteral("ImprimirEVENTO")); }
+void TZIDeCTeDACTEClass::ImprimirEVENTOPDF(TCTe *) { throw EZIDeCTeException(QStringLiteral("ImprimirEVENTOPDF")); }
+void TZIDeCTeDACTEClass::ImprimirEVENTOPDF(QIODevice *, TCTe *)
+{
+    throw EZIDeCTeException(QStringLiteral("ImprimirEVENTOPDF"));
+}
+void TZIDeCTeDACTEClass::ImprimirINUTILIZACAO(TCTe *)
+{
+    throw EZIDeCTeException(QStringLiteral("ImprimirINUTILIZACAO"));
+}
+void TZIDeCTeDACTEClass::ImprimirINUTILIZACAOPDF(TCTe *)
+{
+    throw EZIDeCTeException(QStringLiteral("ImprimirINUTILIZACAOPDF"));
+}
+
+} // namespace cte

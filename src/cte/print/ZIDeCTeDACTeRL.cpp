@@ -1,0 +1,216 @@
+#include "cte/print/ZIDeCTeDACTeRL.h"
+
+#include "cte/component/Conhecimentos.h"
+#include "cte/component/ZIDeCTe.h"
+#include "cte/print/ZIDeCTeDAEventoRL.h"
+#include "cte/print/ZIDeCTeDAInutRL.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/print/ZIDeUtilImpressao.h"
+
+#include <QBuffer>
+#include <QFileDevice>
+#include <QFileInfo>
+
+#include <map>
+
+namespace cte {
+
+namespace {
+
+std::map<TLayoutDACTe, TfrmDACTeRL::Fabrica> &Layouts()
+{
+    static std::map<TLayoutDACTe, TfrmDACTeRL::Fabrica> m;
+    return m;
+}
+
+QString Digitos(const QString &id) { return ZIDeDFeUtil::CaracteresChave(id); }
+
+// The stream emptied, so it ends up holding only what is written now.
+void Esvazia(QIODevice &stream)
+{
+    if (auto *b = qobject_cast<QBuffer *>(&stream)) {
+        b->buffer().clear();
+        b->seek(0);
+    } else if (auto *f = qobject_cast<QFileDevice *>(&stream)) {
+        f->resize(0);
+        f->seek(0);
+    } else {
+        stream.seek(0);
+    }
+}
+
+void ExigeStream(const QIODevice *stream)
+{
+    if (!stream)
+        throw EZIDeCTeException(QStringLiteral("AStream precisa estar definido"));
+}
+
+} // namespace
+
+TZIDeCTeDACTeRL::TZIDeCTeDACTeRL() = default;
+
+TZIDeCTe &TZIDeCTeDACTeRL::Componente() const
+{
+    if (!ZIDeCTE())
+        throw EZIDeCTeException(QStringLiteral("Componente ZIDeCTe não associado."));
+    return *ZIDeCTE();
+}
+
+TLayoutDACTe TZIDeCTeDACTeRL::LayoutEscolhido() const
+{
+    return TamanhoPapel == TpcnTamanhoPapel::tpA5 ? TLayoutDACTe::RetratoA5 : TLayoutDACTe::Retrato;
+}
+
+void TZIDeCTeDACTeRL::RegistrarLayout(TLayoutDACTe layout, TfrmDACTeRL::Fabrica fabrica)
+{
+    Layouts()[layout] = std::move(fabrica);
+}
+
+TfrmDACTeRL::Fabrica TZIDeCTeDACTeRL::Fabrica(TLayoutDACTe layout) const
+{
+    const auto it = Layouts().find(layout);
+    if (it == Layouts().end() || !it->second)
+        throw EZIDeCTeException(QStringLiteral("Layout do DACTE não disponível."));
+    return it->second;
+}
+
+QString TZIDeCTeDACTeRL::NomeArquivoPDF(const QString &nomePadrao, bool varios, const QString &distintivo) const
+{
+    QString proprio = NomeDocumento().trimmed();
+    if (!proprio.isEmpty() && varios) {
+        const int ponto = int(proprio.lastIndexOf(QLatin1Char('.')));
+        proprio = ponto > 0 ? proprio.left(ponto) + QLatin1Char('-') + distintivo + proprio.mid(ponto)
+                            : proprio + QLatin1Char('-') + distintivo;
+    }
+    return ZIDeUtilImpressao::DefinirNomeArquivo(PathPDF(), nomePadrao, proprio, QStringLiteral(".pdf"));
+}
+
+std::vector<TCTe *> TZIDeCTeDACTeRL::Documentos(TCTe *cte) const
+{
+    if (cte)
+        return {cte};
+    std::vector<TCTe *> r;
+    if (ZIDeCTE())
+        for (int i = 0; i < ZIDeCTE()->Conhecimentos().Count(); ++i)
+            r.push_back(&ZIDeCTE()->Conhecimentos().Items(i)->CTe());
+    return r;
+}
+
+TCTe *TZIDeCTeDACTeRL::DocumentoDoEvento(const TInfEventoCollectionItem &evento, bool comoArmazenada) const
+{
+    const QString &ch = evento.InfEvento.chCTe;
+    const QString chave = comoArmazenada ? ch : Digitos(ch);
+    const TConhecimentos &lista = ZIDeCTE()->Conhecimentos();
+    for (int i = 0; i < lista.Count(); ++i)
+        if (lista.Items(i)->NumID() == chave)
+            return &lista.Items(i)->CTe();
+    return nullptr;
+}
+
+void TZIDeCTeDACTeRL::ImprimirDACTE(TCTe *cte)
+{
+    const std::vector<TCTe *> docs = Documentos(cte);
+    if (docs.empty())
+        return;
+    TfrmDACTeRL::Imprimir(Fabrica(LayoutEscolhido()), *this, {docs.begin(), docs.end()});
+}
+
+void TZIDeCTeDACTeRL::ImprimirDACTEPDF(TCTe *cte)
+{
+    setArquivoPDF({});
+    const TfrmDACTeRL::Fabrica fabrica = Fabrica(LayoutEscolhido());
+    if (cte) {
+        const QString nome = NomeArquivoPDF(Digitos(cte->infCte.Id) + QStringLiteral("-cte.pdf"));
+        TfrmDACTeRL::SalvarPDF(fabrica, *this, *cte, nome);
+        setArquivoPDF(nome);
+        return;
+    }
+    if (!ZIDeCTE())
+        return;
+    TConhecimentos &lista = ZIDeCTE()->Conhecimentos();
+    const bool varios = lista.Count() > 1;
+    for (int i = 0; i < lista.Count(); ++i) {
+        Conhecimento &doc = *lista.Items(i);
+        const QString chave = doc.NumID();
+        const QString nome = NomeArquivoPDF(chave + QStringLiteral("-cte.pdf"), varios, chave);
+        TfrmDACTeRL::SalvarPDF(fabrica, *this, doc.CTe(), nome);
+        setArquivoPDF(nome);
+        doc.setNomeArqPDF(nome);
+    }
+}
+
+void TZIDeCTeDACTeRL::ImprimirDACTEPDF(QIODevice *stream, TCTe *cte)
+{
+    ExigeStream(stream);
+    const std::vector<TCTe *> docs = Documentos(cte);
+    const TfrmDACTeRL::Fabrica fabrica = Fabrica(TLayoutDACTe::Retrato);
+    Esvazia(*stream);
+    TfrmDACTeRL::SalvarPDF(fabrica, *this, {docs.begin(), docs.end()}, stream);
+}
+
+void TZIDeCTeDACTeRL::ImprimirEVENTO(TCTe *cte)
+{
+    TZIDeCTe &c = Componente();
+    const bool carregados = c.Conhecimentos().Count() > 0;
+    const auto fabrica = TfrmCTeDAEventoRLRetrato::Layout();
+    for (const TInfEventoCollectionItem *ev : c.EventoCTe().Evento)
+        TfrmCTeDAEventoRL::Imprimir(fabrica, *this, *ev, carregados ? DocumentoDoEvento(*ev, true) : cte);
+}
+
+void TZIDeCTeDACTeRL::ImprimirEVENTOPDF(TCTe *cte)
+{
+    setArquivoPDF({});
+    TZIDeCTe &c = Componente();
+    const bool comDocumentos = !cte && c.Conhecimentos().Count() > 0;
+    const bool varios = c.EventoCTe().Evento.Count() > 1;
+    const auto fabrica = TfrmCTeDAEventoRLRetrato::Layout();
+    QStringList nomes;
+    for (const TInfEventoCollectionItem *ev : c.EventoCTe().Evento) {
+        const QString id = Digitos(ev->InfEvento.Id);
+        const QString nome = NomeArquivoPDF(id + QStringLiteral("-procEventoCTe.pdf"), varios, id);
+        TfrmCTeDAEventoRL::SalvarPDF(fabrica, *this, *ev, comDocumentos ? DocumentoDoEvento(*ev, false) : cte, nome);
+        nomes << nome;
+        setArquivoPDF(nomes.join(QStringLiteral("\r\n")));
+    }
+}
+
+void TZIDeCTeDACTeRL::ImprimirEVENTOPDF(QIODevice *stream, TCTe *cte)
+{
+    ExigeStream(stream);
+    TZIDeCTe &c = Componente();
+    const TInfEventoCollection &eventos = c.EventoCTe().Evento;
+    if (eventos.Count() == 0)
+        return;
+    std::vector<TfrmCTeDAEventoRL::Par> pares;
+    if (cte || c.Conhecimentos().Count() == 0) {
+        const QString chave = cte ? Digitos(cte->infCte.Id) : QString();
+        for (const TInfEventoCollectionItem *ev : eventos)
+            if (cte && Digitos(ev->InfEvento.chCTe) == chave) {
+                pares.emplace_back(ev, cte);
+                break;
+            }
+        if (pares.empty())
+            pares.emplace_back(eventos.GetItem(0), nullptr);
+    } else {
+        // Every event in one document, an event of no loaded document without CT-e.
+        for (const TInfEventoCollectionItem *ev : eventos)
+            pares.emplace_back(ev, DocumentoDoEvento(*ev, false));
+    }
+    Esvazia(*stream);
+    TfrmCTeDAEventoRL::SalvarPDF(TfrmCTeDAEventoRLRetrato::Layout(), *this, pares, stream);
+}
+
+void TZIDeCTeDACTeRL::ImprimirINUTILIZACAO(TCTe *cte)
+{
+    TfrmCTeDAInutRL::Imprimir(TfrmCTeDAInutRLRetrato::Layout(), *this, Componente().InutCTe(), cte);
+}
+
+void TZIDeCTeDACTeRL::ImprimirINUTILIZACAOPDF(TCTe *cte)
+{
+    const TinutCTe &inut = Componente().InutCTe();
+    const QString nome = NomeArquivoPDF(Digitos(inut.ID) + QStringLiteral("-procInutCTe.pdf"));
+    setArquivoPDF(nome);
+    TfrmCTeDAInutRL::SalvarPDF(TfrmCTeDAInutRLRetrato::Layout(), *this, inut, cte, nome);
+}
+
+} // namespace cte

@@ -1,0 +1,493 @@
+#include "cte/print/ZIDeCTeDAEventoRL.h"
+
+#include "cte/print/ZIDeCTeDACTeRL.h"
+#include "cte/print/ZIDeCTeUtilImpressao.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/print/ZIDeUtilImpressao.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace cte {
+
+using relatorio::Banda;
+using relatorio::Elemento;
+using relatorio::Texto;
+using relatorio::TipoBanda;
+using E = TZIDeTipoEvento;
+
+namespace {
+
+constexpr double U(double px) { return TDFeReportFortes::PxParaMm(px); }
+constexpr double kMargemProjeto = 7;  // mm
+constexpr double kAlturaCampo = 8;    // mm: caption and value in a box
+const QString kFonteMemo = QStringLiteral("Lucida Console");
+
+QString Numero(int n) { return ImpressaoCTe::NumeroFormatado(n); }
+
+QString Ambiente(TZIDeTipoAmbiente a)
+{
+    return a == TZIDeTipoAmbiente::taProducao ? QStringLiteral("PRODUÇÃO") : QStringLiteral("HOMOLOGAÇÃO - SEM VALOR FISCAL");
+}
+
+// A box with a small caption and its value, named after the value.
+Texto &Campo(Banda &b, double x, double y, double w, const QString &titulo, const QString &valor, const QString &nome)
+{
+    b.retangulo(QRectF(x, y, w, kAlturaCampo));
+    Texto &t = b.rotulo(QRectF(x + 0.8, y + 0.3, w - 1.6, 2.6), titulo);
+    t.tamanho(5.5);
+    t.nome = nome + QStringLiteral("Titulo");
+    Texto &v = b.rotulo(QRectF(x + 0.8, y + 3.4, w - 1.6, 4.3), valor);
+    v.tamanho(8.5);
+    v.nome = nome;
+    return v;
+}
+
+Texto &Cabecalho(Banda &b, double largura, const QString &texto, const QString &nome)
+{
+    Texto &t = b.rotulo(QRectF(0, 0.3, largura, 3.6), texto);
+    t.tamanho(7.5).negrito();
+    t.nome = nome;
+    return t;
+}
+
+// One party of the CT-e as the issuer and taker bands print it.
+struct Parte {
+    QString xNome, CNPJCPF, xLgr, nro, xBairro, xMun, UF, fone, IE;
+    int CEP = 0;
+    bool vazia = true;
+};
+
+template <class End>
+Parte ParteDe(const QString &xNome, const QString &doc, const End &e, const QString &fone, const QString &ie)
+{
+    return Parte{xNome, doc, e.xLgr, e.nro, e.xBairro, e.xMun, e.UF, fone, ie, e.CEP, false};
+}
+
+Parte Tomador(const TCTe &c)
+{
+    switch (c.ide.mod) {
+    case 57:
+        if (!c.ide.toma4.CNPJCPF.isEmpty())
+            return ParteDe(c.ide.toma4.xNome, c.ide.toma4.CNPJCPF, c.ide.toma4.enderToma, c.ide.toma4.fone,
+                           c.ide.toma4.IE);
+        switch (c.ide.toma03.toma) {
+        case TpcteTomador::tmRemetente: return ParteDe(c.rem.xNome, c.rem.CNPJCPF, c.rem.enderReme, c.rem.fone, c.rem.IE);
+        case TpcteTomador::tmExpedidor:
+            return ParteDe(c.exped.xNome, c.exped.CNPJCPF, c.exped.enderExped, c.exped.fone, c.exped.IE);
+        case TpcteTomador::tmRecebedor:
+            return ParteDe(c.receb.xNome, c.receb.CNPJCPF, c.receb.enderReceb, c.receb.fone, c.receb.IE);
+        case TpcteTomador::tmDestinatario:
+            return ParteDe(c.dest.xNome, c.dest.CNPJCPF, c.dest.enderDest, c.dest.fone, c.dest.IE);
+        default: return {};
+        }
+    case 67: return ParteDe(c.toma.xNome, c.toma.CNPJCPF, c.toma.enderToma, c.toma.fone, c.toma.IE);
+    default: return {};
+    }
+}
+
+// The three rows of a party band; an empty party leaves every value empty.
+void BandaParte(Banda &b, double W, const QString &cabecalho, const QString &sufixo, const QString &rotuloDoc,
+                const Parte &p)
+{
+    using namespace ImpressaoCTe;
+    Cabecalho(b, W, cabecalho, QStringLiteral("rllTitulo") + sufixo);
+    const auto v = [&p](const QString &s) { return p.vazia ? QString() : s; };
+    double y = 4.5;
+    Campo(b, 0, y, W * 0.7, QStringLiteral("NOME / RAZÃO SOCIAL"), p.xNome, QStringLiteral("rllRazao") + sufixo);
+    Campo(b, W * 0.7, y, W * 0.3, rotuloDoc, v(FormatarCNPJouCPF(p.CNPJCPF)), QStringLiteral("rllCNPJ") + sufixo);
+    y += kAlturaCampo;
+    Campo(b, 0, y, W * 0.5, QStringLiteral("ENDEREÇO"), v(p.xLgr + QStringLiteral(", ") + p.nro),
+          QStringLiteral("rllEndereco") + sufixo);
+    Campo(b, W * 0.5, y, W * 0.3, QStringLiteral("BAIRRO"), p.xBairro, QStringLiteral("rllBairro") + sufixo);
+    Campo(b, W * 0.8, y, W * 0.2, QStringLiteral("CEP"), v(FormatarCEP(p.CEP)), QStringLiteral("rllCEP") + sufixo);
+    y += kAlturaCampo;
+    Campo(b, 0, y, W * 0.4, QStringLiteral("MUNICÍPIO"), v(p.xMun + QStringLiteral(" - ") + p.UF),
+          QStringLiteral("rllMunicipio") + sufixo);
+    Campo(b, W * 0.4, y, W * 0.3, QStringLiteral("FONE / FAX"), v(FormatarFone(p.fone)), QStringLiteral("rllFone") + sufixo);
+    Campo(b, W * 0.7, y, W * 0.3, QStringLiteral("INSCRIÇÃO ESTADUAL"), p.IE, QStringLiteral("rllInscEstadual") + sufixo);
+}
+
+// The band title and memo lines of an event type's own text.
+struct Condicoes {
+    QString titulo;
+    QStringList linhas;
+};
+
+Condicoes CondicoesDoEvento(const TInfEvento &ev)
+{
+    const TDetEvento &d = ev.detEvento;
+    const QString desc = QStringLiteral("DESCRIÇÃO");
+    const auto coordenada = [](double v) { return ZIDeUtilImpressao::FormatFloatBr(v, QStringLiteral("#0.000000")); };
+    const auto valor = [](Currency v) { return ZIDeUtilImpressao::FormatFloatBr(v, QStringLiteral("#0.00")); };
+    switch (ev.tpEvento) {
+    case E::teCCe:
+        return {QStringLiteral("CONDIÇÕES DE USO"),
+                {QStringLiteral("A Carta de Correção e disciplinada pelo Art. 58-B do CONVENIO/SINIEF 06/89: Fica "
+                                "permitida a utilizacao de carta de correcao, para regularização"),
+                 QStringLiteral("de erro ocorrido na emissão de documentos fiscais relativos a prestação de serviço de "
+                                "transporte, desde que o erro nao esteja relacionado com:"),
+                 QStringLiteral("I - as variaveis que determinam o valor do imposto tais como: base de calculo, alíquota, "
+                                "diferença de preço, quantidade, valor da prestação;"),
+                 QStringLiteral("II - a correção de dados cadastrais que implique mudanca do emitente, tomador, remetente "
+                                "ou do destinatário;"),
+                 QStringLiteral("III - a data de emissão ou de saída.")}};
+    case E::teCancelamento:
+        return {desc,
+                {QStringLiteral("Protocolo do CTe Cancelado: ") + d.nProt,
+                 QStringLiteral("Motivo do Cancelamento    : ") + d.xJust,
+                 QStringLiteral("Chave do CTe Cancelado    : ") + ev.chCTe}};
+    case E::teEPEC:
+        return {desc,
+                {QStringLiteral("Motivo do EPEC     : ") + d.xJust, QStringLiteral("Valor do ICMS      : ") + valor(d.vICMS),
+                 QStringLiteral("Valor da Prestação : ") + valor(d.vTPrest),
+                 QStringLiteral("Valor da Carga     : ") + valor(d.vCarga),
+                 QStringLiteral("UF de inicio/fim da prestação: ") + d.UFIni + QStringLiteral(" / ") + d.UFFim}};
+    case E::teMultiModal:
+        return {desc, {QStringLiteral("Registro : ") + d.xRegistro, QStringLiteral("Documento: ") + d.nDoc}};
+    case E::tePrestDesacordo: return {QStringLiteral("JUSTIFICATIVA"), {d.xOBS}};
+    case E::teCancPrestDesacordo:
+        return {desc, {QStringLiteral("Protocolo do Evento de Prestação Cancelado: ") + d.nProt}};
+    case E::teGTV: {
+        Condicoes c{QStringLiteral("INFORMAÇÕES DO GTV"), {}};
+        if (d.infGTV.Count() > 0)
+            c.linhas = QStringList{QStringLiteral("Documento    : ") + d.infGTV.GetItem(0)->nDoc,
+                                   QStringLiteral("Identificador: ") + d.infGTV.GetItem(0)->id};
+        return c;
+    }
+    case E::teComprEntrega:
+        return {desc,
+                {QStringLiteral("Documento: ") + d.nDoc, QStringLiteral("Nome     : ") + d.xNome,
+                 QStringLiteral("Latitude : ") + coordenada(d.latitude),
+                 QStringLiteral("Longitude: ") + coordenada(d.longitude)}};
+    case E::teCancComprEntrega:
+        return {desc, {QStringLiteral("Protocolo do Evento de Cancelamento: ") + d.nProtCE}};
+    case E::teInsucessoEntregaCTe:
+        return {desc,
+                {QStringLiteral("Protocolo: ") + d.nProt,
+                 QStringLiteral("Data/Hora: ") + ImpressaoCTe::FormatarDataHora(d.dhTentativaEntrega),
+                 QStringLiteral("Tentativa: ") + QString::number(d.nTentativa),
+                 QStringLiteral("Latitude : ") + coordenada(d.latitude),
+                 QStringLiteral("Longitude: ") + coordenada(d.longitude),
+                 QStringLiteral("Motivo   : ")
+                     + (d.tpMotivo == TtpMotivo::tmOutro ? d.xJustMotivo : TpMotivoCTeToDescricao(d.tpMotivo))}};
+    case E::teCancInsucessoEntregaCTe:
+        return {desc, {QStringLiteral("Protocolo do Evento de Cancelamento: ") + d.nProt}};
+    default: return {QStringLiteral("CONDICÕES DE USO"), {}};
+    }
+}
+
+// A memo column of the corrections table.
+Texto &Coluna(Banda &b, double x, double w, const QString &titulo, const QStringList &linhas, const QString &nome,
+              Qt::Alignment al = Qt::AlignLeft | Qt::AlignTop)
+{
+    Texto &t = b.rotulo(QRectF(x, 4.5, w, 3.5), titulo);
+    t.tamanho(6.5).negrito().alinha((al & Qt::AlignRight) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    t.nome = nome + QStringLiteral("Titulo");
+    Texto &m = b.memo(QRectF(x, 8.5, w, 4), linhas.join(QLatin1Char('\n')));
+    m.tamanho(7).alinha(al);
+    m.nome = nome;
+    return m;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- base
+
+TfrmCTeDAEventoRL::TfrmCTeDAEventoRL()
+    : m_tabela(std::make_unique<relatorio::FonteTabela>(
+          QStringList{QStringLiteral("TIPO_1"), QStringLiteral("CNPJCPF_1"), QStringLiteral("DOCUMENTO_1"),
+                      QStringLiteral("TIPO_2"), QStringLiteral("CNPJCPF_2"), QStringLiteral("DOCUMENTO_2")}))
+{
+    RLCTeEvento.papel = relatorio::Papel::A4();
+    RLCTeEvento.margens = {kMargemProjeto, kMargemProjeto, kMargemProjeto, kMargemProjeto};
+    RLCTeEvento.setFonte(m_tabela.get());
+}
+
+TfrmCTeDAEventoRL::~TfrmCTeDAEventoRL() = default;
+
+QString TfrmCTeDAEventoRL::TituloPDF() const
+{
+    return fpCTe ? QStringLiteral("DACTE - Conhecimento nº ") + Numero(fpCTe->ide.nCT) : QString();
+}
+
+QString TfrmCTeDAEventoRL::AssuntoPDF() const
+{
+    return fpCTe ? ImpressaoCTe::DescricaoPDF(*fpCTe) : QString();
+}
+
+std::unique_ptr<TfrmCTeDAEventoRL> TfrmCTeDAEventoRL::Cria(const Fabrica &fabrica, TZIDeCTeDACTeRL &dacte,
+                                                           const TInfEventoCollectionItem &evento, const TCTe *cte,
+                                                           bool margens)
+{
+    std::unique_ptr<TfrmCTeDAEventoRL> f = fabrica();
+    f->fpDACTe = &dacte;
+    f->fpEventoCTe = &evento;
+    f->fpCTe = cte;
+    f->Montar();
+    if (dacte.AlterarEscalaPadrao)
+        f->RLCTeEvento.escala(ImpressaoCTe::FatorEscala(dacte));
+    if (margens)
+        TDFeReportFortes::AplicarMargens(f->RLCTeEvento, dacte);
+    return f;
+}
+
+void TfrmCTeDAEventoRL::Imprimir(const Fabrica &fabrica, TZIDeCTeDACTeRL &dacte, const TInfEventoCollectionItem &evento,
+                                 const TCTe *cte)
+{
+    auto f = Cria(fabrica, dacte, evento, cte, true);
+    TDFeReportFortes::Imprime(dacte, f->RLCTeEvento.prepara(), f->RLCTeEvento.tituloDocumento);
+}
+
+void TfrmCTeDAEventoRL::SalvarPDF(const Fabrica &fabrica, TZIDeCTeDACTeRL &dacte, const TInfEventoCollectionItem &evento,
+                                  const TCTe *cte, const QString &arquivo)
+{
+    const QString nome = TDFeReportFortes::PrepararFiltroPDF(dacte, arquivo);
+    auto f = Cria(fabrica, dacte, evento, cte, true);
+    TDFeReportFortes::GravaPDF(f->RLCTeEvento.prepara(), f->TituloPDF(), nullptr, nome, f->AssuntoPDF());
+}
+
+void TfrmCTeDAEventoRL::SalvarPDF(const Fabrica &fabrica, TZIDeCTeDACTeRL &dacte, const std::vector<Par> &eventos,
+                                  QIODevice *stream)
+{
+    if (eventos.empty())
+        return;
+    std::vector<std::unique_ptr<TfrmCTeDAEventoRL>> formularios;
+    relatorio::Composicao documento;
+    for (const Par &p : eventos) {
+        formularios.push_back(Cria(fabrica, dacte, *p.first, p.second, false));
+        documento.adiciona(formularios.back()->RLCTeEvento, true);
+    }
+    const TfrmCTeDAEventoRL &primeiro = *formularios.front();
+    TDFeReportFortes::GravaPDF(documento.prepara(), primeiro.TituloPDF(), stream, {}, primeiro.AssuntoPDF());
+}
+
+// ---------------------------------------------------------------- portrait layout
+
+TfrmCTeDAEventoRLRetrato::TfrmCTeDAEventoRLRetrato()
+{
+    relatorio::Relatorio &r = RLCTeEvento;
+    rlb_01_Titulo = &r.cabecalhoPagina();
+    rlb_02_Documento = &r.titulo();
+    rlb_03_Emitente = &r.cabecalhoColunas();
+    rlb_04_Tomador = &r.adicionaBanda(TipoBanda::CabecalhoColunas);
+    rlb_05_Evento = &r.adicionaBanda(TipoBanda::CabecalhoColunas);
+    rlb_06_Condicoes = &r.adicionaBanda(TipoBanda::CabecalhoColunas);
+    rlb_07_Correcao = &r.adicionaBanda(TipoBanda::CabecalhoColunas);
+    rlb_08_HeaderItens = &r.rodapeColunas();
+    RLb_09_Itens = &r.adicionaBanda(TipoBanda::RodapeColunas);
+    rlb_10_Sistema = &r.resumo();
+    r.detalhe().altura = 0;
+    r.detalhe().visivel = false;
+}
+
+TfrmCTeDAEventoRL::Fabrica TfrmCTeDAEventoRLRetrato::Layout()
+{
+    return [] { return std::make_unique<TfrmCTeDAEventoRLRetrato>(); };
+}
+
+std::vector<Banda *> TfrmCTeDAEventoRLRetrato::Bandas() const
+{
+    return {rlb_01_Titulo, rlb_02_Documento, rlb_03_Emitente, rlb_04_Tomador, rlb_05_Evento,
+            rlb_06_Condicoes, rlb_07_Correcao, rlb_08_HeaderItens, RLb_09_Itens, rlb_10_Sistema};
+}
+
+Elemento *TfrmCTeDAEventoRLRetrato::Controle(const QString &nome) const
+{
+    for (Banda *b : Bandas())
+        if (Elemento *e = b->elemento(nome))
+            return e;
+    return nullptr;
+}
+
+Texto *TfrmCTeDAEventoRLRetrato::Rotulo(const QString &nome) const { return dynamic_cast<Texto *>(Controle(nome)); }
+
+QString TfrmCTeDAEventoRLRetrato::TituloEvento(TZIDeTipoEvento tipo)
+{
+    switch (tipo) {
+    case E::teCCe: return QStringLiteral("CARTA DE CORREÇÃO ELETRÔNICA");
+    case E::teCancelamento: return QStringLiteral("CANCELAMENTO");
+    case E::teEPEC: return QStringLiteral("EVENTO PRÉVIO DE EMISSÃO EM CONTINGÊNCIA - EPEC");
+    case E::teMultiModal: return QStringLiteral("REGISTROS DO MULTIMODAL");
+    case E::tePrestDesacordo: return QStringLiteral("PRESTAÇÃO DE SERVIÇO EM DESACORDO");
+    case E::teCancPrestDesacordo: return QStringLiteral("CANCELAMENTO PRESTAÇÃO DE SERVIÇO EM DESACORDO");
+    case E::teGTV: return QStringLiteral("INFORMAÇÕES DA GTV");
+    case E::teComprEntrega: return QStringLiteral("COMPROVANTE DE ENTREGA");
+    case E::teCancComprEntrega: return QStringLiteral("CANCELAMENTO DO COMPROVANTE DE ENTREGA");
+    case E::teInsucessoEntregaCTe: return QStringLiteral("INSUCESSO NA ENTREGA");
+    case E::teCancInsucessoEntregaCTe: return QStringLiteral("CANCELAMENTO DO INSUCESSO NA ENTREGA");
+    default: return QStringLiteral("CARTA DE CORREÇÃO ELETRÔNICA");
+    }
+}
+
+bool TfrmCTeDAEventoRLRetrato::TipoComCondicoes(TZIDeTipoEvento tipo)
+{
+    switch (tipo) {
+    case E::teCCe:
+    case E::teCancelamento:
+    case E::teEPEC:
+    case E::teMultiModal:
+    case E::tePrestDesacordo:
+    case E::teCancPrestDesacordo:
+    case E::teGTV:
+    case E::teComprEntrega:
+    case E::teCancComprEntrega:
+    case E::teInsucessoEntregaCTe:
+    case E::teCancInsucessoEntregaCTe: return true;
+    default: return false;
+    }
+}
+
+void TfrmCTeDAEventoRLRetrato::Montar()
+{
+    using namespace ImpressaoCTe;
+    TZIDeCTeDACTeRL &c = *fpDACTe;
+    const TInfEvento &ev = fpEventoCTe->InfEvento;
+    const TRetInfEvento &ret = fpEventoCTe->RetInfEvento;
+    relatorio::Relatorio &r = RLCTeEvento;
+    r.tituloDocumento = QStringLiteral("Evento: ") + Numero(ev.nSeqEvento);
+    const double W = r.larguraUtil();
+    const bool homologacao = ev.tpAmb == TZIDeTipoAmbiente::taHomologacao;
+    const bool comCondicoes = TipoComCondicoes(ev.tpEvento);
+
+    // Title: the event type and the two fixed lines, in a frame.
+    Banda &t = *rlb_01_Titulo;
+    t.altura = U(73);
+    t.retangulo(QRectF(0, 0, W, U(73) - 1.5));
+    Texto &titulo = t.rotulo(QRectF(0, 2, W, 6), TituloEvento(ev.tpEvento));
+    titulo.tamanho(12).negrito().alinha(Qt::AlignCenter);
+    titulo.nome = QStringLiteral("rllTituloEvento");
+    Texto &l1 = t.rotulo(QRectF(0, 9, W, 4),
+                         QStringLiteral("Não possui valor fiscal, simples representação do evento indicado abaixo."));
+    l1.tamanho(8).alinha(Qt::AlignCenter);
+    l1.nome = QStringLiteral("rllLinha1");
+    Texto &l2 = t.rotulo(QRectF(0, 13, W, 4), QStringLiteral("CONSULTE A AUTENTICIDADE DO EVENTO NO SITE DA SEFAZ AUTORIZADORA."));
+    l2.tamanho(8).alinha(Qt::AlignCenter);
+    l2.nome = QStringLiteral("rllLinha2");
+
+    // The CT-e: identification, key and its bar code.
+    Banda &d = *rlb_02_Documento;
+    d.altura = U(90);
+    d.visivel = fpCTe != nullptr;
+    if (fpCTe) {
+        const TCTe &cte = *fpCTe;
+        const QString chave = ZIDeDFeUtil::CaracteresChave(cte.infCte.Id);
+        Cabecalho(d, W, QStringLiteral("CONHECIMENTO DE TRANSPORTE ELETRÔNICO - CT-e"), QStringLiteral("rllTituloCTe"));
+        const double L = W - 82;
+        double y = 4.5;
+        Campo(d, 0, y, L * 0.15, QStringLiteral("MODELO"), QString::number(cte.ide.mod), QStringLiteral("rllModelo"));
+        Campo(d, L * 0.15, y, L * 0.15, QStringLiteral("SÉRIE"), QString::number(cte.ide.serie), QStringLiteral("rllSerie"));
+        Campo(d, L * 0.3, y, L * 0.3, QStringLiteral("NÚMERO"), Numero(cte.ide.nCT), QStringLiteral("rllNumCTe"));
+        Campo(d, L * 0.6, y, L * 0.4, QStringLiteral("DATA E HORA DE EMISSÃO"), FormatarDataHora(cte.ide.dhEmi),
+              QStringLiteral("rllEmissao"));
+        y += kAlturaCampo;
+        Campo(d, 0, y, L, QStringLiteral("Chave de acesso"), FormatarChave(chave), QStringLiteral("rllChave"));
+        d.retangulo(QRectF(L + 1, 4.5, W - L - 1, 2 * kAlturaCampo));
+        relatorio::CodigoBarras &barras =
+            d.codigoBarras(QRectF(L + 3, 5.5, W - L - 5, 2 * kAlturaCampo - 2), relatorio::TipoCodigo::Code128, chave);
+        barras.nome = QStringLiteral("rliBarCode");
+    }
+
+    // Issuer and taker.
+    rlb_03_Emitente->altura = U(120);
+    rlb_03_Emitente->visivel = fpCTe != nullptr;
+    rlb_04_Tomador->altura = U(120);
+    rlb_04_Tomador->visivel = fpCTe != nullptr;
+    if (fpCTe) {
+        const TCTe &cte = *fpCTe;
+        BandaParte(*rlb_03_Emitente, W, QStringLiteral("EMITENTE"), QStringLiteral("Emitente"), QStringLiteral("CNPJ"),
+                   ParteDe(cte.emit.xNome, cte.emit.CNPJCPF, cte.emit.enderEmit, cte.emit.enderEmit.fone, cte.emit.IE));
+        BandaParte(*rlb_04_Tomador, W, QStringLiteral("TOMADOR DO SERVIÇO"), QStringLiteral("Tomador"),
+                   QStringLiteral("CNPJ / CPF"), Tomador(cte));
+    }
+    relatorio::Imagem &marca = rlb_04_Tomador->imagem(QRectF(0, 0, W, U(120)), QImage(), relatorio::ModoImagem::Escala);
+    marca.nome = QStringLiteral("rliMarcaDagua1");
+    marca.marcaDagua = true;
+    marca.visivel = false;
+    if (!c.MarcadAgua.isEmpty() && QFileInfo(c.MarcadAgua).isFile()) {
+        marca.imagem = QImage(c.MarcadAgua);
+        marca.visivel = !marca.imagem.isNull();
+    }
+
+    // The event and the authority's answer.
+    Banda &e = *rlb_05_Evento;
+    e.altura = U(120);
+    Cabecalho(e, W, ev.tpEvento == E::teEPEC ? QStringLiteral("EVENTO PRÉVIO DE EMISSÃO EM CONTINGÊNCIA")
+                                             : TituloEvento(ev.tpEvento),
+              QStringLiteral("rllTituloEventoCaixa"));
+    double y = 4.5;
+    Campo(e, 0, y, W * 0.15, QStringLiteral("ORGÃO"), QString::number(ev.ObterCOrgao()), QStringLiteral("rllOrgao"));
+    Campo(e, W * 0.15, y, W * 0.45, QStringLiteral("AMBIENTE"), Ambiente(ev.tpAmb), QStringLiteral("rllTipoAmbiente"));
+    Campo(e, W * 0.6, y, W * 0.4, QStringLiteral("DATA E HORA DE EMISSÃO DO EVENTO"), FormatarDataHora(ev.dhEvento),
+          QStringLiteral("rllEmissaoEvento"));
+    y += kAlturaCampo;
+    Campo(e, 0, y, W * 0.15, QStringLiteral("EVENTO"), ev.ObterTpEventoStr(), QStringLiteral("rllTipoEvento"));
+    Campo(e, W * 0.15, y, W * 0.6, QStringLiteral("DESCRIÇÃO DO EVENTO"), ev.ObterDescEvento(),
+          QStringLiteral("rllDescricaoEvento"));
+    Campo(e, W * 0.75, y, W * 0.25, QStringLiteral("SEQUÊNCIA DO EVENTO"), QString::number(ev.nSeqEvento),
+          QStringLiteral("rllSequenciaEvento"));
+    y += kAlturaCampo;
+    Campo(e, 0, y, W * 0.6, QStringLiteral("STATUS"), QString::number(ret.cStat) + QStringLiteral(" - ") + ret.xMotivo,
+          QStringLiteral("rllStatus"));
+    Campo(e, W * 0.6, y, W * 0.4, QStringLiteral("N° PROTOCOLO"),
+          ret.nProt + QLatin1Char(' ') + FormatarDataHora(ret.dhRegEvento), QStringLiteral("rllProtocolo"));
+
+    // The homologation banner and the event type's own text.
+    Banda &k = *rlb_06_Condicoes;
+    k.altura = U(137);
+    k.visivel = comCondicoes || homologacao;
+    Texto &banner = k.rotulo(QRectF(0, 0.5, W, 8), QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"));
+    banner.tamanho(16).negrito().alinha(Qt::AlignCenter);
+    banner.cor = QColor(0x80, 0x80, 0x80);
+    banner.nome = QStringLiteral("rllHomologacao");
+    banner.visivel = homologacao;
+    const Condicoes cond = comCondicoes ? CondicoesDoEvento(ev) : Condicoes{QStringLiteral("CONDICÕES DE USO"), {}};
+    Texto &tituloCond = k.rotulo(QRectF(0, 9, W, 3.6), cond.titulo);
+    tituloCond.tamanho(7.5).negrito();
+    tituloCond.nome = QStringLiteral("rllTituloCondicoes");
+    Texto &memo = k.memo(QRectF(0.5, 13, W - 1, 4), cond.linhas.join(QLatin1Char('\n')));
+    memo.familia(kFonteMemo).tamanho(6);
+    memo.nome = QStringLiteral("rlmCondicoes");
+    memo.visivel = comCondicoes;
+
+    // The corrections of a correction letter.
+    Banda &co = *rlb_07_Correcao;
+    co.altura = U(352);
+    co.visivel = ev.tpEvento == E::teCCe;
+    Cabecalho(co, W, QStringLiteral("CORREÇÃO"), QStringLiteral("rllTituloCorrecao"));
+    QStringList itens, grupos, campos, valores;
+    for (const TInfCorrecaoCollectionItem *i : ev.detEvento.infCorrecao) {
+        itens << QString::number(i->nroItemAlterado);
+        grupos << i->grupoAlterado;
+        campos << i->campoAlterado;
+        valores << i->valorAlterado;
+    }
+    Coluna(co, 0, 12, QStringLiteral("ITEM"), itens, QStringLiteral("rlmNumItemAlterado"), Qt::AlignRight | Qt::AlignTop);
+    Coluna(co, 15, 40, QStringLiteral("GRUPO"), grupos, QStringLiteral("rlmGrupoAlterado"));
+    Coluna(co, 57, 40, QStringLiteral("CAMPO"), campos, QStringLiteral("rlmCampoAlterado"));
+    Coluna(co, 99, W - 99, QStringLiteral("VALOR"), valores, QStringLiteral("rlmValorAlterado"));
+
+    // The empty item bands of the documents table.
+    rlb_08_HeaderItens->altura = U(16);
+    Banda &itensBanda = *RLb_09_Itens;
+    itensBanda.altura = U(13);
+    const QStringList camposTabela{QStringLiteral("TIPO_1"), QStringLiteral("CNPJCPF_1"), QStringLiteral("DOCUMENTO_1"),
+                                   QStringLiteral("TIPO_2"), QStringLiteral("CNPJCPF_2"), QStringLiteral("DOCUMENTO_2")};
+    for (int i = 0; i < camposTabela.size(); ++i)
+        itensBanda.campo(QRectF(i * W / 6, 0, W / 6, U(13)), camposTabela.at(i)).tamanho(6).nome =
+            QStringLiteral("rlb09_") + camposTabela.at(i);
+
+    // Printing moment and system line.
+    Banda &s = *rlb_10_Sistema;
+    s.altura = U(19);
+    s.linha(QRectF(0, 0.3, W, 0));
+    Texto &momento = s.rotulo(QRectF(0, 0.8, W / 2, 3.5),
+                              QStringLiteral("DATA E HORA DA IMPRESSÃO: ") + FormatarDataHora(QDateTime::currentDateTime()));
+    momento.tamanho(6.5);
+    momento.nome = QStringLiteral("rllDataHoraImpressao");
+    Texto &sistema = s.rotulo(QRectF(W / 2, 0.8, W / 2, 3.5), c.Sistema + QStringLiteral(" - ") + c.Usuario);
+    sistema.tamanho(6.5).alinha(Qt::AlignRight | Qt::AlignVCenter);
+    sistema.nome = QStringLiteral("rllSistema");
+}
+
+} // namespace cte

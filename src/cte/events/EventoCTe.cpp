@@ -3,6 +3,7 @@
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/xml/ZIDeEscritaGrupos.h"
+#include "dfe/messages/ZIDeLeituraEvento.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
@@ -10,7 +11,6 @@
 #include "platform/core/FusoHorario.h"
 #include "platform/core/Texto.h"
 
-#include <QFile>
 
 #include <stdexcept>
 #include <utility>
@@ -591,20 +591,8 @@ void TRetEventoCTe::LerDetalhe(const TZIDeXmlNode *det)
 void TRetEventoCTe::LerResposta(const TZIDeXmlNode *inf)
 {
     TRetInfEvento &r = retEvento.New()->RetInfEvento;
-    r.XML = LeituraResposta::XmlDoNo(inf);
-    r.Id = Atributo(inf, "Id");
-    r.tpAmb = Ambiente(inf);
-    r.verAplic = Texto(inf, "verAplic");
-    r.cOrgao = Inteiro(inf, "cOrgao");
-    r.cStat = InteiroObrigatorio(inf, "cStat");
-    r.xMotivo = Texto(inf, "xMotivo");
-    r.chCTe = Texto(inf, "chCTe");
-    r.tpEvento = TipoEvento(inf);
-    r.xEvento = Texto(inf, "xEvento");
-    r.nSeqEvento = Inteiro(inf, "nSeqEvento");
+    LeituraEvento::LerResposta(inf, r, &TRetInfEvento::chCTe, "chCTe", Ambiente, TipoEvento);
     r.CNPJDest = Texto(inf, "CNPJDest");
-    r.dhRegEvento = DataHora(inf, "dhRegEvento");
-    r.nProt = Texto(inf, "nProt");
     tpAmb = r.tpAmb;
     cStat = r.cStat;
     xMotivo = r.xMotivo;
@@ -614,11 +602,7 @@ void TRetEventoCTe::LerResposta(const TZIDeXmlNode *inf)
 
 bool TEventoCTe::LerXML(const QString &caminho)
 {
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(caminho, arquivo.errorString()).toStdString());
-    return LerXMLFromString(QString::fromUtf8(arquivo.readAll()));
+    return LerXMLFromString(LeituraEvento::LerArquivo(caminho));
 }
 
 bool TEventoCTe::LerXMLFromString(const QString &xml)
@@ -630,15 +614,7 @@ bool TEventoCTe::LerXMLFromString(const QString &xml)
     item.XML = xml;
     TInfEvento &de = leitor.InfEvento;
     TInfEvento &para = item.InfEvento;
-    para.Id = de.Id;
-    para.cOrgao = de.ObterCOrgao();
-    para.tpAmb = de.tpAmb;
-    para.CNPJ = de.CNPJ;
-    para.chCTe = de.chCTe;
-    para.dhEvento = de.dhEvento;
-    para.tpEvento = de.tpEvento;
-    para.nSeqEvento = de.nSeqEvento;
-    para.versaoEvento = de.versaoEvento;
+    LeituraEvento::CopiarCabecalho(de, para, &TInfEvento::chCTe);
     const TDetEvento &a = de.detEvento;
     TDetEvento &b = para.detEvento;
     b.descEvento = a.descEvento;

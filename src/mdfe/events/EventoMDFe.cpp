@@ -4,6 +4,7 @@
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/messages/ZIDeLeituraEvento.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeEscritaGrupos.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
@@ -11,7 +12,6 @@
 #include "mdfe/xml/MDFeXmlReader.h"
 #include "platform/core/FusoHorario.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -436,19 +436,7 @@ void TRetEventoMDFe::LerDetalhe(const TZIDeXmlNode *det)
 void TRetEventoMDFe::LerResposta(const TZIDeXmlNode *inf)
 {
     TRetInfEvento &r = retEvento.New()->RetInfEvento;
-    r.XML = LeituraResposta::XmlDoNo(inf);
-    r.Id = Atributo(inf, "Id");
-    r.tpAmb = Ambiente(inf);
-    r.verAplic = Texto(inf, "verAplic");
-    r.cOrgao = Inteiro(inf, "cOrgao");
-    r.cStat = InteiroObrigatorio(inf, "cStat");
-    r.xMotivo = Texto(inf, "xMotivo");
-    r.chMDFe = Texto(inf, "chMDFe");
-    r.tpEvento = TipoEvento(inf);
-    r.xEvento = Texto(inf, "xEvento");
-    r.nSeqEvento = Inteiro(inf, "nSeqEvento");
-    r.dhRegEvento = DataHora(inf, "dhRegEvento");
-    r.nProt = Texto(inf, "nProt");
+    LeituraEvento::LerResposta(inf, r, &TRetInfEvento::chMDFe, "chMDFe", Ambiente, TipoEvento);
     tpAmb = r.tpAmb;
     cStat = r.cStat;
     xMotivo = r.xMotivo;
@@ -458,11 +446,7 @@ void TRetEventoMDFe::LerResposta(const TZIDeXmlNode *inf)
 
 bool TEventoMDFe::LerXML(const QString &caminho)
 {
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            S("Não foi possível abrir o arquivo %1: %2").arg(caminho, arquivo.errorString()).toStdString());
-    return LerXMLFromString(QString::fromUtf8(arquivo.readAll()));
+    return LerXMLFromString(LeituraEvento::LerArquivo(caminho));
 }
 
 bool TEventoMDFe::LerXMLFromString(const QString &xml)
@@ -474,15 +458,7 @@ bool TEventoMDFe::LerXMLFromString(const QString &xml)
     item.XML = xml;
     TInfEvento &de = leitor.InfEvento;
     TInfEvento &para = item.InfEvento;
-    para.Id = de.Id;
-    para.cOrgao = de.ObterCOrgao();
-    para.tpAmb = de.tpAmb;
-    para.CNPJ = de.CNPJ;
-    para.chMDFe = de.chMDFe;
-    para.dhEvento = de.dhEvento;
-    para.tpEvento = de.tpEvento;
-    para.nSeqEvento = de.nSeqEvento;
-    para.versaoEvento = de.versaoEvento;
+    LeituraEvento::CopiarCabecalho(de, para, &TInfEvento::chMDFe);
     TDetEvento &a = de.detEvento;
     TDetEvento &b = para.detEvento;
     b.descEvento = a.descEvento;

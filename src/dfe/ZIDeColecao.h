@@ -33,6 +33,8 @@ public:
     T *operator[](int indice) const { return GetItem(indice); }
     int Count() const { return int(m_itens.size()); }
     void Clear() { m_itens.clear(); }
+    // Exchanges the items of the two lists; every item keeps its address.
+    void Trocar(TZIDeColecao &outra) noexcept { m_itens.swap(outra.m_itens); }
 
     // for (auto *item : lista) ...
     class Iterador

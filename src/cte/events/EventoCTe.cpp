@@ -3,6 +3,7 @@
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/xml/ZIDeEscritaGrupos.h"
+#include "dfe/messages/ZIDeLeituraEvento.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
@@ -10,7 +11,6 @@
 #include "platform/core/FusoHorario.h"
 #include "platform/core/Texto.h"
 
-#include <QFile>
 
 #include <stdexcept>
 #include <utility>
@@ -141,35 +141,19 @@ bool TEventoCTe::GerarXml()
 TEventoCTe::Elemento TEventoCTe::GerarInfEvento(TInfEvento &inf)
 {
     const int digitosSeq = VersaoDF == TVersaoCTe::ve400 ? 3 : 2;
-    inf.Id = S("ID") + inf.ObterTpEventoStr() + ZIDeDFeUtil::CaracteresChave(inf.chCTe)
-             + QString::number(inf.nSeqEvento).rightJustified(digitosSeq, QLatin1Char('0'));
-    if (inf.Id.size() < 54)
-        AdicionarAlerta(S("HP07"), S("ID"), {}, S("ID de Evento inválido"));
-
-    Elemento no = CriarElemento(S("infEvento"));
-    no->DefinirAtributo(S("Id"), inf.Id);
-    TZIDeXmlNode *p = no.get();
+    inf.Id = GerarIdEvento(inf.ObterTpEventoStr(), ZIDeDFeUtil::CaracteresChave(inf.chCTe), inf.nSeqEvento, digitosSeq);
     const int orgao = inf.ObterCOrgao();
-    Adicionar(p, TV::tvInteiro, S("HP08"), S("cOrgao"), 1, 2, 1, orgao);
-    Adicionar(p, TV::tvTexto, S("HP09"), S("tpAmb"), 1, 1, 1, TpAmbParaStr(inf.tpAmb), S("Identificação do Ambiente"));
-    QString doc = Digitos(inf.CNPJ);
-    if (doc.isEmpty())
-        doc = ZIDeDFeUtil::ExtrairCNPJCPFChave(inf.chCTe);
-    if (doc.size() == 14) {
-        Adicionar(p, TV::tvTexto, S("HP10"), S("CNPJ"), 14, 14, 1, doc, DSC_CNPJ);
-        if (!ZIDeDFeUtil::CNPJValido(doc))
-            AdicionarAlerta(S("HP10"), S("CNPJ"), DSC_CNPJ, ERR_MSG_INVALIDO);
-    } else {
-        Adicionar(p, TV::tvTexto, S("HP11"), S("CPF"), 11, 11, 1, doc, DSC_CPF);
-        if (!ZIDeDFeUtil::CPFValido(doc))
-            AdicionarAlerta(S("HP11"), S("CPF"), DSC_CPF, ERR_MSG_INVALIDO);
-    }
-    Adicionar(p, TV::tvTexto, S("HP12"), S("chCTe"), 44, 44, 1, inf.chCTe, S("Chave do DFe"));
-    if (!ZIDeDFeUtil::ValidarChaveAcesso(inf.chCTe))
-        AdicionarAlerta(S("HP12"), S("chCTe"), {}, S("Chave de CT-e inválida"));
-    Adicionar(p, TV::tvTexto, S("HP13"), S("dhEvento"), 1, 50, 1, ComFuso(inf.dhEvento, orgao));
-    Adicionar(p, TV::tvInteiro, S("HP14"), S("tpEvento"), 6, 6, 1, inf.ObterTpEventoStr());
-    Adicionar(p, TV::tvInteiro, S("HP15"), S("nSeqEvento"), 1, 2, 1, inf.nSeqEvento);
+    TCabecalhoInfEvento cab;
+    cab.cOrgao = orgao;
+    cab.tpAmb = inf.tpAmb;
+    cab.autor = inf.CNPJ;
+    cab.tagChave = S("chCTe");
+    cab.chave = inf.chCTe;
+    cab.alertaChave = S("Chave de CT-e inválida");
+    cab.dhEvento = ComFuso(inf.dhEvento, orgao);
+    cab.tpEvento = inf.ObterTpEventoStr();
+    cab.nSeqEvento = inf.nSeqEvento;
+    Elemento no = GerarCabecalhoInfEvento(inf.Id, cab);
     no->AnexarFilho(GerarDetEvento(inf));
     return no;
 }
@@ -607,20 +591,8 @@ void TRetEventoCTe::LerDetalhe(const TZIDeXmlNode *det)
 void TRetEventoCTe::LerResposta(const TZIDeXmlNode *inf)
 {
     TRetInfEvento &r = retEvento.New()->RetInfEvento;
-    r.XML = LeituraResposta::XmlDoNo(inf);
-    r.Id = Atributo(inf, "Id");
-    r.tpAmb = Ambiente(inf);
-    r.verAplic = Texto(inf, "verAplic");
-    r.cOrgao = Inteiro(inf, "cOrgao");
-    r.cStat = InteiroObrigatorio(inf, "cStat");
-    r.xMotivo = Texto(inf, "xMotivo");
-    r.chCTe = Texto(inf, "chCTe");
-    r.tpEvento = TipoEvento(inf);
-    r.xEvento = Texto(inf, "xEvento");
-    r.nSeqEvento = Inteiro(inf, "nSeqEvento");
+    LeituraEvento::LerResposta(inf, r, &TRetInfEvento::chCTe, "chCTe", Ambiente, TipoEvento);
     r.CNPJDest = Texto(inf, "CNPJDest");
-    r.dhRegEvento = DataHora(inf, "dhRegEvento");
-    r.nProt = Texto(inf, "nProt");
     tpAmb = r.tpAmb;
     cStat = r.cStat;
     xMotivo = r.xMotivo;
@@ -630,11 +602,7 @@ void TRetEventoCTe::LerResposta(const TZIDeXmlNode *inf)
 
 bool TEventoCTe::LerXML(const QString &caminho)
 {
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(caminho, arquivo.errorString()).toStdString());
-    return LerXMLFromString(QString::fromUtf8(arquivo.readAll()));
+    return LerXMLFromString(LeituraEvento::LerArquivo(caminho));
 }
 
 bool TEventoCTe::LerXMLFromString(const QString &xml)
@@ -646,15 +614,7 @@ bool TEventoCTe::LerXMLFromString(const QString &xml)
     item.XML = xml;
     TInfEvento &de = leitor.InfEvento;
     TInfEvento &para = item.InfEvento;
-    para.Id = de.Id;
-    para.cOrgao = de.ObterCOrgao();
-    para.tpAmb = de.tpAmb;
-    para.CNPJ = de.CNPJ;
-    para.chCTe = de.chCTe;
-    para.dhEvento = de.dhEvento;
-    para.tpEvento = de.tpEvento;
-    para.nSeqEvento = de.nSeqEvento;
-    para.versaoEvento = de.versaoEvento;
+    LeituraEvento::CopiarCabecalho(de, para, &TInfEvento::chCTe);
     const TDetEvento &a = de.detEvento;
     TDetEvento &b = para.detEvento;
     b.descEvento = a.descEvento;

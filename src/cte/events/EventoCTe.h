@@ -14,7 +14,7 @@
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/xml/ZIDeSignature.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
-#include "dfe/xml/ZIDeXmlWriter.h"
+#include "dfe/xml/ZIDeEventoXmlWriter.h"
 #include "platform/core/Currency.h"
 
 #include <QDateTime>
@@ -226,7 +226,7 @@ private:
 };
 
 // The event request: its list of events and the eventoCTe document of the first.
-class TEventoCTe : public TZIDeXmlWriter
+class TEventoCTe : public TZIDeEventoXmlWriter
 {
 public:
     TEventoCTe();

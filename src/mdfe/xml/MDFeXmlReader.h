@@ -55,6 +55,10 @@ auto CodigoEstrito(const TZIDeXmlNode *pai, const char *nome, F conversao)
 // A yes-only indicator ("1"): absent or empty gives tiNao; anything else raises.
 TIndicador IndicadorSoSim(const TZIDeXmlNode *pai, const char *nome);
 
+// One payment of the road group (also the payment of the payment events): every
+// field, its components and instalments (whatever indPag says) and its bank.
+void LerInfPag(const TZIDeXmlNode *no, TinfPagCollectionItem &p);
+
 void LerInfModal(const TZIDeXmlNode *no, TMDFe &m);
 void LerRodo(const TZIDeXmlNode *no, Trodo &rodo);
 void LerAereo(const TZIDeXmlNode *no, Taereo &aereo);

@@ -73,6 +73,36 @@ void LerValePed(const TZIDeXmlNode *no, TvalePed &v, bool formaCompleta)
     }
 }
 
+void LerInfANTT(const TZIDeXmlNode *no, TinfANTT &a)
+{
+    if (!no)
+        return;
+    a.RNTRC = Texto(no, "RNTRC");
+    a.infCIOT.Clear();
+    for (const TZIDeXmlNode *c : Todos(no, "infCIOT")) {
+        auto *item = a.infCIOT.New();
+        item->CIOT = Texto(c, "CIOT");
+        item->CNPJCPF = CNPJCPF(c);
+    }
+    LerValePed(No(no, "valePed"), a.valePed, true);
+    a.infContratante.Clear();
+    for (const TZIDeXmlNode *c : Todos(no, "infContratante")) {
+        auto *item = a.infContratante.New();
+        item->xNome = Texto(c, "xNome");
+        item->CNPJCPF = CNPJCPF(c);
+        item->idEstrangeiro = Texto(c, "idEstrangeiro");
+        if (const TZIDeXmlNode *k = No(c, "infContrato")) {
+            item->infContrato.NroContrato = Texto(k, "NroContrato");
+            item->infContrato.vContratoGlobal = Dinheiro(k, "vContratoGlobal");
+        }
+    }
+    a.infPag.Clear();
+    for (const TZIDeXmlNode *p : Todos(no, "infPag"))
+        LerInfPag(p, *a.infPag.New());
+}
+
+} // namespace
+
 void LerInfPag(const TZIDeXmlNode *no, TinfPagCollectionItem &p)
 {
     p.xNome = Texto(no, "xNome");
@@ -107,36 +137,6 @@ void LerInfPag(const TZIDeXmlNode *no, TinfPagCollectionItem &p)
         p.infBanc.PIX = Texto(b, "PIX");
     }
 }
-
-void LerInfANTT(const TZIDeXmlNode *no, TinfANTT &a)
-{
-    if (!no)
-        return;
-    a.RNTRC = Texto(no, "RNTRC");
-    a.infCIOT.Clear();
-    for (const TZIDeXmlNode *c : Todos(no, "infCIOT")) {
-        auto *item = a.infCIOT.New();
-        item->CIOT = Texto(c, "CIOT");
-        item->CNPJCPF = CNPJCPF(c);
-    }
-    LerValePed(No(no, "valePed"), a.valePed, true);
-    a.infContratante.Clear();
-    for (const TZIDeXmlNode *c : Todos(no, "infContratante")) {
-        auto *item = a.infContratante.New();
-        item->xNome = Texto(c, "xNome");
-        item->CNPJCPF = CNPJCPF(c);
-        item->idEstrangeiro = Texto(c, "idEstrangeiro");
-        if (const TZIDeXmlNode *k = No(c, "infContrato")) {
-            item->infContrato.NroContrato = Texto(k, "NroContrato");
-            item->infContrato.vContratoGlobal = Dinheiro(k, "vContratoGlobal");
-        }
-    }
-    a.infPag.Clear();
-    for (const TZIDeXmlNode *p : Todos(no, "infPag"))
-        LerInfPag(p, *a.infPag.New());
-}
-
-} // namespace
 
 void LerRodo(const TZIDeXmlNode *no, Trodo &r)
 {

@@ -68,9 +68,7 @@ bool TEventoNFe::GerarXml()
 TEventoNFe::Elemento TEventoNFe::GerarEvento(TInfEventoCollectionItem &item)
 {
     TInfEvento &inf = item.infEvento;
-    inf.Id = S("ID") + inf.ObterTpEventoStr() + Digitos(inf.chNFe) + QString::asprintf("%.2d", inf.nSeqEvento);
-    if (inf.Id.size() < 54)
-        AdicionarAlerta(S("HP07"), S("ID"), {}, S("ID de Evento inválido"));
+    inf.Id = GerarIdEvento(inf.ObterTpEventoStr(), Digitos(inf.chNFe), inf.nSeqEvento, 2);
 
     Elemento no = CriarElemento(S("evento"), kNamespaceNFe);
     no->DefinirAtributo(S("versao"), Versao);
@@ -82,41 +80,26 @@ TEventoNFe::Elemento TEventoNFe::GerarEvento(TInfEventoCollectionItem &item)
 
 TEventoNFe::Elemento TEventoNFe::GerarInfEvento(TInfEvento &inf)
 {
-    Elemento no = CriarElemento(S("infEvento"));
-    no->DefinirAtributo(S("Id"), inf.Id);
-    TZIDeXmlNode *p = no.get();
     const int orgao = inf.ObterCOrgao();
-    Adicionar(p, TV::tvInteiro, S("HP08"), S("cOrgao"), 1, 2, 1, orgao);
-    Adicionar(p, TV::tvTexto, S("HP09"), S("tpAmb"), 1, 1, 1, TpAmbParaStr(inf.tpAmb), S("Identificação do Ambiente"));
-
     // The author: the key's issuer when none is given; a CPF issuer (series
     // 910-969) signs with its CPF, except in the recipient's manifestations.
-    QString doc = Digitos(inf.CNPJCPF);
-    if (doc.isEmpty())
-        doc = ZIDeDFeUtil::ExtrairCNPJCPFChave(inf.chNFe);
     using E = TZIDeTipoEvento;
-    const int serie = ZIDeDFeUtil::ExtrairSerieChave(inf.chNFe);
     const bool manifestacao = inf.tpEvento == E::teManifDestConfirmacao || inf.tpEvento == E::teManifDestCiencia ||
                               inf.tpEvento == E::teManifDestDesconhecimento ||
                               inf.tpEvento == E::teManifDestOperNaoRealizada;
-    if (doc.size() == 14 && serie >= 910 && serie <= 969 && !manifestacao)
-        doc = doc.mid(3, 11);
-    if (doc.size() == 14) {
-        Adicionar(p, TV::tvTexto, S("HP10"), S("CNPJ"), 14, 14, 1, doc, DSC_CNPJ);
-        if (!ZIDeDFeUtil::CNPJValido(doc))
-            AdicionarAlerta(S("HP10"), S("CNPJ"), DSC_CNPJ, ERR_MSG_INVALIDO);
-    } else {
-        Adicionar(p, TV::tvTexto, S("HP11"), S("CPF"), 11, 11, 1, doc, DSC_CPF);
-        if (!ZIDeDFeUtil::CPFValido(doc))
-            AdicionarAlerta(S("HP11"), S("CPF"), DSC_CPF, ERR_MSG_INVALIDO);
-    }
-
-    Adicionar(p, TV::tvTexto, S("HP12"), S("chNFe"), 44, 44, 1, inf.chNFe, S("Chave do DFe"));
-    if (!ZIDeDFeUtil::ValidarChaveAcesso(inf.chNFe))
-        AdicionarAlerta(S("HP12"), S("chNFe"), {}, S("Chave de NF-e inválida"));
-    Adicionar(p, TV::tvTexto, S("HP13"), S("dhEvento"), 1, 50, 1, Momento(inf.dhEvento, orgao));
-    Adicionar(p, TV::tvInteiro, S("HP14"), S("tpEvento"), 6, 6, 1, inf.ObterTpEventoStr());
-    Adicionar(p, TV::tvInteiro, S("HP15"), S("nSeqEvento"), 1, 2, 1, inf.nSeqEvento);
+    TCabecalhoInfEvento cab;
+    cab.cOrgao = orgao;
+    cab.tpAmb = inf.tpAmb;
+    cab.autor = inf.CNPJCPF;
+    cab.cpfPelaSerie = !manifestacao;
+    cab.tagChave = S("chNFe");
+    cab.chave = inf.chNFe;
+    cab.alertaChave = S("Chave de NF-e inválida");
+    cab.dhEvento = Momento(inf.dhEvento, orgao);
+    cab.tpEvento = inf.ObterTpEventoStr();
+    cab.nSeqEvento = inf.nSeqEvento;
+    Elemento no = GerarCabecalhoInfEvento(inf.Id, cab);
+    TZIDeXmlNode *p = no.get();
     Adicionar(p, TV::tvTexto, S("HP16"), S("verEvento"), 1, 4, 1, Versao);
 
     // These types carry accented texts; once one is written, accents stay for good.

@@ -10,13 +10,13 @@
 // become alerts in ListaDeAlertas().
 
 #include "dfe/messages/ZIDeEventoNFe.h"
-#include "dfe/xml/ZIDeXmlWriter.h"
+#include "dfe/xml/ZIDeEventoXmlWriter.h"
 
 #include <QString>
 #include <cstdint>
 #include <memory>
 
-class TEventoNFe : public TZIDeXmlWriter
+class TEventoNFe : public TZIDeEventoXmlWriter
 {
 public:
     using Elemento = std::unique_ptr<TZIDeXmlNode>;

@@ -1,0 +1,59 @@
+#pragma once
+
+// What the event readers of the CT-e and the MDF-e share: the fields of one answer
+// to an event (an infEvento of the authority's retEvento), the event head copied
+// when an event is read back into a request, and the text of an event file.
+
+#include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
+
+#include <QString>
+
+namespace LeituraEvento {
+
+// One answer to an event, read into `r` in the layout's order: the element as text,
+// Id, tpAmb (through `ambiente`), verAplic, cOrgao, cStat (required), xMotivo, the
+// family's key (element `tagChave` into the member `chave`), tpEvento (through
+// `tipo`), xEvento, nSeqEvento, dhRegEvento and nProt. What a garbled value raises
+// goes on, with the fields before it read.
+template <class Resposta, class Ambiente, class Tipo>
+void LerResposta(const TZIDeXmlNode *inf, Resposta &r, QString Resposta::*chave, const char *tagChave,
+                 Ambiente ambiente, Tipo tipo)
+{
+    using namespace LeituraXml;
+    r.XML = LeituraResposta::XmlDoNo(inf);
+    r.Id = Atributo(inf, "Id");
+    r.tpAmb = ambiente(inf);
+    r.verAplic = LeituraXml::Texto(inf, "verAplic");
+    r.cOrgao = Inteiro(inf, "cOrgao");
+    r.cStat = InteiroObrigatorio(inf, "cStat");
+    r.xMotivo = LeituraXml::Texto(inf, "xMotivo");
+    r.*chave = LeituraXml::Texto(inf, tagChave);
+    r.tpEvento = tipo(inf);
+    r.xEvento = LeituraXml::Texto(inf, "xEvento");
+    r.nSeqEvento = Inteiro(inf, "nSeqEvento");
+    r.dhRegEvento = DataHora(inf, "dhRegEvento");
+    r.nProt = LeituraXml::Texto(inf, "nProt");
+}
+
+// The head of an event read back: Id, cOrgao (an absent one becomes the key's
+// state), tpAmb, CNPJ, the key, dhEvento, tpEvento, nSeqEvento and versaoEvento.
+template <class InfEvento>
+void CopiarCabecalho(const InfEvento &de, InfEvento &para, QString InfEvento::*chave)
+{
+    para.Id = de.Id;
+    para.cOrgao = de.ObterCOrgao();
+    para.tpAmb = de.tpAmb;
+    para.CNPJ = de.CNPJ;
+    para.*chave = de.*chave;
+    para.dhEvento = de.dhEvento;
+    para.tpEvento = de.tpEvento;
+    para.nSeqEvento = de.nSeqEvento;
+    para.versaoEvento = de.versaoEvento;
+}
+
+// The whole text of an event file, read as UTF-8; a file that cannot be opened
+// raises std::runtime_error naming it.
+QString LerArquivo(const QString &caminho);
+
+} // namespace LeituraEvento

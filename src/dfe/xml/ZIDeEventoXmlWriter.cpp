@@ -1,0 +1,54 @@
+#include "dfe/xml/ZIDeEventoXmlWriter.h"
+
+#include "dfe/codes/ZIDeConversao.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "platform/core/Texto.h"
+
+using TV = TTipoValorXml;
+#define S QStringLiteral
+
+QString TZIDeEventoXmlWriter::GerarIdEvento(const QString &tpEvento, const QString &caracteresChave, int nSeqEvento,
+                                            int digitosSeq)
+{
+    const QString id =
+        S("ID") + tpEvento + caracteresChave + QString::number(nSeqEvento).rightJustified(digitosSeq, QLatin1Char('0'));
+    if (id.size() < 54)
+        AdicionarAlerta(S("HP07"), S("ID"), {}, S("ID de Evento inválido"));
+    return id;
+}
+
+std::unique_ptr<TZIDeXmlNode> TZIDeEventoXmlWriter::GerarCabecalhoInfEvento(const QString &id,
+                                                                           const TCabecalhoInfEvento &c)
+{
+    std::unique_ptr<TZIDeXmlNode> no = CriarElemento(S("infEvento"));
+    no->DefinirAtributo(S("Id"), id);
+    TZIDeXmlNode *p = no.get();
+    Adicionar(p, TV::tvInteiro, S("HP08"), S("cOrgao"), 1, 2, 1, c.cOrgao);
+    Adicionar(p, TV::tvTexto, S("HP09"), S("tpAmb"), 1, 1, 1, TpAmbParaStr(c.tpAmb), S("Identificação do Ambiente"));
+
+    QString doc = Texto::SoNumeros(c.autor, true);
+    if (doc.isEmpty())
+        doc = ZIDeDFeUtil::ExtrairCNPJCPFChave(c.chave);
+    if (c.cpfPelaSerie && doc.size() == 14) {
+        const int serie = ZIDeDFeUtil::ExtrairSerieChave(c.chave);
+        if (serie >= 910 && serie <= 969)
+            doc = doc.mid(3, 11);
+    }
+    if (doc.size() == 14) {
+        Adicionar(p, TV::tvTexto, S("HP10"), S("CNPJ"), 14, 14, 1, doc, DSC_CNPJ);
+        if (!ZIDeDFeUtil::CNPJValido(doc))
+            AdicionarAlerta(S("HP10"), S("CNPJ"), DSC_CNPJ, ERR_MSG_INVALIDO);
+    } else {
+        Adicionar(p, TV::tvTexto, S("HP11"), S("CPF"), 11, 11, 1, doc, DSC_CPF);
+        if (!ZIDeDFeUtil::CPFValido(doc))
+            AdicionarAlerta(S("HP11"), S("CPF"), DSC_CPF, ERR_MSG_INVALIDO);
+    }
+
+    Adicionar(p, TV::tvTexto, S("HP12"), c.tagChave, 44, 44, 1, c.chave, S("Chave do DFe"));
+    if (!ZIDeDFeUtil::ValidarChaveAcesso(c.chave))
+        AdicionarAlerta(S("HP12"), c.tagChave, {}, c.alertaChave);
+    Adicionar(p, TV::tvTexto, S("HP13"), S("dhEvento"), 1, c.maxDhEvento, 1, c.dhEvento);
+    Adicionar(p, TV::tvInteiro, S("HP14"), S("tpEvento"), 6, 6, 1, c.tpEvento);
+    Adicionar(p, TV::tvInteiro, S("HP15"), S("nSeqEvento"), 1, 2, 1, c.nSeqEvento);
+    return no;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// Base of the event request writers of the three families (NF-e, CT-e, MDF-e): the
+// event identifier and the head of infEvento they all write the same way, from
+// cOrgao to nSeqEvento. Each family then writes what follows (verEvento, detEvento).
+
+#include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/xml/ZIDeXmlWriter.h"
+
+#include <QString>
+#include <memory>
+
+// What one family gives for the head of its infEvento.
+struct TCabecalhoInfEvento {
+    int cOrgao = 0;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    // The author's CNPJ or CPF as given (only its digits count); empty: the key's issuer.
+    QString autor;
+    // A 14-digit author of a key whose series lies in 910-969 writes its CPF
+    // (characters 4 to 14) instead.
+    bool cpfPelaSerie = false;
+    // The key element ("chNFe", "chCTe", "chMDFe"), its value and the alert text
+    // of a key that fails the access-key check.
+    QString tagChave;
+    QString chave;
+    QString alertaChave;
+    // dhEvento as written, and its greatest length.
+    QString dhEvento;
+    int maxDhEvento = 50;
+    // The six-digit event code and the sequence.
+    QString tpEvento;
+    int nSeqEvento = 0;
+};
+
+class TZIDeEventoXmlWriter : public TZIDeXmlWriter
+{
+protected:
+    // "ID" + the event code + the key's characters + the sequence zero-filled to
+    // `digitosSeq` digits; alert HP07 when the result is shorter than 54 characters
+    // (it is returned all the same).
+    QString GerarIdEvento(const QString &tpEvento, const QString &caracteresChave, int nSeqEvento, int digitosSeq);
+
+    // The element infEvento with the attribute Id and the head of the event:
+    // cOrgao, tpAmb, CNPJ or CPF, the key, dhEvento, tpEvento, nSeqEvento.
+    std::unique_ptr<TZIDeXmlNode> GerarCabecalhoInfEvento(const QString &id, const TCabecalhoInfEvento &c);
+};

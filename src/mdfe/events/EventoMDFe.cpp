@@ -1,0 +1,487 @@
+#include "mdfe/events/EventoMDFe.h"
+
+#include "dfe/codes/ZAZOdAzududiza.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/codes/ZIDeConversao.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/messages/ZIDeLeituraEvento.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeEscritaGrupos.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
+#include "dfe/xml/ZIDeXmlReader.h"
+#include "mdfe/xml/MDFeXmlReader.h"
+#include "platform/core/FusoHorario.h"
+
+#include <QRegularExpression>
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#define S QStringLiteral
+using TV = TTipoValorXml;
+
+namespace mdfe {
+
+QString DescricaoEventoMDFe(TZIDeTipoEvento tipo)
+{
+    using E = TZIDeTipoEvento;
+    static const std::vector<std::pair<E, QString>> tabela{
+        {E::teCCe, S("Carta de Correcao")},
+        {E::teCancelamento, S("Cancelamento")},
+        {E::teManifDestConfirmacao, S("Confirmacao da Operacao")},
+        {E::teManifDestCiencia, S("Ciencia da Operacao")},
+        {E::teManifDestDesconhecimento, S("Desconhecimento da Operacao")},
+        {E::teManifDestOperNaoRealizada, S("Operacao nao Realizada")},
+        {E::teEncerramento, S("Encerramento")},
+        {E::teEPEC, S("EPEC")},
+        {E::teEPECNFe, S("EPEC")},
+        {E::teInclusaoCondutor, S("Inclusao Condutor")},
+        {E::teMultiModal, S("Registro Multimodal")},
+        {E::teRegistroPassagem, S("Registro de Passagem")},
+        {E::teRegistroPassagemBRId, S("Registro de Passagem BRId")},
+        {E::teRegistroCTe, S("CT-e Autorizado para NF-e")},
+        {E::teRegistroPassagemNFeCancelado, S("Registro de Passagem para NF-e Cancelado")},
+        {E::teRegistroPassagemNFeRFID, S("Registro de Passagem para NF-e RFID")},
+        {E::teCTeCancelado, S("CT-e Cancelado")},
+        {E::teMDFeCancelado, S("MDF-e Cancelado")},
+        {E::teMDFeCancelado2, S("MDF-e Cancelado")},
+        {E::teVistoriaSuframa, S("Vistoria SUFRAMA")},
+        {E::teConfInternalizacao, S("Confirmacao de Internalizacao da Mercadoria na SUFRAMA")},
+        {E::teCTeAutorizado, S("CT-e Autorizado")},
+        {E::teMDFeAutorizado, S("MDF-e Autorizado")},
+        {E::teMDFeAutorizado2, S("MDF-e Autorizado")},
+        {E::teEncerramentoFisco, S("Encerramento Fisco")},
+        {E::teInclusaoDFe, S("Inclusao DF-e")},
+        {E::tePagamentoOperacao, S("Pagamento Operacao MDF-e")},
+        {E::teConfirmaServMDFe, S("Confirmacao Servico Transporte")},
+        {E::teAlteracaoPagtoServMDFe, S("Alteracao Pagamento Servico MDFe")},
+    };
+    for (const auto &[valor, texto] : tabela)
+        if (valor == tipo)
+            return texto;
+    return {};
+}
+
+int TInfEvento::ObterCOrgao() const
+{
+    return cOrgao != 0 ? cOrgao : ZIDeDFeUtil::ExtrairCodigoUFChave(chMDFe);
+}
+
+QString TInfEvento::ObterTipoEvento() const
+{
+    try {
+        return TpEventoParaStr(tpEvento);
+    } catch (...) {
+        return {};
+    }
+}
+
+namespace {
+
+QVariant Moeda(const Currency &c) { return QVariant::fromValue(c); }
+
+} // namespace
+
+// ---------------------------------------------------------------- writer
+
+TEventoMDFe::TEventoMDFe() { IniciarConversaoMDFe(); }
+TEventoMDFe::~TEventoMDFe() = default;
+
+std::unique_ptr<TZIDeXmlWriterOptions> TEventoMDFe::CriarOpcoes() { return std::make_unique<TZIDeXmlWriterOptions>(); }
+
+bool TEventoMDFe::GerarXml()
+{
+    ListaDeAlertas().clear();
+    Documento()->Limpar();
+    Xml.clear();
+    if (Evento.Count() == 0)
+        return false;
+    TInfEventoCollectionItem &item = *Evento.GetItem(0);
+    Elemento raiz = CriarElemento(S("eventoMDFe"), LeituraResposta::kNamespaceMDFe);
+    raiz->DefinirAtributo(S("versao"), Versao);
+    TZIDeXmlNode *ev = Documento()->DefinirRaiz(std::move(raiz));
+    ev->AnexarFilho(GerarInfEvento(item.InfEvento));
+    if (!item.signature.URI.isEmpty())
+        ev->AnexarFilho(GerarSignature(item.signature));
+    QString texto = QString::fromUtf8(Documento()->ObterXml()).trimmed();
+    texto.remove(QLatin1Char('\r'));
+    texto.remove(QLatin1Char('\n'));
+    Xml = texto;
+    return true;
+}
+
+TEventoMDFe::Elemento TEventoMDFe::GerarInfEvento(TInfEvento &inf)
+{
+    // The key's characters: its digits, and the letters of an alphanumeric CNPJ.
+    inf.Id = GerarIdEvento(inf.ObterTipoEvento(), ZIDeDFeUtil::CaracteresChave(inf.chMDFe), inf.nSeqEvento, 2);
+    const int orgao = inf.ObterCOrgao();
+    // Layout 3.00 writes the moment with the UTC offset of the receiving state.
+    const bool comFuso = Versao == QLatin1String("3.00");
+    QString momento;
+    if (inf.dhEvento.isValid())
+        momento = comFuso ? DateTimeWithTimeZone(inf.dhEvento, orgao) : DateTimeTodh(inf.dhEvento);
+
+    TCabecalhoInfEvento cab;
+    cab.cOrgao = orgao;
+    cab.tpAmb = inf.tpAmb;
+    cab.autor = inf.CNPJ;
+    cab.cpfPelaSerie = true;
+    cab.tagChave = S("chMDFe");
+    cab.chave = inf.chMDFe;
+    cab.alertaChave = S("Chave de MDF-e inválida");
+    cab.dhEvento = momento;
+    cab.maxDhEvento = comFuso ? 50 : 25;
+    cab.tpEvento = inf.ObterTipoEvento();
+    cab.nSeqEvento = inf.nSeqEvento;
+    Elemento no = GerarCabecalhoInfEvento(inf.Id, cab);
+    no->AnexarFilho(GerarDetEvento(inf));
+    return no;
+}
+
+TEventoMDFe::Elemento TEventoMDFe::GerarDetEvento(const TInfEvento &inf)
+{
+    using E = TZIDeTipoEvento;
+    using EscritaXml::Anexar;
+    const TDetEvento &d = inf.detEvento;
+    Elemento det = CriarElemento(S("detEvento"));
+    det->DefinirAtributo(S("versaoEvento"), Versao);
+    // The detail group with its description and, but for the driver inclusion, the
+    // manifest's protocol.
+    const auto grupo = [&](const char *nome, bool comProtocolo) {
+        Elemento g = CriarElemento(QString::fromLatin1(nome));
+        TZIDeXmlNode *bruto = g.get();
+        det->AnexarFilho(std::move(g));
+        Adicionar(bruto, TV::tvTexto, S("EP02"), S("descEvento"), 4, 60, 1, inf.ObterDescEvento());
+        if (comProtocolo)
+            Adicionar(bruto, TV::tvTexto, S("EP03"), S("nProt"), 15, 15, 1, d.nProt);
+        return bruto;
+    };
+    const auto pagamentos = [&](TZIDeXmlNode *g) {
+        for (const TinfPagCollectionItem *p : d.infPag)
+            g->AnexarFilho(GerarInfPag(*p));
+        EscritaXml::AlertarOcorrencias(*this, d.infPag.Count(), 990, S("#1"), S("infPag"));
+    };
+
+    switch (inf.tpEvento) {
+    case E::teCancelamento: {
+        TZIDeXmlNode *g = grupo("evCancMDFe", true);
+        Adicionar(g, TV::tvTexto, S("EP04"), S("xJust"), 15, 255, 1, d.xJust);
+        break;
+    }
+    case E::teEncerramento: {
+        TZIDeXmlNode *g = grupo("evEncMDFe", true);
+        Adicionar(g, TV::tvData, S("EP04"), S("dtEnc"), 10, 10, 1, d.dtEnc);
+        Adicionar(g, TV::tvInteiro, S("EP05"), S("cUF"), 2, 2, 1, d.cUF);
+        Adicionar(g, TV::tvInteiro, S("EP06"), S("cMun"), 7, 7, 1, d.cMun);
+        if (d.indEncPorTerceiro == TIndicador::tiSim)
+            Adicionar(g, TV::tvTexto, S("EP07"), S("indEncPorTerceiro"), 1, 1, 1, S("1"));
+        break;
+    }
+    case E::teInclusaoCondutor: {
+        TZIDeXmlNode *g = grupo("evIncCondutorMDFe", false);
+        Elemento condutor = CriarElemento(S("condutor"));
+        Adicionar(condutor.get(), TV::tvTexto, S("EP04"), S("xNome"), 1, 60, 1, d.xNome);
+        Adicionar(condutor.get(), TV::tvTexto, S("EP05"), S("CPF"), 11, 11, 1, d.CPF);
+        g->AnexarFilho(std::move(condutor));
+        break;
+    }
+    case E::teInclusaoDFe: {
+        TZIDeXmlNode *g = grupo("evIncDFeMDFe", true);
+        Adicionar(g, TV::tvInteiro, S("HP04"), S("cMunCarrega"), 7, 7, 1, d.cMunCarrega);
+        Adicionar(g, TV::tvTexto, S("HP05"), S("xMunCarrega"), 2, 60, 1, d.xMunCarrega);
+        for (const TInfDocCollectionItem *doc : d.infDoc) {
+            Elemento no = CriarElemento(S("infDoc"));
+            Adicionar(no.get(), TV::tvInteiro, S("HP07"), S("cMunDescarga"), 7, 7, 1, doc->cMunDescarga);
+            Adicionar(no.get(), TV::tvTexto, S("HP08"), S("xMunDescarga"), 2, 60, 1, doc->xMunDescarga);
+            Adicionar(no.get(), TV::tvTexto, S("HP09"), S("chNFe"), 44, 44, 1, doc->chNFe);
+            g->AnexarFilho(std::move(no));
+        }
+        EscritaXml::AlertarOcorrencias(*this, d.infDoc.Count(), 990, S("#1"), S("infDoc"));
+        break;
+    }
+    case E::tePagamentoOperacao: {
+        TZIDeXmlNode *g = grupo("evPagtoOperMDFe", true);
+        Elemento viagens = CriarElemento(S("infViagens"));
+        Adicionar(viagens.get(), TV::tvInteiro, S("EP04"), S("qtdViagens"), 5, 5, 1, d.infViagens.qtdViagens);
+        Adicionar(viagens.get(), TV::tvInteiro, S("EP04"), S("nroViagem"), 5, 5, 1, d.infViagens.nroViagem);
+        g->AnexarFilho(std::move(viagens));
+        pagamentos(g);
+        break;
+    }
+    case E::teConfirmaServMDFe:
+        grupo("evConfirmaServMDFe", true);
+        break;
+    case E::teAlteracaoPagtoServMDFe:
+        pagamentos(grupo("evAlteracaoPagtoServMDFe", true));
+        break;
+    default:
+        // The other types (the authority's closure, the passage records) have no detail.
+        break;
+    }
+    return det;
+}
+
+TEventoMDFe::Elemento TEventoMDFe::GerarInfPag(const TinfPagCollectionItem &p)
+{
+    Elemento elem = CriarElemento(S("infPag"));
+    TZIDeXmlNode *no = elem.get();
+    Adicionar(no, TV::tvTexto, S("HP07"), S("xNome"), 2, 60, 0, p.xNome, S("Razão social ou Nome"));
+    if (!p.idEstrangeiro.isEmpty())
+        Adicionar(no, TV::tvTexto, S("HP07"), S("idEstrangeiro"), 2, 20, 0, p.idEstrangeiro,
+                  S("Identificação do Estrangeiro"));
+    else
+        EscritaXml::Anexar(no, AdicionarNoCNPJCPF(S("EP11"), S("EP12"), p.CNPJCPF, 1, true));
+    for (const TCompCollectionItem *c : p.Comp) {
+        Elemento comp = CriarElemento(S("Comp"));
+        Adicionar(comp.get(), TV::tvTexto, S("HP07"), S("tpComp"), 2, 2, 1, CompParaStr(c->tpComp),
+                  S("Tipo de Componente de Pagamento do Frete"));
+        Adicionar(comp.get(), TV::tvDecimal2, S("HP08"), S("vComp"), 1, 15, 1, Moeda(c->vComp),
+                  S("Valor do Componente de Pagamento do Frete"));
+        Adicionar(comp.get(), TV::tvTexto, S("HP09"), S("xComp"), 2, 60, 0, c->xComp,
+                  S("Descrição do Componente de Pagamento do Frete (Outros)"));
+        no->AnexarFilho(std::move(comp));
+    }
+    EscritaXml::AlertarOcorrencias(*this, p.Comp.Count(), 990, S("#1"), S("Comp"));
+    Adicionar(no, TV::tvDecimal2, S("HP08"), S("vContrato"), 1, 15, 1, Moeda(p.vContrato), S("Valor do Contrato"));
+    Adicionar(no, TV::tvTexto, S("HP09"), S("indPag"), 1, 1, 1, IndPagParaStr(p.indPag),
+              S("Indicador da forma de pagamento"));
+    Adicionar(no, TV::tvDecimal2, S("HP08"), S("vAdiant"), 1, 15, 0, Moeda(p.vAdiant), S("Valor do Adiantamento"));
+    if (p.indAntecipaAdiant == TIndicador::tiSim)
+        Adicionar(no, TV::tvTexto, S("HP08"), S("indAntecipaAdiant"), 1, 1, 1, S("1"));
+    if (p.indPag == TIndPag::ipPrazo) {
+        for (const TInfPrazoCollectionItem *z : p.infPrazo) {
+            Elemento prazo = CriarElemento(S("infPrazo"));
+            Adicionar(prazo.get(), TV::tvTexto, S("HP07"), S("nParcela"), 3, 3, 1,
+                      QString::number(z->nParcela).rightJustified(3, QLatin1Char('0')), S("Numero da Parcela"));
+            Adicionar(prazo.get(), TV::tvData, S("HP08"), S("dVenc"), 10, 10, 1, z->dVenc.date(),
+                      S("Data de vencimento"));
+            Adicionar(prazo.get(), TV::tvDecimal2, S("HP09"), S("vParcela"), 1, 15, 1, Moeda(z->vParcela),
+                      S("Valor da Parcela"));
+            no->AnexarFilho(std::move(prazo));
+        }
+        EscritaXml::AlertarOcorrencias(*this, p.infPrazo.Count(), 990, S("#1"), S("infPrazo"));
+    }
+    Adicionar(no, TV::tvTexto, S("HP08"), S("tpAntecip"), 1, 1, 0, TpAntecipParaStr(p.tpAntecip),
+              S("Tipo de Permissão de Antecipação das parcelas"));
+    Elemento banco = CriarElemento(S("infBanc"));
+    const TinfBanc &b = p.infBanc;
+    if (!b.PIX.isEmpty()) {
+        Adicionar(banco.get(), TV::tvTexto, S("HP19"), S("PIX"), 2, 60, 1, b.PIX);
+    } else if (!b.CNPJIPEF.isEmpty()) {
+        Adicionar(banco.get(), TV::tvTexto, S("HP19"), S("CNPJIPEF"), 14, 14, 1, b.CNPJIPEF,
+                  S("CNPJ da Instituição de pagamento Eletrônico do Frete"));
+    } else {
+        Adicionar(banco.get(), TV::tvTexto, S("HP19"), S("codBanco"), 3, 5, 1, b.codBanco, S("Código do Banco"));
+        Adicionar(banco.get(), TV::tvTexto, S("HP19"), S("codAgencia"), 1, 10, 1, b.codAgencia, S("Código da Agência"));
+    }
+    no->AnexarFilho(std::move(banco));
+    return elem;
+}
+
+// ---------------------------------------------------------------- reader
+
+namespace {
+
+using namespace LeituraXml;
+// The reader's Texto, not the platform's namespace of that name.
+using LeituraXml::Texto;
+
+// The environment, strictly: "1" or "2"; absent or anything else raises.
+TZIDeTipoAmbiente Ambiente(const TZIDeXmlNode *pai)
+{
+    const QString t = Texto(pai, "tpAmb");
+    if (t == QLatin1String("1"))
+        return TZIDeTipoAmbiente::taProducao;
+    if (t == QLatin1String("2"))
+        return TZIDeTipoAmbiente::taHomologacao;
+    throw ZAZOdAzududiza(t.isEmpty() ? S("tpAmb ausente") : S("tpAmb inválido: %1").arg(t.left(20)));
+}
+
+// The event type: an absent code or one outside the MDF-e table is teNaoMapeado; a
+// code that is no six-digit number (or -99999) is garbled and raises.
+TZIDeTipoEvento TipoEvento(const TZIDeXmlNode *pai)
+{
+    const QString t = Texto(pai, "tpEvento");
+    if (t.isEmpty())
+        return TZIDeTipoEvento::teNaoMapeado;
+    static const QRegularExpression codigo(S("^(-99999|[0-9]{6})$"));
+    if (!codigo.match(t).hasMatch())
+        throw ZAZOdAzududiza(S("tpEvento inválido: %1").arg(t.left(20)));
+    bool ok = false;
+    return StrParaTpEventoMDFe(ok, t);
+}
+
+// A Signature must hold what a signature is made of.
+void ExigirAssinaturaCompleta(const TZIDeXmlNode *assinatura)
+{
+    if (!assinatura)
+        return;
+    const TZIDeXmlNode *info = No(assinatura, "SignedInfo");
+    const TZIDeXmlNode *chave = No(assinatura, "KeyInfo");
+    if (!info || !No(info, "Reference") || !chave || !No(chave, "X509Data"))
+        throw ZAZOdAzududiza(S("Signature incompleta: faltam SignedInfo/Reference ou KeyInfo/X509Data"));
+}
+
+const char *GrupoDoTipo(TZIDeTipoEvento tipo)
+{
+    using E = TZIDeTipoEvento;
+    switch (tipo) {
+    case E::teCancelamento: return "evCancMDFe";
+    case E::teEncerramento: return "evEncMDFe";
+    case E::teInclusaoCondutor: return "evIncCondutorMDFe";
+    case E::teInclusaoDFe: return "evIncDFeMDFe";
+    case E::tePagamentoOperacao: return "evPagtoOperMDFe";
+    case E::teConfirmaServMDFe: return "evConfirmaServMDFe";
+    case E::teAlteracaoPagtoServMDFe: return "evAlteracaoPagtoServMDFe";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+using LeituraXml::Texto;
+
+bool TRetEventoMDFe::LerXml()
+{
+    return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
+        LeituraResposta::ExigirRaiz(raiz, {S("procEventoMDFe"), S("retEventoMDFe"), S("eventoMDFe"), S("evento")},
+                                    {LeituraResposta::kNamespaceMDFe});
+        const QString nome = raiz->ObterNomeLocal();
+        if (nome == QLatin1String("procEventoMDFe")) {
+            Versao = Atributo(raiz, "versao");
+            const TZIDeXmlNode *ev = No(raiz, "eventoMDFe");
+            if (!ev)
+                ev = No(raiz, "evento");
+            if (!ev)
+                return false;
+            LerInfEvento(No(ev, "infEvento"));
+            const TZIDeXmlNode *assinatura = No(ev, "Signature");
+            ExigirAssinaturaCompleta(assinatura);
+            LerSignature(assinatura, signature);
+            if (const TZIDeXmlNode *ret = No(raiz, "retEventoMDFe"))
+                for (const TZIDeXmlNode *inf : Todos(ret, "infEvento"))
+                    LerResposta(inf);
+        } else if (nome == QLatin1String("retEventoMDFe")) {
+            for (const TZIDeXmlNode *inf : Todos(raiz, "infEvento"))
+                LerResposta(inf);
+        } else {
+            // A bare request: its signature values are not kept.
+            LerInfEvento(No(raiz, "infEvento"));
+        }
+        return true;
+    });
+}
+
+void TRetEventoMDFe::LerInfEvento(const TZIDeXmlNode *inf)
+{
+    if (!inf)
+        return;
+    TInfEvento &e = InfEvento;
+    e.Id = Atributo(inf, "Id");
+    e.cOrgao = Inteiro(inf, "cOrgao");
+    e.tpAmb = Ambiente(inf);
+    e.CNPJ = CNPJCPF(inf);
+    e.chMDFe = Texto(inf, "chMDFe");
+    e.dhEvento = DataHora(inf, "dhEvento");
+    e.tpEvento = TipoEvento(inf);
+    e.nSeqEvento = Inteiro(inf, "nSeqEvento");
+    e.versaoEvento = Texto(inf, "verEvento");
+    LerDetalhe(No(inf, "detEvento"));
+}
+
+void TRetEventoMDFe::LerDetalhe(const TZIDeXmlNode *det)
+{
+    if (!det)
+        return;
+    InfEvento.versaoEvento = Atributo(det, "versaoEvento");
+    const char *nomeGrupo = GrupoDoTipo(InfEvento.tpEvento);
+    const TZIDeXmlNode *g = nomeGrupo ? No(det, nomeGrupo) : nullptr;
+    if (!g)
+        return;
+    TDetEvento &d = InfEvento.detEvento;
+    d.descEvento = Texto(g, "descEvento");
+    d.nProt = Texto(g, "nProt");
+    d.xJust = Texto(g, "xJust");
+    d.dtEnc = Data(g, "dtEnc").date();
+    d.cUF = Inteiro(g, "cUF");
+    d.cMun = Inteiro(g, "cMun");
+    if (const TZIDeXmlNode *c = No(g, "condutor")) {
+        d.xNome = Texto(c, "xNome");
+        d.CPF = Texto(c, "CPF");
+    }
+    if (MDFeLeitura::IndicadorSoSim(g, "indEncPorTerceiro") == TIndicador::tiSim)
+        d.indEncPorTerceiro = TIndicador::tiSim;
+    d.cMunCarrega = Inteiro(g, "cMunCarrega");
+    d.xMunCarrega = Texto(g, "xMunCarrega");
+    if (const TZIDeXmlNode *v = No(g, "infViagens")) {
+        d.infViagens.qtdViagens = Inteiro(v, "qtdViagens");
+        d.infViagens.nroViagem = Inteiro(v, "nroViagem");
+    }
+    for (const TZIDeXmlNode *n : TodosExato(g, "infDoc")) {
+        TInfDocCollectionItem &i = *d.infDoc.New();
+        i.cMunDescarga = Inteiro(n, "cMunDescarga");
+        i.xMunDescarga = Texto(n, "xMunDescarga");
+        i.chNFe = Texto(n, "chNFe");
+    }
+    for (const TZIDeXmlNode *p : TodosExato(g, "infPag")) {
+        TinfPagCollectionItem &pag = *d.infPag.New();
+        MDFeLeitura::LerInfPag(p, pag);
+        // Instalments count only for a payment by term.
+        if (pag.indPag != TIndPag::ipPrazo)
+            pag.infPrazo.Clear();
+    }
+}
+
+void TRetEventoMDFe::LerResposta(const TZIDeXmlNode *inf)
+{
+    TRetInfEvento &r = retEvento.New()->RetInfEvento;
+    LeituraEvento::LerResposta(inf, r, &TRetInfEvento::chMDFe, "chMDFe", Ambiente, TipoEvento);
+    tpAmb = r.tpAmb;
+    cStat = r.cStat;
+    xMotivo = r.xMotivo;
+}
+
+// ---------------------------------------------------------------- read-back
+
+bool TEventoMDFe::LerXML(const QString &caminho)
+{
+    return LerXMLFromString(LeituraEvento::LerArquivo(caminho));
+}
+
+bool TEventoMDFe::LerXMLFromString(const QString &xml)
+{
+    TRetEventoMDFe leitor;
+    leitor.XmlRetorno = xml;
+    const bool ok = leitor.LerXml();
+    TInfEventoCollectionItem &item = *Evento.New();
+    item.XML = xml;
+    TInfEvento &de = leitor.InfEvento;
+    TInfEvento &para = item.InfEvento;
+    LeituraEvento::CopiarCabecalho(de, para, &TInfEvento::chMDFe);
+    TDetEvento &a = de.detEvento;
+    TDetEvento &b = para.detEvento;
+    b.descEvento = a.descEvento;
+    b.nProt = a.nProt;
+    b.dtEnc = a.dtEnc;
+    b.cUF = a.cUF;
+    b.cMun = a.cMun;
+    b.xJust = a.xJust;
+    b.xNome = a.xNome;
+    b.CPF = a.CPF;
+    b.indEncPorTerceiro = a.indEncPorTerceiro;
+    b.cMunCarrega = a.cMunCarrega;
+    b.xMunCarrega = a.xMunCarrega;
+    b.infViagens = a.infViagens;
+    // The lists move over whole: the reader is thrown away.
+    b.infDoc.Trocar(a.infDoc);
+    b.infPag.Trocar(a.infPag);
+    item.signature = leitor.signature;
+    if (leitor.retEvento.Count() > 0) {
+        TRetInfEvento &r = leitor.retEvento.GetItem(0)->RetInfEvento;
+        item.RetInfEvento = std::move(r);
+    }
+    return ok;
+}
+
+} // namespace mdfe

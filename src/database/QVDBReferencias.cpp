@@ -4,11 +4,14 @@
 #include "database/ReferenciasPrograma.h"
 
 #include "database/QVDB.h"
+#include "platform/sql/GuardaTransacao.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QSaveFile>
+#include <QStringList>
 
 namespace {
 
@@ -46,10 +49,15 @@ QString MarcaReferenciaPrograma(const TDataModulo &dm, const QString &arquivo)
 
 int CarregaReferenciasPrograma(TDataModulo &dm)
 {
-    int carregadas = 0;
     const QString pasta = dm.Servicos().localData();
     if (pasta.isEmpty() || !QDir().mkpath(pasta))
         return 0;
+    // The tables to load and the copy each one gets.
+    struct Carga {
+        const ReferenciaPrograma *referencia;
+        QByteArray dados, hash;
+    };
+    QList<Carga> cargas;
     for (const ReferenciaPrograma &r : Referencias) {
         const QString arquivo = QString::fromLatin1(r.arquivo);
         const QString tabela = QString::fromLatin1(r.tabela);
@@ -61,23 +69,39 @@ int CarregaReferenciasPrograma(TDataModulo &dm)
 
         // A table with rows is loaded again only when this terminal loaded it from
         // an older copy of the program: rows that came from elsewhere (the maker's
-        // server, another terminal) or from this very copy stay.
+        // server, another terminal) or from this very copy stay. One row is enough
+        // to tell (counting the NCM table at every start would read it whole).
         bool vazia = true;
         if (dm.ExisteTabela(tabela)) {
-            dm.Consulta(QStringLiteral("SELECT COUNT(*) AS N FROM ") + tabela);
-            vazia = dm.Query().campo(QStringLiteral("N")).asInteger() == 0;
+            dm.Consulta(QStringLiteral("SELECT FIRST 1 1 AS N FROM ") + tabela);
+            vazia = dm.Query().eof();
             dm.Query().fecha();
         }
-        const QString marca = MarcaReferenciaPrograma(dm, arquivo);
-        const QByteArray carregada = leArquivo(marca).trimmed();
+        const QByteArray carregada = leArquivo(MarcaReferenciaPrograma(dm, arquivo)).trimmed();
         if (!vazia && (carregada.isEmpty() || carregada == hash))
             continue;
-
-        gravaArquivo(QDir(pasta).filePath(arquivo), dados);
-        if (!(dm.*r.carrega)())
-            continue;
-        gravaArquivo(marca, hash + '\n');
-        ++carregadas;
+        cargas.append({&r, dados, hash});
     }
-    return carregadas;
+    if (cargas.isEmpty())
+        return 0;
+
+    // Every table in one piece of work: a load that fails keeps all the old rows,
+    // and nothing is marked, so the next start tries again.
+    QStringList carregados;
+    {
+        TGuardaTransacao guarda(dm.Transacao());
+        for (const Carga &c : cargas) {
+            const QString arquivo = QString::fromLatin1(c.referencia->arquivo);
+            gravaArquivo(QDir(pasta).filePath(arquivo), c.dados);
+            if ((dm.*c.referencia->carrega)())
+                carregados << arquivo;
+        }
+        guarda.commit();
+    }
+    for (const Carga &c : cargas) {
+        const QString arquivo = QString::fromLatin1(c.referencia->arquivo);
+        if (carregados.contains(arquivo))
+            gravaArquivo(MarcaReferenciaPrograma(dm, arquivo), c.hash + '\n');
+    }
+    return int(carregados.size());
 }

@@ -10,7 +10,8 @@ class TDataModulo;
 // loaded from another copy of the program than the one it carries now, is
 // loaded (the copy is written to the data folder first; the file
 // MarcaReferenciaPrograma records which copy went in). Rows that came from
-// elsewhere (the maker's server, another terminal) stay. Returns how many tables
-// were loaded; a failed load raises as the loaders do and keeps the old rows.
+// elsewhere (the maker's server, another terminal) stay. The tables due are
+// loaded in one transaction. Returns how many tables were loaded; a failed load
+// raises as the loaders do and keeps the old rows of every table.
 int CarregaReferenciasPrograma(TDataModulo &dm);
 QString MarcaReferenciaPrograma(const TDataModulo &dm, const QString &arquivo);

@@ -11,6 +11,7 @@
 #include "nfe/ZIDeNFe.h"
 #include "nfe/webservices/ZIDeNFeWebServices.h"
 
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -455,6 +456,8 @@ void TFormNF::btnTransmitirClick()
     const int id = linhaInt("ID"), lido = linhaInt("CSTAT");
     if (NotaBloqueada(lido))
         return;
+    bool naoGerada = false;
+    QString causa;
     {
         TFiscal f;
         prepara(f);
@@ -465,7 +468,21 @@ void TFormNF::btnTransmitirClick()
             Protegido([&] { AtualizarLista(id); });
             throw;
         }
+        // A build that failed stored no XML and left its cause in XMOTIVO.
+        if (f.CSTAT == 0) {
+            QBuffer xml;
+            xml.open(QIODevice::ReadWrite);
+            f.ID_NF = id;
+            naoGerada = !f.CarregarXML(xml);
+        }
+        causa = f.XMOTIVO;
         AtualizarLista(id);
+    }
+    // A note that could not be built has nothing to query: the operator gets the cause.
+    if (naoGerada) {
+        TQVBase::Aviso(S("A %1 não foi gerada e ficou pendente:\n%2\nCorrija a causa e transmita-a de novo.")
+                           .arg(Modelo() == 65 ? S("NFC-e") : S("NF-e"), causa));
+        return;
     }
     // The answer as stored, read from the reloaded row of this very note.
     auto status = [&] { return linhaInt("ID") == id ? linhaInt("CSTAT") : -1; };

@@ -136,6 +136,10 @@ void TFormNF_LocalEntregaRetirada::EditCEPExit()
     TCliente c;
     c.UFPorCEP(int(cep), uf);
     c.MunicipioPorCEP(int(cep), municipio);
+    // A postal code no client has tells nothing: the state and municipality
+    // already chosen stay.
+    if (uf.trimmed().isEmpty())
+        return;
     SelecionaTexto(ComboBoxUF, uf);
     ListaMunicipios(ComboBoxMunicipio, ComboBoxUF->currentText());
     SelecionaTexto(ComboBoxMunicipio, municipio);

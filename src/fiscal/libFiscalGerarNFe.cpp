@@ -589,6 +589,22 @@ void salvaTotais(Montagem &m)
     f.SalvarTotais();
 }
 
+// Before signing without a certificate: a file that is missing is told as not
+// found, with its path (TFiscal::ExigirCertificadoA1), and a certificate never
+// given is told as such, naming the setting.
+void exigeCertificado(TConfig &cfg)
+{
+    if (cfg.NF_CertA1()) {
+        if (cfg.NF_LocalCertA1().trimmed().isEmpty())
+            throw EQVErro(QStringLiteral("Certificado digital não informado: indique o arquivo do certificado A1 "
+                                         "nas configurações fiscais."));
+        TFiscal::ExigirCertificadoA1(cfg);
+    } else if (cfg.Cert_Serial_Windows().trimmed().isEmpty()) {
+        throw EQVErro(QStringLiteral("Certificado digital não informado: escolha um certificado instalado "
+                                     "nas configurações fiscais."));
+    }
+}
+
 } // namespace
 
 
@@ -641,9 +657,9 @@ void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar)
 
     Modelo = modelo;
     // Without a certificate the signature cannot be made: a missing file is told
-    // as not found, with the path looked at.
+    // as not found, with the path looked at, and one never given as such.
     if (!ConfigurarNFe(componente))
-        ExigirCertificadoA1(config());
+        exigeCertificado(config());
     componente.NotasFiscais().Assinar();
     if (validar)
         componente.NotasFiscais().Validar();

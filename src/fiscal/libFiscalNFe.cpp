@@ -121,11 +121,13 @@ bool TFiscal::ConfigurarNFe(TZIDeNFe &nfe, TCertificadosLoja *certificados)
         if (cfg.NF_LocalCertA1().trimmed() != CatalogoConfig::Padrao(QStringLiteral("FISCAL"), "LOCAL CERTIFICADO A1"))
             ExigirCertificadoA1(cfg);
         const QString pfx = Caminhos::CaminhoArmazenado(cfg.NF_LocalCertA1());
-        if (!pfx.isEmpty() && QFileInfo(pfx).isFile()) {
+        if (!pfx.isEmpty()) {
+            // Named even when missing: whatever signs or sends later says the
+            // file was not found, with its path, not that none was given.
             conf.Geral().setSSLCryptLib(cryOpenSSL);
             conf.Geral().setSSLHttpLib(httpOpenSSL);
             conf.Certificados().setArquivoPFX(pfx);
-            temCertificado = true;
+            temCertificado = QFileInfo(pfx).isFile();
         }
     } else {
         conf.Geral().setSSLCryptLib(cryWinCrypt);

@@ -272,7 +272,16 @@ void TFiscal::ConsultarNF()
     QBuffer buf;
     buf.open(QIODevice::ReadWrite);
     if (!CarregarXML(buf)) {
-        TQVBase::Aviso(QStringLiteral("XML ausente!"));
+        // A note whose building failed keeps the cause on its row: the operator
+        // learns what to put right before transmitting it again.
+        TFbQuery &q = dm().Consulta(QStringLiteral("SELECT XMOTIVO FROM NF WHERE ID = :ID"), {{"ID", ID_NF}},
+                                    QStringLiteral("Erro ao carregar XML!\r"));
+        const QString motivo = q.eof() ? QString() : q.campo(QStringLiteral("XMOTIVO")).asString().trimmed();
+        dm().Query().fecha();
+        TQVBase::Aviso(motivo.isEmpty() ? QStringLiteral("XML ausente!")
+                                        : QStringLiteral("XML ausente! A nota ainda não foi gerada:\n%1\n"
+                                                         "Corrija a causa e transmita-a de novo.")
+                                              .arg(motivo));
         return;
     }
     TZIDeNFe nfe;

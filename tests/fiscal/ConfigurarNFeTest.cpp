@@ -193,6 +193,15 @@ TEST_F(ConfigurarNFe, CertificadoPadraoAusenteSoFaltaAoAssinar)
     EXPECT_FALSE(configurado);
     EXPECT_EQ(f.CNPJ_CERT, QStringLiteral("anterior"));
     const QString falta = QDir(QDir::currentPath()).filePath(QStringLiteral("cert.pfx"));
+    // Whatever later signs or sends with this component finds the file named: it
+    // says not found, with the path, never that no certificate was given.
+    try {
+        nfe.SSL().CarregarCertificado();
+        ADD_FAILURE() << "sem exceção";
+    } catch (const std::exception &e) {
+        const QString m = QString::fromUtf8(e.what());
+        EXPECT_TRUE(m.contains(QStringLiteral("não encontrado")) && m.contains(falta)) << m.toStdString();
+    }
     try {
         TFiscal::ExigirCertificadoA1(cfg());
         ADD_FAILURE() << "sem exceção";

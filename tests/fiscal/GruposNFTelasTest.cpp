@@ -710,9 +710,11 @@ TEST_F(GruposNFTelas, LocalCEPDosClientesEConsultaCNPJ)
     EXPECT_EQ(texto(tela, "EditCEP"), S("88010-000"));
     EXPECT_EQ(escolhido(tela, "ComboBoxUF"), S("SC"));
     EXPECT_EQ(escolhido(tela, "ComboBoxMunicipio"), florianopolis);
+    // A postal code no client has (typed without internet, say) keeps what was chosen.
     digita(tela, "EditCEP", S("11111111"));
-    EXPECT_EQ(acha<QComboBox>(tela, "ComboBoxUF")->currentIndex(), -1);
-    EXPECT_EQ(acha<QComboBox>(tela, "ComboBoxMunicipio")->currentIndex(), -1);
+    EXPECT_EQ(texto(tela, "EditCEP"), S("11111-111"));
+    EXPECT_EQ(escolhido(tela, "ComboBoxUF"), S("SC"));
+    EXPECT_EQ(escolhido(tela, "ComboBoxMunicipio"), florianopolis);
 
     ApiFalsa api{TlsLocal::compartilhado()};
     servicoCNPJ(api);

@@ -403,6 +403,66 @@ TEST_F(ListaNF, TransmissaoSemRespostaSegueComAConsultaDaChave)
     EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 217);
 }
 
+// A note that cannot be built goes nowhere: the operator reads the cause in plain
+// words (not a query's "XML ausente!"), and the query button repeats it.
+struct CasoNaoGerada {
+    const char *nome;
+    const char *ajuste;   // run on the note before sending (":ID" is the note)
+    bool storeSemSerie;   // the certificate of the store, none chosen
+    bool a1SemArquivo;    // an A1 certificate without a file named
+    const char *causa;    // what the operator must read
+};
+
+class ListaNFNaoGerada : public ListaNF, public ::testing::WithParamInterface<CasoNaoGerada>
+{
+};
+
+TEST_P(ListaNFNaoGerada, TransmissaoDizACausaSemConsultarEAConsultaRepeteA)
+{
+    const CasoNaoGerada &c = GetParam();
+    const int id = nota(55);
+    if (*c.ajuste)
+        executa(S(c.ajuste), {{"ID", id}});
+    if (c.storeSemSerie) {
+        term.config->setNF_CertA1(false);
+        term.config->setCert_Serial_Windows(QString());
+    }
+    if (c.a1SemArquivo)
+        term.config->setNF_LocalCertA1(QString());
+    abre();
+    seleciona(id);
+    roteiro->aceitaAvisos();
+    clica("btnTransmitir");
+    ASSERT_FALSE(roteiro->textos().isEmpty());
+    const QString aviso = roteiro->textos().last();
+    EXPECT_TRUE(aviso.contains(S("A NF-e não foi gerada e ficou pendente"))) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains(S(c.causa))) << aviso.toStdString();
+    for (const QString &t : roteiro->textos())
+        for (const char *tecnico : {"XML ausente", "DadosPFX", "%TAGNIVEL%", "Exception", "-->"})
+            EXPECT_FALSE(t.contains(S(tecnico))) << tecnico << ": " << t.toStdString();
+    EXPECT_TRUE(pedidos("/a").isEmpty());
+    EXPECT_TRUE(pedidos("/c").isEmpty());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+    EXPECT_TRUE(col(id, "XMOTIVO").asString().contains(S(c.causa))) << col(id, "XMOTIVO").asString().toStdString();
+
+    clica("btnConsultar");
+    roteiro->aceitaAvisos(false);
+    const QString consulta = roteiro->textos().last();
+    EXPECT_TRUE(consulta.startsWith(S("XML ausente! A nota ainda não foi gerada"))) << consulta.toStdString();
+    EXPECT_TRUE(consulta.contains(S(c.causa))) << consulta.toStdString();
+    EXPECT_TRUE(pedidos("/c").isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ListaNFNaoGerada,
+    ::testing::Values(CasoNaoGerada{"ItemSemCFOP", "UPDATE NF_ITENS SET CFOP = '' WHERE ID_NF = :ID", false, false,
+                                    "Campo CFOP"},
+                      CasoNaoGerada{"CertificadoDaLojaNaoEscolhido", "", true, false,
+                                    "escolha um certificado instalado"},
+                      CasoNaoGerada{"CertificadoA1SemArquivo", "", false, true,
+                                    "indique o arquivo do certificado A1"}),
+    [](const ::testing::TestParamInfo<CasoNaoGerada> &i) { return std::string(i.param.nome); });
+
 // ---------------------------------------------------------------- query, cancellation
 
 TEST_F(ListaNF, CancelamentoComJustificativaEventoPausaEConsultaQueGuarda101)

@@ -65,4 +65,25 @@ TEST_F(ReferenciasPrograma, TabelaEsvaziadaEhCarregadaDeNovoLinhasDeOutraOrigemF
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CEST_ST")), 983);
 }
 
+// The three tables load as one piece of work: a table that fails to load leaves
+// every table as it was and marks nothing, so the next start loads them all.
+TEST_F(ReferenciasPrograma, FalhaNumaTabelaNaoGuardaNenhumaEAProximaCargaRefazTodas)
+{
+    dm->ExecutaSQL(QStringLiteral("CREATE EXCEPTION E_CARGA_RECUSADA 'carga recusada'"));
+    dm->ExecutaSQL(QStringLiteral("CREATE TRIGGER T_CARGA_RECUSADA FOR CEST_ST BEFORE INSERT AS "
+                                  "BEGIN EXCEPTION E_CARGA_RECUSADA; END"));
+    EXPECT_THROW(CarregaReferenciasPrograma(*dm), std::exception);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFOP")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM NCM")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CEST_ST")), 0);
+    for (const char *arquivo : {"CFOP.txt", "NCMs.txt", "cest.csv"})
+        EXPECT_FALSE(QFile::exists(MarcaReferenciaPrograma(*dm, QString::fromLatin1(arquivo)))) << arquivo;
+
+    dm->ExecutaSQL(QStringLiteral("DROP TRIGGER T_CARGA_RECUSADA"));
+    EXPECT_EQ(CarregaReferenciasPrograma(*dm), 3);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFOP")), 619);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM NCM")), 10452);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CEST_ST")), 983);
+}
+
 } // namespace

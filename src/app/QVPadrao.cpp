@@ -84,16 +84,16 @@ public:
                 m_edit->insert(QString(novo));
             return true;
         }
-        // A number, value or code box clicked into has its content selected, so what
-        // is typed replaces it ("0,0000" + "10" is 10, not 100,0000). Tab and
-        // Shift+Tab select it already; a focus set by the program leaves it as is.
-        if (ev->type() == QEvent::FocusIn && filtro
-            && static_cast<QFocusEvent *>(ev)->reason() == Qt::MouseFocusReason) {
-            QTimer::singleShot(0, m_edit, [e = m_edit] {
-                if (e->hasFocus())
-                    e->selectAll();
-            });
-        }
+        // A number, value or code box entered has its content selected, so what is
+        // typed replaces it ("0,0000" + "10" is 10, not 100,0000; "SEM GTIN" + a
+        // code is the code): clicked into, tabbed into, given the focus by the
+        // program or by a window opening on it. Coming back to the window (a
+        // message closed, a menu) is no entering: the cursor stays.
+        if (ev->type() == QEvent::FocusIn && filtro)
+            entrou(static_cast<QFocusEvent *>(ev)->reason());
+        if (ev->type() == QEvent::FocusOut)
+            m_saiuDaJanela = static_cast<QFocusEvent *>(ev)->reason() == Qt::ActiveWindowFocusReason
+                             || static_cast<QFocusEvent *>(ev)->reason() == Qt::PopupFocusReason;
         // Leaving the field, not the window: another window taking the focus (a
         // message box, the form closing) is no exit.
         if (ev->type() == QEvent::FocusOut && aoSair) {
@@ -107,7 +107,25 @@ public:
     }
 
 private:
+    void entrou(Qt::FocusReason r)
+    {
+        const bool volta = m_saiuDaJanela && (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason);
+        m_saiuDaJanela = false;
+        if (volta)
+            return;
+        if (r == Qt::MouseFocusReason) {
+            // after the click has placed the cursor
+            QTimer::singleShot(0, m_edit, [e = m_edit] {
+                if (e->hasFocus())
+                    e->selectAll();
+            });
+        } else if (m_edit->inputMask().isEmpty()) {
+            m_edit->selectAll();
+        }
+    }
+
     QLineEdit *m_edit;
+    bool m_saiuDaJanela = false; // the last exit went to another window or a menu
 };
 
 LigacaoEdit *ligacao(QLineEdit *edit)

@@ -131,6 +131,29 @@ TEST_F(QVInputTest, ValueIsRoundedWhenTheFocusLeavesAndAfterOk)
     EXPECT_EQ(v, Currency::parse("-12,35"));
 }
 
+// The value the question starts with is selected: what is typed replaces it
+// ("0,0000" and 10 give 10, not 100,0000).
+TEST_F(QVInputTest, TypedValueReplacesTheOneShown)
+{
+    TQVInput in;
+    Currency v = Currency::parse("0");
+    noDialogo([](QWidget *w) {
+        EXPECT_EQ(edit(w)->text(), "0,0000");
+        QTest::keyClicks(Telas::foco(w), "10");
+        QTest::keyClick(Telas::foco(w), Qt::Key_Return);
+    });
+    EXPECT_TRUE(in.PedeValor("Quantidade", "Digite", 4, v));
+    EXPECT_EQ(v, Currency(10));
+
+    int n = 7;
+    noDialogo([](QWidget *w) {
+        QTest::keyClicks(Telas::foco(w), "3");
+        QTest::keyClick(Telas::foco(w), Qt::Key_Return);
+    });
+    EXPECT_TRUE(in.PedeInteiro("Inteiro", "Digite", n));
+    EXPECT_EQ(n, 3);
+}
+
 TEST_F(QVInputTest, EmptyValueIsRefusedAndTheDialogStays)
 {
     roteiro.espera(Dialogos::Tipo::Aviso, "Valor inválido!");

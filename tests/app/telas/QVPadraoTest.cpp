@@ -127,6 +127,42 @@ TEST(QVPadrao, ValueBoxClickedIntoSelectsItsContent)
     EXPECT_EQ(f.edit2->text(), "ABCD");
 }
 
+// A value box entered by any way but the mouse (the program's focus, the window
+// opening on it) has its content selected too; coming back to the window after a
+// message leaves what was being typed alone.
+TEST(QVPadrao, ValueBoxEnteredByTheProgramSelectsItsContent)
+{
+    FormTeste f;
+    TQVPadrao::LigaTecla(f.edit1, &TQVPadrao::PadraoValorKeyPress);
+    TQVPadrao::LigaTecla(f.edit2, &TQVPadrao::PadraoNumeroKeyPress);
+    f.edit1->setText("0,0000");
+    f.edit2->setText("SEM GTIN");
+    f.edit2->setFocus(); // the window opens on the code box
+    ASSERT_TRUE(Telas::ativa(&f));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.edit2->selectedText(), "SEM GTIN");
+    QTest::keyClicks(f.edit2, "789");
+    EXPECT_EQ(f.edit2->text(), "789");
+
+    f.edit1->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClicks(f.edit1, "10");
+    EXPECT_EQ(f.edit1->text(), "10");
+
+    // Another window over this one and back: the box keeps its cursor.
+    QWidget outra;
+    outra.resize(100, 100);
+    outra.show();
+    outra.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &outra; }, 1000));
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &f; }, 1000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.focusWidget(), f.edit1);
+    QTest::keyClicks(f.edit1, "5");
+    EXPECT_EQ(f.edit1->text(), "105");
+}
+
 // Enter in a field that confirms its dialog runs the confirmation and stays put.
 TEST(QVPadrao, EnterInAConfirmingFieldConfirms)
 {

@@ -7,6 +7,7 @@
 //   make bench && build/bench/bench/bench_cte_componente
 
 #include "comum/ComponenteBench.h"
+#include "comum/EtapasBench.h"
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -14,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -187,14 +187,7 @@ void BM_Validar(benchmark::State &s)
 // The whole road: fill, GerarXML, Assinar, Validar, with each step's share.
 void BM_Tudo(benchmark::State &s)
 {
-    using Relogio = std::chrono::steady_clock;
-    double t[4] = {};
-    auto marca = [](Relogio::time_point &a) {
-        const auto b = Relogio::now();
-        const double d = std::chrono::duration<double>(b - a).count();
-        a = b;
-        return d;
-    };
+    EtapasBench etapas({"preencher", "gerar", "assinar", "validar"});
     auto c = Componente();
     {
         Conhecimento &aquece = Novo(*c);
@@ -207,24 +200,18 @@ void BM_Tudo(benchmark::State &s)
         }
     }
     for (auto _ : s) {
-        auto a = Relogio::now();
+        etapas.Inicio();
         Conhecimento &k = Novo(*c);
-        t[0] += marca(a);
+        etapas.Fim(0);
         k.GerarXML();
-        t[1] += marca(a);
+        etapas.Fim(1);
         k.Assinar();
-        t[2] += marca(a);
+        etapas.Fim(2);
         k.Validar();
-        t[3] += marca(a);
+        etapas.Fim(3);
     }
-    const double soma = t[0] + t[1] + t[2] + t[3];
     PorDocumento(s);
-    if (soma > 0) {
-        s.counters["%preencher"] = 100 * t[0] / soma;
-        s.counters["%gerar"] = 100 * t[1] / soma;
-        s.counters["%assinar"] = 100 * t[2] / soma;
-        s.counters["%validar"] = 100 * t[3] / soma;
-    }
+    etapas.Publicar(s);
 }
 
 BENCHMARK(BM_Preencher)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 //   make bench && build/bench/bench/bench_nfe_pipeline
 
 #include "comum/ComponenteBench.h"
+#include "comum/EtapasBench.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/ZIDeNFe.h"
@@ -18,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -216,39 +216,26 @@ void BM_Ler(benchmark::State &s)
 // The whole road of one document, with each step's share of the time.
 void BM_Tudo(benchmark::State &s)
 {
-    using Relogio = std::chrono::steady_clock;
-    double t[4] = {};
-    auto marca = [](Relogio::time_point &a) {
-        const auto b = Relogio::now();
-        const double d = std::chrono::duration<double>(b - a).count();
-        a = b;
-        return d;
-    };
+    EtapasBench etapas({"preencher", "escrever", "assinar", "validar"});
     {
         TNFe aquece;
         Preencher(aquece, Modelo(s), Itens(s));
         Validar(Assinar(Escrever(aquece)));
     }
     for (auto _ : s) {
-        auto a = Relogio::now();
+        etapas.Inicio();
         TNFe nfe;
         Preencher(nfe, Modelo(s), Itens(s));
-        t[0] += marca(a);
+        etapas.Fim(0);
         const QByteArray xml = Escrever(nfe);
-        t[1] += marca(a);
+        etapas.Fim(1);
         const QByteArray assinado = Assinar(xml);
-        t[2] += marca(a);
+        etapas.Fim(2);
         Validar(assinado);
-        t[3] += marca(a);
+        etapas.Fim(3);
     }
-    const double soma = t[0] + t[1] + t[2] + t[3];
     PorDocumento(s);
-    if (soma > 0) {
-        s.counters["%preencher"] = 100 * t[0] / soma;
-        s.counters["%escrever"] = 100 * t[1] / soma;
-        s.counters["%assinar"] = 100 * t[2] / soma;
-        s.counters["%validar"] = 100 * t[3] / soma;
-    }
+    etapas.Publicar(s);
 }
 
 // The component as the program configures it (certificate, schemas, CSC for the NFC-e).
@@ -305,14 +292,7 @@ void BM_ComponenteValidar(benchmark::State &s)
 // and validated, with each step's share.
 void BM_ComponenteTudo(benchmark::State &s)
 {
-    using Relogio = std::chrono::steady_clock;
-    double t[3] = {};
-    auto marca = [](Relogio::time_point &a) {
-        const auto b = Relogio::now();
-        const double d = std::chrono::duration<double>(b - a).count();
-        a = b;
-        return d;
-    };
+    EtapasBench etapas({"preencher", "gerar+assinar", "validar"});
     auto c = Componente(Modelo(s));
     {
         NotaFiscal &aquece = NovaNota(*c, Modelo(s), Itens(s));
@@ -320,21 +300,16 @@ void BM_ComponenteTudo(benchmark::State &s)
         aquece.Validar();
     }
     for (auto _ : s) {
-        auto a = Relogio::now();
+        etapas.Inicio();
         NotaFiscal &n = NovaNota(*c, Modelo(s), Itens(s));
-        t[0] += marca(a);
+        etapas.Fim(0);
         n.Assinar();
-        t[1] += marca(a);
+        etapas.Fim(1);
         n.Validar();
-        t[2] += marca(a);
+        etapas.Fim(2);
     }
-    const double soma = t[0] + t[1] + t[2];
     PorDocumento(s);
-    if (soma > 0) {
-        s.counters["%preencher"] = 100 * t[0] / soma;
-        s.counters["%gerar+assinar"] = 100 * t[1] / soma;
-        s.counters["%validar"] = 100 * t[2] / soma;
-    }
+    etapas.Publicar(s);
 }
 
 void Casos(benchmark::internal::Benchmark *b)

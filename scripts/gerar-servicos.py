@@ -28,12 +28,6 @@ CTE_KEYS = {
     "CteRecepcaoEvento": "RecepcaoEvento", "CTeDistribuicaoDFe": "CTeDistribuicaoDFe",
     "URL-QRCode": "URL-QRCode",
 }
-MDFE_KEYS = {
-    "MDFeRecepcao": "MDFeRecepcao", "MDFeRecepcaoSinc": "MDFeRecepcaoSinc",
-    "MDFeRetRecepcao": "MDFeRetRecepcao", "MDFeConsulta": "MDFeConsultaProtocolo",
-    "MDFeStatusServico": "MDFeStatusServico", "MDFeConsNaoEnc": "MDFeConsNaoEnc",
-    "MDFeDistribuicaoDFe": "MDFeDistDFeInt", "MDFeRecepcaoEvento": "RecepcaoEvento",
-}
 PLACE = {"SVCAN": "SVC-AN", "SVCRS": "SVC-RS"}
 
 # Page addresses the reference list does not carry: the public consultation pages of the
@@ -42,6 +36,20 @@ PLACE = {"SVCAN": "SVC-AN", "SVCRS": "SVC-RS"}
 CTE_CONSULTA = "https://www.cte.fazenda.gov.br/portal/consulta.aspx?tipoConsulta=completa"
 MDFE_PAGINAS = (("URL-QRCode", "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode"),
                 ("URL-ConsultaMDFe", "https://dfe-portal.svrs.rs.gov.br/MDFe/consulta"))
+# The MDF-e table: every state uses the national server (MDFe_SVRS_P / _H), whose
+# sections hold the same paths on the production and the homologation host, the
+# services in both layouts (all 1.00 keys before the 3.00 ones), then the synchronous
+# send (3.00 only) and the two portal pages.
+MDFE_UFS = ["AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA", "PB", "PE", "PI",
+            "PR", "RJ", "RN", "RO", "RS", "RR", "SC", "SE", "SP", "TO"]
+MDFE_CAMINHOS = (("RecepcaoEvento", "/ws/mdferecepcaoevento/MDFeRecepcaoEvento.asmx"),
+                 ("MDFeRecepcao", "/ws/mdferecepcao/MDFeRecepcao.asmx"),
+                 ("MDFeRetRecepcao", "/ws/mdferetrecepcao/MDFeRetRecepcao.asmx"),
+                 ("MDFeConsultaProtocolo", "/ws/mdfeconsulta/MDFeConsulta.asmx"),
+                 ("MDFeStatusServico", "/ws/mdfestatusservico/MDFeStatusServico.asmx"),
+                 ("MDFeConsNaoEnc", "/ws/mdfeconsnaoenc/MDFeConsNaoEnc.asmx"),
+                 ("MDFeDistDFeInt", "/WS/MDFeDistribuicaoDFe/MDFeDistribuicaoDFe.asmx"))
+MDFE_SINC = ("MDFeRecepcaoSinc", "/ws/MDFeRecepcaoSinc/MDFeRecepcaoSinc.asmx")
 # Places of the CT-e table besides the states; the CT-e OS, GTV-e and simplified CT-e
 # sections of each use the CT-e section of the same place.
 CTE_LUGARES_EXTRAS = ["SVRS", "SVC-RS", "SVC-SP"]
@@ -55,8 +63,9 @@ def versao(v):
 
 
 class Tabela:
-    def __init__(self, titulo):
+    def __init__(self, titulo, primeira=None):
         self.titulo = titulo
+        self.primeira = primeira
         self.secoes = OrderedDict()
 
     def poe(self, secao, chave, valor):
@@ -66,12 +75,38 @@ class Tabela:
 
     def texto(self):
         linhas = ["; " + self.titulo, "; Gerado por scripts/gerar-servicos.py; não editar à mão.", ""]
+        if self.primeira:
+            linhas.insert(0, self.primeira)
         for secao, chaves in self.secoes.items():
             linhas.append("[%s]" % secao)
             for k, v in chaves.items():
                 linhas.append("%s=%s" % (k, v))
             linhas.append("")
         return "\r\n".join(linhas).encode("cp1252")
+
+
+def host_mdfe(enderecos, amb):
+    """The national MDF-e server's host in one environment, from its status service."""
+    url = enderecos.get(("MDFe", "RS", amb), {}).get("MDFeStatusServico", ("", ""))[1]
+    partes = url.split("/")
+    if len(partes) < 3 or not url.startswith("https://"):
+        sys.exit("endereço do serviço de status do MDF-e (%s) ausente na lista de referência" % amb)
+    return "https://" + partes[2]
+
+
+def tabela_mdfe(mdfe, enderecos):
+    for uf in MDFE_UFS:
+        for amb in "PH":
+            mdfe.poe("MDFe_%s_%s" % (uf, amb), "Usar", "MDFe_SVRS_%s" % amb)
+    for amb in "PH":
+        sec = "MDFe_SVRS_%s" % amb
+        host = host_mdfe(enderecos, amb)
+        for ver in ("1.00", "3.00"):
+            for chave, caminho in MDFE_CAMINHOS:
+                mdfe.poe(sec, "%s_%s" % (chave, ver), host + caminho)
+        mdfe.poe(sec, "%s_3.00" % MDFE_SINC[0], host + MDFE_SINC[1])
+        for chave, url in MDFE_PAGINAS:
+            mdfe.poe(sec, chave, url)
 
 
 def main():
@@ -92,7 +127,7 @@ def main():
 
     nfe = Tabela("Serviços NF-e e NFC-e")
     cte = Tabela("Serviços CT-e, CT-e OS, GTV-e e CT-e Simplificado")
-    mdfe = Tabela("Serviços MDF-e")
+    mdfe = Tabela("Serviços MDF-e", ";;;;;;;;;;;;;; ENDERECOS DO MDFe ;;;;;;;;;;;;;;;;")
     acoes = OrderedDict()
 
     for r in linhas:
@@ -124,18 +159,12 @@ def main():
                 places = ["SVRS", "SVC-RS"]
             for p in places:
                 cte.poe("CTe_%s_%s" % (p, amb), k, url)
-        elif fam == "MDFe":
-            chave = MDFE_KEYS.get(srv)
-            if chave:
-                mdfe.poe("MDFe_SVRS_%s" % amb, "%s_%s" % (chave, versao(ver)), url)
 
     for amb in "PH":
         # The CT-e's own pages: the national portal's consultation in every section with addresses.
         for sec in list(cte.secoes):
             if sec.startswith("CTe_") and sec.endswith("_" + amb) and not sec.startswith("CTe_AN_"):
                 cte.poe(sec, "URL-ConsultaCTe", CTE_CONSULTA)
-        for chave, url in MDFE_PAGINAS:
-            mdfe.poe("MDFe_SVRS_%s" % amb, chave, url)
         for uf in UFS:
             # Events the national environment takes (the EPEC): the CT-e is sent to the
             # contingency authoriser of the state, SVC-SP (the SP addresses) or SVC-RS.
@@ -161,7 +190,6 @@ def main():
                 cte.poe("CTe_%s_%s" % (uf, amb), "Usar", "CTe_%s_%s" % ("SP" if a == "SVSP" else a, amb))
             for fam in ("CTeOS", "GTVe", "CTeSimp"):
                 cte.poe("%s_%s_%s" % (fam, uf, amb), "Usar", "CTe_%s_%s" % (uf, amb))
-            mdfe.poe("MDFe_%s_%s" % (uf, amb), "Usar", "MDFe_SVRS_%s" % amb)
         for lugar in CTE_LUGARES_EXTRAS:
             for fam in ("CTeOS", "GTVe", "CTeSimp"):
                 cte.poe("%s_%s_%s" % (fam, lugar, amb), "Usar", "CTe_%s_%s" % (lugar, amb))
@@ -170,6 +198,7 @@ def main():
             cte.poe("CTe_SVRS_%s" % amb, "CTeConsultaCadastro_%s" % versao(cad[0]), cad[1])
     for k, v in acoes.items():
         nfe.poe("SOAP_V4", k, v)
+    tabela_mdfe(mdfe, enderecos)
 
     os.makedirs(saida, exist_ok=True)
     for nome, t in (("ZIDeNFeServicos.ini", nfe), ("ZIDeCTeServicos.ini", cte), ("ZIDeMDFeServicos.ini", mdfe)):

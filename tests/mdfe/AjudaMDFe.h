@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ManifestoMinimo.h"
 #include "mdfe/model/MDFeClasses.h"
 #include "mdfe/xml/MDFeXmlWriter.h"
 
@@ -21,10 +22,6 @@ EscritaMDFe EscreverMDFe(mdfe::TMDFe &m, int idCSRT, const QString &csrt);
 // Reads the text into the manifest with TMDFeXmlReader (what it raises goes on).
 void LerMDFe(const QByteArray &xml, mdfe::TMDFe &m);
 
-// A road manifest of layout 3.00 with what every valid one needs (issuer of the test
-// PKI's CNPJ in Paraná, one loading and one unloading municipality with one NF-e, a
-// tractor with one driver, totals), issued on 2 May 2024 at 10:15.
-void PreencherMinimo(mdfe::TMDFe &m);
 // PreencherMinimo plus two trailers with owners, a second driver, toll vouchers,
 // infANTT with CIOT, a contracting party and a term payment, seals.
 void PreencherCompleto(mdfe::TMDFe &m);

@@ -13,8 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -69,6 +72,8 @@ struct Envelope {
     QByteArray mensagem;   // local name of the body's message element
     QByteArray servico;    // its namespace
     bool compactado = false;
+    QByteArray elementoCabecalho, namespaceCabecalho;
+    QMap<QByteArray, QByteArray> cabecalho;
 };
 
 bool terminaEm(const xmlChar *nome, const char *fim)
@@ -129,8 +134,20 @@ Envelope abrirEnvelope(const QByteArray &corpo)
     if (!eh(env, "Envelope", Soap12))
         e.falha = QStringLiteral("raiz não é soap12:Envelope");
     else {
-        if (eh(filho, "Header", Soap12))
+        if (eh(filho, "Header", Soap12)) {
+            if (xmlNode *cab = primeiroElemento(filho->children)) {
+                e.elementoCabecalho = QByteArray(reinterpret_cast<const char *>(cab->name));
+                if (cab->ns)
+                    e.namespaceCabecalho = QByteArray(reinterpret_cast<const char *>(cab->ns->href));
+                for (xmlNode *n = primeiroElemento(cab->children); n; n = primeiroElemento(n->next)) {
+                    xmlChar *texto = xmlNodeGetContent(n);
+                    e.cabecalho.insert(QByteArray(reinterpret_cast<const char *>(n->name)),
+                                       QByteArray(reinterpret_cast<const char *>(texto)));
+                    xmlFree(texto);
+                }
+            }
             filho = primeiroElemento(filho->next);
+        }
         if (!eh(filho, "Body", Soap12))
             e.falha = QStringLiteral("sem soap12:Body");
         else {
@@ -239,6 +256,22 @@ QString conferirAssinaturas(const QByteArray &corpo, const QByteArray &assinado,
     return falha;
 }
 
+// Empty when the SOAP header holds `elemento` in the message's namespace with a
+// two-digit cUF and a versaoDados "9.99".
+QString conferirCabecalho(const Envelope &e, const QByteArray &elemento)
+{
+    static const QRegularExpression uf(QStringLiteral("^[0-9]{2}$")), versao(QStringLiteral("^[0-9]\\.[0-9]{2}$"));
+    if (e.elementoCabecalho != elemento)
+        return QStringLiteral("cabeçalho SOAP sem ") + QString::fromLatin1(elemento);
+    if (e.namespaceCabecalho != e.servico)
+        return QStringLiteral("cabeçalho fora do namespace do serviço: ") + QString::fromUtf8(e.namespaceCabecalho);
+    if (!uf.match(QString::fromUtf8(e.cabecalho.value("cUF"))).hasMatch())
+        return QStringLiteral("cabeçalho sem cUF válido");
+    if (!versao.match(QString::fromUtf8(e.cabecalho.value("versaoDados"))).hasMatch())
+        return QStringLiteral("cabeçalho sem versaoDados válido");
+    return {};
+}
+
 QByteArray envelopeResposta(const SefazFalsa::Cenario &c)
 {
     const QByteArray &nome = c.elementoResultado;
@@ -271,6 +304,7 @@ struct SefazFalsa::Impl {
     QMap<QByteArray, QString> schemas;
     QMap<QByteArray, QPair<QByteArray, QByteArray>> assinaturas;
     QMap<QByteArray, QPair<QByteArray, QByteArray>> servicos;
+    QMap<QByteArray, QByteArray> cabecalhos;
     QString ca;
     QString pastaLog;
     int numero = 0;
@@ -297,12 +331,14 @@ struct SefazFalsa::Impl {
         Cenario c;
         QString xsd, log;
         QPair<QByteArray, QByteArray> assinatura, servico;
+        QByteArray cabecalhoExigido;
         std::function<Cenario(const Requisicao &)> gerador;
         {
             std::lock_guard<std::mutex> g(trava);
             xsd = schemas.value(r.caminho);
             assinatura = assinaturas.value(r.caminho);
             servico = servicos.value(r.caminho);
+            cabecalhoExigido = cabecalhos.value(r.caminho);
             if (!pastaLog.isEmpty())
                 log = QDir(pastaLog).filePath(QStringLiteral("%1-%2.xml")
                                                   .arg(++numero, 4, 10, QLatin1Char('0'))
@@ -333,6 +369,11 @@ struct SefazFalsa::Impl {
             r.pedido = e.pedido;
             r.mensagem = e.mensagem;
             r.compactado = e.compactado;
+            r.elementoCabecalho = e.elementoCabecalho;
+            r.namespaceCabecalho = e.namespaceCabecalho;
+            r.cabecalhoSoap = e.cabecalho;
+            if (r.falha.isEmpty() && !cabecalhoExigido.isEmpty())
+                r.falha = conferirCabecalho(e, cabecalhoExigido);
             if (r.falha.isEmpty() && !servico.first.isEmpty() && e.servico != servico.first)
                 r.falha = QStringLiteral("mensagem fora do namespace do serviço: ") + QString::fromUtf8(e.servico);
             const QByteArray acao = acaoSoap(r.cabecalho("Content-Type"), r.cabecalho("SOAPAction"));
@@ -358,6 +399,11 @@ struct SefazFalsa::Impl {
         if (!r.falha.isEmpty()) {
             res.status = 400;
             res.set_content(falhaSoap(r.falha).toStdString(), "application/soap+xml; charset=utf-8");
+            return;
+        }
+        if (c.derrubaConexao && req.ssl) {
+            // Gone without a word: the client reads the end of the stream.
+            ::shutdown(SSL_get_fd(req.ssl), SHUT_RDWR);
             return;
         }
         const auto fim = std::chrono::steady_clock::now()
@@ -444,6 +490,12 @@ void SefazFalsa::exigeServico(const QByteArray &caminho, const QByteArray &servi
 {
     std::lock_guard<std::mutex> g(d->trava);
     d->servicos.insert(caminho, {servico, acao});
+}
+
+void SefazFalsa::exigeCabecalho(const QByteArray &caminho, const QByteArray &elemento)
+{
+    std::lock_guard<std::mutex> g(d->trava);
+    d->cabecalhos.insert(caminho, elemento);
 }
 
 void SefazFalsa::gravaRequisicoesEm(const QString &pasta)

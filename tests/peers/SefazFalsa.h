@@ -33,6 +33,7 @@ public:
         QByteArray resultado;  // content of the result element when corpo is empty
         int atrasoMs = 0;      // wait before answering
         bool semResposta = false; // never answer (until the server stops)
+        bool derrubaConexao = false; // close the connection without an answer
         // The result element around `resultado` and its namespace: "cteRecepcaoResult" in
         // ".../cte/wsdl/CTeRecepcaoSincV4", "mdfeRecepcaoResult", ... A prefix ("ret:x")
         // is written with a declaration of its own.
@@ -48,6 +49,11 @@ public:
         QByteArray pedido;      // the request document inside the message, inflated when zipped
         QByteArray mensagem;    // local name of the body's message element (nfeDadosMsg, cteDadosMsg, ...)
         bool compactado = false; // the request came as Base64 of gzip
+        // The SOAP header's message element (cteCabecMsg, mdfeCabecMsg, ...): its name, its
+        // namespace and the text of each child by local name (cUF, versaoDados).
+        QByteArray elementoCabecalho;
+        QByteArray namespaceCabecalho;
+        QMap<QByteArray, QByteArray> cabecalhoSoap;
         QString versaoTls;      // "TLSv1.2", ...
         QString clienteCN;      // common name of the client certificate
         QString falha;          // why the request was refused; empty when accepted
@@ -79,6 +85,9 @@ public:
     // The body's message element must be in the namespace `servico` (".../wsdl/<service>")
     // and the SOAP action (the Content-Type's action parameter, or SOAPAction) must be `acao`.
     void exigeServico(const QByteArray &caminho, const QByteArray &servico, const QByteArray &acao);
+    // The SOAP header must hold the message element `elemento` in the service's namespace
+    // (the message's own) with a two-digit cUF and a versaoDados "9.99".
+    void exigeCabecalho(const QByteArray &caminho, const QByteArray &elemento);
     // Writes each request body received into the folder ("0001-<path>.xml", ...).
     void gravaRequisicoesEm(const QString &pasta);
 

@@ -1,5 +1,6 @@
 #include "dfe/messages/ZIDeConsSitNFe.h"
 
+#include "dfe/messages/ZIDeLeituraEstrita.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeGerador.h"
@@ -14,18 +15,49 @@ QString TConsSitNFe::GerarXml() const
            + QStringLiteral("</chNFe></consSitNFe>");
 }
 
+namespace {
+
+TNomesSituacao Nomes(const QString &raiz, const QString &ns, const QString &chave, const QString &prot,
+                     const QString &grupoCanc, const QString &procEvento, const QString &envelope,
+                     const QString &documento)
+{
+    TNomesSituacao n;
+    n.raiz = raiz;
+    n.ns = ns;
+    n.chave = chave;
+    n.prot = prot;
+    n.grupoCanc = grupoCanc;
+    n.procEvento = procEvento;
+    n.envelope = envelope;
+    n.documento = documento;
+    return n;
+}
+
+} // namespace
+
 TNomesSituacao TNomesSituacao::NomesNFe()
 {
-    return {QStringLiteral("retConsSitNFe"), kNamespaceNFe,           QStringLiteral("chNFe"),
-            QStringLiteral("protNFe"),       QStringLiteral("retCancNFe"), QStringLiteral("procEventoNFe"),
-            QStringLiteral("nfeProc"),       QStringLiteral("NFe")};
+    return Nomes(QStringLiteral("retConsSitNFe"), kNamespaceNFe, QStringLiteral("chNFe"), QStringLiteral("protNFe"),
+                 QStringLiteral("retCancNFe"), QStringLiteral("procEventoNFe"), QStringLiteral("nfeProc"),
+                 QStringLiteral("NFe"));
 }
 
 TNomesSituacao TNomesSituacao::NomesCTe()
 {
-    return {QStringLiteral("retConsSitCTe"), LeituraResposta::kNamespaceCTe, QStringLiteral("chCTe"),
-            QStringLiteral("protCTe"),       QString(),                      QStringLiteral("procEventoCTe"),
-            QStringLiteral("cteProc"),       QStringLiteral("CTe")};
+    return Nomes(QStringLiteral("retConsSitCTe"), LeituraResposta::kNamespaceCTe, QStringLiteral("chCTe"),
+                 QStringLiteral("protCTe"), QString(), QStringLiteral("procEventoCTe"), QStringLiteral("cteProc"),
+                 QStringLiteral("CTe"));
+}
+
+TNomesSituacao TNomesSituacao::NomesMDFe()
+{
+    TNomesSituacao n = Nomes(QStringLiteral("retConsSitMDFe"), LeituraResposta::kNamespaceMDFe,
+                             QStringLiteral("chMDFe"), QStringLiteral("protMDFe"), QString(),
+                             QStringLiteral("procEventoMDFe"), QStringLiteral("mdfeProc"), QStringLiteral("MDFe"));
+    n.outrasRaizes = {QStringLiteral("retMDFe")};
+    n.statusComProtocolo = {100, 101, 132};
+    n.estrito = true;
+    return n;
 }
 
 TRetConsSitNFeBase::TRetConsSitNFeBase(const QString &Versao, const TNomesSituacao &nomes)
@@ -45,32 +77,35 @@ bool TRetConsSitNFeBase::LerXml()
         using namespace LeituraXml;
         // The synchronous batch answer comes here with its root renamed to this one.
         const TNomesSituacao &n = m_nomes;
-        ExigirRaiz(raiz, {n.raiz}, {n.ns});
+        ExigirRaiz(raiz, QStringList{n.raiz} + n.outrasRaizes, {n.ns});
         versao = Atributo(raiz, "versao");
         verAplic = Texto(raiz, "verAplic");
-        tpAmb = AmbienteLeniente(Texto(raiz, "tpAmb"));
+        tpAmb = n.estrito ? AmbienteEstrito(raiz) : AmbienteLeniente(Texto(raiz, "tpAmb"));
         cUF = Inteiro(raiz, "cUF");
         nRec = Texto(raiz, "nRec");
-        cStat = InteiroObrigatorio(raiz, "cStat");
+        cStat = n.estrito ? StatusEstrito(raiz, "cStat") : InteiroObrigatorio(raiz, "cStat");
         xMotivo = Texto(raiz, "xMotivo");
         dhRecbto = DataHora(raiz, "dhRecbto");
         chNFe = Texto(raiz, n.chave);
 
-        if (const TZIDeXmlNode *prot = No(raiz, n.prot)) {
+        const bool comProtocolo = n.statusComProtocolo.isEmpty() || n.statusComProtocolo.contains(cStat);
+        if (const TZIDeXmlNode *prot = comProtocolo ? No(raiz, n.prot) : nullptr) {
             XMLprotNFe = XmlDoNo(prot);
             if (const TZIDeXmlNode *inf = No(prot, "infProt")) {
                 TProcDFe &p = *m_protNFe;
-                p.tpAmb = AmbienteLeniente(Texto(inf, "tpAmb"));
+                p.tpAmb = n.estrito ? AmbienteEstrito(inf) : AmbienteLeniente(Texto(inf, "tpAmb"));
                 p.verAplic = Texto(inf, "verAplic");
                 p.chDFe = Texto(inf, n.chave);
                 p.dhRecbto = DataHora(inf, "dhRecbto");
                 p.nProt = Texto(inf, "nProt");
                 p.digVal = Texto(inf, "digVal");
-                p.cStat = InteiroObrigatorio(inf, "cStat");
+                p.cStat = n.estrito ? StatusEstrito(inf, "cStat") : InteiroObrigatorio(inf, "cStat");
                 p.xMotivo = Texto(inf, "xMotivo");
-                p.cMsg = Inteiro(inf, "cMsg");
-                p.xMsg = Texto(inf, "xMsg");
+                const TZIDeXmlNode *fisco = No(inf, "infFisco");
+                p.cMsg = Inteiro(fisco ? fisco : inf, "cMsg");
+                p.xMsg = Texto(fisco ? fisco : inf, "xMsg");
             }
+            LerProtocolo(prot);
         }
 
         m_retCancNFe->cStat = 0;

@@ -3,8 +3,10 @@
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/messages/ZIDeRetEventoNFe.h"
 #include "dfe/xml/ZIDeProcDFe.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -41,7 +43,7 @@ public:
 };
 
 // The element names of a family's situation answer: the NF-e's by default, the
-// CT-e's through NomesCTe().
+// CT-e's through NomesCTe(), the MDF-e's through NomesMDFe().
 struct TNomesSituacao {
     QString raiz;        // "retConsSitNFe"
     QString ns;          // the family's namespace
@@ -51,8 +53,16 @@ struct TNomesSituacao {
     QString procEvento;  // "procEventoNFe"
     QString envelope;    // "nfeProc"
     QString documento;   // "NFe"
+    // Other roots read as this answer (the MDF-e's synchronous send answer, retMDFe).
+    QStringList outrasRaizes;
+    // The root statuses whose answer carries the protocol; empty: any.
+    QList<int> statusComProtocolo;
+    // Environments and statuses read strictly: a root or protocol without tpAmb, with
+    // one other than "1" or "2", or with a status that is no number is not read.
+    bool estrito = false;
     static TNomesSituacao NomesNFe();
     static TNomesSituacao NomesCTe();
+    static TNomesSituacao NomesMDFe();
 };
 
 // Everything of the situation answer but the event readers. The answer's root name
@@ -86,6 +96,9 @@ public:
     QString XmlRetorno;
 
 protected:
+    // Called after the protocol was read, with the protocol element (what a family
+    // keeps beside infProt); the default reads nothing. What it raises fails the read.
+    virtual void LerProtocolo(const TZIDeXmlNode *prot) { (void)prot; }
     // Called on every read that gets past the root, with each event child (procEventoNFe) of
     // the root as text, in document order (possibly none).
     virtual void LerEventos(const QStringList &eventos) = 0;

@@ -1,4 +1,6 @@
 #include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/messages/ZIDeLeituraEstrita.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 
 #include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/codes/ZIDeConversao.h"
@@ -51,3 +53,28 @@ TZIDeTipoAmbiente AmbienteLeniente(const QString &texto)
 QString XmlDoNo(const TZIDeXmlNode *no) { return no ? QString::fromUtf8(no->ObterXmlExterno()) : QString(); }
 
 } // namespace LeituraResposta
+
+// The environment of a strict answer: "1" or "2"; absent or anything else raises.
+TZIDeTipoAmbiente LeituraResposta::AmbienteEstrito(const TZIDeXmlNode *pai)
+{
+    const QString t = LeituraXml::Texto(pai, "tpAmb");
+    TZIDeTipoAmbiente v = TZIDeTipoAmbiente::taProducao;
+    if (!TentarTextoParaTipoAmbiente(t, v))
+        throw ZAZOdAzududiza(t.isEmpty() ? QStringLiteral("A tag <tpAmb> é obrigatória.")
+                                         : QStringLiteral("tpAmb inválido: %1").arg(t.left(20)));
+    return v;
+}
+
+// A status of a strict answer: present and digits only.
+int LeituraResposta::StatusEstrito(const TZIDeXmlNode *pai, const char *nome)
+{
+    const QString t = LeituraXml::Texto(pai, nome);
+    bool ok = !t.isEmpty();
+    for (const QChar c : t)
+        ok = ok && c.isDigit() && c.unicode() < 128;
+    if (!ok)
+        throw ZAZOdAzududiza(t.isEmpty() ? QStringLiteral("A tag <%1> é obrigatória.").arg(QLatin1String(nome))
+                                         : QStringLiteral("%1 inválido: %2").arg(QLatin1String(nome), t.left(20)));
+    return t.toInt();
+}
+

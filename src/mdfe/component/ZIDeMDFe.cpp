@@ -5,6 +5,7 @@
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/model/MDFeClasses.h"
+#include "mdfe/webservices/ZIDeMDFeWebServices.h"
 
 namespace mdfe {
 
@@ -32,6 +33,7 @@ TZIDeMDFe::TZIDeMDFe()
 {
     Iniciar();
     m_manifestos = std::make_unique<TManifestos>(this);
+    m_webServices = std::make_unique<TWebServices>(this);
 }
 
 TZIDeMDFe::~TZIDeMDFe() = default;
@@ -104,9 +106,11 @@ bool TZIDeMDFe::Consultar(const QString &chave, bool extrairEventos)
     return true;
 }
 
-bool TZIDeMDFe::EnviarLote(const QString &, bool)
+bool TZIDeMDFe::EnviarLote(const QString &lote, bool sincrono)
 {
-    throw EZIDeMDFeException(QStringLiteral("Os serviços web do MDF-e não estão disponíveis: o manifesto não foi enviado."));
+    // The authority takes the MDF-e synchronously only.
+    Q_UNUSED(sincrono)
+    return m_webServices->Envia(lote);
 }
 
 bool TZIDeMDFe::ExecutarConsulta(const QString &, bool)

@@ -5,8 +5,8 @@
 // and drives sending and protocol queries.
 //
 // The web services plug in through the protected virtual operations EnviarLote and
-// ExecutarConsulta; until they are installed those raise, so nothing is ever taken
-// as sent. The event request and its sending belong with the web services too.
+// ExecutarConsulta. The send goes through the component's web services; the protocol
+// query is not installed yet and raises, so nothing is ever taken as consulted.
 
 #include "dfe/ZIDeDFe.h"
 #include "dfe/ZIDeDFeException.h"
@@ -22,6 +22,7 @@ namespace mdfe {
 
 class TMDFe;
 class TManifestos;
+class TWebServices;
 
 class EZIDeMDFeException : public EZIDeDFeException
 {
@@ -53,6 +54,7 @@ public:
         return static_cast<TConfiguracoesMDFe &>(TZIDeDFe::Configuracoes());
     }
     TManifestos &Manifestos() const { return *m_manifestos; }
+    TWebServices &WebServices() const { return *m_webServices; }
 
     TStatusMDFe Status() const { return static_cast<TStatusMDFe>(CodigoStatus()); }
     // Fires OnStatusChange only when the value changes.
@@ -119,6 +121,7 @@ private:
     QString ArquivoSchema(TSchemaMDFe schema, double versao);
 
     std::unique_ptr<TManifestos> m_manifestos;
+    std::unique_ptr<TWebServices> m_webServices;
 };
 
 } // namespace mdfe

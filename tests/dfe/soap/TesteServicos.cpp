@@ -250,8 +250,11 @@ const ServicoEsperado ServicosMDFe[] = {
     {"MDFe", "MDFeStatusServico", 3.00, 3.00},     {"MDFe", "MDFeRecepcao", 3.00, 3.00},
     {"MDFe", "MDFeRecepcaoSinc", 3.00, 3.00},      {"MDFe", "MDFeRetRecepcao", 3.00, 3.00},
     {"MDFe", "MDFeConsultaProtocolo", 3.00, 3.00}, {"MDFe", "MDFeConsNaoEnc", 3.00, 3.00},
-    {"MDFe", "RecepcaoEvento", 3.00, 3.00},        {"MDFe", "MDFeDistDFeInt", 3.00, 1.00},
+    {"MDFe", "RecepcaoEvento", 3.00, 3.00},        {"MDFe", "MDFeDistDFeInt", 3.00, 3.00},
     {"MDFe", "URL-QRCode", 3.00, 0},               {"MDFe", "URL-ConsultaMDFe", 3.00, 0},
+    // Layout 1.00 keeps keys of its own.
+    {"MDFe", "MDFeStatusServico", 1.00, 1.00},     {"MDFe", "MDFeRecepcao", 1.00, 1.00},
+    {"MDFe", "RecepcaoEvento", 1.00, 1.00},        {"MDFe", "MDFeDistDFeInt", 1.00, 1.00},
 };
 
 struct Lugar {

@@ -1,0 +1,470 @@
+#include "mdfe/webservices/ZIDeMDFeWebServices.h"
+
+#include "dfe/ZIDeDFeWebServiceApoio.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
+#include "mdfe/component/Manifestos.h"
+#include "mdfe/model/MDFeClasses.h"
+
+#include <QFileInfo>
+
+namespace mdfe {
+
+using DFeWSApoio::CRLF;
+using DFeWSApoio::DataHoraBR;
+using DFeWSApoio::Formatar;
+using DFeWSApoio::SemDeclaracao;
+
+namespace {
+
+QString Versao2Casas(double v) { return QString::number(v, 'f', 2); }
+QString SiglaUF(int cUF) { return ZIDeDFeUtil::SiglaDoCodigoUF(cUF); }
+QString AtributoNs() { return QStringLiteral("xmlns=\"") + LeituraResposta::kNamespaceMDFe + QLatin1Char('"'); }
+
+} // namespace
+
+// ---------------------------------------------------------------- TMDFeWebService
+
+TMDFeWebService::TMDFeWebService(TZIDeMDFe *owner)
+    : TDFeWebService(owner),
+      m_mdfe(owner)
+{
+    ElementoCabecalho = QStringLiteral("mdfeCabecMsg");
+    ElementoCorpo = QStringLiteral("mdfeDadosMsg");
+}
+
+void TMDFeWebService::Limpar()
+{
+    TDFeWebService::Limpar();
+    Status = TStatusMDFe::stMDFeIdle;
+    // Every MDF-e call presents the client certificate.
+    if (m_mdfe)
+        m_mdfe->SSL().setUseCertificateHTTP(true);
+}
+
+void TMDFeWebService::InicializarServico()
+{
+    TDFeWebService::InicializarServico();
+    m_mdfe->SetStatus(Status);
+}
+
+void TMDFeWebService::DefinirURL()
+{
+    VersaoServico.clear();
+    URL.clear();
+    double versao = 0;
+    m_mdfe->LocalizarServicoMDFe(Layout, versao, URL);
+    VersaoServico = Versao2Casas(versao);
+}
+
+void TMDFeWebService::FinalizarServico() { m_mdfe->SetStatus(TStatusMDFe::stMDFeIdle); }
+
+QString TMDFeWebService::GerarVersaoDadosSoap()
+{
+    if (VersaoServico.isEmpty())
+        VersaoServico = m_mdfe->VersaoServico(Layout);
+    return QStringLiteral("<versaoDados>") + VersaoServico + QStringLiteral("</versaoDados>");
+}
+
+TVersaoMDFe TMDFeWebService::VersaoDoPrimeiro(const TManifestos &manifestos) const
+{
+    if (manifestos.Count() == 0)
+        return ConfiguracoesMDFe().Geral().VersaoDF();
+    bool ok = false;
+    const TVersaoMDFe v = DblParaVersaoMDFe(ok, manifestos.Items(0)->MDFe().infMDFe.versao);
+    return ok ? v : ConfiguracoesMDFe().Geral().VersaoDF();
+}
+
+void TMDFeWebService::DefinirURLPeloDocumento(const TManifestos &manifestos, TVersaoMDFe versaoDF)
+{
+    TConfiguracoesMDFe &conf = ConfiguracoesMDFe();
+    int cUF = conf.WebServices().UFCodigo();
+    if (manifestos.Count() > 0) {
+        const TMDFe &m = manifestos.Items(0)->MDFe();
+        cUF = m.ide.cUF;
+        if (conf.WebServices().Ambiente() != m.ide.tpAmb)
+            throw EZIDeMDFeException(QStringLiteral("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+                                                    "(Configuracoes.WebServices.Ambiente)"));
+    }
+    double versao = VersaoMDFeParaDbl(versaoDF);
+    VersaoServico.clear();
+    URL.clear();
+    m_mdfe->LocalizarURLServico(QStringLiteral("MDFe"), SiglaUF(cUF), conf.WebServices().Ambiente(),
+                                LayOutParaServico(Layout), versao, URL);
+    VersaoServico = Versao2Casas(versao);
+}
+
+void TMDFeWebService::DefinirServico(const QString &nome, const QString &acao)
+{
+    Servico = ObterNamespaceWSDL() + nome;
+    SoapAction = Servico + QLatin1Char('/') + acao;
+}
+
+// ---------------------------------------------------------------- TMDFeStatusServico
+
+TMDFeStatusServico::TMDFeStatusServico(TZIDeMDFe *owner)
+    : TMDFeWebService(owner)
+{
+    TMDFeStatusServico::Limpar();
+}
+
+void TMDFeStatusServico::Limpar()
+{
+    TMDFeWebService::Limpar();
+    Status = TStatusMDFe::stMDFeStatusServico;
+    Layout = TLayOutMDFe::LayMDFeStatusServico;
+    ArqEnv = QStringLiteral("ped-sta");
+    ArqResp = QStringLiteral("sta");
+    LimparCampos(ConfiguracoesMDFe().WebServices().Ambiente(), ConfiguracoesMDFe().WebServices().UFCodigo());
+}
+
+void TMDFeStatusServico::DefinirServicoEAction()
+{
+    DefinirServico(QStringLiteral("MDFeStatusServico"), QStringLiteral("mdfeStatusServicoMDF"));
+}
+
+void TMDFeStatusServico::DefinirDadosMsg()
+{
+    TConsStatServ cons(VersaoServico, AtributoNs(), QStringLiteral("MDFe"), false);
+    cons.tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
+    DadosMsg = cons.GerarXml();
+}
+
+bool TMDFeStatusServico::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("mdfeStatusServicoMDFResult")});
+    VerificarRetornoWS();
+    TRetConsStatServ ret(QStringLiteral("MDFe"));
+    ret.XmlRetorno = RetWS;
+    if (!ret.LerXml())
+        throw EZIDeMDFeException(QStringLiteral("Resposta do serviço de status ilegível: ") + RetWS.left(500));
+    CopiarResposta(ret);
+    Msg = xMotivo + CRLF() + xObs;
+    if (ConfiguracoesMDFe().WebServices().AjustaAguardaConsultaRet())
+        ConfiguracoesMDFe().WebServices().setAguardarConsultaRet(quint32(qMax(0, TMed)) * 1000);
+    return cStat == 107;
+}
+
+QString TMDFeStatusServico::GerarMsgLog() { return MsgLogStatus(); }
+
+QString TMDFeStatusServico::GerarMsgErro(const std::exception &)
+{
+    return QStringLiteral("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.");
+}
+
+// ---------------------------------------------------------------- TMDFeRecepcao
+
+TMDFeRecepcao::TMDFeRecepcao(TZIDeMDFe *owner, TManifestos &manifestos)
+    : TMDFeWebService(owner),
+      m_manifestos(manifestos)
+{
+    TMDFeRecepcao::Limpar();
+}
+
+void TMDFeRecepcao::Limpar()
+{
+    TMDFeWebService::Limpar();
+    Status = TStatusMDFe::stMDFeRecepcao;
+    Layout = TLayOutMDFe::LayMDFeRecepcaoSinc;
+    ArqEnv = QStringLiteral("env-lot");
+    ArqResp = QStringLiteral("rec");
+    LimparCampos(ConfiguracoesMDFe().WebServices().Ambiente(), ConfiguracoesMDFe().WebServices().UFCodigo());
+    m_ret = std::make_unique<TRetConsSitMDFe>(VersaoServico);
+}
+
+void TMDFeRecepcao::InicializarServico()
+{
+    Sincrono = true;
+    VersaoDF = VersaoDoPrimeiro(m_manifestos);
+    TMDFeWebService::InicializarServico();
+}
+
+void TMDFeRecepcao::DefinirURL()
+{
+    Layout = TLayOutMDFe::LayMDFeRecepcaoSinc;
+    DefinirURLPeloDocumento(m_manifestos, VersaoDF);
+}
+
+void TMDFeRecepcao::DefinirServicoEAction()
+{
+    DefinirServico(QStringLiteral("MDFeRecepcaoSinc"), QStringLiteral("mdfeRecepcao"));
+}
+
+QString TMDFeRecepcao::ElementoMDFe(const QString &xmlAssinado)
+{
+    const QString fecha = QStringLiteral("</MDFe>");
+    // The root itself, never a longer name that begins the same way.
+    qsizetype ini = -1;
+    for (qsizetype i = xmlAssinado.indexOf(QLatin1String("<MDFe")); i >= 0;
+         i = xmlAssinado.indexOf(QLatin1String("<MDFe"), i + 1)) {
+        const qsizetype d = i + 5;
+        if (d < xmlAssinado.size()
+            && (xmlAssinado.at(d) == QLatin1Char('>') || xmlAssinado.at(d).isSpace())) {
+            ini = i;
+            break;
+        }
+    }
+    const qsizetype fim = ini < 0 ? -1 : xmlAssinado.indexOf(fecha, ini);
+    if (fim < 0)
+        return {};
+    return xmlAssinado.mid(ini, fim + fecha.size() - ini);
+}
+
+QString TMDFeRecepcao::DadosCompactados(const QString &mdfe)
+{
+    return QString::fromLatin1(CompactarGZip(mdfe.toUtf8()).toBase64());
+}
+
+void TMDFeRecepcao::DefinirDadosMsg()
+{
+    const int n = m_manifestos.Count();
+    if (n > 1)
+        ComponenteMDFe().LevantarErro(
+            QStringLiteral("ERRO: Conjunto de MDF-e transmitidos (máximo de 1 MDF-e) excedido. Quantidade atual: ")
+            + QString::number(n));
+    DadosMsg.clear();
+    if (n == 1) {
+        TManifesto &m = *m_manifestos.Items(0);
+        DadosMsg = ElementoMDFe(m.XMLAssinado());
+        if (DadosMsg.isEmpty())
+            ComponenteMDFe().LevantarErro(QStringLiteral("Elemento MDFe não encontrado no XML assinado do MDF-e ")
+                                          + m.NumID());
+    }
+    MDFeEnviado = DadosMsg;
+    if (!DadosMsg.isEmpty())
+        DadosMsg = DadosCompactados(DadosMsg);
+    if (DadosMsg.size() > kMaximoDados)
+        ComponenteMDFe().LevantarErro(QStringLiteral("Tamanho do XML de Dados superior a 2048 Kbytes. Tamanho atual: ")
+                                      + QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
+}
+
+void AplicarProtocoloMDFe(TZIDeMDFe &componente, TManifesto &m, const TRetConsSitMDFe &ret,
+                          const QString &versaoServico)
+{
+    TConfiguracoesMDFe &conf = componente.Configuracoes();
+    const TProcDFe &p = ret.protMDFe();
+    if (conf.Geral().ValidarDigest() && !p.digVal.isEmpty() && p.digVal != m.MDFe().signature.DigestValue)
+        throw EZIDeMDFeException(QStringLiteral("DigestValue do documento ") + m.NumID()
+                                 + QStringLiteral(" não confere."));
+    TProcDFe &prot = m.MDFe().procMDFe;
+    prot.tpAmb = ret.tpAmb;
+    prot.verAplic = ret.verAplic;
+    prot.chDFe = p.chDFe;
+    prot.dhRecbto = p.dhRecbto;
+    prot.nProt = p.nProt;
+    prot.digVal = p.digVal;
+    prot.cStat = p.cStat;
+    prot.xMotivo = p.xMotivo;
+
+    TProcDFe proc(versaoServico, AtributoNs(), QStringLiteral("mdfeProc"), QStringLiteral("MDFe"));
+    proc.XmlDFe = SemDeclaracao(m.XMLAssinado());
+    proc.XmlProt = ret.XMLprotMDFe();
+    const QString processado = proc.GerarXml();
+    if (processado.isEmpty())
+        throw EZIDeMDFeException(QStringLiteral("Não foi possível montar o documento processado do MDF-e ")
+                                 + m.NumID());
+    m.SetXMLOriginal(processado);
+
+    if (!conf.Arquivos().Salvar() || (conf.Arquivos().SalvarApenasMDFeProcessados() && !m.Processado()))
+        return;
+    QString gravado;
+    if (!m.NomeArq().isEmpty() && QFileInfo::exists(m.NomeArq())) {
+        componente.GravarArquivo(m.NomeArq(), m.XMLOriginal());
+        gravado = m.NomeArq();
+    }
+    if (m.CalcularNomeArquivoCompleto() != gravado)
+        m.GravarXML();
+}
+
+bool TMDFeRecepcao::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("mdfeRecepcaoLoteResult"), QStringLiteral("mdfeRecepcaoResult")});
+    VerificarRetornoWS();
+    m_ret = std::make_unique<TRetConsSitMDFe>(VersaoServico);
+    TRetConsSitMDFe &r = *m_ret;
+    // The answer (retMDFe) is read as it stands: the reader takes that root as its own.
+    r.XmlRetorno = RetWS;
+    if (!r.LerXml())
+        throw EZIDeMDFeException(QStringLiteral("Resposta do envio do MDF-e ilegível: ") + RetWS.left(500));
+    const TProcDFe &p = r.protMDFe();
+    versao = r.versao;
+    tpAmb = r.tpAmb;
+    verAplic = r.verAplic;
+    cUF = r.cUF;
+    dhRecbto = p.dhRecbto;
+    cStat = p.cStat > 0 ? p.cStat : r.cStat;
+    xMotivo = !p.xMotivo.isEmpty() ? p.xMotivo : r.xMotivo;
+    Msg = xMotivo;
+    if (r.cStat != 100 || !TZIDeMDFe::EhCStatProcessado(p.cStat))
+        return false;
+
+    // The protocol must name a manifest of this send: an authorisation of another key
+    // authorises nothing here.
+    const QString chave = ZIDeDFeUtil::CaracteresChave(p.chDFe);
+    TManifesto *alvo = nullptr;
+    for (int i = 0; !chave.isEmpty() && i < m_manifestos.Count() && !alvo; ++i)
+        if (m_manifestos.Items(i)->NumID() == chave)
+            alvo = m_manifestos.Items(i);
+    if (!alvo) {
+        Msg = QStringLiteral("Protocolo recebido para a chave ") + p.chDFe
+              + QStringLiteral(", que não corresponde a nenhum MDF-e enviado.");
+        bool tratado = false;
+        ComponenteMDFe().RegistrarLog(Msg, tratado);
+        return false;
+    }
+    AplicarProtocoloMDFe(ComponenteMDFe(), *alvo, r, VersaoServico);
+    Protocolo = p.nProt;
+    dhRecbto = p.dhRecbto;
+    return true;
+}
+
+QString TMDFeRecepcao::GerarMsgLog()
+{
+    const TRetConsSitMDFe &r = *m_ret;
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s "
+                                   "\r\nStatus Descrição: %s \r\nUF: %s \r\ndhRecbto: %s \r\nchMDFe: %s \r\n"),
+                    {r.versao, TipoAmbienteParaTexto(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo,
+                     SiglaUF(r.cUF), DataHoraBR(r.protMDFe().dhRecbto), r.chMDFe()});
+}
+
+QString TMDFeRecepcao::GerarPrefixoArquivo()
+{
+    ArqResp = QStringLiteral("pro-lot");
+    return Lote.trimmed();
+}
+
+// ---------------------------------------------------------------- TMDFeRetRecepcao
+
+TMDFeRetRecepcao::TMDFeRetRecepcao(TZIDeMDFe *owner, TManifestos &manifestos)
+    : TMDFeWebService(owner),
+      m_manifestos(manifestos)
+{
+    TMDFeRetRecepcao::Limpar();
+}
+
+void TMDFeRetRecepcao::Limpar()
+{
+    TMDFeWebService::Limpar();
+    Status = TStatusMDFe::stMDFeRetRecepcao;
+    Layout = TLayOutMDFe::LayMDFeRetRecepcao;
+    ArqEnv = QStringLiteral("ped-rec");
+    ArqResp = QStringLiteral("pro-rec");
+    Protocolo.clear();
+    LimparCampos(ConfiguracoesMDFe().WebServices().Ambiente(), ConfiguracoesMDFe().WebServices().UFCodigo());
+    m_ret = std::make_unique<TRetConsReciDFe>(QStringLiteral("MDFe"));
+}
+
+void TMDFeRetRecepcao::InicializarServico()
+{
+    VersaoDF = VersaoDoPrimeiro(m_manifestos);
+    TMDFeWebService::InicializarServico();
+}
+
+void TMDFeRetRecepcao::DefinirURL()
+{
+    Layout = TLayOutMDFe::LayMDFeRetRecepcao;
+    DefinirURLPeloDocumento(m_manifestos, VersaoDF);
+}
+
+void TMDFeRetRecepcao::DefinirServicoEAction()
+{
+    DefinirServico(QStringLiteral("MDFeRetRecepcao"), QStringLiteral("mdfeRetRecepcao"));
+}
+
+void TMDFeRetRecepcao::DefinirDadosMsg()
+{
+    TConsReciDFe cons(VersaoServico, AtributoNs(), QStringLiteral("MDFe"));
+    cons.tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
+    cons.nRec = Recibo.trimmed();
+    cons.GerarXml();
+    DadosMsg = cons.Gerador().ArquivoFormatoXML();
+}
+
+bool TMDFeRetRecepcao::Executar()
+{
+    ComponenteMDFe().SetStatus(TStatusMDFe::stMDFeRetRecepcao);
+    struct VoltaAoOcioso {
+        TZIDeMDFe &c;
+        ~VoltaAoOcioso() { c.SetStatus(TStatusMDFe::stMDFeIdle); }
+    } volta{ComponenteMDFe()};
+    Consultas = 0;
+    ConsultarEnquantoProcessa(Aguardar, ConfiguracoesMDFe().WebServices(), [&] {
+        ++Consultas;
+        return TMDFeWebService::Executar();
+    });
+    return false;
+}
+
+QString TMDFeRetRecepcao::GerarMsgLog()
+{
+    const TRetConsReciDFe &r = *m_ret;
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nRecibo: %s "
+                                   "\r\nStatus Código: %s \r\nStatus Descrição: %s \r\nUF: %s \r\ncMsg: %s \r\nxMsg: %s "
+                                   "\r\n"),
+                    {r.versao, TipoAmbienteParaTexto(r.tpAmb), r.verAplic, r.nRec, QString::number(r.cStat), r.xMotivo,
+                     SiglaUF(r.cUF), QString::number(r.cMsg), r.xMsg});
+}
+
+// ---------------------------------------------------------------- TMDFeRecibo
+
+TMDFeRecibo::TMDFeRecibo(TZIDeMDFe *owner, TManifestos &manifestos)
+    : TMDFeRetRecepcao(owner, manifestos)
+{
+    TMDFeRecibo::Limpar();
+}
+
+void TMDFeRecibo::Limpar()
+{
+    TMDFeRetRecepcao::Limpar();
+    Status = TStatusMDFe::stMDFeRecibo;
+}
+
+bool TMDFeRecibo::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("mdfeRetRecepcaoResult")});
+    VerificarRetornoWS();
+    TRetConsReciDFe &r = *m_ret;
+    r.Leitor().setArquivo(RetWS);
+    if (!r.LerXml())
+        throw EZIDeMDFeException(QStringLiteral("Resposta da consulta do recibo ilegível: ") + RetWS.left(500));
+    CopiarResposta(r);
+    Msg = xMotivo;
+    return cStat == 104;
+}
+
+QString TMDFeRecibo::GerarMsgLog()
+{
+    const TRetConsReciDFe &r = *m_ret;
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nRecibo: %s "
+                                   "\r\nStatus Código: %s \r\nStatus Descrição: %s \r\nUF: %s \r\n"),
+                    {r.versao, TipoAmbienteParaTexto(r.tpAmb), r.verAplic, r.nRec, QString::number(r.cStat), r.xMotivo,
+                     SiglaUF(r.cUF)});
+}
+
+// ---------------------------------------------------------------- TWebServices
+
+TWebServices::TWebServices(TZIDeMDFe *owner)
+    : m_mdfe(owner),
+      m_status(std::make_unique<TMDFeStatusServico>(owner)),
+      m_enviar(std::make_unique<TMDFeRecepcao>(owner, owner->Manifestos())),
+      m_retorno(std::make_unique<TMDFeRetRecepcao>(owner, owner->Manifestos())),
+      m_recibo(std::make_unique<TMDFeRecibo>(owner, owner->Manifestos()))
+{
+}
+
+TWebServices::~TWebServices() = default;
+
+bool TWebServices::Envia(const QString &lote)
+{
+    m_enviar->Limpar();
+    m_retorno->Limpar();
+    m_enviar->Lote = lote;
+    // A failure the log handler takes as handled goes on, but is never success.
+    if (!m_enviar->Executar()) {
+        m_mdfe->LevantarErro(m_enviar->Msg);
+        return false;
+    }
+    return true;
+}
+
+} // namespace mdfe

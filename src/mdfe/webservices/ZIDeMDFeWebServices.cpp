@@ -1,8 +1,11 @@
 #include "mdfe/webservices/ZIDeMDFeWebServices.h"
 
 #include "dfe/ZIDeDFeWebServiceApoio.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeGerador.h"
+#include "dfe/xml/ZIDeLeitor.h"
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/model/MDFeClasses.h"
 

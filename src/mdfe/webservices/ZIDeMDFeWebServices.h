@@ -19,6 +19,7 @@
 
 namespace mdfe {
 
+class TManifesto;
 class TManifestos;
 
 class TMDFeWebService : public TDFeWebService

@@ -307,8 +307,19 @@ TEST(OperacoesMDFe, SemServicosWebNadaPassaPorEnviado)
     ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
     QTemporaryDir dir;
     auto c = NovoComponenteMDFe(dir.path());
-    AdicionarMinimo(*c);
-    EXPECT_THROW(c->Enviar(QStringLiteral("1")), EZIDeMDFeException);
+    // An authority that does not answer (nothing listens on the port): the send fails
+    // with the transport's error, never as sent; the protocol query is not installed.
+    QFile ini(dir.filePath(QStringLiteral("servicos.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[MDFe_PR_H]\r\nMDFeRecepcaoSinc_3.00=https://127.0.0.1:1/ws/MDFeRecepcaoSinc/MDFeRecepcaoSinc.asmx\r\n"
+              "URL-QRCode=https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode\r\n");
+    ini.close();
+    c->Configuracoes().Arquivos().setIniServicos(ini.fileName());
+    TManifesto *m = AdicionarMinimo(*c);
+    EXPECT_THROW(c->Enviar(QStringLiteral("1")), EZIDeDFeException);
+    EXPECT_EQ(m->MDFe().procMDFe.cStat, 0);
+    EXPECT_FALSE(m->XMLOriginal().contains(QLatin1String("<mdfeProc")));
+    EXPECT_EQ(c->Status(), TStatusMDFe::stMDFeIdle);
     EXPECT_THROW(c->Consultar(QStringLiteral("41240511222333000181580010000012341246813579")), EZIDeMDFeException);
 }
 

@@ -181,10 +181,16 @@ TEST(ServicosMDFe, TabelaEmbutidaDaSVRSParaOParana)
     EXPECT_EQ(url, QStringLiteral("https://mdfe-homologacao.svrs.rs.gov.br/ws/MDFeRecepcaoSinc/MDFeRecepcaoSinc.asmx"));
     EXPECT_DOUBLE_EQ(versao, 3.0);
     EXPECT_EQ(c.VersaoServico(TLayOutMDFe::LayMDFeConsulta), QStringLiteral("3.00"));
-    // The distribution service is listed at 1.00 only: the version comes down to it.
     c.LocalizarServicoMDFe(TLayOutMDFe::LayMDFeDistDFeInt, versao, url);
+    EXPECT_DOUBLE_EQ(versao, 3.0);
+    EXPECT_TRUE(url.endsWith(QStringLiteral("/WS/MDFeDistribuicaoDFe/MDFeDistribuicaoDFe.asmx"))) << url.toStdString();
+    // Layout 1.00 has keys of its own; the synchronous send exists at 3.00 only.
+    c.Configuracoes().Geral().SetVersaoDF(TVersaoMDFe::ve100);
+    c.LocalizarServicoMDFe(TLayOutMDFe::LayMDFeStatusServico, versao, url);
     EXPECT_DOUBLE_EQ(versao, 1.0);
-    EXPECT_TRUE(url.endsWith(QStringLiteral("MDFeDistribuicaoDFe.asmx"))) << url.toStdString();
+    EXPECT_EQ(url, QStringLiteral("https://mdfe-homologacao.svrs.rs.gov.br/ws/mdfestatusservico/MDFeStatusServico.asmx"));
+    EXPECT_EQ(c.VersaoServico(TLayOutMDFe::LayMDFeConsulta), QStringLiteral("1.00"));
+    EXPECT_ANY_THROW(c.LocalizarServicoMDFe(TLayOutMDFe::LayMDFeRecepcaoSinc, versao, url));
 }
 
 TEST(ServicosMDFe, ArquivoDeMesmoNomeNaPastaDoProgramaSubstituiATabela)

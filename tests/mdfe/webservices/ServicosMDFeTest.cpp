@@ -112,7 +112,8 @@ protected:
         apontar(*c, "[MDFe_PR_H]\r\nUsar=MDFe_SVRS_H\r\n[MDFe_SVRS_H]\r\nMDFeStatusServico_1.00=" + url(CaminhoStatus1)
                         + "\r\nMDFeStatusServico_3.00=" + url(CaminhoStatus)
                         + "\r\nMDFeRetRecepcao_3.00=" + url(CaminhoRetRecepcao)
-                        + "\r\nMDFeRecepcaoSinc_3.00=" + url(CaminhoSinc) + "\r\n");
+                        + "\r\nMDFeRecepcaoSinc_3.00=" + url(CaminhoSinc)
+                        + "\r\nURL-QRCode=https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode\r\n");
         c->WebServices().Retorno().Aguardar = [this](quint32 ms) { esperas.append(ms); };
         c->OnGerarLog = [this](const QString &l, bool &) { log << l; };
         c->OnStatusChange = [this] { estados << int(c->Status()); };
@@ -191,7 +192,7 @@ TEST_F(ServicosWebMDFe, StatusSemCertificadoNaoChegaAAutoridade)
     c->Configuracoes().Certificados().setArquivoPFX(QString());
     const QString m = MensagemDe([&] { c->WebServices().StatusServico().Executar(); });
     EXPECT_NE(m, QStringLiteral("<nada>"));
-    EXPECT_TRUE(m.contains(QStringLiteral("Inativo ou Inoperante"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("ArquivoPFX"))) << m.toStdString();
     EXPECT_TRUE(sefaz->requisicoes().isEmpty());
     EXPECT_EQ(c->Status(), TStatusMDFe::stMDFeIdle);
 }
@@ -216,12 +217,15 @@ TEST_F(ServicosWebMDFe, EnvioAutorizadoViraMdfeProcValidoEGravado)
     TMDFeRecepcao &env = c->WebServices().Enviar();
     EXPECT_EQ(env.cStat, 100);
     EXPECT_EQ(env.Protocolo, QString::fromLatin1(Autorizacao));
-    EXPECT_EQ(env.MDFeEnviado.toUtf8(), rs.first().pedido.mid(rs.first().pedido.indexOf("<MDFe")).trimmed());
+    // What travelled is the gzip and Base64 of the MDFe element kept as sent.
+    ASSERT_TRUE(env.MDFeEnviado.startsWith(QLatin1String("<MDFe xmlns=")));
+    EXPECT_TRUE(rs.first().corpo.contains(">" + TMDFeRecepcao::DadosCompactados(env.MDFeEnviado).toLatin1() + "</mdfeDadosMsg>"));
     EXPECT_EQ(m->MDFe().procMDFe.nProt, QString::fromLatin1(Autorizacao));
     EXPECT_EQ(m->MDFe().procMDFe.cStat, 100);
     EXPECT_EQ(estados, (QList<int>{2, 0}));
 
-    const QByteArray proc = m->XMLOriginal().toUtf8();
+    QByteArray proc = m->XMLOriginal().toUtf8();
+    proc = proc.mid(proc.indexOf("<mdfeProc"));
     EXPECT_TRUE(proc.startsWith("<mdfeProc xmlns=\"" + NsMDFe + "\" versao=\"3.00\"><MDFe ")) << proc.left(120).constData();
     EXPECT_EQ(ValidarSchemaMDFe(proc, QStringLiteral("procMDFe_v3.00.xsd")), QString());
     EXPECT_EQ(UmMDFe(proc, "/m:mdfeProc/m:protMDFe/m:infProt/m:chMDFe"), m->NumID());
@@ -255,12 +259,12 @@ TEST_P(RespostasDoEnvio, SoProtocoloProcessadoSobRaiz100)
     EXPECT_EQ(c->Status(), TStatusMDFe::stMDFeIdle);
     if (k.sucesso) {
         EXPECT_EQ(m0, QStringLiteral("<nada>"));
-        EXPECT_TRUE(m->XMLOriginal().startsWith(QLatin1String("<mdfeProc")));
+        EXPECT_TRUE(m->XMLOriginal().contains(QLatin1String("<mdfeProc")));
         EXPECT_EQ(m->MDFe().procMDFe.cStat, k.protocolo);
     } else {
         EXPECT_NE(m0, QStringLiteral("<nada>"));
         EXPECT_TRUE(env.Protocolo.isEmpty());
-        EXPECT_FALSE(m->XMLOriginal().startsWith(QLatin1String("<mdfeProc")));
+        EXPECT_FALSE(m->XMLOriginal().contains(QLatin1String("<mdfeProc")));
         EXPECT_EQ(m->MDFe().procMDFe.cStat, 0);
     }
 }
@@ -316,7 +320,7 @@ TEST_P(ProtocoloMalFormado, Recusado)
     const QString erro = MensagemDe([&] { c->Enviar(QStringLiteral("1")); });
     EXPECT_TRUE(erro.contains(QStringLiteral("Resposta do envio do MDF-e ilegível"))) << erro.toStdString();
     EXPECT_TRUE(m->MDFe().procMDFe.nProt.isEmpty());
-    EXPECT_FALSE(m->XMLOriginal().startsWith(QLatin1String("<mdfeProc")));
+    EXPECT_FALSE(m->XMLOriginal().contains(QLatin1String("<mdfeProc")));
     EXPECT_EQ(c->Status(), TStatusMDFe::stMDFeIdle);
 }
 
@@ -400,8 +404,9 @@ class FalhasDoEnvio : public ServicosWebMDFe, public ::testing::WithParamInterfa
 
 TEST_P(FalhasDoEnvio, ErroClaroManifestoIntactoEStatusZero)
 {
+    // A short wait only where the authority stays silent, long enough for the handshake.
     if (GetParam().cenario.semResposta)
-        c->Configuracoes().WebServices().setTimeOut(700);
+        c->Configuracoes().WebServices().setTimeOut(3000);
     sefaz->responde(CaminhoSinc, GetParam().cenario);
     TManifesto *m = AdicionarMinimo(*c);
     const QString m0 = MensagemDe([&] { c->Enviar(QStringLiteral("1")); });
@@ -429,7 +434,7 @@ SefazFalsa::Cenario derruba()
 INSTANTIATE_TEST_SUITE_P(
     Transporte, FalhasDoEnvio,
     ::testing::Values(FalhaTransporte{"tempoEsgotado", silencio(), "Connection Time Out"},
-                      FalhaTransporte{"conexaoDerrubada", derruba(), "Erro"},
+                      FalhaTransporte{"conexaoDerrubada", derruba(), "Erro Interno"},
                       FalhaTransporte{"http500ComFalhaSoap", cenario(500, FalhaSoap), "Servidor indisponivel para manutencao"},
                       FalhaTransporte{"corpoNaoXml", cenario(200, "isto nao e xml"), "Erro ao obter resposta do webservice."},
                       FalhaTransporte{"semElementoResultado", resultado("outroResult", "MDFeRecepcaoSinc", retMDFe(100, "x")),

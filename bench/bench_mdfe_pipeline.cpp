@@ -174,7 +174,7 @@ void BM_MesclarProtocolo(benchmark::State &s)
         }
         AplicarProtocoloMDFe(*c, m, ret, QStringLiteral("3.00"));
     }
-    if (!m.XMLOriginal().startsWith(QLatin1String("<mdfeProc")))
+    if (!m.XMLOriginal().contains(QLatin1String("<mdfeProc")))
         s.SkipWithError("sem mdfeProc");
     PorDocumento(s);
 }

@@ -38,7 +38,9 @@ QString TextoDaResposta(const QByteArray &resposta)
 QByteArray TDFeWebService::CompactarGZip(const QByteArray &dados)
 {
     z_stream z{};
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    // zlib's default level: on a manifest of thousands of keys the best level costs
+    // several times the time for a few per cent of size.
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw EZIDeDFeException(QStringLiteral("Falha ao compactar o lote."));
     QByteArray saida(qsizetype(deflateBound(&z, uLong(dados.size()))), Qt::Uninitialized);
     z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));

@@ -163,7 +163,22 @@ QString TProcDFe::GerarXml()
     const qsizetype b = a < 0 ? -1 : XmlDFe.indexOf(fecha, a + abre.size());
     if (b < 0)
         return QString();
-    return QLatin1Char('<') + TagProc + QLatin1Char(' ') + AtributoNamespace + QStringLiteral(" versao=\"")
-           + EscaparTextoXml(Versao) + QStringLiteral("\">") + XmlDFe.mid(a, b + fecha.size() - a) + XmlProt
-           + QStringLiteral("</") + TagProc + QLatin1Char('>');
+    // Built in one buffer: the document may carry thousands of keys.
+    const QStringView documento = QStringView(XmlDFe).mid(a, b + fecha.size() - a);
+    const QString versao = EscaparTextoXml(Versao);
+    QString r;
+    r.reserve(documento.size() + XmlProt.size() + 2 * TagProc.size() + AtributoNamespace.size() + versao.size() + 16);
+    r += QLatin1Char('<');
+    r += TagProc;
+    r += QLatin1Char(' ');
+    r += AtributoNamespace;
+    r += QStringLiteral(" versao=\"");
+    r += versao;
+    r += QStringLiteral("\">");
+    r += documento;
+    r += XmlProt;
+    r += QStringLiteral("</");
+    r += TagProc;
+    r += QLatin1Char('>');
+    return r;
 }

@@ -124,7 +124,7 @@ void TNFeXmlReader::LerEndereco(const TZIDeXmlNode *no, TenderEmit &ender)
 {
     if (!no)
         return;
-    NFeEndereco::Ler(no, ender);
+    CamposEndereco::Ler(no, NFeEndereco::Campos<TenderEmit>(), ender);
     if (ender.cPais == 0)
         ender.cPais = 1058;
     if (ender.xPais.isEmpty())
@@ -177,7 +177,7 @@ void TNFeXmlReader::LerLocal(const TZIDeXmlNode *no, TLocal &local)
         return;
     local.CNPJCPF = CNPJCPF(no);
     local.xNome = Texto(no, "xNome");
-    NFeEndereco::Ler(no, local);
+    CamposEndereco::Ler(no, NFeEndereco::Campos<TLocal>(), local);
     local.email = Texto(no, "email");
     local.IE = Texto(no, "IE");
 }

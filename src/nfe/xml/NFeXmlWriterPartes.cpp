@@ -34,7 +34,7 @@ void EscreverEndereco(TZIDeXmlWriter &w, TZIDeXmlNode *no, NFeEndereco::Grupo gr
                       const char *const *ids)
 {
     const bool conferirPais = grupo != NFeEndereco::Grupo::Emitente;
-    NFeEndereco::Escrever<E>(w, no, grupo, escrito, ids, [&](const NFeEndereco::Campo<E> &c, const QString &id) {
+    const auto conferir = [&](const NFeEndereco::Campo<E> &c, const QString &id) {
         const QLatin1String tag(c.tag);
         bool invalido = false;
         if (tag == QLatin1String("cMun"))
@@ -45,7 +45,8 @@ void EscreverEndereco(TZIDeXmlWriter &w, TZIDeXmlNode *no, NFeEndereco::Grupo gr
             invalido = conferirPais && escrito.cPais != 0 && NFeApoio::ValidarCodigoPais(escrito.cPais) < 0;
         if (invalido)
             w.AdicionarAlerta(id, tag, QString::fromUtf8(c.descricao), ERR_MSG_INVALIDO);
-    });
+    };
+    CamposEndereco::Escrever<E>(w, no, NFeEndereco::Campos<E>(), NFeEndereco::Variante(grupo), escrito, ids, conferir);
 }
 
 } // namespace

@@ -2,10 +2,9 @@
 // XML -> model: the three address writers and the reader walk one field table,
 // so each field given a value of its own comes back in the same field, with the
 // sizes and occurrences of its group, and the note stays valid.
-#include "AjudaEscritor.h"
+#include "IdaEVolta.h"
 
 #include "nfe/xml/NFeEnderecoCampos.h"
-#include "nfe/xml/NFeXmlReader.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -74,24 +73,14 @@ TEST(IdaEVoltaEndereco, QuatroEnderecosVoltamIguaisEValidosNoSchema)
     nfe.entrega.xNome = QStringLiteral("CLIENTE FINAL");
     const TNFe original = nfe;
 
-    QStringList alertas;
-    const QByteArray xml = GerarXml(nfe, &alertas);
-    EXPECT_TRUE(alertas.isEmpty()) << alertas.join('\n').toStdString();
-    ConsultaXml q(xml);
+    const NotaIdaEVolta n = EscreverValidarELer(nfe);
+    ConsultaXml q(n.xml);
     ASSERT_TRUE(q.Valido());
     // The recipient's CEP starts with a zero: written with its eight digits.
     EXPECT_EQ(q.Texto(QStringLiteral("//n:enderDest/n:CEP")), QStringLiteral("01001000"));
     EXPECT_EQ(q.Filhos(QStringLiteral("//n:entrega")),
               QString("CPF xNome xLgr nro xCpl xBairro cMun xMun UF CEP cPais xPais fone").split(' '));
-
-    const QString r = ValidarSchemaNFe(CompletarParaSchema(xml));
-    ASSERT_FALSE(r.isNull()) << "schemas ausentes";
-    EXPECT_TRUE(r.isEmpty()) << r.toStdString();
-
-    TNFe lida;
-    TNFeXmlReader leitor(&lida);
-    leitor.setArquivo(QString::fromUtf8(xml));
-    ASSERT_TRUE(leitor.LerXml());
+    const TNFe &lida = n.lida;
     Conferir(lida.emit.enderEmit, original.emit.enderEmit, "enderEmit");
     Conferir(lida.dest.enderDest, original.dest.enderDest, "enderDest");
     Conferir(lida.retirada, original.retirada, "retirada");

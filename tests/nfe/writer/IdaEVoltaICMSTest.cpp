@@ -3,11 +3,9 @@
 // schema and read back, and the item's ICMS must come back equal. The writer
 // and the reader take their value fields from one tag-to-field table, so a tag
 // bound to the wrong field, or a field one direction forgets, shows here.
-#include "AjudaEscritor.h"
+#include "IdaEVolta.h"
 
 #include "nfe/xml/NFeICMSValores.h"
-#include "nfe/xml/NFeXmlReader.h"
-
 #include "dfe/xml/ZIDeCamposICMS.h"
 
 #include <QStringList>
@@ -157,27 +155,15 @@ TEST_P(IdaEVoltaICMS, GrupoVoltaIgualEValidoNoSchema)
     }
     const TICMS original = c;
 
-    QStringList alertas;
-    const QByteArray xml = GerarXml(nfe, &alertas);
-    EXPECT_TRUE(alertas.isEmpty()) << alertas.join('\n').toStdString();
-
-    ConsultaXml q(xml);
+    const NotaIdaEVolta n = EscreverValidarELer(nfe);
+    ConsultaXml q(n.xml);
     ASSERT_TRUE(q.Valido());
     const QString grupo = QStringLiteral("//n:det/n:imposto/n:ICMS/n:") + QLatin1String(caso.grupo);
-    ASSERT_EQ(q.Conta(grupo), 1) << xml.toStdString();
+    ASSERT_EQ(q.Conta(grupo), 1) << n.xml.toStdString();
     for (const QString &tag : campos)
         EXPECT_EQ(q.Conta(grupo + QStringLiteral("/n:") + tag), 1) << tag.toStdString() << " fora do grupo";
-
-    const QString r = ValidarSchemaNFe(CompletarParaSchema(xml));
-    ASSERT_FALSE(r.isNull()) << "schemas ausentes";
-    EXPECT_TRUE(r.isEmpty()) << r.toStdString();
-
-    TNFe lida;
-    TNFeXmlReader leitor(&lida);
-    leitor.setArquivo(QString::fromUtf8(xml));
-    ASSERT_TRUE(leitor.LerXml());
-    ASSERT_EQ(lida.det.Count(), 1);
-    const TICMS &v = lida.det.GetItem(0)->imposto.ICMS;
+    ASSERT_EQ(n.lida.det.Count(), 1);
+    const TICMS &v = n.lida.det.GetItem(0)->imposto.ICMS;
     for (const ValorICMS &campo : tabela)
         EXPECT_EQ(v.*campo.membro, original.*campo.membro) << campo.tag;
     EXPECT_EQ(v.orig, original.orig);

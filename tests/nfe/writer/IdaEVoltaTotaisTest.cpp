@@ -2,10 +2,9 @@
 // the writer and the reader walk the same tag-to-field tables, so every field
 // given a value of its own comes back in the same field, and the note stays
 // valid against the schema.
-#include "AjudaEscritor.h"
+#include "IdaEVolta.h"
 
 #include "nfe/xml/NFeTotaisValores.h"
-#include "nfe/xml/NFeXmlReader.h"
 
 #include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
@@ -74,23 +73,13 @@ TEST(IdaEVoltaTotais, CadaValorVoltaNoSeuCampoEValidoNoSchema)
     Preencher(NFeTotais::RetTrib(), t.retTrib, 4000);
     const TTotal original = t;
 
-    QStringList alertas;
-    const QByteArray xml = GerarXml(nfe, &alertas);
-    EXPECT_TRUE(alertas.isEmpty()) << alertas.join('\n').toStdString();
-    ConsultaXml q(xml);
+    const NotaIdaEVolta n = EscreverValidarELer(nfe);
+    ConsultaXml q(n.xml);
     ASSERT_TRUE(q.Valido());
     EXPECT_EQ(q.Texto(QStringLiteral("//n:total/n:ICMSTot/n:vICMSDeson")), QStringLiteral("1002.13"));
     EXPECT_EQ(q.Texto(QStringLiteral("//n:total/n:ISSQNtot/n:vISSRet")), QStringLiteral("3004.15"));
     EXPECT_EQ(q.Texto(QStringLiteral("//n:total/n:retTrib/n:vRetPrev")), QStringLiteral("4006.17"));
-
-    const QString r = ValidarSchemaNFe(CompletarParaSchema(xml));
-    ASSERT_FALSE(r.isNull()) << "schemas ausentes";
-    EXPECT_TRUE(r.isEmpty()) << r.toStdString();
-
-    TNFe lida;
-    TNFeXmlReader leitor(&lida);
-    leitor.setArquivo(QString::fromUtf8(xml));
-    ASSERT_TRUE(leitor.LerXml());
+    const TNFe &lida = n.lida;
     Conferir(NFeTotais::ICMSTot(), lida.total.ICMSTot, original.ICMSTot);
     Conferir(NFeTotais::ISSQNtot(), lida.total.ISSQNtot, original.ISSQNtot);
     Conferir(NFeTotais::ISSQNtotDeducoes(), lida.total.ISSQNtot, original.ISSQNtot);

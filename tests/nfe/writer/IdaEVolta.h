@@ -1,0 +1,16 @@
+#pragma once
+
+// Model -> XML -> model for the round-trip tests of the writer's field tables.
+
+#include "AjudaEscritor.h"
+
+// The note written with default options and read back.
+struct NotaIdaEVolta {
+    QByteArray xml;
+    QStringList alertas;
+    TNFe lida;
+};
+
+// Writes the note, expects it free of alerts and valid against the schema (a
+// missing schema folder fails), and reads the written text into `lida`.
+NotaIdaEVolta EscreverValidarELer(TNFe &nfe);

@@ -1,5 +1,6 @@
 #include "cte/xml/CTeXmlReader.h"
 
+#include "cte/xml/CTeEnderecoCampos.h"
 #include "cte/xml/CTeICMSGrupos.h"
 #include "cte/xml/CTeTotaisValores.h"
 #include "dfe/codes/ZAZOdAzududiza.h"
@@ -69,21 +70,23 @@ void LerSignatureCTe(const TZIDeXmlNode *no, TSignature &sig)
 
 // ---------------------------------------------------------------- general groups
 
+void LerEnderecoBase(const TZIDeXmlNode *no, TEnderFerro &e)
+{
+    CamposEndereco::Ler(no, EnderecoCTe::Campos<TEnderFerro>(), e);
+}
+
 void LerEnderEmit(const TZIDeXmlNode *no, TEnderEmit &e)
 {
     if (!no)
         return;
-    LerEnderecoBase(no, e);
-    e.fone = Texto(no, "fone");
+    CamposEndereco::Ler(no, EnderecoCTe::Campos<TEnderEmit>(), e);
 }
 
 void LerEndereco(const TZIDeXmlNode *no, TEndereco &e)
 {
     if (!no)
         return;
-    LerEnderecoBase(no, e);
-    e.cPais = Inteiro(no, "cPais");
-    e.xPais = Texto(no, "xPais");
+    CamposEndereco::Ler(no, EnderecoCTe::Campos<TEndereco>(), e);
 }
 
 void LerIde(const TZIDeXmlNode *no, TIde &ide)

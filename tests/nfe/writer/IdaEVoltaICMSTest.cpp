@@ -85,16 +85,19 @@ const CasoICMS kCasos[] = {
 #undef EFETIVO
 #undef RETIDO
 
-// A value of its own for the i-th field of the table, in the field's format:
-// amounts with two places, rates with two (some groups write them with two
+// A value of its own for the i-th field of the table, in the field's format and
+// size: amounts with two places, rates with two (some groups write them with two
 // only), quantities and ad rem rates with four.
 Currency ValorProprio(const ValorICMS &v, int i)
 {
+    const CamposICMS::Campo campo = CamposICMS::CampoDe(QLatin1String(v.tag));
     QString texto;
-    switch (CamposICMS::CampoDe(QLatin1String(v.tag)).formato) {
+    switch (campo.formato) {
     case CamposICMS::Formato::Dec4: texto = QStringLiteral("%1.%2").arg(1 + i % 9).arg(1001 + i); break;
     case CamposICMS::Formato::Percent: texto = QStringLiteral("%1.%2").arg(1 + i % 60).arg(11 + i); break;
-    default: texto = QStringLiteral("%1.%2").arg(1000 + i).arg(11 + i); break;
+    default: // a short amount (a reduction rate) stays within its size
+        texto = QStringLiteral("%1.%2").arg(campo.max <= 5 ? 1 + i % 60 : 1000 + i).arg(11 + i);
+        break;
     }
     return Currency::parse(texto);
 }

@@ -119,7 +119,9 @@ TEST(CamposIdaEVoltaCTe, EnderecosVoltamIguaisEValidosNoSchema)
     PreencherEndereco(cte.dest.enderDest, QStringLiteral("DEST3"), 4205407, "FLORIANOPOLIS", "SC", 88010000);
     cte.dest.enderDest.cPais = 1058;
     cte.dest.enderDest.xPais = QStringLiteral("BRASIL");
-    const TCTe original = cte;
+    const TEnderEmit emit = cte.emit.enderEmit;
+    const TEndereco reme = cte.rem.enderReme;
+    const TEndereco dest = cte.dest.enderDest;
 
     const Escrita e = Escrever(cte);
     EXPECT_EQ(Um(e.xml, "//c:rem/c:enderReme/c:CEP"), QStringLiteral("01001000"));
@@ -128,7 +130,7 @@ TEST(CamposIdaEVoltaCTe, EnderecosVoltamIguaisEValidosNoSchema)
 
     TCTe lido;
     LerCTe(e.xml, lido);
-    ConferirEndereco(lido.emit.enderEmit, original.emit.enderEmit, "enderEmit");
-    ConferirEndereco(lido.rem.enderReme, original.rem.enderReme, "enderReme");
-    ConferirEndereco(lido.dest.enderDest, original.dest.enderDest, "enderDest");
+    ConferirEndereco(lido.emit.enderEmit, emit, "enderEmit");
+    ConferirEndereco(lido.rem.enderReme, reme, "enderReme");
+    ConferirEndereco(lido.dest.enderDest, dest, "enderDest");
 }

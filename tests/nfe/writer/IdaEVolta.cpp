@@ -12,7 +12,8 @@ NotaIdaEVolta EscreverValidarELer(TNFe &nfe)
     const QString r = ValidarSchemaNFe(CompletarParaSchema(n.xml));
     EXPECT_FALSE(r.isNull()) << "schemas ausentes";
     EXPECT_TRUE(r.isEmpty()) << r.toStdString();
-    TNFeXmlReader leitor(&n.lida);
+    n.lida = std::make_unique<TNFe>();
+    TNFeXmlReader leitor(n.lida.get());
     leitor.setArquivo(QString::fromUtf8(n.xml));
     EXPECT_TRUE(leitor.LerXml());
     return n;

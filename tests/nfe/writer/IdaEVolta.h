@@ -4,11 +4,13 @@
 
 #include "AjudaEscritor.h"
 
+#include <memory>
+
 // The note written with default options and read back.
 struct NotaIdaEVolta {
     QByteArray xml;
     QStringList alertas;
-    TNFe lida;
+    std::unique_ptr<TNFe> lida;
 };
 
 // Writes the note, expects it free of alerts and valid against the schema (a

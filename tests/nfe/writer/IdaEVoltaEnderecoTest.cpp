@@ -71,7 +71,10 @@ TEST(IdaEVoltaEndereco, QuatroEnderecosVoltamIguaisEValidosNoSchema)
     Preencher(nfe.entrega, QStringLiteral("ENT4"), 3304557, "RIO DE JANEIRO", "RJ", 20010000, "2133337777");
     nfe.entrega.CNPJCPF = QStringLiteral("52998224725");
     nfe.entrega.xNome = QStringLiteral("CLIENTE FINAL");
-    const TNFe original = nfe;
+    const TenderEmit emit = nfe.emit.enderEmit;
+    const TEnderDest dest = nfe.dest.enderDest;
+    const TLocal retirada = nfe.retirada;
+    const TLocal entrega = nfe.entrega;
 
     const NotaIdaEVolta n = EscreverValidarELer(nfe);
     ConsultaXml q(n.xml);
@@ -80,11 +83,11 @@ TEST(IdaEVoltaEndereco, QuatroEnderecosVoltamIguaisEValidosNoSchema)
     EXPECT_EQ(q.Texto(QStringLiteral("//n:enderDest/n:CEP")), QStringLiteral("01001000"));
     EXPECT_EQ(q.Filhos(QStringLiteral("//n:entrega")),
               QString("CPF xNome xLgr nro xCpl xBairro cMun xMun UF CEP cPais xPais fone").split(' '));
-    const TNFe &lida = n.lida;
-    Conferir(lida.emit.enderEmit, original.emit.enderEmit, "enderEmit");
-    Conferir(lida.dest.enderDest, original.dest.enderDest, "enderDest");
-    Conferir(lida.retirada, original.retirada, "retirada");
-    Conferir(lida.entrega, original.entrega, "entrega");
+    const TNFe &lida = *n.lida;
+    Conferir(lida.emit.enderEmit, emit, "enderEmit");
+    Conferir(lida.dest.enderDest, dest, "enderDest");
+    Conferir(lida.retirada, retirada, "retirada");
+    Conferir(lida.entrega, entrega, "entrega");
 }
 
 // Each group's own occurrences and values from the one table: the issuer's CEP

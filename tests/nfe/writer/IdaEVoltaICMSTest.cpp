@@ -165,8 +165,8 @@ TEST_P(IdaEVoltaICMS, GrupoVoltaIgualEValidoNoSchema)
     ASSERT_EQ(q.Conta(grupo), 1) << n.xml.toStdString();
     for (const QString &tag : campos)
         EXPECT_EQ(q.Conta(grupo + QStringLiteral("/n:") + tag), 1) << tag.toStdString() << " fora do grupo";
-    ASSERT_EQ(n.lida.det.Count(), 1);
-    const TICMS &v = n.lida.det.GetItem(0)->imposto.ICMS;
+    ASSERT_EQ(n.lida->det.Count(), 1);
+    const TICMS &v = n.lida->det.GetItem(0)->imposto.ICMS;
     for (const ValorICMS &campo : tabela)
         EXPECT_EQ(v.*campo.membro, original.*campo.membro) << campo.tag;
     EXPECT_EQ(v.orig, original.orig);

@@ -79,7 +79,7 @@ TEST(IdaEVoltaTotais, CadaValorVoltaNoSeuCampoEValidoNoSchema)
     EXPECT_EQ(q.Texto(QStringLiteral("//n:total/n:ICMSTot/n:vICMSDeson")), QStringLiteral("1002.13"));
     EXPECT_EQ(q.Texto(QStringLiteral("//n:total/n:ISSQNtot/n:vISSRet")), QStringLiteral("3004.15"));
     EXPECT_EQ(q.Texto(QStringLiteral("//n:total/n:retTrib/n:vRetPrev")), QStringLiteral("4006.17"));
-    const TNFe &lida = n.lida;
+    const TNFe &lida = *n.lida;
     Conferir(NFeTotais::ICMSTot(), lida.total.ICMSTot, original.ICMSTot);
     Conferir(NFeTotais::ISSQNtot(), lida.total.ISSQNtot, original.ISSQNtot);
     Conferir(NFeTotais::ISSQNtotDeducoes(), lida.total.ISSQNtot, original.ISSQNtot);

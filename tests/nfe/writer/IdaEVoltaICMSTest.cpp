@@ -141,6 +141,11 @@ TEST_P(IdaEVoltaICMS, GrupoVoltaIgualEValidoNoSchema)
     nfe.emit.CRT = caso.crt;
     TICMS &c = nfe.det.GetItem(0)->imposto.ICMS;
     c = TICMS{};
+    // A code the group has no place for reads back as not informed.
+    c.modBC = TModBC::mbcNenhum;
+    c.modBCST = TModBCST::mbstNenhum;
+    c.motDesICMS = TMotDesICMS::mdiNenhum;
+    c.motDesICMSST = TMotDesICMS::mdiNenhum;
     c.orig = TOrigemMercadoria::oeEstrangeiraAdquiridaBrasil;
     c.CST = caso.cst;
     c.CSOSN = caso.csosn;

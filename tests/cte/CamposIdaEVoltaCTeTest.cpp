@@ -61,9 +61,13 @@ TEST(CamposIdaEVoltaCTe, CadaValorVoltaNoSeuCampoEValidoNoSchema)
     TCTe cte;
     Carregar(cte);
     cte.ide.indIEToma = TindIEDest::inNaoContribuinte;
-    Preencher(TotaisCTe::VPrest(), cte.vPrest, 1000);
+    // vPrest carries a list too and is not copied: the values go through one
+    // filled apart.
+    TVPrest vPrest;
+    Preencher(TotaisCTe::VPrest(), vPrest, 1000);
+    for (const GrupoValores::Campo<TVPrest> &c : TotaisCTe::VPrest())
+        cte.vPrest.*c.membro = vPrest.*c.membro;
     Preencher(TotaisCTe::ICMSUFFim(), cte.imp.ICMSUFFim, 2000);
-    const TVPrest vPrest = cte.vPrest;
     const TICMSUFFim fim = cte.imp.ICMSUFFim;
 
     const Escrita e = Escrever(cte);

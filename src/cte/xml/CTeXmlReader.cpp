@@ -1,6 +1,8 @@
 #include "cte/xml/CTeXmlReader.h"
 
+#include "cte/xml/CTeEnderecoCampos.h"
 #include "cte/xml/CTeICMSGrupos.h"
+#include "cte/xml/CTeTotaisValores.h"
 #include "dfe/codes/ZAZOdAzududiza.h"
 
 #include <algorithm>
@@ -68,21 +70,23 @@ void LerSignatureCTe(const TZIDeXmlNode *no, TSignature &sig)
 
 // ---------------------------------------------------------------- general groups
 
+void LerEnderecoBase(const TZIDeXmlNode *no, TEnderFerro &e)
+{
+    CamposEndereco::Ler(no, EnderecoCTe::Campos<TEnderFerro>(), e);
+}
+
 void LerEnderEmit(const TZIDeXmlNode *no, TEnderEmit &e)
 {
     if (!no)
         return;
-    LerEnderecoBase(no, e);
-    e.fone = Texto(no, "fone");
+    CamposEndereco::Ler(no, EnderecoCTe::Campos<TEnderEmit>(), e);
 }
 
 void LerEndereco(const TZIDeXmlNode *no, TEndereco &e)
 {
     if (!no)
         return;
-    LerEnderecoBase(no, e);
-    e.cPais = Inteiro(no, "cPais");
-    e.xPais = Texto(no, "xPais");
+    CamposEndereco::Ler(no, EnderecoCTe::Campos<TEndereco>(), e);
 }
 
 void LerIde(const TZIDeXmlNode *no, TIde &ide)
@@ -327,8 +331,7 @@ void LerVPrest(const TZIDeXmlNode *no, TVPrest &v)
 {
     if (!no)
         return;
-    v.vTPrest = Dinheiro(no, "vTPrest");
-    v.vRec = Dinheiro(no, "vRec");
+    GrupoValores::Ler(no, TotaisCTe::VPrest(), v);
     LerComp(no, v.Comp);
 }
 
@@ -368,14 +371,9 @@ void LerImp(const TZIDeXmlNode *no, TImp &imp)
     }
     if (const TZIDeXmlNode *g = No(no, "ICMSUFFim")) {
         TICMSUFFim &f = imp.ICMSUFFim;
-        f.vBCUFFim = Dinheiro(g, "vBCUFFim");
-        f.pFCPUFFim = Dinheiro(g, "pFCPUFFim");
-        f.pICMSUFFim = Dinheiro(g, "pICMSUFFim");
-        f.pICMSInter = Dinheiro(g, "pICMSInter");
+        GrupoValores::Ler(g, TotaisCTe::ICMSUFFim(), f);
+        // The writer has no place for it in this group; still read when a document carries it.
         f.pICMSInterPart = Dinheiro(g, "pICMSInterPart");
-        f.vFCPUFFim = Dinheiro(g, "vFCPUFFim");
-        f.vICMSUFFim = Dinheiro(g, "vICMSUFFim");
-        f.vICMSUFIni = Dinheiro(g, "vICMSUFIni");
     }
     if (const TZIDeXmlNode *g = No(no, "infTribFed")) {
         TinfTribFed &f = imp.infTribFed;

@@ -32,19 +32,9 @@ private:
 namespace CTeLeitura {
 using namespace LeituraXml;
 
-// The street-to-state fields that every address of the layout shares.
-template <class Endereco>
-void LerEnderecoBase(const TZIDeXmlNode *no, Endereco &e)
-{
-    e.xLgr = Texto(no, "xLgr");
-    e.nro = Texto(no, "nro");
-    e.xCpl = Texto(no, "xCpl");
-    e.xBairro = Texto(no, "xBairro");
-    e.cMun = Inteiro(no, "cMun");
-    e.xMun = Texto(no, "xMun");
-    e.CEP = Inteiro(no, "CEP");
-    e.UF = Texto(no, "UF");
-}
+// The street-to-state fields that every address of the layout shares (a
+// railway's address has only those).
+void LerEnderecoBase(const TZIDeXmlNode *no, TEnderFerro &e);
 
 void LerProtCTe(const TZIDeXmlNode *no, TProcCTe &proc);
 void LerInfCTeSupl(const TZIDeXmlNode *no, TinfCTeSupl &supl);

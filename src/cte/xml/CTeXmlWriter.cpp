@@ -214,9 +214,9 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarInfCte()
         Anexar(no, GerarRem());
         Anexar(no, GerarDest());
         if (!cte.origem.xLgr.isEmpty())
-            Anexar(no, GerarEnderEmit(S("origem"), cte.origem, S("126")));
+            Anexar(no, GerarEnderEmit(S("origem"), cte.origem, "126"));
         if (!cte.destino.xLgr.isEmpty())
-            Anexar(no, GerarEnderEmit(S("destino"), cte.destino, S("126")));
+            Anexar(no, GerarEnderEmit(S("destino"), cte.destino, "126"));
         Anexar(no, GerarDetGTV());
         break;
     case TModeloCTe::moCTeOS:

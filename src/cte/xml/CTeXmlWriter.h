@@ -125,7 +125,7 @@ protected:
 
     // Parties (CTeXmlWriterPartes.cpp).
     Elemento GerarEmit();
-    Elemento GerarEnderEmit(const QString &tag, const TEnderEmit &e, const QString &idFone);
+    Elemento GerarEnderEmit(const QString &tag, const TEnderEmit &e, const char *idFone);
     Elemento GerarToma3();
     Elemento GerarToma4();
     Elemento GerarToma();
@@ -134,9 +134,11 @@ protected:
     Elemento GerarReceb();
     Elemento GerarDest();
     Elemento GerarEndereco(const QString &tag, TEndereco &e);
-    // xLgr to UF, the part every address of the layout shares, with its checks.
-    void AnexarEnderecoBase(TZIDeXmlNode *no, const QString &xLgr, const QString &nro, const QString &xCpl,
-                            const QString &xBairro, const MunicipioUF &m, int CEP);
+    // An address through the CT-e's address table (xLgr to UF, then the phone or
+    // the country), with its checks: the number formatted, municipality and state
+    // resolved for `cPais`, the phone in digits. `ids` holds one id per field.
+    template <class E>
+    void AnexarEndereco(TZIDeXmlNode *no, const E &e, int cPais, const char *const *ids);
     // rem, exped, receb and dest: the same elements, some of them only in one party.
     struct ParteComDocumento {
         QString tag;

@@ -3,6 +3,7 @@
 #include "cte/xml/CTeXmlWriter.h"
 
 #include "cte/xml/CTeICMSGrupos.h"
+#include "cte/xml/CTeTotaisValores.h"
 #include "dfe/xml/ZIDeCamposICMS.h"
 
 #include "dfe/xml/ZIDeValorXml.h"
@@ -28,8 +29,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarVPrest()
     const TVPrest &v = m_cte->vPrest;
     Elemento elem = CriarElemento(S("vPrest"));
     TZIDeXmlNode *no = elem.get();
-    Anexar(no, Valor(TV::tvDecimal2, S("#209"), S("vTPrest"), 1, 15, 1, v.vTPrest, S("Valor total da prestação do serviço")));
-    Anexar(no, Valor(TV::tvDecimal2, S("#210"), S("vRec"), 1, 15, 1, v.vRec, S("Valor a Receber")));
+    GrupoValores::Escrever(*this, no, TotaisCTe::VPrest(), v, 0);
     Elementos lista;
     GerarComp(v.Comp, lista);
     Anexar(no, lista);
@@ -108,14 +108,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarICMSUFFim()
     if (zerado && (ide.UFIni == ide.UFFim || ide.indIEToma != TindIEDest::inNaoContribuinte))
         return nullptr;
     Elemento elem = CriarElemento(S("ICMSUFFim"));
-    TZIDeXmlNode *no = elem.get();
-    Anexar(no, Valor(TV::tvDecimal2, S("#244"), S("vBCUFFim"), 1, 15, 1, f.vBCUFFim, S("Valor da BC do ICMS")));
-    Anexar(no, Valor(TV::tvDecimal2, S("#245"), S("pFCPUFFim"), 1, 5, 1, f.pFCPUFFim, S("Alíquota do imposto")));
-    Anexar(no, Valor(TV::tvDecimal2, S("#246"), S("pICMSUFFim"), 1, 5, 1, f.pICMSUFFim, S("Alíquota do imposto")));
-    Anexar(no, Valor(TV::tvDecimal2, S("#247"), S("pICMSInter"), 1, 5, 1, f.pICMSInter, S("Alíquota do imposto")));
-    Anexar(no, Valor(TV::tvDecimal2, S("#247"), S("vFCPUFFim"), 1, 15, 1, f.vFCPUFFim, S("Valor do ICMS")));
-    Anexar(no, Valor(TV::tvDecimal2, S("#247"), S("vICMSUFFim"), 1, 15, 1, f.vICMSUFFim, S("Valor do ICMS")));
-    Anexar(no, Valor(TV::tvDecimal2, S("#247"), S("vICMSUFIni"), 1, 15, 1, f.vICMSUFIni, S("Valor do ICMS")));
+    GrupoValores::Escrever(*this, elem.get(), TotaisCTe::ICMSUFFim(), f, 0);
     return elem;
 }
 

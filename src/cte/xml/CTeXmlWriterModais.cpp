@@ -361,8 +361,8 @@ void TCTeXmlWriter::GerarFerroEnv(TZIDeXmlNode *t)
         Anexar(fe, Texto(S("#13"), S("xNome"), 2, 60, 1, e->xNome, S("Razão social ou Nome")));
         const TEnderFerro &ef = e->enderFerro;
         TZIDeXmlNode *en = fe->AdicionarFilho(S("enderFerro"));
-        AnexarEnderecoBase(en, ef.xLgr, ef.nro, ef.xCpl, ef.xBairro,
-                           AjustarMunicipioUF(1058, ef.UF, ef.xMun, ef.cMun), ef.CEP);
+        static const char *const ids[] = {"C05", "C06", "C07", "C08", "C09", "C10", "C12", "C11"};
+        AnexarEndereco(en, ef, 1058, ids);
     }
 }
 

@@ -1,6 +1,8 @@
 // The parties: emit, the takers, rem, exped, receb, dest and their addresses.
 #include "cte/xml/CTeXmlWriter.h"
 
+#include "cte/xml/CTeEnderecoCampos.h"
+
 #include "dfe/xml/ZIDeValorXml.h"
 
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -40,46 +42,61 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarEmit()
                          S("Inscrição Estadual do Substituto tributário")));
     Anexar(no, Texto(S("#101"), S("xNome"), 2, 60, 1, emit.xNome, S("Razão social ou Nome")));
     Anexar(no, Texto(S("#102"), S("xFant"), 2, 60, 0, emit.xFant, S("Nome fantasia")));
-    Anexar(no, GerarEnderEmit(S("enderEmit"), emit.enderEmit, S("C15")));
+    Anexar(no, GerarEnderEmit(S("enderEmit"), emit.enderEmit, "C15"));
     if (m_modelo != TModeloCTe::moGTVe)
         Anexar(no, Texto(S("#103"), S("CRT"), 1, 1, Versao4() ? 1 : 0, CRTCTeToStr(emit.CRT),
                          S("Código do Regime Tributário")));
     return elem;
 }
 
-void TCTeXmlWriter::AnexarEnderecoBase(TZIDeXmlNode *no, const QString &xLgr, const QString &nro, const QString &xCpl,
-                                       const QString &xBairro, const MunicipioUF &m, int CEP)
+namespace {
+
+// The ids of the fields every address shares, xLgr to UF.
+#define IDS_ENDERECO "C05", "C06", "C07", "C08", "C09", "C10", "C12", "C11"
+
+} // namespace
+
+template <class E>
+void TCTeXmlWriter::AnexarEndereco(TZIDeXmlNode *no, const E &e, int cPais, const char *const *ids)
 {
-    Anexar(no, Texto(S("C05"), S("xLgr"), 2, 60, 1, xLgr, S("Logradouro")));
-    Anexar(no, Texto(S("C06"), S("nro"), 1, 60, 1, ZIDeDFeUtil::FormatarNumeroEndereco(Opcoes()->AjustarTagNro, nro.trimmed()),
-                     S("Número do Logradouro")));
-    Anexar(no, Texto(S("C07"), S("xCpl"), 1, 60, 0, xCpl, S("Complemento")));
-    Anexar(no, Texto(S("C08"), S("xBairro"), 2, 60, 1, xBairro, S("Bairro")));
-    Anexar(no, Valor(TV::tvInteiro, S("C09"), S("cMun"), 7, 7, 1, m.cMun, S("Código IBGE do município")));
-    AlertarMunicipio(m.cMun, S("C09"), S("cMun"), S("Código IBGE do município"));
-    Anexar(no, Texto(S("C10"), S("xMun"), 2, 60, 1, m.xMun, S("Nome do município")));
-    Anexar(no, Valor(TV::tvInteiro, S("C12"), S("CEP"), 8, 8, 1, CEP, S("CEP")));
-    Anexar(no, Texto(S("C11"), S("UF"), 2, 2, 1, m.UF, S("Sigla da UF")));
-    AlertarUF(m.UF, S("C11"), S("UF"), S("Sigla da UF"));
+    const MunicipioUF m = AjustarMunicipioUF(cPais, e.UF, e.xMun, e.cMun);
+    E escrito = e;
+    escrito.nro = ZIDeDFeUtil::FormatarNumeroEndereco(Opcoes()->AjustarTagNro, e.nro.trimmed());
+    escrito.cMun = m.cMun;
+    escrito.xMun = m.xMun;
+    escrito.UF = m.UF;
+    if constexpr (requires { escrito.fone; })
+        escrito.fone = SomenteNumeros(e.fone);
+    const auto conferir = [this, &escrito](const EnderecoCTe::Campo<E> &c, const QString &id) {
+        const QLatin1String tag(c.tag);
+        if (tag == QLatin1String("cMun"))
+            AlertarMunicipio(escrito.cMun, id, tag, QString::fromUtf8(c.descricao));
+        else if (tag == QLatin1String("UF"))
+            AlertarUF(escrito.UF, id, tag, QString::fromUtf8(c.descricao));
+    };
+    CamposEndereco::Escrever<E>(*this, no, EnderecoCTe::Campos<E>(), 0, escrito, ids, conferir);
 }
 
-TCTeXmlWriter::Elemento TCTeXmlWriter::GerarEnderEmit(const QString &tag, const TEnderEmit &e, const QString &idFone)
+template void TCTeXmlWriter::AnexarEndereco<TEnderFerro>(TZIDeXmlNode *, const TEnderFerro &, int,
+                                                         const char *const *);
+
+TCTeXmlWriter::Elemento TCTeXmlWriter::GerarEnderEmit(const QString &tag, const TEnderEmit &e, const char *idFone)
 {
+    const char *const ids[] = {IDS_ENDERECO, idFone};
     Elemento elem = CriarElemento(tag);
-    AnexarEnderecoBase(elem.get(), e.xLgr, e.nro, e.xCpl, e.xBairro, AjustarMunicipioUF(1058, e.UF, e.xMun, e.cMun), e.CEP);
-    Anexar(elem.get(), Texto(idFone, S("fone"), 7, 12, 0, SomenteNumeros(e.fone), S("Telefone")));
+    AnexarEndereco(elem.get(), e, 1058, ids);
     return elem;
 }
 
 TCTeXmlWriter::Elemento TCTeXmlWriter::GerarEndereco(const QString &tag, TEndereco &e)
 {
+    static const char *const ids[] = {IDS_ENDERECO, "C13", "C15"};
     Elemento elem = CriarElemento(tag);
-    TZIDeXmlNode *no = elem.get();
-    AnexarEnderecoBase(no, e.xLgr, e.nro, e.xCpl, e.xBairro, AjustarMunicipioUF(e.cPais, e.UF, e.xMun, e.cMun), e.CEP);
-    Anexar(no, Valor(TV::tvInteiro, S("C13"), S("cPais"), 4, 4, 0, e.cPais, S("Código do País")));
-    Anexar(no, Texto(S("C15"), S("xPais"), 2, 60, 0, e.xPais, S("Nome do País")));
+    AnexarEndereco(elem.get(), e, e.cPais, ids);
     return elem;
 }
+
+#undef IDS_ENDERECO
 
 void TCTeXmlWriter::GerarDocumentoParte(TZIDeXmlNode *no, const QString &CNPJCPF, int cPais, const QString &idCNPJ,
                                         const QString &idCPF)

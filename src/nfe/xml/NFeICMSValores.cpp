@@ -2,6 +2,10 @@
 
 #include "dfe/xml/ZIDeLeituraXml.h"
 
+#include <QHash>
+
+#include <stdexcept>
+
 namespace NFeICMS {
 
 const std::vector<ValorICMS> &Valores()
@@ -60,6 +64,20 @@ const std::vector<ValorICMS> &Valores()
         {"vICMSMonoOp", &TICMS::vICMSMonoOp},
     };
     return v;
+}
+
+const Currency &Valor(const TICMS &c, const QString &tag)
+{
+    static const QHash<QString, Currency TICMS::*> membros = [] {
+        QHash<QString, Currency TICMS::*> m;
+        for (const ValorICMS &v : Valores())
+            m.insert(QString::fromLatin1(v.tag), v.membro);
+        return m;
+    }();
+    const auto it = membros.constFind(tag);
+    if (it == membros.constEnd())
+        throw std::logic_error("ICMS: tag sem campo na tabela de valores: " + tag.toStdString());
+    return c.*(it.value());
 }
 
 void LerValores(TICMS &c, const TZIDeXmlNode *grupo)

@@ -20,6 +20,10 @@ struct ValorICMS {
 // Every money, rate and quantity field of the ICMS groups.
 const std::vector<ValorICMS> &Valores();
 
+// The field of `c` the tag is bound to; raises for a tag the table does not hold
+// (a group asking for it is a fault of the writer, not of the note).
+const Currency &Valor(const TICMS &c, const QString &tag);
+
 // Reads every field of the table from one ICMS group into `c`, exactly; an
 // absent one reads as zero, a garbled one raises naming the element.
 void LerValores(TICMS &c, const TZIDeXmlNode *grupo);

@@ -2,6 +2,7 @@
 #include "nfe/xml/NFeXmlReader.h"
 
 #include "dfe/xml/ZIDeLeituraXml.h"
+#include "nfe/xml/NFeEnderecoCampos.h"
 
 using namespace LeituraXml;
 
@@ -123,21 +124,11 @@ void TNFeXmlReader::LerEndereco(const TZIDeXmlNode *no, TenderEmit &ender)
 {
     if (!no)
         return;
-    ender.xLgr = Texto(no, "xLgr");
-    ender.nro = Texto(no, "nro");
-    ender.xCpl = Texto(no, "xCpl");
-    ender.xBairro = Texto(no, "xBairro");
-    ender.cMun = Inteiro(no, "cMun");
-    ender.xMun = Texto(no, "xMun");
-    ender.UF = Texto(no, "UF");
-    ender.CEP = Inteiro(no, "CEP");
-    ender.cPais = Inteiro(no, "cPais");
+    CamposEndereco::Ler(no, NFeEndereco::Campos<TenderEmit>(), ender);
     if (ender.cPais == 0)
         ender.cPais = 1058;
-    ender.xPais = Texto(no, "xPais");
     if (ender.xPais.isEmpty())
         ender.xPais = QStringLiteral("BRASIL");
-    ender.fone = Texto(no, "fone");
 }
 
 void TNFeXmlReader::LerAvulsa(const TZIDeXmlNode *no)
@@ -186,17 +177,7 @@ void TNFeXmlReader::LerLocal(const TZIDeXmlNode *no, TLocal &local)
         return;
     local.CNPJCPF = CNPJCPF(no);
     local.xNome = Texto(no, "xNome");
-    local.xLgr = Texto(no, "xLgr");
-    local.nro = Texto(no, "nro");
-    local.xCpl = Texto(no, "xCpl");
-    local.xBairro = Texto(no, "xBairro");
-    local.cMun = Inteiro(no, "cMun");
-    local.xMun = Texto(no, "xMun");
-    local.UF = Texto(no, "UF");
-    local.CEP = Inteiro(no, "CEP");
-    local.cPais = Inteiro(no, "cPais");
-    local.xPais = Texto(no, "xPais");
-    local.fone = Texto(no, "fone");
+    CamposEndereco::Ler(no, NFeEndereco::Campos<TLocal>(), local);
     local.email = Texto(no, "email");
     local.IE = Texto(no, "IE");
 }

@@ -2,6 +2,7 @@
 #include "nfe/xml/NFeXmlReader.h"
 
 #include "dfe/xml/ZIDeLeituraXml.h"
+#include "nfe/xml/NFeTotaisValores.h"
 
 #include "dfe/codes/ZAZOdAzududiza.h"
 
@@ -12,53 +13,14 @@ void TNFeXmlReader::LerTotal(const TZIDeXmlNode *no)
     if (!no)
         return;
     TTotal &t = m_nfe->total;
-    if (const TZIDeXmlNode *g = No(no, "ICMSTot")) {
-        TICMSTot &i = t.ICMSTot;
-        auto m = [g](const char *tag) { return Dinheiro(g, tag); };
-        i.vBC = m("vBC");
-        i.vICMS = m("vICMS");
-        i.vICMSDeson = m("vICMSDeson");
-        i.vFCPUFDest = m("vFCPUFDest");
-        i.vICMSUFDest = m("vICMSUFDest");
-        i.vICMSUFRemet = m("vICMSUFRemet");
-        i.vFCP = m("vFCP");
-        i.vBCST = m("vBCST");
-        i.vST = m("vST");
-        i.vFCPST = m("vFCPST");
-        i.vFCPSTRet = m("vFCPSTRet");
-        i.qBCMono = m("qBCMono");
-        i.vICMSMono = m("vICMSMono");
-        i.qBCMonoReten = m("qBCMonoReten");
-        i.vICMSMonoReten = m("vICMSMonoReten");
-        i.qBCMonoRet = m("qBCMonoRet");
-        i.vICMSMonoRet = m("vICMSMonoRet");
-        i.vProd = m("vProd");
-        i.vFrete = m("vFrete");
-        i.vSeg = m("vSeg");
-        i.vDesc = m("vDesc");
-        i.vII = m("vII");
-        i.vIPI = m("vIPI");
-        i.vIPIDevol = m("vIPIDevol");
-        i.vPIS = m("vPIS");
-        i.vCOFINS = m("vCOFINS");
-        i.vOutro = m("vOutro");
-        i.vNF = m("vNF");
-        i.vTotTrib = m("vTotTrib");
-    }
+    if (const TZIDeXmlNode *g = No(no, "ICMSTot"))
+        GrupoValores::Ler(g, NFeTotais::ICMSTot(), t.ICMSTot);
     if (const TZIDeXmlNode *g = No(no, "ISSQNtot")) {
         TISSQNtot &i = t.ISSQNtot;
-        i.vServ = Dinheiro(g, "vServ");
-        i.vBC = Dinheiro(g, "vBC");
-        i.vISS = Dinheiro(g, "vISS");
-        i.vPIS = Dinheiro(g, "vPIS");
-        i.vCOFINS = Dinheiro(g, "vCOFINS");
+        GrupoValores::Ler(g, NFeTotais::ISSQNtot(), i);
         if (Versao() >= 3) {
             i.dCompet = Data(g, "dCompet");
-            i.vDeducao = Dinheiro(g, "vDeducao");
-            i.vOutro = Dinheiro(g, "vOutro");
-            i.vDescIncond = Dinheiro(g, "vDescIncond");
-            i.vDescCond = Dinheiro(g, "vDescCond");
-            i.vISSRet = Dinheiro(g, "vISSRet");
+            GrupoValores::Ler(g, NFeTotais::ISSQNtotDeducoes(), i);
             QString regime = Texto(g, "cRegTrib");
             if (regime.isEmpty())
                 regime = QStringLiteral("0");
@@ -66,16 +28,8 @@ void TNFeXmlReader::LerTotal(const TZIDeXmlNode *no)
             i.cRegTrib = StrParaCRegTrib(ok, regime);
         }
     }
-    if (const TZIDeXmlNode *g = No(no, "retTrib")) {
-        TretTrib &r = t.retTrib;
-        r.vRetPIS = Dinheiro(g, "vRetPIS");
-        r.vRetCOFINS = Dinheiro(g, "vRetCOFINS");
-        r.vRetCSLL = Dinheiro(g, "vRetCSLL");
-        r.vBCIRRF = Dinheiro(g, "vBCIRRF");
-        r.vIRRF = Dinheiro(g, "vIRRF");
-        r.vBCRetPrev = Dinheiro(g, "vBCRetPrev");
-        r.vRetPrev = Dinheiro(g, "vRetPrev");
-    }
+    if (const TZIDeXmlNode *g = No(no, "retTrib"))
+        GrupoValores::Ler(g, NFeTotais::RetTrib(), t.retTrib);
     if (const TZIDeXmlNode *g = No(no, "ISTot"))
         t.ISTot.vIS = Decimal(g, "vIS");
     if (const TZIDeXmlNode *g = No(no, "IBSCBSTot")) {

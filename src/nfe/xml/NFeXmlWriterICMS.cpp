@@ -74,18 +74,18 @@ void FCP(Grupo &g, const TICMS &c, double versao, const QString &idBC, const QSt
          int occ)
 {
     if (versao >= 4.00 && (Positivo(c.vBCFCP) || Positivo(c.pFCP) || Positivo(c.vFCP))) {
-        g.Add(idBC, S("vBCFCP"), occ, V(c.vBCFCP));
-        g.Add(idP, S("pFCP"), occ, V(c.pFCP));
-        g.Add(idV, S("vFCP"), occ, V(c.vFCP));
+        g.Valor(idBC, S("vBCFCP"), occ);
+        g.Valor(idP, S("pFCP"), occ);
+        g.Valor(idV, S("vFCP"), occ);
     }
 }
 
 void FCPST(Grupo &g, const TICMS &c, double versao, int occ)
 {
     if (versao >= 4.00 && (Positivo(c.vBCFCPST) || Positivo(c.pFCPST) || Positivo(c.vFCPST))) {
-        g.Add(S("N23a"), S("vBCFCPST"), occ, V(c.vBCFCPST));
-        g.Add(S("N23b"), S("pFCPST"), occ, V(c.pFCPST));
-        g.Add(S("N23d"), S("vFCPST"), occ, V(c.vFCPST));
+        g.Valor(S("N23a"), S("vBCFCPST"), occ);
+        g.Valor(S("N23b"), S("pFCPST"), occ);
+        g.Valor(S("N23d"), S("vFCPST"), occ);
     }
 }
 
@@ -93,13 +93,13 @@ void ST(Grupo &g, const TICMS &c, bool pMVASTDuasCasas)
 {
     g.Add(S("N18"), S("modBCST"), 1, ModBCSTToStr(c.modBCST));
     if (pMVASTDuasCasas)
-        g.AddFmt(S("N19"), S("pMVAST"), 0, V(c.pMVAST), TV::tvDecimal2, 1, 5);
+        g.ValorFmt(S("N19"), S("pMVAST"), 0, TV::tvDecimal2, 1, 5);
     else
-        g.Add(S("N19"), S("pMVAST"), 0, V(c.pMVAST));
-    g.Add(S("N20"), S("pRedBCST"), 0, V(c.pRedBCST));
-    g.Add(S("N21"), S("vBCST"), 1, V(c.vBCST));
-    g.Add(S("N22"), S("pICMSST"), 1, V(c.pICMSST));
-    g.Add(S("N23"), S("vICMSST"), 1, V(c.vICMSST));
+        g.Valor(S("N19"), S("pMVAST"), 0);
+    g.Valor(S("N20"), S("pRedBCST"), 0);
+    g.Valor(S("N21"), S("vBCST"), 1);
+    g.Valor(S("N22"), S("pICMSST"), 1);
+    g.Valor(S("N23"), S("vICMSST"), 1);
 }
 
 // The relieved ICMS tail: vICMSDeson, motDesICMS and, from 4.00, indDeduzDeson.
@@ -107,7 +107,7 @@ void Desoneracao(Grupo &g, const TICMS &c, double versao, double versaoMinima, c
                  const QString &idMot, const QString &idInd)
 {
     if (versao >= versaoMinima && Positivo(c.vICMSDeson)) {
-        g.Add(idV, S("vICMSDeson"), 1, V(c.vICMSDeson));
+        g.Valor(idV, S("vICMSDeson"), 1);
         g.Add(idMot, S("motDesICMS"), 1, MotDesICMSToStr(c.motDesICMS));
         if (versao >= 4.00)
             g.Add(idInd, S("indDeduzDeson"), 0, IndicadorExParaTexto(c.indDeduzDeson));
@@ -117,7 +117,7 @@ void Desoneracao(Grupo &g, const TICMS &c, double versao, double versaoMinima, c
 void DesoneracaoST(Grupo &g, const TICMS &c, double versao)
 {
     if (versao >= 4.00 && Positivo(c.vICMSSTDeson)) {
-        g.Add(S("N33a"), S("vICMSSTDeson"), 1, V(c.vICMSSTDeson));
+        g.Valor(S("N33a"), S("vICMSSTDeson"), 1);
         g.Add(S("N33b"), S("motDesICMSST"), 1, MotDesICMSToStr(c.motDesICMSST));
     }
 }
@@ -125,10 +125,10 @@ void DesoneracaoST(Grupo &g, const TICMS &c, double versao)
 void Efetivo(Grupo &g, const TICMS &c, bool forcar)
 {
     if (Positivo(c.pRedBCEfet) || Positivo(c.vBCEfet) || Positivo(c.pICMSEfet) || Positivo(c.vICMSEfet) || forcar) {
-        g.Add(S("N34"), S("pRedBCEfet"), 1, V(c.pRedBCEfet));
-        g.Add(S("N35"), S("vBCEfet"), 1, V(c.vBCEfet));
-        g.Add(S("N36"), S("pICMSEfet"), 1, V(c.pICMSEfet));
-        g.Add(S("N37"), S("vICMSEfet"), 1, V(c.vICMSEfet));
+        g.Valor(S("N34"), S("pRedBCEfet"), 1);
+        g.Valor(S("N35"), S("vBCEfet"), 1);
+        g.Valor(S("N36"), S("pICMSEfet"), 1);
+        g.Valor(S("N37"), S("vICMSEfet"), 1);
     }
 }
 
@@ -138,17 +138,17 @@ void Retido(Grupo &g, const TICMS &c, const Contexto &ctx, const QString &idPST,
     const double versao = ctx.versao;
     if (Positivo(c.vBCSTRet) || Positivo(c.pST) || Positivo(c.vICMSSubstituto) || Positivo(c.vICMSSTRet) ||
         ctx.forcar938) {
-        g.Add(S("N26"), S("vBCSTRet"), 1, V(c.vBCSTRet));
+        g.Valor(S("N26"), S("vBCSTRet"), 1);
         if (versao >= 4.00) {
-            g.Add(idPST, S("pST"), 1, V(c.pST));
-            g.Add(S("N26b"), S("vICMSSubstituto"), ctx.forcar938 ? 1 : 0, V(c.vICMSSubstituto));
+            g.Valor(idPST, S("pST"), 1);
+            g.Valor(S("N26b"), S("vICMSSubstituto"), ctx.forcar938 ? 1 : 0);
         }
-        g.Add(S("N27"), S("vICMSSTRet"), 1, V(c.vICMSSTRet));
+        g.Valor(S("N27"), S("vICMSSTRet"), 1);
     }
     if (versao >= 4.00 && (Positivo(c.vBCFCPSTRet) || Positivo(c.pFCPSTRet) || Positivo(c.vFCPSTRet))) {
-        g.Add(idVBCFCPSTRet, S("vBCFCPSTRet"), 1, V(c.vBCFCPSTRet));
-        g.Add(S("N27b"), S("pFCPSTRet"), 1, V(c.pFCPSTRet));
-        g.Add(S("N27d"), S("vFCPSTRet"), 1, V(c.vFCPSTRet));
+        g.Valor(idVBCFCPSTRet, S("vBCFCPSTRet"), 1);
+        g.Valor(S("N27b"), S("pFCPSTRet"), 1);
+        g.Valor(S("N27d"), S("vFCPSTRet"), 1);
     }
     if (versao >= 4.00)
         Efetivo(g, c, ctx.forcar906);
@@ -159,12 +159,12 @@ namespace {
 void ICMS00(Grupo &g, const TICMS &c, double versao)
 {
     g.Add(S("N13"), S("modBC"), 1, ModBCToStr(c.modBC));
-    g.Add(S("N15"), S("vBC"), 1, V(c.vBC));
-    g.Add(S("N16"), S("pICMS"), 1, V(c.pICMS));
-    g.Add(S("N17"), S("vICMS"), 1, V(c.vICMS));
+    g.Valor(S("N15"), S("vBC"), 1);
+    g.Valor(S("N16"), S("pICMS"), 1);
+    g.Valor(S("N17"), S("vICMS"), 1);
     if (versao >= 4.00 && (Positivo(c.pFCP) || Positivo(c.vFCP))) {
-        g.Add(S("N17b"), S("pFCP"), 1, V(c.pFCP));
-        g.Add(S("N17c"), S("vFCP"), 1, V(c.vFCP));
+        g.Valor(S("N17b"), S("pFCP"), 1);
+        g.Valor(S("N17c"), S("vFCP"), 1);
     }
 }
 
@@ -190,17 +190,17 @@ void ICMS10(Grupo &g, const TICMS &c, double versao)
 {
     const bool partilha = CSTPartilha(c.CST);
     g.Add(S("N13"), S("modBC"), 1, ModBCToStr(c.modBC));
-    g.Add(S("N15"), S("vBC"), 1, V(c.vBC));
+    g.Valor(S("N15"), S("vBC"), 1);
     if (partilha)
-        g.AddFmt(S("N14"), S("pRedBC"), 0, V(c.pRedBC), TV::tvDecimal2, 1, 5);
-    g.Add(S("N16"), S("pICMS"), 1, V(c.pICMS));
-    g.Add(S("N17"), S("vICMS"), 1, V(c.vICMS));
+        g.ValorFmt(S("N14"), S("pRedBC"), 0, TV::tvDecimal2, 1, 5);
+    g.Valor(S("N16"), S("pICMS"), 1);
+    g.Valor(S("N17"), S("vICMS"), 1);
     if (!partilha)
         FCP(g, c, versao, S("N17a"), S("N17b"), S("N17c"), 1);
     ST(g, c, false);
     FCPST(g, c, versao, 1);
     if (partilha) {
-        g.Add(S("N25"), S("pBCOp"), 1, V(c.pBCOp));
+        g.Valor(S("N25"), S("pBCOp"), 1);
         g.Add(S("N24"), S("UFST"), 1, c.UFST);
     } else {
         DesoneracaoST(g, c, versao);
@@ -210,10 +210,10 @@ void ICMS10(Grupo &g, const TICMS &c, double versao)
 void ICMS20(Grupo &g, const TICMS &c, double versao)
 {
     g.Add(S("N13"), S("modBC"), 1, ModBCToStr(c.modBC));
-    g.Add(S("N14"), S("pRedBC"), 1, V(c.pRedBC));
-    g.Add(S("N15"), S("vBC"), 1, V(c.vBC));
-    g.Add(S("N16"), S("pICMS"), 1, V(c.pICMS));
-    g.Add(S("N17"), S("vICMS"), 1, V(c.vICMS));
+    g.Valor(S("N14"), S("pRedBC"), 1);
+    g.Valor(S("N15"), S("vBC"), 1);
+    g.Valor(S("N16"), S("pICMS"), 1);
+    g.Valor(S("N17"), S("vICMS"), 1);
     FCP(g, c, versao, S("N17a"), S("N17b"), S("N17c"), 1);
     Desoneracao(g, c, versao, 3.10, S("N27a"), S("N28"), S("N28b"));
 }
@@ -231,7 +231,7 @@ void ICMS40(Grupo &g, const TICMS &c, double versao)
     if (versao >= 3.10) {
         Desoneracao(g, c, versao, 3.10, S("N13a"), S("N13b"), S("N13c"));
     } else {
-        g.Add(S("N17"), S("vICMS"), 0, V(c.vICMS));
+        g.Valor(S("N17"), S("vICMS"), 0);
         if (Positivo(c.vICMS))
             g.AddFmt(S("N28"), S("motDesICMS"), 0, MotDesICMSToStr(c.motDesICMS), TV::tvTexto, 1, 1);
     }
@@ -241,27 +241,27 @@ void ICMS51(Grupo &g, const TICMS &c, double versao)
 {
     if (c.modBC != TModBC::mbcNenhum)
         g.Add(S("N13"), S("modBC"), 1, ModBCToStr(c.modBC));
-    g.Add(S("N14"), S("pRedBC"), 1, V(c.pRedBC));
+    g.Valor(S("N14"), S("pRedBC"), 1);
     g.Add(S("N14a"), S("cBenefRBC"), 0, c.cBenefRBC);
-    g.Add(S("N15"), S("vBC"), 1, V(c.vBC));
-    g.Add(S("N16"), S("pICMS"), 1, V(c.pICMS));
-    g.Add(S("N16a"), S("vICMSOp"), 1, V(c.vICMSOp));
-    g.Add(S("N16b"), S("pDif"), 1, V(c.pDif));
-    g.Add(S("N16c"), S("vICMSDif"), 1, V(c.vICMSDif));
-    g.Add(S("N17"), S("vICMS"), 1, V(c.vICMS));
+    g.Valor(S("N15"), S("vBC"), 1);
+    g.Valor(S("N16"), S("pICMS"), 1);
+    g.Valor(S("N16a"), S("vICMSOp"), 1);
+    g.Valor(S("N16b"), S("pDif"), 1);
+    g.Valor(S("N16c"), S("vICMSDif"), 1);
+    g.Valor(S("N17"), S("vICMS"), 1);
     FCP(g, c, versao, S("N17a"), S("N17b"), S("N17c"), 1);
     if (versao >= 4.00 && (Positivo(c.pFCPDif) || Positivo(c.vFCPDif) || Positivo(c.vFCPEfet))) {
-        g.Add(S("N17d"), S("pFCPDif"), 1, V(c.pFCPDif));
-        g.Add(S("N17e"), S("vFCPDif"), 1, V(c.vFCPDif));
-        g.Add(S("N17f"), S("vFCPEfet"), 0, V(c.vFCPEfet));
+        g.Valor(S("N17d"), S("pFCPDif"), 1);
+        g.Valor(S("N17e"), S("vFCPDif"), 1);
+        g.Valor(S("N17f"), S("vFCPEfet"), 0);
     }
 }
 
 void ICMS60(Grupo &g, const TICMS &c, const Contexto &ctx)
 {
     if (ctx.versao < 2.00) {
-        g.Add(S("N21"), S("vBCST"), 1, V(c.vBCST));
-        g.Add(S("N23"), S("vICMSST"), 1, V(c.vICMSST));
+        g.Valor(S("N21"), S("vBCST"), 1);
+        g.Valor(S("N23"), S("vICMSST"), 1);
         return;
     }
     Retido(g, c, ctx, S("N26.1"), S("N23a"));
@@ -270,10 +270,10 @@ void ICMS60(Grupo &g, const TICMS &c, const Contexto &ctx)
 void ICMS70(Grupo &g, const TICMS &c, double versao)
 {
     g.Add(S("N13"), S("modBC"), 1, ModBCToStr(c.modBC));
-    g.Add(S("N14"), S("pRedBC"), 1, V(c.pRedBC));
-    g.Add(S("N15"), S("vBC"), 1, V(c.vBC));
-    g.Add(S("N16"), S("pICMS"), 1, V(c.pICMS));
-    g.Add(S("N17"), S("vICMS"), 1, V(c.vICMS));
+    g.Valor(S("N14"), S("pRedBC"), 1);
+    g.Valor(S("N15"), S("vBC"), 1);
+    g.Valor(S("N16"), S("pICMS"), 1);
+    g.Valor(S("N17"), S("vICMS"), 1);
     FCP(g, c, versao, S("N23a"), S("N23b"), S("N23d"), 1);
     ST(g, c, false);
     FCPST(g, c, versao, 1);
@@ -287,10 +287,10 @@ void ICMS90(Grupo &g, const TICMS &c, double versao)
     const bool cst90 = c.CST == TCSTIcms::cst90;
     if (Positivo(c.vBC) || Positivo(c.vICMS)) {
         g.Add(S("N13"), S("modBC"), 1, ModBCToStr(c.modBC));
-        g.Add(S("N15"), S("vBC"), 1, V(c.vBC));
-        g.Add(S("N14"), S("pRedBC"), 0, V(c.pRedBC));
-        g.Add(S("N16"), S("pICMS"), 1, V(c.pICMS));
-        g.Add(S("N17"), S("vICMS"), 1, V(c.vICMS));
+        g.Valor(S("N15"), S("vBC"), 1);
+        g.Valor(S("N14"), S("pRedBC"), 0);
+        g.Valor(S("N16"), S("pICMS"), 1);
+        g.Valor(S("N17"), S("vICMS"), 1);
     }
     if (cst90)
         FCP(g, c, versao, S("N17a"), S("N17b"), S("N17c"), 0);
@@ -301,7 +301,7 @@ void ICMS90(Grupo &g, const TICMS &c, double versao)
         Desoneracao(g, c, versao, 3.10, S("N27a"), S("N28"), S("N28b"));
     }
     if (c.CST == TCSTIcms::cstPart90) {
-        g.Add(S("N25"), S("pBCOp"), 1, V(c.pBCOp));
+        g.Valor(S("N25"), S("pBCOp"), 1);
         g.Add(S("N24"), S("UFST"), 1, c.UFST);
     }
     if (cst90)
@@ -312,21 +312,19 @@ void ICMS90(Grupo &g, const TICMS &c, double versao)
 void ICMSST(Grupo &g, const TICMS &c, const Contexto &ctx)
 {
     const int occForcada = ctx.forcar938 ? 1 : 0;
-    g.AddDsc(S("N26"), S("vBCSTRet"), 1, V(c.vBCSTRet), S("BC do ICMS ST retido"));
+    g.ValorDsc(S("N26"), S("vBCSTRet"), 1, S("BC do ICMS ST retido"));
     if (ctx.versao >= 4.00) {
-        g.Add(S("N26a"), S("pST"), occForcada, V(c.pST));
-        g.Add(S("N26b"), S("vICMSSubstituto"), occForcada, V(c.vICMSSubstituto));
+        g.Valor(S("N26a"), S("pST"), occForcada);
+        g.Valor(S("N26b"), S("vICMSSubstituto"), occForcada);
     }
-    g.Add(S("N27"), S("vICMSSTRet"), 1, V(c.vICMSSTRet));
+    g.Valor(S("N27"), S("vICMSSTRet"), 1);
     if (Positivo(c.vBCFCPSTRet) || Positivo(c.pFCPSTRet) || Positivo(c.vFCPSTRet)) {
-        g.AddDsc(S("N27a"), S("vBCFCPSTRet"), 0, V(c.vBCFCPSTRet), S("Valor da Base de Cálculo do FCP"));
-        g.AddDsc(S("N27b"), S("pFCPSTRet"), 0, V(c.pFCPSTRet),
-                 S("Percentual do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"));
-        g.AddDsc(S("N27c"), S("vFCPSTRet"), 0, V(c.vFCPSTRet),
-                 S("Valor do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"));
+        g.ValorDsc(S("N27a"), S("vBCFCPSTRet"), 0, S("Valor da Base de Cálculo do FCP"));
+        g.ValorDsc(S("N27b"), S("pFCPSTRet"), 0, S("Percentual do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"));
+        g.ValorDsc(S("N27c"), S("vFCPSTRet"), 0, S("Valor do ICMS relativo ao Fundo de Combate à Pobreza (FCP)"));
     }
-    g.Add(S("N31"), S("vBCSTDest"), 1, V(c.vBCSTDest));
-    g.Add(S("N32"), S("vICMSSTDest"), 1, V(c.vICMSSTDest));
+    g.Valor(S("N31"), S("vBCSTDest"), 1);
+    g.Valor(S("N32"), S("vICMSSTDest"), 1);
     Efetivo(g, c, ctx.forcar906);
 }
 
@@ -343,7 +341,7 @@ void RegimeNormal(TNFeXmlWriter &w, TZIDeXmlNode *icms, const TICMS &c, const Co
         return;
     }
     ConferirPartilha(w, c, ctx.versao);
-    Grupo g(w, icms->AdicionarFilho(S("ICMS") + sufixo));
+    Grupo g(w, icms->AdicionarFilho(S("ICMS") + sufixo), c);
     g.Add(S("N11"), S("orig"), 1, OrigemMercadoriaParaTexto(c.orig));
     g.Add(S("N12"), S("CST"), 1, CSTIcmsParaTexto(c.CST));
     const double versao = ctx.versao;

@@ -1,11 +1,28 @@
 #include "nfe/xml/NFeXmlWriterICMSCampos.h"
 
+#include "nfe/xml/NFeICMSValores.h"
+
 namespace NFeICMS {
 
 void Grupo::Anexar(std::unique_ptr<TZIDeXmlNode> no)
 {
     if (no)
         m_no->AnexarFilho(std::move(no));
+}
+
+void Grupo::Valor(const QString &id, const QString &tag, int occ)
+{
+    Add(id, tag, occ, QVariant::fromValue(NFeICMS::Valor(m_c, tag)));
+}
+
+void Grupo::ValorDsc(const QString &id, const QString &tag, int occ, const QString &descricao)
+{
+    AddDsc(id, tag, occ, QVariant::fromValue(NFeICMS::Valor(m_c, tag)), descricao);
+}
+
+void Grupo::ValorFmt(const QString &id, const QString &tag, int occ, TTipoValorXml tipo, int min, int max)
+{
+    AddFmt(id, tag, occ, QVariant::fromValue(NFeICMS::Valor(m_c, tag)), tipo, min, max);
 }
 
 void Grupo::Add(const QString &id, const QString &tag, int occ, const QVariant &valor)

@@ -6,8 +6,6 @@
 
 namespace NFeICMS {
 
-inline QVariant V(Currency c) { return QVariant::fromValue(c); }
-
 // What a generation fixes for every item.
 struct Contexto {
     double versao = 0;

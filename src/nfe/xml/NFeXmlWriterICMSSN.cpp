@@ -33,18 +33,18 @@ QString SufixoCSOSN(TCSOSNIcms csosn)
 
 void Credito(Grupo &g, const TICMS &c)
 {
-    g.Add(S("N29"), S("pCredSN"), 1, V(c.pCredSN));
-    g.Add(S("N30"), S("vCredICMSSN"), 1, V(c.vCredICMSSN));
+    g.Valor(S("N29"), S("pCredSN"), 1);
+    g.Valor(S("N30"), S("vCredICMSSN"), 1);
 }
 
 void ICMSSN900(Grupo &g, const TICMS &c, double versao)
 {
     if (Positivo(c.vBC) || Positivo(c.vICMS)) {
         g.Add(S("N13"), S("modBC"), 1, ModBCToStr(c.modBC));
-        g.Add(S("N15"), S("vBC"), 1, V(c.vBC));
-        g.Add(S("N14"), S("pRedBC"), 0, V(c.pRedBC));
-        g.Add(S("N16"), S("pICMS"), 1, V(c.pICMS));
-        g.Add(S("N17"), S("vICMS"), 1, V(c.vICMS));
+        g.Valor(S("N15"), S("vBC"), 1);
+        g.Valor(S("N14"), S("pRedBC"), 0);
+        g.Valor(S("N16"), S("pICMS"), 1);
+        g.Valor(S("N17"), S("vICMS"), 1);
     }
     if (Positivo(c.vBCST) || Positivo(c.vICMSST))
         ST(g, c, false);
@@ -57,7 +57,7 @@ void ICMSSN900(Grupo &g, const TICMS &c, double versao)
 
 void SimplesNacional(TNFeXmlWriter &w, TZIDeXmlNode *icms, const TICMS &c, const Contexto &ctx)
 {
-    Grupo g(w, icms->AdicionarFilho(S("ICMSSN") + SufixoCSOSN(c.CSOSN)));
+    Grupo g(w, icms->AdicionarFilho(S("ICMSSN") + SufixoCSOSN(c.CSOSN)), c);
     bool origOpcional = false;
     switch (c.CSOSN) {
     case TCSOSNIcms::csosn102:
@@ -88,42 +88,42 @@ void SimplesNacional(TNFeXmlWriter &w, TZIDeXmlNode *icms, const TICMS &c, const
 void Monofasico(TNFeXmlWriter &w, TZIDeXmlNode *icms, const TICMS &c)
 {
     const QString cst = CSTIcmsParaTexto(c.CST);
-    Grupo g(w, icms->AdicionarFilho(S("ICMS") + cst));
+    Grupo g(w, icms->AdicionarFilho(S("ICMS") + cst), c);
     g.Add(S("N11"), S("orig"), 1, OrigemMercadoriaParaTexto(c.orig));
     g.Add(S("N12"), S("CST"), 1, cst);
     switch (c.CST) {
     case TCSTIcms::cst02:
-        g.Add(S("N15"), S("qBCMono"), 1, V(c.qBCMono));
-        g.Add(S("N15"), S("adRemICMS"), 1, V(c.adRemICMS));
-        g.Add(S("N17"), S("vICMSMono"), 1, V(c.vICMSMono));
+        g.Valor(S("N15"), S("qBCMono"), 1);
+        g.Valor(S("N15"), S("adRemICMS"), 1);
+        g.Valor(S("N17"), S("vICMSMono"), 1);
         break;
     case TCSTIcms::cst15:
-        g.Add(S("N15"), S("qBCMono"), 1, V(c.qBCMono));
-        g.Add(S("N15"), S("adRemICMS"), 1, V(c.adRemICMS));
-        g.Add(S("N17"), S("vICMSMono"), 1, V(c.vICMSMono));
-        g.Add(S("N15"), S("qBCMonoReten"), 1, V(c.qBCMonoReten));
-        g.Add(S("N15"), S("adRemICMSReten"), 1, V(c.adRemICMSReten));
-        g.Add(S("N17"), S("vICMSMonoReten"), 1, V(c.vICMSMonoReten));
+        g.Valor(S("N15"), S("qBCMono"), 1);
+        g.Valor(S("N15"), S("adRemICMS"), 1);
+        g.Valor(S("N17"), S("vICMSMono"), 1);
+        g.Valor(S("N15"), S("qBCMonoReten"), 1);
+        g.Valor(S("N15"), S("adRemICMSReten"), 1);
+        g.Valor(S("N17"), S("vICMSMonoReten"), 1);
         // The reduction is tied to the own quantity, not to its own value.
         if (!c.qBCMono.isZero()) {
-            g.Add(S("N15"), S("pRedAdRem"), 1, V(c.pRedAdRem));
+            g.Valor(S("N15"), S("pRedAdRem"), 1);
             g.Add(S("N33b"), S("motRedAdRem"), 1, MotRedAdRemToStr(c.motRedAdRem));
         }
         break;
     case TCSTIcms::cst53: {
-        g.Add(S("N15"), S("qBCMono"), 1, V(c.qBCMono));
-        g.Add(S("N15"), S("adRemICMS"), 0, V(c.adRemICMS));
-        g.Add(S("N15"), S("vICMSMonoOp"), 0, V(c.vICMSMonoOp));
+        g.Valor(S("N15"), S("qBCMono"), 1);
+        g.Valor(S("N15"), S("adRemICMS"), 0);
+        g.Valor(S("N15"), S("vICMSMonoOp"), 0);
         const bool cem = c.pDif == Currency(100);
-        g.AddFmt(S("N15"), S("pDif"), 0, V(c.pDif), cem ? TV::tvDecimal2 : TV::tvDecimal4, 1, 5);
-        g.Add(S("N43"), S("vICMSMonoDif"), 0, V(c.vICMSMonoDif));
-        g.Add(S("N39"), S("vICMSMono"), 0, V(c.vICMSMono));
+        g.ValorFmt(S("N15"), S("pDif"), 0, cem ? TV::tvDecimal2 : TV::tvDecimal4, 1, 5);
+        g.Valor(S("N43"), S("vICMSMonoDif"), 0);
+        g.Valor(S("N39"), S("vICMSMono"), 0);
         break;
     }
     case TCSTIcms::cst61:
-        g.Add(S("N15"), S("qBCMonoRet"), 1, V(c.qBCMonoRet));
-        g.Add(S("N15"), S("adRemICMSRet"), 1, V(c.adRemICMSRet));
-        g.Add(S("N17"), S("vICMSMonoRet"), 1, V(c.vICMSMonoRet));
+        g.Valor(S("N15"), S("qBCMonoRet"), 1);
+        g.Valor(S("N15"), S("adRemICMSRet"), 1);
+        g.Valor(S("N17"), S("vICMSMonoRet"), 1);
         break;
     default: break;
     }

@@ -1,6 +1,7 @@
 // The parties and places: emit, avulsa, dest, retirada, entrega and autXML.
 #include "nfe/xml/NFeXmlWriter.h"
 
+#include "nfe/xml/NFeEnderecoCampos.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
 
 using TV = TTipoValorXml;
@@ -9,6 +10,45 @@ using TV = TTipoValorXml;
 namespace {
 const QString kHomologacaoDest = S("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
 const QString kIsento = S("ISENTO");
+
+// The address as written: the number formatted, the municipality resolved, the
+// country given and the phone in digits.
+template <class E>
+E EnderecoEscrito(const E &e, const QString &UF, const QString &xMun, int cMun, int cPais, bool ajustarNro)
+{
+    E r = e;
+    r.nro = NFeApoio::FormatarNumeroEndereco(ajustarNro, e.nro);
+    r.cMun = cMun;
+    r.xMun = xMun;
+    r.UF = UF;
+    r.cPais = cPais;
+    r.fone = NFeApoio::SomenteNumeros(e.fone);
+    return r;
+}
+
+// The checks alerted on after an address field: municipality code, state and,
+// where the group has a country of its own, the country code's check digit (a
+// code absent from the list may be newer than it, so only that is refused).
+template <class E>
+void EscreverEndereco(TZIDeXmlWriter &w, TZIDeXmlNode *no, NFeEndereco::Grupo grupo, const E &escrito,
+                      const char *const *ids)
+{
+    const bool conferirPais = grupo != NFeEndereco::Grupo::Emitente;
+    const auto conferir = [&](const NFeEndereco::Campo<E> &c, const QString &id) {
+        const QLatin1String tag(c.tag);
+        bool invalido = false;
+        if (tag == QLatin1String("cMun"))
+            invalido = !NFeApoio::ValidarCodigoMunicipio(escrito.cMun);
+        else if (tag == QLatin1String("UF"))
+            invalido = !NFeApoio::ValidarSiglaUF(escrito.UF);
+        else if (tag == QLatin1String("cPais"))
+            invalido = conferirPais && escrito.cPais != 0 && NFeApoio::ValidarCodigoPais(escrito.cPais) < 0;
+        if (invalido)
+            w.AdicionarAlerta(id, tag, QString::fromUtf8(c.descricao), ERR_MSG_INVALIDO);
+    };
+    CamposEndereco::Escrever<E>(w, no, NFeEndereco::Campos<E>(), NFeEndereco::Variante(grupo), escrito, ids, conferir);
+}
+
 } // namespace
 
 TNFeXmlWriter::MunicipioUF TNFeXmlWriter::ResolverMunicipioUF(int cMun, const QString &xMun, const QString &UF,
@@ -67,28 +107,13 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarEmit()
 
 TNFeXmlWriter::Elemento TNFeXmlWriter::GerarEnderEmit()
 {
+    static const char *const ids[] = {"C06", "C07", "C08", "C09", "C10", "C11", "C12", "C13", "C14", "C15", "C16"};
     const TenderEmit &e = m_nfe->emit.enderEmit;
     // The issuer is always Brazilian.
     const MunicipioUF m = ResolverMunicipioUF(e.cMun, e.xMun, e.UF, 1058);
     Elemento elem = CriarElemento(S("enderEmit"));
-    TZIDeXmlNode *no = elem.get();
-    Anexar(no, AdicionarNo(TV::tvTexto, S("C06"), S("xLgr"), 2, 60, 1, e.xLgr, S("Logradouro")));
-    Anexar(no, AdicionarNo(TV::tvTexto, S("C07"), S("nro"), 1, 60, 1,
-                           NFeApoio::FormatarNumeroEndereco(Opcoes()->AjustarNumeroEndereco, e.nro),
-                           S("Número do Logradouro")));
-    Anexar(no, AdicionarNo(TV::tvTexto, S("C08"), S("xCpl"), 1, 60, 0, e.xCpl, S("Complemento")));
-    Anexar(no, AdicionarNo(TV::tvTexto, S("C09"), S("xBairro"), 2, 60, 1, e.xBairro, S("Bairro")));
-    Anexar(no, AdicionarNo(TV::tvInteiro, S("C10"), S("cMun"), 1, 7, 1, m.cMun, S("Código IBGE do município")));
-    if (!NFeApoio::ValidarCodigoMunicipio(m.cMun))
-        AdicionarAlerta(S("C10"), S("cMun"), S("Código IBGE do município"), ERR_MSG_INVALIDO);
-    Anexar(no, AdicionarNo(TV::tvTexto, S("C11"), S("xMun"), 2, 60, 1, m.xMun, S("Nome do município")));
-    Anexar(no, AdicionarNo(TV::tvTexto, S("C12"), S("UF"), 2, 2, 1, m.UF, S("Sigla da UF")));
-    if (!NFeApoio::ValidarSiglaUF(m.UF))
-        AdicionarAlerta(S("C12"), S("UF"), S("Sigla da UF"), ERR_MSG_INVALIDO);
-    Anexar(no, AdicionarNo(TV::tvInteiro, S("C13"), S("CEP"), 8, 8, 1, e.CEP, S("CEP")));
-    Anexar(no, AdicionarNo(TV::tvInteiro, S("C14"), S("cPais"), 4, 4, 0, 1058, S("Código do País")));
-    Anexar(no, AdicionarNo(TV::tvTexto, S("C15"), S("xPais"), 1, 60, 0, e.xPais, S("Nome do País")));
-    Anexar(no, AdicionarNo(TV::tvTexto, S("C16"), S("fone"), 6, 14, 0, NFeApoio::SomenteNumeros(e.fone), S("Telefone")));
+    EscreverEndereco(*this, elem.get(), NFeEndereco::Grupo::Emitente,
+                     EnderecoEscrito(e, m.UF, m.xMun, m.cMun, 1058, Opcoes()->AjustarNumeroEndereco), ids);
     return elem;
 }
 
@@ -172,31 +197,13 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarDest()
 
 TNFeXmlWriter::Elemento TNFeXmlWriter::GerarEnderDest(QString &ufEscrita)
 {
+    static const char *const ids[] = {"E06", "E07", "E08", "E09", "E10", "E11", "E12", "E13", "E14", "E15", "E16"};
     const TEnderDest &e = m_nfe->dest.enderDest;
     const MunicipioUF m = ResolverMunicipioUF(e.cMun, e.xMun, e.UF, e.cPais);
     ufEscrita = m.UF;
     Elemento elem = CriarElemento(S("enderDest"));
-    TZIDeXmlNode *no = elem.get();
-    Anexar(no, AdicionarNo(TV::tvTexto, S("E06"), S("xLgr"), 2, 60, 1, e.xLgr, S("Logradouro")));
-    Anexar(no, AdicionarNo(TV::tvTexto, S("E07"), S("nro"), 1, 60, 1,
-                           NFeApoio::FormatarNumeroEndereco(Opcoes()->AjustarNumeroEndereco, e.nro),
-                           S("Número do Logradouro")));
-    Anexar(no, AdicionarNo(TV::tvTexto, S("E08"), S("xCpl"), 1, 60, 0, e.xCpl, S("Complemento")));
-    Anexar(no, AdicionarNo(TV::tvTexto, S("E09"), S("xBairro"), 1, 60, 1, e.xBairro, S("Bairro")));
-    Anexar(no, AdicionarNo(TV::tvInteiro, S("E10"), S("cMun"), 1, 7, 1, m.cMun, S("Código IBGE do município")));
-    if (!NFeApoio::ValidarCodigoMunicipio(m.cMun))
-        AdicionarAlerta(S("E10"), S("cMun"), S("Código IBGE do município"), ERR_MSG_INVALIDO);
-    Anexar(no, AdicionarNo(TV::tvTexto, S("E11"), S("xMun"), 2, 60, 1, m.xMun, S("Nome do município")));
-    Anexar(no, AdicionarNo(TV::tvTexto, S("E12"), S("UF"), 2, 2, 1, m.UF, S("Sigla da UF")));
-    if (!NFeApoio::ValidarSiglaUF(m.UF))
-        AdicionarAlerta(S("E12"), S("UF"), S("Sigla da UF"), ERR_MSG_INVALIDO);
-    Anexar(no, AdicionarNo(TV::tvInteiro, S("E13"), S("CEP"), 8, 8, 0, e.CEP, S("CEP")));
-    Anexar(no, AdicionarNo(TV::tvInteiro, S("E14"), S("cPais"), 2, 4, 0, e.cPais, S("Código do País")));
-    // Only a wrong check digit is refused: a code absent from the list may be newer than it.
-    if (e.cPais != 0 && NFeApoio::ValidarCodigoPais(e.cPais) < 0)
-        AdicionarAlerta(S("E14"), S("cPais"), S("Código do País"), ERR_MSG_INVALIDO);
-    Anexar(no, AdicionarNo(TV::tvTexto, S("E15"), S("xPais"), 2, 60, 0, e.xPais, S("Nome do País")));
-    Anexar(no, AdicionarNo(TV::tvTexto, S("E16"), S("fone"), 6, 14, 0, NFeApoio::SomenteNumeros(e.fone), S("Telefone")));
+    EscreverEndereco(*this, elem.get(), NFeEndereco::Grupo::Destinatario,
+                     EnderecoEscrito(e, m.UF, m.xMun, m.cMun, e.cPais, Opcoes()->AjustarNumeroEndereco), ids);
     return elem;
 }
 
@@ -204,13 +211,16 @@ namespace {
 
 struct IdsLocal {
     const char *grupo;
-    const char *cnpj, *cpf, *xNome, *xLgr, *nro, *xCpl, *xBairro, *cMun, *xMun, *UF, *CEP, *cPais, *xPais, *fone,
-        *email, *IE;
+    const char *cnpj, *cpf, *xNome;
+    const char *endereco[11]; // xLgr .. fone, in the address table's order
+    const char *email, *IE;
 };
-constexpr IdsLocal kRetirada{"retirada", "F02", "F02a", "F02b", "F03", "F04", "F05", "F06", "F07", "F08",
-                             "F09", "F10", "F11", "F12", "F13", "F14", "F15"};
-constexpr IdsLocal kEntrega{"entrega", "G02", "G02a", "G02b", "G03", "G04", "G05", "G06", "G07", "G08",
-                            "G09", "G10", "G11", "G12", "G13", "G14", "G15"};
+constexpr IdsLocal kRetirada{"retirada", "F02", "F02a", "F02b",
+                             {"F03", "F04", "F05", "F06", "F07", "F08", "F09", "F10", "F11", "F12", "F13"},
+                             "F14", "F15"};
+constexpr IdsLocal kEntrega{"entrega", "G02", "G02a", "G02b",
+                            {"G03", "G04", "G05", "G06", "G07", "G08", "G09", "G10", "G11", "G12", "G13"},
+                            "G14", "G15"};
 
 } // namespace
 
@@ -224,25 +234,8 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarLocalInterno(const TLocal &l, bool r
     if (!l.CNPJCPF.isEmpty())
         Anexar(no, AdicionarNoCNPJCPF(L(ids.cnpj), L(ids.cpf), l.CNPJCPF, 1, false));
     Anexar(no, AdicionarNo(TV::tvTexto, L(ids.xNome), S("xNome"), 2, 60, 0, l.xNome, S("Razão social ou Nome")));
-    Anexar(no, AdicionarNo(TV::tvTexto, L(ids.xLgr), S("xLgr"), 2, 60, 1, l.xLgr, S("Logradouro")));
-    Anexar(no, AdicionarNo(TV::tvTexto, L(ids.nro), S("nro"), 1, 60, 1,
-                           NFeApoio::FormatarNumeroEndereco(Opcoes()->AjustarNumeroEndereco, l.nro),
-                           S("Número do Logradouro")));
-    Anexar(no, AdicionarNo(TV::tvTexto, L(ids.xCpl), S("xCpl"), 1, 60, 0, l.xCpl, S("Complemento")));
-    Anexar(no, AdicionarNo(TV::tvTexto, L(ids.xBairro), S("xBairro"), 1, 60, 1, l.xBairro, S("Bairro")));
-    Anexar(no, AdicionarNo(TV::tvInteiro, L(ids.cMun), S("cMun"), 1, 7, 1, m.cMun, S("Código IBGE do município")));
-    if (!NFeApoio::ValidarCodigoMunicipio(m.cMun))
-        AdicionarAlerta(L(ids.cMun), S("cMun"), S("Código IBGE do município"), ERR_MSG_INVALIDO);
-    Anexar(no, AdicionarNo(TV::tvTexto, L(ids.xMun), S("xMun"), 2, 60, 1, m.xMun, S("Nome do município")));
-    Anexar(no, AdicionarNo(TV::tvTexto, L(ids.UF), S("UF"), 2, 2, 1, m.UF, S("Sigla da UF")));
-    if (!NFeApoio::ValidarSiglaUF(m.UF))
-        AdicionarAlerta(L(ids.UF), S("UF"), S("Sigla da UF"), ERR_MSG_INVALIDO);
-    Anexar(no, AdicionarNo(TV::tvInteiro, L(ids.CEP), S("CEP"), 8, 8, 0, l.CEP, S("CEP")));
-    Anexar(no, AdicionarNo(TV::tvInteiro, L(ids.cPais), S("cPais"), 2, 4, 0, l.cPais, S("Código do País")));
-    if (l.cPais != 0 && NFeApoio::ValidarCodigoPais(l.cPais) < 0)
-        AdicionarAlerta(L(ids.cPais), S("cPais"), S("Código do País"), ERR_MSG_INVALIDO);
-    Anexar(no, AdicionarNo(TV::tvTexto, L(ids.xPais), S("xPais"), 2, 60, 0, l.xPais, S("Nome do País")));
-    Anexar(no, AdicionarNo(TV::tvTexto, L(ids.fone), S("fone"), 6, 14, 0, NFeApoio::SomenteNumeros(l.fone), S("Telefone")));
+    EscreverEndereco(*this, no, NFeEndereco::Grupo::Local,
+                     EnderecoEscrito(l, m.UF, m.xMun, m.cMun, l.cPais, Opcoes()->AjustarNumeroEndereco), ids.endereco);
     Anexar(no, AdicionarNo(TV::tvTexto, L(ids.email), S("email"), 1, 60, 0, l.email, S("Endereço de E-mail")));
     Anexar(no, AdicionarNo(TV::tvTexto, L(ids.IE), S("IE"), 2, 14, 0, NFeApoio::SomenteNumeros(l.IE),
                            S("Inscrição Estadual")));

@@ -3,6 +3,8 @@
 // with no override file, and the version found is the one the request will carry.
 #include "AjudaComponenteCTe.h"
 
+#include "testutil/Ambiente.h"
+
 #include <gtest/gtest.h>
 
 #include <QUrl>
@@ -70,6 +72,7 @@ TEST_P(TabelaServicosCTe, CadaServicoEmCadaLugarEAmbiente)
 {
     const Modelo &m = GetParam();
     TZIDeCTe c; // no services file: the shipped table
+    c.Configuracoes().Arquivos().setPathSchemas(Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte"));
     const QString prefixo = QString::fromLatin1(m.prefixo);
     QStringList lugares;
     for (const char *uf : kUFs)

@@ -55,6 +55,60 @@ MDFE_SINC = ("MDFeRecepcaoSinc", "/ws/MDFeRecepcaoSinc/MDFeRecepcaoSinc.asmx")
 CTE_LUGARES_EXTRAS = ["SVRS", "SVC-RS", "SVC-SP"]
 
 
+def ambiente_do_host(url):
+    """P or H when the host names its environment (producao.…, homologacao.…), else None."""
+    host = url.split("://", 1)[-1].split("/", 1)[0].lower()
+    if host.startswith("producao."):
+        return "P"
+    if host.startswith("homologacao."):
+        return "H"
+    return None
+
+
+def corrigir_cte(linhas):
+    """The CT-e rows of the reference list, mended where it contradicts itself.
+
+    - A row whose host names the other environment is filed under the environment its
+      host names (a homologation entry must never reach a production server).
+    - A send service listed in one environment only, at a place whose other services
+      differ between the environments by the host alone, gets the other environment's
+      address: the same path on that environment's host.
+    """
+    cte = ("CTe", "CTeOS", "GTVe")
+    saida = []
+    for r in linhas:
+        if r["family"] in cte:
+            amb = ambiente_do_host(r["url"])
+            if amb and amb != r["environment"]:
+                r = dict(r, environment=amb)
+        saida.append(r)
+    # Per place: the host of each environment, when every service listed in both
+    # environments keeps its path.
+    pares = {}
+    for r in saida:
+        if r["family"] in cte and r["url"].startswith("http"):
+            pares.setdefault((r["family"], r["authoriser"], r["service"]), {})[r["environment"]] = r["url"]
+    hosts = {}
+    for (fam, place, srv), urls in pares.items():
+        if "P" in urls and "H" in urls and srv != "URL-QRCode":
+            hp, _, cp = urls["P"].partition("://")[2].partition("/")
+            hh, _, ch = urls["H"].partition("://")[2].partition("/")
+            par = hosts.setdefault(place, set())
+            par.add((hp, hh) if cp == ch else None)
+    for (fam, place, srv), urls in sorted(pares.items()):
+        par = hosts.get(place, set())
+        if len(urls) != 1 or srv == "URL-QRCode" or len(par) != 1 or None in par:
+            continue
+        hp, hh = next(iter(par))
+        amb, url = next(iter(urls.items()))
+        de, para, falta = (hp, hh, "H") if amb == "P" else (hh, hp, "P")
+        if "://" + de + "/" not in url:
+            continue
+        base = next(r for r in saida if r["family"] == fam and r["authoriser"] == place and r["service"] == srv)
+        saida.append(dict(base, environment=falta, url=url.replace("://" + de + "/", "://" + para + "/", 1)))
+    return saida
+
+
 def versao(v):
     try:
         return "%.2f" % float(v)
@@ -111,7 +165,7 @@ def tabela_mdfe(mdfe, enderecos):
 
 def main():
     ws, aut, saida = sys.argv[1:4]
-    linhas = list(csv.DictReader(open(ws, encoding="utf-8"), delimiter="\t"))
+    linhas = corrigir_cte(list(csv.DictReader(open(ws, encoding="utf-8"), delimiter="\t")))
     autor = {}
     contingencia = {}
     for r in csv.DictReader(open(aut, encoding="utf-8"), delimiter="\t"):

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <vector>
+
 namespace {
 
 QString comBarra(QString p)
@@ -87,21 +89,28 @@ QString TArquivosConf::MontarPath(const QString &base, const QString &literal, c
                                   const QString &ie, const QDateTime &data, const QString &modelo)
 {
     QString caminho = base.isEmpty() ? PathSalvar() : base;
-    if (m_ordenacao.Count() == 0) {
+    // An order the program gave is used as given. Without one, the levels follow the
+    // switches as they are now: the order is worked out on each call and not kept, so
+    // a switch changed later on the same component takes effect.
+    std::vector<TTagOrdenacaoPath> niveis;
+    if (m_ordenacao.Count() > 0) {
+        for (int i = 0; i < m_ordenacao.Count(); ++i)
+            niveis.push_back(m_ordenacao.GetItem(i)->Item);
+    } else {
         if (m_cnpj)
-            m_ordenacao.New()->Item = TTagOrdenacaoPath::opCNPJ;
+            niveis.push_back(TTagOrdenacaoPath::opCNPJ);
         if (m_ie)
-            m_ordenacao.New()->Item = TTagOrdenacaoPath::opIE;
+            niveis.push_back(TTagOrdenacaoPath::opIE);
         if (m_modelo)
-            m_ordenacao.New()->Item = TTagOrdenacaoPath::opModelo;
+            niveis.push_back(TTagOrdenacaoPath::opModelo);
         if (m_ano || m_mes || m_dia)
-            m_ordenacao.New()->Item = TTagOrdenacaoPath::opData;
+            niveis.push_back(TTagOrdenacaoPath::opData);
         if (m_literal)
-            m_ordenacao.New()->Item = TTagOrdenacaoPath::opLiteral;
+            niveis.push_back(TTagOrdenacaoPath::opLiteral);
     }
     TZIDeDFe *comp = m_config->Owner();
-    for (int i = 0; i < m_ordenacao.Count(); ++i) {
-        switch (m_ordenacao.GetItem(i)->Item) {
+    for (const TTagOrdenacaoPath nivel : niveis) {
+        switch (nivel) {
         case TTagOrdenacaoPath::opCNPJ: {
             QString d = digitos(cnpj);
             if (d.isEmpty() && comp)

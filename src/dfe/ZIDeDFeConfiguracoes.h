@@ -281,6 +281,8 @@ public:
     void setSepararPorMes(bool v);
     bool SepararPorDia() const { return m_dia; }
     void setSepararPorDia(bool v);
+    // The folder levels in the program's own order; empty (the default): the switches
+    // above decide, as they stand at each MontarPath.
     TOrdenacaoPath &OrdenacaoPath() { return m_ordenacao; }
     TDownloadConf &DownloadDFe() { return m_download; }
 

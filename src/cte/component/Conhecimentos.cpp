@@ -118,8 +118,9 @@ void Conhecimento::gerarDocumento()
 QString Conhecimento::GerarXML()
 {
     gerarDocumento();
+    // The text only: elements the writer builds take their namespace when parsed (or
+    // signed), so validation reads this text back.
     SetXMLOriginal(QString::fromUtf8(m_writer->Documento()->ObterXml()));
-    m_documentoAtual = true;
     return m_xmlOriginal;
 }
 
@@ -272,6 +273,8 @@ void Conhecimento::Validar()
         ok = comp.SSL().Validar(no == doc->Raiz() ? doc->ObterXml() : no->ObterXmlExternoAutonomo(), arquivo, msg);
     if (!ok)
         falhar(QStringLiteral("Falha na validação dos dados do Conhecimento: "));
+    m_erroValidacao.clear();
+    m_erroValidacaoCompleto.clear();
 }
 
 bool Conhecimento::LerXML(const QString &xml)

@@ -120,6 +120,39 @@ TEST_P(DocumentoAssinado, AssinadoValidoVerificadoGravadoEEnvelopado)
     EXPECT_EQ(VerificarComXmlsec(reescrito, saida), 0) << saida.toStdString();
 }
 
+
+// Validar straight after GerarXML checks the writer's fresh document: the document
+// element is found (the schema, not the search, decides), and a signed document
+// written again from the model validates as the signed text did.
+TEST_P(DocumentoAssinado, ValidaODocumentoRecemGerado)
+{
+    const Tipo &t = GetParam();
+    Conhecimento *k = AdicionarDoDado(*c, t.fixture);
+    k->CTe().ide.nCT = 321;
+    k->GerarXML();
+    const QString m = Mensagem([&] { k->Validar(); });
+    EXPECT_FALSE(k->ErroValidacaoCompleto().contains(QStringLiteral("não encontrada")))
+        << k->ErroValidacaoCompleto().toStdString();
+    if (m != QStringLiteral("<nada>")) {
+        // Unsigned: only the missing signature may be what the schema refuses.
+        EXPECT_TRUE(k->ErroValidacao().startsWith(QStringLiteral("Falha na validação dos dados do Conhecimento: 321")))
+            << m.toStdString();
+        EXPECT_TRUE(k->ErroValidacaoCompleto().contains(QStringLiteral("Signature")))
+            << k->ErroValidacaoCompleto().toStdString();
+    }
+
+    k->Assinar();
+    const QString assinado = k->XMLAssinado();
+    EXPECT_EQ(k->GerarXML(), assinado);
+    EXPECT_NO_THROW(k->Validar()) << k->ErroValidacaoCompleto().toStdString();
+    EXPECT_TRUE(k->ErroValidacao().isEmpty());
+
+    // A fault brought in after signing is found in the document written again.
+    k->CTe().ide.CFOP = 12;
+    k->GerarXML();
+    Mensagem([&] { k->Validar(); });
+    EXPECT_TRUE(k->ErroValidacaoCompleto().contains(QStringLiteral("CFOP"))) << k->ErroValidacaoCompleto().toStdString();
+}
 INSTANTIATE_TEST_SUITE_P(
     Modelos, DocumentoAssinado,
     ::testing::Values(

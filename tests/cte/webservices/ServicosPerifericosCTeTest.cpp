@@ -106,8 +106,8 @@ SefazFalsa::Cenario Resultado(const QByteArray &elemento, const QByteArray &serv
 class ServicosPerifericosCTe : public AutoridadeTeste
 {
 protected:
-    // The distribution requests checked against the project's distDFeInt schema, which
-    // knows neither a request without cUFAutor nor the query by key.
+    // The distribution requests checked against the authorities' distDFeInt schema (kept
+    // as published): it requires cUFAutor and knows no query by key.
     void exigeSchemaDistribuicao()
     {
         sefaz->exigeSchema(CaminhoDist, Ambiente::pastaRecursos()
@@ -486,7 +486,7 @@ struct CasoPedidoDist {
     const char *nsu;
     const char *chave;
     QByteArray trecho;
-    bool schema;
+    bool aceitoPeloSchema; // false: the authority refuses the request by its schema
 };
 
 class PedidoDistribuicaoCTe : public ServicosPerifericosCTe, public ::testing::WithParamInterface<CasoPedidoDist>
@@ -497,8 +497,7 @@ TEST_P(PedidoDistribuicaoCTe, FormaDoPedido)
 {
     const CasoPedidoDist &k = GetParam();
     criar(k.versao);
-    if (k.schema)
-        exigeSchemaDistribuicao();
+    exigeSchemaDistribuicao(); // every request the client sends is checked
     sefaz->responde(CaminhoDist, Resultado("cteDistDFeInteresseResult", WsdlCTe + "CTeDistribuicaoDFe",
                                            RetDist(137, "Nenhum documento localizado")));
     TDistribuicaoDFe &dist = c->WebServices().DistribuicaoDFe();
@@ -508,13 +507,25 @@ TEST_P(PedidoDistribuicaoCTe, FormaDoPedido)
     dist.NSU = QString::fromUtf8(k.nsu);
     dist.chCTe = QString::fromUtf8(k.chave);
 
-    EXPECT_TRUE(dist.Executar());
-    EXPECT_EQ(dist.Msg, QStringLiteral("Nenhum documento localizado"));
+    if (k.aceitoPeloSchema) {
+        EXPECT_TRUE(dist.Executar());
+        EXPECT_EQ(dist.Msg, QStringLiteral("Nenhum documento localizado"));
+    } else {
+        // Refused by the authority: never reported as a distribution answer.
+        bool ok = false;
+        const QString erro = Mensagem([&] { ok = dist.Executar(); });
+        EXPECT_FALSE(ok) << erro.toStdString();
+        EXPECT_NE(dist.Msg, QStringLiteral("Nenhum documento localizado"));
+        EXPECT_EQ(dist.retDistDFeInt().cStat, 0);
+    }
     EXPECT_TRUE(dist.ListaArquivos.isEmpty());
     EXPECT_EQ(estados, (QList<int>{12, 0}));
     const auto rs = pedidos(CaminhoDist);
     ASSERT_EQ(rs.size(), 1);
-    semFalha(rs);
+    if (k.aceitoPeloSchema)
+        semFalha(rs);
+    else
+        EXPECT_EQ(rs.first().falha, QStringLiteral("mensagem inválida pelo schema"));
     const QByteArray &corpo = rs.first().corpo;
     EXPECT_TRUE(corpo.contains("<cteDistDFeInteresse xmlns=\"" + WsdlCTe + "CTeDistribuicaoDFe\"><cteDadosMsg>"
                                "<distDFeInt xmlns=\"" + NsCTe + "\" versao=\"1.00\"><tpAmb>2</tpAmb>" + k.trecho

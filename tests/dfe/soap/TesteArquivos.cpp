@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vector>
+
 namespace {
 
 QByteArray ler(const QString &p)
@@ -29,15 +31,14 @@ TEST(MontarPath, NiveisDeCNPJEData)
               pasta.caminho(QStringLiteral("docs/11222333000181/202403")));
     EXPECT_TRUE(QDir(pasta.caminho(QStringLiteral("docs/11222333000181/202403"))).exists());
 
-    // The order is frozen by the first call: switching the flag off keeps the CNPJ level.
+    // The switches are read again on each call: the CNPJ level goes with its switch.
     a.setSepararPorCNPJ(false);
     a.setSepararPorAno(true);
     a.setSepararPorDia(true);
-    EXPECT_EQ(a.MontarPath(QStringLiteral("/tmp/b"), QString(), QStringLiteral("11222333000181"), QString(), d, QString()),
-              QStringLiteral("/tmp/b/11222333000181/2024/03/15"));
-    a.OrdenacaoPath().Clear();
-    EXPECT_EQ(a.MontarPath(QStringLiteral("/tmp/b"), QString(), QStringLiteral("11222333000181"), QString(), d, QString()),
-              QStringLiteral("/tmp/b/2024/03/15"));
+    const QString b = pasta.caminho(QStringLiteral("b"));
+    EXPECT_EQ(a.MontarPath(b, QString(), QStringLiteral("11222333000181"), QString(), d, QString()),
+              b + QStringLiteral("/2024/03/15"));
+    EXPECT_EQ(a.OrdenacaoPath().Count(), 0);
     a.setSepararPorMes(false);
     EXPECT_FALSE(a.SepararPorDia());
 }
@@ -57,6 +58,91 @@ TEST(MontarPath, LiteralNaoRepeteEModelo)
     a.setSepararPorModelo(false);
     EXPECT_EQ(a.MontarPath(base, QStringLiteral("Evento"), QString(), QString(), QDateTime(), QString()), base);
 }
+
+// The folder switches changed between two calls on the same component: the second
+// folder follows the switches as they are then. An order the program gave stands
+// until it is cleared.
+struct Chaves {
+    bool cnpj, ie, modelo, ano, mes, dia, literal;
+};
+
+struct CasoTrocaChaves {
+    const char *nome;
+    std::vector<TTagOrdenacaoPath> ordem; // the program's order; empty: the switches'
+    Chaves antes;
+    const char *pastaAntes;
+    Chaves depois;
+    const char *pastaDepois;
+};
+
+void Aplicar(TArquivosConf &a, const Chaves &k)
+{
+    a.setSepararPorCNPJ(k.cnpj);
+    a.setSepararPorIE(k.ie);
+    a.setSepararPorModelo(k.modelo);
+    a.setSepararPorAno(k.ano);
+    a.setSepararPorMes(k.mes);
+    a.setSepararPorDia(k.dia);
+    a.setAdicionarLiteral(k.literal);
+}
+
+class MontarPathTrocaChaves : public ::testing::TestWithParam<CasoTrocaChaves>
+{
+};
+
+TEST_P(MontarPathTrocaChaves, SegundaPastaSegueAsChavesDoMomento)
+{
+    const CasoTrocaChaves &caso = GetParam();
+    PastaTeste pasta;
+    ComponenteTeste c;
+    TArquivosConf &a = c.Configuracoes().Arquivos();
+    for (const TTagOrdenacaoPath nivel : caso.ordem)
+        a.OrdenacaoPath().New()->Item = nivel;
+    const QString base = pasta.caminho(QStringLiteral("base"));
+    const QDateTime d(QDate(2024, 3, 15), QTime(10, 0));
+    const auto montar = [&] {
+        return a.MontarPath(base, QStringLiteral("Evento"), QStringLiteral("11.222.333/0001-81"),
+                            QStringLiteral("123.456.789-0"), d, QStringLiteral("CTe"));
+    };
+    const auto esperado = [&](const char *rel) { return *rel ? base + QLatin1Char('/') + QLatin1String(rel) : base; };
+
+    Aplicar(a, caso.antes);
+    EXPECT_EQ(montar(), esperado(caso.pastaAntes));
+    Aplicar(a, caso.depois);
+    const QString segunda = montar();
+    EXPECT_EQ(segunda, esperado(caso.pastaDepois));
+    EXPECT_TRUE(QDir(segunda).exists());
+    EXPECT_EQ(a.OrdenacaoPath().Count(), static_cast<int>(caso.ordem.size()));
+}
+
+constexpr Chaves kNenhuma{false, false, false, false, false, false, false};
+constexpr Chaves kTodas{true, true, true, true, true, true, true};
+constexpr Chaves kSoMes{false, false, false, false, true, false, false};
+constexpr Chaves kCNPJEMes{true, false, false, false, true, false, false};
+constexpr Chaves kAnoMesDia{false, false, false, true, true, true, false};
+constexpr Chaves kModeloELiteral{false, false, true, false, false, false, true};
+constexpr Chaves kSoCNPJ{true, false, false, false, false, false, false};
+constexpr Chaves kCNPJEIE{true, true, false, false, false, false, false};
+
+INSTANTIATE_TEST_SUITE_P(
+    Trocas, MontarPathTrocaChaves,
+    ::testing::Values(
+        CasoTrocaChaves{"MesLigadoDepois", {}, kNenhuma, "", kSoMes, "202403"},
+        CasoTrocaChaves{"CNPJDesligadoDepois", {}, kCNPJEMes, "11222333000181/202403", kSoMes, "202403"},
+        CasoTrocaChaves{"CNPJLigadoDepois", {}, kSoMes, "202403", kCNPJEMes, "11222333000181/202403"},
+        CasoTrocaChaves{"MesParaAnoMesDia", {}, kSoMes, "202403", kAnoMesDia, "2024/03/15"},
+        CasoTrocaChaves{"ModeloEEventoDepois", {}, kNenhuma, "", kModeloELiteral, "CTe/Evento"},
+        CasoTrocaChaves{"IEDepoisDoCNPJ", {}, kSoCNPJ, "11222333000181", kCNPJEIE, "11222333000181/1234567890"},
+        CasoTrocaChaves{"TodasDesligadas", {}, kTodas, "11222333000181/1234567890/CTe/2024/03/15/Evento", kNenhuma,
+                        ""},
+        // The program's order is kept; the date level still reads the date switches.
+        CasoTrocaChaves{"OrdemDoPrograma",
+                        {TTagOrdenacaoPath::opData, TTagOrdenacaoPath::opCNPJ},
+                        kCNPJEMes,
+                        "202403/11222333000181",
+                        kAnoMesDia,
+                        "2024/03/15/11222333000181"}),
+    [](const ::testing::TestParamInfo<CasoTrocaChaves> &i) { return std::string(i.param.nome); });
 
 TEST(MontarPath, PastaDeDownloadPorNome)
 {

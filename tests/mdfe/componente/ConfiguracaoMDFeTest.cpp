@@ -148,7 +148,7 @@ TEST(PastaDoEventoMDFe, ComLiteralBaseEventoETipo)
     const QString enc = a.GetPathEvento(TZIDeTipoEvento::teEncerramento, QString(), QString(), QDateTime());
     EXPECT_EQ(QDir::cleanPath(enc), QDir::cleanPath(dir.path() + QStringLiteral("/Evento/Encerramento")));
 
-    // Without the literal (the folder order is settled at the first folder built).
+    // Without the literal.
     TZIDeMDFe semLiteral;
     semLiteral.Configuracoes().Arquivos().setPathEvento(dir.path());
     const QString sem = semLiteral.Configuracoes().Arquivos().GetPathEvento(TZIDeTipoEvento::teCancelamento, QString(), QString(), QDateTime());

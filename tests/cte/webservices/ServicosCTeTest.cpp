@@ -237,9 +237,10 @@ class FalhasStatusCTe : public ServicosWebCTe, public ::testing::WithParamInterf
 
 TEST_P(FalhasStatusCTe, ErroClaroEStatusDeVoltaAZero)
 {
-    // A short wait only where the authority stays silent: the other cases must not race it.
+    // A shorter wait only where the authority stays silent (the other cases must not race it),
+    // still long enough for the request to reach it on a loaded machine.
     if (GetParam().cenario.semResposta)
-        c->Configuracoes().WebServices().setTimeOut(700);
+        c->Configuracoes().WebServices().setTimeOut(3000);
     sefaz->responde(CaminhoStatus, GetParam().cenario);
     const QString m = mensagemDe([&] { c->WebServices().StatusServico().Executar(); });
     EXPECT_TRUE(m.contains(QString::fromUtf8(GetParam().mensagem))) << m.toStdString();
@@ -384,7 +385,7 @@ TEST_P(EnvioRecusado, ErroComOTextoDaAutoridadeENadaMuda)
 {
     const Recusa &p = GetParam();
     if (p.resposta == Resposta::TempoEsgotado)
-        c->Configuracoes().WebServices().setTimeOut(700);
+        c->Configuracoes().WebServices().setTimeOut(3000);
     c->Configuracoes().Geral().setValidarDigest(true);
     const Resposta modo = p.resposta;
     sefaz->gera(CaminhoSinc, [modo](const SefazFalsa::Requisicao &r) {

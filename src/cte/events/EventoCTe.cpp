@@ -32,7 +32,7 @@ const QString XCondUsoCartaCorrecaoCTe = S(
 QString DescricaoEventoCTe(TZIDeTipoEvento tipo)
 {
     using E = TZIDeTipoEvento;
-    // The CT-e's own texts; the rest are the transport documents' shared ones.
+    // The CT-e's own texts; the rest are the families' shared ones.
     static const TDescricoesEvento proprias{
         {E::teManifDestDesconhecimento, S("Resultonhecimento da Operacao")},
         {E::tePrestDesacordo, S("Prestacao do Servico em Desacordo")},
@@ -53,7 +53,7 @@ QString DescricaoEventoCTe(TZIDeTipoEvento tipo)
         {E::teInsucessoEntregaCTe, S("Insucesso na Entrega do CT-e")},
         {E::teCancInsucessoEntregaCTe, S("Cancelamento do Insucesso de Entrega do CT-e")},
     };
-    return DescricaoEventoTransporte(proprias, tipo);
+    return DescricaoEventoComum(proprias, tipo);
 }
 
 int TInfEvento::ObterCOrgao() const
@@ -63,11 +63,7 @@ int TInfEvento::ObterCOrgao() const
 
 QString TInfEvento::ObterTpEventoStr() const
 {
-    try {
-        return TpEventoParaStr(tpEvento);
-    } catch (...) {
-        return {};
-    }
+    return CodigoTipoEventoOuVazio(tpEvento);
 }
 
 namespace {

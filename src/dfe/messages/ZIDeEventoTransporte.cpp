@@ -1,6 +1,8 @@
 #include "dfe/messages/ZIDeEventoTransporte.h"
 
-QString DescricaoEventoTransporte(const TDescricoesEvento &proprias, TZIDeTipoEvento tipo)
+#include "dfe/codes/ZIDeConversao.h"
+
+QString DescricaoEventoComum(const TDescricoesEvento &proprias, TZIDeTipoEvento tipo)
 {
     using E = TZIDeTipoEvento;
     static const TDescricoesEvento comuns{
@@ -33,4 +35,13 @@ QString DescricaoEventoTransporte(const TDescricoesEvento &proprias, TZIDeTipoEv
             if (tp == tipo)
                 return texto;
     return {};
+}
+
+QString CodigoTipoEventoOuVazio(TZIDeTipoEvento tipo)
+{
+    try {
+        return TpEventoParaStr(tipo);
+    } catch (...) {
+        return {};
+    }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the events of the transport documents (CT-e, MDF-e) have alike: the
-// descriptions of the event types both know, and the shape of their event lists.
+// What the events of the fiscal families have alike: the descriptions every family
+// gives in the same words and the code of an event type; and, for the transport
+// documents (CT-e, MDF-e), the shape of their event lists.
 
 #include "dfe/ZIDeColecao.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
@@ -15,9 +16,11 @@
 using TDescricoesEvento = std::vector<std::pair<TZIDeTipoEvento, QString>>;
 
 // The description of an event type as the event detail writes it: the family's own
-// entry when it has one, else the one the transport documents share; empty for a
-// type without any.
-QString DescricaoEventoTransporte(const TDescricoesEvento &proprias, TZIDeTipoEvento tipo);
+// entry when it has one, else the one the families share; empty for a type without any.
+QString DescricaoEventoComum(const TDescricoesEvento &proprias, TZIDeTipoEvento tipo);
+
+// The six-digit code of an event type; empty for a type without one.
+QString CodigoTipoEventoOuVazio(TZIDeTipoEvento tipo);
 
 // The fields every authority answer to a transport document event starts with.
 struct TZIDeRetInfEventoBase {

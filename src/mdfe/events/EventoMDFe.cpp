@@ -26,7 +26,7 @@ namespace mdfe {
 QString DescricaoEventoMDFe(TZIDeTipoEvento tipo)
 {
     using E = TZIDeTipoEvento;
-    // The MDF-e's own texts; the rest are the transport documents' shared ones.
+    // The MDF-e's own texts; the rest are the families' shared ones.
     static const TDescricoesEvento proprias{
         {E::teManifDestDesconhecimento, S("Desconhecimento da Operacao")},
         {E::teEncerramentoFisco, S("Encerramento Fisco")},
@@ -35,7 +35,7 @@ QString DescricaoEventoMDFe(TZIDeTipoEvento tipo)
         {E::teConfirmaServMDFe, S("Confirmacao Servico Transporte")},
         {E::teAlteracaoPagtoServMDFe, S("Alteracao Pagamento Servico MDFe")},
     };
-    return DescricaoEventoTransporte(proprias, tipo);
+    return DescricaoEventoComum(proprias, tipo);
 }
 
 int TInfEvento::ObterCOrgao() const
@@ -45,11 +45,7 @@ int TInfEvento::ObterCOrgao() const
 
 QString TInfEvento::ObterTipoEvento() const
 {
-    try {
-        return TpEventoParaStr(tpEvento);
-    } catch (...) {
-        return {};
-    }
+    return CodigoTipoEventoOuVazio(tpEvento);
 }
 
 namespace {

@@ -135,6 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ListaTeste;
 
+// The error the list raises, built from its message like the families' errors.
+struct ErroLista : std::runtime_error {
+    explicit ErroLista(const QString &m) : std::runtime_error(m.toStdString()) {}
+};
+
 struct ComponenteTeste {
     std::vector<QString> gravados;
     QString nomeQueFalha;
@@ -167,7 +172,7 @@ public:
     explicit ListaTeste(ComponenteTeste *c) : TZIDeListaDocumentos(c) {}
     bool Gravar(const QString &caminho, bool recusar)
     {
-        return GravarTodos<std::invalid_argument>(
+        return GravarTodos<ErroLista>(
             caminho, [](DocTeste &d, const QString &nome, const QString &pasta) { return d.Gravar(nome, pasta); },
             recusar, QStringLiteral("DOC"));
     }
@@ -236,7 +241,7 @@ TEST(ListaDocumentos, UmNomeParaVariosRecusadoSemGravarNada)
     try {
         lista.Gravar(QStringLiteral("/p/todos.xml"), true);
         FAIL() << "sem recusa";
-    } catch (const std::invalid_argument &e) {
+    } catch (const ErroLista &e) {
         EXPECT_EQ(QString::fromUtf8(e.what()),
                   QStringLiteral("Não é possível gravar 2 DOC no mesmo arquivo \"todos.xml\". Informe apenas a pasta: "
                                  "cada DOC será gravado com o nome da sua chave."));

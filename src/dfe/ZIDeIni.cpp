@@ -132,3 +132,23 @@ void TZIDeIni::EscreverBool(const QString &s, const QString &chave, bool v)
 {
     EscreverString(s, chave, v ? QStringLiteral("1") : QStringLiteral("0"));
 }
+
+void TZIDeIni::EscreverChaves(const QString &s, const std::vector<TChaveIni> &chaves)
+{
+    for (const TChaveIni &c : chaves) {
+        if (c.Logico())
+            EscreverBool(s, c.Nome(), *c.Logico());
+        else
+            EscreverString(s, c.Nome(), *c.Texto());
+    }
+}
+
+void TZIDeIni::LerChaves(const QString &s, const std::vector<TChaveIni> &chaves) const
+{
+    for (const TChaveIni &c : chaves) {
+        if (c.Logico())
+            *c.Logico() = LerBool(s, c.Nome(), *c.Logico());
+        else
+            *c.Texto() = LerString(s, c.Nome(), *c.Texto());
+    }
+}

@@ -6,6 +6,24 @@
 
 #include <vector>
 
+// A key of a section tied to the setting that holds it, for the settings written and
+// read back as they stand: a yes/no or a text.
+class TChaveIni
+{
+public:
+    TChaveIni(const char *nome, bool &valor) : m_nome(QString::fromLatin1(nome)), m_logico(&valor) {}
+    TChaveIni(const char *nome, QString &valor) : m_nome(QString::fromLatin1(nome)), m_texto(&valor) {}
+
+    const QString &Nome() const { return m_nome; }
+    bool *Logico() const { return m_logico; }
+    QString *Texto() const { return m_texto; }
+
+private:
+    QString m_nome;
+    bool *m_logico = nullptr;
+    QString *m_texto = nullptr;
+};
+
 // An in-memory INI text: sections and keys matched without regard to letter case,
 // ";" comment lines, booleans written "1"/"0". Sections and keys keep their order.
 class TZIDeIni
@@ -32,6 +50,12 @@ public:
     void EscreverString(const QString &secao, const QString &chave, const QString &valor);
     void EscreverInteiro(const QString &secao, const QString &chave, int valor);
     void EscreverBool(const QString &secao, const QString &chave, bool valor);
+
+    // Every key of the table with its setting's value, in the table's order.
+    void EscreverChaves(const QString &secao, const std::vector<TChaveIni> &chaves);
+    // Every key of the table into its setting; a key the section lacks (or a yes/no
+    // that is no number) leaves the setting as it is.
+    void LerChaves(const QString &secao, const std::vector<TChaveIni> &chaves) const;
 
 private:
     struct Secao {

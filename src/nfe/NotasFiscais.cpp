@@ -275,26 +275,19 @@ void NotaFiscal::Validar()
 
 QString NotaFiscal::CalcularNomeArquivo() const
 {
-    const QString id = NumID();
-    if (id.isEmpty())
+    const QString nome = ListaDocumentos::NomePelaChave(NumID(), QStringLiteral("-nfe.xml"));
+    if (nome.isEmpty())
         throw EZIDeNFeException(QStringLiteral("ID Inválido. Impossível Salvar XML"));
-    return id + QStringLiteral("-nfe.xml");
+    return nome;
 }
 
 QString NotaFiscal::CalcularNomeArquivoCompleto(const QString &nomeArquivo, const QString &pasta) const
 {
-    const QString nome = nomeArquivo.trimmed().isEmpty() ? CalcularNomeArquivo() : nomeArquivo.trimmed();
-    if (nome.contains(QLatin1Char('/')))
-        return nome;
-    QString dir = pasta.trimmed();
-    if (dir.isEmpty()) {
+    return ListaDocumentos::NomeArquivoCompleto(nomeArquivo, pasta, [this] { return CalcularNomeArquivo(); }, [this] {
         TConfiguracoesNFe &conf = componente().Configuracoes();
         const QDateTime data = conf.Arquivos().EmissaoPathNFe() ? m_nfe->ide.dhEmi : QDateTime::currentDateTime();
-        dir = conf.Arquivos().GetPathNFe(data, m_nfe->emit.CNPJCPF, m_nfe->emit.IE, m_nfe->ide.mod);
-    }
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir + nome;
+        return conf.Arquivos().GetPathNFe(data, m_nfe->emit.CNPJCPF, m_nfe->emit.IE, m_nfe->ide.mod);
+    });
 }
 
 bool NotaFiscal::GravarXML(const QString &nomeArquivo, const QString &pasta)
@@ -303,13 +296,6 @@ bool NotaFiscal::GravarXML(const QString &nomeArquivo, const QString &pasta)
         GerarXml();
     m_nomeArq = CalcularNomeArquivoCompleto(nomeArquivo, pasta);
     return componente().GravarArquivo(m_nomeArq, m_xmlOriginal);
-}
-
-void NotaFiscal::SetXMLOriginal(const QString &xml)
-{
-    m_documentoAtual = false;
-    m_xmlOriginal = ConverteXMLtoUTF8(xml);
-    m_xmlAssinado = ZIDeDFeUtil::XmlEstaAssinado(m_xmlOriginal) ? m_xmlOriginal : QString();
 }
 
 bool NotaFiscal::LerXml(const QString &xml)
@@ -376,75 +362,45 @@ bool NotaFiscal::Processada() const { return TZIDeNFe::CStatProcessado(cStat());
 // ---------------------------------------------------------------- TNotasFiscais
 
 TNotasFiscais::TNotasFiscais(TZIDeNFe *componente)
-    : m_componente(componente)
+    : TZIDeListaDocumentos(componente)
 {
     if (!componente)
         throw EZIDeNFeException(QStringLiteral("AOwner deve ser do tipo TZIDeNFe"));
 }
 
-NotaFiscal *TNotasFiscais::Add()
-{
-    m_notas.push_back(std::make_unique<NotaFiscal>(*this));
-    return m_notas.back().get();
-}
-
-NotaFiscal *TNotasFiscais::Items(int indice) const
-{
-    if (indice < 0 || indice >= Count())
-        throw std::out_of_range(QStringLiteral("Índice da lista fora dos limites (%1)").arg(indice).toStdString());
-    return m_notas[size_t(indice)].get();
-}
-
 void TNotasFiscais::GerarNFe()
 {
-    for (auto &n : m_notas)
-        n->GerarXml();
-}
-
-void TNotasFiscais::Assinar()
-{
-    for (auto &n : m_notas)
-        n->Assinar();
-}
-
-void TNotasFiscais::Validar()
-{
-    for (auto &n : m_notas)
-        n->Validar();
+    ParaCada([](NotaFiscal &n) { n.GerarXml(); });
 }
 
 bool TNotasFiscais::GravarXML(const QString &caminho)
 {
-    const QFileInfo info(caminho);
-    const QString nome = caminho.isEmpty() ? QString() : info.fileName();
-    const QString pasta = caminho.contains(QLatin1Char('/')) ? info.path() : QString();
-    bool ok = true;
-    for (auto &n : m_notas) {
-        ok = n->GravarXML(nome, pasta);
-        if (!ok)
-            break;
-    }
-    return ok;
+    // A file name is taken for every note alike.
+    return GravarTodos<EZIDeNFeException>(
+        caminho, [](NotaFiscal &n, const QString &nome, const QString &pasta) { return n.GravarXML(nome, pasta); },
+        false, QStringLiteral("NF-e"));
 }
 
 void TNotasFiscais::Imprimir()
 {
-    if (!m_componente->DANFE())
+    if (!Componente().DANFE())
         throw EZIDeNFeException(QStringLiteral("Componente DANFE não associado."));
-    for (auto &n : m_notas)
-        if (n->NFe().ide.mod == 65)
-            m_componente->ExigirCSC();
-    m_componente->DANFE()->ImprimirDANFE(static_cast<TNFe *>(nullptr));
+    ParaCada([this](NotaFiscal &n) {
+        if (n.NFe().ide.mod == 65)
+            Componente().ExigirCSC();
+    });
+    Componente().DANFE()->ImprimirDANFE(static_cast<TNFe *>(nullptr));
 }
 
 void TNotasFiscais::ImprimirPDF()
 {
-    if (!m_componente->DANFE())
+    if (!Componente().DANFE())
         throw EZIDeNFeException(QStringLiteral("Componente DANFE não associado."));
-    for (auto &n : m_notas)
-        if (n->NFe().ide.mod == 65)
-            m_componente->ExigirCSC();
-    m_componente->DANFE()->ImprimirDANFEPDF(static_cast<TNFe *>(nullptr));
+    ParaCada([this](NotaFiscal &n) {
+        if (n.NFe().ide.mod == 65)
+            Componente().ExigirCSC();
+    });
+    Componente().DANFE()->ImprimirDANFEPDF(static_cast<TNFe *>(nullptr));
 }
 
 bool TNotasFiscais::LoadFromFile(const QString &arquivo, bool gerarXml)
@@ -458,8 +414,7 @@ bool TNotasFiscais::LoadFromFile(const QString &arquivo, bool gerarXml)
         texto = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + texto;
     const int antes = Count();
     const bool ok = LoadFromString(texto, gerarXml);
-    for (int i = antes; i < Count(); ++i)
-        m_notas[size_t(i)]->setNomeArq(arquivo);
+    DarNomeArquivo(antes, arquivo);
     return ok;
 }
 
@@ -471,44 +426,25 @@ bool TNotasFiscais::LoadFromStream(QIODevice &stream, bool gerarXml)
 
 bool TNotasFiscais::LoadFromString(const QString &texto, bool gerarXml)
 {
-    // Walked as a view: only each document is copied out of a text that may be
-    // tens of megabytes.
-    QStringView resto = texto;
-    if (resto.startsWith(QChar(0xFEFF)))
-        resto = resto.mid(1);
-    resto = SemDeclaracao(resto);
-
     // Processed documents first (each carries its NFe), then bare notes.
-    while (resto.contains(QLatin1String("</NFe>"))) {
-        QString abre, fecha;
+    const auto localizar = [](QStringView resto) {
+        if (!resto.contains(QLatin1String("</NFe>")))
+            return ListaDocumentos::TTrecho();
+        QLatin1String abre("<NFe"), fecha("</NFe>");
         if (resto.contains(QLatin1String("</nfeProc>"))) {
-            abre = QStringLiteral("<nfeProc");
-            fecha = QStringLiteral("</nfeProc>");
+            abre = QLatin1String("<nfeProc");
+            fecha = QLatin1String("</nfeProc>");
         } else if (resto.contains(QLatin1String("</procNFe>"))) {
-            abre = QStringLiteral("<procNFe");
-            fecha = QStringLiteral("</procNFe>");
-        } else {
-            abre = QStringLiteral("<NFe");
-            fecha = QStringLiteral("</NFe>");
+            abre = QLatin1String("<procNFe");
+            fecha = QLatin1String("</procNFe>");
         }
         const qsizetype ini = resto.indexOf(abre);
         const qsizetype fim = resto.indexOf(fecha, ini < 0 ? 0 : ini);
         if (ini < 0 || fim < 0)
-            break;
-        const qsizetype fimDoc = fim + fecha.size();
-        const QString documento = resto.mid(ini, fimDoc - ini).toString();
-        resto = resto.mid(fimDoc).trimmed();
-
-        NotaFiscal *nota = Add();
-        try {
-            nota->LerXml(documento);
-        } catch (...) {
-            // A note that could not be read whole is not left in the list half-read.
-            m_notas.pop_back();
-            throw;
-        }
-        if (gerarXml)
-            nota->GerarXml();
-    }
-    return Count() > 0;
+            return ListaDocumentos::TTrecho();
+        return ListaDocumentos::TTrecho{ini, fim + fecha.size()};
+    };
+    return CarregarTexto(
+        SemDeclaracao(ListaDocumentos::SemBOM(texto)), localizar, gerarXml,
+        [](NotaFiscal &n, const QString &xml) { n.LerXml(xml); }, [](NotaFiscal &n) { n.GerarXml(); });
 }

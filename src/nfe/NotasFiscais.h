@@ -4,6 +4,7 @@
 // writer and reader, and the texts of the document as generated, signed and
 // stored. The order of work is generate, sign, validate, send, save.
 
+#include "dfe/ZIDeListaDocumentos.h"
 #include "nfe/model/NFeClasses.h"
 #include "nfe/xml/NFeXmlReader.h"
 #include "nfe/xml/NFeXmlWriter.h"
@@ -13,12 +14,11 @@
 #include <QStringList>
 
 #include <memory>
-#include <vector>
 
 class TZIDeNFe;
 class TNotasFiscais;
 
-class NotaFiscal
+class NotaFiscal : public TZIDeTextosDocumento
 {
 public:
     explicit NotaFiscal(TNotasFiscais &lista);
@@ -37,8 +37,6 @@ public:
     // Checks the signed (or else the generated) XML against the national schema.
     void Validar();
     bool GravarXML(const QString &nomeArquivo = QString(), const QString &pasta = QString());
-    // Stores the text as the note's XML; the signed text follows when it carries a signature.
-    void SetXMLOriginal(const QString &xml);
     bool LerXml(const QString &xml);
     void Imprimir();
     void ImprimirPDF();
@@ -49,13 +47,7 @@ public:
                      bool enviarPDF = true, const QStringList *copias = nullptr, const QStringList *anexos = nullptr,
                      const QStringList *responderPara = nullptr, const QStringList *copiasOcultas = nullptr);
 
-    QString XMLOriginal() const { return m_xmlOriginal; }
     QString XMLAssinado() const { return m_xmlAssinado; }
-    QString Alertas() const { return m_alertas; }
-    QString ErroValidacao() const { return m_erroValidacao; }
-    QString ErroValidacaoCompleto() const { return m_erroValidacaoCompleto; }
-    QString NomeArq() const { return m_nomeArq; }
-    void setNomeArq(const QString &v) { m_nomeArq = v; }
 
     // The digits of the infNFe Id (the 44-digit access key).
     QString NumID() const;
@@ -83,29 +75,16 @@ private:
     std::unique_ptr<TNFe> m_nfe;
     std::unique_ptr<TNFeXmlWriter> m_writer;
     std::unique_ptr<TNFeXmlReader> m_reader;
-    QString m_xmlOriginal, m_xmlAssinado, m_alertas, m_erroValidacao, m_erroValidacaoCompleto, m_nomeArq;
-    // XMLOriginal is the writer's document as it stands in memory.
-    bool m_documentoAtual = false;
 };
 
-class TNotasFiscais
+class TNotasFiscais : public TZIDeListaDocumentos<NotaFiscal, TNotasFiscais, TZIDeNFe>
 {
 public:
     explicit TNotasFiscais(TZIDeNFe *componente);
     TNotasFiscais(const TNotasFiscais &) = delete;
     TNotasFiscais &operator=(const TNotasFiscais &) = delete;
 
-    TZIDeNFe &Componente() const { return *m_componente; }
-
-    NotaFiscal *Add();
-    NotaFiscal *Items(int indice) const;
-    NotaFiscal *operator[](int indice) const { return Items(indice); }
-    int Count() const { return int(m_notas.size()); }
-    void Clear() { m_notas.clear(); }
-
     void GerarNFe();
-    void Assinar();
-    void Validar();
     bool GravarXML(const QString &caminho = QString());
     void Imprimir();
     void ImprimirPDF();
@@ -113,8 +92,4 @@ public:
     bool LoadFromFile(const QString &arquivo, bool gerarXml = false);
     bool LoadFromStream(QIODevice &stream, bool gerarXml = false);
     bool LoadFromString(const QString &texto, bool gerarXml = false);
-
-private:
-    TZIDeNFe *m_componente;
-    std::vector<std::unique_ptr<NotaFiscal>> m_notas;
 };

@@ -136,32 +136,30 @@ void TArquivosConfNFe::Copiar(TArquivosConf &origem)
     m_pathMunicipios = o->m_pathMunicipios;
 }
 
+std::vector<TChaveIni> TArquivosConfNFe::ChavesIni()
+{
+    return {
+        {"SalvarEvento", m_salvarEvento},
+        {"SalvarApenasNFeProcessadas", m_apenasProcessadas},
+        {"EmissaoPathNFe", m_emissaoPath},
+        {"NormatizarMunicipios", m_normatizar},
+        {"PathNFe", m_pathNFe},
+        {"PathInu", m_pathInu},
+        {"PathEvento", m_pathEvento},
+        {"PathArquivoMunicipios", m_pathMunicipios},
+    };
+}
+
 void TArquivosConfNFe::SalvarIni(TZIDeIni &ini)
 {
     TArquivosConf::SalvarIni(ini);
-    const QString s = m_config->SessaoIni();
-    ini.EscreverBool(s, QStringLiteral("SalvarEvento"), m_salvarEvento);
-    ini.EscreverBool(s, QStringLiteral("SalvarApenasNFeProcessadas"), m_apenasProcessadas);
-    ini.EscreverBool(s, QStringLiteral("EmissaoPathNFe"), m_emissaoPath);
-    ini.EscreverBool(s, QStringLiteral("NormatizarMunicipios"), m_normatizar);
-    ini.EscreverString(s, QStringLiteral("PathNFe"), m_pathNFe);
-    ini.EscreverString(s, QStringLiteral("PathInu"), m_pathInu);
-    ini.EscreverString(s, QStringLiteral("PathEvento"), m_pathEvento);
-    ini.EscreverString(s, QStringLiteral("PathArquivoMunicipios"), m_pathMunicipios);
+    ini.EscreverChaves(m_config->SessaoIni(), ChavesIni());
 }
 
 void TArquivosConfNFe::CarregarIni(const TZIDeIni &ini)
 {
     TArquivosConf::CarregarIni(ini);
-    const QString s = m_config->SessaoIni();
-    m_salvarEvento = ini.LerBool(s, QStringLiteral("SalvarEvento"), m_salvarEvento);
-    m_apenasProcessadas = ini.LerBool(s, QStringLiteral("SalvarApenasNFeProcessadas"), m_apenasProcessadas);
-    m_emissaoPath = ini.LerBool(s, QStringLiteral("EmissaoPathNFe"), m_emissaoPath);
-    m_normatizar = ini.LerBool(s, QStringLiteral("NormatizarMunicipios"), m_normatizar);
-    m_pathNFe = ini.LerString(s, QStringLiteral("PathNFe"), m_pathNFe);
-    m_pathInu = ini.LerString(s, QStringLiteral("PathInu"), m_pathInu);
-    m_pathEvento = ini.LerString(s, QStringLiteral("PathEvento"), m_pathEvento);
-    m_pathMunicipios = ini.LerString(s, QStringLiteral("PathArquivoMunicipios"), m_pathMunicipios);
+    ini.LerChaves(m_config->SessaoIni(), ChavesIni());
 }
 
 // ---------------------------------------------------------------- TConfiguracoesNFe

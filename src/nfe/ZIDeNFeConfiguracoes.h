@@ -5,10 +5,13 @@
 // storage folders of notes, events and number voidings.
 
 #include "dfe/ZIDeDFeConfiguracoes.h"
+#include "dfe/ZIDeIni.h"
 #include "nfe/model/ZIDeConversaoNFe.h"
 
 #include <QDateTime>
 #include <QString>
+
+#include <vector>
 
 class TGeralConfNFe : public TGeralConf
 {
@@ -87,6 +90,9 @@ public:
     void CarregarIni(const TZIDeIni &ini) override;
 
 private:
+    // The keys of these folder settings in the INI, in the order written.
+    std::vector<TChaveIni> ChavesIni();
+
     bool m_salvarEvento = false, m_apenasProcessadas = false, m_emissaoPath = false, m_normatizar = false;
     QString m_pathNFe, m_pathInu, m_pathEvento, m_pathMunicipios;
 };

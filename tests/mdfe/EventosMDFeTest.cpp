@@ -421,6 +421,12 @@ TEST(EventoMDFe, DescricoesDosTiposEOrgaoDaChave)
     EXPECT_EQ(DescricaoEventoMDFe(TZIDeTipoEvento::teManifDestDesconhecimento),
               QStringLiteral("Desconhecimento da Operacao"));
     EXPECT_EQ(DescricaoEventoMDFe(TZIDeTipoEvento::teNaoMapeado), QString());
+    // Texts the MDF-e shares with the CT-e.
+    EXPECT_EQ(DescricaoEventoMDFe(TZIDeTipoEvento::teEncerramento), QStringLiteral("Encerramento"));
+    EXPECT_EQ(DescricaoEventoMDFe(TZIDeTipoEvento::teConfInternalizacao),
+              QStringLiteral("Confirmacao de Internalizacao da Mercadoria na SUFRAMA"));
+    // CT-e only.
+    EXPECT_EQ(DescricaoEventoMDFe(TZIDeTipoEvento::tePrestDesacordo), QString());
     TInfEvento inf;
     EXPECT_EQ(inf.ObterCOrgao(), 0);
     inf.chMDFe = QStringLiteral("XX") + Chave().mid(2);

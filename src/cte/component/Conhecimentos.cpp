@@ -52,9 +52,6 @@ QString TextoFilho(const TZIDeXmlNode *no, const char *nome)
     return f ? f->ObterConteudo() : QString();
 }
 
-// The text without a leading byte-order mark.
-QStringView SemBOM(QStringView texto) { return texto.startsWith(QChar(0xFEFF)) ? texto.mid(1) : texto; }
-
 } // namespace
 
 // ---------------------------------------------------------------- Conhecimento
@@ -288,33 +285,23 @@ bool Conhecimento::LerXML(const QString &xml)
 
 QString Conhecimento::CalcularNomeArquivo() const
 {
-    const QString id = NumID();
-    if (id.isEmpty())
+    const QString nome = ListaDocumentos::NomePelaChave(NumID(), QStringLiteral("-cte.xml"));
+    if (nome.isEmpty())
         throw EZIDeCTeException(QStringLiteral("ID Inválido. Impossível Salvar XML"));
-    return id + QStringLiteral("-cte.xml");
+    return nome;
 }
 
 QString Conhecimento::CalcularPathArquivo() const
 {
     TConfiguracoesCTe &conf = componente().Configuracoes();
     const QDateTime data = conf.Arquivos().EmissaoPathCTe() ? m_cte->ide.dhEmi : QDateTime::currentDateTime();
-    QString pasta = conf.Arquivos().ObterPathCTe(data, m_cte->emit.CNPJCPF, m_cte->emit.IE, 0);
-    if (!pasta.endsWith(QLatin1Char('/')))
-        pasta += QLatin1Char('/');
-    return pasta;
+    return ListaDocumentos::ComBarra(conf.Arquivos().ObterPathCTe(data, m_cte->emit.CNPJCPF, m_cte->emit.IE, 0));
 }
 
 QString Conhecimento::CalcularNomeArquivoCompleto(const QString &nomeArquivo, const QString &pasta) const
 {
-    const QString nome = nomeArquivo.trimmed().isEmpty() ? CalcularNomeArquivo() : nomeArquivo.trimmed();
-    if (nome.contains(QLatin1Char('/')))
-        return nome;
-    QString dir = pasta.trimmed();
-    if (dir.isEmpty())
-        return CalcularPathArquivo() + nome;
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir + nome;
+    return ListaDocumentos::NomeArquivoCompleto(
+        nomeArquivo, pasta, [this] { return CalcularNomeArquivo(); }, [this] { return CalcularPathArquivo(); });
 }
 
 bool Conhecimento::GravarXML(const QString &nomeArquivo, const QString &pasta)
@@ -323,13 +310,6 @@ bool Conhecimento::GravarXML(const QString &nomeArquivo, const QString &pasta)
         GerarXML();
     m_nomeArq = CalcularNomeArquivoCompleto(nomeArquivo, pasta);
     return componente().GravarArquivo(m_nomeArq, m_xmlOriginal);
-}
-
-void Conhecimento::SetXMLOriginal(const QString &xml)
-{
-    m_documentoAtual = false;
-    m_xmlOriginal = ConverteXMLtoUTF8(xml);
-    m_xmlAssinado = ZIDeDFeUtil::XmlEstaAssinado(m_xmlOriginal) ? m_xmlOriginal : QString();
 }
 
 QString Conhecimento::XMLAssinado()
@@ -346,46 +326,20 @@ bool Conhecimento::Processado() const { return TZIDeCTe::CStatProcessado(cStat()
 // ---------------------------------------------------------------- TConhecimentos
 
 TConhecimentos::TConhecimentos(TZIDeCTe *componente)
-    : m_componente(componente)
+    : TZIDeListaDocumentos(componente)
 {
     if (!componente)
         throw EZIDeCTeException(QStringLiteral("AOwner deve ser do tipo TZIDeCTe"));
 }
 
-Conhecimento *TConhecimentos::Add()
-{
-    m_itens.push_back(std::make_unique<Conhecimento>(*this));
-    return m_itens.back().get();
-}
-
-Conhecimento *TConhecimentos::Items(int indice) const
-{
-    if (indice < 0 || indice >= Count())
-        throw std::out_of_range(QStringLiteral("Índice da lista fora dos limites (%1)").arg(indice).toStdString());
-    return m_itens[size_t(indice)].get();
-}
-
 void TConhecimentos::GerarCTe()
 {
-    for (auto &c : m_itens)
-        c->GerarXML();
-}
-
-void TConhecimentos::Assinar()
-{
-    for (auto &c : m_itens)
-        c->Assinar();
-}
-
-void TConhecimentos::Validar()
-{
-    for (auto &c : m_itens)
-        c->Validar();
+    ParaCada([](Conhecimento &c) { c.GerarXML(); });
 }
 
 void TConhecimentos::Imprimir()
 {
-    TZIDeCTeDACTEClass *dacte = m_componente->DACTE();
+    TZIDeCTeDACTEClass *dacte = Componente().DACTE();
     if (!dacte)
         throw EZIDeCTeException(QStringLiteral("Componente DACTE não associado."));
     dacte->ImprimirDACTE(nullptr);
@@ -393,7 +347,7 @@ void TConhecimentos::Imprimir()
 
 void TConhecimentos::ImprimirPDF()
 {
-    TZIDeCTeDACTEClass *dacte = m_componente->DACTE();
+    TZIDeCTeDACTEClass *dacte = Componente().DACTE();
     if (!dacte)
         throw EZIDeCTeException(QStringLiteral("Componente DACTE não associado."));
     dacte->ImprimirDACTEPDF(static_cast<TCTe *>(nullptr));
@@ -401,32 +355,16 @@ void TConhecimentos::ImprimirPDF()
 
 bool TConhecimentos::GravarXML(const QString &caminho)
 {
-    const QFileInfo info(caminho);
-    const QString nome = caminho.isEmpty() || caminho.endsWith(QLatin1Char('/')) ? QString() : info.fileName();
-    QString pasta;
-    if (caminho.endsWith(QLatin1Char('/')))
-        pasta = caminho;
-    else if (caminho.contains(QLatin1Char('/')))
-        pasta = info.path();
-    // One file name cannot hold several documents: each would overwrite the last.
-    if (!nome.isEmpty() && Count() > 1)
-        throw EZIDeCTeException(
-            QStringLiteral("Não é possível gravar %1 CT-e no mesmo arquivo \"%2\". Informe apenas a pasta: cada CT-e "
-                           "será gravado com o nome da sua chave.")
-                .arg(Count())
-                .arg(nome));
-    for (auto &c : m_itens)
-        if (!c->GravarXML(nome, pasta))
-            return false;
-    return true;
+    return GravarTodos<EZIDeCTeException>(
+        caminho, [](Conhecimento &c, const QString &nome, const QString &pasta) { return c.GravarXML(nome, pasta); },
+        true, QStringLiteral("CT-e"));
 }
 
 bool TConhecimentos::LoadFromFile(const QString &arquivo, bool gerarCTe)
 {
     const int antes = Count();
     const bool ok = LoadFromString(LerArquivoXml(arquivo), gerarCTe);
-    for (int i = antes; i < Count(); ++i)
-        m_itens[size_t(i)]->setNomeArq(arquivo);
+    DarNomeArquivo(antes, arquivo);
     return ok;
 }
 
@@ -438,8 +376,7 @@ bool TConhecimentos::LoadFromStream(QIODevice &stream, bool gerarCTe)
 
 bool TConhecimentos::LoadFromString(const QString &texto, bool gerarCTe)
 {
-    // Walked as a view: only each document is copied out of the text.
-    QStringView resto = SemBOM(texto);
+    // The model of the text's first kind found decides the closing tags of all its documents.
     struct Tipo {
         QLatin1String fechamentoDocumento;
         QLatin1String envelopes[2];
@@ -452,37 +389,25 @@ bool TConhecimentos::LoadFromString(const QString &texto, bool gerarCTe)
     };
     const Tipo *tipo = &kTipos[3];
     for (const Tipo &t : kTipos)
-        if (resto.contains(t.fechamentoDocumento)) {
+        if (texto.contains(t.fechamentoDocumento)) {
             tipo = &t;
             break;
         }
 
-    while (resto.contains(tipo->fechamentoDocumento)) {
+    const auto localizar = [tipo](QStringView resto) {
+        if (!resto.contains(tipo->fechamentoDocumento))
+            return ListaDocumentos::TTrecho();
         QLatin1String fecha = tipo->fechamentoDocumento;
         for (QLatin1String e : tipo->envelopes)
             if (resto.contains(e)) {
                 fecha = e;
                 break;
             }
-        const qsizetype fim = resto.indexOf(fecha) + fecha.size();
-        QStringView documento = resto.left(fim);
-        resto = resto.mid(fim).trimmed();
-        const qsizetype inicio = documento.indexOf(QLatin1Char('<'));
-        if (inicio > 0)
-            documento = documento.mid(inicio);
-
-        Conhecimento *c = Add();
-        try {
-            c->LerXML(documento.toString());
-        } catch (...) {
-            // A document that could not be read whole is not left in the list half-read.
-            m_itens.pop_back();
-            throw;
-        }
-        if (gerarCTe)
-            c->GerarXML();
-    }
-    return Count() > 0;
+        return ListaDocumentos::TrechoAte(resto, resto.indexOf(fecha) + fecha.size());
+    };
+    return CarregarTexto(
+        texto, localizar, gerarCTe, [](Conhecimento &c, const QString &xml) { c.LerXML(xml); },
+        [](Conhecimento &c) { c.GerarXML(); });
 }
 
 } // namespace cte

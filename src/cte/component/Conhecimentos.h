@@ -5,12 +5,12 @@
 // order of work is generate, sign, validate, send, save.
 
 #include "cte/model/CTeClasses.h"
+#include "dfe/ZIDeListaDocumentos.h"
 
 #include <QIODevice>
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 namespace cte {
 
@@ -19,7 +19,7 @@ class TCTeXmlWriter;
 class TConhecimentos;
 class TZIDeCTe;
 
-class Conhecimento
+class Conhecimento : public TZIDeTextosDocumento
 {
 public:
     // A new document preset from the component's settings (model, version,
@@ -55,16 +55,8 @@ public:
     // document folder of the settings.
     QString CalcularNomeArquivoCompleto(const QString &nomeArquivo = QString(), const QString &pasta = QString()) const;
 
-    QString XMLOriginal() const { return m_xmlOriginal; }
-    // Stores the text as the document's XML; the signed text follows when it carries a signature.
-    void SetXMLOriginal(const QString &xml);
     // The signed XML; a document not signed yet is signed first.
     QString XMLAssinado();
-    QString Alertas() const { return m_alertas; }
-    QString ErroValidacao() const { return m_erroValidacao; }
-    QString ErroValidacaoCompleto() const { return m_erroValidacaoCompleto; }
-    QString NomeArq() const { return m_nomeArq; }
-    void setNomeArq(const QString &v) { m_nomeArq = v; }
     QString NomeArqPDF() const { return m_nomeArqPDF; }
     void setNomeArqPDF(const QString &v) { m_nomeArqPDF = v; }
 
@@ -86,30 +78,17 @@ private:
     std::unique_ptr<TCTe> m_cte;
     std::unique_ptr<TCTeXmlWriter> m_writer;
     std::unique_ptr<TCTeXmlReader> m_reader;
-    QString m_xmlOriginal, m_xmlAssinado, m_alertas, m_erroValidacao, m_erroValidacaoCompleto, m_nomeArq, m_nomeArqPDF;
-    // XMLOriginal is the writer's document as it stands in memory.
-    bool m_documentoAtual = false;
+    QString m_nomeArqPDF;
 };
 
-class TConhecimentos
+class TConhecimentos : public TZIDeListaDocumentos<Conhecimento, TConhecimentos, TZIDeCTe>
 {
 public:
     explicit TConhecimentos(TZIDeCTe *componente);
     TConhecimentos(const TConhecimentos &) = delete;
     TConhecimentos &operator=(const TConhecimentos &) = delete;
 
-    TZIDeCTe &Componente() const { return *m_componente; }
-
-    Conhecimento *Add();
-    Conhecimento *Items(int indice) const;
-    Conhecimento *operator[](int indice) const { return Items(indice); }
-    int Count() const { return int(m_itens.size()); }
-    void Clear() { m_itens.clear(); }
-
     void GerarCTe();
-    // Every document in order; the first failure stops (earlier ones stay signed).
-    void Assinar();
-    void Validar();
     // Each document under its own name in the folder given (or the document folder). A
     // file name is taken for a single document only: with several, nothing is written
     // and EZIDeCTeException says why. An empty list gives true.
@@ -124,10 +103,6 @@ public:
     // Every CT-e, CT-e OS, GTV-e or simplified CT-e of the text, bare or processed,
     // in order. True when the list holds at least one document.
     bool LoadFromString(const QString &texto, bool gerarCTe = false);
-
-private:
-    TZIDeCTe *m_componente;
-    std::vector<std::unique_ptr<Conhecimento>> m_itens;
 };
 
 } // namespace cte

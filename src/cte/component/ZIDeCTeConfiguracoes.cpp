@@ -63,32 +63,30 @@ QString TArquivosConfCTe::ObterPathEvento(TZIDeTipoEvento tipo, const QString &c
     return MontarPathEvento(m_pathEvento, tipo, cnpj, ie, data);
 }
 
+std::vector<TChaveIni> TArquivosConfCTe::ChavesIni()
+{
+    return {
+        {"SalvarEvento", m_salvarEvento},
+        {"SalvarApenasCTeProcessados", m_apenasProcessados},
+        {"EmissaoPathCTe", m_emissaoPath},
+        {"NormatizarMunicipios", m_normatizar},
+        {"PathCTe", m_pathCTe},
+        {"PathInu", m_pathInu},
+        {"PathEvento", m_pathEvento},
+        {"PathArquivoMunicipios", m_pathMunicipios},
+    };
+}
+
 void TArquivosConfCTe::SalvarIni(TZIDeIni &ini)
 {
     TArquivosConf::SalvarIni(ini);
-    const QString s = m_config->SessaoIni();
-    ini.EscreverBool(s, QStringLiteral("SalvarEvento"), m_salvarEvento);
-    ini.EscreverBool(s, QStringLiteral("SalvarApenasCTeProcessados"), m_apenasProcessados);
-    ini.EscreverBool(s, QStringLiteral("EmissaoPathCTe"), m_emissaoPath);
-    ini.EscreverBool(s, QStringLiteral("NormatizarMunicipios"), m_normatizar);
-    ini.EscreverString(s, QStringLiteral("PathCTe"), m_pathCTe);
-    ini.EscreverString(s, QStringLiteral("PathInu"), m_pathInu);
-    ini.EscreverString(s, QStringLiteral("PathEvento"), m_pathEvento);
-    ini.EscreverString(s, QStringLiteral("PathArquivoMunicipios"), m_pathMunicipios);
+    ini.EscreverChaves(m_config->SessaoIni(), ChavesIni());
 }
 
 void TArquivosConfCTe::CarregarIni(const TZIDeIni &ini)
 {
     TArquivosConf::CarregarIni(ini);
-    const QString s = m_config->SessaoIni();
-    m_salvarEvento = ini.LerBool(s, QStringLiteral("SalvarEvento"), m_salvarEvento);
-    m_apenasProcessados = ini.LerBool(s, QStringLiteral("SalvarApenasCTeProcessados"), m_apenasProcessados);
-    m_emissaoPath = ini.LerBool(s, QStringLiteral("EmissaoPathCTe"), m_emissaoPath);
-    m_normatizar = ini.LerBool(s, QStringLiteral("NormatizarMunicipios"), m_normatizar);
-    m_pathCTe = ini.LerString(s, QStringLiteral("PathCTe"), m_pathCTe);
-    m_pathInu = ini.LerString(s, QStringLiteral("PathInu"), m_pathInu);
-    m_pathEvento = ini.LerString(s, QStringLiteral("PathEvento"), m_pathEvento);
-    m_pathMunicipios = ini.LerString(s, QStringLiteral("PathArquivoMunicipios"), m_pathMunicipios);
+    ini.LerChaves(m_config->SessaoIni(), ChavesIni());
 }
 
 // ---------------------------------------------------------------- TConfiguracoesCTe

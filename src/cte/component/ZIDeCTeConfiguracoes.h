@@ -7,9 +7,12 @@
 
 #include "cte/model/ZIDeConversaoCTe.h"
 #include "dfe/ZIDeDFeConfiguracoes.h"
+#include "dfe/ZIDeIni.h"
 
 #include <QDateTime>
 #include <QString>
+
+#include <vector>
 
 namespace cte {
 
@@ -69,6 +72,9 @@ public:
     void CarregarIni(const TZIDeIni &ini) override;
 
 private:
+    // The keys of these folder settings in the INI, in the order written.
+    std::vector<TChaveIni> ChavesIni();
+
     bool m_emissaoPath = false, m_apenasProcessados = false, m_normatizar = false, m_salvarEvento = false;
     QString m_pathCTe, m_pathInu, m_pathEvento, m_pathMunicipios;
 };

@@ -32,31 +32,9 @@ const QString XCondUsoCartaCorrecaoCTe = S(
 QString DescricaoEventoCTe(TZIDeTipoEvento tipo)
 {
     using E = TZIDeTipoEvento;
-    static const std::vector<std::pair<E, QString>> tabela{
-        {E::teCCe, S("Carta de Correcao")},
-        {E::teCancelamento, S("Cancelamento")},
-        {E::teManifDestConfirmacao, S("Confirmacao da Operacao")},
-        {E::teManifDestCiencia, S("Ciencia da Operacao")},
+    // The CT-e's own texts; the rest are the families' shared ones.
+    static const TDescricoesEvento proprias{
         {E::teManifDestDesconhecimento, S("Resultonhecimento da Operacao")},
-        {E::teManifDestOperNaoRealizada, S("Operacao nao Realizada")},
-        {E::teEncerramento, S("Encerramento")},
-        {E::teEPEC, S("EPEC")},
-        {E::teEPECNFe, S("EPEC")},
-        {E::teInclusaoCondutor, S("Inclusao Condutor")},
-        {E::teMultiModal, S("Registro Multimodal")},
-        {E::teRegistroPassagem, S("Registro de Passagem")},
-        {E::teRegistroPassagemBRId, S("Registro de Passagem BRId")},
-        {E::teRegistroCTe, S("CT-e Autorizado para NF-e")},
-        {E::teRegistroPassagemNFeCancelado, S("Registro de Passagem para NF-e Cancelado")},
-        {E::teRegistroPassagemNFeRFID, S("Registro de Passagem para NF-e RFID")},
-        {E::teCTeCancelado, S("CT-e Cancelado")},
-        {E::teMDFeCancelado, S("MDF-e Cancelado")},
-        {E::teMDFeCancelado2, S("MDF-e Cancelado")},
-        {E::teVistoriaSuframa, S("Vistoria SUFRAMA")},
-        {E::teConfInternalizacao, S("Confirmacao de Internalizacao da Mercadoria na SUFRAMA")},
-        {E::teCTeAutorizado, S("CT-e Autorizado")},
-        {E::teMDFeAutorizado, S("MDF-e Autorizado")},
-        {E::teMDFeAutorizado2, S("MDF-e Autorizado")},
         {E::tePrestDesacordo, S("Prestacao do Servico em Desacordo")},
         {E::teGTV, S("Informacoes da GTV")},
         {E::teAutCteComplementar, S("Autorizado CTe Complemetnar")},
@@ -75,10 +53,7 @@ QString DescricaoEventoCTe(TZIDeTipoEvento tipo)
         {E::teInsucessoEntregaCTe, S("Insucesso na Entrega do CT-e")},
         {E::teCancInsucessoEntregaCTe, S("Cancelamento do Insucesso de Entrega do CT-e")},
     };
-    for (const auto &[tp, texto] : tabela)
-        if (tp == tipo)
-            return texto;
-    return {};
+    return DescricaoEventoComum(proprias, tipo);
 }
 
 int TInfEvento::ObterCOrgao() const
@@ -88,11 +63,7 @@ int TInfEvento::ObterCOrgao() const
 
 QString TInfEvento::ObterTpEventoStr() const
 {
-    try {
-        return TpEventoParaStr(tpEvento);
-    } catch (...) {
-        return {};
-    }
+    return CodigoTipoEventoOuVazio(tpEvento);
 }
 
 namespace {

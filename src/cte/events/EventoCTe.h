@@ -12,6 +12,7 @@
 #include "dfe/ZIDeColecao.h"
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/messages/ZIDeEventoTransporte.h"
 #include "dfe/xml/ZIDeSignature.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "dfe/xml/ZIDeEventoXmlWriter.h"
@@ -161,13 +162,7 @@ struct TInfEvento {
 };
 
 // The authority's answer for one event.
-struct TRetInfEvento {
-    QString Id;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cOrgao = 0;
-    int cStat = 0;
-    QString xMotivo;
+struct TRetInfEvento : TZIDeRetInfEventoBase {
     QString chCTe;
     TZIDeTipoEvento tpEvento = TZIDeTipoEvento::teCCe;
     QString xEvento;
@@ -181,17 +176,12 @@ struct TRetInfEvento {
     QString NomeArquivo;
 };
 
-struct TInfEventoCollectionItem {
-    TInfEvento InfEvento;
+struct TInfEventoCollectionItem : TZIDeEventoItem<TInfEvento, TRetInfEvento> {
     TSignature Signature;
-    TRetInfEvento RetInfEvento;
-    QString XML; // the document the item was read back from
 };
 using TInfEventoCollection = TZIDeColecao<TInfEventoCollectionItem>;
 
-struct TRetInfeventoCollectionItem {
-    TRetInfEvento RetInfEvento;
-};
+using TRetInfeventoCollectionItem = TZIDeRetEventoItem<TRetInfEvento>;
 using TRetInfEventoCollection = TZIDeColecao<TRetInfeventoCollectionItem>;
 
 // Reader of the documents that carry a CT-e event. Set XmlRetorno, call LerXml.

@@ -1,6 +1,7 @@
 #include "dfe/messages/ZIDeEventoNFe.h"
 
 #include "dfe/codes/ZIDeConversao.h"
+#include "dfe/messages/ZIDeEventoTransporte.h"
 
 #include <utility>
 #include <vector>
@@ -31,11 +32,7 @@ int TInfEvento::ObterCOrgao() const
 
 QString TInfEvento::ObterTpEventoStr() const
 {
-    try {
-        return TpEventoParaStr(tpEvento);
-    } catch (...) {
-        return {};
-    }
+    return CodigoTipoEventoOuVazio(tpEvento);
 }
 
 QString TInfEvento::ObterDescEvento() const { return DescricaoEvento(tpEvento); }
@@ -43,28 +40,10 @@ QString TInfEvento::ObterDescEvento() const { return DescricaoEvento(tpEvento); 
 QString DescricaoEvento(TZIDeTipoEvento tipo)
 {
     using E = TZIDeTipoEvento;
-    static const std::vector<std::pair<E, QString>> tabela{
-        {E::teCCe, QStringLiteral("Carta de Correcao")},
-        {E::teCancelamento, QStringLiteral("Cancelamento")},
+    // The NF-e's own texts; the rest are the families' shared ones.
+    static const TDescricoesEvento proprias{
         {E::teCancSubst, QStringLiteral("Cancelamento por substituicao")},
-        {E::teManifDestConfirmacao, QStringLiteral("Confirmacao da Operacao")},
-        {E::teManifDestCiencia, QStringLiteral("Ciencia da Operacao")},
         {E::teManifDestDesconhecimento, QStringLiteral("Desconhecimento da Operacao")},
-        {E::teManifDestOperNaoRealizada, QStringLiteral("Operacao nao Realizada")},
-        {E::teEncerramento, QStringLiteral("Encerramento")},
-        {E::teEPEC, QStringLiteral("EPEC")},
-        {E::teEPECNFe, QStringLiteral("EPEC")},
-        {E::teInclusaoCondutor, QStringLiteral("Inclusao Condutor")},
-        {E::teMultiModal, QStringLiteral("Registro Multimodal")},
-        {E::teRegistroPassagem, QStringLiteral("Registro de Passagem")},
-        {E::teRegistroPassagemBRId, QStringLiteral("Registro de Passagem BRId")},
-        {E::teRegistroCTe, QStringLiteral("CT-e Autorizado para NF-e")},
-        {E::teRegistroPassagemNFeCancelado, QStringLiteral("Registro de Passagem para NF-e Cancelado")},
-        {E::teRegistroPassagemNFeRFID, QStringLiteral("Registro de Passagem para NF-e RFID")},
-        {E::teCTeCancelado, QStringLiteral("CT-e Cancelado")},
-        {E::teMDFeCancelado, QStringLiteral("MDF-e Cancelado")},
-        {E::teMDFeCancelado2, QStringLiteral("MDF-e Cancelado")},
-        {E::teVistoriaSuframa, QStringLiteral("Vistoria SUFRAMA")},
         {E::tePedProrrog1, QStringLiteral("Pedido de Prorrogacao")},
         {E::tePedProrrog2, QStringLiteral("Pedido de Prorrogacao")},
         {E::teCanPedProrrog1, QStringLiteral("Cancelamento de Pedido de Prorrogacao")},
@@ -74,10 +53,6 @@ QString DescricaoEvento(TZIDeTipoEvento tipo)
         {E::teEventoFiscoCPP1, QStringLiteral("Evento Fisco")},
         {E::teEventoFiscoCPP2, QStringLiteral("Evento Fisco")},
         {E::teRegistroPassagemNFe, QStringLiteral("Registro de Passagem NF-e")},
-        {E::teConfInternalizacao, QStringLiteral("Confirmacao de Internalizacao da Mercadoria na SUFRAMA")},
-        {E::teCTeAutorizado, QStringLiteral("CT-e Autorizado")},
-        {E::teMDFeAutorizado, QStringLiteral("MDF-e Autorizado")},
-        {E::teMDFeAutorizado2, QStringLiteral("MDF-e Autorizado")},
         {E::teComprEntrega, QStringLiteral("Comprovante de Entrega do CT-e")},
         {E::teComprEntregaNFe, QStringLiteral("Comprovante de Entrega da NF-e")},
         {E::teCancComprEntregaNFe, QStringLiteral("Cancelamento Comprovante de Entrega da NF-e")},
@@ -109,10 +84,7 @@ QString DescricaoEvento(TZIDeTipoEvento tipo)
          QStringLiteral("Manifestação sobre Pedido de Transferência de Crédito de CBS em Operação de Sucessão")},
         {E::teAtualizacaoDataPrevisaoEntrega, QStringLiteral("Atualização da Data de Previsão de Entrega")},
     };
-    for (const auto &[tp, texto] : tabela)
-        if (tp == tipo)
-            return texto;
-    return {};
+    return DescricaoEventoComum(proprias, tipo);
 }
 
 } // namespace NFeEvento

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 
 #include <exception>
-#include <stdexcept>
 
 namespace mdfe {
 
@@ -50,9 +49,6 @@ bool FilhoNoNamespaceMDFe(TZIDeXmlNode *filho)
 {
     return ProcurarElemento(filho, filho->ObterNomeLocal(), kNamespaceMDFe) == filho;
 }
-
-// The text without a leading byte-order mark.
-QStringView SemBOM(QStringView texto) { return texto.startsWith(QChar(0xFEFF)) ? texto.mid(1) : texto; }
 
 // Where the first manifest of the text ends: after its envelope when the manifest
 // sits in one (mdfeProc, MDFeProc or procMDFe opened before it), else after </MDFe>.
@@ -279,33 +275,23 @@ bool TManifesto::LerXML(const QString &xml)
 
 QString TManifesto::CalcularNomeArquivo() const
 {
-    const QString id = NumID();
-    if (id.isEmpty())
+    const QString nome = ListaDocumentos::NomePelaChave(NumID(), QStringLiteral("-mdfe.xml"));
+    if (nome.isEmpty())
         throw EZIDeMDFeException(QStringLiteral("ID Inválido. Impossível Salvar XML"));
-    return id + QStringLiteral("-mdfe.xml");
+    return nome;
 }
 
 QString TManifesto::CalcularPathArquivo() const
 {
     TConfiguracoesMDFe &conf = componente().Configuracoes();
     const QDateTime data = conf.Arquivos().EmissaoPathMDFe() ? m_mdfe->ide.dhEmi : QDateTime::currentDateTime();
-    QString pasta = conf.Arquivos().GetPathMDFe(data, m_mdfe->emit.CNPJCPF, m_mdfe->emit.IE);
-    if (!pasta.endsWith(QLatin1Char('/')))
-        pasta += QLatin1Char('/');
-    return pasta;
+    return ListaDocumentos::ComBarra(conf.Arquivos().GetPathMDFe(data, m_mdfe->emit.CNPJCPF, m_mdfe->emit.IE));
 }
 
 QString TManifesto::CalcularNomeArquivoCompleto(const QString &nomeArquivo, const QString &pasta) const
 {
-    const QString nome = nomeArquivo.trimmed().isEmpty() ? CalcularNomeArquivo() : nomeArquivo.trimmed();
-    if (nome.contains(QLatin1Char('/')))
-        return nome;
-    QString dir = pasta.trimmed();
-    if (dir.isEmpty())
-        return CalcularPathArquivo() + nome;
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return dir + nome;
+    return ListaDocumentos::NomeArquivoCompleto(
+        nomeArquivo, pasta, [this] { return CalcularNomeArquivo(); }, [this] { return CalcularPathArquivo(); });
 }
 
 bool TManifesto::GravarXML(const QString &nomeArquivo, const QString &pasta)
@@ -314,13 +300,6 @@ bool TManifesto::GravarXML(const QString &nomeArquivo, const QString &pasta)
         GerarXML();
     m_nomeArq = CalcularNomeArquivoCompleto(nomeArquivo, pasta);
     return componente().GravarArquivo(m_nomeArq, m_xmlOriginal);
-}
-
-void TManifesto::SetXMLOriginal(const QString &xml)
-{
-    m_documentoAtual = false;
-    m_xmlOriginal = ConverteXMLtoUTF8(xml);
-    m_xmlAssinado = ZIDeDFeUtil::XmlEstaAssinado(m_xmlOriginal) ? m_xmlOriginal : QString();
 }
 
 QString TManifesto::XMLAssinado()
@@ -337,71 +316,29 @@ bool TManifesto::Processado() const { return TZIDeMDFe::EhCStatProcessado(cStat(
 // ---------------------------------------------------------------- TManifestos
 
 TManifestos::TManifestos(TZIDeMDFe *componente)
-    : m_componente(componente)
+    : TZIDeListaDocumentos(componente)
 {
     if (!componente)
         throw EZIDeMDFeException(QStringLiteral("AOwner deve ser do tipo TZIDeMDFe"));
 }
 
-TManifesto *TManifestos::Add()
-{
-    m_itens.push_back(std::make_unique<TManifesto>(*this));
-    return m_itens.back().get();
-}
-
-TManifesto *TManifestos::Items(int indice) const
-{
-    if (indice < 0 || indice >= Count())
-        throw std::out_of_range(QStringLiteral("Índice da lista fora dos limites (%1)").arg(indice).toStdString());
-    return m_itens[size_t(indice)].get();
-}
-
 void TManifestos::GerarMDFe()
 {
-    for (auto &m : m_itens)
-        m->GerarXML();
-}
-
-void TManifestos::Assinar()
-{
-    for (auto &m : m_itens)
-        m->Assinar();
-}
-
-void TManifestos::Validar()
-{
-    for (auto &m : m_itens)
-        m->Validar();
+    ParaCada([](TManifesto &m) { m.GerarXML(); });
 }
 
 bool TManifestos::GravarXML(const QString &caminho)
 {
-    const QFileInfo info(caminho);
-    const QString nome = caminho.isEmpty() || caminho.endsWith(QLatin1Char('/')) ? QString() : info.fileName();
-    QString pasta;
-    if (caminho.endsWith(QLatin1Char('/')))
-        pasta = caminho;
-    else if (caminho.contains(QLatin1Char('/')))
-        pasta = info.path();
-    // One file name cannot hold several manifests: each would overwrite the last.
-    if (!nome.isEmpty() && Count() > 1)
-        throw EZIDeMDFeException(
-            QStringLiteral("Não é possível gravar %1 MDF-e no mesmo arquivo \"%2\". Informe apenas a pasta: cada "
-                           "MDF-e será gravado com o nome da sua chave.")
-                .arg(Count())
-                .arg(nome));
-    for (auto &m : m_itens)
-        if (!m->GravarXML(nome, pasta))
-            return false;
-    return true;
+    return GravarTodos<EZIDeMDFeException>(
+        caminho, [](TManifesto &m, const QString &nome, const QString &pasta) { return m.GravarXML(nome, pasta); },
+        true, QStringLiteral("MDF-e"));
 }
 
 bool TManifestos::LoadFromFile(const QString &arquivo, bool gerarMDFe)
 {
     const int antes = Count();
     const bool ok = LoadFromString(LerArquivoXml(arquivo), gerarMDFe);
-    for (int i = antes; i < Count(); ++i)
-        m_itens[size_t(i)]->setNomeArq(arquivo);
+    DarNomeArquivo(antes, arquivo);
     return ok;
 }
 
@@ -413,27 +350,10 @@ bool TManifestos::LoadFromStream(QIODevice &stream, bool gerarMDFe)
 
 bool TManifestos::LoadFromString(const QString &texto, bool gerarMDFe)
 {
-    // Walked as a view: only each manifest is copied out of the text.
-    QStringView resto = SemBOM(texto);
-    for (qsizetype fim = FimDoPrimeiroManifesto(resto); fim >= 0; fim = FimDoPrimeiroManifesto(resto)) {
-        QStringView documento = resto.left(fim);
-        resto = resto.mid(fim).trimmed();
-        const qsizetype inicio = documento.indexOf(QLatin1Char('<'));
-        if (inicio > 0)
-            documento = documento.mid(inicio);
-
-        TManifesto *m = Add();
-        try {
-            m->LerXML(documento.toString());
-        } catch (...) {
-            // A manifest that could not be read whole is not left in the list half-read.
-            m_itens.pop_back();
-            throw;
-        }
-        if (gerarMDFe)
-            m->GerarXML();
-    }
-    return Count() > 0;
+    return CarregarTexto(
+        texto,
+        [](QStringView resto) { return ListaDocumentos::TrechoAte(resto, FimDoPrimeiroManifesto(resto)); },
+        gerarMDFe, [](TManifesto &m, const QString &xml) { m.LerXML(xml); }, [](TManifesto &m) { m.GerarXML(); });
 }
 
 } // namespace mdfe

@@ -5,13 +5,13 @@
 // order of work is generate, sign, validate, send, save; from the writer to the wire
 // the manifest stays one XML document in memory.
 
+#include "dfe/ZIDeListaDocumentos.h"
 #include "mdfe/model/MDFeClasses.h"
 
 #include <QIODevice>
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 namespace mdfe {
 
@@ -20,7 +20,7 @@ class TMDFeXmlWriter;
 class TManifestos;
 class TZIDeMDFe;
 
-class TManifesto
+class TManifesto : public TZIDeTextosDocumento
 {
 public:
     // A new manifest preset from the component's settings (model 58, version,
@@ -53,16 +53,8 @@ public:
     // manifest folder of the settings.
     QString CalcularNomeArquivoCompleto(const QString &nomeArquivo = QString(), const QString &pasta = QString()) const;
 
-    QString XMLOriginal() const { return m_xmlOriginal; }
-    // Stores the text as the manifest's XML; the signed text follows when it carries a signature.
-    void SetXMLOriginal(const QString &xml);
     // The signed XML; a manifest not signed yet is signed first.
     QString XMLAssinado();
-    QString Alertas() const { return m_alertas; }
-    QString ErroValidacao() const { return m_erroValidacao; }
-    QString ErroValidacaoCompleto() const { return m_erroValidacaoCompleto; }
-    QString NomeArq() const { return m_nomeArq; }
-    void setNomeArq(const QString &v) { m_nomeArq = v; }
 
     // The digits of the infMDFe Id (the 44-digit access key).
     QString NumID() const;
@@ -82,12 +74,9 @@ private:
     std::unique_ptr<TMDFe> m_mdfe;
     std::unique_ptr<TMDFeXmlWriter> m_writer;
     std::unique_ptr<TMDFeXmlReader> m_reader;
-    QString m_xmlOriginal, m_xmlAssinado, m_alertas, m_erroValidacao, m_erroValidacaoCompleto, m_nomeArq;
-    // XMLOriginal is the writer's document as the in-memory signer left it.
-    bool m_documentoAtual = false;
 };
 
-class TManifestos
+class TManifestos : public TZIDeListaDocumentos<TManifesto, TManifestos, TZIDeMDFe>
 {
 public:
     // Raises EZIDeMDFeException without a component.
@@ -95,18 +84,7 @@ public:
     TManifestos(const TManifestos &) = delete;
     TManifestos &operator=(const TManifestos &) = delete;
 
-    TZIDeMDFe &Componente() const { return *m_componente; }
-
-    TManifesto *Add();
-    TManifesto *Items(int indice) const;
-    TManifesto *operator[](int indice) const { return Items(indice); }
-    int Count() const { return int(m_itens.size()); }
-    void Clear() { m_itens.clear(); }
-
     void GerarMDFe();
-    // Every manifest in order; the first failure stops (earlier ones stay signed).
-    void Assinar();
-    void Validar();
     // Each manifest under its own name in the folder given (or the manifest folder). A
     // file name is taken for a single manifest only: with several, nothing is written
     // and EZIDeMDFeException says why. An empty list gives true.
@@ -117,10 +95,6 @@ public:
     // Every MDF-e of the text, bare or processed, in order. True when the list holds
     // at least one manifest.
     bool LoadFromString(const QString &texto, bool gerarMDFe = false);
-
-private:
-    TZIDeMDFe *m_componente;
-    std::vector<std::unique_ptr<TManifesto>> m_itens;
 };
 
 } // namespace mdfe

@@ -32,30 +32,29 @@ QString TArquivosConfMDFe::GetPathEvento(TZIDeTipoEvento tipo, const QString &cn
     return MontarPathEvento(m_pathEvento, tipo, cnpj, ie, data);
 }
 
+std::vector<TChaveIni> TArquivosConfMDFe::ChavesIni()
+{
+    return {
+        {"SalvarEvento", m_salvarEvento},
+        {"SalvarApenasMDFeProcessados", m_apenasProcessados},
+        {"EmissaoPathMDFe", m_emissaoPath},
+        {"NormatizarMunicipios", m_normatizar},
+        {"PathMDFe", m_pathMDFe},
+        {"PathEvento", m_pathEvento},
+        {"PathArquivoMunicipios", m_pathMunicipios},
+    };
+}
+
 void TArquivosConfMDFe::SalvarIni(TZIDeIni &ini)
 {
     TArquivosConf::SalvarIni(ini);
-    const QString s = m_config->SessaoIni();
-    ini.EscreverBool(s, QStringLiteral("SalvarEvento"), m_salvarEvento);
-    ini.EscreverBool(s, QStringLiteral("SalvarApenasMDFeProcessados"), m_apenasProcessados);
-    ini.EscreverBool(s, QStringLiteral("EmissaoPathMDFe"), m_emissaoPath);
-    ini.EscreverBool(s, QStringLiteral("NormatizarMunicipios"), m_normatizar);
-    ini.EscreverString(s, QStringLiteral("PathMDFe"), m_pathMDFe);
-    ini.EscreverString(s, QStringLiteral("PathEvento"), m_pathEvento);
-    ini.EscreverString(s, QStringLiteral("PathArquivoMunicipios"), m_pathMunicipios);
+    ini.EscreverChaves(m_config->SessaoIni(), ChavesIni());
 }
 
 void TArquivosConfMDFe::CarregarIni(const TZIDeIni &ini)
 {
     TArquivosConf::CarregarIni(ini);
-    const QString s = m_config->SessaoIni();
-    m_salvarEvento = ini.LerBool(s, QStringLiteral("SalvarEvento"), m_salvarEvento);
-    m_apenasProcessados = ini.LerBool(s, QStringLiteral("SalvarApenasMDFeProcessados"), m_apenasProcessados);
-    m_emissaoPath = ini.LerBool(s, QStringLiteral("EmissaoPathMDFe"), m_emissaoPath);
-    m_normatizar = ini.LerBool(s, QStringLiteral("NormatizarMunicipios"), m_normatizar);
-    m_pathMDFe = ini.LerString(s, QStringLiteral("PathMDFe"), m_pathMDFe);
-    m_pathEvento = ini.LerString(s, QStringLiteral("PathEvento"), m_pathEvento);
-    m_pathMunicipios = ini.LerString(s, QStringLiteral("PathArquivoMunicipios"), m_pathMunicipios);
+    ini.LerChaves(m_config->SessaoIni(), ChavesIni());
 }
 
 // ---------------------------------------------------------------- TConfiguracoesMDFe

@@ -6,10 +6,13 @@
 // "ZIDeMDFeServicos" resource, replaced by a file of that name in the program folder.
 
 #include "dfe/ZIDeDFeConfiguracoes.h"
+#include "dfe/ZIDeIni.h"
 #include "mdfe/model/ZIDeConversaoMDFe.h"
 
 #include <QDateTime>
 #include <QString>
+
+#include <vector>
 
 namespace mdfe {
 
@@ -62,6 +65,9 @@ public:
     void CarregarIni(const TZIDeIni &ini) override;
 
 private:
+    // The keys of these folder settings in the INI, in the order written.
+    std::vector<TChaveIni> ChavesIni();
+
     bool m_emissaoPath = false, m_apenasProcessados = false, m_normatizar = false, m_salvarEvento = false;
     QString m_pathMDFe, m_pathEvento, m_pathMunicipios;
 };

@@ -26,41 +26,16 @@ namespace mdfe {
 QString DescricaoEventoMDFe(TZIDeTipoEvento tipo)
 {
     using E = TZIDeTipoEvento;
-    static const std::vector<std::pair<E, QString>> tabela{
-        {E::teCCe, S("Carta de Correcao")},
-        {E::teCancelamento, S("Cancelamento")},
-        {E::teManifDestConfirmacao, S("Confirmacao da Operacao")},
-        {E::teManifDestCiencia, S("Ciencia da Operacao")},
+    // The MDF-e's own texts; the rest are the families' shared ones.
+    static const TDescricoesEvento proprias{
         {E::teManifDestDesconhecimento, S("Desconhecimento da Operacao")},
-        {E::teManifDestOperNaoRealizada, S("Operacao nao Realizada")},
-        {E::teEncerramento, S("Encerramento")},
-        {E::teEPEC, S("EPEC")},
-        {E::teEPECNFe, S("EPEC")},
-        {E::teInclusaoCondutor, S("Inclusao Condutor")},
-        {E::teMultiModal, S("Registro Multimodal")},
-        {E::teRegistroPassagem, S("Registro de Passagem")},
-        {E::teRegistroPassagemBRId, S("Registro de Passagem BRId")},
-        {E::teRegistroCTe, S("CT-e Autorizado para NF-e")},
-        {E::teRegistroPassagemNFeCancelado, S("Registro de Passagem para NF-e Cancelado")},
-        {E::teRegistroPassagemNFeRFID, S("Registro de Passagem para NF-e RFID")},
-        {E::teCTeCancelado, S("CT-e Cancelado")},
-        {E::teMDFeCancelado, S("MDF-e Cancelado")},
-        {E::teMDFeCancelado2, S("MDF-e Cancelado")},
-        {E::teVistoriaSuframa, S("Vistoria SUFRAMA")},
-        {E::teConfInternalizacao, S("Confirmacao de Internalizacao da Mercadoria na SUFRAMA")},
-        {E::teCTeAutorizado, S("CT-e Autorizado")},
-        {E::teMDFeAutorizado, S("MDF-e Autorizado")},
-        {E::teMDFeAutorizado2, S("MDF-e Autorizado")},
         {E::teEncerramentoFisco, S("Encerramento Fisco")},
         {E::teInclusaoDFe, S("Inclusao DF-e")},
         {E::tePagamentoOperacao, S("Pagamento Operacao MDF-e")},
         {E::teConfirmaServMDFe, S("Confirmacao Servico Transporte")},
         {E::teAlteracaoPagtoServMDFe, S("Alteracao Pagamento Servico MDFe")},
     };
-    for (const auto &[valor, texto] : tabela)
-        if (valor == tipo)
-            return texto;
-    return {};
+    return DescricaoEventoComum(proprias, tipo);
 }
 
 int TInfEvento::ObterCOrgao() const
@@ -70,11 +45,7 @@ int TInfEvento::ObterCOrgao() const
 
 QString TInfEvento::ObterTipoEvento() const
 {
-    try {
-        return TpEventoParaStr(tpEvento);
-    } catch (...) {
-        return {};
-    }
+    return CodigoTipoEventoOuVazio(tpEvento);
 }
 
 namespace {

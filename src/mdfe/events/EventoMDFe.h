@@ -11,6 +11,7 @@
 
 #include "dfe/ZIDeColecao.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/messages/ZIDeEventoTransporte.h"
 #include "dfe/xml/ZIDeEventoXmlWriter.h"
 #include "dfe/xml/ZIDeSignature.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
@@ -79,13 +80,7 @@ struct TInfEvento {
 };
 
 // The authority's answer for one event.
-struct TRetInfEvento {
-    QString Id;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cOrgao = 0;
-    int cStat = 0;
-    QString xMotivo;
+struct TRetInfEvento : TZIDeRetInfEventoBase {
     QString chMDFe;
     TZIDeTipoEvento tpEvento = TZIDeTipoEvento::teNaoMapeado;
     QString xEvento;
@@ -99,17 +94,12 @@ struct TRetInfEvento {
     QString NomeArquivo;
 };
 
-struct TInfEventoCollectionItem {
-    TInfEvento InfEvento;
+struct TInfEventoCollectionItem : TZIDeEventoItem<TInfEvento, TRetInfEvento> {
     TSignature signature;
-    TRetInfEvento RetInfEvento;
-    QString XML; // the text the item was read from by LerXMLFromString
 };
 using TInfEventoCollection = TZIDeColecao<TInfEventoCollectionItem>;
 
-struct TRetInfeventoCollectionItem {
-    TRetInfEvento RetInfEvento;
-};
+using TRetInfeventoCollectionItem = TZIDeRetEventoItem<TRetInfEvento>;
 using TRetInfEventoCollection = TZIDeColecao<TRetInfeventoCollectionItem>;
 
 // Reader of the documents that carry an MDF-e event. Set XmlRetorno, call LerXml

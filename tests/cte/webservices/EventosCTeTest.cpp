@@ -296,6 +296,13 @@ TEST(EventoCTe, DadosDoEventoEDescricoes)
               QStringLiteral("Resultonhecimento da Operacao"));
     EXPECT_EQ(DescricaoEventoCTe(TZIDeTipoEvento::teAutCteComplementar), QStringLiteral("Autorizado CTe Complemetnar"));
     EXPECT_EQ(DescricaoEventoCTe(TZIDeTipoEvento::teNaoMapeado), QString());
+    // Texts the CT-e shares with the MDF-e.
+    EXPECT_EQ(DescricaoEventoCTe(TZIDeTipoEvento::teCCe), QStringLiteral("Carta de Correcao"));
+    EXPECT_EQ(DescricaoEventoCTe(TZIDeTipoEvento::teMDFeAutorizado2), QStringLiteral("MDF-e Autorizado"));
+    EXPECT_EQ(DescricaoEventoCTe(TZIDeTipoEvento::teRegistroPassagemNFeRFID),
+              QStringLiteral("Registro de Passagem para NF-e RFID"));
+    // MDF-e only.
+    EXPECT_EQ(DescricaoEventoCTe(TZIDeTipoEvento::teInclusaoDFe), QString());
     TDetEvento d;
     d.SetxCondUso(QStringLiteral("qualquer texto"));
     EXPECT_EQ(d.xCondUso.size(), 572);

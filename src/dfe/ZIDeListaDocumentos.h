@@ -1,0 +1,183 @@
+#pragma once
+
+// What the document lists of the fiscal components (notes, transport documents,
+// manifests) do alike: file names and folders of a document, the walk of a text
+// holding several documents, and the list itself with its saving of every item.
+
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace ListaDocumentos {
+
+// The text without a leading byte-order mark.
+QStringView SemBOM(QStringView texto);
+
+// The folder with a closing "/".
+QString ComBarra(const QString &pasta);
+
+// "<key><suffix>" (the suffix with its dash and ending, as "-cte.xml"); empty when
+// the key is.
+QString NomePelaChave(const QString &chave, const QString &sufixo);
+
+// The full file name of a document. An empty name takes `nomePadrao`; a name holding
+// a folder stands as it is; else the folder given, or `pastaPadrao` when none is.
+// Names and folders are trimmed; the folder gets its closing "/".
+QString NomeArquivoCompleto(const QString &nomeArquivo, const QString &pasta,
+                            const std::function<QString()> &nomePadrao,
+                            const std::function<QString()> &pastaPadrao);
+
+// A list's save path split into the file name and the folder: an empty path gives
+// neither; a path ending in "/" is a folder alone; any other path is a file name,
+// with the folder before it when it has one.
+struct TCaminhoGravacao {
+    QString nome;
+    QString pasta;
+};
+TCaminhoGravacao DividirCaminho(const QString &caminho);
+
+// The refusal of one file name for several documents ("Não é possível gravar 2 CT-e
+// no mesmo arquivo ...": `sigla` names the kind of document).
+QString MensagemNomeParaVarios(int quantidade, const QString &nome, const QString &sigla);
+
+// Where the next document of what is left of a text starts and ends (one past its
+// last character); fim < 0 when no document is left.
+struct TTrecho {
+    qsizetype inicio = 0;
+    qsizetype fim = -1;
+};
+using TLocalizador = std::function<TTrecho(QStringView resto)>;
+
+// The piece of `resto` that ends at `fim` (fim < 0: none), from its first "<" on.
+TTrecho TrechoAte(QStringView resto, qsizetype fim);
+
+// Walks the text (a leading byte-order mark skipped) document by document: each
+// piece `localizar` finds goes to `documento` in order, and what follows it, trimmed
+// of blanks, is walked next. Only the pieces are copied out of the text.
+void Percorrer(QStringView texto, const TLocalizador &localizar, const std::function<void(QStringView)> &documento);
+
+} // namespace ListaDocumentos
+
+// The texts of one document of a list: the XML as generated or loaded, the signed
+// XML, the writer's alerts, the validation errors and the file it was saved to.
+class TZIDeTextosDocumento
+{
+public:
+    QString XMLOriginal() const { return m_xmlOriginal; }
+    // Stores the text as the document's XML (in UTF-8 form); the signed text follows
+    // when it carries a signature.
+    void SetXMLOriginal(const QString &xml);
+    QString Alertas() const { return m_alertas; }
+    QString ErroValidacao() const { return m_erroValidacao; }
+    QString ErroValidacaoCompleto() const { return m_erroValidacaoCompleto; }
+    QString NomeArq() const { return m_nomeArq; }
+    void setNomeArq(const QString &v) { m_nomeArq = v; }
+
+protected:
+    TZIDeTextosDocumento() = default;
+    ~TZIDeTextosDocumento() = default;
+
+    QString m_xmlOriginal, m_xmlAssinado, m_alertas, m_erroValidacao, m_erroValidacaoCompleto, m_nomeArq;
+    // XMLOriginal is the writer's document as it stands in memory.
+    bool m_documentoAtual = false;
+};
+
+// The list of the documents of one component: TDoc is built with the list
+// (TLista, the family's list class, which derives from this) and belongs to it.
+// Items keep their address while they stay in the list.
+template <typename TDoc, typename TLista, typename TComp>
+class TZIDeListaDocumentos
+{
+public:
+    TZIDeListaDocumentos(const TZIDeListaDocumentos &) = delete;
+    TZIDeListaDocumentos &operator=(const TZIDeListaDocumentos &) = delete;
+
+    TComp &Componente() const { return *m_componente; }
+
+    TDoc *Add()
+    {
+        m_itens.push_back(std::make_unique<TDoc>(static_cast<TLista &>(*this)));
+        return m_itens.back().get();
+    }
+    // The item at a 0-based index; an index outside 0..Count()-1 throws std::out_of_range.
+    TDoc *Items(int indice) const
+    {
+        if (indice < 0 || indice >= Count())
+            throw std::out_of_range(
+                QStringLiteral("Índice da lista fora dos limites (%1)").arg(indice).toStdString());
+        return m_itens[size_t(indice)].get();
+    }
+    TDoc *operator[](int indice) const { return Items(indice); }
+    int Count() const { return int(m_itens.size()); }
+    void Clear() { m_itens.clear(); }
+
+    // Every document in order; the first failure stops (earlier ones stay signed).
+    void Assinar() { ParaCada([](TDoc &d) { d.Assinar(); }); }
+    void Validar() { ParaCada([](TDoc &d) { d.Validar(); }); }
+
+protected:
+    explicit TZIDeListaDocumentos(TComp *componente) : m_componente(componente) {}
+    ~TZIDeListaDocumentos() = default;
+
+    // Each item in order; the first failure stops.
+    template <typename F>
+    void ParaCada(F &&f) const
+    {
+        for (const auto &item : m_itens)
+            f(*item);
+    }
+
+    // Saves every item under the path given (see DividirCaminho) with `gravar(item,
+    // nome, pasta)`; the first item that is not saved stops with false. With
+    // `recusarNomeParaVarios`, a file name for several items writes nothing and raises
+    // TErro with MensagemNomeParaVarios. An empty list gives true.
+    template <typename TErro, typename Gravar>
+    bool GravarTodos(const QString &caminho, Gravar gravar, bool recusarNomeParaVarios, const QString &sigla) const
+    {
+        const ListaDocumentos::TCaminhoGravacao c = ListaDocumentos::DividirCaminho(caminho);
+        // One file name cannot hold several documents: each would overwrite the last.
+        if (recusarNomeParaVarios && !c.nome.isEmpty() && Count() > 1)
+            throw TErro(ListaDocumentos::MensagemNomeParaVarios(Count(), c.nome, sigla));
+        for (const auto &item : m_itens)
+            if (!gravar(*item, c.nome, c.pasta))
+                return false;
+        return true;
+    }
+
+    // Appends every document `localizar` finds in the text, read by `ler(item, xml)`
+    // and, with `gerar`, generated again by `gerarXml(item)`. A document the reader
+    // refuses is not left in the list half-read: it is taken out and the error goes
+    // on (earlier documents stay). True when the list holds at least one document.
+    template <typename Ler, typename GerarXml>
+    bool CarregarTexto(QStringView texto, const ListaDocumentos::TLocalizador &localizar, bool gerar, Ler ler,
+                       GerarXml gerarXml)
+    {
+        ListaDocumentos::Percorrer(texto, localizar, [&](QStringView documento) {
+            TDoc *item = Add();
+            try {
+                ler(*item, documento.toString());
+            } catch (...) {
+                m_itens.pop_back();
+                throw;
+            }
+            if (gerar)
+                gerarXml(*item);
+        });
+        return Count() > 0;
+    }
+
+    // Gives the file name to the documents from index `desde` on (those just loaded from it).
+    void DarNomeArquivo(int desde, const QString &arquivo)
+    {
+        for (int i = desde; i < Count(); ++i)
+            m_itens[size_t(i)]->setNomeArq(arquivo);
+    }
+
+private:
+    TComp *m_componente;
+    std::vector<std::unique_ptr<TDoc>> m_itens;
+};

@@ -4,7 +4,6 @@
 
 #include "FerramentasPdf.h"
 
-#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -71,14 +70,7 @@ QString TextoTudo(const relatorio::Documento &d)
     return r.join(u'\n');
 }
 
-QString InfoPdf(const QString &pdf, const QString &campo)
-{
-    const QString saida = FerramentasPdf::Executa(QStringLiteral("pdfinfo"), {pdf});
-    const QRegularExpression re(QStringLiteral("^") + QRegularExpression::escape(campo) + QStringLiteral(":[ \\t]*(.*)$"),
-                                QRegularExpression::MultilineOption);
-    const auto m = re.match(saida);
-    return m.hasMatch() ? m.captured(1).trimmed() : QString();
-}
+QString InfoPdf(const QString &pdf, const QString &campo) { return FerramentasPdf::Info(pdf, campo); }
 
 SaidaGravada::SaidaGravada()
 {

@@ -274,6 +274,32 @@ double &DpiDefinido()
 
 } // namespace
 
+relatorio::Texto &CaixaEvento(relatorio::Banda &b, double x, double y, double w, const QString &titulo,
+                              const QString &valor, const QString &nome)
+{
+    b.retangulo(QRectF(x, y, w, kAlturaCaixaEvento));
+    relatorio::Texto &t = b.rotulo(QRectF(x + 0.8, y + 0.3, w - 1.6, 2.6), titulo);
+    t.tamanho(5.5);
+    t.nome = nome + QStringLiteral("Titulo");
+    relatorio::Texto &v = b.rotulo(QRectF(x + 0.8, y + 3.4, w - 1.6, 4.3), valor);
+    v.tamanho(8.5);
+    v.nome = nome;
+    return v;
+}
+
+relatorio::Texto &CabecalhoEvento(relatorio::Banda &b, double largura, const QString &texto, const QString &nome)
+{
+    relatorio::Texto &t = b.rotulo(QRectF(0, 0.3, largura, 3.6), texto);
+    t.tamanho(7.5).negrito();
+    t.nome = nome;
+    return t;
+}
+
+QString AmbienteEvento(bool producao)
+{
+    return producao ? QStringLiteral("PRODUÇÃO") : QStringLiteral("HOMOLOGAÇÃO - SEM VALOR FISCAL");
+}
+
 void EsvaziarStream(QIODevice &stream)
 {
     if (auto *b = qobject_cast<QBuffer *>(&stream)) {

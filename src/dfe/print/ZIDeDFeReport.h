@@ -161,6 +161,16 @@ void Imprime(const TZIDeDFeReport &config, const relatorio::Documento &doc, cons
 void GravaPDF(const relatorio::Documento &doc, const QString &titulo, QIODevice *stream, const QString &arquivo,
               const QString &assunto = {}, const QString &palavrasChave = {});
 
+// The parts of the event printouts (every family's): a framed box 8 mm high with
+// its small caption (named `nome` + "Titulo") and its value (named `nome`), and a
+// band's bold heading.
+constexpr double kAlturaCaixaEvento = 8; // mm
+relatorio::Texto &CaixaEvento(relatorio::Banda &b, double x, double y, double w, const QString &titulo,
+                              const QString &valor, const QString &nome);
+relatorio::Texto &CabecalhoEvento(relatorio::Banda &b, double largura, const QString &texto, const QString &nome);
+// "PRODUÇÃO" or "HOMOLOGAÇÃO - SEM VALOR FISCAL".
+QString AmbienteEvento(bool producao);
+
 // Empties a buffer or file so it ends up holding only what is written next;
 // any other device is only rewound.
 void EsvaziarStream(QIODevice &stream);

@@ -9,6 +9,8 @@
 #include "platform/report/Documento.h"
 #include "testutil/ImpressaoQt.h"
 
+#include "ImpressaoGravada.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -29,22 +31,8 @@ void PreencheNFe(mdfe::TMDFe &m, int n);
 // A closure event of the key, answered 135.
 void PreencheEncerramento(mdfe::TInfEventoCollectionItem &ev, const QString &chave);
 
-// The texts a laid-out document prints, page by page (visible ones only).
-QStringList Textos(const relatorio::Documento &d, int pagina);
-QString TextoTudo(const relatorio::Documento &d);
-
-// Records every print request in place of the printer while alive.
-class SaidaGravada
-{
-public:
-    SaidaGravada();
-    ~SaidaGravada();
-    struct Pedido {
-        relatorio::Documento documento;
-        QString titulo;
-        bool preview = false;
-    };
-    std::vector<Pedido> pedidos;
-};
+using ImpressaoGravada::SaidaGravada;
+using ImpressaoGravada::Textos;
+using ImpressaoGravada::TextoTudo;
 
 } // namespace AjudaImpressaoMDFe

@@ -7,8 +7,6 @@
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
 
-#include <QBuffer>
-#include <QFileDevice>
 #include <QFileInfo>
 
 #include <map>
@@ -24,20 +22,6 @@ std::map<TLayoutDACTe, TfrmDACTeRL::Fabrica> &Layouts()
 }
 
 QString Digitos(const QString &id) { return ZIDeDFeUtil::CaracteresChave(id); }
-
-// The stream emptied, so it ends up holding only what is written now.
-void Esvazia(QIODevice &stream)
-{
-    if (auto *b = qobject_cast<QBuffer *>(&stream)) {
-        b->buffer().clear();
-        b->seek(0);
-    } else if (auto *f = qobject_cast<QFileDevice *>(&stream)) {
-        f->resize(0);
-        f->seek(0);
-    } else {
-        stream.seek(0);
-    }
-}
 
 void ExigeStream(const QIODevice *stream)
 {
@@ -72,17 +56,6 @@ TfrmDACTeRL::Fabrica TZIDeCTeDACTeRL::Fabrica(TLayoutDACTe layout) const
     if (it == Layouts().end() || !it->second)
         throw EZIDeCTeException(QStringLiteral("Layout do DACTE não disponível."));
     return it->second;
-}
-
-QString TZIDeCTeDACTeRL::NomeArquivoPDF(const QString &nomePadrao, bool varios, const QString &distintivo) const
-{
-    QString proprio = NomeDocumento().trimmed();
-    if (!proprio.isEmpty() && varios) {
-        const int ponto = int(proprio.lastIndexOf(QLatin1Char('.')));
-        proprio = ponto > 0 ? proprio.left(ponto) + QLatin1Char('-') + distintivo + proprio.mid(ponto)
-                            : proprio + QLatin1Char('-') + distintivo;
-    }
-    return ZIDeUtilImpressao::DefinirNomeArquivo(PathPDF(), nomePadrao, proprio, QStringLiteral(".pdf"));
 }
 
 std::vector<TCTe *> TZIDeCTeDACTeRL::Documentos(TCTe *cte) const
@@ -144,7 +117,7 @@ void TZIDeCTeDACTeRL::ImprimirDACTEPDF(QIODevice *stream, TCTe *cte)
     ExigeStream(stream);
     const std::vector<TCTe *> docs = Documentos(cte);
     const TfrmDACTeRL::Fabrica fabrica = Fabrica(TLayoutDACTe::Retrato);
-    Esvazia(*stream);
+    TDFeReportFortes::EsvaziarStream(*stream);
     TfrmDACTeRL::SalvarPDF(fabrica, *this, {docs.begin(), docs.end()}, stream);
 }
 
@@ -196,7 +169,7 @@ void TZIDeCTeDACTeRL::ImprimirEVENTOPDF(QIODevice *stream, TCTe *cte)
         for (const TInfEventoCollectionItem *ev : eventos)
             pares.emplace_back(ev, DocumentoDoEvento(*ev, false));
     }
-    Esvazia(*stream);
+    TDFeReportFortes::EsvaziarStream(*stream);
     TfrmCTeDAEventoRL::SalvarPDF(TfrmCTeDAEventoRLRetrato::Layout(), *this, pares, stream);
 }
 

@@ -55,11 +55,6 @@ public:
     TLayoutDACTe LayoutEscolhido() const;
     static void RegistrarLayout(TLayoutDACTe layout, TfrmDACTeRL::Fabrica fabrica);
 
-    // The PDF file of a default name: the PDF folder and that name, or NomeDocumento
-    // (its folder replacing the PDF folder). With `varios`, the NomeDocumento gets
-    // "-" + `distintivo` before its extension.
-    QString NomeArquivoPDF(const QString &nomePadrao, bool varios = false, const QString &distintivo = {}) const;
-
 private:
     TZIDeCTe &Componente() const;
     TfrmDACTeRL::Fabrica Fabrica(TLayoutDACTe layout) const;

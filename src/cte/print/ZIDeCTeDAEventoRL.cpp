@@ -20,36 +20,15 @@ namespace {
 
 constexpr double U(double px) { return TDFeReportFortes::PxParaMm(px); }
 constexpr double kMargemProjeto = 7;  // mm
-constexpr double kAlturaCampo = 8;    // mm: caption and value in a box
+constexpr double kAlturaCampo = TDFeReportFortes::kAlturaCaixaEvento;
 const QString kFonteMemo = QStringLiteral("Lucida Console");
 
 QString Numero(int n) { return ImpressaoCTe::NumeroFormatado(n); }
 
-QString Ambiente(TZIDeTipoAmbiente a)
-{
-    return a == TZIDeTipoAmbiente::taProducao ? QStringLiteral("PRODUÇÃO") : QStringLiteral("HOMOLOGAÇÃO - SEM VALOR FISCAL");
-}
+QString Ambiente(TZIDeTipoAmbiente a) { return TDFeReportFortes::AmbienteEvento(a == TZIDeTipoAmbiente::taProducao); }
 
-// A box with a small caption and its value, named after the value.
-Texto &Campo(Banda &b, double x, double y, double w, const QString &titulo, const QString &valor, const QString &nome)
-{
-    b.retangulo(QRectF(x, y, w, kAlturaCampo));
-    Texto &t = b.rotulo(QRectF(x + 0.8, y + 0.3, w - 1.6, 2.6), titulo);
-    t.tamanho(5.5);
-    t.nome = nome + QStringLiteral("Titulo");
-    Texto &v = b.rotulo(QRectF(x + 0.8, y + 3.4, w - 1.6, 4.3), valor);
-    v.tamanho(8.5);
-    v.nome = nome;
-    return v;
-}
-
-Texto &Cabecalho(Banda &b, double largura, const QString &texto, const QString &nome)
-{
-    Texto &t = b.rotulo(QRectF(0, 0.3, largura, 3.6), texto);
-    t.tamanho(7.5).negrito();
-    t.nome = nome;
-    return t;
-}
+constexpr auto Campo = &TDFeReportFortes::CaixaEvento;
+constexpr auto Cabecalho = &TDFeReportFortes::CabecalhoEvento;
 
 // One party of the CT-e as the issuer and taker bands print it.
 struct Parte {

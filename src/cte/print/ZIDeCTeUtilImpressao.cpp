@@ -4,18 +4,11 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace cte::ImpressaoCTe {
 
 namespace {
 
-double &DpiDefinido()
-{
-    static double dpi = 0;
-    return dpi;
-}
 
 const QString kPadrao = QStringLiteral(",0.00");
 
@@ -130,24 +123,10 @@ QString FormatarFone(const QString &fone)
 
 QString FormatarChave(const QString &chave) { return ZIDeDFeUtil::FormatarChaveAcesso(chave); }
 
-double DpiTela()
-{
-    if (DpiDefinido() > 0)
-        return DpiDefinido();
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        if (const QScreen *tela = QGuiApplication::primaryScreen())
-            if (tela->logicalDotsPerInch() > 0)
-                return tela->logicalDotsPerInch();
-    return 96;
-}
+double DpiTela() { return TDFeReportFortes::DpiTela(); }
 
-void DefinirDpiTela(double dpi) { DpiDefinido() = dpi > 0 ? dpi : 0; }
+void DefinirDpiTela(double dpi) { TDFeReportFortes::DefinirDpiTela(dpi); }
 
-double FatorEscala(const TZIDeDFeReport &config)
-{
-    if (!config.AlterarEscalaPadrao || config.NovaEscala <= 0)
-        return 1;
-    return config.NovaEscala / DpiTela();
-}
+double FatorEscala(const TZIDeDFeReport &config) { return TDFeReportFortes::FatorEscala(config); }
 
 } // namespace cte::ImpressaoCTe

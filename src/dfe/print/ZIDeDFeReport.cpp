@@ -4,7 +4,11 @@
 #include "platform/report/Fontes.h"
 #include "platform/report/Medida.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QFileDevice>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFileInfo>
 
@@ -140,6 +144,17 @@ QString TZIDeDFeReport::FormatarAliquota(double valor) const
                          m_casas.Formato == TDetFormato::tdetMascara ? m_casas.MaskAliquota : FloatMask(m_casas.Aliquota()));
 }
 
+QString TZIDeDFeReport::NomeArquivoPDF(const QString &nomePadrao, bool varios, const QString &distintivo) const
+{
+    QString proprio = NomeDocumento().trimmed();
+    if (!proprio.isEmpty() && varios) {
+        const int ponto = int(proprio.lastIndexOf(QLatin1Char('.')));
+        proprio = ponto > 0 ? proprio.left(ponto) + QLatin1Char('-') + distintivo + proprio.mid(ponto)
+                            : proprio + QLatin1Char('-') + distintivo;
+    }
+    return ZIDeUtilImpressao::DefinirNomeArquivo(PathPDF(), nomePadrao, proprio, QStringLiteral(".pdf"));
+}
+
 namespace TDFeReportFortes {
 
 void ConfigurarImpressora(TPedidoImpressao &pedido, const TZIDeDFeReport &config)
@@ -247,6 +262,75 @@ void GravaPDF(const relatorio::Documento &doc, const QString &titulo, QIODevice 
     const bool ok = stream ? doc.salvaPDF(stream, info, &erro) : doc.salvaPDF(arquivo, info, &erro);
     if (!ok)
         throw EZIDeDFeException(erro);
+}
+
+namespace {
+
+double &DpiDefinido()
+{
+    static double dpi = 0;
+    return dpi;
+}
+
+} // namespace
+
+relatorio::Texto &CaixaEvento(relatorio::Banda &b, double x, double y, double w, const QString &titulo,
+                              const QString &valor, const QString &nome)
+{
+    b.retangulo(QRectF(x, y, w, kAlturaCaixaEvento));
+    relatorio::Texto &t = b.rotulo(QRectF(x + 0.8, y + 0.3, w - 1.6, 2.6), titulo);
+    t.tamanho(5.5);
+    t.nome = nome + QStringLiteral("Titulo");
+    relatorio::Texto &v = b.rotulo(QRectF(x + 0.8, y + 3.4, w - 1.6, 4.3), valor);
+    v.tamanho(8.5);
+    v.nome = nome;
+    return v;
+}
+
+relatorio::Texto &CabecalhoEvento(relatorio::Banda &b, double largura, const QString &texto, const QString &nome)
+{
+    relatorio::Texto &t = b.rotulo(QRectF(0, 0.3, largura, 3.6), texto);
+    t.tamanho(7.5).negrito();
+    t.nome = nome;
+    return t;
+}
+
+QString AmbienteEvento(bool producao)
+{
+    return producao ? QStringLiteral("PRODUÇÃO") : QStringLiteral("HOMOLOGAÇÃO - SEM VALOR FISCAL");
+}
+
+void EsvaziarStream(QIODevice &stream)
+{
+    if (auto *b = qobject_cast<QBuffer *>(&stream)) {
+        b->buffer().clear();
+        b->seek(0);
+    } else if (auto *f = qobject_cast<QFileDevice *>(&stream)) {
+        f->resize(0);
+        f->seek(0);
+    } else {
+        stream.seek(0);
+    }
+}
+
+double DpiTela()
+{
+    if (DpiDefinido() > 0)
+        return DpiDefinido();
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        if (const QScreen *tela = QGuiApplication::primaryScreen())
+            if (tela->logicalDotsPerInch() > 0)
+                return tela->logicalDotsPerInch();
+    return 96;
+}
+
+void DefinirDpiTela(double dpi) { DpiDefinido() = dpi > 0 ? dpi : 0; }
+
+double FatorEscala(const TZIDeDFeReport &config)
+{
+    if (!config.AlterarEscalaPadrao || config.NovaEscala <= 0)
+        return 1;
+    return config.NovaEscala / DpiTela();
 }
 
 } // namespace TDFeReportFortes

@@ -102,6 +102,11 @@ public:
     QString NomeDocumento() const { return m_nomeDocumento; }
     void setNomeDocumento(const QString &valor);
     QString ArquivoPDF() const { return m_arquivoPDF; }
+    // The PDF file of a default name: the PDF folder and that name, or NomeDocumento
+    // (its folder replacing the PDF folder). With `varios` (several files in one
+    // operation), the NomeDocumento gets "-" + `distintivo` before its extension, so
+    // no file is written over another.
+    QString NomeArquivoPDF(const QString &nomePadrao, bool varios = false, const QString &distintivo = {}) const;
 
     // The program folder (PDF folder default base); tests may point it elsewhere.
     static QString PastaPrograma();
@@ -155,6 +160,28 @@ void Imprime(const TZIDeDFeReport &config, const relatorio::Documento &doc, cons
 // EZIDeDFeException with the writer's message when that fails.
 void GravaPDF(const relatorio::Documento &doc, const QString &titulo, QIODevice *stream, const QString &arquivo,
               const QString &assunto = {}, const QString &palavrasChave = {});
+
+// The parts of the event printouts (every family's): a framed box 8 mm high with
+// its small caption (named `nome` + "Titulo") and its value (named `nome`), and a
+// band's bold heading.
+constexpr double kAlturaCaixaEvento = 8; // mm
+relatorio::Texto &CaixaEvento(relatorio::Banda &b, double x, double y, double w, const QString &titulo,
+                              const QString &valor, const QString &nome);
+relatorio::Texto &CabecalhoEvento(relatorio::Banda &b, double largura, const QString &texto, const QString &nome);
+// "PRODUÇÃO" or "HOMOLOGAÇÃO - SEM VALOR FISCAL".
+QString AmbienteEvento(bool producao);
+
+// Empties a buffer or file so it ends up holding only what is written next;
+// any other device is only rewound.
+void EsvaziarStream(QIODevice &stream);
+
+// The factor a layout is scaled by: 1 unless AlterarEscalaPadrao is on, then
+// NovaEscala over the screen's dots per inch (96 without a screen).
+double FatorEscala(const TZIDeDFeReport &config);
+// The screen's dots per inch as the printouts take it; a positive value set here
+// replaces the screen's (tests), 0 asks the screen again.
+double DpiTela();
+void DefinirDpiTela(double dpi);
 
 // Report pixels (96 per inch) to millimetres and back.
 constexpr double PxParaMm(double px) { return px * 25.4 / 96.0; }

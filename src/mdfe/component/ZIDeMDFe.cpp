@@ -4,6 +4,7 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "mdfe/component/Manifestos.h"
+#include "mdfe/events/EventoMDFe.h"
 #include "mdfe/model/MDFeClasses.h"
 #include "mdfe/webservices/ZIDeMDFeWebServices.h"
 
@@ -34,9 +35,42 @@ TZIDeMDFe::TZIDeMDFe()
     Iniciar();
     m_manifestos = std::make_unique<TManifestos>(this);
     m_webServices = std::make_unique<TWebServices>(this);
+    m_eventoMDFe = std::make_unique<TEventoMDFe>();
 }
 
-TZIDeMDFe::~TZIDeMDFe() = default;
+TZIDeMDFe::~TZIDeMDFe()
+{
+    TImpressaoMDFe *d = m_damdfe;
+    m_damdfe = nullptr;
+    if (d && d->ZIDeMDFe() == this)
+        d->SetZIDeMDFe(nullptr);
+}
+
+void TZIDeMDFe::SetDAMDFE(TImpressaoMDFe *damdfe)
+{
+    if (damdfe == m_damdfe)
+        return;
+    TImpressaoMDFe *anterior = m_damdfe;
+    m_damdfe = damdfe;
+    if (anterior && anterior->ZIDeMDFe() == this)
+        anterior->SetZIDeMDFe(nullptr);
+    if (m_damdfe)
+        m_damdfe->SetZIDeMDFe(this);
+}
+
+void TZIDeMDFe::ImprimirEvento()
+{
+    if (!m_damdfe)
+        throw EZIDeMDFeException(QStringLiteral("Componente DAMDFE não associado."));
+    m_damdfe->ImprimirEVENTO(nullptr);
+}
+
+void TZIDeMDFe::ImprimirEventoPDF()
+{
+    if (!m_damdfe)
+        throw EZIDeMDFeException(QStringLiteral("Componente DAMDFE não associado."));
+    m_damdfe->ImprimirEVENTOPDF(nullptr);
+}
 
 std::unique_ptr<TConfiguracoes> TZIDeMDFe::CriarConfiguracoes() { return std::make_unique<TConfiguracoesMDFe>(this); }
 

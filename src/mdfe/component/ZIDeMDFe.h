@@ -20,9 +20,26 @@
 
 namespace mdfe {
 
+class TEventoMDFe;
 class TMDFe;
 class TManifestos;
 class TWebServices;
+class TZIDeMDFe;
+
+// What the component asks of its print component (the DAMDFE, which lives one floor
+// up): the other side of the link and the printouts.
+class TImpressaoMDFe
+{
+public:
+    virtual ~TImpressaoMDFe() = default;
+    virtual TZIDeMDFe *ZIDeMDFe() const = 0;
+    // Links (null unlinks) on both sides.
+    virtual void SetZIDeMDFe(TZIDeDFe *componente) = 0;
+    virtual void ImprimirDAMDFe(TMDFe *mdfe = nullptr) = 0;
+    virtual void ImprimirDAMDFePDF(TMDFe *mdfe = nullptr) = 0;
+    virtual void ImprimirEVENTO(TMDFe *mdfe = nullptr) = 0;
+    virtual void ImprimirEVENTOPDF(TMDFe *mdfe = nullptr) = 0;
+};
 
 class EZIDeMDFeException : public EZIDeDFeException
 {
@@ -55,6 +72,13 @@ public:
     }
     TManifestos &Manifestos() const { return *m_manifestos; }
     TWebServices &WebServices() const { return *m_webServices; }
+    // The event request being prepared, with its list Evento.
+    TEventoMDFe &EventoMDFe() const { return *m_eventoMDFe; }
+
+    // The linked print component (not owned). Linking is two-way: the print component
+    // then names this component, and the one linked before is unlinked.
+    TImpressaoMDFe *DAMDFE() const { return m_damdfe; }
+    void SetDAMDFE(TImpressaoMDFe *damdfe);
 
     TStatusMDFe Status() const { return static_cast<TStatusMDFe>(CodigoStatus()); }
     // Fires OnStatusChange only when the value changes.
@@ -79,6 +103,10 @@ public:
     // Protocol query of one key (the loaded manifests are dropped first), or of every
     // loaded manifest. Always true: each query's failures are raised.
     bool Consultar(const QString &chave = QString(), bool extrairEventos = false);
+    // The events of EventoMDFe through the linked DAMDFE, each with its loaded manifest;
+    // without a DAMDFE raises "Componente DAMDFE não associado.".
+    void ImprimirEvento();
+    void ImprimirEventoPDF();
 
     // ---- status codes
     static bool EhCStatAutorizado(int cStat) { return cStat == 100 || cStat == 150; }
@@ -122,6 +150,8 @@ private:
 
     std::unique_ptr<TManifestos> m_manifestos;
     std::unique_ptr<TWebServices> m_webServices;
+    std::unique_ptr<TEventoMDFe> m_eventoMDFe;
+    TImpressaoMDFe *m_damdfe = nullptr;
 };
 
 } // namespace mdfe

@@ -4,7 +4,6 @@
 
 #include "FerramentasPdf.h"
 
-#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -54,40 +53,7 @@ void Preenche(cte::TCTe &c, int nCT)
     c.vPrest.vRec = c.vPrest.vTPrest;
 }
 
-QStringList Textos(const relatorio::Documento &d, int pagina)
-{
-    QStringList r;
-    for (const relatorio::Primitiva &p : d.pagina(pagina).itens)
-        if (p.tipo == relatorio::Primitiva::Tipo::Texto)
-            r << p.texto;
-    return r;
-}
-
-QString TextoTudo(const relatorio::Documento &d)
-{
-    QStringList r;
-    for (int i = 0; i < d.quantidade(); ++i)
-        r << Textos(d, i);
-    return r.join(u'\n');
-}
-
-QString InfoPdf(const QString &pdf, const QString &campo)
-{
-    const QString saida = FerramentasPdf::Executa(QStringLiteral("pdfinfo"), {pdf});
-    const QRegularExpression re(QStringLiteral("^") + QRegularExpression::escape(campo) + QStringLiteral(":[ \\t]*(.*)$"),
-                                QRegularExpression::MultilineOption);
-    const auto m = re.match(saida);
-    return m.hasMatch() ? m.captured(1).trimmed() : QString();
-}
-
-SaidaGravada::SaidaGravada()
-{
-    TZIDeDFeReport::setSaidaImpressao([this](const TPedidoImpressao &p) {
-        pedidos.push_back({*p.documento, p.titulo, p.impressora, p.copias, p.preview, p.dialogo});
-    });
-}
-
-SaidaGravada::~SaidaGravada() { TZIDeDFeReport::setSaidaImpressao({}); }
+QString InfoPdf(const QString &pdf, const QString &campo) { return FerramentasPdf::Info(pdf, campo); }
 
 LayoutTeste::LayoutTeste(const QString &nome) : m_nome(nome)
 {

@@ -9,6 +9,8 @@
 #include "platform/report/Documento.h"
 #include "testutil/ImpressaoQt.h"
 
+#include "ImpressaoGravada.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,26 +25,12 @@ QString Chave(int nCT);
 // Preço" (CNPJ 98765432000110), taker the sender.
 void Preenche(cte::TCTe &c, int nCT);
 
-// The texts a laid-out document prints, page by page.
-QStringList Textos(const relatorio::Documento &d, int pagina);
-QString TextoTudo(const relatorio::Documento &d);
+using ImpressaoGravada::Textos;
+using ImpressaoGravada::TextoTudo;
 // A field of pdfinfo's report on the file ("Title", "Subject", "Keywords").
 QString InfoPdf(const QString &pdf, const QString &campo);
 
-// Records every print request in place of the printer while alive.
-class SaidaGravada
-{
-public:
-    SaidaGravada();
-    ~SaidaGravada();
-    struct Pedido {
-        relatorio::Documento documento;
-        QString titulo, impressora;
-        int copias = 0;
-        bool preview = false, dialogo = false;
-    };
-    std::vector<Pedido> pedidos;
-};
+using ImpressaoGravada::SaidaGravada;
 
 // A DACTE layout of one title band ("LAYOUT <nome>", the number and the key) and
 // a detail band over the documents table. Counts the instances alive and can fail

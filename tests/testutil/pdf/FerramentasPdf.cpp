@@ -37,6 +37,15 @@ int Paginas(const QString &pdf)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+QString Info(const QString &pdf, const QString &campo)
+{
+    const QString saida = Executa(QStringLiteral("pdfinfo"), {pdf});
+    const QRegularExpression re(QStringLiteral("^") + QRegularExpression::escape(campo) + QStringLiteral(":[ \\t]*(.*)$"),
+                                QRegularExpression::MultilineOption);
+    const auto m = re.match(saida);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
 QSizeF TamanhoPagina(const QString &pdf, int pagina)
 {
     const QString info = Executa(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QString::number(pagina),

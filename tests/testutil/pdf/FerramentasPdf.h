@@ -17,6 +17,9 @@ QString Executa(const QString &programa, const QStringList &argumentos, bool *ok
 // The text of the PDF with its layout kept; one page when `pagina` > 0.
 QString Texto(const QString &pdf, int pagina = 0);
 int Paginas(const QString &pdf);
+// A field of pdfinfo's report on the file ("Title", "Subject", "Keywords"); empty
+// when missing.
+QString Info(const QString &pdf, const QString &campo);
 // Page size in PostScript points, from pdfinfo.
 QSizeF TamanhoPagina(const QString &pdf, int pagina = 1);
 // Every symbol zbarimg reads on the page rendered at `dpi`, as "TYPE:data".

@@ -61,16 +61,6 @@ TParametros periodo(const QDate &data, int modelo)
     return {{"MES", data.month()}, {"ANO", data.year()}, {"MODELO", modelo}};
 }
 
-// The notes of the month of `data`: a range of issue dates, so that the index
-// on the date finds them instead of reading every note ever issued.
-const char *const NotasDoMes = "DATA_EMISSAO BETWEEN :INICIO AND :FIM AND MOD = :MODELO";
-
-TParametros mesDasNotas(const QDate &data, int modelo)
-{
-    const QDate inicio(data.year(), data.month(), 1);
-    return {{"INICIO", inicio}, {"FIM", inicio.addMonths(1).addDays(-1)}, {"MODELO", modelo}};
-}
-
 // What the summary shows of one stored note, read tag by tag so that a document
 // that breaks off still gives what came before the break.
 struct ResumoNota {
@@ -211,9 +201,10 @@ void TFiscal::AguardarPadrao(int ms)
 void TFiscal::GerarRelatorioCSV(int modelo, const QDate &data, const QString &arquivo)
 {
     TMemDataset notas;
-    notas.copiaDe(dm().Consulta(QStringLiteral("SELECT ID, NNF, DATA_EMISSAO, XML, CSTAT FROM NF WHERE ")
-                                    + QLatin1String(NotasDoMes) + QStringLiteral(" ORDER BY ID"),
-                                mesDasNotas(data, modelo), QStringLiteral("Erro ao gerar relatório!\r")));
+    notas.copiaDe(dm().Consulta(QStringLiteral("SELECT ID, NNF, DATA_EMISSAO, XML, CSTAT FROM NF WHERE (EXTRACT(MONTH FROM "
+                                          "DATA_EMISSAO) = :MES AND EXTRACT(YEAR FROM DATA_EMISSAO) = :ANO) AND MOD = "
+                                          ":MODELO ORDER BY ID"),
+                           periodo(data, modelo), QStringLiteral("Erro ao gerar relatório!\r")));
     dm().Query().fecha();
     QStringList linhas{QStringLiteral("Numero;Data;OPeracao;Destinatario/Tomador;CNPJ / CPF;Municipio;UF;Total da NF;Status")};
     Currency total;
@@ -287,9 +278,9 @@ int TFiscal::EnviarXMLContabilidade(int modelo, const QDate &data)
     // 2-3. The notes of the month.
     progresso(PassosPacote, 2, QStringLiteral("Exportando XMLs dos ") + rot + QStringLiteral("..."));
     TMemDataset notas;
-    notas.copiaDe(dm().Consulta(QStringLiteral("SELECT ID, XML, CHAVE, CSTAT FROM NF WHERE ") + QLatin1String(NotasDoMes)
-                                    + QStringLiteral(" ORDER BY ID"),
-                                mesDasNotas(data, modelo), QStringLiteral("Erro ao exportar XMLs!\r")));
+    notas.copiaDe(dm().Consulta(QStringLiteral("SELECT ID, XML, CHAVE, CSTAT FROM NF WHERE (EXTRACT(MONTH FROM DATA_EMISSAO) "
+                                          "= :MES AND EXTRACT(YEAR FROM DATA_EMISSAO) = :ANO) AND MOD = :MODELO ORDER BY ID"),
+                           periodo(data, modelo), QStringLiteral("Erro ao exportar XMLs!\r")));
     dm().Query().fecha();
     if (notas.vazio()) {
         if (!EnvioXMLAuto)

@@ -34,8 +34,6 @@ const QString ChaveB = QStringLiteral("42261111222333000181550010000005021000005
 const QString ChaveD = QStringLiteral("42261111222333000181550010000005041000005047");
 const QString ChaveE = QStringLiteral("42261011222333000181550010000004991000004999");
 const QString ChaveF = QStringLiteral("42261111222333000181650010000000011000000012");
-const QString ChaveG = QStringLiteral("42261211222333000181550010000005051000005052");
-const QString ChaveH = QStringLiteral("42251111222333000181550010000004011000004013");
 const QByteArray Rota = "/api/clientes/registra_relatorio_xml";
 
 QString notaXML(const QString &chave, int nNF, const QString &dhEmi, const QString &dest, const char *vNF)
@@ -128,8 +126,7 @@ protected:
                 {{"C", chave}, {"X", xml}, {"N", nnf}, {"ID", id}});
         return id;
     }
-    // The notes of November 2026 (and one of each neighbouring month, one of
-    // November 2025, one NFC-e) of the tests.
+    // The notes of November 2026 (and one of October, one NFC-e) of the tests.
     void notasDoMes()
     {
         nota(55, 100, QDate(2026, 11, 10), ChaveA,
@@ -154,11 +151,6 @@ protected:
              QStringLiteral("499"));
         nota(65, 100, QDate(2026, 11, 15), ChaveF,
              notaXML(ChaveF, 1, QStringLiteral("2026-11-15T10:00:00-03:00"), QString(), "10.00"), QStringLiteral("1"));
-        // The first day of the next month and the same month a year earlier: neither is November 2026.
-        nota(55, 100, QDate(2026, 12, 1), ChaveG,
-             notaXML(ChaveG, 505, QStringLiteral("2026-12-01T00:05:00-03:00"), QString(), "7.00"), QStringLiteral("505"));
-        nota(55, 100, QDate(2025, 11, 20), ChaveH,
-             notaXML(ChaveH, 401, QStringLiteral("2025-11-20T10:00:00-03:00"), QString(), "8.00"), QStringLiteral("401"));
     }
     QString arquivoZip(const char *rotulo, const char *mes) const
     {

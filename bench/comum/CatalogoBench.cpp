@@ -22,7 +22,12 @@ CatalogoBench::CatalogoBench(int produtos, int balanca)
     dm = std::make_unique<TDataModulo>(ctx);
     DataModulo = dm.get();
     TTabelas::CriaTabelas(*dm);
-    TFbQuery q(&dm->Conexao());
+    insereCatalogo(*dm, produtos, balanca);
+}
+
+void CatalogoBench::insereCatalogo(TDataModulo &dm, int produtos, int balanca)
+{
+    TFbQuery q(&dm.Conexao());
     q.setParamCheck(false);
     q.setSQL(QStringLiteral("INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('', '')"));
     q.executa();
@@ -40,13 +45,13 @@ CatalogoBench::CatalogoBench(int produtos, int balanca)
                  .arg(produtos)
                  .arg(balanca));
     q.executa();
-    dm->Transacao().commit();
+    dm.Transacao().commit();
     // fresh statistics for the new indexes
     for (const char *idx : {"IDX_PRODUTOS_CPROD", "IDX_PRODUTOS_CBARRA", "UNQ_PRODUTOS_CPROD"}) {
         q.setSQL(QStringLiteral("SET STATISTICS INDEX ") + QString::fromLatin1(idx));
         q.executa();
     }
-    dm->Transacao().commit();
+    dm.Transacao().commit();
 }
 
 CatalogoBench::~CatalogoBench()

@@ -43,6 +43,9 @@ struct CatalogoBench {
     std::unique_ptr<TConfig> config;
 
     CatalogoBench(int produtos, int balanca);
+    // Adds the catalogue described above to the schema of `dm`, committed,
+    // with fresh statistics of the product indexes.
+    static void insereCatalogo(TDataModulo &dm, int produtos, int balanca);
     ~CatalogoBench();
     // Writes the folder's Config.ini, loads the settings from the database and
     // makes them the global Config.

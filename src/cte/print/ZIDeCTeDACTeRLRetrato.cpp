@@ -222,6 +222,8 @@ struct TfrmDACTeRLRetrato::Privado {
     void Sistema(Bd &b);
     void Detalhes(); // the modal and detail bands
     void Parte1(Bd &b, double x, double y, double w, const QString &titulo, const QString &sufixo);
+    // The taker's block: name, one address line, municipality, CEP, documents and phone.
+    void Tomador(Bd &b, double y, double h, double l, const QString &sufixo);
 
     // ---- at print time
     void Inicio();
@@ -412,6 +414,27 @@ void TfrmDACTeRLRetrato::Privado::Parte1(Bd &b, double x, double y, double w, co
     Rot(b, x + 68, y + 0.2 + 5 * l, w - 68.5, 2.4, {}, QStringLiteral("rllFone") + sufixo, 6);
 }
 
+void TfrmDACTeRLRetrato::Privado::Tomador(Bd &b, double y, double h, double l, const QString &s)
+{
+    Caixa(b, QRectF(0, y, W, h));
+    Cap(b, 0.6, y + 0.4, 25, QStringLiteral("TOMADOR DO SERVIÇO"));
+    Rot(b, 26, y + 0.1, 100, 2.6, {}, QStringLiteral("rllRazao") + s, 6.5, true);
+    Cap(b, 128, y + 0.4, 14, QStringLiteral("MUNICÍPIO"));
+    Rot(b, 142, y + 0.2, 53, 2.4, {}, QStringLiteral("rllMun") + s, 6);
+    Cap(b, 0.6, y + 0.4 + l, 25, QStringLiteral("ENDEREÇO"));
+    Rot(b, 26, y + 0.2 + l, 100, 2.4, {}, QStringLiteral("rllEndereco") + s, 6);
+    Cap(b, 128, y + 0.4 + l, 14, QStringLiteral("CEP"));
+    Rot(b, 142, y + 0.2 + l, 53, 2.4, {}, QStringLiteral("rllCEP") + s, 6);
+    Cap(b, 0.6, y + 0.4 + 2 * l, 25, QStringLiteral("CNPJ/CPF"));
+    Rot(b, 26, y + 0.2 + 2 * l, 40, 2.4, {}, QStringLiteral("rllCnpj") + s, 6);
+    Cap(b, 66, y + 0.4 + 2 * l, 24, QStringLiteral("INSCRIÇÃO ESTADUAL"));
+    Rot(b, 90, y + 0.2 + 2 * l, 36, 2.4, {}, QStringLiteral("rllInscEst") + s, 6);
+    Cap(b, 128, y + 0.4 + 2 * l, 14, QStringLiteral("PAÍS"));
+    Rot(b, 142, y + 0.2 + 2 * l, 22, 2.4, {}, QStringLiteral("rllPais") + s, 6);
+    Cap(b, 164, y + 0.4 + 2 * l, 8, QStringLiteral("FONE"));
+    Rot(b, 172, y + 0.2 + 2 * l, 23, 2.4, {}, QStringLiteral("rllFone") + s, 6);
+}
+
 void TfrmDACTeRLRetrato::Privado::DadosDACTe(Bd &b)
 {
     auto &marca = b.imagem(QRectF(0, 0, W, U(202)), QImage());
@@ -426,24 +449,7 @@ void TfrmDACTeRLRetrato::Privado::DadosDACTe(Bd &b)
     Parte1(b, 0, 26, W / 2, QStringLiteral("EXPEDIDOR"), QStringLiteral("Exped"));
     Parte1(b, W / 2, 26, W / 2, QStringLiteral("RECEBEDOR"), QStringLiteral("Receb"));
     // Taker: one address line.
-    const double y = 40, l = 2.3;
-    Caixa(b, QRectF(0, y, W, U(202) - y));
-    Cap(b, 0.6, y + 0.4, 25, QStringLiteral("TOMADOR DO SERVIÇO"));
-    Rot(b, 26, y + 0.1, 100, 2.6, {}, QStringLiteral("rllRazaoToma"), 6.5, true);
-    Cap(b, 128, y + 0.4, 14, QStringLiteral("MUNICÍPIO"));
-    Rot(b, 142, y + 0.2, 53, 2.4, {}, QStringLiteral("rllMunToma"), 6);
-    Cap(b, 0.6, y + 0.4 + l, 25, QStringLiteral("ENDEREÇO"));
-    Rot(b, 26, y + 0.2 + l, 100, 2.4, {}, QStringLiteral("rllEnderecoToma"), 6);
-    Cap(b, 128, y + 0.4 + l, 14, QStringLiteral("CEP"));
-    Rot(b, 142, y + 0.2 + l, 53, 2.4, {}, QStringLiteral("rllCEPToma"), 6);
-    Cap(b, 0.6, y + 0.4 + 2 * l, 25, QStringLiteral("CNPJ/CPF"));
-    Rot(b, 26, y + 0.2 + 2 * l, 40, 2.4, {}, QStringLiteral("rllCnpjToma"), 6);
-    Cap(b, 66, y + 0.4 + 2 * l, 24, QStringLiteral("INSCRIÇÃO ESTADUAL"));
-    Rot(b, 90, y + 0.2 + 2 * l, 36, 2.4, {}, QStringLiteral("rllInscEstToma"), 6);
-    Cap(b, 128, y + 0.4 + 2 * l, 14, QStringLiteral("PAÍS"));
-    Rot(b, 142, y + 0.2 + 2 * l, 22, 2.4, {}, QStringLiteral("rllPaisToma"), 6);
-    Cap(b, 164, y + 0.4 + 2 * l, 8, QStringLiteral("FONE"));
-    Rot(b, 172, y + 0.2 + 2 * l, 23, 2.4, {}, QStringLiteral("rllFoneToma"), 6);
+    Tomador(b, 40, U(202) - 40, 2.3, QStringLiteral("Toma"));
 }
 
 void TfrmDACTeRLRetrato::Privado::DadosDACTeOS(Bd &b)
@@ -452,24 +458,7 @@ void TfrmDACTeRLRetrato::Privado::DadosDACTeOS(Bd &b)
     Celula(b, 0, 0, t, 6, QStringLiteral("INÍCIO DA PRESTAÇÃO"), QStringLiteral("rllOrigPrestacao1"));
     Celula(b, t, 0, t, 6, QStringLiteral("TÉRMINO DA PRESTAÇÃO"), QStringLiteral("rllDestPrestacao1"));
     Celula(b, 2 * t, 0, t, 6, QStringLiteral("PERCURSO DO VEÍCULO"), QStringLiteral("rllPercursoVeiculo"));
-    const double y = 6, l = 2.35, h = U(69) - y;
-    Caixa(b, QRectF(0, y, W, h));
-    Cap(b, 0.6, y + 0.4, 25, QStringLiteral("TOMADOR DO SERVIÇO"));
-    Rot(b, 26, y + 0.1, 100, 2.6, {}, QStringLiteral("rllRazaoToma1"), 6.5, true);
-    Cap(b, 128, y + 0.4, 14, QStringLiteral("MUNICÍPIO"));
-    Rot(b, 142, y + 0.2, 53, 2.4, {}, QStringLiteral("rllMunToma1"), 6);
-    Cap(b, 0.6, y + 0.4 + l, 25, QStringLiteral("ENDEREÇO"));
-    Rot(b, 26, y + 0.2 + l, 100, 2.4, {}, QStringLiteral("rllEnderecoToma1"), 6);
-    Cap(b, 128, y + 0.4 + l, 14, QStringLiteral("CEP"));
-    Rot(b, 142, y + 0.2 + l, 53, 2.4, {}, QStringLiteral("rllCEPToma1"), 6);
-    Cap(b, 0.6, y + 0.4 + 2 * l, 25, QStringLiteral("CNPJ/CPF"));
-    Rot(b, 26, y + 0.2 + 2 * l, 40, 2.4, {}, QStringLiteral("rllCnpjToma1"), 6);
-    Cap(b, 66, y + 0.4 + 2 * l, 24, QStringLiteral("INSCRIÇÃO ESTADUAL"));
-    Rot(b, 90, y + 0.2 + 2 * l, 36, 2.4, {}, QStringLiteral("rllInscEstToma1"), 6);
-    Cap(b, 128, y + 0.4 + 2 * l, 14, QStringLiteral("PAÍS"));
-    Rot(b, 142, y + 0.2 + 2 * l, 22, 2.4, {}, QStringLiteral("rllPaisToma1"), 6);
-    Cap(b, 164, y + 0.4 + 2 * l, 8, QStringLiteral("FONE"));
-    Rot(b, 172, y + 0.2 + 2 * l, 23, 2.4, {}, QStringLiteral("rllFoneToma1"), 6);
+    Tomador(b, 6, U(69) - 6, 2.35, QStringLiteral("Toma1"));
 }
 
 void TfrmDACTeRLRetrato::Privado::DadosNotaFiscal(Bd &b)

@@ -1,4 +1,5 @@
 #include "cte/print/ZIDeCTeDACTeRL.h"
+#include "cte/print/ZIDeCTeDACTeRLRetrato.h"
 
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
@@ -17,7 +18,9 @@ namespace {
 
 std::map<TLayoutDACTe, TfrmDACTeRL::Fabrica> &Layouts()
 {
-    static std::map<TLayoutDACTe, TfrmDACTeRL::Fabrica> m;
+    // The A4 portrait layout is there from the start; others register themselves.
+    static std::map<TLayoutDACTe, TfrmDACTeRL::Fabrica> m{
+        {TLayoutDACTe::Retrato, [] { return std::make_unique<TfrmDACTeRLRetrato>(); }}};
     return m;
 }
 

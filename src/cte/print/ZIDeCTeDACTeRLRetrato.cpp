@@ -91,8 +91,6 @@ Parte ParteDe(const P &p, const TEndereco &e)
     return Parte{p.xNome, p.CNPJCPF, p.IE, p.fone, e};
 }
 
-void Copia(TEndereco &d, const TEndereco &o) { d = o; }
-
 // Every page of the report is one row of this source: the layout knows before
 // it starts how many pages the carried documents need.
 class FontePaginas : public relatorio::FonteDados

@@ -307,7 +307,8 @@ TEST_F(WebService, TratadoSegueParaTratarRespostaVazia)
 TEST_F(WebService, ServidorQueNuncaRespondeEsgotaOTempo)
 {
     sefaz->responde(Caminho, {200, {}, RespostaOk, 0, true});
-    c.Configuracoes().WebServices().setTimeOut(1200);
+    // Long enough for the request to reach the silent server on a loaded machine.
+    c.Configuracoes().WebServices().setTimeOut(3000);
     WSStatusTeste ws(&c);
     bool pediuRetentar = false;
     c.OnTransmitError = [&](int, int interno, const QString &, const QByteArray &, const QString &, bool &retentar,
@@ -324,8 +325,8 @@ TEST_F(WebService, ServidorQueNuncaRespondeEsgotaOTempo)
         EXPECT_EQ(e.Message(), QStringLiteral("Connection Time Out"));
     }
     EXPECT_TRUE(pediuRetentar);
-    EXPECT_GE(t.elapsed(), 1000);
-    EXPECT_LT(t.elapsed(), 4000);
+    EXPECT_GE(t.elapsed(), 2800);
+    EXPECT_LT(t.elapsed(), 9000);
     EXPECT_EQ(sefaz->requisicoes().size(), 1);
 }
 

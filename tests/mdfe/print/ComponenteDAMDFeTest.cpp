@@ -11,6 +11,7 @@
 #include "mdfe/component/ZIDeMDFe.h"
 #include "mdfe/print/ZIDeMDFeDAEventoRL.h"
 #include "mdfe/print/ZIDeMDFeDAMDFeRL.h"
+#include "testutil/Excecao.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +26,6 @@ using namespace mdfe;
 using namespace AjudaImpressaoMDFe;
 
 namespace {
-
-QString Mensagem(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QStringLiteral("<nada>");
-}
 
 TManifesto &Carrega(TZIDeMDFe &c, int nMDF)
 {
@@ -79,7 +70,7 @@ TEST(VinculoDAMDFe, SoComComponenteDeMDFe)
     TZIDeMDFe c;
     TZIDeMDFeDAMDFeRL d;
     d.SetZIDeMDFe(&c);
-    EXPECT_EQ(Mensagem([&] { d.SetZIDeMDFe(&cte); }), QStringLiteral("DAMDFe deve ser do tipo TZIDeMDFe"));
+    EXPECT_EQ(MensagemDaExcecao([&] { d.SetZIDeMDFe(&cte); }), QStringLiteral("DAMDFe deve ser do tipo TZIDeMDFe"));
     EXPECT_EQ(d.ZIDeMDFe(), &c);
     EXPECT_EQ(c.DAMDFE(), &d);
 }
@@ -87,20 +78,20 @@ TEST(VinculoDAMDFe, SoComComponenteDeMDFe)
 TEST(VinculoDAMDFe, ComponenteSemDAMDFeNaoImprimeEventos)
 {
     TZIDeMDFe c;
-    EXPECT_EQ(Mensagem([&] { c.ImprimirEvento(); }), QStringLiteral("Componente DAMDFE não associado."));
-    EXPECT_EQ(Mensagem([&] { c.ImprimirEventoPDF(); }), QStringLiteral("Componente DAMDFE não associado."));
+    EXPECT_EQ(MensagemDaExcecao([&] { c.ImprimirEvento(); }), QStringLiteral("Componente DAMDFE não associado."));
+    EXPECT_EQ(MensagemDaExcecao([&] { c.ImprimirEventoPDF(); }), QStringLiteral("Componente DAMDFE não associado."));
 }
 
 TEST(VinculoDAMDFe, ABaseLevantaONomeDaOperacao)
 {
     TZIDeMDFeDAMDFeClass base;
     QBuffer b;
-    EXPECT_EQ(Mensagem([&] { base.ImprimirDAMDFe(); }), QStringLiteral("ImprimirDAMDFe"));
-    EXPECT_EQ(Mensagem([&] { base.ImprimirDAMDFePDF(static_cast<TMDFe *>(nullptr)); }), QStringLiteral("ImprimirDAMDFePDF"));
-    EXPECT_EQ(Mensagem([&] { base.ImprimirDAMDFePDF(&b); }), QStringLiteral("ImprimirDAMDFePDF"));
-    EXPECT_EQ(Mensagem([&] { base.ImprimirEVENTO(); }), QStringLiteral("ImprimirEVENTO"));
-    EXPECT_EQ(Mensagem([&] { base.ImprimirEVENTOPDF(static_cast<TMDFe *>(nullptr)); }), QStringLiteral("ImprimirEVENTOPDF"));
-    EXPECT_EQ(Mensagem([&] { base.ImprimirEVENTOPDF(&b); }), QStringLiteral("ImprimirEVENTOPDF"));
+    EXPECT_EQ(MensagemDaExcecao([&] { base.ImprimirDAMDFe(); }), QStringLiteral("ImprimirDAMDFe"));
+    EXPECT_EQ(MensagemDaExcecao([&] { base.ImprimirDAMDFePDF(static_cast<TMDFe *>(nullptr)); }), QStringLiteral("ImprimirDAMDFePDF"));
+    EXPECT_EQ(MensagemDaExcecao([&] { base.ImprimirDAMDFePDF(&b); }), QStringLiteral("ImprimirDAMDFePDF"));
+    EXPECT_EQ(MensagemDaExcecao([&] { base.ImprimirEVENTO(); }), QStringLiteral("ImprimirEVENTO"));
+    EXPECT_EQ(MensagemDaExcecao([&] { base.ImprimirEVENTOPDF(static_cast<TMDFe *>(nullptr)); }), QStringLiteral("ImprimirEVENTOPDF"));
+    EXPECT_EQ(MensagemDaExcecao([&] { base.ImprimirEVENTOPDF(&b); }), QStringLiteral("ImprimirEVENTOPDF"));
     EXPECT_EQ(base.ObterQuebraDeLinha(), QStringLiteral("|"));
     EXPECT_EQ(base.ImprimeDadosExtras,
               (TDadosExtrasMDFeSet{TDadosExtrasMDFe::deValorTotal, TDadosExtrasMDFe::deRelacaoDFe}));
@@ -188,7 +179,7 @@ TEST_F(ArquivosDAMDFe, StreamFicaComOUltimoManifesto)
 {
     Carrega(c, 1);
     Carrega(c, 2);
-    EXPECT_EQ(Mensagem([&] { d.ImprimirDAMDFePDF(static_cast<QIODevice *>(nullptr)); }),
+    EXPECT_EQ(MensagemDaExcecao([&] { d.ImprimirDAMDFePDF(static_cast<QIODevice *>(nullptr)); }),
               QStringLiteral("AStream precisa estar definido"));
     QBuffer b;
     b.open(QIODevice::ReadWrite);
@@ -223,9 +214,9 @@ TEST_F(ArquivosDAMDFe, ImpressoraRecebeUmTrabalhoComTodosOsManifestos)
         EXPECT_EQ(saida.pedidos.front().titulo, QStringLiteral("Manifesto Eletrônico de Documentos Fiscais - MDF-e"));
     }
     // Nothing installed: a clear error, never a silent success.
-    EXPECT_NE(Mensagem([&] { d.ImprimirDAMDFe(); }), QStringLiteral("<nada>"));
+    EXPECT_NE(MensagemDaExcecao([&] { d.ImprimirDAMDFe(); }), QStringLiteral("<não levantou>"));
     c.Manifestos().Clear();
-    EXPECT_EQ(Mensagem([&] { d.ImprimirDAMDFe(); }), QStringLiteral("Nenhum relatorio foi inicializado."));
+    EXPECT_EQ(MensagemDaExcecao([&] { d.ImprimirDAMDFe(); }), QStringLiteral("Nenhum relatorio foi inicializado."));
 }
 
 TEST_F(ArquivosDAMDFe, EventosUmArquivoCadaNomesJuntadosPorCRLF)
@@ -255,7 +246,7 @@ TEST_F(ArquivosDAMDFe, EventosNoStreamEImpressora)
 {
     Carrega(c, 1);
     DoisEventos();
-    EXPECT_EQ(Mensagem([&] { d.ImprimirEVENTOPDF(static_cast<QIODevice *>(nullptr)); }),
+    EXPECT_EQ(MensagemDaExcecao([&] { d.ImprimirEVENTOPDF(static_cast<QIODevice *>(nullptr)); }),
               QStringLiteral("AStream precisa estar definido"));
     QBuffer b;
     b.open(QIODevice::ReadWrite);

@@ -8,6 +8,7 @@
 #include "app/libConfig.h"
 #include "database/QVDB.h"
 #include "database/Tabelas.h"
+#include "platform/crypt/QVCrypt.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,6 +23,9 @@ struct ProgramaBench {
     ProgramaBench()
     {
         qputenv("FIREBIRD_LOCK", QFile::encodeName(pasta.filePath(QStringLiteral("lock"))));
+        // The cipher's key file belongs to this throw-away folder, not to the
+        // folder the benchmark was started from.
+        QVCrypt::setPastaChave(pasta.path());
         config = configuracao(pasta, pasta.filePath(QStringLiteral("bench.fdb")));
         dm = std::make_unique<TDataModulo>(*config);
         config->setDataModulo(dm.get());

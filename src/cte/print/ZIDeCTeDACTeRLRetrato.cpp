@@ -477,7 +477,6 @@ void TfrmDACTeRLRetrato::Privado::Estica(Bd &b, const QString &caixa)
     }
 }
 
-static int Linhas(const QString &t) { return t.isEmpty() ? 0 : int(t.count(u'\n')) + 1; }
 
 void TfrmDACTeRLRetrato::Privado::Detalhes()
 {

@@ -248,7 +248,9 @@ void TfrmDACTeRLRetratoA5::Privado::Carga(Bd &b)
     Celula(b, 0, 0, 98, 4.4, QStringLiteral("PRODUTO PREDOMINANTE"), QStringLiteral("rllProdPredominante"), {}, 5.5);
     Celula(b, 98, 0, 98, 4.4, QStringLiteral("OUTRAS CARACTERÍSTICAS DA CARGA"), QStringLiteral("rllOutrasCaracCarga"), {},
            5.5);
-    const double y = 4.4, a = 4.8;
+    // The ICMS of the service, then the quantities and the insurance, whose memos may grow.
+    const double y3 = 4.4, a3 = 4.4;
+    const double y = y3 + a3, a = hCarga - y;
     const QStringList titulos{QStringLiteral("PESO BRUTO (Kg)"), QStringLiteral("PESO BASE CÁLC. (Kg)"),
                               QStringLiteral("PESO AFERIDO (Kg)"), QStringLiteral("CUBAGEM (M3)"),
                               QStringLiteral("QTDE. VOLUMES (Unid)")};
@@ -264,8 +266,6 @@ void TfrmDACTeRLRetratoA5::Privado::Carga(Bd &b)
                             QStringLiteral("rllNroApolice"), QStringLiteral("rllNroAverbacao")};
     for (int i = 0; i < 4; ++i)
         Celula(b, 100 + i * 24, y, 24, a, seguro.at(i), nomes.at(i), {}, 5);
-    // The ICMS of the service.
-    const double y3 = y + a, a3 = hCarga - y3;
     Celula(b, 0, y3, 70, a3, QStringLiteral("SITUAÇÃO TRIBUTÁRIA"), QStringLiteral("rllSitTrib"), {}, 5);
     const auto cel = [&](double x, double w, const QString &titulo, const QString &nome, const QString &sep) {
         Lin(b, QRectF(x, y3, 0, a3), sep);
@@ -315,15 +315,14 @@ void TfrmDACTeRLRetratoA5::Privado::Valores(Bd &b)
 
 void TfrmDACTeRLRetratoA5::Privado::Obs(Bd &b)
 {
-    const double yr = hObs - 5.4;
-    Caixa(b, QRectF(0, 0, 130, yr), QStringLiteral("rlsObs"));
-    Rot(b, 0.6, 0.1, 100, 2.4, QStringLiteral("Observações - Informações Complementares"), {}, 5, true);
-    Memo(b, QRectF(0.6, 2.4, 128.8, 2.2), QStringLiteral("rlmObs"), 5);
-    Caixa(b, QRectF(130, 0, W - 130, yr));
-    Rot(b, 130.6, 0.1, 60, 2.4, QStringLiteral("RESERVADO AO FISCO"), {}, 5, true);
-    Memo(b, QRectF(130.6, 2.4, W - 131.2, 2.2), QStringLiteral("rlmObsFisco"), 5);
-    // The road data.
-    const double a = hObs - yr;
+    // The road data on top; the observations under them may grow the band.
+    const double yr = 0, a = 5.4, yo = a;
+    Caixa(b, QRectF(0, yo, 130, hObs - yo), QStringLiteral("rlsObs"));
+    Rot(b, 0.6, yo + 0.1, 100, 2.4, QStringLiteral("Observações - Informações Complementares"), {}, 5, true);
+    Memo(b, QRectF(0.6, yo + 2.4, 128.8, 2.2), QStringLiteral("rlmObs"), 5);
+    Caixa(b, QRectF(130, yo, W - 130, hObs - yo));
+    Rot(b, 130.6, yo + 0.1, 60, 2.4, QStringLiteral("RESERVADO AO FISCO"), {}, 5, true);
+    Memo(b, QRectF(130.6, yo + 2.4, W - 131.2, 2.2), QStringLiteral("rlmObsFisco"), 5);
     Celula(b, 0, yr, 30, a, QStringLiteral("RNTRC DA EMPRESA"), QStringLiteral("rllRntrcEmpresa"), {}, 6);
     Caixa(b, QRectF(30, yr, 34, a), QStringLiteral("rlsCIOT"));
     Cap(b, 30.6, yr + 0.2, 32, QStringLiteral("CIOT"), QStringLiteral("rllTituloCIOT"));
@@ -450,7 +449,9 @@ void TfrmDACTeRLRetratoA5::Privado::Inicio()
     Banda(QStringLiteral("rlb_18_Recibo"))->altura = rodape ? hRecibo : 0;
     // Modal bands: only the document's own has a height.
     const TModal m = x.ide.modal;
-    Banda(QStringLiteral("rlb_11_ModRodLot104"))->altura = m == TModal::mdRodoviario ? hLotacao : 0;
+    // The full-load band keeps room under the rows only when it is to print there.
+    const bool lotacao = m == TModal::mdRodoviario && x.infCTeNorm.rodo.lota == TpcteLotacao::ltSim;
+    Banda(QStringLiteral("rlb_11_ModRodLot104"))->altura = lotacao ? hLotacao : 0;
     Banda(QStringLiteral("rlb_12_ModAereo"))->altura = m == TModal::mdAereo ? hAereo : 0;
     Banda(QStringLiteral("rlb_13_ModAquaviario"))->altura = m == TModal::mdAquaviario ? hAquaviario : 0;
     Banda(QStringLiteral("rlb_14_ModFerroviario"))->altura = 0;

@@ -193,6 +193,8 @@ TEST_F(DACTeA5, RodapeSistemaEUsuario)
 {
     TCTe c;
     Rodoviario(c);
+    dacte.Sistema.clear();
+    dacte.Usuario.clear();
     auto f = Form(c);
     EXPECT_EQ(Texto(*f, QStringLiteral("rllblSistema")), QStringLiteral(" - "));
     EXPECT_EQ(Texto(*f, QStringLiteral("RLLabel15")), QStringLiteral("DATA E HORA DA IMPRESSÃO: "));

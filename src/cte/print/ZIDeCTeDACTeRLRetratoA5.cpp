@@ -29,12 +29,19 @@ constexpr int kLinhasPorPagina = 4;
 // The sheet is half an A4 page, so the bands are drawn smaller than the A4's: what
 // the first page carries (stub, title block, parties, cargo, values, observations,
 // four document rows and the modal data) fits its 134 mm.
-constexpr double hRecibo = 10, hReciboAereo = 14, hCabecalho = 31, hDados = 17, hRedespacho = 12.4, hCarga = 14,
-                 hComplemento = 8, hValores = 10, hObs = 13, hColunas = 3, hItem = 3.2, hLotacao = 19, hAereo = 14,
+constexpr double hRecibo = 10, hReciboAereo = 14, hCabecalho = 31, hDados = 17, hRedespacho = 12.4, hCarga = 15.4,
+                 hComplemento = 8, hValores = 10, hObs = 13, hColunas = 3, hItem = 3.2, hLotacao = 19, hAereo = 15,
                  hAquaviario = 14, hSistema = 3;
 
 const QString kDeclaracao = QStringLiteral("DECLARO QUE RECEBI OS VOLUMES DESTE CONHECIMENTO EM PERFEITO ESTADO PELO QUE "
                                            "DOU POR CUMPRIDO O PRESENTE CONTRATO DE TRANSPORTE");
+
+// A cell of the small sheet: the value sits at the foot, clear of the caption.
+Texto &CelulaA5(Bd &b, double x, double y, double w, double h, const QString &titulo, const QString &nome,
+                const QString &nomeTitulo = {}, double pt = 7)
+{
+    return DesenhoDACTe::Celula(b, x, y, w, h, titulo, nome, nomeTitulo, pt).alinha(Qt::AlignLeft | Qt::AlignBottom);
+}
 
 // The A5 labels of the shipper and the receiver, for the names the shared routines use.
 QString NomeA5(const QString &nome)
@@ -110,11 +117,11 @@ void TfrmDACTeRLRetratoA5::Privado::Recibo(Bd &b, double h, const QString &numer
     decl.quebraLinhas = true;
     decl.alinhamento = Qt::AlignLeft | Qt::AlignTop;
     const double y = 3.6, a = (h - y) / 2;
-    Celula(b, 0, y, 54, a, QStringLiteral("NOME"), {});
-    Celula(b, 0, y + a, 54, a, QStringLiteral("RG"), {});
-    Celula(b, 54, y, 54, 2 * a, QStringLiteral("ASSINATURA / CARIMBO"), {});
-    Celula(b, 108, y, 54, a, QStringLiteral("CHEGADA DATA/HORA"), {}, {}, 5.5).texto = QStringLiteral("__/__/__    __:__");
-    Celula(b, 108, y + a, 54, a, QStringLiteral("SAÍDA DATA/HORA"), {}, {}, 5.5).texto =
+    CelulaA5(b, 0, y, 54, a, QStringLiteral("NOME"), {});
+    CelulaA5(b, 0, y + a, 54, a, QStringLiteral("RG"), {});
+    CelulaA5(b, 54, y, 54, 2 * a, QStringLiteral("ASSINATURA / CARIMBO"), {});
+    CelulaA5(b, 108, y, 54, a, QStringLiteral("CHEGADA DATA/HORA"), {}, {}, 5.5).texto = QStringLiteral("__/__/__    __:__");
+    CelulaA5(b, 108, y + a, 54, a, QStringLiteral("SAÍDA DATA/HORA"), {}, {}, 5.5).texto =
         QStringLiteral("__/__/__    __:__");
     Caixa(b, QRectF(162, 0, W - 162, h));
     Rot(b, 163, 0.8, 8, 3.4, numero, {}, 7, true);
@@ -167,29 +174,29 @@ void TfrmDACTeRLRetratoA5::Privado::Cabecalho(Bd &b)
     Cap(b, 121, 0.3, 48, QStringLiteral("MODAL")).alinha(Qt::AlignCenter);
     Rot(b, 121, 2.8, 48, 3.8, {}, QStringLiteral("rllModal"), 7, true).alinha(Qt::AlignCenter);
     const double y2 = 7, a2 = 6;
-    Celula(b, 62, y2, 10, a2, QStringLiteral("MODELO"), QStringLiteral("rllModelo"), {}, 6.5);
-    Celula(b, 72, y2, 10, a2, QStringLiteral("SÉRIE"), QStringLiteral("rllSerie"), {}, 6.5);
-    Celula(b, 82, y2, 22, a2, QStringLiteral("NÚMERO"), QStringLiteral("rllNumCte"), {}, 6.5);
+    CelulaA5(b, 62, y2, 10, a2, QStringLiteral("MODELO"), QStringLiteral("rllModelo"), {}, 6.5);
+    CelulaA5(b, 72, y2, 10, a2, QStringLiteral("SÉRIE"), QStringLiteral("rllSerie"), {}, 6.5);
+    CelulaA5(b, 82, y2, 22, a2, QStringLiteral("NÚMERO"), QStringLiteral("rllNumCte"), {}, 6.5);
     Caixa(b, QRectF(104, y2, 12, a2));
     Cap(b, 104.6, y2 + 0.2, 11, QStringLiteral("FOLHA"));
     Texto &folha = b.numeroPagina(QRectF(104.6, y2 + a2 - 3.5, 11, 3.2), QStringLiteral("%3/%4"));
     folha.nome = QStringLiteral("rllPageNumber");
     folha.tamanho(6.5);
     folha.alinha(Qt::AlignLeft | Qt::AlignVCenter);
-    Celula(b, 116, y2, 54, a2, QStringLiteral("DATA E HORA DE EMISSÃO"), QStringLiteral("rllEmissao"), {}, 6.5);
+    CelulaA5(b, 116, y2, 54, a2, QStringLiteral("DATA E HORA DE EMISSÃO"), QStringLiteral("rllEmissao"), {}, 6.5);
     Caixa(b, QRectF(62, 13, 108, 8));
     auto &bc = b.codigoBarras(QRectF(64, 13.5, 104, 7), relatorio::TipoCodigo::Code128, {});
     bc.nome = QStringLiteral("rliBarCode");
-    Celula(b, 62, 21, 108, 5, QStringLiteral("Chave de acesso"), QStringLiteral("rllChave"), {}, 6.5).negrito();
+    CelulaA5(b, 62, 21, 108, 5, QStringLiteral("Chave de acesso"), QStringLiteral("rllChave"), {}, 6.5).negrito();
     // QR code.
     Caixa(b, QRectF(170, 0, W - 170, 26));
     auto &qr = b.codigoQR(QRectF(171, 0.5, 24.5, 24.5), {});
     qr.nome = QStringLiteral("imgQRCode");
     // Kind of CT-e and of service, taker, SUFRAMA, protocol.
-    Celula(b, 0, 21, 31, 5, QStringLiteral("TIPO DO CT-E"), QStringLiteral("rllTipoCte"), {}, 6);
-    Celula(b, 31, 21, 31, 5, QStringLiteral("TIPO DO SERVIÇO"), QStringLiteral("rllTipoServico"), {}, 6);
-    Celula(b, 0, 26, 40, 5, QStringLiteral("TOMADOR DO SERVIÇO"), QStringLiteral("rllTomaServico"), {}, 6);
-    Celula(b, 40, 26, 22, 5, QStringLiteral("INSC. SUFRAMA DO DESTINATÁRIO"), QStringLiteral("rllInscSuframa"), {}, 6);
+    CelulaA5(b, 0, 21, 31, 5, QStringLiteral("TIPO DO CT-E"), QStringLiteral("rllTipoCte"), {}, 6);
+    CelulaA5(b, 31, 21, 31, 5, QStringLiteral("TIPO DO SERVIÇO"), QStringLiteral("rllTipoServico"), {}, 6);
+    CelulaA5(b, 0, 26, 40, 5, QStringLiteral("TOMADOR DO SERVIÇO"), QStringLiteral("rllTomaServico"), {}, 6);
+    CelulaA5(b, 40, 26, 22, 5, QStringLiteral("INSC. SUFRAMA DO DESTINATÁRIO"), QStringLiteral("rllInscSuframa"), {}, 6);
     Caixa(b, QRectF(62, 26, W - 62, 5));
     Cap(b, 63, 26.2, W - 64, QStringLiteral("N° PROTOCOLO"), QStringLiteral("rllDescricao")).alinha(Qt::AlignCenter);
     Rot(b, 63, 28, W - 64, 3, {}, QStringLiteral("rllProtocolo"), 7, true).alinha(Qt::AlignCenter);
@@ -226,9 +233,9 @@ void TfrmDACTeRLRetratoA5::Privado::Dados(Bd &b)
     marca.nome = QStringLiteral("rliMarcadAgua");
     marca.marcaDagua = true;
     marca.visivel = false;
-    Celula(b, 0, 0, W / 2, 4.6, QStringLiteral("CFOP - NATUREZA DA OPERAÇÃO"), QStringLiteral("rllNatOperacao"), {}, 5.5);
-    Celula(b, W / 2, 0, W / 4, 4.6, QStringLiteral("ORIGEM DA PRESTAÇÃO"), QStringLiteral("rllOrigPrestacao"), {}, 5.5);
-    Celula(b, W * 3 / 4, 0, W / 4, 4.6, QStringLiteral("DESTINO DA PRESTAÇÃO"), QStringLiteral("rllDestPrestacao"), {}, 5.5);
+    CelulaA5(b, 0, 0, W / 2, 4.6, QStringLiteral("CFOP - NATUREZA DA OPERAÇÃO"), QStringLiteral("rllNatOperacao"), {}, 5.5);
+    CelulaA5(b, W / 2, 0, W / 4, 4.6, QStringLiteral("ORIGEM DA PRESTAÇÃO"), QStringLiteral("rllOrigPrestacao"), {}, 5.5);
+    CelulaA5(b, W * 3 / 4, 0, W / 4, 4.6, QStringLiteral("DESTINO DA PRESTAÇÃO"), QStringLiteral("rllDestPrestacao"), {}, 5.5);
     Parte(b, 0, 4.6, W / 2, QStringLiteral("REMETENTE"), QStringLiteral("rllRazaoRemet"),
           QStringLiteral("rllEnderecoRemet"), QStringLiteral("Remet"));
     Parte(b, W / 2, 4.6, W / 2, QStringLiteral("DESTINATÁRIO"), QStringLiteral("rllRazaoDest"),
@@ -245,8 +252,8 @@ void TfrmDACTeRLRetratoA5::Privado::Redespacho(Bd &b)
 
 void TfrmDACTeRLRetratoA5::Privado::Carga(Bd &b)
 {
-    Celula(b, 0, 0, 98, 4.4, QStringLiteral("PRODUTO PREDOMINANTE"), QStringLiteral("rllProdPredominante"), {}, 5.5);
-    Celula(b, 98, 0, 98, 4.4, QStringLiteral("OUTRAS CARACTERÍSTICAS DA CARGA"), QStringLiteral("rllOutrasCaracCarga"), {},
+    CelulaA5(b, 0, 0, 98, 4.4, QStringLiteral("PRODUTO PREDOMINANTE"), QStringLiteral("rllProdPredominante"), {}, 5.5);
+    CelulaA5(b, 98, 0, 98, 4.4, QStringLiteral("OUTRAS CARACTERÍSTICAS DA CARGA"), QStringLiteral("rllOutrasCaracCarga"), {},
            5.5);
     // The ICMS of the service, then the quantities and the insurance, whose memos may grow.
     const double y3 = 4.4, a3 = 4.4;
@@ -265,8 +272,8 @@ void TfrmDACTeRLRetratoA5::Privado::Carga(Bd &b)
     const QStringList nomes{QStringLiteral("rllNomeSeguradora"), QStringLiteral("rllRespSeguroMerc"),
                             QStringLiteral("rllNroApolice"), QStringLiteral("rllNroAverbacao")};
     for (int i = 0; i < 4; ++i)
-        Celula(b, 100 + i * 24, y, 24, a, seguro.at(i), nomes.at(i), {}, 5);
-    Celula(b, 0, y3, 70, a3, QStringLiteral("SITUAÇÃO TRIBUTÁRIA"), QStringLiteral("rllSitTrib"), {}, 5);
+        CelulaA5(b, 100 + i * 24, y, 24, a, seguro.at(i), nomes.at(i), {}, 5);
+    CelulaA5(b, 0, y3, 70, a3, QStringLiteral("SITUAÇÃO TRIBUTÁRIA"), QStringLiteral("rllSitTrib"), {}, 5);
     const auto cel = [&](double x, double w, const QString &titulo, const QString &nome, const QString &sep) {
         Lin(b, QRectF(x, y3, 0, a3), sep);
         Cap(b, x + 0.6, y3 + 0.1, w - 1.2, titulo, nome + QStringLiteral("Titulo"));
@@ -305,10 +312,10 @@ void TfrmDACTeRLRetratoA5::Privado::Valores(Bd &b)
         Memo(b, QRectF(x + 31, 4.6, 17, 2.2), QStringLiteral("rlmCompValor%1").arg(i + 1), 5)
             .alinha(Qt::AlignRight | Qt::AlignTop);
     }
-    Celula(b, 147, 0, W - 147, hValores / 2, QStringLiteral("VALOR TOTAL DO SERVIÇO"), QStringLiteral("rllVlrTotServico"),
+    CelulaA5(b, 147, 0, W - 147, hValores / 2, QStringLiteral("VALOR TOTAL DO SERVIÇO"), QStringLiteral("rllVlrTotServico"),
            {}, 7)
         .alinha(Qt::AlignRight | Qt::AlignVCenter);
-    Celula(b, 147, hValores / 2, W - 147, hValores / 2, QStringLiteral("VALOR A RECEBER"),
+    CelulaA5(b, 147, hValores / 2, W - 147, hValores / 2, QStringLiteral("VALOR A RECEBER"),
            QStringLiteral("rllVlrTotReceber"), {}, 7)
         .alinha(Qt::AlignRight | Qt::AlignVCenter);
 }
@@ -323,12 +330,12 @@ void TfrmDACTeRLRetratoA5::Privado::Obs(Bd &b)
     Caixa(b, QRectF(130, yo, W - 130, hObs - yo));
     Rot(b, 130.6, yo + 0.1, 60, 2.4, QStringLiteral("RESERVADO AO FISCO"), {}, 5, true);
     Memo(b, QRectF(130.6, yo + 2.4, W - 131.2, 2.2), QStringLiteral("rlmObsFisco"), 5);
-    Celula(b, 0, yr, 30, a, QStringLiteral("RNTRC DA EMPRESA"), QStringLiteral("rllRntrcEmpresa"), {}, 6);
+    CelulaA5(b, 0, yr, 30, a, QStringLiteral("RNTRC DA EMPRESA"), QStringLiteral("rllRntrcEmpresa"), {}, 6);
     Caixa(b, QRectF(30, yr, 34, a), QStringLiteral("rlsCIOT"));
     Cap(b, 30.6, yr + 0.2, 32, QStringLiteral("CIOT"), QStringLiteral("rllTituloCIOT"));
     Val(b, 30.6, yr + a - 3.5, 32, QStringLiteral("rllCIOT"), 6);
-    Celula(b, 64, yr, 18, a, QStringLiteral("LOTAÇÃO"), QStringLiteral("rllLotacao"), {}, 6);
-    Celula(b, 82, yr, 30, a, QStringLiteral("DATA PREVISTA DE ENTREGA"), QStringLiteral("rllDtPrevEntrega"), {}, 6);
+    CelulaA5(b, 64, yr, 18, a, QStringLiteral("LOTAÇÃO"), QStringLiteral("rllLotacao"), {}, 6);
+    CelulaA5(b, 82, yr, 30, a, QStringLiteral("DATA PREVISTA DE ENTREGA"), QStringLiteral("rllDtPrevEntrega"), {}, 6);
     Caixa(b, QRectF(112, yr, W - 112, a));
     Texto &nota = Rot(b, 112.6, yr + 0.2, W - 113.2, a - 0.4,
                       QStringLiteral("ESSE CT-e DE TRANSP. ATENDE LEGISLAÇÃO DE TRANSP. RODO.EM VIGOR"),
@@ -376,11 +383,11 @@ void TfrmDACTeRLRetratoA5::Privado::Lotacao(Bd &b) { DesenhoDACTe::Lotacao(b, W,
 
 void TfrmDACTeRLRetratoA5::Privado::Aereo(Bd &b)
 {
-    const double h = hAereo, a = 4.6;
+    const double h = hAereo, a = 4.2;
     Caixa(b, QRectF(0, 0, W, h));
     Rot(b, 0.6, 0.1, 120, 2.4, QStringLiteral("INFORMAÇÕES ESPECÍFICAS DO MODAL AÉREO"), {}, 5, true);
     const double y1 = 2.4;
-    Celula(b, 0, y1, 40, a, QStringLiteral("NÚMERO OPERACIONAL"), QStringLiteral("rllAWB"), {}, 6);
+    CelulaA5(b, 0, y1, 40, a, QStringLiteral("NÚMERO OPERACIONAL"), QStringLiteral("rllAWB"), {}, 6);
     Caixa(b, QRectF(40, y1, 66, a));
     Cap(b, 40.6, y1, 30, QStringLiteral("DADOS DA TARIFA"));
     Cap(b, 72, y1, 8, QStringLiteral("CL"));
@@ -389,20 +396,20 @@ void TfrmDACTeRLRetratoA5::Privado::Aereo(Bd &b)
     Val(b, 80, y1 + 1.6, 12, QStringLiteral("rllTarifaCodigo"), 6);
     Cap(b, 92, y1, 14, QStringLiteral("VALOR"));
     Val(b, 92, y1 + 1.6, 14, QStringLiteral("rllTarifaValor"), 6);
-    Celula(b, 106, y1, 40, a, QStringLiteral("NÚMERO DA MINUTA"), QStringLiteral("rllMinuta"), {}, 6);
-    Celula(b, 146, y1, W - 146, a, QStringLiteral("CONTA CORRENTE"), QStringLiteral("rllContaCorrente"), {}, 6);
+    CelulaA5(b, 106, y1, 40, a, QStringLiteral("NÚMERO DA MINUTA"), QStringLiteral("rllMinuta"), {}, 6);
+    CelulaA5(b, 146, y1, W - 146, a, QStringLiteral("CONTA CORRENTE"), QStringLiteral("rllContaCorrente"), {}, 6);
     const double y2 = y1 + a;
-    Celula(b, 0, y2, 40, a, QStringLiteral("TRECHO"), QStringLiteral("rllTrecho"), {}, 6);
-    Celula(b, 40, y2, 66, a, QStringLiteral("LOJA OU AGENTE EMISSOR"), QStringLiteral("rllLojaAgenteEmissor"), {}, 6);
+    CelulaA5(b, 0, y2, 40, a, QStringLiteral("TRECHO"), QStringLiteral("rllTrecho"), {}, 6);
+    CelulaA5(b, 40, y2, 66, a, QStringLiteral("LOJA OU AGENTE EMISSOR"), QStringLiteral("rllLojaAgenteEmissor"), {}, 6);
     Caixa(b, QRectF(106, y2, W - 106, a));
     Cap(b, 106.6, y2, 60, QStringLiteral("DADOS RELATIVOS A RETIRADA DA CARGA"));
     Cap(b, 168, y2, 10, QStringLiteral("RETIRA"));
     Val(b, 178, y2 + 0.2, 17, QStringLiteral("rllRetira"), 6);
     Val(b, 106.6, y2 + 1.6, 60, QStringLiteral("rllDadosRetira"), 5.5);
     const double y3 = y2 + a;
-    Celula(b, 0, y3, W / 2, h - y3, QStringLiteral("CARACTERISTICAS ADICIONAIS DO TRANSPORTE"),
+    CelulaA5(b, 0, y3, W / 2, h - y3, QStringLiteral("CARACTERISTICAS ADICIONAIS DO TRANSPORTE"),
            QStringLiteral("rllCaracAdTransporte"), {}, 5.5);
-    Celula(b, W / 2, y3, W / 2, h - y3, QStringLiteral("CARACTERISTICAS ADICIONAIS DO SERVIÇO"),
+    CelulaA5(b, W / 2, y3, W / 2, h - y3, QStringLiteral("CARACTERISTICAS ADICIONAIS DO SERVIÇO"),
            QStringLiteral("rllCaracAdServico"), {}, 5.5);
 }
 
@@ -412,17 +419,17 @@ void TfrmDACTeRLRetratoA5::Privado::Aquaviario(Bd &b)
     Caixa(b, QRectF(0, 0, W, h));
     Rot(b, 0.6, 0.1, 120, 2.4, QStringLiteral("DADOS ESPECÍFICOS DO MODAL AQUAVIÁRIO"), {}, 5, true);
     const double y1 = 2.4;
-    Celula(b, 0, y1, 49, a, QStringLiteral("VR DA B. DE CALC. AFRMM"), QStringLiteral("rllBCAFRMM"), {}, 6);
-    Celula(b, 49, y1, 49, a, QStringLiteral("VLR DO AFRMM"), QStringLiteral("rllValorAFRMM"), {}, 6);
-    Celula(b, 98, y1, 49, a, QStringLiteral("TIPO DE NAVEGAÇÃO"), QStringLiteral("rllTipoNav"), {}, 6);
-    Celula(b, 147, y1, W - 147, a, QStringLiteral("DIREÇÃO"), QStringLiteral("rllDirecao"), {}, 6);
+    CelulaA5(b, 0, y1, 49, a, QStringLiteral("VR DA B. DE CALC. AFRMM"), QStringLiteral("rllBCAFRMM"), {}, 6);
+    CelulaA5(b, 49, y1, 49, a, QStringLiteral("VLR DO AFRMM"), QStringLiteral("rllValorAFRMM"), {}, 6);
+    CelulaA5(b, 98, y1, 49, a, QStringLiteral("TIPO DE NAVEGAÇÃO"), QStringLiteral("rllTipoNav"), {}, 6);
+    CelulaA5(b, 147, y1, W - 147, a, QStringLiteral("DIREÇÃO"), QStringLiteral("rllDirecao"), {}, 6);
     const double y2 = y1 + a;
-    Celula(b, 0, y2, W / 2, a, QStringLiteral("PORTO DE EMBARQUE"), QStringLiteral("rllPortoEmbarque"), {}, 6);
-    Celula(b, W / 2, y2, W / 2, a, QStringLiteral("PORTO DE DESTINO"), QStringLiteral("rllPortoDestino"), {}, 6);
+    CelulaA5(b, 0, y2, W / 2, a, QStringLiteral("PORTO DE EMBARQUE"), QStringLiteral("rllPortoEmbarque"), {}, 6);
+    CelulaA5(b, W / 2, y2, W / 2, a, QStringLiteral("PORTO DE DESTINO"), QStringLiteral("rllPortoDestino"), {}, 6);
     const double y3 = y2 + a;
-    Celula(b, 0, y3, 98, h - y3, QStringLiteral("IDENTIFICAÇÃO DO NAVIO / REBOCADOR"),
+    CelulaA5(b, 0, y3, 98, h - y3, QStringLiteral("IDENTIFICAÇÃO DO NAVIO / REBOCADOR"),
            QStringLiteral("rllIndNavioRebocador"), {}, 6);
-    Celula(b, 98, y3, W - 98, h - y3, QStringLiteral("IDENTIFICAÇÃO DOS CONTÊINERES"), QStringLiteral("rllIndConteiners"),
+    CelulaA5(b, 98, y3, W - 98, h - y3, QStringLiteral("IDENTIFICAÇÃO DOS CONTÊINERES"), QStringLiteral("rllIndConteiners"),
            {}, 6);
 }
 

@@ -1,5 +1,6 @@
 #include "cte/print/ZIDeCTeDACTeRL.h"
 #include "cte/print/ZIDeCTeDACTeRLRetrato.h"
+#include "cte/print/ZIDeCTeDACTeRLRetratoA5.h"
 
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
@@ -18,9 +19,10 @@ namespace {
 
 std::map<TLayoutDACTe, TfrmDACTeRL::Fabrica> &Layouts()
 {
-    // The A4 portrait layout is there from the start; others register themselves.
+    // The two layouts are there from the start; another may register in their place.
     static std::map<TLayoutDACTe, TfrmDACTeRL::Fabrica> m{
-        {TLayoutDACTe::Retrato, [] { return std::make_unique<TfrmDACTeRLRetrato>(); }}};
+        {TLayoutDACTe::Retrato, [] { return std::make_unique<TfrmDACTeRLRetrato>(); }},
+        {TLayoutDACTe::RetratoA5, [] { return std::make_unique<TfrmDACTeRLRetratoA5>(); }}};
     return m;
 }
 

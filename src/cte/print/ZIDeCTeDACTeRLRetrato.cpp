@@ -2,6 +2,7 @@
 
 #include "cte/component/ZIDeCTe.h"
 #include "cte/print/ZIDeCTeDACTeRL.h"
+#include "cte/print/ZIDeCTeDACTeRLCampos.h"
 #include "cte/print/ZIDeCTeUtilImpressao.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeConversao.h"
@@ -20,6 +21,8 @@ using relatorio::Texto;
 using relatorio::TipoBanda;
 using Bd = relatorio::Banda;
 using namespace ImpressaoCTe;
+using namespace CamposDACTe;
+using namespace DesenhoDACTe;
 
 namespace {
 
@@ -31,65 +34,6 @@ constexpr int kLinhasContinuacao = 59; // on each further page
 const QString kFonteDocumentos = QStringLiteral("Courier New");
 
 QString Valor(Currency v, int mascara) { return FormatarValor(v, mascara); }
-
-QString Data(const QDateTime &d)
-{
-    return d.isValid() && d.date().year() > 1900 ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-// Characters 26 to 34 of a key: the number of the document it identifies.
-QString NumeroDaChave(const QString &chave) { return chave.mid(25, 9); }
-
-QString SemBR(QString s)
-{
-    static const QRegularExpression br(QStringLiteral("&lt;BR&gt;"), QRegularExpression::CaseInsensitiveOption);
-    return s.replace(br, QStringLiteral("\n"));
-}
-
-QString Endereco1(const QString &xLgr, const QString &nro)
-{
-    return nro.isEmpty() || nro == QLatin1String("0") ? xLgr : xLgr + QStringLiteral(", ") + nro;
-}
-
-bool Simplificado(const TCTe &c)
-{
-    return c.ide.tpCTe == TpcteTipoCTe::tcCTeSimp || c.ide.tpCTe == TpcteTipoCTe::tcSubstCTeSimpl;
-}
-
-QString TipoDocumentoAnterior(TpcteTipoDocumentoAnterior t)
-{
-    using T = TpcteTipoDocumentoAnterior;
-    switch (t) {
-    case T::daCTRC: return QStringLiteral("CTRC");
-    case T::daCTAC: return QStringLiteral("CTAC");
-    case T::daACT: return QStringLiteral("ACT");
-    case T::daNF7: return QStringLiteral("NF M7");
-    case T::daNF27: return QStringLiteral("NF M27");
-    case T::daCAN: return QStringLiteral("CAN");
-    case T::daCTMC: return QStringLiteral("CTMC");
-    case T::daATRE: return QStringLiteral("ATRE");
-    case T::daDTA: return QStringLiteral("DTA");
-    case T::daCAI: return QStringLiteral("CAI");
-    case T::daCCPI: return QStringLiteral("CCPI");
-    case T::daCA: return QStringLiteral("CA");
-    case T::daTIF: return QStringLiteral("TIF");
-    case T::daOutros: return QStringLiteral("Outros");
-    case T::daBL: break;
-    }
-    return {};
-}
-
-// One party as the parties band prints it.
-struct Parte {
-    QString xNome, CNPJCPF, IE, fone;
-    TEndereco e;
-};
-
-template <class P>
-Parte ParteDe(const P &p, const TEndereco &e)
-{
-    return Parte{p.xNome, p.CNPJCPF, p.IE, p.fone, e};
-}
 
 // Every page of the report is one row of this source: the layout knows before
 // it starts how many pages the carried documents need.
@@ -103,14 +47,14 @@ public:
 
 } // namespace
 
-struct TfrmDACTeRLRetrato::Privado {
+struct TfrmDACTeRLRetrato::Privado : TBandasDACTe {
     TfrmDACTeRLRetrato &f;
-    explicit Privado(TfrmDACTeRLRetrato &form) : f(form) {}
+    explicit Privado(TfrmDACTeRLRetrato &form)
+        : TBandasDACTe(form.RLCTe), f(form), campos(form, [this](const QString &n) { return Rotulo(n); })
+    {
+    }
+    TCamposDACTe campos;
 
-    std::vector<std::pair<QString, Bd *>> bandas;
-    std::map<QString, bool> habilitada;
-    std::map<QString, std::function<void(Bd &)>> depois;
-    std::vector<std::pair<QString, int>> impressas;
     std::map<std::pair<int, int>, QStringList> linhasDoc;
     FontePaginas fontePaginas;
 
@@ -126,82 +70,12 @@ struct TfrmDACTeRLRetrato::Privado {
     int pagina() const { return f.RLCTe.paginaAtual(); }
     bool versao30() const { return c().infCte.versao >= 3.0 - 1e-9; }
     bool mod67() const { return c().ide.mod == 67; }
-    Texto *T(const QString &nome) const { return f.Rotulo(nome); }
-    void Define(const QString &nome, const QString &texto) const
-    {
-        if (Texto *t = T(nome))
-            t->texto = texto;
-    }
+    Texto *T(const QString &nome) const { return Rotulo(nome); }
+    void Define(const QString &nome, const QString &texto) const { campos.Define(nome, texto); }
     void Mostra(const QString &nome, bool sim) const
     {
-        if (Elemento *e = f.Controle(nome))
+        if (Elemento *e = Controle(nome))
             e->visivel = sim;
-    }
-
-    // ---- building blocks
-    Bd &Nova(const QString &nome, TipoBanda tipo, double px, std::function<bool(Bd &)> antes)
-    {
-        Bd &b = f.RLCTe.adicionaBanda(tipo);
-        b.altura = U(px);
-        bandas.emplace_back(nome, &b);
-        habilitada[nome] = true;
-        b.antesImprimir = [this, nome, antes](Bd &banda) {
-            if (!habilitada[nome])
-                return false;
-            return !antes || antes(banda);
-        };
-        b.depoisImprimir = [this, nome](Bd &banda) {
-            impressas.emplace_back(nome, pagina());
-            if (auto it = depois.find(nome); it != depois.end() && it->second)
-                it->second(banda);
-        };
-        return b;
-    }
-    Texto &Rot(Bd &b, double x, double y, double w, double h, const QString &t, const QString &nome = {}, double pt = 7,
-               bool negrito = false)
-    {
-        Texto &r = b.rotulo(QRectF(x, y, w, h), t);
-        r.nome = nome;
-        r.tamanho(pt);
-        if (negrito)
-            r.negrito();
-        return r;
-    }
-    Texto &Cap(Bd &b, double x, double y, double w, const QString &t, const QString &nome = {})
-    {
-        return Rot(b, x, y, w, 2.4, t, nome, 5);
-    }
-    Texto &Val(Bd &b, double x, double y, double w, const QString &nome, double pt = 7)
-    {
-        return Rot(b, x, y, w, 3.2, {}, nome, pt);
-    }
-    Texto &Memo(Bd &b, const QRectF &r, const QString &nome, double pt = 6)
-    {
-        Texto &m = b.memo(r);
-        m.nome = nome;
-        m.tamanho(pt);
-        return m;
-    }
-    relatorio::Retangulo &Caixa(Bd &b, const QRectF &r, const QString &nome = {})
-    {
-        auto &x = b.retangulo(r);
-        x.nome = nome;
-        return x;
-    }
-    relatorio::Linha &Lin(Bd &b, const QRectF &r, const QString &nome = {})
-    {
-        auto &l = b.linha(r);
-        l.nome = nome;
-        return l;
-    }
-    // A framed cell: caption on top, value below; returns the value.
-    Texto &Celula(Bd &b, double x, double y, double w, double h, const QString &titulo, const QString &nome,
-                  const QString &nomeTitulo = {}, double pt = 7)
-    {
-        Caixa(b, QRectF(x, y, w, h));
-        Cap(b, x + 0.6, y + 0.2, w - 1.2, titulo, nomeTitulo);
-        Texto &v = Val(b, x + 0.6, y + h - 3.5, w - 1.2, nome, pt);
-        return v;
     }
 
     // ---- the bands
@@ -218,7 +92,13 @@ struct TfrmDACTeRLRetrato::Privado {
     void Obs(Bd &b);
     void DadosExcEmitente(Bd &b);
     void Sistema(Bd &b);
-    void Detalhes(); // the modal and detail bands
+    // The bands of particular kinds of CT-e and the modal bands, in their places.
+    void Detalhes();
+    void DetalhesAntesObs();
+    void DetalhesDepoisObs();
+    void RodoviarioFracionado();
+    void Titulo(Bd &b, double px, const QString &t, const QString &nomeCaixa = {});
+    void Estica(Bd &b, const QString &caixa);
     void Parte1(Bd &b, double x, double y, double w, const QString &titulo, const QString &sufixo);
     // The taker's block: name, one address line, municipality, CEP, documents and phone.
     void Tomador(Bd &b, double y, double h, double l, const QString &sufixo);
@@ -229,9 +109,7 @@ struct TfrmDACTeRLRetrato::Privado {
     void CarregarTabelaDocumentos();
     void PreencherCabecalho();
     void PreencherPartes();
-    void PreencherParte(const QString &sufixo, const Parte &p, bool enderecoUmaLinha = false);
     void PreencherCarga();
-    void PreencherValores();
     bool PreencherDocumentos(Bd &b);
     bool PreencherObs(Bd &b);
     void PreencherExcEmitente();
@@ -346,7 +224,7 @@ void TfrmDACTeRLRetrato::Privado::Cabecalho(Bd &b)
     Celula(b, 106, y2, 22, 7, QStringLiteral("NÚMERO"), QStringLiteral("rllNumCte"));
     Caixa(b, QRectF(128, y2, 12, 7));
     Cap(b, 128.6, y2 + 0.2, 11, QStringLiteral("FOLHA"));
-    Texto &folha = b.numeroPagina(QRectF(128.6, y2 + 3.5, 11, 3.2), QStringLiteral("%1/%2"));
+    Texto &folha = b.numeroPagina(QRectF(128.6, y2 + 3.5, 11, 3.2), QStringLiteral("%3/%4"));
     folha.nome = QStringLiteral("rllPageNumber");
     folha.tamanho(7);
     folha.alinha(Qt::AlignLeft | Qt::AlignVCenter);
@@ -582,21 +460,398 @@ void TfrmDACTeRLRetrato::Privado::Sistema(Bd &b)
     Rot(b, 100, 0.3, W - 100, 3.2, {}, QStringLiteral("rllblSistema"), 6).alinha(Qt::AlignRight | Qt::AlignVCenter);
 }
 
+void TfrmDACTeRLRetrato::Privado::Titulo(Bd &b, double px, const QString &t, const QString &nomeCaixa)
+{
+    Caixa(b, QRectF(0, 0, W, U(px)), nomeCaixa);
+    Rot(b, 0.6, 0.3, W - 1.2, 3, t, {}, 6.5, true);
+}
+
+// The band's frame and its vertical lines follow the band's new height.
+void TfrmDACTeRLRetrato::Privado::Estica(Bd &b, const QString &caixa)
+{
+    for (const auto &e : b.elementos()) {
+        if (e->nome == caixa)
+            e->ret.setHeight(b.altura);
+        else if (dynamic_cast<relatorio::Linha *>(e.get()) && e->ret.width() == 0 && e->ret.height() > 0)
+            e->ret.setHeight(b.altura - e->ret.top());
+    }
+}
+
+
 void TfrmDACTeRLRetrato::Privado::Detalhes()
 {
-    // The bands of particular kinds of CT-e: their title and frame; what they print
-    // beyond the road data comes with their own work.
-    const auto titulo = [this](Bd &b, double px, const QString &t) {
-        Caixa(b, QRectF(0, 0, W, U(px)));
-        Rot(b, 0.6, 0.3, W - 1.2, 3, t, {}, 6.5, true);
-    };
     const auto pag1 = [this](Bd &) { return pagina() == 1; };
-    titulo(Nova(QStringLiteral("rlb_05_Complemento"), TipoBanda::CabecalhoPagina, 81, pag1), 81,
-           QStringLiteral("CT-e COMPLEMENTADO"));
-    titulo(Nova(QStringLiteral("rlb_06_ProdutosPerigosos"), TipoBanda::CabecalhoPagina, 83, pag1), 83,
-           QStringLiteral("INFORMAÇÕES SOBRE OS PRODUTOS PERIGOSOS"));
-    titulo(Nova(QStringLiteral("rlb_CTeOS_PrestacaoServico"), TipoBanda::CabecalhoPagina, 77, {}), 77,
-           QStringLiteral("INFORMAÇÕES DA PRESTAÇÃO DO SERVIÇO"));
+    // Keys of the complemented CT-e, in two columns.
+    {
+        Bd &b = Nova(QStringLiteral("rlb_05_Complemento"), TipoBanda::CabecalhoPagina, 81, [this](Bd &) {
+            if (pagina() != 1)
+                return false;
+            campos.Complemento();
+            return true;
+        });
+        Titulo(b, 81, QStringLiteral("CT-e COMPLEMENTADO"));
+        for (int i = 0; i < 2; ++i) {
+            const double x = i * W / 2;
+            Cap(b, x + 0.6, 3.6, W / 2 - 1.2, QStringLiteral("CHAVE DO CT-E COMPLEMENTADO"));
+            Memo(b, QRectF(x + 0.6, 6.4, W / 2 - 1.2, 3), QStringLiteral("rlmComplChave%1").arg(i + 1), 7);
+        }
+        Lin(b, QRectF(W / 2, 3.4, 0, U(81) - 3.4));
+    }
+    // Dangerous goods: one line per product in five columns.
+    {
+        Bd &b = Nova(QStringLiteral("rlb_06_ProdutosPerigosos"), TipoBanda::CabecalhoPagina, 83, [this, pag1](Bd &banda) {
+            if (!pag1(banda))
+                return false;
+            QStringList m[5];
+            const TPeriCollection &peri = c().infCTeNorm.peri;
+            for (int i = 0; i < peri.Count(); ++i) {
+                const auto &p = *peri.GetItem(i);
+                m[0] << p.nONU;
+                m[1] << p.xNomeAE;
+                m[2] << p.xClaRisco;
+                m[3] << p.grEmb;
+                m[4] << p.qTotProd;
+            }
+            const QStringList nomes{QStringLiteral("rlmNumONU"), QStringLiteral("rlmNomeApropriado"),
+                                    QStringLiteral("rlmClasse"), QStringLiteral("rlmGrupoEmbalagem"),
+                                    QStringLiteral("rlmQtdeProduto")};
+            for (int i = 0; i < 5; ++i)
+                Define(nomes.at(i), m[i].join(u'\n'));
+            banda.altura = 6.4 + std::max<qsizetype>(1, m[0].size()) * 2.6 + 1;
+            Estica(banda, QStringLiteral("rlsProdutosPerigosos"));
+            return true;
+        });
+        Titulo(b, 83, QStringLiteral("INFORMAÇÕES SOBRE OS PRODUTOS PERIGOSOS"), QStringLiteral("rlsProdutosPerigosos"));
+        const double xs[6] = {0, 22, 90, 140, 168, W};
+        const QStringList titulos{QStringLiteral("NRO. ONU"), QStringLiteral("NOME APROPRIADO"),
+                                  QStringLiteral("CLASSE/SUBCLASSE E RISCO SUBSIDIÁRIO"),
+                                  QStringLiteral("GRUPO DE EMBALAGEM"), QStringLiteral("QTDE TOTAL PRODUTO")};
+        const QStringList nomes{QStringLiteral("rlmNumONU"), QStringLiteral("rlmNomeApropriado"), QStringLiteral("rlmClasse"),
+                                QStringLiteral("rlmGrupoEmbalagem"), QStringLiteral("rlmQtdeProduto")};
+        for (int i = 0; i < 5; ++i) {
+            if (i > 0)
+                Lin(b, QRectF(xs[i], 3.4, 0, U(83) - 3.4));
+            Cap(b, xs[i] + 0.6, 3.6, xs[i + 1] - xs[i] - 1.2, titulos.at(i));
+            Memo(b, QRectF(xs[i] + 0.6, 6.4, xs[i + 1] - xs[i] - 1.2, 2.6), nomes.at(i), 6);
+        }
+    }
+    // The service of the CT-e OS: quantity and description on one line.
+    {
+        Bd &b = Nova(QStringLiteral("rlb_CTeOS_PrestacaoServico"), TipoBanda::CabecalhoPagina, 77, [this](Bd &banda) {
+            const TInfServico &s = c().infCTeNorm.infServico;
+            const QString qtd = s.qCarga.isZero() ? QString() : FormatarValor(s.qCarga, 7);
+            Define(QStringLiteral("rlDocOrig_tpDoc3"), QStringLiteral("  ") + qtd + QString(25, u' ') + s.xDescServ);
+            banda.altura = 6.4 + 2.6 + 1;
+            Estica(banda, QStringLiteral("rlsPrestacaoServico"));
+            return true;
+        });
+        Titulo(b, 77, QStringLiteral("INFORMAÇÕES DA PRESTAÇÃO DO SERVIÇO"), QStringLiteral("rlsPrestacaoServico"));
+        Cap(b, 0.6, 3.6, 30, QStringLiteral("QUANTIDADE"));
+        Cap(b, 40, 3.6, 150, QStringLiteral("DESCRIÇÃO DOS SERVIÇOS PRESTADOS"));
+        Memo(b, QRectF(0.6, 6.4, W - 1.2, 2.6), QStringLiteral("rlDocOrig_tpDoc3"), 6).familia(kFonteDocumentos);
+    }
+}
+
+void TfrmDACTeRLRetrato::Privado::DetalhesAntesObs()
+{
+    // The annulled or substituted CT-e: a heading over each key line.
+    {
+        Bd &b = Nova(QStringLiteral("rlb_Cte_Anulado_Substituido"), TipoBanda::CabecalhoPagina, 81, [this](Bd &banda) {
+            const TCTe &x = c();
+            const QString D = mod67() ? QStringLiteral("CT-E OS") : QStringLiteral("CT-E");
+            const auto titulo = [&D](const QString &sufixo) {
+                return QStringLiteral("NÚMERO").leftJustified(24, u' ') + QStringLiteral("CHAVE  ") + D + sufixo;
+            };
+            const auto linha = [](const QString &chave) {
+                return NumeroDaChave(chave).leftJustified(17, u' ') + FormatarChave(chave);
+            };
+            Define(QStringLiteral("rlChaveCteSerAnulSubst"), {});
+            Define(QStringLiteral("rlChaveCteAnulacao"), {});
+            const bool substituto = x.ide.tpCTe == TpcteTipoCTe::tcSubstituto;
+            Mostra(QStringLiteral("rlblChaveCteAnulacao"), substituto);
+            Mostra(QStringLiteral("rlChaveCteAnulacao"), substituto);
+            if (substituto) {
+                Define(QStringLiteral("rlblChaveCteSubstituido"), titulo(QStringLiteral("  SUBSTITUÍDO")));
+                Define(QStringLiteral("rlChaveCteSerAnulSubst"), linha(x.infCTeNorm.infCteSub.chCte));
+                Define(QStringLiteral("rlblChaveCteAnulacao"), titulo(QStringLiteral("  DE ANULAÇÃO")));
+                Define(QStringLiteral("rlChaveCteAnulacao"), linha(x.infCTeNorm.infCteSub.refCteAnu));
+            } else {
+                Define(QStringLiteral("rlblChaveCteSubstituido"), titulo(QStringLiteral("  ANUALADO")));
+                Define(QStringLiteral("rlChaveCteSerAnulSubst"), linha(x.infCteAnu.chCte));
+            }
+            banda.altura = 3.4 + 2.4 + 2.6 + 1;
+            Estica(banda, QStringLiteral("rlsAnuladoSubstituido"));
+            return true;
+        });
+        Titulo(b, 81, QStringLiteral("CT-e  ANULADO / SUBSTITUÍDO"), QStringLiteral("rlsAnuladoSubstituido"));
+        for (int i = 0; i < 2; ++i) {
+            const double x = i * W / 2;
+            Rot(b, x + 0.6, 3.4, W / 2 - 1.2, 2.4, {},
+                i == 0 ? QStringLiteral("rlblChaveCteSubstituido") : QStringLiteral("rlblChaveCteAnulacao"), 5.5, true)
+                .familia(kFonteDocumentos);
+            Memo(b, QRectF(x + 0.6, 5.8, W / 2 - 1.2, 2.6),
+                 i == 0 ? QStringLiteral("rlChaveCteSerAnulSubst") : QStringLiteral("rlChaveCteAnulacao"), 5.5)
+                .familia(kFonteDocumentos);
+        }
+    }
+    // Where the cargo of an air CT-e goes: origin, passages and destination.
+    {
+        Bd &b = Nova(QStringLiteral("rlb_Fluxo_Carga"), TipoBanda::CabecalhoPagina, 44, [this](Bd &banda) {
+            if (pagina() != 1)
+                return false;
+            const TFluxo &fl = c().compl.fluxo;
+            QStringList pass;
+            for (int i = 0; i < fl.pass.Count(); ++i)
+                pass << fl.pass.GetItem(i)->xPass;
+            Define(QStringLiteral("rllSiglaOrigem"), fl.xOrig);
+            Define(QStringLiteral("rllSiglaPassagem"), pass.join(u'\n'));
+            Define(QStringLiteral("rllSiglaDestino"), fl.xDest);
+            banda.altura = std::max(U(44), 7.4 + std::max<qsizetype>(1, pass.size()) * 2.6 + 1);
+            Estica(banda, QStringLiteral("rlsFluxoCarga"));
+            return true;
+        });
+        Titulo(b, 44, QStringLiteral("PREVISÃO DO FLUXO DA CARGA"), QStringLiteral("rlsFluxoCarga"));
+        const QString sigla = QStringLiteral("SIGLA/CÓD. INT. DA FILIAL/PORTO/ESTAÇÃO/AEROPORTO DE ");
+        const QStringList titulos{sigla + QStringLiteral("ORIGEM"), sigla + QStringLiteral("PASSAGEM"),
+                                  sigla + QStringLiteral("DESTINO")};
+        const QStringList nomes{QStringLiteral("rllSiglaOrigem"), QStringLiteral("rllSiglaPassagem"),
+                                QStringLiteral("rllSiglaDestino")};
+        for (int i = 0; i < 3; ++i) {
+            const double x = i * W / 3;
+            if (i > 0)
+                Lin(b, QRectF(x, 3.4, 0, U(44) - 3.4));
+            Texto &t = Rot(b, x + 0.6, 3.5, W / 3 - 1.2, 4, titulos.at(i), {}, 5);
+            t.quebraLinhas = true;
+            t.alinhamento = Qt::AlignLeft | Qt::AlignTop;
+            Memo(b, QRectF(x + 0.6, 7.4, W / 3 - 1.2, 2.6), nomes.at(i), 7);
+        }
+    }
+}
+
+void TfrmDACTeRLRetrato::Privado::DetalhesDepoisObs()
+{
+    const auto pag1 = [this](Bd &) { return pagina() == 1; };
+    // New vehicles: one line per vehicle.
+    {
+        Bd &b = Nova(QStringLiteral("rlb_06_VeiculosNovos"), TipoBanda::CabecalhoPagina, 63, [this](Bd &banda) {
+            if (pagina() != 1)
+                return false;
+            QStringList m[5];
+            const TVeicNovosCollection &v = c().infCTeNorm.veicNovos;
+            for (int i = 0; i < v.Count(); ++i) {
+                const auto &x = *v.GetItem(i);
+                m[0] << x.chassi;
+                m[1] << x.cCor + QStringLiteral(" - ") + x.xCor;
+                m[2] << x.cMod;
+                m[3] << DecimalSimples(x.vUnit);
+                m[4] << DecimalSimples(x.vFrete);
+            }
+            const QStringList nomes{QStringLiteral("CHASSI"), QStringLiteral("COR"), QStringLiteral("MODELO"),
+                                    QStringLiteral("VUNIT"), QStringLiteral("VFRETE")};
+            for (int i = 0; i < 5; ++i)
+                Define(nomes.at(i), m[i].join(u'\n'));
+            Texto *chassi = T(QStringLiteral("CHASSI"));
+            chassi->ret.setHeight(std::max<qsizetype>(1, m[0].size()) * 2.6);
+            banda.altura = chassi->ret.top() + chassi->ret.height() + U(5);
+            Estica(banda, QStringLiteral("rlsVeiculosNovos"));
+            return true;
+        });
+        Titulo(b, 63, QStringLiteral("INFORMAÇÕES SOBRE OS VEÍCULOS NOVOS TRANSPORTADOS"), QStringLiteral("rlsVeiculosNovos"));
+        const double xs[6] = {0, 50, 95, 140, 168, W};
+        const QStringList titulos{QStringLiteral("CHASSI"), QStringLiteral("COR"), QStringLiteral("MARCA/MODELO"),
+                                  QStringLiteral("VR. UNIT. DO VEÍCULO"), QStringLiteral("FRETE UNITARIO")};
+        const QStringList nomes{QStringLiteral("CHASSI"), QStringLiteral("COR"), QStringLiteral("MODELO"),
+                                QStringLiteral("VUNIT"), QStringLiteral("VFRETE")};
+        for (int i = 0; i < 5; ++i) {
+            if (i > 0)
+                Lin(b, QRectF(xs[i], 3.4, 0, U(63) - 3.4));
+            Cap(b, xs[i] + 0.6, 3.6, xs[i + 1] - xs[i] - 1.2, titulos.at(i));
+            Memo(b, QRectF(xs[i] + 0.6, 6.4, xs[i + 1] - xs[i] - 1.2, 2.6), nomes.at(i), 6);
+        }
+    }
+    // Insurance of the CT-e OS and of multimodal transport: one line per policy.
+    {
+        Bd &b = Nova(QStringLiteral("rlb_Dados_Seguradora"), TipoBanda::CabecalhoPagina, 44, [this](Bd &banda) {
+            QStringList m[3];
+            const TSegCollection &seg = c().infCTeNorm.seg;
+            for (int i = 0; i < seg.Count(); ++i) {
+                const auto &s = *seg.GetItem(i);
+                static const char *const resp[] = {"Remetente", "Expedidor", "Recebedor",
+                                                   "Destinatário", "Emitente", "Tomador"};
+                m[0] << QString::fromUtf8(resp[std::min<int>(int(s.respSeg), 5)]);
+                m[1] << s.xSeg;
+                m[2] << s.nApol;
+            }
+            Define(QStringLiteral("rllResponsavelSeguro"), m[0].join(u'\n'));
+            Define(QStringLiteral("rllNomeSeguradora"), m[1].join(u'\n'));
+            Define(QStringLiteral("rllApolice"), m[2].join(u'\n'));
+            banda.altura = std::max(U(44), 6.4 + std::max<qsizetype>(1, m[0].size()) * 2.6 + 1);
+            Estica(banda, QStringLiteral("rlsSeguradora"));
+            return true;
+        });
+        Titulo(b, 44, QStringLiteral("SEGURO DA VIAGEM"), QStringLiteral("rlsSeguradora"));
+        const double xs[4] = {0, 50, 140, W};
+        const QStringList titulos{QStringLiteral("RESPONSÁVEL"), QStringLiteral("NOME DA SEGURADORA"),
+                                  QStringLiteral("NÚMERO DA APÓLICE")};
+        const QStringList nomes{QStringLiteral("rllResponsavelSeguro"), QStringLiteral("rllNomeSeguradora"),
+                                QStringLiteral("rllApolice")};
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                Lin(b, QRectF(xs[i], 3.4, 0, U(44) - 3.4));
+            Cap(b, xs[i] + 0.6, 3.6, xs[i + 1] - xs[i] - 1.2, titulos.at(i));
+            Memo(b, QRectF(xs[i] + 0.6, 6.4, xs[i + 1] - xs[i] - 1.2, 2.6), nomes.at(i), 6.5);
+        }
+    }
+    RodoviarioFracionado();
+    // Road full load before 3.00: vehicles, toll vouchers, driver and seals.
+    {
+        Bd &b = Nova(QStringLiteral("rlb_11_ModRodLot104"), TipoBanda::CabecalhoPagina, 107, [this](Bd &) {
+            if (pagina() != 1)
+                return false;
+            campos.RodoviarioLotacao();
+            return true;
+        });
+        Lotacao(b, W, U(107), 3.4, 7, 6.5, 6);
+    }
+    // Air.
+    {
+        Bd &b = Nova(QStringLiteral("rlb_12_ModAereo"), TipoBanda::CabecalhoPagina, 97, [this](Bd &) {
+            if (pagina() != 1)
+                return false;
+            campos.Aereo();
+            return true;
+        });
+        const double h = U(97);
+        Titulo(b, 97, QStringLiteral("INFORMAÇÕES ESPECÍFICAS DO MODAL AÉREO"));
+        const double y1 = 3.4, a = 7;
+        Celula(b, 0, y1, 40, a, QStringLiteral("NÚMERO OPERACIONAL"), QStringLiteral("rllAWB"));
+        Caixa(b, QRectF(40, y1, 66, a));
+        Cap(b, 40.6, y1 + 0.1, 64, QStringLiteral("DADOS DA TARIFA"));
+        Cap(b, 40.6, y1 + 2.1, 10, QStringLiteral("CL"));
+        Val(b, 40.6, y1 + 3.6, 10, QStringLiteral("rllTarifaCL"));
+        Cap(b, 52, y1 + 2.1, 20, QStringLiteral("CÓDIGO"));
+        Val(b, 52, y1 + 3.6, 26, QStringLiteral("rllTarifaCodigo"));
+        Cap(b, 80, y1 + 2.1, 25, QStringLiteral("VALOR"));
+        Val(b, 80, y1 + 3.6, 25, QStringLiteral("rllTarifaValor"));
+        Celula(b, 106, y1, 40, a, QStringLiteral("NÚMERO DA MINUTA"), QStringLiteral("rllMinuta"));
+        Celula(b, 146, y1, W - 146, a, QStringLiteral("CONTA CORRENTE"), QStringLiteral("rllContaCorrente"));
+        const double y2 = y1 + a;
+        Celula(b, 0, y2, 40, a, QStringLiteral("TRECHO"), QStringLiteral("rllTrecho"));
+        Celula(b, 40, y2, 66, a, QStringLiteral("LOJA OU AGENTE EMISSOR"), QStringLiteral("rllLojaAgenteEmissor"));
+        Caixa(b, QRectF(106, y2, W - 106, a));
+        Cap(b, 106.6, y2 + 0.1, 88, QStringLiteral("DADOS RELATIVOS A RETIRADA DA CARGA"));
+        Cap(b, 106.6, y2 + 2.1, 14, QStringLiteral("RETIRA"));
+        Val(b, 106.6, y2 + 3.6, 14, QStringLiteral("rllRetira"));
+        Val(b, 122, y2 + 3.6, W - 123, QStringLiteral("rllDadosRetira"), 6);
+        const double y3 = y2 + a;
+        Celula(b, 0, y3, W / 2, h - y3, QStringLiteral("CARACTERISTICAS ADICIONAIS DO TRANSPORTE"),
+               QStringLiteral("rllCaracAdTransporte"));
+        Celula(b, W / 2, y3, W / 2, h - y3, QStringLiteral("CARACTERISTICAS ADICIONAIS DO SERVIÇO"),
+               QStringLiteral("rllCaracAdServico"));
+    }
+    // Waterway.
+    {
+        Bd &b = Nova(QStringLiteral("rlb_13_ModAquaviario"), TipoBanda::CabecalhoPagina, 92, [this](Bd &) {
+            if (pagina() != 1)
+                return false;
+            campos.Aquaviario(true);
+            return true;
+        });
+        const double h = U(92);
+        Titulo(b, 92, QStringLiteral("DADOS ESPECÍFICOS DO MODAL AQUAVIÁRIO"));
+        const double y1 = 3.4, a = 6.5;
+        Celula(b, 0, y1, 49, a, QStringLiteral("VR DA B. DE CALC. AFRMM"), QStringLiteral("rllBCAFRMM"));
+        Celula(b, 49, y1, 49, a, QStringLiteral("VLR DO AFRMM"), QStringLiteral("rllValorAFRMM"));
+        Celula(b, 98, y1, 49, a, QStringLiteral("TIPO DE NAVEGAÇÃO"), QStringLiteral("rllTipoNav"));
+        Celula(b, 147, y1, W - 147, a, QStringLiteral("DIREÇÃO"), QStringLiteral("rllDirecao"));
+        const double y2 = y1 + a;
+        Celula(b, 0, y2, W / 2, a, QStringLiteral("PORTO DE EMBARQUE"), QStringLiteral("rllPortoEmbarque"));
+        Celula(b, W / 2, y2, W / 2, a, QStringLiteral("PORTO DE DESTINO"), QStringLiteral("rllPortoDestino"));
+        const double y3 = y2 + a;
+        Celula(b, 0, y3, 66, h - y3, QStringLiteral("IDENTIFICAÇÃO DO NAVIO / REBOCADOR"),
+               QStringLiteral("rllIndNavioRebocador"));
+        Celula(b, 66, y3, 65, h - y3, QStringLiteral("IDENTIFICAÇÃO DA BALSA"), QStringLiteral("rllIndBalsas"));
+        Celula(b, 131, y3, W - 131, h - y3, QStringLiteral("IDENTIFICAÇÃO DOS CONTÊINERES"),
+               QStringLiteral("rllIndConteiners"));
+    }
+    // Rail and pipeline have no data of their own on the DACTE.
+    Nova(QStringLiteral("rlb_14_ModFerroviario"), TipoBanda::CabecalhoPagina, 0, pag1);
+    Nova(QStringLiteral("rlb_15_ModDutoviario"), TipoBanda::CabecalhoPagina, 0, pag1);
+}
+
+void TfrmDACTeRLRetrato::Privado::RodoviarioFracionado()
+{
+    Bd &b = Nova(QStringLiteral("rlb_10_ModRodFracionado"), TipoBanda::CabecalhoPagina, 44, [this](Bd &) {
+        if (pagina() != 1)
+            return false;
+        const TCTe &x = c();
+        const TRodo &rodo = Simplificado(x) ? x.infModal.rodo : x.infCTeNorm.rodo;
+        Define(QStringLiteral("rllRntrcEmpresa"), rodo.RNTRC);
+        Mostra(QStringLiteral("rlsCIOT"), true);
+        Define(QStringLiteral("rllTituloCIOT"), QStringLiteral("CIOT"));
+        Define(QStringLiteral("rllCIOT"), rodo.CIOT);
+        if (!versao30()) {
+            const bool lotacao = rodo.lota == TpcteLotacao::ltSim;
+            Define(QStringLiteral("rllTituloLotacao"),
+                   lotacao ? QStringLiteral("DADOS ESPECÍFICOS DO MODAL RODOVIÁRIO - LOTAÇÃO")
+                           : QStringLiteral("DADOS ESPECÍFICOS DO MODAL RODOVIÁRIO - CARGA FRACIONADA"));
+            Define(QStringLiteral("rllLotacao"), lotacao ? QStringLiteral("SIM") : QStringLiteral("NÃO"));
+            Define(QStringLiteral("rllDtPrevEntrega"), campos.DataPrevistaEntrega());
+            return true;
+        }
+        Define(QStringLiteral("rllTituloLotacao"), QStringLiteral("DADOS ESPECÍFICOS DO MODAL RODOVIÁRIO"));
+        Mostra(QStringLiteral("rlsCIOT"), false);
+        Define(QStringLiteral("rllTituloCIOT"), {});
+        Define(QStringLiteral("rllCIOT"), {});
+        Define(QStringLiteral("rllTituloLotacaoCampo"), {});
+        Define(QStringLiteral("rllLotacao"), {});
+        Mostra(QStringLiteral("RLDraw36"), false);
+        Define(QStringLiteral("rllDtPrevEntrega"), campos.DataPrevistaEntrega());
+        if (!mod67())
+            return true;
+        // The CT-e OS: the vehicle and who owns it.
+        const TRodoOS &os = x.infCTeNorm.rodoOS;
+        const TPropOS &prop = os.veic.prop;
+        const bool proprietario = !prop.TAF.isEmpty() || !prop.NroRegEstadual.isEmpty();
+        Mostra(QStringLiteral("rlsCIOT"), true);
+        for (const QString &n : {QStringLiteral("RLDraw36"), QStringLiteral("RLDraw37"), QStringLiteral("RLDraw38")})
+            Mostra(n, true);
+        Define(QStringLiteral("rllTituloRntrc"), QStringLiteral("TERMO AUTORIZAÇÃO DE FRETAMENTO"));
+        Define(QStringLiteral("rllRntrcEmpresa"), proprietario ? prop.TAF : os.TAF);
+        Define(QStringLiteral("rllTituloCIOT"), QStringLiteral("Nº DE REGISTRO ESTADUAL"));
+        Define(QStringLiteral("rllCIOT"), proprietario ? prop.NroRegEstadual : os.NroRegEstadual);
+        Define(QStringLiteral("rllTituloLotacaoCampo"), QStringLiteral("PLACA DO VEÍCULO"));
+        Define(QStringLiteral("rllLotacao"), os.veic.placa);
+        Define(QStringLiteral("rllTituloDtPrev"), QStringLiteral("RENAVAM DO VEÍCULO"));
+        Define(QStringLiteral("rllDtPrevEntrega"), os.veic.RENAVAM);
+        Define(QStringLiteral("rllTituloMsgModal"), QStringLiteral("CNPJ/CPF"));
+        Define(QStringLiteral("rllMsgModal"), proprietario ? prop.CNPJCPF : x.emit.CNPJCPF);
+        return true;
+    });
+    const double h = U(44), y = 3.4;
+    Caixa(b, QRectF(0, 0, W, h));
+    Rot(b, 0.6, 0.3, W - 1.2, 3, QStringLiteral("DADOS ESPECÍFICOS DO MODAL RODOVIÁRIO"), QStringLiteral("rllTituloLotacao"),
+        6.5, true);
+    Lin(b, QRectF(0, y, W, 0));
+    const double x1 = U(148), x2 = U(296), x3 = U(444), x4 = U(592);
+    Cap(b, 0.6, y + 0.2, x1 - 1.2, QStringLiteral("RNTRC DA EMPRESA"), QStringLiteral("rllTituloRntrc"));
+    Val(b, 0.6, y + 3, x1 - 1.2, QStringLiteral("rllRntrcEmpresa"));
+    Caixa(b, QRectF(x1, y, x2 - x1, h - y), QStringLiteral("rlsCIOT"));
+    Cap(b, x1 + 0.6, y + 0.2, x2 - x1 - 1.2, QStringLiteral("CIOT"), QStringLiteral("rllTituloCIOT"));
+    Val(b, x1 + 0.6, y + 3, x2 - x1 - 1.2, QStringLiteral("rllCIOT"));
+    Lin(b, QRectF(x2, y, 0, h - y), QStringLiteral("RLDraw36"));
+    Cap(b, x2 + 0.6, y + 0.2, x3 - x2 - 1.2, QStringLiteral("LOTAÇÃO"), QStringLiteral("rllTituloLotacaoCampo"));
+    Val(b, x2 + 0.6, y + 3, x3 - x2 - 1.2, QStringLiteral("rllLotacao"));
+    Lin(b, QRectF(x3, y, 0, h - y), QStringLiteral("RLDraw37"));
+    Cap(b, x3 + 0.6, y + 0.2, x4 - x3 - 1.2, QStringLiteral("DATA PREVISTA DE ENTREGA"), QStringLiteral("rllTituloDtPrev"));
+    Val(b, x3 + 0.6, y + 3, x4 - x3 - 1.2, QStringLiteral("rllDtPrevEntrega"));
+    Lin(b, QRectF(x4, y, 0, h - y), QStringLiteral("RLDraw38"));
+    Cap(b, x4 + 0.6, y + 0.2, W - x4 - 1.2, {}, QStringLiteral("rllTituloMsgModal"));
+    Texto &nota = Rot(b, x4 + 0.6, y + 0.4, W - x4 - 1.2, h - y - 0.6,
+                      QStringLiteral("ESTE CONHECIMENTO DE TRANSPORTE ATENDE À LEGISLAÇÃO DE TRANSPORTE RODOVIÁRIO EM VIGOR"),
+                      QStringLiteral("rllMsgModal"), 5);
+    nota.quebraLinhas = true;
+    nota.alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 // ============================================================ print time
@@ -640,101 +895,9 @@ void TfrmDACTeRLRetrato::Privado::Habilitacoes()
 
 void TfrmDACTeRLRetrato::Privado::CarregarTabelaDocumentos()
 {
-    f.CriarTabelaDocumentos();
+    campos.CarregarDocumentos(f, false);
     // The report walks pages, not table rows: the documents band keeps its own row.
     f.RLCTe.setFonte(&fontePaginas);
-    const TCTe &x = c();
-    const TInfDoc &doc = x.infCTeNorm.infDoc;
-    const TDocAnt &ant = x.infCTeNorm.docAnt;
-    const bool simp = Simplificado(x);
-    QString tituloCNPJ = QStringLiteral("CNPJ/CPF EMITENTE"), tituloSerie = QStringLiteral("SÉRIE/NRO. DOCUMENTO");
-    if (doc.infNF.Count() > 0 || ant.emiDocAnt.Count() > 0) {
-        tituloCNPJ = QStringLiteral("CNPJ/CPF EMITENTE");
-        tituloSerie = QStringLiteral("SÉRIE/NRO. DOCUMENTO");
-    }
-    if (simp) {
-        if (x.det.Count() > 0 && (x.det.GetItem(0)->infNFe.Count() > 0 || x.det.GetItem(0)->infDocAnt.Count() > 0)) {
-            tituloCNPJ = QStringLiteral("CHAVE DA NF-e");
-            tituloSerie.clear();
-        }
-    } else if (doc.infNFe.Count() > 0 || ant.emiDocAnt.Count() > 0) {
-        tituloCNPJ = QStringLiteral("CHAVE DO DF-e");
-        tituloSerie.clear();
-    }
-    if (doc.infOutros.Count() > 0) {
-        tituloCNPJ = QStringLiteral("CNPJ/CPF EMITENTE");
-        tituloSerie.clear();
-    }
-    for (int i = 1; i <= 2; ++i) {
-        Define(QStringLiteral("rllTituloCNPJ%1").arg(i), tituloCNPJ);
-        Define(QStringLiteral("rllTituloSerie%1").arg(i), tituloSerie);
-    }
-
-    int k = 0;
-    const auto add = [this, &k](const QString &tipo, const QString &cnpj, const QString &documento) {
-        f.AdicionarDocumento(tipo, cnpj, documento);
-        ++k;
-    };
-    const QString remetente = FormatarCNPJouCPF(x.rem.CNPJCPF);
-    for (int i = 0; i < doc.infNF.Count(); ++i) {
-        const auto &nf = *doc.infNF.GetItem(i);
-        add(QStringLiteral("NF"), remetente, nf.serie + QStringLiteral("-") + nf.nDoc);
-    }
-    const auto nfe = [&](const QString &chave) {
-        add(QStringLiteral("NF-E ") + NumeroDaChave(chave), FormatarChave(chave), {});
-    };
-    if (simp) {
-        for (int i = 0; i < x.det.Count(); ++i)
-            for (int j = 0; j < x.det.GetItem(i)->infNFe.Count(); ++j)
-                nfe(x.det.GetItem(i)->infNFe.GetItem(j)->chave);
-    } else {
-        for (int i = 0; i < doc.infNFe.Count(); ++i)
-            nfe(doc.infNFe.GetItem(i)->chave);
-    }
-    for (int i = 0; i < doc.infOutros.Count(); ++i) {
-        const auto &o = *doc.infOutros.GetItem(i);
-        switch (o.tpDoc) {
-        case TpcteTipoDocumento::tdDeclaracao:
-            add(QStringLiteral("DECLAR"), remetente, QStringLiteral("N. Doc.: ") + o.nDoc);
-            break;
-        case TpcteTipoDocumento::tdDutoviario:
-            add(QStringLiteral("DUTO"), remetente, QStringLiteral("Dutoviário Doc.: ") + o.nDoc);
-            break;
-        case TpcteTipoDocumento::tdCFeSAT:
-            add(QStringLiteral("CF-e SAT "), remetente, QStringLiteral("CF-e SAT.: ") + o.nDoc);
-            break;
-        case TpcteTipoDocumento::tdNFCe: {
-            const QString chave = o.descOutros.trimmed();
-            add((k % 2 == 0 ? QStringLiteral("NFC-e ") : QStringLiteral("NFC-E ")) + NumeroDaChave(chave),
-                FormatarChave(chave), {});
-            break;
-        }
-        case TpcteTipoDocumento::tdOutros:
-            add(QStringLiteral("Outros"), remetente, o.descOutros.trimmed().left(25) + QStringLiteral(" Doc.: ") + o.nDoc);
-            break;
-        }
-    }
-    for (int i = 0; i < ant.emiDocAnt.Count(); ++i) {
-        const auto &e = *ant.emiDocAnt.GetItem(i);
-        const QString emissor = FormatarCNPJouCPF(e.CNPJCPF);
-        for (int j = 0; j < e.idDocAnt.Count(); ++j) {
-            const auto &id = *e.idDocAnt.GetItem(j);
-            for (int p = 0; p < id.idDocAntPap.Count(); ++p) {
-                const auto &pap = *id.idDocAntPap.GetItem(p);
-                add(TipoDocumentoAnterior(pap.tpDoc), emissor, pap.serie + QStringLiteral("-") + pap.nDoc);
-            }
-        }
-        for (int j = 0; j < e.idDocAnt.Count(); ++j) {
-            const auto &id = *e.idDocAnt.GetItem(j);
-            for (int p = 0; p < id.idDocAntEle.Count(); ++p) {
-                const auto &ele = *id.idDocAntEle.GetItem(p);
-                add(QStringLiteral("CT-E"), FormatarChave(versao30() ? ele.chCTe : ele.chave), {});
-            }
-        }
-    }
-    const auto &multi = x.infCTeNorm.infServVinc.infCTeMultimodal;
-    for (int i = 0; i < multi.Count(); ++i)
-        add(QStringLiteral("CT-E"), FormatarChave(multi.GetItem(i)->chCTeMultimodal), {});
     linhaAtual = 0;
 }
 
@@ -781,13 +944,8 @@ void TfrmDACTeRLRetrato::Privado::Inicio()
     f.RLCTe.tituloDocumento = QStringLiteral("CT-e: ") + NumeroFormatado(x.ide.nCT);
     // 6. QR code, or a wider key area without it.
     auto *qr = dynamic_cast<relatorio::CodigoQR *>(f.Controle(QStringLiteral("imgQRCode")));
-    const QString qrTexto = x.infCTeSupl.qrCodCTe.trimmed();
     auto *barras = dynamic_cast<relatorio::CodigoBarras *>(f.Controle(QStringLiteral("rlbCodigoBarras")));
-    if (!qrTexto.isEmpty()) {
-        qr->texto = qrTexto;
-        qr->visivel = true;
-    } else {
-        qr->visivel = false;
+    if (!campos.QRCode(qr)) {
         Mostra(QStringLiteral("rlsLinhaV07"), false);
         if (Elemento *l = f.Controle(QStringLiteral("rlsLinhaH03")))
             l->ret.setWidth(W - 82);
@@ -852,11 +1010,7 @@ void TfrmDACTeRLRetrato::Privado::PreencherCabecalho()
         dados->ret.setWidth(80);
     }
     // 2. Watermark.
-    auto *marca = dynamic_cast<relatorio::Imagem *>(f.Controle(QStringLiteral("rliMarcadAgua")));
-    if (marca && !cfg.MarcadAgua.isEmpty() && QFileInfo::exists(cfg.MarcadAgua)) {
-        marca->imagem = QImage(cfg.MarcadAgua);
-        marca->visivel = !marca->imagem.isNull();
-    }
+    campos.MarcaDagua(dynamic_cast<relatorio::Imagem *>(f.Controle(QStringLiteral("rliMarcadAgua"))));
     // 3. Issuer.
     if (cfg.ExpandeLogoMarca) {
         emit->visivel = false;
@@ -867,30 +1021,11 @@ void TfrmDACTeRLRetrato::Privado::PreencherCabecalho()
         emit->visivel = true;
         dados->visivel = true;
         emit->texto = x.emit.xNome;
-        const TEnderEmit &e = x.emit.enderEmit;
-        QStringList l;
-        l << Endereco1(e.xLgr, e.nro);
-        if (!e.xCpl.isEmpty())
-            l << e.xCpl;
-        if (!e.xBairro.isEmpty())
-            l << e.xBairro;
-        l << QStringLiteral("CEP: ") + FormatarCEP(e.CEP) + QStringLiteral(" - ") + e.xMun + QStringLiteral(" - ") + e.UF;
-        l << QStringLiteral("CNPJ: ") + FormatarCNPJouCPF(x.emit.CNPJCPF);
-        l << QStringLiteral("INSCRIÇÃO ESTADUAL: ") + x.emit.IE;
-        l << QStringLiteral("TELEFONE: ") + FormatarFone(e.fone);
-        if (!cfg.Site.trimmed().isEmpty())
-            l << QStringLiteral("SITE: ") + cfg.Site;
-        if (!cfg.Email.trimmed().isEmpty())
-            l << QStringLiteral("E-MAIL: ") + cfg.Email;
+        const QStringList l = campos.LinhasEmitente(true, true);
         dados->texto = l.join(u'\n');
     }
     // 4. Modal, model, emission, key, kind of CT-e and of service.
-    Define(QStringLiteral("rllModal"), ModalParaDescricao(x.ide.modal));
-    Define(QStringLiteral("rllModelo"), QString::number(x.ide.mod));
-    Define(QStringLiteral("rllEmissao"), FormatarDataHora(x.ide.dhEmi));
-    Define(QStringLiteral("rllChave"), FormatarChave(ZIDeDFeUtil::CaracteresChave(x.infCte.Id)));
-    Define(QStringLiteral("rllTipoCte"), TipoCTeToDescricao(x.ide.tpCTe));
-    Define(QStringLiteral("rllTipoServico"), TipoServicoToDescricao(x.ide.tpServ));
+    campos.Identificacao();
     // 5. Taker and payment, or the global CT-e from 3.00 on.
     if (versao30()) {
         if (!mod67()) {
@@ -934,19 +1069,8 @@ void TfrmDACTeRLRetrato::Privado::PreencherCabecalho()
         Mostra(QStringLiteral("rllVariavel1"), true);
         Mostra(QStringLiteral("rllVariavel2"), true);
         cont->visivel = false;
-        QString desc = QStringLiteral("N. PROTOCOLO");
-        if (cStat == 100)
-            desc = QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO");
-        else if (cStat == 101)
-            desc = QStringLiteral("PROTOCOLO DE HOMOLOGAÇÃO DE CANCELAMENTO");
-        else if (cStat == 110)
-            desc = QStringLiteral("PROTOCOLO DE DENEGAÇÃO DE USO");
-        Define(QStringLiteral("rllDescricao"), desc);
-        const QDateTime &dh = x.procCTe.dhRecbto;
-        Define(QStringLiteral("rllProtocolo"),
-               x.procCTe.nProt + QStringLiteral("   ")
-                   + (dh.isValid() && dh.date().year() > 1900 ? dh.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
-                                                              : QString()));
+        Define(QStringLiteral("rllDescricao"), DescricaoProtocolo(cStat, QStringLiteral("N. PROTOCOLO")));
+        Define(QStringLiteral("rllProtocolo"), TextoProtocolo(x.procCTe));
     } else if (contingencia) {
         Mostra(QStringLiteral("rllVariavel1"), false);
         Mostra(QStringLiteral("rllVariavel2"), false);
@@ -966,55 +1090,21 @@ void TfrmDACTeRLRetrato::Privado::PreencherCabecalho()
     }
 }
 
-void TfrmDACTeRLRetrato::Privado::PreencherParte(const QString &s, const Parte &p, bool enderecoUmaLinha)
-{
-    Define(QStringLiteral("rllRazao") + s, p.xNome);
-    if (enderecoUmaLinha) {
-        Define(QStringLiteral("rllEndereco") + s, p.e.xLgr + QStringLiteral(", ") + p.e.nro + QStringLiteral(" - ")
-                                                      + p.e.xCpl + QStringLiteral(" - ") + p.e.xBairro);
-    } else {
-        Define(QStringLiteral("rllEndereco") + s + QStringLiteral("1"), p.e.xLgr + QStringLiteral(", ") + p.e.nro);
-        Define(QStringLiteral("rllEndereco") + s + QStringLiteral("2"), p.e.xCpl + QStringLiteral(" - ") + p.e.xBairro);
-    }
-    Define(QStringLiteral("rllCEP") + s, FormatarCEP(p.e.CEP));
-    Define(QStringLiteral("rllMun") + s, p.e.xMun + QStringLiteral(" - ") + p.e.UF);
-    Define(QStringLiteral("rllCnpj") + s, FormatarCNPJouCPF(p.CNPJCPF));
-    Define(QStringLiteral("rllPais") + s, p.e.xPais);
-    Define(QStringLiteral("rllInscEst") + s, p.IE);
-    Define(QStringLiteral("rllFone") + s, FormatarFone(p.fone));
-}
-
 void TfrmDACTeRLRetrato::Privado::PreencherPartes()
 {
     const TCTe &x = c();
-    const auto municipio = [](const QString &xMun, const QString &uf, int cMun) {
-        return xMun + QStringLiteral(" - ") + uf + QStringLiteral(" - ") + QString::number(cMun).rightJustified(3, u'0');
-    };
-    Define(QStringLiteral("rllNatOperacao"),
-           QString::number(x.ide.CFOP).rightJustified(4, u'0') + QStringLiteral(" - ") + x.ide.natOp);
-    Define(QStringLiteral("rllOrigPrestacao"), municipio(x.ide.xMunIni, x.ide.UFIni, x.ide.cMunIni));
-    Define(QStringLiteral("rllDestPrestacao"), municipio(x.ide.xMunFim, x.ide.UFFim, x.ide.cMunFim));
-    PreencherParte(QStringLiteral("Remet"), ParteDe(x.rem, x.rem.enderReme));
-    PreencherParte(QStringLiteral("Dest"), ParteDe(x.dest, x.dest.enderDest));
-    if (!x.exped.xNome.isEmpty())
-        PreencherParte(QStringLiteral("Exped"), ParteDe(x.exped, x.exped.enderExped));
-    if (!x.receb.xNome.isEmpty())
-        PreencherParte(QStringLiteral("Receb"), ParteDe(x.receb, x.receb.enderReceb));
-    Parte toma;
-    bool temToma = true;
-    if (x.ide.toma4.xNome.isEmpty()) {
-        switch (x.ide.toma03.toma) {
-        case TpcteTomador::tmRemetente: toma = ParteDe(x.rem, x.rem.enderReme); break;
-        case TpcteTomador::tmExpedidor: toma = ParteDe(x.exped, x.exped.enderExped); break;
-        case TpcteTomador::tmRecebedor: toma = ParteDe(x.receb, x.receb.enderReceb); break;
-        case TpcteTomador::tmDestinatario: toma = ParteDe(x.dest, x.dest.enderDest); break;
-        default: temToma = false; break;
-        }
-    } else {
-        toma = ParteDe(x.ide.toma4, x.ide.toma4.enderToma);
+    campos.Partes();
+    if (!x.ide.toma4.xNome.isEmpty()) {
+        campos.Parte(QStringLiteral("Toma"), x.ide.toma4, x.ide.toma4.enderToma, true);
+        return;
     }
-    if (temToma)
-        PreencherParte(QStringLiteral("Toma"), toma, true);
+    switch (x.ide.toma03.toma) {
+    case TpcteTomador::tmRemetente: campos.Parte(QStringLiteral("Toma"), x.rem, x.rem.enderReme, true); break;
+    case TpcteTomador::tmExpedidor: campos.Parte(QStringLiteral("Toma"), x.exped, x.exped.enderExped, true); break;
+    case TpcteTomador::tmRecebedor: campos.Parte(QStringLiteral("Toma"), x.receb, x.receb.enderReceb, true); break;
+    case TpcteTomador::tmDestinatario: campos.Parte(QStringLiteral("Toma"), x.dest, x.dest.enderDest, true); break;
+    default: break;
+    }
 }
 
 void TfrmDACTeRLRetrato::Privado::PreencherCarga()
@@ -1024,33 +1114,7 @@ void TfrmDACTeRLRetrato::Privado::PreencherCarga()
     Define(QStringLiteral("rllProdPredominante"), carga.proPred);
     Define(QStringLiteral("rllOutrasCaracCarga"), carga.xOutCat);
     Define(QStringLiteral("rllVlrTotalMerc"), Valor(carga.vCarga, 5));
-    QStringList q[5];
-    for (int i = 0; i < carga.infQ.Count(); ++i) {
-        const auto &it = *carga.infQ.GetItem(i);
-        const QString tp = it.tpMed.trimmed().toUpper();
-        switch (it.cUnid) {
-        case TUnidMed::uKG:
-        case TUnidMed::uTON: {
-            const Currency v = it.cUnid == TUnidMed::uTON ? it.qCarga * Currency(1000) : it.qCarga;
-            const int m = tp == QLatin1String("PESO BRUTO")                                       ? 0
-                : tp == QLatin1String("PESO BASE DE CALCULO") || tp == QLatin1String("PESO BC") ? 1
-                                                                                                  : 2;
-            q[m] << Valor(v, 7);
-            break;
-        }
-        case TUnidMed::uM3: q[3] << Valor(it.qCarga, 7); break;
-        case TUnidMed::uUNIDADE:
-        case TUnidMed::uLITROS:
-        case TUnidMed::uMMBTU:
-            q[4] << it.tpMed + QStringLiteral(": ") + Valor(it.qCarga, 7) + QStringLiteral(" ") + CUnidParaDescricao(it.cUnid);
-            break;
-        }
-    }
-    int maisLinhas = 0;
-    for (int i = 0; i < 5; ++i) {
-        Define(QStringLiteral("rlmQtdUnidMedida%1").arg(i + 1), q[i].join(u'\n'));
-        maisLinhas = std::max<int>(maisLinhas, int(q[i].size()));
-    }
+    const int maisLinhas = campos.Quantidades(false);
     QStringList s[4];
     for (int i = 0; i < x.infCTeNorm.seg.Count(); ++i) {
         const auto &g = *x.infCTeNorm.seg.GetItem(i);
@@ -1093,86 +1157,6 @@ void TfrmDACTeRLRetrato::Privado::PreencherCarga()
     for (int i = 0; i < 4; ++i)
         if (Elemento *e = f.Controle(QStringLiteral("rlsSeguroSeparador%1").arg(i + 1)))
             e->ret.setHeight(hq);
-}
-
-void TfrmDACTeRLRetrato::Privado::PreencherValores()
-{
-    const TCTe &x = c();
-    const bool simp = Simplificado(x);
-    QStringList nomes[3], valores[3];
-    int n = 0;
-    const auto componentes = [&](const TCompCollection &comp) {
-        for (int i = 0; i < comp.Count() && n < 12; ++i, ++n) {
-            nomes[i % 3] << comp.GetItem(i)->xNome;
-            valores[i % 3] << Valor(comp.GetItem(i)->vComp, 3);
-        }
-    };
-    if (simp)
-        for (int i = 0; i < x.det.Count(); ++i)
-            componentes(x.det.GetItem(i)->Comp);
-    else
-        componentes(x.vPrest.Comp);
-    for (int i = 0; i < 3; ++i) {
-        Define(QStringLiteral("rlmCompNome%1").arg(i + 1), nomes[i].join(u'\n'));
-        Define(QStringLiteral("rlmCompValor%1").arg(i + 1), valores[i].join(u'\n'));
-    }
-    Define(QStringLiteral("rllVlrTotServico"), Valor(simp ? x.total.vTPrest : x.vPrest.vTPrest, 4));
-    Define(QStringLiteral("rllVlrTotReceber"), Valor(simp ? x.total.vTRec : x.vPrest.vRec, 4));
-    const TICMS &icms = x.imp.ICMS;
-    const TCSTIcms grupo = icms.GrupoICMS;
-    Define(QStringLiteral("rllSitTrib"), CSTICMSParaDescricao(grupo == TCSTIcms::cst45 ? icms.ICMS45.CST : grupo));
-    const auto cinco = [this](const QString &bc, const QString &aliq, const QString &vlr, const QString &red) {
-        Define(QStringLiteral("rllBaseCalc"), bc);
-        Define(QStringLiteral("rllAliqICMS"), aliq);
-        Define(QStringLiteral("rllVlrICMS"), vlr);
-        Define(QStringLiteral("rllRedBaseCalc"), red);
-    };
-    switch (grupo) {
-    case TCSTIcms::cst00:
-        cinco(Valor(icms.ICMS00.vBC, 2), Valor(icms.ICMS00.pICMS, 0), Valor(icms.ICMS00.vICMS, 0), {});
-        Define(QStringLiteral("rllICMS_ST"), {});
-        break;
-    case TCSTIcms::cst20:
-        cinco(Valor(icms.ICMS20.vBC, 2), Valor(icms.ICMS20.pICMS, 0), Valor(icms.ICMS20.vICMS, 0),
-              Valor(icms.ICMS20.pRedBC, 0));
-        Define(QStringLiteral("rllICMS_ST"), {});
-        break;
-    case TCSTIcms::cst40:
-    case TCSTIcms::cst41:
-    case TCSTIcms::cst45:
-    case TCSTIcms::cst51:
-    case TCSTIcms::cstICMSSN:
-        cinco({}, {}, {}, {});
-        Define(QStringLiteral("rllICMS_ST"), {});
-        break;
-    case TCSTIcms::cst60:
-        if (versao30()) {
-            cinco(Valor(icms.ICMS60.vBCSTRet, 2), Valor(icms.ICMS60.pICMSSTRet, 0), Valor(icms.ICMS60.vICMSSTRet, 2), {});
-        } else {
-            cinco(Valor(icms.ICMS60.vBCSTRet, 2), Valor(icms.ICMS60.pICMSSTRet, 0), {}, {});
-            Define(QStringLiteral("rllICMS_ST"), Valor(icms.ICMS60.vICMSSTRet, 2));
-        }
-        break;
-    case TCSTIcms::cst90:
-        cinco(Valor(icms.ICMS90.vBC, 2), Valor(icms.ICMS90.pICMS, 0), Valor(icms.ICMS90.vICMS, 2),
-              Valor(icms.ICMS90.pRedBC, 0));
-        Define(QStringLiteral("rllICMS_ST"), {});
-        break;
-    case TCSTIcms::cstICMSOutraUF:
-        cinco(Valor(icms.ICMSOutraUF.vBCOutraUF, 2), Valor(icms.ICMSOutraUF.pICMSOutraUF, 0),
-              Valor(icms.ICMSOutraUF.vICMSOutraUF, 2), Valor(icms.ICMSOutraUF.pRedBCOutraUF, 0));
-        Define(QStringLiteral("rllICMS_ST"), {});
-        break;
-    default: break;
-    }
-    if (mod67()) {
-        const TinfTribFed &t = x.imp.infTribFed;
-        Define(QStringLiteral("rlblVlrPIS"), Valor(t.vPIS, 4));
-        Define(QStringLiteral("rlblVlrCOFINS"), Valor(t.vCOFINS, 4));
-        Define(QStringLiteral("rlblVlrIR"), Valor(t.vIR, 4));
-        Define(QStringLiteral("rlblVlrINSS"), Valor(t.vINSS, 4));
-        Define(QStringLiteral("rlblVlrCSLL"), Valor(t.vCSLL, 4));
-    }
 }
 
 bool TfrmDACTeRLRetrato::Privado::PreencherDocumentos(Bd &b)
@@ -1352,31 +1336,15 @@ const QStringList &TfrmDACTeRLRetrato::NomesBandas()
     return nomes;
 }
 
-relatorio::Banda *TfrmDACTeRLRetrato::Banda(const QString &nome) const
-{
-    for (const auto &[n, b] : d->bandas)
-        if (n == nome)
-            return b;
-    return nullptr;
-}
+relatorio::Banda *TfrmDACTeRLRetrato::Banda(const QString &nome) const { return d->Banda(nome); }
 
-Elemento *TfrmDACTeRLRetrato::Controle(const QString &nome) const
-{
-    for (const auto &nb : d->bandas)
-        if (Elemento *e = nb.second->elemento(nome))
-            return e;
-    return nullptr;
-}
+Elemento *TfrmDACTeRLRetrato::Controle(const QString &nome) const { return d->Controle(nome); }
 
-Texto *TfrmDACTeRLRetrato::Rotulo(const QString &nome) const { return dynamic_cast<Texto *>(Controle(nome)); }
+Texto *TfrmDACTeRLRetrato::Rotulo(const QString &nome) const { return d->Rotulo(nome); }
 
 const std::vector<std::pair<QString, int>> &TfrmDACTeRLRetrato::BandasImpressas() const { return d->impressas; }
 
-bool TfrmDACTeRLRetrato::Habilitada(const QString &nome) const
-{
-    const auto it = d->habilitada.find(nome);
-    return it != d->habilitada.end() && it->second;
-}
+bool TfrmDACTeRLRetrato::Habilitada(const QString &nome) const { return d->Habilitada(nome); }
 
 QStringList TfrmDACTeRLRetrato::LinhasDocumentosPagina(int pagina, int coluna) const
 {
@@ -1442,7 +1410,7 @@ void TfrmDACTeRLRetrato::Montar()
             return false;
         p.PreencherPartes();
         p.PreencherCarga();
-        p.PreencherValores();
+        p.campos.Valores();
         return p.habilitada[QStringLiteral("rlb_03_DadosDACTe")];
     };
     p.DadosDACTeOS(p.Nova(QStringLiteral("rlb_03_DadosDACTe_OS"), TipoBanda::CabecalhoPagina, 69, [&p](Bd &) {
@@ -1463,7 +1431,7 @@ void TfrmDACTeRLRetrato::Montar()
         for (int i = 0; i < x.ide.infPercurso.Count(); ++i)
             percurso << x.ide.infPercurso.GetItem(i)->UFPer;
         p.Define(QStringLiteral("rllPercursoVeiculo"), percurso.join(QStringLiteral(" - ")));
-        p.PreencherParte(QStringLiteral("Toma1"), ParteDe(x.toma, x.toma.enderToma), true);
+        p.campos.Parte(QStringLiteral("Toma1"), x.toma, x.toma.enderToma, true);
         return true;
     }));
     p.DadosNotaFiscal(p.Nova(QStringLiteral("rlb_04_DadosNotaFiscal"), TipoBanda::CabecalhoPagina, 90, pag1));
@@ -1499,59 +1467,10 @@ void TfrmDACTeRLRetrato::Montar()
             p.CabecalhoItensImpresso = true;
         };
     }
-    const auto simples = [&p](const QString &nome, double px, const QString &titulo, bool todas) {
-        Bd &b = p.Nova(nome, TipoBanda::CabecalhoPagina, px, todas ? std::function<bool(Bd &)>()
-                                                                   : std::function<bool(Bd &)>([&p](Bd &) {
-                                                                         return p.pagina() == 1;
-                                                                     }));
-        if (px > 0 && !titulo.isEmpty()) {
-            p.Caixa(b, QRectF(0, 0, W, U(px)));
-            p.Rot(b, 0.6, 0.3, W - 1.2, 3, titulo, {}, 6.5, true);
-        }
-        return &b;
-    };
-    simples(QStringLiteral("rlb_Cte_Anulado_Substituido"), 81, QStringLiteral("CT-e  ANULADO / SUBSTITUÍDO"), true);
-    simples(QStringLiteral("rlb_Fluxo_Carga"), 44, QStringLiteral("PREVISÃO DO FLUXO DA CARGA"), false);
+    p.DetalhesAntesObs();
     p.Obs(p.Nova(QStringLiteral("rlb_09_Obs"), TipoBanda::CabecalhoPagina, 70,
                  [&p](Bd &b) { return p.pagina() == 1 && p.PreencherObs(b); }));
-    simples(QStringLiteral("rlb_06_VeiculosNovos"), 63, QStringLiteral("INFORMAÇÕES SOBRE OS VEÍCULOS NOVOS TRANSPORTADOS"),
-            false);
-    simples(QStringLiteral("rlb_Dados_Seguradora"), 44, QStringLiteral("SEGURO DA VIAGEM"), true);
-    {
-        Bd &b = *simples(QStringLiteral("rlb_10_ModRodFracionado"), 44, {}, false);
-        p.Caixa(b, QRectF(0, 0, W, U(44)));
-        p.Rot(b, 0.6, 0.3, W - 1.2, 3, QStringLiteral("DADOS ESPECÍFICOS DO MODAL RODOVIÁRIO"),
-              QStringLiteral("rllTituloLotacao"), 6.5, true);
-        p.Celula(b, 0, 3.4, 49, U(44) - 3.4, QStringLiteral("RNTRC DA EMPRESA"), QStringLiteral("rllRntrcEmpresa"));
-        p.Celula(b, 49, 3.4, 49, U(44) - 3.4, QStringLiteral("CIOT"), QStringLiteral("rllCIOT"));
-        p.Celula(b, 98, 3.4, 30, U(44) - 3.4, QStringLiteral("LOTAÇÃO"), QStringLiteral("rllLotacao"));
-        p.Celula(b, 128, 3.4, 68, U(44) - 3.4, QStringLiteral("DATA PREVISTA DE ENTREGA"),
-                 QStringLiteral("rllDtPrevEntrega"));
-        b.antesImprimir = [&p, prev = b.antesImprimir](Bd &banda) {
-            if (!prev(banda))
-                return false;
-            const TCTe &x = p.c();
-            const TRodo &rodo = Simplificado(x) ? x.infModal.rodo : x.infCTeNorm.rodo;
-            p.Define(QStringLiteral("rllRntrcEmpresa"), rodo.RNTRC);
-            p.Define(QStringLiteral("rllCIOT"), rodo.CIOT);
-            QDateTime prevista = x.compl.Entrega.comData.dProg;
-            if (p.versao30()) {
-                p.Define(QStringLiteral("rllLotacao"), {});
-            } else {
-                p.Define(QStringLiteral("rllLotacao"),
-                         rodo.lota == TpcteLotacao::ltSim ? QStringLiteral("SIM") : QStringLiteral("NÃO"));
-                if (Data(rodo.dPrev).size())
-                    prevista = rodo.dPrev;
-            }
-            p.Define(QStringLiteral("rllDtPrevEntrega"), Data(prevista));
-            return true;
-        };
-    }
-    simples(QStringLiteral("rlb_11_ModRodLot104"), 107, QStringLiteral("IDENTIFICAÇÃO DO CONJ. TRANSPORTADOR"), false);
-    simples(QStringLiteral("rlb_12_ModAereo"), 97, QStringLiteral("INFORMAÇÕES ESPECÍFICAS DO MODAL AÉREO"), false);
-    simples(QStringLiteral("rlb_13_ModAquaviario"), 92, QStringLiteral("DADOS ESPECÍFICOS DO MODAL AQUAVIÁRIO"), false);
-    simples(QStringLiteral("rlb_14_ModFerroviario"), 0, {}, false);
-    simples(QStringLiteral("rlb_15_ModDutoviario"), 0, {}, false);
+    p.DetalhesDepoisObs();
     p.DadosExcEmitente(p.Nova(QStringLiteral("rlb_16_DadosExcEmitente"), TipoBanda::CabecalhoPagina, 69, [&p](Bd &b) {
         if (p.pagina() != 1)
             return false;

@@ -267,7 +267,9 @@ void Documento::pinta(QPainter &p, int indice, double dpi, CacheTextos &cache) c
             QString t = pr.texto;
             if (pr.numeracao)
                 t.replace(QLatin1String("%1"), QString::number(pg.numero))
-                    .replace(QLatin1String("%2"), QString::number(pg.total));
+                    .replace(QLatin1String("%2"), QString::number(pg.total))
+                    .replace(QLatin1String("%3"), QString::number(pg.numero).rightJustified(2, u'0'))
+                    .replace(QLatin1String("%4"), QString::number(pg.total).rightJustified(2, u'0'));
             if (qFuzzyIsNull(pr.rotacao)) {
                 DesenhaTexto(p, cache, pr.fonte, r, pr.alinhamento, t);
             } else {

@@ -47,7 +47,7 @@ public:
     QColor fundo;                      // invalid = transparent
     double rotacao = 0;                // degrees counter-clockwise (labels only)
     bool quebraLinhas = false;         // memo: wraps, grows, may break across pages
-    bool numeracao = false;            // "%1" page and "%2" page count
+    bool numeracao = false;            // "%1" page and "%2" page count; "%3" and "%4" the same in two digits at least
 
     Texto();
     Texto &negrito(bool sim = true) { fonte.setBold(sim); return *this; }

@@ -5,6 +5,8 @@
 #include "FerramentasPdf.h"
 
 
+#include <QRegularExpression>
+
 #include <stdexcept>
 
 namespace AjudaImpressaoCTe {
@@ -90,6 +92,80 @@ void RegistraLayouts()
 {
     cte::TZIDeCTeDACTeRL::RegistrarLayout(cte::TLayoutDACTe::Retrato, LayoutTeste::Fabrica(QStringLiteral("A4")));
     cte::TZIDeCTeDACTeRL::RegistrarLayout(cte::TLayoutDACTe::RetratoA5, LayoutTeste::Fabrica(QStringLiteral("A5")));
+}
+
+using namespace cte;
+
+// An NF-e key whose number (characters 26 to 34) is n.
+QString ChaveNFe(int n)
+{
+    return QStringLiteral("3524129876543200011055001") + QString::number(n).rightJustified(9, u'0')
+        + QStringLiteral("1") + QString::number(n).rightJustified(8, u'0') + QStringLiteral("3");
+}
+
+// Digits in groups of four separated by a blank.
+QString Grupos(const QString &k)
+{
+    QStringList g;
+    for (int i = 0; i < k.size(); i += 4)
+        g << k.mid(i, 4);
+    return g.join(u' ');
+}
+
+QString Plano(const QString &texto) { return QString(texto).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")); }
+
+// A road CT-e of layout 4.00, authorised (100) in production, with a QR code.
+void Rodoviario(cte::TCTe &c, int nCT)
+{
+    Preenche(c, nCT);
+    c.infCte.versao = 4.0;
+    c.ide.modal = TModal::mdRodoviario;
+    c.ide.tpCTe = TpcteTipoCTe::tcNormal;
+    c.ide.tpAmb = TZIDeTipoAmbiente::taProducao;
+    c.ide.tpEmis = TZIDeTipoEmissao::teNormal;
+    c.ide.CFOP = 5353;
+    c.ide.natOp = QStringLiteral("PRESTAÇÃO DE SERVIÇO DE TRANSPORTE");
+    c.ide.xMunIni = QStringLiteral("CURITIBA");
+    c.ide.UFIni = QStringLiteral("PR");
+    c.ide.cMunIni = 4106902;
+    c.ide.xMunFim = QStringLiteral("SÃO PAULO");
+    c.ide.UFFim = QStringLiteral("SP");
+    c.ide.cMunFim = 3550308;
+    c.infCarga.proPred.clear();
+    c.infCTeNorm.infCarga.proPred = QStringLiteral("ELETRÔNICOS");
+    c.infCTeNorm.infCarga.vCarga = Currency(15000);
+    auto *q = c.infCTeNorm.infCarga.infQ.New();
+    q->cUnid = TUnidMed::uKG;
+    q->tpMed = QStringLiteral("PESO BRUTO");
+    q->qCarga = Currency(320);
+    c.infCTeNorm.rodo.RNTRC = QStringLiteral("12345678");
+    c.imp.ICMS.GrupoICMS = TCSTIcms::cst00;
+    c.imp.ICMS.ICMS00.vBC = Currency(1234);
+    c.imp.ICMS.ICMS00.pICMS = Currency(12);
+    c.imp.ICMS.ICMS00.vICMS = Currency(148);
+    auto *comp = c.vPrest.Comp.New();
+    comp->xNome = QStringLiteral("FRETE PESO");
+    comp->vComp = Currency(1234);
+    c.procCTe.cStat = 100;
+    c.procCTe.nProt = QStringLiteral("141240000012345");
+    c.procCTe.dhRecbto = QDateTime(QDate(2024, 12, 14), QTime(10, 25, 0));
+    c.procCTe.xMotivo = QStringLiteral("Autorizado o uso do CT-e");
+    c.infCTeSupl.qrCodCTe = QStringLiteral("https://dfe-portal.svrs.rs.gov.br/cte/qrCode?chCTe=")
+        + Chave(nCT) + QStringLiteral("&tpAmb=1");
+}
+
+void ChavesNFe(cte::TCTe &c, int quantas)
+{
+    for (int i = 1; i <= quantas; ++i)
+        c.infCTeNorm.infDoc.infNFe.New()->chave = ChaveNFe(i);
+}
+
+QString PdfDACTe(TZIDeCTeDACTeRL &dacte, TCTe &c, const QString &pasta, const QString &nome)
+{
+    dacte.setNomeDocumento(pasta + QStringLiteral("/") + nome);
+    dacte.ImprimirDACTEPDF(&c);
+    FerramentasPdf::Guarda(dacte.ArquivoPDF(), nome);
+    return dacte.ArquivoPDF();
 }
 
 } // namespace AjudaImpressaoCTe

@@ -14,6 +14,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <vector>
 
 namespace AjudaImpressaoCTe {
@@ -51,5 +54,49 @@ private:
 
 // Registers the two test layouts ("A4" and "A5").
 void RegistraLayouts();
+
+// An NF-e key whose number (characters 26 to 34) is n.
+QString ChaveNFe(int n);
+// Digits in groups of four separated by a blank.
+QString Grupos(const QString &k);
+// Runs of blanks and line breaks as one blank.
+QString Plano(const QString &texto);
+// A road CT-e of layout 4.00, authorised (100) in production, with a QR code.
+void Rodoviario(cte::TCTe &c, int nCT = 4567);
+// n NF-e keys numbered 1 to n carried.
+void ChavesNFe(cte::TCTe &c, int quantas);
+
+// A DACTE layout built for the CT-e and laid out into `doc`, as the PDF gets it.
+template <class F>
+std::unique_ptr<F> Monta(const cte::TCTe &c, cte::TZIDeCTeDACTeRL &dacte, relatorio::Documento &doc)
+{
+    auto f = std::make_unique<F>();
+    f->CTe = &c;
+    f->DACTe = &dacte;
+    f->Montar();
+    doc = f->RLCTe.prepara();
+    return f;
+}
+// What the named label or memo of the layout printed last; a failure when missing.
+template <class F>
+QString TextoDe(const F &f, const QString &nome)
+{
+    relatorio::Texto *t = f.Rotulo(nome);
+    EXPECT_NE(t, nullptr) << nome.toStdString();
+    return t ? t->texto : QString();
+}
+// The bands the layout printed on the page, in order.
+template <class F>
+QStringList BandasDaPagina(const F &f, int pagina)
+{
+    QStringList r;
+    for (const auto &[nome, p] : f.BandasImpressas())
+        if (p == pagina)
+            r << nome;
+    return r;
+}
+// The DACTE of the CT-e written by the print component as `nome` in the folder,
+// kept for a person to look at (FerramentasPdf::Guarda); the file's path.
+QString PdfDACTe(cte::TZIDeCTeDACTeRL &dacte, cte::TCTe &c, const QString &pasta, const QString &nome);
 
 } // namespace AjudaImpressaoCTe

@@ -30,7 +30,7 @@ inline QString NomeDeIdEvento(const QString &id, const QString &sufixo)
 inline void Recusado(TZIDeDFe &componente, const QString &motivo)
 {
     bool tratado = false;
-    componente.RegistrarLog(QStringLiteral("Arquivo não salvo, nome inválido na resposta: ") + motivo, tratado);
+    componente.RegistrarLog(QStringLiteral("Nome de arquivo inválido na resposta da SEFAZ: ") + motivo, tratado);
 }
 
 } // namespace mdfe::NomesMDFe

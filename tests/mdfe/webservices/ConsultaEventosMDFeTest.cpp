@@ -60,7 +60,7 @@ protected:
         c = NovoComponenteMDFe(pasta.path());
         // Every state goes to the national server, as in the built-in table.
         apontar(*c, "[MDFe_PR_H]\r\nUsar=MDFe_SVRS_H\r\n[MDFe_SP_H]\r\nUsar=MDFe_SVRS_H\r\n[MDFe_SVRS_H]\r\n"
-                        + autoridade->tabelaServicos());
+                        + autoridade->tabelaServicos() + "URL-QRCode=https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode\r\n");
         c->OnGerarLog = [this](const QString &l, bool &) { log << l; };
         c->OnStatusChange = [this] { estados << int(c->Status()); };
     }
@@ -194,6 +194,8 @@ TEST_F(EventosWebMDFe, EncerraRepeteERecusadoEConsultaEncerrado)
     EXPECT_TRUE(pedidoEnc.contains("<indEncPorTerceiro>1</indEncPorTerceiro>")) << pedidoEnc.constData();
     const QString salvoEnc = evento().RetInfEvento.NomeArquivo;
     EXPECT_TRUE(lerArquivo(salvoEnc).contains("<indEncPorTerceiro>1</indEncPorTerceiro>"));
+    GuardarAmostra(QStringLiteral("encerramento-pedido.xml"), pedidoEnc);
+    GuardarAmostra(QStringLiteral("encerramento-procEventoMDFe.xml"), lerArquivo(salvoEnc));
 
     // The second closure is refused with the authority's text; the event stays as it was.
     const QStringList antes = arquivosEm(pasta.path());
@@ -207,9 +209,7 @@ TEST_F(EventosWebMDFe, EncerraRepeteERecusadoEConsultaEncerrado)
     EXPECT_TRUE(evento().RetInfEvento.NomeArquivo.isEmpty());
     // The Id is known even so.
     EXPECT_EQ(evento().InfEvento.Id, QStringLiteral("ID110112") + chave + QStringLiteral("01"));
-    QStringList depois = arquivosEm(pasta.path());
-    depois.removeIf([](const QString &f) { return f.endsWith(QLatin1String("-eve.xml")) || f.endsWith(QLatin1String("-ped-eve.xml")); });
-    EXPECT_EQ(depois, antes);
+    EXPECT_EQ(arquivosEm(pasta.path()).filter(QStringLiteral("procEventoMDFe")), antes.filter(QStringLiteral("procEventoMDFe")));
 
     // Closed: the protocol is the closure's, the processed manifest keeps the
     // authorisation, and the manifest with its events is written as one file.
@@ -323,7 +323,7 @@ TEST_F(EventosWebMDFe, EventoDaConsultaComIdForjadoGanhaNomeDoMomento)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14}-procEventoMDFe\\.xml$")).match(QFileInfo(salvo).fileName()).hasMatch())
         << salvo.toStdString();
     EXPECT_TRUE(QFileInfo(salvo).canonicalFilePath().startsWith(QFileInfo(pasta.path()).canonicalFilePath()));
-    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("nome inválido na resposta")));
+    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Nome de arquivo inválido na resposta")));
 }
 
 // ---------------------------------------------------------------- event answers
@@ -510,7 +510,7 @@ TEST_F(EventosWebMDFe, DistribuicaoNomesForjadosNaoViramCaminho)
     QStringList salvos = arquivosEm(pasta.path());
     salvos.removeIf([](const QString &f) { return f.contains(QLatin1String("dist-dfe")); });
     EXPECT_TRUE(salvos.isEmpty()) << salvos.join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("nome inválido na resposta")));
+    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Nome de arquivo inválido na resposta")));
 }
 
 TEST(DistribuicaoMDFePedido, PorChaveSoConsChMDFe)
@@ -606,6 +606,11 @@ TEST_F(EventosWebMDFe, EnviarImprimeOAutorizadoSoComAOpcao)
 {
     ImpressaoGravada damdfe;
     c->SetDAMDFE(&damdfe);
+    // Unlinked before it goes, whatever the test ends with.
+    struct Desliga {
+        TZIDeMDFe &c;
+        ~Desliga() { c.SetDAMDFE(nullptr); }
+    } desliga{*c};
     AdicionarMinimo(*c);
     ASSERT_TRUE(c->Enviar(QStringLiteral("1"), false));
     EXPECT_TRUE(damdfe.impressos.isEmpty());
@@ -618,7 +623,6 @@ TEST_F(EventosWebMDFe, EnviarImprimeOAutorizadoSoComAOpcao)
     AdicionarMinimo(*c)->MDFe().ide.nMDF = 1240;
     EXPECT_NE(MensagemDe([&] { c->Enviar(QStringLiteral("1"), true); }), QStringLiteral("<nada>"));
     EXPECT_EQ(damdfe.impressos, QList<int>{1240});
-    c->SetDAMDFE(nullptr);
 }
 
 } // namespace

@@ -510,6 +510,8 @@ void SefazFalsa::exigeSchema(const QByteArray &caminho, const QString &xsd)
     d->schemas.insert(caminho, xsd);
 }
 
+QString SefazFalsa::validarSchema(const QByteArray &xml, const QString &arquivoXsd) { return validar(xml, arquivoXsd); }
+
 QList<SefazFalsa::Requisicao> SefazFalsa::requisicoes() const
 {
     std::lock_guard<std::mutex> g(d->trava);

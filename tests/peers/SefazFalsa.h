@@ -91,6 +91,9 @@ public:
     // Writes each request body received into the folder ("0001-<path>.xml", ...).
     void gravaRequisicoesEm(const QString &pasta);
 
+    // Empty when the document is valid against the XSD; otherwise why not.
+    static QString validarSchema(const QByteArray &xml, const QString &arquivoXsd);
+
     QList<Requisicao> requisicoes() const;
     void limpa();
 

@@ -2,6 +2,7 @@
 
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/ZIDeDFe.h"
+#include "dfe/ZIDeDFeWebServiceApoio.h"
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
@@ -196,6 +197,20 @@ TRetDistDFeInt::TRetDistDFeInt(TZIDeDFe *Owner, const QString &TagDFe)
 }
 
 TRetDistDFeInt::~TRetDistDFeInt() = default;
+
+QString TRetDistDFeInt::MsgLog() const
+{
+    return DFeWSApoio::Formatar(
+        QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s "
+                       "\r\nStatus Descrição: %s \r\nResposta: %s \r\nÚltimo NSU: %s \r\nMáximo NSU: %s \r\n"),
+        {versao, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo,
+         DFeWSApoio::DataHoraBR(dhResp), ultNSU, maxNSU});
+}
+
+QString TRetDistDFeInt::MsgErro()
+{
+    return QStringLiteral("WebService Distribuição de DFe:\r\n- Inativo ou Inoperante tente novamente.");
+}
 
 TZIDeTipoEvento TRetDistDFeInt::TipoEvento(const QString &codigo) const
 {

@@ -232,6 +232,11 @@ public:
     TZIDeDFe *Owner() const { return m_owner; }
     QString TagDFe() const { return m_tagDFe; }
 
+    // The summary logged after a distribution query, the same in every family.
+    QString MsgLog() const;
+    // The error text of a distribution query that got no answer.
+    static QString MsgErro();
+
     QString versao;
     TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
     QString verAplic;

@@ -313,6 +313,14 @@ QString TManifesto::NumID() const { return ZIDeDFeUtil::CaracteresChave(m_mdfe->
 bool TManifesto::Confirmado() const { return TZIDeMDFe::EhCStatAutorizado(cStat()); }
 bool TManifesto::Processado() const { return TZIDeMDFe::EhCStatProcessado(cStat()); }
 
+void TManifesto::Imprimir()
+{
+    TImpressaoMDFe *damdfe = componente().DAMDFE();
+    if (!damdfe)
+        throw EZIDeMDFeException(QStringLiteral("Componente DAMDFE não associado."));
+    damdfe->ImprimirDAMDFe(m_mdfe.get());
+}
+
 // ---------------------------------------------------------------- TManifestos
 
 TManifestos::TManifestos(TZIDeMDFe *componente)

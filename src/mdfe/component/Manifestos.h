@@ -62,6 +62,9 @@ public:
     QString Msg() const { return m_mdfe->procMDFe.xMotivo; }
     bool Confirmado() const;
     bool Processado() const;
+    // The DAMDFE of this manifest through the component's print component;
+    // "Componente DAMDFE não associado." without one.
+    void Imprimir();
 
 private:
     TZIDeMDFe &componente() const;

@@ -34,8 +34,9 @@ TZIDeMDFe::TZIDeMDFe()
 {
     Iniciar();
     m_manifestos = std::make_unique<TManifestos>(this);
-    m_webServices = std::make_unique<TWebServices>(this);
+    // The event service holds the event list: the list comes first.
     m_eventoMDFe = std::make_unique<TEventoMDFe>();
+    m_webServices = std::make_unique<TWebServices>(this);
 }
 
 TZIDeMDFe::~TZIDeMDFe()
@@ -105,7 +106,6 @@ void TZIDeMDFe::EnviarEmail(const QString &para, const QString &assunto, const Q
 
 bool TZIDeMDFe::Enviar(const QString &lote, bool imprimir, bool sincrono)
 {
-    Q_UNUSED(imprimir) // printing comes with the DAMDFE component
     const int n = m_manifestos->Count();
     // A failure the log handler takes as handled still stops the operation.
     if (n <= 0) {
@@ -120,7 +120,12 @@ bool TZIDeMDFe::Enviar(const QString &lote, bool imprimir, bool sincrono)
     }
     m_manifestos->Assinar();
     m_manifestos->Validar();
-    return EnviarLote(lote, sincrono);
+    const bool enviado = EnviarLote(lote, sincrono);
+    if (enviado && imprimir && m_damdfe)
+        for (int i = 0; i < m_manifestos->Count(); ++i)
+            if (EhCStatAutorizado(m_manifestos->Items(i)->cStat()))
+                m_manifestos->Items(i)->Imprimir();
+    return enviado;
 }
 
 bool TZIDeMDFe::Consultar(const QString &chave, bool extrairEventos)
@@ -147,9 +152,71 @@ bool TZIDeMDFe::EnviarLote(const QString &lote, bool sincrono)
     return m_webServices->Envia(lote);
 }
 
-bool TZIDeMDFe::ExecutarConsulta(const QString &, bool)
+bool TZIDeMDFe::ExecutarConsulta(const QString &chave, bool extrairEventos)
 {
-    throw EZIDeMDFeException(QStringLiteral("Os serviços web do MDF-e não estão disponíveis: a consulta não foi feita."));
+    TMDFeConsulta &consulta = m_webServices->Consulta();
+    consulta.SetChave(chave);
+    consulta.ExtrairEventos = extrairEventos;
+    return consulta.Executar();
+}
+
+bool TZIDeMDFe::EnviarEvento(qint64 lote)
+{
+    TInfEventoCollection &eventos = m_eventoMDFe->Evento;
+    const int n = eventos.Count();
+    if (n <= 0) {
+        LevantarErro(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+        return false;
+    }
+    if (n > 1) {
+        LevantarErro(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 1) excedido. Quantidade atual: ")
+                     + QString::number(n));
+        return false;
+    }
+    TMDFeEnvEvento &envio = m_webServices->EnvEvento();
+    envio.idLote = lote;
+    for (int i = 0; i < n; ++i) {
+        TInfEvento &inf = eventos.GetItem(i)->InfEvento;
+        if (inf.nSeqEvento == 0)
+            inf.nSeqEvento = 1;
+        inf.tpAmb = Configuracoes().WebServices().Ambiente();
+        if (m_manifestos->Count() == 0)
+            continue;
+        const QString chave = ZIDeDFeUtil::CaracteresChave(inf.chMDFe);
+        TManifesto *m = nullptr;
+        if (chave.isEmpty())
+            m = m_manifestos->Items(0);
+        for (int j = 0; !m && j < m_manifestos->Count(); ++j)
+            if (m_manifestos->Items(j)->NumID() == chave)
+                m = m_manifestos->Items(j);
+        if (!m) {
+            LevantarErro(QStringLiteral("Não existe MDFe com a chave [") + chave + QStringLiteral("] carregado"));
+            return false;
+        }
+        if (inf.CNPJ.trimmed().isEmpty())
+            inf.CNPJ = m->MDFe().emit.CNPJCPF;
+        if (inf.chMDFe.trimmed().isEmpty())
+            inf.chMDFe = m->NumID();
+        if (inf.tpEvento != TZIDeTipoEvento::teCancelamento || !inf.detEvento.nProt.trimmed().isEmpty())
+            continue;
+        inf.detEvento.nProt = m->MDFe().procMDFe.nProt;
+        if (!inf.detEvento.nProt.trimmed().isEmpty())
+            continue;
+        // The manifest does not know its protocol: the authority is asked.
+        TMDFeConsulta &consulta = m_webServices->Consulta();
+        consulta.SetChave(inf.chMDFe);
+        consulta.ExtrairEventos = false;
+        if (!consulta.Executar()) {
+            LevantarErro(consulta.Msg);
+            return false;
+        }
+        inf.detEvento.nProt = consulta.Protocolo;
+    }
+    if (!envio.Executar()) {
+        LevantarErro(envio.Msg);
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- schemas and services

@@ -5,8 +5,7 @@
 // and drives sending and protocol queries.
 //
 // The web services plug in through the protected virtual operations EnviarLote and
-// ExecutarConsulta. The send goes through the component's web services; the protocol
-// query is not installed yet and raises, so nothing is ever taken as consulted.
+// ExecutarConsulta, which go through the component's web services.
 
 #include "dfe/ZIDeDFe.h"
 #include "dfe/ZIDeDFeException.h"
@@ -101,8 +100,15 @@ public:
     // one MDF-e per call: none or more than one is refused before anything is signed.
     bool Enviar(const QString &lote, bool imprimir = false, bool sincrono = false);
     // Protocol query of one key (the loaded manifests are dropped first), or of every
-    // loaded manifest. Always true: each query's failures are raised.
+    // loaded manifest. Always true: the answer is read from WebServices().Consulta(),
+    // transport and reading failures are raised.
     bool Consultar(const QString &chave = QString(), bool extrairEventos = false);
+    // Sends the one event of EventoMDFe: sequence 0 becomes 1, the environment is the
+    // configured one, and with manifests loaded the event's CNPJ, key and (for a
+    // cancellation) protocol come from the manifest of its key (the protocol asked of
+    // the authority when the manifest has none). Raises with the authority's reason
+    // when the event is not registered.
+    bool EnviarEvento(qint64 lote);
     // The events of EventoMDFe through the linked DAMDFE, each with its loaded manifest;
     // without a DAMDFE raises "Componente DAMDFE não associado.".
     void ImprimirEvento();
@@ -149,8 +155,9 @@ private:
     QString ArquivoSchema(TSchemaMDFe schema, double versao);
 
     std::unique_ptr<TManifestos> m_manifestos;
-    std::unique_ptr<TWebServices> m_webServices;
+    // The event list outlives the services that hold it.
     std::unique_ptr<TEventoMDFe> m_eventoMDFe;
+    std::unique_ptr<TWebServices> m_webServices;
     TImpressaoMDFe *m_damdfe = nullptr;
 };
 

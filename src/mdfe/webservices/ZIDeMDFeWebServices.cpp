@@ -241,33 +241,32 @@ void TMDFeRecepcao::DefinirDadosMsg()
                                       + QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
 }
 
-void AplicarProtocoloMDFe(TZIDeMDFe &componente, TManifesto &m, const TRetConsSitMDFe &ret,
-                          const QString &versaoServico)
+namespace ProtocoloMDFe {
+
+void ConferirDigest(TZIDeMDFe &componente, const TManifesto &m, const QString &digVal)
 {
-    TConfiguracoesMDFe &conf = componente.Configuracoes();
-    const TProcDFe &p = ret.protMDFe();
-    if (conf.Geral().ValidarDigest() && !p.digVal.isEmpty() && p.digVal != m.MDFe().signature.DigestValue)
+    const QString &doManifesto = m.MDFe().signature.DigestValue;
+    if (componente.Configuracoes().Geral().ValidarDigest() && !digVal.isEmpty() && !doManifesto.isEmpty()
+        && digVal != doManifesto)
         throw EZIDeMDFeException(QStringLiteral("DigestValue do documento ") + m.NumID()
                                  + QStringLiteral(" não confere."));
-    TProcDFe &prot = m.MDFe().procMDFe;
-    prot.tpAmb = ret.tpAmb;
-    prot.verAplic = ret.verAplic;
-    prot.chDFe = p.chDFe;
-    prot.dhRecbto = p.dhRecbto;
-    prot.nProt = p.nProt;
-    prot.digVal = p.digVal;
-    prot.cStat = p.cStat;
-    prot.xMotivo = p.xMotivo;
+}
 
+void MontarProcessado(TManifesto &m, const QString &documento, const QString &xmlProt, const QString &versaoServico)
+{
     TProcDFe proc(versaoServico, AtributoNs(), QStringLiteral("mdfeProc"), QStringLiteral("MDFe"));
-    proc.XmlDFe = SemDeclaracao(m.XMLAssinado());
-    proc.XmlProt = ret.XMLprotMDFe();
+    proc.XmlDFe = SemDeclaracao(documento);
+    proc.XmlProt = xmlProt;
     const QString processado = proc.GerarXml();
     if (processado.isEmpty())
         throw EZIDeMDFeException(QStringLiteral("Não foi possível montar o documento processado do MDF-e ")
                                  + m.NumID());
     m.SetXMLOriginal(processado);
+}
 
+void Salvar(TZIDeMDFe &componente, TManifesto &m)
+{
+    TConfiguracoesMDFe &conf = componente.Configuracoes();
     if (!conf.Arquivos().Salvar() || (conf.Arquivos().SalvarApenasMDFeProcessados() && !m.Processado()))
         return;
     QString gravado;
@@ -277,6 +276,26 @@ void AplicarProtocoloMDFe(TZIDeMDFe &componente, TManifesto &m, const TRetConsSi
     }
     if (m.CalcularNomeArquivoCompleto() != gravado)
         m.GravarXML();
+}
+
+} // namespace ProtocoloMDFe
+
+void AplicarProtocoloMDFe(TZIDeMDFe &componente, TManifesto &m, const TRetConsSitMDFe &ret,
+                          const QString &versaoServico)
+{
+    const TProcDFe &p = ret.protMDFe();
+    ProtocoloMDFe::ConferirDigest(componente, m, p.digVal);
+    TProcDFe &prot = m.MDFe().procMDFe;
+    prot.tpAmb = ret.tpAmb;
+    prot.verAplic = ret.verAplic;
+    prot.chDFe = p.chDFe;
+    prot.dhRecbto = p.dhRecbto;
+    prot.nProt = p.nProt;
+    prot.digVal = p.digVal;
+    prot.cStat = p.cStat;
+    prot.xMotivo = p.xMotivo;
+    ProtocoloMDFe::MontarProcessado(m, m.XMLAssinado(), ret.XMLprotMDFe(), versaoServico);
+    ProtocoloMDFe::Salvar(componente, m);
 }
 
 bool TMDFeRecepcao::TratarResposta()
@@ -451,19 +470,46 @@ TWebServices::TWebServices(TZIDeMDFe *owner)
       m_status(std::make_unique<TMDFeStatusServico>(owner)),
       m_enviar(std::make_unique<TMDFeRecepcao>(owner, owner->Manifestos())),
       m_retorno(std::make_unique<TMDFeRetRecepcao>(owner, owner->Manifestos())),
-      m_recibo(std::make_unique<TMDFeRecibo>(owner, owner->Manifestos()))
+      m_recibo(std::make_unique<TMDFeRecibo>(owner, owner->Manifestos())),
+      m_consulta(std::make_unique<TMDFeConsulta>(owner, owner->Manifestos())),
+      m_envEvento(std::make_unique<TMDFeEnvEvento>(owner, owner->EventoMDFe())),
+      m_consNaoEnc(std::make_unique<TMDFeConsultaMDFeNaoEnc>(owner)),
+      m_distribuicao(std::make_unique<TDistribuicaoDFe>(owner)),
+      m_envio(std::make_unique<TMDFeEnvioWebService>(owner))
 {
 }
 
 TWebServices::~TWebServices() = default;
+
+void TWebServices::CopiarParaRetorno()
+{
+    TMDFeRetRecepcao &r = *m_retorno;
+    const TMDFeRecepcao &e = *m_enviar;
+    r.tpAmb = e.tpAmb;
+    r.verAplic = e.verAplic;
+    r.cStat = e.cStat;
+    r.xMotivo = e.xMotivo;
+    r.cUF = e.cUF;
+    r.Msg = e.Msg;
+    r.Protocolo = e.Protocolo;
+    r.Recibo.clear();
+}
 
 bool TWebServices::Envia(const QString &lote)
 {
     m_enviar->Limpar();
     m_retorno->Limpar();
     m_enviar->Lote = lote;
+    bool ok = false;
+    try {
+        ok = m_enviar->Executar();
+    } catch (...) {
+        CopiarParaRetorno();
+        throw;
+    }
+    CopiarParaRetorno();
     // A failure the log handler takes as handled goes on, but is never success.
-    if (!m_enviar->Executar()) {
+    if (!ok) {
         m_mdfe->LevantarErro(m_enviar->Msg);
         return false;
     }

@@ -2,18 +2,22 @@
 
 // The MDF-e web services on the framework's SOAP call: the service status, the
 // synchronous send of the one loaded manifest (gzip and Base64 in the request, the
-// authorisation merged into mdfeProc), and the receipt queries that nothing calls but
-// the component keeps; with the holder that keeps one instance of each.
+// authorisation merged into mdfeProc), the receipt queries that nothing calls but
+// the component keeps, the protocol query, the events, the query of the manifests not
+// yet closed, the national distribution and a generic send; with the holder that
+// keeps one instance of each.
 
 #include "dfe/ZIDeDFeWebService.h"
 #include "dfe/messages/ZIDeConsReciDFe.h"
 #include "dfe/messages/ZIDeConsStatServ.h"
+#include "dfe/messages/ZIDeDistDFeInt.h"
 #include "dfe/messages/ZIDeRetEnvDFe.h"
 #include "mdfe/component/ZIDeMDFe.h"
 #include "mdfe/webservices/ZIDeMDFeRetConsSit.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -116,6 +120,19 @@ private:
 // when the settings ask. Shared by the send and the benchmark of the pipeline.
 void AplicarProtocoloMDFe(TZIDeMDFe &componente, TManifesto &manifesto, const TRetConsSitMDFe &ret,
                           const QString &versaoServico);
+// The steps of it that the protocol query shares.
+namespace ProtocoloMDFe {
+// EZIDeMDFeException "DigestValue do documento <key> não confere." when the settings
+// ask for the check and the authority's digest differs from the manifest's.
+void ConferirDigest(TZIDeMDFe &componente, const TManifesto &manifesto, const QString &digVal);
+// The manifest's XML becomes mdfeProc: the MDFe element of `documento` (bare or
+// processed already) with the protocol element given.
+void MontarProcessado(TManifesto &manifesto, const QString &documento, const QString &xmlProt,
+                      const QString &versaoServico);
+// Saves the processed manifest when the settings ask (only processed ones when so set):
+// over the file it was loaded from, and under its computed name.
+void Salvar(TZIDeMDFe &componente, TManifesto &manifesto);
+} // namespace ProtocoloMDFe
 
 // The batch-result query by receipt. Its answer is never read, so it always ends
 // false after one call; the wait before it goes through Aguardar (tests replace it).
@@ -165,6 +182,202 @@ protected:
     QString GerarPrefixoArquivo() override { return TMDFeWebService::GerarPrefixoArquivo(); }
 };
 
+// The situation query of one MDF-e by its key (one line, no declaration).
+class TConsSitMDFe
+{
+public:
+    QString GerarXML() const;
+
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString chMDFe;
+    QString Versao;
+};
+
+// The protocol query of one key (status 4). True when the manifest is processed,
+// cancelled or closed (132). When the key is among the loaded manifests, its protocol
+// group follows the answer; unless it is cancelled, its XML becomes mdfeProc and is
+// saved, with the manifest and its events in "<key>-MDFeDFe.xml" when the answer
+// carries events. The events are saved one by one when ExtrairEventos is set.
+class TMDFeConsulta : public TMDFeWebService
+{
+public:
+    TMDFeConsulta(TZIDeMDFe *owner, TManifestos &manifestos);
+    ~TMDFeConsulta() override;
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TMDFeConsulta"); }
+
+    // Keeps the key's digits; EZIDeMDFeException "Chave "<as typed>" inválida." otherwise.
+    void SetChave(const QString &valor);
+    QString Chave() const { return m_chave; }
+    bool ExtrairEventos = false;
+
+    // The authorisation's protocol, or the one of the cancellation or closure event.
+    QString Protocolo;
+    QDateTime dhRecbto;
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    int cUF = 0;
+    QString XMLMDFeDFe;
+    // The answer as read: its protocol, its events and the infrastructure protocol;
+    // null before the first answer.
+    TRetConsSitMDFe *Resposta() const { return m_ret.get(); }
+    // Files of the events saved by the last call.
+    QStringList ArquivosEventos;
+
+protected:
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarUFSoap() override;
+    QString GerarPrefixoArquivo() override { return m_chave.trimmed(); }
+
+private:
+    QString TextoEventos() const;
+    void AtualizarManifesto(TManifesto &m);
+    void SalvarEventos();
+    TManifestos &m_manifestos;
+    QString m_chave;
+    std::unique_ptr<TRetConsSitMDFe> m_ret;
+};
+
+// Sends the one event of the component's event list (status 7): written, signed on
+// infEvento, checked against the event schema and its detail's schema. An accepted
+// event (135, 136) takes the answer matched by key, type and sequence and becomes
+// its procEventoMDFe, kept in RetInfEvento.XML and saved when the settings ask; a
+// refused one changes no event.
+class TMDFeEnvEvento : public TMDFeWebService
+{
+public:
+    TMDFeEnvEvento(TZIDeMDFe *owner, TEventoMDFe &evento);
+    ~TMDFeEnvEvento() override;
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TMDFeEnvEvento"); }
+
+    // The event folder of the first event's type.
+    QString GerarPathEvento(const QString &cnpj, const QString &ie = QString());
+
+    qint64 idLote = 0;
+    int cStat = 0;
+    QString xMotivo;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString CNPJ;
+    TRetEventoMDFe &RespostaEvento() const { return *m_resposta; }
+
+protected:
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarPrefixoArquivo() override { return QString::number(idLote); }
+
+private:
+    TEventoMDFe &m_evento;
+    std::unique_ptr<TRetEventoMDFe> m_resposta;
+};
+
+// The query of the manifests not yet closed of a CNPJ or CPF (one line).
+class TConsMDFeNaoEnc
+{
+public:
+    QString GerarXML() const;
+
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString CNPJCPF;
+    QString Versao;
+};
+
+// Asks which manifests of CNPJCPF are not yet closed (status 4); true for 111 (some)
+// and 112 (none).
+class TMDFeConsultaMDFeNaoEnc : public TMDFeWebService
+{
+public:
+    explicit TMDFeConsultaMDFeNaoEnc(TZIDeMDFe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TMDFeConsultaMDFeNaoEnc"); }
+
+    QString CNPJCPF;
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    int cUF = 0;
+    TRetInfMDFeCollection &InfMDFe() const { return *m_infMDFe; }
+    TRetConsMDFeNaoEnc &RetNaoEnc() const { return *m_ret; }
+
+protected:
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+private:
+    std::unique_ptr<TRetInfMDFeCollection> m_infMDFe;
+    std::unique_ptr<TRetConsMDFeNaoEnc> m_ret;
+};
+
+// The national distribution of the manifests and events of interest to CNPJCPF (by
+// NSU, by key, or after the last NSU held), status 8; true for 137 and 138. Each
+// processed manifest and event received is named by its key or event Id and saved
+// when the settings ask; anything else is listed in the answer only.
+class TDistribuicaoDFe : public TMDFeWebService, public TCamposDistribuicaoDFe
+{
+public:
+    explicit TDistribuicaoDFe(TZIDeMDFe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TDistribuicaoDFe"); }
+
+    // The version of the distribution layout, whatever the manifest layout is.
+    static constexpr const char *kVersaoDistribuicao = "1.00";
+
+    QString chMDFe;
+    // File name of the last document handled (empty when it got none).
+    QString NomeArq;
+    // The names given to the documents of the last answer, in answer order.
+    QStringList ArquivosRecebidos;
+    TRetDistDFeInt &RetDistDFeInt() const { return *m_ret; }
+
+protected:
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarMsgErro(const std::exception &) override;
+
+private:
+    std::unique_ptr<TRetDistDFeInt> m_ret;
+};
+
+// Posts a caller's XML, unchanged, to a caller's address and SOAP action (SoapAction);
+// the answer's SOAP body comes back unparsed in RetWS. The component stays idle.
+class TMDFeEnvioWebService : public TMDFeWebService
+{
+public:
+    explicit TMDFeEnvioWebService(TZIDeMDFe *owner);
+    void Limpar() override;
+    QString ClassName() const override { return QStringLiteral("TMDFeEnvioWebService"); }
+
+    QString XMLEnvio;
+    QString URLEnvio;
+
+protected:
+    void DefinirURL() override { URL = URLEnvio; }
+    void DefinirServicoEAction() override { Servico = SoapAction; }
+    void DefinirDadosMsg() override { DadosMsg = XMLEnvio; }
+    bool TratarResposta() override;
+    QString GerarVersaoDadosSoap() override { return QStringLiteral("<versaoDados></versaoDados>"); }
+    QString GerarMsgErro(const std::exception &) override;
+};
+
 class TWebServices
 {
 public:
@@ -177,17 +390,28 @@ public:
     TMDFeRecepcao &Enviar() const { return *m_enviar; }
     TMDFeRetRecepcao &Retorno() const { return *m_retorno; }
     TMDFeRecibo &Recibo() const { return *m_recibo; }
+    TMDFeConsulta &Consulta() const { return *m_consulta; }
+    TMDFeEnvEvento &EnvEvento() const { return *m_envEvento; }
+    TMDFeConsultaMDFeNaoEnc &ConsMDFeNaoEnc() const { return *m_consNaoEnc; }
+    TDistribuicaoDFe &DistribuicaoDFe() const { return *m_distribuicao; }
+    TMDFeEnvioWebService &EnvioWebService() const { return *m_envio; }
 
     // Sends the loaded manifest: true, or raises with the service's message (false when
-    // the log handler takes the failure as handled).
+    // the log handler takes the failure as handled). Retorno mirrors the answer.
     bool Envia(const QString &lote);
 
 private:
+    void CopiarParaRetorno();
     TZIDeMDFe *m_mdfe;
     std::unique_ptr<TMDFeStatusServico> m_status;
     std::unique_ptr<TMDFeRecepcao> m_enviar;
     std::unique_ptr<TMDFeRetRecepcao> m_retorno;
     std::unique_ptr<TMDFeRecibo> m_recibo;
+    std::unique_ptr<TMDFeConsulta> m_consulta;
+    std::unique_ptr<TMDFeEnvEvento> m_envEvento;
+    std::unique_ptr<TMDFeConsultaMDFeNaoEnc> m_consNaoEnc;
+    std::unique_ptr<TDistribuicaoDFe> m_distribuicao;
+    std::unique_ptr<TMDFeEnvioWebService> m_envio;
 };
 
 } // namespace mdfe

@@ -155,15 +155,6 @@ bool TDistribuicaoDFe::TratarResposta()
     return true;
 }
 
-QString TDistribuicaoDFe::GerarMsgLog()
-{
-    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s "
-                                   "\r\nStatus Descrição: %s \r\nResposta: %s \r\nÚltimo NSU: %s \r\nMáximo NSU: %s \r\n"),
-                    {m_ret->versao, TipoAmbienteParaTexto(m_ret->tpAmb), m_ret->verAplic, QString::number(m_ret->cStat),
-                     m_ret->xMotivo, DataHoraBR(m_ret->dhResp), m_ret->ultNSU, m_ret->maxNSU});
-}
+QString TDistribuicaoDFe::GerarMsgLog() { return m_ret->MsgLog(); }
 
-QString TDistribuicaoDFe::GerarMsgErro(const std::exception &)
-{
-    return QStringLiteral("WebService Distribuição de DFe:\r\n- Inativo ou Inoperante tente novamente.");
-}
+QString TDistribuicaoDFe::GerarMsgErro(const std::exception &) { return TRetDistDFeInt::MsgErro(); }

@@ -1,0 +1,493 @@
+#include "mdfe/webservices/ZIDeMDFeWebServices.h"
+
+#include "dfe/ZIDeDFeWebServiceApoio.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/xml/ZIDeGerador.h"
+#include "mdfe/component/Manifestos.h"
+#include "mdfe/webservices/ZIDeMDFeNomes.h"
+
+#include <QDir>
+
+namespace mdfe {
+
+using DFeWSApoio::ConteudoDe;
+using DFeWSApoio::DataHoraBR;
+using DFeWSApoio::Elementos;
+using DFeWSApoio::Formatar;
+using DFeWSApoio::SemDeclaracao;
+
+namespace {
+
+QString Ns() { return LeituraResposta::kNamespaceMDFe; }
+
+QString Digitos(const QString &texto)
+{
+    QString d;
+    for (const QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            d += c;
+    return d;
+}
+
+} // namespace
+
+QString TConsSitMDFe::GerarXML() const
+{
+    return QStringLiteral("<consSitMDFe xmlns=\"") + Ns() + QStringLiteral("\" versao=\"") + EscaparTextoXml(Versao)
+           + QStringLiteral("\"><tpAmb>") + TipoAmbienteParaTexto(tpAmb)
+           + QStringLiteral("</tpAmb><xServ>CONSULTAR</xServ><chMDFe>") + EscaparTextoXml(chMDFe)
+           + QStringLiteral("</chMDFe></consSitMDFe>");
+}
+
+TMDFeConsulta::TMDFeConsulta(TZIDeMDFe *owner, TManifestos &manifestos)
+    : TMDFeWebService(owner),
+      m_manifestos(manifestos)
+{
+    TMDFeConsulta::Limpar();
+}
+
+TMDFeConsulta::~TMDFeConsulta() = default;
+
+void TMDFeConsulta::Limpar()
+{
+    TMDFeWebService::Limpar();
+    Status = TStatusMDFe::stMDFeConsulta;
+    Layout = TLayOutMDFe::LayMDFeConsulta;
+    ArqEnv = QStringLiteral("ped-sit");
+    ArqResp = QStringLiteral("sit");
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    Protocolo.clear();
+    dhRecbto = {};
+    versao.clear();
+    XMLMDFeDFe.clear();
+    ArquivosEventos.clear();
+    tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
+    cUF = ConfiguracoesMDFe().WebServices().UFCodigo();
+    m_ret.reset();
+}
+
+void TMDFeConsulta::SetChave(const QString &valor)
+{
+    if (valor == m_chave)
+        return;
+    const QString digitos = ZIDeDFeUtil::CaracteresChave(valor);
+    if (!ZIDeDFeUtil::ValidarChaveAcesso(digitos))
+        throw EZIDeMDFeException(QStringLiteral("Chave \"") + valor + QStringLiteral("\" inválida."));
+    m_chave = digitos;
+}
+
+void TMDFeConsulta::DefinirURL()
+{
+    TConfiguracoesMDFe &conf = ConfiguracoesMDFe();
+    VersaoServico.clear();
+    URL.clear();
+    if (m_chave.isEmpty())
+        throw EZIDeMDFeException(QStringLiteral("Chave de acesso não informada para a consulta."));
+    // The state that issued the key answers for it.
+    cUF = m_chave.left(2).toInt();
+    double versao = VersaoMDFeParaDbl(conf.Geral().VersaoDF());
+    tpAmb = m_manifestos.Count() > 0 ? m_manifestos.Items(0)->MDFe().ide.tpAmb : conf.WebServices().Ambiente();
+    Layout = TLayOutMDFe::LayMDFeConsulta;
+    ComponenteMDFe().LocalizarURLServico(QStringLiteral("MDFe"), ZIDeDFeUtil::SiglaDoCodigoUF(cUF), tpAmb,
+                                         LayOutParaServico(Layout), versao, URL);
+    VersaoServico = QString::number(versao, 'f', 2);
+}
+
+void TMDFeConsulta::DefinirServicoEAction()
+{
+    DefinirServico(QStringLiteral("MDFeConsulta"), QStringLiteral("mdfeConsultaMDF"));
+}
+
+QString TMDFeConsulta::GerarUFSoap() { return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>"); }
+
+void TMDFeConsulta::DefinirDadosMsg()
+{
+    TConsSitMDFe cons;
+    cons.tpAmb = tpAmb;
+    cons.chMDFe = m_chave;
+    cons.Versao = VersaoServico;
+    DadosMsg = cons.GerarXML();
+}
+
+bool TMDFeConsulta::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("mdfeConsultaMDFResult")});
+    VerificarRetornoWS();
+    m_ret = std::make_unique<TRetConsSitMDFe>(VersaoServico);
+    TRetConsSitMDFe &r = *m_ret;
+    r.XmlRetorno = RetWS;
+    if (!r.LerXml())
+        throw EZIDeMDFeException(QStringLiteral("Resposta da consulta do MDF-e ilegível: ") + RetWS.left(500));
+    versao = r.versao;
+    tpAmb = r.tpAmb;
+    verAplic = r.verAplic;
+    cStat = r.cStat;
+    xMotivo = r.xMotivo;
+    cUF = r.cUF;
+    Msg = xMotivo;
+
+    // A cancellation or a closure among the events gives the situation's protocol (the
+    // last one wins); otherwise the authorisation's.
+    bool cancelado = false, encerrado = false;
+    if (TRetEventoMDFeCollection *eventos = r.procEventoMDFe())
+        for (int i = 0; i < eventos->Count(); ++i)
+            for (const auto *item : eventos->GetItem(i)->RetEventoMDFe.retEvento) {
+                const TRetInfEvento &ri = item->RetInfEvento;
+                if (ri.tpEvento != TZIDeTipoEvento::teCancelamento && ri.tpEvento != TZIDeTipoEvento::teEncerramento)
+                    continue;
+                (ri.tpEvento == TZIDeTipoEvento::teCancelamento ? cancelado : encerrado) = true;
+                Protocolo = ri.nProt;
+                dhRecbto = ri.dhRegEvento;
+                Msg = ri.xMotivo;
+            }
+    const TProcDFe &p = r.protMDFe();
+    if (!cancelado && !encerrado && !p.nProt.isEmpty()) {
+        Protocolo = p.nProt;
+        dhRecbto = p.dhRecbto;
+        Msg = p.xMotivo;
+    }
+    if (!TZIDeMDFe::EhCStatProcessado(cStat) && !TZIDeMDFe::EhCStatCancelado(cStat) && cStat != 132)
+        return false;
+
+    if (m_manifestos.Count() == 0) {
+        if (ExtrairEventos)
+            SalvarEventos();
+        return true;
+    }
+    for (int i = 0; i < m_manifestos.Count(); ++i)
+        if (m_manifestos.Items(i)->NumID() == m_chave) {
+            AtualizarManifesto(*m_manifestos.Items(i));
+            break;
+        }
+    return true;
+}
+
+QString TMDFeConsulta::TextoEventos() const
+{
+    QString texto;
+    if (TRetEventoMDFeCollection *eventos = m_ret ? m_ret->procEventoMDFe() : nullptr)
+        for (int i = 0; i < eventos->Count(); ++i)
+            texto += SemDeclaracao(eventos->GetItem(i)->RetEventoMDFe.XML);
+    return texto;
+}
+
+void TMDFeConsulta::AtualizarManifesto(TManifesto &m)
+{
+    TRetConsSitMDFe &r = *m_ret;
+    const TProcDFe &p = r.protMDFe();
+    // A cancelled manifest keeps its authorisation: only its status follows.
+    const bool atualizar = !r.XMLprotMDFe().isEmpty() && !TZIDeMDFe::EhCStatCancelado(cStat);
+    ProtocoloMDFe::ConferirDigest(ComponenteMDFe(), m, p.digVal);
+    TProcDFe &prot = m.MDFe().procMDFe;
+    prot.cStat = cStat;
+    if (!atualizar)
+        return;
+    prot.tpAmb = r.tpAmb;
+    prot.verAplic = r.verAplic;
+    prot.chDFe = r.chMDFe();
+    // For a closed manifest, the closure's protocol.
+    prot.dhRecbto = dhRecbto;
+    prot.nProt = Protocolo;
+    prot.digVal = p.digVal;
+    prot.xMotivo = xMotivo;
+    ProtocoloMDFe::MontarProcessado(m, m.XMLOriginal(), r.XMLprotMDFe(), VersaoServico);
+
+    XMLMDFeDFe.clear();
+    const QString eventos = TextoEventos();
+    if (!eventos.isEmpty()) {
+        const QString proc = Elementos(m.XMLOriginal(), QStringLiteral("mdfeProc")).value(0);
+        XMLMDFeDFe = QStringLiteral("<MDFeDFe><procMDFe versao=\"") + versao + QStringLiteral("\">") + ConteudoDe(proc)
+                     + QStringLiteral("</procMDFe><procEventoMDFe versao=\"") + versao + QStringLiteral("\">") + eventos
+                     + QStringLiteral("</procEventoMDFe></MDFeDFe>");
+    }
+
+    TConfiguracoesMDFe &conf = ConfiguracoesMDFe();
+    if (!conf.Arquivos().Salvar() || (conf.Arquivos().SalvarApenasMDFeProcessados() && !m.Processado()))
+        return;
+    if (!XMLMDFeDFe.isEmpty()) {
+        const TMDFe &mdfe = m.MDFe();
+        const QDateTime data = conf.Arquivos().EmissaoPathMDFe() ? mdfe.ide.dhEmi : QDateTime::currentDateTime();
+        const QString pasta = conf.Arquivos().GetPathMDFe(data, mdfe.emit.CNPJCPF, mdfe.emit.IE);
+        const QString nome = NomesMDFe::NomeDeChave(m_chave, QStringLiteral("-MDFeDFe.xml"));
+        if (nome.isEmpty())
+            NomesMDFe::Recusado(ComponenteMDFe(), QStringLiteral("chave \"") + m_chave.left(60) + QLatin1Char('"'));
+        else
+            ComponenteMDFe().GravarArquivo(nome, XMLMDFeDFe, pasta);
+    }
+    ProtocoloMDFe::Salvar(ComponenteMDFe(), m);
+    if (ExtrairEventos)
+        SalvarEventos();
+}
+
+void TMDFeConsulta::SalvarEventos()
+{
+    TConfiguracoesMDFe &conf = ConfiguracoesMDFe();
+    TRetEventoMDFeCollection *eventos = m_ret ? m_ret->procEventoMDFe() : nullptr;
+    if (!conf.Arquivos().SalvarEvento() || !eventos)
+        return;
+    for (int i = 0; i < eventos->Count(); ++i) {
+        const TRetEventoMDFe &ev = eventos->GetItem(i)->RetEventoMDFe;
+        const QString conteudo = ConteudoDe(Elementos(SemDeclaracao(ev.XML), QStringLiteral("procEventoMDFe")).value(0));
+        if (conteudo.isEmpty())
+            continue;
+        const QString texto = QStringLiteral("<procEventoMDFe versao=\"") + versao + QStringLiteral("\" xmlns=\"") + Ns()
+                              + QStringLiteral("\">") + conteudo + QStringLiteral("</procEventoMDFe>");
+        // Named by the event's Id only when it is one; otherwise by the moment.
+        QString nome = NomesMDFe::NomeDeIdEvento(ev.InfEvento.Id, QStringLiteral("-procEventoMDFe.xml"));
+        if (nome.isEmpty()) {
+            NomesMDFe::Recusado(ComponenteMDFe(), QStringLiteral("identificador de evento \"")
+                                                      + ev.InfEvento.Id.left(70) + QLatin1Char('"'));
+            nome = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))
+                   + QStringLiteral("-procEventoMDFe.xml");
+        }
+        const QString cnpj = ev.InfEvento.CNPJ;
+        const QDateTime data(ev.InfEvento.dhEvento.date(), QTime(0, 0));
+        const QString pasta = conf.Arquivos().GetPathEvento(ev.InfEvento.tpEvento, cnpj, QString(), data);
+        if (ComponenteMDFe().GravarArquivo(nome, texto, pasta))
+            ArquivosEventos << QDir(pasta).filePath(nome);
+    }
+}
+
+QString TMDFeConsulta::GerarMsgLog()
+{
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nIdentificador: %s \r\nAmbiente: %s \r\nVersão Aplicativo: "
+                                   "%s \r\nStatus Código: %s \r\nStatus Descrição: %s \r\nUF: %s \r\nChave Acesso: "
+                                   "%s \r\nRecebimento: %s \r\nProtocolo: %s \r\nDigest Value: %s \r\n"),
+                    {versao, m_chave, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo,
+                     ZIDeDFeUtil::SiglaDoCodigoUF(cUF), m_chave, DataHoraBR(dhRecbto), Protocolo,
+                     m_ret ? m_ret->protMDFe().digVal : QString()});
+}
+
+// ---------------------------------------------------------------- not closed
+
+QString TConsMDFeNaoEnc::GerarXML() const
+{
+    const QString doc = Digitos(CNPJCPF);
+    const QString parte = doc.size() == 14 ? QStringLiteral("<CNPJ>") + doc + QStringLiteral("</CNPJ>")
+                                           : QStringLiteral("<CPF>") + doc + QStringLiteral("</CPF>");
+    return QStringLiteral("<consMDFeNaoEnc xmlns=\"") + Ns() + QStringLiteral("\" versao=\"") + EscaparTextoXml(Versao)
+           + QStringLiteral("\"><tpAmb>") + TipoAmbienteParaTexto(tpAmb)
+           + QStringLiteral("</tpAmb><xServ>CONSULTAR NÃO ENCERRADOS</xServ>") + parte
+           + QStringLiteral("</consMDFeNaoEnc>");
+}
+
+TMDFeConsultaMDFeNaoEnc::TMDFeConsultaMDFeNaoEnc(TZIDeMDFe *owner)
+    : TMDFeWebService(owner)
+{
+    TMDFeConsultaMDFeNaoEnc::Limpar();
+}
+
+void TMDFeConsultaMDFeNaoEnc::Limpar()
+{
+    TMDFeWebService::Limpar();
+    Status = TStatusMDFe::stMDFeConsulta;
+    Layout = TLayOutMDFe::LayMDFeConsNaoEnc;
+    ArqEnv = QStringLiteral("ped-cons");
+    ArqResp = QStringLiteral("cons");
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
+    cUF = ConfiguracoesMDFe().WebServices().UFCodigo();
+    m_infMDFe = std::make_unique<TRetInfMDFeCollection>();
+    m_ret = std::make_unique<TRetConsMDFeNaoEnc>();
+}
+
+void TMDFeConsultaMDFeNaoEnc::DefinirURL()
+{
+    Layout = TLayOutMDFe::LayMDFeConsNaoEnc;
+    TMDFeWebService::DefinirURL();
+}
+
+void TMDFeConsultaMDFeNaoEnc::DefinirServicoEAction()
+{
+    DefinirServico(QStringLiteral("MDFeConsNaoEnc"), QStringLiteral("mdfeConsNaoEnc"));
+}
+
+void TMDFeConsultaMDFeNaoEnc::DefinirDadosMsg()
+{
+    TConsMDFeNaoEnc cons;
+    cons.tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
+    cons.CNPJCPF = CNPJCPF;
+    cons.Versao = VersaoServico;
+    DadosMsg = cons.GerarXML();
+}
+
+bool TMDFeConsultaMDFeNaoEnc::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("mdfeConsNaoEncResult")});
+    VerificarRetornoWS();
+    m_ret = std::make_unique<TRetConsMDFeNaoEnc>();
+    m_ret->XmlRetorno = RetWS;
+    if (!m_ret->LerXml())
+        throw EZIDeMDFeException(QStringLiteral("Resposta da consulta de MDF-e não encerrados ilegível: ")
+                                 + RetWS.left(500));
+    versao = m_ret->Versao;
+    tpAmb = m_ret->tpAmb;
+    verAplic = m_ret->verAplic;
+    cStat = m_ret->cStat;
+    xMotivo = m_ret->xMotivo;
+    cUF = m_ret->cUF;
+    Msg = xMotivo;
+    if (TRetInfMDFeCollection *lidos = m_ret->infMDFe())
+        for (int i = 0; i < lidos->Count(); ++i) {
+            TRetInfMDFeCollectionItem *item = m_infMDFe->New();
+            item->chMDFe = lidos->GetItem(i)->chMDFe;
+            item->nProt = lidos->GetItem(i)->nProt;
+        }
+    return cStat == 111 || cStat == 112;
+}
+
+QString TMDFeConsultaMDFeNaoEnc::GerarMsgLog()
+{
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s "
+                                   "\r\nStatus Descrição: %s \r\nUF: %s \r\n"),
+                    {m_ret->Versao, TipoAmbienteParaTexto(m_ret->tpAmb), m_ret->verAplic,
+                     QString::number(m_ret->cStat), m_ret->xMotivo, ZIDeDFeUtil::SiglaDoCodigoUF(m_ret->cUF)});
+}
+
+QString TMDFeConsultaMDFeNaoEnc::GerarMsgErro(const std::exception &)
+{
+    return QStringLiteral("WebService Consulta MDF-e nao Encerradas:\r\n- Inativo ou Inoperante tente novamente.");
+}
+
+// ---------------------------------------------------------------- distribution
+
+TDistribuicaoDFe::TDistribuicaoDFe(TZIDeMDFe *owner)
+    : TMDFeWebService(owner)
+{
+    TDistribuicaoDFe::Limpar();
+}
+
+void TDistribuicaoDFe::Limpar()
+{
+    TMDFeWebService::Limpar();
+    Status = TStatusMDFe::stMDFeDistDFeInt;
+    Layout = TLayOutMDFe::LayMDFeDistDFeInt;
+    ArqEnv = QStringLiteral("con-dist-dfe");
+    ArqResp = QStringLiteral("dist-dfe");
+    NomeArq.clear();
+    ArquivosRecebidos.clear();
+    m_ret = std::make_unique<TRetDistDFeInt>(Componente(), QStringLiteral("MDFe"));
+}
+
+void TDistribuicaoDFe::DefinirURL()
+{
+    Layout = TLayOutMDFe::LayMDFeDistDFeInt;
+    TMDFeWebService::DefinirURL();
+    // The distribution has a layout of its own: its request is refused under any
+    // other version.
+    if (!URL.isEmpty())
+        VersaoServico = QString::fromLatin1(kVersaoDistribuicao);
+}
+
+void TDistribuicaoDFe::DefinirServicoEAction()
+{
+    DefinirServico(QStringLiteral("MDFeDistribuicaoDFe"), QStringLiteral("mdfeDistDFeInteresse"));
+}
+
+void TDistribuicaoDFe::DefinirDadosMsg()
+{
+    TDistDFeInt dist(VersaoServico, QStringLiteral("xmlns=\"") + Ns() + QLatin1Char('"'), QString(),
+                     QStringLiteral("consChMDFe"), QStringLiteral("chMDFe"), false);
+    DadosMsg = GerarPedido(dist, ConfiguracoesMDFe().WebServices().Ambiente(), chMDFe);
+}
+
+bool TDistribuicaoDFe::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("mdfeDistDFeInteresseResult")});
+    VerificarRetornoWS();
+    m_ret = std::make_unique<TRetDistDFeInt>(Componente(), QStringLiteral("MDFe"));
+    m_ret->XmlRetorno = RetWS;
+    // A batch that does not read whole is refused whole: keeping part of it would move
+    // the caller's last NSU past the documents that were lost.
+    if (!m_ret->LerXml())
+        throw EZIDeMDFeException(QStringLiteral("Resposta da distribuição de DF-e ilegível: ") + RetWS.left(500));
+
+    TConfiguracoesMDFe &conf = ConfiguracoesMDFe();
+    for (int i = 0; i < m_ret->docZip().Count(); ++i) {
+        TdocZipCollectionItem &item = *m_ret->docZip().GetItem(i);
+        NomeArq.clear();
+        item.NomeArq.clear();
+        if (item.XML.isEmpty())
+            continue;
+        QDateTime data = QDateTime::currentDateTime();
+        if (conf.Arquivos().EmissaoPathMDFe())
+            data = item.resDFe.dhEmi.isValid() ? item.resDFe.dhEmi : item.procEvento.dhEvento;
+        // Names come from the authority's answer: only a key or an event Id made of
+        // digits names a file; anything else is skipped and logged.
+        QString recusado, pasta;
+        bool evento = false;
+        switch (item.schema) {
+        case TSchemaDFe::schprocMDFe:
+            NomeArq = NomesMDFe::NomeDeChave(item.resDFe.chDFe, QStringLiteral("-mdfe.xml"));
+            if (NomeArq.isEmpty())
+                recusado = QStringLiteral("chave \"") + item.resDFe.chDFe.left(60) + QLatin1Char('"');
+            else
+                pasta = conf.Arquivos().ObterPathDownload(item.resDFe.xNome, item.resDFe.CNPJCPF, item.resDFe.IE, data);
+            break;
+        case TSchemaDFe::schprocEventoMDFe:
+            evento = true;
+            NomeArq = NomesMDFe::NomeDeIdEvento(item.procEvento.Id, QStringLiteral("-procEventoMDFe.xml"));
+            if (NomeArq.isEmpty())
+                recusado = QStringLiteral("identificador \"") + item.procEvento.Id.left(60) + QLatin1Char('"');
+            else
+                pasta = conf.Arquivos().ObterPathEvento(item.procEvento.tpEvento, item.resDFe.xNome,
+                                                        item.procEvento.CNPJ, item.resDFe.IE, data);
+            break;
+        default:
+            // Summaries are listed in the answer only.
+            break;
+        }
+        if (NomeArq.isEmpty()) {
+            if (!recusado.isEmpty())
+                NomesMDFe::Recusado(ComponenteMDFe(), QStringLiteral("documento do NSU ") + item.NSU.left(20)
+                                                          + QStringLiteral(": ") + recusado);
+            continue;
+        }
+        ArquivosRecebidos << NomeArq;
+        item.NomeArq = QDir(pasta).filePath(NomeArq);
+        if (conf.Arquivos().Salvar() && (!evento || conf.Arquivos().SalvarEvento()))
+            ComponenteMDFe().GravarArquivo(NomeArq, item.XML, pasta);
+    }
+    Msg = m_ret->xMotivo;
+    return m_ret->cStat == 137 || m_ret->cStat == 138;
+}
+
+QString TDistribuicaoDFe::GerarMsgLog() { return m_ret->MsgLog(); }
+
+QString TDistribuicaoDFe::GerarMsgErro(const std::exception &) { return TRetDistDFeInt::MsgErro(); }
+
+// ---------------------------------------------------------------- generic send
+
+TMDFeEnvioWebService::TMDFeEnvioWebService(TZIDeMDFe *owner)
+    : TMDFeWebService(owner)
+{
+    TMDFeEnvioWebService::Limpar();
+}
+
+void TMDFeEnvioWebService::Limpar()
+{
+    TMDFeWebService::Limpar();
+    Status = TStatusMDFe::stMDFeIdle;
+    ArqEnv.clear();
+    ArqResp.clear();
+}
+
+bool TMDFeEnvioWebService::TratarResposta()
+{
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("Body")});
+    return true;
+}
+
+QString TMDFeEnvioWebService::GerarMsgErro(const std::exception &)
+{
+    return QStringLiteral("WebService: ") + Servico + QStringLiteral("\r\n- Inativo ou Inoperante tente novamente.");
+}
+
+} // namespace mdfe

@@ -1,0 +1,244 @@
+#include "mdfe/webservices/ZIDeMDFeWebServices.h"
+
+#include "dfe/ZIDeDFeWebServiceApoio.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
+#include "mdfe/webservices/ZIDeMDFeNomes.h"
+
+#include <QDir>
+
+namespace mdfe {
+
+using DFeWSApoio::ConteudoDe;
+using DFeWSApoio::Elementos;
+using DFeWSApoio::SemDeclaracao;
+
+namespace {
+
+struct SchemaDoEvento {
+    TZIDeTipoEvento tipo;
+    TSchemaMDFe schema;
+    const char *grupo;
+};
+
+// The event types this service sends, with the schema and element of their detail.
+constexpr SchemaDoEvento kSchemasEvento[] = {
+    {TZIDeTipoEvento::teCancelamento, TSchemaMDFe::schevCancMDFe, "evCancMDFe"},
+    {TZIDeTipoEvento::teEncerramento, TSchemaMDFe::schevEncMDFe, "evEncMDFe"},
+    {TZIDeTipoEvento::teInclusaoCondutor, TSchemaMDFe::schevIncCondutorMDFe, "evIncCondutorMDFe"},
+    {TZIDeTipoEvento::teInclusaoDFe, TSchemaMDFe::schevInclusaoDFeMDFe, "evIncDFeMDFe"},
+    {TZIDeTipoEvento::tePagamentoOperacao, TSchemaMDFe::schevPagtoOperMDFe, "evPagtoOperMDFe"},
+    {TZIDeTipoEvento::teConfirmaServMDFe, TSchemaMDFe::schevConfirmaServMDFe, "evConfirmaServMDFe"},
+    {TZIDeTipoEvento::teAlteracaoPagtoServMDFe, TSchemaMDFe::schevAlteracaoPagtoServMDFe, "evAlteracaoPagtoServMDFe"},
+};
+
+const SchemaDoEvento *SchemaDe(TZIDeTipoEvento tipo)
+{
+    for (const SchemaDoEvento &s : kSchemasEvento)
+        if (s.tipo == tipo)
+            return &s;
+    return nullptr;
+}
+
+QString Ns() { return LeituraResposta::kNamespaceMDFe; }
+
+bool Registrado(int cStat) { return cStat == 135 || cStat == 136; }
+
+} // namespace
+
+TMDFeEnvEvento::TMDFeEnvEvento(TZIDeMDFe *owner, TEventoMDFe &evento)
+    : TMDFeWebService(owner),
+      m_evento(evento)
+{
+    TMDFeEnvEvento::Limpar();
+}
+
+TMDFeEnvEvento::~TMDFeEnvEvento() = default;
+
+void TMDFeEnvEvento::Limpar()
+{
+    TMDFeWebService::Limpar();
+    Status = TStatusMDFe::stMDFeEvento;
+    Layout = TLayOutMDFe::LayMDFeEvento;
+    ArqEnv = QStringLiteral("ped-eve");
+    ArqResp = QStringLiteral("eve");
+    cStat = 0;
+    xMotivo.clear();
+    CNPJ.clear();
+    tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
+    m_resposta = std::make_unique<TRetEventoMDFe>();
+}
+
+QString TMDFeEnvEvento::GerarPathEvento(const QString &cnpj, const QString &ie)
+{
+    const TZIDeTipoEvento tipo =
+        m_evento.Evento.Count() > 0 ? m_evento.Evento.GetItem(0)->InfEvento.tpEvento : TZIDeTipoEvento::teNaoMapeado;
+    return ConfiguracoesMDFe().Arquivos().GetPathEvento(tipo, cnpj, ie, QDateTime());
+}
+
+void TMDFeEnvEvento::DefinirURL()
+{
+    const int n = m_evento.Evento.Count();
+    if (n == 0)
+        throw EZIDeMDFeException(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+    // An eventoMDFe carries one event: a longer list is refused before anything is signed.
+    if (n > 1)
+        throw EZIDeMDFeException(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 1) excedido. "
+                                                "Quantidade atual: ")
+                                 + QString::number(n));
+    const TInfEvento &inf = m_evento.Evento.GetItem(0)->InfEvento;
+    CNPJ = inf.CNPJ;
+    tpAmb = inf.tpAmb;
+    const QString chave = ZIDeDFeUtil::CaracteresChave(inf.chMDFe);
+    VersaoServico.clear();
+    URL.clear();
+    Layout = TLayOutMDFe::LayMDFeEvento;
+    double versao = VersaoMDFeParaDbl(ConfiguracoesMDFe().Geral().VersaoDF());
+    ComponenteMDFe().LocalizarURLServico(QStringLiteral("MDFe"), ZIDeDFeUtil::SiglaDoCodigoUF(chave.left(2).toInt()),
+                                         tpAmb, LayOutParaServico(Layout), versao, URL);
+    VersaoServico = QString::number(versao, 'f', 2);
+}
+
+void TMDFeEnvEvento::DefinirServicoEAction()
+{
+    DefinirServico(QStringLiteral("MDFeRecepcaoEvento"), QStringLiteral("mdfeRecepcaoEvento"));
+}
+
+void TMDFeEnvEvento::DefinirDadosMsg()
+{
+    TInfEvento &inf = m_evento.Evento.GetItem(0)->InfEvento;
+    const SchemaDoEvento *sch = SchemaDe(inf.tpEvento);
+    // A type without a detail schema could not be checked: it is not sent.
+    if (!sch)
+        throw EZIDeMDFeException(QStringLiteral("Falha na validação dos dados do Evento: tipo de evento ")
+                                 + TpEventoParaStr(inf.tpEvento) + QStringLiteral(" não é aceito pelo MDF-e"));
+    inf.tpAmb = tpAmb;
+    m_evento.idLote = idLote;
+    m_evento.Versao = VersaoServico;
+    // The writer's options are the component's.
+    TConfiguracoesMDFe &conf = ConfiguracoesMDFe();
+    TZIDeXmlWriterOptions *op = m_evento.GetOpcoes();
+    op->FormatoAlerta = conf.Geral().FormatoAlerta();
+    op->RetirarAcentos = conf.Geral().RetirarAcentos();
+    op->RetirarEspacos = conf.Geral().RetirarEspacos();
+    op->IdentarXML = conf.Geral().IdentarXML();
+    op->QuebraLinha = conf.WebServices().QuebradeLinha();
+    if (!m_evento.GerarXml() || m_evento.Xml.isEmpty())
+        throw EZIDeMDFeException(QStringLiteral("Falha na validação dos dados do Evento: nenhum evento gerado"));
+
+    AssinarXml(ConverteXMLtoUTF8(m_evento.Xml), QStringLiteral("eventoMDFe"), QStringLiteral("infEvento"),
+               QStringLiteral("Falha ao assinar o Envio de Evento "));
+    DadosMsg = SemDeclaracao(DadosMsg);
+
+    // The detail on its own, in the MDF-e namespace, for its own schema.
+    const QString g = QString::fromLatin1(sch->grupo);
+    const QString det = ConteudoDe(Elementos(DadosMsg, QStringLiteral("detEvento")).value(0));
+    const QString detalhe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><") + g + QStringLiteral(" xmlns=\"")
+                            + Ns() + QStringLiteral("\">") + ConteudoDe(Elementos(det, g).value(0)).trimmed()
+                            + QStringLiteral("</") + g + QLatin1Char('>');
+
+    Msg.clear();
+    const double v = VersaoServico.toDouble();
+    QString erro;
+    if (!Componente()->SSL().Validar(DadosMsg.toUtf8(), ComponenteMDFe().NomeArqSchema(Layout, v), erro)
+        || !Componente()->SSL().Validar(detalhe.toUtf8(), ComponenteMDFe().NomeArqSchemaEvento(sch->schema, v), erro)) {
+        Msg = erro;
+        throw EZIDeMDFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + erro);
+    }
+}
+
+bool TMDFeEnvEvento::TratarResposta()
+{
+    m_evento.idLote = idLote;
+    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("mdfeRecepcaoEventoResult")});
+    VerificarRetornoWS();
+    m_resposta = std::make_unique<TRetEventoMDFe>();
+    m_resposta->XmlRetorno = RetWS;
+    // An answer without its registration (infEvento), or one that does not read whole,
+    // tells nothing about the event.
+    if (!m_resposta->LerXml() || m_resposta->retEvento.Count() == 0)
+        throw EZIDeMDFeException(QStringLiteral("Resposta do envio de evento do MDF-e ilegível: ") + RetWS.left(500));
+    cStat = m_resposta->cStat;
+    xMotivo = m_resposta->xMotivo;
+    tpAmb = m_resposta->tpAmb;
+    Msg = xMotivo;
+    // A refused event changes nothing.
+    if (!Registrado(cStat))
+        return false;
+
+    TConfiguracoesMDFe &conf = ConfiguracoesMDFe();
+    const QString v = ComponenteMDFe().VersaoServico(TLayOutMDFe::LayMDFeEvento);
+    const QString infEnviado = Elementos(DadosMsg, QStringLiteral("infEvento")).value(0);
+    const QString assinatura = Elementos(DadosMsg, QStringLiteral("Signature")).value(0);
+    bool algum = false;
+    for (int i = 0; i < m_evento.Evento.Count(); ++i) {
+        TInfEventoCollectionItem &item = *m_evento.Evento.GetItem(i);
+        const TInfEvento &inf = item.InfEvento;
+        const QString chave = ZIDeDFeUtil::CaracteresChave(inf.chMDFe);
+        // Matched by key, type and sequence: an answer for another event is never taken.
+        TRetInfEvento *r = nullptr;
+        for (auto *ri : m_resposta->retEvento)
+            if (ZIDeDFeUtil::CaracteresChave(ri->RetInfEvento.chMDFe) == chave
+                && ri->RetInfEvento.tpEvento == inf.tpEvento && ri->RetInfEvento.nSeqEvento == inf.nSeqEvento) {
+                r = &ri->RetInfEvento;
+                break;
+            }
+        if (!r || infEnviado.isEmpty() || assinatura.isEmpty())
+            continue;
+        algum = true;
+        item.RetInfEvento.tpAmb = r->tpAmb;
+        item.RetInfEvento.nProt = r->nProt;
+        item.RetInfEvento.dhRegEvento = r->dhRegEvento;
+        item.RetInfEvento.cStat = r->cStat;
+        item.RetInfEvento.xMotivo = r->xMotivo;
+        item.RetInfEvento.chMDFe = r->chMDFe;
+        item.RetInfEvento.tpEvento = r->tpEvento;
+        item.RetInfEvento.nSeqEvento = r->nSeqEvento;
+        item.RetInfEvento.xEvento = r->xEvento;
+        item.RetInfEvento.cOrgao = r->cOrgao;
+        item.RetInfEvento.verAplic = r->verAplic;
+        item.RetInfEvento.Id = r->Id;
+        // The document as built: its entities stay, so it stays well formed and verifiable.
+        const QString proc = QStringLiteral("<procEventoMDFe versao=\"") + v + QStringLiteral("\" xmlns=\"") + Ns()
+                             + QStringLiteral("\"><eventoMDFe versao=\"") + v + QStringLiteral("\">") + infEnviado
+                             + QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">")
+                             + ConteudoDe(assinatura) + QStringLiteral("</Signature></eventoMDFe><retEventoMDFe versao=\"")
+                             + v + QStringLiteral("\">") + r->XML + QStringLiteral("</retEventoMDFe></procEventoMDFe>");
+        if (conf.Arquivos().SalvarEvento()) {
+            const QString nome = NomesMDFe::NomeDeIdEvento(inf.Id, QStringLiteral("-procEventoMDFe.xml"));
+            if (nome.isEmpty()) {
+                NomesMDFe::Recusado(ComponenteMDFe(),
+                                    QStringLiteral("identificador de evento \"") + inf.Id.left(70) + QLatin1Char('"'));
+            } else {
+                const QString pasta = GerarPathEvento(inf.CNPJ);
+                ComponenteMDFe().GravarArquivo(nome, proc, pasta);
+                r->NomeArquivo = QDir(pasta).filePath(nome);
+                item.RetInfEvento.NomeArquivo = r->NomeArquivo;
+            }
+        }
+        const QString comDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + proc;
+        r->XML = comDeclaracao;
+        item.RetInfEvento.XML = comDeclaracao;
+    }
+    // A registration of some other event is no registration of this one.
+    if (!algum) {
+        Msg = QStringLiteral("Resposta do evento não corresponde ao evento enviado (chave, tipo e sequência): ")
+              + xMotivo;
+        return false;
+    }
+    return true;
+}
+
+QString TMDFeEnvEvento::GerarMsgLog()
+{
+    const TRetEventoMDFe &r = *m_resposta;
+    const bool registro = r.retEvento.Count() > 0;
+    return DFeWSApoio::MsgLogEvento(r.Versao, TipoAmbienteParaTexto(r.tpAmb), r.retEvento.Count() > 0
+                                                                                  ? r.retEvento.GetItem(0)->RetInfEvento.verAplic
+                                                                                  : QString(),
+                                    r.cStat, r.xMotivo, registro,
+                                    registro ? r.retEvento.GetItem(0)->RetInfEvento.dhRegEvento : QDateTime());
+}
+
+} // namespace mdfe

@@ -11,12 +11,7 @@
 
 namespace {
 
-// The footer: the program's name and, when the installation names it, the maker's address.
-QString rodape(TConfig &cfg)
-{
-    const QString site = cfg.LeConfig(QStringLiteral("NF_SITE_FABRICANTE")).trimmed();
-    return site.isEmpty() ? QStringLiteral("Trovex") : QStringLiteral("Trovex - ") + site;
-}
+QString rodape(TConfig &cfg) { return ConfiguracaoDFe::RodapeImpressao(cfg); }
 
 QString logo(TConfig &cfg)
 {

@@ -135,10 +135,10 @@ TEST_F(DadosMDF, ClonaCopiesEveryChildButTheInsuranceUnderTheNewIds)
         lida.ListaDocumentosDescarga(id, docs);
         EXPECT_EQ(docs.quantidade(), 3);
     }
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MDF_DESC_DOCS D JOIN MDF_DESCARGAS P ON P.ID = D.ID_DESCARGA "
-                                   "WHERE P.ID_MDF = :ID AND D.MODELO = 57 AND D.CHAVE = '" + QString::number(5).repeated(44)
-                                   + "'"),
-                    copia),
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MDF_DESC_DOCS D JOIN MDF_DESCARGAS P ON P.ID = D.ID_DESCARGA "
+                                   "WHERE P.ID_MDF = :ID AND D.MODELO = 57 AND D.CHAVE = :CHAVE"),
+                    {{"ID", copia}, {"CHAVE", QString::number(5).repeated(44)}})
+                  .asInteger(),
               1);
     // The source keeps its own.
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MDF_DESC_DOCS WHERE ID_DESCARGA = :ID"), primeira), 3);

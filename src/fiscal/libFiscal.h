@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/KitTela.h"
-#include "fiscal/ConfiguracaoDFe.h"
 
 #include "platform/core/Currency.h"
 #include "platform/sql/MemDataset.h"
@@ -198,7 +197,10 @@ public:
     // of the configured one (0 when none).
     // True when a certificate is configured and its data could be read (CNPJ_CERT,
     // ValidadeCert and RazaoCert then hold them).
-    using TCertificadosLoja = ConfiguracaoDFe::CertificadosLoja;
+    struct TCertificadosLoja {
+        QStringList itens;
+        int escolhido = 0;
+    };
     // An A1 file the user named that is not there throws "Certificado digital não
     // encontrado: <path>"; the default file of an installation without a certificate
     // yet is only "no certificate" here (false), and is told so when signing.

@@ -1,6 +1,8 @@
 // The NF-e/NFC-e document built from the NF rows.
 #include "fiscal/libFiscal.h"
 
+#include "fiscal/ConfiguracaoDFe.h"
+
 #include "FiscalGrupos.h"
 #include "database/QVDB.h"
 #include "app/QVBase.h"

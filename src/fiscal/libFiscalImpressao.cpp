@@ -1,6 +1,8 @@
 // The print settings put into the report components.
 #include "fiscal/libFiscal.h"
 
+#include "fiscal/ConfiguracaoDFe.h"
+
 #include "app/libConfig.h"
 #include "nfe/danfe/ZIDeDANFCeFortesFr.h"
 #include "nfe/danfe/ZIDeDANFCeFortesFrA4.h"

@@ -22,7 +22,12 @@ bool TFiscal::ConfigurarNFe(TZIDeNFe &nfe, TCertificadosLoja *certificados)
 
     // Environment, certificate, CA bundle, responsible technician: as every fiscal
     // component of the program.
-    const bool temCertificado = ConfiguracaoDFe::ConfiguraComum(cfg, conf, nfe.SSL(), certificados);
+    ConfiguracaoDFe::CertificadosLoja loja;
+    const bool temCertificado = ConfiguracaoDFe::ConfiguraComum(cfg, conf, nfe.SSL(), certificados ? &loja : nullptr);
+    if (certificados) {
+        certificados->itens = loja.itens;
+        certificados->escolhido = loja.escolhido;
+    }
     conf.WebServices().setVisualizar(!cfg.NF_AmbienteProducao());
 
     // Model

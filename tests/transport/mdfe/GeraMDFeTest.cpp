@@ -237,10 +237,12 @@ TEST_F(GeraMDFe, ConfiguraMDFeTakesTheProgramsSettings)
     EXPECT_EQ(conf.RespTec().CSRT(), QStringLiteral("CODIGO"));
     EXPECT_EQ(conf.Certificados().ArquivoPFX(), PkiTeste::arquivo(QStringLiteral("ecnpj.pfx")));
     EXPECT_TRUE(conf.Arquivos().Salvar());
-    EXPECT_EQ(conf.Arquivos().PathSchemas(), QDir(schemas).filePath(QStringLiteral("MDFe")));
-    EXPECT_EQ(conf.Arquivos().PathMDFe(), QDir(arquivos.path()).filePath(QStringLiteral("MDFe")));
-    EXPECT_EQ(conf.Arquivos().PathSalvar(), QDir(arquivos.path()).filePath(QStringLiteral("MDFe")));
-    EXPECT_EQ(conf.Arquivos().PathEvento(), QDir(arquivos.path()).filePath(QStringLiteral("Evento")));
+    // (The folder getters end with a separator.)
+    const auto pasta = [](const QString &p) { return QDir::cleanPath(p).toStdString(); };
+    EXPECT_EQ(pasta(conf.Arquivos().PathSchemas()), pasta(QDir(schemas).filePath(QStringLiteral("MDFe"))));
+    EXPECT_EQ(pasta(conf.Arquivos().PathMDFe()), pasta(QDir(arquivos.path()).filePath(QStringLiteral("MDFe"))));
+    EXPECT_EQ(pasta(conf.Arquivos().PathSalvar()), pasta(QDir(arquivos.path()).filePath(QStringLiteral("MDFe"))));
+    EXPECT_EQ(pasta(conf.Arquivos().PathEvento()), pasta(QDir(arquivos.path()).filePath(QStringLiteral("Evento"))));
     // The NF-e's table is not the MDF-e's: the program folder's own file.
     EXPECT_EQ(conf.Arquivos().IniServicos(), Caminhos::CaminhoArmazenado(QStringLiteral(".\\ZIDeMDFeServicos.ini")));
     // The package the build installs beside the main one is where the schema search finds it.

@@ -173,6 +173,31 @@ void aplicaUpgrades(TDataModulo &db)
         db.ExecutaSQL(QStringLiteral("ALTER TABLE NF_PAG ALTER CAUT TYPE VARCHAR(128)"));
 }
 
+// MDF numbers are unique within their series. A database that already holds a
+// number twice keeps working without the rule: the operator is told which numbers
+// repeat, and a later start adds the rule once they are put right.
+void unicidadeMDF(TDataModulo &db)
+{
+    if (indicesExistentes(db).contains(QStringLiteral("UNQ_MDF_SERIE_NMDF")))
+        return;
+    db.AbreSQL(QStringLiteral("SELECT SERIE, NMDF, COUNT(*) Q FROM MDF WHERE SERIE IS NOT NULL AND NMDF IS NOT NULL "
+                              "GROUP BY SERIE, NMDF HAVING COUNT(*) > 1 ORDER BY SERIE, NMDF"));
+    QStringList repetidos;
+    TFbQuery &q = db.Query();
+    for (q.primeiro(); !q.eof(); q.proximo())
+        repetidos << QStringLiteral("série %1, número %2 (%3 vezes)")
+                         .arg(q.campo(QStringLiteral("SERIE")).asInteger())
+                         .arg(q.campo(QStringLiteral("NMDF")).asInteger())
+                         .arg(q.campo(QStringLiteral("Q")).asInteger());
+    if (!repetidos.isEmpty()) {
+        db.Contexto().aviso(QStringLiteral("Existem MDF com o mesmo número na mesma série:\n%1\nCorrija a numeração "
+                                           "desses MDF; até lá o sistema não pode impedir números repetidos.")
+                                .arg(repetidos.join(QLatin1Char('\n'))));
+        return;
+    }
+    db.ExecutaSQL(QStringLiteral("ALTER TABLE MDF ADD CONSTRAINT UNQ_MDF_SERIE_NMDF UNIQUE (SERIE, NMDF)"));
+}
+
 void semeiaUpgrades(TDataModulo &db)
 {
     db.AbreSQL(QStringLiteral("SELECT COUNT (ID) T FROM FORMAS_PAGAMENTO WHERE ID = 99"));
@@ -224,6 +249,11 @@ void TTabelas::CriaTabelas(TDataModulo &db)
         {
             TGuardaTransacao guarda(db.Transacao());
             aplicaUpgrades(db);
+            guarda.commit();
+        }
+        {
+            TGuardaTransacao guarda(db.Transacao());
+            unicidadeMDF(db);
             guarda.commit();
         }
         {

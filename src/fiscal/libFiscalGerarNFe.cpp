@@ -1,6 +1,8 @@
 // The NF-e/NFC-e document built from the NF rows.
 #include "fiscal/libFiscal.h"
 
+#include "fiscal/ConfiguracaoDFe.h"
+
 #include "FiscalGrupos.h"
 #include "database/QVDB.h"
 #include "app/QVBase.h"
@@ -53,10 +55,11 @@ void respTecnico(Montagem &m)
 {
     // The supplier's data as configured; the code and its id are put by the
     // component's configuration.
-    m.nfe.infRespTec.CNPJ = m.cfg.LeConfig(QStringLiteral("NF_RESPTEC_CNPJ")).trimmed();
-    m.nfe.infRespTec.xContato = m.cfg.LeConfig(QStringLiteral("NF_RESPTEC_CONTATO")).trimmed();
-    m.nfe.infRespTec.email = m.cfg.LeConfig(QStringLiteral("NF_RESPTEC_EMAIL")).trimmed();
-    m.nfe.infRespTec.fone = m.cfg.LeConfig(QStringLiteral("NF_RESPTEC_FONE")).trimmed();
+    const ConfiguracaoDFe::ResponsavelTecnico r = ConfiguracaoDFe::LeResponsavelTecnico(m.cfg);
+    m.nfe.infRespTec.CNPJ = r.CNPJ;
+    m.nfe.infRespTec.xContato = r.xContato;
+    m.nfe.infRespTec.email = r.email;
+    m.nfe.infRespTec.fone = r.fone;
 }
 
 void identificacao(Montagem &m, const QDateTime &agora, bool contingencia)

@@ -1,6 +1,8 @@
 // The print settings put into the report components.
 #include "fiscal/libFiscal.h"
 
+#include "fiscal/ConfiguracaoDFe.h"
+
 #include "app/libConfig.h"
 #include "nfe/danfe/ZIDeDANFCeFortesFr.h"
 #include "nfe/danfe/ZIDeDANFCeFortesFrA4.h"
@@ -11,12 +13,7 @@
 
 namespace {
 
-// The footer: the program's name and, when the installation names it, the maker's address.
-QString rodape(TConfig &cfg)
-{
-    const QString site = cfg.LeConfig(QStringLiteral("NF_SITE_FABRICANTE")).trimmed();
-    return site.isEmpty() ? QStringLiteral("Trovex") : QStringLiteral("Trovex - ") + site;
-}
+QString rodape(TConfig &cfg) { return ConfiguracaoDFe::RodapeImpressao(cfg); }
 
 QString logo(TConfig &cfg)
 {

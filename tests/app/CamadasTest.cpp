@@ -16,7 +16,8 @@ namespace {
 // Which folders of src/ a library's sources may include from (src/DEPENDENCIES.md).
 // The back office uses the point of sale's data classes (sales, cash openings,
 // installments); the fiscal library fills in the interfaces the point of sale
-// declares for issuing (pos/ServicosFiscaisVenda.h).
+// declares for issuing (pos/ServicosFiscaisVenda.h). The transport documents take
+// the set-up every fiscal component shares from the fiscal library.
 const QHash<QString, QStringList> &permitidas()
 {
     static const QHash<QString, QStringList> p{
@@ -36,7 +37,7 @@ const QHash<QString, QStringList> &permitidas()
           QStringLiteral("dfe"), QStringLiteral("nfe")}},
         {QStringLiteral("transport"),
          {QStringLiteral("database"), QStringLiteral("app"), QStringLiteral("masterdata"), QStringLiteral("dfe"),
-          QStringLiteral("cte"), QStringLiteral("mdfe")}},
+          QStringLiteral("cte"), QStringLiteral("mdfe"), QStringLiteral("fiscal")}},
     };
     return p;
 }

@@ -1,0 +1,55 @@
+#pragma once
+
+// What every fiscal component of the program (NF-e and NFC-e, MDF-e; CT-e and CT-e OS
+// next) takes from the settings alike. Each family's set-up calls these and adds only
+// what is its own (model, version, emission form, folders, services table).
+
+#include <QString>
+#include <QStringList>
+
+class TConfig;
+class TConfiguracoes;
+class TDFeSSL;
+
+namespace ConfiguracaoDFe {
+
+// The store's certificates as the fiscal settings screen lists them: "holder|serial"
+// entries after an empty one, and the index of the configured one (0 when none).
+struct CertificadosLoja {
+    QStringList itens;
+    int escolhido = 0;
+};
+
+// Sets on a component's configuration and its SSL object:
+// - the environment (NF_AmbienteProducao) and the web services of the issuer's state
+//   (UFEmissor, when set);
+// - TLS 1.2, libxml2 signing, the answers' digests checked (a protocol that does not
+//   match the document sent is never taken for an authorisation);
+// - the CA bundle the web services are checked against (NF_CA_BUNDLE, when set);
+// - the responsible technician's code: its id (NF_ID_CSRT) and the code itself (the
+//   protected setting NF_CSRT) only to the configuration, from which the writers
+//   compute hashCSRT; without both, no idCSRT/hashCSRT is written;
+// - the certificate: the A1 file (NF_LocalCertA1, password NF_Senha_Cert) or the
+//   store certificate of serial Cert_Serial_Windows (loaded at once). With
+//   `certificados` in store mode the list is filled as above.
+// An A1 file the user named that is not there throws "Certificado digital não
+// encontrado: <path>"; the default file of an installation without a certificate yet
+// is only "no certificate" (false), and is told so when signing. True when a
+// certificate file exists or a store serial is set.
+bool ConfiguraComum(TConfig &cfg, TConfiguracoes &conf, TDFeSSL &ssl, CertificadosLoja *certificados = nullptr);
+
+// Throws "Certificado digital não encontrado: <path>" (the path as this machine reads
+// it) when the settings use an A1 file that is not there.
+void ExigeCertificadoA1(TConfig &cfg);
+
+// The responsible technician's data the documents carry (NF_RESPTEC_*), trimmed.
+struct ResponsavelTecnico {
+    QString CNPJ, xContato, email, fone;
+};
+ResponsavelTecnico LeResponsavelTecnico(TConfig &cfg);
+
+// The footer of the fiscal printouts: the program's name and, when the installation
+// names it (NF_SITE_FABRICANTE), the maker's address.
+QString RodapeImpressao(TConfig &cfg);
+
+} // namespace ConfiguracaoDFe

@@ -17,6 +17,17 @@ namespace {
 const QByteArray Envelope = "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\">"
                             "<e:Body><m><p/></m></e:Body></e:Envelope>";
 
+// An HTTPS address on 127.0.0.1 where nobody listens (a port just freed).
+QString enderecoFechado()
+{
+    QTcpServer ouvinte;
+    if (!ouvinte.listen(QHostAddress::LocalHost))
+        return QString();
+    const QString url = QStringLiteral("https://127.0.0.1:%1/ws").arg(ouvinte.serverPort());
+    ouvinte.close();
+    return url;
+}
+
 class Transporte : public ::testing::Test
 {
 protected:
@@ -162,10 +173,8 @@ TEST_F(Transporte, EnderecoHttpERecusadoSemConectar)
 // 500, keeping silent, or refusing the TLS version; a request that never leaves.
 TEST_F(Transporte, FalhaDeEnvioTrazFraseParaOOperador)
 {
-    QTcpServer ouvinte;
-    ASSERT_TRUE(ouvinte.listen(QHostAddress::LocalHost));
-    const QString fechada = QStringLiteral("https://127.0.0.1:%1/ws").arg(ouvinte.serverPort());
-    ouvinte.close();
+    const QString fechada = enderecoFechado();
+    ASSERT_FALSE(fechada.isEmpty());
     sefaz->responde("/erro", {500, "<erro/>", {}, 0, false});
     sefaz->responde("/lento", {200, "x", {}, 0, true});
     SefazFalsa so13(OpcoesSefazTeste(TLS1_3_VERSION));
@@ -237,10 +246,8 @@ TEST_F(Transporte, FalhaDeEnvioTrazFraseParaOOperador)
 // time says so.
 TEST_F(Transporte, FalhaDeEnvioPorThreadTrazFraseParaOOperador)
 {
-    QTcpServer ouvinte;
-    ASSERT_TRUE(ouvinte.listen(QHostAddress::LocalHost));
-    const QString fechada = QStringLiteral("https://127.0.0.1:%1/ws").arg(ouvinte.serverPort());
-    ouvinte.close();
+    const QString fechada = enderecoFechado();
+    ASSERT_FALSE(fechada.isEmpty());
     sefaz->responde("/lento", {200, "x", {}, 0, true});
     c.Configuracoes().WebServices().setTimeOutPorThread(true);
     c.Configuracoes().WebServices().setTimeOut(3000);

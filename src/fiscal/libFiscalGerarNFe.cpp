@@ -40,7 +40,7 @@ struct Montagem {
     QStringList problemas;
     bool ok = false;
     // Items whose ICMS code belongs to the other tax regime: the build stops on them.
-    QStringList foraDoRegime;
+    QStringList foraDoRegime = {};
 
     // The service object cleared and pointed at the note (and the item).
     void recarrega(int idItem = 0)

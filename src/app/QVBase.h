@@ -152,8 +152,15 @@ public:
 
     // Exception log: appends the three-line entry to Log_Erros.txt in the
     // current folder, shows the error and disconnects the database object.
+    // An error that carries a sentence for the operator (a failed send) shows that sentence;
+    // its technical text goes to the log.
     static void TrataExcecao(const QObject *sender, const std::exception &e);
-    static void TrataExcecao(const QString &classe, const QString &mensagem, const QString &local);
+    static void TrataExcecao(const QString &classe, const QString &mensagem, const QString &local,
+                             const QString &textoOperador = QString());
+    // What a screen shows of a caught error: its sentence for the operator when it carries
+    // one (the technical text is then appended to Log_Erros.txt, under `contexto`), else
+    // its own text.
+    static QString TextoDoErro(const std::exception &e, const QString &contexto);
     static void GravaLogErro(const QString &classe, const QString &mensagem, const QString &local,
                              const QDateTime &quando = QDateTime::currentDateTime());
 

@@ -400,22 +400,44 @@ void TQVBase::GravaLogErro(const QString &classe, const QString &mensagem, const
     f.write(entrada.toUtf8());
 }
 
-void TQVBase::TrataExcecao(const QString &classe, const QString &mensagem, const QString &local)
+void TQVBase::TrataExcecao(const QString &classe, const QString &mensagem, const QString &local,
+                           const QString &textoOperador)
 {
-    // The class of the error is for whoever reads the log; the operator reads the message.
+    // The class of the error and its technical text are for whoever reads the log; the
+    // operator reads the sentence made for them, or the message.
     GravaLogErro(classe, mensagem, local);
-    Aviso(mensagem);
+    Aviso(textoOperador.isEmpty() ? mensagem : textoOperador);
     if (DataModulo)
         DataModulo->Desconecta();
 }
 
-void TQVBase::TrataExcecao(const QObject * /*sender*/, const std::exception &e)
+namespace {
+
+QString localDoErro(const std::exception &e)
 {
     // Every exception class of the program knows where it was raised.
-    QString local;
     if (const auto *b = dynamic_cast<const ErroBanco *>(&e); b && !b->rotina().isEmpty())
-        local = b->rotina(); // the routine that ran the failing statement (its text is in the message)
-    else if (const auto *q = dynamic_cast<const LocalDoErro *>(&e))
-        local = q->textoLocal();
-    TrataExcecao(nomeClasse(e), QString::fromUtf8(e.what()), local);
+        return b->rotina(); // the routine that ran the failing statement (its text is in the message)
+    if (const auto *q = dynamic_cast<const LocalDoErro *>(&e))
+        return q->textoLocal();
+    return QString();
+}
+
+} // namespace
+
+void TQVBase::TrataExcecao(const QObject * /*sender*/, const std::exception &e)
+{
+    const QString mensagem = QString::fromUtf8(e.what());
+    const QString operador = TextoParaOperador(e);
+    TrataExcecao(nomeClasse(e), mensagem, localDoErro(e), operador == mensagem ? QString() : operador);
+}
+
+QString TQVBase::TextoDoErro(const std::exception &e, const QString &contexto)
+{
+    const QString mensagem = QString::fromUtf8(e.what());
+    const QString operador = TextoParaOperador(e);
+    if (operador != mensagem)
+        GravaLogErro(contexto.isEmpty() ? nomeClasse(e) : contexto + QStringLiteral(" >> ") + nomeClasse(e), mensagem,
+                     localDoErro(e));
+    return operador;
 }

@@ -218,10 +218,11 @@ TQVInput::TQVInput(QWidget *dono)
     instalarFormulario();
 }
 
-bool TQVInput::PedeCNPJCPF(QString &texto, bool formatado)
+bool TQVInput::PedeCNPJCPF(QString &texto, bool formatado, const QString &prompt)
 {
     const auto r = Dialogos::perguntar(pedido(Tipo::EntradaCNPJCPF, m_dono, QStringLiteral("CNPJ / CPF"),
-                                              QStringLiteral("Digite um CNPJ ou CPF válido!")));
+                                              prompt.isEmpty() ? QStringLiteral("Digite um CNPJ ou CPF válido!")
+                                                               : prompt));
     if (r.aceito)
         m_texto = r.valor;
     texto = formatado ? TQVBase::FormataCNPJCPF(m_texto) : TQVBase::SoNumeros(m_texto, true);

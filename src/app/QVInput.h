@@ -32,7 +32,8 @@ public:
     void setPermiteVazio(bool v) { m_permiteVazio = v; }
 
     // Empty edit; `formatado` hands the document back punctuated, otherwise as digits.
-    bool PedeCNPJCPF(QString &texto, bool formatado);
+    // `prompt` replaces the general request where the caller says what the document is for.
+    bool PedeCNPJCPF(QString &texto, bool formatado, const QString &prompt = QString());
     bool PedeOpcao(const QString &caption, const QString &prompt, const QStringList &opcoes, int &indice);
     bool PedeData(const QString &caption, const QString &prompt, QDateTime &data);
     bool PedeInteiro(const QString &caption, const QString &prompt, int &valor);

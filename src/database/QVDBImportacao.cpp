@@ -136,7 +136,8 @@ bool TDataModulo::ImportaNCM()
     imp.le = [](const TQVCSV &csv, int i) {
         Importacao::Linha l;
         const QString cod = CortaBytes(campo(csv, i, 0), 8);
-        const QString descr = CortaBytes(campo(csv, i, 1), 100);
+        // The whole text, up to the column's width (heading, sub-heading and item together).
+        const QString descr = CortaBytes(campo(csv, i, 1), 500);
         l.usar = Texto::TamanhoUTF8(cod) == 8;
         l.params = {{QStringLiteral("COD"), cod}, {QStringLiteral("DESCR"), descr}};
         l.detalhe = descr;

@@ -79,7 +79,8 @@ void TDataModulo::CriaTabelasBase()
                               "NOME VARCHAR(60)%1, SENHA VARCHAR(60)%1, ATIVO BOOLEAN, DATA DATE, HORA TIME, "
                               "CONSTRAINT PK_USUARIOS PRIMARY KEY (ID))")
                    .arg(w));
-    criaTabela(QStringLiteral("NCM"), QStringLiteral("CREATE TABLE NCM (COD VARCHAR(8) NOT NULL, DESCR VARCHAR(100)%1, "
+    // The description holds the heading, sub-heading and item texts together.
+    criaTabela(QStringLiteral("NCM"), QStringLiteral("CREATE TABLE NCM (COD VARCHAR(8) NOT NULL, DESCR VARCHAR(500)%1, "
                                                      "CONSTRAINT PK_NCM PRIMARY KEY (COD))")
                                           .arg(w));
     criaIndice(QStringLiteral("IDX_NCM_DESCR"), QStringLiteral("CREATE INDEX IDX_NCM_DESCR ON NCM (DESCR)"));

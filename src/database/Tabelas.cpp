@@ -171,6 +171,9 @@ void aplicaUpgrades(TDataModulo &db)
     // each is now checked on its own (the row with the seed rows).
     if (largura(db, QStringLiteral("NF_PAG"), QStringLiteral("CAUT")) < 128)
         db.ExecutaSQL(QStringLiteral("ALTER TABLE NF_PAG ALTER CAUT TYPE VARCHAR(128)"));
+    // NCM descriptions were cut to 100 characters, losing the item's own text.
+    if (largura(db, QStringLiteral("NCM"), QStringLiteral("DESCR")) < 500)
+        db.ExecutaSQL(QStringLiteral("ALTER TABLE NCM ALTER DESCR TYPE VARCHAR(500)"));
 }
 
 // MDF numbers are unique within their series. A database that already holds a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dfe/codes/ZAZOdAzududiza.h"
+#include "platform/core/ErroLocalizado.h"
 
 #include <QString>
 
@@ -31,9 +32,34 @@ public:
     using EZIDeDFeException::EZIDeDFeException;
 };
 
-// A send that ended with the connection time-out code.
-class DADUvERiRuzuvarevIvirAru : public EZIDeDFeException
+// A failure whose text is technical (for the log) and that carries the sentence the
+// operator is shown (TextoOperador).
+class EZIDeDFeExceptionOperador : public EZIDeDFeException, public ComTextoOperador
 {
 public:
-    using EZIDeDFeException::EZIDeDFeException;
+    EZIDeDFeExceptionOperador(const QString &tecnico, const QString &sentenca,
+                              std::source_location local = std::source_location::current())
+        : EZIDeDFeException(tecnico, local), m_sentenca(sentenca)
+    {
+    }
+    QString TextoOperador() const override { return m_sentenca; }
+
+private:
+    QString m_sentenca;
+};
+
+// A send that failed: connection, TLS, time-out, an HTTP error status, or a request that
+// never left. Its text keeps the transport's account ("Erro Interno: ... / Erro HTTP: ... /
+// URL: ...") for the log.
+class EZIDeDFeExceptionTransmissao : public EZIDeDFeExceptionOperador
+{
+public:
+    using EZIDeDFeExceptionOperador::EZIDeDFeExceptionOperador;
+};
+
+// A send that ended with the connection time-out code.
+class DADUvERiRuzuvarevIvirAru : public EZIDeDFeExceptionTransmissao
+{
+public:
+    using EZIDeDFeExceptionTransmissao::EZIDeDFeExceptionTransmissao;
 };

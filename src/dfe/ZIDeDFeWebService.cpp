@@ -5,6 +5,7 @@
 #include "dfe/ZIDeDFe.h"
 #include "dfe/ZIDeDFeConfiguracoes.h"
 #include "dfe/ZIDeDFeException.h"
+#include "dfe/ssl/ZIDeDFeSSLClass.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 
 #include <QDateTime>
@@ -274,7 +275,8 @@ void TDFeWebService::EnviarDados()
             if (m_componente->OnTransmit) {
                 m_componente->OnTransmit(envelope, URL, SoapAction, MimeType, resposta, httpCode, interno);
                 if (interno != 0)
-                    throw EZIDeDFeException(QStringLiteral("Erro ao Transmitir"));
+                    throw EZIDeDFeExceptionTransmissao(QStringLiteral("Erro ao Transmitir"),
+                                                       SentencaFalhaEnvio(net::FalhaHttp::Outra, httpCode));
             } else {
                 try {
                     resposta = ssl.Enviar(envelope, URL, SoapAction, MimeType, Autorizacao, ValidarStatusHTTP);
@@ -290,7 +292,8 @@ void TDFeWebService::EnviarDados()
             if (m_componente->OnTransmitError)
                 m_componente->OnTransmitError(httpCode, interno, URL, envelope, SoapAction, retentar, tratado);
             if (interno == 10060)
-                throw DADUvERiRuzuvarevIvirAru(QStringLiteral("Connection Time Out"));
+                throw DADUvERiRuzuvarevIvirAru(QStringLiteral("Connection Time Out"),
+                                               SentencaFalhaEnvio(net::FalhaHttp::TempoEsgotado));
             if (!retentar && !tratado)
                 throw;
         }

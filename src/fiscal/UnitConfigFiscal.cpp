@@ -4,6 +4,7 @@
 #include "app/libConfig.h"
 #include "fiscal/libFiscal.h"
 #include "nfe/ZIDeNFe.h"
+#include "platform/core/ErroLocalizado.h"
 #include "platform/gui/Dialogos.h"
 
 #include <QCheckBox>
@@ -218,6 +219,26 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
         lm->addWidget(c);
     g->addWidget(modulos, 4, 1);
 
+    // Responsible technician (the infRespTec group that most states demand)
+    GroupBoxRespTec = new QGroupBox(S("Responsável Técnico"), this);
+    GroupBoxRespTec->setObjectName(S("GroupBoxRespTec"));
+    auto *lrt = new QGridLayout(GroupBoxRespTec);
+    EditRespTecCNPJ = edit("EditRespTecCNPJ", GroupBoxRespTec);
+    EditRespTecContato = edit("EditRespTecContato", GroupBoxRespTec);
+    EditRespTecEmail = edit("EditRespTecEmail", GroupBoxRespTec);
+    EditRespTecFone = edit("EditRespTecFone", GroupBoxRespTec);
+    EditRespTecContato->setMaxLength(60);
+    EditRespTecEmail->setMaxLength(60);
+    lrt->addWidget(new QLabel(S("CNPJ"), GroupBoxRespTec), 0, 0);
+    lrt->addWidget(EditRespTecCNPJ, 0, 1);
+    lrt->addWidget(new QLabel(S("Contato"), GroupBoxRespTec), 0, 2);
+    lrt->addWidget(EditRespTecContato, 0, 3);
+    lrt->addWidget(new QLabel(S("E-mail"), GroupBoxRespTec), 1, 0);
+    lrt->addWidget(EditRespTecEmail, 1, 1);
+    lrt->addWidget(new QLabel(S("Telefone"), GroupBoxRespTec), 1, 2);
+    lrt->addWidget(EditRespTecFone, 1, 3);
+    g->addWidget(GroupBoxRespTec, 5, 0, 1, 2);
+
     AplicaPadroes();
 
     // Exits and keys
@@ -229,6 +250,10 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
     LigaSaida(EditCSC_NFC, [this](QObject *) { Protegido([this] { EditCSC_NFCExit(); }); });
     LigaSaida(EditEmailContabilidade, [this](QObject *) { Protegido([this] { EditEmailContabilidadeExit(); }); });
     LigaSaida(EditIDCSC, [this](QObject *) { Protegido([this] { EditIDCSCExit(); }); });
+    LigaSaida(EditRespTecCNPJ, [this](QObject *) { Protegido([this] { EditRespTecCNPJExit(); }); });
+    LigaSaida(EditRespTecContato, [this](QObject *) { Protegido([this] { EditRespTecContatoExit(); }); });
+    LigaSaida(EditRespTecEmail, [this](QObject *) { Protegido([this] { EditRespTecEmailExit(); }); });
+    LigaSaida(EditRespTecFone, [this](QObject *) { Protegido([this] { EditRespTecFoneExit(); }); });
     for (QLineEdit *e : {EditLarguraNFC, EditMargEsqNFC, EditMargCimaNFC, EditMargDirNFC, EditMargBaixoNFC, EditSerieNFE,
                          EditNumNFE, EditSerieNFC, EditNumNFC, EditSerieCTE, EditNumCTE, EditSerieCTEOS, EditNumCTEOS,
                          EditSerieMDF, EditNumMDF}) {
@@ -255,7 +280,7 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
     // FormCreate
     setWindowTitle(S("Configurações Fiscais"));
     for (QLineEdit *e : {EditLocalCertificadoA1, EditLocalSchemas, EditLocalLogoNFe, EditLocalArquivosFiscais,
-                         EditSenhaCertificado, EditCSC_NFC, EditEmailContabilidade})
+                         EditSenhaCertificado, EditCSC_NFC, EditEmailContabilidade, EditRespTecEmail})
         setMaiusculas(e, false);
     ComboBoxServidorOffline->addItems({S("Rio Grande do Sul - RS"), S("Âmbito Nacional - AN")});
     for (QLineEdit *e : {EditSerieNFE, EditSerieNFC, EditSerieCTE, EditSerieCTEOS, EditSerieMDF})
@@ -328,7 +353,64 @@ void TFormConfigFiscal::CarregarDados()
     TQVBase::SelecionaIDCombo(ComboBoxContabilidades, c.ID_Contabilidade());
     EditEmailContabilidade->setText(c.EmailContabilidade());
     ComboBoxServidorOffline->setCurrentIndex(c.NFServidorOffLine() == 1 ? 1 : 0);
+    EditRespTecCNPJ->setText(TQVBase::FormataCNPJCPF(c.LeConfig(S("NF_RESPTEC_CNPJ"))));
+    EditRespTecContato->setText(c.LeConfig(S("NF_RESPTEC_CONTATO")));
+    EditRespTecEmail->setText(c.LeConfig(S("NF_RESPTEC_EMAIL")));
+    EditRespTecFone->setText(c.LeConfig(S("NF_RESPTEC_FONE")));
     btnCarregarDadosCertificado->click();
+}
+
+namespace {
+
+// Writes a responsible-technician setting only when it changed.
+void gravaRespTec(TConfig &c, const QString &campo, const QString &valor)
+{
+    if (c.LeConfig(campo).trimmed() != valor.trimmed())
+        c.GravaConfig(campo, valor);
+}
+
+} // namespace
+
+void TFormConfigFiscal::EditRespTecCNPJExit()
+{
+    const QString texto = EditRespTecCNPJ->text().trimmed();
+    const QString cnpj = TQVBase::LimpaDocumento(texto);
+    // A CNPJ only (the group has no CPF), checked as every CNPJ of the program; a wrong one
+    // is not stored.
+    if (!cnpj.isEmpty() && (cnpj.size() != 14 || !TQVBase::ValidaCNPJCPF(cnpj, false))) {
+        TQVBase::Aviso(S("CNPJ do responsável técnico inválido! Informe o CNPJ da empresa que desenvolve ou mantém o "
+                         "sistema."));
+        return;
+    }
+    gravaRespTec(*Config, S("NF_RESPTEC_CNPJ"), cnpj);
+    EditRespTecCNPJ->setText(TQVBase::FormataCNPJCPF(cnpj));
+}
+
+void TFormConfigFiscal::EditRespTecContatoExit()
+{
+    gravaRespTec(*Config, S("NF_RESPTEC_CONTATO"), EditRespTecContato->text().simplified());
+}
+
+void TFormConfigFiscal::EditRespTecEmailExit()
+{
+    const QString email = EditRespTecEmail->text().trimmed();
+    if (!TQVBase::ValidaEmail(email, true)) {
+        TQVBase::Aviso(S("E-mail do responsável técnico inválido!"));
+        return;
+    }
+    gravaRespTec(*Config, S("NF_RESPTEC_EMAIL"), email);
+}
+
+void TFormConfigFiscal::EditRespTecFoneExit()
+{
+    // Stored as digits: area code and number, 6 to 14 digits as the document takes them.
+    const QString fone = TQVBase::SoNumeros(EditRespTecFone->text(), true);
+    if (!fone.isEmpty() && (fone.size() < 6 || fone.size() > 14)) {
+        TQVBase::Aviso(S("Telefone do responsável técnico inválido! Informe o DDD e o número."));
+        return;
+    }
+    gravaRespTec(*Config, S("NF_RESPTEC_FONE"), fone);
+    EditRespTecFone->setText(fone);
 }
 
 void TFormConfigFiscal::EditLocalCertificadoA1Exit() { Config->setNF_LocalCertA1(EditLocalCertificadoA1->text().trimmed()); }
@@ -452,8 +534,12 @@ void TFormConfigFiscal::btnCarregarDadosCertificadoClick()
     try {
         TZIDeNFe nfe;
         fiscal.ConfigurarNFe(nfe);
-    } catch (const std::exception &) {
-        TQVBase::Aviso(S("Erro na leitura do certificado!"));
+    } catch (const std::exception &e) {
+        // A wrong password and a file that is no certificate are told apart.
+        const auto *explicado = dynamic_cast<const ComTextoOperador *>(&e);
+        const QString causa = explicado ? explicado->TextoOperador() : QString();
+        TQVBase::Aviso(causa.isEmpty() ? S("Erro na leitura do certificado!")
+                                       : S("Erro na leitura do certificado!\r") + causa);
     }
     LabelVencCert->setText(fiscal.ValidadeCert.isValid() ? fiscal.ValidadeCert.toString(S("dd/MM/yyyy")) : QString());
     LabelRazaoCert->setText(fiscal.RazaoCert);
@@ -542,6 +628,10 @@ void TFormConfigFiscal::FormClose()
     passo([this] { EditEmailContabilidadeExit(); });
     passo([this] { ComboBoxContabilidadesChange(); });
     passo([this] { Config->setNFServidorOffLine(ComboBoxServidorOffline->currentIndex()); });
+    passo([this] { EditRespTecCNPJExit(); });
+    passo([this] { EditRespTecContatoExit(); });
+    passo([this] { EditRespTecEmailExit(); });
+    passo([this] { EditRespTecFoneExit(); });
     if (!falhas.isEmpty())
         TQVBase::Aviso(S("Não foi possível salvar todas as configurações fiscais:\n") + falhas.join(u'\n'));
     const QString avisoRespTec = TFiscal::AvisoRespTec(*Config);

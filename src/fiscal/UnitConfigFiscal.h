@@ -38,6 +38,11 @@ public:
     void EditCSC_NFCExit();
     void EditEmailContabilidadeExit();
     void EditIDCSCExit();
+    // The responsible technician's box: each field into its NF_RESPTEC_* setting.
+    void EditRespTecCNPJExit();
+    void EditRespTecContatoExit();
+    void EditRespTecEmailExit();
+    void EditRespTecFoneExit();
     // Shared by the width, the four margins, the five series and the five numbers.
     void EditLarguraNFCExit(QLineEdit *sender);
     void GroupBoxSerieNFE55DblClick(QGroupBox *sender);
@@ -72,6 +77,8 @@ private:
     QLineEdit *EditSerieNFE, *EditNumNFE, *EditSerieNFC, *EditNumNFC, *EditSerieCTE, *EditNumCTE, *EditSerieCTEOS,
         *EditNumCTEOS, *EditSerieMDF, *EditNumMDF;
     QLineEdit *EditEmailContabilidade;
+    QGroupBox *GroupBoxRespTec;
+    QLineEdit *EditRespTecCNPJ, *EditRespTecContato, *EditRespTecEmail, *EditRespTecFone;
     QCheckBox *CheckBoxNFE55, *CheckBoxNFC65, *CheckBoxCTE57, *CheckBoxMDF58, *CheckBoxCTEOS67;
     QLabel *LabelVencCert, *LabelRazaoCert, *LabelCNPJ_Cert;
     QPushButton *btnCarregarDadosCertificado;

@@ -41,6 +41,8 @@ struct Montagem {
     Acumulados a;
     QStringList problemas;
     bool ok = false;
+    // Items whose ICMS code belongs to the other tax regime: the build stops on them.
+    QStringList foraDoRegime = {};
 
     // The service object cleared and pointed at the note (and the item).
     void recarrega(int idItem = 0)
@@ -325,7 +327,29 @@ void icms(Montagem &m, TDetCollectionItem *det, int idItem, int cst, int orig)
         comCSOSN(900); base(true); icms.pRedBC = f.PREDBC; st(); icms.pCredSN = f.PCREDSN;
         icms.vCredICMSSN = f.VCREDICMSSN;
         break;
-    default: m.problemas << QStringLiteral("Item %1: ICMS não disponivel!").arg(det->prod.nItem); break;
+    default: m.problemas << QStringLiteral("Item %1: ICMS não disponivel!").arg(det->prod.nItem); return;
+    }
+    // The Simples Nacional (CRT 1 and 4) writes CSOSN groups, every other regime CST groups:
+    // a code of the other regime has no group the document could carry.
+    const TCRTNFe crt = m.nfe.emit.CRT;
+    const bool simples = crt == TCRTNFe::crtnSimplesNacional || crt == TCRTNFe::crtnMEI;
+    if (simples != (cst >= 101)) {
+        const QString produto = QStringLiteral("Item %1 (%2 - %3)")
+                                    .arg(det->prod.nItem)
+                                    .arg(det->prod.cProd.trimmed(), det->prod.xProd.trimmed());
+        const QString codigo = cst >= 101 ? QStringLiteral("CSOSN %1").arg(cst)
+                                          : QStringLiteral("CST %1").arg(cst, 2, 10, QLatin1Char('0'));
+        m.foraDoRegime << (simples
+                               ? QStringLiteral("%1: o produto está com o %2 do ICMS, mas a empresa é do Simples "
+                                                "Nacional, que usa CSOSN. Corrija na tributação do produto o CSOSN "
+                                                "(por exemplo 102) ou, se a empresa não é do Simples, o regime "
+                                                "tributário (CRT) da empresa.")
+                                     .arg(produto, codigo)
+                               : QStringLiteral("%1: o produto está com o %2, próprio do Simples Nacional, mas a "
+                                                "empresa é do regime normal, que usa CST. Corrija na tributação do "
+                                                "produto o CST do ICMS (por exemplo 00) ou, se a empresa é do "
+                                                "Simples, o regime tributário (CRT) da empresa.")
+                                     .arg(produto, codigo));
     }
 }
 
@@ -647,6 +671,10 @@ void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar)
     emitente(m);
     destinatario(m, idCliente, pedirDocumento);
     itens(m);
+    if (!m.foraDoRegime.isEmpty())
+        throw EQVErro(QStringLiteral("A nota não pode ser gerada: o código do ICMS não é do regime tributário da "
+                                     "empresa.\n")
+                      + m.foraDoRegime.join(QLatin1Char('\n')));
     adicionais(m, infCpl, infAdFisco);
     FiscalGrupos::Transporte(*this, nfe, idNF);
     pagamentos(m);

@@ -193,7 +193,10 @@ bool PedirDestinatario(TDest &dest, const QString &razao)
     for (;;) {
         // A fresh dialog object each time: a cancelled one would hand back the previous answer.
         TQVInput entrada;
-        if (!entrada.PedeCNPJCPF(documento, false))
+        // A consumer may stay unidentified: the request says so, and reads as a question.
+        if (!entrada.PedeCNPJCPF(documento, false,
+                                 QStringLiteral("Informe o CNPJ ou CPF do consumidor para a nota, ou deixe em branco "
+                                                "para não identificá-lo.")))
             return false;
         documento = TQVBase::SoNumeros(documento, true);
         if (documento.isEmpty())

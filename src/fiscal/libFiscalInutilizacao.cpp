@@ -75,7 +75,7 @@ bool TFiscal::InutilizarNF()
         nfe.WebServices().InutilizarNumeracao(cfg.CNPJEmissor(), JustificativaInutilizacao, Agora().date().year(),
                                               Modelo, SERIE, NNF, NNF);
     } catch (const std::exception &e) {
-        falha = QString::fromUtf8(e.what());
+        falha = TQVBase::TextoDoErro(e, QStringLiteral("NF %1 (inutilização)").arg(ID_NF));
     }
     const TNFeInutilizacao &inu = nfe.WebServices().Inutilizacao();
     int cstat = inu.cStat;
@@ -281,7 +281,7 @@ void TFiscal::RegistrarNFPorChave()
         BaixarNFPorChave();
     } catch (const std::exception &e) {
         TQVBase::Aviso(QStringLiteral("Chave registrada, mas a nota não pôde ser obtida pela distribuição de DF-e!\r")
-                       + QString::fromUtf8(e.what()));
+                       + TQVBase::TextoDoErro(e, QStringLiteral("Chave %1").arg(CHAVE)));
     }
 }
 

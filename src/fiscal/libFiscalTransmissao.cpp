@@ -61,8 +61,8 @@ QString TFiscal::AvisoRespTec(TConfig &cfg)
     if (faltam.isEmpty())
         return {};
     return QStringLiteral("Responsável técnico incompleto (falta: %1). A SEFAZ-%2 exige o grupo do responsável técnico "
-                          "e rejeitará o documento (972). Informe-o nas configurações (NF_RESPTEC_CNPJ, "
-                          "NF_RESPTEC_CONTATO, NF_RESPTEC_EMAIL, NF_RESPTEC_FONE).")
+                          "e rejeitará o documento (972). Preencha o quadro \"Responsável Técnico\" em "
+                          "Configurações Fiscais.")
         .arg(faltam.join(QStringLiteral(", ")), uf);
 }
 
@@ -258,7 +258,8 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         nfe.WebServices().Enviar().Limpar();
         nfe.Enviar(QStringLiteral("1"), false, true, false);
     } catch (const std::exception &e) {
-        causa = QString::fromUtf8(e.what());
+        // A failed send keeps the operator's sentence on the row; its technical text goes to the log.
+        causa = TQVBase::TextoDoErro(e, QStringLiteral("NF %1").arg(idNF));
     }
     SalvarRetornoSefaz(nfe, 1, QString(), causa);
     if (CSTAT == 100)

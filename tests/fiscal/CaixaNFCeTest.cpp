@@ -7,6 +7,7 @@
 #include "app/RegistroFormularios.h"
 #include "fiscal/ConexoesFiscais.h"
 #include "fiscal/UnitNF.h"
+#include "fiscal/libFiscal.h"
 #include "fiscal/UnitNF_2.h"
 #include "fiscal/UnitNF_Itens.h"
 #include "pos/ItensCaixa.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
@@ -221,6 +223,20 @@ TEST_F(CaixaNFCe, AutoridadeForaDoArGuardaAVendaEANotaComACausaEAvisaOCaixa)
                "URL-QRCode_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n"
                "URL-ConsultaNFCe_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n";
     servicos(ini);
+    // The exception log is written in the current folder.
+    QTemporaryDir pastaLog;
+    ASSERT_TRUE(pastaLog.isValid());
+    const QString anterior = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(pastaLog.path()));
+    struct Volta {
+        QString pasta;
+        ~Volta() { QDir::setCurrent(pasta); }
+    } volta{anterior};
+    auto log = [&] {
+        QFile f(pastaLog.filePath(S("Log_Erros.txt")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const QString falha = S("Falha na Transmissão: ");
     // The consumer does not give a document this time.
     roteiro->espera(Dialogos::Tipo::EntradaCNPJCPF, S("CNPJ ou CPF"), false);
     roteiro->espera(Dialogos::Tipo::Aviso, S("não foi autorizada"));
@@ -233,8 +249,11 @@ TEST_F(CaixaNFCe, AutoridadeForaDoArGuardaAVendaEANotaComACausaEAvisaOCaixa)
     EXPECT_EQ(daVenda(venda, "MOD").asInteger(), 65);
     EXPECT_EQ(daVenda(venda, "CSTAT").asInteger(), 0);
     const QString motivo = daVenda(venda, "XMOTIVO").asString();
-    EXPECT_TRUE(motivo.startsWith(S("Falha na Transmissão: "))) << motivo.toStdString();
-    EXPECT_TRUE(motivo.contains(S("127.0.0.1:1"))) << motivo.toStdString();
+    // The cashier reads what failed in plain words; the codes and the address go to the log.
+    EXPECT_EQ(motivo, falha + S("Sem comunicação com o serviço da SEFAZ: o servidor do serviço não aceitou a "
+                                "conexão. Verifique a conexão com a internet e tente de novo em alguns minutos."));
+    EXPECT_TRUE(log().contains(S("Erro Interno: 7"))) << log().toStdString();
+    EXPECT_TRUE(log().contains(S("URL: https://127.0.0.1:1/a"))) << log().toStdString();
     EXPECT_TRUE(daVenda(venda, "NPROT").asString().isEmpty());
     // The signed note is kept for sending again.
     EXPECT_EQ(daVenda(venda, "CHAVE").asString().size(), 44);
@@ -246,6 +265,45 @@ TEST_F(CaixaNFCe, AutoridadeForaDoArGuardaAVendaEANotaComACausaEAvisaOCaixa)
     const QStringList avisos = roteiro->textos();
     ASSERT_FALSE(avisos.isEmpty());
     EXPECT_TRUE(avisos.last().contains(motivo)) << avisos.last().toStdString();
+    for (const QString &a : avisos)
+        EXPECT_FALSE(a.contains(S("Erro Interno")) || a.contains(S("URL:")) || a.contains(S("Could not")))
+            << a.toStdString();
+    EXPECT_TRUE(impressos.isEmpty());
+
+    // Sent again, to a name that does not resolve and to the authority answering 500.
+    const int idNF = daVenda(venda, "ID").asInteger();
+    struct Caso {
+        const char *nome;
+        QByteArray url;
+        QString tecnico;
+        QString frase;
+    };
+    sefaz->responde("/a", {500, "<erro/>", {}, 0, false});
+    const Caso casos[] = {
+        {"nome que nao existe", "https://sefaz-nfce.invalid/a", S("Erro Interno: 6"),
+         S("Sem comunicação com o serviço da SEFAZ: o endereço do serviço não foi encontrado. Verifique a conexão "
+           "com a internet.")},
+        {"autoridade responde 500", sefaz->url("/a").toUtf8(), S("Erro HTTP: 500"),
+         S("O serviço da SEFAZ respondeu com erro (HTTP 500) e não processou o pedido. Tente de novo em alguns "
+           "minutos; se persistir, o serviço pode estar fora do ar.")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QByteArray outro;
+        for (const char *secao : {"NFe_SC_H", "NFCe_SC_H"})
+            outro += QByteArray("[") + secao + "]\r\nNfeAutorizacao_4.00=" + c.url + "\r\n"
+                     "URL-QRCode_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n"
+                     "URL-ConsultaNFCe_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n";
+        servicos(outro);
+        QFile::remove(pastaLog.filePath(S("Log_Erros.txt")));
+        TFiscal f(term.dm.get(), term.config.get());
+        f.TransmitirNF(idNF, 65, 0);
+        EXPECT_EQ(daVenda(venda, "CSTAT").asInteger(), 0);
+        EXPECT_EQ(daVenda(venda, "XMOTIVO").asString(), falha + c.frase);
+        EXPECT_TRUE(log().contains(c.tecnico)) << log().toStdString();
+        EXPECT_TRUE(log().contains(S("URL: ") + QString::fromUtf8(c.url))) << log().toStdString();
+    }
+    EXPECT_EQ(sefaz->requisicoes().size(), 1);
     EXPECT_TRUE(impressos.isEmpty());
 }
 

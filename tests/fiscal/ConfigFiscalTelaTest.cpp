@@ -210,10 +210,41 @@ TEST_F(ConfigFiscalTela, ResponsavelTecnicoIncompletoAvisadoAoFechar)
         const QString aviso = roteiro->textos().join(u'\n');
         EXPECT_TRUE(aviso.contains(S("contato, e-mail, telefone"))) << aviso.toStdString();
         EXPECT_TRUE(aviso.contains(S("SEFAZ-PR"))) << aviso.toStdString();
+        // The operator is pointed to the box of this screen, not to setting keys.
+        EXPECT_TRUE(aviso.contains(S("Preencha o quadro \"Responsável Técnico\" em Configurações Fiscais")))
+            << aviso.toStdString();
+        EXPECT_FALSE(aviso.contains(S("NF_RESPTEC"))) << aviso.toStdString();
     }
-    cfg().GravaConfig(S("NF_RESPTEC_CONTATO"), S("SUPORTE"));
-    cfg().GravaConfig(S("NF_RESPTEC_EMAIL"), S("suporte@exemplo.com.br"));
-    cfg().GravaConfig(S("NF_RESPTEC_FONE"), S("4133334444"));
+    {
+        // Filled in that box: a wrong CNPJ, e-mail or phone is told and not stored; the
+        // phone is kept as digits.
+        TFormConfigFiscal tela;
+        ASSERT_TRUE(Telas::ativa(&tela));
+        EXPECT_EQ(achar<QLineEdit>(tela, "EditRespTecCNPJ")->text(), S("11.444.777/0001-61"));
+        EXPECT_TRUE(achar<QGroupBox>(tela, "GroupBoxRespTec")->title() == S("Responsável Técnico"));
+        roteiro->espera(Dialogos::Tipo::Aviso, S("CNPJ do responsável técnico inválido!"));
+        digita(tela, "EditRespTecCNPJ", S("11.444.777/0001-62"));
+        roteiro->espera(Dialogos::Tipo::Aviso, S("E-mail do responsável técnico inválido!"));
+        digita(tela, "EditRespTecContato", S("Suporte Trovex"));
+        digita(tela, "EditRespTecEmail", S("suporte@"));
+        roteiro->espera(Dialogos::Tipo::Aviso, S("Telefone do responsável técnico inválido!"));
+        digita(tela, "EditRespTecFone", S("(41) 33"));
+        achar<QLineEdit>(tela, "EditIDCSC")->setFocus();
+        EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(u'\n').toStdString();
+        EXPECT_EQ(guardado("NF_RESPTEC_CNPJ"), S("11444777000161"));
+        EXPECT_EQ(guardado("NF_RESPTEC_EMAIL"), QString());
+        EXPECT_EQ(guardado("NF_RESPTEC_FONE"), QString());
+        digita(tela, "EditRespTecCNPJ", S("11.222.333/0001-81"));
+        digita(tela, "EditRespTecEmail", S("suporte@exemplo.com.br"));
+        digita(tela, "EditRespTecFone", S("(41) 3333-4444"));
+        achar<QLineEdit>(tela, "EditIDCSC")->setFocus();
+        EXPECT_EQ(guardado("NF_RESPTEC_CNPJ"), S("11222333000181"));
+        EXPECT_EQ(guardado("NF_RESPTEC_CONTATO"), S("SUPORTE TROVEX"));
+        EXPECT_EQ(guardado("NF_RESPTEC_EMAIL"), S("suporte@exemplo.com.br"));
+        EXPECT_EQ(guardado("NF_RESPTEC_FONE"), S("4133334444"));
+        tela.close();
+    }
+    // Complete: nothing is said at the close.
     const int antes = int(roteiro->mostrados().size());
     TFormConfigFiscal tela;
     ASSERT_TRUE(Telas::ativa(&tela));
@@ -257,13 +288,31 @@ TEST_F(ConfigFiscalTela, CertificadoA1PreencheOCNPJDoEmissorSoQuandoVazio)
         TFormConfigFiscal tela;
         ASSERT_TRUE(Telas::ativa(&tela));
         EXPECT_EQ(cfg().CNPJEmissor(), S("99888777000166"));
-        // A wrong password: warned, and the labels show nothing of a certificate.
-        roteiro->espera(Dialogos::Tipo::Aviso, S("Erro na leitura do certificado!"));
+        // A wrong password: warned as such, and the labels show nothing of a certificate.
+        roteiro->espera(Dialogos::Tipo::Aviso,
+                        S("Erro na leitura do certificado!\rA senha do certificado digital está errada. Informe a "
+                          "senha correta do certificado."));
         digita(tela, "EditSenhaCertificado", S("errada"));
         QTest::mouseClick(achar<QPushButton>(tela, "btnCarregarDadosCertificado"), Qt::LeftButton);
         EXPECT_TRUE(roteiro->cumprido());
         EXPECT_TRUE(achar<QLabel>(tela, "LabelRazaoCert")->text().isEmpty());
         roteiro->aceitaAvisos(); // the close reloads the certificate
+        tela.close();
+    }
+    // A file that is no certificate (the PEM text of one), with the right password: told apart.
+    roteiro.reset();
+    roteiro = std::make_unique<RoteiroDialogos>();
+    cfg().setNF_LocalCertA1(PkiTeste::arquivo(S("ecnpj.pem")));
+    cfg().setNF_Senha_Cert(PkiTeste::senha());
+    {
+        roteiro->espera(Dialogos::Tipo::Aviso,
+                        S("Erro na leitura do certificado!\rO arquivo informado não é um certificado digital A1 "
+                          "(arquivo .pfx ou .p12). Escolha o arquivo do certificado da empresa."));
+        TFormConfigFiscal tela;
+        ASSERT_TRUE(Telas::ativa(&tela));
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_TRUE(achar<QLabel>(tela, "LabelRazaoCert")->text().isEmpty());
+        roteiro->aceitaAvisos();
         tela.close();
     }
 }

@@ -101,6 +101,49 @@ TEST_F(GerarNFe, CodigosInvalidosMostradosNumaSoLista)
     EXPECT_EQ(nfe.NotasFiscais().Items(0)->NFe().total.ICMSTot.vNF, C("10"));
 }
 
+// An item whose ICMS code belongs to the other tax regime stops the build with a message
+// that names the item and what to put right on the product, never with the document's
+// group names.
+TEST_F(GerarNFe, CodigoDoICMSDeOutroRegimeParaComOItemEOQueCorrigir)
+{
+    struct Caso {
+        const char *nome;
+        int crt;
+        int codigo;
+        const char *trechos[3];
+    };
+    const Caso casos[] = {
+        {"CST numa empresa do Simples", 1, 0,
+         {"Item 1 (001 - CAFE TORRADO 500G): o produto está com o CST 00 do ICMS",
+          "a empresa é do Simples Nacional, que usa CSOSN", "Corrija na tributação do produto o CSOSN"}},
+        {"CSOSN numa empresa do regime normal", 3, 102,
+         {"Item 1 (001 - CAFE TORRADO 500G): o produto está com o CSOSN 102, próprio do Simples Nacional",
+          "a empresa é do regime normal, que usa CST", "Corrija na tributação do produto o CST do ICMS"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        term.config->setCRT_Emissor(c.crt);
+        const int id = nota(65, C("1"), C("10"), c.codigo);
+        pagamento(id, 1, C("10"));
+        TZIDeNFe nfe;
+        TFiscal f(term.dm.get(), term.config.get());
+        f.ID_NF = id;
+        const QString msg = MensagemDaExcecao([&] { f.GerarNFe(nfe, true); });
+        for (const char *t : c.trechos)
+            EXPECT_TRUE(msg.contains(QString::fromUtf8(t))) << msg.toStdString();
+        for (const char *grupo : {"ICMS00", "ICMSSN", "falta", "Element"})
+            EXPECT_FALSE(msg.contains(QString::fromLatin1(grupo))) << msg.toStdString();
+    }
+    // The code of the company's own regime builds.
+    term.config->setCRT_Emissor(3);
+    const int id = nota(65, C("1"), C("10"), 41);
+    pagamento(id, 1, C("10"));
+    TZIDeNFe nfe;
+    TFiscal f(term.dm.get(), term.config.get());
+    f.ID_NF = id;
+    EXPECT_NO_THROW(f.GerarNFe(nfe, true));
+}
+
 // CST 20 with 2.40 of relieved ICMS on 100.00: the total deducts the relief, and
 // the item says so with indDeduzDeson 1, or the authority's sum differs (610).
 TEST_F(GerarNFe, ICMSDesoneradoDeduzidoDoTotalLevaOIndicador)
@@ -193,8 +236,11 @@ TEST_F(TransmitirNF, FalhaDeTransporteGuardadaComACausa)
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
     const QString motivo = col(id, "XMOTIVO").asString();
     EXPECT_TRUE(motivo.startsWith(QStringLiteral("Falha na Transmissão: "))) << motivo.toStdString();
-    EXPECT_TRUE(motivo.contains(QStringLiteral("127.0.0.1:1"))) << motivo.toStdString();
-    EXPECT_GT(motivo.size(), QStringLiteral("Falha na Transmissão: ").size());
+    // The operator's sentence, not the transport's codes and address (those go to the log).
+    EXPECT_TRUE(motivo.contains(QStringLiteral("Sem comunicação com o serviço da SEFAZ: o servidor do serviço não "
+                                               "aceitou a conexão.")))
+        << motivo.toStdString();
+    EXPECT_FALSE(motivo.contains(QStringLiteral("127.0.0.1:1"))) << motivo.toStdString();
     // The signed document is kept with its key.
     const QString chave = col(id, "CHAVE").asString();
     EXPECT_EQ(chave.size(), 44);

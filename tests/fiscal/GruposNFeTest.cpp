@@ -249,7 +249,10 @@ TEST_F(GruposNFe, DocumentoDoDestinatarioPedidoAoOperador)
     };
     const Caso casos[] = {
         {"cpf valido e nome", true,
-         {{T::EntradaCNPJCPF, "CNPJ ou CPF", true, "529.982.247-25"}, {T::EntradaTexto, "Nome/Razão", true, "MARIA DA SILVA"}},
+         {{T::EntradaCNPJCPF,
+           "Informe o CNPJ ou CPF do consumidor para a nota, ou deixe em branco para não identificá-lo.", true,
+           "529.982.247-25"},
+          {T::EntradaTexto, "Nome/Razão", true, "MARIA DA SILVA"}},
          "<CPF>52998224725</CPF>", "MARIA DA SILVA"},
         {"digito errado pede de novo", true,
          {{T::EntradaCNPJCPF, "CNPJ ou CPF", true, "529.982.247-26"}, {T::Aviso, "CNPJ/CPF inválido!", true, ""},

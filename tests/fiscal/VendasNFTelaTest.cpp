@@ -103,6 +103,42 @@ TEST_F(VendasNFTela, GerarNFCeDaVendaAutorizaGuardaEImprime)
     tela.close();
 }
 
+// A sale whose NFC-e could not be built (its item has no CFOP) keeps a pending note
+// without XML; once the item is put right, the same button builds it again from its
+// rows, sends it and prints the receipt.
+TEST_F(VendasNFTela, NFCePendenteSemXMLEmitidaDeNovoPelaLista)
+{
+    autoriza(100, "Autorizado o uso da NF-e");
+    executa(S("UPDATE PRODUTOS_TRIB SET CFOP = ''"));
+    const int id = venda();
+    TFormVendas tela;
+    ASSERT_TRUE(Telas::ativa(&tela));
+    QPushButton *nfce = botao(tela, "btnGerarNFC65");
+    roteiro->espera(Dialogos::Tipo::EntradaCNPJCPF, S("CNPJ ou CPF"), false);
+    roteiro->aceitaAvisos();
+    QTest::mouseClick(nfce, Qt::LeftButton);
+    EXPECT_TRUE(roteiro->cumprido());
+    const QString avisos = roteiro->textos().join(u'\n');
+    EXPECT_TRUE(avisos.contains(S("CFOP"))) << avisos.toStdString();
+    EXPECT_EQ(daVenda(id, "CSTAT").asInteger(), 0);
+    EXPECT_TRUE(daVenda(id, "XML").asString().isEmpty());
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+    EXPECT_TRUE(impressos.isEmpty());
+
+    const int idNF = daVenda(id, "ID").asInteger();
+    executa(S("UPDATE NF_ITENS SET CFOP = '5102' WHERE ID_NF = :ID"), {{"ID", idNF}});
+    roteiro->espera(Dialogos::Tipo::EntradaCNPJCPF, S("CNPJ ou CPF"), false);
+    QTest::mouseClick(nfce, Qt::LeftButton);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(valor(S("SELECT COUNT(*) FROM NF WHERE ID_VENDA = :V"), {{"V", id}}).asInteger(), 1);
+    EXPECT_EQ(daVenda(id, "ID").asInteger(), idNF);
+    EXPECT_EQ(daVenda(id, "CSTAT").asInteger(), 100) << daVenda(id, "XMOTIVO").asString().toStdString();
+    EXPECT_TRUE(daVenda(id, "XML").asString().contains(S("<nfeProc")));
+    EXPECT_EQ(sefaz->requisicoes().size(), 1);
+    EXPECT_EQ(impressos.size(), 1);
+    tela.close();
+}
+
 TEST_F(VendasNFTela, GerarNFeDaVendaCriaALinhaEAbreOEditor)
 {
     QVariantMap editor;

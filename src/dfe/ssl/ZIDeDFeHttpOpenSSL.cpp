@@ -50,7 +50,8 @@ void TDFeHttpOpenSSL::ConfigurarConexao()
     if (t == LT_SSLv2 || t == LT_SSLv3 || t == LT_SSHv2) {
         m_ultimoErro = QStringLiteral("%1, não suporta %2")
                            .arg(QString::fromLatin1(OpenSSL_version(OPENSSL_VERSION)), QString::fromLatin1(nomeSSLType(t)));
-        throw EZIDeDFeException(m_ultimoErro);
+        m_falha = net::FalhaHttp::AntesDoEnvio;
+        throw EZIDeDFeExceptionTransmissao(m_ultimoErro, SentencaFalhaEnvio(m_falha));
     }
 }
 
@@ -63,7 +64,8 @@ void TDFeHttpOpenSSL::Executar()
     const QString recusa = net::recusaNaoHttps(URL());
     if (!recusa.isEmpty()) {
         m_ultimoErro = recusa;
-        throw EZIDeDFeException(recusa);
+        m_falha = net::FalhaHttp::AntesDoEnvio;
+        throw EZIDeDFeExceptionTransmissao(recusa, SentencaFalhaEnvio(m_falha));
     }
 
     net::OpcoesHttp o;
@@ -111,9 +113,10 @@ void TDFeHttpOpenSSL::Executar()
     m_internalErrorCode = r.ok ? 0 : (r.tempoEsgotado ? ErroInternoTimeOut : r.codigoErro);
     if (!r.ok) {
         m_erroCurl = r.erro;
+        m_falha = r.falha;
         m_ultimoErro = QStringLiteral("Erro Interno: %1\r\nErro HTTP: %2\r\nURL: %3\r\n%4")
                            .arg(m_internalErrorCode).arg(m_httpResultCode).arg(URL(), DescricaoUltimoErro());
-        throw EZIDeDFeException(m_ultimoErro);
+        throw EZIDeDFeExceptionTransmissao(m_ultimoErro, SentencaFalhaEnvio(m_falha, m_httpResultCode));
     }
     DataResp() = r.corpo;
     QStringList cabecalhos;

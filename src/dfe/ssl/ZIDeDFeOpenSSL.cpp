@@ -193,8 +193,11 @@ void TDFeOpenSSL::CarregarPKCS12(const QByteArray &dados, const QString &senha)
         m_chave = nullptr;
         X509_free(m_cert);
         m_cert = nullptr;
-        throw EZIDeDFeException(QStringLiteral("Erro ao ler informações do Certificado.") + CRLF
-                                + QStringLiteral("Provavelmente a senha está errada") + CRLF + erro);
+        // The operator learns whether the password is wrong or the file is no certificate.
+        throw EZIDeDFeExceptionOperador(QStringLiteral("Erro ao ler informações do Certificado.") + CRLF
+                                            + QStringLiteral("Provavelmente a senha está errada") + CRLF + erro,
+                                        OpenSSLProvedores::textoFalhaPKCS12(
+                                            OpenSSLProvedores::diagnosticarPKCS12(dados, senha)));
     }
     LerDadosCertificado();
 }

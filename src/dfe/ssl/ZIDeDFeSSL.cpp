@@ -97,6 +97,7 @@ struct TDFeSSL::EstadoEnvio
     std::mutex trava;
     QByteArray resposta;
     QString erro;
+    QString sentenca; // the operator's sentence of a failed send
     std::atomic<bool> terminou{false};
     std::atomic<bool> enviando{false};
 };
@@ -311,6 +312,8 @@ QByteArray TDFeSSL::EnviarPorThread(const QByteArray &conteudo, const QString &u
         } catch (const std::exception &e) {
             std::lock_guard<std::mutex> t2(estado->trava);
             estado->erro = QString::fromUtf8(e.what());
+            if (const auto *t = dynamic_cast<const ComTextoOperador *>(&e))
+                estado->sentenca = t->TextoOperador();
         }
         estado->enviando = false;
         estado->terminou = true;
@@ -323,11 +326,12 @@ QByteArray TDFeSSL::EnviarPorThread(const QByteArray &conteudo, const QString &u
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
     QByteArray resposta;
-    QString erro;
+    QString erro, sentenca;
     if (estado->terminou) {
         t.join();
         resposta = estado->resposta;
         erro = estado->erro;
+        sentenca = estado->sentenca;
         m_ultimoHttp = estado->http->HTTPResultCode();
         m_ultimoInterno = estado->http->InternalErrorCode();
     } else {
@@ -335,9 +339,12 @@ QByteArray TDFeSSL::EnviarPorThread(const QByteArray &conteudo, const QString &u
         m_threadsAbandonadas.push_back(std::move(t));
     }
     if (!erro.isEmpty())
-        throw EZIDeDFeException(QStringLiteral("Erro na thread de envio: ") + erro);
+        throw EZIDeDFeExceptionTransmissao(QStringLiteral("Erro na thread de envio: ") + erro,
+                                           sentenca.isEmpty() ? SentencaFalhaEnvio(net::FalhaHttp::Outra) : sentenca);
     if (resposta.isEmpty())
-        throw EZIDeDFeException(QStringLiteral("Timeout - Não foi possível obter a resposta do servidor"));
+        throw EZIDeDFeExceptionTransmissao(QStringLiteral("Timeout - Não foi possível obter a resposta do servidor"),
+                                           SentencaFalhaEnvio(estado->terminou ? net::FalhaHttp::Outra
+                                                                               : net::FalhaHttp::TempoEsgotado));
     return resposta;
 }
 
@@ -537,5 +544,5 @@ void TDFeSSL::ExigirHTTPS(const QString &url)
 {
     const QString recusa = net::recusaNaoHttps(url);
     if (!recusa.isEmpty())
-        throw EZIDeDFeException(recusa);
+        throw EZIDeDFeExceptionTransmissao(recusa, SentencaFalhaEnvio(net::FalhaHttp::AntesDoEnvio));
 }

@@ -329,11 +329,60 @@ TDFeSSLHttpClass::TDFeSSLHttpClass(TDFeSSL *dfeSSL)
     Limpar();
 }
 
+QString SentencaFalhaEnvio(net::FalhaHttp falha, int statusHttp)
+{
+    using F = net::FalhaHttp;
+    const QString sem = QStringLiteral("Sem comunicação com o serviço da SEFAZ: ");
+    switch (falha) {
+    case F::EnderecoNaoEncontrado:
+        return sem + QStringLiteral("o endereço do serviço não foi encontrado. Verifique a conexão com a internet.");
+    case F::ProxyNaoEncontrado:
+        return sem + QStringLiteral("o endereço do proxy não foi encontrado. Verifique o proxy nas configurações "
+                                    "fiscais e a conexão com a internet.");
+    case F::ConexaoRecusada:
+        return sem + QStringLiteral("o servidor do serviço não aceitou a conexão. Verifique a conexão com a internet "
+                                    "e tente de novo em alguns minutos.");
+    case F::TempoEsgotado:
+        return sem + QStringLiteral("o serviço não respondeu a tempo. Verifique a conexão com a internet e tente de "
+                                    "novo em alguns minutos.");
+    case F::Tls:
+        return sem + QStringLiteral("não foi possível estabelecer a conexão segura. Verifique se o certificado "
+                                    "digital da empresa está válido e se a data e a hora do computador estão certas.");
+    case F::CertificadoServidor:
+        return sem + QStringLiteral("o certificado do servidor do serviço não foi reconhecido como confiável. "
+                                    "Verifique se a data e a hora do computador estão certas.");
+    case F::CertificadoCliente:
+        return sem + QStringLiteral("o certificado digital da empresa não pôde ser usado na conexão. Verifique o "
+                                    "certificado e a sua senha nas configurações fiscais.");
+    case F::ConexaoInterrompida:
+        return sem + QStringLiteral("a conexão caiu antes da resposta. Verifique a conexão com a internet e tente "
+                                    "de novo.");
+    case F::StatusHttp:
+        return QStringLiteral("O serviço da SEFAZ respondeu com erro (HTTP %1) e não processou o pedido. Tente de "
+                              "novo em alguns minutos; se persistir, o serviço pode estar fora do ar.")
+            .arg(statusHttp);
+    case F::RespostaGrande:
+        return QStringLiteral("O serviço da SEFAZ enviou uma resposta maior que a aceita, que foi descartada. Tente "
+                              "de novo; se persistir, avise o suporte.");
+    case F::AntesDoEnvio:
+        return QStringLiteral("O pedido não chegou a ser enviado ao serviço da SEFAZ: a conexão não pôde ser "
+                              "preparada. Verifique nas configurações fiscais o certificado digital, o proxy e o "
+                              "endereço do serviço.");
+    case F::Interrompida:
+        return QStringLiteral("O envio ao serviço da SEFAZ foi interrompido antes da resposta. Tente de novo.");
+    case F::Nenhuma:
+    case F::Outra: break;
+    }
+    return sem + QStringLiteral("a comunicação falhou. Verifique a conexão com a internet e tente de novo; se "
+                                "persistir, avise o suporte.");
+}
+
 void TDFeSSLHttpClass::ConfigurarConexao()
 {
     m_dataResp.clear();
     m_httpResultCode = 0;
     m_internalErrorCode = 0;
+    m_falha = net::FalhaHttp::Nenhuma;
 }
 
 void TDFeSSLHttpClass::Limpar()
@@ -344,6 +393,7 @@ void TDFeSSLHttpClass::Limpar()
     m_headerResp.clear();
     m_httpResultCode = 0;
     m_internalErrorCode = 0;
+    m_falha = net::FalhaHttp::Nenhuma;
     m_url.clear();
     m_metodo.clear();
     m_soapAction.clear();
@@ -363,18 +413,29 @@ QByteArray TDFeSSLHttpClass::Enviar(const QByteArray &conteudo, const QString &u
     m_soapAction = soapAction;
     m_mimeType = mimeType;
     QByteArray resposta;
+    bool statusRecusado = false;
+    m_falha = net::FalhaHttp::Nenhuma;
     try {
         m_metodo = metodo;
         m_url = url;
         Executar();
         resposta = m_dataResp;
-        if (validarStatus && (m_httpResultCode < 200 || m_httpResultCode > 202))
+        if (validarStatus && (m_httpResultCode < 200 || m_httpResultCode > 202)) {
+            statusRecusado = true;
             throw EZIDeDFeException(QStringLiteral("status"));
+        }
     } catch (const std::exception &) {
-        throw EZIDeDFeException(QStringLiteral("Erro Interno: %1").arg(m_internalErrorCode) + CRLF
-                                + QStringLiteral("Erro HTTP: %1").arg(m_httpResultCode) + CRLF
-                                + QStringLiteral("URL: %1").arg(m_url) + CRLF + DescricaoUltimoErro() + CRLF
-                                + QString::fromUtf8(resposta));
+        // The codes and the library's words go to the log; the operator reads what failed.
+        if (statusRecusado)
+            m_falha = net::FalhaHttp::StatusHttp;
+        else if (m_falha == net::FalhaHttp::Nenhuma)
+            m_falha = m_httpResultCode == 0 && m_internalErrorCode == 0 ? net::FalhaHttp::AntesDoEnvio
+                                                                        : net::FalhaHttp::Outra;
+        throw EZIDeDFeExceptionTransmissao(QStringLiteral("Erro Interno: %1").arg(m_internalErrorCode) + CRLF
+                                               + QStringLiteral("Erro HTTP: %1").arg(m_httpResultCode) + CRLF
+                                               + QStringLiteral("URL: %1").arg(m_url) + CRLF + DescricaoUltimoErro()
+                                               + CRLF + QString::fromUtf8(resposta),
+                                           SentencaFalhaEnvio(m_falha, m_httpResultCode));
     }
     return resposta;
 }

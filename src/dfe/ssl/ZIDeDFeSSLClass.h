@@ -165,6 +165,10 @@ private:
 
 // Base of the HTTP back-ends: buffers, header lines and the request procedure. Transports
 // derive from it and override ConfigurarConexao, Executar, DescricaoUltimoErro and Abortar.
+// The sentence the operator is shown for a failed send to the tax authority's service, by
+// the kind of failure (and the HTTP status, when the service answered with an error).
+QString SentencaFalhaEnvio(net::FalhaHttp falha, int statusHttp = 0);
+
 class TDFeSSLHttpClass
 {
 public:
@@ -200,12 +204,15 @@ public:
     void setSoapAction(const QString &v) { m_soapAction = v; }
     int HTTPResultCode() const { return m_httpResultCode; }
     int InternalErrorCode() const { return m_internalErrorCode; }
+    // The kind of the last request's failure (Nenhuma after a request that went through).
+    net::FalhaHttp Falha() const { return m_falha; }
     TDFeSSL *DFeSSL() const { return FpDFeSSL; }
 
 protected:
     TDFeSSL *FpDFeSSL;
     int m_httpResultCode = 0;
     int m_internalErrorCode = 0;
+    net::FalhaHttp m_falha = net::FalhaHttp::Nenhuma;
 
 private:
     QByteArray m_dataReq, m_dataResp;

@@ -47,7 +47,8 @@ void abrirPFX(const QByteArray &dados, const QString &senha, ChavePtr &chave, X5
     const unsigned char *p = reinterpret_cast<const unsigned char *>(dados.constData());
     std::unique_ptr<PKCS12, LiberaP12> p12(d2i_PKCS12(nullptr, &p, dados.size()));
     if (!p12)
-        throw CertStoreErro(QStringLiteral("Dados PKCS#12 inválidos: %1").arg(erroOpenSSL()));
+        throw CertStoreErro(QStringLiteral("Dados PKCS#12 inválidos: %1").arg(erroOpenSSL()),
+                            OpenSSLProvedores::textoFalhaPKCS12(OpenSSLProvedores::FalhaPKCS12::NaoEPKCS12));
     EVP_PKEY *k = nullptr;
     X509 *c = nullptr;
     STACK_OF(X509) *cadeia = nullptr;
@@ -58,7 +59,8 @@ void abrirPFX(const QByteArray &dados, const QString &senha, ChavePtr &chave, X5
     cert.reset(c);
     if (!ok || !cert)
         throw CertStoreErro(QStringLiteral("Não foi possível abrir o certificado. Provavelmente a senha está errada (%1)")
-                                .arg(erroOpenSSL()));
+                                .arg(erroOpenSSL()),
+                            OpenSSLProvedores::textoFalhaPKCS12(OpenSSLProvedores::diagnosticarPKCS12(dados, senha)));
 }
 
 bool serieValida(const QString &serie)
@@ -83,6 +85,11 @@ void gravarPrivado(const QString &caminho, const QByteArray &dados)
 
 CertStoreErro::CertStoreErro(const QString &mensagem, std::source_location local)
     : ErroLocalizado(mensagem, local)
+{
+}
+
+CertStoreErro::CertStoreErro(const QString &mensagem, const QString &textoOperador, std::source_location local)
+    : ErroLocalizado(mensagem, local), m_textoOperador(textoOperador)
 {
 }
 

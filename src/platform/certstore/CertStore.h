@@ -17,11 +17,18 @@
 // listed without any password. No password is ever written: the caller gives it (the
 // PKCS#12 password, as a smart-card PIN would be given) whenever the key is used. The
 // folder is made readable by the user only (0700) and the files 0600.
-class CertStoreErro : public ErroLocalizado
+class CertStoreErro : public ErroLocalizado, public ComTextoOperador
 {
 public:
     explicit CertStoreErro(const QString &mensagem, std::source_location local = std::source_location::current());
+    // With the sentence the operator is shown beside the technical text.
+    CertStoreErro(const QString &mensagem, const QString &textoOperador,
+                  std::source_location local = std::source_location::current());
     QString mensagem() const;
+    QString TextoOperador() const override { return m_textoOperador; }
+
+private:
+    QString m_textoOperador;
 };
 
 struct CertStoreItem

@@ -64,3 +64,21 @@ public:
 
     const std::type_info *classeNoLog() const override { return &typeid(Padrao); }
 };
+
+// An error whose own text (what(): codes, addresses, a library's words) is for whoever
+// reads the log, and that carries beside it a sentence the operator can act on.
+class ComTextoOperador
+{
+public:
+    virtual ~ComTextoOperador() = default;
+    virtual QString TextoOperador() const = 0;
+};
+
+// What the operator is shown for an error: its sentence when it carries one, otherwise
+// its own text.
+inline QString TextoParaOperador(const std::exception &e)
+{
+    if (const auto *t = dynamic_cast<const ComTextoOperador *>(&e); t && !t->TextoOperador().isEmpty())
+        return t->TextoOperador();
+    return QString::fromUtf8(e.what());
+}

@@ -138,6 +138,46 @@ QString textoStatus(int status, const QByteArray &razao)
 
 } // namespace
 
+FalhaHttp falhaDoCodigo(int codigoCurl)
+{
+    switch (CURLcode(codigoCurl)) {
+    case CURLE_OK: return FalhaHttp::Nenhuma;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_NOT_BUILT_IN:
+    case CURLE_FAILED_INIT:
+    case CURLE_BAD_FUNCTION_ARGUMENT:
+    case CURLE_READ_ERROR: return FalhaHttp::AntesDoEnvio;
+    case CURLE_COULDNT_RESOLVE_HOST: return FalhaHttp::EnderecoNaoEncontrado;
+    case CURLE_COULDNT_RESOLVE_PROXY: return FalhaHttp::ProxyNaoEncontrado;
+    case CURLE_COULDNT_CONNECT: return FalhaHttp::ConexaoRecusada;
+    case CURLE_OPERATION_TIMEDOUT: return FalhaHttp::TempoEsgotado;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CIPHER:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED: return FalhaHttp::Tls;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS: return FalhaHttp::CertificadoServidor;
+    case CURLE_SSL_CERTPROBLEM: return FalhaHttp::CertificadoCliente;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM: return FalhaHttp::ConexaoInterrompida;
+    case CURLE_HTTP_RETURNED_ERROR: return FalhaHttp::StatusHttp;
+    case CURLE_ABORTED_BY_CALLBACK: return FalhaHttp::Interrompida;
+    default: return FalhaHttp::Outra;
+    }
+}
+
 QString recusaNaoHttps(const QString &url)
 {
     const QUrl u(url.trimmed(), QUrl::StrictMode);
@@ -156,13 +196,16 @@ RespostaHttp HttpCliente::executar(const RequisicaoHttp &req) const
 {
     RespostaHttp resp;
     resp.erro = recusaNaoHttps(req.url);
-    if (!resp.erro.isEmpty())
+    if (!resp.erro.isEmpty()) {
+        resp.falha = FalhaHttp::AntesDoEnvio;
         return resp;
+    }
     detalhe::CurlEasy h;
     try {
         h = detalhe::novoHandle(m_opcoes.caBundle, m_opcoes.tempoConexaoMs, m_opcoes.tempoLeituraMs);
     } catch (const std::exception &e) {
         resp.erro = QString::fromUtf8(e.what());
+        resp.falha = FalhaHttp::AntesDoEnvio;
         return resp;
     }
     CURL *c = h.get();
@@ -252,6 +295,7 @@ RespostaHttp HttpCliente::executar(const RequisicaoHttp &req) const
         if (!origem.open(QIODevice::ReadOnly)) {
             resp.erro = QStringLiteral("Não foi possível abrir o arquivo %1: %2")
                             .arg(req.arquivoCorpo, origem.errorString());
+            resp.falha = FalhaHttp::AntesDoEnvio;
             return resp;
         }
         t.origem = &origem;
@@ -275,15 +319,18 @@ RespostaHttp HttpCliente::executar(const RequisicaoHttp &req) const
     resp.status = int(statusAtual(c));
     resp.codigoErro = rc == CURLE_OK ? 0 : int(rc);
     resp.tempoEsgotado = rc == CURLE_OPERATION_TIMEDOUT;
+    resp.falha = falhaDoCodigo(rc);
 
     if (t.recusadoPorStatus || (rc == CURLE_OK && req.somente200 && resp.status != 200)) {
         resp.erro = textoStatus(resp.status, t.razao);
+        resp.falha = FalhaHttp::StatusHttp;
         resp.corpo.clear();
         return resp;
     }
     if (t.excedeuTamanho) {
         resp.erro = QStringLiteral("A resposta excede o tamanho máximo aceito (%1 bytes)")
                         .arg(m_opcoes.tamanhoMaximoCorpo);
+        resp.falha = FalhaHttp::RespostaGrande;
         resp.corpo.clear();
         return resp;
     }
@@ -291,6 +338,8 @@ RespostaHttp HttpCliente::executar(const RequisicaoHttp &req) const
         resp.erro = !t.erroGravacao.isEmpty()
                         ? QStringLiteral("Falha ao gravar a resposta: %1").arg(t.erroGravacao)
                         : detalhe::mensagem(rc, erroBuffer);
+        if (!t.erroGravacao.isEmpty())
+            resp.falha = FalhaHttp::Outra;
         return resp;
     }
     resp.ok = true;

@@ -58,6 +58,27 @@ struct OpcoesHttp {
     const std::atomic<bool> *abortar = nullptr;
 };
 
+// What kind of failure ended an exchange, for a sentence the operator can act on.
+enum class FalhaHttp {
+    Nenhuma,
+    AntesDoEnvio,          // nothing left: the address, the options or the body file were refused
+    EnderecoNaoEncontrado, // the server's name did not resolve
+    ProxyNaoEncontrado,    // the proxy's name did not resolve
+    ConexaoRecusada,       // the server could not be reached or refused the connection
+    TempoEsgotado,         // a time-out ran out
+    Tls,                   // the secure connection could not be set up
+    CertificadoServidor,   // the server's certificate is not trusted or names another host
+    CertificadoCliente,    // the client certificate or its key could not be used
+    ConexaoInterrompida,   // the connection dropped before the whole answer
+    StatusHttp,            // the server answered with a status the request does not accept
+    RespostaGrande,        // the answer passed the size accepted
+    Interrompida,          // stopped on request (abort)
+    Outra,
+};
+
+// The failure kind of a libcurl result code.
+FalhaHttp falhaDoCodigo(int codigoCurl);
+
 using CabecalhosHttp = QList<QPair<QByteArray, QByteArray>>;
 
 struct RequisicaoHttp {
@@ -78,6 +99,7 @@ struct RespostaHttp {
     QString erro;                 // why it failed, in the client's words
     int codigoErro = 0;           // the transport's code of the failure; 0 when none
     bool tempoEsgotado = false;   // it failed because a time-out ran out
+    FalhaHttp falha = FalhaHttp::Nenhuma; // the kind of failure; Nenhuma when ok
     QList<QByteArray> cabecalhos; // the header lines of the last answer, status line first
 };
 

@@ -207,6 +207,41 @@ TEST_F(PastaAtual, ErroDeBancoRegistraARotinaQueRodouOComando)
     EXPECT_EQ(todas[1], QStringLiteral("int TClientes::Salva()"));
 }
 
+// A failed send shows the operator its sentence; the technical text (codes, address, the
+// library's words) goes to the log only.
+TEST_F(PastaAtual, FalhaDeEnvioMostraAFraseEGuardaOTextoTecnico)
+{
+    const QString frase = QStringLiteral("Sem comunicação com o serviço da SEFAZ: o endereço do serviço não foi "
+                                         "encontrado. Verifique a conexão com a internet.");
+    const QString tecnico = QStringLiteral("Erro Interno: 6\r\nErro HTTP: 0\r\nURL: https://sefaz.invalid/ws\r\n"
+                                           "Could not resolve host: sefaz.invalid");
+    RoteiroDialogos roteiro;
+    roteiro.espera(Dialogos::Tipo::Aviso, frase);
+    TQVBase::TrataExcecao(nullptr, EZIDeDFeExceptionTransmissao(tecnico, frase));
+    EXPECT_TRUE(roteiro.cumprido());
+    for (const QString &t : roteiro.textos())
+        EXPECT_FALSE(t.contains(QStringLiteral("Erro Interno")) || t.contains(QStringLiteral("Could not resolve"))
+                     || t.contains(QStringLiteral("URL:")))
+            << t.toStdString();
+    const QString log = QString::fromUtf8(le(QStringLiteral("Log_Erros.txt")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Erro Interno: 6"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Could not resolve host: sefaz.invalid"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(frase));
+
+    // What a screen shows of a caught error: the sentence, with the technical text logged
+    // under the screen's context; an error without a sentence shows its text and logs nothing.
+    QFile::remove(pasta.filePath(QStringLiteral("Log_Erros.txt")));
+    EXPECT_EQ(TQVBase::TextoDoErro(EZIDeDFeExceptionTransmissao(tecnico, frase), QStringLiteral("NF 7")), frase);
+    const QStringList linhas = QString::fromUtf8(le(QStringLiteral("Log_Erros.txt"))).split(QLatin1Char('\n'));
+    ASSERT_GE(linhas.size(), 3);
+    EXPECT_TRUE(linhas[0].contains(QStringLiteral(">> NF 7 >> EZIDeDFeExceptionTransmissao >> Erro Interno: 6")))
+        << linhas[0].toStdString();
+    QFile::remove(pasta.filePath(QStringLiteral("Log_Erros.txt")));
+    EXPECT_EQ(TQVBase::TextoDoErro(EQVErro(QStringLiteral("Chave inválida")), QStringLiteral("NF 7")),
+              QStringLiteral("Chave inválida"));
+    EXPECT_TRUE(le(QStringLiteral("Log_Erros.txt")).isEmpty());
+}
+
 TEST_F(PastaAtual, LogDeErrosTresLinhasPorErro)
 {
     ASSERT_EQ(DataModulo, nullptr); // no database object: nothing to disconnect

@@ -116,6 +116,30 @@ TEST_F(Reparos, AutorizacaoEstreitaComAForma99Presente)
               QStringLiteral("COL CAUT VARCHAR(128) WIN_PTBR"));
 }
 
+// A database whose NCM descriptions were cut at 100 characters gets the wide column,
+// its rows and index kept.
+TEST_F(Reparos, DescricaoDoNCMAlargada)
+{
+    executa(QStringLiteral("DROP INDEX IDX_NCM_DESCR"));
+    executa(QStringLiteral("ALTER TABLE NCM DROP DESCR"));
+    executa(QStringLiteral("ALTER TABLE NCM ADD DESCR VARCHAR(100) CHARACTER SET WIN1252 COLLATE WIN_PTBR"));
+    executa(QStringLiteral("CREATE INDEX IDX_NCM_DESCR ON NCM (DESCR)"));
+    executa(QStringLiteral("INSERT INTO NCM (COD, DESCR) VALUES ('01012100', 'Cavalos reprodutores')"));
+    ASSERT_EQ(linhaCriada(conexao(), QStringLiteral("NCM"), QStringLiteral("DESCR")),
+              QStringLiteral("COL DESCR VARCHAR(100) WIN_PTBR"));
+
+    EXPECT_TRUE(novaPartida().isEmpty());
+    EXPECT_EQ(linhaCriada(conexao(), QStringLiteral("NCM"), QStringLiteral("DESCR")),
+              QStringLiteral("COL DESCR VARCHAR(500) WIN_PTBR"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT DESCR FROM NCM WHERE COD = '01012100'")).asString(),
+              QStringLiteral("Cavalos reprodutores"));
+    // A text of the full width, accents included, fits and stays searchable.
+    const QString cheia = QString(499, QChar(u'ç')) + QLatin1Char('Z');
+    executa(QStringLiteral("INSERT INTO NCM (COD, DESCR) VALUES ('01012900', '%1')").arg(cheia));
+    EXPECT_EQ(valor(QStringLiteral("SELECT DESCR FROM NCM WHERE DESCR STARTING WITH 'ççç'")).asString(), cheia);
+    EXPECT_TRUE(novaPartida().isEmpty());
+}
+
 TEST_F(Reparos, IndicesQueFaltamSaoCriados)
 {
     for (const char *i : {"IDX_CLIENTES_TEL2", "IDX_NF_CHAVE", "IDX_RELAT_XML_ENVIADO", "IDX_PERMISSOES_ATIVO"})

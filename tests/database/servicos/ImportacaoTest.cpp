@@ -113,6 +113,21 @@ TEST_F(Importacao, RecargaSubstituiAsLinhasAntigas)
     EXPECT_EQ(dado(QStringLiteral("SELECT DESCR FROM NCM")), QStringLiteral("novo"));
 }
 
+// An NCM description is kept whole: heading, sub-heading and the item's own text
+// (they used to be cut at 100 characters, so many codes read alike).
+TEST_F(Importacao, DescricaoLongaDoNCMGuardadaInteira)
+{
+    const QString longa = QStringLiteral(
+        "Aves da espécie Gallus domesticus, patos, gansos, perus, peruas e galinhas-d'angola (pintadas), das "
+        "espécies domésticas, vivos. - De peso não superior a 185 g: -- Aves da espécie Gallus domesticus "
+        "--- De linhas puras ou híbridas, para reprodução ---- Matrizes de corte de linhagem avó, com certificado");
+    ASSERT_GT(longa.size(), 250);
+    arquivo(QStringLiteral("NCMs.txt"), "01051110;" + longa.toUtf8() + "\n01051190;Outras\n");
+    ASSERT_TRUE(dm->ImportaNCM());
+    EXPECT_EQ(dado(QStringLiteral("SELECT DESCR FROM NCM WHERE COD = '01051110'")), longa);
+    EXPECT_EQ(dado(QStringLiteral("SELECT DESCR FROM NCM WHERE COD = '01051190'")), QStringLiteral("Outras"));
+}
+
 TEST_F(Importacao, ArquivoAusenteNaoMexeNaTabela)
 {
     dm->ExecutaSQL(QStringLiteral("INSERT INTO CFOP (COD, DESCR) VALUES (5102, 'Venda')"));

@@ -7,12 +7,26 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 
+#include <functional>
 #include <thread>
+
+#include <openssl/ssl.h>
 
 namespace {
 
 const QByteArray Envelope = "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\">"
                             "<e:Body><m><p/></m></e:Body></e:Envelope>";
+
+// An HTTPS address on 127.0.0.1 where nobody listens (a port just freed).
+QString enderecoFechado()
+{
+    QTcpServer ouvinte;
+    if (!ouvinte.listen(QHostAddress::LocalHost))
+        return QString();
+    const QString url = QStringLiteral("https://127.0.0.1:%1/ws").arg(ouvinte.serverPort());
+    ouvinte.close();
+    return url;
+}
 
 class Transporte : public ::testing::Test
 {
@@ -151,6 +165,106 @@ TEST_F(Transporte, EnderecoHttpERecusadoSemConectar)
     }
     EXPECT_FALSE(ouvinte.waitForNewConnection(100));
     EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+}
+
+// A failed send raises one error type: its text keeps the transport's account (codes and
+// address) for the log, and it carries the sentence the operator is shown, by what failed.
+// Every peer is real: a closed port, a name under ".invalid", the fake authority answering
+// 500, keeping silent, or refusing the TLS version; a request that never leaves.
+TEST_F(Transporte, FalhaDeEnvioTrazFraseParaOOperador)
+{
+    const QString fechada = enderecoFechado();
+    ASSERT_FALSE(fechada.isEmpty());
+    sefaz->responde("/erro", {500, "<erro/>", {}, 0, false});
+    sefaz->responde("/lento", {200, "x", {}, 0, true});
+    SefazFalsa so13(OpcoesSefazTeste(TLS1_3_VERSION));
+
+    struct Caso {
+        const char *nome;
+        std::function<void()> prepara;
+        QString url;
+        QString inicioTecnico; // the technical text starts so
+        QString frase;         // the operator's sentence
+    };
+    const QString sem = QStringLiteral("Sem comunicação com o serviço da SEFAZ: ");
+    const Caso casos[] = {
+        {"endereco nao encontrado", {}, QStringLiteral("https://sefaz-inexistente.invalid/ws"),
+         QStringLiteral("Erro Interno: 6\r\n"),
+         sem + QStringLiteral("o endereço do serviço não foi encontrado. Verifique a conexão com a internet.")},
+        {"porta fechada", {}, fechada, QStringLiteral("Erro Interno: 7\r\n"),
+         sem + QStringLiteral("o servidor do serviço não aceitou a conexão. Verifique a conexão com a internet e "
+                              "tente de novo em alguns minutos.")},
+        {"tempo esgotado", [this] { c.Configuracoes().WebServices().setTimeOut(1500); }, sefaz->url("/lento"),
+         QStringLiteral("Erro Interno: %1\r\n").arg(ErroInternoTimeOut),
+         sem + QStringLiteral("o serviço não respondeu a tempo. Verifique a conexão com a internet e tente de novo "
+                              "em alguns minutos.")},
+        {"versao de TLS recusada", [this] { c.Configuracoes().WebServices().setSSLType(LT_TLSv1_2); },
+         so13.url("/ws"), QStringLiteral("Erro Interno: 35\r\n"),
+         sem + QStringLiteral("não foi possível estabelecer a conexão segura. Verifique se o certificado digital da "
+                              "empresa está válido e se a data e a hora do computador estão certas.")},
+        {"certificado do servidor nao confiavel",
+         [this] {
+             // Only an outside authority is trusted: the fake authority's server is not its.
+             c.Configuracoes().WebServices().setCaBundle(PkiTeste::arquivo(QStringLiteral("fora-ca.pem")));
+         },
+         sefaz->url("/erro"), QStringLiteral("Erro Interno: 60\r\n"),
+         sem + QStringLiteral("o certificado do servidor do serviço não foi reconhecido como confiável. Verifique "
+                              "se a data e a hora do computador estão certas.")},
+        {"status HTTP de erro", {}, sefaz->url("/erro"), QStringLiteral("Erro Interno: 0\r\nErro HTTP: 500\r\n"),
+         QStringLiteral("O serviço da SEFAZ respondeu com erro (HTTP 500) e não processou o pedido. Tente de novo "
+                        "em alguns minutos; se persistir, o serviço pode estar fora do ar.")},
+        {"protocolo que a biblioteca nao oferece", [this] { c.Configuracoes().WebServices().setSSLType(LT_SSLv2); },
+         sefaz->url("/erro"), QStringLiteral("Erro Interno: 0\r\nErro HTTP: 0\r\n"),
+         QStringLiteral("O pedido não chegou a ser enviado ao serviço da SEFAZ: a conexão não pôde ser preparada. "
+                        "Verifique nas configurações fiscais o certificado digital, o proxy e o endereço do serviço.")},
+        {"endereco que nao e HTTPS", {}, QStringLiteral("http://127.0.0.1:1/ws"),
+         QStringLiteral("Endereço recusado"),
+         QStringLiteral("O pedido não chegou a ser enviado ao serviço da SEFAZ: a conexão não pôde ser preparada. "
+                        "Verifique nas configurações fiscais o certificado digital, o proxy e o endereço do serviço.")},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        c.Configuracoes().WebServices().setTimeOut(15000);
+        c.Configuracoes().WebServices().setSSLType(LT_all);
+        c.Configuracoes().WebServices().setCaBundle(PkiTeste::arquivo(QStringLiteral("ca.pem")));
+        if (caso.prepara)
+            caso.prepara();
+        try {
+            c.SSL().Enviar(Envelope, caso.url, QStringLiteral("acao"));
+            ADD_FAILURE();
+        } catch (const EZIDeDFeExceptionTransmissao &e) {
+            EXPECT_TRUE(e.Message().startsWith(caso.inicioTecnico)) << e.Message().toStdString();
+            EXPECT_EQ(e.TextoOperador(), caso.frase);
+            EXPECT_EQ(TextoParaOperador(e), caso.frase);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "outro tipo de erro: " << e.what();
+        }
+    }
+}
+
+// The same failure on a thread of its own keeps its sentence; a thread that runs out of
+// time says so.
+TEST_F(Transporte, FalhaDeEnvioPorThreadTrazFraseParaOOperador)
+{
+    const QString fechada = enderecoFechado();
+    ASSERT_FALSE(fechada.isEmpty());
+    sefaz->responde("/lento", {200, "x", {}, 0, true});
+    c.Configuracoes().WebServices().setTimeOutPorThread(true);
+    c.Configuracoes().WebServices().setTimeOut(3000);
+    try {
+        c.SSL().Enviar(Envelope, fechada, QStringLiteral("acao"));
+        ADD_FAILURE();
+    } catch (const EZIDeDFeExceptionTransmissao &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Erro Interno: 7"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.TextoOperador().contains(QStringLiteral("não aceitou a conexão"))) << e.TextoOperador().toStdString();
+    }
+    c.Configuracoes().WebServices().setTimeOut(1000);
+    try {
+        c.SSL().Enviar(Envelope, sefaz->url("/lento"), QStringLiteral("acao"));
+        ADD_FAILURE();
+    } catch (const EZIDeDFeExceptionTransmissao &e) {
+        EXPECT_TRUE(e.TextoOperador().contains(QStringLiteral("não respondeu a tempo"))) << e.TextoOperador().toStdString();
+    }
 }
 
 } // namespace

@@ -323,6 +323,10 @@ TEST_F(WebService, ServidorQueNuncaRespondeEsgotaOTempo)
         ADD_FAILURE();
     } catch (const DADUvERiRuzuvarevIvirAru &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Connection Time Out"));
+        // The operator is told what happened, in words of their own.
+        EXPECT_TRUE(e.TextoOperador().startsWith(QStringLiteral("Sem comunicação com o serviço da SEFAZ: o serviço "
+                                                                "não respondeu a tempo.")))
+            << e.TextoOperador().toStdString();
     }
     EXPECT_TRUE(pediuRetentar);
     EXPECT_GE(t.elapsed(), 2800);

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTimeZone>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,6 +106,47 @@ TEST_F(Certificado, SenhaErradaDaMensagemDeTresLinhas)
             << pfx << ": " << msg.toStdString();
         EXPECT_FALSE(ssl->CertificadoCarregado());
     }
+}
+
+// The operator learns whether the password is wrong or the file is no certificate at all
+// (the PKCS#12 integrity check tells them apart), whatever the source: a file, old or new
+// protection, a certificate of the store, or bytes of another kind.
+TEST_F(Certificado, SenhaErradaEArquivoQueNaoECertificadoSaoDistintos)
+{
+    const QString senhaErrada = QStringLiteral("A senha do certificado digital está errada. Informe a senha correta do "
+                                               "certificado.");
+    const QString naoCertificado = QStringLiteral("O arquivo informado não é um certificado digital A1 (arquivo .pfx "
+                                                  "ou .p12). Escolha o arquivo do certificado da empresa.");
+    auto textoDe = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const std::exception &e) {
+            return TextoParaOperador(e);
+        }
+        return QStringLiteral("<não levantou>");
+    };
+    for (const char *pfx : {"ecnpj.pfx", "ecnpj-legacy.pfx"}) {
+        SCOPED_TRACE(pfx);
+        auto ssl = TesteSSL::facade(QString::fromLatin1(pfx));
+        ssl->setSenha(QStringLiteral("errada"));
+        EXPECT_EQ(textoDe([&] { ssl->CarregarCertificado(); }), senhaErrada);
+        ssl->setSenha(QString());
+        EXPECT_EQ(textoDe([&] { ssl->CarregarCertificado(); }), senhaErrada);
+    }
+    for (const QByteArray &bytes : {PkiTeste::ler(QStringLiteral("ecnpj.pem")), QByteArray("não é um certificado"),
+                                    PkiTeste::ler(QStringLiteral("ecnpj.pfx")).left(300)}) {
+        auto ssl = TesteSSL::facade();
+        ssl->setDadosPFX(bytes);
+        ssl->setSenha(PkiTeste::senha());
+        EXPECT_EQ(textoDe([&] { ssl->CarregarCertificado(); }), naoCertificado) << bytes.left(30).toStdString();
+    }
+    TesteSSL::LojaTemporaria loja({QStringLiteral("ecnpj.pfx")});
+    loja.ssl.setNumeroSerie(loja.series.at(0));
+    loja.ssl.setSenha(QStringLiteral("errada"));
+    EXPECT_EQ(textoDe([&] { loja.ssl.CarregarCertificado(); }), senhaErrada);
+    // The right password opens all of them.
+    loja.ssl.setSenha(PkiTeste::senha());
+    EXPECT_EQ(textoDe([&] { loja.ssl.CarregarCertificado(); }), QStringLiteral("<não levantou>"));
 }
 
 TEST_F(Certificado, CertificadoVencidoEAcusado)

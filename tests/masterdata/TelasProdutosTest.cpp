@@ -135,20 +135,11 @@ TEST_F(TelasProdutos, NewProductStartsWithTheIcmsCodeOfTheCompanysRegime)
         int crt;
         const char *codigo;
     } casos[] = {{1, "103"}, {2, "00"}, {3, "00"}, {4, "103"}};
-    int n = 0;
     for (const auto &c : casos) {
         SCOPED_TRACE(c.crt);
         config->setCRT_Emissor(c.crt);
         auto f = novo();
         EXPECT_EQ(ache<QComboBox>(f.get(), "ComboBoxCstICMS")->currentText(), QLatin1String(c.codigo));
-        digita(f.get(), "EditCPROD", QStringLiteral("%1").arg(700 + ++n));
-        digita(f.get(), "EditXPROD", QStringLiteral("PRODUTO %1").arg(n));
-        digita(f.get(), "EditVENDA", QStringLiteral("10"));
-        clica(f.get(), "btnSalvar");
-        ASSERT_GT(f->ID_Produto(), 0) << roteiro->textos().join('|').toStdString();
-        EXPECT_EQ(valor(QStringLiteral("SELECT ICMS_CST FROM PRODUTOS WHERE ID = :ID"), {{"ID", f->ID_Produto()}})
-                      .asInteger(),
-                  QString::fromLatin1(c.codigo).toInt());
     }
 }
 

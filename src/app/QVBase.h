@@ -44,6 +44,11 @@ struct TRegraCFOPCST {
     int crtEmissor = 0;      // CRT_Emissor: 1 and 4 are the simplified regimes
 };
 
+// Whether the company's tax regime (CRT: 1 Simples Nacional, 2 Simples with
+// excess revenue, 3 normal, 4 MEI) declares ICMS by CSOSN: 1 and 4; the
+// others by CST.
+inline bool RegimeSimples(int crt) { return crt == 1 || crt == 4; }
+
 QString SeEntao(bool condicao, const QString &a, const QString &b);
 
 // The toolbox's general error (the message is shown as is).

@@ -187,7 +187,7 @@ void TQVBase::ConverteCFOPCST(int cfop, int cst, int idDest, int tpNF, int model
                {5553, 6553}, {5656, 6656}, {5902, 6902}});
 
     const bool combustivel = r == 5656 || r == 6656;
-    if (regra.crtEmissor == 1 || regra.crtEmissor == 4) {
+    if (RegimeSimples(regra.crtEmissor)) {
         // 4. CSOSN by CFOP
         switch (r) {
         case 1102: case 1403: case 2102: case 2403: case 5101: case 5902: case 6101: case 6902:

@@ -109,7 +109,13 @@ void TQVConfig::setBairroEmissor(const QString &v) { gravaConfigTexto("EMISSOR_B
 void TQVConfig::setComplementoEmissor(const QString &v) { gravaConfigTexto("EMISSOR_COMPLEMENTO", m_ComplementoEmissor, v.trimmed()); }
 void TQVConfig::setMunicipioEmissor(const QString &v) { gravaConfigTexto("EMISSOR_MUNICIPIO", m_MunicipioEmissor, v.trimmed()); }
 void TQVConfig::setCodMunEmissor(int v) { gravaConfigInt("EMISSOR_COD_MUNIC", m_CodMunEmissor, v); }
-void TQVConfig::setUFEmissor(const QString &v) { gravaConfigTexto("EMISSOR_UF", m_UFEmissor, v.trimmed()); }
+void TQVConfig::setUFEmissor(const QString &v)
+{
+    const QString antiga = m_UFEmissor;
+    gravaConfigTexto("EMISSOR_UF", m_UFEmissor, v.trimmed());
+    if (m_UFEmissor != antiga)
+        dataModulo()->AcompanhaUFConsumidor(antiga, m_UFEmissor);
+}
 void TQVConfig::setCEP_Emissor(int v) { gravaConfigInt("EMISSOR_CEP", m_CEP_Emissor, v); }
 void TQVConfig::setFoneEmissor(const QString &v) { gravaConfigTexto("EMISSOR_FONE", m_FoneEmissor, TQVBase::SoNumeros(v, true)); }
 void TQVConfig::setEmailEmissor(const QString &v) { gravaConfigTexto("EMISSOR_EMAIL", m_EmailEmissor, v.trimmed()); }

@@ -170,7 +170,9 @@ public:
     void setNF_ID_CSC(const QString &v);
     QString Cert_Serial_Windows() const { return m_Cert_Serial_Windows; }
     void setCert_Serial_Windows(const QString &v);
-    int NFServidorOffLine() const { return m_NFServidorOffLine; }
+    // The NF-e contingency server (0 SVC-RS, 1 SVC-AN). Until one is chosen, the
+    // one that serves the company's state as it is now.
+    int NFServidorOffLine() const;
     void setNFServidorOffLine(int v);
     bool NF_Contigencia() const { return m_NF_Contigencia; }
     void setNF_Contigencia(bool v);
@@ -297,6 +299,7 @@ private:
     QString m_NF_Senha_Cert, m_NF_CSC, m_NF_ID_CSC, m_Cert_Serial_Windows, m_UltimoNSU, m_MaxNSU,
         m_EmailContabilidade;
     int m_NFServidorOffLine = 0, m_ID_Contabilidade = 0;
+    bool m_NFServidorOffLineSegueUF = false; // loaded without a stored choice
     bool m_NF_Contigencia = false, m_NF_CertA1 = false, m_NF_AmbienteProducao = false,
          m_PegarTribPorNCM_CEST_NF_Itens = false, m_PegaUltimoNCM_NF_Itens = false;
     Currency m_ValorTranspUndCTE, m_Juros, m_Multa, m_MargemLucro;

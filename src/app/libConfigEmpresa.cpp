@@ -165,11 +165,11 @@ void TConfig::carregaEmpresa()
     numero(m_NumeroCTEOS, &TConfig::setNumeroCTEOS);
     inteiro("MODELO_ETIQUETA", m_ModeloEtiqueta, &TConfig::setModeloEtiqueta);
     // The NF-e contingency server nobody chose yet is the one that serves the
-    // company's state (held, not stored, so that it keeps following the state).
-    if (existe("NF_SERVIDOR_OFFLINE"))
+    // company's state, whenever it is asked: on a new database the settings load
+    // before the company has a state, and saving it later must be followed.
+    m_NFServidorOffLineSegueUF = !existe("NF_SERVIDOR_OFFLINE");
+    if (!m_NFServidorOffLineSegueUF)
         inteiro("NF_SERVIDOR_OFFLINE", m_NFServidorOffLine, &TConfig::setNFServidorOffLine);
-    else
-        m_NFServidorOffLine = servidorOffLinePorUF(UFEmissor());
     inteiro("ID_CONTABILIDADE", m_ID_Contabilidade, &TConfig::setID_Contabilidade);
     logico("AVISAR_ESTOQUE_NEGATIVO", m_AvisarEstoqueNegativo, &TConfig::setAvisarEstoqueNegativo);
     logico("COBRAR_ACRESCIMO", m_CobrarAcrescimo, &TConfig::setCobrarAcrescimo);
@@ -239,7 +239,22 @@ void TConfig::setProdFiltroGrupo(int v) { gravaConfigInt("PROD_FILTRO_GRUPO", m_
 void TConfig::setProdFiltroOrdAscDesc(int v) { gravaConfigInt("PROD_FILTRO_ORD_ASC_DESC", m_ProdFiltroOrdAscDesc, v); }
 void TConfig::setProdFiltroOrdCampo(int v) { gravaConfigInt("PROD_FILTRO_ORD_CAMPO", m_ProdFiltroOrdCampo, v); }
 void TConfig::setModeloEtiqueta(int v) { gravaConfigInt("MODELO_ETIQUETA", m_ModeloEtiqueta, v); }
-void TConfig::setNFServidorOffLine(int v) { gravaConfigInt("NF_SERVIDOR_OFFLINE", m_NFServidorOffLine, v); }
+int TConfig::NFServidorOffLine() const
+{
+    return m_NFServidorOffLineSegueUF ? servidorOffLinePorUF(UFEmissor()) : m_NFServidorOffLine;
+}
+
+void TConfig::setNFServidorOffLine(int v)
+{
+    // Choosing the server it follows now is no choice: it keeps following.
+    if (m_NFServidorOffLineSegueUF) {
+        if (v == NFServidorOffLine())
+            return;
+        m_NFServidorOffLine = NFServidorOffLine();
+    }
+    gravaConfigInt("NF_SERVIDOR_OFFLINE", m_NFServidorOffLine, v);
+    m_NFServidorOffLineSegueUF = false;
+}
 
 void TConfig::setID_Contabilidade(int v) { gravaConfigInt("ID_CONTABILIDADE", m_ID_Contabilidade, v); }
 void TConfig::setAvisarEstoqueNegativo(bool v) { gravaConfigBool("AVISAR_ESTOQUE_NEGATIVO", m_AvisarEstoqueNegativo, v); }

@@ -93,7 +93,7 @@ TFormDespesas::TFormDespesas(QWidget *parent) : TQVPadrao(parent)
     m_grade.colunas->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("DATA"), S("Data"), 90},
                                  C{S("HORA"), S("Hora"), 80}, C{S("GRUPO"), S("Grupo"), 150},
                                  C{S("DESCR"), S("Descrição"), 330},
-                                 C{S("VALOR"), S("Valor"), 90, Qt::AlignRight | Qt::AlignVCenter}});
+                                 C{S("VALOR"), S("Valor"), 90, Qt::AlignRight | Qt::AlignVCenter, true, 2}});
     Protegido([this] {
         TDespesa d;
         KitTela::PreencheCombo(ComboBoxGrupoBusca, d.PreencherGrupos(true));

@@ -86,7 +86,7 @@ TFormSangrias::TFormSangrias(QWidget *parent) : TQVPadrao(parent)
     dtpFim->setDate(TQVBase::UltimoDiaMes(hoje).date());
     using C = TColunasGrade::Coluna;
     m_colunas->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("DATA"), S("Data"), 90}, C{S("HORA"), S("Hora"), 80},
-                           C{S("DESCR"), S("Descrição"), 380}, C{S("VALOR"), S("Valor"), 90, Qt::AlignRight | Qt::AlignVCenter}});
+                           C{S("DESCR"), S("Descrição"), 380}, C{S("VALOR"), S("Valor"), 90, Qt::AlignRight | Qt::AlignVCenter, true, 2}});
     auto recarrega = [this] { Protegido([this] { Consultar(0); }); };
     connect(dtpInicio, &QDateEdit::dateChanged, this, recarrega);
     connect(dtpFim, &QDateEdit::dateChanged, this, recarrega);

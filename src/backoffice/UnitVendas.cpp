@@ -154,8 +154,8 @@ TFormVendas::TFormVendas(QWidget *parent) : TQVPadrao(parent)
     const Qt::Alignment centro = Qt::AlignCenter;
     m_colunas->setColunas({C{S("ID"), S("ID"), 80, centro}, C{S("DATA"), S("Data"), 80, centro},
                            C{S("HORA"), S("Hora"), 80, centro}, C{S("TIPO"), S("Tipo"), 160, centro},
-                           C{S("RAZAO"), S("Cliente"), 240, centro}, C{S("VALOR"), S("Valor"), 80, centro},
-                           C{S("TROCO"), S("Troco"), 80, centro}, C{S("ID_TIPO_VENDA"), {}, 0, centro, false},
+                           C{S("RAZAO"), S("Cliente"), 240, centro}, C{S("VALOR"), S("Valor"), 80, centro, true, 2},
+                           C{S("TROCO"), S("Troco"), 80, centro, true, 2}, C{S("ID_TIPO_VENDA"), {}, 0, centro, false},
                            C{S("ID_CLIENTE"), {}, 0, centro, false}, C{S("XMOTIVO"), {}, 0, centro, false}});
     KitTela::PreencheCombo(ComboBoxFormaPagamento, TVenda().PreencherFormasPagamento(QString(), true), 0);
 

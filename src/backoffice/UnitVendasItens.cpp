@@ -74,9 +74,9 @@ TFormVendasItens::TFormVendasItens(QWidget *parent) : TQVPadrao(parent)
     using C = TColunasGrade::Coluna;
     const Qt::Alignment centro = Qt::AlignCenter;
     m_colunas->setColunas({C{S("ID"), {}, 0, centro, false}, C{S("CPROD"), S("Código"), 80, centro},
-                           C{S("DESCR"), S("Descrição"), 400, centro}, C{S("VALOR"), S("V. Un."), 80, centro},
-                           C{S("QTD"), S("QTD"), 80, centro}, C{S("DESCONTO"), S("Desconto"), 80, centro},
-                           C{S("TOTAL"), S("Total"), 80, centro}, C{S("ID_PRODUTO"), {}, 0, centro, false}});
+                           C{S("DESCR"), S("Descrição"), 400, centro}, C{S("VALOR"), S("V. Un."), 80, centro, true, 2},
+                           C{S("QTD"), S("QTD"), 80, centro, true, 4}, C{S("DESCONTO"), S("Desconto"), 80, centro, true, 2},
+                           C{S("TOTAL"), S("Total"), 80, centro, true, 2}, C{S("ID_PRODUTO"), {}, 0, centro, false}});
     connect(btnAcrescentarItem, &QPushButton::clicked, this, [this] { Protegido([this] { btnAcrescentarItemClick(); }); });
     connect(btnDevolverItem, &QPushButton::clicked, this, [this] { Protegido([this] { btnDevolverItemClick(); }); });
     connect(btnAcrescimo, &QPushButton::clicked, this, [this] { Protegido([this] { btnAjusteClick(true); }); });

@@ -128,6 +128,12 @@ public:
     void ExcluiConfig(const QString &campo);
     bool ExisteConfig(const QString &campo);
 
+    // The walk-in consumer (client 1, seeded in the state "PR") follows the
+    // company's state: moved from `de` (the company's former state, or the seed's
+    // when the company had none) to `para`. One the user put in another state
+    // stays where it is.
+    void AcompanhaUFConsumidor(const QString &de, const QString &para);
+
     // Change log, soft deletion and helpers of the edit screens.
     void RegistraAlteracao(const QString &identificacao, const QString &tabela, const QString &campo,
                            const QString &valorAntigo, const QString &valorNovo);

@@ -69,6 +69,20 @@ void TDataModulo::ExcluiConfig(const QString &campo)
     ExecutaSQL(QStringLiteral("DELETE FROM CONFIG WHERE CAMPO = :CAMPO"), {{QStringLiteral("CAMPO"), campo.trimmed()}});
 }
 
+void TDataModulo::AcompanhaUFConsumidor(const QString &de, const QString &para)
+{
+    const QString novo = para.trimmed().toUpper();
+    if (novo.isEmpty() || !ExisteTabela(QStringLiteral("CLIENTES")))
+        return;
+    QString antigo = de.trimmed().toUpper();
+    if (antigo.isEmpty())
+        antigo = QStringLiteral("PR"); // the state the schema seeds it with
+    if (antigo == novo)
+        return;
+    ExecutaSQL(QStringLiteral("UPDATE CLIENTES SET UF = :PARA WHERE ID = 1 AND INDIEDEST = 9 AND UF = :DE"),
+               {{QStringLiteral("PARA"), novo}, {QStringLiteral("DE"), antigo}});
+}
+
 bool TDataModulo::ExisteConfig(const QString &campo)
 {
     try {

@@ -104,6 +104,8 @@ const std::vector<PassoTabela> &tabelasPessoas()
          nullptr,
          nullptr,
          {
+             // The walk-in consumer; saving the company's state moves it there
+             // (TDataModulo::AcompanhaUFConsumidor).
              {"", "INSERT INTO CLIENTES(INDIEDEST, RAZAO, FANTASIA, UF, ATIVO) VALUES(9, 'CONSUMIDOR SEM CADASTRO', 'VENDA BALCAO', 'PR', TRUE)"},
          }},
         // FORNECEDORES: suppliers

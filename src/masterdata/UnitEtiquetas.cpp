@@ -108,8 +108,8 @@ TFormEtiquetas::TFormEtiquetas(QWidget *parent)
                            {QStringLiteral("CPROD"), QStringLiteral("Código"), int(w * 0.2), centro},
                            {QStringLiteral("XPROD"), QStringLiteral("Descrição"), int(w * 0.4)},
                            {QStringLiteral("UCOM"), QStringLiteral("Unidade"), int(w * 0.1), centro},
-                           {QStringLiteral("VENDA"), QStringLiteral("Valor"), int(w * 0.1), centro},
-                           {QStringLiteral("VALOR_PROMO"), QStringLiteral("Valor Promo"), int(w * 0.1), centro},
+                           {QStringLiteral("VENDA"), QStringLiteral("Valor"), int(w * 0.1), centro, true, 2, true},
+                           {QStringLiteral("VALOR_PROMO"), QStringLiteral("Valor Promo"), int(w * 0.1), centro, true, 2, true},
                            {QStringLiteral("QTD"), QStringLiteral("Quant."), int(w * 0.1), centro}});
     Protegido([this] { AtualizaEtiquetas(0); });
     for (const QPrinterInfo &p : QPrinterInfo::availablePrinters())

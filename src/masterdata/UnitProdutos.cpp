@@ -111,9 +111,9 @@ TFormProdutos::TFormProdutos(QWidget *parent)
     m_colunas->setColunas({{QStringLiteral("CPROD"), QStringLiteral("Código"), int(w * 0.15), Qt::AlignCenter},
                            {QStringLiteral("XPROD"), QStringLiteral("Descrição"), int(w * 0.55)},
                            {QStringLiteral("NCM"), QStringLiteral("NCM"), int(w * 0.10), Qt::AlignCenter},
-                           {QStringLiteral("VENDA"), QStringLiteral("Valor"), int(w * 0.10), Qt::AlignCenter},
+                           {QStringLiteral("VENDA"), QStringLiteral("Valor"), int(w * 0.10), Qt::AlignCenter, true, 2},
                            {QStringLiteral("ESTOQUE"), QStringLiteral("Estoque"), int(w * 0.10), Qt::AlignCenter,
-                            verEstoque}});
+                            verEstoque, 4}});
     Protegido([this] {
         TelasCadastro::preencheCombo(ComboBoxGrupo, TProduto().ListaGrupos(true));
     });
@@ -182,7 +182,8 @@ void TFormProdutos::mostraLinhas(int n, int id)
     btnExcluir->setEnabled(n > 0);
     btnImprimir->setEnabled(n > 0);
     btnEditar->setEnabled(n > 0 && m_alteraProduto);
-    LabelQTD->setText(QString::number(n) + QStringLiteral(" produtos encontrados"));
+    LabelQTD->setText(QString::number(n)
+                      + (n == 1 ? QStringLiteral(" produto encontrado") : QStringLiteral(" produtos encontrados")));
 }
 
 void TFormProdutos::AtualizaLista(int id)

@@ -399,7 +399,9 @@ void TFormProdutos2::FormShow()
                              EditPIS_COFINS_PRED, EditADREMICMSRET, EditQTEMP, EditPGLP, EditPGNN, EditPGNI, EditVPART,
                              EditQBCPROD, EditVALIQPROD, EditVCIDE})
             poeValor(e, Currency());
-        TQVBase::SelecionaIDCombo(ComboBoxCstICMS, 103);
+        // Simples Nacional companies declare ICMS by CSOSN (103: exempt within
+        // the Simples), the others by CST (00: taxed in full).
+        TQVBase::SelecionaIDCombo(ComboBoxCstICMS, RegimeSimples(Config ? Config->CRT_Emissor() : 0) ? 103 : 0);
         for (QDateEdit *d : {dtpFabricacao, dtpValidade, dtpIniCatalogo, dtpFimCatalogo})
             d->setDate(QDate::currentDate());
         poeValor(EditVALOR_PROMO, Currency(), 2);

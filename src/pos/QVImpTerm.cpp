@@ -5,6 +5,7 @@
 #include "platform/posprinter/SaidaBruta.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -35,6 +36,22 @@ QString juntaLinhas(const QStringList &linhas, const QString &quebra)
     for (const QString &s : linhas)
         l << semQuebraFinal(s);
     return l.join(quebra);
+}
+
+// The receipt printer as set, a file given by a relative name ("file:cupom.prn")
+// made a file of the program folder, wherever the program was started from.
+QString impressoraPadrao()
+{
+    const QString impressora = Config->ImpressoraTermicaPadrao().trimmed();
+    for (const QLatin1String prefixo : {QLatin1String("file://"), QLatin1String("file:")}) {
+        if (!impressora.startsWith(prefixo, Qt::CaseInsensitive))
+            continue;
+        const QString caminho = impressora.mid(prefixo.size());
+        if (caminho.isEmpty() || !QDir::isRelativePath(caminho))
+            return impressora;
+        return impressora.left(prefixo.size()) + Config->caminhoArquivo(caminho);
+    }
+    return impressora;
 }
 
 } // namespace
@@ -103,7 +120,7 @@ void TQVImpTerm::Imprimir(const QStringList &linhas)
 {
     if (!Config)
         return;
-    const QString impressora = Config->ImpressoraTermicaPadrao().trimmed();
+    const QString impressora = impressoraPadrao();
     if (impressora.isEmpty())
         return;
     const QByteArray bytes = Renderiza(linhas);
@@ -149,7 +166,7 @@ void TQVImpTerm::AbrirGaveta()
 {
     if (!Config || !Config->AbrirGavetaCaixa())
         return;
-    const QString impressora = Config->ImpressoraTermicaPadrao().trimmed();
+    const QString impressora = impressoraPadrao();
     if (impressora.isEmpty())
         return;
     try {

@@ -71,6 +71,20 @@ public:
             return titulos[secao];
         return TMemDatasetModelo::headerData(secao, orientacao, papel);
     }
+    // Quantities with 4 decimals, money with 2, both with thousands separated.
+    QVariant data(const QModelIndex &indice, int papel) const override
+    {
+        if (papel == Qt::DisplayRole && indice.isValid() && dados()) {
+            const QString campo = dados()->definicao().value(indice.column()).nome;
+            const int casas = campo == kQtd ? 4 : campo == kValor || campo == kDesconto || campo == kTotal ? 2 : -1;
+            if (casas >= 0) {
+                const QVariant v = TMemDatasetModelo::data(indice, ValorRole);
+                if (v.metaType() == QMetaType::fromType<Currency>())
+                    return v.value<Currency>().format(casas, true);
+            }
+        }
+        return TMemDatasetModelo::data(indice, papel);
+    }
 };
 
 } // namespace

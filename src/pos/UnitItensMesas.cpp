@@ -139,8 +139,8 @@ void TFormItensMesas::AtualizaLista(int idManter)
     m_colunas->setColunas({C{S("ID"), S("ID"), 0, c, false}, C{S("ID_MESA"), S("Nº Mesa"), 60, c},
                            C{S("DATA"), S("Data"), 90, c}, C{S("HORA"), S("Hora"), 80, c},
                            C{S("ID_PRODUTO"), S("ID_PRODUTO"), 0, c, false}, C{S("CPROD"), S("Código"), 90},
-                           C{S("DESCR"), S("Descrição"), 280}, C{S("QTD"), S("QTD"), 80, d}, C{S("VALOR"), S("Valor"), 80, d},
-                           C{S("TOTAL"), S("Total"), 80, d}, C{S("ATIVO"), S("ATIVO"), 0, c, false},
+                           C{S("DESCR"), S("Descrição"), 280}, C{S("QTD"), S("QTD"), 80, d, true, 4, true}, C{S("VALOR"), S("Valor"), 80, d, true, 2, true},
+                           C{S("TOTAL"), S("Total"), 80, d, true, 2, true}, C{S("ATIVO"), S("ATIVO"), 0, c, false},
                            C{S("FATURADO"), S("FATURADO"), 0, c, false}, C{S("NCAIXA"), S("NCAIXA"), 0, c, false},
                            C{S("ID_USUARIO"), S("ID_USUARIO"), 0, c, false}});
     m_colunas->aplica(DBGridDados);

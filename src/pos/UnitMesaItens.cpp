@@ -144,9 +144,9 @@ void TFormMesaItens::AtualizaItens(int idManter)
     m_colunas->setColunas({C{S("ID"), S("ID"), 0, centro, false}, C{S("SELECIONADO"), S("X"), w * 3 / 100, centro},
                            C{S("ID_PRODUTO"), S("ID_PRODUTO"), 0, centro, false},
                            C{S("CPROD"), S("Código"), w * 12 / 100, centro},
-                           C{S("DESCR"), S("Descrição"), w * 51 / 100, centro}, C{S("QTD"), S("Qtd"), w * 12 / 100, centro},
-                           C{S("VALOR"), S("Valor Un"), w * 10 / 100, centro},
-                           C{S("TOTAL"), S("Total"), w * 12 / 100, centro}});
+                           C{S("DESCR"), S("Descrição"), w * 51 / 100, centro}, C{S("QTD"), S("Qtd"), w * 12 / 100, centro, true, 4, true},
+                           C{S("VALOR"), S("Valor Un"), w * 10 / 100, centro, true, 2, true},
+                           C{S("TOTAL"), S("Total"), w * 12 / 100, centro, true, 2, true}});
     m_colunas->aplica(DBGridDados);
     int linha = 0;
     if (idManter && BufDados.localiza(S("ID"), idManter))

@@ -170,7 +170,7 @@ void TFormOrcamento::AtualizaLista(int idManter)
     const Qt::Alignment c = Qt::AlignCenter;
     m_colunas->setColunas({C{S("ID"), S("Número"), w / 10, c}, C{S("DATA"), S("Data"), w / 10, c},
                            C{S("HORA"), S("Hora"), w / 10, c}, C{S("RAZAO"), S("Cliente"), w * 6 / 10},
-                           C{S("TOTAL"), S("Total"), w / 10, Qt::AlignRight | Qt::AlignVCenter},
+                           C{S("TOTAL"), S("Total"), w / 10, Qt::AlignRight | Qt::AlignVCenter, true, 2, true},
                            C{S("ID_CLIENTE"), S("ID_CLIENTE"), 0, c, false}, C{S("ID_VENDA"), S("ID_VENDA"), 0, c, false},
                            C{S("DATA_FATURA"), S("DATA_FATURA"), 0, c, false},
                            C{S("HORA_FATURA"), S("HORA_FATURA"), 0, c, false}});

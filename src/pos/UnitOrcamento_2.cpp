@@ -151,10 +151,11 @@ void TFormOrcamento_2::AtualizaItens(int idManter)
     m_qtdItens = BufDados.quantidade();
     using C = TColunasGrade::Coluna;
     const int w = qMax(0, DBGridDados->width() - 40);
+    const Qt::Alignment esq = Qt::AlignLeft | Qt::AlignVCenter;
     m_colunas->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("CPROD"), S("Código"), w / 10},
-                           C{S("XPROD"), S("Descrição"), w / 2}, C{S("VALOR"), S("Valor"), w / 10},
-                           C{S("QTD"), S("Qtd"), w / 10}, C{S("DESCONTO"), S("Desconto"), w / 10},
-                           C{S("TOTAL"), S("Total"), w / 10}, C{S("ID_PRODUTO"), S("ID_PRODUTO"), 0, {}, false}});
+                           C{S("XPROD"), S("Descrição"), w / 2}, C{S("VALOR"), S("Valor"), w / 10, esq, true, 2, true},
+                           C{S("QTD"), S("Qtd"), w / 10, esq, true, 4, true}, C{S("DESCONTO"), S("Desconto"), w / 10, esq, true, 2, true},
+                           C{S("TOTAL"), S("Total"), w / 10, esq, true, 2, true}, C{S("ID_PRODUTO"), S("ID_PRODUTO"), 0, {}, false}});
     m_colunas->aplica(DBGridDados);
     int linha = 0;
     if (idManter && BufDados.localiza(S("ID"), idManter))

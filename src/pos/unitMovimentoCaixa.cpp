@@ -101,12 +101,12 @@ TFormMovimentoCaixa::TFormMovimentoCaixa(QWidget *parent) : TQVPadrao(parent)
     using C = TColunasGrade::Coluna;
     const Qt::Alignment dir = Qt::AlignRight | Qt::AlignVCenter;
     m_colReceitas->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("DATA"), S("Data"), 20}, C{S("HORA"), S("Hora"), 20},
-                               C{S("DESCR"), S("Descrição"), 40}, C{S("TOTAL"), S("Valor"), 20, dir}});
+                               C{S("DESCR"), S("Descrição"), 40}, C{S("TOTAL"), S("Valor"), 20, dir, true, 2}});
     m_colEstornos->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("DATA"), S("Data"), 20}, C{S("HORA"), S("Hora"), 17},
-                               C{S("DESCR"), S("Descrição"), 47}, C{S("TOTAL"), S("Valor"), 17, dir}});
+                               C{S("DESCR"), S("Descrição"), 47}, C{S("TOTAL"), S("Valor"), 17, dir, true, 2}});
     for (TColunasGrade *c : {m_colDespesas, m_colSangria})
         c->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("DATA"), S("Data"), 20}, C{S("HORA"), S("Hora"), 17},
-                       C{S("DESCR"), S("Descrição"), 47}, C{S("VALOR"), S("Valor"), 17, dir}});
+                       C{S("DESCR"), S("Descrição"), 47}, C{S("VALOR"), S("Valor"), 17, dir, true, 2}});
     Protegido([this] {
         TVenda v;
         for (const auto &[descr, id] : v.PreencherFormasPagamento(QString::number(TVenda::FormaSemPagamento), true))

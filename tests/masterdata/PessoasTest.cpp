@@ -1,4 +1,5 @@
 #include "BancoCadastros.h"
+#include "app/libConfig.h"
 #include "testutil/Excecao.h"
 
 #include "masterdata/libClientes.h"
@@ -149,6 +150,20 @@ TEST_F(BancoCadastros, EdicaoDeClienteAuditaSoOTelefoneMudado)
     EXPECT_EQ(TCliente().Resumo(1, true), QStringLiteral("CONSUMIDOR SEM CADASTRO, UF: PR"));
     EXPECT_EQ(TCliente().Resumo(1, false), QStringLiteral("CONSUMIDOR SEM CADASTRO"));
     EXPECT_EQ(TCliente().Resumo(987654, true), QString());
+}
+
+// O consumidor sem cadastro acompanha o estado salvo da empresa (o que o caixa
+// mostra), e só ele.
+TEST_F(BancoCadastros, ConsumidorSemCadastroAcompanhaOEstadoDaEmpresa)
+{
+    const int id = salvaCliente(QStringLiteral("JOSE"), QString(), QStringLiteral("52998224725"), QString(),
+                                QStringLiteral("(41) 3333-4444"));
+    TConfig config(pasta.path());
+    config.setDataModulo(dm.get());
+    config.setUFEmissor(QStringLiteral("SP"));
+    EXPECT_EQ(TCliente().Resumo(1, true), QStringLiteral("CONSUMIDOR SEM CADASTRO, UF: SP"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT UF FROM CLIENTES WHERE ID = :ID"), {{"ID", id}}).asString(),
+              QStringLiteral("PR"));
 }
 
 TEST_F(BancoCadastros, ClienteComDocumentosRepetidosNaoGravaNada)

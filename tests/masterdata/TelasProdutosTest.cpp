@@ -126,6 +126,23 @@ TEST_F(TelasProdutos, NewProductGetsTheNextCodeAndComputesItsPrice)
     EXPECT_FALSE(f->VinculoSalvo());
 }
 
+// A new product starts with the ICMS code of the company's regime: CSOSN 103
+// under the Simples Nacional (CRT 1) and the MEI (4), which declare ICMS by
+// CSOSN; CST 00 under the others, which declare it by CST.
+TEST_F(TelasProdutos, NewProductStartsWithTheIcmsCodeOfTheCompanysRegime)
+{
+    const struct {
+        int crt;
+        const char *codigo;
+    } casos[] = {{1, "103"}, {2, "00"}, {3, "00"}, {4, "103"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.crt);
+        config->setCRT_Emissor(c.crt);
+        auto f = novo();
+        EXPECT_EQ(ache<QComboBox>(f.get(), "ComboBoxCstICMS")->currentText(), QLatin1String(c.codigo));
+    }
+}
+
 // A negative price is refused with a word, and nothing is stored.
 TEST_F(TelasProdutos, NegativePriceIsRefused)
 {
@@ -261,12 +278,13 @@ TEST_F(TelasProdutos, FiltersAreStoredInTheCompanySettingsAndRestored)
         TFormProdutos f;
         ASSERT_TRUE(ativa(&f));
         EXPECT_EQ(codigos(&f), (QStringList{"10", "12", "11"})) << "by description at first";
+        EXPECT_EQ(ache<QLabel>(&f, "LabelQTD")->text(), QStringLiteral("3 produtos encontrados"));
         ache<QComboBox>(&f, "ComboBoxOrdem")->setCurrentIndex(1);    // code
         ache<QComboBox>(&f, "ComboBoxAscDesc")->setCurrentIndex(1);  // descending
         EXPECT_EQ(codigos(&f), (QStringList{"12", "11", "10"}));
         clica(&f, "RadioEstoque3"); // above zero
         EXPECT_EQ(codigos(&f), (QStringList{"11"}));
-        EXPECT_EQ(ache<QLabel>(&f, "LabelQTD")->text(), QStringLiteral("1 produtos encontrados"));
+        EXPECT_EQ(ache<QLabel>(&f, "LabelQTD")->text(), QStringLiteral("1 produto encontrado"));
     }
     EXPECT_EQ(valor(QStringLiteral("SELECT VALOR FROM CONFIG WHERE CAMPO = 'PROD_FILTRO_ORD_CAMPO'")).asString(),
               QStringLiteral("1"));
@@ -284,6 +302,28 @@ TEST_F(TelasProdutos, FiltersAreStoredInTheCompanySettingsAndRestored)
     EXPECT_TRUE(ache<QRadioButton>(&f, "RadioEstoque3")->isChecked());
     EXPECT_EQ(codigos(&f), (QStringList{"11"}));
     Config = config.get();
+}
+
+// Money as money: the price with 2 decimals; the stock, a quantity, keeps its 4.
+TEST_F(TelasProdutos, GridShowsThePriceWithTwoDecimalsAndTheStockWithFour)
+{
+    produto(QStringLiteral("50"), QStringLiteral("QUEIJO"), QStringLiteral("25.00"), false, {}, QStringLiteral("1.5"));
+    produto(QStringLiteral("51"), QStringLiteral("REQUEIJAO"), QStringLiteral("1234.5678"), false, {},
+            QStringLiteral("0.125"));
+    TFormProdutos f;
+    ASSERT_TRUE(ativa(&f));
+    auto *g = ache<QTableView>(&f, "DBGridProdutos");
+    auto coluna = [g](const QString &titulo) {
+        QStringList r;
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            if (g->model()->headerData(c, Qt::Horizontal).toString() == titulo)
+                for (int i = 0; i < g->model()->rowCount(); ++i)
+                    r.append(g->model()->index(i, c).data().toString());
+        return r;
+    };
+    EXPECT_EQ(codigos(&f), (QStringList{"50", "51"}));
+    EXPECT_EQ(coluna(QStringLiteral("Valor")), (QStringList{"25,00", "1234,57"}));
+    EXPECT_EQ(coluna(QStringLiteral("Estoque")), (QStringList{"1,5000", "0,1250"}));
 }
 
 TEST_F(TelasProdutos, PickModeEnterPicksTheRowOfTheTypedText)

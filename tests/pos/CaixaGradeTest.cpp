@@ -300,4 +300,23 @@ TEST_F(CaixaGradeTest, RegistrarExcluirEMudarQuantidadeMostramAsLinhasCertas)
     confereGrade({feijao}, 0);
 }
 
+// Money with 2 decimals, quantities with 4, both with thousands separated.
+TEST_F(CaixaGradeTest, DinheiroComDuasCasasEQuantidadeComQuatro)
+{
+    abre();
+    registra("11");
+    QApplication::processEvents();
+    const auto *m = grade->model();
+    auto linha = [m] {
+        QStringList r;
+        for (int c = 4; c <= 7; ++c) // quantity, unit price, discount, total
+            r << m->index(0, c).data().toString();
+        return r;
+    };
+    EXPECT_EQ(linha(), (QStringList{S("1,0000"), S("8,50"), S("0,00"), S("8,50")}));
+    roteiro.espera(Dialogos::Tipo::EntradaValor, S("Digite a quantidade do item!"), true, S("1500,125"));
+    tecla(Qt::Key_Q);
+    EXPECT_EQ(linha(), (QStringList{S("1.500,1250"), S("8,50"), S("0,00"), S("12.751,06")}));
+}
+
 } // namespace

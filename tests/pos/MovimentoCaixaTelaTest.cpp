@@ -62,6 +62,21 @@ TEST_F(MovimentoCaixaTelaTest, TheScreenShowsTheWorkedExampleForEveryFormAndForC
     EXPECT_EQ(rotulo(tela, "LabelEmCaixa"), S("R$ 200,00"));
     EXPECT_EQ(rotulo(tela, "LabelTroco"), S("R$ 50,00"));
     EXPECT_EQ(tela.findChild<QTableView *>(S("DBGridReceitas"))->model()->rowCount(), 2);
+    // Every value column shows money as "0.00".
+    auto valores = [&tela](const char *grade) {
+        const auto *m = tela.findChild<QTableView *>(S(grade))->model();
+        QStringList r;
+        for (int i = 0; i < m->rowCount(); ++i)
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->headerData(c, Qt::Horizontal).toString() == S("Valor"))
+                    r << m->index(i, c).data().toString();
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    EXPECT_EQ(valores("DBGridReceitas"), (QStringList{S("100,00"), S("200,00")}));
+    EXPECT_EQ(valores("DBGridEstornos"), (QStringList{S("-20,00")}));
+    EXPECT_EQ(valores("DBGridDespesas"), (QStringList{S("30,00")}));
+    EXPECT_EQ(valores("DBGridSangria"), (QStringList{S("100,00")}));
 
     // choosing DINHEIRO with the keyboard
     combo->setFocus();
@@ -98,6 +113,7 @@ TEST_F(MovimentoCaixaTelaTest, DatesTimesAndValuesAreShownWholeOnASmallWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
     auto *g = tela.findChild<QTableView *>(S("DBGridDespesas"));
     ASSERT_EQ(g->model()->rowCount(), 1);
+    EXPECT_EQ(g->model()->index(0, 4).data().toString(), S("123456,78")); // money as "0.00"
     for (int coluna : {1, 2, 4}) { // date, time, value
         SCOPED_TRACE(g->model()->headerData(coluna, Qt::Horizontal).toString().toStdString());
         const QString texto = g->model()->index(0, coluna).data().toString();

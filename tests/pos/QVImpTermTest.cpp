@@ -8,6 +8,7 @@
 #include "testutil/RoteiroDialogos.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -93,6 +94,34 @@ TEST_F(ImpTermTest, ReceiptIsFramedAndKeptUnframed)
     TQVImpTerm().Imprimir({QStringLiteral("X")});
     EXPECT_EQ(hex(proximo()), hexDe("1b 40 1b 74 02 1b 32 58 0a 0a 0a 1d 56 00"));
     EXPECT_EQ(ultima(), QByteArray("X\r\n"));
+}
+
+// The file output the printer box offers ("file:cupom.prn") is a file of the
+// program folder, wherever the program was started from: every receipt is
+// appended to it, and the drawer's command too.
+TEST_F(ImpTermTest, ReceiptToTheOfferedFileOutputGoesToTheProgramFolder)
+{
+    QTemporaryDir outra;
+    ASSERT_TRUE(outra.isValid());
+    const QString anterior = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(outra.path()));
+    cfg->setImpressoraTermicaPadrao(QStringLiteral("file:cupom.prn"));
+    cfg->setAbrirGavetaCaixa(true);
+    TQVImpTerm t;
+    t.Imprimir({QStringLiteral("RECIBO 1")});
+    t.Imprimir({QStringLiteral("RECIBO 2")});
+    t.AbrirGaveta();
+    QDir::setCurrent(anterior);
+
+    EXPECT_FALSE(QFile::exists(outra.filePath(QStringLiteral("cupom.prn"))));
+    QFile f(pasta.filePath(QStringLiteral("cupom.prn")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray gravado = f.readAll();
+    EXPECT_EQ(gravado, t.Renderiza({QStringLiteral("RECIBO 1")}) + t.Renderiza({QStringLiteral("RECIBO 2")})
+                           + posprinter::Cmd::abreGaveta());
+    EXPECT_TRUE(gravado.contains("RECIBO 2"));
+    EXPECT_EQ(ultima(), QByteArray("RECIBO 2\r\n"));
+    EXPECT_TRUE(roteiro.mostrados().isEmpty());
 }
 
 TEST_F(ImpTermTest, FramingFollowsTheStoredSettings)

@@ -135,6 +135,40 @@ TEST_F(PrincipalTest, FirstStartInAnEmptyFolderCreatesTheDatabase)
     EXPECT_TRUE(versao.startsWith("Versão Firebird: 3.")) << versao.toStdString();
 }
 
+// On a new folder the settings load before the company has a state: the walk-in
+// consumer is seeded in PR and no contingency server is chosen. Saving the
+// company in SP, without starting again, moves both there; a consumer the user
+// put in another state, and a server once chosen, stay.
+TEST_F(PrincipalTest, FirstStartInAnEmptyFolderFollowsTheCompanysStateOnceSaved)
+{
+    inicia();
+    auto consumidorEm = [this](const char *uf) {
+        return conta(QStringLiteral("SELECT COUNT(*) FROM CLIENTES WHERE ID = 1 AND RAZAO = 'CONSUMIDOR SEM CADASTRO' "
+                                    "AND UF = '%1'").arg(QLatin1String(uf)));
+    };
+    ASSERT_TRUE(Config->UFEmissor().isEmpty());
+    EXPECT_EQ(consumidorEm("PR"), 1);
+    // Another consumer in the seed's state is no walk-in consumer.
+    DataModulo->ExecutaSQL(QStringLiteral("INSERT INTO CLIENTES(INDIEDEST, RAZAO, UF, ATIVO) "
+                                          "VALUES(9, 'OUTRO CONSUMIDOR', 'PR', TRUE)"));
+
+    Config->setUFEmissor(QStringLiteral("SP"));
+    EXPECT_EQ(consumidorEm("SP"), 1);
+    EXPECT_EQ(Config->NFServidorOffLine(), 1); // SVC-AN serves SP
+    Config->setUFEmissor(QStringLiteral("BA"));
+    EXPECT_EQ(consumidorEm("BA"), 1);
+    EXPECT_EQ(Config->NFServidorOffLine(), 0); // SVC-RS serves BA
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CONFIG WHERE CAMPO = 'NF_SERVIDOR_OFFLINE'"), 0);
+
+    // The consumer put elsewhere, and a server chosen, no longer follow.
+    DataModulo->ExecutaSQL(QStringLiteral("UPDATE CLIENTES SET UF = 'MG' WHERE ID = 1"));
+    Config->setNFServidorOffLine(1);
+    Config->setUFEmissor(QStringLiteral("PE"));
+    EXPECT_EQ(consumidorEm("MG"), 1);
+    EXPECT_EQ(Config->NFServidorOffLine(), 1);
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM CLIENTES WHERE RAZAO = 'OUTRO CONSUMIDOR' AND UF = 'PR'"), 1);
+}
+
 TEST_F(PrincipalTest, DatabaseThatCannotBeCreatedEndsTheProgramAfterReleasingTheGlobals)
 {
     {

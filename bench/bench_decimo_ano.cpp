@@ -8,6 +8,7 @@
 // Run 0 is the young store, run 1 the tenth year.
 #include "backoffice/UnitReportRelat.h"
 #include "comum/LojaBench.h"
+#include "comum/SemOperador.h"
 #include "fiscal/libFiscal.h"
 #include "masterdata/UnitBuscaProdutos.h"
 #include "masterdata/libProdutos.h"
@@ -42,18 +43,6 @@ void contadores(benchmark::State &state, const LojaBench &l)
     state.counters["meta_ms"] = MetaMs;
     state.counters["banco_MB"] = double(l.bytes) / 1e6;
 }
-
-// Warnings are accepted: nobody at the keyboard.
-class SemOperador : public Dialogos::Servico
-{
-public:
-    Dialogos::Resposta responder(const Dialogos::Pedido &) override
-    {
-        Dialogos::Resposta r;
-        r.aceito = true;
-        return r;
-    }
-};
 
 // The sales list of the month (all types, situations and payment methods):
 // the list and its two totals.

@@ -3,14 +3,20 @@
 // its "--um-inicio" mode), so loading the libraries and the database engine
 // counts. Targets on the reference machine: a first start in an empty program
 // folder (support files, settings, database, schema, states and municipalities)
-// under 3 s; a later start under 0.5 s.
+// under 3 s; a later start under 0.5 s, also over a store's tenth year
+// (BM_InicioLoja/1, beside the young store /0). The database check runs once the
+// window shows; "verificacao_s" is when it ended (the window enabled), from the
+// process's start.
 #include "app/RegistraFormulariosApp.h"
 #include "app/UnitPrincipal.h"
+#include "comum/LojaBench.h"
+#include "comum/SemOperador.h"
 #include "platform/gui/Dialogos.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -24,18 +30,6 @@ namespace {
 
 QString g_programa;
 
-// Warnings are accepted, the exit question answered yes: nobody at the keyboard.
-class SemOperador : public Dialogos::Servico
-{
-public:
-    Dialogos::Resposta responder(const Dialogos::Pedido &) override
-    {
-        Dialogos::Resposta r;
-        r.aceito = true;
-        return r;
-    }
-};
-
 // The child: one start in `pasta` to the main window shown, says so, closes.
 int umInicio(int argc, char **argv, const char *pasta)
 {
@@ -43,7 +37,7 @@ int umInicio(int argc, char **argv, const char *pasta)
     QDir::setCurrent(QString::fromLocal8Bit(pasta));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trovex"));
-    SemOperador operador;
+    SemOperador operador; // warnings accepted, the exit question answered yes
     Dialogos::instalar(&operador);
     RegistraFormulariosApp();
     auto janela = std::make_unique<TFormPrincipal>();
@@ -53,14 +47,17 @@ int umInicio(int argc, char **argv, const char *pasta)
     QCoreApplication::processEvents();
     std::printf("janela\n");
     std::fflush(stdout);
-    janela->close();
+    janela->close(); // waits for the database check the show started
+    std::printf("verificado\n");
+    std::fflush(stdout);
     janela.reset();
     Dialogos::instalar(nullptr);
     return 0;
 }
 
-// Seconds from starting a child in `pasta` to its main window; negative on failure.
-double cronometraInicio(const QString &pasta)
+// Seconds from starting a child in `pasta` to its main window; negative on
+// failure. `verificacao`: seconds to the end of its database check.
+double cronometraInicio(const QString &pasta, double *verificacao = nullptr)
 {
     QProcess filho;
     filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -69,14 +66,17 @@ double cronometraInicio(const QString &pasta)
     filho.start(g_programa, {QStringLiteral("--um-inicio"), pasta});
     QByteArray saida;
     double segundos = -1;
-    while (filho.waitForReadyRead(60000)) {
+    while (filho.waitForReadyRead(600000)) {
         saida += filho.readAllStandardOutput();
-        if (saida.contains("janela")) {
+        if (segundos < 0 && saida.contains("janela"))
             segundos = t.nsecsElapsed() / 1e9;
+        if (saida.contains("verificado")) {
+            if (verificacao)
+                *verificacao = t.nsecsElapsed() / 1e9;
             break;
         }
     }
-    filho.waitForFinished(60000);
+    filho.waitForFinished(600000);
     return segundos;
 }
 
@@ -111,6 +111,39 @@ void BM_InicioSeguinte(benchmark::State &state)
     }
 }
 BENCHMARK(BM_InicioSeguinte)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A later start over a store's database: the young store (0) or its tenth year (1).
+void BM_InicioLoja(benchmark::State &state)
+{
+    LojaBench &l = LojaBench::abre(state.range(0) ? LojaBench::DecimoAno : LojaBench::Jovem);
+    l.solta(); // the embedded engine of the program's process needs the file
+    QTemporaryDir pasta;
+    QFile ini(QDir(pasta.path()).filePath(QStringLiteral("Config.ini")));
+    if (!ini.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("Config.ini");
+        return;
+    }
+    ini.write("[CONFIGS]\nTIPO CONEXAO=0\nLOCAL BANCO=" + l.ctx.arquivo.toUtf8() + "\nCAIXA=1\n");
+    ini.close();
+    if (cronometraInicio(pasta.path()) < 0) { // the first start in the folder, not measured
+        state.SkipWithError("the first start did not reach the main window");
+        return;
+    }
+    double verificacao = 0;
+    for (auto _ : state) {
+        const double s = cronometraInicio(pasta.path(), &verificacao);
+        if (s < 0) {
+            state.SkipWithError("the start did not reach the main window");
+            break;
+        }
+        state.SetIterationTime(s);
+    }
+    state.counters["meta_ms"] = 500;
+    state.counters["verificacao_s"] = verificacao;
+    state.counters["banco_MB"] = double(l.bytes) / 1e6;
+    state.counters["carga"] = CargaMaquina();
+}
+BENCHMARK(BM_InicioLoja)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
 
 } // namespace
 

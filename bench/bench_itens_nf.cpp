@@ -6,6 +6,7 @@
 //   closed form reconnects the database). Goal: p99 under 50 ms.
 // Median and p99 of the iterations are reported as counters (ms).
 #include "comum/CatalogoBench.h"
+#include "comum/SemOperador.h"
 #include "fiscal/UnitNF_Itens.h"
 #include "fiscal/libFiscal.h"
 #include "platform/gui/Dialogos.h"
@@ -28,18 +29,9 @@ namespace {
 constexpr int Produtos = 100000;
 constexpr int Itens = 100;
 
-// A box never waits for an operator here: its text goes to stderr, answered No.
-struct SemOperador : Dialogos::Servico {
-    Dialogos::Resposta responder(const Dialogos::Pedido &p) override
-    {
-        std::fprintf(stderr, "caixa de diálogo: %s\n", qPrintable(p.texto));
-        return {};
-    }
-};
-
 struct NotaGrande : CatalogoBench {
     int idNF = 0;
-    SemOperador semOperador;
+    SemOperador semOperador{false, true}; // a box is told on stderr and answered No
     NotaGrande() : CatalogoBench(Produtos, 0)
     {
         Dialogos::instalar(&semOperador);

@@ -126,6 +126,11 @@ LojaBench::LojaBench(const Tamanho &t)
                                      : ", já pronto");
 }
 
+void LojaBench::solta()
+{
+    dm->Desconecta();
+}
+
 LojaBench::~LojaBench()
 {
     if (Config == config.get())

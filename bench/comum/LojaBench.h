@@ -49,6 +49,11 @@ struct LojaBench {
     qint64 bytes = 0;     // size of the database file
     double segundosCriacao = 0; // 0 when it was found ready
 
+    // Closes this process's connection and lets go of the file, so that another
+    // process (a start of the program) can open it; the next statement here
+    // connects again.
+    void solta();
+
     ~LojaBench();
 
 private:

@@ -8,6 +8,7 @@
 #include "database/QVBackup.h"
 #include "database/QVDB.h"
 #include "platform/core/Caminhos.h"
+#include "platform/core/Datas.h"
 #include "platform/os/Processo.h"
 #include "platform/sql/MemDataset.h"
 
@@ -53,10 +54,11 @@ bool contaRelatorioXMLBanco(int modelo, const QDateTime &referencia)
 {
     if (!DataModulo)
         return false;
-    DataModulo->AbreSQL(QStringLiteral("SELECT COUNT(ID) T FROM RELATORIO_XML WHERE EXTRACT(MONTH FROM PERIODO) = :MES "
-                                       "AND EXTRACT(YEAR FROM PERIODO) = :ANO AND MODELO = :MODELO"),
-                        {{QStringLiteral("MES"), Valor(referencia.date().month())},
-                         {QStringLiteral("ANO"), Valor(referencia.date().year())},
+    const QDate inicio = Datas::primeiroDiaMes(referencia.date());
+    DataModulo->AbreSQL(QStringLiteral("SELECT COUNT(ID) T FROM RELATORIO_XML WHERE PERIODO >= :INICIO AND PERIODO < :FIM "
+                                       "AND MODELO = :MODELO"),
+                        {{QStringLiteral("INICIO"), Valor(inicio)},
+                         {QStringLiteral("FIM"), Valor(inicio.addMonths(1))},
                          {QStringLiteral("MODELO"), Valor(modelo)}});
     const int n = DataModulo->Query().campo(QStringLiteral("T")).asInteger();
     DataModulo->Query().fecha();

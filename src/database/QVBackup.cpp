@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 
 QString TQVBackup::ProgramaGbak = QStringLiteral("gbak");
@@ -192,9 +193,45 @@ std::function<TQVBackup::ResultadoVerificacao()> TQVBackup::PreparaVerificacao()
     if (banco.isEmpty() || !QFileInfo(banco).isFile())
         return [] { return ResultadoVerificacao(); };
     return [banco, env, ferramenta]() -> ResultadoVerificacao {
-        static std::mutex umaPorVez;
-        const std::lock_guard<std::mutex> vez(umaPorVez);
+        // Never two runs of the tool at once: a check asked for while one of the
+        // same database runs does not start another, it waits for that one and
+        // hands back its outcome; one of another database waits its turn.
+        struct EmCurso {
+            std::mutex trava;
+            std::condition_variable terminou;
+            bool rodando = false;
+            QString banco;
+            quint64 rodadas = 0;
+            ResultadoVerificacao ultimo;
+        };
+        static EmCurso emCurso;
+        {
+            std::unique_lock<std::mutex> vez(emCurso.trava);
+            while (emCurso.rodando) {
+                const quint64 rodada = emCurso.rodadas;
+                const bool mesmoBanco = emCurso.banco == banco;
+                emCurso.terminou.wait(vez, [&] { return emCurso.rodadas != rodada; });
+                if (mesmoBanco)
+                    return emCurso.ultimo;
+            }
+            emCurso.rodando = true;
+            emCurso.banco = banco;
+        }
         ResultadoVerificacao out;
+        struct Fim {
+            EmCurso &e;
+            ResultadoVerificacao &r;
+            ~Fim()
+            {
+                {
+                    const std::lock_guard<std::mutex> vez(e.trava);
+                    e.ultimo = r;
+                    e.rodando = false;
+                    ++e.rodadas;
+                }
+                e.terminou.notify_all();
+            }
+        } fim{emCurso, out};
         // A missing tool says nothing about the database: the operator is told the
         // tool is missing, and the database is not reported as damaged.
         if (os::localizaPrograma(ferramenta).isEmpty()) {

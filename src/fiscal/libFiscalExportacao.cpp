@@ -6,6 +6,7 @@
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "nfe/NotasFiscais.h"
+#include "platform/core/Datas.h"
 #include "platform/core/ErroLocalizado.h"
 #include "nfe/ZIDeNFe.h"
 #include "nfe/danfe/ZIDeDANFCeFortesFr.h"
@@ -171,9 +172,10 @@ void TFiscal::ExportarNFsCliente(int modelo, int idCliente, const QDate &data, c
         TQVBase::Aviso(QStringLiteral("Informe a pasta para exportar as NFs!"));
         return;
     }
-    QString sql = QStringLiteral("SELECT ID FROM NF WHERE (EXTRACT(MONTH FROM DATA_EMISSAO) = :MES AND "
-                                 "EXTRACT(YEAR FROM DATA_EMISSAO) = :ANO) AND MOD = :MOD");
-    TParametros p{{"MES", data.month()}, {"ANO", data.year()}, {"MOD", modelo}};
+    // The month as a date range, so that the date's index serves the query.
+    QString sql = QStringLiteral("SELECT ID FROM NF WHERE DATA_EMISSAO >= :INICIO AND DATA_EMISSAO < :FIM AND MOD = :MOD");
+    const QDate inicio = Datas::primeiroDiaMes(data);
+    TParametros p{{"INICIO", inicio}, {"FIM", inicio.addMonths(1)}, {"MOD", modelo}};
     if (idCliente > 0) {
         sql += QStringLiteral("\nAND ID_CLIENTE = :ID_CLIENTE");
         p.append({QStringLiteral("ID_CLIENTE"), idCliente});

@@ -9,6 +9,7 @@
 #include "app/QVInput.h"
 #include "app/QVMail.h"
 #include "app/libConfig.h"
+#include "platform/core/Datas.h"
 #include "platform/core/ErroLocalizado.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/ZIDeNFe.h"
@@ -56,9 +57,12 @@ bool mesmoMes(const QDate &a, const QDate &b)
     return a.month() == b.month() && a.year() == b.year();
 }
 
+// The month of `data` as the range [its first day, the next month's first
+// day), bound as :INICIO and :FIM, so that the date's index serves the query.
 TParametros periodo(const QDate &data, int modelo)
 {
-    return {{"MES", data.month()}, {"ANO", data.year()}, {"MODELO", modelo}};
+    const QDate inicio = Datas::primeiroDiaMes(data);
+    return {{"INICIO", inicio}, {"FIM", inicio.addMonths(1)}, {"MODELO", modelo}};
 }
 
 // What the summary shows of one stored note, read tag by tag so that a document
@@ -201,9 +205,8 @@ void TFiscal::AguardarPadrao(int ms)
 void TFiscal::GerarRelatorioCSV(int modelo, const QDate &data, const QString &arquivo)
 {
     TMemDataset notas;
-    notas.copiaDe(dm().Consulta(QStringLiteral("SELECT ID, NNF, DATA_EMISSAO, XML, CSTAT FROM NF WHERE (EXTRACT(MONTH FROM "
-                                          "DATA_EMISSAO) = :MES AND EXTRACT(YEAR FROM DATA_EMISSAO) = :ANO) AND MOD = "
-                                          ":MODELO ORDER BY ID"),
+    notas.copiaDe(dm().Consulta(QStringLiteral("SELECT ID, NNF, DATA_EMISSAO, XML, CSTAT FROM NF WHERE DATA_EMISSAO >= :INICIO AND "
+                                          "DATA_EMISSAO < :FIM AND MOD = :MODELO ORDER BY ID"),
                            periodo(data, modelo), QStringLiteral("Erro ao gerar relatório!\r")));
     dm().Query().fecha();
     QStringList linhas{QStringLiteral("Numero;Data;OPeracao;Destinatario/Tomador;CNPJ / CPF;Municipio;UF;Total da NF;Status")};
@@ -278,8 +281,8 @@ int TFiscal::EnviarXMLContabilidade(int modelo, const QDate &data)
     // 2-3. The notes of the month.
     progresso(PassosPacote, 2, QStringLiteral("Exportando XMLs dos ") + rot + QStringLiteral("..."));
     TMemDataset notas;
-    notas.copiaDe(dm().Consulta(QStringLiteral("SELECT ID, XML, CHAVE, CSTAT FROM NF WHERE (EXTRACT(MONTH FROM DATA_EMISSAO) "
-                                          "= :MES AND EXTRACT(YEAR FROM DATA_EMISSAO) = :ANO) AND MOD = :MODELO ORDER BY ID"),
+    notas.copiaDe(dm().Consulta(QStringLiteral("SELECT ID, XML, CHAVE, CSTAT FROM NF WHERE DATA_EMISSAO >= :INICIO AND "
+                                          "DATA_EMISSAO < :FIM AND MOD = :MODELO ORDER BY ID"),
                            periodo(data, modelo), QStringLiteral("Erro ao exportar XMLs!\r")));
     dm().Query().fecha();
     if (notas.vazio()) {
@@ -381,8 +384,8 @@ int TFiscal::EnviarXMLContabilidade(int modelo, const QDate &data)
 
 bool TFiscal::ContarRelatorioXML(int modelo, const QDate &data)
 {
-    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT COUNT(ID) T FROM RELATORIO_XML WHERE EXTRACT(MONTH FROM PERIODO) = :MES "
-                                          "AND EXTRACT(YEAR FROM PERIODO) = :ANO AND MODELO = :MODELO"),
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT COUNT(ID) T FROM RELATORIO_XML WHERE PERIODO >= :INICIO AND PERIODO < :FIM "
+                                          "AND MODELO = :MODELO"),
                            periodo(data, modelo), QStringLiteral("Erro ao verificar se possui relatório de XML!\r"));
     const bool existe = q.campo(QStringLiteral("T")).asInteger() > 0;
     q.fecha();
@@ -408,24 +411,23 @@ void TFiscal::EnviarRelatorioXML(int modelo)
 {
     const QDate anterior = Agora().date().addMonths(-1);
     const QString erro = QStringLiteral("Erro ao verificar se o relatório ja foi enviado!\r");
-    TFbQuery &enviado = dm().Consulta(QStringLiteral("SELECT COUNT(ID) T FROM RELATORIO_XML WHERE EXTRACT(MONTH FROM PERIODO) = "
-                                                ":MES AND EXTRACT(YEAR FROM PERIODO) = :ANO AND MODELO = :MODELO AND "
-                                                "ENVIADO = TRUE"),
+    TFbQuery &enviado = dm().Consulta(QStringLiteral("SELECT COUNT(ID) T FROM RELATORIO_XML WHERE PERIODO >= :INICIO AND PERIODO < "
+                                                ":FIM AND MODELO = :MODELO AND ENVIADO = TRUE"),
                                  periodo(anterior, modelo), erro);
     const bool jaEnviado = enviado.campo(QStringLiteral("T")).asInteger() > 0;
     enviado.fecha();
     if (jaEnviado)
         return;
-    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT POSSUI FROM RELATORIO_XML WHERE EXTRACT(MONTH FROM PERIODO) = :MES AND "
-                                          "EXTRACT(YEAR FROM PERIODO) = :ANO AND MODELO = :MODELO"),
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT POSSUI FROM RELATORIO_XML WHERE PERIODO >= :INICIO AND PERIODO < :FIM AND "
+                                          "MODELO = :MODELO"),
                            periodo(anterior, modelo), erro);
     const bool possui = !q.eof() && q.campo(QStringLiteral("POSSUI")).asBoolean();
     q.fecha();
     TQVAPI api;
     if (!api.RegistraRelatorioXML(modelo, config().CNPJEmissor(), possui))
         return; // stays unsent; posted again on a later call
-    dm().Comando(QStringLiteral("UPDATE RELATORIO_XML SET ENVIADO = TRUE WHERE EXTRACT(MONTH FROM PERIODO) = :MES AND "
-                           "EXTRACT(YEAR FROM PERIODO) = :ANO AND MODELO = :MODELO"),
+    dm().Comando(QStringLiteral("UPDATE RELATORIO_XML SET ENVIADO = TRUE WHERE PERIODO >= :INICIO AND PERIODO < :FIM AND "
+                           "MODELO = :MODELO"),
             periodo(anterior, modelo), erro);
 }
 

@@ -335,6 +335,91 @@ TEST_F(PacoteXML, RegistroSoDoMesAnteriorEUmPorMes)
     EXPECT_EQ(linhasRegistro(), 0);
 }
 
+// The month of a package is every note issued from its first day to its last,
+// the last one late in the evening included, and nothing of the neighbouring
+// months, of the same month of another year or of the other model: for the
+// summary, the archive and the month's register row alike.
+TEST_F(PacoteXML, MesDoPacoteVaiDoPrimeiroAoUltimoDia)
+{
+    struct Emitida {
+        int modelo;
+        QDate data;
+        QTime hora;
+        const char *nnf;
+    };
+    const Emitida emitidas[] = {
+        {55, QDate(2026, 10, 31), QTime(23, 59, 59), "1"}, // the day before
+        {55, QDate(2026, 11, 1), QTime(0, 0, 0), "2"},     // the first moment
+        {55, QDate(2026, 11, 15), QTime(12, 0), "3"},
+        {55, QDate(2026, 11, 30), QTime(23, 59, 59), "4"}, // the last day, late in the evening
+        {55, QDate(2026, 12, 1), QTime(0, 0, 0), "5"},     // the next month's first day
+        {55, QDate(2025, 11, 20), QTime(10, 0), "6"},      // the same month a year before
+        {65, QDate(2026, 11, 20), QTime(10, 0), "7"},      // the other model
+        {55, QDate(2024, 2, 29), QTime(22, 0), "8"},       // a leap February's last day
+        {55, QDate(2024, 3, 1), QTime(0, 0), "9"},
+        {55, QDate(2026, 12, 31), QTime(23, 59, 59), "10"}, // the year's last day
+        {55, QDate(2027, 1, 1), QTime(0, 0), "11"},
+    };
+    for (const Emitida &e : emitidas) {
+        const int id = nf(e.modelo, 100, e.data);
+        executa(QStringLiteral("UPDATE NF SET NNF = :N, HORA_EMISSAO = :H WHERE ID = :ID"),
+                {{"N", QString::fromLatin1(e.nnf)}, {"H", e.hora}, {"ID", id}});
+    }
+    struct Caso {
+        int modelo;
+        QDate referencia; // any day of the month
+        QStringList numeros;
+    };
+    const Caso casos[] = {
+        {55, QDate(2026, 11, 1), {"2", "3", "4"}},
+        {55, QDate(2026, 11, 30), {"2", "3", "4"}},
+        {55, QDate(2026, 10, 31), {"1"}},
+        {55, QDate(2026, 12, 15), {"5", "10"}},
+        {55, QDate(2025, 11, 1), {"6"}},
+        {65, QDate(2026, 11, 30), {"7"}},
+        {55, QDate(2024, 2, 1), {"8"}},
+        {55, QDate(2024, 3, 31), {"9"}},
+        {55, QDate(2027, 1, 31), {"11"}},
+        {55, QDate(2026, 9, 30), {}},
+    };
+    auto f = fiscal();
+    f->EnvioXMLAuto = true;
+    const QString arquivo = QDir(term.pasta.path()).filePath(QStringLiteral("resumo.csv"));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.modelo).arg(c.referencia.toString(Qt::ISODate)).toStdString());
+        f->GerarRelatorioCSV(c.modelo, c.referencia, arquivo);
+        QFile csv(arquivo);
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        QStringList linhas = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_GE(linhas.size(), 3);
+        QStringList numeros;
+        for (const QString &l : linhas.mid(1, linhas.size() - 3))
+            numeros << l.section(QLatin1Char(';'), 0, 0);
+        EXPECT_EQ(numeros, c.numeros);
+    }
+
+    // The register row of a month, stored under any of its days, is found from
+    // any other day of it and from no other month.
+    executa(QStringLiteral("INSERT INTO RELATORIO_XML (PERIODO, DATA, HORA, MODELO, POSSUI, ENVIADO) VALUES "
+                           "('2026-11-30', CURRENT_DATE, CURRENT_TIME, 55, TRUE, FALSE)"));
+    executa(QStringLiteral("INSERT INTO RELATORIO_XML (PERIODO, DATA, HORA, MODELO, POSSUI, ENVIADO) VALUES "
+                           "('2026-09-01', CURRENT_DATE, CURRENT_TIME, 55, TRUE, FALSE)"));
+    struct Registro {
+        QDate referencia;
+        int modelo;
+        bool existe;
+    };
+    const Registro registros[] = {
+        {QDate(2026, 11, 1), 55, true},   {QDate(2026, 11, 30), 55, true}, {QDate(2026, 12, 1), 55, false},
+        {QDate(2026, 10, 31), 55, false}, {QDate(2025, 11, 30), 55, false}, {QDate(2026, 11, 15), 65, false},
+        {QDate(2026, 9, 30), 55, true},   {QDate(2026, 8, 31), 55, false},
+    };
+    for (const Registro &r : registros) {
+        SCOPED_TRACE(r.referencia.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(f->ContarRelatorioXML(r.modelo, r.referencia), r.existe);
+    }
+}
+
 TEST_F(PacoteXML, PostRecusadoFicaPendenteEVaiDepois)
 {
     apiFalsa.responde("POST", Rota, {500, "Servidor fora do ar"});

@@ -46,6 +46,11 @@ QDate le(const QString &texto)
     return {};
 }
 
+QDate primeiroDiaMes(const QDate &d)
+{
+    return QDate(d.year(), d.month(), 1);
+}
+
 QDate ultimoDiaMes(const QDate &d)
 {
     return QDate(d.year(), d.month(), d.daysInMonth());

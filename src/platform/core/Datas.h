@@ -17,7 +17,8 @@ QDate dePascal(int dias);
 QString formata(const QDate &d);
 // Reads "dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy" and "yyyy-MM-dd"; a null date otherwise.
 QDate le(const QString &texto);
-// Last day of the month of d.
+// First and last day of the month of d.
+QDate primeiroDiaMes(const QDate &d);
 QDate ultimoDiaMes(const QDate &d);
 // Same day n months later, cut to the month's last day (31/01 + 1 = 28/02 or 29/02).
 QDate somaMeses(const QDate &d, int meses);

@@ -80,14 +80,16 @@ TEST_F(PrincipalTest, StartUpRunsEveryStepInOrder)
     EXPECT_TRUE(roteiro->mostrados().isEmpty());
 }
 
-// The database check runs once the window is on the screen, not before it, and
-// what the tool reports still reaches the operator: its text, then the warning.
+// The database check runs once the window is on the screen, not before it: the
+// window is there while a slow check still runs, and what the tool reports
+// still reaches the operator once it ends: its text, then the warning.
 TEST_F(PrincipalTest, DatabaseCheckRunsAfterTheWindowShowsAndStillWarns)
 {
     copiaBanco();
     const QString original = TQVBackup::ProgramaGfix;
     const QString script = arquivo("gfix-falso.sh");
-    escreve("gfix-falso.sh", QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\necho 'Summary of validation errors'\n")
+    escreve("gfix-falso.sh", QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\nsleep 1\necho fim >> '%1'\n"
+                                            "echo 'Summary of validation errors'\n")
                                  .arg(arquivo("gfix-chamado.txt"))
                                  .toUtf8());
     QFile(script).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -99,12 +101,16 @@ TEST_F(PrincipalTest, DatabaseCheckRunsAfterTheWindowShowsAndStillWarns)
     EXPECT_FALSE(QFileInfo::exists(arquivo("gfix-chamado.txt"))); // nothing ran before the window
     EXPECT_TRUE(roteiro->mostrados().isEmpty());
     f->show();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->VerificandoBanco());
+    EXPECT_FALSE(le("gfix-chamado.txt").contains("fim")); // the tool has not ended
+    EXPECT_TRUE(roteiro->mostrados().isEmpty());
     f->EsperaVerificacao();
     TQVBackup::ProgramaGfix = original;
 
     const QByteArray chamada = le("gfix-chamado.txt");
-    EXPECT_TRUE(chamada.startsWith("-v -full ") && chamada.endsWith("db.fdb\n")) << chamada.toStdString();
-    EXPECT_EQ(chamada.count('\n'), 1);
+    EXPECT_TRUE(chamada.startsWith("-v -full ") && chamada.endsWith("db.fdb\nfim\n")) << chamada.toStdString();
+    EXPECT_EQ(chamada.count('\n'), 2);
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(roteiro->mostrados().size(), 2);
     EXPECT_TRUE(f->isEnabled());

@@ -5,6 +5,9 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <thread>
 
 namespace {
@@ -317,7 +320,8 @@ TEST_F(Backup, VerificacaoDoBanco)
 }
 
 // The check as a task for another thread: it shows nothing itself, hands back
-// what VerificaIntegridade would show, and two tasks never run the tool at once.
+// what VerificaIntegridade would show, and a second check asked for while one
+// runs starts no second run of the tool: it gets the running one's outcome.
 TEST_F(Backup, VerificacaoEmOutraThreadNuncaDuasAoMesmoTempo)
 {
     fecha();
@@ -326,7 +330,7 @@ TEST_F(Backup, VerificacaoEmOutraThreadNuncaDuasAoMesmoTempo)
     {
         QFile f(script);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("#!/bin/sh\necho inicio >> '%1'\nsleep 0.3\necho fim >> '%1'\n"
+        f.write(QStringLiteral("#!/bin/sh\necho inicio >> '%1'\nsleep 1\necho fim >> '%1'\n"
                                "echo 'Summary of validation errors'\n")
                     .arg(registro)
                     .toUtf8());
@@ -340,15 +344,25 @@ TEST_F(Backup, VerificacaoEmOutraThreadNuncaDuasAoMesmoTempo)
     auto tarefa2 = b.PreparaVerificacao();
     TQVBackup::ResultadoVerificacao r1, r2;
     std::thread t1([&] { r1 = tarefa1(); });
+    // The second is asked for once the tool of the first is running.
+    QElapsedTimer espera;
+    espera.start();
+    while (!registrado().contains(QStringLiteral("inicio")) && espera.elapsed() < 30000)
+        QThread::msleep(10);
+    ASSERT_EQ(registrado(), QStringLiteral("inicio\n"));
     std::thread t2([&] { r2 = tarefa2(); });
     t1.join();
     t2.join();
-    EXPECT_EQ(registrado(), QStringLiteral("inicio\nfim\ninicio\nfim\n"));
+    EXPECT_EQ(registrado(), QStringLiteral("inicio\nfim\n"));
     for (const auto &r : {r1, r2}) {
         EXPECT_TRUE(r.relatou);
         EXPECT_EQ(r.aviso, QStringLiteral("Summary of validation errors"));
     }
     EXPECT_TRUE(roteiro.mostrados().isEmpty());
+
+    // Once it ended, a new check runs the tool again.
+    EXPECT_TRUE(b.PreparaVerificacao()().relatou);
+    EXPECT_EQ(registrado(), QStringLiteral("inicio\nfim\ninicio\nfim\n"));
 
     // A database that is not there when the check is prepared is not checked.
     QFile::remove(registro);

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -159,8 +160,11 @@ QLineEdit *comoEdit(QObject *sender)
 TQVPadrao::TQVPadrao(QWidget *parent)
     : QDialog(parent)
 {
-    // The program's background picture, one of its support files.
-    m_fundo.load(QStringLiteral(":/suporte/fundo.png"));
+    // The program's background picture, one of its support files, decoded once
+    // for all the forms (while the toolkit's picture cache keeps it).
+    const QString fundo = QStringLiteral(":/suporte/fundo.png");
+    if (!QPixmapCache::find(fundo, &m_fundo) && m_fundo.load(fundo))
+        QPixmapCache::insert(fundo, m_fundo);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);

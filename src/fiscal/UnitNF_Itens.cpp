@@ -66,6 +66,9 @@ TFormNF_Itens::TFormNF_Itens(QWidget *parent) : TQVPadrao(parent)
     resize(1000, 640);
     m_grade = GradeDados::cria(this, S("DBGridDados"), BufDados);
     DBGridDados = m_grade.grade;
+    // A reload that brings the same items (or one more or one less) updates the
+    // grid in place instead of building it anew.
+    m_grade.modelo->setChave(S("ID"));
 
     auto caixa = [this](const char *nome, int maximo) {
         auto *e = new QLineEdit(this);
@@ -374,8 +377,7 @@ void TFormNF_Itens::AtualizaLista(int id)
     f.ID = id;
     f.ListarItens(BufDados);
     const int pos = BufDados.posicao();
-    m_grade.modelo->atualiza();
-    m_grade.colunas->aplica(DBGridDados);
+    m_grade.modelo->atualiza(); // a new layout of the grid lays its columns out again
     m_qtdItens = BufDados.quantidade();
     if (m_qtdItens > 0) {
         BufDados.setPosicao(pos);

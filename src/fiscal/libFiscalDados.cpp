@@ -260,28 +260,27 @@ void TFiscal::ExcluirPagamento()
 
 void TFiscal::ListarItens(TMemDataset &dados)
 {
-    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT ID, (SELECT COUNT(*) FROM NF_ITENS NI WHERE NI.ID_NF = NF_ITENS.ID_NF AND NI.ID <= "
-                       "NF_ITENS.ID) AS NITEM, CPROD, CSOSN_CST, CEAN, CBARRA, XPROD, NCM, CEST, CFOP, UCOM, QCOM, "
-                       "VUNCOM, VDESC, ROUND(((QCOM * VUNCOM) - VDESC),2) TOTAL, ROUND((QCOM * VUNCOM) + VFRETE + VSEG "
-                       "+ VOUTRO - VDESC, 2) BASE, QTRIB FROM NF_ITENS WHERE ID_NF = :ID_NF ORDER BY ID"),
+    // NITEM numbers the note's items in ID order: the count of its items whose ID
+    // is not greater, taken in one pass.
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT ID, ROW_NUMBER() OVER (ORDER BY ID) AS NITEM, CPROD, CSOSN_CST, "
+                       "CEAN, CBARRA, XPROD, NCM, CEST, CFOP, UCOM, QCOM, VUNCOM, VDESC, ROUND(((QCOM * VUNCOM) - VDESC),2) "
+                       "TOTAL, ROUND((QCOM * VUNCOM) + VFRETE + VSEG + VOUTRO - VDESC, 2) BASE, QTRIB FROM NF_ITENS "
+                       "WHERE ID_NF = :ID_NF ORDER BY ID"),
         {{"ID_NF", ID_NF}}, QStringLiteral("Erro ao listar itens da NF!\r"));
     dados.copiaDe(q);
     if (!dados.localiza(QStringLiteral("ID"), ID))
         dados.primeiro();
-    struct Soma { const char *expr; Currency *campo; const char *erro; };
-    const Soma somas[] = {
-        {"ROUND(QCOM * VUNCOM,2)", &TotalVPROD, "Erro ao somar itens da NF!\r"},
-        {"ROUND(VDESC,2)", &TotalVDESC, "Erro ao somar descontos da NF!\r"},
-        {"ROUND(VFRETE,2)", &TotalVFRETE, "Erro ao somar fretes da NF!\r"},
-        {"ROUND(VSEG,2)", &TotalVSEG, "Erro ao somar seguro da NF!\r"},
-        {"ROUND(VOUTRO,2)", &TotalVOUTRO, "Erro ao somar outros valores da NF!\r"},
-    };
-    for (const Soma &s : somas) {
-        TFbQuery &qs = dm().Consulta(QStringLiteral("SELECT COALESCE(SUM(%1),0) T FROM NF_ITENS WHERE ID_NF = :ID_NF")
-                                    .arg(QLatin1String(s.expr)),
-                                {{"ID_NF", ID_NF}}, QString::fromUtf8(s.erro));
-        *s.campo = qs.campo(QStringLiteral("T")).asCurrency();
-    }
+    // The note's totals, each item's value rounded to 2 places before the sum.
+    TFbQuery &s = dm().Consulta(QStringLiteral("SELECT COALESCE(SUM(ROUND(QCOM * VUNCOM,2)),0) VPROD, "
+                                               "COALESCE(SUM(ROUND(VDESC,2)),0) VDESC, COALESCE(SUM(ROUND(VFRETE,2)),0) "
+                                               "VFRETE, COALESCE(SUM(ROUND(VSEG,2)),0) VSEG, "
+                                               "COALESCE(SUM(ROUND(VOUTRO,2)),0) VOUTRO FROM NF_ITENS WHERE ID_NF = :ID_NF"),
+                                {{"ID_NF", ID_NF}}, QStringLiteral("Erro ao somar itens da NF!\r"));
+    TotalVPROD = s.campo(QStringLiteral("VPROD")).asCurrency();
+    TotalVDESC = s.campo(QStringLiteral("VDESC")).asCurrency();
+    TotalVFRETE = s.campo(QStringLiteral("VFRETE")).asCurrency();
+    TotalVSEG = s.campo(QStringLiteral("VSEG")).asCurrency();
+    TotalVOUTRO = s.campo(QStringLiteral("VOUTRO")).asCurrency();
 }
 
 int TFiscal::InserirItem()

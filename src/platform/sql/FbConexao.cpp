@@ -137,6 +137,13 @@ void TFbConexao::conecta()
 {
     if (m_att)
         return;
+    if (m_retencao) {
+        // The attachment a closed form left idle: its work was undone then, and
+        // the statements it kept prepared are still good.
+        m_att = m_retencao;
+        m_retencao = nullptr;
+        return;
+    }
     if (m_banco.isEmpty())
         throw ErroBanco(QStringLiteral("Banco de dados não informado."));
     m_att = anexa();
@@ -190,15 +197,32 @@ void TFbConexao::desconecta()
 
 void TFbConexao::desconectaMantendoArquivo()
 {
-    if (m_att && embarcado() && !m_retencao) {
-        // Attaching to a file the engine has open costs little. Without the
-        // idle attachment the file simply closes, as desconecta() does.
+    if (!m_att || !embarcado()) {
+        solta();
+        return;
+    }
+    // The embedded engine: the work is ended as a disconnection ends it (queries
+    // closed, the transaction rolled back), and the attachment stays idle on the
+    // file with its prepared statements, to be taken up by the next statement.
+    for (TFbQuery *q : m_queries)
+        q->fecha();
+    if (m_mudancaMetadados) {
+        m_mudancaMetadados = false;
+        m_cache->limpa();
+    }
+    if (m_transacao && m_transacao->ativa()) {
         try {
-            m_retencao = anexa();
+            m_transacao->rollback();
         } catch (const ErroBanco &) {
+            // An attachment that cannot undo its work is no good to keep.
+            m_transacao->descarta();
+            solta();
+            throw;
         }
     }
-    solta();
+    liberaArquivo();
+    m_retencao = m_att;
+    m_att = nullptr;
 }
 
 void TFbConexao::liberaArquivo() noexcept
@@ -207,6 +231,9 @@ void TFbConexao::liberaArquivo() noexcept
     m_retencao = nullptr;
     if (!att)
         return;
+    // The statements kept are the idle attachment's while no other is open.
+    if (!m_att)
+        m_cache->limpa();
     try {
         Status st;
         att->detach(&st);

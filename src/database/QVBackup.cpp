@@ -183,6 +183,39 @@ bool TQVBackup::VerificaIntegridade()
     return r.relatou;
 }
 
+// One run of the check tool over the database file, as the operator is to be told of it.
+static TQVBackup::ResultadoVerificacao verifica(const QString &banco, const QProcessEnvironment &env,
+                                               const QString &ferramenta)
+{
+    TQVBackup::ResultadoVerificacao out;
+    // A missing tool says nothing about the database: the operator is told the
+    // tool is missing, and the database is not reported as damaged.
+    if (os::localizaPrograma(ferramenta).isEmpty()) {
+        out.aviso = QStringLiteral("Não foi possível verificar o banco de dados: o programa %1 não foi encontrado!")
+                        .arg(ferramenta);
+        return out;
+    }
+    os::PedidoProcesso p;
+    p.programa = ferramenta;
+    p.ambiente = env;
+    p.argumentos = {QStringLiteral("-v"), QStringLiteral("-full"), banco};
+    QString texto;
+    try {
+        const os::ResultadoProcesso r = os::executa(p);
+        texto = textoSaida(r);
+        if (texto.isEmpty() && !r.ok())
+            texto = QStringLiteral("A verificação do banco de dados terminou com falha (código %1).").arg(r.codigo);
+    } catch (const os::ErroProcesso &e) {
+        out.aviso = QStringLiteral("Não foi possível verificar o banco de dados: o programa %1 não pôde ser "
+                                   "executado!\r%2")
+                        .arg(ferramenta, QString::fromUtf8(e.what()));
+        return out;
+    }
+    out.relatou = !texto.isEmpty();
+    out.aviso = texto;
+    return out;
+}
+
 std::function<TQVBackup::ResultadoVerificacao()> TQVBackup::PreparaVerificacao() const
 {
     const QString banco = m_localBanco;
@@ -217,46 +250,25 @@ std::function<TQVBackup::ResultadoVerificacao()> TQVBackup::PreparaVerificacao()
             emCurso.rodando = true;
             emCurso.banco = banco;
         }
-        ResultadoVerificacao out;
-        struct Fim {
-            EmCurso &e;
-            ResultadoVerificacao &r;
-            ~Fim()
+        // The outcome is handed to the waiting callers before this one returns it
+        // (a copy: the returned value may be moved from on its way out).
+        const auto publica = [](EmCurso &e, const ResultadoVerificacao &r) {
             {
-                {
-                    const std::lock_guard<std::mutex> vez(e.trava);
-                    e.ultimo = r;
-                    e.rodando = false;
-                    ++e.rodadas;
-                }
-                e.terminou.notify_all();
+                const std::lock_guard<std::mutex> vez(e.trava);
+                e.ultimo = r;
+                e.rodando = false;
+                ++e.rodadas;
             }
-        } fim{emCurso, out};
-        // A missing tool says nothing about the database: the operator is told the
-        // tool is missing, and the database is not reported as damaged.
-        if (os::localizaPrograma(ferramenta).isEmpty()) {
-            out.aviso = QStringLiteral("Não foi possível verificar o banco de dados: o programa %1 não foi encontrado!")
-                            .arg(ferramenta);
-            return out;
-        }
-        os::PedidoProcesso p;
-        p.programa = ferramenta;
-        p.ambiente = env;
-        p.argumentos = {QStringLiteral("-v"), QStringLiteral("-full"), banco};
-        QString texto;
+            e.terminou.notify_all();
+        };
+        ResultadoVerificacao out;
         try {
-            const os::ResultadoProcesso r = os::executa(p);
-            texto = textoSaida(r);
-            if (texto.isEmpty() && !r.ok())
-                texto = QStringLiteral("A verificação do banco de dados terminou com falha (código %1).").arg(r.codigo);
-        } catch (const os::ErroProcesso &e) {
-            out.aviso = QStringLiteral("Não foi possível verificar o banco de dados: o programa %1 não pôde ser "
-                                       "executado!\r%2")
-                            .arg(ferramenta, QString::fromUtf8(e.what()));
-            return out;
+            out = verifica(banco, env, ferramenta);
+        } catch (...) {
+            publica(emCurso, ResultadoVerificacao());
+            throw;
         }
-        out.relatou = !texto.isEmpty();
-        out.aviso = texto;
+        publica(emCurso, out);
         return out;
     };
 }

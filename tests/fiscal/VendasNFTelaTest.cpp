@@ -127,7 +127,7 @@ TEST_F(VendasNFTela, NFCePendenteSemXMLEmitidaDeNovoPelaLista)
 
     const int idNF = daVenda(id, "ID").asInteger();
     executa(S("UPDATE NF_ITENS SET CFOP = '5102' WHERE ID_NF = :ID"), {{"ID", idNF}});
-    roteiro->espera(Dialogos::Tipo::EntradaCNPJCPF, S("CNPJ ou CPF"), false);
+    // The pending note already has its consumer: issuing it again asks nothing.
     QTest::mouseClick(nfce, Qt::LeftButton);
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(valor(S("SELECT COUNT(*) FROM NF WHERE ID_VENDA = :V"), {{"V", id}}).asInteger(), 1);

@@ -136,6 +136,8 @@ const Recusa kRecusas[] = {
      "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, NCAIXA) "
      "VALUES (1, 1, 6, 1, 1)",
      "FK_PAGAMENTOS_ID_FORMA_PAG"},
+    {"DoisManifestosComUmNumeroNaMesmaSerie", {"INSERT INTO MDF (SERIE, NMDF) VALUES (1, 5)"},
+     "INSERT INTO MDF (SERIE, NMDF) VALUES (1, 5)", "UNQ_MDF_SERIE_NMDF"},
     {"TotalDoItemNaoSeGrava", {}, "UPDATE VENDA_ITENS SET TOTAL = 1", "read-only column"},
     {"TotalDoOrcamentoNaoSeGrava", {}, "UPDATE ORCA_ITENS SET TOTAL = 1", "read-only column"},
     {"SaldoDaAberturaNaoSeGrava", {}, "UPDATE ABERTURAS_CAIXAS SET SALDO = 1", "read-only column"},
@@ -146,12 +148,12 @@ INSTANTIATE_TEST_SUITE_P(Esquema, Recusas, ::testing::ValuesIn(kRecusas),
 
 TEST_F(Restricoes, AceitosSemRestricao)
 {
-    // Documents without a sale, two manifests with one number, the dispatcher
+    // Documents without a sale, manifests of one number in two series, the dispatcher
     // and receiver of a bill naming no client, clients with empty documents.
     executa(QStringLiteral("INSERT INTO NF (MOD, SERIE, NNF) VALUES (55, '1', '1')"));
     executa(QStringLiteral("INSERT INTO NF (MOD, SERIE, NNF) VALUES (55, '1', '2')"));
     executa(QStringLiteral("INSERT INTO MDF (SERIE, NMDF) VALUES (1, 5)"));
-    executa(QStringLiteral("INSERT INTO MDF (SERIE, NMDF) VALUES (1, 5)"));
+    executa(QStringLiteral("INSERT INTO MDF (SERIE, NMDF) VALUES (2, 5)"));
     executa(QStringLiteral("INSERT INTO CTE (SERIE, NCT, ID_EXPEDIDOR, ID_RECEBEDOR) VALUES (1, 1, 555, 556)"));
     executa(QStringLiteral("INSERT INTO CLIENTES (RAZAO) VALUES ('A')"));
     executa(QStringLiteral("INSERT INTO CLIENTES (RAZAO) VALUES ('B')"));

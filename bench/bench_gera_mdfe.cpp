@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QListWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +55,10 @@ struct MDFDeDuzentos : ProgramaBench {
         m.QCARGA = Currency(1000);
         m.VCARGA = Currency(50000);
         m.Salva();
+        QListWidget carrega;
+        auto *florianopolis = new QListWidgetItem(QStringLiteral("FLORIANOPOLIS"), &carrega);
+        florianopolis->setData(Qt::UserRole, 4205407);
+        m.SalvaCarregamentos(&carrega);
         m.InsereCondutor(idMDF, QStringLiteral("MOTORISTA"), QStringLiteral("52998224725"), QString());
         const int descarga = m.InsereDescarga(idMDF, 4106902, QStringLiteral("CURITIBA"));
         for (int i = 0; i < Documentos; ++i)
@@ -63,7 +68,9 @@ struct MDFDeDuzentos : ProgramaBench {
     // A key of the issuer's NF-e number n, with its check digit.
     static QString chave(int n)
     {
-        const QString base = QStringLiteral("4212121122233300018155001%1112345678").arg(n, 9, 10, QLatin1Char('0'));
+        // Built by parts: "%1" followed by a digit would read as placeholder %11.
+        const QString base = QStringLiteral("4212121122233300018155001") + QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0'))
+                             + QStringLiteral("112345678");
         return base + QString::number(ZIDeDFeUtil::Modulo11(base));
     }
 };

@@ -71,4 +71,12 @@ QString MsgLogEvento(const QString &versao, const QString &tpAmb, const QString 
     return m;
 }
 
+QString DetalheDoEvento(const QString &dadosMsg, const QString &grupo, const QString &ns)
+{
+    const QString det = ConteudoDe(Elementos(dadosMsg, QStringLiteral("detEvento")).value(0));
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><") + grupo + QStringLiteral(" xmlns=\"") + ns
+           + QStringLiteral("\">") + ConteudoDe(Elementos(det, grupo).value(0)).trimmed() + QStringLiteral("</") + grupo
+           + QLatin1Char('>');
+}
+
 } // namespace DFeWSApoio

@@ -14,14 +14,8 @@ using namespace CTeWSApoio;
 
 namespace {
 
-struct SchemaDoEvento {
-    TZIDeTipoEvento tipo;
-    TSchemaCTe schema;
-    const char *grupo;
-};
-
 // The event types this service sends, with the schema and element of their group.
-constexpr SchemaDoEvento kSchemasEvento[] = {
+constexpr DFeWSApoio::SchemaDoEvento<TSchemaCTe> kSchemasEvento[] = {
     {TZIDeTipoEvento::teCCe, TSchemaCTe::schevCCeCTe, "evCCeCTe"},
     {TZIDeTipoEvento::teCancelamento, TSchemaCTe::schevCancCTe, "evCancCTe"},
     {TZIDeTipoEvento::teEPEC, TSchemaCTe::schevEPECCTe, "evEPECCTe"},
@@ -34,14 +28,6 @@ constexpr SchemaDoEvento kSchemasEvento[] = {
     {TZIDeTipoEvento::teInsucessoEntregaCTe, TSchemaCTe::schevIECTe, "evIECTe"},
     {TZIDeTipoEvento::teCancInsucessoEntregaCTe, TSchemaCTe::schevCancIECTe, "evCancIECTe"},
 };
-
-const SchemaDoEvento *SchemaDe(TZIDeTipoEvento tipo)
-{
-    for (const SchemaDoEvento &s : kSchemasEvento)
-        if (s.tipo == tipo)
-            return &s;
-    return nullptr;
-}
 
 QString PrimeiroElemento(const QString &texto, const QString &tag)
 {
@@ -150,15 +136,9 @@ void TCTeEnvEvento::DefinirDadosMsg()
                QStringLiteral("Falha ao assinar o Envio de Evento "));
     DadosMsg = SemDeclaracao(DadosMsg);
 
-    const SchemaDoEvento *sch = SchemaDe(inf.tpEvento);
-    QString grupo;
-    if (sch) {
-        const QString det = ConteudoDe(PrimeiroElemento(DadosMsg, QStringLiteral("detEvento")));
-        const QString g = QString::fromLatin1(sch->grupo);
-        grupo = QStringLiteral("<") + g + QStringLiteral(" xmlns=\"") + Ns() + QStringLiteral("\">")
-                + ConteudoDe(PrimeiroElemento(det, g)).trimmed() + QStringLiteral("</") + g + QLatin1Char('>');
-    }
-    grupo.prepend(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    const auto *sch = DFeWSApoio::SchemaDe(kSchemasEvento, inf.tpEvento);
+    const QString grupo = sch ? DFeWSApoio::DetalheDoEvento(DadosMsg, QString::fromLatin1(sch->grupo), Ns())
+                              : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
     const double v = VersaoServico.toDouble();
     QString msg;

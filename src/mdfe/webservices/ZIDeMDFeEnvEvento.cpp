@@ -16,14 +16,8 @@ using DFeWSApoio::SemDeclaracao;
 
 namespace {
 
-struct SchemaDoEvento {
-    TZIDeTipoEvento tipo;
-    TSchemaMDFe schema;
-    const char *grupo;
-};
-
 // The event types this service sends, with the schema and element of their detail.
-constexpr SchemaDoEvento kSchemasEvento[] = {
+constexpr DFeWSApoio::SchemaDoEvento<TSchemaMDFe> kSchemasEvento[] = {
     {TZIDeTipoEvento::teCancelamento, TSchemaMDFe::schevCancMDFe, "evCancMDFe"},
     {TZIDeTipoEvento::teEncerramento, TSchemaMDFe::schevEncMDFe, "evEncMDFe"},
     {TZIDeTipoEvento::teInclusaoCondutor, TSchemaMDFe::schevIncCondutorMDFe, "evIncCondutorMDFe"},
@@ -32,14 +26,6 @@ constexpr SchemaDoEvento kSchemasEvento[] = {
     {TZIDeTipoEvento::teConfirmaServMDFe, TSchemaMDFe::schevConfirmaServMDFe, "evConfirmaServMDFe"},
     {TZIDeTipoEvento::teAlteracaoPagtoServMDFe, TSchemaMDFe::schevAlteracaoPagtoServMDFe, "evAlteracaoPagtoServMDFe"},
 };
-
-const SchemaDoEvento *SchemaDe(TZIDeTipoEvento tipo)
-{
-    for (const SchemaDoEvento &s : kSchemasEvento)
-        if (s.tipo == tipo)
-            return &s;
-    return nullptr;
-}
 
 QString Ns() { return LeituraResposta::kNamespaceMDFe; }
 
@@ -108,7 +94,7 @@ void TMDFeEnvEvento::DefinirServicoEAction()
 void TMDFeEnvEvento::DefinirDadosMsg()
 {
     TInfEvento &inf = m_evento.Evento.GetItem(0)->InfEvento;
-    const SchemaDoEvento *sch = SchemaDe(inf.tpEvento);
+    const auto *sch = DFeWSApoio::SchemaDe(kSchemasEvento, inf.tpEvento);
     // A type without a detail schema could not be checked: it is not sent.
     if (!sch)
         throw EZIDeMDFeException(QStringLiteral("Falha na validação dos dados do Evento: tipo de evento ")
@@ -132,11 +118,7 @@ void TMDFeEnvEvento::DefinirDadosMsg()
     DadosMsg = SemDeclaracao(DadosMsg);
 
     // The detail on its own, in the MDF-e namespace, for its own schema.
-    const QString g = QString::fromLatin1(sch->grupo);
-    const QString det = ConteudoDe(Elementos(DadosMsg, QStringLiteral("detEvento")).value(0));
-    const QString detalhe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><") + g + QStringLiteral(" xmlns=\"")
-                            + Ns() + QStringLiteral("\">") + ConteudoDe(Elementos(det, g).value(0)).trimmed()
-                            + QStringLiteral("</") + g + QLatin1Char('>');
+    const QString detalhe = DFeWSApoio::DetalheDoEvento(DadosMsg, QString::fromLatin1(sch->grupo), Ns());
 
     Msg.clear();
     const double v = VersaoServico.toDouble();

@@ -70,6 +70,24 @@ const TRetInfEvento *respostaDoEvento(TZIDeMDFe &c)
     return r.retEvento.Count() > 0 ? &r.retEvento.GetItem(0)->RetInfEvento : nullptr;
 }
 
+// Sends the one event of the component's list: true when the authority registered it;
+// otherwise the error's text (the technical one goes to the log).
+bool enviaEvento(TZIDeMDFe &c, int idMDF, QString &erro)
+{
+    try {
+        return c.EnviarEvento(1);
+    } catch (const std::exception &e) {
+        erro = TQVBase::TextoDoErro(e, QStringLiteral("MDF %1").arg(idMDF));
+    }
+    return false;
+}
+
+void insereEvento(TDataModulo &dm, int idMDF, const QString &xml, const QString &textoErro)
+{
+    dm.Comando(QStringLiteral("INSERT INTO MDF_EVENTOS (ID_MDF, DATA, XML) VALUES(:ID_MDF, CURRENT_DATE, :XML)"),
+               {{QStringLiteral("ID_MDF"), idMDF}, {QStringLiteral("XML"), xml}}, textoErro);
+}
+
 } // namespace
 
 bool TMDF::CarregaXML(QIODevice &stream)
@@ -259,13 +277,8 @@ void TMDF::Cancela()
     inf.tpEvento = TZIDeTipoEvento::teCancelamento;
     inf.detEvento.xJust = justificativa;
 
-    bool registrado = false;
     QString erro;
-    try {
-        registrado = componente.EnviarEvento(1);
-    } catch (const std::exception &e) {
-        erro = TQVBase::TextoDoErro(e, QStringLiteral("MDF %1").arg(ID_MDF));
-    }
+    const bool registrado = enviaEvento(componente, ID_MDF, erro);
     const TRetInfEvento *r = respostaDoEvento(componente);
     if (!registrado || !r || (r->cStat != 135 && r->cStat != 136)) {
         TQVBase::Aviso(QStringLiteral("Cancelamento do MDF não registrado:\n")
@@ -273,9 +286,7 @@ void TMDF::Cancela()
         return;
     }
     TGuardaTransacao guarda(dm().Transacao());
-    dm().Comando(QStringLiteral("INSERT INTO MDF_EVENTOS (ID_MDF, DATA, XML) VALUES(:ID_MDF, CURRENT_DATE, :XML)"),
-                 {{QStringLiteral("ID_MDF"), ID_MDF}, {QStringLiteral("XML"), r->XML}},
-                 QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
+    insereEvento(dm(), ID_MDF, r->XML, QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
     guarda.commit();
 }
 
@@ -304,13 +315,8 @@ void TMDF::Encerra()
     inf.detEvento.cMun = cMun;
     inf.detEvento.cUF = cMun / 100000;
 
-    bool enviado = false;
     QString erro;
-    try {
-        enviado = componente.EnviarEvento(1);
-    } catch (const std::exception &e) {
-        erro = TQVBase::TextoDoErro(e, QStringLiteral("MDF %1").arg(ID_MDF));
-    }
+    const bool enviado = enviaEvento(componente, ID_MDF, erro);
     const TRetInfEvento *r = respostaDoEvento(componente);
     if (!r) {
         TQVBase::Aviso(QStringLiteral("Falha no encerramento do MDF:\n") + motivoDaResposta(0, QString(), erro));
@@ -340,9 +346,7 @@ void TMDF::Encerra()
                       {QStringLiteral("XMOTIVO"), motivo.left(255)},
                       {QStringLiteral("ID"), ID_MDF}},
                      QStringLiteral("Erro ao Atualizar status do MDF!\r"));
-        dm().Comando(QStringLiteral("INSERT INTO MDF_EVENTOS (ID_MDF, DATA, XML) VALUES(:ID_MDF, CURRENT_DATE, :XML)"),
-                     {{QStringLiteral("ID_MDF"), ID_MDF}, {QStringLiteral("XML"), xml}},
-                     QStringLiteral("Erro ao salvar evento de encerramento!\r"));
+        insereEvento(dm(), ID_MDF, xml, QStringLiteral("Erro ao salvar evento de encerramento!\r"));
         guarda.commit();
     }
     CSTAT = status;

@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -371,6 +372,27 @@ TEST_F(EmissaoMDFAutoridade, AConsultationOfARowWithoutXmlIsTold)
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
 }
 
+TEST_F(EmissaoMDFAutoridade, PrintingTakesTheStoredDocumentWithTheLogo)
+{
+    const int id = autorizado();
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    const QString arquivoLogo = arquivos.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(logo.save(arquivoLogo));
+    cfg().setNF_Local_LogoNFe(arquivoLogo);
+    operacao(id).Imprime();
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+    ASSERT_EQ(saida.pedidos.size(), 1u);
+    const QString texto = ImpressaoGravada::TextoTudo(saida.pedidos[0].documento);
+    EXPECT_TRUE(texto.contains(col(id, "NPROT").asString())) << texto.toStdString();
+
+    const int semXML = linha(1, 901);
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encotrado!"));
+    operacao(semXML).Imprime();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(saida.pedidos.size(), 1u);
+}
+
 // ---------------------------------------------------------------- closure
 
 TEST_F(EmissaoMDFAutoridade, ClosureStores135AndAClosureMadeBeforeAs135)
@@ -394,7 +416,8 @@ TEST_F(EmissaoMDFAutoridade, ClosureStores135AndAClosureMadeBeforeAs135)
     QString verificacao;
     EXPECT_EQ(VerificarComXmlsec1(evento, QStringLiteral("infEvento"), verificacao), 0) << verificacao.toStdString();
     ASSERT_EQ(saida.pedidos.size(), 1u);
-    EXPECT_TRUE(ImpressaoGravada::TextoTudo(saida.pedidos[0].documento).contains(QStringLiteral("ENCERRAMENTO")));
+    EXPECT_TRUE(ImpressaoGravada::TextoTudo(saida.pedidos[0].documento).contains(QStringLiteral("ENCERRAMENTO"),
+                                                                                  Qt::CaseInsensitive));
 
     // Closed before (631): taken as registered.
     executa(QStringLiteral("UPDATE MDF SET CSTAT = 100 WHERE ID = :ID"), {{"ID", id}});

@@ -3,6 +3,7 @@
 // xmlsec1), the printouts recorded in place of the printer and the SMTP server.
 #include "FixturaMDF.h"
 
+#include "app/QVBase.h"
 #include "app/QVMail.h"
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/component/ZIDeMDFe.h"
@@ -573,10 +574,24 @@ TEST_F(EmailMotoristas, TheDriversGetTheDamdfeAndTheXmlMadeFromTheStoredDocument
     m.InsereCondutor(id, QStringLiteral("PEDRO"), QStringLiteral("11144477735"), QStringLiteral("pedro@exemplo.com.br"));
     m.InsereCondutor(id, QStringLiteral("SEM EMAIL"), QStringLiteral("11144477735"), QString());
     pausas.clear();
+    // The steps reach the program's progress callback.
+    TQVBase base(false);
+    TQVBase *const anterior = Base;
+    Base = &base;
+    QStringList passos;
+    base.OnProgresso = [&passos](int total, int passo, const QString &texto) {
+        passos << QStringLiteral("%1/%2 %3").arg(passo).arg(total).arg(texto);
+    };
     roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Email enviado com sucesso!"));
     m.EnviaEmailMotoristas();
+    Base = anterior;
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(pausas, (QList<int>{3000, 3000, 3000}));
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("1/6 Definindo Locais..."),
+                                   QStringLiteral("2/6 Exportando MDF selecionada..."),
+                                   QStringLiteral("3/6 Pegando dados dos Motoristas..."),
+                                   QStringLiteral("4/6 Verificando arquivos..."), QStringLiteral("5/6 Enviando Email..."),
+                                   QStringLiteral("6/6 Email enviado com sucesso!!!")}));
     const auto mensagens = smtp.mensagens();
     ASSERT_EQ(mensagens.size(), 1);
     EXPECT_EQ(textos(mensagens[0].value("rcpt_tos").toArray()),

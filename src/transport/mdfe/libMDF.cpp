@@ -4,6 +4,7 @@
 #include "app/CombosBanco.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
+#include "fiscal/libFiscal.h"
 #include "platform/sql/ErroBanco.h"
 
 #include <QComboBox>
@@ -33,6 +34,7 @@ TMDF::TMDF(TDataModulo *dm, TConfig *config) : m_dm(dm), m_config(config)
 {
     SorteiaCodigoNumerico = [] { return int(QRandomGenerator::system()->bounded(10000000, 100000000)); };
     Agora = [] { return QDateTime::currentDateTime(); };
+    Aguardar = &TFiscal::AguardarPadrao;
 }
 
 TDataModulo &TMDF::dm() const { return BancoAtual(m_dm); }

@@ -25,6 +25,7 @@
 #include <functional>
 
 class QComboBox;
+class QIODevice;
 class QListWidget;
 class TConfig;
 class TDataModulo;
@@ -43,8 +44,11 @@ public:
     // Draws the numeric code (cMDF) of a new manifest's access key: 8 digits.
     // Replaceable by tests.
     std::function<int()> SorteiaCodigoNumerico;
-    // The clock of the emission moment stored by Novo.
+    // The clock of the emission moment stored by Novo and of the events.
     std::function<QDateTime()> Agora;
+    // The pauses between the steps of the drivers' e-mail (3000 ms, the window kept
+    // alive); tests hand in their own.
+    std::function<void(int ms)> Aguardar;
 
     // ---- the manifest (one field per column of MDF)
     int ID_MDF = 0;
@@ -158,6 +162,44 @@ public:
     void ConfiguraMDFe(mdfe::TZIDeMDFe &componente);
     void ConfiguraDAMDFE(mdfe::TZIDeMDFeDAMDFeRL &damdfe);
 
+    // ---- issuing (each operation makes its own component and printout and frees
+    // them, also after an error)
+    // Row ID_MDF's XML into the stream (at its start); CHAVE and CSTAT from the row.
+    // True when the XML is not empty.
+    bool CarregaXML(QIODevice &stream);
+    // Stores the state of the component's first manifest on row ID_MDF: key, status,
+    // reason, protocol and XML in one statement. Mode 0 just built (status 0), 1 the
+    // send's answer, 2 the consultation's answer, 3 contingency (status 99). For modes
+    // 1 to 3 a status still 0 gives "Falha na Transmissão", followed by `causa` when
+    // given. A manifest without XML raises and stores nothing. True when stored.
+    bool GravaRetorno(mdfe::TZIDeMDFe &componente, int modo, const QString &chaveReserva = QString(),
+                      const QString &causa = QString());
+    // Builds, signs, validates and sends row `id` and stores the answer (a failed
+    // send as status 0 with its cause); an authorised manifest's DAMDFE is printed.
+    // With contingency on: stored as 99 and printed, nothing sent. A 99 row is sent,
+    // once contingency is off, from its stored XML unchanged, and keeps 99 until the
+    // authority decides (authorised or rejected).
+    void Transmite(int id, int cstat);
+    // Asks the authority about the stored manifest and stores the answer; a row in
+    // contingency takes it only when the authority holds the manifest.
+    void Consulta();
+    // The DAMDFE of the stored manifest (with the logo of NF_Local_LogoNFe).
+    void Imprime();
+    // Asks the justification and sends the cancellation; the registered event goes
+    // to MDF_EVENTOS (the status follows at the next consultation). A refusal is
+    // shown with the authority's status and reason; nothing is stored then.
+    void Cancela();
+    // Sends the closure at the first unloading place; 101, 132 and 135 (631, closed
+    // before, taken as 135) are stored on the row and in MDF_EVENTOS and the event is
+    // printed; any other answer or failure is shown and stores nothing.
+    void Encerra();
+    // "<key>-mdfe.pdf" and "<key>.xml" of the stored manifest into the folder Local.
+    void Exporta();
+    // E-mails the DAMDFE and the XML of an authorised manifest, made afresh from the
+    // stored XML in a temporary folder removed afterwards, to the company and the
+    // drivers (or an address asked when no driver has one).
+    void EnviaEmailMotoristas();
+
 private:
     TDataModulo &dm() const;
     TConfig &config() const;
@@ -167,6 +209,13 @@ private:
     void clona(int origem);
     void clonaFilhos(int origem);
     void clonaDocumentosDescarga(int descargaAntiga, int descargaNova);
+    // Loads the stored XML into the component (configured when asked); false after
+    // telling the operator when there is none.
+    bool carregaManifesto(mdfe::TZIDeMDFe &componente, bool configura);
+    // The DAMDFE as PDF and the XML of the loaded manifest into `pasta`; the PDF's path.
+    QString exportaArquivos(mdfe::TZIDeMDFe &componente, const QString &pasta);
+    // The send of a manifest already signed, as it stands: validated, sent, not re-signed.
+    void enviaGuardado(mdfe::TZIDeMDFe &componente);
 
     TDataModulo *m_dm = nullptr;
     TConfig *m_config = nullptr;

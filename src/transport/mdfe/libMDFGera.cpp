@@ -264,7 +264,8 @@ void TMDF::ConfiguraMDFe(TZIDeMDFe &componente)
     conf.Arquivos().setPathSchemas(
         QDir(Caminhos::CaminhoArmazenado(cfg.NF_Local_Schemas())).filePath(QStringLiteral("MDFe")));
     // The MDF-e's own services table: the program folder's file, else the built-in one.
-    conf.Arquivos().setIniServicos(Caminhos::CaminhoArmazenado(QStringLiteral(".\\ZIDeMDFeServicos.ini")));
+    conf.Arquivos().setIniServicos(
+        Caminhos::CaminhoArmazenado(QStringLiteral(".\\ZIDeMDFeServicos.ini"), cfg.pastaPrograma()));
 }
 
 void TMDF::ConfiguraDAMDFE(TZIDeMDFeDAMDFeRL &damdfe)

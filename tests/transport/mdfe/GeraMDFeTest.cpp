@@ -244,7 +244,7 @@ TEST_F(GeraMDFe, ConfiguraMDFeTakesTheProgramsSettings)
     EXPECT_EQ(pasta(conf.Arquivos().PathSalvar()), pasta(QDir(arquivos.path()).filePath(QStringLiteral("MDFe"))));
     EXPECT_EQ(pasta(conf.Arquivos().PathEvento()), pasta(QDir(arquivos.path()).filePath(QStringLiteral("Evento"))));
     // The NF-e's table is not the MDF-e's: the program folder's own file.
-    EXPECT_EQ(conf.Arquivos().IniServicos(), Caminhos::CaminhoArmazenado(QStringLiteral(".\\ZIDeMDFeServicos.ini")));
+    EXPECT_EQ(conf.Arquivos().IniServicos(), QDir(term.pasta.path()).filePath(QStringLiteral("ZIDeMDFeServicos.ini")));
     // The package the build installs beside the main one is where the schema search finds it.
     EXPECT_TRUE(QFileInfo::exists(QDir(schemas).filePath(QStringLiteral("MDFe/mdfe_dist_dfe"))));
 

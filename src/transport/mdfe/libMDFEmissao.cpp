@@ -1,0 +1,457 @@
+// The life of one MDF row at the tax authority: transmission (and contingency),
+// the answer stored on the row, consultation, printing, cancellation, closure, the
+// export and the e-mail to the drivers.
+#include "transport/mdfe/libMDF.h"
+
+#include "app/QVBase.h"
+#include "app/QVInput.h"
+#include "app/QVMail.h"
+#include "app/libConfig.h"
+#include "mdfe/component/Manifestos.h"
+#include "mdfe/component/ZIDeMDFe.h"
+#include "mdfe/events/EventoMDFe.h"
+#include "mdfe/model/MDFeClasses.h"
+#include "mdfe/print/ZIDeMDFeDAMDFeRL.h"
+#include "mdfe/webservices/ZIDeMDFeWebServices.h"
+#include "platform/core/Caminhos.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace mdfe;
+
+namespace {
+
+const QString kFalhaTransmissao = QStringLiteral("Falha na Transmissão");
+const QString kContingencia = QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!");
+const QString kSemXML = QStringLiteral("XML não encotrado!");
+constexpr int kPassosEmail = 6;
+
+void progresso(int posicao, const QString &texto)
+{
+    if (Base && Base->OnProgresso)
+        Base->OnProgresso(kPassosEmail, posicao, texto);
+}
+
+// An answer in which the authority decided on the document itself: authorised, or
+// refused (the rejection codes start at 200). Service codes (108, 109...) and no
+// answer at all decide nothing.
+bool decideODocumento(int cStat) { return cStat == 100 || cStat >= 200; }
+
+// The situations of a manifest the authority holds.
+bool autoridadeTemOManifesto(int cStat) { return cStat == 100 || cStat == 101 || cStat == 132; }
+
+// "<status> - <reason>" of an answer, or the error's text when no answer came.
+QString motivoDaResposta(int cStat, const QString &xMotivo, const QString &erro)
+{
+    if (cStat > 0)
+        return QString::number(cStat) + QStringLiteral(" - ") + xMotivo.trimmed();
+    return erro.trimmed().isEmpty() ? QStringLiteral("sem resposta da SEFAZ") : erro.trimmed();
+}
+
+// Prints what was stored: a printing failure is told and leaves the row as it is,
+// so the DAMDFE can be printed again from the list.
+void imprimeGravado(TManifesto &manifesto)
+{
+    try {
+        manifesto.Imprimir();
+    } catch (const std::exception &e) {
+        TQVBase::Aviso(QStringLiteral("O MDF foi gravado, mas não foi possível imprimi-lo:\n") + QString::fromUtf8(e.what()));
+    }
+}
+
+// The item of the authority's answer to the event sent, or null when the answer
+// holds none (a request refused as a whole, or no answer at all).
+const TRetInfEvento *respostaDoEvento(TZIDeMDFe &c)
+{
+    const TRetEventoMDFe &r = c.WebServices().EnvEvento().RespostaEvento();
+    return r.retEvento.Count() > 0 ? &r.retEvento.GetItem(0)->RetInfEvento : nullptr;
+}
+
+// Sends the one event of the component's list: true when the authority registered it;
+// otherwise the error's text (the technical one goes to the log).
+bool enviaEvento(TZIDeMDFe &c, int idMDF, QString &erro)
+{
+    try {
+        return c.EnviarEvento(1);
+    } catch (const std::exception &e) {
+        erro = TQVBase::TextoDoErro(e, QStringLiteral("MDF %1").arg(idMDF));
+    }
+    return false;
+}
+
+void insereEvento(TDataModulo &dm, int idMDF, const QString &xml, const QString &textoErro)
+{
+    dm.Comando(QStringLiteral("INSERT INTO MDF_EVENTOS (ID_MDF, DATA, XML) VALUES(:ID_MDF, CURRENT_DATE, :XML)"),
+               {{QStringLiteral("ID_MDF"), idMDF}, {QStringLiteral("XML"), xml}}, textoErro);
+}
+
+} // namespace
+
+bool TMDF::CarregaXML(QIODevice &stream)
+{
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT XML, CHAVE, CSTAT FROM MDF WHERE ID = :ID"),
+                                {{QStringLiteral("ID"), ID_MDF}}, QStringLiteral("Erro ao carregar XML!\r"));
+    CHAVE = q.campo(QStringLiteral("CHAVE")).asString();
+    CSTAT = q.campo(QStringLiteral("CSTAT")).asInteger();
+    const QByteArray xml = q.campo(QStringLiteral("XML")).asString().toUtf8();
+    dm().Query().fecha();
+    stream.write(xml);
+    stream.seek(0);
+    return !xml.trimmed().isEmpty();
+}
+
+bool TMDF::GravaRetorno(TZIDeMDFe &componente, int modo, const QString &chaveReserva, const QString &causa)
+{
+    CSTAT = 0;
+    NPROT.clear();
+    XMOTIVO.clear();
+    if (modo == 1) {
+        const TMDFeRecepcao &envio = componente.WebServices().Enviar();
+        CSTAT = envio.cStat;
+        NPROT = envio.Protocolo;
+        XMOTIVO = envio.xMotivo;
+    } else if (modo == 2) {
+        const TMDFeConsulta &consulta = componente.WebServices().Consulta();
+        CSTAT = consulta.cStat;
+        NPROT = consulta.Protocolo;
+        XMOTIVO = consulta.xMotivo;
+    } else if (modo == 3) {
+        CSTAT = 99;
+        XMOTIVO = kContingencia;
+    }
+    if (modo >= 1 && modo <= 3 && CSTAT == 0)
+        XMOTIVO = causa.trimmed().isEmpty() ? kFalhaTransmissao : kFalhaTransmissao + QStringLiteral(": ") + causa.simplified();
+
+    // The XML is the master copy of the document: without it nothing is stored, so the
+    // row never holds a status beside a document that does not match it.
+    TManifesto *m = componente.Manifestos().Count() > 0 ? componente.Manifestos().Items(0) : nullptr;
+    const QString xml = m ? m->XMLOriginal() : QString();
+    if (xml.trimmed().isEmpty())
+        throw EZIDeMDFeException(QStringLiteral("Erro ao salvar retorno!\rO XML do MDF-e não está disponível."));
+    const QString chave = m->NumID();
+    CHAVE = chave.size() == 44 ? chave : chaveReserva;
+
+    TGuardaTransacao guarda(dm().Transacao());
+    dm().Comando(QStringLiteral("UPDATE MDF SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, NPROT = :NPROT, "
+                                "XML = :XML WHERE ID = :ID"),
+                 {{QStringLiteral("CHAVE"), CHAVE},
+                  {QStringLiteral("CSTAT"), CSTAT},
+                  {QStringLiteral("XMOTIVO"), XMOTIVO.left(255)},
+                  {QStringLiteral("NPROT"), NPROT.trimmed()},
+                  {QStringLiteral("XML"), xml},
+                  {QStringLiteral("ID"), ID_MDF}},
+                 QStringLiteral("Erro ao salvar retorno!\r"));
+    guarda.commit();
+    return true;
+}
+
+bool TMDF::carregaManifesto(TZIDeMDFe &componente, bool configura)
+{
+    QBuffer buf;
+    buf.open(QIODevice::ReadWrite);
+    if (!CarregaXML(buf)) {
+        TQVBase::Aviso(kSemXML);
+        return false;
+    }
+    componente.Manifestos().LoadFromStream(buf);
+    if (configura)
+        ConfiguraMDFe(componente);
+    return componente.Manifestos().Count() > 0;
+}
+
+void TMDF::enviaGuardado(TZIDeMDFe &componente)
+{
+    // The document signed under contingency goes as it was printed: same key, same
+    // signature, not written again.
+    componente.Manifestos().Validar();
+    componente.WebServices().Envia(QStringLiteral("1"));
+}
+
+void TMDF::Transmite(int id, int cstat)
+{
+    TConfig &cfg = config();
+    TZIDeMDFe componente;
+    ID_MDF = id;
+    QBuffer guardado;
+    guardado.open(QIODevice::ReadWrite);
+    const bool temXML = CarregaXML(guardado);
+    // The row's own status counts too: a contingency document is never rebuilt.
+    const bool emContingencia = cstat == 99 || CSTAT == 99;
+    if (emContingencia && cfg.NF_Contigencia()) {
+        TQVBase::Aviso(QStringLiteral("O sistema se encontra em modo de \"CONTIGÊNCIA\", favor entrar em contato com "
+                                      "o suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
+        return;
+    }
+    if (emContingencia) {
+        if (!temXML) {
+            TQVBase::Aviso(kSemXML);
+            return;
+        }
+        componente.Manifestos().LoadFromStream(guardado);
+        ConfiguraMDFe(componente);
+        componente.Configuracoes().Geral().setFormaEmissao(TZIDeTipoEmissao::teOffLine);
+    } else {
+        GeraMDFe(componente, true);
+        GravaRetorno(componente, 0);
+    }
+
+    TZIDeMDFeDAMDFeRL damdfe;
+    ConfiguraDAMDFE(damdfe);
+    componente.SetDAMDFE(&damdfe);
+    if (cfg.NF_Contigencia()) {
+        GravaRetorno(componente, 3);
+        imprimeGravado(*componente.Manifestos().Items(0));
+        return;
+    }
+
+    QString causa;
+    try {
+        componente.WebServices().Enviar().Limpar();
+        if (emContingencia)
+            enviaGuardado(componente);
+        else
+            componente.Enviar(QStringLiteral("1"), false, false);
+    } catch (const std::exception &e) {
+        // The row keeps the operator's sentence; the technical text goes to the log.
+        causa = TQVBase::TextoDoErro(e, QStringLiteral("MDF %1").arg(id));
+    }
+    const TMDFeRecepcao &envio = componente.WebServices().Enviar();
+    if (emContingencia && !decideODocumento(envio.cStat)) {
+        // Until the authority decides, the document printed in contingency stays the
+        // one to send: the row keeps 99 and its XML.
+        TQVBase::Aviso(QStringLiteral("O MDF continua em contingência (99) e deve ser transmitido de novo:\n")
+                       + motivoDaResposta(envio.cStat, envio.xMotivo, causa));
+        return;
+    }
+    GravaRetorno(componente, 1, QString(), causa);
+    if (CSTAT == 100)
+        imprimeGravado(*componente.Manifestos().Items(0));
+}
+
+void TMDF::Consulta()
+{
+    TZIDeMDFe componente;
+    if (!carregaManifesto(componente, true))
+        return;
+    const bool emContingencia = CSTAT == 99;
+    componente.Consultar(QString(), false);
+    const TMDFeConsulta &consulta = componente.WebServices().Consulta();
+    if (emContingencia && !autoridadeTemOManifesto(consulta.cStat)) {
+        TQVBase::Aviso(QStringLiteral("O MDF continua em contingência (99) e deve ser transmitido:\n")
+                       + motivoDaResposta(consulta.cStat, consulta.xMotivo, QString()));
+        return;
+    }
+    GravaRetorno(componente, 2);
+}
+
+void TMDF::Imprime()
+{
+    TZIDeMDFe componente;
+    if (!carregaManifesto(componente, false))
+        return;
+    TZIDeMDFeDAMDFeRL damdfe;
+    ConfiguraDAMDFE(damdfe);
+    componente.SetDAMDFE(&damdfe);
+    const QString logo = Caminhos::CaminhoArmazenado(config().NF_Local_LogoNFe(), config().pastaPrograma());
+    if (!logo.isEmpty() && QFileInfo(logo).isFile())
+        damdfe.Logo = logo;
+    for (int i = 0; i < componente.Manifestos().Count(); ++i)
+        componente.Manifestos().Items(i)->Imprimir();
+}
+
+void TMDF::Cancela()
+{
+    QString justificativa = QStringLiteral("MDF Cancelada devido a erro nos dados.");
+    TQVInput entrada;
+    if (!entrada.PedeTexto(QStringLiteral("Cancelamento de MDF"), QStringLiteral("Digite a justificativa..."), false,
+                           justificativa))
+        return;
+    TZIDeMDFe componente;
+    if (!carregaManifesto(componente, true))
+        return;
+    TInfEvento &inf = componente.EventoMDFe().Evento.New()->InfEvento;
+    inf.dhEvento = Agora();
+    inf.tpEvento = TZIDeTipoEvento::teCancelamento;
+    inf.detEvento.xJust = justificativa;
+
+    QString erro;
+    const bool registrado = enviaEvento(componente, ID_MDF, erro);
+    const TRetInfEvento *r = respostaDoEvento(componente);
+    if (!registrado || !r || (r->cStat != 135 && r->cStat != 136)) {
+        TQVBase::Aviso(QStringLiteral("Cancelamento do MDF não registrado:\n")
+                       + (r ? motivoDaResposta(r->cStat, r->xMotivo, erro) : motivoDaResposta(0, QString(), erro)));
+        return;
+    }
+    TGuardaTransacao guarda(dm().Transacao());
+    insereEvento(dm(), ID_MDF, r->XML, QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
+    guarda.commit();
+}
+
+void TMDF::Encerra()
+{
+    TConfig &cfg = config();
+    TZIDeMDFe componente;
+    if (!carregaManifesto(componente, true))
+        return;
+    TManifesto &manifesto = *componente.Manifestos().Items(0);
+    const TMDFe &m = manifesto.MDFe();
+    // The closure happens at the first unloading place.
+    if (m.infDoc.infMunDescarga.Count() == 0 || m.infDoc.infMunDescarga.GetItem(0)->cMunDescarga <= 0) {
+        TQVBase::Aviso(QStringLiteral("O MDF não tem município de descarga: não é possível encerrá-lo."));
+        return;
+    }
+    const int cMun = m.infDoc.infMunDescarga.GetItem(0)->cMunDescarga;
+    TInfEvento &inf = componente.EventoMDFe().Evento.New()->InfEvento;
+    inf.chMDFe = manifesto.NumID();
+    inf.CNPJ = cfg.CNPJEmissor();
+    inf.dhEvento = Agora();
+    inf.tpEvento = TZIDeTipoEvento::teEncerramento;
+    inf.nSeqEvento = 1;
+    inf.detEvento.nProt = m.procMDFe.nProt;
+    inf.detEvento.dtEnc = Agora().date();
+    inf.detEvento.cMun = cMun;
+    inf.detEvento.cUF = cMun / 100000;
+
+    QString erro;
+    const bool enviado = enviaEvento(componente, ID_MDF, erro);
+    const TRetInfEvento *r = respostaDoEvento(componente);
+    if (!r) {
+        TQVBase::Aviso(QStringLiteral("Falha no encerramento do MDF:\n") + motivoDaResposta(0, QString(), erro));
+        return;
+    }
+    int status = r->cStat;
+    QString motivo = r->xMotivo;
+    const QString xml = r->XML;
+    // Closed before: the authority already holds the closure.
+    if (status == 631) {
+        status = 135;
+        motivo = QStringLiteral("Evento registrado e vinculado ao MDF-e");
+    } else if ((status == 135 || status == 136) && !enviado) {
+        // A registration that is not this event's (key, type, sequence) registers nothing.
+        status = 0;
+    }
+    if (status != 101 && status != 132 && status != 135) {
+        TQVBase::Aviso(QStringLiteral("Encerramento do MDF não registrado:\n")
+                       + motivoDaResposta(r->cStat, r->xMotivo, erro));
+        return;
+    }
+    // Status and event together: the row never says closed without its event.
+    {
+        TGuardaTransacao guarda(dm().Transacao());
+        dm().Comando(QStringLiteral("UPDATE MDF SET CSTAT = :CSTAT, XMOTIVO = :XMOTIVO WHERE ID = :ID"),
+                     {{QStringLiteral("CSTAT"), status},
+                      {QStringLiteral("XMOTIVO"), motivo.left(255)},
+                      {QStringLiteral("ID"), ID_MDF}},
+                     QStringLiteral("Erro ao Atualizar status do MDF!\r"));
+        insereEvento(dm(), ID_MDF, xml, QStringLiteral("Erro ao salvar evento de encerramento!\r"));
+        guarda.commit();
+    }
+    CSTAT = status;
+    XMOTIVO = motivo;
+
+    TZIDeMDFeDAMDFeRL damdfe;
+    ConfiguraDAMDFE(damdfe);
+    componente.SetDAMDFE(&damdfe);
+    try {
+        componente.ImprimirEvento();
+    } catch (const std::exception &e) {
+        TQVBase::Aviso(QStringLiteral("O encerramento foi gravado, mas não foi possível imprimi-lo:\n")
+                       + QString::fromUtf8(e.what()));
+    }
+}
+
+QString TMDF::exportaArquivos(TZIDeMDFe &componente, const QString &pasta)
+{
+    TManifesto &manifesto = *componente.Manifestos().Items(0);
+    CHAVE = manifesto.NumID();
+    TZIDeMDFeDAMDFeRL damdfe;
+    ConfiguraDAMDFE(damdfe);
+    componente.SetDAMDFE(&damdfe);
+    damdfe.setPathPDF(pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/'));
+    damdfe.ImprimirDAMDFePDF(&manifesto.MDFe());
+    componente.Manifestos().GravarXML(QDir(pasta).filePath(CHAVE + QStringLiteral(".xml")));
+    componente.SetDAMDFE(nullptr);
+    return damdfe.ArquivoPDF();
+}
+
+void TMDF::Exporta()
+{
+    TZIDeMDFe componente;
+    if (!carregaManifesto(componente, false))
+        return;
+    exportaArquivos(componente, Caminhos::CaminhoArmazenado(Local, config().pastaPrograma()));
+}
+
+void TMDF::EnviaEmailMotoristas()
+{
+    TConfig &cfg = config();
+    const QString empresa = cfg.EmailEmissor().trimmed();
+    QStringList destinatarios{empresa};
+
+    // A folder of this e-mail only, removed afterwards: nothing of an earlier run is sent.
+    progresso(1, QStringLiteral("Definindo Locais..."));
+    QTemporaryDir pasta(QDir(cfg.pastaPrograma()).filePath(QStringLiteral("temp_MDF-XXXXXX")));
+    if (!pasta.isValid()) {
+        TQVBase::Aviso(QStringLiteral("Não foi possível criar a pasta temporária: ") + pasta.errorString());
+        return;
+    }
+    Aguardar(3000);
+
+    progresso(2, QStringLiteral("Exportando MDF selecionada..."));
+    TZIDeMDFe componente;
+    if (!carregaManifesto(componente, false))
+        return;
+    if (componente.Manifestos().Items(0)->cStat() != 100) {
+        TQVBase::Aviso(QStringLiteral("Só é permitido o envio de MDFs autorizadas!"));
+        return;
+    }
+    const QString arqPdf = exportaArquivos(componente, pasta.path());
+    const QString arqXml = QDir(pasta.path()).filePath(CHAVE + QStringLiteral(".xml"));
+
+    Aguardar(3000);
+    progresso(3, QStringLiteral("Pegando dados dos Motoristas..."));
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT EMAIL FROM MDF_CONDUTORES WHERE ID_MDF = :ID_MDF AND "
+                                               "CHARACTER_LENGTH(EMAIL) > 0 ORDER BY ID"),
+                                {{QStringLiteral("ID_MDF"), ID_MDF}},
+                                QStringLiteral("Erro ao buscar email dos condutores!\r"));
+    QStringList motoristas;
+    for (; !q.eof(); q.proximo())
+        motoristas << q.campo(QStringLiteral("EMAIL")).asString().trimmed();
+    dm().Query().fecha();
+    if (!motoristas.isEmpty()) {
+        destinatarios = motoristas;
+    } else {
+        QString email = empresa;
+        TQVInput entrada;
+        if (!entrada.PedeTexto(QStringLiteral("Email do Motorista"), QStringLiteral("Digite o email do Motorista"),
+                               true, email))
+            return;
+        destinatarios = QStringList{email.trimmed()};
+    }
+
+    progresso(4, QStringLiteral("Verificando arquivos..."));
+    Aguardar(3000);
+    if (!QFileInfo(arqXml).size() || !QFileInfo(arqPdf).size()) {
+        TQVBase::Aviso(QStringLiteral("Falha ao gerar os arquivos!"));
+        return;
+    }
+
+    progresso(5, QStringLiteral("Enviando Email..."));
+    TQVMail mail;
+    mail.setTipoEmail(tpMDF);
+    mail.setRazaoEmissor(cfg.RazaoEmissor());
+    mail.setEmailEmissor(cfg.EmailEmissor());
+    mail.setAddDestinatarios(empresa);
+    for (const QString &d : std::as_const(destinatarios))
+        if (!d.isEmpty() && d.compare(empresa, Qt::CaseInsensitive) != 0)
+            mail.setAddDestinatarios(d);
+    mail.setAddAnexos(arqPdf + QLatin1Char('|') + QFileInfo(arqPdf).fileName());
+    mail.setAddAnexos(arqXml + QLatin1Char('|') + QFileInfo(arqXml).fileName());
+    if (!mail.Enviar())
+        return;
+    progresso(6, QStringLiteral("Email enviado com sucesso!!!"));
+    TQVBase::Aviso(QStringLiteral("Email enviado com sucesso!"));
+}

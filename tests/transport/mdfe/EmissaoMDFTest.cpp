@@ -1,0 +1,638 @@
+// The issuing operations of an MDF row end to end: the embedded database, the MDF-e
+// authority over TLS (each request checked against its schema and its signature by
+// xmlsec1), the printouts recorded in place of the printer and the SMTP server.
+#include "FixturaMDF.h"
+
+#include "app/QVBase.h"
+#include "app/QVMail.h"
+#include "mdfe/component/Manifestos.h"
+#include "mdfe/component/ZIDeMDFe.h"
+#include "peers/AutoridadeMDFe.h"
+#include "peers/SefazFalsa.h"
+#include "peers/SmtpTeste.h"
+#include "peers/TlsLocal.h"
+#include "platform/crypt/QVCrypt.h"
+#include "testutil/Ambiente.h"
+#include "testutil/pdf/FerramentasPdf.h"
+#include "testutil/pdf/ImpressaoGravada.h"
+#include "testutil/schemas/ValidacaoSchema.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace {
+
+const char *const kNs = "http://www.portalfiscal.inf.br/mdfe";
+
+QString entre(const QString &xml, const QString &tag)
+{
+    const QRegularExpression re(QStringLiteral("<%1(?:\\s[^>]*)?>([^<]*)</%1>").arg(tag));
+    return re.match(xml).captured(1);
+}
+
+// The key of an NF-e carried by the manifests of these tests.
+QString chaveNFe() { return chaveValida(QStringLiteral("4212121122233300018155001000000001112345678")); }
+
+class EmissaoMDFAutoridade : public EmissaoMDF
+{
+protected:
+    void SetUp() override
+    {
+        EmissaoMDF::SetUp();
+        if (HasFatalFailure())
+            return;
+        sefaz = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
+                                                                PkiTeste::arquivo(QStringLiteral("server.key")),
+                                                                PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
+        const QString schemas = Ambiente::pastaRecursos() + QStringLiteral("/schemas/");
+        autoridade = std::make_unique<AutoridadeMDFe>(*sefaz, schemas + QStringLiteral("mdfe"),
+                                                      schemas + QStringLiteral("mdfe_dist_dfe"));
+        // The program folder's services table: the issuer's state at the national server.
+        QFile f(QDir(term.pasta.path()).filePath(QStringLiteral("ZIDeMDFeServicos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[MDFe_SC_H]\r\nUsar=MDFe_SVRS_H\r\n[MDFe_PR_H]\r\nUsar=MDFe_SVRS_H\r\n[MDFe_SVRS_H]\r\n"
+                + autoridade->tabelaServicos() + "URL-QRCode=https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode\r\n");
+        f.close();
+        cfg().GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    }
+    void TearDown() override
+    {
+        if (sefaz)
+            for (const auto &r : sefaz->requisicoes())
+                EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString();
+        if (autoridade)
+            EXPECT_TRUE(autoridade->falhas().isEmpty()) << autoridade->falhas().join(QLatin1Char('\n')).toStdString();
+        BancoMDF::TearDown();
+        // The database of the test, kept for a look with isql-fb when asked.
+        const QString guarda = qEnvironmentVariable("TROVEX_MDF_BANCO");
+        if (!guarda.isEmpty()) {
+            term.config.reset();
+            term.dm.reset();
+            const QString destino = QDir(guarda).filePath(
+                QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                + QStringLiteral(".fdb"));
+            QFile::remove(destino);
+            QFile::copy(term.pasta.filePath(QStringLiteral("db.fdb")), destino);
+        }
+    }
+
+    // A new row with every child kind, status 0 and no protocol; its id.
+    int novo()
+    {
+        const int id = linha(1, ++numero);
+        filhos(id, {{55, chaveNFe()}});
+        executa(QStringLiteral("UPDATE MDF SET CSTAT = 0, NPROT = '', XMOTIVO = '' WHERE ID = :ID"), {{"ID", id}});
+        return id;
+    }
+    TMDF operacao(int id)
+    {
+        TMDF m = mdf();
+        m.ID_MDF = id;
+        m.Aguardar = [this](int ms) { pausas << ms; };
+        return m;
+    }
+    Valor col(int id, const char *c)
+    {
+        return valor(QStringLiteral("SELECT %1 FROM MDF WHERE ID = :ID").arg(QString::fromLatin1(c)), {{"ID", id}});
+    }
+    QByteArray xmlDe(int id) { return col(id, "XML").asString().toUtf8(); }
+    int eventos(int id) { return conta(QStringLiteral("SELECT COUNT(*) FROM MDF_EVENTOS WHERE ID_MDF = :ID"), id); }
+    // Everything the row holds, to see that nothing changed.
+    QStringList linhaInteira(int id)
+    {
+        QStringList r;
+        for (const char *c : {"CHAVE", "CSTAT", "XMOTIVO", "NPROT", "XML"})
+            r << col(id, c).asString();
+        r << QString::number(eventos(id));
+        return r;
+    }
+    int autorizado()
+    {
+        const int id = novo();
+        operacao(id).Transmite(id, 0);
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+        saida.pedidos.clear();
+        sefaz->limpa();
+        return id;
+    }
+    QList<SefazFalsa::Requisicao> pedidos(const QByteArray &caminho) const
+    {
+        QList<SefazFalsa::Requisicao> r;
+        for (const auto &p : sefaz->requisicoes())
+            if (p.caminho == caminho)
+                r << p;
+        return r;
+    }
+    static SefazFalsa::Cenario semResposta()
+    {
+        SefazFalsa::Cenario c;
+        c.derrubaConexao = true;
+        return c;
+    }
+
+    std::unique_ptr<SefazFalsa> sefaz;
+    std::unique_ptr<AutoridadeMDFe> autoridade;
+    ImpressaoGravada::SaidaGravada saida;
+    QList<int> pausas;
+    int numero = 300;
+};
+
+// ---------------------------------------------------------------- transmission
+
+TEST_F(EmissaoMDFAutoridade, AnAuthorisedManifestKeepsItsProtocolItsProcessedXmlAndIsPrinted)
+{
+    const int id = novo();
+    TMDF m = operacao(id);
+    m.Transmite(id, 0);
+    EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+
+    const QString chave = col(id, "CHAVE").asString();
+    ASSERT_EQ(chave.size(), 44);
+    ASSERT_TRUE(autoridade->conhece(chave.toLatin1()));
+    const AutoridadeMDFe::Manifesto noFisco = autoridade->manifesto(chave.toLatin1());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
+    EXPECT_EQ(col(id, "NPROT").asString(), QString::fromLatin1(noFisco.nProt));
+    EXPECT_EQ(col(id, "XMOTIVO").asString(), QStringLiteral("Autorizado o uso do MDF-e"));
+    const QByteArray xml = xmlDe(id);
+    EXPECT_TRUE(xml.contains("<mdfeProc")) << xml.left(300).constData();
+    EXPECT_EQ(TextosXPath(xml, "//m:mdfeProc/m:protMDFe/m:infProt/m:nProt", "m", kNs),
+              QStringList{QString::fromLatin1(noFisco.nProt)});
+    EXPECT_EQ(ValidarContraSchema(xml, QStringLiteral("mdfe"), QStringLiteral("procMDFe_v3.00.xsd")).toStdString(), "");
+    QString verificacao;
+    EXPECT_EQ(VerificarComXmlsec1(xml, QStringLiteral("infMDFe"), verificacao), 0) << verificacao.toStdString();
+
+    // The DAMDFE of the authorised manifest, with its key and protocol.
+    ASSERT_EQ(saida.pedidos.size(), 1u);
+    const QString texto = ImpressaoGravada::TextoTudo(saida.pedidos[0].documento);
+    EXPECT_TRUE(texto.contains(QString::fromLatin1(noFisco.nProt))) << texto.toStdString();
+    const QString pdf = arquivos.filePath(QStringLiteral("damdfe-autorizado.pdf"));
+    ASSERT_TRUE(saida.pedidos[0].documento.salvaPDF(pdf));
+    FerramentasPdf::Guarda(pdf, QStringLiteral("damdfe-autorizado.pdf"));
+    EXPECT_TRUE(FerramentasPdf::Texto(pdf).contains(QString::fromLatin1(noFisco.nProt)));
+}
+
+struct CasoEnvio {
+    const char *nome;
+    std::function<SefazFalsa::Cenario()> cenario;
+    int cStat;
+    const char *motivo; // the start of the stored reason
+};
+
+// A send that fails keeps the signed document, its key and the cause of the failure;
+// a rejection keeps the authority's code and reason. Nothing is printed.
+TEST_F(EmissaoMDFAutoridade, AFailedSendKeepsItsCauseAndARejectionItsCode)
+{
+    const CasoEnvio casos[] = {
+        {"conexao derrubada", [] { return semResposta(); }, 0, "Falha na Transmissão: "},
+        {"erro HTTP", [] { SefazFalsa::Cenario c; c.status = 500; c.corpo = "servidor em manutencao"; return c; }, 0,
+         "Falha na Transmissão: "},
+        {"rejeicao",
+         [] {
+             return AutoridadeMDFe::resposta(AutoridadeMDFe::CaminhoSinc,
+                                             "<retMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\">"
+                                             "<tpAmb>2</tpAmb><cUF>42</cUF><verAplic>RS1</verAplic><cStat>611</cStat>"
+                                             "<xMotivo>Rejeicao: Existe MDF-e nao encerrado</xMotivo></retMDFe>");
+         },
+         611, "Rejeicao: Existe MDF-e nao encerrado"},
+    };
+    for (const CasoEnvio &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int id = novo();
+        sefaz->enfileira(AutoridadeMDFe::CaminhoSinc, c.cenario());
+        saida.pedidos.clear();
+        operacao(id).Transmite(id, 0);
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), c.cStat);
+        const QString motivo = col(id, "XMOTIVO").asString();
+        EXPECT_TRUE(motivo.startsWith(QString::fromUtf8(c.motivo))) << motivo.toStdString();
+        if (c.cStat == 0)
+            EXPECT_GT(motivo.size(), QString::fromUtf8(c.motivo).size()) << "the cause is lost";
+        EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
+        const QByteArray xml = xmlDe(id);
+        EXPECT_FALSE(xml.contains("<mdfeProc"));
+        EXPECT_EQ(TextosXPath(xml, "//m:infMDFe/@Id", "m", kNs).value(0).mid(4), col(id, "CHAVE").asString());
+        QString verificacao;
+        EXPECT_EQ(VerificarComXmlsec1(xml, QStringLiteral("infMDFe"), verificacao), 0) << verificacao.toStdString();
+        EXPECT_TRUE(saida.pedidos.empty());
+    }
+}
+
+// ---------------------------------------------------------------- contingency
+
+TEST_F(EmissaoMDFAutoridade, ContingencyStores99AndLaterSendsTheStoredDocumentUnchanged)
+{
+    const int id = novo();
+    cfg().setNF_Contigencia(true);
+    operacao(id).Transmite(id, 0);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+    EXPECT_EQ(col(id, "XMOTIVO").asString(), QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!"));
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+    EXPECT_EQ(saida.pedidos.size(), 1u);
+    const QByteArray guardado = xmlDe(id);
+    const QString chave = col(id, "CHAVE").asString();
+    EXPECT_EQ(TextosXPath(guardado, "//m:ide/m:tpEmis", "m", kNs), QStringList{QStringLiteral("2")});
+
+    // Refused while contingency is on: nothing sent, nothing changed.
+    const QStringList antes = linhaInteira(id);
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("modo de \"CONTIGÊNCIA\""));
+    operacao(id).Transmite(id, 99);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+    EXPECT_EQ(linhaInteira(id), antes);
+
+    // Contingency off: the stored document goes as it was signed and printed.
+    cfg().setNF_Contigencia(false);
+    saida.pedidos.clear();
+    operacao(id).Transmite(id, 99);
+    const auto envios = pedidos(AutoridadeMDFe::CaminhoSinc);
+    ASSERT_EQ(envios.size(), 1);
+    const QByteArray enviado = envios.first().pedido;
+    for (const char *tag : {"SignatureValue", "DigestValue", "dhEmi", "tpEmis", "cMDF"})
+        EXPECT_EQ(entre(QString::fromUtf8(enviado), QString::fromLatin1(tag)),
+                  entre(QString::fromUtf8(guardado), QString::fromLatin1(tag)))
+            << tag;
+    // (The authority's record is its parser's rendering: the signed part is compared.)
+    const auto assinado = [](const QByteArray &x) {
+        const qsizetype ini = x.indexOf("<infMDFe "), fim = x.indexOf("</infMDFeSupl>");
+        return ini < 0 || fim < 0 ? QByteArray() : x.mid(ini, fim - ini);
+    };
+    EXPECT_FALSE(assinado(guardado).isEmpty());
+    EXPECT_EQ(assinado(enviado), assinado(guardado)) << "the stored document was rewritten";
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
+    EXPECT_TRUE(xmlDe(id).contains("<mdfeProc"));
+    EXPECT_EQ(saida.pedidos.size(), 1u);
+}
+
+// A row in contingency keeps 99 and its document until the authority decides: a
+// consultation that does not find the key and a send without answer are told.
+TEST_F(EmissaoMDFAutoridade, AContingencyRowKeeps99UntilTheAuthorityDecides)
+{
+    const int id = novo();
+    cfg().setNF_Contigencia(true);
+    operacao(id).Transmite(id, 0);
+    cfg().setNF_Contigencia(false);
+    const QStringList guardada = linhaInteira(id);
+    ASSERT_EQ(guardada[1], QStringLiteral("99"));
+
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("217"));
+    operacao(id).Consulta();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(linhaInteira(id), guardada);
+
+    sefaz->enfileira(AutoridadeMDFe::CaminhoSinc, semResposta());
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("continua em contingência"));
+    operacao(id).Transmite(id, 99);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(linhaInteira(id), guardada);
+
+    // The authority decides: authorised, and the consultation now finds it.
+    operacao(id).Transmite(id, 99);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
+    operacao(id).Consulta();
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
+    EXPECT_EQ(col(id, "CHAVE").asString(), guardada[0]);
+}
+
+// ---------------------------------------------------------------- the stored answer
+
+TEST_F(EmissaoMDFAutoridade, GravaRetornoStoresAllOrNothing)
+{
+    const int id = novo();
+    const QStringList antes = linhaInteira(id);
+    mdfe::TZIDeMDFe vazio;
+    TMDF m = operacao(id);
+    EXPECT_THROW(m.GravaRetorno(vazio, 3, QStringLiteral("chave")), std::exception);
+    EXPECT_EQ(linhaInteira(id), antes);
+
+    mdfe::TZIDeMDFe c;
+    m.GeraMDFe(c, true);
+    ASSERT_TRUE(m.GravaRetorno(c, 3));
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+    EXPECT_EQ(col(id, "CHAVE").asString(), c.Manifestos().Items(0)->NumID());
+    EXPECT_EQ(xmlDe(id), c.Manifestos().Items(0)->XMLOriginal().toUtf8());
+    EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
+
+    // The stored XML read back as it was written.
+    QBuffer b;
+    b.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(m.CarregaXML(b));
+    EXPECT_EQ(b.readAll(), xmlDe(id));
+    EXPECT_EQ(m.CSTAT, 99);
+}
+
+// ---------------------------------------------------------------- consultation and cancellation
+
+TEST_F(EmissaoMDFAutoridade, CancellationStoresTheEventAndTheConsultationTheStatus)
+{
+    const int id = autorizado();
+    const QString justificativa = QStringLiteral("Carga devolvida ao remetente antes da viagem");
+    roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite a justificativa"), true, justificativa);
+    operacao(id).Cancela();
+    EXPECT_TRUE(roteiro->cumprido());
+    ASSERT_EQ(eventos(id), 1);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
+    const QByteArray evento =
+        valor(QStringLiteral("SELECT XML FROM MDF_EVENTOS WHERE ID_MDF = :ID"), {{"ID", id}}).asString().toUtf8();
+    EXPECT_TRUE(evento.contains("<procEventoMDFe"));
+    EXPECT_TRUE(evento.contains(justificativa.toUtf8()));
+    QString verificacao;
+    EXPECT_EQ(VerificarComXmlsec1(evento, QStringLiteral("infEvento"), verificacao), 0) << verificacao.toStdString();
+
+    operacao(id).Consulta();
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 101);
+    EXPECT_TRUE(xmlDe(id).contains("<mdfeProc"));
+
+    // Cancelled already: the authority's code and reason are shown, nothing stored.
+    const QStringList antes = linhaInteira(id);
+    roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite a justificativa"), true, justificativa);
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("218 - Rejeicao: MDF-e ja esta cancelado"));
+    operacao(id).Cancela();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(linhaInteira(id), antes);
+
+    // The operator gives up at the question: nothing is sent.
+    sefaz->limpa();
+    roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite a justificativa"), false);
+    operacao(id).Cancela();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+}
+
+TEST_F(EmissaoMDFAutoridade, AConsultationOfARowWithoutXmlIsTold)
+{
+    const int id = linha(1, 900);
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encotrado!"));
+    operacao(id).Consulta();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
+}
+
+TEST_F(EmissaoMDFAutoridade, PrintingTakesTheStoredDocumentWithTheLogo)
+{
+    const int id = autorizado();
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    const QString arquivoLogo = arquivos.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(logo.save(arquivoLogo));
+    cfg().setNF_Local_LogoNFe(arquivoLogo);
+    operacao(id).Imprime();
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+    ASSERT_EQ(saida.pedidos.size(), 1u);
+    const QString texto = ImpressaoGravada::TextoTudo(saida.pedidos[0].documento);
+    EXPECT_TRUE(texto.contains(col(id, "NPROT").asString())) << texto.toStdString();
+
+    const int semXML = linha(1, 901);
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encotrado!"));
+    operacao(semXML).Imprime();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(saida.pedidos.size(), 1u);
+}
+
+// ---------------------------------------------------------------- closure
+
+TEST_F(EmissaoMDFAutoridade, ClosureStores135AndAClosureMadeBeforeAs135)
+{
+    const int id = autorizado();
+    operacao(id).Encerra();
+    EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 135);
+    EXPECT_EQ(col(id, "XMOTIVO").asString(), QStringLiteral("Evento registrado e vinculado a MDF-e"));
+    ASSERT_EQ(eventos(id), 1);
+    const auto pedido = pedidos(AutoridadeMDFe::CaminhoEvento);
+    ASSERT_EQ(pedido.size(), 1);
+    // The first unloading place, Curitiba: its state's code from the municipality's.
+    EXPECT_EQ(entre(QString::fromUtf8(pedido[0].pedido), QStringLiteral("cUF")), QStringLiteral("41"));
+    EXPECT_EQ(entre(QString::fromUtf8(pedido[0].pedido), QStringLiteral("cMun")), QStringLiteral("4106902"));
+    EXPECT_EQ(entre(QString::fromUtf8(pedido[0].pedido), QStringLiteral("nProt")), col(id, "NPROT").asString());
+    const QByteArray evento =
+        valor(QStringLiteral("SELECT XML FROM MDF_EVENTOS WHERE ID_MDF = :ID"), {{"ID", id}}).asString().toUtf8();
+    EXPECT_EQ(ValidarContraSchema(evento, QStringLiteral("mdfe"), QStringLiteral("procEventoMDFe_v3.00.xsd")).toStdString(),
+              "");
+    QString verificacao;
+    EXPECT_EQ(VerificarComXmlsec1(evento, QStringLiteral("infEvento"), verificacao), 0) << verificacao.toStdString();
+    ASSERT_EQ(saida.pedidos.size(), 1u);
+    EXPECT_TRUE(ImpressaoGravada::TextoTudo(saida.pedidos[0].documento).contains(QStringLiteral("ENCERRAMENTO"),
+                                                                                  Qt::CaseInsensitive));
+
+    // Closed before (631): taken as registered.
+    executa(QStringLiteral("UPDATE MDF SET CSTAT = 100 WHERE ID = :ID"), {{"ID", id}});
+    operacao(id).Encerra();
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 135);
+    EXPECT_EQ(col(id, "XMOTIVO").asString(), QStringLiteral("Evento registrado e vinculado ao MDF-e"));
+    EXPECT_EQ(eventos(id), 2);
+    EXPECT_EQ(saida.pedidos.size(), 2u);
+}
+
+struct CasoEncerramento {
+    const char *nome;
+    std::function<void(SefazFalsa &)> prepara;
+    const char *aviso;
+};
+
+// Any other answer, or none, is shown with its cause; the rows stay as they were and
+// no event is printed for what the authority did not register.
+TEST_F(EmissaoMDFAutoridade, AClosureNotRegisteredIsToldStoresNothingAndPrintsNothing)
+{
+    const CasoEncerramento casos[] = {
+        {"rejeicao",
+         [](SefazFalsa &s) {
+             s.enfileira(AutoridadeMDFe::CaminhoEvento,
+                         AutoridadeMDFe::resposta(AutoridadeMDFe::CaminhoEvento,
+                                                  AutoridadeMDFe::retEvento("2", 222, "Rejeicao: Protocolo difere",
+                                                                            "", "", 1, "")));
+         },
+         "222 - Rejeicao: Protocolo difere"},
+        {"resposta sem o evento",
+         [](SefazFalsa &s) {
+             s.enfileira(AutoridadeMDFe::CaminhoEvento,
+                         AutoridadeMDFe::resposta(AutoridadeMDFe::CaminhoEvento,
+                                                  "<retEventoMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" "
+                                                  "versao=\"3.00\"></retEventoMDFe>"));
+         },
+         "Falha no encerramento do MDF:\nResposta do envio de evento do MDF-e ilegível"},
+        {"sem resposta", [](SefazFalsa &s) { s.enfileira(AutoridadeMDFe::CaminhoEvento, semResposta()); },
+         "Falha no encerramento do MDF:\n"},
+    };
+    const int id = autorizado();
+    const QStringList antes = linhaInteira(id);
+    for (const CasoEncerramento &c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.prepara(*sefaz);
+        roteiro->espera(Dialogos::Tipo::Aviso, QString::fromUtf8(c.aviso));
+        operacao(id).Encerra();
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_EQ(linhaInteira(id), antes);
+        EXPECT_TRUE(saida.pedidos.empty());
+    }
+    // A connection failure carries its own text, not a blank line.
+    const QString ultimo = roteiro->mostrados().last().texto;
+    EXPECT_GT(ultimo.trimmed().size(), QStringLiteral("Falha no encerramento do MDF:").size()) << ultimo.toStdString();
+}
+
+TEST_F(EmissaoMDFAutoridade, AManifestWithoutUnloadingPlaceCannotBeClosed)
+{
+    const int id = autorizado();
+    // The stored document loses its unloading place (as an older row's might have).
+    QString texto = QString::fromUtf8(xmlDe(id));
+    texto.remove(QRegularExpression(QStringLiteral("<infMunDescarga>.*?</infMunDescarga>")));
+    executa(QStringLiteral("UPDATE MDF SET XML = :X WHERE ID = :ID"), {{"X", texto}, {"ID", id}});
+    const QStringList antes = linhaInteira(id);
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("não tem município de descarga"));
+    operacao(id).Encerra();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+    EXPECT_EQ(linhaInteira(id), antes);
+}
+
+// ---------------------------------------------------------------- export and e-mail
+
+TEST_F(EmissaoMDFAutoridade, ExportWritesThePdfAndTheXmlByTheKey)
+{
+    const int id = autorizado();
+    QTemporaryDir destino;
+    ASSERT_TRUE(destino.isValid());
+    TMDF m = operacao(id);
+    m.Local = destino.path() + QLatin1Char('/');
+    for (int vez = 0; vez < 2; ++vez) {
+        m.Exporta();
+        const QString chave = col(id, "CHAVE").asString();
+        EXPECT_EQ(m.CHAVE, chave);
+        const QStringList arquivos = QDir(destino.path()).entryList(QDir::Files, QDir::Name);
+        EXPECT_EQ(arquivos, (QStringList{chave + QStringLiteral("-mdfe.pdf"), chave + QStringLiteral(".xml")}));
+        QFile xml(destino.filePath(chave + QStringLiteral(".xml")));
+        ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+        EXPECT_EQ(xml.readAll(), xmlDe(id));
+        const QString pdf = destino.filePath(chave + QStringLiteral("-mdfe.pdf"));
+        FerramentasPdf::Guarda(pdf, QStringLiteral("damdfe-exportado.pdf"));
+        EXPECT_TRUE(FerramentasPdf::Texto(pdf).contains(col(id, "NPROT").asString()));
+    }
+}
+
+class EmailMotoristas : public EmissaoMDFAutoridade
+{
+protected:
+    void SetUp() override
+    {
+        EmissaoMDFAutoridade::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
+        TQVMail::setCaBundlePadrao(tls.ca);
+        TConfig &c = cfg();
+        c.setEmailEndereco(QStringLiteral("envio@trovex.test"));
+        c.setEmailUsuario(QStringLiteral("envio@trovex.test"));
+        c.setEmailSenha(QStringLiteral("senha-da-conta"));
+        c.setEmailHost(QStringLiteral("127.0.0.1"));
+        c.setEmailPorta(QString::number(smtp.porta()));
+        c.setEmailEmissor(QStringLiteral("loja@loja.test"));
+    }
+    void TearDown() override
+    {
+        QVCrypt::setContaEmail({});
+        TQVMail::setCaBundlePadrao(QString());
+        EmissaoMDFAutoridade::TearDown();
+    }
+    QStringList pastasTemporarias() const
+    {
+        return QDir(term.pasta.path()).entryList({QStringLiteral("temp_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+    static QStringList textos(const QJsonArray &a)
+    {
+        QStringList r;
+        for (const auto &v : a)
+            r << v.toString();
+        return r;
+    }
+
+    const TlsLocal &tls = TlsLocal::compartilhado();
+    SmtpTeste smtp{tls, QStringLiteral("envio@trovex.test"), QStringLiteral("senha-da-conta")};
+};
+
+TEST_F(EmailMotoristas, TheDriversGetTheDamdfeAndTheXmlMadeFromTheStoredDocument)
+{
+    // A first try before the authorisation sends nothing and leaves nothing behind.
+    const int id = novo();
+    sefaz->enfileira(AutoridadeMDFe::CaminhoSinc, semResposta());
+    operacao(id).Transmite(id, 0);
+    ASSERT_EQ(col(id, "CSTAT").asInteger(), 0);
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Só é permitido o envio de MDFs autorizadas!"));
+    operacao(id).EnviaEmailMotoristas();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(smtp.mensagens().isEmpty());
+    EXPECT_TRUE(pastasTemporarias().isEmpty());
+
+    operacao(id).Transmite(id, 0);
+    ASSERT_EQ(col(id, "CSTAT").asInteger(), 100);
+    TMDF m = operacao(id);
+    m.InsereCondutor(id, QStringLiteral("MARIA"), QStringLiteral("11144477735"), QStringLiteral("maria@exemplo.com.br"));
+    m.InsereCondutor(id, QStringLiteral("PEDRO"), QStringLiteral("11144477735"), QStringLiteral("pedro@exemplo.com.br"));
+    m.InsereCondutor(id, QStringLiteral("SEM EMAIL"), QStringLiteral("11144477735"), QString());
+    pausas.clear();
+    // The steps reach the program's progress callback.
+    TQVBase base(false);
+    TQVBase *const anterior = Base;
+    Base = &base;
+    QStringList passos;
+    base.OnProgresso = [&passos](int total, int passo, const QString &texto) {
+        passos << QStringLiteral("%1/%2 %3").arg(passo).arg(total).arg(texto);
+    };
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Email enviado com sucesso!"));
+    m.EnviaEmailMotoristas();
+    Base = anterior;
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(pausas, (QList<int>{3000, 3000, 3000}));
+    EXPECT_EQ(passos, (QStringList{QStringLiteral("1/6 Definindo Locais..."),
+                                   QStringLiteral("2/6 Exportando MDF selecionada..."),
+                                   QStringLiteral("3/6 Pegando dados dos Motoristas..."),
+                                   QStringLiteral("4/6 Verificando arquivos..."), QStringLiteral("5/6 Enviando Email..."),
+                                   QStringLiteral("6/6 Email enviado com sucesso!!!")}));
+    const auto mensagens = smtp.mensagens();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(textos(mensagens[0].value("rcpt_tos").toArray()),
+              (QStringList{QStringLiteral("loja@loja.test"), QStringLiteral("joao@exemplo.com.br"),
+                           QStringLiteral("maria@exemplo.com.br"), QStringLiteral("pedro@exemplo.com.br")}));
+    EXPECT_TRUE(mensagens[0].value("subject").toString().startsWith(QStringLiteral("MDF da empresa ")));
+    const QJsonArray anexos = mensagens[0].value("attachments").toArray();
+    ASSERT_EQ(anexos.size(), 2);
+    const QString chave = col(id, "CHAVE").asString();
+    EXPECT_EQ(anexos[0].toObject().value("filename").toString(), chave + QStringLiteral("-mdfe.pdf"));
+    EXPECT_TRUE(QByteArray::fromBase64(anexos[0].toObject().value("data").toString().toLatin1()).startsWith("%PDF"));
+    EXPECT_EQ(anexos[1].toObject().value("filename").toString(), chave + QStringLiteral(".xml"));
+    const QByteArray xml = QByteArray::fromBase64(anexos[1].toObject().value("data").toString().toLatin1());
+    EXPECT_EQ(xml, xmlDe(id));
+    EXPECT_TRUE(xml.contains("<mdfeProc"));
+    EXPECT_TRUE(pastasTemporarias().isEmpty());
+}
+
+TEST_F(EmailMotoristas, WithoutDriverAddressesTheOperatorIsAsked)
+{
+    const int id = autorizado();
+    executa(QStringLiteral("UPDATE MDF_CONDUTORES SET EMAIL = '' WHERE ID_MDF = :ID"), {{"ID", id}});
+    // The company's own address left in the box: the company only.
+    roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite o email do Motorista"), true,
+                    QStringLiteral("loja@loja.test"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Email enviado com sucesso!"));
+    operacao(id).EnviaEmailMotoristas();
+    roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite o email do Motorista"), true,
+                    QStringLiteral("motorista@frota.test"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Email enviado com sucesso!"));
+    operacao(id).EnviaEmailMotoristas();
+    // Cancelled: nothing goes.
+    roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite o email do Motorista"), false);
+    operacao(id).EnviaEmailMotoristas();
+    EXPECT_TRUE(roteiro->cumprido());
+    const auto mensagens = smtp.mensagens();
+    ASSERT_EQ(mensagens.size(), 2);
+    EXPECT_EQ(textos(mensagens[0].value("rcpt_tos").toArray()), QStringList{QStringLiteral("loja@loja.test")});
+    EXPECT_EQ(textos(mensagens[1].value("rcpt_tos").toArray()),
+              (QStringList{QStringLiteral("loja@loja.test"), QStringLiteral("motorista@frota.test")}));
+    EXPECT_TRUE(pastasTemporarias().isEmpty());
+}
+
+} // namespace

@@ -510,7 +510,8 @@ void TFormNF_Itens::CarregaProduto(int idProduto, const QString &ncm, const QStr
         return;
     TProduto p;
     p.setID(idProduto);
-    if (idProduto == 0 || !p.Carrega()) {
+    const bool cadastrado = idProduto != 0 && p.Carrega();
+    if (!cadastrado) {
         p.setCPROD(EditCPROD->text().trimmed());
         p.setXPROD(EditXPROD->text().trimmed());
         p.setVENDA(valorCaixa(EditVUNCOM));
@@ -526,7 +527,8 @@ void TFormNF_Itens::CarregaProduto(int idProduto, const QString &ncm, const QStr
         p.setNCM(ncm.isEmpty() ? EditNCM->text().trimmed() : ncm);
         p.setCEST(cest.isEmpty() ? EditCEST->text().trimmed() : cest);
     }
-    if (!p.CarregaTributacao()) {
+    const bool comRegra = p.CarregaTributacao();
+    if (!comRegra) {
         p.setCBENEF(QString());
         int cfop = 0, cst = 0;
         Converte(5102, 103, cfop, cst);
@@ -614,8 +616,10 @@ void TFormNF_Itens::CarregaProduto(int idProduto, const QString &ncm, const QStr
         TGuardaTransacao guarda(BancoAtual().Transacao());
         if (novo)
             f.ID_Item = f.InserirItem();
+        else if (cadastrado) // the product just read is the one its code names (codes are unique)
+            f.SalvarItem(true, TFiscal::DoProduto(p, comRegra));
         else
-            f.SalvarItem(true);
+            f.SalvarItem(true); // the typed code may still name a product
         f.SalvarCombustivel();
         impostos.aplicaICMS(f);
         f.SalvarICMS();

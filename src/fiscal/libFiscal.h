@@ -12,8 +12,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class TDataModulo;
+class TProduto;
 class TZIDeNFe;
 class TZIDeNFeDANFeRL;
 class TZIDeNFeDANFCeFortes;
@@ -89,6 +91,19 @@ public:
     void CarregarItem();
     void SalvarItemOutros();
     void SalvarItem(bool outros);
+    // What the item takes from its registered product: the taxable units per
+    // commercial unit, the taxable unit when it differs, and the ad-rem rate of the
+    // product's tax rule. SalvarItem(outros) reads it by the item's code.
+    struct ProdutoDoItem {
+        Currency fator = Currency(1);
+        std::optional<QString> utrib; // none: the commercial unit
+        Currency adrem;
+    };
+    static ProdutoDoItem ProdutoPorCodigo(const QString &cprod);
+    // The same from a product already read (comRegra: its tax rule was found).
+    static ProdutoDoItem DoProduto(const TProduto &produto, bool comRegra);
+    // The same update for a caller that has just read the product itself.
+    void SalvarItem(bool outros, const ProdutoDoItem &produto);
     void ExcluirItem();
     void UltimoNCM(QString &ncm);
     void UltimoCEST(QString &cest);

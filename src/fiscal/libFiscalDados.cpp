@@ -368,24 +368,38 @@ void TFiscal::SalvarItemOutros()
             QStringLiteral("Erro ao atualizar item outros!\r"));
 }
 
+TFiscal::ProdutoDoItem TFiscal::DoProduto(const TProduto &produto, bool comRegra)
+{
+    ProdutoDoItem r;
+    r.fator = produto.QTRIB();
+    if (produto.QTRIB() > Currency(1))
+        r.utrib = produto.UTRIB();
+    if (comRegra)
+        r.adrem = produto.ADREMICMSRET();
+    return r;
+}
+
+TFiscal::ProdutoDoItem TFiscal::ProdutoPorCodigo(const QString &cprod)
+{
+    TProduto produto;
+    produto.setID(produto.IDPorCodigo(cprod.trimmed()));
+    if (produto.ID() > 0 && produto.Carrega())
+        return DoProduto(produto, produto.CarregaTributacao());
+    return {};
+}
+
 void TFiscal::SalvarItem(bool outros)
+{
+    SalvarItem(outros, ProdutoPorCodigo(CPROD));
+}
+
+void TFiscal::SalvarItem(bool outros, const ProdutoDoItem &produto)
 {
     const QString cean = TQVBase::ValidaEAN13(CEAN.trimmed()) ? CEAN.trimmed() : QStringLiteral("SEM GTIN");
     const QString ceantrib = TQVBase::ValidaEAN13(CEANTRIB.trimmed()) ? CEANTRIB.trimmed() : cean;
-    QString utrib = UCOM.trimmed();
-    Currency fator = 1;
-    Currency adrem;
-    {
-        TProduto produto;
-        produto.setID(produto.IDPorCodigo(CPROD.trimmed()));
-        if (produto.ID() > 0 && produto.Carrega()) {
-            fator = produto.QTRIB();
-            if (produto.QTRIB() > Currency(1))
-                utrib = produto.UTRIB();
-            if (produto.CarregaTributacao())
-                adrem = produto.ADREMICMSRET();
-        }
-    }
+    const QString utrib = produto.utrib.value_or(UCOM.trimmed());
+    const Currency fator = produto.fator;
+    const Currency adrem = produto.adrem;
     const Currency qbc = TQVBase::Arredonda(4, fator * QCOM);
     const Currency vmono = TQVBase::Arredonda(2, adrem * qbc);
     QString sql = QStringLiteral("UPDATE NF_ITENS SET CPROD = :CPROD, CSOSN_CST = :CSOSN_CST, XPROD = :XPROD, NCM = :NCM, "

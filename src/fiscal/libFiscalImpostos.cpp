@@ -52,11 +52,25 @@ QString nomes(const QList<Coluna> &colunas, const QString &prefixo)
     return l.join(QStringLiteral(", "));
 }
 
+// The item's row of the group written whole: inserted when missing, updated when
+// a column differs. A row that already holds these values is left alone: an
+// update makes a new version of the row even when nothing changes, and with
+// forced writes each version costs its data page and the page's pointer page,
+// written at once and written again when the old version is collected.
 void upsert(TDataModulo &dm, const QString &tabela, int idItem, const QList<Coluna> &colunas, const QString &erro)
 {
-    dm.Comando(QStringLiteral("UPDATE OR INSERT INTO %1 (ID_ITEM, %2) VALUES (:ID_ITEM, %3) MATCHING(ID_ITEM)")
-                .arg(tabela, nomes(colunas, QString()), nomes(colunas, QStringLiteral(":"))),
-            parametros(idItem, colunas), erro);
+    QStringList difere, atribui;
+    for (const Coluna &c : colunas) {
+        const QLatin1String n(c.nome);
+        difere << QStringLiteral("T.%1 IS DISTINCT FROM :%1").arg(n);
+        atribui << QStringLiteral("%1 = :%1").arg(n);
+    }
+    dm.Comando(QStringLiteral("MERGE INTO %1 T USING (SELECT CAST(:ID_ITEM AS INTEGER) ID_ITEM FROM RDB$DATABASE) S "
+                              "ON T.ID_ITEM = S.ID_ITEM WHEN MATCHED AND (%2) THEN UPDATE SET %3 "
+                              "WHEN NOT MATCHED THEN INSERT (ID_ITEM, %4) VALUES (S.ID_ITEM, %5)")
+                   .arg(tabela, difere.join(QStringLiteral(" OR ")), atribui.join(QStringLiteral(", ")),
+                        nomes(colunas, QString()), nomes(colunas, QStringLiteral(":"))),
+               parametros(idItem, colunas), erro);
 }
 
 void leGrupo(TDataModulo &dm, const QString &tabela, int idItem, const QList<Coluna> &colunas, const QString &erro)

@@ -303,6 +303,55 @@ TEST_F(BancoFiscal, TaxRowsAreUpsertedOrDeletedBySentinel)
     EXPECT_EQ(f.PICMS, C("18"));
 }
 
+// Saving a tax row with the values it already holds makes no new version of it
+// (each version is a forced write of its pages); any changed column does, and
+// the row keeps one version per change, text columns and codes included.
+TEST_F(BancoFiscal, TaxRowSavedUnchangedKeepsItsVersion)
+{
+    const int id = nf(55, 0, QDate(2026, 5, 1));
+    const int idItem = item(id, C("1"), C("10"));
+    auto versao = [&](const char *tabela) {
+        return valor(QStringLiteral("SELECT RDB$RECORD_VERSION FROM %1 WHERE ID_ITEM = :I").arg(QLatin1String(tabela)),
+                     {{"I", idItem}}).asString();
+    };
+    TFiscal f;
+    f.ID_Item = idItem;
+    f.VBC = C("100");
+    f.PICMS = C("18");
+    f.VICMS = C("18");
+    f.MODBC = 3;
+    f.SalvarICMS();
+    const QString primeira = versao("NF_ITEM_ICMS");
+    ASSERT_FALSE(primeira.isEmpty());
+    f.SalvarICMS();
+    EXPECT_EQ(versao("NF_ITEM_ICMS"), primeira);
+    f.MODBC = -1;
+    f.SalvarICMS();
+    const QString segunda = versao("NF_ITEM_ICMS");
+    EXPECT_NE(segunda, primeira);
+    f.VICMSMONORET = C("0.0001");
+    f.SalvarICMS();
+    EXPECT_NE(versao("NF_ITEM_ICMS"), segunda);
+    f.LimparCampos();
+    f.ID_Item = idItem;
+    f.CarregarICMS();
+    EXPECT_EQ(f.MODBC, -1);
+    EXPECT_EQ(f.VBC, C("100"));
+    EXPECT_EQ(f.VICMSMONORET, C("0.0001"));
+
+    f.CPRODANP = 210203001;
+    f.DESCANP = QStringLiteral("GLP");
+    f.SalvarCombustivel();
+    const QString comb = versao("NF_ITEM_COMB");
+    f.SalvarCombustivel();
+    EXPECT_EQ(versao("NF_ITEM_COMB"), comb);
+    f.DESCANP = QStringLiteral("GLP P13");
+    f.SalvarCombustivel();
+    EXPECT_NE(versao("NF_ITEM_COMB"), comb);
+    EXPECT_EQ(valor(QStringLiteral("SELECT DESCANP FROM NF_ITEM_COMB WHERE ID_ITEM = :I"), {{"I", idItem}}).asString(),
+              QStringLiteral("GLP P13"));
+}
+
 TEST_F(BancoFiscal, CriarNFTakesConsecutiveNumbersAndAdvancesTheSetting)
 {
     term.config->setNumeroNotaFiscal65(41);

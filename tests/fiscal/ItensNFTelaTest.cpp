@@ -182,6 +182,55 @@ TEST_F(ItensNF, CST61QuantidadeTributavelVezesAdRem)
     EXPECT_EQ(col("NF_ITEM_ICMS", "VICMSMONORET", id).asCurrency(), C("3.7"));
 }
 
+// Leaving the code box while editing rebuilds the item from the product the code
+// names, read once: its taxable unit and factor, its rule's ICMS (the ad-rem rate
+// of CST 61 included), PIS and COFINS, whichever product the item held before.
+TEST_F(ItensNF, EditarTrocaOProdutoEReconstroiItemEImpostos)
+{
+    TFormNF_Itens tela;
+    abre(tela);
+    novoItem(tela, "DIESEL");
+    clica(tela, "btnSalvar");
+    const int id = ultimoItem();
+    struct Caso {
+        const char *codigo, *qtd;
+        int cst;
+        const char *utrib, *qtrib, *vbc, *vicms, *qbcmonoret, *vicmsmonoret, *vpis;
+    };
+    const Caso casos[] = {
+        // coffee: 2,5 boxes a unit; 4 x 25,00 = 100,00, 40 % off at 18 %
+        {"CAFE", "4", 20, "CX", "10", "60", "10.8", "0", "0", "1.65"},
+        // diesel: litre for litre; 3 x 1,2345 retained
+        {"DIESEL", "3", 61, "L", "3", "0", "0", "3", "3.7", "0"},
+        // and back, with another quantity
+        {"CAFE", "3", 20, "CX", "7.5", "45", "8.1", "0", "0", "1.24"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.codigo + std::string(" x ") + c.qtd);
+        clica(tela, "btnEditar");
+        digita(tela, "EditQCOM", S(c.qtd));
+        digita(tela, "EditCPROD", S(c.codigo));
+        ASSERT_EQ(itens(), 1);
+        EXPECT_EQ(tela.Acao(), acEditar);
+        EXPECT_EQ(col("NF_ITENS", "CPROD", id).asString(), S(c.codigo));
+        EXPECT_EQ(col("NF_ITENS", "CSOSN_CST", id).asInteger(), c.cst);
+        EXPECT_EQ(col("NF_ITENS", "UTRIB", id).asString(), S(c.utrib));
+        EXPECT_EQ(col("NF_ITENS", "QTRIB", id).asCurrency(), C(c.qtrib));
+        EXPECT_EQ(col("NF_ITEM_ICMS", "VBC", id).asCurrency(), C(c.vbc));
+        EXPECT_EQ(col("NF_ITEM_ICMS", "VICMS", id).asCurrency(), C(c.vicms));
+        EXPECT_EQ(col("NF_ITEM_ICMS", "QBCMONORET", id).asCurrency(), C(c.qbcmonoret));
+        EXPECT_EQ(col("NF_ITEM_ICMS", "VICMSMONORET", id).asCurrency(), C(c.vicmsmonoret));
+        EXPECT_EQ(col("NF_ITEM_PIS", "VPIS", id).asCurrency(), C(c.vpis));
+        // The boxes show what was stored.
+        EXPECT_EQ(escolhido(tela, "ComboBoxCSOSN_CST"), QString::number(c.cst));
+        EXPECT_EQ(texto(tela, "EditQCOM"), col("NF_ITENS", "QCOM", id).asCurrency().format(4, false));
+        clica(tela, "btnSalvar");
+        // Salvar derives the taxable unit and quantity again: the same.
+        EXPECT_EQ(col("NF_ITENS", "UTRIB", id).asString(), S(c.utrib));
+        EXPECT_EQ(col("NF_ITENS", "QTRIB", id).asCurrency(), C(c.qtrib));
+    }
+}
+
 TEST_F(ItensNF, PlaceholderDeCodigoVazioSaiItemExistenteFica)
 {
     TFormNF_Itens tela;

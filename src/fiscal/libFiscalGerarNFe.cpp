@@ -88,8 +88,7 @@ void identificacao(Montagem &m, const QDateTime &agora, bool contingencia)
     ide.dhSaiEnt = f.DATA_SAI_ENT.isValid() && saida > agora ? saida : agora;
     ide.tpEmis = TZIDeTipoEmissao::teNormal;
     if (contingencia) {
-        ide.xJust = QStringLiteral("Contigência por motivo de indisponibilidade no serviço da SEFAZ-%1")
-                        .arg(cfg.UFEmissor().trimmed().toUpper());
+        ide.xJust = ConfiguracaoDFe::JustificativaContingencia(cfg);
         ide.dhCont = agora;
         if (modelo == 55 && cfg.NFServidorOffLine() == 0)
             ide.tpEmis = TZIDeTipoEmissao::teSVCRS;

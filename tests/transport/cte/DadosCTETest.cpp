@@ -218,6 +218,7 @@ TEST_F(DadosCTE, ACloneCopiesTheRowCargoKeysAndICMSUnderTheNextNumberAndNothingE
     // No copy ever waits with series 0 and number 0 but the old one.
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CTE WHERE SERIE = 0 AND NCT = 0")).asInteger(), 1);
     guardaParaExame(QStringLiteral("clone-ids.txt"), QByteArray::number(origem) + " " + QByteArray::number(novo));
+    guardaBancoParaExame();
 }
 
 TEST_F(DadosCTE, ASourceWithoutICMSIsClonedWithZeros)

@@ -137,6 +137,17 @@ protected:
             f.write(conteudo);
     }
 
+    // The same for the database: let go of and copied there as "cte.fdb".
+    void guardaBancoParaExame()
+    {
+        const QString pasta = qEnvironmentVariable("TROVEX_CTE_EXAME");
+        if (pasta.isEmpty())
+            return;
+        term.dm->Desconecta();
+        QFile::remove(QDir(pasta).filePath(QStringLiteral("cte.fdb")));
+        QFile::copy(term.pasta.filePath(QStringLiteral("db.fdb")), QDir(pasta).filePath(QStringLiteral("cte.fdb")));
+    }
+
     int remetente = 0, expedidor = 0, recebedor = 0, destinatario = 0, tomador = 0;
     QTemporaryDir arquivos;
 };

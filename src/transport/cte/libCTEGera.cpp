@@ -9,6 +9,7 @@
 #include "cte/print/ZIDeCTeDACTeRL.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "fiscal/ConfiguracaoDFe.h"
+#include "fiscal/EmitenteDFe.h"
 #include "masterdata/libClientes.h"
 #include "platform/core/Caminhos.h"
 
@@ -142,19 +143,25 @@ void TCTE::GerarCTe(TZIDeCTe &componente, bool validar)
     ide.UFFim = UFFIM;
     ide.indGlobalizado = INDGLOBALIZADO ? TIndicador::tiSim : TIndicador::tiNao;
 
+    // A party's document, names, phone and address into its group.
+    const auto parte = [](auto &grupo, TEndereco &endereco, int idCliente) {
+        const Parte p = leParte(idCliente);
+        grupo.CNPJCPF = p.CNPJCPF;
+        grupo.IE = p.IE;
+        grupo.xNome = p.xNome;
+        grupo.fone = p.fone;
+        endereco = p.endereco;
+        return p;
+    };
+
     // ---- the taker: one of the parties (toma3), or another one (toma4)
     if (TOMA >= 0 && TOMA <= 3) {
         ide.toma03.toma = static_cast<TpcteTomador>(TOMA);
     } else if (TOMA == 4) {
-        const Parte t = leParte(ID_TOMADOR);
         TToma4 &t4 = ide.toma4;
         t4.toma = TpcteTomador::tmOutros;
-        t4.CNPJCPF = t.CNPJCPF;
-        t4.IE = t.IE;
-        t4.xNome = t.xNome;
+        const Parte t = parte(t4, t4.enderToma, ID_TOMADOR);
         t4.xFant = t.xFant;
-        t4.fone = t.fone;
-        t4.enderToma = t.endereco;
         t4.email = t.email;
     }
 
@@ -166,54 +173,13 @@ void TCTE::GerarCTe(TZIDeCTe &componente, bool validar)
         emit.CRT = static_cast<TCRT>(cfg.CRT_Emissor());
     else
         TQVBase::Aviso(QStringLiteral("CRT Inválido!"));
-    emit.CNPJCPF = cfg.CNPJEmissor();
-    emit.IE = cfg.IE_Emissor();
-    emit.xNome = cfg.RazaoEmissor();
-    emit.xFant = cfg.FantasiaEmissor();
-    emit.enderEmit.xLgr = cfg.LogradouroEmissor();
-    emit.enderEmit.nro = cfg.NumeroEmissor();
-    emit.enderEmit.xCpl = cfg.ComplementoEmissor();
-    emit.enderEmit.xBairro = cfg.BairroEmissor();
-    emit.enderEmit.cMun = cfg.CodMunEmissor();
-    emit.enderEmit.xMun = cfg.MunicipioEmissor();
-    emit.enderEmit.CEP = cfg.CEP_Emissor();
-    emit.enderEmit.UF = ufEmissor;
-    emit.enderEmit.fone = cfg.FoneEmissor();
+    ConfiguracaoDFe::PreencheEmitente(cfg, emit);
 
-    // ---- the four parties
-    {
-        const Parte p = leParte(ID_REMETENTE);
-        c.rem.CNPJCPF = p.CNPJCPF;
-        c.rem.IE = p.IE;
-        c.rem.xNome = p.xNome;
-        c.rem.xFant = p.xFant;
-        c.rem.fone = p.fone;
-        c.rem.enderReme = p.endereco;
-    }
-    {
-        const Parte p = leParte(ID_EXPEDIDOR);
-        c.exped.CNPJCPF = p.CNPJCPF;
-        c.exped.IE = p.IE;
-        c.exped.xNome = p.xNome;
-        c.exped.fone = p.fone;
-        c.exped.enderExped = p.endereco;
-    }
-    {
-        const Parte p = leParte(ID_RECEBEDOR);
-        c.receb.CNPJCPF = p.CNPJCPF;
-        c.receb.IE = p.IE;
-        c.receb.xNome = p.xNome;
-        c.receb.fone = p.fone;
-        c.receb.enderReceb = p.endereco;
-    }
-    {
-        const Parte p = leParte(ID_DESTINATARIO);
-        c.dest.CNPJCPF = p.CNPJCPF;
-        c.dest.IE = p.IE;
-        c.dest.xNome = p.xNome;
-        c.dest.fone = p.fone;
-        c.dest.enderDest = p.endereco;
-    }
+    // ---- the four parties (no e-mail for any of them)
+    c.rem.xFant = parte(c.rem, c.rem.enderReme, ID_REMETENTE).xFant;
+    parte(c.exped, c.exped.enderExped, ID_EXPEDIDOR);
+    parte(c.receb, c.receb.enderReceb, ID_RECEBEDOR);
+    parte(c.dest, c.dest.enderDest, ID_DESTINATARIO);
 
     // ---- service value and ICMS
     c.vPrest.vTPrest = VTPREST;

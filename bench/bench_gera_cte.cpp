@@ -94,7 +94,8 @@ struct CTeCompleto : ProgramaBench {
     // A key of an NF-e number n of the sender, with its check digit.
     static QString chave(int n)
     {
-        const QString base = QStringLiteral("4212121234567800019555001%1112345678").arg(n, 9, 10, QLatin1Char('0'));
+        const QString base = QStringLiteral("4212121234567800019555001") + QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0'))
+                             + QStringLiteral("112345678");
         return base + QString::number(ZIDeDFeUtil::Modulo11(base));
     }
 };

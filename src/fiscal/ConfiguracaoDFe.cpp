@@ -4,10 +4,13 @@
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "dfe/ZIDeDFeConfiguracoes.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
 #include "platform/core/Caminhos.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace ConfiguracaoDFe {
 
@@ -115,6 +118,36 @@ QString RodapeImpressao(TConfig &cfg)
 {
     const QString site = cfg.LeConfig(QStringLiteral("NF_SITE_FABRICANTE")).trimmed();
     return site.isEmpty() ? QStringLiteral("Trovex") : QStringLiteral("Trovex - ") + site;
+}
+
+QString JustificativaContingencia(TConfig &cfg)
+{
+    return QStringLiteral("Contigência por motivo de indisponibilidade no serviço da SEFAZ-%1")
+        .arg(cfg.UFEmissor().trimmed().toUpper());
+}
+
+int CodigoNumerico(const QString &chaveGuardada, int modelo, int serie, int numero,
+                   const std::function<int()> &sorteia)
+{
+    // The key: cUF(2) AAMM(4) CNPJ(14) mod(2) serie(3) number(9) tpEmis(1) code(8) DV(1).
+    const auto digitos = [](const QString &s) {
+        return !s.isEmpty()
+               && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    };
+    const QString chave = chaveGuardada.trimmed();
+    if (chave.size() == 44 && digitos(chave.mid(20, 24)) && chave.mid(20, 2).toInt() == modelo
+        && chave.mid(22, 3).toInt() == serie && chave.mid(25, 9).toInt() == numero) {
+        const int codigo = chave.mid(35, 8).toInt();
+        if (codigo > 0)
+            return codigo;
+    }
+    const std::vector<int> &proibidos = ZIDeDFeUtil::CodigosNumericosProibidos(8);
+    for (;;) {
+        const int c = sorteia();
+        if (c >= 10000000 && c <= 99999999 && c != numero
+            && std::find(proibidos.begin(), proibidos.end(), c) == proibidos.end())
+            return c;
+    }
 }
 
 } // namespace ConfiguracaoDFe

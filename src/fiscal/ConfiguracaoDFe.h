@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TConfig;
 class TConfiguracoes;
 class TDFeSSL;
@@ -51,5 +53,16 @@ ResponsavelTecnico LeResponsavelTecnico(TConfig &cfg);
 // The footer of the fiscal printouts: the program's name and, when the installation
 // names it (NF_SITE_FABRICANTE), the maker's address.
 QString RodapeImpressao(TConfig &cfg);
+
+// The justification of the entry into contingency that the documents carry, naming
+// the issuer's state.
+QString JustificativaContingencia(TConfig &cfg);
+
+// The numeric code of a document's access key (8 digits): the code of
+// `chaveGuardada` when that is the key of the same model, series and number (a
+// rebuild keeps the key it was given), else one drawn by `sorteia` that is neither the
+// number itself nor one of the forbidden codes.
+int CodigoNumerico(const QString &chaveGuardada, int modelo, int serie, int numero,
+                   const std::function<int()> &sorteia);
 
 } // namespace ConfiguracaoDFe

@@ -2,6 +2,7 @@
 #include "fiscal/libFiscal.h"
 
 #include "fiscal/ConfiguracaoDFe.h"
+#include "fiscal/EmitenteDFe.h"
 
 #include "FiscalGrupos.h"
 #include "database/QVDB.h"
@@ -88,8 +89,7 @@ void identificacao(Montagem &m, const QDateTime &agora, bool contingencia)
     ide.dhSaiEnt = f.DATA_SAI_ENT.isValid() && saida > agora ? saida : agora;
     ide.tpEmis = TZIDeTipoEmissao::teNormal;
     if (contingencia) {
-        ide.xJust = QStringLiteral("Contigência por motivo de indisponibilidade no serviço da SEFAZ-%1")
-                        .arg(cfg.UFEmissor().trimmed().toUpper());
+        ide.xJust = ConfiguracaoDFe::JustificativaContingencia(cfg);
         ide.dhCont = agora;
         if (modelo == 55 && cfg.NFServidorOffLine() == 0)
             ide.tpEmis = TZIDeTipoEmissao::teSVCRS;
@@ -131,19 +131,7 @@ void emitente(Montagem &m)
 {
     TConfig &cfg = m.cfg;
     TEmit &emit = m.nfe.emit;
-    emit.CNPJCPF = cfg.CNPJEmissor();
-    emit.IE = cfg.IE_Emissor();
-    emit.xNome = cfg.RazaoEmissor();
-    emit.xFant = cfg.FantasiaEmissor();
-    emit.enderEmit.fone = cfg.FoneEmissor();
-    emit.enderEmit.CEP = cfg.CEP_Emissor();
-    emit.enderEmit.xLgr = cfg.LogradouroEmissor();
-    emit.enderEmit.nro = cfg.NumeroEmissor();
-    emit.enderEmit.xCpl = cfg.ComplementoEmissor();
-    emit.enderEmit.xBairro = cfg.BairroEmissor();
-    emit.enderEmit.cMun = cfg.CodMunEmissor();
-    emit.enderEmit.xMun = cfg.MunicipioEmissor();
-    emit.enderEmit.UF = cfg.UFEmissor().trimmed().toUpper();
+    ConfiguracaoDFe::PreencheEmitente(cfg, emit);
     if (cfg.CRT_Emissor() < 1 || cfg.CRT_Emissor() > 3)
         throw EQVErro(QStringLiteral("CRT do Emissor inválido para emissão fiscal!"));
     emit.CRT = StrToCRT(m.ok, QString::number(cfg.CRT_Emissor()));

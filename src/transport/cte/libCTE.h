@@ -1,0 +1,191 @@
+#pragma once
+
+// The CT-e service class: the CTE table and its children (cargo lines, carried NF-e
+// keys, previous CT-e keys, the ICMS row), the code tables of the editor, and the
+// builder that turns a row into a signed CT-e of the CT-e component.
+//
+// A screen creates one instance per operation, sets the fields the operation needs
+// (at least ID_CTE), calls one method and frees it.
+//
+// Database rules: every statement runs on the database object's shared query with
+// bound parameters (texts trimmed), and every operation that writes is one
+// TGuardaTransacao: all that it writes, or nothing. A failure raises ErroBanco whose
+// message is the operation's own text ("...\r") followed by the cause. Lists are
+// copied into the TMemDataset given (cursor on the first row).
+
+#include "app/KitTela.h"
+#include "database/QVDB.h"
+#include "platform/core/Currency.h"
+#include "platform/sql/MemDataset.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class QComboBox;
+class TConfig;
+class TDataModulo;
+
+namespace cte {
+class TZIDeCTe;
+class TZIDeCTeDACTeRL;
+} // namespace cte
+
+class TCTE
+{
+public:
+    // Uses the program's database object and settings unless others are given.
+    explicit TCTE(TDataModulo *dm = nullptr, TConfig *config = nullptr);
+
+    // Draws the numeric code (cCT) of a new CT-e's access key: 8 digits.
+    // Replaceable by tests.
+    std::function<int()> SorteiaCodigoNumerico;
+    // The clock of the emission moments (the row's DHEMI, the document's dhEmi and
+    // the entry into contingency).
+    std::function<QDateTime()> Agora;
+
+    // ---- the CT-e (one field per column of CTE)
+    int ID_CTE = 0;
+    // Row to select again after a list is reloaded.
+    int ID = 0;
+    int ID_TOMADOR = 0, ID_REMETENTE = 0, ID_EXPEDIDOR = 0, ID_RECEBEDOR = 0, ID_DESTINATARIO = 0;
+    int CRT = 0;
+    int SERIE = 0, NCT = 0;
+    int CFOP = 0;
+    int TPCTE = 0;
+    bool INDGLOBALIZADO = false;
+    int TPSERV = 0;
+    // 0 sender, 1 expeditor, 2 receiver, 3 recipient, 4 another party (ID_TOMADOR).
+    int TOMA = 0;
+    int INDIETOMA = 0;
+    Currency VTPREST, VREC;
+    QString NATOP;
+    // 0, 40, 41, 51, 90, 1000 (ICMS due to another state), 1001 (Simples Nacional).
+    int CST = 0;
+    int CMUNINI = 0, CMUNFIM = 0;
+    QString XMUNINI, UFINI, XMUNFIM, UFFIM;
+    Currency VCARGA;
+    QString PROPRED, XOUTCAT, RNTRC, XOBS;
+    // ICMS (CTE_ICMS)
+    Currency VBC, PICMS, VICMS, PREDBC, VCRED;
+    Currency PREDBCOUTRAUF, VBCOUTRAUF, PICMSOUTRAUF, VICMSOUTRAUF;
+    int CSTAT = 0;
+    QString NPROT, XMOTIVO, CHAVE;
+    // Target folder of an export.
+    QString Local;
+    // Month of the list.
+    QDate Periodo;
+    // Results of Listar: authorised total of the month, rows listed.
+    Currency Total;
+    int QTD_REG = 0;
+    // Cargo line: the line to delete; the unit, measure and quantity to insert.
+    int ID_INFO_CARGA = 0;
+    int CUNID = 0;
+    QString TPMED;
+    Currency QCARGA;
+    int ID_CHAVES = 0;
+    int ID_EMISSOR_CTE_ANT = 0;
+    int ID_CartaCorrecao = 0;
+    QString GRUPO, CAMPO, VALOR;
+    int NRO_ITEM = 0, SEQUENCIA = 0;
+    bool EnvioXMLAuto = false;
+    // Result of PrimeiroPendente: the issue date of the oldest pending CT-e; a null
+    // date when none is pending.
+    QDate DATA_EMISSAO;
+
+    // Every field back to 0, false or empty.
+    void Limpar();
+
+    // ---- code tables of the editor's combo boxes (caption, code)
+    static const TListaCodigos &CodigosCFOP();       // default 6351
+    static const TListaCodigos &Tomadores();         // default 3
+    static const TListaCodigos &TiposCTe();          // default 0
+    static const TListaCodigos &TiposServico();      // default 0
+    static const TListaCodigos &IndicadoresIEToma(); // default 1
+    static const TListaCodigos &CSTs();              // default 1001
+    static const TListaCodigos &Unidades();          // default 3
+    // Each appends its items (the code as item data; nothing is cleared) and selects
+    // the default.
+    static void ListaCFOP(QComboBox *combo);
+    static void ListaTomador(QComboBox *combo);
+    static void ListaTipoCTe(QComboBox *combo);
+    static void ListaTipoServico(QComboBox *combo);
+    static void ListaIndIEToma(QComboBox *combo);
+    static void ListaCST(QComboBox *combo);
+    static void ListaUnidades(QComboBox *combo);
+    void ListaUFs(QComboBox *combo);
+    void ListaMunicipios(QComboBox *combo, const QString &uf);
+
+    // ---- the CTE row
+    // Loads row ID_CTE into the fields (all empty when the row is gone); the key,
+    // status, protocol, reason and XML are not loaded.
+    void Carregar();
+    // A new row with the defaults (the issuer's regime and state, the series of the
+    // settings and the next number, taken from the counter in the same transaction as
+    // the insert), emitted now. ID_CTE = the new row.
+    void Novo();
+    // Checks the values (told with a warning, false) and writes the fields to ID_CTE
+    // with the emission moment now.
+    bool Salvar();
+    // Copies ID_CTE with its cargo lines, NF-e keys and ICMS row (not the previous
+    // CT-e keys, nor key, status, protocol, reason or XML) under the next number of
+    // the settings' series, now. ID_CTE = the copy. True when the copy is complete; a
+    // failure raises and leaves no copy behind (ID_CTE stays the source).
+    bool Clonar();
+    // Deletes ID_CTE with its children.
+    void Excluir();
+    // The CT-e of the month of Periodo (of taker ID_TOMADOR when 1 or more), newest
+    // first, positioned on ID, else on the first row; QTD_REG and Total (the
+    // authorised ones' service value).
+    void Listar(TMemDataset &dados);
+    // DATA_EMISSAO = the issue date of the oldest CT-e not final (not authorised,
+    // cancelled, denied; a row never transmitted is pending); null when none.
+    void PrimeiroPendente();
+
+    // ---- children
+    void ListarInfCarga(TMemDataset &dados);
+    // A cargo line (CUNID, TPMED, QCARGA) under ID_CTE; a quantity of 0 is refused
+    // with a warning (false).
+    bool InserirInfCarga();
+    void ExcluirInfCarga();
+    Currency SomaQCarga(int idCTe);
+    void ListarChaves(TMemDataset &dados);
+    // CHAVE normalised (its digits, and the capitals of an alphanumeric CNPJ; 44 at
+    // most) and checked; an invalid key is refused with "Chave inválida!" (false).
+    bool InserirChave();
+    void ExcluirChave();
+    void ListarChavesAnteriores(TMemDataset &dados);
+    // CHAVE of issuer ID_EMISSOR_CTE_ANT under ID_CTE.
+    void InserirChaveAnterior();
+    // Through the audited deletion.
+    void ExcluirChaveAnterior(int id);
+    // The ICMS fields of ID_CTE (zeros when it has no row).
+    void CarregarICMS();
+    void SalvarICMS();
+
+    // ---- the component
+    // Fills a new document of `componente` from row ID_CTE and its children and
+    // parties, configures the component, signs the document and, with `validar`,
+    // validates it against the schemas. Stores nothing; the caller owns the
+    // component. On return (also on an error) every field but ID_CTE is cleared.
+    void GerarCTe(cte::TZIDeCTe &componente, bool validar);
+    // The program's settings into the component: environment, certificate, CA
+    // bundle and responsible technician as every fiscal component; model 57, layout
+    // 4.00; the issuer's state; SVC-RS in contingency; files under
+    // NF_Local_Arquivos/CTe and schemas under NF_Local_Schemas/CTe.
+    void ConfigurarCTe(cte::TZIDeCTe &componente);
+    void ConfigurarDACTE(cte::TZIDeCTeDACTeRL &dacte);
+
+private:
+    TDataModulo &dm() const;
+    TConfig &config() const;
+    TParametros parametrosLinha() const;
+    TParametros parametrosICMS(int idCTe) const;
+    void clonar(int origem);
+    int codigoNumerico(const QString &chaveGuardada) const;
+
+    TDataModulo *m_dm = nullptr;
+    TConfig *m_config = nullptr;
+};

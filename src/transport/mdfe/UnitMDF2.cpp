@@ -428,5 +428,14 @@ void TFormMDF2::closeEvent(QCloseEvent *ev)
         ev->ignore();
         return;
     }
+    m_fechar = true;
     TQVPadrao::closeEvent(ev);
+}
+
+void TFormMDF2::reject()
+{
+    if (!m_fechar && !m_salvo && !TQVBase::Confirma(S("Deseja sair sem salvar?")))
+        return;
+    m_fechar = true;
+    TQVPadrao::reject();
 }

@@ -43,6 +43,9 @@ public:
     void btnSalvarClick();
     void MovePercurso(int passo);
 
+    // Esc and the window's close button: the question when an edit is not saved.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent *ev) override;
 

@@ -15,9 +15,15 @@ namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
 } // namespace
 
-TFormMDFFilho::TFormMDFFilho(QWidget *parent) : TQVPadrao(parent)
+TFormMDFFilho::TFormMDFFilho(QWidget *parent) : TQVPadrao(parent) {}
+
+void TFormMDFFilho::showEvent(QShowEvent *ev)
 {
-    connect(this, &TQVPadrao::Ativado, this, [this] { Protegido([this] { Atualizar(0); }); });
+    if (!m_mostrado) {
+        m_mostrado = true;
+        Protegido([this] { Atualizar(0); });
+    }
+    TQVPadrao::showEvent(ev);
 }
 
 GradeDados TFormMDFFilho::grade(const char *nome, TMemDataset &dados)

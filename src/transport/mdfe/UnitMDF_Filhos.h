@@ -16,7 +16,7 @@ class TMDF;
 // What the sub-forms of the MDF-e editor share: the MDF row whose children they
 // edit (ID_MDF, set before showing), their grids over in-memory lists and the
 // deletion rule. Every change is written at once through a fresh TMDF; nothing is
-// handed back to the editor. The first refresh runs on the first activation.
+// handed back to the editor. The first refresh runs when the form is first shown.
 class TFormMDFFilho : public TQVPadrao
 {
     Q_OBJECT
@@ -45,10 +45,12 @@ protected:
     virtual void Atualizar(int id) = 0;
 
     bool eventFilter(QObject *obj, QEvent *ev) override;
+    void showEvent(QShowEvent *ev) override;
 
     int m_idMDF = 0;
 
 private:
+    bool m_mostrado = false;
     QList<std::pair<QTableView *, QPushButton *>> m_deletes;
 };
 

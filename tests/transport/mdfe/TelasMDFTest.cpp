@@ -66,6 +66,14 @@ void selecionaLinha(QWidget *w, const char *nome, TMemDataset &dados, int id)
     FAIL() << "linha " << id << " fora da lista";
 }
 
+// Esc where the operator's keys go: the focused control (of `janela`, when given).
+void esc(QWidget *janela = nullptr)
+{
+    QWidget *w = janela ? (janela->focusWidget() ? janela->focusWidget() : janela) : QApplication::focusWidget();
+    ASSERT_TRUE(w);
+    QTest::keyClick(w, Qt::Key_Escape);
+}
+
 // The controls an operator reads or uses (not the parts of a grid or a combo box).
 bool controle(QWidget *w)
 {
@@ -156,7 +164,8 @@ protected:
         auto e = std::make_unique<TFormMDF2>();
         e->setAcao(acao);
         e->setID_MDF(id);
-        EXPECT_TRUE(Telas::ativa(e.get()));
+        // (an editor closed at its question is never active)
+        Telas::ativa(e.get());
         return e;
     }
 
@@ -212,6 +221,9 @@ TEST_F(TelasMDF, ButtonRulesByStatus)
         seleciona(ids[i]);
         EXPECT_EQ(filho(&t, "btnEncerrar")->isEnabled(), c.encerrar);
         EXPECT_EQ(filho<QLabel>(&t, "LabelStatus")->text(), S("Status: motivo %1").arg(c.cstat));
+        // The guard itself: a warning and true for the statuses that forbid.
+        if (*c.transmitir)
+            roteiro->espera(Dialogos::Tipo::Aviso, S(c.transmitir));
         EXPECT_EQ(TFormMDF::VerificaStatus(c.cstat), *c.transmitir != 0);
         if (*c.transmitir) {
             for (const char *b : {"btnTransmitir", "btnConsultar", "btnExcluir"}) {
@@ -352,7 +364,7 @@ TEST_F(TelasMDF, TheInstallerRegistersTheListAndTheEventsHookReadsAnMdfeEventFil
     Telas::quandoAbrir([] { return qobject_cast<TFormMDF *>(QApplication::activeModalWidget()); },
                        [&](QWidget *w) {
                            linhas = static_cast<TFormMDF *>(w)->Quantidade();
-                           QTest::keyClick(w, Qt::Key_Escape);
+                           esc(w);
                        });
     ASSERT_TRUE(TRegistroFormularios::abre(S("TFormMDF"), nullptr));
     EXPECT_EQ(linhas, 1);
@@ -411,7 +423,7 @@ TEST_F(TelasMDF, NovoAnsweredNoCreatesNothingAndYesLeavesTheNewRowSelectedInTheL
     Telas::quandoAbrir([] { return qobject_cast<TFormMDF2 *>(QApplication::activeModalWidget()); },
                        [](QWidget *w) {
                            QTest::qWait(50);
-                           QTest::keyClick(w, Qt::Key_Escape);
+                           esc(w);
                        });
     clica(&t, "btnNovo");
     EXPECT_TRUE(roteiro->cumprido());
@@ -460,10 +472,10 @@ TEST_F(TelasMDF, KeysFormatsAndTheUnsavedQuestion)
 
     // Esc with an edit asks; No keeps the editor open, Yes closes it storing nothing.
     roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja sair sem salvar?"), false);
-    QTest::keyClick(e.get(), Qt::Key_Escape);
+    esc();
     EXPECT_TRUE(e->isVisible());
     roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja sair sem salvar?"), true);
-    QTest::keyClick(e.get(), Qt::Key_Escape);
+    esc();
     EXPECT_FALSE(e->isVisible());
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(col(id, "QCARGA").asCurrency(), Currency::parse(S("1500,5")));
@@ -512,7 +524,7 @@ TEST_F(TelasMDF, TheRouteMovesUpAndDownAndListChangesAloneAskNothing)
     filho<QDateTimeEdit>(e.get(), "dtpInicioViagem")->setDateTime(QDateTime(QDate(2027, 1, 2), QTime(8, 0)));
     EXPECT_TRUE(e->Salvo());
     // Closing after list and date changes alone asks nothing (no dialog scripted).
-    QTest::keyClick(e.get(), Qt::Key_Escape);
+    esc();
     EXPECT_FALSE(e->isVisible());
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM MDF_PERCURSOS WHERE ID_MDF = :ID"), id), 2);
 }
@@ -592,7 +604,7 @@ TEST_F(TelasMDF, TheEditorNeverSavesOverAContingencyOrDecidedRow)
         EXPECT_EQ(col(id, "NPROT").asString(), S("P"));
         EXPECT_EQ(col(id, "VEIC_PLACA").asString(), S("ABC1D23"));
         roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja sair sem salvar?"), true);
-        QTest::keyClick(e.get(), Qt::Key_Escape);
+        esc();
     }
 }
 
@@ -704,7 +716,7 @@ TEST_F(TelasMDF, DriversCheckNameAndCpfEditInPlaceAndDeleteWithDel)
     EXPECT_FALSE(filho(&f, "btnExcluir")->isEnabled());
     EXPECT_FALSE(filho(&f, "btnEditar")->isEnabled());
     // Esc while browsing closes.
-    QTest::keyClick(&f, Qt::Key_Escape);
+    esc();
     EXPECT_FALSE(f.isVisible());
 }
 
@@ -898,7 +910,7 @@ TEST_F(TelasMDF, TheEditorOpensEachSubFormOnItsRow)
                                    visto = f->ID_MDF();
                                EXPECT_STREQ(w->metaObject()->className(), c.classe);
                                linhas = w->findChildren<QTableView *>().first()->model()->rowCount();
-                               QTest::keyClick(w, Qt::Key_Escape);
+                               esc(w);
                            });
         clica(e.get(), c.botao);
         EXPECT_EQ(visto, id);
@@ -926,7 +938,7 @@ TEST_F(TelasMDF, EveryWindowShowsItsCaptionsWholeWithNothingOverlapping)
     QStringList ordem;
     for (int i = 0; i < 8; ++i) {
         ordem << QApplication::focusWidget()->objectName();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
     EXPECT_EQ(ordem, (QStringList{S("EditSERIE"), S("EditNMDF"), S("ComboBoxUFINI"), S("ComboBoxUFFIM"),
                                   S("ComboBoxTPEMIT"), S("EditRNTRC"), S("EditCIOT"), S("dtpInicioViagem")}));

@@ -45,15 +45,6 @@ QGroupBox *grupo(QWidget *dono, const char *titulo, QWidget *controle, QWidget *
     return g;
 }
 
-int inteiro(const QLineEdit *e, const char *campo)
-{
-    bool ok = false;
-    const int v = e->text().trimmed().toInt(&ok);
-    if (!ok)
-        throw ErroLocalizado(S("\"") + e->text() + S("\" não é um número inteiro válido para ") + S(campo) + S("!"));
-    return v;
-}
-
 Currency decimal(const QLineEdit *e, const char *campo)
 {
     bool ok = false;
@@ -388,8 +379,8 @@ void TFormMDF2::btnSalvarClick()
     TMDF m;
     m.ID_MDF = m_idMDF;
     m.TPEMIT = TQVBase::PegaIDCombo(ComboBoxTPEMIT);
-    m.SERIE = inteiro(EditSERIE, "Série");
-    m.NMDF = inteiro(EditNMDF, "Número");
+    m.SERIE = InteiroDoCampo(EditSERIE, "Série");
+    m.NMDF = InteiroDoCampo(EditNMDF, "Número");
     m.UFINI = ComboBoxUFINI->currentText();
     m.UFFIM = ComboBoxUFFIM->currentText();
     m.RNTRC = EditRNTRC->text();
@@ -397,9 +388,9 @@ void TFormMDF2::btnSalvarClick()
     m.VEIC_CINT = EditCINT->text();
     m.VEIC_PLACA = EditPLACA->text();
     m.VEIC_RENAVAM = EditRENAVAM->text();
-    m.VEIC_TARA = inteiro(EditTARA, "Tara");
-    m.VEIC_CAP_KG = inteiro(EditCAPKG, "Capacidade KG");
-    m.VEIC_CAP_M3 = inteiro(EditCAPM3, "Capacidade M3");
+    m.VEIC_TARA = InteiroDoCampo(EditTARA, "Tara");
+    m.VEIC_CAP_KG = InteiroDoCampo(EditCAPKG, "Capacidade KG");
+    m.VEIC_CAP_M3 = InteiroDoCampo(EditCAPM3, "Capacidade M3");
     m.VEIC_TPROD = TQVBase::PegaIDCombo(ComboBoxTPROD);
     m.VEIC_TPCAR = TQVBase::PegaIDCombo(ComboBoxTPCAR);
     m.VEIC_UF = ComboBoxUFVeiculo->currentText();

@@ -28,7 +28,7 @@ TFormMDF_Descargas::TFormMDF_Descargas(QWidget *parent) : TFormMDFFilho(parent)
 {
     setObjectName(S("FormMDF_Descargas"));
     setWindowTitle(S("Descargas do MDF"));
-    resize(820, 520);
+    resize(900, 520);
     m_gradeMun = grade("DBGridMunicipios", BufMun);
     m_gradeDocs = grade("DBGridDocumentos", BufDocs);
     ComboBoxUF = new QComboBox(this);
@@ -60,8 +60,8 @@ TFormMDF_Descargas::TFormMDF_Descargas(QWidget *parent) : TFormMDFFilho(parent)
     gd->addWidget(btnDelDoc, 2, 1);
     gd->addWidget(m_gradeDocs.grade, 3, 0, 1, 2);
     auto *raiz = new QHBoxLayout(this);
-    raiz->addWidget(mun, 2);
-    raiz->addWidget(docs, 3);
+    raiz->addWidget(mun, 1);
+    raiz->addWidget(docs, 2);
     const QList<QWidget *> ordem{ComboBoxUF, ComboBoxMun, btnAddMun, btnDelMun, m_gradeMun.grade,
                                  EditChave,  btnAddDoc,   btnDelDoc, m_gradeDocs.grade};
     for (int i = 1; i < ordem.size(); ++i)
@@ -139,12 +139,7 @@ void TFormMDF_Descargas::btnAddMunClick()
 
 void TFormMDF_Descargas::btnDelMunClick()
 {
-    const int id = idAtual(BufMun);
-    if (id <= 0)
-        return;
-    const int anterior = idAnterior(BufMun);
-    TMDF().ExcluiDescarga(id);
-    Atualizar(anterior == id ? 0 : anterior);
+    excluiAtual(BufMun, [](int id) { TMDF().ExcluiDescarga(id); }, [this](int id) { Atualizar(id); });
 }
 
 void TFormMDF_Descargas::btnAddDocClick()
@@ -168,10 +163,6 @@ void TFormMDF_Descargas::btnAddDocClick()
 
 void TFormMDF_Descargas::btnDelDocClick()
 {
-    const int id = idAtual(BufDocs);
-    if (id <= 0)
-        return;
-    const int anterior = idAnterior(BufDocs);
-    TMDF().ExcluiDocumentoDescarga(id);
-    AtualizarDocumentos(anterior == id ? 0 : anterior);
+    excluiAtual(BufDocs, [](int id) { TMDF().ExcluiDocumentoDescarga(id); },
+                [this](int id) { AtualizarDocumentos(id); });
 }

@@ -1,10 +1,12 @@
 #include "transport/mdfe/UnitMDF_Filhos.h"
 
 #include "app/QVGrade.h"
+#include "platform/core/ErroLocalizado.h"
 #include "transport/mdfe/libMDF.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +47,27 @@ int TFormMDFFilho::idAnterior(TMemDataset &dados)
     return id;
 }
 
+int InteiroDoCampo(const QLineEdit *edit, const char *campo)
+{
+    bool ok = false;
+    const int v = edit->text().trimmed().toInt(&ok);
+    if (!ok)
+        throw ErroLocalizado(S("\"") + edit->text() + S("\" não é um número inteiro válido para ") + S(campo)
+                             + S("!"));
+    return v;
+}
+
+void TFormMDFFilho::excluiAtual(TMemDataset &dados, const std::function<void(int)> &exclui,
+                                const std::function<void(int)> &atualiza)
+{
+    const int id = idAtual(dados);
+    if (id <= 0)
+        return;
+    const int anterior = idAnterior(dados);
+    exclui(id);
+    atualiza(anterior == id ? 0 : anterior);
+}
+
 void TFormMDFFilho::ligaDelete(QTableView *grid, QPushButton *botao)
 {
     grid->installEventFilter(this);
@@ -82,7 +105,8 @@ void TFormMDFFilho::colunas(const GradeDados &g, const QList<std::pair<const cha
     g.grade->resizeColumnsToContents();
     for (int c = 0; c < g.grade->model()->columnCount(); ++c)
         if (!g.grade->isColumnHidden(c))
-            g.grade->setColumnWidth(c, qMax(g.grade->columnWidth(c), 90));
+            g.grade->setColumnWidth(c, qMax(g.grade->columnWidth(c), 60));
+    g.grade->horizontalHeader()->setStretchLastSection(true);
 }
 
 // ---------------------------------------------------------------- drivers and trailers
@@ -169,12 +193,12 @@ void TFormMDFCadastroFilho::btnSalvarClick()
 
 void TFormMDFCadastroFilho::btnExcluirClick()
 {
-    const int id = idAtual(BufDados);
-    if (id <= 0)
-        return;
-    const int anterior = idAnterior(BufDados);
-    TMDF m;
-    m.ID_MDF = m_idMDF;
-    exclui(m, id);
-    Atualizar(anterior == id ? 0 : anterior);
+    excluiAtual(
+        BufDados,
+        [this](int id) {
+            TMDF m;
+            m.ID_MDF = m_idMDF;
+            exclui(m, id);
+        },
+        [this](int id) { Atualizar(id); });
 }

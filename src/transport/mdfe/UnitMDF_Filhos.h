@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class QLayout;
 class QLineEdit;
 class QPushButton;
@@ -17,6 +19,9 @@ class TMDF;
 // edit (ID_MDF, set before showing), their grids over in-memory lists and the
 // deletion rule. Every change is written at once through a fresh TMDF; nothing is
 // handed back to the editor. The first refresh runs when the form is first shown.
+// The integer typed in `edit`; a text that is none raises, naming `campo`.
+int InteiroDoCampo(const QLineEdit *edit, const char *campo);
+
 class TFormMDFFilho : public TQVPadrao
 {
     Q_OBJECT
@@ -34,6 +39,10 @@ protected:
     static int idAtual(const TMemDataset &dados);
     // The ID of the row above the current one (the current one when it is the first).
     static int idAnterior(TMemDataset &dados);
+    // Deletes the current row of `dados` through `exclui` (its ID) and refreshes
+    // through `atualiza` on the row above (0, the first row, when it was the first).
+    static void excluiAtual(TMemDataset &dados, const std::function<void(int id)> &exclui,
+                            const std::function<void(int id)> &atualiza);
     // Del on `grid` clicks `botao` when it is enabled (for the grids whose delete
     // button is not the base form's btnExcluir).
     void ligaDelete(QTableView *grid, QPushButton *botao);

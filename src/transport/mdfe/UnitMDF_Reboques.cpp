@@ -1,7 +1,6 @@
 #include "transport/mdfe/UnitMDF_Reboques.h"
 
 #include "app/QVBase.h"
-#include "platform/core/ErroLocalizado.h"
 #include "transport/mdfe/libMDF.h"
 
 #include <QComboBox>
@@ -12,15 +11,6 @@
 namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
-
-int inteiro(const QLineEdit *e, const char *campo)
-{
-    bool ok = false;
-    const int v = e->text().trimmed().toInt(&ok);
-    if (!ok)
-        throw ErroLocalizado(S("\"") + e->text() + S("\" não é um número inteiro válido para ") + S(campo) + S("!"));
-    return v;
-}
 
 } // namespace
 
@@ -103,8 +93,8 @@ void TFormMDF_Reboques::limpa()
 
 int TFormMDF_Reboques::grava(TMDF &m, int id)
 {
-    const int tara = inteiro(EditTARA, "Tara"), capKG = inteiro(EditCAPKG, "Capacidade KG"),
-              capM3 = inteiro(EditCAPM3, "Capacidade M3");
+    const int tara = InteiroDoCampo(EditTARA, "Tara"), capKG = InteiroDoCampo(EditCAPKG, "Capacidade KG"),
+              capM3 = InteiroDoCampo(EditCAPM3, "Capacidade M3");
     const int tpCar = TQVBase::PegaIDCombo(ComboBoxTPCAR);
     if (m_acao == acNovo)
         return m.InsereReboque(EditCINT->text(), EditPLACA->text(), EditRENAVAM->text(), tara, capKG, capM3, tpCar,

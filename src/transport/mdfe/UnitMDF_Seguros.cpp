@@ -122,8 +122,8 @@ void TFormMDF_Seguros::ResponsavelSeguro()
 
 void TFormMDF_Seguros::Atualizar(int id)
 {
-    // Given none, the selected insurer stays selected.
-    if (id <= 0)
+    // Given none (0), the selected insurer stays selected; -1 asks for the first row.
+    if (id == 0)
         id = idAtual(BufSeguros);
     m_recarregando = true;
     TMDF m;
@@ -180,14 +180,10 @@ void TFormMDF_Seguros::btnAdicionarSeguradoraClick()
 
 void TFormMDF_Seguros::btnExcluirSeguradoraClick()
 {
-    const int id = idAtual(BufSeguros);
-    if (id <= 0)
-        return;
-    const int anterior = idAnterior(BufSeguros);
-    TMDF().ExcluiSeguro(id);
-    // The insurer removed, its neighbour (or the new first row) is selected.
-    BufSeguros.limpaLinhas();
-    Atualizar(anterior == id ? 0 : anterior);
+    // The insurer removed, its neighbour (or the new first row) is selected, not
+    // the row that happens to stand where it stood.
+    excluiAtual(BufSeguros, [](int id) { TMDF().ExcluiSeguro(id); },
+                [this](int id) { Atualizar(id > 0 ? id : -1); });
 }
 
 void TFormMDF_Seguros::btnAdicionarAverbClick()
@@ -200,10 +196,5 @@ void TFormMDF_Seguros::btnAdicionarAverbClick()
 
 void TFormMDF_Seguros::btnExcluirAverbClick()
 {
-    const int id = idAtual(BufAverb);
-    if (id <= 0)
-        return;
-    const int anterior = idAnterior(BufAverb);
-    TMDF().ExcluiAverbacao(id);
-    AtualizarAverbacoes(anterior == id ? 0 : anterior);
+    excluiAtual(BufAverb, [](int id) { TMDF().ExcluiAverbacao(id); }, [this](int id) { AtualizarAverbacoes(id); });
 }

@@ -109,6 +109,8 @@ void confereTela(QWidget *janela, const char *nome)
     }
     const QString pasta = qEnvironmentVariable("TROVEX_TELAS_MDF");
     if (!pasta.isEmpty()) {
+        // (the X server shows the last repaints a moment later)
+        QTest::qWait(300);
         QPixmap foto = QGuiApplication::platformName() == S("xcb") && janela->screen()
                            ? janela->screen()->grabWindow(janela->winId())
                            : janela->grab();

@@ -116,7 +116,7 @@ TFormMDF::TFormMDF(QWidget *parent) : TQVPadrao(parent)
     liga(btnExcluir, &TFormMDF::btnExcluirClick);
     liga(btnEventos, &TFormMDF::btnEventosClick);
     ajustaColunas();
-    AtualizaLista(0);
+    Protegido([this] { AtualizaLista(0); });
 }
 
 int TFormMDF::linhaInt(const char *campo) const

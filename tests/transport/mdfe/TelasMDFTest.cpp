@@ -961,4 +961,39 @@ TEST_F(TelasMDF, EveryWindowShowsItsCaptionsWholeWithNothingOverlapping)
     }
 }
 
+// A build that fails (no driver: the schema refuses the manifest) reaches
+// the error box; the list is reloaded all the same after a transmission, and the
+// editor stays open with the row stored and nothing left to ask.
+TEST_F(TelasMDF, AFailedBuildIsShownTheListReloadsAndTheEditorKeepsTheStoredRow)
+{
+    const int id = linha(1, 80);
+    executa(S("UPDATE MDF SET CSTAT = 0, XMOTIVO = 'antes' WHERE ID = :ID"), {{"ID", id}});
+    TFormMDF &t = abreLista();
+    EXPECT_EQ(filho<QLabel>(&t, "LabelStatus")->text(), S("Status: antes"));
+    // Changed behind the screen: only a reload shows it.
+    executa(S("UPDATE MDF SET XMOTIVO = 'depois' WHERE ID = :ID"), {{"ID", id}});
+    roteiro->espera(Dialogos::Tipo::Erro, S("Falha na validação"));
+    clica(&t, "btnTransmitir");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(filho<QLabel>(&t, "LabelStatus")->text(), S("Status: depois"));
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+    EXPECT_TRUE(col(id, "CHAVE").asString().isEmpty());
+    lista.reset();
+
+    auto e = editor(acEditar, id);
+    QLineEdit *placa = filho<QLineEdit>(e.get(), "EditPLACA");
+    placa->setFocus();
+    placa->selectAll();
+    QTest::keyClicks(placa, S("DEF4G56"));
+    roteiro->espera(Dialogos::Tipo::Erro, S("Falha na validação"));
+    clica(e.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_TRUE(e->Salvo());
+    EXPECT_EQ(col(id, "VEIC_PLACA").asString(), S("DEF4G56"));
+    EXPECT_TRUE(col(id, "CHAVE").asString().isEmpty());
+    esc();
+    EXPECT_FALSE(e->isVisible());
+}
+
 } // namespace

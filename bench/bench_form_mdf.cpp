@@ -3,6 +3,7 @@
 #include "comum/CatalogoBench.h"
 #include "platform/sql/FbQuery.h"
 #include "transport/mdfe/UnitMDF.h"
+#include "transport/mdfe/libMDF.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -64,5 +65,20 @@ void BM_AbreListaMDF(benchmark::State &state)
     }
 }
 BENCHMARK(BM_AbreListaMDF)->Unit(benchmark::kMillisecond);
+
+// The listing alone (the database's part of the opening).
+void BM_ListaMDFs(benchmark::State &state)
+{
+    banco();
+    TMemDataset dados;
+    for (auto _ : state) {
+        TMDF().ListaMDFs(dados);
+        if (dados.quantidade() != Manifestos) {
+            state.SkipWithError("lista incompleta");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ListaMDFs)->Unit(benchmark::kMillisecond);
 
 } // namespace

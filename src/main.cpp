@@ -10,6 +10,7 @@
 #include "masterdata/RegistraFormulariosCadastros.h"
 #include "platform/os/SinaisEncerramento.h"
 #include "pos/RegistraFormulariosPDV.h"
+#include "transport/ConexoesTransporte.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,6 +67,7 @@ int main(int argc, char **argv)
     ConectarPDV();
     ConectarBackoffice();
     ConectarFiscal();
+    ConectarTransporte();
 
     auto *janela = new TFormPrincipal;
     if (janela->Encerrar()) {

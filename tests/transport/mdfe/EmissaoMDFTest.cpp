@@ -16,6 +16,14 @@
 #include "testutil/pdf/FerramentasPdf.h"
 #include "testutil/pdf/ImpressaoGravada.h"
 #include "testutil/schemas/ValidacaoSchema.h"
+#include "testutil/telas/Telas.h"
+#include "app/RegistroEventos.h"
+#include "transport/ConexoesTransporte.h"
+#include "transport/mdfe/UnitMDF.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 
 #include <QBuffer>
 #include <QDir>
@@ -633,6 +641,114 @@ TEST_F(EmailMotoristas, WithoutDriverAddressesTheOperatorIsAsked)
     EXPECT_EQ(textos(mensagens[1].value("rcpt_tos").toArray()),
               (QStringList{QStringLiteral("loja@loja.test"), QStringLiteral("motorista@frota.test")}));
     EXPECT_TRUE(pastasTemporarias().isEmpty());
+}
+
+
+// ---------------------------------------------------------------- from the list screen
+
+// Cancelling from the list: the event, the pause through the screen's wait (never
+// slept here), then the consultation on the same object; the list shows 101 and
+// closing is no longer offered.
+TEST_F(EmissaoMDFAutoridade, TheListCancelsPausesThroughTheInjectedWaitAndConsults)
+{
+    const int id = autorizado();
+    TFormMDF::setAguardar([this](int ms) { pausas << ms; });
+    struct Restaura {
+        ~Restaura() { TFormMDF::setAguardar({}); }
+    } restaura;
+    TFormMDF tela;
+    ASSERT_TRUE(Telas::ativa(&tela));
+    ASSERT_EQ(tela.Dados().campo(QStringLiteral("ID")).asInteger(), id);
+    EXPECT_TRUE(tela.findChild<QPushButton *>(QStringLiteral("btnEncerrar"))->isEnabled());
+    pausas.clear();
+    roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite a justificativa"), true,
+                    QStringLiteral("Carga devolvida ao remetente antes da viagem"));
+    QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnCancelarMDF")), Qt::LeftButton);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(pausas, QList<int>{4000});
+    EXPECT_EQ(pedidos(AutoridadeMDFe::CaminhoEvento).size(), 1);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 101);
+    EXPECT_EQ(tela.Dados().campo(QStringLiteral("CSTAT")).asInteger(), 101);
+    EXPECT_FALSE(tela.findChild<QPushButton *>(QStringLiteral("btnEncerrar"))->isEnabled());
+    // Cancelled: the list refuses a second cancellation.
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Cancelada!"));
+    QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnCancelarMDF")), Qt::LeftButton);
+    EXPECT_EQ(pausas, QList<int>{4000});
+}
+
+// The stored closure event through the MDF-e family's hook of the events viewer: its
+// printout exported as PDF.
+TEST_F(EmissaoMDFAutoridade, TheEventsHookExportsAStoredClosure)
+{
+    const int id = autorizado();
+    operacao(id).Encerra();
+    ASSERT_EQ(eventos(id), 1);
+    const QString xml =
+        valor(QStringLiteral("SELECT XML FROM MDF_EVENTOS WHERE ID_MDF = :ID"), {{"ID", id}}).asString();
+    TRegistroEventos::limpa();
+    RegistraTelasMDF();
+    const TRegistroEventos::Gancho *g = TRegistroEventos::gancho(58);
+    ASSERT_NE(g, nullptr);
+    const QString pasta = arquivos.filePath(QStringLiteral("eventos"));
+    g->ExportarPDF(xml, pasta);
+    const QStringList pdfs = QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_TRUE(pdfs[0].endsWith(QStringLiteral("-procEventoMDFe.pdf"))) << pdfs[0].toStdString();
+    EXPECT_TRUE(pdfs[0].contains(col(id, "CHAVE").asString()));
+    saida.pedidos.clear();
+    g->Imprimir(xml);
+    ASSERT_EQ(saida.pedidos.size(), 1u);
+    EXPECT_TRUE(ImpressaoGravada::TextoTudo(saida.pedidos[0].documento).contains(QStringLiteral("ENCERRAMENTO"),
+                                                                                  Qt::CaseInsensitive));
+    TRegistroEventos::limpa();
+}
+
+// The e-mail from the list: the screen disabled with its progress bar and callback
+// while the job runs, each step shown, everything put back afterwards.
+TEST_F(EmailMotoristas, TheListShowsTheStepsAndRemovesItsCallback)
+{
+    const int id = autorizado();
+    TQVBase base(false);
+    TQVBase *const anterior = Base;
+    Base = &base;
+    struct Restaura {
+        TQVBase *anterior;
+        ~Restaura()
+        {
+            Base = anterior;
+            TFormMDF::setAguardar({});
+        }
+    } restaura{anterior};
+    TFormMDF tela;
+    ASSERT_TRUE(Telas::ativa(&tela));
+    auto *barra = tela.findChild<QProgressBar *>(QStringLiteral("ProgressBarra"));
+    auto *status = tela.findChild<QLabel *>(QStringLiteral("LabelStatus"));
+    EXPECT_FALSE(barra->isVisible());
+    QStringList vistos;
+    TFormMDF::setAguardar([&](int ms) {
+        pausas << ms;
+        EXPECT_TRUE(bool(Base->OnProgresso));
+        EXPECT_TRUE(barra->isVisible());
+        EXPECT_FALSE(tela.isEnabled());
+        vistos << QStringLiteral("%1/%2 %3").arg(barra->value()).arg(barra->maximum()).arg(status->text());
+    });
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("Deseja enviar MDF por email aos Motoristas?"), true);
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Email enviado com sucesso!"));
+    QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnEmail")), Qt::LeftButton);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(smtp.mensagens().size(), 1);
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("1/6 Definindo Locais..."),
+                                   QStringLiteral("2/6 Exportando MDF selecionada..."),
+                                   QStringLiteral("4/6 Verificando arquivos...")}));
+    EXPECT_EQ(status->text(), QStringLiteral("Email enviado com sucesso!!!"));
+    EXPECT_FALSE(barra->isVisible());
+    EXPECT_FALSE(bool(Base->OnProgresso));
+    EXPECT_TRUE(tela.isEnabled());
+    // No at the question sends nothing.
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("Deseja enviar MDF por email aos Motoristas?"), false);
+    QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnEmail")), Qt::LeftButton);
+    EXPECT_EQ(smtp.mensagens().size(), 1);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
 }
 
 } // namespace

@@ -1,0 +1,6 @@
+#include "transport/ConexoesTransporte.h"
+
+void ConectarTransporte()
+{
+    RegistraTelasMDF();
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+// The transport documents' screens in the screen registry and their families'
+// hooks of the events viewer. Called once at start-up, after ConectarFiscal().
+void ConectarTransporte();
+
+// The MDF-e part: "TFormMDF" and the hook of model 58.
+void RegistraTelasMDF();

@@ -1,0 +1,366 @@
+#include "transport/mdfe/UnitMDF.h"
+
+#include "app/QVBase.h"
+#include "app/QVGrade.h"
+#include "app/RegistroFormularios.h"
+#include "app/libConfig.h"
+#include "transport/mdfe/UnitMDF2.h"
+#include "transport/mdfe/libMDF.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+std::function<void(int)> &aguardar()
+{
+    static std::function<void(int)> a;
+    return a;
+}
+
+} // namespace
+
+const TTabelaCoresTransporte &CoresStatusMDF()
+{
+    static const TTabelaCoresTransporte tabela{
+        {{101}, 0x0000FF, 0xFFFFFF, 0xA9A9F5, 0x000000},
+        {{99}, 0xFF0000, 0xFFFFFF, 0xFFFF00, 0x000000},
+        {{100}, 0x00FFFF, 0xFF0080, 0xC4FFFF, 0x000000},
+        {{132, 135}, 0x008000, 0xFFFFFF, 0xC0DCC0, 0x000000},
+    };
+    return tabela;
+}
+
+void TFormMDF::setAguardar(std::function<void(int)> a) { aguardar() = std::move(a); }
+
+TFormMDF::~TFormMDF() { m_grade.solta(); }
+
+TFormMDF::TFormMDF(QWidget *parent) : TQVPadrao(parent)
+{
+    setObjectName(S("FormMDF"));
+    resize(1000, 600);
+    m_grade = GradeDados::cria(this, S("DBGridDados"), BufDados);
+    DBGridDados = m_grade.grade;
+    DataSourceDados = m_grade.modelo;
+    m_colunas = m_grade.colunas;
+    DBGridDados->setItemDelegate(PintorStatusTransporte(S("CSTAT"), CoresStatusMDF(), DBGridDados));
+
+    LabelStatus = new QLabel(S("Status:"), this);
+    LabelStatus->setObjectName(S("LabelStatus"));
+    ProgressBarra = new QProgressBar(this);
+    ProgressBarra->setObjectName(S("ProgressBarra"));
+    ProgressBarra->hide();
+
+    auto botao = [this](const char *nome, const char *texto) { return KitTela::Botao(this, S(nome), S(texto)); };
+    btnNovo = botao("btnNovo", "Novo");
+    btnEditar = botao("btnEditar", "Editar");
+    btnClonar = botao("btnClonar", "Clonar");
+    btnTransmitir = botao("btnTransmitir", "Transmitir");
+    btnConsultar = botao("btnConsultar", "Consultar");
+    btnImprimir = botao("btnImprimir", "Imprimir");
+    btnExportar = botao("btnExportar", "Exportar");
+    btnEmail = botao("btnEmail", "Enviar Email aos Motoristas");
+    btnCancelarMDF = botao("btnCancelarMDF", "Cancelar");
+    btnEncerrar = botao("btnEncerrar", "Encerrar");
+    btnExcluir = botao("btnExcluir", "Excluir");
+    btnEventos = botao("btnEventos", "Eventos");
+
+    auto *g = new QVBoxLayout(this);
+    g->addWidget(DBGridDados, 1);
+    g->addWidget(LabelStatus);
+    g->addWidget(ProgressBarra);
+    // Reading order: the row's life from left to right, top line then bottom line.
+    auto *lb = new QGridLayout;
+    const QList<QPushButton *> linha1{btnNovo, btnEditar, btnClonar, btnTransmitir, btnConsultar, btnImprimir};
+    const QList<QPushButton *> linha2{btnExportar, btnEmail, btnCancelarMDF, btnEncerrar, btnExcluir, btnEventos};
+    for (int i = 0; i < linha1.size(); ++i)
+        lb->addWidget(linha1[i], 0, i);
+    for (int i = 0; i < linha2.size(); ++i)
+        lb->addWidget(linha2[i], 1, i);
+    g->addLayout(lb);
+    QWidget *anterior = DBGridDados;
+    for (QPushButton *b : linha1 + linha2) {
+        setTabOrder(anterior, b);
+        anterior = b;
+    }
+
+    AplicaPadroes();
+
+    // FormCreate
+    setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - MDF"));
+    connect(DBGridDados->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { DataSourceDadosDataChange(); });
+    for (QPushButton *b : {btnNovo, btnEditar, btnClonar})
+        connect(b, &QPushButton::clicked, this, [this, b] { Protegido([this, b] { btnNovoClick(b); }); });
+    auto liga = [this](QPushButton *b, void (TFormMDF::*f)()) {
+        connect(b, &QPushButton::clicked, this, [this, f] { Protegido([this, f] { (this->*f)(); }); });
+    };
+    liga(btnTransmitir, &TFormMDF::btnTransmitirClick);
+    liga(btnConsultar, &TFormMDF::btnConsultarClick);
+    liga(btnCancelarMDF, &TFormMDF::btnCancelarMDFClick);
+    liga(btnEncerrar, &TFormMDF::btnEncerrarClick);
+    liga(btnImprimir, &TFormMDF::btnImprimirClick);
+    liga(btnExportar, &TFormMDF::btnExportarClick);
+    liga(btnEmail, &TFormMDF::btnEmailClick);
+    liga(btnExcluir, &TFormMDF::btnExcluirClick);
+    liga(btnEventos, &TFormMDF::btnEventosClick);
+    ajustaColunas();
+    Protegido([this] { AtualizaLista(0); });
+}
+
+int TFormMDF::linhaInt(const char *campo) const
+{
+    return BufDados.quantidade() == 0 || BufDados.eof() ? 0 : BufDados.campo(S(campo)).asInteger();
+}
+
+void TFormMDF::prepara(TMDF &m) const
+{
+    m.ID_MDF = m_idMDF;
+    if (aguardar())
+        m.Aguardar = aguardar();
+}
+
+void TFormMDF::ajustaColunas()
+{
+    // Widths are shares of the grid's width less 40 pixels.
+    const int w = qMax(DBGridDados->width() - 40, 0);
+    using C = TColunasGrade::Coluna;
+    auto col = [w](const char *campo, const char *titulo, double parte) {
+        return C{S(campo), S(titulo), int(w * parte), Qt::AlignCenter, parte > 0};
+    };
+    m_colunas->setColunas({col("ID", "", 0), col("SERIE", "Série", 0.10), col("NMDF", "Número", 0.10),
+                           col("DHEMI", "Data Hora", 0.20), col("UFFIM", "Destino", 0.10),
+                           col("CHAVE", "Chave", 0.40), col("CSTAT", "Status", 0.10), col("XMOTIVO", "", 0)});
+    m_colunas->aplica(DBGridDados);
+}
+
+void TFormMDF::resizeEvent(QResizeEvent *ev)
+{
+    TQVPadrao::resizeEvent(ev);
+    if (BufDados.quantidade() > 0 || !BufDados.definicao().isEmpty())
+        ajustaColunas();
+}
+
+void TFormMDF::AtualizaLista(int id)
+{
+    TMDF m;
+    m.ListaMDFs(BufDados, id);
+    m_quantidade = BufDados.quantidade();
+    m_grade.mostra(BufDados, S("ID"), Valor(id), [this] { ajustaColunas(); });
+    for (QPushButton *b : {btnClonar, btnEditar, btnTransmitir, btnConsultar, btnImprimir, btnExportar,
+                           btnCancelarMDF, btnExcluir, btnEmail})
+        b->setEnabled(m_quantidade > 0);
+    btnNovo->setEnabled(true);
+    btnEventos->setEnabled(true);
+    DataSourceDadosDataChange();
+}
+
+void TFormMDF::DataSourceDadosDataChange()
+{
+    const bool vazio = m_quantidade == 0 || BufDados.eof();
+    const int status = linhaInt("CSTAT");
+    btnEncerrar->setEnabled(!vazio && status != 101 && status != 132 && status != 135);
+    LabelStatus->setText(S("Status: ") + (vazio ? QString() : BufDados.campo(S("XMOTIVO")).asString()));
+}
+
+bool TFormMDF::VerificaStatus(int status)
+{
+    switch (status) {
+    case 100: TQVBase::Aviso(S("Já autorizada!")); return true;
+    case 101: TQVBase::Aviso(S("Cancelada!")); return true;
+    case 132:
+    case 135: TQVBase::Aviso(S("Encerrada!")); return true;
+    default: return false;
+    }
+}
+
+bool MDFBloqueadoParaEdicao(int status)
+{
+    if (TFormMDF::VerificaStatus(status))
+        return true;
+    if (status == 99) {
+        TQVBase::Aviso(S("MDF emitido em contingência: transmita-o antes de editar!"));
+        return true;
+    }
+    return false;
+}
+
+void TFormMDF::MostraProgresso(int total, int passo, const QString &texto)
+{
+    LabelStatus->setText(texto);
+    ProgressBarra->setMaximum(total);
+    ProgressBarra->setValue(passo);
+    QCoreApplication::processEvents();
+}
+
+void TFormMDF::desabilitado(const std::function<void()> &corpo)
+{
+    setEnabled(false);
+    struct Fim {
+        TFormMDF *tela;
+        ~Fim() { tela->setEnabled(true); }
+    } fim{this};
+    corpo();
+}
+
+void TFormMDF::btnNovoClick(QPushButton *origem)
+{
+    m_idMDF = linhaInt("ID");
+    TAcao acao = acNovo;
+    if (origem == btnEditar) {
+        // A decided row keeps its processed XML; a contingency row must reach the
+        // authority with the key it was printed with.
+        if (MDFBloqueadoParaEdicao(linhaInt("CSTAT")))
+            return;
+        acao = acEditar;
+    } else if (origem == btnClonar) {
+        acao = acClonar;
+    }
+    auto editor = std::make_unique<TFormMDF2>(this);
+    editor->setDono(this);
+    editor->setID_MDF(m_idMDF);
+    editor->setAcao(acao);
+    editor->exec();
+    m_idMDF = editor->ID_MDF();
+    editor.reset();
+    AtualizaLista(m_idMDF);
+}
+
+void TFormMDF::btnTransmitirClick()
+{
+    m_idMDF = linhaInt("ID");
+    const int status = linhaInt("CSTAT");
+    if (VerificaStatus(status))
+        return;
+    struct Recarrega {
+        TFormMDF *tela;
+        ~Recarrega() { TQVPadrao::Protegido([this] { tela->AtualizaLista(tela->m_idMDF); }); }
+    } recarrega{this};
+    TMDF m;
+    prepara(m);
+    m.Transmite(m_idMDF, status);
+}
+
+void TFormMDF::btnConsultarClick()
+{
+    m_idMDF = linhaInt("ID");
+    if (VerificaStatus(linhaInt("CSTAT")))
+        return;
+    TMDF m;
+    prepara(m);
+    m.Consulta();
+    AtualizaLista(m_idMDF);
+}
+
+void TFormMDF::btnCancelarMDFClick()
+{
+    m_idMDF = linhaInt("ID");
+    const int status = linhaInt("CSTAT");
+    if (status != 100 && VerificaStatus(status))
+        return;
+    TMDF m;
+    prepara(m);
+    m.Cancela();
+    // The authority registers the event before its consultation shows the cancellation.
+    m.Aguardar(4000);
+    m.Consulta();
+    AtualizaLista(m_idMDF);
+}
+
+void TFormMDF::btnEncerrarClick()
+{
+    m_idMDF = linhaInt("ID");
+    desabilitado([this] {
+        TMDF m;
+        prepara(m);
+        m.Encerra();
+    });
+    AtualizaLista(m_idMDF);
+}
+
+void TFormMDF::btnImprimirClick()
+{
+    m_idMDF = linhaInt("ID");
+    desabilitado([this] {
+        TMDF m;
+        prepara(m);
+        m.Imprime();
+    });
+}
+
+void TFormMDF::btnExportarClick()
+{
+    m_idMDF = linhaInt("ID");
+    QString pasta;
+    if (!TQVBase::SelecionaPasta(S("Selecione o Local para Exportação"), pasta) || pasta.isEmpty())
+        return;
+    desabilitado([this, &pasta] {
+        TMDF m;
+        prepara(m);
+        m.Local = pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/');
+        m.Exporta();
+    });
+}
+
+void TFormMDF::btnEmailClick()
+{
+    m_idMDF = linhaInt("ID");
+    if (!TQVBase::Confirma(S("Deseja enviar MDF por email aos Motoristas?")))
+        return;
+    setEnabled(false);
+    ProgressBarra->show();
+    if (Base)
+        Base->OnProgresso = [this](int t, int p, const QString &texto) { MostraProgresso(t, p, texto); };
+    struct Fim {
+        TFormMDF *tela;
+        ~Fim()
+        {
+            tela->ProgressBarra->hide();
+            if (Base)
+                Base->OnProgresso = nullptr;
+            tela->setEnabled(true);
+        }
+    } fim{this};
+    TMDF m;
+    prepara(m);
+    m.EnviaEmailMotoristas();
+}
+
+void TFormMDF::btnExcluirClick()
+{
+    const int id = linhaInt("ID");
+    if (VerificaStatus(linhaInt("CSTAT")))
+        return;
+    if (!Config || !Config->ADM()) {
+        TQVBase::Aviso(S("Entre em contato com o suporte para realizar essa exclusão."));
+        return;
+    }
+    if (!TQVBase::Confirma(S("Confirma a exclusão da MDF selecionada?")))
+        return;
+    // The neighbour above, or the row itself when it is the first.
+    BufDados.setPosicao(qMax(0, BufDados.posicao() - 1));
+    const int vizinho = linhaInt("ID");
+    m_idMDF = id;
+    TMDF m;
+    prepara(m);
+    m.Exclui();
+    m_idMDF = vizinho == id ? 0 : vizinho;
+    AtualizaLista(m_idMDF);
+}
+
+void TFormMDF::btnEventosClick()
+{
+    m_idMDF = linhaInt("ID");
+    TRegistroFormularios::abre(S("TFormEventos"), this, {{S("ID"), m_idMDF}, {S("Modelo"), 58}});
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/KitTela.h"
+#include "app/QVPadrao.h"
+#include "platform/sql/MemDataset.h"
+#include "transport/CoresStatusTransporte.h"
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class TMDF;
+
+// The colours of an MDF status cell: cancelled red, contingency blue, authorised
+// yellow, closed green, any other plain.
+const TTabelaCoresTransporte &CoresStatusMDF();
+
+// The MDF-e module screen: every MDF row, newest first, and the operations on the
+// selected one (transmit, consult, print, export, e-mail to the drivers, cancel,
+// close, delete, events); new, edited and cloned rows go through the editor.
+//
+// Every operation runs on a fresh TMDF, freed also after an error; errors reach the
+// error barrier after the screen is enabled again. An operation that can change rows
+// reloads the list on its row (a transmission also after an error).
+//
+// "Editar" is refused for a row the authority has decided (100, 101, 132, 135) and
+// for one in contingency (99), which must be transmitted first: saving would put it
+// back to 0 with a new key and XML.
+// The guard of editing: true, after its warning, for a row that must not be saved
+// over: the statuses of TFormMDF::VerificaStatus and 99 (in contingency, to be
+// transmitted first).
+bool MDFBloqueadoParaEdicao(int status);
+
+class TFormMDF : public TQVPadrao
+{
+    Q_OBJECT
+
+public:
+    explicit TFormMDF(QWidget *parent = nullptr);
+    ~TFormMDF() override;
+
+    int ID_MDF() const { return m_idMDF; }
+    int Quantidade() const { return m_quantidade; }
+    TMemDataset &Dados() { return BufDados; }
+
+    // Reloads every row; the row `id` is selected, else the first.
+    void AtualizaLista(int id);
+    // True, after its warning, for a status that forbids the operation: 100
+    // "Já autorizada!", 101 "Cancelada!", 132 and 135 "Encerrada!".
+    static bool VerificaStatus(int status);
+    // The progress callback of the e-mail.
+    void MostraProgresso(int total, int passo, const QString &texto);
+
+    void btnNovoClick(QPushButton *origem);
+    void btnTransmitirClick();
+    void btnConsultarClick();
+    void btnCancelarMDFClick();
+    void btnEncerrarClick();
+    void btnImprimirClick();
+    void btnExportarClick();
+    void btnEmailClick();
+    void btnExcluirClick();
+    void btnEventosClick();
+
+    // The pauses of the TMDF objects of this screen (the wait before the consultation
+    // that follows a cancellation, the steps of the e-mail); by default the TMDF's own.
+    // Tests install one that does not sleep; empty restores.
+    static void setAguardar(std::function<void(int ms)> aguardar);
+
+protected:
+    void resizeEvent(QResizeEvent *ev) override;
+
+private:
+    void DataSourceDadosDataChange();
+    void ajustaColunas();
+    int linhaInt(const char *campo) const;
+    // A TMDF on the selected row with the screen's pause.
+    void prepara(TMDF &m) const;
+    // Runs `corpo` with the screen disabled, enabled again also after an error.
+    void desabilitado(const std::function<void()> &corpo);
+
+    TMemDataset BufDados;
+    GradeDados m_grade;
+    TMemDatasetModelo *DataSourceDados;
+    TColunasGrade *m_colunas;
+    QTableView *DBGridDados;
+    QLabel *LabelStatus;
+    QProgressBar *ProgressBarra;
+    QPushButton *btnNovo, *btnEditar, *btnClonar, *btnTransmitir, *btnImprimir, *btnExportar, *btnEmail,
+        *btnConsultar, *btnCancelarMDF, *btnExcluir, *btnEncerrar, *btnEventos;
+    int m_idMDF = 0;
+    int m_quantidade = 0;
+};

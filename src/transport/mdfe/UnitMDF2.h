@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/QVPadrao.h"
+#include "database/TipoConexao.h"
+
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class TMDF;
+
+// The editor of one MDF-e: header, vehicle, cargo, route states and loading
+// municipalities; trailers, drivers, unloading places and insurance through their
+// sub-forms, which store their rows at once.
+//
+// The opener sets Acao and ID_MDF and shows it modally. acNovo and acClonar ask
+// first and create the row at once on Yes (Acao then becomes acEditar); ID_MDF is
+// afterwards the row worked on. "Salvar" stores the row, its loading places and
+// route, builds, signs and validates the manifest and stores key and XML with
+// status 0, then closes. Closing after an edit of a field asks "Deseja sair sem
+// salvar?"; the route, loading lists and travel date alone do not count as edits.
+//
+// A row in contingency (99) or decided by the authority (100, 101, 132, 135) is
+// never saved over: its key, status and XML are the ones the authority knows.
+class TFormMDF2 : public TQVPadrao
+{
+    Q_OBJECT
+
+public:
+    explicit TFormMDF2(QWidget *parent = nullptr);
+
+    TAcao Acao() const { return m_acao; }
+    void setAcao(TAcao acao) { m_acao = acao; }
+    int ID_MDF() const { return m_idMDF; }
+    void setID_MDF(int id) { m_idMDF = id; }
+    // False after an edit of a field not yet saved.
+    bool Salvo() const { return m_salvo; }
+
+    void FormActivate();
+    void Carregar();
+    void btnSalvarClick();
+    void MovePercurso(int passo);
+
+    // Esc and the window's close button: the question when an edit is not saved.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *ev) override;
+
+private:
+    QLineEdit *edit(const char *nome, int tamanho, const char *dica);
+    QComboBox *combo(const char *nome, const char *dica);
+    void refazMunicipios();
+    template <class Form>
+    void abreSubForm();
+
+    TAcao m_acao = acNulo;
+    int m_idMDF = 0;
+    bool m_salvo = true;
+    bool m_fechar = false;
+
+    QLineEdit *EditSERIE, *EditNMDF, *EditRNTRC, *EditCIOT, *EditCINT, *EditPLACA, *EditRENAVAM, *EditTARA,
+        *EditCAPKG, *EditCAPM3, *EditQCARGA, *EditVCARGA, *EditINFCPL, *EditINFADFISCO;
+    QComboBox *ComboBoxUFINI, *ComboBoxUFFIM, *ComboBoxTPEMIT, *ComboBoxTPROD, *ComboBoxTPCAR, *ComboBoxUFVeiculo,
+        *ComboBoxCUNID, *ComboBoxUFPercurso, *ComboBoxUFCarga, *ComboBoxMunCarga;
+    QDateTimeEdit *dtpInicioViagem;
+    QLabel *LabelCIOT;
+    QListWidget *ListBoxPercurso, *ListBoxCarga;
+    QPushButton *btnAddPercurso, *btnCimaPercurso, *btnDelPercurso, *btnBaixoPercurso, *btnAddCarga, *btnDelCarga;
+    QPushButton *btnSalvar, *btnReboques, *btnCondutores, *btnDescarrega, *btnSeguro;
+};

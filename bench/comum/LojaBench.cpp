@@ -74,7 +74,11 @@ LojaBench &LojaBench::abre(const Tamanho &t)
 
 LojaBench::LojaBench(const Tamanho &t)
 {
-    pasta = QDir(QString::fromUtf8(TROVEX_BENCH_DADOS)).filePath(QString::fromLatin1(t.nome));
+    // the environment names a copy shared by several build folders
+    const QString dados = qEnvironmentVariableIsEmpty("TROVEX_BENCH_DADOS")
+                              ? QString::fromUtf8(TROVEX_BENCH_DADOS)
+                              : qEnvironmentVariable("TROVEX_BENCH_DADOS");
+    pasta = QDir(dados).filePath(QString::fromLatin1(t.nome));
     QDir().mkpath(pasta);
     qputenv("FIREBIRD_LOCK", QFile::encodeName(QDir(pasta).filePath(S("lock"))));
     ctx.arquivo = QDir(pasta).filePath(S("loja.fdb"));

@@ -253,7 +253,7 @@ int TFormCaixa::IDSelecionado()
 const TFormCaixa::Direitos &TFormCaixa::DireitosOperador()
 {
     const int usuario = Config ? Config->ID_Usuario() : 0;
-    if (m_direitos.usuario != usuario) {
+    if (m_direitos.usuario != usuario || m_buf.quantidade() <= 1) {
         bool lido = true;
         m_direitos.desconto = temDireito(TUsuarios::DESCONTO_CAIXA, lido);
         m_direitos.acrescimo = temDireito(TUsuarios::ACRESCIMO_CAIXA, lido);
@@ -262,6 +262,18 @@ const TFormCaixa::Direitos &TFormCaixa::DireitosOperador()
         m_direitos.usuario = lido ? usuario : -1;
     }
     return m_direitos;
+}
+
+// The enabling of F1, F2 and U may be as old as the sale: the right is asked again
+// before it is used. Without it the keys follow the answers read now.
+bool TFormCaixa::DireitoVigente(int local)
+{
+    if (TUsuarios().TemPermissao(local, 0))
+        return true;
+    m_direitos.usuario = -1;
+    AtualizaTotais(IDSelecionado());
+    TQVBase::Aviso(QStringLiteral("Você não tem permissão para acessar esse recurso!"));
+    return false;
 }
 
 void TFormCaixa::AtualizaTotais(int idManter)
@@ -430,7 +442,7 @@ void TFormCaixa::QuantidadeItemExecute()
 
 void TFormCaixa::ValorUnitarioExecute()
 {
-    if (!LinhaSelecionada())
+    if (!LinhaSelecionada() || !DireitoVigente(TUsuarios::ALTERA_VALOR_UNITARIO_CAIXA))
         return;
     const int id = m_buf.campo(kID).asInteger();
     const Currency antigo = m_buf.campo(kValor).asCurrency();
@@ -470,12 +482,14 @@ void TFormCaixa::DescricaoItemExecute()
 
 void TFormCaixa::DescontoExecute()
 {
-    AplicaDescAcres(true);
+    if (DireitoVigente(TUsuarios::DESCONTO_CAIXA))
+        AplicaDescAcres(true);
 }
 
 void TFormCaixa::AcrescimoExecute()
 {
-    AplicaDescAcres(false);
+    if (DireitoVigente(TUsuarios::ACRESCIMO_CAIXA))
+        AplicaDescAcres(false);
 }
 
 void TFormCaixa::AplicaDescAcres(bool desconto)

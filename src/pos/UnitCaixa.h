@@ -113,13 +113,16 @@ private:
     struct Comandos;
     std::unique_ptr<Comandos> m_cmd;
 
-    // The three rights every refresh asks, read once per operator: the answers
-    // are read again when the logged user changes.
+    // The three rights that enable F1, F2 and U, read once per sale: when a sale
+    // starts (no line yet, or its first line), when the logged user changes and
+    // after a read that failed. A right revoked during a sale is still honoured:
+    // F1, F2 and U ask for it again when used (`DireitoVigente`).
     struct Direitos {
         int usuario = -1;
         bool desconto = false, acrescimo = false, valor = false;
     };
     const Direitos &DireitosOperador();
+    bool DireitoVigente(int local);
     Direitos m_direitos;
 
     TMemDataset m_buf;

@@ -30,8 +30,8 @@ __int128 divideArredonda(__int128 n, __int128 d)
 // fixed amount per installment, charged in proportion to the open part) and
 // :JUROS (monthly rate, simple interest of rate / 30 per day). Nothing is
 // charged before the due date; on it the fine is. A zero-value installment has
-// no open share to charge. `soTotal`: only the total expression.
-QString acrescimos(bool soTotal)
+// no open share to charge.
+QString acrescimos()
 {
     const QString dias = QStringLiteral("(CAST(:DATA_CALCULO AS DATE) - P.VENCIMENTO)");
     const QString multa = QStringLiteral("CASE WHEN P.VALOR = 0 THEN 0 ELSE ROUND(CAST(CAST(CAST(:MULTA AS "
@@ -40,8 +40,6 @@ QString acrescimos(bool soTotal)
     const QString total =
         QStringLiteral("CAST(CASE WHEN %1 < 0 THEN P.RESTANTE ELSE P.RESTANTE + %2 + %3 END AS NUMERIC(15,4))")
             .arg(dias, multa, juros);
-    if (soTotal)
-        return total;
     return QStringLiteral("CASE WHEN %1 < 0 THEN 0 ELSE %1 END ATRAZO, CASE WHEN %1 < 0 THEN 0 ELSE %2 END MULTA, "
                           "CASE WHEN %1 < 0 THEN 0 ELSE %3 END JUROS, %4 TOTAL")
         .arg(dias, multa, juros, total);
@@ -130,7 +128,7 @@ int TVenda::ListarParcelas(TMemDataset &dados, int idVenda, const QDate &dataCal
     try {
         TFbQuery &q = db().Consulta(
             S("SELECT P.ID, P.ID_VENDA, P.SELECIONADO, P.DATA, P.DESCR, P.VENCIMENTO, P.VALOR, P.PAGO, P.RESTANTE, ")
-                + acrescimos(false)
+                + acrescimos()
                 + S(", P.ATIVO FROM VPARCELAS P WHERE P.ATIVO = :ATIVO AND P.ID_VENDA = :ID_VENDA ORDER BY P.VENCIMENTO"),
             {{S("DATA_CALCULO"), dataCalculo},
              {S("MULTA"), multa},
@@ -351,18 +349,19 @@ int TVenda::ListarParcelasVencidas(TMemDataset &dados, int idManter, const QDate
     try {
         dados.copiaDe(db().Consulta(S("SELECT P.ID, P.ID_VENDA, P.ID_CLIENTE, P.NOME_CLIENTE, P.SELECIONADO, P.DATA, "
                                       "P.DESCR, P.VENCIMENTO, P.VALOR, P.PAGO, P.RESTANTE, ")
-                                        + acrescimos(false) + S(", P.ATIVO") + onde
+                                        + acrescimos() + S(", P.ATIVO") + onde
                                         + S(" ORDER BY P.VENCIMENTO, P.ID_VENDA"),
                                     p));
     } catch (const std::exception &e) {
         FalhaOperacao(S("Erro ao listar parcelas!"), e);
     }
+    // The total is the sum of the rows just read: each row's TOTAL is the same
+    // four-decimal amount a second SUM query would add up, and that query would
+    // work out every instalment's remainder over the whole period once more.
+    m_TotalParcelas = Currency();
+    for (dados.primeiro(); !dados.eof(); dados.proximo())
+        m_TotalParcelas += dados.campo(S("TOTAL")).asCurrency();
     SomarParcelasSelecionadas(dados, idManter);
-    try {
-        m_TotalParcelas = SomaConsulta(db().Consulta(S("SELECT SUM(") + acrescimos(true) + S(") T") + onde, p));
-    } catch (const std::exception &e) {
-        FalhaOperacao(S("Erro ao somar parcelas!"), e);
-    }
     return dados.quantidade();
 }
 

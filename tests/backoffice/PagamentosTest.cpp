@@ -93,6 +93,7 @@ TEST_F(PagamentosTest, OverdueInstallmentsOfEveryClient)
     v.ReceberParcelas(d, 1, QString(), -1, Currency(), v.TotalParcelasSelecionadas());
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM PAGAMENTOS WHERE ID_VENDA IN (:A, :B)"), {{S("A"), v1}, {S("B"), v2}}), 2);
     EXPECT_EQ(v.ListarParcelasVencidas(d, 0, hoje.addDays(-30), hoje.addDays(5), hoje, M("0.02"), M("2"), 0), 0);
+    EXPECT_EQ(v.TotalParcelas(), Currency()); // nothing listed, nothing owed
 }
 
 TEST_F(PagamentosTest, PaymentsByClient)

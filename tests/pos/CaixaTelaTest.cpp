@@ -447,6 +447,61 @@ TEST_F(CaixaDescontoTest, DireitosSaoLidosDeNovoQuandoOOperadorMuda)
     EXPECT_TRUE(acao("Acrescimo")->isEnabled());
 }
 
+// The keys' rights are read once per sale, but a right taken away during the
+// sale is honoured when its key is used: the dialog does not open, nothing
+// changes, and the keys follow the rights read then. The next sale starts from
+// the rights as they are.
+TEST_F(CaixaDescontoTest, DireitoRetiradoDuranteAVendaValeNoUsoDaTecla)
+{
+    abre();
+    digita(S("30"));
+    enter();
+    auto acao = [this](const char *nome) { return tela->findChild<QAction *>(QString::fromLatin1(nome)); };
+    ASSERT_TRUE(acao("Desconto")->isEnabled());
+    ASSERT_TRUE(acao("ValorUnitario")->isEnabled());
+
+    TFbQuery &q = dm->QueryAux();
+    q.fecha();
+    q.setSQL(S("UPDATE PERMISSOES SET ATIVO = FALSE WHERE ID_USUARIO = 1 AND ID_LOCAL IN (:D, :V)"));
+    q.setParam(S("D"), TUsuarios::IDDoLocal(TUsuarios::DESCONTO_CAIXA));
+    q.setParam(S("V"), TUsuarios::IDDoLocal(TUsuarios::ALTERA_VALOR_UNITARIO_CAIXA));
+    q.executa();
+    q.fecha();
+    dm->Transacao().commit();
+
+    bool abriu = false;
+    naJanelaDescAcres([&abriu](QWidget *w) {
+        abriu = true;
+        QTest::keyClick(w->focusWidget(), Qt::Key_Escape);
+    });
+    roteiro.espera(Tipo::Aviso, S("Você não tem permissão para acessar esse recurso!"));
+    tecla(Qt::Key_F1);
+    EXPECT_TRUE(roteiro.cumprido());
+    EXPECT_FALSE(abriu);
+    EXPECT_EQ(linha(0).desconto, Currency());
+    EXPECT_FALSE(acao("Desconto")->isEnabled());
+    EXPECT_FALSE(acao("ValorUnitario")->isEnabled());
+    EXPECT_TRUE(acao("Acrescimo")->isEnabled()); // still held
+
+    // U through its handler (as a button would reach it): no price asked, none changed
+    roteiro.espera(Tipo::Aviso, S("Você não tem permissão para acessar esse recurso!"));
+    tela->ValorUnitarioExecute();
+    EXPECT_TRUE(roteiro.cumprido());
+    EXPECT_EQ(linha(0).valor, M("2"));
+
+    // given back: the next sale enables the keys again
+    q.fecha();
+    q.setSQL(S("UPDATE PERMISSOES SET ATIVO = TRUE WHERE ID_USUARIO = 1"));
+    q.executa();
+    q.fecha();
+    dm->Transacao().commit();
+    tela->LimpaVendaExecute(false);
+    digita(S("30"));
+    enter();
+    EXPECT_TRUE(acao("Desconto")->isEnabled());
+    EXPECT_TRUE(acao("ValorUnitario")->isEnabled());
+}
+
 TEST_F(CaixaDescontoTest, AcrescimoNoTotalVemDoPrecoSemArredondarAntes)
 {
     abre();

@@ -488,7 +488,11 @@ void Montagem::coloca(QList<Primitiva> prims, double altura, const QColor &cor, 
 void Montagem::iniciaPagina()
 {
     ++m_r.m_pagina;
+    // The pages of one report hold about as many items each: room for as many
+    // as the last one had spares the list its repeated growing on long reports.
+    const qsizetype anterior = m_pagina.itens.size();
     m_pagina = Pagina();
+    m_pagina.itens.reserve(anterior);
     m_pagina.tamanho = QSizeF(m_r.papel.largura, m_r.papel.altura);
     m_pagina.numero = m_r.m_pagina;
     m_y = 0;

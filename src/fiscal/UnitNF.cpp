@@ -3,6 +3,7 @@
 #include "app/QVBase.h"
 #include "app/QVGrade.h"
 #include "app/RegistroFormularios.h"
+#include "app/TarefaLonga.h"
 #include "app/libConfig.h"
 #include "fiscal/libFiscal.h"
 #include "fiscal/libImportNF.h"
@@ -394,31 +395,9 @@ void TFormNF::DataSourceDadosDataChange()
     LabelDadosSelecionada->setText(t);
 }
 
-void TFormNF::Progresso(int maximo, int posicao, const QString &texto)
-{
-    LabelStatus->setText(texto);
-    ProgressBarra->setMaximum(maximo);
-    ProgressBarra->setValue(posicao);
-    QCoreApplication::processEvents();
-}
-
 void TFormNF::tarefaLonga(const std::function<void()> &tarefa)
 {
-    setEnabled(false);
-    ProgressBarra->show();
-    if (Base)
-        Base->OnProgresso = [this](int m, int p, const QString &t) { Progresso(m, p, t); };
-    struct Fim {
-        TFormNF *tela;
-        ~Fim()
-        {
-            tela->ProgressBarra->hide();
-            if (Base)
-                Base->OnProgresso = nullptr;
-            tela->setEnabled(true);
-        }
-    } fim{this};
-    tarefa();
+    ::TarefaLonga(this, LabelStatus, ProgressBarra, tarefa);
 }
 
 bool TFormNF::NotaBloqueada(int status)

@@ -62,7 +62,6 @@ public:
     // true (stop) for 100, 101 and 102.
     static bool NotaBloqueada(int status);
     void MostrarCliente();
-    void Progresso(int maximo, int posicao, const QString &texto);
 
     void btnBuscaClienteClick(bool limpar);
     void btnTransmitirClick();

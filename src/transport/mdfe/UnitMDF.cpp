@@ -3,6 +3,7 @@
 #include "app/QVBase.h"
 #include "app/QVGrade.h"
 #include "app/RegistroFormularios.h"
+#include "app/TarefaLonga.h"
 #include "app/libConfig.h"
 #include "transport/mdfe/UnitMDF2.h"
 #include "transport/mdfe/libMDF.h"
@@ -196,14 +197,6 @@ bool MDFBloqueadoParaEdicao(int status)
     return false;
 }
 
-void TFormMDF::MostraProgresso(int total, int passo, const QString &texto)
-{
-    LabelStatus->setText(texto);
-    ProgressBarra->setMaximum(total);
-    ProgressBarra->setValue(passo);
-    QCoreApplication::processEvents();
-}
-
 void TFormMDF::desabilitado(const std::function<void()> &corpo)
 {
     setEnabled(false);
@@ -318,23 +311,11 @@ void TFormMDF::btnEmailClick()
     m_idMDF = linhaInt("ID");
     if (!TQVBase::Confirma(S("Deseja enviar MDF por email aos Motoristas?")))
         return;
-    setEnabled(false);
-    ProgressBarra->show();
-    if (Base)
-        Base->OnProgresso = [this](int t, int p, const QString &texto) { MostraProgresso(t, p, texto); };
-    struct Fim {
-        TFormMDF *tela;
-        ~Fim()
-        {
-            tela->ProgressBarra->hide();
-            if (Base)
-                Base->OnProgresso = nullptr;
-            tela->setEnabled(true);
-        }
-    } fim{this};
-    TMDF m;
-    prepara(m);
-    m.EnviaEmailMotoristas();
+    TarefaLonga(this, LabelStatus, ProgressBarra, [this] {
+        TMDF m;
+        prepara(m);
+        m.EnviaEmailMotoristas();
+    });
 }
 
 void TFormMDF::btnExcluirClick()

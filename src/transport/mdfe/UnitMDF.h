@@ -51,7 +51,6 @@ public:
     // "Já autorizada!", 101 "Cancelada!", 132 and 135 "Encerrada!".
     static bool VerificaStatus(int status);
     // The progress callback of the e-mail.
-    void MostraProgresso(int total, int passo, const QString &texto);
 
     void btnNovoClick(QPushButton *origem);
     void btnTransmitirClick();

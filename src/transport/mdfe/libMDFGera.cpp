@@ -5,6 +5,7 @@
 #include "app/libConfig.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "fiscal/ConfiguracaoDFe.h"
+#include "fiscal/EmitenteDFe.h"
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/component/ZIDeMDFe.h"
 #include "mdfe/model/MDFeClasses.h"
@@ -13,39 +14,12 @@
 
 #include <QDir>
 
-#include <algorithm>
-
 using namespace mdfe;
-
-namespace {
-
-// The access key's fields: cUF(2) AAMM(4) CNPJ(14) mod(2) serie(3) nMDF(9) tpEmis(1) cMDF(8) cDV(1).
-constexpr int kInicioCodigo = 35;
-
-bool soDigitos(const QString &s)
-{
-    return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
-
-} // namespace
 
 int TMDF::codigoNumerico() const
 {
     // A row that already has a key keeps its code, so a rebuild gives the same key.
-    const QString chave = CHAVE.trimmed();
-    if (chave.size() == 44 && soDigitos(chave) && chave.mid(20, 2) == QLatin1String("58")
-        && chave.mid(22, 3).toInt() == SERIE && chave.mid(25, 9).toInt() == NMDF) {
-        const int codigo = chave.mid(kInicioCodigo, 8).toInt();
-        if (codigo > 0)
-            return codigo;
-    }
-    const std::vector<int> &proibidos = ZIDeDFeUtil::CodigosNumericosProibidos(8);
-    for (;;) {
-        const int c = SorteiaCodigoNumerico();
-        if (c >= 10000000 && c <= 99999999 && c != NMDF
-            && std::find(proibidos.begin(), proibidos.end(), c) == proibidos.end())
-            return c;
-    }
+    return ConfiguracaoDFe::CodigoNumerico(CHAVE, 58, SERIE, NMDF, SorteiaCodigoNumerico);
 }
 
 void TMDF::GeraMDFe(TZIDeMDFe &componente, bool validar)
@@ -113,19 +87,7 @@ void TMDF::GeraMDFe(TZIDeMDFe &componente, bool validar)
         m.ide.infPercurso.New()->UFPer = lista.campo(QStringLiteral("UFPER")).asString();
 
     // Issuer
-    m.emit.CNPJCPF = cfg.CNPJEmissor();
-    m.emit.IE = cfg.IE_Emissor();
-    m.emit.xNome = cfg.RazaoEmissor();
-    m.emit.xFant = cfg.FantasiaEmissor();
-    m.emit.enderEmit.xLgr = cfg.LogradouroEmissor();
-    m.emit.enderEmit.nro = cfg.NumeroEmissor();
-    m.emit.enderEmit.xCpl = cfg.ComplementoEmissor();
-    m.emit.enderEmit.xBairro = cfg.BairroEmissor();
-    m.emit.enderEmit.cMun = cfg.CodMunEmissor();
-    m.emit.enderEmit.xMun = cfg.MunicipioEmissor();
-    m.emit.enderEmit.CEP = cfg.CEP_Emissor();
-    m.emit.enderEmit.UF = cfg.UFEmissor();
-    m.emit.enderEmit.fone = cfg.FoneEmissor();
+    ConfiguracaoDFe::PreencheEmitente(cfg, m.emit);
     m.emit.enderEmit.email = cfg.EmailEmissor();
 
     // Tractor

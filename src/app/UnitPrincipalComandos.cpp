@@ -7,6 +7,7 @@
 #include "app/libConfig.h"
 #include "database/QVBackup.h"
 #include "database/QVDB.h"
+#include "database/Tabelas.h"
 #include "platform/core/Caminhos.h"
 #include "platform/core/Datas.h"
 #include "platform/os/Processo.h"
@@ -41,11 +42,12 @@ TPendentesFiscais contaPendentesBanco()
     TPendentesFiscais p;
     if (!DataModulo)
         return p;
-    const QString nf = QStringLiteral("SELECT COUNT(ID) T FROM NF WHERE MOD = %1 AND CSTAT NOT IN (100, 101, 102, 302, 526)");
+    const QString pendente = QLatin1String(Tabelas::kCondicaoPendente);
+    const QString nf = QStringLiteral("SELECT COUNT(ID) T FROM NF WHERE MOD = %1 AND ") + pendente;
     p.NFE55 = contaPendentes(nf.arg(55));
     p.NFC65 = contaPendentes(nf.arg(65));
-    p.CTE57 = contaPendentes(QStringLiteral("SELECT COUNT(ID) T FROM CTE WHERE CSTAT NOT IN (100, 101, 102, 302, 526)"));
-    p.CTEOS67 = contaPendentes(QStringLiteral("SELECT COUNT(ID) T FROM CTEOS WHERE CSTAT NOT IN (100, 101, 102, 302, 526)"));
+    p.CTE57 = contaPendentes(QStringLiteral("SELECT COUNT(ID) T FROM CTE WHERE ") + pendente);
+    p.CTEOS67 = contaPendentes(QStringLiteral("SELECT COUNT(ID) T FROM CTEOS WHERE ") + pendente);
     DataModulo->Transacao().commit();
     return p;
 }

@@ -91,4 +91,12 @@ std::vector<const PassoTabela *> passos();
 const std::vector<Visao> &visoes();
 const std::vector<ColunaNova> &colunasNovas();
 
+// The fiscal documents the authority has not settled yet: every status but
+// authorised (100), cancelled (101), number voided (102), denied (302) and
+// cancelled after the deadline (526); a null status (never sent) is left to the
+// caller. Written as ranges, not as NOT IN, so the status index serves it: the
+// pending rows are a handful among a store's years of authorised notes.
+inline constexpr const char *kCondicaoPendente =
+    "(CSTAT < 100 OR CSTAT BETWEEN 103 AND 301 OR CSTAT BETWEEN 303 AND 525 OR CSTAT > 526)";
+
 } // namespace Tabelas

@@ -69,6 +69,7 @@ const std::vector<PassoTabela> &tabelasNF()
              {"IDX_NF_ID_VENDA", "CREATE INDEX IDX_NF_ID_VENDA ON NF (ID_VENDA)"},
              {"IDX_NF_CHAVE", "CREATE INDEX IDX_NF_CHAVE ON NF (CHAVE)"},
              {"IDX_NF_MOD", "CREATE INDEX IDX_NF_MOD ON NF (MOD)"},
+             {"IDX_NF_CSTAT", "CREATE INDEX IDX_NF_CSTAT ON NF (CSTAT)"},
          }},
         // NF_PAG: payments of a document (NF-e payment group)
         {"NF_PAG",

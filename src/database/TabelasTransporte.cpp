@@ -187,6 +187,7 @@ const std::vector<PassoTabela> &tabelasTransporte()
          "CONSTRAINT UNQ_CTE_SERIE_NCT UNIQUE (NCT,SERIE))",
          {
              {"IDX_CTE_DHEMI", "CREATE INDEX IDX_CTE_DHEMI ON CTE (DHEMI)"},
+             {"IDX_CTE_CSTAT", "CREATE INDEX IDX_CTE_CSTAT ON CTE (CSTAT)"},
          }},
         // CTE_INF_CARGA: cargo quantities of a bill
         {"CTE_INF_CARGA",
@@ -319,6 +320,7 @@ const std::vector<PassoTabela> &tabelasTransporte()
          "CONSTRAINT UNQ_CTEOS_SERIE_NCT UNIQUE (NCT,SERIE))",
          {
              {"IDX_CTEOS_DHEMI", "CREATE INDEX IDX_CTEOS_DHEMI ON CTEOS (DHEMI)"},
+             {"IDX_CTEOS_CSTAT", "CREATE INDEX IDX_CTEOS_CSTAT ON CTEOS (CSTAT)"},
          }},
         // CTEOS_EVENTOS: events of a service bill
         {"CTEOS_EVENTOS",

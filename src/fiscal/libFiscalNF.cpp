@@ -4,6 +4,7 @@
 #include "fiscal/libFiscal.h"
 
 #include "database/QVDB.h"
+#include "database/Tabelas.h"
 
 #include "app/QVBase.h"
 #include "app/libConfig.h"
@@ -345,7 +346,7 @@ void TFiscal::RatearOutros(int idNF, Currency valor) { ratear(idNF, QStringLiter
 
 void TFiscal::ContarPendentes()
 {
-    const QString pendente = QStringLiteral(" CSTAT NOT IN (100, 101, 102, 302, 526)");
+    const QString pendente = QLatin1Char(' ') + QLatin1String(Tabelas::kCondicaoPendente);
     TDataModulo &d = dm();
     auto conta = [&](const QString &sql) {
         d.AbreSQL(sql + pendente);
@@ -360,8 +361,8 @@ void TFiscal::ContarPendentes()
 void TFiscal::DataPendenteMaisAntiga()
 {
     // The oldest pending note, so the list's start date reaches every one of them.
-    const Valor v = dm().Consulta(QStringLiteral("SELECT MIN(DATA_EMISSAO) DATA_EMISSAO FROM NF WHERE MOD = :MOD AND "
-                                                 "CSTAT NOT IN (100, 101, 102, 302, 526)"),
+    const Valor v = dm().Consulta(QStringLiteral("SELECT MIN(DATA_EMISSAO) DATA_EMISSAO FROM NF WHERE MOD = :MOD AND ")
+                                      + QLatin1String(Tabelas::kCondicaoPendente),
                                   {{"MOD", Modelo}})
                         .campo(QStringLiteral("DATA_EMISSAO"));
     DATA_EMISSAO = v.ehNulo() ? QDate(1899, 12, 30) : v.asDate();

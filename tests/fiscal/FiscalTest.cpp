@@ -6,6 +6,8 @@
 #include "fiscal/ServicosFiscaisPrincipal.h"
 #include "platform/sql/ErroBanco.h"
 
+#include <algorithm>
+
 namespace {
 
 Currency C(const char *s) { return Currency::parseC(QString::fromLatin1(s)); }
@@ -463,6 +465,29 @@ TEST_F(BancoFiscal, PendingCountsAndTheOldestPendingDate)
     f.Modelo = 55;
     f.DataPendenteMaisAntiga();
     EXPECT_EQ(f.DATA_EMISSAO, QDate(2026, 4, 2));
+}
+
+// The pending condition is written as status ranges so the status index serves it:
+// each side of each range's edge, and a note never sent (no status), counted as the
+// settled-status list says.
+TEST_F(BancoFiscal, PendingStatusEdgesMatchTheSettledList)
+{
+    const int settled[] = {100, 101, 102, 302, 526};
+    int esperado = 0;
+    for (int cstat : {0, 99, 100, 101, 102, 103, 204, 301, 302, 303, 525, 526, 527, 539}) {
+        nf(55, cstat, QDate(2026, 2, 1).addDays(cstat % 28));
+        if (std::find(std::begin(settled), std::end(settled), cstat) == std::end(settled))
+            ++esperado;
+    }
+    const int semStatus = nf(55, 0, QDate(2026, 1, 5));
+    executa(QStringLiteral("UPDATE NF SET CSTAT = NULL WHERE ID = :ID"), {{"ID", semStatus}});
+    TFiscal f;
+    f.ContarPendentes();
+    EXPECT_EQ(f.QTDNFE55Pendentes, esperado);
+    EXPECT_EQ(esperado, 9);
+    f.Modelo = 55;
+    f.DataPendenteMaisAntiga();
+    EXPECT_EQ(f.DATA_EMISSAO, QDate(2026, 2, 1)); // status 0; the note without a status is not pending here
 }
 
 TEST_F(BancoFiscal, MainWindowCountsPendingDocumentsThroughTheFiscalService)

@@ -13,6 +13,7 @@
 #include "cte/print/ZIDeCTeDACTeRL.h"
 #include "cte/webservices/ZIDeCTeWebServices.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "fiscal/FiscalManifestacao.h"
 #include "fiscal/libFiscal.h"
 #include "platform/core/Caminhos.h"
 #include "platform/sql/ErroBanco.h"
@@ -90,14 +91,10 @@ RespostaEvento enviaEvento(TZIDeCTe &componente)
     return r;
 }
 
-// The warning of a request refused as a whole: its batch, environment, body, status
-// and reason.
+// The warning of a request refused as a whole.
 QString textoRecusaDoPedido(const QString &oQue, const RespostaEvento &r)
 {
-    return QStringLiteral("Ocorreram erros ao enviar ") + oQue + QStringLiteral(":\rLote: ") + QString::number(r.lote)
-           + QStringLiteral("\rAmbiente: ") + r.ambiente + QStringLiteral("\rOrgao: ") + QString::number(r.cOrgao)
-           + QStringLiteral("\rStatus: ") + QString::number(r.cStatLote) + QStringLiteral("\rMotivo: ")
-           + r.xMotivoLote;
+    return FiscalManifestacao::TextoRecusaDoLote(oQue, r.lote, r.ambiente, r.cOrgao, r.cStatLote, r.xMotivoLote);
 }
 
 } // namespace
@@ -417,16 +414,12 @@ void TCTE::TransmitirRejeicao(const QString &motivo)
         TQVBase::Aviso(textoRecusaDoPedido(QStringLiteral("a rejeição"), r));
         return;
     }
-    if (!eventoRegistrado(r.cStat))
-        TQVBase::Aviso(QStringLiteral("Ocorreu o seguinte erro ao enviar a rejeição:\rCódigo: ") + QString::number(r.cStat)
-                       + QStringLiteral("\rMotivo: ") + r.xMotivo);
+    const bool gravar = FiscalManifestacao::AvisaRespostaRejeicao(r.cStat, r.xMotivo);
     NPROT = r.nProt;
     CSTAT = r.cStat;
     XMOTIVO = r.xMotivo;
-    if (CSTAT == 573) {
-        TQVBase::Aviso(QStringLiteral("Duplicidade de Rejeição!"));
+    if (!gravar)
         return;
-    }
     TGuardaTransacao guarda(dm().Transacao());
     dm().Comando(QStringLiteral("UPDATE CTE_REJEICAO SET DATA_HORA = CURRENT_TIMESTAMP, XMOTIVO = :XMOTIVO, PROTOCOLO = "
                                 ":PROTOCOLO, CSTAT = :CSTAT, XML = :XML WHERE ID = :ID"),

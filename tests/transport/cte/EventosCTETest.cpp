@@ -5,11 +5,8 @@
 // printouts recorded in place of the printer and the letters mailed to the SMTP server.
 #include "FixturaCTE.h"
 
-#include "app/QVMail.h"
+#include "../ContaSmtpTeste.h"
 #include "peers/SefazFalsa.h"
-#include "peers/SmtpTeste.h"
-#include "peers/TlsLocal.h"
-#include "platform/crypt/QVCrypt.h"
 #include "testutil/Ambiente.h"
 #include "testutil/pdf/FerramentasPdf.h"
 #include "testutil/pdf/ImpressaoGravada.h"
@@ -404,7 +401,7 @@ TEST_F(EventosCTE, AnEventWithoutXmlIsToldNotPrinted)
     EXPECT_TRUE(QDir(destino.path()).entryList(QDir::Files).isEmpty());
 }
 
-class EmailCartaCTE : public EventosCTE
+class EmailCartaCTE : public EventosCTE, protected ContaSmtpTeste
 {
 protected:
     void SetUp() override
@@ -413,20 +410,7 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
-        TQVMail::setCaBundlePadrao(tls.ca);
-        TConfig &c = cfg();
-        c.setEmailEndereco(QStringLiteral("envio@trovex.test"));
-        c.setEmailUsuario(QStringLiteral("envio@trovex.test"));
-        c.setEmailSenha(QStringLiteral("senha-da-conta"));
-        c.setEmailHost(QStringLiteral("127.0.0.1"));
-        c.setEmailPorta(QString::number(smtp.porta()));
-        c.setEmailEmissor(QStringLiteral("loja@loja.test"));
-    }
-    void TearDown() override
-    {
-        QVCrypt::setContaEmail({});
-        TQVMail::setCaBundlePadrao(QString());
-        EventosCTE::TearDown();
+        apontaConta(cfg());
     }
     static QStringList textos(const QJsonArray &a)
     {
@@ -441,9 +425,6 @@ protected:
         e.ID_CartaCorrecao = id;
         e.EnviarCartaCorrecaoEmail();
     }
-
-    const TlsLocal &tls = TlsLocal::compartilhado();
-    SmtpTeste smtp{tls, QStringLiteral("envio@trovex.test"), QStringLiteral("senha-da-conta")};
 };
 
 TEST_F(EmailCartaCTE, TheIssuerAndTheTakerGetThePdfAndTheXml)

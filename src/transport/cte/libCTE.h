@@ -192,8 +192,9 @@ public:
     void ExcluirCartaCorrecao();
     // Sends letter ID_CartaCorrecao (event 110110) and stores the authority's answer to
     // it on the row, whatever its status (CSTAT, NPROT, XMOTIVO). A request the
-    // authority refuses as a whole is told with its status and stores nothing.
-    // Component errors (certificate, connection, schema) reach the caller.
+    // authority refuses as a whole is told with its status and stores nothing; a
+    // letter registered before (135, 136) is not sent again. Component errors
+    // (certificate, connection, schema) reach the caller.
     void TransmitirCartaCorrecao();
     // The event printout of a stored event answer.
     void ImprimirEvento(const QString &xml);

@@ -242,8 +242,8 @@ void TCTE::TransmitirCartaCorrecao()
     TConfig &cfg = config();
     {
         TFbQuery &q = dm().Consulta(QStringLiteral("SELECT CC.SEQUENCIA, CTE.CHAVE, CC.GRUPO, CC.CAMPO, CC.NRO_ITEM, "
-                                                   "CC.VALOR FROM CTE_CARTA_CORRECAO CC LEFT JOIN CTE ON CTE.ID = "
-                                                   "CC.ID_CTE WHERE CC.ID = :ID"),
+                                                   "CC.VALOR, CC.CSTAT FROM CTE_CARTA_CORRECAO CC LEFT JOIN CTE ON "
+                                                   "CTE.ID = CC.ID_CTE WHERE CC.ID = :ID"),
                                     {{QStringLiteral("ID"), ID_CartaCorrecao}},
                                     QStringLiteral("Erro ao carregar carta de correção!\r"));
         SEQUENCIA = q.campo(QStringLiteral("SEQUENCIA")).asInteger();
@@ -252,7 +252,13 @@ void TCTE::TransmitirCartaCorrecao()
         CAMPO = q.campo(QStringLiteral("CAMPO")).asString();
         NRO_ITEM = q.campo(QStringLiteral("NRO_ITEM")).asInteger();
         VALOR = q.campo(QStringLiteral("VALOR")).asString();
+        CSTAT = q.campo(QStringLiteral("CSTAT")).asInteger();
         dm().Query().fecha();
+    }
+    // A registered letter keeps its registration: another answer never replaces it.
+    if (eventoRegistrado(CSTAT)) {
+        TQVBase::Aviso(QStringLiteral("Carta de correção já registrada!"));
+        return;
     }
     // Only a CT-e that has its key can be corrected.
     if (CHAVE.size() != 44) {

@@ -304,6 +304,16 @@ TEST_F(EventosCTE, ATransmittedLetterIsStoredSignedPrintedAndExportedByItsSequen
     EXPECT_EQ(VerificarComXmlsec1(xml, QStringLiteral("infEvento"), verificacao), 0) << verificacao.toStdString();
     BancoCTE::guardaParaExame(QStringLiteral("carta-procEventoCTe.xml"), xml);
 
+    // Sent again: refused before any request, the registration kept.
+    const QStringList registrada = linhaCarta(id);
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Carta de correção já registrada!"));
+    TCTE de_novo = operacao();
+    de_novo.ID_CartaCorrecao = id;
+    de_novo.TransmitirCartaCorrecao();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(pedidos().size(), 1);
+    EXPECT_EQ(linhaCarta(id), registrada);
+
     // The printout of the stored answer.
     TCTE imprime = operacao();
     imprime.ImprimirEvento(QString::fromUtf8(xml));

@@ -21,4 +21,14 @@ void PreparaEvento(TZIDeNFe &nfe, TZIDeTipoEvento tipo, const QString &chave, co
 // an answer (transport, unreadable answer) is raised to the caller.
 bool Envia(TZIDeNFe &nfe);
 
+// The warning of an event request the authority refused as a whole: "Ocorreram erros
+// ao enviar " + what was sent + ":" and the answer's batch, environment, body, status
+// and reason, one per line.
+QString TextoRecusaDoLote(const QString &oQue, qint64 lote, const QString &ambiente, int cOrgao, int cStat,
+                          const QString &xMotivo);
+// The warnings of the authority's answer to a rejection event: the error unless it was
+// registered (135, 136), and "Duplicidade de Rejeição!" for a duplicate (573), which
+// is the one answer not to be stored (false).
+bool AvisaRespostaRejeicao(int cStat, const QString &xMotivo);
+
 } // namespace FiscalManifestacao

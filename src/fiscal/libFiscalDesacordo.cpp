@@ -40,12 +40,30 @@ bool Envia(TZIDeNFe &nfe)
         if (env.cStat == 0 || env.cStat == 128)
             throw;
     }
-    TQVBase::Aviso(QStringLiteral("Ocorreram erros ao enviar a rejeição:\rLote: ")
-                   + QString::number(env.EventoRetorno().idLote) + QStringLiteral("\rAmbiente: ")
-                   + TipoAmbienteParaTexto(env.tpAmb) + QStringLiteral("\rOrgao: ")
-                   + QString::number(env.EventoRetorno().cOrgao) + QStringLiteral("\rStatus: ")
-                   + QString::number(env.cStat) + QStringLiteral("\rMotivo: ") + env.xMotivo);
+    TQVBase::Aviso(TextoRecusaDoLote(QStringLiteral("a rejeição"), env.EventoRetorno().idLote,
+                                     TipoAmbienteParaTexto(env.tpAmb), env.EventoRetorno().cOrgao, env.cStat,
+                                     env.xMotivo));
     return false;
+}
+
+QString TextoRecusaDoLote(const QString &oQue, qint64 lote, const QString &ambiente, int cOrgao, int cStat,
+                          const QString &xMotivo)
+{
+    return QStringLiteral("Ocorreram erros ao enviar ") + oQue + QStringLiteral(":\rLote: ") + QString::number(lote)
+           + QStringLiteral("\rAmbiente: ") + ambiente + QStringLiteral("\rOrgao: ") + QString::number(cOrgao)
+           + QStringLiteral("\rStatus: ") + QString::number(cStat) + QStringLiteral("\rMotivo: ") + xMotivo;
+}
+
+bool AvisaRespostaRejeicao(int cStat, const QString &xMotivo)
+{
+    if (cStat != 135 && cStat != 136)
+        TQVBase::Aviso(QStringLiteral("Ocorreu o seguinte erro ao enviar a rejeição:\rCódigo: ") + QString::number(cStat)
+                       + QStringLiteral("\rMotivo: ") + xMotivo);
+    if (cStat == 573) {
+        TQVBase::Aviso(QStringLiteral("Duplicidade de Rejeição!"));
+        return false;
+    }
+    return true;
 }
 
 } // namespace FiscalManifestacao
@@ -85,16 +103,12 @@ void TFiscal::EnviarRejeicao()
     if (!FiscalManifestacao::Envia(nfe))
         return;
     const NFeEvento::TRetInfEvento &ret = nfe.EventoNFe().evento.GetItem(0)->RetInfEvento;
-    if (ret.cStat != 135 && ret.cStat != 136)
-        TQVBase::Aviso(QStringLiteral("Ocorreu o seguinte erro ao enviar a rejeição:\rCódigo: ") + QString::number(ret.cStat)
-                       + QStringLiteral("\rMotivo: ") + ret.xMotivo);
+    const bool gravar = FiscalManifestacao::AvisaRespostaRejeicao(ret.cStat, ret.xMotivo);
     NPROT = ret.nProt;
     CSTAT = ret.cStat;
     XMOTIVO = ret.xMotivo;
-    if (CSTAT == 573) {
-        TQVBase::Aviso(QStringLiteral("Duplicidade de Rejeição!"));
+    if (!gravar)
         return;
-    }
     dm().Comando(QStringLiteral("UPDATE NF_REJEICAO SET DATA_HORA = CURRENT_TIMESTAMP, XMOTIVO = :XMOTIVO, PROTOCOLO = "
                            ":PROTOCOLO, CSTAT = :CSTAT, XML = :XML WHERE ID = :ID"),
             {{"XMOTIVO", XMOTIVO.left(128)}, {"PROTOCOLO", NPROT}, {"CSTAT", CSTAT}, {"XML", ret.XML}, {"ID", ID}},

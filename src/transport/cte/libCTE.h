@@ -178,6 +178,44 @@ public:
     void ConfigurarCTe(cte::TZIDeCTe &componente);
     void ConfigurarDACTE(cte::TZIDeCTeDACTeRL &dacte);
 
+    // ---- correction letters (CTE_CARTA_CORRECAO) and rejections of CT-e issued by
+    // others (CTE_REJEICAO), each sent as an event of a fresh component
+    // The pause between writing the letter's files and mailing them (3000 ms, the
+    // window kept alive); tests hand in their own.
+    std::function<void(int ms)> AguardarArquivosCarta;
+    // The letters of ID_CTE, newest first, positioned on ID, else on the first; QTD_REG.
+    void ListarCartasCorrecao(TMemDataset &dados);
+    // A letter of ID_CTE (GRUPO, CAMPO, VALOR, NRO_ITEM) with the CT-e's next sequence;
+    // ID_CartaCorrecao = its id, SEQUENCIA = its sequence.
+    void InserirCartaCorrecao();
+    void AlterarCartaCorrecao();
+    void ExcluirCartaCorrecao();
+    // Sends letter ID_CartaCorrecao (event 110110) and stores the authority's answer to
+    // it on the row, whatever its status (CSTAT, NPROT, XMOTIVO). A request the
+    // authority refuses as a whole is told with its status and stores nothing; a
+    // letter registered before (135, 136) is not sent again. Component errors
+    // (certificate, connection, schema) reach the caller.
+    void TransmitirCartaCorrecao();
+    // The event printout of a stored event answer.
+    void ImprimirEvento(const QString &xml);
+    // "110110" + CHAVE + SEQUENCIA (three digits) + "-procEventoCTe.pdf" and ".xml"
+    // into the folder.
+    void ExportarCartaCorrecao(const QString &xml, const QString &pasta);
+    // The PDF and XML of letter ID_CartaCorrecao to the issuer and the CT-e's taker.
+    void EnviarCartaCorrecaoEmail();
+    // Every rejection, newest first; QTD_REG.
+    void ListarRejeicoes(TMemDataset &dados);
+    // Registers CHAVE; ID = its row. A key registered before is told ("Chave já
+    // cadastrada") and ID is left at that row; false then.
+    bool InserirRejeicao();
+    // Sends event 610110 for row ID of key CHAVE with the operator's reason (15 to 255
+    // characters, otherwise the fixed sentence) and stores the answer on the row.
+    void TransmitirRejeicao(const QString &motivo);
+    void ImprimirRejeicao(const QString &xml);
+    // "610110" + CHAVE + "001-procEventoCTe.pdf" and ".xml" into the folder.
+    void ExportarRejeicao(const QString &xml, const QString &pasta);
+    void ExcluirRejeicao();
+
 private:
     TDataModulo &dm() const;
     TConfig &config() const;

@@ -2,6 +2,7 @@
 // authority over TLS (each request checked against its schema and its signature by
 // xmlsec1), the printouts recorded in place of the printer and the SMTP server.
 #include "FixturaMDF.h"
+#include "../ContaSmtpTeste.h"
 
 #include "app/QVBase.h"
 #include "app/QVMail.h"
@@ -522,7 +523,7 @@ TEST_F(EmissaoMDFAutoridade, ExportWritesThePdfAndTheXmlByTheKey)
     }
 }
 
-class EmailMotoristas : public EmissaoMDFAutoridade
+class EmailMotoristas : public EmissaoMDFAutoridade, protected ContaSmtpTeste
 {
 protected:
     void SetUp() override
@@ -531,20 +532,7 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
-        TQVMail::setCaBundlePadrao(tls.ca);
-        TConfig &c = cfg();
-        c.setEmailEndereco(QStringLiteral("envio@trovex.test"));
-        c.setEmailUsuario(QStringLiteral("envio@trovex.test"));
-        c.setEmailSenha(QStringLiteral("senha-da-conta"));
-        c.setEmailHost(QStringLiteral("127.0.0.1"));
-        c.setEmailPorta(QString::number(smtp.porta()));
-        c.setEmailEmissor(QStringLiteral("loja@loja.test"));
-    }
-    void TearDown() override
-    {
-        QVCrypt::setContaEmail({});
-        TQVMail::setCaBundlePadrao(QString());
-        EmissaoMDFAutoridade::TearDown();
+        apontaConta(cfg());
     }
     QStringList pastasTemporarias() const
     {
@@ -557,9 +545,6 @@ protected:
             r << v.toString();
         return r;
     }
-
-    const TlsLocal &tls = TlsLocal::compartilhado();
-    SmtpTeste smtp{tls, QStringLiteral("envio@trovex.test"), QStringLiteral("senha-da-conta")};
 };
 
 TEST_F(EmailMotoristas, TheDriversGetTheDamdfeAndTheXmlMadeFromTheStoredDocument)

@@ -1,5 +1,6 @@
 #include "peers/AutoridadeApoio.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace AutoridadeApoio {
@@ -32,6 +33,42 @@ QByteArray ElementoAvulso(const QByteArray &xml, const QByteArray &nome, const Q
     if (!e.left(e.indexOf('>')).contains("xmlns="))
         e.insert(abre.size(), " xmlns=\"" + ns + "\"");
     return e;
+}
+
+EventoRecebido LerEvento(const QByteArray &xml, const char *tagChave)
+{
+    EventoRecebido e;
+    e.xml = xml;
+    e.tpAmb = Texto(xml, "tpAmb");
+    e.chave = Texto(xml, tagChave);
+    e.tpEvento = Texto(xml, "tpEvento");
+    e.nSeq = Texto(xml, "nSeqEvento").toInt();
+    e.detEvento = xml.indexOf("<detEvento");
+    e.nProt = e.detEvento < 0 ? QByteArray() : Texto(xml.mid(e.detEvento), "nProt");
+    return e;
+}
+
+const DetalheEvento *ConfereDetalhe(const EventoRecebido &e, std::span<const DetalheEvento> conhecidos,
+                                    const QString &schemas, const char *versao, const QByteArray &ns, QString &erro)
+{
+    const DetalheEvento *detalhe = nullptr;
+    for (const DetalheEvento &d : conhecidos)
+        if (e.tpEvento == d.codigo)
+            detalhe = &d;
+    if (!detalhe) {
+        erro = QStringLiteral("evento sem detalhe conhecido: ") + QString::fromUtf8(e.tpEvento);
+        return nullptr;
+    }
+    const QByteArray grupo = ElementoAvulso(e.xml, detalhe->elemento, ns, e.detEvento);
+    erro = grupo.isEmpty() ? QStringLiteral("ausente")
+                           : SefazFalsa::validarSchema(grupo, QDir(schemas).filePath(QLatin1String(detalhe->schema)
+                                                                                     + QStringLiteral("_v")
+                                                                                     + QLatin1String(versao)
+                                                                                     + QStringLiteral(".xsd")));
+    if (erro.isEmpty())
+        return detalhe;
+    erro = QStringLiteral("detalhe ") + QLatin1String(detalhe->elemento) + QStringLiteral(": ") + erro;
+    return nullptr;
 }
 
 SefazFalsa::Cenario Resultado(const QByteArray &elemento, const QByteArray &servico, const QByteArray &documento)

@@ -28,11 +28,8 @@ QByteArray documento(const QByteArray &pedido, const QByteArray &raiz)
     return i < 0 ? pedido.trimmed() : pedido.mid(i).trimmed();
 }
 
-// The detail group, its schema and its description of each event code taken.
-struct Detalhe {
-    const char *codigo, *elemento, *schema, *descricao;
-};
-constexpr Detalhe kDetalhes[] = {
+// The events the authority takes.
+constexpr AutoridadeApoio::DetalheEvento kDetalhes[] = {
     {"110111", "evCancCTe", "evCancCTe", "Cancelamento"},
     {"110110", "evCCeCTe", "evCCeCTe", "Carta de Correcao"},
     {"610110", "evPrestDesacordo", "evPrestDesacordo", "Prestacao do Servico em Desacordo"},
@@ -182,28 +179,12 @@ struct AutoridadeCTe::Impl {
 
     SefazFalsa::Cenario evento(const SefazFalsa::Requisicao &r)
     {
-        const QByteArray ev = documento(r.pedido, "eventoCTe");
-        const QByteArray tpAmb = Texto(ev, "tpAmb");
-        const QByteArray chave = Texto(ev, "chCTe");
-        const QByteArray tpEvento = Texto(ev, "tpEvento");
-        const int nSeq = Texto(ev, "nSeqEvento").toInt();
-        const qsizetype det = ev.indexOf("<detEvento");
-        const QByteArray nProt = det < 0 ? QByteArray() : Texto(ev.mid(det), "nProt");
-
-        const Detalhe *detalhe = nullptr;
-        for (const Detalhe &dd : kDetalhes)
-            if (tpEvento == dd.codigo)
-                detalhe = &dd;
-        QString erro = detalhe ? QString() : QStringLiteral("evento sem detalhe conhecido: ") + QString::fromUtf8(tpEvento);
-        if (detalhe) {
-            const QByteArray grupo = AutoridadeApoio::ElementoAvulso(ev, detalhe->elemento, Ns, det);
-            erro = grupo.isEmpty() ? QStringLiteral("ausente")
-                                   : SefazFalsa::validarSchema(grupo, QDir(schemas).filePath(
-                                                                          QString::fromLatin1(detalhe->schema)
-                                                                          + QStringLiteral("_v4.00.xsd")));
-            if (!erro.isEmpty())
-                erro = QStringLiteral("detalhe ") + QLatin1String(detalhe->elemento) + QStringLiteral(": ") + erro;
-        }
+        const AutoridadeApoio::EventoRecebido e = AutoridadeApoio::LerEvento(documento(r.pedido, "eventoCTe"), "chCTe");
+        const QByteArray &ev = e.xml, &tpAmb = e.tpAmb, &chave = e.chave, &tpEvento = e.tpEvento, &nProt = e.nProt;
+        const int nSeq = e.nSeq;
+        QString erro;
+        const AutoridadeApoio::DetalheEvento *detalhe =
+            AutoridadeApoio::ConfereDetalhe(e, kDetalhes, schemas, "4.00", Ns, erro);
         std::lock_guard<std::mutex> g(trava);
         recebidos << ev;
         if (!erro.isEmpty())

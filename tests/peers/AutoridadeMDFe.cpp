@@ -36,18 +36,15 @@ QByteArray gzipBase64(const QByteArray &dados)
     return saida.toBase64();
 }
 
-// The detail schema and element of each MDF-e event code.
-struct Detalhe {
-    const char *codigo, *elemento, *schema;
-};
-constexpr Detalhe kDetalhes[] = {
-    {"110111", "evCancMDFe", "evCancMDFe"},
-    {"110112", "evEncMDFe", "evEncMDFe"},
-    {"110114", "evIncCondutorMDFe", "evIncCondutorMDFe"},
-    {"110115", "evIncDFeMDFe", "evInclusaoDFeMDFe"},
-    {"110116", "evPagtoOperMDFe", "evPagtoOperMDFe"},
-    {"110117", "evConfirmaServMDFe", "evConfirmaServMDFe"},
-    {"110118", "evAlteracaoPagtoServMDFe", "evAlteracaoPagtoServMDFe"},
+// The MDF-e events the authority takes.
+constexpr AutoridadeApoio::DetalheEvento kDetalhes[] = {
+    {"110111", "evCancMDFe", "evCancMDFe", "Cancelamento"},
+    {"110112", "evEncMDFe", "evEncMDFe", "Encerramento"},
+    {"110114", "evIncCondutorMDFe", "evIncCondutorMDFe", "Inclusao Condutor"},
+    {"110115", "evIncDFeMDFe", "evInclusaoDFeMDFe", "Inclusao DF-e"},
+    {"110116", "evPagtoOperMDFe", "evPagtoOperMDFe", "Pagamento Operacao MDF-e"},
+    {"110117", "evConfirmaServMDFe", "evConfirmaServMDFe", "Confirmacao Servico Transporte"},
+    {"110118", "evAlteracaoPagtoServMDFe", "evAlteracaoPagtoServMDFe", "Alteracao Pagamento Servico MDF-e"},
 };
 
 } // namespace
@@ -165,27 +162,12 @@ struct AutoridadeMDFe::Impl {
 
     SefazFalsa::Cenario evento(const SefazFalsa::Requisicao &r)
     {
-        const QByteArray ev = SemDeclaracao(r.pedido);
-        const QByteArray tpAmb = Texto(ev, "tpAmb");
-        const QByteArray chave = Texto(ev, "chMDFe");
-        const QByteArray tpEvento = Texto(ev, "tpEvento");
-        const int nSeq = Texto(ev, "nSeqEvento").toInt();
-        const qsizetype det = ev.indexOf("<detEvento");
-        const QByteArray nProt = det < 0 ? QByteArray() : Texto(ev.mid(det), "nProt");
-
+        const AutoridadeApoio::EventoRecebido e = AutoridadeApoio::LerEvento(SemDeclaracao(r.pedido), "chMDFe");
+        const QByteArray &ev = e.xml, &tpAmb = e.tpAmb, &chave = e.chave, &tpEvento = e.tpEvento, &nProt = e.nProt;
+        const int nSeq = e.nSeq;
         // The detail against its own schema, in the MDF-e namespace.
-        const Detalhe *detalhe = nullptr;
-        for (const Detalhe &dd : kDetalhes)
-            if (tpEvento == dd.codigo)
-                detalhe = &dd;
-        QString recusa = detalhe ? QString() : QStringLiteral("evento sem detalhe conhecido: ") + QString::fromUtf8(tpEvento);
-        if (detalhe) {
-            const QByteArray grupo = AutoridadeApoio::ElementoAvulso(ev, detalhe->elemento, Ns, det);
-            recusa = SefazFalsa::validarSchema(grupo, QDir(schemasMDFe).filePath(QString::fromLatin1(detalhe->schema)
-                                                                                   + QStringLiteral("_v3.00.xsd")));
-            if (!recusa.isEmpty())
-                recusa = QStringLiteral("detalhe ") + QLatin1String(detalhe->elemento) + QStringLiteral(": ") + recusa;
-        }
+        QString recusa;
+        AutoridadeApoio::ConfereDetalhe(e, kDetalhes, schemasMDFe, "3.00", Ns, recusa);
         std::lock_guard<std::mutex> g(trava);
         if (!recusa.isEmpty()) {
             falha(recusa);

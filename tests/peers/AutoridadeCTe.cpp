@@ -328,6 +328,12 @@ QByteArray AutoridadeCTe::retEvento(const QByteArray &tpAmb, int cStat, const QB
     return r + "</infEvento></retEventoCTe>";
 }
 
+QByteArray AutoridadeCTe::retRecusa(const QByteArray &raiz, const QByteArray &tpAmb, int cStat,
+                                    const QByteArray &motivo)
+{
+    return Impl::retEnvio(raiz, tpAmb, cStat, motivo, {});
+}
+
 QByteArray AutoridadeCTe::retConsSitCTe(const QByteArray &tpAmb, int cStat, const QByteArray &motivo)
 {
     return "<retConsSitCTe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>" + tpAmb + "</tpAmb><verAplic>" + VerAplic

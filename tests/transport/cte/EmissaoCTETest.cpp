@@ -173,14 +173,24 @@ TEST_F(EmissaoCTEAutoridade, AnAuthorisedCTeKeepsItsProtocolItsProcessedXmlAndIs
 // told and nothing is printed.
 TEST_F(EmissaoCTEAutoridade, ARejectedTransmissionStoresItsCodeAndPrintsNothing)
 {
-    const int id = autorizado();
-    // Sent again (the key is kept): the authority holds it already.
+    const int id = novo();
+    sefaz->enfileira(AutoridadeCTe::CaminhoSinc,
+                     AutoridadeCTe::resposta(AutoridadeCTe::CaminhoSinc,
+                                             AutoridadeCTe::retRecusa("retCTe", "2", 204,
+                                                                      "Rejeicao: Duplicidade de CT-e")));
     roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("cStat: 204\rxMotivo: Rejeicao: Duplicidade de CT-e"));
     operacao(id).Transmitir(id);
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 204);
     EXPECT_EQ(col(id, "XMOTIVO").asString(), QStringLiteral("Rejeicao: Duplicidade de CT-e"));
     confereAssinadoSemProtocolo(id);
+
+    // Sent again, the row takes the authorisation under the same key.
+    const QString chave = col(id, "CHAVE").asString();
+    operacao(id).Transmitir(id);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+    EXPECT_EQ(saida.pedidos.size(), 1u);
 }
 
 struct CasoSemResposta {

@@ -11,8 +11,9 @@
 #include "cte/xml/CTeXmlReader.h"
 #include "fiscal/PacoteContabilidade.h"
 #include "fiscal/libFiscal.h"
-#include "platform/core/ErroLocalizado.h"
+#include "transport/DocumentoTransporte.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -179,6 +180,7 @@ int TCTE::EnviarXMLContabilidade(const QDate &data)
     TFiscal fiscal(m_dm, m_config);
     fiscal.EnvioXMLAuto = EnvioXMLAuto;
     fiscal.Aguardar = Aguardar;
+    fiscal.Agora = Agora;
     return fiscal.EnviarPacoteContabilidade(p);
 }
 
@@ -197,18 +199,16 @@ void TCTE::EnviarEmailTomador()
 
     // 2. The stored document: only an authorised one goes.
     progresso(PassosEmail, 2, QStringLiteral("Exportando CTE selecionada..."));
-    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT XML, CHAVE FROM CTE WHERE ID = :ID"), {{"ID", ID_CTE}},
-                                QStringLiteral("Erro ao carregar XML!\r"));
-    const QString xml = q.eof() ? QString() : q.campo(QStringLiteral("XML")).asString();
-    q.fecha();
-    if (xml.trimmed().isEmpty()) {
-        TQVBase::Aviso(QStringLiteral("XML ausente!"));
+    QBuffer guardado;
+    guardado.open(QIODevice::ReadWrite);
+    if (!CarregarXML(guardado)) {
+        TQVBase::Aviso(DocumentoTransporte::TextoSemXML());
         return;
     }
     cte::TCTe documento;
     {
         cte::TCTeXmlReader leitor(&documento);
-        leitor.setArquivo(xml);
+        leitor.setArquivo(QString::fromUtf8(guardado.data()));
         leitor.LerXml();
     }
     CHAVE = documento.infCte.Id.mid(3, 44);

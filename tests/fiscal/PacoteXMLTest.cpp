@@ -9,6 +9,7 @@
 #include "app/QVAPI.h"
 #include "app/QVMail.h"
 #include "app/UnitPrincipal.h"
+#include "fiscal/PacoteContabilidade.h"
 #include "fiscal/ServicosFiscaisPrincipal.h"
 #include "peers/ApiFalsa.h"
 #include "peers/SmtpTeste.h"
@@ -547,6 +548,84 @@ TEST_F(PacoteXML, EmailAoDestinatarioComPdfEXml)
     mensagens = smtp.mensagens();
     ASSERT_EQ(mensagens.size(), 2);
     EXPECT_EQ(mensagens.last().value("rcpt_tos").toArray(), QJsonArray({QStringLiteral("loja@loja.test")}));
+}
+
+// The package routine as another service class describes it: its own statement,
+// names and texts, an empty file for a document without XML, the mail to the
+// accountant alone, the summary written from the rows it read (in the statement's
+// order) and the archive's progress to the caller's hook.
+TEST_F(PacoteXML, PacoteDescritoPorOutraClasse)
+{
+    notasDoMes();
+    const int semXml = nota(55, 100, QDate(2026, 11, 20), QString(), QString(), QStringLiteral("505"));
+    TPacoteContabilidade p;
+    p.Modelo = 57;
+    p.Data = QDate(2026, 11, 9);
+    p.SQL = QStringLiteral("SELECT ID, XML, CHAVE, CSTAT FROM NF WHERE MOD = 55 AND DATA_EMISSAO >= :INICIO AND "
+                           "DATA_EMISSAO < :FIM ORDER BY ID DESC");
+    p.Parametros = {{"INICIO", QDate(2026, 11, 1)}, {"FIM", QDate(2026, 12, 1)}};
+    p.ErroConsulta = QStringLiteral("Erro ao exportar XMLs!\r");
+    p.PastaTemporaria = QStringLiteral("temp_xml_TESTE");
+    p.Arquivo = QStringLiteral("Xml_TESTE_202611.zip");
+    p.Resumo = QStringLiteral("Resumo.csv");
+    p.Rotulo = QStringLiteral("TESTEs");
+    p.Sigla = QStringLiteral("DOC");
+    p.TextoExportando = QStringLiteral("Exportando XMLs dos TESTEs...");
+    p.AvisoCorrecao = QStringLiteral("Existem testes que necessitam de correção!");
+    p.AvisoEnviados = QStringLiteral("XMLs TESTE enviados com sucesso!");
+    p.ArquivoSemXML = true;
+    p.TipoEmail = tpXML_CTE;
+    QStringList ordem;
+    p.GerarResumo = [&](TMemDataset &docs, const QString &arquivo) {
+        for (docs.primeiro(); !docs.eof(); docs.proximo())
+            ordem << docs.campo(QStringLiteral("ID")).asString();
+        PacoteContabilidade::GravarCSV({QStringLiteral("a;b"), PacoteContabilidade::CampoCSV(QStringLiteral("x;y\nz"))},
+                                       arquivo);
+    };
+    QList<double> zip;
+    p.ProgressoZip = [&](double feito) { zip << feito; };
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XMLs TESTE enviados com sucesso!"));
+    auto f = fiscal();
+    EXPECT_EQ(f->EnviarPacoteContabilidade(p), 0);
+    EXPECT_TRUE(roteiro->cumprido());
+    const QStringList ids = QStringList{QString::number(semXml)} + [&] {
+        QStringList r;
+        TMemDataset d;
+        d.copiaDe(term.dm->Consulta(QStringLiteral("SELECT ID FROM NF WHERE MOD = 55 AND DATA_EMISSAO >= '2026-11-01' "
+                                                   "AND DATA_EMISSAO < '2026-12-01' AND ID <> :ID ORDER BY ID DESC"),
+                                    {{"ID", semXml}}));
+        term.dm->Query().fecha();
+        for (d.primeiro(); !d.eof(); d.proximo())
+            r << d.campo(QStringLiteral("ID")).asString();
+        return r;
+    }();
+    EXPECT_EQ(ordem, ids);
+    ASSERT_FALSE(zip.isEmpty());
+    EXPECT_DOUBLE_EQ(zip.last(), 1.0);
+
+    QMap<QString, QByteArray> porNome;
+    for (const auto &[nome, dados] : conteudoZip(arquivoZip("TESTE", "202611")))
+        porNome.insert(nome, dados);
+    // The voided number (status 102, no XML) and the one without XML: empty files.
+    const int voided = valor(QStringLiteral("SELECT ID FROM NF WHERE NNF = '503'")).asInteger();
+    EXPECT_EQ(porNome.keys(), (QStringList{ChaveA + QStringLiteral(".xml"), ChaveB + QStringLiteral("_cancelada.xml"),
+                                           ChaveD + QStringLiteral(".xml"), QStringLiteral("DOC%1.xml").arg(voided),
+                                           QStringLiteral("DOC%1.xml").arg(semXml), QStringLiteral("Resumo.csv")}));
+    EXPECT_TRUE(porNome.value(QStringLiteral("DOC%1.xml").arg(semXml)).isEmpty());
+    EXPECT_EQ(porNome.value(QStringLiteral("Resumo.csv")), QByteArray("a;b\r\nx,y z\r\n"));
+    const auto mensagens = smtp.mensagens();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(mensagens.first().value("rcpt_tos").toArray(), QJsonArray({QStringLiteral("contador@escritorio.test")}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT MODELO FROM RELATORIO_XML")).asInteger(), 57);
+    EXPECT_EQ(QJsonDocument::fromJson(apiFalsa.requisicoes().first().corpo).object().value("modelo").toInt(), 57);
+    EXPECT_TRUE(pastasTemporarias().isEmpty());
+
+    // Without the id's label the warning is the text alone.
+    nota(55, 0, QDate(2026, 11, 21), QString(), QString(), QStringLiteral("506"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Existem testes que necessitam de correção!"));
+    EXPECT_GT(f->EnviarPacoteContabilidade(p), 0);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(roteiro->textos().last(), QStringLiteral("Existem testes que necessitam de correção!"));
 }
 
 // The main window asks the fiscal library whether the month is recorded.

@@ -2,6 +2,7 @@
 // model and month, posted to the maker's web API) and the e-mail of one
 // authorised note to its recipient.
 #include "fiscal/libFiscal.h"
+#include "fiscal/EmailDocumento.h"
 #include "fiscal/PacoteContabilidade.h"
 
 #include "database/QVDB.h"
@@ -483,44 +484,35 @@ void TFiscal::ExcluirRelatorioXML(int id)
 
 void TFiscal::EnviarEmailDestinatario()
 {
-    TConfig &cfg = config();
-    // 1. A folder of this e-mail only, removed afterwards.
-    progresso(PassosEmail, 1, QStringLiteral("Definindo Locais..."));
-    QTemporaryDir pasta(QDir(cfg.pastaPrograma()).filePath(QStringLiteral("temp_NF-XXXXXX")));
-    if (!pasta.isValid()) {
-        TQVBase::Aviso(QStringLiteral("Não foi possível criar a pasta temporária: ") + pasta.errorString());
-        return;
-    }
-    Aguardar(3000);
-
-    // 2-3. The stored document.
-    progresso(PassosEmail, 2, QStringLiteral("Exportando NF selecionada..."));
-    QBuffer buf;
-    buf.open(QIODevice::ReadWrite);
-    if (!CarregarXML(buf)) {
-        TQVBase::Aviso(QStringLiteral("XML ausente!"));
-        return;
-    }
-    dm().Query().fecha();
-    TZIDeNFe nfe;
-    if (!nfe.NotasFiscais().LoadFromStream(buf) || nfe.NotasFiscais().Count() == 0) {
-        TQVBase::Aviso(QStringLiteral("XML ausente!"));
-        return;
-    }
-    TNFe &nota = nfe.NotasFiscais().Items(0)->NFe();
-    CHAVE = nota.infNFe.Id.mid(3, 44);
-    const int modelo = nota.ide.mod;
-    const int status = nota.protNFe.cStat;
-    if (status != 100) {
-        TQVBase::Aviso(QStringLiteral("Só é permitido o envio de notas autorizadas!"));
-        return;
-    }
-
-    // 4. The PDF and the XML, named by the key's digits.
-    const QString chave = TQVBase::SoNumeros(CHAVE, true);
-    const QString arqPdf = QDir(pasta.path()).filePath(chave + QStringLiteral("-nfe.pdf"));
-    const QString arqXml = QDir(pasta.path()).filePath(chave + QStringLiteral(".xml"));
-    {
+    TEmailDocumento e;
+    e.PastaTemporaria = QStringLiteral("temp_NF");
+    e.TextoExportando = QStringLiteral("Exportando NF selecionada...");
+    e.TextoDestinatario = QStringLiteral("Pegando dados do Destinatário...");
+    e.TipoEmail = tpNF;
+    e.Exportar = [this](const QString &pasta) -> QStringList {
+        QBuffer buf;
+        buf.open(QIODevice::ReadWrite);
+        if (!CarregarXML(buf)) {
+            TQVBase::Aviso(QStringLiteral("XML ausente!"));
+            return {};
+        }
+        dm().Query().fecha();
+        TZIDeNFe nfe;
+        if (!nfe.NotasFiscais().LoadFromStream(buf) || nfe.NotasFiscais().Count() == 0) {
+            TQVBase::Aviso(QStringLiteral("XML ausente!"));
+            return {};
+        }
+        TNFe &nota = nfe.NotasFiscais().Items(0)->NFe();
+        CHAVE = nota.infNFe.Id.mid(3, 44);
+        const int modelo = nota.ide.mod;
+        if (nota.protNFe.cStat != 100) {
+            TQVBase::Aviso(QStringLiteral("Só é permitido o envio de notas autorizadas!"));
+            return {};
+        }
+        // The PDF and the XML, named by the key's digits.
+        const QString chave = TQVBase::SoNumeros(CHAVE, true);
+        const QString arqPdf = pasta + chave + QStringLiteral("-nfe.pdf");
+        const QString arqXml = pasta + chave + QStringLiteral(".xml");
         QFile pdf(arqPdf);
         if (pdf.open(QIODevice::WriteOnly)) {
             if (modelo == 65) {
@@ -536,41 +528,73 @@ void TFiscal::EnviarEmailDestinatario()
         QFile xml(arqXml);
         if (xml.open(QIODevice::WriteOnly))
             xml.write(buf.data());
-    }
-
-    // 5. The recipient's address.
-    Aguardar(3000);
-    progresso(PassosEmail, 3, QStringLiteral("Pegando dados do Destinatário..."));
-    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT EMAIL FROM CLIENTES WHERE ID = :ID"), {{"ID", ID_Cliente}},
-                           QStringLiteral("Erro ao carregar email do destinatário!\r"));
-    QString email = q.eof() ? QString() : q.campo(QStringLiteral("EMAIL")).asString().trimmed();
-    q.fecha();
-    if (email.isEmpty()) {
+        return {arqPdf, arqXml};
+    };
+    e.Destinatario = [this](QString &email) {
+        TFbQuery &q = dm().Consulta(QStringLiteral("SELECT EMAIL FROM CLIENTES WHERE ID = :ID"), {{"ID", ID_Cliente}},
+                                    QStringLiteral("Erro ao carregar email do destinatário!\r"));
+        email = q.eof() ? QString() : q.campo(QStringLiteral("EMAIL")).asString().trimmed();
+        q.fecha();
+        if (!email.isEmpty())
+            return true;
         TQVInput entrada;
         if (!entrada.PedeTexto(QStringLiteral("Email do Destinatário"), QStringLiteral("Digite o email do Destinatário"),
                                false, email))
-            return;
+            return false;
         email = email.trimmed();
-    }
+        return true;
+    };
+    EnviarEmailDocumento(e);
+}
 
-    // 6. Both files must be there.
-    progresso(PassosEmail, 4, QStringLiteral("Verificando arquivos..."));
-    Aguardar(3000);
-    if (!QFileInfo(arqXml).size() || !QFileInfo(arqPdf).size()) {
-        TQVBase::Aviso(QStringLiteral("Falha ao gerar os arquivos!"));
+void TFiscal::EnviarEmailDocumento(const TEmailDocumento &e)
+{
+    TConfig &cfg = config();
+    // 1. A folder of this e-mail only, removed afterwards.
+    progresso(PassosEmail, 1, QStringLiteral("Definindo Locais..."));
+    QTemporaryDir pasta(QDir(cfg.pastaPrograma()).filePath(e.PastaTemporaria + QStringLiteral("-XXXXXX")));
+    if (!pasta.isValid()) {
+        TQVBase::Aviso(QStringLiteral("Não foi possível criar a pasta temporária: ") + pasta.errorString());
         return;
     }
+    Aguardar(3000);
 
+    // 2. The document's files.
+    progresso(PassosEmail, 2, e.TextoExportando);
+    const QStringList anexos = e.Exportar(QDir(pasta.path()).absolutePath() + QLatin1Char('/'));
+    if (anexos.isEmpty())
+        return;
+
+    // 3. The other recipient.
+    Aguardar(3000);
+    progresso(PassosEmail, 3, e.TextoDestinatario);
+    QString email;
+    if (e.Destinatario && !e.Destinatario(email))
+        return;
+    email = email.trimmed();
+
+    // 4. Every file must be there.
+    progresso(PassosEmail, 4, QStringLiteral("Verificando arquivos..."));
+    Aguardar(3000);
+    for (const QString &a : anexos)
+        if (!QFileInfo(a).size()) {
+            TQVBase::Aviso(QStringLiteral("Falha ao gerar os arquivos!"));
+            return;
+        }
+
+    // 5. The company always, the other recipient when another address.
     progresso(PassosEmail, 5, QStringLiteral("Enviando Email..."));
+    const QString empresa = cfg.EmailEmissor().trimmed();
     TQVMail mail;
-    mail.setTipoEmail(tpNF);
+    mail.setTipoEmail(e.TipoEmail);
     mail.setRazaoEmissor(cfg.RazaoEmissor());
     mail.setEmailEmissor(cfg.EmailEmissor());
-    mail.setAddDestinatarios(cfg.EmailEmissor());
-    if (!email.isEmpty() && email.compare(cfg.EmailEmissor().trimmed(), Qt::CaseInsensitive) != 0)
+    mail.setAddDestinatarios(empresa);
+    if (!email.isEmpty() && email.compare(empresa, Qt::CaseInsensitive) != 0)
         mail.setAddDestinatarios(email);
-    mail.setAddAnexos(arqPdf + QLatin1Char('|') + QFileInfo(arqPdf).fileName());
-    mail.setAddAnexos(arqXml + QLatin1Char('|') + QFileInfo(arqXml).fileName());
+    // The text after "|" is the attachment's file name.
+    for (const QString &a : anexos)
+        mail.setAddAnexos(a + QLatin1Char('|') + QFileInfo(a).fileName());
     if (!mail.Enviar())
         return;
     progresso(PassosEmail, 6, QStringLiteral("Email enviado com sucesso!!!"));

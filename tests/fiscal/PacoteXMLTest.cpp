@@ -1,6 +1,7 @@
 // The accountant's monthly package: the archive and its summary, the e-mail received
 // by the SMTP peer, the register row and its post to the web API stand-in.
 #include "BancoFiscal.h"
+#include "ConteudoZip.h"
 
 #include "AjudaComponente.h"
 #include "EmissorTeste.h"
@@ -24,7 +25,6 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include <zip.h>
 
 // From the PDF checks.
 
@@ -54,26 +54,6 @@ QString dest(const QString &tagDoc, const QString &doc, const QString &nome, con
         .arg(tagDoc, doc, nome, mun, uf);
 }
 
-// Names and contents of the files of a zip archive, in archive order.
-QList<std::pair<QString, QByteArray>> conteudoZip(const QString &arquivo)
-{
-    QList<std::pair<QString, QByteArray>> r;
-    int erro = 0;
-    zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &erro);
-    if (!z)
-        return r;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        QByteArray dados(qsizetype(st.size), Qt::Uninitialized);
-        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        zip_fread(f, dados.data(), st.size);
-        zip_fclose(f);
-        r.append({QString::fromUtf8(st.name), dados});
-    }
-    zip_close(z);
-    return r;
-}
 
 class PacoteXML : public BancoFiscal
 {

@@ -5,10 +5,10 @@
 
 #include "app/QVBase.h"
 #include "app/QVInput.h"
-#include "app/QVMail.h"
 #include "app/libConfig.h"
 #include "cte/model/CTeClasses.h"
 #include "cte/xml/CTeXmlReader.h"
+#include "fiscal/EmailDocumento.h"
 #include "fiscal/PacoteContabilidade.h"
 #include "fiscal/libFiscal.h"
 #include "transport/DocumentoTransporte.h"
@@ -16,14 +16,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <exception>
 #include <memory>
 
 namespace {
-
-const int PassosEmail = 6;
 
 void progresso(int maximo, int posicao, const QString &texto)
 {
@@ -186,87 +183,49 @@ int TCTE::EnviarXMLContabilidade(const QDate &data)
 
 void TCTE::EnviarEmailTomador()
 {
-    TConfig &cfg = config();
-    // 1. A folder of this e-mail only, removed afterwards: nothing of an earlier run
-    // (a PDF without protocol, say) is ever sent.
-    progresso(PassosEmail, 1, QStringLiteral("Definindo Locais..."));
-    QTemporaryDir pasta(QDir(cfg.pastaPrograma()).filePath(QStringLiteral("temp_CTE-XXXXXX")));
-    if (!pasta.isValid()) {
-        TQVBase::Aviso(QStringLiteral("Não foi possível criar a pasta temporária: ") + pasta.errorString());
-        return;
-    }
-    Aguardar(3000);
-
-    // 2. The stored document: only an authorised one goes.
-    progresso(PassosEmail, 2, QStringLiteral("Exportando CTE selecionada..."));
-    QBuffer guardado;
-    guardado.open(QIODevice::ReadWrite);
-    if (!CarregarXML(guardado)) {
-        TQVBase::Aviso(DocumentoTransporte::TextoSemXML());
-        return;
-    }
-    cte::TCTe documento;
-    {
+    TEmailDocumento e;
+    e.PastaTemporaria = QStringLiteral("temp_CTE");
+    e.TextoExportando = QStringLiteral("Exportando CTE selecionada...");
+    e.TextoDestinatario = QStringLiteral("Pegando dados do Tomador...");
+    e.TipoEmail = tpCTE;
+    // The stored document, only an authorised one: its DACTE and XML written afresh.
+    e.Exportar = [this](const QString &pasta) -> QStringList {
+        QBuffer guardado;
+        guardado.open(QIODevice::ReadWrite);
+        if (!CarregarXML(guardado)) {
+            TQVBase::Aviso(DocumentoTransporte::TextoSemXML());
+            return {};
+        }
+        cte::TCTe documento;
         cte::TCTeXmlReader leitor(&documento);
         leitor.setArquivo(QString::fromUtf8(guardado.data()));
         leitor.LerXml();
-    }
-    CHAVE = documento.infCte.Id.mid(3, 44);
-    if (documento.procCTe.cStat != 100) {
-        TQVBase::Aviso(QStringLiteral("Só é permitido o envio de CTEs autorizadas!"));
-        return;
-    }
-
-    // 3. The DACTE and the XML, written afresh from the stored document.
-    const QString chave = TQVBase::SoNumeros(CHAVE, true);
-    const QString local = QDir(pasta.path()).absolutePath() + QLatin1Char('/');
-    const QString arqPdf = local + chave + QStringLiteral("-cte.pdf");
-    const QString arqXml = local + chave + QStringLiteral(".xml");
-    {
+        CHAVE = documento.infCte.Id.mid(3, 44);
+        if (documento.procCTe.cStat != 100) {
+            TQVBase::Aviso(QStringLiteral("Só é permitido o envio de CTEs autorizadas!"));
+            return {};
+        }
         TCTE exportacao(m_dm, m_config);
         exportacao.ID_CTE = ID_CTE;
-        exportacao.Local = local;
+        exportacao.Local = pasta;
         exportacao.Exportar();
-    }
-
-    // 4. The taker's address, confirmed or changed by the operator.
-    Aguardar(3000);
-    progresso(PassosEmail, 3, QStringLiteral("Pegando dados do Tomador..."));
-    TFbQuery &t = dm().Consulta(QStringLiteral("SELECT CLIENTES.EMAIL FROM CTE LEFT JOIN CLIENTES ON CTE.ID_TOMADOR = "
-                                               "CLIENTES.ID WHERE CTE.ID = :ID"),
-                                {{"ID", ID_CTE}}, QStringLiteral("Erro ao carregar email do tomador!\r"));
-    QString email = t.eof() ? QString() : t.campo(QStringLiteral("EMAIL")).asString().trimmed();
-    t.fecha();
-    if (!email.isEmpty()) {
+        const QString chave = TQVBase::SoNumeros(CHAVE, true);
+        return {pasta + chave + QStringLiteral("-cte.pdf"), pasta + chave + QStringLiteral(".xml")};
+    };
+    // The taker's address, confirmed or changed by the operator; none asks nothing.
+    e.Destinatario = [this](QString &email) {
+        TFbQuery &t = dm().Consulta(QStringLiteral("SELECT CLIENTES.EMAIL FROM CTE LEFT JOIN CLIENTES ON CTE.ID_TOMADOR "
+                                                   "= CLIENTES.ID WHERE CTE.ID = :ID"),
+                                    {{"ID", ID_CTE}}, QStringLiteral("Erro ao carregar email do tomador!\r"));
+        email = t.eof() ? QString() : t.campo(QStringLiteral("EMAIL")).asString().trimmed();
+        t.fecha();
+        if (email.isEmpty())
+            return true;
         TQVInput entrada;
-        if (!entrada.PedeTexto(QStringLiteral("Email Tomador"), QStringLiteral("Digite o email do tomador"), true, email))
-            return;
-        email = email.trimmed();
-    }
-
-    // 5. Both files must be there.
-    progresso(PassosEmail, 4, QStringLiteral("Verificando arquivos..."));
-    Aguardar(3000);
-    if (!QFileInfo(arqXml).size() || !QFileInfo(arqPdf).size()) {
-        TQVBase::Aviso(QStringLiteral("Falha ao gerar os arquivos!"));
-        return;
-    }
-
-    // 6. The mail: the company always, the taker when another address.
-    progresso(PassosEmail, 5, QStringLiteral("Enviando Email..."));
-    const QString empresa = cfg.EmailEmissor().trimmed();
-    TQVMail mail;
-    mail.setTipoEmail(tpCTE);
-    mail.setRazaoEmissor(cfg.RazaoEmissor());
-    mail.setEmailEmissor(cfg.EmailEmissor());
-    mail.setAddDestinatarios(empresa);
-    if (!email.isEmpty() && email.compare(empresa, Qt::CaseInsensitive) != 0)
-        mail.setAddDestinatarios(email);
-    // The text after "|" is the attachment's file name.
-    mail.setAddAnexos(arqPdf + QLatin1Char('|') + QFileInfo(arqPdf).fileName());
-    mail.setAddAnexos(arqXml + QLatin1Char('|') + QFileInfo(arqXml).fileName());
-    if (!mail.Enviar())
-        return;
-    progresso(PassosEmail, 6, QStringLiteral("Email enviado com sucesso!!!"));
-    TQVBase::Aviso(QStringLiteral("Email enviado com sucesso!"));
+        return entrada.PedeTexto(QStringLiteral("Email Tomador"), QStringLiteral("Digite o email do tomador"), true,
+                                 email);
+    };
+    TFiscal fiscal(m_dm, m_config);
+    fiscal.Aguardar = Aguardar;
+    fiscal.EnviarEmailDocumento(e);
 }

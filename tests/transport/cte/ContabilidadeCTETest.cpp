@@ -1,6 +1,7 @@
 // The CT-e of a month for the accountant (the summary line by line, the archive and
 // its names, the e-mail received by the SMTP peer, the month recorded and posted to
 // the web API stand-in) and one authorised CT-e e-mailed to its taker.
+#include "ConteudoZip.h"
 #include "FixturaCTE.h"
 
 #include "app/QVAPI.h"
@@ -18,7 +19,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <zip.h>
 
 #include <tuple>
 
@@ -26,27 +26,6 @@ namespace {
 
 const QByteArray Rota = "/api/clientes/registra_relatorio_xml";
 
-// Names and contents of the files of a zip archive, in archive order.
-QList<std::pair<QString, QByteArray>> conteudoZip(const QString &arquivo)
-{
-    QList<std::pair<QString, QByteArray>> r;
-    int erro = 0;
-    zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &erro);
-    if (!z)
-        return r;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        QByteArray dados(qsizetype(st.size), Qt::Uninitialized);
-        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        if (st.size > 0)
-            zip_fread(f, dados.data(), st.size);
-        zip_fclose(f);
-        r.append({QString::fromUtf8(st.name), dados});
-    }
-    zip_close(z);
-    return r;
-}
 
 // The program's utility object for a test: progress recorded.
 struct BaseDoTeste {
@@ -225,7 +204,11 @@ TEST_F(ContabilidadeCTE, PacoteDoMesVaiAoContadorComResumoEFicaRegistrado)
     // The archive: the month's XML as stored, the cancelled one marked, the one
     // without XML empty under its row's name, and the summary.
     const QString zip = arquivoZip("202611");
-    guardaParaExame(QStringLiteral("Xml_CTE_202611.zip"), lerArquivo(zip).toUtf8());
+    {
+        QFile arquivo(zip);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        guardaParaExame(QStringLiteral("Xml_CTE_202611.zip"), arquivo.readAll());
+    }
     const auto arquivos = conteudoZip(zip);
     QMap<QString, QByteArray> porNome;
     for (const auto &[nome, dados] : arquivos)
@@ -413,8 +396,7 @@ TEST_F(ContabilidadeCTE, EmailAoTomadorComDacteEXmlNovos)
         QString::fromUtf8(QByteArray::fromBase64(anexos[1].toObject().value("data").toString().toLatin1()));
     EXPECT_TRUE(recebido.contains(QStringLiteral("<cStat>100</cStat>"))) << recebido.left(200).toStdString();
     EXPECT_TRUE(recebido.contains(chave));
-    EXPECT_NE(recebido, QStringLiteral("velho"));
-    Q_UNUSED(guardadoXml)
+    EXPECT_EQ(recebido, guardadoXml);
     EXPECT_EQ(pastasTemporarias(), QStringList{QStringLiteral("temp_CTE")});
 
     // The taker with the company's own address: once, to the company.

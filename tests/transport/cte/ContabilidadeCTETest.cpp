@@ -396,7 +396,8 @@ TEST_F(ContabilidadeCTE, EmailAoTomadorComDacteEXmlNovos)
         QString::fromUtf8(QByteArray::fromBase64(anexos[1].toObject().value("data").toString().toLatin1()));
     EXPECT_TRUE(recebido.contains(QStringLiteral("<cStat>100</cStat>"))) << recebido.left(200).toStdString();
     EXPECT_TRUE(recebido.contains(chave));
-    EXPECT_EQ(recebido, guardadoXml);
+    // The stored document, under the XML declaration the export writes.
+    EXPECT_EQ(recebido.mid(recebido.indexOf(QLatin1String("<cteProc"))), guardadoXml);
     EXPECT_EQ(pastasTemporarias(), QStringList{QStringLiteral("temp_CTE")});
 
     // The taker with the company's own address: once, to the company.

@@ -2,6 +2,7 @@
 // by the SMTP peer, the register row and its post to the web API stand-in.
 #include "BancoFiscal.h"
 #include "ConteudoZip.h"
+#include "PacoteContador.h"
 
 #include "AjudaComponente.h"
 #include "EmissorTeste.h"
@@ -35,7 +36,7 @@ const QString ChaveB = QStringLiteral("42261111222333000181550010000005021000005
 const QString ChaveD = QStringLiteral("42261111222333000181550010000005041000005047");
 const QString ChaveE = QStringLiteral("42261011222333000181550010000004991000004999");
 const QString ChaveF = QStringLiteral("42261111222333000181650010000000011000000012");
-const QByteArray Rota = "/api/clientes/registra_relatorio_xml";
+const QByteArray Rota = RotaRelatorioXML;
 
 QString notaXML(const QString &chave, int nNF, const QString &dhEmi, const QString &dest, const char *vNF)
 {
@@ -63,32 +64,14 @@ protected:
         BancoFiscal::SetUp();
         ASSERT_TRUE(emissor.isValid());
         ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
-        TConfigAPI api = TQVAPI::ConfigPadrao();
-        api.CaBundle = tls.ca;
-        TQVAPI::setConfigPadrao(api);
-        TQVMail::setCaBundlePadrao(tls.ca);
-        TConfig &c = *term.config;
-        c.setUrlAPI(apiFalsa.urlBase());
-        c.setUsuarioAPI(QStringLiteral("loja"));
-        c.setSenhaAPI(QStringLiteral("senha-api"));
-        c.setEmailEndereco(QStringLiteral("envio@trovex.test"));
-        c.setEmailUsuario(QStringLiteral("envio@trovex.test"));
-        c.setEmailSenha(QStringLiteral("senha-da-conta"));
-        c.setEmailHost(QStringLiteral("127.0.0.1"));
-        c.setEmailPorta(QString::number(smtp.porta()));
-        ConfiguraEmissorTeste(c, emissor.path());
+        ConfiguraEmissorTeste(*term.config, emissor.path());
         if (HasFatalFailure())
             return;
-        c.setEmailEmissor(QStringLiteral("loja@loja.test"));
-        c.setEmailContabilidade(QStringLiteral("contador@escritorio.test"));
-        apiFalsa.exigeBasic("loja", "senha-api");
-        apiFalsa.responde("POST", Rota, {200, "{}"});
+        ConfiguraPeersPacote(*term.config, tls, smtp, apiFalsa);
     }
     void TearDown() override
     {
-        QVCrypt::setContaEmail({});
-        TQVMail::setCaBundlePadrao(QString());
-        TQVAPI::setConfigPadrao(TConfigAPI{});
+        DesfazPeersPacote();
         BancoFiscal::TearDown();
     }
 
@@ -192,19 +175,8 @@ TEST_F(PacoteXML, PacoteDoMesAnteriorVaiAoContadorEFicaRegistrado)
     EXPECT_EQ(pastasTemporarias(), QStringList{QStringLiteral("temp_xml_NFE")});
 
     // The e-mail, with the archive attached, to the accountant and to the company.
-    const auto mensagens = smtp.mensagens();
-    ASSERT_EQ(mensagens.size(), 1);
-    const QJsonObject m = mensagens.first();
-    EXPECT_EQ(m.value("rcpt_tos").toArray(),
-              QJsonArray({QStringLiteral("contador@escritorio.test"), QStringLiteral("loja@loja.test")}));
-    EXPECT_TRUE(m.value("from").toString().contains(QStringLiteral("LOJA DE TESTE LTDA - 11.222.333/0001-81")))
-        << m.value("from").toString().toStdString();
-    const QJsonArray anexos = m.value("attachments").toArray();
-    ASSERT_EQ(anexos.size(), 1);
-    EXPECT_EQ(anexos[0].toObject().value("filename").toString(), QStringLiteral("Xml_NFEs_202611.zip"));
-    QFile z(zip);
-    ASSERT_TRUE(z.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QByteArray::fromBase64(anexos[0].toObject().value("data").toString().toLatin1()), z.readAll());
+    ConfereEmailPacote(smtp, QJsonArray({QStringLiteral("contador@escritorio.test"), QStringLiteral("loja@loja.test")}),
+                       zip);
 
     // The month is recorded with files and posted to the maker.
     EXPECT_EQ(linhasRegistro(), 1);

@@ -3,29 +3,22 @@
 // the web API stand-in) and one authorised CT-e e-mailed to its taker.
 #include "ConteudoZip.h"
 #include "FixturaCTE.h"
+#include "PacoteContador.h"
 
-#include "app/QVAPI.h"
 #include "app/QVBase.h"
-#include "app/QVMail.h"
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
-#include "peers/ApiFalsa.h"
-#include "peers/SmtpTeste.h"
-#include "peers/TlsLocal.h"
-#include "platform/crypt/QVCrypt.h"
 #include "platform/gui/Dialogos.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-
 #include <tuple>
 
 namespace {
 
-const QByteArray Rota = "/api/clientes/registra_relatorio_xml";
-
+const QByteArray Rota = RotaRelatorioXML;
 
 // The program's utility object for a test: progress recorded.
 struct BaseDoTeste {
@@ -56,32 +49,14 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
-        TConfigAPI api = TQVAPI::ConfigPadrao();
-        api.CaBundle = tls.ca;
-        TQVAPI::setConfigPadrao(api);
-        TQVMail::setCaBundlePadrao(tls.ca);
-        TConfig &c = cfg();
-        c.setUrlAPI(apiFalsa.urlBase());
-        c.setUsuarioAPI(QStringLiteral("loja"));
-        c.setSenhaAPI(QStringLiteral("senha-api"));
-        c.setEmailEndereco(QStringLiteral("envio@trovex.test"));
-        c.setEmailUsuario(QStringLiteral("envio@trovex.test"));
-        c.setEmailSenha(QStringLiteral("senha-da-conta"));
-        c.setEmailHost(QStringLiteral("127.0.0.1"));
-        c.setEmailPorta(QString::number(smtp.porta()));
-        c.setEmailEmissor(QStringLiteral("loja@loja.test"));
-        c.setEmailContabilidade(QStringLiteral("contador@escritorio.test"));
+        ConfiguraPeersPacote(cfg(), tls, smtp, apiFalsa);
         // The parties keep their names in the documents (no test-environment stamp).
-        c.setNF_AmbienteProducao(true);
-        apiFalsa.exigeBasic("loja", "senha-api");
-        apiFalsa.responde("POST", Rota, {200, "{}", "application/json", {}});
+        cfg().setNF_AmbienteProducao(true);
         partes();
     }
     void TearDown() override
     {
-        QVCrypt::setContaEmail({});
-        TQVMail::setCaBundlePadrao(QString());
-        TQVAPI::setConfigPadrao(TConfigAPI{});
+        DesfazPeersPacote();
         EmissaoCTE::TearDown();
     }
 
@@ -230,18 +205,7 @@ TEST_F(ContabilidadeCTE, PacoteDoMesVaiAoContadorComResumoEFicaRegistrado)
     EXPECT_EQ(pastasTemporarias(), QStringList{QStringLiteral("temp_xml_CTE")});
 
     // The e-mail to the accountant, the archive attached.
-    const auto mensagens = smtp.mensagens();
-    ASSERT_EQ(mensagens.size(), 1);
-    const QJsonObject m = mensagens.first();
-    EXPECT_EQ(m.value("rcpt_tos").toArray(), QJsonArray({QStringLiteral("contador@escritorio.test")}));
-    EXPECT_TRUE(m.value("from").toString().contains(QStringLiteral("LOJA DE TESTE LTDA - 11.222.333/0001-81")))
-        << m.value("from").toString().toStdString();
-    const QJsonArray anexos = m.value("attachments").toArray();
-    ASSERT_EQ(anexos.size(), 1);
-    EXPECT_EQ(anexos[0].toObject().value("filename").toString(), QStringLiteral("Xml_CTE_202611.zip"));
-    QFile z(zip);
-    ASSERT_TRUE(z.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QByteArray::fromBase64(anexos[0].toObject().value("data").toString().toLatin1()), z.readAll());
+    ConfereEmailPacote(smtp, QJsonArray({QStringLiteral("contador@escritorio.test")}), zip);
 
     // The month recorded for model 57 with files, and posted to the maker.
     EXPECT_EQ(linhasRegistro(), 1);

@@ -22,6 +22,8 @@ class TZIDeNFeDANFCeFortes;
 class TZIDeNFeDANFCeFortesA4;
 class QIODevice;
 class TConfig;
+struct TPacoteContabilidade;
+struct TEmailDocumento;
 
 // The fiscal service object: every screen reads and writes NF-e (model 55) and
 // NFC-e (model 65) rows through it. It keeps no document state between calls:
@@ -286,6 +288,9 @@ public:
     // made in a fresh temporary folder, removed afterwards. Result: 0, or the ID of
     // a note in a non-final status that stops the package.
     int EnviarXMLContabilidade(int modelo, const QDate &data);
+    // The package of any model, described by the caller (see fiscal/PacoteContabilidade.h):
+    // the CT-e and CT-e OS packages run here too. Result as above.
+    int EnviarPacoteContabilidade(const TPacoteContabilidade &pacote);
     // Records the month of `data` for the model (only the previous month, once).
     void RegistrarRelatorioXML(int modelo, bool possui, const QDate &data);
     bool ContarRelatorioXML(int modelo, const QDate &data);
@@ -296,6 +301,9 @@ public:
     void ExcluirRelatorioXML(int id);
     // E-mails the XML and the PDF of the authorised NF ID_NF to its recipient.
     void EnviarEmailDestinatario();
+    // The e-mail of one document of any model, described by the caller (see
+    // fiscal/EmailDocumento.h): the CT-e and CT-e OS to their takers run here too.
+    void EnviarEmailDocumento(const TEmailDocumento &email);
     // Writes the CSV summary of the model's notes of the month of `data` into `arquivo`.
     void GerarRelatorioCSV(int modelo, const QDate &data, const QString &arquivo);
 

@@ -2,6 +2,8 @@
 // model and month, posted to the maker's web API) and the e-mail of one
 // authorised note to its recipient.
 #include "fiscal/libFiscal.h"
+#include "fiscal/EmailDocumento.h"
+#include "fiscal/PacoteContabilidade.h"
 
 #include "database/QVDB.h"
 #include "app/QVAPI.h"
@@ -134,19 +136,11 @@ ResumoNota leResumo(const QString &xml)
     return n;
 }
 
-QString campoCSV(const QString &texto)
-{
-    // The separator and line breaks cannot be part of a field.
-    QString t = texto;
-    t.replace(QLatin1Char(';'), QLatin1Char(','));
-    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return t;
-}
+using PacoteContabilidade::CampoCSV;
 
 // Zips every file under `pasta` (subfolders included) into `arquivo`, each under
 // its own name. Empty text on success, else the reason.
-QString compacta(const QString &pasta, const QString &arquivo)
+QString compacta(const QString &pasta, const QString &arquivo, const std::function<void(double)> &progressoZip)
 {
     int erro = 0;
     zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
@@ -174,10 +168,15 @@ QString compacta(const QString &pasta, const QString &arquivo)
         }
     }
     zip_register_progress_callback_with_state(
-        z, 0.01, [](zip_t *, double feito, void *) {
-            progresso(100, int(feito * 100), QStringLiteral("Compactando Arquivos..."));
+        z, 0.01,
+        [](zip_t *, double feito, void *estado) {
+            const auto &gancho = *static_cast<const std::function<void(double)> *>(estado);
+            if (gancho)
+                gancho(feito);
+            else
+                progresso(100, int(feito * 100), QStringLiteral("Compactando Arquivos..."));
         },
-        nullptr, nullptr);
+        nullptr, const_cast<std::function<void(double)> *>(&progressoZip));
     if (zip_close(z) < 0) {
         const QString motivo = QString::fromUtf8(zip_strerror(z));
         zip_discard(z);
@@ -187,6 +186,25 @@ QString compacta(const QString &pasta, const QString &arquivo)
 }
 
 } // namespace
+
+QString PacoteContabilidade::CampoCSV(const QString &texto)
+{
+    QString t = texto;
+    t.replace(QLatin1Char(';'), QLatin1Char(','));
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t;
+}
+
+void PacoteContabilidade::GravarCSV(const QStringList &linhas, const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw ErroLocalizado(QStringLiteral("Não foi possível gravar o relatório ") + arquivo + QStringLiteral(": ")
+                             + f.errorString());
+    if (f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()) < 0 || !f.flush())
+        throw ErroLocalizado(QStringLiteral("Não foi possível gravar o relatório ") + arquivo);
+}
 
 void TFiscal::AguardarPadrao(int ms)
 {
@@ -231,46 +249,66 @@ void TFiscal::GerarRelatorioCSV(int modelo, const QDate &data, const QString &ar
                   QStringLiteral("Número ") + sigla(modelo) + QStringLiteral(": ") + n.nNF);
         if (cstat == 100 && n.temVNF)
             total += n.vNF;
-        linhas << QStringList{campoCSV(n.nNF),
+        linhas << QStringList{CampoCSV(n.nNF),
                               n.data,
-                              campoCSV(n.natOp),
-                              campoCSV(n.xNome),
+                              CampoCSV(n.natOp),
+                              CampoCSV(n.xNome),
                               n.documento.isEmpty() ? QString() : TQVBase::FormataCNPJCPF(n.documento),
-                              campoCSV(n.xMun),
-                              campoCSV(n.UF),
+                              CampoCSV(n.xMun),
+                              CampoCSV(n.UF),
                               n.temVNF ? TQVBase::FormataValor(n.vNF, 2, false) : QString(),
                               QString::number(cstat)}
                       .join(QLatin1Char(';'));
     }
     linhas << QStringLiteral(";;;;;;;;");
     linhas << QStringLiteral(";;;;;;Total;") + TQVBase::FormataValor(total, 2, false);
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ErroLocalizado(QStringLiteral("Não foi possível gravar o relatório ") + arquivo + QStringLiteral(": ")
-                             + f.errorString());
-    f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    if (!f.flush())
-        throw ErroLocalizado(QStringLiteral("Não foi possível gravar o relatório ") + arquivo);
+    PacoteContabilidade::GravarCSV(linhas, arquivo);
 }
 
 int TFiscal::EnviarXMLContabilidade(int modelo, const QDate &data)
 {
-    TConfig &cfg = config();
     if (modelo != 55 && modelo != 65) {
         TQVBase::Aviso(QStringLiteral("Modelo de NF inválido!"));
         return 0;
     }
     const QString rot = rotulo(modelo);
     const QString mes = data.toString(QStringLiteral("yyyyMM"));
+    TPacoteContabilidade p;
+    p.Modelo = modelo;
+    p.Data = data;
+    p.SQL = QStringLiteral("SELECT ID, XML, CHAVE, CSTAT FROM NF WHERE DATA_EMISSAO >= :INICIO AND DATA_EMISSAO < :FIM "
+                           "AND MOD = :MODELO ORDER BY ID");
+    p.Parametros = periodo(data, modelo);
+    p.ErroConsulta = QStringLiteral("Erro ao exportar XMLs!\r");
+    p.PastaTemporaria = QStringLiteral("temp_xml_") + sigla(modelo);
+    p.Arquivo = QStringLiteral("Xml_") + rot + QLatin1Char('_') + mes + QStringLiteral(".zip");
+    p.Resumo = QStringLiteral("Relatorio_") + sigla(modelo) + QLatin1Char('_') + mes + QStringLiteral(".csv");
+    p.Rotulo = rot;
+    p.Sigla = QStringLiteral("NF");
+    p.TextoExportando = QStringLiteral("Exportando XMLs dos ") + rot + QStringLiteral("...");
+    p.AvisoCorrecao = QStringLiteral("Existem notas que necessitam de correção!");
+    p.RotuloIdCorrecao = QStringLiteral("Nota ID: ");
+    p.AvisoEnviados = QStringLiteral("XMLs ") + rot + QStringLiteral(" enviados com sucesso!");
+    p.ArquivoSemXML = false; // a voided number has no document; the summary lists it
+    p.TipoEmail = modelo == 55 ? tpXML_NFe : tpXML_NFC;
+    p.CopiaEmissor = true;
+    p.GerarResumo = [this, modelo, data](TMemDataset &, const QString &arquivo) {
+        GerarRelatorioCSV(modelo, data, arquivo);
+    };
+    return EnviarPacoteContabilidade(p);
+}
+
+int TFiscal::EnviarPacoteContabilidade(const TPacoteContabilidade &p)
+{
+    TConfig &cfg = config();
 
     // 1. Places: a fresh, empty folder for this package only (removed when the
     // operation ends, whatever happens), so no other month's or stale file goes along.
     progresso(PassosPacote, 1, QStringLiteral("Definindo Locais..."));
     const QString base = cfg.pastaPrograma();
     const QString pastaArquivo = QDir(base).filePath(QStringLiteral("xmls_env_contab"));
-    const QString arquivo = QDir(pastaArquivo).filePath(QStringLiteral("Xml_") + rot + QLatin1Char('_') + mes
-                                                        + QStringLiteral(".zip"));
-    QTemporaryDir temporaria(QDir(base).filePath(QStringLiteral("temp_xml_") + sigla(modelo) + QStringLiteral("-XXXXXX")));
+    const QString arquivo = QDir(pastaArquivo).filePath(p.Arquivo);
+    QTemporaryDir temporaria(QDir(base).filePath(p.PastaTemporaria + QStringLiteral("-XXXXXX")));
     if (!temporaria.isValid()) {
         TQVBase::Aviso(QStringLiteral("Não foi possível criar a pasta temporária dos XMLs: ") + temporaria.errorString());
         return 0;
@@ -278,41 +316,41 @@ int TFiscal::EnviarXMLContabilidade(int modelo, const QDate &data)
     QDir().mkpath(pastaArquivo);
     Aguardar(3000);
 
-    // 2-3. The notes of the month.
-    progresso(PassosPacote, 2, QStringLiteral("Exportando XMLs dos ") + rot + QStringLiteral("..."));
-    TMemDataset notas;
-    notas.copiaDe(dm().Consulta(QStringLiteral("SELECT ID, XML, CHAVE, CSTAT FROM NF WHERE DATA_EMISSAO >= :INICIO AND "
-                                          "DATA_EMISSAO < :FIM AND MOD = :MODELO ORDER BY ID"),
-                           periodo(data, modelo), QStringLiteral("Erro ao exportar XMLs!\r")));
+    // 2. The documents of the month.
+    progresso(PassosPacote, 2, p.TextoExportando);
+    TMemDataset documentos;
+    documentos.copiaDe(dm().Consulta(p.SQL, p.Parametros, p.ErroConsulta));
     dm().Query().fecha();
-    if (notas.vazio()) {
+    if (documentos.vazio()) {
         if (!EnvioXMLAuto)
             TQVBase::Aviso(QStringLiteral("Não foram encontrados XMLs para envio!"));
-        RegistrarRelatorioXML(modelo, false, data);
-        if (ContarRelatorioXML(modelo, data))
-            EnviarRelatorioXML(modelo);
+        RegistrarRelatorioXML(p.Modelo, false, p.Data);
+        if (ContarRelatorioXML(p.Modelo, p.Data))
+            EnviarRelatorioXML(p.Modelo);
         return 0;
     }
 
-    // 4. Only final statuses go to the accountant.
-    for (notas.primeiro(); !notas.eof(); notas.proximo()) {
-        const int cstat = notas.campo(QStringLiteral("CSTAT")).asInteger();
+    // 3. Only final statuses go to the accountant.
+    for (documentos.primeiro(); !documentos.eof(); documentos.proximo()) {
+        const int cstat = documentos.campo(QStringLiteral("CSTAT")).asInteger();
         if (cstat != 100 && cstat != 101 && cstat != 102) {
-            const int id = notas.campo(QStringLiteral("ID")).asInteger();
-            TQVBase::Aviso(QStringLiteral("Existem notas que necessitam de correção!\rNota ID: ") + QString::number(id));
+            const int id = documentos.campo(QStringLiteral("ID")).asInteger();
+            TQVBase::Aviso(p.RotuloIdCorrecao.isEmpty()
+                               ? p.AvisoCorrecao
+                               : p.AvisoCorrecao + QLatin1Char('\r') + p.RotuloIdCorrecao + QString::number(id));
             return id;
         }
     }
 
-    // 5. One XML file per note, as stored.
-    for (notas.primeiro(); !notas.eof(); notas.proximo()) {
-        const QString chave = TQVBase::SoNumeros(notas.campo(QStringLiteral("CHAVE")).asString(), true);
-        const QString xml = notas.campo(QStringLiteral("XML")).asString();
-        if (xml.isEmpty())
-            continue; // a voided number has no document; the summary lists it
-        const int cstat = notas.campo(QStringLiteral("CSTAT")).asInteger();
+    // 4. One XML file per document, as stored.
+    for (documentos.primeiro(); !documentos.eof(); documentos.proximo()) {
+        const QString xml = documentos.campo(QStringLiteral("XML")).asString();
+        if (xml.isEmpty() && !p.ArquivoSemXML)
+            continue;
+        const QString chave = TQVBase::SoNumeros(documentos.campo(QStringLiteral("CHAVE")).asString(), true);
+        const int cstat = documentos.campo(QStringLiteral("CSTAT")).asInteger();
         // The key names the file: only digits, so nothing outside the folder.
-        const QString nome = (chave.isEmpty() ? QStringLiteral("NF") + notas.campo(QStringLiteral("ID")).asString() : chave)
+        const QString nome = (chave.isEmpty() ? p.Sigla + documentos.campo(QStringLiteral("ID")).asString() : chave)
                              + (cstat == 101 ? QStringLiteral("_cancelada") : QString()) + QStringLiteral(".xml");
         const QString caminho = QDir(temporaria.path()).filePath(nome);
         if (QFile::exists(caminho))
@@ -323,19 +361,18 @@ int TFiscal::EnviarXMLContabilidade(int modelo, const QDate &data)
                                  + f.errorString());
     }
 
-    // 6. The summary.
+    // 5. The summary.
     Aguardar(3000);
     progresso(PassosPacote, 3, QStringLiteral("Gerando Relatório..."));
-    GerarRelatorioCSV(modelo, data,
-                      QDir(temporaria.path()).filePath(QStringLiteral("Relatorio_") + sigla(modelo) + QLatin1Char('_')
-                                                       + mes + QStringLiteral(".csv")));
+    if (p.GerarResumo)
+        p.GerarResumo(documentos, QDir(temporaria.path()).filePath(p.Resumo));
     Aguardar(3000);
     progresso(PassosPacote, 4, QStringLiteral("Compactando Arquivos..."));
 
-    // 7. The archive, in up to three attempts; without it nothing is sent or recorded.
+    // 6. The archive, in up to three attempts; without it nothing is sent or recorded.
     QString falha;
     for (int tentativa = 1; tentativa <= 3; ++tentativa) {
-        falha = compacta(temporaria.path(), arquivo);
+        falha = compacta(temporaria.path(), arquivo, p.ProgressoZip);
         if (falha.isEmpty())
             break;
         if (tentativa < 3) {
@@ -344,17 +381,17 @@ int TFiscal::EnviarXMLContabilidade(int modelo, const QDate &data)
         }
     }
     if (!falha.isEmpty()) {
-        TQVBase::Aviso(QStringLiteral("Não foi possível compactar os XMLs ") + rot + QStringLiteral(" em ") + arquivo
+        TQVBase::Aviso(QStringLiteral("Não foi possível compactar os XMLs ") + p.Rotulo + QStringLiteral(" em ") + arquivo
                        + QStringLiteral(":\r") + falha);
         return 0;
     }
 
-    // 8. The temporary folder goes.
+    // 7. The temporary folder goes.
     Aguardar(3000);
     progresso(PassosPacote, 5, QStringLiteral("Apagando Pasta temporária..."));
     temporaria.remove();
 
-    // 9-10. The e-mail.
+    // 8-9. The e-mail.
     if (cfg.EmailContabilidade().trimmed().isEmpty()) {
         TQVBase::Aviso(QStringLiteral("Arquivo Não Enviado por falta de email da contabilidade..."));
         return 0;
@@ -362,23 +399,24 @@ int TFiscal::EnviarXMLContabilidade(int modelo, const QDate &data)
     Aguardar(3000);
     progresso(PassosPacote, 6, QStringLiteral("Enviando email..."));
     TQVMail mail;
-    mail.setTipoEmail(modelo == 55 ? tpXML_NFe : tpXML_NFC);
+    mail.setTipoEmail(p.TipoEmail);
     mail.setRazaoEmissor(cfg.RazaoEmissor() + QStringLiteral(" - ") + TQVBase::FormataCNPJCPF(cfg.CNPJEmissor()));
     mail.setEmailEmissor(cfg.EmailEmissor());
     mail.setAddDestinatarios(cfg.EmailContabilidade().trimmed());
-    mail.setAddDestinatarios(cfg.EmailEmissor());
+    if (p.CopiaEmissor)
+        mail.setAddDestinatarios(cfg.EmailEmissor());
     // The text after "|" is the attachment's file name: the archive keeps its own.
     mail.setAddAnexos(arquivo + QLatin1Char('|') + QFileInfo(arquivo).fileName());
     if (!mail.Enviar())
         return 0;
 
-    // 11. Sent: recorded and reported.
+    // 10. Sent: recorded and reported.
     progresso(PassosPacote, 7, QStringLiteral("Email enviado com sucesso!!!"));
     if (!EnvioXMLAuto)
-        TQVBase::Aviso(QStringLiteral("XMLs ") + rot + QStringLiteral(" enviados com sucesso!"));
-    RegistrarRelatorioXML(modelo, true, data);
-    if (ContarRelatorioXML(modelo, data))
-        EnviarRelatorioXML(modelo);
+        TQVBase::Aviso(p.AvisoEnviados);
+    RegistrarRelatorioXML(p.Modelo, true, p.Data);
+    if (ContarRelatorioXML(p.Modelo, p.Data))
+        EnviarRelatorioXML(p.Modelo);
     return 0;
 }
 
@@ -446,44 +484,35 @@ void TFiscal::ExcluirRelatorioXML(int id)
 
 void TFiscal::EnviarEmailDestinatario()
 {
-    TConfig &cfg = config();
-    // 1. A folder of this e-mail only, removed afterwards.
-    progresso(PassosEmail, 1, QStringLiteral("Definindo Locais..."));
-    QTemporaryDir pasta(QDir(cfg.pastaPrograma()).filePath(QStringLiteral("temp_NF-XXXXXX")));
-    if (!pasta.isValid()) {
-        TQVBase::Aviso(QStringLiteral("Não foi possível criar a pasta temporária: ") + pasta.errorString());
-        return;
-    }
-    Aguardar(3000);
-
-    // 2-3. The stored document.
-    progresso(PassosEmail, 2, QStringLiteral("Exportando NF selecionada..."));
-    QBuffer buf;
-    buf.open(QIODevice::ReadWrite);
-    if (!CarregarXML(buf)) {
-        TQVBase::Aviso(QStringLiteral("XML ausente!"));
-        return;
-    }
-    dm().Query().fecha();
-    TZIDeNFe nfe;
-    if (!nfe.NotasFiscais().LoadFromStream(buf) || nfe.NotasFiscais().Count() == 0) {
-        TQVBase::Aviso(QStringLiteral("XML ausente!"));
-        return;
-    }
-    TNFe &nota = nfe.NotasFiscais().Items(0)->NFe();
-    CHAVE = nota.infNFe.Id.mid(3, 44);
-    const int modelo = nota.ide.mod;
-    const int status = nota.protNFe.cStat;
-    if (status != 100) {
-        TQVBase::Aviso(QStringLiteral("Só é permitido o envio de notas autorizadas!"));
-        return;
-    }
-
-    // 4. The PDF and the XML, named by the key's digits.
-    const QString chave = TQVBase::SoNumeros(CHAVE, true);
-    const QString arqPdf = QDir(pasta.path()).filePath(chave + QStringLiteral("-nfe.pdf"));
-    const QString arqXml = QDir(pasta.path()).filePath(chave + QStringLiteral(".xml"));
-    {
+    TEmailDocumento e;
+    e.PastaTemporaria = QStringLiteral("temp_NF");
+    e.TextoExportando = QStringLiteral("Exportando NF selecionada...");
+    e.TextoDestinatario = QStringLiteral("Pegando dados do Destinatário...");
+    e.TipoEmail = tpNF;
+    e.Exportar = [this](const QString &pasta) -> QStringList {
+        QBuffer buf;
+        buf.open(QIODevice::ReadWrite);
+        if (!CarregarXML(buf)) {
+            TQVBase::Aviso(QStringLiteral("XML ausente!"));
+            return {};
+        }
+        dm().Query().fecha();
+        TZIDeNFe nfe;
+        if (!nfe.NotasFiscais().LoadFromStream(buf) || nfe.NotasFiscais().Count() == 0) {
+            TQVBase::Aviso(QStringLiteral("XML ausente!"));
+            return {};
+        }
+        TNFe &nota = nfe.NotasFiscais().Items(0)->NFe();
+        CHAVE = nota.infNFe.Id.mid(3, 44);
+        const int modelo = nota.ide.mod;
+        if (nota.protNFe.cStat != 100) {
+            TQVBase::Aviso(QStringLiteral("Só é permitido o envio de notas autorizadas!"));
+            return {};
+        }
+        // The PDF and the XML, named by the key's digits.
+        const QString chave = TQVBase::SoNumeros(CHAVE, true);
+        const QString arqPdf = pasta + chave + QStringLiteral("-nfe.pdf");
+        const QString arqXml = pasta + chave + QStringLiteral(".xml");
         QFile pdf(arqPdf);
         if (pdf.open(QIODevice::WriteOnly)) {
             if (modelo == 65) {
@@ -499,41 +528,73 @@ void TFiscal::EnviarEmailDestinatario()
         QFile xml(arqXml);
         if (xml.open(QIODevice::WriteOnly))
             xml.write(buf.data());
-    }
-
-    // 5. The recipient's address.
-    Aguardar(3000);
-    progresso(PassosEmail, 3, QStringLiteral("Pegando dados do Destinatário..."));
-    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT EMAIL FROM CLIENTES WHERE ID = :ID"), {{"ID", ID_Cliente}},
-                           QStringLiteral("Erro ao carregar email do destinatário!\r"));
-    QString email = q.eof() ? QString() : q.campo(QStringLiteral("EMAIL")).asString().trimmed();
-    q.fecha();
-    if (email.isEmpty()) {
+        return {arqPdf, arqXml};
+    };
+    e.Destinatario = [this](QString &email) {
+        TFbQuery &q = dm().Consulta(QStringLiteral("SELECT EMAIL FROM CLIENTES WHERE ID = :ID"), {{"ID", ID_Cliente}},
+                                    QStringLiteral("Erro ao carregar email do destinatário!\r"));
+        email = q.eof() ? QString() : q.campo(QStringLiteral("EMAIL")).asString().trimmed();
+        q.fecha();
+        if (!email.isEmpty())
+            return true;
         TQVInput entrada;
         if (!entrada.PedeTexto(QStringLiteral("Email do Destinatário"), QStringLiteral("Digite o email do Destinatário"),
                                false, email))
-            return;
+            return false;
         email = email.trimmed();
-    }
+        return true;
+    };
+    EnviarEmailDocumento(e);
+}
 
-    // 6. Both files must be there.
-    progresso(PassosEmail, 4, QStringLiteral("Verificando arquivos..."));
-    Aguardar(3000);
-    if (!QFileInfo(arqXml).size() || !QFileInfo(arqPdf).size()) {
-        TQVBase::Aviso(QStringLiteral("Falha ao gerar os arquivos!"));
+void TFiscal::EnviarEmailDocumento(const TEmailDocumento &e)
+{
+    TConfig &cfg = config();
+    // 1. A folder of this e-mail only, removed afterwards.
+    progresso(PassosEmail, 1, QStringLiteral("Definindo Locais..."));
+    QTemporaryDir pasta(QDir(cfg.pastaPrograma()).filePath(e.PastaTemporaria + QStringLiteral("-XXXXXX")));
+    if (!pasta.isValid()) {
+        TQVBase::Aviso(QStringLiteral("Não foi possível criar a pasta temporária: ") + pasta.errorString());
         return;
     }
+    Aguardar(3000);
 
+    // 2. The document's files.
+    progresso(PassosEmail, 2, e.TextoExportando);
+    const QStringList anexos = e.Exportar(QDir(pasta.path()).absolutePath() + QLatin1Char('/'));
+    if (anexos.isEmpty())
+        return;
+
+    // 3. The other recipient.
+    Aguardar(3000);
+    progresso(PassosEmail, 3, e.TextoDestinatario);
+    QString email;
+    if (e.Destinatario && !e.Destinatario(email))
+        return;
+    email = email.trimmed();
+
+    // 4. Every file must be there.
+    progresso(PassosEmail, 4, QStringLiteral("Verificando arquivos..."));
+    Aguardar(3000);
+    for (const QString &a : anexos)
+        if (!QFileInfo(a).size()) {
+            TQVBase::Aviso(QStringLiteral("Falha ao gerar os arquivos!"));
+            return;
+        }
+
+    // 5. The company always, the other recipient when another address.
     progresso(PassosEmail, 5, QStringLiteral("Enviando Email..."));
+    const QString empresa = cfg.EmailEmissor().trimmed();
     TQVMail mail;
-    mail.setTipoEmail(tpNF);
+    mail.setTipoEmail(e.TipoEmail);
     mail.setRazaoEmissor(cfg.RazaoEmissor());
     mail.setEmailEmissor(cfg.EmailEmissor());
-    mail.setAddDestinatarios(cfg.EmailEmissor());
-    if (!email.isEmpty() && email.compare(cfg.EmailEmissor().trimmed(), Qt::CaseInsensitive) != 0)
+    mail.setAddDestinatarios(empresa);
+    if (!email.isEmpty() && email.compare(empresa, Qt::CaseInsensitive) != 0)
         mail.setAddDestinatarios(email);
-    mail.setAddAnexos(arqPdf + QLatin1Char('|') + QFileInfo(arqPdf).fileName());
-    mail.setAddAnexos(arqXml + QLatin1Char('|') + QFileInfo(arqXml).fileName());
+    // The text after "|" is the attachment's file name.
+    for (const QString &a : anexos)
+        mail.setAddAnexos(a + QLatin1Char('|') + QFileInfo(a).fileName());
     if (!mail.Enviar())
         return;
     progresso(PassosEmail, 6, QStringLiteral("Email enviado com sucesso!!!"));

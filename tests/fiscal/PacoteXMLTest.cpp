@@ -1,6 +1,8 @@
 // The accountant's monthly package: the archive and its summary, the e-mail received
 // by the SMTP peer, the register row and its post to the web API stand-in.
 #include "BancoFiscal.h"
+#include "ConteudoZip.h"
+#include "PacoteContador.h"
 
 #include "AjudaComponente.h"
 #include "EmissorTeste.h"
@@ -9,6 +11,7 @@
 #include "app/QVAPI.h"
 #include "app/QVMail.h"
 #include "app/UnitPrincipal.h"
+#include "fiscal/PacoteContabilidade.h"
 #include "fiscal/ServicosFiscaisPrincipal.h"
 #include "peers/ApiFalsa.h"
 #include "peers/SmtpTeste.h"
@@ -23,7 +26,6 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include <zip.h>
 
 // From the PDF checks.
 
@@ -34,7 +36,7 @@ const QString ChaveB = QStringLiteral("42261111222333000181550010000005021000005
 const QString ChaveD = QStringLiteral("42261111222333000181550010000005041000005047");
 const QString ChaveE = QStringLiteral("42261011222333000181550010000004991000004999");
 const QString ChaveF = QStringLiteral("42261111222333000181650010000000011000000012");
-const QByteArray Rota = "/api/clientes/registra_relatorio_xml";
+const QByteArray Rota = RotaRelatorioXML;
 
 QString notaXML(const QString &chave, int nNF, const QString &dhEmi, const QString &dest, const char *vNF)
 {
@@ -53,26 +55,6 @@ QString dest(const QString &tagDoc, const QString &doc, const QString &nome, con
         .arg(tagDoc, doc, nome, mun, uf);
 }
 
-// Names and contents of the files of a zip archive, in archive order.
-QList<std::pair<QString, QByteArray>> conteudoZip(const QString &arquivo)
-{
-    QList<std::pair<QString, QByteArray>> r;
-    int erro = 0;
-    zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &erro);
-    if (!z)
-        return r;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        QByteArray dados(qsizetype(st.size), Qt::Uninitialized);
-        zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        zip_fread(f, dados.data(), st.size);
-        zip_fclose(f);
-        r.append({QString::fromUtf8(st.name), dados});
-    }
-    zip_close(z);
-    return r;
-}
 
 class PacoteXML : public BancoFiscal
 {
@@ -82,32 +64,14 @@ protected:
         BancoFiscal::SetUp();
         ASSERT_TRUE(emissor.isValid());
         ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
-        TConfigAPI api = TQVAPI::ConfigPadrao();
-        api.CaBundle = tls.ca;
-        TQVAPI::setConfigPadrao(api);
-        TQVMail::setCaBundlePadrao(tls.ca);
-        TConfig &c = *term.config;
-        c.setUrlAPI(apiFalsa.urlBase());
-        c.setUsuarioAPI(QStringLiteral("loja"));
-        c.setSenhaAPI(QStringLiteral("senha-api"));
-        c.setEmailEndereco(QStringLiteral("envio@trovex.test"));
-        c.setEmailUsuario(QStringLiteral("envio@trovex.test"));
-        c.setEmailSenha(QStringLiteral("senha-da-conta"));
-        c.setEmailHost(QStringLiteral("127.0.0.1"));
-        c.setEmailPorta(QString::number(smtp.porta()));
-        ConfiguraEmissorTeste(c, emissor.path());
+        ConfiguraEmissorTeste(*term.config, emissor.path());
         if (HasFatalFailure())
             return;
-        c.setEmailEmissor(QStringLiteral("loja@loja.test"));
-        c.setEmailContabilidade(QStringLiteral("contador@escritorio.test"));
-        apiFalsa.exigeBasic("loja", "senha-api");
-        apiFalsa.responde("POST", Rota, {200, "{}"});
+        ConfiguraPeersPacote(*term.config, tls, smtp, apiFalsa);
     }
     void TearDown() override
     {
-        QVCrypt::setContaEmail({});
-        TQVMail::setCaBundlePadrao(QString());
-        TQVAPI::setConfigPadrao(TConfigAPI{});
+        DesfazPeersPacote();
         BancoFiscal::TearDown();
     }
 
@@ -211,19 +175,8 @@ TEST_F(PacoteXML, PacoteDoMesAnteriorVaiAoContadorEFicaRegistrado)
     EXPECT_EQ(pastasTemporarias(), QStringList{QStringLiteral("temp_xml_NFE")});
 
     // The e-mail, with the archive attached, to the accountant and to the company.
-    const auto mensagens = smtp.mensagens();
-    ASSERT_EQ(mensagens.size(), 1);
-    const QJsonObject m = mensagens.first();
-    EXPECT_EQ(m.value("rcpt_tos").toArray(),
-              QJsonArray({QStringLiteral("contador@escritorio.test"), QStringLiteral("loja@loja.test")}));
-    EXPECT_TRUE(m.value("from").toString().contains(QStringLiteral("LOJA DE TESTE LTDA - 11.222.333/0001-81")))
-        << m.value("from").toString().toStdString();
-    const QJsonArray anexos = m.value("attachments").toArray();
-    ASSERT_EQ(anexos.size(), 1);
-    EXPECT_EQ(anexos[0].toObject().value("filename").toString(), QStringLiteral("Xml_NFEs_202611.zip"));
-    QFile z(zip);
-    ASSERT_TRUE(z.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QByteArray::fromBase64(anexos[0].toObject().value("data").toString().toLatin1()), z.readAll());
+    ConfereEmailPacote(smtp, QJsonArray({QStringLiteral("contador@escritorio.test"), QStringLiteral("loja@loja.test")}),
+                       zip);
 
     // The month is recorded with files and posted to the maker.
     EXPECT_EQ(linhasRegistro(), 1);
@@ -547,6 +500,84 @@ TEST_F(PacoteXML, EmailAoDestinatarioComPdfEXml)
     mensagens = smtp.mensagens();
     ASSERT_EQ(mensagens.size(), 2);
     EXPECT_EQ(mensagens.last().value("rcpt_tos").toArray(), QJsonArray({QStringLiteral("loja@loja.test")}));
+}
+
+// The package routine as another service class describes it: its own statement,
+// names and texts, an empty file for a document without XML, the mail to the
+// accountant alone, the summary written from the rows it read (in the statement's
+// order) and the archive's progress to the caller's hook.
+TEST_F(PacoteXML, PacoteDescritoPorOutraClasse)
+{
+    notasDoMes();
+    const int semXml = nota(55, 100, QDate(2026, 11, 20), QString(), QString(), QStringLiteral("505"));
+    TPacoteContabilidade p;
+    p.Modelo = 57;
+    p.Data = QDate(2026, 11, 9);
+    p.SQL = QStringLiteral("SELECT ID, XML, CHAVE, CSTAT FROM NF WHERE MOD = 55 AND DATA_EMISSAO >= :INICIO AND "
+                           "DATA_EMISSAO < :FIM ORDER BY ID DESC");
+    p.Parametros = {{"INICIO", QDate(2026, 11, 1)}, {"FIM", QDate(2026, 12, 1)}};
+    p.ErroConsulta = QStringLiteral("Erro ao exportar XMLs!\r");
+    p.PastaTemporaria = QStringLiteral("temp_xml_TESTE");
+    p.Arquivo = QStringLiteral("Xml_TESTE_202611.zip");
+    p.Resumo = QStringLiteral("Resumo.csv");
+    p.Rotulo = QStringLiteral("TESTEs");
+    p.Sigla = QStringLiteral("DOC");
+    p.TextoExportando = QStringLiteral("Exportando XMLs dos TESTEs...");
+    p.AvisoCorrecao = QStringLiteral("Existem testes que necessitam de correção!");
+    p.AvisoEnviados = QStringLiteral("XMLs TESTE enviados com sucesso!");
+    p.ArquivoSemXML = true;
+    p.TipoEmail = tpXML_CTE;
+    QStringList ordem;
+    p.GerarResumo = [&](TMemDataset &docs, const QString &arquivo) {
+        for (docs.primeiro(); !docs.eof(); docs.proximo())
+            ordem << docs.campo(QStringLiteral("ID")).asString();
+        PacoteContabilidade::GravarCSV({QStringLiteral("a;b"), PacoteContabilidade::CampoCSV(QStringLiteral("x;y\nz"))},
+                                       arquivo);
+    };
+    QList<double> zip;
+    p.ProgressoZip = [&](double feito) { zip << feito; };
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XMLs TESTE enviados com sucesso!"));
+    auto f = fiscal();
+    EXPECT_EQ(f->EnviarPacoteContabilidade(p), 0);
+    EXPECT_TRUE(roteiro->cumprido());
+    const QStringList ids = QStringList{QString::number(semXml)} + [&] {
+        QStringList r;
+        TMemDataset d;
+        d.copiaDe(term.dm->Consulta(QStringLiteral("SELECT ID FROM NF WHERE MOD = 55 AND DATA_EMISSAO >= '2026-11-01' "
+                                                   "AND DATA_EMISSAO < '2026-12-01' AND ID <> :ID ORDER BY ID DESC"),
+                                    {{"ID", semXml}}));
+        term.dm->Query().fecha();
+        for (d.primeiro(); !d.eof(); d.proximo())
+            r << d.campo(QStringLiteral("ID")).asString();
+        return r;
+    }();
+    EXPECT_EQ(ordem, ids);
+    ASSERT_FALSE(zip.isEmpty());
+    EXPECT_DOUBLE_EQ(zip.last(), 1.0);
+
+    QMap<QString, QByteArray> porNome;
+    for (const auto &[nome, dados] : conteudoZip(arquivoZip("TESTE", "202611")))
+        porNome.insert(nome, dados);
+    // The voided number (status 102, no XML) and the one without XML: empty files.
+    const int voided = valor(QStringLiteral("SELECT ID FROM NF WHERE NNF = '503'")).asInteger();
+    EXPECT_EQ(porNome.keys(), (QStringList{ChaveA + QStringLiteral(".xml"), ChaveB + QStringLiteral("_cancelada.xml"),
+                                           ChaveD + QStringLiteral(".xml"), QStringLiteral("DOC%1.xml").arg(voided),
+                                           QStringLiteral("DOC%1.xml").arg(semXml), QStringLiteral("Resumo.csv")}));
+    EXPECT_TRUE(porNome.value(QStringLiteral("DOC%1.xml").arg(semXml)).isEmpty());
+    EXPECT_EQ(porNome.value(QStringLiteral("Resumo.csv")), QByteArray("a;b\r\nx,y z\r\n"));
+    const auto mensagens = smtp.mensagens();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(mensagens.first().value("rcpt_tos").toArray(), QJsonArray({QStringLiteral("contador@escritorio.test")}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT MODELO FROM RELATORIO_XML")).asInteger(), 57);
+    EXPECT_EQ(QJsonDocument::fromJson(apiFalsa.requisicoes().first().corpo).object().value("modelo").toInt(), 57);
+    EXPECT_TRUE(pastasTemporarias().isEmpty());
+
+    // Without the id's label the warning is the text alone.
+    nota(55, 0, QDate(2026, 11, 21), QString(), QString(), QStringLiteral("506"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Existem testes que necessitam de correção!"));
+    EXPECT_GT(f->EnviarPacoteContabilidade(p), 0);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(roteiro->textos().last(), QStringLiteral("Existem testes que necessitam de correção!"));
 }
 
 // The main window asks the fiscal library whether the month is recorded.

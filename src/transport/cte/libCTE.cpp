@@ -56,6 +56,7 @@ void TCTE::Limpar()
     TCTE limpo(m_dm, m_config);
     limpo.SorteiaCodigoNumerico = std::move(SorteiaCodigoNumerico);
     limpo.Agora = std::move(Agora);
+    limpo.Aguardar = std::move(Aguardar);
     *this = std::move(limpo);
 }
 

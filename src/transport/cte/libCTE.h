@@ -145,6 +145,29 @@ public:
     // cancelled, denied; a row never transmitted is pending); null when none.
     void PrimeiroPendente();
 
+    // ---- the month report, the accountant's package and the e-mail to the taker
+    // (libCTEContabilidade.cpp). Progress goes to the program's progress callback.
+    // The pause between their steps (3000 ms, the window kept alive); tests and
+    // benchmarks hand in their own.
+    std::function<void(int ms)> Aguardar = &TCTE::AguardarPadrao;
+    static void AguardarPadrao(int ms);
+    // Writes the summary of the CT-e of the month of `data` (";"-separated, one line
+    // per row in id order, then the total of the authorised ones) as
+    // "Relatorio_CTE_<yyyyMM>.csv" into `pasta` (by default the program folder's
+    // "temp_xml_CTE"). The taker columns come from the party that the document's
+    // toma3 names, or from its toma4. Returns the file's path.
+    QString ExportarMes(const QDate &data, const QString &pasta = QString());
+    // The accountant's package of the month of `data` (every CT-e XML and the summary,
+    // zipped as xmls_env_contab/Xml_CTE_<yyyyMM>.zip), e-mailed to the accountant and
+    // recorded for model 57 (see fiscal/PacoteContabilidade.h); unattended with
+    // EnvioXMLAuto. Returns the id of a CT-e that needs correction, else 0.
+    int EnviarXMLContabilidade(const QDate &data);
+    // E-mails the DACTE PDF and the XML of the authorised CT-e ID_CTE to the company
+    // and its taker, both written afresh into a folder of this e-mail only.
+    void EnviarEmailTomador();
+    // The archive writer's position (0 to 100) to the progress callback.
+    void ProgressoZip(int posicao);
+
     // ---- children
     void ListarInfCarga(TMemDataset &dados);
     // A cargo line (CUNID, TPMED, QCARGA) under ID_CTE; a quantity of 0 is refused

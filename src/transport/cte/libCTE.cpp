@@ -6,6 +6,7 @@
 #include "app/libConfig.h"
 #include "platform/core/ValidadorDocumento.h"
 #include "platform/sql/ErroBanco.h"
+#include "transport/cte/CTeComum.h"
 
 #include <QComboBox>
 #include <QRandomGenerator>
@@ -20,14 +21,6 @@ const QString kColunas = QStringLiteral(
 
 const QString kColunasICMS = QStringLiteral(
     "VBC, PICMS, VICMS, PREDBC, VCRED, PREDBCOUTRAUF, VBCOUTRAUF, PICMSOUTRAUF, VICMSOUTRAUF");
-
-// Appends the items of a code table and selects the default.
-void listaCodigos(QComboBox *combo, const TListaCodigos &itens, int padrao)
-{
-    for (const auto &[texto, codigo] : itens)
-        combo->addItem(texto, codigo);
-    TQVBase::SelecionaIDCombo(combo, padrao);
-}
 
 // A party id of 0 is "none": stored as NULL, so the foreign keys accept it.
 Valor idParte(int id) { return id > 0 ? Valor(id) : Valor(); }
@@ -127,13 +120,13 @@ const TListaCodigos &TCTE::Unidades()
     return t;
 }
 
-void TCTE::ListaCFOP(QComboBox *combo) { listaCodigos(combo, CodigosCFOP(), 6351); }
-void TCTE::ListaTomador(QComboBox *combo) { listaCodigos(combo, Tomadores(), 3); }
-void TCTE::ListaTipoCTe(QComboBox *combo) { listaCodigos(combo, TiposCTe(), 0); }
-void TCTE::ListaTipoServico(QComboBox *combo) { listaCodigos(combo, TiposServico(), 0); }
-void TCTE::ListaIndIEToma(QComboBox *combo) { listaCodigos(combo, IndicadoresIEToma(), 1); }
-void TCTE::ListaCST(QComboBox *combo) { listaCodigos(combo, CSTs(), 1001); }
-void TCTE::ListaUnidades(QComboBox *combo) { listaCodigos(combo, Unidades(), 3); }
+void TCTE::ListaCFOP(QComboBox *combo) { CTeComum::ListaCodigos(combo, CodigosCFOP(), 6351); }
+void TCTE::ListaTomador(QComboBox *combo) { CTeComum::ListaCodigos(combo, Tomadores(), 3); }
+void TCTE::ListaTipoCTe(QComboBox *combo) { CTeComum::ListaCodigos(combo, TiposCTe(), 0); }
+void TCTE::ListaTipoServico(QComboBox *combo) { CTeComum::ListaCodigos(combo, TiposServico(), 0); }
+void TCTE::ListaIndIEToma(QComboBox *combo) { CTeComum::ListaCodigos(combo, IndicadoresIEToma(), 1); }
+void TCTE::ListaCST(QComboBox *combo) { CTeComum::ListaCodigos(combo, CSTs(), 1001); }
+void TCTE::ListaUnidades(QComboBox *combo) { CTeComum::ListaCodigos(combo, Unidades(), 3); }
 void TCTE::ListaUFs(QComboBox *combo) { CombosBanco::ListaUFs(dm(), combo); }
 void TCTE::ListaMunicipios(QComboBox *combo, const QString &uf) { CombosBanco::ListaMunicipios(dm(), combo, uf); }
 

@@ -1,0 +1,156 @@
+// What the CT-e and the CT-e OS take from the settings and the client rows alike.
+#include "transport/cte/CTeComum.h"
+
+#include "app/QVBase.h"
+#include "app/libConfig.h"
+#include "cte/component/ZIDeCTe.h"
+#include "cte/print/ZIDeCTeDACTeRL.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "fiscal/ConfiguracaoDFe.h"
+#include "fiscal/EmitenteDFe.h"
+#include "masterdata/libClientes.h"
+#include "platform/core/Caminhos.h"
+
+#include <QComboBox>
+#include <QDir>
+
+using namespace cte;
+
+namespace CTeComum {
+
+QString UFEmissor(TConfig &cfg) { return cfg.UFEmissor().trimmed().toUpper(); }
+
+Parte LeParte(int idCliente)
+{
+    Parte p;
+    TCliente c;
+    c.setID(idCliente);
+    if (idCliente > 0)
+        c.Carrega();
+    if (idCliente <= 0 || (c.Razao().isEmpty() && c.CNPJ().isEmpty() && c.CPF().isEmpty()))
+        return p;
+    p.CNPJCPF = !c.CNPJ().isEmpty() ? c.CNPJ() : c.CPF();
+    p.IE = c.IE();
+    p.indIEDest = c.IndIEDest();
+    p.xNome = c.Razao();
+    p.xFant = c.Fantasia();
+    p.fone = !c.Fone1().isEmpty() ? c.Fone1() : c.Fone2();
+    p.email = c.Email();
+    p.UF = c.UF();
+    TEndereco &e = p.endereco;
+    e.xLgr = c.Logradouro();
+    e.nro = c.Numero();
+    e.xCpl = c.Complemento();
+    e.xBairro = c.Bairro();
+    e.cMun = c.CodMunic();
+    e.xMun = c.Municipio();
+    e.CEP = c.CEP();
+    e.UF = c.UF();
+    e.cPais = 1058;
+    e.xPais = QStringLiteral("BRASIL");
+    return p;
+}
+
+std::optional<TindIEDest> IndicadorIE(int codigo)
+{
+    switch (codigo) {
+    case 1: return TindIEDest::inContribuinte;
+    case 2: return TindIEDest::inIsento;
+    case 9: return TindIEDest::inNaoContribuinte;
+    default: return std::nullopt;
+    }
+}
+
+void PreencheIde(TConfig &cfg, TIde &ide, int modelo, const QDateTime &agora, int tpCTe)
+{
+    const QString uf = UFEmissor(cfg);
+    ide.cUF = ZIDeDFeUtil::CodigoDaSiglaUF(uf);
+    ide.mod = modelo;
+    ide.dhEmi = agora;
+    ide.tpImp = TZIDeTipoImpressao::tiRetrato;
+    if (cfg.NF_Contigencia()) {
+        // The form the set-up sends it by (the SVC-RS authoriser), with the moment
+        // and the reason of the entry into contingency.
+        ide.tpEmis = TZIDeTipoEmissao::teSVCRS;
+        ide.dhCont = agora;
+        ide.xJust = ConfiguracaoDFe::JustificativaContingencia(cfg);
+    } else {
+        ide.tpEmis = TZIDeTipoEmissao::teNormal;
+    }
+    ide.tpAmb = cfg.NF_AmbienteProducao() ? TZIDeTipoAmbiente::taProducao : TZIDeTipoAmbiente::taHomologacao;
+    if (tpCTe >= 0 && tpCTe <= 3)
+        ide.tpCTe = static_cast<TpcteTipoCTe>(tpCTe);
+    ide.procEmi = TZIDeProcessoEmissao::peAplicativoContribuinte;
+    ide.verProc = QStringLiteral("Quorvane 7.0");
+    ide.cMunEnv = cfg.CodMunEmissor();
+    ide.xMunEnv = cfg.MunicipioEmissor();
+    ide.UFEnv = uf;
+    ide.modal = TModal::mdRodoviario;
+}
+
+void PreencheEmitente(TConfig &cfg, TEmit &emit)
+{
+    if (cfg.CRT_Emissor() >= 1 && cfg.CRT_Emissor() <= 4)
+        emit.CRT = static_cast<TCRT>(cfg.CRT_Emissor());
+    else
+        TQVBase::Aviso(QStringLiteral("CRT Inválido!"));
+    ConfiguracaoDFe::PreencheEmitente(cfg, emit);
+}
+
+void PreencheRespTec(TConfig &cfg, TinfRespTec &resp)
+{
+    const ConfiguracaoDFe::ResponsavelTecnico r = ConfiguracaoDFe::LeResponsavelTecnico(cfg);
+    resp.CNPJ = r.CNPJ;
+    resp.xContato = r.xContato;
+    resp.email = r.email;
+    resp.fone = r.fone;
+}
+
+void Configura(TConfig &cfg, TZIDeCTe &componente, TModeloCTe modelo, const QString &pasta, bool visualizar)
+{
+    TConfiguracoesCTe &conf = componente.Configuracoes();
+
+    // The library choice first: it sets the three back-ends together, and the
+    // certificate's choices below come after it.
+    conf.Geral().setSSLLib(libOpenSSL);
+    conf.Geral().setSSLCryptLib(cryOpenSSL);
+    conf.Geral().setSSLHttpLib(httpOpenSSL);
+    conf.Geral().setSalvar(false);
+    conf.Geral().SetModeloDF(modelo);
+    conf.Geral().SetVersaoDF(TVersaoCTe::ve400);
+    conf.Geral().setFormaEmissao(cfg.NF_Contigencia() ? TZIDeTipoEmissao::teSVCRS : TZIDeTipoEmissao::teNormal);
+
+    ConfiguracaoDFe::ConfiguraComum(cfg, conf, componente.SSL());
+    conf.WebServices().setVisualizar(visualizar);
+
+    const QString arquivos = Caminhos::CaminhoArmazenado(cfg.NF_Local_Arquivos());
+    conf.Arquivos().setSalvar(true);
+    conf.Arquivos().setSepararPorMes(true);
+    conf.Arquivos().setSepararPorModelo(true);
+    conf.Arquivos().setPathSalvar(QDir(arquivos).filePath(pasta));
+    conf.Arquivos().setPathCTe(QDir(arquivos).filePath(pasta));
+    conf.Arquivos().setPathEvento(QDir(arquivos).filePath(QStringLiteral("Evento")));
+    conf.Arquivos().setPathSchemas(
+        QDir(Caminhos::CaminhoArmazenado(cfg.NF_Local_Schemas())).filePath(QStringLiteral("CTe")));
+    // The CT-e's own services table: the program folder's file, else the built-in one.
+    conf.Arquivos().setIniServicos(Caminhos::CaminhoArmazenado(QStringLiteral(".\\ZIDeCTeServicos.ini")));
+}
+
+void ConfiguraDACTE(TConfig &cfg, TZIDeCTeDACTeRL &dacte)
+{
+    dacte.TipoDACTE = TZIDeTipoImpressao::tiRetrato;
+    dacte.MargemSuperior = 7.0;
+    dacte.MargemDireita = 7.0;
+    dacte.MargemInferior = 7.0;
+    dacte.MargemEsquerda = 7.0;
+    dacte.Sistema = ConfiguracaoDFe::RodapeImpressao(cfg);
+}
+
+void ListaCodigos(QComboBox *combo, const TListaCodigos &itens, int padrao)
+{
+    for (const auto &[texto, codigo] : itens)
+        combo->addItem(texto, codigo);
+    TQVBase::SelecionaIDCombo(combo, padrao);
+}
+
+} // namespace CTeComum

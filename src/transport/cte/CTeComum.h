@@ -1,0 +1,76 @@
+#pragma once
+
+// What the CT-e (TCTE) and the CT-e OS (TCTEOS) take from the settings and the
+// client rows alike: the identification fields every CT-e carries, the issuer and
+// the responsible technician, a party read from its client row, the component and
+// DACTE set-up, and the combo-box filling of their code tables.
+
+#include "app/KitTela.h"
+#include "cte/model/CTeClasses.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+class QComboBox;
+class TConfig;
+
+namespace cte {
+class TZIDeCTe;
+class TZIDeCTeDACTeRL;
+} // namespace cte
+
+namespace CTeComum {
+
+// The issuer's state in capitals, as the documents and the component name it.
+QString UFEmissor(TConfig &cfg);
+
+// A party's data as the documents carry it, read from its client row (an id of 0
+// or of a missing row gives empty texts and indicator 0).
+struct Parte {
+    QString CNPJCPF, IE, xNome, xFant, fone, email, UF;
+    // The client's IE indicator: 1 contributor, 2 exempt, 9 not a contributor.
+    int indIEDest = 0;
+    // In Brazil (1058, "BRASIL").
+    cte::TEndereco endereco;
+};
+// The CNPJ, else the CPF; the first phone, else the second.
+Parte LeParte(int idCliente);
+
+// The taker's IE indicator of a code: 1 contributor, 2 exempt, 9 not a contributor;
+// nothing for another code.
+std::optional<TindIEDest> IndicadorIE(int codigo);
+
+// The identification fields every CT-e of the program carries alike, from the
+// settings: the issuer's state (cUF, UFEnv) and municipality of sending, the model,
+// the moment, portrait printing, the environment, the document type (`tpCTe` 0 to
+// 3; another code leaves the default), the program as the emitting process, road
+// transport, and the emission form: in contingency the SVC-RS form the component
+// sends by, with the moment and the justification of the entry into it.
+void PreencheIde(TConfig &cfg, cte::TIde &ide, int modelo, const QDateTime &agora, int tpCTe);
+
+// The issuer's group from the settings; a regime outside 1 to 4 is warned "CRT
+// Inválido!" and left unset.
+void PreencheEmitente(TConfig &cfg, cte::TEmit &emit);
+
+// The responsible technician's data as configured; the code and its id go only to
+// the component's configuration, from which the writer computes hashCSRT.
+void PreencheRespTec(TConfig &cfg, cte::TinfRespTec &resp);
+
+// The program's settings into the component: environment, certificate, CA bundle,
+// digests checked and the responsible technician as every fiscal component; the
+// model, layout 4.00, SVC-RS in contingency; `visualizar`; files under
+// NF_Local_Arquivos/<pasta> (events under NF_Local_Arquivos/Evento) and schemas
+// under NF_Local_Schemas/CTe; the CT-e services table of the program folder.
+void Configura(TConfig &cfg, cte::TZIDeCTe &componente, cte::TModeloCTe modelo, const QString &pasta,
+               bool visualizar);
+
+// The portrait DACTE with margins of 7 and the program's footer.
+void ConfiguraDACTE(TConfig &cfg, cte::TZIDeCTeDACTeRL &dacte);
+
+// Appends the items of a code table (the code as item data; nothing is cleared) and
+// selects `padrao`.
+void ListaCodigos(QComboBox *combo, const TListaCodigos &itens, int padrao);
+
+} // namespace CTeComum

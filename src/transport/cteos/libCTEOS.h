@@ -156,7 +156,7 @@ public:
     // 2 the consultation's answer; a mode above 0 without a status gives "Falha na
     // Transmissão". `chaveReserva` when the component holds no document. Raises when
     // there is no XML to store.
-    bool SalvarRetorno(cte::TZIDeCTe &componente, int modo, const QString &chaveReserva);
+    bool SalvarRetorno(cte::TZIDeCTe &componente, int modo, const QString &chaveReserva = QString());
     // The stored XML of ID_CTEOS into `stream` (rewound); CHAVE = its key. False
     // (stream empty) when the row has no document.
     bool CarregarXML(QIODevice &stream);
@@ -176,8 +176,9 @@ private:
     TConfig &config() const;
     TParametros parametrosLinha() const;
     void clonar(int origem);
-    // The stored document loaded into `componente` (configured when asked).
-    void carregaDocumento(cte::TZIDeCTe &componente, bool configura);
+    // The stored document loaded into `componente` (configured when asked); false
+    // after telling the operator when the row holds none.
+    bool carregaDocumento(cte::TZIDeCTe &componente, bool configura);
 
     TDataModulo *m_dm = nullptr;
     TConfig *m_config = nullptr;

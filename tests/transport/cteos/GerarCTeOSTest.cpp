@@ -26,6 +26,9 @@ QString um(const QByteArray &xml, const char *expr)
     return l.size() == 1 ? l.first() : QStringLiteral("<%1 nós>").arg(l.size());
 }
 
+// A moment as the document writes it (with its offset).
+QDateTime instante(const QString &texto) { return QDateTime::fromString(texto, Qt::ISODate); }
+
 // The road group of the CT-e OS as a document of its own, as its schema reads it.
 QByteArray fragmentoRodoOS(const QByteArray &xml)
 {
@@ -56,16 +59,18 @@ protected:
     }
     // The signed document is sound: valid against the CT-e OS schema, its road
     // fragment against the road schema of the CT-e OS, and its signature checks.
-    void confere(const QByteArray &xml)
+    void confere(const QByteArray &xml, bool comModal = true)
     {
         EXPECT_EQ(ValidarContraSchema(xml, QStringLiteral("cte"), QStringLiteral("cteOS_v4.00.xsd")).toStdString(), "")
             << xml.constData();
         const QByteArray rodo = fragmentoRodoOS(xml);
-        ASSERT_FALSE(rodo.isEmpty());
-        EXPECT_EQ(ValidarContraSchema(rodo, QStringLiteral("cte"), QStringLiteral("cteModalRodoviarioOS_v4.00.xsd"))
-                      .toStdString(),
-                  "")
-            << rodo.constData();
+        ASSERT_EQ(rodo.isEmpty(), !comModal);
+        if (comModal)
+            EXPECT_EQ(ValidarContraSchema(rodo, QStringLiteral("cte"),
+                                          QStringLiteral("cteModalRodoviarioOS_v4.00.xsd"))
+                          .toStdString(),
+                      "")
+                << rodo.constData();
         QString saida;
         EXPECT_EQ(VerificarComXmlsec1(xml, QStringLiteral("infCte"), saida), 0) << saida.toStdString();
     }
@@ -135,7 +140,8 @@ TEST_F(GerarCTeOS, ARowWithItsTakerGivesASignedValidCTeOS)
     EXPECT_EQ(um(xml, "//c:rodoOS/c:veic/c:RENAVAM"), QStringLiteral("12345678901"));
     EXPECT_EQ(um(xml, "//c:rodoOS/c:veic/c:UF"), QStringLiteral("PR"));
     EXPECT_EQ(um(xml, "//c:rodoOS/c:infFretamento/c:tpFretamento"), QStringLiteral("1"));
-    EXPECT_TRUE(um(xml, "//c:rodoOS/c:infFretamento/c:dhViagem").startsWith(QStringLiteral("2099-01-10T07:30:00")));
+    // In the issuer's state's time, the same moment.
+    EXPECT_EQ(instante(um(xml, "//c:rodoOS/c:infFretamento/c:dhViagem")), l.dhviagem);
 
     // The responsible technician from the settings; without a code no hash, and
     // never the built-in code.
@@ -150,6 +156,7 @@ struct CasoServico {
     const char *tpServ;
     bool fretamento; // the chartering group is written
     bool valido;     // the CT-e OS layout takes it (passengers, valuables, luggage)
+    bool modal;      // the road group is written (not for valuables)
 };
 
 TEST_F(GerarCTeOS, TheServiceTypeOfPassengersValuablesAndUnknownCodes)
@@ -158,8 +165,8 @@ TEST_F(GerarCTeOS, TheServiceTypeOfPassengersValuablesAndUnknownCodes)
     // The codes the CT-e's table knows map as there, though the layout refuses them;
     // any other stays at the default.
     const CasoServico casos[] = {
-        {6, "6", true, true}, {7, "7", false, true}, {5, "0", false, false}, {8, "0", false, false},
-        {3, "3", false, false}};
+        {6, "6", true, true, true}, {7, "7", false, true, false}, {5, "0", false, false, true},
+        {8, "0", false, false, true}, {3, "3", false, false, true}};
     int numero = 0;
     for (const CasoServico &c : casos) {
         SCOPED_TRACE(c.tpserv);
@@ -169,7 +176,7 @@ TEST_F(GerarCTeOS, TheServiceTypeOfPassengersValuablesAndUnknownCodes)
         l.tpserv = c.tpserv;
         const QByteArray xml = gera(linha(l), c.valido);
         if (c.valido)
-            confere(xml);
+            confere(xml, c.modal);
         EXPECT_EQ(um(xml, "//c:ide/c:tpServ"), QString::fromLatin1(c.tpServ));
         EXPECT_EQ(xp(xml, "//c:rodoOS/c:infFretamento").size(), c.fretamento ? 1 : 0);
     }
@@ -226,7 +233,7 @@ TEST_F(GerarCTeOS, APastTripIsSentAsNowAndThePropertyKeepsIt)
     confere(xml);
     EXPECT_EQ(os->DHVIAGEM, agora);
     EXPECT_EQ(modelo().infCTeNorm.rodoOS.infFretamento.dhViagem, agora);
-    EXPECT_EQ(um(xml, "//c:rodoOS/c:infFretamento/c:dhViagem").left(19), agora.toString(Qt::ISODate).left(19));
+    EXPECT_EQ(instante(um(xml, "//c:rodoOS/c:infFretamento/c:dhViagem")), agora);
 }
 
 TEST_F(GerarCTeOS, TheSimplesNacionalSituationAndARowWithoutTakerOrTerm)
@@ -236,12 +243,12 @@ TEST_F(GerarCTeOS, TheSimplesNacionalSituationAndARowWithoutTakerOrTerm)
     l.cst = 1001;
     l.uffim = QStringLiteral("SC");
     l.taf.clear();
-    l.nroReg = QStringLiteral("SC998877");
+    l.nroReg = QStringLiteral("0000000000000000000998877");
     const QByteArray xml = gera(linha(l));
     confere(xml);
     EXPECT_EQ(xp(xml, "//c:imp/c:ICMS/*").size(), 1);
     EXPECT_EQ(um(xml, "//c:imp/c:ICMS/c:ICMSSN/c:indSN"), QStringLiteral("1"));
-    EXPECT_EQ(um(xml, "//c:rodoOS/c:NroRegEstadual"), QStringLiteral("SC998877"));
+    EXPECT_EQ(um(xml, "//c:rodoOS/c:NroRegEstadual"), QStringLiteral("0000000000000000000998877"));
     EXPECT_TRUE(xp(xml, "//c:rodoOS/c:TAF").isEmpty());
 
     // No taker: an empty group, signed all the same (the editor refuses it before).

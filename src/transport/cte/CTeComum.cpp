@@ -3,6 +3,7 @@
 
 #include "app/QVBase.h"
 #include "app/libConfig.h"
+#include "database/QVDB.h"
 #include "cte/component/ZIDeCTe.h"
 #include "cte/print/ZIDeCTeDACTeRL.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -151,6 +152,56 @@ void ListaCodigos(QComboBox *combo, const TListaCodigos &itens, int padrao)
     for (const auto &[texto, codigo] : itens)
         combo->addItem(texto, codigo);
     TQVBase::SelecionaIDCombo(combo, padrao);
+}
+
+Currency ListaMes(TDataModulo &dm, DocumentoTransporte::TTabela tabela, TMemDataset &dados, const QDate &periodo,
+                  int idTomador, int id)
+{
+    // The table's name is the program's own constant, never a text from outside.
+    const QString nome = DocumentoTransporte::NomeTabela(tabela);
+    const QDate mes = periodo.isValid() ? periodo : QDate::currentDate();
+    TParametros p{{QStringLiteral("INICIO"), TQVBase::PrimeiroDiaMes(mes)},
+                  {QStringLiteral("FIM"), TQVBase::UltimoDiaMes(mes)}};
+    QString tomador;
+    if (idTomador >= 1) {
+        tomador = QStringLiteral(" AND ID_TOMADOR = :ID_TOMADOR");
+        p.append({QStringLiteral("ID_TOMADOR"), idTomador});
+    }
+    dm.Copia(dados,
+             QStringLiteral("SELECT C.ID, C.DHEMI, C.SERIE, C.NCT, C.CHAVE, C.VTPREST, C.CSTAT, C.NPROT, C.XMOTIVO, "
+                            "T.FANTASIA, T.CNPJ, T.CPF FROM %1 C LEFT JOIN CLIENTES T ON C.ID_TOMADOR = T.ID WHERE "
+                            "(DHEMI BETWEEN :INICIO AND :FIM)%2 ORDER BY ID DESC")
+                 .arg(nome, tomador),
+             p, QStringLiteral("Erro ao carregar %1s!\r").arg(nome));
+    if (id <= 0 || !dados.localiza(QStringLiteral("ID"), id))
+        dados.primeiro();
+    return dm
+        .Consulta(QStringLiteral("SELECT SUM(C.VTPREST) T FROM %1 C LEFT JOIN CLIENTES T ON C.ID_TOMADOR = T.ID WHERE "
+                                 "(DHEMI BETWEEN :INICIO AND :FIM) AND C.CSTAT = 100%2")
+                      .arg(nome, tomador),
+                  p, QStringLiteral("Erro ao somar %1s autorizadas!\r").arg(nome))
+        .campo(QStringLiteral("T"))
+        .asCurrency();
+}
+
+QDateTime PrimeiroPendente(TDataModulo &dm, DocumentoTransporte::TTabela tabela)
+{
+    return dm
+        .Consulta(QStringLiteral("SELECT MIN(DHEMI) D FROM %1 WHERE CSTAT IS NULL OR CSTAT NOT IN (100, 101, 102, 302, "
+                                 "526)")
+                      .arg(DocumentoTransporte::NomeTabela(tabela)))
+        .campo(QStringLiteral("D"))
+        .asDateTime();
+}
+
+QString ChaveGuardada(TDataModulo &dm, DocumentoTransporte::TTabela tabela, int id)
+{
+    const QString nome = DocumentoTransporte::NomeTabela(tabela);
+    return dm
+        .Consulta(QStringLiteral("SELECT CHAVE FROM %1 WHERE ID = :ID").arg(nome), {{QStringLiteral("ID"), id}},
+                  QStringLiteral("Erro ao carregar %1!\r").arg(nome))
+        .campo(QStringLiteral("CHAVE"))
+        .asString();
 }
 
 } // namespace CTeComum

@@ -7,6 +7,10 @@
 
 #include "app/KitTela.h"
 #include "cte/model/CTeClasses.h"
+#include "platform/core/Currency.h"
+#include "transport/DocumentoTransporte.h"
+
+#include <QDate>
 
 #include <QDateTime>
 #include <QString>
@@ -15,6 +19,8 @@
 
 class QComboBox;
 class TConfig;
+class TDataModulo;
+class TMemDataset;
 
 namespace cte {
 class TZIDeCTe;
@@ -72,5 +78,21 @@ void ConfiguraDACTE(TConfig &cfg, cte::TZIDeCTeDACTeRL &dacte);
 // Appends the items of a code table (the code as item data; nothing is cleared) and
 // selects `padrao`.
 void ListaCodigos(QComboBox *combo, const TListaCodigos &itens, int padrao);
+
+// The rows of `tabela` (CTE or CTEOS) issued in the month of `periodo`, with their
+// taker's names and documents, newest first (of taker `idTomador` when 1 or more),
+// copied into `dados` and positioned on row `id`, else on the first one. Returns the
+// service value of the authorised ones. Failures raise "Erro ao carregar <table>s!\r"
+// and "Erro ao somar <table>s autorizadas!\r" followed by the cause.
+Currency ListaMes(TDataModulo &dm, DocumentoTransporte::TTabela tabela, TMemDataset &dados, const QDate &periodo,
+                  int idTomador, int id);
+
+// The issue moment of the oldest row of `tabela` not final (not authorised,
+// cancelled or denied; a row never answered has no status and is pending); null when
+// none is.
+QDateTime PrimeiroPendente(TDataModulo &dm, DocumentoTransporte::TTabela tabela);
+
+// The key a row was given by an earlier build (empty when none): a rebuild keeps it.
+QString ChaveGuardada(TDataModulo &dm, DocumentoTransporte::TTabela tabela, int id);
 
 } // namespace CTeComum

@@ -41,12 +41,7 @@ void TCTE::GerarCTe(TZIDeCTe &componente, bool validar)
     ID_CTE = id;
     Carregar();
     // The key given to the row by an earlier build: a rebuild keeps its code.
-    const QString chaveGuardada = dm()
-                                      .Consulta(QStringLiteral("SELECT CHAVE FROM CTE WHERE ID = :ID"),
-                                                {{QStringLiteral("ID"), ID_CTE}},
-                                                QStringLiteral("Erro ao carregar CTE!\r"))
-                                      .campo(QStringLiteral("CHAVE"))
-                                      .asString();
+    const QString chaveGuardada = CTeComum::ChaveGuardada(dm(), DocumentoTransporte::TTabela::CTE, ID_CTE);
     const QDateTime agora = Agora();
 
     // The component first, so the new document starts from its model, layout,

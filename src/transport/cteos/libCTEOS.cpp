@@ -297,37 +297,8 @@ void TCTEOS::Excluir()
 
 void TCTEOS::Listar(TMemDataset &dados)
 {
-    const QDate mes = Periodo.isValid() ? Periodo : QDate::currentDate();
-    TParametros p{{QStringLiteral("INICIO"), TQVBase::PrimeiroDiaMes(mes)},
-                  {QStringLiteral("FIM"), TQVBase::UltimoDiaMes(mes)}};
-    QString tomador;
-    if (ID_TOMADOR >= 1) {
-        tomador = QStringLiteral(" AND ID_TOMADOR = :ID_TOMADOR");
-        p.append({QStringLiteral("ID_TOMADOR"), ID_TOMADOR});
-    }
-    dm().Copia(dados,
-               QStringLiteral("SELECT C.ID, C.DHEMI, C.SERIE, C.NCT, C.CHAVE, C.VTPREST, C.CSTAT, C.NPROT, C.XMOTIVO, "
-                              "T.FANTASIA, T.CNPJ, T.CPF FROM CTEOS C LEFT JOIN CLIENTES T ON C.ID_TOMADOR = T.ID "
-                              "WHERE (DHEMI BETWEEN :INICIO AND :FIM)%1 ORDER BY ID DESC")
-                   .arg(tomador),
-               p, QStringLiteral("Erro ao carregar CTEOSs!\r"));
+    Total = CTeComum::ListaMes(dm(), DocumentoTransporte::TTabela::CTEOS, dados, Periodo, ID_TOMADOR, ID);
     QTD_REG = dados.quantidade();
-    if (ID <= 0 || !dados.localiza(QStringLiteral("ID"), ID))
-        dados.primeiro();
-    Total = dm().Consulta(QStringLiteral("SELECT SUM(C.VTPREST) T FROM CTEOS C LEFT JOIN CLIENTES T ON "
-                                         "C.ID_TOMADOR = T.ID WHERE (DHEMI BETWEEN :INICIO AND :FIM) AND C.CSTAT = 100%1")
-                              .arg(tomador),
-                          p, QStringLiteral("Erro ao somar CTEOSs autorizadas!\r"))
-                .campo(QStringLiteral("T"))
-                .asCurrency();
 }
 
-void TCTEOS::PrimeiroPendente()
-{
-    // The oldest one; a row never answered has no status and is pending as much as
-    // a rejected one.
-    DATA_EMISSAO = dm().Consulta(QStringLiteral("SELECT MIN(DHEMI) D FROM CTEOS WHERE CSTAT IS NULL OR CSTAT NOT IN "
-                                                "(100, 101, 102, 302, 526)"))
-                       .campo(QStringLiteral("D"))
-                       .asDateTime();
-}
+void TCTEOS::PrimeiroPendente() { DATA_EMISSAO = CTeComum::PrimeiroPendente(dm(), DocumentoTransporte::TTabela::CTEOS); }

@@ -20,12 +20,7 @@ void TCTEOS::GerarCTeOS(TZIDeCTe &componente, bool validar)
     TConfig &cfg = config();
     Carregar();
     // The key given to the row by an earlier build: a rebuild keeps its code.
-    const QString chaveGuardada = dm()
-                                      .Consulta(QStringLiteral("SELECT CHAVE FROM CTEOS WHERE ID = :ID"),
-                                                {{QStringLiteral("ID"), ID_CTEOS}},
-                                                QStringLiteral("Erro ao carregar CTEOS!\r"))
-                                      .campo(QStringLiteral("CHAVE"))
-                                      .asString();
+    const QString chaveGuardada = CTeComum::ChaveGuardada(dm(), DocumentoTransporte::TTabela::CTEOS, ID_CTEOS);
     const QDateTime agora = Agora();
 
     // The component first, so the new document starts from its model, layout,

@@ -134,7 +134,8 @@ void Configura(TConfig &cfg, TZIDeCTe &componente, TModeloCTe modelo, const QStr
     conf.Arquivos().setPathSchemas(
         QDir(Caminhos::CaminhoArmazenado(cfg.NF_Local_Schemas())).filePath(QStringLiteral("CTe")));
     // The CT-e's own services table: the program folder's file, else the built-in one.
-    conf.Arquivos().setIniServicos(Caminhos::CaminhoArmazenado(QStringLiteral(".\\ZIDeCTeServicos.ini")));
+    conf.Arquivos().setIniServicos(
+        Caminhos::CaminhoArmazenado(QStringLiteral(".\\ZIDeCTeServicos.ini"), cfg.pastaPrograma()));
 }
 
 void ConfiguraDACTE(TConfig &cfg, TZIDeCTeDACTeRL &dacte)

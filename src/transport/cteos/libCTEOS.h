@@ -147,28 +147,39 @@ public:
     void ConfigurarDACTE(cte::TZIDeCTeDACTeRL &dacte);
 
     // ---- issuing
-    // Builds and validates row `id`, stores its key and signed XML (status 0), sends
-    // it; the answer is stored, an authorised document's DACTE printed. A send that
-    // fails is told ("cStat: ...\rxMotivo: ...") and keeps the row as stored before.
+    // Builds and validates row `id` (a build, signing or validation error reaches the
+    // caller and stores nothing), stores its key and signed XML (status 0) and sends
+    // it. An answer is stored: an authorised document with its processed XML, then its
+    // DACTE printed; a rejection with its code and reason, not printed. A send that
+    // raises is told ("cStat: ...\rxMotivo: ...", the cause when no answer came);
+    // without an answer the row stays as built.
     void Transmitir(int id);
-    // Stores on ID_CTEOS the answer the component holds and its first document's XML,
-    // in one statement: mode 0 the signed document (status 0), 1 the send's protocol,
-    // 2 the consultation's answer; a mode above 0 without a status gives "Falha na
-    // Transmissão". `chaveReserva` when the component holds no document. Raises when
-    // there is no XML to store.
+    // Stores on ID_CTEOS the state of the component's first document: key, status,
+    // protocol, reason and XML in one statement and one transaction. Mode 0 as built
+    // (status 0), 1 the send's answer (the document's protocol; without one, the send
+    // service's status), 2 the consultation's answer; for modes 1 and 2 a status 0
+    // gives "Falha na Transmissão". `chaveReserva` is the key when the document carries
+    // none. A component without a document stores nothing and raises. True when stored.
     bool SalvarRetorno(cte::TZIDeCTe &componente, int modo, const QString &chaveReserva = QString());
     // The stored XML of ID_CTEOS into `stream` (rewound); CHAVE = its key. False
     // (stream empty) when the row has no document.
     bool CarregarXML(QIODevice &stream);
-    // Consults the stored document and stores the answer.
+    // Consults the stored document and stores the answer (mode 2). A row without XML is
+    // told and nothing is sent; a failure of the component reaches the caller and
+    // stores nothing.
     void Consultar();
-    // The DACTE of the stored document.
+    // The DACTE of the stored document (with the logo of the settings when its file
+    // exists).
     void Imprimir();
-    // The stored document's DACTE PDF and XML into Local (CHAVE = its key).
+    // "<key>-cte.pdf" and "<key>.xml" of the stored document into the folder Local;
+    // CHAVE = the document's key.
     void Exportar();
-    // Asks the justification and sends the cancellation of the stored document; an
-    // answered event is kept in CTEOS_EVENTOS. A refusal of the whole request is
-    // told with its status and reason and stores nothing.
+    // Asks the justification (closing the dialog sends nothing) and sends the
+    // cancellation of the stored document; the registered event (135, 136) goes to
+    // CTEOS_EVENTOS, the status follows at the next consultation. A refusal (of the
+    // event, or of the whole request with no answer item) is told with the authority's
+    // status and reason and stores nothing; a failure without an answer reaches the
+    // caller.
     void Cancelar();
 
 private:

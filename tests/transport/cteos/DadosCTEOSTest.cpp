@@ -274,6 +274,7 @@ TEST_F(DadosCTEOS, ACloneTakesTheNextNumberAtOnceAndNothingOfTheIssuedDocument)
                           "CMUNFIM", "UFINI", "UFFIM", "XMUNINI", "XMUNFIM", "TAF", "VEIC_PLACA", "VEIC_UF",
                           "VEIC_RENAVAM", "CPLXOBX", "XDESCRSERV", "NROREGESTADUAL"})
         EXPECT_EQ(coluna(c, copias[0]).asString(), coluna(c, origem).asString()) << c;
+    guardaBancoParaExame(QStringLiteral("cteos-clone.fdb"));
 }
 
 TEST_F(DadosCTEOS, AFailedCloneLeavesNoCopyAndGivesTheNumberBack)

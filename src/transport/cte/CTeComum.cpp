@@ -4,6 +4,7 @@
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
+#include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
 #include "cte/print/ZIDeCTeDACTeRL.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -11,6 +12,7 @@
 #include "fiscal/EmitenteDFe.h"
 #include "masterdata/libClientes.h"
 #include "platform/core/Caminhos.h"
+#include "platform/sql/ErroBanco.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -62,11 +64,28 @@ std::optional<TindIEDest> IndicadorIE(int codigo)
     }
 }
 
-void PreencheIde(TConfig &cfg, TIde &ide, int modelo, const QDateTime &agora, int tpCTe)
+TCTe &NovoDocumento(TConfig &cfg, TDataModulo &dm, DocumentoTransporte::TTabela tabela, int id, TZIDeCTe &componente,
+                    const Identificacao &ident, const QDateTime &agora, const std::function<int()> &sorteia)
 {
+    // The key given to the row by an earlier build: a rebuild keeps its code.
+    const QString chaveGuardada = ChaveGuardada(dm, tabela, id);
+    TCTe &c = componente.Conhecimentos().Add()->CTe();
+    c.infCte.versao = 4.00;
+    TIde &ide = c.ide;
+    ide.CFOP = ident.cfop;
+    ide.natOp = ident.natOp;
+    ide.serie = ident.serie;
+    ide.nCT = ident.numero;
+    ide.cCT = ConfiguracaoDFe::CodigoNumerico(chaveGuardada, ident.modelo, ident.serie, ident.numero, sorteia);
+    ide.cMunIni = ident.cMunIni;
+    ide.xMunIni = ident.xMunIni;
+    ide.UFIni = ident.UFIni;
+    ide.cMunFim = ident.cMunFim;
+    ide.xMunFim = ident.xMunFim;
+    ide.UFFim = ident.UFFim;
     const QString uf = UFEmissor(cfg);
     ide.cUF = ZIDeDFeUtil::CodigoDaSiglaUF(uf);
-    ide.mod = modelo;
+    ide.mod = ident.modelo;
     ide.dhEmi = agora;
     ide.tpImp = TZIDeTipoImpressao::tiRetrato;
     if (cfg.NF_Contigencia()) {
@@ -79,14 +98,15 @@ void PreencheIde(TConfig &cfg, TIde &ide, int modelo, const QDateTime &agora, in
         ide.tpEmis = TZIDeTipoEmissao::teNormal;
     }
     ide.tpAmb = cfg.NF_AmbienteProducao() ? TZIDeTipoAmbiente::taProducao : TZIDeTipoAmbiente::taHomologacao;
-    if (tpCTe >= 0 && tpCTe <= 3)
-        ide.tpCTe = static_cast<TpcteTipoCTe>(tpCTe);
+    if (ident.tpCTe >= 0 && ident.tpCTe <= 3)
+        ide.tpCTe = static_cast<TpcteTipoCTe>(ident.tpCTe);
     ide.procEmi = TZIDeProcessoEmissao::peAplicativoContribuinte;
     ide.verProc = QStringLiteral("Quorvane 7.0");
     ide.cMunEnv = cfg.CodMunEmissor();
     ide.xMunEnv = cfg.MunicipioEmissor();
     ide.UFEnv = uf;
     ide.modal = TModal::mdRodoviario;
+    return c;
 }
 
 void PreencheEmitente(TConfig &cfg, TEmit &emit)
@@ -193,6 +213,35 @@ QDateTime PrimeiroPendente(TDataModulo &dm, DocumentoTransporte::TTabela tabela)
                       .arg(DocumentoTransporte::NomeTabela(tabela)))
         .campo(QStringLiteral("D"))
         .asDateTime();
+}
+
+Copia ClonaLinha(TDataModulo &dm, DocumentoTransporte::TTabela tabela, int origem, const std::function<int()> &serie,
+                 const std::function<int()> &reserva, const QString &insercao, const QDateTime &agora,
+                 const std::function<void(int novo)> &filhos)
+{
+    const QString nome = DocumentoTransporte::NomeTabela(tabela);
+    TGuardaTransacao guarda(dm.Transacao());
+    Copia c;
+    try {
+        c.serie = serie();
+        c.numero = reserva();
+    } catch (const std::exception &e) {
+        FalhaOperacao(QStringLiteral("Erro atualizar serie e numero na %1 clonada!").arg(nome), e);
+    }
+    const QString erro = QStringLiteral("Erro ao clonar %1!\r").arg(nome);
+    TFbQuery &q = dm.Comando(insercao,
+                             {{QStringLiteral("SERIE"), c.serie},
+                              {QStringLiteral("NCT"), c.numero},
+                              {QStringLiteral("DHEMI"), agora},
+                              {QStringLiteral("ID_CLONE"), origem}},
+                             erro);
+    c.id = q.campo(QStringLiteral("ID")).asInteger();
+    if (c.id <= 0)
+        throw ErroBanco(erro + QStringLiteral("%1 %2 não encontrado.").arg(nome).arg(origem));
+    if (filhos)
+        filhos(c.id);
+    guarda.commit();
+    return c;
 }
 
 QString ChaveGuardada(TDataModulo &dm, DocumentoTransporte::TTabela tabela, int id)

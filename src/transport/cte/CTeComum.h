@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -48,13 +49,27 @@ Parte LeParte(int idCliente);
 // nothing for another code.
 std::optional<TindIEDest> IndicadorIE(int codigo);
 
-// The identification fields every CT-e of the program carries alike, from the
-// settings: the issuer's state (cUF, UFEnv) and municipality of sending, the model,
-// the moment, portrait printing, the environment, the document type (`tpCTe` 0 to
-// 3; another code leaves the default), the program as the emitting process, road
-// transport, and the emission form: in contingency the SVC-RS form the component
-// sends by, with the moment and the justification of the entry into it.
-void PreencheIde(TConfig &cfg, cte::TIde &ide, int modelo, const QDateTime &agora, int tpCTe);
+// What a row says of its document's identification.
+struct Identificacao {
+    int modelo = 0, serie = 0, numero = 0, cfop = 0;
+    // 0 to 3; another code leaves the default.
+    int tpCTe = 0;
+    QString natOp;
+    int cMunIni = 0, cMunFim = 0;
+    QString xMunIni, UFIni, xMunFim, UFFim;
+};
+
+// Appends a new document (layout 4.00) to the configured component and fills the
+// identification every CT-e of the program carries alike: the row's fields; from the
+// settings the issuer's state (cUF, UFEnv) and municipality of sending, the
+// environment, the moment `agora`, portrait printing, the program as the emitting
+// process, road transport, and the emission form: in contingency the SVC-RS form the
+// component sends by, with the moment and the justification of the entry into it.
+// The key's numeric code is the one row `id` of `tabela` was given by an earlier build
+// of the same number, else one `sorteia` draws.
+cte::TCTe &NovoDocumento(TConfig &cfg, TDataModulo &dm, DocumentoTransporte::TTabela tabela, int id,
+                         cte::TZIDeCTe &componente, const Identificacao &ident, const QDateTime &agora,
+                         const std::function<int()> &sorteia);
 
 // The issuer's group from the settings; a regime outside 1 to 4 is warned "CRT
 // Inválido!" and left unset.
@@ -91,6 +106,21 @@ Currency ListaMes(TDataModulo &dm, DocumentoTransporte::TTabela tabela, TMemData
 // cancelled or denied; a row never answered has no status and is pending); null when
 // none is.
 QDateTime PrimeiroPendente(TDataModulo &dm, DocumentoTransporte::TTabela tabela);
+
+// A copy of row `origem` of `tabela` (CTE or CTEOS), taking the series `serie` gives
+// and the number `reserva` takes from the counter, both written by the insert itself:
+// no copy ever waits under a placeholder number that another copy would collide
+// with. `insercao` is the "INSERT ... SELECT ... FROM <table> WHERE ID = :ID_CLONE
+// RETURNING(ID)" with :SERIE, :NCT and :DHEMI (= `agora`); `filhos(novo)` copies what
+// else belongs to the row. All in one transaction: on any failure nothing is left and
+// the number goes back to the counter. Failures raise "Erro atualizar serie e numero
+// na <table> clonada!\r" or "Erro ao clonar <table>!\r" followed by the cause.
+struct Copia {
+    int id = 0, serie = 0, numero = 0;
+};
+Copia ClonaLinha(TDataModulo &dm, DocumentoTransporte::TTabela tabela, int origem, const std::function<int()> &serie,
+                 const std::function<int()> &reserva, const QString &insercao, const QDateTime &agora,
+                 const std::function<void(int novo)> &filhos = {});
 
 // The key a row was given by an earlier build (empty when none): a rebuild keeps it.
 QString ChaveGuardada(TDataModulo &dm, DocumentoTransporte::TTabela tabela, int id);

@@ -297,8 +297,21 @@ bool TCTE::Salvar()
 bool TCTE::Clonar()
 {
     const int origem = ID_CTE;
+    TConfig &cfg = config();
     try {
-        clonar(origem);
+        const CTeComum::Copia c = CTeComum::ClonaLinha(
+            dm(), DocumentoTransporte::TTabela::CTE, origem, [&cfg] { return cfg.SerieCTE(); },
+            [&cfg] { return cfg.ReservaNumeroCTE(); },
+            QStringLiteral("INSERT INTO CTE (%1) SELECT CRT, ID_TOMADOR, ID_REMETENTE, ID_DESTINATARIO, ID_EXPEDIDOR, "
+                           "ID_RECEBEDOR, :SERIE, :NCT, CFOP, TPCTE, INDGLOBALIZADO, TPSERV, TOMA, INDIETOMA, VTPREST, "
+                           "VREC, VCARGAAVERB, :DHEMI, NATOP, CST, CMUNINI, VCARGA, CMUNFIM, UFINI, UFFIM, XMUNINI, "
+                           "XMUNFIM, PROPRED, XOUTCAT, RNTRC, XOBS FROM CTE WHERE ID = :ID_CLONE RETURNING(ID)")
+                .arg(kColunas),
+            Agora(), [this, origem](int novo) { clonarFilhos(origem, novo); });
+        Limpar();
+        ID_CTE = c.id;
+        SERIE = c.serie;
+        NCT = c.numero;
     } catch (...) {
         // Nothing of the copy is left: the source stays the row in hand.
         ID_CTE = origem;
@@ -307,34 +320,8 @@ bool TCTE::Clonar()
     return true;
 }
 
-void TCTE::clonar(int origem)
+void TCTE::clonarFilhos(int origem, int novo)
 {
-    TConfig &cfg = config();
-    TGuardaTransacao guarda(dm().Transacao());
-    // The copy gets its own series and number in the insert itself: no row ever
-    // waits under a placeholder number that a second clone would collide with.
-    int serie = 0, numero = 0;
-    try {
-        serie = cfg.SerieCTE();
-        numero = cfg.ReservaNumeroCTE();
-    } catch (const std::exception &e) {
-        FalhaOperacao(QStringLiteral("Erro atualizar serie e numero na CTE clonada!"), e);
-    }
-    TFbQuery &q = dm().Comando(
-        QStringLiteral("INSERT INTO CTE (%1) SELECT CRT, ID_TOMADOR, ID_REMETENTE, ID_DESTINATARIO, ID_EXPEDIDOR, "
-                       "ID_RECEBEDOR, :SERIE, :NCT, CFOP, TPCTE, INDGLOBALIZADO, TPSERV, TOMA, INDIETOMA, VTPREST, "
-                       "VREC, VCARGAAVERB, :DHEMI, NATOP, CST, CMUNINI, VCARGA, CMUNFIM, UFINI, UFFIM, XMUNINI, "
-                       "XMUNFIM, PROPRED, XOUTCAT, RNTRC, XOBS FROM CTE WHERE ID = :ID_CLONE RETURNING(ID)")
-            .arg(kColunas),
-        {{QStringLiteral("SERIE"), serie},
-         {QStringLiteral("NCT"), numero},
-         {QStringLiteral("DHEMI"), Agora()},
-         {QStringLiteral("ID_CLONE"), origem}},
-        QStringLiteral("Erro ao clonar CTE!\r"));
-    const int novo = q.campo(QStringLiteral("ID")).asInteger();
-    if (novo <= 0)
-        throw ErroBanco(QStringLiteral("Erro ao clonar CTE!\rCTE %1 não encontrado.").arg(origem));
-
     TMemDataset d;
     dm().Copia(d, QStringLiteral("SELECT CUNID, TPMED, QCARGA FROM CTE_INF_CARGA WHERE ID_CTE = :ID_CTE ORDER BY ID"),
                {{QStringLiteral("ID_CTE"), origem}}, QStringLiteral("Erro clonar info carga!\r"));
@@ -364,12 +351,6 @@ void TCTE::clonar(int origem)
                                 ":VCRED, :PREDBCOUTRAUF, :VBCOUTRAUF, :PICMSOUTRAUF, :VICMSOUTRAUF)")
                      .arg(kColunasICMS),
                  parametrosICMS(novo), QStringLiteral("Erro clonar icms!\r"));
-    guarda.commit();
-
-    Limpar();
-    ID_CTE = novo;
-    SERIE = serie;
-    NCT = numero;
 }
 
 void TCTE::Excluir()

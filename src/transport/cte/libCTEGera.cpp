@@ -8,7 +8,6 @@
 #include "cte/component/ZIDeCTe.h"
 #include "cte/model/CTeClasses.h"
 #include "cte/print/ZIDeCTeDACTeRL.h"
-#include "fiscal/ConfiguracaoDFe.h"
 
 using namespace cte;
 
@@ -27,11 +26,6 @@ struct Limpeza {
 
 } // namespace
 
-int TCTE::codigoNumerico(const QString &chaveGuardada) const
-{
-    return ConfiguracaoDFe::CodigoNumerico(chaveGuardada, 57, SERIE, NCT, SorteiaCodigoNumerico);
-}
-
 void TCTE::GerarCTe(TZIDeCTe &componente, bool validar)
 {
     Limpeza limpeza{*this};
@@ -40,34 +34,18 @@ void TCTE::GerarCTe(TZIDeCTe &componente, bool validar)
     Limpar();
     ID_CTE = id;
     Carregar();
-    // The key given to the row by an earlier build: a rebuild keeps its code.
-    const QString chaveGuardada = CTeComum::ChaveGuardada(dm(), DocumentoTransporte::TTabela::CTE, ID_CTE);
-    const QDateTime agora = Agora();
-
     // The component first, so the new document starts from its model, layout,
     // environment and emission form.
     ConfigurarCTe(componente);
-    TCTe &c = componente.Conhecimentos().Add()->CTe();
-    c.infCte.versao = 4.00;
-
-    // ---- ide
+    TCTe &c = CTeComum::NovoDocumento(cfg, dm(), DocumentoTransporte::TTabela::CTE, ID_CTE, componente,
+                                      {57, SERIE, NCT, CFOP, TPCTE, NATOP, CMUNINI, CMUNFIM, XMUNINI, UFINI, XMUNFIM,
+                                       UFFIM},
+                                      Agora(), SorteiaCodigoNumerico);
     TIde &ide = c.ide;
-    CTeComum::PreencheIde(cfg, ide, 57, agora, TPCTE);
-    ide.CFOP = CFOP;
-    ide.natOp = NATOP;
-    ide.serie = SERIE;
-    ide.nCT = NCT;
-    ide.cCT = codigoNumerico(chaveGuardada);
     if (TPSERV >= 0 && TPSERV <= 4)
         ide.tpServ = static_cast<TpcteTipoServico>(TPSERV);
     if (const auto ind = CTeComum::IndicadorIE(INDIETOMA))
         ide.indIEToma = *ind;
-    ide.cMunIni = CMUNINI;
-    ide.xMunIni = XMUNINI;
-    ide.UFIni = UFINI;
-    ide.cMunFim = CMUNFIM;
-    ide.xMunFim = XMUNFIM;
-    ide.UFFim = UFFIM;
     ide.indGlobalizado = INDGLOBALIZADO ? TIndicador::tiSim : TIndicador::tiNao;
 
     // A party's document, names, phone and address into its group.

@@ -243,49 +243,21 @@ bool TCTEOS::Salvar()
 
 bool TCTEOS::Clonar()
 {
-    const int origem = ID_CTEOS;
-    try {
-        clonar(origem);
-    } catch (...) {
-        // Nothing of the copy is left: the source stays the row in hand.
-        ID_CTEOS = origem;
-        throw;
-    }
-    return true;
-}
-
-void TCTEOS::clonar(int origem)
-{
     TConfig &cfg = config();
-    TGuardaTransacao guarda(dm().Transacao());
-    // The copy gets its own series and number in the insert itself: no row ever
-    // waits under a placeholder number that a second clone would collide with.
-    int serie = 0, numero = 0;
-    try {
-        serie = cfg.SerieCTEOS();
-        numero = cfg.ReservaNumeroCTEOS();
-    } catch (const std::exception &e) {
-        FalhaOperacao(QStringLiteral("Erro atualizar serie e numero na CTEOS clonada!"), e);
-    }
-    TFbQuery &q = dm().Comando(
+    // The trip of the copy leaves when it is issued, until the operator says otherwise.
+    const CTeComum::Copia c = CTeComum::ClonaLinha(
+        dm(), DocumentoTransporte::TTabela::CTEOS, ID_CTEOS, [&cfg] { return cfg.SerieCTEOS(); },
+        [&cfg] { return cfg.ReservaNumeroCTEOS(); },
         QStringLiteral("INSERT INTO CTEOS (%1) SELECT CRT, ID_TOMADOR, :SERIE, :NCT, CFOP, TPCTE, TPSERV, VTPREST, "
-                       "VREC, :DHEMI, :DHVIAGEM, NATOP, CST, CMUNINI, CMUNFIM, UFINI, UFFIM, XMUNINI, XMUNFIM, TAF, "
+                       "VREC, :DHEMI, :DHEMI, NATOP, CST, CMUNINI, CMUNFIM, UFINI, UFFIM, XMUNINI, XMUNFIM, TAF, "
                        "VEIC_PLACA, VEIC_UF, VEIC_RENAVAM, CPLXOBX, XDESCRSERV, NROREGESTADUAL FROM CTEOS WHERE ID = "
                        ":ID_CLONE RETURNING(ID)")
             .arg(kColunas),
-        {{QStringLiteral("SERIE"), serie},
-         {QStringLiteral("NCT"), numero},
-         {QStringLiteral("DHEMI"), Agora()},
-         {QStringLiteral("DHVIAGEM"), Agora()},
-         {QStringLiteral("ID_CLONE"), origem}},
-        QStringLiteral("Erro ao clonar CTEOS!\r"));
-    const int novo = q.campo(QStringLiteral("ID")).asInteger();
-    if (novo <= 0)
-        throw ErroBanco(QStringLiteral("Erro ao clonar CTEOS!\rCTEOS %1 não encontrado.").arg(origem));
-    guarda.commit();
-    ID_CTEOS = novo;
-    SERIE = serie;
-    NCT = numero;
+        Agora());
+    ID_CTEOS = c.id;
+    SERIE = c.serie;
+    NCT = c.numero;
+    return true;
 }
 
 void TCTEOS::Excluir()

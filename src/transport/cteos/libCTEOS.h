@@ -186,7 +186,6 @@ private:
     TDataModulo &dm() const;
     TConfig &config() const;
     TParametros parametrosLinha() const;
-    void clonar(int origem);
     // The stored document loaded into `componente` (configured when asked); false
     // after telling the operator when the row holds none.
     bool carregaDocumento(cte::TZIDeCTe &componente, bool configura);

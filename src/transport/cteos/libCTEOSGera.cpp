@@ -7,7 +7,6 @@
 #include "cte/model/CTeClasses.h"
 #include "cte/print/ZIDeCTeDACTeRL.h"
 #include "database/QVDB.h"
-#include "fiscal/ConfiguracaoDFe.h"
 #include "platform/core/Caminhos.h"
 #include "transport/cte/CTeComum.h"
 
@@ -19,36 +18,22 @@ void TCTEOS::GerarCTeOS(TZIDeCTe &componente, bool validar)
 {
     TConfig &cfg = config();
     Carregar();
-    // The key given to the row by an earlier build: a rebuild keeps its code.
-    const QString chaveGuardada = CTeComum::ChaveGuardada(dm(), DocumentoTransporte::TTabela::CTEOS, ID_CTEOS);
     const QDateTime agora = Agora();
 
     // The component first, so the new document starts from its model, layout,
     // environment and emission form.
     ConfigurarCTe(componente);
-    TCTe &c = componente.Conhecimentos().Add()->CTe();
-    c.infCte.versao = 4.00;
-
-    // ---- ide
+    TCTe &c = CTeComum::NovoDocumento(cfg, dm(), DocumentoTransporte::TTabela::CTEOS, ID_CTEOS, componente,
+                                      {67, SERIE, NCT, CFOP, TPCTEOS, NATOP, CMUNINI, CMUNFIM, XMUNINI, UFINI, XMUNFIM,
+                                       UFFIM},
+                                      agora, SorteiaCodigoNumerico);
     TIde &ide = c.ide;
-    CTeComum::PreencheIde(cfg, ide, 67, agora, TPCTEOS);
-    ide.CFOP = CFOP;
-    ide.natOp = NATOP;
-    ide.serie = SERIE;
-    ide.nCT = NCT;
-    ide.cCT = ConfiguracaoDFe::CodigoNumerico(chaveGuardada, 67, SERIE, NCT, SorteiaCodigoNumerico);
     if (TPSERV >= 0 && TPSERV <= 4)
         ide.tpServ = static_cast<TpcteTipoServico>(TPSERV);
     else if (TPSERV == 6)
         ide.tpServ = TpcteTipoServico::tsTranspPessoas;
     else if (TPSERV == 7)
         ide.tpServ = TpcteTipoServico::tsTranspValores;
-    ide.cMunIni = CMUNINI;
-    ide.xMunIni = XMUNINI;
-    ide.UFIni = UFINI;
-    ide.cMunFim = CMUNFIM;
-    ide.xMunFim = XMUNFIM;
-    ide.UFFim = UFFIM;
 
     c.compl.xObs = CPLXOBX;
 

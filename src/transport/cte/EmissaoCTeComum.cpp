@@ -7,6 +7,7 @@
 #include "cte/component/ZIDeCTe.h"
 #include "cte/events/EventoCTe.h"
 #include "cte/model/CTeClasses.h"
+#include "cte/print/ZIDeCTeDACTeRL.h"
 #include "cte/webservices/ZIDeCTeWebServices.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 
@@ -98,6 +99,18 @@ void ImprimeGravado(TZIDeCTe &componente, const QString &nome)
         TQVBase::Aviso(QStringLiteral("O %1 foi gravado, mas não foi possível imprimi-lo:\n").arg(nome)
                        + QString::fromUtf8(e.what()));
     }
+}
+
+QString ExportaDocumento(TZIDeCTe &componente, TZIDeCTeDACTeRL &dacte, const QString &local,
+                         const QString &pastaPrograma)
+{
+    const QString chave = componente.Conhecimentos().Items(0)->NumID();
+    componente.SetDACTE(&dacte);
+    DocumentoTransporte::ExportarArquivos(
+        dacte, DocumentoTransporte::PastaExportacao(local, pastaPrograma), chave,
+        [&] { componente.Conhecimentos().ImprimirPDF(); },
+        [&](const QString &arquivo) { return componente.Conhecimentos().GravarXML(arquivo); });
+    return chave;
 }
 
 bool PedeJustificativa(const QString &titulo, const QString &padrao, QString &justificativa)

@@ -18,7 +18,8 @@ class QIODevice;
 
 namespace cte {
 class TZIDeCTe;
-}
+class TZIDeCTeDACTeRL;
+} // namespace cte
 
 namespace CTeComum {
 
@@ -50,6 +51,12 @@ bool Envia(cte::TZIDeCTe &componente, const std::function<void(int modo)> &salva
 // The DACTE of what was stored: a printing failure is told and leaves the row as it
 // is, so it can be printed again from the list.
 void ImprimeGravado(cte::TZIDeCTe &componente, const QString &nome);
+
+// The loaded document's DACTE as PDF ("<key>-cte.pdf") and its XML ("<key>.xml") into
+// the folder `local` (as stored or typed; relative to `pastaPrograma`), through the
+// DACTE set up by the caller. Returns the document's key.
+QString ExportaDocumento(cte::TZIDeCTe &componente, cte::TZIDeCTeDACTeRL &dacte, const QString &local,
+                         const QString &pastaPrograma);
 
 // The justification of a cancellation, asked with `titulo` and pre-filled with
 // `padrao`; false when the dialog was closed.

@@ -84,14 +84,9 @@ void TCTEOS::Exportar()
     TZIDeCTe componente;
     if (!carregaDocumento(componente, false))
         return;
-    CHAVE = componente.Conhecimentos().Items(0)->NumID();
     TZIDeCTeDACTeRL dacte;
     ConfigurarDACTE(dacte);
-    componente.SetDACTE(&dacte);
-    DocumentoTransporte::ExportarArquivos(
-        dacte, DocumentoTransporte::PastaExportacao(Local, config().pastaPrograma()), CHAVE,
-        [&] { componente.Conhecimentos().ImprimirPDF(); },
-        [&](const QString &arquivo) { return componente.Conhecimentos().GravarXML(arquivo); });
+    CHAVE = CTeComum::ExportaDocumento(componente, dacte, Local, config().pastaPrograma());
 }
 
 void TCTEOS::Cancelar()

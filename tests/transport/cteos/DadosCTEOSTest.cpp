@@ -314,7 +314,7 @@ TEST_F(DadosCTEOS, TheMonthListFiltersByTakerAndTotalsOnlyItsAuthorisedRows)
         l.vtprest = Currency(valorServico);
         return linha(l);
     };
-    const int a = nova(1, um, dezembro, 100, 100);
+    nova(1, um, dezembro, 100, 100);
     const int b = nova(2, um, dezembro.addDays(25), 101, 50);
     const int ultima = nova(3, um, QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), 0, 70);
     nova(4, um, QDateTime(QDate(2027, 1, 1), QTime(0, 0)), 100, 1000);   // next month
@@ -337,7 +337,6 @@ TEST_F(DadosCTEOS, TheMonthListFiltersByTakerAndTotalsOnlyItsAuthorisedRows)
     EXPECT_EQ(d.campo(QStringLiteral("ID")).asInteger(), ultima);
     EXPECT_EQ(d.campo(QStringLiteral("FANTASIA")).asString(), QStringLiteral("EXCURSOES SERRA AZUL"));
     EXPECT_EQ(c.Total, Currency(100));
-    (void)a;
 
     // A month without rows: an empty list and a total of 0.
     c.Periodo = QDate(2026, 6, 1);

@@ -42,11 +42,13 @@ protected:
     }
     void TearDown() override
     {
-        if (sefaz)
+        if (sefaz) {
             for (const auto &r : sefaz->requisicoes())
                 EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString();
-        if (autoridade)
+        }
+        if (autoridade) {
             EXPECT_TRUE(autoridade->falhas().isEmpty()) << autoridade->falhas().join(QLatin1Char('\n')).toStdString();
+        }
         if (term.dm)
             guardaBancoParaExame(
                 QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
@@ -253,6 +255,45 @@ TEST_F(EmissaoCTEOSAutoridade, SalvarRetornoStoresAllOrNothing)
     EXPECT_EQ(b.pos(), 0);
     EXPECT_EQ(b.readAll(), xmlDe(id));
     EXPECT_EQ(leitura.CHAVE, doc.NumID());
+}
+
+struct CasoSemDocumento {
+    const char *nome;
+    bool pedeJustificativa;
+    std::function<void(TCTEOS &)> opera;
+};
+
+// Every operation on the stored document tells that a row never built has none, and
+// sends, prints, writes and stores nothing.
+TEST_F(EmissaoCTEOSAutoridade, ARowWithoutItsDocumentIsToldAndNothingIsSentOrStored)
+{
+    QTemporaryDir destino;
+    ASSERT_TRUE(destino.isValid());
+    const CasoSemDocumento casos[] = {
+        {"consultar", false, [](TCTEOS &c) { c.Consultar(); }},
+        {"imprimir", false, [](TCTEOS &c) { c.Imprimir(); }},
+        {"exportar", false,
+         [&destino](TCTEOS &c) {
+             c.Local = destino.path() + QLatin1Char('/');
+             c.Exportar();
+         }},
+        {"cancelar", true, [](TCTEOS &c) { c.Cancelar(); }},
+    };
+    const int id = novo();
+    const QStringList antes = linhaInteira(id);
+    for (const CasoSemDocumento &c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.pedeJustificativa)
+            esperaJustificativa();
+        roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encotrado!"));
+        TCTEOS os = operacao(id);
+        c.opera(os);
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+        EXPECT_TRUE(saida.pedidos.empty());
+        EXPECT_TRUE(QDir(destino.path()).isEmpty());
+        EXPECT_EQ(linhaInteira(id), antes);
+    }
 }
 
 // ---------------------------------------------------------------- consultation, cancellation

@@ -1,5 +1,7 @@
 #include "peers/AutoridadeCTe.h"
 
+#include "peers/AutoridadeApoio.h"
+
 #include <QDir>
 #include <QRegularExpression>
 
@@ -17,11 +19,7 @@ struct Rota {
     const char *servico, *acao, *resultado, *chaveTabela, *schema;
 };
 
-QByteArray texto(const QByteArray &xml, const char *tag)
-{
-    const QRegularExpression re(QStringLiteral("<(?:\\w+:)?%1(?:\\s[^>]*)?>([^<]*)<").arg(QLatin1String(tag)));
-    return re.match(QString::fromUtf8(xml)).captured(1).toUtf8();
-}
+using AutoridadeApoio::Texto;
 
 // The request's document from its root element on (no declaration, nothing before it).
 QByteArray documento(const QByteArray &pedido, const QByteArray &raiz)
@@ -30,31 +28,8 @@ QByteArray documento(const QByteArray &pedido, const QByteArray &raiz)
     return i < 0 ? pedido.trimmed() : pedido.mid(i).trimmed();
 }
 
-// The element `nome` of `xml` from `de` on, in the CT-e namespace so that it stands
-// alone against its own schema; empty when it is not there.
-QByteArray elementoAvulso(const QByteArray &xml, const QByteArray &nome, qsizetype de = 0)
-{
-    const QByteArray abre = "<" + nome, fecha = "</" + nome + ">";
-    qsizetype a = xml.indexOf(abre, de);
-    // "<rodo" must not take "<rodoOS".
-    while (a >= 0 && a + abre.size() < xml.size() && xml.at(a + abre.size()) != ' '
-           && xml.at(a + abre.size()) != '>')
-        a = xml.indexOf(abre, a + 1);
-    const qsizetype b = a < 0 ? -1 : xml.indexOf(fecha, a);
-    if (a < 0 || b < 0)
-        return {};
-    QByteArray e = xml.mid(a, b + fecha.size() - a);
-    const qsizetype fimAbertura = e.indexOf('>');
-    if (!e.left(fimAbertura).contains("xmlns="))
-        e.insert(abre.size(), " xmlns=\"" + Ns + "\"");
-    return e;
-}
-
-// The detail group, its schema and its description of each event code taken.
-struct Detalhe {
-    const char *codigo, *elemento, *schema, *descricao;
-};
-constexpr Detalhe kDetalhes[] = {
+// The events the authority takes.
+constexpr AutoridadeApoio::DetalheEvento kDetalhes[] = {
     {"110111", "evCancCTe", "evCancCTe", "Cancelamento"},
     {"110110", "evCCeCTe", "evCCeCTe", "Carta de Correcao"},
     {"610110", "evPrestDesacordo", "evPrestDesacordo", "Prestacao do Servico em Desacordo"},
@@ -115,10 +90,7 @@ struct AutoridadeCTe::Impl {
     SefazFalsa::Cenario recusa(const QString &motivo)
     {
         falhas << motivo;
-        SefazFalsa::Cenario c;
-        c.status = 400;
-        c.corpo = "recusado: " + motivo.toUtf8();
-        return c;
+        return AutoridadeApoio::Recusa(motivo);
     }
 
     QString schema(const char *nome) const { return QDir(schemas).filePath(QLatin1String(nome)); }
@@ -145,13 +117,13 @@ struct AutoridadeCTe::Impl {
                               const char *schemaModal)
     {
         const QByteArray doc = documento(r.pedido, elemento);
-        const QByteArray tpAmb = texto(doc, "tpAmb");
+        const QByteArray tpAmb = Texto(doc, "tpAmb");
         static const QRegularExpression id(QStringLiteral("Id=\"CTe(\\d{44})\""));
         const QByteArray chave = id.match(QString::fromUtf8(doc)).captured(1).toLatin1();
         // The road modal inside infModal against its own schema, as the authority checks it.
         // (A document without infModal, such as a complement, carries none.)
         const qsizetype infModal = doc.indexOf("<infModal");
-        const QByteArray grupoModal = infModal < 0 ? QByteArray() : elementoAvulso(doc, modal, infModal);
+        const QByteArray grupoModal = infModal < 0 ? QByteArray() : AutoridadeApoio::ElementoAvulso(doc, modal, Ns, infModal);
         const QString erroModal = infModal < 0 ? QString()
                                   : grupoModal.isEmpty()
                                       ? QStringLiteral("modal %1 ausente").arg(QString::fromLatin1(modal))
@@ -167,7 +139,7 @@ struct AutoridadeCTe::Impl {
         Conhecimento c;
         c.chave = chave;
         c.modelo = modelo;
-        c.digVal = texto(doc, "DigestValue");
+        c.digVal = Texto(doc, "DigestValue");
         c.nProt = novoProtocolo();
         conhecimentos.insert(chave, c);
         return resposta(caminho, retEnvio(raizResposta, tpAmb, 100, "Autorizado o uso do CT-e", protCTe(tpAmb, c)));
@@ -193,13 +165,13 @@ struct AutoridadeCTe::Impl {
     SefazFalsa::Cenario consulta(const SefazFalsa::Requisicao &r)
     {
         std::lock_guard<std::mutex> g(trava);
-        return resposta(CaminhoConsulta, situacao(texto(r.pedido, "tpAmb"), texto(r.pedido, "chCTe")));
+        return resposta(CaminhoConsulta, situacao(Texto(r.pedido, "tpAmb"), Texto(r.pedido, "chCTe")));
     }
 
     SefazFalsa::Cenario status(const SefazFalsa::Requisicao &r)
     {
         return resposta(CaminhoStatus, "<retConsStatServCTe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>"
-                                           + texto(r.pedido, "tpAmb") + "</tpAmb><verAplic>" + VerAplic
+                                           + Texto(r.pedido, "tpAmb") + "</tpAmb><verAplic>" + VerAplic
                                            + "</verAplic><cStat>107</cStat><xMotivo>Servico em Operacao</xMotivo>"
                                              "<cUF>41</cUF><dhRecbto>" + Momento + "</dhRecbto><tMed>1</tMed>"
                                              "</retConsStatServCTe>");
@@ -207,28 +179,12 @@ struct AutoridadeCTe::Impl {
 
     SefazFalsa::Cenario evento(const SefazFalsa::Requisicao &r)
     {
-        const QByteArray ev = documento(r.pedido, "eventoCTe");
-        const QByteArray tpAmb = texto(ev, "tpAmb");
-        const QByteArray chave = texto(ev, "chCTe");
-        const QByteArray tpEvento = texto(ev, "tpEvento");
-        const int nSeq = texto(ev, "nSeqEvento").toInt();
-        const qsizetype det = ev.indexOf("<detEvento");
-        const QByteArray nProt = det < 0 ? QByteArray() : texto(ev.mid(det), "nProt");
-
-        const Detalhe *detalhe = nullptr;
-        for (const Detalhe &dd : kDetalhes)
-            if (tpEvento == dd.codigo)
-                detalhe = &dd;
-        QString erro = detalhe ? QString() : QStringLiteral("evento sem detalhe conhecido: ") + QString::fromUtf8(tpEvento);
-        if (detalhe) {
-            const QByteArray grupo = elementoAvulso(ev, detalhe->elemento, det);
-            erro = grupo.isEmpty() ? QStringLiteral("ausente")
-                                   : SefazFalsa::validarSchema(grupo, QDir(schemas).filePath(
-                                                                          QString::fromLatin1(detalhe->schema)
-                                                                          + QStringLiteral("_v4.00.xsd")));
-            if (!erro.isEmpty())
-                erro = QStringLiteral("detalhe ") + QLatin1String(detalhe->elemento) + QStringLiteral(": ") + erro;
-        }
+        const AutoridadeApoio::EventoRecebido e = AutoridadeApoio::LerEvento(documento(r.pedido, "eventoCTe"), "chCTe");
+        const QByteArray &ev = e.xml, &tpAmb = e.tpAmb, &chave = e.chave, &tpEvento = e.tpEvento, &nProt = e.nProt;
+        const int nSeq = e.nSeq;
+        QString erro;
+        const AutoridadeApoio::DetalheEvento *detalhe =
+            AutoridadeApoio::ConfereDetalhe(e, kDetalhes, schemas, "4.00", Ns, erro);
         std::lock_guard<std::mutex> g(trava);
         recebidos << ev;
         if (!erro.isEmpty())
@@ -302,14 +258,10 @@ AutoridadeCTe::AutoridadeCTe(SefazFalsa &sefaz, const QString &schemasCTe) : d(s
 
 AutoridadeCTe::~AutoridadeCTe()
 {
-    // The server may still hold the generators: they answer nothing once this is gone.
+    QList<QByteArray> caminhos;
     for (const Rota &r : kRotas)
-        d->sefaz.gera(r.caminho, [](const SefazFalsa::Requisicao &) {
-            SefazFalsa::Cenario c;
-            c.status = 503;
-            c.corpo = "autoridade encerrada";
-            return c;
-        });
+        caminhos << r.caminho;
+    AutoridadeApoio::Encerra(d->sefaz, caminhos);
 }
 
 QByteArray AutoridadeCTe::tabelaServicos() const
@@ -376,6 +328,12 @@ QByteArray AutoridadeCTe::retEvento(const QByteArray &tpAmb, int cStat, const QB
     return r + "</infEvento></retEventoCTe>";
 }
 
+QByteArray AutoridadeCTe::retRecusa(const QByteArray &raiz, const QByteArray &tpAmb, int cStat,
+                                    const QByteArray &motivo)
+{
+    return Impl::retEnvio(raiz, tpAmb, cStat, motivo, {});
+}
+
 QByteArray AutoridadeCTe::retConsSitCTe(const QByteArray &tpAmb, int cStat, const QByteArray &motivo)
 {
     return "<retConsSitCTe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>" + tpAmb + "</tpAmb><verAplic>" + VerAplic
@@ -386,9 +344,5 @@ QByteArray AutoridadeCTe::retConsSitCTe(const QByteArray &tpAmb, int cStat, cons
 SefazFalsa::Cenario AutoridadeCTe::resposta(const QByteArray &caminho, const QByteArray &documento)
 {
     const Rota &r = rota(caminho);
-    SefazFalsa::Cenario c;
-    c.resultado = documento;
-    c.elementoResultado = r.resultado;
-    c.namespaceResultado = Wsdl + r.servico;
-    return c;
+    return AutoridadeApoio::Resultado(r.resultado, Wsdl + r.servico, documento);
 }

@@ -67,6 +67,8 @@ public:
     static QByteArray retEvento(const QByteArray &tpAmb, int cStat, const QByteArray &motivo, const QByteArray &chave,
                                 const QByteArray &tpEvento, int nSeq, const QByteArray &nProt);
     static QByteArray retConsSitCTe(const QByteArray &tpAmb, int cStat, const QByteArray &motivo);
+    // The answer to a send ("retCTe", "retCTeOS") refusing it: no protocol.
+    static QByteArray retRecusa(const QByteArray &raiz, const QByteArray &tpAmb, int cStat, const QByteArray &motivo);
     static SefazFalsa::Cenario resposta(const QByteArray &caminho, const QByteArray &documento);
 
 private:

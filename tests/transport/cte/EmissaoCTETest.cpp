@@ -3,6 +3,8 @@
 // xmlsec1) and the printouts recorded in place of the printer.
 #include "FixturaCTE.h"
 
+#include "../AutoridadeTransporte.h"
+
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
 #include "cte/model/CTeClasses.h"
@@ -33,9 +35,7 @@ protected:
         EmissaoCTE::SetUp();
         if (HasFatalFailure())
             return;
-        sefaz = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
-                                                                PkiTeste::arquivo(QStringLiteral("server.key")),
-                                                                PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
+        sefaz = AutoridadeTransporte::NovaSefaz();
         autoridade = std::make_unique<AutoridadeCTe>(*sefaz, Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte"));
         // The program folder's services table.
         QFile f(QDir(term.pasta.path()).filePath(QStringLiteral("ZIDeCTeServicos.ini")));
@@ -47,24 +47,9 @@ protected:
     }
     void TearDown() override
     {
-        if (sefaz) {
-            for (const auto &r : sefaz->requisicoes())
-                EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString();
-        }
-        if (autoridade) {
-            EXPECT_TRUE(autoridade->falhas().isEmpty()) << autoridade->falhas().join(QLatin1Char('\n')).toStdString();
-        }
-        // The database of the test, kept for a look with isql-fb when asked.
-        const QString pasta = qEnvironmentVariable("TROVEX_CTE_EXAME");
-        if (!pasta.isEmpty() && term.dm) {
-            term.dm->Desconecta();
-            const QString destino = QDir(pasta).filePath(
-                QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
-                + QStringLiteral(".fdb"));
-            QFile::remove(destino);
-            QFile::copy(term.pasta.filePath(QStringLiteral("db.fdb")), destino);
-        }
+        AutoridadeTransporte::SemRecusas(sefaz.get(), autoridade ? autoridade->falhas() : QStringList());
         BancoCTE::TearDown();
+        AutoridadeTransporte::GuardaBanco(term, "TROVEX_CTE_EXAME");
     }
 
     // A new row with its children, never transmitted; its id.
@@ -106,17 +91,20 @@ protected:
     }
     QList<SefazFalsa::Requisicao> pedidos(const QByteArray &caminho) const
     {
-        QList<SefazFalsa::Requisicao> r;
-        for (const auto &p : sefaz->requisicoes())
-            if (p.caminho == caminho)
-                r << p;
-        return r;
+        return AutoridadeTransporte::Pedidos(*sefaz, caminho);
     }
-    static SefazFalsa::Cenario semResposta()
+    static SefazFalsa::Cenario semResposta() { return AutoridadeTransporte::SemResposta(); }
+    // The row holds the signed document as built, under its key, without protocol, and
+    // nothing was printed.
+    void confereAssinadoSemProtocolo(int id)
     {
-        SefazFalsa::Cenario c;
-        c.derrubaConexao = true;
-        return c;
+        EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
+        const QByteArray xml = xmlDe(id);
+        EXPECT_FALSE(xml.contains("<cteProc"));
+        EXPECT_EQ(TextosXPath(xml, "//c:infCte/@Id", "c", kNs).value(0).mid(3), col(id, "CHAVE").asString());
+        QString verificacao;
+        EXPECT_EQ(VerificarComXmlsec1(xml, QStringLiteral("infCte"), verificacao), 0) << verificacao.toStdString();
+        EXPECT_TRUE(saida.pedidos.empty());
     }
     void esperaJustificativa(bool aceita = true)
     {
@@ -185,20 +173,24 @@ TEST_F(EmissaoCTEAutoridade, AnAuthorisedCTeKeepsItsProtocolItsProcessedXmlAndIs
 // told and nothing is printed.
 TEST_F(EmissaoCTEAutoridade, ARejectedTransmissionStoresItsCodeAndPrintsNothing)
 {
-    const int id = autorizado();
-    // Sent again (the key is kept): the authority holds it already.
+    const int id = novo();
+    sefaz->enfileira(AutoridadeCTe::CaminhoSinc,
+                     AutoridadeCTe::resposta(AutoridadeCTe::CaminhoSinc,
+                                             AutoridadeCTe::retRecusa("retCTe", "2", 204,
+                                                                      "Rejeicao: Duplicidade de CT-e")));
     roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("cStat: 204\rxMotivo: Rejeicao: Duplicidade de CT-e"));
     operacao(id).Transmitir(id);
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 204);
     EXPECT_EQ(col(id, "XMOTIVO").asString(), QStringLiteral("Rejeicao: Duplicidade de CT-e"));
-    EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
-    const QByteArray xml = xmlDe(id);
-    EXPECT_FALSE(xml.contains("<cteProc"));
-    EXPECT_EQ(TextosXPath(xml, "//c:infCte/@Id", "c", kNs).value(0).mid(3), col(id, "CHAVE").asString());
-    QString verificacao;
-    EXPECT_EQ(VerificarComXmlsec1(xml, QStringLiteral("infCte"), verificacao), 0) << verificacao.toStdString();
-    EXPECT_TRUE(saida.pedidos.empty());
+    confereAssinadoSemProtocolo(id);
+
+    // Sent again, the row takes the authorisation under the same key.
+    const QString chave = col(id, "CHAVE").asString();
+    operacao(id).Transmitir(id);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+    EXPECT_EQ(saida.pedidos.size(), 1u);
 }
 
 struct CasoSemResposta {
@@ -226,13 +218,7 @@ TEST_F(EmissaoCTEAutoridade, ASendWithoutAnswerIsToldAndLeavesTheRowAsBuilt)
         EXPECT_GT(aviso.size(), QStringLiteral("cStat: 0\rxMotivo: ").size()) << "the cause is lost";
         EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
         EXPECT_TRUE(col(id, "XMOTIVO").asString().isEmpty());
-        EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
-        const QByteArray xml = xmlDe(id);
-        EXPECT_FALSE(xml.contains("<cteProc"));
-        EXPECT_EQ(TextosXPath(xml, "//c:infCte/@Id", "c", kNs).value(0).mid(3), col(id, "CHAVE").asString());
-        QString verificacao;
-        EXPECT_EQ(VerificarComXmlsec1(xml, QStringLiteral("infCte"), verificacao), 0) << verificacao.toStdString();
-        EXPECT_TRUE(saida.pedidos.empty());
+        confereAssinadoSemProtocolo(id);
     }
 }
 
@@ -431,10 +417,8 @@ TEST_F(EmissaoCTEAutoridade, CancellingWithTheDialogClosedSendsAndStoresNothing)
 TEST_F(EmissaoCTEAutoridade, PrintingTakesTheStoredDocumentWithTheLogo)
 {
     const int id = autorizado();
-    QImage logo(40, 20, QImage::Format_RGB32);
-    logo.fill(Qt::darkBlue);
-    const QString arquivoLogo = arquivos.filePath(QStringLiteral("logo.png"));
-    ASSERT_TRUE(logo.save(arquivoLogo));
+    const QString arquivoLogo = AutoridadeTransporte::Logo(arquivos.path());
+    ASSERT_FALSE(arquivoLogo.isEmpty());
     cfg().setNF_Local_LogoNFe(arquivoLogo);
     operacao(id).Imprimir();
     EXPECT_TRUE(sefaz->requisicoes().isEmpty());

@@ -3,6 +3,8 @@
 // real database.
 #include "FixturaCTEOS.h"
 
+#include "../AutoridadeTransporte.h"
+
 #include "testutil/Excecao.h"
 
 #include <QComboBox>
@@ -12,6 +14,12 @@ namespace {
 class DadosCTEOS : public BancoCTEOS
 {
 protected:
+    // The database of each test, kept for a look with isql-fb when asked.
+    void TearDown() override
+    {
+        BancoCTEOS::TearDown();
+        AutoridadeTransporte::GuardaBanco(term, "TROVEX_CTE_EXAME");
+    }
     // The next number as the database holds it.
     int contador()
     {
@@ -274,7 +282,6 @@ TEST_F(DadosCTEOS, ACloneTakesTheNextNumberAtOnceAndNothingOfTheIssuedDocument)
                           "CMUNFIM", "UFINI", "UFFIM", "XMUNINI", "XMUNFIM", "TAF", "VEIC_PLACA", "VEIC_UF",
                           "VEIC_RENAVAM", "CPLXOBX", "XDESCRSERV", "NROREGESTADUAL"})
         EXPECT_EQ(coluna(c, copias[0]).asString(), coluna(c, origem).asString()) << c;
-    guardaBancoParaExame(QStringLiteral("cteos-clone.fdb"));
 }
 
 TEST_F(DadosCTEOS, AFailedCloneLeavesNoCopyAndGivesTheNumberBack)

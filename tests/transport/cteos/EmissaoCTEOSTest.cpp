@@ -3,6 +3,8 @@
 // xmlsec1) and the printouts recorded in place of the printer.
 #include "FixturaCTEOS.h"
 
+#include "../AutoridadeTransporte.h"
+
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
 #include "peers/AutoridadeCTe.h"
@@ -28,9 +30,7 @@ protected:
         EmissaoCTEOS::SetUp();
         if (HasFatalFailure())
             return;
-        sefaz = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
-                                                                PkiTeste::arquivo(QStringLiteral("server.key")),
-                                                                PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
+        sefaz = AutoridadeTransporte::NovaSefaz();
         autoridade = std::make_unique<AutoridadeCTe>(*sefaz, Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte"));
         // The program folder's services table.
         QFile f(QDir(term.pasta.path()).filePath(QStringLiteral("ZIDeCTeServicos.ini")));
@@ -42,18 +42,9 @@ protected:
     }
     void TearDown() override
     {
-        if (sefaz) {
-            for (const auto &r : sefaz->requisicoes())
-                EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString();
-        }
-        if (autoridade) {
-            EXPECT_TRUE(autoridade->falhas().isEmpty()) << autoridade->falhas().join(QLatin1Char('\n')).toStdString();
-        }
-        if (term.dm)
-            guardaBancoParaExame(
-                QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
-                + QStringLiteral(".fdb"));
+        AutoridadeTransporte::SemRecusas(sefaz.get(), autoridade ? autoridade->falhas() : QStringList());
         BancoCTEOS::TearDown();
+        AutoridadeTransporte::GuardaBanco(term, "TROVEX_CTE_EXAME");
     }
 
     // A new row of the taker, never transmitted; its id.
@@ -97,12 +88,6 @@ protected:
         saida.pedidos.clear();
         sefaz->limpa();
         return id;
-    }
-    static SefazFalsa::Cenario semResposta()
-    {
-        SefazFalsa::Cenario c;
-        c.derrubaConexao = true;
-        return c;
     }
     void esperaJustificativa(bool aceita = true)
     {
@@ -177,21 +162,38 @@ TEST_F(EmissaoCTEOSAutoridade, AnAuthorisedCTeOSKeepsItsProtocolItsProcessedXmlA
 }
 
 // A rejection stores the authority's code and reason beside the signed document; it is
-// told and nothing is printed.
+// told and nothing is printed. Sent again, the row takes the authorisation under the
+// same key.
 TEST_F(EmissaoCTEOSAutoridade, ARejectedTransmissionStoresItsCodeAndPrintsNothing)
 {
-    const int id = autorizado();
-    // Sent again (the key is kept): the authority holds it already.
-    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("cStat: 204\rxMotivo: Rejeicao: Duplicidade de CT-e"));
+    const int id = novo();
+    sefaz->enfileira(AutoridadeCTe::CaminhoOS,
+                     AutoridadeCTe::resposta(AutoridadeCTe::CaminhoOS,
+                                             AutoridadeCTe::retRecusa("retCTeOS", "2", 539,
+                                                                      "Rejeicao: Duplicidade de CT-e com diferenca "
+                                                                      "na chave de acesso")));
+    roteiro->espera(Dialogos::Tipo::Aviso,
+                    QStringLiteral("cStat: 539\rxMotivo: Rejeicao: Duplicidade de CT-e com diferenca na chave de acesso"));
     operacao(id).Transmitir(id);
     EXPECT_TRUE(roteiro->cumprido());
-    EXPECT_EQ(col(id, "CSTAT").asInteger(), 204);
-    EXPECT_EQ(col(id, "XMOTIVO").asString(), QStringLiteral("Rejeicao: Duplicidade de CT-e"));
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 539);
+    EXPECT_EQ(col(id, "XMOTIVO").asString(),
+              QStringLiteral("Rejeicao: Duplicidade de CT-e com diferenca na chave de acesso"));
     EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
     const QByteArray xml = xmlDe(id);
+    EXPECT_TRUE(xml.contains("<CTeOS"));
     EXPECT_FALSE(xml.contains("<cteOSProc"));
-    EXPECT_EQ(TextosXPath(xml, "//c:infCte/@Id", "c", kNs).value(0).mid(3), col(id, "CHAVE").asString());
+    const QString chave = col(id, "CHAVE").asString();
+    EXPECT_EQ(TextosXPath(xml, "//c:infCte/@Id", "c", kNs).value(0).mid(3), chave);
+    QString verificacao;
+    EXPECT_EQ(VerificarComXmlsec1(xml, QStringLiteral("infCte"), verificacao), 0) << verificacao.toStdString();
     EXPECT_TRUE(saida.pedidos.empty());
+
+    operacao(id).Transmitir(id);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+    EXPECT_TRUE(xmlDe(id).contains("<cteOSProc"));
+    EXPECT_EQ(saida.pedidos.size(), 1u);
 }
 
 // A send without an answer is told with the status and reason the send holds (0, and
@@ -200,7 +202,7 @@ TEST_F(EmissaoCTEOSAutoridade, ARejectedTransmissionStoresItsCodeAndPrintsNothin
 TEST_F(EmissaoCTEOSAutoridade, ASendWithoutAnswerIsToldAndLeavesTheRowAsBuilt)
 {
     const int id = novo();
-    sefaz->enfileira(AutoridadeCTe::CaminhoOS, semResposta());
+    sefaz->enfileira(AutoridadeCTe::CaminhoOS, AutoridadeTransporte::SemResposta());
     roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("cStat: 0\rxMotivo: "));
     operacao(id).Transmitir(id);
     ASSERT_TRUE(roteiro->cumprido());

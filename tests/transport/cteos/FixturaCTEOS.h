@@ -101,16 +101,6 @@ protected:
         if (f.open(QIODevice::WriteOnly))
             f.write(conteudo);
     }
-    // The same for the database: let go of and copied there as `nome`.
-    void guardaBancoParaExame(const QString &nome)
-    {
-        const QString pasta = qEnvironmentVariable("TROVEX_CTE_EXAME");
-        if (pasta.isEmpty())
-            return;
-        term.dm->Desconecta();
-        QFile::remove(QDir(pasta).filePath(nome));
-        QFile::copy(term.pasta.filePath(QStringLiteral("db.fdb")), QDir(pasta).filePath(nome));
-    }
 
     QTemporaryDir arquivos;
 };

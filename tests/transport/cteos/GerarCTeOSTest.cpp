@@ -65,12 +65,13 @@ protected:
             << xml.constData();
         const QByteArray rodo = fragmentoRodoOS(xml);
         ASSERT_EQ(rodo.isEmpty(), !comModal);
-        if (comModal)
+        if (comModal) {
             EXPECT_EQ(ValidarContraSchema(rodo, QStringLiteral("cte"),
                                           QStringLiteral("cteModalRodoviarioOS_v4.00.xsd"))
                           .toStdString(),
                       "")
                 << rodo.constData();
+        }
         QString saida;
         EXPECT_EQ(VerificarComXmlsec1(xml, QStringLiteral("infCte"), saida), 0) << saida.toStdString();
     }

@@ -1,0 +1,202 @@
+#include "transport/cte/UnitCTE_CHAVES_ANT_CTE.h"
+
+#include "app/QVBase.h"
+#include "masterdata/libClientes.h"
+#include "transport/cte/libCTE.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+QToolButton *ferramenta(QWidget *dono, const char *nome, const char *texto, const char *dica)
+{
+    auto *b = new QToolButton(dono);
+    b->setObjectName(S(nome));
+    b->setText(S(texto));
+    b->setToolTip(S(dica));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+} // namespace
+
+TFormCTE_CHAVES_ANT_CTE::TFormCTE_CHAVES_ANT_CTE(QWidget *parent) : TFormCTEFilho(parent)
+{
+    setObjectName(S("FormCTE_CHAVES_ANT_CTE"));
+    setWindowTitle(TituloCTE(" - Chaves de CTEs Anteriores"));
+    resize(720, 440);
+    m_grade = grade("DBGridDados", BufDados);
+    EditIDCliente = edit("EditIDCliente", 10);
+    EditIDCliente->setAlignment(Qt::AlignCenter);
+    btnBuscaCliente = ferramenta(this, "btnBuscaCliente", "...", "Busca Cliente");
+    btnLimpaCliente = ferramenta(this, "btnLimpaCliente", "X", "Limpa Cliente");
+    LabelCliente = new QLabel(S("Cliente:"), this);
+    LabelCliente->setObjectName(S("LabelCliente"));
+    EditChave = edit("EditChave", 60);
+    btnAdicionar = KitTela::Botao(this, S("btnAdicionar"), S("Adicionar"));
+    btnExcluir = KitTela::Botao(this, S("btnExcluir"), S("Excluir"));
+
+    GroupBoxIDCliente = Moldura(this, "ID Cliente", EditIDCliente, nullptr, "GroupBoxIDCliente");
+    GroupBoxIDCliente->setMinimumWidth(110);
+    auto *cliente = new QHBoxLayout;
+    cliente->addWidget(GroupBoxIDCliente);
+    cliente->addWidget(btnBuscaCliente, 0, Qt::AlignBottom);
+    cliente->addWidget(btnLimpaCliente, 0, Qt::AlignBottom);
+    cliente->addWidget(LabelCliente, 1, Qt::AlignBottom);
+    auto *chave = new QHBoxLayout;
+    chave->addWidget(Moldura(this, "Chave CTE Anterior", EditChave), 1);
+    chave->addWidget(btnAdicionar, 0, Qt::AlignBottom);
+    chave->addWidget(btnExcluir, 0, Qt::AlignBottom);
+    auto *raiz = new QVBoxLayout(this);
+    raiz->addLayout(cliente);
+    raiz->addLayout(chave);
+    raiz->addWidget(m_grade.grade, 1);
+    const QList<QWidget *> ordem{EditIDCliente, EditChave, btnAdicionar, btnExcluir, m_grade.grade};
+    for (int i = 1; i < ordem.size(); ++i)
+        setTabOrder(ordem[i - 1], ordem[i]);
+
+    AplicaPadroes();
+    LigaTecla(EditIDCliente, [](QObject *, QChar t) { return TQVBase::FiltraTeclaNumero(t); });
+    LigaSaida(EditIDCliente, [this](QObject *) {
+        // (locking the box moves the focus out of it: that is no exit of the operator's)
+        if (EditIDCliente->isEnabled() && !m_escolhendo)
+            Protegido([this] { EditIDClienteEnter(); });
+    });
+    LigaSaida(EditChave, [this](QObject *) { Protegido([this] { saiDaChave(); }); });
+    EditIDCliente->installEventFilter(this);
+    GroupBoxIDCliente->installEventFilter(this);
+    connect(btnBuscaCliente, &QToolButton::clicked, this, [this] { Protegido([this] { btnBuscaClienteClick(); }); });
+    connect(btnLimpaCliente, &QToolButton::clicked, this, [this] { Protegido([this] { setID_Cliente(0); }); });
+    connect(btnAdicionar, &QPushButton::clicked, this, [this] { Protegido([this] { btnAdicionarClick(); }); });
+    connect(btnExcluir, &QPushButton::clicked, this, [this] { Protegido([this] { btnExcluirClick(); }); });
+    btnExcluir->setEnabled(false);
+    setID_Cliente(0);
+}
+
+TFormCTE_CHAVES_ANT_CTE::~TFormCTE_CHAVES_ANT_CTE() { m_grade.solta(); }
+
+bool TFormCTE_CHAVES_ANT_CTE::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (obj == GroupBoxIDCliente && ev->type() == QEvent::MouseButtonDblClick) {
+        EditIDCliente->setEnabled(true);
+        EditIDCliente->setFocus();
+        return true;
+    }
+    if (obj == EditIDCliente && ev->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(ev)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            Protegido([this] { EditIDClienteEnter(); });
+            return true;
+        }
+    }
+    return TFormCTEFilho::eventFilter(obj, ev);
+}
+
+void TFormCTE_CHAVES_ANT_CTE::setID_Cliente(int id)
+{
+    m_escolhendo = true;
+    struct Fim {
+        bool &b;
+        ~Fim() { b = false; }
+    } fim{m_escolhendo};
+    m_idCliente = id;
+    if (id != 0) {
+        EditIDCliente->setText(QString::number(id));
+        EditChave->setEnabled(true);
+        EditIDCliente->setEnabled(false);
+        EditChave->setFocus();
+    } else {
+        EditIDCliente->clear();
+        LabelCliente->setText(S("Cliente:"));
+        EditChave->clear();
+        PintaFundo(EditChave);
+        EditChave->setEnabled(false);
+        EditIDCliente->setEnabled(false);
+    }
+}
+
+void TFormCTE_CHAVES_ANT_CTE::mostraCliente()
+{
+    if (m_idCliente > 0)
+        LabelCliente->setText(S("Cliente: ") + TCliente().Resumo(m_idCliente, true));
+}
+
+void TFormCTE_CHAVES_ANT_CTE::EditIDClienteEnter()
+{
+    bool ok = false;
+    int id = EditIDCliente->text().trimmed().toInt(&ok);
+    if (!ok)
+        id = 0;
+    setID_Cliente(id);
+    if (EditIDCliente->text().isEmpty())
+        setID_Cliente(EscolheClienteCTE(this));
+    mostraCliente();
+}
+
+void TFormCTE_CHAVES_ANT_CTE::btnBuscaClienteClick()
+{
+    const int id = EscolheClienteCTE(this);
+    if (id > 0) {
+        setID_Cliente(id);
+        mostraCliente();
+    }
+}
+
+void TFormCTE_CHAVES_ANT_CTE::saiDaChave()
+{
+    EditChave->setText(TQVBase::SoNumeros(EditChave->text(), true));
+    const QString chave = EditChave->text();
+    if (chave.isEmpty() || TQVBase::ValidaChaveAcesso(chave, false)) {
+        PintaFundo(EditChave);
+        return;
+    }
+    PintaFundo(EditChave, CorInvalido());
+    // A click on "Adicionar", which tells it itself, gets one message, not two.
+    if (QApplication::focusWidget() != btnAdicionar || QApplication::mouseButtons() == Qt::NoButton)
+        TQVBase::Aviso(S("Chave inválida!"));
+}
+
+void TFormCTE_CHAVES_ANT_CTE::btnAdicionarClick()
+{
+    const QString chave = TQVBase::SoNumeros(EditChave->text(), true);
+    if (!TQVBase::ValidaChaveAcesso(chave, false)) {
+        PintaFundo(EditChave, CorInvalido());
+        TQVBase::Aviso(S("Chave inválida!"));
+        return;
+    }
+    if (m_idCliente == 0) {
+        TQVBase::Aviso(S("Escolha o emissor da CTE anterior!"));
+        return;
+    }
+    TCTE c;
+    c.ID_CTE = m_idCTE;
+    c.ID_EMISSOR_CTE_ANT = m_idCliente;
+    c.CHAVE = chave;
+    c.InserirChaveAnterior();
+    Atualizar(0);
+}
+
+void TFormCTE_CHAVES_ANT_CTE::Atualizar(int id)
+{
+    TCTE c;
+    c.ID_CTE = m_idCTE;
+    c.ListarChavesAnteriores(BufDados);
+    m_grade.mostra(BufDados, S("ID"), Valor(id),
+                   [this] { colunas(m_grade, {{"RAZAO", "Emissor"}, {"CHAVE", "Chave"}}); });
+    btnExcluir->setEnabled(c.QTD_REG > 0);
+    setID_Cliente(0);
+}
+
+void TFormCTE_CHAVES_ANT_CTE::btnExcluirClick()
+{
+    excluiAtual(BufDados, [](int id) { TCTE().ExcluirChaveAnterior(id); }, [this](int id) { Atualizar(id); });
+}

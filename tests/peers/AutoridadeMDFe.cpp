@@ -1,5 +1,7 @@
 #include "peers/AutoridadeMDFe.h"
 
+#include "peers/AutoridadeApoio.h"
+
 #include <QDir>
 #include <QRegularExpression>
 
@@ -16,19 +18,8 @@ struct Rota {
     const char *servico, *acao, *resultado, *chaveTabela;
 };
 
-QByteArray texto(const QByteArray &xml, const char *tag)
-{
-    const QRegularExpression re(QStringLiteral("<(?:\\w+:)?%1(?:\\s[^>]*)?>([^<]*)<").arg(QLatin1String(tag)));
-    return re.match(QString::fromUtf8(xml)).captured(1).toUtf8();
-}
-
-QByteArray semDeclaracao(QByteArray xml)
-{
-    xml = xml.trimmed();
-    if (xml.startsWith("<?xml"))
-        xml = xml.mid(xml.indexOf("?>") + 2).trimmed();
-    return xml;
-}
+using AutoridadeApoio::SemDeclaracao;
+using AutoridadeApoio::Texto;
 
 QByteArray gzipBase64(const QByteArray &dados)
 {
@@ -109,19 +100,19 @@ struct AutoridadeMDFe::Impl {
 
     SefazFalsa::Cenario envio(const SefazFalsa::Requisicao &r)
     {
-        const QByteArray mdfe = semDeclaracao(r.pedido);
-        const QByteArray tpAmb = texto(mdfe, "tpAmb");
+        const QByteArray mdfe = SemDeclaracao(r.pedido);
+        const QByteArray tpAmb = Texto(mdfe, "tpAmb");
         const QRegularExpression id(QStringLiteral("Id=\"MDFe(\\d{44})\""));
         const QByteArray chave = id.match(QString::fromUtf8(mdfe)).captured(1).toLatin1();
-        const QByteArray dig = texto(mdfe, "DigestValue");
+        const QByteArray dig = Texto(mdfe, "DigestValue");
         std::lock_guard<std::mutex> g(trava);
         if (manifestos.contains(chave))
             return resposta(CaminhoSinc, retMDFe(tpAmb, 204, "Rejeicao: Duplicidade de MDF-e", {}));
         Manifesto m;
         m.chave = chave;
-        m.autor = texto(mdfe.mid(mdfe.indexOf("<emit>")), "CNPJ");
+        m.autor = Texto(mdfe.mid(mdfe.indexOf("<emit>")), "CNPJ");
         if (m.autor.isEmpty())
-            m.autor = texto(mdfe.mid(mdfe.indexOf("<emit>")), "CPF");
+            m.autor = Texto(mdfe.mid(mdfe.indexOf("<emit>")), "CPF");
         m.digVal = dig;
         m.nProt = novoProtocolo();
         const QByteArray prot = protMDFe(tpAmb, m);
@@ -169,18 +160,18 @@ struct AutoridadeMDFe::Impl {
     SefazFalsa::Cenario consulta(const SefazFalsa::Requisicao &r)
     {
         std::lock_guard<std::mutex> g(trava);
-        return resposta(CaminhoConsulta, situacao(texto(r.pedido, "tpAmb"), texto(r.pedido, "chMDFe")));
+        return resposta(CaminhoConsulta, situacao(Texto(r.pedido, "tpAmb"), Texto(r.pedido, "chMDFe")));
     }
 
     SefazFalsa::Cenario evento(const SefazFalsa::Requisicao &r)
     {
-        const QByteArray ev = semDeclaracao(r.pedido);
-        const QByteArray tpAmb = texto(ev, "tpAmb");
-        const QByteArray chave = texto(ev, "chMDFe");
-        const QByteArray tpEvento = texto(ev, "tpEvento");
-        const int nSeq = texto(ev, "nSeqEvento").toInt();
+        const QByteArray ev = SemDeclaracao(r.pedido);
+        const QByteArray tpAmb = Texto(ev, "tpAmb");
+        const QByteArray chave = Texto(ev, "chMDFe");
+        const QByteArray tpEvento = Texto(ev, "tpEvento");
+        const int nSeq = Texto(ev, "nSeqEvento").toInt();
         const qsizetype det = ev.indexOf("<detEvento");
-        const QByteArray nProt = det < 0 ? QByteArray() : texto(ev.mid(det), "nProt");
+        const QByteArray nProt = det < 0 ? QByteArray() : Texto(ev.mid(det), "nProt");
 
         // The detail against its own schema, in the MDF-e namespace.
         const Detalhe *detalhe = nullptr;
@@ -189,11 +180,7 @@ struct AutoridadeMDFe::Impl {
                 detalhe = &dd;
         QString recusa = detalhe ? QString() : QStringLiteral("evento sem detalhe conhecido: ") + QString::fromUtf8(tpEvento);
         if (detalhe) {
-            const QByteArray abre = QByteArray("<") + detalhe->elemento, fecha = QByteArray("</") + detalhe->elemento + ">";
-            const qsizetype a = ev.indexOf(abre, det), b = ev.indexOf(fecha, a);
-            QByteArray grupo = a < 0 || b < 0 ? QByteArray() : ev.mid(a, b + fecha.size() - a);
-            if (!grupo.contains("xmlns="))
-                grupo.insert(abre.size(), " xmlns=\"" + Ns + "\"");
+            const QByteArray grupo = AutoridadeApoio::ElementoAvulso(ev, detalhe->elemento, Ns, det);
             recusa = SefazFalsa::validarSchema(grupo, QDir(schemasMDFe).filePath(QString::fromLatin1(detalhe->schema)
                                                                                    + QStringLiteral("_v3.00.xsd")));
             if (!recusa.isEmpty())
@@ -202,10 +189,7 @@ struct AutoridadeMDFe::Impl {
         std::lock_guard<std::mutex> g(trava);
         if (!recusa.isEmpty()) {
             falha(recusa);
-            SefazFalsa::Cenario c;
-            c.status = 400;
-            c.corpo = "recusado: " + recusa.toUtf8();
-            return c;
+            return AutoridadeApoio::Recusa(recusa);
         }
         int cStat = cStatRegistro;
         QByteArray motivo = "Evento registrado e vinculado a MDF-e";
@@ -246,10 +230,10 @@ struct AutoridadeMDFe::Impl {
 
     SefazFalsa::Cenario naoEncerrados(const SefazFalsa::Requisicao &r)
     {
-        const QByteArray tpAmb = texto(r.pedido, "tpAmb");
-        QByteArray autor = texto(r.pedido, "CNPJ");
+        const QByteArray tpAmb = Texto(r.pedido, "tpAmb");
+        QByteArray autor = Texto(r.pedido, "CNPJ");
         if (autor.isEmpty())
-            autor = texto(r.pedido, "CPF");
+            autor = Texto(r.pedido, "CPF");
         std::lock_guard<std::mutex> g(trava);
         QByteArray lista;
         for (const Manifesto &m : std::as_const(manifestos))
@@ -267,9 +251,9 @@ struct AutoridadeMDFe::Impl {
 
     SefazFalsa::Cenario distribuicao(const SefazFalsa::Requisicao &r)
     {
-        const QByteArray tpAmb = texto(r.pedido, "tpAmb");
+        const QByteArray tpAmb = Texto(r.pedido, "tpAmb");
         const bool umNSU = r.pedido.contains("<consNSU>");
-        const qulonglong pedido = (umNSU ? texto(r.pedido, "NSU") : texto(r.pedido, "ultNSU")).toULongLong();
+        const qulonglong pedido = (umNSU ? Texto(r.pedido, "NSU") : Texto(r.pedido, "ultNSU")).toULongLong();
         std::lock_guard<std::mutex> g(trava);
         QByteArray lote;
         qulonglong ultimo = umNSU ? pedido : pedido;
@@ -320,14 +304,10 @@ AutoridadeMDFe::AutoridadeMDFe(SefazFalsa &sefaz, const QString &schemasMDFe, co
 
 AutoridadeMDFe::~AutoridadeMDFe()
 {
-    // The server may still hold the generators: they answer nothing once this is gone.
+    QList<QByteArray> caminhos;
     for (const Rota &r : kRotas)
-        d->sefaz.gera(r.caminho, [](const SefazFalsa::Requisicao &) {
-            SefazFalsa::Cenario c;
-            c.status = 503;
-            c.corpo = "autoridade encerrada";
-            return c;
-        });
+        caminhos << r.caminho;
+    AutoridadeApoio::Encerra(d->sefaz, caminhos);
 }
 
 QByteArray AutoridadeMDFe::tabelaServicos() const
@@ -393,9 +373,5 @@ QByteArray AutoridadeMDFe::retEvento(const QByteArray &tpAmb, int cStat, const Q
 SefazFalsa::Cenario AutoridadeMDFe::resposta(const QByteArray &caminho, const QByteArray &documento)
 {
     const Rota &r = rota(caminho);
-    SefazFalsa::Cenario c;
-    c.resultado = documento;
-    c.elementoResultado = r.resultado;
-    c.namespaceResultado = Wsdl + r.servico;
-    return c;
+    return AutoridadeApoio::Resultado(r.resultado, Wsdl + r.servico, documento);
 }

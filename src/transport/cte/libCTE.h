@@ -25,6 +25,7 @@
 #include <functional>
 
 class QComboBox;
+class QIODevice;
 class TConfig;
 class TDataModulo;
 
@@ -177,6 +178,42 @@ public:
     // NF_Local_Arquivos/CTe and schemas under NF_Local_Schemas/CTe.
     void ConfigurarCTe(cte::TZIDeCTe &componente);
     void ConfigurarDACTE(cte::TZIDeCTeDACTeRL &dacte);
+
+    // ---- issuing: one stored CT-e at the authority. Each operation makes its own
+    // component (and printout) and frees them, also after an error; the XML of the row
+    // is the master copy that every operation but the transmission starts from.
+    // Builds row `id` (a build, signing or validation error reaches the caller and
+    // stores nothing), stores it as built (status 0) and sends it. An answer is stored
+    // (an authorised CT-e with its processed XML, then printed; a rejection with its
+    // code and reason, not printed); a send that raises is told with the status and
+    // reason the send holds ("cStat: ...\rxMotivo: ...", the cause when no answer came).
+    // Without an answer the row stays as built.
+    void Transmitir(int id);
+    // Stores the state of the component's first document on row ID_CTE: key, status,
+    // protocol, reason and XML in one statement and one transaction. Mode 0 as built
+    // (status 0), 1 the send's answer (the document's protocol; without one, the send
+    // service's status), 2 the consultation's answer; for modes 1 and 2 a status 0
+    // gives "Falha na Transmissão". A component without a document (or without XML)
+    // stores nothing and raises. True when stored.
+    bool SalvarRetorno(cte::TZIDeCTe &componente, int modo);
+    // Asks the authority about the stored CT-e and stores the answer (mode 2). A row
+    // without XML is told and nothing is sent; a failure of the component reaches the
+    // caller and stores nothing.
+    void Consultar();
+    // Row ID_CTE's XML into the stream (rewound to its start) and CHAVE from the row.
+    // True when the row holds an XML.
+    bool CarregarXML(QIODevice &stream);
+    // The DACTE of the stored CT-e (with the logo of NF_Local_LogoNFe when the file exists).
+    void Imprimir();
+    // "<key>-cte.pdf" and "<key>.xml" of the stored CT-e into the folder Local; CHAVE
+    // = the document's key.
+    void Exportar();
+    // Asks the justification (closing the dialog sends nothing) and sends the
+    // cancellation; the registered event (135, 136) goes to CTE_EVENTOS, the status
+    // follows at the next consultation. A refusal (of the event or of the whole request)
+    // is told with the authority's status and reason and stores nothing; a failure
+    // without an answer reaches the caller.
+    void Cancelar();
 
 private:
     TDataModulo &dm() const;

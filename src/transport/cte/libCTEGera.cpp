@@ -305,7 +305,8 @@ void TCTE::ConfigurarCTe(TZIDeCTe &componente)
     conf.Arquivos().setPathSchemas(
         QDir(Caminhos::CaminhoArmazenado(cfg.NF_Local_Schemas())).filePath(QStringLiteral("CTe")));
     // The CT-e's own services table: the program folder's file, else the built-in one.
-    conf.Arquivos().setIniServicos(Caminhos::CaminhoArmazenado(QStringLiteral(".\\ZIDeCTeServicos.ini")));
+    conf.Arquivos().setIniServicos(
+        Caminhos::CaminhoArmazenado(QStringLiteral(".\\ZIDeCTeServicos.ini"), cfg.pastaPrograma()));
 }
 
 void TCTE::ConfigurarDACTE(TZIDeCTeDACTeRL &dacte)

@@ -14,6 +14,7 @@
 #include "mdfe/print/ZIDeMDFeDAMDFeRL.h"
 #include "mdfe/webservices/ZIDeMDFeWebServices.h"
 #include "platform/core/Caminhos.h"
+#include "transport/DocumentoTransporte.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -24,9 +25,9 @@ using namespace mdfe;
 
 namespace {
 
-const QString kFalhaTransmissao = QStringLiteral("Falha na Transmissão");
+using DocumentoTransporte::TTabela;
+
 const QString kContingencia = QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!");
-const QString kSemXML = QStringLiteral("XML não encotrado!");
 constexpr int kPassosEmail = 6;
 
 void progresso(int posicao, const QString &texto)
@@ -82,25 +83,14 @@ bool enviaEvento(TZIDeMDFe &c, int idMDF, QString &erro)
     return false;
 }
 
-void insereEvento(TDataModulo &dm, int idMDF, const QString &xml, const QString &textoErro)
-{
-    dm.Comando(QStringLiteral("INSERT INTO MDF_EVENTOS (ID_MDF, DATA, XML) VALUES(:ID_MDF, CURRENT_DATE, :XML)"),
-               {{QStringLiteral("ID_MDF"), idMDF}, {QStringLiteral("XML"), xml}}, textoErro);
-}
-
 } // namespace
 
 bool TMDF::CarregaXML(QIODevice &stream)
 {
-    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT XML, CHAVE, CSTAT FROM MDF WHERE ID = :ID"),
-                                {{QStringLiteral("ID"), ID_MDF}}, QStringLiteral("Erro ao carregar XML!\r"));
-    CHAVE = q.campo(QStringLiteral("CHAVE")).asString();
-    CSTAT = q.campo(QStringLiteral("CSTAT")).asInteger();
-    const QByteArray xml = q.campo(QStringLiteral("XML")).asString().toUtf8();
-    dm().Query().fecha();
-    stream.write(xml);
-    stream.seek(0);
-    return !xml.trimmed().isEmpty();
+    const DocumentoTransporte::TGuardado g = DocumentoTransporte::CarregarXML(dm(), TTabela::MDF, ID_MDF, stream);
+    CHAVE = g.chave;
+    CSTAT = g.cStat;
+    return g.temXML;
 }
 
 bool TMDF::GravaRetorno(TZIDeMDFe &componente, int modo, const QString &chaveReserva, const QString &causa)
@@ -123,28 +113,18 @@ bool TMDF::GravaRetorno(TZIDeMDFe &componente, int modo, const QString &chaveRes
         XMOTIVO = kContingencia;
     }
     if (modo >= 1 && modo <= 3 && CSTAT == 0)
-        XMOTIVO = causa.trimmed().isEmpty() ? kFalhaTransmissao : kFalhaTransmissao + QStringLiteral(": ") + causa.simplified();
+        XMOTIVO = DocumentoTransporte::MotivoSemStatus(causa);
 
-    // The XML is the master copy of the document: without it nothing is stored, so the
-    // row never holds a status beside a document that does not match it.
     TManifesto *m = componente.Manifestos().Count() > 0 ? componente.Manifestos().Items(0) : nullptr;
-    const QString xml = m ? m->XMLOriginal() : QString();
-    if (xml.trimmed().isEmpty())
-        throw EZIDeMDFeException(QStringLiteral("Erro ao salvar retorno!\rO XML do MDF-e não está disponível."));
-    const QString chave = m->NumID();
-    CHAVE = chave.size() == 44 ? chave : chaveReserva;
-
-    TGuardaTransacao guarda(dm().Transacao());
-    dm().Comando(QStringLiteral("UPDATE MDF SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, NPROT = :NPROT, "
-                                "XML = :XML WHERE ID = :ID"),
-                 {{QStringLiteral("CHAVE"), CHAVE},
-                  {QStringLiteral("CSTAT"), CSTAT},
-                  {QStringLiteral("XMOTIVO"), XMOTIVO.left(255)},
-                  {QStringLiteral("NPROT"), NPROT.trimmed()},
-                  {QStringLiteral("XML"), xml},
-                  {QStringLiteral("ID"), ID_MDF}},
-                 QStringLiteral("Erro ao salvar retorno!\r"));
-    guarda.commit();
+    DocumentoTransporte::TRetorno r;
+    r.xml = m ? m->XMLOriginal() : QString();
+    const QString chave = m ? m->NumID() : QString();
+    r.chave = chave.size() == 44 ? chave : chaveReserva;
+    r.cStat = CSTAT;
+    r.nProt = NPROT;
+    r.xMotivo = XMOTIVO;
+    DocumentoTransporte::SalvarRetorno(dm(), TTabela::MDF, ID_MDF, r);
+    CHAVE = r.chave;
     return true;
 }
 
@@ -153,7 +133,7 @@ bool TMDF::carregaManifesto(TZIDeMDFe &componente, bool configura)
     QBuffer buf;
     buf.open(QIODevice::ReadWrite);
     if (!CarregaXML(buf)) {
-        TQVBase::Aviso(kSemXML);
+        TQVBase::Aviso(DocumentoTransporte::TextoSemXML());
         return false;
     }
     componente.Manifestos().LoadFromStream(buf);
@@ -187,7 +167,7 @@ void TMDF::Transmite(int id, int cstat)
     }
     if (emContingencia) {
         if (!temXML) {
-            TQVBase::Aviso(kSemXML);
+            TQVBase::Aviso(DocumentoTransporte::TextoSemXML());
             return;
         }
         componente.Manifestos().LoadFromStream(guardado);
@@ -286,7 +266,8 @@ void TMDF::Cancela()
         return;
     }
     TGuardaTransacao guarda(dm().Transacao());
-    insereEvento(dm(), ID_MDF, r->XML, QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
+    DocumentoTransporte::InserirEvento(dm(), TTabela::MDF, ID_MDF, r->XML,
+                                      QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
     guarda.commit();
 }
 
@@ -346,7 +327,8 @@ void TMDF::Encerra()
                       {QStringLiteral("XMOTIVO"), motivo.left(255)},
                       {QStringLiteral("ID"), ID_MDF}},
                      QStringLiteral("Erro ao Atualizar status do MDF!\r"));
-        insereEvento(dm(), ID_MDF, xml, QStringLiteral("Erro ao salvar evento de encerramento!\r"));
+        DocumentoTransporte::InserirEvento(dm(), TTabela::MDF, ID_MDF, xml,
+                                          QStringLiteral("Erro ao salvar evento de encerramento!\r"));
         guarda.commit();
     }
     CSTAT = status;
@@ -370,11 +352,11 @@ QString TMDF::exportaArquivos(TZIDeMDFe &componente, const QString &pasta)
     TZIDeMDFeDAMDFeRL damdfe;
     ConfiguraDAMDFE(damdfe);
     componente.SetDAMDFE(&damdfe);
-    damdfe.setPathPDF(pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/'));
-    damdfe.ImprimirDAMDFePDF(&manifesto.MDFe());
-    componente.Manifestos().GravarXML(QDir(pasta).filePath(CHAVE + QStringLiteral(".xml")));
+    const QString pdf = DocumentoTransporte::ExportarArquivos(
+        damdfe, pasta, CHAVE, [&] { damdfe.ImprimirDAMDFePDF(&manifesto.MDFe()); },
+        [&](const QString &arquivo) { return componente.Manifestos().GravarXML(arquivo); });
     componente.SetDAMDFE(nullptr);
-    return damdfe.ArquivoPDF();
+    return pdf;
 }
 
 void TMDF::Exporta()
@@ -382,7 +364,7 @@ void TMDF::Exporta()
     TZIDeMDFe componente;
     if (!carregaManifesto(componente, false))
         return;
-    exportaArquivos(componente, Caminhos::CaminhoArmazenado(Local, config().pastaPrograma()));
+    exportaArquivos(componente, DocumentoTransporte::PastaExportacao(Local, config().pastaPrograma()));
 }
 
 void TMDF::EnviaEmailMotoristas()

@@ -352,7 +352,9 @@ TEST_F(GerarCTe, ConfigurarCTeTakesTheProgramsSettings)
     EXPECT_EQ(pasta(conf.Arquivos().PathCTe()), pasta(QDir(arquivos.path()).filePath(QStringLiteral("CTe"))));
     EXPECT_EQ(pasta(conf.Arquivos().PathSalvar()), pasta(QDir(arquivos.path()).filePath(QStringLiteral("CTe"))));
     EXPECT_EQ(pasta(conf.Arquivos().PathEvento()), pasta(QDir(arquivos.path()).filePath(QStringLiteral("Evento"))));
-    EXPECT_EQ(conf.Arquivos().IniServicos(), Caminhos::CaminhoArmazenado(QStringLiteral(".\\ZIDeCTeServicos.ini")));
+    // The services table beside the program, wherever the current folder is.
+    EXPECT_EQ(pasta(conf.Arquivos().IniServicos()),
+              pasta(QDir(term.pasta.path()).filePath(QStringLiteral("ZIDeCTeServicos.ini"))));
     // The package the build installs beside the main one is where the schema search finds it.
     EXPECT_TRUE(QFileInfo::exists(QDir(schemas).filePath(QStringLiteral("CTe/cte_dist_dfe"))));
     EXPECT_TRUE(QFileInfo::exists(QDir(schemas).filePath(QStringLiteral("CTe/cte_v4.00.xsd"))));

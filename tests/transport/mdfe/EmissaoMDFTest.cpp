@@ -3,6 +3,8 @@
 // xmlsec1), the printouts recorded in place of the printer and the SMTP server.
 #include "FixturaMDF.h"
 
+#include "../AutoridadeTransporte.h"
+
 #include "app/QVBase.h"
 #include "app/QVMail.h"
 #include "mdfe/component/Manifestos.h"
@@ -54,9 +56,7 @@ protected:
         EmissaoMDF::SetUp();
         if (HasFatalFailure())
             return;
-        sefaz = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
-                                                                PkiTeste::arquivo(QStringLiteral("server.key")),
-                                                                PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
+        sefaz = AutoridadeTransporte::NovaSefaz();
         const QString schemas = Ambiente::pastaRecursos() + QStringLiteral("/schemas/");
         autoridade = std::make_unique<AutoridadeMDFe>(*sefaz, schemas + QStringLiteral("mdfe"),
                                                       schemas + QStringLiteral("mdfe_dist_dfe"));
@@ -70,23 +70,9 @@ protected:
     }
     void TearDown() override
     {
-        if (sefaz)
-            for (const auto &r : sefaz->requisicoes())
-                EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString();
-        if (autoridade)
-            EXPECT_TRUE(autoridade->falhas().isEmpty()) << autoridade->falhas().join(QLatin1Char('\n')).toStdString();
+        AutoridadeTransporte::SemRecusas(sefaz.get(), autoridade ? autoridade->falhas() : QStringList());
         BancoMDF::TearDown();
-        // The database of the test, kept for a look with isql-fb when asked.
-        const QString guarda = qEnvironmentVariable("TROVEX_MDF_BANCO");
-        if (!guarda.isEmpty()) {
-            term.config.reset();
-            term.dm.reset();
-            const QString destino = QDir(guarda).filePath(
-                QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
-                + QStringLiteral(".fdb"));
-            QFile::remove(destino);
-            QFile::copy(term.pasta.filePath(QStringLiteral("db.fdb")), destino);
-        }
+        AutoridadeTransporte::GuardaBanco(term, "TROVEX_MDF_BANCO");
     }
 
     // A new row with every child kind, status 0 and no protocol; its id.
@@ -130,18 +116,9 @@ protected:
     }
     QList<SefazFalsa::Requisicao> pedidos(const QByteArray &caminho) const
     {
-        QList<SefazFalsa::Requisicao> r;
-        for (const auto &p : sefaz->requisicoes())
-            if (p.caminho == caminho)
-                r << p;
-        return r;
+        return AutoridadeTransporte::Pedidos(*sefaz, caminho);
     }
-    static SefazFalsa::Cenario semResposta()
-    {
-        SefazFalsa::Cenario c;
-        c.derrubaConexao = true;
-        return c;
-    }
+    static SefazFalsa::Cenario semResposta() { return AutoridadeTransporte::SemResposta(); }
 
     std::unique_ptr<SefazFalsa> sefaz;
     std::unique_ptr<AutoridadeMDFe> autoridade;
@@ -384,10 +361,8 @@ TEST_F(EmissaoMDFAutoridade, AConsultationOfARowWithoutXmlIsTold)
 TEST_F(EmissaoMDFAutoridade, PrintingTakesTheStoredDocumentWithTheLogo)
 {
     const int id = autorizado();
-    QImage logo(40, 20, QImage::Format_RGB32);
-    logo.fill(Qt::darkBlue);
-    const QString arquivoLogo = arquivos.filePath(QStringLiteral("logo.png"));
-    ASSERT_TRUE(logo.save(arquivoLogo));
+    const QString arquivoLogo = AutoridadeTransporte::Logo(arquivos.path());
+    ASSERT_FALSE(arquivoLogo.isEmpty());
     cfg().setNF_Local_LogoNFe(arquivoLogo);
     operacao(id).Imprime();
     EXPECT_TRUE(sefaz->requisicoes().isEmpty());

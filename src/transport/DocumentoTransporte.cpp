@@ -1,0 +1,101 @@
+// The stored copy of a transport document: the row's XML, the answer, the events and
+// the export, alike for the MDF, CTE and CTEOS tables.
+#include "transport/DocumentoTransporte.h"
+
+#include "database/QVDB.h"
+#include "dfe/ZIDeDFeException.h"
+#include "dfe/ZIDeListaDocumentos.h"
+#include "dfe/print/ZIDeDFeReport.h"
+#include "platform/core/Caminhos.h"
+
+#include <QDir>
+#include <QIODevice>
+#include <QRegularExpression>
+
+namespace DocumentoTransporte {
+
+QString NomeTabela(TTabela tabela)
+{
+    switch (tabela) {
+    case TTabela::MDF: return QStringLiteral("MDF");
+    case TTabela::CTE: return QStringLiteral("CTE");
+    case TTabela::CTEOS: return QStringLiteral("CTEOS");
+    }
+    // Only the values above exist; a cast from anything else is a program error.
+    throw std::logic_error("tabela de documento de transporte desconhecida");
+}
+
+QString MotivoSemStatus(const QString &causa)
+{
+    const QString falha = QStringLiteral("Falha na Transmissão");
+    return causa.trimmed().isEmpty() ? falha : falha + QStringLiteral(": ") + causa.simplified();
+}
+
+QString TextoSemXML() { return QStringLiteral("XML não encotrado!"); }
+
+TGuardado CarregarXML(TDataModulo &dm, TTabela tabela, int id, QIODevice &stream, const std::source_location &onde)
+{
+    // The table's name is one of the program's constants: only the id is a value.
+    TFbQuery &q = dm.Consulta(QStringLiteral("SELECT XML, CHAVE, CSTAT FROM %1 WHERE ID = :ID").arg(NomeTabela(tabela)),
+                              {{QStringLiteral("ID"), id}}, QStringLiteral("Erro ao carregar XML!\r"), onde);
+    TGuardado g;
+    g.chave = q.campo(QStringLiteral("CHAVE")).asString();
+    g.cStat = q.campo(QStringLiteral("CSTAT")).asInteger();
+    const QByteArray xml = q.campo(QStringLiteral("XML")).asString().toUtf8();
+    dm.Query().fecha();
+    stream.write(xml);
+    stream.seek(0);
+    g.temXML = !xml.trimmed().isEmpty();
+    return g;
+}
+
+void SalvarRetorno(TDataModulo &dm, TTabela tabela, int id, const TRetorno &r, const std::source_location &onde)
+{
+    // The XML is the master copy of the document: without it nothing is stored.
+    if (r.xml.trimmed().isEmpty())
+        throw EZIDeDFeException(QStringLiteral("Erro ao salvar retorno!\rO XML do documento não está disponível."));
+    TGuardaTransacao guarda(dm.Transacao());
+    dm.Comando(QStringLiteral("UPDATE %1 SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, NPROT = :NPROT, "
+                              "XML = :XML WHERE ID = :ID")
+                   .arg(NomeTabela(tabela)),
+               {{QStringLiteral("CHAVE"), r.chave.trimmed()},
+                {QStringLiteral("CSTAT"), r.cStat},
+                {QStringLiteral("XMOTIVO"), r.xMotivo.trimmed().left(255)},
+                {QStringLiteral("NPROT"), r.nProt.trimmed()},
+                {QStringLiteral("XML"), r.xml},
+                {QStringLiteral("ID"), id}},
+               QStringLiteral("Erro ao salvar retorno!\r"), onde);
+    guarda.commit();
+}
+
+void InserirEvento(TDataModulo &dm, TTabela tabela, int id, const QString &xml, const QString &textoErro,
+                   const std::source_location &onde)
+{
+    const QString t = NomeTabela(tabela);
+    dm.Comando(QStringLiteral("INSERT INTO %1_EVENTOS (ID_%1, DATA, XML) VALUES(:ID, CURRENT_DATE, :XML)").arg(t),
+               {{QStringLiteral("ID"), id}, {QStringLiteral("XML"), xml}}, textoErro, onde);
+}
+
+QString PastaExportacao(const QString &local, const QString &pastaPrograma)
+{
+    return ListaDocumentos::ComBarra(Caminhos::CaminhoArmazenado(local, pastaPrograma));
+}
+
+QString ExportarArquivos(TZIDeDFeReport &impressao, const QString &pasta, const QString &chave,
+                         const std::function<void()> &imprimePDF,
+                         const std::function<bool(const QString &arquivoXML)> &gravaXML)
+{
+    // The key names both files: nothing but its 44 characters may reach a path.
+    static const QRegularExpression chaveValida(QStringLiteral("^[0-9A-Z]{44}$"));
+    if (!chaveValida.match(chave).hasMatch())
+        throw EZIDeDFeException(QStringLiteral("O documento guardado não tem chave de acesso válida: ") + chave.left(60));
+    const QString destino = ListaDocumentos::ComBarra(pasta);
+    impressao.setPathPDF(destino);
+    imprimePDF();
+    const QString xml = QDir(destino).filePath(chave + QStringLiteral(".xml"));
+    if (!gravaXML(xml))
+        throw EZIDeDFeException(QStringLiteral("Não foi possível gravar o XML em ") + QDir::toNativeSeparators(xml));
+    return impressao.ArquivoPDF();
+}
+
+} // namespace DocumentoTransporte

@@ -1,0 +1,92 @@
+#pragma once
+
+// What the transport documents (MDF-e, CT-e, CT-e OS) do alike with the stored copy
+// of a document: its row's XML read into a stream, the authority's answer stored on
+// the row, an event stored beside it, and the printout and the XML exported into a
+// folder.
+//
+// The row is named by its table, a constant of the program (TTabela), never by a
+// text from outside; every value is a bound parameter. The three tables share the
+// columns ID, CHAVE, CSTAT, NPROT, XMOTIVO and the blob XML, and keep their events in
+// "<table>_EVENTOS" (ID_<table>, DATA, XML).
+//
+// Database failures raise ErroBanco whose message is the routine's own text ("...\r")
+// followed by the cause, naming the caller's routine and the SQL.
+
+#include <QString>
+
+#include <functional>
+#include <source_location>
+
+class QIODevice;
+class TDataModulo;
+class TZIDeDFeReport;
+
+namespace DocumentoTransporte {
+
+enum class TTabela { MDF, CTE, CTEOS };
+
+// "MDF", "CTE" or "CTEOS".
+QString NomeTabela(TTabela tabela);
+
+// The reason stored with status 0 after a send or a consultation that brought no
+// status: "Falha na Transmissão", followed by ": " and the cause when one is given.
+QString MotivoSemStatus(const QString &causa = QString());
+// What an operation on a row without a stored document tells: "XML não encotrado!".
+QString TextoSemXML();
+
+// What the row holds besides its XML.
+struct TGuardado {
+    QString chave;
+    int cStat = 0;
+    // False when the row has no XML (or only blanks), or no such row exists.
+    bool temXML = false;
+};
+
+// "SELECT XML, CHAVE, CSTAT FROM <table> WHERE ID = :ID": the XML written into
+// `stream` (nothing when there is none), which is then rewound to its start; the key
+// and status returned. Raises "Erro ao carregar XML!\r..." on a database error.
+TGuardado CarregarXML(TDataModulo &dm, TTabela tabela, int id, QIODevice &stream,
+                      const std::source_location &onde = std::source_location::current());
+
+// The state of a document to store on its row. The reason is stored as given (cut to
+// the column's 255 characters): a caller whose answer brought no status gives
+// MotivoSemStatus.
+struct TRetorno {
+    QString chave;
+    int cStat = 0;
+    QString nProt;
+    QString xMotivo;
+    // The document as the component holds it: the master copy of the row.
+    QString xml;
+};
+
+// Stores key, status, reason, protocol and XML on row `id` in one statement, in one
+// transaction (the caller's, when one is open): the row never holds a status beside a
+// document that does not match it. A document without XML stores nothing and raises
+// "Erro ao salvar retorno!\rO XML do documento não está disponível."; a database error
+// rolls back and raises "Erro ao salvar retorno!\r...".
+void SalvarRetorno(TDataModulo &dm, TTabela tabela, int id, const TRetorno &retorno,
+                   const std::source_location &onde = std::source_location::current());
+
+// "INSERT INTO <table>_EVENTOS (ID_<table>, DATA, XML) VALUES(:ID, CURRENT_DATE, :XML)"
+// in the caller's transaction when one is open (committed at once otherwise); a
+// database error raises `textoErro` ("...\r") followed by the cause.
+void InserirEvento(TDataModulo &dm, TTabela tabela, int id, const QString &xml, const QString &textoErro,
+                   const std::source_location &onde = std::source_location::current());
+
+// The folder of an export: `local` as stored in the settings or typed (".\..." and
+// relative paths from the program folder), with a closing "/".
+QString PastaExportacao(const QString &local, const QString &pastaPrograma);
+
+// The printout as PDF and the XML of one loaded document into `pasta`: the print
+// component's PDF folder becomes `pasta`, `imprimePDF` writes the PDF under the name
+// the component gives it ("<key>-mdfe.pdf", "<key>-cte.pdf"), and `gravaXML` writes
+// the XML into the file it is given, "<pasta>/<key>.xml". Returns the PDF's path.
+// A key that is not 44 letters or digits (a stored document without its key) raises
+// before anything is written; an XML that cannot be written raises too.
+QString ExportarArquivos(TZIDeDFeReport &impressao, const QString &pasta, const QString &chave,
+                         const std::function<void()> &imprimePDF,
+                         const std::function<bool(const QString &arquivoXML)> &gravaXML);
+
+} // namespace DocumentoTransporte

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "peers/SefazFalsa.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A CT-e tax authority with a memory, on a SefazFalsa (layout 4.00): it authorises
+// at once what is sent synchronously, the CT-e (model 57) and the CT-e OS (model 67)
+// each on its own path, answers the situation of the keys it knows (100, or 101 with
+// the cancellation and every event registered; 217 for any other key), registers the
+// cancellation (110111), the correction letter (110110) and the service in
+// disagreement (610110) with 135 (or the status a test asks for: 136, or a rejection
+// such as 573), and answers the status service (107).
+//
+// Every request is checked against its official schema of the given folder (a road
+// modal and an event's detail against their own schemas too), and every CTe, CTeOS
+// and eventoCTe must carry a signature xmlsec1 verifies; a request that fails gets a
+// SOAP fault, and what was refused beyond the envelope checks is kept in falhas().
+// The answers follow the authority's forms: unprefixed, default namespace, versao
+// "4.00". Tests script answers of their own with resposta() on the SefazFalsa
+// (enfileira), e.g. an event request refused as a whole (retEvento without a key).
+class AutoridadeCTe
+{
+public:
+    static const QByteArray CaminhoStatus, CaminhoSinc, CaminhoOS, CaminhoConsulta, CaminhoEvento;
+
+    enum class Situacao { Autorizado, Cancelado };
+    struct Conhecimento {
+        QByteArray chave, modelo, digVal, nProt;
+        Situacao situacao = Situacao::Autorizado;
+        // The processed events registered (procEventoCTe), in order.
+        QList<QByteArray> eventos;
+    };
+
+    // `schemasCTe`: the CT-e package (cte_v4.00.xsd, eventoCTe_v4.00.xsd, ...).
+    AutoridadeCTe(SefazFalsa &sefaz, const QString &schemasCTe);
+    ~AutoridadeCTe();
+    AutoridadeCTe(const AutoridadeCTe &) = delete;
+    AutoridadeCTe &operator=(const AutoridadeCTe &) = delete;
+
+    // The services table of the CT-e component ("ZIDeCTeServicos.ini"): the section
+    // CTe_PR_H with the five paths and the QR-code address, and the sections of every
+    // state and of the contingency authorisers, for the CT-e and the CT-e OS, using it
+    // (homologation).
+    QByteArray tabelaServicos() const;
+
+    // The status a registered event gets: 135 (the default) or 136 register it; any
+    // other code refuses each event with that code and `motivo`.
+    void registraComo(int cStat, const QByteArray &motivo = QByteArray());
+
+    bool conhece(const QByteArray &chave) const;
+    Conhecimento conhecimento(const QByteArray &chave) const;
+    // Every event request received, decoded (eventoCTe), in order.
+    QList<QByteArray> eventosRecebidos() const;
+    // What the authority refused beyond the envelope checks (a modal or an event
+    // detail that fails its schema, a model sent on the other model's path...), in order.
+    QStringList falhas() const;
+
+    // Answers of the authority's forms, for tests that script an answer of their own.
+    // retEvento with an empty key answers the request as a whole: no event is named.
+    static QByteArray retEvento(const QByteArray &tpAmb, int cStat, const QByteArray &motivo, const QByteArray &chave,
+                                const QByteArray &tpEvento, int nSeq, const QByteArray &nProt);
+    static QByteArray retConsSitCTe(const QByteArray &tpAmb, int cStat, const QByteArray &motivo);
+    static SefazFalsa::Cenario resposta(const QByteArray &caminho, const QByteArray &documento);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+// What the issuing tests of the transport documents share around their fake
+// authority: the TLS server with the test PKI, its requests by path, a send without
+// answer, the check that nothing was refused, the test's database kept for a look
+// from outside, and the logo of the printouts.
+#include "BancoFiscal.h"
+
+#include "peers/SefazFalsa.h"
+#include "testutil/PkiTeste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace AutoridadeTransporte {
+
+// The server on 127.0.0.1 with the test PKI's certificate, demanding a client
+// certificate of its CA.
+inline std::unique_ptr<SefazFalsa> NovaSefaz()
+{
+    return std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
+                                                           PkiTeste::arquivo(QStringLiteral("server.key")),
+                                                           PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
+}
+
+// The requests received on one path, in order.
+inline QList<SefazFalsa::Requisicao> Pedidos(const SefazFalsa &sefaz, const QByteArray &caminho)
+{
+    QList<SefazFalsa::Requisicao> r;
+    for (const auto &p : sefaz.requisicoes())
+        if (p.caminho == caminho)
+            r << p;
+    return r;
+}
+
+// A connection closed without an answer.
+inline SefazFalsa::Cenario SemResposta()
+{
+    SefazFalsa::Cenario c;
+    c.derrubaConexao = true;
+    return c;
+}
+
+// Fails the test for each request the server refused and each refusal of the authority.
+inline void SemRecusas(const SefazFalsa *sefaz, const QStringList &falhas)
+{
+    if (sefaz) {
+        for (const auto &r : sefaz->requisicoes())
+            EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString();
+    }
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(QLatin1Char('\n')).toStdString();
+}
+
+// With the environment variable naming a folder, the test's database (let go of
+// first) is copied there as "<test name>.fdb", for a look with isql-fb.
+inline void GuardaBanco(Terminal &term, const char *variavel)
+{
+    const QString pasta = qEnvironmentVariable(variavel);
+    if (pasta.isEmpty())
+        return;
+    term.config.reset();
+    term.dm.reset();
+    const QString destino =
+        QDir(pasta).filePath(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                             + QStringLiteral(".fdb"));
+    QFile::remove(destino);
+    QFile::copy(term.pasta.filePath(QStringLiteral("db.fdb")), destino);
+}
+
+// A small picture to print as the logo, written into `pasta`; its path.
+inline QString Logo(const QString &pasta)
+{
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    const QString arquivo = QDir(pasta).filePath(QStringLiteral("logo.png"));
+    return logo.save(arquivo) ? arquivo : QString();
+}
+
+} // namespace AutoridadeTransporte

@@ -260,11 +260,11 @@ void TFormCTE_2::montaTela()
     cab->addWidget(GroupBoxNCT, 0, 1);
     cab->addWidget(Moldura(this, "CFOP", ComboBoxCFOP), 0, 2);
     cab->addWidget(Moldura(this, "Naruteza da Operação", EditNATOP), 0, 3, 1, 2);
-    cab->addWidget(CheckBoxINDGLOBALIZADO, 0, 5, Qt::AlignBottom);
     cab->addWidget(Moldura(this, "Tipo CTE", ComboBoxTPCTE), 1, 0);
     cab->addWidget(Moldura(this, "Tipo Serviço", ComboBoxTPSERV), 1, 1);
     cab->addWidget(Moldura(this, "Tipo Tomador", ComboBoxTOMA), 1, 2);
     cab->addWidget(Moldura(this, "Tipo IE Tomador", ComboBoxINDIETOMA), 1, 3);
+    cab->addWidget(CheckBoxINDGLOBALIZADO, 1, 4, Qt::AlignBottom);
     auto rota = [this](const char *titulo, QComboBox *uf, QComboBox *municipio) {
         auto *g = new QGroupBox(S(titulo), this);
         auto *l = new QHBoxLayout(g);
@@ -569,7 +569,7 @@ void TFormCTE_2::btnSalvarClick()
     TCTE gera;
     gera.ID_CTE = m_idCTE;
     gera.GerarCTe(componente, true);
-    // SALVARRETORNO gera.SalvarRetorno(componente, 0);
+    gera.SalvarRetorno(componente, 0);
     m_fechar = true;
     accept();
 }

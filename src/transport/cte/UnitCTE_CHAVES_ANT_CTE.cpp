@@ -4,7 +4,6 @@
 #include "masterdata/libClientes.h"
 #include "transport/cte/libCTE.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -111,6 +110,7 @@ void TFormCTE_CHAVES_ANT_CTE::setID_Cliente(int id)
     m_idCliente = id;
     if (id != 0) {
         EditIDCliente->setText(QString::number(id));
+        mostraCliente();
         EditChave->setEnabled(true);
         EditIDCliente->setEnabled(false);
         EditChave->setFocus();
@@ -126,8 +126,7 @@ void TFormCTE_CHAVES_ANT_CTE::setID_Cliente(int id)
 
 void TFormCTE_CHAVES_ANT_CTE::mostraCliente()
 {
-    if (m_idCliente > 0)
-        LabelCliente->setText(S("Cliente: ") + TCliente().Resumo(m_idCliente, true));
+    LabelCliente->setText(S("Cliente: ") + (m_idCliente > 0 ? TCliente().Resumo(m_idCliente, true) : QString()));
 }
 
 void TFormCTE_CHAVES_ANT_CTE::EditIDClienteEnter()
@@ -139,16 +138,13 @@ void TFormCTE_CHAVES_ANT_CTE::EditIDClienteEnter()
     setID_Cliente(id);
     if (EditIDCliente->text().isEmpty())
         setID_Cliente(EscolheClienteCTE(this));
-    mostraCliente();
 }
 
 void TFormCTE_CHAVES_ANT_CTE::btnBuscaClienteClick()
 {
     const int id = EscolheClienteCTE(this);
-    if (id > 0) {
+    if (id > 0)
         setID_Cliente(id);
-        mostraCliente();
-    }
 }
 
 void TFormCTE_CHAVES_ANT_CTE::saiDaChave()
@@ -160,9 +156,7 @@ void TFormCTE_CHAVES_ANT_CTE::saiDaChave()
         return;
     }
     PintaFundo(EditChave, CorInvalido());
-    // A click on "Adicionar", which tells it itself, gets one message, not two.
-    if (QApplication::focusWidget() != btnAdicionar || QApplication::mouseButtons() == Qt::NoButton)
-        TQVBase::Aviso(S("Chave inválida!"));
+    TQVBase::Aviso(S("Chave inválida!"));
 }
 
 void TFormCTE_CHAVES_ANT_CTE::btnAdicionarClick()

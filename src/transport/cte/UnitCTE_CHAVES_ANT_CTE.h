@@ -25,8 +25,9 @@ public:
 
     TMemDataset &Dados() { return BufDados; }
     int ID_Cliente() const { return m_idCliente; }
-    // Applies the issuer rule: the id box shows it (empty for 0) and is locked; the
-    // key field is enabled and focused, or disabled and emptied for 0.
+    // Applies the issuer rule: the id box shows it (empty for 0) and is locked, the
+    // label the client's name, document and state; the key field is enabled and
+    // focused, or disabled and emptied for 0.
     void setID_Cliente(int id);
 
     void Atualizar(int id) override;

@@ -62,6 +62,10 @@ TFormCTE_ICMS::TFormCTE_ICMS(QWidget *parent, const char *nome, const char *titu
         LigaTecla(e, &TQVPadrao::PadraoValorKeyPress);
         LigaSaida(e, &TQVPadrao::PadraoValorExit);
     }
+    // The other-state form shows the two buttons without an action: disabled, so
+    // the operator sees they do nothing.
+    btnCalcular->setEnabled(m_calcula);
+    btnLimpar->setEnabled(m_calcula);
     if (m_calcula) {
         connect(btnCalcular, &QPushButton::clicked, this, [this] { Protegido([this] { btnCalcularClick(); }); });
         connect(btnLimpar, &QPushButton::clicked, this, [this] { Protegido([this] { btnLimparClick(); }); });

@@ -513,6 +513,9 @@ TEST_F(TelasCTE, PreviousCteKeysNeedTheirIssuerFirst)
     chave->setFocus();
     chave->selectAll();
     QTest::keyClicks(chave, boa.left(20) + S(" ") + boa.mid(20));
+    QTest::keyClick(chave, Qt::Key_Tab);
+    EXPECT_EQ(chave->text(), boa);
+    EXPECT_NE(TQVPadrao::CorFundo(chave), TQVPadrao::CorInvalido());
     clica(f.get(), "btnAdicionar");
     EXPECT_EQ(valor(S("SELECT CHAVE FROM CTE_CHAVES_ANT_CTE WHERE ID_CTE = :ID"), {{"ID", id}}).asString(), boa);
     EXPECT_EQ(valor(S("SELECT ID_EMISSOR FROM CTE_CHAVES_ANT_CTE WHERE ID_CTE = :ID"), {{"ID", id}}).asInteger(),
@@ -617,7 +620,7 @@ TEST_F(TelasCTE, ClosingAnIcmsFormWritesItsRowAndZeroesTheOtherGroups)
     EXPECT_EQ(icms(id, "VCRED").asCurrency(), Currency(3));
     EXPECT_EQ(icms(id, "VICMS").asCurrency(), Currency(24));
 
-    // The other-state form: its buttons do nothing; a value that is no number is
+    // The other-state form: its buttons are idle; a value that is no number is
     // told and keeps the form open, nothing written.
     {
         auto f = std::make_unique<TFormCTE_ICMS_OUT>();
@@ -625,8 +628,8 @@ TEST_F(TelasCTE, ClosingAnIcmsFormWritesItsRowAndZeroesTheOtherGroups)
         ASSERT_TRUE(Telas::ativa(f.get()));
         EXPECT_EQ(f->windowTitle(), S("ICMS Outra UF"));
         digita(filho<QLineEdit>(f.get(), "EditVBCOUTRAUF"), S("300"));
-        clica(f.get(), "btnLimpar");
-        clica(f.get(), "btnCalcular");
+        EXPECT_FALSE(filho(f.get(), "btnLimpar")->isEnabled());
+        EXPECT_FALSE(filho(f.get(), "btnCalcular")->isEnabled());
         EXPECT_EQ(filho<QLineEdit>(f.get(), "EditVBCOUTRAUF")->text(), S("300,00"));
         filho<QLineEdit>(f.get(), "EditPICMSOUTRAUF")->setText(S("1-2"));
         roteiro->espera(Dialogos::Tipo::Erro, S("Aliquota %"));

@@ -28,12 +28,11 @@ QToolButton *ferramenta(QWidget *dono, const char *nome, const char *texto, cons
 }
 } // namespace
 
-TFormCTE_CHAVES_ANT_CTE::TFormCTE_CHAVES_ANT_CTE(QWidget *parent) : TFormCTEFilho(parent)
+TFormCTE_CHAVES_ANT_CTE::TFormCTE_CHAVES_ANT_CTE(QWidget *parent) : TFormCTEListaFilho(parent)
 {
     setObjectName(S("FormCTE_CHAVES_ANT_CTE"));
     setWindowTitle(TituloCTE(" - Chaves de CTEs Anteriores"));
     resize(720, 440);
-    m_grade = grade("DBGridDados", BufDados);
     EditIDCliente = edit("EditIDCliente", 10);
     EditIDCliente->setAlignment(Qt::AlignCenter);
     btnBuscaCliente = ferramenta(this, "btnBuscaCliente", "...", "Busca Cliente");
@@ -41,8 +40,6 @@ TFormCTE_CHAVES_ANT_CTE::TFormCTE_CHAVES_ANT_CTE(QWidget *parent) : TFormCTEFilh
     LabelCliente = new QLabel(S("Cliente:"), this);
     LabelCliente->setObjectName(S("LabelCliente"));
     EditChave = edit("EditChave", 60);
-    btnAdicionar = KitTela::Botao(this, S("btnAdicionar"), S("Adicionar"));
-    btnExcluir = KitTela::Botao(this, S("btnExcluir"), S("Excluir"));
 
     GroupBoxIDCliente = Moldura(this, "ID Cliente", EditIDCliente, nullptr, "GroupBoxIDCliente");
     GroupBoxIDCliente->setMinimumWidth(110);
@@ -75,13 +72,8 @@ TFormCTE_CHAVES_ANT_CTE::TFormCTE_CHAVES_ANT_CTE(QWidget *parent) : TFormCTEFilh
     GroupBoxIDCliente->installEventFilter(this);
     connect(btnBuscaCliente, &QToolButton::clicked, this, [this] { Protegido([this] { btnBuscaClienteClick(); }); });
     connect(btnLimpaCliente, &QToolButton::clicked, this, [this] { Protegido([this] { setID_Cliente(0); }); });
-    connect(btnAdicionar, &QPushButton::clicked, this, [this] { Protegido([this] { btnAdicionarClick(); }); });
-    connect(btnExcluir, &QPushButton::clicked, this, [this] { Protegido([this] { btnExcluirClick(); }); });
-    btnExcluir->setEnabled(false);
     setID_Cliente(0);
 }
-
-TFormCTE_CHAVES_ANT_CTE::~TFormCTE_CHAVES_ANT_CTE() { m_grade.solta(); }
 
 bool TFormCTE_CHAVES_ANT_CTE::eventFilter(QObject *obj, QEvent *ev)
 {
@@ -159,38 +151,28 @@ void TFormCTE_CHAVES_ANT_CTE::saiDaChave()
     TQVBase::Aviso(S("Chave inválida!"));
 }
 
-void TFormCTE_CHAVES_ANT_CTE::btnAdicionarClick()
+bool TFormCTE_CHAVES_ANT_CTE::adiciona()
 {
     const QString chave = TQVBase::SoNumeros(EditChave->text(), true);
     if (!TQVBase::ValidaChaveAcesso(chave, false)) {
         PintaFundo(EditChave, CorInvalido());
         TQVBase::Aviso(S("Chave inválida!"));
-        return;
+        return false;
     }
     if (m_idCliente == 0) {
         TQVBase::Aviso(S("Escolha o emissor da CTE anterior!"));
-        return;
+        return false;
     }
     TCTE c;
     c.ID_CTE = m_idCTE;
     c.ID_EMISSOR_CTE_ANT = m_idCliente;
     c.CHAVE = chave;
     c.InserirChaveAnterior();
-    Atualizar(0);
+    return true;
 }
 
-void TFormCTE_CHAVES_ANT_CTE::Atualizar(int id)
-{
-    TCTE c;
-    c.ID_CTE = m_idCTE;
-    c.ListarChavesAnteriores(BufDados);
-    m_grade.mostra(BufDados, S("ID"), Valor(id),
-                   [this] { colunas(m_grade, {{"RAZAO", "Emissor"}, {"CHAVE", "Chave"}}); });
-    btnExcluir->setEnabled(c.QTD_REG > 0);
-    setID_Cliente(0);
-}
+void TFormCTE_CHAVES_ANT_CTE::listar(TCTE &c, TMemDataset &dados) { c.ListarChavesAnteriores(dados); }
 
-void TFormCTE_CHAVES_ANT_CTE::btnExcluirClick()
-{
-    excluiAtual(BufDados, [](int id) { TCTE().ExcluirChaveAnterior(id); }, [this](int id) { Atualizar(id); });
-}
+void TFormCTE_CHAVES_ANT_CTE::aplicaColunas() { colunas(m_grade, {{"RAZAO", "Emissor"}, {"CHAVE", "Chave"}}); }
+
+void TFormCTE_CHAVES_ANT_CTE::exclui(int id) { TCTE().ExcluirChaveAnterior(id); }

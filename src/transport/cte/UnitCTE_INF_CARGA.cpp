@@ -17,21 +17,16 @@ namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
 } // namespace
 
-TFormCTE_INF_CARGA::TFormCTE_INF_CARGA(QWidget *parent) : TFormCTEFilho(parent)
+TFormCTE_INF_CARGA::TFormCTE_INF_CARGA(QWidget *parent) : TFormCTEListaFilho(parent)
 {
     setObjectName(S("FormCTE_INF_CARGA"));
     setWindowTitle(TituloCTE(" - Info Carga"));
     resize(640, 420);
-    m_grade = grade("DBGridDados", BufDados);
     ComboBoxCUNID = new QComboBox(this);
     ComboBoxCUNID->setObjectName(S("ComboBoxCUNID"));
     EditTPMED = edit("EditTPMED", 20);
     EditQCARGA = edit("EditQCARGA", 10);
     EditQCARGA->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    btnAdicionar = KitTela::Botao(this, S("btnAdicionar"), S("Adicionar"));
-    btnAdicionar->setToolTip(S("Adiciona a lista"));
-    btnExcluir = KitTela::Botao(this, S("btnExcluir"), S("Excluir"));
-    btnExcluir->setToolTip(S("Exclui o Item selecionado da lista"));
 
     auto *campos = new QHBoxLayout;
     QGroupBox *unidade = Moldura(this, "Código Unidade", ComboBoxCUNID);
@@ -61,52 +56,36 @@ TFormCTE_INF_CARGA::TFormCTE_INF_CARGA(QWidget *parent) : TFormCTEFilho(parent)
     TCTE::ListaUnidades(ComboBoxCUNID);
     EditTPMED->setText(S("UND"));
     EditQCARGA->setText(S("0,0000"));
-    btnExcluir->setEnabled(false);
-    connect(btnAdicionar, &QPushButton::clicked, this, [this] { Protegido([this] { btnAdicionarClick(); }); });
-    connect(btnExcluir, &QPushButton::clicked, this, [this] { Protegido([this] { btnExcluirClick(); }); });
 }
 
-TFormCTE_INF_CARGA::~TFormCTE_INF_CARGA() { m_grade.solta(); }
+void TFormCTE_INF_CARGA::listar(TCTE &c, TMemDataset &dados) { c.ListarInfCarga(dados); }
 
-void TFormCTE_INF_CARGA::Atualizar(int id)
+void TFormCTE_INF_CARGA::aplicaColunas()
 {
-    TCTE c;
-    c.ID_CTE = m_idCTE;
-    c.ListarInfCarga(BufDados);
-    m_grade.mostra(BufDados, S("ID"), Valor(id), [this] {
-        using C = TColunasGrade::Coluna;
-        m_grade.colunas->setColunas({C{S("ID"), S("ID"), 0, {}, false},
-                                     C{S("CUNID"), S("Código"), 80, Qt::AlignCenter},
-                                     C{S("TPMED"), S("Medida"), 260},
-                                     C{S("QCARGA"), S("Quantidade"), 140, Qt::AlignCenter, true, 2, true}});
-        m_grade.colunas->aplica(m_grade.grade);
-        m_grade.grade->horizontalHeader()->setStretchLastSection(true);
-    });
-    btnExcluir->setEnabled(c.QTD_REG > 0);
+    using C = TColunasGrade::Coluna;
+    m_grade.colunas->setColunas({C{S("ID"), S("ID"), 0, {}, false}, C{S("CUNID"), S("Código"), 80, Qt::AlignCenter},
+                                 C{S("TPMED"), S("Medida"), 260},
+                                 C{S("QCARGA"), S("Quantidade"), 140, Qt::AlignCenter, true, 2, true}});
+    m_grade.colunas->aplica(m_grade.grade);
+    m_grade.grade->horizontalHeader()->setStretchLastSection(true);
 }
 
-void TFormCTE_INF_CARGA::btnAdicionarClick()
+bool TFormCTE_INF_CARGA::adiciona()
 {
     TCTE c;
     c.ID_CTE = m_idCTE;
     c.CUNID = TQVBase::PegaIDCombo(ComboBoxCUNID);
     c.TPMED = EditTPMED->text();
     c.QCARGA = ValorDoCampo(EditQCARGA, "QTD");
-    if (!c.InserirInfCarga()) {
-        EditQCARGA->setFocus();
-        return;
-    }
-    Atualizar(0);
+    if (c.InserirInfCarga())
+        return true;
+    EditQCARGA->setFocus();
+    return false;
 }
 
-void TFormCTE_INF_CARGA::btnExcluirClick()
+void TFormCTE_INF_CARGA::exclui(int id)
 {
-    excluiAtual(
-        BufDados,
-        [](int id) {
-            TCTE c;
-            c.ID_INFO_CARGA = id;
-            c.ExcluirInfCarga();
-        },
-        [this](int id) { Atualizar(id); });
+    TCTE c;
+    c.ID_INFO_CARGA = id;
+    c.ExcluirInfCarga();
 }

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 
 namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
@@ -48,6 +49,16 @@ QGroupBox *Moldura(QWidget *dono, const char *titulo, QWidget *controle, QWidget
         l->addWidget(extra);
     }
     return g;
+}
+
+QToolButton *BotaoPequeno(QWidget *dono, const QString &nome, const char *texto, const char *dica)
+{
+    auto *b = new QToolButton(dono);
+    b->setObjectName(nome);
+    b->setText(S(texto));
+    b->setToolTip(S(dica));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
 }
 
 TFormTransporteFilho::TFormTransporteFilho(QWidget *parent) : TQVPadrao(parent) {}

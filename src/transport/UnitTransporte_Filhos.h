@@ -13,6 +13,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QToolButton;
 
 // The integer typed in `edit`; a text that is none raises, naming `campo`.
 int InteiroDoCampo(const QLineEdit *edit, const char *campo);
@@ -24,6 +25,10 @@ Currency ValorDoCampo(const QLineEdit *edit, const char *campo);
 // child of `dono`; named `nome` when given.
 QGroupBox *Moldura(QWidget *dono, const char *titulo, QWidget *controle, QWidget *extra = nullptr,
                    const char *nome = nullptr);
+
+// A small button beside a field ("...", "X") named `nome`, with the hint `dica`;
+// the keyboard passes it by.
+QToolButton *BotaoPequeno(QWidget *dono, const QString &nome, const char *texto, const char *dica);
 
 // What the sub-forms of the transport documents' editors share: their grids over
 // in-memory lists, the deletion rule and the first refresh, which runs when the

@@ -85,16 +85,8 @@ void TFormCTE_2::montaParte(Parte p, const char *nome, const char *titulo, const
     t.edit = edit(qPrintable(S("EditID") + S(nome)), 10);
     t.edit->setAlignment(Qt::AlignCenter);
     t.edit->setEnabled(false);
-    auto ferramenta = [this](const QString &objeto, const char *texto, const char *hint) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(objeto);
-        b->setText(S(texto));
-        b->setToolTip(S(hint));
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    t.busca = ferramenta(S("btnBusca") + S(nome), "...", "Busca Cliente");
-    t.limpa = ferramenta(S("btnLimpa") + S(nome), "X", "Limpa Cliente");
+    t.busca = BotaoPequeno(this, S("btnBusca") + S(nome), "...", "Busca Cliente");
+    t.limpa = BotaoPequeno(this, S("btnLimpa") + S(nome), "X", "Limpa Cliente");
     t.rotulo = new QLabel(S(prefixo), this);
     t.rotulo->setObjectName(S("Label") + S(nome));
     t.grupo = new QGroupBox(S(titulo), this);

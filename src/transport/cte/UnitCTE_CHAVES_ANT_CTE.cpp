@@ -17,15 +17,6 @@
 namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
 
-QToolButton *ferramenta(QWidget *dono, const char *nome, const char *texto, const char *dica)
-{
-    auto *b = new QToolButton(dono);
-    b->setObjectName(S(nome));
-    b->setText(S(texto));
-    b->setToolTip(S(dica));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 } // namespace
 
 TFormCTE_CHAVES_ANT_CTE::TFormCTE_CHAVES_ANT_CTE(QWidget *parent) : TFormCTEListaFilho(parent)
@@ -35,8 +26,8 @@ TFormCTE_CHAVES_ANT_CTE::TFormCTE_CHAVES_ANT_CTE(QWidget *parent) : TFormCTEList
     resize(720, 440);
     EditIDCliente = edit("EditIDCliente", 10);
     EditIDCliente->setAlignment(Qt::AlignCenter);
-    btnBuscaCliente = ferramenta(this, "btnBuscaCliente", "...", "Busca Cliente");
-    btnLimpaCliente = ferramenta(this, "btnLimpaCliente", "X", "Limpa Cliente");
+    btnBuscaCliente = BotaoPequeno(this, S("btnBuscaCliente"), "...", "Busca Cliente");
+    btnLimpaCliente = BotaoPequeno(this, S("btnLimpaCliente"), "X", "Limpa Cliente");
     LabelCliente = new QLabel(S("Cliente:"), this);
     LabelCliente->setObjectName(S("LabelCliente"));
     EditChave = edit("EditChave", 60);

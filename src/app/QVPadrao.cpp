@@ -76,6 +76,10 @@ public:
             if (texto.size() != 1)
                 return false;
             QChar c = texto.at(0);
+            // Tab and the other keys that move or close are no typing: the filter
+            // sees only characters (Tab must still leave a number or value box).
+            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Escape)
+                return false;
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
                 c = QChar(13);
             const QChar novo = filtro(m_edit, c);

@@ -30,30 +30,6 @@ namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
 
-// A group box captioned `titulo` around one control.
-QGroupBox *grupo(QWidget *dono, const char *titulo, QWidget *controle, QWidget *extra = nullptr)
-{
-    auto *g = new QGroupBox(S(titulo), dono);
-    auto *l = new QHBoxLayout(g);
-    l->setContentsMargins(6, 2, 6, 4);
-    controle->setParent(g);
-    l->addWidget(controle, 1);
-    if (extra) {
-        extra->setParent(g);
-        l->addWidget(extra);
-    }
-    return g;
-}
-
-Currency decimal(const QLineEdit *e, const char *campo)
-{
-    bool ok = false;
-    const Currency v = Currency::parse(e->text(), &ok);
-    if (!ok)
-        throw ErroLocalizado(S("\"") + e->text() + S("\" não é um valor válido para ") + S(campo) + S("!"));
-    return v;
-}
-
 } // namespace
 
 QLineEdit *TFormMDF2::edit(const char *nome, int tamanho, const char *dica)
@@ -135,33 +111,33 @@ TFormMDF2::TFormMDF2(QWidget *parent) : TQVPadrao(parent)
 
     // Layout, in reading order.
     auto *g = new QGridLayout;
-    g->addWidget(grupo(this, "Série", EditSERIE), 0, 0);
-    g->addWidget(grupo(this, "Número", EditNMDF), 0, 1);
-    g->addWidget(grupo(this, "UF Inicial", ComboBoxUFINI), 0, 2);
-    g->addWidget(grupo(this, "UF Final", ComboBoxUFFIM), 0, 3);
-    g->addWidget(grupo(this, "Tipo do Emitente", ComboBoxTPEMIT), 0, 4, 1, 2);
-    g->addWidget(grupo(this, "RNTRC", EditRNTRC), 1, 0);
-    g->addWidget(grupo(this, "CIOT", EditCIOT, LabelCIOT), 1, 1, 1, 3);
-    g->addWidget(grupo(this, "Inicio Viagem", dtpInicioViagem), 1, 4, 1, 2);
+    g->addWidget(Moldura(this, "Série", EditSERIE), 0, 0);
+    g->addWidget(Moldura(this, "Número", EditNMDF), 0, 1);
+    g->addWidget(Moldura(this, "UF Inicial", ComboBoxUFINI), 0, 2);
+    g->addWidget(Moldura(this, "UF Final", ComboBoxUFFIM), 0, 3);
+    g->addWidget(Moldura(this, "Tipo do Emitente", ComboBoxTPEMIT), 0, 4, 1, 2);
+    g->addWidget(Moldura(this, "RNTRC", EditRNTRC), 1, 0);
+    g->addWidget(Moldura(this, "CIOT", EditCIOT, LabelCIOT), 1, 1, 1, 3);
+    g->addWidget(Moldura(this, "Inicio Viagem", dtpInicioViagem), 1, 4, 1, 2);
 
     auto *veiculo = new QGroupBox(S("Veículo"), this);
     auto *gv = new QGridLayout(veiculo);
-    gv->addWidget(grupo(veiculo, "Cód Interno", EditCINT), 0, 0);
-    gv->addWidget(grupo(veiculo, "Placa", EditPLACA), 0, 1);
-    gv->addWidget(grupo(veiculo, "Renavam", EditRENAVAM), 0, 2);
-    gv->addWidget(grupo(veiculo, "Tara", EditTARA), 0, 3);
-    gv->addWidget(grupo(veiculo, "Capacidade KG", EditCAPKG), 0, 4);
-    gv->addWidget(grupo(veiculo, "Capacidade M3", EditCAPM3), 1, 0);
-    gv->addWidget(grupo(veiculo, "Tipo de Rodado", ComboBoxTPROD), 1, 1);
-    gv->addWidget(grupo(veiculo, "Tipo de Carroceria", ComboBoxTPCAR), 1, 2);
-    gv->addWidget(grupo(veiculo, "UF", ComboBoxUFVeiculo), 1, 3);
+    gv->addWidget(Moldura(veiculo, "Cód Interno", EditCINT), 0, 0);
+    gv->addWidget(Moldura(veiculo, "Placa", EditPLACA), 0, 1);
+    gv->addWidget(Moldura(veiculo, "Renavam", EditRENAVAM), 0, 2);
+    gv->addWidget(Moldura(veiculo, "Tara", EditTARA), 0, 3);
+    gv->addWidget(Moldura(veiculo, "Capacidade KG", EditCAPKG), 0, 4);
+    gv->addWidget(Moldura(veiculo, "Capacidade M3", EditCAPM3), 1, 0);
+    gv->addWidget(Moldura(veiculo, "Tipo de Rodado", ComboBoxTPROD), 1, 1);
+    gv->addWidget(Moldura(veiculo, "Tipo de Carroceria", ComboBoxTPCAR), 1, 2);
+    gv->addWidget(Moldura(veiculo, "UF", ComboBoxUFVeiculo), 1, 3);
     g->addWidget(veiculo, 2, 0, 1, 6);
 
-    g->addWidget(grupo(this, "Cód Unid", ComboBoxCUNID), 3, 0);
-    g->addWidget(grupo(this, "Qtd Carga", EditQCARGA), 3, 1);
-    g->addWidget(grupo(this, "Valor Carga", EditVCARGA), 3, 2);
-    g->addWidget(grupo(this, "Informações Complementares (Quebrar linha com Pipe \"|\")", EditINFCPL), 4, 0, 1, 6);
-    g->addWidget(grupo(this, "Informações Complementares ao Fisco (Quebrar linha com Pipe \"|\")", EditINFADFISCO), 5,
+    g->addWidget(Moldura(this, "Cód Unid", ComboBoxCUNID), 3, 0);
+    g->addWidget(Moldura(this, "Qtd Carga", EditQCARGA), 3, 1);
+    g->addWidget(Moldura(this, "Valor Carga", EditVCARGA), 3, 2);
+    g->addWidget(Moldura(this, "Informações Complementares (Quebrar linha com Pipe \"|\")", EditINFCPL), 4, 0, 1, 6);
+    g->addWidget(Moldura(this, "Informações Complementares ao Fisco (Quebrar linha com Pipe \"|\")", EditINFADFISCO), 5,
                  0, 1, 6);
 
     auto *percurso = new QGroupBox(S("Percurso"), this);
@@ -395,8 +371,8 @@ void TFormMDF2::btnSalvarClick()
     m.VEIC_TPCAR = TQVBase::PegaIDCombo(ComboBoxTPCAR);
     m.VEIC_UF = ComboBoxUFVeiculo->currentText();
     m.CUNID = TQVBase::PegaIDCombo(ComboBoxCUNID);
-    m.QCARGA = decimal(EditQCARGA, "Qtd Carga");
-    m.VCARGA = decimal(EditVCARGA, "Valor Carga");
+    m.QCARGA = ValorDoCampo(EditQCARGA, "Qtd Carga");
+    m.VCARGA = ValorDoCampo(EditVCARGA, "Valor Carga");
     m.INFCPL = EditINFCPL->text();
     m.INFADFISCO = EditINFADFISCO->text();
     m.DHEMI = m.Agora();

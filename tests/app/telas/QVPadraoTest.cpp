@@ -127,6 +127,24 @@ TEST(QVPadrao, ValueBoxClickedIntoSelectsItsContent)
     EXPECT_EQ(f.edit2->text(), "ABCD");
 }
 
+// Tab leaves a number or value box (running its exit handler) like any other box:
+// the key filter sees only characters.
+TEST(QVPadrao, TabLeavesAFilteredBoxAndRunsItsExit)
+{
+    FormTeste f;
+    TQVPadrao::LigaTecla(f.edit1, &TQVPadrao::PadraoValorKeyPress);
+    TQVPadrao::LigaSaida(f.edit1, &TQVPadrao::PadraoValorExit);
+    ASSERT_TRUE(Telas::ativa(&f));
+    f.edit1->setFocus();
+    QTest::keyClicks(f.edit1, "12.5");
+    QTest::keyClick(f.edit1, Qt::Key_Tab);
+    EXPECT_EQ(f.edit1->text(), "12,50");
+    EXPECT_FALSE(f.edit1->hasFocus());
+    f.edit1->setFocus();
+    QTest::keyClick(f.edit1, Qt::Key_Backtab);
+    EXPECT_FALSE(f.edit1->hasFocus());
+}
+
 // A value box entered by any way but the mouse (the program's focus, the window
 // opening on it) has its content selected too; coming back to the window after a
 // message leaves what was being typed alone.

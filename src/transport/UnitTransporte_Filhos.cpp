@@ -1,0 +1,144 @@
+#include "transport/UnitTransporte_Filhos.h"
+
+#include "app/QVGrade.h"
+#include "platform/core/ErroLocalizado.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+QString S(const char *t) { return QString::fromUtf8(t); }
+} // namespace
+
+int InteiroDoCampo(const QLineEdit *edit, const char *campo)
+{
+    bool ok = false;
+    const int v = edit->text().trimmed().toInt(&ok);
+    if (!ok)
+        throw ErroLocalizado(S("\"") + edit->text() + S("\" não é um número inteiro válido para ") + S(campo)
+                             + S("!"));
+    return v;
+}
+
+Currency ValorDoCampo(const QLineEdit *edit, const char *campo)
+{
+    bool ok = false;
+    const Currency v = Currency::parse(edit->text(), &ok);
+    if (!ok)
+        throw ErroLocalizado(S("\"") + edit->text() + S("\" não é um valor válido para ") + S(campo) + S("!"));
+    return v;
+}
+
+QGroupBox *Moldura(QWidget *dono, const char *titulo, QWidget *controle, QWidget *extra, const char *nome)
+{
+    auto *g = new QGroupBox(S(titulo), dono);
+    if (nome)
+        g->setObjectName(S(nome));
+    auto *l = new QHBoxLayout(g);
+    l->setContentsMargins(6, 2, 6, 4);
+    controle->setParent(g);
+    l->addWidget(controle, 1);
+    if (extra) {
+        extra->setParent(g);
+        l->addWidget(extra);
+    }
+    return g;
+}
+
+QToolButton *BotaoPequeno(QWidget *dono, const QString &nome, const char *texto, const char *dica)
+{
+    auto *b = new QToolButton(dono);
+    b->setObjectName(nome);
+    b->setText(S(texto));
+    b->setToolTip(S(dica));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+TFormTransporteFilho::TFormTransporteFilho(QWidget *parent) : TQVPadrao(parent) {}
+
+void TFormTransporteFilho::showEvent(QShowEvent *ev)
+{
+    if (!m_mostrado) {
+        m_mostrado = true;
+        Protegido([this] { Atualizar(0); });
+    }
+    TQVPadrao::showEvent(ev);
+}
+
+GradeDados TFormTransporteFilho::grade(const char *nome, TMemDataset &dados)
+{
+    return GradeDados::cria(this, S(nome), dados);
+}
+
+int TFormTransporteFilho::idAtual(const TMemDataset &dados)
+{
+    return dados.quantidade() == 0 || dados.eof() ? 0 : dados.campo(S("ID")).asInteger();
+}
+
+int TFormTransporteFilho::idAnterior(TMemDataset &dados)
+{
+    const int linha = dados.posicao();
+    dados.setPosicao(qMax(0, linha - 1));
+    const int id = idAtual(dados);
+    dados.setPosicao(linha);
+    return id;
+}
+
+void TFormTransporteFilho::excluiAtual(TMemDataset &dados, const std::function<void(int)> &exclui,
+                                       const std::function<void(int)> &atualiza)
+{
+    const int id = idAtual(dados);
+    if (id <= 0)
+        return;
+    const int anterior = idAnterior(dados);
+    exclui(id);
+    atualiza(anterior == id ? 0 : anterior);
+}
+
+void TFormTransporteFilho::ligaDelete(QTableView *grid, QPushButton *botao)
+{
+    grid->installEventFilter(this);
+    m_deletes.append({grid, botao});
+}
+
+bool TFormTransporteFilho::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (ev->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(ev)->key() == Qt::Key_Delete)
+        for (const auto &[grid, botao] : std::as_const(m_deletes))
+            if (obj == grid && botao->isEnabled()) {
+                botao->click();
+                return true;
+            }
+    return TQVPadrao::eventFilter(obj, ev);
+}
+
+QLineEdit *TFormTransporteFilho::edit(const char *nome, int tamanho)
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(S(nome));
+    if (tamanho > 0)
+        e->setMaxLength(tamanho);
+    return e;
+}
+
+void TFormTransporteFilho::colunas(const GradeDados &g, const QList<std::pair<const char *, const char *>> &lista)
+{
+    using C = TColunasGrade::Coluna;
+    QList<C> cols{C{S("ID"), S("ID"), 0, {}, false}};
+    for (const auto &[campo, titulo] : lista)
+        cols << C{S(campo), S(titulo), 0};
+    g.colunas->setColunas(cols);
+    g.colunas->aplica(g.grade);
+    g.grade->resizeColumnsToContents();
+    for (int c = 0; c < g.grade->model()->columnCount(); ++c)
+        if (!g.grade->isColumnHidden(c))
+            g.grade->setColumnWidth(c, qMax(g.grade->columnWidth(c), 60));
+    g.grade->horizontalHeader()->setStretchLastSection(true);
+}

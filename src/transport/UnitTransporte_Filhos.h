@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/KitTela.h"
+#include "app/QVPadrao.h"
+#include "platform/core/Currency.h"
+#include "platform/sql/MemDataset.h"
+
+#include <QList>
+
+#include <functional>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QToolButton;
+
+// The integer typed in `edit`; a text that is none raises, naming `campo`.
+int InteiroDoCampo(const QLineEdit *edit, const char *campo);
+// The value typed in `edit` (pt_BR, any number of decimals); a text that is none
+// raises, naming `campo`.
+Currency ValorDoCampo(const QLineEdit *edit, const char *campo);
+
+// A group box captioned `titulo` around one control (and `extra` beside it),
+// child of `dono`; named `nome` when given.
+QGroupBox *Moldura(QWidget *dono, const char *titulo, QWidget *controle, QWidget *extra = nullptr,
+                   const char *nome = nullptr);
+
+// A small button beside a field ("...", "X") named `nome`, with the hint `dica`;
+// the keyboard passes it by.
+QToolButton *BotaoPequeno(QWidget *dono, const QString &nome, const char *texto, const char *dica);
+
+// What the sub-forms of the transport documents' editors share: their grids over
+// in-memory lists, the deletion rule and the first refresh, which runs when the
+// form is first shown. Every change is written at once through a fresh data
+// object; nothing is handed back to the editor.
+class TFormTransporteFilho : public TQVPadrao
+{
+    Q_OBJECT
+
+public:
+    explicit TFormTransporteFilho(QWidget *parent = nullptr);
+
+protected:
+    // A grid named `nome` over `dados`; its columns come from `colunas`.
+    GradeDados grade(const char *nome, TMemDataset &dados);
+    // The ID of the current row; 0 on an empty list.
+    static int idAtual(const TMemDataset &dados);
+    // The ID of the row above the current one (the current one when it is the first).
+    static int idAnterior(TMemDataset &dados);
+    // Deletes the current row of `dados` through `exclui` (its ID) and refreshes
+    // through `atualiza` on the row above (0, the first row, when it was the first).
+    static void excluiAtual(TMemDataset &dados, const std::function<void(int id)> &exclui,
+                            const std::function<void(int id)> &atualiza);
+    // Del on `grid` clicks `botao` when it is enabled (for the grids whose delete
+    // button is not the base form's btnExcluir).
+    void ligaDelete(QTableView *grid, QPushButton *botao);
+    // A line edit named `nome` of at most `tamanho` characters (0: no bound).
+    QLineEdit *edit(const char *nome, int tamanho);
+    // The columns of a grid: field, title; the ID and every field not given hidden.
+    static void colunas(const GradeDados &g, const QList<std::pair<const char *, const char *>> &lista);
+
+    virtual void Atualizar(int id) = 0;
+
+    bool eventFilter(QObject *obj, QEvent *ev) override;
+    void showEvent(QShowEvent *ev) override;
+
+private:
+    bool m_mostrado = false;
+    QList<std::pair<QTableView *, QPushButton *>> m_deletes;
+};

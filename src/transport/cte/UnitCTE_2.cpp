@@ -1,0 +1,585 @@
+#include "transport/cte/UnitCTE_2.h"
+
+#include "app/KitTela.h"
+#include "app/QVBase.h"
+#include "app/libConfig.h"
+#include "cte/component/ZIDeCTe.h"
+#include "masterdata/libClientes.h"
+#include "transport/UnitTransporte_Filhos.h"
+#include "transport/cte/UnitCTE_CHAVES.h"
+#include "transport/cte/UnitCTE_CHAVES_ANT_CTE.h"
+#include "transport/cte/UnitCTE_Filhos.h"
+#include "transport/cte/UnitCTE_ICMS_000.h"
+#include "transport/cte/UnitCTE_ICMS_090.h"
+#include "transport/cte/UnitCTE_ICMS_OUT.h"
+#include "transport/cte/UnitCTE_INF_CARGA.h"
+#include "transport/cte/libCTE.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+TConfig &config()
+{
+    if (!Config)
+        throw std::runtime_error("Configurações não carregadas!");
+    return *Config;
+}
+
+// Opens a sub-form on the CT-e, modally over `dono`.
+template <class Form>
+void abre(QWidget *dono, int idCTe, const std::function<void(Form &)> &prepara = {})
+{
+    auto f = std::make_unique<Form>(dono);
+    f->setDono(dono);
+    f->setID_CTE(idCTe);
+    if (prepara)
+        prepara(*f);
+    f->exec();
+}
+
+} // namespace
+
+QLineEdit *TFormCTE_2::edit(const char *nome, int tamanho, const char *dica)
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(S(nome));
+    e->setMaxLength(tamanho);
+    if (*dica)
+        e->setToolTip(S(dica));
+    connect(e, &QLineEdit::textChanged, this, [this] {
+        if (!m_carregando)
+            m_salvo = false;
+    });
+    return e;
+}
+
+QComboBox *TFormCTE_2::combo(const char *nome)
+{
+    auto *c = new QComboBox(this);
+    c->setObjectName(S(nome));
+    return c;
+}
+
+void TFormCTE_2::montaParte(Parte p, const char *nome, const char *titulo, const char *dica, const char *prefixo)
+{
+    ParteTela &t = m_partes[p];
+    t.prefixo = prefixo;
+    t.edit = edit(qPrintable(S("EditID") + S(nome)), 10);
+    t.edit->setAlignment(Qt::AlignCenter);
+    t.edit->setEnabled(false);
+    t.busca = BotaoPequeno(this, S("btnBusca") + S(nome), "...", "Busca Cliente");
+    t.limpa = BotaoPequeno(this, S("btnLimpa") + S(nome), "X", "Limpa Cliente");
+    t.rotulo = new QLabel(S(prefixo), this);
+    t.rotulo->setObjectName(S("Label") + S(nome));
+    t.grupo = new QGroupBox(S(titulo), this);
+    t.grupo->setObjectName(S("GroupBox") + S(nome));
+    t.grupo->setToolTip(S(dica));
+    t.grupoID = Moldura(t.grupo, "ID", t.edit);
+    t.grupoID->setObjectName(S("GroupBoxID") + S(nome));
+    t.grupoID->setFixedWidth(100);
+    auto *l = new QHBoxLayout(t.grupo);
+    l->setContentsMargins(6, 0, 6, 4);
+    l->addWidget(t.grupoID);
+    t.busca->setParent(t.grupo);
+    t.limpa->setParent(t.grupo);
+    t.rotulo->setParent(t.grupo);
+    l->addWidget(t.busca, 0, Qt::AlignBottom);
+    l->addWidget(t.limpa, 0, Qt::AlignBottom);
+    l->addWidget(t.rotulo, 1, Qt::AlignBottom);
+
+    LigaTecla(t.edit, [](QObject *, QChar c) { return TQVBase::FiltraTeclaNumero(c); });
+    LigaSaida(t.edit, [this, p](QObject *) {
+        // (locking the box moves the focus out of it: that is no exit of the operator's)
+        if (m_partes[p].edit->isEnabled())
+            Protegido([this, p] { parteDigitada(p); });
+    });
+    t.edit->installEventFilter(this);
+    t.grupoID->installEventFilter(this);
+    connect(t.busca, &QToolButton::clicked, this, [this, p] {
+        Protegido([this, p] {
+            const int escolhido = EscolheClienteCTE(this);
+            DefineParte(p, escolhido >= 1 ? escolhido : m_partes[p].id);
+        });
+    });
+    connect(t.limpa, &QToolButton::clicked, this, [this, p] { Protegido([this, p] { DefineParte(p, 0); }); });
+}
+
+TFormCTE_2::TFormCTE_2(QWidget *parent) : TQVPadrao(parent)
+{
+    setObjectName(S("FormCTE_2"));
+    setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - CTE"));
+
+    EditSerie = edit("EditSerie", 3);
+    EditNCT = edit("EditNCT", 9);
+    ComboBoxCFOP = combo("ComboBoxCFOP");
+    EditNATOP = edit("EditNATOP", 60);
+    CheckBoxINDGLOBALIZADO = new QCheckBox(S("Globalizado"), this);
+    CheckBoxINDGLOBALIZADO->setObjectName(S("CheckBoxINDGLOBALIZADO"));
+    ComboBoxTPCTE = combo("ComboBoxTPCTE");
+    ComboBoxTPSERV = combo("ComboBoxTPSERV");
+    ComboBoxTOMA = combo("ComboBoxTOMA");
+    ComboBoxINDIETOMA = combo("ComboBoxINDIETOMA");
+    ComboBoxUF_Ini = combo("ComboBoxUF_Ini");
+    ComboBoxMunicipio_Ini = combo("ComboBoxMunicipio_Ini");
+    ComboBoxUF_Fim = combo("ComboBoxUF_Fim");
+    ComboBoxMunicipio_Fim = combo("ComboBoxMunicipio_Fim");
+    montaParte(Tomador, "Tomador", "Tomador", "Tomador é quem contrata (paga) o serviço", "Tomador: ");
+    montaParte(Remetente, "Remetente", "Remetente",
+               "Remetente é o que entrega a mercadoria para ser transportada, geralmente quem emite a NF",
+               "Remetente: ");
+    montaParte(Destinatario, "Destinatario", "Destinátario", "Destinatário é o que recebe a mercadoria",
+               "Destinatário: ");
+    montaParte(Expedidor, "Expedidor", "Expedidor", "Expedidor é o que entrega a mercadoria (Não obrigatório)",
+               "Expedidor: ");
+    montaParte(Recebedor, "Recebedor", "Recebedor", "Recebedor é o que recebe a mercadoria (Não obrigatório)",
+               "Recebedor: ");
+    EditValorTranporteUnidade = edit("EditValorTranporteUnidade", 10);
+    EditVTPREST = edit("EditVTPREST", 10);
+    EditVREC = edit("EditVREC", 10);
+    ComboBoxCST_ICMS = combo("ComboBoxCST_ICMS");
+    EditRNTRC = edit("EditRNTRC", 8);
+    EditVCARGA = edit("EditVCARGA", 10);
+    EditPROPRED = edit("EditPROPRED", 60);
+    EditXOUTCAT = edit("EditXOUTCAT", 30);
+    EditXOBS = edit("EditXOBS", 2000);
+    for (QLineEdit *e : {EditValorTranporteUnidade, EditVTPREST, EditVREC, EditVCARGA})
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto botao = [this](const char *nome, const char *texto, const char *dica) {
+        QPushButton *b = KitTela::Botao(this, S(nome), S(texto));
+        if (*dica)
+            b->setToolTip(S(dica));
+        return b;
+    };
+    btnCalculaTotalServico = botao("btnCalculaTotalServico", "Calcular", "Calcular Valor do Total do Serviço");
+    btnICMS = botao("btnICMS", "ICMS", "");
+    btnInfCarga = botao("btnInfCarga", "Informações da Carga", "");
+    btnNotasFiscais = botao("btnNotasFiscais", "Notas Fiscais", "Notas Fiscais das mercadorias");
+    btnCTEAnt = botao("btnCTEAnt", "CTE Anterior", "CTE Anterior referenciado");
+    btnSalvar = botao("btnSalvar", "Salvar", "Salvar dados em banco e gerar XML");
+
+    montaTela();
+
+    AplicaPadroes();
+    for (QLineEdit *e : {EditSerie, EditNCT})
+        LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
+    LigaSaida(EditSerie, [this](QObject *) { Protegido([this] { saiDaSerie(); }); });
+    LigaSaida(EditNCT, [this](QObject *) { Protegido([this] { saiDoNumero(); }); });
+    for (QLineEdit *e : {EditVTPREST, EditVREC, EditValorTranporteUnidade, EditVCARGA})
+        LigaTecla(e, &TQVPadrao::PadraoValorKeyPress);
+    LigaSaida(EditVTPREST, [this](QObject *) { saiDoTotal(); });
+    LigaSaida(EditVREC, &TQVPadrao::PadraoValorExit);
+    LigaSaida(EditVCARGA, &TQVPadrao::PadraoValorExit);
+    LigaSaida(EditValorTranporteUnidade, [this](QObject *) { Protegido([this] { saiDoValorUnidade(); }); });
+    for (QLineEdit *e : {EditNATOP, EditPROPRED, EditXOUTCAT, EditXOBS})
+        LigaSaida(e, &TQVPadrao::PadraoTextoExit);
+    for (QGroupBox *g : {GroupBoxSerie, GroupBoxNCT})
+        g->installEventFilter(this);
+
+    // FormCreate: the lists with their preselections, the locked series and number.
+    TCTE::ListaCFOP(ComboBoxCFOP);
+    TCTE::ListaTipoCTe(ComboBoxTPCTE);
+    TCTE::ListaTipoServico(ComboBoxTPSERV);
+    TCTE::ListaTomador(ComboBoxTOMA);
+    TCTE::ListaIndIEToma(ComboBoxINDIETOMA);
+    TCTE::ListaCST(ComboBoxCST_ICMS);
+    Protegido([this] {
+        TCTE c;
+        for (QComboBox *uf : {ComboBoxUF_Ini, ComboBoxUF_Fim}) {
+            c.ListaUFs(uf);
+            uf->setCurrentIndex(-1);
+        }
+        refazMunicipios(ComboBoxUF_Ini, ComboBoxMunicipio_Ini);
+        refazMunicipios(ComboBoxUF_Fim, ComboBoxMunicipio_Fim);
+    });
+    EditSerie->setEnabled(false);
+    EditNCT->setEnabled(false);
+    EditValorTranporteUnidade->setText(
+        TQVBase::FormataValor(Config ? Config->ValorTranspUndCTE() : Currency(), 2, false));
+    habilitaICMS();
+
+    for (QComboBox *c : {ComboBoxCFOP, ComboBoxTPCTE, ComboBoxTPSERV, ComboBoxTOMA, ComboBoxINDIETOMA,
+                         ComboBoxMunicipio_Ini, ComboBoxMunicipio_Fim})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] {
+            if (!m_carregando)
+                m_salvo = false;
+        });
+    connect(CheckBoxINDGLOBALIZADO, &QCheckBox::toggled, this, [this] {
+        if (!m_carregando)
+            m_salvo = false;
+    });
+    connect(ComboBoxUF_Ini, &QComboBox::currentIndexChanged, this,
+            [this] { Protegido([this] { refazMunicipios(ComboBoxUF_Ini, ComboBoxMunicipio_Ini); }); });
+    connect(ComboBoxUF_Fim, &QComboBox::currentIndexChanged, this,
+            [this] { Protegido([this] { refazMunicipios(ComboBoxUF_Fim, ComboBoxMunicipio_Fim); }); });
+    connect(ComboBoxCST_ICMS, &QComboBox::currentIndexChanged, this, [this] { habilitaICMS(); });
+    auto liga = [this](QPushButton *b, std::function<void()> f) {
+        connect(b, &QPushButton::clicked, this, [f = std::move(f)] { Protegido(f); });
+    };
+    liga(btnSalvar, [this] { btnSalvarClick(); });
+    liga(btnCalculaTotalServico, [this] { btnCalculaTotalServicoClick(); });
+    liga(btnICMS, [this] { btnICMSClick(); });
+    liga(btnInfCarga, [this] { abre<TFormCTE_INF_CARGA>(this, m_idCTE); });
+    liga(btnNotasFiscais, [this] { abre<TFormCTE_CHAVES>(this, m_idCTE); });
+    liga(btnCTEAnt, [this] { abre<TFormCTE_CHAVES_ANT_CTE>(this, m_idCTE); });
+    connect(this, &TQVPadrao::Ativado, this, [this] { Protegido([this] { FormActivate(); }); });
+    m_salvo = true;
+}
+
+void TFormCTE_2::montaTela()
+{
+    GroupBoxSerie = Moldura(this, "Série", EditSerie, nullptr, "GroupBoxSerie");
+    GroupBoxNCT = Moldura(this, "Número", EditNCT, nullptr, "GroupBoxNCT");
+    auto *cab = new QGridLayout;
+    cab->addWidget(GroupBoxSerie, 0, 0);
+    cab->addWidget(GroupBoxNCT, 0, 1);
+    cab->addWidget(Moldura(this, "CFOP", ComboBoxCFOP), 0, 2);
+    cab->addWidget(Moldura(this, "Naruteza da Operação", EditNATOP), 0, 3, 1, 2);
+    cab->addWidget(Moldura(this, "Tipo CTE", ComboBoxTPCTE), 1, 0);
+    cab->addWidget(Moldura(this, "Tipo Serviço", ComboBoxTPSERV), 1, 1);
+    cab->addWidget(Moldura(this, "Tipo Tomador", ComboBoxTOMA), 1, 2);
+    cab->addWidget(Moldura(this, "Tipo IE Tomador", ComboBoxINDIETOMA), 1, 3);
+    cab->addWidget(CheckBoxINDGLOBALIZADO, 1, 4, Qt::AlignBottom);
+    auto rota = [this](const char *titulo, QComboBox *uf, QComboBox *municipio) {
+        auto *g = new QGroupBox(S(titulo), this);
+        auto *l = new QHBoxLayout(g);
+        l->setContentsMargins(6, 2, 6, 4);
+        l->addWidget(Moldura(g, "UF", uf), 1);
+        l->addWidget(Moldura(g, "Município", municipio), 4);
+        return g;
+    };
+    auto *rotas = new QHBoxLayout;
+    rotas->addWidget(rota("Início", ComboBoxUF_Ini, ComboBoxMunicipio_Ini));
+    rotas->addWidget(rota("Fim", ComboBoxUF_Fim, ComboBoxMunicipio_Fim));
+    // One party a row: its label holds the whole name with the document and state.
+    auto *partes = new QVBoxLayout;
+    partes->setSpacing(2);
+    for (const ParteTela &t : m_partes)
+        partes->addWidget(t.grupo);
+    auto *valores = new QHBoxLayout;
+    valores->addWidget(Moldura(this, "Valor Transp / Und", EditValorTranporteUnidade, btnCalculaTotalServico), 3);
+    valores->addWidget(Moldura(this, "Valor Tot Serviço", EditVTPREST), 2);
+    valores->addWidget(Moldura(this, "Valor á Receber", EditVREC), 2);
+    valores->addWidget(Moldura(this, "CST", ComboBoxCST_ICMS, btnICMS), 3);
+    valores->addWidget(Moldura(this, "RNTRC", EditRNTRC), 2);
+    auto *carga = new QGroupBox(S("Carga"), this);
+    auto *lc = new QHBoxLayout(carga);
+    lc->setContentsMargins(6, 2, 6, 4);
+    lc->addWidget(Moldura(carga, "Valor da Carga", EditVCARGA), 1);
+    lc->addWidget(Moldura(carga, "Produto Predominante", EditPROPRED), 3);
+    lc->addWidget(Moldura(carga, "Outras Características", EditXOUTCAT), 2);
+    auto *botoes = new QHBoxLayout;
+    for (QPushButton *b : {btnInfCarga, btnNotasFiscais, btnCTEAnt})
+        botoes->addWidget(b);
+    botoes->addStretch(1);
+    botoes->addWidget(btnSalvar);
+
+    auto *raiz = new QVBoxLayout(this);
+    raiz->addLayout(cab);
+    raiz->addLayout(rotas);
+    raiz->addLayout(partes);
+    raiz->addLayout(valores);
+    raiz->addWidget(carga);
+    raiz->addWidget(Moldura(this, "Obs", EditXOBS));
+    raiz->addStretch(1);
+    raiz->addLayout(botoes);
+
+    // The keyboard walks the screen in reading order.
+    QList<QWidget *> ordem{EditSerie,      EditNCT,        ComboBoxCFOP,     EditNATOP,
+                           CheckBoxINDGLOBALIZADO, ComboBoxTPCTE, ComboBoxTPSERV, ComboBoxTOMA,
+                           ComboBoxINDIETOMA, ComboBoxUF_Ini, ComboBoxMunicipio_Ini, ComboBoxUF_Fim,
+                           ComboBoxMunicipio_Fim};
+    for (const ParteTela &t : m_partes)
+        ordem << t.edit;
+    ordem << QList<QWidget *>{EditValorTranporteUnidade, btnCalculaTotalServico, EditVTPREST, EditVREC,
+                              ComboBoxCST_ICMS, btnICMS, EditRNTRC, EditVCARGA, EditPROPRED, EditXOUTCAT,
+                              EditXOBS, btnInfCarga, btnNotasFiscais, btnCTEAnt, btnSalvar};
+    for (int i = 1; i < ordem.size(); ++i)
+        setTabOrder(ordem[i - 1], ordem[i]);
+    resize(qMax(sizeHint().width(), 1000), sizeHint().height());
+
+}
+
+bool TFormCTE_2::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (ev->type() == QEvent::MouseButtonDblClick) {
+        QLineEdit *alvo = obj == GroupBoxSerie ? EditSerie : obj == GroupBoxNCT ? EditNCT : nullptr;
+        for (const ParteTela &t : m_partes)
+            if (obj == t.grupoID)
+                alvo = t.edit;
+        if (alvo) {
+            alvo->setEnabled(true);
+            alvo->setFocus();
+            return true;
+        }
+    }
+    if (ev->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(ev)->key();
+        for (int p = 0; p < QtdPartes; ++p)
+            if (obj == m_partes[p].edit && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
+                Protegido([this, p] { parteDigitada(Parte(p)); });
+                return true;
+            }
+    }
+    return TQVPadrao::eventFilter(obj, ev);
+}
+
+// ---------------------------------------------------------------- parties
+
+void TFormCTE_2::DefineParte(Parte p, int id)
+{
+    m_partes[p].id = id;
+    mostraParte(p);
+}
+
+void TFormCTE_2::mostraParte(Parte p)
+{
+    ParteTela &t = m_partes[p];
+    const QString resumo = t.id > 0 ? TCliente().Resumo(t.id, true) : QString();
+    t.rotulo->setText(S(t.prefixo) + resumo);
+    t.rotulo->setToolTip(resumo);
+    t.edit->setText(QString::number(t.id));
+    t.edit->setEnabled(false);
+    t.limpa->setEnabled(t.id > 0);
+}
+
+void TFormCTE_2::parteDigitada(Parte p)
+{
+    bool ok = false;
+    const int id = m_partes[p].edit->text().trimmed().toInt(&ok);
+    DefineParte(p, ok ? id : 0);
+}
+
+// ---------------------------------------------------------------- fields
+
+void TFormCTE_2::refazMunicipios(QComboBox *uf, QComboBox *municipio)
+{
+    // The refill is no edit of the operator's.
+    const QSignalBlocker bloqueio(municipio);
+    TCTE().ListaMunicipios(municipio, uf->currentText());
+}
+
+void TFormCTE_2::habilitaICMS()
+{
+    const int cst = TQVBase::PegaIDCombo(ComboBoxCST_ICMS);
+    btnICMS->setEnabled(cst == 0 || cst == 90 || cst == 1000);
+}
+
+void TFormCTE_2::saiDaSerie()
+{
+    if (!EditSerie->isEnabled())
+        return;
+    PadraoNumeroExit(EditSerie);
+    EditSerie->setEnabled(false);
+    config().setSerieCTE(InteiroDoCampo(EditSerie, "Série"));
+}
+
+void TFormCTE_2::saiDoNumero()
+{
+    if (!EditNCT->isEnabled())
+        return;
+    PadraoNumeroExit(EditNCT);
+    EditNCT->setEnabled(false);
+    config().setNumeroCTE(InteiroDoCampo(EditNCT, "Número") + 1);
+}
+
+void TFormCTE_2::saiDoTotal()
+{
+    PadraoValorExit(EditVTPREST);
+    if (EditVREC->text() == S("0,00"))
+        EditVREC->setText(EditVTPREST->text());
+}
+
+void TFormCTE_2::saiDoValorUnidade()
+{
+    PadraoValorExit(EditValorTranporteUnidade);
+    config().setValorTranspUndCTE(ValorDoCampo(EditValorTranporteUnidade, "Valor Transp / Und"));
+}
+
+void TFormCTE_2::btnCalculaTotalServicoClick()
+{
+    const Currency unidade = ValorDoCampo(EditValorTranporteUnidade, "Valor Transp / Und");
+    // Fixed point with 4 places, ties to the even neighbour.
+    const Currency total = unidade * TCTE().SomaQCarga(m_idCTE);
+    EditVTPREST->setText(TQVBase::FormataValor(total, 2, false));
+    EditVREC->setText(EditVTPREST->text());
+}
+
+void TFormCTE_2::btnICMSClick()
+{
+    switch (TQVBase::PegaIDCombo(ComboBoxCST_ICMS)) {
+    case 0: {
+        const Currency vbc = ValorDoCampo(EditVREC, "Valor á Receber");
+        abre<TFormCTE_ICMS_000>(this, m_idCTE, [vbc](TFormCTE_ICMS_000 &f) { f.setVBC(vbc); });
+        break;
+    }
+    case 90: {
+        const Currency vbc = ValorDoCampo(EditVREC, "Valor á Receber");
+        abre<TFormCTE_ICMS_090>(this, m_idCTE, [vbc](TFormCTE_ICMS_090 &f) { f.setVBC(vbc); });
+        break;
+    }
+    case 1000:
+        abre<TFormCTE_ICMS_OUT>(this, m_idCTE);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- opening, saving, closing
+
+void TFormCTE_2::FormActivate()
+{
+    if (m_acao == acClonar) {
+        if (!TQVBase::Confirma(S("Deseja clonar a CTE selecionada?"))) {
+            m_fechar = true;
+            reject();
+            return;
+        }
+        TCTE c;
+        c.ID_CTE = m_idCTE;
+        if (c.Clonar()) {
+            m_idCTE = c.ID_CTE;
+            m_acao = acEditar;
+        }
+    } else if (m_acao == acNovo) {
+        if (!TQVBase::Confirma(S("Deseja criar uma nova CTE?"))) {
+            m_fechar = true;
+            reject();
+            return;
+        }
+        TCTE c;
+        c.Novo();
+        m_idCTE = c.ID_CTE;
+        if (m_idCTE > 0)
+            m_acao = acEditar;
+    }
+    if (m_acao == acEditar)
+        Carregar();
+    m_salvo = true;
+}
+
+void TFormCTE_2::Carregar()
+{
+    TCTE c;
+    c.ID_CTE = m_idCTE;
+    c.Carregar();
+    m_carregando = true;
+    struct Fim {
+        TFormCTE_2 *t;
+        ~Fim()
+        {
+            t->m_carregando = false;
+            t->m_salvo = true;
+        }
+    } fim{this};
+    EditSerie->setText(QString::number(c.SERIE));
+    EditNCT->setText(QString::number(c.NCT));
+    DefineParte(Tomador, c.ID_TOMADOR);
+    DefineParte(Remetente, c.ID_REMETENTE);
+    DefineParte(Destinatario, c.ID_DESTINATARIO);
+    DefineParte(Expedidor, c.ID_EXPEDIDOR);
+    DefineParte(Recebedor, c.ID_RECEBEDOR);
+    TQVBase::SelecionaIDCombo(ComboBoxCFOP, c.CFOP);
+    TQVBase::SelecionaIDCombo(ComboBoxTPCTE, c.TPCTE);
+    TQVBase::SelecionaIDCombo(ComboBoxTPSERV, c.TPSERV);
+    TQVBase::SelecionaIDCombo(ComboBoxTOMA, c.TOMA);
+    TQVBase::SelecionaIDCombo(ComboBoxINDIETOMA, c.INDIETOMA);
+    CheckBoxINDGLOBALIZADO->setChecked(c.INDGLOBALIZADO);
+    EditVTPREST->setText(TQVBase::FormataValor(c.VTPREST, 2, false));
+    EditVREC->setText(TQVBase::FormataValor(c.VREC, 2, false));
+    EditNATOP->setText(c.NATOP);
+    TQVBase::SelecionaIDCombo(ComboBoxCST_ICMS, c.CST);
+    EditVCARGA->setText(TQVBase::FormataValor(c.VCARGA, 2, false));
+    ComboBoxUF_Ini->setCurrentIndex(ComboBoxUF_Ini->findText(c.UFINI));
+    refazMunicipios(ComboBoxUF_Ini, ComboBoxMunicipio_Ini);
+    TQVBase::SelecionaIDCombo(ComboBoxMunicipio_Ini, c.CMUNINI);
+    ComboBoxUF_Fim->setCurrentIndex(ComboBoxUF_Fim->findText(c.UFFIM));
+    refazMunicipios(ComboBoxUF_Fim, ComboBoxMunicipio_Fim);
+    TQVBase::SelecionaIDCombo(ComboBoxMunicipio_Fim, c.CMUNFIM);
+    EditPROPRED->setText(c.PROPRED);
+    EditXOUTCAT->setText(c.XOUTCAT);
+    EditRNTRC->setText(c.RNTRC);
+    EditXOBS->setText(c.XOBS);
+}
+
+void TFormCTE_2::btnSalvarClick()
+{
+    TCTE c;
+    c.ID_CTE = m_idCTE;
+    c.ID_TOMADOR = m_partes[Tomador].id;
+    c.ID_REMETENTE = m_partes[Remetente].id;
+    c.ID_DESTINATARIO = m_partes[Destinatario].id;
+    c.ID_EXPEDIDOR = m_partes[Expedidor].id;
+    c.ID_RECEBEDOR = m_partes[Recebedor].id;
+    c.SERIE = InteiroDoCampo(EditSerie, "Série");
+    c.NCT = InteiroDoCampo(EditNCT, "Número");
+    c.CFOP = TQVBase::PegaIDCombo(ComboBoxCFOP);
+    c.TPCTE = TQVBase::PegaIDCombo(ComboBoxTPCTE);
+    c.TPSERV = TQVBase::PegaIDCombo(ComboBoxTPSERV);
+    c.TOMA = TQVBase::PegaIDCombo(ComboBoxTOMA);
+    c.INDIETOMA = TQVBase::PegaIDCombo(ComboBoxINDIETOMA);
+    c.CST = TQVBase::PegaIDCombo(ComboBoxCST_ICMS);
+    c.INDGLOBALIZADO = CheckBoxINDGLOBALIZADO->isChecked();
+    c.VTPREST = ValorDoCampo(EditVTPREST, "Valor Tot Serviço");
+    c.VREC = ValorDoCampo(EditVREC, "Valor á Receber");
+    c.VCARGA = ValorDoCampo(EditVCARGA, "Valor da Carga");
+    c.UFINI = ComboBoxUF_Ini->currentText();
+    c.UFFIM = ComboBoxUF_Fim->currentText();
+    // (no municipality picked: none, never the list's -1)
+    c.CMUNINI = qMax(0, TQVBase::PegaIDCombo(ComboBoxMunicipio_Ini));
+    c.XMUNINI = ComboBoxMunicipio_Ini->currentText();
+    c.CMUNFIM = qMax(0, TQVBase::PegaIDCombo(ComboBoxMunicipio_Fim));
+    c.XMUNFIM = ComboBoxMunicipio_Fim->currentText();
+    c.NATOP = EditNATOP->text();
+    c.PROPRED = EditPROPRED->text();
+    c.XOUTCAT = EditXOUTCAT->text();
+    c.RNTRC = TQVBase::PreencheEsquerda(EditRNTRC->text().trimmed(), S("0"), 8);
+    c.XOBS = EditXOBS->text();
+    if (!c.Salvar())
+        return;
+    m_salvo = true;
+
+    cte::TZIDeCTe componente;
+    TCTE gera;
+    gera.ID_CTE = m_idCTE;
+    gera.GerarCTe(componente, true);
+    gera.SalvarRetorno(componente, 0);
+    m_fechar = true;
+    accept();
+}
+
+void TFormCTE_2::closeEvent(QCloseEvent *ev)
+{
+    if (!m_fechar && !m_salvo && !TQVBase::Confirma(S("Deseja sair sem salvar?"))) {
+        ev->ignore();
+        return;
+    }
+    m_fechar = true;
+    TQVPadrao::closeEvent(ev);
+}
+
+void TFormCTE_2::reject()
+{
+    if (!m_fechar && !m_salvo && !TQVBase::Confirma(S("Deseja sair sem salvar?")))
+        return;
+    m_fechar = true;
+    TQVPadrao::reject();
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "app/QVPadrao.h"
+#include "database/TipoConexao.h"
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// The editor of one CT-e: header, route, the five parties (client records picked
+// in the client list), values, ICMS situation and cargo summary; the cargo
+// quantities, carried NF-e keys, previous CT-e keys and ICMS values through their
+// sub-forms, which store their rows at once.
+//
+// The opener sets Acao and ID_CTE and shows it modally. acNovo and acClonar ask
+// first and create the row at once on Yes (Acao then becomes acEditar); ID_CTE is
+// afterwards the row worked on. A No closes the editor at once.
+//
+// The series and number boxes and the parties' id boxes are locked; a
+// double-click on their group unlocks one. Leaving the series stores it as the
+// CT-e series of the settings, leaving the number stores the number + 1 as the
+// next CT-e number, and leaving the transport value per unit stores it: at once,
+// whether or not the CT-e is saved afterwards.
+//
+// "Salvar" stores the row (refused with a message without taker, sender or
+// recipient, or with a value to receive above the total), then builds, signs and
+// validates the CT-e and stores key and signed XML with status 0, and closes. A
+// failure of the build is shown and leaves the editor open with the row stored.
+// Closing with an edit not saved asks "Deseja sair sem salvar?"; the state and CST
+// lists alone do not count as edits.
+class TFormCTE_2 : public TQVPadrao
+{
+    Q_OBJECT
+
+public:
+    // The five parties, in the order of the screen.
+    enum Parte { Tomador, Remetente, Destinatario, Expedidor, Recebedor, QtdPartes };
+
+    explicit TFormCTE_2(QWidget *parent = nullptr);
+
+    TAcao Acao() const { return m_acao; }
+    void setAcao(TAcao acao) { m_acao = acao; }
+    int ID_CTE() const { return m_idCTE; }
+    void setID_CTE(int id) { m_idCTE = id; }
+    // False after an edit not yet saved.
+    bool Salvo() const { return m_salvo; }
+    int IdParte(Parte p) const { return m_partes[p].id; }
+
+    void FormActivate();
+    void Carregar();
+    void btnSalvarClick();
+    void btnCalculaTotalServicoClick();
+    void btnICMSClick();
+    // The party becomes `id` (0: none) and is shown.
+    void DefineParte(Parte p, int id);
+
+    // Esc and the window's close button: the question when an edit is not saved.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *ev) override;
+    bool eventFilter(QObject *obj, QEvent *ev) override;
+
+private:
+    struct ParteTela {
+        int id = 0;
+        QGroupBox *grupo = nullptr, *grupoID = nullptr;
+        QLineEdit *edit = nullptr;
+        QToolButton *busca = nullptr, *limpa = nullptr;
+        QLabel *rotulo = nullptr;
+        const char *prefixo = "";
+    };
+    QLineEdit *edit(const char *nome, int tamanho, const char *dica = "");
+    QComboBox *combo(const char *nome);
+    void montaParte(Parte p, const char *nome, const char *titulo, const char *dica, const char *prefixo);
+    void mostraParte(Parte p);
+    void parteDigitada(Parte p);
+    void refazMunicipios(QComboBox *uf, QComboBox *municipio);
+    void saiDaSerie();
+    void saiDoNumero();
+    void saiDoTotal();
+    void saiDoValorUnidade();
+    void habilitaICMS();
+    void montaTela();
+
+    TAcao m_acao = acNulo;
+    int m_idCTE = 0;
+    bool m_salvo = true;
+    bool m_fechar = false;
+    bool m_carregando = false;
+    std::array<ParteTela, QtdPartes> m_partes;
+
+    QGroupBox *GroupBoxSerie, *GroupBoxNCT;
+    QLineEdit *EditSerie, *EditNCT, *EditNATOP, *EditVTPREST, *EditVREC, *EditRNTRC, *EditVCARGA, *EditPROPRED,
+        *EditXOUTCAT, *EditValorTranporteUnidade, *EditXOBS;
+    QComboBox *ComboBoxCFOP, *ComboBoxUF_Ini, *ComboBoxMunicipio_Ini, *ComboBoxUF_Fim, *ComboBoxMunicipio_Fim,
+        *ComboBoxTPCTE, *ComboBoxTPSERV, *ComboBoxTOMA, *ComboBoxINDIETOMA, *ComboBoxCST_ICMS;
+    QCheckBox *CheckBoxINDGLOBALIZADO;
+    QPushButton *btnSalvar, *btnInfCarga, *btnNotasFiscais, *btnCTEAnt, *btnICMS, *btnCalculaTotalServico;
+};

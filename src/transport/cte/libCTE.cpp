@@ -6,6 +6,7 @@
 #include "app/libConfig.h"
 #include "platform/core/ValidadorDocumento.h"
 #include "platform/sql/ErroBanco.h"
+#include "transport/cte/CTeComum.h"
 
 #include <QComboBox>
 #include <QRandomGenerator>
@@ -20,14 +21,6 @@ const QString kColunas = QStringLiteral(
 
 const QString kColunasICMS = QStringLiteral(
     "VBC, PICMS, VICMS, PREDBC, VCRED, PREDBCOUTRAUF, VBCOUTRAUF, PICMSOUTRAUF, VICMSOUTRAUF");
-
-// Appends the items of a code table and selects the default.
-void listaCodigos(QComboBox *combo, const TListaCodigos &itens, int padrao)
-{
-    for (const auto &[texto, codigo] : itens)
-        combo->addItem(texto, codigo);
-    TQVBase::SelecionaIDCombo(combo, padrao);
-}
 
 // A party id of 0 is "none": stored as NULL, so the foreign keys accept it.
 Valor idParte(int id) { return id > 0 ? Valor(id) : Valor(); }
@@ -127,13 +120,13 @@ const TListaCodigos &TCTE::Unidades()
     return t;
 }
 
-void TCTE::ListaCFOP(QComboBox *combo) { listaCodigos(combo, CodigosCFOP(), 6351); }
-void TCTE::ListaTomador(QComboBox *combo) { listaCodigos(combo, Tomadores(), 3); }
-void TCTE::ListaTipoCTe(QComboBox *combo) { listaCodigos(combo, TiposCTe(), 0); }
-void TCTE::ListaTipoServico(QComboBox *combo) { listaCodigos(combo, TiposServico(), 0); }
-void TCTE::ListaIndIEToma(QComboBox *combo) { listaCodigos(combo, IndicadoresIEToma(), 1); }
-void TCTE::ListaCST(QComboBox *combo) { listaCodigos(combo, CSTs(), 1001); }
-void TCTE::ListaUnidades(QComboBox *combo) { listaCodigos(combo, Unidades(), 3); }
+void TCTE::ListaCFOP(QComboBox *combo) { CTeComum::ListaCodigos(combo, CodigosCFOP(), 6351); }
+void TCTE::ListaTomador(QComboBox *combo) { CTeComum::ListaCodigos(combo, Tomadores(), 3); }
+void TCTE::ListaTipoCTe(QComboBox *combo) { CTeComum::ListaCodigos(combo, TiposCTe(), 0); }
+void TCTE::ListaTipoServico(QComboBox *combo) { CTeComum::ListaCodigos(combo, TiposServico(), 0); }
+void TCTE::ListaIndIEToma(QComboBox *combo) { CTeComum::ListaCodigos(combo, IndicadoresIEToma(), 1); }
+void TCTE::ListaCST(QComboBox *combo) { CTeComum::ListaCodigos(combo, CSTs(), 1001); }
+void TCTE::ListaUnidades(QComboBox *combo) { CTeComum::ListaCodigos(combo, Unidades(), 3); }
 void TCTE::ListaUFs(QComboBox *combo) { CombosBanco::ListaUFs(dm(), combo); }
 void TCTE::ListaMunicipios(QComboBox *combo, const QString &uf) { CombosBanco::ListaMunicipios(dm(), combo, uf); }
 
@@ -304,8 +297,21 @@ bool TCTE::Salvar()
 bool TCTE::Clonar()
 {
     const int origem = ID_CTE;
+    TConfig &cfg = config();
     try {
-        clonar(origem);
+        const CTeComum::Copia c = CTeComum::ClonaLinha(
+            dm(), DocumentoTransporte::TTabela::CTE, origem, [&cfg] { return cfg.SerieCTE(); },
+            [&cfg] { return cfg.ReservaNumeroCTE(); },
+            QStringLiteral("INSERT INTO CTE (%1) SELECT CRT, ID_TOMADOR, ID_REMETENTE, ID_DESTINATARIO, ID_EXPEDIDOR, "
+                           "ID_RECEBEDOR, :SERIE, :NCT, CFOP, TPCTE, INDGLOBALIZADO, TPSERV, TOMA, INDIETOMA, VTPREST, "
+                           "VREC, VCARGAAVERB, :DHEMI, NATOP, CST, CMUNINI, VCARGA, CMUNFIM, UFINI, UFFIM, XMUNINI, "
+                           "XMUNFIM, PROPRED, XOUTCAT, RNTRC, XOBS FROM CTE WHERE ID = :ID_CLONE RETURNING(ID)")
+                .arg(kColunas),
+            Agora(), [this, origem](int novo) { clonarFilhos(origem, novo); });
+        Limpar();
+        ID_CTE = c.id;
+        SERIE = c.serie;
+        NCT = c.numero;
     } catch (...) {
         // Nothing of the copy is left: the source stays the row in hand.
         ID_CTE = origem;
@@ -314,34 +320,8 @@ bool TCTE::Clonar()
     return true;
 }
 
-void TCTE::clonar(int origem)
+void TCTE::clonarFilhos(int origem, int novo)
 {
-    TConfig &cfg = config();
-    TGuardaTransacao guarda(dm().Transacao());
-    // The copy gets its own series and number in the insert itself: no row ever
-    // waits under a placeholder number that a second clone would collide with.
-    int serie = 0, numero = 0;
-    try {
-        serie = cfg.SerieCTE();
-        numero = cfg.ReservaNumeroCTE();
-    } catch (const std::exception &e) {
-        FalhaOperacao(QStringLiteral("Erro atualizar serie e numero na CTE clonada!"), e);
-    }
-    TFbQuery &q = dm().Comando(
-        QStringLiteral("INSERT INTO CTE (%1) SELECT CRT, ID_TOMADOR, ID_REMETENTE, ID_DESTINATARIO, ID_EXPEDIDOR, "
-                       "ID_RECEBEDOR, :SERIE, :NCT, CFOP, TPCTE, INDGLOBALIZADO, TPSERV, TOMA, INDIETOMA, VTPREST, "
-                       "VREC, VCARGAAVERB, :DHEMI, NATOP, CST, CMUNINI, VCARGA, CMUNFIM, UFINI, UFFIM, XMUNINI, "
-                       "XMUNFIM, PROPRED, XOUTCAT, RNTRC, XOBS FROM CTE WHERE ID = :ID_CLONE RETURNING(ID)")
-            .arg(kColunas),
-        {{QStringLiteral("SERIE"), serie},
-         {QStringLiteral("NCT"), numero},
-         {QStringLiteral("DHEMI"), Agora()},
-         {QStringLiteral("ID_CLONE"), origem}},
-        QStringLiteral("Erro ao clonar CTE!\r"));
-    const int novo = q.campo(QStringLiteral("ID")).asInteger();
-    if (novo <= 0)
-        throw ErroBanco(QStringLiteral("Erro ao clonar CTE!\rCTE %1 não encontrado.").arg(origem));
-
     TMemDataset d;
     dm().Copia(d, QStringLiteral("SELECT CUNID, TPMED, QCARGA FROM CTE_INF_CARGA WHERE ID_CTE = :ID_CTE ORDER BY ID"),
                {{QStringLiteral("ID_CTE"), origem}}, QStringLiteral("Erro clonar info carga!\r"));
@@ -371,12 +351,6 @@ void TCTE::clonar(int origem)
                                 ":VCRED, :PREDBCOUTRAUF, :VBCOUTRAUF, :PICMSOUTRAUF, :VICMSOUTRAUF)")
                      .arg(kColunasICMS),
                  parametrosICMS(novo), QStringLiteral("Erro clonar icms!\r"));
-    guarda.commit();
-
-    Limpar();
-    ID_CTE = novo;
-    SERIE = serie;
-    NCT = numero;
 }
 
 void TCTE::Excluir()
@@ -388,38 +362,13 @@ void TCTE::Excluir()
 
 void TCTE::Listar(TMemDataset &dados)
 {
-    const QDate mes = Periodo.isValid() ? Periodo : QDate::currentDate();
-    TParametros p{{QStringLiteral("INICIO"), TQVBase::PrimeiroDiaMes(mes)},
-                  {QStringLiteral("FIM"), TQVBase::UltimoDiaMes(mes)}};
-    QString tomador;
-    if (ID_TOMADOR >= 1) {
-        tomador = QStringLiteral(" AND ID_TOMADOR = :ID_TOMADOR");
-        p.append({QStringLiteral("ID_TOMADOR"), ID_TOMADOR});
-    }
-    dm().Copia(dados,
-               QStringLiteral("SELECT C.ID, C.DHEMI, C.SERIE, C.NCT, C.CHAVE, C.VTPREST, C.CSTAT, C.NPROT, C.XMOTIVO, "
-                              "T.FANTASIA, T.CNPJ, T.CPF FROM CTE C LEFT JOIN CLIENTES T ON C.ID_TOMADOR = T.ID WHERE "
-                              "(DHEMI BETWEEN :INICIO AND :FIM)%1 ORDER BY ID DESC")
-                   .arg(tomador),
-               p, QStringLiteral("Erro ao carregar CTEs!\r"));
+    Total = CTeComum::ListaMes(dm(), DocumentoTransporte::TTabela::CTE, dados, Periodo, ID_TOMADOR, ID);
     QTD_REG = dados.quantidade();
-    if (ID <= 0 || !dados.localiza(QStringLiteral("ID"), ID))
-        dados.primeiro();
-    Total = dm().Consulta(QStringLiteral("SELECT SUM(C.VTPREST) T FROM CTE C LEFT JOIN CLIENTES T ON C.ID_TOMADOR = "
-                                         "T.ID WHERE (DHEMI BETWEEN :INICIO AND :FIM) AND C.CSTAT = 100%1")
-                              .arg(tomador),
-                          p, QStringLiteral("Erro ao somar CTEs autorizadas!\r"))
-                .campo(QStringLiteral("T"))
-                .asCurrency();
 }
 
 void TCTE::PrimeiroPendente()
 {
-    // A row never transmitted has no status and is pending as much as a rejected one.
-    DATA_EMISSAO = dm().Consulta(QStringLiteral("SELECT MIN(DHEMI) D FROM CTE WHERE CSTAT IS NULL OR CSTAT NOT IN "
-                                                "(100, 101, 102, 302, 526)"))
-                       .campo(QStringLiteral("D"))
-                       .asDate();
+    DATA_EMISSAO = CTeComum::PrimeiroPendente(dm(), DocumentoTransporte::TTabela::CTE).date();
 }
 
 // ---------------------------------------------------------------- children

@@ -258,8 +258,9 @@ private:
     TConfig &config() const;
     TParametros parametrosLinha() const;
     TParametros parametrosICMS(int idCTe) const;
-    void clonar(int origem);
-    int codigoNumerico(const QString &chaveGuardada) const;
+    // The cargo lines, NF-e keys and ICMS row of `origem` under `novo`, in the
+    // caller's transaction.
+    void clonarFilhos(int origem, int novo);
 
     TDataModulo *m_dm = nullptr;
     TConfig *m_config = nullptr;

@@ -1,0 +1,163 @@
+// The issuing steps the CT-e and the CT-e OS take alike on the CT-e component.
+#include "transport/cte/EmissaoCTeComum.h"
+
+#include "app/QVBase.h"
+#include "app/QVInput.h"
+#include "cte/component/Conhecimentos.h"
+#include "cte/component/ZIDeCTe.h"
+#include "cte/events/EventoCTe.h"
+#include "cte/model/CTeClasses.h"
+#include "cte/print/ZIDeCTeDACTeRL.h"
+#include "cte/webservices/ZIDeCTeWebServices.h"
+#include "dfe/codes/ZIDeDFeConversao.h"
+
+#include <QBuffer>
+
+using namespace cte;
+
+namespace CTeComum {
+
+bool CarregaDocumento(TZIDeCTe &componente, const LeituraXML &carregaXML, const std::function<void()> &configura,
+                      const QString &nome)
+{
+    QBuffer guardado;
+    guardado.open(QIODevice::ReadWrite);
+    if (!carregaXML(guardado)) {
+        TQVBase::Aviso(DocumentoTransporte::TextoSemXML());
+        return false;
+    }
+    if (configura)
+        configura();
+    componente.Conhecimentos().LoadFromStream(guardado);
+    if (componente.Conhecimentos().Count() == 0) {
+        TQVBase::Aviso(QStringLiteral("O XML guardado do %1 não pôde ser lido.").arg(nome));
+        return false;
+    }
+    return true;
+}
+
+DocumentoTransporte::TRetorno Retorno(TZIDeCTe &componente, int modo, const QString &chaveReserva,
+                                      const QString &nome)
+{
+    DocumentoTransporte::TRetorno r;
+    Conhecimento *doc = componente.Conhecimentos().Count() > 0 ? componente.Conhecimentos().Items(0) : nullptr;
+    if (modo == 1) {
+        const TProcCTe *prot = doc ? &doc->CTe().procCTe : nullptr;
+        const TCTeRecepcao &envio = componente.WebServices().Recepcao();
+        if (prot && prot->cStat > 0) {
+            r.cStat = prot->cStat;
+            r.nProt = prot->nProt;
+            r.xMotivo = prot->xMotivo;
+        } else if (!TZIDeCTe::CStatProcessado(envio.cStat)) {
+            // A rejection comes without a protocol for the document: the send's own
+            // status. An authorisation that did not reach the document is no status of it.
+            r.cStat = envio.cStat;
+            r.xMotivo = envio.xMotivo;
+        }
+    } else if (modo == 2) {
+        const TCTeConsulta &consulta = componente.WebServices().Consulta();
+        r.cStat = consulta.cStat;
+        r.nProt = consulta.Protocolo;
+        r.xMotivo = consulta.XMotivo;
+    }
+    if (modo > 0 && r.cStat == 0)
+        r.xMotivo = DocumentoTransporte::MotivoSemStatus();
+    if (!doc)
+        throw EZIDeCTeException(QStringLiteral("Erro ao salvar retorno!\rNenhum %1 carregado.").arg(nome));
+    r.chave = doc->NumID();
+    if (r.chave.isEmpty())
+        r.chave = chaveReserva.trimmed();
+    r.xml = doc->XMLOriginal();
+    return r;
+}
+
+bool Envia(TZIDeCTe &componente, const std::function<void(int modo)> &salva, const QString &nome, int id)
+{
+    try {
+        componente.Enviar(QStringLiteral("1"), false, false);
+    } catch (const std::exception &e) {
+        const TCTeRecepcao &envio = componente.WebServices().Recepcao();
+        const int cStat = envio.cStat;
+        QString motivo = envio.xMotivo;
+        // The authority answered (a rejection): its status and reason are the row's now.
+        if (cStat > 0)
+            salva(1);
+        else if (motivo.trimmed().isEmpty())
+            motivo = TQVBase::TextoDoErro(e, QStringLiteral("%1 %2").arg(nome).arg(id));
+        TQVBase::Aviso(QStringLiteral("cStat: ") + QString::number(cStat) + QStringLiteral("\r")
+                       + QStringLiteral("xMotivo: ") + motivo);
+        return false;
+    }
+    return true;
+}
+
+void ImprimeGravado(TZIDeCTe &componente, const QString &nome)
+{
+    try {
+        componente.Conhecimentos().Imprimir();
+    } catch (const std::exception &e) {
+        TQVBase::Aviso(QStringLiteral("O %1 foi gravado, mas não foi possível imprimi-lo:\n").arg(nome)
+                       + QString::fromUtf8(e.what()));
+    }
+}
+
+QString ExportaDocumento(TZIDeCTe &componente, TZIDeCTeDACTeRL &dacte, const QString &local,
+                         const QString &pastaPrograma)
+{
+    const QString chave = componente.Conhecimentos().Items(0)->NumID();
+    componente.SetDACTE(&dacte);
+    DocumentoTransporte::ExportarArquivos(
+        dacte, DocumentoTransporte::PastaExportacao(local, pastaPrograma), chave,
+        [&] { componente.Conhecimentos().ImprimirPDF(); },
+        [&](const QString &arquivo) { return componente.Conhecimentos().GravarXML(arquivo); });
+    return chave;
+}
+
+bool PedeJustificativa(const QString &titulo, const QString &padrao, QString &justificativa)
+{
+    justificativa = padrao;
+    TQVInput entrada;
+    return entrada.PedeTexto(titulo, QStringLiteral("Digite a justificativa..."), false, justificativa);
+}
+
+bool EnviaCancelamento(TZIDeCTe &componente, const QString &justificativa, const QDateTime &agora, QString &xmlEvento)
+{
+    TInfEventoCollectionItem &item = *componente.EventoCTe().Evento.New();
+    item.InfEvento.dhEvento = agora;
+    item.InfEvento.tpEvento = TZIDeTipoEvento::teCancelamento;
+    item.InfEvento.detEvento.xJust = justificativa;
+
+    const TCTeEnvEvento &envio = componente.WebServices().EnvEvento();
+    bool enviado = false;
+    try {
+        enviado = componente.EnviarEvento(1);
+    } catch (const std::exception &) {
+        // Without an answer (no connection, certificate, validation) the component's
+        // error reaches the caller; an answer is told below.
+        if (envio.cStat == 0)
+            throw;
+    }
+    // The answer to this event (matched by key, type and sequence), when the authority
+    // gave one.
+    const TRetInfEvento &r = item.RetInfEvento;
+    if (r.cStat == 0) {
+        // Refused as a whole: no answer names the event.
+        const TRetEventoCTe &resposta = envio.EventoRetorno();
+        const int cOrgao = resposta.retEvento.Count() > 0 ? resposta.retEvento.GetItem(0)->RetInfEvento.cOrgao : 0;
+        TQVBase::Aviso(QStringLiteral("Ocorreram erros ao enviar o cancelamento:\rLote: ")
+                       + QString::number(envio.idLote) + QStringLiteral("\rAmbiente: ")
+                       + TipoAmbienteParaTexto(envio.TpAmb) + QStringLiteral("\rOrgao: ") + QString::number(cOrgao)
+                       + QStringLiteral("\rStatus: ") + QString::number(envio.cStat) + QStringLiteral("\rMotivo: ")
+                       + envio.xMotivo);
+        return false;
+    }
+    if (!enviado || (r.cStat != 135 && r.cStat != 136) || r.XML.trimmed().isEmpty()) {
+        TQVBase::Aviso(QStringLiteral("Ocorreu o seguinte erro ao enviar o cancelamento:\rCódigo: ")
+                       + QString::number(r.cStat) + QStringLiteral("\rMotivo: ") + r.xMotivo);
+        return false;
+    }
+    xmlEvento = r.XML;
+    return true;
+}
+
+} // namespace CTeComum

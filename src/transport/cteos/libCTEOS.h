@@ -1,0 +1,195 @@
+#pragma once
+
+// The CT-e OS service class: the CTEOS table (one row per document of model 67, the
+// passenger transport by chartered vehicle), the code tables of its editor, the
+// builder that turns a row into a signed CT-e OS of the CT-e component, and the
+// issuing operations on the stored document (transmission, consultation, printing,
+// export, cancellation).
+//
+// A screen creates one instance per operation, sets the fields the operation needs
+// (at least ID_CTEOS), calls one method and frees it.
+//
+// Database rules as the CT-e's: every statement on the database object's shared query
+// with bound parameters (texts trimmed); every operation that writes is one
+// TGuardaTransacao, all that it writes or nothing; a failure raises ErroBanco whose
+// message is the operation's own text ("...\r") followed by the cause.
+
+#include "app/KitTela.h"
+#include "database/QVDB.h"
+#include "platform/core/Currency.h"
+#include "platform/sql/MemDataset.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class QComboBox;
+class QIODevice;
+class TConfig;
+class TDataModulo;
+
+namespace cte {
+class TZIDeCTe;
+class TZIDeCTeDACTeRL;
+} // namespace cte
+
+class TCTEOS
+{
+public:
+    // Uses the program's database object and settings unless others are given.
+    explicit TCTEOS(TDataModulo *dm = nullptr, TConfig *config = nullptr);
+
+    // Draws the numeric code (cCT) of a new CT-e OS's access key: 8 digits.
+    // Replaceable by tests.
+    std::function<int()> SorteiaCodigoNumerico;
+    // The clock of the emission moments (DHEMI, dhEmi, the trip's lower bound and
+    // the entry into contingency).
+    std::function<QDateTime()> Agora;
+
+    // ---- the CT-e OS (one field per column of CTEOS)
+    int ID_CTEOS = 0;
+    // Row to select again after a list is reloaded.
+    int ID = 0;
+    // The taker (the client who contracts and pays); in the list, its filter (0 all).
+    int ID_TOMADOR = 0;
+    int SERIE = 0, NCT = 0;
+    int CFOP = 0;
+    // Document type 0 to 3 (column TPCTE).
+    int TPCTEOS = 0;
+    // Service type 0 to 4, 6 (passengers), 7 (valuables).
+    int TPSERV = 0;
+    Currency VTPREST, VREC;
+    QString NATOP;
+    // 40, or 1001 for the Simples Nacional.
+    int CST = 0;
+    int CMUNINI = 0, CMUNFIM = 0;
+    QString XMUNINI, UFINI, XMUNFIM, UFFIM;
+    // The issuer's regime when the row was created.
+    int CRT = 0;
+    QDateTime DHVIAGEM;
+    // Chartering term (a trip ending outside the issuer's state) or state
+    // registration (a trip ending in it).
+    QString TAF, NROREGESTADUAL;
+    QString VEIC_PLACA, VEIC_UF, VEIC_RENAVAM;
+    // Complementary observations; a '|' marks a line break.
+    QString CPLXOBX;
+    QString XDESCRSERV;
+    int CSTAT = 0;
+    QString NPROT, XMOTIVO, CHAVE;
+    // Target folder of an export.
+    QString Local;
+    // Month of the list.
+    QDate Periodo;
+    // Results of Listar: authorised total of the month, rows listed.
+    Currency Total;
+    int QTD_REG = 0;
+    // The correction letter worked on and its values.
+    int ID_CartaCorrecao = 0;
+    QString GRUPO, CAMPO, VALOR;
+    int NRO_ITEM = 0, SEQUENCIA = 0;
+    bool EnvioXMLAuto = false;
+    // Result of PrimeiroPendente: the issue moment of the oldest pending CT-e OS; null
+    // when none is pending.
+    QDateTime DATA_EMISSAO;
+
+    // ---- code tables of the editor's combo boxes (caption, code)
+    static const TListaCodigos &CodigosCFOP();   // default 5353
+    static const TListaCodigos &TiposCTe();      // default 0
+    static const TListaCodigos &TiposServico();  // default 6
+    // Each appends its items (the code as item data; nothing is cleared) and selects
+    // the default.
+    static void ListaCFOP(QComboBox *combo);
+    static void ListaTipoCTe(QComboBox *combo);
+    static void ListaTipoServico(QComboBox *combo);
+
+    // ---- the CTEOS row
+    // Loads row ID_CTEOS into the fields (all empty when the row is gone); the key,
+    // status, protocol, reason and XML are not loaded.
+    void Carregar();
+    // A new row with the defaults and the newest row's vehicle, observations and
+    // description, under the settings' series and the next number (taken from the
+    // counter in the insert's transaction), emitted now. Returns the new id, also
+    // left in ID_CTEOS.
+    int Novo();
+    // Keeps the state registration (a trip ending in the issuer's state) or the
+    // chartering term (any other), raises a past trip to now, checks the values (told
+    // with a warning, false) and writes the fields to ID_CTEOS, emitted now.
+    bool Salvar();
+    // Copies ID_CTEOS (not its key, status, protocol, reason or XML) under the next
+    // number of the settings' series, now. ID_CTEOS = the copy. A failure raises and
+    // leaves no copy behind (ID_CTEOS stays the source).
+    bool Clonar();
+    // Deletes ID_CTEOS with its events and correction letters.
+    void Excluir();
+    // The CT-e OS of the month of Periodo (of taker ID_TOMADOR when 1 or more),
+    // newest first, positioned on ID, else on the first row; QTD_REG and Total (the
+    // authorised ones' service value).
+    void Listar(TMemDataset &dados);
+    // DATA_EMISSAO = the issue moment of the oldest CT-e OS not final (not
+    // authorised, cancelled or denied; a row never answered is pending); null when
+    // none.
+    void PrimeiroPendente();
+
+    // ---- the component
+    // Fills a new document of `componente` from row ID_CTEOS and its taker,
+    // configures the component, signs the document and, with `validar`, validates it
+    // against the schemas. Stores nothing but leaves the loaded row in the fields
+    // (a past trip raised to now); the caller owns the component.
+    void GerarCTeOS(cte::TZIDeCTe &componente, bool validar);
+    // The program's settings into the component: as every fiscal component, model
+    // 67, layout 4.00, the issuer's state, SVC-RS in contingency, the preview only in
+    // production; files under NF_Local_Arquivos/CTeOS and schemas under
+    // NF_Local_Schemas/CTe.
+    void ConfigurarCTe(cte::TZIDeCTe &componente);
+    // The portrait DACTE with the program's footer and the logo of the settings.
+    void ConfigurarDACTE(cte::TZIDeCTeDACTeRL &dacte);
+
+    // ---- issuing
+    // Builds and validates row `id` (a build, signing or validation error reaches the
+    // caller and stores nothing), stores its key and signed XML (status 0) and sends
+    // it. An answer is stored: an authorised document with its processed XML, then its
+    // DACTE printed; a rejection with its code and reason, not printed. A send that
+    // raises is told ("cStat: ...\rxMotivo: ...", the cause when no answer came);
+    // without an answer the row stays as built.
+    void Transmitir(int id);
+    // Stores on ID_CTEOS the state of the component's first document: key, status,
+    // protocol, reason and XML in one statement and one transaction. Mode 0 as built
+    // (status 0), 1 the send's answer (the document's protocol; without one, the send
+    // service's status), 2 the consultation's answer; for modes 1 and 2 a status 0
+    // gives "Falha na Transmissão". `chaveReserva` is the key when the document carries
+    // none. A component without a document stores nothing and raises. True when stored.
+    bool SalvarRetorno(cte::TZIDeCTe &componente, int modo, const QString &chaveReserva = QString());
+    // The stored XML of ID_CTEOS into `stream` (rewound); CHAVE = its key. False
+    // (stream empty) when the row has no document.
+    bool CarregarXML(QIODevice &stream);
+    // Consults the stored document and stores the answer (mode 2). A row without XML is
+    // told and nothing is sent; a failure of the component reaches the caller and
+    // stores nothing.
+    void Consultar();
+    // The DACTE of the stored document (with the logo of the settings when its file
+    // exists).
+    void Imprimir();
+    // "<key>-cte.pdf" and "<key>.xml" of the stored document into the folder Local;
+    // CHAVE = the document's key.
+    void Exportar();
+    // Asks the justification (closing the dialog sends nothing) and sends the
+    // cancellation of the stored document; the registered event (135, 136) goes to
+    // CTEOS_EVENTOS, the status follows at the next consultation. A refusal (of the
+    // event, or of the whole request with no answer item) is told with the authority's
+    // status and reason and stores nothing; a failure without an answer reaches the
+    // caller.
+    void Cancelar();
+
+private:
+    TDataModulo &dm() const;
+    TConfig &config() const;
+    TParametros parametrosLinha() const;
+    // The stored document loaded into `componente` (configured when asked); false
+    // after telling the operator when the row holds none.
+    bool carregaDocumento(cte::TZIDeCTe &componente, bool configura);
+
+    TDataModulo *m_dm = nullptr;
+    TConfig *m_config = nullptr;
+};

@@ -21,26 +21,14 @@ namespace {
 
 const char *const kNs = "http://www.portalfiscal.inf.br/cte";
 
-class CartasCTEOS : public EmissaoCTEOS
+class CartasCTEOS : public EmissaoCTEOSComAutoridade
 {
 protected:
     void SetUp() override
     {
-        EmissaoCTEOS::SetUp();
+        EmissaoCTEOSComAutoridade::SetUp();
         if (HasFatalFailure())
             return;
-        sefaz = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
-                                                                PkiTeste::arquivo(QStringLiteral("server.key")),
-                                                                PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
-        autoridade =
-            std::make_unique<AutoridadeCTe>(*sefaz, Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte"));
-        QFile f(QDir(term.pasta.path()).filePath(QStringLiteral("ZIDeCTeServicos.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(autoridade->tabelaServicos());
-        f.close();
-        cfg().GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
-        tomador = tomadorPadrao();
-
         // A CT-e OS the authority authorised: the letters correct it.
         Linha l;
         l.tomador = tomador;
@@ -52,22 +40,6 @@ protected:
         saida.pedidos.clear();
         sefaz->limpa();
     }
-    void TearDown() override
-    {
-        if (sefaz) {
-            for (const auto &r : sefaz->requisicoes())
-                EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString();
-        }
-        if (autoridade) {
-            EXPECT_TRUE(autoridade->falhas().isEmpty()) << autoridade->falhas().join(QLatin1Char('\n')).toStdString();
-        }
-        if (term.dm)
-            guardaBancoParaExame(QStringLiteral("cartas-")
-                                 + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
-                                 + QStringLiteral(".fdb"));
-        BancoCTEOS::TearDown();
-    }
-
     TCTEOS operacao(int documento = 0)
     {
         TCTEOS c = cteos();
@@ -106,10 +78,6 @@ protected:
         return r;
     }
 
-    std::unique_ptr<SefazFalsa> sefaz;
-    std::unique_ptr<AutoridadeCTe> autoridade;
-    ImpressaoGravada::SaidaGravada saida;
-    int tomador = 0;
     int idCTeOS = 0;
     QString chave;
     QList<int> pausas;
@@ -369,13 +337,6 @@ protected:
         ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
         apontaConta(cfg());
     }
-    static QStringList textos(const QJsonArray &a)
-    {
-        QStringList r;
-        for (const auto &v : a)
-            r << v.toString();
-        return r;
-    }
     void enviaEmail(int id)
     {
         TCTEOS e = operacao();
@@ -402,18 +363,11 @@ TEST_F(EmailCartaCTEOS, TheIssuerAndTheTakerGetThePdfAndTheXmlOfTheLetter)
 
     const auto mensagens = smtp.mensagens();
     ASSERT_EQ(mensagens.size(), 3);
-    EXPECT_EQ(textos(mensagens[0].value("rcpt_tos").toArray()),
+    EXPECT_EQ(destinatarios(mensagens[0]),
               (QStringList{QStringLiteral("loja@loja.test"), QStringLiteral("viagens@exemplo.com.br")}));
-    EXPECT_EQ(textos(mensagens[1].value("rcpt_tos").toArray()), QStringList{QStringLiteral("loja@loja.test")});
-    EXPECT_EQ(textos(mensagens[2].value("rcpt_tos").toArray()), QStringList{QStringLiteral("loja@loja.test")});
-    EXPECT_EQ(mensagens[0].value("subject").toString(),
-              QStringLiteral("Carta de correção da empresa ") + cfg().RazaoEmissor());
-    const QJsonArray anexos = mensagens[0].value("attachments").toArray();
-    ASSERT_EQ(anexos.size(), 2);
-    EXPECT_EQ(anexos[0].toObject().value("filename").toString(), QStringLiteral("PDF"));
-    EXPECT_TRUE(QByteArray::fromBase64(anexos[0].toObject().value("data").toString().toLatin1()).startsWith("%PDF"));
-    EXPECT_EQ(anexos[1].toObject().value("filename").toString(), QStringLiteral("XML"));
-    EXPECT_EQ(QByteArray::fromBase64(anexos[1].toObject().value("data").toString().toLatin1()), xml);
+    EXPECT_EQ(destinatarios(mensagens[1]), QStringList{QStringLiteral("loja@loja.test")});
+    EXPECT_EQ(destinatarios(mensagens[2]), QStringList{QStringLiteral("loja@loja.test")});
+    confereCartaCorrecao(mensagens[0], cfg().RazaoEmissor(), xml);
     // The files stay in the documents' temporary folder, named by the letter.
     const QString temp = QDir(cfg().NF_Local_Arquivos()).filePath(QStringLiteral("Temp"));
     EXPECT_TRUE(QFile::exists(

@@ -20,42 +20,9 @@ namespace {
 
 const char *const kNs = "http://www.portalfiscal.inf.br/cte";
 
-class EmissaoCTEOSAutoridade : public EmissaoCTEOS
+class EmissaoCTEOSAutoridade : public EmissaoCTEOSComAutoridade
 {
 protected:
-    void SetUp() override
-    {
-        EmissaoCTEOS::SetUp();
-        if (HasFatalFailure())
-            return;
-        sefaz = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
-                                                                PkiTeste::arquivo(QStringLiteral("server.key")),
-                                                                PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
-        autoridade = std::make_unique<AutoridadeCTe>(*sefaz, Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte"));
-        // The program folder's services table.
-        QFile f(QDir(term.pasta.path()).filePath(QStringLiteral("ZIDeCTeServicos.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(autoridade->tabelaServicos());
-        f.close();
-        cfg().GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
-        tomador = tomadorPadrao();
-    }
-    void TearDown() override
-    {
-        if (sefaz) {
-            for (const auto &r : sefaz->requisicoes())
-                EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString();
-        }
-        if (autoridade) {
-            EXPECT_TRUE(autoridade->falhas().isEmpty()) << autoridade->falhas().join(QLatin1Char('\n')).toStdString();
-        }
-        if (term.dm)
-            guardaBancoParaExame(
-                QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
-                + QStringLiteral(".fdb"));
-        BancoCTEOS::TearDown();
-    }
-
     // A new row of the taker, never transmitted; its id.
     int novo()
     {
@@ -110,10 +77,6 @@ protected:
                         QStringLiteral("Viagem cancelada pelo contratante antes da partida"));
     }
 
-    std::unique_ptr<SefazFalsa> sefaz;
-    std::unique_ptr<AutoridadeCTe> autoridade;
-    ImpressaoGravada::SaidaGravada saida;
-    int tomador = 0;
     int numero = 700;
 };
 

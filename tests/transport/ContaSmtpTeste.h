@@ -8,6 +8,12 @@
 #include "peers/TlsLocal.h"
 #include "platform/crypt/QVCrypt.h"
 
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+
 class ContaSmtpTeste
 {
 protected:
@@ -27,6 +33,28 @@ protected:
         c.setEmailHost(QStringLiteral("127.0.0.1"));
         c.setEmailPorta(QString::number(smtp.porta()));
         c.setEmailEmissor(QStringLiteral("loja@loja.test"));
+    }
+
+    // The recipients of a message the server took.
+    static QStringList destinatarios(const QJsonObject &mensagem)
+    {
+        QStringList r;
+        for (const auto &v : mensagem.value("rcpt_tos").toArray())
+            r << v.toString();
+        return r;
+    }
+    // A correction letter's message: its subject names the issuer `razao`, its two
+    // attachments are the printout "PDF" and the stored event `xml` "XML".
+    static void confereCartaCorrecao(const QJsonObject &mensagem, const QString &razao, const QByteArray &xml)
+    {
+        EXPECT_EQ(mensagem.value("subject").toString(), QStringLiteral("Carta de correção da empresa ") + razao);
+        const QJsonArray anexos = mensagem.value("attachments").toArray();
+        ASSERT_EQ(anexos.size(), 2);
+        EXPECT_EQ(anexos[0].toObject().value("filename").toString(), QStringLiteral("PDF"));
+        const QByteArray pdf = QByteArray::fromBase64(anexos[0].toObject().value("data").toString().toLatin1());
+        EXPECT_TRUE(pdf.startsWith("%PDF"));
+        EXPECT_EQ(anexos[1].toObject().value("filename").toString(), QStringLiteral("XML"));
+        EXPECT_EQ(QByteArray::fromBase64(anexos[1].toObject().value("data").toString().toLatin1()), xml);
     }
 
     const TlsLocal &tls = TlsLocal::compartilhado();

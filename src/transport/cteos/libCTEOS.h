@@ -182,6 +182,34 @@ public:
     // caller.
     void Cancelar();
 
+    // ---- correction letters (CTEOS_CARTA_CORRECAO), kept as the CT-e's are
+    // The pause between writing the letter's files and mailing them (3000 ms, the
+    // window kept alive); tests hand in their own.
+    std::function<void(int ms)> AguardarArquivosCarta;
+    // The letters of ID_CTEOS, newest first, positioned on ID, else on the first;
+    // QTD_REG.
+    void ListarCartasCorrecao(TMemDataset &dados);
+    // A letter of ID_CTEOS (GRUPO, CAMPO, VALOR trimmed, NRO_ITEM) with the CT-e OS's
+    // next sequence; ID_CartaCorrecao = its id, SEQUENCIA = its sequence.
+    void InserirCartaCorrecao();
+    // GRUPO, CAMPO, VALOR and NRO_ITEM onto letter ID_CartaCorrecao, now.
+    void AlterarCartaCorrecao();
+    void ExcluirCartaCorrecao();
+    // Sends letter ID_CartaCorrecao (event 110110) and stores the authority's answer to
+    // it on the row, whatever its status (CSTAT, NPROT, XMOTIVO). A request the
+    // authority refuses as a whole is told with its status and stores nothing; a
+    // letter registered before (135, 136) is not sent again; a CT-e OS without its key
+    // is told. Component errors (certificate, connection, schema) reach the caller.
+    void TransmitirCartaCorrecao();
+    // The event printout of a stored letter's answer.
+    void ImprimirCartaCorrecao(const QString &xml);
+    // "110110" + CHAVE + SEQUENCIA (three digits) + "-procEventoCTe.pdf" and ".xml"
+    // into the folder.
+    void ExportarCartaCorrecao(const QString &xml, const QString &pasta);
+    // The PDF and XML of letter ID_CartaCorrecao to the issuer and the CT-e OS's
+    // taker.
+    void EnviarCartaCorrecaoEmail();
+
 private:
     TDataModulo &dm() const;
     TConfig &config() const;

@@ -422,13 +422,6 @@ protected:
         ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
         apontaConta(cfg());
     }
-    static QStringList textos(const QJsonArray &a)
-    {
-        QStringList r;
-        for (const auto &v : a)
-            r << v.toString();
-        return r;
-    }
     void envia(int id)
     {
         TCTE e = operacao();
@@ -455,17 +448,10 @@ TEST_F(EmailCartaCTE, TheIssuerAndTheTakerGetThePdfAndTheXml)
 
     const auto mensagens = smtp.mensagens();
     ASSERT_EQ(mensagens.size(), 2);
-    EXPECT_EQ(textos(mensagens[0].value("rcpt_tos").toArray()),
+    EXPECT_EQ(destinatarios(mensagens[0]),
               (QStringList{QStringLiteral("loja@loja.test"), QStringLiteral("contato@exemplo.com.br")}));
-    EXPECT_EQ(textos(mensagens[1].value("rcpt_tos").toArray()), QStringList{QStringLiteral("loja@loja.test")});
-    EXPECT_EQ(mensagens[0].value("subject").toString(),
-              QStringLiteral("Carta de correção da empresa ") + cfg().RazaoEmissor());
-    const QJsonArray anexos = mensagens[0].value("attachments").toArray();
-    ASSERT_EQ(anexos.size(), 2);
-    EXPECT_EQ(anexos[0].toObject().value("filename").toString(), QStringLiteral("PDF"));
-    EXPECT_TRUE(QByteArray::fromBase64(anexos[0].toObject().value("data").toString().toLatin1()).startsWith("%PDF"));
-    EXPECT_EQ(anexos[1].toObject().value("filename").toString(), QStringLiteral("XML"));
-    EXPECT_EQ(QByteArray::fromBase64(anexos[1].toObject().value("data").toString().toLatin1()), xml);
+    EXPECT_EQ(destinatarios(mensagens[1]), QStringList{QStringLiteral("loja@loja.test")});
+    confereCartaCorrecao(mensagens[0], cfg().RazaoEmissor(), xml);
     // The files stay in the documents' temporary folder, named by the letter.
     const QString temp = QDir(cfg().NF_Local_Arquivos()).filePath(QStringLiteral("Temp"));
     EXPECT_TRUE(QFile::exists(QDir(temp).filePath(QStringLiteral("110110") + chave

@@ -22,31 +22,9 @@ namespace {
 
 const char *const kNs = "http://www.portalfiscal.inf.br/cte";
 
-class EmissaoCTEOSAutoridade : public EmissaoCTEOS
+class EmissaoCTEOSAutoridade : public EmissaoCTEOSComAutoridade
 {
 protected:
-    void SetUp() override
-    {
-        EmissaoCTEOS::SetUp();
-        if (HasFatalFailure())
-            return;
-        sefaz = AutoridadeTransporte::NovaSefaz();
-        autoridade = std::make_unique<AutoridadeCTe>(*sefaz, Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte"));
-        // The program folder's services table.
-        QFile f(QDir(term.pasta.path()).filePath(QStringLiteral("ZIDeCTeServicos.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(autoridade->tabelaServicos());
-        f.close();
-        cfg().GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
-        tomador = tomadorPadrao();
-    }
-    void TearDown() override
-    {
-        AutoridadeTransporte::SemRecusas(sefaz.get(), autoridade ? autoridade->falhas() : QStringList());
-        BancoCTEOS::TearDown();
-        AutoridadeTransporte::GuardaBanco(term, "TROVEX_CTE_EXAME");
-    }
-
     // A new row of the taker, never transmitted; its id.
     int novo()
     {
@@ -95,10 +73,6 @@ protected:
                         QStringLiteral("Viagem cancelada pelo contratante antes da partida"));
     }
 
-    std::unique_ptr<SefazFalsa> sefaz;
-    std::unique_ptr<AutoridadeCTe> autoridade;
-    ImpressaoGravada::SaidaGravada saida;
-    int tomador = 0;
     int numero = 700;
 };
 

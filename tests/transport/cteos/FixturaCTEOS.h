@@ -4,9 +4,16 @@
 // certificate and the installed schemas for the builds.
 #include "BancoFiscal.h"
 #include "EmissorTeste.h"
+#include "../AutoridadeTransporte.h"
 
-#include "transport/cteos/libCTEOS.h"
+#include "peers/AutoridadeCTe.h"
+#include "peers/SefazFalsa.h"
+#include "testutil/Ambiente.h"
 #include "testutil/PkiTeste.h"
+#include "testutil/pdf/ImpressaoGravada.h"
+#include "transport/cteos/libCTEOS.h"
+
+#include <memory>
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +122,42 @@ protected:
         ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
         ConfiguraEmissorTeste(cfg(), arquivos.path());
     }
+};
+
+// The same against the CT-e authority over TLS (its services table in the program
+// folder, the test CA trusted), with a taker and the printouts recorded in place of
+// the printer. Every request must have passed the authority's checks; the database is
+// kept for a look when asked.
+class EmissaoCTEOSComAutoridade : public EmissaoCTEOS
+{
+protected:
+    void SetUp() override
+    {
+        EmissaoCTEOS::SetUp();
+        if (HasFatalFailure())
+            return;
+        sefaz = AutoridadeTransporte::NovaSefaz();
+        autoridade =
+            std::make_unique<AutoridadeCTe>(*sefaz, Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte"));
+        // The program folder's services table.
+        QFile f(QDir(term.pasta.path()).filePath(QStringLiteral("ZIDeCTeServicos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(autoridade->tabelaServicos());
+        f.close();
+        cfg().GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
+        tomador = tomadorPadrao();
+    }
+    void TearDown() override
+    {
+        AutoridadeTransporte::SemRecusas(sefaz.get(), autoridade ? autoridade->falhas() : QStringList());
+        BancoCTEOS::TearDown();
+        AutoridadeTransporte::GuardaBanco(term, "TROVEX_CTE_EXAME");
+    }
+
+    std::unique_ptr<SefazFalsa> sefaz;
+    std::unique_ptr<AutoridadeCTe> autoridade;
+    ImpressaoGravada::SaidaGravada saida;
+    int tomador = 0;
 };
 
 } // namespace

@@ -44,16 +44,19 @@ protected:
         return r;
     }
     // A correction letter's message: its subject names the issuer `razao`, its two
-    // attachments are the printout "PDF" and the stored event `xml` "XML".
-    static void confereCartaCorrecao(const QJsonObject &mensagem, const QString &razao, const QByteArray &xml)
+    // attachments are the printout and the stored event `xml`, under the files' own
+    // names ("110110" + key + sequence + "-procEventoCTe.pdf" / ".xml"), so they open
+    // with their extensions.
+    static void confereCartaCorrecao(const QJsonObject &mensagem, const QString &razao, const QByteArray &xml,
+                                     const QString &nomeBase)
     {
         EXPECT_EQ(mensagem.value("subject").toString(), QStringLiteral("Carta de correção da empresa ") + razao);
         const QJsonArray anexos = mensagem.value("attachments").toArray();
         ASSERT_EQ(anexos.size(), 2);
-        EXPECT_EQ(anexos[0].toObject().value("filename").toString(), QStringLiteral("PDF"));
+        EXPECT_EQ(anexos[0].toObject().value("filename").toString(), nomeBase + QStringLiteral("-procEventoCTe.pdf"));
         const QByteArray pdf = QByteArray::fromBase64(anexos[0].toObject().value("data").toString().toLatin1());
         EXPECT_TRUE(pdf.startsWith("%PDF"));
-        EXPECT_EQ(anexos[1].toObject().value("filename").toString(), QStringLiteral("XML"));
+        EXPECT_EQ(anexos[1].toObject().value("filename").toString(), nomeBase + QStringLiteral("-procEventoCTe.xml"));
         EXPECT_EQ(QByteArray::fromBase64(anexos[1].toObject().value("data").toString().toLatin1()), xml);
     }
 

@@ -330,8 +330,10 @@ void EnviaCartaEmail(const Cartas &c, int id, const std::function<void(int ms)> 
     mail.setAddDestinatarios(emailEmissor);
     if (!emailTomador.isEmpty() && emailTomador.compare(emailEmissor, Qt::CaseInsensitive) != 0)
         mail.setAddDestinatarios(emailTomador);
-    mail.setAddAnexos(pdf + QStringLiteral("|PDF"));
-    mail.setAddAnexos(arqXml + QStringLiteral("|XML"));
+    // The name an attachment is given is the file name the recipient gets: the files'
+    // own names, with their extensions, as the NF-e's letters go.
+    mail.setAddAnexos(pdf + QLatin1Char('|') + QFileInfo(pdf).fileName());
+    mail.setAddAnexos(arqXml + QLatin1Char('|') + QFileInfo(arqXml).fileName());
     mail.Enviar();
 }
 

@@ -451,7 +451,7 @@ TEST_F(EmailCartaCTE, TheIssuerAndTheTakerGetThePdfAndTheXml)
     EXPECT_EQ(destinatarios(mensagens[0]),
               (QStringList{QStringLiteral("loja@loja.test"), QStringLiteral("contato@exemplo.com.br")}));
     EXPECT_EQ(destinatarios(mensagens[1]), QStringList{QStringLiteral("loja@loja.test")});
-    confereCartaCorrecao(mensagens[0], cfg().RazaoEmissor(), xml);
+    confereCartaCorrecao(mensagens[0], cfg().RazaoEmissor(), xml, QStringLiteral("110110") + chave + QStringLiteral("001"));
     // The files stay in the documents' temporary folder, named by the letter.
     const QString temp = QDir(cfg().NF_Local_Arquivos()).filePath(QStringLiteral("Temp"));
     EXPECT_TRUE(QFile::exists(QDir(temp).filePath(QStringLiteral("110110") + chave

@@ -367,7 +367,7 @@ TEST_F(EmailCartaCTEOS, TheIssuerAndTheTakerGetThePdfAndTheXmlOfTheLetter)
               (QStringList{QStringLiteral("loja@loja.test"), QStringLiteral("viagens@exemplo.com.br")}));
     EXPECT_EQ(destinatarios(mensagens[1]), QStringList{QStringLiteral("loja@loja.test")});
     EXPECT_EQ(destinatarios(mensagens[2]), QStringList{QStringLiteral("loja@loja.test")});
-    confereCartaCorrecao(mensagens[0], cfg().RazaoEmissor(), xml);
+    confereCartaCorrecao(mensagens[0], cfg().RazaoEmissor(), xml, QStringLiteral("110110") + chave + QStringLiteral("001"));
     // The files stay in the documents' temporary folder, named by the letter.
     const QString temp = QDir(cfg().NF_Local_Arquivos()).filePath(QStringLiteral("Temp"));
     EXPECT_TRUE(QFile::exists(

@@ -85,7 +85,7 @@ TFormCTE_CartaCorrecao::TFormCTE_CartaCorrecao(QWidget *parent) : TQVPadrao(pare
     btnEmail = botao("btnEmail", "Enviar por Email", [this] { btnEmailClick(); });
     LabelStatus = new QLabel(S("Status:"), this);
     LabelStatus->setObjectName(S("LabelStatus"));
-    LabelStatus->setStyleSheet(S("color: blue;"));
+    LabelStatus->setStyleSheet(S("color: blue; background: white; padding: 2px;"));
 
     // The letter: group, field and item on one line, the value under them.
     auto rotulo = [this](const char *nome, const char *texto, QLineEdit *e) {

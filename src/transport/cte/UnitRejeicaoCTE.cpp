@@ -52,17 +52,16 @@ TFormRejeicaoCTE::TFormRejeicaoCTE(QWidget *parent) : TQVPadrao(parent)
     btnExcluir = botao("btnExcluir", "Excluir", &TFormRejeicaoCTE::btnExcluirClick);
     LabelStatus = new QLabel(S("Status:"), this);
     LabelStatus->setObjectName(S("LabelStatus"));
-    LabelStatus->setStyleSheet(S("color: blue;"));
+    LabelStatus->setStyleSheet(S("color: blue; background: white; padding: 2px;"));
 
-    auto *topo = new QHBoxLayout;
-    topo->addWidget(GroupBoxChave, 3);
-    topo->addWidget(btnAdicionarChave, 0, Qt::AlignBottom);
+    // The key and its button on one line, inside the key's box.
+    GroupBoxChave->layout()->addWidget(btnAdicionarChave);
     auto *botoes = new QHBoxLayout;
     for (QPushButton *b : {btnTransmitir, btnImprimir, btnExportar, btnExcluir})
         botoes->addWidget(b);
     botoes->addStretch(1);
     auto *g = new QVBoxLayout(this);
-    g->addLayout(topo);
+    g->addWidget(GroupBoxChave);
     g->addWidget(m_grade.grade, 1);
     g->addWidget(LabelStatus);
     g->addWidget(GroupBoxMotivo);

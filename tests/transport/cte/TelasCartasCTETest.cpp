@@ -210,7 +210,8 @@ TEST_F(TelasCartasCTE, ALetterIsWrittenEditedAndDeletedFromTheKeyboard)
     item->selectAll();
     digita(&t, S("0a2"));
     EXPECT_EQ(item->text(), S("2"));
-    digita(&t, S("moveis usados"));
+    QTest::keyClicks(Telas::foco(&t), S("moveis usados"));
+    confereTela(&t, "cte-cartas-edicao");
     clica(&t, "btnSalvar");
     ASSERT_EQ(t.Quantidade(), 1);
     const int id = t.Dados().campo(S("ID")).asInteger();

@@ -29,7 +29,7 @@ public:
     int ID_CTE() const { return m_idCTe; }
     void setID_CTE(int id) { m_idCTe = id; }
     TAcaoCarta Acao() const { return m_acao; }
-    int Quantidade() const { return m_qtd; }
+    int QtdRegistros() const { return m_qtd; }
     TMemDataset &Dados() { return BufDados; }
 
     // Reloads the letters; the letter `id` becomes current, else the first; browsing.

@@ -97,7 +97,7 @@ TEST_F(TelasCartasCTE, WithNoLettersOnlyNovaIsEnabled)
 {
     TFormCTE_CartaCorrecao &t = abreCartas();
     EXPECT_EQ(t.windowTitle(), cfg().FantasiaEmissor() + S(" - Cartas de Correção do CTE"));
-    EXPECT_EQ(t.Quantidade(), 0);
+    EXPECT_EQ(t.QtdRegistros(), 0);
     EXPECT_EQ(ativos(&t, kBotoesCarta),
               (QList<bool>{true, false, false, false, false, false, false, false, false}));
     for (const char *e : {"EditGrupo", "EditCampo", "EditValor", "EditNroItem"})
@@ -113,7 +113,7 @@ TEST_F(TelasCartasCTE, TheButtonsFollowTheSelectedLetterAndARegisteredOneIsFinal
     const int recusada = cartaComStatus(S("RECUSADA"), 573);
     const int registrada = cartaComStatus(S("REGISTRADA"), 135); // newest: selected first
     TFormCTE_CartaCorrecao &t = abreCartas();
-    ASSERT_EQ(t.Quantidade(), 3);
+    ASSERT_EQ(t.QtdRegistros(), 3);
     struct Caso {
         int id, linhaGrade;
         QList<bool> botoes;
@@ -213,7 +213,7 @@ TEST_F(TelasCartasCTE, ALetterIsWrittenEditedAndDeletedFromTheKeyboard)
     QTest::keyClicks(Telas::foco(&t), S("moveis usados"));
     confereTela(&t, "cte-cartas-edicao");
     clica(&t, "btnSalvar");
-    ASSERT_EQ(t.Quantidade(), 1);
+    ASSERT_EQ(t.QtdRegistros(), 1);
     const int id = t.Dados().campo(S("ID")).asInteger();
     EXPECT_EQ(carta(id, "GRUPO").asString(), S("infCarga"));
     EXPECT_EQ(carta(id, "CAMPO").asString(), S("proPred"));
@@ -240,12 +240,12 @@ TEST_F(TelasCartasCTE, ALetterIsWrittenEditedAndDeletedFromTheKeyboard)
     t.Atualizar(b);
     ASSERT_EQ(t.Dados().campo(S("ID")).asInteger(), b);
     clica(&t, "btnExcluir");
-    EXPECT_EQ(t.Quantidade(), 2);
+    EXPECT_EQ(t.QtdRegistros(), 2);
     EXPECT_EQ(t.Dados().campo(S("ID")).asInteger(), c);
     QTableView *g = filho<QTableView>(&t, "DBGridDados");
     g->setFocus();
     QTest::keyClick(g, Qt::Key_Delete);
-    EXPECT_EQ(t.Quantidade(), 1);
+    EXPECT_EQ(t.QtdRegistros(), 1);
     EXPECT_EQ(t.Dados().campo(S("ID")).asInteger(), id);
     EXPECT_EQ(valor(S("SELECT COUNT(*) FROM CTE_CARTA_CORRECAO WHERE ID = :ID"), {{"ID", c}}).asInteger(), 0);
     EXPECT_TRUE(pedidos().isEmpty());
@@ -348,10 +348,10 @@ TEST_F(TelasCartasCTE, TheKeyIsCheckedBeforeItIsRegistered)
         EXPECT_TRUE(roteiro->cumprido());
         if (!c.aceita) {
             EXPECT_EQ(Telas::foco(&t), edit);
-            EXPECT_EQ(t.Quantidade(), 0);
+            EXPECT_EQ(t.QtdRegistros(), 0);
         }
     }
-    ASSERT_EQ(t.Quantidade(), 1);
+    ASSERT_EQ(t.QtdRegistros(), 1);
     const int id = t.Dados().campo(S("ID")).asInteger();
     EXPECT_EQ(rejeicao(id, "CHAVE").asString(), valida);
     EXPECT_EQ(edit->text(), valida);
@@ -362,7 +362,7 @@ TEST_F(TelasCartasCTE, TheKeyIsCheckedBeforeItIsRegistered)
     roteiro->espera(Dialogos::Tipo::Aviso, S("Chave já cadastrada"));
     clica(&t, "btnAdicionarChave");
     EXPECT_TRUE(roteiro->cumprido());
-    EXPECT_EQ(t.Quantidade(), 2);
+    EXPECT_EQ(t.QtdRegistros(), 2);
     EXPECT_EQ(t.Dados().campo(S("ID")).asInteger(), id);
     EXPECT_EQ(ativos(&t, kBotoesRejeicao), (QList<bool>{true, true, true, true, true}));
     EXPECT_TRUE(pedidos().isEmpty());
@@ -378,7 +378,7 @@ TEST_F(TelasCartasCTE, ARejectionIsSentWithTheReasonTypedAndThenKept)
     chaveEdit->setFocus();
     QTest::keyClicks(chaveEdit, chave);
     clica(&t, "btnAdicionarChave");
-    ASSERT_EQ(t.Quantidade(), 2);
+    ASSERT_EQ(t.QtdRegistros(), 2);
     const int id = t.Dados().campo(S("ID")).asInteger();
     ASSERT_NE(id, nao);
     QLineEdit *motivo = filho<QLineEdit>(&t, "EditMotivo");
@@ -413,7 +413,7 @@ TEST_F(TelasCartasCTE, ARejectionIsSentWithTheReasonTypedAndThenKept)
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(pedidos().size(), 1);
     EXPECT_EQ(linhaRejeicao(id), guardada);
-    EXPECT_EQ(t.Quantidade(), 2);
+    EXPECT_EQ(t.QtdRegistros(), 2);
 
     clica(&t, "btnImprimir");
     EXPECT_EQ(saida.pedidos.size(), 1u);
@@ -430,7 +430,7 @@ TEST_F(TelasCartasCTE, ARejectionIsSentWithTheReasonTypedAndThenKept)
     selecionaLinha(&t, "DBGridDados", t.Dados(), nao);
     clica(&t, "btnExcluir");
     EXPECT_EQ(valor(S("SELECT COUNT(*) FROM CTE_REJEICAO WHERE ID = :ID"), {{"ID", nao}}).asInteger(), 0);
-    EXPECT_EQ(t.Quantidade(), 1);
+    EXPECT_EQ(t.QtdRegistros(), 1);
     EXPECT_EQ(t.Dados().campo(S("ID")).asInteger(), id);
 }
 

@@ -3,4 +3,5 @@
 void ConectarTransporte()
 {
     RegistraTelasMDF();
+    RegistraTelasCartasCTE();
 }

@@ -6,3 +6,6 @@ void ConectarTransporte();
 
 // The MDF-e part: "TFormMDF" and the hook of model 58.
 void RegistraTelasMDF();
+
+// The CT-e rejection of documents issued by others: "TFormRejeicaoCTE".
+void RegistraTelasCartasCTE();

@@ -221,6 +221,41 @@ TEST_F(EmissaoCTEOSAutoridade, ASendWithoutAnswerIsToldAndLeavesTheRowAsBuilt)
     EXPECT_TRUE(saida.pedidos.empty());
 }
 
+// A row the authority settled keeps its processed document: transmitting it again is
+// refused as the list refuses it, and nothing is built, stored, sent or printed.
+TEST_F(EmissaoCTEOSAutoridade, ASettledRowIsNotSentAgain)
+{
+    // Authorised, its cancellation registered but not yet consulted: still 100.
+    const int id = autorizado();
+    esperaJustificativa();
+    operacao(id).Cancelar();
+    ASSERT_EQ(eventos(id), 1);
+    const int cancelado = autorizado();
+    esperaJustificativa();
+    operacao(cancelado).Cancelar();
+    operacao(cancelado).Consultar();
+    ASSERT_EQ(col(cancelado, "CSTAT").asInteger(), 101);
+    ASSERT_TRUE(roteiro->cumprido());
+    sefaz->limpa();
+
+    struct Caso {
+        int id;
+        const char *aviso;
+    };
+    for (const Caso &c : {Caso{id, "Já autorizada!"}, Caso{cancelado, "Cancelada!"}}) {
+        SCOPED_TRACE(c.aviso);
+        const QStringList antes = linhaInteira(c.id);
+        ASSERT_TRUE(xmlDe(c.id).contains("<cteOSProc"));
+        roteiro->espera(Dialogos::Tipo::Aviso, QString::fromUtf8(c.aviso));
+        operacao(c.id).Transmitir(c.id);
+        ASSERT_TRUE(roteiro->cumprido());
+        EXPECT_EQ(roteiro->mostrados().last().texto, QString::fromUtf8(c.aviso));
+        EXPECT_EQ(linhaInteira(c.id), antes);
+        EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+        EXPECT_TRUE(saida.pedidos.empty());
+    }
+}
+
 // ---------------------------------------------------------------- the stored answer
 
 TEST_F(EmissaoCTEOSAutoridade, SalvarRetornoStoresAllOrNothing)

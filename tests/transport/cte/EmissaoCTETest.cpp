@@ -210,22 +210,10 @@ TEST_F(EmissaoCTEAutoridade, ASettledRowIsNotSentAgain)
     ASSERT_TRUE(roteiro->cumprido());
     sefaz->limpa();
 
-    struct Caso {
-        int id;
-        const char *aviso;
-    };
-    for (const Caso &c : {Caso{id, "Já autorizada!"}, Caso{cancelado, "Cancelada!"}}) {
-        SCOPED_TRACE(c.aviso);
-        const QStringList antes = linhaInteira(c.id);
-        ASSERT_TRUE(xmlDe(c.id).contains("<cteProc"));
-        roteiro->espera(Dialogos::Tipo::Aviso, QString::fromUtf8(c.aviso));
-        operacao(c.id).Transmitir(c.id);
-        ASSERT_TRUE(roteiro->cumprido());
-        EXPECT_EQ(roteiro->mostrados().last().texto, QString::fromUtf8(c.aviso));
-        EXPECT_EQ(linhaInteira(c.id), antes);
-        EXPECT_TRUE(sefaz->requisicoes().isEmpty());
-        EXPECT_TRUE(saida.pedidos.empty());
-    }
+    AutoridadeTransporte::ConfereReenvioRecusado(
+        *roteiro, *sefaz, saida, {{id, "Já autorizada!"}, {cancelado, "Cancelada!"}},
+        [this](int i) { return linhaInteira(i); }, [this](int i) { return xmlDe(i); }, "<cteProc",
+        [this](int i) { operacao(i).Transmitir(i); });
 }
 
 struct CasoSemResposta {

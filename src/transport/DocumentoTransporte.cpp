@@ -49,6 +49,16 @@ TGuardado CarregarXML(TDataModulo &dm, TTabela tabela, int id, QIODevice &stream
     return g;
 }
 
+int StatusGuardado(TDataModulo &dm, TTabela tabela, int id, const std::source_location &onde)
+{
+    TFbQuery &q = dm.Consulta(QStringLiteral("SELECT CSTAT FROM %1 WHERE ID = :ID").arg(NomeTabela(tabela)),
+                              {{QStringLiteral("ID"), id}}, QStringLiteral("Erro ao ler a situação do documento!\r"),
+                              onde);
+    const int cStat = q.eof() ? 0 : q.campo(QStringLiteral("CSTAT")).asInteger();
+    dm.Query().fecha();
+    return cStat;
+}
+
 void SalvarRetorno(TDataModulo &dm, TTabela tabela, int id, const TRetorno &r, const std::source_location &onde)
 {
     // The XML is the master copy of the document: without it nothing is stored.

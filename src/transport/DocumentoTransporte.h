@@ -49,6 +49,12 @@ struct TGuardado {
 TGuardado CarregarXML(TDataModulo &dm, TTabela tabela, int id, QIODevice &stream,
                       const std::source_location &onde = std::source_location::current());
 
+// "SELECT CSTAT FROM <table> WHERE ID = :ID": the status the row holds (0 when it holds
+// none, or no such row exists). Raises "Erro ao ler a situação do documento!\r..." on a
+// database error.
+int StatusGuardado(TDataModulo &dm, TTabela tabela, int id,
+                   const std::source_location &onde = std::source_location::current());
+
 // The state of a document to store on its row. The reason is stored as given (cut to
 // the column's 255 characters): a caller whose answer brought no status gives
 // MotivoSemStatus.

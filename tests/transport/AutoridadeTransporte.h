@@ -2,12 +2,15 @@
 
 // What the issuing tests of the transport documents share around their fake
 // authority: the TLS server with the test PKI, its requests by path, a send without
-// answer, the check that nothing was refused, the test's database kept for a look
-// from outside, and the logo of the printouts.
+// answer, the check that nothing was refused, the refusal to send a settled document
+// again, the test's database kept for a look from outside, and the logo of the
+// printouts.
 #include "BancoFiscal.h"
 
 #include "peers/SefazFalsa.h"
 #include "testutil/PkiTeste.h"
+#include "testutil/RoteiroDialogos.h"
+#include "testutil/pdf/ImpressaoGravada.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace AutoridadeTransporte {
@@ -54,6 +58,36 @@ inline void SemRecusas(const SefazFalsa *sefaz, const QStringList &falhas)
             EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString();
     }
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join(QLatin1Char('\n')).toStdString();
+}
+
+// A row the authority settled and the warning transmitting it again gives.
+struct Liquidada {
+    int id;
+    const char *aviso;
+};
+
+// Each settled row, holding its processed document (`tagProc`), is refused when
+// transmitted again, with the warning the list gives, and nothing changes: the row as
+// `linha` reads it, no request at the authority, nothing printed.
+inline void ConfereReenvioRecusado(RoteiroDialogos &roteiro, const SefazFalsa &sefaz,
+                                   const ImpressaoGravada::SaidaGravada &saida,
+                                   std::initializer_list<Liquidada> linhas,
+                                   const std::function<QStringList(int id)> &linha,
+                                   const std::function<QByteArray(int id)> &xml, const QByteArray &tagProc,
+                                   const std::function<void(int id)> &transmite)
+{
+    for (const Liquidada &c : linhas) {
+        SCOPED_TRACE(c.aviso);
+        const QStringList antes = linha(c.id);
+        ASSERT_TRUE(xml(c.id).contains(tagProc));
+        roteiro.espera(Dialogos::Tipo::Aviso, QString::fromUtf8(c.aviso));
+        transmite(c.id);
+        ASSERT_TRUE(roteiro.cumprido());
+        EXPECT_EQ(roteiro.mostrados().last().texto, QString::fromUtf8(c.aviso));
+        EXPECT_EQ(linha(c.id), antes);
+        EXPECT_TRUE(sefaz.requisicoes().isEmpty());
+        EXPECT_TRUE(saida.pedidos.empty());
+    }
 }
 
 // With the environment variable naming a folder, the test's database (let go of

@@ -71,6 +71,15 @@ DocumentoTransporte::TRetorno Retorno(TZIDeCTe &componente, int modo, const QStr
     return r;
 }
 
+bool RecusaReenvio(int cStat)
+{
+    switch (cStat) {
+    case 100: TQVBase::Aviso(QStringLiteral("Já autorizada!")); return true;
+    case 101: TQVBase::Aviso(QStringLiteral("Cancelada!")); return true;
+    default: return false;
+    }
+}
+
 bool Envia(TZIDeCTe &componente, const std::function<void(int modo)> &salva, const QString &nome, int id)
 {
     try {

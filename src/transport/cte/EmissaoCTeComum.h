@@ -42,6 +42,12 @@ bool CarregaDocumento(cte::TZIDeCTe &componente, const LeituraXML &carregaXML, c
 DocumentoTransporte::TRetorno Retorno(cte::TZIDeCTe &componente, int modo, const QString &chaveReserva,
                                       const QString &nome);
 
+// A document the authority settled, authorised (100) or cancelled (101), is not built
+// or sent again: its row keeps the processed XML with the protocol. True after telling
+// the operator "Já autorizada!" or "Cancelada!", as the list screens do; false for any
+// other status.
+bool RecusaReenvio(int cStat);
+
 // Sends the component's document (batch "1", no printing, not synchronous). A send
 // that raises is told "cStat: <status>\rxMotivo: <reason>" (the cause when no answer
 // came), after `salva(1)` when the authority answered (a rejection); false then. True

@@ -210,7 +210,9 @@ public:
     // (an authorised CT-e with its processed XML, then printed; a rejection with its
     // code and reason, not printed); a send that raises is told with the status and
     // reason the send holds ("cStat: ...\rxMotivo: ...", the cause when no answer came).
-    // Without an answer the row stays as built.
+    // Without an answer the row stays as built. A row already authorised (100) or
+    // cancelled (101) is refused with "Já autorizada!" or "Cancelada!" and left as it
+    // is: its XML is the processed document.
     void Transmitir(int id);
     // Stores the state of the component's first document on row ID_CTE: key, status,
     // protocol, reason and XML in one statement and one transaction. Mode 0 as built

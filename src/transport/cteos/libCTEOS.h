@@ -152,7 +152,9 @@ public:
     // it. An answer is stored: an authorised document with its processed XML, then its
     // DACTE printed; a rejection with its code and reason, not printed. A send that
     // raises is told ("cStat: ...\rxMotivo: ...", the cause when no answer came);
-    // without an answer the row stays as built.
+    // without an answer the row stays as built. A row already authorised (100) or
+    // cancelled (101) is refused with "Já autorizada!" or "Cancelada!" and left as it
+    // is: its XML is the processed document.
     void Transmitir(int id);
     // Stores on ID_CTEOS the state of the component's first document: key, status,
     // protocol, reason and XML in one statement and one transaction. Mode 0 as built

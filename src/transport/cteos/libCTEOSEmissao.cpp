@@ -43,6 +43,8 @@ bool TCTEOS::SalvarRetorno(TZIDeCTe &componente, int modo, const QString &chaveR
 
 void TCTEOS::Transmitir(int id)
 {
+    if (CTeComum::RecusaReenvio(DocumentoTransporte::StatusGuardado(dm(), TTabela::CTEOS, id)))
+        return;
     TZIDeCTe componente;
     ID_CTEOS = id;
     GerarCTeOS(componente, true);

@@ -193,6 +193,29 @@ TEST_F(EmissaoCTEAutoridade, ARejectedTransmissionStoresItsCodeAndPrintsNothing)
     EXPECT_EQ(saida.pedidos.size(), 1u);
 }
 
+// A row the authority settled keeps its processed document: transmitting it again is
+// refused as the list refuses it, and nothing is built, stored, sent or printed.
+TEST_F(EmissaoCTEAutoridade, ASettledRowIsNotSentAgain)
+{
+    // Authorised, its cancellation registered but not yet consulted: still 100.
+    const int id = autorizado();
+    esperaJustificativa();
+    operacao(id).Cancelar();
+    ASSERT_EQ(eventos(id), 1);
+    const int cancelado = autorizado();
+    esperaJustificativa();
+    operacao(cancelado).Cancelar();
+    operacao(cancelado).Consultar();
+    ASSERT_EQ(col(cancelado, "CSTAT").asInteger(), 101);
+    ASSERT_TRUE(roteiro->cumprido());
+    sefaz->limpa();
+
+    AutoridadeTransporte::ConfereReenvioRecusado(
+        *roteiro, *sefaz, saida, {{id, "Já autorizada!"}, {cancelado, "Cancelada!"}},
+        [this](int i) { return linhaInteira(i); }, [this](int i) { return xmlDe(i); }, "<cteProc",
+        [this](int i) { operacao(i).Transmitir(i); });
+}
+
 struct CasoSemResposta {
     const char *nome;
     SefazFalsa::Cenario cenario;

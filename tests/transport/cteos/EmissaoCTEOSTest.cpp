@@ -195,6 +195,29 @@ TEST_F(EmissaoCTEOSAutoridade, ASendWithoutAnswerIsToldAndLeavesTheRowAsBuilt)
     EXPECT_TRUE(saida.pedidos.empty());
 }
 
+// A row the authority settled keeps its processed document: transmitting it again is
+// refused as the list refuses it, and nothing is built, stored, sent or printed.
+TEST_F(EmissaoCTEOSAutoridade, ASettledRowIsNotSentAgain)
+{
+    // Authorised, its cancellation registered but not yet consulted: still 100.
+    const int id = autorizado();
+    esperaJustificativa();
+    operacao(id).Cancelar();
+    ASSERT_EQ(eventos(id), 1);
+    const int cancelado = autorizado();
+    esperaJustificativa();
+    operacao(cancelado).Cancelar();
+    operacao(cancelado).Consultar();
+    ASSERT_EQ(col(cancelado, "CSTAT").asInteger(), 101);
+    ASSERT_TRUE(roteiro->cumprido());
+    sefaz->limpa();
+
+    AutoridadeTransporte::ConfereReenvioRecusado(
+        *roteiro, *sefaz, saida, {{id, "Já autorizada!"}, {cancelado, "Cancelada!"}},
+        [this](int i) { return linhaInteira(i); }, [this](int i) { return xmlDe(i); }, "<cteOSProc",
+        [this](int i) { operacao(i).Transmitir(i); });
+}
+
 // ---------------------------------------------------------------- the stored answer
 
 TEST_F(EmissaoCTEOSAutoridade, SalvarRetornoStoresAllOrNothing)

@@ -4,6 +4,7 @@
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
+#include "database/Tabelas.h"
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
 #include "cte/print/ZIDeCTeDACTeRL.h"
@@ -208,9 +209,8 @@ Currency ListaMes(TDataModulo &dm, DocumentoTransporte::TTabela tabela, TMemData
 QDateTime PrimeiroPendente(TDataModulo &dm, DocumentoTransporte::TTabela tabela)
 {
     return dm
-        .Consulta(QStringLiteral("SELECT MIN(DHEMI) D FROM %1 WHERE CSTAT IS NULL OR CSTAT NOT IN (100, 101, 102, 302, "
-                                 "526)")
-                      .arg(DocumentoTransporte::NomeTabela(tabela)))
+        .Consulta(QStringLiteral("SELECT MIN(DHEMI) D FROM %1 WHERE CSTAT IS NULL OR %2")
+                      .arg(DocumentoTransporte::NomeTabela(tabela), QLatin1String(Tabelas::kCondicaoPendente)))
         .campo(QStringLiteral("D"))
         .asDateTime();
 }

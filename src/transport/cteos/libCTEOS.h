@@ -184,6 +184,28 @@ public:
     // caller.
     void Cancelar();
 
+    // ---- the month summary, the accountant's package and the e-mail to the taker
+    // (libCTEOSContabilidade.cpp). Progress goes to the program's progress callback.
+    // The pause between their steps (3000 ms, the window kept alive); tests and
+    // benchmarks hand in their own.
+    std::function<void(int ms)> Aguardar = &TCTEOS::AguardarPadrao;
+    static void AguardarPadrao(int ms);
+    // Writes the summary of the CT-e OS of the month of `data` (";"-separated, one
+    // line per row in id order, then the total of the authorised ones) as
+    // "Relatorio_CTEOS_<yyyyMM>.csv" into `pasta` (by default the program folder's
+    // "temp_xml_CTEOS"). Returns the file's path.
+    QString ExportarMes(const QDate &data, const QString &pasta = QString());
+    // The accountant's package of the month of `data` (every CT-e OS XML and the
+    // summary, zipped), e-mailed to the accountant and recorded for model 67 (see
+    // fiscal/PacoteContabilidade.h); unattended with EnvioXMLAuto. Returns the id of a
+    // CT-e OS that needs correction, else 0.
+    int EnviarXMLContabilidade(const QDate &data);
+    // E-mails the DACTE PDF and the XML of the authorised CT-e OS ID_CTEOS to the
+    // company and its taker, both written afresh into a folder of this e-mail only.
+    void EnviarEmailTomador();
+    // The archive writer's position (0 to 100) to the progress callback.
+    void ProgressoZip(int posicao);
+
     // ---- correction letters (CTEOS_CARTA_CORRECAO), kept as the CT-e's are
     // The pause between writing the letter's files and mailing them (3000 ms, the
     // window kept alive); tests hand in their own.

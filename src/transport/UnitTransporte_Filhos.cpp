@@ -1,6 +1,7 @@
 #include "transport/UnitTransporte_Filhos.h"
 
 #include "app/QVGrade.h"
+#include "masterdata/UnitClientes.h"
 #include "platform/core/ErroLocalizado.h"
 
 #include <QGroupBox>
@@ -59,6 +60,15 @@ QToolButton *BotaoPequeno(QWidget *dono, const QString &nome, const char *texto,
     b->setToolTip(S(dica));
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+int EscolheCliente(QWidget *dono)
+{
+    TFormClientes f(dono);
+    f.setDono(dono);
+    f.setBusca(true);
+    f.exec();
+    return f.ID_Cliente();
 }
 
 TFormTransporteFilho::TFormTransporteFilho(QWidget *parent) : TQVPadrao(parent) {}

@@ -30,6 +30,9 @@ QGroupBox *Moldura(QWidget *dono, const char *titulo, QWidget *controle, QWidget
 // the keyboard passes it by.
 QToolButton *BotaoPequeno(QWidget *dono, const QString &nome, const char *texto, const char *dica);
 
+// The client list in pick mode over `dono`: the client picked, 0 when none was.
+int EscolheCliente(QWidget *dono);
+
 // What the sub-forms of the transport documents' editors share: their grids over
 // in-memory lists, the deletion rule and the first refresh, which runs when the
 // form is first shown. Every change is written at once through a fresh data

@@ -4,7 +4,6 @@
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "cte/component/ZIDeCTe.h"
-#include "masterdata/libClientes.h"
 #include "transport/UnitTransporte_Filhos.h"
 #include "transport/cte/UnitCTE_CHAVES.h"
 #include "transport/cte/UnitCTE_CHAVES_ANT_CTE.h"
@@ -16,17 +15,13 @@
 #include "transport/cte/libCTE.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -57,75 +52,9 @@ void abre(QWidget *dono, int idCTe, const std::function<void(Form &)> &prepara =
 
 } // namespace
 
-QLineEdit *TFormCTE_2::edit(const char *nome, int tamanho, const char *dica)
-{
-    auto *e = new QLineEdit(this);
-    e->setObjectName(S(nome));
-    e->setMaxLength(tamanho);
-    if (*dica)
-        e->setToolTip(S(dica));
-    connect(e, &QLineEdit::textChanged, this, [this] {
-        if (!m_carregando)
-            m_salvo = false;
-    });
-    return e;
-}
-
-QComboBox *TFormCTE_2::combo(const char *nome)
-{
-    auto *c = new QComboBox(this);
-    c->setObjectName(S(nome));
-    return c;
-}
-
-void TFormCTE_2::montaParte(Parte p, const char *nome, const char *titulo, const char *dica, const char *prefixo)
-{
-    ParteTela &t = m_partes[p];
-    t.prefixo = prefixo;
-    t.edit = edit(qPrintable(S("EditID") + S(nome)), 10);
-    t.edit->setAlignment(Qt::AlignCenter);
-    t.edit->setEnabled(false);
-    t.busca = BotaoPequeno(this, S("btnBusca") + S(nome), "...", "Busca Cliente");
-    t.limpa = BotaoPequeno(this, S("btnLimpa") + S(nome), "X", "Limpa Cliente");
-    t.rotulo = new QLabel(S(prefixo), this);
-    t.rotulo->setObjectName(S("Label") + S(nome));
-    t.grupo = new QGroupBox(S(titulo), this);
-    t.grupo->setObjectName(S("GroupBox") + S(nome));
-    t.grupo->setToolTip(S(dica));
-    t.grupoID = Moldura(t.grupo, "ID", t.edit);
-    t.grupoID->setObjectName(S("GroupBoxID") + S(nome));
-    t.grupoID->setFixedWidth(100);
-    auto *l = new QHBoxLayout(t.grupo);
-    l->setContentsMargins(6, 0, 6, 4);
-    l->addWidget(t.grupoID);
-    t.busca->setParent(t.grupo);
-    t.limpa->setParent(t.grupo);
-    t.rotulo->setParent(t.grupo);
-    l->addWidget(t.busca, 0, Qt::AlignBottom);
-    l->addWidget(t.limpa, 0, Qt::AlignBottom);
-    l->addWidget(t.rotulo, 1, Qt::AlignBottom);
-
-    LigaTecla(t.edit, [](QObject *, QChar c) { return TQVBase::FiltraTeclaNumero(c); });
-    LigaSaida(t.edit, [this, p](QObject *) {
-        // (locking the box moves the focus out of it: that is no exit of the operator's)
-        if (m_partes[p].edit->isEnabled())
-            Protegido([this, p] { parteDigitada(p); });
-    });
-    t.edit->installEventFilter(this);
-    t.grupoID->installEventFilter(this);
-    connect(t.busca, &QToolButton::clicked, this, [this, p] {
-        Protegido([this, p] {
-            const int escolhido = EscolheClienteCTE(this);
-            DefineParte(p, escolhido >= 1 ? escolhido : m_partes[p].id);
-        });
-    });
-    connect(t.limpa, &QToolButton::clicked, this, [this, p] { Protegido([this, p] { DefineParte(p, 0); }); });
-}
-
-TFormCTE_2::TFormCTE_2(QWidget *parent) : TQVPadrao(parent)
+TFormCTE_2::TFormCTE_2(QWidget *parent) : TFormEditorTransporte("CTE", parent)
 {
     setObjectName(S("FormCTE_2"));
-    setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - CTE"));
 
     EditSerie = edit("EditSerie", 3);
     EditNCT = edit("EditNCT", 9);
@@ -141,16 +70,17 @@ TFormCTE_2::TFormCTE_2(QWidget *parent) : TQVPadrao(parent)
     ComboBoxMunicipio_Ini = combo("ComboBoxMunicipio_Ini");
     ComboBoxUF_Fim = combo("ComboBoxUF_Fim");
     ComboBoxMunicipio_Fim = combo("ComboBoxMunicipio_Fim");
-    montaParte(Tomador, "Tomador", "Tomador", "Tomador é quem contrata (paga) o serviço", "Tomador: ");
-    montaParte(Remetente, "Remetente", "Remetente",
-               "Remetente é o que entrega a mercadoria para ser transportada, geralmente quem emite a NF",
-               "Remetente: ");
-    montaParte(Destinatario, "Destinatario", "Destinátario", "Destinatário é o que recebe a mercadoria",
-               "Destinatário: ");
-    montaParte(Expedidor, "Expedidor", "Expedidor", "Expedidor é o que entrega a mercadoria (Não obrigatório)",
-               "Expedidor: ");
-    montaParte(Recebedor, "Recebedor", "Recebedor", "Recebedor é o que recebe a mercadoria (Não obrigatório)",
-               "Recebedor: ");
+    m_partes[Tomador] = &montaParte("Tomador", "Tomador", "Tomador é quem contrata (paga) o serviço", "Tomador: ");
+    m_partes[Remetente] =
+        &montaParte("Remetente", "Remetente",
+                    "Remetente é o que entrega a mercadoria para ser transportada, geralmente quem emite a NF",
+                    "Remetente: ");
+    m_partes[Destinatario] = &montaParte("Destinatario", "Destinátario", "Destinatário é o que recebe a mercadoria",
+                                         "Destinatário: ");
+    m_partes[Expedidor] = &montaParte("Expedidor", "Expedidor",
+                                      "Expedidor é o que entrega a mercadoria (Não obrigatório)", "Expedidor: ");
+    m_partes[Recebedor] = &montaParte("Recebedor", "Recebedor",
+                                      "Recebedor é o que recebe a mercadoria (Não obrigatório)", "Recebedor: ");
     EditValorTranporteUnidade = edit("EditValorTranporteUnidade", 10);
     EditVTPREST = edit("EditVTPREST", 10);
     EditVREC = edit("EditVREC", 10);
@@ -180,18 +110,23 @@ TFormCTE_2::TFormCTE_2(QWidget *parent) : TQVPadrao(parent)
     AplicaPadroes();
     for (QLineEdit *e : {EditSerie, EditNCT})
         LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
-    LigaSaida(EditSerie, [this](QObject *) { Protegido([this] { saiDaSerie(); }); });
-    LigaSaida(EditNCT, [this](QObject *) { Protegido([this] { saiDoNumero(); }); });
+    // Stored at once, whether or not the CT-e is saved: the next new one continues from them.
+    LigaSaida(EditSerie, [this](QObject *) {
+        Protegido([this] { saiDoTravado(EditSerie, "Série", [](int n) { config().setSerieCTE(n); }); });
+    });
+    LigaSaida(EditNCT, [this](QObject *) {
+        Protegido([this] { saiDoTravado(EditNCT, "Número", [](int n) { config().setNumeroCTE(n + 1); }); });
+    });
     for (QLineEdit *e : {EditVTPREST, EditVREC, EditValorTranporteUnidade, EditVCARGA})
         LigaTecla(e, &TQVPadrao::PadraoValorKeyPress);
-    LigaSaida(EditVTPREST, [this](QObject *) { saiDoTotal(); });
+    LigaSaida(EditVTPREST, [this](QObject *) { saiDoTotal(EditVTPREST, EditVREC); });
     LigaSaida(EditVREC, &TQVPadrao::PadraoValorExit);
     LigaSaida(EditVCARGA, &TQVPadrao::PadraoValorExit);
     LigaSaida(EditValorTranporteUnidade, [this](QObject *) { Protegido([this] { saiDoValorUnidade(); }); });
     for (QLineEdit *e : {EditNATOP, EditPROPRED, EditXOUTCAT, EditXOBS})
         LigaSaida(e, &TQVPadrao::PadraoTextoExit);
-    for (QGroupBox *g : {GroupBoxSerie, GroupBoxNCT})
-        g->installEventFilter(this);
+    travado(GroupBoxSerie, EditSerie);
+    travado(GroupBoxNCT, EditNCT);
 
     // FormCreate: the lists with their preselections, the locked series and number.
     TCTE::ListaCFOP(ComboBoxCFOP);
@@ -209,22 +144,13 @@ TFormCTE_2::TFormCTE_2(QWidget *parent) : TQVPadrao(parent)
         refazMunicipios(ComboBoxUF_Ini, ComboBoxMunicipio_Ini);
         refazMunicipios(ComboBoxUF_Fim, ComboBoxMunicipio_Fim);
     });
-    EditSerie->setEnabled(false);
-    EditNCT->setEnabled(false);
     EditValorTranporteUnidade->setText(
         TQVBase::FormataValor(Config ? Config->ValorTranspUndCTE() : Currency(), 2, false));
     habilitaICMS();
 
-    for (QComboBox *c : {ComboBoxCFOP, ComboBoxTPCTE, ComboBoxTPSERV, ComboBoxTOMA, ComboBoxINDIETOMA,
-                         ComboBoxMunicipio_Ini, ComboBoxMunicipio_Fim})
-        connect(c, &QComboBox::currentIndexChanged, this, [this] {
-            if (!m_carregando)
-                m_salvo = false;
-        });
-    connect(CheckBoxINDGLOBALIZADO, &QCheckBox::toggled, this, [this] {
-        if (!m_carregando)
-            m_salvo = false;
-    });
+    contaComoEdicao({ComboBoxCFOP, ComboBoxTPCTE, ComboBoxTPSERV, ComboBoxTOMA, ComboBoxINDIETOMA,
+                     ComboBoxMunicipio_Ini, ComboBoxMunicipio_Fim});
+    connect(CheckBoxINDGLOBALIZADO, &QCheckBox::toggled, this, [this] { alterado(); });
     connect(ComboBoxUF_Ini, &QComboBox::currentIndexChanged, this,
             [this] { Protegido([this] { refazMunicipios(ComboBoxUF_Ini, ComboBoxMunicipio_Ini); }); });
     connect(ComboBoxUF_Fim, &QComboBox::currentIndexChanged, this,
@@ -236,10 +162,9 @@ TFormCTE_2::TFormCTE_2(QWidget *parent) : TQVPadrao(parent)
     liga(btnSalvar, [this] { btnSalvarClick(); });
     liga(btnCalculaTotalServico, [this] { btnCalculaTotalServicoClick(); });
     liga(btnICMS, [this] { btnICMSClick(); });
-    liga(btnInfCarga, [this] { abre<TFormCTE_INF_CARGA>(this, m_idCTE); });
-    liga(btnNotasFiscais, [this] { abre<TFormCTE_CHAVES>(this, m_idCTE); });
-    liga(btnCTEAnt, [this] { abre<TFormCTE_CHAVES_ANT_CTE>(this, m_idCTE); });
-    connect(this, &TQVPadrao::Ativado, this, [this] { Protegido([this] { FormActivate(); }); });
+    liga(btnInfCarga, [this] { abre<TFormCTE_INF_CARGA>(this, m_id); });
+    liga(btnNotasFiscais, [this] { abre<TFormCTE_CHAVES>(this, m_id); });
+    liga(btnCTEAnt, [this] { abre<TFormCTE_CHAVES_ANT_CTE>(this, m_id); });
     m_salvo = true;
 }
 
@@ -271,8 +196,8 @@ void TFormCTE_2::montaTela()
     // One party a row: its label holds the whole name with the document and state.
     auto *partes = new QVBoxLayout;
     partes->setSpacing(2);
-    for (const ParteTela &t : m_partes)
-        partes->addWidget(t.grupo);
+    for (const ParteTela *t : m_partes)
+        partes->addWidget(t->grupo);
     auto *valores = new QHBoxLayout;
     valores->addWidget(Moldura(this, "Valor Transp / Und", EditValorTranporteUnidade, btnCalculaTotalServico), 3);
     valores->addWidget(Moldura(this, "Valor Tot Serviço", EditVTPREST), 2);
@@ -306,8 +231,8 @@ void TFormCTE_2::montaTela()
                            CheckBoxINDGLOBALIZADO, ComboBoxTPCTE, ComboBoxTPSERV, ComboBoxTOMA,
                            ComboBoxINDIETOMA, ComboBoxUF_Ini, ComboBoxMunicipio_Ini, ComboBoxUF_Fim,
                            ComboBoxMunicipio_Fim};
-    for (const ParteTela &t : m_partes)
-        ordem << t.edit;
+    for (const ParteTela *t : m_partes)
+        ordem << t->edit;
     ordem << QList<QWidget *>{EditValorTranporteUnidade, btnCalculaTotalServico, EditVTPREST, EditVREC,
                               ComboBoxCST_ICMS, btnICMS, EditRNTRC, EditVCARGA, EditPROPRED, EditXOUTCAT,
                               EditXOBS, btnInfCarga, btnNotasFiscais, btnCTEAnt, btnSalvar};
@@ -317,94 +242,16 @@ void TFormCTE_2::montaTela()
 
 }
 
-bool TFormCTE_2::eventFilter(QObject *obj, QEvent *ev)
-{
-    if (ev->type() == QEvent::MouseButtonDblClick) {
-        QLineEdit *alvo = obj == GroupBoxSerie ? EditSerie : obj == GroupBoxNCT ? EditNCT : nullptr;
-        for (const ParteTela &t : m_partes)
-            if (obj == t.grupoID)
-                alvo = t.edit;
-        if (alvo) {
-            alvo->setEnabled(true);
-            alvo->setFocus();
-            return true;
-        }
-    }
-    if (ev->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent *>(ev)->key();
-        for (int p = 0; p < QtdPartes; ++p)
-            if (obj == m_partes[p].edit && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
-                Protegido([this, p] { parteDigitada(Parte(p)); });
-                return true;
-            }
-    }
-    return TQVPadrao::eventFilter(obj, ev);
-}
-
 // ---------------------------------------------------------------- parties
 
-void TFormCTE_2::DefineParte(Parte p, int id)
-{
-    m_partes[p].id = id;
-    mostraParte(p);
-}
-
-void TFormCTE_2::mostraParte(Parte p)
-{
-    ParteTela &t = m_partes[p];
-    const QString resumo = t.id > 0 ? TCliente().Resumo(t.id, true) : QString();
-    t.rotulo->setText(S(t.prefixo) + resumo);
-    t.rotulo->setToolTip(resumo);
-    t.edit->setText(QString::number(t.id));
-    t.edit->setEnabled(false);
-    t.limpa->setEnabled(t.id > 0);
-}
-
-void TFormCTE_2::parteDigitada(Parte p)
-{
-    bool ok = false;
-    const int id = m_partes[p].edit->text().trimmed().toInt(&ok);
-    DefineParte(p, ok ? id : 0);
-}
+void TFormCTE_2::DefineParte(Parte p, int id) { defineParte(*m_partes[p], id); }
 
 // ---------------------------------------------------------------- fields
-
-void TFormCTE_2::refazMunicipios(QComboBox *uf, QComboBox *municipio)
-{
-    // The refill is no edit of the operator's.
-    const QSignalBlocker bloqueio(municipio);
-    TCTE().ListaMunicipios(municipio, uf->currentText());
-}
 
 void TFormCTE_2::habilitaICMS()
 {
     const int cst = TQVBase::PegaIDCombo(ComboBoxCST_ICMS);
     btnICMS->setEnabled(cst == 0 || cst == 90 || cst == 1000);
-}
-
-void TFormCTE_2::saiDaSerie()
-{
-    if (!EditSerie->isEnabled())
-        return;
-    PadraoNumeroExit(EditSerie);
-    EditSerie->setEnabled(false);
-    config().setSerieCTE(InteiroDoCampo(EditSerie, "Série"));
-}
-
-void TFormCTE_2::saiDoNumero()
-{
-    if (!EditNCT->isEnabled())
-        return;
-    PadraoNumeroExit(EditNCT);
-    EditNCT->setEnabled(false);
-    config().setNumeroCTE(InteiroDoCampo(EditNCT, "Número") + 1);
-}
-
-void TFormCTE_2::saiDoTotal()
-{
-    PadraoValorExit(EditVTPREST);
-    if (EditVREC->text() == S("0,00"))
-        EditVREC->setText(EditVTPREST->text());
 }
 
 void TFormCTE_2::saiDoValorUnidade()
@@ -417,7 +264,7 @@ void TFormCTE_2::btnCalculaTotalServicoClick()
 {
     const Currency unidade = ValorDoCampo(EditValorTranporteUnidade, "Valor Transp / Und");
     // Fixed point with 4 places, ties to the even neighbour.
-    const Currency total = unidade * TCTE().SomaQCarga(m_idCTE);
+    const Currency total = unidade * TCTE().SomaQCarga(m_id);
     EditVTPREST->setText(TQVBase::FormataValor(total, 2, false));
     EditVREC->setText(EditVTPREST->text());
 }
@@ -427,16 +274,16 @@ void TFormCTE_2::btnICMSClick()
     switch (TQVBase::PegaIDCombo(ComboBoxCST_ICMS)) {
     case 0: {
         const Currency vbc = ValorDoCampo(EditVREC, "Valor á Receber");
-        abre<TFormCTE_ICMS_000>(this, m_idCTE, [vbc](TFormCTE_ICMS_000 &f) { f.setVBC(vbc); });
+        abre<TFormCTE_ICMS_000>(this, m_id, [vbc](TFormCTE_ICMS_000 &f) { f.setVBC(vbc); });
         break;
     }
     case 90: {
         const Currency vbc = ValorDoCampo(EditVREC, "Valor á Receber");
-        abre<TFormCTE_ICMS_090>(this, m_idCTE, [vbc](TFormCTE_ICMS_090 &f) { f.setVBC(vbc); });
+        abre<TFormCTE_ICMS_090>(this, m_id, [vbc](TFormCTE_ICMS_090 &f) { f.setVBC(vbc); });
         break;
     }
     case 1000:
-        abre<TFormCTE_ICMS_OUT>(this, m_idCTE);
+        abre<TFormCTE_ICMS_OUT>(this, m_id);
         break;
     default:
         break;
@@ -445,51 +292,26 @@ void TFormCTE_2::btnICMSClick()
 
 // ---------------------------------------------------------------- opening, saving, closing
 
-void TFormCTE_2::FormActivate()
+int TFormCTE_2::clona(int id)
 {
-    if (m_acao == acClonar) {
-        if (!TQVBase::Confirma(S("Deseja clonar a CTE selecionada?"))) {
-            m_fechar = true;
-            reject();
-            return;
-        }
-        TCTE c;
-        c.ID_CTE = m_idCTE;
-        if (c.Clonar()) {
-            m_idCTE = c.ID_CTE;
-            m_acao = acEditar;
-        }
-    } else if (m_acao == acNovo) {
-        if (!TQVBase::Confirma(S("Deseja criar uma nova CTE?"))) {
-            m_fechar = true;
-            reject();
-            return;
-        }
-        TCTE c;
-        c.Novo();
-        m_idCTE = c.ID_CTE;
-        if (m_idCTE > 0)
-            m_acao = acEditar;
-    }
-    if (m_acao == acEditar)
-        Carregar();
-    m_salvo = true;
+    TCTE c;
+    c.ID_CTE = id;
+    return c.Clonar() ? c.ID_CTE : 0;
+}
+
+int TFormCTE_2::novo()
+{
+    TCTE c;
+    c.Novo();
+    return c.ID_CTE;
 }
 
 void TFormCTE_2::Carregar()
 {
     TCTE c;
-    c.ID_CTE = m_idCTE;
+    c.ID_CTE = m_id;
     c.Carregar();
-    m_carregando = true;
-    struct Fim {
-        TFormCTE_2 *t;
-        ~Fim()
-        {
-            t->m_carregando = false;
-            t->m_salvo = true;
-        }
-    } fim{this};
+    const Carga carga(this);
     EditSerie->setText(QString::number(c.SERIE));
     EditNCT->setText(QString::number(c.NCT));
     DefineParte(Tomador, c.ID_TOMADOR);
@@ -523,12 +345,12 @@ void TFormCTE_2::Carregar()
 void TFormCTE_2::btnSalvarClick()
 {
     TCTE c;
-    c.ID_CTE = m_idCTE;
-    c.ID_TOMADOR = m_partes[Tomador].id;
-    c.ID_REMETENTE = m_partes[Remetente].id;
-    c.ID_DESTINATARIO = m_partes[Destinatario].id;
-    c.ID_EXPEDIDOR = m_partes[Expedidor].id;
-    c.ID_RECEBEDOR = m_partes[Recebedor].id;
+    c.ID_CTE = m_id;
+    c.ID_TOMADOR = IdParte(Tomador);
+    c.ID_REMETENTE = IdParte(Remetente);
+    c.ID_DESTINATARIO = IdParte(Destinatario);
+    c.ID_EXPEDIDOR = IdParte(Expedidor);
+    c.ID_RECEBEDOR = IdParte(Recebedor);
     c.SERIE = InteiroDoCampo(EditSerie, "Série");
     c.NCT = InteiroDoCampo(EditNCT, "Número");
     c.CFOP = TQVBase::PegaIDCombo(ComboBoxCFOP);
@@ -559,27 +381,8 @@ void TFormCTE_2::btnSalvarClick()
 
     cte::TZIDeCTe componente;
     TCTE gera;
-    gera.ID_CTE = m_idCTE;
+    gera.ID_CTE = m_id;
     gera.GerarCTe(componente, true);
     gera.SalvarRetorno(componente, 0);
-    m_fechar = true;
-    accept();
-}
-
-void TFormCTE_2::closeEvent(QCloseEvent *ev)
-{
-    if (!m_fechar && !m_salvo && !TQVBase::Confirma(S("Deseja sair sem salvar?"))) {
-        ev->ignore();
-        return;
-    }
-    m_fechar = true;
-    TQVPadrao::closeEvent(ev);
-}
-
-void TFormCTE_2::reject()
-{
-    if (!m_fechar && !m_salvo && !TQVBase::Confirma(S("Deseja sair sem salvar?")))
-        return;
-    m_fechar = true;
-    TQVPadrao::reject();
+    fechaSalvo();
 }

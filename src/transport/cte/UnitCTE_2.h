@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/QVPadrao.h"
-#include "database/TipoConexao.h"
+#include "transport/EditorTransporte.h"
 
 #include <array>
 
@@ -34,7 +33,7 @@ class QToolButton;
 // failure of the build is shown and leaves the editor open with the row stored.
 // Closing with an edit not saved asks "Deseja sair sem salvar?"; the state and CST
 // lists alone do not count as edits.
-class TFormCTE_2 : public TQVPadrao
+class TFormCTE_2 : public TFormEditorTransporte
 {
     Q_OBJECT
 
@@ -44,15 +43,10 @@ public:
 
     explicit TFormCTE_2(QWidget *parent = nullptr);
 
-    TAcao Acao() const { return m_acao; }
-    void setAcao(TAcao acao) { m_acao = acao; }
-    int ID_CTE() const { return m_idCTE; }
-    void setID_CTE(int id) { m_idCTE = id; }
-    // False after an edit not yet saved.
-    bool Salvo() const { return m_salvo; }
-    int IdParte(Parte p) const { return m_partes[p].id; }
+    int ID_CTE() const { return m_id; }
+    void setID_CTE(int id) { m_id = id; }
+    int IdParte(Parte p) const { return m_partes[p]->id; }
 
-    void FormActivate();
     void Carregar();
     void btnSalvarClick();
     void btnCalculaTotalServicoClick();
@@ -60,41 +54,17 @@ public:
     // The party becomes `id` (0: none) and is shown.
     void DefineParte(Parte p, int id);
 
-    // Esc and the window's close button: the question when an edit is not saved.
-    void reject() override;
-
 protected:
-    void closeEvent(QCloseEvent *ev) override;
-    bool eventFilter(QObject *obj, QEvent *ev) override;
+    int clona(int id) override;
+    int novo() override;
+    void carrega() override { Carregar(); }
 
 private:
-    struct ParteTela {
-        int id = 0;
-        QGroupBox *grupo = nullptr, *grupoID = nullptr;
-        QLineEdit *edit = nullptr;
-        QToolButton *busca = nullptr, *limpa = nullptr;
-        QLabel *rotulo = nullptr;
-        const char *prefixo = "";
-    };
-    QLineEdit *edit(const char *nome, int tamanho, const char *dica = "");
-    QComboBox *combo(const char *nome);
-    void montaParte(Parte p, const char *nome, const char *titulo, const char *dica, const char *prefixo);
-    void mostraParte(Parte p);
-    void parteDigitada(Parte p);
-    void refazMunicipios(QComboBox *uf, QComboBox *municipio);
-    void saiDaSerie();
-    void saiDoNumero();
-    void saiDoTotal();
     void saiDoValorUnidade();
     void habilitaICMS();
     void montaTela();
 
-    TAcao m_acao = acNulo;
-    int m_idCTE = 0;
-    bool m_salvo = true;
-    bool m_fechar = false;
-    bool m_carregando = false;
-    std::array<ParteTela, QtdPartes> m_partes;
+    std::array<ParteTela *, QtdPartes> m_partes{};
 
     QGroupBox *GroupBoxSerie, *GroupBoxNCT;
     QLineEdit *EditSerie, *EditNCT, *EditNATOP, *EditVTPREST, *EditVREC, *EditRNTRC, *EditVCARGA, *EditPROPRED,

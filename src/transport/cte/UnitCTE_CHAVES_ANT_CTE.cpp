@@ -120,12 +120,12 @@ void TFormCTE_CHAVES_ANT_CTE::EditIDClienteEnter()
         id = 0;
     setID_Cliente(id);
     if (EditIDCliente->text().isEmpty())
-        setID_Cliente(EscolheClienteCTE(this));
+        setID_Cliente(EscolheCliente(this));
 }
 
 void TFormCTE_CHAVES_ANT_CTE::btnBuscaClienteClick()
 {
-    const int id = EscolheClienteCTE(this);
+    const int id = EscolheCliente(this);
     if (id > 0)
         setID_Cliente(id);
 }

@@ -1,7 +1,6 @@
 #include "transport/cte/UnitCTE_Filhos.h"
 
 #include "app/libConfig.h"
-#include "masterdata/UnitClientes.h"
 #include "transport/cte/libCTE.h"
 
 #include <QPushButton>
@@ -43,15 +42,6 @@ void TFormCTEListaFilho::btnAdicionarClick()
 void TFormCTEListaFilho::btnExcluirClick()
 {
     excluiAtual(BufDados, [this](int id) { exclui(id); }, [this](int id) { Atualizar(id); });
-}
-
-int EscolheClienteCTE(QWidget *dono)
-{
-    TFormClientes f(dono);
-    f.setDono(dono);
-    f.setBusca(true);
-    f.exec();
-    return f.ID_Cliente();
 }
 
 QString TituloCTE(const char *sufixo)

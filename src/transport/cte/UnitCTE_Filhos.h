@@ -55,7 +55,5 @@ protected:
     QPushButton *btnAdicionar, *btnExcluir;
 };
 
-// The client list in pick mode over `dono`: the client picked, 0 when none was.
-int EscolheClienteCTE(QWidget *dono);
 // The title of the CT-e windows: the issuer's trade name followed by `sufixo`.
 QString TituloCTE(const char *sufixo);

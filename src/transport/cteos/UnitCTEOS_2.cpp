@@ -1,6 +1,322 @@
 #include "transport/cteos/UnitCTEOS_2.h"
 
-TFormCTEOS_2::TFormCTEOS_2(QWidget *parent) : TQVPadrao(parent)
+#include "app/CombosBanco.h"
+#include "app/KitTela.h"
+#include "app/QVBase.h"
+#include "app/libConfig.h"
+#include "cte/component/ZIDeCTe.h"
+#include "database/QVDB.h"
+#include "transport/DocumentoTransporte.h"
+#include "transport/UnitTransporte_Filhos.h"
+#include "transport/cte/CTeComum.h"
+#include "transport/cte/EmissaoCTeComum.h"
+#include "transport/cteos/libCTEOS.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+TConfig &config()
 {
-    setObjectName(QStringLiteral("FormCTEOS_2"));
+    if (!Config)
+        throw std::runtime_error("Configurações não carregadas!");
+    return *Config;
+}
+
+// The lengths of the two kinds of the trip's authorisation (all digits).
+constexpr int kTamanhoTAF = 12;
+constexpr int kTamanhoRegistroEstadual = 25;
+
+} // namespace
+
+TFormCTEOS_2::TFormCTEOS_2(QWidget *parent) : TFormEditorTransporte("CTEOS", parent)
+{
+    setObjectName(S("FormCTEOS_2"));
+
+    EditSerie = edit("EditSerie", 3);
+    EditNCT = edit("EditNCT", 9);
+    ComboBoxCFOP = combo("ComboBoxCFOP");
+    EditNATOP = edit("EditNATOP", 60);
+    ComboBoxUF_Ini = combo("ComboBoxUF_Ini");
+    ComboBoxMunicipio_Ini = combo("ComboBoxMunicipio_Ini");
+    ComboBoxUF_Fim = combo("ComboBoxUF_Fim");
+    ComboBoxMunicipio_Fim = combo("ComboBoxMunicipio_Fim");
+    m_tomador = &montaParte("Tomador", "Tomador", "Tomador é quem contrata (paga) o serviço", "Tomador: ");
+    ComboBoxTPCTEOS = combo("ComboBoxTPCTEOS");
+    ComboBoxTPSERV = combo("ComboBoxTPSERV");
+    EditVTPREST = edit("EditVTPREST", 10);
+    EditVREC = edit("EditVREC", 10);
+    for (QLineEdit *e : {EditVTPREST, EditVREC})
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    dtpDHVIAGEM = new QDateTimeEdit(QDateTime::currentDateTime(), this);
+    dtpDHVIAGEM->setObjectName(S("dtpDHVIAGEM"));
+    dtpDHVIAGEM->setDisplayFormat(S("dd/MM/yyyy HH:mm"));
+    dtpDHVIAGEM->setCalendarPopup(true);
+    EditTAF = edit("EditTAF", kTamanhoTAF);
+    btnBuscaTAF_NroRegistroEstadual = BotaoPequeno(this, S("btnBuscaTAF_NroRegistroEstadual"), "...",
+                                                   "Busca o último informado");
+    EditVEIC_PLACA = edit("EditVEIC_PLACA", 7);
+    EditVEIC_RENAVAM = edit("EditVEIC_RENAVAM", 11);
+    ComboBoxVEIC_UF = combo("ComboBoxVEIC_UF");
+    EditCPLXOBX = edit("EditCPLXOBX", 2000);
+    EditXDESCRSERV = edit("EditXDESCRSERV", 30);
+    btnSalvar = KitTela::Botao(this, S("btnSalvar"), S("Salvar"));
+    btnSalvar->setToolTip(S("Salvar dados em banco e gerar XML"));
+
+    montaTela();
+
+    AplicaPadroes();
+    for (QLineEdit *e : {EditSerie, EditNCT})
+        LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
+    // Stored at once, whether or not the CT-e OS is saved: the next new one continues from them.
+    LigaSaida(EditSerie, [this](QObject *) {
+        Protegido([this] { saiDoTravado(EditSerie, "Série", [](int n) { config().setSerieCTEOS(n); }); });
+    });
+    LigaSaida(EditNCT, [this](QObject *) {
+        Protegido([this] { saiDoTravado(EditNCT, "Número", [](int n) { config().setNumeroCTEOS(n + 1); }); });
+    });
+    for (QLineEdit *e : {EditVTPREST, EditVREC})
+        LigaTecla(e, &TQVPadrao::PadraoValorKeyPress);
+    LigaSaida(EditVTPREST, [this](QObject *) { saiDoTotal(EditVTPREST, EditVREC); });
+    LigaSaida(EditVREC, &TQVPadrao::PadraoValorExit);
+    LigaSaida(EditTAF, [this](QObject *) { EditTAFExit(); });
+    for (QLineEdit *e : {EditNATOP, EditCPLXOBX, EditXDESCRSERV})
+        LigaSaida(e, &TQVPadrao::PadraoTextoExit);
+    travado(GroupBoxSerie, EditSerie);
+    travado(GroupBoxNumero, EditNCT);
+
+    // FormCreate: the lists with their preselections, the state handlers once.
+    TCTEOS::ListaCFOP(ComboBoxCFOP);
+    TCTEOS::ListaTipoCTe(ComboBoxTPCTEOS);
+    TCTEOS::ListaTipoServico(ComboBoxTPSERV);
+    Protegido([this] {
+        for (QComboBox *uf : {ComboBoxUF_Ini, ComboBoxUF_Fim, ComboBoxVEIC_UF}) {
+            CombosBanco::ListaUFs(BancoAtual(), uf);
+            uf->setCurrentIndex(-1);
+        }
+        refazMunicipios(ComboBoxUF_Ini, ComboBoxMunicipio_Ini);
+        ComboBoxUF_FimExit();
+    });
+
+    contaComoEdicao({ComboBoxCFOP, ComboBoxTPCTEOS, ComboBoxTPSERV, ComboBoxMunicipio_Ini, ComboBoxMunicipio_Fim});
+    connect(ComboBoxUF_Ini, &QComboBox::currentIndexChanged, this,
+            [this] { Protegido([this] { refazMunicipios(ComboBoxUF_Ini, ComboBoxMunicipio_Ini); }); });
+    connect(ComboBoxUF_Fim, &QComboBox::currentIndexChanged, this,
+            [this] { Protegido([this] { ComboBoxUF_FimExit(); }); });
+    connect(btnBuscaTAF_NroRegistroEstadual, &QToolButton::clicked, this,
+            [this] { Protegido([this] { btnBuscaTAF_NroRegistroEstadualClick(); }); });
+    connect(btnSalvar, &QPushButton::clicked, this, [this] { Protegido([this] { btnSalvarClick(); }); });
+    m_salvo = true;
+}
+
+void TFormCTEOS_2::montaTela()
+{
+    GroupBoxSerie = Moldura(this, "Série", EditSerie, nullptr, "GroupBoxSerie");
+    GroupBoxNumero = Moldura(this, "Número", EditNCT, nullptr, "GroupBoxNumero");
+    auto *cab = new QHBoxLayout;
+    cab->addWidget(GroupBoxSerie, 1);
+    cab->addWidget(GroupBoxNumero, 2);
+    cab->addWidget(Moldura(this, "CFOP", ComboBoxCFOP), 2);
+    cab->addWidget(Moldura(this, "Naruteza da Operação", EditNATOP), 6);
+
+    auto rota = [this](const char *titulo, QComboBox *uf, QComboBox *municipio) {
+        auto *g = new QGroupBox(S(titulo), this);
+        auto *l = new QHBoxLayout(g);
+        l->setContentsMargins(6, 2, 6, 4);
+        l->addWidget(Moldura(g, "UF", uf), 1);
+        l->addWidget(Moldura(g, "Município", municipio), 4);
+        return g;
+    };
+    auto *rotas = new QHBoxLayout;
+    rotas->addWidget(rota("Início", ComboBoxUF_Ini, ComboBoxMunicipio_Ini));
+    rotas->addWidget(rota("Fim", ComboBoxUF_Fim, ComboBoxMunicipio_Fim));
+
+    auto *servico = new QHBoxLayout;
+    servico->addWidget(Moldura(this, "Tipo CTE", ComboBoxTPCTEOS), 2);
+    servico->addWidget(Moldura(this, "Tipo Serviço", ComboBoxTPSERV), 3);
+    servico->addWidget(Moldura(this, "Valor Tot Serviço", EditVTPREST), 2);
+    servico->addWidget(Moldura(this, "Valor á Receber", EditVREC), 2);
+    servico->addWidget(Moldura(this, "Data / Hora da Viagem", dtpDHVIAGEM), 3);
+
+    GroupBoxTAF = Moldura(this, "TAF", EditTAF, btnBuscaTAF_NroRegistroEstadual, "GroupBoxTAF");
+    auto *veiculo = new QHBoxLayout;
+    veiculo->addWidget(GroupBoxTAF, 4);
+    veiculo->addWidget(Moldura(this, "Placa", EditVEIC_PLACA), 2);
+    veiculo->addWidget(Moldura(this, "Renavam", EditVEIC_RENAVAM), 2);
+    veiculo->addWidget(Moldura(this, "UF Veic.", ComboBoxVEIC_UF), 1);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    botoes->addWidget(btnSalvar);
+
+    auto *raiz = new QVBoxLayout(this);
+    raiz->addLayout(cab);
+    raiz->addLayout(rotas);
+    raiz->addWidget(m_tomador->grupo);
+    raiz->addLayout(servico);
+    raiz->addLayout(veiculo);
+    raiz->addWidget(Moldura(this, "Descrição do Serviço", EditXDESCRSERV));
+    raiz->addWidget(
+        Moldura(this, "Observações complementares \"Para quebra de Linha use | (pipe)\"", EditCPLXOBX));
+    raiz->addStretch(1);
+    raiz->addLayout(botoes);
+
+    // The keyboard walks the screen in reading order.
+    const QList<QWidget *> ordem{EditSerie,       EditNCT,          ComboBoxCFOP,        EditNATOP,
+                                 ComboBoxUF_Ini,  ComboBoxMunicipio_Ini, ComboBoxUF_Fim, ComboBoxMunicipio_Fim,
+                                 m_tomador->edit, ComboBoxTPCTEOS,  ComboBoxTPSERV,      EditVTPREST,
+                                 EditVREC,        dtpDHVIAGEM,      EditTAF,             EditVEIC_PLACA,
+                                 EditVEIC_RENAVAM, ComboBoxVEIC_UF, EditXDESCRSERV,      EditCPLXOBX,
+                                 btnSalvar};
+    for (int i = 1; i < ordem.size(); ++i)
+        setTabOrder(ordem[i - 1], ordem[i]);
+    resize(qMax(sizeHint().width(), 900), sizeHint().height());
+}
+
+// ---------------------------------------------------------------- fields
+
+void TFormCTEOS_2::DefineTomador(int id) { defineParte(*m_tomador, id); }
+
+bool TFormCTEOS_2::terminaNoEstado() const
+{
+    const QString uf = ComboBoxUF_Fim->currentText().trimmed().toUpper();
+    return !uf.isEmpty() && uf == CTeComum::UFEmissor(config());
+}
+
+void TFormCTEOS_2::ComboBoxUF_FimExit()
+{
+    refazMunicipios(ComboBoxUF_Fim, ComboBoxMunicipio_Fim);
+    const bool registro = terminaNoEstado();
+    TQVBase::SelecionaIDCombo(ComboBoxCFOP, registro ? 5353 : 6353);
+    const QString titulo = registro ? S("Nº Registro Estadual") : S("TAF");
+    if (GroupBoxTAF->title() != titulo) {
+        // A registration is no term nor the other way round: cut to the other
+        // length it would be a wrong number of the other kind.
+        EditTAF->clear();
+        GroupBoxTAF->setTitle(titulo);
+    }
+    EditTAF->setMaxLength(registro ? kTamanhoRegistroEstadual : kTamanhoTAF);
+}
+
+void TFormCTEOS_2::EditTAFExit()
+{
+    // (an empty box stays empty: zeros would pass for a number never given)
+    const QString texto = EditTAF->text().trimmed();
+    EditTAF->setText(texto.isEmpty() ? texto : TQVBase::PreencheEsquerda(texto, S("0"), EditTAF->maxLength()));
+}
+
+void TFormCTEOS_2::btnBuscaTAF_NroRegistroEstadualClick()
+{
+    TCTEOS c;
+    c.ID_CTEOS = m_id;
+    const QString ultimo = c.UltimoTAF_NroRegEstadual(terminaNoEstado());
+    if (!ultimo.isEmpty())
+        EditTAF->setText(ultimo);
+}
+
+// ---------------------------------------------------------------- opening and saving
+
+int TFormCTEOS_2::clona(int id)
+{
+    TCTEOS c;
+    c.ID_CTEOS = id;
+    return c.Clonar() ? c.ID_CTEOS : 0;
+}
+
+int TFormCTEOS_2::novo()
+{
+    TCTEOS c;
+    return c.Novo();
+}
+
+void TFormCTEOS_2::Carregar()
+{
+    TCTEOS c;
+    c.ID_CTEOS = m_id;
+    c.Carregar();
+    const Carga carga(this);
+    m_crt = c.CRT;
+    EditSerie->setText(QString::number(c.SERIE));
+    EditNCT->setText(QString::number(c.NCT));
+    DefineTomador(c.ID_TOMADOR);
+    TQVBase::SelecionaIDCombo(ComboBoxCFOP, c.CFOP);
+    TQVBase::SelecionaIDCombo(ComboBoxTPCTEOS, c.TPCTEOS);
+    TQVBase::SelecionaIDCombo(ComboBoxTPSERV, c.TPSERV);
+    EditVTPREST->setText(TQVBase::FormataValor(c.VTPREST, 2, false));
+    EditVREC->setText(TQVBase::FormataValor(c.VREC, 2, false));
+    dtpDHVIAGEM->setDateTime(c.DHVIAGEM.isValid() ? c.DHVIAGEM : QDateTime::currentDateTime());
+    EditNATOP->setText(c.NATOP);
+    ComboBoxUF_Ini->setCurrentIndex(ComboBoxUF_Ini->findText(c.UFINI));
+    refazMunicipios(ComboBoxUF_Ini, ComboBoxMunicipio_Ini);
+    ComboBoxUF_Fim->setCurrentIndex(ComboBoxUF_Fim->findText(c.UFFIM));
+    ComboBoxUF_FimExit();
+    TQVBase::SelecionaIDCombo(ComboBoxMunicipio_Ini, c.CMUNINI);
+    TQVBase::SelecionaIDCombo(ComboBoxMunicipio_Fim, c.CMUNFIM);
+    EditTAF->setText(terminaNoEstado() ? c.NROREGESTADUAL : c.TAF);
+    EditVEIC_PLACA->setText(c.VEIC_PLACA);
+    ComboBoxVEIC_UF->setCurrentIndex(ComboBoxVEIC_UF->findText(c.VEIC_UF));
+    EditVEIC_RENAVAM->setText(c.VEIC_RENAVAM);
+    EditCPLXOBX->setText(c.CPLXOBX);
+    EditXDESCRSERV->setText(c.XDESCRSERV);
+}
+
+void TFormCTEOS_2::btnSalvarClick()
+{
+    // Saving puts the document back to status 0 with a new XML: never over an
+    // authorised or cancelled one, whose stored XML is the processed document.
+    if (CTeComum::RecusaReenvio(
+            DocumentoTransporte::StatusGuardado(BancoAtual(), DocumentoTransporte::TTabela::CTEOS, m_id)))
+        return;
+    TCTEOS c;
+    c.ID_CTEOS = m_id;
+    c.CRT = m_crt;
+    c.ID_TOMADOR = IdTomador();
+    c.SERIE = InteiroDoCampo(EditSerie, "Série");
+    c.NCT = InteiroDoCampo(EditNCT, "Número");
+    c.CFOP = TQVBase::PegaIDCombo(ComboBoxCFOP);
+    c.TPCTEOS = TQVBase::PegaIDCombo(ComboBoxTPCTEOS);
+    c.TPSERV = TQVBase::PegaIDCombo(ComboBoxTPSERV);
+    c.CST = 40;
+    c.VTPREST = ValorDoCampo(EditVTPREST, "Valor Tot Serviço");
+    c.VREC = ValorDoCampo(EditVREC, "Valor á Receber");
+    c.DHVIAGEM = dtpDHVIAGEM->dateTime();
+    c.NATOP = EditNATOP->text();
+    // (no municipality picked: none, never the list's -1)
+    c.CMUNINI = qMax(0, TQVBase::PegaIDCombo(ComboBoxMunicipio_Ini));
+    c.XMUNINI = ComboBoxMunicipio_Ini->currentText();
+    c.UFINI = ComboBoxUF_Ini->currentText();
+    c.CMUNFIM = qMax(0, TQVBase::PegaIDCombo(ComboBoxMunicipio_Fim));
+    c.XMUNFIM = ComboBoxMunicipio_Fim->currentText();
+    c.UFFIM = ComboBoxUF_Fim->currentText();
+    if (terminaNoEstado())
+        c.NROREGESTADUAL = EditTAF->text();
+    else
+        c.TAF = EditTAF->text();
+    c.VEIC_PLACA = EditVEIC_PLACA->text();
+    c.VEIC_UF = ComboBoxVEIC_UF->currentText();
+    c.VEIC_RENAVAM = EditVEIC_RENAVAM->text();
+    c.CPLXOBX = EditCPLXOBX->text();
+    c.XDESCRSERV = EditXDESCRSERV->text();
+    if (!c.Salvar())
+        return;
+    m_salvo = true;
+
+    cte::TZIDeCTe componente;
+    TCTEOS gera;
+    gera.ID_CTEOS = m_id;
+    gera.GerarCTeOS(componente, true);
+    gera.SalvarRetorno(componente, 0);
+    fechaSalvo();
 }

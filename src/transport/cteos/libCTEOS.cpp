@@ -260,6 +260,17 @@ bool TCTEOS::Clonar()
     return true;
 }
 
+QString TCTEOS::UltimoTAF_NroRegEstadual(bool registroEstadual)
+{
+    const QString sql = registroEstadual
+                            ? QStringLiteral("SELECT FIRST 1 NROREGESTADUAL FROM CTEOS WHERE ID <> :ID AND "
+                                             "TRIM(COALESCE(NROREGESTADUAL, '')) <> '' ORDER BY ID DESC")
+                            : QStringLiteral("SELECT FIRST 1 TAF FROM CTEOS WHERE ID <> :ID AND "
+                                             "TRIM(COALESCE(TAF, '')) <> '' ORDER BY ID DESC");
+    TFbQuery &q = dm().Consulta(sql, {{QStringLiteral("ID"), ID_CTEOS}}, QStringLiteral("Erro ao carregar CTEOS!\r"));
+    return q.campo(registroEstadual ? QStringLiteral("NROREGESTADUAL") : QStringLiteral("TAF")).asString().trimmed();
+}
+
 void TCTEOS::Excluir()
 {
     TGuardaTransacao guarda(dm().Transacao());

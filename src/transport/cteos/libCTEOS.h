@@ -121,6 +121,11 @@ public:
     // number of the settings' series, now. ID_CTEOS = the copy. A failure raises and
     // leaves no copy behind (ID_CTEOS stays the source).
     bool Clonar();
+    // The chartering term (TAF) or, with `registroEstadual`, the state registration
+    // of the newest other row that holds one (empty when none does): the editor
+    // proposes it for ID_CTEOS, whose own value, new or cleared by the other kind of
+    // trip, is empty.
+    QString UltimoTAF_NroRegEstadual(bool registroEstadual);
     // Deletes ID_CTEOS with its events and correction letters.
     void Excluir();
     // The CT-e OS of the month of Periodo (of taker ID_TOMADOR when 1 or more),

@@ -2,9 +2,9 @@
 // the embedded database, the client list picked from for real.
 #include "FixturaCTE.h"
 
+#include "../EditoresTransporte.h"
 #include "../TelasTransporte.h"
 #include "app/QVBase.h"
-#include "masterdata/UnitClientes.h"
 #include "transport/cte/UnitCTE_2.h"
 #include "transport/cte/UnitCTE_CHAVES.h"
 #include "transport/cte/UnitCTE_CHAVES_ANT_CTE.h"
@@ -16,36 +16,6 @@
 namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
-
-// Types `texto` over the content of a box and leaves it with Tab.
-void digita(QLineEdit *e, const QString &texto, Qt::Key saida = Qt::Key_Tab)
-{
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, texto);
-    QTest::keyClick(e, saida);
-}
-
-// In the client list opened in pick mode: types `busca` and picks the first row
-// listed with Enter (an empty `busca`: Esc, nothing picked).
-void escolheNaLista(const QString &busca)
-{
-    Telas::quandoAbrir([] { return qobject_cast<TFormClientes *>(QApplication::activeModalWidget()); },
-                       [busca](QWidget *w) {
-                           // (as a window manager makes a new dialog the focused window)
-                           w->windowHandle()->requestActivate();
-                           EXPECT_TRUE(QTest::qWaitFor(
-                               [w] { return QGuiApplication::focusWindow() == w->windowHandle(); }, 2000));
-                           QLineEdit *b = filho<QLineEdit>(w, "EditBuscar");
-                           b->setFocus();
-                           if (busca.isEmpty()) {
-                               QTest::keyClick(b, Qt::Key_Escape);
-                               return;
-                           }
-                           QTest::keyClicks(b, busca);
-                           QTest::keyClick(b, Qt::Key_Return);
-                       });
-}
 
 class TelasCTE : public EmissaoCTE
 {

@@ -1,0 +1,238 @@
+#include "transport/EditorTransporte.h"
+
+#include "app/CombosBanco.h"
+#include "app/QVBase.h"
+#include "app/libConfig.h"
+#include "database/QVDB.h"
+#include "masterdata/libClientes.h"
+#include "transport/UnitTransporte_Filhos.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+namespace {
+QString S(const char *t) { return QString::fromUtf8(t); }
+} // namespace
+
+TFormEditorTransporte::TFormEditorTransporte(const char *sigla, QWidget *parent)
+    : TQVPadrao(parent), m_sigla(S(sigla))
+{
+    setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - ") + m_sigla);
+    connect(this, &TQVPadrao::Ativado, this, [this] { Protegido([this] { FormActivate(); }); });
+}
+
+// ---------------------------------------------------------------- controls
+
+QLineEdit *TFormEditorTransporte::edit(const char *nome, int tamanho, const char *dica)
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(S(nome));
+    e->setMaxLength(tamanho);
+    if (*dica)
+        e->setToolTip(S(dica));
+    connect(e, &QLineEdit::textChanged, this, [this] { alterado(); });
+    return e;
+}
+
+QComboBox *TFormEditorTransporte::combo(const char *nome)
+{
+    auto *c = new QComboBox(this);
+    c->setObjectName(S(nome));
+    return c;
+}
+
+void TFormEditorTransporte::contaComoEdicao(std::initializer_list<QComboBox *> combos)
+{
+    for (QComboBox *c : combos)
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { alterado(); });
+}
+
+void TFormEditorTransporte::alterado()
+{
+    if (!m_carregando)
+        m_salvo = false;
+}
+
+void TFormEditorTransporte::travado(QGroupBox *grupo, QLineEdit *edit)
+{
+    edit->setEnabled(false);
+    m_destrava.insert(grupo, edit);
+    grupo->installEventFilter(this);
+}
+
+void TFormEditorTransporte::saiDoTravado(QLineEdit *edit, const char *campo, const std::function<void(int)> &grava)
+{
+    if (!edit->isEnabled())
+        return;
+    PadraoNumeroExit(edit);
+    edit->setEnabled(false);
+    grava(InteiroDoCampo(edit, campo));
+}
+
+void TFormEditorTransporte::saiDoTotal(QLineEdit *total, QLineEdit *receber)
+{
+    PadraoValorExit(total);
+    if (receber->text() == S("0,00"))
+        receber->setText(total->text());
+}
+
+void TFormEditorTransporte::refazMunicipios(QComboBox *uf, QComboBox *municipio)
+{
+    // The refill is no edit of the operator's.
+    const QSignalBlocker bloqueio(municipio);
+    CombosBanco::ListaMunicipios(BancoAtual(), municipio, uf->currentText());
+}
+
+// ---------------------------------------------------------------- clients
+
+TFormEditorTransporte::ParteTela &TFormEditorTransporte::montaParte(const char *nome, const char *titulo,
+                                                                    const char *dica, const char *prefixo)
+{
+    ParteTela &t = m_partesTela.emplace_back();
+    ParteTela *p = &t;
+    t.prefixo = S(prefixo);
+    t.edit = edit(qPrintable(S("EditID") + S(nome)), 10);
+    t.edit->setAlignment(Qt::AlignCenter);
+    t.busca = BotaoPequeno(this, S("btnBusca") + S(nome), "...", "Busca Cliente");
+    t.limpa = BotaoPequeno(this, S("btnLimpa") + S(nome), "X", "Limpa Cliente");
+    t.rotulo = new QLabel(t.prefixo, this);
+    t.rotulo->setObjectName(S("Label") + S(nome));
+    t.grupo = new QGroupBox(S(titulo), this);
+    t.grupo->setObjectName(S("GroupBox") + S(nome));
+    t.grupo->setToolTip(S(dica));
+    t.grupoID = Moldura(t.grupo, "ID", t.edit);
+    t.grupoID->setObjectName(S("GroupBoxID") + S(nome));
+    t.grupoID->setFixedWidth(100);
+    auto *l = new QHBoxLayout(t.grupo);
+    l->setContentsMargins(6, 0, 6, 4);
+    l->addWidget(t.grupoID);
+    t.busca->setParent(t.grupo);
+    t.limpa->setParent(t.grupo);
+    t.rotulo->setParent(t.grupo);
+    l->addWidget(t.busca, 0, Qt::AlignBottom);
+    l->addWidget(t.limpa, 0, Qt::AlignBottom);
+    l->addWidget(t.rotulo, 1, Qt::AlignBottom);
+    travado(t.grupoID, t.edit);
+    t.limpa->setEnabled(false);
+
+    LigaTecla(t.edit, [](QObject *, QChar c) { return TQVBase::FiltraTeclaNumero(c); });
+    LigaSaida(t.edit, [this, p](QObject *) {
+        // (locking the box moves the focus out of it: that is no exit of the operator's)
+        if (p->edit->isEnabled())
+            Protegido([this, p] { parteDigitada(*p); });
+    });
+    t.edit->installEventFilter(this);
+    connect(t.busca, &QToolButton::clicked, this, [this, p] {
+        Protegido([this, p] {
+            const int escolhido = EscolheCliente(this);
+            defineParte(*p, escolhido >= 1 ? escolhido : p->id);
+        });
+    });
+    connect(t.limpa, &QToolButton::clicked, this, [this, p] { Protegido([this, p] { defineParte(*p, 0); }); });
+    return t;
+}
+
+void TFormEditorTransporte::defineParte(ParteTela &t, int id)
+{
+    t.id = id;
+    mostraParte(t);
+}
+
+void TFormEditorTransporte::mostraParte(ParteTela &t)
+{
+    const QString resumo = t.id > 0 ? TCliente().Resumo(t.id, true) : QString();
+    t.rotulo->setText(t.prefixo + resumo);
+    t.rotulo->setToolTip(resumo);
+    t.edit->setText(QString::number(t.id));
+    t.edit->setEnabled(false);
+    t.limpa->setEnabled(t.id > 0);
+}
+
+void TFormEditorTransporte::parteDigitada(ParteTela &t)
+{
+    bool ok = false;
+    const int id = t.edit->text().trimmed().toInt(&ok);
+    defineParte(t, ok ? id : 0);
+}
+
+// ---------------------------------------------------------------- opening and closing
+
+void TFormEditorTransporte::FormActivate()
+{
+    if (m_acao == acClonar) {
+        if (!TQVBase::Confirma(S("Deseja clonar a ") + m_sigla + S(" selecionada?"))) {
+            m_fechar = true;
+            reject();
+            return;
+        }
+        if (const int copia = clona(m_id); copia > 0) {
+            m_id = copia;
+            m_acao = acEditar;
+        }
+    } else if (m_acao == acNovo) {
+        if (!TQVBase::Confirma(S("Deseja criar uma nova ") + m_sigla + S("?"))) {
+            m_fechar = true;
+            reject();
+            return;
+        }
+        m_id = novo();
+        if (m_id > 0)
+            m_acao = acEditar;
+    }
+    if (m_acao == acEditar)
+        carrega();
+    m_salvo = true;
+}
+
+void TFormEditorTransporte::fechaSalvo()
+{
+    m_salvo = true;
+    m_fechar = true;
+    accept();
+}
+
+void TFormEditorTransporte::closeEvent(QCloseEvent *ev)
+{
+    if (!m_fechar && !m_salvo && !TQVBase::Confirma(S("Deseja sair sem salvar?"))) {
+        ev->ignore();
+        return;
+    }
+    m_fechar = true;
+    TQVPadrao::closeEvent(ev);
+}
+
+void TFormEditorTransporte::reject()
+{
+    if (!m_fechar && !m_salvo && !TQVBase::Confirma(S("Deseja sair sem salvar?")))
+        return;
+    m_fechar = true;
+    TQVPadrao::reject();
+}
+
+bool TFormEditorTransporte::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (ev->type() == QEvent::MouseButtonDblClick) {
+        if (QLineEdit *alvo = m_destrava.value(obj)) {
+            alvo->setEnabled(true);
+            alvo->setFocus();
+            return true;
+        }
+    }
+    if (ev->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(ev)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter)
+            for (ParteTela &t : m_partesTela)
+                if (obj == t.edit) {
+                    Protegido([this, &t] { parteDigitada(t); });
+                    return true;
+                }
+    }
+    return TQVPadrao::eventFilter(obj, ev);
+}

@@ -21,9 +21,9 @@ namespace {
 QString S(const char *t) { return QString::fromUtf8(t); }
 
 // Runs its step when the scope ends, whatever way it ends.
-struct AoSair {
+struct AoFim {
     std::function<void()> passo;
-    ~AoSair() { passo(); }
+    ~AoFim() { passo(); }
 };
 
 // The item number typed: its digits as a whole number ("007" is 7, nothing is 0);
@@ -153,13 +153,15 @@ void TTelaCartaCorrecao::Atualizar(int id)
 
 void TTelaCartaCorrecao::ajustaColunas()
 {
+    // The key takes what the date, sequence and status spare, so its 44 digits show
+    // whole at the opening size.
     const int w = qMax(m_grade.grade->width() - 40, 0);
     using C = TColunasGrade::Coluna;
     auto col = [w](const char *campo, const char *titulo, double parte) {
         return C{S(campo), S(titulo), int(w * parte), Qt::AlignCenter, parte > 0};
     };
-    m_grade.colunas->setColunas({col("ID", "", 0), col("DATA_HORA", "Data/Hora", 0.2), col("SEQUENCIA", "Seq CCE", 0.1),
-                                 col("CHAVE", "Chave NF", 0.4), col("CSTAT", "Status", 0.1),
+    m_grade.colunas->setColunas({col("ID", "", 0), col("DATA_HORA", "Data/Hora", 0.18), col("SEQUENCIA", "Seq CCE", 0.08),
+                                 col("CHAVE", "Chave NF", 0.46), col("CSTAT", "Status", 0.08),
                                  col("NPROT", "Protocolo", 0.20), col("XMOTIVO", "", 0), col("XML", "", 0),
                                  col("GRUPO", "", 0), col("CAMPO", "", 0), col("NRO_ITEM", "", 0), col("VALOR", "", 0)});
     m_grade.colunas->aplica(m_grade.grade);
@@ -316,7 +318,7 @@ void TTelaCartaCorrecao::btnEmailClick()
     const int id = idAtual();
     setEnabled(false);
     // The form comes back, showing the letter's status again, also after a failure.
-    AoSair volta{[this] {
+    AoFim volta{[this] {
         setEnabled(true);
         DataSourceDadosDataChange();
     }};

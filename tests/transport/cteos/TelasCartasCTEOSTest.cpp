@@ -232,8 +232,9 @@ TEST_P(TelasCartasFamilias, TheControlsFollowTheStateAndARegisteredLetterIsFinal
             EXPECT_EQ(rotulo(t), t.QtdRegistros() ? S("Status: MOTIVO %1").arg(t.Dados().campo(S("CSTAT")).asInteger())
                                                   : S("Status: "));
         }
-        if (t.Acao() == TTelaCartaCorrecao::acEditar)
+        if (t.Acao() == TTelaCartaCorrecao::acEditar) {
             EXPECT_EQ(filho<QLineEdit>(&t, "EditValor")->text(), S("ABERTA"));
+        }
     }
     ASSERT_EQ(t.QtdRegistros(), 3);
     ASSERT_EQ(atual(t), registrada);

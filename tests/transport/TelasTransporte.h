@@ -66,6 +66,35 @@ void esc(QWidget *janela = nullptr)
     QTest::keyClick(w, Qt::Key_Escape);
 }
 
+// The enabled state of the named controls, in their order.
+inline QList<bool> ativosPorNome(QWidget *tela, std::initializer_list<const char *> nomes)
+{
+    QList<bool> r;
+    for (const char *n : nomes)
+        r << filho<QWidget>(tela, n)->isEnabled();
+    return r;
+}
+
+// Types into the focused control of `tela` and moves on with Enter.
+inline void digitaNoFoco(QWidget *tela, const QString &texto)
+{
+    QWidget *f = tela->focusWidget();
+    ASSERT_TRUE(f);
+    QTest::keyClicks(f, texto);
+    QTest::keyClick(f, Qt::Key_Return);
+}
+
+// The background painted in the cell of grid row `linhaGrade`, column `coluna` of
+// the grid `grade` over `dados`.
+inline QColor fundoCelula(QWidget *tela, const char *grade, TMemDataset &dados, int linhaGrade, const char *coluna)
+{
+    QApplication::processEvents();
+    auto *g = filho<QTableView>(tela, grade);
+    const QImage img = g->viewport()->grab().toImage();
+    const QRect r = g->visualRect(g->model()->index(linhaGrade, dados.indiceColuna(QString::fromUtf8(coluna))));
+    return QColor(img.pixel(r.left() + 2, r.top() + 2));
+}
+
 // The controls an operator reads or uses (not the parts of a grid or a combo box).
 bool controle(QWidget *w)
 {

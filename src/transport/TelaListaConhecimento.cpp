@@ -7,6 +7,7 @@
 #include "app/libConfig.h"
 #include "fiscal/libFiscal.h"
 #include "masterdata/libClientes.h"
+#include "transport/cte/EmissaoCTeComum.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -264,14 +265,7 @@ void TTelaListaConhecimento::DataSourceDadosDataChange()
     LabelStatus->setText(S("Status: ") + BufDados.campo(S("XMOTIVO")).asString());
 }
 
-bool TTelaListaConhecimento::VerificaStatus(int status)
-{
-    switch (status) {
-    case 100: TQVBase::Aviso(S("Já autorizada!")); return true;
-    case 101: TQVBase::Aviso(S("Cancelada!")); return true;
-    default: return false;
-    }
-}
+bool TTelaListaConhecimento::VerificaStatus(int status) { return CTeComum::RecusaReenvio(status); }
 
 void TTelaListaConhecimento::desabilitado(const std::function<void()> &corpo)
 {

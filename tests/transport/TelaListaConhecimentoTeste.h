@@ -194,7 +194,7 @@ TYPED_TEST_P(TelaLista, AnEmptyMonthLeavesOnlyNewPendingTakerAndMonth)
     EXPECT_EQ(filho<QLabel>(&t, "LabelTomador")->text(), S("Todos Tomadores"));
     EXPECT_EQ(filho(&t, "btnListarPendenstes")->text(), S("Listar ") + S(F::Plural) + S(" Pendentes"));
     EXPECT_EQ(filho(&t, F::Cancelar)->text(), S("Cancelar"));
-    EXPECT_EQ(t.findChild<QPushButton *>(S("btnCancelar")), nullptr) << "Esc would press it";
+    EXPECT_EQ(t.template findChild<QPushButton *>(S("btnCancelar")), nullptr) << "Esc would press it";
     EXPECT_FALSE(filho<QProgressBar>(&t, "ProgressBarra")->isVisible());
     for (const char *b : {"btnEditar", "btnClonar", "btnTransmitir", "btnConsultar", "btnImprimir", "btnExportar",
                           F::Cancelar, "btnCartaCorrecao", "btnMandarContabilidade", "btnExportarPeriodoTomador",
@@ -551,6 +551,9 @@ TYPED_TEST_P(TelaLista, CancellingAnAuthorisedRowAndItsEventInTheViewer)
     EXPECT_EQ(this->pedidos(AutoridadeCTe::CaminhoConsulta).size(), 1);
     EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 101);
     EXPECT_EQ(this->atual(), id);
+    EXPECT_EQ(this->valor(S("SELECT COUNT(*) FROM %1_EVENTOS WHERE ID_%1 = :ID").arg(this->tabela()), {{"ID", id}})
+                  .asInteger(),
+              1);
 
     // Eventos: the viewer of this model on this row, its event exported as a PDF.
     QTemporaryDir destino;
@@ -561,7 +564,10 @@ TYPED_TEST_P(TelaLista, CancellingAnAuthorisedRowAndItsEventInTheViewer)
                            auto *e = static_cast<TFormEventos *>(w);
                            modelo = e->Modelo();
                            linha = e->ID();
-                           eventos = filho<QComboBox>(w, "ComboBoxEventos")->count();
+                           // (the viewer lists on its first activation)
+                           QComboBox *combo = filho<QComboBox>(w, "ComboBoxEventos");
+                           QTest::qWaitFor([combo] { return combo->count() > 0; }, 2000);
+                           eventos = combo->count();
                            this->roteiro->espera(Dialogos::Tipo::Pasta, S("exportação"), true, destino.path());
                            clica(w, "btnExportar");
                            esc(w);

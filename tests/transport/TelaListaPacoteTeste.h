@@ -91,7 +91,7 @@ TYPED_TEST_P(PacoteTela, PackageAskedForSendsTheMonthShownOrSelectsTheDocumentTo
     using F = TypeParam;
     auto S = [](const char *t) { return QString::fromUtf8(t); };
     const QDate mes = this->mesPassado();
-    this->autorizadaEm(1, mes);
+    const int enviada = this->autorizadaEm(1, mes);
     auto &t = this->abre();
     filho<QDateEdit>(&t, "dtpPeriodo")->setDate(mes);
     ASSERT_EQ(t.Quantidade(), 1);
@@ -107,8 +107,8 @@ TYPED_TEST_P(PacoteTela, PackageAskedForSendsTheMonthShownOrSelectsTheDocumentTo
 
     // A pending document in the month: told, nothing sent, and it is selected.
     const int pendente = this->nova(9, QDateTime(mes, QTime(11, 0)));
-    t.AtualizaLista(0);
-    ASSERT_NE(this->atual(), pendente);
+    t.AtualizaLista(enviada);
+    ASSERT_EQ(this->atual(), enviada);
     this->roteiro->espera(Dialogos::Tipo::Confirmacao,
                           S("Deseja enviar os XMLs das ") + S(F::Plural) + S(" para a contabilidade?"), true);
     this->roteiro->espera(Dialogos::Tipo::Aviso, S(F::AvisoCorrecao));

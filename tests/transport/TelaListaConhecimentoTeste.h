@@ -37,6 +37,7 @@ public:
     static constexpr int Modelo = 57;
     static constexpr const char *Tabela = "CTE";
     static constexpr const char *Sigla = "CTE";
+    static constexpr const char *Foto = "lista-cte";
     static constexpr const char *Plural = "CTEs";
     static constexpr const char *Cancelar = "btnCancelarCTE";
     static constexpr const char *AvisoPacote = "XMLs CTE enviados com sucesso!";
@@ -92,6 +93,7 @@ public:
     static constexpr int Modelo = 67;
     static constexpr const char *Tabela = "CTEOS";
     static constexpr const char *Sigla = "CTEOS";
+    static constexpr const char *Foto = "lista-cteos";
     static constexpr const char *Plural = "CTEOSs";
     static constexpr const char *Cancelar = "btnCancelarCTEOS";
     static constexpr const char *AvisoPacote = "XMLs CTEOS enviados com sucesso!";
@@ -222,7 +224,7 @@ TYPED_TEST_P(TelaLista, AnEmptyMonthLeavesOnlyNewPendingTakerAndMonth)
         << filho<QLabel>(&t, "LabelSelecionado")->text().toStdString();
     for (const char *b : {"btnEditar", "btnTransmitir", F::Cancelar, "btnExcluir", "btnEventos"})
         EXPECT_TRUE(filho(&t, b)->isEnabled()) << b;
-    confereTela(&t, F::Tabela);
+    confereTela(&t, F::Foto);
 }
 
 // ---------------------------------------------------------------- the status guard

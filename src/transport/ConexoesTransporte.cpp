@@ -4,4 +4,6 @@ void ConectarTransporte()
 {
     RegistraTelasMDF();
     RegistraTelasCartasCTE();
+    RegistraTelasCTE();
+    RegistraTelasCTEOS();
 }

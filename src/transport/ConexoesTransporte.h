@@ -9,3 +9,9 @@ void RegistraTelasMDF();
 
 // The CT-e rejection of documents issued by others: "TFormRejeicaoCTE".
 void RegistraTelasCartasCTE();
+
+// The CT-e list: "TFormCTE" ("ApurarXML") and the hook of model 57.
+void RegistraTelasCTE();
+
+// The CT-e OS list: "TFormCTEOS" ("ApurarXML") and the hook of model 67.
+void RegistraTelasCTEOS();

@@ -411,27 +411,42 @@ using LeituraXml::Texto;
 
 bool TRetEventoCTe::LerXml()
 {
+    // Only a CT-e event (eventoCTe, or evento as the authority echoes it), the
+    // processed event or the authority's answer, in the CT-e namespace, is read: any
+    // other document, or one whose event sits elsewhere than right under its root,
+    // is refused rather than read as an empty event.
     return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
         if (!raiz)
-            return true;
+            return false;
+        LeituraResposta::ExigirRaiz(raiz,
+                                    {QStringLiteral("procEventoCTe"), QStringLiteral("retEventoCTe"),
+                                     QStringLiteral("eventoCTe"), QStringLiteral("evento")},
+                                    {LeituraResposta::kNamespaceCTe});
         const QString nome = raiz->ObterNomeLocal();
         if (nome == QLatin1String("procEventoCTe")) {
             versao = Atributo(raiz, "versao");
             const TZIDeXmlNode *ev = No(raiz, "eventoCTe");
             if (!ev)
                 ev = No(raiz, "evento");
-            if (!ev)
+            const TZIDeXmlNode *inf = No(ev, "infEvento");
+            if (!inf)
                 return false;
             LerSignature(No(ev, "Signature"), Signature);
-            LerInfEvento(No(ev, "infEvento"));
+            LerInfEvento(inf);
             if (const TZIDeXmlNode *ret = No(raiz, "retEventoCTe"))
-                for (const TZIDeXmlNode *inf : Todos(ret, "infEvento"))
-                    LerResposta(inf);
+                for (const TZIDeXmlNode *i : Todos(ret, "infEvento"))
+                    LerResposta(i);
         } else if (nome == QLatin1String("retEventoCTe")) {
-            for (const TZIDeXmlNode *inf : Todos(raiz, "infEvento"))
-                LerResposta(inf);
-        } else if (nome == QLatin1String("eventoCTe") || nome == QLatin1String("evento")) {
-            LerInfEvento(No(raiz, "infEvento"));
+            const auto respostas = Todos(raiz, "infEvento");
+            if (respostas.empty())
+                return false;
+            for (const TZIDeXmlNode *i : respostas)
+                LerResposta(i);
+        } else {
+            const TZIDeXmlNode *inf = No(raiz, "infEvento");
+            if (!inf)
+                return false;
+            LerInfEvento(inf);
             LerSignature(No(raiz, "Signature"), Signature);
         }
         return true;

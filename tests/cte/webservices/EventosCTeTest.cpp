@@ -338,6 +338,51 @@ TEST(EventoCTe, LeituraDeRespostaEDeTextoRuim)
     EXPECT_EQ(ev.Evento.GetItem(0)->XML, QStringLiteral("<procEventoCTe><nada"));
 }
 
+// Only a CT-e event, processed event or answer, in the CT-e namespace and with its
+// event right under its root, is read: any other document is refused, never read as
+// an empty event (the text is still kept in a new item).
+TEST(EventoCTe, LeituraRecusaDocumentoQueNaoEEventoCTe)
+{
+    TEventoCTe ev;
+    NovoEvento(ev, CasosEvento().at(0));
+    ASSERT_TRUE(ev.GerarXml());
+    const QString evento = ev.XML;
+    const QString ns = QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/cte\"");
+    const QString proc = QStringLiteral("<procEventoCTe %1 versao=\"4.00\">%2</procEventoCTe>");
+    struct Caso {
+        const char *nome;
+        QString texto;
+        bool lido;
+    };
+    const Caso casos[] = {
+        {"o pedido", evento, true},
+        {"o evento processado", proc.arg(ns, evento), true},
+        {"evento um nivel abaixo no processado",
+         proc.arg(ns, QStringLiteral("<grupo>") + evento + QStringLiteral("</grupo>")), false},
+        {"evento dentro de outra raiz", QStringLiteral("<envelope %1>").arg(ns) + evento + QStringLiteral("</envelope>"),
+         false},
+        {"infEvento um nivel abaixo",
+         QString(evento).replace(QStringLiteral("<infEvento"), QStringLiteral("<x><infEvento"))
+             .replace(QStringLiteral("</infEvento>"), QStringLiteral("</infEvento></x>")),
+         false},
+        {"namespace da NF-e",
+         QString(evento).replace(QStringLiteral("portalfiscal.inf.br/cte"), QStringLiteral("portalfiscal.inf.br/nfe")),
+         false},
+        {"sem namespace", QString(evento).replace(ns, QString()), false},
+        {"outro documento", QStringLiteral("<nada/>"), false},
+        {"processado sem evento", proc.arg(ns, QString()), false},
+        {"resposta sem infEvento", QStringLiteral("<retEventoCTe %1 versao=\"4.00\"/>").arg(ns), false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TEventoCTe lido;
+        EXPECT_EQ(lido.LerXMLFromString(c.texto), c.lido) << c.texto.left(300).toStdString();
+        ASSERT_EQ(lido.Evento.Count(), 1);
+        EXPECT_EQ(lido.Evento.GetItem(0)->XML, c.texto);
+        EXPECT_EQ(lido.Evento.GetItem(0)->InfEvento.chCTe, c.lido ? ChaveTeste : QString());
+    }
+}
+
 // ---------------------------------------------------------------- against the fake authority
 
 namespace {

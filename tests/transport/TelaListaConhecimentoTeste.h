@@ -1,0 +1,675 @@
+#pragma once
+
+// What the list screens of the CT-e and of the CT-e OS share in their tests: each
+// family on the embedded database against the CT-e authority over TLS (its printouts
+// recorded in place of the printer), with its texts, and the behaviour both screens
+// have alike, written once and run for each family (TelaLista).
+#include "cte/FixturaCTE.h"
+#include "cteos/FixturaCTEOS.h"
+
+#include "TelasTransporte.h"
+#include "app/RegistroEventos.h"
+#include "app/RegistroFormularios.h"
+#include "app/libConfig.h"
+#include "fiscal/ConexoesFiscais.h"
+#include "fiscal/UnitEventos.h"
+#include "transport/ConexoesTransporte.h"
+#include "transport/TelaListaConhecimento.h"
+#include "transport/cte/UnitCTE.h"
+#include "transport/cte/UnitCTE_2.h"
+#include "transport/cteos/UnitCTEOS.h"
+#include "transport/cteos/UnitCTEOS_2.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+// The CT-e (model 57): rows ready to build, with their parties and children.
+class ListaCTE : public EmissaoCTE
+{
+public:
+    using Tela = TFormCTE;
+    using Editor = TFormCTE_2;
+    static constexpr int Modelo = 57;
+    static constexpr const char *Tabela = "CTE";
+    static constexpr const char *Sigla = "CTE";
+    static constexpr const char *Foto = "lista-cte";
+    static constexpr const char *Plural = "CTEs";
+    static constexpr const char *Cancelar = "btnCancelarCTE";
+    static constexpr const char *AvisoPacote = "XMLs CTE enviados com sucesso!";
+    static constexpr const char *AvisoCorrecao = "Existem ctes que necessitam de correção!";
+    static const QByteArray &CaminhoEnvio() { return AutoridadeCTe::CaminhoSinc; }
+    static int IdEditor(Editor &e) { return e.ID_CTE(); }
+
+protected:
+    void SetUp() override
+    {
+        EmissaoCTE::SetUp();
+        if (HasFatalFailure())
+            return;
+        sefaz = AutoridadeTransporte::NovaSefaz();
+        autoridade =
+            std::make_unique<AutoridadeCTe>(*sefaz, Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte"));
+        QFile f(QDir(term.pasta.path()).filePath(QStringLiteral("ZIDeCTeServicos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(autoridade->tabelaServicos());
+        f.close();
+        cfg().GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
+        partes();
+    }
+    void TearDown() override
+    {
+        AutoridadeTransporte::SemRecusas(sefaz.get(), autoridade ? autoridade->falhas() : QStringList());
+        EmissaoCTE::TearDown();
+    }
+    // A row of taker `idTomador` (the usual one when 0), issued at `dh`, never
+    // transmitted; its id.
+    int nova(int numero, const QDateTime &dh = QDateTime::currentDateTime(), int idTomador = 0)
+    {
+        const int antes = tomador;
+        if (idTomador > 0)
+            tomador = idTomador;
+        const int id = linha(1, numero, 0, 3, dh);
+        tomador = antes;
+        filhos(id);
+        return id;
+    }
+
+    std::unique_ptr<SefazFalsa> sefaz;
+    std::unique_ptr<AutoridadeCTe> autoridade;
+    ImpressaoGravada::SaidaGravada saida;
+};
+
+// The CT-e OS (model 67).
+class ListaCTEOS : public EmissaoCTEOSComAutoridade
+{
+public:
+    using Tela = TFormCTEOS;
+    using Editor = TFormCTEOS_2;
+    static constexpr int Modelo = 67;
+    static constexpr const char *Tabela = "CTEOS";
+    static constexpr const char *Sigla = "CTEOS";
+    static constexpr const char *Foto = "lista-cteos";
+    static constexpr const char *Plural = "CTEOSs";
+    static constexpr const char *Cancelar = "btnCancelarCTEOS";
+    static constexpr const char *AvisoPacote = "XMLs CTEOS enviados com sucesso!";
+    static constexpr const char *AvisoCorrecao = "Existem cteOSs que necessitam de correção!";
+    static const QByteArray &CaminhoEnvio() { return AutoridadeCTe::CaminhoOS; }
+    static int IdEditor(Editor &e) { return e.ID_CTEOS(); }
+
+protected:
+    int nova(int numero, const QDateTime &dh = QDateTime::currentDateTime(), int idTomador = 0)
+    {
+        Linha l;
+        l.numero = numero;
+        l.tomador = idTomador > 0 ? idTomador : tomador;
+        l.dhemi = dh;
+        return linha(l);
+    }
+};
+
+// The behaviour both list screens share, for the family F.
+template <class F>
+class TelaLista : public F
+{
+protected:
+    using Tela = typename F::Tela;
+
+    void SetUp() override
+    {
+        F::SetUp();
+        TTelaListaConhecimento::setAguardar([this](int ms) { pausas << ms; });
+    }
+    void TearDown() override
+    {
+        lista.reset();
+        TTelaListaConhecimento::setAguardar({});
+        TRegistroFormularios::limpa();
+        TRegistroEventos::limpa();
+        F::TearDown();
+    }
+    static QString S(const char *t) { return QString::fromUtf8(t); }
+    QString tabela() const { return S(F::Tabela); }
+    Tela &abre()
+    {
+        lista = std::make_unique<Tela>();
+        lista->resize(1100, 640);
+        EXPECT_TRUE(Telas::ativa(lista.get()));
+        return *lista;
+    }
+    void seleciona(int id) { selecionaLinha(lista.get(), "DBGridDados", lista->Dados(), id); }
+    int atual() { return lista->Dados().campo(S("ID")).asInteger(); }
+    Valor col(int id, const char *c)
+    {
+        return this->valor(S("SELECT %1 FROM %2 WHERE ID = :ID").arg(S(c), tabela()), {{"ID", id}});
+    }
+    int comStatus(int id, int cstat, const QString &motivo = QString())
+    {
+        this->executa(S("UPDATE %1 SET CSTAT = :C, XMOTIVO = :M WHERE ID = :ID").arg(tabela()),
+                      {{"C", cstat}, {"M", motivo}, {"ID", id}});
+        return id;
+    }
+    int conta(int id)
+    {
+        return this->valor(S("SELECT COUNT(*) FROM %1 WHERE ID = :ID").arg(tabela()), {{"ID", id}}).asInteger();
+    }
+    QList<SefazFalsa::Requisicao> pedidos(const QByteArray &caminho) const
+    {
+        return AutoridadeTransporte::Pedidos(*this->sefaz, caminho);
+    }
+    // A row sent to the authority and authorised through the screen's own service.
+    int autorizada(int numero)
+    {
+        const int id = this->nova(numero);
+        abre();
+        seleciona(id);
+        clica(lista.get(), "btnTransmitir");
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+        lista.reset();
+        this->sefaz->limpa();
+        this->saida.pedidos.clear();
+        return id;
+    }
+
+    std::unique_ptr<Tela> lista;
+    QList<int> pausas;
+};
+
+TYPED_TEST_SUITE_P(TelaLista);
+
+// ---------------------------------------------------------------- an empty month
+
+TYPED_TEST_P(TelaLista, AnEmptyMonthLeavesOnlyNewPendingTakerAndMonth)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    this->cfg().setFantasiaEmissor(S("TRANSPORTES TESTE"));
+    auto &t = this->abre();
+    EXPECT_EQ(t.Quantidade(), 0);
+    EXPECT_EQ(t.windowTitle(), S("TRANSPORTES TESTE - ") + S(F::Sigla));
+    EXPECT_EQ(filho<QLabel>(&t, "LabelQTD")->text(), S("0 ") + S(F::Plural));
+    EXPECT_EQ(filho<QLabel>(&t, "LabelTotal")->text(), S("Total: R$ 0,00"));
+    EXPECT_EQ(filho<QLabel>(&t, "LabelTomador")->text(), S("Todos Tomadores"));
+    EXPECT_EQ(filho(&t, "btnListarPendenstes")->text(), S("Listar ") + S(F::Plural) + S(" Pendentes"));
+    EXPECT_EQ(filho(&t, F::Cancelar)->text(), S("Cancelar"));
+    EXPECT_EQ(t.template findChild<QPushButton *>(S("btnCancelar")), nullptr) << "Esc would press it";
+    EXPECT_FALSE(filho<QProgressBar>(&t, "ProgressBarra")->isVisible());
+    for (const char *b : {"btnEditar", "btnClonar", "btnTransmitir", "btnConsultar", "btnImprimir", "btnExportar",
+                          F::Cancelar, "btnCartaCorrecao", "btnMandarContabilidade", "btnExportarPeriodoTomador",
+                          "btnEnviarEmailTomador", "btnExcluir", "btnEventos"})
+        EXPECT_FALSE(filho(&t, b)->isEnabled()) << b;
+    EXPECT_TRUE(filho(&t, "btnNovo")->isEnabled());
+    EXPECT_TRUE(filho(&t, "btnListarPendenstes")->isEnabled());
+    EXPECT_TRUE(filho<QToolButton>(&t, "btnBuscaTomador")->isEnabled());
+    EXPECT_FALSE(filho<QToolButton>(&t, "btnLimpaTomador")->isEnabled());
+    EXPECT_TRUE(filho<QDateEdit>(&t, "dtpPeriodo")->isEnabled());
+    EXPECT_EQ(filho<QDateEdit>(&t, "dtpPeriodo")->date(), QDate::currentDate());
+    EXPECT_TRUE(filho<QGroupBox>(&t, "GroupBox1")->title() == S("Período"));
+
+    // A row of this month: every operation enabled; the total counts authorised rows only.
+    const int a = this->comStatus(this->nova(1), 100, S("Autorizado o uso"));
+    this->executa(S("UPDATE %1 SET VTPREST = 1234.5 WHERE ID = :ID").arg(this->tabela()), {{"ID", a}});
+    this->comStatus(this->nova(2), 204, S("Rejeição: Duplicidade"));
+    t.AtualizaLista(a);
+    EXPECT_EQ(t.Quantidade(), 2);
+    EXPECT_EQ(filho<QLabel>(&t, "LabelQTD")->text(), S("2 ") + S(F::Plural));
+    EXPECT_EQ(filho<QLabel>(&t, "LabelTotal")->text(), S("Total: R$ 1.234,50"));
+    EXPECT_EQ(filho<QLabel>(&t, "LabelStatus")->text(), S("Status: Autorizado o uso"));
+    EXPECT_TRUE(filho<QLabel>(&t, "LabelSelecionado")->text().startsWith(S("Tomador: ")));
+    EXPECT_TRUE(filho<QLabel>(&t, "LabelSelecionado")->text().contains(S(", CNPJ: 22.233.344/0001-83")))
+        << filho<QLabel>(&t, "LabelSelecionado")->text().toStdString();
+    for (const char *b : {"btnEditar", "btnTransmitir", F::Cancelar, "btnExcluir", "btnEventos"})
+        EXPECT_TRUE(filho(&t, b)->isEnabled()) << b;
+    confereTela(&t, F::Foto);
+}
+
+// ---------------------------------------------------------------- the status guard
+
+TYPED_TEST_P(TelaLista, AuthorisedAndCancelledRowsAreRefusedWithTheirWarning)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    this->cfg().setADM(true);
+    struct Caso {
+        int cstat;
+        const char *aviso;
+        bool cancelarGuardado;
+    };
+    const Caso casos[] = {{100, "Já autorizada!", false}, {101, "Cancelada!", true}};
+    QList<int> ids;
+    int n = 10;
+    for (const Caso &c : casos)
+        ids << this->comStatus(this->nova(++n), c.cstat);
+    auto &t = this->abre();
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        const Caso &c = casos[i];
+        SCOPED_TRACE(c.cstat);
+        this->seleciona(ids[i]);
+        const auto antes = this->roteiro->mostrados().size();
+        for (const char *b : {"btnEditar", "btnTransmitir", "btnConsultar", "btnExcluir"}) {
+            SCOPED_TRACE(b);
+            this->roteiro->espera(Dialogos::Tipo::Aviso, S(c.aviso));
+            clica(&t, b);
+            EXPECT_TRUE(this->roteiro->cumprido());
+            // (an editor opened would still be on screen: exec() returns on its close)
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        }
+        if (c.cancelarGuardado) {
+            this->roteiro->espera(Dialogos::Tipo::Aviso, S(c.aviso));
+            clica(&t, F::Cancelar);
+            EXPECT_TRUE(this->roteiro->cumprido());
+        }
+        EXPECT_EQ(this->roteiro->mostrados().size() - antes, 4 + (c.cancelarGuardado ? 1 : 0));
+        EXPECT_EQ(this->atual(), ids[i]);
+        EXPECT_EQ(this->conta(ids[i]), 1);
+        EXPECT_EQ(this->col(ids[i], "CSTAT").asInteger(), c.cstat);
+    }
+    EXPECT_TRUE(this->sefaz->requisicoes().isEmpty());
+    EXPECT_TRUE(this->pausas.isEmpty());
+    EXPECT_EQ(TTelaListaConhecimento::VerificaStatus(0), false);
+    EXPECT_EQ(TTelaListaConhecimento::VerificaStatus(204), false);
+}
+
+// ---------------------------------------------------------------- colours
+
+TYPED_TEST_P(TelaLista, StatusCellColoursSelectedAndNot)
+{
+    struct Caso {
+        int cstat;
+        QColor fundo, fonte, fundoSel, fonteSel;
+    };
+    const QPalette paleta;
+    const QColor realce = paleta.color(QPalette::Highlight);
+    const Caso casos[] = {
+        {0, Qt::white, Qt::black, realce, Qt::white},
+        {100, QColor(0, 128, 0), Qt::white, QColor(192, 220, 192), Qt::black},
+        {101, QColor(255, 0, 0), Qt::white, QColor(245, 169, 169), Qt::black},
+        {204, Qt::white, Qt::black, realce, Qt::white},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.cstat);
+        const auto normal = CoresStatusTransporte(CoresStatusConhecimento(), c.cstat, false, paleta);
+        const auto sel = CoresStatusTransporte(CoresStatusConhecimento(), c.cstat, true, paleta);
+        EXPECT_EQ(normal.fundo, c.fundo);
+        EXPECT_EQ(normal.fonte, c.fonte);
+        EXPECT_EQ(sel.fundo, c.fundoSel);
+        EXPECT_EQ(sel.fonte, c.fonteSel);
+    }
+    QList<int> ids;
+    int n = 50;
+    for (const Caso &c : casos)
+        ids << this->comStatus(this->nova(++n), c.cstat);
+    auto &t = this->abre();
+    QTableView *g = filho<QTableView>(&t, "DBGridDados");
+    const int colStatus = t.Dados().indiceColuna(QStringLiteral("CSTAT"));
+    const int colChave = t.Dados().indiceColuna(QStringLiteral("CHAVE"));
+    ASSERT_FALSE(g->isColumnHidden(colStatus));
+    auto pixel = [&](int linha, int coluna) {
+        QApplication::processEvents();
+        const QImage img = g->viewport()->grab().toImage();
+        const QRect r = g->visualRect(g->model()->index(linha, coluna));
+        return QColor(img.pixel(r.left() + 2, r.top() + 2));
+    };
+    for (int i = 0; i < ids.size(); ++i) {
+        const Caso &c = casos[i];
+        SCOPED_TRACE(c.cstat);
+        const int linhaGrade = int(ids.size()) - 1 - i; // newest first
+        this->seleciona(ids[(i + 1) % ids.size()]);
+        EXPECT_EQ(pixel(linhaGrade, colStatus), c.fundo);
+        this->seleciona(ids[i]);
+        EXPECT_EQ(pixel(linhaGrade, colStatus), c.fundoSel);
+        if (c.fundoSel != realce)
+            EXPECT_NE(pixel(linhaGrade, colChave), c.fundoSel) << "only the status cell is painted";
+    }
+}
+
+// ---------------------------------------------------------------- the taker filter
+
+TYPED_TEST_P(TelaLista, TakerFilterPicksNarrowsAndFallsBackToAllTakers)
+{
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    const int outro = this->cliente(S("VIAGENS OUTRO TOMADOR LTDA"), S("33000167000101"), QString(),
+                                    S("7654321098"));
+    const int deOutro = this->nova(1, QDateTime::currentDateTime(), outro);
+    const int doUsual = this->nova(2);
+    int escolha = outro;
+    int aberturas = 0;
+    TRegistroFormularios::registraComRetorno(S("TFormClientes"), [&](QWidget *, const QVariantMap &p) {
+        ++aberturas;
+        EXPECT_TRUE(p.value(S("Busca")).toBool());
+        return QVariantMap{{S("ID_Cliente"), escolha}};
+    });
+    auto &t = this->abre();
+    EXPECT_EQ(t.Quantidade(), 2);
+
+    clica(&t, "btnBuscaTomador");
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_EQ(t.IDTomador(), outro);
+    EXPECT_EQ(t.Quantidade(), 1);
+    EXPECT_EQ(this->atual(), deOutro);
+    const QString rotulo = filho<QLabel>(&t, "LabelTomador")->text();
+    EXPECT_TRUE(rotulo.startsWith(S("Tomador Nº: %1 - ").arg(outro))) << rotulo.toStdString();
+    EXPECT_TRUE(rotulo.contains(S("VIAGENS OUTRO TOMADOR"))) << rotulo.toStdString();
+    EXPECT_TRUE(filho<QToolButton>(&t, "btnLimpaTomador")->isEnabled());
+
+    // Nothing picked keeps the filter.
+    escolha = 0;
+    clica(&t, "btnBuscaTomador");
+    EXPECT_EQ(t.IDTomador(), outro);
+    EXPECT_EQ(t.Quantidade(), 1);
+
+    // The client gone: every taker again.
+    this->executa(S("UPDATE %1 SET ID_TOMADOR = NULL WHERE ID = :ID").arg(this->tabela()), {{"ID", deOutro}});
+    this->executa(S("DELETE FROM CLIENTES WHERE ID = :ID"), {{"ID", outro}});
+    t.AtualizaLista(0);
+    EXPECT_EQ(t.IDTomador(), 0);
+    EXPECT_EQ(filho<QLabel>(&t, "LabelTomador")->text(), S("Todos Tomadores"));
+    EXPECT_FALSE(filho<QToolButton>(&t, "btnLimpaTomador")->isEnabled());
+    EXPECT_EQ(t.Quantidade(), 2);
+
+    // Limpa: from a taker back to all.
+    escolha = this->tomador;
+    clica(&t, "btnBuscaTomador");
+    EXPECT_EQ(t.Quantidade(), 1);
+    EXPECT_EQ(this->atual(), doUsual);
+    clica(&t, "btnLimpaTomador");
+    EXPECT_EQ(t.IDTomador(), 0);
+    EXPECT_EQ(t.Quantidade(), 2);
+    EXPECT_EQ(filho<QLabel>(&t, "LabelTomador")->text(), S("Todos Tomadores"));
+}
+
+// ---------------------------------------------------------------- pending
+
+TYPED_TEST_P(TelaLista, PendingMovesToTheOldestPendingMonthOrToDateZero)
+{
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    const QDateTime antigo(QDate::currentDate().addMonths(-3), QTime(9, 0));
+    const int pendente = this->comStatus(this->nova(1, antigo), 204);
+    this->comStatus(this->nova(2), 0);
+    auto &t = this->abre();
+    QDateEdit *mes = filho<QDateEdit>(&t, "dtpPeriodo");
+    clica(&t, "btnListarPendenstes");
+    EXPECT_EQ(mes->date(), antigo.date());
+    EXPECT_EQ(t.Quantidade(), 1);
+    EXPECT_EQ(this->atual(), pendente);
+
+    // Nothing pending: the month of date 0, empty.
+    this->executa(S("UPDATE %1 SET CSTAT = 100").arg(this->tabela()));
+    clica(&t, "btnListarPendenstes");
+    EXPECT_EQ(mes->date(), QDate(1899, 12, 30));
+    EXPECT_EQ(t.Quantidade(), 0);
+    EXPECT_EQ(filho<QLabel>(&t, "LabelQTD")->text(), S("0 ") + S(TypeParam::Plural));
+
+    // Changing the month reloads it.
+    mes->setDate(QDate::currentDate());
+    EXPECT_EQ(t.Quantidade(), 1);
+}
+
+// ---------------------------------------------------------------- deletion
+
+TYPED_TEST_P(TelaLista, DeletionAsksInAdministratorModeAndSelectsTheRowAbove)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    const QString pergunta = S("Confirma a exclusão da ") + S(F::Sigla) + S(" selecionada?");
+    const int a = this->nova(1), b = this->nova(2), c = this->nova(3);
+    this->cfg().setADM(false);
+    auto &t = this->abre();
+    this->seleciona(b);
+    this->roteiro->espera(Dialogos::Tipo::Aviso, S("Entre em contato com o suporte para realizar essa exclusão."));
+    clica(&t, "btnExcluir");
+    EXPECT_EQ(this->conta(b), 1);
+
+    this->cfg().setADM(true);
+    this->roteiro->espera(Dialogos::Tipo::Confirmacao, pergunta, false);
+    clica(&t, "btnExcluir");
+    EXPECT_EQ(this->conta(b), 1);
+    EXPECT_EQ(this->atual(), b);
+
+    // Del in the grid: the row above (c, newer) is selected afterwards.
+    this->roteiro->espera(Dialogos::Tipo::Confirmacao, pergunta, true);
+    QTableView *grade = filho<QTableView>(&t, "DBGridDados");
+    grade->setFocus();
+    QTest::keyClick(grade, Qt::Key_Delete);
+    EXPECT_TRUE(this->roteiro->cumprido());
+    EXPECT_EQ(this->conta(b), 0);
+    EXPECT_EQ(t.Quantidade(), 2);
+    EXPECT_EQ(this->atual(), c);
+
+    // The first row deleted: the new first row.
+    this->roteiro->espera(Dialogos::Tipo::Confirmacao, pergunta, true);
+    clica(&t, "btnExcluir");
+    EXPECT_EQ(this->conta(c), 0);
+    EXPECT_EQ(t.Quantidade(), 1);
+    EXPECT_EQ(this->atual(), a);
+    EXPECT_EQ(t.Dados().posicao(), 0);
+    EXPECT_TRUE(this->roteiro->cumprido());
+}
+
+// ---------------------------------------------------------------- questions answered No
+
+TYPED_TEST_P(TelaLista, PackageAndTakerMailStopAtNo)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    this->comStatus(this->nova(1), 100);
+    auto &t = this->abre();
+    this->roteiro->espera(Dialogos::Tipo::Confirmacao,
+                          S("Deseja enviar os XMLs das ") + S(F::Plural) + S(" para a contabilidade?"), false);
+    clica(&t, "btnMandarContabilidade");
+    this->roteiro->espera(Dialogos::Tipo::Confirmacao,
+                          S("Deseja enviar a ") + S(F::Sigla) + S(" por email para o Tomador?"), false);
+    clica(&t, "btnEnviarEmailTomador");
+    EXPECT_TRUE(this->roteiro->cumprido());
+    EXPECT_EQ(this->roteiro->mostrados().size(), 2);
+    EXPECT_TRUE(t.isEnabled());
+    EXPECT_FALSE(filho<QProgressBar>(&t, "ProgressBarra")->isVisible());
+    EXPECT_EQ(this->valor(S("SELECT COUNT(*) FROM RELATORIO_XML")).asInteger(), 0);
+}
+
+// ---------------------------------------------------------------- transmission
+
+// After a transmission, the status the authority gave decides what follows: an
+// authorised document is exported into the automatic folder and not consulted (no
+// "Já autorizada!"), with or without that folder; one left unanswered is consulted.
+TYPED_TEST_P(TelaLista, TransmissionThenExportOrConsultationByTheStoredStatus)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    QTemporaryDir automatica;
+    ASSERT_TRUE(automatica.isValid());
+    struct Caso {
+        const char *nome;
+        bool pasta;
+    };
+    int n = 300;
+    for (const Caso c : {Caso{"com pasta automática", true}, Caso{"sem pasta", false}}) {
+        SCOPED_TRACE(c.nome);
+        this->cfg().setLocalExportNFAuto(c.pasta ? S("  ") + automatica.path() + S("  ") : S("   "));
+        const int id = this->nova(++n);
+        auto &t = this->abre();
+        this->seleciona(id);
+        clica(&t, "btnTransmitir");
+        EXPECT_TRUE(this->roteiro->mostrados().isEmpty()) << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 100) << this->col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_EQ(this->pedidos(F::CaminhoEnvio()).size(), 1);
+        EXPECT_TRUE(this->pedidos(AutoridadeCTe::CaminhoConsulta).isEmpty());
+        EXPECT_TRUE(this->pausas.isEmpty());
+        EXPECT_EQ(this->atual(), id);
+        EXPECT_EQ(filho<QLabel>(&t, "LabelStatus")->text(), S("Status: ") + this->col(id, "XMOTIVO").asString());
+        EXPECT_EQ(this->saida.pedidos.size(), 1u) << "the DACTE of the authorised document";
+        const QString chave = this->col(id, "CHAVE").asString();
+        const QStringList esperados =
+            c.pasta ? QStringList{chave + S("-cte.pdf"), chave + S(".xml")} : QStringList{};
+        EXPECT_EQ(QDir(automatica.path()).entryList(QDir::Files, QDir::Name), esperados);
+        EXPECT_TRUE(t.isEnabled());
+        for (const QString &f : QDir(automatica.path()).entryList(QDir::Files))
+            QFile::remove(automatica.filePath(f));
+        this->lista.reset();
+        this->sefaz->limpa();
+        this->saida.pedidos.clear();
+    }
+
+    // No answer: the row stays as built (0) and is consulted; the authority does not
+    // know the key (217).
+    this->cfg().setLocalExportNFAuto(automatica.path());
+    const int id = this->nova(++n);
+    auto &t = this->abre();
+    this->seleciona(id);
+    this->sefaz->enfileira(F::CaminhoEnvio(), AutoridadeTransporte::SemResposta());
+    this->roteiro->espera(Dialogos::Tipo::Aviso, S("cStat: 0\rxMotivo: "));
+    clica(&t, "btnTransmitir");
+    EXPECT_TRUE(this->roteiro->cumprido());
+    EXPECT_EQ(this->pausas, QList<int>{3});
+    EXPECT_EQ(this->pedidos(AutoridadeCTe::CaminhoConsulta).size(), 1);
+    EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 217) << this->col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(this->atual(), id);
+    EXPECT_TRUE(QDir(automatica.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(this->saida.pedidos.empty());
+}
+
+// The cancellation of an authorised row runs without the guard, waits for the
+// authority and consults: the row ends cancelled, its event in the viewer of its
+// model, where it prints to PDF through the family's hook.
+TYPED_TEST_P(TelaLista, CancellingAnAuthorisedRowAndItsEventInTheViewer)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    const int id = this->autorizada(1);
+    RegistraTelasEventos();
+    ConectarTransporte();
+    auto &t = this->abre();
+    this->seleciona(id);
+    this->roteiro->espera(Dialogos::Tipo::EntradaTexto, S("Digite a justificativa"), true,
+                          S("Viagem desfeita antes da saida do veiculo"));
+    clica(&t, F::Cancelar);
+    EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+    EXPECT_EQ(this->pausas, QList<int>{4000});
+    EXPECT_EQ(this->pedidos(AutoridadeCTe::CaminhoEvento).size(), 1);
+    EXPECT_EQ(this->pedidos(AutoridadeCTe::CaminhoConsulta).size(), 1);
+    EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 101);
+    EXPECT_EQ(this->atual(), id);
+    EXPECT_EQ(this->valor(S("SELECT COUNT(*) FROM %1_EVENTOS WHERE ID_%1 = :ID").arg(this->tabela()), {{"ID", id}})
+                  .asInteger(),
+              1);
+
+    // Eventos: the viewer of this model on this row, its event exported as a PDF.
+    QTemporaryDir destino;
+    ASSERT_TRUE(destino.isValid());
+    int modelo = 0, linha = 0, eventos = -1;
+    Telas::quandoAbrir([] { return qobject_cast<TFormEventos *>(QApplication::activeModalWidget()); },
+                       [&](QWidget *w) {
+                           auto *e = static_cast<TFormEventos *>(w);
+                           modelo = e->Modelo();
+                           linha = e->ID();
+                           // (the viewer lists on its first activation)
+                           QComboBox *combo = filho<QComboBox>(w, "ComboBoxEventos");
+                           QTest::qWaitFor([combo] { return combo->count() > 0; }, 2000);
+                           eventos = combo->count();
+                           this->roteiro->espera(Dialogos::Tipo::Pasta, S("exportação"), true, destino.path());
+                           clica(w, "btnExportar");
+                           esc(w);
+                       });
+    clica(&t, "btnEventos");
+    EXPECT_EQ(modelo, F::Modelo);
+    EXPECT_EQ(linha, id);
+    EXPECT_EQ(eventos, 1);
+    EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+    const QStringList pdfs = QDir(destino.path()).entryList({S("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1) << QDir(destino.path()).entryList().join(S(",")).toStdString();
+    QFile pdf(destino.filePath(pdfs.first()));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(4) == "%PDF");
+
+    // The hook reads the stored event from a file, and nothing else.
+    const TRegistroEventos::Gancho *g = TRegistroEventos::gancho(F::Modelo);
+    ASSERT_NE(g, nullptr);
+    const QString xml =
+        this->valor(S("SELECT XML FROM %1_EVENTOS WHERE ID_%1 = :ID").arg(this->tabela()), {{"ID", id}}).asString();
+    auto grava = [&](const char *nome, const QByteArray &conteudo) {
+        QFile f(destino.filePath(S(nome)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+        return f.fileName();
+    };
+    TRegistroEventos::Evento lido;
+    ASSERT_TRUE(g->LerArquivo(grava("evento.xml", xml.toUtf8()), lido));
+    EXPECT_EQ(lido.chave, this->col(id, "CHAVE").asString());
+    EXPECT_TRUE(lido.dhEvento.isValid());
+    for (const char *outro :
+         {"<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"/>", "<nada/>",
+          "<envelope xmlns=\"http://www.portalfiscal.inf.br/cte\"><procEventoCTe/></envelope>"}) {
+        SCOPED_TRACE(outro);
+        TRegistroEventos::Evento nenhum;
+        EXPECT_FALSE(g->LerArquivo(grava("outro.xml", outro), nenhum));
+        EXPECT_TRUE(nenhum.chave.isEmpty());
+    }
+    EXPECT_THROW(g->ExportarPDF(S("<nada/>"), destino.filePath(S("pdf"))), std::exception);
+}
+
+// Editar opens the family's editor on the selected row; Exportar Período do Tomador
+// writes every listed row's files into the chosen folder and comes back to the first.
+TYPED_TEST_P(TelaLista, EditorOnTheRowAndThePeriodExport)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    const int a = this->autorizada(1);
+    const int b = this->autorizada(2);
+    auto &t = this->abre();
+    ASSERT_EQ(t.Quantidade(), 2);
+    this->seleciona(a);
+
+    QTemporaryDir destino;
+    ASSERT_TRUE(destino.isValid());
+    this->roteiro->espera(Dialogos::Tipo::Pasta, S("Selecione o Local para Exportação"), true, destino.path());
+    clica(&t, "btnExportarPeriodoTomador");
+    EXPECT_TRUE(this->roteiro->cumprido());
+    QStringList esperados;
+    for (int id : {a, b}) {
+        const QString chave = this->col(id, "CHAVE").asString();
+        esperados << chave + S("-cte.pdf") << chave + S(".xml");
+    }
+    esperados.sort();
+    EXPECT_EQ(QDir(destino.path()).entryList(QDir::Files, QDir::Name), esperados);
+    EXPECT_EQ(this->atual(), b) << "back on the first (newest) row";
+    EXPECT_TRUE(t.isEnabled());
+    EXPECT_FALSE(filho<QProgressBar>(&t, "ProgressBarra")->isVisible());
+    EXPECT_EQ(filho<QProgressBar>(&t, "ProgressBarra")->value(), 2);
+
+    // A folder not chosen exports nothing.
+    this->roteiro->espera(Dialogos::Tipo::Pasta, S("Selecione o Local para Exportação"), false);
+    clica(&t, "btnExportar");
+    EXPECT_TRUE(this->roteiro->cumprido());
+
+    // Editar on a row the authority has not decided.
+    const int pendente = this->nova(3);
+    t.AtualizaLista(pendente);
+    TAcao acao = acNulo;
+    int idEditor = -1;
+    Telas::quandoAbrir([] { return qobject_cast<typename F::Editor *>(QApplication::activeModalWidget()); },
+                       [&](QWidget *w) {
+                           auto *e = static_cast<typename F::Editor *>(w);
+                           acao = e->Acao();
+                           idEditor = F::IdEditor(*e);
+                           QTest::qWait(50);
+                           esc(w);
+                       });
+    clica(&t, "btnEditar");
+    EXPECT_EQ(acao, acEditar);
+    EXPECT_EQ(idEditor, pendente);
+    EXPECT_EQ(this->atual(), pendente);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(TelaLista, AnEmptyMonthLeavesOnlyNewPendingTakerAndMonth,
+                            AuthorisedAndCancelledRowsAreRefusedWithTheirWarning, StatusCellColoursSelectedAndNot,
+                            TakerFilterPicksNarrowsAndFallsBackToAllTakers,
+                            PendingMovesToTheOldestPendingMonthOrToDateZero,
+                            DeletionAsksInAdministratorModeAndSelectsTheRowAbove, PackageAndTakerMailStopAtNo,
+                            TransmissionThenExportOrConsultationByTheStoredStatus,
+                            CancellingAnAuthorisedRowAndItsEventInTheViewer, EditorOnTheRowAndThePeriodExport);
+
+} // namespace

@@ -32,7 +32,7 @@ struct MesDeCTeOS : CTeCompleto {
         config->setNF_AmbienteProducao(true);
         config->setEmailContabilidade(QString());
         TDataModulo &d = *dm;
-        const int tomador = cliente(QStringLiteral("EXCURSOES SERRA AZUL LTDA"), QStringLiteral("22233344000183"));
+        const int tomador = cliente(QStringLiteral("EXCURSOES SERRA AZUL LTDA"), QStringLiteral("11444777000161"));
         // The row built and signed as the program does (issued outside the month);
         // the month's CT-e OS are copies of it under their own number and key.
         d.Comando(QStringLiteral(

@@ -2,9 +2,10 @@
 
 // What the tests of the accountant's packages share: the program's mail account and
 // the maker's web API pointed at the local peers (the SMTP server and the web API
-// stand-in over TLS), the company's and the accountant's addresses, and the check of
-// the package mail the SMTP peer received.
+// stand-in over TLS), the company's and the accountant's addresses, the check of the
+// package mail the SMTP peer received, and the progress the operations report.
 #include "app/QVAPI.h"
+#include "app/QVBase.h"
 #include "app/QVMail.h"
 #include "app/libConfig.h"
 #include "peers/ApiFalsa.h"
@@ -17,6 +18,8 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 // The route of the month's record at the maker's web API.
 inline const QByteArray RotaRelatorioXML = "/api/clientes/registra_relatorio_xml";
@@ -69,3 +72,28 @@ inline void ConfereEmailPacote(const SmtpTeste &smtp, const QJsonArray &destinat
     ASSERT_TRUE(z.open(QIODevice::ReadOnly));
     EXPECT_EQ(QByteArray::fromBase64(anexos[0].toObject().value("data").toString().toLatin1()), z.readAll());
 }
+
+// The program's utility object for a test, the progress it is given recorded
+// (maximum, position, text); the earlier one back afterwards.
+struct BaseDoTeste {
+    TQVBase base{false};
+    TQVBase *anterior = Base;
+    QList<std::tuple<int, int, QString>> progresso;
+    BaseDoTeste()
+    {
+        Base = &base;
+        base.OnProgresso = [this](int m, int p, const QString &t) { progresso.append({m, p, t}); };
+    }
+    ~BaseDoTeste() { Base = anterior; }
+    BaseDoTeste(const BaseDoTeste &) = delete;
+    BaseDoTeste &operator=(const BaseDoTeste &) = delete;
+    // The texts reported with maximum `maximo`, in order.
+    QStringList textos(int maximo) const
+    {
+        QStringList r;
+        for (const auto &[m, p, t] : progresso)
+            if (m == maximo)
+                r << t;
+        return r;
+    }
+};

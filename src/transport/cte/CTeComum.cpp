@@ -2,21 +2,32 @@
 #include "transport/cte/CTeComum.h"
 
 #include "app/QVBase.h"
+#include "app/QVInput.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
 #include "database/Tabelas.h"
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
 #include "cte/print/ZIDeCTeDACTeRL.h"
+#include "cte/xml/CTeXmlReader.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "fiscal/ConfiguracaoDFe.h"
+#include "fiscal/EmailDocumento.h"
 #include "fiscal/EmitenteDFe.h"
+#include "fiscal/PacoteContabilidade.h"
+#include "fiscal/libFiscal.h"
 #include "masterdata/libClientes.h"
 #include "platform/core/Caminhos.h"
 #include "platform/sql/ErroBanco.h"
+#include "platform/sql/MemDataset.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
 
 using namespace cte;
 
@@ -252,6 +263,261 @@ QString ChaveGuardada(TDataModulo &dm, DocumentoTransporte::TTabela tabela, int 
                   QStringLiteral("Erro ao carregar %1!\r").arg(nome))
         .campo(QStringLiteral("CHAVE"))
         .asString();
+}
+
+// ---------------------------------------------------------------- the month and the taker
+
+namespace {
+
+using DocumentoTransporte::TTabela;
+
+void progresso(int maximo, int posicao, const QString &texto)
+{
+    if (Base && Base->OnProgresso)
+        Base->OnProgresso(maximo, posicao, texto);
+}
+
+// What differs between the CT-e and the CT-e OS in these operations.
+struct Familia {
+    QString nome; // "CTE", "CTEOS": the table, the folders and the files
+    int modelo = 0;
+    QString avisoCorrecao;
+    TTipoEmail pacote = tpOutros, documento = tpOutros;
+    // The CT-e OS summary's total line ends with a separator; the CT-e's does not.
+    bool totalFechado = false;
+};
+
+Familia familia(TTabela tabela)
+{
+    switch (tabela) {
+    case TTabela::CTE:
+        return {QStringLiteral("CTE"), 57, QStringLiteral("Existem ctes que necessitam de correção!"), tpXML_CTE, tpCTE,
+                false};
+    case TTabela::CTEOS:
+        return {QStringLiteral("CTEOS"), 67, QStringLiteral("Existem cteOSs que necessitam de correção!"), tpXML_CTEOS,
+                tpCTEOS, true};
+    case TTabela::MDF:
+        break;
+    }
+    throw std::logic_error("documento sem pacote mensal de CT-e");
+}
+
+// The month of a date, as the statements select it.
+const QString kCondicaoMes =
+    QStringLiteral("WHERE EXTRACT(MONTH FROM DHEMI) = :MES AND EXTRACT(YEAR FROM DHEMI) = :ANO");
+
+TParametros parametrosMes(const QDate &data)
+{
+    return {{QStringLiteral("MES"), data.month()}, {QStringLiteral("ANO"), data.year()}};
+}
+
+QString dataBR(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+QString nomeResumo(const Familia &f, const QDate &data)
+{
+    return QStringLiteral("Relatorio_") + f.nome + QLatin1Char('_') + data.toString(QStringLiteral("yyyyMM"))
+           + QStringLiteral(".csv");
+}
+
+// The taker as the summary shows it: the CT-e OS carries its own group; the CT-e
+// names one of its parties in toma3, or carries the taker in toma4.
+struct Tomador {
+    QString xNome, documento, xMun, UF;
+};
+
+Tomador tomadorDe(const TCTe &c)
+{
+    if (c.ide.mod == 67)
+        return {c.toma.xNome, c.toma.CNPJCPF, c.toma.enderToma.xMun, c.toma.enderToma.UF};
+    if (c.ide.toma03.toma == TpcteTomador::tmOutros || !c.ide.toma4.xNome.isEmpty())
+        return {c.ide.toma4.xNome, c.ide.toma4.CNPJCPF, c.ide.toma4.enderToma.xMun, c.ide.toma4.enderToma.UF};
+    switch (c.ide.toma03.toma) {
+    case TpcteTomador::tmRemetente:
+        return {c.rem.xNome, c.rem.CNPJCPF, c.rem.enderReme.xMun, c.rem.enderReme.UF};
+    case TpcteTomador::tmExpedidor:
+        return {c.exped.xNome, c.exped.CNPJCPF, c.exped.enderExped.xMun, c.exped.enderExped.UF};
+    case TpcteTomador::tmRecebedor:
+        return {c.receb.xNome, c.receb.CNPJCPF, c.receb.enderReceb.xMun, c.receb.enderReceb.UF};
+    case TpcteTomador::tmDestinatario:
+        return {c.dest.xNome, c.dest.CNPJCPF, c.dest.enderDest.xMun, c.dest.enderDest.UF};
+    default:
+        return {};
+    }
+}
+
+// One summary line per row of `linhas` (columns XML and CSTAT, in the order wanted),
+// the closing lines, saved as `arquivo`. Each stored XML is read once by the CT-e
+// reader: no component per row.
+void gravaResumo(TMemDataset &linhas, const Familia &f, const QDate &data, const QString &arquivo)
+{
+    using PacoteContabilidade::CampoCSV;
+    QStringList saida{QStringLiteral("Numero;Data;OPeracao;Tomador;CNPJ / CPF;Municipio;UF;Total dos Servicos;Status")};
+    const QString primeiroDia = dataBR(QDate(data.year(), data.month(), 1));
+    const QString zero = TQVBase::FormataValor(Currency(), 2, false);
+    const QString rotulo = QStringLiteral("Número ") + f.nome + QStringLiteral(": ");
+    // The fixed line of a row whose document is not there to read.
+    auto semDocumento = [&](const QString &operacao, int cstat) {
+        return QStringList{QStringLiteral("0"), primeiroDia, operacao, QString(),
+                           QStringLiteral("00.000.000/0000-00"), QString(), QString(), zero, QString::number(cstat)}
+            .join(QLatin1Char(';'));
+    };
+    Currency total;
+    TCTeXmlReader leitor(nullptr);
+    int feitas = 0;
+    for (linhas.primeiro(); !linhas.eof(); linhas.proximo(), ++feitas) {
+        const int cstat = linhas.campo(QStringLiteral("CSTAT")).asInteger();
+        const QString xml = linhas.campo(QStringLiteral("XML")).asString();
+        QString numero = QStringLiteral("0");
+        if (xml.trimmed().isEmpty()) {
+            saida << semDocumento(QStringLiteral("XML Auxente"), 0);
+        } else {
+            auto c = std::make_unique<TCTe>();
+            bool lido = true;
+            try {
+                leitor.CTe = c.get();
+                leitor.setArquivo(xml);
+                leitor.LerXml();
+            } catch (const std::exception &) {
+                lido = false;
+            }
+            if (!lido) {
+                // A stored text that cannot be read is listed as such; its value is
+                // not guessed, so it stays out of the total.
+                saida << semDocumento(QStringLiteral("XML Inválido"), cstat);
+            } else {
+                numero = QString::number(c->ide.nCT);
+                const Tomador t = tomadorDe(*c);
+                saida << QStringList{numero,
+                                     c->ide.dhEmi.isValid() ? dataBR(c->ide.dhEmi.date()) : primeiroDia,
+                                     cstat == 101 ? QStringLiteral("CANCELADO") : CampoCSV(c->ide.natOp),
+                                     CampoCSV(t.xNome),
+                                     t.documento.isEmpty() ? QString() : TQVBase::FormataCNPJCPF(t.documento),
+                                     CampoCSV(t.xMun),
+                                     CampoCSV(t.UF),
+                                     TQVBase::FormataValor(c->vPrest.vRec, 2, false),
+                                     QString::number(cstat)}
+                             .join(QLatin1Char(';'));
+                if (cstat == 100)
+                    total += c->vPrest.vRec;
+            }
+        }
+        progresso(linhas.quantidade(), feitas, rotulo + numero);
+    }
+    saida << QStringLiteral(";;;;;;;;");
+    saida << QStringLiteral(";;;;;;Total;") + TQVBase::FormataValor(total, 2, false)
+                 + (f.totalFechado ? QStringLiteral(";") : QString());
+    PacoteContabilidade::GravarCSV(saida, arquivo);
+}
+
+} // namespace
+
+QString ExportaMes(TDataModulo &dm, const QString &pastaPrograma, TTabela tabela, const QDate &data,
+                   const QString &pasta)
+{
+    const Familia f = familia(tabela);
+    const QString destino = pasta.isEmpty() ? QDir(pastaPrograma).filePath(QStringLiteral("temp_xml_") + f.nome) : pasta;
+    QDir().mkpath(destino);
+    TMemDataset linhas;
+    // The table's name is the program's own constant, never a text from outside.
+    dm.Copia(linhas, QStringLiteral("SELECT XML, CSTAT FROM ") + f.nome + QLatin1Char(' ') + kCondicaoMes
+                         + QStringLiteral(" ORDER BY ID"),
+             parametrosMes(data), QStringLiteral("Erro ao gerar relatório!\r"));
+    const QString arquivo = QDir(destino).filePath(nomeResumo(f, data));
+    gravaResumo(linhas, f, data, arquivo);
+    return arquivo;
+}
+
+void ProgressoZip(int posicao) { progresso(100, posicao, QStringLiteral("Compactando Arquivos...")); }
+
+int EnviaPacoteMes(const Servico &s, TTabela tabela, const QDate &data,
+                   const std::function<void(int posicao)> &progressoZip)
+{
+    const Familia f = familia(tabela);
+    TPacoteContabilidade p;
+    p.Modelo = f.modelo;
+    p.Data = data;
+    // In id order: the summary is written from the same rows.
+    p.SQL = QStringLiteral("SELECT ID, XML, CHAVE, CSTAT FROM ") + f.nome + QLatin1Char(' ') + kCondicaoMes
+            + QStringLiteral(" ORDER BY ID");
+    p.Parametros = parametrosMes(data);
+    p.ErroConsulta = QStringLiteral("Erro ao exportar XMLs!\r");
+    p.PastaTemporaria = QStringLiteral("temp_xml_") + f.nome;
+    p.Arquivo = QStringLiteral("Xml_") + f.nome + QLatin1Char('_') + data.toString(QStringLiteral("yyyyMM"))
+                + QStringLiteral(".zip");
+    p.Resumo = nomeResumo(f, data);
+    p.Rotulo = f.nome + QLatin1Char('s');
+    p.Sigla = f.nome;
+    p.TextoExportando = QStringLiteral("Exportando XMLs dos ") + f.nome + QStringLiteral("s...");
+    p.AvisoCorrecao = f.avisoCorrecao;
+    p.AvisoEnviados = QStringLiteral("XMLs ") + f.nome + QStringLiteral(" enviados com sucesso!");
+    // A row without a document still has its (empty) file beside its summary line.
+    p.ArquivoSemXML = true;
+    p.TipoEmail = f.pacote;
+    p.GerarResumo = [f, data](TMemDataset &documentos, const QString &arquivo) {
+        gravaResumo(documentos, f, data, arquivo);
+    };
+    p.ProgressoZip = [progressoZip](double feito) { progressoZip(int(feito * 100)); };
+
+    TFiscal fiscal(s.dm, s.config);
+    fiscal.EnvioXMLAuto = s.envioXMLAuto;
+    if (s.aguardar)
+        fiscal.Aguardar = s.aguardar;
+    if (s.agora)
+        fiscal.Agora = s.agora;
+    return fiscal.EnviarPacoteContabilidade(p);
+}
+
+void EnviaEmailTomador(const Servico &s, TTabela tabela, int id, const std::function<bool(QIODevice &)> &carregaXML,
+                       const std::function<void(const QString &pasta)> &exporta, QString &chave)
+{
+    const Familia f = familia(tabela);
+    TEmailDocumento e;
+    e.PastaTemporaria = QStringLiteral("temp_") + f.nome;
+    e.TextoExportando = QStringLiteral("Exportando ") + f.nome + QStringLiteral(" selecionada...");
+    e.TextoDestinatario = QStringLiteral("Pegando dados do Tomador...");
+    e.TipoEmail = f.documento;
+    // The stored document, only an authorised one: its DACTE and XML written afresh
+    // into the e-mail's own folder, so no file of an earlier try goes out.
+    e.Exportar = [&](const QString &pasta) -> QStringList {
+        QBuffer guardado;
+        guardado.open(QIODevice::ReadWrite);
+        if (!carregaXML(guardado)) {
+            TQVBase::Aviso(DocumentoTransporte::TextoSemXML());
+            return {};
+        }
+        TCTe documento;
+        TCTeXmlReader leitor(&documento);
+        leitor.setArquivo(QString::fromUtf8(guardado.data()));
+        leitor.LerXml();
+        chave = documento.infCte.Id.mid(3, 44);
+        if (documento.procCTe.cStat != 100) {
+            TQVBase::Aviso(QStringLiteral("Só é permitido o envio de ") + f.nome + QStringLiteral("s autorizadas!"));
+            return {};
+        }
+        exporta(pasta);
+        const QString nome = TQVBase::SoNumeros(chave, true);
+        return {pasta + nome + QStringLiteral("-cte.pdf"), pasta + nome + QStringLiteral(".xml")};
+    };
+    // The taker's address, confirmed or changed by the operator; none asks nothing.
+    e.Destinatario = [&](QString &email) {
+        TDataModulo &banco = BancoAtual(s.dm);
+        TFbQuery &t = banco.Consulta(QStringLiteral("SELECT CLIENTES.EMAIL FROM %1 LEFT JOIN CLIENTES ON "
+                                                    "%1.ID_TOMADOR = CLIENTES.ID WHERE %1.ID = :ID")
+                                         .arg(f.nome),
+                                     {{QStringLiteral("ID"), id}},
+                                     QStringLiteral("Erro ao carregar email do tomador!\r"));
+        email = t.eof() ? QString() : t.campo(QStringLiteral("EMAIL")).asString().trimmed();
+        t.fecha();
+        if (email.isEmpty())
+            return true;
+        TQVInput entrada;
+        return entrada.PedeTexto(QStringLiteral("Email Tomador"), QStringLiteral("Digite o email do tomador"), true,
+                                 email);
+    };
+    TFiscal fiscal(s.dm, s.config);
+    if (s.aguardar)
+        fiscal.Aguardar = s.aguardar;
+    fiscal.EnviarEmailDocumento(e);
 }
 
 } // namespace CTeComum

@@ -19,6 +19,7 @@
 #include <optional>
 
 class QComboBox;
+class QIODevice;
 class TConfig;
 class TDataModulo;
 class TMemDataset;
@@ -124,5 +125,55 @@ Copia ClonaLinha(TDataModulo &dm, DocumentoTransporte::TTabela tabela, int orige
 
 // The key a row was given by an earlier build (empty when none): a rebuild keeps it.
 QString ChaveGuardada(TDataModulo &dm, DocumentoTransporte::TTabela tabela, int id);
+
+// ---- the month for the accountant and one document for its taker (CT-e, CT-e OS)
+//
+// `tabela` is CTE or CTEOS; the texts, names and models follow it: "CTE", 57,
+// "temp_xml_CTE", "Xml_CTE_<yyyyMM>.zip", "Relatorio_CTE_<yyyyMM>.csv", "temp_CTE"
+// (and likewise "CTEOS", 67). Progress goes to the program's progress callback.
+
+// What the service object (TCTE, TCTEOS) hands in: its database and settings (the
+// program's when null), the unattended mark, its pause and its clock.
+struct Servico {
+    TDataModulo *dm = nullptr;
+    TConfig *config = nullptr;
+    bool envioXMLAuto = false;
+    std::function<void(int ms)> aguardar;
+    std::function<QDateTime()> agora;
+};
+
+// The summary of the month of `data`: the header, one line per row in id order
+// (number, issue date, nature or "CANCELADO", the taker's name, formatted CNPJ or
+// CPF, municipality and state, vRec, status), ";;;;;;;;" and ";;;;;;Total;" + the
+// sum of vRec of the authorised ones (followed by ";" for the CT-e OS). A row
+// without XML reads "0;<first day>;XML Auxente;;00.000.000/0000-00;;;0,00;0"; a
+// stored text the reader refuses reads "XML Inválido" with its status and stays out
+// of the total. Progress "Número <table>: " + the number, its maximum the row count.
+// Written as "Relatorio_<table>_<yyyyMM>.csv" into `pasta` (by default the program
+// folder's "temp_xml_<table>"); returns the file's path.
+QString ExportaMes(TDataModulo &dm, const QString &pastaPrograma, DocumentoTransporte::TTabela tabela,
+                   const QDate &data, const QString &pasta);
+
+// The accountant's package of the month of `data` (fiscal/PacoteContabilidade.h):
+// the month's rows in id order, the summary above, the archive (its writer's
+// position, 0 to 100, to `progressoZip`), the e-mail and the month recorded for
+// model 57 or 67. Returns the id of the first row that needs correction, else 0.
+int EnviaPacoteMes(const Servico &s, DocumentoTransporte::TTabela tabela, const QDate &data,
+                   const std::function<void(int posicao)> &progressoZip);
+
+// The archive writer's position to the progress callback: maximum 100 and
+// "Compactando Arquivos...".
+void ProgressoZip(int posicao);
+
+// E-mails row `id`'s document (fiscal/EmailDocumento.h): `carregaXML` reads its
+// stored XML (false: none, told "XML não encotrado!"); only an authorised one (the
+// protocol's status 100) goes, else "Só é permitido o envio de <table>s
+// autorizadas!"; `exporta` writes its DACTE and XML into the fresh folder it is
+// given, read back as "<key>-cte.pdf" and "<key>.xml". The taker's address (its
+// client row's EMAIL) is confirmed or changed by the operator; none asks nothing.
+// `chave` gets the document's key.
+void EnviaEmailTomador(const Servico &s, DocumentoTransporte::TTabela tabela, int id,
+                       const std::function<bool(QIODevice &)> &carregaXML,
+                       const std::function<void(const QString &pasta)> &exporta, QString &chave);
 
 } // namespace CTeComum

@@ -1,24 +1,47 @@
-// The CT-e OS of a month for the accountant and one authorised CT-e OS by e-mail to
-// its taker.
+// The CT-e OS of a month for the accountant (the summary and the zipped package by
+// e-mail) and one authorised CT-e OS by e-mail to its taker, through the routines the
+// CT-e OS shares with the CT-e.
 #include "transport/cteos/libCTEOS.h"
 
-#include "platform/core/ErroLocalizado.h"
+#include "app/libConfig.h"
+#include "fiscal/libFiscal.h"
+#include "transport/cte/CTeComum.h"
 
-void TCTEOS::AguardarPadrao(int) {}
+using DocumentoTransporte::TTabela;
 
-QString TCTEOS::ExportarMes(const QDate &, const QString &)
+namespace {
+
+CTeComum::Servico servico(TDataModulo *dm, TConfig *config, const TCTEOS &c)
 {
-    throw ErroLocalizado(QStringLiteral("Resumo do mês ainda não disponível."));
+    return {dm, config, c.EnvioXMLAuto, c.Aguardar, c.Agora};
 }
 
-int TCTEOS::EnviarXMLContabilidade(const QDate &)
+} // namespace
+
+void TCTEOS::AguardarPadrao(int ms) { TFiscal::AguardarPadrao(ms); }
+
+void TCTEOS::ProgressoZip(int posicao) { CTeComum::ProgressoZip(posicao); }
+
+QString TCTEOS::ExportarMes(const QDate &data, const QString &pasta)
 {
-    throw ErroLocalizado(QStringLiteral("Envio à contabilidade ainda não disponível."));
+    return CTeComum::ExportaMes(dm(), config().pastaPrograma(), TTabela::CTEOS, data, pasta);
+}
+
+int TCTEOS::EnviarXMLContabilidade(const QDate &data)
+{
+    return CTeComum::EnviaPacoteMes(servico(m_dm, m_config, *this), TTabela::CTEOS, data,
+                                    [this](int posicao) { ProgressoZip(posicao); });
 }
 
 void TCTEOS::EnviarEmailTomador()
 {
-    throw ErroLocalizado(QStringLiteral("E-mail ao tomador ainda não disponível."));
+    CTeComum::EnviaEmailTomador(
+        servico(m_dm, m_config, *this), TTabela::CTEOS, ID_CTEOS, [this](QIODevice &s) { return CarregarXML(s); },
+        [this](const QString &pasta) {
+            TCTEOS exportacao(m_dm, m_config);
+            exportacao.ID_CTEOS = ID_CTEOS;
+            exportacao.Local = pasta;
+            exportacao.Exportar();
+        },
+        CHAVE);
 }
-
-void TCTEOS::ProgressoZip(int) {}

@@ -20,26 +20,6 @@ namespace {
 
 const QByteArray Rota = RotaRelatorioXML;
 
-// The program's utility object for a test: progress recorded.
-struct BaseDoTeste {
-    TQVBase base{false};
-    QList<std::tuple<int, int, QString>> progresso;
-    BaseDoTeste()
-    {
-        Base = &base;
-        base.OnProgresso = [this](int m, int p, const QString &t) { progresso.append({m, p, t}); };
-    }
-    ~BaseDoTeste() { Base = nullptr; }
-    QStringList textos(int maximo) const
-    {
-        QStringList r;
-        for (const auto &[m, p, t] : progresso)
-            if (m == maximo)
-                r << t;
-        return r;
-    }
-};
-
 class ContabilidadeCTE : public EmissaoCTE
 {
 protected:

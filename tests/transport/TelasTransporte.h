@@ -114,14 +114,18 @@ void confereTela(QWidget *janela, const char *nome)
         if (!w->isVisible() || !controle(w))
             continue;
         const QFontMetrics fm(w->font());
-        if (auto *b = qobject_cast<QPushButton *>(w))
+        if (auto *b = qobject_cast<QPushButton *>(w)) {
             EXPECT_LE(fm.horizontalAdvance(b->text()) + 6, b->width()) << nome << ": " << b->objectName().toStdString();
-        if (auto *c = qobject_cast<QCheckBox *>(w))
+        }
+        if (auto *c = qobject_cast<QCheckBox *>(w)) {
             EXPECT_LE(c->sizeHint().width(), c->width()) << nome << ": " << c->objectName().toStdString();
-        if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap())
+        }
+        if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap()) {
             EXPECT_LE(fm.horizontalAdvance(l->text()), l->width()) << nome << ": " << l->text().toStdString();
-        if (auto *g = qobject_cast<QGroupBox *>(w))
+        }
+        if (auto *g = qobject_cast<QGroupBox *>(w)) {
             EXPECT_LE(fm.horizontalAdvance(g->title()), g->width()) << nome << ": " << g->title().toStdString();
+        }
         for (QObject *o : w->parentWidget()->children()) {
             auto *irmao = qobject_cast<QWidget *>(o);
             if (!irmao || irmao == w || !irmao->isVisible() || !controle(irmao) || irmao < w)

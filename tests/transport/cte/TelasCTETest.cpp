@@ -657,8 +657,9 @@ TEST_F(TelasCTE, TheEditorOpensEachSubFormOnItsRowAndTheIcmsFormWithTheValueToRe
         clica(e.get(), c.botao);
         EXPECT_EQ(visto, id);
         EXPECT_EQ(linhas, c.linhas);
-        if (std::string(c.classe) != "TFormCTE_ICMS_OUT" && c.cst)
+        if (std::string(c.classe) != "TFormCTE_ICMS_OUT" && c.cst) {
             EXPECT_EQ(vbc, Currency::parse(S("750,5")));
+        }
     }
     roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja sair sem salvar?"), true);
     esc(e.get());

@@ -7,7 +7,9 @@
 // printouts.
 #include "BancoFiscal.h"
 
+#include "peers/AutoridadeCTe.h"
 #include "peers/SefazFalsa.h"
+#include "testutil/Ambiente.h"
 #include "testutil/PkiTeste.h"
 #include "testutil/RoteiroDialogos.h"
 #include "testutil/pdf/ImpressaoGravada.h"
@@ -30,6 +32,20 @@ inline std::unique_ptr<SefazFalsa> NovaSefaz()
     return std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
                                                            PkiTeste::arquivo(QStringLiteral("server.key")),
                                                            PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
+}
+
+// The CT-e authority answering on `sefaz`, checking against the installed schemas,
+// into `autoridade`; its services table written into the program folder `pasta` and
+// the test CA trusted by `cfg`.
+inline void InstalaAutoridadeCTe(SefazFalsa &sefaz, std::unique_ptr<AutoridadeCTe> &autoridade,
+                                 const QString &pasta, TConfig &cfg)
+{
+    autoridade = std::make_unique<AutoridadeCTe>(sefaz, Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte"));
+    QFile f(QDir(pasta).filePath(QStringLiteral("ZIDeCTeServicos.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(autoridade->tabelaServicos());
+    f.close();
+    cfg.GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
 }
 
 // The requests received on one path, in order.

@@ -4,6 +4,7 @@
 // Esc where the operator's keys go, and the look of a window at its opening size.
 #include "platform/sql/MemDataset.h"
 #include "testutil/telas/Telas.h"
+#include "transport/CoresStatusTransporte.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -23,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 template <class T = QPushButton>
@@ -31,6 +34,55 @@ T *filho(QWidget *w, const char *nome)
     T *c = w->findChild<T *>(QString::fromUtf8(nome));
     EXPECT_TRUE(c) << nome;
     return c;
+}
+
+// A status's colours in a transport list: its cell's, unselected and selected.
+struct CoresDoStatus {
+    int cstat;
+    QColor fundo, fonte, fundoSel, fonteSel;
+};
+
+// The colours table `tabela` gives each case its colours under `paleta`.
+void confereTabelaCores(const TTabelaCoresTransporte &tabela, const QList<CoresDoStatus> &casos,
+                        const QPalette &paleta)
+{
+    for (const CoresDoStatus &c : casos) {
+        SCOPED_TRACE(c.cstat);
+        const auto normal = CoresStatusTransporte(tabela, c.cstat, false, paleta);
+        const auto sel = CoresStatusTransporte(tabela, c.cstat, true, paleta);
+        EXPECT_EQ(normal.fundo, c.fundo);
+        EXPECT_EQ(normal.fonte, c.fonte);
+        EXPECT_EQ(sel.fundo, c.fundoSel);
+        EXPECT_EQ(sel.fonte, c.fonteSel);
+    }
+}
+
+// The grid `g` paints each case's background in the status column `colStatus` of its
+// row (`ids[i]` for case i, the newest first), unselected and selected (`seleciona`
+// picks a row by id); a selected row's other cells (as `colChave`) keep the grid's own
+// colours unless the selection's is the palette's highlight `realce`.
+void confereCoresPintadas(QTableView *g, int colStatus, int colChave, const QList<CoresDoStatus> &casos,
+                          const QList<int> &ids, const QColor &realce, const std::function<void(int id)> &seleciona)
+{
+    auto pixel = [&](int linha, int coluna) {
+        QApplication::processEvents();
+        const QImage img = g->viewport()->grab().toImage();
+        const QRect r = g->visualRect(g->model()->index(linha, coluna));
+        return QColor(img.pixel(r.left() + 2, r.top() + 2));
+    };
+    ASSERT_EQ(ids.size(), casos.size());
+    for (int i = 0; i < ids.size(); ++i) {
+        const CoresDoStatus &c = casos[i];
+        SCOPED_TRACE(c.cstat);
+        const int linhaGrade = int(ids.size()) - 1 - i; // newest first
+        seleciona(ids[(i + 1) % ids.size()]);
+        EXPECT_EQ(pixel(linhaGrade, colStatus), c.fundo);
+        seleciona(ids[i]);
+        EXPECT_EQ(pixel(linhaGrade, colStatus), c.fundoSel);
+        if (c.fundoSel != realce) {
+            EXPECT_NE(pixel(linhaGrade, colChave), c.fundoSel) << "only the status cell is painted";
+        }
+    }
 }
 
 void clica(QWidget *w, const char *nome)

@@ -137,14 +137,9 @@ protected:
         if (HasFatalFailure())
             return;
         sefaz = AutoridadeTransporte::NovaSefaz();
-        autoridade =
-            std::make_unique<AutoridadeCTe>(*sefaz, Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte"));
-        // The program folder's services table.
-        QFile f(QDir(term.pasta.path()).filePath(QStringLiteral("ZIDeCTeServicos.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(autoridade->tabelaServicos());
-        f.close();
-        cfg().GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
+        AutoridadeTransporte::InstalaAutoridadeCTe(*sefaz, autoridade, term.pasta.path(), cfg());
+        if (HasFatalFailure())
+            return;
         tomador = tomadorPadrao();
     }
     void TearDown() override
@@ -152,6 +147,22 @@ protected:
         AutoridadeTransporte::SemRecusas(sefaz.get(), autoridade ? autoridade->falhas() : QStringList());
         BancoCTEOS::TearDown();
         AutoridadeTransporte::GuardaBanco(term, "TROVEX_CTE_EXAME");
+    }
+
+    // A CT-e OS of the taker, number `numero`, sent to the authority and authorised:
+    // its id in `id`, its key in `chave`; the sending's requests and printouts then
+    // forgotten.
+    void autorizado(int numero, int &id, QString &chave)
+    {
+        Linha l;
+        l.tomador = tomador;
+        l.numero = numero;
+        id = linha(l);
+        cteos().Transmitir(id);
+        chave = valor(QStringLiteral("SELECT CHAVE FROM CTEOS WHERE ID = :ID"), {{"ID", id}}).asString();
+        ASSERT_EQ(valor(QStringLiteral("SELECT CSTAT FROM CTEOS WHERE ID = :ID"), {{"ID", id}}).asInteger(), 100);
+        saida.pedidos.clear();
+        sefaz->limpa();
     }
 
     std::unique_ptr<SefazFalsa> sefaz;

@@ -43,8 +43,8 @@ struct CoresDoStatus {
 };
 
 // The colours table `tabela` gives each case its colours under `paleta`.
-void confereTabelaCores(const TTabelaCoresTransporte &tabela, const QList<CoresDoStatus> &casos,
-                        const QPalette &paleta)
+inline void confereTabelaCores(const TTabelaCoresTransporte &tabela, const QList<CoresDoStatus> &casos,
+                               const QPalette &paleta)
 {
     for (const CoresDoStatus &c : casos) {
         SCOPED_TRACE(c.cstat);
@@ -61,8 +61,9 @@ void confereTabelaCores(const TTabelaCoresTransporte &tabela, const QList<CoresD
 // row (`ids[i]` for case i, the newest first), unselected and selected (`seleciona`
 // picks a row by id); a selected row's other cells (as `colChave`) keep the grid's own
 // colours unless the selection's is the palette's highlight `realce`.
-void confereCoresPintadas(QTableView *g, int colStatus, int colChave, const QList<CoresDoStatus> &casos,
-                          const QList<int> &ids, const QColor &realce, const std::function<void(int id)> &seleciona)
+inline void confereCoresPintadas(QTableView *g, int colStatus, int colChave, const QList<CoresDoStatus> &casos,
+                                 const QList<int> &ids, const QColor &realce,
+                                 const std::function<void(int id)> &seleciona)
 {
     auto pixel = [&](int linha, int coluna) {
         QApplication::processEvents();

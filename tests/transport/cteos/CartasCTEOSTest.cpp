@@ -318,17 +318,9 @@ TEST_F(CartasCTEOS, ALetterNeverSentHasNothingToPrintOrExport)
 
 // ---------------------------------------------------------------- e-mail
 
-class EmailCartaCTEOS : public CartasCTEOS, protected ContaSmtpTeste
+class EmailCartaCTEOS : public ComContaSmtp<CartasCTEOS>
 {
 protected:
-    void SetUp() override
-    {
-        CartasCTEOS::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
-        apontaConta(cfg());
-    }
     void enviaEmail(int id)
     {
         TCTEOS e = operacao();

@@ -404,17 +404,8 @@ TEST_F(TelasCartas, ARequestRefusedAsAWholeIsToldAndStoresNothing)
 
 // ---------------------------------------------------------------- e-mail
 
-class EmailTelasCartas : public TelasCartas, protected ContaSmtpTeste
+class EmailTelasCartas : public ComContaSmtp<TelasCartas>
 {
-protected:
-    void SetUp() override
-    {
-        TelasCartas::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
-        apontaConta(cfg());
-    }
 };
 
 // The letter's PDF and XML reach the issuer and the taker while the form waits

@@ -498,17 +498,9 @@ TEST_F(EmissaoMDFAutoridade, ExportWritesThePdfAndTheXmlByTheKey)
     }
 }
 
-class EmailMotoristas : public EmissaoMDFAutoridade, protected ContaSmtpTeste
+class EmailMotoristas : public ComContaSmtp<EmissaoMDFAutoridade>
 {
 protected:
-    void SetUp() override
-    {
-        EmissaoMDFAutoridade::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
-        apontaConta(cfg());
-    }
     QStringList pastasTemporarias() const
     {
         return QDir(term.pasta.path()).entryList({QStringLiteral("temp_*")}, QDir::Dirs | QDir::NoDotAndDotDot);

@@ -165,34 +165,17 @@ protected:
     }
 };
 
-// The same against the CT-e authority over TLS (its services table in the program
-// folder, the test CA trusted), with the parties and the printouts recorded in place
-// of the printer. Every request must have passed the authority's checks; the database
-// is kept for a look when asked.
-class EmissaoCTEComAutoridade : public EmissaoCTE
+// The same against the CT-e authority over TLS, with the parties.
+class EmissaoCTEComAutoridade : public AutoridadeTransporte::ComAutoridadeCTe<EmissaoCTE>
 {
 protected:
     void SetUp() override
     {
-        EmissaoCTE::SetUp();
-        if (HasFatalFailure())
-            return;
-        sefaz = AutoridadeTransporte::NovaSefaz();
-        AutoridadeTransporte::InstalaAutoridadeCTe(*sefaz, autoridade, term.pasta.path(), cfg());
+        ComAutoridadeCTe::SetUp();
         if (HasFatalFailure())
             return;
         partes();
     }
-    void TearDown() override
-    {
-        AutoridadeTransporte::SemRecusas(sefaz.get(), autoridade ? autoridade->falhas() : QStringList());
-        BancoCTE::TearDown();
-        AutoridadeTransporte::GuardaBanco(term, "TROVEX_CTE_EXAME");
-    }
-
-    std::unique_ptr<SefazFalsa> sefaz;
-    std::unique_ptr<AutoridadeCTe> autoridade;
-    ImpressaoGravada::SaidaGravada saida;
 };
 
 } // namespace

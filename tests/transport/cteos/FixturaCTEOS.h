@@ -124,29 +124,16 @@ protected:
     }
 };
 
-// The same against the CT-e authority over TLS (its services table in the program
-// folder, the test CA trusted), with a taker and the printouts recorded in place of
-// the printer. Every request must have passed the authority's checks; the database is
-// kept for a look when asked.
-class EmissaoCTEOSComAutoridade : public EmissaoCTEOS
+// The same against the CT-e authority over TLS, with a taker.
+class EmissaoCTEOSComAutoridade : public AutoridadeTransporte::ComAutoridadeCTe<EmissaoCTEOS>
 {
 protected:
     void SetUp() override
     {
-        EmissaoCTEOS::SetUp();
-        if (HasFatalFailure())
-            return;
-        sefaz = AutoridadeTransporte::NovaSefaz();
-        AutoridadeTransporte::InstalaAutoridadeCTe(*sefaz, autoridade, term.pasta.path(), cfg());
+        ComAutoridadeCTe::SetUp();
         if (HasFatalFailure())
             return;
         tomador = tomadorPadrao();
-    }
-    void TearDown() override
-    {
-        AutoridadeTransporte::SemRecusas(sefaz.get(), autoridade ? autoridade->falhas() : QStringList());
-        BancoCTEOS::TearDown();
-        AutoridadeTransporte::GuardaBanco(term, "TROVEX_CTE_EXAME");
     }
 
     // A CT-e OS of the taker, number `numero`, sent to the authority and authorised:
@@ -165,9 +152,6 @@ protected:
         sefaz->limpa();
     }
 
-    std::unique_ptr<SefazFalsa> sefaz;
-    std::unique_ptr<AutoridadeCTe> autoridade;
-    ImpressaoGravada::SaidaGravada saida;
     int tomador = 0;
 };
 

@@ -227,6 +227,29 @@ protected:
         EXPECT_EQ(pastasTemporarias(), QStringList{pasta});
     }
 
+    // Only an authorised document of the family (`plural`: "CTEs", "CTEOSs") goes to
+    // its taker: a row `guarda` stores with another status, and one `semDocumento`
+    // makes without its document, sent by `envia`, are each told; nothing goes out.
+    void confereSoAutorizadoVaiAoTomador(const char *plural, const std::function<int(int cstat)> &guarda,
+                                         const std::function<int()> &semDocumento,
+                                         const std::function<void(int id)> &envia)
+    {
+        for (const int cstat : {101, 204, 0}) {
+            SCOPED_TRACE(cstat);
+            const int id = guarda(cstat);
+            this->roteiro->espera(Dialogos::Tipo::Aviso,
+                                  QStringLiteral("Só é permitido o envio de %1 autorizadas!").arg(QLatin1String(plural)));
+            envia(id);
+            EXPECT_TRUE(this->roteiro->cumprido());
+        }
+        const int id = semDocumento();
+        this->roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encotrado!"));
+        envia(id);
+        EXPECT_TRUE(this->roteiro->cumprido());
+        EXPECT_TRUE(smtp.mensagens().isEmpty());
+        EXPECT_TRUE(pastasTemporarias().isEmpty());
+    }
+
     const TlsLocal &tls = TlsLocal::compartilhado();
     SmtpTeste smtp{tls, QStringLiteral("envio@trovex.test"), QStringLiteral("senha-da-conta")};
     ApiFalsa apiFalsa{tls};

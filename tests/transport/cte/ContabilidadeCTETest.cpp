@@ -240,26 +240,15 @@ TEST_F(ContabilidadeCTE, EmailAoTomadorComDacteEXmlNovos)
 
 TEST_F(ContabilidadeCTE, SoCTeAutorizadoVaiAoTomador)
 {
-    struct Caso {
-        int cstat;
-    };
     int numero = 20;
-    for (const Caso caso : {Caso{101}, Caso{204}, Caso{0}}) {
-        SCOPED_TRACE(caso.cstat);
-        TCTE c = servico();
-        c.ID_CTE = guardado(++numero, 3, em(10), "100", caso.cstat);
-        roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Só é permitido o envio de CTEs autorizadas!"));
-        c.EnviarEmailTomador();
-        EXPECT_TRUE(roteiro->cumprido());
-    }
-    // A row without a document.
-    TCTE c = servico();
-    c.ID_CTE = semXML(30, 0, em(10));
-    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encotrado!"));
-    c.EnviarEmailTomador();
-    EXPECT_TRUE(roteiro->cumprido());
-    EXPECT_TRUE(smtp.mensagens().isEmpty());
-    EXPECT_TRUE(pastasTemporarias().isEmpty());
+    confereSoAutorizadoVaiAoTomador(
+        "CTEs", [&](int cstat) { return guardado(++numero, 3, em(10), "100", cstat); },
+        [this] { return semXML(30, 0, em(10)); },
+        [this](int id) {
+            TCTE c = servico();
+            c.ID_CTE = id;
+            c.EnviarEmailTomador();
+        });
 }
 
 } // namespace

@@ -277,25 +277,15 @@ TEST_F(ContabilidadeCTEOS, EmailAoTomadorComDacteEXmlNovos)
 // Only an authorised CT-e OS goes to its taker; a row without its document is told.
 TEST_F(ContabilidadeCTEOS, SoCTeOSAutorizadoVaiAoTomador)
 {
-    struct Caso {
-        int cstat;
-    };
     int numero = 820;
-    for (const Caso caso : {Caso{101}, Caso{204}, Caso{0}}) {
-        SCOPED_TRACE(caso.cstat);
-        TCTEOS c = servico();
-        c.ID_CTEOS = guardado(++numero, em(10), "100", caso.cstat);
-        roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Só é permitido o envio de CTEOSs autorizadas!"));
-        c.EnviarEmailTomador();
-        EXPECT_TRUE(roteiro->cumprido());
-    }
-    TCTEOS c = servico();
-    c.ID_CTEOS = semXML(830, 0, em(10));
-    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encotrado!"));
-    c.EnviarEmailTomador();
-    EXPECT_TRUE(roteiro->cumprido());
-    EXPECT_TRUE(smtp.mensagens().isEmpty());
-    EXPECT_TRUE(pastasTemporarias().isEmpty());
+    confereSoAutorizadoVaiAoTomador(
+        "CTEOSs", [&](int cstat) { return guardado(++numero, em(10), "100", cstat); },
+        [this] { return semXML(830, 0, em(10)); },
+        [this](int id) {
+            TCTEOS c = servico();
+            c.ID_CTEOS = id;
+            c.EnviarEmailTomador();
+        });
 }
 
 } // namespace

@@ -67,6 +67,8 @@ protected:
     QString arquivoZip(const char *mes) const { return arquivoDoMes("CTEOS", mes); }
     // The month recorded once, for model 67, with or without files, and posted.
     void confereRegistro(bool possui) { FixturaPacote::confereRegistro(67, possui); }
+
+    int tomador = 0;
 };
 
 const QString Cabecalho =

@@ -693,8 +693,9 @@ TEST_F(TelasMDF, UnloadingPlacesTakeOnlyValidNfeAndCteKeys)
         clica(&f, "btnAddDoc");
         EXPECT_TRUE(roteiro->cumprido());
         EXPECT_EQ(f.Documentos().quantidade(), antes + (*c.aviso ? 0 : 1));
-        if (*c.aviso)
+        if (*c.aviso) {
             EXPECT_TRUE(chave->hasFocus());
+        }
     }
     EXPECT_EQ(valor(S("SELECT LIST(MODELO, ',') FROM (SELECT D.MODELO FROM MDF_DESC_DOCS D JOIN MDF_DESCARGAS M ON "
                       "M.ID = D.ID_DESCARGA WHERE M.ID_MDF = :ID ORDER BY D.ID)"),

@@ -7,7 +7,9 @@
 // printouts.
 #include "BancoFiscal.h"
 
+#include "peers/AutoridadeCTe.h"
 #include "peers/SefazFalsa.h"
+#include "testutil/Ambiente.h"
 #include "testutil/PkiTeste.h"
 #include "testutil/RoteiroDialogos.h"
 #include "testutil/pdf/ImpressaoGravada.h"
@@ -114,5 +116,39 @@ inline QString Logo(const QString &pasta)
     const QString arquivo = QDir(pasta).filePath(QStringLiteral("logo.png"));
     return logo.save(arquivo) ? arquivo : QString();
 }
+
+// The issuing fixture `Emissao` (a BancoFiscal with `cfg()`) against the CT-e
+// authority over TLS: its services table in the program folder, the test CA trusted,
+// the printouts recorded in place of the printer. Every request must have passed the
+// authority's checks; the database is kept for a look when asked.
+template <class Emissao>
+class ComAutoridadeCTe : public Emissao
+{
+protected:
+    void SetUp() override
+    {
+        Emissao::SetUp();
+        if (this->HasFatalFailure())
+            return;
+        sefaz = NovaSefaz();
+        autoridade =
+            std::make_unique<AutoridadeCTe>(*sefaz, Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte"));
+        QFile f(QDir(this->term.pasta.path()).filePath(QStringLiteral("ZIDeCTeServicos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(autoridade->tabelaServicos());
+        f.close();
+        this->cfg().GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    }
+    void TearDown() override
+    {
+        SemRecusas(sefaz.get(), autoridade ? autoridade->falhas() : QStringList());
+        Emissao::TearDown();
+        GuardaBanco(this->term, "TROVEX_CTE_EXAME");
+    }
+
+    std::unique_ptr<SefazFalsa> sefaz;
+    std::unique_ptr<AutoridadeCTe> autoridade;
+    ImpressaoGravada::SaidaGravada saida;
+};
 
 } // namespace AutoridadeTransporte

@@ -63,3 +63,19 @@ protected:
     const TlsLocal &tls = TlsLocal::compartilhado();
     SmtpTeste smtp{tls, QStringLiteral("envio@trovex.test"), QStringLiteral("senha-da-conta")};
 };
+
+// The fixture `Base` (one with `cfg()`) with the account pointed at the test server
+// once it is set up.
+template <class Base>
+class ComContaSmtp : public Base, protected ContaSmtpTeste
+{
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (this->HasFatalFailure())
+            return;
+        ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
+        apontaConta(this->cfg());
+    }
+};

@@ -1,15 +1,59 @@
 #pragma once
 
-// What the tests of the transport documents' editors share: typing into a box and
-// picking a client in the client list, as the operator does.
+// What the tests of the transport documents' editors share: opening an editor,
+// typing into a box and picking a client in the client list, as the operator does,
+// and the series, number and total boxes both CT-e editors have.
 #include "TelasTransporte.h"
+#include "database/TipoConexao.h"
 #include "masterdata/UnitClientes.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QWindow>
 
+#include <memory>
+
 namespace {
+
+// The editor E shown on its own (not modal) for `acao` on the row `id` (given to it
+// by `defineId`), activated: its opening runs. (An editor closed at its question is
+// never active.)
+template <class E>
+std::unique_ptr<E> abreEditor(TAcao acao, int id, void (E::*defineId)(int))
+{
+    auto e = std::make_unique<E>();
+    e->setAcao(acao);
+    (e.get()->*defineId)(id);
+    Telas::ativa(e.get());
+    return e;
+}
+
+// In editor `e`: a double-click on the series' frame unlocks the series, focused,
+// where "7x" typed keeps 7 and Tab locks it again; a double-click on the number's
+// frame `grupoNumero` unlocks the number, focused, where "120" and Enter lock it.
+inline void digitaSerieENumero(QWidget *e, const char *grupoNumero)
+{
+    auto *serie = e->findChild<QLineEdit *>(QStringLiteral("EditSerie"));
+    ASSERT_TRUE(serie);
+    QTest::mouseDClick(e->findChild<QGroupBox *>(QStringLiteral("GroupBoxSerie")), Qt::LeftButton);
+    ASSERT_TRUE(serie->isEnabled());
+    EXPECT_TRUE(serie->hasFocus());
+    QTest::keyClicks(serie, QStringLiteral("7x"));
+    QTest::keyClick(serie, Qt::Key_Tab);
+    EXPECT_EQ(serie->text(), QStringLiteral("7"));
+    EXPECT_FALSE(serie->isEnabled());
+
+    auto *numero = e->findChild<QLineEdit *>(QStringLiteral("EditNCT"));
+    ASSERT_TRUE(numero);
+    auto *grupo = e->findChild<QGroupBox *>(QString::fromUtf8(grupoNumero));
+    ASSERT_TRUE(grupo) << grupoNumero;
+    QTest::mouseDClick(grupo, Qt::LeftButton);
+    ASSERT_TRUE(numero->hasFocus());
+    QTest::keyClicks(numero, QStringLiteral("120"));
+    QTest::keyClick(numero, Qt::Key_Return);
+    EXPECT_FALSE(numero->isEnabled());
+}
 
 // Types `texto` over the content of a box and leaves it with Tab.
 void digita(QLineEdit *e, const QString &texto, Qt::Key saida = Qt::Key_Tab)
@@ -39,6 +83,25 @@ void escolheNaLista(const QString &busca)
                            QTest::keyClicks(b, busca);
                            QTest::keyClick(b, Qt::Key_Return);
                        });
+}
+
+// A total typed over a row whose value to receive is `vrec`: the total shown, and
+// the value to receive, which the total fills only while it is zero.
+struct CasoTotal {
+    const char *vrec, *digitado, *total, *receber;
+};
+[[maybe_unused]] const CasoTotal CasosTotal[] = {
+    {"0", "1500", "1500,00", "1500,00"}, {"100", "1500", "1500,00", "100,00"}, {"0", "12.5", "12,50", "12,50"}};
+
+// Types the case's total into editor `e` and checks both boxes.
+inline void digitaTotal(QWidget *e, const CasoTotal &c)
+{
+    auto *total = e->findChild<QLineEdit *>(QStringLiteral("EditVTPREST"));
+    auto *receber = e->findChild<QLineEdit *>(QStringLiteral("EditVREC"));
+    ASSERT_TRUE(total && receber);
+    digita(total, QString::fromUtf8(c.digitado));
+    EXPECT_EQ(total->text(), QString::fromUtf8(c.total));
+    EXPECT_EQ(receber->text(), QString::fromUtf8(c.receber));
 }
 
 } // namespace

@@ -29,7 +29,7 @@
 namespace {
 
 // The CT-e (model 57): rows ready to build, with their parties and children.
-class ListaCTE : public EmissaoCTE
+class ListaCTE : public EmissaoCTEComAutoridade
 {
 public:
     using Tela = TFormCTE;
@@ -46,26 +46,6 @@ public:
     static int IdEditor(Editor &e) { return e.ID_CTE(); }
 
 protected:
-    void SetUp() override
-    {
-        EmissaoCTE::SetUp();
-        if (HasFatalFailure())
-            return;
-        sefaz = AutoridadeTransporte::NovaSefaz();
-        autoridade =
-            std::make_unique<AutoridadeCTe>(*sefaz, Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte"));
-        QFile f(QDir(term.pasta.path()).filePath(QStringLiteral("ZIDeCTeServicos.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(autoridade->tabelaServicos());
-        f.close();
-        cfg().GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
-        partes();
-    }
-    void TearDown() override
-    {
-        AutoridadeTransporte::SemRecusas(sefaz.get(), autoridade ? autoridade->falhas() : QStringList());
-        EmissaoCTE::TearDown();
-    }
     // A row of taker `idTomador` (the usual one when 0), issued at `dh`, never
     // transmitted; its id.
     int nova(int numero, const QDateTime &dh = QDateTime::currentDateTime(), int idTomador = 0)
@@ -78,10 +58,6 @@ protected:
         filhos(id);
         return id;
     }
-
-    std::unique_ptr<SefazFalsa> sefaz;
-    std::unique_ptr<AutoridadeCTe> autoridade;
-    ImpressaoGravada::SaidaGravada saida;
 };
 
 // The CT-e OS (model 67).
@@ -278,53 +254,25 @@ TYPED_TEST_P(TelaLista, AuthorisedAndCancelledRowsAreRefusedWithTheirWarning)
 
 TYPED_TEST_P(TelaLista, StatusCellColoursSelectedAndNot)
 {
-    struct Caso {
-        int cstat;
-        QColor fundo, fonte, fundoSel, fonteSel;
-    };
     const QPalette paleta;
     const QColor realce = paleta.color(QPalette::Highlight);
-    const Caso casos[] = {
+    const QList<CoresDoStatus> casos{
         {0, Qt::white, Qt::black, realce, Qt::white},
         {100, QColor(0, 128, 0), Qt::white, QColor(192, 220, 192), Qt::black},
         {101, QColor(255, 0, 0), Qt::white, QColor(245, 169, 169), Qt::black},
         {204, Qt::white, Qt::black, realce, Qt::white},
     };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.cstat);
-        const auto normal = CoresStatusTransporte(CoresStatusConhecimento(), c.cstat, false, paleta);
-        const auto sel = CoresStatusTransporte(CoresStatusConhecimento(), c.cstat, true, paleta);
-        EXPECT_EQ(normal.fundo, c.fundo);
-        EXPECT_EQ(normal.fonte, c.fonte);
-        EXPECT_EQ(sel.fundo, c.fundoSel);
-        EXPECT_EQ(sel.fonte, c.fonteSel);
-    }
+    confereTabelaCores(CoresStatusConhecimento(), casos, paleta);
     QList<int> ids;
     int n = 50;
-    for (const Caso &c : casos)
+    for (const CoresDoStatus &c : casos)
         ids << this->comStatus(this->nova(++n), c.cstat);
     auto &t = this->abre();
     QTableView *g = filho<QTableView>(&t, "DBGridDados");
     const int colStatus = t.Dados().indiceColuna(QStringLiteral("CSTAT"));
-    const int colChave = t.Dados().indiceColuna(QStringLiteral("CHAVE"));
     ASSERT_FALSE(g->isColumnHidden(colStatus));
-    auto pixel = [&](int linha, int coluna) {
-        QApplication::processEvents();
-        const QImage img = g->viewport()->grab().toImage();
-        const QRect r = g->visualRect(g->model()->index(linha, coluna));
-        return QColor(img.pixel(r.left() + 2, r.top() + 2));
-    };
-    for (int i = 0; i < ids.size(); ++i) {
-        const Caso &c = casos[i];
-        SCOPED_TRACE(c.cstat);
-        const int linhaGrade = int(ids.size()) - 1 - i; // newest first
-        this->seleciona(ids[(i + 1) % ids.size()]);
-        EXPECT_EQ(pixel(linhaGrade, colStatus), c.fundo);
-        this->seleciona(ids[i]);
-        EXPECT_EQ(pixel(linhaGrade, colStatus), c.fundoSel);
-        if (c.fundoSel != realce)
-            EXPECT_NE(pixel(linhaGrade, colChave), c.fundoSel) << "only the status cell is painted";
-    }
+    confereCoresPintadas(g, colStatus, t.Dados().indiceColuna(QStringLiteral("CHAVE")), casos, ids, realce,
+                         [this](int id) { this->seleciona(id); });
 }
 
 // ---------------------------------------------------------------- the taker filter

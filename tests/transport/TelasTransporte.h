@@ -4,6 +4,7 @@
 // Esc where the operator's keys go, and the look of a window at its opening size.
 #include "platform/sql/MemDataset.h"
 #include "testutil/telas/Telas.h"
+#include "transport/CoresStatusTransporte.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -23,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 template <class T = QPushButton>
@@ -31,6 +34,56 @@ T *filho(QWidget *w, const char *nome)
     T *c = w->findChild<T *>(QString::fromUtf8(nome));
     EXPECT_TRUE(c) << nome;
     return c;
+}
+
+// A status's colours in a transport list: its cell's, unselected and selected.
+struct CoresDoStatus {
+    int cstat;
+    QColor fundo, fonte, fundoSel, fonteSel;
+};
+
+// The colours table `tabela` gives each case its colours under `paleta`.
+inline void confereTabelaCores(const TTabelaCoresTransporte &tabela, const QList<CoresDoStatus> &casos,
+                               const QPalette &paleta)
+{
+    for (const CoresDoStatus &c : casos) {
+        SCOPED_TRACE(c.cstat);
+        const auto normal = CoresStatusTransporte(tabela, c.cstat, false, paleta);
+        const auto sel = CoresStatusTransporte(tabela, c.cstat, true, paleta);
+        EXPECT_EQ(normal.fundo, c.fundo);
+        EXPECT_EQ(normal.fonte, c.fonte);
+        EXPECT_EQ(sel.fundo, c.fundoSel);
+        EXPECT_EQ(sel.fonte, c.fonteSel);
+    }
+}
+
+// The grid `g` paints each case's background in the status column `colStatus` of its
+// row (`ids[i]` for case i, the newest first), unselected and selected (`seleciona`
+// picks a row by id); a selected row's other cells (as `colChave`) keep the grid's own
+// colours unless the selection's is the palette's highlight `realce`.
+inline void confereCoresPintadas(QTableView *g, int colStatus, int colChave, const QList<CoresDoStatus> &casos,
+                                 const QList<int> &ids, const QColor &realce,
+                                 const std::function<void(int id)> &seleciona)
+{
+    auto pixel = [&](int linha, int coluna) {
+        QApplication::processEvents();
+        const QImage img = g->viewport()->grab().toImage();
+        const QRect r = g->visualRect(g->model()->index(linha, coluna));
+        return QColor(img.pixel(r.left() + 2, r.top() + 2));
+    };
+    ASSERT_EQ(ids.size(), casos.size());
+    for (int i = 0; i < ids.size(); ++i) {
+        const CoresDoStatus &c = casos[i];
+        SCOPED_TRACE(c.cstat);
+        const int linhaGrade = int(ids.size()) - 1 - i; // newest first
+        seleciona(ids[(i + 1) % ids.size()]);
+        EXPECT_EQ(pixel(linhaGrade, colStatus), c.fundo);
+        seleciona(ids[i]);
+        EXPECT_EQ(pixel(linhaGrade, colStatus), c.fundoSel);
+        if (c.fundoSel != realce) {
+            EXPECT_NE(pixel(linhaGrade, colChave), c.fundoSel) << "only the status cell is painted";
+        }
+    }
 }
 
 void clica(QWidget *w, const char *nome)
@@ -114,14 +167,18 @@ void confereTela(QWidget *janela, const char *nome)
         if (!w->isVisible() || !controle(w))
             continue;
         const QFontMetrics fm(w->font());
-        if (auto *b = qobject_cast<QPushButton *>(w))
+        if (auto *b = qobject_cast<QPushButton *>(w)) {
             EXPECT_LE(fm.horizontalAdvance(b->text()) + 6, b->width()) << nome << ": " << b->objectName().toStdString();
-        if (auto *c = qobject_cast<QCheckBox *>(w))
+        }
+        if (auto *c = qobject_cast<QCheckBox *>(w)) {
             EXPECT_LE(c->sizeHint().width(), c->width()) << nome << ": " << c->objectName().toStdString();
-        if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap())
+        }
+        if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap()) {
             EXPECT_LE(fm.horizontalAdvance(l->text()), l->width()) << nome << ": " << l->text().toStdString();
-        if (auto *g = qobject_cast<QGroupBox *>(w))
+        }
+        if (auto *g = qobject_cast<QGroupBox *>(w)) {
             EXPECT_LE(fm.horizontalAdvance(g->title()), g->width()) << nome << ": " << g->title().toStdString();
+        }
         for (QObject *o : w->parentWidget()->children()) {
             auto *irmao = qobject_cast<QWidget *>(o);
             if (!irmao || irmao == w || !irmao->isVisible() || !controle(irmao) || irmao < w)

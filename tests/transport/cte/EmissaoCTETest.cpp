@@ -27,31 +27,9 @@ namespace {
 
 const char *const kNs = "http://www.portalfiscal.inf.br/cte";
 
-class EmissaoCTEAutoridade : public EmissaoCTE
+class EmissaoCTEAutoridade : public EmissaoCTEComAutoridade
 {
 protected:
-    void SetUp() override
-    {
-        EmissaoCTE::SetUp();
-        if (HasFatalFailure())
-            return;
-        sefaz = AutoridadeTransporte::NovaSefaz();
-        autoridade = std::make_unique<AutoridadeCTe>(*sefaz, Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte"));
-        // The program folder's services table.
-        QFile f(QDir(term.pasta.path()).filePath(QStringLiteral("ZIDeCTeServicos.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(autoridade->tabelaServicos());
-        f.close();
-        cfg().GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
-        partes();
-    }
-    void TearDown() override
-    {
-        AutoridadeTransporte::SemRecusas(sefaz.get(), autoridade ? autoridade->falhas() : QStringList());
-        BancoCTE::TearDown();
-        AutoridadeTransporte::GuardaBanco(term, "TROVEX_CTE_EXAME");
-    }
-
     // A new row with its children, never transmitted; its id.
     int novo()
     {
@@ -112,9 +90,6 @@ protected:
                         QStringLiteral("Carga devolvida ao remetente antes da viagem"));
     }
 
-    std::unique_ptr<SefazFalsa> sefaz;
-    std::unique_ptr<AutoridadeCTe> autoridade;
-    ImpressaoGravada::SaidaGravada saida;
     int numero = 400;
 };
 

@@ -196,17 +196,9 @@ TEST_F(EventosCTE, AnEventWithoutXmlIsToldNotPrinted)
     EXPECT_TRUE(QDir(destino.path()).entryList(QDir::Files).isEmpty());
 }
 
-class EmailCartaCTE : public EventosCTE, protected ContaSmtpTeste
+class EmailCartaCTE : public ComContaSmtp<EventosCTE>
 {
 protected:
-    void SetUp() override
-    {
-        EventosCTE::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
-        apontaConta(cfg());
-    }
     void envia(int id)
     {
         TCTE e = operacao();

@@ -4,6 +4,7 @@
 // issuer with its certificate and the installed schemas for the builds.
 #include "BancoFiscal.h"
 #include "EmissorTeste.h"
+#include "../AutoridadeTransporte.h"
 
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "transport/cte/libCTE.h"
@@ -161,6 +162,19 @@ protected:
         BancoCTE::SetUp();
         ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
         ConfiguraEmissorTeste(cfg(), arquivos.path());
+    }
+};
+
+// The same against the CT-e authority over TLS, with the parties.
+class EmissaoCTEComAutoridade : public AutoridadeTransporte::ComAutoridadeCTe<EmissaoCTE>
+{
+protected:
+    void SetUp() override
+    {
+        ComAutoridadeCTe::SetUp();
+        if (HasFatalFailure())
+            return;
+        partes();
     }
 };
 

@@ -91,9 +91,11 @@ protected:
     }
     void TearDown() override
     {
-        if (sefaz)
-            for (const auto &r : sefaz->requisicoes())
+        if (sefaz) {
+            for (const auto &r : sefaz->requisicoes()) {
                 EXPECT_TRUE(r.falha.isEmpty()) << r.falha.toStdString();
+            }
+        }
         {
             std::lock_guard<std::mutex> g(trava);
             EXPECT_TRUE(falhas.isEmpty()) << falhas.join(QLatin1Char('\n')).toStdString();

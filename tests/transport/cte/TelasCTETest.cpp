@@ -34,15 +34,7 @@ protected:
         return valor(S("SELECT %1 FROM CTE_ICMS WHERE ID_CTE = :ID").arg(QString::fromLatin1(c)), {{"ID", id}});
     }
     // The editor shown on its own (not modal), activated: its opening runs.
-    std::unique_ptr<TFormCTE_2> editor(TAcao acao, int id)
-    {
-        auto e = std::make_unique<TFormCTE_2>();
-        e->setAcao(acao);
-        e->setID_CTE(id);
-        // (an editor closed at its question is never active)
-        Telas::ativa(e.get());
-        return e;
-    }
+    std::unique_ptr<TFormCTE_2> editor(TAcao acao, int id) { return abreEditor(acao, id, &TFormCTE_2::setID_CTE); }
     template <class F>
     std::unique_ptr<F> subForm(int id)
     {
@@ -140,22 +132,9 @@ TEST_F(TelasCTE, DoubleClickUnlocksSeriesAndNumberAndLeavingWritesTheSettings)
 {
     const int id = linha(1, 5);
     auto e = editor(acEditar, id);
-    QLineEdit *serie = filho<QLineEdit>(e.get(), "EditSerie");
-    QTest::mouseDClick(filho<QGroupBox>(e.get(), "GroupBoxSerie"), Qt::LeftButton);
-    ASSERT_TRUE(serie->isEnabled());
-    EXPECT_TRUE(serie->hasFocus());
-    QTest::keyClicks(serie, S("7x"));
-    QTest::keyClick(serie, Qt::Key_Tab);
-    EXPECT_EQ(serie->text(), S("7"));
-    EXPECT_FALSE(serie->isEnabled());
+    digitaSerieENumero(e.get(), "GroupBoxNCT");
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(cfg().SerieCTE(), 7);
-
-    QLineEdit *numero = filho<QLineEdit>(e.get(), "EditNCT");
-    QTest::mouseDClick(filho<QGroupBox>(e.get(), "GroupBoxNCT"), Qt::LeftButton);
-    ASSERT_TRUE(numero->hasFocus());
-    QTest::keyClicks(numero, S("120"));
-    QTest::keyClick(numero, Qt::Key_Return);
-    EXPECT_FALSE(numero->isEnabled());
     EXPECT_EQ(valor(S("SELECT VALOR FROM CONFIG WHERE CAMPO = 'CTE_NUMERO'")).asString(), S("121"));
     EXPECT_FALSE(e->Salvo());
     // Written whether or not the CT-e is saved: the next new one takes 121.
@@ -220,20 +199,12 @@ TEST_F(TelasCTE, PartiesByIdEnterThePickerAndTheClearButton)
 
 TEST_F(TelasCTE, TheTotalTypedFillsTheValueToReceiveOnlyWhileItIsZero)
 {
-    struct Caso {
-        const char *vrec, *digitado, *total, *receber;
-    };
-    const Caso casos[] = {{"0", "1500", "1500,00", "1500,00"},
-                          {"100", "1500", "1500,00", "100,00"},
-                          {"0", "12.5", "12,50", "12,50"}};
-    for (const Caso &c : casos) {
+    for (const CasoTotal &c : CasosTotal) {
         SCOPED_TRACE(c.digitado);
         const int id = linha(1, 10);
         executa(S("UPDATE CTE SET VREC = :V WHERE ID = :ID"), {{"V", Currency::parse(S(c.vrec))}, {"ID", id}});
         auto e = editor(acEditar, id);
-        digita(filho<QLineEdit>(e.get(), "EditVTPREST"), S(c.digitado));
-        EXPECT_EQ(filho<QLineEdit>(e.get(), "EditVTPREST")->text(), S(c.total));
-        EXPECT_EQ(filho<QLineEdit>(e.get(), "EditVREC")->text(), S(c.receber));
+        digitaTotal(e.get(), c);
         roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja sair sem salvar?"), true);
         esc();
         executa(S("DELETE FROM CTE WHERE ID = :ID"), {{"ID", id}});
@@ -657,8 +628,9 @@ TEST_F(TelasCTE, TheEditorOpensEachSubFormOnItsRowAndTheIcmsFormWithTheValueToRe
         clica(e.get(), c.botao);
         EXPECT_EQ(visto, id);
         EXPECT_EQ(linhas, c.linhas);
-        if (std::string(c.classe) != "TFormCTE_ICMS_OUT" && c.cst)
+        if (std::string(c.classe) != "TFormCTE_ICMS_OUT" && c.cst) {
             EXPECT_EQ(vbc, Currency::parse(S("750,5")));
+        }
     }
     roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja sair sem salvar?"), true);
     esc(e.get());

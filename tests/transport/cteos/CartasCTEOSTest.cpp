@@ -30,15 +30,7 @@ protected:
         if (HasFatalFailure())
             return;
         // A CT-e OS the authority authorised: the letters correct it.
-        Linha l;
-        l.tomador = tomador;
-        l.numero = 900;
-        idCTeOS = linha(l);
-        cteos().Transmitir(idCTeOS);
-        chave = valor(QStringLiteral("SELECT CHAVE FROM CTEOS WHERE ID = :ID"), {{"ID", idCTeOS}}).asString();
-        ASSERT_EQ(valor(QStringLiteral("SELECT CSTAT FROM CTEOS WHERE ID = :ID"), {{"ID", idCTeOS}}).asInteger(), 100);
-        saida.pedidos.clear();
-        sefaz->limpa();
+        autorizado(900, idCTeOS, chave);
     }
     TCTEOS operacao(int documento = 0)
     {
@@ -326,17 +318,9 @@ TEST_F(CartasCTEOS, ALetterNeverSentHasNothingToPrintOrExport)
 
 // ---------------------------------------------------------------- e-mail
 
-class EmailCartaCTEOS : public CartasCTEOS, protected ContaSmtpTeste
+class EmailCartaCTEOS : public ComContaSmtp<CartasCTEOS>
 {
 protected:
-    void SetUp() override
-    {
-        CartasCTEOS::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
-        apontaConta(cfg());
-    }
     void enviaEmail(int id)
     {
         TCTEOS e = operacao();

@@ -1,9 +1,9 @@
 // The CT-e OS of a month for the accountant (the summary line by line, the archive
 // and its names, the e-mail received by the SMTP peer, the month recorded and posted
 // to the web API stand-in) and one authorised CT-e OS e-mailed to its taker.
-#include "ConteudoZip.h"
 #include "FixturaCTEOS.h"
-#include "PacoteContador.h"
+
+#include "../FixturaPacoteTransporte.h"
 
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
@@ -17,34 +17,18 @@
 
 namespace {
 
-class ContabilidadeCTEOS : public EmissaoCTEOS
+class ContabilidadeCTEOS : public FixturaPacote<EmissaoCTEOS>
 {
 protected:
     void SetUp() override
     {
-        EmissaoCTEOS::SetUp();
+        FixturaPacote::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
-        ConfiguraPeersPacote(cfg(), tls, smtp, apiFalsa);
-        // The taker keeps its name in the documents (no test-environment stamp).
-        cfg().setNF_AmbienteProducao(true);
         tomador = tomadorPadrao();
     }
-    void TearDown() override
-    {
-        DesfazPeersPacote();
-        EmissaoCTEOS::TearDown();
-    }
 
-    // A TCTEOS whose today is 12/12/2026 and whose pauses are only counted.
-    TCTEOS servico()
-    {
-        TCTEOS c = cteos();
-        c.Agora = [] { return QDateTime(QDate(2026, 12, 12), QTime(10, 0)); };
-        c.Aguardar = [this](int ms) { pausas << ms; };
-        return c;
-    }
+    TCTEOS servico() { return comRelogio(cteos()); }
 
     // A CT-e OS built from a row of the taker, issued at `dh` and stored with status
     // `cstat` inside its processed envelope; its id. `chave` gets its key.
@@ -61,16 +45,9 @@ protected:
         c.ID_CTEOS = id;
         c.Agora = [dh] { return dh; };
         c.GerarCTeOS(componente, false);
-        const QString assinado = componente.Conhecimentos().Items(0)->XMLAssinado();
         const QString k = componente.Conhecimentos().Items(0)->NumID();
-        const QString xml =
-            QStringLiteral("<cteOSProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">")
-            + assinado.mid(assinado.indexOf(QLatin1String("<CTeOS")))
-            + QStringLiteral("<protCTe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>PR-1</verAplic><chCTe>") + k
-            + QStringLiteral("</chCTe><dhRecbto>2026-11-30T10:15:00-03:00</dhRecbto><nProt>141260000000456</nProt>"
-                             "<digVal>QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=</digVal><cStat>")
-            + QString::number(cstat)
-            + QStringLiteral("</cStat><xMotivo>Motivo</xMotivo></infProt></protCTe></cteOSProc>");
+        const QString xml = processado(QStringLiteral("cteOSProc"), QStringLiteral("CTeOS"),
+                                       componente.Conhecimentos().Items(0)->XMLAssinado(), k, "141260000000456", cstat);
         executa(QStringLiteral("UPDATE CTEOS SET CHAVE = :C, CSTAT = :S, XML = :X, DHEMI = :D WHERE ID = :ID"),
                 {{"C", k}, {"S", cstat}, {"X", xml}, {"D", dh}, {"ID", id}});
         if (chave)
@@ -87,51 +64,11 @@ protected:
         l.cstat = Valor(cstat);
         return linha(l);
     }
-    static QDateTime em(int dia, int mes = 11) { return QDateTime(QDate(2026, mes, dia), QTime(9, 30)); }
-
-    QString arquivoZip(const char *mes) const
-    {
-        return QDir(term.pasta.path())
-            .filePath(QStringLiteral("xmls_env_contab/Xml_CTEOS_%1.zip").arg(QLatin1String(mes)));
-    }
-    QStringList pastasTemporarias() const
-    {
-        return QDir(term.pasta.path()).entryList({QStringLiteral("temp_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
-    }
-    int linhasRegistro() { return valor(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML")).asInteger(); }
-    QString lerArquivo(const QString &caminho)
-    {
-        QFile f(caminho);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<ausente>");
-    }
+    QString arquivoZip(const char *mes) const { return arquivoDoMes("CTEOS", mes); }
     // The month recorded once, for model 67, with or without files, and posted.
-    void confereRegistro(bool possui)
-    {
-        EXPECT_EQ(linhasRegistro(), 1);
-        EXPECT_EQ(valor(QStringLiteral("SELECT MODELO FROM RELATORIO_XML")).asInteger(), 67);
-        EXPECT_EQ(valor(QStringLiteral("SELECT POSSUI FROM RELATORIO_XML")).asBoolean(), possui);
-        EXPECT_TRUE(valor(QStringLiteral("SELECT ENVIADO FROM RELATORIO_XML")).asBoolean());
-        ASSERT_FALSE(apiFalsa.requisicoes().isEmpty());
-        const auto post = apiFalsa.requisicoes().last();
-        EXPECT_EQ(post.caminho, RotaRelatorioXML);
-        const QJsonObject corpo = QJsonDocument::fromJson(post.corpo).object();
-        EXPECT_EQ(corpo.value("modelo").toInt(), 67);
-        EXPECT_EQ(corpo.value("emitido").toBool(), possui);
-    }
-    // Nothing went out and nothing was kept.
-    void nadaEnviado()
-    {
-        EXPECT_TRUE(smtp.mensagens().isEmpty());
-        EXPECT_EQ(linhasRegistro(), 0);
-        EXPECT_TRUE(apiFalsa.requisicoes().isEmpty());
-        EXPECT_TRUE(pastasTemporarias().isEmpty()) << pastasTemporarias().join(QLatin1Char(' ')).toStdString();
-    }
+    void confereRegistro(bool possui) { FixturaPacote::confereRegistro(67, possui); }
 
-    const TlsLocal &tls = TlsLocal::compartilhado();
-    SmtpTeste smtp{tls, QStringLiteral("envio@trovex.test"), QStringLiteral("senha-da-conta")};
-    ApiFalsa apiFalsa{tls};
     int tomador = 0;
-    QList<int> pausas;
 };
 
 const QString Cabecalho =
@@ -161,40 +98,17 @@ TEST_F(ContabilidadeCTEOS, PacoteDoMesVaiAoContadorComResumoEFicaRegistrado)
     guardado(800, QDateTime(QDate(2026, 10, 31), QTime(23, 50)), "99", 100);
     guardado(804, QDateTime(QDate(2026, 12, 1), QTime(0, 5)), "99", 100);
     // Left over from an earlier run under the old folder's name: never sent.
-    ASSERT_TRUE(QDir(term.pasta.path()).mkpath(QStringLiteral("temp_xml_CTEOS")));
-    QFile velho(QDir(term.pasta.path()).filePath(QStringLiteral("temp_xml_CTEOS/") + chaveA + QStringLiteral(".xml")));
-    ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
-    velho.write("<velho/>");
-    velho.close();
+    arquivosVelhos(QStringLiteral("temp_xml_CTEOS"), {chaveA + QStringLiteral(".xml")}, "<velho/>");
+    ASSERT_FALSE(HasFatalFailure());
 
     BaseDoTeste base;
-    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XMLs CTEOS enviados com sucesso!"));
-    TCTEOS c = servico();
-    EXPECT_EQ(c.EnviarXMLContabilidade(QDate(2026, 11, 20)), 0);
-    EXPECT_TRUE(roteiro->cumprido());
-    EXPECT_FALSE(pausas.isEmpty());
-    EXPECT_TRUE(std::all_of(pausas.begin(), pausas.end(), [](int ms) { return ms == 3000; }));
-    EXPECT_EQ(base.textos(7), (QStringList{QStringLiteral("Definindo Locais..."),
-                                           QStringLiteral("Exportando XMLs dos CTEOSs..."),
-                                           QStringLiteral("Gerando Relatório..."),
-                                           QStringLiteral("Compactando Arquivos..."),
-                                           QStringLiteral("Apagando Pasta temporária..."),
-                                           QStringLiteral("Enviando email..."),
-                                           QStringLiteral("Email enviado com sucesso!!!")}));
+    confereEnvioDoMes(base, "CTEOS", [this] { return servico().EnviarXMLContabilidade(QDate(2026, 11, 20)); });
     EXPECT_EQ(base.textos(3), (QStringList{QStringLiteral("Número CTEOS: 801"), QStringLiteral("Número CTEOS: 802"),
                                            QStringLiteral("Número CTEOS: 803")}));
-    EXPECT_TRUE(base.textos(100).contains(QStringLiteral("Compactando Arquivos...")));
 
     // The archive: the month's XML as stored, the cancelled one marked, and the summary.
     const QString zip = arquivoZip("202611");
-    {
-        QFile arquivo(zip);
-        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
-        guardaParaExame(QStringLiteral("Xml_CTEOS_202611.zip"), arquivo.readAll());
-    }
-    QMap<QString, QByteArray> porNome;
-    for (const auto &[nome, dados] : conteudoZip(zip))
-        porNome.insert(nome, dados);
+    const QMap<QString, QByteArray> porNome = conteudoPorNome(zip, QStringLiteral("Xml_CTEOS_202611.zip"));
     EXPECT_EQ(porNome.keys(),
               (QStringList{chaveA + QStringLiteral(".xml"), chaveB + QStringLiteral("_cancelada.xml"),
                            chaveC + QStringLiteral(".xml"), QStringLiteral("Relatorio_CTEOS_202611.csv")}));
@@ -204,12 +118,7 @@ TEST_F(ContabilidadeCTEOS, PacoteDoMesVaiAoContadorComResumoEFicaRegistrado)
                   valor(QStringLiteral("SELECT XML FROM CTEOS WHERE CHAVE = :C"), {{"C", k}}).asString())
             << nome.toStdString();
     }
-    const QStringList linhas =
-        QString::fromUtf8(porNome.value(QStringLiteral("Relatorio_CTEOS_202611.csv"))).split(QStringLiteral("\r\n"));
-    ASSERT_EQ(linhas.size(), ResumoNovembro.size() + 1);
-    for (int i = 0; i < ResumoNovembro.size(); ++i)
-        EXPECT_EQ(linhas.at(i), ResumoNovembro.at(i)) << "linha " << i + 1;
-    EXPECT_EQ(linhas.last(), QString());
+    confereResumo(porNome.value(QStringLiteral("Relatorio_CTEOS_202611.csv")), ResumoNovembro);
     // The package's folder is gone; the old one is left as it was.
     EXPECT_EQ(pastasTemporarias(), QStringList{QStringLiteral("temp_xml_CTEOS")});
 
@@ -219,11 +128,9 @@ TEST_F(ContabilidadeCTEOS, PacoteDoMesVaiAoContadorComResumoEFicaRegistrado)
     EXPECT_EQ(apiFalsa.requisicoes().size(), 1);
 
     // The summary alone, written where it is asked for, is the same.
-    QTemporaryDir d;
-    ASSERT_TRUE(d.isValid());
-    const QString resumo = servico().ExportarMes(QDate(2026, 11, 3), d.path());
-    EXPECT_EQ(resumo, d.filePath(QStringLiteral("Relatorio_CTEOS_202611.csv")));
-    EXPECT_EQ(lerArquivo(resumo), ResumoNovembro.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    confereResumoAvulso(
+        "CTEOS", [this](const QString &pasta) { return servico().ExportarMes(QDate(2026, 11, 3), pasta); },
+        ResumoNovembro);
 }
 
 // Unattended (the start-up run): the same package goes out without a word.
@@ -271,16 +178,8 @@ TEST_F(ContabilidadeCTEOS, PacoteQueNaoCompactaNaoEnviaNemRegistra)
     guardado(801, em(10), "100", 100);
     // The archive's place is taken by a folder: it cannot be written.
     ASSERT_TRUE(QDir().mkpath(arquivoZip("202611")));
-    BaseDoTeste base;
-    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Não foi possível compactar os XMLs CTEOSs"));
-    TCTEOS c = servico();
-    EXPECT_EQ(c.EnviarXMLContabilidade(QDate(2026, 11, 1)), 0);
-    EXPECT_TRUE(roteiro->cumprido());
-    const QStringList textos = base.textos(7);
-    EXPECT_TRUE(textos.contains(QStringLiteral("Tentativa: 2")));
-    EXPECT_TRUE(textos.contains(QStringLiteral("Tentativa: 3")));
-    EXPECT_FALSE(textos.contains(QStringLiteral("Enviando email...")));
-    nadaEnviado();
+    confereSemCompactar(QStringLiteral("Não foi possível compactar os XMLs CTEOSs"),
+                        [this] { return servico().EnviarXMLContabilidade(QDate(2026, 11, 1)); });
 }
 
 TEST_F(ContabilidadeCTEOS, MesSemCTeOSFicaRegistradoSemArquivos)
@@ -339,12 +238,9 @@ TEST_F(ContabilidadeCTEOS, EmailAoTomadorComDacteEXmlNovos)
     const int id = guardado(801, em(10), "1500.50", 100, &chave);
     const QString guardadoXml = valor(QStringLiteral("SELECT XML FROM CTEOS WHERE ID = :ID"), {{"ID", id}}).asString();
     // Stale files of an earlier run under the old folder's names.
-    ASSERT_TRUE(QDir(term.pasta.path()).mkpath(QStringLiteral("temp_CTEOS")));
-    for (const QString &nome : {chave + QStringLiteral(".xml"), chave + QStringLiteral("-cte.pdf")}) {
-        QFile f(QDir(term.pasta.path()).filePath(QStringLiteral("temp_CTEOS/") + nome));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("velho");
-    }
+    arquivosVelhos(QStringLiteral("temp_CTEOS"), {chave + QStringLiteral(".xml"), chave + QStringLiteral("-cte.pdf")},
+                   "velho");
+    ASSERT_FALSE(HasFatalFailure());
 
     BaseDoTeste base;
     roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite o email do tomador"), true,
@@ -365,70 +261,33 @@ TEST_F(ContabilidadeCTEOS, EmailAoTomadorComDacteEXmlNovos)
     ASSERT_EQ(mensagens.size(), 1);
     EXPECT_EQ(mensagens.first().value("rcpt_tos").toArray(),
               QJsonArray({QStringLiteral("loja@loja.test"), QStringLiteral("financeiro@serraazul.test")}));
-    const QJsonArray anexos = mensagens.first().value("attachments").toArray();
-    ASSERT_EQ(anexos.size(), 2);
     // The DACTE first, as a PDF under its own PDF name, then the XML.
-    EXPECT_EQ(anexos[0].toObject().value("filename").toString(), chave + QStringLiteral("-cte.pdf"));
-    const QByteArray pdf = QByteArray::fromBase64(anexos[0].toObject().value("data").toString().toLatin1());
-    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    const auto anexos = anexosAoTomador(mensagens.first(), chave);
+    ASSERT_TRUE(anexos);
+    const auto &[pdf, recebido] = *anexos;
     EXPECT_GT(pdf.size(), 1000);
     guardaParaExame(QStringLiteral("email-tomador-cteos.pdf"), pdf);
-    EXPECT_EQ(anexos[1].toObject().value("filename").toString(), chave + QStringLiteral(".xml"));
-    const QString recebido =
-        QString::fromUtf8(QByteArray::fromBase64(anexos[1].toObject().value("data").toString().toLatin1()));
     // The stored processed document, under the XML declaration the export writes.
     EXPECT_EQ(recebido.mid(recebido.indexOf(QLatin1String("<cteOSProc"))), guardadoXml);
     EXPECT_EQ(pastasTemporarias(), QStringList{QStringLiteral("temp_CTEOS")});
 
-    // The taker with the company's own address: once, to the company.
-    roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite o email do tomador"), true,
-                    QStringLiteral("LOJA@loja.test"));
-    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Email enviado com sucesso!"));
-    c.EnviarEmailTomador();
-    EXPECT_TRUE(roteiro->cumprido());
-    mensagens = smtp.mensagens();
-    ASSERT_EQ(mensagens.size(), 2);
-    EXPECT_EQ(mensagens.last().value("rcpt_tos").toArray(), QJsonArray({QStringLiteral("loja@loja.test")}));
-
-    // The operator closes the dialog: nothing goes.
-    roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite o email do tomador"), false);
-    c.EnviarEmailTomador();
-    EXPECT_TRUE(roteiro->cumprido());
-    EXPECT_EQ(smtp.mensagens().size(), 2);
-
-    // A taker without an address: no question, the company alone.
-    executa(QStringLiteral("UPDATE CLIENTES SET EMAIL = '  ' WHERE ID = :ID"), {{"ID", tomador}});
-    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Email enviado com sucesso!"));
-    c.EnviarEmailTomador();
-    EXPECT_TRUE(roteiro->cumprido());
-    mensagens = smtp.mensagens();
-    ASSERT_EQ(mensagens.size(), 3);
-    EXPECT_EQ(mensagens.last().value("rcpt_tos").toArray(), QJsonArray({QStringLiteral("loja@loja.test")}));
-    EXPECT_EQ(pastasTemporarias(), QStringList{QStringLiteral("temp_CTEOS")});
+    // The company's own address, a closed dialog, a taker without an address.
+    confereDestinosDoTomador([&c] { c.EnviarEmailTomador(); }, tomador, Valor(QStringLiteral("  ")),
+                             QStringLiteral("temp_CTEOS"));
 }
 
 // Only an authorised CT-e OS goes to its taker; a row without its document is told.
 TEST_F(ContabilidadeCTEOS, SoCTeOSAutorizadoVaiAoTomador)
 {
-    struct Caso {
-        int cstat;
-    };
     int numero = 820;
-    for (const Caso caso : {Caso{101}, Caso{204}, Caso{0}}) {
-        SCOPED_TRACE(caso.cstat);
-        TCTEOS c = servico();
-        c.ID_CTEOS = guardado(++numero, em(10), "100", caso.cstat);
-        roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Só é permitido o envio de CTEOSs autorizadas!"));
-        c.EnviarEmailTomador();
-        EXPECT_TRUE(roteiro->cumprido());
-    }
-    TCTEOS c = servico();
-    c.ID_CTEOS = semXML(830, 0, em(10));
-    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encotrado!"));
-    c.EnviarEmailTomador();
-    EXPECT_TRUE(roteiro->cumprido());
-    EXPECT_TRUE(smtp.mensagens().isEmpty());
-    EXPECT_TRUE(pastasTemporarias().isEmpty());
+    confereSoAutorizadoVaiAoTomador(
+        "CTEOSs", [&](int cstat) { return guardado(++numero, em(10), "100", cstat); },
+        [this] { return semXML(830, 0, em(10)); },
+        [this](int id) {
+            TCTEOS c = servico();
+            c.ID_CTEOS = id;
+            c.EnviarEmailTomador();
+        });
 }
 
 } // namespace

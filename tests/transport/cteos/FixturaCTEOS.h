@@ -124,39 +124,34 @@ protected:
     }
 };
 
-// The same against the CT-e authority over TLS (its services table in the program
-// folder, the test CA trusted), with a taker and the printouts recorded in place of
-// the printer. Every request must have passed the authority's checks; the database is
-// kept for a look when asked.
-class EmissaoCTEOSComAutoridade : public EmissaoCTEOS
+// The same against the CT-e authority over TLS, with a taker.
+class EmissaoCTEOSComAutoridade : public AutoridadeTransporte::ComAutoridadeCTe<EmissaoCTEOS>
 {
 protected:
     void SetUp() override
     {
-        EmissaoCTEOS::SetUp();
+        ComAutoridadeCTe::SetUp();
         if (HasFatalFailure())
             return;
-        sefaz = AutoridadeTransporte::NovaSefaz();
-        autoridade =
-            std::make_unique<AutoridadeCTe>(*sefaz, Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte"));
-        // The program folder's services table.
-        QFile f(QDir(term.pasta.path()).filePath(QStringLiteral("ZIDeCTeServicos.ini")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(autoridade->tabelaServicos());
-        f.close();
-        cfg().GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
         tomador = tomadorPadrao();
     }
-    void TearDown() override
+
+    // A CT-e OS of the taker, number `numero`, sent to the authority and authorised:
+    // its id in `id`, its key in `chave`; the sending's requests and printouts then
+    // forgotten.
+    void autorizado(int numero, int &id, QString &chave)
     {
-        AutoridadeTransporte::SemRecusas(sefaz.get(), autoridade ? autoridade->falhas() : QStringList());
-        BancoCTEOS::TearDown();
-        AutoridadeTransporte::GuardaBanco(term, "TROVEX_CTE_EXAME");
+        Linha l;
+        l.tomador = tomador;
+        l.numero = numero;
+        id = linha(l);
+        cteos().Transmitir(id);
+        chave = valor(QStringLiteral("SELECT CHAVE FROM CTEOS WHERE ID = :ID"), {{"ID", id}}).asString();
+        ASSERT_EQ(valor(QStringLiteral("SELECT CSTAT FROM CTEOS WHERE ID = :ID"), {{"ID", id}}).asInteger(), 100);
+        saida.pedidos.clear();
+        sefaz->limpa();
     }
 
-    std::unique_ptr<SefazFalsa> sefaz;
-    std::unique_ptr<AutoridadeCTe> autoridade;
-    ImpressaoGravada::SaidaGravada saida;
     int tomador = 0;
 };
 

@@ -28,12 +28,7 @@ protected:
     // The editor shown on its own (not modal), activated: its opening runs.
     std::unique_ptr<TFormCTEOS_2> editor(TAcao acao, int id)
     {
-        auto e = std::make_unique<TFormCTEOS_2>();
-        e->setAcao(acao);
-        e->setID_CTEOS(id);
-        // (an editor closed at its question is never active)
-        Telas::ativa(e.get());
-        return e;
+        return abreEditor(acao, id, &TFormCTEOS_2::setID_CTEOS);
     }
     // A row of the taker, travelling from Curitiba to São Paulo.
     int linhaComTomador(int numero)
@@ -307,22 +302,9 @@ TEST_F(TelaEditorCTEOS, DoubleClickUnlocksSeriesAndNumberAndLeavingWritesTheSett
 {
     const int id = linhaComTomador(5);
     auto e = editor(acEditar, id);
-    QLineEdit *serie = caixa(e.get(), "EditSerie");
-    QTest::mouseDClick(filho<QGroupBox>(e.get(), "GroupBoxSerie"), Qt::LeftButton);
-    ASSERT_TRUE(serie->isEnabled());
-    EXPECT_TRUE(serie->hasFocus());
-    QTest::keyClicks(serie, S("7x"));
-    QTest::keyClick(serie, Qt::Key_Tab);
-    EXPECT_EQ(serie->text(), S("7"));
-    EXPECT_FALSE(serie->isEnabled());
+    digitaSerieENumero(e.get(), "GroupBoxNumero");
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(cfg().SerieCTEOS(), 7);
-
-    QLineEdit *numero = caixa(e.get(), "EditNCT");
-    QTest::mouseDClick(filho<QGroupBox>(e.get(), "GroupBoxNumero"), Qt::LeftButton);
-    ASSERT_TRUE(numero->hasFocus());
-    QTest::keyClicks(numero, S("120"));
-    QTest::keyClick(numero, Qt::Key_Return);
-    EXPECT_FALSE(numero->isEnabled());
     EXPECT_EQ(valor(S("SELECT VALOR FROM CONFIG WHERE CAMPO = 'CTEOS_NUMERO'")).asString(), S("121"));
     EXPECT_FALSE(e->Salvo());
     // Written whether or not the CT-e OS is saved: the next new one takes 121.
@@ -378,20 +360,12 @@ TEST_F(TelaEditorCTEOS, TheTakerByIdByThePickerAndTheClearButton)
 
 TEST_F(TelaEditorCTEOS, TheTotalTypedFillsTheValueToReceiveOnlyWhileItIsZero)
 {
-    struct Caso {
-        const char *vrec, *digitado, *total, *receber;
-    };
-    const Caso casos[] = {{"0", "1500", "1500,00", "1500,00"},
-                          {"100", "1500", "1500,00", "100,00"},
-                          {"0", "12.5", "12,50", "12,50"}};
-    for (const Caso &c : casos) {
+    for (const CasoTotal &c : CasosTotal) {
         SCOPED_TRACE(c.digitado);
         const int id = linhaComTomador(20);
         executa(S("UPDATE CTEOS SET VREC = :V WHERE ID = :ID"), {{"V", Currency::parse(S(c.vrec))}, {"ID", id}});
         auto e = editor(acEditar, id);
-        digita(caixa(e.get(), "EditVTPREST"), S(c.digitado));
-        EXPECT_EQ(caixa(e.get(), "EditVTPREST")->text(), S(c.total));
-        EXPECT_EQ(caixa(e.get(), "EditVREC")->text(), S(c.receber));
+        digitaTotal(e.get(), c);
         saiSemSalvar(e.get());
         executa(S("DELETE FROM CTEOS WHERE ID = :ID"), {{"ID", id}});
     }

@@ -59,18 +59,12 @@ protected:
         EmissaoCTEOSComAutoridade::SetUp();
         if (HasFatalFailure())
             return;
-        Linha l;
-        l.tomador = tomador;
-        l.numero = 900;
-        idCTeOS = linha(l);
-        cteos().Transmitir(idCTeOS);
-        chave = valor(S("SELECT CHAVE FROM CTEOS WHERE ID = :ID"), {{"ID", idCTeOS}}).asString();
-        ASSERT_EQ(valor(S("SELECT CSTAT FROM CTEOS WHERE ID = :ID"), {{"ID", idCTeOS}}).asInteger(), 100);
+        autorizado(900, idCTeOS, chave);
+        if (HasFatalFailure())
+            return;
         executa(S("INSERT INTO CTE (SERIE, NCT, CHAVE, CSTAT) VALUES (1, 10, :C, 100)"),
                 {{"C", S("41261212345678000195570010000000101123456789")}});
         idCTe = valor(S("SELECT MAX(ID) FROM CTE")).asInteger();
-        saida.pedidos.clear();
-        sefaz->limpa();
     }
     void TearDown() override
     {
@@ -410,17 +404,8 @@ TEST_F(TelasCartas, ARequestRefusedAsAWholeIsToldAndStoresNothing)
 
 // ---------------------------------------------------------------- e-mail
 
-class EmailTelasCartas : public TelasCartas, protected ContaSmtpTeste
+class EmailTelasCartas : public ComContaSmtp<TelasCartas>
 {
-protected:
-    void SetUp() override
-    {
-        TelasCartas::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
-        apontaConta(cfg());
-    }
 };
 
 // The letter's PDF and XML reach the issuer and the taker while the form waits

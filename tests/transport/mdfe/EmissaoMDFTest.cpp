@@ -195,8 +195,9 @@ TEST_F(EmissaoMDFAutoridade, AFailedSendKeepsItsCauseAndARejectionItsCode)
         EXPECT_EQ(col(id, "CSTAT").asInteger(), c.cStat);
         const QString motivo = col(id, "XMOTIVO").asString();
         EXPECT_TRUE(motivo.startsWith(QString::fromUtf8(c.motivo))) << motivo.toStdString();
-        if (c.cStat == 0)
+        if (c.cStat == 0) {
             EXPECT_GT(motivo.size(), QString::fromUtf8(c.motivo).size()) << "the cause is lost";
+        }
         EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
         const QByteArray xml = xmlDe(id);
         EXPECT_FALSE(xml.contains("<mdfeProc"));
@@ -498,17 +499,9 @@ TEST_F(EmissaoMDFAutoridade, ExportWritesThePdfAndTheXmlByTheKey)
     }
 }
 
-class EmailMotoristas : public EmissaoMDFAutoridade, protected ContaSmtpTeste
+class EmailMotoristas : public ComContaSmtp<EmissaoMDFAutoridade>
 {
 protected:
-    void SetUp() override
-    {
-        EmissaoMDFAutoridade::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(smtp.ativo()) << smtp.erros().toStdString();
-        apontaConta(cfg());
-    }
     QStringList pastasTemporarias() const
     {
         return QDir(term.pasta.path()).entryList({QStringLiteral("temp_*")}, QDir::Dirs | QDir::NoDotAndDotDot);

@@ -168,13 +168,9 @@ TEST_F(TelasMDF, ButtonRulesByStatus)
 
 TEST_F(TelasMDF, StatusColoursAsRgbFromTheTColorTable)
 {
-    struct Caso {
-        int cstat;
-        QColor fundo, fonte, fundoSel, fonteSel;
-    };
     const QPalette paleta;
     const QColor realce = paleta.color(QPalette::Highlight);
-    const Caso casos[] = {
+    const QList<CoresDoStatus> casos{
         {0, Qt::white, Qt::black, realce, Qt::white},
         {99, QColor(0, 0, 255), Qt::white, QColor(0, 255, 255), Qt::black},
         {100, QColor(255, 255, 0), QColor(128, 0, 255), QColor(255, 255, 196), Qt::black},
@@ -183,43 +179,17 @@ TEST_F(TelasMDF, StatusColoursAsRgbFromTheTColorTable)
         {135, QColor(0, 128, 0), Qt::white, QColor(192, 220, 192), Qt::black},
         {539, Qt::white, Qt::black, realce, Qt::white},
     };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.cstat);
-        const auto normal = CoresStatusTransporte(CoresStatusMDF(), c.cstat, false, paleta);
-        const auto sel = CoresStatusTransporte(CoresStatusMDF(), c.cstat, true, paleta);
-        EXPECT_EQ(normal.fundo, c.fundo);
-        EXPECT_EQ(normal.fonte, c.fonte);
-        EXPECT_EQ(sel.fundo, c.fundoSel);
-        EXPECT_EQ(sel.fonte, c.fonteSel);
-    }
+    confereTabelaCores(CoresStatusMDF(), casos, paleta);
 
-    // Painted: the status cells of the grid, an unselected and the selected row.
+    // Painted: the status cells of the grid, an unselected and the selected row; the
+    // other cells of the row keep the grid's own colours.
     QList<int> ids;
     int n = 50;
-    for (const Caso &c : casos)
+    for (const CoresDoStatus &c : casos)
         ids << comStatus(linha(1, ++n), c.cstat);
     TFormMDF &t = abreLista();
-    QTableView *g = filho<QTableView>(&t, "DBGridDados");
-    const int colStatus = t.Dados().indiceColuna(S("CSTAT"));
-    const int colChave = t.Dados().indiceColuna(S("CHAVE"));
-    auto pixel = [&](int linha, int coluna) {
-        QApplication::processEvents();
-        const QImage img = g->viewport()->grab().toImage();
-        const QRect r = g->visualRect(g->model()->index(linha, coluna));
-        return QColor(img.pixel(r.left() + 2, r.top() + 2));
-    };
-    for (int i = 0; i < ids.size(); ++i) {
-        const Caso &c = casos[i];
-        SCOPED_TRACE(c.cstat);
-        const int linhaGrade = int(ids.size()) - 1 - i; // newest first
-        seleciona(ids[(i + 1) % ids.size()]);
-        EXPECT_EQ(pixel(linhaGrade, colStatus), c.fundo);
-        seleciona(ids[i]);
-        EXPECT_EQ(pixel(linhaGrade, colStatus), c.fundoSel);
-        // The other cells of the row keep the grid's own colours.
-        if (c.fundoSel != realce)
-            EXPECT_NE(pixel(linhaGrade, colChave), c.fundoSel);
-    }
+    confereCoresPintadas(filho<QTableView>(&t, "DBGridDados"), t.Dados().indiceColuna(S("CSTAT")),
+                         t.Dados().indiceColuna(S("CHAVE")), casos, ids, realce, [this](int id) { seleciona(id); });
 }
 
 TEST_F(TelasMDF, DeletionOnlyInAdministratorModeWithTheNeighbourSelected)
@@ -723,8 +693,9 @@ TEST_F(TelasMDF, UnloadingPlacesTakeOnlyValidNfeAndCteKeys)
         clica(&f, "btnAddDoc");
         EXPECT_TRUE(roteiro->cumprido());
         EXPECT_EQ(f.Documentos().quantidade(), antes + (*c.aviso ? 0 : 1));
-        if (*c.aviso)
+        if (*c.aviso) {
             EXPECT_TRUE(chave->hasFocus());
+        }
     }
     EXPECT_EQ(valor(S("SELECT LIST(MODELO, ',') FROM (SELECT D.MODELO FROM MDF_DESC_DOCS D JOIN MDF_DESCARGAS M ON "
                       "M.ID = D.ID_DESCARGA WHERE M.ID_MDF = :ID ORDER BY D.ID)"),

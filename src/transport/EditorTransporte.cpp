@@ -76,6 +76,22 @@ void TFormEditorTransporte::saiDoTravado(QLineEdit *edit, const char *campo, con
     grava(InteiroDoCampo(edit, campo));
 }
 
+void TFormEditorTransporte::numeracao(QGroupBox *grupoSerie, QLineEdit *serie, QGroupBox *grupoNumero,
+                                      QLineEdit *numero, std::function<void(int)> gravaSerie,
+                                      std::function<void(int)> gravaNumero)
+{
+    for (QLineEdit *e : {serie, numero})
+        LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
+    LigaSaida(serie, [this, serie, grava = std::move(gravaSerie)](QObject *) {
+        Protegido([&] { saiDoTravado(serie, "Série", grava); });
+    });
+    LigaSaida(numero, [this, numero, grava = std::move(gravaNumero)](QObject *) {
+        Protegido([&] { saiDoTravado(numero, "Número", grava); });
+    });
+    travado(grupoSerie, serie);
+    travado(grupoNumero, numero);
+}
+
 void TFormEditorTransporte::saiDoTotal(QLineEdit *total, QLineEdit *receber)
 {
     PadraoValorExit(total);
@@ -88,6 +104,32 @@ void TFormEditorTransporte::refazMunicipios(QComboBox *uf, QComboBox *municipio)
     // The refill is no edit of the operator's.
     const QSignalBlocker bloqueio(municipio);
     CombosBanco::ListaMunicipios(BancoAtual(), municipio, uf->currentText());
+}
+
+QGroupBox *TFormEditorTransporte::rota(const char *titulo, QComboBox *uf, QComboBox *municipio)
+{
+    auto *g = new QGroupBox(S(titulo), this);
+    auto *l = new QHBoxLayout(g);
+    l->setContentsMargins(6, 2, 6, 4);
+    l->addWidget(Moldura(g, "UF", uf), 1);
+    l->addWidget(Moldura(g, "Município", municipio), 4);
+    return g;
+}
+
+void TFormEditorTransporte::listaUFs(std::initializer_list<QComboBox *> ufs)
+{
+    for (QComboBox *uf : ufs) {
+        CombosBanco::ListaUFs(BancoAtual(), uf);
+        uf->setCurrentIndex(-1);
+    }
+}
+
+void TFormEditorTransporte::leRota(const QComboBox *uf, const QComboBox *municipio, QString &sigla, int &codigo,
+                                   QString &nome)
+{
+    sigla = uf->currentText();
+    codigo = qMax(0, TQVBase::PegaIDCombo(municipio));
+    nome = municipio->currentText();
 }
 
 // ---------------------------------------------------------------- clients

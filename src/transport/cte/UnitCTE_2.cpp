@@ -108,15 +108,9 @@ TFormCTE_2::TFormCTE_2(QWidget *parent) : TFormEditorTransporte("CTE", parent)
     montaTela();
 
     AplicaPadroes();
-    for (QLineEdit *e : {EditSerie, EditNCT})
-        LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
-    // Stored at once, whether or not the CT-e is saved: the next new one continues from them.
-    LigaSaida(EditSerie, [this](QObject *) {
-        Protegido([this] { saiDoTravado(EditSerie, "Série", [](int n) { config().setSerieCTE(n); }); });
-    });
-    LigaSaida(EditNCT, [this](QObject *) {
-        Protegido([this] { saiDoTravado(EditNCT, "Número", [](int n) { config().setNumeroCTE(n + 1); }); });
-    });
+    // The next new CT-e continues from the series and number typed.
+    numeracao(GroupBoxSerie, EditSerie, GroupBoxNCT, EditNCT, [](int n) { config().setSerieCTE(n); },
+              [](int n) { config().setNumeroCTE(n + 1); });
     for (QLineEdit *e : {EditVTPREST, EditVREC, EditValorTranporteUnidade, EditVCARGA})
         LigaTecla(e, &TQVPadrao::PadraoValorKeyPress);
     LigaSaida(EditVTPREST, [this](QObject *) { saiDoTotal(EditVTPREST, EditVREC); });
@@ -125,8 +119,6 @@ TFormCTE_2::TFormCTE_2(QWidget *parent) : TFormEditorTransporte("CTE", parent)
     LigaSaida(EditValorTranporteUnidade, [this](QObject *) { Protegido([this] { saiDoValorUnidade(); }); });
     for (QLineEdit *e : {EditNATOP, EditPROPRED, EditXOUTCAT, EditXOBS})
         LigaSaida(e, &TQVPadrao::PadraoTextoExit);
-    travado(GroupBoxSerie, EditSerie);
-    travado(GroupBoxNCT, EditNCT);
 
     // FormCreate: the lists with their preselections, the locked series and number.
     TCTE::ListaCFOP(ComboBoxCFOP);
@@ -136,11 +128,7 @@ TFormCTE_2::TFormCTE_2(QWidget *parent) : TFormEditorTransporte("CTE", parent)
     TCTE::ListaIndIEToma(ComboBoxINDIETOMA);
     TCTE::ListaCST(ComboBoxCST_ICMS);
     Protegido([this] {
-        TCTE c;
-        for (QComboBox *uf : {ComboBoxUF_Ini, ComboBoxUF_Fim}) {
-            c.ListaUFs(uf);
-            uf->setCurrentIndex(-1);
-        }
+        listaUFs({ComboBoxUF_Ini, ComboBoxUF_Fim});
         refazMunicipios(ComboBoxUF_Ini, ComboBoxMunicipio_Ini);
         refazMunicipios(ComboBoxUF_Fim, ComboBoxMunicipio_Fim);
     });
@@ -182,14 +170,6 @@ void TFormCTE_2::montaTela()
     cab->addWidget(Moldura(this, "Tipo Tomador", ComboBoxTOMA), 1, 2);
     cab->addWidget(Moldura(this, "Tipo IE Tomador", ComboBoxINDIETOMA), 1, 3);
     cab->addWidget(CheckBoxINDGLOBALIZADO, 1, 4, Qt::AlignBottom);
-    auto rota = [this](const char *titulo, QComboBox *uf, QComboBox *municipio) {
-        auto *g = new QGroupBox(S(titulo), this);
-        auto *l = new QHBoxLayout(g);
-        l->setContentsMargins(6, 2, 6, 4);
-        l->addWidget(Moldura(g, "UF", uf), 1);
-        l->addWidget(Moldura(g, "Município", municipio), 4);
-        return g;
-    };
     auto *rotas = new QHBoxLayout;
     rotas->addWidget(rota("Início", ComboBoxUF_Ini, ComboBoxMunicipio_Ini));
     rotas->addWidget(rota("Fim", ComboBoxUF_Fim, ComboBoxMunicipio_Fim));
@@ -294,9 +274,7 @@ void TFormCTE_2::btnICMSClick()
 
 int TFormCTE_2::clona(int id)
 {
-    TCTE c;
-    c.ID_CTE = id;
-    return c.Clonar() ? c.ID_CTE : 0;
+    return clonaDocumento(&TCTE::ID_CTE, id);
 }
 
 int TFormCTE_2::novo()
@@ -363,26 +341,12 @@ void TFormCTE_2::btnSalvarClick()
     c.VTPREST = ValorDoCampo(EditVTPREST, "Valor Tot Serviço");
     c.VREC = ValorDoCampo(EditVREC, "Valor á Receber");
     c.VCARGA = ValorDoCampo(EditVCARGA, "Valor da Carga");
-    c.UFINI = ComboBoxUF_Ini->currentText();
-    c.UFFIM = ComboBoxUF_Fim->currentText();
-    // (no municipality picked: none, never the list's -1)
-    c.CMUNINI = qMax(0, TQVBase::PegaIDCombo(ComboBoxMunicipio_Ini));
-    c.XMUNINI = ComboBoxMunicipio_Ini->currentText();
-    c.CMUNFIM = qMax(0, TQVBase::PegaIDCombo(ComboBoxMunicipio_Fim));
-    c.XMUNFIM = ComboBoxMunicipio_Fim->currentText();
+    leRota(ComboBoxUF_Ini, ComboBoxMunicipio_Ini, c.UFINI, c.CMUNINI, c.XMUNINI);
+    leRota(ComboBoxUF_Fim, ComboBoxMunicipio_Fim, c.UFFIM, c.CMUNFIM, c.XMUNFIM);
     c.NATOP = EditNATOP->text();
     c.PROPRED = EditPROPRED->text();
     c.XOUTCAT = EditXOUTCAT->text();
     c.RNTRC = TQVBase::PreencheEsquerda(EditRNTRC->text().trimmed(), S("0"), 8);
     c.XOBS = EditXOBS->text();
-    if (!c.Salvar())
-        return;
-    m_salvo = true;
-
-    cte::TZIDeCTe componente;
-    TCTE gera;
-    gera.ID_CTE = m_id;
-    gera.GerarCTe(componente, true);
-    gera.SalvarRetorno(componente, 0);
-    fechaSalvo();
+    salvaEGera(c, &TCTE::ID_CTE, [](TCTE &gera, cte::TZIDeCTe &componente) { gera.GerarCTe(componente, true); });
 }

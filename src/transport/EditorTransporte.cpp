@@ -26,6 +26,19 @@ TFormEditorTransporte::TFormEditorTransporte(const char *sigla, QWidget *parent)
 {
     setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - ") + m_sigla);
     connect(this, &TQVPadrao::Ativado, this, [this] { Protegido([this] { FormActivate(); }); });
+
+    EditSerie = edit("EditSerie", 3);
+    EditNCT = edit("EditNCT", 9);
+    ComboBoxCFOP = combo("ComboBoxCFOP");
+    EditNATOP = edit("EditNATOP", 60);
+    ComboBoxUF_Ini = combo("ComboBoxUF_Ini");
+    ComboBoxMunicipio_Ini = combo("ComboBoxMunicipio_Ini");
+    ComboBoxUF_Fim = combo("ComboBoxUF_Fim");
+    ComboBoxMunicipio_Fim = combo("ComboBoxMunicipio_Fim");
+    EditVTPREST = edit("EditVTPREST", 10);
+    EditVREC = edit("EditVREC", 10);
+    for (QLineEdit *e : {EditVTPREST, EditVREC})
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 // ---------------------------------------------------------------- controls
@@ -76,20 +89,24 @@ void TFormEditorTransporte::saiDoTravado(QLineEdit *edit, const char *campo, con
     grava(InteiroDoCampo(edit, campo));
 }
 
-void TFormEditorTransporte::numeracao(QGroupBox *grupoSerie, QLineEdit *serie, QGroupBox *grupoNumero,
-                                      QLineEdit *numero, std::function<void(int)> gravaSerie,
-                                      std::function<void(int)> gravaNumero)
+void TFormEditorTransporte::ligaComuns(QGroupBox *grupoSerie, QGroupBox *grupoNumero,
+                                       std::function<void(int)> gravaSerie, std::function<void(int)> gravaNumero)
 {
-    for (QLineEdit *e : {serie, numero})
+    for (QLineEdit *e : {EditSerie, EditNCT})
         LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
-    LigaSaida(serie, [this, serie, grava = std::move(gravaSerie)](QObject *) {
-        Protegido([&] { saiDoTravado(serie, "Série", grava); });
+    LigaSaida(EditSerie, [this, grava = std::move(gravaSerie)](QObject *) {
+        Protegido([&] { saiDoTravado(EditSerie, "Série", grava); });
     });
-    LigaSaida(numero, [this, numero, grava = std::move(gravaNumero)](QObject *) {
-        Protegido([&] { saiDoTravado(numero, "Número", grava); });
+    LigaSaida(EditNCT, [this, grava = std::move(gravaNumero)](QObject *) {
+        Protegido([&] { saiDoTravado(EditNCT, "Número", grava); });
     });
-    travado(grupoSerie, serie);
-    travado(grupoNumero, numero);
+    travado(grupoSerie, EditSerie);
+    travado(grupoNumero, EditNCT);
+    for (QLineEdit *e : {EditVTPREST, EditVREC})
+        LigaTecla(e, &TQVPadrao::PadraoValorKeyPress);
+    LigaSaida(EditVTPREST, [this](QObject *) { saiDoTotal(EditVTPREST, EditVREC); });
+    LigaSaida(EditVREC, &TQVPadrao::PadraoValorExit);
+    LigaSaida(EditNATOP, &TQVPadrao::PadraoTextoExit);
 }
 
 void TFormEditorTransporte::saiDoTotal(QLineEdit *total, QLineEdit *receber)

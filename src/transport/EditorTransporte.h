@@ -94,11 +94,13 @@ protected:
     void travado(QGroupBox *grupo, QLineEdit *edit);
     void saiDoTravado(QLineEdit *edit, const char *campo, const std::function<void(int)> &grava);
 
-    // The series and number boxes, each locked in its group; leaving one stores the
-    // number typed at once with `gravaSerie` / `gravaNumero` (the settings' next one),
-    // whether or not the document is saved.
-    void numeracao(QGroupBox *grupoSerie, QLineEdit *serie, QGroupBox *grupoNumero, QLineEdit *numero,
-                   std::function<void(int)> gravaSerie, std::function<void(int)> gravaNumero);
+    // The handlers of the shared controls, once the defaults are applied: the series
+    // and number boxes, each locked in its group (grupoSerie, grupoNumero), store the
+    // number typed on leaving at once with `gravaSerie` / `gravaNumero` (the settings'
+    // next one), whether or not the document is saved; the total and the value to
+    // receive take money (leaving the total: saiDoTotal); the nature is text.
+    void ligaComuns(QGroupBox *grupoSerie, QGroupBox *grupoNumero, std::function<void(int)> gravaSerie,
+                    std::function<void(int)> gravaNumero);
 
     // Leaving the total: formatted with 2 places; a value to receive of "0,00" takes
     // the same text.
@@ -166,6 +168,12 @@ protected:
 
     void closeEvent(QCloseEvent *ev) override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
+
+    // The controls both documents have, made by this class with their names:
+    // series, number, CFOP, nature of the operation, the trip's two ends (state and
+    // municipality), the total of the service and the value to receive.
+    QLineEdit *EditSerie, *EditNCT, *EditNATOP, *EditVTPREST, *EditVREC;
+    QComboBox *ComboBoxCFOP, *ComboBoxUF_Ini, *ComboBoxMunicipio_Ini, *ComboBoxUF_Fim, *ComboBoxMunicipio_Fim;
 
     int m_id = 0;
     TAcao m_acao = acNulo;

@@ -56,20 +56,12 @@ TFormCTE_2::TFormCTE_2(QWidget *parent) : TFormEditorTransporte("CTE", parent)
 {
     setObjectName(S("FormCTE_2"));
 
-    EditSerie = edit("EditSerie", 3);
-    EditNCT = edit("EditNCT", 9);
-    ComboBoxCFOP = combo("ComboBoxCFOP");
-    EditNATOP = edit("EditNATOP", 60);
     CheckBoxINDGLOBALIZADO = new QCheckBox(S("Globalizado"), this);
     CheckBoxINDGLOBALIZADO->setObjectName(S("CheckBoxINDGLOBALIZADO"));
     ComboBoxTPCTE = combo("ComboBoxTPCTE");
     ComboBoxTPSERV = combo("ComboBoxTPSERV");
     ComboBoxTOMA = combo("ComboBoxTOMA");
     ComboBoxINDIETOMA = combo("ComboBoxINDIETOMA");
-    ComboBoxUF_Ini = combo("ComboBoxUF_Ini");
-    ComboBoxMunicipio_Ini = combo("ComboBoxMunicipio_Ini");
-    ComboBoxUF_Fim = combo("ComboBoxUF_Fim");
-    ComboBoxMunicipio_Fim = combo("ComboBoxMunicipio_Fim");
     m_partes[Tomador] = &montaParte("Tomador", "Tomador", "Tomador é quem contrata (paga) o serviço", "Tomador: ");
     m_partes[Remetente] =
         &montaParte("Remetente", "Remetente",
@@ -82,15 +74,13 @@ TFormCTE_2::TFormCTE_2(QWidget *parent) : TFormEditorTransporte("CTE", parent)
     m_partes[Recebedor] = &montaParte("Recebedor", "Recebedor",
                                       "Recebedor é o que recebe a mercadoria (Não obrigatório)", "Recebedor: ");
     EditValorTranporteUnidade = edit("EditValorTranporteUnidade", 10);
-    EditVTPREST = edit("EditVTPREST", 10);
-    EditVREC = edit("EditVREC", 10);
     ComboBoxCST_ICMS = combo("ComboBoxCST_ICMS");
     EditRNTRC = edit("EditRNTRC", 8);
     EditVCARGA = edit("EditVCARGA", 10);
     EditPROPRED = edit("EditPROPRED", 60);
     EditXOUTCAT = edit("EditXOUTCAT", 30);
     EditXOBS = edit("EditXOBS", 2000);
-    for (QLineEdit *e : {EditValorTranporteUnidade, EditVTPREST, EditVREC, EditVCARGA})
+    for (QLineEdit *e : {EditValorTranporteUnidade, EditVCARGA})
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto botao = [this](const char *nome, const char *texto, const char *dica) {
         QPushButton *b = KitTela::Botao(this, S(nome), S(texto));
@@ -109,15 +99,13 @@ TFormCTE_2::TFormCTE_2(QWidget *parent) : TFormEditorTransporte("CTE", parent)
 
     AplicaPadroes();
     // The next new CT-e continues from the series and number typed.
-    numeracao(GroupBoxSerie, EditSerie, GroupBoxNCT, EditNCT, [](int n) { config().setSerieCTE(n); },
-              [](int n) { config().setNumeroCTE(n + 1); });
-    for (QLineEdit *e : {EditVTPREST, EditVREC, EditValorTranporteUnidade, EditVCARGA})
+    ligaComuns(GroupBoxSerie, GroupBoxNCT, [](int n) { config().setSerieCTE(n); },
+               [](int n) { config().setNumeroCTE(n + 1); });
+    for (QLineEdit *e : {EditValorTranporteUnidade, EditVCARGA})
         LigaTecla(e, &TQVPadrao::PadraoValorKeyPress);
-    LigaSaida(EditVTPREST, [this](QObject *) { saiDoTotal(EditVTPREST, EditVREC); });
-    LigaSaida(EditVREC, &TQVPadrao::PadraoValorExit);
     LigaSaida(EditVCARGA, &TQVPadrao::PadraoValorExit);
     LigaSaida(EditValorTranporteUnidade, [this](QObject *) { Protegido([this] { saiDoValorUnidade(); }); });
-    for (QLineEdit *e : {EditNATOP, EditPROPRED, EditXOUTCAT, EditXOBS})
+    for (QLineEdit *e : {EditPROPRED, EditXOUTCAT, EditXOBS})
         LigaSaida(e, &TQVPadrao::PadraoTextoExit);
 
     // FormCreate: the lists with their preselections, the locked series and number.

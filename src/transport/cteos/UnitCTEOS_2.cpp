@@ -44,21 +44,9 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget *parent) : TFormEditorTransporte("CTEOS", par
 {
     setObjectName(S("FormCTEOS_2"));
 
-    EditSerie = edit("EditSerie", 3);
-    EditNCT = edit("EditNCT", 9);
-    ComboBoxCFOP = combo("ComboBoxCFOP");
-    EditNATOP = edit("EditNATOP", 60);
-    ComboBoxUF_Ini = combo("ComboBoxUF_Ini");
-    ComboBoxMunicipio_Ini = combo("ComboBoxMunicipio_Ini");
-    ComboBoxUF_Fim = combo("ComboBoxUF_Fim");
-    ComboBoxMunicipio_Fim = combo("ComboBoxMunicipio_Fim");
     m_tomador = &montaParte("Tomador", "Tomador", "Tomador é quem contrata (paga) o serviço", "Tomador: ");
     ComboBoxTPCTEOS = combo("ComboBoxTPCTEOS");
     ComboBoxTPSERV = combo("ComboBoxTPSERV");
-    EditVTPREST = edit("EditVTPREST", 10);
-    EditVREC = edit("EditVREC", 10);
-    for (QLineEdit *e : {EditVTPREST, EditVREC})
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     dtpDHVIAGEM = new QDateTimeEdit(QDateTime::currentDateTime(), this);
     dtpDHVIAGEM->setObjectName(S("dtpDHVIAGEM"));
     dtpDHVIAGEM->setDisplayFormat(S("dd/MM/yyyy HH:mm"));
@@ -78,14 +66,10 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget *parent) : TFormEditorTransporte("CTEOS", par
 
     AplicaPadroes();
     // The next new CT-e OS continues from the series and number typed.
-    numeracao(GroupBoxSerie, EditSerie, GroupBoxNumero, EditNCT, [](int n) { config().setSerieCTEOS(n); },
-              [](int n) { config().setNumeroCTEOS(n + 1); });
-    for (QLineEdit *e : {EditVTPREST, EditVREC})
-        LigaTecla(e, &TQVPadrao::PadraoValorKeyPress);
-    LigaSaida(EditVTPREST, [this](QObject *) { saiDoTotal(EditVTPREST, EditVREC); });
-    LigaSaida(EditVREC, &TQVPadrao::PadraoValorExit);
+    ligaComuns(GroupBoxSerie, GroupBoxNumero, [](int n) { config().setSerieCTEOS(n); },
+               [](int n) { config().setNumeroCTEOS(n + 1); });
     LigaSaida(EditTAF, [this](QObject *) { EditTAFExit(); });
-    for (QLineEdit *e : {EditNATOP, EditCPLXOBX, EditXDESCRSERV})
+    for (QLineEdit *e : {EditCPLXOBX, EditXDESCRSERV})
         LigaSaida(e, &TQVPadrao::PadraoTextoExit);
 
     // FormCreate: the lists with their preselections, the state handlers once.

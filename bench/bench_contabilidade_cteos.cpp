@@ -6,21 +6,15 @@
 //
 //   taskset -c 3 build/bench/bench/bench_contabilidade_cteos
 #include "comum/CTeBench.h"
-#include "comum/SemOperador.h"
+#include "comum/MesContabilBench.h"
 
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
-#include "platform/gui/Dialogos.h"
-#include "platform/sql/GuardaTransacao.h"
 #include "transport/cteos/libCTEOS.h"
-
-#include <QDir>
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-constexpr int Documentos = 2000;
 
 struct MesDeCTeOS : CTeCompleto {
     QDate mes{2026, 11, 1};
@@ -54,34 +48,10 @@ struct MesDeCTeOS : CTeCompleto {
         const QString chave = componente.Conhecimentos().Items(0)->NumID();
         const QString corpo = assinado.mid(assinado.indexOf(QLatin1String("<CTeOS")));
 
-        TGuardaTransacao t(d.Transacao());
-        auto insere = [&](int n, const QDate &dia) {
-            const QString k = chave.left(25) + QStringLiteral("%1").arg(n, 9, 10, QLatin1Char('0')) + chave.mid(34);
-            const int cstat = n % 10 == 0 ? 101 : 100;
-            const QString xml =
-                QStringLiteral("<cteOSProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">")
-                + QString(corpo).replace(chave, k)
-                + QStringLiteral("<protCTe versao=\"4.00\"><infProt><tpAmb>1</tpAmb><verAplic>PR</verAplic><chCTe>") + k
-                + QStringLiteral("</chCTe><dhRecbto>2026-11-10T10:15:00-03:00</dhRecbto><nProt>141260000000123"
-                                 "</nProt><digVal>QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=</digVal><cStat>")
-                + QString::number(cstat)
-                + QStringLiteral("</cStat><xMotivo>Motivo</xMotivo></infProt></protCTe></cteOSProc>");
-            d.Comando(QStringLiteral("INSERT INTO CTEOS (SERIE, NCT, DHEMI, CHAVE, CSTAT, XML, VREC, VTPREST) "
-                                     "VALUES (1, :N, :D, :C, :S, :X, 2500, 2500)"),
-                      {{QStringLiteral("N"), n},
-                       {QStringLiteral("D"), QDateTime(dia, QTime(8 + n % 12, n % 60))},
-                       {QStringLiteral("C"), k},
-                       {QStringLiteral("S"), cstat},
-                       {QStringLiteral("X"), xml}});
-        };
-        int n = 100;
-        for (int i = 0; i < 300; ++i)
-            insere(++n, mes.addDays(-1 - i % 30)); // the month before
-        for (int i = 0; i < Documentos; ++i)
-            insere(++n, mes.addDays(i % 30));
-        for (int i = 0; i < 300; ++i)
-            insere(++n, mes.addMonths(1).addDays(i % 30)); // the month after
-        t.commit();
+        PreencheMes(d, mes,
+                    QStringLiteral("INSERT INTO CTEOS (SERIE, NCT, DHEMI, CHAVE, CSTAT, XML, VREC, VTPREST) "
+                                   "VALUES (1, :N, :D, :C, :S, :X, 2500, 2500)"),
+                    QStringLiteral("cteOSProc"), corpo, chave);
     }
 };
 
@@ -94,17 +64,7 @@ MesDeCTeOS &dados()
 // The month's summary alone.
 void BM_ResumoMesCTeOS(benchmark::State &state)
 {
-    MesDeCTeOS &d = dados();
-    QTemporaryDir saida;
-    qint64 tamanho = 0;
-    for (auto _ : state) {
-        TCTEOS c;
-        const QString arquivo = c.ExportarMes(d.mes, saida.path());
-        tamanho = QFileInfo(arquivo).size();
-    }
-    if (tamanho < Documentos * 50)
-        state.SkipWithError("resumo incompleto");
-    state.counters["linhas"] = Documentos;
+    ResumoMes<TCTEOS>(state, dados().mes);
 }
 BENCHMARK(BM_ResumoMesCTeOS)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -112,19 +72,7 @@ BENCHMARK(BM_ResumoMesCTeOS)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_PacoteMesCTeOS(benchmark::State &state)
 {
     MesDeCTeOS &d = dados();
-    SemOperador operador;
-    Dialogos::instalar(&operador);
-    for (auto _ : state) {
-        TCTEOS c;
-        c.Aguardar = [](int) {};
-        c.EnvioXMLAuto = true;
-        benchmark::DoNotOptimize(c.EnviarXMLContabilidade(d.mes));
-    }
-    Dialogos::instalar(nullptr);
-    const QFileInfo zip(QDir(d.pasta.path()).filePath(QStringLiteral("xmls_env_contab/Xml_CTEOS_202611.zip")));
-    if (!zip.exists() || zip.size() < Documentos * 500)
-        state.SkipWithError("pacote incompleto");
-    state.counters["zip_kB"] = double(zip.size()) / 1024;
+    PacoteMes<TCTEOS>(state, d.mes, d.pasta.path(), QStringLiteral("xmls_env_contab/Xml_CTEOS_202611.zip"));
 }
 BENCHMARK(BM_PacoteMesCTeOS)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -31,3 +31,11 @@ void TarefaLonga(QWidget *tela, QLabel *status, QProgressBar *barra, const std::
     } fim{tela, barra};
     tarefa();
 }
+
+QProgressBar *BarraTarefa(QWidget *tela)
+{
+    auto *barra = new QProgressBar(tela);
+    barra->setObjectName(QStringLiteral("ProgressBarra"));
+    barra->hide();
+    return barra;
+}

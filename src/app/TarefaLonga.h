@@ -11,3 +11,6 @@ class QWidget;
 // `status` (its text) and `barra`. Afterwards, also when `tarefa` throws, the
 // bar is hidden, the callback cleared and the screen enabled again.
 void TarefaLonga(QWidget *tela, QLabel *status, QProgressBar *barra, const std::function<void()> &tarefa);
+
+// The bar of a screen's long tasks, named "ProgressBarra": hidden until one runs.
+QProgressBar *BarraTarefa(QWidget *tela);

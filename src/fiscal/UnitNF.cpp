@@ -1,5 +1,6 @@
 #include "fiscal/UnitNF.h"
 
+#include "app/ColunasParte.h"
 #include "app/QVBase.h"
 #include "app/QVGrade.h"
 #include "app/RegistroFormularios.h"
@@ -135,9 +136,7 @@ TFormNF::TFormNF(QWidget *parent) : TQVPadrao(parent)
     };
     btnBuscaCliente = speed("btnBuscaCliente", "...", "Busca Cliente");
     btnLimpaCliente = speed("btnLimpaCliente", "X", "Limpa Cliente");
-    ProgressBarra = new QProgressBar(this);
-    ProgressBarra->setObjectName(S("ProgressBarra"));
-    ProgressBarra->hide();
+    ProgressBarra = BarraTarefa(this);
 
     // The month's totals, one box each.
     auto *totais = new QHBoxLayout;
@@ -334,12 +333,7 @@ void TFormNF::AtualizarLista(int id)
 
 void TFormNF::ajustaColunas()
 {
-    // Widths are shares of the grid's width less 40 pixels.
-    const int w = qMax(DBGridDados->width() - 40, 0);
-    using C = TColunasGrade::Coluna;
-    auto col = [w](const char *campo, const char *titulo, double parte) {
-        return C{S(campo), S(titulo), int(w * parte), Qt::AlignCenter, parte > 0};
-    };
+    const ColunasParte col(DBGridDados);
     m_colunas->setColunas({col("ID", "", 0), col("ID_VENDA", "Venda", 0.09), col("DATA_EMISSAO", "Data", 0.10),
                            col("MOD", "", 0), col("SERIE", "Série", 0.07), col("NNF", "Número", 0.10),
                            col("CHAVE", "Chave", 0.40), col("CSTAT", "Status", 0.07), col("NPROT", "Protocolo", 0.17),

@@ -1,5 +1,6 @@
 #include "fiscal/UnitNF_CartaCorrecao.h"
 
+#include "app/ColunasParte.h"
 #include "app/PintorStatus.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
@@ -92,11 +93,7 @@ void TFormNF_CartaCorrecao::AtualizarLista(int id)
 
 void TFormNF_CartaCorrecao::ajustaColunas()
 {
-    const int w = qMax(m_grade.grade->width() - 40, 0);
-    using C = TColunasGrade::Coluna;
-    auto col = [w](const char *campo, const char *titulo, double parte) {
-        return C{S(campo), S(titulo), int(w * parte), Qt::AlignCenter, parte > 0};
-    };
+    const ColunasParte col(m_grade.grade);
     m_grade.colunas->setColunas({col("ID", "", 0), col("DATA_HORA", "Data/Hora", 0.16), col("SERIE", "Série NF", 0.07),
                                  col("NNF", "Número NF", 0.10), col("SEQUENCIA", "Seq CCE", 0.07),
                                  col("CHAVE", "Chave NF", 0.38), col("CSTAT", "Status", 0.07),

@@ -26,6 +26,19 @@ TFormEditorTransporte::TFormEditorTransporte(const char *sigla, QWidget *parent)
 {
     setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - ") + m_sigla);
     connect(this, &TQVPadrao::Ativado, this, [this] { Protegido([this] { FormActivate(); }); });
+
+    EditSerie = edit("EditSerie", 3);
+    EditNCT = edit("EditNCT", 9);
+    ComboBoxCFOP = combo("ComboBoxCFOP");
+    EditNATOP = edit("EditNATOP", 60);
+    ComboBoxUF_Ini = combo("ComboBoxUF_Ini");
+    ComboBoxMunicipio_Ini = combo("ComboBoxMunicipio_Ini");
+    ComboBoxUF_Fim = combo("ComboBoxUF_Fim");
+    ComboBoxMunicipio_Fim = combo("ComboBoxMunicipio_Fim");
+    EditVTPREST = edit("EditVTPREST", 10);
+    EditVREC = edit("EditVREC", 10);
+    for (QLineEdit *e : {EditVTPREST, EditVREC})
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 // ---------------------------------------------------------------- controls
@@ -76,6 +89,26 @@ void TFormEditorTransporte::saiDoTravado(QLineEdit *edit, const char *campo, con
     grava(InteiroDoCampo(edit, campo));
 }
 
+void TFormEditorTransporte::ligaComuns(QGroupBox *grupoSerie, QGroupBox *grupoNumero,
+                                       std::function<void(int)> gravaSerie, std::function<void(int)> gravaNumero)
+{
+    for (QLineEdit *e : {EditSerie, EditNCT})
+        LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
+    LigaSaida(EditSerie, [this, grava = std::move(gravaSerie)](QObject *) {
+        Protegido([&] { saiDoTravado(EditSerie, "Série", grava); });
+    });
+    LigaSaida(EditNCT, [this, grava = std::move(gravaNumero)](QObject *) {
+        Protegido([&] { saiDoTravado(EditNCT, "Número", grava); });
+    });
+    travado(grupoSerie, EditSerie);
+    travado(grupoNumero, EditNCT);
+    for (QLineEdit *e : {EditVTPREST, EditVREC})
+        LigaTecla(e, &TQVPadrao::PadraoValorKeyPress);
+    LigaSaida(EditVTPREST, [this](QObject *) { saiDoTotal(EditVTPREST, EditVREC); });
+    LigaSaida(EditVREC, &TQVPadrao::PadraoValorExit);
+    LigaSaida(EditNATOP, &TQVPadrao::PadraoTextoExit);
+}
+
 void TFormEditorTransporte::saiDoTotal(QLineEdit *total, QLineEdit *receber)
 {
     PadraoValorExit(total);
@@ -88,6 +121,32 @@ void TFormEditorTransporte::refazMunicipios(QComboBox *uf, QComboBox *municipio)
     // The refill is no edit of the operator's.
     const QSignalBlocker bloqueio(municipio);
     CombosBanco::ListaMunicipios(BancoAtual(), municipio, uf->currentText());
+}
+
+QGroupBox *TFormEditorTransporte::rota(const char *titulo, QComboBox *uf, QComboBox *municipio)
+{
+    auto *g = new QGroupBox(S(titulo), this);
+    auto *l = new QHBoxLayout(g);
+    l->setContentsMargins(6, 2, 6, 4);
+    l->addWidget(Moldura(g, "UF", uf), 1);
+    l->addWidget(Moldura(g, "Município", municipio), 4);
+    return g;
+}
+
+void TFormEditorTransporte::listaUFs(std::initializer_list<QComboBox *> ufs)
+{
+    for (QComboBox *uf : ufs) {
+        CombosBanco::ListaUFs(BancoAtual(), uf);
+        uf->setCurrentIndex(-1);
+    }
+}
+
+void TFormEditorTransporte::leRota(const QComboBox *uf, const QComboBox *municipio, QString &sigla, int &codigo,
+                                   QString &nome)
+{
+    sigla = uf->currentText();
+    codigo = qMax(0, TQVBase::PegaIDCombo(municipio));
+    nome = municipio->currentText();
 }
 
 // ---------------------------------------------------------------- clients

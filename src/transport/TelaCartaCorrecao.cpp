@@ -1,5 +1,6 @@
 #include "transport/TelaCartaCorrecao.h"
 
+#include "app/ColunasParte.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 
@@ -155,11 +156,7 @@ void TTelaCartaCorrecao::ajustaColunas()
 {
     // The key takes what the date, sequence and status spare, so its 44 digits show
     // whole at the opening size.
-    const int w = qMax(m_grade.grade->width() - 40, 0);
-    using C = TColunasGrade::Coluna;
-    auto col = [w](const char *campo, const char *titulo, double parte) {
-        return C{S(campo), S(titulo), int(w * parte), Qt::AlignCenter, parte > 0};
-    };
+    const ColunasParte col(m_grade.grade);
     m_grade.colunas->setColunas({col("ID", "", 0), col("DATA_HORA", "Data/Hora", 0.18), col("SEQUENCIA", "Seq CCE", 0.08),
                                  col("CHAVE", "Chave NF", 0.46), col("CSTAT", "Status", 0.08),
                                  col("NPROT", "Protocolo", 0.20), col("XMOTIVO", "", 0), col("XML", "", 0),

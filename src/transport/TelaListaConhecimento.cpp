@@ -1,5 +1,6 @@
 #include "transport/TelaListaConhecimento.h"
 
+#include "app/ColunasParte.h"
 #include "app/QVBase.h"
 #include "app/QVGrade.h"
 #include "app/RegistroFormularios.h"
@@ -100,9 +101,7 @@ TTelaListaConhecimento::TTelaListaConhecimento(const Familia &familia, QWidget *
     };
     btnBuscaTomador = speed("btnBuscaTomador", "...", "Busca Cliente");
     btnLimpaTomador = speed("btnLimpaTomador", "X", "Limpa Cliente");
-    ProgressBarra = new QProgressBar(this);
-    ProgressBarra->setObjectName(S("ProgressBarra"));
-    ProgressBarra->hide();
+    ProgressBarra = BarraTarefa(this);
 
     auto botao = [this](const char *nome, const QString &texto) { return KitTela::Botao(this, S(nome), texto); };
     btnNovo = botao("btnNovo", S("Novo"));
@@ -195,13 +194,8 @@ int TTelaListaConhecimento::linhaInt(const char *campo) const
 
 void TTelaListaConhecimento::ajustaColunas()
 {
-    // Widths are shares of the grid's width less 40 pixels.
-    const int w = qMax(DBGridDados->width() - 40, 0);
-    using C = TColunasGrade::Coluna;
-    auto col = [w](const char *campo, const char *titulo, double parte) {
-        return C{S(campo), S(titulo), int(w * parte), Qt::AlignCenter, parte > 0};
-    };
-    C valor = col("VTPREST", "Valor", 0.09);
+    const ColunasParte col(DBGridDados);
+    TColunasGrade::Coluna valor = col("VTPREST", "Valor", 0.09);
     valor.decimais = 2;
     valor.milhar = true;
     m_colunas->setColunas({col("ID", "", 0), col("DHEMI", "Data/Hora", 0.17), col("SERIE", "Série", 0.06),

@@ -56,20 +56,12 @@ TFormCTE_2::TFormCTE_2(QWidget *parent) : TFormEditorTransporte("CTE", parent)
 {
     setObjectName(S("FormCTE_2"));
 
-    EditSerie = edit("EditSerie", 3);
-    EditNCT = edit("EditNCT", 9);
-    ComboBoxCFOP = combo("ComboBoxCFOP");
-    EditNATOP = edit("EditNATOP", 60);
     CheckBoxINDGLOBALIZADO = new QCheckBox(S("Globalizado"), this);
     CheckBoxINDGLOBALIZADO->setObjectName(S("CheckBoxINDGLOBALIZADO"));
     ComboBoxTPCTE = combo("ComboBoxTPCTE");
     ComboBoxTPSERV = combo("ComboBoxTPSERV");
     ComboBoxTOMA = combo("ComboBoxTOMA");
     ComboBoxINDIETOMA = combo("ComboBoxINDIETOMA");
-    ComboBoxUF_Ini = combo("ComboBoxUF_Ini");
-    ComboBoxMunicipio_Ini = combo("ComboBoxMunicipio_Ini");
-    ComboBoxUF_Fim = combo("ComboBoxUF_Fim");
-    ComboBoxMunicipio_Fim = combo("ComboBoxMunicipio_Fim");
     m_partes[Tomador] = &montaParte("Tomador", "Tomador", "Tomador é quem contrata (paga) o serviço", "Tomador: ");
     m_partes[Remetente] =
         &montaParte("Remetente", "Remetente",
@@ -82,15 +74,13 @@ TFormCTE_2::TFormCTE_2(QWidget *parent) : TFormEditorTransporte("CTE", parent)
     m_partes[Recebedor] = &montaParte("Recebedor", "Recebedor",
                                       "Recebedor é o que recebe a mercadoria (Não obrigatório)", "Recebedor: ");
     EditValorTranporteUnidade = edit("EditValorTranporteUnidade", 10);
-    EditVTPREST = edit("EditVTPREST", 10);
-    EditVREC = edit("EditVREC", 10);
     ComboBoxCST_ICMS = combo("ComboBoxCST_ICMS");
     EditRNTRC = edit("EditRNTRC", 8);
     EditVCARGA = edit("EditVCARGA", 10);
     EditPROPRED = edit("EditPROPRED", 60);
     EditXOUTCAT = edit("EditXOUTCAT", 30);
     EditXOBS = edit("EditXOBS", 2000);
-    for (QLineEdit *e : {EditValorTranporteUnidade, EditVTPREST, EditVREC, EditVCARGA})
+    for (QLineEdit *e : {EditValorTranporteUnidade, EditVCARGA})
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto botao = [this](const char *nome, const char *texto, const char *dica) {
         QPushButton *b = KitTela::Botao(this, S(nome), S(texto));
@@ -108,25 +98,15 @@ TFormCTE_2::TFormCTE_2(QWidget *parent) : TFormEditorTransporte("CTE", parent)
     montaTela();
 
     AplicaPadroes();
-    for (QLineEdit *e : {EditSerie, EditNCT})
-        LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
-    // Stored at once, whether or not the CT-e is saved: the next new one continues from them.
-    LigaSaida(EditSerie, [this](QObject *) {
-        Protegido([this] { saiDoTravado(EditSerie, "Série", [](int n) { config().setSerieCTE(n); }); });
-    });
-    LigaSaida(EditNCT, [this](QObject *) {
-        Protegido([this] { saiDoTravado(EditNCT, "Número", [](int n) { config().setNumeroCTE(n + 1); }); });
-    });
-    for (QLineEdit *e : {EditVTPREST, EditVREC, EditValorTranporteUnidade, EditVCARGA})
+    // The next new CT-e continues from the series and number typed.
+    ligaComuns(GroupBoxSerie, GroupBoxNCT, [](int n) { config().setSerieCTE(n); },
+               [](int n) { config().setNumeroCTE(n + 1); });
+    for (QLineEdit *e : {EditValorTranporteUnidade, EditVCARGA})
         LigaTecla(e, &TQVPadrao::PadraoValorKeyPress);
-    LigaSaida(EditVTPREST, [this](QObject *) { saiDoTotal(EditVTPREST, EditVREC); });
-    LigaSaida(EditVREC, &TQVPadrao::PadraoValorExit);
     LigaSaida(EditVCARGA, &TQVPadrao::PadraoValorExit);
     LigaSaida(EditValorTranporteUnidade, [this](QObject *) { Protegido([this] { saiDoValorUnidade(); }); });
-    for (QLineEdit *e : {EditNATOP, EditPROPRED, EditXOUTCAT, EditXOBS})
+    for (QLineEdit *e : {EditPROPRED, EditXOUTCAT, EditXOBS})
         LigaSaida(e, &TQVPadrao::PadraoTextoExit);
-    travado(GroupBoxSerie, EditSerie);
-    travado(GroupBoxNCT, EditNCT);
 
     // FormCreate: the lists with their preselections, the locked series and number.
     TCTE::ListaCFOP(ComboBoxCFOP);
@@ -136,11 +116,7 @@ TFormCTE_2::TFormCTE_2(QWidget *parent) : TFormEditorTransporte("CTE", parent)
     TCTE::ListaIndIEToma(ComboBoxINDIETOMA);
     TCTE::ListaCST(ComboBoxCST_ICMS);
     Protegido([this] {
-        TCTE c;
-        for (QComboBox *uf : {ComboBoxUF_Ini, ComboBoxUF_Fim}) {
-            c.ListaUFs(uf);
-            uf->setCurrentIndex(-1);
-        }
+        listaUFs({ComboBoxUF_Ini, ComboBoxUF_Fim});
         refazMunicipios(ComboBoxUF_Ini, ComboBoxMunicipio_Ini);
         refazMunicipios(ComboBoxUF_Fim, ComboBoxMunicipio_Fim);
     });
@@ -182,14 +158,6 @@ void TFormCTE_2::montaTela()
     cab->addWidget(Moldura(this, "Tipo Tomador", ComboBoxTOMA), 1, 2);
     cab->addWidget(Moldura(this, "Tipo IE Tomador", ComboBoxINDIETOMA), 1, 3);
     cab->addWidget(CheckBoxINDGLOBALIZADO, 1, 4, Qt::AlignBottom);
-    auto rota = [this](const char *titulo, QComboBox *uf, QComboBox *municipio) {
-        auto *g = new QGroupBox(S(titulo), this);
-        auto *l = new QHBoxLayout(g);
-        l->setContentsMargins(6, 2, 6, 4);
-        l->addWidget(Moldura(g, "UF", uf), 1);
-        l->addWidget(Moldura(g, "Município", municipio), 4);
-        return g;
-    };
     auto *rotas = new QHBoxLayout;
     rotas->addWidget(rota("Início", ComboBoxUF_Ini, ComboBoxMunicipio_Ini));
     rotas->addWidget(rota("Fim", ComboBoxUF_Fim, ComboBoxMunicipio_Fim));
@@ -294,9 +262,7 @@ void TFormCTE_2::btnICMSClick()
 
 int TFormCTE_2::clona(int id)
 {
-    TCTE c;
-    c.ID_CTE = id;
-    return c.Clonar() ? c.ID_CTE : 0;
+    return clonaDocumento(&TCTE::ID_CTE, id);
 }
 
 int TFormCTE_2::novo()
@@ -363,26 +329,12 @@ void TFormCTE_2::btnSalvarClick()
     c.VTPREST = ValorDoCampo(EditVTPREST, "Valor Tot Serviço");
     c.VREC = ValorDoCampo(EditVREC, "Valor á Receber");
     c.VCARGA = ValorDoCampo(EditVCARGA, "Valor da Carga");
-    c.UFINI = ComboBoxUF_Ini->currentText();
-    c.UFFIM = ComboBoxUF_Fim->currentText();
-    // (no municipality picked: none, never the list's -1)
-    c.CMUNINI = qMax(0, TQVBase::PegaIDCombo(ComboBoxMunicipio_Ini));
-    c.XMUNINI = ComboBoxMunicipio_Ini->currentText();
-    c.CMUNFIM = qMax(0, TQVBase::PegaIDCombo(ComboBoxMunicipio_Fim));
-    c.XMUNFIM = ComboBoxMunicipio_Fim->currentText();
+    leRota(ComboBoxUF_Ini, ComboBoxMunicipio_Ini, c.UFINI, c.CMUNINI, c.XMUNINI);
+    leRota(ComboBoxUF_Fim, ComboBoxMunicipio_Fim, c.UFFIM, c.CMUNFIM, c.XMUNFIM);
     c.NATOP = EditNATOP->text();
     c.PROPRED = EditPROPRED->text();
     c.XOUTCAT = EditXOUTCAT->text();
     c.RNTRC = TQVBase::PreencheEsquerda(EditRNTRC->text().trimmed(), S("0"), 8);
     c.XOBS = EditXOBS->text();
-    if (!c.Salvar())
-        return;
-    m_salvo = true;
-
-    cte::TZIDeCTe componente;
-    TCTE gera;
-    gera.ID_CTE = m_id;
-    gera.GerarCTe(componente, true);
-    gera.SalvarRetorno(componente, 0);
-    fechaSalvo();
+    salvaEGera(c, &TCTE::ID_CTE, [](TCTE &gera, cte::TZIDeCTe &componente) { gera.GerarCTe(componente, true); });
 }

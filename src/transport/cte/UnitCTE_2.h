@@ -67,10 +67,8 @@ private:
     std::array<ParteTela *, QtdPartes> m_partes{};
 
     QGroupBox *GroupBoxSerie, *GroupBoxNCT;
-    QLineEdit *EditSerie, *EditNCT, *EditNATOP, *EditVTPREST, *EditVREC, *EditRNTRC, *EditVCARGA, *EditPROPRED,
-        *EditXOUTCAT, *EditValorTranporteUnidade, *EditXOBS;
-    QComboBox *ComboBoxCFOP, *ComboBoxUF_Ini, *ComboBoxMunicipio_Ini, *ComboBoxUF_Fim, *ComboBoxMunicipio_Fim,
-        *ComboBoxTPCTE, *ComboBoxTPSERV, *ComboBoxTOMA, *ComboBoxINDIETOMA, *ComboBoxCST_ICMS;
+    QLineEdit *EditRNTRC, *EditVCARGA, *EditPROPRED, *EditXOUTCAT, *EditValorTranporteUnidade, *EditXOBS;
+    QComboBox *ComboBoxTPCTE, *ComboBoxTPSERV, *ComboBoxTOMA, *ComboBoxINDIETOMA, *ComboBoxCST_ICMS;
     QCheckBox *CheckBoxINDGLOBALIZADO;
     QPushButton *btnSalvar, *btnInfCarga, *btnNotasFiscais, *btnCTEAnt, *btnICMS, *btnCalculaTotalServico;
 };

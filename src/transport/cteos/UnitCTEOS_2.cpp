@@ -1,6 +1,5 @@
 #include "transport/cteos/UnitCTEOS_2.h"
 
-#include "app/CombosBanco.h"
 #include "app/KitTela.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
@@ -45,21 +44,9 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget *parent) : TFormEditorTransporte("CTEOS", par
 {
     setObjectName(S("FormCTEOS_2"));
 
-    EditSerie = edit("EditSerie", 3);
-    EditNCT = edit("EditNCT", 9);
-    ComboBoxCFOP = combo("ComboBoxCFOP");
-    EditNATOP = edit("EditNATOP", 60);
-    ComboBoxUF_Ini = combo("ComboBoxUF_Ini");
-    ComboBoxMunicipio_Ini = combo("ComboBoxMunicipio_Ini");
-    ComboBoxUF_Fim = combo("ComboBoxUF_Fim");
-    ComboBoxMunicipio_Fim = combo("ComboBoxMunicipio_Fim");
     m_tomador = &montaParte("Tomador", "Tomador", "Tomador é quem contrata (paga) o serviço", "Tomador: ");
     ComboBoxTPCTEOS = combo("ComboBoxTPCTEOS");
     ComboBoxTPSERV = combo("ComboBoxTPSERV");
-    EditVTPREST = edit("EditVTPREST", 10);
-    EditVREC = edit("EditVREC", 10);
-    for (QLineEdit *e : {EditVTPREST, EditVREC})
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     dtpDHVIAGEM = new QDateTimeEdit(QDateTime::currentDateTime(), this);
     dtpDHVIAGEM->setObjectName(S("dtpDHVIAGEM"));
     dtpDHVIAGEM->setDisplayFormat(S("dd/MM/yyyy HH:mm"));
@@ -78,34 +65,19 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget *parent) : TFormEditorTransporte("CTEOS", par
     montaTela();
 
     AplicaPadroes();
-    for (QLineEdit *e : {EditSerie, EditNCT})
-        LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
-    // Stored at once, whether or not the CT-e OS is saved: the next new one continues from them.
-    LigaSaida(EditSerie, [this](QObject *) {
-        Protegido([this] { saiDoTravado(EditSerie, "Série", [](int n) { config().setSerieCTEOS(n); }); });
-    });
-    LigaSaida(EditNCT, [this](QObject *) {
-        Protegido([this] { saiDoTravado(EditNCT, "Número", [](int n) { config().setNumeroCTEOS(n + 1); }); });
-    });
-    for (QLineEdit *e : {EditVTPREST, EditVREC})
-        LigaTecla(e, &TQVPadrao::PadraoValorKeyPress);
-    LigaSaida(EditVTPREST, [this](QObject *) { saiDoTotal(EditVTPREST, EditVREC); });
-    LigaSaida(EditVREC, &TQVPadrao::PadraoValorExit);
+    // The next new CT-e OS continues from the series and number typed.
+    ligaComuns(GroupBoxSerie, GroupBoxNumero, [](int n) { config().setSerieCTEOS(n); },
+               [](int n) { config().setNumeroCTEOS(n + 1); });
     LigaSaida(EditTAF, [this](QObject *) { EditTAFExit(); });
-    for (QLineEdit *e : {EditNATOP, EditCPLXOBX, EditXDESCRSERV})
+    for (QLineEdit *e : {EditCPLXOBX, EditXDESCRSERV})
         LigaSaida(e, &TQVPadrao::PadraoTextoExit);
-    travado(GroupBoxSerie, EditSerie);
-    travado(GroupBoxNumero, EditNCT);
 
     // FormCreate: the lists with their preselections, the state handlers once.
     TCTEOS::ListaCFOP(ComboBoxCFOP);
     TCTEOS::ListaTipoCTe(ComboBoxTPCTEOS);
     TCTEOS::ListaTipoServico(ComboBoxTPSERV);
     Protegido([this] {
-        for (QComboBox *uf : {ComboBoxUF_Ini, ComboBoxUF_Fim, ComboBoxVEIC_UF}) {
-            CombosBanco::ListaUFs(BancoAtual(), uf);
-            uf->setCurrentIndex(-1);
-        }
+        listaUFs({ComboBoxUF_Ini, ComboBoxUF_Fim, ComboBoxVEIC_UF});
         refazMunicipios(ComboBoxUF_Ini, ComboBoxMunicipio_Ini);
         ComboBoxUF_FimExit();
     });
@@ -131,14 +103,6 @@ void TFormCTEOS_2::montaTela()
     cab->addWidget(Moldura(this, "CFOP", ComboBoxCFOP), 2);
     cab->addWidget(Moldura(this, "Naruteza da Operação", EditNATOP), 6);
 
-    auto rota = [this](const char *titulo, QComboBox *uf, QComboBox *municipio) {
-        auto *g = new QGroupBox(S(titulo), this);
-        auto *l = new QHBoxLayout(g);
-        l->setContentsMargins(6, 2, 6, 4);
-        l->addWidget(Moldura(g, "UF", uf), 1);
-        l->addWidget(Moldura(g, "Município", municipio), 4);
-        return g;
-    };
     auto *rotas = new QHBoxLayout;
     rotas->addWidget(rota("Início", ComboBoxUF_Ini, ComboBoxMunicipio_Ini));
     rotas->addWidget(rota("Fim", ComboBoxUF_Fim, ComboBoxMunicipio_Fim));
@@ -230,9 +194,7 @@ void TFormCTEOS_2::btnBuscaTAF_NroRegistroEstadualClick()
 
 int TFormCTEOS_2::clona(int id)
 {
-    TCTEOS c;
-    c.ID_CTEOS = id;
-    return c.Clonar() ? c.ID_CTEOS : 0;
+    return clonaDocumento(&TCTEOS::ID_CTEOS, id);
 }
 
 int TFormCTEOS_2::novo()
@@ -293,13 +255,8 @@ void TFormCTEOS_2::btnSalvarClick()
     c.VREC = ValorDoCampo(EditVREC, "Valor á Receber");
     c.DHVIAGEM = dtpDHVIAGEM->dateTime();
     c.NATOP = EditNATOP->text();
-    // (no municipality picked: none, never the list's -1)
-    c.CMUNINI = qMax(0, TQVBase::PegaIDCombo(ComboBoxMunicipio_Ini));
-    c.XMUNINI = ComboBoxMunicipio_Ini->currentText();
-    c.UFINI = ComboBoxUF_Ini->currentText();
-    c.CMUNFIM = qMax(0, TQVBase::PegaIDCombo(ComboBoxMunicipio_Fim));
-    c.XMUNFIM = ComboBoxMunicipio_Fim->currentText();
-    c.UFFIM = ComboBoxUF_Fim->currentText();
+    leRota(ComboBoxUF_Ini, ComboBoxMunicipio_Ini, c.UFINI, c.CMUNINI, c.XMUNINI);
+    leRota(ComboBoxUF_Fim, ComboBoxMunicipio_Fim, c.UFFIM, c.CMUNFIM, c.XMUNFIM);
     if (terminaNoEstado())
         c.NROREGESTADUAL = EditTAF->text();
     else
@@ -309,14 +266,6 @@ void TFormCTEOS_2::btnSalvarClick()
     c.VEIC_RENAVAM = EditVEIC_RENAVAM->text();
     c.CPLXOBX = EditCPLXOBX->text();
     c.XDESCRSERV = EditXDESCRSERV->text();
-    if (!c.Salvar())
-        return;
-    m_salvo = true;
-
-    cte::TZIDeCTe componente;
-    TCTEOS gera;
-    gera.ID_CTEOS = m_id;
-    gera.GerarCTeOS(componente, true);
-    gera.SalvarRetorno(componente, 0);
-    fechaSalvo();
+    salvaEGera(c, &TCTEOS::ID_CTEOS,
+               [](TCTEOS &gera, cte::TZIDeCTe &componente) { gera.GerarCTeOS(componente, true); });
 }

@@ -68,10 +68,8 @@ private:
     // The issuer's regime the row was created under: a save keeps it.
     int m_crt = 0;
     QGroupBox *GroupBoxSerie, *GroupBoxNumero, *GroupBoxTAF;
-    QLineEdit *EditSerie, *EditNCT, *EditNATOP, *EditVTPREST, *EditVREC, *EditTAF, *EditVEIC_PLACA,
-        *EditVEIC_RENAVAM, *EditCPLXOBX, *EditXDESCRSERV;
-    QComboBox *ComboBoxCFOP, *ComboBoxUF_Ini, *ComboBoxMunicipio_Ini, *ComboBoxUF_Fim, *ComboBoxMunicipio_Fim,
-        *ComboBoxTPCTEOS, *ComboBoxTPSERV, *ComboBoxVEIC_UF;
+    QLineEdit *EditTAF, *EditVEIC_PLACA, *EditVEIC_RENAVAM, *EditCPLXOBX, *EditXDESCRSERV;
+    QComboBox *ComboBoxTPCTEOS, *ComboBoxTPSERV, *ComboBoxVEIC_UF;
     QDateTimeEdit *dtpDHVIAGEM;
     QToolButton *btnBuscaTAF_NroRegistroEstadual;
     QPushButton *btnSalvar;

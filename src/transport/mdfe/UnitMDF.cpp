@@ -1,5 +1,6 @@
 #include "transport/mdfe/UnitMDF.h"
 
+#include "app/ColunasParte.h"
 #include "app/QVBase.h"
 #include "app/QVGrade.h"
 #include "app/RegistroFormularios.h"
@@ -59,9 +60,7 @@ TFormMDF::TFormMDF(QWidget *parent) : TQVPadrao(parent)
 
     LabelStatus = new QLabel(S("Status:"), this);
     LabelStatus->setObjectName(S("LabelStatus"));
-    ProgressBarra = new QProgressBar(this);
-    ProgressBarra->setObjectName(S("ProgressBarra"));
-    ProgressBarra->hide();
+    ProgressBarra = BarraTarefa(this);
 
     auto botao = [this](const char *nome, const char *texto) { return KitTela::Botao(this, S(nome), S(texto)); };
     btnNovo = botao("btnNovo", "Novo");
@@ -134,12 +133,7 @@ void TFormMDF::prepara(TMDF &m) const
 
 void TFormMDF::ajustaColunas()
 {
-    // Widths are shares of the grid's width less 40 pixels.
-    const int w = qMax(DBGridDados->width() - 40, 0);
-    using C = TColunasGrade::Coluna;
-    auto col = [w](const char *campo, const char *titulo, double parte) {
-        return C{S(campo), S(titulo), int(w * parte), Qt::AlignCenter, parte > 0};
-    };
+    const ColunasParte col(DBGridDados);
     m_colunas->setColunas({col("ID", "", 0), col("SERIE", "Série", 0.10), col("NMDF", "Número", 0.10),
                            col("DHEMI", "Data Hora", 0.20), col("UFFIM", "Destino", 0.10),
                            col("CHAVE", "Chave", 0.40), col("CSTAT", "Status", 0.10), col("XMOTIVO", "", 0)});

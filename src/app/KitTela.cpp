@@ -1,12 +1,16 @@
 #include "app/KitTela.h"
 
+#include "platform/core/Datas.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 
 namespace KitTela {
 
@@ -116,6 +120,36 @@ Periodo Periodo::cria(QWidget *dono, const QString &titulo, const QString &nomeI
             fim->setDate(d);
     });
     return p;
+}
+
+Mes Mes::cria(QWidget *dono, const QString &nomeData, const QString &nomeCaixa)
+{
+    Mes m;
+    m.caixa = new QGroupBox(QStringLiteral("Período"), dono);
+    if (!nomeCaixa.isEmpty())
+        m.caixa->setObjectName(nomeCaixa);
+    m.data = new QDateEdit(m.caixa);
+    m.data->setObjectName(nomeData);
+    m.data->setDisplayFormat(QStringLiteral("MM/yyyy"));
+    m.data->setMinimumDate(Datas::dataZero());
+    (new QHBoxLayout(m.caixa))->addWidget(m.data);
+    return m;
+}
+
+QLabel *Rotulo(QWidget *dono, const QString &nome, const QString &texto)
+{
+    auto *l = new QLabel(texto, dono);
+    l->setObjectName(nome);
+    return l;
+}
+
+QToolButton *BotaoRapido(QWidget *dono, const QString &nome, const QString &texto, const QString &dica)
+{
+    auto *b = new QToolButton(dono);
+    b->setObjectName(nome);
+    b->setText(texto);
+    b->setToolTip(dica);
+    return b;
 }
 
 QDate Periodo::Inicio() const { return inicio->date(); }

@@ -16,7 +16,9 @@ class QComboBox;
 class QKeySequence;
 class QDateEdit;
 class QGroupBox;
+class QLabel;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 // Code lists as the data classes return them, in display order: text and code.
@@ -50,6 +52,12 @@ struct GradeDados {
 // `acao`, when given, runs on each click.
 QPushButton *Botao(QWidget *dono, const QString &nome, const QString &texto, std::function<void()> acao = {});
 
+// A label named `nome` showing `texto`.
+QLabel *Rotulo(QWidget *dono, const QString &nome, const QString &texto);
+
+// A small tool button named `nome` with the caption `texto` and the hint `dica`.
+QToolButton *BotaoRapido(QWidget *dono, const QString &nome, const QString &texto, const QString &dica);
+
 // An action named `nome` with the caption `texto`, fired by `tecla` anywhere in
 // the window `dono` and by its button; `corpo` runs on each trigger (the caller
 // guards it). A disabled action ignores its key.
@@ -77,6 +85,16 @@ struct Periodo {
     // The end never before the start: an end before it is moved to it.
     QDate Inicio() const;
     QDate Fim() const;
+};
+
+// The month box of the list screens: a group captioned "Período" (named
+// `nomeCaixa` when given) holding the month picker `nomeData` ("MM/yyyy", from the
+// zero date on, so a month without anything pending can still be shown).
+struct Mes {
+    QGroupBox *caixa = nullptr;
+    QDateEdit *data = nullptr;
+
+    static Mes cria(QWidget *dono, const QString &nomeData, const QString &nomeCaixa = QString());
 };
 
 // The edit-mode toggle of the edit screens: while editing, the edit controls are

@@ -111,31 +111,17 @@ TFormNF::TFormNF(QWidget *parent) : TQVPadrao(parent)
     }
     m_modelo->button(0)->setChecked(true);
 
-    auto *periodo = new QGroupBox(S("Período"), this);
-    dtpPeriodo = new QDateEdit(periodo);
-    dtpPeriodo->setObjectName(S("dtpPeriodo"));
-    dtpPeriodo->setDisplayFormat(S("MM/yyyy"));
-    dtpPeriodo->setMinimumDate(QDate(1899, 12, 30));
-    (new QHBoxLayout(periodo))->addWidget(dtpPeriodo);
+    const KitTela::Mes mes = KitTela::Mes::cria(this, S("dtpPeriodo"));
+    QGroupBox *periodo = mes.caixa;
+    dtpPeriodo = mes.data;
 
-    auto rotulo = [this](const char *nome, const char *texto) {
-        auto *l = new QLabel(S(texto), this);
-        l->setObjectName(S(nome));
-        return l;
-    };
+    auto rotulo = [this](const char *nome, const char *texto) { return KitTela::Rotulo(this, S(nome), S(texto)); };
     LabelCliente = rotulo("LabelCliente", "Cliente:");
     LabelStatus = rotulo("LabelStatus", "Status:");
     LabelQTDNF = rotulo("LabelQTDNF", "0 Notas encontradas");
     LabelDadosSelecionada = rotulo("LabelDadosSelecionada", "NF Selecionada:");
-    auto speed = [this](const char *nome, const char *texto, const char *dica) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(S(nome));
-        b->setText(S(texto));
-        b->setToolTip(S(dica));
-        return b;
-    };
-    btnBuscaCliente = speed("btnBuscaCliente", "...", "Busca Cliente");
-    btnLimpaCliente = speed("btnLimpaCliente", "X", "Limpa Cliente");
+    btnBuscaCliente = KitTela::BotaoRapido(this, S("btnBuscaCliente"), S("..."), S("Busca Cliente"));
+    btnLimpaCliente = KitTela::BotaoRapido(this, S("btnLimpaCliente"), S("X"), S("Limpa Cliente"));
     ProgressBarra = BarraTarefa(this);
 
     // The month's totals, one box each.

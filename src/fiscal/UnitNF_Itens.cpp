@@ -77,11 +77,7 @@ TFormNF_Itens::TFormNF_Itens(QWidget *parent) : TQVPadrao(parent)
         return e;
     };
     auto botao = [this](const char *nome, const char *texto) { return KitTela::Botao(this, S(nome), S(texto)); };
-    auto rotulo = [this](const char *nome, const char *texto) {
-        auto *l = new QLabel(S(texto), this);
-        l->setObjectName(S(nome));
-        return l;
-    };
+    auto rotulo = [this](const char *nome, const char *texto) { return KitTela::Rotulo(this, S(nome), S(texto)); };
     EditCPROD = caixa("EditCPROD", 60);
     EditXPROD = caixa("EditXPROD", 120);
     EditNCM = caixa("EditNCM", 15);

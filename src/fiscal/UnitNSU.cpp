@@ -103,11 +103,7 @@ TFormNSU::TFormNSU(QWidget *parent) : TQVPadrao(parent)
 
     Barra = new QProgressBar(this);
     Barra->setObjectName(S("Barra"));
-    auto rotulo = [this](const char *nome, const char *texto) {
-        auto *l = new QLabel(S(texto), this);
-        l->setObjectName(S(nome));
-        return l;
-    };
+    auto rotulo = [this](const char *nome, const char *texto) { return KitTela::Rotulo(this, S(nome), S(texto)); };
     LabelStatus = rotulo("LabelStatus", "Status:");
     LabelQTDReg = rotulo("LabelQTDReg", "0 registros");
     LabelXMotivo = rotulo("LabelXMotivo", "Status: ");

@@ -11,8 +11,6 @@
 
 namespace {
 
-QString t(const QString &s) { return s.trimmed(); }
-
 // Keeps the digits; a text without digits (or just "0") becomes empty.
 QString digitos(const QString &v)
 {

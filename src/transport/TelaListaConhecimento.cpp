@@ -8,6 +8,7 @@
 #include "app/libConfig.h"
 #include "fiscal/libFiscal.h"
 #include "masterdata/libClientes.h"
+#include "platform/core/Datas.h"
 #include "transport/cte/EmissaoCTeComum.h"
 
 #include <QCoreApplication>
@@ -33,9 +34,6 @@ std::function<void(int)> &aguardarInstalado()
     static std::function<void(int)> a;
     return a;
 }
-
-// The Pascal zero date: the month a list of nothing pending moves to.
-const QDate kDataZero(1899, 12, 30);
 
 } // namespace
 
@@ -73,52 +71,50 @@ TTelaListaConhecimento::TTelaListaConhecimento(const Familia &familia, QWidget *
     m_colunas = m_grade.colunas;
     DBGridDados->setItemDelegate(PintorStatusTransporte(S("CSTAT"), CoresStatusConhecimento(), DBGridDados));
 
-    auto *GroupBox1 = new QGroupBox(S("Período"), this);
-    GroupBox1->setObjectName(S("GroupBox1"));
-    dtpPeriodo = new QDateEdit(GroupBox1);
-    dtpPeriodo->setObjectName(S("dtpPeriodo"));
-    dtpPeriodo->setDisplayFormat(S("MM/yyyy"));
-    dtpPeriodo->setMinimumDate(kDataZero);
-    (new QHBoxLayout(GroupBox1))->addWidget(dtpPeriodo);
+    const KitTela::Mes mes = KitTela::Mes::cria(this, S("dtpPeriodo"), S("GroupBox1"));
+    QGroupBox *GroupBox1 = mes.caixa;
+    dtpPeriodo = mes.data;
 
-    auto rotulo = [this](const char *nome, const char *texto) {
-        auto *l = new QLabel(S(texto), this);
-        l->setObjectName(S(nome));
-        return l;
-    };
-    LabelTomador = rotulo("LabelTomador", "Todos Tomadores");
-    LabelQTD = rotulo("LabelQTD", "");
-    LabelQTD->setText(S("0 ") + S(familia.plural));
-    LabelTotal = rotulo("LabelTotal", "Total: R$ 0,00");
-    LabelSelecionado = rotulo("LabelSelecionado", "Selecionado:");
-    LabelStatus = rotulo("LabelStatus", "Status:");
-    auto speed = [this](const char *nome, const char *texto, const char *dica) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(S(nome));
-        b->setText(S(texto));
-        b->setToolTip(S(dica));
-        return b;
-    };
-    btnBuscaTomador = speed("btnBuscaTomador", "...", "Busca Cliente");
-    btnLimpaTomador = speed("btnLimpaTomador", "X", "Limpa Cliente");
+    auto rotulo = [this](const char *nome, const QString &texto) { return KitTela::Rotulo(this, S(nome), texto); };
+    LabelTomador = rotulo("LabelTomador", S("Todos Tomadores"));
+    LabelQTD = rotulo("LabelQTD", S("0 ") + S(familia.plural));
+    LabelTotal = rotulo("LabelTotal", S("Total: R$ 0,00"));
+    LabelSelecionado = rotulo("LabelSelecionado", S("Selecionado:"));
+    LabelStatus = rotulo("LabelStatus", S("Status:"));
+    btnBuscaTomador = KitTela::BotaoRapido(this, S("btnBuscaTomador"), S("..."), S("Busca Cliente"));
+    btnLimpaTomador = KitTela::BotaoRapido(this, S("btnLimpaTomador"), S("X"), S("Limpa Cliente"));
     ProgressBarra = BarraTarefa(this);
 
-    auto botao = [this](const char *nome, const QString &texto) { return KitTela::Botao(this, S(nome), texto); };
-    btnNovo = botao("btnNovo", S("Novo"));
-    btnEditar = botao("btnEditar", S("Editar"));
-    btnClonar = botao("btnClonar", S("Clonar"));
-    btnTransmitir = botao("btnTransmitir", S("Transmitir"));
-    btnConsultar = botao("btnConsultar", S("Consultar"));
-    btnImprimir = botao("btnImprimir", S("Imprimir"));
-    btnExportar = botao("btnExportar", S("Exportar"));
-    btnCancelar = botao(familia.cancelar, S("Cancelar"));
-    btnCartaCorrecao = botao("btnCartaCorrecao", S("Carta de Correção"));
-    btnEventos = botao("btnEventos", S("Eventos"));
-    btnMandarContabilidade = botao("btnMandarContabilidade", S("Mandar XMLs para a Contabilidade"));
-    btnExportarPeriodoTomador = botao("btnExportarPeriodoTomador", S("Exportar Período do Tomador"));
-    btnEnviarEmailTomador = botao("btnEnviarEmailTomador", S("Enviar por email ao tomador"));
-    btnExcluir = botao("btnExcluir", S("Excluir"));
-    btnListarPendenstes = botao("btnListarPendenstes", S("Listar ") + S(familia.plural) + S(" Pendentes"));
+    // Each button runs its handler through the form's error guard.
+    using Handler = void (TTelaListaConhecimento::*)();
+    auto botao = [this](const char *nome, const QString &texto, Handler f) {
+        return KitTela::Botao(this, S(nome), texto, [this, f] { Protegido([this, f] { (this->*f)(); }); });
+    };
+    auto abreEditor = [this](const char *nome, const char *texto) {
+        QPushButton *b = KitTela::Botao(this, S(nome), S(texto));
+        connect(b, &QPushButton::clicked, this, [this, b] { Protegido([this, b] { btnNovoClick(b); }); });
+        return b;
+    };
+    using T = TTelaListaConhecimento;
+    btnNovo = abreEditor("btnNovo", "Novo");
+    btnEditar = abreEditor("btnEditar", "Editar");
+    btnClonar = abreEditor("btnClonar", "Clonar");
+    btnTransmitir = botao("btnTransmitir", S("Transmitir"), &T::btnTransmitirClick);
+    btnConsultar = botao("btnConsultar", S("Consultar"), &T::btnConsultarClick);
+    btnImprimir = botao("btnImprimir", S("Imprimir"), &T::btnImprimirClick);
+    btnExportar = botao("btnExportar", S("Exportar"), &T::btnExportarClick);
+    btnCancelar = botao(familia.cancelar, S("Cancelar"), &T::btnCancelarClick);
+    btnCartaCorrecao = botao("btnCartaCorrecao", S("Carta de Correção"), &T::btnCartaCorrecaoClick);
+    btnEventos = botao("btnEventos", S("Eventos"), &T::btnEventosClick);
+    btnMandarContabilidade =
+        botao("btnMandarContabilidade", S("Mandar XMLs para a Contabilidade"), &T::btnMandarContabilidadeClick);
+    btnExportarPeriodoTomador =
+        botao("btnExportarPeriodoTomador", S("Exportar Período do Tomador"), &T::btnExportarPeriodoTomadorClick);
+    btnEnviarEmailTomador =
+        botao("btnEnviarEmailTomador", S("Enviar por email ao tomador"), &T::btnEnviarEmailTomadorClick);
+    btnExcluir = botao("btnExcluir", S("Excluir"), &T::btnExcluirClick);
+    btnListarPendenstes = botao("btnListarPendenstes", S("Listar ") + S(familia.plural) + S(" Pendentes"),
+                                &T::btnListarPendenstesClick);
 
     // Top: the month and the taker filter; the grid; the selected row, the counts
     // and the progress; the buttons in the order of a document's life.
@@ -160,27 +156,10 @@ TTelaListaConhecimento::TTelaListaConhecimento(const Familia &familia, QWidget *
     connect(dtpPeriodo, &QDateEdit::dateChanged, this, [this] { Protegido([this] { AtualizaLista(0); }); });
     connect(DBGridDados->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { DataSourceDadosDataChange(); });
-    for (QPushButton *b : {btnNovo, btnEditar, btnClonar})
-        connect(b, &QPushButton::clicked, this, [this, b] { Protegido([this, b] { btnNovoClick(b); }); });
     connect(btnBuscaTomador, &QToolButton::clicked, this,
             [this] { Protegido([this] { btnBuscaTomadorClick(false); }); });
     connect(btnLimpaTomador, &QToolButton::clicked, this,
             [this] { Protegido([this] { btnBuscaTomadorClick(true); }); });
-    auto liga = [this](QPushButton *b, void (TTelaListaConhecimento::*f)()) {
-        connect(b, &QPushButton::clicked, this, [this, f] { Protegido([this, f] { (this->*f)(); }); });
-    };
-    liga(btnTransmitir, &TTelaListaConhecimento::btnTransmitirClick);
-    liga(btnConsultar, &TTelaListaConhecimento::btnConsultarClick);
-    liga(btnImprimir, &TTelaListaConhecimento::btnImprimirClick);
-    liga(btnExportar, &TTelaListaConhecimento::btnExportarClick);
-    liga(btnCancelar, &TTelaListaConhecimento::btnCancelarClick);
-    liga(btnCartaCorrecao, &TTelaListaConhecimento::btnCartaCorrecaoClick);
-    liga(btnEventos, &TTelaListaConhecimento::btnEventosClick);
-    liga(btnMandarContabilidade, &TTelaListaConhecimento::btnMandarContabilidadeClick);
-    liga(btnExportarPeriodoTomador, &TTelaListaConhecimento::btnExportarPeriodoTomadorClick);
-    liga(btnEnviarEmailTomador, &TTelaListaConhecimento::btnEnviarEmailTomadorClick);
-    liga(btnExcluir, &TTelaListaConhecimento::btnExcluirClick);
-    liga(btnListarPendenstes, &TTelaListaConhecimento::btnListarPendenstesClick);
     connect(this, &TQVPadrao::Ativado, this, &TTelaListaConhecimento::FormActivate);
     ajustaColunas();
     // (the list itself is loaded by the family's screen, whose service exists only
@@ -464,7 +443,7 @@ void TTelaListaConhecimento::btnListarPendenstesClick()
     const QDate data = servico()->PrimeiroPendente();
     {
         const QSignalBlocker b(dtpPeriodo);
-        dtpPeriodo->setDate(data.isValid() ? data : kDataZero);
+        dtpPeriodo->setDate(data.isValid() ? data : Datas::dataZero());
     }
     AtualizaLista(0);
 }

@@ -1,5 +1,6 @@
 #include "transport/UnitTransporte_Filhos.h"
 
+#include "app/KitTela.h"
 #include "app/QVGrade.h"
 #include "masterdata/UnitClientes.h"
 #include "platform/core/ErroLocalizado.h"
@@ -54,10 +55,7 @@ QGroupBox *Moldura(QWidget *dono, const char *titulo, QWidget *controle, QWidget
 
 QToolButton *BotaoPequeno(QWidget *dono, const QString &nome, const char *texto, const char *dica)
 {
-    auto *b = new QToolButton(dono);
-    b->setObjectName(nome);
-    b->setText(S(texto));
-    b->setToolTip(S(dica));
+    QToolButton *b = KitTela::BotaoRapido(dono, nome, S(texto), S(dica));
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }

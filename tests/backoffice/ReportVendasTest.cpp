@@ -180,8 +180,9 @@ TEST_F(ReportVendasTest, SecondModelShowsTheClientDocumentWithItsKind)
         const QString txt = FerramentasPdf::Texto(arquivo);
         EXPECT_TRUE(txt.contains(S(c.esperado))) << txt.toStdString();
         EXPECT_TRUE(txt.contains(S("Endereço: RUA A, 10 - CENTRO"))) << txt.toStdString();
-        if (!*c.cnpj)
+        if (!*c.cnpj) {
             EXPECT_FALSE(txt.contains(S("CNPJ:")));
+        }
     }
 }
 

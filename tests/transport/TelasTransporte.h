@@ -86,7 +86,7 @@ inline void confereCoresPintadas(QTableView *g, int colStatus, int colChave, con
     }
 }
 
-void clica(QWidget *w, const char *nome)
+[[maybe_unused]] void clica(QWidget *w, const char *nome)
 {
     auto *b = filho<QAbstractButton>(w, nome);
     ASSERT_TRUE(b && b->isEnabled()) << nome;
@@ -94,7 +94,7 @@ void clica(QWidget *w, const char *nome)
 }
 
 // Clicks the row whose ID is `id` in the grid `nome` over `dados`.
-void selecionaLinha(QWidget *w, const char *nome, TMemDataset &dados, int id)
+[[maybe_unused]] void selecionaLinha(QWidget *w, const char *nome, TMemDataset &dados, int id)
 {
     for (int r = 0; r < dados.quantidade(); ++r)
         if (dados.valor(r, dados.indiceColuna(QStringLiteral("ID"))).asInteger() == id) {
@@ -112,7 +112,7 @@ void selecionaLinha(QWidget *w, const char *nome, TMemDataset &dados, int id)
 }
 
 // Esc where the operator's keys go: the focused control (of `janela`, when given).
-void esc(QWidget *janela = nullptr)
+[[maybe_unused]] void esc(QWidget *janela = nullptr)
 {
     QWidget *w = janela ? (janela->focusWidget() ? janela->focusWidget() : janela) : QApplication::focusWidget();
     ASSERT_TRUE(w);

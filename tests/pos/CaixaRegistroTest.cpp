@@ -10,7 +10,9 @@
 #include "pos/UnitCaixa.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -179,6 +181,53 @@ TEST_F(CaixaRegistroTest, EnterQueNaoGravaMantemOArquivoEOProximoCompleta)
     registra("12");
     arquivoIgualAoBuffer("depois da falha");
     EXPECT_EQ(tela->BufCaixa().quantidade(), 3);
+}
+
+// The grid's cells are drawn with their texts: descriptions from the cell's
+// left, money against its right edge, a text too long for its cell cut inside
+// it; the selected line on the highlight.
+TEST_F(CaixaRegistroTest, CelulasMostramOTextoNoLadoCerto)
+{
+    produto("13", "BISCOITO RECHEADO DE CHOCOLATE COM MORANGO E BAUNILHA PACOTE FAMILIA 500G SABOR", "3.2");
+    abre();
+    registra("13");
+    registra("10"); // on top, selected; the long one below it
+    QApplication::processEvents();
+    const QImage img = grade->viewport()->grab().toImage();
+    const QColor fundo = grade->palette().color(QPalette::Active, QPalette::Base);
+    // the horizontal span of what was drawn in a cell, apart from its background
+    // and its grid lines
+    const auto tinta = [&](int linha, int coluna, const QColor &base) {
+        const QRect r = grade->visualRect(grade->model()->index(linha, coluna)).adjusted(1, 1, -2, -2);
+        int esq = r.right() + 1, dir = r.left() - 1;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (qAbs(img.pixelColor(x, y).lightness() - base.lightness()) > 60)
+                    esq = std::min(esq, x), dir = std::max(dir, x);
+        return std::make_tuple(r, esq, dir);
+    };
+    {
+        const auto [r, esq, dir] = tinta(1, 3, fundo); // the description
+        ASSERT_LE(esq, dir) << "nada desenhado";
+        EXPECT_LT(esq - r.left(), 10);
+        EXPECT_LE(dir, r.right()); // cut inside the cell
+        EXPECT_GT(dir - r.left(), r.width() / 2); // the cell is full: the text was too long for it
+    }
+    {
+        const auto [r, esq, dir] = tinta(1, 7, fundo); // its total, 3,20
+        ASSERT_LE(esq, dir) << "nada desenhado";
+        EXPECT_LT(r.right() - dir, 10);
+        EXPECT_GT(esq - r.left(), r.width() / 2);
+    }
+    {
+        // the selected line: its cells on the highlight, with the text in the highlight's text colour
+        const QColor destaque = grade->palette().color(QPalette::Active, QPalette::Highlight);
+        const QRect r = grade->visualRect(grade->model()->index(0, 3));
+        const QColor canto = img.pixelColor(r.left() + 2, r.bottom() - 1);
+        EXPECT_LT(qAbs(canto.lightness() - destaque.lightness()), 30);
+        const auto [r2, esq, dir] = tinta(0, 3, destaque);
+        EXPECT_LE(esq, dir) << "nada desenhado na linha selecionada";
+    }
 }
 
 // The one-statement read answers as the place-by-place one, for the logged user

@@ -1,8 +1,9 @@
 // Ringing up at the register: from the Enter after a scanned barcode to the line
 // on the screen and the sale in progress saved to ItensCaixa.db, over a catalogue
 // of 100,000 products in an embedded database. Each benchmark times every Enter
-// and reports the median and the 99th percentile (p50_us, p99_us); the sale is
-// emptied every 100 lines, so the file holds 1 to 100 lines.
+// and reports the median, the 99th percentile and the slowest (p50_us, p99_us,
+// max_us) with the machine's load average beside them ("carga": the machine is
+// shared); the sale is emptied every 100 lines, so the file holds 1 to 100 lines.
 #include "comum/CatalogoBench.h"
 #include "platform/sql/FbQuery.h"
 #include "pos/UnitCaixa.h"
@@ -21,6 +22,8 @@
 #include <memory>
 #include <random>
 #include <vector>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -93,6 +96,8 @@ void mede(benchmark::State &state, bool mostrar)
     state.counters["p50_us"] = tempos[tempos.size() / 2];
     state.counters["p99_us"] = tempos[std::min(tempos.size() - 1, tempos.size() * 99 / 100)];
     state.counters["max_us"] = tempos.back();
+    double carga[1] = {-1};
+    state.counters["carga"] = getloadavg(carga, 1) == 1 ? carga[0] : -1;
 }
 
 void BM_RegistroNoCaixa(benchmark::State &state) { mede(state, false); }

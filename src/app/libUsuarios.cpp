@@ -184,6 +184,31 @@ bool TUsuarios::TemPermissao(int indiceLocal, int idUsuario)
     }
 }
 
+QSet<int> TUsuarios::Permissoes(int idUsuario)
+{
+    const int usuario = idUsuario >= 1 ? idUsuario : (Config ? Config->ID_Usuario() : 0);
+    try {
+        TFbQuery &q = banco().Consulta(QStringLiteral("SELECT p.ID_LOCAL, p.ATIVO FROM PERMISSOES p "
+                                                      "WHERE p.ID_USUARIO = :ID_USUARIO"),
+                                       {{QStringLiteral("ID_USUARIO"), usuario}});
+        // a place's first row answers, as in TemPermissao
+        QSet<int> r, vistos;
+        for (q.primeiro(); !q.eof(); q.proximo()) {
+            const int indice = IndiceDoLocal(q.campo(QStringLiteral("ID_LOCAL")).asInteger());
+            if (indice < 0 || vistos.contains(indice))
+                continue;
+            vistos.insert(indice);
+            if (q.campo(QStringLiteral("ATIVO")).asBoolean())
+                r.insert(indice);
+        }
+        q.fecha();
+        banco().Transacao().commit();
+        return r;
+    } catch (const ErroBanco &e) {
+        falha("Erro buscar permissão do usuário!\r", e);
+    }
+}
+
 void TUsuarios::SalvaPermissao(int idUsuario, int idLocal, bool ativo)
 {
     try {

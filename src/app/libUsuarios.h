@@ -3,6 +3,7 @@
 #include "platform/core/ErroLocalizado.h"
 #include "database/TipoConexao.h"
 
+#include <QSet>
 #include <QString>
 
 #include <stdexcept>
@@ -67,6 +68,10 @@ public:
     void DefineSenhaInicial(int idUsuario, const QString &senha);
     // The user's permission on the place; user id 0 or less: the logged user.
     bool TemPermissao(int indiceLocal, int idUsuario);
+    // Every place index (0..12) on which the user has the permission, read in one
+    // statement (for a screen that enables several commands at once); user id 0
+    // or less: the logged user. Failures as TemPermissao.
+    QSet<int> Permissoes(int idUsuario);
     void SalvaPermissao(int idUsuario, int idLocal, bool ativo);
     // Inserts (acNovo) or updates (acEditar) and returns the user's id.
     int Salva();

@@ -14,6 +14,7 @@
 #include "pos/unitDescAcres.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -21,7 +22,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStaticText>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -44,17 +48,6 @@ const QString kQtdInicial = QStringLiteral("1,0000");
 QString pastaPrograma()
 {
     return DataModulo ? DataModulo->Contexto().pastaPrograma() : QDir::currentPath();
-}
-
-// `lido` turns false when the answer could not be read (and is then false).
-bool temDireito(int local, bool &lido)
-{
-    try {
-        return TUsuarios().TemPermissao(local, 0);
-    } catch (const std::exception &) {
-        lido = false;
-        return false;
-    }
 }
 
 // The grid's titles; the buffer's columns keep their field names.
@@ -85,6 +78,85 @@ public:
         }
         return TMemDatasetModelo::data(indice, papel);
     }
+};
+
+// Draws the grid's cells with their texts laid out once (QStaticText) instead of
+// at every paint: a line rung on top moves every line below it, so every visible
+// cell is painted again at each Enter, and laying its text out again (shaping,
+// measuring, eliding) was most of the time the ring-up took on the screen. The
+// cell's panel, selection and focus are the style's, as in the standard delegate.
+class DelegadoItens : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *p, const QStyleOptionViewItem &opcao, const QModelIndex &indice) const override
+    {
+        QStyleOptionViewItem o = opcao;
+        initStyleOption(&o, indice);
+        const QString texto = o.text;
+        o.text.clear();
+        const QWidget *grade = o.widget;
+        QStyle *estilo = grade ? grade->style() : QApplication::style();
+        // a plain cell has no panel of its own: the grid's background shows
+        if ((o.state & (QStyle::State_Selected | QStyle::State_HasFocus)) || o.backgroundBrush.style() != Qt::NoBrush
+            || o.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))
+            estilo->drawControl(QStyle::CE_ItemViewItem, &o, p, grade);
+        if (texto.isEmpty())
+            return;
+        // the text's place as the style gives it, less the margin the style leaves
+        const int margem = estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grade) + 1;
+        const QRect area = estilo->subElementRect(QStyle::SE_ItemViewItemText, &o, grade).adjusted(margem, 0, -margem, 0);
+        if (area.width() <= 0)
+            return;
+        const QStaticText &st = estatico(texto, o, area.width());
+        const QSizeF tamanho = st.size();
+        qreal x = area.left();
+        if (o.displayAlignment & Qt::AlignRight)
+            x = area.right() + 1 - tamanho.width();
+        else if (o.displayAlignment & Qt::AlignHCenter)
+            x = area.left() + (area.width() - tamanho.width()) / 2;
+        const qreal y = area.top() + (area.height() - tamanho.height()) / 2;
+        const QPalette::ColorGroup grupo = !(o.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (o.state & QStyle::State_Active) ? QPalette::Normal
+                                                                              : QPalette::Inactive;
+        p->save();
+        p->setClipRect(area, Qt::IntersectClip);
+        p->setFont(o.font);
+        p->setPen(o.palette.color(grupo, (o.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+        p->drawStaticText(QPointF(x, y), st);
+        p->restore();
+    }
+
+private:
+    // The text laid out in the cell's font, elided as the cell needs.
+    const QStaticText &estatico(const QString &texto, const QStyleOptionViewItem &o, int largura) const
+    {
+        if (o.font != m_fonte || m_textos.size() > 4000) {
+            m_textos.clear();
+            m_fonte = o.font;
+        }
+        const auto prepara = [&o](const QString &t) {
+            QStaticText st(t);
+            st.setTextFormat(Qt::PlainText);
+            st.prepare(QTransform(), o.font);
+            return st;
+        };
+        auto it = m_textos.find({texto, -1});
+        if (it == m_textos.end())
+            it = m_textos.insert({texto, -1}, prepara(texto));
+        if (it->size().width() <= largura || o.textElideMode == Qt::ElideNone)
+            return *it;
+        auto cortado = m_textos.find({texto, largura});
+        if (cortado == m_textos.end())
+            cortado = m_textos.insert({texto, largura},
+                                      prepara(QFontMetrics(o.font).elidedText(texto, o.textElideMode, largura)));
+        return *cortado;
+    }
+
+    // by text and width (-1: whole)
+    mutable QHash<std::pair<QString, int>, QStaticText> m_textos;
+    mutable QFont m_fonte;
 };
 
 } // namespace
@@ -129,6 +201,7 @@ TFormCaixa::TFormCaixa(QWidget *parent)
     DBGridItens->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridItens->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridItens->setFocusPolicy(Qt::NoFocus);
+    DBGridItens->setItemDelegate(new DelegadoItens(DBGridItens));
     raiz->addWidget(DBGridItens, 1);
 
     auto *rodape = new QHBoxLayout;
@@ -161,10 +234,11 @@ TFormCaixa::TFormCaixa(QWidget *parent)
 
     // The sale in progress of the last run, when there is one.
     m_arquivo = ItensCaixa::Arquivo(pastaPrograma());
+    m_gravador = std::make_unique<ItensCaixa::Gravador>(m_arquivo);
     bool carregou = false;
     if (QFile::exists(m_arquivo)) {
         QString erro;
-        carregou = ItensCaixa::Le(m_buf, m_arquivo, &erro);
+        carregou = m_gravador->Le(m_buf, &erro);
         if (!carregou)
             TQVBase::Aviso(QStringLiteral("Não foi possível ler os itens do caixa (") + erro
                            + QStringLiteral("); o arquivo foi mantido e a venda começa vazia."));
@@ -213,10 +287,15 @@ void TFormCaixa::CriaBufCaixa()
     TProduto::PreparaItensCaixa(m_buf);
 }
 
+int TFormCaixa::CopiasInteirasDoArquivo() const
+{
+    return m_gravador->copiasInteiras();
+}
+
 bool TFormCaixa::SalvaItens()
 {
     QString erro;
-    if (ItensCaixa::Grava(m_buf, m_arquivo, &erro))
+    if (m_gravador->Grava(m_buf, &erro))
         return true;
     TQVBase::Aviso(QStringLiteral("Não foi possível gravar os itens do caixa em ") + m_arquivo + QStringLiteral(": ")
                    + erro + QStringLiteral(". O arquivo anterior foi mantido."));
@@ -253,12 +332,17 @@ int TFormCaixa::IDSelecionado()
 const TFormCaixa::Direitos &TFormCaixa::DireitosOperador()
 {
     const int usuario = Config ? Config->ID_Usuario() : 0;
-    if (m_direitos.usuario != usuario || m_buf.quantidade() <= 1) {
+    if (m_direitos.usuario != usuario) {
+        QSet<int> temos;
         bool lido = true;
-        m_direitos.desconto = temDireito(TUsuarios::DESCONTO_CAIXA, lido);
-        m_direitos.acrescimo = temDireito(TUsuarios::ACRESCIMO_CAIXA, lido);
-        m_direitos.valor = temDireito(TUsuarios::ALTERA_VALOR_UNITARIO_CAIXA, lido);
-        // An answer that could not be read is asked again at the next refresh.
+        try {
+            temos = TUsuarios().Permissoes(0);
+        } catch (const std::exception &) {
+            lido = false; // none held; asked again at the next refresh
+        }
+        m_direitos.desconto = temos.contains(TUsuarios::DESCONTO_CAIXA);
+        m_direitos.acrescimo = temos.contains(TUsuarios::ACRESCIMO_CAIXA);
+        m_direitos.valor = temos.contains(TUsuarios::ALTERA_VALOR_UNITARIO_CAIXA);
         m_direitos.usuario = lido ? usuario : -1;
     }
     return m_direitos;
@@ -412,6 +496,7 @@ void TFormCaixa::LimpaVendaExecute(bool perguntar)
         m_buf.exclui();
     }
     DBGridItens->setEnabled(true);
+    m_direitos.usuario = -1; // the next sale starts from the rights as they are
     AtualizaQTDVendas();
     AtualizaTotais();
     SalvaItens();
@@ -694,8 +779,14 @@ void TFormCaixa::EsvaziaVendaFinalizada()
     }
     m_buf.limpaLinhas();
     AtualizaGrade();
+    m_direitos.usuario = -1; // the next sale starts from the rights as they are
     QString erro;
-    if (!ItensCaixa::Grava(m_buf, m_arquivo, &erro) && !QFile::remove(m_arquivo) && QFile::exists(m_arquivo))
+    bool limpo = m_gravador->Grava(m_buf, &erro);
+    if (!limpo) {
+        m_gravador->Esquece();
+        limpo = QFile::remove(m_arquivo) || !QFile::exists(m_arquivo);
+    }
+    if (!limpo)
         TQVBase::Aviso(QStringLiteral("A venda foi gravada, mas não foi possível limpar os itens do caixa em ") + m_arquivo
                        + QStringLiteral(" (") + erro
                        + QStringLiteral("). Apague esse arquivo antes de abrir o caixa de novo, para não repetir a venda."));

@@ -8,6 +8,10 @@
 
 #include <memory>
 
+namespace ItensCaixa {
+class Gravador;
+}
+
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -15,9 +19,10 @@ class QTableView;
 class QVBoxLayout;
 
 // The cashier's screen: the sale in progress, kept in the buffer `BufCaixa` (newest
-// line first) and in "ItensCaixa.db" of the program folder, which is rewritten
-// atomically after every change so that a crash or a power cut never loses the
-// items rung so far, nor brings back those of a sale already finished.
+// line first) and in "ItensCaixa.db" of the program folder, which follows every
+// change (a line rung is appended, anything else rewritten atomically; see
+// ItensCaixa::Gravador) so that a crash or a power cut never loses the items rung
+// so far, nor brings back those of a sale already finished.
 //
 // Keys: Enter adds the code box's item (product code, barcode or scale barcode;
 // an unknown or shared code opens the product picker), numeric-pad "*" takes the
@@ -53,8 +58,12 @@ public:
     void DescontoExecute();
     void AcrescimoExecute();
 
-    // Writes the buffer to the file; a failure keeps the former file and warns.
+    // Brings the file in step with the buffer; a failure keeps the former file
+    // and warns.
     bool SalvaItens();
+    // Whole copies of the file written since the screen opened (a line rung is
+    // appended, not copied).
+    int CopiasInteirasDoArquivo() const;
 
     // Space: hands the sale to sale finishing. Once the sale is stored, and before
     // its document is issued, the sale in progress is dropped and the file
@@ -113,10 +122,12 @@ private:
     struct Comandos;
     std::unique_ptr<Comandos> m_cmd;
 
-    // The three rights that enable F1, F2 and U, read once per sale: when a sale
-    // starts (no line yet, or its first line), when the logged user changes and
-    // after a read that failed. A right revoked during a sale is still honoured:
-    // F1, F2 and U ask for it again when used (`DireitoVigente`).
+    // The three rights that enable F1, F2 and U, read in one statement and kept
+    // while the sale lasts: read again when the screen opens, when the logged user
+    // changes, when a sale ends (emptied or finished, so the next sale starts from
+    // the rights as they are) and after a read that failed, never by ringing a
+    // line up. A right revoked during a sale is still honoured: F1, F2 and U ask
+    // for it again when used (`DireitoVigente`).
     struct Direitos {
         int usuario = -1;
         bool desconto = false, acrescimo = false, valor = false;
@@ -128,6 +139,7 @@ private:
     TMemDataset m_buf;
     TMemDatasetModelo *m_modelo = nullptr;
     QString m_arquivo;
+    std::unique_ptr<ItensCaixa::Gravador> m_gravador;
     bool m_pickerAberto = false;
     bool m_mostrado = false;
 

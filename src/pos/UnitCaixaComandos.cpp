@@ -434,7 +434,7 @@ bool TFormCaixa::AcrescentaItens(const QList<Item> &itens)
             m_buf.setCampo(S("ACRESCIMO"), Currency());
     }
     QString erro;
-    if (!ItensCaixa::Grava(m_buf, m_arquivo, &erro)) {
+    if (!m_gravador->Grava(m_buf, &erro)) {
         // the file kept the sale as it was; so does the screen
         m_buf = antes;
         AtualizaTotais();

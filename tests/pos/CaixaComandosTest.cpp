@@ -460,10 +460,16 @@ TEST_F(CaixaComandosTest, FecharSemConseguirGravarMantemOArquivo)
     abre();
     digita("10");
     tecla(Qt::Key_Return);
+    // a change the file does not hold yet (the close has it to write)
+    tela->BufCaixa().setPosicao(0);
+    tela->BufCaixa().setCampo(S("TOTAL"), Currency(99));
     roteiro.espera(Tipo::Aviso, S("O arquivo anterior foi mantido"));
     comArquivosDe16Bytes([&] { tela->close(); });
     EXPECT_TRUE(QFile::exists(tela->ArquivoItens()));
     EXPECT_EQ(linhasNoArquivo(), 1);
+    TMemDataset d;
+    ASSERT_TRUE(ItensCaixa::Le(d, tela->ArquivoItens()));
+    EXPECT_EQ(d.campo(S("TOTAL")).asCurrency(), Currency(20)); // the former file, whole
 }
 
 // C runs the calculator; each opening appends to the tape file under its own

@@ -168,14 +168,18 @@ void criaVisao(TDataModulo &db, const Visao &v)
     }
 }
 
-// The triggers the database lacks.
-void criaGatilhos(TDataModulo &db)
+// The triggers and the indexes over upgraded columns that the database lacks.
+void criaGatilhosEIndices(TDataModulo &db)
 {
     const QSet<QString> existentes = valores(
         db, QStringLiteral("SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
     for (const Gatilho &g : gatilhos())
         if (!existentes.contains(QString::fromLatin1(g.nome)))
             db.ExecutaSQL(QString::fromLatin1(g.sql));
+    const QSet<QString> indices = indicesExistentes(db);
+    for (const Indice &i : indicesUpgrades())
+        if (!indices.contains(QString::fromLatin1(i.nome)))
+            db.ExecutaSQL(QString::fromLatin1(i.sql));
 }
 
 void aplicaUpgrades(TDataModulo &db)
@@ -280,7 +284,7 @@ void TTabelas::CriaTabelas(TDataModulo &db)
         // another terminal is summed by its trigger, not lost between the two.
         {
             TGuardaTransacao guarda(db.Transacao());
-            criaGatilhos(db);
+            criaGatilhosEIndices(db);
             guarda.commit();
         }
         {

@@ -102,6 +102,9 @@ std::vector<const PassoTabela *> passos();
 const std::vector<Visao> &visoes();
 // Created after the column upgrades and before the views.
 const std::vector<Gatilho> &gatilhos();
+// Indexes over columns that older tables gain through the upgrades: created,
+// when missing, once those columns exist (with the triggers).
+const std::vector<Indice> &indicesUpgrades();
 const std::vector<ColunaNova> &colunasNovas();
 
 // The fiscal documents the authority has not settled yet: every status but

@@ -28,4 +28,16 @@ const std::vector<ColunaNova> &colunasNovas()
     return c;
 }
 
+const std::vector<Indice> &indicesUpgrades()
+{
+    // What is still owed of an instalment (VPARCELAS.RESTANTE is VALOR - PAGO):
+    // the receivables lists ask for "RESTANTE > 0" among ten years of paid
+    // instalments, and the oldest open due date walks the due dates in order;
+    // with this index both read only the open ones.
+    static const std::vector<Indice> i = {
+        {"IDX_PARCELAS_RESTANTE", "CREATE INDEX IDX_PARCELAS_RESTANTE ON PARCELAS COMPUTED BY (VALOR - PAGO)"},
+    };
+    return i;
+}
+
 } // namespace Tabelas

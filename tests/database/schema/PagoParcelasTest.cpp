@@ -1,4 +1,6 @@
 #include "BancoEsquema.h"
+#include "Catalogo.h"
+#include "CatalogoEsperado.h"
 
 // The amount paid of each instalment is stored (PARCELAS.PAGO) and kept by a
 // trigger on PAGAMENTOS; the instalments view reads it. What the view shows
@@ -70,11 +72,12 @@ protected:
             .toStdString();
     }
     // Brings the database back to what an older version left: no stored amount,
-    // no trigger, the view summing the payments.
+    // no trigger, no index over what is owed, the view summing the payments.
     void tornaAntigo(bool semColuna)
     {
         executa(QStringLiteral("DROP VIEW VPARCELAS"));
         executa(QStringLiteral("DROP TRIGGER PAGAMENTOS_PAGO_PARCELA"));
+        executa(QStringLiteral("DROP INDEX IDX_PARCELAS_RESTANTE"));
         if (semColuna)
             executa(QStringLiteral("ALTER TABLE PARCELAS DROP PAGO"));
         else
@@ -154,6 +157,10 @@ TEST_P(PagoParcelasAntigo, OInicioPreencheOPagoEAVisaoMostraOMesmo)
     EXPECT_EQ(visao(), antes);
     EXPECT_EQ(pagos(), "1=20.0000 2=12.3400 3=10.0000");
     EXPECT_EQ(divergentes(), 0);
+    // the column and the index over what is owed, as on a new database
+    for (const TabelaEsperada &t : tabelasEsperadas())
+        if (QLatin1String(t.nome) == QLatin1String("PARCELAS"))
+            EXPECT_EQ(Catalogo::descreveTabela(conexao(), QStringLiteral("PARCELAS")), t.lista());
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = "
                                    "'PAGAMENTOS_PAGO_PARCELA' AND RDB$TRIGGER_INACTIVE = 0")),
               1);

@@ -28,7 +28,7 @@ const QByteArray &preencheParcelasPago()
 const std::vector<Gatilho> &gatilhos()
 {
     // Every insert, change or removal of a payment that names an instalment
-    // (or named one before the change) sums that instalment's active payments
+    // (or named one before the change; the sale's own payments carry 0) sums that instalment's active payments
     // again into its PAGO, inside the writer's own transaction: whoever writes
     // the payment (this program, another terminal, the SQL console), the stored
     // amount is what the payments say. Two terminals paying one instalment at
@@ -42,10 +42,10 @@ const std::vector<Gatilho> &gatilhos()
          "IF (UPDATING) THEN "
          "IF (NEW.ID_PARCELA IS NOT DISTINCT FROM OLD.ID_PARCELA AND NEW.VALOR IS NOT DISTINCT FROM OLD.VALOR "
          "AND NEW.ATIVO IS NOT DISTINCT FROM OLD.ATIVO) THEN EXIT; "
-         "IF (NOT INSERTING AND OLD.ID_PARCELA IS NOT NULL) THEN "
+         "IF (NOT INSERTING AND OLD.ID_PARCELA > 0) THEN "
          "UPDATE PARCELAS SET PAGO = (SELECT COALESCE(SUM(CASE WHEN PG.ATIVO = TRUE THEN PG.VALOR END), 0) "
          "FROM PAGAMENTOS PG WHERE PG.ID_PARCELA = OLD.ID_PARCELA) WHERE ID = OLD.ID_PARCELA; "
-         "IF (NOT DELETING AND NEW.ID_PARCELA IS NOT NULL AND (INSERTING OR NEW.ID_PARCELA IS DISTINCT FROM "
+         "IF (NOT DELETING AND NEW.ID_PARCELA > 0 AND (INSERTING OR NEW.ID_PARCELA IS DISTINCT FROM "
          "OLD.ID_PARCELA)) THEN "
          "UPDATE PARCELAS SET PAGO = (SELECT COALESCE(SUM(CASE WHEN PG.ATIVO = TRUE THEN PG.VALOR END), 0) "
          "FROM PAGAMENTOS PG WHERE PG.ID_PARCELA = NEW.ID_PARCELA) WHERE ID = NEW.ID_PARCELA; "

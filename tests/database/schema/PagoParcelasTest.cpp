@@ -102,7 +102,8 @@ TEST_F(PagoParcelas, CadaEscritaDePagamentoSomaAParcelaDeNovo)
     EXPECT_EQ(pagos(), "1=20.0000 2=0.0000 3=0.0000");
     pagamento(11, 1, "1", "5.5");
     pagamento(12, 1, "1", "7", "FALSE");    // a cancelled payment counts nothing
-    pagamento(13, 1, "NULL", "99");         // the sale's own payment, no instalment
+    pagamento(13, 1, "0", "99");            // the sale's own payment, as the register writes it
+    pagamento(15, 1, "NULL", "8");          // and as older rows may hold it
     pagamento(14, 2, "3", "9");
     EXPECT_EQ(pagos(), "1=25.5000 2=0.0000 3=9.0000");
 

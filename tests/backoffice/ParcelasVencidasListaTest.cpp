@@ -22,14 +22,16 @@ const char *const kVisaoAntiga =
     "P.VALOR - COALESCE((SELECT SUM(PG.VALOR) FROM PAGAMENTOS PG WHERE PG.ID_PARCELA = P.ID AND PG.ATIVO = "
     "TRUE),0) RESTANTE, P.ATIVO FROM PARCELAS P LEFT JOIN CLIENTES C ON P.ID_CLIENTE = C.ID";
 
-// Every row of a buffer, its columns joined.
-std::vector<std::string> linhas(const TMemDataset &d)
+// Every row of a buffer, its columns joined (but the one named `fora`).
+std::vector<std::string> linhas(const TMemDataset &d, const QString &fora = QString())
 {
+    const int pular = fora.isEmpty() ? -1 : d.indiceColuna(fora);
     std::vector<std::string> l;
     for (int i = 0; i < d.quantidade(); ++i) {
         QStringList c;
         for (int j = 0; j < d.definicao().size(); ++j)
-            c << d.valor(i, j).asString();
+            if (j != pular)
+                c << d.valor(i, j).asString();
         l.push_back(c.join(QLatin1Char(';')).toStdString());
     }
     return l;
@@ -206,4 +208,50 @@ TEST_F(ParcelasVencidasListaTest, DepoisDeMaisPagamentosAListaSegueOsPagamentos)
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM PARCELAS P WHERE P.PAGO IS DISTINCT FROM COALESCE((SELECT "
                       "SUM(PG.VALOR) FROM PAGAMENTOS PG WHERE PG.ID_PARCELA = P.ID AND PG.ATIVO = TRUE), 0)")),
               0);
+}
+
+// The detailed sales reports sort their rows themselves: the rows are those of
+// the report's query sorted by the database by sale and item, also when a
+// sale's items were stored among another sale's, and a cancelled sale is left out.
+TEST_F(ParcelasVencidasListaTest, OsRelatoriosDetalhadosTrazemAsLinhasPorVendaEItem)
+{
+    movimenta();
+    const int itemB = conta(S("SELECT MAX(ID) FROM VENDA_ITENS WHERE ID_VENDA = :V"), {{S("V"), b}});
+    const auto item = [this](int venda, const char *descr, const char *valor) {
+        dm->Comando(S("INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, DESCR, VALOR, QTD, DESCONTO) "
+                      "VALUES (:V, :P, 1, :D, :VALOR, 2, 0.5)"),
+                    {{S("V"), venda}, {S("P"), produto}, {S("D"), S(descr)}, {S("VALOR"), M(valor)}});
+    };
+    item(a, "FEIJAO", "7.5");
+    item(b, "SAL", "2");
+    item(a, "OLEO", "9.9");
+    dm->Comando(S("UPDATE VENDA_ITENS SET ID_VENDA = :A WHERE ID = :I"), {{S("A"), a}, {S("I"), itemB}});
+
+    const auto referencia = [this](const char *colunas) {
+        TMemDataset d;
+        d.copiaDe(dm->Consulta(
+            S("SELECT V.ID ID_VENDA, V.DATA, V.HORA, C.RAZAO, U.NOME USUARIO, VR.NOME VENDEDOR, V.NCAIXA, P.CPROD, "
+              "I.DESCR, ") + S(colunas)
+                + S(" FROM VVENDAS V LEFT JOIN CLIENTES C ON V.ID_CLIENTE = C.ID LEFT JOIN USUARIOS U ON "
+                    "V.ID_USUARIO = U.ID LEFT JOIN VENDEDORES VR ON V.ID_VENDEDOR = VR.ID LEFT JOIN VENDA_ITENS I "
+                    "ON V.ID = I.ID_VENDA LEFT JOIN PRODUTOS P ON I.ID_PRODUTO = P.ID WHERE (V.DATA BETWEEN "
+                    ":INICIO AND :FIM) AND V.ATIVO = TRUE ORDER BY V.ID, I.ID"),
+            {{S("INICIO"), hoje.addYears(-1)}, {S("FIM"), hoje}}));
+        dm->Query().fecha();
+        return linhas(d);
+    };
+    TFormReportRelat01 r1;
+    TFormReportRelat04 r4;
+    for (TFormReportConsulta *f : {static_cast<TFormReportConsulta *>(&r1), static_cast<TFormReportConsulta *>(&r4)}) {
+        f->Inicio = hoje.addYears(-1);
+        f->Fim = hoje;
+        f->Prepara();
+    }
+    const std::vector<std::string> esperado1 =
+        referencia("I.VALOR, I.QTD, I.DESCONTO, CAST(I.TOTAL AS NUMERIC(15,4)) TOTAL");
+    ASSERT_EQ(esperado1.size(), 5u); // A: its own, two more and B's moved in; B: SAL; C cancelled
+    EXPECT_EQ(linhas(r1.Buf, S("ID_ITEM")), esperado1);
+    EXPECT_EQ(linhas(r4.Buf, S("ID_ITEM")),
+              referencia("P.CUSTO, CAST(COALESCE(I.VALOR - P.CUSTO,0) AS NUMERIC(15,4)) LUCRO, I.VALOR, I.QTD, "
+                         "I.DESCONTO, CAST(I.TOTAL AS NUMERIC(15,4)) TOTAL"));
 }

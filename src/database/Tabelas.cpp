@@ -151,15 +151,35 @@ void criaTabela(TDataModulo &db, const PassoTabela &p, const QSet<QString> &tabe
 void criaVisao(TDataModulo &db, const Visao &v)
 {
     const QString sql = QString::fromLatin1(v.sql);
+    const auto prepara = [&db, &v] {
+        if (v.preparo)
+            db.ExecutaSQL(QString::fromLatin1(v.preparo));
+    };
     if (!db.ExisteTabela(QString::fromLatin1(v.nome))) {
+        prepara();
         db.ExecutaSQL(sql);
         return;
     }
     if (v.defeituosa && fonteVisao(db, QString::fromLatin1(v.nome)).contains(QString::fromLatin1(v.defeituosa))) {
         static const QString criar = QStringLiteral("CREATE VIEW ");
         Q_ASSERT(sql.startsWith(criar));
+        prepara();
         db.ExecutaSQL(QStringLiteral("CREATE OR ALTER VIEW ") + sql.mid(criar.size()));
     }
+}
+
+// The triggers and the indexes over upgraded columns that the database lacks.
+void criaGatilhosEIndices(TDataModulo &db)
+{
+    const QSet<QString> existentes = valores(
+        db, QStringLiteral("SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    for (const Gatilho &g : gatilhos())
+        if (!existentes.contains(QString::fromLatin1(g.nome)))
+            db.ExecutaSQL(QString::fromLatin1(g.sql));
+    const QSet<QString> indices = indicesExistentes(db);
+    for (const Indice &i : indicesUpgrades())
+        if (!indices.contains(QString::fromLatin1(i.nome)))
+            db.ExecutaSQL(QString::fromLatin1(i.sql));
 }
 
 void aplicaUpgrades(TDataModulo &db)
@@ -237,8 +257,8 @@ void TTabelas::CriaTabelas(TDataModulo &db)
 
         // A few transactions instead of one commit per statement. A table can
         // take rows only once the transaction that created it has ended, so the
-        // work goes in phases: tables and indexes, new columns, views, then the
-        // seed rows. A phase that fails leaves nothing of itself behind, and the
+        // work goes in phases: tables and indexes, new columns, triggers, views,
+        // then the seed rows. A phase that fails leaves nothing of itself behind, and the
         // next start does it again.
         {
             TGuardaTransacao guarda(db.Transacao());
@@ -257,6 +277,14 @@ void TTabelas::CriaTabelas(TDataModulo &db)
         {
             TGuardaTransacao guarda(db.Transacao());
             unicidadeMDF(db);
+            guarda.commit();
+        }
+        // The triggers are in place (committed) before the views are filled
+        // and switched to what they keep: a payment written meanwhile by
+        // another terminal is summed by its trigger, not lost between the two.
+        {
+            TGuardaTransacao guarda(db.Transacao());
+            criaGatilhosEIndices(db);
             guarda.commit();
         }
         {

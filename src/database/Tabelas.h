@@ -10,7 +10,8 @@ class TDataModulo;
 
 // Brings the business schema of the database up to what the program expects, at
 // every start and in every connection mode: the tables with their keys, indexes
-// and seed rows, the four views and the column upgrades of older databases.
+// and seed rows, the four views, the triggers that keep stored sums and the
+// column upgrades of older databases.
 //
 // There is no schema version: every object is created when the catalogue lacks
 // it. Each index, each seed row and each upgraded column is checked on its own,
@@ -61,16 +62,26 @@ struct PassoTabela {
 };
 
 struct Visao {
-    Visao(const char *nome_, const char *sql_, const char *defeituosa_ = nullptr)
-        : nome(nome_), sql(sql_), defeituosa(defeituosa_)
+    Visao(const char *nome_, const char *sql_, const char *defeituosa_ = nullptr, const char *preparo_ = nullptr)
+        : nome(nome_), sql(sql_), defeituosa(defeituosa_), preparo(preparo_)
     {
     }
 
     const char *nome;
     const char *sql;
-    // A text found only in an older, faulty definition of the view; such a
-    // definition is replaced. Null: an existing view is kept as it is.
+    // A text found only in an older definition of the view (faulty, or reading
+    // what is now stored); such a definition is replaced. Null: an existing
+    // view is kept as it is.
     const char *defeituosa;
+    // Run in the same transaction right before the view is created or
+    // replaced: fills what the new definition reads. Null: nothing.
+    const char *preparo;
+};
+
+// A trigger, created when the database lacks one of that name.
+struct Gatilho {
+    const char *nome;
+    const char *sql;
 };
 
 // A column added to tables made before it.
@@ -89,6 +100,11 @@ const std::vector<PassoTabela> &tabelasTransporte();
 // Every table step, in creation order (82 minus the base tables: 71 steps).
 std::vector<const PassoTabela *> passos();
 const std::vector<Visao> &visoes();
+// Created after the column upgrades and before the views.
+const std::vector<Gatilho> &gatilhos();
+// Indexes over columns that older tables gain through the upgrades: created,
+// when missing, once those columns exist (with the triggers).
+const std::vector<Indice> &indicesUpgrades();
 const std::vector<ColunaNova> &colunasNovas();
 
 // The fiscal documents the authority has not settled yet: every status but

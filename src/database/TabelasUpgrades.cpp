@@ -22,8 +22,22 @@ const std::vector<ColunaNova> &colunasNovas()
         {"NF_ITENS", "IPI_BASE", "ALTER TABLE NF_ITENS ADD IPI_BASE NUMERIC(15,4)"},
         {"NF_ITENS", "IPI_VALOR", "ALTER TABLE NF_ITENS ADD IPI_VALOR NUMERIC(15,4)"},
         {"NF", "CNF", "ALTER TABLE NF ADD CNF INTEGER"},
+        // Filled from the payments when the instalments view is brought to read it.
+        {"PARCELAS", "PAGO", "ALTER TABLE PARCELAS ADD PAGO NUMERIC(15,4) DEFAULT 0 NOT NULL"},
     };
     return c;
+}
+
+const std::vector<Indice> &indicesUpgrades()
+{
+    // What is still owed of an instalment (VPARCELAS.RESTANTE is VALOR - PAGO):
+    // the receivables lists ask for "RESTANTE > 0" among ten years of paid
+    // instalments, and the oldest open due date walks the due dates in order;
+    // with this index both read only the open ones.
+    static const std::vector<Indice> i = {
+        {"IDX_PARCELAS_RESTANTE", "CREATE INDEX IDX_PARCELAS_RESTANTE ON PARCELAS COMPUTED BY (VALOR - PAGO)"},
+    };
+    return i;
 }
 
 } // namespace Tabelas

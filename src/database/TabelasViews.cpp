@@ -1,21 +1,75 @@
 #include "database/Tabelas.h"
 
-// The four views over sales, instalments, cash openings and issued documents.
+#include <QByteArray>
+
+// The four views over sales, instalments, cash openings and issued documents,
+// and the trigger that keeps the paid amount of each instalment.
 
 namespace Tabelas {
+
+namespace {
+
+// What the active payments naming each instalment add up to, as the view
+// summed it before (a payment whose ATIVO is not true counts nothing). Only
+// rows whose stored amount differs are written.
+constexpr const char *kSomaPagaParcela =
+    "(SELECT COALESCE(SUM(CASE WHEN PG.ATIVO = TRUE THEN PG.VALOR END), 0) FROM PAGAMENTOS PG "
+    "WHERE PG.ID_PARCELA = P.ID)";
+
+const QByteArray &preencheParcelasPago()
+{
+    static const QByteArray sql = QByteArray("UPDATE PARCELAS P SET P.PAGO = ") + kSomaPagaParcela
+                                  + " WHERE P.PAGO IS DISTINCT FROM " + kSomaPagaParcela;
+    return sql;
+}
+
+} // namespace
+
+const std::vector<Gatilho> &gatilhos()
+{
+    // Every insert, change or removal of a payment that names an instalment
+    // (or named one before the change; the sale's own payments carry 0) sums that instalment's active payments
+    // again into its PAGO, inside the writer's own transaction: whoever writes
+    // the payment (this program, another terminal, the SQL console), the stored
+    // amount is what the payments say. Two terminals paying one instalment at
+    // once both write its row, so the second waits for the first and fails
+    // instead of losing a sum.
+    static const std::vector<Gatilho> g = {
+        {"PAGAMENTOS_PAGO_PARCELA",
+         "CREATE TRIGGER PAGAMENTOS_PAGO_PARCELA FOR PAGAMENTOS ACTIVE AFTER INSERT OR UPDATE OR DELETE "
+         "POSITION 0 AS "
+         "BEGIN "
+         "IF (UPDATING) THEN "
+         "IF (NEW.ID_PARCELA IS NOT DISTINCT FROM OLD.ID_PARCELA AND NEW.VALOR IS NOT DISTINCT FROM OLD.VALOR "
+         "AND NEW.ATIVO IS NOT DISTINCT FROM OLD.ATIVO) THEN EXIT; "
+         "IF (NOT INSERTING AND OLD.ID_PARCELA > 0) THEN "
+         "UPDATE PARCELAS SET PAGO = (SELECT COALESCE(SUM(CASE WHEN PG.ATIVO = TRUE THEN PG.VALOR END), 0) "
+         "FROM PAGAMENTOS PG WHERE PG.ID_PARCELA = OLD.ID_PARCELA) WHERE ID = OLD.ID_PARCELA; "
+         "IF (NOT DELETING AND NEW.ID_PARCELA > 0 AND (INSERTING OR NEW.ID_PARCELA IS DISTINCT FROM "
+         "OLD.ID_PARCELA)) THEN "
+         "UPDATE PARCELAS SET PAGO = (SELECT COALESCE(SUM(CASE WHEN PG.ATIVO = TRUE THEN PG.VALOR END), 0) "
+         "FROM PAGAMENTOS PG WHERE PG.ID_PARCELA = NEW.ID_PARCELA) WHERE ID = NEW.ID_PARCELA; "
+         "END"},
+    };
+    return g;
+}
 
 const std::vector<Visao> &visoes()
 {
     static const std::vector<Visao> v = {
         // Instalments with the client's display name, what active payments paid
         // of them and what remains; SELECIONADO is a selection mark, always false.
+        // The amount paid is the instalment's stored PAGO, kept by the trigger
+        // on PAGAMENTOS: summing each instalment's payments on every read made
+        // the receivables lists of a store's later years take seconds. An
+        // older definition that summed them is replaced once the stored
+        // amounts are filled, in the same transaction.
         {"VPARCELAS",
          "CREATE VIEW VPARCELAS AS SELECT P.ID, P.ID_VENDA, P.ID_CLIENTE, FALSE AS SELECIONADO, "
          "CASE WHEN CHAR_LENGTH(TRIM(C.FANTASIA)) > 0 THEN C.FANTASIA ELSE C.RAZAO END AS NOME_CLIENTE, "
-         "P.DATA, P.DESCR, P.VENCIMENTO, P.VALOR, "
-         "COALESCE((SELECT SUM(PG.VALOR) FROM PAGAMENTOS PG WHERE PG.ID_PARCELA = P.ID AND PG.ATIVO = TRUE),0) PAGO, "
-         "P.VALOR - COALESCE((SELECT SUM(PG.VALOR) FROM PAGAMENTOS PG WHERE PG.ID_PARCELA = P.ID AND PG.ATIVO = TRUE),0) RESTANTE, "
-         "P.ATIVO FROM PARCELAS P LEFT JOIN CLIENTES C ON P.ID_CLIENTE = C.ID"},
+         "P.DATA, P.DESCR, P.VENCIMENTO, P.VALOR, P.PAGO, P.VALOR - P.PAGO RESTANTE, "
+         "P.ATIVO FROM PARCELAS P LEFT JOIN CLIENTES C ON P.ID_CLIENTE = C.ID",
+         "PG.ID_PARCELA=P.ID", preencheParcelasPago().constData()},
 
         // Sales with their item total, the change given, whether the items are
         // paid in full and the reason text of the sale's fiscal document.

@@ -28,6 +28,17 @@ TFbQuery &consulta(TDataModulo &dm, const QString &mensagem, const QString &sql,
     }
 }
 
+// The items' total of the listed sales: each row's VALOR is already the sum of
+// its sale's items, so adding the rows gives what summing every item of the
+// filtered sales again (a second pass over the month's items) gave.
+Currency somaValores(TMemDataset &dados)
+{
+    Currency total;
+    for (dados.primeiro(); !dados.eof(); dados.proximo())
+        total += dados.campo(S("VALOR")).asCurrency();
+    return total;
+}
+
 } // namespace
 
 int TVenda::ListarVendas(TMemDataset &dados, int idSelecionar, int idCliente, int tipo, int situacao, int idForma,
@@ -58,12 +69,7 @@ int TVenda::ListarVendas(TMemDataset &dados, int idSelecionar, int idCliente, in
                              "V.ID_CLIENTE, V.XMOTIVO ") +
                                S(JuncaoVendas) + filtro + S(" ORDER BY V.ID DESC"),
                            p));
-    m_TotalVenda = SomaConsulta(consulta(dm, S("Erro somar vendas!"),
-                                 S("SELECT SUM(VI.TOTAL) T FROM VENDA_ITENS VI JOIN VVENDAS V ON VI.ID_VENDA = V.ID "
-                                   "LEFT JOIN TIPOS_VENDA T ON V.ID_TIPO_VENDA = T.ID LEFT JOIN CLIENTES C ON "
-                                   "V.ID_CLIENTE = C.ID ") +
-                                     filtro,
-                                 p));
+    m_TotalVenda = somaValores(dados);
     m_Pago = SomaConsulta(consulta(dm, S("Erro somar pagamentos!"),
                            S("SELECT SUM(P.VALOR) T FROM PAGAMENTOS P JOIN VVENDAS V ON P.ID_VENDA = V.ID "
                              "LEFT JOIN TIPOS_VENDA T ON V.ID_TIPO_VENDA = T.ID LEFT JOIN CLIENTES C ON "
@@ -85,12 +91,7 @@ int TVenda::ListarVendasSemNF(TMemDataset &dados)
                              "V.ID_CLIENTE, V.XMOTIVO ") +
                                S(JuncaoVendas) + filtro + S(" ORDER BY V.ID DESC"),
                            {}));
-    m_TotalVenda = SomaConsulta(consulta(dm, S("Erro somar vendas!"),
-                                 S("SELECT SUM(VI.TOTAL) T FROM VENDA_ITENS VI JOIN VVENDAS V ON VI.ID_VENDA = V.ID "
-                                   "LEFT JOIN TIPOS_VENDA T ON V.ID_TIPO_VENDA = T.ID LEFT JOIN CLIENTES C ON "
-                                   "V.ID_CLIENTE = C.ID ") +
-                                     filtro,
-                                 {}));
+    m_TotalVenda = somaValores(dados);
     m_Pago = SomaConsulta(consulta(dm, S("Erro somar pagamentos!"),
                            S("SELECT SUM(P.VALOR) T FROM PAGAMENTOS P JOIN VVENDAS V ON P.ID_VENDA = V.ID "
                              "LEFT JOIN TIPOS_VENDA T ON V.ID_TIPO_VENDA = T.ID LEFT JOIN CLIENTES C ON "

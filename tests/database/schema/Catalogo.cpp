@@ -132,20 +132,24 @@ QStringList descreveTabela(TFbConexao &c, const QString &tabela)
     }
 
     q.setSQL(QStringLiteral(
-        "SELECT TRIM(I.RDB$INDEX_NAME) NOME, COALESCE(I.RDB$UNIQUE_FLAG, 0) U, COALESCE(I.RDB$INDEX_TYPE, 0) D "
+        "SELECT TRIM(I.RDB$INDEX_NAME) NOME, COALESCE(I.RDB$UNIQUE_FLAG, 0) U, COALESCE(I.RDB$INDEX_TYPE, 0) D, "
+        "I.RDB$EXPRESSION_SOURCE EXPRESSAO "
         "FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = :T AND NOT EXISTS "
         "(SELECT 1 FROM RDB$RELATION_CONSTRAINTS RC WHERE RC.RDB$INDEX_NAME = I.RDB$INDEX_NAME)"));
     q.setParam(QStringLiteral("T"), tabela);
     q.abre();
-    struct Ind { QString nome; bool unico, desc; };
+    struct Ind { QString nome; bool unico, desc; QString expressao; };
     QList<Ind> is;
     for (q.primeiro(); !q.eof(); q.proximo())
         is.append({q.campo(QStringLiteral("NOME")).asString(), q.campo(QStringLiteral("U")).asInteger() == 1,
-                   q.campo(QStringLiteral("D")).asInteger() == 1});
+                   q.campo(QStringLiteral("D")).asInteger() == 1,
+                   q.campo(QStringLiteral("EXPRESSAO")).asString().remove(QRegularExpression(QStringLiteral("\\s")))});
+    // An index over an expression lists it in place of its columns.
     for (const Ind &i : is)
         outras << QStringLiteral("%1 %2 (%3)%4")
                       .arg(i.unico ? QStringLiteral("UIDX") : QStringLiteral("IDX"), i.nome,
-                           segmentos(c, i.nome).join(QLatin1Char(',')),
+                           i.expressao.isEmpty() ? segmentos(c, i.nome).join(QLatin1Char(','))
+                                                 : QStringLiteral("COMPUTED ") + i.expressao,
                            i.desc ? QStringLiteral(" DESC") : QString());
     outras.sort();
     return linhas + outras;

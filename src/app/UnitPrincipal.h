@@ -2,6 +2,7 @@
 
 #include "app/QVPadrao.h"
 #include "app/ServicosBanco.h"
+#include "database/QVBackup.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -87,6 +89,9 @@ public:
     bool VerificandoBanco() const { return m_threadVerificacao != nullptr; }
     // Waits for a running database check and handles its outcome.
     void EsperaVerificacao();
+    // Stops a running database check and waits for it to let go of the
+    // database; a stopped check shows nothing.
+    void CancelaVerificacao();
     bool BackupAoSair() const { return m_backupAoSair; }
 
     // Handlers.
@@ -214,10 +219,11 @@ private:
     QTimer m_timerGif;
     QTimer m_timerAcesso;
     // The database check: prepared at start-up, run on a thread of its own once
-    // the window shows; the flag tells the window whether the tool reported.
-    std::function<std::pair<bool, QString>()> m_verificacao;
+    // the window shows, while the window is in use.
+    std::function<TQVBackup::ResultadoVerificacao()> m_verificacao;
     QThread *m_threadVerificacao = nullptr;
-    std::shared_ptr<std::pair<bool, QString>> m_resultadoVerificacao;
+    std::shared_ptr<TQVBackup::ResultadoVerificacao> m_resultadoVerificacao;
+    std::shared_ptr<std::atomic_bool> m_cancelaVerificacao = std::make_shared<std::atomic_bool>(false);
 };
 
 // The main window, created by the entry routine.

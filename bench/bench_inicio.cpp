@@ -47,6 +47,13 @@ int umInicio(int argc, char **argv, const char *pasta)
     QCoreApplication::processEvents();
     std::printf("janela\n");
     std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("TROVEX_PASSOS")) {
+        // Where the start-up spends its time: each step's start, in ms.
+        QString passos;
+        for (int i = 0; i < janela->Passos().size(); ++i)
+            passos += QStringLiteral(" %1=%2").arg(janela->Passos().at(i)).arg(janela->TemposPassos().at(i));
+        std::fprintf(stderr, "passos:%s\n", qPrintable(passos));
+    }
     janela->close(); // waits for the database check the show started
     std::printf("verificado\n");
     std::fflush(stdout);

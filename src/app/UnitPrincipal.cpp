@@ -100,6 +100,7 @@ void TFormPrincipal::MReiniciarClick()
 TFormPrincipal::TFormPrincipal(QWidget *parent)
     : TQVPadrao(parent)
 {
+    m_relogio.start();
     FormPrincipal = this;
     setObjectName(QStringLiteral("FormPrincipal"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint

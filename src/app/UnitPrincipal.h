@@ -5,6 +5,7 @@
 #include "database/QVBackup.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPixmap>
@@ -83,6 +84,8 @@ public:
     bool Encerrar() const { return m_encerrar; }
     // The start-up steps that ran, in order ("Base", "Config", ...).
     const QStringList &Passos() const { return m_passos; }
+    // When each of those steps began, in ms from the window's construction.
+    const QList<qint64> &TemposPassos() const { return m_temposPassos; }
 
     bool UsuarioLogado() const { return m_usuarioLogado; }
     // The database check of the start-up is running (after the window showed).
@@ -180,7 +183,11 @@ private:
     bool registrado(const QString &nome) const;
     void executaComandos(const QString &lista);
     void liberaGlobais();
-    void passo(const QString &nome) { m_passos << nome; }
+    void passo(const QString &nome)
+    {
+        m_passos << nome;
+        m_temposPassos << m_relogio.elapsed();
+    }
     void iniciaVerificacao();
     void configuraServicos();
     void atualizaConfigAPI();
@@ -194,6 +201,8 @@ private:
     bool m_semPergunta = false;
     int m_quadroGif = 0;
     QStringList m_passos;
+    QList<qint64> m_temposPassos;
+    QElapsedTimer m_relogio;
     TServicosBanco m_servicos;
 
     QHash<QString, QAction *> m_itens;

@@ -319,8 +319,11 @@ void TFormPrincipal::showEvent(QShowEvent *ev)
 void TFormPrincipal::FormShow()
 {
     m_mostrado = true;
+    // The start-up's work is undone as at any disconnection; the embedded
+    // engine keeps the file open (the check and the next statement use it), so
+    // closing the database and opening it again costs nothing here.
     if (DataModulo)
-        DataModulo->Desconecta();
+        DataModulo->DesconectaMantendoArquivo();
     m_timerAcesso.start();
     if (m_verificacao)
         iniciaVerificacao();

@@ -5,8 +5,8 @@
 // folder (support files, settings, database, schema, states and municipalities)
 // under 3 s; a later start under 0.5 s, also over a store's tenth year
 // (BM_InicioLoja/1, beside the young store /0). The database check runs once the
-// window shows; "verificacao_s" is when it ended (the window enabled), from the
-// process's start.
+// window shows, with the window usable meanwhile; "verificacao_s" is when it
+// ended, from the process's start.
 #include "app/RegistraFormulariosApp.h"
 #include "app/UnitPrincipal.h"
 #include "comum/LojaBench.h"
@@ -47,9 +47,19 @@ int umInicio(int argc, char **argv, const char *pasta)
     QCoreApplication::processEvents();
     std::printf("janela\n");
     std::fflush(stdout);
-    janela->close(); // waits for the database check the show started
+    if (qEnvironmentVariableIsSet("TROVEX_PASSOS")) {
+        // Where the start-up spends its time: each step's start, in ms.
+        QString passos;
+        for (int i = 0; i < janela->Passos().size(); ++i)
+            passos += QStringLiteral(" %1=%2").arg(janela->Passos().at(i)).arg(janela->TemposPassos().at(i));
+        std::fprintf(stderr, "passos:%s\n", qPrintable(passos));
+    }
+    // The window is usable from here on; the database check the show started
+    // runs beside it. Its end is awaited (not stopped) so that its length shows.
+    janela->EsperaVerificacao();
     std::printf("verificado\n");
     std::fflush(stdout);
+    janela->close();
     janela.reset();
     Dialogos::instalar(nullptr);
     return 0;

@@ -75,6 +75,8 @@ void TFormPrincipal::MReiniciarClick()
     // The new copy must find the name and the database free: this one lets go of
     // both, starts the program again and ends its own event loop.
     m_timerAcesso.stop();
+    // The new copy needs the database file: a check still running is stopped.
+    CancelaVerificacao();
     if (DataModulo)
         DataModulo->Desconecta();
     if (g_instancia)
@@ -98,6 +100,7 @@ void TFormPrincipal::MReiniciarClick()
 TFormPrincipal::TFormPrincipal(QWidget *parent)
     : TQVPadrao(parent)
 {
+    m_relogio.start();
     FormPrincipal = this;
     setObjectName(QStringLiteral("FormPrincipal"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -115,6 +118,7 @@ TFormPrincipal::TFormPrincipal(QWidget *parent)
 TFormPrincipal::~TFormPrincipal()
 {
     if (m_threadVerificacao) {
+        *m_cancelaVerificacao = true;
         m_threadVerificacao->wait();
         delete m_threadVerificacao;
         m_threadVerificacao = nullptr;
@@ -210,13 +214,14 @@ void TFormPrincipal::FormCreate()
         TQVPadrao::setFonteTamanhoGrids([] { return Config ? Config->Font_Grids() : 0; });
         configuraServicos();
         // 8: the database check is prepared here and runs once the window shows
-        // (FormShow): its cost grows with the database and holds nothing back there.
+        // (FormShow), beside the operator's work: its cost grows with the
+        // database and holds nothing back there.
         {
             TQVBackup verificacao(*Config, m_servicos);
-            auto tarefa = verificacao.PreparaVerificacao();
+            m_cancelaVerificacao = std::make_shared<std::atomic_bool>(false);
+            auto tarefa = verificacao.PreparaVerificacao(m_cancelaVerificacao);
             m_verificacao = [tarefa] {
-                const TQVBackup::ResultadoVerificacao r = tarefa();
-                return std::make_pair(r.relatou, r.aviso);
+                return tarefa();
             };
         }
         // 9-10: without a usable database object the program cannot go on.
@@ -314,26 +319,34 @@ void TFormPrincipal::showEvent(QShowEvent *ev)
 void TFormPrincipal::FormShow()
 {
     m_mostrado = true;
+    // The start-up's work is undone as at any disconnection; the embedded
+    // engine keeps the file open (the check and the next statement use it), so
+    // closing the database and opening it again costs nothing here.
     if (DataModulo)
-        DataModulo->Desconecta();
+        DataModulo->DesconectaMantendoArquivo();
+    m_timerAcesso.start();
     if (m_verificacao)
         iniciaVerificacao();
-    else
-        m_timerAcesso.start();
 }
 
 void TFormPrincipal::iniciaVerificacao()
 {
-    // The validation tool needs the database file to itself: the start-up
-    // connection is closed, and the window stays disabled (no screen, no login
-    // opens another) until the tool ends; the access timer starts afterwards.
+    // The engine validates the database while it is in use: the window stays
+    // usable, and the outcome is shown when the check ends.
     passo(QStringLiteral("VerificaIntegridade"));
-    setEnabled(false);
     auto tarefa = std::move(m_verificacao);
     m_verificacao = nullptr;
-    m_resultadoVerificacao = std::make_shared<std::pair<bool, QString>>();
+    m_resultadoVerificacao = std::make_shared<TQVBackup::ResultadoVerificacao>();
     auto resultado = m_resultadoVerificacao;
-    m_threadVerificacao = QThread::create([tarefa, resultado] { *resultado = tarefa(); });
+    m_threadVerificacao = QThread::create([tarefa, resultado] {
+        try {
+            *resultado = tarefa();
+        } catch (const std::exception &e) {
+            resultado->relatou = true;
+            resultado->aviso =
+                QStringLiteral("Não foi possível verificar o banco de dados:\r") + QString::fromUtf8(e.what());
+        }
+    });
     connect(m_threadVerificacao, &QThread::finished, this, [this] { EsperaVerificacao(); });
     m_threadVerificacao->start();
 }
@@ -346,13 +359,20 @@ void TFormPrincipal::EsperaVerificacao()
     delete m_threadVerificacao;
     m_threadVerificacao = nullptr;
     const auto resultado = std::move(m_resultadoVerificacao);
-    setEnabled(true);
-    if (!resultado->second.isEmpty() && Config)
-        Config->aviso(resultado->second);
-    if (resultado->first)
+    if (resultado->cancelada)
+        return;
+    if (!resultado->aviso.isEmpty() && Config)
+        Config->aviso(resultado->aviso);
+    if (resultado->relatou)
         TQVBase::Aviso(QStringLiteral("Seu banco aparenta estar corrompido, avise o suporte o mais rápido possível!"));
-    if (!m_fechado && Config)
-        m_timerAcesso.start();
+}
+
+void TFormPrincipal::CancelaVerificacao()
+{
+    if (!m_threadVerificacao)
+        return;
+    *m_cancelaVerificacao = true;
+    EsperaVerificacao();
 }
 
 void TFormPrincipal::EncerraPorSinal()
@@ -404,7 +424,9 @@ bool TFormPrincipal::FormClose()
     if (!m_semPergunta && !Config->GeraLogBackup()
         && !TQVBase::Confirma(QStringLiteral("Deseja sair do sistema?")))
         return false;
-    EsperaVerificacao();
+    // The backup needs the database file: a check still running is stopped
+    // (it tells nothing then, and the next start checks again).
+    CancelaVerificacao();
     m_timerAcesso.stop();
     m_timerGif.stop();
     try {

@@ -2,8 +2,10 @@
 
 #include "app/QVPadrao.h"
 #include "app/ServicosBanco.h"
+#include "database/QVBackup.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPixmap>
@@ -11,6 +13,7 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -81,12 +84,17 @@ public:
     bool Encerrar() const { return m_encerrar; }
     // The start-up steps that ran, in order ("Base", "Config", ...).
     const QStringList &Passos() const { return m_passos; }
+    // When each of those steps began, in ms from the window's construction.
+    const QList<qint64> &TemposPassos() const { return m_temposPassos; }
 
     bool UsuarioLogado() const { return m_usuarioLogado; }
     // The database check of the start-up is running (after the window showed).
     bool VerificandoBanco() const { return m_threadVerificacao != nullptr; }
     // Waits for a running database check and handles its outcome.
     void EsperaVerificacao();
+    // Stops a running database check and waits for it to let go of the
+    // database; a stopped check shows nothing.
+    void CancelaVerificacao();
     bool BackupAoSair() const { return m_backupAoSair; }
 
     // Handlers.
@@ -175,7 +183,11 @@ private:
     bool registrado(const QString &nome) const;
     void executaComandos(const QString &lista);
     void liberaGlobais();
-    void passo(const QString &nome) { m_passos << nome; }
+    void passo(const QString &nome)
+    {
+        m_passos << nome;
+        m_temposPassos << m_relogio.elapsed();
+    }
     void iniciaVerificacao();
     void configuraServicos();
     void atualizaConfigAPI();
@@ -189,6 +201,8 @@ private:
     bool m_semPergunta = false;
     int m_quadroGif = 0;
     QStringList m_passos;
+    QList<qint64> m_temposPassos;
+    QElapsedTimer m_relogio;
     TServicosBanco m_servicos;
 
     QHash<QString, QAction *> m_itens;
@@ -214,10 +228,11 @@ private:
     QTimer m_timerGif;
     QTimer m_timerAcesso;
     // The database check: prepared at start-up, run on a thread of its own once
-    // the window shows; the flag tells the window whether the tool reported.
-    std::function<std::pair<bool, QString>()> m_verificacao;
+    // the window shows, while the window is in use.
+    std::function<TQVBackup::ResultadoVerificacao()> m_verificacao;
     QThread *m_threadVerificacao = nullptr;
-    std::shared_ptr<std::pair<bool, QString>> m_resultadoVerificacao;
+    std::shared_ptr<TQVBackup::ResultadoVerificacao> m_resultadoVerificacao;
+    std::shared_ptr<std::atomic_bool> m_cancelaVerificacao = std::make_shared<std::atomic_bool>(false);
 };
 
 // The main window, created by the entry routine.

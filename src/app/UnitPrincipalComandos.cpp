@@ -236,6 +236,9 @@ void TFormPrincipal::MSQLClick()
 
 void TFormPrincipal::MVerificaDBClick()
 {
+    // The tool needs the database file to itself: the start-up check, when it
+    // still runs, is waited for (its outcome shown) first.
+    EsperaVerificacao();
     DataModulo->Desconecta();
     os::PedidoProcesso p;
     p.programa = TQVBackup::ProgramaGfix;

@@ -1,6 +1,7 @@
 #include "database/QVBackup.h"
 
 #include "platform/os/Processo.h"
+#include "platform/sql/FbValidacao.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -183,52 +184,86 @@ bool TQVBackup::VerificaIntegridade()
     return r.relatou;
 }
 
-// One run of the check tool over the database file, as the operator is to be told of it.
-static TQVBackup::ResultadoVerificacao verifica(const QString &banco, const QProcessEnvironment &env,
-                                               const QString &ferramenta)
+namespace {
+
+std::function<TFbValidacao::Saida(const TFbValidacao::Acesso &, const std::atomic_bool *)> &validador()
+{
+    static std::function<TFbValidacao::Saida(const TFbValidacao::Acesso &, const std::atomic_bool *)> f;
+    return f;
+}
+
+// One online validation of the database, as the operator is to be told of it.
+TQVBackup::ResultadoVerificacao verifica(const TFbValidacao::Acesso &acesso, const std::atomic_bool *cancelar)
 {
     TQVBackup::ResultadoVerificacao out;
-    // A missing tool says nothing about the database: the operator is told the
-    // tool is missing, and the database is not reported as damaged.
-    if (os::localizaPrograma(ferramenta).isEmpty()) {
-        out.aviso = QStringLiteral("Não foi possível verificar o banco de dados: o programa %1 não foi encontrado!")
-                        .arg(ferramenta);
-        return out;
-    }
-    os::PedidoProcesso p;
-    p.programa = ferramenta;
-    p.ambiente = env;
-    p.argumentos = {QStringLiteral("-v"), QStringLiteral("-full"), banco};
-    QString texto;
+    TFbValidacao::Saida saida;
     try {
-        const os::ResultadoProcesso r = os::executa(p);
-        texto = textoSaida(r);
-        if (texto.isEmpty() && !r.ok())
-            texto = QStringLiteral("A verificação do banco de dados terminou com falha (código %1).").arg(r.codigo);
-    } catch (const os::ErroProcesso &e) {
-        out.aviso = QStringLiteral("Não foi possível verificar o banco de dados: o programa %1 não pôde ser "
-                                   "executado!\r%2")
-                        .arg(ferramenta, QString::fromUtf8(e.what()));
+        if (validador())
+            saida = validador()(acesso, cancelar);
+        else
+            saida = TFbValidacao(acesso).executa(cancelar);
+    } catch (const std::exception &e) {
+        // The engine could not read the file as a database, or refused the
+        // check: that is reported, never taken for a sound database.
+        out.relatou = true;
+        out.aviso = QStringLiteral("Não foi possível verificar o banco de dados:\r") + QString::fromUtf8(e.what());
         return out;
     }
-    out.relatou = !texto.isEmpty();
-    out.aviso = texto;
+    if (saida.cancelada) {
+        out.cancelada = true;
+        return out;
+    }
+    const TFbValidacao::Analise a = TFbValidacao::analisa(saida);
+    switch (a.estado) {
+    case TFbValidacao::Estado::Integro:
+        break;
+    case TFbValidacao::Estado::Danificado:
+        out.relatou = true;
+        out.aviso = QStringLiteral("A verificação do banco de dados encontrou problemas:\r")
+                    + a.achados.mid(0, 20).join(QLatin1Char('\r'));
+        if (a.achados.size() > 20)
+            out.aviso += QStringLiteral("\r... e mais %1.").arg(a.achados.size() - 20);
+        break;
+    case TFbValidacao::Estado::Inconclusivo:
+        out.relatou = true;
+        out.aviso = QStringLiteral("Não foi possível confirmar que o banco de dados está íntegro:\r")
+                    + a.achados.mid(0, 20).join(QLatin1Char('\r'));
+        break;
+    }
     return out;
 }
 
-std::function<TQVBackup::ResultadoVerificacao()> TQVBackup::PreparaVerificacao() const
+} // namespace
+
+void TQVBackup::setValidador(
+    std::function<TFbValidacao::Saida(const TFbValidacao::Acesso &, const std::atomic_bool *)> f)
 {
-    const QString banco = m_localBanco;
-    const QProcessEnvironment env = ambiente();
-    const QString ferramenta = ProgramaGfix;
+    validador() = std::move(f);
+}
+
+std::function<TQVBackup::ResultadoVerificacao()>
+TQVBackup::PreparaVerificacao(std::shared_ptr<const std::atomic_bool> cancelar) const
+{
     // Only a database file that is there when the check is prepared is checked
     // (not the one a first start is about to create).
-    if (banco.isEmpty() || !QFileInfo(banco).isFile())
+    if (m_localBanco.isEmpty() || !QFileInfo(m_localBanco).isFile())
         return [] { return ResultadoVerificacao(); };
-    return [banco, env, ferramenta]() -> ResultadoVerificacao {
-        // Never two runs of the tool at once: a check asked for while one of the
-        // same database runs does not start another, it waits for that one and
-        // hands back its outcome; one of another database waits its turn.
+    TFbValidacao::Acesso acesso;
+    acesso.host = m_banco.ipServidorBanco().trimmed();
+    acesso.porta = m_banco.portaBanco();
+    acesso.usuario = m_banco.usuarioBanco();
+    try {
+        acesso.senha = m_banco.senhaBanco();
+    } catch (const std::exception &) {
+        acesso.senha = m_banco.senhaBancoArmazenada();
+    }
+    // The embedded engine takes the file by its full path; a server, by the
+    // path as it was set.
+    acesso.banco = acesso.host.isEmpty() ? QFileInfo(m_localBanco).absoluteFilePath() : m_localBanco;
+    return [acesso, cancelar]() -> ResultadoVerificacao {
+        // Never two checks at once: a check asked for while one of the same
+        // database runs does not start another, it waits for that one and hands
+        // back its outcome; one of another database waits its turn.
         struct EmCurso {
             std::mutex trava;
             std::condition_variable terminou;
@@ -242,13 +277,14 @@ std::function<TQVBackup::ResultadoVerificacao()> TQVBackup::PreparaVerificacao()
             std::unique_lock<std::mutex> vez(emCurso.trava);
             while (emCurso.rodando) {
                 const quint64 rodada = emCurso.rodadas;
-                const bool mesmoBanco = emCurso.banco == banco;
+                const bool mesmoBanco = emCurso.banco == acesso.banco;
                 emCurso.terminou.wait(vez, [&] { return emCurso.rodadas != rodada; });
-                if (mesmoBanco)
+                // A run stopped before its end tells nothing: this one runs.
+                if (mesmoBanco && !emCurso.ultimo.cancelada)
                     return emCurso.ultimo;
             }
             emCurso.rodando = true;
-            emCurso.banco = banco;
+            emCurso.banco = acesso.banco;
         }
         // The outcome is handed to the waiting callers before this one returns it
         // (a copy: the returned value may be moved from on its way out).
@@ -263,9 +299,11 @@ std::function<TQVBackup::ResultadoVerificacao()> TQVBackup::PreparaVerificacao()
         };
         ResultadoVerificacao out;
         try {
-            out = verifica(banco, env, ferramenta);
+            out = verifica(acesso, cancelar.get());
         } catch (...) {
-            publica(emCurso, ResultadoVerificacao());
+            ResultadoVerificacao interrompida;
+            interrompida.cancelada = true;
+            publica(emCurso, interrompida);
             throw;
         }
         publica(emCurso, out);

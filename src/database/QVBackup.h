@@ -2,12 +2,15 @@
 
 #include "database/ContextoBanco.h"
 #include "database/ContextoServicos.h"
+#include "platform/sql/FbValidacao.h"
 
 #include <QDateTime>
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 enum TModoB {
     mbBackup = 0,
@@ -15,8 +18,8 @@ enum TModoB {
 };
 
 // Copies of the database with the engine's backup tool (gbak), restore, the
-// rotation of the backup folder and the start-up check with the validation
-// tool (gfix). The tools run without a shell, with the paths as separate
+// rotation of the backup folder and the start-up check (the engine's online
+// validation). The tools run without a shell, with the paths as separate
 // arguments and the credentials in their environment (ISC_USER, ISC_PASSWORD).
 // Short-lived: create, set what is needed, call one operation, free.
 class TQVBackup
@@ -46,25 +49,35 @@ public:
     // and, for the local modes, the written file is there and not empty; any
     // failure is shown. Only a good local backup is sent as the online copy.
     bool Executa();
-    // True when the validation tool reported anything about the database (output
-    // or a failed run), shown as a warning. A tool that is missing or cannot be
-    // started gives false, with a warning naming the tool.
+    // The start-up check: the engine's online validation of the database (the
+    // database may stay in use meanwhile). True when it did not show the database
+    // sound: errors found, or an answer that does not cover every table, or the
+    // engine unable to run it. What it found is shown as a warning first.
     bool VerificaIntegridade();
 
-    // The same check as a task for another thread: the database path and the
-    // tool's environment are taken now (on the thread of the settings); the
-    // returned task runs the tool and shows nothing. Two checks never run at
-    // once: a second one waits for the first to end.
+    // The same check as a task for another thread: the database and the access
+    // are taken now (on the thread of the settings); the returned task runs the
+    // validation and shows nothing. Two checks never run at once: one asked for
+    // while another of the same database runs waits for it and takes its
+    // outcome. `cancelar`, once set, stops the run (the outcome is then
+    // `cancelada`, nothing reported).
     struct ResultadoVerificacao {
-        bool relatou = false; // what VerificaIntegridade returns
-        QString aviso;        // the warning it shows; empty: none
+        bool relatou = false;   // what VerificaIntegridade returns
+        QString aviso;          // the warning it shows; empty: none
+        bool cancelada = false; // stopped before its end: tells nothing
     };
-    std::function<ResultadoVerificacao()> PreparaVerificacao() const;
+    std::function<ResultadoVerificacao()>
+    PreparaVerificacao(std::shared_ptr<const std::atomic_bool> cancelar = {}) const;
+    // Replaces the engine's validation (tests: a run that takes its time).
+    // Empty: the engine's own.
+    static void setValidador(
+        std::function<TFbValidacao::Saida(const TFbValidacao::Acesso &, const std::atomic_bool *)> f);
     // Keeps at most seven copies in the backup folder (oldest first out); a copy
     // under 400000 bytes among those looked at stops it with a warning.
     void ApagaBackupsAntigos();
 
-    // Program names (a bare name is looked up in PATH).
+    // Program names (a bare name is looked up in PATH). The validation tool is
+    // the one the maintenance command runs.
     static QString ProgramaGbak;
     static QString ProgramaGfix;
 

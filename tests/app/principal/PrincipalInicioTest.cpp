@@ -14,7 +14,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 namespace {
 
@@ -63,62 +66,104 @@ TEST_F(PrincipalTest, StartUpRunsEveryStepInOrder)
     EXPECT_EQ(f->windowTitle(), " - Quorvane Trovex 7.0");
 
     // Showing the window closes the start-up connection and starts the database
-    // check (the real tool on this healthy database) with the window disabled;
-    // when it ends, the window is enabled and the timer starts.
+    // check (the engine's validation of this healthy database) with the window
+    // usable and the access timer running; it ends without a word.
     EXPECT_TRUE(DataModulo->Conexao().conectado());
     f->show();
-    EXPECT_FALSE(DataModulo->Conexao().conectado());
     EXPECT_EQ(f->Passos().last(), "VerificaIntegridade");
     EXPECT_TRUE(f->VerificandoBanco());
-    EXPECT_FALSE(f->isEnabled());
-    EXPECT_FALSE(f->TimerAcesso().isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!f->VerificandoBanco(), 60000);
     EXPECT_TRUE(f->isEnabled());
     EXPECT_TRUE(f->TimerAcesso().isActive());
     EXPECT_EQ(f->TimerAcesso().interval(), 1000);
+    // The database serves the window while the check runs.
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM USUARIOS WHERE NOME = 'GERENTE'"), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!f->VerificandoBanco(), 60000);
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_TRUE(f->TimerAcesso().isActive());
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_TRUE(roteiro->mostrados().isEmpty());
 }
 
-// The database check runs once the window is on the screen, not before it: the
-// window is there while a slow check still runs, and what the tool reports
-// still reaches the operator once it ends: its text, then the warning.
+// The database check runs once the window is on the screen, not before it, and
+// holds nothing back: the window is usable while a slow check still runs, and
+// what the check found still reaches the operator once it ends: its text, then
+// the warning. It runs once.
 TEST_F(PrincipalTest, DatabaseCheckRunsAfterTheWindowShowsAndStillWarns)
 {
     copiaBanco();
-    const QString original = TQVBackup::ProgramaGfix;
-    const QString script = arquivo("gfix-falso.sh");
-    escreve("gfix-falso.sh", QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\nsleep 1\necho fim >> '%1'\n"
-                                            "echo 'Summary of validation errors'\n")
-                                 .arg(arquivo("gfix-chamado.txt"))
-                                 .toUtf8());
-    QFile(script).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    TQVBackup::ProgramaGfix = script;
-    roteiro->espera(Tipo::Aviso, "Summary of validation errors");
-    roteiro->espera(Tipo::Aviso, "Seu banco aparenta estar corrompido, avise o suporte o mais rápido possível!");
+    std::atomic_int chamadas{0};
+    std::atomic_bool liberar{false};
+    TQVBackup::setValidador([&](const TFbValidacao::Acesso &a, const std::atomic_bool *) {
+        ++chamadas;
+        while (!liberar)
+            QThread::msleep(5);
+        TFbValidacao::Saida s;
+        s.concluida = true;
+        s.tabelas = {QStringLiteral("CONFIG")};
+        s.linhas = {"Validation started", "Relation 128 (CONFIG)", "Error: Data page 77 {sequence 3} is confused",
+                    "Relation 128 (CONFIG) : 1 ERRORS found", "Validation finished"};
+        EXPECT_TRUE(a.banco.endsWith(QStringLiteral("db.fdb"))) << a.banco.toStdString();
+        return s;
+    });
 
     TFormPrincipal *f = inicia();
-    EXPECT_FALSE(QFileInfo::exists(arquivo("gfix-chamado.txt"))); // nothing ran before the window
+    roteiro->aceitaAvisos();
+    EXPECT_EQ(chamadas, 0); // nothing ran before the window
     EXPECT_TRUE(roteiro->mostrados().isEmpty());
     f->show();
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->VerificandoBanco());
-    EXPECT_FALSE(le("gfix-chamado.txt").contains("fim")); // the tool has not ended
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_TRUE(f->TimerAcesso().isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(chamadas == 1, 30000);
+    // The operator works meanwhile: the database answers.
+    EXPECT_EQ(conta("SELECT COUNT(*) FROM USUARIOS WHERE NOME = 'GERENTE'"), 1);
     EXPECT_TRUE(roteiro->mostrados().isEmpty());
+    liberar = true;
     f->EsperaVerificacao();
-    TQVBackup::ProgramaGfix = original;
+    TQVBackup::setValidador({});
 
-    const QByteArray chamada = le("gfix-chamado.txt");
-    EXPECT_TRUE(chamada.startsWith("-v -full ") && chamada.endsWith("db.fdb\nfim\n")) << chamada.toStdString();
-    EXPECT_EQ(chamada.count('\n'), 2);
-    EXPECT_TRUE(roteiro->cumprido());
-    EXPECT_EQ(roteiro->mostrados().size(), 2);
+    ASSERT_EQ(roteiro->mostrados().size(), 2);
+    EXPECT_TRUE(roteiro->mostrados().at(0).texto.contains("Error: Data page 77 {sequence 3} is confused"))
+        << roteiro->mostrados().at(0).texto.toStdString();
+    EXPECT_EQ(roteiro->mostrados().at(1).texto,
+              "Seu banco aparenta estar corrompido, avise o suporte o mais rápido possível!");
     EXPECT_TRUE(f->isEnabled());
     EXPECT_TRUE(f->TimerAcesso().isActive());
     // Waiting again does nothing: the check ran once.
     f->EsperaVerificacao();
     EXPECT_EQ(roteiro->mostrados().size(), 2);
+    EXPECT_EQ(chamadas, 1);
     EXPECT_EQ(f->Passos().count("VerificaIntegridade"), 1);
+}
+
+// Closing while the check runs stops it (the backup needs the database file):
+// nothing is reported about a check that did not end, and the close goes on.
+TEST_F(PrincipalTest, ClosingDuringTheCheckStopsIt)
+{
+    copiaBanco();
+    std::atomic_bool viuCancelar{false}, comecou{false};
+    TQVBackup::setValidador([&](const TFbValidacao::Acesso &, const std::atomic_bool *cancelar) {
+        comecou = true;
+        while (!(cancelar && *cancelar))
+            QThread::msleep(5);
+        viuCancelar = true;
+        TFbValidacao::Saida s;
+        s.cancelada = true;
+        return s;
+    });
+    TFormPrincipal *f = inicia();
+    f->show();
+    QTRY_VERIFY_WITH_TIMEOUT(comecou, 30000);
+    EXPECT_TRUE(f->VerificandoBanco());
+    roteiro->espera(Tipo::Confirmacao, "Deseja sair do sistema?", true);
+    EXPECT_TRUE(f->FormClose());
+    TQVBackup::setValidador({});
+    EXPECT_TRUE(viuCancelar);
+    EXPECT_FALSE(f->VerificandoBanco());
+    for (const auto &d : roteiro->mostrados())
+        EXPECT_FALSE(d.texto.contains("corrompido")) << d.texto.toStdString();
+    EXPECT_EQ(Config, nullptr);
 }
 
 TEST_F(PrincipalTest, FirstStartInAnEmptyFolderCreatesTheDatabase)

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -25,6 +27,7 @@ protected:
     {
         TQVBackup::ProgramaGbak = gbakOriginal;
         TQVBackup::ProgramaGfix = gfixOriginal;
+        TQVBackup::setValidador({});
         BancoServicos::TearDown();
     }
 
@@ -290,33 +293,83 @@ TEST_F(Backup, VerificacaoDoBanco)
         EXPECT_FALSE(roteiro.mostrados().first().texto.trimmed().isEmpty());
     }
 
-    // No tool: it says the tool is missing, never that the database is damaged.
-    ctx.local = danificado;
-    TQVBackup::ProgramaGfix = pasta.filePath(QStringLiteral("sem-gfix/gfix"));
+    // A file the engine cannot read as a database: reported, never taken as sound.
+    const QString texto = pasta.filePath(QStringLiteral("texto.fdb"));
     {
-        TQVBackup b(ctx, servicos);
-        RoteiroDialogos roteiro;
-        roteiro.espera(Dialogos::Tipo::Aviso,
-                       QStringLiteral("Não foi possível verificar o banco de dados: o programa ")
-                           + TQVBackup::ProgramaGfix + QStringLiteral(" não foi encontrado!"));
-        EXPECT_FALSE(b.VerificaIntegridade());
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4 * 8192, 'z'));
     }
-    TQVBackup::ProgramaGfix = QStringLiteral("gfix-que-nao-existe-no-path");
+    ctx.local = texto;
     {
         TQVBackup b(ctx, servicos);
         RoteiroDialogos roteiro;
-        roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("gfix-que-nao-existe-no-path não foi encontrado!"));
-        EXPECT_FALSE(b.VerificaIntegridade());
+        roteiro.aceitaAvisos();
+        EXPECT_TRUE(b.VerificaIntegridade());
+        ASSERT_EQ(roteiro.mostrados().size(), 1);
+        EXPECT_TRUE(roteiro.mostrados().first().texto.contains(QStringLiteral("Não foi possível verificar o banco de dados")))
+            << roteiro.mostrados().first().texto.toStdString();
     }
 
     // No local file: nothing runs.
     ctx.local = pasta.filePath(QStringLiteral("nao-existe.fdb"));
-    TQVBackup::ProgramaGfix = ferramentaFalsa(1, 0);
+    int chamadas = 0;
+    TQVBackup::setValidador([&](const TFbValidacao::Acesso &, const std::atomic_bool *) {
+        ++chamadas;
+        return TFbValidacao::Saida();
+    });
     {
         TQVBackup b(ctx, servicos);
         EXPECT_FALSE(b.VerificaIntegridade());
-        EXPECT_TRUE(registrado().isEmpty());
     }
+    TQVBackup::setValidador({});
+    EXPECT_EQ(chamadas, 0);
+}
+
+// What the engine answers decides the outcome: errors and answers that do not
+// show every table sound are reported with what was found; a sound answer
+// shows nothing.
+TEST_F(Backup, VerificacaoLeARespostaDoMotor)
+{
+    fecha();
+    struct Caso {
+        const char *nome;
+        QStringList linhas;
+        bool relatou;
+        QString trecho; // expected in the warning
+    };
+    const Caso casos[] = {
+        {"sound", {"Validation started", "Relation 128 (CONFIG)", "Relation 128 (CONFIG) is ok", "Validation finished"},
+         false, {}},
+        {"errors",
+         {"Validation started", "Relation 128 (CONFIG)", "Error: Data page 250 {sequence 58} is confused",
+          "Relation 128 (CONFIG) : 1 ERRORS found", "Validation finished"},
+         true, QStringLiteral("Error: Data page 250 {sequence 58} is confused")},
+        {"cut short", {"Validation started", "Relation 128 (CONFIG)"}, true,
+         QStringLiteral("Não foi possível confirmar que o banco de dados está íntegro")},
+    };
+    for (const Caso &c : casos) {
+        TQVBackup::setValidador([&](const TFbValidacao::Acesso &a, const std::atomic_bool *) {
+            EXPECT_TRUE(QFileInfo(a.banco).isAbsolute()) << a.banco.toStdString();
+            TFbValidacao::Saida s;
+            s.linhas = c.linhas;
+            s.tabelas = {QStringLiteral("CONFIG")};
+            s.concluida = c.linhas.contains(QStringLiteral("Validation finished"));
+            return s;
+        });
+        TQVBackup b(ctx, servicos);
+        RoteiroDialogos roteiro;
+        roteiro.aceitaAvisos();
+        EXPECT_EQ(b.VerificaIntegridade(), c.relatou) << c.nome;
+        if (c.relatou) {
+            ASSERT_EQ(roteiro.mostrados().size(), 1) << c.nome;
+            EXPECT_TRUE(roteiro.mostrados().first().texto.contains(c.trecho))
+                << c.nome << ": " << roteiro.mostrados().first().texto.toStdString();
+        } else {
+            EXPECT_TRUE(roteiro.mostrados().isEmpty()) << c.nome;
+        }
+    }
+    TQVBackup::setValidador({});
 }
 
 // The check as a task for another thread: it shows nothing itself, hands back
@@ -325,51 +378,89 @@ TEST_F(Backup, VerificacaoDoBanco)
 TEST_F(Backup, VerificacaoEmOutraThreadNuncaDuasAoMesmoTempo)
 {
     fecha();
-    const QString script = pasta.filePath(QStringLiteral("gfix-lento.sh"));
-    registro = pasta.filePath(QStringLiteral("gfix-lento.txt"));
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("#!/bin/sh\necho inicio >> '%1'\nsleep 1\necho fim >> '%1'\n"
-                               "echo 'Summary of validation errors'\n")
-                    .arg(registro)
-                    .toUtf8());
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    TQVBackup::ProgramaGfix = script;
+    // A validation that takes its time and records when it runs.
+    std::mutex trava;
+    QStringList registro;
+    std::atomic_bool liberar{false};
+    TQVBackup::setValidador([&](const TFbValidacao::Acesso &, const std::atomic_bool *cancelar) {
+        {
+            std::lock_guard<std::mutex> g(trava);
+            registro << QStringLiteral("inicio");
+        }
+        while (!liberar && !(cancelar && *cancelar))
+            QThread::msleep(5);
+        TFbValidacao::Saida s;
+        s.cancelada = cancelar && *cancelar;
+        s.concluida = !s.cancelada;
+        s.tabelas = {QStringLiteral("CONFIG")};
+        s.linhas = {"Validation started", "Relation 128 (CONFIG)", "Error: Data page 9 {sequence 0} is confused",
+                    "Relation 128 (CONFIG) : 1 ERRORS found", "Validation finished"};
+        {
+            std::lock_guard<std::mutex> g(trava);
+            registro << QStringLiteral("fim");
+        }
+        return s;
+    });
+    const auto registrado = [&] {
+        std::lock_guard<std::mutex> g(trava);
+        return registro;
+    };
     RoteiroDialogos roteiro; // nothing may be shown: an unexpected dialog fails the test
     TQVBackup b(ctx, servicos);
     auto tarefa1 = b.PreparaVerificacao();
     auto tarefa2 = b.PreparaVerificacao();
     TQVBackup::ResultadoVerificacao r1, r2;
     std::thread t1([&] { r1 = tarefa1(); });
-    // The second is asked for once the tool of the first is running.
-    QElapsedTimer espera;
-    espera.start();
-    while (!registrado().contains(QStringLiteral("inicio")) && espera.elapsed() < 30000)
-        QThread::msleep(10);
-    ASSERT_EQ(registrado(), QStringLiteral("inicio\n"));
+    // The second is asked for once the first is running.
+    while (registrado().isEmpty())
+        QThread::msleep(5);
     std::thread t2([&] { r2 = tarefa2(); });
+    QThread::msleep(50);
+    liberar = true;
     t1.join();
     t2.join();
-    EXPECT_EQ(registrado(), QStringLiteral("inicio\nfim\n"));
+    EXPECT_EQ(registrado(), QStringList({"inicio", "fim"}));
     for (const auto &r : {r1, r2}) {
         EXPECT_TRUE(r.relatou);
-        EXPECT_EQ(r.aviso, QStringLiteral("Summary of validation errors"));
+        EXPECT_FALSE(r.cancelada);
+        EXPECT_TRUE(r.aviso.contains(QStringLiteral("Error: Data page 9 {sequence 0} is confused")))
+            << r.aviso.toStdString();
     }
     EXPECT_TRUE(roteiro.mostrados().isEmpty());
 
-    // Once it ended, a new check runs the tool again.
+    // Once it ended, a new check runs again.
     EXPECT_TRUE(b.PreparaVerificacao()().relatou);
-    EXPECT_EQ(registrado(), QStringLiteral("inicio\nfim\ninicio\nfim\n"));
+    EXPECT_EQ(registrado().size(), 4);
+
+    // A stopped check reports nothing, and a check that joined it runs on its own.
+    liberar = false;
+    auto cancelar = std::make_shared<std::atomic_bool>(false);
+    auto parada = b.PreparaVerificacao(cancelar);
+    TQVBackup::ResultadoVerificacao r3, r4;
+    std::thread t3([&] { r3 = parada(); });
+    while (registrado().size() < 5)
+        QThread::msleep(5);
+    auto seguinte = b.PreparaVerificacao();
+    std::thread t4([&] { r4 = seguinte(); });
+    QThread::msleep(50);
+    *cancelar = true;
+    t3.join();
+    while (registrado().size() < 7)
+        QThread::msleep(5);
+    liberar = true;
+    t4.join();
+    EXPECT_TRUE(r3.cancelada);
+    EXPECT_FALSE(r3.relatou);
+    EXPECT_TRUE(r3.aviso.isEmpty());
+    EXPECT_FALSE(r4.cancelada);
+    EXPECT_TRUE(r4.relatou);
+    EXPECT_EQ(registrado(), QStringList({"inicio", "fim", "inicio", "fim", "inicio", "fim", "inicio", "fim"}));
+    TQVBackup::setValidador({});
 
     // A database that is not there when the check is prepared is not checked.
-    QFile::remove(registro);
     ctx.local = pasta.filePath(QStringLiteral("nao-existe.fdb"));
     TQVBackup semArquivo(ctx, servicos);
     const auto r = semArquivo.PreparaVerificacao()();
     EXPECT_FALSE(r.relatou);
     EXPECT_TRUE(r.aviso.isEmpty());
-    EXPECT_TRUE(registrado().isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -178,6 +179,167 @@ QByteArray canonico(xmlDoc *doc, xmlNode *alvo, xmlNode *excluir = nullptr)
     if (saida.isEmpty())
         throw EZIDeDFeException(QStringLiteral("Erro ao aplicar transformação C14N"));
     return saida;
+}
+
+// Canonical XML 1.0 (no comments) of a subtree written straight from the tree, for the
+// plain trees the fiscal documents are: elements in no namespace or in the default one
+// (declared on the subtree's top element or above it, and nowhere else), attributes
+// without namespace, text and CDATA. It gives the bytes libxml2's canonicaliser gives
+// for them, without its per-node visibility calls and lists; any other tree (prefixes,
+// comments, processing instructions, entity references, a namespace declared inside)
+// is left to libxml2 (false).
+class CanonicoDireto
+{
+public:
+    bool executar(xmlNode *alvo, QByteArray &saida)
+    {
+        m_saida.clear();
+        m_saida.reserve(16384);
+        const xmlChar *padrao = nullptr;
+        if (!escopoSimples(alvo, padrao))
+            return false;
+        if (!elemento(alvo, padrao))
+            return false;
+        saida = m_saida;
+        return true;
+    }
+
+private:
+    // The namespaces in scope of the top element: default declarations only (the
+    // nearest one is rendered on it), no attribute in a namespace above it (xml:*
+    // attributes would be inherited).
+    static bool escopoSimples(xmlNode *alvo, const xmlChar *&padrao)
+    {
+        padrao = nullptr;
+        bool achou = false;
+        for (xmlNode *n = alvo; n && n->type == XML_ELEMENT_NODE; n = n->parent) {
+            for (xmlNs *ns = n->nsDef; ns; ns = ns->next) {
+                if (ns->prefix || !ns->href || !*ns->href || xmlStrchr(ns->href, '"'))
+                    return false;
+                if (!achou) {
+                    padrao = ns->href;
+                    achou = true;
+                }
+            }
+            if (n != alvo)
+                for (xmlAttr *a = n->properties; a; a = a->next)
+                    if (a->ns)
+                        return false;
+        }
+        return true;
+    }
+
+    void texto(const xmlChar *t)
+    {
+        if (!t)
+            return;
+        const char *p = reinterpret_cast<const char *>(t);
+        const char *ini = p;
+        for (; *p; ++p) {
+            const char *troca = nullptr;
+            switch (*p) {
+            case '&': troca = "&amp;"; break;
+            case '<': troca = "&lt;"; break;
+            case '>': troca = "&gt;"; break;
+            case '\r': troca = "&#xD;"; break;
+            default: continue;
+            }
+            m_saida.append(ini, p - ini);
+            m_saida.append(troca);
+            ini = p + 1;
+        }
+        m_saida.append(ini, p - ini);
+    }
+
+    void valorAtributo(const xmlChar *t)
+    {
+        if (!t)
+            return;
+        const char *p = reinterpret_cast<const char *>(t);
+        const char *ini = p;
+        for (; *p; ++p) {
+            const char *troca = nullptr;
+            switch (*p) {
+            case '&': troca = "&amp;"; break;
+            case '<': troca = "&lt;"; break;
+            case '"': troca = "&quot;"; break;
+            case '\t': troca = "&#x9;"; break;
+            case '\n': troca = "&#xA;"; break;
+            case '\r': troca = "&#xD;"; break;
+            default: continue;
+            }
+            m_saida.append(ini, p - ini);
+            m_saida.append(troca);
+            ini = p + 1;
+        }
+        m_saida.append(ini, p - ini);
+    }
+
+    bool elemento(xmlNode *e, const xmlChar *xmlnsTopo)
+    {
+        if (e->ns && e->ns->prefix)
+            return false;
+        if (!xmlnsTopo && e->nsDef)
+            return false; // a declaration below the top element
+        m_saida.append('<');
+        m_saida.append(reinterpret_cast<const char *>(e->name));
+        if (xmlnsTopo) {
+            m_saida.append(" xmlns=\"");
+            m_saida.append(reinterpret_cast<const char *>(xmlnsTopo));
+            m_saida.append('"');
+        }
+        // Attributes in the order of their names (all without namespace).
+        xmlAttr *attrs[32];
+        int n = 0;
+        for (xmlAttr *a = e->properties; a; a = a->next) {
+            if (a->type != XML_ATTRIBUTE_NODE || a->ns || n == 32)
+                return false;
+            for (xmlNode *t = a->children; t; t = t->next)
+                if (t->type != XML_TEXT_NODE)
+                    return false;
+            attrs[n++] = a;
+        }
+        std::sort(attrs, attrs + n, [](xmlAttr *a, xmlAttr *b) { return xmlStrcmp(a->name, b->name) < 0; });
+        for (int i = 0; i < n; ++i) {
+            m_saida.append(' ');
+            m_saida.append(reinterpret_cast<const char *>(attrs[i]->name));
+            m_saida.append("=\"");
+            for (xmlNode *t = attrs[i]->children; t; t = t->next)
+                valorAtributo(t->content);
+            m_saida.append('"');
+        }
+        m_saida.append('>');
+        for (xmlNode *c = e->children; c; c = c->next) {
+            switch (c->type) {
+            case XML_ELEMENT_NODE:
+                if (!elemento(c, nullptr))
+                    return false;
+                break;
+            case XML_TEXT_NODE:
+            case XML_CDATA_SECTION_NODE:
+                texto(c->content);
+                break;
+            default:
+                return false;
+            }
+        }
+        m_saida.append("</");
+        m_saida.append(reinterpret_cast<const char *>(e->name));
+        m_saida.append('>');
+        return true;
+    }
+
+    QByteArray m_saida;
+};
+
+// The canonical form of a subtree being signed: written directly when the tree is
+// plain, else by libxml2.
+QByteArray canonicoAssinatura(xmlDoc *doc, xmlNode *alvo)
+{
+    QByteArray r;
+    if (alvo && CanonicoDireto().executar(alvo, r))
+        return r;
+    return canonico(doc, alvo);
 }
 
 // The existing signature for a signed element, as the signing code places it.
@@ -377,7 +539,7 @@ void TDFeSSLXmlSignLibXml2::assinarArvore(xmlDoc *doc, const QString &uri, const
             inf = infElement.trimmed().isEmpty() ? raiz : nullptr;
         if (!inf)
             throw EZIDeDFeException(QStringLiteral("Erro: Falha ao localizar o nó de Assinatura"));
-        canonInf = inf == raiz ? canonico(doc, nullptr) : canonico(doc, inf);
+        canonInf = inf == raiz ? canonico(doc, nullptr) : canonicoAssinatura(doc, inf);
     }
 
     const QString modelo = GerarModeloAssinatura(uri, true, idSignature, FpDFeSSL->SSLDgst(), idSignatureValue);
@@ -403,7 +565,7 @@ void TDFeSSLXmlSignLibXml2::assinarArvore(xmlDoc *doc, const QString &uri, const
     xmlNode *signedInfo = buscar(assinatura, QStringLiteral("SignedInfo"));
     if (!signedInfo)
         throw EZIDeDFeException(QStringLiteral("Node SignedInfo não encontrado"));
-    const QByteArray canonSI = canonico(doc, signedInfo);
+    const QByteArray canonSI = canonicoAssinatura(doc, signedInfo);
     const QByteArray valor = FpDFeSSL->CalcHash(canonSI, FpDFeSSL->SSLDgst(), outBase64, true);
     xmlNode *signatureValue = buscar(assinatura, QStringLiteral("SignatureValue"));
     if (!signatureValue)
@@ -520,6 +682,30 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QByteArray &xml, const QString &arqSch
     return validarArvore(doc.get(), arqSchema, msgErro);
 }
 
+namespace {
+
+// The validation context of the last schema used on this thread, kept for the next
+// document (libxml2 clears it after each run): one per thread, as a context serves one
+// validation at a time; it keeps its schema alive.
+struct ContextoValidacao
+{
+    std::shared_ptr<xmlSchema> schema;
+    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> ctxt{nullptr, xmlSchemaFreeValidCtxt};
+};
+
+xmlSchemaValidCtxt *contextoDoSchema(const std::shared_ptr<xmlSchema> &schema)
+{
+    thread_local ContextoValidacao atual;
+    if (atual.schema != schema || !atual.ctxt) {
+        atual.ctxt.reset();
+        atual.schema = schema;
+        atual.ctxt.reset(xmlSchemaNewValidCtxt(schema.get()));
+    }
+    return atual.ctxt.get();
+}
+
+} // namespace
+
 bool TDFeSSLXmlSignLibXml2::validarArvore(xmlDoc *doc, const QString &arqSchema, QString &msgErro)
 {
     UltimoErro erroSchema;
@@ -529,15 +715,17 @@ bool TDFeSSLXmlSignLibXml2::validarArvore(xmlDoc *doc, const QString &arqSchema,
         msgErro = erroCompilacao;
         return false;
     }
-    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> vctxt(xmlSchemaNewValidCtxt(schema.get()),
-                                                                                 xmlSchemaFreeValidCtxt);
+    xmlSchemaValidCtxt *vctxt = contextoDoSchema(schema);
     if (!vctxt) {
         msgErro = erroSchema.estender(QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema"));
         return false;
     }
     UltimoErro erroValidacao;
-    xmlSchemaSetValidStructuredErrors(vctxt.get(), registrarErro, &erroValidacao);
-    if (xmlSchemaValidateDoc(vctxt.get(), doc) == 0)
+    xmlSchemaSetValidStructuredErrors(vctxt, registrarErro, &erroValidacao);
+    const int r = xmlSchemaValidateDoc(vctxt, doc);
+    // The handler's data is this call's: nothing of it stays behind in the kept context.
+    xmlSchemaSetValidStructuredErrors(vctxt, nullptr, nullptr);
+    if (r == 0)
         return true;
     msgErro = erroValidacao.estender(QString());
     if (msgErro.isEmpty())

@@ -4,11 +4,13 @@
 #include "dfe/ssl/ZIDeDFeSSL.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <libxml/c14n.h>
@@ -342,6 +344,61 @@ QByteArray canonicoAssinatura(xmlDoc *doc, xmlNode *alvo)
     return canonico(doc, alvo);
 }
 
+// The signature template parsed, kept per thread for each form (attributes, digest)
+// with a stand-in reference: a reference of plain characters (a document key) is
+// put on the copy, as the parser would have read it from the template's text.
+bool referenciaSimples(const QString &uri)
+{
+    if (uri.isEmpty() || uri.size() > 200)
+        return false;
+    for (QChar c : uri) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.' || u == '_'
+              || u == '-'))
+            return false;
+    }
+    return true;
+}
+
+DocPtr interpretarModelo(const QString &modelo)
+{
+    const QByteArray envelope = "<a>" + modelo.toUtf8() + "</a>";
+    UltimoErro erroModelo;
+    DocPtr docModelo = interpretar(envelope, erroModelo);
+    if (!docModelo)
+        throw EZIDeDFeException(erroModelo.estender(FALHA_PARSE));
+    return docModelo;
+}
+
+xmlNode *copiaDoModelo(const QString &uri, const QString &idSignature, TSSLDgst digest,
+                       const QString &idSignatureValue, xmlDoc *destino)
+{
+    if (!referenciaSimples(uri)) {
+        DocPtr docModelo =
+            interpretarModelo(GerarModeloAssinatura(uri, true, idSignature, digest, idSignatureValue));
+        return xmlDocCopyNode(xmlDocGetRootElement(docModelo.get())->children, destino, 1);
+    }
+    thread_local std::unordered_map<QString, DocPtr> modelos;
+    const QString base = GerarModeloAssinatura(QStringLiteral("0"), true, idSignature, digest, idSignatureValue);
+    auto it = modelos.find(base);
+    if (it == modelos.end()) {
+        if (modelos.size() > 16)
+            modelos.clear();
+        it = modelos.emplace(base, interpretarModelo(base)).first;
+    }
+    xmlNode *copia = xmlDocCopyNode(xmlDocGetRootElement(it->second.get())->children, destino, 1);
+    if (!copia)
+        return nullptr;
+    xmlNode *referencia = buscar(copia, QStringLiteral("Reference"));
+    if (!referencia) {
+        xmlFreeNode(copia);
+        return nullptr;
+    }
+    const QByteArray valor = "#" + uri.toLatin1();
+    xmlSetProp(referencia, BAD_CAST "URI", reinterpret_cast<const xmlChar *>(valor.constData()));
+    return copia;
+}
+
 // The existing signature for a signed element, as the signing code places it.
 xmlNode *localizarAssinatura(xmlDoc *doc, const QString &infElement)
 {
@@ -542,16 +599,10 @@ void TDFeSSLXmlSignLibXml2::assinarArvore(xmlDoc *doc, const QString &uri, const
         canonInf = inf == raiz ? canonico(doc, nullptr) : canonicoAssinatura(doc, inf);
     }
 
-    const QString modelo = GerarModeloAssinatura(uri, true, idSignature, FpDFeSSL->SSLDgst(), idSignatureValue);
-    const QByteArray envelope = "<a>" + modelo.toUtf8() + "</a>";
-    UltimoErro erroModelo;
-    DocPtr docModelo = interpretar(envelope, erroModelo);
-    if (!docModelo)
-        throw EZIDeDFeException(erroModelo.estender(FALHA_PARSE));
     xmlNode *destino = buscar(raiz, docElement);
     if (!destino)
         throw EZIDeDFeException(QStringLiteral("Nenhum elemento encontrado"));
-    xmlNode *copia = xmlDocCopyNode(xmlDocGetRootElement(docModelo.get())->children, doc, 1);
+    xmlNode *copia = copiaDoModelo(uri, idSignature, FpDFeSSL->SSLDgst(), idSignatureValue, doc);
     if (!copia)
         throw EZIDeDFeException(QStringLiteral("Erro ao selecionar os elementos do XML."));
     xmlNode *assinatura = xmlAddChild(destino, copia);
@@ -629,8 +680,8 @@ namespace {
 struct SchemaEmCache
 {
     std::shared_ptr<xmlSchema> schema;
-    QDateTime modificado;
-    qint64 tamanho = -1;
+    std::filesystem::file_time_type modificado;
+    std::uintmax_t tamanho = 0;
 };
 
 std::shared_ptr<xmlSchema> schemaCompilado(const QString &arquivo, QString &msgErro)
@@ -638,10 +689,13 @@ std::shared_ptr<xmlSchema> schemaCompilado(const QString &arquivo, QString &msgE
     static std::mutex guarda;
     static std::unordered_map<QString, SchemaEmCache> cache;
 
-    const QFileInfo info(arquivo);
-    const QString chave = info.absoluteFilePath();
-    const QDateTime modificado = info.lastModified();
-    const qint64 tamanho = info.size();
+    // The file's moment and size straight from the file system (no local-time
+    // conversion on each document).
+    const QString chave = QDir::isAbsolutePath(arquivo) ? QDir::cleanPath(arquivo) : QFileInfo(arquivo).absoluteFilePath();
+    const std::filesystem::path caminhoFs(arquivo.toStdU16String());
+    std::error_code erroFs;
+    const std::filesystem::file_time_type modificado = std::filesystem::last_write_time(caminhoFs, erroFs);
+    const std::uintmax_t tamanho = erroFs ? 0 : std::filesystem::file_size(caminhoFs, erroFs);
 
     std::lock_guard<std::mutex> trava(guarda);
     auto it = cache.find(chave);

@@ -195,12 +195,12 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
     const QString escrito = ParseTextoXML ? FiltrarTextoConteudo(opc->RetirarEspacos, Conteudo, opc->RetirarAcentos,
                                                                  true, opc->QuebraLinha)
                                           : Conteudo;
-    const QList<uint> caracteres = escrito.toUcs4();
     const QString Alerta = AlertaTamanhoXml(f, escrito, Min, Ocorrencia, Valor);
     AdicionarAlerta(ID, TAG, Descricao, Alerta);
     // The fiscal schemas take no character above U+00FF in a text; with accent
-    // removal off such a character would make the document invalid.
-    if (ParseTextoXML && std::any_of(caracteres.begin(), caracteres.end(), [](uint c) { return c > 0xFF; }))
+    // removal off such a character would make the document invalid. (A character
+    // above U+00FF is a UTF-16 unit above it, surrogates included.)
+    if (ParseTextoXML && std::any_of(escrito.cbegin(), escrito.cend(), [](QChar c) { return c.unicode() > 0xFF; }))
         AdicionarAlerta(ID, TAG, Descricao,
                         ERR_MSG_INVALIDO + QStringLiteral(" (caractere não permitido) [") + escrito + QLatin1Char(']'));
 

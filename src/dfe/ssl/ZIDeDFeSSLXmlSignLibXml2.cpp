@@ -16,6 +16,7 @@
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/uri.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xmlschemas.h>
@@ -198,7 +199,7 @@ public:
         m_saida.clear();
         m_saida.reserve(16384);
         const xmlChar *padrao = nullptr;
-        if (!escopoSimples(alvo, padrao))
+        if (!escopoSimples(alvo, padrao) || !namespacesAbsolutos(xmlDocGetRootElement(alvo->doc)))
             return false;
         if (!elemento(alvo, padrao))
             return false;
@@ -227,6 +228,28 @@ private:
                 for (xmlAttr *a = n->properties; a; a = a->next)
                     if (a->ns)
                         return false;
+        }
+        return true;
+    }
+
+    // libxml2 refuses a document that declares a relative namespace anywhere: such a
+    // document goes to it, for its error.
+    static bool namespacesAbsolutos(xmlNode *no)
+    {
+        for (xmlNode *n = no; n; n = n->next) {
+            if (n->type != XML_ELEMENT_NODE)
+                continue;
+            for (xmlNs *ns = n->nsDef; ns; ns = ns->next) {
+                if (!ns->href || !*ns->href)
+                    continue;
+                xmlURI *u = xmlParseURI(reinterpret_cast<const char *>(ns->href));
+                const bool absoluto = u && u->scheme && *u->scheme;
+                xmlFreeURI(u);
+                if (!absoluto)
+                    return false;
+            }
+            if (!namespacesAbsolutos(n->children))
+                return false;
         }
         return true;
     }

@@ -36,6 +36,16 @@ int DigitoModulo11(const QString &base, int pesoMaximo)
     return resto < 2 ? 0 : 11 - resto;
 }
 
+// Two spaces in a row somewhere in the text (a plain scan: most texts have none).
+bool TemEspacoDuplo(const QString &s)
+{
+    const QChar *c = s.constData();
+    for (qsizetype i = 1; i < s.size(); ++i)
+        if (c[i].unicode() == ' ' && c[i - 1].unicode() == ' ')
+            return true;
+    return false;
+}
+
 // Delphi-style trim: spaces and control characters at both ends.
 QString AparaControles(const QString &s)
 {
@@ -133,7 +143,7 @@ QString FiltrarTextoConteudo(bool RetirarEspacos, const QString &texto, bool Ret
     } else {
         r = texto;
     }
-    if (RetirarEspacos) {
+    if (RetirarEspacos && TemEspacoDuplo(r)) {
         while (r.contains(QLatin1String("  ")))
             r.replace(QLatin1String("  "), QLatin1String(" "));
     }

@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "comum/NotasBench.h"
@@ -28,6 +30,33 @@ void BM_CupomNFCe80mmPDF(benchmark::State &state)
     state.counters["cupons/s"] = benchmark::Counter(double(cupons), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CupomNFCe80mmPDF)->Unit(benchmark::kMillisecond);
+
+// The same receipt for a run of different sales: every note its own number
+// and item descriptions, so nothing a receipt measured or wrote can be reused
+// by the next as it stands (only the fixed captions repeat, as at the till).
+void BM_CupomNFCe80mmPDFVendasDiferentes(benchmark::State &state)
+{
+    std::vector<std::unique_ptr<TNFe>> notas;
+    for (int k = 0; k < 64; ++k) {
+        auto n = Nota();
+        n->ide.nNF += k;
+        for (int i = 0; i < n->det.Count(); ++i)
+            n->det.GetItem(i)->prod.xProd = QStringLiteral("ITEM %1 DA VENDA %2").arg(i + 1).arg(k + 1);
+        notas.push_back(std::move(n));
+    }
+    TZIDeNFeDANFCeFortes cupom;
+    cupom.FormularioContinuo = true;
+    int64_t cupons = 0;
+    for (auto _ : state) {
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        cupom.ImprimirDANFEPDF(&buf, notas[size_t(cupons % 64)].get());
+        benchmark::DoNotOptimize(buf.data().size());
+        ++cupons;
+    }
+    state.counters["cupons/s"] = benchmark::Counter(double(cupons), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CupomNFCe80mmPDFVendasDiferentes)->Unit(benchmark::kMillisecond);
 
 // The layout alone (bands, text measuring, QR code), without writing the PDF.
 void BM_CupomNFCe80mmSoMontagem(benchmark::State &state)

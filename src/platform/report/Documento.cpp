@@ -11,7 +11,12 @@
 #include <QHash>
 #include <QTextLayout>
 
+#include <mutex>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace relatorio {
 
@@ -140,6 +145,24 @@ QByteArray AcrescentaInformacao(const QByteArray &pdf, const InfoPDF &info)
 }
 
 } // namespace
+
+void PreparaMemoriaPDF()
+{
+#ifdef __GLIBC__
+    // Qt's PDF writer takes two 10 MB work buffers for every page stream and a
+    // fresh compressor (some 300 KB) for every page, font and map it writes,
+    // and frees them at once. With the allocator's defaults each free hands
+    // the heap's top back to the system and the next document faults it in
+    // again page by page: a receipt spent about a sixth of its time there.
+    // Blocks up to 32 MB come from the heap, and up to 64 MB of free heap is
+    // kept for the next document.
+    static std::once_flag feito;
+    std::call_once(feito, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
 
 // Shaped single-line texts of one drawing run (one device, one resolution).
 // Reports print the same captions, names and amounts over and over; shaping a
@@ -360,6 +383,7 @@ bool Documento::salvaPDF(QIODevice *destino, const InfoPDF &info, QString *erro)
             *erro = QStringLiteral("Erro ao gerar PDF. Relatório sem páginas");
         return false;
     }
+    PreparaMemoriaPDF();
     // With more than a title the PDF is made in memory and completed there.
     const bool completa = !info.assunto.isEmpty() || !info.palavrasChave.isEmpty();
     QBuffer memoria;

@@ -63,6 +63,13 @@ struct InfoPDF {
     QString palavrasChave;
 };
 
+// Sets the process's memory allocator up for writing PDFs (and printing,
+// which writes PDF for the print queue): the PDF writer's large work buffers
+// stay in the heap from one document to the next instead of going back to the
+// system after each. Done once per process; saving or printing a document
+// calls it.
+void PreparaMemoriaPDF();
+
 // A laid-out report: its pages, ready to be drawn, printed or saved.
 class Documento
 {

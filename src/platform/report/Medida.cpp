@@ -1,6 +1,7 @@
 #include "platform/report/Medida.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QTextLayout>
 
@@ -23,19 +24,22 @@ QPaintDevice *Referencia()
 
 constexpr double PxParaMm = 25.4 / DpiReferencia;
 
-} // namespace
+// A text wrapped at a width in a font: what a band measures to find its height
+// and what the memo then lays out, the same question asked twice per document
+// and again by the next document for every fixed caption.
+struct Quebra {
+    QFont fonte;
+    double largura;
+    QString texto;
+    bool operator==(const Quebra &o) const { return largura == o.largura && texto == o.texto && fonte == o.fonte; }
+};
 
-double LarguraTexto(const QFont &fonte, const QString &texto)
+size_t qHash(const Quebra &q, size_t semente = 0)
 {
-    return QFontMetricsF(fonte, Referencia()).horizontalAdvance(texto) * PxParaMm;
+    return qHashMulti(semente, q.texto, q.largura, q.fonte);
 }
 
-double AlturaLinha(const QFont &fonte)
-{
-    return QFontMetricsF(fonte, Referencia()).lineSpacing() * PxParaMm;
-}
-
-QStringList QuebraLinhas(const QFont &fonte, const QString &texto, double largura)
+QStringList Quebrar(const QFont &fonte, const QString &texto, double largura)
 {
     QStringList r;
     QString t = texto;
@@ -64,6 +68,33 @@ QStringList QuebraLinhas(const QFont &fonte, const QString &texto, double largur
         }
         layout.endLayout();
     }
+    return r;
+}
+
+} // namespace
+
+double LarguraTexto(const QFont &fonte, const QString &texto)
+{
+    return QFontMetricsF(fonte, Referencia()).horizontalAdvance(texto) * PxParaMm;
+}
+
+double AlturaLinha(const QFont &fonte)
+{
+    return QFontMetricsF(fonte, Referencia()).lineSpacing() * PxParaMm;
+}
+
+QStringList QuebraLinhas(const QFont &fonte, const QString &texto, double largura)
+{
+    // One per thread, as the reference device; a few thousand texts at most.
+    thread_local QHash<Quebra, QStringList> feitas;
+    Quebra chave{fonte, largura, texto};
+    const auto achou = feitas.constFind(chave);
+    if (achou != feitas.constEnd())
+        return *achou;
+    if (feitas.size() >= 4096)
+        feitas.clear();
+    const QStringList r = Quebrar(fonte, texto, largura);
+    feitas.insert(std::move(chave), r);
     return r;
 }
 

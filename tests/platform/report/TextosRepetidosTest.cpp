@@ -2,6 +2,7 @@
 // must land where the painter's own text layout puts them, in every alignment,
 // and a text too wide for its frame must still be cut at the frame.
 #include "platform/report/Fontes.h"
+#include "platform/report/Medida.h"
 #include "platform/report/Relatorio.h"
 
 #include "FerramentasPdf.h"
@@ -144,4 +145,45 @@ TEST(TextosRepetidos, PdfTextOfRepeatedCaptionsReadsBack)
     const QString texto = FerramentasPdf::Texto(pdf);
     EXPECT_EQ(texto.count(QStringLiteral("Código:")), 60);
     EXPECT_EQ(texto.count(QStringLiteral("Açúcar refinado 2")), 20);
+}
+
+// Wrapped texts are kept for the next time the same text is wrapped: asked
+// again in a bolder or larger font or at another width, it is wrapped anew, so
+// every line fits its own font and width and no word is lost or doubled.
+TEST(TextosRepetidos, TextWrappedAgainInAnotherFontOrWidthFitsThatFontAndWidth)
+{
+    // no hyphen: a line may end after one, and the words are compared below
+    const QString texto = QStringLiteral("RUA DAS FLORES, 100 SAO PAULO SP CEP 01310100 Fone: (11) 3333 4444 "
+                                         "I.E.: 123456789012 Observações do contribuinte sobre a entrega");
+    auto fonte = [](double pontos, bool negrito) {
+        QFont f = Fonte(QStringLiteral("Liberation Sans"), pontos);
+        f.setBold(negrito);
+        return f;
+    };
+    struct Pedido {
+        QFont fonte;
+        double largura;
+    };
+    // the widest and lightest first, so a mix-up hands a narrower or bolder
+    // request lines that overflow it
+    const QList<Pedido> pedidos = {
+        {fonte(7, false), 70}, {fonte(7, false), 35}, {fonte(7, true), 70},
+        {fonte(12, false), 70}, {fonte(7, true), 35}, {fonte(7, false), 70},
+    };
+    QList<int> quantas;
+    for (int vez = 0; vez < 2; ++vez)
+        for (const Pedido &p : pedidos) {
+            const QStringList linhas = QuebraLinhas(p.fonte, texto, p.largura);
+            for (const QString &l : linhas)
+                EXPECT_LE(LarguraTexto(p.fonte, l), p.largura + 1e-6)
+                    << l.toStdString() << " a " << p.largura << " mm, " << p.fonte.pointSizeF() << " pt";
+            EXPECT_EQ(linhas.join(QLatin1Char(' ')).simplified(), texto.simplified());
+            quantas << int(linhas.size());
+        }
+    // narrower, bolder or larger: more lines; and the same answer both times
+    EXPECT_GT(quantas.at(1), quantas.at(0));
+    EXPECT_GT(quantas.at(3), quantas.at(0));
+    EXPECT_GE(quantas.at(4), quantas.at(1));
+    EXPECT_EQ(quantas.at(5), quantas.at(0));
+    EXPECT_EQ(quantas.mid(0, 6), quantas.mid(6));
 }

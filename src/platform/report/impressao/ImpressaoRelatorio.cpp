@@ -40,6 +40,7 @@ void Pinta(const Documento &doc, QPrinter &impressora, bool *ok)
     *ok = false;
     if (doc.quantidade() == 0)
         return;
+    PreparaMemoriaPDF();
     impressora.setFullPage(true);
     impressora.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     impressora.setPageSize(Tamanho(doc.pagina(0).tamanho));

@@ -158,9 +158,13 @@ void Ler(const QByteArray &assinado)
 int Modelo(const benchmark::State &s) { return int(s.range(0)); }
 int Itens(const benchmark::State &s) { return int(s.range(1)); }
 
+// Documents per second, and the machine's load beside the figure (one-minute average).
 void PorDocumento(benchmark::State &s)
 {
     s.counters["docs/s"] = benchmark::Counter(double(s.iterations()), benchmark::Counter::kIsRate);
+    double carga[1] = {-1};
+    getloadavg(carga, 1);
+    s.counters["carga"] = carga[0];
 }
 
 void BM_Preencher(benchmark::State &s)

@@ -27,6 +27,9 @@ QString ConverteXMLtoUTF8(const QString &xml)
 {
     if (XmlEhUTF8(xml))
         return xml;
+    // A text that opens with an element has no declaration to take out.
+    if (xml.startsWith(QLatin1Char('<')) && !xml.startsWith(QLatin1String("<?xml")))
+        return DeclaracaoUTF8 + xml;
     QString t = xml;
     static const QRegularExpression declaracao(QStringLiteral("^\\s*<\\?xml[^>]*\\?>"));
     t.remove(declaracao);

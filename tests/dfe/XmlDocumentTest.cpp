@@ -289,3 +289,43 @@ TEST(XmlDocument, TextoAcimaDoLimiteRecusadoAntesDeLer)
     f.close();
     EXPECT_THROW(LerArquivoXml(f.fileName()), EZIDeXmlException);
 }
+
+// The writer's form of a plain document is written by our own code, any other by
+// libxml2; libxml2's own output of the same tree (the XML method asked explicitly,
+// which changes nothing for an XML document) must be byte for byte the same, both
+// for trees read from text and for trees built by the writers.
+TEST(XmlDocument, FormaDoEscritorIgualADaLibXml2)
+{
+    const char *textos[] = {
+        "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe1\" versao=\"4.00\"><a>x &amp; y &lt; z &gt; w "
+        "&quot;q&quot; 'r' &#13; t&#9;u</a><b></b><c/><d><![CDATA[<p> & \"s\"]]></d><e>ção ÁGUA</e></infNFe></NFe>",
+        "<r z=\"&quot;a&amp;b&lt;c&gt;\" b=\"x&#9;y&#10;z&#13;w\" a=\"\"><f>1</f></r>",
+        "<r a=\"água\">acentuado no atributo</r>",
+        "<r><!-- comentario --><f>1</f><?pi dado?></r>",
+        "<x:r xmlns:x=\"urn:x\" x:a=\"1\"><x:f>t</x:f></x:r>",
+        "<r xmlns=\"urn:a\"><f xmlns=\"urn:b\">t</f><g><![CDATA[a]]>b]]&gt;c</g></r>",
+        "<r><g><![CDATA[a]]]]><![CDATA[>b]]></g></r>",
+    };
+    for (const char *t : textos) {
+        TZIDeXmlDocument d;
+        d.CarregarXml(QByteArray(t));
+        d.setOpcoesGravacao({TOpcaoGravacaoXml::ogSemDeclaracao, TOpcaoGravacaoXml::ogSemTagVazia});
+        const QByteArray nosso = d.ObterXml();
+        d.setOpcoesGravacao(
+            {TOpcaoGravacaoXml::ogSemDeclaracao, TOpcaoGravacaoXml::ogSemTagVazia, TOpcaoGravacaoXml::ogComoXml});
+        EXPECT_EQ(nosso, d.ObterXml()) << t;
+    }
+
+    TZIDeXmlDocument d(QStringLiteral("NFe"), kNsNFe);
+    TZIDeXmlNode *inf = d.Raiz()->AdicionarFilho(QStringLiteral("infNFe"));
+    inf->DefinirAtributo(QStringLiteral("Id"), QStringLiteral("NFe\"1<&>\t\n\r"));
+    inf->AdicionarFilho(QStringLiteral("a"))->AdicionarConteudo(QStringLiteral("a<b>&c\r\nção €"));
+    inf->AdicionarFilho(QStringLiteral("b"))->AdicionarConteudo(QStringLiteral("<![CDATA[x<y]]>"));
+    inf->AdicionarFilho(QStringLiteral("c"));
+    d.setOpcoesGravacao({TOpcaoGravacaoXml::ogSemDeclaracao, TOpcaoGravacaoXml::ogSemTagVazia});
+    const QByteArray nosso = d.ObterXml();
+    d.setOpcoesGravacao({TOpcaoGravacaoXml::ogSemDeclaracao, TOpcaoGravacaoXml::ogSemTagVazia, TOpcaoGravacaoXml::ogComoXml});
+    EXPECT_EQ(nosso, d.ObterXml());
+    EXPECT_TRUE(nosso.startsWith("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe&quot;1&lt;&amp;&gt;&#9;&#10;&#13;\">"))
+        << nosso.constData();
+}

@@ -327,7 +327,12 @@ QString ExtrairCNPJCPFChave(const QString &chave)
     return cpf ? d.mid(9, 11) : d.mid(6, 14);
 }
 
-bool XmlEstaAssinado(const QString &xml) { return xml.contains(QLatin1String("<signature"), Qt::CaseInsensitive); }
+bool XmlEstaAssinado(const QString &xml)
+{
+    // The usual spelling is found by the plain search, several times faster than the
+    // case-blind one.
+    return xml.contains(QLatin1String("<Signature")) || xml.contains(QLatin1String("<signature"), Qt::CaseInsensitive);
+}
 
 QString GerarModeloAssinatura(const QString &URI, bool comCertificado, const QString &atributosSignature,
                               TSSLDgst digest, const QString &atributosSignatureValue)

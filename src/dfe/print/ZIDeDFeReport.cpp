@@ -235,11 +235,21 @@ QString DistribuirTextoNaLargura(const QString &texto, double larguraPx, const Q
 {
     const QFont f = relatorio::Prepara(fonte);
     const double largura = PxParaMm(larguraPx);
+    // The first length whose text reaches the width; one blank less is the
+    // widest that fits. From the text's own length on, every gap holds a blank
+    // at least, so each further blank only widens the text: the lengths are
+    // searched by halves instead of one by one (a line is measured a handful of
+    // times, not once per blank). Bounded: a text never needs more blanks than
+    // the width holds.
     int n = int(texto.size());
-    // Bounded: a text can never need more blanks than the width holds.
-    const int limite = n + 1000;
-    while (n < limite && relatorio::LarguraTexto(f, PadSpace(texto, n)) < largura)
-        ++n;
+    int limite = n + 1000;
+    while (n < limite) {
+        const int meio = n + (limite - n) / 2;
+        if (relatorio::LarguraTexto(f, PadSpace(texto, meio)) < largura)
+            n = meio + 1;
+        else
+            limite = meio;
+    }
     return PadSpace(texto, std::max(0, n - 1));
 }
 

@@ -10,6 +10,7 @@
 #include <QIODevice>
 #include <QTimeZone>
 
+#include <array>
 #include <memory>
 
 #include <openssl/bio.h>
@@ -130,6 +131,21 @@ int carregarArquivoConfianca(X509_STORE *store, const QString &caminho)
 }
 
 QString dataBR(const QDateTime &d) { return d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")); }
+
+// The digest algorithm of a name, fetched once for the process (a fetched algorithm is
+// immutable and shared by threads); null when the library has none of that name.
+const EVP_MD *digestDoNome(TSSLDgst d)
+{
+    static const std::array<EVP_MD *, 8> tabela = [] {
+        std::array<EVP_MD *, 8> t{};
+        for (int i = 0; i < 8; ++i) {
+            t[size_t(i)] = EVP_MD_fetch(nullptr, TDFeOpenSSL::NomeDigest(TSSLDgst(i)).toLatin1().constData(), nullptr);
+            ERR_clear_error();
+        }
+        return t;
+    }();
+    return int(d) >= 0 && int(d) < 8 ? tabela[size_t(d)] : nullptr;
+}
 
 } // namespace
 
@@ -256,12 +272,15 @@ QByteArray TDFeOpenSSL::CalcHash(QIODevice *stream, TSSLDgst digest, bool assina
         throw EZIDeDFeException(QStringLiteral("Certificado sem chave privada"));
 
     const QString nome = NomeDigest(digest);
-    std::unique_ptr<EVP_MD, LiberaMd> md(EVP_MD_fetch(nullptr, nome.toLatin1().constData(), nullptr));
-    if (!md)
+    const EVP_MD *md = digestDoNome(digest);
+    if (!md) {
+        // Asked again so the library's own reason is in the message.
+        std::unique_ptr<EVP_MD, LiberaMd> tentativa(EVP_MD_fetch(nullptr, nome.toLatin1().constData(), nullptr));
         throw EZIDeDFeException(QStringLiteral("Erro ao carregar Digest: ") + nome + CRLF + erroOpenSSL());
+    }
     std::unique_ptr<EVP_MD_CTX, LiberaMdCtx> ctx(EVP_MD_CTX_new());
-    const int ini = assina ? EVP_DigestSignInit(ctx.get(), nullptr, md.get(), nullptr, m_chave)
-                           : EVP_DigestInit_ex(ctx.get(), md.get(), nullptr);
+    const int ini = assina ? EVP_DigestSignInit(ctx.get(), nullptr, md, nullptr, m_chave)
+                           : EVP_DigestInit_ex(ctx.get(), md, nullptr);
     if (!ctx || ini != 1)
         throw EZIDeDFeException(QStringLiteral("Erro ao carregar Digest: ") + nome + CRLF + erroOpenSSL());
 

@@ -17,6 +17,7 @@
 #include <QTime>
 
 #include <atomic>
+#include <filesystem>
 #include <chrono>
 
 namespace {
@@ -363,6 +364,18 @@ QByteArray TDFeSSL::HTTPGet(const QString &url)
     });
 }
 
+namespace {
+
+// A regular file (links followed), asked of the file system once: the schema is checked
+// before every document.
+bool ArquivoRegular(const QString &caminho)
+{
+    std::error_code erro;
+    return std::filesystem::is_regular_file(std::filesystem::path(caminho.toStdU16String()), erro);
+}
+
+} // namespace
+
 QByteArray TDFeSSL::Assinar(const QByteArray &xml, const QString &docElement, const QString &infElement,
                             const QString &signatureNode, const QString &selectionNamespaces,
                             const QString &idSignature, const QString &idAttr, const QString &idSignatureValue)
@@ -391,7 +404,7 @@ bool TDFeSSL::Validar(const QByteArray &xml, const QString &arqSchema, QString &
     msgErro.clear();
     if (arqSchema.isEmpty())
         throw EZIDeDFeException(QStringLiteral("Arquivo de Schema não especificado"));
-    if (!QFileInfo(arqSchema).isFile())
+    if (!ArquivoRegular(arqSchema))
         throw EZIDeDFeException(QStringLiteral("Arquivo \r\n%1\r\nNão encontrado").arg(arqSchema));
     return xmlSign().Validar(xml, arqSchema, msgErro);
 }
@@ -409,7 +422,7 @@ bool TDFeSSL::ValidarDocumento(TZIDeXmlDocument &doc, const QString &arqSchema, 
     msgErro.clear();
     if (arqSchema.isEmpty())
         throw EZIDeDFeException(QStringLiteral("Arquivo de Schema não especificado"));
-    if (!QFileInfo(arqSchema).isFile())
+    if (!ArquivoRegular(arqSchema))
         throw EZIDeDFeException(QStringLiteral("Arquivo \r\n%1\r\nNão encontrado").arg(arqSchema));
     return xmlSign().ValidarDocumento(doc.DocLibXml(), arqSchema, msgErro, suportado);
 }

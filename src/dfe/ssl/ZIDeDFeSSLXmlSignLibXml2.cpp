@@ -3,16 +3,20 @@
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/uri.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xmlschemas.h>
@@ -178,6 +182,244 @@ QByteArray canonico(xmlDoc *doc, xmlNode *alvo, xmlNode *excluir = nullptr)
     if (saida.isEmpty())
         throw EZIDeDFeException(QStringLiteral("Erro ao aplicar transformação C14N"));
     return saida;
+}
+
+// Canonical XML 1.0 (no comments) of a subtree written straight from the tree, for the
+// plain trees the fiscal documents are: elements in no namespace or in the default one
+// (declared on the subtree's top element or above it, and nowhere else), attributes
+// without namespace, text and CDATA. It gives the bytes libxml2's canonicaliser gives
+// for them, without its per-node visibility calls and lists; any other tree (prefixes,
+// comments, processing instructions, entity references, a namespace declared inside)
+// is left to libxml2 (false).
+class CanonicoDireto
+{
+public:
+    bool executar(xmlNode *alvo, QByteArray &saida)
+    {
+        m_saida.clear();
+        m_saida.reserve(16384);
+        const xmlChar *padrao = nullptr;
+        if (!escopoSimples(alvo, padrao) || !namespacesAbsolutos(xmlDocGetRootElement(alvo->doc)))
+            return false;
+        if (!elemento(alvo, padrao))
+            return false;
+        saida = m_saida;
+        return true;
+    }
+
+private:
+    // The namespaces in scope of the top element: default declarations only (the
+    // nearest one is rendered on it), no attribute in a namespace above it (xml:*
+    // attributes would be inherited).
+    static bool escopoSimples(xmlNode *alvo, const xmlChar *&padrao)
+    {
+        padrao = nullptr;
+        bool achou = false;
+        for (xmlNode *n = alvo; n && n->type == XML_ELEMENT_NODE; n = n->parent) {
+            for (xmlNs *ns = n->nsDef; ns; ns = ns->next) {
+                if (ns->prefix || !ns->href || !*ns->href || xmlStrchr(ns->href, '"'))
+                    return false;
+                if (!achou) {
+                    padrao = ns->href;
+                    achou = true;
+                }
+            }
+            if (n != alvo)
+                for (xmlAttr *a = n->properties; a; a = a->next)
+                    if (a->ns)
+                        return false;
+        }
+        return true;
+    }
+
+    // libxml2 refuses a document that declares a relative namespace anywhere: such a
+    // document goes to it, for its error.
+    static bool namespacesAbsolutos(xmlNode *no)
+    {
+        for (xmlNode *n = no; n; n = n->next) {
+            if (n->type != XML_ELEMENT_NODE)
+                continue;
+            for (xmlNs *ns = n->nsDef; ns; ns = ns->next) {
+                if (!ns->href || !*ns->href)
+                    continue;
+                xmlURI *u = xmlParseURI(reinterpret_cast<const char *>(ns->href));
+                const bool absoluto = u && u->scheme && *u->scheme;
+                xmlFreeURI(u);
+                if (!absoluto)
+                    return false;
+            }
+            if (!namespacesAbsolutos(n->children))
+                return false;
+        }
+        return true;
+    }
+
+    void texto(const xmlChar *t)
+    {
+        if (!t)
+            return;
+        const char *p = reinterpret_cast<const char *>(t);
+        const char *ini = p;
+        for (; *p; ++p) {
+            const char *troca = nullptr;
+            switch (*p) {
+            case '&': troca = "&amp;"; break;
+            case '<': troca = "&lt;"; break;
+            case '>': troca = "&gt;"; break;
+            case '\r': troca = "&#xD;"; break;
+            default: continue;
+            }
+            m_saida.append(ini, p - ini);
+            m_saida.append(troca);
+            ini = p + 1;
+        }
+        m_saida.append(ini, p - ini);
+    }
+
+    void valorAtributo(const xmlChar *t)
+    {
+        if (!t)
+            return;
+        const char *p = reinterpret_cast<const char *>(t);
+        const char *ini = p;
+        for (; *p; ++p) {
+            const char *troca = nullptr;
+            switch (*p) {
+            case '&': troca = "&amp;"; break;
+            case '<': troca = "&lt;"; break;
+            case '"': troca = "&quot;"; break;
+            case '\t': troca = "&#x9;"; break;
+            case '\n': troca = "&#xA;"; break;
+            case '\r': troca = "&#xD;"; break;
+            default: continue;
+            }
+            m_saida.append(ini, p - ini);
+            m_saida.append(troca);
+            ini = p + 1;
+        }
+        m_saida.append(ini, p - ini);
+    }
+
+    bool elemento(xmlNode *e, const xmlChar *xmlnsTopo)
+    {
+        if (e->ns && e->ns->prefix)
+            return false;
+        if (!xmlnsTopo && e->nsDef)
+            return false; // a declaration below the top element
+        m_saida.append('<');
+        m_saida.append(reinterpret_cast<const char *>(e->name));
+        if (xmlnsTopo) {
+            m_saida.append(" xmlns=\"");
+            m_saida.append(reinterpret_cast<const char *>(xmlnsTopo));
+            m_saida.append('"');
+        }
+        // Attributes in the order of their names (all without namespace).
+        xmlAttr *attrs[32];
+        int n = 0;
+        for (xmlAttr *a = e->properties; a; a = a->next) {
+            if (a->type != XML_ATTRIBUTE_NODE || a->ns || n == 32)
+                return false;
+            for (xmlNode *t = a->children; t; t = t->next)
+                if (t->type != XML_TEXT_NODE)
+                    return false;
+            attrs[n++] = a;
+        }
+        std::sort(attrs, attrs + n, [](xmlAttr *a, xmlAttr *b) { return xmlStrcmp(a->name, b->name) < 0; });
+        for (int i = 0; i < n; ++i) {
+            m_saida.append(' ');
+            m_saida.append(reinterpret_cast<const char *>(attrs[i]->name));
+            m_saida.append("=\"");
+            for (xmlNode *t = attrs[i]->children; t; t = t->next)
+                valorAtributo(t->content);
+            m_saida.append('"');
+        }
+        m_saida.append('>');
+        for (xmlNode *c = e->children; c; c = c->next) {
+            switch (c->type) {
+            case XML_ELEMENT_NODE:
+                if (!elemento(c, nullptr))
+                    return false;
+                break;
+            case XML_TEXT_NODE:
+            case XML_CDATA_SECTION_NODE:
+                texto(c->content);
+                break;
+            default:
+                return false;
+            }
+        }
+        m_saida.append("</");
+        m_saida.append(reinterpret_cast<const char *>(e->name));
+        m_saida.append('>');
+        return true;
+    }
+
+    QByteArray m_saida;
+};
+
+// The canonical form of a subtree being signed: written directly when the tree is
+// plain, else by libxml2.
+QByteArray canonicoAssinatura(xmlDoc *doc, xmlNode *alvo)
+{
+    QByteArray r;
+    if (alvo && CanonicoDireto().executar(alvo, r))
+        return r;
+    return canonico(doc, alvo);
+}
+
+// The signature template parsed, kept per thread for each form (attributes, digest)
+// with a stand-in reference: a reference of plain characters (a document key) is
+// put on the copy, as the parser would have read it from the template's text.
+bool referenciaSimples(const QString &uri)
+{
+    if (uri.isEmpty() || uri.size() > 200)
+        return false;
+    for (QChar c : uri) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '.' || u == '_'
+              || u == '-'))
+            return false;
+    }
+    return true;
+}
+
+DocPtr interpretarModelo(const QString &modelo)
+{
+    const QByteArray envelope = "<a>" + modelo.toUtf8() + "</a>";
+    UltimoErro erroModelo;
+    DocPtr docModelo = interpretar(envelope, erroModelo);
+    if (!docModelo)
+        throw EZIDeDFeException(erroModelo.estender(FALHA_PARSE));
+    return docModelo;
+}
+
+xmlNode *copiaDoModelo(const QString &uri, const QString &idSignature, TSSLDgst digest,
+                       const QString &idSignatureValue, xmlDoc *destino)
+{
+    if (!referenciaSimples(uri)) {
+        DocPtr docModelo =
+            interpretarModelo(GerarModeloAssinatura(uri, true, idSignature, digest, idSignatureValue));
+        return xmlDocCopyNode(xmlDocGetRootElement(docModelo.get())->children, destino, 1);
+    }
+    thread_local std::unordered_map<QString, DocPtr> modelos;
+    const QString base = GerarModeloAssinatura(QStringLiteral("0"), true, idSignature, digest, idSignatureValue);
+    auto it = modelos.find(base);
+    if (it == modelos.end()) {
+        if (modelos.size() > 16)
+            modelos.clear();
+        it = modelos.emplace(base, interpretarModelo(base)).first;
+    }
+    xmlNode *copia = xmlDocCopyNode(xmlDocGetRootElement(it->second.get())->children, destino, 1);
+    if (!copia)
+        return nullptr;
+    xmlNode *referencia = buscar(copia, QStringLiteral("Reference"));
+    if (!referencia) {
+        xmlFreeNode(copia);
+        return nullptr;
+    }
+    const QByteArray valor = "#" + uri.toLatin1();
+    xmlSetProp(referencia, BAD_CAST "URI", reinterpret_cast<const xmlChar *>(valor.constData()));
+    return copia;
 }
 
 // The existing signature for a signed element, as the signing code places it.
@@ -377,19 +619,13 @@ void TDFeSSLXmlSignLibXml2::assinarArvore(xmlDoc *doc, const QString &uri, const
             inf = infElement.trimmed().isEmpty() ? raiz : nullptr;
         if (!inf)
             throw EZIDeDFeException(QStringLiteral("Erro: Falha ao localizar o nó de Assinatura"));
-        canonInf = inf == raiz ? canonico(doc, nullptr) : canonico(doc, inf);
+        canonInf = inf == raiz ? canonico(doc, nullptr) : canonicoAssinatura(doc, inf);
     }
 
-    const QString modelo = GerarModeloAssinatura(uri, true, idSignature, FpDFeSSL->SSLDgst(), idSignatureValue);
-    const QByteArray envelope = "<a>" + modelo.toUtf8() + "</a>";
-    UltimoErro erroModelo;
-    DocPtr docModelo = interpretar(envelope, erroModelo);
-    if (!docModelo)
-        throw EZIDeDFeException(erroModelo.estender(FALHA_PARSE));
     xmlNode *destino = buscar(raiz, docElement);
     if (!destino)
         throw EZIDeDFeException(QStringLiteral("Nenhum elemento encontrado"));
-    xmlNode *copia = xmlDocCopyNode(xmlDocGetRootElement(docModelo.get())->children, doc, 1);
+    xmlNode *copia = copiaDoModelo(uri, idSignature, FpDFeSSL->SSLDgst(), idSignatureValue, doc);
     if (!copia)
         throw EZIDeDFeException(QStringLiteral("Erro ao selecionar os elementos do XML."));
     xmlNode *assinatura = xmlAddChild(destino, copia);
@@ -403,7 +639,7 @@ void TDFeSSLXmlSignLibXml2::assinarArvore(xmlDoc *doc, const QString &uri, const
     xmlNode *signedInfo = buscar(assinatura, QStringLiteral("SignedInfo"));
     if (!signedInfo)
         throw EZIDeDFeException(QStringLiteral("Node SignedInfo não encontrado"));
-    const QByteArray canonSI = canonico(doc, signedInfo);
+    const QByteArray canonSI = canonicoAssinatura(doc, signedInfo);
     const QByteArray valor = FpDFeSSL->CalcHash(canonSI, FpDFeSSL->SSLDgst(), outBase64, true);
     xmlNode *signatureValue = buscar(assinatura, QStringLiteral("SignatureValue"));
     if (!signatureValue)
@@ -467,8 +703,8 @@ namespace {
 struct SchemaEmCache
 {
     std::shared_ptr<xmlSchema> schema;
-    QDateTime modificado;
-    qint64 tamanho = -1;
+    std::filesystem::file_time_type modificado;
+    std::uintmax_t tamanho = 0;
 };
 
 std::shared_ptr<xmlSchema> schemaCompilado(const QString &arquivo, QString &msgErro)
@@ -476,10 +712,13 @@ std::shared_ptr<xmlSchema> schemaCompilado(const QString &arquivo, QString &msgE
     static std::mutex guarda;
     static std::unordered_map<QString, SchemaEmCache> cache;
 
-    const QFileInfo info(arquivo);
-    const QString chave = info.absoluteFilePath();
-    const QDateTime modificado = info.lastModified();
-    const qint64 tamanho = info.size();
+    // The file's moment and size straight from the file system (no local-time
+    // conversion on each document).
+    const QString chave = QDir::isAbsolutePath(arquivo) ? QDir::cleanPath(arquivo) : QFileInfo(arquivo).absoluteFilePath();
+    const std::filesystem::path caminhoFs(arquivo.toStdU16String());
+    std::error_code erroFs;
+    const std::filesystem::file_time_type modificado = std::filesystem::last_write_time(caminhoFs, erroFs);
+    const std::uintmax_t tamanho = erroFs ? 0 : std::filesystem::file_size(caminhoFs, erroFs);
 
     std::lock_guard<std::mutex> trava(guarda);
     auto it = cache.find(chave);
@@ -520,6 +759,30 @@ bool TDFeSSLXmlSignLibXml2::Validar(const QByteArray &xml, const QString &arqSch
     return validarArvore(doc.get(), arqSchema, msgErro);
 }
 
+namespace {
+
+// The validation context of the last schema used on this thread, kept for the next
+// document (libxml2 clears it after each run): one per thread, as a context serves one
+// validation at a time; it keeps its schema alive.
+struct ContextoValidacao
+{
+    std::shared_ptr<xmlSchema> schema;
+    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> ctxt{nullptr, xmlSchemaFreeValidCtxt};
+};
+
+xmlSchemaValidCtxt *contextoDoSchema(const std::shared_ptr<xmlSchema> &schema)
+{
+    thread_local ContextoValidacao atual;
+    if (atual.schema != schema || !atual.ctxt) {
+        atual.ctxt.reset();
+        atual.schema = schema;
+        atual.ctxt.reset(xmlSchemaNewValidCtxt(schema.get()));
+    }
+    return atual.ctxt.get();
+}
+
+} // namespace
+
 bool TDFeSSLXmlSignLibXml2::validarArvore(xmlDoc *doc, const QString &arqSchema, QString &msgErro)
 {
     UltimoErro erroSchema;
@@ -529,15 +792,17 @@ bool TDFeSSLXmlSignLibXml2::validarArvore(xmlDoc *doc, const QString &arqSchema,
         msgErro = erroCompilacao;
         return false;
     }
-    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> vctxt(xmlSchemaNewValidCtxt(schema.get()),
-                                                                                 xmlSchemaFreeValidCtxt);
+    xmlSchemaValidCtxt *vctxt = contextoDoSchema(schema);
     if (!vctxt) {
         msgErro = erroSchema.estender(QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema"));
         return false;
     }
     UltimoErro erroValidacao;
-    xmlSchemaSetValidStructuredErrors(vctxt.get(), registrarErro, &erroValidacao);
-    if (xmlSchemaValidateDoc(vctxt.get(), doc) == 0)
+    xmlSchemaSetValidStructuredErrors(vctxt, registrarErro, &erroValidacao);
+    const int r = xmlSchemaValidateDoc(vctxt, doc);
+    // The handler's data is this call's: nothing of it stays behind in the kept context.
+    xmlSchemaSetValidStructuredErrors(vctxt, nullptr, nullptr);
+    if (r == 0)
         return true;
     msgErro = erroValidacao.estender(QString());
     if (msgErro.isEmpty())

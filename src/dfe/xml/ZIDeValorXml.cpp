@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 
 namespace {
@@ -97,20 +98,31 @@ QString ArredondarCurrency(const Currency &c, int casas, QChar separador)
     if (raw < 0 && unidades != 0)
         *p++ = '-';
     p = std::to_chars(p, buf + sizeof buf, inteira).ptr;
-    QString r = QString::fromLatin1(buf, int(p - buf));
-    if (casas > 0) {
+    if (casas <= 0)
+        return QString::fromLatin1(buf, int(p - buf));
+    // The whole text in one buffer (the separator is a plain character in practice).
+    const bool separadorSimples = separador.unicode() < 0x80 && casas <= 24;
+    if (separadorSimples)
+        *p++ = char(separador.unicode());
+    char dig[32];
+    uint64_t f = fracao;
+    for (int i = escala - 1; i >= 0; --i) {
+        dig[i] = char('0' + f % 10);
+        f /= 10;
+    }
+    if (!separadorSimples) {
+        QString r = QString::fromLatin1(buf, int(p - buf));
         r += separador;
-        char dig[32];
-        uint64_t f = fracao;
-        for (int i = escala - 1; i >= 0; --i) {
-            dig[i] = char('0' + f % 10);
-            f /= 10;
-        }
         r += QLatin1String(dig, escala);
         for (int i = escala; i < casas; ++i)
             r += QLatin1Char('0');
+        return r;
     }
-    return r;
+    std::memcpy(p, dig, size_t(escala));
+    p += escala;
+    for (int i = escala; i < casas; ++i)
+        *p++ = '0';
+    return QString::fromLatin1(buf, int(p - buf));
 }
 
 } // namespace
@@ -280,6 +292,20 @@ TValorXmlFormatado FormatarValorXml(TTipoValorXml Tipo, const QVariant &Valor, i
     return f;
 }
 
+qsizetype QuantidadeDeCaracteres(const QString &texto)
+{
+    // A surrogate pair is one character; a lone surrogate counts as one, as a
+    // conversion to UCS-4 leaves it.
+    qsizetype n = texto.size();
+    const QChar *c = texto.constData();
+    for (qsizetype i = 0; i + 1 < texto.size(); ++i)
+        if (c[i].isHighSurrogate() && c[i + 1].isLowSurrogate()) {
+            --n;
+            ++i;
+        }
+    return n;
+}
+
 QString AlertaTamanhoXml(const TValorXmlFormatado &f, const QString &escrito, int Min, int Ocorrencia,
                          const QVariant &Valor)
 {
@@ -288,7 +314,7 @@ QString AlertaTamanhoXml(const TValorXmlFormatado &f, const QString &escrito, in
     QString alerta;
     if (Ocorrencia == 1 && f.Vazio && Min > 0)
         alerta = vazio;
-    const qsizetype tam = escrito.toUcs4().size();
+    const qsizetype tam = QuantidadeDeCaracteres(escrito);
     if (alerta.isEmpty() && tam >= 2 && tam < f.TamMin)
         alerta = QStringLiteral("Tamanho menor que o mínimo permitido");
     if (tam > f.TamMax)

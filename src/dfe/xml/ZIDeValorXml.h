@@ -36,6 +36,9 @@ TValorXmlFormatado FormatarValorXml(TTipoValorXml Tipo, const QVariant &Valor, i
 QString AlertaTamanhoXml(const TValorXmlFormatado &f, const QString &escrito, int Min, int Ocorrencia,
                          const QVariant &Valor);
 
+// The characters of a text (code points: a surrogate pair counts once).
+qsizetype QuantidadeDeCaracteres(const QString &texto);
+
 // The value in its own text form, as shown after an alert.
 QString TextoDoValorXml(const QVariant &v);
 

@@ -18,6 +18,40 @@ namespace {
 
 const xmlChar *X(const QByteArray &b) { return reinterpret_cast<const xmlChar *>(b.constData()); }
 
+// The UTF-8 form of a text for libxml2: a short ASCII text (tag names, most values)
+// is copied into a buffer on the stack, any other is converted.
+class Utf8Curto
+{
+public:
+    explicit Utf8Curto(const QString &s)
+    {
+        const qsizetype n = s.size();
+        if (n < qsizetype(sizeof m_buf)) {
+            const QChar *u = s.constData();
+            qsizetype i = 0;
+            for (; i < n && u[i].unicode() < 0x80; ++i)
+                m_buf[i] = char(u[i].unicode());
+            if (i == n) {
+                m_buf[n] = '\0';
+                m_dados = m_buf;
+                m_tam = n;
+                return;
+            }
+        }
+        m_longo = s.toUtf8();
+        m_dados = m_longo.constData();
+        m_tam = m_longo.size();
+    }
+    const xmlChar *x() const { return reinterpret_cast<const xmlChar *>(m_dados); }
+    int tam() const { return int(m_tam); }
+
+private:
+    char m_buf[256];
+    QByteArray m_longo;
+    const char *m_dados = nullptr;
+    qsizetype m_tam = 0;
+};
+
 QString DeUtf8(const xmlChar *s) { return s ? QString::fromUtf8(reinterpret_cast<const char *>(s)) : QString(); }
 
 QString TextoUltimoErro(const xmlError *erro)
@@ -260,8 +294,8 @@ void TZIDeXmlNode::AdicionarConteudo(const QString &texto)
         AnexarFilho(m_documento->CriarCDATA(dentro));
         return;
     }
-    const QByteArray u = texto.toUtf8();
-    xmlNodeAddContentLen(m_no, X(u), u.size());
+    const Utf8Curto u(texto);
+    xmlNodeAddContentLen(m_no, u.x(), u.tam());
 }
 
 TZIDeXmlNode *TZIDeXmlNode::AdicionarFilho(const QString &nome, const QString &ns, const QString &prefixo)
@@ -286,9 +320,9 @@ TZIDeXmlNode *TZIDeXmlNode::AnexarFilho(std::unique_ptr<TZIDeXmlNode> filho)
 
 void TZIDeXmlNode::DefinirAtributo(const QString &nome, const QString &valor)
 {
-    const QByteArray n = nome.toUtf8();
-    const QByteArray v = valor.toUtf8();
-    xmlAttrPtr a = xmlSetProp(m_no, X(n), X(v));
+    const Utf8Curto n(nome);
+    const Utf8Curto v(valor);
+    xmlAttrPtr a = xmlSetProp(m_no, n.x(), v.x());
     if (!a)
         throw EZIDeXmlException(QStringLiteral("Erro ao adicionar atributo"));
     // libxml2 returns the existing attribute when the name is already set: keep one wrapper.
@@ -336,8 +370,8 @@ TZIDeXmlDocument::~TZIDeXmlDocument()
 
 std::unique_ptr<TZIDeXmlNode> TZIDeXmlDocument::CriarElemento(const QString &nome, const QString &ns, const QString &prefixo)
 {
-    const QByteArray n = nome.toUtf8();
-    xmlNodePtr e = xmlNewDocNode(m_doc, nullptr, X(n), nullptr);
+    const Utf8Curto n(nome);
+    xmlNodePtr e = xmlNewDocNode(m_doc, nullptr, n.x(), nullptr);
     if (!e)
         throw EZIDeXmlException(QStringLiteral("Erro ao criar o elemento ") + nome);
     auto no = std::make_unique<TZIDeXmlNode>(this, e);
@@ -489,8 +523,148 @@ void TZIDeXmlDocument::CarregarBytes(const QByteArray &xml, const char *codifica
     m_raiz = std::move(w);
 }
 
+namespace {
+
+// The text of a document as xmlSaveDoc writes it in UTF-8 without declaration and
+// without empty-element tags, written straight from the tree for the plain trees the
+// writers build: one root element, elements in no namespace or a default one,
+// attributes in no namespace with ASCII values, text and CDATA. The same bytes, without
+// libxml2's output buffers and encoder; any other tree is left to libxml2 (false).
+class GravacaoDireta
+{
+public:
+    bool executar(xmlDoc *doc, QByteArray &saida)
+    {
+        xmlNode *raiz = doc->children;
+        if (!raiz || raiz->next || raiz->type != XML_ELEMENT_NODE)
+            return false;
+        m_saida.clear();
+        m_saida.reserve(16384);
+        if (!elemento(raiz))
+            return false;
+        m_saida.append('\n');
+        saida = m_saida;
+        return true;
+    }
+
+private:
+    void texto(const xmlChar *t)
+    {
+        if (!t)
+            return;
+        const char *p = reinterpret_cast<const char *>(t);
+        const char *ini = p;
+        for (; *p; ++p) {
+            const char *troca = nullptr;
+            switch (*p) {
+            case '<': troca = "&lt;"; break;
+            case '>': troca = "&gt;"; break;
+            case '&': troca = "&amp;"; break;
+            case '\r': troca = "&#13;"; break;
+            default: continue;
+            }
+            m_saida.append(ini, p - ini);
+            m_saida.append(troca);
+            ini = p + 1;
+        }
+        m_saida.append(ini, p - ini);
+    }
+
+    bool valorAtributo(const xmlChar *t)
+    {
+        if (!t)
+            return true;
+        const char *p = reinterpret_cast<const char *>(t);
+        const char *ini = p;
+        for (; *p; ++p) {
+            const char *troca = nullptr;
+            switch (*p) {
+            case '\n': troca = "&#10;"; break;
+            case '\r': troca = "&#13;"; break;
+            case '\t': troca = "&#9;"; break;
+            case '"': troca = "&quot;"; break;
+            case '<': troca = "&lt;"; break;
+            case '>': troca = "&gt;"; break;
+            case '&': troca = "&amp;"; break;
+            default:
+                if (static_cast<unsigned char>(*p) >= 0x80)
+                    return false;
+                continue;
+            }
+            m_saida.append(ini, p - ini);
+            m_saida.append(troca);
+            ini = p + 1;
+        }
+        m_saida.append(ini, p - ini);
+        return true;
+    }
+
+    bool elemento(xmlNode *e)
+    {
+        if (e->ns && e->ns->prefix)
+            return false;
+        m_saida.append('<');
+        m_saida.append(reinterpret_cast<const char *>(e->name));
+        for (xmlNs *ns = e->nsDef; ns; ns = ns->next) {
+            if (ns->type != XML_LOCAL_NAMESPACE || ns->prefix || !ns->href || xmlStrchr(ns->href, '"'))
+                return false;
+            m_saida.append(" xmlns=\"");
+            m_saida.append(reinterpret_cast<const char *>(ns->href));
+            m_saida.append('"');
+        }
+        for (xmlAttr *a = e->properties; a; a = a->next) {
+            if (a->type != XML_ATTRIBUTE_NODE || a->ns)
+                return false;
+            m_saida.append(' ');
+            m_saida.append(reinterpret_cast<const char *>(a->name));
+            m_saida.append("=\"");
+            for (xmlNode *t = a->children; t; t = t->next)
+                if (t->type != XML_TEXT_NODE || !valorAtributo(t->content))
+                    return false;
+            m_saida.append('"');
+        }
+        m_saida.append('>');
+        for (xmlNode *c = e->children; c; c = c->next) {
+            switch (c->type) {
+            case XML_ELEMENT_NODE:
+                if (!elemento(c))
+                    return false;
+                break;
+            case XML_TEXT_NODE:
+                if (c->name == xmlStringTextNoenc)
+                    return false;
+                texto(c->content);
+                break;
+            case XML_CDATA_SECTION_NODE:
+                if (c->content && xmlStrstr(c->content, BAD_CAST "]]>"))
+                    return false;
+                m_saida.append("<![CDATA[");
+                if (c->content)
+                    m_saida.append(reinterpret_cast<const char *>(c->content));
+                m_saida.append("]]>");
+                break;
+            default:
+                return false;
+            }
+        }
+        m_saida.append("</");
+        m_saida.append(reinterpret_cast<const char *>(e->name));
+        m_saida.append('>');
+        return true;
+    }
+
+    QByteArray m_saida;
+};
+
+} // namespace
+
 QByteArray TZIDeXmlDocument::ObterXml() const
 {
+    if (m_opcoes == TOpcoesGravacaoXml{TOpcaoGravacaoXml::ogSemDeclaracao, TOpcaoGravacaoXml::ogSemTagVazia}) {
+        QByteArray direto;
+        if (GravacaoDireta().executar(m_doc, direto))
+            return direto;
+    }
     xmlBufferPtr buf = xmlBufferCreate();
     if (!buf)
         throw EZIDeXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));

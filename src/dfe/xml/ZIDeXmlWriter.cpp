@@ -36,6 +36,16 @@ int DigitoModulo11(const QString &base, int pesoMaximo)
     return resto < 2 ? 0 : 11 - resto;
 }
 
+// Two spaces in a row somewhere in the text (a plain scan: most texts have none).
+bool TemEspacoDuplo(const QString &s)
+{
+    const QChar *c = s.constData();
+    for (qsizetype i = 1; i < s.size(); ++i)
+        if (c[i].unicode() == ' ' && c[i - 1].unicode() == ' ')
+            return true;
+    return false;
+}
+
 // Delphi-style trim: spaces and control characters at both ends.
 QString AparaControles(const QString &s)
 {
@@ -133,7 +143,7 @@ QString FiltrarTextoConteudo(bool RetirarEspacos, const QString &texto, bool Ret
     } else {
         r = texto;
     }
-    if (RetirarEspacos) {
+    if (RetirarEspacos && TemEspacoDuplo(r)) {
         while (r.contains(QLatin1String("  ")))
             r.replace(QLatin1String("  "), QLatin1String(" "));
     }
@@ -195,12 +205,12 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
     const QString escrito = ParseTextoXML ? FiltrarTextoConteudo(opc->RetirarEspacos, Conteudo, opc->RetirarAcentos,
                                                                  true, opc->QuebraLinha)
                                           : Conteudo;
-    const QList<uint> caracteres = escrito.toUcs4();
     const QString Alerta = AlertaTamanhoXml(f, escrito, Min, Ocorrencia, Valor);
     AdicionarAlerta(ID, TAG, Descricao, Alerta);
     // The fiscal schemas take no character above U+00FF in a text; with accent
-    // removal off such a character would make the document invalid.
-    if (ParseTextoXML && std::any_of(caracteres.begin(), caracteres.end(), [](uint c) { return c > 0xFF; }))
+    // removal off such a character would make the document invalid. (A character
+    // above U+00FF is a UTF-16 unit above it, surrogates included.)
+    if (ParseTextoXML && std::any_of(escrito.cbegin(), escrito.cend(), [](QChar c) { return c.unicode() > 0xFF; }))
         AdicionarAlerta(ID, TAG, Descricao,
                         ERR_MSG_INVALIDO + QStringLiteral(" (caractere não permitido) [") + escrito + QLatin1Char(']'));
 

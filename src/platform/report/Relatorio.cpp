@@ -278,7 +278,8 @@ private:
     // Height kept free at the foot of every page for the bands of that kind.
     double reserva(TipoBanda tipo);
     void coloca(QList<Primitiva> prims, double altura, const QColor &cor, bool temMemo);
-    void emite(const QList<Primitiva> &prims, double altura, const QColor &cor);
+    // Moves the band's primitives onto the page (the band's list is spent).
+    void emite(QList<Primitiva> prims, double altura, const QColor &cor);
 
     void iniciaPagina();
     void fechaPagina();
@@ -367,7 +368,8 @@ bool Montagem::monta(Banda &b, const Contexto &ctx, QList<Primitiva> &prims, dou
     altura = b.altura;
     for (const Primitiva &p : prims)
         altura = std::max(altura, p.ret.bottom());
-    prims = fundo + prims; // watermarks under everything else
+    if (!fundo.isEmpty())
+        prims = fundo + prims; // watermarks under everything else
     return true;
 }
 
@@ -393,7 +395,7 @@ bool Montagem::imprime(Banda &b, const Contexto &ctx)
             return true;
     }
     if (m_noCabecalho)
-        emite(prims, altura, b.cor);
+        emite(std::move(prims), altura, b.cor);
     else
         coloca(std::move(prims), altura, b.cor, temMemo);
     if (b.depoisImprimir)
@@ -418,7 +420,7 @@ double Montagem::reserva(TipoBanda tipo)
     return h;
 }
 
-void Montagem::emite(const QList<Primitiva> &prims, double altura, const QColor &cor)
+void Montagem::emite(QList<Primitiva> prims, double altura, const QColor &cor)
 {
     const double dx = m_r.margens.esquerda;
     const double dy = m_r.margens.superior + m_y;
@@ -430,7 +432,7 @@ void Montagem::emite(const QList<Primitiva> &prims, double altura, const QColor 
         f.espessura = 0;
         m_pagina.itens.append(f);
     }
-    for (Primitiva p : prims) {
+    for (Primitiva &p : prims) {
         p.ret.translate(dx, dy);
         m_pagina.itens.append(std::move(p));
     }
@@ -442,7 +444,7 @@ void Montagem::coloca(QList<Primitiva> prims, double altura, const QColor &cor, 
     for (;;) {
         const double disponivel = m_limite - m_y;
         if (altura <= disponivel + Folga) {
-            emite(prims, altura, cor);
+            emite(std::move(prims), altura, cor);
             return;
         }
         const bool paginaNova = m_y <= m_inicioCorpo + Folga;
@@ -466,19 +468,19 @@ void Montagem::coloca(QList<Primitiva> prims, double altura, const QColor &cor, 
                 novaPagina();
                 continue;
             }
-            emite(prims, altura, cor); // taller than a page and indivisible: it overflows
+            emite(std::move(prims), altura, cor); // taller than a page and indivisible: it overflows
             return;
         }
         double desloca = std::numeric_limits<double>::infinity();
         for (const Primitiva &p : vai)
             desloca = std::min(desloca, std::max(0.0, p.ret.top()));
-        emite(fica, disponivel, cor);
+        emite(std::move(fica), disponivel, cor);
         for (Primitiva &p : vai)
             p.ret.translate(0, -desloca);
-        prims = vai;
+        prims = std::move(vai);
         altura -= desloca;
         if (desloca <= Folga && paginaNova) {
-            emite(prims, altura, cor);
+            emite(std::move(prims), altura, cor);
             return;
         }
         novaPagina();

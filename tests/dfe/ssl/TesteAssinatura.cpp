@@ -270,3 +270,58 @@ TEST_F(Assinatura, SemIdentificadorAssinaODocumentoInteiro)
     alterado.replace("1 &lt; 2", "1 &lt; 3");
     EXPECT_FALSE(ssl->ValidarAssinatura(alterado, msg, QStringLiteral("dados")));
 }
+
+namespace {
+
+struct ConteudoCanonico
+{
+    const char *nome;
+    const char *de;   // text of nfe.xml replaced
+    const char *para; // by this
+};
+
+void PrintTo(const ConteudoCanonico &c, std::ostream *os) { *os << c.nome; }
+
+class AssinaturaConteudo : public ::testing::TestWithParam<ConteudoCanonico>
+{
+protected:
+    void SetUp() override { ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString(); }
+};
+
+} // namespace
+
+// Canonical forms of plain trees are written by our own code and of the others by
+// libxml2: whichever did it, the independent xmlsec1 and our checker (which always
+// canonicalises through libxml2) must accept the signature of the very bytes returned.
+TEST_P(AssinaturaConteudo, XmlsecEOVerificadorAceitam)
+{
+    const ConteudoCanonico c = GetParam();
+    auto ssl = TesteSSL::facade();
+    QByteArray xml = TesteSSL::dados(QStringLiteral("nfe.xml"));
+    ASSERT_TRUE(xml.contains(c.de));
+    xml.replace(c.de, c.para);
+    const QByteArray assinado = ssl->Assinar(xml, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    const auto v = TesteSSL::xmlsec(assinado, QStringLiteral("infNFe"));
+    EXPECT_TRUE(v.ok) << v.saida.toStdString() << "\n" << assinado.toStdString();
+    QString msg;
+    EXPECT_TRUE(ssl->ValidarAssinatura(assinado, msg, QStringLiteral("infNFe"))) << msg.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conteudos, AssinaturaConteudo,
+    ::testing::Values(
+        ConteudoCanonico{"TextoComEscapes", "<natOp>VENDA DE MERCADORIA</natOp>",
+                         "<natOp>A &amp; B &lt; C &gt; D &quot;E&quot; 'F' &#13; G&#9;H</natOp>"},
+        ConteudoCanonico{"CDATA", "<xNome>EMPRESA TESTE LTDA</xNome>",
+                         "<xNome><![CDATA[A & B < C > D \"E\"]]></xNome>"},
+        ConteudoCanonico{"AtributosComEscapes", "<det nItem=\"1\">",
+                         "<det nItem=\"1\" z=\"&quot;a&amp;b&lt;c&gt;\" b=\"x&#9;y&#10;z&#13;w\" a=\"\">"},
+        ConteudoCanonico{"AtributoAcentuado", "<det nItem=\"1\">", "<det nItem=\"1\" obs=\"água\">"},
+        ConteudoCanonico{"VazioEAcentos", "<xPais>BRASIL</xPais></enderEmit>",
+                         "<xPais>BRASÍL ÇÃO</xPais><fone></fone><cx/></enderEmit>"},
+        ConteudoCanonico{"Comentario", "<CRT>1</CRT>", "<CRT>1</CRT><!-- nota -->"},
+        ConteudoCanonico{"Prefixo", "<CRT>1</CRT>", "<CRT>1</CRT><x:e xmlns:x=\"urn:x\" x:a=\"1\">t</x:e>"},
+        ConteudoCanonico{"NamespaceInterno", "<CRT>1</CRT>", "<CRT>1</CRT><e xmlns=\"urn:outro\">t</e>"},
+        ConteudoCanonico{"PrefixoNoTopo", "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">",
+                         "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" xmlns:xsi=\"urn:xsi\">"}),
+    [](const ::testing::TestParamInfo<ConteudoCanonico> &i) { return std::string(i.param.nome); });

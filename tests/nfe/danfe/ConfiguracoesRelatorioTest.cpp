@@ -201,6 +201,41 @@ TEST(ConfiguracoesRelatorio, TextoDistribuidoOcupaALarguraSemPassar)
     EXPECT_TRUE(t.endsWith(QStringLiteral("Qtd"))) << t.toStdString();
 }
 
+// The spread text is the widest padding that stays inside the width: one blank
+// more reaches it. Texts of one to six parts, narrow to wide, plain and bold.
+TEST(ConfiguracoesRelatorio, TextoDistribuidoEOMaisLargoQueCabe)
+{
+    struct Caso {
+        const char *texto;
+        double largura; // report pixels
+        const char *familia;
+        bool negrito;
+    };
+    const Caso casos[] = {
+        {"#|Cód|Descrição|Qtd|Un|Vl Unit.|Vl Total", 280, "Lucida Console", false},
+        {"#|Cód|Descrição|Qtd|Un|Vl Unit.|Vl Total", 280, "Arial", true},
+        {"Qtde. total de itens|10", 280, "Arial", false},
+        {"Valor a Pagar R$|1.234,56", 200, "Arial", true},
+        {"a|b", 40, "Lucida Console", false},
+        {"a|b", 1000, "Arial", false},
+        {"sem separador", 300, "Arial", false},
+    };
+    for (const Caso &c : casos) {
+        QFont f;
+        f.setFamily(QString::fromUtf8(c.familia));
+        f.setPointSizeF(7);
+        f.setBold(c.negrito);
+        const QString texto = QString::fromUtf8(c.texto);
+        const QString t = TDFeReportFortes::DistribuirTextoNaLargura(texto, c.largura, f);
+        const QFont p = relatorio::Prepara(f);
+        const double limite = TDFeReportFortes::PxParaMm(c.largura);
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_GE(t.size(), texto.size() - texto.count(QLatin1Char('|')));
+        EXPECT_LT(relatorio::LarguraTexto(p, t), limite);
+        EXPECT_GE(relatorio::LarguraTexto(p, PadSpace(texto, int(t.size()) + 1)), limite);
+    }
+}
+
 TEST(ConfiguracoesRelatorio, FonteReduzidaAteCaberMasNaoAbaixoDoMinimo)
 {
     relatorio::Texto t;

@@ -2,6 +2,7 @@
 
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
+#include "dfe/xml/ZIDeEscapaXml.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -254,50 +255,34 @@ private:
         return true;
     }
 
+    // Canonical text: & < > and the carriage return escaped.
     void texto(const xmlChar *t)
     {
-        if (!t)
-            return;
-        const char *p = reinterpret_cast<const char *>(t);
-        const char *ini = p;
-        for (; *p; ++p) {
-            const char *troca = nullptr;
-            switch (*p) {
-            case '&': troca = "&amp;"; break;
-            case '<': troca = "&lt;"; break;
-            case '>': troca = "&gt;"; break;
-            case '\r': troca = "&#xD;"; break;
-            default: continue;
+        ZIDeXml::AcrescentaEscapado(m_saida, t, [](char c) -> const char * {
+            switch (c) {
+            case '&': return "&amp;";
+            case '<': return "&lt;";
+            case '>': return "&gt;";
+            case '\r': return "&#xD;";
+            default: return nullptr;
             }
-            m_saida.append(ini, p - ini);
-            m_saida.append(troca);
-            ini = p + 1;
-        }
-        m_saida.append(ini, p - ini);
+        });
     }
 
+    // Canonical attribute value: & < " and the tab, line feed and carriage return escaped.
     void valorAtributo(const xmlChar *t)
     {
-        if (!t)
-            return;
-        const char *p = reinterpret_cast<const char *>(t);
-        const char *ini = p;
-        for (; *p; ++p) {
-            const char *troca = nullptr;
-            switch (*p) {
-            case '&': troca = "&amp;"; break;
-            case '<': troca = "&lt;"; break;
-            case '"': troca = "&quot;"; break;
-            case '\t': troca = "&#x9;"; break;
-            case '\n': troca = "&#xA;"; break;
-            case '\r': troca = "&#xD;"; break;
-            default: continue;
+        ZIDeXml::AcrescentaEscapado(m_saida, t, [](char c) -> const char * {
+            switch (c) {
+            case '&': return "&amp;";
+            case '<': return "&lt;";
+            case '"': return "&quot;";
+            case '\t': return "&#x9;";
+            case '\n': return "&#xA;";
+            case '\r': return "&#xD;";
+            default: return nullptr;
             }
-            m_saida.append(ini, p - ini);
-            m_saida.append(troca);
-            ini = p + 1;
-        }
-        m_saida.append(ini, p - ini);
+        });
     }
 
     bool elemento(xmlNode *e, const xmlChar *xmlnsTopo)

@@ -1,5 +1,6 @@
 #include "dfe/xml/ZIDeXmlDocument.h"
 
+#include "dfe/xml/ZIDeEscapaXml.h"
 #include "platform/core/Win1252.h"
 
 #include <QFile>
@@ -548,55 +549,36 @@ public:
     }
 
 private:
+    // Text as libxml2 writes it: < > & and the carriage return escaped.
     void texto(const xmlChar *t)
     {
-        if (!t)
-            return;
-        const char *p = reinterpret_cast<const char *>(t);
-        const char *ini = p;
-        for (; *p; ++p) {
-            const char *troca = nullptr;
-            switch (*p) {
-            case '<': troca = "&lt;"; break;
-            case '>': troca = "&gt;"; break;
-            case '&': troca = "&amp;"; break;
-            case '\r': troca = "&#13;"; break;
-            default: continue;
+        ZIDeXml::AcrescentaEscapado(m_saida, t, [](char c) -> const char * {
+            switch (c) {
+            case '<': return "&lt;";
+            case '>': return "&gt;";
+            case '&': return "&amp;";
+            case '\r': return "&#13;";
+            default: return nullptr;
             }
-            m_saida.append(ini, p - ini);
-            m_saida.append(troca);
-            ini = p + 1;
-        }
-        m_saida.append(ini, p - ini);
+        });
     }
 
+    // Attribute value as libxml2 writes it; false on a character beyond ASCII
+    // (libxml2 writes those its own way: the whole document goes to it).
     bool valorAtributo(const xmlChar *t)
     {
-        if (!t)
-            return true;
-        const char *p = reinterpret_cast<const char *>(t);
-        const char *ini = p;
-        for (; *p; ++p) {
-            const char *troca = nullptr;
-            switch (*p) {
-            case '\n': troca = "&#10;"; break;
-            case '\r': troca = "&#13;"; break;
-            case '\t': troca = "&#9;"; break;
-            case '"': troca = "&quot;"; break;
-            case '<': troca = "&lt;"; break;
-            case '>': troca = "&gt;"; break;
-            case '&': troca = "&amp;"; break;
-            default:
-                if (static_cast<unsigned char>(*p) >= 0x80)
-                    return false;
-                continue;
+        return ZIDeXml::AcrescentaEscapado(m_saida, t, [](char c) -> const char * {
+            switch (c) {
+            case '\n': return "&#10;";
+            case '\r': return "&#13;";
+            case '\t': return "&#9;";
+            case '"': return "&quot;";
+            case '<': return "&lt;";
+            case '>': return "&gt;";
+            case '&': return "&amp;";
+            default: return static_cast<unsigned char>(c) >= 0x80 ? ZIDeXml::Recusa : nullptr;
             }
-            m_saida.append(ini, p - ini);
-            m_saida.append(troca);
-            ini = p + 1;
-        }
-        m_saida.append(ini, p - ini);
-        return true;
+        });
     }
 
     bool elemento(xmlNode *e)

@@ -5,12 +5,17 @@
 // to find controls by name and to show a screen active.
 
 #include "BancoTelas.h"
+#include "Telas.h"
+#include "pos/UnitCaixa.h"
 #include "platform/core/Currency.h"
 #include "testutil/RoteiroDialogos.h"
 #include "testutil/banco/BancoTeste.h"
 
+#include <QTableView>
 #include <QTest>
 #include <QWidget>
+
+#include <memory>
 
 class BasePDVTeste : public BancoTelasTest
 {
@@ -71,4 +76,36 @@ protected:
     }
 
     RoteiroDialogos roteiro;
+};
+
+// The register over three products (codes 10, 11 and 12) and an open cash
+// opening of terminal 1; `abre` shows it active with its grid found.
+class CaixaAbertoTeste : public BasePDVTeste
+{
+protected:
+    void SetUp() override
+    {
+        BasePDVTeste::SetUp();
+        if (HasFatalFailure())
+            return;
+        produto("10", "ARROZ 5KG", "20");
+        produto("11", "FEIJAO 1KG", "8.5");
+        produto("12", "CAFE 500G", "15");
+        BancoTeste::executa(*dm, S("INSERT INTO ABERTURAS_CAIXAS (ID_USUARIO, NCAIXA, DATA_ABERTURA, HORA_ABERTURA, "
+                                   "TROCO, ABERTO) VALUES (1, 1, CURRENT_DATE, CURRENT_TIME, 0, TRUE)"));
+    }
+    void TearDown() override
+    {
+        tela.reset();
+        BasePDVTeste::TearDown();
+    }
+    void abreCaixa()
+    {
+        tela = std::make_unique<TFormCaixa>();
+        ASSERT_TRUE(Telas::ativa(tela.get()));
+        grade = w<QTableView>(*tela, "DBGridItens");
+    }
+
+    std::unique_ptr<TFormCaixa> tela;
+    QTableView *grade = nullptr;
 };

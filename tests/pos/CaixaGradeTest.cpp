@@ -172,30 +172,12 @@ TEST_F(ModeloComChave, ASelecaoAcompanhaALinha)
 
 // The register itself: sequences of ringing, removing and changing quantities,
 // the grid checked against the buffer after every step.
-class CaixaGradeTest : public BasePDVTeste
+class CaixaGradeTest : public CaixaAbertoTeste
 {
 protected:
-    void SetUp() override
-    {
-        BasePDVTeste::SetUp();
-        if (HasFatalFailure())
-            return;
-        produto("10", "ARROZ 5KG", "20");
-        produto("11", "FEIJAO 1KG", "8.5");
-        produto("12", "CAFE 500G", "15");
-        BancoTeste::executa(*dm, S("INSERT INTO ABERTURAS_CAIXAS (ID_USUARIO, NCAIXA, DATA_ABERTURA, HORA_ABERTURA, "
-                                   "TROCO, ABERTO) VALUES (1, 1, CURRENT_DATE, CURRENT_TIME, 0, TRUE)"));
-    }
-    void TearDown() override
-    {
-        tela.reset();
-        BasePDVTeste::TearDown();
-    }
     void abre()
     {
-        tela = std::make_unique<TFormCaixa>();
-        ASSERT_TRUE(Telas::ativa(tela.get()));
-        grade = w<QTableView>(*tela, "DBGridItens");
+        abreCaixa();
         ASSERT_NE(grade, nullptr);
         tester = std::make_unique<QAbstractItemModelTester>(grade->model(),
                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -250,8 +232,6 @@ protected:
         }
     }
 
-    std::unique_ptr<TFormCaixa> tela;
-    QTableView *grade = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
 

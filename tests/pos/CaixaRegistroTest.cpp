@@ -39,31 +39,10 @@ QByteArray conteudo(const QString &arquivo)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class CaixaRegistroTest : public BasePDVTeste
+class CaixaRegistroTest : public CaixaAbertoTeste
 {
 protected:
-    void SetUp() override
-    {
-        BasePDVTeste::SetUp();
-        if (HasFatalFailure())
-            return;
-        produto("10", "ARROZ 5KG", "20");
-        produto("11", "FEIJAO 1KG", "8.5");
-        produto("12", "CAFE 500G", "15");
-        BancoTeste::executa(*dm, S("INSERT INTO ABERTURAS_CAIXAS (ID_USUARIO, NCAIXA, DATA_ABERTURA, HORA_ABERTURA, "
-                                   "TROCO, ABERTO) VALUES (1, 1, CURRENT_DATE, CURRENT_TIME, 0, TRUE)"));
-    }
-    void TearDown() override
-    {
-        tela.reset();
-        BasePDVTeste::TearDown();
-    }
-    void abre()
-    {
-        tela = std::make_unique<TFormCaixa>();
-        ASSERT_TRUE(Telas::ativa(tela.get()));
-        grade = w<QTableView>(*tela, "DBGridItens");
-    }
+    void abre() { abreCaixa(); }
     // The scanner's digits and Enter; the key events are handled before this
     // returns, and nothing is painted in between.
     void registra(const char *codigo)
@@ -85,9 +64,6 @@ protected:
         const auto sel = grade->selectionModel()->selectedRows();
         return sel.size() == 1 ? sel.first().row() : -1;
     }
-
-    std::unique_ptr<TFormCaixa> tela;
-    QTableView *grade = nullptr;
 };
 
 TEST_F(CaixaRegistroTest, CadaEnterPoeALinhaNoTopoSelecionadaENoArquivoAntesDaPintura)

@@ -14,20 +14,27 @@ namespace {
 
 std::unique_ptr<TNFe> Nota() { return NotaParaImprimir(65, 10); }
 
-void BM_CupomNFCe80mmPDF(benchmark::State &state)
+// Writes receipts as PDF into memory, the notes taken in turn.
+void ImprimeEmTurno(benchmark::State &state, const std::vector<std::unique_ptr<TNFe>> &notas)
 {
-    auto n = Nota();
     TZIDeNFeDANFCeFortes cupom;
     cupom.FormularioContinuo = true;
     int64_t cupons = 0;
     for (auto _ : state) {
         QBuffer buf;
         buf.open(QIODevice::WriteOnly);
-        cupom.ImprimirDANFEPDF(&buf, n.get());
+        cupom.ImprimirDANFEPDF(&buf, notas[size_t(cupons) % notas.size()].get());
         benchmark::DoNotOptimize(buf.data().size());
         ++cupons;
     }
     state.counters["cupons/s"] = benchmark::Counter(double(cupons), benchmark::Counter::kIsRate);
+}
+
+void BM_CupomNFCe80mmPDF(benchmark::State &state)
+{
+    std::vector<std::unique_ptr<TNFe>> notas;
+    notas.push_back(Nota());
+    ImprimeEmTurno(state, notas);
 }
 BENCHMARK(BM_CupomNFCe80mmPDF)->Unit(benchmark::kMillisecond);
 
@@ -44,17 +51,7 @@ void BM_CupomNFCe80mmPDFVendasDiferentes(benchmark::State &state)
             n->det.GetItem(i)->prod.xProd = QStringLiteral("ITEM %1 DA VENDA %2").arg(i + 1).arg(k + 1);
         notas.push_back(std::move(n));
     }
-    TZIDeNFeDANFCeFortes cupom;
-    cupom.FormularioContinuo = true;
-    int64_t cupons = 0;
-    for (auto _ : state) {
-        QBuffer buf;
-        buf.open(QIODevice::WriteOnly);
-        cupom.ImprimirDANFEPDF(&buf, notas[size_t(cupons % 64)].get());
-        benchmark::DoNotOptimize(buf.data().size());
-        ++cupons;
-    }
-    state.counters["cupons/s"] = benchmark::Counter(double(cupons), benchmark::Counter::kIsRate);
+    ImprimeEmTurno(state, notas);
 }
 BENCHMARK(BM_CupomNFCe80mmPDFVendasDiferentes)->Unit(benchmark::kMillisecond);
 

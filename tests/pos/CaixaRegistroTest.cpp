@@ -3,6 +3,7 @@
 // before the screen is painted (appended, not the whole file written again); a
 // write that fails keeps the file as it was and the next Enter makes it whole.
 // The rights that enable F1, F2 and U are read in one statement.
+#include "ArquivoItensTeste.h"
 #include "BasePDVTeste.h"
 #include "Telas.h"
 #include "app/libUsuarios.h"
@@ -20,24 +21,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QList<QList<Valor>> linhas(const TMemDataset &d)
-{
-    QList<QList<Valor>> r;
-    for (int l = 0; l < d.quantidade(); ++l) {
-        QList<Valor> x;
-        for (int c = 0; c < d.definicao().size(); ++c)
-            x << d.valor(l, c);
-        r << x;
-    }
-    return r;
-}
-
-QByteArray conteudo(const QString &arquivo)
-{
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class CaixaRegistroTest : public CaixaAbertoTeste
 {

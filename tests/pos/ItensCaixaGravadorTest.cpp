@@ -2,6 +2,7 @@
 // read back is the buffer, line for line and in order; lines rung are appended
 // (no whole copy), a write that fails leaves the file as it was, and a last
 // line cut short by a crash is left out without spoiling what comes after.
+#include "ArquivoItensTeste.h"
 #include "pos/ItensCaixa.h"
 
 #include <gtest/gtest.h>
@@ -47,24 +48,6 @@ void insere(TMemDataset &d, int posicao, int id, const QString &xprod)
     for (int l = posicao; l < d.quantidade(); ++l)
         copia(l);
     d = novo;
-}
-
-QList<QList<Valor>> linhas(const TMemDataset &d)
-{
-    QList<QList<Valor>> r;
-    for (int l = 0; l < d.quantidade(); ++l) {
-        QList<Valor> x;
-        for (int c = 0; c < d.definicao().size(); ++c)
-            x << d.valor(l, c);
-        r << x;
-    }
-    return r;
-}
-
-QByteArray conteudo(const QString &arquivo)
-{
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void grava(const QString &arquivo, const QByteArray &bytes)

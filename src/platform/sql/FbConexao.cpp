@@ -57,31 +57,23 @@ void TFbConexao::setTransacao(TFbTransacao *t)
 
 QByteArray TFbConexao::dpb(bool criar) const
 {
-    Status st;
-    Firebird::IXpbBuilder *b = FbInterno::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
-    try {
+    return FbInterno::blocoParametros(Firebird::IXpbBuilder::DPB, [&](Firebird::IXpbBuilder *b, Firebird::ThrowStatusWrapper *st) {
         if (!m_usuario.isEmpty())
-            b->insertString(&st, isc_dpb_user_name, m_usuario.toUtf8().constData());
+            b->insertString(st, isc_dpb_user_name, m_usuario.toUtf8().constData());
         // The embedded engine trusts the process: no password goes with it.
         if (!embarcado() && !m_senha.isEmpty())
-            b->insertString(&st, isc_dpb_password, m_senha.toUtf8().constData());
-        b->insertString(&st, isc_dpb_lc_ctype, m_charset.toUtf8().constData());
-        b->insertInt(&st, isc_dpb_sql_dialect, m_dialeto);
+            b->insertString(st, isc_dpb_password, m_senha.toUtf8().constData());
+        b->insertString(st, isc_dpb_lc_ctype, m_charset.toUtf8().constData());
+        b->insertInt(st, isc_dpb_sql_dialect, m_dialeto);
         // Never let a plain path reach a server by accident, nor a server string
         // fall back to opening a file.
-        b->insertString(&st, isc_dpb_config,
+        b->insertString(st, isc_dpb_config,
                         embarcado() ? "Providers=Engine12" : "Providers=Remote");
         if (criar) {
-            b->insertString(&st, isc_dpb_set_db_charset, m_charset.toUtf8().constData());
-            b->insertInt(&st, isc_dpb_page_size, 8192);
+            b->insertString(st, isc_dpb_set_db_charset, m_charset.toUtf8().constData());
+            b->insertInt(st, isc_dpb_page_size, 8192);
         }
-        QByteArray out(reinterpret_cast<const char *>(b->getBuffer(&st)), int(b->getBufferLength(&st)));
-        b->dispose();
-        return out;
-    } catch (...) {
-        b->dispose();
-        throw;
-    }
+    });
 }
 
 namespace {
@@ -353,9 +345,7 @@ QByteArray TFbTransacao::tpb() const
         {QStringLiteral("isc_tpb_autocommit"), isc_tpb_autocommit},
         {QStringLiteral("isc_tpb_lock_timeout"), isc_tpb_lock_timeout},
     };
-    Status st;
-    Firebird::IXpbBuilder *b = FbInterno::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::TPB, nullptr, 0);
-    try {
+    return FbInterno::blocoParametros(Firebird::IXpbBuilder::TPB, [&](Firebird::IXpbBuilder *b, Firebird::ThrowStatusWrapper *st) {
         for (const QString &p : m_parametros) {
             const QString nome = p.section(QLatin1Char('='), 0, 0).trimmed().toLower();
             const auto it = itens.constFind(nome);
@@ -366,18 +356,12 @@ QByteArray TFbTransacao::tpb() const
                 const int s = p.section(QLatin1Char('='), 1).trimmed().toInt(&ok);
                 if (!ok || s < 0)
                     throw ErroBanco(QStringLiteral("Parâmetro de transação inválido: %1").arg(p));
-                b->insertInt(&st, *it, s);
+                b->insertInt(st, *it, s);
             } else {
-                b->insertTag(&st, *it);
+                b->insertTag(st, *it);
             }
         }
-        QByteArray out(reinterpret_cast<const char *>(b->getBuffer(&st)), int(b->getBufferLength(&st)));
-        b->dispose();
-        return out;
-    } catch (...) {
-        b->dispose();
-        throw;
-    }
+    });
 }
 
 void TFbTransacao::inicia()

@@ -77,4 +77,20 @@ int idCharset(const QString &charset)
     return 53; // WIN1252
 }
 
+QByteArray blocoParametros(unsigned tipo,
+                           const std::function<void(Firebird::IXpbBuilder *, Firebird::ThrowStatusWrapper *)> &preenche)
+{
+    Status st;
+    Firebird::IXpbBuilder *b = util()->getXpbBuilder(&st, tipo, nullptr, 0);
+    try {
+        preenche(b, &st);
+        QByteArray out(reinterpret_cast<const char *>(b->getBuffer(&st)), int(b->getBufferLength(&st)));
+        b->dispose();
+        return out;
+    } catch (...) {
+        b->dispose();
+        throw;
+    }
+}
+
 } // namespace FbInterno

@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace FbInterno {
 
 Firebird::IMaster *master();
@@ -29,6 +31,11 @@ private:
     Firebird::IStatus *m_st;
     Firebird::ThrowStatusWrapper m_w;
 };
+
+// A parameter block of the kind `tipo` (connection, transaction, service),
+// filled by `preenche`; the builder is let go of in every case.
+QByteArray blocoParametros(unsigned tipo,
+                           const std::function<void(Firebird::IXpbBuilder *, Firebird::ThrowStatusWrapper *)> &preenche);
 
 // The engine's text for a failure, all lines joined by '\n', and its first code.
 ErroBanco erro(const Firebird::FbException &e);

@@ -56,21 +56,6 @@ QStringList tabelasDoBanco(const TFbValidacao::Acesso &a)
     return nomes;
 }
 
-QByteArray spb(unsigned tipo, const std::function<void(Firebird::IXpbBuilder *, Firebird::ThrowStatusWrapper *)> &f)
-{
-    Status st;
-    Firebird::IXpbBuilder *b = FbInterno::util()->getXpbBuilder(&st, tipo, nullptr, 0);
-    try {
-        f(b, &st);
-        QByteArray out(reinterpret_cast<const char *>(b->getBuffer(&st)), int(b->getBufferLength(&st)));
-        b->dispose();
-        return out;
-    } catch (...) {
-        b->dispose();
-        throw;
-    }
-}
-
 unsigned short le16(const unsigned char *p)
 {
     return static_cast<unsigned short>(p[0] | (p[1] << 8));
@@ -86,7 +71,7 @@ TFbValidacao::Saida TFbValidacao::executa(const std::atomic_bool *cancelar) cons
     saida.tabelas = tabelasDoBanco(m_acesso);
 
     const bool embarcado = m_acesso.host.trimmed().isEmpty();
-    const QByteArray anexo = spb(Firebird::IXpbBuilder::SPB_ATTACH, [&](auto *b, auto *st) {
+    const QByteArray anexo = FbInterno::blocoParametros(Firebird::IXpbBuilder::SPB_ATTACH, [&](auto *b, auto *st) {
         if (!m_acesso.usuario.isEmpty())
             b->insertString(st, isc_spb_user_name, m_acesso.usuario.toUtf8().constData());
         if (!embarcado && !m_acesso.senha.isEmpty())
@@ -98,7 +83,7 @@ TFbValidacao::Saida TFbValidacao::executa(const std::atomic_bool *cancelar) cons
         servico = m_acesso.host.trimmed() + (m_acesso.porta > 0 ? QLatin1Char('/') + QString::number(m_acesso.porta)
                                                                   : QString())
                   + QStringLiteral(":service_mgr");
-    const QByteArray inicio = spb(Firebird::IXpbBuilder::SPB_START, [&](auto *b, auto *st) {
+    const QByteArray inicio = FbInterno::blocoParametros(Firebird::IXpbBuilder::SPB_START, [&](auto *b, auto *st) {
         b->insertTag(st, isc_action_svc_validate);
         b->insertString(st, isc_spb_dbname, m_acesso.banco.toUtf8().constData());
         b->insertInt(st, isc_spb_val_lock_timeout, esperaTabelaSeg);

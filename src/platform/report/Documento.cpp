@@ -1,10 +1,13 @@
 #include "platform/report/Documento.h"
 
+#include "platform/report/FontesPDF.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QGlyphRun>
@@ -210,24 +213,47 @@ public:
         return *formas.insert(texto, f);
     }
 
+    // Drawing for a PDF: texts are drawn with each font's twin made for it
+    // (see FontesPDF.h).
+    void paraPDF() { m_pdf = true; }
+    // The font `fonte` is drawn with on this run's device.
+    const QFont &desenho(const QFont &fonte)
+    {
+        if (!m_pdf)
+            return fonte;
+        return m_desenhos.de(fonte, [](const QFont &f) { return FonteParaPDF(f); });
+    }
+
 private:
-    // The texts of one font; fonts repeat from line to line, so the last one
+    // Something kept per font; fonts repeat from line to line, so the last one
     // is tried first.
+    template <typename T>
+    struct PorFonte {
+        std::vector<std::pair<QFont, T>> itens;
+        int ultima = -1;
+        template <typename Cria>
+        T &de(const QFont &fonte, Cria cria)
+        {
+            if (ultima >= 0 && itens[ultima].first == fonte)
+                return itens[ultima].second;
+            for (int i = 0; i < int(itens.size()); ++i)
+                if (itens[i].first == fonte) {
+                    ultima = i;
+                    return itens[i].second;
+                }
+            itens.emplace_back(fonte, cria(fonte));
+            ultima = int(itens.size()) - 1;
+            return itens.back().second;
+        }
+    };
+    // The texts of one font.
     QHash<QString, Forma> &daFonte(const QFont &fonte)
     {
-        if (m_ultima >= 0 && m_fontes[m_ultima].first == fonte)
-            return m_fontes[m_ultima].second;
-        for (int i = 0; i < int(m_fontes.size()); ++i)
-            if (m_fontes[i].first == fonte) {
-                m_ultima = i;
-                return m_fontes[i].second;
-            }
-        m_fontes.emplace_back(fonte, QHash<QString, Forma>());
-        m_ultima = int(m_fontes.size()) - 1;
-        return m_fontes.back().second;
+        return m_fontes.de(fonte, [](const QFont &) { return QHash<QString, Forma>(); });
     }
-    std::vector<std::pair<QFont, QHash<QString, Forma>>> m_fontes;
-    int m_ultima = -1;
+    PorFonte<QHash<QString, Forma>> m_fontes;
+    bool m_pdf = false;
+    PorFonte<QFont> m_desenhos; // as laid out -> as drawn
 };
 
 namespace {
@@ -271,7 +297,11 @@ void Documento::pinta(QPainter &p, int indice, double dpi, CacheTextos &cache) c
 {
     const Pagina &pg = m_paginas.at(indice);
     const double k = dpi / 25.4;
+    // a PDF, saved or on its way to a printer's queue
+    if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf)
+        cache.paraPDF();
     QFont fonte;
+    QFont desenho; // what `fonte` is drawn with
     bool temFonte = false;
     for (const Primitiva &pr : pg.itens) {
         const QRectF r = EmPixels(pr.ret, k);
@@ -281,7 +311,8 @@ void Documento::pinta(QPainter &p, int indice, double dpi, CacheTextos &cache) c
                 p.fillRect(r, pr.fundo);
             // the texts of one element share their font: compared at no cost
             if (!temFonte || !(fonte == pr.fonte)) {
-                p.setFont(pr.fonte);
+                desenho = cache.desenho(pr.fonte);
+                p.setFont(desenho);
                 fonte = pr.fonte;
                 temFonte = true;
             }
@@ -294,7 +325,7 @@ void Documento::pinta(QPainter &p, int indice, double dpi, CacheTextos &cache) c
                     .replace(QLatin1String("%3"), QString::number(pg.numero).rightJustified(2, u'0'))
                     .replace(QLatin1String("%4"), QString::number(pg.total).rightJustified(2, u'0'));
             if (qFuzzyIsNull(pr.rotacao)) {
-                DesenhaTexto(p, cache, pr.fonte, r, pr.alinhamento, t);
+                DesenhaTexto(p, cache, desenho, r, pr.alinhamento, t);
             } else {
                 p.save();
                 p.translate(r.center());

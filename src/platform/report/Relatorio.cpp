@@ -1,5 +1,6 @@
 #include "platform/report/Relatorio.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -293,6 +294,7 @@ private:
     Relatorio &m_r;
     Documento m_doc;
     Pagina m_pagina;
+    qsizetype m_maiorPagina = 0; // items on the fullest page so far
     double m_y = 0;          // mm below the top margin
     double m_inicioCorpo = 0;
     double m_limite = 0;     // where the body ends (the column and page footers are below)
@@ -353,6 +355,7 @@ bool Montagem::monta(Banda &b, const Contexto &ctx, QList<Primitiva> &prims, dou
     if (!b.visivel)
         return false;
     prims.clear();
+    prims.reserve(qsizetype(b.elementos().size()) + 1); // one each, and the band's background
     temMemo = false;
     QList<Primitiva> fundo;
     for (const auto &e : b.elementos()) {
@@ -430,7 +433,7 @@ void Montagem::emite(QList<Primitiva> prims, double altura, const QColor &cor)
         f.ret = QRectF(dx, dy, m_r.larguraUtil(), altura);
         f.fundo = cor;
         f.espessura = 0;
-        m_pagina.itens.append(f);
+        m_pagina.itens.append(std::move(f));
     }
     for (Primitiva &p : prims) {
         p.ret.translate(dx, dy);
@@ -491,10 +494,11 @@ void Montagem::iniciaPagina()
 {
     ++m_r.m_pagina;
     // The pages of one report hold about as many items each: room for as many
-    // as the last one had spares the list its repeated growing on long reports.
-    const qsizetype anterior = m_pagina.itens.size();
+    // as the fullest page so far spares the list its repeated growing (and the
+    // copying of every item at each step) on long reports.
+    m_maiorPagina = std::max(m_maiorPagina, m_pagina.itens.size());
     m_pagina = Pagina();
-    m_pagina.itens.reserve(anterior);
+    m_pagina.itens.reserve(m_maiorPagina);
     m_pagina.tamanho = QSizeF(m_r.papel.largura, m_r.papel.altura);
     m_pagina.numero = m_r.m_pagina;
     m_y = 0;

@@ -150,6 +150,13 @@ void TFbQuery::fecha()
     m_ativa = false;
 }
 
+QList<QList<Valor>> TFbQuery::entregaLinhas()
+{
+    QList<QList<Valor>> linhas = std::move(m_linhas);
+    fecha();
+    return linhas;
+}
+
 void TFbQuery::abre()
 {
     roda(true);

@@ -216,8 +216,7 @@ TFbQuery &TDataModulo::Consulta(const QString &sql, const TParametros &params, c
 int TDataModulo::Copia(TMemDataset &destino, const QString &sql, const TParametros &params, const QString &prefixo,
                        const std::source_location &onde)
 {
-    destino.copiaDe(abre(sql, sql, params, onde, prefixo));
-    m_query.fecha();
+    destino.recebeDe(abre(sql, sql, params, onde, prefixo));
     destino.primeiro();
     return destino.quantidade();
 }

@@ -149,6 +149,63 @@ QByteArray AcrescentaInformacao(const QByteArray &pdf, const InfoPDF &info)
 
 } // namespace
 
+double Primitiva::rotacao() const
+{
+    return m_raros ? m_raros->rotacao : 0;
+}
+
+void Primitiva::setRotacao(double graus)
+{
+    if (graus != 0 || m_raros)
+        raros().rotacao = graus;
+}
+
+const QImage &Primitiva::imagem() const
+{
+    static const QImage nenhuma;
+    return m_raros ? m_raros->imagem : nenhuma;
+}
+
+ModoImagem Primitiva::modo() const
+{
+    return m_raros ? m_raros->modo : ModoImagem::Normal;
+}
+
+double Primitiva::opacidade() const
+{
+    return m_raros ? m_raros->opacidade : 1.0;
+}
+
+void Primitiva::setImagem(const QImage &imagem, ModoImagem modo, double opacidade)
+{
+    Raros &r = raros();
+    r.imagem = imagem;
+    r.modo = modo;
+    r.opacidade = opacidade;
+}
+
+const std::shared_ptr<const QList<QRectF>> &Primitiva::modulos() const
+{
+    static const std::shared_ptr<const QList<QRectF>> nenhum;
+    return m_raros ? m_raros->modulos : nenhum;
+}
+
+void Primitiva::setModulos(std::shared_ptr<const QList<QRectF>> modulos)
+{
+    if (modulos || m_raros)
+        raros().modulos = std::move(modulos);
+}
+
+// Copied on write: copies of a primitive share what they were made with.
+Primitiva::Raros &Primitiva::raros()
+{
+    if (!m_raros)
+        m_raros = new Raros;
+    else
+        m_raros.detach();
+    return *m_raros;
+}
+
 void PreparaMemoriaPDF()
 {
 #ifdef __GLIBC__
@@ -303,17 +360,19 @@ void Documento::pinta(QPainter &p, int indice, double dpi, CacheTextos &cache) c
     QFont fonte;
     QFont desenho; // what `fonte` is drawn with
     bool temFonte = false;
+    const QFont padrao; // for a text laid out without a font
     for (const Primitiva &pr : pg.itens) {
         const QRectF r = EmPixels(pr.ret, k);
         switch (pr.tipo) {
         case Primitiva::Tipo::Texto: {
             if (pr.fundo.isValid())
                 p.fillRect(r, pr.fundo);
+            const QFont &f = pr.fonteCompartilhada().get() ? *pr.fonteCompartilhada().get() : padrao;
             // the texts of one element share their font: compared at no cost
-            if (!temFonte || !(fonte == pr.fonte)) {
-                desenho = cache.desenho(pr.fonte);
+            if (!temFonte || !(fonte == f)) {
+                desenho = cache.desenho(f);
                 p.setFont(desenho);
-                fonte = pr.fonte;
+                fonte = f;
                 temFonte = true;
             }
             if (p.pen().color() != pr.cor || p.pen().style() != Qt::SolidLine)
@@ -324,13 +383,14 @@ void Documento::pinta(QPainter &p, int indice, double dpi, CacheTextos &cache) c
                     .replace(QLatin1String("%2"), QString::number(pg.total))
                     .replace(QLatin1String("%3"), QString::number(pg.numero).rightJustified(2, u'0'))
                     .replace(QLatin1String("%4"), QString::number(pg.total).rightJustified(2, u'0'));
-            if (qFuzzyIsNull(pr.rotacao)) {
+            const double rotacao = pr.rotacao();
+            if (qFuzzyIsNull(rotacao)) {
                 DesenhaTexto(p, cache, desenho, r, pr.alinhamento, t);
             } else {
                 p.save();
                 p.translate(r.center());
-                p.rotate(-pr.rotacao);
-                const bool deitado = qAbs(std::fmod(qAbs(pr.rotacao), 180.0) - 90.0) < 45.0;
+                p.rotate(-rotacao);
+                const bool deitado = qAbs(std::fmod(qAbs(rotacao), 180.0) - 90.0) < 45.0;
                 const QSizeF s = deitado ? QSizeF(r.height(), r.width()) : r.size();
                 p.drawText(QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height()), pr.alinhamento, t);
                 p.restore();
@@ -355,18 +415,18 @@ void Documento::pinta(QPainter &p, int indice, double dpi, CacheTextos &cache) c
             break;
         case Primitiva::Tipo::Imagem:
             p.save();
-            p.setOpacity(pr.opacidade);
+            p.setOpacity(pr.opacidade());
             p.setClipRect(r);
-            p.drawImage(DestinoImagem(r, pr.imagem, pr.modo, dpi), pr.imagem);
+            p.drawImage(DestinoImagem(r, pr.imagem(), pr.modo(), dpi), pr.imagem());
             p.restore();
             break;
         case Primitiva::Tipo::Modulos:
-            if (pr.modulos) {
+            if (const auto &modulos = pr.modulos()) {
                 p.save();
                 p.setRenderHint(QPainter::Antialiasing, false);
                 p.setPen(Qt::NoPen);
                 p.setBrush(pr.cor);
-                for (const QRectF &m : *pr.modulos)
+                for (const QRectF &m : *modulos)
                     p.drawRect(QRectF(r.x() + m.x() * r.width(), r.y() + m.y() * r.height(), m.width() * r.width(),
                                       m.height() * r.height()));
                 p.restore();

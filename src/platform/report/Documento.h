@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QRectF>
+#include <QSharedData>
 #include <QSizeF>
 #include <QString>
 
@@ -28,24 +29,71 @@ enum class ModoImagem {
 // One thing drawn on a page, already placed: positions are millimetres from the
 // page's top-left corner. Laying out a report produces these; drawing them is
 // the same on every output, so every output breaks pages at the same places.
+//
+// A long report holds hundreds of thousands of them, nearly all plain texts,
+// lines and rectangles: the font is shared by every text of one element, and
+// what only pictures, codes and turned texts carry lies apart, so a plain
+// primitive stays small and is copied and moved as a few words.
 struct Primitiva {
-    enum class Tipo { Texto, Linha, Retangulo, Imagem, Modulos };
+    enum class Tipo : quint8 { Texto, Linha, Retangulo, Imagem, Modulos };
     Tipo tipo = Tipo::Texto;
-    QRectF ret;               // mm; for a line, from top-left to bottom-right
-    QString texto;
-    QFont fonte;
-    QColor cor = Qt::black;   // text, line, border, bars
-    QColor fundo;             // rectangle or text background (invalid = none)
-    int alinhamento = 0;      // Qt::Alignment of a text
-    double rotacao = 0;       // degrees, counter-clockwise, text only
-    double espessura = 0.2;   // mm, line and border
-    QImage imagem;
-    ModoImagem modo = ModoImagem::Normal;
-    double opacidade = 1.0;   // a watermark is drawn faint
-    // Dark modules of a bar code or QR code, in fractions (0..1) of `ret`.
-    std::shared_ptr<const QList<QRectF>> modulos;
     // The text is a page-number format: %1 becomes the page, %2 the page count.
     bool numeracao = false;
+    int alinhamento = 0;      // Qt::Alignment of a text
+    QRectF ret;               // mm; for a line, from top-left to bottom-right
+    QString texto;
+    QColor cor = Qt::black;   // text, line, border, bars
+    QColor fundo;             // rectangle or text background (invalid = none)
+    double espessura = 0.2;   // mm, line and border
+
+    // A font shared between primitives: copying it copies a pointer.
+    class Fonte
+    {
+    public:
+        Fonte() = default;
+        explicit Fonte(const QFont &f) : m_d(new Dados(f)) {}
+        // The font, or null when none was set.
+        const QFont *get() const { return m_d ? &m_d->fonte : nullptr; }
+        bool operator==(const Fonte &o) const { return m_d == o.m_d; }
+
+    private:
+        struct Dados : QSharedData {
+            explicit Dados(const QFont &f) : fonte(f) {}
+            const QFont fonte;
+        };
+        QExplicitlySharedDataPointer<Dados> m_d;
+    };
+
+    // The text's font (the application's default font when none was set).
+    QFont fonte() const { return m_fonte.get() ? *m_fonte.get() : QFont(); }
+    const Fonte &fonteCompartilhada() const { return m_fonte; }
+    void setFonte(const QFont &f) { m_fonte = Fonte(f); }
+    void setFonte(const Fonte &f) { m_fonte = f; }
+
+    // Degrees, counter-clockwise, text only.
+    double rotacao() const;
+    void setRotacao(double graus);
+    // A picture, how it fills `ret` and how faint it is (a watermark is drawn faint).
+    const QImage &imagem() const;
+    ModoImagem modo() const;
+    double opacidade() const;
+    void setImagem(const QImage &imagem, ModoImagem modo, double opacidade = 1.0);
+    // Dark modules of a bar code or QR code, in fractions (0..1) of `ret`; null
+    // when there are none.
+    const std::shared_ptr<const QList<QRectF>> &modulos() const;
+    void setModulos(std::shared_ptr<const QList<QRectF>> modulos);
+
+private:
+    struct Raros : QSharedData {
+        double rotacao = 0;
+        QImage imagem;
+        ModoImagem modo = ModoImagem::Normal;
+        double opacidade = 1.0;
+        std::shared_ptr<const QList<QRectF>> modulos;
+    };
+    Raros &raros();
+    Fonte m_fonte;
+    QExplicitlySharedDataPointer<Raros> m_raros; // null: no turn, picture or modules
 };
 
 struct Pagina {

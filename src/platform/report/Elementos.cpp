@@ -51,35 +51,34 @@ QString Texto::textoAtual(const Contexto &ctx) const
     return texto;
 }
 
-const QFont &Texto::fonteDesenho()
+const Primitiva::Fonte &Texto::fonteDesenho()
 {
-    if (!m_temDesenho || !(m_origem == fonte) || m_origem.resolveMask() != fonte.resolveMask()) {
+    if (!m_desenho.get() || !(m_origem == fonte) || m_origem.resolveMask() != fonte.resolveMask()) {
         m_origem = fonte;
-        m_desenho = Prepara(fonte);
-        m_temDesenho = true;
+        m_desenho = Primitiva::Fonte(Prepara(fonte));
     }
     return m_desenho;
 }
 
 void Texto::monta(const Contexto &ctx, QList<Primitiva> &saida)
 {
-    const QFont f = fonteDesenho();
-    const QString t = textoAtual(ctx);
+    const Primitiva::Fonte &desenho = fonteDesenho();
+    QString t = textoAtual(ctx);
     if (!quebraLinhas) {
-        Primitiva p;
+        Primitiva &p = saida.emplace_back();
         p.tipo = Primitiva::Tipo::Texto;
         p.ret = ret;
-        p.texto = t;
-        p.fonte = f;
+        p.texto = std::move(t);
+        p.setFonte(desenho);
         p.cor = cor;
         p.fundo = fundo;
         p.alinhamento = int(alinhamento);
-        p.rotacao = rotacao;
+        p.setRotacao(rotacao);
         p.numeracao = numeracao;
-        saida.append(p);
         return;
     }
     // A memo: one primitive per line, so the band can be cut between lines.
+    const QFont &f = *desenho.get();
     const QStringList linhas = QuebraLinhas(f, t, ret.width());
     const double h = AlturaLinha(f);
     if (fundo.isValid()) {
@@ -88,7 +87,7 @@ void Texto::monta(const Contexto &ctx, QList<Primitiva> &saida)
         b.ret = QRectF(ret.x(), ret.y(), ret.width(), std::max(ret.height(), h * linhas.size()));
         b.fundo = fundo;
         b.espessura = 0;
-        saida.append(b);
+        saida.append(std::move(b));
     }
     const int horizontal = int(alinhamento & Qt::AlignHorizontal_Mask);
     for (int i = 0; i < linhas.size(); ++i) {
@@ -96,10 +95,10 @@ void Texto::monta(const Contexto &ctx, QList<Primitiva> &saida)
         p.tipo = Primitiva::Tipo::Texto;
         p.ret = QRectF(ret.x(), ret.y() + i * h, ret.width(), h);
         p.texto = linhas.at(i);
-        p.fonte = f;
+        p.setFonte(desenho);
         p.cor = cor;
         p.alinhamento = horizontal | Qt::AlignTop;
-        saida.append(p);
+        saida.append(std::move(p));
     }
 }
 
@@ -137,10 +136,8 @@ void Imagem::monta(const Contexto &, QList<Primitiva> &saida)
     Primitiva p;
     p.tipo = Primitiva::Tipo::Imagem;
     p.ret = ret;
-    p.imagem = imagem;
-    p.modo = modo;
-    p.opacidade = marcaDagua ? 0.15 : 1.0;
-    saida.append(p);
+    p.setImagem(imagem, modo, marcaDagua ? 0.15 : 1.0);
+    saida.append(std::move(p));
 }
 
 void Linha::monta(const Contexto &, QList<Primitiva> &saida)
@@ -150,7 +147,7 @@ void Linha::monta(const Contexto &, QList<Primitiva> &saida)
     p.ret = ret;
     p.cor = cor;
     p.espessura = espessura;
-    saida.append(p);
+    saida.append(std::move(p));
 }
 
 void Retangulo::monta(const Contexto &, QList<Primitiva> &saida)
@@ -161,7 +158,7 @@ void Retangulo::monta(const Contexto &, QList<Primitiva> &saida)
     p.cor = cor;
     p.fundo = fundo;
     p.espessura = espessura;
-    saida.append(p);
+    saida.append(std::move(p));
 }
 
 namespace {
@@ -180,7 +177,7 @@ Primitiva Modulos(const QRectF &ret, const QColor &cor, const Simbolo &s)
     p.tipo = Primitiva::Tipo::Modulos;
     p.ret = ret;
     p.cor = cor;
-    p.modulos = s.modulos;
+    p.setModulos(s.modulos);
     return p;
 }
 
@@ -204,10 +201,10 @@ void CodigoBarras::monta(const Contexto &ctx, QList<Primitiva> &saida)
         legenda.tipo = Primitiva::Tipo::Texto;
         legenda.ret = QRectF(ret.x(), barras.bottom(), ret.width(), h);
         legenda.texto = t;
-        legenda.fonte = f;
+        legenda.setFonte(f);
         legenda.cor = cor;
         legenda.alinhamento = int(Qt::AlignHCenter | Qt::AlignVCenter);
-        saida.append(legenda);
+        saida.append(std::move(legenda));
     }
     saida.append(Modulos(barras, cor, s));
 }

@@ -62,10 +62,10 @@ public:
 
 private:
     // `fonte` as drawn (installed family, no hinting), made again only when
-    // `fonte` changes: every line of a band then shares one font.
-    const QFont &fonteDesenho();
-    QFont m_origem, m_desenho;
-    bool m_temDesenho = false;
+    // `fonte` changes: every text this element lays out shares one font.
+    const Primitiva::Fonte &fonteDesenho();
+    QFont m_origem;
+    Primitiva::Fonte m_desenho;
 };
 
 // A running sum, count or average over the printed rows of its scope: the

@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 
 namespace relatorio {
@@ -52,24 +54,83 @@ Mascara Interpreta(const QString &m, int decimaisPadrao)
     return r;
 }
 
-// Digits of |valor| rounded half away from zero to `casas` decimals: integer
-// part and fraction part (exactly `casas` digits).
-void Digitos(Currency valor, int casas, QString &inteiro, QString &fracao)
+// The mask as last interpreted on this thread: a report formats every value of
+// a column through the same mask, and reading it again each time cost more
+// than the number itself.
+const Mascara &Interpretada(const QString &mascara)
 {
-    int64_t raw = valor.raw();
-    const bool negativo = raw < 0;
-    uint64_t abs = negativo ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    thread_local QString ultima;
+    thread_local Mascara m = Interpreta(QString(), 2);
+    if (mascara != ultima) {
+        m = Interpreta(mascara, 2);
+        ultima = mascara;
+    }
+    return m;
+}
+
+// The same result as Monta over the digits of |valor| rounded half away from
+// zero to the mask's decimals, written straight into one string.
+QString MontaCurrency(Currency valor, const Mascara &m)
+{
+    const int64_t raw = valor.raw();
+    const uint64_t abs = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    const int casas = m.maxDecimais;
     const int usadas = std::min(casas, Currency::Casas);
     uint64_t fator = 1;
     for (int i = usadas; i < Currency::Casas; ++i)
         fator *= 10;
-    uint64_t q = (abs + fator / 2) / fator; // in units of 10^-usadas
+    const uint64_t q = (abs + fator / 2) / fator; // in units of 10^-usadas
     uint64_t base = 1;
     for (int i = 0; i < usadas; ++i)
         base *= 10;
-    inteiro = QString::number(q / base);
-    fracao = usadas > 0 ? QString::number(q % base).rightJustified(usadas, u'0') : QString();
-    fracao += QString(casas - usadas, u'0');
+
+    // The fraction: `usadas` digits, zeros up to `casas`, then trailing zeros
+    // dropped down to the mask's minimum.
+    QVarLengthArray<char16_t, 24> fracao(casas);
+    uint64_t f = q % base;
+    for (int i = usadas - 1; i >= 0; --i, f /= 10)
+        fracao[i] = char16_t(u'0' + f % 10);
+    for (int i = usadas; i < casas; ++i)
+        fracao[i] = u'0';
+    qsizetype nFracao = casas;
+    while (nFracao > m.minDecimais && fracao[nFracao - 1] == u'0')
+        --nFracao;
+
+    // The integer part, most significant digit first, zero-padded to the mask's minimum.
+    char16_t invertido[24];
+    int nDigitos = 0;
+    for (uint64_t i = q / base; nDigitos == 0 || i > 0; i /= 10)
+        invertido[nDigitos++] = char16_t(u'0' + i % 10);
+    if (nDigitos == 1 && invertido[0] == u'0' && m.minInteiros == 0)
+        nDigitos = 0;
+    const int nInteiro = std::max(nDigitos, m.minInteiros);
+    QVarLengthArray<char16_t, 24> inteiro(nInteiro);
+    for (int i = 0; i < nInteiro; ++i)
+        inteiro[i] = i < nInteiro - nDigitos ? u'0' : invertido[nInteiro - 1 - i];
+
+    bool zero = true;
+    for (char16_t c : inteiro)
+        zero = zero && c == u'0';
+    for (qsizetype i = 0; i < nFracao; ++i)
+        zero = zero && fracao[i] == u'0';
+
+    QString r;
+    r.reserve(1 + m.prefixo.size() + nInteiro + nInteiro / 3 + 1 + nFracao + m.sufixo.size());
+    if (raw < 0 && !zero)
+        r += u'-';
+    r += m.prefixo;
+    const bool agrupa = m.milhar && nInteiro > 3;
+    for (int i = 0; i < nInteiro; ++i) {
+        if (agrupa && i > 0 && (nInteiro - i) % 3 == 0)
+            r += u'.';
+        r += QChar(inteiro[i]);
+    }
+    if (nFracao > 0) {
+        r += u',';
+        r.append(reinterpret_cast<const QChar *>(fracao.constData()), nFracao);
+    }
+    r += m.sufixo;
+    return r;
 }
 
 QString Monta(bool negativo, QString inteiro, QString fracao, const Mascara &m)
@@ -104,19 +165,17 @@ QString Monta(bool negativo, QString inteiro, QString fracao, const Mascara &m)
 
 QString FormataNumero(Currency valor, const QString &mascara)
 {
-    const Mascara m = Interpreta(mascara, 2);
+    const Mascara &m = Interpretada(mascara);
     if (m.minInteiros == 0 && m.maxDecimais == 0 && m.prefixo == mascara && !mascara.isEmpty())
         return mascara;
-    QString inteiro, fracao;
-    Digitos(valor, m.maxDecimais, inteiro, fracao);
-    return Monta(valor.raw() < 0, inteiro, fracao, m);
+    return MontaCurrency(valor, m);
 }
 
 QString FormataNumero(double valor, const QString &mascara)
 {
     if (!std::isfinite(valor))
         return QString();
-    const Mascara m = Interpreta(mascara, 2);
+    const Mascara m = Interpretada(mascara);
     if (m.maxDecimais <= Currency::Casas && std::abs(valor) < 9e14)
         return FormataNumero(Currency::fromDouble(valor), mascara);
     const QString t = QString::number(std::abs(valor), 'f', m.maxDecimais);

@@ -1,5 +1,6 @@
 #include "platform/report/Relatorio.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -277,9 +278,36 @@ private:
     bool imprimeTodas(TipoBanda tipo, const Contexto &ctx);
     // Height kept free at the foot of every page for the bands of that kind.
     double reserva(TipoBanda tipo);
-    void coloca(QList<Primitiva> prims, double altura, const QColor &cor, bool temMemo);
+    void coloca(QList<Primitiva> &prims, double altura, const QColor &cor, bool temMemo);
     // Moves the band's primitives onto the page (the band's list is spent).
-    void emite(QList<Primitiva> prims, double altura, const QColor &cor);
+    void emite(QList<Primitiva> &prims, double altura, const QColor &cor);
+
+    // A list for one band's primitives, lent for as long as the band is being
+    // placed and then kept, emptied but with its room, for the next band: a long
+    // report places tens of thousands of bands. A band placed while another
+    // waits (the page's headers and footers) borrows a list of its own.
+    class ListaEmprestada
+    {
+    public:
+        explicit ListaEmprestada(std::vector<QList<Primitiva>> &livres) : m_livres(livres)
+        {
+            if (!m_livres.empty()) {
+                lista = std::move(m_livres.back());
+                m_livres.pop_back();
+            }
+        }
+        ~ListaEmprestada()
+        {
+            lista.clear();
+            m_livres.push_back(std::move(lista));
+        }
+        ListaEmprestada(const ListaEmprestada &) = delete;
+        ListaEmprestada &operator=(const ListaEmprestada &) = delete;
+        QList<Primitiva> lista;
+
+    private:
+        std::vector<QList<Primitiva>> &m_livres;
+    };
 
     void iniciaPagina();
     void fechaPagina();
@@ -293,6 +321,8 @@ private:
     Relatorio &m_r;
     Documento m_doc;
     Pagina m_pagina;
+    qsizetype m_maiorPagina = 0; // items on the fullest page so far
+    std::vector<QList<Primitiva>> m_listasLivres;
     double m_y = 0;          // mm below the top margin
     double m_inicioCorpo = 0;
     double m_limite = 0;     // where the body ends (the column and page footers are below)
@@ -353,6 +383,7 @@ bool Montagem::monta(Banda &b, const Contexto &ctx, QList<Primitiva> &prims, dou
     if (!b.visivel)
         return false;
     prims.clear();
+    prims.reserve(qsizetype(b.elementos().size()) + 1); // one each, and the band's background
     temMemo = false;
     QList<Primitiva> fundo;
     for (const auto &e : b.elementos()) {
@@ -377,7 +408,8 @@ bool Montagem::imprime(Banda &b, const Contexto &ctx)
 {
     if (Vazia(b))
         return false;
-    QList<Primitiva> prims;
+    ListaEmprestada emprestada(m_listasLivres);
+    QList<Primitiva> &prims = emprestada.lista;
     double altura = 0;
     bool temMemo = false;
     if (!monta(b, ctx, prims, altura, temMemo))
@@ -395,9 +427,9 @@ bool Montagem::imprime(Banda &b, const Contexto &ctx)
             return true;
     }
     if (m_noCabecalho)
-        emite(std::move(prims), altura, b.cor);
+        emite(prims, altura, b.cor);
     else
-        coloca(std::move(prims), altura, b.cor, temMemo);
+        coloca(prims, altura, b.cor, temMemo);
     if (b.depoisImprimir)
         b.depoisImprimir(b);
     return true;
@@ -420,7 +452,7 @@ double Montagem::reserva(TipoBanda tipo)
     return h;
 }
 
-void Montagem::emite(QList<Primitiva> prims, double altura, const QColor &cor)
+void Montagem::emite(QList<Primitiva> &prims, double altura, const QColor &cor)
 {
     const double dx = m_r.margens.esquerda;
     const double dy = m_r.margens.superior + m_y;
@@ -430,7 +462,7 @@ void Montagem::emite(QList<Primitiva> prims, double altura, const QColor &cor)
         f.ret = QRectF(dx, dy, m_r.larguraUtil(), altura);
         f.fundo = cor;
         f.espessura = 0;
-        m_pagina.itens.append(f);
+        m_pagina.itens.append(std::move(f));
     }
     for (Primitiva &p : prims) {
         p.ret.translate(dx, dy);
@@ -439,12 +471,12 @@ void Montagem::emite(QList<Primitiva> prims, double altura, const QColor &cor)
     m_y += altura;
 }
 
-void Montagem::coloca(QList<Primitiva> prims, double altura, const QColor &cor, bool temMemo)
+void Montagem::coloca(QList<Primitiva> &prims, double altura, const QColor &cor, bool temMemo)
 {
     for (;;) {
         const double disponivel = m_limite - m_y;
         if (altura <= disponivel + Folga) {
-            emite(std::move(prims), altura, cor);
+            emite(prims, altura, cor);
             return;
         }
         const bool paginaNova = m_y <= m_inicioCorpo + Folga;
@@ -468,19 +500,19 @@ void Montagem::coloca(QList<Primitiva> prims, double altura, const QColor &cor, 
                 novaPagina();
                 continue;
             }
-            emite(std::move(prims), altura, cor); // taller than a page and indivisible: it overflows
+            emite(prims, altura, cor); // taller than a page and indivisible: it overflows
             return;
         }
         double desloca = std::numeric_limits<double>::infinity();
         for (const Primitiva &p : vai)
             desloca = std::min(desloca, std::max(0.0, p.ret.top()));
-        emite(std::move(fica), disponivel, cor);
+        emite(fica, disponivel, cor);
         for (Primitiva &p : vai)
             p.ret.translate(0, -desloca);
         prims = std::move(vai);
         altura -= desloca;
         if (desloca <= Folga && paginaNova) {
-            emite(std::move(prims), altura, cor);
+            emite(prims, altura, cor);
             return;
         }
         novaPagina();
@@ -491,10 +523,11 @@ void Montagem::iniciaPagina()
 {
     ++m_r.m_pagina;
     // The pages of one report hold about as many items each: room for as many
-    // as the last one had spares the list its repeated growing on long reports.
-    const qsizetype anterior = m_pagina.itens.size();
+    // as the fullest page so far spares the list its repeated growing (and the
+    // copying of every item at each step) on long reports.
+    m_maiorPagina = std::max(m_maiorPagina, m_pagina.itens.size());
     m_pagina = Pagina();
-    m_pagina.itens.reserve(anterior);
+    m_pagina.itens.reserve(m_maiorPagina);
     m_pagina.tamanho = QSizeF(m_r.papel.largura, m_r.papel.altura);
     m_pagina.numero = m_r.m_pagina;
     m_y = 0;

@@ -150,6 +150,13 @@ void TFbQuery::fecha()
     m_ativa = false;
 }
 
+QList<QList<Valor>> TFbQuery::entregaLinhas()
+{
+    QList<QList<Valor>> linhas = std::move(m_linhas);
+    fecha();
+    return linhas;
+}
+
 void TFbQuery::abre()
 {
     roda(true);
@@ -480,13 +487,22 @@ void TFbQuery::roda(bool esperaLinhas)
         const bool utf8 = cs == QLatin1String("UTF8") || cs == QLatin1String("UNICODE_FSS");
         // Plain ASCII reads the same in every character set: the common case skips
         // the per-character table.
-        auto texto = [&](const char *p, int n) -> Valor {
+        // A plain-ASCII text equal to the one above it in the same column (a
+        // sale's client, user and seller on each of its items) shares that
+        // row's copy: a large result holds far fewer strings.
+        std::vector<QString> anteriores(nOut);
+        auto texto = [&](unsigned coluna, const char *p, int n) -> Valor {
             int k = 0;
             while (k < n && static_cast<unsigned char>(p[k]) < 0x80)
                 ++k;
-            if (k == n)
-                return Valor(QString::fromLatin1(p, n));
-            return Valor(utf8 ? QString::fromUtf8(p, n) : FbInterno::decodifica(QByteArray(p, n), cs));
+            QString &anterior = anteriores[coluna];
+            if (k == n) {
+                if (anterior.isNull() || anterior.size() != n || QLatin1StringView(p, n) != anterior)
+                    anterior = QString::fromLatin1(p, n);
+                return Valor(anterior);
+            }
+            anterior = utf8 ? QString::fromUtf8(p, n) : FbInterno::decodifica(QByteArray(p, n), cs);
+            return Valor(anterior);
         };
         std::vector<unsigned char> outBuf(cmd->tamanhoSaida + 8, 0);
         auto leLinha = [&] {
@@ -503,13 +519,13 @@ void TFbQuery::roda(bool esperaLinhas)
                 switch (c.tipo) {
                 case SQL_TEXT: {
                     const char *p = reinterpret_cast<const char *>(outBuf.data() + off);
-                    linha << (c.cset == 1 ? Valor(QByteArray(p, int(c.tamanho))) : texto(p, int(c.tamanho)));
+                    linha << (c.cset == 1 ? Valor(QByteArray(p, int(c.tamanho))) : texto(i, p, int(c.tamanho)));
                     break;
                 }
                 case SQL_VARYING: {
                     const unsigned short len = tira<unsigned short>(outBuf, off);
                     const char *p = reinterpret_cast<const char *>(outBuf.data() + off + 2);
-                    linha << (c.cset == 1 ? Valor(QByteArray(p, len)) : texto(p, len));
+                    linha << (c.cset == 1 ? Valor(QByteArray(p, len)) : texto(i, p, len));
                     break;
                 }
                 case SQL_SHORT: {

@@ -51,6 +51,8 @@ public:
     // Runs any statement; rows it returns are kept as with abre().
     void executa();
     void fecha();
+    // Hands every row over to the caller and closes the query.
+    QList<QList<Valor>> entregaLinhas();
     bool ativa() const { return m_ativa; }
     // Rows changed by the last insert, update or delete.
     int64_t linhasAfetadas() const { return m_afetadas; }

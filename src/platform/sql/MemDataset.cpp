@@ -1,6 +1,7 @@
 #include "platform/sql/MemDataset.h"
 
 #include "platform/sql/ErroBanco.h"
+#include "platform/sql/FbQuery.h"
 
 #include <QSet>
 
@@ -13,11 +14,9 @@ Valor TMemDataset::Registro::campo(const QString &nome) const
 
 void TMemDataset::copiaDe(const TDataSet &origem)
 {
-    limpa();
     const QStringList nomes = origem.colunas();
     auto &fonte = const_cast<TDataSet &>(origem);
     const int pos = fonte.posicao();
-    // Column types come from the first non-NULL value of each column.
     QList<QList<Valor>> linhas;
     linhas.reserve(fonte.quantidade());
     for (fonte.primeiro(); !fonte.eof(); fonte.proximo()) {
@@ -28,6 +27,19 @@ void TMemDataset::copiaDe(const TDataSet &origem)
         linhas << l;
     }
     fonte.setPosicao(pos);
+    assume(nomes, std::move(linhas));
+}
+
+void TMemDataset::recebeDe(TFbQuery &origem)
+{
+    const QStringList nomes = origem.colunas();
+    assume(nomes, origem.entregaLinhas());
+}
+
+void TMemDataset::assume(const QStringList &nomes, QList<QList<Valor>> linhas)
+{
+    limpa();
+    // Column types come from the first non-NULL value of each column.
     for (int c = 0; c < nomes.size(); ++c) {
         Coluna col{nomes[c], Valor::Tipo::Texto, 0};
         for (const QList<Valor> &l : linhas)
@@ -39,7 +51,7 @@ void TMemDataset::copiaDe(const TDataSet &origem)
             col.escala = 4;
         m_colunas << col;
     }
-    m_linhas = linhas;
+    m_linhas = std::move(linhas);
     refiltra();
 }
 

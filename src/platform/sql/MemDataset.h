@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class TFbQuery;
+
 // Typed rows held in memory, copied from a query (or built by hand), that no
 // longer depend on the query. A cursor walks the rows that pass the filter, in the
 // current order.
@@ -38,6 +40,9 @@ public:
     // Replaces columns and rows with those of the data set (every row, from the
     // first, whatever its cursor); the data set's cursor is left where it was.
     void copiaDe(const TDataSet &origem);
+    // The same from a query, taking its rows instead of copying them (a large
+    // result read straight into memory): the query is left closed.
+    void recebeDe(TFbQuery &origem);
     void limpa();               // columns and rows
     void limpaLinhas();
 
@@ -76,6 +81,7 @@ public:
     void setValor(int linha, int coluna, const Valor &v);
 
 private:
+    void assume(const QStringList &nomes, QList<QList<Valor>> linhas);
     void refiltra();
     int colunaOuErro(const QString &nome) const;
 

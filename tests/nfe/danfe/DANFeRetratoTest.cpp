@@ -572,7 +572,7 @@ TEST_F(DANFeRetrato, MarcaDaguaCentradaNaAreaDosItensDeCadaPagina)
         SCOPED_TRACE(pg);
         const relatorio::Primitiva *marca = nullptr;
         for (const relatorio::Primitiva &p : d.pagina(pg).itens)
-            if (p.tipo == relatorio::Primitiva::Tipo::Imagem && p.opacidade < 1)
+            if (p.tipo == relatorio::Primitiva::Tipo::Imagem && p.opacidade() < 1)
                 marca = &p;
         ASSERT_TRUE(marca);
         const double colunas = topoDe(pg, pg == 0 ? QStringLiteral("DADOS DO PRODUTO / SERVIÇOS")

@@ -22,7 +22,7 @@ inline QStringList Procura(const relatorio::Documento &d, double folga = 0.2)
         for (const relatorio::Primitiva &p : pagina.itens) {
             if (p.tipo != relatorio::Primitiva::Tipo::Texto || p.texto.trimmed().isEmpty())
                 continue;
-            const bool deitado = std::abs(std::fmod(std::abs(p.rotacao), 180.0) - 90.0) < 45.0;
+            const bool deitado = std::abs(std::fmod(std::abs(p.rotacao()), 180.0) - 90.0) < 45.0;
             const double caixa = deitado ? p.ret.height() : p.ret.width();
             QString texto = p.texto;
             if (p.numeracao)
@@ -30,7 +30,7 @@ inline QStringList Procura(const relatorio::Documento &d, double folga = 0.2)
                     .replace(QLatin1String("%2"), QString::number(pagina.total));
             double largura = 0;
             for (const QString &linha : texto.split(QLatin1Char('\n')))
-                largura = std::max(largura, relatorio::LarguraTexto(p.fonte, linha));
+                largura = std::max(largura, relatorio::LarguraTexto(p.fonte(), linha));
             if (largura > caixa + folga)
                 r << QStringLiteral("página %1: «%2» %3 mm numa caixa de %4 mm")
                          .arg(pg + 1)

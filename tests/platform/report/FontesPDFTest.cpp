@@ -42,7 +42,7 @@ Documento Amostras()
         Primitiva t;
         t.ret = QRectF(2, y, 76, 6);
         t.texto = Amostra.left(38);
-        t.fonte = Prepara(f);
+        t.setFonte(Prepara(f));
         t.alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
         pg.itens.append(t);
         y += 7;
@@ -159,7 +159,7 @@ TEST(FontesPDF, APdfDrawnWithTheTwinsMatchesOneDrawnWithTheOriginals)
         QPainter p(&w);
         const double k = w.resolution() / 25.4;
         for (const Primitiva &t : d.pagina(0).itens) {
-            p.setFont(t.fonte);
+            p.setFont(t.fonte());
             p.drawText(QRectF(t.ret.x() * k, t.ret.y() * k, t.ret.width() * k, t.ret.height() * k), t.alinhamento,
                        t.texto);
         }

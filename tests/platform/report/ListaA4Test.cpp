@@ -52,7 +52,7 @@ TEST(ListaA4, PortraitA4WithTitleColumnsFieldsAndNumberedPages)
 
     const Primitiva *titulo = texto(p, QStringLiteral("Produtos"));
     ASSERT_NE(titulo, nullptr);
-    EXPECT_TRUE(titulo->fonte.bold());
+    EXPECT_TRUE(titulo->fonte().bold());
     EXPECT_TRUE(titulo->alinhamento & Qt::AlignHCenter);
     const Primitiva *valor = texto(p, QStringLiteral("Valor"));
     ASSERT_NE(valor, nullptr);

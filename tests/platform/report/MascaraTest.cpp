@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QTime>
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 using namespace relatorio;
@@ -31,6 +33,17 @@ TEST(FormataValor, NumbersThroughMasksAreWrittenBrazilianStyle)
         {0.125, "0.0##", "0,125"},
         {1.5, "0.0000000000", "1,5000000000"},
         {7, "", "7"},
+        // the extremes of an exact amount, padding, masks without an integer part, text around the number
+        {QVariant::fromValue(Currency::fromRaw(INT64_MAX)), "#,##0.00", "922.337.203.685.477,58"},
+        {QVariant::fromValue(Currency::fromRaw(INT64_MIN)), "#,##0.0000", "-922.337.203.685.477,5808"},
+        {QVariant::fromValue(Currency::fromRaw(12345)), "000", "001"},
+        {QVariant::fromValue(Currency::fromRaw(-12345)), "000.0", "-001,2"},
+        {QVariant::fromValue(Currency::fromRaw(5000)), ".00", ",50"},
+        {QVariant::fromValue(Currency::fromRaw(0)), "#", ""},
+        {QVariant::fromValue(Currency::fromRaw(-4)), "R$ #,##0.00 (ref.)", "R$ 0,00 (ref.)"},
+        {QVariant::fromValue(Currency::fromRaw(123456789)), "#,###", "12.346"},
+        {QVariant::fromValue(Currency::fromRaw(10000000)), "#,##0.#####", "1.000"},
+        {QVariant::fromValue(Currency::fromRaw(-45)), "0.###", "-0,005"},
         {QVariant::fromValue(Currency::fromRaw(70000)), "", "7,00"},
         {QDate(2026, 3, 9), "", "09/03/2026"},
         {QTime(8, 5, 0), "", "08:05:00"},

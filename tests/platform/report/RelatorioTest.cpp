@@ -788,3 +788,67 @@ TEST(RelatorioEscala, BandsFramesAndFontsScaleWhilePaperAndMarginsStay)
     r.escala(0);
     EXPECT_DOUBLE_EQ(r.titulo().altura, 16);
 }
+
+TEST_F(RelatorioTest, AFontChangedByAHookReachesOnlyTheLinesPrintedAfterTheChange)
+{
+    FonteTabela dados{{QStringLiteral("N")}};
+    for (int i = 1; i <= 4; ++i)
+        dados.adiciona({i});
+    Relatorio r;
+    r.setFonte(&dados);
+    Banda &d = r.detalhe();
+    d.altura = 5;
+    Texto &t = d.campo({0, 0, 40, 5}, QStringLiteral("N"));
+    d.antesImprimir = [&](Banda &) {
+        t.fonte.setBold(r.valor(QStringLiteral("N")).toInt() % 2 == 0);
+        t.fonte.setPointSizeF(r.valor(QStringLiteral("N")).toInt() == 4 ? 12 : 9);
+        return true;
+    };
+    const Documento doc = r.prepara();
+    QStringList textos;
+    QList<bool> negritos;
+    QList<double> tamanhos;
+    for (const Primitiva &p : doc.pagina(0).itens)
+        if (p.tipo == Primitiva::Tipo::Texto) {
+            textos << p.texto;
+            negritos << p.fonte().bold();
+            tamanhos << p.fonte().pointSizeF();
+            EXPECT_EQ(p.fonte().family(), FamiliaInstalada(QStringLiteral("Liberation Sans")));
+        }
+    EXPECT_EQ(textos, (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(negritos, (QList<bool>{false, true, false, true}));
+    EXPECT_EQ(tamanhos, (QList<double>{9, 9, 9, 12}));
+}
+
+TEST(Primitiva, ACopyChangedAfterwardsLeavesTheOriginalsPictureTurnAndModulesAsTheyWere)
+{
+    const Primitiva simples;
+    EXPECT_EQ(simples.rotacao(), 0);
+    EXPECT_TRUE(simples.imagem().isNull());
+    EXPECT_EQ(simples.modo(), ModoImagem::Normal);
+    EXPECT_DOUBLE_EQ(simples.opacidade(), 1.0);
+    EXPECT_FALSE(simples.modulos());
+
+    QImage vermelho(4, 4, QImage::Format_RGB32);
+    vermelho.fill(Qt::red);
+    Primitiva original;
+    original.tipo = Primitiva::Tipo::Imagem;
+    original.setImagem(vermelho, ModoImagem::Estica, 0.15);
+    original.setRotacao(90);
+    Primitiva copia = original;
+    copia.setRotacao(0);
+    copia.setImagem(QImage(), ModoImagem::Centro);
+    copia.setModulos(std::make_shared<const QList<QRectF>>(QList<QRectF>{QRectF(0, 0, 0.5, 1)}));
+
+    EXPECT_EQ(original.rotacao(), 90);
+    EXPECT_EQ(original.imagem().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(original.modo(), ModoImagem::Estica);
+    EXPECT_DOUBLE_EQ(original.opacidade(), 0.15);
+    EXPECT_FALSE(original.modulos());
+    EXPECT_EQ(copia.rotacao(), 0);
+    EXPECT_TRUE(copia.imagem().isNull());
+    EXPECT_EQ(copia.modo(), ModoImagem::Centro);
+    EXPECT_DOUBLE_EQ(copia.opacidade(), 1.0);
+    ASSERT_TRUE(copia.modulos());
+    EXPECT_EQ(copia.modulos()->size(), 1);
+}

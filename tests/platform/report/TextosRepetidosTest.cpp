@@ -80,7 +80,7 @@ TEST(TextosRepetidos, GlyphsLandWhereThePainterLaysTheTextOut)
         p.tipo = Primitiva::Tipo::Texto;
         p.ret = c.ret;
         p.texto = c.texto;
-        p.fonte = fonte;
+        p.setFonte(fonte);
         p.alinhamento = int(c.alinhamento);
         pg.itens.append(p);
         pg.itens.append(p); // a repeated text comes from the shaped copy
@@ -117,7 +117,7 @@ TEST(TextosRepetidos, TextWiderThanItsFrameIsStillCutAtTheFrame)
     p.tipo = Primitiva::Tipo::Texto;
     p.ret = QRectF(10, 10, 20, 6);
     p.texto = QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM");
-    p.fonte = FontePadrao();
+    p.setFonte(FontePadrao());
     p.alinhamento = int(Qt::AlignLeft | Qt::AlignVCenter);
     pg.itens << p << p;
     doc.adiciona(pg);

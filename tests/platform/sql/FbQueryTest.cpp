@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <iterator>
+
 #include <firebird/Interface.h>
 
 TEST_F(BancoTeste, CriaBancoComWin1252EDialeto3)
@@ -68,6 +70,40 @@ TEST_F(BancoTeste, TextoAcentuadoPassaPorColunaWin1252)
     query->setParam(QStringLiteral("S"), texto.toUpper());
     query->abre();
     EXPECT_EQ(query->campo(QStringLiteral("N")).asInteger(), 1);
+}
+
+TEST_F(BancoTeste, TextosIguaisEmLinhasSeguidasVoltamCadaUmComoFoiGravado)
+{
+    executa(QStringLiteral("CREATE TABLE T (ID INTEGER, S VARCHAR(20), C CHAR(4))"));
+    // Equal, same length but different, empty, NULL and accented texts one after the other.
+    const struct {
+        const char *s; // null: NULL
+        const char *c;
+    } linhas[] = {
+        {"CLIENTE A", "ab"}, {"CLIENTE A", "ab"}, {"CLIENTE B", "ab"}, {"", "ab"}, {"", nullptr},
+        {nullptr, nullptr}, {"", "ab"}, {"Acao", "pé"}, {"Ação", "pé"}, {"Acao", "pe"}, {"Acao", "pe"},
+    };
+    for (int i = 0; i < int(std::size(linhas)); ++i) {
+        query->setSQL(QStringLiteral("INSERT INTO T VALUES (:ID, :S, :C)"));
+        query->setParam(QStringLiteral("ID"), i);
+        query->setParam(QStringLiteral("S"), linhas[i].s ? Valor(QString::fromUtf8(linhas[i].s)) : Valor());
+        query->setParam(QStringLiteral("C"), linhas[i].c ? Valor(QString::fromUtf8(linhas[i].c)) : Valor());
+        query->executa();
+    }
+    transacao->commit();
+    query->setSQL(QStringLiteral("SELECT S, C FROM T ORDER BY ID"));
+    query->abre();
+    for (const auto &l : linhas) {
+        SCOPED_TRACE(l.s ? l.s : "NULL");
+        ASSERT_FALSE(query->eof());
+        const Valor s = query->campo(QStringLiteral("S")), c = query->campo(QStringLiteral("C"));
+        EXPECT_EQ(s.ehNulo(), !l.s);
+        EXPECT_EQ(s.asString(), l.s ? QString::fromUtf8(l.s) : QString());
+        EXPECT_EQ(c.ehNulo(), !l.c);
+        EXPECT_EQ(c.asString(), l.c ? QString::fromUtf8(l.c).leftJustified(4) : QString());
+        query->proximo();
+    }
+    EXPECT_TRUE(query->eof());
 }
 
 TEST_F(BancoTeste, TiposLogicoDatasBlobsENulos)

@@ -46,6 +46,31 @@ TEST_F(MemDatasetTest, CopiaTodasAsLinhasComTiposENaoDependeDaQuery)
     EXPECT_EQ(dados.soma(QStringLiteral("PRECO")), Currency::parseC(QStringLiteral("26.6134")));
 }
 
+TEST_F(MemDatasetTest, RecebeAsLinhasDaQueryComTiposEDeixaAQueryFechada)
+{
+    query->setSQL(QStringLiteral("SELECT ID, NOME, PRECO, ATIVO FROM P ORDER BY ID DESC"));
+    query->abre();
+    TMemDataset recebidos;
+    recebidos.recebeDe(*query);
+    EXPECT_FALSE(query->ativa());
+    EXPECT_EQ(query->quantidade(), 0);
+    ASSERT_EQ(recebidos.quantidade(), 4);
+    EXPECT_EQ(recebidos.colunas(), (QStringList{"ID", "NOME", "PRECO", "ATIVO"}));
+    EXPECT_EQ(recebidos.definicao()[2].tipo, Valor::Tipo::Moeda);
+    EXPECT_EQ(recebidos.definicao()[2].escala, 4);
+    EXPECT_EQ(recebidos.definicao()[3].tipo, Valor::Tipo::Logico);
+    EXPECT_EQ(recebidos.posicao(), 0);
+    EXPECT_EQ(recebidos.campo(QStringLiteral("NOME")).asString(), QStringLiteral("Água"));
+    EXPECT_EQ(recebidos.soma(QStringLiteral("PRECO")), Currency::parseC(QStringLiteral("26.6134")));
+    // the rows are the dataset's own: the query runs again without touching them
+    recebidos.setCampo(QStringLiteral("NOME"), QStringLiteral("Uva"));
+    query->abre();
+    EXPECT_EQ(query->quantidade(), 4);
+    EXPECT_EQ(recebidos.campo(QStringLiteral("NOME")).asString(), QStringLiteral("Uva"));
+    recebidos.proximo();
+    EXPECT_EQ(recebidos.campo(QStringLiteral("NOME")).asString(), QStringLiteral("Café"));
+}
+
 TEST_F(MemDatasetTest, LocalizaFiltraEOrdena)
 {
     EXPECT_TRUE(dados.localiza(QStringLiteral("NOME"), QStringLiteral("CAFÉ"), true));

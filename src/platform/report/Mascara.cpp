@@ -68,8 +68,46 @@ const Mascara &Interpretada(const QString &mascara)
     return m;
 }
 
-// The same result as Monta over the digits of |valor| rounded half away from
-// zero to the mask's decimals, written straight into one string.
+// The number through the mask from its digits (`inteiro` without sign or
+// grouping, `fracao` with every decimal the mask may show), written straight
+// into one string: trailing zeros of the fraction dropped down to the mask's
+// minimum, the integer part zero-padded to its minimum and grouped by
+// thousands, and no minus sign on a zero.
+QString Monta(bool negativo, QStringView inteiro, QStringView fracao, const Mascara &m)
+{
+    while (fracao.size() > m.minDecimais && fracao.endsWith(u'0'))
+        fracao.chop(1);
+    if (inteiro == u"0" && m.minInteiros == 0)
+        inteiro = {};
+    const qsizetype nInteiro = std::max<qsizetype>(inteiro.size(), m.minInteiros);
+    const qsizetype zeros = nInteiro - inteiro.size();
+    bool zero = true;
+    for (QChar c : inteiro)
+        zero = zero && !(c.isDigit() && c != u'0');
+    for (QChar c : fracao)
+        zero = zero && !(c.isDigit() && c != u'0');
+
+    QString r;
+    r.reserve(1 + m.prefixo.size() + nInteiro + nInteiro / 3 + 1 + fracao.size() + m.sufixo.size());
+    if (negativo && !zero)
+        r += u'-';
+    r += m.prefixo;
+    const bool agrupa = m.milhar && nInteiro > 3;
+    for (qsizetype i = 0; i < nInteiro; ++i) {
+        if (agrupa && i > 0 && (nInteiro - i) % 3 == 0)
+            r += u'.';
+        r += i < zeros ? QChar(u'0') : inteiro[i - zeros];
+    }
+    if (!fracao.isEmpty()) {
+        r += u',';
+        r += fracao;
+    }
+    r += m.sufixo;
+    return r;
+}
+
+// The digits of |valor| rounded half away from zero to the mask's decimals,
+// through the mask, without a string per part.
 QString MontaCurrency(Currency valor, const Mascara &m)
 {
     const int64_t raw = valor.raw();
@@ -84,81 +122,21 @@ QString MontaCurrency(Currency valor, const Mascara &m)
     for (int i = 0; i < usadas; ++i)
         base *= 10;
 
-    // The fraction: `usadas` digits, zeros up to `casas`, then trailing zeros
-    // dropped down to the mask's minimum.
+    // `usadas` digits, then zeros up to `casas`.
     QVarLengthArray<char16_t, 24> fracao(casas);
     uint64_t f = q % base;
     for (int i = usadas - 1; i >= 0; --i, f /= 10)
         fracao[i] = char16_t(u'0' + f % 10);
     for (int i = usadas; i < casas; ++i)
         fracao[i] = u'0';
-    qsizetype nFracao = casas;
-    while (nFracao > m.minDecimais && fracao[nFracao - 1] == u'0')
-        --nFracao;
 
-    // The integer part, most significant digit first, zero-padded to the mask's minimum.
-    char16_t invertido[24];
-    int nDigitos = 0;
-    for (uint64_t i = q / base; nDigitos == 0 || i > 0; i /= 10)
-        invertido[nDigitos++] = char16_t(u'0' + i % 10);
-    if (nDigitos == 1 && invertido[0] == u'0' && m.minInteiros == 0)
-        nDigitos = 0;
-    const int nInteiro = std::max(nDigitos, m.minInteiros);
-    QVarLengthArray<char16_t, 24> inteiro(nInteiro);
-    for (int i = 0; i < nInteiro; ++i)
-        inteiro[i] = i < nInteiro - nDigitos ? u'0' : invertido[nInteiro - 1 - i];
-
-    bool zero = true;
-    for (char16_t c : inteiro)
-        zero = zero && c == u'0';
-    for (qsizetype i = 0; i < nFracao; ++i)
-        zero = zero && fracao[i] == u'0';
-
-    QString r;
-    r.reserve(1 + m.prefixo.size() + nInteiro + nInteiro / 3 + 1 + nFracao + m.sufixo.size());
-    if (raw < 0 && !zero)
-        r += u'-';
-    r += m.prefixo;
-    const bool agrupa = m.milhar && nInteiro > 3;
-    for (int i = 0; i < nInteiro; ++i) {
-        if (agrupa && i > 0 && (nInteiro - i) % 3 == 0)
-            r += u'.';
-        r += QChar(inteiro[i]);
-    }
-    if (nFracao > 0) {
-        r += u',';
-        r.append(reinterpret_cast<const QChar *>(fracao.constData()), nFracao);
-    }
-    r += m.sufixo;
-    return r;
-}
-
-QString Monta(bool negativo, QString inteiro, QString fracao, const Mascara &m)
-{
-    while (fracao.size() > m.minDecimais && fracao.endsWith(u'0'))
-        fracao.chop(1);
-    if (inteiro == QLatin1String("0") && m.minInteiros == 0)
-        inteiro.clear();
-    if (inteiro.size() < m.minInteiros)
-        inteiro = inteiro.rightJustified(m.minInteiros, u'0');
-    if (m.milhar && inteiro.size() > 3) {
-        QString g;
-        const int n = int(inteiro.size());
-        for (int i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0)
-                g += u'.';
-            g += inteiro.at(i);
-        }
-        inteiro = g;
-    }
-    QString r = inteiro;
-    if (!fracao.isEmpty())
-        r += u',' + fracao;
-    bool zero = true;
-    for (QChar c : r)
-        if (c.isDigit() && c != u'0')
-            zero = false;
-    return (negativo && !zero ? QStringLiteral("-") : QString()) + m.prefixo + r + m.sufixo;
+    // The integer part, most significant digit first.
+    char16_t inteiro[24];
+    int n = 0;
+    for (uint64_t i = q / base; n == 0 || i > 0; i /= 10)
+        inteiro[n++] = char16_t(u'0' + i % 10);
+    std::reverse(inteiro, inteiro + n);
+    return Monta(raw < 0, QStringView(inteiro, n), QStringView(fracao.constData(), casas), m);
 }
 
 } // namespace

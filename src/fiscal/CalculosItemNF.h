@@ -11,7 +11,7 @@
 // The computations of the NF item forms, kept apart from the widgets: each takes
 // the values the boxes show (and what the opener handed in) and gives back what
 // the boxes show afterwards. Products and quotients are rounded as the stored
-// amounts are (four places, ties to even), then to the places the Parts name.
+// amounts are (four places, ties to even), then to the places each result below names.
 class TFiscal;
 
 namespace CalculosItemNF {

@@ -126,7 +126,7 @@ TEST(LeituraEstrita, RaizOuNamespaceDeOutroDocumentoRecusados)
 {
     for (const Leitor &l : Leitores()) {
         const QString valida = l.valida.arg(kNs);
-        // The issue's own example: a foreign document carrying a status code.
+        // A foreign document that happens to carry a status code.
         EXPECT_FALSE(l.ler(QStringLiteral("<foo><cStat>100</cStat></foo>"))) << l.nome;
         EXPECT_FALSE(l.ler(TrocarRaiz(valida, QStringLiteral("foo")))) << l.nome;
         EXPECT_FALSE(l.ler(TrocarRaiz(valida, QStringLiteral("retConsStatServX")))) << l.nome;

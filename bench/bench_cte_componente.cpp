@@ -1,6 +1,6 @@
 // A road CT-e carrying ten NF-e through the CT-e component, on one core, the way the
-// program goes: a new document of the list filled, GerarXML, Assinar (the QR code and
-// the signature in the document written once) and Validar (the road modal against its
+// program goes: a new document of the list filled, Assinar (the document written, its
+// QR code and signature, once) and Validar (the road modal against its
 // own schema, then the document). "docs/s" is documents per second; the whole-road run
 // prints each step's share ("%...").
 //
@@ -184,10 +184,12 @@ void BM_Validar(benchmark::State &s)
     PorDocumento(s);
 }
 
-// The whole road: fill, GerarXML, Assinar, Validar, with each step's share.
+// The whole road as the program takes it: a new document filled, signed (Assinar
+// writes it itself) and validated, with each step's share. GerarXML alone is not
+// on that road: it is measured by BM_GerarXML only.
 void BM_Tudo(benchmark::State &s)
 {
-    EtapasBench etapas({"preencher", "gerar", "assinar", "validar"});
+    EtapasBench etapas({"preencher", "gerar+assinar", "validar"});
     auto c = Componente();
     {
         Conhecimento &aquece = Novo(*c);
@@ -203,12 +205,10 @@ void BM_Tudo(benchmark::State &s)
         etapas.Inicio();
         Conhecimento &k = Novo(*c);
         etapas.Fim(0);
-        k.GerarXML();
-        etapas.Fim(1);
         k.Assinar();
-        etapas.Fim(2);
+        etapas.Fim(1);
         k.Validar();
-        etapas.Fim(3);
+        etapas.Fim(2);
     }
     PorDocumento(s);
     etapas.Publicar(s);

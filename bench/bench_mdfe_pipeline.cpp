@@ -1,6 +1,6 @@
 // A road MDF-e through the MDF-e component, on one core, the way the program goes: a
-// new manifest of the list filled (the tests' road manifest), GerarXML, Assinar (the QR
-// code and the signature in the document written once) and Validar (the road modal
+// new manifest of the list filled (the tests' road manifest), Assinar (the manifest
+// written, its QR code and signature, once) and Validar (the road modal
 // against its own schema, then the manifest). Two sizes: 20 NF-e carried (the everyday
 // trip) and 2,000 (a full distribution load); for the large one the reading back with
 // LoadFromString, the send request (cut, gzip, Base64) and the merge of the authority's
@@ -77,11 +77,13 @@ void BM_Validar(benchmark::State &s)
     PorDocumento(s);
 }
 
-// The whole road: fill, GerarXML, Assinar, Validar, with each step's share.
+// The whole road as the program takes it: a new document filled, signed (Assinar
+// writes it itself) and validated, with each step's share. GerarXML alone is not
+// on that road: it is measured by BM_GerarXML only.
 void BM_Tudo(benchmark::State &s)
 {
     const int notas = int(s.range(0));
-    EtapasBench etapas({"preencher", "gerar", "assinar", "validar"});
+    EtapasBench etapas({"preencher", "gerar+assinar", "validar"});
     auto c = Componente();
     {
         TManifesto &aquece = Novo(*c, notas);
@@ -97,12 +99,10 @@ void BM_Tudo(benchmark::State &s)
         etapas.Inicio();
         TManifesto &m = Novo(*c, notas);
         etapas.Fim(0);
-        m.GerarXML();
-        etapas.Fim(1);
         m.Assinar();
-        etapas.Fim(2);
+        etapas.Fim(1);
         m.Validar();
-        etapas.Fim(3);
+        etapas.Fim(2);
     }
     PorDocumento(s);
     etapas.Publicar(s);

@@ -376,3 +376,61 @@ TEST_F(BaseTeste, CopiaTrazTodasAsLinhasComOCursorNaPrimeira)
     EXPECT_EQ(&BancoAtual(dm.get()), dm.get());
     DataModulo = antes;
 }
+
+namespace {
+
+// What a program keeps in a static object, which outlives main: a database
+// object whose warnings are written to the error output, and the line that
+// tells, once it is gone, whether it warned.
+struct ContextoQueAnota : ContextoTeste
+{
+    mutable QStringList avisos;
+    void aviso(const QString &texto) const override { avisos << texto; }
+};
+
+struct BancoEstatico
+{
+    BancoEstatico() {} // a first use registers its end, before the engine's
+    ~BancoEstatico()
+    {
+        dm.reset();
+        if (ctx.avisos.isEmpty())
+            std::fprintf(stderr, "fim do processo sem aviso\n");
+        else
+            std::fprintf(stderr, "fim do processo com aviso: %s\n", qPrintable(ctx.avisos.join(QLatin1Char('|'))));
+    }
+    QTemporaryDir pasta;
+    ContextoQueAnota ctx;
+    std::unique_ptr<TDataModulo> dm;
+};
+
+} // namespace
+
+// A database object still connected when the process ends (a transaction open,
+// committed work behind it) disconnects without a failure: the engine closes
+// the connections before it stops, so the object's own disconnection after
+// that has nothing left to fail on.
+TEST(DataModuloFim, ObjetoQueSobreviveAoMainDesconectaSemAvisoNoFimDoProcesso)
+{
+    // The end is that of a fresh process; the leak check at its exit cannot walk
+    // the engine's threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QByteArray opcoes = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", "detect_leaks=0:detect_odr_violation=0");
+    EXPECT_EXIT(
+        {
+            FirebirdTeste::isolaTravas();
+            static BancoEstatico banco;
+            banco.ctx.local = banco.pasta.filePath(QStringLiteral("db.fdb"));
+            banco.dm = std::make_unique<TDataModulo>(banco.ctx);
+            banco.dm->ExecutaSQL(QStringLiteral("INSERT INTO NCM (COD, DESCR) VALUES ('1', 'A')"));
+            banco.dm->AbreSQL(QStringLiteral("SELECT COUNT(*) FROM NCM"));
+            std::fflush(nullptr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "fim do processo sem aviso");
+    if (opcoes.isNull())
+        qunsetenv("ASAN_OPTIONS");
+    else
+        qputenv("ASAN_OPTIONS", opcoes);
+}

@@ -457,14 +457,24 @@ QByteArray serializar(xmlDoc *doc)
     return r;
 }
 
-QByteArray semQuebras(QByteArray texto)
+// The text without its line breaks (CR and LF), in one pass over it; a text
+// without any comes back as it is, uncopied, and so does one of blanks alone.
+QByteArray semQuebras(const QByteArray &texto)
 {
-    if (texto.trimmed().isEmpty())
+    const auto quebra = [](char c) { return c == '\r' || c == '\n'; };
+    const char *inicio = texto.constData();
+    const char *fim = inicio + texto.size();
+    const char *primeira = std::find_if(inicio, fim, quebra);
+    if (primeira == fim)
         return texto;
-    texto.replace("\r\n", "");
-    texto.replace('\r', "");
-    texto.replace('\n', "");
-    return texto;
+    const auto branco = [&quebra](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || quebra(c); };
+    if (std::all_of(inicio, fim, branco))
+        return texto;
+    QByteArray r(texto.size(), Qt::Uninitialized);
+    char *d = std::copy(inicio, primeira, r.data());
+    d = std::remove_copy_if(primeira, fim, d, quebra);
+    r.truncate(d - r.constData());
+    return r;
 }
 
 QByteArray removerDeclaracao(const QByteArray &xml)

@@ -1,8 +1,10 @@
 #include "platform/report/Relatorio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace relatorio {
 
@@ -282,6 +284,17 @@ private:
     // Moves the band's primitives onto the page (the band's list is spent).
     void emite(QList<Primitiva> &prims, double altura, const QColor &cor);
 
+    // A band of the top of a page (page and column headers, the title) that did
+    // not fit under the ones before it: assembled for this page, it and every such
+    // band after it are placed in the body instead, continuing on the next page.
+    struct Adiada {
+        QList<Primitiva> prims;
+        double altura = 0;
+        QColor cor;
+        bool temMemo = false;
+    };
+    std::vector<Adiada> *m_adiadas = nullptr; // those of the page being opened
+
     // A list for one band's primitives, lent for as long as the band is being
     // placed and then kept, emptied but with its room, for the next band: a long
     // report places tens of thousands of bands. A band placed while another
@@ -426,7 +439,11 @@ bool Montagem::imprime(Banda &b, const Contexto &ctx)
         if (!monta(b, ctx, prims, altura, temMemo))
             return true;
     }
-    if (m_noCabecalho)
+    const bool doTopo = b.tipo() == TipoBanda::CabecalhoPagina || b.tipo() == TipoBanda::CabecalhoColunas
+                        || b.tipo() == TipoBanda::Titulo;
+    if (m_adiadas && doTopo && (!m_adiadas->empty() || altura > m_limite - m_y + Folga))
+        m_adiadas->push_back({std::move(prims), altura, b.cor, temMemo});
+    else if (m_noCabecalho)
         emite(prims, altura, b.cor);
     else
         coloca(prims, altura, b.cor, temMemo);
@@ -491,11 +508,30 @@ void Montagem::coloca(QList<Primitiva> &prims, double altura, const QColor &cor,
             novaPagina();
             continue;
         }
-        // Cut the band: what ends above the page's end stays, the rest moves on.
+        // Cut the band: what ends above the page's end stays, the rest moves on. A
+        // frame or a vertical rule across the cut closes at the page's end and
+        // goes on from the top of the next.
         QList<Primitiva> fica, vai;
-        for (const Primitiva &p : prims)
-            (p.ret.bottom() <= disponivel + Folga ? fica : vai).append(p);
-        if (fica.isEmpty() || vai.isEmpty()) {
+        QList<qsizetype> partidas; // in `vai`, the lower parts of what was split
+        for (const Primitiva &p : prims) {
+            const bool divisivel = p.tipo == Primitiva::Tipo::Retangulo
+                                   || (p.tipo == Primitiva::Tipo::Linha && p.ret.width() == 0);
+            if (p.ret.bottom() <= disponivel + Folga) {
+                fica.append(p);
+            } else if (divisivel && p.ret.top() < disponivel - Folga) {
+                Primitiva acima = p;
+                acima.ret.setBottom(disponivel);
+                fica.append(std::move(acima));
+                Primitiva abaixo = p;
+                abaixo.ret.setTop(disponivel);
+                partidas.append(vai.size());
+                vai.append(std::move(abaixo));
+            } else {
+                vai.append(p);
+            }
+        }
+        // Only the tops of split frames staying is nothing staying.
+        if (fica.size() == partidas.size() || vai.isEmpty()) {
             if (!paginaNova) {
                 novaPagina();
                 continue;
@@ -504,8 +540,13 @@ void Montagem::coloca(QList<Primitiva> &prims, double altura, const QColor &cor,
             return;
         }
         double desloca = std::numeric_limits<double>::infinity();
-        for (const Primitiva &p : vai)
-            desloca = std::min(desloca, std::max(0.0, p.ret.top()));
+        for (qsizetype i = 0; i < vai.size(); ++i)
+            if (!partidas.contains(i))
+                desloca = std::min(desloca, std::max(0.0, vai.at(i).ret.top()));
+        if (std::isinf(desloca))
+            desloca = disponivel;
+        for (qsizetype i : partidas) // a split frame reopens where what moves on starts
+            vai[i].ret.setTop(std::min(desloca, vai.at(i).ret.bottom()));
         emite(fica, disponivel, cor);
         for (Primitiva &p : vai)
             p.ret.translate(0, -desloca);
@@ -534,6 +575,8 @@ void Montagem::iniciaPagina()
     m_reservaRodape = reserva(TipoBanda::RodapePagina);
     m_limite = alturaUtil() - m_reservaRodape - reserva(TipoBanda::RodapeColunas);
     zera(0, true);
+    std::vector<Adiada> adiadas;
+    std::vector<Adiada> *externas = std::exchange(m_adiadas, rolo() ? nullptr : &adiadas);
     m_noCabecalho = true;
     imprimeTodas(TipoBanda::CabecalhoPagina, m_ctx);
     m_noCabecalho = false;
@@ -542,7 +585,12 @@ void Montagem::iniciaPagina()
     m_noCabecalho = true;
     imprimeTodas(TipoBanda::CabecalhoColunas, m_ctx);
     m_noCabecalho = false;
-    m_inicioCorpo = m_y;
+    m_adiadas = externas;
+    // What did not fit among the headers is body already: a band that does not
+    // fit under it moves on, a memo breaks.
+    m_inicioCorpo = adiadas.empty() ? m_y : 0;
+    for (Adiada &a : adiadas)
+        coloca(a.prims, a.altura, a.cor, a.temMemo);
 }
 
 void Montagem::fechaPagina()

@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <mutex>
 #include <optional>
+#include <unordered_set>
 
 #include <cstdlib>
 
@@ -17,13 +19,51 @@
 
 using FbInterno::Status;
 
+namespace {
+
+// Every connection alive in the process. Never destroyed: it is read at the very
+// end of the process, after the static objects of this file may be gone.
+struct Conexoes {
+    std::mutex trava;
+    std::unordered_set<TFbConexao *> vivas;
+};
+
+Conexoes &conexoes()
+{
+    static Conexoes *c = new Conexoes;
+    return *c;
+}
+
+} // namespace
+
 TFbConexao::TFbConexao()
     : m_cache(std::make_unique<FbInterno::CacheComandos>(TamanhoCacheComandosPadrao))
 {
+    Conexoes &c = conexoes();
+    std::lock_guard<std::mutex> trava(c.trava);
+    c.vivas.insert(this);
+}
+
+void TFbConexao::desconectaTodas() noexcept
+{
+    Conexoes &c = conexoes();
+    std::lock_guard<std::mutex> trava(c.trava);
+    for (TFbConexao *conexao : c.vivas) {
+        try {
+            conexao->desconecta();
+        } catch (const ErroBanco &) {
+            // nothing can be shown any more; the engine's shutdown ends it all
+        }
+    }
 }
 
 TFbConexao::~TFbConexao()
 {
+    {
+        Conexoes &c = conexoes();
+        std::lock_guard<std::mutex> trava(c.trava);
+        c.vivas.erase(this);
+    }
     try {
         desconecta();
     } catch (const ErroBanco &) {

@@ -83,6 +83,13 @@ public:
     // 8192) and leaves the connection attached to it.
     void criaBanco();
 
+    // Disconnects every connection of the process (desconecta(), failures
+    // ignored): what the engine does before it stops at the end of the process,
+    // so a connection that outlives main (one held by a static object) lets go of
+    // its work and file while the engine can still answer, and its own
+    // disconnection later finds nothing left to do.
+    static void desconectaTodas() noexcept;
+
     Firebird::IAttachment *attachment();   // connects when needed
 
     static constexpr int TamanhoCacheComandosPadrao = 100;

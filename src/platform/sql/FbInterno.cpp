@@ -1,6 +1,7 @@
 #include "platform/sql/FbInterno.h"
 
 #include "platform/core/Win1252.h"
+#include "platform/sql/FbConexao.h"
 
 #include <cstdlib>
 #include <vector>
@@ -13,6 +14,9 @@ namespace {
 // ends, as the client library asks of embedded use.
 void encerraMotor()
 {
+    // Connections still open (held by objects that outlive main) are closed
+    // first, while the engine can answer them.
+    TFbConexao::desconectaTodas();
     try {
         Status st;
         Firebird::IProvider *prov = master()->getDispatcher();

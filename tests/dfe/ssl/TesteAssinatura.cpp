@@ -120,6 +120,21 @@ TEST_F(Assinatura, QuebrasDeLinhaNaoInvalidamAAssinatura)
     EXPECT_TRUE(v.ok) << v.saida.toStdString();
 }
 
+// Whatever the kind of line break (alone, paired, doubled, before the
+// declaration), the signed bytes are those of the same note written without them.
+TEST_F(Assinatura, CadaTipoDeQuebraDeLinhaSaiComoSeNaoHouvesse)
+{
+    const QByteArray semQuebras = ssl->Assinar(nfe, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    for (const char *quebra : {"\r\n", "\r", "\n", "\n\r", "\r\r\n", "\n\n"}) {
+        QByteArray xml = nfe;
+        xml.replace("><", ">" + QByteArray(quebra) + "<");
+        xml.prepend(quebra);
+        xml.append(quebra);
+        EXPECT_EQ(ssl->Assinar(xml, QStringLiteral("NFe"), QStringLiteral("infNFe")), semQuebras)
+            << QByteArray(quebra).toHex().toStdString();
+    }
+}
+
 TEST_F(Assinatura, DeclaracaoDaEntradaEPreservada)
 {
     QByteArray minuscula = nfe;

@@ -1,3 +1,4 @@
+#include "platform/report/Colunas.h"
 #include "platform/report/Fontes.h"
 #include "platform/report/Medida.h"
 #include "platform/report/Relatorio.h"
@@ -851,4 +852,97 @@ TEST(Primitiva, ACopyChangedAfterwardsLeavesTheOriginalsPictureTurnAndModulesAsT
     EXPECT_DOUBLE_EQ(copia.opacidade(), 1.0);
     ASSERT_TRUE(copia.modulos());
     EXPECT_EQ(copia.modulos()->size(), 1);
+}
+
+// A layout made of page headers only (a fiscal printout's first page): what does
+// not fit under the headers before it continues on the next page, after that
+// page's own header, and nothing lies below the sheet or over the page footer.
+TEST_F(RelatorioTest, PageHeadersThatDoNotFitContinueOnTheNextPageAndAMemoFrameBreaksWithIt)
+{
+    Relatorio r;
+    Banda &topo = r.cabecalhoPagina();
+    topo.altura = 10;
+    topo.rotulo({0, 0, 100, 10}, QStringLiteral("Cabeçalho"));
+    const auto primeira = [&r](Banda &) { return r.paginaAtual() == 1; };
+    for (int i = 1; i <= 3; ++i) {
+        Banda &b = r.adicionaBanda(TipoBanda::CabecalhoPagina);
+        b.altura = 70;
+        b.antesImprimir = primeira;
+        b.retangulo({0, 0, 190, 70});
+        b.rotulo({1, 1, 100, 5}, QStringLiteral("Quadro %1").arg(i));
+    }
+    QStringList obs;
+    for (int i = 1; i <= 40; ++i)
+        obs << QStringLiteral("Observação %1").arg(i, 2, 10, QLatin1Char('0'));
+    Banda &memo = r.adicionaBanda(TipoBanda::CabecalhoPagina);
+    memo.antesImprimir = primeira;
+    memo.altura = 20;
+    memo.retangulo({0, 0, 190, 40 * 3.6 + 2}).nome = QStringLiteral("moldura");
+    memo.memo({1, 1, 180, 5}, obs.join(u'\n')).tamanho(8);
+    Banda &fim = r.adicionaBanda(TipoBanda::CabecalhoPagina);
+    fim.altura = 8;
+    fim.antesImprimir = primeira;
+    fim.rotulo({0, 0, 100, 8}, QStringLiteral("Fim da primeira página"));
+    r.rodapePagina().altura = 6;
+    r.rodapePagina().numeroPagina({130, 0, 60, 6});
+    const Documento d = r.prepara();
+    ASSERT_EQ(d.quantidade(), 2);
+    QStringList textos;
+    for (int p = 0; p < d.quantidade(); ++p) {
+        const double rodape = 297 - 10 - 6;
+        for (const Primitiva &pr : d.pagina(p).itens) {
+            if (pr.numeracao)
+                continue;
+            EXPECT_LE(pr.ret.bottom(), rodape + 1e-6) << "page " << p + 1 << " " << pr.texto.toStdString();
+            if (pr.tipo == Primitiva::Tipo::Texto)
+                textos << pr.texto;
+        }
+        EXPECT_EQ(textos.count(QStringLiteral("Cabeçalho")), p + 1) << "the header opens every page";
+    }
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(textos.count(QStringLiteral("Quadro %1").arg(i)), 1);
+    for (const QString &o : obs)
+        EXPECT_EQ(textos.count(o), 1) << o.toStdString();
+    EXPECT_EQ(textos.count(QStringLiteral("Fim da primeira página")), 1);
+    // The memo's frame closes at the foot of page 1 and goes on at the top of page 2.
+    const auto moldura = [&d](int p) {
+        QRectF m;
+        for (const Primitiva &pr : d.pagina(p).itens)
+            if (pr.tipo == Primitiva::Tipo::Retangulo && pr.ret.width() > 189)
+                m = pr.ret;
+        return m;
+    };
+    EXPECT_NEAR(moldura(0).bottom(), 297 - 10 - 6, 1e-6);
+    EXPECT_NEAR(moldura(1).top(), 10 + 10, 1e-6);
+    const double ultimaObs = [&d] {
+        double y = 0;
+        for (const Primitiva &pr : d.pagina(1).itens)
+            if (pr.texto.startsWith(QStringLiteral("Observação")))
+                y = std::max(y, pr.ret.bottom());
+        return y;
+    }();
+    EXPECT_LE(ultimaObs, moldura(1).bottom() + 1e-6);
+}
+
+// A table printed as memos side by side: a cell that wraps pushes the next row
+// down in every column, so each row's cells start on one line.
+TEST(PreencheColunas, ACellThatWrapsKeepsTheNextRowsCellsSideBySide)
+{
+    Banda b(TipoBanda::Detalhe);
+    Texto &chassi = b.memo({0, 0, 40, 3});
+    Texto &cor = b.memo({40, 0, 25, 3});
+    const QString longa = QStringLiteral("AZUL MARINHO PEROLIZADO METÁLICO ESCURO");
+    const int n = PreencheColunas({&chassi, &cor}, {{QStringLiteral("CHASSI1"), QStringLiteral("CHASSI2")},
+                                                   {longa, QStringLiteral("BRANCA")}});
+    const QStringList c1 = chassi.texto.split(u'\n'), c2 = cor.texto.split(u'\n');
+    const QStringList partes = QuebraLinhas(Prepara(cor.fonte), longa, cor.ret.width());
+    ASSERT_GT(partes.size(), 1) << "the colour wraps in its column";
+    EXPECT_EQ(n, partes.size() + 1);
+    ASSERT_EQ(c1.size(), n);
+    ASSERT_EQ(c2.size(), n);
+    EXPECT_EQ(c1.at(0), QStringLiteral("CHASSI1"));
+    EXPECT_EQ(c1.indexOf(QStringLiteral("CHASSI2")), partes.size());
+    EXPECT_EQ(c2.indexOf(QStringLiteral("BRANCA")), partes.size());
+    EXPECT_EQ(c2.mid(0, partes.size()), partes);
+    EXPECT_EQ(LinhasQuebradas(cor), n);
 }

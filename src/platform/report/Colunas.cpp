@@ -1,0 +1,58 @@
+#include "platform/report/Colunas.h"
+
+#include "platform/report/Fontes.h"
+#include "platform/report/Medida.h"
+
+#include <algorithm>
+
+namespace relatorio {
+
+namespace {
+
+QStringList Quebra(const Texto &memo, const QString &texto)
+{
+    return QuebraLinhas(Prepara(memo.fonte), texto, memo.ret.width());
+}
+
+} // namespace
+
+int LinhasQuebradas(const Texto &memo) { return std::max(1, int(Quebra(memo, memo.texto).size())); }
+
+double AlturaLinhaMemo(const Texto &memo) { return AlturaLinha(Prepara(memo.fonte)); }
+
+void ReduzAteCaber(Texto &memo, double minimo)
+{
+    double pt = memo.fonte.pointSizeF();
+    while (pt - 0.5 >= minimo && LinhasQuebradas(memo) * AlturaLinhaMemo(memo) > memo.ret.height() + 0.01) {
+        pt -= 0.5;
+        memo.fonte.setPointSizeF(pt);
+    }
+}
+
+int PreencheColunas(const std::vector<Texto *> &colunas, const std::vector<QStringList> &celulas)
+{
+    std::vector<QStringList> saida(colunas.size());
+    qsizetype linhas = 0;
+    for (const QStringList &c : celulas)
+        linhas = std::max(linhas, c.size());
+    int total = 0;
+    for (qsizetype l = 0; l < linhas; ++l) {
+        std::vector<QStringList> partes(colunas.size());
+        qsizetype altura = 1;
+        for (size_t i = 0; i < colunas.size() && i < celulas.size(); ++i) {
+            partes[i] = Quebra(*colunas[i], l < celulas[i].size() ? celulas[i].at(l) : QString());
+            altura = std::max(altura, partes[i].size());
+        }
+        for (size_t i = 0; i < colunas.size(); ++i) {
+            while (partes[i].size() < altura)
+                partes[i] << QString();
+            saida[i] << partes[i];
+        }
+        total += int(altura);
+    }
+    for (size_t i = 0; i < colunas.size(); ++i)
+        colunas[i]->texto = saida[i].join(u'\n');
+    return total;
+}
+
+} // namespace relatorio

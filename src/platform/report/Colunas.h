@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/report/Elementos.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace relatorio {
+
+// What a layout sizes a frame around a memo by: the lines the memo's fixed text
+// wraps into at its width (at least one), and the height of one line, mm.
+int LinhasQuebradas(const Texto &memo);
+double AlturaLinhaMemo(const Texto &memo);
+
+// Lowers the memo's point size by half points, not below `minimo`, until its text
+// wrapped at its width fits its height.
+void ReduzAteCaber(Texto &memo, double minimo);
+
+// Rows of memos side by side (one memo a column, one cell a row): each cell is
+// wrapped in its column and the shorter cells of a row padded with blank lines,
+// so the cells of a row start on one line whatever wraps. Sets each memo's text
+// and gives the lines the columns take.
+int PreencheColunas(const std::vector<Texto *> &colunas, const std::vector<QStringList> &celulas);
+
+} // namespace relatorio

@@ -39,6 +39,16 @@ QString segmento(const QString &s)
     return QString::fromLatin1(QUrl::toPercentEncoding(s));
 }
 
+// The HTTP options of every call: the account and the trusted CAs of the settings.
+net::OpcoesHttp opcoesHttp(const TConfigAPI &config)
+{
+    net::OpcoesHttp o;
+    o.usuario = config.Usuario;
+    o.senha = config.Senha;
+    o.caBundle = config.CaBundle;
+    return o;
+}
+
 } // namespace
 
 TQVAPI::TQVAPI()
@@ -124,7 +134,7 @@ void TQVAPI::EnviaVersaoSistema()
                         .texto(QStringLiteral("versao"), m_config.VersaoSistema)
                         .texto(QStringLiteral("cnpj"), m_config.CNPJEmissor)
                         .toJson();
-        const net::RespostaHttp resp = net::HttpCliente({m_config.Usuario, m_config.Senha, m_config.CaBundle}).executar(req);
+        const net::RespostaHttp resp = net::HttpCliente(opcoesHttp(m_config)).executar(req);
         if (!resp.ok)
             throw erro(resp.erro);
         if (resp.status != 200) {
@@ -151,7 +161,7 @@ bool TQVAPI::VerificaArquivo(int indice)
         req.url = url(QStringLiteral("/api/download/hash/") + segmento(nome));
         req.cabecalhos = {{"Accept", "application/json"}};
         req.somente200 = true;
-        const net::RespostaHttp resp = net::HttpCliente({m_config.Usuario, m_config.Senha, m_config.CaBundle}).executar(req);
+        const net::RespostaHttp resp = net::HttpCliente(opcoesHttp(m_config)).executar(req);
         if (!resp.ok)
             throw erro(resp.erro);
         QJsonParseError falha;
@@ -206,7 +216,7 @@ bool TQVAPI::BaixaArquivo(int indice)
         Dialogos::aviso(titulo + arquivo.errorString());
         return false;
     }
-    net::HttpCliente cliente({m_config.Usuario, m_config.Senha, m_config.CaBundle});
+    net::HttpCliente cliente(opcoesHttp(m_config));
     cliente.setProgresso([this](qint64 total, qint64 recebido) { ProgressoDownload(total, recebido); });
     net::RequisicaoHttp req;
     req.url = url(QStringLiteral("/api/download/") + segmento(nome));
@@ -252,7 +262,7 @@ bool TQVAPI::RegistraRelatorioXML(int modelo, const QString &cnpj, bool emitido)
                     .texto(QStringLiteral("cnpj"), digitos)
                     .logico(QStringLiteral("emitido"), emitido)
                     .toJson();
-    const net::RespostaHttp resp = net::HttpCliente({m_config.Usuario, m_config.Senha, m_config.CaBundle}).executar(req);
+    const net::RespostaHttp resp = net::HttpCliente(opcoesHttp(m_config)).executar(req);
     if (!resp.ok) {
         Dialogos::aviso(QStringLiteral("Falha ao inserir relatório do XML no servidor: ") + site());
         return false;
@@ -279,7 +289,7 @@ bool TQVAPI::API_UPLOAD(const QString &ARota, const QString &AArquivo)
         const QString nome = QFileInfo(AArquivo).fileName();
         const QString caminho = ARota + QLatin1Char('/') + nome + QLatin1Char('/') + sha1;
 
-        net::OpcoesHttp opcoes{m_config.Usuario, m_config.Senha, m_config.CaBundle};
+        net::OpcoesHttp opcoes = opcoesHttp(m_config);
         opcoes.manterConexao = false;
         opcoes.tempoConexaoMs = 15000;
         opcoes.tempoLeituraMs = 120000;

@@ -72,9 +72,10 @@ TEST_P(SeguradoraPeloEmitente, InfSegQuandoOEmitentePedeOuHaDados)
     EXPECT_EQ(ContarMDFe(e.xml, "//m:seg/m:infSeg"), c.infSeg ? 1 : 0);
     const bool alertaVazio = TemAlertaMDFe(e.alertas, QStringLiteral("ID:#130/xSeg(Nome da Seguradora) - Nenhum valor informado"));
     EXPECT_EQ(alertaVazio, c.infSeg && !c.comDados) << Alertas(e).toStdString();
-    if (c.infSeg)
+    if (c.infSeg) {
         EXPECT_EQ(UmMDFe(e.xml, "//m:infSeg/m:CNPJ"), c.comDados ? QStringLiteral("11222333000181")
                                                                  : QStringLiteral("00000000000000"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 #include "peers/ApiFalsa.h"
 
+#include "peers/PortaPropria.h"
 #include "peers/TlsLocal.h"
 
 #include <httplib.h>
@@ -59,6 +60,7 @@ ApiFalsa::ApiFalsa(const TlsLocal &tls)
     d->servidor->Put(".*", h);
     d->servidor->Delete(".*", h);
     d->servidor->Patch(".*", h);
+    portaPropria(*d->servidor);
     d->porta = d->servidor->bind_to_any_port("127.0.0.1");
     if (d->porta <= 0)
         throw std::runtime_error("ApiFalsa: não foi possível abrir uma porta em 127.0.0.1");

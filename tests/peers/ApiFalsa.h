@@ -18,9 +18,10 @@ class ApiFalsa
 public:
     struct Resposta {
         int status = 200;
-        QByteArray corpo;
+        QByteArray corpo = {};
         QByteArray tipo = "application/json";
-        QList<QPair<QByteArray, QByteArray>> cabecalhos;
+        // Every member has its default here: an answer may be written {status, body}.
+        QList<QPair<QByteArray, QByteArray>> cabecalhos = {};
     };
     struct Requisicao {
         QByteArray metodo;

@@ -1,8 +1,8 @@
 #include "peers/ImpressoraRede.h"
 
-#include <arpa/inet.h>
+#include "peers/PortaFechada.h"
+
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,32 +10,9 @@
 #include <chrono>
 #include <stdexcept>
 
-namespace {
-
-int escutaLocal(quint16 &porta)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        throw std::runtime_error("socket");
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
-        ::close(fd);
-        throw std::runtime_error("bind");
-    }
-    socklen_t n = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &n);
-    porta = ntohs(a.sin_port);
-    return fd;
-}
-
-} // namespace
-
 ImpressoraRede::ImpressoraRede()
 {
-    m_escuta = escutaLocal(m_porta);
+    m_escuta = socketLocal(m_porta);
     if (::listen(m_escuta, 8) != 0 || ::pipe2(m_parar, O_CLOEXEC) != 0)
         throw std::runtime_error("listen");
     m_thread = std::thread([this] { laco(); });
@@ -110,12 +87,4 @@ int ImpressoraRede::conexoes()
 {
     std::lock_guard<std::mutex> l(m_mutex);
     return m_conexoes;
-}
-
-quint16 ImpressoraRede::portaFechada()
-{
-    quint16 porta = 0;
-    const int fd = escutaLocal(porta);
-    ::close(fd);
-    return porta;
 }

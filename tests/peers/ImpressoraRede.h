@@ -28,9 +28,6 @@ public:
     // Connections accepted so far (finished or not).
     int conexoes();
 
-    // A port of 127.0.0.1 where nothing listens (connections are refused).
-    static quint16 portaFechada();
-
 private:
     void laco();
 

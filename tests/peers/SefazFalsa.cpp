@@ -1,5 +1,7 @@
 #include "peers/SefazFalsa.h"
 
+#include "peers/PortaPropria.h"
+
 #include <httplib.h>
 
 #include <libxml/parser.h>
@@ -439,6 +441,7 @@ SefazFalsa::SefazFalsa(const Opcoes &o)
         throw std::runtime_error("SefazFalsa: certificado ou chave do servidor inválidos");
     d->servidor->Post(".*", [this](const httplib::Request &req, httplib::Response &res) { d->atende(req, res); });
     d->servidor->Get(".*", [this](const httplib::Request &req, httplib::Response &res) { d->atende(req, res); });
+    portaPropria(*d->servidor);
     d->porta = d->servidor->bind_to_any_port("127.0.0.1");
     if (d->porta <= 0)
         throw std::runtime_error("SefazFalsa: não foi possível abrir uma porta em 127.0.0.1");

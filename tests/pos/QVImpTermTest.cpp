@@ -3,6 +3,7 @@
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "peers/ImpressoraRede.h"
+#include "peers/PortaFechada.h"
 #include "platform/crypt/QVCrypt.h"
 #include "platform/posprinter/SaidaBruta.h"
 #include "testutil/RoteiroDialogos.h"
@@ -158,8 +159,8 @@ TEST_F(ImpTermTest, UnreachablePrinterWarnsAndKeepsTheReceiptForReprint)
     TQVImpTerm().Imprimir({QStringLiteral("ANTERIOR")});
     proximo();
     cfg->setAbrirGavetaCaixa(true);
-    const QString fechada = QStringLiteral("socket://127.0.0.1:%1").arg(ImpressoraRede::portaFechada());
-    cfg->setImpressoraTermicaPadrao(fechada);
+    const PortaFechada porta;
+    cfg->setImpressoraTermicaPadrao(QStringLiteral("socket://127.0.0.1:%1").arg(porta.porta()));
     roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Erro na impressão!\r"));
     TQVImpTerm().Imprimir({QStringLiteral("Venda 7"), QStringLiteral("Total")});
     ASSERT_TRUE(roteiro.cumprido());
@@ -236,7 +237,8 @@ TEST_F(ImpTermTest, DrawerOpensOnlyWhenTheSettingIsOn)
     t.AbrirGaveta();
     EXPECT_EQ(proximo(), gaveta);
     // A printer that cannot be reached says so, and nothing else happens.
-    cfg->setImpressoraTermicaPadrao(QStringLiteral("socket://127.0.0.1:%1").arg(ImpressoraRede::portaFechada()));
+    const PortaFechada fechada;
+    cfg->setImpressoraTermicaPadrao(QStringLiteral("socket://127.0.0.1:%1").arg(fechada.porta()));
     roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Erro na impressão!"));
     t.AbrirGaveta();
 }

@@ -23,7 +23,7 @@ inline bool ArquivoAbertoPeloProcesso(const QString &caminho)
     while (const dirent *e = readdir(d)) {
         if (e->d_name[0] == '.')
             continue;
-        char ligacao[64];
+        char ligacao[sizeof "/proc/self/fd/" + sizeof e->d_name];
         char destino[PATH_MAX];
         std::snprintf(ligacao, sizeof ligacao, "/proc/self/fd/%s", e->d_name);
         const ssize_t n = readlink(ligacao, destino, sizeof destino - 1);

@@ -93,8 +93,9 @@ TEST_F(TelaConfigGeralTest, FitsTheScreenAndScrollsWhatDoesNotFit)
     for (const char *g : {"GroupBoxDiversos", "GroupBoxEmissor", "GroupBoxFiscal", "GroupBoxServidor"})
         EXPECT_TRUE(rolagem->widget()->isAncestorOf(ache<QGroupBox>(form.get(), g))) << g;
     // What does not fit is reached by scrolling.
-    if (rolagem->widget()->height() > rolagem->viewport()->height())
+    if (rolagem->widget()->height() > rolagem->viewport()->height()) {
         EXPECT_GT(rolagem->verticalScrollBar()->maximum(), 0);
+    }
 }
 
 TEST_F(TelaConfigGeralTest, OpeningAndClosingChangesNothingStored)

@@ -667,8 +667,9 @@ TEST_P(IdaEVoltaTest, EveryDeclaredSettingComesBackFromAFreshObject)
 
         // A secret never reaches its store in clear (looked at before a load
         // could store it again).
-        if (CatalogoConfig::EhSegredo(c.local, c.chave))
+        if (CatalogoConfig::EhSegredo(c.local, c.chave)) {
             EXPECT_FALSE(guardado(*config, *dm, c).contains(c.digitado));
+        }
 
         TConfig outro(pasta.path());
         outro.setDataModulo(dm.get());

@@ -340,8 +340,9 @@ TEST_P(CertificadoTest, ShowsTheDaysLeft)
     f->AtualizaVencimentoCertificado();
     auto *l = f->findChild<QLabel *>("LabelVencimentoCertificado");
     EXPECT_EQ(l->text(), QString::fromUtf8(c.texto));
-    if (c.configurado)
+    if (c.configurado) {
         EXPECT_EQ(l->palette().color(QPalette::WindowText), c.vermelho ? QColor(Qt::red) : QColor(Qt::black));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

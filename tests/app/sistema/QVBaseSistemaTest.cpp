@@ -10,6 +10,7 @@
 #include "platform/os/Processo.h"
 #include "platform/sql/ErroBanco.h"
 #include "peers/ApiFalsa.h"
+#include "peers/PortaFechada.h"
 #include "peers/TlsLocal.h"
 #include "testutil/Excecao.h"
 #include "testutil/RoteiroDialogos.h"
@@ -432,9 +433,8 @@ TEST(QVBaseSistema, TemInternetContraOHostConfigurado)
     c.HostInternet = QStringLiteral("127.0.0.1:%1").arg(servidor.serverPort());
     TQVBase::setConfigSistema(c);
     EXPECT_TRUE(TQVBase::TemInternet());
-    const quint16 porta = servidor.serverPort();
-    servidor.close();
-    c.HostInternet = QStringLiteral("127.0.0.1:%1").arg(porta);
+    const PortaFechada fechada;
+    c.HostInternet = QStringLiteral("127.0.0.1:%1").arg(fechada.porta());
     TQVBase::setConfigSistema(c);
     EXPECT_FALSE(TQVBase::TemInternet());
     c.HostInternet.clear();
@@ -534,8 +534,9 @@ TEST_F(ConsultaCNPJ, FalhasAvisamEAbremAReceita)
         EXPECT_EQ(api.requisicoes().last().caminho, QByteArray(c.caminho)) << c.nome;
         // Fields read before the failure keep their values.
         EXPECT_EQ(d.Nome.isEmpty(), !c.preencheNome) << c.nome;
-        if (c.preencheNome)
+        if (c.preencheNome) {
             EXPECT_EQ(d.Abertura.date(), QDate(2001, 3, 5));
+        }
     }
 }
 

@@ -160,8 +160,9 @@ TEST_P(PagoParcelasAntigo, OInicioPreencheOPagoEAVisaoMostraOMesmo)
     EXPECT_EQ(divergentes(), 0);
     // the column and the index over what is owed, as on a new database
     for (const TabelaEsperada &t : tabelasEsperadas())
-        if (QLatin1String(t.nome) == QLatin1String("PARCELAS"))
+        if (QLatin1String(t.nome) == QLatin1String("PARCELAS")) {
             EXPECT_EQ(Catalogo::descreveTabela(conexao(), QStringLiteral("PARCELAS")), t.lista());
+        }
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = "
                                    "'PAGAMENTOS_PAGO_PARCELA' AND RDB$TRIGGER_INACTIVE = 0")),
               1);

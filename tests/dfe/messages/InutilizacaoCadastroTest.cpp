@@ -26,8 +26,9 @@ TEST(RetornoInutilizacao, FaixaInutilizada)
 {
     const QString xml = RetInut(QLatin1String(kInutAceita));
     const QString xsd = ApoioMensagens::Schema("nfe", "retInutNFe_v4.00.xsd");
-    if (!xsd.isEmpty())
+    if (!xsd.isEmpty()) {
         ASSERT_EQ(ApoioMensagens::ErrosSchema(xml.toUtf8(), xsd), QString());
+    }
 
     TRetInutNFe r;
     r.XmlRetorno = xml;

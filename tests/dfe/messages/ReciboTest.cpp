@@ -22,8 +22,9 @@ TEST(RetornoEnvioLote, LeCabecalhoERecibo)
         "<dhRecbto>2024-03-05T10:11:12-03:00</dhRecbto>"
         "<infRec><nRec>411000012345678</nRec><tMed>3</tMed></infRec></retEnviNFe>";
     const QString xsd = ApoioMensagens::Schema("nfe", "retEnviNFe_v4.00.xsd");
-    if (!xsd.isEmpty())
+    if (!xsd.isEmpty()) {
         ASSERT_EQ(ApoioMensagens::ErrosSchema(xml, xsd), QString());
+    }
 
     TretEnvDFe r;
     r.XmlRetorno = QString::fromUtf8(xml);
@@ -91,8 +92,9 @@ TEST(ConsultaRecibo, TextoExatoValidoNoSchema)
         const QString xml = pedido.Gerador().ArquivoFormatoXML();
         EXPECT_EQ(xml, QString::fromUtf8(c.esperado));
         const QString xsd = ApoioMensagens::Schema(c.pacote, c.xsd);
-        if (!xsd.isEmpty())
+        if (!xsd.isEmpty()) {
             EXPECT_EQ(ApoioMensagens::ErrosSchema(xml.toUtf8(), xsd), QString()) << c.tag;
+        }
     }
 }
 
@@ -138,8 +140,9 @@ TEST(RespostaRecibo, LoteProcessadoTrazUmProtocoloPorDocumento)
     const QString xml = RespostaRecibo(104, Protocolo(kChave1, 100, QStringLiteral("Autorizado o uso da NF-e"))
                                                 + Protocolo(kChave2, 302, QStringLiteral("Uso Denegado")));
     const QString xsd = ApoioMensagens::Schema("nfe", "retConsReciNFe_v4.00.xsd");
-    if (!xsd.isEmpty())
+    if (!xsd.isEmpty()) {
         ASSERT_EQ(ApoioMensagens::ErrosSchema(xml.toUtf8(), xsd), QString());
+    }
 
     TRetConsReciDFe r(QStringLiteral("NFe"));
     r.Leitor().setArquivo(xml);

@@ -63,8 +63,9 @@ TEST(PedidoSituacao, TextoExatoValidoNoSchema)
     EXPECT_EQ(xml, QStringLiteral("<consSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
                                   "<xServ>CONSULTAR</xServ><chNFe>") + kChave + QStringLiteral("</chNFe></consSitNFe>"));
     const QString xsd = ApoioMensagens::Schema("nfe", "consSitNFe_v4.00.xsd");
-    if (!xsd.isEmpty())
+    if (!xsd.isEmpty()) {
         EXPECT_EQ(ApoioMensagens::ErrosSchema(xml.toUtf8(), xsd), QString());
+    }
 }
 
 TEST(RespostaSituacao, AutorizadaLeProtocolo)
@@ -72,8 +73,9 @@ TEST(RespostaSituacao, AutorizadaLeProtocolo)
     const QString xml = Resposta(100, QStringLiteral("Autorizado o uso da NF-e"),
                                  Protocolo(100, QStringLiteral("Autorizado o uso da NF-e")));
     const QString xsd = ApoioMensagens::Schema("nfe", "retConsSitNFe_v4.00.xsd");
-    if (!xsd.isEmpty())
+    if (!xsd.isEmpty()) {
         ASSERT_EQ(ApoioMensagens::ErrosSchema(xml.toUtf8(), xsd), QString());
+    }
 
     RetConsSit r(QStringLiteral("4.00"));
     EXPECT_EQ(r.procEventoNFe(), nullptr);

@@ -93,8 +93,9 @@ const char *kRespostaNFe =
 TEST(RespostaStatus, LeTodosOsCamposDaRespostaDaSefaz)
 {
     const QString xsd = ApoioMensagens::Schema("nfe", "retConsStatServ_v4.00.xsd");
-    if (!xsd.isEmpty())
+    if (!xsd.isEmpty()) {
         ASSERT_EQ(ApoioMensagens::ErrosSchema(kRespostaNFe, xsd), QString()) << "a amostra deve seguir o schema";
+    }
 
     TRetConsStatServ r;
     r.XmlRetorno = QString::fromUtf8(kRespostaNFe);

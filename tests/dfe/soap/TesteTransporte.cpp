@@ -1,6 +1,7 @@
 #include "Comum.h"
 
 #include "dfe/ssl/ZIDeDFeHttpOpenSSL.h"
+#include "peers/PortaFechada.h"
 #include "peers/SefazFalsa.h"
 #include "testutil/PkiTeste.h"
 
@@ -17,15 +18,10 @@ namespace {
 const QByteArray Envelope = "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\">"
                             "<e:Body><m><p/></m></e:Body></e:Envelope>";
 
-// An HTTPS address on 127.0.0.1 where nobody listens (a port just freed).
-QString enderecoFechado()
+// An HTTPS address on 127.0.0.1 where connections are refused while `porta` lives.
+QString enderecoFechado(const PortaFechada &porta)
 {
-    QTcpServer ouvinte;
-    if (!ouvinte.listen(QHostAddress::LocalHost))
-        return QString();
-    const QString url = QStringLiteral("https://127.0.0.1:%1/ws").arg(ouvinte.serverPort());
-    ouvinte.close();
-    return url;
+    return QStringLiteral("https://127.0.0.1:%1/ws").arg(porta.porta());
 }
 
 class Transporte : public ::testing::Test
@@ -114,11 +110,8 @@ TEST_F(Transporte, TextoDoErroTrazOsCodigosDestaChamada)
     EXPECT_THROW(c.SSL().Enviar(Envelope, sefaz->url("/x"), QStringLiteral("acao")), EZIDeDFeException);
     ASSERT_EQ(c.SSL().HTTPResultCode(), 500);
 
-    QTcpServer ouvinte;
-    ASSERT_TRUE(ouvinte.listen(QHostAddress::LocalHost));
-    const quint16 porta = ouvinte.serverPort();
-    ouvinte.close();
-    const QString fechada = QStringLiteral("https://127.0.0.1:%1/ws").arg(porta);
+    const PortaFechada porta;
+    const QString fechada = enderecoFechado(porta);
     try {
         c.SSL().Enviar(Envelope, fechada, QStringLiteral("acao"));
         ADD_FAILURE();
@@ -173,8 +166,8 @@ TEST_F(Transporte, EnderecoHttpERecusadoSemConectar)
 // 500, keeping silent, or refusing the TLS version; a request that never leaves.
 TEST_F(Transporte, FalhaDeEnvioTrazFraseParaOOperador)
 {
-    const QString fechada = enderecoFechado();
-    ASSERT_FALSE(fechada.isEmpty());
+    const PortaFechada porta;
+    const QString fechada = enderecoFechado(porta);
     sefaz->responde("/erro", {500, "<erro/>", {}, 0, false});
     sefaz->responde("/lento", {200, "x", {}, 0, true});
     SefazFalsa so13(OpcoesSefazTeste(TLS1_3_VERSION));
@@ -246,8 +239,8 @@ TEST_F(Transporte, FalhaDeEnvioTrazFraseParaOOperador)
 // time says so.
 TEST_F(Transporte, FalhaDeEnvioPorThreadTrazFraseParaOOperador)
 {
-    const QString fechada = enderecoFechado();
-    ASSERT_FALSE(fechada.isEmpty());
+    const PortaFechada porta;
+    const QString fechada = enderecoFechado(porta);
     sefaz->responde("/lento", {200, "x", {}, 0, true});
     c.Configuracoes().WebServices().setTimeOutPorThread(true);
     c.Configuracoes().WebServices().setTimeOut(3000);

@@ -119,8 +119,9 @@ TEST_P(DocumentoHostil, RecusadoOuLidoExatamente)
         ASSERT_EQ(c->NotasFiscais().Count(), 1);
         const TNFe &n = c->NotasFiscais()[0]->NFe();
         EXPECT_EQ(n.emit.xNome, QString::fromUtf8(k.xNomeLido));
-        if (k.vUnComLido != 0)
+        if (k.vUnComLido != 0) {
             EXPECT_EQ(n.det.GetItem(0)->prod.vUnCom, k.vUnComLido);
+        }
     }
 }
 

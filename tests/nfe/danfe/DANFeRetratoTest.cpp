@@ -220,8 +220,9 @@ TEST_F(DANFeRetrato, TextosDeSituacaoPelaRespostaDaSefaz)
         EXPECT_EQ(fx->visivel ? fx->texto : QString(), c.faixa) << c.cStat;
         const relatorio::Texto *hm = f->Rotulo(QStringLiteral("rllHomologacao"));
         EXPECT_EQ(hm->visivel, c.cStat == 0) << c.cStat;
-        if (c.cStat == 0)
+        if (c.cStat == 0) {
             EXPECT_EQ(hm->texto, QStringLiteral("NF-e NÃO PROTOCOLADA NA SEFAZ - SEM VALOR FISCAL"));
+        }
     }
 }
 

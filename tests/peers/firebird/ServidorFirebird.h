@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -18,10 +19,17 @@ void isolaTravas();
 // throw-away configuration (port, security database with one user, lock folder)
 // in a temporary folder, listening on 127.0.0.1 on a free port. Stopped (and the
 // folder removed) when the object goes away.
+//
+// A port found free may be taken by another program before the server binds it
+// (test programs run side by side, each with servers of its own). The server is
+// only handed out once the listening socket of its port is its own process's and a
+// login with its own password reaches a server rooted in its own folder; otherwise
+// it is stopped and started again on another port.
 class ServidorFirebird
 {
 public:
-    ServidorFirebird();
+    // `primeiraPorta`: the port tried first; 0: one the system finds free.
+    explicit ServidorFirebird(int primeiraPorta = 0);
     ~ServidorFirebird();
 
     bool iniciado() const { return m_iniciado; }
@@ -33,9 +41,13 @@ public:
     QString pastaDados() const { return m_pasta.path() + QStringLiteral("/dados"); }
 
 private:
-    bool prepara();
+    bool prepara(int primeiraPorta);
+    bool iniciaNaPorta(int porta);
+    bool confirmaLogin();
+    void para();
 
     QTemporaryDir m_pasta;
+    QProcessEnvironment m_ambiente;
     QProcess m_processo;
     int m_porta = 0;
     QString m_senha;

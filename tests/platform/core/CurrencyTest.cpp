@@ -22,8 +22,9 @@ TEST_P(CurrencyParse, LeTextoEmQualquerForma)
     bool ok = false;
     const Currency v = Currency::parse(QString::fromUtf8(c.texto), &ok);
     EXPECT_EQ(ok, c.ok) << c.texto;
-    if (c.ok)
+    if (c.ok) {
         EXPECT_EQ(v.raw(), c.raw) << c.texto;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabela, CurrencyParse, ::testing::Values(

@@ -2,6 +2,7 @@
 #include "platform/net/JsonOrdenado.h"
 
 #include "peers/ApiFalsa.h"
+#include "peers/PortaFechada.h"
 #include "peers/TlsLocal.h"
 
 #include <QBuffer>
@@ -229,12 +230,9 @@ TEST_F(HttpClienteTest, PlainHttpIsRefusedSoCredentialsNeverGoInClear)
 
 TEST_F(HttpClienteTest, ClosedPortGivesAnError)
 {
-    QTcpServer ouvinte;
-    ASSERT_TRUE(ouvinte.listen(QHostAddress::LocalHost));
-    const quint16 porta = ouvinte.serverPort();
-    ouvinte.close();
+    const PortaFechada porta;
     net::RequisicaoHttp r;
-    r.url = QStringLiteral("https://127.0.0.1:%1/x").arg(porta);
+    r.url = QStringLiteral("https://127.0.0.1:%1/x").arg(porta.porta());
     const net::RespostaHttp resp = net::HttpCliente(opcoes()).executar(r);
     EXPECT_FALSE(resp.ok);
     EXPECT_EQ(resp.status, 0);

@@ -143,7 +143,8 @@ TEST(HttpClienteEndereco, SoHttpsEAceito)
     for (const auto &c : casos) {
         const QString recusa = net::recusaNaoHttps(QString::fromLatin1(c.url));
         EXPECT_EQ(recusa.isEmpty(), c.aceito) << c.url;
-        if (!c.aceito)
+        if (!c.aceito) {
             EXPECT_TRUE(recusa.startsWith(QStringLiteral("Endereço recusado: só são aceitos endereços HTTPS"))) << c.url;
+        }
     }
 }

@@ -62,8 +62,9 @@ TEST_F(SmtpClienteTest, MessageArrivesOverStartTlsWithHeadersTextAndAttachmentsI
     m.texto = QStringLiteral("Segue em anexo.\nEsse email foi gerado pelo sistema, favor não responder.");
     m.prioridadeAlta = true;
     const QByteArray binario("\x00\x01\xff\xfe binário", 12);
-    m.anexos = {{arquivo(QStringLiteral("a.xml"), "<xml>ç</xml>"), QStringLiteral("Nota Fiscal nº 12 – ação.xml")},
-                {arquivo(QStringLiteral("b.bin"), binario), QStringLiteral("zz primeiro?.pdf")}};
+    m.anexos = {{arquivo(QStringLiteral("a.xml"), "<xml>ç</xml>"), QStringLiteral("Nota Fiscal nº 12 – ação.xml"),
+                 false, {}},
+                {arquivo(QStringLiteral("b.bin"), binario), QStringLiteral("zz primeiro?.pdf"), false, {}}};
 
     net::SmtpCliente(conta()).enviar(m);
 
@@ -133,7 +134,7 @@ TEST_F(SmtpClienteTest, AddressesThatCouldForgeHeadersAreRefused)
 TEST_F(SmtpClienteTest, MissingAttachmentFailsBeforeSending)
 {
     net::MensagemEmail m = mensagem();
-    m.anexos = {{dir.filePath(QStringLiteral("nao-existe.xml")), QStringLiteral("x.xml")}};
+    m.anexos = {{dir.filePath(QStringLiteral("nao-existe.xml")), QStringLiteral("x.xml"), false, {}}};
     EXPECT_THROW(net::SmtpCliente(conta()).enviar(m), net::ErroEmail);
     EXPECT_TRUE(smtp.mensagens().isEmpty());
 }

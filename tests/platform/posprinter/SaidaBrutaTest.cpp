@@ -1,4 +1,5 @@
 #include "peers/ImpressoraRede.h"
+#include "peers/PortaFechada.h"
 #include "platform/posprinter/SaidaBruta.h"
 #include "testutil/Excecao.h"
 
@@ -39,7 +40,8 @@ TEST(SaidaBruta, NetworkPrinterGetsTheWholeJobOnce)
 
 TEST(SaidaBruta, UnreachablePrinterFailsWhenOpened)
 {
-    auto s = criaSaida(QStringLiteral("socket://127.0.0.1:%1").arg(ImpressoraRede::portaFechada()), 2000);
+    const PortaFechada fechada;
+    auto s = criaSaida(QStringLiteral("socket://127.0.0.1:%1").arg(fechada.porta()), 2000);
     const QString mensagem = MensagemDaExcecao<ErroSaida>([&] { s->abre(); });
     EXPECT_TRUE(mensagem.contains(QStringLiteral("127.0.0.1"))) << mensagem.toStdString();
 }

@@ -272,8 +272,9 @@ TEST_F(RelatorioTest, AMemoLongerThanAPageContinuesOnTheNext)
             if (m.hasMatch())
                 vistas << m.captured(0);
         }
-        if (p == 1)
+        if (p == 1) {
             EXPECT_TRUE(linhas.join(u' ').contains(QStringLiteral("Observação 001")));
+        }
     }
     EXPECT_EQ(vistas, texto); // every line once, in order, none lost at the cut
     EXPECT_TRUE(FerramentasPdf::Texto(arq, d.quantidade()).contains(QStringLiteral("Fim do relatório")));

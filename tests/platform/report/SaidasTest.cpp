@@ -99,7 +99,7 @@ TEST(Saidas, TheRealPreviewOpensOverTheDocumentAndCloses)
     int paginas = -1;
     QTimer::singleShot(0, [&] {
         QWidget *janela = nullptr;
-        QTest::qWaitFor([&] { return (janela = QApplication::activeModalWidget()) != nullptr; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (janela = QApplication::activeModalWidget()) != nullptr; }, 5000));
         if (auto *dlg = qobject_cast<QPrintPreviewDialog *>(janela)) {
             titulo = dlg->windowTitle();
             if (auto *w = dlg->findChild<QPrintPreviewWidget *>())
@@ -129,7 +129,7 @@ TEST(Saidas, SavingThePreviewAsPdfAsksWhereAndTellsIt)
     bool achou = false;
     QTimer::singleShot(0, [&] {
         QWidget *janela = nullptr;
-        QTest::qWaitFor([&] { return (janela = QApplication::activeModalWidget()) != nullptr; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (janela = QApplication::activeModalWidget()) != nullptr; }, 5000));
         if (auto *dlg = qobject_cast<QPrintPreviewDialog *>(janela)) {
             if (auto *acao = dlg->findChild<QAction *>(QStringLiteral("AcaoSalvarPDF"))) {
                 achou = true;

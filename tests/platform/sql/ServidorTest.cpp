@@ -1,7 +1,13 @@
 #include "BancoTeste.h"
 
+#include "peers/PortaFechada.h"
 #include "platform/sql/ErroBanco.h"
 #include "testutil/Excecao.h"
+
+#include <QTcpServer>
+
+#include <functional>
+#include <memory>
 
 // Server mode: our own Firebird server on 127.0.0.1, a database created through it.
 TEST(ServidorFirebirdTest, ConectaPeloServidorComUsuarioESenha)
@@ -48,5 +54,59 @@ TEST(ServidorFirebirdTest, ConectaPeloServidorComUsuarioESenha)
         c.setSenha(QStringLiteral("senha errada"));
         const QString mensagem = MensagemDaExcecao<ErroBanco>([&] { c.conecta(); });
         EXPECT_TRUE(mensagem.contains(QStringLiteral("password"))) << mensagem.toStdString();
+    }
+}
+
+// The port a server is given may already be taken when it starts (test programs run
+// side by side): by another Firebird server, by any other listener, by a socket bound
+// there without listening. The server then moves on to a port where its own process
+// listens, and its own login works there.
+TEST(ServidorFirebirdTest, PortaTomadaPorOutroProgramaLevaAOutraPorta)
+{
+    FirebirdTeste::isolaTravas();
+    struct Caso {
+        const char *nome;
+        // Takes a port, holding it while the object returned lives.
+        std::function<std::shared_ptr<void>(int &porta)> toma;
+    };
+    const Caso casos[] = {
+        {"outro servidor Firebird",
+         [](int &porta) {
+             auto outro = std::make_shared<ServidorFirebird>();
+             porta = outro->iniciado() ? outro->porta() : 0;
+             return std::shared_ptr<void>(outro);
+         }},
+        {"outro programa escutando",
+         [](int &porta) {
+             auto ouvinte = std::make_shared<QTcpServer>();
+             porta = ouvinte->listen(QHostAddress::LocalHost) ? ouvinte->serverPort() : 0;
+             return std::shared_ptr<void>(ouvinte);
+         }},
+        {"socket ligado sem escutar",
+         [](int &porta) {
+             auto fechada = std::make_shared<PortaFechada>();
+             porta = fechada->porta();
+             return std::shared_ptr<void>(fechada);
+         }},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        int tomada = 0;
+        const std::shared_ptr<void> dono = caso.toma(tomada);
+        ASSERT_GT(tomada, 0);
+
+        ServidorFirebird servidor(tomada);
+        ASSERT_TRUE(servidor.iniciado()) << servidor.erro().toStdString();
+        EXPECT_NE(servidor.porta(), tomada);
+
+        TFbConexao c;
+        TFbTransacao t(&c);
+        BancoTesteConfig::configura(c, t, servidor.pastaDados() + QStringLiteral("/tomada.fdb"));
+        c.setHost(QStringLiteral("127.0.0.1"));
+        c.setPorta(servidor.porta());
+        c.setSenha(servidor.senha());
+        c.criaBanco();
+        EXPECT_TRUE(c.conectado());
+        c.desconecta();
     }
 }

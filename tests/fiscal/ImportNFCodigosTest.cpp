@@ -40,8 +40,9 @@ TEST(CodigosImportacao, CadaEnumeradorGuardaONumeroDoSeuCodigoSemPerda)
             EXPECT_EQ(QString::number(n).rightJustified(texto.size(), QLatin1Char('0')), texto)
                 << c.xml.toStdString() << " ordinal " << o;
             // Two different codes never share a stored number.
-            if (vistos.contains(n))
+            if (vistos.contains(n)) {
                 EXPECT_EQ(vistos.value(n), texto) << c.xml.toStdString() << " " << n;
+            }
             vistos.insert(n, texto);
         }
     }

@@ -151,8 +151,9 @@ protected:
     // A function key on the screen (made the active window again after a modal one closed).
     void tecla(Qt::Key k)
     {
-        if (tela->isVisible() && !tela->isActiveWindow())
+        if (tela->isVisible() && !tela->isActiveWindow()) {
             EXPECT_TRUE(Telas::ativa(tela.get()));
+        }
         QTest::keyClick(tela.get(), k);
     }
     QTableView *grade() const { return controle<QTableView>("DBGridDados"); }

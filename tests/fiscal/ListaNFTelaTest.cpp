@@ -297,8 +297,9 @@ TEST_P(GuardaNF, AvisaEParaOuSegue)
     roteiro->aceitaAvisos(false);
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(pedidos(caminho).size() - antes, c.segue ? 1 : 0);
-    if (c.segue && QByteArray(c.botao) == "btnConsultar" && c.status == 539)
+    if (c.segue && QByteArray(c.botao) == "btnConsultar" && c.status == 539) {
         EXPECT_EQ(entre(pedidos("/c").last().corpo, "chNFe"), ChaveOutra.toLatin1());
+    }
     EXPECT_EQ(pausas, QByteArray(c.botao) == "btnCancelarNF" && c.segue ? QList<int>{4000} : QList<int>{});
 }
 

@@ -143,10 +143,12 @@ TEST_F(ModeloComChave, CadaMudancaChegaAVisaoComoALinhaQueMudou)
         EXPECT_EQ(a.inseridas, c.inseridas);
         EXPECT_EQ(a.removidas, c.removidas);
         EXPECT_EQ(a.reinicios, c.reinicios);
-        if (c.primeira >= 0)
+        if (c.primeira >= 0) {
             EXPECT_EQ(a.primeira, c.primeira);
-        if (a.reinicios == 0 && d.quantidade() > 0)
+        }
+        if (a.reinicios == 0 && d.quantidade() > 0) {
             EXPECT_GE(a.mudancas, 1); // the values are drawn again
+        }
         confere(modelo, d);
         EXPECT_EQ(grade.verticalHeader()->count(), d.quantidade());
         EXPECT_EQ(grade.horizontalHeader()->count(), d.definicao().size());

@@ -325,12 +325,13 @@ TEST_F(VendasTest, ClassificationByWhatWasPaidThatDay)
         SCOPED_TRACE(c.nome);
         const int id = venda(cli, {{arroz, "ARROZ", c.preco, "1", "0"}}, c.pagamentos, c.parcelas);
         EXPECT_EQ(tipo(id), c.tipo);
-        if (*c.ultimoPagamento)
+        if (*c.ultimoPagamento) {
             EXPECT_EQ(valor(*dm, S("SELECT VALOR FROM PAGAMENTOS WHERE ID = (SELECT MAX(ID) FROM PAGAMENTOS WHERE "
                                    "ID_VENDA = :ID)"),
                             {{S("ID"), id}})
                           .asCurrency(),
                       M(c.ultimoPagamento));
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/KitTela.h"
 
+#include "app/QVBase.h"
+#include "app/QVPadrao.h"
 #include "platform/core/Datas.h"
 
 #include <QAction>
@@ -8,7 +10,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QToolButton>
 
@@ -150,6 +154,61 @@ QToolButton *BotaoRapido(QWidget *dono, const QString &nome, const QString &text
     b->setText(texto);
     b->setToolTip(dica);
     return b;
+}
+
+QToolButton *BotaoSemFoco(QWidget *dono, const QString &nome, const QString &texto, const QString &dica)
+{
+    QToolButton *b = BotaoRapido(dono, nome, texto, dica);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QGroupBox *Moldura(QWidget *dono, const QString &titulo, QWidget *controle, QWidget *extra, const QString &nome)
+{
+    auto *g = new QGroupBox(titulo, dono);
+    if (!nome.isEmpty())
+        g->setObjectName(nome);
+    auto *l = new QHBoxLayout(g);
+    l->setContentsMargins(6, 2, 6, 4);
+    controle->setParent(g);
+    l->addWidget(controle, 1);
+    if (extra) {
+        extra->setParent(g);
+        l->addWidget(extra);
+    }
+    return g;
+}
+
+QLineEdit *CaixaValor(QWidget *dono, const QString &nome, int casas, int maximo)
+{
+    auto *e = new QLineEdit(dono);
+    e->setObjectName(nome);
+    e->setMaxLength(maximo);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    TQVPadrao::LigaTecla(e, &TQVPadrao::PadraoValorKeyPress);
+    TQVPadrao::LigaSaida(e, [casas](QObject *s) {
+        auto *caixa = static_cast<QLineEdit *>(s);
+        caixa->setText(TQVBase::FormataValorTexto(caixa->text(), casas, false));
+    });
+    return e;
+}
+
+QSize AreaJanela() { return QSize(1366 - 16, 768 - 40 - 34); }
+
+void Dimensiona(QWidget *janela, const QSize &desejado) { janela->resize(desejado.boundedTo(AreaJanela())); }
+
+QScrollArea *Rolagem(QWidget *dono, QLayout *corpo)
+{
+    auto *area = new QScrollArea(dono);
+    area->setFrameShape(QFrame::NoFrame);
+    // The keyboard walks the fields inside; the area itself takes no turn.
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidgetResizable(true);
+    auto *conteudo = new QWidget(area);
+    conteudo->setLayout(corpo);
+    corpo->setContentsMargins(0, 0, 0, 0);
+    area->setWidget(conteudo);
+    return area;
 }
 
 QDate Periodo::Inicio() const { return inicio->date(); }

@@ -4,6 +4,7 @@
 #include "platform/sql/MemDataset.h"
 
 #include <QDate>
+#include <QSize>
 #include <QList>
 #include <QString>
 #include <QTableView>
@@ -17,7 +18,10 @@ class QKeySequence;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QLayout;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QWidget;
 
@@ -57,6 +61,31 @@ QLabel *Rotulo(QWidget *dono, const QString &nome, const QString &texto);
 
 // A small tool button named `nome` with the caption `texto` and the hint `dica`.
 QToolButton *BotaoRapido(QWidget *dono, const QString &nome, const QString &texto, const QString &dica);
+
+// A small tool button beside a field ("...", "X") named `nome`, with the
+// caption `texto` and the hint `dica`; it never takes the focus, so the keyboard
+// passes it by.
+QToolButton *BotaoSemFoco(QWidget *dono, const QString &nome, const QString &texto, const QString &dica);
+
+// A captioned box: a group captioned `titulo` around `controle` (and `extra`
+// beside it, at its natural width), child of `dono`, named `nome` when given. The
+// control takes the group's width.
+QGroupBox *Moldura(QWidget *dono, const QString &titulo, QWidget *controle, QWidget *extra = nullptr,
+                   const QString &nome = QString());
+
+// A value box named `nome`: at most `maximo` characters through the value key
+// filter, right aligned, reformatted with `casas` decimals on leaving.
+QLineEdit *CaixaValor(QWidget *dono, const QString &nome, int casas = 2, int maximo = 10);
+
+// The room every window of the program opens within: a 1366x768 laptop screen
+// less a task bar (40) and the window's frame.
+QSize AreaJanela();
+// Sizes the window `janela` to `desejado`, bounded by AreaJanela().
+void Dimensiona(QWidget *janela, const QSize &desejado);
+// A frameless scroll area, child of `dono`, holding the layout `corpo`: for the
+// part of a window whose fields may not fit a small screen. Its content follows the
+// window's width; what does not fit scrolls.
+QScrollArea *Rolagem(QWidget *dono, QLayout *corpo);
 
 // An action named `nome` with the caption `texto`, fired by `tecla` anywhere in
 // the window `dono` and by its button; `corpo` runs on each trigger (the caller

@@ -36,6 +36,13 @@ bool TRegistroFormularios::registrado(const QString &formulario)
     return tabela().contains(formulario);
 }
 
+QStringList TRegistroFormularios::registrados()
+{
+    QStringList nomes = tabela().keys();
+    nomes.sort();
+    return nomes;
+}
+
 bool TRegistroFormularios::abre(const QString &formulario, QWidget *dono,
                                 const QVariantMap &parametros)
 {

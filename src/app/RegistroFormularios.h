@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -30,6 +31,8 @@ public:
     static void registra(const QString &formulario, Abridor abridor);
     static void registraComRetorno(const QString &formulario, AbridorComRetorno abridor);
     static bool registrado(const QString &formulario);
+    // The names of every registered screen, in alphabetical order.
+    static QStringList registrados();
     // Opens a registered screen; false, and nothing shown, when it isn't.
     static bool abre(const QString &formulario, QWidget *dono,
                      const QVariantMap &parametros = {});

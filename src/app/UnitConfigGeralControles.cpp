@@ -2,6 +2,7 @@
 #include "app/UnitConfigGeral.h"
 
 #include "app/CombosBanco.h"
+#include "app/KitTela.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
@@ -160,7 +161,7 @@ TFormConfigGeral::TFormConfigGeral(QWidget *parent)
         const QSize livre = tela->availableGeometry().size() - QSize(16, 48);
         tamanho = tamanho.boundedTo(livre);
     }
-    resize(tamanho);
+    KitTela::Dimensiona(this, tamanho);
 
     liga();
     AplicaPadroes();

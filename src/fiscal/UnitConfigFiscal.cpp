@@ -1,5 +1,6 @@
 #include "fiscal/UnitConfigFiscal.h"
 
+#include "app/KitTela.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "fiscal/libFiscal.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,7 +77,7 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
 {
     setObjectName(S("FormConfigFiscal"));
     resize(760, 620);
-    auto *g = new QGridLayout(this);
+    auto *g = new QGridLayout;
 
     // Certificate
     auto *cert = new QGroupBox(S("Certificado Digital"), this);
@@ -238,6 +240,8 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
     lrt->addWidget(new QLabel(S("Telefone"), GroupBoxRespTec), 1, 2);
     lrt->addWidget(EditRespTecFone, 1, 3);
     g->addWidget(GroupBoxRespTec, 5, 0, 1, 2);
+    // On a screen lower than the settings (a 1366x768 notebook) the rest scrolls.
+    (new QVBoxLayout(this))->addWidget(KitTela::Rolagem(this, g));
 
     AplicaPadroes();
 

@@ -8,6 +8,7 @@
 #include "dfe/print/ZIDeDFeReport.h"
 #include "platform/core/Caminhos.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QIODevice>
 #include <QRegularExpression>
@@ -31,7 +32,7 @@ QString MotivoSemStatus(const QString &causa)
     return causa.trimmed().isEmpty() ? falha : falha + QStringLiteral(": ") + causa.simplified();
 }
 
-QString TextoSemXML() { return QStringLiteral("XML não encotrado!"); }
+QString TextoSemXML() { return QStringLiteral("XML não encontrado!"); }
 
 TGuardado CarregarXML(TDataModulo &dm, TTabela tabela, int id, QIODevice &stream, const std::source_location &onde)
 {
@@ -57,6 +58,49 @@ int StatusGuardado(TDataModulo &dm, TTabela tabela, int id, const std::source_lo
     const int cStat = q.eof() ? 0 : q.campo(QStringLiteral("CSTAT")).asInteger();
     dm.Query().fecha();
     return cStat;
+}
+
+QString Sigla(TTabela tabela)
+{
+    switch (tabela) {
+    case TTabela::MDF: return QStringLiteral("MDF-e");
+    case TTabela::CTE: return QStringLiteral("CT-e");
+    case TTabela::CTEOS: return QStringLiteral("CT-e OS");
+    }
+    return QString();
+}
+
+QString TextoNaoAutorizado(TTabela tabela, int cStat, const QString &xMotivo, const QString &causa)
+{
+    if (cStat > 0)
+        return QStringLiteral("O %1 não foi autorizado:\n%2 - %3").arg(Sigla(tabela)).arg(cStat).arg(xMotivo.trimmed());
+    return QStringLiteral("O %1 não foi transmitido:\n%2")
+        .arg(Sigla(tabela), causa.trimmed().isEmpty() ? QStringLiteral("sem resposta da SEFAZ") : causa.trimmed());
+}
+
+QString NumeroUsado(TDataModulo &dm, TTabela tabela, int id, int serie, int numero, const std::source_location &onde)
+{
+    const bool mdf = tabela == TTabela::MDF;
+    TFbQuery &q = dm.Consulta(
+        QStringLiteral("SELECT FIRST 1 ID, DHEMI FROM %1 WHERE SERIE = :SERIE AND %2 = :NUMERO AND ID <> :ID")
+            .arg(NomeTabela(tabela), mdf ? QStringLiteral("NMDF") : QStringLiteral("NCT")),
+        {{QStringLiteral("SERIE"), serie}, {QStringLiteral("NUMERO"), numero}, {QStringLiteral("ID"), id}},
+        QStringLiteral("Erro ao verificar o número do documento!\r"), onde);
+    QString texto;
+    if (!q.eof()) {
+        const QString nome = Sigla(tabela);
+        const QDateTime emissao = q.campo(QStringLiteral("DHEMI")).asDateTime();
+        texto = QStringLiteral("O número %1 da série %2 já é do %3 de ID %4")
+                    .arg(numero)
+                    .arg(serie)
+                    .arg(nome)
+                    .arg(q.campo(QStringLiteral("ID")).asInteger());
+        if (emissao.isValid())
+            texto += QStringLiteral(", emitido em %1").arg(emissao.toString(QStringLiteral("dd/MM/yyyy")));
+        texto += QStringLiteral("! Escolha outro número.");
+    }
+    dm.Query().fecha();
+    return texto;
 }
 
 void SalvarRetorno(TDataModulo &dm, TTabela tabela, int id, const TRetorno &r, const std::source_location &onde)

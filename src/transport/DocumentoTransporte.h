@@ -32,7 +32,14 @@ QString NomeTabela(TTabela tabela);
 // The reason stored with status 0 after a send or a consultation that brought no
 // status: "Falha na Transmissão", followed by ": " and the cause when one is given.
 QString MotivoSemStatus(const QString &causa = QString());
-// What an operation on a row without a stored document tells: "XML não encotrado!".
+// The document's name as the operator knows it: "MDF-e", "CT-e" or "CT-e OS".
+QString Sigla(TTabela tabela);
+// What a send that did not authorise the document tells, in one box: "O CT-e não foi
+// autorizado:\n204 - <reason>" when the authority answered, "O CT-e não foi
+// transmitido:\n<cause>" (the cause, "sem resposta da SEFAZ" when none is known)
+// when no answer came.
+QString TextoNaoAutorizado(TTabela tabela, int cStat, const QString &xMotivo, const QString &causa);
+// What an operation on a row without a stored document tells: "XML não encontrado!".
 QString TextoSemXML();
 
 // What the row holds besides its XML.
@@ -54,6 +61,13 @@ TGuardado CarregarXML(TDataModulo &dm, TTabela tabela, int id, QIODevice &stream
 // database error.
 int StatusGuardado(TDataModulo &dm, TTabela tabela, int id,
                    const std::source_location &onde = std::source_location::current());
+
+// Whether another row of `tabela` than `id` has the series and number given: what
+// to tell the operator then ("O número 120 da série 1 já é do CT-e de ID 7, emitido
+// em 10/12/2026! Escolha outro número."), empty when the number is free. Raises
+// "Erro ao verificar o número do documento!\r..." on a database error.
+QString NumeroUsado(TDataModulo &dm, TTabela tabela, int id, int serie, int numero,
+                    const std::source_location &onde = std::source_location::current());
 
 // The state of a document to store on its row. The reason is stored as given (cut to
 // the column's 255 characters): a caller whose answer brought no status gives

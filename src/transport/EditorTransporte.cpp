@@ -1,5 +1,6 @@
 #include "transport/EditorTransporte.h"
 
+#include "app/KitTela.h"
 #include "app/CombosBanco.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
@@ -128,8 +129,8 @@ QGroupBox *TFormEditorTransporte::rota(const char *titulo, QComboBox *uf, QCombo
     auto *g = new QGroupBox(S(titulo), this);
     auto *l = new QHBoxLayout(g);
     l->setContentsMargins(6, 2, 6, 4);
-    l->addWidget(Moldura(g, "UF", uf), 1);
-    l->addWidget(Moldura(g, "Município", municipio), 4);
+    l->addWidget(KitTela::Moldura(g, "UF", uf), 1);
+    l->addWidget(KitTela::Moldura(g, "Município", municipio), 4);
     return g;
 }
 
@@ -159,14 +160,14 @@ TFormEditorTransporte::ParteTela &TFormEditorTransporte::montaParte(const char *
     t.prefixo = S(prefixo);
     t.edit = edit(qPrintable(S("EditID") + S(nome)), 10);
     t.edit->setAlignment(Qt::AlignCenter);
-    t.busca = BotaoPequeno(this, S("btnBusca") + S(nome), "...", "Busca Cliente");
-    t.limpa = BotaoPequeno(this, S("btnLimpa") + S(nome), "X", "Limpa Cliente");
+    t.busca = KitTela::BotaoSemFoco(this, S("btnBusca") + S(nome), "...", "Busca Cliente");
+    t.limpa = KitTela::BotaoSemFoco(this, S("btnLimpa") + S(nome), "X", "Limpa Cliente");
     t.rotulo = new QLabel(t.prefixo, this);
     t.rotulo->setObjectName(S("Label") + S(nome));
     t.grupo = new QGroupBox(S(titulo), this);
     t.grupo->setObjectName(S("GroupBox") + S(nome));
     t.grupo->setToolTip(S(dica));
-    t.grupoID = Moldura(t.grupo, "ID", t.edit);
+    t.grupoID = KitTela::Moldura(t.grupo, "ID", t.edit);
     t.grupoID->setObjectName(S("GroupBoxID") + S(nome));
     t.grupoID->setFixedWidth(100);
     auto *l = new QHBoxLayout(t.grupo);

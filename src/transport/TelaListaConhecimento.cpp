@@ -116,11 +116,33 @@ TTelaListaConhecimento::TTelaListaConhecimento(const Familia &familia, QWidget *
     btnListarPendenstes = botao("btnListarPendenstes", S("Listar ") + S(familia.plural) + S(" Pendentes"),
                                 &T::btnListarPendenstesClick);
 
+    montaTela(GroupBox1);
+
+    AplicaPadroes();
+
+    // FormCreate
+    setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - ") + S(familia.sigla));
+    dtpPeriodo->setDate(QDate::currentDate());
+    connect(dtpPeriodo, &QDateEdit::dateChanged, this, [this] { Protegido([this] { AtualizaLista(0); }); });
+    connect(DBGridDados->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { DataSourceDadosDataChange(); });
+    connect(btnBuscaTomador, &QToolButton::clicked, this,
+            [this] { Protegido([this] { btnBuscaTomadorClick(false); }); });
+    connect(btnLimpaTomador, &QToolButton::clicked, this,
+            [this] { Protegido([this] { btnBuscaTomadorClick(true); }); });
+    connect(this, &TQVPadrao::Ativado, this, &TTelaListaConhecimento::FormActivate);
+    ajustaColunas();
+    // (the list itself is loaded by the family's screen, whose service exists only
+    // once it is constructed: see its constructor)
+}
+
+void TTelaListaConhecimento::montaTela(QGroupBox *mes)
+{
     // Top: the month and the taker filter; the grid; the selected row, the counts
     // and the progress; the buttons in the order of a document's life.
     auto *g = new QVBoxLayout(this);
     auto *topo = new QHBoxLayout;
-    topo->addWidget(GroupBox1);
+    topo->addWidget(mes);
     topo->addWidget(LabelTomador, 1);
     topo->addWidget(btnBuscaTomador);
     topo->addWidget(btnLimpaTomador);
@@ -147,23 +169,6 @@ TTelaListaConhecimento::TTelaListaConhecimento(const Familia &familia, QWidget *
         anterior = ordem[i];
     }
     g->addLayout(lb);
-
-    AplicaPadroes();
-
-    // FormCreate
-    setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - ") + S(familia.sigla));
-    dtpPeriodo->setDate(QDate::currentDate());
-    connect(dtpPeriodo, &QDateEdit::dateChanged, this, [this] { Protegido([this] { AtualizaLista(0); }); });
-    connect(DBGridDados->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { DataSourceDadosDataChange(); });
-    connect(btnBuscaTomador, &QToolButton::clicked, this,
-            [this] { Protegido([this] { btnBuscaTomadorClick(false); }); });
-    connect(btnLimpaTomador, &QToolButton::clicked, this,
-            [this] { Protegido([this] { btnBuscaTomadorClick(true); }); });
-    connect(this, &TQVPadrao::Ativado, this, &TTelaListaConhecimento::FormActivate);
-    ajustaColunas();
-    // (the list itself is loaded by the family's screen, whose service exists only
-    // once it is constructed: see its constructor)
 }
 
 int TTelaListaConhecimento::linhaInt(const char *campo) const

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QDateEdit;
+class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -200,6 +201,9 @@ private:
     static std::function<void(int)> aguardar();
     static void pausa(int ms);
     void DataSourceDadosDataChange();
+    // The month box given and the taker filter on top, the grid, the row's status and
+    // the counts, the buttons in the order of a document's life.
+    void montaTela(QGroupBox *mes);
     void ajustaColunas();
     int linhaInt(const char *campo) const;
     // The long jobs (package, e-mail): the screen disabled, the progress shown.

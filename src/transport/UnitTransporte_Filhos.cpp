@@ -37,29 +37,6 @@ Currency ValorDoCampo(const QLineEdit *edit, const char *campo)
     return v;
 }
 
-QGroupBox *Moldura(QWidget *dono, const char *titulo, QWidget *controle, QWidget *extra, const char *nome)
-{
-    auto *g = new QGroupBox(S(titulo), dono);
-    if (nome)
-        g->setObjectName(S(nome));
-    auto *l = new QHBoxLayout(g);
-    l->setContentsMargins(6, 2, 6, 4);
-    controle->setParent(g);
-    l->addWidget(controle, 1);
-    if (extra) {
-        extra->setParent(g);
-        l->addWidget(extra);
-    }
-    return g;
-}
-
-QToolButton *BotaoPequeno(QWidget *dono, const QString &nome, const char *texto, const char *dica)
-{
-    QToolButton *b = KitTela::BotaoRapido(dono, nome, S(texto), S(dica));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 int EscolheCliente(QWidget *dono)
 {
     TFormClientes f(dono);

@@ -21,15 +21,6 @@ int InteiroDoCampo(const QLineEdit *edit, const char *campo);
 // raises, naming `campo`.
 Currency ValorDoCampo(const QLineEdit *edit, const char *campo);
 
-// A group box captioned `titulo` around one control (and `extra` beside it),
-// child of `dono`; named `nome` when given.
-QGroupBox *Moldura(QWidget *dono, const char *titulo, QWidget *controle, QWidget *extra = nullptr,
-                   const char *nome = nullptr);
-
-// A small button beside a field ("...", "X") named `nome`, with the hint `dica`;
-// the keyboard passes it by.
-QToolButton *BotaoPequeno(QWidget *dono, const QString &nome, const char *texto, const char *dica);
-
 // The client list in pick mode over `dono`: the client picked, 0 when none was.
 int EscolheCliente(QWidget *dono);
 

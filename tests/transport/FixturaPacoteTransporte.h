@@ -243,7 +243,7 @@ protected:
             EXPECT_TRUE(this->roteiro->cumprido());
         }
         const int id = semDocumento();
-        this->roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encotrado!"));
+        this->roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encontrado!"));
         envia(id);
         EXPECT_TRUE(this->roteiro->cumprido());
         EXPECT_TRUE(smtp.mensagens().isEmpty());

@@ -469,7 +469,7 @@ TYPED_TEST_P(TelaLista, TransmissionThenExportOrConsultationByTheStoredStatus)
     auto &t = this->abre();
     this->seleciona(id);
     this->sefaz->enfileira(F::CaminhoEnvio(), AutoridadeTransporte::SemResposta());
-    this->roteiro->espera(Dialogos::Tipo::Aviso, S("cStat: 0\rxMotivo: "));
+    this->roteiro->espera(Dialogos::Tipo::Aviso, S("não foi transmitido:\n"));
     clica(&t, "btnTransmitir");
     EXPECT_TRUE(this->roteiro->cumprido());
     EXPECT_EQ(this->pausas, QList<int>{3});
@@ -612,12 +612,69 @@ TYPED_TEST_P(TelaLista, EditorOnTheRowAndThePeriodExport)
     EXPECT_EQ(this->atual(), pendente);
 }
 
+// One road, as an office goes: the editor opened from the list stores the values
+// typed and its signed document; Transmitir on the list sends it, stores the
+// authority's answer on the row and prints the authorised document.
+TYPED_TEST_P(TelaLista, FromTheEditorsSalvarThroughTransmitirToTheAnswerAndThePrintout)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    const int id = this->nova(700);
+    auto &t = this->abre();
+    this->seleciona(id);
+    Telas::quandoAbrir([] { return qobject_cast<typename F::Editor *>(QApplication::activeModalWidget()); },
+                       [](QWidget *w) {
+                           // (the row is loaded on the editor's first activation)
+                           EXPECT_TRUE(QTest::qWaitFor(
+                               [w] { return !filho<QLineEdit>(w, "EditSerie")->text().isEmpty(); }, 3000));
+                           auto *total = filho<QLineEdit>(w, "EditVTPREST");
+                           total->setFocus();
+                           total->selectAll();
+                           QTest::keyClicks(total, QStringLiteral("2345"));
+                           QTest::keyClick(total, Qt::Key_Tab);
+                           auto *receber = filho<QLineEdit>(w, "EditVREC");
+                           receber->setFocus();
+                           receber->selectAll();
+                           QTest::keyClicks(receber, QStringLiteral("2345"));
+                           QTest::keyClick(receber, Qt::Key_Tab);
+                           clica(w, "btnSalvar");
+                       });
+    clica(&t, "btnEditar");
+    EXPECT_TRUE(this->roteiro->mostrados().isEmpty()) << this->roteiro->textos().join(S("\n")).toStdString();
+    // Saved: the values typed and the signed document, not yet sent.
+    EXPECT_EQ(this->col(id, "VTPREST").asCurrency(), Currency(2345));
+    EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 0);
+    const QString chave = this->col(id, "CHAVE").asString();
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_TRUE(this->col(id, "XML").asString().contains(S("<vTPrest>2345.00</vTPrest>")));
+    EXPECT_EQ(this->atual(), id);
+    EXPECT_TRUE(this->pedidos(F::CaminhoEnvio()).isEmpty());
+
+    clica(&t, "btnTransmitir");
+    EXPECT_TRUE(this->roteiro->mostrados().isEmpty()) << this->roteiro->textos().join(S("\n")).toStdString();
+    const auto enviados = this->pedidos(F::CaminhoEnvio());
+    ASSERT_EQ(enviados.size(), 1);
+    EXPECT_TRUE(enviados[0].pedido.contains("2345.00"));
+    EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 100) << this->col(id, "XMOTIVO").asString().toStdString();
+    const QString nProt = this->col(id, "NPROT").asString();
+    EXPECT_FALSE(nProt.isEmpty());
+    const QString xml = this->col(id, "XML").asString();
+    EXPECT_TRUE(xml.contains(S("Proc"))) << xml.left(200).toStdString();
+    EXPECT_TRUE(xml.contains(nProt));
+    EXPECT_TRUE(xml.contains(S("<vTPrest>2345.00</vTPrest>")));
+    EXPECT_EQ(filho<QLabel>(&t, "LabelStatus")->text(), S("Status: ") + this->col(id, "XMOTIVO").asString());
+    ASSERT_EQ(this->saida.pedidos.size(), 1u) << "the DACTE of the authorised document";
+    const QString impresso = ImpressaoGravada::TextoTudo(this->saida.pedidos[0].documento);
+    EXPECT_TRUE(impresso.contains(nProt)) << impresso.toStdString();
+}
+
 REGISTER_TYPED_TEST_SUITE_P(TelaLista, AnEmptyMonthLeavesOnlyNewPendingTakerAndMonth,
                             AuthorisedAndCancelledRowsAreRefusedWithTheirWarning, StatusCellColoursSelectedAndNot,
                             TakerFilterPicksNarrowsAndFallsBackToAllTakers,
                             PendingMovesToTheOldestPendingMonthOrToDateZero,
                             DeletionAsksInAdministratorModeAndSelectsTheRowAbove, PackageAndTakerMailStopAtNo,
                             TransmissionThenExportOrConsultationByTheStoredStatus,
-                            CancellingAnAuthorisedRowAndItsEventInTheViewer, EditorOnTheRowAndThePeriodExport);
+                            CancellingAnAuthorisedRowAndItsEventInTheViewer, EditorOnTheRowAndThePeriodExport,
+                            FromTheEditorsSalvarThroughTransmitirToTheAnswerAndThePrintout);
 
 } // namespace

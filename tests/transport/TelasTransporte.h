@@ -163,6 +163,8 @@ bool controle(QWidget *w)
 void confereTela(QWidget *janela, const char *nome)
 {
     QApplication::processEvents();
+    // A 1366x768 laptop screen holds the window as it opens.
+    EXPECT_EQ(Telas::naoCabe(janela), QString()) << nome;
     for (QWidget *w : janela->findChildren<QWidget *>()) {
         if (!w->isVisible() || !controle(w))
             continue;

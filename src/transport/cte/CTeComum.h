@@ -166,7 +166,7 @@ int EnviaPacoteMes(const Servico &s, DocumentoTransporte::TTabela tabela, const 
 void ProgressoZip(int posicao);
 
 // E-mails row `id`'s document (fiscal/EmailDocumento.h): `carregaXML` reads its
-// stored XML (false: none, told "XML não encotrado!"); only an authorised one (the
+// stored XML (false: none, told "XML não encontrado!"); only an authorised one (the
 // protocol's status 100) goes, else "Só é permitido o envio de <table>s
 // autorizadas!"; `exporta` writes its DACTE and XML into the fresh folder it is
 // given, read back as "<key>-cte.pdf" and "<key>.xml". The taker's address (its

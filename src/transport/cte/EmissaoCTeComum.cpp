@@ -80,7 +80,8 @@ bool RecusaReenvio(int cStat)
     }
 }
 
-bool Envia(TZIDeCTe &componente, const std::function<void(int modo)> &salva, const QString &nome, int id)
+bool Envia(TZIDeCTe &componente, const std::function<void(int modo)> &salva, DocumentoTransporte::TTabela tabela,
+           int id)
 {
     try {
         componente.Enviar(QStringLiteral("1"), false, false);
@@ -92,9 +93,8 @@ bool Envia(TZIDeCTe &componente, const std::function<void(int modo)> &salva, con
         if (cStat > 0)
             salva(1);
         else if (motivo.trimmed().isEmpty())
-            motivo = TQVBase::TextoDoErro(e, QStringLiteral("%1 %2").arg(nome).arg(id));
-        TQVBase::Aviso(QStringLiteral("cStat: ") + QString::number(cStat) + QStringLiteral("\r")
-                       + QStringLiteral("xMotivo: ") + motivo);
+            motivo = TQVBase::TextoDoErro(e, QStringLiteral("%1 %2").arg(DocumentoTransporte::NomeTabela(tabela)).arg(id));
+        TQVBase::Aviso(DocumentoTransporte::TextoNaoAutorizado(tabela, cStat, motivo, motivo));
         return false;
     }
     return true;

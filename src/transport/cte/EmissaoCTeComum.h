@@ -48,11 +48,13 @@ DocumentoTransporte::TRetorno Retorno(cte::TZIDeCTe &componente, int modo, const
 // other status.
 bool RecusaReenvio(int cStat);
 
-// Sends the component's document (batch "1", no printing, not synchronous). A send
-// that raises is told "cStat: <status>\rxMotivo: <reason>" (the cause when no answer
+// Sends the component's document of row `id` of `tabela` (batch "1", no printing, not
+// synchronous). A send that raises is told in one box (DocumentoTransporte::
+// TextoNaoAutorizado: the authority's status and reason, or the cause when no answer
 // came), after `salva(1)` when the authority answered (a rejection); false then. True
 // when the send went through: the caller stores mode 1.
-bool Envia(cte::TZIDeCTe &componente, const std::function<void(int modo)> &salva, const QString &nome, int id);
+bool Envia(cte::TZIDeCTe &componente, const std::function<void(int modo)> &salva, DocumentoTransporte::TTabela tabela,
+           int id);
 
 // The DACTE of what was stored: a printing failure is told and leaves the row as it
 // is, so it can be printed again from the list.

@@ -4,7 +4,10 @@
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "cte/component/ZIDeCTe.h"
+#include "database/QVDB.h"
+#include "transport/DocumentoTransporte.h"
 #include "transport/UnitTransporte_Filhos.h"
+#include "transport/cte/EmissaoCTeComum.h"
 #include "transport/cte/UnitCTE_CHAVES.h"
 #include "transport/cte/UnitCTE_CHAVES_ANT_CTE.h"
 #include "transport/cte/UnitCTE_Filhos.h"
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -67,7 +71,7 @@ TFormCTE_2::TFormCTE_2(QWidget *parent) : TFormEditorTransporte("CTE", parent)
         &montaParte("Remetente", "Remetente",
                     "Remetente é o que entrega a mercadoria para ser transportada, geralmente quem emite a NF",
                     "Remetente: ");
-    m_partes[Destinatario] = &montaParte("Destinatario", "Destinátario", "Destinatário é o que recebe a mercadoria",
+    m_partes[Destinatario] = &montaParte("Destinatario", "Destinatário", "Destinatário é o que recebe a mercadoria",
                                          "Destinatário: ");
     m_partes[Expedidor] = &montaParte("Expedidor", "Expedidor",
                                       "Expedidor é o que entrega a mercadoria (Não obrigatório)", "Expedidor: ");
@@ -146,17 +150,17 @@ TFormCTE_2::TFormCTE_2(QWidget *parent) : TFormEditorTransporte("CTE", parent)
 
 void TFormCTE_2::montaTela()
 {
-    GroupBoxSerie = Moldura(this, "Série", EditSerie, nullptr, "GroupBoxSerie");
-    GroupBoxNCT = Moldura(this, "Número", EditNCT, nullptr, "GroupBoxNCT");
+    GroupBoxSerie = KitTela::Moldura(this, "Série", EditSerie, nullptr, "GroupBoxSerie");
+    GroupBoxNCT = KitTela::Moldura(this, "Número", EditNCT, nullptr, "GroupBoxNCT");
     auto *cab = new QGridLayout;
     cab->addWidget(GroupBoxSerie, 0, 0);
     cab->addWidget(GroupBoxNCT, 0, 1);
-    cab->addWidget(Moldura(this, "CFOP", ComboBoxCFOP), 0, 2);
-    cab->addWidget(Moldura(this, "Naruteza da Operação", EditNATOP), 0, 3, 1, 2);
-    cab->addWidget(Moldura(this, "Tipo CTE", ComboBoxTPCTE), 1, 0);
-    cab->addWidget(Moldura(this, "Tipo Serviço", ComboBoxTPSERV), 1, 1);
-    cab->addWidget(Moldura(this, "Tipo Tomador", ComboBoxTOMA), 1, 2);
-    cab->addWidget(Moldura(this, "Tipo IE Tomador", ComboBoxINDIETOMA), 1, 3);
+    cab->addWidget(KitTela::Moldura(this, "CFOP", ComboBoxCFOP), 0, 2);
+    cab->addWidget(KitTela::Moldura(this, "Natureza da Operação", EditNATOP), 0, 3, 1, 2);
+    cab->addWidget(KitTela::Moldura(this, "Tipo CTE", ComboBoxTPCTE), 1, 0);
+    cab->addWidget(KitTela::Moldura(this, "Tipo Serviço", ComboBoxTPSERV), 1, 1);
+    cab->addWidget(KitTela::Moldura(this, "Tipo Tomador", ComboBoxTOMA), 1, 2);
+    cab->addWidget(KitTela::Moldura(this, "Tipo IE Tomador", ComboBoxINDIETOMA), 1, 3);
     cab->addWidget(CheckBoxINDGLOBALIZADO, 1, 4, Qt::AlignBottom);
     auto *rotas = new QHBoxLayout;
     rotas->addWidget(rota("Início", ComboBoxUF_Ini, ComboBoxMunicipio_Ini));
@@ -167,31 +171,35 @@ void TFormCTE_2::montaTela()
     for (const ParteTela *t : m_partes)
         partes->addWidget(t->grupo);
     auto *valores = new QHBoxLayout;
-    valores->addWidget(Moldura(this, "Valor Transp / Und", EditValorTranporteUnidade, btnCalculaTotalServico), 3);
-    valores->addWidget(Moldura(this, "Valor Tot Serviço", EditVTPREST), 2);
-    valores->addWidget(Moldura(this, "Valor á Receber", EditVREC), 2);
-    valores->addWidget(Moldura(this, "CST", ComboBoxCST_ICMS, btnICMS), 3);
-    valores->addWidget(Moldura(this, "RNTRC", EditRNTRC), 2);
+    valores->addWidget(KitTela::Moldura(this, "Valor Transp / Und", EditValorTranporteUnidade, btnCalculaTotalServico), 3);
+    valores->addWidget(KitTela::Moldura(this, "Valor Tot Serviço", EditVTPREST), 2);
+    valores->addWidget(KitTela::Moldura(this, "Valor a Receber", EditVREC), 2);
+    valores->addWidget(KitTela::Moldura(this, "CST", ComboBoxCST_ICMS, btnICMS), 3);
+    valores->addWidget(KitTela::Moldura(this, "RNTRC", EditRNTRC), 2);
     auto *carga = new QGroupBox(S("Carga"), this);
     auto *lc = new QHBoxLayout(carga);
     lc->setContentsMargins(6, 2, 6, 4);
-    lc->addWidget(Moldura(carga, "Valor da Carga", EditVCARGA), 1);
-    lc->addWidget(Moldura(carga, "Produto Predominante", EditPROPRED), 3);
-    lc->addWidget(Moldura(carga, "Outras Características", EditXOUTCAT), 2);
+    lc->addWidget(KitTela::Moldura(carga, "Valor da Carga", EditVCARGA), 1);
+    lc->addWidget(KitTela::Moldura(carga, "Produto Predominante", EditPROPRED), 3);
+    lc->addWidget(KitTela::Moldura(carga, "Outras Características", EditXOUTCAT), 2);
     auto *botoes = new QHBoxLayout;
     for (QPushButton *b : {btnInfCarga, btnNotasFiscais, btnCTEAnt})
         botoes->addWidget(b);
     botoes->addStretch(1);
     botoes->addWidget(btnSalvar);
 
+    auto *corpo = new QVBoxLayout;
+    corpo->addLayout(cab);
+    corpo->addLayout(rotas);
+    corpo->addLayout(partes);
+    corpo->addLayout(valores);
+    corpo->addWidget(carga);
+    corpo->addWidget(KitTela::Moldura(this, "Obs", EditXOBS));
+    corpo->addStretch(1);
+    // On a small screen the fields scroll; the buttons stay in sight.
     auto *raiz = new QVBoxLayout(this);
-    raiz->addLayout(cab);
-    raiz->addLayout(rotas);
-    raiz->addLayout(partes);
-    raiz->addLayout(valores);
-    raiz->addWidget(carga);
-    raiz->addWidget(Moldura(this, "Obs", EditXOBS));
-    raiz->addStretch(1);
+    QWidget *rolagem = KitTela::Rolagem(this, corpo);
+    raiz->addWidget(rolagem, 1);
     raiz->addLayout(botoes);
 
     // The keyboard walks the screen in reading order.
@@ -206,8 +214,10 @@ void TFormCTE_2::montaTela()
                               EditXOBS, btnInfCarga, btnNotasFiscais, btnCTEAnt, btnSalvar};
     for (int i = 1; i < ordem.size(); ++i)
         setTabOrder(ordem[i - 1], ordem[i]);
-    resize(qMax(sizeHint().width(), 1000), sizeHint().height());
-
+    const QMargins m = raiz->contentsMargins();
+    KitTela::Dimensiona(this, QSize(qMax(corpo->sizeHint().width(), 1000) + m.left() + m.right(),
+                                    corpo->sizeHint().height() + raiz->spacing() + botoes->sizeHint().height()
+                                        + m.top() + m.bottom()));
 }
 
 // ---------------------------------------------------------------- parties
@@ -241,12 +251,12 @@ void TFormCTE_2::btnICMSClick()
 {
     switch (TQVBase::PegaIDCombo(ComboBoxCST_ICMS)) {
     case 0: {
-        const Currency vbc = ValorDoCampo(EditVREC, "Valor á Receber");
+        const Currency vbc = ValorDoCampo(EditVREC, "Valor a Receber");
         abre<TFormCTE_ICMS_000>(this, m_id, [vbc](TFormCTE_ICMS_000 &f) { f.setVBC(vbc); });
         break;
     }
     case 90: {
-        const Currency vbc = ValorDoCampo(EditVREC, "Valor á Receber");
+        const Currency vbc = ValorDoCampo(EditVREC, "Valor a Receber");
         abre<TFormCTE_ICMS_090>(this, m_id, [vbc](TFormCTE_ICMS_090 &f) { f.setVBC(vbc); });
         break;
     }
@@ -278,6 +288,7 @@ void TFormCTE_2::Carregar()
     c.ID_CTE = m_id;
     c.Carregar();
     const Carga carga(this);
+    m_crt = c.CRT;
     EditSerie->setText(QString::number(c.SERIE));
     EditNCT->setText(QString::number(c.NCT));
     DefineParte(Tomador, c.ID_TOMADOR);
@@ -310,8 +321,14 @@ void TFormCTE_2::Carregar()
 
 void TFormCTE_2::btnSalvarClick()
 {
+    // Saving puts the document back to status 0 with a new XML: never over an
+    // authorised or cancelled one, whose stored XML is the processed document.
+    if (CTeComum::RecusaReenvio(
+            DocumentoTransporte::StatusGuardado(BancoAtual(), DocumentoTransporte::TTabela::CTE, m_id)))
+        return;
     TCTE c;
     c.ID_CTE = m_id;
+    c.CRT = m_crt;
     c.ID_TOMADOR = IdParte(Tomador);
     c.ID_REMETENTE = IdParte(Remetente);
     c.ID_DESTINATARIO = IdParte(Destinatario);
@@ -327,7 +344,7 @@ void TFormCTE_2::btnSalvarClick()
     c.CST = TQVBase::PegaIDCombo(ComboBoxCST_ICMS);
     c.INDGLOBALIZADO = CheckBoxINDGLOBALIZADO->isChecked();
     c.VTPREST = ValorDoCampo(EditVTPREST, "Valor Tot Serviço");
-    c.VREC = ValorDoCampo(EditVREC, "Valor á Receber");
+    c.VREC = ValorDoCampo(EditVREC, "Valor a Receber");
     c.VCARGA = ValorDoCampo(EditVCARGA, "Valor da Carga");
     leRota(ComboBoxUF_Ini, ComboBoxMunicipio_Ini, c.UFINI, c.CMUNINI, c.XMUNINI);
     leRota(ComboBoxUF_Fim, ComboBoxMunicipio_Fim, c.UFFIM, c.CMUNFIM, c.XMUNFIM);

@@ -65,6 +65,8 @@ private:
     void montaTela();
 
     std::array<ParteTela *, QtdPartes> m_partes{};
+    // The issuer's tax regime stored on the row, written back as it was loaded.
+    int m_crt = 0;
 
     QGroupBox *GroupBoxSerie, *GroupBoxNCT;
     QLineEdit *EditRNTRC, *EditVCARGA, *EditPROPRED, *EditXOUTCAT, *EditValorTranporteUnidade, *EditXOBS;

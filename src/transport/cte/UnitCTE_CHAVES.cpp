@@ -1,5 +1,7 @@
 #include "transport/cte/UnitCTE_CHAVES.h"
 
+#include "app/KitTela.h"
+
 #include "transport/cte/libCTE.h"
 
 #include <QGroupBox>
@@ -16,7 +18,7 @@ TFormCTE_CHAVES::TFormCTE_CHAVES(QWidget *parent) : TFormCTEListaFilho(parent)
     resize(640, 420);
     EditChave = edit("EditChave", 60);
     auto *linha = new QHBoxLayout;
-    linha->addWidget(Moldura(this, "Chave", EditChave), 1);
+    linha->addWidget(KitTela::Moldura(this, "Chave", EditChave), 1);
     linha->addWidget(btnAdicionar, 0, Qt::AlignBottom);
     linha->addWidget(btnExcluir, 0, Qt::AlignBottom);
     auto *raiz = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "transport/cte/UnitCTE_CHAVES_ANT_CTE.h"
 
+#include "app/KitTela.h"
 #include "app/QVBase.h"
 #include "masterdata/libClientes.h"
 #include "transport/cte/libCTE.h"
@@ -26,13 +27,13 @@ TFormCTE_CHAVES_ANT_CTE::TFormCTE_CHAVES_ANT_CTE(QWidget *parent) : TFormCTEList
     resize(720, 440);
     EditIDCliente = edit("EditIDCliente", 10);
     EditIDCliente->setAlignment(Qt::AlignCenter);
-    btnBuscaCliente = BotaoPequeno(this, S("btnBuscaCliente"), "...", "Busca Cliente");
-    btnLimpaCliente = BotaoPequeno(this, S("btnLimpaCliente"), "X", "Limpa Cliente");
+    btnBuscaCliente = KitTela::BotaoSemFoco(this, S("btnBuscaCliente"), "...", "Busca Cliente");
+    btnLimpaCliente = KitTela::BotaoSemFoco(this, S("btnLimpaCliente"), "X", "Limpa Cliente");
     LabelCliente = new QLabel(S("Cliente:"), this);
     LabelCliente->setObjectName(S("LabelCliente"));
     EditChave = edit("EditChave", 60);
 
-    GroupBoxIDCliente = Moldura(this, "ID Cliente", EditIDCliente, nullptr, "GroupBoxIDCliente");
+    GroupBoxIDCliente = KitTela::Moldura(this, "ID Cliente", EditIDCliente, nullptr, "GroupBoxIDCliente");
     GroupBoxIDCliente->setMinimumWidth(110);
     auto *cliente = new QHBoxLayout;
     cliente->addWidget(GroupBoxIDCliente);
@@ -40,7 +41,7 @@ TFormCTE_CHAVES_ANT_CTE::TFormCTE_CHAVES_ANT_CTE(QWidget *parent) : TFormCTEList
     cliente->addWidget(btnLimpaCliente, 0, Qt::AlignBottom);
     cliente->addWidget(LabelCliente, 1, Qt::AlignBottom);
     auto *chave = new QHBoxLayout;
-    chave->addWidget(Moldura(this, "Chave CTE Anterior", EditChave), 1);
+    chave->addWidget(KitTela::Moldura(this, "Chave CTE Anterior", EditChave), 1);
     chave->addWidget(btnAdicionar, 0, Qt::AlignBottom);
     chave->addWidget(btnExcluir, 0, Qt::AlignBottom);
     auto *raiz = new QVBoxLayout(this);

@@ -30,7 +30,7 @@ TFormCTE_ICMS::TFormCTE_ICMS(QWidget *parent, const char *nome, const char *titu
         e->setMaxLength(10);
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         e->setText(S("0,00"));
-        QGroupBox *g = Moldura(this, c.titulo, e);
+        QGroupBox *g = KitTela::Moldura(this, c.titulo, e);
         g->setToolTip(S(c.dica));
         e->setToolTip(S(c.dica));
         grade->addWidget(g, i / 2, i % 2);

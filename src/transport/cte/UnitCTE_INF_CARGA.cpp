@@ -1,5 +1,6 @@
 #include "transport/cte/UnitCTE_INF_CARGA.h"
 
+#include "app/KitTela.h"
 #include "app/QVBase.h"
 #include "app/QVGrade.h"
 #include "transport/cte/libCTE.h"
@@ -29,11 +30,11 @@ TFormCTE_INF_CARGA::TFormCTE_INF_CARGA(QWidget *parent) : TFormCTEListaFilho(par
     EditQCARGA->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto *campos = new QHBoxLayout;
-    QGroupBox *unidade = Moldura(this, "Código Unidade", ComboBoxCUNID);
+    QGroupBox *unidade = KitTela::Moldura(this, "Código Unidade", ComboBoxCUNID);
     unidade->setToolTip(S("CUNID - Tipo da medida"));
-    QGroupBox *medida = Moldura(this, "Medida", EditTPMED);
+    QGroupBox *medida = KitTela::Moldura(this, "Medida", EditTPMED);
     medida->setToolTip(S("TPMED - Detalhamento da medida"));
-    QGroupBox *qtd = Moldura(this, "QTD", EditQCARGA);
+    QGroupBox *qtd = KitTela::Moldura(this, "QTD", EditQCARGA);
     qtd->setToolTip(S("QCARGA - Quantidade da carga"));
     campos->addWidget(unidade, 2);
     campos->addWidget(medida, 2);

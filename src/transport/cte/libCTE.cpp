@@ -6,6 +6,7 @@
 #include "app/libConfig.h"
 #include "platform/core/ValidadorDocumento.h"
 #include "platform/sql/ErroBanco.h"
+#include "transport/DocumentoTransporte.h"
 #include "transport/cte/CTeComum.h"
 
 #include <QComboBox>
@@ -262,6 +263,13 @@ bool TCTE::Salvar()
             QStringLiteral("O Valor a Receber não pode ser maior que o valor total da prestação do serviço!"));
         return false;
     }
+    // A taker kind that names one of the parties (sender, expeditor, receiver,
+    // recipient) makes that party the taker when none is picked apart.
+    if (ID_TOMADOR == 0) {
+        const int partes[] = {ID_REMETENTE, ID_EXPEDIDOR, ID_RECEBEDOR, ID_DESTINATARIO};
+        if (TOMA >= 0 && TOMA <= 3)
+            ID_TOMADOR = partes[TOMA];
+    }
     if (ID_TOMADOR == 0) {
         TQVBase::Aviso(QStringLiteral("Escolha um tomador para o serviço!"));
         return false;
@@ -272,6 +280,13 @@ bool TCTE::Salvar()
     }
     if (ID_DESTINATARIO == 0) {
         TQVBase::Aviso(QStringLiteral("Escolha um destinatário para o serviço!"));
+        return false;
+    }
+    // A number another CT-e has is told before the database refuses it.
+    if (const QString usado =
+            DocumentoTransporte::NumeroUsado(dm(), DocumentoTransporte::TTabela::CTE, ID_CTE, SERIE, NCT);
+        !usado.isEmpty()) {
+        TQVBase::Aviso(usado);
         return false;
     }
     try {
@@ -435,6 +450,16 @@ bool TCTE::InserirChave()
     }
     CHAVE = chave;
     TGuardaTransacao guarda(dm().Transacao());
+    const bool repetida = !dm().Consulta(QStringLiteral("SELECT FIRST 1 ID FROM CTE_CHAVES WHERE ID_CTE = :ID_CTE AND "
+                                                        "CHAVE = :CHAVE"),
+                                         {{QStringLiteral("ID_CTE"), ID_CTE}, {QStringLiteral("CHAVE"), chave}},
+                                         QStringLiteral("Erro ao inserir chave!\r"))
+                               .eof();
+    dm().Query().fecha();
+    if (repetida) {
+        TQVBase::Aviso(QStringLiteral("Esta chave já está nas notas fiscais deste CT-e!"));
+        return false;
+    }
     dm().Comando(QStringLiteral("INSERT INTO CTE_CHAVES(ID_CTE, CHAVE) VALUES(:ID_CTE, :CHAVE)"),
                  {{QStringLiteral("ID_CTE"), ID_CTE}, {QStringLiteral("CHAVE"), chave}},
                  QStringLiteral("Erro ao inserir chave!\r"));

@@ -209,7 +209,8 @@ public:
     // stores nothing), stores it as built (status 0) and sends it. An answer is stored
     // (an authorised CT-e with its processed XML, then printed; a rejection with its
     // code and reason, not printed); a send that raises is told with the status and
-    // reason the send holds ("cStat: ...\rxMotivo: ...", the cause when no answer came).
+    // reason the send holds, in one box ("O CT-e não foi autorizado: ...", the cause when
+    // no answer came).
     // Without an answer the row stays as built. A row already authorised (100) or
     // cancelled (101) is refused with "Já autorizada!" or "Cancelada!" and left as it
     // is: its XML is the processed document.

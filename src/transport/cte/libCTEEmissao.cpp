@@ -62,7 +62,7 @@ void TCTE::Transmitir(int id)
     ConfigurarDACTE(dacte);
     componente.SetDACTE(&dacte);
     if (!CTeComum::Envia(
-            componente, [&](int modo) { SalvarRetorno(componente, modo); }, kNome, id))
+            componente, [&](int modo) { SalvarRetorno(componente, modo); }, TTabela::CTE, id))
         return;
     SalvarRetorno(componente, 1);
     if (CSTAT == 100)

@@ -52,7 +52,7 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget *parent) : TFormEditorTransporte("CTEOS", par
     dtpDHVIAGEM->setDisplayFormat(S("dd/MM/yyyy HH:mm"));
     dtpDHVIAGEM->setCalendarPopup(true);
     EditTAF = edit("EditTAF", kTamanhoTAF);
-    btnBuscaTAF_NroRegistroEstadual = BotaoPequeno(this, S("btnBuscaTAF_NroRegistroEstadual"), "...",
+    btnBuscaTAF_NroRegistroEstadual = KitTela::BotaoSemFoco(this, S("btnBuscaTAF_NroRegistroEstadual"), "...",
                                                    "Busca o último informado");
     EditVEIC_PLACA = edit("EditVEIC_PLACA", 7);
     EditVEIC_RENAVAM = edit("EditVEIC_RENAVAM", 11);
@@ -95,31 +95,31 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget *parent) : TFormEditorTransporte("CTEOS", par
 
 void TFormCTEOS_2::montaTela()
 {
-    GroupBoxSerie = Moldura(this, "Série", EditSerie, nullptr, "GroupBoxSerie");
-    GroupBoxNumero = Moldura(this, "Número", EditNCT, nullptr, "GroupBoxNumero");
+    GroupBoxSerie = KitTela::Moldura(this, "Série", EditSerie, nullptr, "GroupBoxSerie");
+    GroupBoxNumero = KitTela::Moldura(this, "Número", EditNCT, nullptr, "GroupBoxNumero");
     auto *cab = new QHBoxLayout;
     cab->addWidget(GroupBoxSerie, 1);
     cab->addWidget(GroupBoxNumero, 2);
-    cab->addWidget(Moldura(this, "CFOP", ComboBoxCFOP), 2);
-    cab->addWidget(Moldura(this, "Naruteza da Operação", EditNATOP), 6);
+    cab->addWidget(KitTela::Moldura(this, "CFOP", ComboBoxCFOP), 2);
+    cab->addWidget(KitTela::Moldura(this, "Natureza da Operação", EditNATOP), 6);
 
     auto *rotas = new QHBoxLayout;
     rotas->addWidget(rota("Início", ComboBoxUF_Ini, ComboBoxMunicipio_Ini));
     rotas->addWidget(rota("Fim", ComboBoxUF_Fim, ComboBoxMunicipio_Fim));
 
     auto *servico = new QHBoxLayout;
-    servico->addWidget(Moldura(this, "Tipo CTE", ComboBoxTPCTEOS), 2);
-    servico->addWidget(Moldura(this, "Tipo Serviço", ComboBoxTPSERV), 3);
-    servico->addWidget(Moldura(this, "Valor Tot Serviço", EditVTPREST), 2);
-    servico->addWidget(Moldura(this, "Valor á Receber", EditVREC), 2);
-    servico->addWidget(Moldura(this, "Data / Hora da Viagem", dtpDHVIAGEM), 3);
+    servico->addWidget(KitTela::Moldura(this, "Tipo CTE", ComboBoxTPCTEOS), 2);
+    servico->addWidget(KitTela::Moldura(this, "Tipo Serviço", ComboBoxTPSERV), 3);
+    servico->addWidget(KitTela::Moldura(this, "Valor Tot Serviço", EditVTPREST), 2);
+    servico->addWidget(KitTela::Moldura(this, "Valor a Receber", EditVREC), 2);
+    servico->addWidget(KitTela::Moldura(this, "Data / Hora da Viagem", dtpDHVIAGEM), 3);
 
-    GroupBoxTAF = Moldura(this, "TAF", EditTAF, btnBuscaTAF_NroRegistroEstadual, "GroupBoxTAF");
+    GroupBoxTAF = KitTela::Moldura(this, "TAF", EditTAF, btnBuscaTAF_NroRegistroEstadual, "GroupBoxTAF");
     auto *veiculo = new QHBoxLayout;
     veiculo->addWidget(GroupBoxTAF, 4);
-    veiculo->addWidget(Moldura(this, "Placa", EditVEIC_PLACA), 2);
-    veiculo->addWidget(Moldura(this, "Renavam", EditVEIC_RENAVAM), 2);
-    veiculo->addWidget(Moldura(this, "UF Veic.", ComboBoxVEIC_UF), 1);
+    veiculo->addWidget(KitTela::Moldura(this, "Placa", EditVEIC_PLACA), 2);
+    veiculo->addWidget(KitTela::Moldura(this, "Renavam", EditVEIC_RENAVAM), 2);
+    veiculo->addWidget(KitTela::Moldura(this, "UF Veic.", ComboBoxVEIC_UF), 1);
 
     auto *botoes = new QHBoxLayout;
     botoes->addStretch(1);
@@ -131,9 +131,9 @@ void TFormCTEOS_2::montaTela()
     raiz->addWidget(m_tomador->grupo);
     raiz->addLayout(servico);
     raiz->addLayout(veiculo);
-    raiz->addWidget(Moldura(this, "Descrição do Serviço", EditXDESCRSERV));
+    raiz->addWidget(KitTela::Moldura(this, "Descrição do Serviço", EditXDESCRSERV));
     raiz->addWidget(
-        Moldura(this, "Observações complementares \"Para quebra de Linha use | (pipe)\"", EditCPLXOBX));
+        KitTela::Moldura(this, "Observações complementares \"Para quebra de Linha use | (pipe)\"", EditCPLXOBX));
     raiz->addStretch(1);
     raiz->addLayout(botoes);
 
@@ -252,7 +252,7 @@ void TFormCTEOS_2::btnSalvarClick()
     c.TPSERV = TQVBase::PegaIDCombo(ComboBoxTPSERV);
     c.CST = 40;
     c.VTPREST = ValorDoCampo(EditVTPREST, "Valor Tot Serviço");
-    c.VREC = ValorDoCampo(EditVREC, "Valor á Receber");
+    c.VREC = ValorDoCampo(EditVREC, "Valor a Receber");
     c.DHVIAGEM = dtpDHVIAGEM->dateTime();
     c.NATOP = EditNATOP->text();
     leRota(ComboBoxUF_Ini, ComboBoxMunicipio_Ini, c.UFINI, c.CMUNINI, c.XMUNINI);

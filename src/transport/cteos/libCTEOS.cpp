@@ -5,6 +5,7 @@
 #include "app/libConfig.h"
 #include "database/QVDB.h"
 #include "platform/sql/ErroBanco.h"
+#include "transport/DocumentoTransporte.h"
 #include "transport/cte/CTeComum.h"
 
 #include <QComboBox>
@@ -220,6 +221,13 @@ bool TCTEOS::Salvar()
         DHVIAGEM = agora;
     if (XDESCRSERV.trimmed().isEmpty()) {
         TQVBase::Aviso(QStringLiteral("O campo DESCRIÇÃO DO SERVICO é obrigatório!"));
+        return false;
+    }
+    // A number another CT-e OS has is told before the database refuses it.
+    if (const QString usado =
+            DocumentoTransporte::NumeroUsado(dm(), DocumentoTransporte::TTabela::CTEOS, ID_CTEOS, SERIE, NCT);
+        !usado.isEmpty()) {
+        TQVBase::Aviso(usado);
         return false;
     }
     try {

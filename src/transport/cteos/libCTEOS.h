@@ -156,7 +156,8 @@ public:
     // caller and stores nothing), stores its key and signed XML (status 0) and sends
     // it. An answer is stored: an authorised document with its processed XML, then its
     // DACTE printed; a rejection with its code and reason, not printed. A send that
-    // raises is told ("cStat: ...\rxMotivo: ...", the cause when no answer came);
+    // raises is told in one box ("O CT-e OS não foi autorizado: ...", or "... não foi
+    // transmitido: <cause>" when no answer came);
     // without an answer the row stays as built. A row already authorised (100) or
     // cancelled (101) is refused with "Já autorizada!" or "Cancelada!" and left as it
     // is: its XML is the processed document.

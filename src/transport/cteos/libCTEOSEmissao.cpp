@@ -54,7 +54,7 @@ void TCTEOS::Transmitir(int id)
     ConfigurarDACTE(dacte);
     componente.SetDACTE(&dacte);
     if (!CTeComum::Envia(
-            componente, [&](int modo) { SalvarRetorno(componente, modo, QString()); }, kNome, id))
+            componente, [&](int modo) { SalvarRetorno(componente, modo, QString()); }, TTabela::CTEOS, id))
         return;
     SalvarRetorno(componente, 1, QString());
     if (CSTAT == 100)

@@ -1,5 +1,6 @@
 #include "transport/mdfe/UnitMDF2.h"
 
+#include "app/KitTela.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "mdfe/component/ZIDeMDFe.h"
@@ -109,79 +110,7 @@ TFormMDF2::TFormMDF2(QWidget *parent) : TQVPadrao(parent)
     btnDescarrega = botao("btnDescarrega", "Descarregamentos");
     btnSeguro = botao("btnSeguro", "Seguro");
 
-    // Layout, in reading order.
-    auto *g = new QGridLayout;
-    g->addWidget(Moldura(this, "Série", EditSERIE), 0, 0);
-    g->addWidget(Moldura(this, "Número", EditNMDF), 0, 1);
-    g->addWidget(Moldura(this, "UF Inicial", ComboBoxUFINI), 0, 2);
-    g->addWidget(Moldura(this, "UF Final", ComboBoxUFFIM), 0, 3);
-    g->addWidget(Moldura(this, "Tipo do Emitente", ComboBoxTPEMIT), 0, 4, 1, 2);
-    g->addWidget(Moldura(this, "RNTRC", EditRNTRC), 1, 0);
-    g->addWidget(Moldura(this, "CIOT", EditCIOT, LabelCIOT), 1, 1, 1, 3);
-    g->addWidget(Moldura(this, "Inicio Viagem", dtpInicioViagem), 1, 4, 1, 2);
-
-    auto *veiculo = new QGroupBox(S("Veículo"), this);
-    auto *gv = new QGridLayout(veiculo);
-    gv->addWidget(Moldura(veiculo, "Cód Interno", EditCINT), 0, 0);
-    gv->addWidget(Moldura(veiculo, "Placa", EditPLACA), 0, 1);
-    gv->addWidget(Moldura(veiculo, "Renavam", EditRENAVAM), 0, 2);
-    gv->addWidget(Moldura(veiculo, "Tara", EditTARA), 0, 3);
-    gv->addWidget(Moldura(veiculo, "Capacidade KG", EditCAPKG), 0, 4);
-    gv->addWidget(Moldura(veiculo, "Capacidade M3", EditCAPM3), 1, 0);
-    gv->addWidget(Moldura(veiculo, "Tipo de Rodado", ComboBoxTPROD), 1, 1);
-    gv->addWidget(Moldura(veiculo, "Tipo de Carroceria", ComboBoxTPCAR), 1, 2);
-    gv->addWidget(Moldura(veiculo, "UF", ComboBoxUFVeiculo), 1, 3);
-    g->addWidget(veiculo, 2, 0, 1, 6);
-
-    g->addWidget(Moldura(this, "Cód Unid", ComboBoxCUNID), 3, 0);
-    g->addWidget(Moldura(this, "Qtd Carga", EditQCARGA), 3, 1);
-    g->addWidget(Moldura(this, "Valor Carga", EditVCARGA), 3, 2);
-    g->addWidget(Moldura(this, "Informações Complementares (Quebrar linha com Pipe \"|\")", EditINFCPL), 4, 0, 1, 6);
-    g->addWidget(Moldura(this, "Informações Complementares ao Fisco (Quebrar linha com Pipe \"|\")", EditINFADFISCO), 5,
-                 0, 1, 6);
-
-    auto *percurso = new QGroupBox(S("Percurso"), this);
-    auto *gp = new QGridLayout(percurso);
-    gp->addWidget(ComboBoxUFPercurso, 0, 0);
-    gp->addWidget(btnAddPercurso, 0, 1);
-    gp->addWidget(ListBoxPercurso, 1, 0, 4, 1);
-    gp->addWidget(btnCimaPercurso, 1, 1);
-    gp->addWidget(btnDelPercurso, 2, 1);
-    gp->addWidget(btnBaixoPercurso, 3, 1);
-    auto *carga = new QGroupBox(S("Carregamentos"), this);
-    auto *gc = new QGridLayout(carga);
-    gc->addWidget(new QLabel(S("UF"), carga), 0, 0);
-    gc->addWidget(ComboBoxUFCarga, 0, 1);
-    gc->addWidget(new QLabel(S("Município"), carga), 0, 2);
-    gc->addWidget(ComboBoxMunCarga, 0, 3);
-    gc->addWidget(ListBoxCarga, 1, 0, 2, 4);
-    gc->addWidget(btnAddCarga, 3, 0, 1, 2);
-    gc->addWidget(btnDelCarga, 3, 2, 1, 2);
-    gc->setColumnStretch(3, 1);
-    auto *listas = new QHBoxLayout;
-    listas->addWidget(percurso, 1);
-    listas->addWidget(carga, 2);
-
-    auto *botoes = new QHBoxLayout;
-    for (QPushButton *b : {btnReboques, btnCondutores, btnDescarrega, btnSeguro})
-        botoes->addWidget(b);
-    botoes->addStretch(1);
-    botoes->addWidget(btnSalvar);
-
-    auto *raiz = new QVBoxLayout(this);
-    raiz->addLayout(g);
-    raiz->addLayout(listas, 1);
-    raiz->addLayout(botoes);
-
-    const QList<QWidget *> ordem{EditSERIE, EditNMDF, ComboBoxUFINI, ComboBoxUFFIM, ComboBoxTPEMIT, EditRNTRC,
-                                 EditCIOT, dtpInicioViagem, EditCINT, EditPLACA, EditRENAVAM, EditTARA, EditCAPKG,
-                                 EditCAPM3, ComboBoxTPROD, ComboBoxTPCAR, ComboBoxUFVeiculo, ComboBoxCUNID, EditQCARGA,
-                                 EditVCARGA, EditINFCPL, EditINFADFISCO, ComboBoxUFPercurso, btnAddPercurso,
-                                 ListBoxPercurso, btnCimaPercurso, btnDelPercurso, btnBaixoPercurso, ComboBoxUFCarga,
-                                 ComboBoxMunCarga, ListBoxCarga, btnAddCarga, btnDelCarga, btnReboques, btnCondutores,
-                                 btnDescarrega, btnSeguro, btnSalvar};
-    for (int i = 1; i < ordem.size(); ++i)
-        setTabOrder(ordem[i - 1], ordem[i]);
+    montaTela();
 
     AplicaPadroes();
     for (QLineEdit *e : {EditSERIE, EditNMDF}) {
@@ -213,6 +142,89 @@ TFormMDF2::TFormMDF2(QWidget *parent) : TQVPadrao(parent)
                          ComboBoxCUNID, ComboBoxMunCarga})
         connect(c, &QComboBox::currentTextChanged, this, [this] { m_salvo = false; });
 
+    ligaBotoes();
+    connect(this, &TQVPadrao::Ativado, this, [this] { Protegido([this] { FormActivate(); }); });
+    m_salvo = true;
+}
+
+void TFormMDF2::montaTela()
+{
+    // Layout, in reading order.
+    auto *g = new QGridLayout;
+    g->addWidget(KitTela::Moldura(this, "Série", EditSERIE), 0, 0);
+    g->addWidget(KitTela::Moldura(this, "Número", EditNMDF), 0, 1);
+    g->addWidget(KitTela::Moldura(this, "UF Inicial", ComboBoxUFINI), 0, 2);
+    g->addWidget(KitTela::Moldura(this, "UF Final", ComboBoxUFFIM), 0, 3);
+    g->addWidget(KitTela::Moldura(this, "Tipo do Emitente", ComboBoxTPEMIT), 0, 4, 1, 2);
+    g->addWidget(KitTela::Moldura(this, "RNTRC", EditRNTRC), 1, 0);
+    g->addWidget(KitTela::Moldura(this, "CIOT", EditCIOT, LabelCIOT), 1, 1, 1, 3);
+    g->addWidget(KitTela::Moldura(this, "Início Viagem", dtpInicioViagem), 1, 4, 1, 2);
+
+    auto *veiculo = new QGroupBox(S("Veículo"), this);
+    auto *gv = new QGridLayout(veiculo);
+    gv->addWidget(KitTela::Moldura(veiculo, "Cód Interno", EditCINT), 0, 0);
+    gv->addWidget(KitTela::Moldura(veiculo, "Placa", EditPLACA), 0, 1);
+    gv->addWidget(KitTela::Moldura(veiculo, "Renavam", EditRENAVAM), 0, 2);
+    gv->addWidget(KitTela::Moldura(veiculo, "Tara", EditTARA), 0, 3);
+    gv->addWidget(KitTela::Moldura(veiculo, "Capacidade KG", EditCAPKG), 0, 4);
+    gv->addWidget(KitTela::Moldura(veiculo, "Capacidade M3", EditCAPM3), 1, 0);
+    gv->addWidget(KitTela::Moldura(veiculo, "Tipo de Rodado", ComboBoxTPROD), 1, 1);
+    gv->addWidget(KitTela::Moldura(veiculo, "Tipo de Carroceria", ComboBoxTPCAR), 1, 2);
+    gv->addWidget(KitTela::Moldura(veiculo, "UF", ComboBoxUFVeiculo), 1, 3);
+    g->addWidget(veiculo, 2, 0, 1, 6);
+
+    g->addWidget(KitTela::Moldura(this, "Cód Unid", ComboBoxCUNID), 3, 0);
+    g->addWidget(KitTela::Moldura(this, "Qtd Carga", EditQCARGA), 3, 1);
+    g->addWidget(KitTela::Moldura(this, "Valor Carga", EditVCARGA), 3, 2);
+    g->addWidget(KitTela::Moldura(this, "Informações Complementares (Quebrar linha com Pipe \"|\")", EditINFCPL), 4, 0, 1, 6);
+    g->addWidget(KitTela::Moldura(this, "Informações Complementares ao Fisco (Quebrar linha com Pipe \"|\")", EditINFADFISCO), 5,
+                 0, 1, 6);
+
+    auto *percurso = new QGroupBox(S("Percurso"), this);
+    auto *gp = new QGridLayout(percurso);
+    gp->addWidget(ComboBoxUFPercurso, 0, 0);
+    gp->addWidget(btnAddPercurso, 0, 1);
+    gp->addWidget(ListBoxPercurso, 1, 0, 4, 1);
+    gp->addWidget(btnCimaPercurso, 1, 1);
+    gp->addWidget(btnDelPercurso, 2, 1);
+    gp->addWidget(btnBaixoPercurso, 3, 1);
+    auto *carga = new QGroupBox(S("Carregamentos"), this);
+    auto *gc = new QGridLayout(carga);
+    // Each picker under its caption, as everywhere else on the screen.
+    gc->addWidget(KitTela::Moldura(carga, "UF", ComboBoxUFCarga, nullptr, "GroupBoxUFCarga"), 0, 0);
+    gc->addWidget(KitTela::Moldura(carga, "Município", ComboBoxMunCarga, nullptr, "GroupBoxMunCarga"), 0, 1);
+    gc->addWidget(ListBoxCarga, 1, 0, 2, 2);
+    gc->addWidget(btnAddCarga, 3, 0);
+    gc->addWidget(btnDelCarga, 3, 1);
+    gc->setColumnStretch(1, 1);
+    auto *listas = new QHBoxLayout;
+    listas->addWidget(percurso, 1);
+    listas->addWidget(carga, 2);
+
+    auto *botoes = new QHBoxLayout;
+    for (QPushButton *b : {btnReboques, btnCondutores, btnDescarrega, btnSeguro})
+        botoes->addWidget(b);
+    botoes->addStretch(1);
+    botoes->addWidget(btnSalvar);
+
+    auto *raiz = new QVBoxLayout(this);
+    raiz->addLayout(g);
+    raiz->addLayout(listas, 1);
+    raiz->addLayout(botoes);
+
+    const QList<QWidget *> ordem{EditSERIE, EditNMDF, ComboBoxUFINI, ComboBoxUFFIM, ComboBoxTPEMIT, EditRNTRC,
+                                 EditCIOT, dtpInicioViagem, EditCINT, EditPLACA, EditRENAVAM, EditTARA, EditCAPKG,
+                                 EditCAPM3, ComboBoxTPROD, ComboBoxTPCAR, ComboBoxUFVeiculo, ComboBoxCUNID, EditQCARGA,
+                                 EditVCARGA, EditINFCPL, EditINFADFISCO, ComboBoxUFPercurso, btnAddPercurso,
+                                 ListBoxPercurso, btnCimaPercurso, btnDelPercurso, btnBaixoPercurso, ComboBoxUFCarga,
+                                 ComboBoxMunCarga, ListBoxCarga, btnAddCarga, btnDelCarga, btnReboques, btnCondutores,
+                                 btnDescarrega, btnSeguro, btnSalvar};
+    for (int i = 1; i < ordem.size(); ++i)
+        setTabOrder(ordem[i - 1], ordem[i]);
+}
+
+void TFormMDF2::ligaBotoes()
+{
     connect(btnAddPercurso, &QPushButton::clicked, this, [this] {
         auto *item = new QListWidgetItem(ComboBoxUFPercurso->currentText());
         item->setData(Qt::UserRole, TQVBase::PegaIDCombo(ComboBoxUFPercurso));
@@ -237,8 +249,6 @@ TFormMDF2::TFormMDF2(QWidget *parent) : TQVPadrao(parent)
     connect(btnDescarrega, &QPushButton::clicked, this,
             [this] { Protegido([this] { abreSubForm<TFormMDF_Descargas>(); }); });
     connect(btnSeguro, &QPushButton::clicked, this, [this] { Protegido([this] { abreSubForm<TFormMDF_Seguros>(); }); });
-    connect(this, &TQVPadrao::Ativado, this, [this] { Protegido([this] { FormActivate(); }); });
-    m_salvo = true;
 }
 
 template <class Form>
@@ -377,9 +387,7 @@ void TFormMDF2::btnSalvarClick()
     m.INFADFISCO = EditINFADFISCO->text();
     m.DHEMI = m.Agora();
     m.DHINIVIAGEM = dtpInicioViagem->dateTime();
-    m.Salva();
-    m.SalvaCarregamentos(ListBoxCarga);
-    m.SalvaPercursos(ListBoxPercurso);
+    m.SalvaComListas(ListBoxCarga, ListBoxPercurso);
     m_salvo = true;
 
     mdfe::TZIDeMDFe componente;

@@ -50,6 +50,10 @@ protected:
     void closeEvent(QCloseEvent *ev) override;
 
 private:
+    // The controls laid out in reading order, and the keyboard's walk through them.
+    void montaTela();
+    // The buttons of the lists, the save and the sub-forms.
+    void ligaBotoes();
     QLineEdit *edit(const char *nome, int tamanho, const char *dica);
     QComboBox *combo(const char *nome, const char *dica);
     void refazMunicipios();

@@ -1,6 +1,7 @@
 #include "transport/mdfe/UnitMDF_Descargas.h"
 
 #include "app/QVBase.h"
+#include "app/libConfig.h"
 #include "transport/mdfe/libMDF.h"
 
 #include <QComboBox>
@@ -75,7 +76,8 @@ TFormMDF_Descargas::TFormMDF_Descargas(QWidget *parent) : TFormMDFFilho(parent)
     Protegido([this] {
         const QSignalBlocker b(ComboBoxUF);
         TMDF().ListaUFs(ComboBoxUF);
-        ComboBoxUF->setCurrentText(S("PR"));
+        // The issuer's state until the operator picks another one.
+        ComboBoxUF->setCurrentText(Config ? Config->UFEmissor().trimmed().toUpper() : QString());
         refazMunicipios();
     });
     connect(ComboBoxUF, &QComboBox::currentTextChanged, this, [this] { Protegido([this] { refazMunicipios(); }); });
@@ -154,6 +156,11 @@ void TFormMDF_Descargas::btnAddDocClick()
     const int modelo = chave.mid(20, 2).toInt();
     if (modelo != 55 && modelo != 57) {
         TQVBase::Aviso(S("Modelo de documento inválido!\nSó é Permitido NFe 55 e CTe 57"));
+        EditChave->setFocus();
+        return;
+    }
+    if (TMDF().DocumentoJaDescarregado(m_idDescarga, chave)) {
+        TQVBase::Aviso(S("Este documento já está nos descarregamentos deste MDF-e!"));
         EditChave->setFocus();
         return;
     }

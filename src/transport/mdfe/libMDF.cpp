@@ -5,7 +5,9 @@
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "fiscal/libFiscal.h"
+#include "platform/core/ErroLocalizado.h"
 #include "platform/sql/ErroBanco.h"
+#include "transport/DocumentoTransporte.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -68,7 +70,7 @@ const TListaCodigos &TMDF::TiposRodado()
 const TListaCodigos &TMDF::TiposCarroceria()
 {
     static const TListaCodigos t{{QStringLiteral("Não Aplicável"), 0},   {QStringLiteral("Aberta"), 1},
-                                 {QStringLiteral("Fechada / Baú"), 2},   {QStringLiteral("Granelera"), 3},
+                                 {QStringLiteral("Fechada / Baú"), 2},   {QStringLiteral("Graneleira"), 3},
                                  {QStringLiteral("Porta Container"), 4}, {QStringLiteral("Sider"), 5}};
     return t;
 }
@@ -189,6 +191,15 @@ void TMDF::Novo()
         XMOTIVO.clear();
         CHAVE.clear();
         DHEMI = Agora();
+        // The first manifest (or one copied without them) starts and ends in the
+        // issuer's state, and the trip never starts before today.
+        const QString uf = config().UFEmissor().trimmed().toUpper();
+        if (UFINI.trimmed().isEmpty())
+            UFINI = uf;
+        if (UFFIM.trimmed().isEmpty())
+            UFFIM = uf;
+        if (!DHINIVIAGEM.isValid() || DHINIVIAGEM < DHEMI)
+            DHINIVIAGEM = DHEMI;
         TFbQuery &q = dm().Comando(
             QStringLiteral("INSERT INTO MDF (%1) VALUES (:TPEMIT, :SERIE, :NMDF, :DHEMI, :DHINIVIAGEM, :UFINI, :UFFIM, "
                            ":RNTRC, :CIOT, :VEIC_CINT, :VEIC_PLACA, :VEIC_RENAVAM, :VEIC_TARA, :VEIC_CAP_KG, "
@@ -207,6 +218,11 @@ void TMDF::Salva()
 {
     if (DHINIVIAGEM.isValid() && DHEMI.isValid() && DHINIVIAGEM < DHEMI)
         DHINIVIAGEM = DHEMI;
+    // A number another manifest has is told before the database refuses it.
+    if (const QString usado =
+            DocumentoTransporte::NumeroUsado(dm(), DocumentoTransporte::TTabela::MDF, ID_MDF, SERIE, NMDF);
+        !usado.isEmpty())
+        throw ErroLocalizado(usado);
     TParametros p = parametrosCabecalho();
     p.append({QStringLiteral("ID"), ID_MDF});
     TGuardaTransacao guarda(dm().Transacao());
@@ -218,6 +234,15 @@ void TMDF::Salva()
                                 "QCARGA = :QCARGA, VCARGA = :VCARGA, CSTAT = :CSTAT, NPROT = :NPROT, XMOTIVO = :XMOTIVO, "
                                 "INFCPL = :INFCPL, INFADFISCO = :INFADFISCO WHERE ID = :ID"),
                  p, QStringLiteral("Erro ao atualizar MDF!\r"));
+    guarda.commit();
+}
+
+void TMDF::SalvaComListas(QListWidget *carregamentos, QListWidget *percursos)
+{
+    TGuardaTransacao guarda(dm().Transacao());
+    Salva();
+    SalvaCarregamentos(carregamentos);
+    SalvaPercursos(percursos);
     guarda.commit();
 }
 
@@ -514,6 +539,18 @@ void TMDF::ListaDocumentosDescarga(int idDescarga, TMemDataset &dados)
                                      "MDF_DESC_DOCS WHERE ID_DESCARGA = :ID_DESCARGA ORDER BY ID"),
                {{QStringLiteral("ID_DESCARGA"), idDescarga}},
                QStringLiteral("Erro ao buscar documentos das descargas!\r"));
+}
+
+bool TMDF::DocumentoJaDescarregado(int idDescarga, const QString &chave)
+{
+    const bool achou = !dm().Consulta(QStringLiteral("SELECT FIRST 1 D.ID FROM MDF_DESC_DOCS D JOIN MDF_DESCARGAS M ON "
+                                                     "M.ID = D.ID_DESCARGA WHERE D.CHAVE = :CHAVE AND M.ID_MDF = "
+                                                     "(SELECT ID_MDF FROM MDF_DESCARGAS WHERE ID = :ID_DESCARGA)"),
+                                      {{QStringLiteral("CHAVE"), chave}, {QStringLiteral("ID_DESCARGA"), idDescarga}},
+                                      QStringLiteral("Erro ao buscar documentos de descarga!\r"))
+                           .eof();
+    dm().Query().fecha();
+    return achou;
 }
 
 int TMDF::InsereDocumentoDescarga(int idDescarga, int modelo, const QString &chave)

@@ -105,6 +105,10 @@ public:
     void Carrega();
     // Writes the fields to ID_MDF; a trip start before the emission is raised to it.
     void Salva();
+    // What the editor's save writes, in one transaction: the fields (Salva), the
+    // loading places (SalvaCarregamentos) and the route (SalvaPercursos); a failure
+    // of any leaves the row and its lists as they were.
+    void SalvaComListas(QListWidget *carregamentos, QListWidget *percursos);
     void Exclui();
     // Copies ID_MDF with its loading places, drivers, unloading places with their
     // documents, route and trailers (not the insurance) under the next number, now,
@@ -133,6 +137,9 @@ public:
     int InsereDescarga(int idMDF, int cMun, const QString &xMun);
     void ExcluiDescarga(int id);
     void ListaDocumentosDescarga(int idDescarga, TMemDataset &dados);
+    // Whether the manifest of the unloading place `idDescarga` already unloads the
+    // document of key `chave` (at any of its places).
+    bool DocumentoJaDescarregado(int idDescarga, const QString &chave);
     int InsereDocumentoDescarga(int idDescarga, int modelo, const QString &chave);
     void ExcluiDocumentoDescarga(int id);
     void ListaSeguros(TMemDataset &dados);

@@ -27,7 +27,7 @@ namespace {
 
 using DocumentoTransporte::TTabela;
 
-const QString kContingencia = QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!");
+const QString kContingencia = QStringLiteral("Gerada em contingência, transmitir o mais rápido possível!");
 constexpr int kPassosEmail = 6;
 
 void progresso(int posicao, const QString &texto)
@@ -161,7 +161,7 @@ void TMDF::Transmite(int id, int cstat)
     // The row's own status counts too: a contingency document is never rebuilt.
     const bool emContingencia = cstat == 99 || CSTAT == 99;
     if (emContingencia && cfg.NF_Contigencia()) {
-        TQVBase::Aviso(QStringLiteral("O sistema se encontra em modo de \"CONTIGÊNCIA\", favor entrar em contato com "
+        TQVBase::Aviso(QStringLiteral("O sistema se encontra em modo de \"CONTINGÊNCIA\", favor entrar em contato com "
                                       "o suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
         return;
     }
@@ -209,6 +209,9 @@ void TMDF::Transmite(int id, int cstat)
     GravaRetorno(componente, 1, QString(), causa);
     if (CSTAT == 100)
         imprimeGravado(*componente.Manifestos().Items(0));
+    else
+        TQVBase::Aviso(DocumentoTransporte::TextoNaoAutorizado(DocumentoTransporte::TTabela::MDF, envio.cStat,
+                                                               envio.xMotivo, causa));
 }
 
 void TMDF::Consulta()

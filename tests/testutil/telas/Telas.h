@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QSize>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -49,6 +51,25 @@ inline void quandoAbrir(std::function<QWidget *()> acha, std::function<void(QWid
 inline QWidget *foco(QWidget *janela)
 {
     return janela->focusWidget();
+}
+
+// The room a window has on a 1366x768 laptop screen: the width less its frame, the
+// height less a task bar of 40 pixels and the window's title bar.
+inline QSize AreaNotebook() { return QSize(1366 - 16, 768 - 40 - 34); }
+
+// Empty when `janela` fits the laptop screen as it opens, and can still be made to
+// fit (its minimum size); otherwise what is too big.
+inline QString naoCabe(const QWidget *janela)
+{
+    const QSize area = AreaNotebook();
+    QStringList falhas;
+    const QSize tamanho = janela->size();
+    if (tamanho.width() > area.width() || tamanho.height() > area.height())
+        falhas << QStringLiteral("abre com %1x%2").arg(tamanho.width()).arg(tamanho.height());
+    const QSize minimo = janela->minimumSize().expandedTo(janela->minimumSizeHint());
+    if (minimo.width() > area.width() || minimo.height() > area.height())
+        falhas << QStringLiteral("mínimo %1x%2").arg(minimo.width()).arg(minimo.height());
+    return falhas.join(QStringLiteral(", "));
 }
 
 } // namespace Telas

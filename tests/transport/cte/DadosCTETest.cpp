@@ -86,11 +86,18 @@ TEST_F(DadosCTE, SavingChecksValuesAndPartiesInOrder)
          "O Valor a Receber não pode ser maior que o valor total da prestação do serviço!"},
         {"sem tomador", [](TCTE &c) { c.ID_TOMADOR = c.ID_REMETENTE = c.ID_DESTINATARIO = 0; },
          "Escolha um tomador para o serviço!"},
-        // The taker is required even when TOMA names one of the parties.
+        // A TOMA that names one of the parties makes that party the taker.
         {"sem tomador com toma remetente",
          [](TCTE &c) {
              c.TOMA = 0;
              c.ID_TOMADOR = 0;
+         },
+         nullptr},
+        // ... but not one that names a party left empty.
+        {"sem tomador com toma expedidor vazio",
+         [](TCTE &c) {
+             c.TOMA = 1;
+             c.ID_TOMADOR = c.ID_EXPEDIDOR = 0;
          },
          "Escolha um tomador para o serviço!"},
         {"sem remetente", [](TCTE &c) { c.ID_REMETENTE = c.ID_DESTINATARIO = 0; },

@@ -153,7 +153,8 @@ TEST_F(EmissaoCTEAutoridade, ARejectedTransmissionStoresItsCodeAndPrintsNothing)
                      AutoridadeCTe::resposta(AutoridadeCTe::CaminhoSinc,
                                              AutoridadeCTe::retRecusa("retCTe", "2", 204,
                                                                       "Rejeicao: Duplicidade de CT-e")));
-    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("cStat: 204\rxMotivo: Rejeicao: Duplicidade de CT-e"));
+    roteiro->espera(Dialogos::Tipo::Aviso,
+                    QString::fromUtf8("O CT-e não foi autorizado:\n204 - Rejeicao: Duplicidade de CT-e"));
     operacao(id).Transmitir(id);
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 204);
@@ -209,11 +210,12 @@ TEST_F(EmissaoCTEAutoridade, ASendWithoutAnswerIsToldAndLeavesTheRowAsBuilt)
         SCOPED_TRACE(c.nome);
         const int id = novo();
         sefaz->enfileira(AutoridadeCTe::CaminhoSinc, c.cenario);
-        roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("cStat: 0\rxMotivo: "));
+        const QString inicio = QString::fromUtf8("O CT-e não foi transmitido:\n");
+        roteiro->espera(Dialogos::Tipo::Aviso, inicio);
         operacao(id).Transmitir(id);
         ASSERT_TRUE(roteiro->cumprido());
         const QString aviso = roteiro->mostrados().last().texto;
-        EXPECT_GT(aviso.size(), QStringLiteral("cStat: 0\rxMotivo: ").size()) << "the cause is lost";
+        EXPECT_GT(aviso.trimmed().size(), inicio.size()) << "the cause is lost";
         EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
         EXPECT_TRUE(col(id, "XMOTIVO").asString().isEmpty());
         confereAssinadoSemProtocolo(id);
@@ -296,7 +298,7 @@ TEST_F(EmissaoCTEAutoridade, AConsultationWithoutStatusStoresTheFailureAndOneWit
     // A row without XML is told; nothing is sent.
     sefaz->limpa();
     const int semXML = linha(1, 991);
-    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encotrado!"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encontrado!"));
     operacao(semXML).Consultar();
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_TRUE(sefaz->requisicoes().isEmpty());
@@ -425,7 +427,7 @@ TEST_F(EmissaoCTEAutoridade, PrintingTakesTheStoredDocumentWithTheLogo)
     EXPECT_TRUE(texto.contains(col(id, "NPROT").asString())) << texto.toStdString();
 
     const int semXML = linha(1, 992);
-    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encotrado!"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encontrado!"));
     operacao(semXML).Imprimir();
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(saida.pedidos.size(), 1u);

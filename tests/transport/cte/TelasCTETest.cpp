@@ -323,6 +323,85 @@ TEST_F(TelasCTE, SalvarStoresTheRowThenBuildsSignsAndStoresKeyAndXmlWithStatusZe
     EXPECT_TRUE(xml.contains(chave));
 }
 
+// A taker kind naming one of the parties makes that party the taker: no taker of
+// its own is asked for.
+TEST_F(TelasCTE, TheRecipientIsTheTakerWhenTheKindSaysSo)
+{
+    const int destino = destinatario;
+    tomador = 0;
+    const int id = linha(1, 24, 0, 3);
+    filhos(id);
+    auto e = editor(acEditar, id);
+    ASSERT_EQ(TQVBase::PegaIDCombo(filho<QComboBox>(e.get(), "ComboBoxTOMA")), 3);
+    clica(e.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(col(id, "ID_TOMADOR").asInteger(), destino);
+    EXPECT_EQ(col(id, "CHAVE").asString().size(), 44);
+}
+
+// The editor writes back the tax regime the row holds (it shows none).
+TEST_F(TelasCTE, SalvarKeepsTheStoredTaxRegime)
+{
+    const int id = linha(1, 16, 0);
+    filhos(id);
+    executa(S("UPDATE CTE SET CRT = 3 WHERE ID = :ID"), {{"ID", id}});
+    auto e = editor(acEditar, id);
+    digita(filho<QLineEdit>(e.get(), "EditVTPREST"), S("2000"));
+    clica(e.get(), "btnSalvar");
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(col(id, "CRT").asInteger(), 3);
+    EXPECT_EQ(col(id, "VTPREST").asCurrency(), Currency(2000));
+}
+
+// Saving would put the document back to status 0 with a new XML: one authorised or
+// cancelled by another terminal while the editor was open is refused and kept.
+TEST_F(TelasCTE, SalvarRefusesADocumentAuthorisedOrCancelledMeanwhile)
+{
+    const std::pair<int, const char *> casos[] = {{100, "Já autorizada!"}, {101, "Cancelada!"}};
+    int numero = 17;
+    for (const auto &[cstat, aviso] : casos) {
+        SCOPED_TRACE(cstat);
+        const int id = linha(1, ++numero, 0);
+        auto e = editor(acEditar, id);
+        executa(S("UPDATE CTE SET CSTAT = :C, XML = '<cteProc/>' WHERE ID = :ID"), {{"C", cstat}, {"ID", id}});
+        digita(filho<QLineEdit>(e.get(), "EditVTPREST"), S("3000"));
+        roteiro->espera(Dialogos::Tipo::Aviso, S(aviso));
+        clica(e.get(), "btnSalvar");
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), cstat);
+        EXPECT_EQ(col(id, "XML").asString(), S("<cteProc/>"));
+        EXPECT_EQ(col(id, "VTPREST").asCurrency(), Currency::parse(S("1500,5")));
+        roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja sair sem salvar?"), true);
+        esc();
+        EXPECT_TRUE(roteiro->cumprido());
+    }
+}
+
+// A number another CT-e of the series has, typed once the box is unlocked, is told
+// in Portuguese naming that document; nothing is stored.
+TEST_F(TelasCTE, ANumberTakenByAnotherCteIsToldNamingIt)
+{
+    const int outro = linha(1, 25, 0);
+    const int id = linha(1, 26, 0);
+    auto e = editor(acEditar, id);
+    QLineEdit *numero = filho<QLineEdit>(e.get(), "EditNCT");
+    QTest::mouseDClick(filho<QGroupBox>(e.get(), "GroupBoxNCT"), Qt::LeftButton);
+    ASSERT_TRUE(numero->isEnabled());
+    digita(numero, S("25"), Qt::Key_Return);
+    roteiro->espera(Dialogos::Tipo::Aviso, S("O número 25 da série 1 já é do CT-e de ID %1, emitido em 10/12/2026! "
+                                             "Escolha outro número.")
+                                               .arg(outro));
+    clica(e.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(col(id, "NCT").asInteger(), 26);
+    roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja sair sem salvar?"), true);
+    esc();
+    EXPECT_TRUE(roteiro->cumprido());
+}
+
 // A build the schema refuses (no municipality where the service starts) is shown;
 // the row stays stored and the editor open with nothing left to ask.
 TEST_F(TelasCTE, AFailedBuildIsShownAndTheEditorStaysOpenWithTheRowStored)
@@ -403,6 +482,11 @@ TEST_F(TelasCTE, NfeKeysAreStoredAsTheirDigitsAndAWrongCheckDigitIsRefused)
     clica(f.get(), "btnAdicionar");
     EXPECT_EQ(valor(S("SELECT CHAVE FROM CTE_CHAVES WHERE ID_CTE = :ID"), {{"ID", id}}).asString(), chave);
     EXPECT_EQ(edit->text(), colada.left(60)); // the field keeps its text
+    // The same key twice is refused.
+    roteiro->espera(Dialogos::Tipo::Aviso, S("Esta chave já está nas notas fiscais deste CT-e!"));
+    clica(f.get(), "btnAdicionar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM CTE_CHAVES WHERE ID_CTE = :ID"), id), 1);
 
     QString errada = chave;
     errada[43] = QChar(u'0' + (chave.at(43).digitValue() + 1) % 10);

@@ -147,7 +147,8 @@ TEST_F(EmissaoCTEOSAutoridade, ARejectedTransmissionStoresItsCodeAndPrintsNothin
                                                                       "Rejeicao: Duplicidade de CT-e com diferenca "
                                                                       "na chave de acesso")));
     roteiro->espera(Dialogos::Tipo::Aviso,
-                    QStringLiteral("cStat: 539\rxMotivo: Rejeicao: Duplicidade de CT-e com diferenca na chave de acesso"));
+                    QString::fromUtf8("O CT-e OS não foi autorizado:\n539 - Rejeicao: Duplicidade de CT-e com "
+                                      "diferenca na chave de acesso"));
     operacao(id).Transmitir(id);
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 539);
@@ -177,11 +178,11 @@ TEST_F(EmissaoCTEOSAutoridade, ASendWithoutAnswerIsToldAndLeavesTheRowAsBuilt)
 {
     const int id = novo();
     sefaz->enfileira(AutoridadeCTe::CaminhoOS, AutoridadeTransporte::SemResposta());
-    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("cStat: 0\rxMotivo: "));
+    const QString inicio = QString::fromUtf8("O CT-e OS não foi transmitido:\n");
+    roteiro->espera(Dialogos::Tipo::Aviso, inicio);
     operacao(id).Transmitir(id);
     ASSERT_TRUE(roteiro->cumprido());
-    EXPECT_GT(roteiro->mostrados().last().texto.size(), QStringLiteral("cStat: 0\rxMotivo: ").size())
-        << "the cause is lost";
+    EXPECT_GT(roteiro->mostrados().last().texto.trimmed().size(), inicio.size()) << "the cause is lost";
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
     EXPECT_TRUE(col(id, "XMOTIVO").asString().isEmpty());
     EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
@@ -284,7 +285,7 @@ TEST_F(EmissaoCTEOSAutoridade, ARowWithoutItsDocumentIsToldAndNothingIsSentOrSto
         SCOPED_TRACE(c.nome);
         if (c.pedeJustificativa)
             esperaJustificativa();
-        roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encotrado!"));
+        roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encontrado!"));
         TCTEOS os = operacao(id);
         c.opera(os);
         EXPECT_TRUE(roteiro->cumprido());

@@ -428,10 +428,30 @@ TEST_F(TelaEditorCTEOS, SalvarRefusesValueTakerAndDescriptionInThisOrderStoringN
     // A value that is no number is told, never stored as 0.
     digita(caixa(e.get(), "EditXDESCRSERV"), S("passeio"));
     caixa(e.get(), "EditVREC")->setText(S("1,2,3"));
-    roteiro->espera(Dialogos::Tipo::Erro, S("Valor á Receber"));
+    roteiro->espera(Dialogos::Tipo::Erro, S("Valor a Receber"));
     clica(e.get(), "btnSalvar");
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(col(id, "VREC").asCurrency(), Currency(2500));
+    saiSemSalvar(e.get());
+}
+
+// A number another CT-e OS of the series has, typed once the box is unlocked, is
+// told in Portuguese naming that document; nothing is stored.
+TEST_F(TelaEditorCTEOS, ANumberTakenByAnotherDocumentIsToldNamingIt)
+{
+    const int outro = linhaComTomador(45);
+    const int id = linhaComTomador(46);
+    auto e = editor(acEditar, id);
+    QLineEdit *numero = caixa(e.get(), "EditNCT");
+    QTest::mouseDClick(filho<QGroupBox>(e.get(), "GroupBoxNumero"), Qt::LeftButton);
+    ASSERT_TRUE(numero->isEnabled());
+    digita(numero, S("45"), Qt::Key_Return);
+    digita(caixa(e.get(), "EditXDESCRSERV"), S("passeio"));
+    roteiro->espera(Dialogos::Tipo::Aviso, S("O número 45 da série 1 já é do CT-e OS de ID %1").arg(outro));
+    clica(e.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(col(id, "NCT").asInteger(), 46);
     saiSemSalvar(e.get());
 }
 

@@ -10,8 +10,9 @@ namespace {
 
 using DadosMDF = BancoMDF;
 
-TEST_F(DadosMDF, NovoOnAnEmptyTableTakesTheCounterAndLeavesTheHeaderEmpty)
+TEST_F(DadosMDF, NovoOnAnEmptyTableTakesTheCounterTheIssuersStateAndToday)
 {
+    cfg().setUFEmissor(QStringLiteral("PR"));
     cfg().setSerieMDF(3);
     cfg().setNumeroMDF(2501);
     TMDF m = mdf();
@@ -26,7 +27,13 @@ TEST_F(DadosMDF, NovoOnAnEmptyTableTakesTheCounterAndLeavesTheHeaderEmpty)
               QStringLiteral("2502"));
     EXPECT_EQ(valor(QStringLiteral("SELECT NMDF FROM MDF WHERE ID = :ID"), {{"ID", m.ID_MDF}}).asInteger(), 2501);
     EXPECT_EQ(valor(QStringLiteral("SELECT DHEMI FROM MDF WHERE ID = :ID"), {{"ID", m.ID_MDF}}).asDateTime(), agora);
-    EXPECT_TRUE(valor(QStringLiteral("SELECT UFINI FROM MDF WHERE ID = :ID"), {{"ID", m.ID_MDF}}).asString().isEmpty());
+    // Nothing to copy: the trip starts now in the issuer's state and ends there.
+    EXPECT_EQ(valor(QStringLiteral("SELECT UFINI FROM MDF WHERE ID = :ID"), {{"ID", m.ID_MDF}}).asString(),
+              QStringLiteral("PR"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT UFFIM FROM MDF WHERE ID = :ID"), {{"ID", m.ID_MDF}}).asString(),
+              QStringLiteral("PR"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT DHINIVIAGEM FROM MDF WHERE ID = :ID"), {{"ID", m.ID_MDF}}).asDateTime(),
+              agora);
 }
 
 TEST_F(DadosMDF, NovoCopiesTheNewestHeaderButNotItsStatusKeyOrChildren)

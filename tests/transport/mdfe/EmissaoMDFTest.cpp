@@ -23,8 +23,10 @@
 #include "app/RegistroEventos.h"
 #include "transport/ConexoesTransporte.h"
 #include "transport/mdfe/UnitMDF.h"
+#include "transport/mdfe/UnitMDF2.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -191,7 +193,14 @@ TEST_F(EmissaoMDFAutoridade, AFailedSendKeepsItsCauseAndARejectionItsCode)
         const int id = novo();
         sefaz->enfileira(AutoridadeMDFe::CaminhoSinc, c.cenario());
         saida.pedidos.clear();
+        // One box tells it, as for every document.
+        const qsizetype caixas = roteiro->mostrados().size();
+        roteiro->espera(Dialogos::Tipo::Aviso,
+                        c.cStat ? QString::fromUtf8("O MDF-e não foi autorizado:\n611 - %1").arg(QString::fromUtf8(c.motivo))
+                                : QString::fromUtf8("O MDF-e não foi transmitido:\n"));
         operacao(id).Transmite(id, 0);
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_EQ(roteiro->mostrados().size(), caixas + 1);
         EXPECT_EQ(col(id, "CSTAT").asInteger(), c.cStat);
         const QString motivo = col(id, "XMOTIVO").asString();
         EXPECT_TRUE(motivo.startsWith(QString::fromUtf8(c.motivo))) << motivo.toStdString();
@@ -216,7 +225,7 @@ TEST_F(EmissaoMDFAutoridade, ContingencyStores99AndLaterSendsTheStoredDocumentUn
     cfg().setNF_Contigencia(true);
     operacao(id).Transmite(id, 0);
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
-    EXPECT_EQ(col(id, "XMOTIVO").asString(), QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!"));
+    EXPECT_EQ(col(id, "XMOTIVO").asString(), QStringLiteral("Gerada em contingência, transmitir o mais rápido possível!"));
     EXPECT_TRUE(sefaz->requisicoes().isEmpty());
     EXPECT_EQ(saida.pedidos.size(), 1u);
     const QByteArray guardado = xmlDe(id);
@@ -225,7 +234,7 @@ TEST_F(EmissaoMDFAutoridade, ContingencyStores99AndLaterSendsTheStoredDocumentUn
 
     // Refused while contingency is on: nothing sent, nothing changed.
     const QStringList antes = linhaInteira(id);
-    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("modo de \"CONTIGÊNCIA\""));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("modo de \"CONTINGÊNCIA\""));
     operacao(id).Transmite(id, 99);
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_TRUE(sefaz->requisicoes().isEmpty());
@@ -353,7 +362,7 @@ TEST_F(EmissaoMDFAutoridade, CancellationStoresTheEventAndTheConsultationTheStat
 TEST_F(EmissaoMDFAutoridade, AConsultationOfARowWithoutXmlIsTold)
 {
     const int id = linha(1, 900);
-    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encotrado!"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encontrado!"));
     operacao(id).Consulta();
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_TRUE(sefaz->requisicoes().isEmpty());
@@ -373,7 +382,7 @@ TEST_F(EmissaoMDFAutoridade, PrintingTakesTheStoredDocumentWithTheLogo)
     EXPECT_TRUE(texto.contains(col(id, "NPROT").asString())) << texto.toStdString();
 
     const int semXML = linha(1, 901);
-    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encotrado!"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML não encontrado!"));
     operacao(semXML).Imprime();
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(saida.pedidos.size(), 1u);
@@ -520,6 +529,7 @@ TEST_F(EmailMotoristas, TheDriversGetTheDamdfeAndTheXmlMadeFromTheStoredDocument
     // A first try before the authorisation sends nothing and leaves nothing behind.
     const int id = novo();
     sefaz->enfileira(AutoridadeMDFe::CaminhoSinc, semResposta());
+    roteiro->espera(Dialogos::Tipo::Aviso, QString::fromUtf8("O MDF-e não foi transmitido:\n"));
     operacao(id).Transmite(id, 0);
     ASSERT_EQ(col(id, "CSTAT").asInteger(), 0);
     roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Só é permitido o envio de MDFs autorizadas!"));
@@ -627,6 +637,78 @@ TEST_F(EmissaoMDFAutoridade, TheListCancelsPausesThroughTheInjectedWaitAndConsul
     roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Cancelada!"));
     QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnCancelarMDF")), Qt::LeftButton);
     EXPECT_EQ(pausas, QList<int>{4000});
+}
+
+// One road, as an office goes: the editor opened from the list stores the values
+// typed and the signed manifest; Transmitir on the list sends it, stores the
+// authority's answer on the row and prints the authorised DAMDFE.
+TEST_F(EmissaoMDFAutoridade, FromTheEditorsSalvarThroughTransmitirToTheAnswerAndThePrintout)
+{
+    const int id = novo();
+    TFormMDF tela;
+    ASSERT_TRUE(Telas::ativa(&tela));
+    ASSERT_EQ(tela.Dados().campo(QStringLiteral("ID")).asInteger(), id);
+    Telas::quandoAbrir([] { return qobject_cast<TFormMDF2 *>(QApplication::activeModalWidget()); },
+                       [](QWidget *w) {
+                           // (the row is loaded on the editor's first activation)
+                           EXPECT_TRUE(QTest::qWaitFor(
+                               [w] {
+                                   return !w->findChild<QLineEdit *>(QStringLiteral("EditSERIE"))->text().isEmpty();
+                               },
+                               3000));
+                           auto *qcarga = w->findChild<QLineEdit *>(QStringLiteral("EditQCARGA"));
+                           ASSERT_TRUE(qcarga);
+                           qcarga->setFocus();
+                           qcarga->selectAll();
+                           QTest::keyClicks(qcarga, QStringLiteral("12.5"));
+                           QTest::keyClick(qcarga, Qt::Key_Tab);
+                           QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnSalvar")), Qt::LeftButton);
+                       });
+    QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnEditar")), Qt::LeftButton);
+    EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    // Saved: the value typed and the signed manifest, not yet sent.
+    EXPECT_EQ(col(id, "QCARGA").asCurrency(), Currency::parseC(QStringLiteral("12.5")));
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+    ASSERT_EQ(col(id, "CHAVE").asString().size(), 44);
+    EXPECT_TRUE(xmlDe(id).contains("<qCarga>12.5000</qCarga>"));
+    EXPECT_TRUE(pedidos(AutoridadeMDFe::CaminhoSinc).isEmpty());
+
+    QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnTransmitir")), Qt::LeftButton);
+    EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    const auto enviados = pedidos(AutoridadeMDFe::CaminhoSinc);
+    ASSERT_EQ(enviados.size(), 1);
+    EXPECT_TRUE(enviados[0].pedido.contains("<qCarga>12.5000</qCarga>"));
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    const QString nProt = col(id, "NPROT").asString();
+    EXPECT_FALSE(nProt.isEmpty());
+    EXPECT_TRUE(xmlDe(id).contains("<mdfeProc"));
+    EXPECT_EQ(tela.Dados().campo(QStringLiteral("CSTAT")).asInteger(), 100);
+    ASSERT_EQ(saida.pedidos.size(), 1u);
+    const QString impresso = ImpressaoGravada::TextoTudo(saida.pedidos[0].documento);
+    EXPECT_TRUE(impresso.contains(nProt)) << impresso.toStdString();
+}
+
+// Closing from the list: "Encerrar" on the selected authorised manifest sends the
+// closure event, stores 135 with the event, prints it, and the list shows the row
+// closed with closing no longer offered.
+TEST_F(EmissaoMDFAutoridade, EncerrarOnTheListClosesTheSelectedManifest)
+{
+    const int id = autorizado();
+    saida.pedidos.clear();
+    TFormMDF tela;
+    ASSERT_TRUE(Telas::ativa(&tela));
+    ASSERT_EQ(tela.Dados().campo(QStringLiteral("ID")).asInteger(), id);
+    auto *encerrar = tela.findChild<QPushButton *>(QStringLiteral("btnEncerrar"));
+    ASSERT_TRUE(encerrar && encerrar->isEnabled());
+    QTest::mouseClick(encerrar, Qt::LeftButton);
+    EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(pedidos(AutoridadeMDFe::CaminhoEvento).size(), 1);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 135);
+    EXPECT_EQ(eventos(id), 1);
+    EXPECT_EQ(saida.pedidos.size(), 1u);
+    EXPECT_EQ(tela.Dados().campo(QStringLiteral("ID")).asInteger(), id);
+    EXPECT_EQ(tela.Dados().campo(QStringLiteral("CSTAT")).asInteger(), 135);
+    EXPECT_FALSE(encerrar->isEnabled());
 }
 
 // The stored closure event through the MDF-e family's hook of the events viewer: its

@@ -496,6 +496,54 @@ TEST_F(TelasMDF, TheEditorNeverSavesOverAContingencyOrDecidedRow)
     }
 }
 
+// The row, its loading places and its route are one save: a route the database
+// refuses (a state code too long) leaves the row and both lists as they were.
+TEST_F(TelasMDF, ASaveThatFailsHalfWayStoresNothing)
+{
+    const int id = pronto(40);
+    const auto lista = [this, id](const char *sql) { return valor(S(sql), {{"ID", id}}).asString(); };
+    const QString carga = lista("SELECT LIST(XMUNCARREGA, ',') FROM MDF_CARREGA WHERE ID_MDF = :ID");
+    const QString rota = lista("SELECT LIST(UFPER, ',') FROM MDF_PERCURSOS WHERE ID_MDF = :ID");
+    auto e = editor(acEditar, id);
+    QLineEdit *placa = filho<QLineEdit>(e.get(), "EditPLACA");
+    placa->setFocus();
+    placa->selectAll();
+    QTest::keyClicks(placa, S("ZZZ9Z99"));
+    filho<QListWidget>(e.get(), "ListBoxCarga")->clear();
+    filho<QListWidget>(e.get(), "ListBoxPercurso")->addItem(S("XYZ"));
+    roteiro->espera(Dialogos::Tipo::Erro, QString());
+    clica(e.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(col(id, "VEIC_PLACA").asString(), S("ABC1D23"));
+    EXPECT_EQ(lista("SELECT LIST(XMUNCARREGA, ',') FROM MDF_CARREGA WHERE ID_MDF = :ID"), carga);
+    EXPECT_EQ(lista("SELECT LIST(UFPER, ',') FROM MDF_PERCURSOS WHERE ID_MDF = :ID"), rota);
+    EXPECT_FALSE(carga.isEmpty());
+    roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja sair sem salvar?"), true);
+    esc();
+}
+
+// A number another manifest of the series has is told in Portuguese naming that
+// manifest; nothing is stored.
+TEST_F(TelasMDF, ANumberTakenByAnotherManifestIsToldNamingIt)
+{
+    const int outro = pronto(41);
+    const int id = pronto(42);
+    auto e = editor(acEditar, id);
+    QLineEdit *numero = filho<QLineEdit>(e.get(), "EditNMDF");
+    numero->setFocus();
+    numero->selectAll();
+    QTest::keyClicks(numero, S("41"));
+    roteiro->espera(Dialogos::Tipo::Erro, S("O número 41 da série 1 já é do MDF-e de ID %1").arg(outro));
+    clica(e.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_FALSE(roteiro->textos().join(QString()).contains(S("UNIQUE")));
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(col(id, "NMDF").asInteger(), 42);
+    roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja sair sem salvar?"), true);
+    esc();
+}
+
 TEST_F(TelasMDF, CloneAskedNoKeepsTheIdYesEditsOnlyTheCopy)
 {
     const int id = pronto(40);
@@ -654,7 +702,9 @@ TEST_F(TelasMDF, UnloadingPlacesTakeOnlyValidNfeAndCteKeys)
     TFormMDF_Descargas f;
     f.setID_MDF(id);
     ASSERT_TRUE(Telas::ativa(&f));
-    EXPECT_EQ(filho<QComboBox>(&f, "ComboBoxUF")->currentText(), S("PR"));
+    // The issuer's state comes first.
+    EXPECT_EQ(filho<QComboBox>(&f, "ComboBoxUF")->currentText(), cfg().UFEmissor());
+    filho<QComboBox>(&f, "ComboBoxUF")->setCurrentText(S("PR"));
     EXPECT_FALSE(filho(&f, "btnAddDoc")->isEnabled());
     QComboBox *mun = filho<QComboBox>(&f, "ComboBoxMun");
     mun->setCurrentIndex(mun->findText(S("CURITIBA")));
@@ -676,6 +726,8 @@ TEST_F(TelasMDF, UnloadingPlacesTakeOnlyValidNfeAndCteKeys)
         {"4126121122233300018158001000000001112345678", false, "Modelo de documento inválido!\nSó é Permitido NFe 55 e CTe 57"},
         {"4126121122233300018155001000000001112345678", false, ""},
         {"4126121122233300018157001000000001112345678", false, ""},
+        // The same document twice in one manifest is refused.
+        {"4126121122233300018157001000000001112345678", false, "Este documento já está nos descarregamentos deste MDF-e!"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.chave43);

@@ -3,6 +3,7 @@
 #include "cte/print/ZIDeCTeDACTeRL.h"
 #include "cte/print/ZIDeCTeUtilImpressao.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/print/ZIDeBandasImpressao.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
 
 #include <QDateTime>
@@ -174,9 +175,7 @@ Texto &Coluna(Banda &b, double x, double w, const QString &titulo, const QString
 // ---------------------------------------------------------------- base
 
 TfrmCTeDAEventoRL::TfrmCTeDAEventoRL()
-    : m_tabela(std::make_unique<relatorio::FonteTabela>(
-          QStringList{QStringLiteral("TIPO_1"), QStringLiteral("CNPJCPF_1"), QStringLiteral("DOCUMENTO_1"),
-                      QStringLiteral("TIPO_2"), QStringLiteral("CNPJCPF_2"), QStringLiteral("DOCUMENTO_2")}))
+    : m_tabela(std::make_unique<relatorio::FonteTabela>(TDFeReportFortes::CamposItensEvento()))
 {
     RLCTeEvento.papel = relatorio::Papel::A4();
     RLCTeEvento.margens = {kMargemProjeto, kMargemProjeto, kMargemProjeto, kMargemProjeto};
@@ -273,13 +272,13 @@ std::vector<Banda *> TfrmCTeDAEventoRLRetrato::Bandas() const
 
 Elemento *TfrmCTeDAEventoRLRetrato::Controle(const QString &nome) const
 {
-    for (Banda *b : Bandas())
-        if (Elemento *e = b->elemento(nome))
-            return e;
-    return nullptr;
+    return ZIDeBandasImpressao::Elemento(Bandas(), nome);
 }
 
-Texto *TfrmCTeDAEventoRLRetrato::Rotulo(const QString &nome) const { return dynamic_cast<Texto *>(Controle(nome)); }
+Texto *TfrmCTeDAEventoRLRetrato::Rotulo(const QString &nome) const
+{
+    return ZIDeBandasImpressao::Rotulo(Bandas(), nome);
+}
 
 QString TfrmCTeDAEventoRLRetrato::TituloEvento(TZIDeTipoEvento tipo)
 {
@@ -389,27 +388,13 @@ void TfrmCTeDAEventoRLRetrato::Montar()
     }
 
     // The event and the authority's answer.
-    Banda &e = *rlb_05_Evento;
-    e.altura = U(120);
-    Cabecalho(e, W, ev.tpEvento == E::teEPEC ? QStringLiteral("EVENTO PRÉVIO DE EMISSÃO EM CONTINGÊNCIA")
-                                             : TituloEvento(ev.tpEvento),
-              QStringLiteral("rllTituloEventoCaixa"));
-    double y = 4.5;
-    Campo(e, 0, y, W * 0.15, QStringLiteral("ORGÃO"), QString::number(ev.ObterCOrgao()), QStringLiteral("rllOrgao"));
-    Campo(e, W * 0.15, y, W * 0.45, QStringLiteral("AMBIENTE"), Ambiente(ev.tpAmb), QStringLiteral("rllTipoAmbiente"));
-    Campo(e, W * 0.6, y, W * 0.4, QStringLiteral("DATA E HORA DE EMISSÃO DO EVENTO"), FormatarDataHora(ev.dhEvento),
-          QStringLiteral("rllEmissaoEvento"));
-    y += kAlturaCampo;
-    Campo(e, 0, y, W * 0.15, QStringLiteral("EVENTO"), ev.ObterTpEventoStr(), QStringLiteral("rllTipoEvento"));
-    Campo(e, W * 0.15, y, W * 0.6, QStringLiteral("DESCRIÇÃO DO EVENTO"), ev.ObterDescEvento(),
-          QStringLiteral("rllDescricaoEvento"));
-    Campo(e, W * 0.75, y, W * 0.25, QStringLiteral("SEQUÊNCIA DO EVENTO"), QString::number(ev.nSeqEvento),
-          QStringLiteral("rllSequenciaEvento"));
-    y += kAlturaCampo;
-    Campo(e, 0, y, W * 0.6, QStringLiteral("STATUS"), QString::number(ret.cStat) + QStringLiteral(" - ") + ret.xMotivo,
-          QStringLiteral("rllStatus"));
-    Campo(e, W * 0.6, y, W * 0.4, QStringLiteral("N° PROTOCOLO"),
-          ret.nProt + QLatin1Char(' ') + FormatarDataHora(ret.dhRegEvento), QStringLiteral("rllProtocolo"));
+    TDFeReportFortes::BandaEvento(
+        *rlb_05_Evento, W,
+        {ev.tpEvento == E::teEPEC ? QStringLiteral("EVENTO PRÉVIO DE EMISSÃO EM CONTINGÊNCIA") : TituloEvento(ev.tpEvento),
+         QString::number(ev.ObterCOrgao()), Ambiente(ev.tpAmb), FormatarDataHora(ev.dhEvento), ev.ObterTpEventoStr(),
+         ev.ObterDescEvento(), QString::number(ev.nSeqEvento),
+         QString::number(ret.cStat) + QStringLiteral(" - ") + ret.xMotivo, QStringLiteral("N° PROTOCOLO"),
+         ret.nProt + QLatin1Char(' ') + FormatarDataHora(ret.dhRegEvento)});
 
     // The homologation banner and the event type's own text.
     Banda &k = *rlb_06_Condicoes;
@@ -448,25 +433,11 @@ void TfrmCTeDAEventoRLRetrato::Montar()
 
     // The empty item bands of the documents table.
     rlb_08_HeaderItens->altura = U(16);
-    Banda &itensBanda = *RLb_09_Itens;
-    itensBanda.altura = U(13);
-    const QStringList camposTabela{QStringLiteral("TIPO_1"), QStringLiteral("CNPJCPF_1"), QStringLiteral("DOCUMENTO_1"),
-                                   QStringLiteral("TIPO_2"), QStringLiteral("CNPJCPF_2"), QStringLiteral("DOCUMENTO_2")};
-    for (int i = 0; i < camposTabela.size(); ++i)
-        itensBanda.campo(QRectF(i * W / 6, 0, W / 6, U(13)), camposTabela.at(i)).tamanho(6).nome =
-            QStringLiteral("rlb09_") + camposTabela.at(i);
+    TDFeReportFortes::BandaItensEvento(*RLb_09_Itens, W);
 
     // Printing moment and system line.
-    Banda &s = *rlb_10_Sistema;
-    s.altura = U(19);
-    s.linha(QRectF(0, 0.3, W, 0));
-    Texto &momento = s.rotulo(QRectF(0, 0.8, W / 2, 3.5),
-                              QStringLiteral("DATA E HORA DA IMPRESSÃO: ") + FormatarDataHora(QDateTime::currentDateTime()));
-    momento.tamanho(6.5);
-    momento.nome = QStringLiteral("rllDataHoraImpressao");
-    Texto &sistema = s.rotulo(QRectF(W / 2, 0.8, W / 2, 3.5), c.Sistema + QStringLiteral(" - ") + c.Usuario);
-    sistema.tamanho(6.5).alinha(Qt::AlignRight | Qt::AlignVCenter);
-    sistema.nome = QStringLiteral("rllSistema");
+    TDFeReportFortes::BandaSistemaEvento(*rlb_10_Sistema, W, FormatarDataHora(QDateTime::currentDateTime()),
+                                         c.Sistema + QStringLiteral(" - ") + c.Usuario);
 }
 
 } // namespace cte

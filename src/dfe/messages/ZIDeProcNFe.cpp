@@ -2,11 +2,14 @@
 
 #include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/xml/ZIDeGerador.h"
-#include "dfe/xml/ZIDeLeitor.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
 #include "platform/core/FusoHorario.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <exception>
 
 namespace {
 
@@ -95,13 +98,18 @@ void TProcNFe::CopiarCampos(const TProcNFe &o)
 
 QString TProcNFe::ProtocoloDoRecibo(const QString &arquivo, int alertasAntes)
 {
-    TLeitor leitor;
-    leitor.setArquivo(arquivo);
-    for (int n = 1;; ++n) {
-        if (leitor.ExtrairGrupo(1, QStringLiteral("protNFe"), QString(), n).isEmpty())
-            return QString();
-        const QString chaveGrupo = leitor.LerCampo(TTipoValorXml::tvTexto, QStringLiteral("chNFe")).toString();
-        const QString protGrupo = leitor.LerCampo(TTipoValorXml::tvTexto, QStringLiteral("nProt")).toString();
+    TZIDeXmlDocument recibo;
+    try {
+        recibo.CarregarXml(arquivo);
+    } catch (const std::exception &e) {
+        m_gerador->AdicionarAlerta(QStringLiteral("XR02"), QStringLiteral("PROTOCOLO"), QStringLiteral("PROTOCOLO"),
+                                   QStringLiteral("XML inválido: ") + QString::fromUtf8(e.what()));
+        return QString();
+    }
+    for (TZIDeXmlNode *grupo : LeituraXml::Descendentes(recibo.Raiz(), "protNFe")) {
+        const TZIDeXmlNode *inf = LeituraXml::No(grupo, "infProt");
+        const QString chaveGrupo = LeituraXml::Texto(inf, "chNFe");
+        const QString protGrupo = LeituraXml::Texto(inf, "nProt");
         // Only the protocol of this NF-e is taken, even when nProt was set beforehand.
         if (chaveGrupo.trimmed() == chNFe.trimmed())
             nProt = protGrupo;
@@ -110,7 +118,7 @@ QString TProcNFe::ProtocoloDoRecibo(const QString &arquivo, int alertasAntes)
                                        QStringLiteral("Numero do protocolo"), kNenhumValor);
             continue;
         }
-        QString protocolo = leitor.Grupo();
+        QString protocolo = QString::fromUtf8(grupo->ObterXmlExterno());
         if (!protocolo.contains(QLatin1String("infProt Id")))
             protocolo.replace(protocolo.indexOf(QLatin1String("<infProt>")), 9,
                               QStringLiteral("<infProt Id=\"ID") + EscaparTextoXml(protGrupo) + QStringLiteral("\">"));
@@ -119,6 +127,7 @@ QString TProcNFe::ProtocoloDoRecibo(const QString &arquivo, int alertasAntes)
             m_gerador->ListaDeAlertas().removeLast();
         return protocolo;
     }
+    return QString();
 }
 
 QString TProcNFe::ProtocoloDaSituacao(const QString &arquivo) const

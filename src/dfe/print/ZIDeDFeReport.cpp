@@ -310,6 +310,53 @@ QString AmbienteEvento(bool producao)
     return producao ? QStringLiteral("PRODUÇÃO") : QStringLiteral("HOMOLOGAÇÃO - SEM VALOR FISCAL");
 }
 
+void BandaEvento(relatorio::Banda &b, double W, const TCaixasEvento &c)
+{
+    b.altura = PxParaMm(120);
+    CabecalhoEvento(b, W, c.titulo, QStringLiteral("rllTituloEventoCaixa"));
+    double y = 4.5;
+    CaixaEvento(b, 0, y, W * 0.15, QStringLiteral("ORGÃO"), c.orgao, QStringLiteral("rllOrgao"));
+    CaixaEvento(b, W * 0.15, y, W * 0.45, QStringLiteral("AMBIENTE"), c.ambiente, QStringLiteral("rllTipoAmbiente"));
+    CaixaEvento(b, W * 0.6, y, W * 0.4, QStringLiteral("DATA E HORA DE EMISSÃO DO EVENTO"), c.emissao,
+                QStringLiteral("rllEmissaoEvento"));
+    y += kAlturaCaixaEvento;
+    CaixaEvento(b, 0, y, W * 0.15, QStringLiteral("EVENTO"), c.tipo, QStringLiteral("rllTipoEvento"));
+    CaixaEvento(b, W * 0.15, y, W * 0.6, QStringLiteral("DESCRIÇÃO DO EVENTO"), c.descricao,
+                QStringLiteral("rllDescricaoEvento"));
+    CaixaEvento(b, W * 0.75, y, W * 0.25, QStringLiteral("SEQUÊNCIA DO EVENTO"), c.sequencia,
+                QStringLiteral("rllSequenciaEvento"));
+    y += kAlturaCaixaEvento;
+    CaixaEvento(b, 0, y, W * 0.6, QStringLiteral("STATUS"), c.status, QStringLiteral("rllStatus"));
+    CaixaEvento(b, W * 0.6, y, W * 0.4, c.rotuloProtocolo, c.protocolo, QStringLiteral("rllProtocolo"));
+}
+
+QStringList CamposItensEvento()
+{
+    return {QStringLiteral("TIPO_1"), QStringLiteral("CNPJCPF_1"), QStringLiteral("DOCUMENTO_1"),
+            QStringLiteral("TIPO_2"), QStringLiteral("CNPJCPF_2"), QStringLiteral("DOCUMENTO_2")};
+}
+
+void BandaItensEvento(relatorio::Banda &b, double W)
+{
+    b.altura = PxParaMm(13);
+    const QStringList campos = CamposItensEvento();
+    for (int i = 0; i < campos.size(); ++i)
+        b.campo(QRectF(i * W / 6, 0, W / 6, PxParaMm(13)), campos.at(i)).tamanho(6).nome =
+            QStringLiteral("rlb09_") + campos.at(i);
+}
+
+void BandaSistemaEvento(relatorio::Banda &b, double W, const QString &momento, const QString &sistema)
+{
+    b.altura = PxParaMm(19);
+    b.linha(QRectF(0, 0.3, W, 0));
+    relatorio::Texto &m = b.rotulo(QRectF(0, 0.8, W / 2, 3.5), QStringLiteral("DATA E HORA DA IMPRESSÃO: ") + momento);
+    m.tamanho(6.5);
+    m.nome = QStringLiteral("rllDataHoraImpressao");
+    relatorio::Texto &s = b.rotulo(QRectF(W / 2, 0.8, W / 2, 3.5), sistema);
+    s.tamanho(6.5).alinha(Qt::AlignRight | Qt::AlignVCenter);
+    s.nome = QStringLiteral("rllSistema");
+}
+
 void EsvaziarStream(QIODevice &stream)
 {
     if (auto *b = qobject_cast<QBuffer *>(&stream)) {

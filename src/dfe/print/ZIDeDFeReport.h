@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -170,6 +171,22 @@ relatorio::Texto &CaixaEvento(relatorio::Banda &b, double x, double y, double w,
 relatorio::Texto &CabecalhoEvento(relatorio::Banda &b, double largura, const QString &texto, const QString &nome);
 // "PRODUÇÃO" or "HOMOLOGAÇÃO - SEM VALOR FISCAL".
 QString AmbienteEvento(bool producao);
+// What the event band shows: the event (organ, environment, moment; type,
+// description, sequence) and the authority's answer (status, protocol).
+struct TCaixasEvento {
+    QString titulo, orgao, ambiente, emissao, tipo, descricao, sequencia, status, rotuloProtocolo, protocolo;
+};
+// The event band: its heading ("rllTituloEventoCaixa") and the boxes in three rows
+// ("rllOrgao", "rllTipoAmbiente", "rllEmissaoEvento"; "rllTipoEvento",
+// "rllDescricaoEvento", "rllSequenciaEvento"; "rllStatus", "rllProtocolo").
+void BandaEvento(relatorio::Banda &b, double largura, const TCaixasEvento &c);
+// The detail band bound to the empty documents table: the six fields "TIPO_1",
+// "CNPJCPF_1", "DOCUMENTO_1", "TIPO_2", "CNPJCPF_2", "DOCUMENTO_2" ("rlb09_" + field).
+QStringList CamposItensEvento();
+void BandaItensEvento(relatorio::Banda &b, double largura);
+// The printing moment ("rllDataHoraImpressao") and the system and user
+// ("rllSistema") under a rule.
+void BandaSistemaEvento(relatorio::Banda &b, double largura, const QString &momento, const QString &sistema);
 
 // Empties a buffer or file so it ends up holding only what is written next;
 // any other device is only rewound.

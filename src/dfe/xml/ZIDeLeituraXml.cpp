@@ -1,5 +1,6 @@
 #include "dfe/xml/ZIDeLeituraXml.h"
 
+#include "dfe/ZIDeDFeException.h"
 #include "dfe/codes/ZAZOdAzududiza.h"
 #include "platform/core/Texto.h"
 
@@ -15,6 +16,101 @@ QString NomeQualificado(const TZIDeXmlNode *no)
     if (n && n->ns && n->ns->prefix)
         return QString::fromUtf8(reinterpret_cast<const char *>(n->ns->prefix)) + QLatin1Char(':') + no->ObterNome();
     return no->ObterNome();
+}
+
+void Recusar(const QString &mensagem) { throw EZIDeDFeException(mensagem); }
+
+const QString kNamespaceAssinatura = QStringLiteral("http://www.w3.org/2000/09/xmldsig#");
+
+QString NamespaceDoElemento(const TZIDeXmlNode *no)
+{
+    if (!no)
+        return {};
+    QString ns = no->ObterNamespace();
+    if (!ns.isEmpty() || no->ObterNome().contains(QLatin1Char(':')))
+        return ns;
+    _xmlNode *n = no->NoLibXml();
+    if (n && n->type == XML_ELEMENT_NODE && n->doc)
+        if (const xmlNs *padrao = xmlSearchNs(n->doc, n, nullptr); padrao && padrao->href)
+            return QString::fromUtf8(reinterpret_cast<const char *>(padrao->href));
+    return {};
+}
+
+const TZIDeXmlNode *NoNoNamespace(const TZIDeXmlNode *pai, const char *nome, const QString &ns)
+{
+    if (!pai)
+        return nullptr;
+    for (const TZIDeXmlNode *f : pai->Filhos())
+        if (f->TemNomeLocal(nome) && NamespaceDoElemento(f) == ns)
+            return f;
+    return nullptr;
+}
+
+TZIDeXmlNode *ElementoNoNamespace(TZIDeXmlNode *no, const QString &nome, const QString &ns)
+{
+    const QByteArray utf8 = nome.toUtf8();
+    return Descendente(no, {utf8.constData()}, ns);
+}
+
+TZIDeXmlNode *Descendente(TZIDeXmlNode *no, std::initializer_list<const char *> nomes, const QString &ns)
+{
+    if (!no)
+        return nullptr;
+    for (const char *nome : nomes)
+        if (no->TemNomeLocal(nome) && (ns.isEmpty() || NamespaceDoElemento(no) == ns))
+            return no;
+    for (TZIDeXmlNode *filho : no->Filhos())
+        if (TZIDeXmlNode *achado = Descendente(filho, nomes, ns))
+            return achado;
+    return nullptr;
+}
+
+namespace {
+void JuntarDescendentes(TZIDeXmlNode *no, const char *nome, std::vector<TZIDeXmlNode *> &saida)
+{
+    if (!no)
+        return;
+    if (no->TemNomeLocal(nome))
+        saida.push_back(no);
+    for (TZIDeXmlNode *filho : no->Filhos())
+        JuntarDescendentes(filho, nome, saida);
+}
+} // namespace
+
+std::vector<TZIDeXmlNode *> Descendentes(TZIDeXmlNode *no, const char *nome)
+{
+    std::vector<TZIDeXmlNode *> r;
+    JuntarDescendentes(no, nome, r);
+    return r;
+}
+
+QString TextoComoEscrito(const TZIDeXmlNode *pai, const char *nome)
+{
+    const TZIDeXmlNode *f = No(pai, nome);
+    return f ? f->ObterConteudo() : QString();
+}
+
+TSignature AssinaturaDoDocumento(const TZIDeXmlNode *documento)
+{
+    const QString &ds = kNamespaceAssinatura;
+    const auto texto = [](const TZIDeXmlNode *n) { return n ? n->ObterConteudo() : QString(); };
+    const TZIDeXmlNode *sig = NoNoNamespace(documento, "Signature", ds);
+    const TZIDeXmlNode *ref = NoNoNamespace(NoNoNamespace(sig, "SignedInfo", ds), "Reference", ds);
+    const TZIDeXmlNode *x509 = NoNoNamespace(NoNoNamespace(sig, "KeyInfo", ds), "X509Data", ds);
+    const TZIDeXmlAttribute *uri = ref ? ref->Atributos().Localizar(QStringLiteral("URI")) : nullptr;
+    TSignature r;
+    r.URI = uri ? uri->ObterConteudo() : QString();
+    r.DigestValue = texto(NoNoNamespace(ref, "DigestValue", ds));
+    r.SignatureValue = texto(NoNoNamespace(sig, "SignatureValue", ds));
+    r.X509Certificate = texto(NoNoNamespace(x509, "X509Certificate", ds));
+    return r;
+}
+
+TSignature AssinaturaDoTexto(const QByteArray &assinado, const QString &elemento, const QString &ns)
+{
+    TZIDeXmlDocument lido;
+    lido.CarregarXml(assinado);
+    return AssinaturaDoDocumento(ElementoNoNamespace(lido.Raiz(), elemento, ns));
 }
 
 const TZIDeXmlNode *No(const TZIDeXmlNode *pai, const char *nome)

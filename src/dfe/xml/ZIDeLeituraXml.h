@@ -14,17 +14,53 @@
 // exponent, a comma, a second point, letters or an empty element raise
 // ZAZOdAzududiza naming the element.
 
+#include "dfe/xml/ZIDeSignature.h"
 #include "dfe/xml/ZIDeXmlReader.h"
 #include "platform/core/Currency.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <initializer_list>
 #include <vector>
 
 namespace LeituraXml {
 
 using TV = TTipoValorXml;
+
+// The namespace of XML signatures.
+extern const QString kNamespaceAssinatura;
+
+// Look-ups by namespace: an element matches when its local name is `nome` and it
+// is bound to `ns`, whatever prefix it was written with. An element built in
+// memory without a namespace of its own is in the default namespace declared
+// above it, as the parser of its text would bind it.
+QString NamespaceDoElemento(const TZIDeXmlNode *no);
+const TZIDeXmlNode *NoNoNamespace(const TZIDeXmlNode *pai, const char *nome, const QString &ns);
+// The first such element from `no` down, `no` included (document order).
+TZIDeXmlNode *ElementoNoNamespace(TZIDeXmlNode *no, const QString &nome, const QString &ns);
+// The first element from `no` down (`no` included, document order) whose local
+// name is one of `nomes` and, when `ns` is given, that is bound to it.
+TZIDeXmlNode *Descendente(TZIDeXmlNode *no, std::initializer_list<const char *> nomes, const QString &ns = {});
+// Every element from `no` down (`no` included, document order) of local name `nome`.
+std::vector<TZIDeXmlNode *> Descendentes(TZIDeXmlNode *no, const char *nome);
+// The text of the child `nome` (local name) exactly as written, blanks kept; empty
+// when there is no such child.
+QString TextoComoEscrito(const TZIDeXmlNode *pai, const char *nome);
+
+// The four values of the signature of `documento`: its child "Signature" in the
+// signature namespace, with SignedInfo/Reference/@URI, Reference/DigestValue,
+// SignatureValue and KeyInfo/X509Data/X509Certificate in that namespace too,
+// texts as written. A part that is missing reads as empty.
+TSignature AssinaturaDoDocumento(const TZIDeXmlNode *documento);
+// The same from a signed text: the first element `elemento` of namespace `ns`
+// (a document or an envelope holding it) is found in the parsed text. Text that
+// is not XML raises the parser's exception.
+TSignature AssinaturaDoTexto(const QByteArray &assinado, const QString &elemento, const QString &ns);
+
+// Refuses the document being read (a wrong root, a missing key or version): every
+// family's reader raises this one exception, EZIDeDFeException, with `mensagem`.
+[[noreturn]] void Recusar(const QString &mensagem);
 
 // The element's name as written, with its namespace prefix.
 QString NomeQualificado(const TZIDeXmlNode *no);

@@ -2,6 +2,7 @@
 
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/print/ZIDeBandasImpressao.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
 #include "mdfe/print/ZIDeMDFeDAMDFeRL.h"
 
@@ -33,8 +34,7 @@ constexpr auto Cabecalho = &TDFeReportFortes::CabecalhoEvento;
 // ---------------------------------------------------------------- base
 
 TfrmMDFeDAEventoRL::TfrmMDFeDAEventoRL()
-    : m_tabela(QStringList{QStringLiteral("TIPO_1"), QStringLiteral("CNPJCPF_1"), QStringLiteral("DOCUMENTO_1"),
-                           QStringLiteral("TIPO_2"), QStringLiteral("CNPJCPF_2"), QStringLiteral("DOCUMENTO_2")})
+    : m_tabela(TDFeReportFortes::CamposItensEvento())
 {
     RLMDFeEvento.papel = relatorio::Papel::A4();
     RLMDFeEvento.margens = {kMargemProjeto, kMargemProjeto, kMargemProjeto, kMargemProjeto};
@@ -124,13 +124,13 @@ std::vector<Banda *> TfrmMDFeDAEventoRLRetrato::Bandas() const
 
 Elemento *TfrmMDFeDAEventoRLRetrato::Controle(const QString &nome) const
 {
-    for (Banda *b : Bandas())
-        if (Elemento *e = b->elemento(nome))
-            return e;
-    return nullptr;
+    return ZIDeBandasImpressao::Elemento(Bandas(), nome);
 }
 
-Texto *TfrmMDFeDAEventoRLRetrato::Rotulo(const QString &nome) const { return dynamic_cast<Texto *>(Controle(nome)); }
+Texto *TfrmMDFeDAEventoRLRetrato::Rotulo(const QString &nome) const
+{
+    return ZIDeBandasImpressao::Rotulo(Bandas(), nome);
+}
 
 QStringList TfrmMDFeDAEventoRLRetrato::LinhasTitulo(TZIDeTipoEvento tipo)
 {
@@ -299,25 +299,12 @@ void TfrmMDFeDAEventoRLRetrato::Montar()
     rlb_04_Tomador->visivel = false;
 
     // The event and the authority's answer.
-    Banda &e = *rlb_05_Evento;
-    e.altura = U(120);
-    Cabecalho(e, W, TituloEvento(ev.tpEvento), QStringLiteral("rllTituloEventoCaixa"));
-    double y = 4.5;
-    Campo(e, 0, y, W * 0.15, QStringLiteral("ORGÃO"), QString::number(ev.ObterCOrgao()), QStringLiteral("rllOrgao"));
-    Campo(e, W * 0.15, y, W * 0.45, QStringLiteral("AMBIENTE"), Ambiente(ev.tpAmb), QStringLiteral("rllTipoAmbiente"));
-    Campo(e, W * 0.6, y, W * 0.4, QStringLiteral("DATA E HORA DE EMISSÃO DO EVENTO"), DataHora(ev.dhEvento),
-          QStringLiteral("rllEmissaoEvento"));
-    y += kAlturaCampo;
-    Campo(e, 0, y, W * 0.15, QStringLiteral("EVENTO"), ev.ObterTipoEvento(), QStringLiteral("rllTipoEvento"));
-    Campo(e, W * 0.15, y, W * 0.6, QStringLiteral("DESCRIÇÃO DO EVENTO"), ev.ObterDescEvento(),
-          QStringLiteral("rllDescricaoEvento"));
-    Campo(e, W * 0.75, y, W * 0.25, QStringLiteral("SEQUÊNCIA DO EVENTO"), QString::number(ev.nSeqEvento),
-          QStringLiteral("rllSequenciaEvento"));
-    y += kAlturaCampo;
-    Campo(e, 0, y, W * 0.6, QStringLiteral("STATUS"), QString::number(ret.cStat) + QStringLiteral(" - ") + ret.xMotivo,
-          QStringLiteral("rllStatus"));
-    Campo(e, W * 0.6, y, W * 0.4, QStringLiteral("Nº PROTOCOLO"), ret.nProt + QLatin1Char(' ') + DataHora(ret.dhRegEvento),
-          QStringLiteral("rllProtocolo"));
+    TDFeReportFortes::BandaEvento(
+        *rlb_05_Evento, W,
+        {TituloEvento(ev.tpEvento), QString::number(ev.ObterCOrgao()), Ambiente(ev.tpAmb), DataHora(ev.dhEvento),
+         ev.ObterTipoEvento(), ev.ObterDescEvento(), QString::number(ev.nSeqEvento),
+         QString::number(ret.cStat) + QStringLiteral(" - ") + ret.xMotivo, QStringLiteral("Nº PROTOCOLO"),
+         ret.nProt + QLatin1Char(' ') + DataHora(ret.dhRegEvento)});
 
     // The homologation banner and the event type's own text.
     Banda &k = *rlb_06_Descricao;
@@ -342,25 +329,11 @@ void TfrmMDFeDAEventoRLRetrato::Montar()
     rlb_07_Correcao->visivel = false;
 
     // The detail band: bound to the items table, which holds no rows.
-    Banda &itens = *rlb_09_Itens;
-    itens.altura = U(13);
-    const QStringList campos{QStringLiteral("TIPO_1"), QStringLiteral("CNPJCPF_1"), QStringLiteral("DOCUMENTO_1"),
-                             QStringLiteral("TIPO_2"), QStringLiteral("CNPJCPF_2"), QStringLiteral("DOCUMENTO_2")};
-    for (int i = 0; i < campos.size(); ++i)
-        itens.campo(QRectF(i * W / 6, 0, W / 6, U(13)), campos.at(i)).tamanho(6).nome =
-            QStringLiteral("rlb09_") + campos.at(i);
+    TDFeReportFortes::BandaItensEvento(*rlb_09_Itens, W);
 
     // Printing moment and system line.
-    Banda &s = *rlb_10_Sistema;
-    s.altura = U(19);
-    s.linha(QRectF(0, 0.3, W, 0));
-    Texto &momento = s.rotulo(QRectF(0, 0.8, W / 2, 3.5),
-                              QStringLiteral("DATA E HORA DA IMPRESSÃO: ") + DataHora(QDateTime::currentDateTime()));
-    momento.tamanho(6.5);
-    momento.nome = QStringLiteral("rllDataHoraImpressao");
-    Texto &sistema = s.rotulo(QRectF(W / 2, 0.8, W / 2, 3.5), c.Sistema + QStringLiteral(" - ") + c.Usuario);
-    sistema.tamanho(6.5).alinha(Qt::AlignRight | Qt::AlignVCenter);
-    sistema.nome = QStringLiteral("rllSistema");
+    TDFeReportFortes::BandaSistemaEvento(*rlb_10_Sistema, W, DataHora(QDateTime::currentDateTime()),
+                                         c.Sistema + QStringLiteral(" - ") + c.Usuario);
     rlb_08_HeaderItens->altura = U(16);
 }
 

@@ -2,6 +2,7 @@
 
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/print/ZIDeBandasImpressao.h"
 #include "nfe/danfe/ZIDeDANFCeComum.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
 
@@ -64,10 +65,7 @@ void TfrlDANFeEventoRLRetrato::Registrar()
 Elemento *TfrlDANFeEventoRLRetrato::Controle(const QString &nome) const
 {
     auto &r = const_cast<Relatorio &>(RLEvento);
-    for (Banda *b : {&r.titulo(), &r.cabecalhoPagina(), &r.resumo(), &r.rodapePagina()})
-        if (Elemento *e = b->elemento(nome))
-            return e;
-    return nullptr;
+    return ZIDeBandasImpressao::Elemento({&r.titulo(), &r.cabecalhoPagina(), &r.resumo(), &r.rodapePagina()}, nome);
 }
 
 Texto *TfrlDANFeEventoRLRetrato::Rotulo(const QString &nome) const { return dynamic_cast<Texto *>(Controle(nome)); }

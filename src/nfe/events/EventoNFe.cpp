@@ -4,6 +4,7 @@
 #include "dfe/xml/ZIDeEscritaGrupos.h"
 #include "nfe/model/NFeEnumeracoes.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
+#include "platform/core/Texto.h"
 
 using namespace NFeEvento;
 using TV = TTipoValorXml;
@@ -15,15 +16,6 @@ const QString kNamespaceNFe = S("http://www.portalfiscal.inf.br/nfe");
 const QString kCondUsoAtorInteressado =
     S("O emitente ou destinatário da NF-e, declara que permite o transportador declarado no campo CNPJ/CPF deste "
       "evento a autorizar os transportadores subcontratados ou redespachados a terem acesso ao download da NF-e");
-
-QString Digitos(const QString &texto)
-{
-    QString r;
-    for (QChar c : texto)
-        if (c.isDigit())
-            r += c;
-    return r;
-}
 
 // The event moments: local time followed by the state's UTC offset.
 QString Momento(const QDateTime &dh, int cUF) { return NFeApoio::DataHoraComFuso(dh, cUF); }
@@ -68,7 +60,7 @@ bool TEventoNFe::GerarXml()
 TEventoNFe::Elemento TEventoNFe::GerarEvento(TInfEventoCollectionItem &item)
 {
     TInfEvento &inf = item.infEvento;
-    inf.Id = GerarIdEvento(inf.ObterTpEventoStr(), Digitos(inf.chNFe), inf.nSeqEvento, 2);
+    inf.Id = GerarIdEvento(inf.ObterTpEventoStr(), Texto::SoNumeros(inf.chNFe, true), inf.nSeqEvento, 2);
 
     Elemento no = CriarElemento(S("evento"), kNamespaceNFe);
     no->DefinirAtributo(S("versao"), Versao);
@@ -270,7 +262,7 @@ void TEventoNFe::GerarParteDest(TZIDeXmlNode *dest, const TDestinatario &d)
         Adicionar(dest, TV::tvTexto, S("HP30"), S("idEstrangeiro"), 5, 20, 1, d.idEstrangeiro);
         return;
     }
-    const QString doc = Digitos(d.CNPJCPF);
+    const QString doc = Texto::SoNumeros(d.CNPJCPF, true);
     if (doc.size() == 14) {
         Adicionar(dest, TV::tvTexto, S("HP28"), S("CNPJ"), 14, 14, 1, doc, DSC_CNPJ);
         if (!ZIDeDFeUtil::CNPJValido(doc))
@@ -285,7 +277,7 @@ void TEventoNFe::GerarParteDest(TZIDeXmlNode *dest, const TDestinatario &d)
 void TEventoNFe::GerarDestinatarioEPEC(TZIDeXmlNode *det, const TInfEvento &inf)
 {
     const TDetEvento &d = inf.detEvento;
-    const QString modelo = Digitos(inf.chNFe).mid(20, 2);
+    const QString modelo = Texto::SoNumeros(inf.chNFe, true).mid(20, 2);
     auto dinheiro = [](Currency c) { return QVariant::fromValue(c); };
     if (modelo == QLatin1String("55")) {
         TZIDeXmlNode *dest = det->AdicionarFilho(S("dest"));

@@ -3,17 +3,9 @@
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/xml/ZIDeGerador.h"
 #include "dfe/xml/ZIDeXmlWriter.h"
+#include "platform/core/Texto.h"
 
 namespace {
-
-QString Digitos(const QString &texto)
-{
-    QString r;
-    for (QChar c : texto)
-        if (c.isDigit())
-            r += c;
-    return r;
-}
 
 // Zero-padded to `largura`; a longer number keeps only its first digits.
 QString Fixo(qlonglong numero, int largura)
@@ -30,7 +22,7 @@ QString Elemento(const char *tag, const QString &conteudo)
 
 void TinutNFe::GerarXml(QString &xml)
 {
-    const QString documento = Digitos(CNPJCPF);
+    const QString documento = Texto::SoNumeros(CNPJCPF, true);
     // A CPF takes 14 positions with "000" in front, as in the access key, so the
     // Id keeps its 41 digits. Mato Grosso takes the CPF in its own element; the
     // others have only the CNPJ element, of 14 digits.

@@ -216,6 +216,28 @@ TEST_F(ProcNFe, ArquivoDeRecibo)
     EXPECT_TRUE(Xml().endsWith(p.XmlProt + QStringLiteral("</nfeProc>")));
 }
 
+TEST_F(ProcNFe, ReciboLidoPeloNomeDoElementoComoEscrito)
+{
+    // An element that only looks like the protocol when letter case is ignored is not
+    // the protocol; a receipt that is no XML is refused with the reason.
+    ComArquivoNFe();
+    QString outroCaso = Protocolo(kChave, QStringLiteral("135260000000007"));
+    outroCaso.replace(QStringLiteral("protNFe"), QStringLiteral("PROTNFE"));
+    p.PathRetConsReciNFe = Gravar(dir, QStringLiteral("rec.xml"),
+                                  QStringLiteral("<retConsReciNFe>") + outroCaso + QStringLiteral("</retConsReciNFe>"));
+    p.GerarXml();
+    EXPECT_TRUE(p.nProt.isEmpty()) << p.nProt.toStdString();
+    EXPECT_TRUE(p.XmlProt.isEmpty()) << p.XmlProt.toStdString();
+
+    TProcNFe q;
+    q.PathNFe = Gravar(dir, QStringLiteral("n.xml"), NFeAssinada());
+    q.PathRetConsReciNFe = Gravar(dir, QStringLiteral("ruim.xml"), QStringLiteral("<retConsReciNFe><protNFe>"));
+    EXPECT_FALSE(q.GerarXml());
+    ASSERT_EQ(q.Gerador().ListaDeAlertas().size(), 1);
+    EXPECT_TRUE(q.Gerador().ListaDeAlertas().at(0).contains(QStringLiteral("XML inválido")))
+        << q.Gerador().ListaDeAlertas().at(0).toStdString();
+}
+
 TEST_F(ProcNFe, ReciboComOutrasChavesAlertaPorGrupo)
 {
     ComArquivoNFe();

@@ -4,10 +4,13 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
 #include "mdfe/print/ZIDeMDFeDAMDFeRL.h"
+#include "platform/report/Colunas.h"
 #include "platform/report/Fontes.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace mdfe {
 
@@ -239,9 +242,11 @@ void TfrlDAMDFeRLRetrato::MontarDadosManifesto(double W)
     b.retangulo(QRectF(0, 0, meio, 37));
     relatorio::Imagem &logo = b.imagem(QRectF(1, 8, 30, 28), QImage());
     logo.nome = QStringLiteral("rliLogo");
-    Texto &nome = b.rotulo(QRectF(2, 1, meio - 4, 6), m.emit.xNome);
-    nome.tamanho(9).negrito().alinha(Qt::AlignLeft | Qt::AlignVCenter);
+    Texto &nome = b.memo(QRectF(2, 1, meio - 4, 7), m.emit.xNome);
+    nome.tamanho(9).negrito();
     nome.nome = QStringLiteral("rlmEmitente");
+    // A long name takes two lines, in a smaller letter when two lines of 9 points do not hold it.
+    relatorio::ReduzAteCaber(nome, 6);
     const TenderEmit &e = m.emit.enderEmit;
     QStringList dados;
     QString l1 = e.xLgr;
@@ -415,21 +420,42 @@ void TfrlDAMDFeRLRetrato::MontarRodo(double W)
         cpfs << ZIDeUtilImpressao::FormatarCPF(c->CPF);
         nomes << c->xNome;
     }
-    b.retangulo(QRectF(0, 0, meio, 28));
-    b.rotulo(QRectF(1, 0.3, 40, 3.5), QStringLiteral("Veículo")).tamanho(7).negrito();
+    // Two rows of boxes; each box grows with its list, a row's two boxes as one, and
+    // the cells of an entry start on one line whatever wraps.
+    const double xd = meio + 2, wd = W - xd;
+    const auto linha = [](double y, double minimo, const std::vector<Texto *> &memos,
+                            const std::vector<std::vector<Texto *>> &grupos,
+                            const std::vector<std::vector<QStringList>> &listas) {
+        int n = 1;
+        for (size_t i = 0; i < grupos.size(); ++i)
+            n = std::max(n, relatorio::PreencheColunas(grupos[i], listas[i]));
+        const double lh = relatorio::AlturaLinhaMemo(*memos.front());
+        const double h = std::max(minimo, 7 + n * lh + 1);
+        for (Texto *t : memos)
+            t->ret = QRectF(t->ret.x(), y + 7, t->ret.width(), h - 8);
+        return h;
+    };
+    const auto cabecalhos = [&](double y, double h, const QString &esquerda, const QString &direita) {
+        b.retangulo(QRectF(0, y, meio, h));
+        b.rotulo(QRectF(1, y + 0.3, 40, 3.5), esquerda).tamanho(7).negrito();
+        b.retangulo(QRectF(xd, y, wd, h));
+        b.rotulo(QRectF(xd + 1, y + 0.3, 37, 3.5), direita).tamanho(7).negrito();
+    };
+
+    // Vehicles and their RNTRC, drivers.
+    Texto &mPlaca = Lista(b, QRectF(1, 7, 46, 20), placas, QStringLiteral("rlmPlaca"));
+    Texto &mRntrc = Lista(b, QRectF(48, 7, meio - 49, 20), rntrc, QStringLiteral("rlmRNTRC"));
+    Texto &mCpf = Lista(b, QRectF(xd + 1, 7, 26, 20), cpfs, QStringLiteral("rlmCPF"));
+    Texto &mCondutor = Lista(b, QRectF(xd + 28, 7, wd - 29, 20), nomes, QStringLiteral("rlmCondutor"));
+    const double h1 = linha(0, 28, {&mPlaca, &mRntrc, &mCpf, &mCondutor}, {{&mPlaca, &mRntrc}, {&mCpf, &mCondutor}},
+                            {{placas, rntrc}, {cpfs, nomes}});
+    cabecalhos(0, h1, QStringLiteral("Veículo"), QStringLiteral("Condutor"));
     Legenda(b, QRectF(1, 4, 40, 2.6), QStringLiteral("Placa"));
     Legenda(b, QRectF(48, 4, 40, 2.6), QStringLiteral("RNTRC"));
-    Lista(b, QRectF(1, 7, 46, 20), placas, QStringLiteral("rlmPlaca"));
-    Lista(b, QRectF(48, 7, meio - 49, 20), rntrc, QStringLiteral("rlmRNTRC"));
-    const double xd = meio + 2, wd = W - xd;
-    b.retangulo(QRectF(xd, 0, wd, 28));
-    b.rotulo(QRectF(xd + 1, 0.3, 40, 3.5), QStringLiteral("Condutor")).tamanho(7).negrito();
     Legenda(b, QRectF(xd + 1, 4, 30, 2.6), QStringLiteral("CPF"));
     Legenda(b, QRectF(xd + 28, 4, 40, 2.6), QStringLiteral("Nome"));
-    Lista(b, QRectF(xd + 1, 7, 26, 20), cpfs, QStringLiteral("rlmCPF"));
-    Lista(b, QRectF(xd + 28, 7, wd - 29, 20), nomes, QStringLiteral("rlmCondutor"));
 
-    // Toll vouchers.
+    // Toll vouchers and insurance.
     const TdispCollection &disp = rodo.valePed.disp.Count() > 0 ? rodo.valePed.disp : rodo.infANTT.valePed.disp;
     QStringList pagadores, fornecedores, comprovantes;
     for (const TdispCollectionItem *d : disp) {
@@ -437,31 +463,30 @@ void TfrlDAMDFeRLRetrato::MontarRodo(double W)
         fornecedores << ZIDeUtilImpressao::FormatarCNPJouCPF(d->CNPJForn);
         comprovantes << d->nCompra;
     }
-    b.retangulo(QRectF(0, 29, meio, 25));
-    b.rotulo(QRectF(1, 29.3, 40, 3.5), QStringLiteral("Vale Pedágio")).tamanho(7).negrito();
-    Legenda(b, QRectF(1, 33, 30, 2.6), QStringLiteral("Responsável CNPJ"));
-    Legenda(b, QRectF(34, 33, 30, 2.6), QStringLiteral("Fornecedor CNPJ"));
-    Legenda(b, QRectF(67, 33, 30, 2.6), QStringLiteral("N. Comprovante"));
-    Lista(b, QRectF(1, 36, 32, 17), pagadores, QStringLiteral("rlmRespCNPJ"));
-    Lista(b, QRectF(34, 36, 32, 17), fornecedores, QStringLiteral("rlmFornCNPJ"));
-    Lista(b, QRectF(67, 36, meio - 68, 17), comprovantes, QStringLiteral("rlmNumComprovante"));
-
-    // Insurance.
     QStringList seguradoras, apolices;
     for (const TSegCollectionItem *s : m.seg) {
         seguradoras << s->xSeg;
         apolices << s->nApol;
     }
-    b.retangulo(QRectF(xd, 29, wd, 25));
-    b.rotulo(QRectF(xd + 1, 29.3, 40, 3.5), QStringLiteral("Responsável pelo Seguro - ")).tamanho(7).negrito();
-    Texto &resp = b.rotulo(QRectF(xd + 38, 29.3, wd - 39, 3.5),
+    const double y2 = h1 + 1;
+    Texto &mPag = Lista(b, QRectF(1, 0, 32, 17), pagadores, QStringLiteral("rlmRespCNPJ"));
+    Texto &mForn = Lista(b, QRectF(34, 0, 32, 17), fornecedores, QStringLiteral("rlmFornCNPJ"));
+    Texto &mComp = Lista(b, QRectF(67, 0, meio - 68, 17), comprovantes, QStringLiteral("rlmNumComprovante"));
+    Texto &mSeg = Lista(b, QRectF(xd + 1, 0, 50, 17), seguradoras, QStringLiteral("rlmNomeSeguradora"));
+    Texto &mApol = Lista(b, QRectF(xd + 52, 0, wd - 53, 17), apolices, QStringLiteral("rlmNumeroApolice"));
+    const double h2 = linha(y2, 25, {&mPag, &mForn, &mComp, &mSeg, &mApol}, {{&mPag, &mForn, &mComp}, {&mSeg, &mApol}},
+                            {{pagadores, fornecedores, comprovantes}, {seguradoras, apolices}});
+    cabecalhos(y2, h2, QStringLiteral("Vale Pedágio"), QStringLiteral("Responsável pelo Seguro - "));
+    Legenda(b, QRectF(1, y2 + 4, 30, 2.6), QStringLiteral("Responsável CNPJ"));
+    Legenda(b, QRectF(34, y2 + 4, 30, 2.6), QStringLiteral("Fornecedor CNPJ"));
+    Legenda(b, QRectF(67, y2 + 4, 30, 2.6), QStringLiteral("N. Comprovante"));
+    Texto &resp = b.rotulo(QRectF(xd + 38, y2 + 0.3, wd - 39, 3.5),
                            m.seg.Count() > 0 ? RspSegParaDescricao(m.seg.GetItem(0)->respSeg) : QString());
     resp.tamanho(7).negrito();
     resp.nome = QStringLiteral("rllResponsavelSeguro");
-    Legenda(b, QRectF(xd + 1, 33, 40, 2.6), QStringLiteral("Nome da Seguradora"));
-    Legenda(b, QRectF(xd + 52, 33, 40, 2.6), QStringLiteral("Número da Apólice"));
-    Lista(b, QRectF(xd + 1, 36, 50, 17), seguradoras, QStringLiteral("rlmNomeSeguradora"));
-    Lista(b, QRectF(xd + 52, 36, wd - 53, 17), apolices, QStringLiteral("rlmNumeroApolice"));
+    Legenda(b, QRectF(xd + 1, y2 + 4, 40, 2.6), QStringLiteral("Nome da Seguradora"));
+    Legenda(b, QRectF(xd + 52, y2 + 4, 40, 2.6), QStringLiteral("Número da Apólice"));
+    b.altura = std::max(U(208), y2 + h2 + 1);
 }
 
 void TfrlDAMDFeRLRetrato::MontarAquav(double W)
@@ -545,8 +570,7 @@ void TfrlDAMDFeRLRetrato::MontarObservacao(double W)
     const TMDFe &m = *fpMDFe;
     TZIDeMDFeDAMDFeRL &c = *fpDAMDFe;
     Banda &b = *rlb_6_Observacao;
-    b.altura = U(152);
-    b.retangulo(QRectF(0, 0.5, W, 24));
+    relatorio::Retangulo &quadro = b.retangulo(QRectF(0, 0.5, W, 24));
     b.rotulo(QRectF(1, 1, 40, 3.5), QStringLiteral("Observação")).tamanho(7).negrito();
     QString obs = m.infAdic.infCpl;
     obs.replace(QRegularExpression(QStringLiteral("&lt;BR&gt;"), QRegularExpression::CaseInsensitiveOption),
@@ -558,6 +582,10 @@ void TfrlDAMDFeRLRetrato::MontarObservacao(double W)
     Texto &memo = b.memo(QRectF(1, 5, W - 2, 19), obs);
     memo.tamanho(7);
     memo.nome = QStringLiteral("rlmObservacao");
+    // The frame holds every line of the observation, the notices follow under it.
+    memo.ret.setHeight(std::max(19.0, relatorio::LinhasQuebradas(memo) * relatorio::AlturaLinhaMemo(memo)));
+    quadro.ret.setBottom(memo.ret.bottom() + 0.5);
+    const double abaixo = quadro.ret.bottom() + 0.5; // 25 for the usual seven lines
 
     QString msg1, msg2;
     const int cStat = m.procMDFe.cStat;
@@ -582,19 +610,20 @@ void TfrlDAMDFeRLRetrato::MontarObservacao(double W)
         t.nome = nome;
         t.visivel = !texto.isEmpty();
     };
-    mensagem(25, msg1, QStringLiteral("rllMsg1"));
-    mensagem(31, msg2, QStringLiteral("rllMsg2"));
+    mensagem(abaixo, msg1, QStringLiteral("rllMsg1"));
+    mensagem(abaixo + 6, msg2, QStringLiteral("rllMsg2"));
 
     QString impressao = QStringLiteral("DATA / HORA DA IMPRESSÃO: ")
         + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     if (!c.Usuario.isEmpty())
         impressao += QStringLiteral(" - ") + c.Usuario;
-    Texto &data = b.rotulo(QRectF(0, 37, W / 2, 3.2), impressao);
+    Texto &data = b.rotulo(QRectF(0, abaixo + 12, W / 2, 3.2), impressao);
     data.tamanho(6);
     data.nome = QStringLiteral("rllDataHoraImpressao");
-    Texto &sistema = b.rotulo(QRectF(W / 2, 37, W / 2, 3.2), c.Sistema);
+    Texto &sistema = b.rotulo(QRectF(W / 2, abaixo + 12, W / 2, 3.2), c.Sistema);
     sistema.tamanho(6).alinha(Qt::AlignRight | Qt::AlignVCenter);
     sistema.nome = QStringLiteral("rllSistema");
+    b.altura = std::max(U(152), abaixo + 15.2);
     b.antesImprimir = [this](Banda &) { return RLMDFe.paginaAtual() == 1; };
     b.depoisImprimir = [](Banda &banda) { banda.visivel = false; };
 }

@@ -22,8 +22,13 @@ double AlturaLinhaMemo(const Texto &memo) { return AlturaLinha(Prepara(memo.font
 
 void ReduzAteCaber(Texto &memo, double minimo)
 {
+    const auto cabe = [&memo] {
+        if (!memo.quebraLinhas)
+            return LarguraTexto(Prepara(memo.fonte), memo.texto) <= memo.ret.width();
+        return LinhasQuebradas(memo) * AlturaLinhaMemo(memo) <= memo.ret.height() + 0.01;
+    };
     double pt = memo.fonte.pointSizeF();
-    while (pt - 0.5 >= minimo && LinhasQuebradas(memo) * AlturaLinhaMemo(memo) > memo.ret.height() + 0.01) {
+    while (pt - 0.5 >= minimo && !cabe()) {
         pt -= 0.5;
         memo.fonte.setPointSizeF(pt);
     }

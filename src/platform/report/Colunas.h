@@ -13,8 +13,8 @@ namespace relatorio {
 int LinhasQuebradas(const Texto &memo);
 double AlturaLinhaMemo(const Texto &memo);
 
-// Lowers the memo's point size by half points, not below `minimo`, until its text
-// wrapped at its width fits its height.
+// Lowers the text's point size by half points, not below `minimo`, until it fits:
+// a memo's wrapped lines its height, a label's one line its width.
 void ReduzAteCaber(Texto &memo, double minimo);
 
 // Rows of memos side by side (one memo a column, one cell a row): each cell is

@@ -294,6 +294,9 @@ private:
         bool temMemo = false;
     };
     std::vector<Adiada> *m_adiadas = nullptr; // those of the page being opened
+    // While they are placed, the headers of the pages they open print as they are:
+    // headers taller than every page would otherwise put each other off for ever.
+    bool m_colocandoAdiadas = false;
 
     // A list for one band's primitives, lent for as long as the band is being
     // placed and then kept, emptied but with its room, for the next band: a long
@@ -576,7 +579,7 @@ void Montagem::iniciaPagina()
     m_limite = alturaUtil() - m_reservaRodape - reserva(TipoBanda::RodapeColunas);
     zera(0, true);
     std::vector<Adiada> adiadas;
-    std::vector<Adiada> *externas = std::exchange(m_adiadas, rolo() ? nullptr : &adiadas);
+    std::vector<Adiada> *externas = std::exchange(m_adiadas, rolo() || m_colocandoAdiadas ? nullptr : &adiadas);
     m_noCabecalho = true;
     imprimeTodas(TipoBanda::CabecalhoPagina, m_ctx);
     m_noCabecalho = false;
@@ -589,8 +592,14 @@ void Montagem::iniciaPagina()
     // What did not fit among the headers is body already: a band that does not
     // fit under it moves on, a memo breaks.
     m_inicioCorpo = adiadas.empty() ? m_y : 0;
+    const bool colocando = std::exchange(m_colocandoAdiadas, true);
     for (Adiada &a : adiadas)
         coloca(a.prims, a.altura, a.cor, a.temMemo);
+    m_colocandoAdiadas = colocando;
+    // The body starts under them: a band that does not fit there is cut on this
+    // page rather than sent to pages whose headers overflow as well, for ever.
+    if (!adiadas.empty())
+        m_inicioCorpo = m_y;
 }
 
 void Montagem::fechaPagina()

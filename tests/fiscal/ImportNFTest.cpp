@@ -72,13 +72,13 @@ protected:
         f.write(xml);
         return arq;
     }
-    // The supplier note of the reader's tests. Its key's check digit does not
-    // match (the reader does not look at it; the import refuses such a key): the
-    // copy carries the right digit.
+    // The supplier note of the reader's tests. Its key is no valid key (check
+    // digit and the CNPJ in it; the reader does not look, the import refuses
+    // it): the copy carries a valid one.
     QString notaDoFornecedor()
     {
         QByteArray xml = Ler(Ambiente::pastaFonte() + QStringLiteral("/tests/nfe/reader/dados/nfeProc-400-fornecedor.xml"));
-        xml.replace("35250344555666000199550010000123451123456784", "35250344555666000199550010000123451123456783");
+        xml.replace("35250344555666000199550010000123451123456784", "35250311444777000161550010000123451123456780");
         const QString arq = term.pasta.filePath(QStringLiteral("nfeProc-400-fornecedor.xml"));
         QFile f(arq);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));

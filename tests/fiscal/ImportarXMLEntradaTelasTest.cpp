@@ -273,8 +273,8 @@ TEST_F(TelasXMLEntrada, LoteComArquivoJaImportadoEOutroQueNaoENFeImportaOsDemais
 {
     const QString pasta = Ambiente::pastaFonte();
     const QString compra = pasta + S("/tests/fiscal/importacao/compra-procNFe.xml");
-    // The reader tests' supplier note, its key's check digit put right (the
-    // import refuses a key whose digit does not match).
+    // The reader tests' supplier note with a valid key (the import refuses its
+    // own, whose check digit and CNPJ do not hold).
     const QString outra = term.pasta.filePath(S("nfeProc-400-fornecedor.xml"));
     {
         QFile leitor(pasta + S("/tests/nfe/reader/dados/nfeProc-400-fornecedor.xml"));
@@ -282,7 +282,7 @@ TEST_F(TelasXMLEntrada, LoteComArquivoJaImportadoEOutroQueNaoENFeImportaOsDemais
         QFile f(outra);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(leitor.readAll().replace("35250344555666000199550010000123451123456784",
-                                         "35250344555666000199550010000123451123456783"));
+                                         "35250311444777000161550010000123451123456780"));
     }
     const QString lixo = term.pasta.filePath(S("lixo.xml"));
     {

@@ -221,6 +221,50 @@ void unicidadeMDF(TDataModulo &db)
     db.ExecutaSQL(QStringLiteral("ALTER TABLE MDF ADD CONSTRAINT UNQ_MDF_SERIE_NMDF UNIQUE (SERIE, NMDF)"));
 }
 
+// A purchase entry's access key is unique: the same note entered twice would be
+// booked into stock twice. A database that already holds a key twice keeps
+// working without the rule: the operator is told which keys repeat, and a later
+// start adds the rule once the repeated entries are removed.
+void unicidadeChaveEntrada(TDataModulo &db)
+{
+    if (indicesExistentes(db).contains(QStringLiteral("UNQ_XML_ENTRADA_CHAVE")))
+        return;
+    db.AbreSQL(QStringLiteral("SELECT CHAVE, COUNT(*) Q FROM XML_ENTRADA WHERE CHAVE IS NOT NULL GROUP BY CHAVE "
+                              "HAVING COUNT(*) > 1 ORDER BY CHAVE"));
+    QStringList repetidas;
+    TFbQuery &q = db.Query();
+    for (q.primeiro(); !q.eof(); q.proximo())
+        repetidas << QStringLiteral("%1 (%2 vezes)")
+                         .arg(q.campo(QStringLiteral("CHAVE")).asString().trimmed())
+                         .arg(q.campo(QStringLiteral("Q")).asInteger());
+    if (!repetidas.isEmpty()) {
+        db.Contexto().aviso(QStringLiteral("Existem entradas de XML (compras) com a mesma chave de acesso:\n%1\n"
+                                           "Exclua as entradas repetidas; até lá o sistema não pode impedir que a "
+                                           "mesma nota entre duas vezes.")
+                                .arg(repetidas.join(QLatin1Char('\n'))));
+        return;
+    }
+    db.ExecutaSQL(QStringLiteral("ALTER TABLE XML_ENTRADA ADD CONSTRAINT UNQ_XML_ENTRADA_CHAVE UNIQUE (CHAVE)"));
+}
+
+// Notes imported from XML before the import stored their total have none: it
+// is taken from the total of the stored XML (ICMSTot/vNF). A row whose XML
+// holds no readable total is left as it is.
+void preencheTotalNF(TDataModulo &db)
+{
+    TMemDataset notas;
+    db.Copia(notas, QStringLiteral("SELECT ID, XML FROM NF WHERE VNF IS NULL AND XML IS NOT NULL"));
+    static const QRegularExpression vnf(QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?vNF>\\s*([0-9]{1,13}(?:\\.[0-9]{1,4})?)\\s*<"));
+    for (notas.primeiro(); !notas.eof(); notas.proximo()) {
+        const QRegularExpressionMatch m = vnf.match(QString::fromLatin1(notas.campo(QStringLiteral("XML")).asBytes()));
+        bool ok = false;
+        const Currency total = m.hasMatch() ? Currency::parseC(m.captured(1), &ok) : Currency();
+        if (ok)
+            db.ExecutaSQL(QStringLiteral("UPDATE NF SET VNF = :VNF WHERE ID = :ID"),
+                          {{QStringLiteral("VNF"), total}, {QStringLiteral("ID"), notas.campo(QStringLiteral("ID"))}});
+    }
+}
+
 void semeiaUpgrades(TDataModulo &db)
 {
     db.AbreSQL(QStringLiteral("SELECT COUNT (ID) T FROM FORMAS_PAGAMENTO WHERE ID = 99"));
@@ -277,6 +321,16 @@ void TTabelas::CriaTabelas(TDataModulo &db)
         {
             TGuardaTransacao guarda(db.Transacao());
             unicidadeMDF(db);
+            guarda.commit();
+        }
+        {
+            TGuardaTransacao guarda(db.Transacao());
+            unicidadeChaveEntrada(db);
+            guarda.commit();
+        }
+        {
+            TGuardaTransacao guarda(db.Transacao());
+            preencheTotalNF(db);
             guarda.commit();
         }
         // The triggers are in place (committed) before the views are filled

@@ -154,7 +154,7 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
     emissao->setObjectName(S("GroupBoxEmissao"));
     auto *le = new QGridLayout(emissao);
     CheckBoxAmbienteProducao = caixa(emissao, "CheckBoxAmbienteProducao", "Ambiente de Produção");
-    CheckBoxContigencia = caixa(emissao, "CheckBoxContigencia", "Contigência");
+    CheckBoxContigencia = caixa(emissao, "CheckBoxContigencia", "Contingência");
     CheckBoxContigencia->setToolTip(S("Modelo 65 apenas offline e moeelo 55 online RS"));
     ComboBoxServidorOffline = new QComboBox(emissao);
     ComboBoxServidorOffline->setObjectName(S("ComboBoxServidorOffline"));

@@ -594,6 +594,11 @@ void TFormNF::btnClonarClick(QPushButton *origem)
     const TAcao acao = origem == btnClonar ? acClonar : origem == btnNovo ? acNovo : acEditar;
     if (acao == acEditar && status != 539 && NotaBloqueada(status))
         return;
+    // A note whose XML has left the shop is never built again.
+    if (acao == acEditar && !TFiscal::MotivoNotaEntregue(status).isEmpty()) {
+        TQVBase::Aviso(TFiscal::MotivoNotaEntregue(status));
+        return;
+    }
     QVariantMap r;
     TRegistroFormularios::abre(S("TFormNF_2"), this, {{S("Acao"), int(acao)}, {S("ID_NF"), id}, {S("Modelo"), Modelo()}},
                                r);

@@ -120,8 +120,9 @@ TFormNF_2::TFormNF_2(QWidget *parent) : TQVPadrao(parent)
     EditNATOP = caixa("EditNATOP", 60);
     EditIDCliente = caixa("EditIDCliente", 10);
     EditIDCliente->setAlignment(Qt::AlignCenter);
-    EditINFADFISCO = caixa("EditINFADFISCO", 32767);
-    EditINFCPL = caixa("EditINFCPL", 32767);
+    // As long as their columns (WIN1252: one byte per character).
+    EditINFADFISCO = caixa("EditINFADFISCO", 2000);
+    EditINFCPL = caixa("EditINFCPL", 5000);
     EditAuto = caixa("EditAuto", 128);
     EditValor = caixa("EditValor", 10);
     EditValor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -182,7 +183,7 @@ TFormNF_2::TFormNF_2(QWidget *parent) : TQVPadrao(parent)
     cab->addWidget(moldura("Consumidor Final", ComboBoxINDFINAL), 1, 0);
     cab->addWidget(moldura("Destino da Operação", ComboBoxIDDEST), 1, 1);
     cab->addWidget(moldura("Tipo de Atendimento", ComboBoxINDPRES), 1, 2);
-    cab->addWidget(moldura("Naruteza da Operação", EditNATOP), 1, 3, 1, 2);
+    cab->addWidget(moldura("Natureza da Operação", EditNATOP), 1, 3, 1, 2);
     GroupBoxIDCliente = moldura("ID Cliente", EditIDCliente, nullptr, "GroupBoxIDCliente");
     cab->addWidget(GroupBoxIDCliente, 2, 0);
     auto *cliente = new QHBoxLayout;
@@ -243,16 +244,19 @@ TFormNF_2::TFormNF_2(QWidget *parent) : TQVPadrao(parent)
     EditSerie->setEnabled(false);
     EditNNF->setEnabled(false);
     EditIDCliente->setEnabled(false);
+    // Until a note is loaded the lists show what a new note gets (TFiscal::CriarNF):
+    // an exit, normal, to a final consumer, in person.
     KitTela::PreencheCombo(ComboBoxMOD, lista({{"55 - NFe", 55}, {"65 - NFCe", 65}}));
-    KitTela::PreencheCombo(ComboBoxTPNF, lista({{"0 - Entrada", 0}, {"1 - Saída", 1}}));
+    KitTela::PreencheCombo(ComboBoxTPNF, lista({{"0 - Entrada", 0}, {"1 - Saída", 1}}), 1);
     KitTela::PreencheCombo(ComboBoxFINNFE, lista({{"1 - NFe Normal", 1}, {"2 - NFe Complementar", 2},
                                                   {"3 - NFe de Ajuste", 3}, {"4 - NFe Devolução", 4}}));
-    KitTela::PreencheCombo(ComboBoxINDFINAL, lista({{"0 - Não", 0}, {"1 - Sim", 1}}));
+    KitTela::PreencheCombo(ComboBoxINDFINAL, lista({{"0 - Não", 0}, {"1 - Sim", 1}}), 1);
     KitTela::PreencheCombo(ComboBoxIDDEST, lista({{"1 - Interna", 1}, {"2 - Interestadual", 2}, {"3 - Exterior", 3}}));
     KitTela::PreencheCombo(ComboBoxINDPRES,
                            lista({{"0 - Não se aplica", 0}, {"1 - Operação presencial", 1}, {"2 - Internet", 2},
                                   {"3 - Telefone", 3}, {"4 - NFC entrega a domicílio", 4},
-                                  {"5 - Fora do estabelecimento", 5}, {"9 - Outros", 9}}));
+                                  {"5 - Fora do estabelecimento", 5}, {"9 - Outros", 9}}),
+                           1);
     Protegido([this] {
         TVenda v;
         KitTela::PreencheCombo(ComboBoxTipoPagamento, v.PreencherFormasPagamento(QString(), false));
@@ -267,6 +271,9 @@ TFormNF_2::TFormNF_2(QWidget *parent) : TQVPadrao(parent)
         });
     for (QLineEdit *e : {EditSerie, EditNNF, EditNATOP, EditIDCliente, EditINFADFISCO, EditINFCPL})
         connect(e, &QLineEdit::textEdited, this, [this] { marca(); });
+    // Typing or pasting past a text column's size is told, not silently dropped.
+    for (QLineEdit *e : {EditNATOP, EditINFADFISCO, EditINFCPL, EditAuto})
+        connect(e, &QLineEdit::inputRejected, this, [this, e] { avisaTextoLongo(e); });
     for (QLineEdit *e : {EditINFADFISCO, EditINFCPL})
         connect(e, &QLineEdit::textChanged, this, [this] {
             if (!m_carregando)
@@ -363,6 +370,15 @@ bool TFormNF_2::eventFilter(QObject *obj, QEvent *ev)
     return TQVPadrao::eventFilter(obj, ev);
 }
 
+void TFormNF_2::setModelo(int v)
+{
+    m_modelo = v;
+    const bool antes = m_carregando;
+    m_carregando = true;
+    TQVBase::SelecionaIDCombo(ComboBoxMOD, v);
+    m_carregando = antes;
+}
+
 void TFormNF_2::FormActivate()
 {
     if (m_acao == acClonar) {
@@ -399,6 +415,11 @@ void TFormNF_2::FormActivate()
     if (m_acao == acEditar) {
         CarregarNota();
         m_salvo = true;
+        if (recusaNotaEntregue()) {
+            m_fechar = true;
+            close();
+            return;
+        }
         if (m_vindoDoCaixa)
             btnItensDaNotaClick();
     }
@@ -429,6 +450,7 @@ void TFormNF_2::CarregarNota()
     m_idCliente = f.ID_Cliente;
     m_serieCarregada = f.SERIE;
     m_numeroCarregado = f.NNF;
+    m_cstat = f.CSTAT;
     AtualizarTotais();
     MostrarCliente();
 }
@@ -687,8 +709,32 @@ void TFormNF_2::btnBuscaInfoClick(bool fisco)
         info = f.Info();
     }
     // A picker closed without a choice keeps the typed text.
-    if (!info.isEmpty())
-        (fisco ? EditINFADFISCO : EditINFCPL)->setText(info);
+    if (info.isEmpty())
+        return;
+    QLineEdit *caixa = fisco ? EditINFADFISCO : EditINFCPL;
+    if (info.size() > caixa->maxLength())
+        TQVBase::Aviso(S("O texto escolhido tem %1 caracteres e o campo \"%2\" guarda no máximo %3: ele foi cortado "
+                         "no limite.")
+                           .arg(info.size())
+                           .arg(nomeCampo(caixa))
+                           .arg(caixa->maxLength()));
+    caixa->setText(info.left(caixa->maxLength()));
+}
+
+QString TFormNF_2::nomeCampo(const QLineEdit *caixa) const
+{
+    if (caixa == EditINFADFISCO)
+        return S("Informação ao Fisco");
+    if (caixa == EditINFCPL)
+        return S("Informação Complementar");
+    if (caixa == EditNATOP)
+        return S("Natureza da Operação");
+    return S("Autorização");
+}
+
+void TFormNF_2::avisaTextoLongo(const QLineEdit *caixa)
+{
+    TQVBase::Aviso(S("O campo \"%1\" guarda no máximo %2 caracteres!").arg(nomeCampo(caixa)).arg(caixa->maxLength()));
 }
 
 void TFormNF_2::btnValorGeralClick(ValorGeral tipo)
@@ -784,8 +830,19 @@ void TFormNF_2::AtualizaNumeracao(int modelo, int serie, int numero)
         Config->setNumeroNotaFiscal65(proximo);
 }
 
+bool TFormNF_2::recusaNotaEntregue()
+{
+    const QString motivo = TFiscal::MotivoNotaEntregue(m_cstat);
+    if (motivo.isEmpty())
+        return false;
+    TQVBase::Aviso(motivo);
+    return true;
+}
+
 bool TFormNF_2::btnSalvarClick(bool completo)
 {
+    if (recusaNotaEntregue())
+        return false;
     TFiscal f;
     f.ID_NF = m_idNF;
     f.CRT = Config ? Config->CRT_Emissor() : 1;

@@ -57,7 +57,8 @@ public:
     int ID_NF() const { return m_idNF; }
     void setID_NF(int v) { m_idNF = v; }
     int Modelo() const { return m_modelo; }
-    void setModelo(int v) { m_modelo = v; }
+    // Also shown in the model list until the note is loaded.
+    void setModelo(int v);
     bool VindoDoCaixa() const { return m_vindoDoCaixa; }
     void setVindoDoCaixa(bool v) { m_vindoDoCaixa = v; }
 
@@ -109,6 +110,13 @@ private:
     // In administrator mode, the model's counter and series follow a number or
     // series changed by hand (see the class comment).
     void AtualizaNumeracao(int modelo, int serie, int numero);
+    // A note whose XML has left the shop (TFiscal::MotivoNotaEntregue) is never
+    // built again: the operator is told why; true when refused.
+    bool recusaNotaEntregue();
+    // The caption of a text box, as the operator reads it in messages.
+    QString nomeCampo(const QLineEdit *caixa) const;
+    // Tells that `caixa` holds no more than its column stores.
+    void avisaTextoLongo(const QLineEdit *caixa);
 
     TAcao m_acao = acNulo;
     int m_idNF = 0, m_modelo = 0;
@@ -120,6 +128,7 @@ private:
     int m_qtdPagamentos = 0;
     Currency m_totalNota, m_totalPagamentos, m_restante;
     int m_serieCarregada = 0, m_numeroCarregado = 0;
+    int m_cstat = 0; // the status of the note as loaded
 
     TMemDataset BufPagamentos;
     GradeDados m_grade;

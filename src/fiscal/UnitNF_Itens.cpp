@@ -412,9 +412,24 @@ void TFormNF_Itens::DataSourceDadosDataChange()
     btnICMS->setEnabled(m_qtdItens > 0 && m_acao == acNulo && TemFormICMS(cst));
 }
 
+bool TFormNF_Itens::recusaNegativo(QLineEdit *caixa)
+{
+    if (!(valorCaixa(caixa) < Currency()))
+        return false;
+    const char *nome = caixa == EditQCOM ? "QTD" : caixa == EditVUNCOM ? "V. Un." : "Desconto";
+    TQVBase::Aviso(S("O campo \"%1\" não pode ser negativo!").arg(S(nome)));
+    SemSaidas([caixa] {
+        caixa->setFocus();
+        caixa->selectAll();
+    });
+    return true;
+}
+
 void TFormNF_Itens::EditQCOMExit(QObject *sender)
 {
     auto *e = qobject_cast<QLineEdit *>(sender);
+    if (e && recusaNegativo(e))
+        return;
     if (e)
         e->setText(valorCaixa(e).format(e == EditVDESC ? 2 : 4, false));
     const Currency total = TQVBase::Arredonda(4, valorCaixa(EditVUNCOM) * valorCaixa(EditQCOM) - valorCaixa(EditVDESC));
@@ -756,10 +771,15 @@ void TFormNF_Itens::btnSalvarClick()
         (okQ ? (okV ? EditVDESC : EditVUNCOM) : EditQCOM)->setFocus();
         return;
     }
+    for (QLineEdit *e : {EditQCOM, EditVUNCOM, EditVDESC})
+        if (recusaNegativo(e))
+            return;
     f.NCM = EditNCM->text();
     f.CEST = EditCEST->text();
     f.CFOP = ComboBoxCFOP->currentText();
-    f.CSOSN_CST = TQVBase::PegaIDCombo(ComboBoxCSOSN_CST);
+    // Never -1: with no entry selected (a code the list lacks) the stored code stays.
+    const int cst = TQVBase::PegaIDCombo(ComboBoxCSOSN_CST);
+    f.CSOSN_CST = cst >= 0 ? cst : BufDados.campo(S("CSOSN_CST")).asInteger();
     TProduto p;
     if (!p.NCMValido(EditNCM->text())) {
         TQVBase::Aviso(S("NCM inválido!"));

@@ -70,6 +70,9 @@ public:
     void EditCESTExit();
     void btnConsultaCestClick();
     void EditQCOMExit(QObject *sender);
+    // A negative quantity, unit price or discount is refused where it is typed:
+    // the field is named and keeps the focus; true when refused.
+    bool recusaNegativo(QLineEdit *caixa);
     void ComboBoxCFOPExit();
     void CheckBoxAutoCFOPCSOSNChange();
     void CheckBoxPegarTributacaoCadastradaChange();

@@ -30,6 +30,17 @@ namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
 
+// The start of the period: the oldest entry not yet booked into stock; with
+// none, the first day of the current month (what a user looks at first).
+QDate InicioPeriodo(TImportNF &imp)
+{
+    const QDate pendente = imp.DataPendenteMaisAntiga();
+    if (pendente.year() >= 1900)
+        return pendente;
+    const QDate hoje = QDate::currentDate();
+    return QDate(hoje.year(), hoje.month(), 1);
+}
+
 } // namespace
 
 TPintorStatus::Cores CoresLinhaPendente(int pendente, bool selecionada, const QPalette &paleta)
@@ -110,7 +121,10 @@ TFormProdutos_ImportarXML_Entrada::TFormProdutos_ImportarXML_Entrada(QWidget *pa
     // FormCreate
     Barra->hide();
     setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - Xml de Entradas (Compras)"));
-    dtpIni->setDate(TImportNF().DataPendenteMaisAntiga());
+    {
+        TImportNF imp;
+        dtpIni->setDate(InicioPeriodo(imp));
+    }
     dtpFim->setDate(TQVBase::UltimoDiaMes(QDate::currentDate()).date());
     VisualizarItensXML->setEnabled(false);
     ImprimirXML->setEnabled(false);
@@ -193,11 +207,12 @@ void TFormProdutos_ImportarXML_Entrada::ImportarXMLExecute()
             TrataErro(ErroLocalizado(S("Arquivo ") + QFileInfo(arquivos.at(i)).fileName() + S(":\r")
                                      + QString::fromStdString(e.what())));
         }
-        Barra->setValue(i);
+        // the files done so far: the last one fills the bar
+        Barra->setValue(i + 1);
         QCoreApplication::processEvents();
     }
     dtpIni->blockSignals(true);
-    dtpIni->setDate(imp->DataPendenteMaisAntiga());
+    dtpIni->setDate(InicioPeriodo(*imp));
     dtpIni->blockSignals(false);
     Consultar(0);
     TQVBase::Aviso(S("Finalizado!"));

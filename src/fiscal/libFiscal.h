@@ -69,7 +69,12 @@ public:
     // --- list, header and totals ---
     void ListarNotas(TMemDataset &dados);
     void CarregarTotais();
+    // Also loads CSTAT.
     void CarregarCabecalho();
+    // Why a note of status `cstat` may not be built again (its XML has left the
+    // shop: a contingency NFC-e handed to the customer, a key registered by
+    // hand); empty when it may.
+    static QString MotivoNotaEntregue(int cstat);
     bool SalvarCabecalho();
     void DefinirCliente();
     // True when another NF (not ID_NF) of Modelo and SERIE already holds NNF.

@@ -112,7 +112,7 @@ void TFiscal::CarregarCabecalho()
 {
     TFbQuery &q = dm().Consulta(QStringLiteral("SELECT CRT, ID_CLIENTE, NF.MOD, NF.SERIE, NF.NNF, NF.TPNF, NF.FINNFE, NF.INDFINAL, NF.IDDEST, "
                        "NF.INDPRESS, NF.NATOP, NF.DATA_SAI_ENT, NF.INFADFISCO, NF.INFCPL, LEI_TRANSP_FISCAL, INDINTERMED, "
-                       "CNPJ_INTERMED, IDCADINTTRAN FROM NF WHERE NF.ID = :ID"),
+                       "CNPJ_INTERMED, IDCADINTTRAN, CSTAT FROM NF WHERE NF.ID = :ID"),
         {{"ID", ID_NF}}, QStringLiteral("Erro ao carregar cabeçalho da NF!\r"));
     Modelo = q.campo(QStringLiteral("MOD")).asInteger();
     SERIE = q.campo(QStringLiteral("SERIE")).asInteger();
@@ -132,6 +132,21 @@ void TFiscal::CarregarCabecalho()
     INDINTERMED = q.campo(QStringLiteral("INDINTERMED")).asInteger();
     setCNPJ_INTERMED(q.campo(QStringLiteral("CNPJ_INTERMED")).asString());
     IDCADINTTRAN = q.campo(QStringLiteral("IDCADINTTRAN")).asString();
+    CSTAT = q.campo(QStringLiteral("CSTAT")).asInteger();
+}
+
+QString TFiscal::MotivoNotaEntregue(int cstat)
+{
+    switch (cstat) {
+    case 99:
+        return QStringLiteral("Esta NFC-e foi emitida em contingência: já foi impressa e entregue ao cliente e ainda "
+                              "precisa ser transmitida como está.\rEla não pode ser alterada.");
+    case 98:
+        return QStringLiteral("A chave desta nota foi gerada pelo sistema e já foi entregue: a nota não pode ser "
+                              "alterada.\rConsulte-a pela chave para trazer o XML autorizado.");
+    default:
+        return {};
+    }
 }
 
 bool TFiscal::SalvarCabecalho()

@@ -12,9 +12,13 @@
 #include "nfe/NotasFiscais.h"
 #include "nfe/ZIDeNFe.h"
 
+#include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -44,6 +48,74 @@ TImportNF::Local copiaLocal(const TLocal &l)
     c.CNPJCPF = l.CNPJCPF; c.IE = l.IE; c.xNome = l.xNome; c.xLgr = l.xLgr; c.nro = l.nro; c.xCpl = l.xCpl;
     c.xBairro = l.xBairro; c.cMun = l.cMun; c.xMun = l.xMun; c.UF = l.UF; c.CEP = l.CEP; c.fone = l.fone;
     return c;
+}
+
+// Why `bytes` is not one whole XML document, in the operator's words; empty
+// when it is one. Only the structure is looked at here: a DOCTYPE is left to
+// the document reader, which refuses it with its own message.
+QString defeitoXml(const QByteArray &bytes)
+{
+    if (bytes.trimmed().isEmpty())
+        return QStringLiteral("o arquivo está vazio");
+    QXmlStreamReader r(bytes);
+    QStringList abertos;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.tokenType() == QXmlStreamReader::DTD)
+            return {};
+        if (r.isStartElement())
+            abertos << r.qualifiedName().toString();
+        else if (r.isEndElement() && !abertos.isEmpty())
+            abertos.removeLast();
+    }
+    if (!r.hasError())
+        return {};
+    if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+        return abertos.isEmpty()
+                   ? QStringLiteral("o arquivo está incompleto: não tem nenhum elemento XML")
+                   : QStringLiteral("o arquivo está incompleto: termina na linha %1 sem fechar o elemento <%2> "
+                                    "(provavelmente foi cortado ao ser copiado ou baixado)")
+                         .arg(r.lineNumber())
+                         .arg(abertos.last());
+    return QStringLiteral("o arquivo não é um XML válido: erro de estrutura na linha %1, coluna %2%3")
+        .arg(r.lineNumber())
+        .arg(r.columnNumber())
+        .arg(abertos.isEmpty() ? QString() : QStringLiteral(", dentro do elemento <%1>").arg(abertos.last()));
+}
+
+// Why the Id of an infNFe does not carry a valid access key; empty when it does.
+QString defeitoChave(const QString &id)
+{
+    if (!id.startsWith(QLatin1String("NFe")))
+        return QStringLiteral("o identificador \"%1\" não começa por \"NFe\" seguido da chave de acesso").arg(id);
+    const QString chave = id.mid(3);
+    if (!ZIDeDFeUtil::FormatoChaveAcesso(chave))
+        return QStringLiteral("a chave de acesso \"%1\" não tem 44 posições (só algarismos, com letras apenas no "
+                              "CNPJ do emitente)")
+            .arg(chave);
+    int digito = 0;
+    if (!ZIDeDFeUtil::CalcularDigitoChave(digito, chave.left(43)) || digito != chave.at(43).digitValue())
+        return QStringLiteral("o dígito verificador da chave de acesso \"%1\" não confere (deveria ser %2)")
+            .arg(chave)
+            .arg(digito);
+    if (!ZIDeDFeUtil::ValidarChaveAcesso(chave))
+        return QStringLiteral("a chave de acesso \"%1\" não é válida (UF, ano e mês ou CNPJ/CPF do emitente)")
+            .arg(chave);
+    return {};
+}
+
+// Runs `grava`; the engine's refusal by unique key `restricao` (another
+// terminal wrote the same row meanwhile) comes back as `mensagem`.
+template <typename Grava>
+auto unico(const char *restricao, const QString &mensagem, Grava grava)
+{
+    try {
+        return grava();
+    } catch (const ErroBanco &e) {
+        if (e.mensagem().contains(QLatin1String(restricao)))
+            throw ErroBanco(mensagem, e.codigo());
+        throw;
+    }
 }
 
 } // namespace
@@ -76,12 +148,6 @@ void TImportNF::ImportarXML()
         return;
     }
     {
-        TZIDeNFe componente;
-        componente.NotasFiscais().LoadFromFile(Arquivo, false);
-        if (componente.NotasFiscais().Count() == 0)
-            throw EZIDeNFeException(QStringLiteral("Nenhuma NF-e encontrada no arquivo \"%1\"").arg(Arquivo));
-        const TNFe &nfe = componente.NotasFiscais().Items(0)->NFe();
-
         // The stored XML is the file as it is, byte for byte (the reader's size cap holds here too).
         QFile f(Arquivo);
         if (!f.open(QIODevice::ReadOnly))
@@ -89,6 +155,26 @@ void TImportNF::ImportarXML()
         m_xml = f.read(TamanhoMaximoXml + 1);
         if (m_xml.size() > TamanhoMaximoXml)
             throw EZIDeNFeException(QStringLiteral("Arquivo XML grande demais: \"%1\"").arg(Arquivo));
+        // A cut or garbled file is named with its fault, not taken for a file without notes.
+        const QString defeito = defeitoXml(m_xml);
+        if (!defeito.isEmpty())
+            throw EZIDeNFeException(
+                QStringLiteral("Arquivo \"%1\" não importado: %2.").arg(QFileInfo(Arquivo).fileName(), defeito));
+
+        TZIDeNFe componente;
+        componente.NotasFiscais().LoadFromFile(Arquivo, false);
+        if (componente.NotasFiscais().Count() == 0)
+            throw EZIDeNFeException(QStringLiteral("Nenhuma NF-e encontrada no arquivo \"%1\"").arg(Arquivo));
+        const TNFe &nfe = componente.NotasFiscais().Items(0)->NFe();
+
+        // The key is what tells a note from every other: a document without a
+        // valid one would be stored under a key no other import finds again.
+        const QString defeitoId = defeitoChave(nfe.infNFe.Id);
+        if (!defeitoId.isEmpty()) {
+            TQVBase::Aviso(QStringLiteral("Arquivo \"%1\" não importado: %2.")
+                               .arg(QFileInfo(Arquivo).fileName(), defeitoId));
+            return;
+        }
 
         // Issuer.
         const TEmit &e = nfe.emit;
@@ -112,7 +198,7 @@ void TImportNF::ImportarXML()
             return;
 
         const TIde &ide = nfe.ide;
-        CHAVE = nfe.infNFe.Id.mid(3, 44);
+        CHAVE = nfe.infNFe.Id.mid(3);
         NATOP = ide.natOp;
         Modelo = ide.mod;
         SERIE = QString::number(ide.serie);
@@ -390,7 +476,8 @@ void TImportNF::importaEntrada()
         return;
     }
 
-    TFbQuery &q = d.Comando(
+    const QString repetida = QStringLiteral("A chave %1 já está cadastrada em outra entrada!").arg(CHAVE);
+    TFbQuery &q = *unico("UNQ_XML_ENTRADA_CHAVE", repetida, [&] { return &d.Comando(
         QStringLiteral("INSERT INTO XML_ENTRADA (ID_FORNECEDOR, DATA, DATA_E_S, SERIE, NNF, CHAVE, CNPJ_EMIT, RAZAO_EMIT, "
                        "NATOP, INFADFISCO, INFCPL, XML, IMPORTADO, VNF, VDESC, VPROD, MODFRETE, VFRETE, VSEG, VOUTRO, VBC, "
                        "VICMS, VBC_ST, VICMS_ST, VPIS, VCOFINS, VPIS_ST, VCOFINS_ST, VIPI) VALUES (:ID_FORNECEDOR, :DATA, "
@@ -404,7 +491,7 @@ void TImportNF::importaEntrada()
          {"VDESC", VDESC}, {"VPROD", VPROD}, {"MODFRETE", MODFRETE}, {"VFRETE", VFRETE}, {"VSEG", VSEG},
          {"VOUTRO", VOUTRO}, {"VBC", VBC}, {"VICMS", VICMS}, {"VBC_ST", VBC_ST}, {"VICMS_ST", VICMS_ST},
          {"VPIS", VPIS}, {"VCOFINS", VCOFINS}, {"VPIS_ST", VPIS_ST}, {"VCOFINS_ST", VCOFINS_ST}, {"VIPI", VIPI}},
-        QStringLiteral("Erro ao salvar dados!\r"));
+        QStringLiteral("Erro ao salvar dados!\r")); });
     const int idEntrada = q.campo(QStringLiteral("ID")).asInteger();
 
     for (const Item &it : m_itens) {
@@ -498,6 +585,15 @@ void TImportNF::importaNF()
         return;
     }
     TDataModulo &d = dm();
+    // An own note keeps its number: one another row already holds is refused
+    // here, before anything of this file is written.
+    if (!clone && numeroOcupado()) {
+        TQVBase::Aviso(QStringLiteral("Arquivo \"%1\" não importado: o número %2 da série %3 (modelo %4) já pertence "
+                                      "a outra nota cadastrada.")
+                           .arg(QFileInfo(Arquivo).fileName(), NNF, SERIE)
+                           .arg(Modelo));
+        return;
+    }
     TGuardaTransacao guarda(d.Transacao());
     if (clone)
         ID_DESTINATARIO = registraCliente(true);
@@ -523,6 +619,15 @@ void TImportNF::importaNF()
     guarda.commit();
 }
 
+bool TImportNF::numeroOcupado()
+{
+    TFiscal f(m_dm, m_config);
+    f.Modelo = Modelo;
+    f.SERIE = SERIE.toInt();
+    f.NNF = NNF.toInt();
+    return f.NumeroOcupado();
+}
+
 void TImportNF::insereCabecalhoNF(int numeroClone, int serieClone)
 {
     const bool clone = TipoImportacao == tiClonagem;
@@ -542,17 +647,21 @@ void TImportNF::insereCabecalhoNF(int numeroClone, int serieClone)
         {"INFCPL", INFCPL}, {"XNEMP", XNEMP}, {"XPED", XPED}, {"CSTAT", clone ? 0 : CSTAT},
         {"NPROT", clone ? QString() : NPROT}, {"LEI_TRANSP_FISCAL", 1},
         {"XMOTIVO", clone ? QStringLiteral("CLONADA DO XML") : XMOTIVO}, {"XML", m_xml}, {"VPROD", VPROD},
-        {"VDESC", VDESC}, {"VSEG", VSEG}, {"VFRETE", VFRETE}, {"VOUTRO", VOUTRO}, {"VST", VST}};
-    TFbQuery &q = dm().Comando(
+        {"VDESC", VDESC}, {"VSEG", VSEG}, {"VFRETE", VFRETE}, {"VOUTRO", VOUTRO}, {"VST", VST}, {"VNF", VNF}};
+    const QString ocupado = QStringLiteral("O número %1 da série %2 (modelo %3) já pertence a outra nota cadastrada!")
+                                .arg(clone ? QString::number(numeroClone) : NNF,
+                                     clone ? QString::number(serieClone) : SERIE)
+                                .arg(Modelo);
+    TFbQuery &q = *unico("UNQ_NF_MOD_SERIE_NNF", ocupado, [&] { return &dm().Comando(
         QStringLiteral("INSERT INTO NF (CRT, ID_CLIENTE, ID_VENDA, CHAVE, NATOP, MOD, SERIE, NNF, DATA_EMISSAO, HORA_EMISSAO, "
                        "DATA_SAI_ENT, HORA_SAI_ENT, TPNF, IDDEST, FINNFE, INDFINAL, INDPRESS, INDINTERMED, CNPJ_INTERMED, "
                        "IDCADINTTRAN, INFADFISCO, INFCPL, XNEMP, XPED, CSTAT, NPROT, LEI_TRANSP_FISCAL, XMOTIVO, XML, "
-                       "VPROD, VDESC, VSEG, VFRETE, VOUTRO, VST) VALUES (:CRT, :ID_CLIENTE, :ID_VENDA, :CHAVE, :NATOP, "
+                       "VPROD, VDESC, VSEG, VFRETE, VOUTRO, VST, VNF) VALUES (:CRT, :ID_CLIENTE, :ID_VENDA, :CHAVE, :NATOP, "
                        ":MOD, :SERIE, :NNF, :DATA_EMISSAO, :HORA_EMISSAO, :DATA_SAI_ENT, :HORA_SAI_ENT, :TPNF, :IDDEST, "
                        ":FINNFE, :INDFINAL, :INDPRESS, :INDINTERMED, :CNPJ_INTERMED, :IDCADINTTRAN, :INFADFISCO, "
                        ":INFCPL, :XNEMP, :XPED, :CSTAT, :NPROT, :LEI_TRANSP_FISCAL, :XMOTIVO, :XML, :VPROD, :VDESC, "
-                       ":VSEG, :VFRETE, :VOUTRO, :VST) RETURNING(ID)"),
-        p, QStringLiteral("Erro ao salvar dados!\r"));
+                       ":VSEG, :VFRETE, :VOUTRO, :VST, :VNF) RETURNING(ID)"),
+        p, QStringLiteral("Erro ao salvar dados!\r")); });
     ID_NF = q.campo(QStringLiteral("ID")).asInteger();
 }
 

@@ -175,6 +175,8 @@ private:
     void importaEntrada();
     void importaNF();
     int registraCliente(bool emissor);
+    // True when another NF row holds this note's model, series and number.
+    bool numeroOcupado();
     void insereCabecalhoNF(int numeroClone, int serieClone);
     void insereFilhosNF();
     void insereItemNF(const Item &item);

@@ -5,6 +5,7 @@
 
 #include "app/QVBase.h"
 #include "database/QVDB.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "fiscal/libFiscal.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/ZIDeNFe.h"
@@ -118,9 +119,10 @@ QString TImportNF::BuscaCodigoInterno(const QString &cprodExt, const QString &cn
 
 namespace {
 
+// The key's characters (letters of an alphanumeric CNPJ kept), "0" for none.
 QString chaveDigitos(const QString &chave)
 {
-    const QString d = TQVBase::SoNumeros(chave, true);
+    const QString d = ZIDeDFeUtil::CaracteresChave(chave);
     return d.isEmpty() ? QStringLiteral("0") : d;
 }
 

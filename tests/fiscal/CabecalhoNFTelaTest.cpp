@@ -284,6 +284,42 @@ TEST_F(CabecalhoNF, SalvarCompletoTestaClienteEPagamentoEGuardaANotaAssinada)
     EXPECT_TRUE(erros.isEmpty()) << erros.toStdString();
 }
 
+// A note whose XML has left the shop (a contingency NFC-e handed to the
+// customer, a key registered by hand) is never built again: the editor says
+// why and closes, the note as it was.
+TEST_F(CabecalhoNF, NotaQueJaSaiuDaLojaNaoEhRefeitaEOEditorDizPorque)
+{
+    struct Caso {
+        int modelo, cstat;
+        const char *motivo;
+    };
+    const QByteArray xml = "<nfeProc><NFe>impressa em contingencia</NFe></nfeProc>";
+    for (const Caso &c : {Caso{65, 99, "emitida em contingência"}, Caso{55, 98, "chave desta nota foi gerada"}}) {
+        SCOPED_TRACE(c.cstat);
+        const int id = notaComTotais(c.modelo);
+        executa(S("UPDATE NF SET ID_CLIENTE = :CL WHERE ID = :I"), {{"CL", idCliente}, {"I", id}});
+        pagamento(id, 1, C("100"));
+        const QString chave = S("4225121122233300018165001%1").arg(id, 19, 10, QChar(u'0'));
+        executa(S("UPDATE NF SET CSTAT = :S, CHAVE = :C, XML = :X WHERE ID = :I"),
+                {{"S", c.cstat}, {"C", chave}, {"X", xml}, {"I", id}});
+        roteiro->espera(Dialogos::Tipo::Aviso, S(c.motivo));
+        TFormNF_2 tela;
+        tela.setAcao(acEditar);
+        tela.setID_NF(id);
+        tela.setModelo(c.modelo);
+        Telas::ativa(&tela); // it closes while being activated
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !tela.isVisible(); }, 2000));
+        EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+        // Salvar reached some other way refuses too.
+        roteiro->espera(Dialogos::Tipo::Aviso, S(c.motivo));
+        EXPECT_FALSE(tela.btnSalvarClick(false));
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), c.cstat);
+        EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+        EXPECT_EQ(col(id, "XML").asBytes(), xml);
+    }
+}
+
 TEST_F(CabecalhoNF, NFCeComClientePadraoEPagamentoSalvaSemAvisoDeCliente)
 {
     const int id = notaComTotais(65);
@@ -488,6 +524,57 @@ TEST_F(CabecalhoNF, NumeroDeOutraNotaDoModeloESerieEhRecusadoComMensagemClara)
     EXPECT_FALSE(tela.isVisible());
     EXPECT_EQ(col(id, "SERIE").asString(), S("7"));
     EXPECT_EQ(col(id, "NNF").asString(), nnfOutra);
+}
+
+// A text box takes no more than its column stores (WIN1252: one byte a
+// character, accents included); typing past it names the field and its size.
+TEST_F(CabecalhoNF, TextosNaoPassamDaColunaEOOperadorSabeQualCampo)
+{
+    const int id = notaComTotais(65);
+    pagamento(id, 1, C("100"));
+    TFormNF_2 tela;
+    abre(tela, acEditar, id, 65);
+    // Without the approximate-tax line the build appends to infCpl (its own limit).
+    acha<QCheckBox>(tela, "CheckBoxMostrarInfoImposto")->setChecked(false);
+    struct Caso {
+        const char *caixa, *nome;
+        int maximo;
+    };
+    for (const Caso &c : {Caso{"EditINFCPL", "Informação Complementar", 5000},
+                          Caso{"EditINFADFISCO", "Informação ao Fisco", 2000},
+                          Caso{"EditNATOP", "Natureza da Operação", 60}}) {
+        SCOPED_TRACE(c.caixa);
+        auto *e = acha<QLineEdit>(tela, c.caixa);
+        EXPECT_EQ(e->maxLength(), c.maximo);
+        e->setFocus();
+        e->setText(QString(c.maximo, QChar(u'Ç')));
+        e->end(false);
+        roteiro->espera(Dialogos::Tipo::Aviso,
+                        S("O campo \"%1\" guarda no máximo %2 caracteres!").arg(S(c.nome)).arg(c.maximo));
+        QTest::keyClick(e, Qt::Key_A);
+        EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+        EXPECT_EQ(e->text().size(), c.maximo);
+    }
+    clica(tela, "btnSalvar");
+    EXPECT_FALSE(tela.isVisible()) << roteiro->textos().join(S(" | ")).toStdString();
+    EXPECT_EQ(col(id, "INFCPL").asString(), QString(5000, QChar(u'Ç')));
+    EXPECT_EQ(col(id, "INFADFISCO").asString(), QString(2000, QChar(u'Ç')));
+    EXPECT_EQ(col(id, "NATOP").asString(), QString(60, QChar(u'Ç')));
+}
+
+// Before a note is loaded the lists show what a new note of the model gets,
+// never "0 - Entrada".
+TEST_F(CabecalhoNF, AntesDeCarregarAsListasMostramOQueANotaNovaRecebe)
+{
+    TFormNF_2 tela;
+    tela.setModelo(65);
+    EXPECT_EQ(escolhido(tela, "ComboBoxMOD"), S("65 - NFCe"));
+    EXPECT_EQ(escolhido(tela, "ComboBoxTPNF"), S("1 - Saída"));
+    EXPECT_EQ(escolhido(tela, "ComboBoxFINNFE"), S("1 - NFe Normal"));
+    EXPECT_EQ(escolhido(tela, "ComboBoxINDFINAL"), S("1 - Sim"));
+    EXPECT_EQ(escolhido(tela, "ComboBoxIDDEST"), S("1 - Interna"));
+    EXPECT_EQ(escolhido(tela, "ComboBoxINDPRES"), S("1 - Operação presencial"));
+    EXPECT_TRUE(tela.Salvo());
 }
 
 TEST_F(CabecalhoNF, SeletorDeTextoFechadoSemEscolhaGuardaOTextoDigitado)

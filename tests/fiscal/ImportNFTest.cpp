@@ -72,6 +72,19 @@ protected:
         f.write(xml);
         return arq;
     }
+    // The supplier note of the reader's tests. Its key is no valid key (check
+    // digit and the CNPJ in it; the reader does not look, the import refuses
+    // it): the copy carries a valid one.
+    QString notaDoFornecedor()
+    {
+        QByteArray xml = Ler(Ambiente::pastaFonte() + QStringLiteral("/tests/nfe/reader/dados/nfeProc-400-fornecedor.xml"));
+        xml.replace("35250344555666000199550010000123451123456784", "35250311444777000161550010000123451123456780");
+        const QString arq = term.pasta.filePath(QStringLiteral("nfeProc-400-fornecedor.xml"));
+        QFile f(arq);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xml);
+        return arq;
+    }
     int conta(const QString &tabela, const QString &onde = QString(), const TParametros &p = {})
     {
         return valor(QStringLiteral("SELECT COUNT(*) FROM ") + tabela + (onde.isEmpty() ? QString() : QStringLiteral(" WHERE ") + onde), p)
@@ -186,8 +199,7 @@ TEST_F(ImportNF, CompraComProtocoloViraEntradaComItensEFornecedor)
 
 TEST_F(ImportNF, NotaDoFornecedorDosTestesDoLeitor)
 {
-    auto imp = importa(Ambiente::pastaFonte() + QStringLiteral("/tests/nfe/reader/dados/nfeProc-400-fornecedor.xml"),
-                       tiEntrada);
+    auto imp = importa(notaDoFornecedor(), tiEntrada);
     ASSERT_GT(imp->ID_NF, 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT CNPJ FROM FORNECEDORES WHERE ID = :ID"), {{"ID", imp->ID_FORNECEDOR}}).asString(),
               QStringLiteral("44555666000199"));
@@ -554,8 +566,7 @@ TEST_F(ImportNF, VinculoAutomaticoEDataPendente)
                                   {{"E", e1}})
                                 .asInteger(),
                             QStringLiteral("P-10"));
-    auto segunda = importa(Ambiente::pastaFonte() + QStringLiteral("/tests/nfe/reader/dados/nfeProc-400-fornecedor.xml"),
-                           tiEntrada);
+    auto segunda = importa(notaDoFornecedor(), tiEntrada);
     // The second entry's items, one of them linked by hand first; another linked
     // later in the first entry reaches it by description.
     executa(QStringLiteral("UPDATE XML_ENT_ITENS SET XPROD = 'PARAFUSO SEXTAVADO 10MM' WHERE ID_XML_ENTRADA = :E AND ID_ITEM = 2"),
@@ -597,5 +608,175 @@ TEST_F(ImportNF, DANFEDaEntradaImpressoDoXMLGuardado)
     EXPECT_TRUE(texto.contains(kChaveCompra)) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("FERRAGENSPAULISTAS"))) << texto.toStdString();
 }
+
+// ---------------------------------------------------------------- what real files did
+
+// An own note keeps its total: the NF-e list shows and sums it.
+TEST_F(ImportNF, NotaPropriaGuardaOTotalDoXML)
+{
+    for (const auto &[arquivo, total] :
+         {std::pair{"propria-procNFe.xml", "15525"}, std::pair{"propria-procNFCe.xml", "25"}}) {
+        auto imp = importa(Fixtura(QString::fromLatin1(arquivo)), tiSaida);
+        ASSERT_GT(imp->ID_NF, 0) << arquivo;
+        EXPECT_EQ(colNF(imp->ID_NF, "VNF").asCurrency(), Currency::parseC(QString::fromLatin1(total))) << arquivo;
+    }
+}
+
+// An own note whose number another row already holds: the operator is told which
+// file and number, nothing of the file is written, and no exception stops a batch.
+TEST_F(ImportNF, NumeroJaOcupadoPorOutraNotaNaoGravaNadaEDizArquivoENumero)
+{
+    executa(QStringLiteral("INSERT INTO NF (MOD, SERIE, NNF, CSTAT) VALUES (55, '1', '5120', 0)"));
+    const int notas = conta(QStringLiteral("NF")), clientes = conta(QStringLiteral("CLIENTES"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Arquivo \"propria-procNFe.xml\" não importado: o número 5120 "
+                                                          "da série 1 (modelo 55) já pertence a outra nota cadastrada."));
+    std::unique_ptr<TImportNF> imp;
+    EXPECT_NO_THROW(imp = importa(Fixtura(QStringLiteral("propria-procNFe.xml")), tiSaida));
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(conta(QStringLiteral("NF")), notas);
+    EXPECT_EQ(conta(QStringLiteral("CLIENTES")), clientes);
+    EXPECT_EQ(conta(QStringLiteral("NF_ITENS")), 0);
+}
+
+// A document whose Id is not "NFe" plus a valid access key is refused, as a
+// purchase and as an own note, with the reason; nothing is written.
+struct IdRecusado {
+    const char *nome;
+    const char *id;
+    const char *motivo;
+};
+
+void PrintTo(const IdRecusado &c, std::ostream *os) { *os << c.nome; }
+
+class ChaveRecusada : public ImportNF, public ::testing::WithParamInterface<IdRecusado>
+{
+};
+
+TEST_P(ChaveRecusada, NaoGravaNadaEDizPorque)
+{
+    const IdRecusado &c = GetParam();
+    const QString compra = variante(QStringLiteral("compra-procNFe.xml"), [&](QByteArray &x) {
+        x.replace("Id=\"NFe" + kChaveCompra.toLatin1() + "\"", QByteArray("Id=\"") + c.id + "\"");
+    });
+    roteiro->espera(Dialogos::Tipo::Aviso, QString::fromUtf8(c.motivo));
+    auto imp = importa(compra, tiEntrada);
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QStringLiteral(" | ")).toStdString();
+    ASSERT_FALSE(roteiro->mostrados().isEmpty());
+    EXPECT_TRUE(roteiro->mostrados().last().texto.startsWith(
+        QStringLiteral("Arquivo \"var-compra-procNFe.xml\" não importado: ")));
+    EXPECT_EQ(imp->ID_NF, 0);
+    EXPECT_EQ(conta(QStringLiteral("XML_ENTRADA")), 0);
+    EXPECT_EQ(conta(QStringLiteral("FORNECEDORES"), QStringLiteral("CNPJ = '11444777000161'")), 0);
+
+    const QString propria = variante(QStringLiteral("propria-procNFCe.xml"), [&](QByteArray &x) {
+        x.replace("Id=\"NFe" + kChaveNFCe.toLatin1() + "\"", QByteArray("Id=\"") + c.id + "\"");
+    });
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("não importado: "));
+    importa(propria, tiSaida);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(conta(QStringLiteral("NF")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImportNF, ChaveRecusada,
+    ::testing::Values(
+        IdRecusado{"SemPrefixo", "35250311444777000161550030000880011135724682",
+                   "o identificador \"35250311444777000161550030000880011135724682\" não começa por \"NFe\""},
+        IdRecusado{"PrefixoMinusculo", "nfe35250311444777000161550030000880011135724682", "não começa por \"NFe\""},
+        IdRecusado{"Curta", "NFe3525031144477700016155003000088001113572468", "não tem 44 posições"},
+        IdRecusado{"Longa", "NFe352503114447770001615500300008800111357246821", "não tem 44 posições"},
+        IdRecusado{"LetraForaDoCNPJ", "NFe35250311444777000161550030000880011135724X82", "não tem 44 posições"},
+        IdRecusado{"DigitoErrado", "NFe35250311444777000161550030000880011135724681",
+                   "o dígito verificador da chave de acesso \"35250311444777000161550030000880011135724681\" não "
+                   "confere (deveria ser 2)"},
+        IdRecusado{"CNPJInvalido", "NFe35250311444777000162550030000880011135724684",
+                   "não é válida (UF, ano e mês ou CNPJ/CPF do emitente)"}),
+    [](const ::testing::TestParamInfo<IdRecusado> &i) { return std::string(i.param.nome); });
+
+// A key with the letters of an alphanumeric CNPJ is a key: imported once, and
+// found again by the next import of the same note.
+TEST_F(ImportNF, ChaveAlfanumericaEntraUmaVezSo)
+{
+    const QByteArray alfa = "35250312ABC34501DE35550030000880011135724683";
+    const QString compra = variante(QStringLiteral("compra-procNFe.xml"), [&](QByteArray &x) {
+        x.replace("Id=\"NFe" + kChaveCompra.toLatin1() + "\"", "Id=\"NFe" + alfa + "\"");
+    });
+    auto imp = importa(compra, tiEntrada);
+    ASSERT_GT(imp->ID_NF, 0);
+    EXPECT_EQ(colEntrada(imp->ID_NF, "CHAVE").asString(), QString::fromLatin1(alfa));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Essa chave já está cadastrada!"));
+    importa(compra, tiEntrada);
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(conta(QStringLiteral("XML_ENTRADA")), 1);
+}
+
+// Another terminal enters the same purchase between the look-up and the insert:
+// the database refuses the second entry and the operator reads why.
+TEST_F(ImportNF, MesmaChaveGravadaPorOutroTerminalNoMeioDaImportacao)
+{
+    executa(QStringLiteral(
+        "CREATE TRIGGER T_TESTE_OUTRO_TERMINAL FOR XML_ENTRADA BEFORE INSERT AS BEGIN "
+        "IF (NEW.RAZAO_EMIT IS DISTINCT FROM 'OUTRO TERMINAL') THEN IN AUTONOMOUS TRANSACTION DO "
+        "INSERT INTO XML_ENTRADA (CHAVE, RAZAO_EMIT, IMPORTADO) VALUES (NEW.CHAVE, 'OUTRO TERMINAL', FALSE); END"));
+    try {
+        importa(Fixtura(QStringLiteral("compra-procNFe.xml")), tiEntrada);
+        ADD_FAILURE() << "importada duas vezes";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("A chave %1 já está cadastrada em outra entrada!").arg(kChaveCompra));
+    }
+    EXPECT_EQ(conta(QStringLiteral("XML_ENTRADA")), 1);
+    EXPECT_EQ(conta(QStringLiteral("XML_ENT_ITENS")), 0);
+    executa(QStringLiteral("DROP TRIGGER T_TESTE_OUTRO_TERMINAL"));
+}
+
+// A cut or garbled file names itself and its fault, never "no NF-e found".
+struct ArquivoDefeituoso {
+    const char *nome;
+    void (*muda)(QByteArray &);
+    const char *motivo;
+};
+
+void PrintTo(const ArquivoDefeituoso &c, std::ostream *os) { *os << c.nome; }
+
+class ArquivoRecusado : public ImportNF, public ::testing::WithParamInterface<ArquivoDefeituoso>
+{
+};
+
+TEST_P(ArquivoRecusado, DizQualArquivoEOQueHaDeErrado)
+{
+    const ArquivoDefeituoso &c = GetParam();
+    const QString arq = variante(QStringLiteral("compra-procNFe.xml"), c.muda);
+    for (TTipoImporta tipo : {tiEntrada, tiSaida}) {
+        try {
+            importa(arq, tipo);
+            ADD_FAILURE() << "aceito";
+        } catch (const std::exception &e) {
+            const QString m = QString::fromUtf8(e.what());
+            EXPECT_TRUE(m.startsWith(QStringLiteral("Arquivo \"var-compra-procNFe.xml\" não importado: ")))
+                << m.toStdString();
+            EXPECT_TRUE(m.contains(QString::fromUtf8(c.motivo))) << m.toStdString();
+        }
+    }
+    EXPECT_EQ(conta(QStringLiteral("XML_ENTRADA")), 0);
+    EXPECT_EQ(conta(QStringLiteral("NF")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ImportNF, ArquivoRecusado,
+    ::testing::Values(
+        ArquivoDefeituoso{"CortadoNoMeio", [](QByteArray &x) { x.truncate(x.indexOf("<det ") + 200); },
+                          "o arquivo está incompleto: termina na linha 1 sem fechar o elemento <"},
+        ArquivoDefeituoso{"SemOFinal", [](QByteArray &x) {
+                              x = x.trimmed();
+                              x.chop(QByteArray("</nfeProc>").size());
+                          },
+                          "sem fechar o elemento <nfeProc>"},
+        ArquivoDefeituoso{"Vazio", [](QByteArray &x) { x.clear(); }, "o arquivo está vazio"},
+        ArquivoDefeituoso{"EtiquetaTrocada", [](QByteArray &x) { x.replace("</xNome>", "</xNom>"); },
+                          "o arquivo não é um XML válido: erro de estrutura na linha 1, coluna "},
+        ArquivoDefeituoso{"LixoDepoisDoFim", [](QByteArray &x) { x.append("<outro/>"); },
+                          "o arquivo não é um XML válido"}),
+    [](const ::testing::TestParamInfo<ArquivoDefeituoso> &i) { return std::string(i.param.nome); });
 
 } // namespace

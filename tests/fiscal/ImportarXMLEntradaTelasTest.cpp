@@ -274,7 +274,17 @@ TEST_F(TelasXMLEntrada, LoteComArquivoJaImportadoEOutroQueNaoENFeImportaOsDemais
 {
     const QString pasta = Ambiente::pastaFonte();
     const QString compra = pasta + S("/tests/fiscal/importacao/compra-procNFe.xml");
-    const QString outra = pasta + S("/tests/nfe/reader/dados/nfeProc-400-fornecedor.xml");
+    // The reader tests' supplier note with a valid key (the import refuses its
+    // own, whose check digit and CNPJ do not hold).
+    const QString outra = term.pasta.filePath(S("nfeProc-400-fornecedor.xml"));
+    {
+        QFile leitor(pasta + S("/tests/nfe/reader/dados/nfeProc-400-fornecedor.xml"));
+        ASSERT_TRUE(leitor.open(QIODevice::ReadOnly));
+        QFile f(outra);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(leitor.readAll().replace("35250344555666000199550010000123451123456784",
+                                         "35250311444777000161550010000123451123456780"));
+    }
     const QString lixo = term.pasta.filePath(S("lixo.xml"));
     {
         QFile f(lixo);
@@ -299,7 +309,7 @@ TEST_F(TelasXMLEntrada, LoteComArquivoJaImportadoEOutroQueNaoENFeImportaOsDemais
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(valor(S("SELECT COUNT(*) FROM XML_ENTRADA")).asInteger(), 2) << "the third file landed";
     EXPECT_FALSE(controle<QProgressBar>("Barra")->isVisible());
-    EXPECT_EQ(controle<QProgressBar>("Barra")->value(), 2) << "the last position is n - 1";
+    EXPECT_EQ(controle<QProgressBar>("Barra")->value(), 3) << "every file done: the bar full";
     // the start date moves to the new pending entry, which is listed
     EXPECT_EQ(controle<QDateEdit>("dtpIni")->date(),
               valor(S("SELECT MIN(DATA) FROM XML_ENTRADA WHERE IMPORTADO = FALSE")).asDate());
@@ -310,6 +320,44 @@ TEST_F(TelasXMLEntrada, LoteComArquivoJaImportadoEOutroQueNaoENFeImportaOsDemais
     roteiro->espera(Tipo::AbrirArquivos, S("Selecione os XMLs"), false);
     tecla(Qt::Key_F1);
     EXPECT_EQ(t.QtdRegistros(), 1);
+}
+
+// A cut or garbled file chosen with F1 is named with its fault; the batch goes on,
+// and the bar is full at the end.
+TEST_F(TelasXMLEntrada, ArquivoCortadoOuMalFormadoNoF1DizQualEPorque)
+{
+    const QString compra = Ambiente::pastaFonte() + S("/tests/fiscal/importacao/compra-procNFe.xml");
+    QFile original(compra);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray xml = original.readAll();
+    const QString cortado = term.pasta.filePath(S("cortado.xml")), trocado = term.pasta.filePath(S("trocado.xml"));
+    for (const auto &[arquivo, conteudo] :
+         {std::pair{cortado, xml.left(xml.size() / 2)}, std::pair{trocado, QByteArray(xml).replace("</xNome>", "</xNom>")}}) {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    }
+    auto &t = abreLista();
+    roteiro->espera(Tipo::AbrirArquivos, S("Selecione os XMLs para importação"), true,
+                    cortado + S("\n") + trocado + S("\n") + compra);
+    roteiro->espera(Tipo::Erro, S("Arquivo \"cortado.xml\" não importado: o arquivo está incompleto"));
+    roteiro->espera(Tipo::Erro, S("Arquivo \"trocado.xml\" não importado: o arquivo não é um XML válido"));
+    roteiro->espera(Tipo::Aviso, S("Finalizado!"));
+    tecla(Qt::Key_F1);
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+    EXPECT_EQ(controle<QProgressBar>("Barra")->value(), controle<QProgressBar>("Barra")->maximum());
+    EXPECT_EQ(valor(S("SELECT COUNT(*) FROM XML_ENTRADA")).asInteger(), 1);
+    EXPECT_EQ(t.QtdRegistros(), 1);
+}
+
+// With no entry waiting to be booked the period starts at the first day of the
+// current month, not at the zero date.
+TEST_F(TelasXMLEntrada, SemPendentesOPeriodoComecaNoMesCorrente)
+{
+    entrada(QDate(2026, 1, 10), "FERRAGENS PAULISTAS", "44555666000199", true);
+    abreLista();
+    const QDate hoje = QDate::currentDate();
+    EXPECT_EQ(controle<QDateEdit>("dtpIni")->date(), QDate(hoje.year(), hoje.month(), 1));
 }
 
 TEST_F(TelasXMLEntrada, F2AbreOsItensDaEntradaAtualEF3ImprimeODANFE)

@@ -231,6 +231,51 @@ TEST_F(ItensNF, EditarTrocaOProdutoEReconstroiItemEImpostos)
     }
 }
 
+// An item whose stored code is not in the list (none selected) keeps it on Salvar.
+TEST_F(ItensNF, CSTForaDaListaFicaComoEstavaAoSalvar)
+{
+    TFormNF_Itens tela;
+    abre(tela);
+    novoItem(tela, "CAFE", "4");
+    clica(tela, "btnSalvar");
+    const int id = ultimoItem();
+    executa(S("UPDATE NF_ITENS SET CSOSN_CST = 77 WHERE ID = :I"), {{"I", id}});
+    tela.AtualizaLista(id);
+    clica(tela, "btnEditar");
+    ASSERT_EQ(acha<QComboBox>(tela, "ComboBoxCSOSN_CST")->currentIndex(), -1);
+    clica(tela, "btnSalvar");
+    EXPECT_EQ(col("NF_ITENS", "CSOSN_CST", id).asInteger(), 77);
+}
+
+// A negative quantity, unit price or discount is refused where it is typed,
+// naming the field, and never reaches the item.
+TEST_F(ItensNF, ValorNegativoRecusadoNaCaixaComONomeDoCampo)
+{
+    TFormNF_Itens tela;
+    abre(tela);
+    novoItem(tela, "CAFE", "4");
+    clica(tela, "btnSalvar");
+    const int id = ultimoItem();
+    for (const auto &[caixa, nome] : {std::pair{"EditVUNCOM", "V. Un."}, std::pair{"EditQCOM", "QTD"},
+                                      std::pair{"EditVDESC", "Desconto"}}) {
+        SCOPED_TRACE(caixa);
+        clica(tela, "btnEditar");
+        roteiro->espera(Dialogos::Tipo::Aviso, S("O campo \"%1\" não pode ser negativo!").arg(S(nome)));
+        digita(tela, caixa, S("-12,50"));
+        EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+        EXPECT_TRUE(acha<QLineEdit>(tela, caixa)->hasFocus());
+        // Salvar with the box still negative: refused again, nothing stored.
+        roteiro->espera(Dialogos::Tipo::Aviso, S("O campo \"%1\" não pode ser negativo!").arg(S(nome)));
+        tela.btnSalvarClick();
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_EQ(col("NF_ITENS", "VUNCOM", id).asCurrency(), C("25"));
+        EXPECT_EQ(col("NF_ITENS", "QCOM", id).asCurrency(), C("4"));
+        EXPECT_EQ(col("NF_ITENS", "VDESC", id).asCurrency(), Currency());
+        digita(tela, caixa, S("1"));
+        clica(tela, "btnCancelar");
+    }
+}
+
 TEST_F(ItensNF, PlaceholderDeCodigoVazioSaiItemExistenteFica)
 {
     TFormNF_Itens tela;

@@ -667,6 +667,33 @@ TEST_F(ListaNF, NovoEditarEClonarAbremOEditorNoModoDoBotaoEEditarPassaPelaGuarda
     EXPECT_EQ(tela->Dados().campo(S("ID")).asInteger(), copia);
 }
 
+// A note whose XML has left the shop is not opened for editing: the operator
+// is told why; Clonar still copies it into a new note.
+TEST_F(ListaNF, EditarNuncaAbreNotaQueJaSaiuDaLoja)
+{
+    EditorFalso editor;
+    editor.registra();
+    struct Caso {
+        int modelo, cstat;
+        const char *motivo;
+    };
+    for (const Caso &c : {Caso{65, 99, "emitida em contingência"}, Caso{55, 98, "chave desta nota foi gerada"}}) {
+        SCOPED_TRACE(c.cstat);
+        const int id = nf(c.modelo, c.cstat, QDate::currentDate());
+        abre();
+        tela->setModeloIndice(c.modelo == 65 ? 1 : 0);
+        seleciona(id);
+        const int antes = editor.aberturas.size();
+        roteiro->espera(Dialogos::Tipo::Aviso, S(c.motivo));
+        clica("btnEditar");
+        EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+        EXPECT_EQ(editor.aberturas.size(), antes);
+        clica("btnClonar");
+        ASSERT_EQ(editor.aberturas.size(), antes + 1);
+        EXPECT_EQ(editor.aberturas.last().value(S("Acao")).toInt(), int(acClonar));
+    }
+}
+
 TEST_F(ListaNF, ExcluirSoEmModoAdministradorNuncaAContingenciaEFicaNaLinhaDeCima)
 {
     const QDate hoje = QDate::currentDate();
@@ -817,6 +844,44 @@ TEST_F(ImportacaoLista, ArquivoQueNaoENFeEncerraOLaçoEOsAnterioresFicamInteiros
     clica("btnImportarXML");
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_TRUE(tela->isEnabled());
+}
+
+// An own note whose number another row already holds: told in Portuguese with the
+// file and the number, nothing of it written, and the batch goes on.
+TEST_F(ImportacaoLista, NumeroJaUsadoDizArquivoENumeroESegueOLote)
+{
+    const QByteArray outraChave = "41250311222333000181550010000051201876543220";
+    const QString mesmoNumero = variante("propria-procNFe.xml", chaveNFe, "5120", "5120", outraChave,
+                                         "2025-03-12T10:00:00-03:00");
+    const QString depois = variante("propria-procNFCe.xml", chaveNFCe, "9901", "9902", outraNFCe,
+                                    "2025-01-20T09:00:00-03:00");
+    abre();
+    roteiro->espera(Dialogos::Tipo::AbrirArquivos, S("Importar XML de NF"), true,
+                    QStringList{FixturaXML("propria-procNFe.xml"), mesmoNumero, depois}.join(QLatin1Char('\n')));
+    roteiro->espera(Dialogos::Tipo::Aviso, S("Arquivo \"xml-5120.xml\" não importado: o número 5120 da série 1 "
+                                             "(modelo 55) já pertence a outra nota cadastrada."));
+    clica("btnImportarXML");
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+    for (const Dialogos::Pedido &p : roteiro->mostrados())
+        EXPECT_FALSE(p.texto.contains(S("UNQ_"))) << p.texto.toStdString();
+    EXPECT_GT(nfDaChave(chaveNFe), 0);
+    EXPECT_EQ(nfDaChave(outraChave), 0);
+    EXPECT_GT(nfDaChave(outraNFCe), 0) << "the file after the clash is imported";
+    EXPECT_TRUE(tela->isEnabled());
+}
+
+// Own notes imported from XML show their total in the list and count in its sums.
+TEST_F(ImportacaoLista, NotaImportadaMostraSeuValorESomaNosTotais)
+{
+    abre();
+    roteiro->espera(Dialogos::Tipo::AbrirArquivos, S("Importar XML de NF"), true, FixturaXML("propria-procNFe.xml"));
+    clica("btnImportarXML");
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+    ASSERT_EQ(tela->Dados().campo(S("ID")).asInteger(), nfDaChave(chaveNFe));
+    EXPECT_EQ(tela->Dados().campo(S("VNF")).asCurrency(), Currency(15525));
+    EXPECT_EQ(texto("LabelTodas"), S("R$ 15.525,00"));
+    EXPECT_TRUE(texto("LabelDadosSelecionada").contains(S("Valor NF: R$ 15.525,00")))
+        << texto("LabelDadosSelecionada").toStdString();
 }
 
 TEST_F(ImportacaoLista, ClonarDeUmXMLVaiSempreParaOModelo55NaCopia)

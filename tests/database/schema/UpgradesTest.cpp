@@ -140,6 +140,61 @@ TEST_F(Reparos, DescricaoDoNCMAlargada)
     EXPECT_TRUE(novaPartida().isEmpty());
 }
 
+// A database made before a purchase entry's key was unique: the rule comes once
+// the repeated keys are gone; until then the operator is told which ones repeat.
+TEST_F(Reparos, ChaveDaEntradaFicaUnicaDepoisDeTirarAsRepetidas)
+{
+    const QString chave = QStringLiteral("35250311444777000161550030000880011135724682");
+    executa(QStringLiteral("ALTER TABLE XML_ENTRADA DROP CONSTRAINT UNQ_XML_ENTRADA_CHAVE"));
+    for (int id : {1, 2})
+        executa(QStringLiteral("INSERT INTO XML_ENTRADA (ID, CHAVE) VALUES (%1, '%2')").arg(id).arg(chave));
+
+    const QStringList avisos = novaPartida();
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos.first().contains(chave + QStringLiteral(" (2 vezes)"))) << avisos.first().toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM XML_ENTRADA")), 2) << "nothing of the operator's is removed";
+
+    executa(QStringLiteral("DELETE FROM XML_ENTRADA WHERE ID = 2"));
+    EXPECT_TRUE(novaPartida().isEmpty());
+    for (const TabelaEsperada &t : tabelasEsperadas()) {
+        if (QLatin1String(t.nome) == QLatin1String("XML_ENTRADA")) {
+            EXPECT_EQ(Catalogo::descreveTabela(conexao(), QStringLiteral("XML_ENTRADA")), t.lista());
+        }
+    }
+}
+
+// Notes imported before the import stored their total get it from their stored
+// XML; a note with a total, or whose XML holds none, is left as it is.
+TEST_F(Reparos, TotalDasNotasImportadasVemDoXMLGuardado)
+{
+    struct Caso {
+        int id;
+        const char *xml;
+        const char *vnf; // stored before the start, null for none
+        const char *esperado;
+    };
+    const Caso casos[] = {
+        {1, "<nfeProc><NFe><infNFe><total><ICMSTot><vProd>60.00</vProd><vNF>63.59</vNF></ICMSTot></total></infNFe>"
+            "</NFe></nfeProc>", nullptr, "63.5900"},
+        {2, "<ns:NFe xmlns:ns=\"x\"><ns:vNF> 1200 </ns:vNF></ns:NFe>", nullptr, "1200.0000"},
+        {3, "<NFe><vNF>9.99</vNF></NFe>", "15.00", "15.0000"},
+        {4, "<NFe><vNF>63,5x</vNF></NFe>", nullptr, nullptr},
+        {5, "<pedido/>", nullptr, nullptr},
+    };
+    for (const Caso &c : casos)
+        executa(QStringLiteral("INSERT INTO NF (ID, MOD, SERIE, NNF, XML, VNF) VALUES (%1, 55, '1', '%1', '%2', %3)")
+                    .arg(c.id)
+                    .arg(QLatin1String(c.xml), c.vnf ? QLatin1String(c.vnf) : QLatin1String("NULL")));
+    EXPECT_TRUE(novaPartida().isEmpty());
+    for (const Caso &c : casos) {
+        const Valor v = valor(QStringLiteral("SELECT VNF FROM NF WHERE ID = %1").arg(c.id));
+        if (c.esperado)
+            EXPECT_EQ(v.asCurrency(), Currency::parseC(QString::fromLatin1(c.esperado))) << c.id;
+        else
+            EXPECT_TRUE(v.ehNulo()) << c.id;
+    }
+}
+
 TEST_F(Reparos, IndicesQueFaltamSaoCriados)
 {
     for (const char *i : {"IDX_CLIENTES_TEL2", "IDX_NF_CHAVE", "IDX_RELAT_XML_ENVIADO", "IDX_PERMISSOES_ATIVO"})

@@ -11,6 +11,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTest>
+#include <QFileInfo>
 #include <QTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -150,6 +151,13 @@ TEST(Saidas, SavingThePreviewAsPdfAsksWhereAndTellsIt)
     EXPECT_FALSE(SalvaPDF(d, nullptr, QStringLiteral("Outro")));
     EXPECT_TRUE(roteiro.cumprido());
     EXPECT_EQ(roteiro.mostrados().size(), 3);
+
+    // A printout titled by its XML file proposes the PDF of that name, not "...xml.pdf".
+    const QString chave = QStringLiteral("42261211222333000181650010000000011548743197");
+    roteiro.espera(Dialogos::Tipo::SalvarArquivo, QStringLiteral("Onde salvar"), false);
+    EXPECT_FALSE(SalvaPDF(d, nullptr, chave + QStringLiteral("-nfe.xml")));
+    EXPECT_TRUE(roteiro.cumprido());
+    EXPECT_EQ(QFileInfo(roteiro.mostrados().last().valor).fileName(), chave + QStringLiteral("-nfe.pdf"));
 }
 
 TEST(Saidas, ImagesScaleStretchCentreAndWatermark)

@@ -101,6 +101,10 @@ bool SalvaPDF(const Documento &doc, QWidget *dono, const QString &titulo)
     QString nome = titulo.trimmed();
     for (const QChar c : {QLatin1Char('/'), QLatin1Char('\\'), QLatin1Char(':')})
         nome.replace(c, QLatin1Char('-'));
+    // A fiscal document's printout is titled by its XML file ("<key>-nfe.xml"):
+    // its PDF takes the same name with its own extension, not "...xml.pdf".
+    if (nome.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+        nome.chop(4);
     Dialogos::Pedido p;
     p.tipo = Dialogos::Tipo::SalvarArquivo;
     p.titulo = QStringLiteral("Salvar PDF");

@@ -320,7 +320,9 @@ void TQVPadrao::ReformataNumero(QLineEdit *e, int decimais)
     }
     if (CorFundo(e) == CorInvalido())
         PintaFundo(e);
-    e->setText(TQVBase::FormataValor(v, decimais, false));
+    // a number is written as the system always wrote it (12,345 gives 12,35)
+    Q_UNUSED(v);
+    e->setText(TQVBase::FormataValorTexto(texto, decimais, false));
 }
 
 void TQVPadrao::PadraoValorExit(QObject *sender)

@@ -366,13 +366,7 @@ void TFormFinalizaVenda::showEvent(QShowEvent *ev)
         AtualizaTotais();
     });
     AjustaColunas();
-    // the amount is what the cashier types first: it goes into the value box
-    if (EditValor->isEnabled()) {
-        EditValor->setFocus();
-        EditValor->selectAll();
-    } else {
-        ReiniciaFocoExecute();
-    }
+    ReiniciaFocoExecute();
 }
 
 // ---------------------------------------------------------------------------

@@ -242,14 +242,13 @@ TEST_F(FinalizaVendaTest, PagamentoAcimaDoRestanteViraTrocoMesmoSemSairDaCaixa)
               2);
 }
 
-// The finishing screen opens in the value box: an amount typed at once is taken,
-// and what the client handed over stays in sight beside the change.
-TEST_F(FinalizaVendaTest, ValorDigitadoDeImediatoEntraEORecebidoFicaAVista)
+// What the client handed over stays in sight beside the change.
+TEST_F(FinalizaVendaTest, ORecebidoFicaAVistaAoLadoDoTroco)
 {
     abreCaixa();
     registra({{"5", "10"}});
     finaliza([&](TFormFinalizaVenda &f) {
-        EXPECT_EQ(f.focusWidget(), f.findChild<QLineEdit *>(S("EditValor")));
+        vaiParaValor(f);
         digita(&f, "150");
         tecla(&f, Qt::Key_F3);
         ASSERT_EQ(f.BufPagamentos().quantidade(), 1);

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 
 namespace {
 
@@ -44,7 +45,9 @@ int main(int argc, char **argv)
     TAplicacao app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trovex"));
     QApplication::setApplicationDisplayName(QStringLiteral("Trovex"));
-    // Every box, the first question included, speaks Portuguese.
+    // Every box, the first question included, speaks Portuguese, and dates and
+    // numbers the toolkit writes by itself (calendars, file lists) are Brazilian.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     gui::instalaTraducaoPortugues();
 
     // One copy per user, whatever folder it was started from.

@@ -232,6 +232,9 @@ public:
     static QString LimpaDocumento(const QString &texto);
     static QString FormataCNPJCPF(const QString &texto);
     static QString FormataCEP(qint64 cep);
+    // A count with its words in the singular for 1 and the plural otherwise:
+    // "1 registro encontrado", "3 registros encontrados".
+    static QString Contagem(qint64 n, const QString &singular, const QString &plural);
     static QString FormataTelefone(const QString &texto);
 
     // Documents: checks (the flag lets an empty input pass).

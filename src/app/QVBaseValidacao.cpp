@@ -37,6 +37,11 @@ QString TQVBase::FormataCNPJCPF(const QString &texto)
     return QString();
 }
 
+QString TQVBase::Contagem(qint64 n, const QString &singular, const QString &plural)
+{
+    return QString::number(n) + QLatin1Char(' ') + (n == 1 || n == -1 ? singular : plural);
+}
+
 QString TQVBase::FormataCEP(qint64 cep)
 {
     const QString t = QString::number(cep).rightJustified(8, QLatin1Char('0'));

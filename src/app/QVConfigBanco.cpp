@@ -116,7 +116,15 @@ void TQVConfig::setUFEmissor(const QString &v)
     if (m_UFEmissor != antiga)
         dataModulo()->AcompanhaUFConsumidor(antiga, m_UFEmissor);
 }
-void TQVConfig::setCEP_Emissor(int v) { gravaConfigInt("EMISSOR_CEP", m_CEP_Emissor, v); }
+void TQVConfig::setCEP_Emissor(int v)
+{
+    // kept with its eight digits: a CEP such as 01305-000 keeps its leading zero
+    if (v == m_CEP_Emissor)
+        return;
+    gravaDeclarada(CatalogoConfig::LocalBanco, "EMISSOR_CEP",
+                   v > 0 ? QStringLiteral("%1").arg(v, 8, 10, QLatin1Char('0')) : QString::number(v));
+    m_CEP_Emissor = v;
+}
 void TQVConfig::setFoneEmissor(const QString &v) { gravaConfigTexto("EMISSOR_FONE", m_FoneEmissor, TQVBase::SoNumeros(v, true)); }
 void TQVConfig::setEmailEmissor(const QString &v) { gravaConfigTexto("EMISSOR_EMAIL", m_EmailEmissor, v.trimmed()); }
 void TQVConfig::setCRT_Emissor(int v) { gravaConfigInt("EMISSOR_CRT", m_CRT_Emissor, v); }

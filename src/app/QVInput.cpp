@@ -45,8 +45,14 @@ Dialogos::Resposta FormularioEntrada::responder(const Dialogos::Pedido &p)
 
     auto *prompt = new QLabel(p.texto, &form);
     prompt->setObjectName(QStringLiteral("lblPrompt"));
-    prompt->setGeometry(10, 10, form.width() - 20, 20);
     prompt->setAlignment(Qt::AlignCenter);
+    // a prompt wider than the box wraps onto more lines, and the box grows down
+    // to hold them, rather than cutting it on both sides
+    prompt->setWordWrap(true);
+    const int altPrompt = qMax(20, prompt->heightForWidth(form.width() - 20));
+    prompt->setGeometry(10, 10, form.width() - 20, altPrompt);
+    const int desce = altPrompt - 20;
+    form.setFixedSize(400, 100 + desce);
 
     QLineEdit *edit = nullptr;
     QComboBox *lista = nullptr;
@@ -56,7 +62,7 @@ Dialogos::Resposta FormularioEntrada::responder(const Dialogos::Pedido &p)
         lista = new QComboBox(&form);
         lista->setObjectName(QStringLiteral("ComboOpcoes"));
         lista->setEditable(false);
-        lista->setGeometry(10, 35, form.width() - 20, 24);
+        lista->setGeometry(10, 35 + desce, form.width() - 20, 24);
         break;
     case Tipo::EntradaData: {
         data = new QDateEdit(&form);
@@ -64,14 +70,14 @@ Dialogos::Resposta FormularioEntrada::responder(const Dialogos::Pedido &p)
         data->setCalendarPopup(true);
         data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         const int largura = data->sizeHint().width();
-        data->setGeometry(int(form.width() * 0.5) - int(largura * 0.5), 35, largura, 24);
+        data->setGeometry(int(form.width() * 0.5) - int(largura * 0.5), 35 + desce, largura, 24);
         data->setDate(QDate::fromString(p.valor, Qt::ISODate));
         break;
     }
     default:
         edit = new QLineEdit(&form);
         edit->setObjectName(QStringLiteral("EditValor"));
-        edit->setGeometry(10, 35, form.width() - 20, 24);
+        edit->setGeometry(10, 35 + desce, form.width() - 20, 24);
         edit->setText(p.valor);
         if (p.tipo == Tipo::EntradaSenha) {
             edit->setEchoMode(QLineEdit::Password);
@@ -83,8 +89,7 @@ Dialogos::Resposta FormularioEntrada::responder(const Dialogos::Pedido &p)
             TQVPadrao::LigaTecla(edit, [](QObject *, QChar c) { return TQVBase::FiltraTeclaValor(c); });
             const int decimais = p.decimais;
             TQVPadrao::LigaSaida(edit, [decimais](QObject *s) {
-                auto *e = static_cast<QLineEdit *>(s);
-                e->setText(TQVBase::FormataValorTexto(e->text(), decimais, false));
+                TQVPadrao::ReformataNumero(static_cast<QLineEdit *>(s), decimais);
             });
         }
         break;
@@ -93,7 +98,7 @@ Dialogos::Resposta FormularioEntrada::responder(const Dialogos::Pedido &p)
     auto *ok = new TQVBtn(&form);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setCaption(QStringLiteral("OK"));
-    ok->setGeometry(int(form.width() * 0.5) - int(70 * 0.5), 65, 70, 30);
+    ok->setGeometry(int(form.width() * 0.5) - int(70 * 0.5), 65 + desce, 70, 30);
 
     if (lista) {
         lista->addItems(p.opcoes);
@@ -173,7 +178,7 @@ Dialogos::Resposta FormularioEntrada::responder(const Dialogos::Pedido &p)
         const bool valor = p.tipo == Tipo::EntradaValor;
         EnterConfirma(edit, [edit, ok, valor, decimais] {
             if (valor)
-                edit->setText(TQVBase::FormataValorTexto(edit->text(), decimais, false));
+                TQVPadrao::ReformataNumero(edit, decimais);
             ok->click();
         });
     }

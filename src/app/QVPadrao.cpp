@@ -309,28 +309,40 @@ QChar TQVPadrao::PadraoDocKeyPress(QObject *sender, QChar tecla)
     return qobject_cast<QLineEdit *>(sender) ? TQVBase::FiltraTeclaDocumento(tecla) : tecla;
 }
 
+void TQVPadrao::ReformataNumero(QLineEdit *e, int decimais)
+{
+    const QString texto = e->text().trimmed();
+    bool ok = texto.isEmpty();
+    const Currency v = ok ? Currency() : Currency::parse(texto, &ok);
+    if (!ok) {
+        PintaFundo(e, CorInvalido());
+        return;
+    }
+    if (CorFundo(e) == CorInvalido())
+        PintaFundo(e);
+    // a number is written as the system always wrote it (12,345 gives 12,35)
+    Q_UNUSED(v);
+    e->setText(TQVBase::FormataValorTexto(texto, decimais, false));
+}
+
 void TQVPadrao::PadraoValorExit(QObject *sender)
 {
-    QLineEdit *e = comoEdit(sender);
-    e->setText(TQVBase::FormataValorTexto(e->text(), 2, false));
+    ReformataNumero(comoEdit(sender), 2);
 }
 
 void TQVPadrao::PadraoQTDExit(QObject *sender)
 {
-    QLineEdit *e = comoEdit(sender);
-    e->setText(TQVBase::FormataValorTexto(e->text(), 4, false));
+    ReformataNumero(comoEdit(sender), 4);
 }
 
 void TQVPadrao::PadraoPesoExit(QObject *sender)
 {
-    QLineEdit *e = comoEdit(sender);
-    e->setText(TQVBase::FormataValorTexto(e->text(), 3, false));
+    ReformataNumero(comoEdit(sender), 3);
 }
 
 void TQVPadrao::PadraoNumeroExit(QObject *sender)
 {
-    QLineEdit *e = comoEdit(sender);
-    e->setText(TQVBase::FormataValorTexto(e->text(), 0, false));
+    ReformataNumero(comoEdit(sender), 0);
 }
 
 void TQVPadrao::PadraoFoneExit(QObject *sender)

@@ -91,6 +91,11 @@ public:
     static void PadraoCEP_Exit(QObject *sender);
     static void PadraoCNPJ_CPF_Exit(QObject *sender);
     static void PadraoTextoExit(QObject *sender);
+    // A number box left: its text rewritten with `decimais` decimals (an empty box
+    // is zero). A text that is no number stays as typed, painted as wrong: it is
+    // never turned into zero behind the operator's back, and the screen's save
+    // refuses it naming the field.
+    static void ReformataNumero(QLineEdit *edit, int decimais);
 
     using FiltroTecla = QChar (*)(QObject *sender, QChar tecla);
     using AoSair = void (*)(QObject *sender);

@@ -167,7 +167,7 @@ TFormConfigGeral::TFormConfigGeral(QWidget *parent)
     AplicaPadroes();
 
     // FormCreate
-    setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + QStringLiteral(" - Condigurações Gerais"));
+    setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + QStringLiteral(" - Configurações Gerais"));
     for (QLineEdit *e : {EditUsuarioBanco, EditSenhaBanco, EditLocalExportNFsAuto, EditLocalDados, EditLocalBackup,
                          EditLocalBanco, EditRotaCatalogo})
         setMaiusculas(e, false);
@@ -198,7 +198,7 @@ void TFormConfigGeral::montaDiversos(QGroupBox *g)
                                                    QStringLiteral("Filtra despesas no dia atual")));
     poe(CheckBoxBloquerarVendas30DiasAtrazo =
             caixa(g, "CheckBoxBloquerarVendas30DiasAtrazo",
-                  QStringLiteral("Bloquear novas vendas para clientes com mais de 30 dias de atrazo")));
+                  QStringLiteral("Bloquear novas vendas para clientes com mais de 30 dias de atraso")));
     poe(CheckBoxReservar4DigitosBalanca = caixa(g, "CheckBoxReservar4DigitosBalanca",
                                                 QStringLiteral("Reservar códigos de 4 digitos para a balança em produtos")));
     poe(CheckBoxAbrirGavetaCaixa = caixa(g, "CheckBoxAbrirGavetaCaixa",

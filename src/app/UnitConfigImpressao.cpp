@@ -117,7 +117,7 @@ TFormConfigImpressao::TFormConfigImpressao(QWidget *parent)
     MemoMensagemCarne->setToolTip(QStringLiteral("  Mensagem que aparecá no campo de informações\n"
                                                  "adicionais dos carnês gerados pelo sistema."));
 
-    GroupBoxImprTermPadrao = grupo(this, "GroupBoxImprTermPadrao", QStringLiteral("Impressora Termica Padrão"), 8, 78, 564, 300);
+    GroupBoxImprTermPadrao = grupo(this, "GroupBoxImprTermPadrao", QStringLiteral("Impressora Térmica Padrão"), 8, 78, 564, 300);
     GroupBoxMsgInicioTermicaPadrao = grupo(GroupBoxImprTermPadrao, "GroupBoxMsgInicioTermicaPadrao",
                                            QStringLiteral("Texto Inicio Impressão"), 8, 18, 300, 136);
     MemoMsgInicioTermicaPadrao = dentro(GroupBoxMsgInicioTermicaPadrao, memo("MemoMsgInicioTermicaPadrao"));
@@ -320,12 +320,18 @@ void TFormConfigImpressao::btnCarregarDadosEmissorClick()
     if (!MemoMsgInicioTermicaPadrao->toPlainText().trimmed().isEmpty()
         && !TQVBase::Confirma(QStringLiteral("Deseja substituir a mensagem de inicio do cupom pelos dados do emissor?")))
         return;
+    // the logo lines of the header stay on top; the company's CNPJ closes it
     QStringList l;
+    for (const QString &linha : MemoMsgInicioTermicaPadrao->toPlainText().split(QLatin1Char('\n')))
+        if (linha.contains(QLatin1String("<bmp>")))
+            l << linha;
     l << QStringLiteral("</ce><a><n>") + Config->FantasiaEmissor() + QStringLiteral("</n></a>")
       << QStringLiteral("</pular_linhas>")
       << QStringLiteral("</ae>") + Config->LogradouroEmissor() + QStringLiteral(", ") + Config->NumeroEmissor()
       << QStringLiteral("Bairro: ") + Config->BairroEmissor()
       << Config->MunicipioEmissor() + QStringLiteral("/") + Config->UFEmissor();
+    if (!Config->CNPJEmissor().trimmed().isEmpty())
+        l << QStringLiteral("CNPJ: ") + TQVBase::FormataCNPJCPF(Config->CNPJEmissor());
     MemoMsgInicioTermicaPadrao->setPlainText(l.join(QLatin1Char('\n')));
     MemoMsgInicioTermicaPadrao->moveCursor(QTextCursor::Start);
     if (MemoMsgFimTermicaPadrao->toPlainText().trimmed().isEmpty()) {

@@ -55,7 +55,11 @@ TFormLogin::TFormLogin(QWidget *parent)
     AplicaPadroes(); // the password edit is upper case too, on this screen as on the users screen
 
     Protegido([this] { TUsuarios().ListaUsuariosCombo(ComboBoxUsuario); });
-    ComboBoxUsuario->setFocus();
+    // the focus where the operator types first: the password once a user is chosen
+    if (ComboBoxUsuario->currentIndex() >= 0)
+        EditSenha->setFocus();
+    else
+        ComboBoxUsuario->setFocus();
 }
 
 void TFormLogin::CheckBoxMostrarSenhaClick()

@@ -89,17 +89,17 @@ bool TFormPrincipal::VerificaPendentes()
     const struct {
         QLabel *label;
         int quantidade;
-        const char *texto;
+        const char *singular, *plural;
     } linhas[] = {
-        {LabelQTDNFE55Pendente, p.NFE55, " NFEs Pendentes"},
-        {LabelQTDNFC65Pendente, p.NFC65, " NFCs Pendentes"},
-        {LabelQTDCTE57Pendente, p.CTE57, " CTEs Pendentes"},
-        {LabelQTDCTEOS67Pendente, p.CTEOS67, " CTEOSs Pendentes"},
+        {LabelQTDNFE55Pendente, p.NFE55, "NFE Pendente", "NFEs Pendentes"},
+        {LabelQTDNFC65Pendente, p.NFC65, "NFC Pendente", "NFCs Pendentes"},
+        {LabelQTDCTE57Pendente, p.CTE57, "CTE Pendente", "CTEs Pendentes"},
+        {LabelQTDCTEOS67Pendente, p.CTEOS67, "CTEOS Pendente", "CTEOSs Pendentes"},
     };
     bool algum = false;
     for (const auto &l : linhas) {
         l.label->setVisible(l.quantidade > 0);
-        l.label->setText(QString::number(l.quantidade) + QLatin1String(l.texto));
+        l.label->setText(TQVBase::Contagem(l.quantidade, QLatin1String(l.singular), QLatin1String(l.plural)));
         algum = algum || l.quantidade > 0;
     }
     return algum;

@@ -218,8 +218,8 @@ void TTelaParcelas::AtualizaSelecao(int selecionadas, Currency multaJuros)
 {
     LabelTotalSelecionado->setText(valor(m_totalSelecionado));
     LabelMultaJuros->setText(valor(multaJuros));
-    LabelQTDSelecionadas->setText(QString::number(selecionadas) + S(" parcelas selecionadas"));
-    LabelQTDEncontradas->setText(QString::number(m_quantidade) + S(" parcelas encontradas"));
+    LabelQTDSelecionadas->setText(TQVBase::Contagem(selecionadas, S("parcela selecionada"), S("parcelas selecionadas")));
+    LabelQTDEncontradas->setText(TQVBase::Contagem(m_quantidade, S("parcela encontrada"), S("parcelas encontradas")));
     EditRecebido->setText(TQVBase::FormataValor(m_totalSelecionado, 2, false));
     const bool ha = selecionadas > 0 && m_quantidade > 0;
     if (!ha) {

@@ -133,7 +133,7 @@ void TFormPagamentos::ConsultarPagamentos(int id)
         m_grade.grade->selectRow(BufDados.posicao());
     const Currency restante = v.TotalVenda() - v.TotalPago();
     m_parcelasPendentes = v.ParcelasPendentes();
-    LabelQTD->setText(QString::number(n) + S(" pagamentos"));
+    LabelQTD->setText(TQVBase::Contagem(n, S("pagamento"), S("pagamentos")));
     LabelTotalVenda->setText(R(v.TotalVenda()));
     LabelTotalPago->setText(R(v.TotalPago()));
     LabelRestante->setText(R(restante));

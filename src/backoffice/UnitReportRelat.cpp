@@ -250,7 +250,7 @@ TFormReportRelat05::TFormReportRelat05(QWidget *parent) : TFormReportConsulta(pa
     s.altura = 38;
     s.linha({0, 0.5, 190, 0});
     const char *finais[][2] = {{"Total dos Custos: R$ ", "CUSTO"},        {"Total dos Lucros: R$ ", "LUCRO"},
-                               {"Total dos Valores: R$ ", "VALOR"},       {"Total das Quantidades: R$ ", "QTD"},
+                               {"Total dos Valores: R$ ", "VALOR"},       {"Total das Quantidades: ", "QTD"},
                                {"Total dos Descontos: R$ ", "DESCONTO"}, {"Total Geral: R$ ", "TOTAL"}};
     for (int i = 0; i < 6; ++i)
         Soma(s, 90, 2 + 6 * i, 70, 30, S(finais[i][0]), S(finais[i][1]), S("#,##0.00"), 9);

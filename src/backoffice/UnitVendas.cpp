@@ -260,7 +260,7 @@ void TFormVendas::atualizaRotulos(bool excluiVenda)
     btnGerarNFE55->setToolTip(fiscal ? QString() : TServicosFiscaisVenda::SemEmissao());
     btnExcluirVenda->setEnabled(tem && excluiVenda);
     btnPendentesNF->setEnabled(true);
-    LabelQTDVendas->setText(QString::number(QTDVendas) + S(" vendas encontradas"));
+    LabelQTDVendas->setText(TQVBase::Contagem(QTDVendas, S("venda encontrada"), S("vendas encontradas")));
     atualizaStatus();
 }
 

@@ -1,5 +1,7 @@
 #include "database/QVDB.h"
 
+#include "database/NomesCampos.h"
+
 #include "platform/core/Caminhos.h"
 #include "platform/sql/ErroBanco.h"
 
@@ -28,6 +30,7 @@ const QChar CR(u'\r');
 TDataModulo::TDataModulo(ContextoBanco &contexto)
     : m_contexto(contexto)
 {
+    NomesCampos::Instala();
     QString senha;
     try {
         senha = contexto.senhaBanco();
@@ -177,9 +180,13 @@ void TDataModulo::falhaComando(const QString &sql, const ErroBanco &e, const std
                                const QString &prefixo)
 {
     // The place is the routine that ran the statement, not this one.
-    throw ErroBanco(prefixo + QStringLiteral("Erro ao Executar comando SQL!") + CR + QStringLiteral("Comando: ") + sql
-                        + CR + e.mensagem(),
-                    e.codigo(), QString::fromUtf8(onde.function_name()), sql, onde);
+    ErroBanco r(prefixo + QStringLiteral("Erro ao Executar comando SQL!") + CR + QStringLiteral("Comando: ") + sql
+                    + CR + e.mensagem(),
+                e.codigo(), QString::fromUtf8(onde.function_name()), sql, onde);
+    // a value in use or a text too long: the operator reads which field, not the SQL
+    if (const QString conflito = e.textoConflito(); !conflito.isEmpty())
+        r.setTextoOperador(prefixo + conflito);
+    throw r;
 }
 
 TFbQuery &TDataModulo::Comando(const QString &sql, const TParametros &params, const std::source_location &onde)

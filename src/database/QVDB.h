@@ -11,6 +11,7 @@
 #include "platform/sql/MemDataset.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -142,6 +143,9 @@ public:
     void ExcluiRegistro(const QString &tabela, int id, const QString &identificacao);
     bool ValorJaExiste(const QString &tabela, const QString &campo, const QString &valor, int id, TAcao acao);
     static Currency SomaCampo(TDataSet &dados, const QString &campo);
+    // How many characters each text column of `tabela` stores (column name ->
+    // length, in the database's own measure); read once per table.
+    QHash<QString, int> TamanhosTexto(const QString &tabela);
 
     // The first characters of a text whose UTF-8 form fits in `bytes` bytes;
     // never cuts a character in two.
@@ -212,6 +216,7 @@ private:
     QString m_localBanco;
     bool m_falhouCriacao = false;
     ContextoServicos *m_servicos = nullptr;
+    QHash<QString, QHash<QString, int>> m_tamanhosTexto;
 };
 
 // The one database object of the program, created and freed by the main window.

@@ -191,6 +191,23 @@ bool TDataModulo::ValorJaExiste(const QString &tabela, const QString &campo, con
     return m_query.campo(QStringLiteral("Q")).asInteger() > 0;
 }
 
+QHash<QString, int> TDataModulo::TamanhosTexto(const QString &tabela)
+{
+    const QString nome = tabela.toUpper();
+    if (const auto i = m_tamanhosTexto.constFind(nome); i != m_tamanhosTexto.cend())
+        return *i;
+    QHash<QString, int> tamanhos;
+    TFbQuery &q = Consulta(QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME) CAMPO, F.RDB$CHARACTER_LENGTH TAMANHO "
+                                          "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                          "WHERE RF.RDB$RELATION_NAME = :TABELA AND F.RDB$CHARACTER_LENGTH IS NOT NULL"),
+                           {{QStringLiteral("TABELA"), nome}});
+    for (; !q.eof(); q.proximo())
+        tamanhos.insert(q.campo(QStringLiteral("CAMPO")).asString().trimmed(), q.campo(QStringLiteral("TAMANHO")).asInteger());
+    q.fecha();
+    m_tamanhosTexto.insert(nome, tamanhos);
+    return tamanhos;
+}
+
 Currency TDataModulo::SomaCampo(TDataSet &dados, const QString &campo)
 {
     Currency total;

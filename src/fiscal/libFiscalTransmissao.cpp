@@ -204,9 +204,14 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
     }
     // Before anything is built (an incomplete group may not even pass the schema):
     // the issuer's state would refuse the document without the responsible technician.
+    // Said once a session, at the first sending (the fiscal settings say it again
+    // whenever they are saved).
+    static bool respTecAvisado = false;
     const QString avisoRespTec = AvisoRespTec(cfg);
-    if (!avisoRespTec.isEmpty())
+    if (!avisoRespTec.isEmpty() && !respTecAvisado) {
+        respTecAvisado = true;
         TQVBase::Aviso(avisoRespTec);
+    }
     // The stored contingency document goes unchanged; any other document, and one
     // whose XML was never stored (its building failed), is built from its rows.
     QBuffer buf;

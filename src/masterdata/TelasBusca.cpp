@@ -38,7 +38,10 @@ void TFormBuscaLista::Carrega(const std::function<void(TMemDataset &)> &lista)
 
 void TFormBuscaLista::setBusca(const QString &texto)
 {
+    // the given text is selected: what the operator types replaces it rather
+    // than being lost past a full box
     EditBusca->setText(texto);
+    EditBusca->selectAll();
 }
 
 QString TFormBuscaLista::limpaBusca(const QString &texto) const

@@ -1,9 +1,11 @@
 #include "masterdata/TelasCadastro.h"
 
 #include "app/QVGrade.h"
+#include "database/QVDB.h"
 #include "platform/sql/MemDataset.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTableView>
 
 namespace TelasCadastro {
@@ -62,6 +64,16 @@ bool TeclaBusca(const QKeyEvent *k, QTableView *grade, const std::function<void(
         return true;
     }
     return false;
+}
+
+void LimitaPelasColunas(const QString &tabela, const QList<std::pair<QLineEdit *, const char *>> &caixas)
+{
+    const QHash<QString, int> tamanhos = BancoAtual().TamanhosTexto(tabela);
+    for (const auto &[caixa, coluna] : caixas) {
+        const int n = tamanhos.value(QString::fromLatin1(coluna), 0);
+        if (n > 0 && caixa->maxLength() > n)
+            caixa->setMaxLength(n);
+    }
 }
 
 } // namespace TelasCadastro

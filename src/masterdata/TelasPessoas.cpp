@@ -91,7 +91,7 @@ void TFormPessoas::Consultar(int id)
     BtnEditar->setEnabled(n > 0);
     BtnImprimir->setEnabled(n > 0);
     btnExcluir->setEnabled(n > 0);
-    LabelQTDRegistros->setText(QString::number(n) + QStringLiteral(" registros encontrados"));
+    LabelQTDRegistros->setText(TQVBase::Contagem(n, QStringLiteral("registro encontrado"), QStringLiteral("registros encontrados")));
 }
 
 void TFormPessoas::EditBuscarChange()

@@ -91,6 +91,12 @@ TFormPessoas2::TFormPessoas2(QWidget *parent, const Textos &textos)
 
 void TFormPessoas2::Prepara()
 {
+    Protegido([this] {
+        TelasCadastro::LimitaPelasColunas(novaPessoa()->NomeTabela(),
+                                          {{EditRazao, "RAZAO"}, {EditFantasia, "FANTASIA"}, {EditIE, "IE"},
+                                           {EditLogradouro, "LOGRADOURO"}, {EditNumero, "NUMERO"}, {EditBairro, "BAIRRO"},
+                                           {EditComplemento, "COMPLEMENTO"}, {EditEmail, "EMAIL"}});
+    });
     LigaTecla(EditCNPJ, &TQVPadrao::PadraoDocKeyPress);
     for (QLineEdit *e : {EditCPF, EditIE, EditCEP, EditFone1, EditFone2})
         LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
@@ -144,7 +150,7 @@ void TFormPessoas2::Prepara()
     });
     ComboBoxIndIEDest->addItem(QStringLiteral("1 - Contribuinte"), 1);
     ComboBoxIndIEDest->addItem(QStringLiteral("2 - Isento"), 2);
-    ComboBoxIndIEDest->addItem(QStringLiteral("9 - Não Contribuite"), 9);
+    ComboBoxIndIEDest->addItem(QStringLiteral("9 - Não Contribuinte"), 9);
     TQVBase::SelecionaIDCombo(ComboBoxIndIEDest, m_textos.indicadorInicial);
 }
 

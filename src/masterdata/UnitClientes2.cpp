@@ -3,6 +3,7 @@
 #include "app/QVBase.h"
 #include "masterdata/TelasCadastro.h"
 #include "masterdata/libClientes.h"
+#include "masterdata/libProdutos.h"
 #include "platform/core/Currency.h"
 
 #include <QComboBox>
@@ -21,6 +22,9 @@ TFormClientes2::TFormClientes2(QWidget *parent)
     dtpNascimento = noGrupo<QDateEdit>(this, "dtpNascimento", QStringLiteral("Nascimento"), QRect(10, y, 150, h));
     dtpNascimento->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     dtpNascimento->setCalendarPopup(true);
+    // no date is the zero date, shown blank (a company has none; nobody is born today)
+    dtpNascimento->setMinimumDate(TProduto::DataZero());
+    dtpNascimento->setSpecialValueText(QStringLiteral(" "));
     EditLimite = noGrupo<QLineEdit>(this, "EditLimite", QStringLiteral("Limite de Crédito"), QRect(170, y, 150, h));
     EditLimite->setAlignment(Qt::AlignRight);
     ComboBoxEstadoCivil =
@@ -38,7 +42,7 @@ TFormClientes2::TFormClientes2(QWidget *parent)
     LigaTecla(EditLimite, &TQVPadrao::PadraoValorKeyPress);
     LigaSaida(EditLimite, [this](QObject *) { EditLimiteExit(); });
     Prepara();
-    dtpNascimento->setDate(QDate::currentDate());
+    dtpNascimento->setDate(TProduto::DataZero());
     EditLimite->setText(QStringLiteral("0,00"));
 }
 
@@ -52,7 +56,7 @@ std::unique_ptr<TPessoa> TFormClientes2::carregaPessoa()
     auto c = std::make_unique<TCliente>();
     c->setID(m_id);
     c->Carrega();
-    dtpNascimento->setDate(c->Nascimento().isValid() ? c->Nascimento() : QDate::currentDate());
+    dtpNascimento->setDate(c->Nascimento().isValid() ? c->Nascimento() : TProduto::DataZero());
     EditLimite->setText(TQVBase::FormataValor(c->Limite(), 2, false));
     ComboBoxEstadoCivil->setEditText(c->EstadoCivil());
     return c;
@@ -62,9 +66,16 @@ bool TFormClientes2::salvaPessoa(TPessoa &pessoa)
 {
     auto &c = static_cast<TCliente &>(pessoa);
     c.setNascimento(dtpNascimento->date());
-    bool ok = false;
-    const Currency limite = Currency::parse(EditLimite->text(), &ok);
-    c.setLimite(ok ? limite : Currency());
+    bool ok = EditLimite->text().trimmed().isEmpty();
+    const Currency limite = ok ? Currency() : Currency::parse(EditLimite->text(), &ok);
+    if (!ok) {
+        // a garbled limit is no limit of zero
+        PintaFundo(EditLimite, CorInvalido());
+        EditLimite->setFocus();
+        TQVBase::Aviso(QStringLiteral("Valor inválido em \"Limite de Crédito\": \"%1\" não é um número.").arg(EditLimite->text()));
+        return false;
+    }
+    c.setLimite(limite);
     c.setEstadoCivil(ComboBoxEstadoCivil->currentText());
     return c.Salva();
 }
@@ -76,5 +87,5 @@ void TFormClientes2::aberturaEmpresa(const QDate &data)
 
 void TFormClientes2::EditLimiteExit()
 {
-    EditLimite->setText(TQVBase::FormataValorTexto(EditLimite->text(), 2, false));
+    PadraoValorExit(EditLimite);
 }

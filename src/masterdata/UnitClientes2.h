@@ -7,7 +7,7 @@ class QDateEdit;
 class QLineEdit;
 
 // The client edit screen: the common edit screen plus birth date, credit limit
-// and marital status. New clients start as "9 - Não Contribuite".
+// and marital status. New clients start as "9 - Não Contribuinte".
 class TFormClientes2 : public TFormPessoas2
 {
     Q_OBJECT

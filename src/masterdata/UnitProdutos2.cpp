@@ -107,6 +107,7 @@ TFormProdutos2::~TFormProdutos2()
 QLineEdit *TFormProdutos2::valor(QWidget *pai, const char *nome, const QString &titulo, const QRect &area, int casas)
 {
     auto *e = noGrupo<QLineEdit>(pai, nome, titulo, area);
+    m_caixasValor.append({e, titulo});
     e->setMaxLength(10);
     e->setAlignment(Qt::AlignRight);
     LigaTecla(e, &TQVPadrao::PadraoValorKeyPress);
@@ -116,7 +117,7 @@ QLineEdit *TFormProdutos2::valor(QWidget *pai, const char *nome, const QString &
                 Protegido([this, s] { EditCUSTOExit(s); });
         });
     else
-        LigaSaida(e, [this, e](QObject *) { poeValor(e, leValor(e), 2); });
+        LigaSaida(e, &TQVPadrao::PadraoValorExit);
     poeValor(e, Currency(), casas);
     return e;
 }
@@ -126,11 +127,35 @@ void TFormProdutos2::poeValor(QLineEdit *e, Currency v, int casas)
     e->setText(TQVBase::FormataValor(v, casas, false));
 }
 
+bool TFormProdutos2::valorLegivel(const QLineEdit *e)
+{
+    bool ok = e->text().trimmed().isEmpty();
+    if (!ok)
+        Currency::parse(e->text().trimmed(), &ok);
+    return ok;
+}
+
 Currency TFormProdutos2::leValor(const QLineEdit *e)
 {
     bool ok = false;
     const Currency v = Currency::parse(e->text().trimmed(), &ok);
     return ok ? v : Currency();
+}
+
+bool TFormProdutos2::valoresLegiveis()
+{
+    for (const auto &[e, titulo] : m_caixasValor) {
+        if (valorLegivel(e))
+            continue;
+        PintaFundo(e, CorInvalido());
+        for (int i = 0; i < PageControl->count(); ++i)
+            if (PageControl->widget(i)->isAncestorOf(e))
+                PageControl->setCurrentIndex(i);
+        e->setFocus();
+        TQVBase::Aviso(QStringLiteral("Valor inválido em \"%1\": \"%2\" não é um número.").arg(titulo, e->text()));
+        return false;
+    }
+    return true;
 }
 
 TFormProdutos2::TFormProdutos2(QWidget *parent)
@@ -273,6 +298,11 @@ TFormProdutos2::TFormProdutos2(QWidget *parent)
 
     // FormCreate: the lists
     Protegido([this] {
+        TelasCadastro::LimitaPelasColunas(
+            QStringLiteral("PRODUTOS"),
+            {{EditCPROD, "CPROD"}, {EditXPROD, "XPROD"}, {EditINFADPROD, "INFADPROD"}, {EditUCom, "UCOM"},
+             {EditUTRIB, "UTRIB"}, {EditCEAN, "CEAN"}, {EditCEANTRIB, "CEANTRIB"}, {EditCBARRA, "CBARRA"},
+             {EditCBARRATRIB, "CBARRATRIB"}, {EditCODIF, "CODIF"}, {EditLote, "LOTE"}});
         TProduto p;
         TelasCadastro::preencheCombo(ComboBoxORIGEM, TProduto::ListaOrigens());
         TelasCadastro::preencheCombo(ComboBoxGRUPO, p.ListaGrupos(false));
@@ -529,6 +559,17 @@ void TFormProdutos2::EditCEANExit(QObject *sender)
         e->setText(e->text().trimmed());
     if (e == EditCEAN && EditCEANTRIB->text() == SemGtin)
         EditCEANTRIB->setText(EditCEAN->text());
+    if (e == EditCEAN)
+        barraDoGtin();
+}
+
+void TFormProdutos2::barraDoGtin()
+{
+    // The register finds a product by its code or its barcode: a GTIN typed with
+    // no barcode becomes the barcode too, so it is found when scanned.
+    const QString gtin = EditCEAN->text().trimmed();
+    if (EditCBARRA->text().trimmed().isEmpty() && !gtin.isEmpty() && gtin != SemGtin)
+        EditCBARRA->setText(gtin);
 }
 
 void TFormProdutos2::normalizaNCMCEST(QString &ncm, QString &cest)
@@ -643,7 +684,16 @@ void TFormProdutos2::EditCUSTOExit(QObject *sender)
     auto *e = qobject_cast<QLineEdit *>(sender);
     if (!e)
         return;
+    // a text that is no number stays as typed (the save refuses it), and nothing
+    // is worked out from it
+    if (!valorLegivel(e)) {
+        PintaFundo(e, CorInvalido());
+        return;
+    }
+    PintaFundo(e);
     poeValor(e, leValor(e));
+    if (!valorLegivel(EditCUSTO) || !valorLegivel(EditLUCRO) || !valorLegivel(EditVENDA))
+        return;
     const Currency c = leValor(EditCUSTO), m = leValor(EditLUCRO), p = leValor(EditVENDA);
     if (e == EditCUSTO || e == EditLUCRO)
         poeValor(EditVENDA, PrecoPorMargem(c, m));
@@ -671,7 +721,9 @@ bool consulta(QWidget *dono, const QString &busca, QString &valor)
 void TFormProdutos2::btnConsultaNCMClick()
 {
     QString r;
-    consulta<TFormBuscaNCM>(this, EditNCM->text(), r);
+    // a zero NCM is none: the look-up opens on the whole list
+    const QString ncm = TQVBase::SoNumerosInt(EditNCM->text()) == 0 ? QString() : EditNCM->text();
+    consulta<TFormBuscaNCM>(this, ncm, r);
     if (!r.isEmpty()) {
         EditNCM->setText(r);
         EditNCMExit();
@@ -706,6 +758,9 @@ void TFormProdutos2::btnConsultaANPClick()
 
 void TFormProdutos2::btnSalvarClick()
 {
+    if (!valoresLegiveis())
+        return;
+    barraDoGtin();
     // A price below zero would reach the register and stop the sale at finishing.
     for (auto [edit, nome] : {std::pair{EditVENDA, "valor de venda"}, std::pair{EditCUSTO, "custo"},
                               std::pair{EditVALOR_PROMO, "valor promocional"}}) {

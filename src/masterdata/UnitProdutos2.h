@@ -4,6 +4,11 @@
 #include "database/TipoConexao.h"
 #include "platform/core/Currency.h"
 
+#include <QList>
+#include <QString>
+
+#include <utility>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -89,7 +94,12 @@ protected:
 private:
     QLineEdit *valor(QWidget *pai, const char *nome, const QString &titulo, const QRect &area, int casas = 4);
     void poeValor(QLineEdit *e, Currency v, int casas = 4);
+    // A value box's number (0 for an empty box); valorLegivel is false for a text
+    // that is no number, and valoresLegiveis refuses the first such box, naming it.
     static Currency leValor(const QLineEdit *e);
+    static bool valorLegivel(const QLineEdit *e);
+    bool valoresLegiveis();
+    void barraDoGtin();
     void normalizaNCMCEST(QString &ncm, QString &cest);
     void PreencheTributacao(const QString &ncm, const QString &cest);
     void PreencheCombustivel(const QString &ncm, const QString &cest);
@@ -100,6 +110,7 @@ private:
     int m_idProduto = 0;
     bool m_vinculo = false, m_vinculoSalvo = false, m_mostrado = false, m_fechando = false;
 
+    QList<std::pair<QLineEdit *, QString>> m_caixasValor; // every value box with its caption
     QTabWidget *PageControl;
     QLineEdit *EditCPROD, *EditXPROD, *EditINFADPROD, *EditCUSTO, *EditLUCRO, *EditVENDA, *EditESTOQUE, *EditMINIMO,
         *EditQTRIB, *EditUCom, *EditUTRIB, *EditCEAN, *EditCEANTRIB, *EditCBARRA, *EditCBARRATRIB, *EditNCM, *EditCEST,

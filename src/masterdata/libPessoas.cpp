@@ -1,5 +1,7 @@
 #include "masterdata/libPessoas.h"
 
+#include "database/NomesCampos.h"
+
 #include "database/QVDB.h"
 #include "masterdata/LimitesTexto.h"
 
@@ -76,6 +78,36 @@ TParametros TPessoa::parametrosComuns() const
             {QStringLiteral("EMAIL"), m_Email}};
 }
 
+void TPessoa::recusaDocumentosEmUso() const
+{
+    // The same test as the table's unique key on (CNPJ, CPF, IE), made first: an
+    // insert the key refuses would still use up a number of the ID sequence, and
+    // the next record would skip it. The key compares empty parts as equal, and
+    // only a key with nothing in it never clashes.
+    const std::pair<QString, QString> documentos[] = {
+        {QStringLiteral("CNPJ"), m_CNPJ}, {QStringLiteral("CPF"), m_CPF}, {QStringLiteral("IE"), m_IE}};
+    QList<std::pair<QString, QString>> campos;
+    for (const auto &[coluna, valor] : documentos)
+        if (!valor.isEmpty())
+            campos.append({NomesCampos::Nome(tabela(), coluna), valor});
+    if (campos.isEmpty())
+        return;
+    TFbQuery &q = BancoAtual().Consulta(
+        QStringLiteral("SELECT FIRST 1 ID FROM %1 WHERE CNPJ IS NOT DISTINCT FROM NULLIF(:CNPJ,'') "
+                       "AND CPF IS NOT DISTINCT FROM NULLIF(:CPF,'') AND IE IS NOT DISTINCT FROM NULLIF(:IE,'') "
+                       "AND ID <> :ID")
+            .arg(tabela()),
+        {{QStringLiteral("CNPJ"), m_CNPJ}, {QStringLiteral("CPF"), m_CPF}, {QStringLiteral("IE"), m_IE},
+         {QStringLiteral("ID"), m_Acao == acNovo ? 0 : m_ID}});
+    if (q.eof())
+        return;
+    const int outro = q.campo(QStringLiteral("ID")).asInteger();
+    q.fecha();
+    ErroBanco e(QStringLiteral("Documentos já cadastrados no registro %1 de %2.").arg(outro).arg(tabela()));
+    e.setTextoOperador(ErroBanco::textoEmUso(campos));
+    throw e;
+}
+
 void TPessoa::salvaRegistro(const TParametros &colunas, const QString &extraInsert, const QString &extraValores,
                             const QString &erro, const std::function<QString()> &identificacao,
                             const TextoAuditoria &texto)
@@ -95,6 +127,7 @@ void TPessoa::salvaRegistro(const TParametros &colunas, const QString &extraInse
     TGuardaTransacao guarda(BancoAtual().Transacao());
     QList<Valor> antigos;
     try {
+        recusaDocumentosEmUso();
         if (m_Acao == acNovo) {
             TFbQuery &q = BancoAtual().Comando(QStringLiteral("INSERT INTO %1 (%2, ATIVO%3) VALUES (%4, TRUE%5) RETURNING ID")
                                            .arg(tabela(), nomes.join(QStringLiteral(", ")), extraInsert,

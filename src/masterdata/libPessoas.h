@@ -82,6 +82,9 @@ public:
     // 0 when none.
     int IDPorDocumento(const QString &documento, const QString &ie);
 
+    // The table the record lives in.
+    QString NomeTabela() const { return tabela(); }
+
 protected:
     struct Tabela {
         const char *nome;
@@ -100,6 +103,9 @@ protected:
     // `extraValores`); an edit writes one audit row per changed column, its value
     // as `texto` writes it. All in one transaction; a failure raises `erro`.
     using TextoAuditoria = std::function<QString(const QString &coluna, const Valor &valor)>;
+    // Raises ErroBanco (with the operator's sentence) when another record holds
+    // the same CNPJ, CPF and IE.
+    void recusaDocumentosEmUso() const;
     void salvaRegistro(const TParametros &colunas, const QString &extraInsert, const QString &extraValores,
                        const QString &erro, const std::function<QString()> &identificacao,
                        const TextoAuditoria &texto);

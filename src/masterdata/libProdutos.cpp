@@ -485,7 +485,12 @@ void TProduto::BuscaNCM(TMemDataset &dados)
 
 void TProduto::BuscaCEST(TMemDataset &dados)
 {
-    BancoAtual().Copia(dados, QStringLiteral("SELECT P.NCM, P.CEST FROM PRODUTOS P GROUP BY 1, 2"), {}, QStringLiteral("Erro ao listar CESTs!\r"));
+    // The pairs the products use, then every code of the CEST table no product
+    // uses yet (without an NCM): a fresh installation has codes to choose from.
+    BancoAtual().Copia(dados, QStringLiteral("SELECT P.NCM, P.CEST FROM PRODUTOS P GROUP BY 1, 2 "
+                                             "UNION ALL SELECT CAST('' AS VARCHAR(8)), C.COD FROM CEST_ST C "
+                                             "WHERE NOT EXISTS (SELECT 1 FROM PRODUTOS P WHERE P.CEST = C.COD)"),
+                       {}, QStringLiteral("Erro ao listar CESTs!\r"));
 }
 
 void TProduto::BuscaCBENEF(TMemDataset &dados)

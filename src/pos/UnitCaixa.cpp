@@ -175,6 +175,10 @@ TFormCaixa::TFormCaixa(QWidget *parent)
     fv.setPointSize(20);
     fv.setBold(true);
     LabelVisor->setFont(fv);
+    // The display never widens the register: a long description wraps, and what
+    // still does not fit is cut at the window's edge.
+    LabelVisor->setWordWrap(true);
+    LabelVisor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     raiz->addWidget(LabelVisor);
 
     auto *linha = new QHBoxLayout;
@@ -368,7 +372,7 @@ void TFormCaixa::AtualizaTotais(int idManter)
     const bool desc = direitos.desconto, acres = direitos.acrescimo, valor = direitos.valor;
     LabelTotalVenda->setText(QStringLiteral("R$ ") + m_buf.soma(kTotal).format(2, true));
     const int n = m_buf.quantidade();
-    LabelQTDItens->setText(QString::number(n) + QStringLiteral(" itens registrados"));
+    LabelQTDItens->setText(TQVBase::Contagem(n, QStringLiteral("item registrado"), QStringLiteral("itens registrados")));
     if (n == 0) {
         LabelVisor->setText(QStringLiteral("Nova Venda"));
     } else {
@@ -535,6 +539,11 @@ void TFormCaixa::ValorUnitarioExecute()
     if (!TQVInput(this).PedeValor(QStringLiteral("Valor do Item"), QStringLiteral("Digite o valor do item!"), 2, v))
         return;
     v = TQVBase::Arredonda(2, v);
+    // refused where it is typed: a line below zero could not be closed later
+    if (v.isNegative()) {
+        TQVBase::Aviso(QStringLiteral("Valor unitário inválido: o valor do item não pode ser negativo!"));
+        return;
+    }
     m_buf.setCampo(kValor, v);
     m_buf.setCampo(kAcrescimo, Currency());
     m_buf.setCampo(kTotal, TQVBase::Arredonda(2, v * m_buf.campo(kQtd).asCurrency() - m_buf.campo(kDesconto).asCurrency()));

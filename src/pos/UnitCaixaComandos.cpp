@@ -97,7 +97,7 @@ void TFormCaixa::CriaComandos(QVBoxLayout *raiz)
         {m_limpa, "F4 - Limpa Venda", "btnLimpaVenda"},
         {c.Despesas, "F5 - Despesas", "btnDespesas"},
         {c.Sangria, "F6 - Sangria", "btnSangria"},
-        {c.Reimpressao, "F7 - Reimpressao", "btnReimpressao"},
+        {c.Reimpressao, "F7 - Reimpressão", "btnReimpressao"},
         {c.OcultaBotoes, "F8 - Ocultar Botões", "btnOcultaBotoes"},
         {c.Vendas, "F9 - Vendas", "btnVendas"},
         {c.CupomFiscal, "F10 - Cupom Fiscal", "btnCupomFiscal"},
@@ -245,7 +245,7 @@ void TFormCaixa::AtualizaQTDVendas()
 {
     Protegido([&] {
         const int n = DataModulo ? TVenda().QTDVendasCaixaAtual() : 0;
-        m_cmd->painel[1]->setText(QString::number(n) + S(" vendas registradas"));
+        m_cmd->painel[1]->setText(TQVBase::Contagem(n, S("venda registrada"), S("vendas registradas")));
     });
 }
 

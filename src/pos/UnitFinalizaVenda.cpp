@@ -259,12 +259,14 @@ void TFormFinalizaVenda::CriaControles()
     LabelPago = rotulo(this, "LabelPago", "R$ 0,00", 16);
     LabelTroco = rotulo(this, "LabelTroco", "R$ 0,00", 16);
     LabelRestante = rotulo(this, "LabelRestante", "R$ 0,00", 16);
+    LabelRecebido = rotulo(this, "LabelRecebido", "R$ 0,00", 12);
     LabelTroco->setStyleSheet(S("color: rgb(0, 110, 0);"));
     auto *totais = new QGridLayout;
     const std::pair<const char *, QLabel *> rotulos[] = {{"Total da Venda", LabelTotalVenda},
                                                          {"Descontos", LabelDescontos},
                                                          {"Pago", LabelPago},
                                                          {"Troco", LabelTroco},
+                                                         {"Recebido", LabelRecebido},
                                                          {"Restante", LabelRestante}};
     int c = 0;
     for (const auto &[titulo, rot] : rotulos) {
@@ -460,6 +462,8 @@ void TFormFinalizaVenda::AtualizaTotais()
     LabelTotalVenda->setText(R(m_totalItens));
     LabelPago->setText(R(m_pago + m_pagoParcelas));
     LabelTroco->setText(R(m_troco));
+    // what the client handed over: the payments with their change
+    LabelRecebido->setText(R(m_pago + m_pagoParcelas + m_pagamentos.soma(kTroco)));
     LabelDescontos->setText(R(m_descontos));
     LabelRestante->setText(R(m_restante));
     LabelRestante->setStyleSheet(m_restante.isZero() ? QString() : S("color: rgb(200, 0, 0);"));

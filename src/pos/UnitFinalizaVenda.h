@@ -107,7 +107,8 @@ private:
     int m_emissao = 0;
     Currency m_totalItens, m_pago, m_pagoParcelas, m_troco, m_restante, m_descontos;
 
-    QLabel *LabelTotalVenda = nullptr, *LabelPago = nullptr, *LabelTroco = nullptr, *LabelDescontos = nullptr,
+    QLabel *LabelTotalVenda = nullptr, *LabelPago = nullptr, *LabelTroco = nullptr, *LabelRecebido = nullptr,
+           *LabelDescontos = nullptr,
            *LabelRestante = nullptr, *LabelCliente = nullptr;
     QLineEdit *EditValor = nullptr, *EditIdentificacao = nullptr;
     QComboBox *ComboBoxTipoVenda = nullptr, *ComboBoxFormaPagamento = nullptr, *ComboBoxCartoes = nullptr,

@@ -156,7 +156,7 @@ void TFormMesaItens::AtualizaItens(int idManter)
         DBGridDados->selectRow(linha);
     for (QAction *a : {ExcluirItem, Quantidade, ValorUn, Descricao, Selecionar})
         a->setEnabled(m_qtdItens > 0);
-    LabelQTDItens->setText(QString::number(m_qtdItens) + S(" itens"));
+    LabelQTDItens->setText(TQVBase::Contagem(m_qtdItens, S("item"), S("itens")));
     LabelTotalMesa->setText(S("R$ ") + TQVBase::FormataValor(m.TotalMesa(), 2, false));
     EditCBarras->setFocus();
     recalculaSelecao();

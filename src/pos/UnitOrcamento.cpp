@@ -183,7 +183,7 @@ void TFormOrcamento::AtualizaLista(int idManter)
         DBGridDados->selectRow(linha);
     for (QPushButton *b : {btnEditar, btnExcluir, BtnImprimir})
         b->setEnabled(m_qtd > 0);
-    LabelQTDRegistros->setText(QString::number(m_qtd) + S(" registros encontrados"));
+    LabelQTDRegistros->setText(TQVBase::Contagem(m_qtd, S("registro encontrado"), S("registros encontrados")));
     btnExcluir->setText(CheckBoxAtivos->isChecked() ? S("Excluir") : S("Restaurar"));
     DataSourceDadosDataChange();
 }

@@ -163,7 +163,7 @@ void TFormOrcamento_2::AtualizaItens(int idManter)
     BufDados.setPosicao(linha);
     if (m_qtdItens > 0)
         DBGridDados->selectRow(linha);
-    LabelQTDItens->setText(QString::number(m_qtdItens) + S(" itens no orçamento"));
+    LabelQTDItens->setText(TQVBase::Contagem(m_qtdItens, S("item no orçamento"), S("itens no orçamento")));
     LabelTotal->setText(S("Total: R$ ") + TQVBase::FormataValor(o.Total, 2, false));
     btnCancelarClick();
 }

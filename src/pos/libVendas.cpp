@@ -627,10 +627,10 @@ bool TVenda::VerificarLimiteCliente(int idCliente, int idFormaPagamento, Currenc
                             .campo(S("T"))
                             .asInteger();
         } catch (const std::exception &e) {
-            FalhaOperacao(S("Erro ao contar parcelas em atrazo!"), e);
+            FalhaOperacao(S("Erro ao contar parcelas em atraso!"), e);
         }
         if (atrasadas > 0) {
-            TQVBase::Aviso(S("Existem débitos para esse cliente com mais de 30 dias de atrazo!"));
+            TQVBase::Aviso(S("Existem débitos para esse cliente com mais de 30 dias de atraso!"));
             return true;
         }
     }

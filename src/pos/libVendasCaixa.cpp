@@ -165,7 +165,7 @@ bool TVenda::FecharCaixa(Currency receitas, Currency despesas, Currency emCaixa)
     }
     const QString nome = Config ? Config->Nome_Usuario() : QString();
     imprime(LinhasFechamentoCaixa(nCaixa(), nome, receitas, despesas, emCaixa, QDateTime::currentDateTime()));
-    if (TQVBase::Confirma(S("Deseja imprimir o extrado do fechamento?")))
+    if (TQVBase::Confirma(S("Deseja imprimir o extrato do fechamento?")))
         ImprimirExtratoCaixa(id, !TQVBase::Confirma(S("Deseja o extrato detalhado?")));
     return true;
 }

@@ -62,7 +62,7 @@ TEST_F(ParcelasTelaTest, ReceivingTheWholeDueAmountPaysInstallmentAndFineApartAn
     const int v1 = venda("100", {"100"}, hoje.addDays(-15));
     auto tela = abre(v1);
     auto *grade = achar<QTableView>(*tela, "DBGridDados");
-    EXPECT_EQ(rotulo(*tela, "LabelQTDEncontradas"), S("1 parcelas encontradas"));
+    EXPECT_EQ(rotulo(*tela, "LabelQTDEncontradas"), S("1 parcela encontrada"));
     EXPECT_FALSE(achar<QPushButton>(*tela, "btnReceberParcelasSelecionadas")->isEnabled());
     // the identifiers are hidden; money shows 2 decimals (VALOR is the 7th field)
     EXPECT_TRUE(grade->isColumnHidden(0));
@@ -70,7 +70,7 @@ TEST_F(ParcelasTelaTest, ReceivingTheWholeDueAmountPaysInstallmentAndFineApartAn
     EXPECT_FALSE(grade->isColumnHidden(ColunaX));
     EXPECT_EQ(grade->model()->index(0, 6).data().toString(), S("100,00"));
     clica(grade, 0, ColunaX);
-    EXPECT_EQ(rotulo(*tela, "LabelQTDSelecionadas"), S("1 parcelas selecionadas"));
+    EXPECT_EQ(rotulo(*tela, "LabelQTDSelecionadas"), S("1 parcela selecionada"));
     EXPECT_EQ(rotulo(*tela, "LabelTotalSelecionado"), S("R$ 103,00"));
     EXPECT_EQ(rotulo(*tela, "LabelMultaJuros"), S("R$ 3,00"));
     EXPECT_EQ(achar<QLineEdit>(*tela, "EditRecebido")->text(), S("103,00"));
@@ -167,7 +167,7 @@ TEST_F(ParcelasTelaTest, AnInvalidAmountIsRefused)
     }
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM PAGAMENTOS")), 0);
     // a click on the title of the ticks lists again, which clears them
-    EXPECT_EQ(rotulo(*tela, "LabelQTDSelecionadas"), S("1 parcelas selecionadas"));
+    EXPECT_EQ(rotulo(*tela, "LabelQTDSelecionadas"), S("1 parcela selecionada"));
     auto *grade = achar<QTableView>(*tela, "DBGridDados");
     QHeaderView *titulos = grade->horizontalHeader();
     QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
@@ -311,11 +311,11 @@ TEST_F(ParcelasTelaTest, DeletingAndRestoringTheTickedOnes)
     clica(grade, 1, ColunaX);
     ASSERT_TRUE(excluir->isEnabled());
     QTest::mouseClick(excluir, Qt::LeftButton);
-    EXPECT_EQ(rotulo(*tela, "LabelQTDEncontradas"), S("1 parcelas encontradas"));
+    EXPECT_EQ(rotulo(*tela, "LabelQTDEncontradas"), S("1 parcela encontrada"));
     EXPECT_EQ(rotulo(*tela, "LabelValorSemParcela"), S("R$ 50,00"));
     QTest::mouseClick(achar<QCheckBox>(*tela, "CheckBoxAtivas"), Qt::LeftButton);
     EXPECT_EQ(excluir->text(), S("Restaura Parcelas Selecionadas"));
-    EXPECT_EQ(rotulo(*tela, "LabelQTDEncontradas"), S("1 parcelas encontradas"));
+    EXPECT_EQ(rotulo(*tela, "LabelQTDEncontradas"), S("1 parcela encontrada"));
     EXPECT_EQ(rotulo(*tela, "LabelTotalParcelas"), S("R$ 50,00")); // the active ones still
     clica(grade, 0, ColunaX);
     QTest::mouseClick(excluir, Qt::LeftButton);

@@ -100,7 +100,7 @@ TEST_F(ParcelasVencidasTelaTest, TheClientFilterNarrowsTheListAndTheTotal)
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(tela.IDCliente(), maria);
     EXPECT_TRUE(rotulo(tela, "LabelCliente").startsWith(S("Cliente Nº: %1 - ").arg(maria)));
-    EXPECT_EQ(rotulo(tela, "LabelQTDEncontradas"), S("1 parcelas encontradas"));
+    EXPECT_EQ(rotulo(tela, "LabelQTDEncontradas"), S("1 parcela encontrada"));
     EXPECT_EQ(rotulo(tela, "LabelTotalEncontrado"), S("R$ 103,00"));
     auto *limpa = achar<QPushButton>(tela, "btnLimpaCliente");
     ASSERT_TRUE(limpa->isEnabled());

@@ -252,13 +252,13 @@ TEST_F(RelatoriosConsultaTest, EveryReportPrintsItsCaptionsAndTotalsThatAddUp)
          [] { return std::make_unique<TFormReportRelat05>(); },
          {S("Vendas por Dia no Período Média de Lucro"), S("Data: "), S("Custo"), S("Lucro"), S("Totais:"),
           S("Total dos Custos: R$"), S("Total dos Lucros: R$"), S("Total dos Valores: R$"),
-          S("Total das Quantidades: R$"), S("Total dos Descontos: R$"), S("Total Geral: R$")},
+          S("Total das Quantidades:"), S("Total dos Descontos: R$"), S("Total Geral: R$")},
          [&](const QString &t) {
              const QList<QList<Currency>> dias = LinhasSoDeValores(QString(t).replace(S("Totais:"), QString()), 6);
              ASSERT_EQ(dias.size(), 2) << t.toStdString(); // today and the other day
              EXPECT_EQ(Apos(t, S("Total Geral: R$")), QList<Currency>{dias[0][5] + dias[1][5]});
              EXPECT_EQ(dias[0][5] + dias[1][5], totalPeriodo);
-             EXPECT_EQ(Apos(t, S("Total das Quantidades: R$")), QList<Currency>{dias[0][3] + dias[1][3]});
+             EXPECT_EQ(Apos(t, S("Total das Quantidades:")), QList<Currency>{dias[0][3] + dias[1][3]});
              // the profit is what the sales brought in less what the goods cost
              const QList<Currency> geral = Apos(t, S("Total Geral: R$")), custos = Apos(t, S("Total dos Custos: R$")),
                                    lucros = Apos(t, S("Total dos Lucros: R$"));

@@ -193,11 +193,11 @@ TEST_F(VendasListaTest, ScreenDeletesAndRestoresWithATypedReason)
     EXPECT_FALSE(ativa(b));
     EXPECT_TRUE(ativa(a));
     EXPECT_EQ(estoque(feijao), M("8.5"));
-    EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("1 vendas encontradas"));
+    EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("1 venda encontrada"));
 
     achar<QCheckBox>(tela, "CheckBoxAtivas")->click();
     EXPECT_EQ(excluir->text(), S("Restaurar Venda"));
-    EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("1 vendas encontradas"));
+    EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("1 venda encontrada"));
     roteiro.espera(Tipo::EntradaTexto, S("Digite o motido da restauração da venda"), true, S("ENGANO"));
     roteiro.espera(Tipo::Informacao, S("Venda restaurada com sucesso!"));
     QTest::mouseClick(excluir, Qt::LeftButton);
@@ -229,7 +229,7 @@ TEST_F(VendasListaTest, ScreenRightsAndAnEmptyPeriod)
     venda({{arroz, "10", "2"}});
     {
         TFormVendas tela;
-        EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("1 vendas encontradas"));
+        EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("1 venda encontrada"));
         EXPECT_FALSE(achar<QPushButton>(tela, "btnExcluirVenda")->isEnabled());
         EXPECT_TRUE(achar<QPushButton>(tela, "btnItens")->isEnabled());
 
@@ -245,7 +245,7 @@ TEST_F(VendasListaTest, ScreenRightsAndAnEmptyPeriod)
         EXPECT_TRUE(achar<QPushButton>(tela, "btnPendentesNF")->isEnabled());
         QTest::mouseClick(achar<QPushButton>(tela, "btnPendentesNF"), Qt::LeftButton);
         EXPECT_EQ(achar<QLabel>(tela, "LabelTipoConsulta")->text(), S("Tipo de Consulta: Pendente de Nota Fiscal"));
-        EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("1 vendas encontradas"));
+        EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("1 venda encontrada"));
         EXPECT_TRUE(tela.ModoPendentesNF);
     }
     permissao("VER_VENDAS", false);
@@ -297,7 +297,7 @@ TEST_F(VendasListaTest, TypingAClientIdListsItsPendingSalesFromTheOldest)
     EXPECT_EQ(achar<QDateEdit>(tela, "dtpInicio")->date(), antiga);
     EXPECT_EQ(fim->date(), fimAntes);
     EXPECT_TRUE(achar<QRadioButton>(tela, "RadioGroupSituacao2")->isChecked());
-    EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("1 vendas encontradas"));
+    EXPECT_EQ(achar<QLabel>(tela, "LabelQTDVendas")->text(), S("1 venda encontrada"));
     EXPECT_TRUE(achar<QPushButton>(tela, "btnLimpaCliente")->isEnabled());
 
     QTest::mouseDClick(grupo, Qt::LeftButton, {}, QPoint(3, 3));

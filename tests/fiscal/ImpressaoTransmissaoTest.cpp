@@ -115,6 +115,12 @@ TEST_F(ImpressaoEnvio, ResponsavelTecnicoAusenteAvisaAntesDeEnviar)
     roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Responsável técnico incompleto"));
     f.TransmitirNF(outra, 65, 0);
     EXPECT_TRUE(roteiro->cumprido());
+    // told once a session: the next sending says nothing more
+    const auto mostrados = roteiro->mostrados().size();
+    const int terceira = nota(65, C("1"), C("10"), 102);
+    pagamento(terceira, 1, C("10"));
+    f.TransmitirNF(terceira, 65, 0);
+    EXPECT_EQ(roteiro->mostrados().size(), mostrados);
 
     // A state outside the list: nothing to say.
     term.config->setUFEmissor(QStringLiteral("EX"));

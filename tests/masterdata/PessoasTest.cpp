@@ -180,6 +180,44 @@ TEST_F(BancoCadastros, ClienteComDocumentosRepetidosNaoGravaNada)
     EXPECT_FALSE(c.ValorJaExiste(QStringLiteral("CNPJ"), QStringLiteral("  "), 0, acNovo));
 }
 
+// A document already registered reaches the operator in Portuguese, naming the
+// fields that clash, with neither the statement nor the engine's English; and the
+// refused client uses up no number: the next one gets the following code.
+TEST_F(BancoCadastros, DocumentoRepetidoEDitoPeloNomeDoCampoESemPularCodigo)
+{
+    const struct {
+        const char *cnpj, *cpf, *ie, *texto;
+    } casos[] = {
+        {"11222333000181", "", "123",
+         "Os valores informados em CNPJ e Inscrição Estadual (CNPJ 11222333000181, Inscrição Estadual 123) já estão em "
+         "uso em outro registro."},
+        {"", "52998224725", "", "O valor informado em CPF (52998224725) já está em uso em outro registro."},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.texto);
+        const int primeiro = salvaCliente(QStringLiteral("A"), QString::fromLatin1(c.cnpj), QString::fromLatin1(c.cpf),
+                                          QString::fromLatin1(c.ie));
+        TCliente d;
+        d.setAcao(acNovo);
+        d.setRazao(QStringLiteral("B"));
+        d.setCNPJ(QString::fromLatin1(c.cnpj));
+        d.setCPF(QString::fromLatin1(c.cpf));
+        d.setIE(QString::fromLatin1(c.ie));
+        try {
+            d.Salva();
+            ADD_FAILURE() << "a repeated document was stored";
+        } catch (const ErroBanco &e) {
+            const QString operador = TextoParaOperador(e);
+            EXPECT_EQ(operador, QStringLiteral("Erro ao salvar cliente!\r") + QString::fromUtf8(c.texto));
+            for (const char *tecnico : {"INSERT", "CLIENTES", "violation", "Problematic", "SQL"})
+                EXPECT_FALSE(operador.contains(QLatin1String(tecnico))) << tecnico;
+        }
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIENTES WHERE RAZAO = 'B'")), 0);
+        // the next client takes the number right after
+        EXPECT_EQ(salvaCliente(QStringLiteral("C"), QString(), QString(), QString()), primeiro + 1);
+    }
+}
+
 TEST_F(BancoCadastros, BuscaDeClientesPelasRegrasDeDigitos)
 {
     executa(QStringLiteral("INSERT INTO CLIENTES (ID, RAZAO, ATIVO) VALUES (4399, 'PELO ID', TRUE)"));

@@ -10,6 +10,7 @@
 #include "masterdata/RegistraFormulariosCadastros.h"
 #include "masterdata/UnitFornecedores.h"
 #include "masterdata/UnitFornecedores2.h"
+#include "masterdata/UnitProdutos2.h"
 #include "masterdata/libFornecedores.h"
 #include "masterdata/libClientes.h"
 #include "peers/ApiFalsa.h"
@@ -179,8 +180,51 @@ TEST_F(TelasClientes, NewClientWithOnlyANameIsSavedWithTheDefaultsAndSelected)
     EXPECT_EQ(c.Numero(), QStringLiteral("S/N"));
     EXPECT_EQ(c.UF(), QStringLiteral("PR"));
     EXPECT_EQ(c.IndIEDest(), 9);
-    EXPECT_EQ(c.Nascimento(), QDate::currentDate());
+    // no birth date was given: none is stored (it used to be today's)
+    EXPECT_EQ(c.Nascimento(), QDate(1899, 12, 30));
     EXPECT_EQ(c.Limite(), Currency());
+}
+
+// Every text box of the edit screens takes at most what its column stores, in
+// the database's own measure (boxes named after their columns; the document,
+// CEP and phone boxes hold formatted text and are read back as digits).
+TEST_F(TelasClientes, TextBoxesTakeNoMoreThanTheirColumnsStore)
+{
+    const QStringList formatados{QStringLiteral("CNPJ"), QStringLiteral("CPF"), QStringLiteral("CEP"),
+                                 QStringLiteral("FONE1"), QStringLiteral("FONE2"), QStringLiteral("NCM"),
+                                 QStringLiteral("CEST")};
+    auto confere = [&](QWidget *tela, const QString &tabela) {
+        SCOPED_TRACE(tabela.toStdString());
+        int conferidas = 0;
+        for (QLineEdit *e : tela->findChildren<QLineEdit *>()) {
+            if (!e->objectName().startsWith(QLatin1String("Edit")))
+                continue;
+            const QString coluna = e->objectName().mid(4).toUpper();
+            if (formatados.contains(coluna))
+                continue;
+            const Valor n = valor(QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
+                                                 "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                                 "WHERE RF.RDB$RELATION_NAME = :T AND RF.RDB$FIELD_NAME = :C"),
+                                  {{"T", tabela}, {"C", coluna}});
+            if (n.ehNulo())
+                continue;
+            ++conferidas;
+            EXPECT_LE(e->maxLength(), n.asInteger()) << e->objectName().toStdString();
+        }
+        EXPECT_GT(conferidas, 5);
+    };
+    {
+        TFormClientes2 f;
+        confere(&f, QStringLiteral("CLIENTES"));
+    }
+    {
+        TFormFornecedores2 f;
+        confere(&f, QStringLiteral("FORNECEDORES"));
+    }
+    {
+        TFormProdutos2 f;
+        confere(&f, QStringLiteral("PRODUTOS"));
+    }
 }
 
 TEST_F(TelasClientes, DocumentsMoveBetweenBoxesByTheirLength)

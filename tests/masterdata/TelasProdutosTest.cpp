@@ -163,6 +163,58 @@ TEST_F(TelasProdutos, NegativePriceIsRefused)
     EXPECT_GT(f->ID_Produto(), 0);
 }
 
+// A value box holding something that is no number (a price typed before the old
+// text) keeps it as typed, and the save refuses it naming the box: the product
+// is never stored at 0,00.
+TEST_F(TelasProdutos, GarbledValueIsRefusedNamingTheBoxNeverZero)
+{
+    const struct {
+        const char *caixa, *titulo;
+    } casos[] = {{"EditVENDA", "Valor de Venda"}, {"EditVALOR_PROMO", "Valor Promocional"}, {"EditICMS_PORCENT", "ICMS (%)"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caixa);
+        auto f = novo();
+        digita(f.get(), "EditCPROD", QString());
+        digita(f.get(), "EditXPROD", QStringLiteral("parafuso"));
+        digita(f.get(), "EditVENDA", QStringLiteral("5"));
+        digita(f.get(), c.caixa, QStringLiteral("3,5-5,0000"));
+        EXPECT_EQ(texto(f.get(), c.caixa), QStringLiteral("3,5-5,0000"));
+        const int antes = valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")).asInteger();
+        roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Valor inválido em \"%1\"").arg(QString::fromUtf8(c.titulo)));
+        clica(f.get(), "btnSalvar");
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_EQ(f->ID_Produto(), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")).asInteger(), antes);
+        EXPECT_TRUE(ache<QLineEdit>(f.get(), c.caixa)->hasFocus());
+        EXPECT_EQ(TQVPadrao::CorFundo(ache<QLineEdit>(f.get(), c.caixa)), TQVPadrao::CorInvalido());
+        EXPECT_EQ(texto(f.get(), c.caixa), QStringLiteral("3,5-5,0000"));
+    }
+}
+
+// A GTIN typed with no barcode becomes the barcode too: the register, which
+// finds products by code or barcode, finds it when scanned.
+TEST_F(TelasProdutos, GtinWithoutBarcodeIsFoundByTheRegister)
+{
+    auto f = novo();
+    digita(f.get(), "EditCPROD", QString());
+    digita(f.get(), "EditXPROD", QStringLiteral("cafe"));
+    digita(f.get(), "EditVENDA", QStringLiteral("12"));
+    digita(f.get(), "EditCEAN", QStringLiteral("7891000315507"));
+    EXPECT_EQ(texto(f.get(), "EditCBARRA"), QStringLiteral("7891000315507"));
+    clica(f.get(), "btnSalvar");
+    ASSERT_GT(f->ID_Produto(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CBARRA FROM PRODUTOS WHERE ID = :ID"), {{"ID", f->ID_Produto()}}).asString(),
+              QStringLiteral("7891000315507"));
+
+    // a barcode of its own is kept
+    auto g = novo();
+    digita(g.get(), "EditCPROD", QString());
+    digita(g.get(), "EditXPROD", QStringLiteral("cha"));
+    digita(g.get(), "EditCBARRA", QStringLiteral("INTERNO1"));
+    digita(g.get(), "EditCEAN", QStringLiteral("7894900011517"));
+    EXPECT_EQ(texto(g.get(), "EditCBARRA"), QStringLiteral("INTERNO1"));
+}
+
 TEST_F(TelasProdutos, CodeRulesEanMovesAndDuplicatesAreRefused)
 {
     produto(QStringLiteral("500"), QStringLiteral("EXISTENTE"), QStringLiteral("1.00"));
@@ -419,6 +471,19 @@ TEST_F(TelasProdutos, NcmLookUpMatchesCodeOrDescriptionInAnyCaseAndEnterChooses)
     EXPECT_FALSE(f.isVisible());
 }
 
+// A look-up given a full search text (eight digits of NCM) takes what is typed
+// at once instead of it, not losing it past the box's end.
+TEST_F(TelasProdutos, NcmLookUpGivenATextTakesWhatIsTypedAtOnce)
+{
+    executa(QStringLiteral("INSERT INTO NCM (COD, DESCR) VALUES ('22030000', 'Cervejas de malte')"));
+    TFormBuscaNCM f;
+    f.setBusca(QStringLiteral("00000000"));
+    ASSERT_TRUE(ativa(&f));
+    QTest::keyClicks(f.focusWidget(), QStringLiteral("2203"));
+    EXPECT_EQ(texto(&f, "EditBusca"), QStringLiteral("2203"));
+    EXPECT_EQ(linhas(&f, "DBGridNCM"), QStringList{QStringLiteral("22030000|Cervejas de malte")});
+}
+
 TEST_F(TelasProdutos, CestLookUpListsThePairsOfTheProductsNcmAndEscLeavesItEmpty)
 {
     const int a = produto(QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("1.00"));
@@ -435,6 +500,28 @@ TEST_F(TelasProdutos, CestLookUpListsThePairsOfTheProductsNcmAndEscLeavesItEmpty
     EXPECT_EQ(linhas(&f, "DBGridCEST"), QStringList{QStringLiteral("22030000|0302100")});
     QTest::keyClick(ache<QLineEdit>(&f, "EditBusca"), Qt::Key_Escape);
     EXPECT_EQ(f.CEST(), QString());
+}
+
+// On a fresh installation no product has a CEST yet: the look-up still lists
+// the codes of the CEST table, and a code a product uses appears once, with its NCM.
+TEST_F(TelasProdutos, CestLookUpListsTheCestTableBeforeAnyProductUsesIt)
+{
+    executa(QStringLiteral("DELETE FROM CEST_ST"));
+    executa(QStringLiteral("INSERT INTO CEST_ST (COD, DESCR) VALUES ('0302100', 'Cerveja')"));
+    executa(QStringLiteral("INSERT INTO CEST_ST (COD, DESCR) VALUES ('1700100', 'Chocolate')"));
+    {
+        TFormBuscaCEST f;
+        ASSERT_TRUE(ativa(&f));
+        EXPECT_EQ(linhas(&f, "DBGridCEST"), (QStringList{QStringLiteral("|0302100"), QStringLiteral("|1700100")}));
+    }
+    const int a = produto(QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("1.00"));
+    executa(QStringLiteral("INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('22030000', '0302100')"));
+    executa(QStringLiteral("INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('22030000', '0302100')"));
+    executa(QStringLiteral("UPDATE PRODUTOS SET NCM = '22030000', CEST = '0302100' WHERE ID = :ID"), {{"ID", a}});
+    TFormBuscaCEST f;
+    f.setBusca(QStringLiteral("0302100"));
+    ASSERT_TRUE(ativa(&f));
+    EXPECT_EQ(linhas(&f, "DBGridCEST"), QStringList{QStringLiteral("22030000|0302100")});
 }
 
 TEST_F(TelasProdutos, ClosedLookUpsKeepTheNcmButEmptyTheTaxBenefit)

@@ -252,7 +252,7 @@ TEST_F(CaixaComandosTest, F12FechaOCaixaPeloMovimento)
 
     fechaMovimento();
     roteiro.espera(Tipo::Confirmacao, S("Confirma o fechamento do caixa com R$ 50,00 em caixa?"), true)
-        .espera(Tipo::Confirmacao, S("Deseja imprimir o extrado do fechamento?"), false);
+        .espera(Tipo::Confirmacao, S("Deseja imprimir o extrato do fechamento?"), false);
     tecla(Qt::Key_F12);
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM ABERTURAS_CAIXAS WHERE ID = :ID AND NOT ABERTO AND EM_CAIXA = 50 "
                       "AND DATA_FECHAMENTO IS NOT NULL"),

@@ -131,7 +131,7 @@ TEST_F(CaixaTelaTest, QuantidadePeloAsteriscoECodigoComEnterGravaNoArquivo)
     EXPECT_EQ(l[0].total, M("60"));
     EXPECT_EQ(rotulo("LabelQTD"), S("1,0000"));
     EXPECT_EQ(rotulo("LabelTotalVenda"), S("R$ 60,00"));
-    EXPECT_EQ(rotulo("LabelQTDItens"), S("1 itens registrados"));
+    EXPECT_EQ(rotulo("LabelQTDItens"), S("1 item registrado"));
     EXPECT_EQ(rotulo("LabelVisor"), S("ARROZ 5KG"));
     // the sale in progress is on disk right after the Enter
     const auto f = noArquivo();
@@ -275,6 +275,34 @@ TEST_F(CaixaTelaTest, ExcluirDoMeioEAdicionarRepeteOIDEReaberturaRestauraTudo)
         EXPECT_EQ(r[i].total, l[i].total);
     }
     EXPECT_EQ(rotulo("LabelTotalVenda"), S("R$ 48,50"));
+}
+
+// A description as long as its column (120 characters, some without spaces)
+// never widens the register past a 1366-pixel screen: neither when rung nor
+// when the sale is restored.
+TEST_F(CaixaTelaTest, DescricaoLongaNaoAlargaOCaixa)
+{
+    const QByteArray longo = QByteArray("ACUCAR ") + QByteArray(113, 'X');
+    produto("40", "", longo.constData(), "2");
+    abre();
+    tela->resize(1000, 600);
+    const int antes = tela->width();
+    digita(S("40"));
+    enter();
+    ASSERT_EQ(rotulo("LabelQTDItens"), S("1 item registrado"));
+    QApplication::processEvents();
+    EXPECT_LE(tela->minimumSizeHint().width(), 1366);
+    EXPECT_LE(tela->minimumWidth(), 1366);
+    EXPECT_EQ(tela->width(), antes);
+    EXPECT_GE(codigo()->mapTo(tela.get(), QPoint(0, 0)).x(), 0);
+
+    tela->close();
+    tela.reset();
+    abre();
+    QApplication::processEvents();
+    ASSERT_EQ(tela->BufCaixa().quantidade(), 1);
+    EXPECT_LE(tela->minimumSizeHint().width(), 1366);
+    EXPECT_LE(tela->width(), 1366);
 }
 
 TEST_F(CaixaTelaTest, LimparVendaTiraTodasAsLinhasEDesabilitaOsComandos)
@@ -500,6 +528,25 @@ TEST_F(CaixaDescontoTest, DireitoRetiradoDuranteAVendaValeNoUsoDaTecla)
     enter();
     EXPECT_TRUE(acao("Desconto")->isEnabled());
     EXPECT_TRUE(acao("ValorUnitario")->isEnabled());
+}
+
+// A negative unit price is refused where it is typed: the line keeps its price
+// and the sale can still be closed.
+TEST_F(CaixaDescontoTest, ValorUnitarioNegativoERecusadoAoSerDigitado)
+{
+    abre();
+    digita(S("30"));
+    enter();
+    roteiro.espera(Tipo::EntradaValor, S("Digite o valor do item!"), true, S("-5,00"));
+    roteiro.espera(Tipo::Aviso, S("o valor do item não pode ser negativo"));
+    tecla(Qt::Key_U);
+    EXPECT_TRUE(roteiro.cumprido());
+    EXPECT_EQ(linha(0).valor, M("2"));
+    EXPECT_EQ(noArquivo()[0].valor, M("2"));
+
+    roteiro.espera(Tipo::EntradaValor, S("Digite o valor do item!"), true, S("1,50"));
+    tecla(Qt::Key_U);
+    EXPECT_EQ(linha(0).valor, M("1.5"));
 }
 
 TEST_F(CaixaDescontoTest, AcrescimoNoTotalVemDoPrecoSemArredondarAntes)

@@ -26,6 +26,16 @@ protected:
         config->setImpressoraTermicaPadrao(impressora.endereco());
     }
 
+    // The issuer whose data "Carregar Emissor" writes into the header.
+    void poeEmissor()
+    {
+        config->setFantasiaEmissor(QStringLiteral("MERCADO BOM"));
+        config->setLogradouroEmissor(QStringLiteral("RUA XV"));
+        config->setNumeroEmissor(QStringLiteral("10"));
+        config->setBairroEmissor(QStringLiteral("CENTRO"));
+        config->setMunicipioEmissor(QStringLiteral("CURITIBA"));
+        config->setUFEmissor(QStringLiteral("PR"));
+    }
     static QString titulo(QWidget *f, const char *grupo) { return ache<QGroupBox>(f, grupo)->title(); }
     static QPlainTextEdit *memo(QWidget *f, const char *nome) { return ache<QPlainTextEdit>(f, nome); }
     QString ini(const char *chave)
@@ -135,12 +145,7 @@ TEST_F(ConfigImpressaoTest, BookletMessageCannotGrowPast128)
 
 TEST_F(ConfigImpressaoTest, IssuerHeaderAsksOnlyOverAnExistingText)
 {
-    config->setFantasiaEmissor(QStringLiteral("MERCADO BOM"));
-    config->setLogradouroEmissor(QStringLiteral("RUA XV"));
-    config->setNumeroEmissor(QStringLiteral("10"));
-    config->setBairroEmissor(QStringLiteral("CENTRO"));
-    config->setMunicipioEmissor(QStringLiteral("CURITIBA"));
-    config->setUFEmissor(QStringLiteral("PR"));
+    poeEmissor();
     const QString emissor = QStringLiteral("</ce><a><n>MERCADO BOM</n></a>\n</pular_linhas>\n</ae>RUA XV, 10\n"
                                            "Bairro: CENTRO\nCURITIBA/PR");
     TFormConfigImpressao f;
@@ -178,6 +183,26 @@ TEST_F(ConfigImpressaoTest, IssuerHeaderAsksOnlyOverAnExistingText)
     }
     // Nothing is stored until Save or the test print.
     EXPECT_EQ(config->MsgInicioTermicaPadrao(), QStringLiteral("</ce><bmp>.\\logo300x300.bmp</bmp>\r\n</ae>\r\n"));
+    f.close();
+}
+
+// The issuer's header keeps the logo line the header had and ends with the
+// company's CNPJ.
+TEST_F(ConfigImpressaoTest, IssuerHeaderKeepsTheLogoAndShowsTheCnpj)
+{
+    poeEmissor();
+    config->setCNPJEmissor(QStringLiteral("11222333000181"));
+    TFormConfigImpressao f;
+    ASSERT_TRUE(Telas::ativa(&f));
+    auto *inicio = memo(&f, "MemoMsgInicioTermicaPadrao");
+    inicio->setPlainText(QStringLiteral("</ce><bmp>.\\logo300x300.bmp</bmp>\n</ae>\nLOJA ANTIGA"));
+    RoteiroDialogos roteiro;
+    roteiro.espera(Dialogos::Tipo::Confirmacao, QStringLiteral("Deseja substituir"), true);
+    clica(&f, "btnCarregarDadosEmissor");
+    EXPECT_EQ(inicio->toPlainText(),
+              QStringLiteral("</ce><bmp>.\\logo300x300.bmp</bmp>\n</ce><a><n>MERCADO BOM</n></a>\n</pular_linhas>\n"
+                             "</ae>RUA XV, 10\nBairro: CENTRO\nCURITIBA/PR\nCNPJ: 11.222.333/0001-81"));
+    EXPECT_TRUE(roteiro.cumprido());
     f.close();
 }
 

@@ -242,6 +242,25 @@ TEST_F(FinalizaVendaTest, PagamentoAcimaDoRestanteViraTrocoMesmoSemSairDaCaixa)
               2);
 }
 
+// What the client handed over stays in sight beside the change.
+TEST_F(FinalizaVendaTest, ORecebidoFicaAVistaAoLadoDoTroco)
+{
+    abreCaixa();
+    registra({{"5", "10"}});
+    finaliza([&](TFormFinalizaVenda &f) {
+        vaiParaValor(f);
+        digita(&f, "150");
+        tecla(&f, Qt::Key_F3);
+        ASSERT_EQ(f.BufPagamentos().quantidade(), 1);
+        EXPECT_EQ(texto(f, "LabelPago"), S("R$ 100,00"));
+        EXPECT_EQ(texto(f, "LabelTroco"), S("R$ 50,00"));
+        EXPECT_EQ(texto(f, "LabelRecebido"), S("R$ 150,00"));
+        tecla(&f, Qt::Key_F12);
+        EXPECT_TRUE(f.VendaFinalizada());
+    });
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM PAGAMENTOS WHERE VALOR = 100 AND TROCO = 50")), 1);
+}
+
 // Two payments make up the sale; F12 is usable only once nothing remains, and a
 // value of zero or an unreadable value is refused.
 TEST_F(FinalizaVendaTest, FinalizarSoQuandoNadaResta)

@@ -140,7 +140,7 @@ TEST_F(MesasTelaTest, ItemsAreEnteredByCodeWithTheQuantityTypedBeforeTheStar)
     digitaCodigo(f, "30");
     QTest::keyClick(w<QLineEdit>(f, "EditCBarras"), Qt::Key_Return);
     EXPECT_EQ(w<QLabel>(f, "LabelQTD")->text(), S("1,0000"));
-    EXPECT_EQ(w<QLabel>(f, "LabelQTDItens")->text(), S("1 itens"));
+    EXPECT_EQ(w<QLabel>(f, "LabelQTDItens")->text(), S("1 item"));
     EXPECT_EQ(w<QLabel>(f, "LabelTotalMesa")->text(), S("R$ 30,00"));
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM MESAS_ITENS WHERE ID_MESA = 4 AND QTD = 3")), 1);
 
@@ -306,7 +306,7 @@ TEST_F(MesasTelaTest, PKeyAddsThePizzaComposedOnItsScreen)
     abre(f, 9);
     QTest::keyClick(w<QLineEdit>(f, "EditCBarras"), Qt::Key_P);
     TRegistroFormularios::limpa();
-    EXPECT_EQ(w<QLabel>(f, "LabelQTDItens")->text(), S("1 itens"));
+    EXPECT_EQ(w<QLabel>(f, "LabelQTDItens")->text(), S("1 item"));
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM MESAS_ITENS WHERE ID_MESA = 9 AND DESCR = '1 - 101 CALABRESA' AND VALOR = 35")),
               1);
 }

@@ -96,7 +96,7 @@ TEST_F(OrcamentosTelaTest, TheEditorCreatesTheQuoteOnlyWhenConfirmed)
     EXPECT_EQ(w<QLineEdit>(e, "EditTotal")->text(), S("29,00"));
     clica(e, "btnSalvar");
     EXPECT_EQ(w<QLabel>(e, "LabelTotal")->text(), S("Total: R$ 29,00"));
-    EXPECT_EQ(w<QLabel>(e, "LabelQTDItens")->text(), S("1 itens no orçamento"));
+    EXPECT_EQ(w<QLabel>(e, "LabelQTDItens")->text(), S("1 item no orçamento"));
     EXPECT_TRUE(w<QPushButton>(e, "btnEditar")->isEnabled());
 }
 
@@ -117,12 +117,12 @@ TEST_F(OrcamentosTelaTest, DeletingAndRestoringWithoutAQuestion)
     orcamento("1");
     TFormOrcamento f;
     mostra(f);
-    EXPECT_EQ(w<QLabel>(f, "LabelQTDRegistros")->text(), S("1 registros encontrados"));
+    EXPECT_EQ(w<QLabel>(f, "LabelQTDRegistros")->text(), S("1 registro encontrado"));
     clica(f, "btnExcluir");
     EXPECT_EQ(w<QLabel>(f, "LabelQTDRegistros")->text(), S("0 registros encontrados"));
     w<QCheckBox>(f, "CheckBoxAtivos")->click();
     EXPECT_EQ(w<QPushButton>(f, "btnExcluir")->text(), S("Restaurar"));
-    EXPECT_EQ(w<QLabel>(f, "LabelQTDRegistros")->text(), S("1 registros encontrados"));
+    EXPECT_EQ(w<QLabel>(f, "LabelQTDRegistros")->text(), S("1 registro encontrado"));
     EXPECT_FALSE(w<QPushButton>(f, "BtnFaturar")->isEnabled()); // a deleted quote is not billed
     clica(f, "btnExcluir");
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM ORCA WHERE ATIVO")), 1);

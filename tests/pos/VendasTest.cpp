@@ -405,7 +405,7 @@ TEST_F(VendasTest, AClientMoreThanThirtyDaysLateIsRefusedOnCreditOnly)
     EXPECT_FALSE(v.VerificarLimiteCliente(cli, 5, M("1")));
     config->setBloquearVendas30DiasAtrazo(true);
     for (int forma : {5, 90}) {
-        roteiro.espera(Tipo::Aviso, S("Existem débitos para esse cliente com mais de 30 dias de atrazo!"));
+        roteiro.espera(Tipo::Aviso, S("Existem débitos para esse cliente com mais de 30 dias de atraso!"));
         EXPECT_TRUE(v.VerificarLimiteCliente(cli, forma, M("1")));
     }
     EXPECT_FALSE(v.VerificarLimiteCliente(cli, 1, M("1")));
@@ -945,7 +945,7 @@ TEST_F(MovimentoCaixaTest, ClosingStoresTheNetFiguresAndPrintsTheClosingReceipt)
     const int abertura = exemplo();
     TVenda v;
     const TVenda::MovimentoCaixa m = v.CalcularMovimentoCaixa(abertura, 0);
-    roteiro.espera(Tipo::Confirmacao, S("Deseja imprimir o extrado do fechamento?"), false);
+    roteiro.espera(Tipo::Confirmacao, S("Deseja imprimir o extrato do fechamento?"), false);
     ASSERT_TRUE(v.FecharCaixa(m.ReceitasTodas + m.Estornos, m.Despesas, m.EmCaixa()));
     auto campo = [&](const char *c) {
         return valor(*dm, S("SELECT ") + S(c) + S(" FROM ABERTURAS_CAIXAS WHERE ID = :ID"), {{S("ID"), abertura}});
@@ -1066,7 +1066,7 @@ TEST_F(MovimentoCaixaTest, AfterClosingTheExtractIsOfferedSummaryOrDetailed)
     };
     for (const Caso c : {Caso{false, "Resumo de Caixa"}, Caso{true, "Extrato de Caixa"}}) {
         abreCaixa("50");
-        roteiro.espera(Tipo::Confirmacao, S("Deseja imprimir o extrado do fechamento?"), true)
+        roteiro.espera(Tipo::Confirmacao, S("Deseja imprimir o extrato do fechamento?"), true)
             .espera(Tipo::Confirmacao, S("Deseja o extrato detalhado?"), c.detalhado);
         TVenda v;
         ASSERT_TRUE(v.FecharCaixa(Currency(), Currency(), M("50")));

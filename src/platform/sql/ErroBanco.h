@@ -1,16 +1,24 @@
 #pragma once
 
 #include "platform/core/ErroLocalizado.h"
+#include <QList>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 // The one database error of the program: raised by the Firebird layer with the
 // engine's own text (all lines of its status vector, as the client library
 // formats them), and by the database object and the data classes with their own
 // text around it. The statement helpers of the database object also fill in the
 // routine that ran the statement and the statement's text.
-class ErroBanco : public ErroLocalizado
+//
+// A unique-key violation and a text too long for its column are recognised
+// (chaveDuplicada, textoLongo); FalhaOperacao then gives them a sentence for the
+// operator in Portuguese naming the field (TextoOperador), while the message
+// keeps the engine's text and the statement for the log.
+class ErroBanco : public ErroLocalizado, public ComTextoOperador
 {
 public:
     explicit ErroBanco(const QString &mensagem, long codigo = 0,
@@ -34,8 +42,45 @@ public:
     // statement and place kept.
     ErroBanco comPrefixo(const QString &prefixo) const
     {
-        return ErroBanco(prefixo + m_mensagem, m_codigo, m_rotina, m_comando, local());
+        ErroBanco r(prefixo + m_mensagem, m_codigo, m_rotina, m_comando, local());
+        if (!m_textoOperador.isEmpty())
+            r.m_textoOperador = prefixo + m_textoOperador;
+        return r;
     }
+
+    // The sentence for the operator (empty: the message is shown).
+    QString TextoOperador() const override { return m_textoOperador; }
+    void setTextoOperador(const QString &texto) { m_textoOperador = texto; }
+
+    // A row whose unique or primary key another row already holds.
+    bool chaveDuplicada() const
+    {
+        constexpr long isc_unique_key_violation = 335544665L;
+        constexpr long isc_no_dup = 335544349L;
+        return m_codigo == isc_unique_key_violation || m_codigo == isc_no_dup;
+    }
+    // A text longer than its column stores.
+    bool textoLongo() const;
+    // Of a unique-key violation: the table and the key's columns with the values
+    // that clashed, as the engine reported them (empty when it did not).
+    QString tabelaDaChave() const;
+    QList<std::pair<QString, QString>> valoresDaChave() const;
+    // Of a too-long text: the length the column stores (0 when not reported).
+    int tamanhoMaximo() const;
+
+    // The operator's sentence for a unique-key violation or a too-long text
+    // (empty for any other error): the key's fields that hold a value are named
+    // through the caption table installed with setNomesCampos (the column's own
+    // name when it has none).
+    QString textoConflito() const;
+    // "O valor informado em CPF (123) já está em uso em outro registro.": the
+    // sentence for fields (caption, value; an empty value is not shown) whose
+    // values another record holds.
+    static QString textoEmUso(const QList<std::pair<QString, QString>> &campos);
+    // Captions of columns for the operator: (table, column) -> caption; an empty
+    // answer leaves the column's name. Installed once by the database object.
+    using NomesCampos = std::function<QString(const QString &tabela, const QString &coluna)>;
+    static void setNomesCampos(NomesCampos nomes);
 
     // A lock or update conflict with another transaction (the statement may be
     // tried again once the other transaction has ended).
@@ -54,6 +99,7 @@ private:
     long m_codigo;
     QString m_rotina;
     QString m_comando;
+    QString m_textoOperador;
 };
 
 // Raises the failure of an operation of a data class: `operacao` + "\r" + the
@@ -62,8 +108,12 @@ private:
 // Rolls nothing back: the TGuardaTransacao around the work does that.
 [[noreturn]] inline void FalhaOperacao(const QString &operacao, const std::exception &e)
 {
-    if (const auto *b = dynamic_cast<const ErroBanco *>(&e))
-        throw b->comPrefixo(operacao + QLatin1Char('\r'));
+    if (const auto *b = dynamic_cast<const ErroBanco *>(&e)) {
+        ErroBanco r = b->comPrefixo(operacao + QLatin1Char('\r'));
+        if (const QString conflito = b->textoConflito(); !conflito.isEmpty())
+            r.setTextoOperador(operacao + QLatin1Char('\r') + conflito);
+        throw r;
+    }
     if (const auto *l = dynamic_cast<const LocalDoErro *>(&e))
         throw ErroBanco(operacao + QLatin1Char('\r') + QString::fromUtf8(e.what()), 0, l->local());
     throw ErroBanco(operacao + QLatin1Char('\r') + QString::fromUtf8(e.what()));

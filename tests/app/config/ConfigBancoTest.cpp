@@ -168,6 +168,18 @@ TEST_F(ConfigBancoTest, StoredValuesAreHeldWithoutTheSetterAndConvertedByType)
     EXPECT_EQ(valorConfig(*dm, "EMISSOR_CEP"), "87.010-100");
 }
 
+// A company CEP beginning with zero is stored with its eight digits, and read
+// back as the same number.
+TEST_F(ConfigBancoTest, CompanyCepKeepsItsLeadingZero)
+{
+    carrega();
+    config->setCEP_Emissor(1305000);
+    EXPECT_EQ(valorConfig(*dm, "EMISSOR_CEP"), "01305000");
+    carrega();
+    EXPECT_EQ(config->CEP_Emissor(), 1305000);
+    EXPECT_EQ(TQVBase::FormataCEP(config->CEP_Emissor()), "01305-000");
+}
+
 TEST_F(ConfigBancoTest, BadValueFallsBackToItsOwnDefaultAndTheLoadGoesOn)
 {
     gravaConfig(*dm, "JUROS", "dois");

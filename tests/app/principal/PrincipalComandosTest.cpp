@@ -50,7 +50,7 @@ TEST_F(PrincipalTest, PendingCountsComeFromTheDocumentTables)
 
     EXPECT_TRUE(f->VerificaPendentes());
     auto label = [f](const char *nome) { return f->findChild<QLabel *>(nome); };
-    EXPECT_EQ(label("LabelQTDNFC65Pendente")->text(), "1 NFCs Pendentes");
+    EXPECT_EQ(label("LabelQTDNFC65Pendente")->text(), "1 NFC Pendente");
     EXPECT_FALSE(label("LabelQTDNFC65Pendente")->isHidden());
     EXPECT_EQ(label("LabelQTDNFE55Pendente")->text(), "0 NFEs Pendentes");
     EXPECT_TRUE(label("LabelQTDNFE55Pendente")->isHidden());

@@ -319,7 +319,7 @@ TEST_F(PrincipalTest, PendingDocumentsWarnAndSkipTheMonthlySending)
     EXPECT_TRUE(abertos.isEmpty());
     auto *nfc = f->findChild<QLabel *>("LabelQTDNFC65Pendente");
     EXPECT_FALSE(nfc->isHidden());
-    EXPECT_EQ(nfc->text(), "1 NFCs Pendentes");
+    EXPECT_EQ(nfc->text(), "1 NFC Pendente");
     for (const char *nome : {"LabelQTDNFE55Pendente", "LabelQTDCTE57Pendente", "LabelQTDCTEOS67Pendente"})
         EXPECT_TRUE(f->findChild<QLabel *>(nome)->isHidden()) << nome;
 }

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -249,6 +250,45 @@ TEST_F(QVInputTest, InvalidDocumentWarnsClearsAndStays)
     });
     EXPECT_FALSE(in.PedeCNPJCPF(t, true));
     EXPECT_TRUE(roteiro.cumprido());
+}
+
+// A garbled value confirmed with Enter is refused, never taken as zero; the
+// dialog stays for a good one.
+TEST_F(QVInputTest, GarbledValueConfirmedWithEnterIsRefusedNotZero)
+{
+    roteiro.espera(Dialogos::Tipo::Aviso, "Valor inválido!");
+    TQVInput in;
+    Currency v = 5;
+    noDialogo([](QWidget *w) {
+        edit(w)->clear();
+        QTest::keyClicks(edit(w), "3,5-5");
+        QTest::keyClick(edit(w), Qt::Key_Return);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Telas::foco(w) == edit(w); }, 1000));
+        QTest::keyClicks(edit(w), "7,25");
+        QTest::keyClick(edit(w), Qt::Key_Return);
+    });
+    EXPECT_TRUE(in.PedeValor("Valor", "Digite", 2, v));
+    EXPECT_EQ(v, Currency::parseC("7.25"));
+    EXPECT_TRUE(roteiro.cumprido());
+}
+
+// A prompt wider than the dialog wraps and the dialog grows down to show it
+// whole: nothing is cut on either side, and the box and button stay below it.
+TEST_F(QVInputTest, LongPromptWrapsInsteadOfBeingCut)
+{
+    TQVInput in;
+    QString t;
+    noDialogo([](QWidget *w) {
+        auto *prompt = w->findChild<QLabel *>("lblPrompt");
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_LE(prompt->heightForWidth(prompt->width()), prompt->height());
+        EXPECT_GE(prompt->height(), prompt->fontMetrics().height());
+        EXPECT_GE(edit(w)->y(), prompt->geometry().bottom());
+        EXPECT_LE(ok(w)->geometry().bottom(), w->height());
+        QTest::keyClick(Telas::foco(w), Qt::Key_Escape);
+    });
+    in.PedeCNPJCPF(t, true, "Digite o CNPJ ou o CPF do destinatário da nota, com ou sem pontuação, para buscar os dados do cadastro");
 }
 
 TEST_F(QVInputTest, TextOfBlanksOnlyWhenEmptyIsAllowed)

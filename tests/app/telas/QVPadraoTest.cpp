@@ -441,7 +441,11 @@ TEST_P(QVPadraoSaida, RewritesTheEditOnExit)
 INSTANTIATE_TEST_SUITE_P(
     Casos, QVPadraoSaida,
     ::testing::Values(CasoSaida{"Valor", TQVPadrao::PadraoValorExit, "12,345", "12,35"},
-                      CasoSaida{"ValorInvalido", TQVPadrao::PadraoValorExit, "abc", "0,00"},
+                      // a garbled entry stays as typed (the save refuses it), never zero
+                      CasoSaida{"ValorInvalido", TQVPadrao::PadraoValorExit, "abc", "abc"},
+                      CasoSaida{"ValorDigitadoAntesDoAntigo", TQVPadrao::PadraoValorExit, "3,5-5,0000", "3,5-5,0000"},
+                      CasoSaida{"QuantidadeInvalida", TQVPadrao::PadraoQTDExit, "1,5,5", "1,5,5"},
+                      CasoSaida{"ValorVazio", TQVPadrao::PadraoValorExit, "", "0,00"},
                       CasoSaida{"Quantidade", TQVPadrao::PadraoQTDExit, "1,5", "1,5000"},
                       CasoSaida{"Peso", TQVPadrao::PadraoPesoExit, "2", "2,000"},
                       CasoSaida{"Numero", TQVPadrao::PadraoNumeroExit, "7,6", "8"},

@@ -114,6 +114,19 @@ TEST_F(TelasUsuariosTest, EnterInThePasswordLogsIn)
     EXPECT_FALSE(f.isVisible());
 }
 
+// With the user already chosen, the dialog opens in the password: a password
+// typed at once is not lost.
+TEST_F(TelasUsuariosTest, PasswordTypedAtOnceGoesIntoThePassword)
+{
+    TFormLogin f;
+    ASSERT_TRUE(Telas::ativa(&f));
+    auto *senha = ache<QLineEdit>(&f, "EditSenha");
+    EXPECT_EQ(f.focusWidget(), senha);
+    QTest::keyClicks(f.focusWidget(), SenhaGerente);
+    QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(f.Logado());
+}
+
 TEST_F(TelasUsuariosTest, BlockedUserIsNotOfferedAtLogin)
 {
     const int id = novoUsuario("CAIXA", "1");

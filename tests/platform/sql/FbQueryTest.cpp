@@ -175,6 +175,66 @@ TEST_F(BancoTeste, ErroDoMotorChegaComOTextoDele)
     EXPECT_THROW(query->setParam(QStringLiteral("X"), 1), ErroBanco);
 }
 
+// A unique-key violation and a text too long for its column are recognised from
+// the engine's own report, and FalhaOperacao gives the operator a Portuguese
+// sentence naming the fields (the captions installed, else the column's name).
+TEST_F(BancoTeste, ChaveRepetidaETextoLongoViramFrasesParaOOperador)
+{
+    executa(QStringLiteral("CREATE TABLE P (ID INTEGER NOT NULL PRIMARY KEY, CNPJ VARCHAR(14), CPF VARCHAR(11), "
+                           "IE VARCHAR(14), NOME VARCHAR(5), CONSTRAINT UNQ_P UNIQUE (CNPJ, CPF, IE))"));
+    transacao->commit();
+    auto insere = [&](int id, const QString &cpf, const QString &nome) {
+        query->setSQL(QStringLiteral("INSERT INTO P (ID, CNPJ, CPF, IE, NOME) VALUES (:ID, '', :CPF, '', :NOME)"));
+        query->setParam(QStringLiteral("ID"), id);
+        query->setParam(QStringLiteral("CPF"), cpf);
+        query->setParam(QStringLiteral("NOME"), nome);
+        query->executa();
+    };
+    insere(1, QStringLiteral("52998224725"), QStringLiteral("ANA"));
+    ErroBanco::setNomesCampos([](const QString &tabela, const QString &coluna) {
+        return tabela == QLatin1String("P") && coluna == QLatin1String("IE") ? QStringLiteral("Inscrição Estadual")
+                                                                             : QString();
+    });
+
+    const std::optional<ErroBanco> dup = ExcecaoLevantada<ErroBanco>([&] { insere(2, QStringLiteral("52998224725"), QString()); });
+    ASSERT_TRUE(dup.has_value());
+    EXPECT_TRUE(dup->chaveDuplicada());
+    EXPECT_FALSE(dup->textoLongo());
+    EXPECT_EQ(dup->tabelaDaChave(), QStringLiteral("P"));
+    const auto valores = dup->valoresDaChave();
+    ASSERT_EQ(valores.size(), 3);
+    EXPECT_EQ(valores[1], (std::pair{QStringLiteral("CPF"), QStringLiteral("52998224725")}));
+    EXPECT_EQ(dup->textoConflito(), QStringLiteral("O valor informado em CPF (52998224725) já está em uso em outro registro."));
+    try {
+        FalhaOperacao(QStringLiteral("Erro ao salvar cliente!"), *dup);
+    } catch (const ErroBanco &e) {
+        EXPECT_EQ(TextoParaOperador(e), QStringLiteral("Erro ao salvar cliente!\rO valor informado em CPF (52998224725) já "
+                                                       "está em uso em outro registro."));
+        EXPECT_TRUE(e.mensagem().contains(QLatin1String("UNQ_P"))); // the log keeps the engine's text
+    }
+
+    const std::optional<ErroBanco> pk = ExcecaoLevantada<ErroBanco>([&] { insere(1, QStringLiteral("1"), QString()); });
+    ASSERT_TRUE(pk.has_value());
+    EXPECT_TRUE(pk->chaveDuplicada());
+    EXPECT_EQ(pk->textoConflito(), QStringLiteral("O valor informado em ID (1) já está em uso em outro registro."));
+
+    const std::optional<ErroBanco> longo = ExcecaoLevantada<ErroBanco>([&] { insere(3, QStringLiteral("2"), QStringLiteral("ABCDEFG")); });
+    ASSERT_TRUE(longo.has_value());
+    EXPECT_TRUE(longo->textoLongo()) << longo->mensagem().toStdString();
+    EXPECT_FALSE(longo->chaveDuplicada());
+    EXPECT_EQ(longo->tamanhoMaximo(), 5);
+    EXPECT_EQ(longo->textoConflito(), QStringLiteral("Um dos textos digitados é longo demais para o seu campo (no máximo 5 caracteres)."));
+
+    // any other error keeps its own text
+    const std::optional<ErroBanco> outro = ExcecaoLevantada<ErroBanco>([&] {
+        query->setSQL(QStringLiteral("SELECT * FROM NAO_EXISTE"));
+        query->abre();
+    });
+    ASSERT_TRUE(outro.has_value());
+    EXPECT_TRUE(outro->textoConflito().isEmpty());
+    ErroBanco::setNomesCampos({});
+}
+
 TEST_F(BancoTeste, RowsLidasSobrevivemAoCommit)
 {
     executa(QStringLiteral("CREATE TABLE T (ID INTEGER)"));

@@ -7,6 +7,7 @@
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
+#include "platform/report/Colunas.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -515,9 +516,11 @@ void TfrmDACTeRLRetrato::Privado::Detalhes()
             const QStringList nomes{QStringLiteral("rlmNumONU"), QStringLiteral("rlmNomeApropriado"),
                                     QStringLiteral("rlmClasse"), QStringLiteral("rlmGrupoEmbalagem"),
                                     QStringLiteral("rlmQtdeProduto")};
-            for (int i = 0; i < 5; ++i)
-                Define(nomes.at(i), m[i].join(u'\n'));
-            banda.altura = 6.4 + std::max<qsizetype>(1, m[0].size()) * 2.6 + 1;
+            std::vector<Texto *> colunas;
+            for (const QString &n : nomes)
+                colunas.push_back(T(n));
+            const int n = relatorio::PreencheColunas(colunas, {m, m + 5});
+            banda.altura = 6.4 + std::max(1, n) * std::max(2.6, relatorio::AlturaLinhaMemo(*colunas.front())) + 1;
             Estica(banda, QStringLiteral("rlsProdutosPerigosos"));
             return true;
         });
@@ -648,10 +651,13 @@ void TfrmDACTeRLRetrato::Privado::DetalhesDepoisObs()
             }
             const QStringList nomes{QStringLiteral("CHASSI"), QStringLiteral("COR"), QStringLiteral("MODELO"),
                                     QStringLiteral("VUNIT"), QStringLiteral("VFRETE")};
-            for (int i = 0; i < 5; ++i)
-                Define(nomes.at(i), m[i].join(u'\n'));
-            Texto *chassi = T(QStringLiteral("CHASSI"));
-            chassi->ret.setHeight(std::max<qsizetype>(1, m[0].size()) * 2.6);
+            // One row a vehicle: a cell that wraps pushes the next vehicle down in every column.
+            std::vector<Texto *> colunas;
+            for (const QString &n : nomes)
+                colunas.push_back(T(n));
+            const int n = relatorio::PreencheColunas(colunas, {m, m + 5});
+            Texto *chassi = colunas.front();
+            chassi->ret.setHeight(std::max(1, n) * std::max(2.6, relatorio::AlturaLinhaMemo(*chassi)));
             banda.altura = chassi->ret.top() + chassi->ret.height() + U(5);
             Estica(banda, QStringLiteral("rlsVeiculosNovos"));
             return true;
@@ -826,6 +832,11 @@ void TfrmDACTeRLRetrato::Privado::RodoviarioFracionado()
         Define(QStringLiteral("rllDtPrevEntrega"), os.veic.RENAVAM);
         Define(QStringLiteral("rllTituloMsgModal"), QStringLiteral("CNPJ/CPF"));
         Define(QStringLiteral("rllMsgModal"), proprietario ? prop.CNPJCPF : x.emit.CNPJCPF);
+        // The value sits under its caption, where the CT-e's legislation note would start.
+        if (Texto *v = T(QStringLiteral("rllMsgModal"))) {
+            v->ret = QRectF(v->ret.left(), 3.4 + 3, v->ret.width(), 2.4);
+            v->tamanho(6);
+        }
         return true;
     });
     const double h = U(44), y = 3.4;
@@ -1021,6 +1032,8 @@ void TfrmDACTeRLRetrato::Privado::PreencherCabecalho()
         emit->visivel = true;
         dados->visivel = true;
         emit->texto = x.emit.xNome;
+        // A long name takes a smaller letter rather than run into the data under it.
+        relatorio::ReduzAteCaber(*emit, 6);
         const QStringList l = campos.LinhasEmitente(true, true);
         dados->texto = l.join(u'\n');
     }
@@ -1049,6 +1062,18 @@ void TfrmDACTeRLRetrato::Privado::PreencherCabecalho()
                 t->ret.setWidth(82 - 1.2); // over the payment cell, which is empty
                 t->tamanho(5.5);
             }
+            // The two cells become one, for the caption and the value that span them.
+            if (Texto *t = T(QStringLiteral("rllTituloTomaServico")))
+                t->ret.setWidth(82 - 1.2);
+            if (Bd *b = f.Banda(QStringLiteral("rlb_02_Cabecalho")))
+                for (const auto &e : b->elementos())
+                    if (dynamic_cast<relatorio::Retangulo *>(e.get()) && qFuzzyCompare(e->ret.top(), 34.5)
+                        && qFuzzyCompare(e->ret.width(), 41.0)) {
+                        if (qFuzzyIsNull(e->ret.left()))
+                            e->ret.setWidth(82);
+                        else if (qFuzzyCompare(e->ret.left(), 41.0))
+                            e->visivel = false;
+                    }
             Define(QStringLiteral("rllFormaPagamento"), {});
         }
     } else {
@@ -1096,15 +1121,20 @@ void TfrmDACTeRLRetrato::Privado::PreencherPartes()
     campos.Partes();
     if (!x.ide.toma4.xNome.isEmpty()) {
         campos.Parte(QStringLiteral("Toma"), x.ide.toma4, x.ide.toma4.enderToma, true);
-        return;
+    } else {
+        switch (x.ide.toma03.toma) {
+        case TpcteTomador::tmRemetente: campos.Parte(QStringLiteral("Toma"), x.rem, x.rem.enderReme, true); break;
+        case TpcteTomador::tmExpedidor: campos.Parte(QStringLiteral("Toma"), x.exped, x.exped.enderExped, true); break;
+        case TpcteTomador::tmRecebedor: campos.Parte(QStringLiteral("Toma"), x.receb, x.receb.enderReceb, true); break;
+        case TpcteTomador::tmDestinatario: campos.Parte(QStringLiteral("Toma"), x.dest, x.dest.enderDest, true); break;
+        default: break;
+        }
     }
-    switch (x.ide.toma03.toma) {
-    case TpcteTomador::tmRemetente: campos.Parte(QStringLiteral("Toma"), x.rem, x.rem.enderReme, true); break;
-    case TpcteTomador::tmExpedidor: campos.Parte(QStringLiteral("Toma"), x.exped, x.exped.enderExped, true); break;
-    case TpcteTomador::tmRecebedor: campos.Parte(QStringLiteral("Toma"), x.receb, x.receb.enderReceb, true); break;
-    case TpcteTomador::tmDestinatario: campos.Parte(QStringLiteral("Toma"), x.dest, x.dest.enderDest, true); break;
-    default: break;
-    }
+    // A name of the schema's 60 characters takes a smaller letter rather than run
+    // over the box beside it.
+    for (const char *s : {"Remet", "Dest", "Exped", "Receb", "Toma"})
+        if (Texto *t = T(QStringLiteral("rllRazao") + QLatin1String(s)))
+            relatorio::ReduzAteCaber(*t, 4);
 }
 
 void TfrmDACTeRLRetrato::Privado::PreencherCarga()
@@ -1254,7 +1284,9 @@ bool TfrmDACTeRLRetrato::Privado::PreencherObs(Bd &b)
             aviso = x.procCTe.xMotivo;
             mostra = true;
         }
-    } else {
+    } else if (te != E::teFSDA && te != E::teDPEC) {
+        // A contingency DACTE (FS-DA, EPEC not yet authorised) travels with the
+        // cargo as a valid document: its contingency notice is all it carries.
         mostra = true;
         aviso = x.procCTe.nProt.isEmpty() ? QStringLiteral("CT-e NÃO ENVIADO, SEM VALOR FISCAL")
                                           : QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL");
@@ -1265,8 +1297,8 @@ bool TfrmDACTeRLRetrato::Privado::PreencherObs(Bd &b)
     }
     Texto *memo = T(QStringLiteral("rlmObs"));
     memo->texto = obs;
-    const int linhas = obs.isEmpty() ? 1 : int(obs.count(u'\n')) + 1;
-    const double alturaMemo = linhas * 2.75;
+    // The frame holds the lines as they wrap, not only those the text breaks.
+    const double alturaMemo = relatorio::LinhasQuebradas(*memo) * std::max(2.75, relatorio::AlturaLinhaMemo(*memo));
     memo->ret.setHeight(alturaMemo);
     b.altura = alturaMemo + U(24);
     if (msg->visivel && b.altura < U(68))
@@ -1476,12 +1508,12 @@ void TfrmDACTeRLRetrato::Montar()
             return false;
         p.PreencherExcEmitente();
         // The memos grow the band; the middle divider follows the taller.
-        const auto linhas = [&p](const QString &n) {
-            const QString t = p.T(n)->texto;
-            return t.isEmpty() ? 0 : int(t.count(u'\n')) + 1;
+        const auto altura = [&p](const QString &n) {
+            Texto *t = p.T(n);
+            return t->texto.isEmpty() ? 0.0 : relatorio::LinhasQuebradas(*t) * std::max(2.6, relatorio::AlturaLinhaMemo(*t));
         };
-        const int n = std::max(linhas(QStringLiteral("rlmObsExcEmitente")), linhas(QStringLiteral("rlmObsFisco")));
-        b.altura = std::max(U(69), 3.6 + n * 2.6 + 1);
+        const double h = std::max(altura(QStringLiteral("rlmObsExcEmitente")), altura(QStringLiteral("rlmObsFisco")));
+        b.altura = std::max(U(69), 3.6 + h + 1);
         if (Elemento *e = p.f.Controle(QStringLiteral("RLDraw3")))
             e->ret.setHeight(b.altura);
         if (Elemento *e = p.f.Controle(QStringLiteral("rlsDadosExcEmitente")))
@@ -1513,7 +1545,11 @@ void TfrmDACTeRLRetrato::Montar()
     auto &marca = pagina.rotulo(QRectF(0, 0, 1, 1), {});
     marca.visivel = false;
     marca.nome = QStringLiteral("rlbPagina");
-    pagina.antesImprimir = [this](Bd &b) {
+    pagina.antesImprimir = [this, &p](Bd &b) {
+        // The page is only for documents still to print: when what did not fit on
+        // page 1 carried them along, no page is left for them.
+        if (RLCTe.linha() > 0 && p.CabecalhoItensImpresso && p.linhaAtual >= TabelaDocumentos().quantidade())
+            return false;
         double limite = RLCTe.papel.altura - RLCTe.margens.superior - RLCTe.margens.inferior;
         for (relatorio::Banda *r : RLCTe.bandas(TipoBanda::RodapePagina))
             if (r->visivel)

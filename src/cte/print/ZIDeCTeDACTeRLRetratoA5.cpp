@@ -6,6 +6,7 @@
 #include "cte/print/ZIDeCTeUtilImpressao.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
+#include "platform/report/Colunas.h"
 
 #include <algorithm>
 
@@ -120,9 +121,13 @@ void TfrmDACTeRLRetratoA5::Privado::Recibo(Bd &b, double h, const QString &numer
     CelulaA5(b, 0, y, 54, a, QStringLiteral("NOME"), {});
     CelulaA5(b, 0, y + a, 54, a, QStringLiteral("RG"), {});
     CelulaA5(b, 54, y, 54, 2 * a, QStringLiteral("ASSINATURA / CARIMBO"), {});
-    CelulaA5(b, 108, y, 54, a, QStringLiteral("CHEGADA DATA/HORA"), {}, {}, 5.5).texto = QStringLiteral("__/__/__    __:__");
-    CelulaA5(b, 108, y + a, 54, a, QStringLiteral("SAÍDA DATA/HORA"), {}, {}, 5.5).texto =
-        QStringLiteral("__/__/__    __:__");
+    // The blanks to fill in sit at the right of the low cells, beside their captions.
+    CelulaA5(b, 108, y, 54, a, QStringLiteral("CHEGADA DATA/HORA"), {}, {}, 5.5)
+        .alinha(Qt::AlignRight | Qt::AlignBottom)
+        .texto = QStringLiteral("__/__/__    __:__");
+    CelulaA5(b, 108, y + a, 54, a, QStringLiteral("SAÍDA DATA/HORA"), {}, {}, 5.5)
+        .alinha(Qt::AlignRight | Qt::AlignBottom)
+        .texto = QStringLiteral("__/__/__    __:__");
     Caixa(b, QRectF(162, 0, W - 162, h));
     Rot(b, 163, 0.8, 8, 3.4, numero, {}, 7, true);
     Rot(b, 171, 0.8, 24, 3.4, {}, QStringLiteral("rllNumCTe") + s, 7, true);
@@ -195,8 +200,8 @@ void TfrmDACTeRLRetratoA5::Privado::Cabecalho(Bd &b)
     // Kind of CT-e and of service, taker, SUFRAMA, protocol.
     CelulaA5(b, 0, 21, 31, 5, QStringLiteral("TIPO DO CT-E"), QStringLiteral("rllTipoCte"), {}, 6);
     CelulaA5(b, 31, 21, 31, 5, QStringLiteral("TIPO DO SERVIÇO"), QStringLiteral("rllTipoServico"), {}, 6);
-    CelulaA5(b, 0, 26, 40, 5, QStringLiteral("TOMADOR DO SERVIÇO"), QStringLiteral("rllTomaServico"), {}, 6);
-    CelulaA5(b, 40, 26, 22, 5, QStringLiteral("INSC. SUFRAMA DO DESTINATÁRIO"), QStringLiteral("rllInscSuframa"), {}, 6);
+    CelulaA5(b, 0, 26, 30, 5, QStringLiteral("TOMADOR DO SERVIÇO"), QStringLiteral("rllTomaServico"), {}, 6);
+    CelulaA5(b, 30, 26, 32, 5, QStringLiteral("INSC. SUFRAMA DO DESTINATÁRIO"), QStringLiteral("rllInscSuframa"), {}, 6);
     Caixa(b, QRectF(62, 26, W - 62, 5));
     Cap(b, 63, 26.2, W - 64, QStringLiteral("N° PROTOCOLO"), QStringLiteral("rllDescricao")).alinha(Qt::AlignCenter);
     Rot(b, 63, 28, W - 64, 3, {}, QStringLiteral("rllProtocolo"), 7, true).alinha(Qt::AlignCenter);
@@ -264,7 +269,7 @@ void TfrmDACTeRLRetratoA5::Privado::Carga(Bd &b)
     for (int i = 0; i < 5; ++i) {
         const double x = i * 20.0;
         Caixa(b, QRectF(x, y, 20, a));
-        Cap(b, x + 0.4, y + 0.1, 19.2, titulos.at(i));
+        Cap(b, x + 0.4, y + 0.1, 19.2, titulos.at(i)).tamanho(4.5);
         Memo(b, QRectF(x + 0.4, y + 2.2, 19.2, 2.4), QStringLiteral("rlmQtdUnidMedida%1").arg(i + 1), 5);
     }
     const QStringList seguro{QStringLiteral("NOME DA SEGURADORA"), QStringLiteral("RESPONSÁVEL"),
@@ -493,6 +498,8 @@ void TfrmDACTeRLRetratoA5::Privado::PreencherCabecalho()
         emit->visivel = true;
         dados->visivel = true;
         emit->texto = x.emit.xNome;
+        // A long name takes a smaller letter rather than run into the data under it.
+        relatorio::ReduzAteCaber(*emit, 5);
         dados->texto = campos.LinhasEmitente(false, false).join(u'\n');
     }
     campos.Identificacao();
@@ -603,7 +610,9 @@ void TfrmDACTeRLRetratoA5::Privado::PreencherObs()
             aviso = QStringLiteral("CT-e DENEGADO");
         else if (cStat != 100)
             aviso = x.procCTe.xMotivo;
-    } else {
+    } else if (te != E::teFSDA && te != E::teDPEC) {
+        // A contingency DACTE (FS-DA, EPEC not yet authorised) is valid on the road:
+        // its contingency notice is all it carries.
         aviso = QStringLiteral("CT-E NÃO ENVIADO PARA SEFAZ");
     }
     Texto *msg = campos.T(QStringLiteral("rllMsgTeste"));
@@ -698,11 +707,41 @@ void TfrmDACTeRLRetratoA5::Montar()
         p.campos.Complemento();
         return true;
     }));
-    p.Valores(p.Banda(QStringLiteral("rlb_06_ValorPrestacao"), TipoBanda::CabecalhoPagina, hValores, pag1));
-    p.Obs(p.Banda(QStringLiteral("rlb_09_Obs"), TipoBanda::CabecalhoPagina, hObs, [&p](Bd &) {
+    p.Valores(p.Banda(QStringLiteral("rlb_06_ValorPrestacao"), TipoBanda::CabecalhoPagina, hValores, [&p](Bd &b) {
+        if (p.pagina() != 1)
+            return false;
+        // Past six components the columns grow, and their frame with them.
+        double h = 2.2;
+        for (int i = 1; i <= 3; ++i)
+            for (const QString &n : {QStringLiteral("rlmCompNome%1"), QStringLiteral("rlmCompValor%1")}) {
+                Texto *m = p.campos.T(n.arg(i));
+                h = std::max(h, m->texto.isEmpty() ? 0 : relatorio::LinhasQuebradas(*m) * relatorio::AlturaLinhaMemo(*m));
+            }
+        b.altura = std::max(hValores, 4.6 + h + 0.4);
+        for (const auto &e : b.elementos()) {
+            if (e->ret.left() < 147 && dynamic_cast<relatorio::Retangulo *>(e.get()))
+                e->ret.setHeight(b.altura);
+            else if (dynamic_cast<relatorio::Linha *>(e.get()) && e->ret.width() == 0)
+                e->ret.setHeight(b.altura - 2.4);
+        }
+        return true;
+    }));
+    p.Obs(p.Banda(QStringLiteral("rlb_09_Obs"), TipoBanda::CabecalhoPagina, hObs, [&p](Bd &b) {
         if (p.pagina() != 1)
             return false;
         p.PreencherObs();
+        // The frames under the road data hold the observations' lines as they wrap.
+        const double yo = 5.4, topo = yo + 2.4;
+        double h = 2.2;
+        for (const QString &n : {QStringLiteral("rlmObs"), QStringLiteral("rlmObsFisco")}) {
+            Texto *m = p.campos.T(n);
+            m->ret.setHeight(m->texto.isEmpty() ? 2.2 : relatorio::LinhasQuebradas(*m) * relatorio::AlturaLinhaMemo(*m));
+            h = std::max(h, m->ret.height());
+        }
+        b.altura = std::max(hObs, topo + h + 0.4);
+        for (const auto &e : b.elementos())
+            if (dynamic_cast<relatorio::Retangulo *>(e.get()) && qFuzzyCompare(e->ret.top(), yo))
+                e->ret.setHeight(b.altura - yo);
         return true;
     }));
     p.Colunas(p.Banda(QStringLiteral("rlb_07_HeaderItens"), TipoBanda::CabecalhoColunas, hColunas, {}));

@@ -275,8 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoA5{"contingenciaSemStatus", A::taProducao, TE::teContingencia, 0, false, "DADOS DO CT-E", "chave",
                "CT-E NÃO ENVIADO PARA SEFAZ", kCont},
         CasoA5{"fsdaAutorizado", A::taProducao, TE::teFSDA, 100, true, "PROTOCOLO DE AUTORIZAÇÃO DE USO", kProt, "", ""},
-        CasoA5{"fsdaSemStatus", A::taProducao, TE::teFSDA, 0, false, "DADOS DO CT-E", "chave",
-               "CT-E NÃO ENVIADO PARA SEFAZ", kCont},
+        // An FS-DA DACTE is a valid document on the road: no "not sent" notice over it.
+        CasoA5{"fsdaSemStatus", A::taProducao, TE::teFSDA, 0, false, "DADOS DO CT-E", "chave", "", kCont},
         CasoA5{"dpec", A::taProducao, TE::teDPEC, 100, true, "NÚMERO DE REGISTRO DPEC", "", "",
                "DACTE em Contingência - DPEC regularmente recebida pela Receita Federal do Brasil"},
         CasoA5{"homologacaoComProtocolo", A::taHomologacao, TE::teNormal, 100, true, "PROTOCOLO DE AUTORIZAÇÃO DE USO",

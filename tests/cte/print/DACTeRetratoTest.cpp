@@ -517,8 +517,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "PROTOCOLO DE AUTORIZAÇÃO DE USO", "CT-e SEM VALOR FISCAL - AMBIENTE DE HOMOLOGAÇÃO"},
         CasoApresentacao{"fsdaAutorizado", A::taProducao, TE::teFSDA, 100, true, false, false,
                          "PROTOCOLO DE AUTORIZAÇÃO DE USO", ""},
-        CasoApresentacao{"fsdaSemStatus", A::taProducao, TE::teFSDA, 0, false, false, true, "DADOS DO CT-E",
-                         "CT-e NÃO ENVIADO, SEM VALOR FISCAL"},
+        // An FS-DA DACTE is a valid document on the road: no "not sent" notice over it.
+        CasoApresentacao{"fsdaSemStatus", A::taProducao, TE::teFSDA, 0, false, false, true, "DADOS DO CT-E", ""},
         CasoApresentacao{"contingenciaAutorizada", A::taProducao, TE::teContingencia, 100, true, false, false,
                          "PROTOCOLO DE AUTORIZAÇÃO DE USO", ""},
         CasoApresentacao{"epecSempreContingencia", A::taProducao, TE::teDPEC, 100, true, false, true, "DADOS DO CT-E",

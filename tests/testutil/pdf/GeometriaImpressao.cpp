@@ -112,6 +112,7 @@ QStringList Problemas(const relatorio::Documento &d, const QStringList &valores,
     if (paginas > 0 && d.quantidade() != paginas)
         r << QStringLiteral("%1 páginas, esperadas %2").arg(d.quantidade()).arg(paginas);
     QStringList paginasTexto; // each page's texts in order, blanks aside
+    std::vector<std::vector<qsizetype>> fins; // where each text ends in its page's
     static const QRegularExpression brancos(QStringLiteral("\\s+"));
     for (int n = 0; n < d.quantidade(); ++n) {
         const relatorio::Pagina &pg = d.pagina(n);
@@ -133,9 +134,12 @@ QStringList Problemas(const relatorio::Documento &d, const QStringList &valores,
                 if (p.texto.trimmed().isEmpty() || !qFuzzyIsNull(p.rotacao()))
                     continue;
                 Tinta t = Mede(p, pg);
-                if (paginasTexto.size() <= n)
+                if (paginasTexto.size() <= n) {
                     paginasTexto.resize(n + 1);
+                    fins.resize(n + 1);
+                }
                 paginasTexto[n] += QString(t.texto).remove(brancos);
+                fins[n].push_back(paginasTexto[n].size());
                 if (t.larga)
                     r << onde + QStringLiteral("não cabe na caixa: ") + Curto(t.texto);
                 textos.push_back(std::move(t));
@@ -157,17 +161,32 @@ QStringList Problemas(const relatorio::Documento &d, const QStringList &valores,
         }
     }
     paginasTexto.resize(d.quantidade());
+    fins.resize(d.quantidade());
     const QString tudo = paginasTexto.join(QString());
     for (const QString &v : valores) {
         const QString s = QString(v).remove(brancos);
         qsizetype vezes = tudo.count(s);
-        // A memo broken at the foot of a page goes on after the next page's headers.
+        // A memo broken at the foot of a page goes on after the next page's headers:
+        // its first part, printed once on the page, ends one of its texts (other
+        // bands may follow it); the rest starts one of the next page's texts.
+        const auto comecaUmTexto = [&](int n, QStringView resto) {
+            if (paginasTexto.at(n).startsWith(resto))
+                return true;
+            for (qsizetype fim : fins[n])
+                if (QStringView(paginasTexto.at(n)).mid(fim).startsWith(resto))
+                    return true;
+            return false;
+        };
         for (int n = 0; vezes == 0 && n + 1 < paginasTexto.size(); ++n)
-            for (qsizetype i = 1; i < s.size(); ++i)
-                if (paginasTexto.at(n).endsWith(s.left(i)) && paginasTexto.at(n + 1).count(s.mid(i)) == 1) {
-                    vezes = 1;
-                    break;
-                }
+            for (qsizetype i = 1; vezes == 0 && i < s.size(); ++i) {
+                const QStringView antes = QStringView(s).left(i);
+                for (qsizetype fim : fins[n])
+                    if (QStringView(paginasTexto.at(n)).left(fim).endsWith(antes) && paginasTexto.at(n).count(antes) == 1
+                        && comecaUmTexto(n + 1, QStringView(s).mid(i))) {
+                        vezes = 1;
+                        break;
+                    }
+            }
         if (vezes != 1)
             r << QStringLiteral("%1 vez(es): %2").arg(vezes).arg(Curto(v));
     }

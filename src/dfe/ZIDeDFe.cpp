@@ -106,6 +106,11 @@ void TZIDeDFe::EnviarEmail(const QString &para, const QString &assunto, const QS
                            const QString &nomeAnexo, const QStringList *responderPara,
                            const QStringList *copiasOcultas)
 {
+    StatusEnviandoEmail(true);
+    struct VoltaAoOcioso {
+        TZIDeDFe &c;
+        ~VoltaAoOcioso() { c.StatusEnviandoEmail(false); }
+    } volta{*this};
     TZIDeMail *mail = m_mail.data();
     if (!mail)
         throw EZIDeDFeException(QStringLiteral("Componente ZIDeMail não associado"));

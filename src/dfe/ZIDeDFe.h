@@ -62,12 +62,19 @@ public:
     // HTML body, and its text as the plain alternative), copies, attached files, a
     // document stream attached under `nomeAnexo`, reply-to addresses and blind copies.
     // Each list and the stream may be absent. Without MAIL: EZIDeDFeException; the mail
-    // component's own failures reach the caller unchanged.
+    // component's own failures reach the caller unchanged. A family that shows it
+    // is sending sets its status around the sending (StatusEnviandoEmail), back to
+    // idle whether it succeeds or raises.
     virtual void EnviarEmail(const QString &para, const QString &assunto, const QStringList *mensagem = nullptr,
                              const QStringList *copias = nullptr, const QStringList *anexos = nullptr,
                              QIODevice *documento = nullptr, const QString &nomeAnexo = QString(),
                              const QStringList *responderPara = nullptr, const QStringList *copiasOcultas = nullptr);
 
+protected:
+    // The family's status while a message is sent (`enviando`) and after; none by default.
+    virtual void StatusEnviandoEmail(bool /*enviando*/) {}
+
+public:
     TDFeSSLAntesDeAssinar OnAntesDeAssinar() const { return m_ssl->AntesDeAssinar(); }
     void setOnAntesDeAssinar(TDFeSSLAntesDeAssinar v) { m_ssl->setAntesDeAssinar(std::move(v)); }
 

@@ -18,27 +18,6 @@ namespace {
 
 const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
-
-// The text of the first <tag>...</tag> (or <tag ...>...</tag>) at or after `de`.
-QString TextoDaTag(const QByteArray &xml, const char *tag, qsizetype de = 0)
-{
-    const QByteArray abre = QByteArray("<") + tag;
-    qsizetype i = xml.indexOf(abre, de);
-    while (i >= 0) {
-        const char seguinte = i + abre.size() < xml.size() ? xml.at(i + abre.size()) : '\0';
-        if (seguinte == '>' || seguinte == ' ')
-            break;
-        i = xml.indexOf(abre, i + 1);
-    }
-    if (i < 0)
-        return {};
-    const qsizetype ini = xml.indexOf('>', i);
-    const qsizetype fim = xml.indexOf(QByteArray("</") + tag + '>', ini);
-    if (ini < 0 || fim < 0)
-        return {};
-    return QString::fromUtf8(xml.mid(ini + 1, fim - ini - 1));
-}
-
 // The text without its XML declaration and the blanks around; a view into `texto`.
 QStringView SemDeclaracao(QStringView texto)
 {
@@ -55,17 +34,18 @@ QString RemoverDeclaracao(const QString &texto) { return SemDeclaracao(texto).to
 
 } // namespace
 
+// ---------------------------------------------------------------- TFamiliaNFe
+
+const QString &TFamiliaNFe::Namespace() { return kNamespaceNFe; }
+
 // ---------------------------------------------------------------- NotaFiscal
 
 NotaFiscal::NotaFiscal(TNotasFiscais &lista)
-    : m_lista(lista), m_nfe(std::make_unique<TNFe>())
+    : TZIDeDocumentoFiscal(lista)
 {
-    m_writer = std::make_unique<TNFeXmlWriter>(m_nfe.get());
-    m_reader = std::make_unique<TNFeXmlReader>(m_nfe.get());
-
     TZIDeNFe &comp = componente();
     TConfiguracoesNFe &conf = comp.Configuracoes();
-    TNFe &n = *m_nfe;
+    TNFe &n = *m_modelo;
     n.ide.tpNF = TTipoNFe::tnSaida;
     n.ide.indPag = TpcnIndicadorPagamento::ipVista;
     n.ide.verProc = QStringLiteral("ZIDeNFe");
@@ -84,122 +64,56 @@ NotaFiscal::NotaFiscal(TNotasFiscais &lista)
 
 NotaFiscal::~NotaFiscal() = default;
 
-TZIDeNFe &NotaFiscal::componente() const { return m_lista.Componente(); }
-
-void NotaFiscal::gerarDocumento()
+void NotaFiscal::opcoesDaFamilia()
 {
     TConfiguracoesNFe &conf = componente().Configuracoes();
     TNFeXmlWriterOptions *op = m_writer->Opcoes();
-    op->FormatoAlerta = conf.Geral().FormatoAlerta();
-    op->FusoHorario = conf.WebServices().TimeZoneConf();
-    op->RetirarAcentos = conf.Geral().RetirarAcentos();
-    op->RetirarEspacos = conf.Geral().RetirarEspacos();
-    op->IdentarXML = conf.Geral().IdentarXML();
-    op->NormatizarMunicipios = conf.Arquivos().NormatizarMunicipios();
-    op->PathArquivoMunicipios = conf.Arquivos().PathArquivoMunicipios();
     op->CamposFatObrigatorios = conf.Geral().CamposFatObrigatorios();
     op->ForcarGerarTagRejeicao938 = conf.Geral().ForcarGerarTagRejeicao938();
     op->ForcarGerarTagRejeicao906 = conf.Geral().ForcarGerarTagRejeicao906();
-    op->QuebraLinha = conf.WebServices().QuebradeLinha();
-    m_writer->setIdCSRT(conf.RespTec().IdCSRT());
-    m_writer->setCSRT(conf.RespTec().CSRT());
-
-    const QString idAnterior = m_nfe->infNFe.Id;
-    m_writer->GerarXml();
-    if (!m_nomeArq.isEmpty() && idAnterior != m_nfe->infNFe.Id) {
-        const QString pasta = QFileInfo(m_nomeArq).path();
-        m_nomeArq = pasta + QLatin1Char('/') + CalcularNomeArquivo();
-    }
-    m_alertas = m_writer->ListaDeAlertas().join(QLatin1Char('\n'));
 }
 
-QString NotaFiscal::GerarXml()
-{
-    gerarDocumento();
-    SetXMLOriginal(QString::fromUtf8(m_writer->Documento()->ObterXml()));
-    m_documentoAtual = true;
-    return m_xmlOriginal;
-}
+void NotaFiscal::aplicarFusoHorario(const TTimeZoneConf &fuso) { m_writer->Opcoes()->FusoHorario = fuso; }
 
-void NotaFiscal::Assinar()
+void NotaFiscal::antesDeAssinar()
 {
-    TZIDeNFe &comp = componente();
-    TConfiguracoesNFe &conf = comp.Configuracoes();
-    const bool nfce = m_nfe->ide.mod == 65;
     // An NFC-e is only worth signing when its QR code can be made.
-    if (nfce)
-        comp.ExigirCSC();
-    if (!comp.OnAntesDeAssinar())
-        comp.SSL().ValidarCNPJCertificado(m_nfe->emit.CNPJCPF);
+    if (m_modelo->ide.mod == 65)
+        componente().ExigirCSC();
+}
 
-    // Any signature of an earlier run stays out of the document that is signed.
-    m_nfe->Signature = TSignature();
-    m_nfe->infNFeSupl = TinfNFeSupl();
+void NotaFiscal::gerarParaAssinar()
+{
     // The NFC-e block lies outside the signed element. When its QR code does not
     // depend on the signature's digest it is written with the note in one pass;
     // otherwise it is filled after signing and the note is written again.
-    bool suplAntes = false;
-    if (nfce) {
-        fixarChave();
-        const QString chave = m_nfe->infNFe.Id;
-        suplAntes = !QRCodeUsaDigest();
-        if (suplAntes)
-            preencherSupl();
+    m_modelo->infNFeSupl = TinfNFeSupl();
+    m_suplAntes = false;
+    if (m_modelo->ide.mod != 65) {
         gerarDocumento();
-        // The writer has the last word on the key: a block made for another key is redone.
-        if (suplAntes && m_nfe->infNFe.Id != chave) {
-            preencherSupl();
-            gerarDocumento();
-        }
-    } else {
+        return;
+    }
+    fixarChave();
+    m_suplAntes = !QRCodeUsaDigest();
+    if (m_suplAntes)
+        gerarComSuplemento();
+    else
         gerarDocumento();
-    }
-    // The writer's document is signed where it is; the signer hands its values back.
-    TZIDeXmlDocument &doc = *m_writer->Documento();
-    TValoresAssinatura valores;
-    const bool emMemoria = !doc.OpcoesGravacao().Contem(TOpcaoGravacaoXml::ogFormatar)
-                           && comp.SSL().AssinarDocumento(doc, QStringLiteral("NFe"), QStringLiteral("infNFe"), valores);
-    QByteArray assinado;
-    if (emMemoria) {
-        m_nfe->Signature.URI = valores.URI;
-        m_nfe->Signature.DigestValue = valores.DigestValue;
-        m_nfe->Signature.SignatureValue = valores.SignatureValue;
-        m_nfe->Signature.X509Certificate = valores.X509Certificate;
-    } else {
-        // Text form (a handler of its own, or a signer that works on text).
-        assinado = comp.SSL().Assinar(doc.ObterXml(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
-        const qsizetype ref = assinado.indexOf("<Reference URI=\"");
-        if (ref >= 0) {
-            const qsizetype ini = ref + 16;
-            m_nfe->Signature.URI = QString::fromUtf8(assinado.mid(ini, assinado.indexOf('"', ini) - ini));
-        }
-        const qsizetype sig = assinado.indexOf("<Signature");
-        m_nfe->Signature.DigestValue = TextoDaTag(assinado, "DigestValue", sig);
-        m_nfe->Signature.SignatureValue = TextoDaTag(assinado, "SignatureValue", sig);
-        m_nfe->Signature.X509Certificate = TextoDaTag(assinado, "X509Certificate", sig);
-    }
+}
 
-    if (nfce && !suplAntes) {
-        preencherSupl();
-        gerarDocumento(); // writes the block and the signature from the model
-        SetXMLOriginal(QString::fromUtf8(doc.ObterXml()));
-        m_documentoAtual = true;
-    } else if (emMemoria) {
-        SetXMLOriginal(QString::fromUtf8(doc.ObterXml()));
-        m_documentoAtual = true;
-    } else {
-        SetXMLOriginal(QString::fromUtf8(assinado));
-    }
-
-    if (conf.Geral().Salvar() && !conf.Arquivos().SalvarApenasNFeProcessadas()) {
-        const QString nome = m_nomeArq.isEmpty() ? CalcularNomeArquivoCompleto() : m_nomeArq;
-        comp.GravarArquivo(nome, m_xmlAssinado);
-    }
+void NotaFiscal::depoisDeAssinar()
+{
+    if (m_modelo->ide.mod != 65 || m_suplAntes)
+        return;
+    preencherSuplemento();
+    gerarDocumento(); // writes the block and the signature from the model
+    SetXMLOriginal(QString::fromUtf8(m_writer->Documento()->ObterXml()));
+    m_documentoAtual = true;
 }
 
 void NotaFiscal::fixarChave()
 {
-    TNFe &n = *m_nfe;
+    TNFe &n = *m_modelo;
     const QString documento = n.avulsa.CNPJ.isEmpty() ? n.emit.CNPJCPF : n.avulsa.CNPJ;
     const QString chave = NFeApoio::GerarChaveAcesso(n.ide.cUF, n.ide.dhEmi, documento, n.ide.serie, n.ide.nNF,
                                                      TpEmisParaStr(n.ide.tpEmis).toInt(), n.ide.cNF, n.ide.mod);
@@ -211,7 +125,7 @@ void NotaFiscal::fixarChave()
 bool NotaFiscal::QRCodeUsaDigest() const
 {
     const TpcnVersaoQrCode v =
-        TZIDeNFe::VersaoQRCodeEfetiva(componente().Configuracoes().Geral().VersaoQRCode(), m_nfe->infNFe.versao);
+        TZIDeNFe::VersaoQRCodeEfetiva(componente().Configuracoes().Geral().VersaoQRCode(), m_modelo->infNFe.versao);
     if (v == TpcnVersaoQrCode::veqr300)
         return false;
     if (v == TpcnVersaoQrCode::veqr200)
@@ -219,12 +133,23 @@ bool NotaFiscal::QRCodeUsaDigest() const
     return true;
 }
 
-void NotaFiscal::preencherSupl()
+void NotaFiscal::preencherSuplemento()
 {
     TZIDeNFe &comp = componente();
-    m_nfe->infNFeSupl.qrCode = comp.MontarURLQRCode(*m_nfe);
-    if (m_nfe->infNFe.versao >= 4)
-        m_nfe->infNFeSupl.urlChave = comp.MontarURLConsultaNFCe(m_nfe->ide.cUF, m_nfe->ide.tpAmb, m_nfe->infNFe.versao);
+    m_modelo->infNFeSupl.qrCode = comp.MontarURLQRCode(*m_modelo);
+    if (m_modelo->infNFe.versao >= 4)
+        m_modelo->infNFeSupl.urlChave =
+            comp.MontarURLConsultaNFCe(m_modelo->ide.cUF, m_modelo->ide.tpAmb, m_modelo->infNFe.versao);
+}
+
+QString NotaFiscal::arquivoSchema() const
+{
+    bool okVersao = false;
+    const TpcnVersaoDF versao = DblToVersaoDF(okVersao, m_modelo->infNFe.versao);
+    const TpcnModeloDF modelo = m_modelo->ide.mod == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe;
+    const TLayOut layout = TZIDeNFe::UsaAutorizacao(versao, modelo, m_modelo->ide.cUF) ? TLayOut::LayNfeAutorizacao
+                                                                                        : TLayOut::LayNfeRecepcao;
+    return componente().NomeArqSchema(layout, m_modelo->infNFe.versao);
 }
 
 void NotaFiscal::Validar()
@@ -233,37 +158,30 @@ void NotaFiscal::Validar()
     TConfiguracoesNFe &conf = comp.Configuracoes();
     const QString texto = m_xmlAssinado.isEmpty() ? m_xmlOriginal : m_xmlAssinado;
 
-    bool okVersao = false;
-    const TpcnVersaoDF versao = DblToVersaoDF(okVersao, m_nfe->infNFe.versao);
-    const TpcnModeloDF modelo = m_nfe->ide.mod == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe;
-    const TLayOut layout = TZIDeNFe::UsaAutorizacao(versao, modelo, m_nfe->ide.cUF) ? TLayOut::LayNfeAutorizacao
-                                                                                    : TLayOut::LayNfeRecepcao;
     QString msg;
     bool ok = false;
     bool feito = false;
     // The note's text is still the writer's document in memory: checked as it is.
     TZIDeXmlDocument &doc = *m_writer->Documento();
     if (m_documentoAtual && doc.Raiz() && doc.Raiz()->ObterNome() == QLatin1String("NFe"))
-        ok = comp.SSL().ValidarDocumento(doc, comp.NomeArqSchema(layout, m_nfe->infNFe.versao), msg, feito);
+        ok = comp.SSL().ValidarDocumento(doc, arquivoSchema(), msg, feito);
     if (!feito) {
         // A note written here starts with its NFe element: no need to cut it out.
         const QString corpo = RemoverDeclaracao(texto);
         QString nfe = corpo.startsWith(QLatin1String("<NFe "))
                           ? texto
                           : ZIDeDFeUtil::ExtrairGrupoComNamespace(texto, QStringLiteral("NFe"), kNamespaceNFe);
-        if (nfe.isEmpty()) {
+        if (nfe.isEmpty())
             msg = QStringLiteral("NFe não encontrada no XML");
-        } else {
-            const QString schema = comp.NomeArqSchema(layout, m_nfe->infNFe.versao);
-            ok = comp.SSL().Validar(nfe.toUtf8(), schema, msg);
-        }
+        else
+            ok = comp.SSL().Validar(nfe.toUtf8(), arquivoSchema(), msg);
     }
     if (ok) {
         m_erroValidacao.clear();
         m_erroValidacaoCompleto.clear();
         return;
     }
-    m_erroValidacao = QStringLiteral("Falha na validação dos dados da nota: ") + QString::number(m_nfe->ide.nNF)
+    m_erroValidacao = TFamiliaNFe::kFalhaDados + QString::number(m_modelo->ide.nNF)
                       + QLatin1Char('\n') + m_alertas;
     m_erroValidacaoCompleto = m_erroValidacao + QLatin1Char('\n') + msg;
     // The validator's own text stays in ErroValidacaoCompleto (for the log); what
@@ -273,38 +191,11 @@ void NotaFiscal::Validar()
                                         : m_erroValidacao);
 }
 
-QString NotaFiscal::CalcularNomeArquivo() const
+QString NotaFiscal::CalcularPathArquivo() const
 {
-    const QString nome = ListaDocumentos::NomePelaChave(NumID(), QStringLiteral("-nfe.xml"));
-    if (nome.isEmpty())
-        throw EZIDeNFeException(QStringLiteral("ID Inválido. Impossível Salvar XML"));
-    return nome;
-}
-
-QString NotaFiscal::CalcularNomeArquivoCompleto(const QString &nomeArquivo, const QString &pasta) const
-{
-    return ListaDocumentos::NomeArquivoCompleto(nomeArquivo, pasta, [this] { return CalcularNomeArquivo(); }, [this] {
-        TConfiguracoesNFe &conf = componente().Configuracoes();
-        const QDateTime data = conf.Arquivos().EmissaoPathNFe() ? m_nfe->ide.dhEmi : QDateTime::currentDateTime();
-        return conf.Arquivos().GetPathNFe(data, m_nfe->emit.CNPJCPF, m_nfe->emit.IE, m_nfe->ide.mod);
-    });
-}
-
-bool NotaFiscal::GravarXML(const QString &nomeArquivo, const QString &pasta)
-{
-    if (m_xmlOriginal.isEmpty())
-        GerarXml();
-    m_nomeArq = CalcularNomeArquivoCompleto(nomeArquivo, pasta);
-    return componente().GravarArquivo(m_nomeArq, m_xmlOriginal);
-}
-
-bool NotaFiscal::LerXml(const QString &xml)
-{
-    // Read before it is kept: a document the reader refuses is never copied into the note.
-    m_reader->setArquivo(xml);
-    m_reader->LerXml();
-    SetXMLOriginal(xml);
-    return true;
+    TConfiguracoesNFe &conf = componente().Configuracoes();
+    const QDateTime data = conf.Arquivos().EmissaoPathNFe() ? m_modelo->ide.dhEmi : QDateTime::currentDateTime();
+    return conf.Arquivos().GetPathNFe(data, m_modelo->emit.CNPJCPF, m_modelo->emit.IE, m_modelo->ide.mod);
 }
 
 void NotaFiscal::Imprimir()
@@ -312,9 +203,9 @@ void NotaFiscal::Imprimir()
     TZIDeNFe &comp = componente();
     if (!comp.DANFE())
         throw EZIDeNFeException(QStringLiteral("Componente DA") + comp.NomeModeloDFe() + QStringLiteral(" não associado."));
-    if (m_nfe->ide.mod == 65)
+    if (m_modelo->ide.mod == 65)
         comp.ExigirCSC();
-    comp.DANFE()->ImprimirDANFE(m_nfe.get());
+    comp.DANFE()->ImprimirDANFE(m_modelo.get());
 }
 
 void NotaFiscal::ImprimirPDF()
@@ -322,9 +213,9 @@ void NotaFiscal::ImprimirPDF()
     TZIDeNFe &comp = componente();
     if (!comp.DANFE())
         throw EZIDeNFeException(QStringLiteral("Componente DA") + comp.NomeModeloDFe() + QStringLiteral(" não associado."));
-    if (m_nfe->ide.mod == 65)
+    if (m_modelo->ide.mod == 65)
         comp.ExigirCSC();
-    comp.DANFE()->ImprimirDANFEPDF(m_nfe.get());
+    comp.DANFE()->ImprimirDANFEPDF(m_modelo.get());
 }
 
 void NotaFiscal::EnviarEmail(const QString &para, const QString &assunto, const QStringList *mensagem, bool enviarPDF,
@@ -353,9 +244,8 @@ void NotaFiscal::EnviarEmail(const QString &para, const QString &assunto, const 
                      copiasOcultas);
 }
 
-QString NotaFiscal::NumID() const { return ZIDeDFeUtil::CaracteresChave(m_nfe->infNFe.Id); }
-int NotaFiscal::cStat() const { return m_nfe->protNFe.cStat; }
-QString NotaFiscal::Msg() const { return m_nfe->protNFe.xMotivo; }
+int NotaFiscal::cStat() const { return m_modelo->protNFe.cStat; }
+QString NotaFiscal::Msg() const { return m_modelo->protNFe.xMotivo; }
 bool NotaFiscal::Confirmada() const { return TZIDeNFe::CStatConfirmado(cStat()); }
 bool NotaFiscal::Processada() const { return TZIDeNFe::CStatProcessado(cStat()); }
 

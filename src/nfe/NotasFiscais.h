@@ -4,6 +4,7 @@
 // writer and reader, and the texts of the document as generated, signed and
 // stored. The order of work is generate, sign, validate, send, save.
 
+#include "dfe/ZIDeDocumentoFiscal.h"
 #include "dfe/ZIDeListaDocumentos.h"
 #include "nfe/model/NFeClasses.h"
 #include "nfe/xml/NFeXmlReader.h"
@@ -18,26 +19,53 @@
 class TZIDeNFe;
 class TNotasFiscais;
 
-class NotaFiscal : public TZIDeTextosDocumento
+class EZIDeNFeException;
+
+// What the document template needs to know of an NF-e or NFC-e (see ZIDeDocumentoFiscal.h).
+struct TFamiliaNFe {
+    using Modelo = TNFe;
+    using Writer = TNFeXmlWriter;
+    using Reader = TNFeXmlReader;
+    using ComponenteDaFamilia = TZIDeNFe;
+    using Lista = TNotasFiscais;
+    using Erro = EZIDeNFeException;
+
+    static QString Elemento(const TNFe &) { return QStringLiteral("NFe"); }
+    static inline const QString kInf = QStringLiteral("infNFe");
+    static const QString &Namespace();
+    static inline const QString kSufixo = QStringLiteral("-nfe.xml");
+    static inline const QString kFalhaDados = QStringLiteral("Falha na validação dos dados da nota: ");
+    static inline const QString kFalhaModal = kFalhaDados;
+    static constexpr bool kValidaGeradoEmMemoria = true;
+
+    static QString &Id(TNFe &n) { return n.infNFe.Id; }
+    static const QString &Id(const TNFe &n) { return n.infNFe.Id; }
+    static TSignature &Assinatura(TNFe &n) { return n.Signature; }
+    static int Numero(const TNFe &n) { return n.ide.nNF; }
+    static QString CNPJ(const TNFe &n) { return n.emit.CNPJCPF; }
+    template <class Conf>
+    static bool SalvarAoAssinar(Conf &conf)
+    {
+        return conf.Geral().Salvar() && !conf.Arquivos().SalvarApenasNFeProcessadas();
+    }
+};
+
+class NotaFiscal : public TZIDeDocumentoFiscal<TFamiliaNFe>
 {
 public:
     explicit NotaFiscal(TNotasFiscais &lista);
-    ~NotaFiscal();
-    NotaFiscal(const NotaFiscal &) = delete;
-    NotaFiscal &operator=(const NotaFiscal &) = delete;
+    ~NotaFiscal() override;
 
-    TNFe &NFe() const { return *m_nfe; }
+    TNFe &NFe() const { return *m_modelo; }
 
     // Builds the XML from the model with the configured writer options.
-    QString GerarXml();
-    // Checks the certificate against the issuer, generates and signs the note, hands
-    // the signature values back to the model and, for an NFC-e, fills the QR code and
-    // the consultation URL (the signed document then carries them).
-    void Assinar();
+    QString GerarXml() { return GerarXML(); }
+    // Signing (see the template): for an NFC-e the QR code and the consultation URL
+    // are filled too (the signed document then carries them); an NFC-e without its
+    // CSC is refused first.
     // Checks the signed (or else the generated) XML against the national schema.
     void Validar();
-    bool GravarXML(const QString &nomeArquivo = QString(), const QString &pasta = QString());
-    bool LerXml(const QString &xml);
+    bool LerXml(const QString &xml) { return LerXML(xml); }
     void Imprimir();
     void ImprimirPDF();
     // E-mails the note through the component's linked mail component: its XML attached
@@ -47,34 +75,33 @@ public:
                      bool enviarPDF = true, const QStringList *copias = nullptr, const QStringList *anexos = nullptr,
                      const QStringList *responderPara = nullptr, const QStringList *copiasOcultas = nullptr);
 
+    // The signed XML as it stands (a note is not signed by asking).
     QString XMLAssinado() const { return m_xmlAssinado; }
 
-    // The digits of the infNFe Id (the 44-digit access key).
-    QString NumID() const;
     int cStat() const;
     QString Msg() const;
     bool Confirmada() const;
     bool Processada() const;
 
-    // The note's default file name ("<key>-nfe.xml").
-    QString CalcularNomeArquivo() const;
-    // The full file name by the rules of the document folder.
-    QString CalcularNomeArquivoCompleto(const QString &nomeArquivo = QString(), const QString &pasta = QString()) const;
+    // The note folder of the settings.
+    QString CalcularPathArquivo() const override;
 
 private:
-    // Runs the writer with the configured options; the document stays in the writer.
-    void gerarDocumento();
-    TZIDeNFe &componente() const;
+    void opcoesDaFamilia() override;
+    // The writer takes the time-zone rule as one of its options.
+    void aplicarFusoHorario(const TTimeZoneConf &fuso) override;
+    void antesDeAssinar() override;
+    void gerarParaAssinar() override;
+    void depoisDeAssinar() override;
     // The NFC-e QR code carries the signature's digest (version 1, and version 2 offline).
     bool QRCodeUsaDigest() const;
     // Computes the access key into the model as the writer will (numeric code included).
-    void fixarChave();
-    void preencherSupl();
+    void fixarChave() override;
+    void preencherSuplemento() override;
+    QString arquivoSchema() const override;
 
-    TNotasFiscais &m_lista;
-    std::unique_ptr<TNFe> m_nfe;
-    std::unique_ptr<TNFeXmlWriter> m_writer;
-    std::unique_ptr<TNFeXmlReader> m_reader;
+    // The NFC-e block was written before signing (its QR code needs no digest).
+    bool m_suplAntes = false;
 };
 
 class TNotasFiscais : public TZIDeListaDocumentos<NotaFiscal, TNotasFiscais, TZIDeNFe>

@@ -106,7 +106,7 @@ QString TArquivosConfNFe::GetPathNFe(const QDateTime &data, const QString &cnpj,
     case 65: texto = QStringLiteral("NFCe"); break;
     default: break;
     }
-    return MontarPath(m_pathNFe, texto, cnpj, ie, data, texto);
+    return MontarPath(m_pathDocumento, texto, cnpj, ie, data, texto);
 }
 
 QString TArquivosConfNFe::GetPathInu(const QString &cnpj, const QString &ie, const QString &modelo)
@@ -127,59 +127,11 @@ void TArquivosConfNFe::Copiar(TArquivosConf &origem)
     if (!o)
         return;
     m_salvarEvento = o->m_salvarEvento;
-    m_apenasProcessadas = o->m_apenasProcessadas;
+    m_apenasProcessados = o->m_apenasProcessados;
     m_emissaoPath = o->m_emissaoPath;
     m_normatizar = o->m_normatizar;
-    m_pathNFe = o->m_pathNFe;
+    m_pathDocumento = o->m_pathDocumento;
     m_pathInu = o->m_pathInu;
     m_pathEvento = o->m_pathEvento;
     m_pathMunicipios = o->m_pathMunicipios;
-}
-
-std::vector<TChaveIni> TArquivosConfNFe::ChavesIni()
-{
-    return {
-        {"SalvarEvento", m_salvarEvento},
-        {"SalvarApenasNFeProcessadas", m_apenasProcessadas},
-        {"EmissaoPathNFe", m_emissaoPath},
-        {"NormatizarMunicipios", m_normatizar},
-        {"PathNFe", m_pathNFe},
-        {"PathInu", m_pathInu},
-        {"PathEvento", m_pathEvento},
-        {"PathArquivoMunicipios", m_pathMunicipios},
-    };
-}
-
-void TArquivosConfNFe::SalvarIni(TZIDeIni &ini)
-{
-    TArquivosConf::SalvarIni(ini);
-    ini.EscreverChaves(m_config->SessaoIni(), ChavesIni());
-}
-
-void TArquivosConfNFe::CarregarIni(const TZIDeIni &ini)
-{
-    TArquivosConf::CarregarIni(ini);
-    ini.LerChaves(m_config->SessaoIni(), ChavesIni());
-}
-
-// ---------------------------------------------------------------- TConfiguracoesNFe
-
-TConfiguracoesNFe::TConfiguracoesNFe(TZIDeDFe *owner)
-    : TConfiguracoes(owner)
-{
-    setSessaoIni(QStringLiteral("NFe"));
-}
-
-std::unique_ptr<TGeralConf> TConfiguracoesNFe::CriarGeralConf() { return std::make_unique<TGeralConfNFe>(this); }
-
-std::unique_ptr<TArquivosConf> TConfiguracoesNFe::CriarArquivosConf()
-{
-    return std::make_unique<TArquivosConfNFe>(this);
-}
-
-std::unique_ptr<TWebServicesConf> TConfiguracoesNFe::CriarWebServicesConf()
-{
-    auto ws = std::make_unique<TWebServicesConf>(this);
-    ws->setNomeRecurso(QStringLiteral("ZIDeNFeServicos"));
-    return ws;
 }

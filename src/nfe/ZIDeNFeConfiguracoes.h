@@ -4,6 +4,7 @@
 // security code (CSC) and its id, QR-code version, writer switches and the
 // storage folders of notes, events and number voidings.
 
+#include "dfe/ZIDeConfiguracoesDocumento.h"
 #include "dfe/ZIDeDFeConfiguracoes.h"
 #include "dfe/ZIDeIni.h"
 #include "nfe/model/ZIDeConversaoNFe.h"
@@ -58,27 +59,22 @@ private:
     TForcarGeracaoTag m_tag906 = TForcarGeracaoTag::fgtNunca;
 };
 
-class TArquivosConfNFe : public TArquivosConf
+class TArquivosConfNFe : public TArquivosConfDocumentos
 {
 public:
-    explicit TArquivosConfNFe(TConfiguracoes *owner) : TArquivosConf(owner) {}
+    explicit TArquivosConfNFe(TConfiguracoes *owner)
+        : TArquivosConfDocumentos(owner, {"SalvarApenasNFeProcessadas", "EmissaoPathNFe", "PathNFe", true})
+    {
+    }
 
-    bool SalvarEvento() const { return m_salvarEvento; }
-    void setSalvarEvento(bool v) { m_salvarEvento = v; }
-    bool SalvarApenasNFeProcessadas() const { return m_apenasProcessadas; }
-    void setSalvarApenasNFeProcessadas(bool v) { m_apenasProcessadas = v; }
+    bool SalvarApenasNFeProcessadas() const { return m_apenasProcessados; }
+    void setSalvarApenasNFeProcessadas(bool v) { m_apenasProcessados = v; }
     bool EmissaoPathNFe() const { return m_emissaoPath; }
     void setEmissaoPathNFe(bool v) { m_emissaoPath = v; }
-    bool NormatizarMunicipios() const { return m_normatizar; }
-    void setNormatizarMunicipios(bool v) { m_normatizar = v; }
-    QString PathNFe() const { return m_pathNFe; }
-    void setPathNFe(const QString &v) { m_pathNFe = v; }
+    QString PathNFe() const { return m_pathDocumento; }
+    void setPathNFe(const QString &v) { m_pathDocumento = v; }
     QString PathInu() const { return m_pathInu; }
     void setPathInu(const QString &v) { m_pathInu = v; }
-    QString PathEvento() const { return m_pathEvento; }
-    void setPathEvento(const QString &v) { m_pathEvento = v; }
-    QString PathArquivoMunicipios() const { return m_pathMunicipios; }
-    void setPathArquivoMunicipios(const QString &v) { m_pathMunicipios = v; }
 
     // Folder of a note's XML; model 0 takes the owning component's family name.
     QString GetPathNFe(const QDateTime &data, const QString &cnpj, const QString &ie, int modelo);
@@ -86,29 +82,13 @@ public:
     QString GetPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie, const QDateTime &data);
 
     void Copiar(TArquivosConf &origem) override;
-    void SalvarIni(TZIDeIni &ini) override;
-    void CarregarIni(const TZIDeIni &ini) override;
-
-private:
-    // The keys of these folder settings in the INI, in the order written.
-    std::vector<TChaveIni> ChavesIni();
-
-    bool m_salvarEvento = false, m_apenasProcessadas = false, m_emissaoPath = false, m_normatizar = false;
-    QString m_pathNFe, m_pathInu, m_pathEvento, m_pathMunicipios;
 };
 
-class TConfiguracoesNFe : public TConfiguracoes
+class TConfiguracoesNFe : public TConfiguracoesDocumento<TGeralConfNFe, TArquivosConfNFe>
 {
 public:
-    // Call Criar() right after construction (the component does it).
-    explicit TConfiguracoesNFe(TZIDeDFe *owner = nullptr);
-
-    TGeralConfNFe &Geral() const { return static_cast<TGeralConfNFe &>(TConfiguracoes::Geral()); }
-    TArquivosConfNFe &Arquivos() const { return static_cast<TArquivosConfNFe &>(TConfiguracoes::Arquivos()); }
-
-protected:
-    std::unique_ptr<TGeralConf> CriarGeralConf() override;
-    std::unique_ptr<TArquivosConf> CriarArquivosConf() override;
-    // The NF-e services table ("ZIDeNFeServicos").
-    std::unique_ptr<TWebServicesConf> CriarWebServicesConf() override;
+    explicit TConfiguracoesNFe(TZIDeDFe *owner = nullptr)
+        : TConfiguracoesDocumento(owner, QStringLiteral("NFe"), QStringLiteral("ZIDeNFeServicos"))
+    {
+    }
 };

@@ -53,17 +53,17 @@ TEST(RegrasLeituraCTe, MensagensDoLeitor)
 {
     TCTeXmlReader semDestino(nullptr);
     semDestino.setArquivo(QStringLiteral("<CTe/>"));
-    EXPECT_EXCECAO(std::runtime_error, semDestino.LerXml(),
+    EXPECT_EXCECAO(ZAZOdAzududiza, semDestino.LerXml(),
                    QStringLiteral("Destino não informado, informe a classe [TCTe] de destino."));
 
     TCTe cte;
-    EXPECT_EQ(Mensagem(QString(), cte), QStringLiteral("Arquivo Xml do CTe não carregado."));
+    EXPECT_EQ(Mensagem(QString(), cte), QStringLiteral("ZAZOdAzududiza: Arquivo Xml do CTe não carregado."));
     EXPECT_EQ(Mensagem(QStringLiteral("<CTe xmlns=\"http://www.portalfiscal.inf.br/cte\"/>"), cte),
-              QStringLiteral("Arquivo Xml incorreto."));
+              QStringLiteral("ZAZOdAzududiza: Arquivo Xml incorreto."));
     EXPECT_EQ(Mensagem(QStringLiteral("<CTe><infCte versao=\"4.00\"/></CTe>"), cte),
-              QStringLiteral("Não encontrei o atributo: Id."));
+              QStringLiteral("ZAZOdAzududiza: Não encontrei o atributo: Id."));
     EXPECT_EQ(Mensagem(QStringLiteral("<CTe><infCte Id=\"CTe1\"/></CTe>"), cte),
-              QStringLiteral("Não encontrei o atributo: versão."));
+              QStringLiteral("ZAZOdAzududiza: Não encontrei o atributo: versão."));
     EXPECT_TRUE(Mensagem(QStringLiteral("<CTe><infCte Id=\"CTe1\" versao=\"\"/></CTe>"), cte).startsWith(QStringLiteral("ZAZOdAzududiza")));
     EXPECT_FALSE(Mensagem(QStringLiteral("<CTe><infCte"), cte).isEmpty()); // not XML
 }
@@ -106,14 +106,14 @@ TEST(RegrasLeituraCTe, EnvelopeSemDocumentoLeProtocoloEFalha)
     TCTe cte;
     const QString xml = QStringLiteral("<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\">"
                                        "<protCTe><infProt><cStat>100</cStat></infProt></protCTe></cteProc>");
-    EXPECT_EQ(Mensagem(xml, cte), QStringLiteral("Arquivo Xml incorreto."));
+    EXPECT_EQ(Mensagem(xml, cte), QStringLiteral("ZAZOdAzududiza: Arquivo Xml incorreto."));
     EXPECT_EQ(cte.procCTe.cStat, 100);
 
     // A CT-e OS wrapped as a CT-e: the envelope's "CTe" child is not there.
     TCTe os;
     const QString errado = QStringLiteral("<cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\">%1</cteProc>")
                                .arg(Documento(Ide(67, 0), QStringLiteral("CTeOS")));
-    EXPECT_EQ(Mensagem(errado, os), QStringLiteral("Arquivo Xml incorreto."));
+    EXPECT_EQ(Mensagem(errado, os), QStringLiteral("ZAZOdAzududiza: Arquivo Xml incorreto."));
 }
 
 TEST(RegrasLeituraCTe, PrefixoNaRaizENoDocumento)
@@ -122,7 +122,7 @@ TEST(RegrasLeituraCTe, PrefixoNaRaizENoDocumento)
     TCTe a;
     const QString env = QStringLiteral("<cte:cteProc xmlns:cte=\"http://www.portalfiscal.inf.br/cte\"><cte:CTe>"
                                        "<cte:infCte Id=\"CTe1\" versao=\"4.00\"/></cte:CTe></cte:cteProc>");
-    EXPECT_EQ(Mensagem(env, a), QStringLiteral("Arquivo Xml incorreto."));
+    EXPECT_EQ(Mensagem(env, a), QStringLiteral("ZAZOdAzududiza: Arquivo Xml incorreto."));
     // A prefixed document reads by local names.
     TCTe b;
     Ler(QStringLiteral("<cte:CTe xmlns:cte=\"http://www.portalfiscal.inf.br/cte\"><cte:infCte Id=\"CTe1\" versao=\"4.00\">"

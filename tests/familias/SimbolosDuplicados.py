@@ -11,7 +11,9 @@ family libraries, strong or weak, that names anything a family declares itself
 the libraries below them, the standard library or Qt is the same definition by
 construction and passes.
 
-usage: SimbolosDuplicados.py NM --familia LIB:SRC_DIR... --base LIB...
+usage: SimbolosDuplicados.py NM --familia LIB[+LIB...]:SRC_DIR... --base LIB...
+
+A family of several libraries (its code and its printouts) names them joined by "+".
 """
 import os
 import re
@@ -58,6 +60,11 @@ def proprios(legivel, nomes):
     return sorted(set(IDENTIFICADOR.findall(legivel)) & nomes)
 
 
+def nome(familia):
+    """The file name of a family's first library."""
+    return familia.split('+')[0].rsplit('/', 1)[-1]
+
+
 def main(argv):
     nm = argv[1]
     familias, base, lista = [], [], None
@@ -76,7 +83,12 @@ def main(argv):
         daBase |= definidos(nm, b)
     bibliotecas = [f.split(':', 1)[0] for f in familias]
     nomes = {f.split(':', 1)[0]: nomesDeclarados(f.split(':', 1)[1]) for f in familias}
-    simbolos = {b: definidos(nm, b) - daBase for b in bibliotecas}
+    simbolos = {}
+    for b in bibliotecas:
+        todos = set()
+        for parte in b.split('+'):
+            todos |= definidos(nm, parte)
+        simbolos[b] = todos - daBase
     falhas = []
     for i, a in enumerate(bibliotecas):
         for b in bibliotecas[i + 1:]:
@@ -86,7 +98,7 @@ def main(argv):
                 deles = proprios(legiveis[s], nomes[a] | nomes[b])
                 if deles:
                     falhas.append('%s\n    em %s e %s (nomes das famílias: %s)'
-                                  % (legiveis[s], a.rsplit('/', 1)[-1], b.rsplit('/', 1)[-1], ', '.join(deles)))
+                                  % (legiveis[s], nome(a), nome(b), ', '.join(deles)))
     for f in falhas:
         print(f)
     print('%d nome(s) definido(s) em duas bibliotecas de família' % len(falhas))

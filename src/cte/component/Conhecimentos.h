@@ -5,6 +5,7 @@
 // order of work is generate, sign, validate, send, save.
 
 #include "cte/model/CTeClasses.h"
+#include "dfe/ZIDeDocumentoFiscal.h"
 #include "dfe/ZIDeListaDocumentos.h"
 
 #include <QIODevice>
@@ -19,65 +20,78 @@ class TCTeXmlWriter;
 class TConhecimentos;
 class TZIDeCTe;
 
-class Conhecimento : public TZIDeTextosDocumento
+class EZIDeCTeException;
+
+// What the document template needs to know of a CT-e (see ZIDeDocumentoFiscal.h).
+struct TFamiliaCTe {
+    using Modelo = TCTe;
+    using Writer = TCTeXmlWriter;
+    using Reader = TCTeXmlReader;
+    using ComponenteDaFamilia = TZIDeCTe;
+    using Lista = TConhecimentos;
+    using Erro = EZIDeCTeException;
+
+    // The document element of a model: CTe, CTeOS, GTVe or CTeSimp.
+    static QString Elemento(const TCTe &cte);
+    static inline const QString kInf = QStringLiteral("infCte");
+    static const QString &Namespace();
+    static inline const QString kSufixo = QStringLiteral("-cte.xml");
+    static inline const QString kFalhaDados = QStringLiteral("Falha na validação dos dados do Conhecimento: ");
+    static inline const QString kFalhaModal = QStringLiteral("Falha na validação do Modal do Conhecimento: ");
+    static constexpr bool kValidaGeradoEmMemoria = false;
+
+    static QString &Id(TCTe &c) { return c.infCte.Id; }
+    static const QString &Id(const TCTe &c) { return c.infCte.Id; }
+    static TSignature &Assinatura(TCTe &c) { return c.signature; }
+    static int Numero(const TCTe &c) { return c.ide.nCT; }
+    static QString CNPJ(const TCTe &c) { return c.emit.CNPJCPF; }
+    template <class Conf>
+    static bool SalvarAoAssinar(Conf &conf)
+    {
+        return conf.Arquivos().Salvar() && !conf.Arquivos().SalvarApenasCTeProcessados();
+    }
+};
+
+} // namespace cte
+
+// Instantiated once, where the writer and reader are complete (the .cpp).
+extern template class TZIDeDocumentoFiscal<cte::TFamiliaCTe>;
+
+namespace cte {
+
+class Conhecimento : public TZIDeDocumentoFiscal<TFamiliaCTe>
 {
 public:
     // A new document preset from the component's settings (model, version,
     // environment, emission form, "ZIDeCTe" as the issuing program).
     explicit Conhecimento(TConhecimentos &lista);
-    ~Conhecimento();
-    Conhecimento(const Conhecimento &) = delete;
-    Conhecimento &operator=(const Conhecimento &) = delete;
+    ~Conhecimento() override;
 
-    TCTe &CTe() const { return *m_cte; }
+    TCTe &CTe() const { return *m_modelo; }
 
-    // Builds the XML from the model with the configured writer options.
-    QString GerarXML();
-    // Checks the certificate against the issuer, fills the QR code (it needs only the
-    // key), writes the document once and signs it where it stands; the signature's
-    // values go back to the model. Saved unless only processed documents are.
-    void Assinar();
-    // Checks the signed (or else the generated) XML: the modal against its own schema
-    // where the document has to carry one, then the document against its schema.
-    // Raises EZIDeCTeException with the number, the alerts and (when asked) the reason.
-    void Validar();
-    // Reads the text into the model and keeps it as the document's XML.
-    bool LerXML(const QString &xml);
-    bool GravarXML(const QString &nomeArquivo = QString(), const QString &pasta = QString());
     // The DACTE of this document through the component's print component; without
     // one raises "Componente DACTE não associado.".
     void Imprimir();
 
-    // "<key>-cte.xml" for every model; raises without a key.
-    QString CalcularNomeArquivo() const;
-    QString CalcularPathArquivo() const;
-    // A file name holding a folder keeps it; otherwise the folder given, or the
-    // document folder of the settings.
-    QString CalcularNomeArquivoCompleto(const QString &nomeArquivo = QString(), const QString &pasta = QString()) const;
+    // The document folder of the settings.
+    QString CalcularPathArquivo() const override;
 
-    // The signed XML; a document not signed yet is signed first.
-    QString XMLAssinado();
     QString NomeArqPDF() const { return m_nomeArqPDF; }
     void setNomeArqPDF(const QString &v) { m_nomeArqPDF = v; }
 
-    // The digits of the infCte Id (the 44-digit access key).
-    QString NumID() const;
-    int cStat() const { return m_cte->procCTe.cStat; }
-    QString Msg() const { return m_cte->procCTe.xMotivo; }
+    int cStat() const { return m_modelo->procCTe.cStat; }
+    QString Msg() const { return m_modelo->procCTe.xMotivo; }
     bool Confirmado() const;
     bool Processado() const;
 
 private:
-    TZIDeCTe &componente() const;
-    // Runs the writer with the configured options; the document stays in the writer.
-    void gerarDocumento();
-    // Computes the access key into the model as the writer will (a drawn code is kept).
-    void fixarChave();
+    void fixarChave() override;
+    // The QR code (it needs only the key).
+    void preencherSuplemento() override;
+    // Where the document has to carry one, the modal against its own schema.
+    bool validarModal(TZIDeXmlNode *documento, QString &msg) override;
+    QString arquivoSchema() const override;
 
-    TConhecimentos &m_lista;
-    std::unique_ptr<TCTe> m_cte;
-    std::unique_ptr<TCTeXmlWriter> m_writer;
-    std::unique_ptr<TCTeXmlReader> m_reader;
     QString m_nomeArqPDF;
 };
 

@@ -2,6 +2,7 @@
 
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/xml/ZIDeGerador.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 
 #include <QFileInfo>
@@ -10,42 +11,15 @@
 
 namespace cte {
 
+using LeituraXml::Descendente;
+using LeituraXml::Descendentes;
+using LeituraXml::TextoComoEscrito;
+
 namespace {
 
 const QString kNamespaceCTe = QStringLiteral("http://www.portalfiscal.inf.br/cte");
 const QString kArquivoNaoEncontrado = QStringLiteral("Arquivo não encontrado");
 const QString kNenhumValor = QStringLiteral("Nenhum valor informado");
-
-// The first element, in document order from `no` (itself included), whose local name
-// is one of `nomes` and, when `ns` is given, in that namespace.
-TZIDeXmlNode *Procurar(TZIDeXmlNode *no, std::initializer_list<const char *> nomes, const QString &ns = QString())
-{
-    if (!no)
-        return nullptr;
-    for (const char *nome : nomes)
-        if (no->TemNomeLocal(nome) && (ns.isEmpty() || no->ObterNamespace() == ns))
-            return no;
-    for (TZIDeXmlNode *filho : no->Filhos())
-        if (TZIDeXmlNode *achado = Procurar(filho, nomes, ns))
-            return achado;
-    return nullptr;
-}
-
-void ProcurarTodos(TZIDeXmlNode *no, const char *nome, std::vector<TZIDeXmlNode *> &saida)
-{
-    if (!no)
-        return;
-    if (no->TemNomeLocal(nome))
-        saida.push_back(no);
-    for (TZIDeXmlNode *filho : no->Filhos())
-        ProcurarTodos(filho, nome, saida);
-}
-
-QString TextoDoFilho(TZIDeXmlNode *no, const char *nome)
-{
-    TZIDeXmlNode *f = no ? no->Filhos().LocalizarPorNomeLocalUtf8(nome) : nullptr;
-    return f ? f->ObterConteudo() : QString();
-}
 
 // Parses the text; on failure the reason is returned and the document stays empty.
 QString Carregar(TZIDeXmlDocument &doc, const QString &texto)
@@ -61,7 +35,7 @@ QString Carregar(TZIDeXmlDocument &doc, const QString &texto)
 // The key of a document element: its infCte Id without the "CTe" prefix.
 QString ChaveDoDocumento(TZIDeXmlNode *documento)
 {
-    TZIDeXmlNode *inf = documento ? documento->Filhos().LocalizarPorNomeLocalUtf8("infCte") : nullptr;
+    const TZIDeXmlNode *inf = LeituraXml::No(documento, "infCte");
     if (!inf)
         return {};
     const TZIDeXmlAttribute *id = inf->Atributos().Localizar(QStringLiteral("Id"));
@@ -120,7 +94,7 @@ bool TProcCTe::GerarXML()
     TZIDeXmlDocument doc;
     QString erro = Carregar(doc, XMLDocumento);
     TZIDeXmlNode *documento =
-        erro.isEmpty() ? Procurar(doc.Raiz(), {"CTe", "CTeOS", "GTVe", "CTeSimp"}, kNamespaceCTe) : nullptr;
+        erro.isEmpty() ? Descendente(doc.Raiz(), {"CTe", "CTeOS", "GTVe", "CTeSimp"}, kNamespaceCTe) : nullptr;
     if (!erro.isEmpty())
         g.AdicionarAlerta(QStringLiteral("XR02"), QStringLiteral("CTe"), QStringLiteral("Documento do CTe"),
                           QStringLiteral("XML inválido: ") + erro);
@@ -177,7 +151,7 @@ void TProcCTe::MontarDeArquivos()
         }
         TZIDeXmlDocument doc;
         if (!textoCTe.isEmpty() && Carregar(doc, textoCTe).isEmpty())
-            chCTe = ChaveDoDocumento(Procurar(doc.Raiz(), {"CTe", "CTeOS", "GTVe", "CTeSimp"}, kNamespaceCTe));
+            chCTe = ChaveDoDocumento(Descendente(doc.Raiz(), {"CTe", "CTeOS", "GTVe", "CTeSimp"}, kNamespaceCTe));
         else
             chCTe.clear();
         if (chCTe.trimmed().isEmpty())
@@ -221,12 +195,10 @@ QString TProcCTe::ProtocoloDoRecibo(const QString &texto)
                           QStringLiteral("XML inválido: ") + erro);
         return {};
     }
-    std::vector<TZIDeXmlNode *> protocolos;
-    ProcurarTodos(doc.Raiz(), "protCTe", protocolos);
-    for (TZIDeXmlNode *p : protocolos) {
-        TZIDeXmlNode *inf = p->Filhos().LocalizarPorNomeLocalUtf8("infProt");
-        if (TextoDoFilho(inf, "chCTe") == chCTe)
-            nProt = TextoDoFilho(inf, "nProt");
+    for (TZIDeXmlNode *p : Descendentes(doc.Raiz(), "protCTe")) {
+        const TZIDeXmlNode *inf = LeituraXml::No(p, "infProt");
+        if (TextoComoEscrito(inf, "chCTe") == chCTe)
+            nProt = TextoComoEscrito(inf, "nProt");
         if (!nProt.isEmpty()) {
             g.ListaDeAlertas().clear();
             return QString::fromUtf8(p->ObterXmlExternoAutonomo());
@@ -249,20 +221,20 @@ QString TProcCTe::ProtocoloDaSituacao(const QString &texto)
     }
     TZIDeXmlNode *raiz = doc.Raiz();
     TZIDeXmlNode *grupo = nullptr;
-    if (TextoDoFilho(raiz, "cStat") == QLatin1String("101"))
-        grupo = Procurar(raiz, {"infCanc"});
+    if (TextoComoEscrito(raiz, "cStat") == QLatin1String("101"))
+        grupo = Descendente(raiz, {"infCanc"});
     if (!grupo)
-        grupo = Procurar(raiz, {"infProt"});
+        grupo = Descendente(raiz, {"infProt"});
     if (!grupo)
         return {};
     const TZIDeXmlAttribute *id = grupo->Atributos().Localizar(QStringLiteral("Id"));
     QString r = AberturaProtocolo(Versao, id ? id->ObterConteudo() : QString());
     for (const char *tag : {"tpAmb", "verAplic", "chCTe", "dhRecbto", "nProt", "digVal", "cStat", "xMotivo"})
-        r += Elemento(QLatin1String(tag), TextoDoFilho(grupo, tag));
+        r += Elemento(QLatin1String(tag), TextoComoEscrito(grupo, tag));
     r += QStringLiteral("</infProt>");
-    if (grupo->Filhos().LocalizarPorNomeLocalUtf8("cMsg"))
-        r += QStringLiteral("<infFisco>") + Elemento(QStringLiteral("cMsg"), TextoDoFilho(grupo, "cMsg"))
-             + Elemento(QStringLiteral("xMsg"), TextoDoFilho(grupo, "xMsg")) + QStringLiteral("</infFisco>");
+    if (LeituraXml::No(grupo, "cMsg"))
+        r += QStringLiteral("<infFisco>") + Elemento(QStringLiteral("cMsg"), TextoComoEscrito(grupo, "cMsg"))
+             + Elemento(QStringLiteral("xMsg"), TextoComoEscrito(grupo, "xMsg")) + QStringLiteral("</infFisco>");
     return r + QStringLiteral("</protCTe>");
 }
 

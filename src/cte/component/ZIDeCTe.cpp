@@ -94,17 +94,9 @@ QString TZIDeCTe::NomeModeloDFe() const { return ModeloCTeToPrefixo(Configuracoe
 
 QString TZIDeCTe::ObterNamespaceURI() const { return kNamespaceCTe; }
 
-void TZIDeCTe::EnviarEmail(const QString &para, const QString &assunto, const QStringList *mensagem,
-                           const QStringList *copias, const QStringList *anexos, QIODevice *documento,
-                           const QString &nomeAnexo, const QStringList *responderPara,
-                           const QStringList *copiasOcultas)
+void TZIDeCTe::StatusEnviandoEmail(bool enviando)
 {
-    SetStatus(TStatusCTe::stCTeEmail);
-    struct VoltaAoOcioso {
-        TZIDeCTe &c;
-        ~VoltaAoOcioso() { c.SetStatus(TStatusCTe::stCTeIdle); }
-    } volta{*this};
-    TZIDeDFe::EnviarEmail(para, assunto, mensagem, copias, anexos, documento, nomeAnexo, responderPara, copiasOcultas);
+    SetStatus(enviando ? TStatusCTe::stCTeEmail : TStatusCTe::stCTeIdle);
 }
 
 // ---------------------------------------------------------------- operations

@@ -77,12 +77,12 @@ public:
     // "CTe", "GTVe", "CTeOS" or "CTeSimp" by the configured model.
     QString NomeModeloDFe() const override;
     QString ObterNamespaceURI() const override;
-    // The framework's sending with the status "sending e-mail" around it.
-    void EnviarEmail(const QString &para, const QString &assunto, const QStringList *mensagem = nullptr,
-                     const QStringList *copias = nullptr, const QStringList *anexos = nullptr,
-                     QIODevice *documento = nullptr, const QString &nomeAnexo = QString(),
-                     const QStringList *responderPara = nullptr, const QStringList *copiasOcultas = nullptr) override;
 
+protected:
+    // "Sending e-mail" while the framework sends a message, idle after.
+    void StatusEnviandoEmail(bool enviando) override;
+
+public:
     // ---- operations
     // Signs and validates every loaded document, then sends them (one document when
     // synchronous, up to 50 otherwise; the CT-e OS is always sent alone).

@@ -49,7 +49,7 @@ QString TArquivosConfCTe::ObterPathCTe(const QDateTime &data, const QString &cnp
     case 67: texto = QStringLiteral("CTeOS"); break;
     default: break;
     }
-    return MontarPath(m_pathCTe, texto, cnpj, ie, data, texto);
+    return MontarPath(m_pathDocumento, texto, cnpj, ie, data, texto);
 }
 
 QString TArquivosConfCTe::ObterPathInu(const QDateTime &data, const QString &cnpj, const QString &ie)
@@ -61,54 +61,6 @@ QString TArquivosConfCTe::ObterPathEvento(TZIDeTipoEvento tipo, const QString &c
                                           const QDateTime &data)
 {
     return MontarPathEvento(m_pathEvento, tipo, cnpj, ie, data);
-}
-
-std::vector<TChaveIni> TArquivosConfCTe::ChavesIni()
-{
-    return {
-        {"SalvarEvento", m_salvarEvento},
-        {"SalvarApenasCTeProcessados", m_apenasProcessados},
-        {"EmissaoPathCTe", m_emissaoPath},
-        {"NormatizarMunicipios", m_normatizar},
-        {"PathCTe", m_pathCTe},
-        {"PathInu", m_pathInu},
-        {"PathEvento", m_pathEvento},
-        {"PathArquivoMunicipios", m_pathMunicipios},
-    };
-}
-
-void TArquivosConfCTe::SalvarIni(TZIDeIni &ini)
-{
-    TArquivosConf::SalvarIni(ini);
-    ini.EscreverChaves(m_config->SessaoIni(), ChavesIni());
-}
-
-void TArquivosConfCTe::CarregarIni(const TZIDeIni &ini)
-{
-    TArquivosConf::CarregarIni(ini);
-    ini.LerChaves(m_config->SessaoIni(), ChavesIni());
-}
-
-// ---------------------------------------------------------------- TConfiguracoesCTe
-
-TConfiguracoesCTe::TConfiguracoesCTe(TZIDeDFe *owner)
-    : TConfiguracoes(owner)
-{
-    setSessaoIni(QStringLiteral("CTe"));
-}
-
-std::unique_ptr<TGeralConf> TConfiguracoesCTe::CriarGeralConf() { return std::make_unique<TGeralConfCTe>(this); }
-
-std::unique_ptr<TArquivosConf> TConfiguracoesCTe::CriarArquivosConf()
-{
-    return std::make_unique<TArquivosConfCTe>(this);
-}
-
-std::unique_ptr<TWebServicesConf> TConfiguracoesCTe::CriarWebServicesConf()
-{
-    auto ws = std::make_unique<TWebServicesConf>(this);
-    ws->setNomeRecurso(QStringLiteral("ZIDeCTeServicos"));
-    return ws;
 }
 
 } // namespace cte

@@ -6,6 +6,7 @@
 // table is the "ZIDeCTeServicos" resource.
 
 #include "cte/model/ZIDeConversaoCTe.h"
+#include "dfe/ZIDeConfiguracoesDocumento.h"
 #include "dfe/ZIDeDFeConfiguracoes.h"
 #include "dfe/ZIDeIni.h"
 
@@ -39,27 +40,22 @@ private:
     TVersaoCTe m_versaoDF = TVersaoCTe::ve400;
 };
 
-class TArquivosConfCTe : public TArquivosConf
+class TArquivosConfCTe : public TArquivosConfDocumentos
 {
 public:
-    explicit TArquivosConfCTe(TConfiguracoes *owner) : TArquivosConf(owner) {}
+    explicit TArquivosConfCTe(TConfiguracoes *owner)
+        : TArquivosConfDocumentos(owner, {"SalvarApenasCTeProcessados", "EmissaoPathCTe", "PathCTe", true})
+    {
+    }
 
     bool EmissaoPathCTe() const { return m_emissaoPath; }
     void setEmissaoPathCTe(bool v) { m_emissaoPath = v; }
     bool SalvarApenasCTeProcessados() const { return m_apenasProcessados; }
     void setSalvarApenasCTeProcessados(bool v) { m_apenasProcessados = v; }
-    bool NormatizarMunicipios() const { return m_normatizar; }
-    void setNormatizarMunicipios(bool v) { m_normatizar = v; }
-    QString PathCTe() const { return m_pathCTe; }
-    void setPathCTe(const QString &v) { m_pathCTe = v; }
+    QString PathCTe() const { return m_pathDocumento; }
+    void setPathCTe(const QString &v) { m_pathDocumento = v; }
     QString PathInu() const { return m_pathInu; }
     void setPathInu(const QString &v) { m_pathInu = v; }
-    QString PathEvento() const { return m_pathEvento; }
-    void setPathEvento(const QString &v) { m_pathEvento = v; }
-    QString PathArquivoMunicipios() const { return m_pathMunicipios; }
-    void setPathArquivoMunicipios(const QString &v) { m_pathMunicipios = v; }
-    bool SalvarEvento() const { return m_salvarEvento; }
-    void setSalvarEvento(bool v) { m_salvarEvento = v; }
 
     // Folder of a document's XML. Model 0 takes the owning component's family name
     // ("CTe" without a component); 57, 64 and 67 their own; any other none.
@@ -67,31 +63,15 @@ public:
     QString ObterPathInu(const QDateTime &data, const QString &cnpj, const QString &ie);
     // Created when missing; with AdicionarLiteral the event type's folder below it.
     QString ObterPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie, const QDateTime &data);
-
-    void SalvarIni(TZIDeIni &ini) override;
-    void CarregarIni(const TZIDeIni &ini) override;
-
-private:
-    // The keys of these folder settings in the INI, in the order written.
-    std::vector<TChaveIni> ChavesIni();
-
-    bool m_emissaoPath = false, m_apenasProcessados = false, m_normatizar = false, m_salvarEvento = false;
-    QString m_pathCTe, m_pathInu, m_pathEvento, m_pathMunicipios;
 };
 
-class TConfiguracoesCTe : public TConfiguracoes
+class TConfiguracoesCTe : public TConfiguracoesDocumento<TGeralConfCTe, TArquivosConfCTe>
 {
 public:
-    // Call Criar() right after construction (the component does it).
-    explicit TConfiguracoesCTe(TZIDeDFe *owner = nullptr);
-
-    TGeralConfCTe &Geral() const { return static_cast<TGeralConfCTe &>(TConfiguracoes::Geral()); }
-    TArquivosConfCTe &Arquivos() const { return static_cast<TArquivosConfCTe &>(TConfiguracoes::Arquivos()); }
-
-protected:
-    std::unique_ptr<TGeralConf> CriarGeralConf() override;
-    std::unique_ptr<TArquivosConf> CriarArquivosConf() override;
-    std::unique_ptr<TWebServicesConf> CriarWebServicesConf() override;
+    explicit TConfiguracoesCTe(TZIDeDFe *owner = nullptr)
+        : TConfiguracoesDocumento(owner, QStringLiteral("CTe"), QStringLiteral("ZIDeCTeServicos"))
+    {
+    }
 };
 
 } // namespace cte

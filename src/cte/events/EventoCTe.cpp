@@ -68,7 +68,6 @@ QString TInfEvento::ObterTpEventoStr() const
 
 namespace {
 
-QString Digitos(const QString &texto) { return Texto::SoNumeros(texto, true); }
 
 // yyyy-mm-ddThh:nn:ss with the UTC offset of the state.
 QString ComFuso(const QDateTime &dh, int cUF) { return dh.isValid() ? DateTimeWithTimeZone(dh, cUF) : QString(); }
@@ -134,7 +133,8 @@ void TEventoCTe::GerarIE(TZIDeXmlNode *pai, const QString &id, const QString &ie
     if (ie.isEmpty())
         return;
     const bool isento = ie.trimmed() == QLatin1String("ISENTO");
-    Adicionar(pai, TV::tvTexto, id, S("IE"), 0, 14, 0, isento ? ie.trimmed() : Digitos(ie), S("Inscrição Estadual"));
+    Adicionar(pai, TV::tvTexto, id, S("IE"), 0, 14, 0, isento ? ie.trimmed() : Texto::SoNumeros(ie, true),
+              S("Inscrição Estadual"));
     if (!ZIDeDFeUtil::IEValida(ie, uf))
         AdicionarAlerta(id, S("IE"), S("Inscrição Estadual"), ERR_MSG_INVALIDO);
 }
@@ -593,16 +593,14 @@ bool TEventoCTe::LerXML(const QString &caminho)
 
 bool TEventoCTe::LerXMLFromString(const QString &xml)
 {
-    TRetEventoCTe leitor;
-    leitor.XmlRetorno = xml;
-    const bool ok = leitor.LerXml();
-    TInfEventoCollectionItem &item = *Evento.New();
-    item.XML = xml;
-    TInfEvento &de = leitor.InfEvento;
-    TInfEvento &para = item.InfEvento;
-    LeituraEvento::CopiarCabecalho(de, para, &TInfEvento::chCTe);
+    return LeituraEvento::LerNaLista<TRetEventoCTe>(xml, Evento, &TInfEvento::chCTe, CopiarLido);
+}
+
+void TEventoCTe::CopiarLido(TRetEventoCTe &leitor, TInfEventoCollectionItem &item)
+{
+    const TInfEvento &de = leitor.InfEvento;
     const TDetEvento &a = de.detEvento;
-    TDetEvento &b = para.detEvento;
+    TDetEvento &b = item.InfEvento.detEvento;
     b.descEvento = a.descEvento;
     b.nProt = a.nProt;
     b.xJust = a.xJust;
@@ -683,7 +681,6 @@ bool TEventoCTe::LerXMLFromString(const QString &xml)
         s.XML = r.XML;
     }
     item.Signature = leitor.Signature;
-    return ok;
 }
 
 } // namespace cte

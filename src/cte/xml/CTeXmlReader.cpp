@@ -6,17 +6,10 @@
 #include "dfe/codes/ZAZOdAzududiza.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace cte {
 
 namespace CTeLeitura {
-
-namespace {
-
-[[noreturn]] void Falhar(const QString &mensagem) { throw std::runtime_error(mensagem.toStdString()); }
-
-} // namespace
 
 // ---------------------------------------------------------------- frame groups
 
@@ -394,15 +387,15 @@ using namespace CTeLeitura;
 bool TCTeXmlReader::LerXml()
 {
     if (!CTe)
-        Falhar(QStringLiteral("Destino não informado, informe a classe [TCTe] de destino."));
+        LeituraXml::Recusar(QStringLiteral("Destino não informado, informe a classe [TCTe] de destino."));
     if (Arquivo().isEmpty())
-        Falhar(QStringLiteral("Arquivo Xml do CTe não carregado."));
+        LeituraXml::Recusar(QStringLiteral("Arquivo Xml do CTe não carregado."));
 
     Documento()->Limpar();
     Documento()->CarregarXml(Arquivo());
     const TZIDeXmlNode *raiz = Documento()->Raiz();
     if (!raiz)
-        Falhar(QStringLiteral("Arquivo Xml incorreto."));
+        LeituraXml::Recusar(QStringLiteral("Arquivo Xml incorreto."));
 
     struct Envelope {
         const char *raiz;
@@ -421,13 +414,13 @@ bool TCTeXmlReader::LerXml()
 
     const TZIDeXmlNode *infCte = documento ? No(documento, "infCte") : nullptr;
     if (!infCte)
-        Falhar(QStringLiteral("Arquivo Xml incorreto."));
+        LeituraXml::Recusar(QStringLiteral("Arquivo Xml incorreto."));
     QString valor;
     if (!AtributoComoEscrito(infCte, "Id", valor))
-        Falhar(QStringLiteral("Não encontrei o atributo: Id."));
+        LeituraXml::Recusar(QStringLiteral("Não encontrei o atributo: Id."));
     CTe->infCte.Id = valor;
     if (!Atributo(infCte, "versao", valor))
-        Falhar(QStringLiteral("Não encontrei o atributo: versão."));
+        LeituraXml::Recusar(QStringLiteral("Não encontrei o atributo: versão."));
     CTe->infCte.versao = Versao(infCte);
 
     LerInfCTe(infCte);

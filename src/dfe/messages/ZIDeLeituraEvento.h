@@ -56,4 +56,22 @@ void CopiarCabecalho(const InfEvento &de, InfEvento &para, QString InfEvento::*c
 // raises std::runtime_error naming it.
 QString LerArquivo(const QString &caminho);
 
+// An event document (the event alone, processed, or the authority's answer) read
+// back into a new item of a request's list, appended also when it does not read:
+// the text, the head through CopiarCabecalho (`chave`: the family's key), and what
+// only the family has through `copiar(leitor, item)` (the detail, the signature,
+// the answer). Returns the reader's result; a garbled value reads as the reader says.
+template <class Leitor, class Lista, class InfEvento, class Copiar>
+bool LerNaLista(const QString &xml, Lista &lista, QString InfEvento::*chave, Copiar copiar)
+{
+    Leitor leitor;
+    leitor.XmlRetorno = xml;
+    const bool ok = leitor.LerXml();
+    auto &item = *lista.New();
+    item.XML = xml;
+    CopiarCabecalho(leitor.InfEvento, item.InfEvento, chave);
+    copiar(leitor, item);
+    return ok;
+}
+
 } // namespace LeituraEvento

@@ -5,6 +5,7 @@
 // order of work is generate, sign, validate, send, save; from the writer to the wire
 // the manifest stays one XML document in memory.
 
+#include "dfe/ZIDeDocumentoFiscal.h"
 #include "dfe/ZIDeListaDocumentos.h"
 #include "mdfe/model/MDFeClasses.h"
 
@@ -20,46 +21,59 @@ class TMDFeXmlWriter;
 class TManifestos;
 class TZIDeMDFe;
 
-class TManifesto : public TZIDeTextosDocumento
+class EZIDeMDFeException;
+
+// What the document template needs to know of an MDF-e (see ZIDeDocumentoFiscal.h).
+struct TFamiliaMDFe {
+    using Modelo = TMDFe;
+    using Writer = TMDFeXmlWriter;
+    using Reader = TMDFeXmlReader;
+    using ComponenteDaFamilia = TZIDeMDFe;
+    using Lista = TManifestos;
+    using Erro = EZIDeMDFeException;
+
+    static QString Elemento(const TMDFe &) { return QStringLiteral("MDFe"); }
+    static inline const QString kInf = QStringLiteral("infMDFe");
+    static const QString &Namespace();
+    static inline const QString kSufixo = QStringLiteral("-mdfe.xml");
+    static inline const QString kFalhaDados = QStringLiteral("Falha na validação dos dados do Manifesto: ");
+    static inline const QString kFalhaModal = QStringLiteral("Falha na validação do Modal do Manifesto: ");
+    static constexpr bool kValidaGeradoEmMemoria = false;
+
+    static QString &Id(TMDFe &m) { return m.infMDFe.Id; }
+    static const QString &Id(const TMDFe &m) { return m.infMDFe.Id; }
+    static TSignature &Assinatura(TMDFe &m) { return m.signature; }
+    static int Numero(const TMDFe &m) { return m.ide.nMDF; }
+    static QString CNPJ(const TMDFe &m) { return m.emit.CNPJCPF; }
+    template <class Conf>
+    static bool SalvarAoAssinar(Conf &conf)
+    {
+        return conf.Arquivos().Salvar() && !conf.Arquivos().SalvarApenasMDFeProcessados();
+    }
+};
+
+} // namespace mdfe
+
+// Instantiated once, where the writer and reader are complete (the .cpp).
+extern template class TZIDeDocumentoFiscal<mdfe::TFamiliaMDFe>;
+
+namespace mdfe {
+
+class TManifesto : public TZIDeDocumentoFiscal<TFamiliaMDFe>
 {
 public:
     // A new manifest preset from the component's settings (model 58, version,
     // environment, emission form, "ZIDeMDFe" as the issuing program).
     explicit TManifesto(TManifestos &lista);
-    ~TManifesto();
-    TManifesto(const TManifesto &) = delete;
-    TManifesto &operator=(const TManifesto &) = delete;
+    ~TManifesto() override;
 
-    TMDFe &MDFe() const { return *m_mdfe; }
+    TMDFe &MDFe() const { return *m_modelo; }
 
-    // Builds the XML from the model with the configured writer options.
-    QString GerarXML();
-    // Checks the certificate against the issuer, fills the QR code (it needs only the
-    // key), writes the manifest once and signs it where it stands; the signature's
-    // values go back to the model. Saved unless only processed manifests are.
-    void Assinar();
-    // Checks the signed (or else the generated) XML: the modal against its own schema,
-    // then the manifest against mdfe's. Raises EZIDeMDFeException with the number, the
-    // alerts and (when asked) the reason; ErroValidacao and ErroValidacaoCompleto keep them.
-    void Validar();
-    // Reads the text into the model and keeps it as the manifest's XML.
-    bool LerXML(const QString &xml);
-    bool GravarXML(const QString &nomeArquivo = QString(), const QString &pasta = QString());
+    // The manifest folder of the settings.
+    QString CalcularPathArquivo() const override;
 
-    // "<key>-mdfe.xml"; raises without a key.
-    QString CalcularNomeArquivo() const;
-    QString CalcularPathArquivo() const;
-    // A file name holding a folder keeps it; otherwise the folder given, or the
-    // manifest folder of the settings.
-    QString CalcularNomeArquivoCompleto(const QString &nomeArquivo = QString(), const QString &pasta = QString()) const;
-
-    // The signed XML; a manifest not signed yet is signed first.
-    QString XMLAssinado();
-
-    // The digits of the infMDFe Id (the 44-digit access key).
-    QString NumID() const;
-    int cStat() const { return m_mdfe->procMDFe.cStat; }
-    QString Msg() const { return m_mdfe->procMDFe.xMotivo; }
+    int cStat() const { return m_modelo->procMDFe.cStat; }
+    QString Msg() const { return m_modelo->procMDFe.xMotivo; }
     bool Confirmado() const;
     bool Processado() const;
     // The DAMDFE of this manifest through the component's print component;
@@ -67,16 +81,12 @@ public:
     void Imprimir();
 
 private:
-    TZIDeMDFe &componente() const;
-    // Runs the writer with the configured options; the manifest stays in the writer.
-    void gerarDocumento();
-    // Computes the access key into the model as the writer will (a drawn code is kept).
-    void fixarChave();
-
-    TManifestos &m_lista;
-    std::unique_ptr<TMDFe> m_mdfe;
-    std::unique_ptr<TMDFeXmlWriter> m_writer;
-    std::unique_ptr<TMDFeXmlReader> m_reader;
+    void fixarChave() override;
+    // The QR code (it needs only the key).
+    void preencherSuplemento() override;
+    // The modal against its own schema.
+    bool validarModal(TZIDeXmlNode *documento, QString &msg) override;
+    QString arquivoSchema() const override;
 };
 
 class TManifestos : public TZIDeListaDocumentos<TManifesto, TManifestos, TZIDeMDFe>

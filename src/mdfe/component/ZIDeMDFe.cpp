@@ -89,17 +89,9 @@ QString TZIDeMDFe::NomeSchemaDoServico(const QString &servico) const
 
 QString TZIDeMDFe::ObterNamespaceURI() const { return LeituraResposta::kNamespaceMDFe; }
 
-void TZIDeMDFe::EnviarEmail(const QString &para, const QString &assunto, const QStringList *mensagem,
-                            const QStringList *copias, const QStringList *anexos, QIODevice *documento,
-                            const QString &nomeAnexo, const QStringList *responderPara,
-                            const QStringList *copiasOcultas)
+void TZIDeMDFe::StatusEnviandoEmail(bool enviando)
 {
-    SetStatus(TStatusMDFe::stMDFeEmail);
-    struct VoltaAoOcioso {
-        TZIDeMDFe &c;
-        ~VoltaAoOcioso() { c.SetStatus(TStatusMDFe::stMDFeIdle); }
-    } volta{*this};
-    TZIDeDFe::EnviarEmail(para, assunto, mensagem, copias, anexos, documento, nomeAnexo, responderPara, copiasOcultas);
+    SetStatus(enviando ? TStatusMDFe::stMDFeEmail : TStatusMDFe::stMDFeIdle);
 }
 
 // ---------------------------------------------------------------- operations

@@ -88,13 +88,12 @@ public:
     QString NomeSchemaDoServico(const QString &servico) const override;
     QString NomeModeloDFe() const override { return QStringLiteral("MDFe"); }
     QString ObterNamespaceURI() const override;
-    // The framework's sending with the status "sending e-mail" around it; back to
-    // idle whether it succeeds or raises.
-    void EnviarEmail(const QString &para, const QString &assunto, const QStringList *mensagem = nullptr,
-                     const QStringList *copias = nullptr, const QStringList *anexos = nullptr,
-                     QIODevice *documento = nullptr, const QString &nomeAnexo = QString(),
-                     const QStringList *responderPara = nullptr, const QStringList *copiasOcultas = nullptr) override;
 
+protected:
+    // "Sending e-mail" while the framework sends a message, idle after.
+    void StatusEnviandoEmail(bool enviando) override;
+
+public:
     // ---- operations
     // Signs and validates the one loaded manifest, then sends it. The authority takes
     // one MDF-e per call: none or more than one is refused before anything is signed.

@@ -422,16 +422,13 @@ bool TEventoMDFe::LerXML(const QString &caminho)
 
 bool TEventoMDFe::LerXMLFromString(const QString &xml)
 {
-    TRetEventoMDFe leitor;
-    leitor.XmlRetorno = xml;
-    const bool ok = leitor.LerXml();
-    TInfEventoCollectionItem &item = *Evento.New();
-    item.XML = xml;
-    TInfEvento &de = leitor.InfEvento;
-    TInfEvento &para = item.InfEvento;
-    LeituraEvento::CopiarCabecalho(de, para, &TInfEvento::chMDFe);
-    TDetEvento &a = de.detEvento;
-    TDetEvento &b = para.detEvento;
+    return LeituraEvento::LerNaLista<TRetEventoMDFe>(xml, Evento, &TInfEvento::chMDFe, CopiarLido);
+}
+
+void TEventoMDFe::CopiarLido(TRetEventoMDFe &leitor, TInfEventoCollectionItem &item)
+{
+    TDetEvento &a = leitor.InfEvento.detEvento;
+    TDetEvento &b = item.InfEvento.detEvento;
     b.descEvento = a.descEvento;
     b.nProt = a.nProt;
     b.dtEnc = a.dtEnc;
@@ -452,7 +449,6 @@ bool TEventoMDFe::LerXMLFromString(const QString &xml)
         TRetInfEvento &r = leitor.retEvento.GetItem(0)->RetInfEvento;
         item.RetInfEvento = std::move(r);
     }
-    return ok;
 }
 
 } // namespace mdfe

@@ -168,6 +168,10 @@ protected:
     std::unique_ptr<TZIDeXmlWriterOptions> CriarOpcoes() override;
 
 private:
+    // What a read-back takes from the reader beyond the event's head (see
+    // LeituraEvento::LerNaLista): the detail, the signature and the answer.
+    static void CopiarLido(TRetEventoMDFe &leitor, TInfEventoCollectionItem &item);
+
     using Elemento = std::unique_ptr<TZIDeXmlNode>;
     Elemento GerarInfEvento(TInfEvento &inf);
     Elemento GerarDetEvento(const TInfEvento &inf);

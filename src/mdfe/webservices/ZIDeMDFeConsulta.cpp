@@ -7,6 +7,7 @@
 #include "dfe/xml/ZIDeGerador.h"
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/webservices/ZIDeMDFeNomes.h"
+#include "platform/core/Texto.h"
 
 #include <QDir>
 
@@ -21,15 +22,6 @@ using DFeWSApoio::SemDeclaracao;
 namespace {
 
 QString Ns() { return LeituraResposta::kNamespaceMDFe; }
-
-QString Digitos(const QString &texto)
-{
-    QString d;
-    for (const QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            d += c;
-    return d;
-}
 
 } // namespace
 
@@ -266,7 +258,7 @@ QString TMDFeConsulta::GerarMsgLog()
 
 QString TConsMDFeNaoEnc::GerarXML() const
 {
-    const QString doc = Digitos(CNPJCPF);
+    const QString doc = Texto::SoNumeros(CNPJCPF, true);
     const QString parte = doc.size() == 14 ? QStringLiteral("<CNPJ>") + doc + QStringLiteral("</CNPJ>")
                                            : QStringLiteral("<CPF>") + doc + QStringLiteral("</CPF>");
     return QStringLiteral("<consMDFeNaoEnc xmlns=\"") + Ns() + QStringLiteral("\" versao=\"") + EscaparTextoXml(Versao)

@@ -4,15 +4,12 @@
 
 #include "dfe/codes/ZIDeConversao.h"
 
-#include <stdexcept>
 
 namespace mdfe {
 
 namespace MDFeLeitura {
 
 namespace {
-
-[[noreturn]] void Falhar(const QString &mensagem) { throw std::runtime_error(mensagem.toStdString()); }
 
 void LerProtMDFe(const TZIDeXmlNode *prot, TProcDFe &p)
 {
@@ -37,9 +34,9 @@ void ConferirSignature(const TZIDeXmlNode *sig)
     if (!sig)
         return;
     if (!No(No(sig, "SignedInfo"), "Reference"))
-        Falhar(QStringLiteral("Assinatura do MDF-e incompleta: falta SignedInfo/Reference."));
+        LeituraXml::Recusar(QStringLiteral("Assinatura do MDF-e incompleta: falta SignedInfo/Reference."));
     if (!No(No(sig, "KeyInfo"), "X509Data"))
-        Falhar(QStringLiteral("Assinatura do MDF-e incompleta: falta KeyInfo/X509Data."));
+        LeituraXml::Recusar(QStringLiteral("Assinatura do MDF-e incompleta: falta KeyInfo/X509Data."));
 }
 
 void LerIde(const TZIDeXmlNode *no, TIde &ide, double versao)
@@ -306,15 +303,15 @@ using namespace MDFeLeitura;
 bool TMDFeXmlReader::LerXml()
 {
     if (!MDFe)
-        Falhar(QStringLiteral("Destino não informado, informe a classe [TMDFe] de destino."));
+        LeituraXml::Recusar(QStringLiteral("Destino não informado, informe a classe [TMDFe] de destino."));
     if (Arquivo().isEmpty())
-        Falhar(QStringLiteral("Arquivo xml da MDFe não carregado."));
+        LeituraXml::Recusar(QStringLiteral("Arquivo xml da MDFe não carregado."));
 
     Documento()->Limpar();
     Documento()->CarregarXml(Arquivo());
     const TZIDeXmlNode *raiz = Documento()->Raiz();
     if (!raiz)
-        Falhar(QStringLiteral("Arquivo xml incorreto."));
+        LeituraXml::Recusar(QStringLiteral("Arquivo xml incorreto."));
 
     // Elements are found by their name as written: a manifest whose elements carry a
     // namespace prefix has no infMDFe here and is refused.
@@ -325,12 +322,12 @@ bool TMDFeXmlReader::LerXml()
     if (envelope) {
         prot = NoExato(raiz, "protMDFe");
         if (!prot)
-            Falhar(QStringLiteral("Arquivo xml incorreto: %1 sem protMDFe.").arg(nomeRaiz));
+            LeituraXml::Recusar(QStringLiteral("Arquivo xml incorreto: %1 sem protMDFe.").arg(nomeRaiz));
         manifesto = NoExato(raiz, "MDFe");
     }
     const TZIDeXmlNode *infMDFe = manifesto ? NoExato(manifesto, "infMDFe") : nullptr;
     if (manifesto && !infMDFe)
-        Falhar(QStringLiteral("Arquivo xml incorreto."));
+        LeituraXml::Recusar(QStringLiteral("Arquivo xml incorreto."));
     // The malformed parts are found before anything is written into the target.
     if (manifesto)
         ConferirSignature(NoExato(manifesto, "Signature"));
@@ -342,10 +339,10 @@ bool TMDFeXmlReader::LerXml()
 
     QString valor;
     if (!AtributoComoEscrito(infMDFe, "Id", valor))
-        Falhar(QStringLiteral("Não encontrei o atributo: Id"));
+        LeituraXml::Recusar(QStringLiteral("Não encontrei o atributo: Id"));
     MDFe->infMDFe.Id = valor;
     if (!Atributo(infMDFe, "versao", valor))
-        Falhar(QStringLiteral("Não encontrei o atributo: versao"));
+        LeituraXml::Recusar(QStringLiteral("Não encontrei o atributo: versao"));
     MDFe->infMDFe.versao = Versao(infMDFe);
 
     LerInfMDFe(infMDFe);

@@ -4,13 +4,10 @@
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 
-#include <stdexcept>
 
 using namespace LeituraXml;
 
 namespace {
-
-[[noreturn]] void Falhar(const QString &mensagem) { throw std::runtime_error(mensagem.toStdString()); }
 
 // The most items a note of the layout holds (nItem runs 1 to 990).
 constexpr qsizetype MaximoItens = 990;
@@ -61,9 +58,9 @@ void ExigirNamespaceNFe(const TZIDeXmlNode *no)
 bool TNFeXmlReader::LerXml()
 {
     if (!m_nfe)
-        Falhar(QStringLiteral("Destino não informado, informe a classe [TNFe] de destino."));
+        LeituraXml::Recusar(QStringLiteral("Destino não informado, informe a classe [TNFe] de destino."));
     if (Arquivo().isEmpty())
-        Falhar(QStringLiteral("Arquivo xml da Nfe não carregado."));
+        LeituraXml::Recusar(QStringLiteral("Arquivo xml da Nfe não carregado."));
 
     if (const qsizetype itens = ItensNoTexto(Arquivo()); itens > MaximoItens)
         RecusarItens(itens);
@@ -71,7 +68,7 @@ bool TNFeXmlReader::LerXml()
     Documento()->CarregarXml(Arquivo());
     const TZIDeXmlNode *raiz = Documento()->Raiz();
     if (!raiz)
-        Falhar(QStringLiteral("Arquivo xml incorreto."));
+        LeituraXml::Recusar(QStringLiteral("Arquivo xml incorreto."));
 
     ExigirNamespaceNFe(raiz);
     const TZIDeXmlNode *documento = raiz;
@@ -86,7 +83,7 @@ bool TNFeXmlReader::LerXml()
 
     const TZIDeXmlNode *infNFe = No(documento, "infNFe");
     if (!infNFe)
-        Falhar(QStringLiteral("Arquivo xml incorreto."));
+        LeituraXml::Recusar(QStringLiteral("Arquivo xml incorreto."));
     ExigirNamespaceNFe(infNFe);
     // Counted before anything is read: a note with more items than the layout
     // admits is refused whole, before its items take any memory.
@@ -95,10 +92,10 @@ bool TNFeXmlReader::LerXml()
         RecusarItens(qsizetype(itens.size()));
     QString valor;
     if (!Atributo(infNFe, "Id", valor))
-        Falhar(QStringLiteral("Não encontrei o atributo: Id"));
+        LeituraXml::Recusar(QStringLiteral("Não encontrei o atributo: Id"));
     m_nfe->infNFe.Id = valor;
     if (!Atributo(infNFe, "versao", valor))
-        Falhar(QStringLiteral("Não encontrei o atributo: versao"));
+        LeituraXml::Recusar(QStringLiteral("Não encontrei o atributo: versao"));
     m_nfe->infNFe.versao = LeituraXml::Versao(infNFe);
 
     LerIde(No(infNFe, "ide"));

@@ -2,6 +2,7 @@
 #include "AjudaComponenteCTe.h"
 
 #include "dfe/xml/ZIDeGerador.h"
+#include "testutil/AssinaturaNoTexto.h"
 #include "testutil/PkiTeste.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,18 @@ TEST_F(ConhecimentosCTe, AssinaturaEmTextoQuandoHaTratadorAntesDeAssinar)
     EXPECT_EQ(k->CTe().signature.URI, QStringLiteral("#CTe") + k->NumID());
     EXPECT_NO_THROW(k->Validar());
     EXPECT_TRUE(chamado);
+}
+
+TEST_F(ConhecimentosCTe, AssinaturaFeitaForaLidaPeloNamespace)
+{
+    // A signature made by a handler of the caller's own is read back by its namespace,
+    // whatever prefix it was written with.
+    AssinaturaNoTexto::ConferirLeitura([this](TDFeSSLAntesDeAssinar tratador) {
+        c->setOnAntesDeAssinar(tratador);
+        Conhecimento *k = AdicionarDoDado(*c, "cte-normal.xml");
+        k->Assinar();
+        return k->CTe().signature;
+    });
 }
 
 // ---------------------------------------------------------------- validation

@@ -3,6 +3,7 @@
 #include "AjudaComponenteMDFe.h"
 
 #include "dfe/ssl/ZIDeDFeSSL.h"
+#include "testutil/AssinaturaNoTexto.h"
 #include "testutil/PkiTeste.h"
 #include "testutil/schemas/ValidacaoSchema.h"
 
@@ -137,6 +138,18 @@ TEST_F(ManifestosMDFe, AssinaturaPeloTextoDevolveOsValoresAoModelo)
     EXPECT_EQ(UmMDFe(xml, "//*[local-name()='SignatureValue']"), m->MDFe().signature.SignatureValue);
     EXPECT_FALSE(m->MDFe().signature.X509Certificate.isEmpty());
     EXPECT_NO_THROW(m->Validar());
+}
+
+TEST_F(ManifestosMDFe, AssinaturaFeitaForaLidaPeloNamespace)
+{
+    // A signature made by a handler of the caller's own is read back by its namespace,
+    // whatever prefix it was written with.
+    AssinaturaNoTexto::ConferirLeitura([this](TDFeSSLAntesDeAssinar tratador) {
+        c->setOnAntesDeAssinar(tratador);
+        TManifesto *m = AdicionarMinimo(*c);
+        m->Assinar();
+        return m->MDFe().signature;
+    });
 }
 
 TEST_F(ManifestosMDFe, ContingenciaLevaOSignNoQRCodeDoManifestoAssinado)

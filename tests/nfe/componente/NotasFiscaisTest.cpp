@@ -1,5 +1,6 @@
 #include "AjudaComponente.h"
 
+#include "testutil/AssinaturaNoTexto.h"
 #include "testutil/PkiTeste.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,21 @@ TEST(NotasFiscais, CertificadoDeOutraEmpresaRecusado)
                                const QString &) { chamado = true; });
     EXPECT_NO_THROW(nota->Assinar());
     EXPECT_TRUE(chamado);
+}
+
+TEST(NotasFiscais, AssinaturaFeitaForaLidaPeloNamespace)
+{
+    // A signature made by a handler of the caller's own is read back by its namespace,
+    // whatever prefix it was written with.
+    AssinaturaNoTexto::ConferirLeitura([](TDFeSSLAntesDeAssinar tratador) {
+        QTemporaryDir dir;
+        auto c = NovoComponente(55, dir.path());
+        NotaFiscal *nota = c->NotasFiscais().Add();
+        Preencher(nota->NFe(), 55);
+        c->setOnAntesDeAssinar(tratador);
+        nota->Assinar();
+        return nota->NFe().Signature;
+    });
 }
 
 TEST(NotasFiscais, ErrosDeValidacao)

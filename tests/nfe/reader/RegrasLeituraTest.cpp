@@ -54,12 +54,12 @@ struct CasoErro {
 };
 
 const CasoErro kErros[] = {
-    {"SemTexto", "", "Arquivo xml da Nfe não carregado."},
+    {"SemTexto", "", "ZAZ:Arquivo xml da Nfe não carregado."},
     {"XmlMalFormado", "<NFe><infNFe>", "XML"},
-    {"OutraRaiz", "<envEvento versao=\"1.00\"><idLote>1</idLote></envEvento>", "Arquivo xml incorreto."},
+    {"OutraRaiz", "<envEvento versao=\"1.00\"><idLote>1</idLote></envEvento>", "ZAZ:Arquivo xml incorreto."},
     {"RaizComPrefixo",
      "<nfe:nfeProc xmlns:nfe=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><nfe:NFe><nfe:infNFe Id=\"NFe1\" versao=\"4.00\"/></nfe:NFe></nfe:nfeProc>",
-     "Arquivo xml incorreto."},
+     "ZAZ:Arquivo xml incorreto."},
     {"NamespaceEstranho", "<NFe xmlns=\"urn:outro\"><infNFe Id=\"NFe1\" versao=\"4.00\"/></NFe>",
      "ZAZ:O documento não é uma NF-e: o elemento <NFe> está no namespace \"urn:outro\"."},
     {"ProcEmNamespaceEstranho",
@@ -69,8 +69,8 @@ const CasoErro kErros[] = {
     {"InfNFeEmNamespaceEstranho",
      "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><x:infNFe xmlns:x=\"urn:outro\" Id=\"NFe1\" versao=\"4.00\"/></NFe>",
      "ZAZ:O documento não é uma NF-e: o elemento <infNFe> está no namespace \"urn:outro\"."},
-    {"SemId", "<NFe><infNFe versao=\"4.00\"/></NFe>", "Não encontrei o atributo: Id"},
-    {"SemVersao", "<NFe><infNFe Id=\"NFe123\"/></NFe>", "Não encontrei o atributo: versao"},
+    {"SemId", "<NFe><infNFe versao=\"4.00\"/></NFe>", "ZAZ:Não encontrei o atributo: Id"},
+    {"SemVersao", "<NFe><infNFe Id=\"NFe123\"/></NFe>", "ZAZ:Não encontrei o atributo: versao"},
     {"IndPagForaDaTabela",
      "<NFe><infNFe Id=\"NFe1\" versao=\"3.10\"><ide><indPag>7</indPag></ide></infNFe></NFe>",
      "ZAZ:Valor string inválido para TpcnIndicadorPagamento: 7"},
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Leitor, ErrosDoLeitor, ::testing::ValuesIn(kErros),
 
 TEST(Leitor, SemDestinoInformado)
 {
-    EXPECT_EQ(MensagemDe(Documento("4.00", {}), nullptr), "Destino não informado, informe a classe [TNFe] de destino.");
+    EXPECT_EQ(MensagemDe(Documento("4.00", {}), nullptr), "ZAZ:Destino não informado, informe a classe [TNFe] de destino.");
 }
 
 TEST(Leitor, IdGuardadoAntesDaFaltaDeVersao)

@@ -1,0 +1,83 @@
+#pragma once
+
+// The settings every document family's component has beside the framework's own.
+//
+// The file settings every document family has beside the framework's own: where
+// its documents and events are saved (and, for a family that voids numbers, its
+// voidings), whether a signed document is saved before it is processed, whether the
+// folder follows the issue date, and the municipalities' list the writer normalises
+// names with. The family names the INI keys that carry its document's name
+// ("PathCTe", "SalvarApenasNFeProcessadas", ...) and the accessors spelled with it.
+
+#include "dfe/ZIDeDFeConfiguracoes.h"
+#include "dfe/ZIDeIni.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TArquivosConfDocumentos : public TArquivosConf
+{
+public:
+    bool SalvarEvento() const { return m_salvarEvento; }
+    void setSalvarEvento(bool v) { m_salvarEvento = v; }
+    bool NormatizarMunicipios() const { return m_normatizar; }
+    void setNormatizarMunicipios(bool v) { m_normatizar = v; }
+    QString PathEvento() const { return m_pathEvento; }
+    void setPathEvento(const QString &v) { m_pathEvento = v; }
+    QString PathArquivoMunicipios() const { return m_pathMunicipios; }
+    void setPathArquivoMunicipios(const QString &v) { m_pathMunicipios = v; }
+
+    void SalvarIni(TZIDeIni &ini) override;
+    void CarregarIni(const TZIDeIni &ini) override;
+
+protected:
+    // The family's INI keys: "SalvarApenas…Processad…", "EmissaoPath…", "Path…";
+    // `comInutilizacao` when it stores "PathInu" too.
+    struct TChaves {
+        const char *apenasProcessados;
+        const char *emissaoPath;
+        const char *pathDocumento;
+        bool comInutilizacao;
+    };
+    TArquivosConfDocumentos(TConfiguracoes *owner, const TChaves &chaves) : TArquivosConf(owner), m_chaves(chaves) {}
+
+    bool m_salvarEvento = false, m_apenasProcessados = false, m_emissaoPath = false, m_normatizar = false;
+    QString m_pathDocumento, m_pathInu, m_pathEvento, m_pathMunicipios;
+
+private:
+    std::vector<TChaveIni> ChavesIni();
+
+    TChaves m_chaves;
+};
+
+// The settings of one family's component: its section of the INI, its own general
+// and file groups, and the services table named after it ("ZIDeCTeServicos"). Call
+// Criar() right after construction (the component does it).
+template <class TGeral, class TArquivos>
+class TConfiguracoesDocumento : public TConfiguracoes
+{
+public:
+    TGeral &Geral() const { return static_cast<TGeral &>(TConfiguracoes::Geral()); }
+    TArquivos &Arquivos() const { return static_cast<TArquivos &>(TConfiguracoes::Arquivos()); }
+
+protected:
+    TConfiguracoesDocumento(TZIDeDFe *owner, const QString &sessao, const QString &servicos)
+        : TConfiguracoes(owner), m_servicos(servicos)
+    {
+        setSessaoIni(sessao);
+    }
+
+    std::unique_ptr<TGeralConf> CriarGeralConf() override { return std::make_unique<TGeral>(this); }
+    std::unique_ptr<TArquivosConf> CriarArquivosConf() override { return std::make_unique<TArquivos>(this); }
+    std::unique_ptr<TWebServicesConf> CriarWebServicesConf() override
+    {
+        auto ws = std::make_unique<TWebServicesConf>(this);
+        ws->setNomeRecurso(m_servicos);
+        return ws;
+    }
+
+private:
+    QString m_servicos;
+};

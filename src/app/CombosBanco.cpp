@@ -24,9 +24,14 @@ void ListaUFs(TDataModulo &db, QComboBox *combo)
 
 void ListaMunicipios(TDataModulo &db, QComboBox *combo, const QString &uf)
 {
+    PoeMunicipios(combo, db.ListaMunicipios(uf));
+}
+
+void PoeMunicipios(QComboBox *combo, const QList<std::pair<QString, int>> &itens)
+{
     const QString texto = combo->currentText();
     combo->clear();
-    poe(combo, db.ListaMunicipios(uf));
+    poe(combo, itens);
     combo->setCurrentIndex(-1);
     combo->setEditText(texto);
     if (!combo->isEditable())

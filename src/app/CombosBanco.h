@@ -13,6 +13,8 @@ namespace CombosBanco {
 void ListaUFs(TDataModulo &db, QComboBox *combo);
 // The municipalities of a state; what the user typed in the combo box stays.
 void ListaMunicipios(TDataModulo &db, QComboBox *combo, const QString &uf);
+// Puts the municipalities `itens` in the combo box; what the user typed stays.
+void PoeMunicipios(QComboBox *combo, const QList<std::pair<QString, int>> &itens);
 // Clears the combo box; the CFOP codes in order.
 void ListaCFOPs(TDataModulo &db, QComboBox *combo);
 // Appends the names of the database's own tables (the items already there stay)

@@ -15,6 +15,17 @@
 
 namespace DocumentoTransporte {
 
+TListaPadrao ComPadrao(const TListaCodigos &itens, int padrao)
+{
+    TListaPadrao l{itens, -1};
+    for (int i = 0; i < itens.size(); ++i)
+        if (itens[i].second == padrao) {
+            l.selecionado = i;
+            break;
+        }
+    return l;
+}
+
 QString NomeTabela(TTabela tabela)
 {
     switch (tabela) {

@@ -13,6 +13,8 @@
 // Database failures raise ErroBanco whose message is the routine's own text ("...\r")
 // followed by the cause, naming the caller's routine and the SQL.
 
+#include "app/KitTela.h"
+
 #include <QString>
 
 #include <functional>
@@ -23,6 +25,15 @@ class TDataModulo;
 class TZIDeDFeReport;
 
 namespace DocumentoTransporte {
+
+// A code list as an editor shows it: the items in order and the one selected
+// (KitTela::PreencheCombo(combo, l.itens, l.selecionado)).
+struct TListaPadrao {
+    TListaCodigos itens;
+    int selecionado = -1; // -1: none
+};
+// `itens` with the item whose code is `padrao` selected (none when no item has it).
+TListaPadrao ComPadrao(const TListaCodigos &itens, int padrao);
 
 enum class TTabela { MDF, CTE, CTEOS };
 

@@ -22,7 +22,6 @@
 #include "platform/sql/MemDataset.h"
 
 #include <QBuffer>
-#include <QComboBox>
 #include <QDir>
 
 #include <exception>
@@ -178,13 +177,6 @@ void ConfiguraDACTE(TConfig &cfg, TZIDeCTeDACTeRL &dacte)
     dacte.MargemInferior = 7.0;
     dacte.MargemEsquerda = 7.0;
     dacte.Sistema = ConfiguracaoDFe::RodapeImpressao(cfg);
-}
-
-void ListaCodigos(QComboBox *combo, const TListaCodigos &itens, int padrao)
-{
-    for (const auto &[texto, codigo] : itens)
-        combo->addItem(texto, codigo);
-    TQVBase::SelecionaIDCombo(combo, padrao);
 }
 
 Currency ListaMes(TDataModulo &dm, DocumentoTransporte::TTabela tabela, TMemDataset &dados, const QDate &periodo,

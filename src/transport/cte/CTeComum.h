@@ -18,7 +18,6 @@
 #include <functional>
 #include <optional>
 
-class QComboBox;
 class QIODevice;
 class TConfig;
 class TDataModulo;
@@ -90,10 +89,6 @@ void Configura(TConfig &cfg, cte::TZIDeCTe &componente, cte::TModeloCTe modelo, 
 
 // The portrait DACTE with margins of 7 and the program's footer.
 void ConfiguraDACTE(TConfig &cfg, cte::TZIDeCTeDACTeRL &dacte);
-
-// Appends the items of a code table (the code as item data; nothing is cleared) and
-// selects `padrao`.
-void ListaCodigos(QComboBox *combo, const TListaCodigos &itens, int padrao);
 
 // The rows of `tabela` (CTE or CTEOS) issued in the month of `periodo`, with their
 // taker's names and documents, newest first (of taker `idTomador` when 1 or more),

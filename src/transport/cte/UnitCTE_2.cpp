@@ -113,12 +113,11 @@ TFormCTE_2::TFormCTE_2(QWidget *parent) : TFormEditorTransporte("CTE", parent)
         LigaSaida(e, &TQVPadrao::PadraoTextoExit);
 
     // FormCreate: the lists with their preselections, the locked series and number.
-    TCTE::ListaCFOP(ComboBoxCFOP);
-    TCTE::ListaTipoCTe(ComboBoxTPCTE);
-    TCTE::ListaTipoServico(ComboBoxTPSERV);
-    TCTE::ListaTomador(ComboBoxTOMA);
-    TCTE::ListaIndIEToma(ComboBoxINDIETOMA);
-    TCTE::ListaCST(ComboBoxCST_ICMS);
+    for (const auto &[combo, lista] :
+         {std::pair{ComboBoxCFOP, TCTE::ListaCFOP()}, std::pair{ComboBoxTPCTE, TCTE::ListaTipoCTe()},
+          std::pair{ComboBoxTPSERV, TCTE::ListaTipoServico()}, std::pair{ComboBoxTOMA, TCTE::ListaTomador()},
+          std::pair{ComboBoxINDIETOMA, TCTE::ListaIndIEToma()}, std::pair{ComboBoxCST_ICMS, TCTE::ListaCST()}})
+        KitTela::PreencheCombo(combo, lista.itens, lista.selecionado);
     Protegido([this] {
         listaUFs({ComboBoxUF_Ini, ComboBoxUF_Fim});
         refazMunicipios(ComboBoxUF_Ini, ComboBoxMunicipio_Ini);

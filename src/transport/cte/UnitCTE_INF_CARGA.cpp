@@ -54,7 +54,8 @@ TFormCTE_INF_CARGA::TFormCTE_INF_CARGA(QWidget *parent) : TFormCTEListaFilho(par
     AplicaPadroes();
     LigaTecla(EditQCARGA, &TQVPadrao::PadraoValorKeyPress);
     LigaSaida(EditQCARGA, &TQVPadrao::PadraoValorExit);
-    TCTE::ListaUnidades(ComboBoxCUNID);
+    const auto unidades = TCTE::ListaUnidades();
+    KitTela::PreencheCombo(ComboBoxCUNID, unidades.itens, unidades.selecionado);
     EditTPMED->setText(S("UND"));
     EditQCARGA->setText(S("0,0000"));
 }

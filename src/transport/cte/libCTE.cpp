@@ -1,7 +1,6 @@
 // The CTE table and its children: the rows, their copies and the code tables.
 #include "transport/cte/libCTE.h"
 
-#include "app/CombosBanco.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "platform/core/ValidadorDocumento.h"
@@ -9,7 +8,6 @@
 #include "transport/DocumentoTransporte.h"
 #include "transport/cte/CTeComum.h"
 
-#include <QComboBox>
 #include <QRandomGenerator>
 
 namespace {
@@ -122,15 +120,16 @@ const TListaCodigos &TCTE::Unidades()
     return t;
 }
 
-void TCTE::ListaCFOP(QComboBox *combo) { CTeComum::ListaCodigos(combo, CodigosCFOP(), 6351); }
-void TCTE::ListaTomador(QComboBox *combo) { CTeComum::ListaCodigos(combo, Tomadores(), 3); }
-void TCTE::ListaTipoCTe(QComboBox *combo) { CTeComum::ListaCodigos(combo, TiposCTe(), 0); }
-void TCTE::ListaTipoServico(QComboBox *combo) { CTeComum::ListaCodigos(combo, TiposServico(), 0); }
-void TCTE::ListaIndIEToma(QComboBox *combo) { CTeComum::ListaCodigos(combo, IndicadoresIEToma(), 1); }
-void TCTE::ListaCST(QComboBox *combo) { CTeComum::ListaCodigos(combo, CSTs(), 1001); }
-void TCTE::ListaUnidades(QComboBox *combo) { CTeComum::ListaCodigos(combo, Unidades(), 3); }
-void TCTE::ListaUFs(QComboBox *combo) { CombosBanco::ListaUFs(dm(), combo); }
-void TCTE::ListaMunicipios(QComboBox *combo, const QString &uf) { CombosBanco::ListaMunicipios(dm(), combo, uf); }
+using DocumentoTransporte::ComPadrao;
+using DocumentoTransporte::TListaPadrao;
+
+TListaPadrao TCTE::ListaCFOP() { return ComPadrao(CodigosCFOP(), 6351); }
+TListaPadrao TCTE::ListaTomador() { return ComPadrao(Tomadores(), 3); }
+TListaPadrao TCTE::ListaTipoCTe() { return ComPadrao(TiposCTe(), 0); }
+TListaPadrao TCTE::ListaTipoServico() { return ComPadrao(TiposServico(), 0); }
+TListaPadrao TCTE::ListaIndIEToma() { return ComPadrao(IndicadoresIEToma(), 1); }
+TListaPadrao TCTE::ListaCST() { return ComPadrao(CSTs(), 1001); }
+TListaPadrao TCTE::ListaUnidades() { return ComPadrao(Unidades(), 3); }
 
 // ---------------------------------------------------------------- the CTE row
 

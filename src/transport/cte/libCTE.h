@@ -17,6 +17,7 @@
 #include "database/QVDB.h"
 #include "platform/core/Currency.h"
 #include "platform/sql/MemDataset.h"
+#include "transport/DocumentoTransporte.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -24,7 +25,6 @@
 
 #include <functional>
 
-class QComboBox;
 class QIODevice;
 class TConfig;
 class TDataModulo;
@@ -109,15 +109,13 @@ public:
     static const TListaCodigos &Unidades();          // default 3
     // Each appends its items (the code as item data; nothing is cleared) and selects
     // the default.
-    static void ListaCFOP(QComboBox *combo);
-    static void ListaTomador(QComboBox *combo);
-    static void ListaTipoCTe(QComboBox *combo);
-    static void ListaTipoServico(QComboBox *combo);
-    static void ListaIndIEToma(QComboBox *combo);
-    static void ListaCST(QComboBox *combo);
-    static void ListaUnidades(QComboBox *combo);
-    void ListaUFs(QComboBox *combo);
-    void ListaMunicipios(QComboBox *combo, const QString &uf);
+    static DocumentoTransporte::TListaPadrao ListaCFOP();
+    static DocumentoTransporte::TListaPadrao ListaTomador();
+    static DocumentoTransporte::TListaPadrao ListaTipoCTe();
+    static DocumentoTransporte::TListaPadrao ListaTipoServico();
+    static DocumentoTransporte::TListaPadrao ListaIndIEToma();
+    static DocumentoTransporte::TListaPadrao ListaCST();
+    static DocumentoTransporte::TListaPadrao ListaUnidades();
 
     // ---- the CTE row
     // Loads row ID_CTE into the fields (all empty when the row is gone); the key,

@@ -73,9 +73,10 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget *parent) : TFormEditorTransporte("CTEOS", par
         LigaSaida(e, &TQVPadrao::PadraoTextoExit);
 
     // FormCreate: the lists with their preselections, the state handlers once.
-    TCTEOS::ListaCFOP(ComboBoxCFOP);
-    TCTEOS::ListaTipoCTe(ComboBoxTPCTEOS);
-    TCTEOS::ListaTipoServico(ComboBoxTPSERV);
+    for (const auto &[combo, lista] :
+         {std::pair{ComboBoxCFOP, TCTEOS::ListaCFOP()}, std::pair{ComboBoxTPCTEOS, TCTEOS::ListaTipoCTe()},
+          std::pair{ComboBoxTPSERV, TCTEOS::ListaTipoServico()}})
+        KitTela::PreencheCombo(combo, lista.itens, lista.selecionado);
     Protegido([this] {
         listaUFs({ComboBoxUF_Ini, ComboBoxUF_Fim, ComboBoxVEIC_UF});
         refazMunicipios(ComboBoxUF_Ini, ComboBoxMunicipio_Ini);

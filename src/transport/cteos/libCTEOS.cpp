@@ -8,7 +8,6 @@
 #include "transport/DocumentoTransporte.h"
 #include "transport/cte/CTeComum.h"
 
-#include <QComboBox>
 #include <QRandomGenerator>
 
 namespace {
@@ -64,9 +63,12 @@ const TListaCodigos &TCTEOS::TiposServico()
     return t;
 }
 
-void TCTEOS::ListaCFOP(QComboBox *combo) { CTeComum::ListaCodigos(combo, CodigosCFOP(), 5353); }
-void TCTEOS::ListaTipoCTe(QComboBox *combo) { CTeComum::ListaCodigos(combo, TiposCTe(), 0); }
-void TCTEOS::ListaTipoServico(QComboBox *combo) { CTeComum::ListaCodigos(combo, TiposServico(), 6); }
+using DocumentoTransporte::ComPadrao;
+using DocumentoTransporte::TListaPadrao;
+
+TListaPadrao TCTEOS::ListaCFOP() { return ComPadrao(CodigosCFOP(), 5353); }
+TListaPadrao TCTEOS::ListaTipoCTe() { return ComPadrao(TiposCTe(), 0); }
+TListaPadrao TCTEOS::ListaTipoServico() { return ComPadrao(TiposServico(), 6); }
 
 // ---------------------------------------------------------------- the CTEOS row
 

@@ -18,6 +18,7 @@
 #include "database/QVDB.h"
 #include "platform/core/Currency.h"
 #include "platform/sql/MemDataset.h"
+#include "transport/DocumentoTransporte.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -25,7 +26,6 @@
 
 #include <functional>
 
-class QComboBox;
 class QIODevice;
 class TConfig;
 class TDataModulo;
@@ -100,9 +100,9 @@ public:
     static const TListaCodigos &TiposServico();  // default 6
     // Each appends its items (the code as item data; nothing is cleared) and selects
     // the default.
-    static void ListaCFOP(QComboBox *combo);
-    static void ListaTipoCTe(QComboBox *combo);
-    static void ListaTipoServico(QComboBox *combo);
+    static DocumentoTransporte::TListaPadrao ListaCFOP();
+    static DocumentoTransporte::TListaPadrao ListaTipoCTe();
+    static DocumentoTransporte::TListaPadrao ListaTipoServico();
 
     // ---- the CTEOS row
     // Loads row ID_CTEOS into the fields (all empty when the row is gone); the key,

@@ -1,5 +1,6 @@
 #include "transport/mdfe/UnitMDF2.h"
 
+#include "app/CombosBanco.h"
 #include "app/KitTela.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
@@ -129,14 +130,14 @@ TFormMDF2::TFormMDF2(QWidget *parent) : TQVPadrao(parent)
     LigaSaida(EditINFADFISCO, &TQVPadrao::PadraoTextoExit);
 
     // FormCreate: the pickers.
-    TMDF::ListaTiposEmitente(ComboBoxTPEMIT);
-    TMDF::ListaTiposRodado(ComboBoxTPROD);
-    TMDF::ListaTiposCarroceria(ComboBoxTPCAR);
-    TMDF::ListaUnidades(ComboBoxCUNID);
+    for (const auto &[combo, lista] :
+         {std::pair{ComboBoxTPEMIT, TMDF::ListaTiposEmitente()}, std::pair{ComboBoxTPROD, TMDF::ListaTiposRodado()},
+          std::pair{ComboBoxTPCAR, TMDF::ListaTiposCarroceria()}, std::pair{ComboBoxCUNID, TMDF::ListaUnidades()}})
+        KitTela::PreencheCombo(combo, lista.itens, lista.selecionado);
     Protegido([this] {
-        TMDF m;
+        const TListaCodigos ufs = TMDF().ListaUFs();
         for (QComboBox *c : {ComboBoxUFINI, ComboBoxUFFIM, ComboBoxUFVeiculo, ComboBoxUFPercurso, ComboBoxUFCarga})
-            m.ListaUFs(c);
+            KitTela::PreencheCombo(c, ufs);
     });
     for (QComboBox *c : {ComboBoxUFINI, ComboBoxUFFIM, ComboBoxTPEMIT, ComboBoxTPROD, ComboBoxTPCAR, ComboBoxUFVeiculo,
                          ComboBoxCUNID, ComboBoxMunCarga})
@@ -265,8 +266,7 @@ void TFormMDF2::refazMunicipios()
     // The refill is no edit of the operator's: the picker is left without a choice.
     const QSignalBlocker bloqueio(ComboBoxMunCarga);
     ComboBoxMunCarga->clear();
-    TMDF m;
-    m.ListaMunicipios(ComboBoxMunCarga, ComboBoxUFCarga->currentText());
+    CombosBanco::PoeMunicipios(ComboBoxMunCarga, TMDF().ListaMunicipios(ComboBoxUFCarga->currentText()));
     ComboBoxMunCarga->setCurrentIndex(-1);
 }
 

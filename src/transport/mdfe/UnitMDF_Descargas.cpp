@@ -1,5 +1,7 @@
 #include "transport/mdfe/UnitMDF_Descargas.h"
 
+#include "app/CombosBanco.h"
+#include "app/KitTela.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "transport/mdfe/libMDF.h"
@@ -75,7 +77,7 @@ TFormMDF_Descargas::TFormMDF_Descargas(QWidget *parent) : TFormMDFFilho(parent)
 
     Protegido([this] {
         const QSignalBlocker b(ComboBoxUF);
-        TMDF().ListaUFs(ComboBoxUF);
+        KitTela::PreencheCombo(ComboBoxUF, TMDF().ListaUFs());
         // The issuer's state until the operator picks another one.
         ComboBoxUF->setCurrentText(Config ? Config->UFEmissor().trimmed().toUpper() : QString());
         refazMunicipios();
@@ -95,7 +97,7 @@ TFormMDF_Descargas::TFormMDF_Descargas(QWidget *parent) : TFormMDFFilho(parent)
 void TFormMDF_Descargas::refazMunicipios()
 {
     ComboBoxMun->clear();
-    TMDF().ListaMunicipios(ComboBoxMun, ComboBoxUF->currentText());
+    CombosBanco::PoeMunicipios(ComboBoxMun, TMDF().ListaMunicipios(ComboBoxUF->currentText()));
 }
 
 void TFormMDF_Descargas::Atualizar(int id)

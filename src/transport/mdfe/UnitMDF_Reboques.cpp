@@ -1,5 +1,6 @@
 #include "transport/mdfe/UnitMDF_Reboques.h"
 
+#include "app/KitTela.h"
 #include "app/QVBase.h"
 #include "transport/mdfe/libMDF.h"
 
@@ -50,8 +51,9 @@ TFormMDF_Reboques::TFormMDF_Reboques(QWidget *parent) : TFormMDFCadastroFilho(pa
         LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
         LigaSaida(e, &TQVPadrao::PadraoNumeroExit);
     }
-    TMDF::ListaTiposCarroceria(ComboBoxTPCAR);
-    Protegido([this] { TMDF().ListaUFs(ComboBoxUF); });
+    const auto carrocerias = TMDF::ListaTiposCarroceria();
+    KitTela::PreencheCombo(ComboBoxTPCAR, carrocerias.itens, carrocerias.selecionado);
+    Protegido([this] { KitTela::PreencheCombo(ComboBoxUF, TMDF().ListaUFs()); });
     limpa();
 }
 

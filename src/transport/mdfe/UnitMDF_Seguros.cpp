@@ -1,5 +1,6 @@
 #include "transport/mdfe/UnitMDF_Seguros.h"
 
+#include "app/KitTela.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "transport/mdfe/libMDF.h"
@@ -92,7 +93,8 @@ TFormMDF_Seguros::TFormMDF_Seguros(QWidget *parent) : TFormMDFFilho(parent)
     ligaDelete(m_gradeSeguros.grade, btnExcluirSeguradora);
     ligaDelete(m_gradeAverb.grade, btnExcluirAverb);
 
-    TMDF::ListaResponsaveisSeguro(ComboBoxResponsavelSeguro);
+    const auto responsaveis = TMDF::ListaResponsaveisSeguro();
+    KitTela::PreencheCombo(ComboBoxResponsavelSeguro, responsaveis.itens, responsaveis.selecionado);
     connect(ComboBoxResponsavelSeguro, &QComboBox::currentIndexChanged, this, [this] { ResponsavelSeguro(); });
     connect(m_gradeSeguros.grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!m_recarregando)

@@ -1,7 +1,6 @@
 // The MDF table and its children: the rows, their copies and the code tables.
 #include "transport/mdfe/libMDF.h"
 
-#include "app/CombosBanco.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "fiscal/libFiscal.h"
@@ -9,7 +8,6 @@
 #include "platform/sql/ErroBanco.h"
 #include "transport/DocumentoTransporte.h"
 
-#include <QComboBox>
 #include <QListWidget>
 #include <QRandomGenerator>
 
@@ -19,14 +17,6 @@ const QString kCabecalho = QStringLiteral(
     "TPEMIT, SERIE, NMDF, DHEMI, DHINIVIAGEM, UFINI, UFFIM, RNTRC, CIOT, VEIC_CINT, VEIC_PLACA, VEIC_RENAVAM, "
     "VEIC_TARA, VEIC_CAP_KG, VEIC_CAP_M3, VEIC_TPROD, VEIC_TPCAR, VEIC_UF, CUNID, QCARGA, VCARGA, CSTAT, NPROT, "
     "XMOTIVO, INFCPL, INFADFISCO");
-
-// Appends the items of a code table and selects the default.
-void listaCodigos(QComboBox *combo, const TListaCodigos &itens, int padrao)
-{
-    for (const auto &[texto, codigo] : itens)
-        combo->addItem(texto, codigo);
-    TQVBase::SelecionaIDCombo(combo, padrao);
-}
 
 QString digitos(const QString &s) { return TQVBase::SoNumeros(s, true); }
 
@@ -87,13 +77,16 @@ const TListaCodigos &TMDF::ResponsaveisSeguro()
     return t;
 }
 
-void TMDF::ListaTiposEmitente(QComboBox *combo) { listaCodigos(combo, TiposEmitente(), 2); }
-void TMDF::ListaTiposRodado(QComboBox *combo) { listaCodigos(combo, TiposRodado(), 1); }
-void TMDF::ListaTiposCarroceria(QComboBox *combo) { listaCodigos(combo, TiposCarroceria(), 0); }
-void TMDF::ListaUnidades(QComboBox *combo) { listaCodigos(combo, Unidades(), 1); }
-void TMDF::ListaResponsaveisSeguro(QComboBox *combo) { listaCodigos(combo, ResponsaveisSeguro(), 1); }
-void TMDF::ListaUFs(QComboBox *combo) { CombosBanco::ListaUFs(dm(), combo); }
-void TMDF::ListaMunicipios(QComboBox *combo, const QString &uf) { CombosBanco::ListaMunicipios(dm(), combo, uf); }
+using DocumentoTransporte::ComPadrao;
+using DocumentoTransporte::TListaPadrao;
+
+TListaPadrao TMDF::ListaTiposEmitente() { return ComPadrao(TiposEmitente(), 2); }
+TListaPadrao TMDF::ListaTiposRodado() { return ComPadrao(TiposRodado(), 1); }
+TListaPadrao TMDF::ListaTiposCarroceria() { return ComPadrao(TiposCarroceria(), 0); }
+TListaPadrao TMDF::ListaUnidades() { return ComPadrao(Unidades(), 1); }
+TListaPadrao TMDF::ListaResponsaveisSeguro() { return ComPadrao(ResponsaveisSeguro(), 1); }
+TListaCodigos TMDF::ListaUFs() { return dm().ListaUFs(); }
+TListaCodigos TMDF::ListaMunicipios(const QString &uf) { return dm().ListaMunicipios(uf); }
 
 // ---------------------------------------------------------------- the MDF row
 

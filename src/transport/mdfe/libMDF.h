@@ -18,13 +18,13 @@
 #include "database/QVDB.h"
 #include "platform/core/Currency.h"
 #include "platform/sql/MemDataset.h"
+#include "transport/DocumentoTransporte.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
 
-class QComboBox;
 class QIODevice;
 class QListWidget;
 class TConfig;
@@ -86,13 +86,14 @@ public:
     static const TListaCodigos &ResponsaveisSeguro();   // default 1
     // Each appends its items (the code as item data; nothing is cleared) and selects
     // the default.
-    static void ListaTiposEmitente(QComboBox *combo);
-    static void ListaTiposRodado(QComboBox *combo);
-    static void ListaTiposCarroceria(QComboBox *combo);
-    static void ListaUnidades(QComboBox *combo);
-    static void ListaResponsaveisSeguro(QComboBox *combo);
-    void ListaUFs(QComboBox *combo);
-    void ListaMunicipios(QComboBox *combo, const QString &uf);
+    static DocumentoTransporte::TListaPadrao ListaTiposEmitente();
+    static DocumentoTransporte::TListaPadrao ListaTiposRodado();
+    static DocumentoTransporte::TListaPadrao ListaTiposCarroceria();
+    static DocumentoTransporte::TListaPadrao ListaUnidades();
+    static DocumentoTransporte::TListaPadrao ListaResponsaveisSeguro();
+    // The states by abbreviation; the municipalities of the state `uf`.
+    TListaCodigos ListaUFs();
+    TListaCodigos ListaMunicipios(const QString &uf);
 
     // ---- the MDF row
     // Every MDF, newest first; positioned on `idSelecionar`, else on the first row.

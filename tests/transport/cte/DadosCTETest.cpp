@@ -4,7 +4,6 @@
 
 #include "testutil/Excecao.h"
 
-#include <QComboBox>
 
 namespace {
 
@@ -438,10 +437,10 @@ TEST_F(DadosCTE, DeletingACTeTakesItsChildrenWithIt)
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(t))).asInteger(), 0) << t;
 }
 
-TEST_F(DadosCTE, TheComboListsCarryTheirCodesAndSelectTheDefault)
+TEST_F(DadosCTE, TheCodeListsCarryTheirCodesAndSelectTheDefault)
 {
     struct Caso {
-        void (*lista)(QComboBox *);
+        DocumentoTransporte::TListaPadrao (*lista)();
         int itens;
         int padrao;
         const char *textoPadrao;
@@ -454,16 +453,15 @@ TEST_F(DadosCTE, TheComboListsCarryTheirCodesAndSelectTheDefault)
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.textoPadrao);
-        QComboBox combo;
-        caso.lista(&combo);
-        EXPECT_EQ(combo.count(), caso.itens);
-        EXPECT_EQ(combo.currentData().toInt(), caso.padrao);
-        EXPECT_EQ(combo.currentText(), QString::fromUtf8(caso.textoPadrao));
+        const DocumentoTransporte::TListaPadrao lista = caso.lista();
+        EXPECT_EQ(lista.itens.size(), caso.itens);
+        ASSERT_TRUE(lista.selecionado >= 0 && lista.selecionado < lista.itens.size());
+        EXPECT_EQ(lista.itens[lista.selecionado].second, caso.padrao);
+        EXPECT_EQ(lista.itens[lista.selecionado].first, QString::fromUtf8(caso.textoPadrao));
     }
-    QComboBox cst;
-    TCTE::ListaCST(&cst);
-    EXPECT_EQ(cst.itemText(5), QStringLiteral("Outra UF"));
-    EXPECT_EQ(cst.itemData(5).toInt(), 1000);
+    const TListaCodigos cst = TCTE::ListaCST().itens;
+    EXPECT_EQ(cst[5].first, QStringLiteral("Outra UF"));
+    EXPECT_EQ(cst[5].second, 1000);
 }
 
 } // namespace

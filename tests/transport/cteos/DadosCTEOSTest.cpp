@@ -7,7 +7,6 @@
 
 #include "testutil/Excecao.h"
 
-#include <QComboBox>
 
 namespace {
 
@@ -399,10 +398,10 @@ TEST_F(DadosCTEOS, DeletingACTeOSTakesItsEventsAndLettersWithIt)
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(t))).asInteger(), 0) << t;
 }
 
-TEST_F(DadosCTEOS, TheComboListsCarryTheirCodesAndSelectTheDefault)
+TEST_F(DadosCTEOS, TheCodeListsCarryTheirCodesAndSelectTheDefault)
 {
     struct Caso {
-        void (*lista)(QComboBox *);
+        DocumentoTransporte::TListaPadrao (*lista)();
         QStringList itens;
         int padrao;
         const char *textoPadrao;
@@ -414,14 +413,14 @@ TEST_F(DadosCTEOS, TheComboListsCarryTheirCodesAndSelectTheDefault)
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.textoPadrao);
-        QComboBox combo;
-        caso.lista(&combo);
+        const DocumentoTransporte::TListaPadrao lista = caso.lista();
         QStringList itens;
-        for (int i = 0; i < combo.count(); ++i)
-            itens << combo.itemText(i);
+        for (const auto &item : lista.itens)
+            itens << item.first;
         EXPECT_EQ(itens, caso.itens);
-        EXPECT_EQ(combo.currentData().toInt(), caso.padrao);
-        EXPECT_EQ(combo.currentText(), QString::fromUtf8(caso.textoPadrao));
+        ASSERT_TRUE(lista.selecionado >= 0 && lista.selecionado < lista.itens.size());
+        EXPECT_EQ(lista.itens[lista.selecionado].second, caso.padrao);
+        EXPECT_EQ(lista.itens[lista.selecionado].first, QString::fromUtf8(caso.textoPadrao));
     }
 }
 

@@ -294,4 +294,39 @@ TEST_F(DadosMDF, TheUniqueNumberRuleWaitsForRepeatedNumbersToBePutRight)
     EXPECT_EQ(roteiro->mostrados().size(), 1);
 }
 
+// The codes are the ones written in the manifest; each editor opens on its default.
+TEST(ListasMDF, TheCodeListsCarryTheManifestsCodesAndSelectTheDefault)
+{
+    using Itens = QList<std::pair<const char *, int>>;
+    struct Caso {
+        DocumentoTransporte::TListaPadrao (*lista)();
+        Itens itens;
+        int padrao;
+    };
+    const Caso casos[] = {
+        {&TMDF::ListaTiposEmitente,
+         {{"Prestador de Serviço", 1}, {"Carga Própria", 2}, {"Prestador CTE Globalizado", 3}},
+         2},
+        {&TMDF::ListaTiposRodado,
+         {{"Truck", 1}, {"Toco", 2}, {"Cavalo Mecânico", 3}, {"VAN", 4}, {"Utilitário", 5}, {"Outros", 6}},
+         1},
+        {&TMDF::ListaTiposCarroceria,
+         {{"Não Aplicável", 0}, {"Aberta", 1}, {"Fechada / Baú", 2}, {"Graneleira", 3}, {"Porta Container", 4},
+          {"Sider", 5}},
+         0},
+        {&TMDF::ListaUnidades, {{"KG", 1}, {"TON", 2}}, 1},
+        {&TMDF::ListaResponsaveisSeguro, {{"Emitente", 1}, {"Tomador", 2}}, 1},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.itens.first().first);
+        const DocumentoTransporte::TListaPadrao lista = caso.lista();
+        TListaCodigos esperados;
+        for (const auto &[texto, codigo] : caso.itens)
+            esperados.append({QString::fromUtf8(texto), codigo});
+        EXPECT_EQ(lista.itens, esperados);
+        ASSERT_TRUE(lista.selecionado >= 0 && lista.selecionado < lista.itens.size());
+        EXPECT_EQ(lista.itens[lista.selecionado].second, caso.padrao);
+    }
+}
+
 } // namespace

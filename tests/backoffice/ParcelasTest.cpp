@@ -6,8 +6,6 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
-Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
 using ParcelasTest = BancoParcelasTest;
 
@@ -148,7 +146,7 @@ TEST_F(ParcelasTest, TheOldestTickedInstallmentsArePaidFirst)
 TEST_F(ParcelasTest, TheChangeIsRecordedOnce)
 {
     abreCaixa();
-    for (const QList<int> ticados : {QList<int>{1}, QList<int>{1, 2}}) {
+    for (const QList<int> &ticados : {QList<int>{1}, QList<int>{1, 2}}) {
         const int v1 = venda("100", {"50", "50"}, venc);
         TVenda v;
         TMemDataset d;

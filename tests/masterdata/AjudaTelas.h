@@ -60,10 +60,10 @@ struct AjudaTelas {
     {
         QTimer::singleShot(0, [passo] {
             T *t = nullptr;
-            QTest::qWaitFor([&] {
+            EXPECT_TRUE(QTest::qWaitFor([&] {
                 t = qobject_cast<T *>(QApplication::activeModalWidget());
                 return t != nullptr && t->isVisible();
-            }, 3000);
+            }, 3000));
             if (!t)
                 return;
             t->activateWindow();

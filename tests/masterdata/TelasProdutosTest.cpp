@@ -535,7 +535,7 @@ TEST_F(TelasProdutos, ClosedLookUpsKeepTheNcmButEmptyTheTaxBenefit)
     ASSERT_EQ(cbenef->currentText(), QStringLiteral("PR800001"));
     auto fecha = [] {
         QTimer::singleShot(0, [] {
-            QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 3000);
+            EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 3000));
             if (auto *w = QApplication::activeModalWidget())
                 w->close();
         });
@@ -559,10 +559,10 @@ TEST_F(TelasProdutos, NetworkPickerIsKeptAndSearchesQuotesAsText)
     auto usa = [&](std::function<void(TFormBuscaProdutos *)> passo) {
         QTimer::singleShot(0, [passo] {
             TFormBuscaProdutos *t = nullptr;
-            QTest::qWaitFor([&] {
+            EXPECT_TRUE(QTest::qWaitFor([&] {
                 t = qobject_cast<TFormBuscaProdutos *>(QApplication::activeModalWidget());
                 return t != nullptr;
-            }, 3000);
+            }, 3000));
             if (t) {
                 passo(t);
                 if (t->isVisible())
@@ -613,10 +613,10 @@ TEST_F(TelasProdutos, LinkModeCreatesTheProductFromThePurchaseItemAndReturnsItsC
     QString cfop, custo, venda, descricao;
     QTimer::singleShot(0, [&] {
         TFormProdutos2 *t = nullptr;
-        QTest::qWaitFor([&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
             t = qobject_cast<TFormProdutos2 *>(QApplication::activeModalWidget());
             return t != nullptr;
-        }, 3000);
+        }, 3000));
         if (!t)
             return;
         EXPECT_TRUE(t->windowTitle().endsWith(QStringLiteral(" - Criando Produto Vinculado...")));

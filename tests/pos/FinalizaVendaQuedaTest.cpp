@@ -114,8 +114,9 @@ TEST(CaixaFilho, AtendeOCaixa)
                 Telas::quandoAbrir([] { return qobject_cast<TFormFinalizaVenda *>(QApplication::activeModalWidget()); },
                                    [emissao](QWidget *w) {
                                        w->windowHandle()->requestActivate();
-                                       QTest::qWaitFor([w] { return QGuiApplication::focusWindow() == w->windowHandle(); },
-                                                       2000);
+                                       // The keys reach the window whether or not the focus came in time.
+                                       static_cast<void>(QTest::qWaitFor(
+                                           [w] { return QGuiApplication::focusWindow() == w->windowHandle(); }, 2000));
                                        tecla(w, emissao);
                                        tecla(w, Qt::Key_F3);
                                        tecla(w, Qt::Key_F12);

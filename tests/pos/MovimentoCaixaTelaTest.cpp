@@ -13,8 +13,6 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
-Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
 // Terminal 1, user 1 (GERENTE), seller 1, no receipt printer: the point of sale's base.
 class MovimentoCaixaTelaTest : public BasePDVTeste

@@ -28,7 +28,6 @@ const QString kFonteDocumentos = QStringLiteral("Courier New");
 const QString kPortalConsulta = QStringLiteral("https://dfe-portal.svrs.rs.gov.br/MDFE/Consulta");
 
 QString DataHora(const QDateTime &d) { return ZIDeUtilImpressao::FormatDateTimeBr(d); }
-QString Chave(const QString &id) { return ZIDeDFeUtil::FormatarChaveAcesso(ZIDeDFeUtil::CaracteresChave(id)); }
 
 // A small caption over a box.
 Texto &Legenda(Banda &b, const QRectF &ret, const QString &texto, const QString &nome = {})

@@ -615,7 +615,7 @@ TEST_F(CabecalhoNF, FreteGeralRateiaComSobraNoPrimeiroEAbreOsItens)
     roteiro->espera(Dialogos::Tipo::EntradaValor, S("Digite o valor do frete á ser aplicado!"), true, S("10,00"));
     int idItens = 0, qtdItens = 0;
     fechaAoAbrir<TFormNF_Itens>([&](TFormNF_Itens &f) {
-        QTest::qWaitFor([&f] { return f.QtdItens() > 0; }, 2000); // loads on its activation
+        EXPECT_TRUE(QTest::qWaitFor([&f] { return f.QtdItens() > 0; }, 2000)); // loads on its activation
         idItens = f.ID_NF();
         qtdItens = f.QtdItens();
     });

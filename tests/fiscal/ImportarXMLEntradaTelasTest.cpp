@@ -382,7 +382,7 @@ TEST_F(TelasXMLEntrada, F2AbreOsItensDaEntradaAtualEF3ImprimeODANFE)
                            booked = i->Importado();
                            fornecedor = i->ID_Fornecedor();
                            cnpj = i->CNPJ_Emissor();
-                           QTest::qWaitFor([i] { return i->QtdItens() > 0; }, 3000);
+                           EXPECT_TRUE(QTest::qWaitFor([i] { return i->QtdItens() > 0; }, 3000));
                            itensVistos = i->QtdItens();
                            QTest::keyClick(w, Qt::Key_Escape);
                        });

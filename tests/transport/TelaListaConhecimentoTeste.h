@@ -516,7 +516,7 @@ TYPED_TEST_P(TelaLista, CancellingAnAuthorisedRowAndItsEventInTheViewer)
                            linha = e->ID();
                            // (the viewer lists on its first activation)
                            QComboBox *combo = filho<QComboBox>(w, "ComboBoxEventos");
-                           QTest::qWaitFor([combo] { return combo->count() > 0; }, 2000);
+                           EXPECT_TRUE(QTest::qWaitFor([combo] { return combo->count() > 0; }, 2000));
                            eventos = combo->count();
                            this->roteiro->espera(Dialogos::Tipo::Pasta, S("exportação"), true, destino.path());
                            clica(w, "btnExportar");

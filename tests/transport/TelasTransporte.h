@@ -160,7 +160,7 @@ bool controle(QWidget *w)
 // Every caption whole and no two controls of one box over each other; with
 // TROVEX_TELAS (or TROVEX_TELAS_MDF) naming a folder, the window's picture is
 // written there as `nome`.png (under an X server, as the screen shows it).
-void confereTela(QWidget *janela, const char *nome)
+inline void confereTela(QWidget *janela, const char *nome)
 {
     QApplication::processEvents();
     // A 1366x768 laptop screen holds the window as it opens.

@@ -85,8 +85,6 @@ void SubstTrib(TICMS &c)
     c.vICMSST = C("9.00");
 }
 
-const char *kST = "modBCST=4 pMVAST=40.0000 vBCST=150.00 pICMSST=18.0000 vICMSST=9.00";
-
 #define CASO(nome, corpo) #nome, [](TNFe & nfe, TICMS & c, TNFeXmlWriterOptions & o) { (void)nfe; (void)o; corpo; }
 
 const CasoICMS kRegimeNormal[] = {

@@ -34,10 +34,13 @@ function(trovex_library name)
   trovex_usa_pch(${name})
 endfunction()
 
-# trovex_test(<name> [DEPS <targets...>])
+# A test program runs as one ctest entry per this many of its tests.
+set(TROVEX_TESTES_POR_PARTE 40 CACHE STRING "tests per ctest entry of a test program")
+
+# trovex_test(<name> [PARTES <n>] [DEPS <targets...>])
 # One test program per tested folder; every .cpp below the calling folder belongs to it.
 function(trovex_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PARTES" "DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   # A sub-folder with a CMakeLists.txt of its own is another test program.
   file(GLOB_RECURSE _proprios "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
@@ -59,10 +62,35 @@ function(trovex_test name)
   if(TARGET trovex_schemas)
     add_dependencies(${name} trovex_schemas)
   endif()
-  # Listing the tests of a sanitized program takes seconds on a busy machine:
-  # give the listing room instead of the default 5 s.
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 300
-    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  # Each program runs as a few ctest entries, each one a share of its tests (GoogleTest's
+  # own sharding). One process per test made starting a sanitized program, thousands of
+  # times, the biggest cost of a test run; one process per program would leave the run
+  # waiting on the longest program. One share per TROVEX_TESTES_POR_PARTE tests, or the
+  # PARTES the program asks for (tests that each build a database are slow), and the
+  # programs with the most tests start first.
+  set(_testes 0)
+  foreach(_f ${_src})
+    if(_f MATCHES "\\.cpp$")
+      file(STRINGS "${_f}" _linhas REGEX "^(TEST|TEST_F|TEST_P)\\(")
+      list(LENGTH _linhas _n)
+      math(EXPR _testes "${_testes} + ${_n}")
+    endif()
+  endforeach()
+  if(ARG_PARTES)
+    set(_partes ${ARG_PARTES})
+  else()
+    math(EXPR _partes "(${_testes} + ${TROVEX_TESTES_POR_PARTE} - 1) / ${TROVEX_TESTES_POR_PARTE}")
+  endif()
+  if(_partes LESS 1)
+    set(_partes 1)
+  endif()
+  foreach(_parte RANGE 1 ${_partes})
+    math(EXPR _indice "${_parte} - 1")
+    add_test(NAME ${name}/${_parte} COMMAND ${name})
+    set_tests_properties(${name}/${_parte} PROPERTIES
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${_partes};GTEST_SHARD_INDEX=${_indice}"
+      COST ${_testes}
+      TIMEOUT 1800)
+  endforeach()
 endfunction()

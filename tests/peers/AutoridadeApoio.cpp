@@ -97,6 +97,9 @@ void Encerra(SefazFalsa &sefaz, const QList<QByteArray> &caminhos)
             c.corpo = "autoridade encerrada";
             return c;
         });
+    // A request may still be inside the authority's own generator (a slow machine, a
+    // client that gave up waiting): the authority goes only after it is back.
+    sefaz.esperaGeradoresEmCurso();
 }
 
 } // namespace AutoridadeApoio

@@ -13,7 +13,10 @@
 #include <openssl/x509.h>
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -23,6 +26,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -97,6 +101,30 @@ QByteArray serializar(xmlNode *no)
     return r;
 }
 
+// A schema is compiled once per file (the same file, unchanged) and kept for the whole
+// program: compiling a document's schema set costs far more than validating against it,
+// and a busy machine must not make the authority too slow to answer in time. A compiled
+// schema is only read while validating, so the server's threads share it, each with a
+// validation context of its own.
+xmlSchemaPtr schemaCompilado(const QString &xsd)
+{
+    static std::mutex trava;
+    static QHash<QString, xmlSchemaPtr> compilados;
+    const QFileInfo arquivo(xsd);
+    const QString chave = xsd + QLatin1Char('|') + QString::number(arquivo.size()) + QLatin1Char('|')
+                          + QString::number(arquivo.lastModified().toMSecsSinceEpoch());
+    std::lock_guard<std::mutex> g(trava);
+    if (xmlSchemaPtr s = compilados.value(chave))
+        return s;
+    xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(QFile::encodeName(xsd).constData());
+    xmlSchemaSetParserErrors(pc, erroSilencioso, erroSilencioso, nullptr);
+    xmlSchemaPtr schema = xmlSchemaParse(pc);
+    xmlSchemaFreeParserCtxt(pc);
+    if (schema)
+        compilados.insert(chave, schema);
+    return schema;
+}
+
 QString validar(const QByteArray &pedido, const QString &xsd)
 {
     xmlDocPtr so = xmlReadMemory(pedido.constData(), int(pedido.size()), nullptr, "UTF-8",
@@ -104,20 +132,15 @@ QString validar(const QByteArray &pedido, const QString &xsd)
     if (!so)
         return QStringLiteral("pedido não é XML bem formado");
     QString falha;
-    xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(QFile::encodeName(xsd).constData());
-    xmlSchemaSetParserErrors(pc, erroSilencioso, erroSilencioso, nullptr);
-    xmlSchemaPtr schema = xmlSchemaParse(pc);
-    if (!schema)
-        falha = QStringLiteral("schema ilegível: ") + xsd;
-    else {
+    if (xmlSchemaPtr schema = schemaCompilado(xsd)) {
         xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
         xmlSchemaSetValidErrors(vc, erroSilencioso, erroSilencioso, nullptr);
         if (xmlSchemaValidateDoc(vc, so) != 0)
             falha = QStringLiteral("mensagem inválida pelo schema");
         xmlSchemaFreeValidCtxt(vc);
-        xmlSchemaFree(schema);
+    } else {
+        falha = QStringLiteral("schema ilegível: ") + xsd;
     }
-    xmlSchemaFreeParserCtxt(pc);
     xmlFreeDoc(so);
     return falha;
 }
@@ -311,6 +334,10 @@ struct SefazFalsa::Impl {
     QString pastaLog;
     int numero = 0;
     QMap<QByteArray, std::function<Cenario(const Requisicao &)>> geradores;
+    // Generators taken by a request and not yet back: whoever stands behind a generator
+    // (an authority) may only go once none of its calls is still running.
+    int geradoresEmCurso = 0;
+    std::condition_variable geradorVoltou;
     QList<Requisicao> recebidas;
 
     void atende(const httplib::Request &req, httplib::Response &res)
@@ -335,6 +362,18 @@ struct SefazFalsa::Impl {
         QPair<QByteArray, QByteArray> assinatura, servico;
         QByteArray cabecalhoExigido;
         std::function<Cenario(const Requisicao &)> gerador;
+        struct Devolve {
+            Impl &d;
+            const std::function<Cenario(const Requisicao &)> &gerador;
+            ~Devolve()
+            {
+                if (!gerador)
+                    return;
+                std::lock_guard<std::mutex> g(d.trava);
+                --d.geradoresEmCurso;
+                d.geradorVoltou.notify_all();
+            }
+        } devolve{*this, gerador};
         {
             std::lock_guard<std::mutex> g(trava);
             xsd = schemas.value(r.caminho);
@@ -351,6 +390,7 @@ struct SefazFalsa::Impl {
                 fila->pop_front();
             } else if (geradores.contains(r.caminho)) {
                 gerador = geradores.value(r.caminho);
+                ++geradoresEmCurso;
             } else {
                 c = fixos.value(r.caminho, Cenario{404, "rota desconhecida", {}, 0, false});
             }
@@ -481,6 +521,12 @@ void SefazFalsa::gera(const QByteArray &caminho, std::function<Cenario(const Req
 {
     std::lock_guard<std::mutex> g(d->trava);
     d->geradores.insert(caminho, std::move(gerador));
+}
+
+void SefazFalsa::esperaGeradoresEmCurso()
+{
+    std::unique_lock<std::mutex> g(d->trava);
+    d->geradorVoltou.wait(g, [this] { return d->geradoresEmCurso == 0; });
 }
 
 void SefazFalsa::exigeAssinatura(const QByteArray &caminho, const QByteArray &assinado, const QByteArray &idInfo)

@@ -74,6 +74,9 @@ public:
     // The standing answer of a path made from each request (after the queued answers,
     // instead of the fixed one): an authority that echoes what it was sent.
     void gera(const QByteArray &caminho, std::function<Cenario(const Requisicao &)> gerador);
+    // Waits until no request is still inside a generator: after replacing its generators,
+    // whoever stood behind them may go.
+    void esperaGeradoresEmCurso();
     // The element inside the SOAP body's message element must be valid against this XSD.
     void exigeSchema(const QByteArray &caminho, const QString &arquivoXsd);
 

@@ -54,6 +54,23 @@ extern "C" const char *__ubsan_default_options()
     return "print_stacktrace=1:halt_on_error=1";
 }
 
+namespace {
+
+// ctest runs each program as a few shares of its tests (GTEST_TOTAL_SHARDS and
+// GTEST_SHARD_INDEX). A test that starts this program again, with a filter for the one
+// test the child must run, means that test and not a share of it: once this process has
+// picked its tests, its children no longer see the share.
+class PartesSoNestePrograma : public ::testing::EmptyTestEventListener
+{
+    void OnTestProgramStart(const ::testing::UnitTest &) override
+    {
+        qunsetenv("GTEST_TOTAL_SHARDS");
+        qunsetenv("GTEST_SHARD_INDEX");
+    }
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -61,6 +78,7 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("TROVEX_SOURCE"))
         qputenv("TROVEX_SOURCE", TROVEX_SOURCE_DIR);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PartesSoNestePrograma);
     int rc = 0;
     {
         QApplication app(argc, argv);

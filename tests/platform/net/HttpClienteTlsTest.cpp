@@ -148,3 +148,38 @@ TEST(HttpClienteEndereco, SoHttpsEAceito)
         }
     }
 }
+
+// A client that gives up does not end the server's work on its request: whoever stands
+// behind a generator (an authority going away at the end of a test) waits until the
+// generator still running for it is back, or the server would call into what is gone.
+TEST_F(HttpClienteTls, QuemSubstituiUmGeradorEsperaOQueAindaCorre)
+{
+    std::atomic<bool> entrou{false}, solta{false}, voltou{false};
+    sefaz->gera("/lento", [&](const SefazFalsa::Requisicao &) {
+        entrou = true;
+        while (!solta)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        voltou = true;
+        return SefazFalsa::Cenario{200, "<ok/>", {}, 0, false};
+    });
+    std::atomic<bool> abortar{false};
+    net::OpcoesHttp o = opcoes();
+    o.abortar = &abortar;
+    std::thread cliente([&] { net::HttpCliente(o).executar(requisicao("/lento")); });
+    QElapsedTimer t;
+    t.start();
+    while (!entrou && t.elapsed() < 60000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    abortar = true; // the client leaves while the generator runs
+    cliente.join();
+    ASSERT_TRUE(entrou);
+
+    sefaz->gera("/lento", [](const SefazFalsa::Requisicao &) { return SefazFalsa::Cenario{503, "fim", {}, 0, false}; });
+    std::thread soltador([&solta] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        solta = true;
+    });
+    sefaz->esperaGeradoresEmCurso();
+    EXPECT_TRUE(voltou);
+    soltador.join();
+}

@@ -24,7 +24,6 @@ using Dialogos::Tipo;
 namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
-Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
 struct Linha {
     int id;

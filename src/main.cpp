@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLocale>
 
 namespace {
 
@@ -47,7 +46,6 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Trovex"));
     // Every box, the first question included, speaks Portuguese, and dates and
     // numbers the toolkit writes by itself (calendars, file lists) are Brazilian.
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     gui::instalaTraducaoPortugues();
 
     // One copy per user, whatever folder it was started from.

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLocale>
 
 namespace {
 
@@ -46,8 +45,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Trovex"));
     QApplication::setApplicationDisplayName(QStringLiteral("Trovex"));
     // Every box, the first question included, speaks Portuguese, and dates and
-    // numbers the toolkit writes by itself (calendars, file lists) are Brazilian.
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // numbers the toolkit writes by itself (calendars, date boxes) are Brazilian.
     gui::instalaTraducaoPortugues();
 
     // One copy per user, whatever folder it was started from.

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPlainTextEdit>
@@ -96,6 +97,8 @@ public:
         // message closed, a menu) is no entering: the cursor stays.
         if (ev->type() == QEvent::FocusIn && filtro)
             entrou(static_cast<QFocusEvent *>(ev)->reason());
+        if (filtro && (ev->type() == QEvent::MouseButtonPress || ev->type() == QEvent::MouseButtonRelease))
+            clique(static_cast<QMouseEvent *>(ev));
         if (ev->type() == QEvent::FocusOut)
             m_saiuDaJanela = static_cast<QFocusEvent *>(ev)->reason() == Qt::ActiveWindowFocusReason
                              || static_cast<QFocusEvent *>(ev)->reason() == Qt::PopupFocusReason;
@@ -118,19 +121,52 @@ private:
         m_saiuDaJanela = false;
         if (volta)
             return;
-        if (r == Qt::MouseFocusReason) {
-            // after the click has placed the cursor
+        if (r == Qt::MouseFocusReason)
+            m_entrouPeloClique = true; // selected when the click is over
+        else if (m_edit->inputMask().isEmpty())
+            m_edit->selectAll();
+    }
+
+    // A click places the cursor where it lands, and the blank before a
+    // right-aligned number is position 0: a click there into a box that has the
+    // focus already, or one entering it whose hand moved a little before letting
+    // go, left the cursor before the old number, and what was typed next landed in
+    // front of it ("3,5" + "-5,0000" gave "3,5-5,0000"). So when the click is
+    // over, a box it entered, or one clicked before its whole content, has that
+    // content selected: what is typed replaces it. A click among the digits of a
+    // box being typed into still places the cursor there, and a drag still
+    // selects what it covers.
+    void clique(QMouseEvent *ev)
+    {
+        if (ev->button() != Qt::LeftButton)
+            return;
+        if (ev->type() == QEvent::MouseButtonPress) {
+            m_pressao = ev->position().toPoint();
+            m_cliqueEntrando = m_entrouPeloClique;
+            m_entrouPeloClique = false;
+            return;
+        }
+        const bool arrastou =
+            (ev->position().toPoint() - m_pressao).manhattanLength() >= QApplication::startDragDistance();
+        const bool entrando = m_cliqueEntrando;
+        m_cliqueEntrando = false;
+        if (arrastou || !m_edit->hasFocus() || !m_edit->inputMask().isEmpty())
+            return;
+        const bool antesDeTudo =
+            !m_edit->text().isEmpty() && m_edit->cursorPositionAt(ev->position().toPoint()) == 0;
+        if (entrando || antesDeTudo)
+            // after the line edit's own release handling, which may still deselect
             QTimer::singleShot(0, m_edit, [e = m_edit] {
                 if (e->hasFocus())
                     e->selectAll();
             });
-        } else if (m_edit->inputMask().isEmpty()) {
-            m_edit->selectAll();
-        }
     }
 
     QLineEdit *m_edit;
     bool m_saiuDaJanela = false; // the last exit went to another window or a menu
+    bool m_entrouPeloClique = false; // entered by a mouse press not yet seen
+    bool m_cliqueEntrando = false;   // the press being held entered the box
+    QPoint m_pressao;                // where it was pressed
 };
 
 LigacaoEdit *ligacao(QLineEdit *edit)

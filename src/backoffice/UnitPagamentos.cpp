@@ -5,6 +5,7 @@
 #include "app/libConfig.h"
 #include "backoffice/CombosPagamento.h"
 #include "backoffice/ControlesTela.h"
+#include "masterdata/TelasCadastro.h"
 #include "masterdata/libClientes.h"
 #include "pos/libVendas.h"
 
@@ -89,6 +90,8 @@ TFormPagamentos::TFormPagamentos(QWidget *parent) : TQVPadrao(parent)
     g->addWidget(btnImprimirCupom, 7, 3);
     g->addWidget(btnCalc, 7, 4);
     AplicaPadroes();
+    // the identification is stored with the payment: the box takes no more
+    Protegido([this] { TelasCadastro::LimitaPelasColunas(S("PAGAMENTOS"), {{EditIdentificacao, "DESCR"}}); });
     LigaTecla(EditValor, &TQVPadrao::PadraoValorKeyPress);
     LigaSaida(EditValor, &TQVPadrao::PadraoValorExit);
 

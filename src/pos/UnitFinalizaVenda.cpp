@@ -366,7 +366,14 @@ void TFormFinalizaVenda::showEvent(QShowEvent *ev)
         AtualizaTotais();
     });
     AjustaColunas();
-    ReiniciaFocoExecute();
+    // the amount tendered is what the cashier types first: the dialog opens in
+    // the value box, what remains selected (F11 goes to the sale type)
+    if (EditValor->isEnabled()) {
+        EditValor->setFocus();
+        EditValor->selectAll();
+    } else {
+        ReiniciaFocoExecute();
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -177,6 +177,8 @@ TEST_F(FinalizaVendaTest, CadaTipoDeVendaDeixaDeForaAsSuasFormasDePagamento)
         tecla(&f, Qt::Key_F1);
         EXPECT_TRUE(texto(f, "LabelCliente").contains(S("MARIA DA SILVA")));
         ASSERT_EQ(tipo->count(), 3);
+        tecla(&f, Qt::Key_F11); // to the sale type
+        ASSERT_EQ(f.focusWidget(), tipo);
         for (int i = 0; i < casos.size(); ++i) {
             SCOPED_TRACE(casos[i].tipo);
             EXPECT_EQ(tipo->currentText(), S(casos[i].tipo));
@@ -240,6 +242,29 @@ TEST_F(FinalizaVendaTest, PagamentoAcimaDoRestanteViraTrocoMesmoSemSairDaCaixa)
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM RELATORIO_ALTERACOES WHERE TABELA = 'CAIXA' AND CAMPO = 'EXCLUSÃO' "
                       "AND VAL_ANTIGO = 'Valor: 100,00'")),
               2);
+}
+
+// The finishing screen opens in the value box with what remains selected: an
+// amount typed at once is the amount tendered.
+TEST_F(FinalizaVendaTest, ValorDigitadoDeImediatoEntraNoPagamento)
+{
+    abreCaixa();
+    registra({{"5", "10"}});
+    finaliza([&](TFormFinalizaVenda &f) {
+        auto *valor = f.findChild<QLineEdit *>(S("EditValor"));
+        ASSERT_EQ(f.focusWidget(), valor);
+        EXPECT_EQ(valor->selectedText(), S("100,00"));
+        digita(&f, "150");
+        EXPECT_EQ(valor->text(), S("150"));
+        tecla(&f, Qt::Key_F3);
+        ASSERT_EQ(f.BufPagamentos().quantidade(), 1);
+        f.BufPagamentos().primeiro();
+        EXPECT_EQ(f.BufPagamentos().campo(S("VALOR")).asCurrency(), M("100"));
+        EXPECT_EQ(f.BufPagamentos().campo(S("TROCO")).asCurrency(), M("50"));
+        tecla(&f, Qt::Key_F12);
+        EXPECT_TRUE(f.VendaFinalizada());
+    });
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM PAGAMENTOS WHERE VALOR = 100 AND TROCO = 50")), 1);
 }
 
 // What the client handed over stays in sight beside the change.
@@ -325,6 +350,7 @@ TEST_F(FinalizaVendaTest, CemEmTresParcelasComCarne)
     roteiro.espera(Tipo::EntradaData, S("Escolha o vencimento da primeira parcela."), true, S("2027-01-31"));
     finaliza([&](TFormFinalizaVenda &f) {
         tecla(&f, Qt::Key_F1);
+        tecla(&f, Qt::Key_F11); // to the sale type
         tecla(&f, Qt::Key_Down); // PARCELADA
         auto *formas = f.findChild<QComboBox *>(S("ComboBoxFormaPagamento"));
         auto *nParcelas = f.findChild<QComboBox *>(S("ComboBoxNParcelas"));
@@ -384,6 +410,7 @@ TEST_F(FinalizaVendaTest, VoltarAoConsumidorLimpaAsParcelas)
     finaliza([&](TFormFinalizaVenda &f) {
         auto *tipo = f.findChild<QComboBox *>(S("ComboBoxTipoVenda"));
         tecla(&f, Qt::Key_F1);
+        tecla(&f, Qt::Key_F11); // to the sale type
         tecla(&f, Qt::Key_Down);
         vaiParaValor(f);
         digita(&f, "40");
@@ -417,6 +444,7 @@ TEST_F(FinalizaVendaTest, ParcelasDeValorZeroSaoRecusadas)
     roteiro.espera(Tipo::Aviso, S("O valor não permite 60 parcelas!"));
     finaliza([&](TFormFinalizaVenda &f) {
         tecla(&f, Qt::Key_F1);
+        tecla(&f, Qt::Key_F11); // to the sale type
         tecla(&f, Qt::Key_Down);
         tecla(&f, Qt::Key_Return);
         tecla(&f, Qt::Key_Return);
@@ -449,6 +477,7 @@ TEST_F(FinalizaVendaTest, ConsignadoGravaAVendaNaHoraOuRecusaPeloLimite)
             roteiro.espera(Tipo::Aviso, S("O limite do cliente foi ultrapassado em R$ 50,00"));
         finaliza([&](TFormFinalizaVenda &f) {
             tecla(&f, Qt::Key_F1);
+            tecla(&f, Qt::Key_F11); // to the sale type
             tecla(&f, Qt::Key_Down);
             tecla(&f, Qt::Key_Down);
             EXPECT_EQ(f.findChild<QComboBox *>(S("ComboBoxTipoVenda"))->currentText(), S("CONSIGNADA"));

@@ -11,6 +11,9 @@ bool instalaTraducaoPortugues()
 {
     // Lives as long as the process: the application keeps only a pointer.
     static QTranslator *tradutor = nullptr;
+    // dates and numbers the toolkit writes by itself (date boxes, calendars,
+    // file lists) the Brazilian way, whatever the machine's language
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     if (tradutor)
         return true;
     if (!QCoreApplication::instance())

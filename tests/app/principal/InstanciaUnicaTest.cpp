@@ -6,10 +6,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QProcess>
@@ -192,6 +196,28 @@ TEST(Traducao, ToolkitTextsInPortuguese)
     QDialogButtonBox depois(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
     EXPECT_EQ(depois.button(QDialogButtonBox::Cancel)->text(), "Cancelar");
     EXPECT_EQ(depois.button(QDialogButtonBox::Save)->text(), "Salvar");
+}
+
+// Dates and numbers the toolkit writes by itself (date boxes, calendars) are
+// Brazilian once the program has set up its language, whatever the machine's
+// language.
+TEST(Traducao, DatesAndNumbersTheBrazilianWay)
+{
+    gui::instalaTraducaoPortugues();
+    const QLocale local;
+    EXPECT_EQ(local.name(), "pt_BR");
+    EXPECT_EQ(local.toString(1234567.5, 'f', 2), "1.234.567,50");
+    EXPECT_EQ(local.toString(QDate(2026, 12, 14), QLocale::ShortFormat), "14/12/2026");
+    EXPECT_EQ(local.monthName(12), "dezembro");
+    EXPECT_EQ(local.dayName(1), QString::fromUtf8("segunda-feira"));
+    QDateEdit data(QDate(2026, 12, 14));
+    EXPECT_EQ(data.text(), "14/12/2026");
+    QCalendarWidget calendario;
+    EXPECT_EQ(calendario.locale().monthName(12), "dezembro");
+
+    // the file chooser's list speaks Portuguese
+    QFileSystemModel modelo;
+    EXPECT_EQ(modelo.headerData(3, Qt::Horizontal).toString(), QString::fromUtf8("Data de modificação"));
 }
 
 TEST(InstanciaUnica, LockOfAProcessThatIsGoneIsTakenOver)

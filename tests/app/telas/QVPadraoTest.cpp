@@ -145,6 +145,60 @@ TEST(QVPadrao, TabLeavesAFilteredBoxAndRunsItsExit)
     EXPECT_FALSE(f.edit1->hasFocus());
 }
 
+// A click that would leave the cursor before the whole number of a value box
+// (the blank before a right-aligned number, into a box that has the focus
+// already, or a click entering it whose hand moved before letting go) selects
+// the number: what is typed replaces it and never lands in front of it. A click
+// among the digits of a box being typed into still places the cursor there.
+TEST(QVPadrao, ClickBeforeTheNumberOfAValueBoxSelectsIt)
+{
+    enum class Antes { FocoSemSelecao, FocoTudoSelecionado, OutraCaixa };
+    const struct {
+        const char *nome;
+        Antes antes;
+        bool noVazio; // pressed in the blank before the number, else after its last digit
+        int arrasto;  // pixels the hand moved before letting go
+        const char *digitado, *esperado;
+    } casos[] = {
+        {"caixa com o foco, clique no vazio", Antes::FocoSemSelecao, true, 0, "3,5", "3,5"},
+        {"caixa com o foco e tudo selecionado, clique no vazio", Antes::FocoTudoSelecionado, true, 0, "3,5", "3,5"},
+        {"entrando pelo clique, a mão mexeu ao soltar", Antes::OutraCaixa, true, 3, "3,5", "3,5"},
+        {"entrando pelo clique no último dígito, a mão mexeu", Antes::OutraCaixa, false, -3, "3,5", "3,5"},
+        {"caixa com o foco, clique depois do último dígito", Antes::FocoSemSelecao, false, 0, "1", "-5,00001"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        FormTeste f;
+        f.edit1->setAlignment(Qt::AlignRight);
+        f.edit1->resize(150, f.edit1->height());
+        TQVPadrao::LigaTecla(f.edit1, &TQVPadrao::PadraoValorKeyPress);
+        f.edit1->setText("-5,0000");
+        ASSERT_TRUE(Telas::ativa(&f));
+        if (c.antes == Antes::OutraCaixa) {
+            f.edit2->setFocus();
+        } else {
+            f.edit1->setFocus();
+            if (c.antes == Antes::FocoSemSelecao)
+                f.edit1->end(false); // as after typing into it
+        }
+        QCoreApplication::processEvents();
+        const int y = f.edit1->height() / 2;
+        const QPoint pressao(c.noVazio ? 5 : f.edit1->width() - 5, y);
+        QTest::mousePress(f.edit1, Qt::LeftButton, {}, pressao);
+        QTest::qWait(10); // the hand is slower than the event loop
+        const QPoint solta = pressao + QPoint(c.arrasto, 0);
+        if (c.arrasto) {
+            QTest::mouseMove(f.edit1, solta);
+            QTest::qWait(10);
+        }
+        QTest::mouseRelease(f.edit1, Qt::LeftButton, {}, solta);
+        QTest::qWait(10);
+        ASSERT_EQ(f.focusWidget(), f.edit1);
+        QTest::keyClicks(f.edit1, c.digitado);
+        EXPECT_EQ(f.edit1->text(), QString::fromUtf8(c.esperado));
+    }
+}
+
 // A value box entered by any way but the mouse (the program's focus, the window
 // opening on it) has its content selected too; coming back to the window after a
 // message leaves what was being typed alone.

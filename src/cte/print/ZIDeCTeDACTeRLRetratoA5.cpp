@@ -107,6 +107,7 @@ struct TfrmDACTeRLRetratoA5::Privado : TBandasDACTe {
     void PreencherCabecalho();
     void PreencherDados();
     void PreencherObs();
+    void RodoviarioOS();
 };
 
 // ============================================================ building
@@ -215,7 +216,7 @@ void TfrmDACTeRLRetratoA5::Privado::Parte(Bd &b, double x, double y, double w, c
 {
     const double l = 2.0;
     Caixa(b, QRectF(x, y, w, 6 * l + 0.4));
-    Cap(b, x + 0.6, y + 0.2, 17, titulo);
+    Cap(b, x + 0.6, y + 0.2, 16.2, titulo, QStringLiteral("rllTitulo") + s);
     Rot(b, x + 17, y, w - 17.6, l, {}, razao, 5.5, true);
     const auto linha = [&](int i, double xc, double wc, const QString &cap, double xv, double wv, const QString &nome) {
         if (!cap.isEmpty())
@@ -335,17 +336,22 @@ void TfrmDACTeRLRetratoA5::Privado::Obs(Bd &b)
     Caixa(b, QRectF(130, yo, W - 130, hObs - yo));
     Rot(b, 130.6, yo + 0.1, 60, 2.4, QStringLiteral("RESERVADO AO FISCO"), {}, 5, true);
     Memo(b, QRectF(130.6, yo + 2.4, W - 131.2, 2.2), QStringLiteral("rlmObsFisco"), 5);
-    CelulaA5(b, 0, yr, 30, a, QStringLiteral("RNTRC DA EMPRESA"), QStringLiteral("rllRntrcEmpresa"), {}, 6);
+    CelulaA5(b, 0, yr, 30, a, QStringLiteral("RNTRC DA EMPRESA"), QStringLiteral("rllRntrcEmpresa"),
+             QStringLiteral("rllTituloRntrc"), 6);
     Caixa(b, QRectF(30, yr, 34, a), QStringLiteral("rlsCIOT"));
     Cap(b, 30.6, yr + 0.2, 32, QStringLiteral("CIOT"), QStringLiteral("rllTituloCIOT"));
     Val(b, 30.6, yr + a - 3.5, 32, QStringLiteral("rllCIOT"), 6);
-    CelulaA5(b, 64, yr, 18, a, QStringLiteral("LOTAÇÃO"), QStringLiteral("rllLotacao"), {}, 6);
-    CelulaA5(b, 82, yr, 30, a, QStringLiteral("DATA PREVISTA DE ENTREGA"), QStringLiteral("rllDtPrevEntrega"), {}, 6);
+    CelulaA5(b, 64, yr, 18, a, QStringLiteral("LOTAÇÃO"), QStringLiteral("rllLotacao"),
+             QStringLiteral("rllTituloLotacaoCampo"), 6);
+    CelulaA5(b, 82, yr, 30, a, QStringLiteral("DATA PREVISTA DE ENTREGA"), QStringLiteral("rllDtPrevEntrega"),
+             QStringLiteral("rllTituloDtPrev"), 6);
     Caixa(b, QRectF(112, yr, W - 112, a));
     Texto &nota = Rot(b, 112.6, yr + 0.2, W - 113.2, a - 0.4,
                       QStringLiteral("ESSE CT-e DE TRANSP. ATENDE LEGISLAÇÃO DE TRANSP. RODO.EM VIGOR"),
                       QStringLiteral("rllMsgModal"), 5);
     nota.quebraLinhas = true;
+    // The CT-e OS puts the vehicle owner's CNPJ/CPF here, under a caption of its own.
+    Cap(b, 112.6, yr + 0.2, W - 113.2, QStringLiteral("CNPJ/CPF"), QStringLiteral("rllTituloMsgModal")).visivel = false;
     Texto &msg = Rot(b, 0, 0.5, W, hObs - 1, QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"),
                      QStringLiteral("rllMsgTeste"), 13, true);
     msg.cor = QColor(0xA0, 0xA0, 0xA0);
@@ -538,6 +544,11 @@ void TfrmDACTeRLRetratoA5::Privado::PreencherDados()
 {
     const TCTe &x = c();
     campos.Partes();
+    // A CT-e OS has neither sender nor recipient: its taker takes the sender's place.
+    if (campos.mod67()) {
+        Define(QStringLiteral("rllTituloRemet"), QStringLiteral("TOMADOR"));
+        campos.Parte(QStringLiteral("Remet"), x.toma, x.toma.enderToma);
+    }
     const TInfCarga &carga = x.infCTeNorm.infCarga;
     Define(QStringLiteral("rllProdPredominante"), carga.proPred);
     Define(QStringLiteral("rllOutrasCaracCarga"), carga.xOutCat);
@@ -550,6 +561,32 @@ void TfrmDACTeRLRetratoA5::Privado::PreencherDados()
     Define(QStringLiteral("rllNroApolice"), s.nApol);
     Define(QStringLiteral("rllNroAverbacao"), s.nAver);
     campos.Valores();
+}
+
+void TfrmDACTeRLRetratoA5::Privado::RodoviarioOS()
+{
+    // The road row of a CT-e OS, as on the A4 DACTE: the charter licence and state
+    // registration (the owner's when the vehicle is a third party's), the vehicle and
+    // whose CNPJ/CPF it runs under.
+    const TCTe &x = c();
+    const TRodoOS &os = x.infCTeNorm.rodoOS;
+    const TPropOS &prop = os.veic.prop;
+    const bool proprietario = !prop.TAF.isEmpty() || !prop.NroRegEstadual.isEmpty();
+    Define(QStringLiteral("rllTituloRntrc"), QStringLiteral("TERMO AUTORIZ. FRETAMENTO"));
+    Define(QStringLiteral("rllRntrcEmpresa"), proprietario ? prop.TAF : os.TAF);
+    Define(QStringLiteral("rllTituloCIOT"), QStringLiteral("Nº DE REGISTRO ESTADUAL"));
+    Define(QStringLiteral("rllCIOT"), proprietario ? prop.NroRegEstadual : os.NroRegEstadual);
+    Define(QStringLiteral("rllTituloLotacaoCampo"), QStringLiteral("PLACA"));
+    Define(QStringLiteral("rllLotacao"), os.veic.placa);
+    Define(QStringLiteral("rllTituloDtPrev"), QStringLiteral("RENAVAM DO VEÍCULO"));
+    Define(QStringLiteral("rllDtPrevEntrega"), os.veic.RENAVAM);
+    Mostra(QStringLiteral("rllTituloMsgModal"), true);
+    Define(QStringLiteral("rllMsgModal"), proprietario ? prop.CNPJCPF : x.emit.CNPJCPF);
+    if (Texto *v = campos.T(QStringLiteral("rllMsgModal"))) {
+        v->quebraLinhas = false;
+        v->ret = QRectF(v->ret.left(), 2.6, v->ret.width(), 2.6);
+        v->tamanho(6);
+    }
 }
 
 void TfrmDACTeRLRetratoA5::Privado::PreencherObs()
@@ -569,6 +606,8 @@ void TfrmDACTeRLRetratoA5::Privado::PreencherObs()
     habilitada[QStringLiteral("rlb_11_ModRodLot104")] = lotacao && x.ide.modal == TModal::mdRodoviario;
     // A zero date never prints (30/12/1899 is no delivery date): as on the A4 DACTE.
     Define(QStringLiteral("rllDtPrevEntrega"), campos.DataPrevistaEntrega());
+    if (campos.mod67())
+        RodoviarioOS();
     // Observations.
     using E = TZIDeTipoEmissao;
     const int cStat = x.procCTe.cStat;
@@ -604,7 +643,7 @@ void TfrmDACTeRLRetratoA5::Privado::PreencherObs()
     if (x.ide.tpAmb == TZIDeTipoAmbiente::taHomologacao)
         aviso = QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL");
     else if (cStat > 0) {
-        if (cStat == 101)
+        if (cStat == 101 || cfg.Cancelada)
             aviso = QStringLiteral("CT-e CANCELADO");
         else if (cStat == 110)
             aviso = QStringLiteral("CT-e DENEGADO");

@@ -5,6 +5,7 @@
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/print/ZIDeBandasImpressao.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
+#include "platform/report/Colunas.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -157,14 +158,14 @@ Condicoes CondicoesDoEvento(const TInfEvento &ev)
     }
 }
 
-// A memo column of the corrections table.
-Texto &Coluna(Banda &b, double x, double w, const QString &titulo, const QStringList &linhas, const QString &nome,
+// A memo column of the corrections table, its caption above it (filled by PreencheColunas).
+Texto &Coluna(Banda &b, double x, double w, const QString &titulo, const QString &nome,
               Qt::Alignment al = Qt::AlignLeft | Qt::AlignTop)
 {
     Texto &t = b.rotulo(QRectF(x, 4.5, w, 3.5), titulo);
     t.tamanho(6.5).negrito().alinha((al & Qt::AlignRight) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
     t.nome = nome + QStringLiteral("Titulo");
-    Texto &m = b.memo(QRectF(x, 8.5, w, 4), linhas.join(QLatin1Char('\n')));
+    Texto &m = b.memo(QRectF(x, 8.5, w, 4));
     m.tamanho(7).alinha(al);
     m.nome = nome;
     return m;
@@ -426,10 +427,19 @@ void TfrmCTeDAEventoRLRetrato::Montar()
         campos << i->campoAlterado;
         valores << i->valorAlterado;
     }
-    Coluna(co, 0, 12, QStringLiteral("ITEM"), itens, QStringLiteral("rlmNumItemAlterado"), Qt::AlignRight | Qt::AlignTop);
-    Coluna(co, 15, 40, QStringLiteral("GRUPO"), grupos, QStringLiteral("rlmGrupoAlterado"));
-    Coluna(co, 57, 40, QStringLiteral("CAMPO"), campos, QStringLiteral("rlmCampoAlterado"));
-    Coluna(co, 99, W - 99, QStringLiteral("VALOR"), valores, QStringLiteral("rlmValorAlterado"));
+    // One row a correction: the cells of a row start on one line whatever wraps.
+    relatorio::PreencheColunas(
+        {&Coluna(co, 0, 12, QStringLiteral("ITEM"), QStringLiteral("rlmNumItemAlterado"),
+                 Qt::AlignRight | Qt::AlignTop),
+         &Coluna(co, 15, 40, QStringLiteral("GRUPO"), QStringLiteral("rlmGrupoAlterado")),
+         &Coluna(co, 57, 40, QStringLiteral("CAMPO"), QStringLiteral("rlmCampoAlterado")),
+         &Coluna(co, 99, W - 99, QStringLiteral("VALOR"), QStringLiteral("rlmValorAlterado"))},
+        {itens, grupos, campos, valores});
+    // The document, its parties, the event and the corrections head the first page
+    // only: a table longer than the page goes on under the next page's title rather
+    // than printing every band above it again.
+    for (Banda *b : {rlb_03_Emitente, rlb_04_Tomador, rlb_05_Evento, rlb_06_Condicoes, rlb_07_Correcao})
+        b->antesImprimir = [&r](Banda &) { return r.paginaAtual() == 1; };
 
     // The empty item bands of the documents table.
     rlb_08_HeaderItens->altura = U(16);

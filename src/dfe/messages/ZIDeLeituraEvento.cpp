@@ -1,10 +1,32 @@
 #include "dfe/messages/ZIDeLeituraEvento.h"
 
+#include "dfe/xml/ZIDeXmlDocument.h"
+
 #include <QFile>
 
 #include <stdexcept>
 
 namespace LeituraEvento {
+
+bool CancelamentoAceito(const QString &xml)
+{
+    TZIDeXmlDocument doc;
+    try {
+        doc.CarregarXml(xml);
+    } catch (const std::exception &) {
+        return false; // a garbled stored text tells nothing of a cancellation
+    }
+    if (!doc.Raiz())
+        return false;
+    for (TZIDeXmlNode *inf : LeituraXml::Descendentes(doc.Raiz(), "infEvento")) {
+        const QString cStat = LeituraXml::TextoComoEscrito(inf, "cStat").trimmed();
+        const QString tipo = LeituraXml::TextoComoEscrito(inf, "tpEvento").trimmed();
+        if ((tipo == QLatin1String("110111") || tipo == QLatin1String("110112"))
+            && (cStat == QLatin1String("135") || cStat == QLatin1String("136") || cStat == QLatin1String("155")))
+            return true;
+    }
+    return false;
+}
 
 QString LerArquivo(const QString &caminho)
 {

@@ -52,6 +52,12 @@ void CopiarCabecalho(const InfEvento &de, InfEvento &para, QString InfEvento::*c
     para.versaoEvento = de.versaoEvento;
 }
 
+// Whether a stored event text (the processed event, or the authority's answer alone)
+// holds an accepted cancellation: an answer (an infEvento carrying cStat) of type
+// 110111, or 110112 (cancellation by substitution), with status 135, 136 or 155.
+// Text that does not parse is no cancellation.
+bool CancelamentoAceito(const QString &xml);
+
 // The whole text of an event file, read as UTF-8; a file that cannot be opened
 // raises std::runtime_error naming it.
 QString LerArquivo(const QString &caminho);

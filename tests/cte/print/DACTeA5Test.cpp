@@ -217,6 +217,7 @@ struct CasoA5 {
     const char *protocolo; // "chave": the contingency data in groups of four
     const char *aviso;
     const char *obs; // a line the observations must have; empty for none
+    bool cancelada = false; // a reprint that knows the document is cancelled
 };
 
 class ProtocoloA5 : public DACTeA5, public ::testing::WithParamInterface<CasoA5>
@@ -234,7 +235,7 @@ TEST_P(ProtocoloA5, PorTipoDeEmissaoEStatus)
     if (!k.nProt)
         c.procCTe.nProt.clear();
     c.procCTe.xMotivo = QStringLiteral("Rejeição: Chave de acesso difere da cadastrada");
-    dacte.Cancelada = true; // not read by the A5
+    dacte.Cancelada = k.cancelada;
     auto f = Form(c);
     EXPECT_EQ(Texto(*f, QStringLiteral("rllDescricao")), QString::fromUtf8(k.descricao));
     const QString protocolo = QString::fromUtf8(k.protocolo);
@@ -264,6 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoA5{"normal", A::taProducao, TE::teNormal, 100, true, "PROTOCOLO DE AUTORIZAÇÃO DE USO", kProt, "", ""},
         CasoA5{"scanCancelado", A::taProducao, TE::teSCAN, 101, true, "PROTOCOLO DE HOMOLOGAÇÃO DE CANCELAMENTO", kProt,
                "CT-e CANCELADO", ""},
+        // The stored document keeps its authorisation after a cancellation: the reprint says it.
+        CasoA5{"reimpressaoCancelada", A::taProducao, TE::teNormal, 100, true, "PROTOCOLO DE AUTORIZAÇÃO DE USO", kProt,
+               "CT-e CANCELADO", "", true},
         CasoA5{"denegado", A::taProducao, TE::teNormal, 110, true, "PROTOCOLO DE DENEGAÇÃO DE USO", kProt,
                "CT-e DENEGADO", ""},
         CasoA5{"rejeitado", A::taProducao, TE::teNormal, 539, true, "N° PROTOCOLO", kProt,

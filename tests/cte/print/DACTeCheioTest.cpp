@@ -60,8 +60,7 @@ QStringList Cheio(TCTe &c, const Caso &caso)
         c.infCTeNorm.rodoOS.veic.placa = QStringLiteral("ABC1D23");
         c.infCTeNorm.rodoOS.veic.prop.CNPJCPF = QStringLiteral("44555666000177");
         c.infCTeNorm.rodoOS.veic.prop.TAF = QStringLiteral("123456789012");
-        if (caso.leiaute == Leiaute::A4)
-            valores << c.toma.xNome << c.infCTeNorm.rodoOS.veic.prop.CNPJCPF;
+        valores << c.toma.xNome << c.infCTeNorm.rodoOS.veic.prop.CNPJCPF;
     } else {
         ChavesNFe(c, 30);
     }
@@ -85,6 +84,7 @@ const Caso kCasos[] = {
     {"A4CTeOS", Leiaute::A4, true, false, 2},
     {"A5Rodoviario", Leiaute::A5, false, false, 0},
     {"A5CTeOS", Leiaute::A5, true, false, 0},
+    {"EventoCartaCorrecao", Leiaute::CartaCorrecao, false, false, 3},
     {"EventoCancelamento", Leiaute::Cancelamento, false, false, 1},
 };
 
@@ -110,7 +110,7 @@ TInfEventoCollectionItem &EventoCheio(TZIDeCTe &componente, const TCTe &c, bool 
             k.campoAlterado = Largo(QStringLiteral("K%1").arg(i), 20);
             k.valorAlterado = Largo(QStringLiteral("VALOR%1").arg(i), 500);
             k.nroItemAlterado = i;
-            valores << k.valorAlterado;
+            valores << k.grupoAlterado << k.campoAlterado << k.valorAlterado;
         }
     } else {
         e.InfEvento.detEvento.nProt = QStringLiteral("141240000012345");

@@ -121,6 +121,42 @@ TEST_F(EventoCTe, CartaDeCorrecaoEmProducao)
     EXPECT_TRUE(FerramentasPdf::LeCodigos(pdf, 1).contains(QStringLiteral("CODE-128:") + Chave(4567)));
 }
 
+// Corrections beyond what one page holds go on on the next page, row by row, under
+// the page's title; the document, its parties and the event print once.
+TEST_F(EventoCTe, CartaDeCorrecaoLongaContinuaNaPaginaSeguinte)
+{
+    TInfEventoCollectionItem &e = Evento(TZIDeTipoEvento::teCCe);
+    const QString longo = QStringLiteral("VALOR CORRIGIDO DE UM CAMPO QUE OCUPA VARIAS LINHAS DA TABELA ").repeated(4);
+    for (int i = 1; i <= 20; ++i) {
+        TInfCorrecaoCollectionItem &k = *e.InfEvento.detEvento.infCorrecao.New();
+        k.grupoAlterado = QStringLiteral("grupo%1").arg(i, 2, 10, QLatin1Char('0'));
+        k.campoAlterado = QStringLiteral("campo%1").arg(i, 2, 10, QLatin1Char('0'));
+        k.valorAlterado = longo + QStringLiteral("FIM%1").arg(i, 2, 10, QLatin1Char('0'));
+        k.nroItemAlterado = i;
+    }
+    auto f = Form(e, &cte);
+    // Each row starts on one line in the four columns, whatever its value wraps into.
+    const QStringList grupos = Valor(*f, QStringLiteral("rlmGrupoAlterado")).split(u'\n');
+    const QStringList valores = Valor(*f, QStringLiteral("rlmValorAlterado")).split(u'\n');
+    ASSERT_EQ(grupos.size(), valores.size());
+    EXPECT_TRUE(valores.at(grupos.indexOf(QStringLiteral("grupo02"))).startsWith(QStringLiteral("VALOR CORRIGIDO")));
+
+    const QString pdf = Grava(f->RLCTeEvento.prepara(), QStringLiteral("evento-cce-longa.pdf"));
+    const int paginas = FerramentasPdf::Paginas(pdf);
+    ASSERT_GE(paginas, 2);
+    const QString tudo = FerramentasPdf::Texto(pdf);
+    for (int i = 1; i <= 20; ++i) {
+        const QString n = QString::number(i).rightJustified(2, u'0');
+        EXPECT_EQ(tudo.count(QStringLiteral("grupo") + n), 1) << i;
+        EXPECT_EQ(tudo.count(QStringLiteral("campo") + n), 1) << i;
+        EXPECT_EQ(tudo.count(QStringLiteral("FIM") + n), 1) << i;
+    }
+    EXPECT_TRUE(FerramentasPdf::Texto(pdf, paginas).contains(QStringLiteral("FIM20")));
+    EXPECT_EQ(tudo.count(QStringLiteral("TOMADOR DO SERVIÇO")), 1);
+    EXPECT_EQ(tudo.count(QStringLiteral("CONDIÇÕES DE USO")), 1);
+    EXPECT_EQ(tudo.count(QStringLiteral("Não possui valor fiscal")), paginas) << "o título abre cada página";
+}
+
 TEST_F(EventoCTe, CancelamentoEmHomologacao)
 {
     TInfEventoCollectionItem &e = Evento(TZIDeTipoEvento::teCancelamento, TZIDeTipoAmbiente::taHomologacao);

@@ -101,7 +101,8 @@ bool TRetConsSitNFeBase::LerXml()
                 p.digVal = Texto(inf, "digVal");
                 p.cStat = n.estrito ? StatusEstrito(inf, "cStat") : InteiroObrigatorio(inf, "cStat");
                 p.xMotivo = Texto(inf, "xMotivo");
-                const TZIDeXmlNode *fisco = No(inf, "infFisco");
+                // The authority's message: inside infProt (NF-e) or in infFisco beside it.
+                const TZIDeXmlNode *fisco = No(prot, "infFisco");
                 p.cMsg = Inteiro(fisco ? fisco : inf, "cMsg");
                 p.xMsg = Texto(fisco ? fisco : inf, "xMsg");
             }

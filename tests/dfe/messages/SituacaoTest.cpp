@@ -72,6 +72,21 @@ TEST(RespostaSituacao, MomentosGuardamOFusoEmQualquerMaquina)
     }
 }
 
+// In the CT-e and MDF-e protocols the authority's message is a group beside infProt.
+TEST(RespostaSituacao, MensagemDoFiscoAoLadoDoInfProt)
+{
+    const QString xml = Resposta(100, QStringLiteral("Autorizado o uso da NF-e"),
+                                 Protocolo(100, QStringLiteral("Autorizado o uso da NF-e"))
+                                     .replace(QStringLiteral("</infProt>"),
+                                              QStringLiteral("</infProt><infFisco><cMsg>321</cMsg>"
+                                                             "<xMsg>Regularize o cadastro</xMsg></infFisco>")));
+    RetConsSit r(QStringLiteral("4.00"));
+    r.XmlRetorno = xml;
+    ASSERT_TRUE(r.LerXml());
+    EXPECT_EQ(r.protNFe().cMsg, 321);
+    EXPECT_EQ(r.protNFe().xMsg, QStringLiteral("Regularize o cadastro"));
+}
+
 TEST(PedidoSituacao, TextoExatoValidoNoSchema)
 {
     TConsSitNFe p;

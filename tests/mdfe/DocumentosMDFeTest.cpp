@@ -82,46 +82,54 @@ TEST(DocumentosMDFe, MunicipioDeDescargaInvalidoEAlertado)
         << Alertas(e).toStdString();
 }
 
+// The key of a referenced CT-e: `guardada` the key as stored (from a valid
+// numeric one and a valid one of an alphanumeric CNPJ), `escrita` what the
+// manifest must carry (letters of an alphanumeric CNPJ kept).
 struct CasoChave {
     const char *nome;
-    QString (*guardada)(const QString &valida);
+    QString (*guardada)(const QString &numerica, const QString &alfanumerica);
+    QString (*escrita)(const QString &numerica, const QString &alfanumerica);
     bool alerta;
 };
 void PrintTo(const CasoChave &c, std::ostream *os) { *os << c.nome; }
 class ChaveDoCTe : public ::testing::TestWithParam<CasoChave> {};
 
-TEST_P(ChaveDoCTe, EscritaPelosDigitosEConferidaComoGuardada)
+TEST_P(ChaveDoCTe, EscritaPelosCaracteresDaChaveEConferidaComoGuardada)
 {
     const CasoChave &c = GetParam();
-    const QString valida = ChaveDocumento(57, 501);
-    const QString guardada = c.guardada(valida);
+    const QString numerica = ChaveDocumento(57, 501);
+    const QString alfanumerica = ZIDeDFeUtil::GerarChaveAcesso(41, QDateTime(QDate(2026, 7, 20), QTime(8, 0)),
+                                                               QStringLiteral("12ABC34501DE35"), 1, 501, 1, 10000501, 57);
+    ASSERT_TRUE(ZIDeDFeUtil::ValidarChaveAcesso(alfanumerica)) << alfanumerica.toStdString();
     TMDFe m;
     PreencherMinimo(m);
     ComosDoisTipos(m);
     m.ide.tpEmit = TTpEmitenteMDFe::teTransportadora;
-    m.infDoc.infMunDescarga.GetItem(0)->infCTe.GetItem(0)->chCTe = guardada;
+    m.infDoc.infMunDescarga.GetItem(0)->infCTe.GetItem(0)->chCTe = c.guardada(numerica, alfanumerica);
     const EscritaMDFe e = EscreverMDFe(m);
-    QString digitos;
-    for (const QChar ch : guardada)
-        if (ch.isDigit())
-            digitos += ch;
-    EXPECT_EQ(UmMDFe(e.xml, "//m:infCTe/m:chCTe"), digitos);
+    EXPECT_EQ(UmMDFe(e.xml, "//m:infCTe/m:chCTe"), c.escrita(numerica, alfanumerica));
     EXPECT_EQ(TemAlertaMDFe(e.alertas, QStringLiteral("ID:#049/chCTe(Chave de acesso do CT-e referenciado) - Conteúdo inválido")),
               c.alerta)
         << Alertas(e).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Chaves, ChaveDoCTe,
-                         ::testing::Values(
-                             CasoChave{"Valida", [](const QString &k) { return k; }, false},
-                             CasoChave{"DigitoErrado",
-                                       [](const QString &k) {
-                                           return k.left(43) + QString::number((k.right(1).toInt() + 1) % 10);
-                                       },
-                                       true},
-                             CasoChave{"ComLetras", [](const QString &k) { return k.left(10) + QStringLiteral("AB") + k.mid(10); },
-                                       true}),
-                         [](const auto &info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Chaves, ChaveDoCTe,
+    ::testing::Values(
+        CasoChave{"Valida", [](const QString &k, const QString &) { return k; },
+                  [](const QString &k, const QString &) { return k; }, false},
+        CasoChave{"DigitoErrado",
+                  [](const QString &k, const QString &) { return k.left(43) + QString::number((k.right(1).toInt() + 1) % 10); },
+                  [](const QString &k, const QString &) { return k.left(43) + QString::number((k.right(1).toInt() + 1) % 10); },
+                  true},
+        CasoChave{"ComLetras", [](const QString &k, const QString &) { return k.left(10) + QStringLiteral("AB") + k.mid(10); },
+                  [](const QString &k, const QString &) { return k.left(10) + QStringLiteral("AB") + k.mid(10); }, true},
+        CasoChave{"CNPJAlfanumerico", [](const QString &, const QString &a) { return a; },
+                  [](const QString &, const QString &a) { return a; }, false},
+        CasoChave{"CNPJAlfanumericoComEspacos",
+                  [](const QString &, const QString &a) { return ZIDeDFeUtil::FormatarChaveAcesso(a); },
+                  [](const QString &, const QString &a) { return a; }, false}),
+    [](const auto &info) { return std::string(info.param.nome); });
 
 // Paper CT and NF are not in the 3.00 schema: left out with an alert, counts too;
 // layout 1.00 writes them.

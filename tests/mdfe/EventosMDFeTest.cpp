@@ -6,6 +6,7 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
 #include "mdfe/events/EventoMDFe.h"
+#include "testutil/FusoDaMaquina.h"
 #include "testutil/schemas/ValidacaoSchema.h"
 
 #include <gtest/gtest.h>
@@ -232,7 +233,7 @@ TEST_P(EscritaEventoMDFe, DetalheValidoAssinadoVerificadoELidoDeVolta)
         EXPECT_EQ(item.InfEvento.tpAmb, TZIDeTipoAmbiente::taHomologacao);
         EXPECT_EQ(item.InfEvento.cOrgao, 41);
         EXPECT_EQ(item.InfEvento.CNPJ, QStringLiteral("11444777000161"));
-        EXPECT_EQ(item.InfEvento.dhEvento, QDateTime(QDate(2024, 5, 3), QTime(10, 0, 0)));
+        EXPECT_EQ(item.InfEvento.dhEvento.toString(Qt::ISODate), QStringLiteral("2024-05-03T10:00:00-03:00"));
         EXPECT_EQ(item.InfEvento.versaoEvento, QStringLiteral("3.00"));
         EXPECT_EQ(item.InfEvento.detEvento.descEvento, DescricaoEventoMDFe(caso.tipo));
         caso.conferir(item.InfEvento.detEvento);
@@ -488,7 +489,7 @@ TEST(RetEventoMDFe, RespostaRegistradaEProcessado)
     const TRetInfEvento &i = r.retEvento.GetItem(0)->RetInfEvento;
     EXPECT_EQ(i.cStat, 135);
     EXPECT_EQ(i.nProt, QStringLiteral("941240000099999"));
-    EXPECT_EQ(i.dhRegEvento, QDateTime(QDate(2024, 5, 3), QTime(10, 0, 5)));
+    EXPECT_EQ(i.dhRegEvento.toString(Qt::ISODate), QStringLiteral("2024-05-03T10:00:05-03:00"));
     EXPECT_EQ(i.tpEvento, TZIDeTipoEvento::teEncerramento);
     EXPECT_EQ(i.tpAmb, TZIDeTipoAmbiente::taHomologacao);
     EXPECT_TRUE(i.XML.startsWith(QStringLiteral("<infEvento"))) << i.XML.toStdString();
@@ -514,6 +515,37 @@ TEST(RetEventoMDFe, RespostaRegistradaEProcessado)
     EXPECT_EQ(ev.Evento.GetItem(0)->InfEvento.tpEvento, TZIDeTipoEvento::teEncerramento);
     EXPECT_EQ(ev.Evento.GetItem(0)->RetInfEvento.cStat, 135);
     EXPECT_TRUE(ev.Evento.GetItem(1)->InfEvento.chMDFe.isEmpty());
+}
+
+// The moments read keep the offset written, whatever the machine's zone: an event read
+// and written again names the same instant, in the receiving state's offset.
+TEST(RetEventoMDFe, MomentosLidosGuardamOFusoEmQualquerMaquina)
+{
+    const QString proc = ProcEncerramento()
+                             .replace(QStringLiteral("<dhEvento>2024-05-03T10:00:00-03:00"),
+                                      QStringLiteral("<dhEvento>2024-05-03T10:00:00-04:00"))
+                             .replace(QStringLiteral("<dhRegEvento>2024-05-03T10:00:05-03:00"),
+                                      QStringLiteral("<dhRegEvento>2024-05-03T12:00:05-02:00"));
+    for (const char *tz : {"UTC", "America/Manaus"}) {
+        FusoDaMaquina maquina(tz);
+        TRetEventoMDFe r;
+        r.XmlRetorno = proc;
+        ASSERT_TRUE(r.LerXml()) << tz;
+        EXPECT_EQ(r.InfEvento.dhEvento.toString(Qt::ISODate), QStringLiteral("2024-05-03T10:00:00-04:00")) << tz;
+        ASSERT_EQ(r.retEvento.Count(), 1) << tz;
+        EXPECT_EQ(r.retEvento.GetItem(0)->RetInfEvento.dhRegEvento.toString(Qt::ISODate),
+                  QStringLiteral("2024-05-03T12:00:05-02:00"))
+            << tz;
+
+        TEventoMDFe ev;
+        ASSERT_TRUE(ev.LerXMLFromString(proc)) << tz;
+        ASSERT_EQ(ev.Evento.Count(), 1);
+        EXPECT_EQ(ev.Evento.GetItem(0)->RetInfEvento.dhRegEvento.toString(Qt::ISODate),
+                  QStringLiteral("2024-05-03T12:00:05-02:00"))
+            << tz;
+        // Parana writes Brasilia time: 10:00 in Manaus is 11:00 there.
+        EXPECT_EQ(UmMDFe(Escrever(ev), "//m:dhEvento"), QStringLiteral("2024-05-03T11:00:00-03:00")) << tz;
+    }
 }
 
 TEST(RetEventoMDFe, CodigoForaDaTabelaSemDetalheEListasSoPeloNomeExato)

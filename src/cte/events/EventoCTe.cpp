@@ -465,7 +465,7 @@ void TRetEventoCTe::LerInfEvento(const TZIDeXmlNode *inf)
     if (e.CNPJ.isEmpty())
         e.CNPJ = Texto(inf, "CPF");
     e.chCTe = Texto(inf, "chCTe");
-    e.dhEvento = DataHora(inf, "dhEvento");
+    e.dhEvento = Momento(inf, "dhEvento");
     e.tpEvento = TipoEvento(inf);
     e.nSeqEvento = Inteiro(inf, "nSeqEvento");
     LerDetalhe(No(inf, "detEvento"));
@@ -508,21 +508,21 @@ void TRetEventoCTe::LerDetalhe(const TZIDeXmlNode *det)
     d.xOBS = Texto(g, "xOBS");
     if (d.xOBS.isEmpty())
         d.xOBS = Texto(g, "xObs");
-    d.dhEntrega = DataHora(g, "dhEntrega");
+    d.dhEntrega = Momento(g, "dhEntrega");
     d.nDoc = Texto(g, "nDoc");
     d.xNome = Texto(g, "xNome");
     // Coordinates south and west of the equator and Greenwich are negative.
     d.latitude = ObterDecimalComSinalNo(No(g, "latitude"));
     d.longitude = ObterDecimalComSinalNo(No(g, "longitude"));
     d.hashEntrega = Texto(g, "hashEntrega");
-    d.dhHashEntrega = DataHora(g, "dhHashEntrega");
+    d.dhHashEntrega = Momento(g, "dhHashEntrega");
     d.nProtCE = Texto(g, "nProtCE");
-    d.dhTentativaEntrega = DataHora(g, "dhTentativaEntrega");
+    d.dhTentativaEntrega = Momento(g, "dhTentativaEntrega");
     d.nTentativa = Inteiro(g, "nTentativa");
     d.tpMotivo = CodigoOuPadrao(g, "tpMotivo", StrToTpMotivoCTe, TtpMotivo::tmNaoEncontrado);
     d.xJustMotivo = Texto(g, "xJustMotivo");
     d.hashTentativaEntrega = Texto(g, "hashTentativaEntrega");
-    d.dhHashTentativaEntrega = DataHora(g, "dhHashTentativaEntrega");
+    d.dhHashTentativaEntrega = Momento(g, "dhHashTentativaEntrega");
     d.nProtIE = Texto(g, "nProtIE");
     for (const TZIDeXmlNode *c : TodosExato(g, "infCorrecao")) {
         TInfCorrecaoCollectionItem &i = *d.infCorrecao.New();
@@ -556,15 +556,15 @@ void TRetEventoCTe::LerDetalhe(const TZIDeXmlNode *det)
     if (const TZIDeXmlNode *m = No(g, "MDFe")) {
         d.MDFe.chMDFe = Texto(m, "chMDFe");
         d.MDFe.modal = CodigoOuPadrao(m, "modal", StrParaModal, TModal::mdRodoviario);
-        d.MDFe.dhEmi = DataHora(m, "dhEmi");
+        d.MDFe.dhEmi = Momento(m, "dhEmi");
         d.MDFe.nProt = Texto(m, "nProt");
-        d.MDFe.dhRecbto = DataHora(m, "dhRecbto");
+        d.MDFe.dhRecbto = Momento(m, "dhRecbto");
     }
     LerRemDest(No(g, "emit"), d.emit);
     d.cUFTransito = Inteiro(g, "cUFTransito");
     d.cUnidFiscal = Inteiro(g, "cUnidFiscal");
     d.xUnidFiscal = Texto(g, "xUnidFiscal");
-    d.dhPass = DataHora(g, "dhPass");
+    d.dhPass = Momento(g, "dhPass");
     d.CPFFunc = Texto(g, "CPFFunc");
     d.xFunc = Texto(g, "xFunc");
     d.tpTransm = Texto(g, "tpTransm");

@@ -200,7 +200,7 @@ bool TRetEnvioCTe::LerXml(const QString &xml)
         protTpAmb = AmbienteLeniente(Texto(inf, "tpAmb"));
         protVerAplic = Texto(inf, "verAplic");
         chCTe = Texto(inf, "chCTe");
-        dhRecbto = DataHora(inf, "dhRecbto");
+        dhRecbto = Momento(inf, "dhRecbto");
         nProt = Texto(inf, "nProt");
         digVal = Texto(inf, "digVal");
         protCStat = InteiroObrigatorio(inf, "cStat");

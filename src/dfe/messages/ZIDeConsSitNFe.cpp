@@ -85,7 +85,7 @@ bool TRetConsSitNFeBase::LerXml()
         nRec = Texto(raiz, "nRec");
         cStat = n.estrito ? StatusEstrito(raiz, "cStat") : InteiroObrigatorio(raiz, "cStat");
         xMotivo = Texto(raiz, "xMotivo");
-        dhRecbto = DataHora(raiz, "dhRecbto");
+        dhRecbto = Momento(raiz, "dhRecbto");
         chNFe = Texto(raiz, n.chave);
 
         const bool comProtocolo = n.statusComProtocolo.isEmpty() || n.statusComProtocolo.contains(cStat);
@@ -96,12 +96,13 @@ bool TRetConsSitNFeBase::LerXml()
                 p.tpAmb = n.estrito ? AmbienteEstrito(inf) : AmbienteLeniente(Texto(inf, "tpAmb"));
                 p.verAplic = Texto(inf, "verAplic");
                 p.chDFe = Texto(inf, n.chave);
-                p.dhRecbto = DataHora(inf, "dhRecbto");
+                p.dhRecbto = Momento(inf, "dhRecbto");
                 p.nProt = Texto(inf, "nProt");
                 p.digVal = Texto(inf, "digVal");
                 p.cStat = n.estrito ? StatusEstrito(inf, "cStat") : InteiroObrigatorio(inf, "cStat");
                 p.xMotivo = Texto(inf, "xMotivo");
-                const TZIDeXmlNode *fisco = No(inf, "infFisco");
+                // The authority's message: inside infProt (NF-e) or in infFisco beside it.
+                const TZIDeXmlNode *fisco = No(prot, "infFisco");
                 p.cMsg = Inteiro(fisco ? fisco : inf, "cMsg");
                 p.xMsg = Texto(fisco ? fisco : inf, "xMsg");
             }
@@ -119,7 +120,7 @@ bool TRetConsSitNFeBase::LerXml()
                 c.xMotivo = Texto(inf, "xMotivo");
                 c.cUF = Inteiro(inf, "cUF");
                 c.chNFe = Texto(inf, n.chave);
-                c.dhRecbto = DataHora(inf, "dhRecbto");
+                c.dhRecbto = Momento(inf, "dhRecbto");
                 c.nProt = Texto(inf, "nProt");
             }
         }

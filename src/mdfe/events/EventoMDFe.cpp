@@ -354,7 +354,7 @@ void TRetEventoMDFe::LerInfEvento(const TZIDeXmlNode *inf)
     e.tpAmb = Ambiente(inf);
     e.CNPJ = CNPJCPF(inf);
     e.chMDFe = Texto(inf, "chMDFe");
-    e.dhEvento = DataHora(inf, "dhEvento");
+    e.dhEvento = Momento(inf, "dhEvento");
     e.tpEvento = TipoEvento(inf);
     e.nSeqEvento = Inteiro(inf, "nSeqEvento");
     e.versaoEvento = Texto(inf, "verEvento");

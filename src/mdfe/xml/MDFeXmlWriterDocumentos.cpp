@@ -2,6 +2,7 @@
 // there, each with its transport units, cargo units, seals and dangerous goods.
 #include "mdfe/xml/MDFeXmlWriter.h"
 
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/xml/ZIDeEscritaGrupos.h"
@@ -84,10 +85,11 @@ TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarInfMunDescarga(const TinfMunDescar
 void TMDFeXmlWriter::GerarChaveDocumento(TZIDeXmlNode *no, const QString &TAG, const QString &chave,
                                          const QString &Descricao)
 {
-    const QString digitos = SomenteNumeros(chave);
-    Anexar(no, AdicionarNo(TV::tvDigitos, S("#049"), TAG, 44, 44, 1, digitos, Descricao));
-    // The check sees the key as stored: blanks or letters in it make it invalid.
-    if (!digitos.isEmpty() && !ZIDeDFeUtil::ValidarChaveAcesso(chave))
+    // The key's characters: its digits and the letters of an alphanumeric CNPJ.
+    const QString caracteres = ZIDeDFeUtil::CaracteresChave(chave);
+    Anexar(no, AdicionarNo(TV::tvTexto, S("#049"), TAG, 44, 44, 1, caracteres, Descricao));
+    // The check sees the key as stored: blanks or stray letters in it make it invalid.
+    if (!caracteres.isEmpty() && !ZIDeDFeUtil::ValidarChaveAcesso(chave))
         AdicionarAlerta(S("#049"), TAG, Descricao, ERR_MSG_INVALIDO);
 }
 

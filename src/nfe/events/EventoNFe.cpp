@@ -1,6 +1,7 @@
 #include "nfe/events/EventoNFe.h"
 
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/xml/ZIDeEscritaGrupos.h"
 #include "nfe/model/NFeEnumeracoes.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
@@ -60,7 +61,7 @@ bool TEventoNFe::GerarXml()
 TEventoNFe::Elemento TEventoNFe::GerarEvento(TInfEventoCollectionItem &item)
 {
     TInfEvento &inf = item.infEvento;
-    inf.Id = GerarIdEvento(inf.ObterTpEventoStr(), Texto::SoNumeros(inf.chNFe, true), inf.nSeqEvento, 2);
+    inf.Id = GerarIdEvento(inf.ObterTpEventoStr(), ZIDeDFeUtil::CaracteresChave(inf.chNFe), inf.nSeqEvento, 2);
 
     Elemento no = CriarElemento(S("evento"), kNamespaceNFe);
     no->DefinirAtributo(S("versao"), Versao);
@@ -277,7 +278,7 @@ void TEventoNFe::GerarParteDest(TZIDeXmlNode *dest, const TDestinatario &d)
 void TEventoNFe::GerarDestinatarioEPEC(TZIDeXmlNode *det, const TInfEvento &inf)
 {
     const TDetEvento &d = inf.detEvento;
-    const QString modelo = Texto::SoNumeros(inf.chNFe, true).mid(20, 2);
+    const QString modelo = ZIDeDFeUtil::CaracteresChave(inf.chNFe).mid(20, 2);
     auto dinheiro = [](Currency c) { return QVariant::fromValue(c); };
     if (modelo == QLatin1String("55")) {
         TZIDeXmlNode *dest = det->AdicionarFilho(S("dest"));

@@ -1,5 +1,6 @@
 #include "nfe/webservices/ZIDeNFeWebServices.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/ssl/ZIDeDFeErroSchema.h"
 #include "nfe/webservices/ZIDeNFeWebServicesApoio.h"
 
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -163,7 +164,7 @@ void TNFeEnvEvento::DefinirDadosMsg()
     if (!definido || !Componente()->SSL().Validar(DadosMsg.toUtf8(), schemaLote, msg)) {
         if (!definido && msg.isEmpty())
             msg = QStringLiteral("Schema do Evento não foi definido");
-        throw EZIDeNFeException(QStringLiteral("Falha na validação da Mensagem do Evento: ") + msg);
+        throw EZIDeNFeException(QStringLiteral("Falha na validação da Mensagem do Evento: ") + TraduzirErroSchema(msg));
     }
     for (int i = 0; i < m_eventosAssinados.size(); ++i) {
         const QString &ev = m_eventosAssinados.at(i);
@@ -175,7 +176,7 @@ void TNFeEnvEvento::DefinirDadosMsg()
         const QString det = QStringLiteral("<detEvento versao=\"") + VersaoServico + QStringLiteral("\" xmlns=\"") + Ns()
                             + QStringLiteral("\">") + ev.mid(abre, fim - abre) + QStringLiteral("</detEvento>");
         if (!Componente()->SSL().Validar(det.toUtf8(), schemasDet.value(i), msg))
-            throw EZIDeNFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + msg);
+            throw EZIDeNFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + TraduzirErroSchema(msg));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "cte/webservices/ZIDeCTeWebServices.h"
 #include "testutil/Ambiente.h"
+#include "testutil/FusoDaMaquina.h"
 #include "testutil/autoridade/AutoridadeTeste.h"
 #include "testutil/schemas/ValidacaoSchema.h"
 
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTimeZone>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -336,6 +339,47 @@ TEST(EventoCTe, LeituraDeRespostaEDeTextoRuim)
     EXPECT_FALSE(ev.LerXMLFromString(QStringLiteral("<procEventoCTe><nada")));
     ASSERT_EQ(ev.Evento.Count(), 1);
     EXPECT_EQ(ev.Evento.GetItem(0)->XML, QStringLiteral("<procEventoCTe><nada"));
+}
+
+// The moments read keep the offset written, whatever the machine's zone: an event
+// read and written again names the same instants, in the state's offset.
+TEST(EventoCTe, MomentosLidosGuardamOFusoEmQualquerMaquina)
+{
+    const auto casos = CasosEvento();
+    const auto entrega = std::find_if(casos.begin(), casos.end(),
+                                      [](const CasoEvento &c) { return c.tipo == TZIDeTipoEvento::teComprEntrega; });
+    ASSERT_NE(entrega, casos.end());
+    TEventoCTe ev;
+    NovoEvento(ev, *entrega).InfEvento.dhEvento = QDateTime(QDate(2026, 12, 12), QTime(11, 30), QTimeZone(-3 * 3600));
+    ev.Evento.GetItem(0)->InfEvento.detEvento.dhEntrega = ev.Evento.GetItem(0)->InfEvento.dhEvento;
+    ASSERT_TRUE(ev.GerarXml());
+    ASSERT_TRUE(ev.XML.contains(QStringLiteral("<dhEntrega>2026-12-12T11:30:00-03:00<"))) << ev.XML.toStdString();
+    const QString manaus = QString(ev.XML).replace(QStringLiteral("2026-12-12T11:30:00-03:00"),
+                                                   QStringLiteral("2026-12-12T10:30:00-04:00"));
+    const QString resposta = QStringLiteral(
+        "<retEventoCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\"><infEvento><tpAmb>2</tpAmb>"
+        "<verAplic>PR</verAplic><cOrgao>41</cOrgao><cStat>135</cStat><xMotivo>Evento registrado</xMotivo>"
+        "<chCTe>%1</chCTe><tpEvento>110180</tpEvento><nSeqEvento>1</nSeqEvento>"
+        "<dhRegEvento>2026-12-12T12:31:00-02:00</dhRegEvento><nProt>141260000000456</nProt></infEvento></retEventoCTe>")
+                                 .arg(ChaveTeste);
+    for (const char *tz : {"UTC", "America/Manaus"}) {
+        FusoDaMaquina maquina(tz);
+        TEventoCTe lido;
+        ASSERT_TRUE(lido.LerXMLFromString(manaus)) << tz;
+        TInfEvento &inf = lido.Evento.GetItem(0)->InfEvento;
+        EXPECT_EQ(inf.dhEvento.toString(Qt::ISODate), QStringLiteral("2026-12-12T10:30:00-04:00")) << tz;
+        EXPECT_EQ(inf.detEvento.dhEntrega.toString(Qt::ISODate), QStringLiteral("2026-12-12T10:30:00-04:00")) << tz;
+        ASSERT_TRUE(lido.GerarXml());
+        EXPECT_TRUE(lido.XML.contains(QStringLiteral("<dhEvento>2026-12-12T11:30:00-03:00</dhEvento>"))) << tz;
+        EXPECT_TRUE(lido.XML.contains(QStringLiteral("<dhEntrega>2026-12-12T11:30:00-03:00</dhEntrega>"))) << tz;
+
+        TRetEventoCTe r;
+        r.XmlRetorno = resposta;
+        ASSERT_TRUE(r.LerXml()) << tz;
+        EXPECT_EQ(r.retEvento.GetItem(0)->RetInfEvento.dhRegEvento.toString(Qt::ISODate),
+                  QStringLiteral("2026-12-12T12:31:00-02:00"))
+            << tz;
+    }
 }
 
 // Only a CT-e event, processed event or answer, in the CT-e namespace and with its

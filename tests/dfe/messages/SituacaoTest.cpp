@@ -3,6 +3,7 @@
 #include "Apoio.h"
 
 #include "dfe/messages/ZIDeConsSitNFe.h"
+#include "testutil/FusoDaMaquina.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,39 @@ QString Evento(const char *tipo, int seq)
 
 } // namespace
 
+// The moments of the answer and of its protocol keep the offset written, whatever
+// the machine's zone.
+TEST(RespostaSituacao, MomentosGuardamOFusoEmQualquerMaquina)
+{
+    const QString xml = Resposta(100, QStringLiteral("Autorizado o uso da NF-e"),
+                                 Protocolo(100, QStringLiteral("Autorizado o uso da NF-e"))
+                                     .replace(QStringLiteral("08:00:05-03:00"), QStringLiteral("07:00:05-04:00")))
+                            .replace(QStringLiteral("10:00:00-03:00"), QStringLiteral("11:00:00-02:00"));
+    for (const char *tz : {"UTC", "America/Manaus"}) {
+        FusoDaMaquina maquina(tz);
+        RetConsSit r(QStringLiteral("4.00"));
+        r.XmlRetorno = xml;
+        ASSERT_TRUE(r.LerXml()) << tz;
+        EXPECT_EQ(r.dhRecbto.toString(Qt::ISODate), QStringLiteral("2024-03-05T11:00:00-02:00")) << tz;
+        EXPECT_EQ(r.protNFe().dhRecbto.toString(Qt::ISODate), QStringLiteral("2024-03-01T07:00:05-04:00")) << tz;
+    }
+}
+
+// In the CT-e and MDF-e protocols the authority's message is a group beside infProt.
+TEST(RespostaSituacao, MensagemDoFiscoAoLadoDoInfProt)
+{
+    const QString xml = Resposta(100, QStringLiteral("Autorizado o uso da NF-e"),
+                                 Protocolo(100, QStringLiteral("Autorizado o uso da NF-e"))
+                                     .replace(QStringLiteral("</infProt>"),
+                                              QStringLiteral("</infProt><infFisco><cMsg>321</cMsg>"
+                                                             "<xMsg>Regularize o cadastro</xMsg></infFisco>")));
+    RetConsSit r(QStringLiteral("4.00"));
+    r.XmlRetorno = xml;
+    ASSERT_TRUE(r.LerXml());
+    EXPECT_EQ(r.protNFe().cMsg, 321);
+    EXPECT_EQ(r.protNFe().xMsg, QStringLiteral("Regularize o cadastro"));
+}
+
 TEST(PedidoSituacao, TextoExatoValidoNoSchema)
 {
     TConsSitNFe p;
@@ -86,12 +120,12 @@ TEST(RespostaSituacao, AutorizadaLeProtocolo)
     EXPECT_EQ(r.cStat, 100);
     EXPECT_EQ(r.cUF, 41);
     EXPECT_EQ(r.chNFe, kChave);
-    EXPECT_EQ(r.dhRecbto, QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    EXPECT_EQ(r.dhRecbto.toString(Qt::ISODate), QStringLiteral("2024-03-05T10:00:00-03:00"));
     EXPECT_EQ(r.protNFe().chDFe, kChave);
     EXPECT_EQ(r.protNFe().nProt, QStringLiteral("141240000000001"));
     EXPECT_EQ(r.protNFe().cStat, 100);
     EXPECT_EQ(r.protNFe().digVal, QStringLiteral("q7F1x0nUcOxk2Jl8yK5v0Z7QxgM="));
-    EXPECT_EQ(r.protNFe().dhRecbto, QDateTime(QDate(2024, 3, 1), QTime(8, 0, 5)));
+    EXPECT_EQ(r.protNFe().dhRecbto.toString(Qt::ISODate), QStringLiteral("2024-03-01T08:00:05-03:00"));
     EXPECT_EQ(r.protNFe().TagProc, QStringLiteral("nfeProc"));
     EXPECT_EQ(r.protNFe().Versao, QStringLiteral("4.00"));
     EXPECT_EQ(r.XMLprotNFe, Protocolo(100, QStringLiteral("Autorizado o uso da NF-e")));

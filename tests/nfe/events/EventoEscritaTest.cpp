@@ -100,6 +100,16 @@ TEST(PedidoEvento, IdComCodigoChaveESequencia)
         EXPECT_TRUE(xml.contains(("Id=\"" + c.id + "\"").toUtf8()));
         EXPECT_EQ(TemAlerta(lote.ListaDeAlertas(), QStringLiteral("HP07"), QStringLiteral("ID de Evento inválido")), c.alerta);
     }
+    // The key of an alphanumeric CNPJ keeps its letters in the Id.
+    {
+        const QString alfanumerica = Chave(41, 55, 1, QStringLiteral("12ABC34501DE35"));
+        TEventoNFe lote;
+        TInfEvento &e = NovoEvento(lote, E::teCancelamento, alfanumerica);
+        const QByteArray xml = Gerar(lote);
+        EXPECT_EQ(e.Id, QStringLiteral("ID110111") + alfanumerica + QStringLiteral("01"));
+        EXPECT_TRUE(xml.contains(("Id=\"ID110111" + alfanumerica + "01\"").toUtf8())) << xml.constData();
+        EXPECT_FALSE(TemAlerta(lote.ListaDeAlertas(), QStringLiteral("HP07"), QStringLiteral("ID de Evento inválido")));
+    }
     // A key written with separators: digits in the Id, the text as given in chNFe, and the length alert.
     TEventoNFe lote;
     TInfEvento &e = NovoEvento(lote, E::teCancelamento, QStringLiteral("4125.0311"));

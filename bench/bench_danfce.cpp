@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -19,15 +20,16 @@ void ImprimeEmTurno(benchmark::State &state, const std::vector<std::unique_ptr<T
 {
     TZIDeNFeDANFCeFortes cupom;
     cupom.FormularioContinuo = true;
-    int64_t cupons = 0;
+    int64_t cupons = 0, bytes = 0;
     for (auto _ : state) {
         QBuffer buf;
         buf.open(QIODevice::WriteOnly);
         cupom.ImprimirDANFEPDF(&buf, notas[size_t(cupons) % notas.size()].get());
-        benchmark::DoNotOptimize(buf.data().size());
+        bytes += buf.data().size();
         ++cupons;
     }
     state.counters["cupons/s"] = benchmark::Counter(double(cupons), benchmark::Counter::kIsRate);
+    state.counters["bytes"] = double(bytes) / double(std::max<int64_t>(cupons, 1)); // size of one receipt's PDF
 }
 
 void BM_CupomNFCe80mmPDF(benchmark::State &state)

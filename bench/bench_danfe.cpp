@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+
 #include <benchmark/benchmark.h>
 
 #include "comum/NotasBench.h"
@@ -16,15 +18,16 @@ void BM_DANFeRetrato41ItensPDF(benchmark::State &state)
 {
     auto n = Nota();
     TZIDeNFeDANFeRL danfe;
-    int64_t danfes = 0;
+    int64_t danfes = 0, bytes = 0;
     for (auto _ : state) {
         QBuffer buf;
         buf.open(QIODevice::WriteOnly);
         danfe.ImprimirDANFEPDF(&buf, n.get());
-        benchmark::DoNotOptimize(buf.data().size());
+        bytes += buf.data().size();
         ++danfes;
     }
     state.counters["danfes/s"] = benchmark::Counter(double(danfes), benchmark::Counter::kIsRate);
+    state.counters["bytes"] = double(bytes) / double(std::max<int64_t>(danfes, 1)); // size of one DANFE's PDF
 }
 BENCHMARK(BM_DANFeRetrato41ItensPDF)->Unit(benchmark::kMillisecond);
 

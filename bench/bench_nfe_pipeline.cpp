@@ -19,6 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <libxml/c14n.h>
+#include <libxml/parser.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -217,6 +220,47 @@ void BM_Ler(benchmark::State &s)
     PorDocumento(s);
 }
 
+// The floor of building and signing a note: what no writer and signer can do
+// without. The note's canonical form (libxml2's canonicaliser over the note as
+// written, parsed once outside the loop) and its SHA-1 digest, then the RSA-SHA1
+// signature of the SignedInfo that carries that digest. "Building and signing"
+// (BM_ComponenteAssinar) is measured against this figure.
+void BM_PisoAssinatura(benchmark::State &s)
+{
+    TNFe nfe;
+    Preencher(nfe, Modelo(s), Itens(s));
+    const QByteArray xml = Escrever(nfe);
+    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    if (!doc) {
+        std::fprintf(stderr, "nota ilegível\n");
+        std::exit(1);
+    }
+    xmlNodePtr inf = xmlDocGetRootElement(doc)->children;
+    while (inf && inf->type != XML_ELEMENT_NODE)
+        inf = inf->next;
+    xmlChar *atributo = xmlGetProp(inf, BAD_CAST "Id");
+    const QByteArray id(reinterpret_cast<const char *>(atributo));
+    xmlFree(atributo);
+    const QByteArray antes = "<SignedInfo xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><CanonicalizationMethod "
+                             "Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"></CanonicalizationMethod>"
+                             "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\"></SignatureMethod>"
+                             "<Reference URI=\"#" + id + "\"><Transforms><Transform Algorithm=\"http://www.w3.org/2000/"
+                             "09/xmldsig#enveloped-signature\"></Transform><Transform Algorithm=\"http://www.w3.org/TR/"
+                             "2001/REC-xml-c14n-20010315\"></Transform></Transforms><DigestMethod Algorithm=\"http://"
+                             "www.w3.org/2000/09/xmldsig#sha1\"></DigestMethod><DigestValue>";
+    const QByteArray depois = "</DigestValue></Reference></SignedInfo>";
+    TDFeSSL &ssl = Assinador();
+    for (auto _ : s) {
+        xmlChar *canonico = nullptr;
+        const int tam = xmlC14NDocDumpMemory(doc, nullptr, XML_C14N_1_0, nullptr, 0, &canonico);
+        const QByteArray resumo = ssl.CalcHash(QByteArray(reinterpret_cast<const char *>(canonico), tam), dgstSHA1, outBase64);
+        xmlFree(canonico);
+        benchmark::DoNotOptimize(ssl.CalcHash(antes + resumo + depois, dgstSHA1, outBase64, true));
+    }
+    xmlFreeDoc(doc);
+    PorDocumento(s);
+}
+
 // The whole road of one document, with each step's share of the time.
 void BM_Tudo(benchmark::State &s)
 {
@@ -329,6 +373,7 @@ BENCHMARK(BM_Ler)->Apply(Casos);
 BENCHMARK(BM_Tudo)->Apply(Casos);
 BENCHMARK(BM_ComponenteGerarXml)->Apply(Casos);
 BENCHMARK(BM_ComponenteAssinar)->Apply(Casos);
+BENCHMARK(BM_PisoAssinatura)->Apply(Casos);
 BENCHMARK(BM_ComponenteValidar)->Apply(Casos);
 BENCHMARK(BM_ComponenteTudo)->Apply(Casos);
 

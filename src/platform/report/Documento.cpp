@@ -1,5 +1,6 @@
 #include "platform/report/Documento.h"
 
+#include "platform/report/CompressaoPDF.h"
 #include "platform/report/FontesPDF.h"
 
 #include <QBuffer>
@@ -475,6 +476,7 @@ bool Documento::salvaPDF(QIODevice *destino, const InfoPDF &info, QString *erro)
         return false;
     }
     PreparaMemoriaPDF();
+    const NivelCompressaoPDF nivel;
     // With more than a title the PDF is made in memory and completed there.
     const bool completa = !info.assunto.isEmpty() || !info.palavrasChave.isEmpty();
     QBuffer memoria;

@@ -167,7 +167,108 @@ const char *const Tabelas[] = {
     "kern", "kerx", "loca", "maxp", "meta", "morx", "name", "post", "prep", "trak", "vhea", "vmtx",
 };
 
+// The blocks of characters a twin maps: the Latin alphabets with their accents
+// and combining marks, Greek, and the punctuation, currency, letter-like,
+// number, arrow, mathematical, box and shape signs a printout may carry.
+const char16_t Faixas[][2] = {
+    {0x0020, 0x007E}, {0x00A0, 0x036F}, {0x0370, 0x03FF}, {0x1E00, 0x1EFF}, {0x2000, 0x22FF},
+    {0x2500, 0x25FF}, {0xFB00, 0xFB06}, {0xFFFD, 0xFFFD},
+};
+
+// A Unicode (platform 3, encoding 1) format 4 character-map table for
+// `mapa`, code point -> glyph, in code point order without zero glyphs.
+QByteArray TabelaMapa(const std::vector<std::pair<quint16, quint16>> &mapa)
+{
+    struct Segmento {
+        quint16 inicio, fim;
+        qsizetype primeiro; // index of its first pair in `mapa`
+        bool seguidos;      // glyphs in a row: one delta maps them all
+    };
+    std::vector<Segmento> segmentos;
+    for (qsizetype i = 0; i < qsizetype(mapa.size()); ++i) {
+        const auto [c, g] = mapa[size_t(i)];
+        if (!segmentos.empty() && segmentos.back().fim + 1 == c) {
+            Segmento &s = segmentos.back();
+            s.seguidos = s.seguidos && mapa[size_t(i - 1)].second + 1 == g;
+            s.fim = c;
+        } else {
+            segmentos.push_back({c, c, i, true});
+        }
+    }
+    segmentos.push_back({0xFFFF, 0xFFFF, -1, true}); // the closing segment the format asks
+    const qsizetype n = qsizetype(segmentos.size());
+    QByteArray fim, inicio, delta, desloc, glifos;
+    qsizetype nGlifos = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const Segmento &s = segmentos[size_t(i)];
+        Acrescenta16(fim, s.fim);
+        Acrescenta16(inicio, s.inicio);
+        if (s.primeiro < 0) {
+            Acrescenta16(delta, 1);
+            Acrescenta16(desloc, 0);
+        } else if (s.seguidos) {
+            Acrescenta16(delta, quint16(mapa[size_t(s.primeiro)].second - s.inicio));
+            Acrescenta16(desloc, 0);
+        } else {
+            Acrescenta16(delta, 0);
+            Acrescenta16(desloc, quint16(2 * (n - i + nGlifos)));
+            for (qsizetype k = 0; k <= s.fim - s.inicio; ++k) {
+                Acrescenta16(glifos, mapa[size_t(s.primeiro + k)].second);
+                ++nGlifos;
+            }
+        }
+    }
+    quint16 potencia = 1, expoente = 0;
+    while (potencia * 2 <= n) {
+        potencia *= 2;
+        ++expoente;
+    }
+    QByteArray sub;
+    Acrescenta16(sub, 4);
+    Acrescenta16(sub, 0); // length, below
+    Acrescenta16(sub, 0);
+    Acrescenta16(sub, quint16(2 * n));
+    Acrescenta16(sub, quint16(2 * potencia));
+    Acrescenta16(sub, expoente);
+    Acrescenta16(sub, quint16(2 * n - 2 * potencia));
+    sub.append(fim);
+    Acrescenta16(sub, 0);
+    sub.append(inicio).append(delta).append(desloc).append(glifos);
+    if (sub.size() > 0xFFFF)
+        return {};
+    sub[2] = char(sub.size() >> 8);
+    sub[3] = char(sub.size() & 0xFF);
+    QByteArray t;
+    Acrescenta16(t, 0);
+    Acrescenta16(t, 1);
+    Acrescenta16(t, 3);
+    Acrescenta16(t, 1);
+    Acrescenta32(t, 12);
+    return t + sub;
+}
+
 } // namespace
+
+QByteArray MapaDaGemea(const QRawFont &original)
+{
+    QString caracteres;
+    for (const auto &f : Faixas)
+        for (char32_t c = f[0]; c <= f[1]; ++c)
+            caracteres += QChar(char16_t(c));
+    std::vector<quint32> glifos(size_t(caracteres.size()));
+    int quantos = int(glifos.size());
+    if (!original.isValid() ||
+        !original.glyphIndexesForChars(caracteres.constData(), int(caracteres.size()), glifos.data(), &quantos) ||
+        quantos != caracteres.size())
+        return {};
+    std::vector<std::pair<quint16, quint16>> mapa;
+    for (qsizetype i = 0; i < caracteres.size(); ++i)
+        if (glifos[size_t(i)] != 0 && glifos[size_t(i)] <= 0xFFFF)
+            mapa.emplace_back(caracteres.at(i).unicode(), quint16(glifos[size_t(i)]));
+    if (mapa.empty())
+        return {};
+    return TabelaMapa(mapa);
+}
 
 QString FamiliaGemea(const QString &familia)
 {
@@ -175,7 +276,7 @@ QString FamiliaGemea(const QString &familia)
 }
 
 QByteArray MontaGemea(const std::function<QByteArray(const char *tag)> &tabela, const QString &familiaOriginal,
-                      const QString &familia)
+                      const QString &familia, const QByteArray &mapa)
 {
     if (familiaOriginal.isEmpty() || familia.isEmpty() || familia == familiaOriginal)
         return {};
@@ -190,6 +291,8 @@ QByteArray MontaGemea(const std::function<QByteArray(const char *tag)> &tabela, 
                 return {};
         } else if (qstrcmp(tag, "prep") == 0) {
             continue; // replaced below
+        } else if (qstrcmp(tag, "cmap") == 0 && !mapa.isEmpty()) {
+            t = mapa;
         }
         tabelas.emplace_back(QByteArray(tag, 4), t);
     }
@@ -271,7 +374,10 @@ QString RegistraGemea(const QString &familia)
         if (feitos.contains(chave))
             continue;
         feitos.insert(chave);
-        const QByteArray dados = MontaGemea([&](const char *tag) { return rf.fontTable(tag); }, rf.familyName(), gemea);
+        const QByteArray mapa = MapaDaGemea(rf);
+        const QByteArray dados =
+            mapa.isEmpty() ? QByteArray()
+                           : MontaGemea([&](const char *tag) { return rf.fontTable(tag); }, rf.familyName(), gemea, mapa);
         const int id = dados.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(dados);
         if (id < 0) {
             falhou = true;
@@ -310,7 +416,7 @@ QFont FonteParaPDF(const QFont &f)
     if (gemea.isEmpty())
         return f;
     QFont r(f);
-    r.setFamilies({gemea});
+    r.setFamilies({gemea, familia}); // a character the twin does not map: the face itself
     return r;
 }
 

@@ -137,8 +137,35 @@ TEST(FontesPDF, TheTwinDrawsTheOriginalGlyphs)
             EXPECT_EQ(a.pathForGlyph(g), b.pathForGlyph(g)) << qPrintable(rotulo) << " glyph " << g;
         EXPECT_EQ(b.fontTable("prep"), QByteArray("\xB1\x01\x01\x8E", 4)) << qPrintable(rotulo);
         EXPECT_EQ(b.fontTable("glyf"), a.fontTable("glyf")) << qPrintable(rotulo);
-        EXPECT_EQ(b.fontTable("cmap"), a.fontTable("cmap")) << qPrintable(rotulo);
+        // The twin maps the printout's blocks as the face does, and no more.
+        const QString blocos = QStringLiteral("AZaz09 ÿĀžƒǺȷ̃Ωω ẞ€™№←∑≤─■ﬁ\uFFFD");
+        EXPECT_EQ(b.glyphIndexesForString(blocos), a.glyphIndexesForString(blocos)) << qPrintable(rotulo);
+        const QString fora = QStringLiteral("☺♥");
+        ASSERT_NE(a.glyphIndexesForString(fora), QList<quint32>(fora.size(), 0)) << qPrintable(rotulo);
+        EXPECT_EQ(b.glyphIndexesForString(fora), QList<quint32>(fora.size(), 0)) << qPrintable(rotulo);
     }
+}
+
+// A character the twin does not map is drawn with the face itself: the PDF
+// still holds every character of the text.
+TEST(FontesPDF, ACharacterOutsideTheTwinsMapIsDrawnWithTheFaceItself)
+{
+    Pagina pg;
+    pg.tamanho = QSizeF(80, 20);
+    Primitiva t;
+    t.ret = QRectF(2, 2, 76, 8);
+    t.texto = QStringLiteral("Obrigado ☺ volte sempre");
+    t.setFonte(Fonte(QStringLiteral("Arial"), 9));
+    t.alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
+    pg.itens.append(t);
+    Documento d;
+    d.adiciona(pg);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("fora.pdf"));
+    ASSERT_TRUE(d.salvaPDF(pdf));
+    EXPECT_TRUE(FerramentasPdf::Texto(pdf).contains(t.texto)) << qPrintable(FerramentasPdf::Texto(pdf));
+    const QString fontes = Fontes(pdf);
+    EXPECT_EQ(fontes, QStringLiteral("LiberationSans,LiberationSans")) << qPrintable(fontes);
 }
 
 // A PDF drawn with the twins looks like one drawn with the fonts themselves,

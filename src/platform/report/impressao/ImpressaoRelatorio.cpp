@@ -1,6 +1,7 @@
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 
 #include "platform/gui/Dialogos.h"
+#include "platform/report/CompressaoPDF.h"
 #include "platform/report/impressao/SalvaPDF.h"
 
 #include <QAction>
@@ -41,6 +42,7 @@ void Pinta(const Documento &doc, QPrinter &impressora, bool *ok)
     if (doc.quantidade() == 0)
         return;
     PreparaMemoriaPDF();
+    const NivelCompressaoPDF nivel; // the queue is sent a PDF
     impressora.setFullPage(true);
     impressora.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     impressora.setPageSize(Tamanho(doc.pagina(0).tamanho));

@@ -355,6 +355,9 @@ public:
     // Cancellation of ID_NF (asks the justification); one NF_EVENTOS row per answer.
     // The NF's status moves to 101 by the query that follows.
     void CancelarNF();
+    // Whether the events stored for ID_NF hold its accepted cancellation (the row and
+    // its XML keep the authorisation until a query brings 101): a reprint says so.
+    bool NFCancelada();
     void ListarCartasCorrecao(TMemDataset &dados);
     void InserirCartaCorrecao();            // ID_NF, XCORRECAO; ID receives the letter
     void EditarCartaCorrecao();             // ID, XCORRECAO

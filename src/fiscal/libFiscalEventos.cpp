@@ -9,6 +9,7 @@
 #include "app/QVInput.h"
 #include "app/QVMail.h"
 #include "app/libConfig.h"
+#include "dfe/messages/ZIDeLeituraEvento.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/ZIDeNFe.h"
 #include "nfe/danfe/ZIDeNFeDANFeRLClass.h"
@@ -22,6 +23,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 using namespace FiscalDocumentos;
 
@@ -99,6 +102,17 @@ void TFiscal::CancelarNF()
     const QString xml = nfe.EventoNFe().evento.GetItem(0)->RetInfEvento.XML;
     dm().Comando(QStringLiteral("INSERT INTO NF_EVENTOS(ID_NF, DATA, XML) VALUES(:ID_NF, CURRENT_DATE, :XML)"),
             {{"ID_NF", idNF}, {"XML", xml}}, QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
+}
+
+bool TFiscal::NFCancelada()
+{
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT XML FROM NF_EVENTOS WHERE ID_NF = :ID_NF"), {{"ID_NF", ID_NF}},
+                                QStringLiteral("Erro ao ler os eventos da NF!\r"));
+    QStringList eventos;
+    for (; !q.eof(); q.proximo())
+        eventos << q.campo(QStringLiteral("XML")).asString();
+    dm().Query().fecha();
+    return std::any_of(eventos.cbegin(), eventos.cend(), LeituraEvento::CancelamentoAceito);
 }
 
 void TFiscal::ListarCartasCorrecao(TMemDataset &dados)

@@ -63,8 +63,10 @@ void imprime(TFiscal &f, TZIDeNFe &nfe, int modelo, bool a4, const QString &logo
              const QString &pasta = QString())
 {
     const bool pdf = !pasta.isNull();
+    const bool cancelada = f.NFCancelada();
     auto saida = [&](TZIDeDFeDANFeReport &rel) {
         nfe.SetDANFE(&rel);
+        rel.Cancelada = cancelada;
         if (pdf) {
             rel.MostraPreview = false;
             rel.setPathPDF(pasta);

@@ -5,6 +5,7 @@
 #include "database/QVDB.h"
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/ZIDeListaDocumentos.h"
+#include "dfe/messages/ZIDeLeituraEvento.h"
 #include "dfe/print/ZIDeDFeReport.h"
 #include "platform/core/Caminhos.h"
 
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QIODevice>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace DocumentoTransporte {
 
@@ -112,6 +115,18 @@ QString NumeroUsado(TDataModulo &dm, TTabela tabela, int id, int serie, int nume
     }
     dm.Query().fecha();
     return texto;
+}
+
+bool Cancelado(TDataModulo &dm, TTabela tabela, int id, const std::source_location &onde)
+{
+    const QString t = NomeTabela(tabela);
+    TFbQuery &q = dm.Consulta(QStringLiteral("SELECT XML FROM %1_EVENTOS WHERE ID_%1 = :ID").arg(t),
+                              {{QStringLiteral("ID"), id}}, QStringLiteral("Erro ao ler os eventos do documento!\r"), onde);
+    QStringList eventos;
+    for (; !q.eof(); q.proximo())
+        eventos << q.campo(QStringLiteral("XML")).asString();
+    dm.Query().fecha();
+    return std::any_of(eventos.cbegin(), eventos.cend(), LeituraEvento::CancelamentoAceito);
 }
 
 void SalvarRetorno(TDataModulo &dm, TTabela tabela, int id, const TRetorno &r, const std::source_location &onde)

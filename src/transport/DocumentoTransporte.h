@@ -100,6 +100,13 @@ struct TRetorno {
 void SalvarRetorno(TDataModulo &dm, TTabela tabela, int id, const TRetorno &retorno,
                    const std::source_location &onde = std::source_location::current());
 
+// Whether an event stored beside the document is its accepted cancellation (event
+// 110111 answered 135, 136 or 155): the row keeps the status of the authorisation, the
+// reprint tells the document is cancelled from this. Raises "Erro ao ler os eventos do
+// documento!\r..." on a database error.
+bool Cancelado(TDataModulo &dm, TTabela tabela, int id,
+               const std::source_location &onde = std::source_location::current());
+
 // "INSERT INTO <table>_EVENTOS (ID_<table>, DATA, XML) VALUES(:ID, CURRENT_DATE, :XML)"
 // in the caller's transaction when one is open (committed at once otherwise); a
 // database error raises `textoErro` ("...\r") followed by the cause.

@@ -211,6 +211,10 @@ TEST_F(NFGuardada, CancelamentoGuardaOEventoEImprime)
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_TRUE(pedidos("/e").isEmpty());
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS")), 0);
+    impressos.clear();
+    f.ImprimirCupom();
+    ASSERT_EQ(impressos.size(), 1);
+    EXPECT_FALSE(textoImpresso().contains(QStringLiteral("CANCELADA"))) << textoImpresso().toStdString();
 
     roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("justificativa"), true,
                     QStringLiteral("Cliente desistiu da compra no caixa"));
@@ -244,6 +248,12 @@ TEST_F(NFGuardada, CancelamentoGuardaOEventoEImprime)
     EXPECT_TRUE(texto.contains(QStringLiteral("HOMOLOGAÇÃO - SEM VALOR FISCAL"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("142260000000901"))) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("CONDIÇÕES DE USO")));
+
+    // The note reprinted while its row still says authorised: the stored event tells
+    // it is cancelled.
+    f.ImprimirCupom();
+    ASSERT_EQ(impressos.size(), 2);
+    EXPECT_TRUE(textoImpresso().contains(QStringLiteral("NFC-e CANCELADA"))) << textoImpresso().toStdString();
 
     // A refused event is kept as an attempt without XML.
     registraEventos(573);

@@ -328,6 +328,12 @@ void TfrmMDFeDAEventoRLRetrato::Montar()
     rlb_07_Correcao->altura = U(360);
     rlb_07_Correcao->visivel = false;
 
+    // The issuer, the event and its text head the first page only: a list of keys
+    // longer than the page goes on under the manifest's band rather than printing
+    // them all again.
+    for (Banda *b : {rlb_03_Emitente, rlb_04_Tomador, rlb_05_Evento, rlb_06_Descricao})
+        b->antesImprimir = [&r](Banda &) { return r.paginaAtual() == 1; };
+
     // The detail band: bound to the items table, which holds no rows.
     TDFeReportFortes::BandaItensEvento(*rlb_09_Itens, W);
 

@@ -90,6 +90,8 @@ void TCTE::Imprimir()
     const QString logo = Caminhos::CaminhoArmazenado(config().NF_Local_LogoNFe(), config().pastaPrograma());
     if (!logo.isEmpty() && QFileInfo(logo).isFile())
         dacte.Logo = logo;
+    // The row keeps the authorisation's status after a cancellation: its event tells.
+    dacte.Cancelada = DocumentoTransporte::Cancelado(dm(), TTabela::CTE, ID_CTE);
     componente.Conhecimentos().Imprimir();
 }
 

@@ -78,6 +78,8 @@ void TCTEOS::Imprimir()
     TZIDeCTeDACTeRL dacte;
     ConfigurarDACTE(dacte);
     componente.SetDACTE(&dacte);
+    // The row keeps the authorisation's status after a cancellation: its event tells.
+    dacte.Cancelada = DocumentoTransporte::Cancelado(dm(), TTabela::CTEOS, ID_CTEOS);
     componente.Conhecimentos().Imprimir();
 }
 

@@ -241,6 +241,8 @@ void TMDF::Imprime()
     const QString logo = Caminhos::CaminhoArmazenado(config().NF_Local_LogoNFe(), config().pastaPrograma());
     if (!logo.isEmpty() && QFileInfo(logo).isFile())
         damdfe.Logo = logo;
+    // The row keeps the authorisation's status after a cancellation: its event tells.
+    damdfe.Cancelada = DocumentoTransporte::Cancelado(dm(), TTabela::MDF, ID_MDF);
     for (int i = 0; i < componente.Manifestos().Count(); ++i)
         componente.Manifestos().Items(i)->Imprimir();
 }

@@ -5,6 +5,7 @@
 #include "FerramentasPdf.h"
 #include "GeometriaImpressao.h"
 
+#include "mdfe/print/ZIDeMDFeDAEventoRL.h"
 #include "mdfe/print/ZIDeMDFeDAMDFeRL.h"
 #include "mdfe/print/ZIDeMDFeDAMDFeRLRetrato.h"
 
@@ -66,3 +67,68 @@ TEST(DAMDFeCheio, CadaTextoDentroDaFolhaEDoSeuQuadroSemSobreporEUmaVezSo)
     const QStringList problemas = GeometriaImpressao::Problemas(doc, valores, 0);
     EXPECT_TRUE(problemas.isEmpty()) << problemas.join(u'\n').toStdString();
 }
+
+namespace {
+
+// The fullest event printouts of the manifest: the longest justification, the longest
+// driver's name, and a DF-e inclusion of many keys (its list goes on to a new page).
+struct CasoEventoCheio {
+    const char *nome;
+    TZIDeTipoEvento tipo;
+    int paginas;
+};
+
+class DAMDFeEventoCheio : public ::testing::TestWithParam<CasoEventoCheio>
+{
+};
+
+TEST_P(DAMDFeEventoCheio, CadaTextoDentroDaFolhaEDoSeuQuadroSemSobreporEUmaVezSo)
+{
+    const CasoEventoCheio &caso = GetParam();
+    TMDFe m;
+    Preenche(m, 1);
+    m.emit.xNome = TextoLargo(QStringLiteral("EMIT"), 60);
+    TInfEventoCollectionItem ev;
+    PreencheEncerramento(ev, Chave(1));
+    ev.InfEvento.tpAmb = TZIDeTipoAmbiente::taProducao;
+    ev.InfEvento.tpEvento = caso.tipo;
+    TDetEvento &d = ev.InfEvento.detEvento;
+    d.xJust = TextoLargo(QStringLiteral("JUST"), 255);
+    d.CPF = QStringLiteral("52998224725");
+    d.xNome = TextoLargo(QStringLiteral("MOT"), 60);
+    d.xMunCarrega = TextoLargo(QStringLiteral("CARREGA"), 60);
+    QStringList valores{m.emit.xNome};
+    if (caso.tipo == TZIDeTipoEvento::teCancelamento)
+        valores << d.xJust;
+    else if (caso.tipo == TZIDeTipoEvento::teInclusaoCondutor)
+        valores << d.xNome;
+    else
+        for (int i = 1; i <= 120; ++i) {
+            auto *doc = d.infDoc.New();
+            doc->chNFe = QStringLiteral("4124051144477700016155001000000%1").arg(i, 13, 10, QLatin1Char('0'));
+            doc->xMunDescarga = TextoLargo(QStringLiteral("DESC%1").arg(i, 3, 10, QLatin1Char('0')), 60);
+            valores << doc->xMunDescarga;
+        }
+    TZIDeMDFeDAMDFeRL damdfe;
+    TfrmMDFeDAEventoRLRetrato f;
+    f.fpDAMDFe = &damdfe;
+    f.fpEventoMDFe = &ev;
+    f.fpMDFe = &m;
+    f.Montar();
+    const relatorio::Documento doc = f.RLMDFeEvento.prepara();
+    QTemporaryDir dir;
+    const QString arq = dir.filePath(QString::fromLatin1(caso.nome) + QStringLiteral(".pdf"));
+    ASSERT_TRUE(doc.salvaPDF(arq, QStringLiteral("DAMDFE"), QStringLiteral("Trovex")));
+    FerramentasPdf::Guarda(arq, QStringLiteral("damdfe-evento-cheio-") + QString::fromLatin1(caso.nome)
+                                    + QStringLiteral(".pdf"));
+    const QStringList problemas = GeometriaImpressao::Problemas(doc, valores, caso.paginas);
+    EXPECT_TRUE(problemas.isEmpty()) << problemas.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Eventos, DAMDFeEventoCheio,
+                         ::testing::Values(CasoEventoCheio{"Cancelamento", TZIDeTipoEvento::teCancelamento, 1},
+                                           CasoEventoCheio{"InclusaoCondutor", TZIDeTipoEvento::teInclusaoCondutor, 1},
+                                           CasoEventoCheio{"InclusaoDFe", TZIDeTipoEvento::teInclusaoDFe, 0}),
+                         [](const auto &i) { return std::string(i.param.nome); });
+
+} // namespace

@@ -3,7 +3,7 @@
 #include "FixturaCTE.h"
 
 #include "testutil/Excecao.h"
-
+#include "transport/DocumentoTransporte.h"
 
 namespace {
 
@@ -435,6 +435,29 @@ TEST_F(DadosCTE, DeletingACTeTakesItsChildrenWithIt)
     for (const char *t : {"CTE", "CTE_INF_CARGA", "CTE_CHAVES", "CTE_CHAVES_ANT_CTE", "CTE_ICMS", "CTE_CARTA_CORRECAO",
                           "CTE_EVENTOS"})
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(t))).asInteger(), 0) << t;
+}
+
+// The row keeps status 100 after a cancellation: the reprint learns it from the
+// stored events, and only an accepted cancellation counts.
+TEST_F(DadosCTE, OnlyAnAcceptedCancellationAmongTheStoredEventsMarksTheDocumentCancelled)
+{
+    partes();
+    const int id = linha(1, 1);
+    EXPECT_FALSE(DocumentoTransporte::Cancelado(*term.dm, DocumentoTransporte::TTabela::CTE, id));
+    const auto evento = [&](const char *tpEvento, const char *cStat) {
+        executa(QStringLiteral("INSERT INTO CTE_EVENTOS (ID_CTE, XML) VALUES (:ID, :XML)"),
+                {{"ID", id},
+                 {"XML", QStringLiteral("<procEventoCTe><eventoCTe><infEvento><tpEvento>%1</tpEvento></infEvento>"
+                                        "</eventoCTe><retEventoCTe><infEvento><cStat>%2</cStat><tpEvento>%1</tpEvento>"
+                                        "</infEvento></retEventoCTe></procEventoCTe>")
+                             .arg(QLatin1String(tpEvento), QLatin1String(cStat))}});
+        return DocumentoTransporte::Cancelado(*term.dm, DocumentoTransporte::TTabela::CTE, id);
+    };
+    EXPECT_FALSE(evento("110110", "135")) << "a correction letter";
+    EXPECT_FALSE(evento("110111", "573")) << "a refused cancellation";
+    EXPECT_TRUE(evento("110111", "135"));
+    EXPECT_FALSE(DocumentoTransporte::Cancelado(*term.dm, DocumentoTransporte::TTabela::CTE, linha(1, 2)))
+        << "another document's events";
 }
 
 TEST_F(DadosCTE, TheCodeListsCarryTheirCodesAndSelectTheDefault)

@@ -339,6 +339,12 @@ TEST_F(EmissaoMDFAutoridade, CancellationStoresTheEventAndTheConsultationTheStat
     QString verificacao;
     EXPECT_EQ(VerificarComXmlsec1(evento, QStringLiteral("infEvento"), verificacao), 0) << verificacao.toStdString();
 
+    // Reprinted while the row still says 100: the stored event tells it is cancelled.
+    saida.pedidos.clear();
+    operacao(id).Imprime();
+    ASSERT_EQ(saida.pedidos.size(), 1u);
+    EXPECT_TRUE(ImpressaoGravada::TextoTudo(saida.pedidos[0].documento).contains(QStringLiteral("MDF-e CANCELADO")));
+
     operacao(id).Consulta();
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 101);
     EXPECT_TRUE(xmlDe(id).contains("<mdfeProc"));

@@ -127,12 +127,19 @@ TEST_F(FechamentoMDFe, LocaisDoProdutoPredominante)
     EXPECT_EQ(ContarMDFe(e.xml, "//m:prodPred"), 1);
     EXPECT_EQ(ContarMDFe(e.xml, "//m:infLotacao"), 0);
 
-    // Only the unloading CEP: an empty loading place, which the schema refuses, with an alert.
+    // Only one place: the schema takes them only together, so no infLotacao, and the
+    // missing place is told.
     m.prodPred.infLocalDescarrega.CEP = 1310100;
     e = EscreverMDFe(m);
-    EXPECT_EQ(ContarMDFe(e.xml, "//m:infLotacao/m:infLocalCarrega[not(node())]"), 1);
-    EXPECT_EQ(XPathMDFe(e.xml, "//m:infLocalDescarrega/*"), QStringList{QStringLiteral("01310100")});
+    EXPECT_EQ(ContarMDFe(e.xml, "//m:infLotacao"), 0);
     EXPECT_TRUE(TemAlertaMDFe(e.alertas, QStringLiteral("ID:#141/infLocalCarrega(CEP) - Nenhum valor informado")))
+        << Alertas(e).toStdString();
+    m.prodPred.infLocalDescarrega = TinfLocal();
+    m.prodPred.infLocalCarrega.latitude = -25.4284;
+    m.prodPred.infLocalCarrega.longitude = -49.2733;
+    e = EscreverMDFe(m);
+    EXPECT_EQ(ContarMDFe(e.xml, "//m:infLotacao"), 0);
+    EXPECT_TRUE(TemAlertaMDFe(e.alertas, QStringLiteral("ID:#141/infLocalDescarrega(CEP) - Nenhum valor informado")))
         << Alertas(e).toStdString();
 
     // Without a description, no main product.

@@ -157,6 +157,21 @@ TEST(LeitorMDFe, EnvelopeComProtocoloNasDuasGrafias)
     }
 }
 
+// The authority's message to the issuer sits in infFisco beside infProt, as the
+// schema puts it.
+TEST(LeitorMDFe, MensagemDoFiscoAoLadoDoInfProt)
+{
+    QByteArray xml = Rodoviario(true);
+    const qsizetype fim = xml.indexOf("</protMDFe>");
+    ASSERT_GT(fim, 0);
+    xml.insert(fim, "<infFisco><cMsg>321</cMsg><xMsg>Regularize o cadastro</xMsg></infFisco>");
+    TMDFe m;
+    ASSERT_EQ(Falha(xml, m), QStringLiteral("<leu>"));
+    EXPECT_EQ(m.procMDFe.cStat, 100);
+    EXPECT_EQ(m.procMDFe.cMsg, 321);
+    EXPECT_EQ(m.procMDFe.xMsg, QStringLiteral("Regularize o cadastro"));
+}
+
 TEST(LeitorMDFe, ProtocoloSemInfProtEEnvelopeSemManifesto)
 {
     QByteArray xml = Rodoviario(true);

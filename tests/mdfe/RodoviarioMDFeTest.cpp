@@ -259,6 +259,27 @@ INSTANTIATE_TEST_SUITE_P(Formas, InscricaoDoProprietario,
                          ::testing::Values(CasoIE{"ISENTO", "ISENTO"}, CasoIE{"90.123.456-78", "9012345678"},
                                            CasoIE{"", ""}));
 
+// The schema takes the owner's IE and UF only as a pair with a state: an owner
+// without a state writes neither, and the missing state is told.
+TEST_F(RodoviarioMDFe, ProprietarioSemUFSemOParIEUF)
+{
+    Tprop &p = m.rodo.veicTracao.prop;
+    p.CNPJCPF = QStringLiteral("52998224725");
+    p.RNTRC = QStringLiteral("12345678");
+    p.xNome = QStringLiteral("DONO");
+    for (const char *ie : {"", "9012345678"}) {
+        p.IE = QLatin1String(ie);
+        const EscritaMDFe e = Escrever();
+        EXPECT_EQ(ContarMDFe(e.xml, "//m:veicTracao/m:prop"), 1) << ie;
+        EXPECT_EQ(ContarMDFe(e.xml, "//m:veicTracao/m:prop/m:IE"), 0) << ie;
+        EXPECT_EQ(ContarMDFe(e.xml, "//m:veicTracao/m:prop/m:UF"), 0) << ie;
+        EXPECT_TRUE(e.alertas.contains(QStringLiteral("TAG:%TAGNIVEL% ID:#16/UF(Código IBGE da UF) - Nenhum valor informado.")))
+            << e.alertas.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(ValidarSchemaMDFe(TrechoRodo(e.xml), QStringLiteral("mdfeModalRodoviario_v3.00.xsd")).toStdString(), "")
+            << ie;
+    }
+}
+
 TEST_F(RodoviarioMDFe, ProprietarioSoComDadosEUFValidada)
 {
     EXPECT_EQ(ContarMDFe(Escrever().xml, "//m:prop"), 0);

@@ -71,6 +71,13 @@ void TDistribuicaoDFe::DefinirServicoEAction()
 
 void TDistribuicaoDFe::DefinirDadosMsg()
 {
+    // Only what the authority's request takes: the author's state always, and no
+    // query by key (the layout has none).
+    if (cUFAutor <= 0)
+        throw EZIDeCTeException(QStringLiteral("Informe a UF do autor (cUFAutor) para a distribuição de DF-e do CT-e."));
+    if (NSU.trimmed().isEmpty() && !chCTe.trimmed().isEmpty())
+        throw EZIDeCTeException(QStringLiteral("A distribuição de DF-e do CT-e não consulta por chave: informe o NSU ou o "
+                                               "último NSU."));
     TDistDFeInt dist(VersaoServico, QStringLiteral("xmlns=\"") + Ns() + QLatin1Char('"'), QStringLiteral("cteDadosMsg"),
                      QStringLiteral("consChCTe"), QStringLiteral("chCTe"), true);
     DadosMsg = GerarPedido(dist, ConfiguracoesCTe().WebServices().Ambiente(), chCTe);

@@ -1,6 +1,7 @@
 #include "cte/webservices/ZIDeCTeWebServices.h"
 
 #include "cte/webservices/ZIDeCTeWebServicesApoio.h"
+#include "dfe/ssl/ZIDeDFeErroSchema.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
@@ -144,12 +145,12 @@ void TCTeEnvEvento::DefinirDadosMsg()
     QString msg;
     const QString schemaEvento = ComponenteCTe().GerarNomeArqSchema(Layout, v);
     if (!Componente()->SSL().Validar(DadosMsg.toUtf8(), schemaEvento, msg))
-        throw EZIDeCTeException(QStringLiteral("Falha na validação dos dados do Evento: ") + msg);
+        throw EZIDeCTeException(QStringLiteral("Falha na validação dos dados do Evento: ") + TraduzirErroSchema(msg));
     msg.clear();
     const QString schemaGrupo =
         ComponenteCTe().GerarNomeArqSchemaEvento(sch ? sch->schema : TSchemaCTe::schErro, v);
     if (!Componente()->SSL().Validar(grupo.toUtf8(), schemaGrupo, msg))
-        throw EZIDeCTeException(QStringLiteral("Falha na validação dos dados do Evento: ") + msg);
+        throw EZIDeCTeException(QStringLiteral("Falha na validação dos dados do Evento: ") + TraduzirErroSchema(msg));
 }
 
 void TCTeEnvEvento::MontarEnvelopeSoap()

@@ -97,8 +97,9 @@ bool TCTeInutilizacao::TratarResposta()
 {
     RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("cteInutilizacaoCTResult")});
     VerificarRetornoWS();
-    // Read as received: the XML reader turns the entities into characters itself.
-    TRetInutCTe ret;
+    // Read as received (the XML reader turns the entities into characters itself),
+    // into the component's voiding, which its printout reads.
+    TRetInutCTe &ret = ComponenteCTe().InutCTe().RetInutCTe();
     ret.Leitor().setArquivo(RetWS);
     if (!ret.LerXml())
         throw EZIDeCTeException(QStringLiteral("Resposta da inutilização ilegível: ") + RetWS.left(500));
@@ -123,6 +124,10 @@ bool TCTeInutilizacao::TratarResposta()
             pasta += QLatin1Char('/');
         const QString nome = GerarPrefixoArquivo() + QStringLiteral("-procInutCTe.xml");
         NomeArquivo = pasta + nome;
+        // The printout shows the request's justification too, and names its file by the Id.
+        ret.Leitor().setArquivo(XMLProcInut);
+        ret.LerXml();
+        ComponenteCTe().InutCTe().ID = ID;
         if (conf.Arquivos().Salvar())
             ComponenteCTe().GravarArquivo(nome, XMLProcInut, pasta);
     }

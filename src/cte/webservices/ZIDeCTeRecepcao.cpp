@@ -7,6 +7,16 @@ namespace cte {
 
 using namespace CTeWSApoio;
 
+QString ExcessoDadosMsg(const QString &dadosMsg)
+{
+    // Counted in bytes: an accented character takes two or more.
+    const qsizetype bytes = dadosMsg.toUtf8().size();
+    if (bytes <= 512000)
+        return {};
+    return QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ") + QString::number(bytes / 1024)
+           + QStringLiteral(" Kbytes");
+}
+
 TCTeRecepcao::TCTeRecepcao(TZIDeCTe *owner, TConhecimentos &documentos)
     : TCTeWebService(owner),
       m_docs(documentos)
@@ -161,9 +171,9 @@ void TCTeRecepcao::DefinirDadosMsg()
         if (compactar && !DadosMsg.isEmpty())
             DadosMsg = QString::fromLatin1(CompactarGZip(DadosMsg.toUtf8()).toBase64());
     }
-    if (DadosMsg.size() > 512000)
-        ComponenteCTe().LevantarErro(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ")
-                                     + QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
+    const QString excesso = ExcessoDadosMsg(DadosMsg);
+    if (!excesso.isEmpty())
+        ComponenteCTe().LevantarErro(excesso);
     Recibo.clear();
 }
 

@@ -132,6 +132,10 @@ struct Dados {
 void Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico);
 } // namespace ProtocoloCTe
 
+// What the authority takes in one sending is 512,000 bytes of the message as sent
+// (UTF-8): empty when `dadosMsg` fits, otherwise the text that refuses it.
+QString ExcessoDadosMsg(const QString &dadosMsg);
+
 class TCTeRecepcao : public TCTeWebService, public TCamposEnvioLote
 {
 public:

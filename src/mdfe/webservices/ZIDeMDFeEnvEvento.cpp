@@ -1,6 +1,7 @@
 #include "mdfe/webservices/ZIDeMDFeWebServices.h"
 
 #include "dfe/ZIDeDFeWebServiceApoio.h"
+#include "dfe/ssl/ZIDeDFeErroSchema.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
@@ -125,8 +126,8 @@ void TMDFeEnvEvento::DefinirDadosMsg()
     QString erro;
     if (!Componente()->SSL().Validar(DadosMsg.toUtf8(), ComponenteMDFe().NomeArqSchema(Layout, v), erro)
         || !Componente()->SSL().Validar(detalhe.toUtf8(), ComponenteMDFe().NomeArqSchemaEvento(sch->schema, v), erro)) {
-        Msg = erro;
-        throw EZIDeMDFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + erro);
+        Msg = TraduzirErroSchema(erro);
+        throw EZIDeMDFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + Msg);
     }
 }
 

@@ -24,8 +24,13 @@ void LerProtMDFe(const TZIDeXmlNode *prot, TProcDFe &p)
     p.digVal = Texto(inf, "digVal");
     p.cStat = Inteiro(inf, "cStat");
     p.xMotivo = Texto(inf, "xMotivo");
-    p.cMsg = Inteiro(inf, "cMsg");
-    p.xMsg = Texto(inf, "xMsg");
+    // The authority's message to the issuer: in the layout, a group of its own
+    // beside infProt; some answers carry it inside infProt.
+    const TZIDeXmlNode *fisco = No(prot, "infFisco");
+    if (!fisco)
+        fisco = inf;
+    p.cMsg = Inteiro(fisco, "cMsg");
+    p.xMsg = Texto(fisco, "xMsg");
 }
 
 // A signature missing the parts its values come from is refused whole.

@@ -47,11 +47,16 @@ TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarProdPred()
     Anexar(no, Texto(S("#137"), S("xProd"), 1, 120, 1, p.xProd, S("Descrição do Produto ou Serviço")));
     Anexar(no, Texto(S("#138"), S("cEAN"), 0, 14, 0, p.cEAN, S("Código de Barra do Item")));
     Anexar(no, Texto(S("#139"), S("NCM"), 2, 8, 0, p.NCM, S("Código NCM")));
+    // The schema takes the places only together: with one of them missing neither
+    // is written, and the missing one is told.
     auto informado = [](const TinfLocal &l) { return l.CEP > 0 || l.latitude != 0 || l.longitude != 0; };
-    if (informado(p.infLocalCarrega) || informado(p.infLocalDescarrega)) {
+    const bool carrega = informado(p.infLocalCarrega), descarrega = informado(p.infLocalDescarrega);
+    if (carrega && descarrega) {
         TZIDeXmlNode *lotacao = no->AdicionarFilho(S("infLotacao"));
         Anexar(lotacao, GerarInfLocal(S("infLocalCarrega"), p.infLocalCarrega));
         Anexar(lotacao, GerarInfLocal(S("infLocalDescarrega"), p.infLocalDescarrega));
+    } else if (carrega || descarrega) {
+        AdicionarAlerta(S("#141"), carrega ? S("infLocalDescarrega") : S("infLocalCarrega"), S("CEP"), ERR_MSG_VAZIO);
     }
     return elem;
 }
@@ -62,12 +67,9 @@ TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarInfLocal(const QString &TAG, const
     TZIDeXmlNode *no = elem.get();
     if (l.CEP > 0) {
         Anexar(no, Inteiro(S("#141"), S("CEP"), 8, 8, 1, l.CEP, S("CEP")));
-    } else if (l.latitude != 0 || l.longitude != 0) {
+    } else {
         Anexar(no, AdicionarNo(TV::tvDecimal6, S("#142"), S("latitude"), 1, 10, 1, l.latitude, S("Latitude")));
         Anexar(no, AdicionarNo(TV::tvDecimal6, S("#143"), S("longitude"), 1, 11, 1, l.longitude, S("Longitude")));
-    } else {
-        // Written empty; the schema wants the CEP or the coordinates of both places.
-        AdicionarAlerta(S("#141"), TAG, S("CEP"), ERR_MSG_VAZIO);
     }
     return elem;
 }

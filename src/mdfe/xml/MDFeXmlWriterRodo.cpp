@@ -263,16 +263,22 @@ TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarProp(const Tprop &p)
     Anexar(no, AdicionarNoCNPJCPF(S("#11"), S("#12"), p.CNPJCPF, 1, true));
     Anexar(no, Texto(S("#13"), S("RNTRC"), 8, 8, 1, SomenteNumeros(p.RNTRC), kDscRNTRC));
     Anexar(no, Texto(S("#14"), S("xNome"), 2, 60, 1, p.xNome, kDscNome));
-    if (p.IE.trimmed() == QLatin1String("ISENTO"))
-        Anexar(no, Texto(S("#15"), S("IE"), 0, 14, 1, S("ISENTO"), dscIE));
-    else if (!p.IE.isEmpty())
-        Anexar(no, Texto(S("#15"), S("IE"), 2, 14, 1, SomenteNumeros(p.IE), dscIE));
-    else
-        Anexar(no, Texto(S("#15"), S("IE"), 0, 14, 1, QString()));
-    if (Opcoes()->ValidarInscricaoEstadual && !p.IE.isEmpty() && !ZIDeDFeUtil::IEValida(p.IE, p.UF))
-        AdicionarAlerta(S("#15"), S("IE"), dscIE, ERR_MSG_INVALIDO);
-    Anexar(no, Texto(S("#16"), S("UF"), 2, 2, 1, p.UF, S("Código IBGE da UF")));
-    AlertarUF(p.UF, S("#16"), S("UF"));
+    // IE and UF go as a pair with a state: without one the authority refuses both,
+    // so neither is written and the missing state is told.
+    if (p.UF.trimmed().isEmpty()) {
+        AdicionarAlerta(S("#16"), S("UF"), S("Código IBGE da UF"), ERR_MSG_VAZIO);
+    } else {
+        if (p.IE.trimmed() == QLatin1String("ISENTO"))
+            Anexar(no, Texto(S("#15"), S("IE"), 0, 14, 1, S("ISENTO"), dscIE));
+        else if (!p.IE.isEmpty())
+            Anexar(no, Texto(S("#15"), S("IE"), 2, 14, 1, SomenteNumeros(p.IE), dscIE));
+        else
+            Anexar(no, Texto(S("#15"), S("IE"), 0, 14, 1, QString()));
+        if (Opcoes()->ValidarInscricaoEstadual && !p.IE.isEmpty() && !ZIDeDFeUtil::IEValida(p.IE, p.UF))
+            AdicionarAlerta(S("#15"), S("IE"), dscIE, ERR_MSG_INVALIDO);
+        Anexar(no, Texto(S("#16"), S("UF"), 2, 2, 1, p.UF, S("Código IBGE da UF")));
+        AlertarUF(p.UF, S("#16"), S("UF"));
+    }
     Anexar(no, Texto(S("#17"), S("tpProp"), 1, 1, 1, TpPropParaStr(p.tpProp), S("Tipo de Proprietário")));
     return elem;
 }

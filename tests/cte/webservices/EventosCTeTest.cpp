@@ -708,6 +708,20 @@ TEST_F(EventosCTe, ProtocoloDoCancelamentoPorConsultaEChaveNaoCarregada)
               QStringLiteral("Não existe CTe com a chave [") + ChaveTeste + QStringLiteral("] carregado"));
 }
 
+// A detail the schema refuses is told in Portuguese, naming the field; nothing is sent.
+TEST_F(EventosCTe, DetalheForaDoSchemaDitoEmPortugues)
+{
+    ASSERT_TRUE(enviado());
+    TInfEventoCollectionItem &canc = evento(TZIDeTipoEvento::teCancelamento);
+    canc.InfEvento.detEvento.xJust = QStringLiteral("curta");
+    const QString erro = Mensagem([&] { c->EnviarEvento(1); });
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Falha na validação dos dados do Evento: "))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("xJust"))) << erro.toStdString();
+    for (const char *tecnico : {"Element '", "{http", "-->", "facet", "not accepted", "length"})
+        EXPECT_FALSE(erro.contains(QLatin1String(tecnico))) << tecnico << ": " << erro.toStdString();
+    EXPECT_TRUE(pedidos(CaminhoEvento).isEmpty());
+}
+
 TEST_F(EventosCTe, EventoDeIdentificadorEstranhoNaoViraArquivo)
 {
     ASSERT_TRUE(enviado());

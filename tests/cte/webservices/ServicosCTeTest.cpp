@@ -666,3 +666,27 @@ TEST_F(ServicosWebCTe, EnvioGenericoLevaODocumentoComoEstaESempreDaCerto)
 }
 
 } // namespace
+
+// The authority's limit counts the bytes of the message as sent: accented text
+// takes two bytes a character, and must not slip through as fewer characters.
+TEST(LimiteDoLoteCTe, ContadoEmBytes)
+{
+    const struct {
+        const char *nome;
+        QString texto;
+        bool recusado;
+    } casos[] = {
+        {"512000BytesAcentuados", QString(256000, QChar(0x00E7)), false},
+        {"512001BytesAcentuados", QString(256000, QChar(0x00E7)) + QLatin1Char('a'), true},
+        {"512000BytesSimples", QString(512000, QLatin1Char('a')), false},
+        {"512001BytesSimples", QString(512001, QLatin1Char('a')), true},
+    };
+    for (const auto &c : casos) {
+        const QString excesso = ExcessoDadosMsg(c.texto);
+        EXPECT_EQ(!excesso.isEmpty(), c.recusado) << c.nome;
+        if (c.recusado) {
+            EXPECT_EQ(excesso, QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: 500 Kbytes"))
+                << c.nome;
+        }
+    }
+}

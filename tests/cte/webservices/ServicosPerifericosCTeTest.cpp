@@ -295,6 +295,13 @@ TEST_P(InutilizacaoCTe, GeraProcessoAssinadoComARespostaComoRecebida)
     EXPECT_EQ(inu.Protocolo, cStat == 102 ? QStringLiteral("141260000000999") : QString());
     EXPECT_EQ(inu.dhRecbto.isValid(), cStat == 102);
     EXPECT_EQ(estados, (QList<int>{6, 0}));
+    // The voiding printout reads the component's voiding: the call fills it.
+    const TinutCTe &doComponente = c->InutCTe();
+    EXPECT_EQ(doComponente.ID, IdInutilizacao);
+    EXPECT_EQ(doComponente.RetInutCTe().cStat, cStat);
+    EXPECT_EQ(doComponente.RetInutCTe().nProt, cStat == 102 ? QStringLiteral("141260000000999") : QString());
+    EXPECT_EQ(doComponente.RetInutCTe().xJust, QStringLiteral("Numeracao pulada;por erro do sistema"));
+    EXPECT_EQ(doComponente.RetInutCTe().serie, cStat == 102 ? 1 : 0);
 
     const auto rs = pedidos(CaminhoInu);
     ASSERT_EQ(rs.size(), 1);
@@ -485,8 +492,8 @@ struct CasoPedidoDist {
     const char *ultNSU;
     const char *nsu;
     const char *chave;
-    QByteArray trecho;
-    bool aceitoPeloSchema; // false: the authority refuses the request by its schema
+    QByteArray trecho;  // the request's body when it can be sent
+    const char *recusa; // otherwise the error that keeps it from being sent
 };
 
 class PedidoDistribuicaoCTe : public ServicosPerifericosCTe, public ::testing::WithParamInterface<CasoPedidoDist>
@@ -507,25 +514,24 @@ TEST_P(PedidoDistribuicaoCTe, FormaDoPedido)
     dist.NSU = QString::fromUtf8(k.nsu);
     dist.chCTe = QString::fromUtf8(k.chave);
 
-    if (k.aceitoPeloSchema) {
-        EXPECT_TRUE(dist.Executar());
-        EXPECT_EQ(dist.Msg, QStringLiteral("Nenhum documento localizado"));
-    } else {
-        // Refused by the authority: never reported as a distribution answer.
+    if (k.recusa) {
+        // A request the authority's schema refuses is never built nor sent.
         bool ok = false;
         const QString erro = Mensagem([&] { ok = dist.Executar(); });
-        EXPECT_FALSE(ok) << erro.toStdString();
-        EXPECT_NE(dist.Msg, QStringLiteral("Nenhum documento localizado"));
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(erro.contains(QString::fromUtf8(k.recusa))) << erro.toStdString();
         EXPECT_EQ(dist.retDistDFeInt().cStat, 0);
+        EXPECT_TRUE(dist.ListaArquivos.isEmpty());
+        EXPECT_TRUE(pedidos(CaminhoDist).isEmpty());
+        return;
     }
+    EXPECT_TRUE(dist.Executar());
+    EXPECT_EQ(dist.Msg, QStringLiteral("Nenhum documento localizado"));
     EXPECT_TRUE(dist.ListaArquivos.isEmpty());
     EXPECT_EQ(estados, (QList<int>{12, 0}));
     const auto rs = pedidos(CaminhoDist);
     ASSERT_EQ(rs.size(), 1);
-    if (k.aceitoPeloSchema)
-        semFalha(rs);
-    else
-        EXPECT_EQ(rs.first().falha, QStringLiteral("mensagem inválida pelo schema"));
+    semFalha(rs);
     const QByteArray &corpo = rs.first().corpo;
     EXPECT_TRUE(corpo.contains("<cteDistDFeInteresse xmlns=\"" + WsdlCTe + "CTeDistribuicaoDFe\"><cteDadosMsg>"
                                "<distDFeInt xmlns=\"" + NsCTe + "\" versao=\"1.00\"><tpAmb>2</tpAmb>" + k.trecho
@@ -553,22 +559,25 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPedidoDist{"UltimoNSUZeroComCPF", TVersaoCTe::ve400, 41, "123.456.789-09", "0", "", "",
                        "<cUFAutor>41</cUFAutor><CPF>12345678909</CPF><distNSU><ultNSU>000000000000000</ultNSU>"
                        "</distNSU>",
-                       true},
+                       nullptr},
         CasoPedidoDist{"NSUVenceAChave", TVersaoCTe::ve400, 41, "11.222.333/0001-81", "", "123", ChaveTerceiro,
                        "<cUFAutor>41</cUFAutor><CNPJ>11222333000181</CNPJ><consNSU><NSU>000000000000123</NSU></consNSU>",
-                       true},
-        CasoPedidoDist{"PorChaveComCNPJCurtoNoLeiaute300", TVersaoCTe::ve300, 0, "112223330001", "5", "",
-                       ChaveTerceiro,
-                       QByteArray("<CNPJ>00112223330001</CNPJ><consChCTe><chCTe>") + ChaveTerceiro
-                           + "</chCTe></consChCTe>",
-                       false},
-        // Beyond 32 bits the NSU still goes as its own 15 digits; a state code 0 is left out.
-        CasoPedidoDist{"NSUAcimaDe32BitsSemUFAutor", TVersaoCTe::ve400, 0, "11222333000181", "3000000000", "", "",
-                       "<CNPJ>11222333000181</CNPJ><distNSU><ultNSU>000003000000000</ultNSU></distNSU>", false},
+                       nullptr},
+        CasoPedidoDist{"PorChaveNaoSai", TVersaoCTe::ve400, 41, "11222333000181", "5", "", ChaveTerceiro, {},
+                       "A distribuição de DF-e do CT-e não consulta por chave"},
+        CasoPedidoDist{"SemUFAutorNaoSai", TVersaoCTe::ve400, 0, "11222333000181", "3000000000", "", "", {},
+                       "Informe a UF do autor (cUFAutor)"},
+        CasoPedidoDist{"SemUFAutorNoLeiaute300NaoSai", TVersaoCTe::ve300, 0, "112223330001", "5", "", "", {},
+                       "Informe a UF do autor (cUFAutor)"},
+        // Beyond 32 bits the NSU still goes as its own 15 digits.
+        CasoPedidoDist{"NSUAcimaDe32Bits", TVersaoCTe::ve400, 41, "11222333000181", "3000000000", "", "",
+                       "<cUFAutor>41</cUFAutor><CNPJ>11222333000181</CNPJ><distNSU><ultNSU>000003000000000</ultNSU>"
+                       "</distNSU>",
+                       nullptr},
         CasoPedidoDist{"NSUAcimaDe32BitsPeloSchema", TVersaoCTe::ve400, 35, "11222333000181", "", "999999999999999",
                        "", "<cUFAutor>35</cUFAutor><CNPJ>11222333000181</CNPJ><consNSU><NSU>999999999999999</NSU>"
                            "</consNSU>",
-                       true}),
+                       nullptr}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 class DistribuicaoCTe : public ServicosPerifericosCTe

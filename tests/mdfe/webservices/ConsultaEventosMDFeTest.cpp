@@ -411,6 +411,93 @@ TEST_F(EventosWebMDFe, EventoDeChaveNaoCarregadaNadaEnvia)
     EXPECT_TRUE(sefaz->requisicoes().isEmpty());
 }
 
+// The events never sent elsewhere, each to the authority and registered: the answer
+// 135 and the processed event stored, valid by its schema.
+struct CasoEventoEnviado {
+    const char *nome;
+    TZIDeTipoEvento tipo;
+    const char *codigo;
+    void (*preencher)(TDetEvento &d, const QString &protocolo);
+};
+void PrintTo(const CasoEventoEnviado &c, std::ostream *os) { *os << c.nome; }
+
+void PagamentoAVista(TinfPagCollectionItem &p)
+{
+    p.xNome = QStringLiteral("Contratante Teste");
+    p.CNPJCPF = QStringLiteral("11222333000181");
+    auto *comp = p.Comp.New();
+    comp->tpComp = TComp::tcDespesas;
+    comp->vComp = Currency::parseC(QStringLiteral("1500.50"));
+    p.vContrato = Currency::parseC(QStringLiteral("1500.50"));
+    p.indPag = TIndPag::ipVista;
+    p.infBanc.PIX = QStringLiteral("+5541999998888");
+}
+
+class EventosEnviadosMDFe : public EventosWebMDFe, public ::testing::WithParamInterface<CasoEventoEnviado>
+{
+};
+
+TEST_P(EventosEnviadosMDFe, Registrado135EGuardado)
+{
+    const CasoEventoEnviado &caso = GetParam();
+    salvarTudo();
+    TManifesto *m = enviar();
+    const QString chave = m->NumID();
+    TInfEvento &inf = novoEvento(caso.tipo);
+    caso.preencher(inf.detEvento, m->MDFe().procMDFe.nProt);
+    sefaz->limpa();
+    ASSERT_TRUE(c->EnviarEvento(1)) << log.join(QLatin1Char('\n')).toStdString();
+    const auto ev = pedidos(AutoridadeMDFe::CaminhoEvento);
+    ASSERT_EQ(ev.size(), 1);
+    EXPECT_TRUE(ev.first().pedido.contains("<tpEvento>" + QByteArray(caso.codigo) + "</tpEvento>"));
+    const TRetInfEvento &ret = evento().RetInfEvento;
+    EXPECT_EQ(ret.cStat, 135);
+    EXPECT_FALSE(ret.nProt.isEmpty());
+    const QString arquivo = ret.NomeArquivo;
+    EXPECT_EQ(QFileInfo(arquivo).fileName(),
+              QLatin1String(caso.codigo) + chave + QStringLiteral("01-procEventoMDFe.xml"));
+    const QByteArray salvo = lerArquivo(arquivo);
+    ASSERT_FALSE(salvo.isEmpty()) << arquivo.toStdString();
+    EXPECT_TRUE(salvo.contains("<procEventoMDFe"));
+    EXPECT_EQ(ValidarSchemaMDFe(salvo, QStringLiteral("procEventoMDFe_v3.00.xsd")), QString());
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec1(salvo, QStringLiteral("infEvento"), saida), 0) << saida.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, EventosEnviadosMDFe,
+    ::testing::Values(
+        CasoEventoEnviado{"InclusaoCondutor", TZIDeTipoEvento::teInclusaoCondutor, "110114",
+                          [](TDetEvento &d, const QString &) {
+                              d.xNome = QStringLiteral("Joao da Silva");
+                              d.CPF = QStringLiteral("52998224725");
+                          }},
+        CasoEventoEnviado{"InclusaoDFe", TZIDeTipoEvento::teInclusaoDFe, "110115",
+                          [](TDetEvento &d, const QString &prot) {
+                              d.nProt = prot;
+                              d.cMunCarrega = 4106902;
+                              d.xMunCarrega = QStringLiteral("Curitiba");
+                              auto *doc = d.infDoc.New();
+                              doc->cMunDescarga = 4205407;
+                              doc->xMunDescarga = QStringLiteral("Florianopolis");
+                              doc->chNFe = ChaveDocumento(55, 4321);
+                          }},
+        CasoEventoEnviado{"PagamentoOperacao", TZIDeTipoEvento::tePagamentoOperacao, "110116",
+                          [](TDetEvento &d, const QString &prot) {
+                              d.nProt = prot;
+                              d.infViagens.qtdViagens = 1;
+                              d.infViagens.nroViagem = 1;
+                              PagamentoAVista(*d.infPag.New());
+                          }},
+        CasoEventoEnviado{"ConfirmaServico", TZIDeTipoEvento::teConfirmaServMDFe, "110117",
+                          [](TDetEvento &d, const QString &prot) { d.nProt = prot; }},
+        CasoEventoEnviado{"AlteracaoPagamento", TZIDeTipoEvento::teAlteracaoPagtoServMDFe, "110118",
+                          [](TDetEvento &d, const QString &prot) {
+                              d.nProt = prot;
+                              PagamentoAVista(*d.infPag.New());
+                          }}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
 // ---------------------------------------------------------------- manifests not closed
 
 TEST_F(EventosWebMDFe, NaoEncerradosAntesEDepoisDoEncerramento)

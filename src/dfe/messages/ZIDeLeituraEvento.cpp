@@ -1,18 +1,14 @@
 #include "dfe/messages/ZIDeLeituraEvento.h"
 
-#include <QFile>
-
-#include <stdexcept>
+#include "dfe/xml/ZIDeXmlDocument.h"
 
 namespace LeituraEvento {
 
 QString LerArquivo(const QString &caminho)
 {
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(caminho, arquivo.errorString()).toStdString());
-    return QString::fromUtf8(arquivo.readAll());
+    // Read as every received XML is: in the encoding its declaration names, bytes
+    // invalid in it refused, and no larger than the cap.
+    return LerArquivoXml(caminho);
 }
 
 } // namespace LeituraEvento

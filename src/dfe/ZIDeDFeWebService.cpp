@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <libxml/tree.h>
 #include <zlib.h>
 
 namespace {
@@ -72,27 +73,47 @@ void TDFeWebService::ConsultarEnquantoProcessa(const TAguardar &aguardar, const 
     }
 }
 
+namespace {
+// The first element from `no` down (document order) whose local name is `nome`, case ignored.
+const TZIDeXmlNode *ElementoDeNome(const TZIDeXmlNode *no, const QString &nome)
+{
+    if (no->ObterNomeLocal().compare(nome, Qt::CaseInsensitive) == 0)
+        return no;
+    const TZIDeXMLNodeList &filhos = no->Filhos();
+    for (int i = 0; i < filhos.Quantidade(); ++i)
+        if (const TZIDeXmlNode *achado = ElementoDeNome(filhos.GetItem(i), nome))
+            return achado;
+    return nullptr;
+}
+} // namespace
+
 QString TDFeWebService::ConteudoResultado(const QString &retorno, const QStringList &nomes)
 {
+    // Found in the parsed envelope: a result written inside a comment or a CDATA
+    // section is no result. A text that is not XML has none (the caller says what came).
+    TZIDeXmlDocument envelope;
+    try {
+        envelope.CarregarXml(retorno);
+    } catch (const EZIDeXmlException &) {
+        return {};
+    }
+    if (!envelope.Raiz())
+        return {};
     for (const QString &nome : nomes) {
-        // Opening tag with any prefix and attributes; the closing tag of the same name.
-        const QRegularExpression abre(QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?") + QRegularExpression::escape(nome)
-                                          + QStringLiteral("(?:\\s[^>]*)?(/?)>"),
-                                      QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = abre.match(retorno);
-        if (!m.hasMatch())
+        const TZIDeXmlNode *resultado = ElementoDeNome(envelope.Raiz(), nome);
+        if (!resultado)
             continue;
-        if (!m.captured(1).isEmpty())
-            return {};
-        const QRegularExpression fecha(QStringLiteral("</(?:[A-Za-z_][\\w.-]*:)?") + QRegularExpression::escape(nome)
-                                           + QStringLiteral("\\s*>"),
-                                       QRegularExpression::CaseInsensitiveOption);
-        qsizetype fim = -1;
-        for (auto it = fecha.globalMatch(retorno, m.capturedEnd()); it.hasNext();)
-            fim = it.next().capturedStart();
-        if (fim < 0)
-            return {};
-        return retorno.mid(m.capturedEnd(), fim - m.capturedEnd()).trimmed();
+        // What the element holds, each node as written in the envelope.
+        xmlBufferPtr buf = xmlBufferCreate();
+        if (!buf)
+            throw EZIDeDFeException(QStringLiteral("Memória insuficiente para ler a resposta do webservice."));
+        const xmlNode *no = resultado->NoLibXml();
+        for (xmlNodePtr filho = no->children; filho; filho = filho->next)
+            xmlNodeDump(buf, no->doc, filho, 0, 0);
+        const QString conteudo =
+            QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buf)), int(xmlBufferLength(buf)));
+        xmlBufferFree(buf);
+        return conteudo.trimmed();
     }
     return {};
 }

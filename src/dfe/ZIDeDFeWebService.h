@@ -54,8 +54,10 @@ public:
     QString Autorizacao;
     bool ValidarStatusHTTP = true;
 
-    // The content of the first of the result elements found in an answer (local name,
-    // any prefix, case ignored), without the element's own tags; empty when none is there.
+    // The content of the first of the result elements of the parsed answer (local name,
+    // any prefix, case ignored; `nomes` in order of preference), without the element's
+    // own tags; empty when none is there or the answer is no XML. A tag inside a comment
+    // or a CDATA section is no element.
     static QString ConteudoResultado(const QString &retorno, const QStringList &nomes);
 
     // The gzip form of a request (the zipped NF-e batch, the synchronous CT-e and MDF-e

@@ -26,6 +26,29 @@ QString Formatar(QString modelo, const QStringList &valores)
     return modelo;
 }
 
+QString MotivoRespostaAlheia(const QString &documento, const QString &chave, TZIDeTipoAmbiente ambiente,
+                             TZIDeTipoAmbiente ambienteResposta, const ProtocoloDaResposta &protocolo)
+{
+    const auto nomeAmbiente = [](TZIDeTipoAmbiente a) {
+        return a == TZIDeTipoAmbiente::taProducao ? QStringLiteral("1 - produção") : QStringLiteral("2 - homologação");
+    };
+    const QString prefixo = QStringLiteral("Resposta da consulta do %1 %2 recusada: ").arg(documento, chave);
+    if (ambienteResposta != ambiente)
+        return prefixo + QStringLiteral("o ambiente da resposta (%1) não é o consultado (%2).")
+                             .arg(nomeAmbiente(ambienteResposta), nomeAmbiente(ambiente));
+    if (!protocolo.temProtocolo)
+        return {};
+    if (protocolo.chave != chave)
+        return prefixo + QStringLiteral("o protocolo é da chave \"%1\", de outro documento.")
+                             .arg(protocolo.chave.left(60));
+    if (protocolo.ambiente != ambiente)
+        return prefixo + QStringLiteral("o ambiente do protocolo (%1) não é o consultado (%2).")
+                             .arg(nomeAmbiente(protocolo.ambiente), nomeAmbiente(ambiente));
+    if (protocolo.autoriza && protocolo.nProt.isEmpty())
+        return prefixo + QStringLiteral("o protocolo de autorização não traz o número (nProt).");
+    return {};
+}
+
 QString SemDeclaracao(QString xml)
 {
     static const QRegularExpression declaracao(QStringLiteral("^\\s*<\\?xml[^>]*\\?>\\s*"));

@@ -30,6 +30,21 @@ QStringList Elementos(const QString &texto, const QString &tag);
 // What stands between an element's start and end tags.
 QString ConteudoDe(const QString &elemento);
 
+// Why a situation answer may not be applied to the document of key `chave` asked in
+// the environment `ambiente` (empty when it may): the answer is of another
+// environment, or its protocol (`temProtocolo`) names another key or environment, or
+// authorises (`autoriza`) without a protocol number. `documento` names the family
+// ("CT-e", "MDF-e") in the text.
+struct ProtocoloDaResposta {
+    bool temProtocolo = false;
+    TZIDeTipoAmbiente ambiente = TZIDeTipoAmbiente::taProducao;
+    QString chave;
+    QString nProt;
+    bool autoriza = false;
+};
+QString MotivoRespostaAlheia(const QString &documento, const QString &chave, TZIDeTipoAmbiente ambiente,
+                             TZIDeTipoAmbiente ambienteResposta, const ProtocoloDaResposta &protocolo);
+
 // The summary logged after an event send.
 QString MsgLogEvento(const QString &versao, const QString &tpAmb, const QString &verAplic, int cStat,
                      const QString &xMotivo, bool temRegistro, const QDateTime &dhRegEvento);

@@ -1,6 +1,7 @@
 #include "dfe/ZIDeListaDocumentos.h"
 
 #include "dfe/ZIDeDFe.h"
+#include "dfe/ZIDeDFeException.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 
 #include <QFileInfo>
@@ -76,6 +77,91 @@ void Percorrer(QStringView texto, const TLocalizador &localizar, const std::func
         resto = resto.mid(t.fim).trimmed();
         documento(atual);
     }
+}
+
+std::vector<QStringView> ElementosDoTexto(QStringView texto, const QString &sigla)
+{
+    const auto recusar = [&sigla](const QString &motivo) {
+        throw EZIDeDFeException(QStringLiteral("Texto do %1 recusado: %2").arg(sigla, motivo));
+    };
+    // The markup is walked once: comments, CDATA sections and declarations are
+    // skipped whole, quoted attribute values too, and only start and end tags move
+    // the depth. Whether each document is well formed is its reader's to say.
+    const QStringView t = SemBOM(texto);
+    const qsizetype n = t.size();
+    const auto ate = [&](qsizetype de, QLatin1String fim, const QString &oque) {
+        const qsizetype p = t.indexOf(fim, de);
+        if (p < 0)
+            recusar(QStringLiteral("%1 sem fim (texto incompleto).").arg(oque));
+        return p + fim.size();
+    };
+    std::vector<QStringView> documentos;
+    qsizetype inicio = -1; // where the current document starts (its declaration, when it has one)
+    int profundidade = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = t[i];
+        if (c != QLatin1Char('<')) {
+            if (profundidade == 0 && !c.isSpace())
+                recusar(QStringLiteral("há texto fora dos documentos (posição %1).").arg(i + 1));
+            ++i;
+            continue;
+        }
+        const QStringView marca = t.mid(i);
+        if (marca.startsWith(QLatin1String("<!--"))) {
+            i = ate(i + 4, QLatin1String("-->"), QStringLiteral("comentário"));
+        } else if (marca.startsWith(QLatin1String("<![CDATA["))) {
+            if (profundidade == 0)
+                recusar(QStringLiteral("seção CDATA fora dos documentos (posição %1).").arg(i + 1));
+            i = ate(i + 9, QLatin1String("]]>"), QStringLiteral("seção CDATA"));
+        } else if (marca.startsWith(QLatin1String("<!"))) {
+            recusar(QStringLiteral("DOCTYPE ou declaração não é aceita (posição %1).").arg(i + 1));
+        } else if (marca.startsWith(QLatin1String("<?"))) {
+            if (profundidade == 0 && inicio < 0 && marca.startsWith(QLatin1String("<?xml")))
+                inicio = i;
+            i = ate(i + 2, QLatin1String("?>"), QStringLiteral("instrução"));
+        } else {
+            const bool fecha = marca.startsWith(QLatin1String("</"));
+            const qsizetype abertura = i;
+            // To the tag's '>', outside quoted values.
+            QChar aspa;
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                const QChar d = t[j];
+                if (!aspa.isNull()) {
+                    if (d == aspa)
+                        aspa = QChar();
+                } else if (d == QLatin1Char('"') || d == QLatin1Char('\'')) {
+                    aspa = d;
+                } else if (d == QLatin1Char('>')) {
+                    break;
+                }
+            }
+            if (j >= n)
+                recusar(QStringLiteral("o documento %1 não termina (texto incompleto).").arg(documentos.size() + 1));
+            const bool vazio = !fecha && t[j - 1] == QLatin1Char('/');
+            i = j + 1;
+            if (fecha) {
+                if (profundidade == 0)
+                    recusar(QStringLiteral("marca de fechamento sem abertura (posição %1).").arg(abertura + 1));
+                --profundidade;
+            } else {
+                if (profundidade == 0 && inicio < 0)
+                    inicio = abertura;
+                if (!vazio)
+                    ++profundidade;
+            }
+            if (profundidade == 0) {
+                documentos.push_back(t.mid(inicio, i - inicio));
+                inicio = -1;
+            }
+        }
+    }
+    if (profundidade > 0)
+        recusar(QStringLiteral("o documento %1 não termina (texto incompleto).").arg(documentos.size() + 1));
+    if (inicio >= 0)
+        recusar(QStringLiteral("declaração XML sem documento depois dela."));
+    return documentos;
 }
 
 } // namespace ListaDocumentos

@@ -60,6 +60,15 @@ TTrecho TrechoAte(QStringView resto, qsizetype fim);
 // of blanks, is walked next. Only the pieces are copied out of the text.
 void Percorrer(QStringView texto, const TLocalizador &localizar, const std::function<void(QStringView)> &documento);
 
+// The documents of a text holding one or several XML documents one after another
+// (each may open with its own XML declaration; a leading byte-order mark skipped):
+// each top-level element whole, in order, found by reading the text as XML, so a
+// tag written inside a comment or a CDATA section is no tag. The whole text is
+// checked before anything is returned: text outside the documents, a document left
+// open at the end, malformed XML or a DOCTYPE raise EZIDeDFeException saying so in
+// Portuguese, with `sigla` naming the kind of document.
+std::vector<QStringView> ElementosDoTexto(QStringView texto, const QString &sigla);
+
 } // namespace ListaDocumentos
 
 // The texts of one document of a list: the XML as generated or loaded, the signed
@@ -167,6 +176,25 @@ protected:
             if (gerar)
                 gerarXml(*item);
         });
+        return Count() > 0;
+    }
+
+    // The same over the documents of ElementosDoTexto: a text that does not read whole
+    // loads nothing and raises.
+    template <typename Ler, typename GerarXml>
+    bool CarregarElementos(QStringView texto, const QString &sigla, bool gerar, Ler ler, GerarXml gerarXml)
+    {
+        for (QStringView documento : ListaDocumentos::ElementosDoTexto(texto, sigla)) {
+            TDoc *item = Add();
+            try {
+                ler(*item, documento.toString());
+            } catch (...) {
+                m_itens.pop_back();
+                throw;
+            }
+            if (gerar)
+                gerarXml(*item);
+        }
         return Count() > 0;
     }
 

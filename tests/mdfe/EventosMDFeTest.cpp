@@ -5,12 +5,14 @@
 
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
 #include "mdfe/events/EventoMDFe.h"
 #include "testutil/FusoDaMaquina.h"
 #include "testutil/schemas/ValidacaoSchema.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -548,6 +550,49 @@ TEST(RetEventoMDFe, MomentosLidosGuardamOFusoEmQualquerMaquina)
     }
 }
 
+// An event file is read as every received XML: in the encoding its declaration names,
+// invalid bytes and files past the cap refused with the reason.
+TEST(RetEventoMDFe, ArquivoDeEventoLidoNaSuaCodificacao)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const auto gravar = [&](const QString &nome, const QByteArray &bytes) {
+        QFile f(pasta.filePath(nome));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const auto MensagemDeErro = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QStringLiteral("<nada>");
+    };
+    const QString motivo = QStringLiteral("Evento registrado e vinculado ao MDF-e não encerrado");
+    const QString texto = ProcEncerramento().replace(QStringLiteral("Evento registrado e vinculado a MDF-e"), motivo);
+    for (const char *codificacao : {"windows-1252", "ISO-8859-1"}) {
+        TEventoMDFe ev;
+        const QString arquivo = gravar(QStringLiteral("latino.xml"),
+                                       "<?xml version=\"1.0\" encoding=\"" + QByteArray(codificacao) + "\"?>"
+                                           + texto.toLatin1());
+        ASSERT_TRUE(ev.LerXML(arquivo)) << codificacao;
+        EXPECT_EQ(ev.Evento.GetItem(0)->RetInfEvento.xMotivo, motivo) << codificacao;
+    }
+
+    TEventoMDFe invalido;
+    const QString semDeclaracao = gravar(QStringLiteral("invalido.xml"), texto.toLatin1());
+    const QString erro = MensagemDeErro([&] { invalido.LerXML(semDeclaracao); });
+    EXPECT_TRUE(erro.contains(QStringLiteral("UTF-8"))) << erro.toStdString();
+    EXPECT_EQ(invalido.Evento.Count(), 0);
+
+    TEventoMDFe grande;
+    const QString enorme = gravar(QStringLiteral("grande.xml"), texto.toUtf8() + QByteArray(TamanhoMaximoXml, ' '));
+    EXPECT_NE(MensagemDeErro([&] { grande.LerXML(enorme); }), QStringLiteral("<nada>"));
+    EXPECT_EQ(grande.Evento.Count(), 0);
+}
+
 TEST(RetEventoMDFe, CodigoForaDaTabelaSemDetalheEListasSoPeloNomeExato)
 {
     TRetEventoMDFe r;
@@ -644,6 +689,9 @@ std::vector<CasoRuim> CasosRuins()
              const qsizetype a = p.indexOf(QStringLiteral("<SignedInfo>"));
              const qsizetype b = p.indexOf(QStringLiteral("</SignedInfo>")) + 13;
              return QString(p).remove(a, b - a);
+         }},
+        {"RespostaVazia", [] {
+             return QStringLiteral("<retEventoMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\"/>");
          }},
         {"AssinaturaSemCertificado", [] { return Trocar(ProcEncerramento(), "X509Data", "X509Dados"); }},
         {"DataDeEncerramentoRuim", [] { return Trocar(ProcEncerramento(), "<dtEnc>2024-05-03", "<dtEnc>03/13/2024"); }},

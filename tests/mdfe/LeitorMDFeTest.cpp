@@ -193,6 +193,20 @@ TEST(LeitorMDFe, ProtocoloSemInfProtEEnvelopeSemManifesto)
     EXPECT_TRUE(soProtocolo.infMDFe.Id.isEmpty());
 }
 
+TEST(LeitorMDFe, ProtocoloDeOutroManifestoRecusado)
+{
+    QByteArray xml = Rodoviario(true);
+    const qsizetype i = xml.indexOf("<chMDFe>", xml.indexOf("<protMDFe ")) + 8;
+    xml[i + 30] = xml[i + 30] == '9' ? '8' : '9';
+    TMDFe m;
+    m.procMDFe.nProt = QStringLiteral("antes");
+    const QString outra = QString::fromLatin1(xml.mid(i, 44));
+    EXPECT_EQ(Falha(xml, m), QStringLiteral("Arquivo xml incorreto: o protocolo é da chave \"%1\", não do MDF-e de "
+                                            "chave \"%2\".")
+                                 .arg(outra, QString::fromLatin1(Rodoviario(true).mid(i, 44))));
+    EXPECT_EQ(m.procMDFe.nProt, QStringLiteral("antes"));
+}
+
 // ---------------------------------------------------------------- frame errors
 
 struct CasoErro {
@@ -237,6 +251,16 @@ INSTANTIATE_TEST_SUITE_P(
                      return x.left(x.indexOf("<protMDFe ")) + "</mdfeProc>";
                  },
                  "Arquivo xml incorreto: mdfeProc sem protMDFe."},
+        CasoErro{"ProtocoloAntesDoManifesto",
+                 [] {
+                     QByteArray x = Rodoviario(true);
+                     const qsizetype i = x.indexOf("<protMDFe ");
+                     const qsizetype fim = x.indexOf("</protMDFe>") + 11;
+                     const QByteArray prot = x.mid(i, fim - i);
+                     x.remove(i, fim - i);
+                     return x.insert(x.indexOf("<MDFe"), prot);
+                 },
+                 "Arquivo xml incorreto: o protocolo vem antes do MDF-e no documento processado."},
         CasoErro{"AssinaturaSemReference",
                  [] {
                      QByteArray x = Rodoviario(true);

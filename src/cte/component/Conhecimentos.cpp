@@ -188,37 +188,8 @@ bool TConhecimentos::LoadFromStream(QIODevice &stream, bool gerarCTe)
 
 bool TConhecimentos::LoadFromString(const QString &texto, bool gerarCTe)
 {
-    // The model of the text's first kind found decides the closing tags of all its documents.
-    struct Tipo {
-        QLatin1String fechamentoDocumento;
-        QLatin1String envelopes[2];
-    };
-    static const Tipo kTipos[] = {
-        {QLatin1String("</CTeOS>"), {QLatin1String("</cteOSProc>"), QLatin1String("</procCTeOS>")}},
-        {QLatin1String("</GTVe>"), {QLatin1String("</GTVeProc>"), QLatin1String("</procGTVe>")}},
-        {QLatin1String("</CTeSimp>"), {QLatin1String("</cteSimpProc>"), QLatin1String("</procCTeSimp>")}},
-        {QLatin1String("</CTe>"), {QLatin1String("</cteProc>"), QLatin1String("</procCTe>")}},
-    };
-    const Tipo *tipo = &kTipos[3];
-    for (const Tipo &t : kTipos)
-        if (texto.contains(t.fechamentoDocumento)) {
-            tipo = &t;
-            break;
-        }
-
-    const auto localizar = [tipo](QStringView resto) {
-        if (!resto.contains(tipo->fechamentoDocumento))
-            return ListaDocumentos::TTrecho();
-        QLatin1String fecha = tipo->fechamentoDocumento;
-        for (QLatin1String e : tipo->envelopes)
-            if (resto.contains(e)) {
-                fecha = e;
-                break;
-            }
-        return ListaDocumentos::TrechoAte(resto, resto.indexOf(fecha) + fecha.size());
-    };
-    return CarregarTexto(
-        texto, localizar, gerarCTe, [](Conhecimento &c, const QString &xml) { c.LerXML(xml); },
+    return CarregarElementos(
+        texto, QStringLiteral("CT-e"), gerarCTe, [](Conhecimento &c, const QString &xml) { c.LerXML(xml); },
         [](Conhecimento &c) { c.GerarXML(); });
 }
 

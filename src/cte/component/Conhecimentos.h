@@ -115,7 +115,9 @@ public:
     bool LoadFromFile(const QString &arquivo, bool gerarCTe = false);
     bool LoadFromStream(QIODevice &stream, bool gerarCTe = false);
     // Every CT-e, CT-e OS, GTV-e or simplified CT-e of the text, bare or processed,
-    // in order. True when the list holds at least one document.
+    // in order. True when the list holds at least one document. A text that does not
+    // read whole (anything but documents in it, the last one cut short) loads nothing
+    // and raises EZIDeDFeException saying why.
     bool LoadFromString(const QString &texto, bool gerarCTe = false);
 };
 

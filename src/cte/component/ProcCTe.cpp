@@ -227,6 +227,14 @@ QString TProcCTe::ProtocoloDaSituacao(const QString &texto)
         grupo = Descendente(raiz, {"infProt"});
     if (!grupo)
         return {};
+    // A situation answer of another document gives this one no protocol.
+    const QString chave = TextoComoEscrito(grupo, "chCTe");
+    if (chave != chCTe) {
+        g.AdicionarAlerta(QStringLiteral("XR01"), QStringLiteral("SITUAÇÃO/CTe"), QStringLiteral("Chave do protocolo"),
+                          QStringLiteral("Protocolo da chave \"%1\", não do CT-e de chave \"%2\".")
+                              .arg(chave.left(60), chCTe.left(60)));
+        return {};
+    }
     const TZIDeXmlAttribute *id = grupo->Atributos().Localizar(QStringLiteral("Id"));
     QString r = AberturaProtocolo(Versao, id ? id->ObterConteudo() : QString());
     for (const char *tag : {"tpAmb", "verAplic", "chCTe", "dhRecbto", "nProt", "digVal", "cStat", "xMotivo"})

@@ -5,6 +5,7 @@
 #include "cte/webservices/ZIDeCTeWebServicesApoio.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeGerador.h"
 
 #include <QDir>
@@ -113,7 +114,18 @@ bool TCTeConsulta::TratarResposta()
     TRetConsSitCTe &r = *m_ret;
     r.XmlRetorno = RetWS;
     if (!r.LerXml())
-        throw EZIDeCTeException(QStringLiteral("Resposta da consulta de protocolo ilegível: ") + RetWS.left(500));
+        throw EZIDeCTeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta da consulta de protocolo ilegível")) + RetWS.left(500));
+    // Only the answer about the key asked, in the environment asked, is taken: a protocol
+    // of another document never authorises the one loaded.
+    DFeWSApoio::ProtocoloDaResposta dados;
+    dados.temProtocolo = !r.XMLprotCTe().isEmpty();
+    dados.ambiente = r.protCTe().tpAmb;
+    dados.chave = r.protCTe().chDFe;
+    dados.nProt = r.protCTe().nProt;
+    dados.autoriza = TZIDeCTe::CStatProcessado(r.protCTe().cStat);
+    const QString recusa = DFeWSApoio::MotivoRespostaAlheia(QStringLiteral("CT-e"), m_chave, TpAmb, r.tpAmb, dados);
+    if (!recusa.isEmpty())
+        throw EZIDeCTeException(recusa);
     versao = r.versao;
     TpAmb = r.tpAmb;
     verAplic = r.verAplic;
@@ -140,8 +152,6 @@ bool TCTeConsulta::TratarResposta()
     m_prot.cStat = p.cStat;
     m_prot.xMotivo = p.xMotivo;
     m_prot.xml = r.XMLprotCTe();
-    if (m_chave.isEmpty())
-        m_chave = p.chDFe;
     if (TRetEventoCTeCollection *eventos = r.procEventoCTe())
         for (int i = 0; i < eventos->Count(); ++i) {
             const TRetEventoCTe &ev = eventos->GetItem(i)->RetEventoNFe;

@@ -4,6 +4,7 @@
 #include "dfe/ssl/ZIDeDFeErroSchema.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 
@@ -173,7 +174,7 @@ bool TCTeEnvEvento::TratarResposta()
     m_retorno = std::make_unique<TRetEventoCTe>();
     m_retorno->XmlRetorno = RetWS;
     if (!m_retorno->LerXml() || m_retorno->retEvento.Count() == 0)
-        throw EZIDeCTeException(QStringLiteral("Resposta do envio de evento ilegível: ") + RetWS.left(500));
+        throw EZIDeCTeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta do envio de evento ilegível")) + RetWS.left(500));
     cStat = m_retorno->cStat;
     xMotivo = m_retorno->xMotivo;
     TpAmb = m_retorno->tpAmb;

@@ -2,6 +2,7 @@
 
 #include "cte/component/Conhecimentos.h"
 #include "cte/webservices/ZIDeCTeWebServicesApoio.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 
 namespace cte {
 
@@ -197,7 +198,7 @@ bool TCTeRecepcao::TratarResposta()
 
     TRetEnvioCTe &r = *m_retSinc;
     if (!r.LerXml(RetWS))
-        throw EZIDeCTeException(QStringLiteral("Resposta do envio do CT-e ilegível: ") + RetWS.left(500));
+        throw EZIDeCTeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta do envio do CT-e ilegível")) + RetWS.left(500));
     versao = r.versao;
     TpAmb = r.tpAmb;
     verAplic = r.verAplic;
@@ -209,6 +210,21 @@ bool TCTeRecepcao::TratarResposta()
     Msg = xMotivo;
     if (!TZIDeCTe::CStatProcessado(r.protCStat))
         return false;
+    // A protocol inside a rejected answer, or of another environment, authorises nothing.
+    if (!TZIDeCTe::CStatProcessado(r.cStat) && r.cStat != 104) {
+        Msg = QStringLiteral("Resposta do envio recusada: o lote foi rejeitado (cStat %1 - %2), mas traz um "
+                             "protocolo de autorização.")
+                  .arg(r.cStat)
+                  .arg(r.xMotivo);
+        throw EZIDeCTeException(Msg);
+    }
+    const TZIDeTipoAmbiente ambiente = ConfiguracoesCTe().WebServices().Ambiente();
+    if (r.tpAmb != ambiente || r.protTpAmb != ambiente) {
+        Msg = QStringLiteral("Resposta do envio recusada: o ambiente da resposta (%1) não é o do envio (%2).")
+                  .arg(TipoAmbienteParaTexto(r.tpAmb != ambiente ? r.tpAmb : r.protTpAmb),
+                       TipoAmbienteParaTexto(ambiente));
+        throw EZIDeCTeException(Msg);
+    }
     Conhecimento *doc = ProtocoloCTe::DocumentoDaChave(m_docs, r.chCTe);
     if (!doc) {
         // An authorisation that names no document of this send authorises nothing here.

@@ -6,6 +6,7 @@
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeConsStatServ.h"
+#include "dfe/messages/ZIDeLeituraEstrita.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeGerador.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
@@ -186,24 +187,27 @@ bool TRetEnvioCTe::LerXml(const QString &xml)
                     QStringLiteral("retCTeSimp"), QStringLiteral("retEnviOS"), QStringLiteral("retConsReciCTe"),
                     QStringLiteral("retConsSitCTe")},
                    {kNamespaceCTe}, true);
+        ExigirUnicos(raiz, {"tpAmb", "verAplic", "cUF", "cStat", "xMotivo", "protCTe"});
         versao = Atributo(raiz, "versao");
-        tpAmb = AmbienteLeniente(Texto(raiz, "tpAmb"));
+        tpAmb = AmbienteEstrito(raiz);
         verAplic = Texto(raiz, "verAplic");
         cUF = Inteiro(raiz, "cUF");
-        cStat = InteiroObrigatorio(raiz, "cStat");
+        cStat = StatusEstrito(raiz, "cStat");
         xMotivo = Texto(raiz, "xMotivo");
         const TZIDeXmlNode *prot = No(raiz, "protCTe");
         const TZIDeXmlNode *inf = prot ? No(prot, "infProt") : nullptr;
         if (!inf)
             return true;
+        ExigirUnicos(prot, {"infProt"});
+        ExigirUnicos(inf, {"tpAmb", "verAplic", "chCTe", "dhRecbto", "nProt", "digVal", "cStat", "xMotivo"});
         XMLprotCTe = QString::fromUtf8(prot->ObterXmlExternoAutonomo());
-        protTpAmb = AmbienteLeniente(Texto(inf, "tpAmb"));
+        protTpAmb = AmbienteEstrito(inf);
         protVerAplic = Texto(inf, "verAplic");
         chCTe = Texto(inf, "chCTe");
         dhRecbto = Momento(inf, "dhRecbto");
         nProt = Texto(inf, "nProt");
         digVal = Texto(inf, "digVal");
-        protCStat = InteiroObrigatorio(inf, "cStat");
+        protCStat = StatusEstrito(inf, "cStat");
         protXMotivo = Texto(inf, "xMotivo");
         return true;
     });

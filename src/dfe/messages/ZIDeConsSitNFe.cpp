@@ -44,9 +44,11 @@ TNomesSituacao TNomesSituacao::NomesNFe()
 
 TNomesSituacao TNomesSituacao::NomesCTe()
 {
-    return Nomes(QStringLiteral("retConsSitCTe"), LeituraResposta::kNamespaceCTe, QStringLiteral("chCTe"),
-                 QStringLiteral("protCTe"), QString(), QStringLiteral("procEventoCTe"), QStringLiteral("cteProc"),
-                 QStringLiteral("CTe"));
+    TNomesSituacao n = Nomes(QStringLiteral("retConsSitCTe"), LeituraResposta::kNamespaceCTe,
+                             QStringLiteral("chCTe"), QStringLiteral("protCTe"), QString(),
+                             QStringLiteral("procEventoCTe"), QStringLiteral("cteProc"), QStringLiteral("CTe"));
+    n.estrito = true;
+    return n;
 }
 
 TNomesSituacao TNomesSituacao::NomesMDFe()
@@ -78,6 +80,10 @@ bool TRetConsSitNFeBase::LerXml()
         // The synchronous batch answer comes here with its root renamed to this one.
         const TNomesSituacao &n = m_nomes;
         ExigirRaiz(raiz, QStringList{n.raiz} + n.outrasRaizes, {n.ns});
+        const QByteArray chave = n.chave.toUtf8(), tagProt = n.prot.toUtf8();
+        if (n.estrito)
+            ExigirUnicos(raiz, {"tpAmb", "verAplic", "cStat", "xMotivo", "cUF", "dhRecbto", chave.constData(),
+                                tagProt.constData()});
         versao = Atributo(raiz, "versao");
         verAplic = Texto(raiz, "verAplic");
         tpAmb = n.estrito ? AmbienteEstrito(raiz) : AmbienteLeniente(Texto(raiz, "tpAmb"));
@@ -91,7 +97,12 @@ bool TRetConsSitNFeBase::LerXml()
         const bool comProtocolo = n.statusComProtocolo.isEmpty() || n.statusComProtocolo.contains(cStat);
         if (const TZIDeXmlNode *prot = comProtocolo ? No(raiz, n.prot) : nullptr) {
             XMLprotNFe = XmlDoNo(prot);
+            if (n.estrito)
+                ExigirUnicos(prot, {"infProt"});
             if (const TZIDeXmlNode *inf = No(prot, "infProt")) {
+                if (n.estrito)
+                    ExigirUnicos(inf, {"tpAmb", "verAplic", chave.constData(), "dhRecbto", "nProt", "digVal", "cStat",
+                                       "xMotivo"});
                 TProcDFe &p = *m_protNFe;
                 p.tpAmb = n.estrito ? AmbienteEstrito(inf) : AmbienteLeniente(Texto(inf, "tpAmb"));
                 p.verAplic = Texto(inf, "verAplic");

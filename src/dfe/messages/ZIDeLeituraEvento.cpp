@@ -2,8 +2,6 @@
 
 #include "dfe/xml/ZIDeXmlDocument.h"
 
-#include <QFile>
-
 #include <stdexcept>
 
 namespace LeituraEvento {
@@ -30,11 +28,9 @@ bool CancelamentoAceito(const QString &xml)
 
 QString LerArquivo(const QString &caminho)
 {
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(caminho, arquivo.errorString()).toStdString());
-    return QString::fromUtf8(arquivo.readAll());
+    // Read as every received XML is: in the encoding its declaration names, bytes
+    // invalid in it refused, and no larger than the cap.
+    return LerArquivoXml(caminho);
 }
 
 } // namespace LeituraEvento

@@ -58,8 +58,10 @@ void CopiarCabecalho(const InfEvento &de, InfEvento &para, QString InfEvento::*c
 // Text that does not parse is no cancellation.
 bool CancelamentoAceito(const QString &xml);
 
-// The whole text of an event file, read as UTF-8; a file that cannot be opened
-// raises std::runtime_error naming it.
+// The whole text of an event file, decoded in the encoding its declaration names
+// (UTF-8, ISO-8859-1 or windows-1252); a file that cannot be opened, is larger than
+// the cap for received XML, names another encoding or holds bytes invalid in its own
+// raises EZIDeXmlException (a std::runtime_error) saying which.
 QString LerArquivo(const QString &caminho);
 
 // An event document (the event alone, processed, or the authority's answer) read

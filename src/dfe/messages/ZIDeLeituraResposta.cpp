@@ -7,17 +7,40 @@
 
 namespace LeituraResposta {
 
+namespace {
+// Kept per thread: the services of a component run on its caller's thread.
+thread_local QString ultimaRecusa;
+} // namespace
+
 bool LerRaiz(const QString &xml, const std::function<bool(const TZIDeXmlNode *raiz)> &le)
 {
-    if (xml.isEmpty())
+    ultimaRecusa.clear();
+    if (xml.isEmpty()) {
+        ultimaRecusa = QStringLiteral("resposta vazia");
         return false;
+    }
     try {
         TZIDeXmlDocument doc;
         doc.CarregarXml(xml);
-        return le(doc.Raiz());
-    } catch (const std::exception &) {
-        return false;
+        const bool lido = le(doc.Raiz());
+        if (!lido)
+            ultimaRecusa = QStringLiteral("falta um grupo obrigatório da resposta");
+        return lido;
+    } catch (const ZAZOdAzududiza &e) {
+        ultimaRecusa = e.Mensagem();
+    } catch (const EZIDeXmlException &e) {
+        ultimaRecusa = e.Mensagem();
+    } catch (const std::exception &e) {
+        ultimaRecusa = QString::fromUtf8(e.what());
     }
+    return false;
+}
+
+QString MotivoUltimaRecusa() { return ultimaRecusa; }
+
+QString Ilegivel(const QString &texto)
+{
+    return ultimaRecusa.isEmpty() ? texto + QStringLiteral(": ") : texto + QStringLiteral(" (%1): ").arg(ultimaRecusa);
 }
 
 const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
@@ -75,6 +98,21 @@ int LeituraResposta::StatusEstrito(const TZIDeXmlNode *pai, const char *nome)
     if (!ok)
         throw ZAZOdAzududiza(t.isEmpty() ? QStringLiteral("A tag <%1> é obrigatória.").arg(QLatin1String(nome))
                                          : QStringLiteral("%1 inválido: %2").arg(QLatin1String(nome), t.left(20)));
-    return t.toInt();
+    // A status too long for a number is no status, never 0.
+    bool cabe = false;
+    const int v = t.toInt(&cabe);
+    if (!cabe)
+        throw ZAZOdAzududiza(QStringLiteral("%1 inválido: %2").arg(QLatin1String(nome), t.left(20)));
+    return v;
 }
 
+
+void LeituraResposta::ExigirUnicos(const TZIDeXmlNode *pai, std::initializer_list<const char *> nomes)
+{
+    if (!pai)
+        return;
+    for (const char *nome : nomes)
+        if (LeituraXml::Todos(pai, nome).size() > 1)
+            throw ZAZOdAzududiza(QStringLiteral("A tag <%1> aparece mais de uma vez em <%2>.")
+                                     .arg(QLatin1String(nome), pai->ObterNomeLocal()));
+}

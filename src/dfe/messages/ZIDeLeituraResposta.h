@@ -18,6 +18,12 @@ namespace LeituraResposta {
 // `le`, whose result it returns. An empty text, one that does not parse and
 // anything `le` raises give false.
 bool LerRaiz(const QString &xml, const std::function<bool(const TZIDeXmlNode *raiz)> &le);
+// Why the last LerRaiz of this thread gave false, in Portuguese (the parser's or the
+// reader's reason); empty after a read that succeeded.
+QString MotivoUltimaRecusa();
+// "<texto> (<motivo>): " with the reason of the last refused read, or "<texto>: "
+// when there is none: the head of a service's message for an unreadable answer.
+QString Ilegivel(const QString &texto);
 
 // The national namespaces of the NF-e, CT-e and MDF-e answers.
 extern const QString kNamespaceNFe;

@@ -20,6 +20,32 @@ QString NomeQualificado(const TZIDeXmlNode *no)
 
 void Recusar(const QString &mensagem) { throw EZIDeDFeException(mensagem); }
 
+void ConferirProtocoloDoEnvelope(const TZIDeXmlNode *envelope, const TZIDeXmlNode *documento,
+                                 const TZIDeXmlNode *prot, const char *tagChave, const QString &chave,
+                                 const QString &nomeDocumento)
+{
+    if (!envelope || !prot)
+        return;
+    const TZIDeXmlNode *inf = No(prot, "infProt");
+    if (!inf)
+        return;
+    const TZIDeXMLNodeList &filhos = envelope->Filhos();
+    int posDocumento = -1, posProtocolo = -1;
+    for (int i = 0; i < filhos.Quantidade(); ++i) {
+        if (filhos.GetItem(i) == documento)
+            posDocumento = i;
+        if (filhos.GetItem(i) == prot)
+            posProtocolo = i;
+    }
+    if (documento && posProtocolo < posDocumento)
+        Recusar(QStringLiteral("Arquivo xml incorreto: o protocolo vem antes do %1 no documento processado.")
+                    .arg(nomeDocumento));
+    const QString chaveProtocolo = Texto(inf, tagChave);
+    if (!chaveProtocolo.isEmpty() && chaveProtocolo != chave)
+        Recusar(QStringLiteral("Arquivo xml incorreto: o protocolo é da chave \"%1\", não do %2 de chave \"%3\".")
+                    .arg(chaveProtocolo.left(60), nomeDocumento, chave.left(60)));
+}
+
 const QString kNamespaceAssinatura = QStringLiteral("http://www.w3.org/2000/09/xmldsig#");
 
 QString NamespaceDoElemento(const TZIDeXmlNode *no)

@@ -62,6 +62,15 @@ TSignature AssinaturaDoTexto(const QByteArray &assinado, const QString &elemento
 // family's reader raises this one exception, EZIDeDFeException, with `mensagem`.
 [[noreturn]] void Recusar(const QString &mensagem);
 
+// Refuses (Recusar) a processed envelope whose protocol is not its document's: the
+// protocol element `prot` stands before `documento` among the children of `envelope`,
+// or its infProt names a key (child `tagChave`) other than `chave`. `nomeDocumento`
+// ("CT-e", "MDF-e") names the family in the reason. A protocol without infProt is let
+// through.
+void ConferirProtocoloDoEnvelope(const TZIDeXmlNode *envelope, const TZIDeXmlNode *documento,
+                                 const TZIDeXmlNode *prot, const char *tagChave, const QString &chave,
+                                 const QString &nomeDocumento);
+
 // The element's name as written, with its namespace prefix.
 QString NomeQualificado(const TZIDeXmlNode *no);
 

@@ -55,14 +55,31 @@ private:
 
 QString DeUtf8(const xmlChar *s) { return s ? QString::fromUtf8(reinterpret_cast<const char *>(s)) : QString(); }
 
+// What the parser found wrong, said in Portuguese with where it was; the parser's
+// own text follows in parentheses for whoever reads the log.
 QString TextoUltimoErro(const xmlError *erro)
 {
-    if (erro && erro->message)
-        return QString::fromUtf8(erro->message).trimmed();
-    const xmlError *global = xmlGetLastError();
-    if (global && global->message)
-        return QString::fromUtf8(global->message).trimmed();
-    return QStringLiteral("Erro desconhecido ao processar o XML.");
+    if (!erro || !erro->message)
+        erro = xmlGetLastError();
+    if (!erro || !erro->message)
+        return QStringLiteral("Erro desconhecido ao processar o XML.");
+    QString motivo;
+    switch (erro->code) {
+    case XML_ERR_DOCUMENT_EMPTY: motivo = QStringLiteral("documento vazio"); break;
+    case XML_ERR_DOCUMENT_START: motivo = QStringLiteral("texto antes do elemento raiz"); break;
+    case XML_ERR_DOCUMENT_END: motivo = QStringLiteral("conteúdo depois do fim do documento"); break;
+    case XML_ERR_TAG_NOT_FINISHED: motivo = QStringLiteral("elemento não fechado (texto incompleto)"); break;
+    case XML_ERR_TAG_NAME_MISMATCH: motivo = QStringLiteral("marca de fechamento diferente da de abertura"); break;
+    case XML_ERR_UNDECLARED_ENTITY: motivo = QStringLiteral("entidade não declarada"); break;
+    case XML_ERR_INVALID_CHAR: motivo = QStringLiteral("caractere inválido"); break;
+    case XML_ERR_INVALID_ENCODING: motivo = QStringLiteral("bytes inválidos na codificação"); break;
+    case XML_ERR_INTERNAL_ERROR: motivo = QStringLiteral("estrutura recusada pelo leitor"); break;
+    default: motivo = QStringLiteral("estrutura inválida"); break;
+    }
+    return QStringLiteral("XML malformado na linha %1, coluna %2: %3 (%4).")
+        .arg(erro->line)
+        .arg(erro->int2)
+        .arg(motivo, QString::fromUtf8(erro->message).trimmed());
 }
 
 // Parser state shared with the SAX hook that refuses a DOCTYPE.

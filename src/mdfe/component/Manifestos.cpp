@@ -20,34 +20,6 @@ namespace {
 
 const QString &kNamespaceMDFe = LeituraResposta::kNamespaceMDFe;
 
-// Where the first manifest of the text ends: after its envelope when the manifest
-// sits in one (mdfeProc, MDFeProc or procMDFe opened before it), else after </MDFe>.
-// -1 when the text holds no complete manifest.
-qsizetype FimDoPrimeiroManifesto(QStringView texto)
-{
-    static const QLatin1String kFimMDFe("</MDFe>");
-    const qsizetype fimMDFe = texto.indexOf(kFimMDFe);
-    if (fimMDFe < 0)
-        return -1;
-    struct Envelope {
-        QLatin1String abre, fecha;
-    };
-    static const Envelope kEnvelopes[] = {
-        {QLatin1String("<mdfeProc"), QLatin1String("</mdfeProc>")},
-        {QLatin1String("<MDFeProc"), QLatin1String("</MDFeProc>")},
-        {QLatin1String("<procMDFe"), QLatin1String("</procMDFe>")},
-    };
-    for (const Envelope &e : kEnvelopes) {
-        const qsizetype abre = texto.indexOf(e.abre);
-        if (abre < 0 || abre > fimMDFe)
-            continue;
-        const qsizetype fecha = texto.indexOf(e.fecha, fimMDFe);
-        if (fecha >= 0)
-            return fecha + e.fecha.size();
-    }
-    return fimMDFe + kFimMDFe.size();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- TFamiliaMDFe
@@ -170,10 +142,9 @@ bool TManifestos::LoadFromStream(QIODevice &stream, bool gerarMDFe)
 
 bool TManifestos::LoadFromString(const QString &texto, bool gerarMDFe)
 {
-    return CarregarTexto(
-        texto,
-        [](QStringView resto) { return ListaDocumentos::TrechoAte(resto, FimDoPrimeiroManifesto(resto)); },
-        gerarMDFe, [](TManifesto &m, const QString &xml) { m.LerXML(xml); }, [](TManifesto &m) { m.GerarXML(); });
+    return CarregarElementos(
+        texto, QStringLiteral("MDF-e"), gerarMDFe, [](TManifesto &m, const QString &xml) { m.LerXML(xml); },
+        [](TManifesto &m) { m.GerarXML(); });
 }
 
 } // namespace mdfe

@@ -106,7 +106,9 @@ public:
     bool LoadFromFile(const QString &arquivo, bool gerarMDFe = false);
     bool LoadFromStream(QIODevice &stream, bool gerarMDFe = false);
     // Every MDF-e of the text, bare or processed, in order. True when the list holds
-    // at least one manifest.
+    // at least one manifest. A text that does not read whole (anything but manifests
+    // in it, the last one cut short) loads nothing and raises EZIDeDFeException
+    // saying why.
     bool LoadFromString(const QString &texto, bool gerarMDFe = false);
 };
 

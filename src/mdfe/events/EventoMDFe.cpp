@@ -334,7 +334,11 @@ bool TRetEventoMDFe::LerXml()
                 for (const TZIDeXmlNode *inf : Todos(ret, "infEvento"))
                     LerResposta(inf);
         } else if (nome == QLatin1String("retEventoMDFe")) {
-            for (const TZIDeXmlNode *inf : Todos(raiz, "infEvento"))
+            // An answer that answers nothing is no answer.
+            const std::vector<TZIDeXmlNode *> respostas = Todos(raiz, "infEvento");
+            if (respostas.empty())
+                LeituraXml::Recusar(QStringLiteral("Resposta do evento sem infEvento."));
+            for (const TZIDeXmlNode *inf : respostas)
                 LerResposta(inf);
         } else {
             // A bare request: its signature values are not kept.

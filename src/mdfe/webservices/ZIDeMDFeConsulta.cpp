@@ -113,7 +113,18 @@ bool TMDFeConsulta::TratarResposta()
     TRetConsSitMDFe &r = *m_ret;
     r.XmlRetorno = RetWS;
     if (!r.LerXml())
-        throw EZIDeMDFeException(QStringLiteral("Resposta da consulta do MDF-e ilegível: ") + RetWS.left(500));
+        throw EZIDeMDFeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta da consulta do MDF-e ilegível")) + RetWS.left(500));
+    // Only the answer about the key asked, in the environment asked, is taken: a protocol
+    // of another manifest never authorises the one loaded.
+    DFeWSApoio::ProtocoloDaResposta dados;
+    dados.temProtocolo = !r.XMLprotMDFe().isEmpty();
+    dados.ambiente = r.protMDFe().tpAmb;
+    dados.chave = r.protMDFe().chDFe;
+    dados.nProt = r.protMDFe().nProt;
+    dados.autoriza = TZIDeMDFe::EhCStatProcessado(r.protMDFe().cStat);
+    const QString recusa = DFeWSApoio::MotivoRespostaAlheia(QStringLiteral("MDF-e"), m_chave, tpAmb, r.tpAmb, dados);
+    if (!recusa.isEmpty())
+        throw EZIDeMDFeException(recusa);
     versao = r.versao;
     tpAmb = r.tpAmb;
     verAplic = r.verAplic;
@@ -180,7 +191,8 @@ void TMDFeConsulta::AtualizarManifesto(TManifesto &m)
         return;
     prot.tpAmb = r.tpAmb;
     prot.verAplic = r.verAplic;
-    prot.chDFe = r.chMDFe();
+    // The protocol's own key, the manifest's (checked when the answer was read).
+    prot.chDFe = p.chDFe;
     // For a closed manifest, the closure's protocol.
     prot.dhRecbto = dhRecbto;
     prot.nProt = Protocolo;

@@ -141,7 +141,7 @@ bool TMDFeEnvEvento::TratarResposta()
     // An answer without its registration (infEvento), or one that does not read whole,
     // tells nothing about the event.
     if (!m_resposta->LerXml() || m_resposta->retEvento.Count() == 0)
-        throw EZIDeMDFeException(QStringLiteral("Resposta do envio de evento do MDF-e ilegível: ") + RetWS.left(500));
+        throw EZIDeMDFeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta do envio de evento do MDF-e ilegível")) + RetWS.left(500));
     cStat = m_resposta->cStat;
     xMotivo = m_resposta->xMotivo;
     tpAmb = m_resposta->tpAmb;

@@ -307,7 +307,7 @@ bool TMDFeRecepcao::TratarResposta()
     // The answer (retMDFe) is read as it stands: the reader takes that root as its own.
     r.XmlRetorno = RetWS;
     if (!r.LerXml())
-        throw EZIDeMDFeException(QStringLiteral("Resposta do envio do MDF-e ilegível: ") + RetWS.left(500));
+        throw EZIDeMDFeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta do envio do MDF-e ilegível")) + RetWS.left(500));
     const TProcDFe &p = r.protMDFe();
     versao = r.versao;
     tpAmb = r.tpAmb;

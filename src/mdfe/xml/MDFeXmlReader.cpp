@@ -336,6 +336,13 @@ bool TMDFeXmlReader::LerXml()
     // The malformed parts are found before anything is written into the target.
     if (manifesto)
         ConferirSignature(NoExato(manifesto, "Signature"));
+    // An envelope's protocol is its manifest's own, written after it, or the file is refused.
+    if (prot && infMDFe) {
+        QString id;
+        AtributoComoEscrito(infMDFe, "Id", id);
+        const QString chave = id.startsWith(QLatin1String("MDFe")) ? id.mid(4) : id;
+        ConferirProtocoloDoEnvelope(raiz, manifesto, prot, "chMDFe", chave, QStringLiteral("MDF-e"));
+    }
 
     if (prot)
         LerProtMDFe(prot, MDFe->procMDFe);

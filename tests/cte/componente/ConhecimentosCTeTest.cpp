@@ -252,9 +252,38 @@ TEST_F(ConhecimentosCTe, CarregarSimplificadoComBOMEEspacos)
 
 TEST_F(ConhecimentosCTe, TextoSemFechamentoNaoCarregaNada)
 {
-    EXPECT_FALSE(c->Conhecimentos().LoadFromString(QStringLiteral("<CTe xmlns=\"http://www.portalfiscal.inf.br/cte\">")));
+    EXPECT_EQ(Mensagem([&] {
+                  c->Conhecimentos().LoadFromString(QStringLiteral("<CTe xmlns=\"http://www.portalfiscal.inf.br/cte\">"));
+              }),
+              QStringLiteral("Texto do CT-e recusado: o documento 1 não termina (texto incompleto)."));
     EXPECT_FALSE(c->Conhecimentos().LoadFromString(QString()));
     EXPECT_EQ(c->Conhecimentos().Count(), 0);
+}
+
+// The text is walked as XML: it loads whole or not at all, and says why; a closing
+// tag written in a comment closes nothing.
+TEST_F(ConhecimentosCTe, TextoLidoInteiroOuRecusadoComMotivo)
+{
+    const QString texto = QString::fromUtf8(LerDado("cte-normal.xml"));
+    const struct {
+        const char *nome;
+        QString texto;
+        const char *motivo;
+    } casos[] = {
+        {"UltimoCortado", texto + texto.left(texto.size() - 30), "o documento 2 não termina (texto incompleto)."},
+        {"LixoEntreOsDois", texto + QStringLiteral("lixo") + texto, "há texto fora dos documentos"},
+        {"LixoAntes", QStringLiteral("x") + texto, "há texto fora dos documentos (posição 1)."},
+    };
+    for (const auto &k : casos) {
+        const QString m = Mensagem([&] { c->Conhecimentos().LoadFromString(k.texto); });
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Texto do CT-e recusado: ")) && m.contains(QString::fromUtf8(k.motivo)))
+            << k.nome << ": " << m.toStdString();
+        EXPECT_EQ(c->Conhecimentos().Count(), 0) << k.nome;
+    }
+    QString comentado = texto;
+    comentado.insert(comentado.indexOf(QStringLiteral("<infCte")), QStringLiteral("<!-- </CTe> -->"));
+    ASSERT_TRUE(c->Conhecimentos().LoadFromString(comentado + texto));
+    EXPECT_EQ(c->Conhecimentos().Count(), 2);
 }
 
 TEST_F(ConhecimentosCTe, DocumentoQueOLeitorRecusaNaoFicaNaLista)

@@ -210,6 +210,23 @@ TEST_F(ProcCTeArquivos, DaSituacaoCanceladaUsaInfCanc)
         << p.XMLProtocolo.toStdString();
 }
 
+TEST_F(ProcCTeArquivos, SituacaoDeOutraChaveNaoDaProtocolo)
+{
+    const QString outra = QStringLiteral("41241211222333000181570010000099991000099999");
+    const QString situacao = QStringLiteral("<retConsSitCTe xmlns=\"") + kNs
+                             + QStringLiteral("\" versao=\"4.00\"><cStat>100</cStat>")
+                             + ProtocoloAutorizacao(outra, QStringLiteral("BBBB"), 100, QStringLiteral("141240000000008"))
+                             + QStringLiteral("</retConsSitCTe>");
+    TProcCTe p;
+    p.Versao = QStringLiteral("4.00");
+    p.ArquivoCTe = doc();
+    p.ArquivoRetSituacao = Gravar(QStringLiteral("sit.xml"), situacao);
+    EXPECT_FALSE(p.GerarXML());
+    EXPECT_TRUE(p.XMLProtocolo.isEmpty()) << p.XMLProtocolo.toStdString();
+    EXPECT_TRUE(Alertas(p).contains(QStringLiteral("não do CT-e de chave"))) << Alertas(p).toStdString();
+    EXPECT_FALSE(p.Gerador().ArquivoFormatoXML().contains(QStringLiteral("141240000000008")));
+}
+
 TEST_F(ProcCTeArquivos, ArquivosAusentes)
 {
     TProcCTe p;

@@ -1,6 +1,7 @@
 #include "../componente/AjudaComponenteCTe.h"
 
 #include "cte/webservices/ZIDeCTeWebServices.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "testutil/Ambiente.h"
 #include "testutil/FusoDaMaquina.h"
 #include "testutil/autoridade/AutoridadeTeste.h"
@@ -515,15 +516,16 @@ protected:
         sefaz->gera(CaminhoEventoAN, evento);
         sefaz->gera(CaminhoConsulta, [this](const SefazFalsa::Requisicao &) {
             const bool cancelado = eventosRegistrados.contains("<tpEvento>110111</tpEvento>");
-            return respostaSoap(
-                "cteConsultaCTResult", Wsdl + "CTeConsultaV4",
+            const QByteArray situacao =
                 "<retConsSitCTe xmlns=\"" + NsCTe + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>PR</verAplic><cStat>"
-                    + (cancelado ? "101</cStat><xMotivo>Cancelamento de CT-e homologado" : "100</cStat><xMotivo>Autorizado o uso do CT-e")
-                    + "</xMotivo><cUF>41</cUF>"
-                    + ProtocoloAutorizacao(QString::fromLatin1(chave), QString::fromLatin1(digestConsulta.isEmpty() ? digest : digestConsulta), 100,
-                                           QString::fromLatin1(ProtAutorizacao))
-                          .toUtf8()
-                    + eventosRegistrados + "</retConsSitCTe>");
+                + (cancelado ? "101</cStat><xMotivo>Cancelamento de CT-e homologado" : "100</cStat><xMotivo>Autorizado o uso do CT-e")
+                + "</xMotivo><cUF>41</cUF>"
+                + ProtocoloAutorizacao(QString::fromLatin1(chave), QString::fromLatin1(digestConsulta.isEmpty() ? digest : digestConsulta), 100,
+                                       QString::fromLatin1(ProtAutorizacao))
+                      .toUtf8()
+                + eventosRegistrados + "</retConsSitCTe>";
+            return respostaSoap("cteConsultaCTResult", Wsdl + "CTeConsultaV4",
+                                mutarConsulta ? mutarConsulta(situacao) : situacao);
         });
     }
 
@@ -557,6 +559,8 @@ protected:
 
     std::unique_ptr<TZIDeCTe> c;
     QByteArray chave, digest, digestConsulta, eventosRegistrados, seqResposta;
+    // What a test changes in the situation answer before it is sent.
+    std::function<QByteArray(QByteArray)> mutarConsulta;
     int statusEvento = 135;
     QStringList log;
 };
@@ -751,6 +755,76 @@ TEST_F(EventosCTe, DigestComparadoExatamente)
               QStringLiteral("DigestValue do documento ") + doc->NumID() + QStringLiteral(" não confere."));
     EXPECT_EQ(doc->XMLOriginal(), antes);
 }
+
+// A situation answer that is not about the document asked, in the environment asked,
+// is refused whole: the loaded CT-e keeps its protocol and its processed XML.
+struct CasoConsultaAlheia {
+    const char *nome;
+    std::function<QByteArray(QByteArray, const QByteArray &chave)> mutar;
+    const char *motivo;
+};
+
+class ConsultaAlheiaCTe : public EventosCTe, public ::testing::WithParamInterface<CasoConsultaAlheia>
+{
+};
+
+TEST_P(ConsultaAlheiaCTe, RecusadaSemTocarODocumento)
+{
+    Conhecimento *doc = enviado();
+    ASSERT_TRUE(doc);
+    const QString antes = doc->XMLOriginal();
+    const QByteArray chaveDoc = chave;
+    mutarConsulta = [&](QByteArray r) { return GetParam().mutar(r, chaveDoc); };
+    const QString m = Mensagem([&] { c->Consultar(); });
+    EXPECT_TRUE(m.contains(QString::fromUtf8(GetParam().motivo))) << m.toStdString();
+    EXPECT_EQ(doc->XMLOriginal(), antes);
+    EXPECT_EQ(doc->CTe().procCTe.chCTe, doc->NumID());
+    EXPECT_EQ(doc->CTe().procCTe.nProt, QString::fromLatin1(ProtAutorizacao));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ConsultaAlheiaCTe,
+    ::testing::Values(
+        CasoConsultaAlheia{"ProtocoloDeOutraChave",
+                           [](QByteArray r, const QByteArray &chave) {
+                               const QByteArray outra = ZIDeDFeUtil::GerarChaveAcesso(
+                                   41, QDateTime(QDate(2024, 12, 1), QTime(8, 0)), QStringLiteral("11222333000181"), 1, 77,
+                                   1, 10000077, 57).toLatin1();
+                               return r.replace("<chCTe>" + chave + "</chCTe>", "<chCTe>" + outra + "</chCTe>");
+                           },
+                           "o protocolo é da chave"},
+        CasoConsultaAlheia{"ProtocoloSemNumero",
+                           [](QByteArray r, const QByteArray &) {
+                               return r.replace("<nProt>" + ProtAutorizacao + "</nProt>", "");
+                           },
+                           "não traz o número (nProt)"},
+        CasoConsultaAlheia{"RespostaDeOutroAmbiente",
+                           [](QByteArray r, const QByteArray &) {
+                               return r.replace("versao=\"4.00\"><tpAmb>2</tpAmb>", "versao=\"4.00\"><tpAmb>1</tpAmb>");
+                           },
+                           "o ambiente da resposta (1 - produção) não é o consultado (2 - homologação)"},
+        CasoConsultaAlheia{"ProtocoloDeOutroAmbiente",
+                           [](QByteArray r, const QByteArray &) {
+                               return r.replace("<infProt><tpAmb>2</tpAmb>", "<infProt><tpAmb>1</tpAmb>");
+                           },
+                           "o ambiente do protocolo"},
+        CasoConsultaAlheia{"AmbienteDesconhecido",
+                           [](QByteArray r, const QByteArray &) {
+                               return r.replace("<tpAmb>2</tpAmb>", "<tpAmb>7</tpAmb>");
+                           },
+                           "ilegível (tpAmb inválido: 7)"},
+        CasoConsultaAlheia{"StatusDuplicado",
+                           [](QByteArray r, const QByteArray &) {
+                               return r.replace("<cStat>100</cStat>", "<cStat>100</cStat><cStat>217</cStat>");
+                           },
+                           "ilegível (A tag <cStat> aparece mais de uma vez"},
+        CasoConsultaAlheia{"StatusDeTrintaDigitos",
+                           [](QByteArray r, const QByteArray &) {
+                               return r.replace("<cStat>100</cStat><xMotivo>Autorizado",
+                                                "<cStat>100000000000000000000000000100</cStat><xMotivo>Autorizado");
+                           },
+                           "ilegível (cStat inválido: 10000000000000000000)"}),
+    [](const ::testing::TestParamInfo<CasoConsultaAlheia> &i) { return std::string(i.param.nome); });
 
 TEST_F(EventosCTe, RespostaVaziaOuFalhaDizOQueVeio)
 {

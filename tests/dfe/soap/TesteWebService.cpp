@@ -451,3 +451,43 @@ TEST(WebServiceA3, TlsAutenticadoComAChaveDoToken)
 }
 
 } // namespace
+
+// The result is an element of the parsed envelope: a text that only looks like one
+// (in a comment, in a CDATA section) is not read, whatever its prefix or case.
+struct CasoResultado {
+    const char *nome;
+    const char *envelope;
+    const char *esperado;
+};
+
+class ResultadoDoEnvelope : public ::testing::TestWithParam<CasoResultado>
+{
+};
+
+TEST_P(ResultadoDoEnvelope, SoOElementoDeVerdade)
+{
+    EXPECT_EQ(TDFeWebService::ConteudoResultado(QString::fromUtf8(GetParam().envelope), {QStringLiteral("fooResult")}),
+              QString::fromUtf8(GetParam().esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ResultadoDoEnvelope,
+    ::testing::Values(
+        CasoResultado{"Simples", "<s:Envelope xmlns:s=\"urn:s\"><s:Body><fooResult xmlns=\"urn:w\"><ret xmlns=\"urn:r\">"
+                                 "<cStat>100</cStat></ret></fooResult></s:Body></s:Envelope>",
+                      "<ret xmlns=\"urn:r\"><cStat>100</cStat></ret>"},
+        CasoResultado{"PrefixoECaixa", "<s:Envelope xmlns:s=\"urn:s\"><s:Body><w:FOORESULT xmlns:w=\"urn:w\"> <ret>1</ret> "
+                                       "</w:FOORESULT></s:Body></s:Envelope>",
+                      "<ret>1</ret>"},
+        CasoResultado{"SoNumComentario", "<s:Envelope xmlns:s=\"urn:s\"><s:Body><!-- <fooResult><ret>100</ret></fooResult> -->"
+                                         "<outro/></s:Body></s:Envelope>",
+                      ""},
+        CasoResultado{"ComentarioAntesDoVerdadeiro",
+                      "<s:Envelope xmlns:s=\"urn:s\"><s:Body><!-- <fooResult><ret>100</ret></fooResult> -->"
+                      "<fooResult><ret>217</ret></fooResult></s:Body></s:Envelope>",
+                      "<ret>217</ret>"},
+        CasoResultado{"SoNumCDATA", "<s:Envelope xmlns:s=\"urn:s\"><s:Body><x><![CDATA[<fooResult><ret>100</ret></fooResult>]]>"
+                                    "</x></s:Body></s:Envelope>",
+                      ""},
+        CasoResultado{"NaoEhXml", "fooResult <fooResult><ret>100</ret></fooResult", ""}),
+    [](const ::testing::TestParamInfo<CasoResultado> &i) { return std::string(i.param.nome); });

@@ -267,9 +267,59 @@ TEST_F(ManifestosMDFe, PedacoQueNaoEManifestoNaoFicaNaLista)
     EXPECT_ANY_THROW(c->Manifestos().LoadFromString(a + ruim));
     EXPECT_EQ(c->Manifestos().Count(), 1);
     c->Manifestos().Clear();
-    EXPECT_FALSE(c->Manifestos().LoadFromString(QStringLiteral("<nada/>")));
+    EXPECT_ANY_THROW(c->Manifestos().LoadFromString(QStringLiteral("<nada/>")));
     EXPECT_EQ(c->Manifestos().Count(), 0);
 }
+
+// The text is walked as XML: it loads whole or not at all, and says why.
+struct CasoTextoMDFe {
+    const char *nome;
+    QString (*texto)(const QString &a, const QString &b);
+    const char *motivo; // empty: both manifests load
+};
+
+class TextoDeManifestos : public ManifestosMDFe, public ::testing::WithParamInterface<CasoTextoMDFe>
+{
+};
+
+TEST_P(TextoDeManifestos, CarregaInteiroOuDizPorque)
+{
+    const QString texto = GetParam().texto(Processado(41), Processado(42));
+    const QString motivo = QString::fromUtf8(GetParam().motivo);
+    if (motivo.isEmpty()) {
+        ASSERT_TRUE(c->Manifestos().LoadFromString(texto));
+        ASSERT_EQ(c->Manifestos().Count(), 2);
+        EXPECT_EQ(c->Manifestos().Items(1)->MDFe().ide.nMDF, 42);
+        return;
+    }
+    const QString m = MensagemDe([&] { c->Manifestos().LoadFromString(texto); });
+    EXPECT_TRUE(m.contains(motivo)) << m.toStdString();
+    EXPECT_EQ(c->Manifestos().Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TextoDeManifestos,
+    ::testing::Values(
+        CasoTextoMDFe{"UltimoCortado", [](const QString &a, const QString &b) { return a + b.left(b.size() - 40); },
+                      "Texto do MDF-e recusado: o documento 2 não termina (texto incompleto)."},
+        CasoTextoMDFe{"LixoEntreOsDois", [](const QString &a, const QString &b) { return a + QStringLiteral(" lixo ") + b; },
+                      "Texto do MDF-e recusado: há texto fora dos documentos"},
+        CasoTextoMDFe{"LixoNoFim", [](const QString &a, const QString &b) { return a + b + QStringLiteral("fim"); },
+                      "há texto fora dos documentos"},
+        CasoTextoMDFe{"FechamentoNumComentario",
+                      [](const QString &a, const QString &b) {
+                          QString x = a;
+                          return x.insert(x.indexOf(QStringLiteral("<infMDFe")), QStringLiteral("<!-- </MDFe></mdfeProc> -->")) + b;
+                      },
+                      ""},
+        CasoTextoMDFe{"FechamentoNumCDATA",
+                      [](const QString &a, const QString &b) {
+                          QString x = a;
+                          const qsizetype i = x.indexOf(QStringLiteral("</xObs>"));
+                          return i < 0 ? x + b : x.insert(i, QStringLiteral("<![CDATA[</MDFe>]]>")) + b;
+                      },
+                      ""}),
+    [](const ::testing::TestParamInfo<CasoTextoMDFe> &i) { return std::string(i.param.nome); });
 
 TEST_F(ManifestosMDFe, LoadFromStreamLeDoInicioERegera)
 {

@@ -260,6 +260,71 @@ TEST_F(EventosWebMDFe, CancelamentoSemProtocoloConsultaUmaVezAntes)
     EXPECT_EQ(evento().RetInfEvento.cStat, 135);
 }
 
+TEST_F(EventosWebMDFe, ConsultaGuardaAChaveDoProtocolo)
+{
+    TManifesto *m = enviar();
+    m->MDFe().procMDFe.chDFe.clear();
+    ASSERT_TRUE(c->Consultar());
+    EXPECT_EQ(c->WebServices().Consulta().cStat, 100);
+    EXPECT_EQ(m->MDFe().procMDFe.chDFe, m->NumID());
+}
+
+// A situation answer that is not about the manifest asked, in the environment asked,
+// or that does not read whole, is refused: the loaded manifest stays as it was.
+struct CasoConsultaAlheiaMDFe {
+    const char *nome;
+    std::function<QByteArray(QByteArray, const QByteArray &chave)> mutar;
+    const char *motivo;
+};
+
+class ConsultaAlheiaMDFe : public EventosWebMDFe, public ::testing::WithParamInterface<CasoConsultaAlheiaMDFe>
+{
+};
+
+TEST_P(ConsultaAlheiaMDFe, RecusadaSemTocarOManifesto)
+{
+    TManifesto *m = enviar();
+    const QByteArray chave = m->NumID().toLatin1();
+    const QString antes = m->XMLOriginal();
+    const QString nProt = m->MDFe().procMDFe.nProt;
+    const QByteArray mutado = GetParam().mutar(autoridade->retConsSit(chave), chave);
+    sefaz->enfileira(AutoridadeMDFe::CaminhoConsulta, AutoridadeMDFe::resposta(AutoridadeMDFe::CaminhoConsulta, mutado));
+    const QString msg = MensagemDe([&] { c->Consultar(); });
+    EXPECT_TRUE(msg.contains(QString::fromUtf8(GetParam().motivo))) << msg.toStdString();
+    EXPECT_EQ(m->XMLOriginal(), antes);
+    EXPECT_EQ(m->MDFe().procMDFe.nProt, nProt);
+    EXPECT_EQ(m->MDFe().procMDFe.cStat, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ConsultaAlheiaMDFe,
+    ::testing::Values(
+        CasoConsultaAlheiaMDFe{"ProtocoloDeOutraChave",
+                               [](QByteArray r, const QByteArray &chave) {
+                                   return r.replace("<chMDFe>" + chave + "</chMDFe>",
+                                                    "<chMDFe>" + ChaveDocumento(58, 77).toLatin1() + "</chMDFe>");
+                               },
+                               "o protocolo é da chave"},
+        CasoConsultaAlheiaMDFe{"ProtocoloSemNumero",
+                               [](QByteArray r, const QByteArray &) {
+                                   static const QRegularExpression nProt(QStringLiteral("<nProt>\\d+</nProt>"));
+                                   return QString::fromUtf8(r).replace(nProt, QString()).toUtf8();
+                               },
+                               "não traz o número (nProt)"},
+        CasoConsultaAlheiaMDFe{"RespostaDeOutroAmbiente",
+                               [](QByteArray r, const QByteArray &) {
+                                   const qsizetype i = r.indexOf("<tpAmb>2</tpAmb>");
+                                   return r.replace(i, 16, "<tpAmb>1</tpAmb>");
+                               },
+                               "o ambiente da resposta (1 - produção) não é o consultado (2 - homologação)"},
+        CasoConsultaAlheiaMDFe{"StatusDeTrintaDigitos",
+                               [](QByteArray r, const QByteArray &) {
+                                   const qsizetype i = r.indexOf("<cStat>100</cStat>");
+                                   return r.replace(i, 18, "<cStat>100000000000000000000000000100</cStat>");
+                               },
+                               "ilegível (cStat inválido: 10000000000000000000)"}),
+    [](const ::testing::TestParamInfo<CasoConsultaAlheiaMDFe> &i) { return std::string(i.param.nome); });
+
 TEST_F(EventosWebMDFe, ChaveDigitadaEChaveInvalida)
 {
     TMDFeConsulta &cons = c->WebServices().Consulta();

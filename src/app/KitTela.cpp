@@ -193,6 +193,23 @@ QLineEdit *CaixaValor(QWidget *dono, const QString &nome, int casas, int maximo)
     return e;
 }
 
+QLineEdit *CaixaTexto(QWidget *dono, const QString &nome, int maximo)
+{
+    auto *e = new QLineEdit(dono);
+    e->setObjectName(nome);
+    if (maximo > 0)
+        e->setMaxLength(maximo);
+    return e;
+}
+
+QComboBox *Lista(QWidget *dono, const QString &nome, const TListaCodigos &itens, int indice)
+{
+    auto *c = new QComboBox(dono);
+    c->setObjectName(nome);
+    PreencheCombo(c, itens, indice);
+    return c;
+}
+
 QSize AreaJanela() { return QSize(1366 - 16, 768 - 40 - 34); }
 
 void Dimensiona(QWidget *janela, const QSize &desejado) { janela->resize(desejado.boundedTo(AreaJanela())); }

@@ -77,6 +77,13 @@ QGroupBox *Moldura(QWidget *dono, const QString &titulo, QWidget *controle, QWid
 // filter, right aligned, reformatted with `casas` decimals on leaving.
 QLineEdit *CaixaValor(QWidget *dono, const QString &nome, int casas = 2, int maximo = 10);
 
+// A text box named `nome` of at most `maximo` characters (0: no bound).
+QLineEdit *CaixaTexto(QWidget *dono, const QString &nome, int maximo = 0);
+
+// A drop-down list named `nome`, filled from `itens` as PreencheCombo does
+// (`indice` likewise); without items it starts empty.
+QComboBox *Lista(QWidget *dono, const QString &nome, const TListaCodigos &itens = {}, int indice = -2);
+
 // The room every window of the program opens within: a 1366x768 laptop screen
 // less a task bar (40) and the window's frame.
 QSize AreaJanela();

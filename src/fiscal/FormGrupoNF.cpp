@@ -13,11 +13,7 @@
 
 QWidget *TFormGrupoNF::Moldura(const QString &titulo, QWidget *controle)
 {
-    auto *g = new QGroupBox(titulo, this);
-    auto *l = new QHBoxLayout(g);
-    l->setContentsMargins(4, 2, 4, 4);
-    l->addWidget(controle);
-    return g;
+    return KitTela::Moldura(this, titulo, controle);
 }
 
 QComboBox *TFormGrupoNF::ListaUFs(const char *nome)
@@ -48,10 +44,8 @@ QWidget *TFormGrupoNF::CaixaDocumento(QLineEdit *&caixa, QToolButton *&botao, Fi
     auto *linha = new QWidget(this);
     caixa = CaixaTexto("EditCNPJCPF", 18);
     LigaTecla(caixa, filtro);
-    botao = new QToolButton(this);
-    botao->setObjectName(QStringLiteral("btnConsultaCNPJ"));
-    botao->setText(QStringLiteral("..."));
-    botao->setToolTip(QStringLiteral("Consultar CNPJ"));
+    botao = KitTela::BotaoRapido(this, QStringLiteral("btnConsultaCNPJ"), QStringLiteral("..."),
+                                 QStringLiteral("Consultar CNPJ"));
     botao->setEnabled(false);
     connect(caixa, &QLineEdit::textChanged, botao, [caixa, botao] { botao->setEnabled(CNPJConsultavel(caixa->text())); });
     connect(botao, &QToolButton::clicked, this, [consulta = std::move(consulta)] { Protegido(consulta); });

@@ -32,11 +32,8 @@ void TFormItemNF::done(int r)
 
 QLineEdit *TFormItemNF::CaixaValor(const char *nome, int casas, int maximo)
 {
-    auto *e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setMaxLength(maximo);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    LigaTecla(e, &TQVPadrao::PadraoValorKeyPress);
+    QLineEdit *e = KitTela::CaixaValor(this, QString::fromLatin1(nome), casas, maximo);
+    // Leaving reformats through the exact decimal, and text that is no number shows 0.
     LigaSaida(e, [casas](QObject *s) {
         auto *caixa = static_cast<QLineEdit *>(s);
         bool ok = false;
@@ -49,19 +46,12 @@ QLineEdit *TFormItemNF::CaixaValor(const char *nome, int casas, int maximo)
 
 QLineEdit *TFormItemNF::CaixaTexto(const char *nome, int maximo)
 {
-    auto *e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(nome));
-    if (maximo > 0)
-        e->setMaxLength(maximo);
-    return e;
+    return KitTela::CaixaTexto(this, QString::fromLatin1(nome), maximo);
 }
 
 QComboBox *TFormItemNF::Lista(const char *nome, const TListaCodigos &itens, int indice)
 {
-    auto *c = new QComboBox(this);
-    c->setObjectName(QString::fromLatin1(nome));
-    KitTela::PreencheCombo(c, itens, indice);
-    return c;
+    return KitTela::Lista(this, QString::fromLatin1(nome), itens, indice);
 }
 
 QCheckBox *TFormItemNF::Marca(const char *nome, const QString &texto)

@@ -40,12 +40,7 @@ QPushButton *botao(QWidget *dono, const char *nome, const char *texto, const cha
     return b;
 }
 
-QLabel *rotulo(QWidget *dono, const char *nome)
-{
-    auto *l = new QLabel(dono);
-    l->setObjectName(S(nome));
-    return l;
-}
+QLabel *rotulo(QWidget *dono, const char *nome) { return KitTela::Rotulo(dono, S(nome), QString()); }
 
 QString texto(int v) { return QString::number(v); }
 
@@ -68,18 +63,41 @@ QString escolhe(Dialogos::Tipo tipo, QWidget *dono, const QString &titulo, const
 
 QLineEdit *TFormConfigFiscal::edit(const char *nome, QWidget *dono)
 {
-    auto *e = new QLineEdit(dono);
-    e->setObjectName(S(nome));
-    return e;
+    return KitTela::CaixaTexto(dono, S(nome));
 }
 
 TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
 {
     setObjectName(S("FormConfigFiscal"));
     resize(760, 620);
+    // The groups top to bottom, in the order the keyboard walks them.
     auto *g = new QGridLayout;
+    montaCertificado(g);
+    montaLocais(g);
+    montaCupom(g);
+    montaEmissao(g);
+    montaSeries(g);
+    montaContabilidade(g);
+    montaRespTec(g);
+    // On a screen lower than the settings (a 1366x768 notebook) the rest scrolls.
+    (new QVBoxLayout(this))->addWidget(KitTela::Rolagem(this, g));
+    AplicaPadroes();
+    ligaEventos();
 
-    // Certificate
+    // FormCreate
+    setWindowTitle(S("Configurações Fiscais"));
+    for (QLineEdit *e : {EditLocalCertificadoA1, EditLocalSchemas, EditLocalLogoNFe, EditLocalArquivosFiscais,
+                         EditSenhaCertificado, EditCSC_NFC, EditEmailContabilidade, EditRespTecEmail})
+        setMaiusculas(e, false);
+    ComboBoxServidorOffline->addItems({S("Rio Grande do Sul - RS"), S("Âmbito Nacional - AN")});
+    for (QLineEdit *e : {EditSerieNFE, EditSerieNFC, EditSerieCTE, EditSerieCTEOS, EditSerieMDF})
+        e->setEnabled(false);
+    Config->ListaContabilidades(ComboBoxContabilidades);
+    CarregarDados();
+}
+
+void TFormConfigFiscal::montaCertificado(QGridLayout *g)
+{
     auto *cert = new QGroupBox(S("Certificado Digital"), this);
     cert->setObjectName(S("GroupBoxCertificado"));
     auto *lc = new QGridLayout(cert);
@@ -110,8 +128,10 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
     lc->addWidget(new QLabel(S("CNPJ"), cert), 5, 0);
     lc->addWidget(LabelCNPJ_Cert, 5, 1);
     g->addWidget(cert, 0, 0, 1, 2);
+}
 
-    // Folders
+void TFormConfigFiscal::montaLocais(QGridLayout *g)
+{
     auto *pastas = new QGroupBox(S("Locais"), this);
     pastas->setObjectName(S("GroupBoxLocais"));
     auto *lp = new QGridLayout(pastas);
@@ -130,8 +150,10 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
         lp->addWidget(b, linha++, 2);
     }
     g->addWidget(pastas, 1, 0, 1, 2);
+}
 
-    // Receipt
+void TFormConfigFiscal::montaCupom(QGridLayout *g)
+{
     auto *cupom = new QGroupBox(S("Cupom NFC-e"), this);
     cupom->setObjectName(S("GroupBoxCupomNFC"));
     auto *lcp = new QGridLayout(cupom);
@@ -140,7 +162,7 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
     EditMargCimaNFC = edit("EditMargCimaNFC", cupom);
     EditMargDirNFC = edit("EditMargDirNFC", cupom);
     EditMargBaixoNFC = edit("EditMargBaixoNFC", cupom);
-    linha = 0;
+    int linha = 0;
     for (auto [t, e] : {std::pair{"Largura", EditLarguraNFC}, std::pair{"Margem esquerda", EditMargEsqNFC},
                         std::pair{"Margem superior", EditMargCimaNFC}, std::pair{"Margem direita", EditMargDirNFC},
                         std::pair{"Margem inferior", EditMargBaixoNFC}}) {
@@ -148,8 +170,10 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
         lcp->addWidget(e, linha++, 1);
     }
     g->addWidget(cupom, 2, 0);
+}
 
-    // Emission
+void TFormConfigFiscal::montaEmissao(QGridLayout *g)
+{
     auto *emissao = new QGroupBox(S("Emissão"), this);
     emissao->setObjectName(S("GroupBoxEmissao"));
     auto *le = new QGridLayout(emissao);
@@ -171,8 +195,10 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
     le->addWidget(new QLabel(S("CSC"), emissao), 3, 0);
     le->addWidget(EditCSC_NFC, 3, 1);
     g->addWidget(emissao, 2, 1);
+}
 
-    // Series and numbers
+void TFormConfigFiscal::montaSeries(QGridLayout *g)
+{
     auto *series = new QWidget(this);
     auto *ls = new QHBoxLayout(series);
     ls->setContentsMargins(0, 0, 0, 0);
@@ -198,8 +224,11 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
         serie("GroupBoxSerieCTEOS67", "CT-e OS 67", "EditSerieCTEOS", "EditNumCTEOS", EditSerieCTEOS, EditNumCTEOS);
     GroupBoxSerieMDF58 = serie("GroupBoxSerieMDF58", "MDF-e 58", "EditSerieMDF", "EditNumMDF", EditSerieMDF, EditNumMDF);
     g->addWidget(series, 3, 0, 1, 2);
+}
 
-    // Accountant and modules
+// The accountant and the modules.
+void TFormConfigFiscal::montaContabilidade(QGridLayout *g)
+{
     auto *contab = new QGroupBox(S("Contabilidade"), this);
     contab->setObjectName(S("GroupBoxContabilidade"));
     auto *lct = new QHBoxLayout(contab);
@@ -220,8 +249,11 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
     for (QCheckBox *c : {CheckBoxNFE55, CheckBoxNFC65, CheckBoxCTE57, CheckBoxMDF58, CheckBoxCTEOS67})
         lm->addWidget(c);
     g->addWidget(modulos, 4, 1);
+}
 
-    // Responsible technician (the infRespTec group that most states demand)
+// The responsible technician (the infRespTec group that most states demand).
+void TFormConfigFiscal::montaRespTec(QGridLayout *g)
+{
     GroupBoxRespTec = new QGroupBox(S("Responsável Técnico"), this);
     GroupBoxRespTec->setObjectName(S("GroupBoxRespTec"));
     auto *lrt = new QGridLayout(GroupBoxRespTec);
@@ -240,12 +272,11 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
     lrt->addWidget(new QLabel(S("Telefone"), GroupBoxRespTec), 1, 2);
     lrt->addWidget(EditRespTecFone, 1, 3);
     g->addWidget(GroupBoxRespTec, 5, 0, 1, 2);
-    // On a screen lower than the settings (a 1366x768 notebook) the rest scrolls.
-    (new QVBoxLayout(this))->addWidget(KitTela::Rolagem(this, g));
+}
 
-    AplicaPadroes();
-
-    // Exits and keys
+// The boxes' exits and keys, the buttons and the lists.
+void TFormConfigFiscal::ligaEventos()
+{
     LigaSaida(EditLocalCertificadoA1, [this](QObject *) { Protegido([this] { EditLocalCertificadoA1Exit(); }); });
     LigaSaida(EditLocalSchemas, [this](QObject *) { Protegido([this] { EditLocalSchemasExit(); }); });
     LigaSaida(EditLocalLogoNFe, [this](QObject *) { Protegido([this] { EditLocalLogoNFeExit(); }); });
@@ -280,17 +311,6 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
             [this] { Protegido([this] { Config->setNFServidorOffLine(ComboBoxServidorOffline->currentIndex()); }); });
     connect(ComboBoxContabilidades, &QComboBox::activated, this,
             [this] { Protegido([this] { ComboBoxContabilidadesChange(); }); });
-
-    // FormCreate
-    setWindowTitle(S("Configurações Fiscais"));
-    for (QLineEdit *e : {EditLocalCertificadoA1, EditLocalSchemas, EditLocalLogoNFe, EditLocalArquivosFiscais,
-                         EditSenhaCertificado, EditCSC_NFC, EditEmailContabilidade, EditRespTecEmail})
-        setMaiusculas(e, false);
-    ComboBoxServidorOffline->addItems({S("Rio Grande do Sul - RS"), S("Âmbito Nacional - AN")});
-    for (QLineEdit *e : {EditSerieNFE, EditSerieNFC, EditSerieCTE, EditSerieCTEOS, EditSerieMDF})
-        e->setEnabled(false);
-    Config->ListaContabilidades(ComboBoxContabilidades);
-    CarregarDados();
 }
 
 void TFormConfigFiscal::ligaCaixas(bool ligado)

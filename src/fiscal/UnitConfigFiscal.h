@@ -6,6 +6,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -63,6 +64,15 @@ protected:
 
 private:
     QLineEdit *edit(const char *nome, QWidget *dono);
+    // The constructor's parts: each group built and placed in `g`, then the handlers.
+    void montaCertificado(QGridLayout *g);
+    void montaLocais(QGridLayout *g);
+    void montaCupom(QGridLayout *g);
+    void montaEmissao(QGridLayout *g);
+    void montaSeries(QGridLayout *g);
+    void montaContabilidade(QGridLayout *g);
+    void montaRespTec(QGridLayout *g);
+    void ligaEventos();
     void ligaCaixas(bool ligado);
 
     bool m_fechado = false;

@@ -95,7 +95,24 @@ TFormNF::TFormNF(QWidget *parent) : TQVPadrao(parent)
     DataSourceDados = m_grade.modelo;
     m_colunas = m_grade.colunas;
     DBGridDados->setItemDelegate(new TPintorStatus(S("CSTAT"), &CoresStatusNF, DBGridDados));
+    QGroupBox *periodo = criaFiltros();
+    QHBoxLayout *totais = criaTotais();
+    QGridLayout *botoes = criaBotoes();
+    montaTela(periodo, totais, botoes);
+    AplicaPadroes();
 
+    // FormCreate
+    setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - Notas Fiscais"));
+    dtpPeriodo->setDate(QDate::currentDate());
+    ligaEventos();
+    Protegido([this] { AtualizarLista(0); });
+}
+
+QPushButton *TFormNF::botao(const char *nome) const { return findChild<QPushButton *>(S(nome)); }
+
+// The model, the month, the client and the progress bar; the month's box.
+QGroupBox *TFormNF::criaFiltros()
+{
     RadioGroupModelo = new QGroupBox(S("Modelo de NF"), this);
     RadioGroupModelo->setObjectName(S("RadioGroupModelo"));
     RadioGroupModelo->setToolTip(S("Seleciona o modelo da nota:\r\n>>NFe 55 = Nota semelhante a notas de fornecedores.\r\n"
@@ -123,8 +140,12 @@ TFormNF::TFormNF(QWidget *parent) : TQVPadrao(parent)
     btnBuscaCliente = KitTela::BotaoRapido(this, S("btnBuscaCliente"), S("..."), S("Busca Cliente"));
     btnLimpaCliente = KitTela::BotaoRapido(this, S("btnLimpaCliente"), S("X"), S("Limpa Cliente"));
     ProgressBarra = BarraTarefa(this);
+    return periodo;
+}
 
-    // The month's totals, one box each.
+// The month's totals, one box each, in a row.
+QHBoxLayout *TFormNF::criaTotais()
+{
     auto *totais = new QHBoxLayout;
     auto total = [&](const char *titulo, const char *nome) {
         auto *caixa = new QGroupBox(S(titulo), this);
@@ -140,7 +161,12 @@ TFormNF::TFormNF(QWidget *parent) : TQVPadrao(parent)
     LabelEntradas = total("Total das Entradas", "LabelEntradas");
     LabelDevolvidas = total("Total Devolvidas", "LabelDevolvidas");
     LabelPagamentos = total("Total dos Pagamentos", "LabelPagamentos");
+    return totais;
+}
 
+// The action buttons, eight a row.
+QGridLayout *TFormNF::criaBotoes()
+{
     struct Botao {
         const char *nome, *texto, *dica;
     };
@@ -192,7 +218,6 @@ TFormNF::TFormNF(QWidget *parent) : TQVPadrao(parent)
         lb->addWidget(b, int(m_botoes.size()) / 8, int(m_botoes.size()) % 8);
         m_botoes << b;
     }
-    auto botao = [this](const char *nome) { return findChild<QPushButton *>(S(nome)); };
     btnNovo = botao("btnNovo");
     btnEditar = botao("btnEditar");
     btnClonar = botao("btnClonar");
@@ -206,7 +231,11 @@ TFormNF::TFormNF(QWidget *parent) : TQVPadrao(parent)
     btnCancelarNF = botao("btnCancelarNF");
     btnInutilizar = botao("btnInutilizar");
     btnEnviarContabilidade = botao("btnEnviarContabilidade");
+    return lb;
+}
 
+void TFormNF::montaTela(QGroupBox *periodo, QHBoxLayout *totais, QGridLayout *botoes)
+{
     auto *topo = new QHBoxLayout;
     topo->addWidget(RadioGroupModelo);
     topo->addWidget(periodo);
@@ -226,13 +255,11 @@ TFormNF::TFormNF(QWidget *parent) : TQVPadrao(parent)
     g->addWidget(LabelDadosSelecionada);
     g->addLayout(totais);
     g->addWidget(ProgressBarra);
-    g->addLayout(lb);
+    g->addLayout(botoes);
+}
 
-    AplicaPadroes();
-
-    // FormCreate
-    setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - Notas Fiscais"));
-    dtpPeriodo->setDate(QDate::currentDate());
+void TFormNF::ligaEventos()
+{
     auto recarrega = [this] { Protegido([this] { AtualizarLista(0); }); };
     connect(dtpPeriodo, &QDateEdit::dateChanged, this, recarrega);
     connect(m_modelo, &QButtonGroup::idToggled, this, [recarrega](int, bool marcado) {
@@ -278,7 +305,6 @@ TFormNF::TFormNF(QWidget *parent) : TQVPadrao(parent)
         });
     });
     connect(this, &TQVPadrao::Ativado, this, &TFormNF::FormActivate);
-    recarrega();
 }
 
 int TFormNF::ModeloIndice() const { return m_modelo->checkedId() == 1 ? 1 : 0; }

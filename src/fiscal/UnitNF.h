@@ -9,7 +9,9 @@
 
 class QButtonGroup;
 class QDateEdit;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -96,6 +98,15 @@ protected:
     void resizeEvent(QResizeEvent *ev) override;
 
 private:
+    // The constructor's parts: the filters (returning the month's box), the totals'
+    // row, the buttons' grid, their layout, the handlers.
+    QGroupBox *criaFiltros();
+    QHBoxLayout *criaTotais();
+    QGridLayout *criaBotoes();
+    void montaTela(QGroupBox *periodo, QHBoxLayout *totais, QGridLayout *botoes);
+    void ligaEventos();
+    // The action button named `nome`.
+    QPushButton *botao(const char *nome) const;
     void ajustaColunas();
     void DataSourceDadosDataChange();
     void HabilitaBotoes();

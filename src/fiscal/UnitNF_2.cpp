@@ -81,29 +81,26 @@ TFormNF_2::TFormNF_2(QWidget *parent) : TQVPadrao(parent)
 {
     setObjectName(S("FormNF_2"));
     resize(980, 640);
-    auto combo = [this](const char *nome) {
-        auto *c = new QComboBox(this);
-        c->setObjectName(S(nome));
-        return c;
-    };
-    auto caixa = [this](const char *nome, int maximo) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(S(nome));
-        e->setMaxLength(maximo);
-        return e;
-    };
+    criaControles();
+    montaTela();
+    AplicaPadroes();
+    preparaCampos();
+    ligaEventos();
+    ajustaColunas();
+    m_salvo = true;
+}
+
+// The controls in the order the keyboard walks them.
+void TFormNF_2::criaControles()
+{
+    auto combo = [this](const char *nome) { return KitTela::Lista(this, S(nome)); };
+    auto caixa = [this](const char *nome, int maximo) { return KitTela::CaixaTexto(this, S(nome), maximo); };
     auto ferramenta = [this](const char *nome, const char *texto, const char *dica) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(S(nome));
-        b->setText(S(texto));
-        b->setToolTip(S(dica));
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
+        return KitTela::BotaoSemFoco(this, S(nome), S(texto), S(dica));
     };
     auto botao = [this](const char *nome, const char *texto) { return KitTela::Botao(this, S(nome), S(texto)); };
-    auto rotulo = [this](const char *nome) {
-        auto *l = new QLabel(S("R$ 0,00"), this);
-        l->setObjectName(S(nome));
+    auto total = [this](const char *nome) {
+        QLabel *l = KitTela::Rotulo(this, S(nome), S("R$ 0,00"));
         l->setAlignment(Qt::AlignCenter);
         return l;
     };
@@ -124,22 +121,20 @@ TFormNF_2::TFormNF_2(QWidget *parent) : TQVPadrao(parent)
     EditINFADFISCO = caixa("EditINFADFISCO", 2000);
     EditINFCPL = caixa("EditINFCPL", 5000);
     EditAuto = caixa("EditAuto", 128);
-    EditValor = caixa("EditValor", 10);
-    EditValor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    EditValor = KitTela::CaixaValor(this, S("EditValor"), 2, 10);
     dtpSaidaEntrada = new QDateTimeEdit(this);
     dtpSaidaEntrada->setObjectName(S("dtpSaidaEntrada"));
     dtpSaidaEntrada->setCalendarPopup(true);
     dtpSaidaEntrada->setDisplayFormat(S("dd/MM/yyyy HH:mm:ss"));
     CheckBoxMostrarInfoImposto = new QCheckBox(S("Mostrar info de impostos"), this);
     CheckBoxMostrarInfoImposto->setObjectName(S("CheckBoxMostrarInfoImposto"));
-    LabelCliente = new QLabel(this);
-    LabelCliente->setObjectName(S("LabelCliente"));
-    LabelTotalItens = rotulo("LabelTotalItens");
-    LabelOutrosAcrescimos = rotulo("LabelOutrosAcrescimos");
-    LabelDescontos = rotulo("LabelDescontos");
-    LabelTotalNota = rotulo("LabelTotalNota");
-    LabelTotalPagamentos = rotulo("LabelTotalPagamentos");
-    LabelRestante = rotulo("LabelRestante");
+    LabelCliente = KitTela::Rotulo(this, S("LabelCliente"), QString());
+    LabelTotalItens = total("LabelTotalItens");
+    LabelOutrosAcrescimos = total("LabelOutrosAcrescimos");
+    LabelDescontos = total("LabelDescontos");
+    LabelTotalNota = total("LabelTotalNota");
+    LabelTotalPagamentos = total("LabelTotalPagamentos");
+    LabelRestante = total("LabelRestante");
     btnBuscaCliente = ferramenta("btnBuscaCliente", "...", "Busca Cliente");
     btnLimpaCliente = ferramenta("btnLimpaCliente", "X", "Limpa Cliente");
     btnTransporte = ferramenta("btnTransporte", "Transp.", "Tranporte");
@@ -158,18 +153,13 @@ TFormNF_2::TFormNF_2(QWidget *parent) : TQVPadrao(parent)
     btnSalvar = botao("btnSalvar", "Salvar");
     m_grade = GradeDados::cria(this, S("DBGridPagamentos"), BufPagamentos);
     DBGridPagamentos = m_grade.grade;
+}
 
-    // Layout: the header frames, the client, the texts, the payments, the totals, the buttons.
+// The header frames, the client, the texts, the payments, the totals, the buttons.
+void TFormNF_2::montaTela()
+{
     auto moldura = [this](const char *titulo, QWidget *w, QWidget *extra = nullptr, const char *nome = nullptr) {
-        auto *g = new QGroupBox(S(titulo), this);
-        if (nome)
-            g->setObjectName(S(nome));
-        auto *h = new QHBoxLayout(g);
-        h->setContentsMargins(4, 2, 4, 2);
-        h->addWidget(w, 1);
-        if (extra)
-            h->addWidget(extra);
-        return g;
+        return KitTela::Moldura(this, S(titulo), w, extra, nome ? S(nome) : QString());
     };
     auto *l = new QVBoxLayout(this);
     auto *cab = new QGridLayout;
@@ -232,10 +222,11 @@ TFormNF_2::TFormNF_2(QWidget *parent) : TQVPadrao(parent)
     acoes->addStretch();
     acoes->addWidget(btnSalvar);
     l->addLayout(acoes);
+}
 
-    AplicaPadroes();
-
-    // FormCreate
+// The title, the locked boxes and the lists as a new note shows them.
+void TFormNF_2::preparaCampos()
+{
     setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - Nota Fiscal"));
     EditAuto->setEnabled(false);
     ComboBoxBandeiraCartao->setEnabled(false);
@@ -262,34 +253,29 @@ TFormNF_2::TFormNF_2(QWidget *parent) : TQVPadrao(parent)
         KitTela::PreencheCombo(ComboBoxTipoPagamento, v.PreencherFormasPagamento(QString(), false));
         KitTela::PreencheCombo(ComboBoxBandeiraCartao, v.PreencherBandeirasCartao(), -1);
     });
+}
 
-    // Handlers. Every header control marks the header unsaved.
+// Every header control marks the header unsaved; each button runs guarded.
+void TFormNF_2::ligaEventos()
+{
+    const auto marcaSeNaoCarregando = [this] {
+        if (!m_carregando)
+            marca();
+    };
     for (QComboBox *c : {ComboBoxMOD, ComboBoxTPNF, ComboBoxFINNFE, ComboBoxINDFINAL, ComboBoxIDDEST, ComboBoxINDPRES})
-        connect(c, &QComboBox::currentIndexChanged, this, [this] {
-            if (!m_carregando)
-                marca();
-        });
+        connect(c, &QComboBox::currentIndexChanged, this, marcaSeNaoCarregando);
     for (QLineEdit *e : {EditSerie, EditNNF, EditNATOP, EditIDCliente, EditINFADFISCO, EditINFCPL})
         connect(e, &QLineEdit::textEdited, this, [this] { marca(); });
     // Typing or pasting past a text column's size is told, not silently dropped.
     for (QLineEdit *e : {EditNATOP, EditINFADFISCO, EditINFCPL, EditAuto})
         connect(e, &QLineEdit::inputRejected, this, [this, e] { avisaTextoLongo(e); });
     for (QLineEdit *e : {EditINFADFISCO, EditINFCPL})
-        connect(e, &QLineEdit::textChanged, this, [this] {
-            if (!m_carregando)
-                marca();
-        });
-    connect(dtpSaidaEntrada, &QDateTimeEdit::dateTimeChanged, this, [this] {
-        if (!m_carregando)
-            marca();
-    });
-    connect(CheckBoxMostrarInfoImposto, &QCheckBox::toggled, this, [this] {
-        if (!m_carregando)
-            marca();
-    });
+        connect(e, &QLineEdit::textChanged, this, marcaSeNaoCarregando);
+    connect(dtpSaidaEntrada, &QDateTimeEdit::dateTimeChanged, this, marcaSeNaoCarregando);
+    connect(CheckBoxMostrarInfoImposto, &QCheckBox::toggled, this, marcaSeNaoCarregando);
     connect(ComboBoxTipoPagamento, &QComboBox::currentIndexChanged, this,
             [this] { Protegido([this] { ComboBoxTipoPagamentoChange(); }); });
-    LigaTecla(EditValor, &TQVPadrao::PadraoValorKeyPress);
+    // The payment's value marks a garbled number instead of replacing it.
     LigaSaida(EditValor, &TQVPadrao::PadraoValorExit);
     for (QLineEdit *e : {EditSerie, EditNNF})
         LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
@@ -325,9 +311,6 @@ TFormNF_2::TFormNF_2(QWidget *parent) : TQVPadrao(parent)
     liga(btnOutrosGeral, [this] { btnValorGeralClick(ValorGeral::Outros); });
     liga(btnSalvar, [this] { btnSalvarClick(true); });
     connect(this, &TQVPadrao::Ativado, this, [this] { Protegido([this] { FormActivate(); }); });
-
-    ajustaColunas();
-    m_salvo = true;
 }
 
 void TFormNF_2::ajustaColunas()

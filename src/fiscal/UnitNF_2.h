@@ -99,6 +99,12 @@ protected:
     void closeEvent(QCloseEvent *ev) override;
 
 private:
+    // The constructor's parts: the controls (in tab order), their layout, the
+    // boxes as a new note shows them, the handlers.
+    void criaControles();
+    void montaTela();
+    void preparaCampos();
+    void ligaEventos();
     void MostrarCliente();
     void DefinirCliente();
     // The client changed: stored on the note, shown, destination proposed.

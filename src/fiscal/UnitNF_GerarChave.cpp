@@ -33,13 +33,8 @@ bool inteiro(const QLineEdit *edit, qint64 &valor)
 TFormNF_GerarChave::TFormNF_GerarChave(QWidget *parent) : TQVPadrao(parent)
 {
     setObjectName(S("FormNF_GerarChave"));
-    auto quadro = [this](const char *titulo, QWidget *w) {
-        auto *g = new QGroupBox(S(titulo), this);
-        (new QHBoxLayout(g))->addWidget(w);
-        return g;
-    };
-    ComboBoxMOD = new QComboBox(this);
-    ComboBoxMOD->setObjectName(S("ComboBoxMOD"));
+    auto quadro = [this](const char *titulo, QWidget *w) { return KitTela::Moldura(this, S(titulo), w); };
+    ComboBoxMOD = KitTela::Lista(this, S("ComboBoxMOD"));
     auto numero = [this](const char *nome, int tamanho) {
         auto *e = new QLineEdit(S("0"), this);
         e->setObjectName(S(nome));
@@ -51,8 +46,7 @@ TFormNF_GerarChave::TFormNF_GerarChave(QWidget *parent) : TQVPadrao(parent)
     EditSerie = numero("EditSerie", 3);
     EditNNF = numero("EditNNF", 9);
     // The key carries the emission type (tpEmis), not the purpose of the note.
-    ComboBoxTPEMIS = new QComboBox(this);
-    ComboBoxTPEMIS->setObjectName(S("ComboBoxTPEMIS"));
+    ComboBoxTPEMIS = KitTela::Lista(this, S("ComboBoxTPEMIS"));
     dtpPeriodo = new QDateEdit(this);
     dtpPeriodo->setObjectName(S("dtpPeriodo"));
     dtpPeriodo->setDisplayFormat(S("MM/yyyy"));

@@ -69,13 +69,18 @@ TFormNF_Itens::TFormNF_Itens(QWidget *parent) : TQVPadrao(parent)
     // A reload that brings the same items (or one more or one less) updates the
     // grid in place instead of building it anew.
     m_grade.modelo->setChave(S("ID"));
+    criaControles();
+    montaTela();
+    AplicaPadroes();
+    preparaCampos();
+    ligaEventos();
+    ModoEdicao(false);
+}
 
-    auto caixa = [this](const char *nome, int maximo) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(S(nome));
-        e->setMaxLength(maximo);
-        return e;
-    };
+// The controls in the order the keyboard walks them.
+void TFormNF_Itens::criaControles()
+{
+    auto caixa = [this](const char *nome, int maximo) { return KitTela::CaixaTexto(this, S(nome), maximo); };
     auto botao = [this](const char *nome, const char *texto) { return KitTela::Botao(this, S(nome), S(texto)); };
     auto rotulo = [this](const char *nome, const char *texto) { return KitTela::Rotulo(this, S(nome), S(texto)); };
     EditCPROD = caixa("EditCPROD", 60);
@@ -90,10 +95,8 @@ TFormNF_Itens::TFormNF_Itens(QWidget *parent) : TQVPadrao(parent)
     EditTotal->setReadOnly(true);
     for (QLineEdit *e : {EditQCOM, EditVUNCOM, EditVDESC, EditTotal})
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ComboBoxCFOP = new QComboBox(this);
-    ComboBoxCFOP->setObjectName(S("ComboBoxCFOP"));
-    ComboBoxCSOSN_CST = new QComboBox(this);
-    ComboBoxCSOSN_CST->setObjectName(S("ComboBoxCSOSN_CST"));
+    ComboBoxCFOP = KitTela::Lista(this, S("ComboBoxCFOP"));
+    ComboBoxCSOSN_CST = KitTela::Lista(this, S("ComboBoxCSOSN_CST"));
     btnConsultaProduto = botao("btnConsultaProduto", "...");
     btnConsultaNCM = botao("btnConsultaNCM", "...");
     btnConsultaCest = botao("btnConsultaCest", "...");
@@ -126,8 +129,11 @@ TFormNF_Itens::TFormNF_Itens(QWidget *parent) : TQVPadrao(parent)
     btnIPI = botao("btnIPI", "IPI");
     btnICMS_Interestaduais = botao("btnICMS_Interestaduais", "ICMS Interestadual");
     btnVeiculoNovo = botao("btnVeiculoNovo", "Veículo Novo");
+}
 
-    // Layout: grid, totals, the item's boxes, the check boxes, the buttons.
+// Grid, totals, the item's boxes, the check boxes, the buttons.
+void TFormNF_Itens::montaTela()
+{
     auto *l = new QVBoxLayout(this);
     l->addWidget(DBGridDados, 1);
     auto *totais = new QHBoxLayout;
@@ -185,10 +191,11 @@ TFormNF_Itens::TFormNF_Itens(QWidget *parent) : TQVPadrao(parent)
         acoes->addWidget(b);
     acoes->addStretch();
     l->addLayout(acoes);
+}
 
-    AplicaPadroes();
-
-    // FormCreate
+// The title, the boxes of a new item, the lists and the grid's columns.
+void TFormNF_Itens::preparaCampos()
+{
     setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - Itens da Nota"));
     EditUCOM->setText(S("UND"));
     EditQCOM->setText(S("1,0000"));
@@ -235,8 +242,10 @@ TFormNF_Itens::TFormNF_Itens(QWidget *parent) : TQVPadrao(parent)
         C{S("BASE"), {}, 0, {}, false},
         C{S("QTRIB"), {}, 0, {}, false},
     });
+}
 
-    // Handlers.
+void TFormNF_Itens::ligaEventos()
+{
     connect(DBGridDados->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { Protegido([this] { DataSourceDadosDataChange(); }); });
     auto liga = [this](QPushButton *b, std::function<void()> f) {
@@ -291,7 +300,6 @@ TFormNF_Itens::TFormNF_Itens(QWidget *parent) : TQVPadrao(parent)
     connect(CheckBoxPegarTributacaoCadastrada, &QCheckBox::toggled, this,
             [this] { Protegido([this] { CheckBoxPegarTributacaoCadastradaChange(); }); });
     connect(this, &TQVPadrao::Ativado, this, [this] { Protegido([this] { FormActivate(); }); });
-    ModoEdicao(false);
 }
 
 bool TFormNF_Itens::eventFilter(QObject *obj, QEvent *ev)

@@ -99,6 +99,12 @@ protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
+    // The constructor's parts: the controls (in tab order), their layout, the
+    // boxes and lists of a new item, the handlers.
+    void criaControles();
+    void montaTela();
+    void preparaCampos();
+    void ligaEventos();
     void ModoEdicao(bool editando);
     // Runs `f` with the exit handlers of the code, NCM and CEST boxes detached.
     void SemSaidas(const std::function<void()> &f);

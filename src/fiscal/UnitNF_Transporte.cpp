@@ -36,6 +36,20 @@ const QString DicaRNTC = QStringLiteral("Registro Nacional de Transportador de C
 TFormNF_Transporte::TFormNF_Transporte(QWidget *parent)
     : TFormGrupoNF(parent, S("FormNF_Transporte"), S("Frete / Transporte"))
 {
+    QWidget *cnpj = criaTransportadora();
+    criaVeiculos();
+    criaVolumes();
+    ligaEventos();
+    montaTela(cnpj);
+    resize(820, 760);
+    AplicaPadroes();
+    EditQVOL->setText(S("1"));
+    ComboBoxMODFRETEChange();
+}
+
+// The mode and the carrier with its searches; the row of the document box.
+QWidget *TFormNF_Transporte::criaTransportadora()
+{
     const TFiscal::TListaFiscal modos = TFiscal::ListaModFrete();
     ComboBoxMODFRETE = Lista("ComboBoxMODFRETE", modos.itens, modos.selecionado);
 
@@ -58,7 +72,12 @@ TFormNF_Transporte::TFormNF_Transporte(QWidget *parent)
     btnConsultaFornecedores = KitTela::Botao(this, S("btnConsultaFornecedores"), S("Fornecedores"),
                                              [this] { Protegido([this] { btnConsultaFornecedoresClick(); }); });
     btnConsultaFornecedores->setToolTip(S("Pesquisa Fornecedores para preencher dados da Transportadora"));
+    return cnpj;
+}
 
+// The vehicle and the trailers with their list.
+void TFormNF_Transporte::criaVeiculos()
+{
     EditPlacaVeic = CaixaTexto("EditPlacaVeic", 7);
     EditRNTC_Veic = CaixaTexto("EditRNTC_Veic", 20);
     EditRNTC_Veic->setToolTip(DicaRNTC);
@@ -77,7 +96,11 @@ TFormNF_Transporte::TFormNF_Transporte(QWidget *parent)
                                    [this] { Protegido([this] { btnAddReboqueClick(); }); });
     btnExcluirReboque = KitTela::Botao(this, S("btnExcluirReboque"), S("Excluir"),
                                        [this] { Protegido([this] { btnExcluirReboqueClick(); }); });
+}
 
+// The volumes with their list.
+void TFormNF_Transporte::criaVolumes()
+{
     EditQVOL = CaixaTexto("EditQVOL", 10);
     LigaTecla(EditQVOL, &TQVPadrao::PadraoNumeroKeyPress);
     EditQVOL->setToolTip(S("Quantidade do mesmo tipo de volume."));
@@ -104,7 +127,10 @@ TFormNF_Transporte::TFormNF_Transporte(QWidget *parent)
     btnAddVol = KitTela::Botao(this, S("btnAddVol"), S("Adicionar"), [this] { Protegido([this] { btnAddVolClick(); }); });
     btnExcluirVol = KitTela::Botao(this, S("btnExcluirVol"), S("Excluir"),
                                    [this] { Protegido([this] { btnExcluirVolClick(); }); });
+}
 
+void TFormNF_Transporte::ligaEventos()
+{
     connect(ComboBoxMODFRETE, &QComboBox::currentIndexChanged, this,
             [this] { Protegido([this] { ComboBoxMODFRETEChange(); }); });
     connect(ComboBoxUFTransp, &QComboBox::activated, this, [this] { Protegido([this] { ComboBoxUFTranspExit(); }); });
@@ -117,8 +143,11 @@ TFormNF_Transporte::TFormNF_Transporte(QWidget *parent)
         if (EditPlacaReb->text().trimmed().isEmpty())
             ComboBoxUFReboque->setCurrentIndex(-1);
     });
+}
 
-    // Layout: mode; carrier with its searches; vehicle; trailers; volumes.
+// Mode; carrier with its searches; vehicle; trailers; volumes.
+void TFormNF_Transporte::montaTela(QWidget *cnpj)
+{
     auto *l = new QVBoxLayout(this);
     l->addWidget(Moldura(S("Modalidade do Frete"), ComboBoxMODFRETE));
 
@@ -182,11 +211,6 @@ TFormNF_Transporte::TFormNF_Transporte(QWidget *parent)
     gvol->addLayout(bv, 0, 1);
     gvol->addWidget(m_volumes->grade(), 1, 0, 1, 2);
     l->addWidget(volumes, 1);
-
-    resize(820, 760);
-    AplicaPadroes();
-    EditQVOL->setText(S("1"));
-    ComboBoxMODFRETEChange();
 }
 
 void TFormNF_Transporte::Carregar()

@@ -48,6 +48,13 @@ protected:
     bool Gravar() override;
 
 private:
+    // The constructor's parts: the controls of each group (in tab order), the
+    // handlers, the layout.
+    QWidget *criaTransportadora();
+    void criaVeiculos();
+    void criaVolumes();
+    void ligaEventos();
+    void montaTela(QWidget *cnpj);
     void copiaPessoa(const TPessoa &p);
     void mostraTransportadora(const QString &cnpjcpf, const QString &ie, const QString &uf, const QString &municipio,
                               const QString &nome, const QString &endereco);

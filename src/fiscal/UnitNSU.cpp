@@ -49,15 +49,22 @@ TFormNSU::TFormNSU(QWidget *parent) : TQVPadrao(parent)
     m_grade = GradeDados::cria(this, S("DBGridDados"), BufDados);
     m_periodo = KitTela::Periodo::cria(this, S("Período"), S("dtpInicio"), S("dtpFim"));
     m_periodo.caixa->setObjectName(S("GroupBox3"));
+    criaControles();
+    montaTela();
+    AplicaPadroes();
+    ligaEventos();
+    setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - Baixar NFs por NSU"));
+    Protegido([this] { Consultar(0); });
+}
 
+// The number and key boxes, the buttons, the progress and the status lines.
+void TFormNSU::criaControles()
+{
     auto caixa = [this](const char *nome, const char *titulo, const char *edit, const char *dica) {
-        auto *g = new QGroupBox(S(titulo), this);
-        g->setObjectName(S(nome));
-        auto *e = new QLineEdit(g);
-        e->setObjectName(S(edit));
+        QLineEdit *e = KitTela::CaixaTexto(this, S(edit));
+        QGroupBox *g = KitTela::Moldura(this, S(titulo), e, nullptr, S(nome));
         if (*dica)
             g->setToolTip(S(dica));
-        (new QHBoxLayout(g))->addWidget(e);
         return std::pair{g, e};
     };
     std::tie(GroupBox1, EditUltimaNSU) =
@@ -107,7 +114,10 @@ TFormNSU::TFormNSU(QWidget *parent) : TQVPadrao(parent)
     LabelStatus = rotulo("LabelStatus", "Status:");
     LabelQTDReg = rotulo("LabelQTDReg", "0 registros");
     LabelXMotivo = rotulo("LabelXMotivo", "Status: ");
+}
 
+void TFormNSU::montaTela()
+{
     auto *topo = new QHBoxLayout;
     topo->addWidget(btnBuscarDocumentos);
     topo->addWidget(GroupBox1);
@@ -130,9 +140,12 @@ TFormNSU::TFormNSU(QWidget *parent) : TQVPadrao(parent)
     g->addWidget(LabelStatus);
     g->addWidget(Barra);
     g->addLayout(botoes);
-    AplicaPadroes();
+}
 
-    // FormCreate. The clipboard is the operator's: it is not touched here.
+// The boxes as the screen opens and their handlers. The clipboard is the
+// operator's: it is not touched here.
+void TFormNSU::ligaEventos()
+{
     Barra->hide();
     LabelStatus->hide();
     EditUltimaNSU->setEnabled(false);
@@ -150,8 +163,6 @@ TFormNSU::TFormNSU(QWidget *parent) : TQVPadrao(parent)
         connect(d, &QDateEdit::dateChanged, this, [this] { Protegido([this] { Consultar(0); }); });
     connect(m_grade.grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { DataSourceDadosDataChange(); });
-    setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - Baixar NFs por NSU"));
-    Protegido([this] { Consultar(0); });
 }
 
 void TFormNSU::aplicaFiltro()

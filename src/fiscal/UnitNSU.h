@@ -50,6 +50,11 @@ protected:
     void resizeEvent(QResizeEvent *ev) override;
 
 private:
+    // The constructor's parts: the controls (in tab order), their layout, the
+    // boxes as the screen opens with their handlers.
+    void criaControles();
+    void montaTela();
+    void ligaEventos();
     void ajustaColunas();
     void aplicaFiltro();
     void mostraLinhas(int linha);

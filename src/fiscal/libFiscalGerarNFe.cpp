@@ -54,17 +54,6 @@ struct Montagem {
     }
 };
 
-void respTecnico(Montagem &m)
-{
-    // The supplier's data as configured; the code and its id are put by the
-    // component's configuration.
-    const ConfiguracaoDFe::ResponsavelTecnico r = ConfiguracaoDFe::LeResponsavelTecnico(m.cfg);
-    m.nfe.infRespTec.CNPJ = r.CNPJ;
-    m.nfe.infRespTec.xContato = r.xContato;
-    m.nfe.infRespTec.email = r.email;
-    m.nfe.infRespTec.fone = r.fone;
-}
-
 void identificacao(Montagem &m, const QDateTime &agora, bool contingencia)
 {
     TFiscal &f = m.f;
@@ -654,7 +643,7 @@ void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar)
     // Every item group is read once for the whole note.
     ItensDaNota itensDaNota(dm(), idNF);
     Montagem m{*this, cfg, nfe, itensDaNota, idNF, modelo, LEI_TRANSP_FISCAL, {}, {}};
-    respTecnico(m);
+    ConfiguracaoDFe::PreencheRespTec(cfg, nfe.infRespTec);
     identificacao(m, Agora(), contingencia);
     emitente(m);
     destinatario(m, idCliente, pedirDocumento);

@@ -36,7 +36,17 @@ TFormProdutos::TFormProdutos(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormProdutos"));
     resize(1000, 600);
+    criaControles();
+    ligaEventos();
+    AplicaPadroes();
+    preparaLista();
+    m_carregando = false;
+    Protegido([this] { AtualizaLista(0); });
+}
 
+// The filters, the grid and the buttons, in the order the keyboard walks them.
+void TFormProdutos::criaControles()
+{
     EditBusca = noGrupo<QLineEdit>(this, "EditBusca", QStringLiteral("Buscar"), QRect(10, 8, 330, 50));
     EditBusca->setMaxLength(30);
     ComboBoxGrupo = noGrupo<QComboBox>(this, "ComboBoxGrupo", QStringLiteral("Grupo"), QRect(350, 8, 200, 50));
@@ -84,7 +94,11 @@ TFormProdutos::TFormProdutos(QWidget *parent)
     btnProdutosVencidos = botao(this, "btnProdutosVencidos", QStringLiteral("Produtos Vencidos"), QRect(620, y, 150, h));
     btnExportBalanca = botao(this, "btnExportBalanca", QStringLiteral("Balança"), QRect(775, y, 100, h));
     btnExportBalanca->setToolTip(QStringLiteral("Exportar produtos de Balança"));
+}
 
+// Every filter refreshes the list; each button runs guarded.
+void TFormProdutos::ligaEventos()
+{
     auto filtro = [this](QObject *s) { Protegido([this, s] { ComboBoxGrupoChange(s); }); };
     connect(EditBusca, &QLineEdit::textChanged, this, [filtro, this] { filtro(EditBusca); });
     connect(CheckBoxAtivos, &QCheckBox::toggled, this, [filtro, this] { filtro(CheckBoxAtivos); });
@@ -100,10 +114,11 @@ TFormProdutos::TFormProdutos(QWidget *parent)
             [this] { Protegido([this] { btnProdutosVencidosClick(); }); });
     connect(btnExportBalanca, &QPushButton::clicked, this, [this] { Protegido([this] { btnExportBalancaClick(); }); });
     connect(DBGridProdutos, &QTableView::doubleClicked, this, [this] { Protegido([this] { DBGridProdutosDblClick(); }); });
+}
 
-    AplicaPadroes();
-
-    // FormCreate
+// The title, the grid's columns, the lists and the saved filters.
+void TFormProdutos::preparaLista()
+{
     setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + QStringLiteral(" - Produtos"));
     bool verEstoque = false;
     Protegido([&] { verEstoque = TUsuarios().TemPermissao(TUsuarios::VER_ESTOQUE, 0); });
@@ -129,9 +144,7 @@ TFormProdutos::TFormProdutos(QWidget *parent)
         seleciona(ComboBoxAscDesc, Config->ProdFiltroOrdAscDesc());
     }
     const int estoque = Config ? Config->ProdFiltroEstoque() : 0;
-    m_estoque->button(estoque >= 0 && estoque < condicoes.size() ? estoque : 0)->setChecked(true);
-    m_carregando = false;
-    Protegido([this] { AtualizaLista(0); });
+    m_estoque->button(estoque >= 0 && estoque < m_estoque->buttons().size() ? estoque : 0)->setChecked(true);
 }
 
 void TFormProdutos::setTextoBusca(const QString &texto)

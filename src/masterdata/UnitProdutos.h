@@ -60,6 +60,10 @@ protected:
     void showEvent(QShowEvent *ev) override;
 
 private:
+    // The constructor's parts: the controls, the handlers, the list's set-up.
+    void criaControles();
+    void ligaEventos();
+    void preparaLista();
     void AtualizaLista(int id);
     void mostraLinhas(int n, int id);
     int idAtual() const;

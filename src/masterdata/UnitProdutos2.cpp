@@ -66,6 +66,9 @@ void codigos(QComboBox *c, const QStringList &lista)
     }
 }
 
+// The height of a captioned box on the tabs.
+constexpr int AlturaGrupo = 50;
+
 } // namespace
 
 Currency TFormProdutos2::PrecoPorMargem(Currency custo, Currency margem)
@@ -175,9 +178,20 @@ TFormProdutos2::TFormProdutos2(QWidget *parent)
     PageControl->addTab(dados, QStringLiteral("Dados do Produto"));
     PageControl->addTab(trib, QStringLiteral("Tributação"));
     PageControl->addTab(comb, QStringLiteral("Combustível"));
+    criaDados(dados);
+    criaTributacao(trib);
+    criaCombustivel(comb);
+    btnSalvar = TelasCadastro::botao(this, "btnSalvar", QStringLiteral("&Salvar"), QRect(770, 432, 120, 36));
+    ligaEventos();
+    AplicaPadroes();
+    preencheListas();
+    setTabOrder(EditCPROD, EditXPROD);
+}
 
-    const int h = 50;
-    // --- product data, in reading order (the code first)
+// The product's data, in reading order (the code first).
+void TFormProdutos2::criaDados(QWidget *dados)
+{
+    const int h = AlturaGrupo;
     EditCPROD = noGrupo<QLineEdit>(dados, "EditCPROD", QStringLiteral("Código"), QRect(10, 10, 170, h));
     EditCPROD->setMaxLength(60);
     EditXPROD = noGrupo<QLineEdit>(dados, "EditXPROD", QStringLiteral("Descrição"), QRect(190, 10, 520, h));
@@ -217,8 +231,12 @@ TFormProdutos2::TFormProdutos2(QWidget *parent)
     CheckBoxCatalogo->setGeometry(465, 305, 130, 22);
     dtpIniCatalogo = noGrupo<QDateEdit>(dados, "dtpIniCatalogo", QStringLiteral("Início Catálogo"), QRect(600, 285, 130, h));
     dtpFimCatalogo = noGrupo<QDateEdit>(dados, "dtpFimCatalogo", QStringLiteral("Fim Catálogo"), QRect(735, 285, 130, h));
+}
 
-    // --- tax rule of the NCM and CEST pair
+// The tax rule of the NCM and CEST pair.
+void TFormProdutos2::criaTributacao(QWidget *trib)
+{
+    const int h = AlturaGrupo;
     EditNCM = noGrupo<QLineEdit>(trib, "EditNCM", QStringLiteral("NCM"), QRect(10, 10, 170, h));
     btnConsultaNCM = botaoConsulta(EditNCM, "btnConsultaNCM");
     LabelDescrNCM = rotulo(trib, "LabelDescrNCM", QRect(190, 15, 670, 45));
@@ -243,8 +261,12 @@ TFormProdutos2::TFormProdutos2(QWidget *parent)
     EditPIS_PORCENT = valor(trib, "EditPIS_PORCENT", QStringLiteral("PIS (%)"), QRect(190, 285, 130, h));
     ComboBoxCstCOFINS = noGrupo<QComboBox>(trib, "ComboBoxCstCOFINS", QStringLiteral("CST COFINS"), QRect(330, 285, 170, h));
     EditCOFINS_PORCENT = valor(trib, "EditCOFINS_PORCENT", QStringLiteral("COFINS (%)"), QRect(510, 285, 130, h));
+}
 
-    // --- fuel data of the pair
+// The fuel data of the pair.
+void TFormProdutos2::criaCombustivel(QWidget *comb)
+{
+    const int h = AlturaGrupo;
     ComboBoxANP = noGrupo<QComboBox>(comb, "ComboBoxANP", QStringLiteral("Código ANP"), QRect(10, 10, 200, h));
     btnConsultaANP = botaoConsulta(ComboBoxANP, "btnConsultaANP");
     LabelDescrANP = rotulo(comb, "LabelDescrANP", QRect(220, 15, 640, 45));
@@ -259,9 +281,11 @@ TFormProdutos2::TFormProdutos2(QWidget *parent)
     EditQBCPROD = valor(comb, "EditQBCPROD", QStringLiteral("BC CIDE"), QRect(10, 175, 150, h));
     EditVALIQPROD = valor(comb, "EditVALIQPROD", QStringLiteral("Alíquota CIDE"), QRect(170, 175, 130, h));
     EditVCIDE = valor(comb, "EditVCIDE", QStringLiteral("Valor CIDE"), QRect(310, 175, 130, h));
+}
 
-    btnSalvar = TelasCadastro::botao(this, "btnSalvar", QStringLiteral("&Salvar"), QRect(770, 432, 120, 36));
-
+// The dates' format, the boxes' keys and exits, the lists' changes, the buttons.
+void TFormProdutos2::ligaEventos()
+{
     for (QDateEdit *d : {dtpFabricacao, dtpValidade, dtpIniCatalogo, dtpFimCatalogo}) {
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         d->setCalendarPopup(true);
@@ -293,10 +317,11 @@ TFormProdutos2::TFormProdutos2(QWidget *parent)
     connect(btnConsultaCBENEF, &QToolButton::clicked, this, [this] { Protegido([this] { btnConsultaCBENEFClick(); }); });
     connect(btnConsultaANP, &QToolButton::clicked, this, [this] { Protegido([this] { btnConsultaANPClick(); }); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { Protegido([this] { btnSalvarClick(); }); });
+}
 
-    AplicaPadroes();
-
-    // FormCreate: the lists
+// The boxes bounded by their columns and the lists filled.
+void TFormProdutos2::preencheListas()
+{
     Protegido([this] {
         TelasCadastro::LimitaPelasColunas(
             QStringLiteral("PRODUTOS"),
@@ -319,7 +344,6 @@ TFormProdutos2::TFormProdutos2(QWidget *parent)
             ComboBoxUFCONS->addItem(uf, codigo);
         ComboBoxUFCONS->setCurrentIndex(ComboBoxUFCONS->findText(UFPadrao()));
     });
-    setTabOrder(EditCPROD, EditXPROD);
 }
 
 QString TFormProdutos2::CodigoDigitado() const

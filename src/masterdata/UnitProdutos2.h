@@ -92,6 +92,13 @@ protected:
     void showEvent(QShowEvent *ev) override;
 
 private:
+    // The constructor's parts: each tab's controls (in tab order), the handlers,
+    // the lists.
+    void criaDados(QWidget *dados);
+    void criaTributacao(QWidget *trib);
+    void criaCombustivel(QWidget *comb);
+    void ligaEventos();
+    void preencheListas();
     QLineEdit *valor(QWidget *pai, const char *nome, const QString &titulo, const QRect &area, int casas = 4);
     void poeValor(QLineEdit *e, Currency v, int casas = 4);
     // A value box's number (0 for an empty box); valorLegivel is false for a text

@@ -63,10 +63,8 @@ TTelaCartaCorrecao::TTelaCartaCorrecao(std::unique_ptr<TServicoCartas> servico, 
     m_grade.grade->setItemDelegate(PintorStatusTransporte(S("CSTAT"), CoresStatusEventoCTe(false), m_grade.grade));
 
     auto campo = [this](const char *nome, const char *dica, int tamanho) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(S(nome));
+        QLineEdit *e = KitTela::CaixaTexto(this, S(nome), tamanho);
         e->setToolTip(S(dica));
-        e->setMaxLength(tamanho);
         return e;
     };
     EditGrupo = campo("EditGrupo", "Tag do Grupo onde será a correção", 20);

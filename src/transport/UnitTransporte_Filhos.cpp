@@ -106,11 +106,7 @@ bool TFormTransporteFilho::eventFilter(QObject *obj, QEvent *ev)
 
 QLineEdit *TFormTransporteFilho::edit(const char *nome, int tamanho)
 {
-    auto *e = new QLineEdit(this);
-    e->setObjectName(S(nome));
-    if (tamanho > 0)
-        e->setMaxLength(tamanho);
-    return e;
+    return KitTela::CaixaTexto(this, S(nome), tamanho);
 }
 
 void TFormTransporteFilho::colunas(const GradeDados &g, const QList<std::pair<const char *, const char *>> &lista)

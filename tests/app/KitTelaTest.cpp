@@ -120,3 +120,23 @@ TEST(KitTela, GridOverADatasetIsReadOnlyWholeRowsAndMovesTheCursor)
     g.solta();
     h.solta();
 }
+
+TEST(KitTela, TextBoxAndListAreNamedBoundAndFilled)
+{
+    QWidget tela;
+    QLineEdit *livre = KitTela::CaixaTexto(&tela, QStringLiteral("EditLivre"));
+    QLineEdit *curta = KitTela::CaixaTexto(&tela, QStringLiteral("EditCurta"), 3);
+    EXPECT_EQ(tela.findChild<QLineEdit *>(QStringLiteral("EditCurta")), curta);
+    EXPECT_EQ(livre->maxLength(), QLineEdit().maxLength());
+    QTest::keyClicks(curta, QStringLiteral("ABCDE"));
+    EXPECT_EQ(curta->text(), QStringLiteral("ABC"));
+
+    QComboBox *vazia = KitTela::Lista(&tela, QStringLiteral("ComboVazia"));
+    EXPECT_EQ(vazia->count(), 0);
+    QComboBox *lista = KitTela::Lista(&tela, QStringLiteral("ComboCodigos"),
+                                      {{QStringLiteral("UM"), 1}, {QStringLiteral("DOIS"), 2}}, -1);
+    EXPECT_EQ(tela.findChild<QComboBox *>(QStringLiteral("ComboCodigos")), lista);
+    ASSERT_EQ(lista->count(), 2);
+    EXPECT_EQ(lista->currentIndex(), -1);
+    EXPECT_EQ(lista->itemData(1).toInt(), 2);
+}

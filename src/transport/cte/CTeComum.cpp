@@ -131,11 +131,7 @@ void PreencheEmitente(TConfig &cfg, TEmit &emit)
 
 void PreencheRespTec(TConfig &cfg, TinfRespTec &resp)
 {
-    const ConfiguracaoDFe::ResponsavelTecnico r = ConfiguracaoDFe::LeResponsavelTecnico(cfg);
-    resp.CNPJ = r.CNPJ;
-    resp.xContato = r.xContato;
-    resp.email = r.email;
-    resp.fone = r.fone;
+    ConfiguracaoDFe::PreencheRespTec(cfg, resp);
 }
 
 void Configura(TConfig &cfg, TZIDeCTe &componente, TModeloCTe modelo, const QString &pasta, bool visualizar)

@@ -32,13 +32,29 @@ namespace {
 
 QString S(const char *t) { return QString::fromUtf8(t); }
 
+// The items of a list box as the data class takes them: text and code (item data).
+TListaCodigos itensDe(const QListWidget *lista)
+{
+    TListaCodigos itens;
+    for (int i = 0; i < lista->count(); ++i)
+        itens.append({lista->item(i)->text(), lista->item(i)->data(Qt::UserRole).toInt()});
+    return itens;
+}
+
+// The texts of a list box, in its order.
+QStringList textosDe(const QListWidget *lista)
+{
+    QStringList textos;
+    for (int i = 0; i < lista->count(); ++i)
+        textos << lista->item(i)->text();
+    return textos;
+}
+
 } // namespace
 
 QLineEdit *TFormMDF2::edit(const char *nome, int tamanho, const char *dica)
 {
-    auto *e = new QLineEdit(this);
-    e->setObjectName(S(nome));
-    e->setMaxLength(tamanho);
+    QLineEdit *e = KitTela::CaixaTexto(this, S(nome), tamanho);
     if (*dica)
         e->setToolTip(S(dica));
     connect(e, &QLineEdit::textChanged, this, [this] { m_salvo = false; });
@@ -47,8 +63,7 @@ QLineEdit *TFormMDF2::edit(const char *nome, int tamanho, const char *dica)
 
 QComboBox *TFormMDF2::combo(const char *nome, const char *dica)
 {
-    auto *c = new QComboBox(this);
-    c->setObjectName(S(nome));
+    QComboBox *c = KitTela::Lista(this, S(nome));
     if (*dica)
         c->setToolTip(S(dica));
     return c;
@@ -387,7 +402,7 @@ void TFormMDF2::btnSalvarClick()
     m.INFADFISCO = EditINFADFISCO->text();
     m.DHEMI = m.Agora();
     m.DHINIVIAGEM = dtpInicioViagem->dateTime();
-    m.SalvaComListas(ListBoxCarga, ListBoxPercurso);
+    m.SalvaComListas(itensDe(ListBoxCarga), textosDe(ListBoxPercurso));
     m_salvo = true;
 
     mdfe::TZIDeMDFe componente;

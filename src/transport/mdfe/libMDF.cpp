@@ -8,7 +8,6 @@
 #include "platform/sql/ErroBanco.h"
 #include "transport/DocumentoTransporte.h"
 
-#include <QListWidget>
 #include <QRandomGenerator>
 
 namespace {
@@ -230,7 +229,7 @@ void TMDF::Salva()
     guarda.commit();
 }
 
-void TMDF::SalvaComListas(QListWidget *carregamentos, QListWidget *percursos)
+void TMDF::SalvaComListas(const TListaCodigos &carregamentos, const QStringList &percursos)
 {
     TGuardaTransacao guarda(dm().Transacao());
     Salva();
@@ -369,16 +368,16 @@ void TMDF::ListaCarregamentos(TMemDataset &dados)
                {{QStringLiteral("ID_MDF"), ID_MDF}}, QStringLiteral("Erro ao carregar dados dos carregamentos!\r"));
 }
 
-void TMDF::SalvaCarregamentos(QListWidget *lista)
+void TMDF::SalvaCarregamentos(const TListaCodigos &lista)
 {
     TGuardaTransacao guarda(dm().Transacao());
     dm().Comando(QStringLiteral("DELETE FROM MDF_CARREGA WHERE ID_MDF = :ID_MDF"), {{QStringLiteral("ID_MDF"), ID_MDF}});
-    for (int i = 0; i < lista->count(); ++i)
+    for (const auto &[nome, codigo] : lista)
         dm().Comando(QStringLiteral("INSERT INTO MDF_CARREGA (ID_MDF, CMUNCARREGA, XMUNCARREGA) VALUES (:ID_MDF, "
                                     ":CMUNCARREGA, :XMUNCARREGA)"),
                      {{QStringLiteral("ID_MDF"), ID_MDF},
-                      {QStringLiteral("CMUNCARREGA"), lista->item(i)->data(Qt::UserRole).toInt()},
-                      {QStringLiteral("XMUNCARREGA"), lista->item(i)->text()}},
+                      {QStringLiteral("CMUNCARREGA"), codigo},
+                      {QStringLiteral("XMUNCARREGA"), nome}},
                      QStringLiteral("Erro ao salvar MDF_CARREGA!\r"));
     guarda.commit();
 }
@@ -389,13 +388,13 @@ void TMDF::ListaPercursos(TMemDataset &dados)
                {{QStringLiteral("ID_MDF"), ID_MDF}}, QStringLiteral("Erro ao carregar dados dos percursos!\r"));
 }
 
-void TMDF::SalvaPercursos(QListWidget *lista)
+void TMDF::SalvaPercursos(const QStringList &lista)
 {
     TGuardaTransacao guarda(dm().Transacao());
     dm().Comando(QStringLiteral("DELETE FROM MDF_PERCURSOS WHERE ID_MDF = :ID_MDF"), {{QStringLiteral("ID_MDF"), ID_MDF}});
-    for (int i = 0; i < lista->count(); ++i)
+    for (const QString &uf : lista)
         dm().Comando(QStringLiteral("INSERT INTO MDF_PERCURSOS (ID_MDF, UFPER) VALUES (:ID_MDF, :UFPER)"),
-                     {{QStringLiteral("ID_MDF"), ID_MDF}, {QStringLiteral("UFPER"), lista->item(i)->text()}},
+                     {{QStringLiteral("ID_MDF"), ID_MDF}, {QStringLiteral("UFPER"), uf}},
                      QStringLiteral("Erro ao salvar MDF_PERCURSOS!\r"));
     guarda.commit();
 }

@@ -22,11 +22,11 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class QIODevice;
-class QListWidget;
 class TConfig;
 class TDataModulo;
 
@@ -109,7 +109,7 @@ public:
     // What the editor's save writes, in one transaction: the fields (Salva), the
     // loading places (SalvaCarregamentos) and the route (SalvaPercursos); a failure
     // of any leaves the row and its lists as they were.
-    void SalvaComListas(QListWidget *carregamentos, QListWidget *percursos);
+    void SalvaComListas(const TListaCodigos &carregamentos, const QStringList &percursos);
     void Exclui();
     // Copies ID_MDF with its loading places, drivers, unloading places with their
     // documents, route and trailers (not the insurance) under the next number, now,
@@ -119,11 +119,11 @@ public:
 
     // ---- children
     void ListaCarregamentos(TMemDataset &dados);
-    // Replaces the loading places by the items of the list (text = name, data = IBGE code).
-    void SalvaCarregamentos(QListWidget *lista);
+    // Replaces the loading places by those of the list (name, IBGE code), in its order.
+    void SalvaCarregamentos(const TListaCodigos &lista);
     void ListaPercursos(TMemDataset &dados);
     // Replaces the route by the state letters of the list, in its order.
-    void SalvaPercursos(QListWidget *lista);
+    void SalvaPercursos(const QStringList &lista);
     void ListaCondutores(TMemDataset &dados);
     int InsereCondutor(int idMDF, const QString &nome, const QString &cpf, const QString &email);
     void EditaCondutor(int id, const QString &nome, const QString &cpf, const QString &email);
@@ -157,10 +157,10 @@ public:
     // and, with `validar`, validates it against the schemas. Stores nothing; the
     // caller owns the component, which may hold a half-built manifest when this
     // raises. Invalid codes (TPEMIT, VEIC_TPROD, VEIC_TPCAR, a trailer's TPCAR,
-    // CUNID) are warned about and leave their member at its default; so are
-    // unloading documents of the other kind of issuer (CT-e for a carrier, NF-e
-    // otherwise), which are left out of the manifest and of its totals, and a CIOT,
-    // which is not sent.
+    // CUNID) leave their member at its default; unloading documents of the other
+    // kind of issuer (CT-e for a carrier, NF-e otherwise) are left out of the
+    // manifest and of its totals, and a CIOT is not sent. All of these are told
+    // together, one per line, in one warning before the manifest is signed.
     void GeraMDFe(mdfe::TZIDeMDFe &componente, bool validar);
     // The program's settings into the component: environment, certificate, CA
     // bundle and responsible technician as every fiscal component; layout 3.00;

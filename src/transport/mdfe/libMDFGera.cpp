@@ -13,117 +13,141 @@
 #include "platform/core/Caminhos.h"
 
 #include <QDir>
+#include <QStringList>
 
 using namespace mdfe;
 
-int TMDF::codigoNumerico() const
-{
-    // A row that already has a key keeps its code, so a rebuild gives the same key.
-    return ConfiguracaoDFe::CodigoNumerico(CHAVE, 58, SERIE, NMDF, SorteiaCodigoNumerico);
-}
+namespace {
 
-void TMDF::GeraMDFe(TZIDeMDFe &componente, bool validar)
-{
-    TConfig &cfg = config();
-    Carrega();
-    TMDFe &m = componente.Manifestos().Add()->MDFe();
+// One build of a manifest: the service object whose fields the steps read, the
+// settings, the manifest being filled and the problems found on the way (shown
+// once, as a list, before the manifest is signed).
+struct MontagemMDFe {
+    TMDF &mdf;
+    TConfig &cfg;
+    TMDFe &m;
+    QStringList problemas = {};
+};
 
-    m.ide.cUF = ZIDeDFeUtil::CodigoDaSiglaUF(cfg.UFEmissor().trimmed().toUpper());
-    m.ide.tpAmb = cfg.NF_AmbienteProducao() ? TZIDeTipoAmbiente::taProducao : TZIDeTipoAmbiente::taHomologacao;
-    switch (TPEMIT) {
+// The identification: state, environment, kind of issuer, number, journey.
+void identificacao(MontagemMDFe &b, int cMDF)
+{
+    TMDF &f = b.mdf;
+    TMDFe &m = b.m;
+    m.ide.cUF = ZIDeDFeUtil::CodigoDaSiglaUF(b.cfg.UFEmissor().trimmed().toUpper());
+    m.ide.tpAmb = b.cfg.NF_AmbienteProducao() ? TZIDeTipoAmbiente::taProducao : TZIDeTipoAmbiente::taHomologacao;
+    switch (f.TPEMIT) {
     case 1: m.ide.tpEmit = TTpEmitenteMDFe::teTransportadora; break;
     case 2: m.ide.tpEmit = TTpEmitenteMDFe::teTranspCargaPropria; break;
     case 3: m.ide.tpEmit = TTpEmitenteMDFe::teTranspCTeGlobalizado; break;
-    default: TQVBase::Aviso(QStringLiteral("TEMIT inválido!"));
+    default: b.problemas << QStringLiteral("TEMIT inválido!");
     }
-
-    // Insurance, with the endorsements of each policy.
-    TMemDataset seguros, averbacoes;
-    ListaSeguros(seguros);
-    for (seguros.primeiro(); !seguros.eof(); seguros.proximo()) {
-        SEGURADORA_RAZAO = seguros.campo(QStringLiteral("RAZAO")).asString();
-        SEGURADORA_CNPJ = seguros.campo(QStringLiteral("CNPJ_SEGURADORA")).asString();
-        SEGURO_NAPOLICE = seguros.campo(QStringLiteral("N_APOLICE")).asString();
-        SEGURADORA_RESPONSAVEL_TIPO = seguros.campo(QStringLiteral("TIPO_RESPONSAVEL")).asInteger();
-        SEGURADORA_RESPONSAVEL_CNPJ_CPF = seguros.campo(QStringLiteral("CNPJ_CPF_RESPONSAVEL")).asString();
-        TSegCollectionItem *seg = m.seg.New();
-        if (SEGURADORA_RESPONSAVEL_TIPO == 1)
-            seg->respSeg = TRspSegMDFe::rsEmitente;
-        else if (SEGURADORA_RESPONSAVEL_TIPO == 2)
-            seg->respSeg = TRspSegMDFe::rsTomadorServico;
-        seg->CNPJCPF = SEGURADORA_RESPONSAVEL_CNPJ_CPF;
-        seg->xSeg = SEGURADORA_RAZAO;
-        seg->CNPJ = SEGURADORA_CNPJ;
-        seg->nApol = SEGURO_NAPOLICE;
-        ListaAverbacoes(seguros.campo(QStringLiteral("ID")).asInteger(), averbacoes);
-        for (averbacoes.primeiro(); !averbacoes.eof(); averbacoes.proximo()) {
-            SEGURO_NAVERBACAO = averbacoes.campo(QStringLiteral("NUMERO")).asString();
-            seg->aver.New()->nAver = SEGURO_NAVERBACAO;
-        }
-    }
-
     m.ide.mod = QStringLiteral("58");
-    m.ide.serie = SERIE;
-    m.ide.nMDF = NMDF;
-    m.ide.cMDF = codigoNumerico();
+    m.ide.serie = f.SERIE;
+    m.ide.nMDF = f.NMDF;
+    m.ide.cMDF = cMDF;
     m.ide.modal = TModalMDFe::moRodoviario;
-    m.ide.dhEmi = DHEMI;
+    m.ide.dhEmi = f.DHEMI;
     m.ide.procEmi = TZIDeProcessoEmissao::peAplicativoContribuinte;
     m.ide.verProc = QStringLiteral("3.0");
-    m.ide.UFIni = UFINI;
-    m.ide.UFFim = UFFIM;
-    m.ide.dhIniViagem = DHINIVIAGEM;
-    m.ide.tpEmis = cfg.NF_Contigencia() ? TZIDeTipoEmissao::teContingencia : TZIDeTipoEmissao::teNormal;
+    m.ide.UFIni = f.UFINI;
+    m.ide.UFFim = f.UFFIM;
+    m.ide.dhIniViagem = f.DHINIVIAGEM;
+    m.ide.tpEmis = b.cfg.NF_Contigencia() ? TZIDeTipoEmissao::teContingencia : TZIDeTipoEmissao::teNormal;
+}
 
+// Insurance, with the endorsements of each policy.
+void seguros(MontagemMDFe &b)
+{
+    TMDF &f = b.mdf;
+    TMemDataset seguros, averbacoes;
+    f.ListaSeguros(seguros);
+    for (seguros.primeiro(); !seguros.eof(); seguros.proximo()) {
+        f.SEGURADORA_RAZAO = seguros.campo(QStringLiteral("RAZAO")).asString();
+        f.SEGURADORA_CNPJ = seguros.campo(QStringLiteral("CNPJ_SEGURADORA")).asString();
+        f.SEGURO_NAPOLICE = seguros.campo(QStringLiteral("N_APOLICE")).asString();
+        f.SEGURADORA_RESPONSAVEL_TIPO = seguros.campo(QStringLiteral("TIPO_RESPONSAVEL")).asInteger();
+        f.SEGURADORA_RESPONSAVEL_CNPJ_CPF = seguros.campo(QStringLiteral("CNPJ_CPF_RESPONSAVEL")).asString();
+        TSegCollectionItem *seg = b.m.seg.New();
+        if (f.SEGURADORA_RESPONSAVEL_TIPO == 1)
+            seg->respSeg = TRspSegMDFe::rsEmitente;
+        else if (f.SEGURADORA_RESPONSAVEL_TIPO == 2)
+            seg->respSeg = TRspSegMDFe::rsTomadorServico;
+        seg->CNPJCPF = f.SEGURADORA_RESPONSAVEL_CNPJ_CPF;
+        seg->xSeg = f.SEGURADORA_RAZAO;
+        seg->CNPJ = f.SEGURADORA_CNPJ;
+        seg->nApol = f.SEGURO_NAPOLICE;
+        f.ListaAverbacoes(seguros.campo(QStringLiteral("ID")).asInteger(), averbacoes);
+        for (averbacoes.primeiro(); !averbacoes.eof(); averbacoes.proximo()) {
+            f.SEGURO_NAVERBACAO = averbacoes.campo(QStringLiteral("NUMERO")).asString();
+            seg->aver.New()->nAver = f.SEGURO_NAVERBACAO;
+        }
+    }
+}
+
+// The loading places and the states of the route, in their stored order.
+void carregamentoEPercurso(MontagemMDFe &b)
+{
     TMemDataset lista;
-    ListaCarregamentos(lista);
+    b.mdf.ListaCarregamentos(lista);
     for (lista.primeiro(); !lista.eof(); lista.proximo()) {
-        TinfMunCarregaCollectionItem *c = m.ide.infMunCarrega.New();
+        TinfMunCarregaCollectionItem *c = b.m.ide.infMunCarrega.New();
         c->cMunCarrega = lista.campo(QStringLiteral("CMUNCARREGA")).asInteger();
         c->xMunCarrega = lista.campo(QStringLiteral("XMUNCARREGA")).asString();
     }
-    ListaPercursos(lista);
+    b.mdf.ListaPercursos(lista);
     for (lista.primeiro(); !lista.eof(); lista.proximo())
-        m.ide.infPercurso.New()->UFPer = lista.campo(QStringLiteral("UFPER")).asString();
+        b.m.ide.infPercurso.New()->UFPer = lista.campo(QStringLiteral("UFPER")).asString();
+}
 
-    // Issuer
-    ConfiguracaoDFe::PreencheEmitente(cfg, m.emit);
-    m.emit.enderEmit.email = cfg.EmailEmissor();
+void emitente(MontagemMDFe &b)
+{
+    ConfiguracaoDFe::PreencheEmitente(b.cfg, b.m.emit);
+    b.m.emit.enderEmit.email = b.cfg.EmailEmissor();
+}
 
-    // Tractor
-    TveicTracao &tracao = m.rodo.veicTracao;
-    tracao.cInt = VEIC_CINT;
-    tracao.placa = VEIC_PLACA;
-    tracao.RENAVAM = VEIC_RENAVAM;
-    tracao.tara = VEIC_TARA;
-    tracao.capKG = VEIC_CAP_KG;
-    tracao.capM3 = VEIC_CAP_M3;
-    if (VEIC_TPROD >= 1 && VEIC_TPROD <= 6)
-        tracao.tpRod = static_cast<TTipoRodado>(VEIC_TPROD);
+// The tractor, the carrier's registration and the drivers.
+void tracao(MontagemMDFe &b)
+{
+    TMDF &f = b.mdf;
+    TveicTracao &tracao = b.m.rodo.veicTracao;
+    tracao.cInt = f.VEIC_CINT;
+    tracao.placa = f.VEIC_PLACA;
+    tracao.RENAVAM = f.VEIC_RENAVAM;
+    tracao.tara = f.VEIC_TARA;
+    tracao.capKG = f.VEIC_CAP_KG;
+    tracao.capM3 = f.VEIC_CAP_M3;
+    if (f.VEIC_TPROD >= 1 && f.VEIC_TPROD <= 6)
+        tracao.tpRod = static_cast<TTipoRodado>(f.VEIC_TPROD);
     else
-        TQVBase::Aviso(QStringLiteral("VEIC_TROD inválido!"));
-    if (VEIC_TPCAR >= 0 && VEIC_TPCAR <= 5)
-        tracao.tpCar = static_cast<TTipoCarroceria>(VEIC_TPCAR);
+        b.problemas << QStringLiteral("VEIC_TROD inválido!");
+    if (f.VEIC_TPCAR >= 0 && f.VEIC_TPCAR <= 5)
+        tracao.tpCar = static_cast<TTipoCarroceria>(f.VEIC_TPCAR);
     else
-        TQVBase::Aviso(QStringLiteral("VEIC_TPCAR inválido!"));
-    tracao.UF = VEIC_UF;
+        b.problemas << QStringLiteral("VEIC_TPCAR inválido!");
+    tracao.UF = f.VEIC_UF;
     // The carrier's registration goes where the layout 3.00 reads it. A CIOT needs
     // its owner's CNPJ or CPF beside it, which is not kept: it is not sent.
-    m.rodo.infANTT.RNTRC = RNTRC.trimmed();
-    if (!CIOT.trimmed().isEmpty())
-        TQVBase::Aviso(QStringLiteral("O CIOT %1 não é enviado no MDF-e: falta o CNPJ/CPF do responsável pelo CIOT.")
-                           .arg(CIOT.trimmed()));
+    b.m.rodo.infANTT.RNTRC = f.RNTRC.trimmed();
+    if (!f.CIOT.trimmed().isEmpty())
+        b.problemas << QStringLiteral("O CIOT %1 não é enviado no MDF-e: falta o CNPJ/CPF do responsável pelo CIOT.")
+                           .arg(f.CIOT.trimmed());
 
-    ListaCondutores(lista);
+    TMemDataset lista;
+    f.ListaCondutores(lista);
     for (lista.primeiro(); !lista.eof(); lista.proximo()) {
         TcondutorCollectionItem *c = tracao.condutor.New();
         c->xNome = lista.campo(QStringLiteral("XNOME")).asString();
         c->CPF = lista.campo(QStringLiteral("CPF")).asString();
     }
+}
 
-    ListaReboques(lista);
+void reboques(MontagemMDFe &b)
+{
+    TMemDataset lista;
+    b.mdf.ListaReboques(lista);
     for (lista.primeiro(); !lista.eof(); lista.proximo()) {
-        TveicReboqueCollectionItem *r = m.rodo.veicReboque.New();
+        TveicReboqueCollectionItem *r = b.m.rodo.veicReboque.New();
         r->cInt = lista.campo(QStringLiteral("CINT")).asString();
         r->placa = lista.campo(QStringLiteral("PLACA")).asString();
         r->RENAVAM = lista.campo(QStringLiteral("RENAVAM")).asString();
@@ -135,21 +159,26 @@ void TMDF::GeraMDFe(TZIDeMDFe &componente, bool validar)
         if (tpCar >= 0 && tpCar <= 5)
             r->tpCar = static_cast<TTipoCarroceria>(tpCar);
         else
-            TQVBase::Aviso(QStringLiteral("TPCAR inválido!"));
+            b.problemas << QStringLiteral("TPCAR inválido!");
         r->UF = lista.campo(QStringLiteral("UF")).asString();
     }
+}
 
-    // Unloading places with their documents: a carrier lists the CT-e it issued, any
-    // other issuer the NF-e it carries; the other kind's keys stay out.
-    const bool transportadora = TPEMIT == 1;
+// Unloading places with their documents: a carrier lists the CT-e it issued, any
+// other issuer the NF-e it carries; the other kind's keys stay out. The totals
+// count what was written.
+void descargas(MontagemMDFe &b)
+{
+    TMDFe &m = b.m;
+    const bool transportadora = b.mdf.TPEMIT == 1;
     int qNFe = 0, qCTe = 0, foraDoTipo = 0;
-    TMemDataset documentos;
-    ListaDescargas(lista);
+    TMemDataset lista, documentos;
+    b.mdf.ListaDescargas(lista);
     for (lista.primeiro(); !lista.eof(); lista.proximo()) {
         TinfMunDescargaCollectionItem *d = m.infDoc.infMunDescarga.New();
         d->cMunDescarga = lista.campo(QStringLiteral("CMUNDESCARGA")).asInteger();
         d->xMunDescarga = lista.campo(QStringLiteral("XMUNDESCARGA")).asString();
-        ListaDocumentosDescarga(lista.campo(QStringLiteral("ID")).asInteger(), documentos);
+        b.mdf.ListaDocumentosDescarga(lista.campo(QStringLiteral("ID")).asInteger(), documentos);
         for (documentos.primeiro(); !documentos.eof(); documentos.proximo()) {
             const int modelo = documentos.campo(QStringLiteral("MODELO")).asInteger();
             const QString chave = documentos.campo(QStringLiteral("CHAVE")).asString();
@@ -165,33 +194,61 @@ void TMDF::GeraMDFe(TZIDeMDFe &componente, bool validar)
         }
     }
     if (foraDoTipo > 0)
-        TQVBase::Aviso(transportadora
-                           ? QStringLiteral("O MDF de prestador de serviço relaciona só CT-e: %1 chave(s) de NF-e "
-                                            "deixada(s) de fora.").arg(foraDoTipo)
-                           : QStringLiteral("O MDF de carga própria relaciona só NF-e: %1 chave(s) de CT-e "
-                                            "deixada(s) de fora.").arg(foraDoTipo));
-
+        b.problemas << (transportadora
+                            ? QStringLiteral("O MDF de prestador de serviço relaciona só CT-e: %1 chave(s) de NF-e "
+                                             "deixada(s) de fora.").arg(foraDoTipo)
+                            : QStringLiteral("O MDF de carga própria relaciona só NF-e: %1 chave(s) de CT-e "
+                                             "deixada(s) de fora.").arg(foraDoTipo));
     m.tot.qNFe = qNFe;
     m.tot.qCTe = qCTe;
-    m.tot.vCarga = VCARGA;
-    if (CUNID == 1)
-        m.tot.cUnid = TUnidMed::uKG;
-    else if (CUNID == 2)
-        m.tot.cUnid = TUnidMed::uTON;
+}
+
+// The cargo's value, unit and weight.
+void totais(MontagemMDFe &b)
+{
+    TMDF &f = b.mdf;
+    b.m.tot.vCarga = f.VCARGA;
+    if (f.CUNID == 1)
+        b.m.tot.cUnid = TUnidMed::uKG;
+    else if (f.CUNID == 2)
+        b.m.tot.cUnid = TUnidMed::uTON;
     else
-        TQVBase::Aviso(QStringLiteral("CUNID inválido!"));
-    m.tot.qCarga = QCARGA;
+        b.problemas << QStringLiteral("CUNID inválido!");
+    b.m.tot.qCarga = f.QCARGA;
+}
 
-    m.infAdic.infCpl = INFCPL;
-    m.infAdic.infAdFisco = INFADFISCO;
+void adicionais(MontagemMDFe &b)
+{
+    b.m.infAdic.infCpl = b.mdf.INFCPL;
+    b.m.infAdic.infAdFisco = b.mdf.INFADFISCO;
+}
 
-    // The supplier's data as configured; the code and its id go only to the
-    // component's configuration, from which the writer computes hashCSRT.
-    const ConfiguracaoDFe::ResponsavelTecnico resp = ConfiguracaoDFe::LeResponsavelTecnico(cfg);
-    m.infRespTec.CNPJ = resp.CNPJ;
-    m.infRespTec.xContato = resp.xContato;
-    m.infRespTec.email = resp.email;
-    m.infRespTec.fone = resp.fone;
+} // namespace
+
+int TMDF::codigoNumerico() const
+{
+    // A row that already has a key keeps its code, so a rebuild gives the same key.
+    return ConfiguracaoDFe::CodigoNumerico(CHAVE, 58, SERIE, NMDF, SorteiaCodigoNumerico);
+}
+
+void TMDF::GeraMDFe(TZIDeMDFe &componente, bool validar)
+{
+    Carrega();
+    MontagemMDFe b{*this, config(), componente.Manifestos().Add()->MDFe()};
+    identificacao(b, codigoNumerico());
+    seguros(b);
+    carregamentoEPercurso(b);
+    emitente(b);
+    tracao(b);
+    reboques(b);
+    descargas(b);
+    totais(b);
+    adicionais(b);
+    ConfiguracaoDFe::PreencheRespTec(b.cfg, b.m.infRespTec);
+    // What was found on the way, all in one message; the build goes on with the
+    // members at their defaults.
+    if (!b.problemas.isEmpty())
+        TQVBase::Aviso(b.problemas.join(QLatin1Char('\n')));
 
     ConfiguraMDFe(componente);
     componente.Manifestos().Assinar();

@@ -4,8 +4,6 @@
 
 #include "database/Tabelas.h"
 
-#include <QListWidget>
-
 namespace {
 
 using DadosMDF = BancoMDF;
@@ -219,10 +217,7 @@ TEST_F(DadosMDF, ChildrenKeepDigitsOfDocumentsAndListsReplaceInOrder)
 
     TMDF m = mdf();
     m.ID_MDF = id;
-    QListWidget rota;
-    for (const char *uf : {"RS", "SC", "PR"})
-        rota.addItem(QString::fromLatin1(uf));
-    m.SalvaPercursos(&rota);
+    m.SalvaPercursos({QStringLiteral("RS"), QStringLiteral("SC"), QStringLiteral("PR")});
     TMemDataset d;
     m.ListaPercursos(d);
     QStringList ufs;
@@ -230,17 +225,13 @@ TEST_F(DadosMDF, ChildrenKeepDigitsOfDocumentsAndListsReplaceInOrder)
         ufs << d.campo(QStringLiteral("UFPER")).asString();
     EXPECT_EQ(ufs, (QStringList{QStringLiteral("RS"), QStringLiteral("SC"), QStringLiteral("PR")}));
 
-    QListWidget carga;
-    auto *item = new QListWidgetItem(QStringLiteral("JOINVILLE"), &carga);
-    item->setData(Qt::UserRole, 4209102);
-    m.SalvaCarregamentos(&carga);
+    m.SalvaCarregamentos({{QStringLiteral("JOINVILLE"), 4209102}});
     m.ListaCarregamentos(d);
     ASSERT_EQ(d.quantidade(), 1);
     EXPECT_EQ(d.campo(QStringLiteral("CMUNCARREGA")).asInteger(), 4209102);
 
     // An empty list leaves none.
-    QListWidget vazia;
-    m.SalvaPercursos(&vazia);
+    m.SalvaPercursos({});
     m.ListaPercursos(d);
     EXPECT_EQ(d.quantidade(), 0);
 }

@@ -213,6 +213,33 @@ TEST_F(GeraMDFe, InvalidCodesAreWarnedAndLeaveTheDefault)
     }
 }
 
+// Every problem of one build is told in one warning, in the order of the build,
+// and the manifest is still signed with the members at their defaults.
+TEST_F(GeraMDFe, EveryProblemOfABuildIsToldInOneWarning)
+{
+    using namespace mdfe;
+    const int id = linha(1, 301);
+    filhos(id, {{55, chave(55, 1)}, {57, chave(57, 2)}});
+    executa(QStringLiteral("UPDATE MDF_REBOQUES SET TPCAR = -1 WHERE ID_MDF = :ID"), {{"ID", id}});
+    executa(QStringLiteral("UPDATE MDF SET TPEMIT = 9, VEIC_TPROD = 0, CUNID = 0, CIOT = '123456789012' "
+                           "WHERE ID = :ID"),
+            {{"ID", id}});
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("TEMIT inválido!"));
+    const QByteArray xml = gera(id, false);
+    EXPECT_TRUE(roteiro->cumprido());
+    ASSERT_EQ(roteiro->mostrados().size(), 1) << roteiro->textos().join(QLatin1Char('|')).toStdString();
+    const QStringList linhas = roteiro->textos().value(0).split(QLatin1Char('\n'));
+    ASSERT_EQ(linhas.size(), 6) << roteiro->textos().value(0).toStdString();
+    EXPECT_EQ(linhas[0], QStringLiteral("TEMIT inválido!"));
+    EXPECT_EQ(linhas[1], QStringLiteral("VEIC_TROD inválido!"));
+    EXPECT_TRUE(linhas[2].startsWith(QStringLiteral("O CIOT 123456789012 não é enviado"))) << linhas[2].toStdString();
+    EXPECT_EQ(linhas[3], QStringLiteral("TPCAR inválido!"));
+    EXPECT_TRUE(linhas[4].contains(QStringLiteral("1 chave(s) de CT-e"))) << linhas[4].toStdString();
+    EXPECT_EQ(linhas[5], QStringLiteral("CUNID inválido!"));
+    EXPECT_EQ(modelo().tot.cUnid, TUnidMed::uM3);
+    EXPECT_FALSE(xp(xml, "//m:infMDFe/@Id").isEmpty()) << "not signed";
+}
+
 TEST_F(GeraMDFe, ConfiguraMDFeTakesTheProgramsSettings)
 {
     const QString schemas = Ambiente::pastaSchemasInstalada();

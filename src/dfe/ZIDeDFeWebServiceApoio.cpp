@@ -4,6 +4,11 @@
 
 namespace DFeWSApoio {
 
+ProtocoloDaResposta::ProtocoloDaResposta() = default;
+ProtocoloDaResposta::ProtocoloDaResposta(const ProtocoloDaResposta &) = default;
+ProtocoloDaResposta &ProtocoloDaResposta::operator=(const ProtocoloDaResposta &) = default;
+ProtocoloDaResposta::~ProtocoloDaResposta() = default;
+
 const QString &CRLF()
 {
     static const QString v = QStringLiteral("\r\n");

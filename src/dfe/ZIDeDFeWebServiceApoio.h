@@ -35,7 +35,13 @@ QString ConteudoDe(const QString &elemento);
 // environment, or its protocol (`temProtocolo`) names another key or environment, or
 // authorises (`autoriza`) without a protocol number. `documento` names the family
 // ("CT-e", "MDF-e") in the text.
+// Made and destroyed here once, so the families that use it share this library's
+// definition instead of each emitting its own.
 struct ProtocoloDaResposta {
+    ProtocoloDaResposta();
+    ProtocoloDaResposta(const ProtocoloDaResposta &);
+    ProtocoloDaResposta &operator=(const ProtocoloDaResposta &);
+    ~ProtocoloDaResposta();
     bool temProtocolo = false;
     TZIDeTipoAmbiente ambiente = TZIDeTipoAmbiente::taProducao;
     QString chave;

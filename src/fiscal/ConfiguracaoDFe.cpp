@@ -96,6 +96,9 @@ bool ConfiguraComum(TConfig &cfg, TConfiguracoes &conf, TDFeSSL &ssl, Certificad
     conf.WebServices().setSSLType(LT_TLSv1_2);
     conf.Geral().setSSLXmlSignLib(xsLibXml2);
     conf.Geral().setValidarDigest(true);
+    // A problem found while writing names the field for the operator (the default
+    // template would leave its "%TAGNIVEL%" in the text).
+    conf.Geral().setFormatoAlerta(QStringLiteral("Campo %TAG% (%DESCRICAO%, %ID%): %MSG%."));
     conf.Certificados().setSenha(cfg.NF_Senha_Cert());
 
     const QString ca = cfg.LeConfig(QStringLiteral("NF_CA_BUNDLE")).trimmed();

@@ -27,6 +27,8 @@ struct CertificadosLoja {
 //   (UFEmissor, when set);
 // - TLS 1.2, libxml2 signing, the answers' digests checked (a protocol that does not
 //   match the document sent is never taken for an authorisation);
+// - the writers' alerts naming the field for the operator ("Campo <tag> (<description>,
+//   <id>): <message>.");
 // - the CA bundle the web services are checked against (NF_CA_BUNDLE, when set);
 // - the responsible technician's code: its id (NF_ID_CSRT) and the code itself (the
 //   protected setting NF_CSRT) only to the configuration, from which the writers

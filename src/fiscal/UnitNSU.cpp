@@ -2,6 +2,7 @@
 
 #include "app/QVBase.h"
 #include "app/libConfig.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "fiscal/libFiscal.h"
 #include "platform/core/ValidadorDocumento.h"
 
@@ -388,7 +389,7 @@ void TFormNSU::btnImportarChavesClick()
     const QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
     f.close();
     for (const QString &l : linhas) {
-        const QString chave = TQVBase::SoNumeros(l, false);
+        const QString chave = ZIDeDFeUtil::CaracteresChave(l);
         if (TQVBase::ValidaChaveAcesso(chave, false))
             insereChave(chave, S("Chave importada manualmente"));
     }

@@ -4,6 +4,7 @@
 #include "FiscalGrupos.h"
 
 #include "database/QVDB.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 
 #include <QHash>
 
@@ -215,12 +216,10 @@ void TFiscal::SalvarIntermediador()
 
 int TFiscal::IDNFPorChave(const QString &chave)
 {
-    QString d;
-    for (QChar c : chave)
-        if (c.isDigit())
-            d += c;
-    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT ID FROM NF WHERE CHAVE = :CHAVE"), {{"CHAVE", d}},
-                           QStringLiteral("Erro ao buscar id da chave!\r"));
+    // The key as stored: its digits, with the capitals of an alphanumeric CNPJ.
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT ID FROM NF WHERE CHAVE = :CHAVE"),
+                                {{"CHAVE", ZIDeDFeUtil::CaracteresChave(chave)}},
+                                QStringLiteral("Erro ao buscar id da chave!\r"));
     return q.campo(QStringLiteral("ID")).asInteger();
 }
 

@@ -44,9 +44,6 @@ bool TFiscal::ConfigurarNFe(TZIDeNFe &nfe, TCertificadosLoja *certificados)
     conf.Geral().setAtualizarXMLCancelado(true);
     conf.Geral().setForcarGerarTagRejeicao938(TForcarGeracaoTag::fgtSempre);
     conf.Geral().setRetirarAcentos(false);
-    // A problem found while writing names the field for the operator (the default
-    // template would leave its "%TAGNIVEL%" in the text).
-    conf.Geral().setFormatoAlerta(QStringLiteral("Campo %TAG% (%DESCRICAO%, %ID%): %MSG%."));
 
     // Emission form
     if (!cfg.NF_Contigencia()) {

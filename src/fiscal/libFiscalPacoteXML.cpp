@@ -13,6 +13,7 @@
 #include "app/libConfig.h"
 #include "platform/core/Datas.h"
 #include "platform/core/ErroLocalizado.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/ZIDeNFe.h"
 #include "nfe/danfe/ZIDeDANFCeFortesFrA4.h"
@@ -347,9 +348,9 @@ int TFiscal::EnviarPacoteContabilidade(const TPacoteContabilidade &p)
         const QString xml = documentos.campo(QStringLiteral("XML")).asString();
         if (xml.isEmpty() && !p.ArquivoSemXML)
             continue;
-        const QString chave = TQVBase::SoNumeros(documentos.campo(QStringLiteral("CHAVE")).asString(), true);
+        const QString chave = ZIDeDFeUtil::CaracteresChave(documentos.campo(QStringLiteral("CHAVE")).asString());
         const int cstat = documentos.campo(QStringLiteral("CSTAT")).asInteger();
-        // The key names the file: only digits, so nothing outside the folder.
+        // The key names the file: only digits and capitals, so nothing outside the folder.
         const QString nome = (chave.isEmpty() ? p.Sigla + documentos.campo(QStringLiteral("ID")).asString() : chave)
                              + (cstat == 101 ? QStringLiteral("_cancelada") : QString()) + QStringLiteral(".xml");
         const QString caminho = QDir(temporaria.path()).filePath(nome);
@@ -509,8 +510,8 @@ void TFiscal::EnviarEmailDestinatario()
             TQVBase::Aviso(QStringLiteral("Só é permitido o envio de notas autorizadas!"));
             return {};
         }
-        // The PDF and the XML, named by the key's digits.
-        const QString chave = TQVBase::SoNumeros(CHAVE, true);
+        // The PDF and the XML, named by the key's characters.
+        const QString chave = ZIDeDFeUtil::CaracteresChave(CHAVE);
         const QString arqPdf = pasta + chave + QStringLiteral("-nfe.pdf");
         const QString arqXml = pasta + chave + QStringLiteral(".xml");
         QFile pdf(arqPdf);

@@ -2,6 +2,7 @@
 // items, own notes issued elsewhere and clones, each file in one transaction.
 #include "BancoFiscal.h"
 
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/print/ZIDeDFeReport.h"
 #include "fiscal/libImportNF.h"
 #include "platform/crypt/QVCrypt.h"
@@ -708,6 +709,42 @@ TEST_F(ImportNF, ChaveAlfanumericaEntraUmaVezSo)
     importa(compra, tiEntrada);
     EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(conta(QStringLiteral("XML_ENTRADA")), 1);
+}
+
+// The company's own note whose key holds the letters of an alphanumeric CNPJ: the
+// "already imported" look-up finds it by its letters too, so it is booked once.
+TEST_F(ImportNF, NotaPropriaDeChaveAlfanumericaEntraUmaVezSo)
+{
+    const QString corpo = kChavePropria.left(6) + QStringLiteral("12ABC34501DE35") + kChavePropria.mid(20, 23);
+    const QString alfa = corpo + QString::number(ZIDeDFeUtil::Modulo11(corpo));
+    const QString propria = variante(QStringLiteral("propria-procNFe.xml"),
+                                     [&](QByteArray &x) { x.replace(kChavePropria.toLatin1(), alfa.toLatin1()); });
+    auto primeira = importa(propria, tiSaida);
+    ASSERT_GT(primeira->ID_NF, 0);
+    EXPECT_EQ(colNF(primeira->ID_NF, "CHAVE").asString(), alfa);
+
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Chave ") + alfa + QStringLiteral(" já importada!"));
+    auto segunda = importa(propria, tiSaida);
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(segunda->ID_NF, primeira->ID_NF);
+    EXPECT_EQ(conta(QStringLiteral("NF"), QStringLiteral("NNF = :N"), {{"N", QStringLiteral("5120")}}), 1);
+
+    // The look-up itself, with the key as it is written or typed.
+    struct Caso {
+        QString chave;
+        int id;
+    };
+    const Caso casos[] = {
+        {alfa, primeira->ID_NF},
+        {alfa.left(22) + QStringLiteral(" ") + alfa.mid(22, 11) + QStringLiteral(".") + alfa.mid(33), primeira->ID_NF},
+        {QStringLiteral("NFe") + alfa, primeira->ID_NF},
+        // Another letter in the CNPJ is another company's note.
+        {QString(alfa).replace(QStringLiteral("ABC"), QStringLiteral("ABD")), 0},
+        {QString(), 0},
+    };
+    TFiscal f(term.dm.get(), term.config.get());
+    for (const Caso &c : casos)
+        EXPECT_EQ(f.IDNFPorChave(c.chave), c.id) << c.chave.toStdString();
 }
 
 // Another terminal enters the same purchase between the look-up and the insert:

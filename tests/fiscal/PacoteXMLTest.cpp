@@ -434,6 +434,17 @@ TEST_F(PacoteXML, ResumoDeXmlQuebradoMostraOQueFoiLido)
                              ";;;;;;Total;0,00\r\n"));
 }
 
+// The note `xml` of key `chave` in its processed envelope, with status `cStat`.
+QString NotaProcessada(const QString &xml, const QString &chave, int cStat)
+{
+    return QStringLiteral("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">")
+           + xml.mid(xml.indexOf(QLatin1String("<NFe")))
+           + QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>PR-1</verAplic><chNFe>") + chave
+           + QStringLiteral("</chNFe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><nProt>141260000000123</nProt>"
+                            "<digVal>QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=</digVal><cStat>")
+           + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>Motivo</xMotivo></infProt></protNFe></nfeProc>");
+}
+
 // One authorised note, e-mailed with its DANFE and XML to the client and the company.
 TEST_F(PacoteXML, EmailAoDestinatarioComPdfEXml)
 {
@@ -445,14 +456,7 @@ TEST_F(PacoteXML, EmailAoDestinatarioComPdfEXml)
     const QString xml = n->GerarXml();
     const QString chave = n->NumID();
     ASSERT_EQ(chave.size(), 44);
-    auto processada = [&](int cStat) {
-        return QStringLiteral("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">")
-               + xml.mid(xml.indexOf(QLatin1String("<NFe")))
-               + QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>PR-1</verAplic><chNFe>") + chave
-               + QStringLiteral("</chNFe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><nProt>141260000000123</nProt>"
-                                "<digVal>QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=</digVal><cStat>")
-               + QString::number(cStat) + QStringLiteral("</cStat><xMotivo>Motivo</xMotivo></infProt></protNFe></nfeProc>");
-    };
+    auto processada = [&](int cStat) { return NotaProcessada(xml, chave, cStat); };
     auto f = fiscal();
 
     // A note that is not authorised does not go.
@@ -500,6 +504,45 @@ TEST_F(PacoteXML, EmailAoDestinatarioComPdfEXml)
     mensagens = smtp.mensagens();
     ASSERT_EQ(mensagens.size(), 2);
     EXPECT_EQ(mensagens.last().value("rcpt_tos").toArray(), QJsonArray({QStringLiteral("loja@loja.test")}));
+}
+
+// Notes of an issuer whose CNPJ holds letters: the package's file and the e-mail's
+// PDF and XML keep the key's letters (its digits alone could name two notes alike).
+TEST_F(PacoteXML, ChaveComLetrasNomeiaOsArquivosDoPacoteEDoEmail)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    auto c = NovoComponente(55, d.path());
+    NotaFiscal *n = c->NotasFiscais().Add();
+    Preencher(n->NFe(), 55);
+    n->NFe().emit.CNPJCPF = QStringLiteral("12ABC34501DE35");
+    const QString xml = n->GerarXml();
+    const QString chave = n->NumID();
+    ASSERT_EQ(chave.mid(6, 14), QStringLiteral("12ABC34501DE35"));
+    const QString proc = NotaProcessada(xml, chave, 100);
+    auto f = fiscal();
+    f->ID_NF = nota(55, 100, QDate(2026, 11, 12), chave, proc, QStringLiteral("1"));
+
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XMLs NFEs enviados com sucesso!"));
+    EXPECT_EQ(f->EnviarXMLContabilidade(55, QDate(2026, 11, 20)), 0);
+    EXPECT_TRUE(roteiro->cumprido());
+    QStringList nomes;
+    for (const auto &a : conteudoZip(arquivoZip("NFEs", "202611")))
+        nomes << a.first;
+    EXPECT_EQ(nomes, (QStringList{chave + QStringLiteral(".xml"), QStringLiteral("Relatorio_NFE_202611.csv")}));
+
+    executa(QStringLiteral("UPDATE CLIENTES SET EMAIL = 'cliente@exemplo.test' WHERE ID = 1"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Email enviado com sucesso!"));
+    f->EnviarEmailDestinatario();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(f->CHAVE, chave);
+    const auto mensagens = smtp.mensagens();
+    ASSERT_EQ(mensagens.size(), 2);
+    const QJsonArray anexos = mensagens.last().value("attachments").toArray();
+    ASSERT_EQ(anexos.size(), 2);
+    EXPECT_EQ(anexos[0].toObject().value("filename").toString(), chave + QStringLiteral("-nfe.pdf"));
+    EXPECT_EQ(anexos[1].toObject().value("filename").toString(), chave + QStringLiteral(".xml"));
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(anexos[1].toObject().value("data").toString().toLatin1())), proc);
 }
 
 // The package routine as another service class describes it: its own statement,

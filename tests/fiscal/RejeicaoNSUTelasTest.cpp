@@ -5,6 +5,7 @@
 // summaries cleared, the clipboard and the key filter.
 #include "FixturaTelasEventos.h"
 
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "fiscal/UnitNSU.h"
 #include "fiscal/UnitRejeicaoNF.h"
 
@@ -503,6 +504,35 @@ TEST_F(NSU, ChavesManuaisEImportadasComAPerguntaDaRepetida)
     EXPECT_EQ(linhas(), (QStringList{S("RESUMO NOTA|41266781"), S("RESUMO NOTA|41266789"), S("RESUMO NOTA|41266781")}));
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM NSUS WHERE XMOTIVO = 'Chave importada manualmente'")), 2);
     EXPECT_EQ(texto("LabelQTDReg"), S("3 registros"));
+}
+
+// A file of keys of an issuer whose CNPJ holds letters: each key is imported with
+// its letters, as printed or as a document's Id; a letter outside the CNPJ is no key.
+TEST_F(NSU, ChavesImportadasGuardamAsLetrasDoCNPJ)
+{
+    abreTela();
+    const auto chaveAlfa = [](const char *numero) {
+        const QString corpo = S("41261212ABC34501DE3555001") + S(numero) + S("112345678");
+        return corpo + QString::number(ZIDeDFeUtil::Modulo11(corpo));
+    };
+    const QString primeira = chaveAlfa("000000901");
+    const QString segunda = chaveAlfa("000000902");
+    const QString foraDoCNPJ = chaveAlfa("00000090A");
+    QFile arq(pasta.filePath(S("chaves-alfa.txt")));
+    ASSERT_TRUE(arq.open(QIODevice::WriteOnly));
+    arq.write((primeira.left(22) + S(" ") + primeira.mid(22, 11) + S(".") + primeira.mid(33) + S("\r\nNFe") + segunda
+               + S("\r\n") + foraDoCNPJ + S("\r\n"))
+                  .toUtf8());
+    arq.close();
+    roteiro->espera(Dialogos::Tipo::AbrirArquivo, S("Seleciona o Arquivo com as chaves"), true, arq.fileName());
+    clica("btnImportarChaves");
+    EXPECT_TRUE(roteiro->cumprido());
+    TMemDataset d;
+    term.dm->Copia(d, S("SELECT CHAVE FROM NSUS WHERE XMOTIVO = 'Chave importada manualmente' ORDER BY ID"));
+    QStringList chaves;
+    for (d.primeiro(); !d.eof(); d.proximo())
+        chaves << d.campo(S("CHAVE")).asString();
+    EXPECT_EQ(chaves, (QStringList{primeira, segunda}));
 }
 
 TEST_F(NSU, ExclusaoAuditadaComPerguntaEANotaCompletaNaoSeExclui)

@@ -6,6 +6,7 @@
 #include "app/libConfig.h"
 #include "database/QVDB.h"
 #include "database/Tabelas.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
 #include "cte/print/ZIDeCTeDACTeRL.h"
@@ -483,7 +484,7 @@ void EnviaEmailTomador(const Servico &s, TTabela tabela, int id, const std::func
             return {};
         }
         exporta(pasta);
-        const QString nome = TQVBase::SoNumeros(chave, true);
+        const QString nome = ZIDeDFeUtil::CaracteresChave(chave);
         return {pasta + nome + QStringLiteral("-cte.pdf"), pasta + nome + QStringLiteral(".xml")};
     };
     // The taker's address, confirmed or changed by the operator; none asks nothing.

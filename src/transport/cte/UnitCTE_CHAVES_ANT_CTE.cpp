@@ -2,6 +2,7 @@
 
 #include "app/KitTela.h"
 #include "app/QVBase.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "masterdata/libClientes.h"
 #include "transport/cte/libCTE.h"
 
@@ -133,7 +134,7 @@ void TFormCTE_CHAVES_ANT_CTE::btnBuscaClienteClick()
 
 void TFormCTE_CHAVES_ANT_CTE::saiDaChave()
 {
-    EditChave->setText(TQVBase::SoNumeros(EditChave->text(), true));
+    EditChave->setText(ZIDeDFeUtil::CaracteresChave(EditChave->text()));
     const QString chave = EditChave->text();
     if (chave.isEmpty() || TQVBase::ValidaChaveAcesso(chave, false)) {
         PintaFundo(EditChave);
@@ -145,7 +146,7 @@ void TFormCTE_CHAVES_ANT_CTE::saiDaChave()
 
 bool TFormCTE_CHAVES_ANT_CTE::adiciona()
 {
-    const QString chave = TQVBase::SoNumeros(EditChave->text(), true);
+    const QString chave = ZIDeDFeUtil::CaracteresChave(EditChave->text());
     if (!TQVBase::ValidaChaveAcesso(chave, false)) {
         PintaFundo(EditChave, CorInvalido());
         TQVBase::Aviso(S("Chave inválida!"));

@@ -4,6 +4,7 @@
 #include "app/KitTela.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "transport/mdfe/libMDF.h"
 
 #include <QComboBox>
@@ -71,7 +72,7 @@ TFormMDF_Descargas::TFormMDF_Descargas(QWidget *parent) : TFormMDFFilho(parent)
         setTabOrder(ordem[i - 1], ordem[i]);
 
     AplicaPadroes();
-    LigaSaida(EditChave, [this](QObject *) { EditChave->setText(TQVBase::SoNumeros(EditChave->text(), true)); });
+    LigaSaida(EditChave, [this](QObject *) { EditChave->setText(ZIDeDFeUtil::CaracteresChave(EditChave->text())); });
     ligaDelete(m_gradeMun.grade, btnDelMun);
     ligaDelete(m_gradeDocs.grade, btnDelDoc);
 
@@ -148,7 +149,7 @@ void TFormMDF_Descargas::btnDelMunClick()
 
 void TFormMDF_Descargas::btnAddDocClick()
 {
-    const QString chave = TQVBase::SoNumeros(EditChave->text(), true);
+    const QString chave = ZIDeDFeUtil::CaracteresChave(EditChave->text());
     EditChave->setText(chave);
     if (!TQVBase::ValidaChaveAcesso(chave, false)) {
         TQVBase::Aviso(S("Chave inválida!"));

@@ -60,6 +60,20 @@ protected:
         return id;
     }
     QString arquivoZip(const char *mes) const { return arquivoDoMes("CTE", mes); }
+    // CT-e `id`, of key `chave`, e-mailed to its taker, the operator typing
+    // "financeiro@cliente.test" for the address; the service that sent it.
+    TCTE enviaAoTomador(int id, const QString &chave)
+    {
+        roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite o email do tomador"), true,
+                        QStringLiteral("financeiro@cliente.test"));
+        roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Email enviado com sucesso!"));
+        TCTE c = servico();
+        c.ID_CTE = id;
+        c.EnviarEmailTomador();
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_EQ(c.CHAVE, chave);
+        return c;
+    }
 };
 
 // The lines of the summary of the month of the package tests.
@@ -210,14 +224,7 @@ TEST_F(ContabilidadeCTE, EmailAoTomadorComDacteEXmlNovos)
     executa(QStringLiteral("UPDATE CLIENTES SET EMAIL = 'tomador@cliente.test' WHERE ID = :ID"), {{"ID", tomador}});
 
     BaseDoTeste base;
-    roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite o email do tomador"), true,
-                    QStringLiteral("financeiro@cliente.test"));
-    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Email enviado com sucesso!"));
-    TCTE c = servico();
-    c.ID_CTE = id;
-    c.EnviarEmailTomador();
-    EXPECT_TRUE(roteiro->cumprido());
-    EXPECT_EQ(c.CHAVE, chave);
+    TCTE c = enviaAoTomador(id, chave);
     EXPECT_EQ(base.textos(6).last(), QStringLiteral("Email enviado com sucesso!!!"));
     auto mensagens = smtp.mensagens();
     ASSERT_EQ(mensagens.size(), 1);
@@ -236,6 +243,33 @@ TEST_F(ContabilidadeCTE, EmailAoTomadorComDacteEXmlNovos)
 
     // The company's own address, a closed dialog, a taker without an address.
     confereDestinosDoTomador([&c] { c.EnviarEmailTomador(); }, tomador, Valor(), QStringLiteral("temp_CTE"));
+}
+
+// An issuer whose CNPJ holds letters: the files of the package and of the e-mail
+// keep the key's letters (its digits alone could name two documents alike).
+TEST_F(ContabilidadeCTE, ChaveComLetrasNomeiaOsArquivosDoPacoteEDoEmail)
+{
+    QString numerica;
+    const int id = guardado(11, 3, em(10), "1500.50", 100, &numerica);
+    // The stored document as the issuer 12ABC34501DE35 would have it.
+    const QString corpo = numerica.left(6) + QStringLiteral("12ABC34501DE35") + numerica.mid(20, 23);
+    const QString chave = corpo + QString::number(ZIDeDFeUtil::Modulo11(corpo));
+    const QString xml = valor(QStringLiteral("SELECT XML FROM CTE WHERE ID = :ID"), {{"ID", id}}).asString();
+    executa(QStringLiteral("UPDATE CTE SET CHAVE = :C, XML = :X WHERE ID = :ID"),
+            {{"C", chave}, {"X", QString(xml).replace(numerica, chave)}, {"ID", id}});
+
+    BaseDoTeste base;
+    confereEnvioDoMes(base, "CTE", [this] { return servico().EnviarXMLContabilidade(QDate(2026, 11, 20)); });
+    const QMap<QString, QByteArray> porNome = conteudoPorNome(arquivoZip("202611"), QStringLiteral("Xml_CTE_202611.zip"));
+    EXPECT_EQ(porNome.keys(), (QStringList{chave + QStringLiteral(".xml"), QStringLiteral("Relatorio_CTE_202611.csv")}));
+
+    executa(QStringLiteral("UPDATE CLIENTES SET EMAIL = 'tomador@cliente.test' WHERE ID = :ID"), {{"ID", tomador}});
+    enviaAoTomador(id, chave);
+    auto mensagens = smtp.mensagens();
+    ASSERT_EQ(mensagens.size(), 2);
+    const auto anexos = anexosAoTomador(mensagens.last(), chave);
+    ASSERT_TRUE(anexos);
+    EXPECT_TRUE(anexos->second.contains(chave));
 }
 
 TEST_F(ContabilidadeCTE, SoCTeAutorizadoVaiAoTomador)

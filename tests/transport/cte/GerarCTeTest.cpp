@@ -311,6 +311,21 @@ TEST_F(GerarCTe, ARowWithoutChildrenOrPartiesBuildsWithEmptyLists)
     EXPECT_EQ(modelo().imp.ICMS.ICMS45.CST, TCSTIcms::cst41);
 }
 
+TEST_F(GerarCTe, AFieldTheWriterRefusesIsNamedForTheOperator)
+{
+    partes();
+    const int id = linha(1, 251, 0, 3);
+    filhos(id, 1, 1);
+    executa(QStringLiteral("UPDATE CTE SET XMUNINI = '' WHERE ID = :ID"), {{"ID", id}});
+    // The problem reaches the operator as the NF-e's do: the field, its description
+    // and its id, with no mark of the text's template left in it.
+    const QString mensagem = MensagemDaExcecao<std::exception>([&] { gera(id); });
+    EXPECT_TRUE(mensagem.contains(
+        QStringLiteral("Campo xMunIni (Nome do município, #029): Nenhum valor informado.")))
+        << mensagem.toStdString();
+    EXPECT_FALSE(mensagem.contains(QLatin1Char('%'))) << mensagem.toStdString();
+}
+
 TEST_F(GerarCTe, ANamedCertificateThatIsMissingIsToldWithItsPath)
 {
     cfg().setNF_LocalCertA1(QDir(arquivos.path()).filePath(QStringLiteral("falta.pfx")));
@@ -332,6 +347,9 @@ TEST_F(GerarCTe, ConfigurarCTeTakesTheProgramsSettings)
     cte::TZIDeCTe c;
     cte().ConfigurarCTe(c);
     auto &conf = c.Configuracoes();
+    // The writer's problems name the field for the operator, as the NF-e's do; no
+    // template mark is left for the text.
+    EXPECT_EQ(conf.Geral().FormatoAlerta(), QStringLiteral("Campo %TAG% (%DESCRICAO%, %ID%): %MSG%."));
     EXPECT_EQ(conf.WebServices().UF(), QStringLiteral("SC"));
     EXPECT_EQ(conf.WebServices().Ambiente(), TZIDeTipoAmbiente::taHomologacao);
     EXPECT_TRUE(conf.WebServices().Visualizar());

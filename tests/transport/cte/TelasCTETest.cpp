@@ -572,6 +572,51 @@ TEST_F(TelasCTE, PreviousCteKeysNeedTheirIssuerFirst)
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM CTE_CHAVES_ANT_CTE WHERE ID_CTE = :ID"), id), 0);
 }
 
+TEST_F(TelasCTE, PreviousCteKeysKeepTheLettersOfAnAlphanumericCnpj)
+{
+    const int id = linha(1, 27);
+    auto f = subForm<TFormCTE_CHAVES_ANT_CTE>(id);
+    QLineEdit *chave = filho<QLineEdit>(f.get(), "EditChave");
+    // Keys of an issuer whose CNPJ holds letters (12ABC345000181).
+    const QString numero1 = chaveValida(S("41261212ABC34500018157001000000301112345678"));
+    const QString numero2 = chaveValida(S("41261212ABC34500018157001000000302112345678"));
+    struct Caso {
+        QString digitado;
+        QString campo; // the field's text once left
+        bool valida;
+    };
+    const Caso casos[] = {
+        // Typed as printed, in groups of four.
+        {numero1.left(4) + S(" ") + numero1.mid(4, 4) + S(".") + numero1.mid(8), numero1, true},
+        // Typed in small letters: the field takes them as capitals.
+        {numero2.toLower(), numero2, true},
+        // A letter where no CNPJ sits.
+        {numero1.left(40) + S("A") + numero1.mid(41), numero1.left(40) + S("A") + numero1.mid(41), false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.digitado.toStdString());
+        f->setID_Cliente(expedidor);
+        ASSERT_TRUE(chave->isEnabled());
+        chave->setFocus();
+        chave->selectAll();
+        if (!c.valida)
+            roteiro->espera(Dialogos::Tipo::Aviso, S("Chave inválida!"));
+        QTest::keyClicks(chave, c.digitado);
+        QTest::keyClick(chave, Qt::Key_Tab);
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_EQ(chave->text(), c.campo);
+        EXPECT_EQ(TQVPadrao::CorFundo(chave) == TQVPadrao::CorInvalido(), !c.valida);
+        if (!c.valida)
+            continue;
+        clica(f.get(), "btnAdicionar");
+        EXPECT_EQ(valor(S("SELECT COUNT(*) FROM CTE_CHAVES_ANT_CTE WHERE ID_CTE = :ID AND CHAVE = :CHAVE"),
+                        {{"ID", id}, {"CHAVE", c.campo}})
+                      .asInteger(),
+                  1);
+    }
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM CTE_CHAVES_ANT_CTE WHERE ID_CTE = :ID"), id), 2);
+}
+
 TEST_F(TelasCTE, Icms00CalculatesInFixedPointAndTakesTheEditorsBaseWhenZero)
 {
     struct Caso {

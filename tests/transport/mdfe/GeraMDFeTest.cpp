@@ -9,6 +9,7 @@
 #include "mdfe/print/ZIDeMDFeDAMDFeRL.h"
 #include "platform/core/Caminhos.h"
 #include "testutil/Ambiente.h"
+#include "testutil/Excecao.h"
 #include "testutil/schemas/ValidacaoSchema.h"
 
 #include <QDir>
@@ -49,6 +50,19 @@ protected:
     std::unique_ptr<mdfe::TZIDeMDFe> componente;
     std::function<int()> codigo;
 };
+
+TEST_F(GeraMDFe, AFieldTheWriterRefusesIsNamedForTheOperator)
+{
+    const int id = linha(1, 2502);
+    filhos(id, {{55, chave(55, 1)}});
+    executa(QStringLiteral("UPDATE MDF SET VEIC_PLACA = '' WHERE ID = :ID"), {{"ID", id}});
+    // The problem reaches the operator as the NF-e's do: the field, its description
+    // and its id, with no mark of the text's template left in it.
+    const QString mensagem = MensagemDaExcecao<std::exception>([&] { gera(id); });
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("Campo placa (Placa do Veículo, #06): Nenhum valor informado.")))
+        << mensagem.toStdString();
+    EXPECT_FALSE(mensagem.contains(QLatin1Char('%'))) << mensagem.toStdString();
+}
 
 TEST_F(GeraMDFe, ARowWithEveryChildKindGivesASignedValidManifest)
 {
@@ -250,6 +264,9 @@ TEST_F(GeraMDFe, ConfiguraMDFeTakesTheProgramsSettings)
     mdfe::TZIDeMDFe c;
     mdf().ConfiguraMDFe(c);
     auto &conf = c.Configuracoes();
+    // The writer's problems name the field for the operator, as the NF-e's do; no
+    // template mark is left for the text.
+    EXPECT_EQ(conf.Geral().FormatoAlerta(), QStringLiteral("Campo %TAG% (%DESCRICAO%, %ID%): %MSG%."));
     EXPECT_EQ(conf.WebServices().UF(), QStringLiteral("SC"));
     EXPECT_EQ(conf.WebServices().Ambiente(), TZIDeTipoAmbiente::taHomologacao);
     EXPECT_TRUE(conf.WebServices().Visualizar());

@@ -728,6 +728,12 @@ TEST_F(TelasMDF, UnloadingPlacesTakeOnlyValidNfeAndCteKeys)
         {"4126121122233300018157001000000001112345678", false, ""},
         // The same document twice in one manifest is refused.
         {"4126121122233300018157001000000001112345678", false, "Este documento já está nos descarregamentos deste MDF-e!"},
+        // An issuer with an alphanumeric CNPJ: the key keeps its letters, for an NF-e as for a CT-e.
+        {"41261212ABC34500018155001000000002112345678", false, ""},
+        {"41261212ABC34500018157001000000002112345678", false, ""},
+        {"41261212ABC34500018157001000000002112345678", false, "Este documento já está nos descarregamentos deste MDF-e!"},
+        // Letters only where the CNPJ's first twelve characters sit.
+        {"4126121122233300018155001000000003112345A78", false, "Chave inválida!"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.chave43);
@@ -753,12 +759,17 @@ TEST_F(TelasMDF, UnloadingPlacesTakeOnlyValidNfeAndCteKeys)
                       "M.ID = D.ID_DESCARGA WHERE M.ID_MDF = :ID ORDER BY D.ID)"),
                     {{"ID", id}})
                   .asString(),
-              S("55,57"));
+              S("55,57,55,57"));
+    EXPECT_EQ(valor(S("SELECT COUNT(*) FROM MDF_DESC_DOCS D JOIN MDF_DESCARGAS M ON M.ID = D.ID_DESCARGA WHERE "
+                      "M.ID_MDF = :ID AND D.CHAVE = :CHAVE"),
+                    {{"ID", id}, {"CHAVE", chaveValida(S("41261212ABC34500018157001000000002112345678"))}})
+                  .asInteger(),
+              1);
     // Del on the documents grid removes one; on the municipalities grid the place with its documents.
     QTableView *docs = filho<QTableView>(&f, "DBGridDocumentos");
     docs->setFocus();
     QTest::keyClick(docs, Qt::Key_Delete);
-    EXPECT_EQ(f.Documentos().quantidade(), 1);
+    EXPECT_EQ(f.Documentos().quantidade(), 3);
     QTableView *muns = filho<QTableView>(&f, "DBGridMunicipios");
     muns->setFocus();
     QTest::keyClick(muns, Qt::Key_Delete);

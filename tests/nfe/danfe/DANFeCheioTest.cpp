@@ -30,6 +30,8 @@ struct Caso {
 };
 
 const Caso kCasos[] = {
+    {"Retrato", Leiaute::Retrato, 40, 0},
+    {"Paisagem", Leiaute::Paisagem, 40, 0},
     {"NFCe80mm", Leiaute::NFCe80, 60, 1},
     {"Inutilizacao", Leiaute::Inutilizacao, 1, 1},
 };

@@ -31,6 +31,7 @@ struct Caso {
 
 const Caso kCasos[] = {
     {"Retrato", Leiaute::Retrato, 40, 0},
+    {"NFCeA4", Leiaute::NFCeA4, 60, 0},
     {"Paisagem", Leiaute::Paisagem, 40, 0},
     {"NFCe80mm", Leiaute::NFCe80, 60, 1},
     {"Inutilizacao", Leiaute::Inutilizacao, 1, 1},

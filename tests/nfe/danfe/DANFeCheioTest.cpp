@@ -32,6 +32,7 @@ struct Caso {
 const Caso kCasos[] = {
     {"Retrato", Leiaute::Retrato, 40, 0},
     {"NFCeA4", Leiaute::NFCeA4, 60, 0},
+    {"Simplificado", Leiaute::Simplificado, 60, 0},
     {"Paisagem", Leiaute::Paisagem, 40, 0},
     {"NFCe80mm", Leiaute::NFCe80, 60, 1},
     {"Inutilizacao", Leiaute::Inutilizacao, 1, 1},
@@ -70,7 +71,9 @@ QStringList Cheia(TNFe &n, const Caso &caso)
         n.transp.transporta.xEnder = Largo(QStringLiteral("TEND"), 60);
         n.transp.transporta.xMun = Largo(QStringLiteral("TMUN"), 60);
         n.infAdic.infAdFisco = Largo(QStringLiteral("FISCO"), 2000);
-        valores << n.infAdic.infAdFisco;
+        // The simplified form prints the taxpayer's additional data only.
+        if (caso.leiaute != Leiaute::Simplificado)
+            valores << n.infAdic.infAdFisco;
         for (int i = 0; i < 30; ++i)
             n.cobr.dup.New()->nDup = QStringLiteral("DUP%1").arg(i + 1, 3, 10, QLatin1Char('0'));
     }

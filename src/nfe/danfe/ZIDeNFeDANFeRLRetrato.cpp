@@ -293,18 +293,12 @@ void ReduzLinha(Texto &t, double minimo, const QString &amostra = {})
 void TfrlDANFeRLRetrato::Privado::CaberCampos()
 {
     for (Texto *v : valoresCampo) {
-        if (v->texto.isEmpty() || v->quebraLinhas || !v->campo.isEmpty() || v->expressao)
-            continue;
-        const double pt = v->fonte.pointSizeF();
-        ReduzLinha(*v, 5);
-        if (LarguraTexto(Prepara(v->fonte), v->texto) <= v->ret.width())
+        if (!v->campo.isEmpty() || v->expressao)
             continue;
         // Under the caption (its foot 2.5 below the top of the frame) down to the value's foot.
-        v->quebraLinhas = true;
-        v->ret.setTop(v->ret.bottom() - (h() - 2.7));
-        v->alinhamento = (v->alinhamento & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
-        v->fonte.setPointSizeF(pt);
-        ReduzAteCaber(*v, 4);
+        QRectF area = v->ret;
+        area.setTop(area.bottom() - (h() - 2.7));
+        CabeOuQuebra(*v, area, 5, 4);
     }
     if (enderecoEmitente)
         ReduzAteCaber(*enderecoEmitente, 4);

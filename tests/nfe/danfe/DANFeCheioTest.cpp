@@ -33,6 +33,8 @@ const Caso kCasos[] = {
     {"Retrato", Leiaute::Retrato, 40, 0},
     {"NFCeA4", Leiaute::NFCeA4, 60, 0},
     {"Simplificado", Leiaute::Simplificado, 60, 0},
+    {"CartaCorrecao", Leiaute::CartaCorrecao, 1, 1},
+    {"Cancelamento", Leiaute::Cancelamento, 1, 1},
     {"Paisagem", Leiaute::Paisagem, 40, 0},
     {"NFCe80mm", Leiaute::NFCe80, 60, 1},
     {"Inutilizacao", Leiaute::Inutilizacao, 1, 1},
@@ -135,6 +137,7 @@ protected:
             valores << ev.infEvento.detEvento.xCorrecao;
         } else {
             ev.infEvento.tpEvento = TZIDeTipoEvento::teCancelamento;
+            ev.infEvento.detEvento.descEvento = QStringLiteral("Cancelamento");
             ev.infEvento.detEvento.nProt = QStringLiteral("135260000012345");
             ev.infEvento.detEvento.xJust = Largo(QStringLiteral("JUST"), 255);
             valores << ev.infEvento.detEvento.xJust;

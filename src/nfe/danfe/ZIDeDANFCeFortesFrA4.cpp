@@ -6,8 +6,11 @@
 #include "nfe/danfe/ZIDeDANFCeComum.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
 #include "nfe/model/ZIDeConversaoNFe.h"
+#include "platform/report/Colunas.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 using namespace relatorio;
 using namespace ZIDeUtilImpressao;
@@ -121,6 +124,11 @@ void FormularioA4::Recibo()
             + FormatFloatBr(m_n.total.ICMSTot.vNF);
         num.texto = QStringLiteral("Nº ") + NumeroNota(m_n, m_c.FormatarNumeroDocumento);
         serie.texto = QStringLiteral(" Série ") + IntToStrZero(m_n.ide.serie, 3);
+        // Long names print smaller, each line inside its own strip of the stub.
+        for (Texto *t : {&receb, &resumo}) {
+            t->tamanho(7);
+            ReduzAteCaber(*t, 4.5);
+        }
         return true;
     };
 }
@@ -211,7 +219,8 @@ void FormularioA4::Itens()
         x += w;
         return t;
     };
-    Texto &cod = cel(cCod, Qt::AlignLeft, false);
+    // Codes run up to sixty characters: wrapped in their column like the description.
+    Texto &cod = cel(cCod, Qt::AlignLeft, true);
     Texto &desc = cel(cDesc, Qt::AlignLeft, true);
     Texto &qtd = cel(cQtd, Qt::AlignRight, false);
     Texto &un = cel(cUn, Qt::AlignRight, false);
@@ -231,7 +240,7 @@ void FormularioA4::Itens()
             acresc->texto = FormatFloatBr(p.vSeg + p.vFrete + p.vOutro, QStringLiteral(",0.00"));
         tot.texto = FormatFloatBr(p.vProd, Moeda);
         Banda::alternaCor(banda);
-        banda.altura = std::max(5.0, AlturaTexto(desc) + 1);
+        banda.altura = std::max({5.0, AlturaTexto(desc) + 1, AlturaTexto(cod) + 1});
         return true;
     };
 }

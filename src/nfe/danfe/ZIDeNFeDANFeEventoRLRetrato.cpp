@@ -5,6 +5,7 @@
 #include "dfe/print/ZIDeBandasImpressao.h"
 #include "nfe/danfe/ZIDeDANFCeComum.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
+#include "platform/report/Colunas.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -315,6 +316,11 @@ void TfrlDANFeEventoRLRetrato::Montar()
         if (auto *t = dynamic_cast<Texto *>(e.get()); t && std::find(todos.begin(), todos.end(), t) == todos.end())
             todos.push_back(t);
     AplicarFamiliaFonte(todos, c.Fonte.Nome);
-    for (Texto *v : k.valores)
+    // Long names and addresses print smaller, and wrap under the caption when even
+    // that is not enough (the value's box starts 3.6 below its frame's top, the
+    // caption ends 2.7 below it).
+    for (Texto *v : k.valores) {
         v->negrito(c.Fonte.Negrito);
+        CabeOuQuebra(*v, v->ret.adjusted(0, -0.8, 0, 0), 6, 4);
+    }
 }

@@ -5,6 +5,7 @@
 #include "nfe/ZIDeNFe.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
 #include "nfe/model/ZIDeConversaoNFe.h"
+#include "platform/report/Colunas.h"
 #include "platform/report/Fontes.h"
 #include "platform/report/Medida.h"
 
@@ -91,6 +92,7 @@ struct TfrlDANFeRLRetrato::Privado {
         Rot(b, QRectF(x + 0.8, y + U(1), w - 1.6, 2.2), titulo, Classe::TituloCampo, nome + QStringLiteral("Titulo"));
         Texto &v = Rot(b, QRectF(x + 0.8, y + h() - 4.0, w - 1.6, 3.8), valor, Classe::Valor, nome);
         v.alinha(al | Qt::AlignVCenter);
+        valoresCampo.push_back(&v);
         return v;
     }
     double TituloCaixa(Banda &b, double y, const QString &t, const QString &nome)
@@ -106,6 +108,12 @@ struct TfrlDANFeRLRetrato::Privado {
     // shortened, so the date and the total always show.
     void CaberResumos();
     std::vector<Texto *> resumos;
+    // Every boxed field's value and the issuer's address: a value too long for its
+    // box prints smaller, and one that still does not fit wraps in the whole box
+    // under its caption; the address memo shrinks to its frame.
+    std::vector<Texto *> valoresCampo;
+    Texto *enderecoEmitente = nullptr;
+    void CaberCampos();
     void PosicionarLogo(Imagem &logo, Texto &nome, Texto &endereco, double y0, double wQ);
     void CanhotoBarra(Banda &b, double y0);
     double Emitente(Banda &b, double y0);
@@ -262,6 +270,43 @@ void TfrlDANFeRLRetrato::Privado::CaberResumos()
     }
 }
 
+namespace {
+
+// The length of its box the text runs along (the height when turned).
+double Comprimento(const Texto &t)
+{
+    const bool deitado = std::abs(std::fmod(std::abs(t.rotacao), 180.0) - 90.0) < 45.0;
+    return deitado ? t.ret.height() : t.ret.width();
+}
+
+// Lowers a one-line text by half points, not below `minimo`, until `amostra`
+// (its own text when empty) fits the length of its box.
+void ReduzLinha(Texto &t, double minimo, const QString &amostra = {})
+{
+    const QString &x = amostra.isEmpty() ? t.texto : amostra;
+    while (t.fonte.pointSizeF() - 0.5 >= minimo && LarguraTexto(Prepara(t.fonte), x) > Comprimento(t))
+        t.fonte.setPointSizeF(t.fonte.pointSizeF() - 0.5);
+}
+
+} // namespace
+
+void TfrlDANFeRLRetrato::Privado::CaberCampos()
+{
+    for (Texto *v : valoresCampo) {
+        if (!v->campo.isEmpty() || v->expressao)
+            continue;
+        // Under the caption (its foot 2.5 below the top of the frame) down to the value's foot.
+        QRectF area = v->ret;
+        area.setTop(area.bottom() - (h() - 2.7));
+        CabeOuQuebra(*v, area, 5, 4);
+    }
+    if (enderecoEmitente)
+        ReduzAteCaber(*enderecoEmitente, 4);
+    for (Elemento *e : canhoto)
+        if (auto *t = dynamic_cast<Texto *>(e); t && t->nome == QLatin1String("rllRecebemos"))
+            ReduzLinha(*t, 4);
+}
+
 void TfrlDANFeRLRetrato::Privado::Canhoto(Banda &b, double y0)
 {
     if (c().PosCanhotoLayout == TPosReciboLayout::prlBarra) {
@@ -346,6 +391,7 @@ double TfrlDANFeRLRetrato::Privado::Emitente(Banda &b, double y0)
     endereco.fonte.setPointSizeF(c().Fonte.TamanhoFonteEndereco > 0 ? c().Fonte.TamanhoFonteEndereco : 7);
     endereco.alinhamento = Qt::AlignHCenter | Qt::AlignTop;
     classes.emplace_back(&endereco, Classe::Nenhuma);
+    enderecoEmitente = &endereco;
     PosicionarLogo(logo, nome, endereco, y0, xT - U(2));
 
     // DANFE title box.
@@ -1358,6 +1404,9 @@ void TfrlDANFeRLRetrato::Montar()
     // The eight NCM digits fit their narrow column only a point smaller.
     if (p.colunas.size() > 2)
         p.colunas[2].valor->tamanho(std::max(4.0, p.colunas[2].valor->fonte.pointSizeF() - 1));
+    // Nor the four CFOP digits, in the fonts whose digits are wider.
+    if (p.colunas.size() > 4)
+        ReduzLinha(*p.colunas[4].valor, 4, QStringLiteral("5102"));
     if (p.paisagem) {
         cab.antesImprimir = nullptr;
         cab.altura = p.alturaEmitente;
@@ -1365,6 +1414,7 @@ void TfrlDANFeRLRetrato::Montar()
         p.Faixa();
     }
     p.CaberResumos();
+    p.CaberCampos();
     RLNFe.antesImprimir = [&p](Relatorio &r) { r.rodapePagina().altura = p.alturaRodape; };
     if (marcaDagua) {
         // On every page it lies behind the item area: centred between the top of the

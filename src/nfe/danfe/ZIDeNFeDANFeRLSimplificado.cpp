@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 using namespace relatorio;
 using namespace ZIDeUtilImpressao;
 using namespace ZIDeDANFCeComum;
@@ -189,7 +191,9 @@ void TfrlDANFeRLSimplificado::Montar()
 
         Banda &d = RLNFe.detalhe();
         Texto &nItem = d.rotulo(QRectF(0, 0, 7, 3), {});
-        Texto &codigo = d.rotulo(QRectF(7, 0, cod, 3), {});
+        // Codes run up to sixty characters: wrapped in their column like the description.
+        Texto &codigo = d.memo(QRectF(7, 0, cod, 3));
+        codigo.nome = QStringLiteral("rlmCodigo");
         Texto &desc = d.memo(QRectF(7 + cod + U(2), 0, W - 7 - cod - U(2), 3));
         desc.nome = QStringLiteral("rlmDescricao");
         std::vector<Texto *> v;
@@ -214,8 +218,9 @@ void TfrlDANFeRLSimplificado::Montar()
             codigo.texto = dc.CodigoProdutoImpresso(it.prod.cEAN, it.prod.cProd);
             const QString inf = dc.TextoInfAdicionalProduto(nf, i);
             desc.texto = it.prod.xProd + (inf.isEmpty() ? QString() : QStringLiteral("\n\n InfAd: ") + inf);
-            const double h = AlturaTexto(desc);
-            desc.ret.setHeight(h);
+            desc.ret.setHeight(AlturaTexto(desc));
+            codigo.ret.setHeight(AlturaTexto(codigo));
+            const double h = std::max(desc.ret.height(), codigo.ret.height());
             const TICMS &ic = it.imposto.ICMS;
             const QString vals[] = {it.prod.CFOP, OrigParaStr(ic.orig) + dc.TextoCSTItem(nf.emit.CRT, ic.CSOSN, ic.CST),
                                     dc.FormatarQuantidade(it.prod.qCom), it.prod.uCom,

@@ -34,6 +34,21 @@ void ReduzAteCaber(Texto &memo, double minimo)
     }
 }
 
+void CabeOuQuebra(Texto &valor, const QRectF &area, double minimo, double minimoMemo)
+{
+    if (valor.texto.isEmpty() || valor.quebraLinhas)
+        return;
+    const double pt = valor.fonte.pointSizeF();
+    ReduzAteCaber(valor, minimo);
+    if (LarguraTexto(Prepara(valor.fonte), valor.texto) <= valor.ret.width())
+        return;
+    valor.quebraLinhas = true;
+    valor.ret = area;
+    valor.alinhamento = (valor.alinhamento & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+    valor.fonte.setPointSizeF(pt);
+    ReduzAteCaber(valor, minimoMemo);
+}
+
 int PreencheColunas(const std::vector<Texto *> &colunas, const std::vector<QStringList> &celulas)
 {
     std::vector<QStringList> saida(colunas.size());

@@ -30,6 +30,12 @@ struct Caso {
 };
 
 const Caso kCasos[] = {
+    {"Retrato", Leiaute::Retrato, 40, 0},
+    {"NFCeA4", Leiaute::NFCeA4, 60, 0},
+    {"Simplificado", Leiaute::Simplificado, 60, 0},
+    {"CartaCorrecao", Leiaute::CartaCorrecao, 1, 1},
+    {"Cancelamento", Leiaute::Cancelamento, 1, 1},
+    {"Paisagem", Leiaute::Paisagem, 40, 0},
     {"NFCe80mm", Leiaute::NFCe80, 60, 1},
     {"Inutilizacao", Leiaute::Inutilizacao, 1, 1},
 };
@@ -67,7 +73,9 @@ QStringList Cheia(TNFe &n, const Caso &caso)
         n.transp.transporta.xEnder = Largo(QStringLiteral("TEND"), 60);
         n.transp.transporta.xMun = Largo(QStringLiteral("TMUN"), 60);
         n.infAdic.infAdFisco = Largo(QStringLiteral("FISCO"), 2000);
-        valores << n.infAdic.infAdFisco;
+        // The simplified form prints the taxpayer's additional data only.
+        if (caso.leiaute != Leiaute::Simplificado)
+            valores << n.infAdic.infAdFisco;
         for (int i = 0; i < 30; ++i)
             n.cobr.dup.New()->nDup = QStringLiteral("DUP%1").arg(i + 1, 3, 10, QLatin1Char('0'));
     }
@@ -129,6 +137,7 @@ protected:
             valores << ev.infEvento.detEvento.xCorrecao;
         } else {
             ev.infEvento.tpEvento = TZIDeTipoEvento::teCancelamento;
+            ev.infEvento.detEvento.descEvento = QStringLiteral("Cancelamento");
             ev.infEvento.detEvento.nProt = QStringLiteral("135260000012345");
             ev.infEvento.detEvento.xJust = Largo(QStringLiteral("JUST"), 255);
             valores << ev.infEvento.detEvento.xJust;

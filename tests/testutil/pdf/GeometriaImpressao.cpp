@@ -168,7 +168,8 @@ QStringList Problemas(const relatorio::Documento &d, const QStringList &valores,
         qsizetype vezes = tudo.count(s);
         // A memo broken at the foot of a page goes on after the next page's headers:
         // its first part, printed once on the page, ends one of its texts (other
-        // bands may follow it); the rest starts one of the next page's texts.
+        // bands may follow it); the rest starts one of a later page's texts (the
+        // next page's, or, for a box continued after a list, the last page's).
         const auto comecaUmTexto = [&](int n, QStringView resto) {
             if (paginasTexto.at(n).startsWith(resto))
                 return true;
@@ -177,12 +178,18 @@ QStringList Problemas(const relatorio::Documento &d, const QStringList &valores,
                     return true;
             return false;
         };
+        const auto continuaDepois = [&](int n, QStringView resto) {
+            for (int m = n + 1; m < paginasTexto.size(); ++m)
+                if (comecaUmTexto(m, resto))
+                    return true;
+            return false;
+        };
         for (int n = 0; vezes == 0 && n + 1 < paginasTexto.size(); ++n)
             for (qsizetype i = 1; vezes == 0 && i < s.size(); ++i) {
                 const QStringView antes = QStringView(s).left(i);
                 for (qsizetype fim : fins[n])
                     if (QStringView(paginasTexto.at(n)).left(fim).endsWith(antes) && paginasTexto.at(n).count(antes) == 1
-                        && comecaUmTexto(n + 1, QStringView(s).mid(i))) {
+                        && continuaDepois(n, QStringView(s).mid(i))) {
                         vezes = 1;
                         break;
                     }

@@ -165,17 +165,8 @@ protected:
     bool CarregarTexto(QStringView texto, const ListaDocumentos::TLocalizador &localizar, bool gerar, Ler ler,
                        GerarXml gerarXml)
     {
-        ListaDocumentos::Percorrer(texto, localizar, [&](QStringView documento) {
-            TDoc *item = Add();
-            try {
-                ler(*item, documento.toString());
-            } catch (...) {
-                m_itens.pop_back();
-                throw;
-            }
-            if (gerar)
-                gerarXml(*item);
-        });
+        ListaDocumentos::Percorrer(texto, localizar,
+                                   [&](QStringView documento) { CarregarUm(documento, gerar, ler, gerarXml); });
         return Count() > 0;
     }
 
@@ -184,18 +175,25 @@ protected:
     template <typename Ler, typename GerarXml>
     bool CarregarElementos(QStringView texto, const QString &sigla, bool gerar, Ler ler, GerarXml gerarXml)
     {
-        for (QStringView documento : ListaDocumentos::ElementosDoTexto(texto, sigla)) {
-            TDoc *item = Add();
-            try {
-                ler(*item, documento.toString());
-            } catch (...) {
-                m_itens.pop_back();
-                throw;
-            }
-            if (gerar)
-                gerarXml(*item);
-        }
+        for (QStringView documento : ListaDocumentos::ElementosDoTexto(texto, sigla))
+            CarregarUm(documento, gerar, ler, gerarXml);
         return Count() > 0;
+    }
+
+    // One document appended, read and, with `gerar`, generated again; a document the
+    // reader refuses is taken out again and the error goes on.
+    template <typename Ler, typename GerarXml>
+    void CarregarUm(QStringView documento, bool gerar, Ler &ler, GerarXml &gerarXml)
+    {
+        TDoc *item = Add();
+        try {
+            ler(*item, documento.toString());
+        } catch (...) {
+            m_itens.pop_back();
+            throw;
+        }
+        if (gerar)
+            gerarXml(*item);
     }
 
     // Gives the file name to the documents from index `desde` on (those just loaded from it).

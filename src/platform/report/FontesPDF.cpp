@@ -1,5 +1,7 @@
 #include "platform/report/FontesPDF.h"
 
+#include <utility>
+
 #include <QFontDatabase>
 #include <QHash>
 #include <QMutex>
@@ -22,6 +24,18 @@ quint16 Le16(const QByteArray &b, qsizetype i)
 void Poe32(QByteArray &b, qsizetype i, quint32 v)
 {
     qToBigEndian<quint32>(v, reinterpret_cast<uchar *>(b.data()) + i);
+}
+
+// The largest power of two not above `n` (n >= 1) and its exponent: the binary-search
+// fields of a font's table directory and of its character map.
+std::pair<quint16, quint16> MaiorPotenciaDe2(quint16 n)
+{
+    quint16 potencia = 1, expoente = 0;
+    while (potencia * 2 <= n) {
+        potencia *= 2;
+        ++expoente;
+    }
+    return {potencia, expoente};
 }
 
 void Acrescenta16(QByteArray &b, quint16 v)
@@ -218,11 +232,7 @@ QByteArray TabelaMapa(const std::vector<std::pair<quint16, quint16>> &mapa)
             }
         }
     }
-    quint16 potencia = 1, expoente = 0;
-    while (potencia * 2 <= n) {
-        potencia *= 2;
-        ++expoente;
-    }
+    const auto [potencia, expoente] = MaiorPotenciaDe2(n);
     QByteArray sub;
     Acrescenta16(sub, 4);
     Acrescenta16(sub, 0); // length, below
@@ -306,11 +316,7 @@ QByteArray MontaGemea(const std::function<QByteArray(const char *tag)> &tabela, 
     std::sort(tabelas.begin(), tabelas.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 
     const quint16 n = quint16(tabelas.size());
-    quint16 potencia = 1, expoente = 0;
-    while (potencia * 2 <= n) {
-        potencia *= 2;
-        ++expoente;
-    }
+    const auto [potencia, expoente] = MaiorPotenciaDe2(n);
     QByteArray fonte;
     Acrescenta32(fonte, 0x00010000);
     Acrescenta16(fonte, n);

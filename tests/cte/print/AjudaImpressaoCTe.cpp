@@ -160,6 +160,25 @@ void ChavesNFe(cte::TCTe &c, int quantas)
         c.infCTeNorm.infDoc.infNFe.New()->chave = ChaveNFe(i);
 }
 
+void Inutilizacao(cte::TinutCTe &i)
+{
+    i.ID = QStringLiteral("ID41241122233300018157001000000010000000015");
+    i.tpAmb = TZIDeTipoAmbiente::taHomologacao;
+    cte::TRetInutCTe &a = i.RetInutCTe();
+    a.tpAmb = TZIDeTipoAmbiente::taProducao;
+    a.cUF = 41;
+    a.ano = 24;
+    a.mod = 57;
+    a.serie = 1;
+    a.nCTIni = 10;
+    a.nCTFin = 15;
+    a.cStat = 102;
+    a.xMotivo = QStringLiteral("Inutilizacao de numero homologado");
+    a.nProt = QStringLiteral("141240000077777");
+    a.dhRecbto = QDateTime(QDate(2024, 12, 14), QTime(11, 0, 1));
+    a.xJust = QStringLiteral("Numeracao pulada por falha do sistema emissor");
+}
+
 QString PdfDACTe(TZIDeCTeDACTeRL &dacte, TCTe &c, const QString &pasta, const QString &nome)
 {
     dacte.setNomeDocumento(pasta + QStringLiteral("/") + nome);

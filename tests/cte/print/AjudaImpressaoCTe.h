@@ -6,6 +6,7 @@
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
 #include "cte/print/ZIDeCTeDACTeRL.h"
+#include "cte/webservices/InutCTe.h"
 #include "platform/report/Documento.h"
 #include "testutil/ImpressaoQt.h"
 
@@ -65,6 +66,9 @@ QString Plano(const QString &texto);
 void Rodoviario(cte::TCTe &c, int nCT = 4567);
 // n NF-e keys numbered 1 to n carried.
 void ChavesNFe(cte::TCTe &c, int quantas);
+// A voiding of CT-e numbers 10 to 15, series 1, model 57, requested in
+// homologation and answered (102, protocol 141240000077777) in production.
+void Inutilizacao(cte::TinutCTe &i);
 
 // A DACTE layout built for the CT-e and laid out into `doc`, as the PDF gets it.
 template <class F>

@@ -9,6 +9,7 @@
 #include "cte/print/ZIDeCTeDACTeRLRetrato.h"
 #include "cte/print/ZIDeCTeDACTeRLRetratoA5.h"
 #include "cte/print/ZIDeCTeDAEventoRL.h"
+#include "cte/print/ZIDeCTeDAInutRL.h"
 
 #include <QTemporaryDir>
 
@@ -22,7 +23,7 @@ namespace {
 
 QString Largo(const QString &tag, int n) { return GeometriaImpressao::TextoLargo(tag, n); }
 
-enum class Leiaute { A4, A5, CartaCorrecao, Cancelamento };
+enum class Leiaute { A4, A5, CartaCorrecao, Cancelamento, Inutilizacao };
 
 struct Caso {
     const char *nome;
@@ -86,6 +87,7 @@ const Caso kCasos[] = {
     {"A5CTeOS", Leiaute::A5, true, false, 0},
     {"EventoCartaCorrecao", Leiaute::CartaCorrecao, false, false, 3},
     {"EventoCancelamento", Leiaute::Cancelamento, false, false, 1},
+    {"Inutilizacao", Leiaute::Inutilizacao, false, false, 1},
 };
 
 // The fullest event of the kind on the CT-e: twenty corrections of the largest
@@ -120,6 +122,19 @@ TInfEventoCollectionItem &EventoCheio(TZIDeCTe &componente, const TCTe &c, bool 
     return e;
 }
 
+// The fullest voiding: the widest range of the largest series, the longest
+// justification and the environment's longer caption.
+QStringList InutilizacaoCheia(TinutCTe &i)
+{
+    Inutilizacao(i);
+    TRetInutCTe &a = i.RetInutCTe();
+    a.serie = 999;
+    a.nCTIni = 999999990;
+    a.nCTFin = 999999999;
+    a.xJust = Largo(QStringLiteral("JUST"), 255);
+    return {a.xJust, QStringLiteral("999999990 a 999999999"), a.nProt, a.xMotivo};
+}
+
 class DACTeCheio : public ::testing::TestWithParam<Caso>
 {
 protected:
@@ -140,6 +155,14 @@ TEST_P(DACTeCheio, CadaTextoDentroDaFolhaEDoSeuQuadroSemSobreporEUmaVezSo)
     } else if (caso.leiaute == Leiaute::A5) {
         dacte.TamanhoPapel = TpcnTamanhoPapel::tpA5;
         auto f = Monta<TfrmDACTeRLRetratoA5>(c, dacte, doc);
+    } else if (caso.leiaute == Leiaute::Inutilizacao) {
+        TZIDeCTe componente;
+        valores = InutilizacaoCheia(componente.InutCTe());
+        TfrmCTeDAInutRLRetrato f;
+        f.fpDACTe = &dacte;
+        f.fpInutCTe = &componente.InutCTe();
+        f.Montar();
+        doc = f.RLCTeInut.prepara();
     } else {
         TZIDeCTe componente;
         QStringList doEvento;

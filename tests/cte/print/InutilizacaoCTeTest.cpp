@@ -24,22 +24,7 @@ protected:
         TZIDeDFeReport::setPastaPrograma(dir.path());
         dacte.setPathPDF(dir.path() + QStringLiteral("/pdf"));
         dacte.SetZIDeCTE(&componente);
-        TinutCTe &i = componente.InutCTe();
-        i.ID = QStringLiteral("ID41241122233300018157001000000010000000015");
-        i.tpAmb = TZIDeTipoAmbiente::taHomologacao;
-        TRetInutCTe &a = i.RetInutCTe();
-        a.tpAmb = TZIDeTipoAmbiente::taProducao;
-        a.cUF = 41;
-        a.ano = 24;
-        a.mod = 57;
-        a.serie = 1;
-        a.nCTIni = 10;
-        a.nCTFin = 15;
-        a.cStat = 102;
-        a.xMotivo = QStringLiteral("Inutilizacao de numero homologado");
-        a.nProt = QStringLiteral("141240000077777");
-        a.dhRecbto = QDateTime(QDate(2024, 12, 14), QTime(11, 0, 1));
-        a.xJust = QStringLiteral("Numeracao pulada por falha do sistema emissor");
+        Inutilizacao(componente.InutCTe());
     }
     void TearDown() override { TZIDeDFeReport::setPastaPrograma({}); }
     std::unique_ptr<TfrmCTeDAInutRLRetrato> Form()

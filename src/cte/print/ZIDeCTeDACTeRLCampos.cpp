@@ -402,6 +402,24 @@ void TCamposDACTe::Complemento() const
     Define(QStringLiteral("rlmComplChave2"), col[1].join(u'\n'));
 }
 
+void TCamposDACTe::RodoviarioOS(const QString &tituloFretamento, const QString &tituloPlaca) const
+{
+    const TCTe &x = c();
+    const TRodoOS &os = x.infCTeNorm.rodoOS;
+    const TPropOS &prop = os.veic.prop;
+    const bool proprietario = !prop.TAF.isEmpty() || !prop.NroRegEstadual.isEmpty();
+    Define(QStringLiteral("rllTituloRntrc"), tituloFretamento);
+    Define(QStringLiteral("rllRntrcEmpresa"), proprietario ? prop.TAF : os.TAF);
+    Define(QStringLiteral("rllTituloCIOT"), QStringLiteral("Nº DE REGISTRO ESTADUAL"));
+    Define(QStringLiteral("rllCIOT"), proprietario ? prop.NroRegEstadual : os.NroRegEstadual);
+    Define(QStringLiteral("rllTituloLotacaoCampo"), tituloPlaca);
+    Define(QStringLiteral("rllLotacao"), os.veic.placa);
+    Define(QStringLiteral("rllTituloDtPrev"), QStringLiteral("RENAVAM DO VEÍCULO"));
+    Define(QStringLiteral("rllDtPrevEntrega"), os.veic.RENAVAM);
+    Define(QStringLiteral("rllTituloMsgModal"), QStringLiteral("CNPJ/CPF"));
+    Define(QStringLiteral("rllMsgModal"), proprietario ? prop.CNPJCPF : x.emit.CNPJCPF);
+}
+
 void TCamposDACTe::RodoviarioLotacao() const
 {
     const TRodo &rodo = c().infCTeNorm.rodo;

@@ -101,6 +101,11 @@ public:
     void Complemento() const;
     // The road full-load data: vehicles, toll vouchers, the first driver and the seals.
     void RodoviarioLotacao() const;
+    // The road row of a CT-e OS: the charter licence and the state registration (the
+    // owner's when the vehicle is a third party's), the plate, the RENAVAM and the
+    // CNPJ/CPF the vehicle runs under; the licence's and the plate's captions are the
+    // layout's.
+    void RodoviarioOS(const QString &tituloFretamento, const QString &tituloPlaca) const;
     void Aereo() const;
     // The expected delivery date: from 3.00 the delivery group's; before, the road
     // group's when it has one, else the delivery group's. Empty when there is none.

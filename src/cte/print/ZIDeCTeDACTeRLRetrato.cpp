@@ -816,22 +816,10 @@ void TfrmDACTeRLRetrato::Privado::RodoviarioFracionado()
         if (!mod67())
             return true;
         // The CT-e OS: the vehicle and who owns it.
-        const TRodoOS &os = x.infCTeNorm.rodoOS;
-        const TPropOS &prop = os.veic.prop;
-        const bool proprietario = !prop.TAF.isEmpty() || !prop.NroRegEstadual.isEmpty();
         Mostra(QStringLiteral("rlsCIOT"), true);
         for (const QString &n : {QStringLiteral("RLDraw36"), QStringLiteral("RLDraw37"), QStringLiteral("RLDraw38")})
             Mostra(n, true);
-        Define(QStringLiteral("rllTituloRntrc"), QStringLiteral("TERMO AUTORIZAÇÃO DE FRETAMENTO"));
-        Define(QStringLiteral("rllRntrcEmpresa"), proprietario ? prop.TAF : os.TAF);
-        Define(QStringLiteral("rllTituloCIOT"), QStringLiteral("Nº DE REGISTRO ESTADUAL"));
-        Define(QStringLiteral("rllCIOT"), proprietario ? prop.NroRegEstadual : os.NroRegEstadual);
-        Define(QStringLiteral("rllTituloLotacaoCampo"), QStringLiteral("PLACA DO VEÍCULO"));
-        Define(QStringLiteral("rllLotacao"), os.veic.placa);
-        Define(QStringLiteral("rllTituloDtPrev"), QStringLiteral("RENAVAM DO VEÍCULO"));
-        Define(QStringLiteral("rllDtPrevEntrega"), os.veic.RENAVAM);
-        Define(QStringLiteral("rllTituloMsgModal"), QStringLiteral("CNPJ/CPF"));
-        Define(QStringLiteral("rllMsgModal"), proprietario ? prop.CNPJCPF : x.emit.CNPJCPF);
+        campos.RodoviarioOS(QStringLiteral("TERMO AUTORIZAÇÃO DE FRETAMENTO"), QStringLiteral("PLACA DO VEÍCULO"));
         // The value sits under its caption, where the CT-e's legislation note would start.
         if (Texto *v = T(QStringLiteral("rllMsgModal"))) {
             v->ret = QRectF(v->ret.left(), 3.4 + 3, v->ret.width(), 2.4);

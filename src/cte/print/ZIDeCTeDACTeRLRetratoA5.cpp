@@ -565,23 +565,9 @@ void TfrmDACTeRLRetratoA5::Privado::PreencherDados()
 
 void TfrmDACTeRLRetratoA5::Privado::RodoviarioOS()
 {
-    // The road row of a CT-e OS, as on the A4 DACTE: the charter licence and state
-    // registration (the owner's when the vehicle is a third party's), the vehicle and
-    // whose CNPJ/CPF it runs under.
-    const TCTe &x = c();
-    const TRodoOS &os = x.infCTeNorm.rodoOS;
-    const TPropOS &prop = os.veic.prop;
-    const bool proprietario = !prop.TAF.isEmpty() || !prop.NroRegEstadual.isEmpty();
-    Define(QStringLiteral("rllTituloRntrc"), QStringLiteral("TERMO AUTORIZ. FRETAMENTO"));
-    Define(QStringLiteral("rllRntrcEmpresa"), proprietario ? prop.TAF : os.TAF);
-    Define(QStringLiteral("rllTituloCIOT"), QStringLiteral("Nº DE REGISTRO ESTADUAL"));
-    Define(QStringLiteral("rllCIOT"), proprietario ? prop.NroRegEstadual : os.NroRegEstadual);
-    Define(QStringLiteral("rllTituloLotacaoCampo"), QStringLiteral("PLACA"));
-    Define(QStringLiteral("rllLotacao"), os.veic.placa);
-    Define(QStringLiteral("rllTituloDtPrev"), QStringLiteral("RENAVAM DO VEÍCULO"));
-    Define(QStringLiteral("rllDtPrevEntrega"), os.veic.RENAVAM);
+    // The road row of a CT-e OS, as on the A4 DACTE, its captions shortened.
+    campos.RodoviarioOS(QStringLiteral("TERMO AUTORIZ. FRETAMENTO"), QStringLiteral("PLACA"));
     Mostra(QStringLiteral("rllTituloMsgModal"), true);
-    Define(QStringLiteral("rllMsgModal"), proprietario ? prop.CNPJCPF : x.emit.CNPJCPF);
     if (Texto *v = campos.T(QStringLiteral("rllMsgModal"))) {
         v->quebraLinhas = false;
         v->ret = QRectF(v->ret.left(), 2.6, v->ret.width(), 2.6);

@@ -3,7 +3,7 @@
 #include "cte/print/ZIDeCTeDACTeRL.h"
 #include "cte/print/ZIDeCTeUtilImpressao.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
-#include "dfe/print/ZIDeBandasImpressao.h"
+#include "dfe/print/ZIDeEventoRL.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
 #include "platform/report/Colunas.h"
 
@@ -13,7 +13,6 @@
 namespace cte {
 
 using relatorio::Banda;
-using relatorio::Elemento;
 using relatorio::Texto;
 using relatorio::TipoBanda;
 using E = TZIDeTipoEvento;
@@ -22,15 +21,12 @@ namespace {
 
 constexpr double U(double px) { return TDFeReportFortes::PxParaMm(px); }
 constexpr double kMargemProjeto = 7;  // mm
-constexpr double kAlturaCampo = TDFeReportFortes::kAlturaCaixaEvento;
 const QString kFonteMemo = QStringLiteral("Lucida Console");
 
 QString Numero(int n) { return ImpressaoCTe::NumeroFormatado(n); }
 
 QString Ambiente(TZIDeTipoAmbiente a) { return TDFeReportFortes::AmbienteEvento(a == TZIDeTipoAmbiente::taProducao); }
 
-constexpr auto Campo = &TDFeReportFortes::CaixaEvento;
-constexpr auto Cabecalho = &TDFeReportFortes::CabecalhoEvento;
 
 // One party of the CT-e as the issuer and taker bands print it.
 struct Parte {
@@ -67,26 +63,15 @@ Parte Tomador(const TCTe &c)
     }
 }
 
-// The three rows of a party band; an empty party leaves every value empty.
-void BandaParte(Banda &b, double W, const QString &cabecalho, const QString &sufixo, const QString &rotuloDoc,
-                const Parte &p)
+// A party as its band prints it; an empty party leaves every value empty.
+ZIDeEventoRL::TParteEvento ParteImpressa(const QString &cabecalho, const QString &sufixo, const QString &rotuloDoc,
+                                         const Parte &p)
 {
     using namespace ImpressaoCTe;
-    Cabecalho(b, W, cabecalho, QStringLiteral("rllTitulo") + sufixo);
     const auto v = [&p](const QString &s) { return p.vazia ? QString() : s; };
-    double y = 4.5;
-    Campo(b, 0, y, W * 0.7, QStringLiteral("NOME / RAZÃO SOCIAL"), p.xNome, QStringLiteral("rllRazao") + sufixo);
-    Campo(b, W * 0.7, y, W * 0.3, rotuloDoc, v(FormatarCNPJouCPF(p.CNPJCPF)), QStringLiteral("rllCNPJ") + sufixo);
-    y += kAlturaCampo;
-    Campo(b, 0, y, W * 0.5, QStringLiteral("ENDEREÇO"), v(p.xLgr + QStringLiteral(", ") + p.nro),
-          QStringLiteral("rllEndereco") + sufixo);
-    Campo(b, W * 0.5, y, W * 0.3, QStringLiteral("BAIRRO"), p.xBairro, QStringLiteral("rllBairro") + sufixo);
-    Campo(b, W * 0.8, y, W * 0.2, QStringLiteral("CEP"), v(FormatarCEP(p.CEP)), QStringLiteral("rllCEP") + sufixo);
-    y += kAlturaCampo;
-    Campo(b, 0, y, W * 0.4, QStringLiteral("MUNICÍPIO"), v(p.xMun + QStringLiteral(" - ") + p.UF),
-          QStringLiteral("rllMunicipio") + sufixo);
-    Campo(b, W * 0.4, y, W * 0.3, QStringLiteral("FONE / FAX"), v(FormatarFone(p.fone)), QStringLiteral("rllFone") + sufixo);
-    Campo(b, W * 0.7, y, W * 0.3, QStringLiteral("INSCRIÇÃO ESTADUAL"), p.IE, QStringLiteral("rllInscEstadual") + sufixo);
+    return {cabecalho, sufixo, rotuloDoc, QStringLiteral("rllInscEstadual") + sufixo,
+            p.xNome, v(FormatarCNPJouCPF(p.CNPJCPF)), v(p.xLgr + QStringLiteral(", ") + p.nro), p.xBairro,
+            v(FormatarCEP(p.CEP)), v(p.xMun + QStringLiteral(" - ") + p.UF), v(FormatarFone(p.fone)), p.IE};
 }
 
 // The band title and memo lines of an event type's own text.
@@ -195,52 +180,6 @@ QString TfrmCTeDAEventoRL::AssuntoPDF() const
     return fpCTe ? ImpressaoCTe::DescricaoPDF(*fpCTe) : QString();
 }
 
-std::unique_ptr<TfrmCTeDAEventoRL> TfrmCTeDAEventoRL::Cria(const Fabrica &fabrica, TZIDeCTeDACTeRL &dacte,
-                                                           const TInfEventoCollectionItem &evento, const TCTe *cte,
-                                                           bool margens)
-{
-    std::unique_ptr<TfrmCTeDAEventoRL> f = fabrica();
-    f->fpDACTe = &dacte;
-    f->fpEventoCTe = &evento;
-    f->fpCTe = cte;
-    f->Montar();
-    if (dacte.AlterarEscalaPadrao)
-        f->RLCTeEvento.escala(ImpressaoCTe::FatorEscala(dacte));
-    if (margens)
-        TDFeReportFortes::AplicarMargens(f->RLCTeEvento, dacte);
-    return f;
-}
-
-void TfrmCTeDAEventoRL::Imprimir(const Fabrica &fabrica, TZIDeCTeDACTeRL &dacte, const TInfEventoCollectionItem &evento,
-                                 const TCTe *cte)
-{
-    auto f = Cria(fabrica, dacte, evento, cte, true);
-    TDFeReportFortes::Imprime(dacte, f->RLCTeEvento.prepara(), f->RLCTeEvento.tituloDocumento);
-}
-
-void TfrmCTeDAEventoRL::SalvarPDF(const Fabrica &fabrica, TZIDeCTeDACTeRL &dacte, const TInfEventoCollectionItem &evento,
-                                  const TCTe *cte, const QString &arquivo)
-{
-    const QString nome = TDFeReportFortes::PrepararFiltroPDF(dacte, arquivo);
-    auto f = Cria(fabrica, dacte, evento, cte, true);
-    TDFeReportFortes::GravaPDF(f->RLCTeEvento.prepara(), f->TituloPDF(), nullptr, nome, f->AssuntoPDF());
-}
-
-void TfrmCTeDAEventoRL::SalvarPDF(const Fabrica &fabrica, TZIDeCTeDACTeRL &dacte, const std::vector<Par> &eventos,
-                                  QIODevice *stream)
-{
-    if (eventos.empty())
-        return;
-    std::vector<std::unique_ptr<TfrmCTeDAEventoRL>> formularios;
-    relatorio::Composicao documento;
-    for (const Par &p : eventos) {
-        formularios.push_back(Cria(fabrica, dacte, *p.first, p.second, false));
-        documento.adiciona(formularios.back()->RLCTeEvento, true);
-    }
-    const TfrmCTeDAEventoRL &primeiro = *formularios.front();
-    TDFeReportFortes::GravaPDF(documento.prepara(), primeiro.TituloPDF(), stream, {}, primeiro.AssuntoPDF());
-}
-
 // ---------------------------------------------------------------- portrait layout
 
 TfrmCTeDAEventoRLRetrato::TfrmCTeDAEventoRLRetrato()
@@ -269,16 +208,6 @@ std::vector<Banda *> TfrmCTeDAEventoRLRetrato::Bandas() const
 {
     return {rlb_01_Titulo, rlb_02_Documento, rlb_03_Emitente, rlb_04_Tomador, rlb_05_Evento,
             rlb_06_Condicoes, rlb_07_Correcao, rlb_08_HeaderItens, RLb_09_Itens, rlb_10_Sistema};
-}
-
-Elemento *TfrmCTeDAEventoRLRetrato::Controle(const QString &nome) const
-{
-    return ZIDeBandasImpressao::Elemento(Bandas(), nome);
-}
-
-Texto *TfrmCTeDAEventoRLRetrato::Rotulo(const QString &nome) const
-{
-    return ZIDeBandasImpressao::Rotulo(Bandas(), nome);
 }
 
 QString TfrmCTeDAEventoRLRetrato::TituloEvento(TZIDeTipoEvento tipo)
@@ -330,19 +259,11 @@ void TfrmCTeDAEventoRLRetrato::Montar()
     const bool comCondicoes = TipoComCondicoes(ev.tpEvento);
 
     // Title: the event type and the two fixed lines, in a frame.
-    Banda &t = *rlb_01_Titulo;
-    t.altura = U(73);
-    t.retangulo(QRectF(0, 0, W, U(73) - 1.5));
-    Texto &titulo = t.rotulo(QRectF(0, 2, W, 6), TituloEvento(ev.tpEvento));
-    titulo.tamanho(12).negrito().alinha(Qt::AlignCenter);
-    titulo.nome = QStringLiteral("rllTituloEvento");
-    Texto &l1 = t.rotulo(QRectF(0, 9, W, 4),
-                         QStringLiteral("Não possui valor fiscal, simples representação do evento indicado abaixo."));
-    l1.tamanho(8).alinha(Qt::AlignCenter);
-    l1.nome = QStringLiteral("rllLinha1");
-    Texto &l2 = t.rotulo(QRectF(0, 13, W, 4), QStringLiteral("CONSULTE A AUTENTICIDADE DO EVENTO NO SITE DA SEFAZ AUTORIZADORA."));
-    l2.tamanho(8).alinha(Qt::AlignCenter);
-    l2.nome = QStringLiteral("rllLinha2");
+    ZIDeEventoRL::BandaTitulo(
+        *rlb_01_Titulo, W,
+        {TituloEvento(ev.tpEvento),
+         QStringLiteral("Não possui valor fiscal, simples representação do evento indicado abaixo."),
+         QStringLiteral("CONSULTE A AUTENTICIDADE DO EVENTO NO SITE DA SEFAZ AUTORIZADORA.")});
 
     // The CT-e: identification, key and its bar code.
     Banda &d = *rlb_02_Documento;
@@ -351,20 +272,11 @@ void TfrmCTeDAEventoRLRetrato::Montar()
     if (fpCTe) {
         const TCTe &cte = *fpCTe;
         const QString chave = ZIDeDFeUtil::CaracteresChave(cte.infCte.Id);
-        Cabecalho(d, W, QStringLiteral("CONHECIMENTO DE TRANSPORTE ELETRÔNICO - CT-e"), QStringLiteral("rllTituloCTe"));
-        const double L = W - 82;
-        double y = 4.5;
-        Campo(d, 0, y, L * 0.15, QStringLiteral("MODELO"), QString::number(cte.ide.mod), QStringLiteral("rllModelo"));
-        Campo(d, L * 0.15, y, L * 0.15, QStringLiteral("SÉRIE"), QString::number(cte.ide.serie), QStringLiteral("rllSerie"));
-        Campo(d, L * 0.3, y, L * 0.3, QStringLiteral("NÚMERO"), Numero(cte.ide.nCT), QStringLiteral("rllNumCTe"));
-        Campo(d, L * 0.6, y, L * 0.4, QStringLiteral("DATA E HORA DE EMISSÃO"), FormatarDataHora(cte.ide.dhEmi),
-              QStringLiteral("rllEmissao"));
-        y += kAlturaCampo;
-        Campo(d, 0, y, L, QStringLiteral("Chave de acesso"), FormatarChave(chave), QStringLiteral("rllChave"));
-        d.retangulo(QRectF(L + 1, 4.5, W - L - 1, 2 * kAlturaCampo));
-        relatorio::CodigoBarras &barras =
-            d.codigoBarras(QRectF(L + 3, 5.5, W - L - 5, 2 * kAlturaCampo - 2), relatorio::TipoCodigo::Code128, chave);
-        barras.nome = QStringLiteral("rliBarCode");
+        ZIDeEventoRL::BandaDocumento(d, W,
+                                     {QStringLiteral("CONHECIMENTO DE TRANSPORTE ELETRÔNICO - CT-e"),
+                                      QStringLiteral("rllTituloCTe"), QString::number(cte.ide.mod),
+                                      QString::number(cte.ide.serie), Numero(cte.ide.nCT), QStringLiteral("rllNumCTe"),
+                                      FormatarDataHora(cte.ide.dhEmi), FormatarChave(chave), chave});
     }
 
     // Issuer and taker.
@@ -374,10 +286,14 @@ void TfrmCTeDAEventoRLRetrato::Montar()
     rlb_04_Tomador->visivel = fpCTe != nullptr;
     if (fpCTe) {
         const TCTe &cte = *fpCTe;
-        BandaParte(*rlb_03_Emitente, W, QStringLiteral("EMITENTE"), QStringLiteral("Emitente"), QStringLiteral("CNPJ"),
-                   ParteDe(cte.emit.xNome, cte.emit.CNPJCPF, cte.emit.enderEmit, cte.emit.enderEmit.fone, cte.emit.IE));
-        BandaParte(*rlb_04_Tomador, W, QStringLiteral("TOMADOR DO SERVIÇO"), QStringLiteral("Tomador"),
-                   QStringLiteral("CNPJ / CPF"), Tomador(cte));
+        ZIDeEventoRL::BandaParte(
+            *rlb_03_Emitente, W,
+            ParteImpressa(QStringLiteral("EMITENTE"), QStringLiteral("Emitente"), QStringLiteral("CNPJ"),
+                          ParteDe(cte.emit.xNome, cte.emit.CNPJCPF, cte.emit.enderEmit, cte.emit.enderEmit.fone,
+                                  cte.emit.IE)));
+        ZIDeEventoRL::BandaParte(*rlb_04_Tomador, W,
+                                 ParteImpressa(QStringLiteral("TOMADOR DO SERVIÇO"), QStringLiteral("Tomador"),
+                                               QStringLiteral("CNPJ / CPF"), Tomador(cte)));
     }
     relatorio::Imagem &marca = rlb_04_Tomador->imagem(QRectF(0, 0, W, U(120)), QImage(), relatorio::ModoImagem::Escala);
     marca.nome = QStringLiteral("rliMarcaDagua1");
@@ -401,25 +317,17 @@ void TfrmCTeDAEventoRLRetrato::Montar()
     Banda &k = *rlb_06_Condicoes;
     k.altura = U(137);
     k.visivel = comCondicoes || homologacao;
-    Texto &banner = k.rotulo(QRectF(0, 0.5, W, 8), QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"));
-    banner.tamanho(16).negrito().alinha(Qt::AlignCenter);
-    banner.cor = QColor(0x80, 0x80, 0x80);
-    banner.nome = QStringLiteral("rllHomologacao");
-    banner.visivel = homologacao;
     const Condicoes cond = comCondicoes ? CondicoesDoEvento(ev) : Condicoes{QStringLiteral("CONDICÕES DE USO"), {}};
-    Texto &tituloCond = k.rotulo(QRectF(0, 9, W, 3.6), cond.titulo);
-    tituloCond.tamanho(7.5).negrito();
-    tituloCond.nome = QStringLiteral("rllTituloCondicoes");
-    Texto &memo = k.memo(QRectF(0.5, 13, W - 1, 4), cond.linhas.join(QLatin1Char('\n')));
-    memo.familia(kFonteMemo).tamanho(6);
-    memo.nome = QStringLiteral("rlmCondicoes");
-    memo.visivel = comCondicoes;
+    ZIDeEventoRL::BandaTexto(k, W,
+                             {QStringLiteral("rllHomologacao"), cond.titulo, QStringLiteral("rllTituloCondicoes"),
+                              QStringLiteral("rlmCondicoes"), kFonteMemo, 6, cond.linhas, homologacao, true,
+                              comCondicoes});
 
     // The corrections of a correction letter.
     Banda &co = *rlb_07_Correcao;
     co.altura = U(352);
     co.visivel = ev.tpEvento == E::teCCe;
-    Cabecalho(co, W, QStringLiteral("CORREÇÃO"), QStringLiteral("rllTituloCorrecao"));
+    TDFeReportFortes::CabecalhoEvento(co, W, QStringLiteral("CORREÇÃO"), QStringLiteral("rllTituloCorrecao"));
     QStringList itens, grupos, campos, valores;
     for (const TInfCorrecaoCollectionItem *i : ev.detEvento.infCorrecao) {
         itens << QString::number(i->nroItemAlterado);

@@ -2,7 +2,7 @@
 
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
-#include "dfe/print/ZIDeBandasImpressao.h"
+#include "dfe/print/ZIDeEventoRL.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
 #include "mdfe/print/ZIDeMDFeDAMDFeRL.h"
 
@@ -11,8 +11,6 @@
 namespace mdfe {
 
 using relatorio::Banda;
-using relatorio::Elemento;
-using relatorio::Texto;
 using relatorio::TipoBanda;
 using E = TZIDeTipoEvento;
 
@@ -20,14 +18,11 @@ namespace {
 
 constexpr double U(double px) { return TDFeReportFortes::PxParaMm(px); }
 constexpr double kMargemProjeto = 7; // mm
-constexpr double kAlturaCampo = TDFeReportFortes::kAlturaCaixaEvento;
 
 QString DataHora(const QDateTime &d) { return ZIDeUtilImpressao::FormatDateTimeBr(d); }
 
 QString Ambiente(TZIDeTipoAmbiente a) { return TDFeReportFortes::AmbienteEvento(a == TZIDeTipoAmbiente::taProducao); }
 
-constexpr auto Campo = &TDFeReportFortes::CaixaEvento;
-constexpr auto Cabecalho = &TDFeReportFortes::CabecalhoEvento;
 
 } // namespace
 
@@ -57,46 +52,14 @@ QString TfrmMDFeDAEventoRL::AssuntoPDF() const
              fpEventoMDFe->InfEvento.CNPJ);
 }
 
-std::unique_ptr<TfrmMDFeDAEventoRL> TfrmMDFeDAEventoRL::Cria(TZIDeMDFeDAMDFeRL &damdfe,
-                                                             const TInfEventoCollectionItem &evento, const TMDFe *mdfe)
+TfrmMDFeDAEventoRL::Fabrica TfrmMDFeDAEventoRL::Layout()
 {
-    auto f = std::make_unique<TfrmMDFeDAEventoRLRetrato>();
-    f->fpDAMDFe = &damdfe;
-    f->fpEventoMDFe = &evento;
-    f->fpMDFe = mdfe;
-    f->Montar();
-    if (damdfe.AlterarEscalaPadrao)
-        f->RLMDFeEvento.escala(TDFeReportFortes::FatorEscala(damdfe));
-    TDFeReportFortes::AplicarMargens(f->RLMDFeEvento, damdfe);
-    return f;
+    return [] { return std::make_unique<TfrmMDFeDAEventoRLRetrato>(); };
 }
 
-void TfrmMDFeDAEventoRL::Imprimir(TZIDeMDFeDAMDFeRL &damdfe, const TInfEventoCollectionItem &evento, const TMDFe *mdfe)
+void TfrmMDFeDAEventoRL::Compor(bool)
 {
-    auto f = Cria(damdfe, evento, mdfe);
-    TDFeReportFortes::Imprime(damdfe, f->RLMDFeEvento.prepara(), f->RLMDFeEvento.tituloDocumento);
-}
-
-void TfrmMDFeDAEventoRL::SalvarPDF(TZIDeMDFeDAMDFeRL &damdfe, const TInfEventoCollectionItem &evento,
-                                   const TMDFe *mdfe, const QString &arquivo)
-{
-    const QString nome = TDFeReportFortes::PrepararFiltroPDF(damdfe, arquivo);
-    auto f = Cria(damdfe, evento, mdfe);
-    TDFeReportFortes::GravaPDF(f->RLMDFeEvento.prepara(), f->TituloPDF(), nullptr, nome, f->AssuntoPDF());
-}
-
-void TfrmMDFeDAEventoRL::SalvarPDF(TZIDeMDFeDAMDFeRL &damdfe, const std::vector<Par> &eventos, QIODevice *stream)
-{
-    if (eventos.empty())
-        return;
-    std::vector<std::unique_ptr<TfrmMDFeDAEventoRL>> formularios;
-    relatorio::Composicao documento;
-    for (const Par &p : eventos) {
-        formularios.push_back(Cria(damdfe, *p.first, p.second));
-        documento.adiciona(formularios.back()->RLMDFeEvento, true);
-    }
-    const TfrmMDFeDAEventoRL &primeiro = *formularios.front();
-    TDFeReportFortes::GravaPDF(documento.prepara(), primeiro.TituloPDF(), stream, {}, primeiro.AssuntoPDF());
+    TZIDeEventoRL::Compor(false);
 }
 
 // ---------------------------------------------------------------- portrait layout
@@ -120,16 +83,6 @@ std::vector<Banda *> TfrmMDFeDAEventoRLRetrato::Bandas() const
 {
     return {rlb_01_Titulo,    rlb_02_Documento, rlb_03_Emitente, rlb_04_Tomador, rlb_05_Evento,
             rlb_06_Descricao, rlb_07_Correcao,  rlb_09_Itens,    rlb_10_Sistema, rlb_08_HeaderItens};
-}
-
-Elemento *TfrmMDFeDAEventoRLRetrato::Controle(const QString &nome) const
-{
-    return ZIDeBandasImpressao::Elemento(Bandas(), nome);
-}
-
-Texto *TfrmMDFeDAEventoRLRetrato::Rotulo(const QString &nome) const
-{
-    return ZIDeBandasImpressao::Rotulo(Bandas(), nome);
 }
 
 QStringList TfrmMDFeDAEventoRLRetrato::LinhasTitulo(TZIDeTipoEvento tipo)
@@ -232,18 +185,7 @@ void TfrmMDFeDAEventoRLRetrato::Montar()
         linhas = QStringList{QStringLiteral("EVENTO"),
                              QStringLiteral("Não possui valor fiscal, simples representação do evento indicado abaixo."),
                              QStringLiteral("CONSULTE A AUTENTICIDADE DO EVENTO NO SITE DA SEFAZ AUTORIZADORA.")};
-    Banda &t = *rlb_01_Titulo;
-    t.altura = U(73);
-    t.retangulo(QRectF(0, 0, W, U(73) - 1.5));
-    Texto &titulo = t.rotulo(QRectF(0, 2, W, 6), linhas.at(0));
-    titulo.tamanho(12).negrito().alinha(Qt::AlignCenter);
-    titulo.nome = QStringLiteral("rllTituloEvento");
-    Texto &l1 = t.rotulo(QRectF(0, 9, W, 4), linhas.at(1));
-    l1.tamanho(8).alinha(Qt::AlignCenter);
-    l1.nome = QStringLiteral("rllLinha1");
-    Texto &l2 = t.rotulo(QRectF(0, 13, W, 4), linhas.at(2));
-    l2.tamanho(8).alinha(Qt::AlignCenter);
-    l2.nome = QStringLiteral("rllLinha2");
+    ZIDeEventoRL::BandaTitulo(*rlb_01_Titulo, W, linhas);
 
     // The manifest: identification, key and its bar code.
     Banda &d = *rlb_02_Documento;
@@ -252,21 +194,11 @@ void TfrmMDFeDAEventoRLRetrato::Montar()
     if (fpMDFe) {
         const TMDFe &m = *fpMDFe;
         const QString chave = ZIDeDFeUtil::CaracteresChave(m.infMDFe.Id);
-        Cabecalho(d, W, QStringLiteral("MANIFESTO ELETRÔNICO DE DOCUMENTOS FISCAIS- MDF-e"), QStringLiteral("rllTituloMDFe"));
-        const double L = W - 82;
-        double y = 4.5;
-        Campo(d, 0, y, L * 0.15, QStringLiteral("MODELO"), m.ide.mod, QStringLiteral("rllModelo"));
-        Campo(d, L * 0.15, y, L * 0.15, QStringLiteral("SÉRIE"), QString::number(m.ide.serie), QStringLiteral("rllSerie"));
-        Campo(d, L * 0.3, y, L * 0.3, QStringLiteral("NÚMERO"), ZIDeDFeUtil::FormatarNumeroDocumento(m.ide.nMDF),
-              QStringLiteral("rllNumMDFe"));
-        Campo(d, L * 0.6, y, L * 0.4, QStringLiteral("DATA E HORA DE EMISSÃO"), DataHora(m.ide.dhEmi),
-              QStringLiteral("rllEmissao"));
-        y += kAlturaCampo;
-        Campo(d, 0, y, L, QStringLiteral("Chave de acesso"), ZIDeDFeUtil::FormatarChaveAcesso(chave),
-              QStringLiteral("rllChave"));
-        d.retangulo(QRectF(L + 1, 4.5, W - L - 1, 2 * kAlturaCampo));
-        d.codigoBarras(QRectF(L + 3, 5.5, W - L - 5, 2 * kAlturaCampo - 2), relatorio::TipoCodigo::Code128, chave)
-            .nome = QStringLiteral("rliBarCode");
+        ZIDeEventoRL::BandaDocumento(
+            d, W,
+            {QStringLiteral("MANIFESTO ELETRÔNICO DE DOCUMENTOS FISCAIS- MDF-e"), QStringLiteral("rllTituloMDFe"),
+             m.ide.mod, QString::number(m.ide.serie), ZIDeDFeUtil::FormatarNumeroDocumento(m.ide.nMDF),
+             QStringLiteral("rllNumMDFe"), DataHora(m.ide.dhEmi), ZIDeDFeUtil::FormatarChaveAcesso(chave), chave});
     }
 
     // The issuer.
@@ -276,22 +208,12 @@ void TfrmMDFeDAEventoRLRetrato::Montar()
     if (fpMDFe) {
         const Temit &e = fpMDFe->emit;
         using namespace ZIDeUtilImpressao;
-        Cabecalho(em, W, QStringLiteral("EMITENTE"), QStringLiteral("rllTituloEmitente"));
-        double y = 4.5;
-        Campo(em, 0, y, W * 0.7, QStringLiteral("NOME / RAZÃO SOCIAL"), e.xNome, QStringLiteral("rllRazaoEmitente"));
-        Campo(em, W * 0.7, y, W * 0.3, QStringLiteral("CNPJ"), FormatarCNPJouCPF(e.CNPJCPF),
-              QStringLiteral("rllCNPJEmitente"));
-        y += kAlturaCampo;
-        Campo(em, 0, y, W * 0.5, QStringLiteral("ENDEREÇO"), e.enderEmit.xLgr + QStringLiteral(", ") + e.enderEmit.nro,
-              QStringLiteral("rllEnderecoEmitente"));
-        Campo(em, W * 0.5, y, W * 0.3, QStringLiteral("BAIRRO"), e.enderEmit.xBairro, QStringLiteral("rllBairroEmitente"));
-        Campo(em, W * 0.8, y, W * 0.2, QStringLiteral("CEP"), FormatarCEP(e.enderEmit.CEP), QStringLiteral("rllCEPEmitente"));
-        y += kAlturaCampo;
-        Campo(em, 0, y, W * 0.4, QStringLiteral("MUNICÍPIO"), e.enderEmit.xMun + QStringLiteral(" - ") + e.enderEmit.UF,
-              QStringLiteral("rllMunicipioEmitente"));
-        Campo(em, W * 0.4, y, W * 0.3, QStringLiteral("FONE / FAX"), FormatarFone(e.enderEmit.fone),
-              QStringLiteral("rllFoneEmitente"));
-        Campo(em, W * 0.7, y, W * 0.3, QStringLiteral("INSCRIÇÃO ESTADUAL"), e.IE, QStringLiteral("rllInscEstEmitente"));
+        ZIDeEventoRL::BandaParte(
+            em, W,
+            {QStringLiteral("EMITENTE"), QStringLiteral("Emitente"), QStringLiteral("CNPJ"),
+             QStringLiteral("rllInscEstEmitente"), e.xNome, FormatarCNPJouCPF(e.CNPJCPF),
+             e.enderEmit.xLgr + QStringLiteral(", ") + e.enderEmit.nro, e.enderEmit.xBairro, FormatarCEP(e.enderEmit.CEP),
+             e.enderEmit.xMun + QStringLiteral(" - ") + e.enderEmit.UF, FormatarFone(e.enderEmit.fone), e.IE});
     }
 
     // The taker band of the design never prints on an MDF-e event.
@@ -310,19 +232,11 @@ void TfrmMDFeDAEventoRLRetrato::Montar()
     Banda &k = *rlb_06_Descricao;
     k.altura = U(112);
     k.visivel = comDescricao || homologacao;
-    Texto &banner = k.rotulo(QRectF(0, 0.5, W, 8), QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"));
-    banner.tamanho(16).negrito().alinha(Qt::AlignCenter);
-    banner.cor = QColor(0x80, 0x80, 0x80);
-    banner.nome = QStringLiteral("rllMsgTeste");
-    banner.visivel = homologacao;
-    Texto &tituloDesc = k.rotulo(QRectF(0, 9, W, 3.6), QStringLiteral("DESCRIÇÃO"));
-    tituloDesc.tamanho(7.5).negrito();
-    tituloDesc.nome = QStringLiteral("rllTituloDescricao");
-    tituloDesc.visivel = comDescricao;
-    Texto &memo = k.memo(QRectF(0.5, 13, W - 1, 4), LinhasDescricao(ev).join(QLatin1Char('\n')));
-    memo.familia(QStringLiteral("Courier New")).tamanho(8);
-    memo.nome = QStringLiteral("rlmDescricao");
-    memo.visivel = comDescricao;
+    ZIDeEventoRL::BandaTexto(k, W,
+                             {QStringLiteral("rllMsgTeste"), QStringLiteral("DESCRIÇÃO"),
+                              QStringLiteral("rllTituloDescricao"), QStringLiteral("rlmDescricao"),
+                              QStringLiteral("Courier New"), 8, LinhasDescricao(ev), homologacao, comDescricao,
+                              comDescricao});
 
     // The correction band of the design never prints on an MDF-e event.
     rlb_07_Correcao->altura = U(360);

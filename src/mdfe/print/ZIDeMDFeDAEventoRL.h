@@ -4,58 +4,50 @@
 // refers to with its issuer (when the manifest is known), the event and the
 // authority's answer, a text that depends on the event type, and the printing
 // moment. It has no fiscal value.
+#include "dfe/print/ZIDeEventoRL.h"
 #include "mdfe/events/EventoMDFe.h"
 #include "mdfe/model/MDFeClasses.h"
 #include "platform/report/Relatorio.h"
 
-#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace mdfe {
 
 class TZIDeMDFeDAMDFeRL;
 
-class TfrmMDFeDAEventoRL
+class TfrmMDFeDAEventoRL : public TZIDeEventoRL<TZIDeMDFeDAMDFeRL, TInfEventoCollectionItem, TMDFe>
 {
 public:
     TfrmMDFeDAEventoRL();
-    virtual ~TfrmMDFeDAEventoRL();
-    TfrmMDFeDAEventoRL(const TfrmMDFeDAEventoRL &) = delete;
-    TfrmMDFeDAEventoRL &operator=(const TfrmMDFeDAEventoRL &) = delete;
+    ~TfrmMDFeDAEventoRL() override;
 
-    // A4 portrait, 7 mm margins by design.
-    relatorio::Relatorio RLMDFeEvento;
-    TZIDeMDFeDAMDFeRL *fpDAMDFe = nullptr;
-    const TMDFe *fpMDFe = nullptr; // may be null
-    const TInfEventoCollectionItem *fpEventoMDFe = nullptr;
+    // A4 portrait, 7 mm margins by design. The family's names of the base's parts.
+    relatorio::Relatorio &RLMDFeEvento = RLEvento;
+    TZIDeMDFeDAMDFeRL *&fpDAMDFe = fpConfig;
+    const TMDFe *&fpMDFe = fpDocumento; // may be null
+    const TInfEventoCollectionItem *&fpEventoMDFe = fpItem;
 
     // The items table the detail band is bound to: opened empty and never filled.
     relatorio::FonteTabela &TabelaItens() { return m_tabela; }
 
-    virtual void Montar() = 0;
-
     // "DAMDFe EVENTO - MDFe " + the answer's chMDFe.
-    QString TituloPDF() const;
+    QString TituloPDF() const override;
     // "Número: " + the answer's nSeqEvento as 000.000.000 + "; Data de emissão: " +
     // its dhRegEvento as dd/mm/yyyy + "; CNPJ: " + the event's CNPJ.
-    QString AssuntoPDF() const;
+    QString AssuntoPDF() const override;
 
-    using Par = std::pair<const TInfEventoCollectionItem *, const TMDFe *>;
-    static void Imprimir(TZIDeMDFeDAMDFeRL &damdfe, const TInfEventoCollectionItem &evento, const TMDFe *mdfe);
-    static void SalvarPDF(TZIDeMDFeDAMDFeRL &damdfe, const TInfEventoCollectionItem &evento, const TMDFe *mdfe,
-                          const QString &arquivo);
-    // The events of the list, each with its manifest (or none), in order, as one PDF
-    // in the stream; title and subject are the first one's.
-    static void SalvarPDF(TZIDeMDFeDAMDFeRL &damdfe, const std::vector<Par> &eventos, QIODevice *stream);
+    // The one layout of the MDF-e events.
+    static Fabrica Layout();
+
+protected:
+    // The settings' margins apply to the pages of a list too.
+    void Compor(bool emLista) override;
 
 private:
-    static std::unique_ptr<TfrmMDFeDAEventoRL> Cria(TZIDeMDFeDAMDFeRL &damdfe, const TInfEventoCollectionItem &evento,
-                                                    const TMDFe *mdfe);
     relatorio::FonteTabela m_tabela;
 };
 
@@ -76,9 +68,6 @@ public:
     relatorio::Banda *rlb_10_Sistema = nullptr;     // column footers
     relatorio::Banda *rlb_08_HeaderItens = nullptr;
 
-    relatorio::Elemento *Controle(const QString &nome) const;
-    relatorio::Texto *Rotulo(const QString &nome) const;
-
     // The three title lines of an event type; empty for a type without its own.
     static QStringList LinhasTitulo(TZIDeTipoEvento tipo);
     // The event band's title of the type; empty for a type without its own.
@@ -87,9 +76,7 @@ public:
     static bool TipoComDescricao(TZIDeTipoEvento tipo);
     // The description memo's lines of the event.
     static QStringList LinhasDescricao(const TInfEvento &evento);
-
-private:
-    std::vector<relatorio::Banda *> Bandas() const;
+    std::vector<relatorio::Banda *> Bandas() const override;
 };
 
 } // namespace mdfe

@@ -82,7 +82,7 @@ void TZIDeMDFeDAMDFeRL::ImprimirEVENTO(TMDFe *mdfe)
 {
     TZIDeMDFe &c = Componente();
     for (const TInfEventoCollectionItem *ev : c.EventoMDFe().Evento)
-        TfrmMDFeDAEventoRL::Imprimir(*this, *ev, mdfe ? mdfe : ManifestoDoEvento(*ev));
+        TfrmMDFeDAEventoRL::Imprimir(TfrmMDFeDAEventoRL::Layout(), *this, *ev, mdfe ? mdfe : ManifestoDoEvento(*ev));
 }
 
 void TZIDeMDFeDAMDFeRL::ImprimirEVENTOPDF(TMDFe *mdfe)
@@ -95,7 +95,8 @@ void TZIDeMDFeDAMDFeRL::ImprimirEVENTOPDF(TMDFe *mdfe)
     for (const TInfEventoCollectionItem *ev : c.EventoMDFe().Evento) {
         const QString id = Digitos(ev->InfEvento.Id);
         const QString nome = NomeArquivoPDF(id + QStringLiteral("-procEventoMDFe.pdf"), varios, id);
-        TfrmMDFeDAEventoRL::SalvarPDF(*this, *ev, porChave ? ManifestoDoEvento(*ev) : mdfe, nome);
+        TfrmMDFeDAEventoRL::SalvarPDF(TfrmMDFeDAEventoRL::Layout(), *this, *ev,
+                                      porChave ? ManifestoDoEvento(*ev) : mdfe, nome);
         nomes << nome;
         setArquivoPDF(nomes.join(QStringLiteral("\r\n")));
     }
@@ -122,7 +123,7 @@ void TZIDeMDFeDAMDFeRL::ImprimirEVENTOPDF(QIODevice *stream, TMDFe *mdfe)
         for (const TInfEventoCollectionItem *ev : eventos)
             pares.emplace_back(ev, ManifestoDoEvento(*ev));
     }
-    TfrmMDFeDAEventoRL::SalvarPDF(*this, pares, stream);
+    TfrmMDFeDAEventoRL::SalvarPDF(TfrmMDFeDAEventoRL::Layout(), *this, pares, stream);
 }
 
 } // namespace mdfe

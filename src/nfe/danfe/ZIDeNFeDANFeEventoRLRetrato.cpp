@@ -2,7 +2,6 @@
 
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
-#include "dfe/print/ZIDeBandasImpressao.h"
 #include "nfe/danfe/ZIDeDANFCeComum.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
 #include "platform/report/Colunas.h"
@@ -63,13 +62,11 @@ void TfrlDANFeEventoRLRetrato::Registrar()
     TZIDeNFeDANFeRL::RegistrarLayoutEvento([] { return std::make_unique<TfrlDANFeEventoRLRetrato>(); });
 }
 
-Elemento *TfrlDANFeEventoRLRetrato::Controle(const QString &nome) const
+std::vector<Banda *> TfrlDANFeEventoRLRetrato::Bandas() const
 {
     auto &r = const_cast<Relatorio &>(RLEvento);
-    return ZIDeBandasImpressao::Elemento({&r.titulo(), &r.cabecalhoPagina(), &r.resumo(), &r.rodapePagina()}, nome);
+    return {&r.titulo(), &r.cabecalhoPagina(), &r.resumo(), &r.rodapePagina()};
 }
-
-Texto *TfrlDANFeEventoRLRetrato::Rotulo(const QString &nome) const { return dynamic_cast<Texto *>(Controle(nome)); }
 
 void TfrlDANFeEventoRLRetrato::Montar()
 {

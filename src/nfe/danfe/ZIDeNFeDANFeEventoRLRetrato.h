@@ -16,7 +16,6 @@ public:
     // Registers this layout as the event printout.
     static void Registrar();
 
-    // The element of that name in any band, or null.
-    relatorio::Elemento *Controle(const QString &nome) const;
-    relatorio::Texto *Rotulo(const QString &nome) const;
+    // The title, page header, summary and page footer.
+    std::vector<relatorio::Banda *> Bandas() const override;
 };

@@ -60,23 +60,6 @@ TfrlDANFeEventoRL::Fabrica &LayoutEvento()
     return f;
 }
 
-std::unique_ptr<TfrlDANFeEventoRL> CriaEvento(const TfrlDANFeEventoRL::Fabrica &fabrica, TZIDeNFeDANFeRL &danfe,
-                                              const NFeEvento::TInfEventoCollectionItem &evento, const TNFe *nfe)
-{
-    std::unique_ptr<TfrlDANFeEventoRL> f = fabrica();
-    f->fpDANFe = &danfe;
-    f->fpEvento = &evento;
-    f->fpNFe = nfe;
-    TDFeReportFortes::AplicarMargens(f->RLEvento, danfe);
-    f->Montar();
-    return f;
-}
-
-QString TituloEvento(const TZIDeNFeDANFeRL &danfe, const TNFe *nfe)
-{
-    return nfe ? QStringLiteral("Evento - Nota fiscal nº ") + NumeroPDF(*nfe, danfe.FormatarNumeroDocumento) : QString();
-}
-
 } // namespace
 
 QString NomeFamiliaFonte(TNomeFonte nome)
@@ -101,27 +84,21 @@ void AplicarFamiliaFonte(const std::vector<relatorio::Texto *> &textos, TNomeFon
 TfrlDANFeEventoRL::TfrlDANFeEventoRL() = default;
 TfrlDANFeEventoRL::~TfrlDANFeEventoRL() = default;
 
-void TfrlDANFeEventoRL::Imprimir(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe,
-                                 const NFeEvento::TInfEventoCollectionItem &evento, const TNFe *nfe)
+QString TfrlDANFeEventoRL::TituloPDF() const
 {
-    auto f = CriaEvento(fabrica, danfe, evento, nfe);
-    TDFeReportFortes::Imprime(danfe, f->RLEvento.prepara(),
-                             nfe ? ZIDeDANFCeComum::DigitosChave(*nfe) : QStringLiteral("DANFe"));
+    return fpNFe ? QStringLiteral("Evento - Nota fiscal nº ") + NumeroPDF(*fpNFe, fpDANFe->FormatarNumeroDocumento)
+                 : QString();
 }
 
-void TfrlDANFeEventoRL::SalvarPDF(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe,
-                                  const NFeEvento::TInfEventoCollectionItem &evento, const TNFe *nfe, const QString &arquivo)
+QString TfrlDANFeEventoRL::TituloImpressao() const
 {
-    const QString nome = TDFeReportFortes::PrepararFiltroPDF(danfe, arquivo);
-    TDFeReportFortes::GravaPDF(CriaEvento(fabrica, danfe, evento, nfe)->RLEvento.prepara(), TituloEvento(danfe, nfe),
-                              nullptr, nome);
+    return fpNFe ? ZIDeDANFCeComum::DigitosChave(*fpNFe) : QStringLiteral("DANFe");
 }
 
-void TfrlDANFeEventoRL::SalvarPDF(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe,
-                                  const NFeEvento::TInfEventoCollectionItem &evento, const TNFe *nfe, QIODevice *stream)
+void TfrlDANFeEventoRL::Compor(bool)
 {
-    TDFeReportFortes::GravaPDF(CriaEvento(fabrica, danfe, evento, nfe)->RLEvento.prepara(), TituloEvento(danfe, nfe),
-                              stream, {});
+    TDFeReportFortes::AplicarMargens(RLEvento, *fpDANFe);
+    Montar();
 }
 
 TfrlDANFeRL::TfrlDANFeRL() = default;

@@ -4,6 +4,7 @@
 // (portrait, landscape, simplified or label), to the printer, PDF files or a
 // stream. The layouts are forms derived from TfrlDANFeRL that register
 // themselves by kind.
+#include "dfe/print/ZIDeEventoRL.h"
 #include "nfe/danfe/ZIDeNFeDANFEClass.h"
 
 #include <QColor>
@@ -61,26 +62,26 @@ public:
 
 // Base of the event printout: the report of one event, with its note when
 // one is known.
-class TfrlDANFeEventoRL
+class TfrlDANFeEventoRL : public TZIDeEventoRL<TZIDeNFeDANFeRL, NFeEvento::TInfEventoCollectionItem, TNFe>
 {
 public:
     TfrlDANFeEventoRL();
-    virtual ~TfrlDANFeEventoRL();
+    ~TfrlDANFeEventoRL() override;
 
-    relatorio::Relatorio RLEvento;
-    const TNFe *fpNFe = nullptr;
-    TZIDeNFeDANFeRL *fpDANFe = nullptr;
-    const NFeEvento::TInfEventoCollectionItem *fpEvento = nullptr;
+    // The family's names of the base's parts.
+    const TNFe *&fpNFe = fpDocumento;
+    TZIDeNFeDANFeRL *&fpDANFe = fpConfig;
+    const NFeEvento::TInfEventoCollectionItem *&fpEvento = fpItem;
 
-    virtual void Montar() = 0;
+    // With a note: "Evento - Nota fiscal nº " + its number; empty without.
+    QString TituloPDF() const override;
+    // The printer gets the note's key digits, or "DANFe" without a note.
+    QString TituloImpressao() const override;
 
-    using Fabrica = std::function<std::unique_ptr<TfrlDANFeEventoRL>()>;
-    static void Imprimir(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe, const NFeEvento::TInfEventoCollectionItem &evento,
-                         const TNFe *nfe);
-    static void SalvarPDF(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe, const NFeEvento::TInfEventoCollectionItem &evento,
-                          const TNFe *nfe, const QString &arquivo);
-    static void SalvarPDF(const Fabrica &fabrica, TZIDeNFeDANFeRL &danfe, const NFeEvento::TInfEventoCollectionItem &evento,
-                          const TNFe *nfe, QIODevice *stream);
+protected:
+    // The settings' margins come first (the layout fills the width they leave); no
+    // scale.
+    void Compor(bool emLista) override;
 };
 
 enum class TLayoutDANFe { Retrato, Paisagem, Simplificado, Etiqueta };

@@ -7,6 +7,7 @@
 #include "dfe/ssl/ZIDeDFeSSL.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "mdfe/events/EventoMDFe.h"
+#include "peers/AutoridadeMDFe.h"
 #include "testutil/FusoDaMaquina.h"
 #include "testutil/schemas/ValidacaoSchema.h"
 
@@ -215,12 +216,8 @@ TEST_P(EscritaEventoMDFe, DetalheValidoAssinadoVerificadoELidoDeVolta)
     EXPECT_EQ(UmMDFe(assinado, "//*[local-name()='Reference']/@URI"), QStringLiteral("#") + inf.Id);
 
     // Read back as the request and inside a processed event.
-    const QByteArray ret = "<retEventoMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\"><infEvento>"
-                           "<tpAmb>2</tpAmb><verAplic>SVRS</verAplic><cOrgao>41</cOrgao><cStat>135</cStat>"
-                           "<xMotivo>Evento registrado</xMotivo><chMDFe>"
-                           + Chave().toUtf8() + "</chMDFe><tpEvento>" + caso.codigo
-                           + "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2024-05-03T10:00:05-03:00"
-                             "</dhRegEvento><nProt>941240000099999</nProt></infEvento></retEventoMDFe>";
+    const QByteArray ret =
+        AutoridadeMDFe::retEvento("2", 135, "Evento registrado", Chave().toUtf8(), caso.codigo, 1, "941240000099999");
     const QByteArray proc = "<procEventoMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\">"
                             + assinado.mid(assinado.indexOf("<eventoMDFe")) + ret + "</procEventoMDFe>";
     EXPECT_EQ(ValidarSchemaMDFe(proc, QStringLiteral("procEventoMDFe_v3.00.xsd")).toStdString(), "");

@@ -150,6 +150,18 @@ protected:
         return f.fileName();
     }
     QString doc() { return Gravar(QStringLiteral("doc.xml"), Documento(QStringLiteral("<CTe xmlns=\"") + kNs + QStringLiteral("\">"))); }
+    // The authority's answer of that root (retConsReciCTe, retConsSitCTe) around `corpo`.
+    static QString Resposta(const QString &raiz, const QString &corpo)
+    {
+        return QLatin1Char('<') + raiz + QStringLiteral(" xmlns=\"") + kNs + QStringLiteral("\" versao=\"4.00\">") + corpo
+               + QStringLiteral("</") + raiz + QLatin1Char('>');
+    }
+    // The authorisation of another CT-e of the issuer, under protocol 141240000000008.
+    static QString ProtocoloDeOutra()
+    {
+        return ProtocoloAutorizacao(QStringLiteral("41241211222333000181570010000099991000099999"), QStringLiteral("BBBB"),
+                                    100, QStringLiteral("141240000000008"));
+    }
 };
 
 TEST_F(ProcCTeArquivos, DosCamposSemInfFisco)
@@ -174,11 +186,10 @@ TEST_F(ProcCTeArquivos, DosCamposSemInfFisco)
 
 TEST_F(ProcCTeArquivos, DoRetornoDoReciboPelaChave)
 {
-    const QString outra = QStringLiteral("41241211222333000181570010000099991000099999");
-    const QString recibo = QStringLiteral("<retConsReciCTe xmlns=\"") + kNs + QStringLiteral("\" versao=\"4.00\">")
-                           + ProtocoloAutorizacao(outra, QStringLiteral("BBBB"), 100, QStringLiteral("141240000000008"))
-                           + ProtocoloAutorizacao(kChave, QStringLiteral("AAAA"), 100, QStringLiteral("141240000000009"))
-                           + QStringLiteral("</retConsReciCTe>");
+    const QString recibo = Resposta(QStringLiteral("retConsReciCTe"),
+                                    ProtocoloDeOutra()
+                                        + ProtocoloAutorizacao(kChave, QStringLiteral("AAAA"), 100,
+                                                               QStringLiteral("141240000000009")));
     TProcCTe p;
     p.Versao = QStringLiteral("4.00");
     p.ArquivoCTe = doc();
@@ -191,13 +202,11 @@ TEST_F(ProcCTeArquivos, DoRetornoDoReciboPelaChave)
 
 TEST_F(ProcCTeArquivos, DaSituacaoCanceladaUsaInfCanc)
 {
-    const QString situacao = QStringLiteral("<retConsSitCTe xmlns=\"") + kNs
-                             + QStringLiteral("\" versao=\"4.00\"><cStat>101</cStat><infCanc Id=\"ID141\"><tpAmb>2</tpAmb>"
-                                              "<chCTe>")
-                             + kChave
-                             + QStringLiteral("</chCTe><nProt>141240000000010</nProt><cStat>101</cStat>"
-                                              "<xMotivo>Cancelado</xMotivo><cMsg>5</cMsg><xMsg>A &amp; B</xMsg>"
-                                              "</infCanc></retConsSitCTe>");
+    const QString situacao =
+        Resposta(QStringLiteral("retConsSitCTe"),
+                 QStringLiteral("<cStat>101</cStat><infCanc Id=\"ID141\"><tpAmb>2</tpAmb><chCTe>") + kChave
+                     + QStringLiteral("</chCTe><nProt>141240000000010</nProt><cStat>101</cStat>"
+                                      "<xMotivo>Cancelado</xMotivo><cMsg>5</cMsg><xMsg>A &amp; B</xMsg></infCanc>"));
     TProcCTe p;
     p.Versao = QStringLiteral("4.00");
     p.ArquivoCTe = doc();
@@ -212,11 +221,7 @@ TEST_F(ProcCTeArquivos, DaSituacaoCanceladaUsaInfCanc)
 
 TEST_F(ProcCTeArquivos, SituacaoDeOutraChaveNaoDaProtocolo)
 {
-    const QString outra = QStringLiteral("41241211222333000181570010000099991000099999");
-    const QString situacao = QStringLiteral("<retConsSitCTe xmlns=\"") + kNs
-                             + QStringLiteral("\" versao=\"4.00\"><cStat>100</cStat>")
-                             + ProtocoloAutorizacao(outra, QStringLiteral("BBBB"), 100, QStringLiteral("141240000000008"))
-                             + QStringLiteral("</retConsSitCTe>");
+    const QString situacao = Resposta(QStringLiteral("retConsSitCTe"), QStringLiteral("<cStat>100</cStat>") + ProtocoloDeOutra());
     TProcCTe p;
     p.Versao = QStringLiteral("4.00");
     p.ArquivoCTe = doc();

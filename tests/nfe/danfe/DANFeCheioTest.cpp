@@ -120,15 +120,7 @@ protected:
     relatorio::Documento Evento(const TNFe &n, bool carta, QStringList &valores)
     {
         NFeEvento::TInfEventoCollectionItem ev;
-        ev.infEvento.chNFe = n.infNFe.Id.mid(3);
-        ev.infEvento.tpAmb = TZIDeTipoAmbiente::taProducao;
-        ev.infEvento.dhEvento = QDateTime(QDate(2026, 12, 14), QTime(9, 0, 5));
-        ev.infEvento.nSeqEvento = 20;
-        ev.infEvento.verEvento = QStringLiteral("1.00");
-        ev.RetInfEvento.cStat = 135;
-        ev.RetInfEvento.xMotivo = QStringLiteral("Evento registrado e vinculado a NF-e");
-        ev.RetInfEvento.nProt = QStringLiteral("135260000099999");
-        ev.RetInfEvento.dhRegEvento = QDateTime(QDate(2026, 12, 14), QTime(9, 0, 9));
+        NotasTeste::EventoRegistrado(ev, n.infNFe.Id.mid(3), 20);
         if (carta) {
             ev.infEvento.tpEvento = TZIDeTipoEvento::teCCe;
             ev.infEvento.detEvento.descEvento = QStringLiteral("Carta de Correcao");
@@ -153,19 +145,13 @@ protected:
     relatorio::Documento Inutilizacao(QStringList &valores)
     {
         TinutNFe &i = origem.inutilizacao;
-        i.Id = QStringLiteral("ID35261234567800019555001000000015000000020");
+        NotasTeste::Inutilizacao(i);
+        // The widest range of the largest series, the longest justification.
         TRetInutNFe &a = i.retInutNFe;
-        a.cUF = 35;
-        a.ano = 26;
-        a.mod = 55;
         a.serie = 999;
         a.nNFIni = 999999990;
         a.nNFFin = 999999999;
         a.tpAmb = TZIDeTipoAmbiente::taProducao;
-        a.cStat = 102;
-        a.xMotivo = QStringLiteral("Inutilizacao de numero homologado");
-        a.nProt = QStringLiteral("135260000011111");
-        a.dhRecbto = QDateTime(QDate(2026, 5, 2), QTime(14, 3, 7));
         a.xJust = Largo(QStringLiteral("JUST"), 255);
         valores << a.xJust;
         TfrmNFeDAInutRLRetrato f;

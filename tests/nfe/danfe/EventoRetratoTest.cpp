@@ -24,15 +24,7 @@ protected:
         TfrlDANFeEventoRLRetrato::Registrar();
         danfe.setPathPDF(dir.path());
         danfe.SetZIDeNFe(&origem);
-        ev.infEvento.chNFe = ChaveNFe;
-        ev.infEvento.tpAmb = TZIDeTipoAmbiente::taProducao;
-        ev.infEvento.dhEvento = QDateTime(QDate(2026, 12, 14), QTime(9, 0, 5));
-        ev.infEvento.nSeqEvento = 1;
-        ev.infEvento.verEvento = QStringLiteral("1.00");
-        ev.RetInfEvento.cStat = 135;
-        ev.RetInfEvento.xMotivo = QStringLiteral("Evento registrado e vinculado a NF-e");
-        ev.RetInfEvento.nProt = QStringLiteral("135260000099999");
-        ev.RetInfEvento.dhRegEvento = QDateTime(QDate(2026, 12, 14), QTime(9, 0, 9));
+        NotasTeste::EventoRegistrado(ev, ChaveNFe, 1);
     }
     std::unique_ptr<TfrlDANFeEventoRLRetrato> Form(const TNFe *nfe = nullptr)
     {

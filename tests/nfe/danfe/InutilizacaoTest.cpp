@@ -22,21 +22,7 @@ protected:
     {
         danfe.setPathPDF(dir.path());
         danfe.SetZIDeNFe(&origem);
-        TinutNFe &i = origem.inutilizacao;
-        i.Id = QStringLiteral("ID35241234567800019555001000000015000000020");
-        TRetInutNFe &a = i.retInutNFe;
-        a.cUF = 35;
-        a.ano = 24;
-        a.mod = 55;
-        a.serie = 1;
-        a.nNFIni = 15;
-        a.nNFFin = 20;
-        a.tpAmb = TZIDeTipoAmbiente::taHomologacao;
-        a.cStat = 102;
-        a.xMotivo = QStringLiteral("Inutilizacao de numero homologado");
-        a.nProt = QStringLiteral("135240000011111");
-        a.dhRecbto = QDateTime(QDate(2024, 5, 2), QTime(14, 3, 7));
-        a.xJust = QStringLiteral("Falha no sistema de emissao;numeros pulados");
+        NotasTeste::Inutilizacao(origem.inutilizacao);
     }
     std::unique_ptr<TfrmNFeDAInutRLRetrato> Form(const TNFe *nfe = nullptr)
     {

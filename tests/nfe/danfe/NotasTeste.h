@@ -138,4 +138,39 @@ inline void EncherCaixas(TNFe &n, int duplicatas)
     }
 }
 
+// An event on the note of that key, registered (135) in production; its kind and
+// detail are the test's.
+inline void EventoRegistrado(NFeEvento::TInfEventoCollectionItem &ev, const QString &chave, int sequencia)
+{
+    ev.infEvento.chNFe = chave;
+    ev.infEvento.tpAmb = TZIDeTipoAmbiente::taProducao;
+    ev.infEvento.dhEvento = QDateTime(QDate(2026, 12, 14), QTime(9, 0, 5));
+    ev.infEvento.nSeqEvento = sequencia;
+    ev.infEvento.verEvento = QStringLiteral("1.00");
+    ev.RetInfEvento.cStat = 135;
+    ev.RetInfEvento.xMotivo = QStringLiteral("Evento registrado e vinculado a NF-e");
+    ev.RetInfEvento.nProt = QStringLiteral("135260000099999");
+    ev.RetInfEvento.dhRegEvento = QDateTime(QDate(2026, 12, 14), QTime(9, 0, 9));
+}
+
+// A voiding of NF-e numbers 15 to 20, series 1, model 55, answered (102) in
+// homologation.
+inline void Inutilizacao(TinutNFe &i)
+{
+    i.Id = QStringLiteral("ID35241234567800019555001000000015000000020");
+    TRetInutNFe &a = i.retInutNFe;
+    a.cUF = 35;
+    a.ano = 24;
+    a.mod = 55;
+    a.serie = 1;
+    a.nNFIni = 15;
+    a.nNFFin = 20;
+    a.tpAmb = TZIDeTipoAmbiente::taHomologacao;
+    a.cStat = 102;
+    a.xMotivo = QStringLiteral("Inutilizacao de numero homologado");
+    a.nProt = QStringLiteral("135240000011111");
+    a.dhRecbto = QDateTime(QDate(2024, 5, 2), QTime(14, 3, 7));
+    a.xJust = QStringLiteral("Falha no sistema de emissao;numeros pulados");
+}
+
 } // namespace NotasTeste

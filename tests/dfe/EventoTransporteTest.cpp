@@ -1,5 +1,12 @@
 #include "dfe/messages/ZIDeEventoTransporte.h"
 
+#include "dfe/ZIDeColecao.h"
+#include "dfe/ZIDeEventoDFe.h"
+#include "dfe/messages/ZIDeLeituraEvento.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,6 +31,231 @@ TEST(EventoTransporte, CodigoDoTipoOuVazio)
 {
     EXPECT_EQ(CodigoTipoEventoOuVazio(TZIDeTipoEvento::teCCe), QStringLiteral("110110"));
     EXPECT_EQ(CodigoTipoEventoOuVazio(static_cast<TZIDeTipoEvento>(255)), QString());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the event's send and read-back
+
+namespace {
+
+const QString NsTeste = QStringLiteral("http://www.portalfiscal.inf.br/cte");
+const TZIDeDescricaoEvento DescricaoTeste{QStringLiteral("eventoCTe"), QStringLiteral("procEventoCTe"),
+                                          QStringLiteral("retEventoCTe"), NsTeste};
+const QString Inf = QStringLiteral("<infEvento Id=\"ID1101103\"><chCTe>41&amp;</chCTe></infEvento>");
+const QString Assinatura =
+    QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo/><SignatureValue>QUJD"
+                   "</SignatureValue></Signature>");
+
+TEST(EventoDFe, UmEventoPorPedido)
+{
+    EXPECT_EQ(ZIDeEventoDFe::MotivoQuantidadeEventos(0), QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+    EXPECT_EQ(ZIDeEventoDFe::MotivoQuantidadeEventos(1), QString());
+    EXPECT_EQ(ZIDeEventoDFe::MotivoQuantidadeEventos(3),
+              QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 1) excedido. Quantidade atual: 3"));
+}
+
+TEST(EventoDFe, ProcessadoFeitoDoQueFoiAssinadoENadaSemInfEventoOuAssinatura)
+{
+    const QString dados = QStringLiteral("<eventoCTe xmlns=\"%1\" versao=\"4.00\">").arg(NsTeste) + Inf + Assinatura
+                          + QStringLiteral("</eventoCTe>");
+    const QString resposta = QStringLiteral("<infEvento><cStat>135</cStat></infEvento>");
+    // The signed parts go in as they were sent (the entity stays), the answer after them.
+    EXPECT_EQ(ZIDeEventoDFe::ProcEvento(DescricaoTeste, QStringLiteral("4.00"), dados, resposta),
+              QStringLiteral("<procEventoCTe versao=\"4.00\" xmlns=\"%1\"><eventoCTe versao=\"4.00\">").arg(NsTeste)
+                  + Inf + Assinatura
+                  + QStringLiteral("</eventoCTe><retEventoCTe versao=\"4.00\">") + resposta
+                  + QStringLiteral("</retEventoCTe></procEventoCTe>"));
+    const struct {
+        const char *nome;
+        QString dados;
+    } faltas[] = {
+        {"sem assinatura", QString(dados).remove(Assinatura)},
+        {"sem infEvento", QString(dados).remove(Inf)},
+        {"vazio", QString()},
+    };
+    for (const auto &f : faltas)
+        EXPECT_EQ(ZIDeEventoDFe::ProcEvento(DescricaoTeste, QStringLiteral("4.00"), f.dados, resposta), QString())
+            << f.nome;
+}
+
+struct InfTeste {
+    QString ch;
+    TZIDeTipoEvento tpEvento = TZIDeTipoEvento::teCancelamento;
+    int nSeqEvento = 1;
+};
+struct RetTeste {
+    QString Id, verAplic, xMotivo, xEvento, nProt, ch, XML, NomeArquivo;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    int cOrgao = 0, cStat = 0, nSeqEvento = 0;
+    TZIDeTipoEvento tpEvento = TZIDeTipoEvento::teCancelamento;
+    QDateTime dhRegEvento;
+};
+struct ItemRetTeste {
+    RetTeste RetInfEvento;
+};
+
+TEST(EventoDFe, RespostaSoDoMesmoEventoPelaChaveTipoESequencia)
+{
+    const QString chave = QStringLiteral("41261211444777000161570010000000011000000010");
+    TZIDeColecao<ItemRetTeste> respostas;
+    const auto nova = [&](const QString &ch, TZIDeTipoEvento tipo, int seq) {
+        RetTeste &r = respostas.New()->RetInfEvento;
+        r.ch = ch;
+        r.tpEvento = tipo;
+        r.nSeqEvento = seq;
+        return &r;
+    };
+    nova(chave, TZIDeTipoEvento::teCancelamento, 2);
+    nova(chave, TZIDeTipoEvento::teCCe, 1);
+    nova(QString(chave).replace(0, 2, QStringLiteral("35")), TZIDeTipoEvento::teCancelamento, 1);
+    InfTeste inf{QStringLiteral("CTe") + chave};
+    EXPECT_EQ(ZIDeEventoDFe::RespostaDoEvento(respostas, inf, &InfTeste::ch, &RetTeste::ch), nullptr);
+    // The key's characters count, not how it is written.
+    RetTeste *certa = nova(chave.left(22) + QLatin1Char(' ') + chave.mid(22), TZIDeTipoEvento::teCancelamento, 1);
+    EXPECT_EQ(ZIDeEventoDFe::RespostaDoEvento(respostas, inf, &InfTeste::ch, &RetTeste::ch), certa);
+}
+
+TEST(EventoDFe, RespostaCopiadaSemONomeDoArquivo)
+{
+    RetTeste de;
+    de.Id = QStringLiteral("ID1");
+    de.verAplic = QStringLiteral("v1");
+    de.xMotivo = QStringLiteral("Evento registrado");
+    de.xEvento = QStringLiteral("Cancelamento");
+    de.nProt = QStringLiteral("141260000000001");
+    de.ch = QStringLiteral("chave");
+    de.XML = QStringLiteral("<infEvento/>");
+    de.NomeArquivo = QStringLiteral("outro.xml");
+    de.tpAmb = TZIDeTipoAmbiente::taHomologacao;
+    de.cOrgao = 41;
+    de.cStat = 135;
+    de.nSeqEvento = 2;
+    de.tpEvento = TZIDeTipoEvento::teCCe;
+    de.dhRegEvento = QDateTime(QDate(2026, 12, 12), QTime(11, 0));
+    RetTeste para;
+    ZIDeEventoDFe::CopiarResposta(para, de, &RetTeste::ch);
+    EXPECT_EQ(para.Id, de.Id);
+    EXPECT_EQ(para.verAplic, de.verAplic);
+    EXPECT_EQ(para.xMotivo, de.xMotivo);
+    EXPECT_EQ(para.xEvento, de.xEvento);
+    EXPECT_EQ(para.nProt, de.nProt);
+    EXPECT_EQ(para.ch, de.ch);
+    EXPECT_EQ(para.tpAmb, de.tpAmb);
+    EXPECT_EQ(para.cOrgao, de.cOrgao);
+    EXPECT_EQ(para.cStat, de.cStat);
+    EXPECT_EQ(para.nSeqEvento, de.nSeqEvento);
+    EXPECT_EQ(para.tpEvento, de.tpEvento);
+    EXPECT_EQ(para.dhRegEvento, de.dhRegEvento);
+    // The document and its file are the event service's own.
+    EXPECT_TRUE(para.XML.isEmpty());
+    EXPECT_TRUE(para.NomeArquivo.isEmpty());
+}
+
+// What LerDocumento made of a text: the chCTe of the infEvento it was handed, the
+// answers' cStat, the signature's values.
+struct Lido {
+    bool ok = false;
+    QString versao, chave;
+    bool infNulo = false;
+    QStringList cStats;
+    TSignature assinatura;
+};
+
+Lido Ler(const QString &xml, bool inteira, bool doPedido, bool exige)
+{
+    const LeituraEvento::TRegrasLeitura regras{DescricaoTeste, inteira, doPedido, exige};
+    Lido l;
+    l.ok = LeituraEvento::LerDocumento(
+        xml, regras, l.versao, l.assinatura,
+        [&](const TZIDeXmlNode *inf) {
+            l.infNulo = inf == nullptr;
+            l.chave = inf ? LeituraXml::Texto(inf, "chCTe") : QString();
+        },
+        [&](const TZIDeXmlNode *inf) { l.cStats << LeituraXml::Texto(inf, "cStat"); });
+    return l;
+}
+
+const QString AssinaturaDs = QStringLiteral(
+    "<ds:Signature xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"><ds:SignedInfo><ds:Reference URI=\"#ID1\">"
+    "<ds:DigestValue>RElH</ds:DigestValue></ds:Reference></ds:SignedInfo><ds:SignatureValue>QVNT</ds:SignatureValue>"
+    "<ds:KeyInfo><ds:X509Data><ds:X509Certificate>Q0VS</ds:X509Certificate></ds:X509Data></ds:KeyInfo>"
+    "</ds:Signature>");
+
+QString Evento(const QString &assinatura, const QString &raiz = QStringLiteral("eventoCTe"))
+{
+    return QStringLiteral("<%1 xmlns=\"%2\" versao=\"4.00\"><infEvento Id=\"ID1\"><chCTe>41</chCTe></infEvento>")
+               .arg(raiz, NsTeste)
+           + assinatura + QStringLiteral("</%1>").arg(raiz);
+}
+
+QString Processado(const QString &evento, const QString &respostas)
+{
+    return QStringLiteral("<procEventoCTe xmlns=\"%1\" versao=\"4.00\">").arg(NsTeste) + evento
+           + QStringLiteral("<retEventoCTe versao=\"4.00\">") + respostas
+           + QStringLiteral("</retEventoCTe></procEventoCTe>");
+}
+
+TEST(EventoDFe, ProcessadoComAssinaturaPrefixadaERespostas)
+{
+    const QString resposta = QStringLiteral("<infEvento><cStat>135</cStat></infEvento>");
+    for (const bool inteira : {false, true}) {
+        const Lido l = Ler(Processado(Evento(AssinaturaDs), resposta + resposta), inteira, false, true);
+        ASSERT_TRUE(l.ok) << inteira;
+        EXPECT_EQ(l.versao, QStringLiteral("4.00"));
+        EXPECT_EQ(l.chave, QStringLiteral("41"));
+        EXPECT_EQ(l.cStats, QStringList({QStringLiteral("135"), QStringLiteral("135")}));
+        // A signature written with the ds: prefix reads back whole.
+        EXPECT_EQ(l.assinatura.URI, QStringLiteral("#ID1"));
+        EXPECT_EQ(l.assinatura.DigestValue, QStringLiteral("RElH"));
+        EXPECT_EQ(l.assinatura.SignatureValue, QStringLiteral("QVNT"));
+        EXPECT_EQ(l.assinatura.X509Certificate, QStringLiteral("Q0VS"));
+    }
+    // The event as the authority echoes it ("evento") reads the same.
+    EXPECT_EQ(Ler(Processado(Evento(AssinaturaDs, QStringLiteral("evento")), {}), false, false, true).chave,
+              QStringLiteral("41"));
+}
+
+TEST(EventoDFe, RegrasDeCadaFamilia)
+{
+    const QString semReferencia =
+        QString(AssinaturaDs).replace(QRegularExpression(QStringLiteral("<ds:Reference.*</ds:Reference>")), QString());
+    const QString semInf = QStringLiteral("<eventoCTe xmlns=\"%1\" versao=\"4.00\"/>").arg(NsTeste);
+    const QString respostaVazia = QStringLiteral("<retEventoCTe xmlns=\"%1\" versao=\"4.00\"/>").arg(NsTeste);
+    struct Caso {
+        const char *nome;
+        QString texto;
+        bool inteira, doPedido, exige;
+        bool ok;
+        QString motivo; // a part of the reason of a refusal; empty: none given
+    };
+    const Caso casos[] = {
+        {"assinatura incompleta aceita", Processado(Evento(semReferencia), {}), false, false, false, true, {}},
+        {"assinatura incompleta recusada", Processado(Evento(semReferencia), {}), true, false, false, false,
+         QStringLiteral("Signature incompleta")},
+        {"pedido sem infEvento lido vazio", semInf, false, false, false, true, {}},
+        {"pedido sem infEvento recusado", semInf, false, false, true, false, {}},
+        {"processado sem infEvento lido vazio", Processado(semInf, {}), false, false, false, true, {}},
+        {"processado sem infEvento recusado", Processado(semInf, {}), false, false, true, false, {}},
+        {"resposta vazia recusada com motivo", respostaVazia, false, false, false, false,
+         QStringLiteral("Resposta do evento sem infEvento.")},
+        {"resposta vazia nao lida", respostaVazia, false, false, true, false, {}},
+        {"outra raiz", QStringLiteral("<envelope xmlns=\"%1\"/>").arg(NsTeste), false, false, false, false, {}},
+        {"outro namespace", QString(Evento(AssinaturaDs)).replace(NsTeste, QStringLiteral("urn:outro")), false,
+         false, false, false, {}},
+    };
+    for (const Caso &c : casos) {
+        const Lido l = Ler(c.texto, c.inteira, c.doPedido, c.exige);
+        EXPECT_EQ(l.ok, c.ok) << c.nome;
+        if (!c.motivo.isEmpty()) {
+            EXPECT_TRUE(LeituraResposta::MotivoUltimaRecusa().contains(c.motivo))
+                << c.nome << ": " << LeituraResposta::MotivoUltimaRecusa().toStdString();
+        }
+    }
+    // A bare request's signature is read only where the family keeps it.
+    EXPECT_TRUE(Ler(Evento(AssinaturaDs), false, false, true).assinatura.DigestValue.isEmpty());
+    EXPECT_EQ(Ler(Evento(AssinaturaDs), false, true, true).assinatura.DigestValue, QStringLiteral("RElH"));
+    EXPECT_TRUE(Ler(semInf, false, false, false).infNulo);
 }
 
 } // namespace

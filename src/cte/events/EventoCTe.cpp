@@ -89,22 +89,14 @@ bool TEventoCTe::GerarXml()
     VersaoDF = StrToVersaoCTe(ok, Versao);
     if (!ok)
         VersaoDF = TVersaoCTe::ve400;
-    ListaDeAlertas().clear();
-    Documento()->Limpar();
+    IniciarEvento();
     XML.clear();
     if (Evento.Count() == 0)
         return false;
     TInfEventoCollectionItem &item = *Evento.GetItem(0);
-    Elemento raiz = CriarElemento(S("eventoCTe"), LeituraResposta::kNamespaceCTe);
-    raiz->DefinirAtributo(S("versao"), Versao);
-    TZIDeXmlNode *ev = Documento()->DefinirRaiz(std::move(raiz));
-    ev->AnexarFilho(GerarInfEvento(item.InfEvento));
-    if (!item.Signature.URI.isEmpty())
-        ev->AnexarFilho(GerarSignature(item.Signature));
-    QString texto = QString::fromUtf8(Documento()->ObterXml()).trimmed();
-    texto.remove(QLatin1Char('\r'));
-    texto.remove(QLatin1Char('\n'));
-    XML = texto;
+    Documento()->DefinirRaiz(GerarElementoEvento(S("eventoCTe"), LeituraResposta::kNamespaceCTe, Versao,
+                                                 GerarInfEvento(item.InfEvento), item.Signature));
+    XML = TextoEmUmaLinha();
     return true;
 }
 
@@ -415,42 +407,11 @@ bool TRetEventoCTe::LerXml()
     // processed event or the authority's answer, in the CT-e namespace, is read: any
     // other document, or one whose event sits elsewhere than right under its root,
     // is refused rather than read as an empty event.
-    return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
-        if (!raiz)
-            return false;
-        LeituraResposta::ExigirRaiz(raiz,
-                                    {QStringLiteral("procEventoCTe"), QStringLiteral("retEventoCTe"),
-                                     QStringLiteral("eventoCTe"), QStringLiteral("evento")},
-                                    {LeituraResposta::kNamespaceCTe});
-        const QString nome = raiz->ObterNomeLocal();
-        if (nome == QLatin1String("procEventoCTe")) {
-            versao = Atributo(raiz, "versao");
-            const TZIDeXmlNode *ev = No(raiz, "eventoCTe");
-            if (!ev)
-                ev = No(raiz, "evento");
-            const TZIDeXmlNode *inf = No(ev, "infEvento");
-            if (!inf)
-                return false;
-            LerSignature(No(ev, "Signature"), Signature);
-            LerInfEvento(inf);
-            if (const TZIDeXmlNode *ret = No(raiz, "retEventoCTe"))
-                for (const TZIDeXmlNode *i : Todos(ret, "infEvento"))
-                    LerResposta(i);
-        } else if (nome == QLatin1String("retEventoCTe")) {
-            const auto respostas = Todos(raiz, "infEvento");
-            if (respostas.empty())
-                return false;
-            for (const TZIDeXmlNode *i : respostas)
-                LerResposta(i);
-        } else {
-            const TZIDeXmlNode *inf = No(raiz, "infEvento");
-            if (!inf)
-                return false;
-            LerInfEvento(inf);
-            LerSignature(No(raiz, "Signature"), Signature);
-        }
-        return true;
-    });
+    static const LeituraEvento::TRegrasLeitura regras{
+        {S("eventoCTe"), S("procEventoCTe"), S("retEventoCTe"), LeituraResposta::kNamespaceCTe}, false, true, true};
+    return LeituraEvento::LerDocumento(
+        XmlRetorno, regras, versao, Signature, [this](const TZIDeXmlNode *inf) { LerInfEvento(inf); },
+        [this](const TZIDeXmlNode *inf) { LerResposta(inf); });
 }
 
 void TRetEventoCTe::LerInfEvento(const TZIDeXmlNode *inf)
@@ -662,24 +623,7 @@ void TEventoCTe::CopiarLido(TRetEventoCTe &leitor, TInfEventoCollectionItem &ite
     }
     for (const auto *e : a.infEntrega)
         b.infEntrega.New()->chNFe = e->chNFe;
-    if (leitor.retEvento.Count() > 0) {
-        const TRetInfEvento &r = leitor.retEvento.GetItem(0)->RetInfEvento;
-        TRetInfEvento &s = item.RetInfEvento;
-        s.Id = r.Id;
-        s.tpAmb = r.tpAmb;
-        s.verAplic = r.verAplic;
-        s.cOrgao = r.cOrgao;
-        s.cStat = r.cStat;
-        s.xMotivo = r.xMotivo;
-        s.chCTe = r.chCTe;
-        s.tpEvento = r.tpEvento;
-        s.xEvento = r.xEvento;
-        s.nSeqEvento = r.nSeqEvento;
-        s.CNPJDest = r.CNPJDest;
-        s.dhRegEvento = r.dhRegEvento;
-        s.nProt = r.nProt;
-        s.XML = r.XML;
-    }
+    LeituraEvento::TomarResposta(leitor.retEvento, item.RetInfEvento);
     item.Signature = leitor.Signature;
 }
 

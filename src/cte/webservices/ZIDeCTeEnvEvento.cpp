@@ -1,6 +1,7 @@
 #include "cte/webservices/ZIDeCTeWebServices.h"
 
 #include "cte/webservices/ZIDeCTeWebServicesApoio.h"
+#include "dfe/ZIDeEventoDFe.h"
 #include "dfe/ssl/ZIDeDFeErroSchema.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -31,12 +32,12 @@ constexpr DFeWSApoio::SchemaDoEvento<TSchemaCTe> kSchemasEvento[] = {
     {TZIDeTipoEvento::teCancInsucessoEntregaCTe, TSchemaCTe::schevCancIECTe, "evCancIECTe"},
 };
 
-QString PrimeiroElemento(const QString &texto, const QString &tag)
+const TZIDeDescricaoEvento &DescricaoEvento()
 {
-    return DFeWSApoio::Elementos(texto, tag).value(0);
+    static const TZIDeDescricaoEvento d{QStringLiteral("eventoCTe"), QStringLiteral("procEventoCTe"),
+                                        QStringLiteral("retEventoCTe"), Ns()};
+    return d;
 }
-
-using DFeWSApoio::ConteudoDe;
 
 bool Aceito(int cStat) { return cStat == 134 || cStat == 135 || cStat == 136; }
 
@@ -69,14 +70,9 @@ void TCTeEnvEvento::DefinirURL()
 {
     using E = TZIDeTipoEvento;
     TConfiguracoesCTe &conf = ConfiguracoesCTe();
-    const int n = m_evento.Evento.Count();
-    if (n == 0)
-        throw EZIDeCTeException(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
     // An eventoCTe carries one event: a longer list is refused before anything is signed.
-    if (n > 1)
-        throw EZIDeCTeException(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 1) excedido. "
-                                               "Quantidade atual: ")
-                                + QString::number(n));
+    if (const QString motivo = ZIDeEventoDFe::MotivoQuantidadeEventos(m_evento.Evento.Count()); !motivo.isEmpty())
+        throw EZIDeCTeException(motivo);
     ElementoCabecalho.clear();
     VersaoServico.clear();
     URL.clear();
@@ -122,13 +118,7 @@ void TCTeEnvEvento::DefinirDadosMsg()
     m_evento.idLote = idLote;
     m_evento.Versao = VersaoServico;
     // The writer's options are the component's.
-    TConfiguracoesCTe &conf = ConfiguracoesCTe();
-    TZIDeXmlWriterOptions *op = m_evento.GetOpcoes();
-    op->FormatoAlerta = conf.Geral().FormatoAlerta();
-    op->RetirarAcentos = conf.Geral().RetirarAcentos();
-    op->RetirarEspacos = conf.Geral().RetirarEspacos();
-    op->IdentarXML = conf.Geral().IdentarXML();
-    op->QuebraLinha = conf.WebServices().QuebradeLinha();
+    ZIDeEventoDFe::AplicarOpcoes(*m_evento.GetOpcoes(), ConfiguracoesCTe());
     m_evento.GerarXml();
     const QString xml = m_evento.XML;
     if (xml.isEmpty())
@@ -185,41 +175,18 @@ bool TCTeEnvEvento::TratarResposta()
     TConfiguracoesCTe &conf = ConfiguracoesCTe();
     // The answer's version of the event layout, as the services table gives it.
     const QString v = ComponenteCTe().LerVersaoDeParams(TLayOutCTe::LayCTeEvento);
-    const QString infEnviado = PrimeiroElemento(DadosMsg, QStringLiteral("infEvento"));
-    const QString assinatura = PrimeiroElemento(DadosMsg, QStringLiteral("Signature"));
     for (int i = 0; i < m_evento.Evento.Count(); ++i) {
         TInfEventoCollectionItem &item = *m_evento.Evento.GetItem(i);
         const TInfEvento &inf = item.InfEvento;
-        // Matched by key, type and sequence: an answer for another event is never taken.
-        TRetInfEvento *r = nullptr;
-        for (auto *ri : m_retorno->retEvento)
-            if (ri->RetInfEvento.chCTe == inf.chCTe && ri->RetInfEvento.tpEvento == inf.tpEvento
-                && ri->RetInfEvento.nSeqEvento == inf.nSeqEvento) {
-                r = &ri->RetInfEvento;
-                break;
-            }
+        TRetInfEvento *r =
+            ZIDeEventoDFe::RespostaDoEvento(m_retorno->retEvento, inf, &TInfEvento::chCTe, &TRetInfEvento::chCTe);
         if (!r)
             continue;
-        item.RetInfEvento.tpAmb = r->tpAmb;
-        item.RetInfEvento.nProt = r->nProt;
-        item.RetInfEvento.dhRegEvento = r->dhRegEvento;
-        item.RetInfEvento.cStat = r->cStat;
-        item.RetInfEvento.xMotivo = r->xMotivo;
-        item.RetInfEvento.chCTe = r->chCTe;
-        item.RetInfEvento.tpEvento = r->tpEvento;
-        item.RetInfEvento.nSeqEvento = r->nSeqEvento;
-        item.RetInfEvento.xEvento = r->xEvento;
-        item.RetInfEvento.cOrgao = r->cOrgao;
-        item.RetInfEvento.verAplic = r->verAplic;
-        item.RetInfEvento.Id = r->Id;
-        if (!resultado || !Aceito(r->cStat) || infEnviado.isEmpty() || assinatura.isEmpty())
+        ZIDeEventoDFe::CopiarResposta(item.RetInfEvento, *r, &TRetInfEvento::chCTe);
+        const QString proc =
+            resultado && Aceito(r->cStat) ? ZIDeEventoDFe::ProcEvento(DescricaoEvento(), v, DadosMsg, r->XML) : QString();
+        if (proc.isEmpty())
             continue;
-        // The document as built: its entities stay, so it stays well formed and verifiable.
-        const QString proc = QStringLiteral("<procEventoCTe versao=\"") + v + QStringLiteral("\" xmlns=\"") + Ns()
-                             + QStringLiteral("\"><eventoCTe versao=\"") + v + QStringLiteral("\">") + infEnviado
-                             + QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">")
-                             + ConteudoDe(assinatura) + QStringLiteral("</Signature></eventoCTe><retEventoCTe versao=\"")
-                             + v + QStringLiteral("\">") + r->XML + QStringLiteral("</retEventoCTe></procEventoCTe>");
         if (conf.Arquivos().SalvarEvento()) {
             const QString id = ZIDeDFeUtil::NomeArquivoDeIdEvento(inf.Id);
             if (id.isEmpty()) {

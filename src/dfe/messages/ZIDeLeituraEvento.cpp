@@ -1,10 +1,22 @@
 #include "dfe/messages/ZIDeLeituraEvento.h"
 
+#include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 
 #include <stdexcept>
 
 namespace LeituraEvento {
+
+void ExigirAssinaturaInteira(const TZIDeXmlNode *assinatura)
+{
+    using LeituraXml::No;
+    if (!assinatura)
+        return;
+    const TZIDeXmlNode *info = No(assinatura, "SignedInfo");
+    const TZIDeXmlNode *chave = No(assinatura, "KeyInfo");
+    if (!info || !No(info, "Reference") || !chave || !No(chave, "X509Data"))
+        throw ZAZOdAzududiza(QStringLiteral("Signature incompleta: faltam SignedInfo/Reference ou KeyInfo/X509Data"));
+}
 
 bool CancelamentoAceito(const QString &xml)
 {

@@ -4,8 +4,11 @@
 // to an event (an infEvento of the authority's retEvento), the event head copied
 // when an event is read back into a request, and the text of an event file.
 
+#include "dfe/ZIDeEventoDFe.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
+#include "dfe/xml/ZIDeSignature.h"
+#include "dfe/xml/ZIDeXmlReader.h"
 
 #include <QString>
 
@@ -34,6 +37,90 @@ void LerResposta(const TZIDeXmlNode *inf, Resposta &r, QString Resposta::*chave,
     r.nSeqEvento = Inteiro(inf, "nSeqEvento");
     r.dhRegEvento = Momento(inf, "dhRegEvento");
     r.nProt = LeituraXml::Texto(inf, "nProt");
+}
+
+// How a family reads a document that carries its event.
+struct TRegrasLeitura {
+    TZIDeDescricaoEvento descricao; // the roots and the namespace
+    // A processed event's signature must be whole (SignedInfo/Reference and
+    // KeyInfo/X509Data).
+    bool assinaturaInteira = false;
+    // A bare request's signature is read as well.
+    bool assinaturaDoPedido = false;
+    // An event without its infEvento, or an answer without one, reads false;
+    // otherwise the first reads as an empty event and the second is refused with
+    // its reason.
+    bool exigeInfEvento = false;
+};
+
+// Refuses a signature that lacks SignedInfo/Reference or KeyInfo/X509Data; an
+// absent one passes.
+void ExigirAssinaturaInteira(const TZIDeXmlNode *assinatura);
+
+// Reads an event document: the processed event (its version into `versao`, the
+// event (`descricao.raiz`, or "evento" as the authority echoes it) right under the
+// root, its signature into `assinatura`, the answers), the authority's answer, or
+// the bare request; any other root or namespace is refused. `lerInf` takes the
+// infEvento (null when absent and allowed), `lerResposta` each answer's infEvento.
+template <class LerInf, class LerResposta>
+bool LerDocumento(const QString &xml, const TRegrasLeitura &r, QString &versao, TSignature &assinatura, LerInf lerInf,
+                  LerResposta lerResposta)
+{
+    using namespace LeituraXml;
+    const TZIDeDescricaoEvento &d = r.descricao;
+    return LeituraResposta::LerRaiz(xml, [&](const TZIDeXmlNode *raiz) {
+        if (!raiz)
+            return false;
+        LeituraResposta::ExigirRaiz(raiz, {d.raizProc, d.raizRet, d.raiz, QStringLiteral("evento")}, {d.ns});
+        const QString nome = raiz->ObterNomeLocal();
+        const auto respostas = [&](const TZIDeXmlNode *pai) {
+            const auto lista = Todos(pai, "infEvento");
+            if (lista.empty() && pai == raiz) {
+                if (r.exigeInfEvento)
+                    return false;
+                // An answer that answers nothing is no answer.
+                Recusar(QStringLiteral("Resposta do evento sem infEvento."));
+            }
+            for (const TZIDeXmlNode *i : lista)
+                lerResposta(i);
+            return true;
+        };
+        if (nome == d.raizProc) {
+            versao = Atributo(raiz, "versao");
+            const TZIDeXmlNode *ev = No(raiz, d.raiz);
+            if (!ev)
+                ev = No(raiz, "evento");
+            const TZIDeXmlNode *inf = No(ev, "infEvento");
+            if (!ev || (r.exigeInfEvento && !inf))
+                return false;
+            lerInf(inf);
+            const TZIDeXmlNode *sig = No(ev, "Signature");
+            if (r.assinaturaInteira)
+                ExigirAssinaturaInteira(sig);
+            LerSignature(sig, assinatura);
+            if (const TZIDeXmlNode *ret = No(raiz, d.raizRet))
+                respostas(ret);
+            return true;
+        }
+        if (nome == d.raizRet)
+            return respostas(raiz);
+        const TZIDeXmlNode *inf = No(raiz, "infEvento");
+        if (r.exigeInfEvento && !inf)
+            return false;
+        lerInf(inf);
+        if (r.assinaturaDoPedido)
+            LerSignature(No(raiz, "Signature"), assinatura);
+        return true;
+    });
+}
+
+// The first answer read, moved into the event (the reader is thrown away); none
+// leaves it as it is.
+template <class Lista, class Ret>
+void TomarResposta(Lista &respostas, Ret &para)
+{
+    if (respostas.Count() > 0)
+        para = std::move(respostas.GetItem(0)->RetInfEvento);
 }
 
 // The head of an event read back: Id, cOrgao (an absent one becomes the key's

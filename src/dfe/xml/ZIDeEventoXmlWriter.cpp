@@ -52,3 +52,30 @@ std::unique_ptr<TZIDeXmlNode> TZIDeEventoXmlWriter::GerarCabecalhoInfEvento(cons
     Adicionar(p, TV::tvInteiro, S("HP15"), S("nSeqEvento"), 1, 2, 1, c.nSeqEvento);
     return no;
 }
+
+void TZIDeEventoXmlWriter::IniciarEvento()
+{
+    ListaDeAlertas().clear();
+    Documento()->Limpar();
+}
+
+std::unique_ptr<TZIDeXmlNode> TZIDeEventoXmlWriter::GerarElementoEvento(const QString &raiz, const QString &ns,
+                                                                       const QString &versao,
+                                                                       std::unique_ptr<TZIDeXmlNode> infEvento,
+                                                                       const TSignature &assinatura)
+{
+    std::unique_ptr<TZIDeXmlNode> ev = CriarElemento(raiz, ns);
+    ev->DefinirAtributo(S("versao"), versao);
+    ev->AnexarFilho(std::move(infEvento));
+    if (!assinatura.URI.isEmpty())
+        ev->AnexarFilho(GerarSignature(assinatura));
+    return ev;
+}
+
+QString TZIDeEventoXmlWriter::TextoEmUmaLinha() const
+{
+    QString texto = QString::fromUtf8(Documento()->ObterXml()).trimmed();
+    texto.remove(QLatin1Char('\r'));
+    texto.remove(QLatin1Char('\n'));
+    return texto;
+}

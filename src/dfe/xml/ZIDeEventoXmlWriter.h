@@ -43,4 +43,14 @@ protected:
     // The element infEvento with the attribute Id and the head of the event:
     // cOrgao, tpAmb, CNPJ or CPF, the key, dhEvento, tpEvento, nSeqEvento.
     std::unique_ptr<TZIDeXmlNode> GerarCabecalhoInfEvento(const QString &id, const TCabecalhoInfEvento &c);
+
+    // What every request starts with: no alerts, an empty document.
+    void IniciarEvento();
+    // The event element `raiz` in the namespace `ns` with its versao, the infEvento
+    // given and, when it names a reference (URI), the signature.
+    std::unique_ptr<TZIDeXmlNode> GerarElementoEvento(const QString &raiz, const QString &ns, const QString &versao,
+                                                      std::unique_ptr<TZIDeXmlNode> infEvento,
+                                                      const TSignature &assinatura);
+    // The document written on one line: line breaks removed, blanks at its ends too.
+    QString TextoEmUmaLinha() const;
 };

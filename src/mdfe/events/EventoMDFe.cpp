@@ -63,22 +63,14 @@ std::unique_ptr<TZIDeXmlWriterOptions> TEventoMDFe::CriarOpcoes() { return std::
 
 bool TEventoMDFe::GerarXml()
 {
-    ListaDeAlertas().clear();
-    Documento()->Limpar();
+    IniciarEvento();
     Xml.clear();
     if (Evento.Count() == 0)
         return false;
     TInfEventoCollectionItem &item = *Evento.GetItem(0);
-    Elemento raiz = CriarElemento(S("eventoMDFe"), LeituraResposta::kNamespaceMDFe);
-    raiz->DefinirAtributo(S("versao"), Versao);
-    TZIDeXmlNode *ev = Documento()->DefinirRaiz(std::move(raiz));
-    ev->AnexarFilho(GerarInfEvento(item.InfEvento));
-    if (!item.signature.URI.isEmpty())
-        ev->AnexarFilho(GerarSignature(item.signature));
-    QString texto = QString::fromUtf8(Documento()->ObterXml()).trimmed();
-    texto.remove(QLatin1Char('\r'));
-    texto.remove(QLatin1Char('\n'));
-    Xml = texto;
+    Documento()->DefinirRaiz(GerarElementoEvento(S("eventoMDFe"), LeituraResposta::kNamespaceMDFe, Versao,
+                                                 GerarInfEvento(item.InfEvento), item.signature));
+    Xml = TextoEmUmaLinha();
     return true;
 }
 
@@ -283,17 +275,6 @@ TZIDeTipoEvento TipoEvento(const TZIDeXmlNode *pai)
     return StrParaTpEventoMDFe(ok, t);
 }
 
-// A Signature must hold what a signature is made of.
-void ExigirAssinaturaCompleta(const TZIDeXmlNode *assinatura)
-{
-    if (!assinatura)
-        return;
-    const TZIDeXmlNode *info = No(assinatura, "SignedInfo");
-    const TZIDeXmlNode *chave = No(assinatura, "KeyInfo");
-    if (!info || !No(info, "Reference") || !chave || !No(chave, "X509Data"))
-        throw ZAZOdAzududiza(S("Signature incompleta: faltam SignedInfo/Reference ou KeyInfo/X509Data"));
-}
-
 const char *GrupoDoTipo(TZIDeTipoEvento tipo)
 {
     using E = TZIDeTipoEvento;
@@ -315,37 +296,12 @@ using LeituraXml::Texto;
 
 bool TRetEventoMDFe::LerXml()
 {
-    return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
-        LeituraResposta::ExigirRaiz(raiz, {S("procEventoMDFe"), S("retEventoMDFe"), S("eventoMDFe"), S("evento")},
-                                    {LeituraResposta::kNamespaceMDFe});
-        const QString nome = raiz->ObterNomeLocal();
-        if (nome == QLatin1String("procEventoMDFe")) {
-            Versao = Atributo(raiz, "versao");
-            const TZIDeXmlNode *ev = No(raiz, "eventoMDFe");
-            if (!ev)
-                ev = No(raiz, "evento");
-            if (!ev)
-                return false;
-            LerInfEvento(No(ev, "infEvento"));
-            const TZIDeXmlNode *assinatura = No(ev, "Signature");
-            ExigirAssinaturaCompleta(assinatura);
-            LerSignature(assinatura, signature);
-            if (const TZIDeXmlNode *ret = No(raiz, "retEventoMDFe"))
-                for (const TZIDeXmlNode *inf : Todos(ret, "infEvento"))
-                    LerResposta(inf);
-        } else if (nome == QLatin1String("retEventoMDFe")) {
-            // An answer that answers nothing is no answer.
-            const std::vector<TZIDeXmlNode *> respostas = Todos(raiz, "infEvento");
-            if (respostas.empty())
-                LeituraXml::Recusar(QStringLiteral("Resposta do evento sem infEvento."));
-            for (const TZIDeXmlNode *inf : respostas)
-                LerResposta(inf);
-        } else {
-            // A bare request: its signature values are not kept.
-            LerInfEvento(No(raiz, "infEvento"));
-        }
-        return true;
-    });
+    // A processed event's signature must be whole; a bare request's is not kept.
+    static const LeituraEvento::TRegrasLeitura regras{
+        {S("eventoMDFe"), S("procEventoMDFe"), S("retEventoMDFe"), LeituraResposta::kNamespaceMDFe}, true, false, false};
+    return LeituraEvento::LerDocumento(
+        XmlRetorno, regras, Versao, signature, [this](const TZIDeXmlNode *inf) { LerInfEvento(inf); },
+        [this](const TZIDeXmlNode *inf) { LerResposta(inf); });
 }
 
 void TRetEventoMDFe::LerInfEvento(const TZIDeXmlNode *inf)
@@ -449,10 +405,7 @@ void TEventoMDFe::CopiarLido(TRetEventoMDFe &leitor, TInfEventoCollectionItem &i
     b.infDoc.Trocar(a.infDoc);
     b.infPag.Trocar(a.infPag);
     item.signature = leitor.signature;
-    if (leitor.retEvento.Count() > 0) {
-        TRetInfEvento &r = leitor.retEvento.GetItem(0)->RetInfEvento;
-        item.RetInfEvento = std::move(r);
-    }
+    LeituraEvento::TomarResposta(leitor.retEvento, item.RetInfEvento);
 }
 
 } // namespace mdfe

@@ -1,6 +1,7 @@
 #include "mdfe/webservices/ZIDeMDFeWebServices.h"
 
 #include "dfe/ZIDeDFeWebServiceApoio.h"
+#include "dfe/ZIDeEventoDFe.h"
 #include "dfe/ssl/ZIDeDFeErroSchema.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
@@ -11,8 +12,6 @@
 
 namespace mdfe {
 
-using DFeWSApoio::ConteudoDe;
-using DFeWSApoio::Elementos;
 using DFeWSApoio::SemDeclaracao;
 
 namespace {
@@ -28,7 +27,12 @@ constexpr DFeWSApoio::SchemaDoEvento<TSchemaMDFe> kSchemasEvento[] = {
     {TZIDeTipoEvento::teAlteracaoPagtoServMDFe, TSchemaMDFe::schevAlteracaoPagtoServMDFe, "evAlteracaoPagtoServMDFe"},
 };
 
-QString Ns() { return LeituraResposta::kNamespaceMDFe; }
+const TZIDeDescricaoEvento &DescricaoEvento()
+{
+    static const TZIDeDescricaoEvento d{QStringLiteral("eventoMDFe"), QStringLiteral("procEventoMDFe"),
+                                        QStringLiteral("retEventoMDFe"), LeituraResposta::kNamespaceMDFe};
+    return d;
+}
 
 bool Registrado(int cStat) { return cStat == 135 || cStat == 136; }
 
@@ -66,14 +70,9 @@ QString TMDFeEnvEvento::GerarPathEvento(const QString &cnpj, const QString &ie)
 
 void TMDFeEnvEvento::DefinirURL()
 {
-    const int n = m_evento.Evento.Count();
-    if (n == 0)
-        throw EZIDeMDFeException(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
     // An eventoMDFe carries one event: a longer list is refused before anything is signed.
-    if (n > 1)
-        throw EZIDeMDFeException(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 1) excedido. "
-                                                "Quantidade atual: ")
-                                 + QString::number(n));
+    if (const QString motivo = ZIDeEventoDFe::MotivoQuantidadeEventos(m_evento.Evento.Count()); !motivo.isEmpty())
+        throw EZIDeMDFeException(motivo);
     const TInfEvento &inf = m_evento.Evento.GetItem(0)->InfEvento;
     CNPJ = inf.CNPJ;
     tpAmb = inf.tpAmb;
@@ -104,13 +103,7 @@ void TMDFeEnvEvento::DefinirDadosMsg()
     m_evento.idLote = idLote;
     m_evento.Versao = VersaoServico;
     // The writer's options are the component's.
-    TConfiguracoesMDFe &conf = ConfiguracoesMDFe();
-    TZIDeXmlWriterOptions *op = m_evento.GetOpcoes();
-    op->FormatoAlerta = conf.Geral().FormatoAlerta();
-    op->RetirarAcentos = conf.Geral().RetirarAcentos();
-    op->RetirarEspacos = conf.Geral().RetirarEspacos();
-    op->IdentarXML = conf.Geral().IdentarXML();
-    op->QuebraLinha = conf.WebServices().QuebradeLinha();
+    ZIDeEventoDFe::AplicarOpcoes(*m_evento.GetOpcoes(), ConfiguracoesMDFe());
     if (!m_evento.GerarXml() || m_evento.Xml.isEmpty())
         throw EZIDeMDFeException(QStringLiteral("Falha na validação dos dados do Evento: nenhum evento gerado"));
 
@@ -119,7 +112,7 @@ void TMDFeEnvEvento::DefinirDadosMsg()
     DadosMsg = SemDeclaracao(DadosMsg);
 
     // The detail on its own, in the MDF-e namespace, for its own schema.
-    const QString detalhe = DFeWSApoio::DetalheDoEvento(DadosMsg, QString::fromLatin1(sch->grupo), Ns());
+    const QString detalhe = DFeWSApoio::DetalheDoEvento(DadosMsg, QString::fromLatin1(sch->grupo), DescricaoEvento().ns);
 
     Msg.clear();
     const double v = VersaoServico.toDouble();
@@ -152,42 +145,17 @@ bool TMDFeEnvEvento::TratarResposta()
 
     TConfiguracoesMDFe &conf = ConfiguracoesMDFe();
     const QString v = ComponenteMDFe().VersaoServico(TLayOutMDFe::LayMDFeEvento);
-    const QString infEnviado = Elementos(DadosMsg, QStringLiteral("infEvento")).value(0);
-    const QString assinatura = Elementos(DadosMsg, QStringLiteral("Signature")).value(0);
     bool algum = false;
     for (int i = 0; i < m_evento.Evento.Count(); ++i) {
         TInfEventoCollectionItem &item = *m_evento.Evento.GetItem(i);
         const TInfEvento &inf = item.InfEvento;
-        const QString chave = ZIDeDFeUtil::CaracteresChave(inf.chMDFe);
-        // Matched by key, type and sequence: an answer for another event is never taken.
-        TRetInfEvento *r = nullptr;
-        for (auto *ri : m_resposta->retEvento)
-            if (ZIDeDFeUtil::CaracteresChave(ri->RetInfEvento.chMDFe) == chave
-                && ri->RetInfEvento.tpEvento == inf.tpEvento && ri->RetInfEvento.nSeqEvento == inf.nSeqEvento) {
-                r = &ri->RetInfEvento;
-                break;
-            }
-        if (!r || infEnviado.isEmpty() || assinatura.isEmpty())
+        TRetInfEvento *r = ZIDeEventoDFe::RespostaDoEvento(m_resposta->retEvento, inf, &TInfEvento::chMDFe,
+                                                           &TRetInfEvento::chMDFe);
+        const QString proc = r ? ZIDeEventoDFe::ProcEvento(DescricaoEvento(), v, DadosMsg, r->XML) : QString();
+        if (proc.isEmpty())
             continue;
         algum = true;
-        item.RetInfEvento.tpAmb = r->tpAmb;
-        item.RetInfEvento.nProt = r->nProt;
-        item.RetInfEvento.dhRegEvento = r->dhRegEvento;
-        item.RetInfEvento.cStat = r->cStat;
-        item.RetInfEvento.xMotivo = r->xMotivo;
-        item.RetInfEvento.chMDFe = r->chMDFe;
-        item.RetInfEvento.tpEvento = r->tpEvento;
-        item.RetInfEvento.nSeqEvento = r->nSeqEvento;
-        item.RetInfEvento.xEvento = r->xEvento;
-        item.RetInfEvento.cOrgao = r->cOrgao;
-        item.RetInfEvento.verAplic = r->verAplic;
-        item.RetInfEvento.Id = r->Id;
-        // The document as built: its entities stay, so it stays well formed and verifiable.
-        const QString proc = QStringLiteral("<procEventoMDFe versao=\"") + v + QStringLiteral("\" xmlns=\"") + Ns()
-                             + QStringLiteral("\"><eventoMDFe versao=\"") + v + QStringLiteral("\">") + infEnviado
-                             + QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">")
-                             + ConteudoDe(assinatura) + QStringLiteral("</Signature></eventoMDFe><retEventoMDFe versao=\"")
-                             + v + QStringLiteral("\">") + r->XML + QStringLiteral("</retEventoMDFe></procEventoMDFe>");
+        ZIDeEventoDFe::CopiarResposta(item.RetInfEvento, *r, &TRetInfEvento::chMDFe);
         if (conf.Arquivos().SalvarEvento()) {
             const QString nome = NomesMDFe::NomeDeIdEvento(inf.Id, QStringLiteral("-procEventoMDFe.xml"));
             if (nome.isEmpty()) {

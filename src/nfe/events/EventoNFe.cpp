@@ -38,8 +38,7 @@ std::unique_ptr<TZIDeXmlWriterOptions> TEventoNFe::CriarOpcoes() { return std::m
 
 bool TEventoNFe::GerarXml()
 {
-    ListaDeAlertas().clear();
-    Documento()->Limpar();
+    IniciarEvento();
     Documento()->setOpcoesGravacao(TOpcoesGravacaoXml{TOpcaoGravacaoXml::ogComoXml});
 
     Elemento raiz = CriarElemento(S("envEvento"), kNamespaceNFe);
@@ -51,10 +50,7 @@ bool TEventoNFe::GerarXml()
             env->AnexarFilho(std::move(no));
     EscritaXml::AlertarOcorrencias(*this, evento.Count(), 20, QStringLiteral("#1"), S("evento"));
 
-    QString texto = QString::fromUtf8(Documento()->ObterXml());
-    texto.remove(QLatin1Char('\r'));
-    texto.remove(QLatin1Char('\n'));
-    Xml = texto;
+    Xml = TextoEmUmaLinha();
     return true;
 }
 
@@ -63,12 +59,7 @@ TEventoNFe::Elemento TEventoNFe::GerarEvento(TInfEventoCollectionItem &item)
     TInfEvento &inf = item.infEvento;
     inf.Id = GerarIdEvento(inf.ObterTpEventoStr(), ZIDeDFeUtil::CaracteresChave(inf.chNFe), inf.nSeqEvento, 2);
 
-    Elemento no = CriarElemento(S("evento"), kNamespaceNFe);
-    no->DefinirAtributo(S("versao"), Versao);
-    no->AnexarFilho(GerarInfEvento(inf));
-    if (!item.Signature.URI.isEmpty())
-        no->AnexarFilho(GerarSignature(item.Signature));
-    return no;
+    return GerarElementoEvento(S("evento"), kNamespaceNFe, Versao, GerarInfEvento(inf), item.Signature);
 }
 
 TEventoNFe::Elemento TEventoNFe::GerarInfEvento(TInfEvento &inf)

@@ -1,0 +1,78 @@
+#pragma once
+
+// The send of an event, written once for the transport families (CT-e, MDF-e): what
+// each family says of its event documents, and the steps every family's event
+// service takes alike (the one-event rule, the writer's options, the answer matched
+// to its event and copied into it, the processed event built from what was sent).
+
+#include "dfe/codes/ZIDeChaveAcesso.h"
+
+#include <QString>
+
+// What a family says of its event documents.
+struct TZIDeDescricaoEvento {
+    QString raiz;     // the event ("eventoCTe")
+    QString raizProc; // the processed event ("procEventoCTe")
+    QString raizRet;  // the authority's answer ("retEventoCTe")
+    QString ns;       // the family's namespace
+};
+
+namespace ZIDeEventoDFe {
+
+// Why a request of `quantidade` events may not be sent (empty when it may): an
+// event document carries one event, and a request needs one.
+QString MotivoQuantidadeEventos(int quantidade);
+
+// The processed event as built from the signed message sent (`dadosMsg`: its
+// infEvento and Signature as they were signed, entities kept, so it stays well
+// formed and verifiable) and the answer's infEvento (`resposta`), under the
+// version `versao`; empty when the message lacks its infEvento or its signature.
+QString ProcEvento(const TZIDeDescricaoEvento &d, const QString &versao, const QString &dadosMsg,
+                   const QString &resposta);
+
+// The writer's options from the component's settings.
+template <class Opcoes, class Conf>
+void AplicarOpcoes(Opcoes &op, Conf &conf)
+{
+    op.FormatoAlerta = conf.Geral().FormatoAlerta();
+    op.RetirarAcentos = conf.Geral().RetirarAcentos();
+    op.RetirarEspacos = conf.Geral().RetirarEspacos();
+    op.IdentarXML = conf.Geral().IdentarXML();
+    op.QuebraLinha = conf.WebServices().QuebradeLinha();
+}
+
+// The answer of the list to the event: the same key (its characters, through the
+// family's key members), type and sequence; null when none answers it, so an
+// answer to another event is never taken.
+template <class Lista, class Inf, class Ret>
+Ret *RespostaDoEvento(Lista &respostas, const Inf &inf, QString Inf::*chaveInf, QString Ret::*chaveRet)
+{
+    const QString chave = ZIDeDFeUtil::CaracteresChave(inf.*chaveInf);
+    for (auto *ri : respostas) {
+        Ret &r = ri->RetInfEvento;
+        if (ZIDeDFeUtil::CaracteresChave(r.*chaveRet) == chave && r.tpEvento == inf.tpEvento
+            && r.nSeqEvento == inf.nSeqEvento)
+            return &r;
+    }
+    return nullptr;
+}
+
+// What the event keeps of the authority's answer to it.
+template <class Ret>
+void CopiarResposta(Ret &para, const Ret &de, QString Ret::*chave)
+{
+    para.tpAmb = de.tpAmb;
+    para.nProt = de.nProt;
+    para.dhRegEvento = de.dhRegEvento;
+    para.cStat = de.cStat;
+    para.xMotivo = de.xMotivo;
+    para.*chave = de.*chave;
+    para.tpEvento = de.tpEvento;
+    para.nSeqEvento = de.nSeqEvento;
+    para.xEvento = de.xEvento;
+    para.cOrgao = de.cOrgao;
+    para.verAplic = de.verAplic;
+    para.Id = de.Id;
+}
+
+} // namespace ZIDeEventoDFe

@@ -36,20 +36,20 @@ PLACE = {"SVCAN": "SVC-AN", "SVCRS": "SVC-RS"}
 CTE_CONSULTA = "https://www.cte.fazenda.gov.br/portal/consulta.aspx?tipoConsulta=completa"
 MDFE_PAGINAS = (("URL-QRCode", "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode"),
                 ("URL-ConsultaMDFe", "https://dfe-portal.svrs.rs.gov.br/MDFe/consulta"))
-# The MDF-e table: every state uses the national server (MDFe_SVRS_P / _H), whose
-# sections hold the same paths on the production and the homologation host, the
-# services in both layouts (all 1.00 keys before the 3.00 ones), then the synchronous
-# send (3.00 only) and the two portal pages.
+# The MDF-e table: every state uses the national server (MDFe_SVRS_P / _H). Each
+# section holds the reference list's address of every service in both layouts (all
+# 1.00 keys before the 3.00 ones), then the synchronous send (3.00 only) and the two
+# portal pages. Table key and the reference list's service name:
 MDFE_UFS = ["AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA", "PB", "PE", "PI",
             "PR", "RJ", "RN", "RO", "RS", "RR", "SC", "SE", "SP", "TO"]
-MDFE_CAMINHOS = (("RecepcaoEvento", "/ws/mdferecepcaoevento/MDFeRecepcaoEvento.asmx"),
-                 ("MDFeRecepcao", "/ws/mdferecepcao/MDFeRecepcao.asmx"),
-                 ("MDFeRetRecepcao", "/ws/mdferetrecepcao/MDFeRetRecepcao.asmx"),
-                 ("MDFeConsultaProtocolo", "/ws/mdfeconsulta/MDFeConsulta.asmx"),
-                 ("MDFeStatusServico", "/ws/mdfestatusservico/MDFeStatusServico.asmx"),
-                 ("MDFeConsNaoEnc", "/ws/mdfeconsnaoenc/MDFeConsNaoEnc.asmx"),
-                 ("MDFeDistDFeInt", "/WS/MDFeDistribuicaoDFe/MDFeDistribuicaoDFe.asmx"))
-MDFE_SINC = ("MDFeRecepcaoSinc", "/ws/MDFeRecepcaoSinc/MDFeRecepcaoSinc.asmx")
+MDFE_SERVICOS = (("RecepcaoEvento", "MDFeRecepcaoEvento"),
+                 ("MDFeRecepcao", "MDFeRecepcao"),
+                 ("MDFeRetRecepcao", "MDFeRetRecepcao"),
+                 ("MDFeConsultaProtocolo", "MDFeConsulta"),
+                 ("MDFeStatusServico", "MDFeStatusServico"),
+                 ("MDFeConsNaoEnc", "MDFeConsNaoEnc"),
+                 ("MDFeDistDFeInt", "MDFeDistribuicaoDFe"))
+MDFE_SINC = ("MDFeRecepcaoSinc", "MDFeRecepcaoSinc")
 # Places of the CT-e table besides the states; the CT-e OS, GTV-e and simplified CT-e
 # sections of each use the CT-e section of the same place.
 CTE_LUGARES_EXTRAS = ["SVRS", "SVC-RS", "SVC-SP"]
@@ -139,13 +139,12 @@ class Tabela:
         return "\r\n".join(linhas).encode("cp1252")
 
 
-def host_mdfe(enderecos, amb):
-    """The national MDF-e server's host in one environment, from its status service."""
-    url = enderecos.get(("MDFe", "RS", amb), {}).get("MDFeStatusServico", ("", ""))[1]
-    partes = url.split("/")
-    if len(partes) < 3 or not url.startswith("https://"):
-        sys.exit("endereço do serviço de status do MDF-e (%s) ausente na lista de referência" % amb)
-    return "https://" + partes[2]
+def url_mdfe(enderecos, amb, servico):
+    """The national MDF-e server's address of a service in one environment, as listed."""
+    url = enderecos.get(("MDFe", "RS", amb), {}).get(servico, ("", ""))[1]
+    if not url.startswith("https://"):
+        sys.exit("endereço do serviço %s do MDF-e (%s) ausente na lista de referência" % (servico, amb))
+    return url
 
 
 def tabela_mdfe(mdfe, enderecos):
@@ -154,11 +153,10 @@ def tabela_mdfe(mdfe, enderecos):
             mdfe.poe("MDFe_%s_%s" % (uf, amb), "Usar", "MDFe_SVRS_%s" % amb)
     for amb in "PH":
         sec = "MDFe_SVRS_%s" % amb
-        host = host_mdfe(enderecos, amb)
         for ver in ("1.00", "3.00"):
-            for chave, caminho in MDFE_CAMINHOS:
-                mdfe.poe(sec, "%s_%s" % (chave, ver), host + caminho)
-        mdfe.poe(sec, "%s_3.00" % MDFE_SINC[0], host + MDFE_SINC[1])
+            for chave, servico in MDFE_SERVICOS:
+                mdfe.poe(sec, "%s_%s" % (chave, ver), url_mdfe(enderecos, amb, servico))
+        mdfe.poe(sec, "%s_3.00" % MDFE_SINC[0], url_mdfe(enderecos, amb, MDFE_SINC[1]))
         for chave, url in MDFE_PAGINAS:
             mdfe.poe(sec, chave, url)
 

@@ -4,9 +4,11 @@
 // them must be what was sent and what was answered.
 #include "../componente/AjudaComponenteCTe.h"
 #include "FerramentasPdf.h"
+#include "ImpressaoGravada.h"
 
 #include "cte/print/ZIDeCTeDACTeRL.h"
 #include "cte/print/ZIDeCTeDACTeRLRetrato.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "peers/SefazFalsa.h"
 #include "testutil/Ambiente.h"
 #include "testutil/autoridade/AutoridadeTeste.h"
@@ -79,11 +81,13 @@ protected:
     }
 
     // Sends the fixture of the case through a component saving its files; the
-    // name of the "-cte.xml" it saved.
-    QString EnviaESalva()
+    // name of the "-cte.xml" it saved. With `dacte` the component prints what was
+    // authorised as part of the sending.
+    QString EnviaESalva(TZIDeCTeDACTEClass *dacte = nullptr)
     {
         const Envio &e = GetParam();
         std::unique_ptr<TZIDeCTe> c = NovoComponenteCTe(e.modelo, pasta.path());
+        c->SetDACTE(dacte);
         QByteArray ini = "[CTe_PR_H]\r\n" + QByteArray(e.entrada) + "=" + url(e.caminho) + "\r\nURL-QRCode=http://www.fazenda.pr.gov.br/cte/qrcode\r\n";
         for (const char *secao : {"CTeOS", "CTeSimp"})
             ini += QByteArray("[") + secao + "_PR_H]\r\nUsar=CTe_PR_H\r\n";
@@ -92,7 +96,7 @@ protected:
         Conhecimento *k = AdicionarDoDado(*c, e.fixture);
         QStringList log;
         c->OnGerarLog = [&log](const QString &l, bool &) { log << l; };
-        EXPECT_TRUE(c->Enviar(QStringLiteral("42"))) << log.join(u'\n').toStdString();
+        EXPECT_TRUE(c->Enviar(QStringLiteral("42"), dacte != nullptr)) << log.join(u'\n').toStdString();
         semFalha(pedidos(e.caminho));
         EXPECT_EQ(pedidos(e.caminho).size(), 1);
         EXPECT_TRUE(k->Confirmado());
@@ -142,6 +146,29 @@ TEST_P(DACTeDoAutorizado, ChaveProtocoloEQRCodeComoEnviados)
     EXPECT_TRUE(texto.contains(QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QString::fromLatin1(e.nProt) + QStringLiteral(" ") + QLatin1String(e.recebido)))
         << texto.toStdString();
+}
+
+// Printing on: the sending itself prints the DACTE of the document it has just had
+// authorised, with the protocol the authority answered and the key it was sent with.
+TEST_P(DACTeDoAutorizado, ImpressoNoEnvioComOProtocolo)
+{
+    const Envio &e = GetParam();
+    ImpressaoGravada::SaidaGravada impressora;
+    TZIDeCTeDACTeRL dacte;
+    dacte.MostraPreview = false;
+    EnviaESalva(&dacte);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(chaveEnviada.size(), 44);
+    ASSERT_EQ(impressora.pedidos.size(), 1u);
+    const auto &pedido = impressora.pedidos.front();
+    EXPECT_FALSE(pedido.preview);
+    ASSERT_GE(pedido.documento.quantidade(), 1);
+    const QString texto = Plano(ImpressaoGravada::TextoTudo(pedido.documento));
+    EXPECT_TRUE(texto.contains(QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QString::fromLatin1(e.nProt) + QStringLiteral(" ") + QLatin1String(e.recebido)))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(ZIDeDFeUtil::FormatarChaveAcesso(chaveEnviada))) << texto.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,7 +9,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <iterator>
 
 using namespace mdfe;
 
@@ -183,14 +187,74 @@ TEST(ServicosMDFe, TabelaEmbutidaDaSVRSParaOParana)
     EXPECT_EQ(c.VersaoServico(TLayOutMDFe::LayMDFeConsulta), QStringLiteral("3.00"));
     c.LocalizarServicoMDFe(TLayOutMDFe::LayMDFeDistDFeInt, versao, url);
     EXPECT_DOUBLE_EQ(versao, 3.0);
-    EXPECT_TRUE(url.endsWith(QStringLiteral("/WS/MDFeDistribuicaoDFe/MDFeDistribuicaoDFe.asmx"))) << url.toStdString();
+    EXPECT_TRUE(url.endsWith(QStringLiteral("/ws/MDFeDistribuicaoDFe/MDFeDistribuicaoDFe.asmx"))) << url.toStdString();
     // Layout 1.00 has keys of its own; the synchronous send exists at 3.00 only.
     c.Configuracoes().Geral().SetVersaoDF(TVersaoMDFe::ve100);
     c.LocalizarServicoMDFe(TLayOutMDFe::LayMDFeStatusServico, versao, url);
     EXPECT_DOUBLE_EQ(versao, 1.0);
-    EXPECT_EQ(url, QStringLiteral("https://mdfe-homologacao.svrs.rs.gov.br/ws/mdfestatusservico/MDFeStatusServico.asmx"));
+    EXPECT_EQ(url, QStringLiteral("https://mdfe-homologacao.svrs.rs.gov.br/ws/MDFeStatusServico/MDFeStatusServico.asmx"));
     EXPECT_EQ(c.VersaoServico(TLayOutMDFe::LayMDFeConsulta), QStringLiteral("1.00"));
     EXPECT_ANY_THROW(c.LocalizarServicoMDFe(TLayOutMDFe::LayMDFeRecepcaoSinc, versao, url));
+}
+
+// Every address of the built-in table, for every state and both environments and
+// layouts, is the one the authority publishes (a copy of its rows is kept with the
+// tests): host and path letter for letter.
+TEST(ServicosMDFe, TabelaEmbutidaIgualALinhaDeReferencia)
+{
+    const struct {
+        const char *servico;
+        TLayOutMDFe layout;
+    } servicos[] = {
+        {"MDFeRecepcao", TLayOutMDFe::LayMDFeRecepcao},         {"MDFeRetRecepcao", TLayOutMDFe::LayMDFeRetRecepcao},
+        {"MDFeConsulta", TLayOutMDFe::LayMDFeConsulta},         {"MDFeStatusServico", TLayOutMDFe::LayMDFeStatusServico},
+        {"MDFeRecepcaoEvento", TLayOutMDFe::LayMDFeEvento},     {"MDFeConsNaoEnc", TLayOutMDFe::LayMDFeConsNaoEnc},
+        {"MDFeDistribuicaoDFe", TLayOutMDFe::LayMDFeDistDFeInt}, {"MDFeRecepcaoSinc", TLayOutMDFe::LayMDFeRecepcaoSinc},
+    };
+    const QStringList linhas = QString::fromUtf8(LerDadoMDFe("servicos-referencia.tsv")).split(QLatin1Char('\n'));
+    ASSERT_GT(linhas.size(), 1);
+    const QStringList cabecalho = linhas.first().split(QLatin1Char('\t'));
+    const qsizetype colAmbiente = cabecalho.indexOf(QStringLiteral("environment"));
+    const qsizetype colServico = cabecalho.indexOf(QStringLiteral("service"));
+    const qsizetype colUrl = cabecalho.indexOf(QStringLiteral("url"));
+    ASSERT_GE(colAmbiente, 0);
+    ASSERT_GE(colServico, 0);
+    ASSERT_GE(colUrl, 0);
+    static const char *const ufs[] = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
+                                      "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RS", "RR", "SC", "SE", "SP", "TO"};
+    QTemporaryDir dir;
+    auto comp = NovoComponenteMDFe(dir.path());
+    TZIDeMDFe &c = *comp;
+    c.Configuracoes().Arquivos().setIniServicos(dir.filePath(QStringLiteral("ZIDeMDFeServicos.ini")));
+    QSet<QString> vistos;
+    for (const QString &linha : linhas.mid(1)) {
+        const QStringList campos = linha.split(QLatin1Char('\t'));
+        if (campos.size() <= colUrl)
+            continue;
+        const QString servico = campos.at(colServico);
+        const auto *s = std::find_if(std::begin(servicos), std::end(servicos),
+                                     [&](const auto &x) { return servico == QLatin1String(x.servico); });
+        ASSERT_NE(s, std::end(servicos)) << servico.toStdString();
+        const bool producao = campos.at(colAmbiente) == QLatin1String("P");
+        vistos.insert(servico + campos.at(colAmbiente));
+        c.Configuracoes().WebServices().setAmbiente(producao ? TZIDeTipoAmbiente::taProducao
+                                                             : TZIDeTipoAmbiente::taHomologacao);
+        for (const TVersaoMDFe versao : {TVersaoMDFe::ve300, TVersaoMDFe::ve100}) {
+            // The synchronous send has no 1.00 layout.
+            if (versao == TVersaoMDFe::ve100 && s->layout == TLayOutMDFe::LayMDFeRecepcaoSinc)
+                continue;
+            c.Configuracoes().Geral().SetVersaoDF(versao);
+            for (const char *uf : ufs) {
+                c.Configuracoes().WebServices().SetUF(QLatin1String(uf));
+                double v = 0;
+                QString url;
+                c.LocalizarServicoMDFe(s->layout, v, url);
+                EXPECT_EQ(url, campos.at(colUrl)) << uf << ' ' << s->servico << ' ' << campos.at(colAmbiente).toStdString();
+            }
+        }
+    }
+    // Every service in both environments was compared.
+    EXPECT_EQ(vistos.size(), 2 * qsizetype(std::size(servicos)));
 }
 
 TEST(ServicosMDFe, ArquivoDeMesmoNomeNaPastaDoProgramaSubstituiATabela)

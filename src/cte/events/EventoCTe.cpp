@@ -416,8 +416,6 @@ bool TRetEventoCTe::LerXml()
     // other document, or one whose event sits elsewhere than right under its root,
     // is refused rather than read as an empty event.
     return LeituraResposta::LerRaiz(XmlRetorno, [&](const TZIDeXmlNode *raiz) {
-        if (!raiz)
-            return false;
         LeituraResposta::ExigirRaiz(raiz,
                                     {QStringLiteral("procEventoCTe"), QStringLiteral("retEventoCTe"),
                                      QStringLiteral("eventoCTe"), QStringLiteral("evento")},
@@ -430,7 +428,8 @@ bool TRetEventoCTe::LerXml()
                 ev = No(raiz, "evento");
             const TZIDeXmlNode *inf = No(ev, "infEvento");
             if (!inf)
-                return false;
+                LeituraXml::Recusar(QStringLiteral("Evento do CT-e processado sem o evento: o <procEventoCTe> não traz "
+                                                   "eventoCTe com infEvento."));
             LerSignature(No(ev, "Signature"), Signature);
             LerInfEvento(inf);
             if (const TZIDeXmlNode *ret = No(raiz, "retEventoCTe"))
@@ -439,13 +438,13 @@ bool TRetEventoCTe::LerXml()
         } else if (nome == QLatin1String("retEventoCTe")) {
             const auto respostas = Todos(raiz, "infEvento");
             if (respostas.empty())
-                return false;
+                LeituraXml::Recusar(QStringLiteral("Resposta do evento do CT-e sem infEvento."));
             for (const TZIDeXmlNode *i : respostas)
                 LerResposta(i);
         } else {
             const TZIDeXmlNode *inf = No(raiz, "infEvento");
             if (!inf)
-                return false;
+                LeituraXml::Recusar(QStringLiteral("Evento do CT-e sem infEvento."));
             LerInfEvento(inf);
             LerSignature(No(raiz, "Signature"), Signature);
         }
@@ -465,7 +464,7 @@ void TRetEventoCTe::LerInfEvento(const TZIDeXmlNode *inf)
     if (e.CNPJ.isEmpty())
         e.CNPJ = Texto(inf, "CPF");
     e.chCTe = Texto(inf, "chCTe");
-    e.dhEvento = Momento(inf, "dhEvento");
+    e.dhEvento = MomentoUTC(inf, "dhEvento");
     e.tpEvento = TipoEvento(inf);
     e.nSeqEvento = Inteiro(inf, "nSeqEvento");
     LerDetalhe(No(inf, "detEvento"));

@@ -32,7 +32,7 @@ void LerResposta(const TZIDeXmlNode *inf, Resposta &r, QString Resposta::*chave,
     r.tpEvento = tipo(inf);
     r.xEvento = LeituraXml::Texto(inf, "xEvento");
     r.nSeqEvento = Inteiro(inf, "nSeqEvento");
-    r.dhRegEvento = Momento(inf, "dhRegEvento");
+    r.dhRegEvento = MomentoUTC(inf, "dhRegEvento");
     r.nProt = LeituraXml::Texto(inf, "nProt");
 }
 

@@ -325,7 +325,8 @@ bool TRetEventoMDFe::LerXml()
             if (!ev)
                 ev = No(raiz, "evento");
             if (!ev)
-                return false;
+                LeituraXml::Recusar(QStringLiteral("Evento do MDF-e processado sem o evento: o <procEventoMDFe> não "
+                                                   "traz eventoMDFe."));
             LerInfEvento(No(ev, "infEvento"));
             const TZIDeXmlNode *assinatura = No(ev, "Signature");
             ExigirAssinaturaCompleta(assinatura);
@@ -358,7 +359,7 @@ void TRetEventoMDFe::LerInfEvento(const TZIDeXmlNode *inf)
     e.tpAmb = Ambiente(inf);
     e.CNPJ = CNPJCPF(inf);
     e.chMDFe = Texto(inf, "chMDFe");
-    e.dhEvento = Momento(inf, "dhEvento");
+    e.dhEvento = MomentoUTC(inf, "dhEvento");
     e.tpEvento = TipoEvento(inf);
     e.nSeqEvento = Inteiro(inf, "nSeqEvento");
     e.versaoEvento = Texto(inf, "verEvento");

@@ -1,5 +1,7 @@
 #include "dfe/ZIDeDFeWebServiceApoio.h"
 
+#include "dfe/xml/ZIDeProcDFe.h"
+
 #include <QRegularExpression>
 
 namespace DFeWSApoio {
@@ -52,6 +54,17 @@ QString MotivoRespostaAlheia(const QString &documento, const QString &chave, TZI
     if (protocolo.autoriza && protocolo.nProt.isEmpty())
         return prefixo + QStringLiteral("o protocolo de autorização não traz o número (nProt).");
     return {};
+}
+
+ProtocoloDaResposta ProtocoloDaRespostaDe(const TProcDFe &p, const QString &xmlProt, bool autoriza)
+{
+    ProtocoloDaResposta dados;
+    dados.temProtocolo = !xmlProt.isEmpty();
+    dados.ambiente = p.tpAmb;
+    dados.chave = p.chDFe;
+    dados.nProt = p.nProt;
+    dados.autoriza = autoriza;
+    return dados;
 }
 
 QString SemDeclaracao(QString xml)

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 
+class TProcDFe;
+
 namespace DFeWSApoio {
 
 const QString &CRLF();
@@ -50,6 +52,10 @@ struct ProtocoloDaResposta {
 };
 QString MotivoRespostaAlheia(const QString &documento, const QString &chave, TZIDeTipoAmbiente ambiente,
                              TZIDeTipoAmbiente ambienteResposta, const ProtocoloDaResposta &protocolo);
+// The protocol of a situation answer as MotivoRespostaAlheia compares it: `p` as the
+// answer's reader filled it, `xmlProt` the protocol's text (empty when the answer holds
+// none) and `autoriza` whether its status authorises in the family.
+ProtocoloDaResposta ProtocoloDaRespostaDe(const TProcDFe &p, const QString &xmlProt, bool autoriza);
 
 // The summary logged after an event send.
 QString MsgLogEvento(const QString &versao, const QString &tpAmb, const QString &verAplic, int cStat,

@@ -31,12 +31,12 @@ TEST_F(LeitorCTeNormal, FixtureValeNoSchema)
 
 TEST_F(LeitorCTeNormal, EnvelopeProtocoloSuplementoEAssinatura)
 {
-    EXPECT_EQ(cte.infCte.Id, QStringLiteral("CTe41241211222333000181570010000001231123456785"));
+    EXPECT_EQ(cte.infCte.Id, QStringLiteral("CTe41241211222333000181570010000001231123456781"));
     EXPECT_EQ(cte.infCte.versao, 4.0);
     const TProcCTe &p = cte.procCTe;
     EXPECT_EQ(p.tpAmb, TZIDeTipoAmbiente::taHomologacao);
     EXPECT_EQ(p.verAplic, QStringLiteral("PR-v4_0_1"));
-    EXPECT_EQ(p.chCTe, QStringLiteral("41241211222333000181570010000001231123456785"));
+    EXPECT_EQ(p.chCTe, QStringLiteral("41241211222333000181570010000001231123456781"));
     EXPECT_EQ(p.dhRecbto.date(), QDate(2024, 12, 10));
     EXPECT_EQ(p.dhRecbto.time(), QTime(8, 31, 2));
     EXPECT_EQ(p.nProt, QStringLiteral("141240000012345"));
@@ -44,8 +44,8 @@ TEST_F(LeitorCTeNormal, EnvelopeProtocoloSuplementoEAssinatura)
     EXPECT_EQ(p.cStat, 100);
     EXPECT_EQ(p.xMotivo, QStringLiteral("Autorizado o uso do CT-e"));
     EXPECT_EQ(cte.infCTeSupl.qrCodCTe,
-              QStringLiteral("https://www.fazenda.pr.gov.br/cte/qrcode?chCTe=41241211222333000181570010000001231123456785&tpAmb=2"));
-    EXPECT_EQ(cte.signature.URI, QStringLiteral("#CTe41241211222333000181570010000001231123456785"));
+              QStringLiteral("https://www.fazenda.pr.gov.br/cte/qrcode?chCTe=41241211222333000181570010000001231123456781&tpAmb=2"));
+    EXPECT_EQ(cte.signature.URI, QStringLiteral("#CTe41241211222333000181570010000001231123456781"));
     EXPECT_EQ(cte.signature.DigestValue, QStringLiteral("QUJDREVGR0hJSktMTU5PUFFSU1Q="));
     EXPECT_EQ(cte.signature.SignatureValue, QStringLiteral("U0lHTkFUVVJF"));
     EXPECT_EQ(cte.signature.X509Certificate, QStringLiteral("Q0VSVElGSUNBRE8="));
@@ -65,7 +65,7 @@ TEST_F(LeitorCTeNormal, Ide)
     EXPECT_EQ(i.dhEmi.time(), QTime(8, 30));
     EXPECT_EQ(i.tpImp, TZIDeTipoImpressao::tiRetrato);
     EXPECT_EQ(i.tpEmis, TZIDeTipoEmissao::teNormal);
-    EXPECT_EQ(i.cDV, 5);
+    EXPECT_EQ(i.cDV, 1);
     EXPECT_EQ(i.tpAmb, TZIDeTipoAmbiente::taHomologacao);
     EXPECT_EQ(i.tpCTe, TpcteTipoCTe::tcNormal);
     EXPECT_EQ(i.procEmi, TZIDeProcessoEmissao::peAplicativoContribuinte);

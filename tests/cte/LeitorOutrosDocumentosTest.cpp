@@ -42,7 +42,7 @@ TEST(LeitorCTeOS, TodosOsGrupos)
 {
     TCTe cte;
     LerCTe(LerDado("cteos.xml"), cte);
-    EXPECT_EQ(cte.infCte.Id, QStringLiteral("CTe41241211222333000181670010000000451123456781"));
+    EXPECT_EQ(cte.infCte.Id, QStringLiteral("CTe41241211222333000181670010000000451123456786"));
     EXPECT_EQ(cte.procCTe.nProt, QStringLiteral("141240000067890"));
     EXPECT_EQ(cte.ide.mod, 67);
     EXPECT_EQ(cte.ide.tpServ, TpcteTipoServico::tsTranspPessoas);
@@ -97,14 +97,14 @@ TEST(LeitorCTeOS, TodosOsGrupos)
     EXPECT_EQ(n.cobr.fat.nFat, QStringLiteral("F-OS"));
     ASSERT_EQ(n.cobr.dup.Count(), 1);
     ASSERT_EQ(n.infGTVe.Count(), 1);
-    EXPECT_EQ(n.infGTVe.GetItem(0)->chCTe, QStringLiteral("41241211222333000181640010000000071123456787"));
+    EXPECT_EQ(n.infGTVe.GetItem(0)->chCTe, QStringLiteral("41241211222333000181640010000000071123456784"));
     ASSERT_EQ(n.infGTVe.GetItem(0)->Comp.Count(), 2);
     EXPECT_EQ(n.infGTVe.GetItem(0)->Comp.GetItem(1)->tpComp, TtpComp::tcOutros);
     EXPECT_EQ(n.infGTVe.GetItem(0)->Comp.GetItem(1)->vComp, C("25.50"));
     EXPECT_EQ(n.infGTVe.GetItem(0)->Comp.GetItem(1)->xComp, QStringLiteral("TAXA EXTRA"));
     EXPECT_EQ(cte.infRespTec.xContato, QStringLiteral("SUPORTE"));
     EXPECT_EQ(cte.infCTeSupl.qrCodCTe,
-              QStringLiteral("https://www.fazenda.pr.gov.br/cte/qrcode?chCTe=41241211222333000181670010000000451123456781&tpAmb=2"));
+              QStringLiteral("https://www.fazenda.pr.gov.br/cte/qrcode?chCTe=41241211222333000181670010000000451123456786&tpAmb=2"));
 
     // Read again: insurance and GTV-e references are not doubled.
     LerCTe(LerDado("cteos.xml"), cte);

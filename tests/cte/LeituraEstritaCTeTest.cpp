@@ -136,3 +136,131 @@ TEST(LeituraEstritaCTe, OpcionalAusenteLeZero)
     LerCTe(Trocar(LerDado("cte-normal.xml"), "<vTotTrib>250.10</vTotTrib>", ""), cte);
     EXPECT_TRUE(cte.imp.vTotTrib.isZero());
 }
+
+namespace {
+
+// A processed file whose protocol is not its document's own: refused before anything
+// is written into the model.
+struct CasoEnvelope {
+    const char *nome;
+    const char *arquivo;
+    QByteArray (*mudar)(const QByteArray &xml);
+    const char *mensagem; // "" when the file reads
+};
+
+void PrintTo(const CasoEnvelope &c, std::ostream *os) { *os << c.nome; }
+
+class EnvelopeCTe : public ::testing::TestWithParam<CasoEnvelope> {};
+
+// The key written in the protocol's chCTe.
+qsizetype InicioDaChaveDoProtocolo(const QByteArray &xml)
+{
+    return xml.indexOf("<chCTe>", xml.indexOf("<protCTe")) + 7;
+}
+
+QByteArray ChaveDoProtocoloTrocada(const QByteArray &xml)
+{
+    QByteArray r = xml;
+    const qsizetype i = InicioDaChaveDoProtocolo(r);
+    r[i + 30] = r[i + 30] == '9' ? '8' : '9';
+    return r;
+}
+
+QByteArray ProtocoloAntesDoDocumento(const QByteArray &xml)
+{
+    QByteArray r = xml;
+    const qsizetype i = r.indexOf("<protCTe");
+    const qsizetype fim = r.indexOf("</protCTe>") + 10;
+    const QByteArray prot = r.mid(i, fim - i);
+    r.remove(i, fim - i);
+    const qsizetype documento = r.indexOf('<', r.indexOf("Proc ") + 1);
+    return r.insert(documento, prot);
+}
+
+QByteArray Igual(const QByteArray &xml) { return xml; }
+
+} // namespace
+
+TEST_P(EnvelopeCTe, ProtocoloSoDoProprioDocumentoEDepoisDele)
+{
+    const CasoEnvelope &c = GetParam();
+    const QByteArray original = LerDado(c.arquivo);
+    const QByteArray xml = c.mudar(original);
+    ASSERT_NE(InicioDaChaveDoProtocolo(xml), 6);
+    TCTe cte;
+    cte.procCTe.nProt = QStringLiteral("antes");
+    cte.ide.nCT = 77;
+    const QString msg = Falha(xml, cte);
+    if (!*c.mensagem) {
+        ASSERT_EQ(msg, QString());
+        EXPECT_EQ(cte.procCTe.chCTe, cte.infCte.Id.mid(3));
+        EXPECT_FALSE(cte.procCTe.nProt.isEmpty());
+        return;
+    }
+    const qsizetype k = InicioDaChaveDoProtocolo(xml);
+    const QString esperada = QString::fromUtf8(c.mensagem)
+                                 .arg(QString::fromLatin1(xml.mid(k, 44)),
+                                      QString::fromLatin1(original.mid(InicioDaChaveDoProtocolo(original), 44)));
+    EXPECT_EQ(msg, esperada);
+    EXPECT_EQ(cte.procCTe.nProt, QStringLiteral("antes"));
+    EXPECT_EQ(cte.ide.nCT, 77);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LeituraEstrita, EnvelopeCTe,
+    ::testing::Values(
+        CasoEnvelope{"CTeValido", "cte-normal.xml", Igual, ""},
+        CasoEnvelope{"CTeOSValido", "cteos.xml", Igual, ""},
+        CasoEnvelope{"GTVeValido", "gtve.xml", Igual, ""},
+        CasoEnvelope{"SimplificadoValido", "ctesimp.xml", Igual, ""},
+        CasoEnvelope{"ProtocoloDeOutroCTe", "cte-normal.xml", ChaveDoProtocoloTrocada,
+                     "Arquivo xml incorreto: o protocolo é da chave \"%1\", não do CT-e de chave \"%2\"."},
+        CasoEnvelope{"ProtocoloDeOutroCTeOS", "cteos.xml", ChaveDoProtocoloTrocada,
+                     "Arquivo xml incorreto: o protocolo é da chave \"%1\", não do CT-e de chave \"%2\"."},
+        CasoEnvelope{"ProtocoloAntesDoCTe", "cte-normal.xml", ProtocoloAntesDoDocumento,
+                     "Arquivo xml incorreto: o protocolo vem antes do CT-e no documento processado."},
+        CasoEnvelope{"ProtocoloAntesDoCTeOS", "cteos.xml", ProtocoloAntesDoDocumento,
+                     "Arquivo xml incorreto: o protocolo vem antes do CT-e no documento processado."}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+namespace {
+
+// A moment whose layout type requires the UTC offset, written without it: refused,
+// naming the element and saying what is missing.
+struct CasoFuso {
+    const char *nome;
+    const char *arquivo;
+    const char *de, *para;
+    const char *tag;
+};
+
+void PrintTo(const CasoFuso &c, std::ostream *os) { *os << c.nome; }
+
+class FusoCTe : public ::testing::TestWithParam<CasoFuso> {};
+
+} // namespace
+
+TEST_P(FusoCTe, MomentoSemFusoRecusadoNomeandoOElemento)
+{
+    const CasoFuso &c = GetParam();
+    TCTe cte;
+    const QString msg = Falha(Trocar(LerDado(c.arquivo), c.de, c.para), cte);
+    EXPECT_TRUE(msg.contains(QLatin1Char('<') + QLatin1String(c.tag) + QLatin1Char('>'))) << msg.toStdString();
+    EXPECT_TRUE(msg.contains(QStringLiteral("não traz o fuso horário (UTC)"))) << msg.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LeituraEstrita, FusoCTe,
+    ::testing::Values(
+        CasoFuso{"Emissao", "cte-normal.xml", "<dhEmi>2024-12-10T08:30:00-03:00<", "<dhEmi>2024-12-10T08:30:00<", "dhEmi"},
+        CasoFuso{"EmissaoEmZ", "cte-normal.xml", "<dhEmi>2024-12-10T08:30:00-03:00<", "<dhEmi>2024-12-10T11:30:00Z<",
+                 "dhEmi"},
+        CasoFuso{"RecebimentoDoProtocolo", "cte-normal.xml", "<dhRecbto>2024-12-10T08:31:02-03:00<",
+                 "<dhRecbto>2024-12-10T08:31:02<", "dhRecbto"},
+        CasoFuso{"Viagem", "cteos.xml", "<dhViagem>2024-12-20T06:00:00-03:00<", "<dhViagem>2024-12-20T06:00:00<",
+                 "dhViagem"},
+        CasoFuso{"SaidaDaOrigem", "gtve.xml", "<dhSaidaOrig>2024-12-11T07:30:00-03:00<",
+                 "<dhSaidaOrig>2024-12-11T07:30:00<", "dhSaidaOrig"},
+        CasoFuso{"ChegadaAoDestino", "gtve.xml", "<dhChegadaDest>2024-12-11T09:45:00-03:00<",
+                 "<dhChegadaDest>2024-12-11T09:45:00<", "dhChegadaDest"}),
+    [](const auto &info) { return std::string(info.param.nome); });

@@ -14,7 +14,7 @@ using namespace cte;
 
 namespace {
 
-const char *const kChave = "41241211222333000181570010000001231123456785";
+const char *const kChave = "41241211222333000181570010000001231123456781";
 
 QString Ide(int mod, int tpCTe, const QString &extra = {})
 {

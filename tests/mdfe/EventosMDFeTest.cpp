@@ -694,6 +694,13 @@ std::vector<CasoRuim> CasosRuins()
         {"DataDeEncerramentoRuim", [] { return Trocar(ProcEncerramento(), "<dtEnc>2024-05-03", "<dtEnc>03/13/2024"); }},
         {"MunicipioComLetra", [] { return Trocar(ProcEncerramento(), "<cMun>4106902", "<cMun>41069O2"); }},
         {"MomentoDoEventoRuim", [] { return Trocar(ProcEncerramento(), "<dhEvento>2024-05-03T10", "<dhEvento>ontem"); }},
+        // Moments whose layout type requires the UTC offset.
+        {"MomentoDoEventoSemFuso", [] {
+             return Trocar(ProcEncerramento(), "<dhEvento>2024-05-03T10:00:00-03:00", "<dhEvento>2024-05-03T10:00:00");
+         }},
+        {"DataDeRegistroSemFuso", [] {
+             return Trocar(RespostaBoa(), "2024-05-03T10:00:05-03:00", "2024-05-03T10:00:05");
+         }},
         {"TerceiroNaoSim", [] {
              return Trocar(ProcEncerramento(), "</cMun>", "</cMun><indEncPorTerceiro>2</indEncPorTerceiro>");
          }},

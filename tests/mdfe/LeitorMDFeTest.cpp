@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <stdexcept>
@@ -205,6 +207,66 @@ TEST(LeitorMDFe, ProtocoloDeOutroManifestoRecusado)
                                             "chave \"%2\".")
                                  .arg(outra, QString::fromLatin1(Rodoviario(true).mid(i, 44))));
     EXPECT_EQ(m.procMDFe.nProt, QStringLiteral("antes"));
+}
+
+// The envelope built from the manifest's file and a receipt answer file: the protocol
+// of this manifest (not the first of the batch), with its own status, and a text the
+// program reads back.
+TEST(LeitorMDFe, EnvelopeDoReciboLidoDeVolta)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const auto gravar = [&](const char *nome, const QByteArray &texto) {
+        QFile f(pasta.filePath(QLatin1String(nome)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+        return f.fileName();
+    };
+    const QByteArray manifesto = Rodoviario();
+    TMDFe escrito;
+    LerMDFe(manifesto, escrito);
+    const QString chave = escrito.infMDFe.Id.mid(4);
+    QString outra = chave;
+    outra[30] = outra[30] == QLatin1Char('9') ? QLatin1Char('8') : QLatin1Char('9');
+    const auto protocolo = [](const QString &ch, const char *nProt, int cStat, const char *motivo) {
+        return QStringLiteral("<protMDFe versao=\"3.00\"><infProt><tpAmb>2</tpAmb><verAplic>SVRS1</verAplic><chMDFe>%1"
+                              "</chMDFe><dhRecbto>2024-05-02T10:16:05-03:00</dhRecbto><nProt>%2</nProt><digVal>ZGln"
+                              "</digVal><cStat>%3</cStat><xMotivo>%4</xMotivo></infProt></protMDFe>")
+            .arg(ch, QLatin1String(nProt), QString::number(cStat), QLatin1String(motivo))
+            .toUtf8();
+    };
+    const QByteArray recibo = "<retConsReciMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\"><tpAmb>2"
+                              "</tpAmb><verAplic>SVRS1</verAplic><nRec>411000012345678</nRec><cStat>104</cStat>"
+                              "<xMotivo>Lote processado</xMotivo><cUF>41</cUF>"
+                              + protocolo(outra, "941240000000001", 100, "Autorizado o uso do MDF-e")
+                              + protocolo(chave, "941240000000002", 100, "Autorizado o uso do MDF-e")
+                              + "</retConsReciMDFe>";
+    TProcDFe p(QStringLiteral("3.00"), QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/mdfe\""),
+               QStringLiteral("mdfeProc"), QStringLiteral("MDFe"));
+    p.PathDFe = gravar("mdfe.xml", manifesto);
+    p.PathRetConsReciDFe = gravar("recibo.xml", recibo);
+    const QString envelope = p.GerarXml();
+    ASSERT_FALSE(envelope.isEmpty());
+    EXPECT_EQ(p.nProt, QStringLiteral("941240000000002"));
+
+    TMDFe lido;
+    ASSERT_EQ(Falha(envelope.toUtf8(), lido), QStringLiteral("<leu>"));
+    EXPECT_EQ(lido.procMDFe.chDFe, chave);
+    EXPECT_EQ(lido.procMDFe.nProt, QStringLiteral("941240000000002"));
+    EXPECT_EQ(lido.procMDFe.cStat, 100);
+    EXPECT_EQ(lido.procMDFe.xMotivo, QStringLiteral("Autorizado o uso do MDF-e"));
+    EXPECT_EQ(lido.procMDFe.dhRecbto, QDateTime(QDate(2024, 5, 2), QTime(10, 16, 5), QTimeZone(-3 * 3600)));
+    EXPECT_EQ(lido.ide.nMDF, escrito.ide.nMDF);
+
+    // A receipt holding only another manifest's protocol gives no envelope.
+    TProcDFe alheio(QStringLiteral("3.00"), QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/mdfe\""),
+                    QStringLiteral("mdfeProc"), QStringLiteral("MDFe"));
+    alheio.PathDFe = p.PathDFe;
+    alheio.PathRetConsReciDFe =
+        gravar("outro.xml", QByteArray(recibo).replace(protocolo(chave, "941240000000002", 100, "Autorizado o uso do MDF-e"),
+                                                       QByteArray()));
+    EXPECT_EQ(alheio.GerarXml(), QString());
+    EXPECT_TRUE(alheio.nProt.isEmpty());
 }
 
 // ---------------------------------------------------------------- frame errors
@@ -437,6 +499,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEstrito{"StatusDoProtocolo", "<cStat>100</cStat>", "<cStat>cem</cStat>", "<cStat>"},
         CasoEstrito{"RecebimentoDoProtocolo", "<dhRecbto>2024-05-02T10:16:05-03:00</dhRecbto>",
                     "<dhRecbto>ontem</dhRecbto>", "<dhRecbto>"},
+        // Moments whose layout type requires the UTC offset.
+        CasoEstrito{"EmissaoSemFuso", "<dhEmi>2024-05-02T10:15:00-03:00</dhEmi>", "<dhEmi>2024-05-02T10:15:00</dhEmi>",
+                    "<dhEmi>: '2024-05-02T10:15:00' não traz o fuso horário (UTC)"},
+        CasoEstrito{"EmissaoEmZ", "<dhEmi>2024-05-02T10:15:00-03:00</dhEmi>", "<dhEmi>2024-05-02T13:15:00Z</dhEmi>",
+                    "<dhEmi>: '2024-05-02T13:15:00Z' não traz o fuso horário (UTC)"},
+        CasoEstrito{"RecebimentoSemFuso", "<dhRecbto>2024-05-02T10:16:05-03:00</dhRecbto>",
+                    "<dhRecbto>2024-05-02T10:16:05</dhRecbto>",
+                    "<dhRecbto>: '2024-05-02T10:16:05' não traz o fuso horário (UTC)"},
         CasoEstrito{"AmbienteDoProtocolo", "<infProt><tpAmb>2</tpAmb>", "<infProt><tpAmb>3</tpAmb>",
                     "Valor string inválido para TZIDeTipoAmbiente: 3"},
         CasoEstrito{"VersaoComVirgula", "versao=\"3.00\"><ide>", "versao=\"3,00\"><ide>", "<infMDFe versao>"}),

@@ -408,7 +408,7 @@ bool TRetEventoCTe::LerXml()
     // other document, or one whose event sits elsewhere than right under its root,
     // is refused rather than read as an empty event.
     static const LeituraEvento::TRegrasLeitura regras{
-        {S("eventoCTe"), S("procEventoCTe"), S("retEventoCTe"), LeituraResposta::kNamespaceCTe}, false, true, true};
+        {S("eventoCTe"), S("procEventoCTe"), S("retEventoCTe"), LeituraResposta::kNamespaceCTe}, false, true, true, S("CT-e")};
     return LeituraEvento::LerDocumento(
         XmlRetorno, regras, versao, Signature, [this](const TZIDeXmlNode *inf) { LerInfEvento(inf); },
         [this](const TZIDeXmlNode *inf) { LerResposta(inf); });
@@ -426,7 +426,7 @@ void TRetEventoCTe::LerInfEvento(const TZIDeXmlNode *inf)
     if (e.CNPJ.isEmpty())
         e.CNPJ = Texto(inf, "CPF");
     e.chCTe = Texto(inf, "chCTe");
-    e.dhEvento = Momento(inf, "dhEvento");
+    e.dhEvento = MomentoUTC(inf, "dhEvento");
     e.tpEvento = TipoEvento(inf);
     e.nSeqEvento = Inteiro(inf, "nSeqEvento");
     LerDetalhe(No(inf, "detEvento"));

@@ -117,13 +117,9 @@ bool TCTeConsulta::TratarResposta()
         throw EZIDeCTeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta da consulta de protocolo ilegível")) + RetWS.left(500));
     // Only the answer about the key asked, in the environment asked, is taken: a protocol
     // of another document never authorises the one loaded.
-    DFeWSApoio::ProtocoloDaResposta dados;
-    dados.temProtocolo = !r.XMLprotCTe().isEmpty();
-    dados.ambiente = r.protCTe().tpAmb;
-    dados.chave = r.protCTe().chDFe;
-    dados.nProt = r.protCTe().nProt;
-    dados.autoriza = TZIDeCTe::CStatProcessado(r.protCTe().cStat);
-    const QString recusa = DFeWSApoio::MotivoRespostaAlheia(QStringLiteral("CT-e"), m_chave, TpAmb, r.tpAmb, dados);
+    const QString recusa = DFeWSApoio::MotivoRespostaAlheia(
+        QStringLiteral("CT-e"), m_chave, TpAmb, r.tpAmb,
+        DFeWSApoio::ProtocoloDaRespostaDe(r.protCTe(), r.XMLprotCTe(), TZIDeCTe::CStatProcessado(r.protCTe().cStat)));
     if (!recusa.isEmpty())
         throw EZIDeCTeException(recusa);
     versao = r.versao;

@@ -204,7 +204,7 @@ bool TRetEnvioCTe::LerXml(const QString &xml)
         protTpAmb = AmbienteEstrito(inf);
         protVerAplic = Texto(inf, "verAplic");
         chCTe = Texto(inf, "chCTe");
-        dhRecbto = Momento(inf, "dhRecbto");
+        dhRecbto = MomentoUTC(inf, "dhRecbto");
         nProt = Texto(inf, "nProt");
         digVal = Texto(inf, "digVal");
         protCStat = StatusEstrito(inf, "cStat");

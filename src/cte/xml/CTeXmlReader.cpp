@@ -23,7 +23,7 @@ void LerProtCTe(const TZIDeXmlNode *no, TProcCTe &proc)
     proc.tpAmb = Codigo(inf, "tpAmb", StrParaTpAmb);
     proc.verAplic = Texto(inf, "verAplic");
     proc.chCTe = Texto(inf, "chCTe");
-    proc.dhRecbto = Momento(inf, "dhRecbto");
+    proc.dhRecbto = MomentoUTC(inf, "dhRecbto");
     proc.nProt = Texto(inf, "nProt");
     proc.digVal = Texto(inf, "digVal");
     proc.cStat = Inteiro(inf, "cStat");
@@ -82,7 +82,7 @@ void LerEndereco(const TZIDeXmlNode *no, TEndereco &e)
     CamposEndereco::Ler(no, EnderecoCTe::Campos<TEndereco>(), e);
 }
 
-void LerIde(const TZIDeXmlNode *no, TIde &ide)
+void LerIde(const TZIDeXmlNode *no, TIde &ide, double versao)
 {
     if (!no)
         return;
@@ -93,7 +93,8 @@ void LerIde(const TZIDeXmlNode *no, TIde &ide)
     ide.mod = InteiroObrigatorio(no, "mod");
     ide.serie = InteiroObrigatorio(no, "serie");
     ide.nCT = Inteiro(no, "nCT");
-    ide.dhEmi = Momento(no, "dhEmi");
+    const auto momento = versao >= 3.0 ? &LeituraXml::MomentoUTC : &LeituraXml::Momento;
+    ide.dhEmi = momento(no, "dhEmi");
     ide.tpImp = Codigo(no, "tpImp", StrParaTpImp);
     ide.tpEmis = Codigo(no, "tpEmis", StrParaTpEmis);
     ide.cDV = Inteiro(no, "cDV");
@@ -116,11 +117,11 @@ void LerIde(const TZIDeXmlNode *no, TIde &ide)
     ide.UFFim = Texto(no, "UFFim");
     CodigoSeInformado(no, "retira", StrToRetira, ide.retira);
     ide.xDetRetira = Texto(no, "xDetRetira");
-    ide.dhCont = Momento(no, "dhCont");
+    ide.dhCont = momento(no, "dhCont");
     ide.xJust = Texto(no, "xJust");
     CodigoSeInformado(no, "indIEToma", StrParaIndIEDest, ide.indIEToma);
-    ide.dhSaidaOrig = Momento(no, "dhSaidaOrig");
-    ide.dhChegadaDest = Momento(no, "dhChegadaDest");
+    ide.dhSaidaOrig = MomentoUTC(no, "dhSaidaOrig");
+    ide.dhChegadaDest = MomentoUTC(no, "dhChegadaDest");
     LerGCompraGov(NoExato(no, "gCompraGov"), ide.gCompraGov);
 
     ide.infPercurso.Clear();
@@ -404,17 +405,30 @@ bool TCTeXmlReader::LerXml()
     static const Envelope envelopes[] = {
         {"cteProc", "CTe"}, {"cteOSProc", "CTeOS"}, {"cteSimpProc", "CTeSimp"}, {"GTVeProc", "GTVe"}};
     const TZIDeXmlNode *documento = raiz;
+    const TZIDeXmlNode *prot = nullptr;
     const QString nomeRaiz = NomeQualificado(raiz);
     for (const Envelope &e : envelopes)
         if (nomeRaiz == QLatin1String(e.raiz)) {
-            LerProtCTe(No(raiz, "protCTe"), CTe->procCTe);
+            prot = No(raiz, "protCTe");
             documento = No(raiz, e.documento);
             break;
         }
 
     const TZIDeXmlNode *infCte = documento ? No(documento, "infCte") : nullptr;
-    if (!infCte)
+    if (!infCte) {
+        // An envelope without its document: its protocol is kept, the file refused.
+        LerProtCTe(prot, CTe->procCTe);
         LeituraXml::Recusar(QStringLiteral("Arquivo Xml incorreto."));
+    }
+    // An envelope's protocol is its document's own, written after it, or the file is refused
+    // before anything is written into the target.
+    if (prot) {
+        QString id;
+        AtributoComoEscrito(infCte, "Id", id);
+        const QString chave = id.startsWith(QLatin1String("CTe")) ? id.mid(3) : id;
+        ConferirProtocoloDoEnvelope(raiz, documento, prot, "chCTe", chave, QStringLiteral("CT-e"));
+        LerProtCTe(prot, CTe->procCTe);
+    }
     QString valor;
     if (!AtributoComoEscrito(infCte, "Id", valor))
         LeituraXml::Recusar(QStringLiteral("Não encontrei o atributo: Id."));
@@ -432,7 +446,7 @@ bool TCTeXmlReader::LerXml()
 void TCTeXmlReader::LerInfCTe(const TZIDeXmlNode *infCte)
 {
     TCTe &c = *CTe;
-    LerIde(No(infCte, "ide"), c.ide);
+    LerIde(No(infCte, "ide"), c.ide, c.infCte.versao);
 
     enum class Tipo { CTe, CTeOS, Simplificado, GTVe };
     Tipo tipo = Tipo::CTeOS;

@@ -39,7 +39,8 @@ void LerEnderecoBase(const TZIDeXmlNode *no, TEnderFerro &e);
 void LerProtCTe(const TZIDeXmlNode *no, TProcCTe &proc);
 void LerInfCTeSupl(const TZIDeXmlNode *no, TinfCTeSupl &supl);
 void LerSignatureCTe(const TZIDeXmlNode *no, TSignature &sig);
-void LerIde(const TZIDeXmlNode *no, TIde &ide);
+// `versao` is the document's layout: from 3.00 on its moments carry their UTC offset.
+void LerIde(const TZIDeXmlNode *no, TIde &ide, double versao);
 void LerCompl(const TZIDeXmlNode *no, TCompl &compl);
 void LerEmit(const TZIDeXmlNode *no, TEmit &emit);
 void LerToma(const TZIDeXmlNode *no, TToma &toma);

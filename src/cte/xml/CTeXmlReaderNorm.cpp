@@ -135,7 +135,7 @@ void LerRodoOS(const TZIDeXmlNode *no, TRodoOS &r)
     }
     if (const TZIDeXmlNode *f = No(no, "infFretamento")) {
         r.infFretamento.tpFretamento = Codigo(f, "tpFretamento", StrTotpFretamento);
-        r.infFretamento.dhViagem = Momento(f, "dhViagem");
+        r.infFretamento.dhViagem = MomentoUTC(f, "dhViagem");
     }
 }
 

@@ -35,7 +35,7 @@ void LerResposta(const TZIDeXmlNode *inf, Resposta &r, QString Resposta::*chave,
     r.tpEvento = tipo(inf);
     r.xEvento = LeituraXml::Texto(inf, "xEvento");
     r.nSeqEvento = Inteiro(inf, "nSeqEvento");
-    r.dhRegEvento = Momento(inf, "dhRegEvento");
+    r.dhRegEvento = MomentoUTC(inf, "dhRegEvento");
     r.nProt = LeituraXml::Texto(inf, "nProt");
 }
 
@@ -47,10 +47,11 @@ struct TRegrasLeitura {
     bool assinaturaInteira = false;
     // A bare request's signature is read as well.
     bool assinaturaDoPedido = false;
-    // An event without its infEvento, or an answer without one, reads false;
-    // otherwise the first reads as an empty event and the second is refused with
-    // its reason.
+    // An event without its infEvento, or an answer without one, is refused;
+    // otherwise the first reads as an empty event (the second is refused always).
     bool exigeInfEvento = false;
+    // The family's name in the reasons of a refusal ("CT-e"); empty leaves it out.
+    QString familia;
 };
 
 // Refuses a signature that lacks SignedInfo/Reference or KeyInfo/X509Data; an
@@ -68,6 +69,9 @@ bool LerDocumento(const QString &xml, const TRegrasLeitura &r, QString &versao, 
 {
     using namespace LeituraXml;
     const TZIDeDescricaoEvento &d = r.descricao;
+    const QString doEvento = r.familia.isEmpty() ? QStringLiteral("do evento")
+                                                 : QStringLiteral("do evento do %1").arg(r.familia);
+    const QString evento = r.familia.isEmpty() ? QStringLiteral("Evento") : QStringLiteral("Evento do %1").arg(r.familia);
     return LeituraResposta::LerRaiz(xml, [&](const TZIDeXmlNode *raiz) {
         if (!raiz)
             return false;
@@ -75,12 +79,9 @@ bool LerDocumento(const QString &xml, const TRegrasLeitura &r, QString &versao, 
         const QString nome = raiz->ObterNomeLocal();
         const auto respostas = [&](const TZIDeXmlNode *pai) {
             const auto lista = Todos(pai, "infEvento");
-            if (lista.empty() && pai == raiz) {
-                if (r.exigeInfEvento)
-                    return false;
-                // An answer that answers nothing is no answer.
-                Recusar(QStringLiteral("Resposta do evento sem infEvento."));
-            }
+            // An answer that answers nothing is no answer.
+            if (lista.empty() && pai == raiz)
+                Recusar(QStringLiteral("Resposta %1 sem infEvento.").arg(doEvento));
             for (const TZIDeXmlNode *i : lista)
                 lerResposta(i);
             return true;
@@ -92,7 +93,9 @@ bool LerDocumento(const QString &xml, const TRegrasLeitura &r, QString &versao, 
                 ev = No(raiz, "evento");
             const TZIDeXmlNode *inf = No(ev, "infEvento");
             if (!ev || (r.exigeInfEvento && !inf))
-                return false;
+                Recusar(QStringLiteral("%1 processado sem o evento: o <%2> não traz %3%4.")
+                            .arg(evento, d.raizProc, d.raiz,
+                                 r.exigeInfEvento ? QStringLiteral(" com infEvento") : QString()));
             lerInf(inf);
             const TZIDeXmlNode *sig = No(ev, "Signature");
             if (r.assinaturaInteira)
@@ -106,7 +109,7 @@ bool LerDocumento(const QString &xml, const TRegrasLeitura &r, QString &versao, 
             return respostas(raiz);
         const TZIDeXmlNode *inf = No(raiz, "infEvento");
         if (r.exigeInfEvento && !inf)
-            return false;
+            Recusar(QStringLiteral("%1 sem infEvento.").arg(evento));
         lerInf(inf);
         if (r.assinaturaDoPedido)
             LerSignature(No(raiz, "Signature"), assinatura);

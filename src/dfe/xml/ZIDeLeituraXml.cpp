@@ -4,6 +4,8 @@
 #include "dfe/codes/ZAZOdAzududiza.h"
 #include "platform/core/Texto.h"
 
+#include <QRegularExpression>
+
 #include <libxml/tree.h>
 
 namespace LeituraXml {
@@ -241,6 +243,20 @@ QDateTime Momento(const TZIDeXmlNode *pai, const char *nome)
 {
     const TZIDeXmlNode *no = No(pai, nome);
     return NomeandoATag(no, [&] { return ObterMomentoNo(no); });
+}
+
+QDateTime MomentoUTC(const TZIDeXmlNode *pai, const char *nome)
+{
+    const TZIDeXmlNode *no = No(pai, nome);
+    return NomeandoATag(no, [&] {
+        static const QRegularExpression fuso(QStringLiteral("T.*[+-]\\d\\d:\\d\\d$"));
+        const QString texto = no ? no->ObterConteudo().trimmed() : QString();
+        if (no && !fuso.match(texto).hasMatch())
+            throw ZAZOdAzududiza(QStringLiteral("'%1' não traz o fuso horário (UTC), como em "
+                                                "'2024-03-05T07:08:09-03:00'")
+                                     .arg(texto.left(40)));
+        return ObterMomentoNo(no);
+    });
 }
 
 QDateTime DataHora(const TZIDeXmlNode *pai, const char *nome)

@@ -107,6 +107,9 @@ Currency Dinheiro(const TZIDeXmlNode *pai, const char *nome);
 QDateTime Data(const TZIDeXmlNode *pai, const char *nome, TV tipo = TV::tvData);
 // A moment "2024-03-05T07:08:09-03:00": the offset written is kept.
 QDateTime Momento(const TZIDeXmlNode *pai, const char *nome);
+// The same where the layout requires the offset: a text without "+hh:mm" or "-hh:mm"
+// at its end ("2024-03-05T07:08:09", "...Z") raises naming the element.
+QDateTime MomentoUTC(const TZIDeXmlNode *pai, const char *nome);
 // A date-time read as a plain wall-clock moment (any offset dropped).
 QDateTime DataHora(const TZIDeXmlNode *pai, const char *nome);
 QTime Hora(const TZIDeXmlNode *pai, const char *nome);

@@ -1,52 +1,62 @@
 #include "dfe/xml/ZIDeProcDFe.h"
 
 #include "dfe/ZIDeDFeException.h"
-#include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/xml/ZIDeGerador.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "platform/core/FusoHorario.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
 
 const QString kArquivoNaoEncontrado = QStringLiteral("Arquivo não encontrado");
 
-QByteArray LerArquivoOuFalhar(const QString &caminho)
+// The text of the first element `nome` (local name) among the direct children of
+// `pai`; empty when there is none.
+QString TextoDoFilho(const TZIDeXmlNode *pai, const QString &nome)
+{
+    const TZIDeXmlNode *no = pai ? pai->Filhos().LocalizarPorNomeLocal(nome) : nullptr;
+    return no ? no->ObterConteudo().trimmed() : QString();
+}
+
+// The first element of local name `nome` from `no` down, `no` included.
+TZIDeXmlNode *Procurar(TZIDeXmlNode *no, const QString &nome)
+{
+    const QByteArray utf8 = nome.toUtf8();
+    return LeituraXml::Descendente(no, {utf8.constData()});
+}
+
+// Parses a received file (LerArquivoXml: its encoding and size checked) and returns
+// its text; the reason of a refusal says which file could not be read.
+QString CarregarArquivo(TZIDeXmlDocument &doc, const QString &caminho, const QString &oque)
 {
     if (caminho.isEmpty() || !QFileInfo(caminho).isFile())
         throw EZIDeDFeException(kArquivoNaoEncontrado);
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ZAZOdAzududiza(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(caminho, f.errorString()));
-    return f.readAll();
+    QString texto;
+    try {
+        texto = LerArquivoXml(caminho);
+        doc.CarregarXml(texto);
+    } catch (const std::exception &e) {
+        throw EZIDeDFeException(QStringLiteral("%1 ilegível (\"%2\"): %3").arg(oque, caminho, QString::fromUtf8(e.what())));
+    }
+    if (!doc.Raiz())
+        throw EZIDeDFeException(QStringLiteral("%1 ilegível (\"%2\"): arquivo vazio.").arg(oque, caminho));
+    return texto;
 }
 
-QString Entre(const QString &texto, const QString &inicio, const QString &fim)
+// The key of a document element: the Id of its child that carries one ("infMDFe",
+// "infCte", "infNFe"), without the document's name in front.
+QString ChaveDoDocumento(const TZIDeXmlNode *documento, const QString &tagDFe)
 {
-    const qsizetype a = texto.indexOf(inicio);
-    if (a < 0)
-        return QString();
-    const qsizetype b = texto.indexOf(fim, a + inicio.size());
-    return b < 0 ? QString() : texto.mid(a + inicio.size(), b - a - inicio.size());
-}
-
-// From the first `inicio` up to the next `fim` (both included); empty when either is missing.
-QString Trecho(const QString &texto, const QString &inicio, const QString &fim)
-{
-    const qsizetype a = texto.indexOf(inicio);
-    if (a < 0)
-        return QString();
-    const qsizetype b = texto.indexOf(fim, a + inicio.size());
-    return b < 0 ? QString() : texto.mid(a, b + fim.size() - a);
-}
-
-QString Copia(const QString &nome, const QString &fonte)
-{
-    return QLatin1Char('<') + nome + QLatin1Char('>')
-           + Entre(fonte, QLatin1Char('<') + nome + QLatin1Char('>'), QStringLiteral("</") + nome + QLatin1Char('>'))
-           + QStringLiteral("</") + nome + QLatin1Char('>');
+    if (!documento)
+        return {};
+    for (const TZIDeXmlNode *f : documento->Filhos()) {
+        QString id;
+        if (LeituraXml::AtributoComoEscrito(f, "Id", id))
+            return id.startsWith(tagDFe) ? id.mid(tagDFe.size()) : QString();
+    }
+    return {};
 }
 
 QString Elemento(const QString &nome, const QString &valor)
@@ -74,12 +84,11 @@ TProcDFe::TProcDFe(const QString &versao, const QString &atributoNamespace, cons
 
 QString TProcDFe::ProtocoloDaSituacao(const QString &caminho)
 {
-    const QByteArray bytes = LerArquivoOuFalhar(caminho);
+    if (caminho.isEmpty() || !QFileInfo(caminho).isFile())
+        throw EZIDeDFeException(kArquivoNaoEncontrado);
     try {
         TZIDeXmlDocument doc;
-        doc.CarregarXml(bytes);
-        if (!doc.Raiz())
-            return QString();
+        CarregarArquivo(doc, caminho, QStringLiteral("Resposta da consulta da situação"));
         TZIDeXmlNode *prot = doc.Raiz()->Filhos().LocalizarPorNomeLocal(QStringLiteral("prot") + TagDFe);
         TZIDeXmlNode *info = prot ? prot->Filhos().LocalizarPorNomeLocal(QStringLiteral("infProt")) : nullptr;
         TZIDeXmlNode *chave = info ? info->Filhos().LocalizarPorNomeLocal(QStringLiteral("ch") + TagDFe) : nullptr;
@@ -102,21 +111,61 @@ QString TProcDFe::ProtocoloDaSituacao(const QString &caminho)
 
 QString TProcDFe::ProtocoloDoRecibo(const QString &caminho)
 {
-    const QString arquivo = QString::fromUtf8(LerArquivoOuFalhar(caminho));
-    const QString situacao = Entre(arquivo, QStringLiteral("<cStat>"), QStringLiteral("</cStat>"));
+    TZIDeXmlDocument doc;
+    CarregarArquivo(doc, caminho, QStringLiteral("Resposta da consulta do recibo"));
+    TZIDeXmlNode *resposta = doc.Raiz();
+    const QString tagChave = QStringLiteral("ch") + TagDFe;
+    const QString situacao = TextoDoFilho(resposta, QStringLiteral("cStat"));
     const bool cancelada = situacao == QLatin1String("101") || situacao == QLatin1String("151")
                            || situacao == QLatin1String("155");
-    const QString parte = cancelada ? Trecho(arquivo, QStringLiteral("<infCanc"), QStringLiteral("</infCanc>"))
-                                    : Trecho(arquivo, QStringLiteral("<infProt"), QStringLiteral("</infProt>"));
-    nProt = Entre(parte, QStringLiteral("<nProt>"), QStringLiteral("</nProt>"));
-    const QString ch = QStringLiteral("ch") + TagDFe;
-    return QStringLiteral("<prot") + TagDFe + QStringLiteral(" versao=\"") + EscaparTextoXml(Versao)
-           + QStringLiteral("\"><infProt Id=\"ID") + nProt + QStringLiteral("\">") + Copia(QStringLiteral("tpAmb"), arquivo)
-           + Copia(QStringLiteral("verAplic"), arquivo) + Copia(ch, arquivo) + Copia(QStringLiteral("dhRecbto"), parte)
-           + Copia(QStringLiteral("nProt"), parte) + Copia(QStringLiteral("digVal"), arquivo)
-           + Copia(QStringLiteral("cStat"), arquivo) + Copia(QStringLiteral("xMotivo"), arquivo)
-           + Copia(QStringLiteral("cMsg"), arquivo) + Copia(QStringLiteral("xMsg"), arquivo)
-           + QStringLiteral("</infProt></prot") + TagDFe + QLatin1Char('>');
+
+    // The group whose receipt and number are taken: the cancellation, or the protocol
+    // of this document (a batch answer holds one protocol per document).
+    const TZIDeXmlNode *grupo = nullptr;
+    QString chave;
+    if (cancelada) {
+        grupo = Procurar(resposta, QStringLiteral("infCanc"));
+        chave = TextoDoFilho(grupo, tagChave);
+        if (chave.isEmpty())
+            if (const TZIDeXmlNode *no = Procurar(resposta, tagChave))
+                chave = no->ObterConteudo().trimmed();
+    } else {
+        for (TZIDeXmlNode *prot : LeituraXml::Descendentes(resposta, ("prot" + TagDFe.toUtf8()).constData())) {
+            const TZIDeXmlNode *inf = prot->Filhos().LocalizarPorNomeLocal(QStringLiteral("infProt"));
+            if (TextoDoFilho(inf, tagChave) == chDFe.trimmed()) {
+                grupo = inf;
+                chave = chDFe.trimmed();
+                break;
+            }
+        }
+    }
+    nProt = TextoDoFilho(grupo, QStringLiteral("nProt"));
+    // A protocol of another document, or none, gives no envelope.
+    if (!grupo || chave != chDFe.trimmed() || nProt.isEmpty())
+        return QString();
+
+    // The protocol's own values; the environment and the application version of the
+    // answer stand in where the protocol does not repeat them, and so does the
+    // answer's status for a cancellation (the status of a protocol is its own).
+    const auto valor = [&](const char *tag, bool daResposta) {
+        const QString nome = QLatin1String(tag);
+        if (const TZIDeXmlNode *no = grupo->Filhos().LocalizarPorNomeLocal(nome))
+            return no->ObterConteudo().trimmed();
+        return daResposta ? TextoDoFilho(resposta, nome) : QString();
+    };
+    QString r = QStringLiteral("<prot") + TagDFe + QStringLiteral(" versao=\"") + EscaparTextoXml(Versao)
+                + QStringLiteral("\"><infProt Id=\"ID") + EscaparTextoXml(nProt) + QStringLiteral("\">")
+                + Elemento(QStringLiteral("tpAmb"), valor("tpAmb", true))
+                + Elemento(QStringLiteral("verAplic"), valor("verAplic", true)) + Elemento(tagChave, chave)
+                + Elemento(QStringLiteral("dhRecbto"), valor("dhRecbto", false)) + Elemento(QStringLiteral("nProt"), nProt)
+                + Elemento(QStringLiteral("digVal"), valor("digVal", false))
+                + Elemento(QStringLiteral("cStat"), valor("cStat", cancelada))
+                + Elemento(QStringLiteral("xMotivo"), valor("xMotivo", cancelada));
+    // The authority's message only when there is one: an empty code is no number.
+    const QString cMsg = valor("cMsg", false);
+    if (!cMsg.isEmpty())
+        r += Elemento(QStringLiteral("cMsg"), cMsg) + Elemento(QStringLiteral("xMsg"), valor("xMsg", false));
+    return r + QStringLiteral("</infProt></prot") + TagDFe + QLatin1Char('>');
 }
 
 QString TProcDFe::ProtocoloDosCampos() const
@@ -137,8 +186,9 @@ QString TProcDFe::GerarXml()
 {
     if (XmlDFe.isEmpty() && XmlProt.isEmpty()) {
         nProt = SoDigitos(nProt);
-        const QString documento = QString::fromUtf8(LerArquivoOuFalhar(PathDFe));
-        chDFe = Entre(documento, QStringLiteral("Id=\"") + TagDFe, QStringLiteral("\""));
+        TZIDeXmlDocument lido;
+        const QString documento = CarregarArquivo(lido, PathDFe, QStringLiteral("Documento"));
+        chDFe = ChaveDoDocumento(Procurar(lido.Raiz(), TagDFe), TagDFe);
         if (chDFe.trimmed().isEmpty())
             throw EZIDeDFeException(QStringLiteral("Numero da chave da DFe:Nenhum valor informado"));
 

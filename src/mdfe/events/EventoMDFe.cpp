@@ -298,7 +298,7 @@ bool TRetEventoMDFe::LerXml()
 {
     // A processed event's signature must be whole; a bare request's is not kept.
     static const LeituraEvento::TRegrasLeitura regras{
-        {S("eventoMDFe"), S("procEventoMDFe"), S("retEventoMDFe"), LeituraResposta::kNamespaceMDFe}, true, false, false};
+        {S("eventoMDFe"), S("procEventoMDFe"), S("retEventoMDFe"), LeituraResposta::kNamespaceMDFe}, true, false, false, S("MDF-e")};
     return LeituraEvento::LerDocumento(
         XmlRetorno, regras, Versao, signature, [this](const TZIDeXmlNode *inf) { LerInfEvento(inf); },
         [this](const TZIDeXmlNode *inf) { LerResposta(inf); });
@@ -314,7 +314,7 @@ void TRetEventoMDFe::LerInfEvento(const TZIDeXmlNode *inf)
     e.tpAmb = Ambiente(inf);
     e.CNPJ = CNPJCPF(inf);
     e.chMDFe = Texto(inf, "chMDFe");
-    e.dhEvento = Momento(inf, "dhEvento");
+    e.dhEvento = MomentoUTC(inf, "dhEvento");
     e.tpEvento = TipoEvento(inf);
     e.nSeqEvento = Inteiro(inf, "nSeqEvento");
     e.versaoEvento = Texto(inf, "verEvento");

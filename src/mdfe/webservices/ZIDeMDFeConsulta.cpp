@@ -116,13 +116,9 @@ bool TMDFeConsulta::TratarResposta()
         throw EZIDeMDFeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta da consulta do MDF-e ilegível")) + RetWS.left(500));
     // Only the answer about the key asked, in the environment asked, is taken: a protocol
     // of another manifest never authorises the one loaded.
-    DFeWSApoio::ProtocoloDaResposta dados;
-    dados.temProtocolo = !r.XMLprotMDFe().isEmpty();
-    dados.ambiente = r.protMDFe().tpAmb;
-    dados.chave = r.protMDFe().chDFe;
-    dados.nProt = r.protMDFe().nProt;
-    dados.autoriza = TZIDeMDFe::EhCStatProcessado(r.protMDFe().cStat);
-    const QString recusa = DFeWSApoio::MotivoRespostaAlheia(QStringLiteral("MDF-e"), m_chave, tpAmb, r.tpAmb, dados);
+    const QString recusa = DFeWSApoio::MotivoRespostaAlheia(
+        QStringLiteral("MDF-e"), m_chave, tpAmb, r.tpAmb,
+        DFeWSApoio::ProtocoloDaRespostaDe(r.protMDFe(), r.XMLprotMDFe(), TZIDeMDFe::EhCStatProcessado(r.protMDFe().cStat)));
     if (!recusa.isEmpty())
         throw EZIDeMDFeException(recusa);
     versao = r.versao;

@@ -18,7 +18,7 @@ void TRetConsSitMDFe::LerProtocolo(const TZIDeXmlNode *prot)
     if (!infra)
         return;
     m_procInfraSA.nProtDTe = LeituraXml::Texto(infra, "nProtDTe");
-    m_procInfraSA.dhProt = LeituraXml::Momento(infra, "dhProt");
+    m_procInfraSA.dhProt = LeituraXml::MomentoUTC(infra, "dhProt");
 }
 
 void TRetConsSitMDFe::LerEventos(const QStringList &eventos)

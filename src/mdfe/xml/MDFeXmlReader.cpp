@@ -19,7 +19,7 @@ void LerProtMDFe(const TZIDeXmlNode *prot, TProcDFe &p)
     p.tpAmb = TextoParaTipoAmbiente(Texto(inf, "tpAmb"));
     p.verAplic = Texto(inf, "verAplic");
     p.chDFe = Texto(inf, "chMDFe");
-    p.dhRecbto = Momento(inf, "dhRecbto");
+    p.dhRecbto = MomentoUTC(inf, "dhRecbto");
     p.nProt = Texto(inf, "nProt");
     p.digVal = Texto(inf, "digVal");
     p.cStat = Inteiro(inf, "cStat");
@@ -58,13 +58,15 @@ void LerIde(const TZIDeXmlNode *no, TIde &ide, double versao)
     ide.cMDF = Inteiro(no, "cMDF");
     ide.cDV = Inteiro(no, "cDV");
     ide.modal = CodigoEstrito(no, "modal", StrParaModal);
-    ide.dhEmi = Momento(no, "dhEmi");
+    // From layout 3.00 on, the moments carry their UTC offset.
+    const auto momento = versao >= 3.0 ? &LeituraXml::MomentoUTC : &LeituraXml::Momento;
+    ide.dhEmi = momento(no, "dhEmi");
     ide.tpEmis = CodigoEstrito(no, "tpEmis", StrParaTpEmis);
     ide.procEmi = CodigoEstrito(no, "procEmi", StrParaProcEmi);
     ide.verProc = Texto(no, "verProc");
     ide.UFIni = Texto(no, "UFIni");
     ide.UFFim = Texto(no, "UFFim");
-    ide.dhIniViagem = Momento(no, "dhIniViagem");
+    ide.dhIniViagem = momento(no, "dhIniViagem");
     if (versao >= 3.0) {
         ide.indCanalVerde = IndicadorSoSim(no, "indCanalVerde");
         ide.indCarregaPosterior = IndicadorSoSim(no, "indCarregaPosterior");
@@ -297,7 +299,7 @@ void LerInfModal(const TZIDeXmlNode *no, TMDFe &m)
     case TModalMDFe::moRodoviario: LerRodo(No(no, "rodo"), m.rodo); break;
     case TModalMDFe::moAereo: LerAereo(No(no, "aereo"), m.aereo); break;
     case TModalMDFe::moAquaviario: LerAquav(No(no, "aquav"), m.aquav); break;
-    case TModalMDFe::moFerroviario: LerFerrov(No(no, "ferrov"), m.ferrov); break;
+    case TModalMDFe::moFerroviario: LerFerrov(No(no, "ferrov"), m.ferrov, m.infMDFe.versao); break;
     }
 }
 

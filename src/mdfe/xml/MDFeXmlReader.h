@@ -63,7 +63,9 @@ void LerInfModal(const TZIDeXmlNode *no, TMDFe &m);
 void LerRodo(const TZIDeXmlNode *no, Trodo &rodo);
 void LerAereo(const TZIDeXmlNode *no, Taereo &aereo);
 void LerAquav(const TZIDeXmlNode *no, Taquav &aquav);
-void LerFerrov(const TZIDeXmlNode *no, Tferrov &ferrov);
+// `versao` is the manifest's layout: from 3.00 on the train's release moment carries
+// its UTC offset.
+void LerFerrov(const TZIDeXmlNode *no, Tferrov &ferrov, double versao);
 } // namespace MDFeLeitura
 
 } // namespace mdfe

@@ -221,13 +221,13 @@ void LerAquav(const TZIDeXmlNode *no, Taquav &a)
     }
 }
 
-void LerFerrov(const TZIDeXmlNode *no, Tferrov &f)
+void LerFerrov(const TZIDeXmlNode *no, Tferrov &f, double versao)
 {
     if (!no)
         return;
     if (const TZIDeXmlNode *t = No(no, "trem")) {
         f.xPref = Texto(t, "xPref");
-        f.dhTrem = Momento(t, "dhTrem");
+        f.dhTrem = versao >= 3.0 ? MomentoUTC(t, "dhTrem") : Momento(t, "dhTrem");
         f.xOri = Texto(t, "xOri");
         f.xDest = Texto(t, "xDest");
         f.qVag = Inteiro(t, "qVag");

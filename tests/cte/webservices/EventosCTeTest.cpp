@@ -2,6 +2,7 @@
 
 #include "cte/webservices/ZIDeCTeWebServices.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 #include "testutil/Ambiente.h"
 #include "testutil/FusoDaMaquina.h"
 #include "testutil/autoridade/AutoridadeTeste.h"
@@ -394,34 +395,40 @@ TEST(EventoCTe, LeituraRecusaDocumentoQueNaoEEventoCTe)
     const QString evento = ev.XML;
     const QString ns = QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/cte\"");
     const QString proc = QStringLiteral("<procEventoCTe %1 versao=\"4.00\">%2</procEventoCTe>");
+    // A refusal says, in Portuguese, what is wrong with the text.
     struct Caso {
         const char *nome;
         QString texto;
         bool lido;
+        const char *motivo;
     };
     const Caso casos[] = {
-        {"o pedido", evento, true},
-        {"o evento processado", proc.arg(ns, evento), true},
+        {"o pedido", evento, true, ""},
+        {"o evento processado", proc.arg(ns, evento), true, ""},
         {"evento um nivel abaixo no processado",
-         proc.arg(ns, QStringLiteral("<grupo>") + evento + QStringLiteral("</grupo>")), false},
+         proc.arg(ns, QStringLiteral("<grupo>") + evento + QStringLiteral("</grupo>")), false,
+         "Evento do CT-e processado sem o evento"},
         {"evento dentro de outra raiz", QStringLiteral("<envelope %1>").arg(ns) + evento + QStringLiteral("</envelope>"),
-         false},
+         false, "Elemento raiz <envelope> não é uma resposta esperada"},
         {"infEvento um nivel abaixo",
          QString(evento).replace(QStringLiteral("<infEvento"), QStringLiteral("<x><infEvento"))
              .replace(QStringLiteral("</infEvento>"), QStringLiteral("</infEvento></x>")),
-         false},
+         false, "Evento do CT-e sem infEvento."},
         {"namespace da NF-e",
          QString(evento).replace(QStringLiteral("portalfiscal.inf.br/cte"), QStringLiteral("portalfiscal.inf.br/nfe")),
-         false},
-        {"sem namespace", QString(evento).replace(ns, QString()), false},
-        {"outro documento", QStringLiteral("<nada/>"), false},
-        {"processado sem evento", proc.arg(ns, QString()), false},
-        {"resposta sem infEvento", QStringLiteral("<retEventoCTe %1 versao=\"4.00\"/>").arg(ns), false},
+         false, "Namespace \"http://www.portalfiscal.inf.br/nfe\""},
+        {"sem namespace", QString(evento).replace(ns, QString()), false, "Namespace \"\" do elemento <eventoCTe>"},
+        {"outro documento", QStringLiteral("<nada/>"), false, "Elemento raiz <nada> não é uma resposta esperada"},
+        {"processado sem evento", proc.arg(ns, QString()), false, "Evento do CT-e processado sem o evento"},
+        {"resposta sem infEvento", QStringLiteral("<retEventoCTe %1 versao=\"4.00\"/>").arg(ns), false,
+         "Resposta do evento do CT-e sem infEvento."},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         TEventoCTe lido;
         EXPECT_EQ(lido.LerXMLFromString(c.texto), c.lido) << c.texto.left(300).toStdString();
+        const QString motivo = LeituraResposta::MotivoUltimaRecusa();
+        EXPECT_TRUE(c.lido ? motivo.isEmpty() : motivo.contains(QString::fromUtf8(c.motivo))) << motivo.toStdString();
         ASSERT_EQ(lido.Evento.Count(), 1);
         EXPECT_EQ(lido.Evento.GetItem(0)->XML, c.texto);
         EXPECT_EQ(lido.Evento.GetItem(0)->InfEvento.chCTe, c.lido ? ChaveTeste : QString());

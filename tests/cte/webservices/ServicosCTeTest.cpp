@@ -369,7 +369,21 @@ TEST_F(ServicosWebCTe, Protocolo150AutorizaComo100EMotivoComEComercial)
 
 // ---------------------------------------------------------------- refused sends
 
-enum class Resposta { Rejeicao539, SemProtocolo, Denegado110, DigestDiferente, OutraChave, Http500, FalhaSoap, Vazia, TempoEsgotado };
+enum class Resposta {
+    Rejeicao539,
+    SemProtocolo,
+    Denegado110,
+    DigestDiferente,
+    OutraChave,
+    LoteRejeitadoComProtocolo,
+    RespostaDeProducao,
+    ProtocoloDeProducao,
+    RecebimentoSemFuso,
+    Http500,
+    FalhaSoap,
+    Vazia,
+    TempoEsgotado
+};
 
 struct Recusa {
     const char *nome;
@@ -405,6 +419,21 @@ TEST_P(EnvioRecusado, ErroComOTextoDaAutoridadeENadaMuda)
         case Resposta::OutraChave:
             chave[30] = chave[30] == '9' ? '8' : '9';
             return ret(retUnico("retCTe", 104, "Lote processado", protocolo(chave, dig, 100, "Autorizado o uso do CT-e")));
+        case Resposta::LoteRejeitadoComProtocolo:
+            // A refused batch with an authorisation inside it authorises nothing.
+            return ret(retUnico("retCTe", 225, "Rejeicao: Falha no Schema XML do lote de CT-e",
+                                protocolo(chave, dig, 100, "Autorizado o uso do CT-e")));
+        case Resposta::RespostaDeProducao:
+            return ret(retUnico("retCTe", 104, "Lote processado", protocolo(chave, dig, 100, "Autorizado o uso do CT-e"))
+                           .replace("<tpAmb>2</tpAmb><cUF>", "<tpAmb>1</tpAmb><cUF>"));
+        case Resposta::ProtocoloDeProducao:
+            return ret(retUnico("retCTe", 104, "Lote processado",
+                                protocolo(chave, dig, 100, "Autorizado o uso do CT-e")
+                                    .replace("<tpAmb>2</tpAmb>", "<tpAmb>1</tpAmb>")));
+        case Resposta::RecebimentoSemFuso:
+            return ret(retUnico("retCTe", 104, "Lote processado",
+                                protocolo(chave, dig, 100, "Autorizado o uso do CT-e")
+                                    .replace("10:15:00-03:00", "10:15:00")));
         case Resposta::Http500: return cenario(500, "<html>Internal Server Error</html>");
         case Resposta::FalhaSoap: return cenario(200, FalhaSoap);
         case Resposta::Vazia: return ret({});
@@ -431,6 +460,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Recusa{"Denegado110", Resposta::Denegado110, "Uso Denegado"},
                       Recusa{"DigestDiferente", Resposta::DigestDiferente, "não confere."},
                       Recusa{"ProtocoloDeOutraChave", Resposta::OutraChave, "que não corresponde a nenhum CT-e enviado"},
+                      Recusa{"LoteRejeitadoComProtocolo", Resposta::LoteRejeitadoComProtocolo,
+                             "o lote foi rejeitado (cStat 225 - Rejeicao: Falha no Schema XML do lote de CT-e), mas traz "
+                             "um protocolo de autorização"},
+                      Recusa{"RespostaDeProducao", Resposta::RespostaDeProducao,
+                             "o ambiente da resposta (1) não é o do envio (2)"},
+                      Recusa{"ProtocoloDeProducao", Resposta::ProtocoloDeProducao,
+                             "o ambiente da resposta (1) não é o do envio (2)"},
+                      Recusa{"RecebimentoSemFuso", Resposta::RecebimentoSemFuso,
+                             "<dhRecbto>: '2026-12-12T10:15:00' não traz o fuso horário (UTC)"},
                       Recusa{"Http500", Resposta::Http500, "Erro HTTP: 500"},
                       Recusa{"FalhaSoap", Resposta::FalhaSoap, "Servidor indisponivel para manutencao"},
                       Recusa{"CorpoVazio", Resposta::Vazia, "Erro ao obter resposta do webservice."},

@@ -154,8 +154,8 @@ TEST_F(ProcDFe, RespostaDeReciboPorCStat)
                                         "<chMDFe>")
                              + kChaveMDFe
                              + QStringLiteral("</chMDFe><dhRecbto>2024-01-15T10:00:00-03:00</dhRecbto><nProt>111</nProt>"
-                                              "<digVal>d=</digVal><cStat>104</cStat><xMotivo>Lote processado</xMotivo>"
-                                              "<cMsg></cMsg><xMsg></xMsg></infProt></protMDFe>"));
+                                              "<digVal>d=</digVal><cStat>100</cStat><xMotivo></xMotivo>"
+                                              "</infProt></protMDFe>"));
 
     TProcDFe c = Novo();
     c.PathDFe = p.PathDFe;

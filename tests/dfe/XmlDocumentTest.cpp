@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <libxml/globals.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <QFile>
 
 namespace {
@@ -199,6 +200,51 @@ TEST(XmlDocument, AnexarNoJaNaArvoreEhRecusado)
     EXPECT_NE(b, nullptr);
     EXPECT_EQ(d.Raiz()->AnexarFilho(nullptr), nullptr);
     EXPECT_EQ(d.Raiz()->Filhos().Quantidade(), 1);
+}
+
+TEST(XmlDocument, NoDeOutroDocumentoEhRecusado)
+{
+    // A node moves only inside the document that made it: its names belong there.
+    TZIDeXmlDocument a(QStringLiteral("a"));
+    TZIDeXmlDocument b(QStringLiteral("b"));
+    EXPECT_THROW(a.Raiz()->AnexarFilho(b.CriarElemento(QStringLiteral("de_b"))), EZIDeXmlException);
+    EXPECT_THROW(a.DefinirRaiz(b.CriarElemento(QStringLiteral("de_b"))), EZIDeXmlException);
+    EXPECT_EQ(a.Raiz()->Filhos().Quantidade(), 0);
+    EXPECT_EQ(ComoSalvoPeloEscritor(a), QByteArray("<a></a>"));
+    EXPECT_EQ(ComoSalvoPeloEscritor(b), QByteArray("<b></b>"));
+}
+
+TEST(XmlDocument, TextosCurtosELongosLidosAlteradosEGravados)
+{
+    // Texts from empty to well beyond a short value, written once and then added to,
+    // changed through libxml2, copied out, read back and freed with their document.
+    const QString textos[] = {QString(), QStringLiteral("1"), QStringLiteral("0123456789abcde"),
+                              QStringLiteral("0123456789abcdef"), QStringLiteral("ção"), QStringLiteral("a&b<c>"),
+                              QString(300, QLatin1Char('x'))};
+    for (const QString &t : textos) {
+        for (const QString &mais : {QString(), QStringLiteral("!"), QString(40, QLatin1Char('y'))}) {
+            TZIDeXmlDocument d(QStringLiteral("r"));
+            TZIDeXmlNode *f = d.Raiz()->AdicionarFilho(QStringLiteral("f"));
+            f->AdicionarConteudo(t);
+            if (!mais.isEmpty())
+                f->AdicionarConteudo(mais);
+            const QString esperado = t + mais;
+            EXPECT_EQ(f->ObterConteudo(), esperado) << t.toStdString();
+            QString escapado = esperado;
+            escapado.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+                .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+                .replace(QLatin1Char('>'), QLatin1String("&gt;"));
+            const QByteArray xml = "<r><f>" + escapado.toUtf8() + "</f></r>";
+            EXPECT_EQ(ComoSalvoPeloEscritor(d), xml);
+            EXPECT_EQ(f->ObterXmlExternoAutonomo(), "<f>" + escapado.toUtf8() + "</f>");
+            TZIDeXmlDocument lido;
+            lido.CarregarXml(xml);
+            EXPECT_EQ(lido.Raiz()->Filhos().GetItem(0)->ObterConteudo(), esperado);
+            // The text replaced whole by libxml2 (as the signer fills its values).
+            xmlNodeSetContent(f->NoLibXml(), BAD_CAST "novo");
+            EXPECT_EQ(ComoSalvoPeloEscritor(d), QByteArray("<r><f>novo</f></r>"));
+        }
+    }
 }
 
 TEST(XmlDocument, NaoAlteraConfiguracoesGlobaisDaLibXml)

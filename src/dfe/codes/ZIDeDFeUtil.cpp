@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <mutex>
+#include <type_traits>
 
 namespace ZIDeDFeUtil {
 
@@ -369,30 +370,56 @@ QString GerarModeloAssinatura(const QString &URI, bool comCertificado, const QSt
            + QStringLiteral("</KeyInfo></Signature>");
 }
 
-QString ObterURIReferencia(const QString &xml, const QString &elemento, const QString &idNome)
+namespace {
+
+// The quoted value after `atributo`, at or after `abertura` (from the start when it is
+// empty), in a program text or in UTF-8 bytes alike: the marks looked for are found in
+// the bytes where they are in the text, and only the value is converted.
+template <typename T>
+QString ValorDoAtributoApos(const T &xml, const T &abertura, const T &atributo)
 {
-    const QString id = idNome.isEmpty() ? QStringLiteral("Id") : idNome;
     qsizetype inicio = 0;
-    if (!elemento.isEmpty()) {
-        inicio = xml.indexOf(QLatin1Char('<') + elemento);
+    if (!abertura.isEmpty()) {
+        inicio = xml.indexOf(abertura);
         if (inicio < 0)
             return QString();
     }
-    const qsizetype p = xml.indexOf(id + QLatin1Char('='), inicio);
+    const qsizetype p = xml.indexOf(atributo, inicio);
     if (p < 0)
         return QString();
-    const qsizetype a = xml.indexOf(QLatin1Char('"'), p + 2);
+    const auto aspas = [&xml](qsizetype de) {
+        if constexpr (std::is_same_v<T, QByteArray>)
+            return xml.indexOf('"', de);
+        else
+            return xml.indexOf(QLatin1Char('"'), de);
+    };
+    const qsizetype a = aspas(p + 2);
     if (a < 0)
         throw EZIDeDFeException(QStringLiteral("Não encontrei inicio do URI: aspas inicial"));
-    const qsizetype b = xml.indexOf(QLatin1Char('"'), a + 1);
+    const qsizetype b = aspas(a + 1);
     if (b < 0)
         throw EZIDeDFeException(QStringLiteral("Não encontrei inicio do URI: aspas final"));
-    return xml.mid(a + 1, b - a - 1);
+    if constexpr (std::is_same_v<T, QByteArray>)
+        return QString::fromUtf8(xml.mid(a + 1, b - a - 1));
+    else
+        return xml.mid(a + 1, b - a - 1);
+}
+
+QString NomeDoId(const QString &idNome) { return idNome.isEmpty() ? QStringLiteral("Id") : idNome; }
+
+} // namespace
+
+QString ObterURIReferencia(const QString &xml, const QString &elemento, const QString &idNome)
+{
+    return ValorDoAtributoApos<QString>(xml, elemento.isEmpty() ? QString() : QString(QLatin1Char('<') + elemento),
+                                        QString(NomeDoId(idNome) + QLatin1Char('=')));
 }
 
 QString ObterURIReferencia(const QByteArray &xml, const QString &elemento, const QString &idNome)
 {
-    return ObterURIReferencia(QString::fromUtf8(xml), elemento, idNome);
+    // Without a copy of the whole note in another form.
+    return ValorDoAtributoApos<QByteArray>(xml, elemento.isEmpty() ? QByteArray() : QByteArray('<' + elemento.toUtf8()),
+                                           QByteArray(NomeDoId(idNome).toUtf8() + '='));
 }
 
 QString CalcularHashCSRT(const QString &CSRT, const QString &chave)

@@ -197,14 +197,12 @@ class CanonicoDireto
 public:
     bool executar(xmlNode *alvo, QByteArray &saida)
     {
-        m_saida.clear();
-        m_saida.reserve(16384);
         const xmlChar *padrao = nullptr;
         if (!escopoSimples(alvo, padrao) || !namespacesAbsolutos(xmlDocGetRootElement(alvo->doc)))
             return false;
         if (!elemento(alvo, padrao))
             return false;
-        saida = m_saida;
+        saida = m_saida.Bytes();
         return true;
     }
 
@@ -339,7 +337,7 @@ private:
         return true;
     }
 
-    QByteArray m_saida;
+    ZIDeXml::SaidaXml m_saida;
 };
 
 // The canonical form of a subtree being signed: written directly when the tree is
@@ -479,8 +477,14 @@ QByteArray semQuebras(const QByteArray &texto)
 
 QByteArray removerDeclaracao(const QByteArray &xml)
 {
-    const qsizetype a = xml.indexOf("<?xml");
-    const qsizetype b = a < 0 ? -1 : xml.indexOf("?>", a);
+    // A declaration stands before anything else: only a byte-order mark and the
+    // blanks ahead of the first mark are looked over, never the whole note.
+    qsizetype a = xml.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (a < xml.size() && (xml.at(a) == ' ' || xml.at(a) == '\t' || xml.at(a) == '\r' || xml.at(a) == '\n'))
+        ++a;
+    if (!QByteArrayView(xml).sliced(a).startsWith("<?xml"))
+        return xml;
+    const qsizetype b = xml.indexOf("?>", a);
     if (b < 0)
         return xml;
     QByteArray r = xml;

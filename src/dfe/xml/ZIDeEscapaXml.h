@@ -4,7 +4,38 @@
 
 #include <libxml/xmlstring.h>
 
+#include <string>
+
 namespace ZIDeXml {
+
+// The bytes of a document being written straight from its tree, appended piece by
+// piece in the thread's own buffer, which keeps its room (up to 1 MB) from one
+// document to the next; Bytes() copies them out. One writer at a time per thread.
+class SaidaXml
+{
+public:
+    SaidaXml() : m_b(buffer()) { m_b.clear(); }
+    // The room of an unusually large document is not kept.
+    ~SaidaXml()
+    {
+        if (m_b.capacity() > 1024 * 1024)
+            std::string().swap(m_b);
+    }
+    SaidaXml(const SaidaXml &) = delete;
+    SaidaXml &operator=(const SaidaXml &) = delete;
+    void append(char c) { m_b.push_back(c); }
+    void append(const char *t, qsizetype n) { m_b.append(t, size_t(n)); }
+    void append(const char *t) { m_b.append(t); }
+    QByteArray Bytes() const { return QByteArray(m_b.data(), qsizetype(m_b.size())); }
+
+private:
+    static std::string &buffer()
+    {
+        thread_local std::string b;
+        return b;
+    }
+    std::string &m_b;
+};
 
 // Appends the UTF-8 text `t` to `saida`, each byte for which `troca` gives a
 // text written as that text. `troca` returns nullptr to keep the byte, or
@@ -13,7 +44,7 @@ namespace ZIDeXml {
 inline constexpr char Recusa[] = "";
 
 template <typename Troca>
-bool AcrescentaEscapado(QByteArray &saida, const xmlChar *t, Troca troca)
+bool AcrescentaEscapado(SaidaXml &saida, const xmlChar *t, Troca troca)
 {
     if (!t)
         return true;

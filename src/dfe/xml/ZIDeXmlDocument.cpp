@@ -1,6 +1,7 @@
 #include "dfe/xml/ZIDeXmlDocument.h"
 
 #include "dfe/xml/ZIDeEscapaXml.h"
+#include "platform/core/Memoria.h"
 #include "platform/core/Win1252.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/dict.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
@@ -304,7 +306,8 @@ void TZIDeXmlNode::AdicionarConteudo(const QString &texto)
 {
     static const QString inicio = QStringLiteral("<![CDATA[");
     static const QString fim = QStringLiteral("]]>");
-    const int p = texto.indexOf(inicio);
+    // Most values hold no '<' at all, and so no CDATA section.
+    const int p = texto.contains(QLatin1Char('<')) ? texto.indexOf(inicio) : -1;
     if (p >= 0) {
         const int a = p + inicio.size();
         const int f = texto.indexOf(fim, a);
@@ -313,6 +316,21 @@ void TZIDeXmlNode::AdicionarConteudo(const QString &texto)
         return;
     }
     const Utf8Curto u(texto);
+    if (u.tam() < int(2 * sizeof(void *)) && m_no->type == XML_ELEMENT_NODE && !m_no->last) {
+        // A short value (a code, a number, a date) kept inside its text node, in the
+        // two pointer fields a text node does not use, as libxml2's own parser keeps
+        // short texts: no copy of its own to make and free. libxml2 recognises the
+        // form wherever it changes or frees a text.
+        xmlNodePtr t = xmlNewDocTextLen(m_no->doc, nullptr, 0);
+        if (!t)
+            throw EZIDeXmlException(QStringLiteral("Erro ao adicionar o conteúdo do elemento."));
+        xmlChar *dentro = reinterpret_cast<xmlChar *>(&t->properties);
+        std::memcpy(dentro, u.x(), size_t(u.tam()));
+        dentro[u.tam()] = 0;
+        t->content = dentro;
+        xmlAddChild(m_no, t);
+        return;
+    }
     xmlNodeAddContentLen(m_no, u.x(), u.tam());
 }
 
@@ -327,12 +345,20 @@ TZIDeXmlNode *TZIDeXmlNode::AnexarFilho(std::unique_ptr<TZIDeXmlNode> filho)
         return nullptr;
     if (filho.get() == this || filho->m_pai || filho->m_ehRaiz)
         throw EZIDeXmlException(QStringLiteral("O nó já pertence à árvore do documento."));
+    // Names live in the dictionary of the document that made the node: a node moves
+    // only inside its own document.
+    if (filho->m_no->doc != m_no->doc)
+        throw EZIDeXmlException(QStringLiteral("O nó pertence a outro documento XML."));
     xmlNodePtr novo = xmlAddChild(m_no, filho->m_no);
     if (!novo)
         throw EZIDeXmlException(QStringLiteral("Erro ao adicionar nó filho."));
     filho->m_no = novo;
     filho->m_documento = m_documento;
     filho->m_pai = this;
+    // A group being built gets room for a few children at once rather than growing
+    // one doubling at a time.
+    if (m_filhos.m_itens.empty())
+        m_filhos.m_itens.reserve(8);
     return m_filhos.Adicionar(std::move(filho));
 }
 
@@ -367,7 +393,11 @@ void TZIDeXmlNode::DefinirNamespace(const QString &ns, const QString &prefixo)
 void TZIDeXmlDocument::IniciarLibXml()
 {
     static std::once_flag uma;
-    std::call_once(uma, [] { xmlInitParser(); });
+    std::call_once(uma, [] {
+        xmlInitParser();
+        // Documents are built, signed and freed whole, one after another.
+        PreparaMemoriaProcesso();
+    });
 }
 
 TZIDeXmlDocument::TZIDeXmlDocument(const QString &nomeRaiz, const QString &nsRaiz, const QString &prefixoRaiz)
@@ -376,6 +406,10 @@ TZIDeXmlDocument::TZIDeXmlDocument(const QString &nomeRaiz, const QString &nsRai
     m_doc = xmlNewDoc(BAD_CAST "1.0");
     if (!m_doc)
         throw EZIDeXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));
+    // Element and attribute names kept once in the document's dictionary, as the
+    // parser keeps them: a writer names the same few hundred elements in every
+    // document, and each would otherwise be copied and freed on its own.
+    m_doc->dict = xmlDictCreate();
     if (!nomeRaiz.isEmpty())
         DefinirRaiz(CriarElemento(nomeRaiz, nsRaiz, prefixoRaiz));
 }
@@ -413,6 +447,8 @@ TZIDeXmlNode *TZIDeXmlDocument::DefinirRaiz(std::unique_ptr<TZIDeXmlNode> no)
         return nullptr;
     if (no.get() == m_raiz.get() || no->m_pai || no->m_ehRaiz)
         throw EZIDeXmlException(QStringLiteral("O nó já pertence à árvore do documento."));
+    if (no->m_no->doc != m_doc)
+        throw EZIDeXmlException(QStringLiteral("O nó pertence a outro documento XML."));
     m_raiz.reset();
     xmlDocSetRootElement(m_doc, no->m_no);
     no->m_documento = this;
@@ -556,12 +592,10 @@ public:
         xmlNode *raiz = doc->children;
         if (!raiz || raiz->next || raiz->type != XML_ELEMENT_NODE)
             return false;
-        m_saida.clear();
-        m_saida.reserve(16384);
         if (!elemento(raiz))
             return false;
         m_saida.append('\n');
-        saida = m_saida;
+        saida = m_saida.Bytes();
         return true;
     }
 
@@ -652,7 +686,7 @@ private:
         return true;
     }
 
-    QByteArray m_saida;
+    ZIDeXml::SaidaXml m_saida;
 };
 
 } // namespace

@@ -187,9 +187,13 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
 {
     if (Ocorrencia < 0)
         return nullptr;
-    const QString ID = IDIn.trimmed();
-    const QString TAG = TAGIn.trimmed();
-    const QString Atributo = AtributoIn.trimmed();
+    // Ids and tags are written in the code, nearly always without blanks at the ends.
+    const auto aparado = [](const QString &s) {
+        return s.isEmpty() || (!s.front().isSpace() && !s.back().isSpace()) ? s : s.trimmed();
+    };
+    const QString ID = aparado(IDIn);
+    const QString TAG = aparado(TAGIn);
+    const QString Atributo = aparado(AtributoIn);
     TZIDeXmlWriterOptions *opc = Opcoes();
     TOpcoesValorXml formato;
     formato.SuprimirDecimais = opc->SuprimirDecimais;
@@ -206,7 +210,8 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
                                                                  true, opc->QuebraLinha)
                                           : Conteudo;
     const QString Alerta = AlertaTamanhoXml(f, escrito, Min, Ocorrencia, Valor);
-    AdicionarAlerta(ID, TAG, Descricao, Alerta);
+    if (!Alerta.isEmpty())
+        AdicionarAlerta(ID, TAG, Descricao, Alerta);
     // The fiscal schemas take no character above U+00FF in a text; with accent
     // removal off such a character would make the document invalid. (A character
     // above U+00FF is a UTF-16 unit above it, surrogates included.)

@@ -2,6 +2,7 @@
 
 #include "platform/report/CompressaoPDF.h"
 #include "platform/report/FontesPDF.h"
+#include "platform/core/Memoria.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -15,12 +16,7 @@
 #include <QHash>
 #include <QTextLayout>
 
-#include <mutex>
 #include <vector>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace relatorio {
 
@@ -209,20 +205,11 @@ Primitiva::Raros &Primitiva::raros()
 
 void PreparaMemoriaPDF()
 {
-#ifdef __GLIBC__
     // Qt's PDF writer takes two 10 MB work buffers for every page stream and a
     // fresh compressor (some 300 KB) for every page, font and map it writes,
-    // and frees them at once. With the allocator's defaults each free hands
-    // the heap's top back to the system and the next document faults it in
-    // again page by page: a receipt spent about a sixth of its time there.
-    // Blocks up to 32 MB come from the heap, and up to 64 MB of free heap is
-    // kept for the next document.
-    static std::once_flag feito;
-    std::call_once(feito, [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-    });
-#endif
+    // and frees them at once: a receipt spent about a sixth of its time giving
+    // the heap back to the system and faulting it in again.
+    PreparaMemoriaProcesso();
 }
 
 // Shaped single-line texts of one drawing run (one device, one resolution).

@@ -151,6 +151,28 @@ TEST_F(Assinatura, DeclaracaoDaEntradaEPreservada)
     EXPECT_TRUE(v.ok) << v.saida.toStdString();
 }
 
+// Only a declaration at the head of the note is a declaration: the same marks
+// inside a note's text (a CDATA section) are signed as they stand, with or without
+// a declaration at the head.
+TEST_F(Assinatura, DeclaracaoDentroDoTextoFicaNoTexto)
+{
+    const QByteArray cdata = "<![CDATA[<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r/>]]>";
+    QByteArray comTexto = nfe;
+    comTexto.replace("<verProc>Trovex 0.1</verProc>", "<verProc>Trovex 0.1</verProc><extra>" + cdata + "</extra>");
+    ASSERT_TRUE(comTexto.contains(cdata));
+    QByteArray semDeclaracao = comTexto;
+    semDeclaracao.remove(0, semDeclaracao.indexOf("<NFe"));
+    QByteArray latina = comTexto;
+    latina.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+    for (const QByteArray &xml : {comTexto, semDeclaracao, latina}) {
+        const QByteArray a = ssl->Assinar(xml, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        EXPECT_TRUE(a.contains("<extra>&lt;?xml version=\"1.0\" encoding=\"ISO-8859-1\"?&gt;&lt;r/&gt;</extra>") ||
+                    a.contains("<extra>" + cdata + "</extra>"))
+            << a.toStdString();
+        EXPECT_FALSE(a.contains("encoding=\"ISO-8859-1\"?><NFe")) << a.left(80).toStdString();
+    }
+}
+
 TEST_F(Assinatura, ElementoVazioSaiComMarcaDeInicioEFim)
 {
     QByteArray xml = nfe;

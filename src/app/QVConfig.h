@@ -204,7 +204,7 @@ public:
     QString RazaoEmissor() const { return m_RazaoEmissor; }
     void setRazaoEmissor(const QString &v);
     QString CNPJEmissor() const { return m_CNPJEmissor; }
-    void setCNPJEmissor(const QString &v); // digits only
+    void setCNPJEmissor(const QString &v); // digits and capital letters only
     QString IE_Emissor() const { return m_IE_Emissor; }
     void setIE_Emissor(const QString &v);  // digits only
     QString LogradouroEmissor() const { return m_LogradouroEmissor; }

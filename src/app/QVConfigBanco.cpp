@@ -6,6 +6,7 @@
 #include "app/QVBase.h"
 #include "database/QVDB.h"
 #include "platform/core/IniFile.h"
+#include "platform/core/ValidadorDocumento.h"
 #include "platform/crypt/QVCrypt.h"
 #include "platform/gui/Dialogos.h"
 #include "platform/sql/ErroBanco.h"
@@ -99,7 +100,8 @@ void TQVConfig::setFantasiaEmissor(const QString &v) { gravaConfigTexto("EMISSOR
 void TQVConfig::setRazaoEmissor(const QString &v) { gravaConfigTexto("EMISSOR_RAZAO", m_RazaoEmissor, v.trimmed()); }
 void TQVConfig::setCNPJEmissor(const QString &v)
 {
-    gravaConfigTexto("EMISSOR_CNPJ", m_CNPJEmissor, TQVBase::SoNumeros(v, true));
+    // An alphanumeric CNPJ keeps its letters; only punctuation and blanks go.
+    gravaConfigTexto("EMISSOR_CNPJ", m_CNPJEmissor, ValidadorDocumento::caracteresDocumento(v));
     aplicaServicos();
 }
 void TQVConfig::setIE_Emissor(const QString &v) { gravaConfigTexto("EMISSOR_IE", m_IE_Emissor, TQVBase::SoNumeros(v, true)); }

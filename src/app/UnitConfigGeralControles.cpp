@@ -312,7 +312,8 @@ void TFormConfigGeral::liga()
     LigaSaida(EditMargemLucro, [](QObject *s) { Protegido([s] { PadraoValorExit(s); }); });
     for (QLineEdit *e : {EditLocalBanco, EditLocalBackup, EditIPServidor, EditLocalDados})
         LigaSaida(e, [](QObject *s) { Protegido([s] { PadraoTextoExit(s); }); });
-    LigaTecla(EditCNPJ, &P::PadraoNumeroKeyPress);
+    // An alphanumeric CNPJ is typed with its letters.
+    LigaTecla(EditCNPJ, &P::PadraoDocKeyPress);
     LigaSaida(EditCNPJ, [](QObject *s) { Protegido([s] { PadraoCNPJ_CPF_Exit(s); }); });
     for (QLineEdit *e : {EditIE, EditCEP, EditFone1})
         LigaTecla(e, &P::PadraoNumeroKeyPress);

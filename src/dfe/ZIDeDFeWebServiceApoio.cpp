@@ -120,4 +120,13 @@ QString DetalheDoEvento(const QString &dadosMsg, const QString &grupo, const QSt
            + QLatin1Char('>');
 }
 
+QString ExcessoDadosMsg(const QString &dadosMsg, qsizetype limite)
+{
+    const qsizetype bytes = dadosMsg.toUtf8().size();
+    if (bytes <= limite)
+        return {};
+    return QStringLiteral("Tamanho do XML de Dados superior a ") + QString::number(limite / 1024)
+           + QStringLiteral(" Kbytes. Tamanho atual: ") + QString::number(bytes / 1024) + QStringLiteral(" Kbytes");
+}
+
 } // namespace DFeWSApoio

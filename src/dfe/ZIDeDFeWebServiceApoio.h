@@ -83,4 +83,9 @@ const SchemaDoEvento<Schema> *SchemaDe(const SchemaDoEvento<Schema> (&tabela)[N]
 // after an XML declaration: what the detail's own schema checks.
 QString DetalheDoEvento(const QString &dadosMsg, const QString &grupo, const QString &ns);
 
+// What the authority takes in one sending is `limite` bytes of the message as
+// sent (UTF-8; an accented character takes two or more): empty when `dadosMsg`
+// fits, otherwise the text that refuses it, sizes in Kbytes.
+QString ExcessoDadosMsg(const QString &dadosMsg, qsizetype limite = 512000);
+
 } // namespace DFeWSApoio

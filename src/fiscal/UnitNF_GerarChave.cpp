@@ -5,6 +5,7 @@
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "fiscal/libFiscal.h"
+#include "platform/core/ValidadorDocumento.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -105,7 +106,7 @@ void TFormNF_GerarChave::btnGerarClick()
     TChaveNF c;
     c.setCUF(QString::number(Config->CodUFEmissor()).rightJustified(2, u'0'));
     c.setAnoMes(periodo.toString(S("yyMM")));
-    c.setCNPJ(TQVBase::SoNumeros(Config->CNPJEmissor(), true));
+    c.setCNPJ(ValidadorDocumento::caracteresDocumento(Config->CNPJEmissor()));
     c.setModelo(QString::number(modelo));
     c.setSerie(QString::number(serie).rightJustified(3, u'0'));
     c.setNumero(QString::number(numero).rightJustified(9, u'0'));

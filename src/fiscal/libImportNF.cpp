@@ -15,6 +15,7 @@
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
+#include "platform/core/ValidadorDocumento.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -134,7 +135,9 @@ TConfig &TImportNF::config() const
 
 bool TImportNF::cnpjConfere(const QString &cnpj) const
 {
-    return digitos(cnpj) == digitos(config().CNPJEmissor());
+    // Letters count: two alphanumeric CNPJs may share their digits.
+    return ValidadorDocumento::caracteresDocumento(cnpj)
+           == ValidadorDocumento::caracteresDocumento(config().CNPJEmissor());
 }
 
 void TImportNF::ImportarXML()

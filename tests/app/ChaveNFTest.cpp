@@ -212,6 +212,11 @@ TEST(ChaveNF, ValidaChaveAcessoAlfanumerica)
         {"41260712ABC34501DE35550010000001231123456783", false}, // wrong check digit
         {"41260712ABC34501DE355A0010000001231123456788", false}, // a letter outside the CNPJ
         {"41260712abc34501de35550010000001231123456784", false}, // lower case is not a key
+        // Pasted as the document's Id: the family's name in front is no part of the key.
+        {"NFe41260712ABC34501DE35550010000001231123456784", true},
+        {" CTe35240155555555000188550010000001231000000007", true},
+        {"NFE41260712ABC34501DE35550010000001231123456784", true}, // a box in capitals
+        {"NFe41260712ABC34501DE35550010000001231123456783", false},
     };
     for (const auto &caso : casos)
         EXPECT_EQ(TQVBase::ValidaChaveAcesso(QString::fromLatin1(caso.chave), false), caso.valida) << caso.chave;

@@ -372,6 +372,22 @@ TEST_F(GeradorChave, ChaveDoExemploComDigitoERegistroCom98)
     EXPECT_EQ(tela->Periodo(), QDate(2024, 6, 15));
 }
 
+// A company whose CNPJ holds letters: the key carries them where the CNPJ sits.
+TEST_F(GeradorChave, CNPJAlfanumericoDaEmpresaVaiNaChaveComAsLetras)
+{
+    term.config->setCNPJEmissor(S("12.ABC.345/01DE-35"));
+    abre();
+    digita("EditSerie", S("1"));
+    digita("EditNNF", S("123"));
+    roteiro->aceitaAvisos();
+    gera();
+    ASSERT_GT(tela->ID_NF(), 0);
+    const QString corpo = QString::number(term.config->CodUFEmissor()).rightJustified(2, u'0')
+                          + S("2406") + S("12ABC34501DE35") + S("55") + S("001") + S("000000123") + S("1")
+                          + S("00000369");
+    EXPECT_EQ(col(tela->ID_NF(), "CHAVE").asString(), corpo + QString::number(TChaveNF::calculaDigito(corpo)));
+}
+
 TEST_F(GeradorChave, FormaDeEmissaoVaiNaChaveECodigoGrandeViraZeros)
 {
     // The purpose of the note is not asked: the key carries the emission type.

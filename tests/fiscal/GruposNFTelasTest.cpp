@@ -7,6 +7,7 @@
 // and checked against the schema.
 #include "FixturaEmissao.h"
 
+#include "app/ChaveNF.h"
 #include "app/QVBase.h"
 #include "fiscal/UnitNF_BuscaInfo.h"
 #include "fiscal/UnitNF_Duplicatas.h"
@@ -529,6 +530,28 @@ TEST_F(GruposNFTelas, ChaveReferenciadaInvalidaSoPintaACaixa)
     clica(tela, "btnExcluir");
     EXPECT_EQ(conta("NF_REF"), 0);
     EXPECT_FALSE(ativo(tela, "btnExcluir"));
+}
+
+// A referenced key pasted as the document's Id (its family's name in front) is
+// the key, also with the letters of an alphanumeric CNPJ.
+TEST_F(GruposNFTelas, ChaveReferenciadaColadaComoIdDoDocumento)
+{
+    TFormNF_Referenciada tela;
+    abre(tela);
+    const QString corpo = S("422612") + S("12ABC34501DE35") + S("55001000000001154874319");
+    const QString comLetras = corpo + QString::number(TChaveNF::calculaDigito(corpo));
+    for (const QString &colado : {S("NFe") + Chave, S("CTe") + comLetras}) {
+        cola(tela, "EditChave", colado);
+        clica(tela, "btnAdd");
+        EXPECT_TRUE(caixa(tela, "EditChave")->text().isEmpty()) << colado.toStdString();
+    }
+    EXPECT_EQ(conta("NF_REF"), 2);
+    for (const QString &chave : {Chave, comLetras})
+        EXPECT_EQ(valor(S("SELECT COUNT(*) FROM NF_REF WHERE ID_NF = :ID AND CHAVE = :C"), {{"ID", idNF}, {"C", chave}})
+                      .asInteger(),
+                  1)
+            << chave.toStdString();
+    EXPECT_TRUE(roteiro->mostrados().isEmpty());
 }
 
 TEST_F(GruposNFTelas, NotaDoProdutorJunhoDe2024)

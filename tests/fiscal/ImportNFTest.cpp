@@ -309,6 +309,29 @@ TEST_F(ImportNF, ChaveJaLancadaOuDeNotaPropriaERecusadaEDestinatarioDeOutroCNPJP
     EXPECT_EQ(nenhum->ID_NF, 0);
 }
 
+// A company whose CNPJ holds letters: a purchase addressed to it imports without a
+// question; one addressed to a CNPJ of the same digits and other letters is
+// another company's, and asks.
+TEST_F(ImportNF, DestinatarioDeCNPJAlfanumericoComparadoComAsLetras)
+{
+    term.config->setCNPJEmissor(QStringLiteral("12.ABC.345/01DE-35"));
+    const auto para = [&](const QByteArray &cnpj) {
+        return variante(QStringLiteral("compra-procNFe.xml"), [&](QByteArray &x) {
+            x.replace("<dest><CNPJ>" + kEmpresa.toLatin1() + "</CNPJ>", "<dest><CNPJ>" + cnpj + "</CNPJ>");
+        });
+    };
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O CNPJ do destinatário é diferente do CNPJ castrado no sistema!"),
+                    false);
+    auto outra = importa(para("12ABN34501DE35"), tiEntrada);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(outra->ID_NF, 0);
+    EXPECT_EQ(conta(QStringLiteral("XML_ENTRADA")), 0);
+
+    auto propria = importa(para("12ABC34501DE35"), tiEntrada);
+    EXPECT_GT(propria->ID_NF, 0);
+    EXPECT_EQ(roteiro->mostrados().size(), 1) << roteiro->textos().join(QStringLiteral(" | ")).toStdString();
+}
+
 TEST_F(ImportNF, ArquivoQueNaoEhNFeNaoGravaNada)
 {
     const QString arq = variante(QStringLiteral("compra-procNFe.xml"), [](QByteArray &x) {

@@ -23,6 +23,13 @@ const QString ChaveB = S("41261211444777000161550010000007781123456789");
 // ChaveA with the wrong check digit.
 const QString ChaveErrada = S("41261211444777000161550010000007771123456780");
 
+// A key of an issuer whose CNPJ holds letters.
+QString chaveComLetras(const char *numero)
+{
+    const QString corpo = S("41261212ABC34501DE3555001") + S(numero) + S("112345678");
+    return corpo + QString::number(ZIDeDFeUtil::Modulo11(corpo));
+}
+
 // Keeps the requests of a path in the folder TROVEX_PEDIDOS names, when set, for the
 // checks a person runs by hand (xmllint, xmlsec1).
 void guardaPedidos(const QList<SefazFalsa::Requisicao> &pedidos, const QString &nome)
@@ -87,6 +94,26 @@ TEST_F(Rejeicao, ChavesInvalidasSaoRecusadas)
     // A key as people show it (in groups of four) is the key.
     adiciona(S("4126 1211 4447 7700 0161 5500 1000 0007 7711 2345 6781"));
     EXPECT_EQ(daChave(ChaveA, "CSTAT").asInteger(), 0);
+}
+
+// A key pasted as a document's Id (its family's name in front) is the key, with
+// the letters of an alphanumeric CNPJ; leaving the box shows the key alone.
+TEST_F(Rejeicao, IdColadoComOPrefixoDaFamiliaEhAChave)
+{
+    abreTela();
+    ASSERT_TRUE(Telas::ativa(tela.get()));
+    const QString comLetras = chaveComLetras("000000903");
+    auto *caixa = controle<QLineEdit>("EditChave");
+    caixa->setFocus();
+    caixa->setText(S(" NFe") + comLetras);
+    controle<QPushButton>("btnAdicionarChave")->setFocus();
+    EXPECT_EQ(caixa->text(), comLetras);
+    adiciona(S("NFe") + ChaveA);
+    adiciona(S("NFe") + comLetras);
+    EXPECT_TRUE(roteiro->mostrados().isEmpty());
+    EXPECT_EQ(linhas(), 2);
+    EXPECT_EQ(daChave(ChaveA, "CSTAT").asInteger(), 0);
+    EXPECT_EQ(daChave(comLetras, "CSTAT").asInteger(), 0);
 }
 
 TEST_F(Rejeicao, TransmiteUmaVezImprimeExportaENaoExcluiAEnviada)
@@ -533,6 +560,27 @@ TEST_F(NSU, ChavesImportadasGuardamAsLetrasDoCNPJ)
     for (d.primeiro(); !d.eof(); d.proximo())
         chaves << d.campo(S("CHAVE")).asString();
     EXPECT_EQ(chaves, (QStringList{primeira, segunda}));
+}
+
+// The key box takes a document's Id as pasted: the family's name in front goes,
+// the letters of an alphanumeric CNPJ stay.
+TEST_F(NSU, IdColadoNaCaixaComOPrefixoDaFamiliaEhAChave)
+{
+    abreTela();
+    const QString comLetras = chaveComLetras("000000904");
+    QLineEdit *chave = edit("EditChave");
+    const struct {
+        QString colado, chave;
+    } casos[] = {{S("NFe") + ChaveA, ChaveA}, {S("NFe") + comLetras + S(" "), comLetras}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.colado.toStdString());
+        chave->setText(c.colado);
+        clica("btnAdicionarChave");
+        EXPECT_TRUE(roteiro->mostrados().isEmpty());
+        EXPECT_EQ(chave->text(), QString());
+        EXPECT_EQ(t().Dados().campo(S("CHAVE")).asString(), c.chave);
+    }
+    EXPECT_EQ(linhas(), (QStringList{S("RESUMO NOTA|41266781"), S("RESUMO NOTA|4126") + comLetras.right(4)}));
 }
 
 TEST_F(NSU, ExclusaoAuditadaComPerguntaEANotaCompletaNaoSeExclui)

@@ -8,16 +8,6 @@ namespace cte {
 
 using namespace CTeWSApoio;
 
-QString ExcessoDadosMsg(const QString &dadosMsg)
-{
-    // Counted in bytes: an accented character takes two or more.
-    const qsizetype bytes = dadosMsg.toUtf8().size();
-    if (bytes <= 512000)
-        return {};
-    return QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ") + QString::number(bytes / 1024)
-           + QStringLiteral(" Kbytes");
-}
-
 TCTeRecepcao::TCTeRecepcao(TZIDeCTe *owner, TConhecimentos &documentos)
     : TCTeWebService(owner),
       m_docs(documentos)

@@ -7,6 +7,7 @@
 
 #include "cte/component/ZIDeCTe.h"
 #include "dfe/ZIDeDFeWebService.h"
+#include "dfe/ZIDeDFeWebServiceApoio.h"
 #include "cte/events/EventoCTe.h"
 #include "dfe/messages/ZIDeConsReciDFe.h"
 #include "dfe/messages/ZIDeConsSitNFe.h"
@@ -132,9 +133,9 @@ struct Dados {
 void Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico);
 } // namespace ProtocoloCTe
 
-// What the authority takes in one sending is 512,000 bytes of the message as sent
-// (UTF-8): empty when `dadosMsg` fits, otherwise the text that refuses it.
-QString ExcessoDadosMsg(const QString &dadosMsg);
+// What the authority takes in one sending (512,000 bytes of the message as sent),
+// the same check for every family.
+using DFeWSApoio::ExcessoDadosMsg;
 
 class TCTeRecepcao : public TCTeWebService, public TCamposEnvioLote
 {

@@ -13,7 +13,8 @@ namespace ZIDeDFeUtil {
 // The key characters of a text: without a leading family prefix of an Id
 // ("NFe", "CTe", "MDFe", "ID", ...), only its digits and capital letters (so
 // blanks, dots, slashes and hyphens go). A text made only of digits and
-// separators gives its digits, as before alphanumeric keys.
+// separators gives its digits, as before alphanumeric keys. The same routine
+// as ValidadorDocumento::caracteresChave, which the screens use.
 QString CaracteresChave(const QString &texto);
 // True for exactly 44 characters in the layout of a key: digits, with capital
 // letters allowed only in positions 7-18. Nothing else (no separator) passes;

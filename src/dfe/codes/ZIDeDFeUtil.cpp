@@ -52,12 +52,6 @@ int ValorCaractere(QChar c)
     return Digito(c) || Maiuscula(c) ? int(c.unicode()) - '0' : -1;
 }
 
-// A CNPJ or CPF as it goes into a key: digits and capital letters only.
-QString CaracteresDocumento(const QString &texto)
-{
-    return ValidadorDocumento::caracteresChave(texto.toUpper());
-}
-
 // Number of a digits text; 0 when empty or not numeric.
 qint64 NumeroOuZero(const QString &s)
 {
@@ -155,8 +149,8 @@ QString GerarChaveAcesso(int cUF, const QDateTime &dataEmissao, const QString &C
         codigo = 0;
 
     QString chave = IntToStrZero(cUF, 2) + dataEmissao.date().toString(QStringLiteral("yyMM"))
-                    + PadLeftCorta(CaracteresDocumento(CNPJCPF), 14) + IntToStrZero(modelo, 2) + IntToStrZero(serie, 3)
-                    + IntToStrZero(numero, 9) + IntToStrZero(tipoEmissao, 1);
+                    + PadLeftCorta(ValidadorDocumento::caracteresDocumento(CNPJCPF), 14) + IntToStrZero(modelo, 2)
+                    + IntToStrZero(serie, 3) + IntToStrZero(numero, 9) + IntToStrZero(tipoEmissao, 1);
     if (digitoExtra < 0)
         chave += IntToStrZero(codigo, 8);
     else
@@ -166,16 +160,7 @@ QString GerarChaveAcesso(int cUF, const QDateTime &dataEmissao, const QString &C
 
 QString CaracteresChave(const QString &texto)
 {
-    static const QLatin1String prefixos[] = {QLatin1String("NFCom"), QLatin1String("MDFe"), QLatin1String("NF3e"),
-                                             QLatin1String("NFe"),   QLatin1String("CTe"),  QLatin1String("BPe"),
-                                             QLatin1String("CFe"),   QLatin1String("GTVe"), QLatin1String("ID")};
-    QStringView t = QStringView(texto).trimmed();
-    for (const QLatin1String &p : prefixos)
-        if (t.startsWith(p)) {
-            t = t.mid(p.size());
-            break;
-        }
-    return ValidadorDocumento::caracteresChave(t.toString());
+    return ValidadorDocumento::caracteresChave(texto);
 }
 
 bool FormatoChaveAcesso(const QString &chave)

@@ -236,9 +236,9 @@ void TMDFeRecepcao::DefinirDadosMsg()
     MDFeEnviado = DadosMsg;
     if (!DadosMsg.isEmpty())
         DadosMsg = DadosCompactados(DadosMsg);
-    if (DadosMsg.size() > kMaximoDados)
-        ComponenteMDFe().LevantarErro(QStringLiteral("Tamanho do XML de Dados superior a 2048 Kbytes. Tamanho atual: ")
-                                      + QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
+    const QString excesso = DFeWSApoio::ExcessoDadosMsg(DadosMsg, kMaximoDados);
+    if (!excesso.isEmpty())
+        ComponenteMDFe().LevantarErro(excesso);
 }
 
 namespace ProtocoloMDFe {

@@ -216,9 +216,9 @@ void TNFeRecepcao::DefinirDadosMsg()
         const QByteArray texto = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + DadosMsg.toUtf8();
         DadosMsg = QString::fromLatin1(CompactarGZip(texto).toBase64());
     }
-    if (DadosMsg.size() > 512000)
-        throw EZIDeNFeException(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ")
-                                + QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
+    const QString excesso = DFeWSApoio::ExcessoDadosMsg(DadosMsg);
+    if (!excesso.isEmpty())
+        throw EZIDeNFeException(excesso);
     Recibo.clear();
 }
 

@@ -385,7 +385,9 @@ int digitoChave(const QString &corpo)
     return r < 2 ? 0 : 11 - r;
 }
 
-QString caracteresChave(const QString &texto)
+namespace {
+
+QString digitosELetras(QStringView texto)
 {
     QString r;
     r.reserve(texto.size());
@@ -393,6 +395,30 @@ QString caracteresChave(const QString &texto)
         if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
             r += c;
     return r;
+}
+
+} // namespace
+
+QString caracteresChave(const QString &texto)
+{
+    // The Id of a document or event starts with its family's name; no key
+    // does (its first positions are digits), so a leading one is dropped, in
+    // any case (the key boxes turn what is pasted into capitals).
+    static const QLatin1String prefixos[] = {QLatin1String("NFCom"), QLatin1String("MDFe"), QLatin1String("NF3e"),
+                                             QLatin1String("NFe"),   QLatin1String("CTe"),  QLatin1String("BPe"),
+                                             QLatin1String("CFe"),   QLatin1String("GTVe"), QLatin1String("ID")};
+    QStringView t = QStringView(texto).trimmed();
+    for (const QLatin1String &p : prefixos)
+        if (t.startsWith(p, Qt::CaseInsensitive)) {
+            t = t.mid(p.size());
+            break;
+        }
+    return digitosELetras(t);
+}
+
+QString caracteresDocumento(const QString &texto)
+{
+    return digitosELetras(texto.toUpper());
 }
 
 bool chaveAcesso(const QString &chave)

@@ -45,8 +45,16 @@ bool formatoChave(const QString &chave);
 int digitoChave(const QString &corpo);
 // Layout and check digit.
 bool chaveAcesso(const QString &chave);
-// The digits and capital letters of a text, in order: a key as shown (with
-// blanks, dots, hyphens or slashes) becomes the key.
+// The key characters of a text: without a leading family prefix of an Id
+// ("NFe", "CTe", "MDFe", "ID", ... in any case), its digits and capital
+// letters in order.
+// A key as shown (with blanks, dots, hyphens or slashes) or pasted as a
+// document's Id becomes the key. The one routine for keys typed, pasted,
+// imported or read.
 QString caracteresChave(const QString &texto);
+// The characters of a CNPJ or CPF as stored: its digits and letters,
+// upper-cased, without punctuation or blanks ("12.ABC.345/01DE-35" gives
+// "12ABC34501DE35").
+QString caracteresDocumento(const QString &texto);
 
 } // namespace ValidadorDocumento

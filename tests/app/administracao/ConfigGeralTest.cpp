@@ -373,6 +373,26 @@ TEST_F(TelaConfigGeralTest, IssuerIsSavedByItsButtonInAdministratorModeOnly)
     EXPECT_EQ(ache<QComboBox>(form.get(), "ComboBoxCRT")->currentText(), QStringLiteral("NORMAL"));
 }
 
+// A company whose CNPJ holds letters types it as it is written (in either case)
+// and finds it stored and shown with its letters.
+TEST_F(TelaConfigGeralTest, AlphanumericCnpjIsTypedSavedAndShownWithItsLetters)
+{
+    config->setADM(true);
+    RoteiroDialogos roteiro;
+    abre();
+    digita(form.get(), "EditCNPJ", QStringLiteral("12abc34501de35"));
+    e("EditRazao")->setFocus();
+    EXPECT_EQ(e("EditCNPJ")->text(), QStringLiteral("12.ABC.345/01DE-35"));
+    EXPECT_EQ(TQVPadrao::CorFundo(e("EditCNPJ")), TQVPadrao::CorValido());
+    roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Emissor salvo com sucesso!!!"));
+    clica(form.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro.cumprido());
+    EXPECT_EQ(valorConfig(QStringLiteral("EMISSOR_CNPJ")), QStringLiteral("12ABC34501DE35"));
+    form.reset();
+    abre();
+    EXPECT_EQ(e("EditCNPJ")->text(), QStringLiteral("12.ABC.345/01DE-35"));
+}
+
 class Navegador : public QObject
 {
     Q_OBJECT

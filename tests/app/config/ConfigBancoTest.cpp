@@ -209,6 +209,32 @@ TEST_F(ConfigBancoTest, BadValueFallsBackToItsOwnDefaultAndTheLoadGoesOn)
     EXPECT_EQ(valorConfig(*dm, "MDF_NUMERO"), "x7");
 }
 
+// The company's CNPJ keeps what an alphanumeric CNPJ is made of: its letters,
+// upper-cased; only punctuation and blanks go.
+TEST_F(ConfigBancoTest, CompanyCnpjKeepsItsLetters)
+{
+    carrega();
+    const struct {
+        const char *digitado;
+        const char *guardado;
+    } casos[] = {
+        {"12.ABC.345/01DE-35", "12ABC34501DE35"},
+        {"12abc34501de35", "12ABC34501DE35"},
+        {" 12 ABC 345 01DE 35 ", "12ABC34501DE35"},
+        {"11.222.333/0001-81", "11222333000181"},
+        {"529.982.247-25", "52998224725"},
+    };
+    for (const auto &c : casos) {
+        config->setCNPJEmissor(QString::fromUtf8(c.digitado));
+        EXPECT_EQ(config->CNPJEmissor(), QString::fromLatin1(c.guardado)) << c.digitado;
+        EXPECT_EQ(valorConfig(*dm, "EMISSOR_CNPJ"), QString::fromLatin1(c.guardado)) << c.digitado;
+    }
+    // Read back from the table with its letters.
+    config->setCNPJEmissor(QStringLiteral("12.ABC.345/01DE-35"));
+    carrega();
+    EXPECT_EQ(config->CNPJEmissor(), QStringLiteral("12ABC34501DE35"));
+}
+
 TEST_F(ConfigBancoTest, CompanySettersFollowTheSetterRule)
 {
     carrega();

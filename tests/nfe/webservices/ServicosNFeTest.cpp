@@ -408,6 +408,46 @@ TEST_F(Servicos, LoteAcimaDe500KbRecusadoAntesDeEnviar)
     EXPECT_TRUE(pedidos(CaminhoAutorizacao).isEmpty());
 }
 
+// The limit counts the bytes of the batch as sent: accented text takes two bytes a
+// character, so a batch of fewer than 512,000 characters can be over 512,000 bytes.
+TEST_F(Servicos, LimiteDoLoteContadoEmBytesDoTextoAcentuado)
+{
+    // The accents stay in the note, as the settings allow.
+    c->Configuracoes().Geral().setRetirarAcentos(false);
+    NotaFiscal *n = nota();
+    TNFeRecepcao &env = c->WebServices().Enviar();
+    const auto envia = [&](const QString &infCpl) {
+        n->NFe().infAdic.infCpl = infCpl;
+        n->Assinar();
+        env.Limpar();
+        env.Lote = QStringLiteral("9");
+        env.Sincrono = false;
+        return mensagemDe([&] { env.Executar(); });
+    };
+    // What the batch holds besides the note's text.
+    const QString comeco = QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ");
+    const QString primeiro = envia(QString(256000, QChar(0x00E7)));
+    ASSERT_TRUE(primeiro.startsWith(comeco)) << primeiro.toStdString();
+    const qsizetype resto = env.DadosMsg.toUtf8().size() - 512000;
+    ASSERT_GT(resto, 0);
+    const auto texto = [&](qsizetype bytes) {
+        const qsizetype t = bytes - resto;
+        return QString(t / 2, QChar(0x00E7)) + (t % 2 ? QStringLiteral("a") : QString());
+    };
+    EXPECT_TRUE(pedidos(CaminhoAutorizacao).isEmpty());
+
+    const QString acima = envia(texto(512001));
+    EXPECT_EQ(env.DadosMsg.toUtf8().size(), 512001);
+    EXPECT_LT(env.DadosMsg.size(), 512000);
+    EXPECT_EQ(acima, comeco + QStringLiteral("500 Kbytes"));
+    EXPECT_TRUE(pedidos(CaminhoAutorizacao).isEmpty());
+
+    const QString noLimite = envia(texto(512000));
+    EXPECT_EQ(env.DadosMsg.toUtf8().size(), 512000);
+    EXPECT_FALSE(noLimite.startsWith(comeco)) << noLimite.toStdString();
+    EXPECT_EQ(pedidos(CaminhoAutorizacao).size(), 1);
+}
+
 // ---------------------------------------------------------------- receipt
 
 TEST_F(Servicos, LoteAssincronoConsultaReciboComRelogioInjetado)

@@ -269,10 +269,8 @@ void TFormConfigGeral::montaEmissor(QGroupBox *g)
     auto *l = new QGridLayout(g);
     EditCNPJ = edit(g, "EditCNPJ", 18);
     rotulado(l, 0, 0, QStringLiteral("CNPJ"), EditCNPJ, 2);
-    btnConsultaCNPJ = new QToolButton(g);
-    btnConsultaCNPJ->setObjectName(QStringLiteral("btnConsultaCNPJ"));
-    btnConsultaCNPJ->setText(QStringLiteral("?"));
-    btnConsultaCNPJ->setToolTip(QStringLiteral("Consultar CNPJ"));
+    btnConsultaCNPJ = KitTela::BotaoRapido(g, QStringLiteral("btnConsultaCNPJ"), QStringLiteral("?"),
+                                           QStringLiteral("Consultar CNPJ"));
     l->addWidget(btnConsultaCNPJ, 1, 2);
     rotulado(l, 0, 3, QStringLiteral("IE"), EditIE = edit(g, "EditIE", 14));
     LabelCodMun = new QLabel(QStringLiteral("0000000"), g);

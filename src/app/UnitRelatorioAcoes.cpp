@@ -1,4 +1,5 @@
 #include "app/UnitRelatorioAcoes.h"
+#include "app/KitTela.h"
 
 #include "app/QVBase.h"
 #include "app/QVGrade.h"
@@ -75,13 +76,9 @@ TFormRelatorioAcoes::TFormRelatorioAcoes(QWidget *parent)
     GroupBoxBusca->setObjectName(QStringLiteral("GroupBoxBusca"));
     EditBusca = new QLineEdit(GroupBoxBusca);
     EditBusca->setObjectName(QStringLiteral("EditBusca"));
-    btnLimpaBusca = new QToolButton(GroupBoxBusca);
-    btnLimpaBusca->setObjectName(QStringLiteral("btnLimpaBusca"));
-    btnLimpaBusca->setToolTip(QStringLiteral("Limpa Busca"));
-    btnLimpaBusca->setText(QStringLiteral("X"));
-    btnImprimir = new QPushButton(QStringLiteral("Imprimir"), GroupBoxBusca);
-    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
-    btnImprimir->setAutoDefault(false);
+    btnLimpaBusca = KitTela::BotaoRapido(GroupBoxBusca, QStringLiteral("btnLimpaBusca"), QStringLiteral("X"),
+                                         QStringLiteral("Limpa Busca"));
+    btnImprimir = KitTela::Botao(GroupBoxBusca, QStringLiteral("btnImprimir"), QStringLiteral("Imprimir"));
     auto *lb = new QHBoxLayout(GroupBoxBusca);
     lb->setContentsMargins(4, 2, 4, 2);
     lb->addWidget(EditBusca, 1);

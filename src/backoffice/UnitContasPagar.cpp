@@ -42,29 +42,31 @@ TFormContasPagar::TFormContasPagar(QWidget *parent) : TQVPadrao(parent)
 {
     setObjectName(S("FormContasPagar"));
     resize(980, 600);
+    criaControles();
+    montaTela();
+    AplicaPadroes();
+    preparaCampos();
+    ligaEventos();
+    Protegido([this] { Consultar(0); });
+}
+
+// The controls in the order the keyboard walks them.
+void TFormContasPagar::criaControles()
+{
     m_grade = GradeDados::cria(this, S("DBGridDados"), BufDados);
-    EditDescr = new QLineEdit(this);
-    EditDescr->setObjectName(S("EditDescr"));
-    EditDescr->setMaxLength(100);
-    EditValor = new QLineEdit(this);
-    EditValor->setObjectName(S("EditValor"));
-    EditValor->setMaxLength(10);
-    EditBusca = new QLineEdit(this);
-    EditBusca->setObjectName(S("EditBusca"));
-    EditBusca->setMaxLength(60);
+    EditDescr = KitTela::CaixaTexto(this, S("EditDescr"), 100);
+    EditValor = KitTela::CaixaTexto(this, S("EditValor"), 10);
+    EditBusca = KitTela::CaixaTexto(this, S("EditBusca"), 60);
     dtpVencimento = caixaData(this, "dtpVencimento");
     dtpOperacao = caixaData(this, "dtpOperacao");
     dtpIni = caixaData(this, "dtpIni");
     dtpFim = caixaData(this, "dtpFim");
-    ComboBoxRepetir = new QComboBox(this);
-    ComboBoxRepetir->setObjectName(S("ComboBoxRepetir"));
-    ComboBoxRepetir->addItem(QString(), 0);
+    TListaCodigos repetir{{QString(), 0}};
     for (int n = 1; n <= 59; ++n)
-        ComboBoxRepetir->addItem(S("+ %1 vezes").arg(n, 2, 10, QLatin1Char('0')), n);
-    LabelTotal = new QLabel(S("R$ 0,00"), this);
-    LabelTotal->setObjectName(S("LabelTotal"));
-    LabelTotalSelecionado = new QLabel(S("R$ 0,00"), this);
-    LabelTotalSelecionado->setObjectName(S("LabelTotalSelecionado"));
+        repetir.append({S("+ %1 vezes").arg(n, 2, 10, QLatin1Char('0')), n});
+    ComboBoxRepetir = KitTela::Lista(this, S("ComboBoxRepetir"), repetir);
+    LabelTotal = KitTela::Rotulo(this, S("LabelTotal"), S("R$ 0,00"));
+    LabelTotalSelecionado = KitTela::Rotulo(this, S("LabelTotalSelecionado"), S("R$ 0,00"));
     auto botao = [this](const char *nome, const char *texto) { return ControlesTela::botao(this, nome, texto); };
     btnNovo = botao("btnNovo", "Novo");
     btnEditar = botao("btnEditar", "Editar");
@@ -79,7 +81,11 @@ TFormContasPagar::TFormContasPagar(QWidget *parent) : TQVPadrao(parent)
     btnMesAnterior = botao("btnMesAnterior", "Mês Anterior");
     btnMesAtual = botao("btnMesAtual", "No Mês Atual");
     btnProximoMes = botao("btnProximoMes", "Próximo Mês");
+}
 
+// Period and search on top, the grid, the bill's fields, the totals, the buttons.
+void TFormContasPagar::montaTela()
+{
     auto *g = new QGridLayout(this);
     auto *periodo = new QGroupBox(S("Período"), this);
     auto *lp = new QHBoxLayout(periodo);
@@ -108,14 +114,16 @@ TFormContasPagar::TFormContasPagar(QWidget *parent) : TQVPadrao(parent)
     for (QPushButton *b : {btnNovo, btnEditar, btnSalvar, btnCancelar, btnExcluir, btnPagar, btnImprimir, btnExportarCSV})
         lb->addWidget(b);
     g->addLayout(lb, 5, 0, 1, 6);
+}
 
-    AplicaPadroes();
+// Key filters, the title, the starting dates and the grid's columns.
+void TFormContasPagar::preparaCampos()
+{
     LigaTecla(EditValor, &TQVPadrao::PadraoValorKeyPress);
     LigaSaida(EditValor, &TQVPadrao::PadraoValorExit);
     LigaSaida(EditDescr, [this](QObject *) { EditDescr->setText(EditDescr->text().trimmed()); });
     EditBusca->installEventFilter(this);
 
-    // FormCreate
     setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - Contas à Pagar"));
     const QDate hoje = QDate::currentDate();
     dtpVencimento->setDate(hoje.addMonths(1));
@@ -127,6 +135,10 @@ TFormContasPagar::TFormContasPagar(QWidget *parent) : TQVPadrao(parent)
     m_grade.colunas->setColunas({C{S("ID"), S("ID"), 0, c, false}, C{S("SELECIONADO"), S("X"), 40, c},
                                  C{S("VENCIMENTO"), S("Vencimento"), 100, c}, C{S("DESCR"), S("Descrição"), 420, c},
                                  C{S("VALOR"), S("Valor"), 100, c, true, 2, true}, C{S("OPERACAO"), S("Operação"), 100, c}});
+}
+
+void TFormContasPagar::ligaEventos()
+{
     auto recarrega = [this] { Protegido([this] { Consultar(0); }); };
     connect(dtpIni, &QDateEdit::dateChanged, this, recarrega);
     connect(dtpFim, &QDateEdit::dateChanged, this, recarrega);
@@ -159,7 +171,6 @@ TFormContasPagar::TFormContasPagar(QWidget *parent) : TQVPadrao(parent)
         if (btnEditar->isEnabled())
             btnEditar->click();
     });
-    recarrega();
 }
 
 int TFormContasPagar::idAtual() const { return BufDados.eof() ? 0 : BufDados.campo(S("ID")).asInteger(); }

@@ -38,6 +38,12 @@ protected:
     bool eventFilter(QObject *alvo, QEvent *evento) override;
 
 private:
+    // The constructor's steps, in this order.
+    void criaControles();
+    void montaTela();
+    void preparaCampos();
+    void ligaEventos();
+
     int idAtual() const;
     void somaSelecionados();
 

@@ -61,40 +61,47 @@ TFormVendas::TFormVendas(QWidget *parent) : TQVPadrao(parent)
 {
     setObjectName(S("FormVendas"));
     resize(980, 600);
+    criaControles();
+    montaTela();
+    AplicaPadroes();
+    preparaCampos();
+    ligaEventos();
+
+    m_podeVer = TUsuarios().TemPermissao(TUsuarios::VER_VENDAS, 0);
+    if (!m_podeVer) {
+        TQVBase::Aviso(S("Você não tem permissão para acessar esse recurso!"));
+        QTimer::singleShot(0, this, &QDialog::reject);
+        atualizaRotulos(false);
+        return;
+    }
+    Protegido([this] { ConsultarPeriodo(0); });
+}
+
+// The controls in the order the keyboard walks them.
+void TFormVendas::criaControles()
+{
     m_grade = GradeDados::cria(this, S("DBGridDados"), BufDados);
     DBGridDados = m_grade.grade;
     m_colunas = m_grade.colunas;
 
-    QGroupBox *periodo = ControlesTela::periodo(this, dtpInicio, dtpFim);
+    m_periodo = ControlesTela::periodo(this, dtpInicio, dtpFim);
     RadioGroupTipo = grupoOpcoes(this, "RadioGroupTipo", "Tipo",
                                  {S("Todas"), S("Á Vista"), S("Parcelada"), S("Consignada"), S("Alterada")}, 5, m_tipo);
     RadioGroupSituacao =
         grupoOpcoes(this, "RadioGroupSituacao", "Situação", {S("Todas"), S("Paga"), S("Pendente")}, 3, m_situacao);
-    ComboBoxFormaPagamento = new QComboBox(this);
-    ComboBoxFormaPagamento->setObjectName(S("ComboBoxFormaPagamento"));
+    ComboBoxFormaPagamento = KitTela::Lista(this, S("ComboBoxFormaPagamento"));
     CheckBoxAtivas = new QCheckBox(S("Ativas"), this);
     CheckBoxAtivas->setObjectName(S("CheckBoxAtivas"));
     CheckBoxAtivas->setChecked(true);
     GroupBoxCliente = new QGroupBox(S("ID Cliente"), this);
     GroupBoxCliente->setObjectName(S("GroupBoxCliente"));
-    EditIDCliente = new QLineEdit(GroupBoxCliente);
-    EditIDCliente->setObjectName(S("EditIDCliente"));
+    EditIDCliente = KitTela::CaixaTexto(GroupBoxCliente, S("EditIDCliente"));
     auto botao = [this](const char *nome, const char *texto) { return ControlesTela::botao(this, nome, texto); };
     btnBuscaCliente = botao("btnBuscaCliente", "Buscar");
     btnLimpaCliente = botao("btnLimpaCliente", "Limpar");
-    LabelCliente = new QLabel(S("Todos Clientes"), this);
-    LabelCliente->setObjectName(S("LabelCliente"));
-    auto *lc = new QHBoxLayout(GroupBoxCliente);
-    lc->addWidget(EditIDCliente);
-    lc->addWidget(btnBuscaCliente);
-    lc->addWidget(btnLimpaCliente);
-    lc->addWidget(LabelCliente, 1);
+    LabelCliente = KitTela::Rotulo(this, S("LabelCliente"), S("Todos Clientes"));
 
-    auto rotulo = [this](const char *nome) {
-        auto *l = new QLabel(this);
-        l->setObjectName(S(nome));
-        return l;
-    };
+    auto rotulo = [this](const char *nome) { return KitTela::Rotulo(this, S(nome), QString()); };
     LabelTotalVendas = rotulo("LabelTotalVendas");
     LabelPago = rotulo("LabelPago");
     LabelRestante = rotulo("LabelRestante");
@@ -112,9 +119,19 @@ TFormVendas::TFormVendas(QWidget *parent) : TQVPadrao(parent)
     btnExcluirVenda = botao("btnExcluirVenda", "Excluir Venda");
     btnGerarNFC65->setToolTip(TServicosFiscaisVenda::SemEmissao());
     btnGerarNFE55->setToolTip(TServicosFiscaisVenda::SemEmissao());
+}
+
+// The filters on top, the client, the grid with its status, the totals, the buttons.
+void TFormVendas::montaTela()
+{
+    auto *lc = new QHBoxLayout(GroupBoxCliente);
+    lc->addWidget(EditIDCliente);
+    lc->addWidget(btnBuscaCliente);
+    lc->addWidget(btnLimpaCliente);
+    lc->addWidget(LabelCliente, 1);
 
     auto *g = new QGridLayout(this);
-    g->addWidget(periodo, 0, 0);
+    g->addWidget(m_periodo, 0, 0);
     g->addWidget(RadioGroupTipo, 0, 1, 1, 2);
     g->addWidget(RadioGroupSituacao, 0, 3);
     g->addWidget(ComboBoxFormaPagamento, 1, 0);
@@ -138,14 +155,17 @@ TFormVendas::TFormVendas(QWidget *parent) : TQVPadrao(parent)
                            btnExcluirVenda})
         lb->addWidget(b);
     g->addLayout(lb, 7, 0, 1, 4);
+}
 
-    AplicaPadroes();
+// The client box's keys, the title, this month as the period, the grid's
+// columns and the payment forms.
+void TFormVendas::preparaCampos()
+{
     LigaTecla(EditIDCliente, [](QObject *, QChar c) { return TQVBase::FiltraTeclaNumero(c); });
     EditIDCliente->setEnabled(false);
     GroupBoxCliente->installEventFilter(this);
     EditIDCliente->installEventFilter(this);
 
-    // FormCreate
     setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - Vendas"));
     const QDate hoje = QDate::currentDate();
     dtpInicio->setDate(TQVBase::PrimeiroDiaMes(hoje).date());
@@ -158,7 +178,10 @@ TFormVendas::TFormVendas(QWidget *parent) : TQVPadrao(parent)
                            C{S("TROCO"), S("Troco"), 80, centro, true, 2}, C{S("ID_TIPO_VENDA"), {}, 0, centro, false},
                            C{S("ID_CLIENTE"), {}, 0, centro, false}, C{S("XMOTIVO"), {}, 0, centro, false}});
     KitTela::PreencheCombo(ComboBoxFormaPagamento, TVenda().PreencherFormasPagamento(QString(), true), 0);
+}
 
+void TFormVendas::ligaEventos()
+{
     auto recarrega = [this] { Protegido([this] { ConsultarPeriodo(0); }); };
     connect(dtpInicio, &QDateEdit::dateChanged, this, recarrega);
     connect(dtpFim, &QDateEdit::dateChanged, this, recarrega);
@@ -198,15 +221,6 @@ TFormVendas::TFormVendas(QWidget *parent) : TQVPadrao(parent)
             ConsultarPeriodo(0);
         });
     });
-
-    m_podeVer = TUsuarios().TemPermissao(TUsuarios::VER_VENDAS, 0);
-    if (!m_podeVer) {
-        TQVBase::Aviso(S("Você não tem permissão para acessar esse recurso!"));
-        QTimer::singleShot(0, this, &QDialog::reject);
-        atualizaRotulos(false);
-        return;
-    }
-    recarrega();
 }
 
 bool TFormVendas::eventFilter(QObject *objeto, QEvent *evento)

@@ -51,6 +51,12 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    // The constructor's steps, in this order.
+    void criaControles();
+    void montaTela();
+    void preparaCampos();
+    void ligaEventos();
+
     int idAtual() const;
     void atualizaRotulos(bool excluiVenda);
     // The list just read into BufDados: grid, mode label, totals and buttons.
@@ -63,6 +69,7 @@ private:
     GradeDados m_grade;
     TColunasGrade *m_colunas;
     QTableView *DBGridDados;
+    QGroupBox *m_periodo;
     QGroupBox *RadioGroupTipo, *RadioGroupSituacao, *GroupBoxCliente;
     QButtonGroup *m_tipo, *m_situacao;
     QComboBox *ComboBoxFormaPagamento;

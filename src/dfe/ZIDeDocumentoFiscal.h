@@ -94,13 +94,6 @@ protected:
     void gerarDocumento();
     // The writer options only this family has (the base sets those of every family).
     virtual void opcoesDaFamilia() {}
-    // The offset of moments follows the configured time-zone rule: by default the
-    // rule every writer reads; a family whose writer takes it as an option overrides.
-    virtual void aplicarFusoHorario(const TTimeZoneConf &fuso)
-    {
-        if (!(ConfiguracaoFusoHorario() == fuso))
-            DefinirConfiguracaoFusoHorario(fuso);
-    }
 
     // Before anything is signed (a family that needs more to sign refuses here).
     virtual void antesDeAssinar() {}
@@ -151,7 +144,7 @@ void TZIDeDocumentoFiscal<F>::gerarDocumento()
     op->QuebraLinha = conf.WebServices().QuebradeLinha();
     op->NormatizarMunicipios = conf.Arquivos().NormatizarMunicipios();
     op->PathArquivoMunicipios = conf.Arquivos().PathArquivoMunicipios();
-    aplicarFusoHorario(conf.WebServices().TimeZoneConf());
+    op->FusoHorario = conf.WebServices().TimeZoneConf();
     opcoesDaFamilia();
     m_writer->setIdCSRT(conf.RespTec().IdCSRT());
     m_writer->setCSRT(conf.RespTec().CSRT());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fiscal/ProblemasMontagem.h"
 #include "platform/sql/MemDataset.h"
 
 #include <QHash>
@@ -71,7 +72,7 @@ void Transporte(TFiscal &f, TNFe &nfe, int idNF);
 // The item's fuel group with its origins, and its new vehicle when the chassis
 // has more than 7 characters. Invalid codes are added to `problemas`.
 void CombustivelEVeiculo(TFiscal &f, ItensDaNota &itens, TProd &prod, int idNF, int idItem,
-                         QStringList &problemas);
+                         TProblemasMontagem &problemas);
 // Asks the operator for the recipient's CNPJ or CPF (check digits verified; an
 // empty or cancelled answer means no recipient document) and then the name,
 // prefilled with `razao`. Fills dest.CNPJCPF and dest.xNome; false when no

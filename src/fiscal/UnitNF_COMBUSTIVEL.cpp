@@ -1,4 +1,5 @@
 #include "fiscal/UnitNF_COMBUSTIVEL.h"
+#include "app/KitTela.h"
 
 #include "app/QVGrade.h"
 #include "fiscal/CalculosItemNF.h"
@@ -38,9 +39,7 @@ TFormNF_COMBUSTIVEL::TFormNF_COMBUSTIVEL(QWidget *parent)
         return -1;
     }();
     ComboBoxANP = Lista("ComboBoxANP", produto.ListaANP(), 0);
-    btnConsultaANP = new QToolButton(this);
-    btnConsultaANP->setObjectName(S("btnConsultaANP"));
-    btnConsultaANP->setText(S("..."));
+    btnConsultaANP = KitTela::BotaoRapido(this, S("btnConsultaANP"), S("..."), {});
     LabelDescrANP = new QLabel(PrefixoANP, this);
     LabelDescrANP->setObjectName(S("LabelDescrANP"));
     LabelDescrANP->setWordWrap(true);

@@ -1,4 +1,5 @@
 #include "fiscal/UnitNF_Outros.h"
+#include "app/KitTela.h"
 
 #include "fiscal/CalculosItemNF.h"
 #include "fiscal/libFiscal.h"
@@ -35,9 +36,7 @@ TFormNF_Outros::TFormNF_Outros(QWidget *parent) : TFormItemNF(parent, S("FormNF_
     ComboBoxCBENEF = new QComboBox(this);
     ComboBoxCBENEF->setObjectName(S("ComboBoxCBENEF"));
     ComboBoxCBENEF->addItems(TProduto().ListaCBENEF());
-    btnConsultaCBENEF = new QToolButton(this);
-    btnConsultaCBENEF->setObjectName(S("btnConsultaCBENEF"));
-    btnConsultaCBENEF->setText(S("..."));
+    btnConsultaCBENEF = KitTela::BotaoRapido(this, S("btnConsultaCBENEF"), S("..."), {});
     EditVFRETE = CaixaValor("EditVFRETE", 2);
     EditVSEG = CaixaValor("EditVSEG", 2);
     EditVOUTRO = CaixaValor("EditVOUTRO", 2);

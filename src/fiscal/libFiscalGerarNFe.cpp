@@ -40,7 +40,7 @@ struct Montagem {
     int modelo;
     bool leiTransp;
     Acumulados a;
-    QStringList problemas;
+    TProblemasMontagem problemas;
     bool ok = false;
     // Items whose ICMS code belongs to the other tax regime: the build stops on them.
     QStringList foraDoRegime = {};
@@ -660,8 +660,7 @@ void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar)
     totais(m);
     salvaTotais(m);
     // The invalid codes found on the way, all in one message.
-    if (!m.problemas.isEmpty())
-        TQVBase::Aviso(QStringLiteral("Códigos inválidos na nota fiscal:\n") + m.problemas.join(QLatin1Char('\n')));
+    m.problemas.Mostra(QStringLiteral("Códigos inválidos na nota fiscal:\n"));
 
     Modelo = modelo;
     // Without a certificate the signature cannot be made: a missing file is told

@@ -118,7 +118,7 @@ void Transporte(TFiscal &f, TNFe &nfe, int idNF)
 }
 
 void CombustivelEVeiculo(TFiscal &f, ItensDaNota &itens, TProd &prod, int idNF, int idItem,
-                         QStringList &problemas)
+                         TProblemasMontagem &problemas)
 {
     bool ok = false;
     recarrega(f, idNF, idItem);

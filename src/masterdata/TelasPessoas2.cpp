@@ -1,4 +1,5 @@
 #include "masterdata/TelasPessoas2.h"
+#include "app/KitTela.h"
 
 #include "app/QVBase.h"
 #include "app/UFPadrao.h"
@@ -56,11 +57,9 @@ TFormPessoas2::TFormPessoas2(QWidget *parent, const Textos &textos)
     EditRazao = noGrupo<QLineEdit>(this, "EditRazao", QStringLiteral("Razão Social ou Nome Completo"), QRect(10, 10, 460, h));
     EditFantasia = noGrupo<QLineEdit>(this, "EditFantasia", QStringLiteral("Fantasia"), QRect(480, 10, 290, h));
     EditCNPJ = noGrupo<QLineEdit>(this, "EditCNPJ", QStringLiteral("CNPJ"), QRect(10, 65, 200, h));
-    btnConsultaCNPJ = new QToolButton(EditCNPJ->parentWidget());
-    btnConsultaCNPJ->setObjectName(QStringLiteral("btnConsultaCNPJ"));
-    btnConsultaCNPJ->setText(QStringLiteral("..."));
-    btnConsultaCNPJ->setToolTip(QStringLiteral("Consultar CNPJ"));
-    btnConsultaCNPJ->setFocusPolicy(Qt::NoFocus); // Enter and Tab go on from the CNPJ to the CPF
+    // Enter and Tab go on from the CNPJ to the CPF
+    btnConsultaCNPJ = KitTela::BotaoSemFoco(EditCNPJ->parentWidget(), QStringLiteral("btnConsultaCNPJ"),
+                                            QStringLiteral("..."), QStringLiteral("Consultar CNPJ"));
     EditCNPJ->parentWidget()->layout()->addWidget(btnConsultaCNPJ);
     static_cast<QBoxLayout *>(EditCNPJ->parentWidget()->layout())->setDirection(QBoxLayout::LeftToRight);
     EditCPF = noGrupo<QLineEdit>(this, "EditCPF", QStringLiteral("CPF"), QRect(220, 65, 160, h));

@@ -1,4 +1,5 @@
 #include "masterdata/UnitEtiquetas.h"
+#include "app/KitTela.h"
 
 #include "app/QVBase.h"
 #include "app/libConfig.h"
@@ -57,10 +58,8 @@ TFormEtiquetas::TFormEtiquetas(QWidget *parent)
     ComboBoxImpressora = noGrupo<QComboBox>(this, "ComboBoxImpressora", QStringLiteral("Impressora"), QRect(420, 8, 330, h));
     EditMargem = noGrupo<QLineEdit>(this, "EditMargem", QStringLiteral("Ajuste Margem"), QRect(760, 8, 130, h));
     EditCPROD = noGrupo<QLineEdit>(this, "EditCPROD", QStringLiteral("Código"), QRect(10, 63, 170, h));
-    btnConsultaProduto = new QToolButton(EditCPROD->parentWidget());
-    btnConsultaProduto->setObjectName(QStringLiteral("btnConsultaProduto"));
-    btnConsultaProduto->setText(QStringLiteral("..."));
-    btnConsultaProduto->setFocusPolicy(Qt::NoFocus);
+    btnConsultaProduto =
+        KitTela::BotaoSemFoco(EditCPROD->parentWidget(), QStringLiteral("btnConsultaProduto"), QStringLiteral("..."), {});
     static_cast<QBoxLayout *>(EditCPROD->parentWidget()->layout())->setDirection(QBoxLayout::LeftToRight);
     EditCPROD->parentWidget()->layout()->addWidget(btnConsultaProduto);
     EditXPROD = noGrupo<QLineEdit>(this, "EditXPROD", QStringLiteral("Descrição"), QRect(190, 63, 400, h));

@@ -1,4 +1,5 @@
 #include "masterdata/UnitProdutos2.h"
+#include "app/KitTela.h"
 
 #include "app/QVBase.h"
 #include "app/UFPadrao.h"
@@ -36,10 +37,7 @@ QString emissor()
 // A search button beside the box of its group.
 QToolButton *botaoConsulta(QWidget *box, const char *nome)
 {
-    auto *b = new QToolButton(box->parentWidget());
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(QStringLiteral("..."));
-    b->setFocusPolicy(Qt::NoFocus);
+    QToolButton *b = KitTela::BotaoSemFoco(box->parentWidget(), QString::fromLatin1(nome), QStringLiteral("..."), {});
     auto *l = static_cast<QBoxLayout *>(box->parentWidget()->layout());
     l->setDirection(QBoxLayout::LeftToRight);
     l->addWidget(b);

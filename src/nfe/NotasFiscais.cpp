@@ -73,8 +73,6 @@ void NotaFiscal::opcoesDaFamilia()
     op->ForcarGerarTagRejeicao906 = conf.Geral().ForcarGerarTagRejeicao906();
 }
 
-void NotaFiscal::aplicarFusoHorario(const TTimeZoneConf &fuso) { m_writer->Opcoes()->FusoHorario = fuso; }
-
 void NotaFiscal::antesDeAssinar()
 {
     // An NFC-e is only worth signing when its QR code can be made.

@@ -88,8 +88,6 @@ public:
 
 private:
     void opcoesDaFamilia() override;
-    // The writer takes the time-zone rule as one of its options.
-    void aplicarFusoHorario(const TTimeZoneConf &fuso) override;
     void antesDeAssinar() override;
     void gerarParaAssinar() override;
     void depoisDeAssinar() override;

@@ -167,37 +167,36 @@ TFormCaixa::TFormCaixa(QWidget *parent)
     setObjectName(QStringLiteral("FormCaixa"));
     setWindowTitle(QStringLiteral("Caixa"));
     resize(900, 600);
+    criaControles();
+    QVBoxLayout *raiz = montaTela();
+    criaAcoes();
+    CriaComandos(raiz);
+    carregaVenda();
+    ligaGrade();
+    CriaFechamentoVenda();
+    AtualizaEstadoCaixa();
+}
 
-    auto *raiz = new QVBoxLayout(this);
-    LabelVisor = new QLabel(QStringLiteral("Nova Venda"), this);
-    LabelVisor->setObjectName(QStringLiteral("LabelVisor"));
-    QFont fv = LabelVisor->font();
-    fv.setPointSize(20);
-    fv.setBold(true);
-    LabelVisor->setFont(fv);
+// The controls in the order the keyboard walks them.
+void TFormCaixa::criaControles()
+{
+    auto fonte = [](QWidget *w, int pontos, bool negrito) {
+        QFont f = w->font();
+        f.setPointSize(pontos);
+        f.setBold(negrito);
+        w->setFont(f);
+    };
+    LabelVisor = KitTela::Rotulo(this, QStringLiteral("LabelVisor"), QStringLiteral("Nova Venda"));
+    fonte(LabelVisor, 20, true);
     // The display never widens the register: a long description wraps, and what
     // still does not fit is cut at the window's edge.
     LabelVisor->setWordWrap(true);
     LabelVisor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    raiz->addWidget(LabelVisor);
-
-    auto *linha = new QHBoxLayout;
-    auto *rotCod = new QLabel(QStringLiteral("Código:"), this);
-    EditCBarras = new QLineEdit(this);
-    EditCBarras->setObjectName(QStringLiteral("EditCBarras"));
-    QFont fe = EditCBarras->font();
-    fe.setPointSize(16);
-    EditCBarras->setFont(fe);
+    EditCBarras = KitTela::CaixaTexto(this, QStringLiteral("EditCBarras"));
+    fonte(EditCBarras, 16, false);
     LigaTecla(EditCBarras, &TQVPadrao::PadraoValorKeyPress);
-    auto *rotQtd = new QLabel(QStringLiteral("Qtd:"), this);
-    LabelQTD = new QLabel(kQtdInicial, this);
-    LabelQTD->setObjectName(QStringLiteral("LabelQTD"));
-    LabelQTD->setFont(fe);
-    linha->addWidget(rotCod);
-    linha->addWidget(EditCBarras, 1);
-    linha->addWidget(rotQtd);
-    linha->addWidget(LabelQTD);
-    raiz->addLayout(linha);
+    LabelQTD = KitTela::Rotulo(this, QStringLiteral("LabelQTD"), kQtdInicial);
+    LabelQTD->setFont(EditCBarras->font());
 
     DBGridItens = new QTableView(this);
     DBGridItens->setObjectName(QStringLiteral("DBGridItens"));
@@ -206,27 +205,39 @@ TFormCaixa::TFormCaixa(QWidget *parent)
     DBGridItens->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridItens->setFocusPolicy(Qt::NoFocus);
     DBGridItens->setItemDelegate(new DelegadoItens(DBGridItens));
-    raiz->addWidget(DBGridItens, 1);
 
+    LabelQTDItens = KitTela::Rotulo(this, QStringLiteral("LabelQTDItens"), QStringLiteral("0 itens registrados"));
+    LabelTotalVenda = KitTela::Rotulo(this, QStringLiteral("LabelTotalVenda"), QStringLiteral("R$ 0,00"));
+    fonte(LabelTotalVenda, 22, true);
+    m_ajuda = KitTela::Rotulo(this, QStringLiteral("LabelAjuda"),
+                              QStringLiteral("Enter - Inserir | * - Quantidade | F3 - Excluir item | F4 - Limpar venda | "
+                                             "Q - Quantidade | U - Valor unitário | D - Descrição"));
+}
+
+// Display, code line, items, totals and the key help, one below the other.
+QVBoxLayout *TFormCaixa::montaTela()
+{
+    auto *raiz = new QVBoxLayout(this);
+    raiz->addWidget(LabelVisor);
+    auto *linha = new QHBoxLayout;
+    linha->addWidget(new QLabel(QStringLiteral("Código:"), this));
+    linha->addWidget(EditCBarras, 1);
+    linha->addWidget(new QLabel(QStringLiteral("Qtd:"), this));
+    linha->addWidget(LabelQTD);
+    raiz->addLayout(linha);
+    raiz->addWidget(DBGridItens, 1);
     auto *rodape = new QHBoxLayout;
-    LabelQTDItens = new QLabel(QStringLiteral("0 itens registrados"), this);
-    LabelQTDItens->setObjectName(QStringLiteral("LabelQTDItens"));
-    LabelTotalVenda = new QLabel(QStringLiteral("R$ 0,00"), this);
-    LabelTotalVenda->setObjectName(QStringLiteral("LabelTotalVenda"));
-    QFont ft = LabelTotalVenda->font();
-    ft.setPointSize(22);
-    ft.setBold(true);
-    LabelTotalVenda->setFont(ft);
     rodape->addWidget(LabelQTDItens);
     rodape->addStretch(1);
     rodape->addWidget(LabelTotalVenda);
     raiz->addLayout(rodape);
-    auto *ajuda = new QLabel(QStringLiteral("Enter - Inserir | * - Quantidade | F3 - Excluir item | F4 - Limpar venda | "
-                                            "Q - Quantidade | U - Valor unitário | D - Descrição"),
-                             this);
-    ajuda->setObjectName(QStringLiteral("LabelAjuda"));
-    raiz->addWidget(ajuda);
+    raiz->addWidget(m_ajuda);
+    return raiz;
+}
 
+// The item commands of the sale; the other commands come with their buttons.
+void TFormCaixa::criaAcoes()
+{
     m_exclui = acao(QStringLiteral("ExcluiItem"), QKeySequence(Qt::Key_F3), [](TFormCaixa *f) { f->ExcluiItemExecute(true); });
     m_limpa = acao(QStringLiteral("LimpaVenda"), QKeySequence(Qt::Key_F4), [](TFormCaixa *f) { f->LimpaVendaExecute(true); });
     m_desconto = acao(QStringLiteral("Desconto"), QKeySequence(Qt::Key_F1), [](TFormCaixa *f) { f->DescontoExecute(); });
@@ -234,9 +245,11 @@ TFormCaixa::TFormCaixa(QWidget *parent)
     m_qtd = acao(QStringLiteral("QuantidadeItem"), QKeySequence(Qt::Key_Q), [](TFormCaixa *f) { f->QuantidadeItemExecute(); });
     m_valor = acao(QStringLiteral("ValorUnitario"), QKeySequence(Qt::Key_U), [](TFormCaixa *f) { f->ValorUnitarioExecute(); });
     m_descr = acao(QStringLiteral("DescricaoItem"), QKeySequence(Qt::Key_D), [](TFormCaixa *f) { f->DescricaoItemExecute(); });
-    CriaComandos(raiz);
+}
 
-    // The sale in progress of the last run, when there is one.
+// The sale in progress of the last run, when there is one; else an empty one.
+void TFormCaixa::carregaVenda()
+{
     m_arquivo = ItensCaixa::Arquivo(pastaPrograma());
     m_gravador = std::make_unique<ItensCaixa::Gravador>(m_arquivo);
     bool carregou = false;
@@ -252,7 +265,11 @@ TFormCaixa::TFormCaixa(QWidget *parent)
     if (m_buf.indiceColuna(kAcrescimo) < 0)
         m_buf.adicionaColuna(kAcrescimo, Valor::Tipo::Moeda, 4);
     m_buf.ordena(kID, false);
+}
 
+// The grid over the sale's lines: the keys and the surcharge hidden.
+void TFormCaixa::ligaGrade()
+{
     m_modelo = new ModeloItens(&m_buf, this);
     // a line rung, removed or changed reaches the grid as that line alone
     m_modelo->setChave(kID);
@@ -263,8 +280,6 @@ TFormCaixa::TFormCaixa(QWidget *parent)
     DBGridItens->horizontalHeader()->setStretchLastSection(true);
     DBGridItens->setColumnWidth(2, 150);
     DBGridItens->setColumnWidth(3, 330);
-    CriaFechamentoVenda();
-    AtualizaEstadoCaixa();
 }
 
 TFormCaixa::~TFormCaixa()

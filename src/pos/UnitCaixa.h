@@ -102,6 +102,13 @@ protected:
     void showEvent(QShowEvent *ev) override;
 
 private:
+    // The constructor's steps, in this order.
+    void criaControles();
+    QVBoxLayout *montaTela();
+    void criaAcoes();
+    void carregaVenda();
+    void ligaGrade();
+
     void CriaBufCaixa();
     void AtualizaTotais(int idManter = -1);
     void AbrePicker(const QString &busca);
@@ -148,6 +155,7 @@ private:
     QLabel *LabelVisor = nullptr;
     QLabel *LabelTotalVenda = nullptr;
     QLabel *LabelQTDItens = nullptr;
+    QLabel *m_ajuda = nullptr;
     QTableView *DBGridItens = nullptr;
     QAction *m_desconto = nullptr, *m_acrescimo = nullptr;
     QAction *m_exclui = nullptr, *m_limpa = nullptr, *m_qtd = nullptr, *m_valor = nullptr,

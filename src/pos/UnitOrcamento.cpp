@@ -69,20 +69,9 @@ TFormOrcamento::TFormOrcamento(QWidget *parent) : TQVPadrao(parent)
     LabelCliente->setObjectName(S("LabelCliente"));
     LabelQTDRegistros = new QLabel(this);
     LabelQTDRegistros->setObjectName(S("LabelQTDRegistros"));
-    btnBuscaCliente = new QToolButton(this);
-    btnBuscaCliente->setObjectName(S("btnBuscaCliente"));
-    btnBuscaCliente->setToolTip(S("Busca Cliente"));
-    btnBuscaCliente->setText(S("..."));
-    btnLimpaCliente = new QToolButton(this);
-    btnLimpaCliente->setObjectName(S("btnLimpaCliente"));
-    btnLimpaCliente->setToolTip(S("Limpa Cliente"));
-    btnLimpaCliente->setText(S("X"));
-    auto botao = [this](const char *nome, const char *texto) {
-        auto *b = new QPushButton(S(texto), this);
-        b->setObjectName(S(nome));
-        b->setAutoDefault(false);
-        return b;
-    };
+    btnBuscaCliente = KitTela::BotaoRapido(this, S("btnBuscaCliente"), S("..."), S("Busca Cliente"));
+    btnLimpaCliente = KitTela::BotaoRapido(this, S("btnLimpaCliente"), S("X"), S("Limpa Cliente"));
+    auto botao = [this](const char *nome, const char *texto) { return KitTela::Botao(this, S(nome), S(texto)); };
     BtnNovo = botao("BtnNovo", "Novo");
     btnEditar = botao("btnEditar", "Editar");
     btnExcluir = botao("btnExcluir", "Excluir");

@@ -50,25 +50,14 @@ TFormOrcamento_2::TFormOrcamento_2(QWidget *parent) : TQVPadrao(parent)
     EditDesconto = edit("EditDesconto", 10);
     EditTotal = edit("EditTotal", 20);
     EditTotal->setReadOnly(true);
-    btnBuscaItem = new QToolButton(this);
-    btnBuscaItem->setObjectName(S("btnBuscaItem"));
-    btnBuscaItem->setText(S("..."));
-    auto botao = [this](const char *nome, const char *texto) {
-        auto *b = new QPushButton(S(texto), this);
-        b->setObjectName(S(nome));
-        b->setAutoDefault(false);
-        return b;
-    };
+    btnBuscaItem = KitTela::BotaoRapido(this, S("btnBuscaItem"), S("..."), {});
+    auto botao = [this](const char *nome, const char *texto) { return KitTela::Botao(this, S(nome), S(texto)); };
     btnNovo = botao("btnNovo", "Novo");
     btnEditar = botao("btnEditar", "Editar");
     btnSalvar = botao("btnSalvar", "Salvar");
     btnCancelar = botao("btnCancelar", "Cancelar");
     btnExcluir = botao("btnExcluir", "Excluir");
-    auto label = [this](const char *nome) {
-        auto *l = new QLabel(this);
-        l->setObjectName(S(nome));
-        return l;
-    };
+    auto label = [this](const char *nome) { return KitTela::Rotulo(this, S(nome), QString()); };
     LabelNumero = label("LabelNumero");
     LabelCliente = label("LabelCliente");
     LabelTotal = label("LabelTotal");

@@ -1,4 +1,5 @@
 #include "cte/webservices/InutCTe.h"
+#include "platform/core/Texto.h"
 
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
@@ -8,15 +9,6 @@
 namespace cte {
 
 namespace {
-
-QString Digitos(const QString &texto)
-{
-    QString d;
-    for (QChar c : texto)
-        if (c.isDigit())
-            d += c;
-    return d;
-}
 
 QString Fixo(int valor, int tamanho) { return QString::number(valor).rightJustified(tamanho, QLatin1Char('0')); }
 
@@ -59,7 +51,7 @@ TinutCTe::~TinutCTe() = default;
 bool TinutCTe::GerarXML()
 {
     TGerador &g = *m_gerador;
-    const QString cnpj = Digitos(CNPJ);
+    const QString cnpj = Texto::SoNumeros(CNPJ, true);
     // The year is not part of the identifier.
     ID = QStringLiteral("ID") + Fixo(cUF, 2) + cnpj + Fixo(modelo, 2) + Fixo(serie, 3) + Fixo(nCTIni, 9)
          + Fixo(nCTFin, 9);

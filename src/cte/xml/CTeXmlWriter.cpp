@@ -52,7 +52,7 @@ void TCTeXmlWriter::AlertarMaximo(int quantidade, int maximo, const QString &ID,
     AlertarOcorrencias(*this, quantidade, maximo, ID, TAG, Descricao);
 }
 
-QString TCTeXmlWriter::ComFuso(const QDateTime &dh) const { return DateTimeWithTimeZone(dh, m_cte->ide.cUF); }
+QString TCTeXmlWriter::ComFuso(const QDateTime &dh) const { return DataHoraComFuso(dh, m_cte->ide.cUF); }
 
 TCTeXmlWriter::Elemento TCTeXmlWriter::Texto(const QString &ID, const QString &TAG, int Min, int Max, int Ocorrencia,
                                              const QString &valor, const QString &Descricao)

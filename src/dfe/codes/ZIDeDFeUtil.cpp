@@ -1,4 +1,5 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "platform/core/Texto.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 
 #include "platform/core/ValidadorDocumento.h"
@@ -20,16 +21,6 @@
 namespace ZIDeDFeUtil {
 
 namespace {
-
-QString SoDigitos(const QString &texto)
-{
-    QString r;
-    r.reserve(texto.size());
-    for (QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
 
 // Zero-padded on the left to `tamanho`, cut to the leftmost characters when longer.
 QString IntToStrZero(qint64 valor, int tamanho)
@@ -504,7 +495,7 @@ int ObterCodigoMunicipioPorNome(const QString &municipio, const QString &uf, con
 QString FormatarNumeroEndereco(bool completar, const QString &numero)
 {
     const QString n = numero.trimmed();
-    if (!completar || n.isEmpty() || SoDigitos(n) != n)
+    if (!completar || n.isEmpty() || Texto::SoNumeros(n, true) != n)
         return n;
     if (n.size() == 1)
         return QStringLiteral("00") + n;

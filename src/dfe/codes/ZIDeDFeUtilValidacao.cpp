@@ -1,5 +1,6 @@
 // Field validators of the fiscal XML writers (part of the ZIDeDFeUtil module).
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "platform/core/Texto.h"
 
 #include "platform/core/ValidadorDocumento.h"
 
@@ -19,18 +20,9 @@ int AnoDoisDigitos()
     return (ano > 0 ? ano : QDate::currentDate().year()) % 100;
 }
 
-QString SoDigitos(const QString &texto)
-{
-    QString r;
-    for (QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
-
 bool TodosDigitos(const QString &s)
 {
-    return !s.isEmpty() && SoDigitos(s).size() == s.size();
+    return !s.isEmpty() && Texto::SoNumeros(s, true).size() == s.size();
 }
 
 const QString &MunicipiosAceitos()
@@ -151,7 +143,7 @@ bool ValidarCodigoListaServico(int codigo)
 
 bool ValidarInscricaoSuframa(const QString &inscricao)
 {
-    const QString d = SoDigitos(inscricao);
+    const QString d = Texto::SoNumeros(inscricao, true);
     if (d.size() < 9)
         return false;
     int soma = 0;
@@ -189,7 +181,7 @@ bool ValidarNumeroRE(const QString &numero)
 
 bool ValidarNumeroDrawback(const QString &numero)
 {
-    QString d = SoDigitos(numero);
+    QString d = Texto::SoNumeros(numero, true);
     if (d.size() == 11)
         d = d.right(9);
     if (d.size() != 9)
@@ -203,7 +195,7 @@ bool ValidarNumeroDrawback(const QString &numero)
 
 bool ValidarNumeroRECOPI(const QString &numero)
 {
-    const QString d = SoDigitos(numero);
+    const QString d = Texto::SoNumeros(numero, true);
     if (d.size() != 20)
         return false;
     return d.at(18).digitValue() == Modulo11(d.left(18), 1, 18)

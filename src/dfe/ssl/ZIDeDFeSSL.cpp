@@ -1,4 +1,5 @@
 #include "dfe/ssl/ZIDeDFeSSL.h"
+#include "platform/core/Texto.h"
 
 #include "dfe/xml/ZIDeXmlDocument.h"
 
@@ -505,10 +506,10 @@ void *TDFeSSL::ObterCertContextWinApi()
 
 void TDFeSSL::ValidarCNPJCertificado(const QString &cnpjDocumento)
 {
-    const QString doc = ApenasDigitos(cnpjDocumento);
+    const QString doc = Texto::SoNumeros(cnpjDocumento, true);
     if (doc.size() != 14)
         return;
-    const QString cert = ApenasDigitos(ObterCertCNPJ());
+    const QString cert = Texto::SoNumeros(ObterCertCNPJ(), true);
     if (cert.size() != 14)
         return;
     if (!ValidarCNPJDigitos(doc))

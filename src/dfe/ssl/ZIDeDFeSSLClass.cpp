@@ -1,4 +1,5 @@
 #include "dfe/ssl/ZIDeDFeSSLClass.h"
+#include "platform/core/Texto.h"
 
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
@@ -38,18 +39,9 @@ QString NomeTSSLDgst(TSSLDgst d)
     return QString::fromLatin1(nomes[d]);
 }
 
-QString ApenasDigitos(const QString &texto)
-{
-    QString r;
-    for (const QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
-
 bool ValidarCNPJDigitos(const QString &cnpj)
 {
-    if (cnpj.size() != 14 || ApenasDigitos(cnpj) != cnpj || todosIguais(cnpj))
+    if (cnpj.size() != 14 || Texto::SoNumeros(cnpj, true) != cnpj || todosIguais(cnpj))
         return false;
     const int d1 = digitoModulo11(cnpj.left(12), 9);
     const int d2 = digitoModulo11(cnpj.left(12) + QString::number(d1), 9);
@@ -58,7 +50,7 @@ bool ValidarCNPJDigitos(const QString &cnpj)
 
 bool ValidarCPFDigitos(const QString &cpf)
 {
-    if (cpf.size() != 11 || ApenasDigitos(cpf) != cpf || todosIguais(cpf))
+    if (cpf.size() != 11 || Texto::SoNumeros(cpf, true) != cpf || todosIguais(cpf))
         return false;
     const int d1 = digitoModulo11(cpf.left(9), 11);
     const int d2 = digitoModulo11(cpf.left(9) + QString::number(d1), 11);
@@ -100,7 +92,7 @@ void TDadosCertificado::setSubjectName(const QString &v)
     const qsizetype q = v.indexOf(QLatin1Char(':'), p);
     if (q < 0)
         return;
-    const QString numero = ApenasDigitos(v.mid(q + 1, 14));
+    const QString numero = Texto::SoNumeros(v.mid(q + 1, 14), true);
     if (ValidarCNPJDigitos(numero) || ValidarCPFDigitos(numero))
         m_cnpj = numero;
 }

@@ -44,8 +44,6 @@ QString NomeTSSLDgst(TSSLDgst d);
 // Check digits of the Brazilian taxpayer numbers (digits only, 14 and 11 long).
 bool ValidarCNPJDigitos(const QString &cnpj);
 bool ValidarCPFDigitos(const QString &cpf);
-// Only the digits of a text.
-QString ApenasDigitos(const QString &texto);
 
 // The data of one certificate.
 class TDadosCertificado

@@ -1,4 +1,5 @@
 #include "dfe/ssl/ZIDeDFeSSLXmlSignLibXml2.h"
+#include "platform/core/Texto.h"
 
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
@@ -1041,8 +1042,8 @@ bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const QByteArray &xml, QString &ms
         return false;
 
     if (!exigencias.CNPJEmitente.trimmed().isEmpty()) {
-        const QString doEmitente = ApenasDigitos(exigencias.CNPJEmitente);
-        const QString doCertificado = ApenasDigitos(FpDFeSSL->DadosCertificado().CNPJ());
+        const QString doEmitente = Texto::SoNumeros(exigencias.CNPJEmitente, true);
+        const QString doCertificado = Texto::SoNumeros(FpDFeSSL->DadosCertificado().CNPJ(), true);
         const bool mesmo = doEmitente.size() == 14 ? doCertificado.size() == 14 && doCertificado.left(8) == doEmitente.left(8)
                                                   : doCertificado == doEmitente;
         if (!mesmo) {

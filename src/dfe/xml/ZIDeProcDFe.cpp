@@ -1,4 +1,5 @@
 #include "dfe/xml/ZIDeProcDFe.h"
+#include "platform/core/Texto.h"
 
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/xml/ZIDeGerador.h"
@@ -63,15 +64,6 @@ QString Elemento(const QString &nome, const QString &valor)
 {
     return QLatin1Char('<') + nome + QLatin1Char('>') + EscaparTextoXml(valor) + QStringLiteral("</") + nome
            + QLatin1Char('>');
-}
-
-QString SoDigitos(const QString &texto)
-{
-    QString r;
-    for (QChar c : texto)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
 }
 
 } // namespace
@@ -185,7 +177,7 @@ QString TProcDFe::ProtocoloDosCampos() const
 QString TProcDFe::GerarXml()
 {
     if (XmlDFe.isEmpty() && XmlProt.isEmpty()) {
-        nProt = SoDigitos(nProt);
+        nProt = Texto::SoNumeros(nProt, true);
         TZIDeXmlDocument lido;
         const QString documento = CarregarArquivo(lido, PathDFe, QStringLiteral("Documento"));
         chDFe = ChaveDoDocumento(Procurar(lido.Raiz(), TagDFe), TagDFe);

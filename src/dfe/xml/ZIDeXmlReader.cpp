@@ -38,15 +38,6 @@ QTime LerHoraPartes(const QString &original, const QString &h, const QString &m,
     return QTime(hh, mm, ss);
 }
 
-QString SoDigitos(const QString &t)
-{
-    QString r;
-    for (QChar c : t)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
-
 QString NomeDoNo(const TZIDeXmlNode *no) { return no ? no->ObterNome() : QString(); }
 
 // The content as shown in a message: long garbage is cut.
@@ -151,9 +142,9 @@ QDateTime LerDataHoraTexto(const QString &textoIn, const char *ordem)
     if (data.size() > 10)
         ErroConversao(textoIn, QStringLiteral("uma data"));
     data.replace(QLatin1Char('-'), QLatin1Char('/'));
-    if (data.size() == 8 && SoDigitos(data) == data)
+    if (data.size() == 8 && Texto::SoNumeros(data, true) == data)
         data = data.left(4) + QLatin1Char('/') + data.mid(4, 2) + QLatin1Char('/') + data.mid(6, 2);
-    else if (data.size() == 6 && SoDigitos(data) == data)
+    else if (data.size() == 6 && Texto::SoNumeros(data, true) == data)
         data = data.left(4) + QLatin1Char('/') + data.mid(4, 2) + QStringLiteral("/01");
     else if (data.size() == 7)
         data = data.indexOf(QLatin1Char('/')) == 2 ? QStringLiteral("01/") + data : data + QStringLiteral("/01");
@@ -206,7 +197,7 @@ QDateTime LerDataHoraTexto(const QString &textoIn, const char *ordem)
             const bool sinal = resto.startsWith(QLatin1Char('-')) || resto.startsWith(QLatin1Char('+'));
             QString fuso = resto.mid(1);
             fuso.remove(QLatin1Char(':'));
-            if (!sinal || fuso.size() != 4 || SoDigitos(fuso) != fuso || fuso.left(2).toInt() > 14
+            if (!sinal || fuso.size() != 4 || Texto::SoNumeros(fuso, true) != fuso || fuso.left(2).toInt() > 14
                 || fuso.mid(2).toInt() > 59 || resto.mid(1).count(QLatin1Char(':')) > 1)
                 ErroConversao(textoIn, QStringLiteral("uma data e hora"));
         }
@@ -214,7 +205,7 @@ QDateTime LerDataHoraTexto(const QString &textoIn, const char *ordem)
         if (hp.size() < 2 || hp.size() > 3)
             ErroConversao(textoIn, QStringLiteral("uma hora"));
         for (const QString &p : hp)
-            if (p.isEmpty() || p.size() > 2 || SoDigitos(p) != p)
+            if (p.isEmpty() || p.size() > 2 || Texto::SoNumeros(p, true) != p)
                 ErroConversao(textoIn, QStringLiteral("uma hora"));
         h = LerHoraPartes(textoIn, hp[0], hp[1], hp.size() > 2 ? hp[2] : QStringLiteral("0"));
     }

@@ -287,6 +287,11 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNoCNPJ(const QString &ID,
     return no;
 }
 
+QString TZIDeXmlWriter::DataHoraComFuso(const QDateTime &momento, int cUF) const
+{
+    return MomentoComFuso(momento, CodigoUFparaUF(cUF), Opcoes()->FusoHorario);
+}
+
 void TZIDeXmlWriter::AdicionarAlerta(const QString &ID, const QString &TAG, const QString &Descricao,
                                      const QString &Alerta)
 {

@@ -3,6 +3,7 @@
 #include "dfe/xml/ZIDeSignature.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "dfe/xml/ZIDeXmlTipos.h"
+#include "platform/core/FusoHorario.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -38,6 +39,9 @@ public:
     bool SuprimirDecimais = false;
     QString FormatoAlerta = QStringLiteral("TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.");
     QString QuebraLinha = QStringLiteral(";");
+    // Where the offsets of the document's moments come from (the configuration's
+    // TimeZoneConf); new options start from the process-wide setting.
+    TTimeZoneConf FusoHorario = ConfiguracaoFusoHorario();
 };
 
 // Cleans element text: accents removed (Windows-1252 table), characters outside
@@ -75,6 +79,9 @@ public:
     std::unique_ptr<TZIDeXmlNode> AdicionarNoCNPJ(const QString &ID, const QString &CNPJ, int cPais = 1058,
                                                   bool Obrigatorio = true);
     void AdicionarAlerta(const QString &ID, const QString &TAG, const QString &Descricao, const QString &Alerta);
+    // A moment as the document writes it, with the offset the options' FusoHorario
+    // gives the state of IBGE code `cUF` (25 characters).
+    QString DataHoraComFuso(const QDateTime &momento, int cUF) const;
     std::unique_ptr<TZIDeXmlNode> GerarSignature(const TSignature &assinatura);
 
     QStringList &ListaDeAlertas() { return m_alertas; }

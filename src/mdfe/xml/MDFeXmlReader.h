@@ -19,7 +19,7 @@ namespace mdfe {
 // Outside input is read strictly: a garbled number or date, or a code outside its
 // table, raises ZAZOdAzududiza naming the element. The frame errors (no target, no
 // text, no infMDFe, no Id or versao, an envelope without protMDFe, a Signature
-// without SignedInfo/Reference or KeyInfo/X509Data) raise std::runtime_error; the
+// without SignedInfo/Reference or KeyInfo/X509Data) raise EZIDeDFeException; the
 // last two are found before anything is written into the target.
 class TMDFeXmlReader : public TZIDeXmlReader
 {

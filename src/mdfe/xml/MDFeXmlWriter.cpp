@@ -56,7 +56,7 @@ TMDFeXmlWriter::Elemento TMDFeXmlWriter::Dinheiro(const QString &ID, const QStri
 QString TMDFeXmlWriter::DataHora(const QDateTime &momento) const
 {
     if (Versao3())
-        return DateTimeWithTimeZone(momento, m_mdfe->ide.cUF);
+        return DataHoraComFuso(momento, m_mdfe->ide.cUF);
     return DateTimeTodh(momento);
 }
 
@@ -185,7 +185,7 @@ TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarProtMDFe()
     campo(S("tpAmb"), TpAmbParaStr(p.tpAmb));
     campo(S("verAplic"), p.verAplic);
     campo(S("chMDFe"), p.chDFe);
-    campo(S("dhRecbto"), DateTimeWithTimeZone(p.dhRecbto, m_mdfe->ide.cUF));
+    campo(S("dhRecbto"), DataHoraComFuso(p.dhRecbto, m_mdfe->ide.cUF));
     campo(S("nProt"), p.nProt);
     campo(S("digVal"), p.digVal);
     campo(S("cStat"), QString::number(p.cStat));

@@ -34,9 +34,6 @@ public:
     bool CamposFatObrigatorios = true;
     TForcarGeracaoTag ForcarGerarTagRejeicao938 = TForcarGeracaoTag::fgtNunca;
     TForcarGeracaoTag ForcarGerarTagRejeicao906 = TForcarGeracaoTag::fgtNunca;
-    // Where the offsets of the note's moments come from (the configuration's
-    // TimeZoneConf); a new writer starts from the process-wide setting.
-    TTimeZoneConf FusoHorario = ConfiguracaoFusoHorario();
 };
 
 class TNFeXmlWriter : public TZIDeXmlWriter

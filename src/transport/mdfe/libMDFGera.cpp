@@ -6,6 +6,7 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "fiscal/ConfiguracaoDFe.h"
 #include "fiscal/EmitenteDFe.h"
+#include "fiscal/ProblemasMontagem.h"
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/component/ZIDeMDFe.h"
 #include "mdfe/model/MDFeClasses.h"
@@ -26,7 +27,7 @@ struct MontagemMDFe {
     TMDF &mdf;
     TConfig &cfg;
     TMDFe &m;
-    QStringList problemas = {};
+    TProblemasMontagem problemas = {};
 };
 
 // The identification: state, environment, kind of issuer, number, journey.
@@ -247,8 +248,7 @@ void TMDF::GeraMDFe(TZIDeMDFe &componente, bool validar)
     ConfiguracaoDFe::PreencheRespTec(b.cfg, b.m.infRespTec);
     // What was found on the way, all in one message; the build goes on with the
     // members at their defaults.
-    if (!b.problemas.isEmpty())
-        TQVBase::Aviso(b.problemas.join(QLatin1Char('\n')));
+    b.problemas.Mostra();
 
     ConfiguraMDFe(componente);
     componente.Manifestos().Assinar();

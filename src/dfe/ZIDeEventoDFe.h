@@ -39,6 +39,7 @@ void AplicarOpcoes(Opcoes &op, Conf &conf)
     op.RetirarEspacos = conf.Geral().RetirarEspacos();
     op.IdentarXML = conf.Geral().IdentarXML();
     op.QuebraLinha = conf.WebServices().QuebradeLinha();
+    op.FusoHorario = conf.WebServices().TimeZoneConf();
 }
 
 // The answer of the list to the event: the same key (its characters, through the

@@ -70,7 +70,11 @@ namespace {
 
 
 // yyyy-mm-ddThh:nn:ss with the UTC offset of the state.
-QString ComFuso(const QDateTime &dh, int cUF) { return dh.isValid() ? DateTimeWithTimeZone(dh, cUF) : QString(); }
+// A moment with the offset of the writer's time-zone option (from the configuration).
+QString ComFuso(const TZIDeXmlWriter &w, const QDateTime &dh, int cUF)
+{
+    return dh.isValid() ? w.DataHoraComFuso(dh, cUF) : QString();
+}
 
 QVariant Moeda(const Currency &c) { return QVariant::fromValue(c); }
 
@@ -112,7 +116,7 @@ TEventoCTe::Elemento TEventoCTe::GerarInfEvento(TInfEvento &inf)
     cab.tagChave = S("chCTe");
     cab.chave = inf.chCTe;
     cab.alertaChave = S("Chave de CT-e inválida");
-    cab.dhEvento = ComFuso(inf.dhEvento, orgao);
+    cab.dhEvento = ComFuso(*this, inf.dhEvento, orgao);
     cab.tpEvento = inf.ObterTpEventoStr();
     cab.nSeqEvento = inf.nSeqEvento;
     Elemento no = GerarCabecalhoInfEvento(inf.Id, cab);
@@ -217,7 +221,7 @@ TEventoCTe::Elemento TEventoCTe::GerarDetEvento(const TInfEvento &inf)
             AdicionarAlerta(S("EP16"), S("UFFim"), S("Sigla da UF"), ERR_MSG_INVALIDO);
         if (VersaoDF != TVersaoCTe::ve200) {
             Adicionar(g, TV::tvTexto, S("EP17"), S("tpCTe"), 1, 1, 1, S("0"), S("Tipo do Conhecimento"));
-            Adicionar(g, TV::tvTexto, S("EP18"), S("dhEmi"), 25, 25, 1, ComFuso(d.dhEmi, ufDetalhe), S("Data de emissão"));
+            Adicionar(g, TV::tvTexto, S("EP18"), S("dhEmi"), 25, 25, 1, ComFuso(*this, d.dhEmi, ufDetalhe), S("Data de emissão"));
         }
         break;
     }
@@ -274,14 +278,14 @@ TEventoCTe::Elemento TEventoCTe::GerarDetEvento(const TInfEvento &inf)
         TZIDeXmlNode *g = grupo("evCECTe");
         desc(g, S("EP02"));
         Adicionar(g, TV::tvTexto, S("EP03"), S("nProt"), 15, 15, 1, d.nProt);
-        Adicionar(g, TV::tvTexto, S("EP05"), S("dhEntrega"), 25, 25, 1, ComFuso(d.dhEntrega, ufDetalhe),
+        Adicionar(g, TV::tvTexto, S("EP05"), S("dhEntrega"), 25, 25, 1, ComFuso(*this, d.dhEntrega, ufDetalhe),
                   S("Data de emissão"));
         Adicionar(g, TV::tvTexto, S("EP04"), S("nDoc"), 2, 20, 1, d.nDoc);
         Adicionar(g, TV::tvTexto, S("EP06"), S("xNome"), 2, 60, 1, d.xNome);
         Adicionar(g, TV::tvDecimal6, S("EP07"), S("latitude"), 1, 10, 0, d.latitude);
         Adicionar(g, TV::tvDecimal6, S("EP08"), S("longitude"), 1, 11, 0, d.longitude);
         Adicionar(g, TV::tvTexto, S("EP09"), S("hashEntrega"), 28, 28, 1, d.hashEntrega);
-        Adicionar(g, TV::tvTexto, S("EP10"), S("dhHashEntrega"), 25, 25, 1, ComFuso(d.dhHashEntrega, ufDetalhe),
+        Adicionar(g, TV::tvTexto, S("EP10"), S("dhHashEntrega"), 25, 25, 1, ComFuso(*this, d.dhHashEntrega, ufDetalhe),
                   S("Data de emissão"));
         entregas(g);
         break;
@@ -298,7 +302,7 @@ TEventoCTe::Elemento TEventoCTe::GerarDetEvento(const TInfEvento &inf)
         desc(g, S("EP02"));
         Adicionar(g, TV::tvTexto, S("EP03"), S("nProt"), 15, 15, 1, d.nProt);
         Adicionar(g, TV::tvTexto, S("EP05"), S("dhTentativaEntrega"), 25, 25, 1,
-                  ComFuso(d.dhTentativaEntrega, ufDetalhe), S("Data de emissão"));
+                  ComFuso(*this, d.dhTentativaEntrega, ufDetalhe), S("Data de emissão"));
         Adicionar(g, TV::tvInteiro, S("EP04"), S("nTentativa"), 3, 3, 0, d.nTentativa);
         Adicionar(g, TV::tvTexto, S("EP06"), S("tpMotivo"), 1, 1, 1, TpMotivoCTeToStr(d.tpMotivo));
         if (d.tpMotivo == TtpMotivo::tmOutro)
@@ -307,7 +311,7 @@ TEventoCTe::Elemento TEventoCTe::GerarDetEvento(const TInfEvento &inf)
         Adicionar(g, TV::tvDecimal6, S("EP09"), S("longitude"), 1, 11, 0, d.longitude);
         Adicionar(g, TV::tvTexto, S("EP10"), S("hashTentativaEntrega"), 28, 28, 1, d.hashTentativaEntrega);
         Adicionar(g, TV::tvTexto, S("EP11"), S("dhHashTentativaEntrega"), 25, 25, 0,
-                  ComFuso(d.dhHashTentativaEntrega, ufDetalhe), S("Data de emissão"));
+                  ComFuso(*this, d.dhHashTentativaEntrega, ufDetalhe), S("Data de emissão"));
         entregas(g);
         break;
     }

@@ -83,7 +83,7 @@ TEventoMDFe::Elemento TEventoMDFe::GerarInfEvento(TInfEvento &inf)
     const bool comFuso = Versao == QLatin1String("3.00");
     QString momento;
     if (inf.dhEvento.isValid())
-        momento = comFuso ? DateTimeWithTimeZone(inf.dhEvento, orgao) : DateTimeTodh(inf.dhEvento);
+        momento = comFuso ? DataHoraComFuso(inf.dhEvento, orgao) : DateTimeTodh(inf.dhEvento);
 
     TCabecalhoInfEvento cab;
     cab.cOrgao = orgao;

@@ -41,6 +41,9 @@ int main(int argc, char **argv)
 {
     // SIGTERM and SIGINT wait in a pipe until the main window can close in order.
     os::SinaisEncerramento::instala();
+    // The file chooser's dates Brazilian too: settled before the application
+    // object reads the environment.
+    gui::preparaDatasBrasileiras();
     TAplicacao app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trovex"));
     QApplication::setApplicationDisplayName(QStringLiteral("Trovex"));

@@ -1,6 +1,8 @@
 #include "app/KitTela.h"
 
+#include "app/CatalogoConfig.h"
 #include "app/QVBase.h"
+#include "app/QVConfig.h"
 #include "app/QVPadrao.h"
 #include "platform/core/Datas.h"
 
@@ -200,6 +202,16 @@ QLineEdit *CaixaTexto(QWidget *dono, const QString &nome, int maximo)
     if (maximo > 0)
         e->setMaxLength(maximo);
     return e;
+}
+
+void LimitaPelasConfigs(const QList<std::pair<QLineEdit *, const char *>> &caixas)
+{
+    const QString banco = QString::fromLatin1(CatalogoConfig::LocalBanco);
+    for (const auto &[caixa, campo] : caixas) {
+        const int n = TQVConfig::TamanhoMaximo(banco, QString::fromLatin1(campo));
+        if (n > 0 && caixa->maxLength() > n)
+            caixa->setMaxLength(n);
+    }
 }
 
 QComboBox *Lista(QWidget *dono, const QString &nome, const TListaCodigos &itens, int indice)

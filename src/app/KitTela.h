@@ -80,6 +80,10 @@ QLineEdit *CaixaValor(QWidget *dono, const QString &nome, int casas = 2, int max
 // A text box named `nome` of at most `maximo` characters (0: no bound).
 QLineEdit *CaixaTexto(QWidget *dono, const QString &nome, int maximo = 0);
 
+// Each box takes no more than its CONFIG setting (the key beside it) stores
+// (TQVConfig::TamanhoMaximo); a smaller bound the box already has stays.
+void LimitaPelasConfigs(const QList<std::pair<QLineEdit *, const char *>> &caixas);
+
 // A drop-down list named `nome`, filled from `itens` as PreencheCombo does
 // (`indice` likewise); without items it starts empty.
 QComboBox *Lista(QWidget *dono, const QString &nome, const TListaCodigos &itens = {}, int indice = -2);

@@ -128,6 +128,15 @@ void TQVConfig::gravaDeclaradaGuardada(const char *local, const char *chave, con
 void TQVConfig::gravaDefinicao(const CatalogoConfig::Definicao &d, const QString &texto, bool jaGuardado)
 {
     QString guardado = texto;
+    if (d.segredo && !jaGuardado && !d.EhIni()) {
+        // Refused before anything is enciphered or written: the stored value stays.
+        const int maximo = TamanhoMaximo(d.Local(), d.Chave());
+        if (texto.toUtf8().size() > maximo)
+            throw EQVConfig(QStringLiteral("O valor de %1 é longo demais para ser guardado: cabem até %2 caracteres "
+                                           "(letras acentuadas e símbolos contam como dois ou mais).")
+                                .arg(d.Chave())
+                                .arg(maximo));
+    }
     if (d.segredo && !jaGuardado && !texto.isEmpty())
         guardado = d.EhIni() ? QVCrypt::Encripta(texto) : CifraEmpresa(texto);
     if (d.EhIni()) {

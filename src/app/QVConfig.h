@@ -71,6 +71,12 @@ public:
     // secret enciphered on the way, the ADM password as its salted hash); any
     // other key is written as typed. The held values change at the next load.
     void GravaValor(const QString &local, const QString &campo, const QString &texto);
+    // The longest value a screen may take for a setting, as typed: for a CONFIG
+    // row the length of its column, for a CONFIG secret the most that still fits
+    // there once enciphered; 0 for a Config.ini key (no limit). Saving a CONFIG
+    // secret longer than that, counted in UTF-8 bytes (an accented letter takes
+    // two), throws EQVConfig naming the setting and stores nothing.
+    static int TamanhoMaximo(const QString &local, const QString &campo);
     // The stored value; empty when there is no row.
     void LeConfig(const QString &Campo, QString &Valor);
     QString LeConfig(const QString &Campo);

@@ -34,6 +34,14 @@ void TQVConfig::GravaConfig(const QString &Campo, const QString &Valor)
     dataModulo()->GravaConfig(Campo, TQVBase::AparaUTF8(Valor));
 }
 
+int TQVConfig::TamanhoMaximo(const QString &local, const QString &campo)
+{
+    if (local.trimmed().toUpper() != QLatin1String(CatalogoConfig::LocalBanco))
+        return 0;
+    const int coluna = TDataModulo::TamanhoConfig;
+    return CatalogoConfig::EhSegredo(local, campo) ? QVCrypt::TamanhoMaximoClaro(coluna) : coluna;
+}
+
 void TQVConfig::LeConfig(const QString &Campo, QString &Valor)
 {
     dataModulo()->LeConfig(Campo, Valor);

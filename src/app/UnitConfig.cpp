@@ -19,6 +19,8 @@
 namespace {
 
 const QString FormatoData = QStringLiteral("dd/MM/yyyy");
+// What the text editor takes for a Config.ini key.
+constexpr int TamanhoTexto = 128;
 
 QPushButton *botao(QWidget *pai, const char *nome, const QString &texto, int x, int y)
 {
@@ -81,7 +83,7 @@ TFormConfig::TFormConfig(QWidget *parent)
 
     EditValor = new QLineEdit(this);
     EditValor->setObjectName(QStringLiteral("EditValor"));
-    EditValor->setMaxLength(128);
+    EditValor->setMaxLength(TamanhoTexto);
     EditValor->setGeometry(8, 522, 400, 26);
     dtpValor = new QDateEdit(this);
     dtpValor->setObjectName(QStringLiteral("dtpValor"));
@@ -201,7 +203,11 @@ void TFormConfig::DataSourceConfigDataChange()
         return;
     }
     const QString valor = BufConfig.campo(QStringLiteral("VALOR")).asString();
-    m_segredo = EhSegredo(BufConfig.campo(QStringLiteral("LOCAL")).asString(), campoAtual());
+    const QString local = BufConfig.campo(QStringLiteral("LOCAL")).asString();
+    m_segredo = EhSegredo(local, campoAtual());
+    // A CONFIG value takes no more than its column holds (a secret: once enciphered).
+    const int maximo = Config->TamanhoMaximo(local, campoAtual());
+    EditValor->setMaxLength(maximo > 0 ? maximo : TamanhoTexto);
     if (m_segredo) {
         // A new secret is typed blind; nothing stored is put back into the edit.
         EditValor->clear();
@@ -212,7 +218,7 @@ void TFormConfig::DataSourceConfigDataChange()
     }
     // A declared key is edited by its declared type; any other by its text.
     const CatalogoConfig::Definicao *d =
-        CatalogoConfig::Procura(BufConfig.campo(QStringLiteral("LOCAL")).asString(), campoAtual());
+        CatalogoConfig::Procura(local, campoAtual());
     QString tipo = TipoDoValor(valor);
     if (d && d->tipo == CatalogoConfig::Tipo::Logico)
         tipo = QStringLiteral("BOOLEAN");

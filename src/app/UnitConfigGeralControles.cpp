@@ -302,6 +302,18 @@ void TFormConfigGeral::montaEmissor(QGroupBox *g)
 void TFormConfigGeral::liga()
 {
     using P = TQVPadrao;
+    // The boxes whose text is a CONFIG value take no more than it holds.
+    KitTela::LimitaPelasConfigs({{EditCNPJ, "EMISSOR_CNPJ"},
+                                 {EditIE, "EMISSOR_IE"},
+                                 {EditRazao, "EMISSOR_RAZAO"},
+                                 {EditFantasia, "EMISSOR_FANTASIA"},
+                                 {EditLogradouro, "EMISSOR_LOGRADOURO"},
+                                 {EditNumero, "EMISSOR_NUMERO"},
+                                 {EditBairro, "EMISSOR_BAIRRO"},
+                                 {EditComplemento, "EMISSOR_COMPLEMENTO"},
+                                 {EditFone1, "EMISSOR_FONE"},
+                                 {EditEmail, "EMISSOR_EMAIL"},
+                                 {EditRotaCatalogo, "ROTA_CATALOGO"}});
     for (QLineEdit *e : {EditNCaixa, EditNumNFE, EditNumNFC, EditNumCTE, EditNumMDF, EditNumCTEOS}) {
         LigaTecla(e, &P::PadraoNumeroKeyPress);
         LigaSaida(e, [](QObject *s) { Protegido([s] { PadraoNumeroExit(s); }); });

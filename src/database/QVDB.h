@@ -126,6 +126,9 @@ public:
     void LeConfig(const QString &campo, QString &valor);
     QString LeConfig(const QString &campo);
     void GravaConfig(const QString &campo, const QString &valor);
+    // What CONFIG's key and value columns hold, in characters (one byte each in
+    // the database's character set).
+    static constexpr int TamanhoConfig = 128;
     void ExcluiConfig(const QString &campo);
     bool ExisteConfig(const QString &campo);
 

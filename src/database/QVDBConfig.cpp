@@ -51,9 +51,9 @@ void TDataModulo::GravaConfig(const QString &campo, const QString &valor)
 {
     const QString c = campo.trimmed();
     const QString v = valor.trimmed();
-    if (caracteres(c) > 128)
+    if (caracteres(c) > TamanhoConfig)
         throw ErroBanco(QStringLiteral("Os dados do campo para a configuração é maior que o permitido (128 caracteres)!"));
-    if (caracteres(v) > 128)
+    if (caracteres(v) > TamanhoConfig)
         throw ErroBanco(QStringLiteral("O dados do valor para a configuração é maior que o permitido (128 caracteres)!"));
     // A database error reaches the caller with its own text (no wrapping).
     TGuardaTransacao guarda(m_transacao);

@@ -82,6 +82,16 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget *parent) : TQVPadrao(parent)
     // On a screen lower than the settings (a 1366x768 notebook) the rest scrolls.
     (new QVBoxLayout(this))->addWidget(KitTela::Rolagem(this, g));
     AplicaPadroes();
+    // The boxes whose text is a CONFIG value take no more than it holds (the
+    // certificate password and the CSC: what fits there once enciphered).
+    KitTela::LimitaPelasConfigs({{EditSenhaCertificado, "NF_CERT_SENHA"},
+                                 {EditCSC_NFC, "NF_CSC"},
+                                 {EditIDCSC, "NF_ID_CSC"},
+                                 {EditEmailContabilidade, "EMAIL_CONTABILIDADE"},
+                                 {EditRespTecCNPJ, "NF_RESPTEC_CNPJ"},
+                                 {EditRespTecContato, "NF_RESPTEC_CONTATO"},
+                                 {EditRespTecEmail, "NF_RESPTEC_EMAIL"},
+                                 {EditRespTecFone, "NF_RESPTEC_FONE"}});
     ligaEventos();
 
     // FormCreate

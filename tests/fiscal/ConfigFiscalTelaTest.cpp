@@ -370,4 +370,50 @@ TEST_F(ConfigFiscalTela, RegistradaParaAJanelaPrincipal)
     TRegistroFormularios::limpa();
 }
 
+// Each box whose text is a CONFIG value takes no more than the value holds: the
+// certificate password and the CSC what still fits once enciphered, and the
+// longest of those is stored by the close and read back. A secret longer in
+// bytes (accented letters take two) is refused naming the setting, and the stored
+// one stays.
+TEST_F(ConfigFiscalTela, CaixasNaoPassamDoQueAConfiguracaoGuarda)
+{
+    cfg().setNF_Senha_Cert(S("Antiga#1"));
+    const QString antiga = guardado("NF_CERT_SENHA");
+    TFormConfigFiscal tela;
+    ASSERT_TRUE(Telas::ativa(&tela));
+    const struct {
+        const char *caixa;
+        int maximo;
+    } casos[] = {{"EditSenhaCertificado", 80}, {"EditCSC_NFC", 80},        {"EditIDCSC", 128},
+                 {"EditEmailContabilidade", 128}, {"EditRespTecCNPJ", 128}, {"EditRespTecContato", 60},
+                 {"EditRespTecEmail", 60},      {"EditRespTecFone", 128}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caixa);
+        auto *e = achar<QLineEdit>(tela, c.caixa);
+        ASSERT_NE(e, nullptr);
+        EXPECT_LE(e->maxLength(), c.maximo);
+        const QString antes = e->text();
+        e->setText(QString(200, u'7'));
+        EXPECT_LE(e->text().size(), c.maximo);
+        e->setText(antes);
+    }
+    const QString longa = S("Cert-Senha#").repeated(8); // 88 characters
+    achar<QLineEdit>(tela, "EditSenhaCertificado")->setText(longa);
+    achar<QLineEdit>(tela, "EditCSC_NFC")->setText(longa.toUpper());
+    tela.close();
+    EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join(u'\n').toStdString();
+    EXPECT_EQ(cfg().DecifraEmpresa(guardado("NF_CERT_SENHA")), longa.left(80));
+    EXPECT_EQ(cfg().DecifraEmpresa(guardado("NF_CSC")), longa.toUpper().left(80));
+
+    cfg().setNF_Senha_Cert(S("Antiga#1"));
+    try {
+        cfg().setNF_Senha_Cert(QString(41, u'ç'));
+        ADD_FAILURE() << "a secret that does not fit was taken";
+    } catch (const EQVConfig &e) {
+        EXPECT_TRUE(S(e.what()).contains(S("O valor de NF_CERT_SENHA é longo demais"))) << e.what();
+    }
+    EXPECT_EQ(guardado("NF_CERT_SENHA"), antiga);
+    EXPECT_EQ(cfg().NF_Senha_Cert(), S("Antiga#1"));
+}
+
 } // namespace

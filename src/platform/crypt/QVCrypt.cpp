@@ -209,6 +209,14 @@ QString Encripta(const QString &texto)
     return QString::fromLatin1(c.toBase64(Base64));
 }
 
+int TamanhoMaximoClaro(int caracteres)
+{
+    // Base64 without padding writes each 3 bytes as 4 characters and a last 1 or 2
+    // bytes as 2 or 3; the synthetic IV comes first.
+    const int bytes = caracteres / 4 * 3 + qMax(0, caracteres % 4 - 1);
+    return qMax(0, bytes - TamanhoTag);
+}
+
 QString Decripta(const QString &cifra)
 {
     const QString erro = QStringLiteral("Não foi possível decifrar o texto: chave diferente ou texto alterado.");

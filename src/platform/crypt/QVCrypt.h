@@ -28,6 +28,11 @@ QString pastaChave();
 QString Encripta(const QString &texto);
 QString Decripta(const QString &cifra);
 
+// The longest text, in UTF-8 bytes, whose ciphertext (from Encripta or
+// CifraComChave) takes no more than `caracteres` characters: 0 when even one
+// byte does not fit.
+int TamanhoMaximoClaro(int caracteres);
+
 // A key file that others than its owner may read is tightened to mode 0600 when
 // it is loaded, and a warning is kept for the program to show (AvisosChave).
 // Takes the pending warnings about the key file (empty when there are none).

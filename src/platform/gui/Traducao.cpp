@@ -5,10 +5,42 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <clocale>
+
 namespace gui {
+
+namespace {
+
+// The time variable this process set for itself, still to be taken back.
+bool g_tempoPosto = false;
+
+} // namespace
+
+void preparaDatasBrasileiras()
+{
+    // LC_ALL is the user's word on everything and LC_TIME on dates: kept as they are.
+    if (!qEnvironmentVariableIsEmpty("LC_ALL") || !qEnvironmentVariableIsEmpty("LC_TIME"))
+        return;
+    // The application object applies the environment to the C library with
+    // setlocale(LC_ALL, ""), which fails as a whole, changing nothing, when one
+    // category names a locale the machine does not have. Applied here first, from
+    // the environment as the user left it: there the time category takes the
+    // Brazilian locale if the machine has it, and every other category (numbers
+    // among them) is what the user's environment says, in both cases.
+    std::setlocale(LC_ALL, "");
+    qputenv("LC_TIME", "pt_BR.UTF-8");
+    g_tempoPosto = true;
+}
 
 bool instalaTraducaoPortugues()
 {
+    if (g_tempoPosto) {
+        // The toolkit reads the environment once, at its first question about the
+        // system's dates: asked now, it keeps the Brazilian way for the process.
+        (void)QLocale::system().dateFormat(QLocale::ShortFormat);
+        qunsetenv("LC_TIME");
+        g_tempoPosto = false;
+    }
     // Lives as long as the process: the application keeps only a pointer.
     static QTranslator *tradutor = nullptr;
     // dates and numbers the toolkit writes by itself (date boxes, calendars,

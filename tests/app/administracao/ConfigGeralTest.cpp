@@ -2,6 +2,7 @@
 
 #include "Administracao.h"
 #include "app/QVBase.h"
+#include "database/QVDB.h"
 #include "peers/ApiFalsa.h"
 #include "peers/TlsLocal.h"
 #include "platform/core/IniFile.h"
@@ -594,6 +595,27 @@ TEST_F(TelaConfigGeralTest, AdministratorChangesTheAccessCodeTypedTwice)
     clica(form.get(), "btnLoginADM");
     EXPECT_TRUE(config->ADM());
     EXPECT_TRUE(roteiro.cumprido());
+}
+
+// Every box of this screen whose text is a CONFIG value takes no more than the
+// value's column holds: a long text stops at the box, never refused or cut while
+// saving.
+TEST_F(TelaConfigGeralTest, EachConfigBoxTakesNoMoreThanItsValueHolds)
+{
+    abre();
+    const int n = TDataModulo::TamanhoConfig;
+    for (const char *nome : {"EditCNPJ", "EditIE", "EditRazao", "EditFantasia", "EditLogradouro", "EditNumero",
+                             "EditBairro", "EditComplemento", "EditFone1", "EditEmail", "EditRotaCatalogo"}) {
+        SCOPED_TRACE(nome);
+        QLineEdit *caixa = e(nome);
+        ASSERT_NE(caixa, nullptr);
+        EXPECT_LE(caixa->maxLength(), n);
+        // typed past the end, the box keeps what the value holds
+        caixa->setEnabled(true);
+        caixa->clear();
+        QTest::keyClicks(caixa, QString(n + 5, QLatin1Char('1')));
+        EXPECT_LE(caixa->text().size(), n);
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "Administracao.h"
 #include "app/CatalogoConfig.h"
+#include "app/QVConfig.h"
+#include "database/QVDB.h"
 #include "platform/core/IniFile.h"
 #include "platform/crypt/QVCrypt.h"
 
@@ -276,6 +278,76 @@ TEST_F(TelaConfigTest, EveryDeclaredSettingIsListedAndCanBeSetHere)
     EXPECT_EQ(visivel(), QStringLiteral("CheckBoxValor"));
     EXPECT_TRUE(caixa->isChecked());
     QVCrypt::setContaEmail({});
+}
+
+// The most a secret may hold is what still fits its column once enciphered: one
+// byte more does not fit, whatever the column's length.
+TEST(TamanhoMaximoClaro, TheLongestTextThatFitsOnceEnciphered)
+{
+    const QByteArray chave = QVCrypt::NovaChave();
+    for (int coluna = 24; coluna <= 140; ++coluna) {
+        SCOPED_TRACE(coluna);
+        const int n = QVCrypt::TamanhoMaximoClaro(coluna);
+        ASSERT_GT(n, 0);
+        EXPECT_LE(QVCrypt::CifraComChave(chave, QString(n, QLatin1Char('x'))).size(), coluna);
+        EXPECT_GT(QVCrypt::CifraComChave(chave, QString(n + 1, QLatin1Char('x'))).size(), coluna);
+    }
+    EXPECT_EQ(QVCrypt::TamanhoMaximoClaro(20), 0);
+    // a CONFIG secret, and a value in clear, against CONFIG's column
+    EXPECT_EQ(TQVConfig::TamanhoMaximo(QStringLiteral("DB"), QStringLiteral("NF_CERT_SENHA")),
+              QVCrypt::TamanhoMaximoClaro(TDataModulo::TamanhoConfig));
+    EXPECT_EQ(TQVConfig::TamanhoMaximo(QStringLiteral("DB"), QStringLiteral("EMAIL_HOST")), TDataModulo::TamanhoConfig);
+    EXPECT_EQ(TQVConfig::TamanhoMaximo(QStringLiteral("CONFIGS"), QStringLiteral("SENHA BANCO")), 0);
+}
+
+// A secret typed here is stored enciphered in CONFIG's 128 characters: the box
+// takes the longest that fits, which is stored and read back; one that is longer
+// in bytes (accented letters take two) is refused naming the setting, the stored
+// one stays and the typed one is still in the box.
+TEST_F(TelaConfigTest, TheLongestSecretThatFitsIsStoredAndALongerOneRefused)
+{
+    for (const char *campo : {"NF_CERT_SENHA", "NF_CSC", "EMAIL_SENHA"}) {
+        SCOPED_TRACE(campo);
+        const QString nome = QString::fromLatin1(campo);
+        escolhe(campo);
+        clica(form.get(), "btnEditar");
+        const QString longa = QStringLiteral("S3nha-Long@").repeated(9); // 99 characters
+        digita(form.get(), "EditValor", longa);
+        EXPECT_EQ(edit->text(), longa.left(80));
+        clica(form.get(), "btnSalvar");
+        const QString cifra = valorConfig(nome);
+        ASSERT_FALSE(cifra.isEmpty());
+        EXPECT_EQ(config->DecifraEmpresa(cifra), longa.left(80));
+
+        escolhe(campo);
+        clica(form.get(), "btnEditar");
+        const QString acentuada = QString(41, QChar(u'ç')); // 82 bytes
+        // pasted: the key simulator has no key for it
+        edit->selectAll();
+        edit->insert(acentuada);
+        ASSERT_EQ(edit->text(), acentuada);
+        {
+            RoteiroDialogos roteiro;
+            roteiro.espera(Dialogos::Tipo::Erro, QStringLiteral("O valor de %1 é longo demais").arg(nome));
+            clica(form.get(), "btnSalvar");
+            EXPECT_TRUE(roteiro.cumprido());
+            EXPECT_TRUE(roteiro.textos().join(QLatin1Char('|')).contains(QStringLiteral("cabem até 80 caracteres")))
+                << roteiro.textos().join(QLatin1Char('|')).toStdString();
+        }
+        EXPECT_EQ(valorConfig(nome), cifra);
+        EXPECT_TRUE(form->EmEdicao());
+        EXPECT_EQ(edit->text(), acentuada);
+
+        // one letter fewer fits
+        edit->selectAll();
+        edit->insert(acentuada.left(40));
+        clica(form.get(), "btnSalvar");
+        EXPECT_FALSE(form->EmEdicao());
+        EXPECT_EQ(config->DecifraEmpresa(valorConfig(nome)), acentuada.left(40));
+    }
+    // A value in clear takes the whole column.
+    escolhe("EMAIL_HOST");
+    EXPECT_EQ(edit->maxLength(), 128);
 }
 
 } // namespace

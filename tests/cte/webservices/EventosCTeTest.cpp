@@ -1,6 +1,7 @@
 #include "../componente/AjudaComponenteCTe.h"
 
 #include "cte/webservices/ZIDeCTeWebServices.h"
+#include "dfe/ZIDeEventoDFe.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "testutil/Ambiente.h"
@@ -381,6 +382,35 @@ TEST(EventoCTe, MomentosLidosGuardamOFusoEmQualquerMaquina)
         EXPECT_EQ(r.retEvento.GetItem(0)->RetInfEvento.dhRegEvento.toString(Qt::ISODate),
                   QStringLiteral("2026-12-12T12:31:00-02:00"))
             << tz;
+    }
+}
+
+// The moments of an event follow the writer's time-zone option, which the event
+// sending fills from the configuration; the process-wide rule is left alone.
+TEST(EventoCTe, MomentosSeguemOFusoDasOpcoesDoEscritor)
+{
+    const auto casos = CasosEvento();
+    const auto entrega = std::find_if(casos.begin(), casos.end(),
+                                      [](const CasoEvento &c) { return c.tipo == TZIDeTipoEvento::teComprEntrega; });
+    ASSERT_NE(entrega, casos.end());
+    const TTimeZoneConf antes = ConfiguracaoFusoHorario();
+    for (const char *fuso : {"-05:00", "-02:00"}) {
+        TEventoCTe ev;
+        TInfEvento &inf = NovoEvento(ev, *entrega).InfEvento;
+        inf.dhEvento = QDateTime(QDate(2026, 12, 12), QTime(14, 30), QTimeZone::utc());
+        inf.detEvento.dhEntrega = inf.dhEvento;
+        TConfiguracoesCTe conf;
+        conf.WebServices().TimeZoneConf().setModoDeteccao(TModoDeteccao::tzManual);
+        conf.WebServices().TimeZoneConf().setTimeZoneStr(QString::fromLatin1(fuso));
+        ZIDeEventoDFe::AplicarOpcoes(*ev.GetOpcoes(), conf);
+        ASSERT_TRUE(ev.GerarXml()) << fuso;
+        const QString momento = QDateTime(QDate(2026, 12, 12), QTime(14, 30), QTimeZone::utc())
+                                    .toOffsetFromUtc(QString::fromLatin1(fuso).left(3).toInt() * 3600)
+                                    .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+                                QString::fromLatin1(fuso);
+        EXPECT_TRUE(ev.XML.contains(QStringLiteral("<dhEvento>%1</dhEvento>").arg(momento))) << ev.XML.toStdString();
+        EXPECT_TRUE(ev.XML.contains(QStringLiteral("<dhEntrega>%1</dhEntrega>").arg(momento))) << fuso;
+        EXPECT_EQ(ConfiguracaoFusoHorario(), antes) << fuso;
     }
 }
 

@@ -31,8 +31,11 @@ run: build-run
 		TROVEX_HOME=$(CURDIR)/run xvfb-run -a $(RUN_DIR)/bin/trovex; \
 	fi
 
+# The checked build compiles each target's files in batches (a unity build): on a machine
+# with few cores it takes less than half the time of one file at a time.
 build-test: deps
-	cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTROVEX_SANITIZE=ON
+	cmake -S . -B $(TEST_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTROVEX_SANITIZE=ON \
+		-DCMAKE_UNITY_BUILD=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 test: build-test

@@ -2,6 +2,7 @@
 // to PDF: the one-line-per-sale list and the detailed list (two items a sale,
 // one group per sale). Goal: under 2 s each.
 #include "backoffice/UnitReportVendas.h"
+#include "platform/core/Literais.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -13,7 +14,7 @@ using namespace relatorio;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 constexpr int Vendas = 10000;
 

@@ -3,6 +3,7 @@
 #include "app/libConfig.h"
 #include "database/Tabelas.h"
 #include "platform/sql/FbQuery.h"
+#include "platform/core/Literais.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,7 +26,7 @@ constexpr const char *Versao = "loja-2";
 constexpr int Produtos = 100000;
 constexpr int Balanca = 500;
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 void executa(TFbQuery &q, const QString &sql)
 {

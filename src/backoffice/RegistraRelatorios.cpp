@@ -9,6 +9,7 @@
 #include "backoffice/UnitReportRelat.h"
 #include "masterdata/libClientes.h"
 #include "masterdata/libProdutos.h"
+#include "platform/core/Literais.h"
 
 #include <QAbstractProxyModel>
 #include <QTableView>
@@ -17,7 +18,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // The rows the opening list shows (its grid DBGridDados over an in-memory
 // dataset), copied into `destino`; false when the opener has no such grid.

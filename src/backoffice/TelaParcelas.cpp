@@ -7,6 +7,7 @@
 #include "backoffice/ControlesTela.h"
 #include "masterdata/TelasCadastro.h"
 #include "pos/libVendas.h"
+#include "platform/core/Literais.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +21,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 QLabel *rotulo(QWidget *dono, const char *nome, const char *texto)
 {

@@ -7,6 +7,7 @@
 #include "backoffice/ControlesTela.h"
 #include "backoffice/UnitReportAberturasCaixa.h"
 #include "pos/libVendas.h"
+#include "platform/core/Literais.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -19,7 +20,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // Paints the balance cells of a row whose two balances differ: white on red
 // when selected, black on light red otherwise.

@@ -8,6 +8,7 @@
 #include "backoffice/UnitReportBalanco.h"
 #include "backoffice/libDespesas.h"
 #include "pos/libVendas.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,7 +21,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 QString R(Currency v) { return S("R$ ") + TQVBase::FormataValor(v, 2, true); }
 
 QGroupBox *caixa(QWidget *dono, const char *titulo, QWidget *conteudo)

@@ -8,6 +8,7 @@
 #include "backoffice/libContasPagar.h"
 #include "database/QVDB.h"
 #include "pos/libVendas.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -22,7 +23,7 @@
 #include <QTableView>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 QString R(Currency v) { return S("R$ ") + TQVBase::FormataValor(v, 2, true); }
 
 QDateEdit *caixaData(QWidget *dono, const char *nome)

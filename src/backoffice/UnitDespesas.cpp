@@ -6,6 +6,7 @@
 #include "app/libConfig.h"
 #include "backoffice/libDespesas.h"
 #include "database/QVDB.h"
+#include "platform/core/Literais.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +19,7 @@
 #include <QPushButton>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 TFormDespesas::~TFormDespesas() { m_grade.solta(); }

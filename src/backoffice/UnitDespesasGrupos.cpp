@@ -5,6 +5,7 @@
 #include "app/QVGrade.h"
 #include "app/KitTela.h"
 #include "backoffice/libDespesas.h"
+#include "platform/core/Literais.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,7 +15,7 @@
 #include <QTableView>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 TFormDespesasGrupo::~TFormDespesasGrupo() { m_grade.solta(); }

@@ -8,6 +8,7 @@
 #include "masterdata/TelasCadastro.h"
 #include "masterdata/libClientes.h"
 #include "pos/libVendas.h"
+#include "platform/core/Literais.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +19,7 @@
 #include <QTableView>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 QString R(Currency v) { return S("R$ ") + TQVBase::FormataValor(v, 2, false); }
 QLabel *rotulo(QWidget *dono, const char *nome, const char *texto)
 {

@@ -9,6 +9,7 @@
 #include "backoffice/UnitReportPagamentosPorCliente.h"
 #include "backoffice/libPagamentoPorCliente.h"
 #include "pos/libVendas.h"
+#include "platform/core/Literais.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -20,7 +21,7 @@
 #include <QTableView>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 TFormPagamentosPorCliente::~TFormPagamentosPorCliente() { m_grade.solta(); }

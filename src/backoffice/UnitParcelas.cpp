@@ -7,6 +7,7 @@
 #include "backoffice/ControlesTela.h"
 #include "masterdata/libClientes.h"
 #include "pos/libVendas.h"
+#include "platform/core/Literais.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,7 +25,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 QString R(Currency v) { return S("R$ ") + TQVBase::FormataValor(v, 2, true); }
 
 QLabel *rotulo(QWidget *dono, const char *nome, const char *texto = "R$ 0,00")

@@ -8,6 +8,7 @@
 #include "backoffice/FiltroCliente.h"
 #include "backoffice/UnitReportParcelasVencidas.h"
 #include "pos/libVendas.h"
+#include "platform/core/Literais.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +24,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 QGroupBox *caixa(QWidget *dono, const char *titulo, QWidget *conteudo)
 {

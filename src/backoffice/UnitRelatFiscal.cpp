@@ -3,6 +3,7 @@
 #include "app/QVBase.h"
 #include "backoffice/ControlesTela.h"
 #include "backoffice/UnitReportRelat.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,7 +14,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 } // namespace
 

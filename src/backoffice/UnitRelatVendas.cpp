@@ -4,6 +4,7 @@
 #include "backoffice/ControlesTela.h"
 #include "backoffice/FiltroCliente.h"
 #include "backoffice/UnitReportRelat.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,7 +19,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // Previews a report form made for one "Gerar" and frees it, also when it raised.
 template <class Relat, class Ajusta>

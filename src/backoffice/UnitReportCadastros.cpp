@@ -2,13 +2,14 @@
 
 #include "app/QVBase.h"
 #include "platform/report/Mascara.h"
+#include "platform/core/Literais.h"
 
 using namespace relatorio;
 using namespace ReportComum;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // Clients and suppliers: name, trade name and document.
 void MontaPessoas(Relatorio &r, const QString &documento)

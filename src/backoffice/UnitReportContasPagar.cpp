@@ -2,12 +2,13 @@
 
 #include "platform/report/ListaA4.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
+#include "platform/core/Literais.h"
 
 using namespace relatorio;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // The label of the title band that reads `texto`.
 Texto *tituloColuna(Relatorio &r, const QString &texto)

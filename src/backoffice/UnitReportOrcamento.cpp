@@ -5,12 +5,13 @@
 #include "platform/report/Mascara.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 #include "pos/libOrcamentos.h"
+#include "platform/core/Literais.h"
 
 using namespace relatorio;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 } // namespace
 

@@ -3,11 +3,12 @@
 #include "app/QVBase.h"
 #include "platform/report/ListaA4.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
+#include "platform/core/Literais.h"
 
 using namespace relatorio;
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 TFormReportPagamentosPorCliente::TFormReportPagamentosPorCliente(QWidget *parent) : TQVPadrao(parent)

@@ -3,6 +3,7 @@
 #include "app/QVBase.h"
 #include "backoffice/UnitReportVendas.h"
 #include "platform/report/Mascara.h"
+#include "platform/core/Literais.h"
 
 #include <QLocale>
 
@@ -11,7 +12,7 @@ using namespace ReportComum;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // The client condition of the sale reports, when a client is chosen.
 void FiltroCliente(QString &sql, TParametros &p, int idCliente, const char *condicao)

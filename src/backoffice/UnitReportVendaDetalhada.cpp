@@ -6,12 +6,13 @@
 #include "platform/report/ListaA4.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
 #include "platform/sql/ErroBanco.h"
+#include "platform/core/Literais.h"
 
 using namespace relatorio;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 const Qt::Alignment Direita = Qt::AlignRight | Qt::AlignVCenter;
 

@@ -7,6 +7,7 @@
 #include "app/libConfig.h"
 #include "backoffice/libSangrias.h"
 #include "pos/libVendas.h"
+#include "platform/core/Literais.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -19,7 +20,7 @@
 #include <QTableView>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 TFormSangrias::~TFormSangrias() { m_grade.solta(); }

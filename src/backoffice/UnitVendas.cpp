@@ -15,6 +15,7 @@
 #include "pos/libVendas.h"
 #include "pos/ServicosFiscaisVenda.h"
 #include "platform/core/Caminhos.h"
+#include "platform/core/Literais.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -33,7 +34,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // A titled box of radio buttons in `colunas` columns, indices from 0.
 QGroupBox *grupoOpcoes(QWidget *dono, const char *nome, const char *titulo, const QStringList &opcoes, int colunas,

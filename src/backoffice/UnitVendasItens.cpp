@@ -7,6 +7,7 @@
 #include "backoffice/ControlesTela.h"
 #include "masterdata/libClientes.h"
 #include "platform/gui/Dialogos.h"
+#include "platform/core/Literais.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,7 +16,7 @@
 #include <QTableView>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 TFormVendasItens::~TFormVendasItens() { m_grade.solta(); }

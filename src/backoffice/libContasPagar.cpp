@@ -10,12 +10,13 @@
 #include "database/QVDB.h"
 #include "database/SomaConsulta.h"
 #include "pos/FormatoRecibo.h"
+#include "platform/core/Literais.h"
 
 #include <QDir>
 
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 QString V(Currency v) { return TQVBase::FormataValor(v, 2, false); }
 QDate data(const Valor &v) { return v.ehNulo() ? QDate(1899, 12, 30) : v.asDate(); }
 } // namespace

@@ -9,10 +9,11 @@
 #include "database/SomaConsulta.h"
 #include "pos/FormatoRecibo.h"
 #include "pos/libVendas.h"
+#include "platform/core/Literais.h"
 
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 QString V(Currency v) { return TQVBase::FormataValor(v, 2, false); }
 QString VM(Currency v) { return TQVBase::FormataValor(v, 2, true); }
 QString H(const Valor &v) { return v.asTime().toString(QStringLiteral("HH:mm:ss")); }

@@ -4,9 +4,10 @@
 #include "database/QVDB.h"
 #include "database/SomaConsulta.h"
 #include "pos/FormatoRecibo.h"
+#include "platform/core/Literais.h"
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 TPagamentoPorCliente::TPagamentoPorCliente(TDataModulo *dm) : m_dm(dm) {}

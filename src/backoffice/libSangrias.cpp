@@ -7,10 +7,11 @@
 #include "database/SomaConsulta.h"
 #include "pos/FormatoRecibo.h"
 #include "pos/libVendas.h"
+#include "platform/core/Literais.h"
 
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 TSangria::TSangria(TDataModulo *dm) : m_dm(dm) {}

@@ -2,6 +2,7 @@
 
 #include "app/QVBase.h"
 #include "platform/core/ValidadorDocumento.h"
+#include "platform/core/Literais.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,7 +15,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 bool enviada(int status) { return status == 135 || status == 136; }
 

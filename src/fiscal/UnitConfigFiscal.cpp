@@ -7,6 +7,7 @@
 #include "nfe/ZIDeNFe.h"
 #include "platform/core/ErroLocalizado.h"
 #include "platform/gui/Dialogos.h"
+#include "platform/core/Literais.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +23,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 QCheckBox *caixa(QWidget *dono, const char *nome, const char *texto)
 {

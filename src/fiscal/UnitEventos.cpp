@@ -6,6 +6,7 @@
 #include "app/RegistroEventos.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -16,7 +17,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 bool administrador() { return Config && Config->ADM(); }
 

@@ -12,6 +12,7 @@
 #include "masterdata/libClientes.h"
 #include "nfe/ZIDeNFe.h"
 #include "nfe/webservices/ZIDeNFeWebServices.h"
+#include "platform/core/Literais.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -31,7 +32,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 std::function<void(int)> &aguardar()
 {

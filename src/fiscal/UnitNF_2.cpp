@@ -17,6 +17,7 @@
 #include "nfe/ZIDeNFe.h"
 #include "platform/gui/Dialogos.h"
 #include "pos/libVendas.h"
+#include "platform/core/Literais.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -37,7 +38,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 QString reais(Currency v) { return S("R$ ") + TQVBase::FormataValor(v, 2, true); }
 

@@ -1,13 +1,14 @@
 #include "fiscal/UnitNF_BuscaInfo.h"
 
 #include "fiscal/libFiscal.h"
+#include "platform/core/Literais.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 TFormBuscaLista::Definicao definicao(bool fisco)
 {

@@ -6,6 +6,7 @@
 #include "fiscal/libFiscal.h"
 #include "masterdata/UnitBuscaANP.h"
 #include "masterdata/libProdutos.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -21,7 +22,7 @@
 #include <memory>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 const QString PrefixoANP = QStringLiteral("ANP: ");
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "app/libConfig.h"
 #include "fiscal/UnitNF.h"
 #include "fiscal/libFiscal.h"
+#include "platform/core/Literais.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -18,7 +19,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 bool registrada(int status) { return status == 135 || status == 136; }
 

@@ -2,6 +2,7 @@
 
 #include "app/QVBase.h"
 #include "fiscal/libFiscal.h"
+#include "platform/core/Literais.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -13,7 +14,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "app/libConfig.h"
 #include "fiscal/libFiscal.h"
 #include "platform/core/ValidadorDocumento.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,7 +20,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // The box's text as a whole number; false when it is not one.
 bool inteiro(const QLineEdit *edit, qint64 &valor)

@@ -3,6 +3,7 @@
 #include "app/KitTela.h"
 #include "fiscal/libFiscal.h"
 #include "masterdata/libProdutos.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,7 +15,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // Every field of the NF-e ICMS group: its tag, the service object's field of the
 // same name in capitals and its description.

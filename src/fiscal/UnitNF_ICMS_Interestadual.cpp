@@ -2,6 +2,7 @@
 
 #include "fiscal/CalculosItemNF.h"
 #include "fiscal/libFiscal.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,7 +11,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 TFormNF_ICMS_Interestadual::TFormNF_ICMS_Interestadual(QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "fiscal/CalculosItemNF.h"
 #include "fiscal/libFiscal.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -9,7 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 TFormNF_IPI::TFormNF_IPI(QWidget *parent) : TFormItemNF(parent, S("FormNF_IPI"), S("IPI"))

@@ -18,6 +18,7 @@
 #include "masterdata/UnitProdutos.h"
 #include "masterdata/libProdutos.h"
 #include "platform/sql/GuardaTransacao.h"
+#include "platform/core/Literais.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,7 +35,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // The settings the screen reads; without the settings object (a bare database,
 // as in the benchmarks) their defaults.

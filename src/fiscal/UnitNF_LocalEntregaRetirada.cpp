@@ -3,6 +3,7 @@
 #include "app/QVBase.h"
 #include "fiscal/libFiscal.h"
 #include "masterdata/libClientes.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,7 +15,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 constexpr int Texto60 = 60;
 

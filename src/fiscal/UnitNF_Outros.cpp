@@ -5,6 +5,7 @@
 #include "fiscal/libFiscal.h"
 #include "masterdata/UnitBuscaCBENEF.h"
 #include "masterdata/libProdutos.h"
+#include "platform/core/Literais.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +18,7 @@
 #include <memory>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 const QString SemGTIN = QStringLiteral("SEM GTIN");
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "fiscal/libFiscal.h"
 #include "masterdata/libProdutos.h"
+#include "platform/core/Literais.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +13,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 TListaCodigos codigos(const QStringList &lista)
 {

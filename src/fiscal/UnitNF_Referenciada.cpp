@@ -4,6 +4,7 @@
 #include "fiscal/libFiscal.h"
 #include "masterdata/libClientes.h"
 #include "platform/core/ValidadorDocumento.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,7 +17,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 } // namespace
 

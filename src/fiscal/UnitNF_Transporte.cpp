@@ -6,6 +6,7 @@
 #include "masterdata/UnitFornecedores.h"
 #include "masterdata/libClientes.h"
 #include "masterdata/libFornecedores.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -19,7 +20,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // The columns of the carrier, vehicle and address texts hold 60 characters.
 constexpr int Texto60 = 60;

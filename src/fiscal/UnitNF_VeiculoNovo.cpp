@@ -2,6 +2,7 @@
 
 #include "fiscal/CalculosItemNF.h"
 #include "fiscal/libFiscal.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,7 +13,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // A whole number typed into a box; text that is no number is 0.
 int inteiro(const QLineEdit *e)

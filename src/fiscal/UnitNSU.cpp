@@ -5,6 +5,7 @@
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "fiscal/libFiscal.h"
 #include "platform/core/ValidadorDocumento.h"
+#include "platform/core/Literais.h"
 
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
@@ -25,7 +26,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 const QString NotaCompleta = QStringLiteral("NOTA COMPLETA");
 // A key file larger than this is not a list of keys.

@@ -8,6 +8,7 @@
 #include "fiscal/libImportNF.h"
 #include "masterdata/libProdutos.h"
 #include "platform/core/ErroLocalizado.h"
+#include "platform/core/Literais.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -28,7 +29,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // The start of the period: the oldest entry not yet booked into stock; with
 // none, the first day of the current month (what a user looks at first).

@@ -9,6 +9,7 @@
 #include "masterdata/UnitProdutos.h"
 #include "masterdata/UnitProdutos2.h"
 #include "masterdata/libProdutos.h"
+#include "platform/core/Literais.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -22,7 +23,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 const QString kIgnorado = QStringLiteral("IGNORADO");
 

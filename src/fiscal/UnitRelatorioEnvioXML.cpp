@@ -4,6 +4,7 @@
 #include "app/QVConfig.h"
 #include "app/libConfig.h"
 #include "fiscal/libFiscal.h"
+#include "platform/core/Literais.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -14,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 TFormRelatorioEnvioXML::~TFormRelatorioEnvioXML() { m_grade.solta(); }

@@ -17,6 +17,7 @@
 #include "pos/QVImpTerm.h"
 #include "pos/ServicosFiscaisVenda.h"
 #include "pos/libVendas.h"
+#include "platform/core/Literais.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -32,7 +33,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 int nCaixa()
 {

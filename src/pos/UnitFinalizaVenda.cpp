@@ -10,6 +10,7 @@
 #include "pos/QVImpTerm.h"
 #include "pos/ServicosFiscaisVenda.h"
 #include "pos/libVendas.h"
+#include "platform/core/Literais.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,7 +28,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 QString R(Currency v) { return S("R$ ") + v.format(2, true); }
 
 const QString kFormaID = S("ID_FORMA_PAGAMENTO");

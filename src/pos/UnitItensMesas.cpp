@@ -4,6 +4,7 @@
 #include "app/RegistroFormularios.h"
 #include "app/KitTela.h"
 #include "pos/libMesas.h"
+#include "platform/core/Literais.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -18,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 class DelegadoItensMesas : public QStyledItemDelegate
 {

@@ -12,6 +12,7 @@
 #include "masterdata/LimitesTexto.h"
 #include "pos/FormatoRecibo.h"
 #include "pos/libMesas.h"
+#include "platform/core/Literais.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@
 using namespace Vendas;
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 QAction *TFormMesaItens::acao(const char *nome, const char *texto, const QKeySequence &tecla,

@@ -4,6 +4,7 @@
 #include "app/RegistroFormularios.h"
 #include "pos/UnitMesaItens.h"
 #include "pos/libMesas.h"
+#include "platform/core/Literais.h"
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -13,7 +14,7 @@
 #include <QToolButton>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 QString doisDigitos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 // ImageListMesas: 0 free table, 1 table with pending items.

@@ -7,6 +7,7 @@
 #include "app/KitTela.h"
 #include "pos/UnitOrcamento_2.h"
 #include "pos/libOrcamentos.h"
+#include "platform/core/Literais.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -22,7 +23,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // Paints billed quotes teal (selected) or pale green.
 class DelegadoOrcamento : public QStyledItemDelegate

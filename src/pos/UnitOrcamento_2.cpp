@@ -5,6 +5,7 @@
 #include "masterdata/libProdutos.h"
 #include "app/KitTela.h"
 #include "pos/libOrcamentos.h"
+#include "platform/core/Literais.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 // A box that does not hold a number counts 0.
 Currency numero(const QLineEdit *e, bool *ok = nullptr)
 {

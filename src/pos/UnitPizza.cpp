@@ -6,6 +6,7 @@
 #include "database/SomaConsulta.h"
 #include "masterdata/LimitesTexto.h"
 #include "pos/FormatoRecibo.h"
+#include "platform/core/Literais.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -23,7 +24,7 @@ using namespace Vendas;
 using Cadastros::corta;
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // Name (trimmed; empty when no product has the code) and sale price (0 when none).
 std::pair<QString, Currency> produto(const QString &cprod)

@@ -3,12 +3,13 @@
 #include "app/QVBase.h"
 #include "platform/report/ListaA4.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
+#include "platform/core/Literais.h"
 
 using namespace relatorio;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // A list under its heading: the heading with the column titles, one line per
 // row, and (for the receipts) the total of the list.

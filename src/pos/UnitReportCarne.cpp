@@ -2,12 +2,13 @@
 
 #include "app/libConfig.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
+#include "platform/core/Literais.h"
 
 using namespace relatorio;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // One part of a coupon, `largura` mm wide from `x`.
 void via(Banda &b, double x, double largura, const QString &fantasia, const QString &mensagem)

@@ -10,13 +10,14 @@
 #include "pos/FormatoRecibo.h"
 #include "platform/sql/GuardaTransacao.h"
 #include "platform/sql/MemDataset.h"
+#include "platform/core/Literais.h"
 
 using namespace Vendas;
 using Cadastros::corta;
 
 namespace {
 
-QString S(const char *texto) { return QString::fromUtf8(texto); }
+using ::Literais::S;
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "database/SomaConsulta.h"
 #include "masterdata/LimitesTexto.h"
 #include "pos/FormatoRecibo.h"
+#include "platform/core/Literais.h"
 
 #include <optional>
 
@@ -24,7 +25,7 @@ std::function<void(int)> &impressaoCarne()
     return f;
 }
 
-QString S(const char *texto) { return QString::fromUtf8(texto); }
+using ::Literais::S;
 
 } // namespace
 

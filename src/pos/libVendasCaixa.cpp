@@ -11,6 +11,7 @@
 #include "database/SomaConsulta.h"
 #include "masterdata/LimitesTexto.h"
 #include "pos/FormatoRecibo.h"
+#include "platform/core/Literais.h"
 
 #include <QDateTime>
 
@@ -18,7 +19,7 @@ using namespace Vendas;
 
 namespace {
 
-QString S(const char *texto) { return QString::fromUtf8(texto); }
+using ::Literais::S;
 QString V(Currency v) { return TQVBase::FormataValor(v, 2, true); }
 QString hora(const Valor &v) { return v.asTime().toString(S("HH:mm:ss")); }
 

@@ -10,12 +10,13 @@
 #include "database/SomaConsulta.h"
 #include "masterdata/LimitesTexto.h"
 #include "pos/FormatoRecibo.h"
+#include "platform/core/Literais.h"
 
 using namespace Vendas;
 
 namespace {
 
-QString S(const char *texto) { return QString::fromUtf8(texto); }
+using ::Literais::S;
 QString texto(const TDataSet &d, const char *campo) { return d.campo(S(campo)).asString(); }
 QString prefixado(const QString &prefixo, const QString &valor)
 {

@@ -6,11 +6,12 @@
 #include "database/SomaConsulta.h"
 #include "masterdata/LimitesTexto.h"
 #include "pos/FormatoRecibo.h"
+#include "platform/core/Literais.h"
 
 using namespace Vendas;
 
 namespace {
-QString S(const char *texto) { return QString::fromUtf8(texto); }
+using ::Literais::S;
 } // namespace
 
 int TVenda::ListarAberturasCaixa(TMemDataset &dados, int idLocalizar, const QDate &inicio)

@@ -10,6 +10,7 @@
 #include "masterdata/LimitesTexto.h"
 #include "pos/FormatoRecibo.h"
 #include "pos/libVendas.h"
+#include "platform/core/Literais.h"
 
 #include <algorithm>
 
@@ -17,7 +18,7 @@ using namespace Vendas;
 
 namespace {
 
-QString S(const char *texto) { return QString::fromUtf8(texto); }
+using ::Literais::S;
 
 } // namespace
 

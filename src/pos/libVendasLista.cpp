@@ -8,12 +8,13 @@
 #include "masterdata/LimitesTexto.h"
 #include "pos/FormatoRecibo.h"
 #include "pos/libVendas.h"
+#include "platform/core/Literais.h"
 
 using namespace Vendas;
 
 namespace {
 
-QString S(const char *texto) { return QString::fromUtf8(texto); }
+using ::Literais::S;
 
 const char *const JuncaoVendas = "FROM VVENDAS V LEFT JOIN TIPOS_VENDA T ON V.ID_TIPO_VENDA = T.ID "
                                  "LEFT JOIN CLIENTES C ON V.ID_CLIENTE = C.ID ";

@@ -10,12 +10,13 @@
 #include "database/SomaConsulta.h"
 #include "masterdata/LimitesTexto.h"
 #include "pos/FormatoRecibo.h"
+#include "platform/core/Literais.h"
 
 using namespace Vendas;
 
 namespace {
 
-QString S(const char *texto) { return QString::fromUtf8(texto); }
+using ::Literais::S;
 QString R(Currency c) { return c.format(2, true); }
 
 // Rounds n / d to an integer, halves away from zero (d > 0).

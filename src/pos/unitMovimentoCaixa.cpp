@@ -6,6 +6,7 @@
 #include "app/KitTela.h"
 #include "app/libConfig.h"
 #include "pos/libVendas.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 QString R(Currency v) { return S("R$ ") + TQVBase::FormataValor(v, 2, false); }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "database/QVDB.h"
 #include "masterdata/libClientes.h"
 #include "transport/UnitTransporte_Filhos.h"
+#include "platform/core/Literais.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -19,7 +20,7 @@
 #include <QToolButton>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 TFormEditorTransporte::TFormEditorTransporte(const char *sigla, QWidget *parent)

@@ -3,6 +3,7 @@
 #include "app/ColunasParte.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
+#include "platform/core/Literais.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -19,7 +20,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // Runs its step when the scope ends, whatever way it ends.
 struct AoFim {

@@ -10,6 +10,7 @@
 #include "masterdata/libClientes.h"
 #include "platform/core/Datas.h"
 #include "transport/cte/EmissaoCTeComum.h"
+#include "platform/core/Literais.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -27,7 +28,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 std::function<void(int)> &aguardarInstalado()
 {

@@ -4,6 +4,7 @@
 #include "app/QVGrade.h"
 #include "masterdata/UnitClientes.h"
 #include "platform/core/ErroLocalizado.h"
+#include "platform/core/Literais.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,7 +16,7 @@
 #include <QToolButton>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 int InteiroDoCampo(const QLineEdit *edit, const char *campo)

@@ -3,6 +3,7 @@
 
 #include "BancoBackoffice.h"
 #include "app/RegistroFormularios.h"
+#include "platform/core/Literais.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -11,7 +12,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 using AberturasCaixaTelaTest = BancoBackofficeTest;
 

@@ -1,6 +1,7 @@
 #include "backoffice/UnitContasPagar.h"
 
 #include "BancoBackoffice.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -14,7 +15,7 @@ using Dialogos::Tipo;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 class ContasPagarTelaTest : public BancoBackofficeTest
 {

@@ -2,6 +2,7 @@
 
 #include "BancoBackoffice.h"
 #include "platform/sql/ErroBanco.h"
+#include "platform/core/Literais.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,7 +11,7 @@ using Dialogos::Tipo;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
 using ContasPagarTest = BancoBackofficeTest;

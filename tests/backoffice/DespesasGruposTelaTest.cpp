@@ -2,6 +2,7 @@
 
 #include "BancoTelas.h"
 #include "testutil/RoteiroDialogos.h"
+#include "platform/core/Literais.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,7 +13,7 @@ using Dialogos::Tipo;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 class DespesasGruposTelaTest : public BancoTelasTest
 {

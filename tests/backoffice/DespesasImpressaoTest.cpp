@@ -3,6 +3,7 @@
 
 #include "CapturaImpressos.h"
 #include "platform/core/Datas.h"
+#include "platform/core/Literais.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -14,7 +15,7 @@ using Dialogos::Tipo;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
 // Three expenses of this terminal's opening on the expenses screen, whose

@@ -1,6 +1,7 @@
 #include "backoffice/UnitDespesas.h"
 
 #include "BancoBackoffice.h"
+#include "platform/core/Literais.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -12,7 +13,7 @@ using Dialogos::Tipo;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 using DespesasTelaTest = BancoBackofficeTest;
 

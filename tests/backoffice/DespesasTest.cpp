@@ -4,12 +4,13 @@
 
 #include <QDateTime>
 #include "platform/sql/ErroBanco.h"
+#include "platform/core/Literais.h"
 
 using Dialogos::Tipo;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
 using DespesasTest = BancoBackofficeTest;

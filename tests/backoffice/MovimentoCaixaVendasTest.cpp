@@ -5,6 +5,7 @@
 #include "Telas.h"
 #include "VendasBackoffice.h"
 #include "app/RegistroFormularios.h"
+#include "platform/core/Literais.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -12,7 +13,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
 // Two sales of this opening made on different days, with their receipts and a

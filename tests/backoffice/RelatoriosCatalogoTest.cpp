@@ -11,6 +11,7 @@
 #include "CapturaPrevias.h"
 #include "FerramentasPdf.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
+#include "platform/core/Literais.h"
 
 #include <QPrinter>
 #include <QRegularExpression>
@@ -22,7 +23,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
 Currency Impresso(QString t)

@@ -13,6 +13,7 @@
 #include "FerramentasPdf.h"
 #include "VendasBackoffice.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -30,7 +31,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
 // "1.234,56" (or ",50" under the masks without a leading zero) as printed.

@@ -6,6 +6,7 @@
 #include "CapturaImpressos.h"
 #include "app/QVBase.h"
 #include "app/RegistroFormularios.h"
+#include "platform/core/Literais.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -14,7 +15,7 @@ using Dialogos::Tipo;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
 // Quotes of a registered client, printed on A4 through the form the back office

@@ -6,6 +6,7 @@
 #include "VendasBackoffice.h"
 #include "FerramentasPdf.h"
 #include "platform/report/impressao/ImpressaoRelatorio.h"
+#include "platform/core/Literais.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -17,7 +18,7 @@ using Dialogos::Tipo;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
 // "1.234,56" as printed

@@ -2,10 +2,11 @@
 
 #include "BancoBackoffice.h"
 #include "platform/sql/ErroBanco.h"
+#include "platform/core/Literais.h"
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
 using SangriasTest = BancoBackofficeTest;

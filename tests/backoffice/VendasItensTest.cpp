@@ -6,6 +6,7 @@
 #include "app/RegistroFormularios.h"
 #include "pos/RegistraFormulariosPDV.h"
 #include "platform/sql/ErroBanco.h"
+#include "platform/core/Literais.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,7 +19,7 @@ using Dialogos::Tipo;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
 QWidget *modal(const char *nome)

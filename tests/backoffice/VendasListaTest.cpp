@@ -2,6 +2,7 @@
 
 #include "VendasBackoffice.h"
 #include "platform/sql/ErroBanco.h"
+#include "platform/core/Literais.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -17,7 +18,7 @@ using Dialogos::Tipo;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
 class VendasListaTest : public VendasBackofficeTest

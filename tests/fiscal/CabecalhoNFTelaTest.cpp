@@ -15,6 +15,7 @@
 #include "fiscal/UnitNF_Itens.h"
 #include "fiscal/UnitNF_LocalEntregaRetirada.h"
 #include "testutil/telas/Telas.h"
+#include "platform/core/Literais.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +30,7 @@ namespace {
 
 using namespace TelasItemNF;
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 class CabecalhoNF : public GerarNFe
 {

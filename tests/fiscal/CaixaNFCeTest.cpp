@@ -16,6 +16,7 @@
 #include "pos/UnitFinalizaVenda.h"
 #include "pos/libVendas.h"
 #include "testutil/telas/Telas.h"
+#include "platform/core/Literais.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,7 +34,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 class CaixaNFCe : public EmissaoSefaz
 {

@@ -13,6 +13,7 @@
 #include "peers/TlsLocal.h"
 #include "platform/crypt/QVCrypt.h"
 #include "testutil/telas/Telas.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -25,7 +26,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 const char *const BotoesCarta[] = {"btnNovo",     "btnEditar",    "btnSalvar",  "btnCancelar", "btnExcluir",
                                    "btnTransmitir", "btnImprimir", "btnExportar", "btnEmail"};

@@ -7,6 +7,7 @@
 #include "platform/certstore/CertStore.h"
 #include "testutil/PkiTeste.h"
 #include "testutil/telas/Telas.h"
+#include "platform/core/Literais.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +19,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 class ConfigFiscalTela : public BancoFiscal
 {

@@ -11,6 +11,7 @@
 #include "app/RegistroFormularios.h"
 #include "fiscal/ConexoesFiscais.h"
 #include "testutil/telas/Telas.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,7 +21,7 @@
 
 namespace {
 
-inline QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 class TelasEventos : public NFGuardada
 {

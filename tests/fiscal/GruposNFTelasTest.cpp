@@ -18,6 +18,7 @@
 #include "peers/ApiFalsa.h"
 #include "peers/TlsLocal.h"
 #include "testutil/telas/Telas.h"
+#include "platform/core/Literais.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,7 +33,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 const QString Chave = S("42261211222333000181550010000000011548743197");
 const QString AvisoCNPJ = S("Não foi possivel o carregamento de dados automático!");

@@ -5,6 +5,7 @@
 
 #include "fiscal/UnitNF_ICMS.h"
 #include "testutil/telas/Telas.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,7 +17,7 @@ namespace {
 
 using namespace TelasItemNF;
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // The value columns of NF_ITEM_ICMS.
 const char *const kValores[] = {

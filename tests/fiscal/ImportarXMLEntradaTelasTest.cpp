@@ -18,6 +18,7 @@
 #include "testutil/Ambiente.h"
 #include "testutil/pdf/FerramentasPdf.h"
 #include "testutil/telas/Telas.h"
+#include "platform/core/Literais.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -33,7 +34,7 @@ using Dialogos::Tipo;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 Currency M(const char *t) { return Currency::parseC(QString::fromLatin1(t)); }
 
 const QString kEmpresa = S("11222333000181");

@@ -13,6 +13,7 @@
 #include "fiscal/UnitNF_PIS.h"
 #include "fiscal/UnitNF_VeiculoNovo.h"
 #include "testutil/telas/Telas.h"
+#include "platform/core/Literais.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +27,7 @@ namespace {
 
 using namespace TelasItemNF;
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 class ItemNFTelas : public GerarNFe
 {

@@ -10,6 +10,7 @@
 #include "fiscal/UnitNF_Outros.h"
 #include "fiscal/UnitNF_PIS.h"
 #include "testutil/telas/Telas.h"
+#include "platform/core/Literais.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,7 +28,7 @@ namespace {
 
 using namespace TelasItemNF;
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 class ItensNF : public GerarNFe
 {

@@ -16,6 +16,7 @@
 #include "fiscal/ConexoesFiscais.h"
 #include "fiscal/UnitNF.h"
 #include "testutil/telas/Telas.h"
+#include "platform/core/Literais.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -35,7 +36,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 const QString ChaveOutra = S("42261211222333000181650010000000011548743190");
 

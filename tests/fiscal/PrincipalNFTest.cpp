@@ -23,6 +23,7 @@
 #include "platform/crypt/QVCrypt.h"
 #include "testutil/ModeloBanco.h"
 #include "testutil/RoteiroDialogos.h"
+#include "platform/core/Literais.h"
 
 #include <QAction>
 #include <QDir>
@@ -35,7 +36,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 class PrincipalNF : public ::testing::Test
 {

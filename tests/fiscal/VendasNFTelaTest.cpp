@@ -7,13 +7,14 @@
 #include "fiscal/ConexoesFiscais.h"
 #include "pos/ServicosFiscaisVenda.h"
 #include "testutil/telas/Telas.h"
+#include "platform/core/Literais.h"
 
 #include <QPushButton>
 #include <QTest>
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 class VendasNFTela : public EmissaoSefaz
 {

@@ -4,6 +4,7 @@
 
 #include "BalancaFalsa.h"
 #include "testutil/Excecao.h"
+#include "platform/core/Literais.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,7 +13,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // The scale's error (any other exception fails the test) contains the text.
 #define EXPECT_ERRO_BALANCA(comando, trecho)                                      \

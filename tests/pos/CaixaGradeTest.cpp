@@ -4,6 +4,7 @@
 #include "BasePDVTeste.h"
 #include "Telas.h"
 #include "pos/UnitCaixa.h"
+#include "platform/core/Literais.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -18,7 +19,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // What the views were told by one atualiza().
 struct Avisos {

@@ -7,6 +7,7 @@
 #include "pos/ItensCaixa.h"
 #include "testutil/banco/BancoTeste.h"
 #include "testutil/RoteiroDialogos.h"
+#include "platform/core/Literais.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +24,7 @@ using Dialogos::Tipo;
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 struct Linha {
     int id;

@@ -4,6 +4,7 @@
 // line cut short by a crash is left out without spoiling what comes after.
 #include "ArquivoItensTeste.h"
 #include "pos/ItensCaixa.h"
+#include "platform/core/Literais.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // A buffer with the register's kinds of columns.
 TMemDataset buffer()

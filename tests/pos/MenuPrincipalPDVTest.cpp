@@ -16,6 +16,7 @@
 #include "platform/crypt/QVCrypt.h"
 #include "testutil/ModeloBanco.h"
 #include "testutil/RoteiroDialogos.h"
+#include "platform/core/Literais.h"
 
 #include <QAction>
 #include <QDir>
@@ -26,7 +27,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // An empty program folder, made the current one, with a database of the whole
 // schema; the main window started on it with the point of sale's screens

@@ -11,6 +11,7 @@
 #include "testutil/RoteiroDialogos.h"
 #include "testutil/banco/BancoTeste.h"
 #include "FerramentasPdf.h"
+#include "platform/core/Literais.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -23,7 +24,7 @@ using Dialogos::Tipo;
 namespace {
 
 Currency M(const char *texto) { return Currency::parseC(QString::fromLatin1(texto)); }
-QString S(const char *texto) { return QString::fromUtf8(texto); }
+using ::Literais::S;
 
 struct Item {
     int produto;

@@ -632,3 +632,5 @@ void TEventoCTe::CopiarLido(TRetEventoCTe &leitor, TInfEventoCollectionItem &ite
 }
 
 } // namespace cte
+
+#undef S

@@ -340,3 +340,5 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarInfRespTec()
 }
 
 } // namespace cte
+
+#undef S

@@ -285,3 +285,5 @@ void TCTeXmlWriter::GerarObs(const TObsContCollection &obs, const QString &tag, 
 }
 
 } // namespace cte
+
+#undef S

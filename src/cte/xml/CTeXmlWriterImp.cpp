@@ -258,3 +258,5 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarGEstornoCred(const TgEstornoCred &g)
 }
 
 } // namespace cte
+
+#undef S

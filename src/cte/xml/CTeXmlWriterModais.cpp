@@ -402,3 +402,5 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarMultimodal()
 }
 
 } // namespace cte
+
+#undef S

@@ -514,3 +514,5 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarTotal()
 }
 
 } // namespace cte
+
+#undef S

@@ -90,3 +90,5 @@ void TCTeXmlWriter::GerarDet(Elementos &lista)
 }
 
 } // namespace cte
+
+#undef S

@@ -218,3 +218,5 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarDest()
 }
 
 } // namespace cte
+
+#undef S

@@ -79,3 +79,5 @@ QString TZIDeEventoXmlWriter::TextoEmUmaLinha() const
     texto.remove(QLatin1Char('\n'));
     return texto;
 }
+
+#undef S

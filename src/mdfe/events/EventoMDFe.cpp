@@ -409,3 +409,5 @@ void TEventoMDFe::CopiarLido(TRetEventoMDFe &leitor, TInfEventoCollectionItem &i
 }
 
 } // namespace mdfe
+
+#undef S

@@ -196,3 +196,5 @@ const bool kRegistrado = (IniciarConversaoMDFe(), true);
 } // namespace
 
 } // namespace mdfe
+
+#undef S

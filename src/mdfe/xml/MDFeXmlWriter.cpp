@@ -324,3 +324,5 @@ TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarInfModal()
 }
 
 } // namespace mdfe
+
+#undef S

@@ -227,3 +227,5 @@ void TMDFeXmlWriter::GerarPerigosos(TZIDeXmlNode *no, const TPeriCTeCollection &
 }
 
 } // namespace mdfe
+
+#undef S

@@ -157,3 +157,5 @@ TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarInfRespTec()
 }
 
 } // namespace mdfe
+
+#undef S

@@ -154,3 +154,5 @@ TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarVag(const TvagCollectionItem &v)
 }
 
 } // namespace mdfe
+
+#undef S

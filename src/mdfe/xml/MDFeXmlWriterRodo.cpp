@@ -284,3 +284,5 @@ TMDFeXmlWriter::Elemento TMDFeXmlWriter::GerarProp(const Tprop &p)
 }
 
 } // namespace mdfe
+
+#undef S

@@ -324,3 +324,5 @@ void TEventoNFe::GerarDetPag(TZIDeXmlNode *det, const TDetEvento &d)
     }
     EscritaXml::AlertarOcorrencias(*this, d.detPag.Count(), 100, QStringLiteral("#1"), S("detPag"));
 }
+
+#undef S

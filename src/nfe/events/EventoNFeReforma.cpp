@@ -156,3 +156,5 @@ TEventoNFe::Elemento TEventoNFe::GerarDetEventoReforma(TInfEvento &inf)
     }
     return det;
 }
+
+#undef S

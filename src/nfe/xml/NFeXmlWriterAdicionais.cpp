@@ -213,3 +213,5 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarInfRespTec()
     }
     return elem;
 }
+
+#undef S

@@ -123,3 +123,5 @@ void TNFeXmlWriter::GerarPag(Elementos &lista)
     if (v400 && pag.Count() == 0)
         AdicionarAlerta(S("YA01a"), S("detPag"), S("Grupo Detalhamento do Pagamento"), ERR_MSG_VAZIO);
 }
+
+#undef S

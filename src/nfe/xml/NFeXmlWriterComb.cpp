@@ -157,3 +157,5 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarICMSCons(int indice)
         AdicionarAlerta(S("L120"), S("UFCons"), S("Sigla da UF de consumo"), ERR_MSG_INVALIDO);
     return elem;
 }
+
+#undef S

@@ -194,3 +194,5 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarImposto(int indice)
     Anexar(no, GerarIBSCBS(imp.IBSCBS));
     return elem;
 }
+
+#undef S

@@ -444,3 +444,5 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarGPagAntecipado()
         Anexar(elem.get(), AdicionarNo(TV::tvTexto, S("BB02"), S("refNFe"), 44, 44, 1, refs.GetItem(i)->refNFe, dsc));
     return elem;
 }
+
+#undef S

@@ -394,3 +394,5 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarICMS(int indice)
     }
     return elem;
 }
+
+#undef S

@@ -130,3 +130,5 @@ void Monofasico(TNFeXmlWriter &w, TZIDeXmlNode *icms, const TICMS &c)
 }
 
 } // namespace NFeICMS
+
+#undef S

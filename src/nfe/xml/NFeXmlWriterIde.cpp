@@ -211,3 +211,5 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarRefECF(int indice)
                                  S("Número do Contador de Ordem de Operação - COO")));
     return no;
 }
+
+#undef S

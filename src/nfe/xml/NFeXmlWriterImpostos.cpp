@@ -273,3 +273,5 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarCOFINSST(int indice)
                      p.vCOFINS, IndSomaCOFINSSTToStr(p.indSomaCOFINSST)};
     return GerarContribuicaoST(*this, c, Versao());
 }
+
+#undef S

@@ -268,3 +268,5 @@ void TNFeXmlWriter::GerarAutXML(Elementos &lista)
     }
     AlertarMaximo(aut.Count(), 10, S("G50"), S("autXML"));
 }
+
+#undef S

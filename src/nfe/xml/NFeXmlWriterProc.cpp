@@ -33,3 +33,5 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarProtNFe()
         Anexar(elem.get(), GerarSignature(p.Signature));
     return elem;
 }
+
+#undef S

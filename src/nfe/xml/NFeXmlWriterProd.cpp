@@ -202,3 +202,5 @@ void TNFeXmlWriter::GerarArma(int indice, Elementos &lista)
     }
     AlertarMaximo(armas.Count(), 500, S("L01"), S("arma"), S("Numero do item"));
 }
+
+#undef S

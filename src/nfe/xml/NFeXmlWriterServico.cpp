@@ -163,3 +163,5 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarICMSUFDest(int indice)
                            S("Valor do ICMS de partilha para a UF do remetente")));
     return elem;
 }
+
+#undef S

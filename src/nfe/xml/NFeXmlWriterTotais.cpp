@@ -69,3 +69,5 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarRetTrib()
     GrupoValores::Escrever(*this, elem.get(), NFeTotais::RetTrib(), t, Versao());
     return elem;
 }
+
+#undef S

@@ -152,3 +152,5 @@ void TNFeXmlWriter::GerarLacres(int indiceVolume, Elementos &lista)
         lista.push_back(std::move(no));
     }
 }
+
+#undef S

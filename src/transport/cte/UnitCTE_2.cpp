@@ -16,6 +16,7 @@
 #include "transport/cte/UnitCTE_ICMS_OUT.h"
 #include "transport/cte/UnitCTE_INF_CARGA.h"
 #include "transport/cte/libCTE.h"
+#include "platform/core/Literais.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,7 +34,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 TConfig &config()
 {

@@ -5,6 +5,7 @@
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "masterdata/libClientes.h"
 #include "transport/cte/libCTE.h"
+#include "platform/core/Literais.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,7 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 } // namespace
 

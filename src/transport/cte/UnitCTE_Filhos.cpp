@@ -2,11 +2,12 @@
 
 #include "app/libConfig.h"
 #include "transport/cte/libCTE.h"
+#include "platform/core/Literais.h"
 
 #include <QPushButton>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 TFormCTEListaFilho::TFormCTEListaFilho(QWidget *parent) : TFormCTEFilho(parent)

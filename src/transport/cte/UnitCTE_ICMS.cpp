@@ -4,6 +4,7 @@
 #include "app/QVBase.h"
 #include "transport/UnitTransporte_Filhos.h"
 #include "transport/cte/libCTE.h"
+#include "platform/core/Literais.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,7 +14,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 TFormCTE_ICMS::TFormCTE_ICMS(QWidget *parent, const char *nome, const char *titulo, const QList<Campo> &campos,

@@ -4,6 +4,7 @@
 #include "app/QVBase.h"
 #include "app/QVGrade.h"
 #include "transport/cte/libCTE.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -15,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 TFormCTE_INF_CARGA::TFormCTE_INF_CARGA(QWidget *parent) : TFormCTEListaFilho(parent)

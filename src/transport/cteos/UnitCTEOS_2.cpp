@@ -10,6 +10,7 @@
 #include "transport/cte/CTeComum.h"
 #include "transport/cte/EmissaoCTeComum.h"
 #include "transport/cteos/libCTEOS.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -25,7 +26,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 TConfig &config()
 {

@@ -8,6 +8,7 @@
 #include "app/libConfig.h"
 #include "transport/mdfe/UnitMDF2.h"
 #include "transport/mdfe/libMDF.h"
+#include "platform/core/Literais.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -23,7 +24,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 std::function<void(int)> &aguardar()
 {

@@ -12,6 +12,7 @@
 #include "transport/mdfe/UnitMDF_Reboques.h"
 #include "transport/mdfe/UnitMDF_Seguros.h"
 #include "transport/mdfe/libMDF.h"
+#include "platform/core/Literais.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -30,7 +31,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 // The items of a list box as the data class takes them: text and code (item data).
 TListaCodigos itensDe(const QListWidget *lista)

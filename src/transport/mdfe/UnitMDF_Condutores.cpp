@@ -2,12 +2,13 @@
 
 #include "app/QVBase.h"
 #include "transport/mdfe/libMDF.h"
+#include "platform/core/Literais.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 TFormMDF_Condutores::TFormMDF_Condutores(QWidget *parent) : TFormMDFCadastroFilho(parent)

@@ -6,6 +6,7 @@
 #include "app/libConfig.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "transport/mdfe/libMDF.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -19,7 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 TFormMDF_Descargas::~TFormMDF_Descargas()

@@ -3,6 +3,7 @@
 #include "app/QVGrade.h"
 #include "platform/core/ErroLocalizado.h"
 #include "transport/mdfe/libMDF.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 // ---------------------------------------------------------------- drivers and trailers

@@ -3,6 +3,7 @@
 #include "app/KitTela.h"
 #include "app/QVBase.h"
 #include "transport/mdfe/libMDF.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,7 +12,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "transport/mdfe/libMDF.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 } // namespace
 
 TFormMDF_Seguros::~TFormMDF_Seguros()

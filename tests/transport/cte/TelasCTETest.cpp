@@ -12,10 +12,11 @@
 #include "transport/cte/UnitCTE_ICMS_090.h"
 #include "transport/cte/UnitCTE_ICMS_OUT.h"
 #include "transport/cte/UnitCTE_INF_CARGA.h"
+#include "platform/core/Literais.h"
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 class TelasCTE : public EmissaoCTE
 {

@@ -10,12 +10,13 @@
 #include "transport/ConexoesTransporte.h"
 #include "transport/cte/UnitCTE_CartaCorrecao.h"
 #include "transport/cte/UnitRejeicaoCTE.h"
+#include "platform/core/Literais.h"
 
 #include <QImage>
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 const QColor kVerde(0, 128, 0), kVerdeClaro(192, 220, 192);
 

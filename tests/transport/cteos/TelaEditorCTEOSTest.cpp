@@ -6,10 +6,11 @@
 #include "../TelasTransporte.h"
 #include "app/QVBase.h"
 #include "transport/cteos/UnitCTEOS_2.h"
+#include "platform/core/Literais.h"
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 class TelaEditorCTEOS : public EmissaoCTEOS
 {

@@ -11,6 +11,7 @@
 #include "testutil/schemas/ValidacaoSchema.h"
 #include "transport/cte/UnitCTE_CartaCorrecao.h"
 #include "transport/cteos/UnitCTEOS_CartaCorrecao.h"
+#include "platform/core/Literais.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 const char *const kNsCTe = "http://www.portalfiscal.inf.br/cte";
 const QColor kVerde(0, 128, 0), kVerdeClaro(192, 220, 192);

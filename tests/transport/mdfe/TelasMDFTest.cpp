@@ -16,6 +16,7 @@
 #include "transport/mdfe/UnitMDF_Descargas.h"
 #include "transport/mdfe/UnitMDF_Reboques.h"
 #include "transport/mdfe/UnitMDF_Seguros.h"
+#include "platform/core/Literais.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -32,7 +33,7 @@
 
 namespace {
 
-QString S(const char *t) { return QString::fromUtf8(t); }
+using ::Literais::S;
 
 class TelasMDF : public EmissaoMDF
 {

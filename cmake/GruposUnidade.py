@@ -56,6 +56,8 @@ def assinatura(nome, resto):
         return nome
     tipos = []
     for parametro in resto[:fim].split(','):
+        if '=' in parametro:
+            tipos.append('=')  # a default value: calls with fewer arguments match it too
         parametro = re.sub(r'\s*=.*$', '', parametro).strip()
         parametro = re.sub(r'\s*([*&]+)\s*', r'\1 ', parametro).split()
         if len(parametro) > 1 and re.fullmatch(r'[A-Za-z_]\w*', parametro[-1]):
@@ -301,13 +303,19 @@ def main():
         bring it in the same way."""
         return any(nome in ids and iguais.get(nome) != como for nome, como in vindos.items())
 
+    def sobrecarga_segura(a, b):
+        """Overloads that no call can confuse: as many parameters, other types, no
+        default values (a default value or another count lets one call match both)."""
+        pa, pb = a[a.index('('):].split(','), b[b.index('('):].split(',')
+        return len(pa) == len(pb) and '=' not in a and '=' not in b
+
     def repete(nomes_grupo, nomes_arquivo):
         """Both sides declare one name: overloads of a function with other parameters, and
         a name declared again the same way, may meet."""
         for nome, como in nomes_arquivo.items():
             for outro, como_outro in nomes_grupo.get(nome.split('(')[0], {}).items():
                 funcoes = '(' in nome and '(' in outro
-                if funcoes and nome != outro:
+                if funcoes and nome != outro and sobrecarga_segura(nome, outro):
                     continue
                 if como is None or como_outro is None or como != como_outro or funcoes:
                     return True

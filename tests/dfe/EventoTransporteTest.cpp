@@ -164,7 +164,8 @@ struct Lido {
 
 Lido Ler(const QString &xml, bool inteira, bool doPedido, bool exige)
 {
-    const LeituraEvento::TRegrasLeitura regras{DescricaoTeste, inteira, doPedido, exige};
+    // no family name: the reasons speak of "the event"
+    const LeituraEvento::TRegrasLeitura regras{DescricaoTeste, inteira, doPedido, exige, QString()};
     Lido l;
     l.ok = LeituraEvento::LerDocumento(
         xml, regras, l.versao, l.assinatura,

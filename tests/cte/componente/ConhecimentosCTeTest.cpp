@@ -3,6 +3,7 @@
 
 #include "dfe/xml/ZIDeGerador.h"
 #include "testutil/AssinaturaNoTexto.h"
+#include "testutil/FusoConfigurado.h"
 #include "testutil/PkiTeste.h"
 
 #include <gtest/gtest.h>
@@ -335,17 +336,11 @@ TEST_F(ConhecimentosCTe, FusoHorarioDaConfiguracaoChegaAoXml)
 {
     const TTimeZoneConf antes = ConfiguracaoFusoHorario();
     Conhecimento *k = AdicionarDoDado(*c, "cte-normal.xml");
-    k->CTe().ide.dhEmi = QDateTime(QDate(2024, 1, 15), QTime(13, 20, 30), QTimeZone::utc());
-    const struct {
-        const char *fuso, *dhEmi;
-    } casos[] = {{"-05:00", "2024-01-15T08:20:30-05:00"}, {"-02:00", "2024-01-15T11:20:30-02:00"}};
-    for (const auto &caso : casos) {
-        TTimeZoneConf fuso;
-        fuso.setModoDeteccao(TModoDeteccao::tzManual);
-        fuso.setTimeZoneStr(QString::fromLatin1(caso.fuso));
-        c->Configuracoes().WebServices().TimeZoneConf() = fuso;
+    k->CTe().ide.dhEmi = InstanteDosCasosDeFuso();
+    for (const CasoFuso &caso : CasosDeFuso) {
+        c->Configuracoes().WebServices().TimeZoneConf() = FusoManual(caso.fuso);
         const QString xml = k->GerarXML();
-        EXPECT_TRUE(xml.contains(QStringLiteral("<dhEmi>%1</dhEmi>").arg(QLatin1String(caso.dhEmi)))) << caso.fuso;
+        EXPECT_TRUE(xml.contains(QStringLiteral("<dhEmi>%1</dhEmi>").arg(QLatin1String(caso.escrito)))) << caso.fuso;
         EXPECT_EQ(ConfiguracaoFusoHorario(), antes) << caso.fuso;
     }
 }

@@ -5,6 +5,7 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "testutil/Ambiente.h"
+#include "testutil/FusoConfigurado.h"
 #include "testutil/FusoDaMaquina.h"
 #include "testutil/autoridade/AutoridadeTeste.h"
 #include "testutil/schemas/ValidacaoSchema.h"
@@ -394,23 +395,20 @@ TEST(EventoCTe, MomentosSeguemOFusoDasOpcoesDoEscritor)
                                       [](const CasoEvento &c) { return c.tipo == TZIDeTipoEvento::teComprEntrega; });
     ASSERT_NE(entrega, casos.end());
     const TTimeZoneConf antes = ConfiguracaoFusoHorario();
-    for (const char *fuso : {"-05:00", "-02:00"}) {
+    for (const CasoFuso &caso : CasosDeFuso) {
         TEventoCTe ev;
         TInfEvento &inf = NovoEvento(ev, *entrega).InfEvento;
-        inf.dhEvento = QDateTime(QDate(2026, 12, 12), QTime(14, 30), QTimeZone::utc());
+        inf.dhEvento = InstanteDosCasosDeFuso();
         inf.detEvento.dhEntrega = inf.dhEvento;
         TConfiguracoesCTe conf;
-        conf.WebServices().TimeZoneConf().setModoDeteccao(TModoDeteccao::tzManual);
-        conf.WebServices().TimeZoneConf().setTimeZoneStr(QString::fromLatin1(fuso));
+        conf.WebServices().TimeZoneConf() = FusoManual(caso.fuso);
         ZIDeEventoDFe::AplicarOpcoes(*ev.GetOpcoes(), conf);
-        ASSERT_TRUE(ev.GerarXml()) << fuso;
-        const QString momento = QDateTime(QDate(2026, 12, 12), QTime(14, 30), QTimeZone::utc())
-                                    .toOffsetFromUtc(QString::fromLatin1(fuso).left(3).toInt() * 3600)
-                                    .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
-                                QString::fromLatin1(fuso);
-        EXPECT_TRUE(ev.XML.contains(QStringLiteral("<dhEvento>%1</dhEvento>").arg(momento))) << ev.XML.toStdString();
-        EXPECT_TRUE(ev.XML.contains(QStringLiteral("<dhEntrega>%1</dhEntrega>").arg(momento))) << fuso;
-        EXPECT_EQ(ConfiguracaoFusoHorario(), antes) << fuso;
+        ASSERT_TRUE(ev.GerarXml()) << caso.fuso;
+        EXPECT_TRUE(ev.XML.contains(QStringLiteral("<dhEvento>%1</dhEvento>").arg(QLatin1String(caso.escrito))))
+            << ev.XML.toStdString();
+        EXPECT_TRUE(ev.XML.contains(QStringLiteral("<dhEntrega>%1</dhEntrega>").arg(QLatin1String(caso.escrito))))
+            << caso.fuso;
+        EXPECT_EQ(ConfiguracaoFusoHorario(), antes) << caso.fuso;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "dfe/ssl/ZIDeDFeSSL.h"
 #include "testutil/AssinaturaNoTexto.h"
+#include "testutil/FusoConfigurado.h"
 #include "testutil/PkiTeste.h"
 #include "testutil/schemas/ValidacaoSchema.h"
 
@@ -407,17 +408,11 @@ TEST_F(ManifestosMDFe, FusoHorarioDaConfiguracaoChegaAoXml)
 {
     const TTimeZoneConf antes = ConfiguracaoFusoHorario();
     TManifesto *m = AdicionarMinimo(*c);
-    m->MDFe().ide.dhEmi = QDateTime(QDate(2024, 1, 15), QTime(13, 20, 30), QTimeZone::utc());
-    const struct {
-        const char *fuso, *dhEmi;
-    } casos[] = {{"-05:00", "2024-01-15T08:20:30-05:00"}, {"-02:00", "2024-01-15T11:20:30-02:00"}};
-    for (const auto &caso : casos) {
-        TTimeZoneConf fuso;
-        fuso.setModoDeteccao(TModoDeteccao::tzManual);
-        fuso.setTimeZoneStr(QString::fromLatin1(caso.fuso));
-        c->Configuracoes().WebServices().TimeZoneConf() = fuso;
+    m->MDFe().ide.dhEmi = InstanteDosCasosDeFuso();
+    for (const CasoFuso &caso : CasosDeFuso) {
+        c->Configuracoes().WebServices().TimeZoneConf() = FusoManual(caso.fuso);
         const QString xml = m->GerarXML();
-        EXPECT_TRUE(xml.contains(QStringLiteral("<dhEmi>%1</dhEmi>").arg(QLatin1String(caso.dhEmi)))) << caso.fuso;
+        EXPECT_TRUE(xml.contains(QStringLiteral("<dhEmi>%1</dhEmi>").arg(QLatin1String(caso.escrito)))) << caso.fuso;
         EXPECT_EQ(ConfiguracaoFusoHorario(), antes) << caso.fuso;
     }
 }

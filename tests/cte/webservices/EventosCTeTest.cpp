@@ -401,6 +401,7 @@ TEST(EventoCTe, MomentosSeguemOFusoDasOpcoesDoEscritor)
         inf.dhEvento = InstanteDosCasosDeFuso();
         inf.detEvento.dhEntrega = inf.dhEvento;
         TConfiguracoesCTe conf;
+        conf.Criar();
         conf.WebServices().TimeZoneConf() = FusoManual(caso.fuso);
         ZIDeEventoDFe::AplicarOpcoes(*ev.GetOpcoes(), conf);
         ASSERT_TRUE(ev.GerarXml()) << caso.fuso;

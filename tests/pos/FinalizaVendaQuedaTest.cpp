@@ -18,6 +18,7 @@
 #include "pos/ItensCaixa.h"
 #include "pos/ServicosFiscaisVenda.h"
 #include "pos/libVendas.h"
+#include "testutil/OutroProcesso.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,11 +53,9 @@ void tecla(QWidget *janela, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
 }
 
 // The register process.
-TEST(CaixaFilho, AtendeOCaixa)
+void AtendeOCaixa()
 {
     const QString pasta = qEnvironmentVariable(kVariavel);
-    if (pasta.isEmpty())
-        GTEST_SKIP() << "only as the register process of the crash tests";
     FirebirdTeste::isolaTravas();
     QVCrypt::setPastaChave(pasta);
     TConfig config(pasta);
@@ -131,6 +130,9 @@ TEST(CaixaFilho, AtendeOCaixa)
     Config = nullptr;
     DataModulo = nullptr;
 }
+
+[[maybe_unused]] const bool g_caixa = OutroProcesso::Registra(kVariavel, "CaixaFilho", "AtendeOCaixa", __FILE__, __LINE__,
+                                                            AtendeOCaixa);
 
 // One run of the register process, killed when the test says so.
 class Caixa

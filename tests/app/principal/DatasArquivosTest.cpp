@@ -5,6 +5,7 @@
 // in a new process of this program, started the way the program starts.
 #include "platform/core/Currency.h"
 #include "platform/gui/Traducao.h"
+#include "testutil/OutroProcesso.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -25,13 +26,16 @@ namespace {
 
 const char *const VariavelFilho = "TROVEX_TESTE_DATAS";
 
+void ListaENumerosNoFilho();
+
 // As the program's first step, before main builds the application object; only in
-// the process started by the test below.
-const bool g_preparado = [] {
+// the process started by the test below, which runs the check registered here.
+[[maybe_unused]] const bool g_preparado = [] {
     if (qEnvironmentVariableIsEmpty(VariavelFilho))
         return false;
     gui::preparaDatasBrasileiras();
-    return true;
+    return OutroProcesso::Registra(VariavelFilho, "DatasArquivosFilho", "FileListAndNumbers", __FILE__, __LINE__,
+                                   ListaENumerosNoFilho);
 }();
 
 QString textoLocal(const char *categoria)
@@ -62,11 +66,9 @@ QString dataNaLista(const QString &pasta, const QString &arquivo)
 }
 
 // Run as the other process by the test below: the program's start, then what the
-// user sees and what the C library reads. Skipped in a normal run.
-TEST(DatasArquivosFilho, FileListAndNumbers)
+// user sees and what the C library reads.
+void ListaENumerosNoFilho()
 {
-    if (!g_preparado)
-        GTEST_SKIP() << "only as the other process";
     gui::instalaTraducaoPortugues();
 
     QTemporaryDir pasta;

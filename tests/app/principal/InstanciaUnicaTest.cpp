@@ -3,6 +3,7 @@
 #include "platform/gui/Traducao.h"
 #include "platform/os/InstanciaUnica.h"
 #include "testutil/RoteiroDialogos.h"
+#include "testutil/OutroProcesso.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,12 +33,10 @@ using Tipo = Dialogos::Tipo;
 const char *const Pergunta = "Outro sistema já está aberto, deseja fechalo e iniciar uma nova instacia?";
 
 // Run as a separate process by the tests below: holds the name, says so and
-// waits to be ended. Skipped in a normal run.
-TEST(InstanciaFilho, HoldsTheName)
+// waits to be ended.
+void SeguraONome()
 {
     const QString pasta = qEnvironmentVariable("TROVEX_TESTE_TRAVA");
-    if (pasta.isEmpty())
-        GTEST_SKIP() << "only as the other process";
     // The program's own title, whatever this executable is called.
     QCoreApplication::setApplicationName("Trovex");
     os::InstanciaUnica instancia("Trovex", pasta);
@@ -47,6 +46,9 @@ TEST(InstanciaFilho, HoldsTheName)
     for (int i = 0; i < 600; ++i)
         QThread::msleep(50);
 }
+
+[[maybe_unused]] const bool g_filho = OutroProcesso::Registra("TROVEX_TESTE_TRAVA", "InstanciaFilho", "HoldsTheName",
+                                                            __FILE__, __LINE__, SeguraONome);
 
 // Another process of this program holding the name in `pasta`.
 class OutraInstancia

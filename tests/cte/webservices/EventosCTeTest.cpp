@@ -386,6 +386,47 @@ TEST(EventoCTe, MomentosLidosGuardamOFusoEmQualquerMaquina)
     }
 }
 
+// The event's moment and its registration carry the UTC offset: one without it is
+// refused naming its element.
+TEST(EventoCTe, MomentoSemFusoRecusadoNomeandoOElemento)
+{
+    const auto casos = CasosEvento();
+    const auto entrega = std::find_if(casos.begin(), casos.end(),
+                                      [](const CasoEvento &c) { return c.tipo == TZIDeTipoEvento::teComprEntrega; });
+    ASSERT_NE(entrega, casos.end());
+    TEventoCTe ev;
+    NovoEvento(ev, *entrega).InfEvento.dhEvento = QDateTime(QDate(2026, 12, 12), QTime(11, 30), QTimeZone(-3 * 3600));
+    ASSERT_TRUE(ev.GerarXml());
+    const QString resposta = QStringLiteral(
+        "<retEventoCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\"><infEvento><tpAmb>2</tpAmb>"
+        "<verAplic>PR</verAplic><cOrgao>41</cOrgao><cStat>135</cStat><xMotivo>Evento registrado</xMotivo>"
+        "<chCTe>%1</chCTe><tpEvento>110180</tpEvento><nSeqEvento>1</nSeqEvento>"
+        "<dhRegEvento>2026-12-12T12:31:00-03:00</dhRegEvento><nProt>141260000000456</nProt></infEvento></retEventoCTe>")
+                                 .arg(ChaveTeste);
+    const struct {
+        const char *elemento;
+        QString texto;
+        const char *de, *para;
+    } linhas[] = {
+        {"dhEvento", ev.XML, "<dhEvento>2026-12-12T11:30:00-03:00<", "<dhEvento>2026-12-12T11:30:00<"},
+        {"dhEvento", ev.XML, "<dhEvento>2026-12-12T11:30:00-03:00<", "<dhEvento>2026-12-12T14:30:00Z<"},
+        {"dhRegEvento", resposta, "<dhRegEvento>2026-12-12T12:31:00-03:00<", "<dhRegEvento>2026-12-12T12:31:00<"},
+    };
+    for (const auto &l : linhas) {
+        SCOPED_TRACE(l.para);
+        TRetEventoCTe bom;
+        bom.XmlRetorno = l.texto;
+        ASSERT_TRUE(bom.LerXml()) << LeituraResposta::MotivoUltimaRecusa().toStdString();
+        ASSERT_TRUE(l.texto.contains(QLatin1String(l.de))) << l.texto.toStdString();
+        TRetEventoCTe r;
+        r.XmlRetorno = QString(l.texto).replace(QLatin1String(l.de), QLatin1String(l.para));
+        EXPECT_FALSE(r.LerXml());
+        const QString motivo = LeituraResposta::MotivoUltimaRecusa();
+        EXPECT_TRUE(motivo.contains(QStringLiteral("<%1>").arg(QLatin1String(l.elemento)))) << motivo.toStdString();
+        EXPECT_TRUE(motivo.contains(QStringLiteral("fuso horário"))) << motivo.toStdString();
+    }
+}
+
 // The moments of an event follow the writer's time-zone option, which the event
 // sending fills from the configuration; the process-wide rule is left alone.
 TEST(EventoCTe, MomentosSeguemOFusoDasOpcoesDoEscritor)

@@ -41,25 +41,47 @@ void PrintTo(const CasoFusoResposta &c, std::ostream *os) { *os << c.nome; }
 
 const QString kChaveNFe = QStringLiteral("41240312345678000195550010000000011000000019");
 
+// The answer put into the reader and read.
+template <class R>
+bool LerResposta(R &r, const QString &xml)
+{
+    r.XmlRetorno = xml;
+    return r.LerXml();
+}
+
 LerMomento StatusDe(const char *tag, bool retorno)
 {
     return [tag, retorno](const QString &xml, QDateTime &lido) {
         TRetConsStatServ r(QString::fromLatin1(tag));
-        r.XmlRetorno = xml;
-        const bool ok = r.LerXml();
+        const bool ok = LerResposta(r, xml);
         lido = retorno ? r.dhRetorno : r.dhRecbto;
         return ok;
     };
 }
 
-QString StatusTexto(const char *raiz, const char *ns, const char *versao, bool noRetorno)
+// An answer with the children every one of them starts with, then `resto`.
+QString RespostaTexto(const QString &raiz, const char *ns, const char *versao, int cStat, const QString &resto)
 {
     return QStringLiteral("<%1 xmlns=\"http://www.portalfiscal.inf.br/%2\" versao=\"%3\"><tpAmb>2</tpAmb>"
-                          "<verAplic>PR</verAplic><cStat>107</cStat><xMotivo>ok</xMotivo><cUF>41</cUF>"
-                          "<dhRecbto>%4</dhRecbto><tMed>1</tMed>%5</%1>")
-        .arg(QLatin1String(raiz), QLatin1String(ns), QLatin1String(versao),
-             noRetorno ? QStringLiteral("2024-03-05T07:00:00-03:00") : QStringLiteral("@"),
-             noRetorno ? QStringLiteral("<dhRetorno>@</dhRetorno>") : QString());
+                          "<verAplic>PR</verAplic><cStat>%4</cStat><xMotivo>ok</xMotivo><cUF>41</cUF>%5</%1>")
+        .arg(raiz, QLatin1String(ns), QLatin1String(versao), QString::number(cStat), resto);
+}
+
+QString StatusTexto(const char *raiz, const char *ns, const char *versao, bool noRetorno)
+{
+    return RespostaTexto(QLatin1String(raiz), ns, versao, 107,
+                         noRetorno ? QStringLiteral("<dhRecbto>2024-03-05T07:00:00-03:00</dhRecbto><tMed>1</tMed>"
+                                                    "<dhRetorno>@</dhRetorno>")
+                                   : QStringLiteral("<dhRecbto>@</dhRecbto><tMed>1</tMed>"));
+}
+
+// A protocol of the family `tag` whose moment is `momento`.
+QString ProtocoloTexto(const QString &tag, const char *versao, const QString &momento)
+{
+    return QStringLiteral("<prot%1 versao=\"%2\"><infProt><tpAmb>2</tpAmb><verAplic>PR</verAplic><ch%1>%3</ch%1>"
+                          "<dhRecbto>%4</dhRecbto><nProt>141240000000001</nProt><digVal>abc=</digVal>"
+                          "<cStat>100</cStat><xMotivo>ok</xMotivo></infProt></prot%1>")
+        .arg(tag, QLatin1String(versao), kChaveNFe, momento);
 }
 
 LerMomento Recibo(const char *tag)
@@ -76,20 +98,15 @@ LerMomento Recibo(const char *tag)
 QString ReciboTexto(const char *tag, const char *ns, const char *versao)
 {
     const QString t = QString::fromLatin1(tag);
-    return QStringLiteral("<retConsReci%1 xmlns=\"http://www.portalfiscal.inf.br/%2\" versao=\"%3\"><tpAmb>2</tpAmb>"
-                          "<verAplic>PR</verAplic><nRec>411000012345678</nRec><cStat>104</cStat><xMotivo>ok</xMotivo>"
-                          "<cUF>41</cUF><prot%1 versao=\"%3\"><infProt><tpAmb>2</tpAmb><verAplic>PR</verAplic>"
-                          "<ch%1>%4</ch%1><dhRecbto>@</dhRecbto><nProt>141240000000001</nProt><digVal>abc=</digVal>"
-                          "<cStat>100</cStat><xMotivo>ok</xMotivo></infProt></prot%1></retConsReci%1>")
-        .arg(t, QLatin1String(ns), QLatin1String(versao), kChaveNFe);
+    return RespostaTexto(QStringLiteral("retConsReci") + t, ns, versao, 104,
+                         QStringLiteral("<nRec>411000012345678</nRec>") + ProtocoloTexto(t, versao, QStringLiteral("@")));
 }
 
 LerMomento Inutilizacao()
 {
     return [](const QString &xml, QDateTime &lido) {
         TRetInutNFe r;
-        r.XmlRetorno = xml;
-        const bool ok = r.LerXml();
+        const bool ok = LerResposta(r, xml);
         lido = r.dhRecbto;
         return ok;
     };
@@ -109,8 +126,7 @@ LerMomento Situacao(TNomesSituacao (*nomes)(), bool doProtocolo)
 {
     return [nomes, doProtocolo](const QString &xml, QDateTime &lido) {
         TRetConsSitNFeT<LeitorEventoIgnorado> r(QStringLiteral("4.00"), nomes());
-        r.XmlRetorno = xml;
-        const bool ok = r.LerXml();
+        const bool ok = LerResposta(r, xml);
         lido = doProtocolo ? r.protNFe().dhRecbto : r.dhRecbto;
         return ok;
     };
@@ -119,22 +135,17 @@ LerMomento Situacao(TNomesSituacao (*nomes)(), bool doProtocolo)
 QString SituacaoTexto(const char *tag, const char *ns, const char *versao, const QString &raiz, const QString &prot)
 {
     const QString t = QString::fromLatin1(tag);
-    return QStringLiteral("<retConsSit%1 xmlns=\"http://www.portalfiscal.inf.br/%2\" versao=\"%3\"><tpAmb>2</tpAmb>"
-                          "<verAplic>PR</verAplic><cStat>100</cStat><xMotivo>ok</xMotivo><cUF>41</cUF>%4"
-                          "<prot%1 versao=\"%3\"><infProt><tpAmb>2</tpAmb><verAplic>PR</verAplic><ch%1>%5</ch%1>"
-                          "<dhRecbto>%6</dhRecbto><nProt>141240000000001</nProt><digVal>abc=</digVal>"
-                          "<cStat>100</cStat><xMotivo>ok</xMotivo></infProt></prot%1></retConsSit%1>")
-        .arg(t, QLatin1String(ns), QLatin1String(versao),
-             raiz.isEmpty() ? QString() : QStringLiteral("<dhRecbto>%1</dhRecbto><ch%2>%3</ch%2>").arg(raiz, t, kChaveNFe),
-             kChaveNFe, prot);
+    return RespostaTexto(QStringLiteral("retConsSit") + t, ns, versao, 100,
+                         (raiz.isEmpty() ? QString()
+                                         : QStringLiteral("<dhRecbto>%1</dhRecbto><ch%2>%3</ch%2>").arg(raiz, t, kChaveNFe))
+                             + ProtocoloTexto(t, versao, prot));
 }
 
 LerMomento EnvioDeLote()
 {
     return [](const QString &xml, QDateTime &lido) {
         TretEnvDFe r;
-        r.XmlRetorno = xml;
-        const bool ok = r.LerXml();
+        const bool ok = LerResposta(r, xml);
         lido = r.infRec().dhRecbto;
         return ok;
     };
@@ -142,12 +153,10 @@ LerMomento EnvioDeLote()
 
 QString EnvioTexto(const char *tag, const char *ns, const char *versao, bool noRecibo)
 {
-    return QStringLiteral("<retEnvi%1 xmlns=\"http://www.portalfiscal.inf.br/%2\" versao=\"%3\"><tpAmb>2</tpAmb>"
-                          "<verAplic>PR</verAplic><cStat>103</cStat><xMotivo>ok</xMotivo><cUF>41</cUF>%4"
-                          "<infRec><nRec>411000012345678</nRec>%5<tMed>1</tMed></infRec></retEnvi%1>")
-        .arg(QLatin1String(tag), QLatin1String(ns), QLatin1String(versao),
-             noRecibo ? QString() : QStringLiteral("<dhRecbto>@</dhRecbto>"),
-             noRecibo ? QStringLiteral("<dhRecbto>@</dhRecbto>") : QString());
+    const QString momento = QStringLiteral("<dhRecbto>@</dhRecbto>");
+    return RespostaTexto(QStringLiteral("retEnvi") + QLatin1String(tag), ns, versao, 103,
+                         (noRecibo ? QString() : momento) + QStringLiteral("<infRec><nRec>411000012345678</nRec>")
+                             + (noRecibo ? momento : QString()) + QStringLiteral("<tMed>1</tMed></infRec>"));
 }
 
 std::vector<CasoFusoResposta> CasosFusoResposta()

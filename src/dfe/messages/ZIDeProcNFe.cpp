@@ -118,6 +118,15 @@ QString TProcNFe::ProtocoloDoRecibo(const QString &arquivo, int alertasAntes)
                                        QStringLiteral("Numero do protocolo"), kNenhumValor);
             continue;
         }
+        // The protocol goes into the processed note as written: its moment carries the
+        // UTC offset where its layout requires it.
+        try {
+            LeituraXml::MomentoUTCSe(LeituraXml::FusoExigidoPelaVersao(grupo), inf, "dhRecbto");
+        } catch (const ZAZOdAzududiza &e) {
+            m_gerador->AdicionarAlerta(QStringLiteral("XR02"), QStringLiteral("PROTOCOLO"), QStringLiteral("PROTOCOLO"),
+                                       QStringLiteral("Protocolo inválido: ") + e.Mensagem());
+            return QString();
+        }
         QString protocolo = QString::fromUtf8(grupo->ObterXmlExterno());
         if (!protocolo.contains(QLatin1String("infProt Id")))
             protocolo.replace(protocolo.indexOf(QLatin1String("<infProt>")), 9,

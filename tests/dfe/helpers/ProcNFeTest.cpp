@@ -238,6 +238,35 @@ TEST_F(ProcNFe, ReciboLidoPeloNomeDoElementoComoEscrito)
         << q.Gerador().ListaDeAlertas().at(0).toStdString();
 }
 
+// The protocol of a receipt goes into the note as written: one whose moment lacks the
+// UTC offset its layout requires is refused naming the element; a 2.00 one may lack it.
+TEST_F(ProcNFe, ReciboComMomentoSemFusoRecusado)
+{
+    ComArquivoNFe();
+    const QString semFuso = Protocolo(kChave, QStringLiteral("135260000000007"))
+                                .replace(QStringLiteral("10:01:00-03:00"), QStringLiteral("10:01:00"));
+    p.PathRetConsReciNFe = Gravar(dir, QStringLiteral("rec.xml"),
+                                  QStringLiteral("<retConsReciNFe versao=\"4.00\" xmlns=\"") + kNamespaceNFe
+                                      + QStringLiteral("\"><cStat>104</cStat>") + semFuso + QStringLiteral("</retConsReciNFe>"));
+    EXPECT_FALSE(p.GerarXml());
+    ASSERT_EQ(Alertas().size(), 1);
+    EXPECT_TRUE(Alertas().at(0).contains(QStringLiteral("<dhRecbto>"))) << Alertas().at(0).toStdString();
+    EXPECT_TRUE(Alertas().at(0).contains(QStringLiteral("fuso horário"))) << Alertas().at(0).toStdString();
+    EXPECT_TRUE(p.XmlProt.isEmpty());
+    EXPECT_TRUE(Xml().isEmpty());
+
+    TProcNFe antigo;
+    antigo.Versao = QStringLiteral("2.00");
+    antigo.PathNFe = p.PathNFe;
+    antigo.PathRetConsReciNFe = Gravar(dir, QStringLiteral("rec200.xml"),
+                                       QStringLiteral("<retConsReciNFe versao=\"2.00\" xmlns=\"") + kNamespaceNFe
+                                           + QStringLiteral("\"><cStat>104</cStat>")
+                                           + QString(semFuso).replace(QStringLiteral("versao=\"4.00\""), QStringLiteral("versao=\"2.00\""))
+                                           + QStringLiteral("</retConsReciNFe>"));
+    EXPECT_TRUE(antigo.GerarXml()) << antigo.Gerador().ListaDeAlertas().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(antigo.XmlProt.contains(QStringLiteral("<dhRecbto>2026-12-12T10:01:00</dhRecbto>")));
+}
+
 TEST_F(ProcNFe, ReciboComOutrasChavesAlertaPorGrupo)
 {
     ComArquivoNFe();

@@ -262,5 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFuso{"SaidaDaOrigem", "gtve.xml", "<dhSaidaOrig>2024-12-11T07:30:00-03:00<",
                  "<dhSaidaOrig>2024-12-11T07:30:00<", "dhSaidaOrig"},
         CasoFuso{"ChegadaAoDestino", "gtve.xml", "<dhChegadaDest>2024-12-11T09:45:00-03:00<",
-                 "<dhChegadaDest>2024-12-11T09:45:00<", "dhChegadaDest"}),
+                 "<dhChegadaDest>2024-12-11T09:45:00<", "dhChegadaDest"},
+        CasoFuso{"EntradaEmContingencia", "cte-normal.xml", "</ide>",
+                 "<dhCont>2024-12-10T08:00:00</dhCont><xJust>Falha na comunicacao com a SEFAZ</xJust></ide>", "dhCont"}),
     [](const auto &info) { return std::string(info.param.nome); });

@@ -466,14 +466,22 @@ struct CasoEstrito {
     const char *de;
     const char *para;
     const char *trecho; // the message names the element
+    QByteArray (*base)() = nullptr; // the manifest changed; null: the road one with its protocol
 };
+
+QByteArray FerroviarioEscrito()
+{
+    TMDFe m;
+    PreencherFerroviario(m);
+    return EscreverMDFe(m).xml;
+}
 void PrintTo(const CasoEstrito &c, std::ostream *os) { *os << c.nome; }
 class ValorEstrito : public ::testing::TestWithParam<CasoEstrito> {};
 
 TEST_P(ValorEstrito, RecusadoNomeandoOElemento)
 {
     const CasoEstrito &c = GetParam();
-    const QByteArray xml = Trocar(Rodoviario(true), c.de, c.para);
+    const QByteArray xml = Trocar(c.base ? c.base() : Rodoviario(true), c.de, c.para);
     TMDFe m;
     const QString msg = Falha(xml, m);
     EXPECT_TRUE(msg.contains(QString::fromUtf8(c.trecho))) << msg.toStdString();
@@ -507,6 +515,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEstrito{"RecebimentoSemFuso", "<dhRecbto>2024-05-02T10:16:05-03:00</dhRecbto>",
                     "<dhRecbto>2024-05-02T10:16:05</dhRecbto>",
                     "<dhRecbto>: '2024-05-02T10:16:05' não traz o fuso horário (UTC)"},
+        CasoEstrito{"InicioDaViagemSemFuso", "</UFFim>", "</UFFim><dhIniViagem>2024-05-02T11:00:00</dhIniViagem>",
+                    "<dhIniViagem>: '2024-05-02T11:00:00' não traz o fuso horário (UTC)"},
+        CasoEstrito{"TremSemFuso", "<dhTrem>2024-05-02T12:30:00-03:00</dhTrem>", "<dhTrem>2024-05-02T12:30:00</dhTrem>",
+                    "<dhTrem>: '2024-05-02T12:30:00' não traz o fuso horário (UTC)", FerroviarioEscrito},
         CasoEstrito{"AmbienteDoProtocolo", "<infProt><tpAmb>2</tpAmb>", "<infProt><tpAmb>3</tpAmb>",
                     "Valor string inválido para TZIDeTipoAmbiente: 3"},
         CasoEstrito{"VersaoComVirgula", "versao=\"3.00\"><ide>", "versao=\"3,00\"><ide>", "<infMDFe versao>"}),

@@ -473,21 +473,21 @@ void TRetEventoCTe::LerDetalhe(const TZIDeXmlNode *det)
     d.xOBS = Texto(g, "xOBS");
     if (d.xOBS.isEmpty())
         d.xOBS = Texto(g, "xObs");
-    d.dhEntrega = Momento(g, "dhEntrega");
+    d.dhEntrega = MomentoUTC(g, "dhEntrega");
     d.nDoc = Texto(g, "nDoc");
     d.xNome = Texto(g, "xNome");
     // Coordinates south and west of the equator and Greenwich are negative.
     d.latitude = ObterDecimalComSinalNo(No(g, "latitude"));
     d.longitude = ObterDecimalComSinalNo(No(g, "longitude"));
     d.hashEntrega = Texto(g, "hashEntrega");
-    d.dhHashEntrega = Momento(g, "dhHashEntrega");
+    d.dhHashEntrega = MomentoUTC(g, "dhHashEntrega");
     d.nProtCE = Texto(g, "nProtCE");
-    d.dhTentativaEntrega = Momento(g, "dhTentativaEntrega");
+    d.dhTentativaEntrega = MomentoUTC(g, "dhTentativaEntrega");
     d.nTentativa = Inteiro(g, "nTentativa");
     d.tpMotivo = CodigoOuPadrao(g, "tpMotivo", StrToTpMotivoCTe, TtpMotivo::tmNaoEncontrado);
     d.xJustMotivo = Texto(g, "xJustMotivo");
     d.hashTentativaEntrega = Texto(g, "hashTentativaEntrega");
-    d.dhHashTentativaEntrega = Momento(g, "dhHashTentativaEntrega");
+    d.dhHashTentativaEntrega = MomentoUTC(g, "dhHashTentativaEntrega");
     d.nProtIE = Texto(g, "nProtIE");
     for (const TZIDeXmlNode *c : TodosExato(g, "infCorrecao")) {
         TInfCorrecaoCollectionItem &i = *d.infCorrecao.New();

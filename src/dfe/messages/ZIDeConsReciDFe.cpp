@@ -72,7 +72,7 @@ bool TRetConsReciDFe::LerXml()
             item->tpAmb = AmbienteLeniente(Texto(inf, "tpAmb"));
             item->verAplic = Texto(inf, "verAplic");
             item->chDFe = Texto(inf, tagChave);
-            item->dhRecbto = DataHora(inf, "dhRecbto");
+            item->dhRecbto = MomentoUTCSe(FusoExigidoPelaVersao(prot), inf, "dhRecbto");
             item->nProt = Texto(inf, "nProt");
             item->digVal = Texto(inf, "digVal");
             item->cStat = InteiroObrigatorio(inf, "cStat");

@@ -48,6 +48,7 @@ TNomesSituacao TNomesSituacao::NomesCTe()
                              QStringLiteral("chCTe"), QStringLiteral("protCTe"), QString(),
                              QStringLiteral("procEventoCTe"), QStringLiteral("cteProc"), QStringLiteral("CTe"));
     n.estrito = true;
+    n.fusoNoProtocolo = true;
     return n;
 }
 
@@ -59,6 +60,7 @@ TNomesSituacao TNomesSituacao::NomesMDFe()
     n.outrasRaizes = {QStringLiteral("retMDFe")};
     n.statusComProtocolo = {100, 101, 132};
     n.estrito = true;
+    n.fusoNoProtocolo = true;
     return n;
 }
 
@@ -91,7 +93,7 @@ bool TRetConsSitNFeBase::LerXml()
         nRec = Texto(raiz, "nRec");
         cStat = n.estrito ? StatusEstrito(raiz, "cStat") : InteiroObrigatorio(raiz, "cStat");
         xMotivo = Texto(raiz, "xMotivo");
-        dhRecbto = Momento(raiz, "dhRecbto");
+        dhRecbto = MomentoUTCSe(FusoExigidoPelaVersao(raiz), raiz, "dhRecbto");
         chNFe = Texto(raiz, n.chave);
 
         const bool comProtocolo = n.statusComProtocolo.isEmpty() || n.statusComProtocolo.contains(cStat);
@@ -107,7 +109,7 @@ bool TRetConsSitNFeBase::LerXml()
                 p.tpAmb = n.estrito ? AmbienteEstrito(inf) : AmbienteLeniente(Texto(inf, "tpAmb"));
                 p.verAplic = Texto(inf, "verAplic");
                 p.chDFe = Texto(inf, n.chave);
-                p.dhRecbto = Momento(inf, "dhRecbto");
+                p.dhRecbto = MomentoUTCSe(n.fusoNoProtocolo && FusoExigidoPelaVersao(prot), inf, "dhRecbto");
                 p.nProt = Texto(inf, "nProt");
                 p.digVal = Texto(inf, "digVal");
                 p.cStat = n.estrito ? StatusEstrito(inf, "cStat") : InteiroObrigatorio(inf, "cStat");

@@ -60,6 +60,10 @@ struct TNomesSituacao {
     // Environments and statuses read strictly: a root or protocol without tpAmb, with
     // one other than "1" or "2", or with a status that is no number is not read.
     bool estrito = false;
+    // The protocol's moment carries its UTC offset from layout 3.00 on, as the
+    // family's own protocol does (CT-e, MDF-e); the NF-e situation answer's protocol
+    // may write the clock alone.
+    bool fusoNoProtocolo = false;
     static TNomesSituacao NomesNFe();
     static TNomesSituacao NomesCTe();
     static TNomesSituacao NomesMDFe();

@@ -40,9 +40,11 @@ bool TRetConsStatServ::LerXml()
         cStat = InteiroObrigatorio(raiz, "cStat");
         xMotivo = Texto(raiz, "xMotivo");
         cUF = Inteiro(raiz, "cUF");
-        dhRecbto = DataHora(raiz, "dhRecbto");
+        // From layout 3.00 on both moments carry their UTC offset.
+        const bool fuso = FusoExigidoPelaVersao(raiz);
+        dhRecbto = MomentoUTCSe(fuso, raiz, "dhRecbto");
         tMed = Inteiro(raiz, "tMed");
-        dhRetorno = DataHora(raiz, "dhRetorno");
+        dhRetorno = MomentoUTCSe(fuso, raiz, "dhRetorno");
         xObs = Texto(raiz, "xObs");
         return true;
     });

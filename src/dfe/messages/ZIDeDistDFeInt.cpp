@@ -233,7 +233,9 @@ bool TRetDistDFeInt::LerXml()
         cStat = InteiroObrigatorio(raiz, "cStat");
         // The parsed text is UTF-8 already: these values are stored as read.
         xMotivo = Texto(raiz, "xMotivo");
-        dhResp = DataHora(raiz, "dhResp");
+        // The NF-e's answer gives its moment with the UTC offset; the CT-e's and the
+        // MDF-e's layouts write the clock alone.
+        dhResp = m_tagDFe == QLatin1String("NFe") ? MomentoUTC(raiz, "dhResp") : DataHora(raiz, "dhResp");
         ultNSU = Texto(raiz, "ultNSU");
         maxNSU = Texto(raiz, "maxNSU");
 
@@ -288,11 +290,11 @@ void TRetDistDFeInt::LerResumoDFe(const TZIDeXmlNode *raiz, TdocZipCollectionIte
     res.CNPJCPF = CNPJCPF(raiz);
     res.xNome = Texto(raiz, "xNome");
     res.IE = Texto(raiz, "IE");
-    res.dhEmi = DataHora(raiz, "dhEmi");
+    res.dhEmi = MomentoUTC(raiz, "dhEmi");
     res.tpNF = StrParaTpNF(ok, Texto(raiz, "tpNF"));
     res.vNF = Dinheiro(raiz, "vNF");
     res.digVal = Texto(raiz, "digVal");
-    res.dhRecbto = DataHora(raiz, "dhRecbto");
+    res.dhRecbto = MomentoUTC(raiz, "dhRecbto");
     res.nProt = Texto(raiz, "nProt");
     res.cSitDFe = StrParaSituacaoDFe(ok, Texto(raiz, "cSitNFe"));
 }
@@ -306,11 +308,11 @@ void TRetDistDFeInt::LerResumoEvento(const TZIDeXmlNode *raiz, TdocZipCollection
     res.chDFe = Texto(raiz, QStringLiteral("ch") + m_tagDFe);
     res.CNPJCPF = CNPJCPF(raiz);
     res.cOrgao = Inteiro(raiz, "cOrgao");
-    res.dhEvento = DataHora(raiz, "dhEvento");
+    res.dhEvento = MomentoUTC(raiz, "dhEvento");
     res.tpEvento = TipoEvento(Texto(raiz, "tpEvento"));
     res.nSeqEvento = uint8_t(Inteiro(raiz, "nSeqEvento"));
     res.xEvento = Texto(raiz, "xEvento");
-    res.dhRecbto = DataHora(raiz, "dhRecbto");
+    res.dhRecbto = MomentoUTC(raiz, "dhRecbto");
     res.nProt = Texto(raiz, "nProt");
 }
 
@@ -326,11 +328,13 @@ void TRetDistDFeInt::LerProcDFe(const TZIDeXmlNode *raiz, TdocZipCollectionItem 
         if (cte && !documento)
             documento = No(raiz, outro);
     const TZIDeXmlNode *inf = cte ? No(documento, "infCte") : No(documento, QStringLiteral("inf") + m_tagDFe);
+    // The envelope's layout says whether the moments carry the UTC offset.
+    const bool fuso = FusoExigidoPelaVersao(raiz);
     if (inf) {
         bool ok = false;
         res.chDFe = Atributo(inf, "Id").right(44);
         const TZIDeXmlNode *ide = No(inf, "ide");
-        res.dhEmi = DataHora(ide, "dhEmi");
+        res.dhEmi = MomentoUTCSe(fuso, ide, "dhEmi");
         if (res.dhEmi.isNull())
             res.dhEmi = Data(ide, "dEmi");
         res.tpNF = StrParaTpNF(ok, Texto(ide, "tpNF"));
@@ -345,7 +349,7 @@ void TRetDistDFeInt::LerProcDFe(const TZIDeXmlNode *raiz, TdocZipCollectionItem 
     }
     if (const TZIDeXmlNode *prot = No(No(raiz, QStringLiteral("prot") + m_tagDFe), "infProt")) {
         res.digVal = Texto(prot, "digVal");
-        res.dhRecbto = DataHora(prot, "dhRecbto");
+        res.dhRecbto = MomentoUTCSe(fuso, prot, "dhRecbto");
         res.nProt = Texto(prot, "nProt");
         res.cSitDFe = SituacaoPorStatus(Inteiro(prot, "cStat"), res.cSitDFe);
     }
@@ -368,7 +372,7 @@ void TRetDistDFeInt::LerProcEvento(const TZIDeXmlNode *raiz, TdocZipCollectionIt
     proc.tpAmb = AmbienteLeniente(Texto(inf, "tpAmb"));
     proc.CNPJ = CNPJCPF(inf);
     proc.chDFe = Texto(inf, QStringLiteral("ch") + S);
-    proc.dhEvento = DataHora(inf, "dhEvento");
+    proc.dhEvento = MomentoUTC(inf, "dhEvento");
     proc.tpEvento = TipoEvento(Texto(inf, "tpEvento"));
     proc.nSeqEvento = Inteiro(inf, "nSeqEvento");
     proc.verEvento = Texto(inf, "verEvento");
@@ -421,7 +425,7 @@ void TRetDistDFeInt::LerProcEvento(const TZIDeXmlNode *raiz, TdocZipCollectionIt
         r.xEvento = Texto(ri, "xEvento");
         r.nSeqEvento = Inteiro(ri, "nSeqEvento");
         r.CNPJDest = Texto(ri, "CNPJDest");
-        r.dhRegEvento = DataHora(ri, "dhRegEvento");
+        r.dhRegEvento = MomentoUTC(ri, "dhRegEvento");
         r.nProt = Texto(ri, "nProt");
     }
 }

@@ -20,13 +20,13 @@ bool TretEnvDFe::LerXml()
         verAplic = Texto(raiz, "verAplic");
         cStat = InteiroObrigatorio(raiz, "cStat");
         xMotivo = Texto(raiz, "xMotivo");
-        // From 3.10 the receipt moment sits at the root, with its offset kept;
-        // older answers held it inside infRec.
-        m_infRec->dhRecbto = ObterMomentoNo(No(raiz, "dhRecbto"));
+        // From 3.10 the receipt moment sits at the root, with its UTC offset;
+        // older answers held it inside infRec, where the offset may be missing.
+        m_infRec->dhRecbto = MomentoUTCSe(FusoExigidoPelaVersao(raiz), raiz, "dhRecbto");
         if (const TZIDeXmlNode *rec = No(raiz, "infRec")) {
             m_infRec->nRec = Texto(rec, "nRec");
             if (!m_infRec->dhRecbto.isValid())
-                m_infRec->dhRecbto = ObterMomentoNo(No(rec, "dhRecbto"));
+                m_infRec->dhRecbto = Momento(rec, "dhRecbto");
             m_infRec->tMed = Inteiro(rec, "tMed");
         }
         return true;

@@ -1,6 +1,8 @@
 #include "dfe/messages/ZIDeRetEventoNFe.h"
 
+#include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/codes/ZIDeConversao.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 
@@ -47,12 +49,8 @@ void ParaCada(const TZIDeXmlNode *no, const char *nome, F f)
 
 bool TRetEventoNFe::LerXml()
 {
-    if (XmlRetorno.isEmpty())
-        return false;
-    try {
-        TZIDeXmlDocument documento;
-        documento.CarregarXml(XmlRetorno);
-        const TZIDeXmlNode *raiz = documento.Raiz();
+    // A refusal leaves its reason in LeituraResposta::MotivoUltimaRecusa().
+    return LeituraResposta::LerRaiz(XmlRetorno, [this](const TZIDeXmlNode *raiz) {
         if (!raiz)
             return true;
         const QString nome = raiz->ObterNomeLocal();
@@ -60,7 +58,7 @@ bool TRetEventoNFe::LerXml()
         // their processed form may have lost the declaration: no namespace is read.
         const QString ns = raiz->ObterNamespace();
         if (!ns.isEmpty() && ns != QLatin1String("http://www.portalfiscal.inf.br/nfe"))
-            return false;
+            throw ZAZOdAzududiza(QStringLiteral("Namespace \"%1\" não é o de um evento da NF-e.").arg(ns.left(80)));
         // The signature belongs to the event element; stored events hold it there.
         const TZIDeXmlNode *assinado = raiz;
         if (nome == QLatin1String("procEventoNFe") || nome == QLatin1String("envEvento")) {
@@ -81,13 +79,11 @@ bool TRetEventoNFe::LerXml()
         } else if (nome == QLatin1String("evento")) {
             LerEvento(raiz);
         } else {
-            return false;
+            throw ZAZOdAzududiza(QStringLiteral("Elemento raiz <%1> não é um evento da NF-e.").arg(nome.left(60)));
         }
         LerSignature(No(assinado, "Signature"), Signature);
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 void TRetEventoNFe::LerRetorno(const TZIDeXmlNode *no)
@@ -125,7 +121,7 @@ void TRetEventoNFe::LerRegistro(const TZIDeXmlNode *inf)
     r.CNPJCPFDest = CNPJouCPF(inf, "CNPJDest", "CPFDest");
     r.emailDest = Texto(inf, "emailDest");
     r.cOrgaoAutor = Inteiro(inf, "cOrgaoAutor");
-    r.dhRegEvento = Momento(inf, "dhRegEvento");
+    r.dhRegEvento = MomentoUTC(inf, "dhRegEvento");
     r.nProt = Texto(inf, "nProt");
     ParaCada(inf, "chNFePend", [&r](const TZIDeXmlNode *p) {
         r.chNFePend.New()->chNFePend = Texto(p);
@@ -143,7 +139,7 @@ void TRetEventoNFe::LerEvento(const TZIDeXmlNode *evento)
     e.tpAmb = Ambiente(Texto(inf, "tpAmb"));
     e.CNPJCPF = CNPJCPF(inf);
     e.chNFe = Texto(inf, "chNFe");
-    e.dhEvento = Momento(inf, "dhEvento");
+    e.dhEvento = MomentoUTC(inf, "dhEvento");
     e.tpEvento = TipoEvento(Texto(inf, "tpEvento"));
     e.nSeqEvento = Inteiro(inf, "nSeqEvento");
     e.verEvento = Texto(inf, "verEvento");
@@ -164,28 +160,28 @@ void TRetEventoNFe::LerDetEvento(const TZIDeXmlNode *no)
     if (const QString t = Texto(no, "tpAutor"); !t.isEmpty())
         d.tpAutor = StrToTipoAutor(ok, t);
     d.verAplic = Texto(no, "verAplic");
-    d.dhEmi = Momento(no, "dhEmi");
+    d.dhEmi = MomentoUTC(no, "dhEmi");
     if (const QString t = Texto(no, "tpNF"); !t.isEmpty())
         d.tpNF = StrParaTpNF(ok, t);
     d.IE = Texto(no, "IE");
-    d.dhEntrega = Momento(no, "dhEntrega");
+    d.dhEntrega = MomentoUTC(no, "dhEntrega");
     d.nDoc = Texto(no, "nDoc");
     d.xNome = Texto(no, "xNome");
     // Coordinates are the only signed values of an event.
     d.latGPS = ObterDecimalComSinalNo(No(no, "latGPS"));
     d.longGPS = ObterDecimalComSinalNo(No(no, "longGPS"));
     d.hashComprovante = Texto(no, "hashComprovante");
-    d.dhHashComprovante = Momento(no, "dhHashComprovante");
+    d.dhHashComprovante = MomentoUTC(no, "dhHashComprovante");
     d.nProtEvento = Texto(no, "nProtEvento");
     d.idPedidoCancelado = Texto(no, "idPedidoCancelado");
     if (const QString t = Texto(no, "tpAutorizacao"); !t.isEmpty())
         d.tpAutorizacao = StrToAutorizacao(ok, t);
-    d.dhTentativaEntrega = Momento(no, "dhTentativaEntrega");
+    d.dhTentativaEntrega = MomentoUTC(no, "dhTentativaEntrega");
     d.nTentativa = Inteiro(no, "nTentativa");
     d.tpMotivo = StrToTpMotivo(ok, Texto(no, "tpMotivo"));
     d.xJustMotivo = Texto(no, "xJustMotivo");
     d.hashTentativaEntrega = Texto(no, "hashTentativaEntrega");
-    d.dhHashTentativaEntrega = Momento(no, "dhHashTentativaEntrega");
+    d.dhHashTentativaEntrega = MomentoUTC(no, "dhHashTentativaEntrega");
 
     if (const TZIDeXmlNode *dest = No(no, "dest")) {
         d.dest.UF = Texto(dest, "UF");

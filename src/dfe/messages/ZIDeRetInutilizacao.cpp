@@ -50,7 +50,7 @@ bool TRetInutilizacaoDFe::LerInutilizacao(const QString &xml, const NomesInutili
             serie = Inteiro(inf, "serie");
             *faixa.inicial = Inteiro(inf, nomes.numeroInicial);
             *faixa.final = Inteiro(inf, nomes.numeroFinal);
-            dhRecbto = DataHora(inf, "dhRecbto");
+            dhRecbto = MomentoUTCSe(FusoExigidoPelaVersao(resposta), inf, "dhRecbto");
             nProt = Texto(inf, "nProt");
         }
         xJust = Texto(infPedido ? infPedido : inf, "xJust");

@@ -259,6 +259,17 @@ QDateTime MomentoUTC(const TZIDeXmlNode *pai, const char *nome)
     });
 }
 
+QDateTime MomentoUTCSe(bool exigeFuso, const TZIDeXmlNode *pai, const char *nome)
+{
+    return exigeFuso ? MomentoUTC(pai, nome) : Momento(pai, nome);
+}
+
+bool FusoExigidoPelaVersao(const TZIDeXmlNode *no)
+{
+    QString valor;
+    return !Atributo(no, "versao", valor) || valor.isEmpty() || Versao(no) >= 3.0;
+}
+
 QDateTime DataHora(const TZIDeXmlNode *pai, const char *nome)
 {
     const TZIDeXmlNode *no = No(pai, nome);

@@ -110,6 +110,13 @@ QDateTime Momento(const TZIDeXmlNode *pai, const char *nome);
 // The same where the layout requires the offset: a text without "+hh:mm" or "-hh:mm"
 // at its end ("2024-03-05T07:08:09", "...Z") raises naming the element.
 QDateTime MomentoUTC(const TZIDeXmlNode *pai, const char *nome);
+// MomentoUTC where the layout requires the offset (`exigeFuso`), Momento where it
+// still lets the local clock be written alone.
+QDateTime MomentoUTCSe(bool exigeFuso, const TZIDeXmlNode *pai, const char *nome);
+// Whether the layout of the element's "versao" requires the offset in its moments:
+// from 3.00 on (NF-e 3.10 and 4.00, CT-e 3.00 and 4.00, MDF-e 3.00), and when the
+// version is absent. A garbled version raises, as Versao does.
+bool FusoExigidoPelaVersao(const TZIDeXmlNode *no);
 // A date-time read as a plain wall-clock moment (any offset dropped).
 QDateTime DataHora(const TZIDeXmlNode *pai, const char *nome);
 QTime Hora(const TZIDeXmlNode *pai, const char *nome);

@@ -319,6 +319,13 @@ bool TMDFeRecepcao::TratarResposta()
     Msg = xMotivo;
     if (r.cStat != 100 || !TZIDeMDFe::EhCStatProcessado(p.cStat))
         return false;
+    // A protocol of another environment authorises nothing here.
+    const TZIDeTipoAmbiente ambiente = ConfiguracoesMDFe().WebServices().Ambiente();
+    if (r.tpAmb != ambiente || p.tpAmb != ambiente) {
+        Msg = QStringLiteral("Resposta do envio recusada: o ambiente da resposta (%1) não é o do envio (%2).")
+                  .arg(TipoAmbienteParaTexto(r.tpAmb != ambiente ? r.tpAmb : p.tpAmb), TipoAmbienteParaTexto(ambiente));
+        throw EZIDeMDFeException(Msg);
+    }
 
     // The protocol must name a manifest of this send: an authorisation of another key
     // authorises nothing here.

@@ -386,6 +386,57 @@ TEST(EventoCTe, MomentosLidosGuardamOFusoEmQualquerMaquina)
     }
 }
 
+// The event's moments and its registration carry the UTC offset: one without it is
+// refused naming its element.
+TEST(EventoCTe, MomentoSemFusoRecusadoNomeandoOElemento)
+{
+    const auto casos = CasosEvento();
+    const auto escrito = [&casos](TZIDeTipoEvento tipo) {
+        const auto caso = std::find_if(casos.begin(), casos.end(), [tipo](const CasoEvento &c) { return c.tipo == tipo; });
+        EXPECT_NE(caso, casos.end());
+        TEventoCTe ev;
+        NovoEvento(ev, *caso);
+        EXPECT_TRUE(ev.GerarXml());
+        return ev.XML;
+    };
+    const QString entrega = escrito(TZIDeTipoEvento::teComprEntrega);
+    const QString insucesso = escrito(TZIDeTipoEvento::teInsucessoEntregaCTe);
+    const QString resposta = QStringLiteral(
+        "<retEventoCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\"><infEvento><tpAmb>2</tpAmb>"
+        "<verAplic>PR</verAplic><cOrgao>41</cOrgao><cStat>135</cStat><xMotivo>Evento registrado</xMotivo>"
+        "<chCTe>%1</chCTe><tpEvento>110180</tpEvento><nSeqEvento>1</nSeqEvento>"
+        "<dhRegEvento>2026-12-12T12:31:00-03:00</dhRegEvento><nProt>141260000000456</nProt></infEvento></retEventoCTe>")
+                                 .arg(ChaveTeste);
+    const struct {
+        const char *elemento;
+        QString texto;
+    } linhas[] = {
+        {"dhEvento", entrega},
+        {"dhEntrega", entrega},
+        {"dhHashEntrega", entrega},
+        {"dhTentativaEntrega", insucesso},
+        {"dhHashTentativaEntrega", insucesso},
+        {"dhRegEvento", resposta},
+    };
+    for (const auto &l : linhas) {
+        SCOPED_TRACE(l.elemento);
+        TRetEventoCTe bom;
+        bom.XmlRetorno = l.texto;
+        ASSERT_TRUE(bom.LerXml()) << LeituraResposta::MotivoUltimaRecusa().toStdString();
+        // The same moment without its offset, and in UTC written with "Z".
+        const QRegularExpression comFuso(QStringLiteral("(<%1>[^<]*T[^<]*)[+-]\\d\\d:\\d\\d<").arg(QLatin1String(l.elemento)));
+        ASSERT_TRUE(comFuso.match(l.texto).hasMatch()) << l.texto.toStdString();
+        for (const QString &sem : {QStringLiteral("\\1<"), QStringLiteral("\\1Z<")}) {
+            TRetEventoCTe r;
+            r.XmlRetorno = QString(l.texto).replace(comFuso, sem);
+            EXPECT_FALSE(r.LerXml()) << sem.toStdString();
+            const QString motivo = LeituraResposta::MotivoUltimaRecusa();
+            EXPECT_TRUE(motivo.contains(QStringLiteral("<%1>").arg(QLatin1String(l.elemento)))) << motivo.toStdString();
+            EXPECT_TRUE(motivo.contains(QStringLiteral("fuso horário"))) << motivo.toStdString();
+        }
+    }
+}
+
 // The moments of an event follow the writer's time-zone option, which the event
 // sending fills from the configuration; the process-wide rule is left alone.
 TEST(EventoCTe, MomentosSeguemOFusoDasOpcoesDoEscritor)

@@ -6,10 +6,14 @@
 #include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/messages/ZIDeDistDFeInt.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -244,7 +248,7 @@ TEST_F(RespostaDistribuicao, LoteLidoPorSchemaComNomesDeArquivo)
     EXPECT_EQ(r.verAplic, QStringLiteral("1.7.6"));
     EXPECT_EQ(r.cStat, 138);
     EXPECT_EQ(r.xMotivo, QStringLiteral("Documento(s) localizado(s)"));
-    EXPECT_EQ(r.dhResp, QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    EXPECT_EQ(r.dhResp, QDateTime(QDate(2024, 3, 5), QTime(10, 0), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(r.ultNSU, QStringLiteral("000000000000104"));
     EXPECT_EQ(r.maxNSU, QStringLiteral("000000000000110"));
     ASSERT_EQ(r.docZip().Count(), 5);
@@ -268,7 +272,7 @@ TEST_F(RespostaDistribuicao, LoteLidoPorSchemaComNomesDeArquivo)
     EXPECT_EQ(ev.resEvento.tpEvento, TZIDeTipoEvento::teManifDestCiencia);
     EXPECT_EQ(ev.resEvento.nSeqEvento, 1);
     EXPECT_EQ(ev.resEvento.chDFe, kChave);
-    EXPECT_EQ(ev.resEvento.dhEvento, QDateTime(QDate(2024, 3, 2), QTime(9, 0)));
+    EXPECT_EQ(ev.resEvento.dhEvento, QDateTime(QDate(2024, 3, 2), QTime(9, 0), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(ev.NomeArq, Arquivo(QStringLiteral("210210") + kChave + QStringLiteral("01-resEventoNFe.xml")));
 
     const TdocZipCollectionItem &proc = *r.docZip().GetItem(2);
@@ -278,7 +282,7 @@ TEST_F(RespostaDistribuicao, LoteLidoPorSchemaComNomesDeArquivo)
     EXPECT_EQ(proc.resDFe.IE, QStringLiteral("ISENTO"));
     EXPECT_EQ(proc.resDFe.tpNF, TTipoNFe::tnEntrada);
     EXPECT_EQ(proc.resDFe.vNF, Currency::parse(QStringLiteral("99.90"))) << "sem vPrest o total da nota fica";
-    EXPECT_EQ(proc.resDFe.dhEmi, QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
+    EXPECT_EQ(proc.resDFe.dhEmi, QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(proc.resDFe.cSitDFe, TSituacaoDFe::snCancelado);
     EXPECT_EQ(proc.resDFe.digVal, QStringLiteral("abc="));
     EXPECT_EQ(proc.NomeArq, Arquivo(kChave + QStringLiteral("-nfe.xml")));
@@ -298,7 +302,7 @@ TEST_F(RespostaDistribuicao, LoteLidoPorSchemaComNomesDeArquivo)
     EXPECT_EQ(pe.procEvento.RetInfevento.cStat, 135);
     EXPECT_EQ(pe.procEvento.RetInfevento.nProt, QStringLiteral("141240000000099"));
     EXPECT_EQ(pe.procEvento.RetInfevento.CNPJDest, QStringLiteral("98765432000198"));
-    EXPECT_EQ(pe.procEvento.RetInfevento.dhRegEvento, QDateTime(QDate(2024, 3, 3), QTime(11, 0, 2)));
+    EXPECT_EQ(pe.procEvento.RetInfevento.dhRegEvento, QDateTime(QDate(2024, 3, 3), QTime(11, 0, 2), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(pe.NomeArq,
               Arquivo(QStringLiteral("1101114124031234567800019555001000000001100000001901-procEventoNFe.xml")));
 
@@ -470,5 +474,73 @@ TEST_F(RespostaDistribuicao, ValorDoResumoLidoEstritamente)
         d.replace("<vNF>1234.56</vNF>", QByteArray("<vNF>") + ruim + "</vNF>");
         r.XmlRetorno = Resposta(DocZip("1", "resNFe_v1.01.xsd", d));
         EXPECT_FALSE(r.LerXml()) << ruim;
+    }
+}
+
+// The NF-e distribution writes every moment with its UTC offset: the answer's, the
+// summaries', the processed document's and the event's. One without it fails the read
+// naming its element; with it, the instant is the one written. The CT-e's answer
+// writes its own moment without offset, as its layout says.
+TEST_F(RespostaDistribuicao, MomentoSemFusoRecusadoNomeandoOElemento)
+{
+    using Lido = std::function<QDateTime(const TRetDistDFeInt &)>;
+    const auto doc = [](const TRetDistDFeInt &r) { return r.docZip().GetItem(0); };
+    struct Caso {
+        const char *nome;
+        const char *elemento;
+        const char *tag; // the family read
+        std::function<QString(const char *)> resposta; // the answer with the moment given
+        Lido lido;
+        bool exigido;
+    };
+    const auto um = [](const char *schema, const QByteArray &documento, const char *antes) {
+        return [=](const char *momento) { return Resposta(DocZip("1", schema, QByteArray(documento).replace(antes, momento))); };
+    };
+    const auto raiz = [](const char *momento) {
+        return Resposta(QString()).replace(QStringLiteral("2024-03-05T10:00:00-03:00"), QLatin1String(momento));
+    };
+    const Caso casos[] = {
+        {"resposta", "dhResp", "NFe", raiz,
+         [](const TRetDistDFeInt &r) { return r.dhResp; }, true},
+        {"resumo da NF-e: emissão", "dhEmi", "NFe", um("resNFe_v1.01.xsd", ResNFe(kChave), "2024-03-01T08:00:00-03:00"),
+         [doc](const TRetDistDFeInt &r) { return doc(r)->resDFe.dhEmi; }, true},
+        {"resumo da NF-e: recebimento", "dhRecbto", "NFe", um("resNFe_v1.01.xsd", ResNFe(kChave), "2024-03-01T08:00:05-03:00"),
+         [doc](const TRetDistDFeInt &r) { return doc(r)->resDFe.dhRecbto; }, true},
+        {"resumo do evento", "dhEvento", "NFe", um("resEvento_v1.01.xsd", kResEvento, "2024-03-02T09:00:00-03:00"),
+         [doc](const TRetDistDFeInt &r) { return doc(r)->resEvento.dhEvento; }, true},
+        {"resumo do evento: recebimento", "dhRecbto", "NFe", um("resEvento_v1.01.xsd", kResEvento, "2024-03-02T09:00:03-03:00"),
+         [doc](const TRetDistDFeInt &r) { return doc(r)->resEvento.dhRecbto; }, true},
+        {"NF-e processada: emissão", "dhEmi", "NFe", um("procNFe_v4.00.xsd", kProcNFe, "2024-03-01T08:00:00-03:00"),
+         [doc](const TRetDistDFeInt &r) { return doc(r)->resDFe.dhEmi; }, true},
+        {"NF-e processada: protocolo", "dhRecbto", "NFe", um("procNFe_v4.00.xsd", kProcNFe, "2024-03-01T08:00:05-03:00"),
+         [doc](const TRetDistDFeInt &r) { return doc(r)->resDFe.dhRecbto; }, true},
+        {"evento processado", "dhEvento", "NFe", um("procEventoNFe_v1.00.xsd", kProcEvento, "2024-03-03T11:00:00-03:00"),
+         [doc](const TRetDistDFeInt &r) { return doc(r)->procEvento.dhEvento; }, true},
+        {"registro do evento", "dhRegEvento", "NFe", um("procEventoNFe_v1.00.xsd", kProcEvento, "2024-03-03T11:00:02-03:00"),
+         [doc](const TRetDistDFeInt &r) { return doc(r)->procEvento.RetInfevento.dhRegEvento; }, true},
+        {"resposta do CT-e", "dhResp", "CTe", raiz,
+         [](const TRetDistDFeInt &r) { return r.dhResp; }, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_NE(c.resposta("a"), c.resposta("b"));
+        TRetDistDFeInt r(&componente, QLatin1String(c.tag));
+        if (c.exigido) {
+            r.XmlRetorno = c.resposta("2024-03-05T07:08:09-03:00");
+            ASSERT_TRUE(r.LerXml()) << LeituraResposta::MotivoUltimaRecusa().toStdString();
+            EXPECT_EQ(c.lido(r), QDateTime(QDate(2024, 3, 5), QTime(10, 8, 9), QTimeZone::utc()));
+            EXPECT_EQ(c.lido(r).offsetFromUtc(), -3 * 3600);
+        }
+        for (const char *sem : {"2024-03-05T07:08:09", "2024-03-05T10:08:09Z"}) {
+            r.XmlRetorno = c.resposta(sem);
+            if (!c.exigido) {
+                EXPECT_TRUE(r.LerXml()) << sem;
+                continue;
+            }
+            EXPECT_FALSE(r.LerXml()) << sem;
+            const QString motivo = LeituraResposta::MotivoUltimaRecusa();
+            EXPECT_TRUE(motivo.contains(QStringLiteral("<%1>").arg(QLatin1String(c.elemento)))) << motivo.toStdString();
+            EXPECT_TRUE(motivo.contains(QStringLiteral("fuso horário"))) << motivo.toStdString();
+        }
     }
 }

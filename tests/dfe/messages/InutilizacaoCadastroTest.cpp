@@ -44,7 +44,7 @@ TEST(RetornoInutilizacao, FaixaInutilizada)
     EXPECT_EQ(r.serie, 1);
     EXPECT_EQ(r.nNFIni, 10);
     EXPECT_EQ(r.nNFFin, 12);
-    EXPECT_EQ(r.dhRecbto, QDateTime(QDate(2024, 3, 5), QTime(10, 11, 15)));
+    EXPECT_EQ(r.dhRecbto, QDateTime(QDate(2024, 3, 5), QTime(10, 11, 15), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(r.nProt, QStringLiteral("141240000054321"));
 }
 

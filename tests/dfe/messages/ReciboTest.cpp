@@ -160,7 +160,7 @@ TEST(RespostaRecibo, LoteProcessadoTrazUmProtocoloPorDocumento)
     EXPECT_EQ(p1->cStat, 100);
     EXPECT_EQ(p1->nProt, QStringLiteral("141240000012345"));
     EXPECT_EQ(p1->digVal, QStringLiteral("q7F1x0nUcOxk2Jl8yK5v0Z7QxgM="));
-    EXPECT_EQ(p1->dhRecbto, QDateTime(QDate(2024, 3, 5), QTime(10, 11, 15)));
+    EXPECT_EQ(p1->dhRecbto, QDateTime(QDate(2024, 3, 5), QTime(10, 11, 15), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(p1->XMLprotDFe, Protocolo(kChave1, 100, QStringLiteral("Autorizado o uso da NF-e")));
     EXPECT_EQ(r.ProtDFe().GetItem(1)->chDFe, kChave2);
     EXPECT_EQ(r.ProtDFe().GetItem(1)->cStat, 302);

@@ -106,9 +106,9 @@ TEST(RespostaStatus, LeTodosOsCamposDaRespostaDaSefaz)
     EXPECT_EQ(r.cStat, 107);
     EXPECT_EQ(r.xMotivo, QStringLiteral("Serviço em Operação"));
     EXPECT_EQ(r.cUF, 41);
-    EXPECT_EQ(r.dhRecbto, QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9)));
+    EXPECT_EQ(r.dhRecbto, QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(r.tMed, 1);
-    EXPECT_EQ(r.dhRetorno, QDateTime(QDate(2024, 3, 5), QTime(9, 0, 0)));
+    EXPECT_EQ(r.dhRetorno, QDateTime(QDate(2024, 3, 5), QTime(9, 0, 0), Qt::OffsetFromUTC, -3 * 3600));
     EXPECT_EQ(r.xObs, QStringLiteral("Normal"));
 }
 

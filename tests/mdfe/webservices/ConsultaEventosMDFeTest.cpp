@@ -317,6 +317,28 @@ INSTANTIATE_TEST_SUITE_P(
                                    return r.replace(i, 16, "<tpAmb>1</tpAmb>");
                                },
                                "o ambiente da resposta (1 - produção) não é o consultado (2 - homologação)"},
+        CasoConsultaAlheiaMDFe{"ProtocoloDeOutroAmbiente",
+                               [](QByteArray r, const QByteArray &) {
+                                   return r.replace("<infProt><tpAmb>2</tpAmb>", "<infProt><tpAmb>1</tpAmb>");
+                               },
+                               "o ambiente do protocolo (1 - produção) não é o consultado (2 - homologação)"},
+        CasoConsultaAlheiaMDFe{"AmbienteDesconhecido",
+                               [](QByteArray r, const QByteArray &) {
+                                   return r.replace("<tpAmb>2</tpAmb>", "<tpAmb>7</tpAmb>");
+                               },
+                               "ilegível (tpAmb inválido: 7)"},
+        CasoConsultaAlheiaMDFe{"StatusDuplicado",
+                               [](QByteArray r, const QByteArray &) {
+                                   const qsizetype i = r.indexOf("<cStat>100</cStat>");
+                                   return r.replace(i, 18, "<cStat>100</cStat><cStat>217</cStat>");
+                               },
+                               "ilegível (A tag <cStat> aparece mais de uma vez"},
+        CasoConsultaAlheiaMDFe{"RecebimentoSemFuso",
+                               [](QByteArray r, const QByteArray &) {
+                                   static const QRegularExpression fuso(QStringLiteral("(<dhRecbto>[^<]*)[+-]\\d\\d:\\d\\d<"));
+                                   return QString::fromUtf8(r).replace(fuso, QStringLiteral("\\1<")).toUtf8();
+                               },
+                               "não traz o fuso horário (UTC)"},
         CasoConsultaAlheiaMDFe{"StatusDeTrintaDigitos",
                                [](QByteArray r, const QByteArray &) {
                                    const qsizetype i = r.indexOf("<cStat>100</cStat>");

@@ -1,5 +1,6 @@
 #include "../AjudaMDFe.h"
 
+#include "dfe/messages/ZIDeLeituraResposta.h"
 #include "mdfe/webservices/ZIDeMDFeRetConsSit.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,7 @@ struct CasoTexto {
     const char *nome;
     QString xml;
     bool le;
+    const char *motivo = nullptr; // in the reason of the refusal
 };
 
 class LeituraDaSituacao : public ::testing::TestWithParam<CasoTexto>
@@ -122,6 +124,16 @@ TEST_P(LeituraDaSituacao, Estrita)
     TRetConsSitMDFe r(QStringLiteral("3.00"));
     r.XmlRetorno = GetParam().xml;
     EXPECT_EQ(r.LerXml(), GetParam().le);
+    if (GetParam().motivo) {
+        EXPECT_TRUE(LeituraResposta::MotivoUltimaRecusa().contains(QString::fromUtf8(GetParam().motivo)))
+            << LeituraResposta::MotivoUltimaRecusa().toStdString();
+    }
+}
+
+QString comInfraSA(const char *dhProt)
+{
+    return situacao(100, protocolo("<procInfraSA><nProtDTe>DTE123</nProtDTe><dhProt>" + QByteArray(dhProt)
+                                   + "</dhProt></procInfraSA>"));
 }
 
 QString semTpAmb() { return situacao(100, protocolo()).replace(QStringLiteral("<tpAmb>2</tpAmb><verAplic>RS1</verAplic><cStat>"), QStringLiteral("<verAplic>RS1</verAplic><cStat>")); }
@@ -133,7 +145,15 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoTexto{"raizSemTpAmb", semTpAmb(), false},
                       CasoTexto{"cStatLetras", situacao(100, {}).replace(QStringLiteral("<cStat>100"), QStringLiteral("<cStat>abc")), false},
                       CasoTexto{"vazio", QString(), false},
-                      CasoTexto{"malFormado", QStringLiteral("<retConsSitMDFe"), false}),
+                      CasoTexto{"malFormado", QStringLiteral("<retConsSitMDFe"), false},
+                      CasoTexto{"infraSAComFuso", comInfraSA("2024-05-02T11:00:00-03:00"), true},
+                      CasoTexto{"infraSASemFuso", comInfraSA("2024-05-02T11:00:00"), false,
+                                "<dhProt>: '2024-05-02T11:00:00' não traz o fuso horário (UTC)"},
+                      CasoTexto{"infraSAEmZ", comInfraSA("2024-05-02T14:00:00Z"), false,
+                                "<dhProt>: '2024-05-02T14:00:00Z' não traz o fuso horário (UTC)"},
+                      CasoTexto{"protocoloSemFuso",
+                                situacao(100, protocolo()).replace(QStringLiteral("10:15:00-03:00"), QStringLiteral("10:15:00")),
+                                false, "<dhRecbto>: '2024-05-02T10:15:00' não traz o fuso horário (UTC)"}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST(RespostaNaoEncerrados, ListaSoDosFilhosComONomeExato)

@@ -294,6 +294,32 @@ TEST_F(ServicosWebMDFe, ProtocoloDeOutraChaveNuncaESucesso)
     EXPECT_EQ(c->Status(), TStatusMDFe::stMDFeIdle);
 }
 
+// An authorisation of the other environment, in the answer or in its protocol,
+// authorises nothing: the send is refused saying so and the manifest is untouched.
+TEST_F(ServicosWebMDFe, RespostaDeOutroAmbienteRecusada)
+{
+    for (const bool noProtocolo : {false, true}) {
+        SCOPED_TRACE(noProtocolo ? "protocolo" : "resposta");
+        sefaz->gera(CaminhoSinc, [=](const SefazFalsa::Requisicao &r) {
+            const auto [chave, dig] = chaveEDigest(r.pedido);
+            QByteArray texto = retMDFe(100, "Arquivo processado", protMDFe(chave, dig, 100, "Autorizado"));
+            const qsizetype p = noProtocolo ? texto.indexOf("<infProt>") : 0;
+            texto.replace(texto.indexOf("<tpAmb>2</tpAmb>", p), 16, "<tpAmb>1</tpAmb>");
+            return envio(texto);
+        });
+        TManifesto *m = AdicionarMinimo(*c);
+        const QString xml = m->XMLAssinado();
+        const QString erro = MensagemDe([&] { c->Enviar(QStringLiteral("1")); });
+        EXPECT_TRUE(erro.contains(QStringLiteral("Resposta do envio recusada: o ambiente da resposta (1) não é o do envio (2)")))
+            << erro.toStdString();
+        EXPECT_TRUE(c->WebServices().Enviar().Protocolo.isEmpty());
+        EXPECT_TRUE(m->MDFe().procMDFe.nProt.isEmpty());
+        EXPECT_EQ(m->XMLOriginal(), xml);
+        EXPECT_EQ(c->Status(), TStatusMDFe::stMDFeIdle);
+        c->Manifestos().Clear();
+    }
+}
+
 // An answer read loosely would pass for an authorisation; each of these is refused.
 struct RespostaTruncada {
     const char *nome;

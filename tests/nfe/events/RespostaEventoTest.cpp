@@ -1,10 +1,12 @@
 // The event answer reader and reading stored events back into the event list.
 #include "ApoioEventos.h"
 
+#include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/messages/ZIDeRetEventoNFe.h"
 #include "nfe/model/NFeEnumeracoes.h"
 
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace NFeEvento;
@@ -338,3 +340,96 @@ TEST(LeituraEvento, EventoLidoComAssinaturaEhReescritoComEla)
 }
 
 } // namespace
+
+// Every moment of an NF-e event carries its UTC offset: one without it is refused
+// naming its element; with it, the instant is the one written.
+namespace {
+
+struct CasoFusoEvento {
+    const char *nome;
+    const char *elemento;
+    const char *modelo; // "@" where the moment goes
+    QDateTime (*lido)(const TRetEventoNFe &);
+};
+
+void PrintTo(const CasoFusoEvento &c, std::ostream *os) { *os << c.nome; }
+
+QDateTime RegistroLido(const TRetEventoNFe &r)
+{
+    return r.retEvento.Count() > 0 ? r.retEvento.GetItem(0)->RetInfEvento.dhRegEvento : QDateTime();
+}
+
+const CasoFusoEvento kFusosEvento[] = {
+    {"RegistroNoLote", "dhRegEvento",
+     "<retEnvEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><tpAmb>2</tpAmb><cStat>128</cStat>"
+     "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><cStat>135</cStat><tpEvento>110111</tpEvento>"
+     "<dhRegEvento>@</dhRegEvento></infEvento></retEvento></retEnvEvento>",
+     RegistroLido},
+    {"RegistroDoEventoProcessado", "dhRegEvento",
+     "<procEventoNFe versao=\"1.00\"><evento><infEvento><tpEvento>110110</tpEvento>"
+     "<dhEvento>2025-03-11T08:30:00-03:00</dhEvento></infEvento></evento><retEvento><infEvento><cStat>135</cStat>"
+     "<tpEvento>110110</tpEvento><dhRegEvento>@</dhRegEvento></infEvento></retEvento></procEventoNFe>",
+     RegistroLido},
+    {"Evento", "dhEvento", "<evento><infEvento><tpEvento>110110</tpEvento><dhEvento>@</dhEvento></infEvento></evento>",
+     [](const TRetEventoNFe &r) { return r.infEvento.dhEvento; }},
+    {"EmissaoDoEPEC", "dhEmi",
+     "<evento><infEvento><tpEvento>110140</tpEvento><detEvento><dhEmi>@</dhEmi></detEvento></infEvento></evento>",
+     [](const TRetEventoNFe &r) { return r.infEvento.detEvento.dhEmi; }},
+    {"Entrega", "dhEntrega",
+     "<evento><infEvento><tpEvento>110130</tpEvento><detEvento><dhEntrega>@</dhEntrega></detEvento></infEvento></evento>",
+     [](const TRetEventoNFe &r) { return r.infEvento.detEvento.dhEntrega; }},
+    {"HashDoComprovante", "dhHashComprovante",
+     "<evento><infEvento><tpEvento>110130</tpEvento><detEvento><dhHashComprovante>@</dhHashComprovante></detEvento>"
+     "</infEvento></evento>",
+     [](const TRetEventoNFe &r) { return r.infEvento.detEvento.dhHashComprovante; }},
+    {"TentativaDeEntrega", "dhTentativaEntrega",
+     "<evento><infEvento><tpEvento>110192</tpEvento><detEvento><dhTentativaEntrega>@</dhTentativaEntrega>"
+     "<tpMotivo>1</tpMotivo></detEvento></infEvento></evento>",
+     [](const TRetEventoNFe &r) { return r.infEvento.detEvento.dhTentativaEntrega; }},
+    {"HashDaTentativa", "dhHashTentativaEntrega",
+     "<evento><infEvento><tpEvento>110192</tpEvento><detEvento><dhHashTentativaEntrega>@</dhHashTentativaEntrega>"
+     "<tpMotivo>1</tpMotivo></detEvento></infEvento></evento>",
+     [](const TRetEventoNFe &r) { return r.infEvento.detEvento.dhHashTentativaEntrega; }},
+};
+
+class FusoDoEvento : public ::testing::TestWithParam<CasoFusoEvento> {};
+
+} // namespace
+
+TEST_P(FusoDoEvento, SemFusoRecusadoNomeandoOElemento)
+{
+    IniciarConversaoNFe();
+    const CasoFusoEvento &c = GetParam();
+    const QString modelo = QString::fromLatin1(c.modelo);
+    TRetEventoNFe r;
+    r.XmlRetorno = QString(modelo).replace(QLatin1Char('@'), QStringLiteral("2025-03-11T08:31:02-03:00"));
+    ASSERT_TRUE(r.LerXml()) << LeituraResposta::MotivoUltimaRecusa().toStdString();
+    EXPECT_EQ(c.lido(r), QDateTime(QDate(2025, 3, 11), QTime(11, 31, 2), QTimeZone::utc()));
+    EXPECT_EQ(c.lido(r).offsetFromUtc(), -3 * 3600);
+    for (const char *sem : {"2025-03-11T08:31:02", "2025-03-11T11:31:02Z"}) {
+        TRetEventoNFe s;
+        s.XmlRetorno = QString(modelo).replace(QLatin1Char('@'), QLatin1String(sem));
+        EXPECT_FALSE(s.LerXml()) << sem;
+        const QString motivo = LeituraResposta::MotivoUltimaRecusa();
+        EXPECT_TRUE(motivo.contains(QStringLiteral("<%1>").arg(QLatin1String(c.elemento)))) << motivo.toStdString();
+        EXPECT_TRUE(motivo.contains(QStringLiteral("fuso horário"))) << motivo.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RespostaEvento, FusoDoEvento, ::testing::ValuesIn(kFusosEvento),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+// A refused event answer says why, in Portuguese.
+TEST(RespostaEvento, RecusaDizPorque)
+{
+    IniciarConversaoNFe();
+    TRetEventoNFe r;
+    r.XmlRetorno = QStringLiteral("<retEnvEvento xmlns=\"http://example.com/nfe\" versao=\"1.00\"><cStat>128</cStat></retEnvEvento>");
+    EXPECT_FALSE(r.LerXml());
+    EXPECT_TRUE(LeituraResposta::MotivoUltimaRecusa().contains(QStringLiteral("evento da NF-e")))
+        << LeituraResposta::MotivoUltimaRecusa().toStdString();
+    r.XmlRetorno = QStringLiteral("<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\"/>");
+    EXPECT_FALSE(r.LerXml());
+    EXPECT_TRUE(LeituraResposta::MotivoUltimaRecusa().contains(QStringLiteral("<retConsStatServ>")))
+        << LeituraResposta::MotivoUltimaRecusa().toStdString();
+}

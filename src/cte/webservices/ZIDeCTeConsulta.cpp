@@ -35,10 +35,7 @@ TCTeConsulta::~TCTeConsulta() = default;
 void TCTeConsulta::Limpar()
 {
     TCTeWebService::Limpar();
-    Status = TStatusCTe::stCTeConsulta;
-    Layout = TLayOutCTe::LayCTeConsulta;
-    ArqEnv = QStringLiteral("ped-sit");
-    ArqResp = QStringLiteral("sit");
+    Identificar(TStatusCTe::stCTeConsulta, TLayOutCTe::LayCTeConsulta, QStringLiteral("ped-sit"), QStringLiteral("sit"));
     verAplic.clear();
     cStat = 0;
     XMotivo.clear();
@@ -56,12 +53,8 @@ void TCTeConsulta::Limpar()
 
 void TCTeConsulta::SetCTeChave(const QString &valor)
 {
-    if (valor == m_chave)
-        return;
-    const QString digitos = ZIDeDFeUtil::CaracteresChave(valor);
-    if (!ZIDeDFeUtil::ValidarChaveAcesso(digitos))
-        throw EZIDeCTeException(QStringLiteral("Chave \"") + valor + QStringLiteral("\" inválida."));
-    m_chave = digitos;
+    if (valor != m_chave)
+        m_chave = DFeWSApoio::ChaveConferida<EZIDeCTeException>(valor);
 }
 
 void TCTeConsulta::DefinirURL()

@@ -42,10 +42,7 @@ TDistribuicaoDFe::TDistribuicaoDFe(TZIDeCTe *owner)
 void TDistribuicaoDFe::Limpar()
 {
     TCTeWebService::Limpar();
-    Status = TStatusCTe::stCTeDistDFeInt;
-    Layout = TLayOutCTe::LayCTeDistDFeInt;
-    ArqEnv = QStringLiteral("con-dist-dfe");
-    ArqResp = QStringLiteral("dist-dfe");
+    Identificar(TStatusCTe::stCTeDistDFeInt, TLayOutCTe::LayCTeDistDFeInt, QStringLiteral("con-dist-dfe"), QStringLiteral("dist-dfe"));
     ElementoCorpo = QStringLiteral("cteDistDFeInteresse");
     ElementoCabecalho.clear();
     m_ret = std::make_unique<TRetDistDFeInt>(Componente(), QStringLiteral("CTe"));

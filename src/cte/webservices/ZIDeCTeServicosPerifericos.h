@@ -18,7 +18,7 @@ namespace cte {
 
 // Voids a range of CT-e numbers (layouts below 4.00; 4.00 has no such service). True
 // for 102; a 102 or 682 answer is kept as a voiding process document.
-class TCTeInutilizacao : public TCTeWebService
+class TCTeInutilizacao : public TCTeWebService, public TCamposResposta
 {
 public:
     explicit TCTeInutilizacao(TZIDeCTe *owner);
@@ -35,13 +35,8 @@ public:
     int NumeroFinal = 0;
     QString Justificativa;
 
-    QString versao;
-    TZIDeTipoAmbiente TpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
-    QDateTime dhRecbto;
+    // The answer's environment under the CT-e name.
+    TZIDeTipoAmbiente &TpAmb = tpAmb;
     QString NomeArquivo;
     QString XMLProcInut;
 

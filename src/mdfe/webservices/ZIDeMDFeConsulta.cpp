@@ -45,10 +45,7 @@ TMDFeConsulta::~TMDFeConsulta() = default;
 void TMDFeConsulta::Limpar()
 {
     TMDFeWebService::Limpar();
-    Status = TStatusMDFe::stMDFeConsulta;
-    Layout = TLayOutMDFe::LayMDFeConsulta;
-    ArqEnv = QStringLiteral("ped-sit");
-    ArqResp = QStringLiteral("sit");
+    Identificar(TStatusMDFe::stMDFeConsulta, TLayOutMDFe::LayMDFeConsulta, QStringLiteral("ped-sit"), QStringLiteral("sit"));
     verAplic.clear();
     cStat = 0;
     xMotivo.clear();
@@ -64,12 +61,8 @@ void TMDFeConsulta::Limpar()
 
 void TMDFeConsulta::SetChave(const QString &valor)
 {
-    if (valor == m_chave)
-        return;
-    const QString digitos = ZIDeDFeUtil::CaracteresChave(valor);
-    if (!ZIDeDFeUtil::ValidarChaveAcesso(digitos))
-        throw EZIDeMDFeException(QStringLiteral("Chave \"") + valor + QStringLiteral("\" inválida."));
-    m_chave = digitos;
+    if (valor != m_chave)
+        m_chave = DFeWSApoio::ChaveConferida<EZIDeMDFeException>(valor);
 }
 
 void TMDFeConsulta::DefinirURL()
@@ -284,10 +277,7 @@ TMDFeConsultaMDFeNaoEnc::TMDFeConsultaMDFeNaoEnc(TZIDeMDFe *owner)
 void TMDFeConsultaMDFeNaoEnc::Limpar()
 {
     TMDFeWebService::Limpar();
-    Status = TStatusMDFe::stMDFeConsulta;
-    Layout = TLayOutMDFe::LayMDFeConsNaoEnc;
-    ArqEnv = QStringLiteral("ped-cons");
-    ArqResp = QStringLiteral("cons");
+    Identificar(TStatusMDFe::stMDFeConsulta, TLayOutMDFe::LayMDFeConsNaoEnc, QStringLiteral("ped-cons"), QStringLiteral("cons"));
     versao.clear();
     verAplic.clear();
     cStat = 0;
@@ -367,10 +357,7 @@ TDistribuicaoDFe::TDistribuicaoDFe(TZIDeMDFe *owner)
 void TDistribuicaoDFe::Limpar()
 {
     TMDFeWebService::Limpar();
-    Status = TStatusMDFe::stMDFeDistDFeInt;
-    Layout = TLayOutMDFe::LayMDFeDistDFeInt;
-    ArqEnv = QStringLiteral("con-dist-dfe");
-    ArqResp = QStringLiteral("dist-dfe");
+    Identificar(TStatusMDFe::stMDFeDistDFeInt, TLayOutMDFe::LayMDFeDistDFeInt, QStringLiteral("con-dist-dfe"), QStringLiteral("dist-dfe"));
     NomeArq.clear();
     ArquivosRecebidos.clear();
     m_ret = std::make_unique<TRetDistDFeInt>(Componente(), QStringLiteral("MDFe"));
@@ -462,32 +449,5 @@ bool TDistribuicaoDFe::TratarResposta()
 QString TDistribuicaoDFe::GerarMsgLog() { return m_ret->MsgLog(); }
 
 QString TDistribuicaoDFe::GerarMsgErro(const std::exception &) { return TRetDistDFeInt::MsgErro(); }
-
-// ---------------------------------------------------------------- generic send
-
-TMDFeEnvioWebService::TMDFeEnvioWebService(TZIDeMDFe *owner)
-    : TMDFeWebService(owner)
-{
-    TMDFeEnvioWebService::Limpar();
-}
-
-void TMDFeEnvioWebService::Limpar()
-{
-    TMDFeWebService::Limpar();
-    Status = TStatusMDFe::stMDFeIdle;
-    ArqEnv.clear();
-    ArqResp.clear();
-}
-
-bool TMDFeEnvioWebService::TratarResposta()
-{
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("Body")});
-    return true;
-}
-
-QString TMDFeEnvioWebService::GerarMsgErro(const std::exception &)
-{
-    return QStringLiteral("WebService: ") + Servico + QStringLiteral("\r\n- Inativo ou Inoperante tente novamente.");
-}
 
 } // namespace mdfe

@@ -8,6 +8,7 @@
 // keeps one instance of each.
 
 #include "dfe/ZIDeDFeWebService.h"
+#include "dfe/ZIDeServicosFamilia.h"
 #include "dfe/messages/ZIDeConsReciDFe.h"
 #include "dfe/messages/ZIDeConsStatServ.h"
 #include "dfe/messages/ZIDeDistDFeInt.h"
@@ -25,29 +26,60 @@ namespace mdfe {
 
 class TManifesto;
 class TManifestos;
+class TMDFeStatusServico;
+class TMDFeRecepcao;
+class TMDFeRetRecepcao;
+class TMDFeRecibo;
+class TMDFeConsulta;
+class TMDFeEnvEvento;
+class TMDFeEnvioWebService;
+class TDistribuicaoDFe;
 
-class TMDFeWebService : public TDFeWebService
+// What the services written once for every family need to know of the MDF-e.
+struct TServicosMDFe {
+    using Componente = TZIDeMDFe;
+    using Status = TStatusMDFe;
+    using Layout = TLayOutMDFe;
+    using Erro = EZIDeMDFeException;
+    static constexpr TStatusMDFe kOcioso = TStatusMDFe::stMDFeIdle;
+    static constexpr TStatusMDFe kStatusServico = TStatusMDFe::stMDFeStatusServico;
+    static constexpr TStatusMDFe kStatusEnvio = TStatusMDFe::stMDFeIdle;
+    static constexpr TLayOutMDFe kLayoutStatus = TLayOutMDFe::LayMDFeStatusServico;
+    // Every MDF-e call presents the client certificate.
+    static void AoLimpar(TZIDeMDFe &c) { c.SSL().setUseCertificateHTTP(true); }
+    static void LocalizarServico(TZIDeMDFe &c, TLayOutMDFe l, double &versao, QString &url)
+    {
+        c.LocalizarServicoMDFe(l, versao, url);
+    }
+    static QString VersaoDoLayout(TZIDeMDFe &c, TLayOutMDFe l) { return c.VersaoServico(l); }
+    static QStringList ResultadosStatus() { return {QStringLiteral("mdfeStatusServicoMDFResult")}; }
+    static inline const QString kGrupoStatus = QStringLiteral("MDFe");
+    static bool EmOperacao(int cStat) { return cStat == 107; }
+    // The generic send carries no version.
+    static QString VersaoDoEnvio(const QString &) { return QString(); }
+    static constexpr bool kVerificarEnvio = false;
+
+    using StatusServico = TMDFeStatusServico;
+    using Recepcao = TMDFeRecepcao;
+    using RetRecepcao = TMDFeRetRecepcao;
+    using Recibo = TMDFeRecibo;
+    using Consulta = TMDFeConsulta;
+    using EnvEvento = TMDFeEnvEvento;
+    using EnvioWebService = TMDFeEnvioWebService;
+    using DistribuicaoDFe = TDistribuicaoDFe;
+    static TManifestos &Documentos(TZIDeMDFe &c) { return c.Manifestos(); }
+    static TEventoMDFe &Evento(TZIDeMDFe &c) { return c.EventoMDFe(); }
+};
+
+class TMDFeWebService : public TZIDeWebServiceFamilia<TServicosMDFe>
 {
 public:
     explicit TMDFeWebService(TZIDeMDFe *owner);
 
-    void Limpar() override;
-
-    TZIDeMDFe &ComponenteMDFe() const { return *m_mdfe; }
-    TConfiguracoesMDFe &ConfiguracoesMDFe() const { return m_mdfe->Configuracoes(); }
-
-    // The component status shown while the call runs.
-    TStatusMDFe Status = TStatusMDFe::stMDFeIdle;
-    // Which entry of the services table the call uses.
-    TLayOutMDFe Layout = TLayOutMDFe::LayMDFeStatusServico;
+    TZIDeMDFe &ComponenteMDFe() const { return ComponenteFamilia(); }
+    TConfiguracoesMDFe &ConfiguracoesMDFe() const { return ComponenteFamilia().Configuracoes(); }
 
 protected:
-    void InicializarServico() override;
-    // URL and version of Layout from the component's settings.
-    void DefinirURL() override;
-    void FinalizarServico() override;
-    QString GerarVersaoDadosSoap() override;
-
     // The URL of Layout by the first loaded manifest (its state and environment, which
     // must be the configured one), or by the settings with an empty list.
     void DefinirURLPeloDocumento(const TManifestos &manifestos, TVersaoMDFe versaoDF);
@@ -55,24 +87,17 @@ protected:
     TVersaoMDFe VersaoDoPrimeiro(const TManifestos &manifestos) const;
     // Servico = namespace + "/wsdl/" + nome; the action is Servico + "/" + acao.
     void DefinirServico(const QString &nome, const QString &acao);
-
-private:
-    TZIDeMDFe *m_mdfe;
 };
 
-class TMDFeStatusServico : public TMDFeWebService, public TCamposStatusServico
+class TMDFeStatusServico : public TZIDeStatusServicoFamilia<TMDFeWebService>
 {
 public:
-    explicit TMDFeStatusServico(TZIDeMDFe *owner);
-    void Limpar() override;
+    using TZIDeStatusServicoFamilia::TZIDeStatusServicoFamilia;
     QString ClassName() const override { return QStringLiteral("TMDFeStatusServico"); }
 
 protected:
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
-    bool TratarResposta() override;
-    QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &) override;
 };
 
 // The synchronous send of the one loaded manifest. True only when the answer's root
@@ -167,19 +192,16 @@ protected:
 
 // The plain receipt query: reads the batch result into its fields, true for 104. The
 // protocols stay in RetornoRecibo(); no manifest is touched.
-class TMDFeRecibo : public TMDFeRetRecepcao
+class TMDFeRecibo : public TZIDeReciboFamilia<TMDFeRetRecepcao, TMDFeWebService>
 {
 public:
     TMDFeRecibo(TZIDeMDFe *owner, TManifestos &manifestos);
     void Limpar() override;
-    bool Executar() override { return TMDFeWebService::Executar(); }
     QString ClassName() const override { return QStringLiteral("TMDFeRecibo"); }
 
 protected:
     bool TratarResposta() override;
-    void FinalizarServico() override { TMDFeWebService::FinalizarServico(); }
     QString GerarMsgLog() override;
-    QString GerarPrefixoArquivo() override { return TMDFeWebService::GerarPrefixoArquivo(); }
 };
 
 // The situation query of one MDF-e by its key (one line, no declaration).
@@ -357,44 +379,23 @@ private:
     std::unique_ptr<TRetDistDFeInt> m_ret;
 };
 
-// Posts a caller's XML, unchanged, to a caller's address and SOAP action (SoapAction);
-// the answer's SOAP body comes back unparsed in RetWS. The component stays idle.
-class TMDFeEnvioWebService : public TMDFeWebService
+// The generic send; the component stays idle.
+class TMDFeEnvioWebService : public TZIDeEnvioWebServiceFamilia<TMDFeWebService>
 {
 public:
-    explicit TMDFeEnvioWebService(TZIDeMDFe *owner);
-    void Limpar() override;
+    using TZIDeEnvioWebServiceFamilia::TZIDeEnvioWebServiceFamilia;
     QString ClassName() const override { return QStringLiteral("TMDFeEnvioWebService"); }
-
-    QString XMLEnvio;
-    QString URLEnvio;
-
-protected:
-    void DefinirURL() override { URL = URLEnvio; }
-    void DefinirServicoEAction() override { Servico = SoapAction; }
-    void DefinirDadosMsg() override { DadosMsg = XMLEnvio; }
-    bool TratarResposta() override;
-    QString GerarVersaoDadosSoap() override { return QStringLiteral("<versaoDados></versaoDados>"); }
-    QString GerarMsgErro(const std::exception &) override;
 };
 
-class TWebServices
+class TWebServices : public TZIDeWebServicesFamilia<TServicosMDFe>
 {
 public:
     explicit TWebServices(TZIDeMDFe *owner);
     ~TWebServices();
-    TWebServices(const TWebServices &) = delete;
-    TWebServices &operator=(const TWebServices &) = delete;
 
-    TMDFeStatusServico &StatusServico() const { return *m_status; }
-    TMDFeRecepcao &Enviar() const { return *m_enviar; }
-    TMDFeRetRecepcao &Retorno() const { return *m_retorno; }
-    TMDFeRecibo &Recibo() const { return *m_recibo; }
-    TMDFeConsulta &Consulta() const { return *m_consulta; }
-    TMDFeEnvEvento &EnvEvento() const { return *m_envEvento; }
+    TMDFeRecepcao &Enviar() const { return *m_recepcao; }
+    TMDFeRetRecepcao &Retorno() const { return *m_retRecepcao; }
     TMDFeConsultaMDFeNaoEnc &ConsMDFeNaoEnc() const { return *m_consNaoEnc; }
-    TDistribuicaoDFe &DistribuicaoDFe() const { return *m_distribuicao; }
-    TMDFeEnvioWebService &EnvioWebService() const { return *m_envio; }
 
     // Sends the loaded manifest: true, or raises with the service's message (false when
     // the log handler takes the failure as handled). Retorno mirrors the answer.
@@ -402,16 +403,7 @@ public:
 
 private:
     void CopiarParaRetorno();
-    TZIDeMDFe *m_mdfe;
-    std::unique_ptr<TMDFeStatusServico> m_status;
-    std::unique_ptr<TMDFeRecepcao> m_enviar;
-    std::unique_ptr<TMDFeRetRecepcao> m_retorno;
-    std::unique_ptr<TMDFeRecibo> m_recibo;
-    std::unique_ptr<TMDFeConsulta> m_consulta;
-    std::unique_ptr<TMDFeEnvEvento> m_envEvento;
     std::unique_ptr<TMDFeConsultaMDFeNaoEnc> m_consNaoEnc;
-    std::unique_ptr<TDistribuicaoDFe> m_distribuicao;
-    std::unique_ptr<TMDFeEnvioWebService> m_envio;
 };
 
 } // namespace mdfe

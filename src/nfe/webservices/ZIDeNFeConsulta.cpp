@@ -24,10 +24,7 @@ TNFeConsulta::TNFeConsulta(TZIDeNFe *owner, TNotasFiscais &notas)
 void TNFeConsulta::Limpar()
 {
     TNFeWebService::Limpar();
-    m_statusServico = TStatusNFe::stNFeConsulta;
-    m_layout = TLayOut::LayNfeConsulta;
-    ArqEnv = QStringLiteral("ped-sit");
-    ArqResp = QStringLiteral("sit");
+    Identificar(TStatusNFe::stNFeConsulta, TLayOut::LayNfeConsulta, QStringLiteral("ped-sit"), QStringLiteral("sit"));
     verAplic.clear();
     cStat = 0;
     xMotivo.clear();
@@ -44,12 +41,8 @@ void TNFeConsulta::Limpar()
 
 void TNFeConsulta::SetchNFe(const QString &valor)
 {
-    if (valor == m_chNFe)
-        return;
-    const QString digitos = ZIDeDFeUtil::CaracteresChave(valor);
-    if (!ZIDeDFeUtil::ValidarChaveAcesso(digitos))
-        throw EZIDeNFeException(QStringLiteral("Chave \"") + valor + QStringLiteral("\" inválida."));
-    m_chNFe = digitos;
+    if (valor != m_chNFe)
+        m_chNFe = DFeWSApoio::ChaveConferida<EZIDeNFeException>(valor);
 }
 
 void TNFeConsulta::DefinirURL()

@@ -22,10 +22,7 @@ TDistribuicaoDFe::TDistribuicaoDFe(TZIDeNFe *owner)
 void TDistribuicaoDFe::Limpar()
 {
     TNFeWebService::Limpar();
-    m_statusServico = TStatusNFe::stDistDFeInt;
-    m_layout = TLayOut::LayDistDFeInt;
-    ArqEnv = QStringLiteral("con-dist-dfe");
-    ArqResp = QStringLiteral("dist-dfe");
+    Identificar(TStatusNFe::stDistDFeInt, TLayOut::LayDistDFeInt, QStringLiteral("con-dist-dfe"), QStringLiteral("dist-dfe"));
     ElementoCorpo = QStringLiteral("nfeDistDFeInteresse");
     ElementoCabecalho.clear();
     m_ret = std::make_unique<TRetDistDFeInt>(Componente(), QStringLiteral("NFe"));

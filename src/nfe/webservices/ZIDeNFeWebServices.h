@@ -5,6 +5,7 @@
 // that keeps one instance of each for the component.
 
 #include "dfe/ZIDeDFeWebService.h"
+#include "dfe/ZIDeServicosFamilia.h"
 #include "dfe/messages/ZIDeConsCad.h"
 #include "dfe/messages/ZIDeConsReciDFe.h"
 #include "dfe/messages/ZIDeConsStatServ.h"
@@ -25,23 +26,65 @@
 
 class TNotasFiscais;
 class NotaFiscal;
+class TNFeStatusServico;
+class TNFeRecepcao;
+class TNFeRetRecepcao;
+class TNFeRecibo;
+class TNFeConsulta;
+class TNFeEnvEvento;
+class TNFeEnvioWebService;
+class TDistribuicaoDFe;
 
-class TNFeWebService : public TDFeWebService
+// What the services written once for every family need to know of the NF-e.
+struct TServicosNFe {
+    using Componente = TZIDeNFe;
+    using Status = TStatusNFe;
+    using Layout = TLayOut;
+    using Erro = EZIDeNFeException;
+    static constexpr TStatusNFe kOcioso = TStatusNFe::stIdle;
+    static constexpr TStatusNFe kStatusServico = TStatusNFe::stNFeStatusServico;
+    static constexpr TStatusNFe kStatusEnvio = TStatusNFe::stEnvioWebService;
+    static constexpr TLayOut kLayoutStatus = TLayOut::LayNfeStatusServico;
+    static void AoLimpar(TZIDeNFe &c) { c.SetStatus(kOcioso); }
+    static void LocalizarServico(TZIDeNFe &c, TLayOut l, double &versao, QString &url);
+    static QString VersaoDoLayout(TZIDeNFe &c, TLayOut l) { return c.VersaoServicoLayout(l); }
+    static QStringList ResultadosStatus()
+    {
+        return {QStringLiteral("nfeStatusServicoNF2Result"), QStringLiteral("NfeStatusServicoNFResult"),
+                QStringLiteral("nfeResultMsg")};
+    }
+    static inline const QString kGrupoStatus = QString();
+    static bool EmOperacao(int cStat) { return cStat == 107; }
+    // The versao attribute of the first element that has one.
+    static QString VersaoDoEnvio(const QString &xml);
+    static constexpr bool kVerificarEnvio = true;
+
+    using StatusServico = TNFeStatusServico;
+    using Recepcao = TNFeRecepcao;
+    using RetRecepcao = TNFeRetRecepcao;
+    using Recibo = TNFeRecibo;
+    using Consulta = TNFeConsulta;
+    using EnvEvento = TNFeEnvEvento;
+    using EnvioWebService = TNFeEnvioWebService;
+    using DistribuicaoDFe = TDistribuicaoDFe;
+    static TNotasFiscais &Documentos(TZIDeNFe &c) { return c.NotasFiscais(); }
+    static TEventoNFe &Evento(TZIDeNFe &c) { return c.EventoNFe(); }
+};
+
+class TNFeWebService : public TZIDeWebServiceFamilia<TServicosNFe>
 {
 public:
     explicit TNFeWebService(TZIDeNFe *owner);
 
-    void Limpar() override;
-
-    TZIDeNFe &ComponenteNFe() const { return *m_nfe; }
-    TConfiguracoesNFe &ConfiguracoesNFe() const { return m_nfe->Configuracoes(); }
-    TLayOut Layout() const { return m_layout; }
+    TZIDeNFe &ComponenteNFe() const { return ComponenteFamilia(); }
+    TConfiguracoesNFe &ConfiguracoesNFe() const { return ComponenteFamilia().Configuracoes(); }
 
 protected:
+    // Layout 4.00 takes no header element: it is dropped for the call and restored after.
     void InicializarServico() override;
+    // Version, address, service and action of the layout from the services table.
     void DefinirURL() override;
     void FinalizarServico() override;
-    QString GerarVersaoDadosSoap() override;
     // Service and action of layout 4.00, each only when the services table gave none.
     void DefinirServico4(const QString &servico, const QString &operacao);
     QString SiglaUF(int cUF) const;
@@ -55,28 +98,24 @@ protected:
     // "WebService <nome>:" and the usual advice, then the error's text.
     static QString MsgInativo(const QString &nome, const std::exception &e);
 
-    TStatusNFe m_statusServico = TStatusNFe::stIdle;
-    TLayOut m_layout = TLayOut::LayNfeStatusServico;
+    // The names the event service uses.
+    TStatusNFe &m_statusServico = Status;
+    TLayOut &m_layout = Layout;
 
 private:
-    TZIDeNFe *m_nfe;
     QString m_cabecalhoGuardado;
     bool m_cabecalhoGuardadoValido = false;
 };
 
-class TNFeStatusServico : public TNFeWebService, public TCamposStatusServico
+class TNFeStatusServico : public TZIDeStatusServicoFamilia<TNFeWebService>
 {
 public:
-    explicit TNFeStatusServico(TZIDeNFe *owner);
-    void Limpar() override;
+    using TZIDeStatusServicoFamilia::TZIDeStatusServicoFamilia;
     QString ClassName() const override { return QStringLiteral("TNFeStatusServico"); }
 
 protected:
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
-    bool TratarResposta() override;
-    QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &) override;
 };
 
 // Writes one protocol into its note; shared by the synchronous send, the receipt
@@ -274,7 +313,7 @@ private:
     QStringList m_eventosAssinados;
 };
 
-class TNFeInutilizacao : public TNFeWebService
+class TNFeInutilizacao : public TNFeWebService, public TCamposResposta
 {
 public:
     explicit TNFeInutilizacao(TZIDeNFe *owner);
@@ -293,13 +332,6 @@ public:
     int ano = 0;
     int nNFIni = 0;
     int nNFFin = 0;
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
-    QDateTime dhRecbto;
     QString NomeArquivo;
     QString XMLProcInutNFe;
 
@@ -365,26 +397,11 @@ private:
     std::unique_ptr<TRetAdmCSCNFCe> m_ret;
 };
 
-// Sends a caller's XML to a caller's address and action; the answer's SOAP body comes
-// back unparsed in RetWS.
-class TNFeEnvioWebService : public TNFeWebService
+class TNFeEnvioWebService : public TZIDeEnvioWebServiceFamilia<TNFeWebService>
 {
 public:
-    explicit TNFeEnvioWebService(TZIDeNFe *owner);
-    void Limpar() override;
+    using TZIDeEnvioWebServiceFamilia::TZIDeEnvioWebServiceFamilia;
     QString ClassName() const override { return QStringLiteral("TNFeEnvioWebService"); }
-
-    QString XMLEnvio;
-    QString URLEnvio;
-    QString Versao;
-
-protected:
-    void DefinirURL() override { URL = URLEnvio; }
-    void DefinirServicoEAction() override { Servico = SoapAction; }
-    void DefinirDadosMsg() override;
-    bool TratarResposta() override;
-    QString GerarVersaoDadosSoap() override;
-    QString GerarMsgErro(const std::exception &) override;
 };
 
 class TDistribuicaoDFe : public TNFeWebService, public TCamposDistribuicaoDFe
@@ -418,25 +435,17 @@ private:
     QDateTime m_bloqueadoAte;
 };
 
-class TWebServices
+class TWebServices : public TZIDeWebServicesFamilia<TServicosNFe>
 {
 public:
     explicit TWebServices(TZIDeNFe *owner);
     ~TWebServices();
-    TWebServices(const TWebServices &) = delete;
-    TWebServices &operator=(const TWebServices &) = delete;
 
-    TNFeStatusServico &StatusServico() const { return *m_status; }
-    TNFeRecepcao &Enviar() const { return *m_enviar; }
-    TNFeRetRecepcao &Retorno() const { return *m_retorno; }
-    TNFeRecibo &Recibo() const { return *m_recibo; }
-    TNFeConsulta &Consulta() const { return *m_consulta; }
-    TNFeEnvEvento &EnvEvento() const { return *m_envEvento; }
+    TNFeRecepcao &Enviar() const { return *m_recepcao; }
+    TNFeRetRecepcao &Retorno() const { return *m_retRecepcao; }
     TNFeInutilizacao &Inutilizacao() const { return *m_inutilizacao; }
     TNFeConsultaCadastro &ConsultaCadastro() const { return *m_consultaCadastro; }
     TAdministrarCSCNFCe &AdministrarCSCNFCe() const { return *m_csc; }
-    TNFeEnvioWebService &EnvioWebService() const { return *m_envioWebService; }
-    TDistribuicaoDFe &DistribuicaoDFe() const { return *m_distribuicao; }
 
     // Sends the loaded notes as one batch; true, or raises with the service's message.
     bool Envia(const QString &lote, bool sincrono = true, bool zipado = false);
@@ -445,16 +454,7 @@ public:
                              int numeroInicial, int numeroFinal);
 
 private:
-    TZIDeNFe *m_nfe;
-    std::unique_ptr<TNFeStatusServico> m_status;
-    std::unique_ptr<TNFeRecepcao> m_enviar;
-    std::unique_ptr<TNFeRetRecepcao> m_retorno;
-    std::unique_ptr<TNFeRecibo> m_recibo;
-    std::unique_ptr<TNFeConsulta> m_consulta;
-    std::unique_ptr<TNFeEnvEvento> m_envEvento;
     std::unique_ptr<TNFeInutilizacao> m_inutilizacao;
     std::unique_ptr<TNFeConsultaCadastro> m_consultaCadastro;
     std::unique_ptr<TAdministrarCSCNFCe> m_csc;
-    std::unique_ptr<TNFeEnvioWebService> m_envioWebService;
-    std::unique_ptr<TDistribuicaoDFe> m_distribuicao;
 };

@@ -5,29 +5,72 @@
 // service classes derive from these and keep only what really differs: the address
 // and action of the service, the request body, and how the answer is applied.
 //
-// The description F of a family's services gives:
-//   types     Componente (its SetStatus, Configuracoes), Status, Layout, Erro;
-//   statuses  kOcioso, kStatusServico, kStatusEnvio (the generic send);
-//   layouts   kLayoutStatus;
-//   steps     AoLimpar(componente) (what every call of the family starts with),
-//             LocalizarServico(componente, layout, versao, url) (address and
-//             version of a layout), VersaoDoLayout(componente, layout);
-//   status    ResultadosStatus() (the result elements of the answer), kGrupoStatus
-//             (the answer's family suffix), EmOperacao(cStat);
-//   send      VersaoDoEnvio(xml) (the versaoDados of a caller's XML),
-//             kVerificarEnvio (whether an empty answer is refused).
+// A family describes its services by deriving from TZIDeDescricaoServicos (its
+// component, error, statuses and where the component keeps what the services need)
+// and TZIDeClassesServicos (its service classes), and overrides there only what
+// differs: kSigla (the family's name in its messages), ResultadosStatus() and
+// kGrupoStatus (the status answer), and where it
+// departs from the defaults, EmOperacao, VersaoDoEnvio, kVerificarEnvio, AoLimpar,
+// kStatusEnvio and LocalizarServico.
 
 #include "dfe/ZIDeDFeWebService.h"
 #include "dfe/ZIDeDFeWebServiceApoio.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeConsStatServ.h"
+#include "dfe/messages/ZIDeDistDFeInt.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+
+// The description of a family's services (see the top of this file): the component
+// Comp and its error Err; the statuses at rest and of the status service, and the
+// status service's layout; the component's look-up of a layout's address and version
+// (kLocalizar(layout, versao, url)) and of its version alone (kVersao(layout)); and
+// where it keeps its documents (kDocumentos) and its event request (kEvento).
+template <class Comp, class Err, auto kOcioso_, auto kStatusServico_, auto kLayoutStatus_, auto kLocalizar,
+          auto kVersao, auto kDocumentos, auto kEvento>
+struct TZIDeDescricaoServicos {
+    using Componente = Comp;
+    using Erro = Err;
+    using Status = decltype(kOcioso_);
+    using Layout = decltype(kLayoutStatus_);
+    static constexpr Status kOcioso = kOcioso_;
+    static constexpr Status kStatusServico = kStatusServico_;
+    // The status of the generic send.
+    static constexpr Status kStatusEnvio = kOcioso_;
+    static constexpr Layout kLayoutStatus = kLayoutStatus_;
+
+    // What every call starts with: the client certificate is presented.
+    static void AoLimpar(Comp &c) { c.SSL().setUseCertificateHTTP(true); }
+    static void LocalizarServico(Comp &c, Layout l, double &versao, QString &url) { (c.*kLocalizar)(l, versao, url); }
+    static QString VersaoDoLayout(Comp &c, Layout l) { return (c.*kVersao)(l); }
+    static auto &Documentos(Comp &c) { return (c.*kDocumentos)(); }
+    static auto &Evento(Comp &c) { return (c.*kEvento)(); }
+    // Whether a status answer says the service is in operation.
+    static bool EmOperacao(int cStat) { return cStat == 107; }
+    // The versaoDados of a caller's XML in the generic send: none.
+    static QString VersaoDoEnvio(const QString &) { return QString(); }
+    // Whether the generic send refuses an empty answer.
+    static constexpr bool kVerificarEnvio = false;
+};
+
+// The service classes of a family, as the services holder keeps them.
+template <class StatusServico_, class Recepcao_, class RetRecepcao_, class Recibo_, class Consulta_, class EnvEvento_,
+          class EnvioWebService_, class DistribuicaoDFe_>
+struct TZIDeClassesServicos {
+    using StatusServico = StatusServico_;
+    using Recepcao = Recepcao_;
+    using RetRecepcao = RetRecepcao_;
+    using Recibo = Recibo_;
+    using Consulta = Consulta_;
+    using EnvEvento = EnvEvento_;
+    using EnvioWebService = EnvioWebService_;
+    using DistribuicaoDFe = DistribuicaoDFe_;
+};
 
 // The fields every authority's answer header has, emptied and logged the same way.
 class TCamposResposta
@@ -331,4 +374,86 @@ protected:
     std::unique_ptr<typename F::EnvEvento> m_envEvento;
     std::unique_ptr<typename F::EnvioWebService> m_envio;
     std::unique_ptr<typename F::DistribuicaoDFe> m_distribuicao;
+};
+
+// The protocol query of one access key over the family's base B (status kStatus,
+// layout kLayout): the key checked once, the answer's header and the events saved.
+template <class B, auto kStatus, auto kLayout>
+class TZIDeConsultaFamilia : public B, public TCamposResposta
+{
+    using F = typename B::Familia;
+
+public:
+    explicit TZIDeConsultaFamilia(typename F::Componente *owner)
+        : B(owner)
+    {
+    }
+
+    void Limpar() override
+    {
+        B::Limpar();
+        this->Identificar(kStatus, kLayout, QStringLiteral("ped-sit"), QStringLiteral("sit"));
+        auto &ws = this->ConfiguracoesFamilia().WebServices();
+        LimparResposta(ws.Ambiente(), ws.UFCodigo());
+        ArquivosEventos.clear();
+    }
+
+    bool ExtrairEventos = false;
+    // Files of the events saved by the last call.
+    QStringList ArquivosEventos;
+
+protected:
+    // Keeps the key's digits; Erro "Chave "<as given>" inválida." otherwise.
+    void DefinirChave(const QString &valor)
+    {
+        if (valor != m_chave)
+            m_chave = DFeWSApoio::ChaveConferida<typename F::Erro>(valor);
+    }
+    // The state that issued the key answers for it.
+    QString GerarUFSoap() override { return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>"); }
+    QString GerarPrefixoArquivo() override { return m_chave.trimmed(); }
+
+    QString m_chave;
+};
+
+// The national distribution of the documents and events of interest to a taxpayer
+// (by NSU, by key, or after the last NSU held) over the family's base B (status
+// kStatus, layout kLayout); the answer is read whole or refused whole.
+template <class B, auto kStatus, auto kLayout>
+class TZIDeDistribuicaoFamilia : public B, public TCamposDistribuicaoDFe
+{
+    using F = typename B::Familia;
+
+public:
+    explicit TZIDeDistribuicaoFamilia(typename F::Componente *owner)
+        : B(owner)
+    {
+    }
+
+    void Limpar() override
+    {
+        B::Limpar();
+        this->Identificar(kStatus, kLayout, QStringLiteral("con-dist-dfe"), QStringLiteral("dist-dfe"));
+        NovaResposta();
+    }
+
+protected:
+    void NovaResposta() { m_ret = std::make_unique<TRetDistDFeInt>(this->Componente(), F::kSigla); }
+    // The answer of the first of the result elements: a batch that does not read whole
+    // is refused whole, since keeping part of it would move the caller's last NSU past
+    // the documents that were lost.
+    void LerResposta(const QStringList &resultados)
+    {
+        this->RetWS = TDFeWebService::ConteudoResultado(this->RetornoWS, resultados);
+        this->VerificarRetornoWS();
+        NovaResposta();
+        m_ret->XmlRetorno = this->RetWS;
+        if (!m_ret->LerXml())
+            throw typename F::Erro(QStringLiteral("Resposta da distribuição de DF-e ilegível: ")
+                                   + this->RetWS.left(500));
+    }
+    QString GerarMsgLog() override { return m_ret->MsgLog(); }
+    QString GerarMsgErro(const std::exception &) override { return TRetDistDFeInt::MsgErro(); }
+
+    std::unique_ptr<TRetDistDFeInt> m_ret;
 };

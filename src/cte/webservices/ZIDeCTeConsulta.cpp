@@ -24,7 +24,7 @@ QString TConsSitCTe::GerarXML() const
 // ---------------------------------------------------------------- TCTeConsulta
 
 TCTeConsulta::TCTeConsulta(TZIDeCTe *owner, TConhecimentos &documentos)
-    : TCTeWebService(owner),
+    : TZIDeConsultaFamilia(owner),
       m_docs(documentos)
 {
     TCTeConsulta::Limpar();
@@ -34,27 +34,12 @@ TCTeConsulta::~TCTeConsulta() = default;
 
 void TCTeConsulta::Limpar()
 {
-    TCTeWebService::Limpar();
-    Identificar(TStatusCTe::stCTeConsulta, TLayOutCTe::LayCTeConsulta, QStringLiteral("ped-sit"), QStringLiteral("sit"));
-    verAplic.clear();
-    cStat = 0;
-    XMotivo.clear();
+    TZIDeConsultaFamilia::Limpar();
     Protocolo.clear();
-    DhRecbto = {};
-    versao.clear();
     RetCTeDFe.clear();
-    ArquivosEventos.clear();
-    TpAmb = ConfiguracoesCTe().WebServices().Ambiente();
-    cUF = ConfiguracoesCTe().WebServices().UFCodigo();
     m_prot = {};
     m_retCanc = {};
     m_ret.reset();
-}
-
-void TCTeConsulta::SetCTeChave(const QString &valor)
-{
-    if (valor != m_chave)
-        m_chave = DFeWSApoio::ChaveConferida<EZIDeCTeException>(valor);
 }
 
 void TCTeConsulta::DefinirURL()
@@ -87,8 +72,6 @@ void TCTeConsulta::DefinirServicoEAction()
     DefinirServico(Versao400() ? QStringLiteral("CTeConsultaV4") : QStringLiteral("CteConsulta"),
                    QStringLiteral("/cteConsultaCT"));
 }
-
-QString TCTeConsulta::GerarUFSoap() { return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>"); }
 
 void TCTeConsulta::DefinirDadosMsg()
 {

@@ -70,7 +70,8 @@ protected:
 // Fetches the CT-e documents and events that concern a taxpayer from the national
 // environment (by NSU, by access key, or after the last NSU held) and keeps each
 // under a name of its own. True for 137 and 138.
-class TDistribuicaoDFe : public TCTeWebService, public TCamposDistribuicaoDFe
+class TDistribuicaoDFe : public TZIDeDistribuicaoFamilia<TCTeWebService, TStatusCTe::stCTeDistDFeInt,
+                                                         TLayOutCTe::LayCTeDistDFeInt>
 {
 public:
     explicit TDistribuicaoDFe(TZIDeCTe *owner);
@@ -89,11 +90,6 @@ protected:
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
-    QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &) override;
-
-private:
-    std::unique_ptr<TRetDistDFeInt> m_ret;
 };
 
 } // namespace cte

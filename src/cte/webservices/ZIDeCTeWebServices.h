@@ -37,39 +37,19 @@ class TCTeConsultaCadastro;
 class TDistribuicaoDFe;
 
 // What the services written once for every family need to know of the CT-e.
-struct TServicosCTe {
-    using Componente = TZIDeCTe;
-    using Status = TStatusCTe;
-    using Layout = TLayOutCTe;
-    using Erro = EZIDeCTeException;
-    static constexpr TStatusCTe kOcioso = TStatusCTe::stCTeIdle;
-    static constexpr TStatusCTe kStatusServico = TStatusCTe::stCTeStatusServico;
-    static constexpr TStatusCTe kStatusEnvio = TStatusCTe::stCTeIdle;
-    static constexpr TLayOutCTe kLayoutStatus = TLayOutCTe::LayCTeStatusServico;
-    // Every CT-e call presents the client certificate.
-    static void AoLimpar(TZIDeCTe &c) { c.SSL().setUseCertificateHTTP(true); }
-    static void LocalizarServico(TZIDeCTe &c, TLayOutCTe l, double &versao, QString &url)
-    {
-        c.LerServicoDeParams(l, versao, url);
-    }
-    static QString VersaoDoLayout(TZIDeCTe &c, TLayOutCTe l) { return c.LerVersaoDeParams(l); }
+struct TServicosCTe
+    : TZIDeDescricaoServicos<TZIDeCTe, EZIDeCTeException, TStatusCTe::stCTeIdle, TStatusCTe::stCTeStatusServico,
+                             TLayOutCTe::LayCTeStatusServico, &TZIDeCTe::LerServicoDeParams,
+                             &TZIDeCTe::LerVersaoDeParams, &TZIDeCTe::Conhecimentos, &TZIDeCTe::EventoCTe>,
+      TZIDeClassesServicos<TCTeStatusServico, TCTeRecepcao, TCTeRetRecepcao, TCTeRecibo, TCTeConsulta, TCTeEnvEvento,
+                           TCTeEnvioWebService, TDistribuicaoDFe> {
     static QStringList ResultadosStatus() { return {QStringLiteral("cteStatusServicoCTResult")}; }
-    static inline const QString kGrupoStatus = QStringLiteral("CTe");
+    static inline const QString kSigla = QStringLiteral("CTe");
+    static inline const QString &kGrupoStatus = kSigla;
+    // In operation, or in operation on the contingency environment.
     static bool EmOperacao(int cStat) { return cStat == 107 || cStat == 113; }
     // The value of the first versao attribute of the text.
     static QString VersaoDoEnvio(const QString &xml);
-    static constexpr bool kVerificarEnvio = false;
-
-    using StatusServico = TCTeStatusServico;
-    using Recepcao = TCTeRecepcao;
-    using RetRecepcao = TCTeRetRecepcao;
-    using Recibo = TCTeRecibo;
-    using Consulta = TCTeConsulta;
-    using EnvEvento = TCTeEnvEvento;
-    using EnvioWebService = TCTeEnvioWebService;
-    using DistribuicaoDFe = TDistribuicaoDFe;
-    static TConhecimentos &Documentos(TZIDeCTe &c) { return c.Conhecimentos(); }
-    static TEventoCTe &Evento(TZIDeCTe &c) { return c.EventoCTe(); }
 };
 
 class TCTeWebService : public TZIDeWebServiceFamilia<TServicosCTe>
@@ -282,7 +262,8 @@ public:
 // documents, the authorisation is written into it and its processed XML rebuilt and
 // saved; the events of the answer are saved on their own when ExtrairEventos is set.
 // True when the CT-e is authorised (100, 150) or cancelled (101, 151, 155).
-class TCTeConsulta : public TCTeWebService
+class TCTeConsulta
+    : public TZIDeConsultaFamilia<TCTeWebService, TStatusCTe::stCTeConsulta, TLayOutCTe::LayCTeConsulta>
 {
 public:
     TCTeConsulta(TZIDeCTe *owner, TConhecimentos &documentos);
@@ -291,28 +272,22 @@ public:
     QString ClassName() const override { return QStringLiteral("TCTeConsulta"); }
 
     // Keeps the key's digits; EZIDeCTeException "Chave \"<value>\" inválida." otherwise.
-    void SetCTeChave(const QString &valor);
+    void SetCTeChave(const QString &valor) { DefinirChave(valor); }
     QString CTeChave() const { return m_chave; }
-    bool ExtrairEventos = false;
 
     // The situation: the cancellation's protocol when the CT-e is cancelled (by the
     // old block or an event), else the authorisation's.
     QString Protocolo;
-    QDateTime DhRecbto;
-    QString XMotivo;
-    QString versao;
-    TZIDeTipoAmbiente TpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
+    // The answer's fields under their CT-e names.
+    QDateTime &DhRecbto = dhRecbto;
+    QString &XMotivo = xMotivo;
+    TZIDeTipoAmbiente &TpAmb = tpAmb;
     QString RetCTeDFe;
     // The authorisation protocol of the answer, always (a cancellation never replaces it).
     ProtocoloCTe::Dados &protCTe() { return m_prot; }
     TRetCancCTe &retCancCTe() { return m_retCanc; }
     // The answer as read (with its events); null before the first answer.
     TRetConsSitCTe *Resposta() const { return m_ret.get(); }
-    // Files of the events saved by the last call.
-    QStringList ArquivosEventos;
 
 protected:
     void DefinirServicoEAction() override;
@@ -320,14 +295,11 @@ protected:
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
-    QString GerarUFSoap() override;
-    QString GerarPrefixoArquivo() override { return m_chave.trimmed(); }
 
 private:
     static bool eventosNaResposta(const TRetConsSitCTe &r);
     void SalvarEventos();
     TConhecimentos &m_docs;
-    QString m_chave;
     ProtocoloCTe::Dados m_prot;
     TRetCancCTe m_retCanc;
     std::unique_ptr<TRetConsSitCTe> m_ret;

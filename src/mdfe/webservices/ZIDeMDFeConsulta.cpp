@@ -34,7 +34,7 @@ QString TConsSitMDFe::GerarXML() const
 }
 
 TMDFeConsulta::TMDFeConsulta(TZIDeMDFe *owner, TManifestos &manifestos)
-    : TMDFeWebService(owner),
+    : TZIDeConsultaFamilia(owner),
       m_manifestos(manifestos)
 {
     TMDFeConsulta::Limpar();
@@ -44,25 +44,10 @@ TMDFeConsulta::~TMDFeConsulta() = default;
 
 void TMDFeConsulta::Limpar()
 {
-    TMDFeWebService::Limpar();
-    Identificar(TStatusMDFe::stMDFeConsulta, TLayOutMDFe::LayMDFeConsulta, QStringLiteral("ped-sit"), QStringLiteral("sit"));
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
+    TZIDeConsultaFamilia::Limpar();
     Protocolo.clear();
-    dhRecbto = {};
-    versao.clear();
     XMLMDFeDFe.clear();
-    ArquivosEventos.clear();
-    tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
-    cUF = ConfiguracoesMDFe().WebServices().UFCodigo();
     m_ret.reset();
-}
-
-void TMDFeConsulta::SetChave(const QString &valor)
-{
-    if (valor != m_chave)
-        m_chave = DFeWSApoio::ChaveConferida<EZIDeMDFeException>(valor);
 }
 
 void TMDFeConsulta::DefinirURL()
@@ -86,8 +71,6 @@ void TMDFeConsulta::DefinirServicoEAction()
 {
     DefinirServico(QStringLiteral("MDFeConsulta"), QStringLiteral("mdfeConsultaMDF"));
 }
-
-QString TMDFeConsulta::GerarUFSoap() { return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>"); }
 
 void TMDFeConsulta::DefinirDadosMsg()
 {
@@ -349,18 +332,16 @@ QString TMDFeConsultaMDFeNaoEnc::GerarMsgErro(const std::exception &)
 // ---------------------------------------------------------------- distribution
 
 TDistribuicaoDFe::TDistribuicaoDFe(TZIDeMDFe *owner)
-    : TMDFeWebService(owner)
+    : TZIDeDistribuicaoFamilia(owner)
 {
     TDistribuicaoDFe::Limpar();
 }
 
 void TDistribuicaoDFe::Limpar()
 {
-    TMDFeWebService::Limpar();
-    Identificar(TStatusMDFe::stMDFeDistDFeInt, TLayOutMDFe::LayMDFeDistDFeInt, QStringLiteral("con-dist-dfe"), QStringLiteral("dist-dfe"));
+    TZIDeDistribuicaoFamilia::Limpar();
     NomeArq.clear();
     ArquivosRecebidos.clear();
-    m_ret = std::make_unique<TRetDistDFeInt>(Componente(), QStringLiteral("MDFe"));
 }
 
 void TDistribuicaoDFe::DefinirURL()
@@ -387,14 +368,7 @@ void TDistribuicaoDFe::DefinirDadosMsg()
 
 bool TDistribuicaoDFe::TratarResposta()
 {
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("mdfeDistDFeInteresseResult")});
-    VerificarRetornoWS();
-    m_ret = std::make_unique<TRetDistDFeInt>(Componente(), QStringLiteral("MDFe"));
-    m_ret->XmlRetorno = RetWS;
-    // A batch that does not read whole is refused whole: keeping part of it would move
-    // the caller's last NSU past the documents that were lost.
-    if (!m_ret->LerXml())
-        throw EZIDeMDFeException(QStringLiteral("Resposta da distribuição de DF-e ilegível: ") + RetWS.left(500));
+    LerResposta({QStringLiteral("mdfeDistDFeInteresseResult")});
 
     TConfiguracoesMDFe &conf = ConfiguracoesMDFe();
     for (int i = 0; i < m_ret->docZip().Count(); ++i) {
@@ -445,9 +419,5 @@ bool TDistribuicaoDFe::TratarResposta()
     Msg = m_ret->xMotivo;
     return m_ret->cStat == 137 || m_ret->cStat == 138;
 }
-
-QString TDistribuicaoDFe::GerarMsgLog() { return m_ret->MsgLog(); }
-
-QString TDistribuicaoDFe::GerarMsgErro(const std::exception &) { return TRetDistDFeInt::MsgErro(); }
 
 } // namespace mdfe

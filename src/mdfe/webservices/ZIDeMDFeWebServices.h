@@ -36,39 +36,15 @@ class TMDFeEnvioWebService;
 class TDistribuicaoDFe;
 
 // What the services written once for every family need to know of the MDF-e.
-struct TServicosMDFe {
-    using Componente = TZIDeMDFe;
-    using Status = TStatusMDFe;
-    using Layout = TLayOutMDFe;
-    using Erro = EZIDeMDFeException;
-    static constexpr TStatusMDFe kOcioso = TStatusMDFe::stMDFeIdle;
-    static constexpr TStatusMDFe kStatusServico = TStatusMDFe::stMDFeStatusServico;
-    static constexpr TStatusMDFe kStatusEnvio = TStatusMDFe::stMDFeIdle;
-    static constexpr TLayOutMDFe kLayoutStatus = TLayOutMDFe::LayMDFeStatusServico;
-    // Every MDF-e call presents the client certificate.
-    static void AoLimpar(TZIDeMDFe &c) { c.SSL().setUseCertificateHTTP(true); }
-    static void LocalizarServico(TZIDeMDFe &c, TLayOutMDFe l, double &versao, QString &url)
-    {
-        c.LocalizarServicoMDFe(l, versao, url);
-    }
-    static QString VersaoDoLayout(TZIDeMDFe &c, TLayOutMDFe l) { return c.VersaoServico(l); }
+struct TServicosMDFe
+    : TZIDeDescricaoServicos<TZIDeMDFe, EZIDeMDFeException, TStatusMDFe::stMDFeIdle, TStatusMDFe::stMDFeStatusServico,
+                             TLayOutMDFe::LayMDFeStatusServico, &TZIDeMDFe::LocalizarServicoMDFe,
+                             &TZIDeMDFe::VersaoServico, &TZIDeMDFe::Manifestos, &TZIDeMDFe::EventoMDFe>,
+      TZIDeClassesServicos<TMDFeStatusServico, TMDFeRecepcao, TMDFeRetRecepcao, TMDFeRecibo, TMDFeConsulta,
+                           TMDFeEnvEvento, TMDFeEnvioWebService, TDistribuicaoDFe> {
     static QStringList ResultadosStatus() { return {QStringLiteral("mdfeStatusServicoMDFResult")}; }
-    static inline const QString kGrupoStatus = QStringLiteral("MDFe");
-    static bool EmOperacao(int cStat) { return cStat == 107; }
-    // The generic send carries no version.
-    static QString VersaoDoEnvio(const QString &) { return QString(); }
-    static constexpr bool kVerificarEnvio = false;
-
-    using StatusServico = TMDFeStatusServico;
-    using Recepcao = TMDFeRecepcao;
-    using RetRecepcao = TMDFeRetRecepcao;
-    using Recibo = TMDFeRecibo;
-    using Consulta = TMDFeConsulta;
-    using EnvEvento = TMDFeEnvEvento;
-    using EnvioWebService = TMDFeEnvioWebService;
-    using DistribuicaoDFe = TDistribuicaoDFe;
-    static TManifestos &Documentos(TZIDeMDFe &c) { return c.Manifestos(); }
-    static TEventoMDFe &Evento(TZIDeMDFe &c) { return c.EventoMDFe(); }
+    static inline const QString kSigla = QStringLiteral("MDFe");
+    static inline const QString &kGrupoStatus = kSigla;
 };
 
 class TMDFeWebService : public TZIDeWebServiceFamilia<TServicosMDFe>
@@ -220,7 +196,8 @@ public:
 // group follows the answer; unless it is cancelled, its XML becomes mdfeProc and is
 // saved, with the manifest and its events in "<key>-MDFeDFe.xml" when the answer
 // carries events. The events are saved one by one when ExtrairEventos is set.
-class TMDFeConsulta : public TMDFeWebService
+class TMDFeConsulta
+    : public TZIDeConsultaFamilia<TMDFeWebService, TStatusMDFe::stMDFeConsulta, TLayOutMDFe::LayMDFeConsulta>
 {
 public:
     TMDFeConsulta(TZIDeMDFe *owner, TManifestos &manifestos);
@@ -229,25 +206,15 @@ public:
     QString ClassName() const override { return QStringLiteral("TMDFeConsulta"); }
 
     // Keeps the key's digits; EZIDeMDFeException "Chave "<as typed>" inválida." otherwise.
-    void SetChave(const QString &valor);
+    void SetChave(const QString &valor) { DefinirChave(valor); }
     QString Chave() const { return m_chave; }
-    bool ExtrairEventos = false;
 
     // The authorisation's protocol, or the one of the cancellation or closure event.
     QString Protocolo;
-    QDateTime dhRecbto;
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
     QString XMLMDFeDFe;
     // The answer as read: its protocol, its events and the infrastructure protocol;
     // null before the first answer.
     TRetConsSitMDFe *Resposta() const { return m_ret.get(); }
-    // Files of the events saved by the last call.
-    QStringList ArquivosEventos;
 
 protected:
     void DefinirServicoEAction() override;
@@ -255,15 +222,12 @@ protected:
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
-    QString GerarUFSoap() override;
-    QString GerarPrefixoArquivo() override { return m_chave.trimmed(); }
 
 private:
     QString TextoEventos() const;
     void AtualizarManifesto(TManifesto &m);
     void SalvarEventos();
     TManifestos &m_manifestos;
-    QString m_chave;
     std::unique_ptr<TRetConsSitMDFe> m_ret;
 };
 
@@ -350,7 +314,8 @@ private:
 // NSU, by key, or after the last NSU held), status 8; true for 137 and 138. Each
 // processed manifest and event received is named by its key or event Id and saved
 // when the settings ask; anything else is listed in the answer only.
-class TDistribuicaoDFe : public TMDFeWebService, public TCamposDistribuicaoDFe
+class TDistribuicaoDFe : public TZIDeDistribuicaoFamilia<TMDFeWebService, TStatusMDFe::stMDFeDistDFeInt,
+                                                         TLayOutMDFe::LayMDFeDistDFeInt>
 {
 public:
     explicit TDistribuicaoDFe(TZIDeMDFe *owner);
@@ -372,11 +337,6 @@ protected:
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
-    QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &) override;
-
-private:
-    std::unique_ptr<TRetDistDFeInt> m_ret;
 };
 
 // The generic send; the component stays idle.

@@ -35,40 +35,29 @@ class TNFeEnvEvento;
 class TNFeEnvioWebService;
 class TDistribuicaoDFe;
 
-// What the services written once for every family need to know of the NF-e.
-struct TServicosNFe {
-    using Componente = TZIDeNFe;
-    using Status = TStatusNFe;
-    using Layout = TLayOut;
-    using Erro = EZIDeNFeException;
-    static constexpr TStatusNFe kOcioso = TStatusNFe::stIdle;
-    static constexpr TStatusNFe kStatusServico = TStatusNFe::stNFeStatusServico;
+// What the services written once for every family need to know of the NF-e. Its
+// services take address, action and version together from the services table.
+struct TServicosNFe
+    : TZIDeDescricaoServicos<TZIDeNFe, EZIDeNFeException, TStatusNFe::stIdle, TStatusNFe::stNFeStatusServico,
+                             TLayOut::LayNfeStatusServico, nullptr, &TZIDeNFe::VersaoServicoLayout,
+                             &TZIDeNFe::NotasFiscais, &TZIDeNFe::EventoNFe>,
+      TZIDeClassesServicos<TNFeStatusServico, TNFeRecepcao, TNFeRetRecepcao, TNFeRecibo, TNFeConsulta, TNFeEnvEvento,
+                           TNFeEnvioWebService, TDistribuicaoDFe> {
     static constexpr TStatusNFe kStatusEnvio = TStatusNFe::stEnvioWebService;
-    static constexpr TLayOut kLayoutStatus = TLayOut::LayNfeStatusServico;
+    // The component shows it is at rest.
     static void AoLimpar(TZIDeNFe &c) { c.SetStatus(kOcioso); }
     static void LocalizarServico(TZIDeNFe &c, TLayOut l, double &versao, QString &url);
-    static QString VersaoDoLayout(TZIDeNFe &c, TLayOut l) { return c.VersaoServicoLayout(l); }
     static QStringList ResultadosStatus()
     {
         return {QStringLiteral("nfeStatusServicoNF2Result"), QStringLiteral("NfeStatusServicoNFResult"),
                 QStringLiteral("nfeResultMsg")};
     }
+    static inline const QString kSigla = QStringLiteral("NFe");
+    // The status answer is retConsStatServ with no suffix.
     static inline const QString kGrupoStatus = QString();
-    static bool EmOperacao(int cStat) { return cStat == 107; }
     // The versao attribute of the first element that has one.
     static QString VersaoDoEnvio(const QString &xml);
     static constexpr bool kVerificarEnvio = true;
-
-    using StatusServico = TNFeStatusServico;
-    using Recepcao = TNFeRecepcao;
-    using RetRecepcao = TNFeRetRecepcao;
-    using Recibo = TNFeRecibo;
-    using Consulta = TNFeConsulta;
-    using EnvEvento = TNFeEnvEvento;
-    using EnvioWebService = TNFeEnvioWebService;
-    using DistribuicaoDFe = TDistribuicaoDFe;
-    static TNotasFiscais &Documentos(TZIDeNFe &c) { return c.NotasFiscais(); }
-    static TEventoNFe &Evento(TZIDeNFe &c) { return c.EventoNFe(); }
 };
 
 class TNFeWebService : public TZIDeWebServiceFamilia<TServicosNFe>
@@ -235,26 +224,18 @@ protected:
     QString GerarMsgErro(const std::exception &) override;
 };
 
-class TNFeConsulta : public TNFeWebService
+class TNFeConsulta : public TZIDeConsultaFamilia<TNFeWebService, TStatusNFe::stNFeConsulta, TLayOut::LayNfeConsulta>
 {
 public:
     TNFeConsulta(TZIDeNFe *owner, TNotasFiscais &notas);
     void Limpar() override;
     QString ClassName() const override { return QStringLiteral("TNFeConsulta"); }
 
-    QString chNFe() const { return m_chNFe; }
+    QString chNFe() const { return m_chave; }
     // Keeps the digits; raises "Chave \"<as given>\" inválida." for an invalid key.
-    void SetchNFe(const QString &valor);
-    bool ExtrairEventos = false;
+    void SetchNFe(const QString &valor) { DefinirChave(valor); }
 
     QString nProt;
-    QDateTime dhRecbto;
-    QString xMotivo;
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
     QString RetNFeDFe;
     TProcNFe &protNFe() const { return *m_protNFe; }
     TRetCancNFe &retCancNFe() const { return *m_retCancNFe; }
@@ -266,15 +247,12 @@ protected:
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
-    QString GerarUFSoap() override;
-    QString GerarPrefixoArquivo() override { return m_chNFe; }
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception &) override;
 
 private:
     void SalvarEventos(QString eventos, const QString &versaoEventos);
     TNotasFiscais &m_notas;
-    QString m_chNFe;
     std::unique_ptr<TProcNFe> m_protNFe;
     std::unique_ptr<TRetCancNFe> m_retCancNFe;
     std::unique_ptr<TRetConsSitNFe> m_ret;
@@ -404,7 +382,8 @@ public:
     QString ClassName() const override { return QStringLiteral("TNFeEnvioWebService"); }
 };
 
-class TDistribuicaoDFe : public TNFeWebService, public TCamposDistribuicaoDFe
+class TDistribuicaoDFe
+    : public TZIDeDistribuicaoFamilia<TNFeWebService, TStatusNFe::stDistDFeInt, TLayOut::LayDistDFeInt>
 {
 public:
     explicit TDistribuicaoDFe(TZIDeNFe *owner);
@@ -425,13 +404,9 @@ protected:
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
-    QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &) override;
-
     void InicializarServico() override;
 
 private:
-    std::unique_ptr<TRetDistDFeInt> m_ret;
     QDateTime m_bloqueadoAte;
 };
 

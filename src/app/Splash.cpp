@@ -172,7 +172,15 @@ void TFormSplash::AtualizaProgresso(int maximo, int posicao, const QString &titu
     LabelVisor->setText(detalhe);
     Barra->setMaximum(maximo);
     Barra->setValue(posicao);
-    QCoreApplication::processEvents();
+    // A table load reports every row: the window is painted at its first and last
+    // step, at a new title and otherwise a few times a second, not for each row.
+    const bool novoTitulo = titulo != m_tituloPintado;
+    if (novoTitulo || posicao <= 0 || posicao >= maximo || !m_ultimaPintura.isValid()
+        || m_ultimaPintura.elapsed() >= IntervaloPinturaMs) {
+        m_tituloPintado = titulo;
+        m_ultimaPintura.start();
+        QCoreApplication::processEvents();
+    }
 }
 
 void TFormSplash::AvancaFade()

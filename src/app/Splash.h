@@ -2,6 +2,7 @@
 
 #include "app/QVPadrao.h"
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QTimer>
 #include <QString>
@@ -73,6 +74,10 @@ private:
     // True once the start-up work reports its own progress: the fade then only
     // changes the opacity.
     bool m_progressoProprio = false;
+    // When the progress was last painted, and under which title.
+    static constexpr int IntervaloPinturaMs = 40;
+    QElapsedTimer m_ultimaPintura;
+    QString m_tituloPintado;
 };
 
 // The splash while it exists (only during the start-up).

@@ -40,9 +40,11 @@ const QList<MunicipioIBGE> &MunicipiosIBGE()
         QFile f(QStringLiteral(":/dados/municipios.csv"));
         if (!f.open(QIODevice::ReadOnly))
             throw ErroBanco(QStringLiteral("A tabela de municípios não está disponível no programa."));
+        // Read whole: a line at a time takes a fresh buffer of the read chunk's size for each line.
+        const QList<QByteArray> linhas = f.readAll().split('\n');
         bool cabecalho = true;
-        while (!f.atEnd()) {
-            const QString linha = QString::fromUtf8(f.readLine()).trimmed();
+        for (const QByteArray &bruta : linhas) {
+            const QString linha = QString::fromUtf8(bruta).trimmed();
             if (cabecalho) {
                 cabecalho = false;
                 continue;

@@ -80,8 +80,6 @@ QString TZIDeNFe::NomeSchemaDoServico(const QString &servico) const
 
 QString TZIDeNFe::NomeModeloDFe() const { return ModeloDFToPrefixo(Configuracoes().Geral().ModeloDF()); }
 
-QString TZIDeNFe::ObterNamespaceURI() const { return kNamespaceNFe; }
-
 bool TZIDeNFe::Enviar(const QString &lote, bool imprimir, bool sincrono, bool zipado)
 {
     const int n = m_notas->Count();

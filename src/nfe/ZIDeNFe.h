@@ -9,7 +9,8 @@
 // EnviarLoteEvento, ConsultarProtocolo); the batch send runs the services holder
 // (WebServices), the others raise a clear message until their services exist.
 
-#include "dfe/ZIDeDFe.h"
+#include "dfe/ZIDeComponenteFamilia.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/ZIDeDFeException.h"
 #include "nfe/ZIDeNFeConfiguracoes.h"
 #include "nfe/danfe/ZIDeDFeDANFeReport.h"
@@ -26,12 +27,6 @@ class TNFe;
 class TNotasFiscais;
 class TZIDeDFeDANFeReport;
 class TWebServices;
-
-class EZIDeNFeException : public EZIDeDFeException
-{
-public:
-    using EZIDeDFeException::EZIDeDFeException;
-};
 
 // The service in progress (the numbers are the ones the services store).
 enum class TStatusNFe : uint8_t {
@@ -69,13 +64,21 @@ struct TServicoLayout {
     QString soapAction;
 };
 
-class TZIDeNFe : public TZIDeDFe, public TZIDeNFeDANFeOrigem
+class EZIDeNFeException : public EZIDeDFeException
+{
+public:
+    using EZIDeDFeException::EZIDeDFeException;
+};
+
+// Nothing is shown while a message is sent.
+class TZIDeNFe : public TZIDeComponenteFamilia<TConfiguracoesNFe, TStatusNFe::stIdle, TStatusNFe::stIdle,
+                                               &LeituraResposta::kNamespaceNFe>,
+                 public TZIDeNFeDANFeOrigem
 {
 public:
     TZIDeNFe();
     ~TZIDeNFe() override;
 
-    TConfiguracoesNFe &Configuracoes() const { return static_cast<TConfiguracoesNFe &>(TZIDeDFe::Configuracoes()); }
     TNotasFiscais &NotasFiscais() const { return *m_notas; }
     TCartaCorrecao &CartaCorrecao() const { return *m_cartaCorrecao; }
     TEventoNFe &EventoNFe() const { return *m_eventoNFe; }
@@ -96,16 +99,11 @@ public:
     // Links a print component (or none), on both sides.
     void SetDANFE(TZIDeDFeDANFeReport *danfe);
 
-    TStatusNFe Status() const { return static_cast<TStatusNFe>(CodigoStatus()); }
-    // Fires OnStatusChange only when the value changes.
-    void SetStatus(TStatusNFe v) { DefinirCodigoStatus(static_cast<uint8_t>(v)); }
-
     // ---- framework questions
     // A reload of the services table also forgets the NFC-e addresses kept.
     void CarregarServicos(bool somenteSeNecessario = true) override;
     QString NomeSchemaDoServico(const QString &servico) const override;
     QString NomeModeloDFe() const override;
-    QString ObterNamespaceURI() const override;
 
     // ---- operations
     // Signs and validates every loaded note, then sends them as one batch.

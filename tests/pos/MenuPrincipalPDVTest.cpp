@@ -45,7 +45,7 @@ protected:
         TQVConfig::setSenhaInicialGerente(QString::fromLatin1(BancoTelasTest::SenhaGerente));
         TFormPrincipal::setServicosFiscais({});
         TQVBase::setConfigSistema(TConfigSistema());
-        ASSERT_TRUE(ModeloBanco::copia(BancoTelasTest::Modelo(true), pasta.filePath(S("db.fdb"))));
+        ASSERT_TRUE(ModeloBanco::copia(BancoTelasTest::ModeloInicio(), pasta.filePath(S("db.fdb"))));
         roteiro = std::make_unique<RoteiroDialogos>();
         TRegistroFormularios::limpa();
         RegistraFormulariosPDV();

@@ -92,13 +92,6 @@ QString TZIDeCTe::NomeSchemaDoServico(const QString &servico) const
 
 QString TZIDeCTe::NomeModeloDFe() const { return ModeloCTeToPrefixo(Configuracoes().Geral().ModeloDF()); }
 
-QString TZIDeCTe::ObterNamespaceURI() const { return kNamespaceCTe; }
-
-void TZIDeCTe::StatusEnviandoEmail(bool enviando)
-{
-    SetStatus(enviando ? TStatusCTe::stCTeEmail : TStatusCTe::stCTeIdle);
-}
-
 // ---------------------------------------------------------------- operations
 
 bool TZIDeCTe::Enviar(const QString &lote, bool imprimir, bool sincrono)

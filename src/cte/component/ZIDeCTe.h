@@ -12,7 +12,8 @@
 #include "cte/component/ZIDeCTeConfiguracoes.h"
 #include "cte/events/EventoCTe.h"
 #include "cte/model/ZIDeConversaoCTe.h"
-#include "dfe/ZIDeDFe.h"
+#include "dfe/ZIDeComponenteFamilia.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/ZIDeDFeException.h"
 
 #include <QString>
@@ -26,12 +27,6 @@ class TConhecimentos;
 class TWebServices;
 class TinutCTe;
 class TZIDeCTeDACTEClass;
-
-class EZIDeCTeException : public EZIDeDFeException
-{
-public:
-    using EZIDeDFeException::EZIDeDFeException;
-};
 
 // What the component is doing (the numbers the services store).
 enum class TStatusCTe : uint8_t {
@@ -48,13 +43,20 @@ enum class TStatusCTe : uint8_t {
     stCTeDistDFeInt = 12,
 };
 
-class TZIDeCTe : public TZIDeDFe
+class EZIDeCTeException : public EZIDeDFeException
+{
+public:
+    using EZIDeDFeException::EZIDeDFeException;
+};
+
+// "Sending e-mail" while the framework sends a message, idle after.
+class TZIDeCTe : public TZIDeComponenteFamilia<TConfiguracoesCTe, TStatusCTe::stCTeIdle, TStatusCTe::stCTeEmail,
+                                               &LeituraResposta::kNamespaceCTe>
 {
 public:
     TZIDeCTe();
     ~TZIDeCTe() override;
 
-    TConfiguracoesCTe &Configuracoes() const { return static_cast<TConfiguracoesCTe &>(TZIDeDFe::Configuracoes()); }
     TConhecimentos &Conhecimentos() const { return *m_conhecimentos; }
     TEventoCTe &EventoCTe() const { return *m_eventoCTe; }
     // The voiding request the voiding printout reads.
@@ -67,22 +69,12 @@ public:
     TZIDeCTeDACTEClass *DACTE() const { return m_dacte; }
     void SetDACTE(TZIDeCTeDACTEClass *dacte);
 
-    TStatusCTe Status() const { return static_cast<TStatusCTe>(CodigoStatus()); }
-    // Fires OnStatusChange only when the value changes.
-    void SetStatus(TStatusCTe v) { DefinirCodigoStatus(static_cast<uint8_t>(v)); }
-
     // ---- framework questions
     // The schema base name of a service name ("CTeRecepcao" -> "CTe"); empty when unknown.
     QString NomeSchemaDoServico(const QString &servico) const override;
     // "CTe", "GTVe", "CTeOS" or "CTeSimp" by the configured model.
     QString NomeModeloDFe() const override;
-    QString ObterNamespaceURI() const override;
 
-protected:
-    // "Sending e-mail" while the framework sends a message, idle after.
-    void StatusEnviandoEmail(bool enviando) override;
-
-public:
     // ---- operations
     // Signs and validates every loaded document, then sends them (one document when
     // synchronous, up to 50 otherwise; the CT-e OS is always sent alone).

@@ -24,7 +24,7 @@ QString TConsSitCTe::GerarXML() const
 // ---------------------------------------------------------------- TCTeConsulta
 
 TCTeConsulta::TCTeConsulta(TZIDeCTe *owner, TConhecimentos &documentos)
-    : TCTeWebService(owner),
+    : TZIDeConsultaFamilia(owner),
       m_docs(documentos)
 {
     TCTeConsulta::Limpar();
@@ -34,34 +34,12 @@ TCTeConsulta::~TCTeConsulta() = default;
 
 void TCTeConsulta::Limpar()
 {
-    TCTeWebService::Limpar();
-    Status = TStatusCTe::stCTeConsulta;
-    Layout = TLayOutCTe::LayCTeConsulta;
-    ArqEnv = QStringLiteral("ped-sit");
-    ArqResp = QStringLiteral("sit");
-    verAplic.clear();
-    cStat = 0;
-    XMotivo.clear();
+    TZIDeConsultaFamilia::Limpar();
     Protocolo.clear();
-    DhRecbto = {};
-    versao.clear();
     RetCTeDFe.clear();
-    ArquivosEventos.clear();
-    TpAmb = ConfiguracoesCTe().WebServices().Ambiente();
-    cUF = ConfiguracoesCTe().WebServices().UFCodigo();
     m_prot = {};
     m_retCanc = {};
     m_ret.reset();
-}
-
-void TCTeConsulta::SetCTeChave(const QString &valor)
-{
-    if (valor == m_chave)
-        return;
-    const QString digitos = ZIDeDFeUtil::CaracteresChave(valor);
-    if (!ZIDeDFeUtil::ValidarChaveAcesso(digitos))
-        throw EZIDeCTeException(QStringLiteral("Chave \"") + valor + QStringLiteral("\" inválida."));
-    m_chave = digitos;
 }
 
 void TCTeConsulta::DefinirURL()
@@ -94,8 +72,6 @@ void TCTeConsulta::DefinirServicoEAction()
     DefinirServico(Versao400() ? QStringLiteral("CTeConsultaV4") : QStringLiteral("CteConsulta"),
                    QStringLiteral("/cteConsultaCT"));
 }
-
-QString TCTeConsulta::GerarUFSoap() { return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>"); }
 
 void TCTeConsulta::DefinirDadosMsg()
 {

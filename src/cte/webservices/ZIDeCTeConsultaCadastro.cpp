@@ -16,10 +16,7 @@ TCTeConsultaCadastro::TCTeConsultaCadastro(TZIDeCTe *owner)
 void TCTeConsultaCadastro::Limpar()
 {
     TCTeWebService::Limpar();
-    Status = TStatusCTe::stCTeCadastro;
-    Layout = TLayOutCTe::LayCTeCadastro;
-    ArqEnv = QStringLiteral("ped-cad");
-    ArqResp = QStringLiteral("cad");
+    Identificar(TStatusCTe::stCTeCadastro, TLayOutCTe::LayCTeCadastro, QStringLiteral("ped-cad"), QStringLiteral("cad"));
     LimparCampos(ConfiguracoesCTe().WebServices().UFCodigo());
 }
 

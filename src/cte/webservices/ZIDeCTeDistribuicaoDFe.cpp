@@ -34,21 +34,16 @@ QString NomeDoEvento(const QString &id)
 } // namespace
 
 TDistribuicaoDFe::TDistribuicaoDFe(TZIDeCTe *owner)
-    : TCTeWebService(owner)
+    : TZIDeDistribuicaoFamilia(owner)
 {
     TDistribuicaoDFe::Limpar();
 }
 
 void TDistribuicaoDFe::Limpar()
 {
-    TCTeWebService::Limpar();
-    Status = TStatusCTe::stCTeDistDFeInt;
-    Layout = TLayOutCTe::LayCTeDistDFeInt;
-    ArqEnv = QStringLiteral("con-dist-dfe");
-    ArqResp = QStringLiteral("dist-dfe");
+    TZIDeDistribuicaoFamilia::Limpar();
     ElementoCorpo = QStringLiteral("cteDistDFeInteresse");
     ElementoCabecalho.clear();
-    m_ret = std::make_unique<TRetDistDFeInt>(Componente(), QStringLiteral("CTe"));
     ListaArquivos.clear();
 }
 
@@ -85,14 +80,7 @@ void TDistribuicaoDFe::DefinirDadosMsg()
 
 bool TDistribuicaoDFe::TratarResposta()
 {
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("cteDistDFeInteresseResult")});
-    VerificarRetornoWS();
-    m_ret = std::make_unique<TRetDistDFeInt>(Componente(), QStringLiteral("CTe"));
-    m_ret->XmlRetorno = RetWS;
-    // A batch that does not read whole is refused whole: keeping part of it would move
-    // the caller's last NSU past the documents that were lost.
-    if (!m_ret->LerXml())
-        throw EZIDeCTeException(QStringLiteral("Resposta da distribuição de DF-e ilegível: ") + RetWS.left(500));
+    LerResposta({QStringLiteral("cteDistDFeInteresseResult")});
 
     TConfiguracoesCTe &conf = ConfiguracoesCTe();
     ListaArquivos.clear();
@@ -151,9 +139,5 @@ bool TDistribuicaoDFe::TratarResposta()
     Msg = m_ret->xMotivo;
     return m_ret->cStat == 137 || m_ret->cStat == 138;
 }
-
-QString TDistribuicaoDFe::GerarMsgLog() { return m_ret->MsgLog(); }
-
-QString TDistribuicaoDFe::GerarMsgErro(const std::exception &) { return TRetDistDFeInt::MsgErro(); }
 
 } // namespace cte

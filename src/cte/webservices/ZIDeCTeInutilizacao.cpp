@@ -19,18 +19,9 @@ TCTeInutilizacao::TCTeInutilizacao(TZIDeCTe *owner)
 void TCTeInutilizacao::Limpar()
 {
     TCTeWebService::Limpar();
-    Status = TStatusCTe::stCTeInutilizacao;
-    Layout = TLayOutCTe::LayCTeInutilizacao;
-    ArqEnv = QStringLiteral("ped-inu");
-    ArqResp = QStringLiteral("inu");
-    versao.clear();
-    verAplic.clear();
-    xMotivo.clear();
+    Identificar(TStatusCTe::stCTeInutilizacao, TLayOutCTe::LayCTeInutilizacao, QStringLiteral("ped-inu"), QStringLiteral("inu"));
+    LimparResposta(ConfiguracoesCTe().WebServices().Ambiente(), ConfiguracoesCTe().WebServices().UFCodigo());
     XMLProcInut.clear();
-    cStat = 0;
-    dhRecbto = {};
-    TpAmb = ConfiguracoesCTe().WebServices().Ambiente();
-    cUF = ConfiguracoesCTe().WebServices().UFCodigo();
 }
 
 void TCTeInutilizacao::DefinirURL()
@@ -103,13 +94,7 @@ bool TCTeInutilizacao::TratarResposta()
     ret.Leitor().setArquivo(RetWS);
     if (!ret.LerXml())
         throw EZIDeCTeException(QStringLiteral("Resposta da inutilização ilegível: ") + RetWS.left(500));
-    versao = ret.versao;
-    TpAmb = ret.tpAmb;
-    verAplic = ret.verAplic;
-    cStat = ret.cStat;
-    xMotivo = ret.xMotivo;
-    cUF = ret.cUF;
-    dhRecbto = ret.dhRecbto;
+    CopiarCabecalho(ret);
     Protocolo = ret.nProt;
     Msg = xMotivo;
     if (cStat == 102 || cStat == 682) {
@@ -134,12 +119,6 @@ bool TCTeInutilizacao::TratarResposta()
     return cStat == 102;
 }
 
-QString TCTeInutilizacao::GerarMsgLog()
-{
-    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: "
-                                   "%s \r\nStatus Descrição: %s \r\nUF: %s \r\nRecebimento: %s \r\n"),
-                    {versao, TipoAmbienteParaTexto(TpAmb), verAplic, QString::number(cStat), xMotivo, SiglaUF(cUF),
-                     DataHoraBR(dhRecbto)});
-}
+QString TCTeInutilizacao::GerarMsgLog() { return MsgLogRecebimento(); }
 
 } // namespace cte

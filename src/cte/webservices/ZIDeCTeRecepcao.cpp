@@ -18,10 +18,7 @@ TCTeRecepcao::TCTeRecepcao(TZIDeCTe *owner, TConhecimentos &documentos)
 void TCTeRecepcao::Limpar()
 {
     TCTeWebService::Limpar();
-    Status = TStatusCTe::stCTeRecepcao;
-    Layout = TLayOutCTe::LayCTeRecepcao;
-    ArqEnv = QStringLiteral("env-lot");
-    ArqResp = QStringLiteral("rec");
+    Identificar(TStatusCTe::stCTeRecepcao, TLayOutCTe::LayCTeRecepcao, QStringLiteral("env-lot"), QStringLiteral("rec"));
     LimparCampos(ConfiguracoesCTe().WebServices().Ambiente(), ConfiguracoesCTe().WebServices().UFCodigo());
     m_retLote = std::make_unique<TretEnvDFe>();
     m_retSinc = std::make_unique<TRetEnvioCTe>();

@@ -28,10 +28,7 @@ void TCTeRetRecepcao::NovaResposta()
 void TCTeRetRecepcao::Limpar()
 {
     TCTeWebService::Limpar();
-    Status = TStatusCTe::stCTeRetRecepcao;
-    Layout = TLayOutCTe::LayCTeRetRecepcao;
-    ArqEnv = QStringLiteral("ped-rec");
-    ArqResp = QStringLiteral("pro-rec");
+    Identificar(TStatusCTe::stCTeRetRecepcao, TLayOutCTe::LayCTeRetRecepcao, QStringLiteral("ped-rec"), QStringLiteral("pro-rec"));
     // The documents the previous answer gave a protocol start again without one.
     if (m_ret)
         for (int i = 0; i < m_ret->ProtDFe().Count(); ++i)
@@ -171,7 +168,7 @@ QString TCTeRetRecepcao::GerarMsgLog()
 // ---------------------------------------------------------------- TCTeRecibo
 
 TCTeRecibo::TCTeRecibo(TZIDeCTe *owner, TConhecimentos &documentos)
-    : TCTeRetRecepcao(owner, documentos)
+    : TZIDeReciboFamilia(owner, documentos)
 {
     TCTeRecibo::Limpar();
 }
@@ -179,10 +176,7 @@ TCTeRecibo::TCTeRecibo(TZIDeCTe *owner, TConhecimentos &documentos)
 void TCTeRecibo::Limpar()
 {
     TCTeWebService::Limpar();
-    Status = TStatusCTe::stCTeRecibo;
-    Layout = TLayOutCTe::LayCTeRetRecepcao;
-    ArqEnv = QStringLiteral("ped-rec");
-    ArqResp = QStringLiteral("pro-rec");
+    Identificar(TStatusCTe::stCTeRecibo, TLayOutCTe::LayCTeRetRecepcao, QStringLiteral("ped-rec"), QStringLiteral("pro-rec"));
     NovaResposta();
 }
 

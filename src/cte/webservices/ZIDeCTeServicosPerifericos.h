@@ -18,7 +18,7 @@ namespace cte {
 
 // Voids a range of CT-e numbers (layouts below 4.00; 4.00 has no such service). True
 // for 102; a 102 or 682 answer is kept as a voiding process document.
-class TCTeInutilizacao : public TCTeWebService
+class TCTeInutilizacao : public TCTeWebService, public TCamposResposta
 {
 public:
     explicit TCTeInutilizacao(TZIDeCTe *owner);
@@ -35,13 +35,8 @@ public:
     int NumeroFinal = 0;
     QString Justificativa;
 
-    QString versao;
-    TZIDeTipoAmbiente TpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
-    QDateTime dhRecbto;
+    // The answer's environment under the CT-e name.
+    TZIDeTipoAmbiente &TpAmb = tpAmb;
     QString NomeArquivo;
     QString XMLProcInut;
 
@@ -75,7 +70,8 @@ protected:
 // Fetches the CT-e documents and events that concern a taxpayer from the national
 // environment (by NSU, by access key, or after the last NSU held) and keeps each
 // under a name of its own. True for 137 and 138.
-class TDistribuicaoDFe : public TCTeWebService, public TCamposDistribuicaoDFe
+class TDistribuicaoDFe : public TZIDeDistribuicaoFamilia<TCTeWebService, TStatusCTe::stCTeDistDFeInt,
+                                                         TLayOutCTe::LayCTeDistDFeInt>
 {
 public:
     explicit TDistribuicaoDFe(TZIDeCTe *owner);
@@ -94,11 +90,6 @@ protected:
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
-    QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &) override;
-
-private:
-    std::unique_ptr<TRetDistDFeInt> m_ret;
 };
 
 } // namespace cte

@@ -20,44 +20,10 @@ using namespace CTeWSApoio;
 // ---------------------------------------------------------------- TCTeWebService
 
 TCTeWebService::TCTeWebService(TZIDeCTe *owner)
-    : TDFeWebService(owner),
-      m_cte(owner)
+    : TZIDeWebServiceFamilia(owner)
 {
     ElementoCabecalho = QStringLiteral("cteCabecMsg");
     ElementoCorpo = QStringLiteral("cteDadosMsg");
-}
-
-void TCTeWebService::Limpar()
-{
-    TDFeWebService::Limpar();
-    Status = TStatusCTe::stCTeIdle;
-    // Every CT-e call presents the client certificate.
-    if (m_cte)
-        m_cte->SSL().setUseCertificateHTTP(true);
-}
-
-void TCTeWebService::InicializarServico()
-{
-    TDFeWebService::InicializarServico();
-    m_cte->SetStatus(Status);
-}
-
-void TCTeWebService::DefinirURL()
-{
-    VersaoServico.clear();
-    URL.clear();
-    double versao = 0;
-    m_cte->LerServicoDeParams(Layout, versao, URL);
-    VersaoServico = QString::number(versao, 'f', 2);
-}
-
-void TCTeWebService::FinalizarServico() { m_cte->SetStatus(TStatusCTe::stCTeIdle); }
-
-QString TCTeWebService::GerarVersaoDadosSoap()
-{
-    if (VersaoServico.isEmpty())
-        VersaoServico = m_cte->LerVersaoDeParams(Layout);
-    return QStringLiteral("<versaoDados>") + VersaoServico + QStringLiteral("</versaoDados>");
 }
 
 TVersaoCTe TCTeWebService::VersaoDoPrimeiro(const TConhecimentos &documentos) const
@@ -96,7 +62,7 @@ void TCTeWebService::DefinirURLPeloDocumento(const TConhecimentos &documentos, T
     case TZIDeTipoEmissao::teSVCSP: local = QStringLiteral("SVC-SP"); break;
     default: local = SiglaUF(cUF); break;
     }
-    m_cte->LocalizarURLServico(ModeloCTeToPrefixo(modelo), local, conf.WebServices().Ambiente(),
+    ComponenteFamilia().LocalizarURLServico(ModeloCTeToPrefixo(modelo), local, conf.WebServices().Ambiente(),
                                LayOutCTeToServico(Layout), versao, URL);
     VersaoServico = QString::number(versao, 'f', 2);
 }
@@ -110,22 +76,6 @@ void TCTeWebService::DefinirServico(const QString &nome, const QString &acao)
 QString TCTeWebService::SiglaUF(int cUF) { return ZIDeDFeUtil::SiglaDoCodigoUF(cUF); }
 
 // ---------------------------------------------------------------- TCTeStatusServico
-
-TCTeStatusServico::TCTeStatusServico(TZIDeCTe *owner)
-    : TCTeWebService(owner)
-{
-    TCTeStatusServico::Limpar();
-}
-
-void TCTeStatusServico::Limpar()
-{
-    TCTeWebService::Limpar();
-    Status = TStatusCTe::stCTeStatusServico;
-    Layout = TLayOutCTe::LayCTeStatusServico;
-    ArqEnv = QStringLiteral("ped-sta");
-    ArqResp = QStringLiteral("sta");
-    LimparCampos(ConfiguracoesCTe().WebServices().Ambiente(), ConfiguracoesCTe().WebServices().UFCodigo());
-}
 
 void TCTeStatusServico::DefinirServicoEAction()
 {
@@ -147,32 +97,6 @@ void TCTeStatusServico::DefinirDadosMsg()
     cons.tpAmb = ConfiguracoesCTe().WebServices().Ambiente();
     cons.cUF = ConfiguracoesCTe().WebServices().UFCodigo();
     DadosMsg = cons.GerarXml();
-}
-
-bool TCTeStatusServico::TratarResposta()
-{
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("cteStatusServicoCTResult")});
-    VerificarRetornoWS();
-    // The reader takes the root whatever its case (retConsStatServCte as retConsStatServCTe).
-    TRetConsStatServ ret(QStringLiteral("CTe"));
-    ret.XmlRetorno = RetWS;
-    if (!ret.LerXml())
-        throw EZIDeCTeException(QStringLiteral("Resposta do serviço de status ilegível: ") + RetWS.left(500));
-    CopiarResposta(ret);
-    Msg = xMotivo + CRLF() + xObs;
-    if (ConfiguracoesCTe().WebServices().AjustaAguardaConsultaRet())
-        ConfiguracoesCTe().WebServices().setAguardarConsultaRet(quint32(qMax(0, TMed)) * 1000);
-    return cStat == 107 || cStat == 113;
-}
-
-QString TCTeStatusServico::GerarMsgLog()
-{
-    return MsgLogStatus();
-}
-
-QString TCTeStatusServico::GerarMsgErro(const std::exception &)
-{
-    return QStringLiteral("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.");
 }
 
 // ---------------------------------------------------------------- TRetEnvioCTe
@@ -262,58 +186,21 @@ void ProtocoloCTe::Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados 
         doc.GravarXML();
 }
 
-// ---------------------------------------------------------------- TCTeEnvioWebService
+// ---------------------------------------------------------------- the generic send
 
-TCTeEnvioWebService::TCTeEnvioWebService(TZIDeCTe *owner)
-    : TCTeWebService(owner)
-{
-    TCTeEnvioWebService::Limpar();
-}
-
-void TCTeEnvioWebService::Limpar()
-{
-    TCTeWebService::Limpar();
-    Versao.clear();
-}
-
-void TCTeEnvioWebService::DefinirDadosMsg()
+QString TServicosCTe::VersaoDoEnvio(const QString &xml)
 {
     static const QRegularExpression versao(QStringLiteral("\\sversao\\s*=\\s*[\"']([^\"']*)[\"']"));
-    const QRegularExpressionMatch m = versao.match(XMLEnvio);
-    Versao = m.hasMatch() ? m.captured(1) : QString();
-    DadosMsg = XMLEnvio;
-}
-
-bool TCTeEnvioWebService::TratarResposta()
-{
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("Body")});
-    return true;
-}
-
-QString TCTeEnvioWebService::GerarVersaoDadosSoap()
-{
-    return QStringLiteral("<versaoDados>") + Versao + QStringLiteral("</versaoDados>");
-}
-
-QString TCTeEnvioWebService::GerarMsgErro(const std::exception &)
-{
-    return QStringLiteral("WebService: ") + Servico + CRLF() + QStringLiteral("- Inativo ou Inoperante tente novamente.");
+    const QRegularExpressionMatch m = versao.match(xml);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 // ---------------------------------------------------------------- TWebServices
 
 TWebServices::TWebServices(TZIDeCTe *owner)
-    : m_cte(owner),
-      m_status(std::make_unique<TCTeStatusServico>(owner)),
-      m_recepcao(std::make_unique<TCTeRecepcao>(owner, owner->Conhecimentos())),
-      m_retRecepcao(std::make_unique<TCTeRetRecepcao>(owner, owner->Conhecimentos())),
-      m_recibo(std::make_unique<TCTeRecibo>(owner, owner->Conhecimentos())),
-      m_consulta(std::make_unique<TCTeConsulta>(owner, owner->Conhecimentos())),
-      m_envEvento(std::make_unique<TCTeEnvEvento>(owner, owner->EventoCTe())),
-      m_envio(std::make_unique<TCTeEnvioWebService>(owner)),
+    : TZIDeWebServicesFamilia(owner),
       m_inutilizacao(std::make_unique<TCTeInutilizacao>(owner)),
-      m_consultaCadastro(std::make_unique<TCTeConsultaCadastro>(owner)),
-      m_distribuicao(std::make_unique<TDistribuicaoDFe>(owner))
+      m_consultaCadastro(std::make_unique<TCTeConsultaCadastro>(owner))
 {
 }
 
@@ -325,19 +212,12 @@ bool TWebServices::EnviarLote(const QString &lote, bool sincrono)
     m_retRecepcao->Limpar();
     m_recepcao->Lote = lote;
     m_recepcao->Sincrono = sincrono;
-    // A failure the log handler takes as handled goes on, but is never success.
-    if (!m_recepcao->Executar()) {
-        m_cte->LevantarErro(m_recepcao->Msg);
+    if (!ExecutarOuLevantar(*m_recepcao))
         return false;
-    }
     if (m_recepcao->Sincrono)
         return true;
     m_retRecepcao->Recibo = m_recepcao->Recibo;
-    if (!m_retRecepcao->Executar()) {
-        m_cte->LevantarErro(m_retRecepcao->Msg);
-        return false;
-    }
-    return true;
+    return ExecutarOuLevantar(*m_retRecepcao);
 }
 
 bool TWebServices::EnviarLoteOS(const QString &lote)
@@ -345,11 +225,7 @@ bool TWebServices::EnviarLoteOS(const QString &lote)
     m_recepcao->Limpar();
     m_retRecepcao->Limpar();
     m_recepcao->Lote = lote;
-    if (!m_recepcao->Executar()) {
-        m_cte->LevantarErro(m_recepcao->Msg);
-        return false;
-    }
-    return true;
+    return ExecutarOuLevantar(*m_recepcao);
 }
 
 } // namespace cte

@@ -7,6 +7,7 @@
 
 #include "cte/component/ZIDeCTe.h"
 #include "dfe/ZIDeDFeWebService.h"
+#include "dfe/ZIDeServicosFamilia.h"
 #include "dfe/ZIDeDFeWebServiceApoio.h"
 #include "cte/events/EventoCTe.h"
 #include "dfe/messages/ZIDeConsReciDFe.h"
@@ -24,32 +25,42 @@ namespace cte {
 
 class TConhecimentos;
 class Conhecimento;
+class TCTeStatusServico;
+class TCTeRecepcao;
+class TCTeRetRecepcao;
+class TCTeRecibo;
+class TCTeConsulta;
+class TCTeEnvEvento;
+class TCTeEnvioWebService;
 class TCTeInutilizacao;
 class TCTeConsultaCadastro;
 class TDistribuicaoDFe;
 
-class TCTeWebService : public TDFeWebService
+// What the services written once for every family need to know of the CT-e.
+struct TServicosCTe
+    : TZIDeDescricaoServicos<TZIDeCTe, EZIDeCTeException, TStatusCTe::stCTeIdle, TStatusCTe::stCTeStatusServico,
+                             TLayOutCTe::LayCTeStatusServico, &TZIDeCTe::LerServicoDeParams,
+                             &TZIDeCTe::LerVersaoDeParams, &TZIDeCTe::Conhecimentos, &TZIDeCTe::EventoCTe>,
+      TZIDeClassesServicos<TCTeStatusServico, TCTeRecepcao, TCTeRetRecepcao, TCTeRecibo, TCTeConsulta, TCTeEnvEvento,
+                           TCTeEnvioWebService, TDistribuicaoDFe> {
+    static QStringList ResultadosStatus() { return {QStringLiteral("cteStatusServicoCTResult")}; }
+    static inline const QString kSigla = QStringLiteral("CTe");
+    static inline const QString &kGrupoStatus = kSigla;
+    // In operation, or in operation on the contingency environment.
+    static bool EmOperacao(int cStat) { return cStat == 107 || cStat == 113; }
+    // The value of the first versao attribute of the text.
+    static QString VersaoDoEnvio(const QString &xml);
+};
+
+class TCTeWebService : public TZIDeWebServiceFamilia<TServicosCTe>
 {
 public:
     explicit TCTeWebService(TZIDeCTe *owner);
 
-    void Limpar() override;
-
-    TZIDeCTe &ComponenteCTe() const { return *m_cte; }
-    TConfiguracoesCTe &ConfiguracoesCTe() const { return m_cte->Configuracoes(); }
-
-    // The component status shown while the call runs.
-    TStatusCTe Status = TStatusCTe::stCTeIdle;
-    // Which entry of the services table the call uses.
-    TLayOutCTe Layout = TLayOutCTe::LayCTeStatusServico;
+    TZIDeCTe &ComponenteCTe() const { return ComponenteFamilia(); }
+    TConfiguracoesCTe &ConfiguracoesCTe() const { return ComponenteFamilia().Configuracoes(); }
 
 protected:
-    void InicializarServico() override;
-    // URL and version of Layout from the component's settings.
-    void DefinirURL() override;
-    void FinalizarServico() override;
-    QString GerarVersaoDadosSoap() override;
-
     // The URL of Layout by the first loaded document (its model, state and environment,
     // which must be the configured one), or by the settings with an empty list; `cUF`
     // takes the state used.
@@ -60,25 +71,18 @@ protected:
     void DefinirServico(const QString &nome, const QString &acao);
     bool Versao400() const { return ConfiguracoesCTe().Geral().VersaoDF() >= TVersaoCTe::ve400; }
     static QString SiglaUF(int cUF);
-
-private:
-    TZIDeCTe *m_cte;
 };
 
-class TCTeStatusServico : public TCTeWebService, public TCamposStatusServico
+class TCTeStatusServico : public TZIDeStatusServicoFamilia<TCTeWebService>
 {
 public:
-    explicit TCTeStatusServico(TZIDeCTe *owner);
-    void Limpar() override;
+    using TZIDeStatusServicoFamilia::TZIDeStatusServicoFamilia;
     QString ClassName() const override { return QStringLiteral("TCTeStatusServico"); }
 
 protected:
     void DefinirServicoEAction() override;
     void DefinirURL() override;
     void DefinirDadosMsg() override;
-    bool TratarResposta() override;
-    QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &) override;
 };
 
 // The answer to a one-document send (retCTe, retCTeOS, retGTVe, retCTeSimp; an older
@@ -213,19 +217,16 @@ private:
 
 // The receipt query asked once (status 7); the protocols stay in RetConsReci() and no
 // document is touched. True when the batch was processed (104).
-class TCTeRecibo : public TCTeRetRecepcao
+class TCTeRecibo : public TZIDeReciboFamilia<TCTeRetRecepcao, TCTeWebService>
 {
 public:
     TCTeRecibo(TZIDeCTe *owner, TConhecimentos &documentos);
     void Limpar() override;
-    bool Executar() override { return TCTeWebService::Executar(); }
     QString ClassName() const override { return QStringLiteral("TCTeRecibo"); }
 
 protected:
     bool TratarResposta() override;
-    void FinalizarServico() override { TCTeWebService::FinalizarServico(); }
     QString GerarMsgLog() override;
-    QString GerarPrefixoArquivo() override { return TCTeWebService::GerarPrefixoArquivo(); }
 };
 
 // The situation query of one CT-e by its key (one line, no declaration).
@@ -261,7 +262,8 @@ public:
 // documents, the authorisation is written into it and its processed XML rebuilt and
 // saved; the events of the answer are saved on their own when ExtrairEventos is set.
 // True when the CT-e is authorised (100, 150) or cancelled (101, 151, 155).
-class TCTeConsulta : public TCTeWebService
+class TCTeConsulta
+    : public TZIDeConsultaFamilia<TCTeWebService, TStatusCTe::stCTeConsulta, TLayOutCTe::LayCTeConsulta>
 {
 public:
     TCTeConsulta(TZIDeCTe *owner, TConhecimentos &documentos);
@@ -270,28 +272,22 @@ public:
     QString ClassName() const override { return QStringLiteral("TCTeConsulta"); }
 
     // Keeps the key's digits; EZIDeCTeException "Chave \"<value>\" inválida." otherwise.
-    void SetCTeChave(const QString &valor);
+    void SetCTeChave(const QString &valor) { DefinirChave(valor); }
     QString CTeChave() const { return m_chave; }
-    bool ExtrairEventos = false;
 
     // The situation: the cancellation's protocol when the CT-e is cancelled (by the
     // old block or an event), else the authorisation's.
     QString Protocolo;
-    QDateTime DhRecbto;
-    QString XMotivo;
-    QString versao;
-    TZIDeTipoAmbiente TpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
+    // The answer's fields under their CT-e names.
+    QDateTime &DhRecbto = dhRecbto;
+    QString &XMotivo = xMotivo;
+    TZIDeTipoAmbiente &TpAmb = tpAmb;
     QString RetCTeDFe;
     // The authorisation protocol of the answer, always (a cancellation never replaces it).
     ProtocoloCTe::Dados &protCTe() { return m_prot; }
     TRetCancCTe &retCancCTe() { return m_retCanc; }
     // The answer as read (with its events); null before the first answer.
     TRetConsSitCTe *Resposta() const { return m_ret.get(); }
-    // Files of the events saved by the last call.
-    QStringList ArquivosEventos;
 
 protected:
     void DefinirServicoEAction() override;
@@ -299,14 +295,11 @@ protected:
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
-    QString GerarUFSoap() override;
-    QString GerarPrefixoArquivo() override { return m_chave.trimmed(); }
 
 private:
     static bool eventosNaResposta(const TRetConsSitCTe &r);
     void SalvarEventos();
     TConhecimentos &m_docs;
-    QString m_chave;
     ProtocoloCTe::Dados m_prot;
     TRetCancCTe m_retCanc;
     std::unique_ptr<TRetConsSitCTe> m_ret;
@@ -346,46 +339,23 @@ private:
     std::unique_ptr<TRetEventoCTe> m_retorno;
 };
 
-// Posts a caller's XML, unchanged, to a caller's address and action; the answer's SOAP
-// body comes back unparsed in RetWS.
-class TCTeEnvioWebService : public TCTeWebService
+class TCTeEnvioWebService : public TZIDeEnvioWebServiceFamilia<TCTeWebService>
 {
 public:
-    explicit TCTeEnvioWebService(TZIDeCTe *owner);
-    void Limpar() override;
+    using TZIDeEnvioWebServiceFamilia::TZIDeEnvioWebServiceFamilia;
     QString ClassName() const override { return QStringLiteral("TCTeEnvioWebService"); }
-
-    QString XMLEnvio;
-    QString URLEnvio;
-    QString Versao;
-
-protected:
-    void DefinirURL() override { URL = URLEnvio; }
-    void DefinirServicoEAction() override { Servico = SoapAction; }
-    void DefinirDadosMsg() override;
-    bool TratarResposta() override;
-    QString GerarVersaoDadosSoap() override;
-    QString GerarMsgErro(const std::exception &) override;
 };
 
-class TWebServices
+class TWebServices : public TZIDeWebServicesFamilia<TServicosCTe>
 {
 public:
     explicit TWebServices(TZIDeCTe *owner);
     ~TWebServices();
-    TWebServices(const TWebServices &) = delete;
-    TWebServices &operator=(const TWebServices &) = delete;
 
-    TCTeStatusServico &StatusServico() const { return *m_status; }
     TCTeRecepcao &Recepcao() const { return *m_recepcao; }
     TCTeRetRecepcao &RetRecepcao() const { return *m_retRecepcao; }
-    TCTeRecibo &Recibo() const { return *m_recibo; }
-    TCTeConsulta &Consulta() const { return *m_consulta; }
-    TCTeEnvEvento &EnvEvento() const { return *m_envEvento; }
-    TCTeEnvioWebService &EnvioWebService() const { return *m_envio; }
     TCTeInutilizacao &Inutilizacao() const { return *m_inutilizacao; }
     TCTeConsultaCadastro &ConsultaCadastro() const { return *m_consultaCadastro; }
-    TDistribuicaoDFe &DistribuicaoDFe() const { return *m_distribuicao; }
 
     // Sends the loaded documents (every model but the CT-e OS): true, or raises with
     // the service's message. A layout 4.00 send is always synchronous; a 3.00 batch is
@@ -395,17 +365,8 @@ public:
     bool EnviarLoteOS(const QString &lote);
 
 private:
-    TZIDeCTe *m_cte;
-    std::unique_ptr<TCTeStatusServico> m_status;
-    std::unique_ptr<TCTeRecepcao> m_recepcao;
-    std::unique_ptr<TCTeRetRecepcao> m_retRecepcao;
-    std::unique_ptr<TCTeRecibo> m_recibo;
-    std::unique_ptr<TCTeConsulta> m_consulta;
-    std::unique_ptr<TCTeEnvEvento> m_envEvento;
-    std::unique_ptr<TCTeEnvioWebService> m_envio;
     std::unique_ptr<TCTeInutilizacao> m_inutilizacao;
     std::unique_ptr<TCTeConsultaCadastro> m_consultaCadastro;
-    std::unique_ptr<TDistribuicaoDFe> m_distribuicao;
 };
 
 } // namespace cte

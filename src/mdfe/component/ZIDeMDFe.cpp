@@ -87,13 +87,6 @@ QString TZIDeMDFe::NomeSchemaDoServico(const QString &servico) const
     return schema == TSchemaMDFe::schErro ? QString() : SchemaMDFeParaStr(schema);
 }
 
-QString TZIDeMDFe::ObterNamespaceURI() const { return LeituraResposta::kNamespaceMDFe; }
-
-void TZIDeMDFe::StatusEnviandoEmail(bool enviando)
-{
-    SetStatus(enviando ? TStatusMDFe::stMDFeEmail : TStatusMDFe::stMDFeIdle);
-}
-
 // ---------------------------------------------------------------- operations
 
 bool TZIDeMDFe::Enviar(const QString &lote, bool imprimir, bool sincrono)

@@ -7,7 +7,8 @@
 // The web services plug in through the protected virtual operations EnviarLote and
 // ExecutarConsulta, which go through the component's web services.
 
-#include "dfe/ZIDeDFe.h"
+#include "dfe/ZIDeComponenteFamilia.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/ZIDeDFeException.h"
 #include "mdfe/component/ZIDeMDFeConfiguracoes.h"
 #include "mdfe/model/ZIDeConversaoMDFe.h"
@@ -40,12 +41,6 @@ public:
     virtual void ImprimirEVENTOPDF(TMDFe *mdfe = nullptr) = 0;
 };
 
-class EZIDeMDFeException : public EZIDeDFeException
-{
-public:
-    using EZIDeDFeException::EZIDeDFeException;
-};
-
 // What the component is doing (the numbers the services store).
 enum class TStatusMDFe : uint8_t {
     stMDFeIdle = 0,
@@ -59,16 +54,20 @@ enum class TStatusMDFe : uint8_t {
     stMDFeDistDFeInt = 8,
 };
 
-class TZIDeMDFe : public TZIDeDFe
+class EZIDeMDFeException : public EZIDeDFeException
+{
+public:
+    using EZIDeDFeException::EZIDeDFeException;
+};
+
+// "Sending e-mail" while the framework sends a message, idle after.
+class TZIDeMDFe : public TZIDeComponenteFamilia<TConfiguracoesMDFe, TStatusMDFe::stMDFeIdle, TStatusMDFe::stMDFeEmail,
+                                                &LeituraResposta::kNamespaceMDFe>
 {
 public:
     TZIDeMDFe();
     ~TZIDeMDFe() override;
 
-    TConfiguracoesMDFe &Configuracoes() const
-    {
-        return static_cast<TConfiguracoesMDFe &>(TZIDeDFe::Configuracoes());
-    }
     TManifestos &Manifestos() const { return *m_manifestos; }
     TWebServices &WebServices() const { return *m_webServices; }
     // The event request being prepared, with its list Evento.
@@ -79,21 +78,11 @@ public:
     TImpressaoMDFe *DAMDFE() const { return m_damdfe; }
     void SetDAMDFE(TImpressaoMDFe *damdfe);
 
-    TStatusMDFe Status() const { return static_cast<TStatusMDFe>(CodigoStatus()); }
-    // Fires OnStatusChange only when the value changes.
-    void SetStatus(TStatusMDFe v) { DefinirCodigoStatus(static_cast<uint8_t>(v)); }
-
     // ---- framework questions
     // The schema stem of a service name ("MDFeRecepcao" -> "MDFe"); empty when unknown.
     QString NomeSchemaDoServico(const QString &servico) const override;
     QString NomeModeloDFe() const override { return QStringLiteral("MDFe"); }
-    QString ObterNamespaceURI() const override;
 
-protected:
-    // "Sending e-mail" while the framework sends a message, idle after.
-    void StatusEnviandoEmail(bool enviando) override;
-
-public:
     // ---- operations
     // Signs and validates the one loaded manifest, then sends it. The authority takes
     // one MDF-e per call: none or more than one is refused before anything is signed.

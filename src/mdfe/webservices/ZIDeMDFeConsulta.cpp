@@ -34,7 +34,7 @@ QString TConsSitMDFe::GerarXML() const
 }
 
 TMDFeConsulta::TMDFeConsulta(TZIDeMDFe *owner, TManifestos &manifestos)
-    : TMDFeWebService(owner),
+    : TZIDeConsultaFamilia(owner),
       m_manifestos(manifestos)
 {
     TMDFeConsulta::Limpar();
@@ -44,32 +44,10 @@ TMDFeConsulta::~TMDFeConsulta() = default;
 
 void TMDFeConsulta::Limpar()
 {
-    TMDFeWebService::Limpar();
-    Status = TStatusMDFe::stMDFeConsulta;
-    Layout = TLayOutMDFe::LayMDFeConsulta;
-    ArqEnv = QStringLiteral("ped-sit");
-    ArqResp = QStringLiteral("sit");
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
+    TZIDeConsultaFamilia::Limpar();
     Protocolo.clear();
-    dhRecbto = {};
-    versao.clear();
     XMLMDFeDFe.clear();
-    ArquivosEventos.clear();
-    tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
-    cUF = ConfiguracoesMDFe().WebServices().UFCodigo();
     m_ret.reset();
-}
-
-void TMDFeConsulta::SetChave(const QString &valor)
-{
-    if (valor == m_chave)
-        return;
-    const QString digitos = ZIDeDFeUtil::CaracteresChave(valor);
-    if (!ZIDeDFeUtil::ValidarChaveAcesso(digitos))
-        throw EZIDeMDFeException(QStringLiteral("Chave \"") + valor + QStringLiteral("\" inválida."));
-    m_chave = digitos;
 }
 
 void TMDFeConsulta::DefinirURL()
@@ -93,8 +71,6 @@ void TMDFeConsulta::DefinirServicoEAction()
 {
     DefinirServico(QStringLiteral("MDFeConsulta"), QStringLiteral("mdfeConsultaMDF"));
 }
-
-QString TMDFeConsulta::GerarUFSoap() { return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>"); }
 
 void TMDFeConsulta::DefinirDadosMsg()
 {
@@ -284,10 +260,7 @@ TMDFeConsultaMDFeNaoEnc::TMDFeConsultaMDFeNaoEnc(TZIDeMDFe *owner)
 void TMDFeConsultaMDFeNaoEnc::Limpar()
 {
     TMDFeWebService::Limpar();
-    Status = TStatusMDFe::stMDFeConsulta;
-    Layout = TLayOutMDFe::LayMDFeConsNaoEnc;
-    ArqEnv = QStringLiteral("ped-cons");
-    ArqResp = QStringLiteral("cons");
+    Identificar(TStatusMDFe::stMDFeConsulta, TLayOutMDFe::LayMDFeConsNaoEnc, QStringLiteral("ped-cons"), QStringLiteral("cons"));
     versao.clear();
     verAplic.clear();
     cStat = 0;
@@ -359,21 +332,16 @@ QString TMDFeConsultaMDFeNaoEnc::GerarMsgErro(const std::exception &)
 // ---------------------------------------------------------------- distribution
 
 TDistribuicaoDFe::TDistribuicaoDFe(TZIDeMDFe *owner)
-    : TMDFeWebService(owner)
+    : TZIDeDistribuicaoFamilia(owner)
 {
     TDistribuicaoDFe::Limpar();
 }
 
 void TDistribuicaoDFe::Limpar()
 {
-    TMDFeWebService::Limpar();
-    Status = TStatusMDFe::stMDFeDistDFeInt;
-    Layout = TLayOutMDFe::LayMDFeDistDFeInt;
-    ArqEnv = QStringLiteral("con-dist-dfe");
-    ArqResp = QStringLiteral("dist-dfe");
+    TZIDeDistribuicaoFamilia::Limpar();
     NomeArq.clear();
     ArquivosRecebidos.clear();
-    m_ret = std::make_unique<TRetDistDFeInt>(Componente(), QStringLiteral("MDFe"));
 }
 
 void TDistribuicaoDFe::DefinirURL()
@@ -400,14 +368,7 @@ void TDistribuicaoDFe::DefinirDadosMsg()
 
 bool TDistribuicaoDFe::TratarResposta()
 {
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("mdfeDistDFeInteresseResult")});
-    VerificarRetornoWS();
-    m_ret = std::make_unique<TRetDistDFeInt>(Componente(), QStringLiteral("MDFe"));
-    m_ret->XmlRetorno = RetWS;
-    // A batch that does not read whole is refused whole: keeping part of it would move
-    // the caller's last NSU past the documents that were lost.
-    if (!m_ret->LerXml())
-        throw EZIDeMDFeException(QStringLiteral("Resposta da distribuição de DF-e ilegível: ") + RetWS.left(500));
+    LerResposta({QStringLiteral("mdfeDistDFeInteresseResult")});
 
     TConfiguracoesMDFe &conf = ConfiguracoesMDFe();
     for (int i = 0; i < m_ret->docZip().Count(); ++i) {
@@ -457,37 +418,6 @@ bool TDistribuicaoDFe::TratarResposta()
     }
     Msg = m_ret->xMotivo;
     return m_ret->cStat == 137 || m_ret->cStat == 138;
-}
-
-QString TDistribuicaoDFe::GerarMsgLog() { return m_ret->MsgLog(); }
-
-QString TDistribuicaoDFe::GerarMsgErro(const std::exception &) { return TRetDistDFeInt::MsgErro(); }
-
-// ---------------------------------------------------------------- generic send
-
-TMDFeEnvioWebService::TMDFeEnvioWebService(TZIDeMDFe *owner)
-    : TMDFeWebService(owner)
-{
-    TMDFeEnvioWebService::Limpar();
-}
-
-void TMDFeEnvioWebService::Limpar()
-{
-    TMDFeWebService::Limpar();
-    Status = TStatusMDFe::stMDFeIdle;
-    ArqEnv.clear();
-    ArqResp.clear();
-}
-
-bool TMDFeEnvioWebService::TratarResposta()
-{
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("Body")});
-    return true;
-}
-
-QString TMDFeEnvioWebService::GerarMsgErro(const std::exception &)
-{
-    return QStringLiteral("WebService: ") + Servico + QStringLiteral("\r\n- Inativo ou Inoperante tente novamente.");
 }
 
 } // namespace mdfe

@@ -20,7 +20,6 @@ using DFeWSApoio::SemDeclaracao;
 
 namespace {
 
-QString Versao2Casas(double v) { return QString::number(v, 'f', 2); }
 QString SiglaUF(int cUF) { return ZIDeDFeUtil::SiglaDoCodigoUF(cUF); }
 QString AtributoNs() { return QStringLiteral("xmlns=\"") + LeituraResposta::kNamespaceMDFe + QLatin1Char('"'); }
 
@@ -29,44 +28,10 @@ QString AtributoNs() { return QStringLiteral("xmlns=\"") + LeituraResposta::kNam
 // ---------------------------------------------------------------- TMDFeWebService
 
 TMDFeWebService::TMDFeWebService(TZIDeMDFe *owner)
-    : TDFeWebService(owner),
-      m_mdfe(owner)
+    : TZIDeWebServiceFamilia(owner)
 {
     ElementoCabecalho = QStringLiteral("mdfeCabecMsg");
     ElementoCorpo = QStringLiteral("mdfeDadosMsg");
-}
-
-void TMDFeWebService::Limpar()
-{
-    TDFeWebService::Limpar();
-    Status = TStatusMDFe::stMDFeIdle;
-    // Every MDF-e call presents the client certificate.
-    if (m_mdfe)
-        m_mdfe->SSL().setUseCertificateHTTP(true);
-}
-
-void TMDFeWebService::InicializarServico()
-{
-    TDFeWebService::InicializarServico();
-    m_mdfe->SetStatus(Status);
-}
-
-void TMDFeWebService::DefinirURL()
-{
-    VersaoServico.clear();
-    URL.clear();
-    double versao = 0;
-    m_mdfe->LocalizarServicoMDFe(Layout, versao, URL);
-    VersaoServico = Versao2Casas(versao);
-}
-
-void TMDFeWebService::FinalizarServico() { m_mdfe->SetStatus(TStatusMDFe::stMDFeIdle); }
-
-QString TMDFeWebService::GerarVersaoDadosSoap()
-{
-    if (VersaoServico.isEmpty())
-        VersaoServico = m_mdfe->VersaoServico(Layout);
-    return QStringLiteral("<versaoDados>") + VersaoServico + QStringLiteral("</versaoDados>");
 }
 
 TVersaoMDFe TMDFeWebService::VersaoDoPrimeiro(const TManifestos &manifestos) const
@@ -92,9 +57,9 @@ void TMDFeWebService::DefinirURLPeloDocumento(const TManifestos &manifestos, TVe
     double versao = VersaoMDFeParaDbl(versaoDF);
     VersaoServico.clear();
     URL.clear();
-    m_mdfe->LocalizarURLServico(QStringLiteral("MDFe"), SiglaUF(cUF), conf.WebServices().Ambiente(),
+    ComponenteFamilia().LocalizarURLServico(QStringLiteral("MDFe"), SiglaUF(cUF), conf.WebServices().Ambiente(),
                                 LayOutParaServico(Layout), versao, URL);
-    VersaoServico = Versao2Casas(versao);
+    VersaoServico = DFeWSApoio::VersaoDuasCasas(versao);
 }
 
 void TMDFeWebService::DefinirServico(const QString &nome, const QString &acao)
@@ -104,22 +69,6 @@ void TMDFeWebService::DefinirServico(const QString &nome, const QString &acao)
 }
 
 // ---------------------------------------------------------------- TMDFeStatusServico
-
-TMDFeStatusServico::TMDFeStatusServico(TZIDeMDFe *owner)
-    : TMDFeWebService(owner)
-{
-    TMDFeStatusServico::Limpar();
-}
-
-void TMDFeStatusServico::Limpar()
-{
-    TMDFeWebService::Limpar();
-    Status = TStatusMDFe::stMDFeStatusServico;
-    Layout = TLayOutMDFe::LayMDFeStatusServico;
-    ArqEnv = QStringLiteral("ped-sta");
-    ArqResp = QStringLiteral("sta");
-    LimparCampos(ConfiguracoesMDFe().WebServices().Ambiente(), ConfiguracoesMDFe().WebServices().UFCodigo());
-}
 
 void TMDFeStatusServico::DefinirServicoEAction()
 {
@@ -131,28 +80,6 @@ void TMDFeStatusServico::DefinirDadosMsg()
     TConsStatServ cons(VersaoServico, AtributoNs(), QStringLiteral("MDFe"), false);
     cons.tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
     DadosMsg = cons.GerarXml();
-}
-
-bool TMDFeStatusServico::TratarResposta()
-{
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("mdfeStatusServicoMDFResult")});
-    VerificarRetornoWS();
-    TRetConsStatServ ret(QStringLiteral("MDFe"));
-    ret.XmlRetorno = RetWS;
-    if (!ret.LerXml())
-        throw EZIDeMDFeException(QStringLiteral("Resposta do serviço de status ilegível: ") + RetWS.left(500));
-    CopiarResposta(ret);
-    Msg = xMotivo + CRLF() + xObs;
-    if (ConfiguracoesMDFe().WebServices().AjustaAguardaConsultaRet())
-        ConfiguracoesMDFe().WebServices().setAguardarConsultaRet(quint32(qMax(0, TMed)) * 1000);
-    return cStat == 107;
-}
-
-QString TMDFeStatusServico::GerarMsgLog() { return MsgLogStatus(); }
-
-QString TMDFeStatusServico::GerarMsgErro(const std::exception &)
-{
-    return QStringLiteral("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.");
 }
 
 // ---------------------------------------------------------------- TMDFeRecepcao
@@ -167,10 +94,7 @@ TMDFeRecepcao::TMDFeRecepcao(TZIDeMDFe *owner, TManifestos &manifestos)
 void TMDFeRecepcao::Limpar()
 {
     TMDFeWebService::Limpar();
-    Status = TStatusMDFe::stMDFeRecepcao;
-    Layout = TLayOutMDFe::LayMDFeRecepcaoSinc;
-    ArqEnv = QStringLiteral("env-lot");
-    ArqResp = QStringLiteral("rec");
+    Identificar(TStatusMDFe::stMDFeRecepcao, TLayOutMDFe::LayMDFeRecepcaoSinc, QStringLiteral("env-lot"), QStringLiteral("rec"));
     LimparCampos(ConfiguracoesMDFe().WebServices().Ambiente(), ConfiguracoesMDFe().WebServices().UFCodigo());
     m_ret = std::make_unique<TRetConsSitMDFe>(VersaoServico);
 }
@@ -374,10 +298,7 @@ TMDFeRetRecepcao::TMDFeRetRecepcao(TZIDeMDFe *owner, TManifestos &manifestos)
 void TMDFeRetRecepcao::Limpar()
 {
     TMDFeWebService::Limpar();
-    Status = TStatusMDFe::stMDFeRetRecepcao;
-    Layout = TLayOutMDFe::LayMDFeRetRecepcao;
-    ArqEnv = QStringLiteral("ped-rec");
-    ArqResp = QStringLiteral("pro-rec");
+    Identificar(TStatusMDFe::stMDFeRetRecepcao, TLayOutMDFe::LayMDFeRetRecepcao, QStringLiteral("ped-rec"), QStringLiteral("pro-rec"));
     Protocolo.clear();
     LimparCampos(ConfiguracoesMDFe().WebServices().Ambiente(), ConfiguracoesMDFe().WebServices().UFCodigo());
     m_ret = std::make_unique<TRetConsReciDFe>(QStringLiteral("MDFe"));
@@ -437,7 +358,7 @@ QString TMDFeRetRecepcao::GerarMsgLog()
 // ---------------------------------------------------------------- TMDFeRecibo
 
 TMDFeRecibo::TMDFeRecibo(TZIDeMDFe *owner, TManifestos &manifestos)
-    : TMDFeRetRecepcao(owner, manifestos)
+    : TZIDeReciboFamilia(owner, manifestos)
 {
     TMDFeRecibo::Limpar();
 }
@@ -473,16 +394,8 @@ QString TMDFeRecibo::GerarMsgLog()
 // ---------------------------------------------------------------- TWebServices
 
 TWebServices::TWebServices(TZIDeMDFe *owner)
-    : m_mdfe(owner),
-      m_status(std::make_unique<TMDFeStatusServico>(owner)),
-      m_enviar(std::make_unique<TMDFeRecepcao>(owner, owner->Manifestos())),
-      m_retorno(std::make_unique<TMDFeRetRecepcao>(owner, owner->Manifestos())),
-      m_recibo(std::make_unique<TMDFeRecibo>(owner, owner->Manifestos())),
-      m_consulta(std::make_unique<TMDFeConsulta>(owner, owner->Manifestos())),
-      m_envEvento(std::make_unique<TMDFeEnvEvento>(owner, owner->EventoMDFe())),
-      m_consNaoEnc(std::make_unique<TMDFeConsultaMDFeNaoEnc>(owner)),
-      m_distribuicao(std::make_unique<TDistribuicaoDFe>(owner)),
-      m_envio(std::make_unique<TMDFeEnvioWebService>(owner))
+    : TZIDeWebServicesFamilia(owner),
+      m_consNaoEnc(std::make_unique<TMDFeConsultaMDFeNaoEnc>(owner))
 {
 }
 
@@ -490,8 +403,8 @@ TWebServices::~TWebServices() = default;
 
 void TWebServices::CopiarParaRetorno()
 {
-    TMDFeRetRecepcao &r = *m_retorno;
-    const TMDFeRecepcao &e = *m_enviar;
+    TMDFeRetRecepcao &r = *m_retRecepcao;
+    const TMDFeRecepcao &e = *m_recepcao;
     r.tpAmb = e.tpAmb;
     r.verAplic = e.verAplic;
     r.cStat = e.cStat;
@@ -504,12 +417,12 @@ void TWebServices::CopiarParaRetorno()
 
 bool TWebServices::Envia(const QString &lote)
 {
-    m_enviar->Limpar();
-    m_retorno->Limpar();
-    m_enviar->Lote = lote;
+    m_recepcao->Limpar();
+    m_retRecepcao->Limpar();
+    m_recepcao->Lote = lote;
     bool ok = false;
     try {
-        ok = m_enviar->Executar();
+        ok = m_recepcao->Executar();
     } catch (...) {
         CopiarParaRetorno();
         throw;
@@ -517,7 +430,7 @@ bool TWebServices::Envia(const QString &lote)
     CopiarParaRetorno();
     // A failure the log handler takes as handled goes on, but is never success.
     if (!ok) {
-        m_mdfe->LevantarErro(m_enviar->Msg);
+        m_componente->LevantarErro(m_recepcao->Msg);
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 // keeps one instance of each.
 
 #include "dfe/ZIDeDFeWebService.h"
+#include "dfe/ZIDeServicosFamilia.h"
 #include "dfe/messages/ZIDeConsReciDFe.h"
 #include "dfe/messages/ZIDeConsStatServ.h"
 #include "dfe/messages/ZIDeDistDFeInt.h"
@@ -25,29 +26,36 @@ namespace mdfe {
 
 class TManifesto;
 class TManifestos;
+class TMDFeStatusServico;
+class TMDFeRecepcao;
+class TMDFeRetRecepcao;
+class TMDFeRecibo;
+class TMDFeConsulta;
+class TMDFeEnvEvento;
+class TMDFeEnvioWebService;
+class TDistribuicaoDFe;
 
-class TMDFeWebService : public TDFeWebService
+// What the services written once for every family need to know of the MDF-e.
+struct TServicosMDFe
+    : TZIDeDescricaoServicos<TZIDeMDFe, EZIDeMDFeException, TStatusMDFe::stMDFeIdle, TStatusMDFe::stMDFeStatusServico,
+                             TLayOutMDFe::LayMDFeStatusServico, &TZIDeMDFe::LocalizarServicoMDFe,
+                             &TZIDeMDFe::VersaoServico, &TZIDeMDFe::Manifestos, &TZIDeMDFe::EventoMDFe>,
+      TZIDeClassesServicos<TMDFeStatusServico, TMDFeRecepcao, TMDFeRetRecepcao, TMDFeRecibo, TMDFeConsulta,
+                           TMDFeEnvEvento, TMDFeEnvioWebService, TDistribuicaoDFe> {
+    static QStringList ResultadosStatus() { return {QStringLiteral("mdfeStatusServicoMDFResult")}; }
+    static inline const QString kSigla = QStringLiteral("MDFe");
+    static inline const QString &kGrupoStatus = kSigla;
+};
+
+class TMDFeWebService : public TZIDeWebServiceFamilia<TServicosMDFe>
 {
 public:
     explicit TMDFeWebService(TZIDeMDFe *owner);
 
-    void Limpar() override;
-
-    TZIDeMDFe &ComponenteMDFe() const { return *m_mdfe; }
-    TConfiguracoesMDFe &ConfiguracoesMDFe() const { return m_mdfe->Configuracoes(); }
-
-    // The component status shown while the call runs.
-    TStatusMDFe Status = TStatusMDFe::stMDFeIdle;
-    // Which entry of the services table the call uses.
-    TLayOutMDFe Layout = TLayOutMDFe::LayMDFeStatusServico;
+    TZIDeMDFe &ComponenteMDFe() const { return ComponenteFamilia(); }
+    TConfiguracoesMDFe &ConfiguracoesMDFe() const { return ComponenteFamilia().Configuracoes(); }
 
 protected:
-    void InicializarServico() override;
-    // URL and version of Layout from the component's settings.
-    void DefinirURL() override;
-    void FinalizarServico() override;
-    QString GerarVersaoDadosSoap() override;
-
     // The URL of Layout by the first loaded manifest (its state and environment, which
     // must be the configured one), or by the settings with an empty list.
     void DefinirURLPeloDocumento(const TManifestos &manifestos, TVersaoMDFe versaoDF);
@@ -55,24 +63,17 @@ protected:
     TVersaoMDFe VersaoDoPrimeiro(const TManifestos &manifestos) const;
     // Servico = namespace + "/wsdl/" + nome; the action is Servico + "/" + acao.
     void DefinirServico(const QString &nome, const QString &acao);
-
-private:
-    TZIDeMDFe *m_mdfe;
 };
 
-class TMDFeStatusServico : public TMDFeWebService, public TCamposStatusServico
+class TMDFeStatusServico : public TZIDeStatusServicoFamilia<TMDFeWebService>
 {
 public:
-    explicit TMDFeStatusServico(TZIDeMDFe *owner);
-    void Limpar() override;
+    using TZIDeStatusServicoFamilia::TZIDeStatusServicoFamilia;
     QString ClassName() const override { return QStringLiteral("TMDFeStatusServico"); }
 
 protected:
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
-    bool TratarResposta() override;
-    QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &) override;
 };
 
 // The synchronous send of the one loaded manifest. True only when the answer's root
@@ -167,19 +168,16 @@ protected:
 
 // The plain receipt query: reads the batch result into its fields, true for 104. The
 // protocols stay in RetornoRecibo(); no manifest is touched.
-class TMDFeRecibo : public TMDFeRetRecepcao
+class TMDFeRecibo : public TZIDeReciboFamilia<TMDFeRetRecepcao, TMDFeWebService>
 {
 public:
     TMDFeRecibo(TZIDeMDFe *owner, TManifestos &manifestos);
     void Limpar() override;
-    bool Executar() override { return TMDFeWebService::Executar(); }
     QString ClassName() const override { return QStringLiteral("TMDFeRecibo"); }
 
 protected:
     bool TratarResposta() override;
-    void FinalizarServico() override { TMDFeWebService::FinalizarServico(); }
     QString GerarMsgLog() override;
-    QString GerarPrefixoArquivo() override { return TMDFeWebService::GerarPrefixoArquivo(); }
 };
 
 // The situation query of one MDF-e by its key (one line, no declaration).
@@ -198,7 +196,8 @@ public:
 // group follows the answer; unless it is cancelled, its XML becomes mdfeProc and is
 // saved, with the manifest and its events in "<key>-MDFeDFe.xml" when the answer
 // carries events. The events are saved one by one when ExtrairEventos is set.
-class TMDFeConsulta : public TMDFeWebService
+class TMDFeConsulta
+    : public TZIDeConsultaFamilia<TMDFeWebService, TStatusMDFe::stMDFeConsulta, TLayOutMDFe::LayMDFeConsulta>
 {
 public:
     TMDFeConsulta(TZIDeMDFe *owner, TManifestos &manifestos);
@@ -207,25 +206,15 @@ public:
     QString ClassName() const override { return QStringLiteral("TMDFeConsulta"); }
 
     // Keeps the key's digits; EZIDeMDFeException "Chave "<as typed>" inválida." otherwise.
-    void SetChave(const QString &valor);
+    void SetChave(const QString &valor) { DefinirChave(valor); }
     QString Chave() const { return m_chave; }
-    bool ExtrairEventos = false;
 
     // The authorisation's protocol, or the one of the cancellation or closure event.
     QString Protocolo;
-    QDateTime dhRecbto;
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
     QString XMLMDFeDFe;
     // The answer as read: its protocol, its events and the infrastructure protocol;
     // null before the first answer.
     TRetConsSitMDFe *Resposta() const { return m_ret.get(); }
-    // Files of the events saved by the last call.
-    QStringList ArquivosEventos;
 
 protected:
     void DefinirServicoEAction() override;
@@ -233,15 +222,12 @@ protected:
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
-    QString GerarUFSoap() override;
-    QString GerarPrefixoArquivo() override { return m_chave.trimmed(); }
 
 private:
     QString TextoEventos() const;
     void AtualizarManifesto(TManifesto &m);
     void SalvarEventos();
     TManifestos &m_manifestos;
-    QString m_chave;
     std::unique_ptr<TRetConsSitMDFe> m_ret;
 };
 
@@ -328,7 +314,8 @@ private:
 // NSU, by key, or after the last NSU held), status 8; true for 137 and 138. Each
 // processed manifest and event received is named by its key or event Id and saved
 // when the settings ask; anything else is listed in the answer only.
-class TDistribuicaoDFe : public TMDFeWebService, public TCamposDistribuicaoDFe
+class TDistribuicaoDFe : public TZIDeDistribuicaoFamilia<TMDFeWebService, TStatusMDFe::stMDFeDistDFeInt,
+                                                         TLayOutMDFe::LayMDFeDistDFeInt>
 {
 public:
     explicit TDistribuicaoDFe(TZIDeMDFe *owner);
@@ -350,51 +337,25 @@ protected:
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
-    QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &) override;
-
-private:
-    std::unique_ptr<TRetDistDFeInt> m_ret;
 };
 
-// Posts a caller's XML, unchanged, to a caller's address and SOAP action (SoapAction);
-// the answer's SOAP body comes back unparsed in RetWS. The component stays idle.
-class TMDFeEnvioWebService : public TMDFeWebService
+// The generic send; the component stays idle.
+class TMDFeEnvioWebService : public TZIDeEnvioWebServiceFamilia<TMDFeWebService>
 {
 public:
-    explicit TMDFeEnvioWebService(TZIDeMDFe *owner);
-    void Limpar() override;
+    using TZIDeEnvioWebServiceFamilia::TZIDeEnvioWebServiceFamilia;
     QString ClassName() const override { return QStringLiteral("TMDFeEnvioWebService"); }
-
-    QString XMLEnvio;
-    QString URLEnvio;
-
-protected:
-    void DefinirURL() override { URL = URLEnvio; }
-    void DefinirServicoEAction() override { Servico = SoapAction; }
-    void DefinirDadosMsg() override { DadosMsg = XMLEnvio; }
-    bool TratarResposta() override;
-    QString GerarVersaoDadosSoap() override { return QStringLiteral("<versaoDados></versaoDados>"); }
-    QString GerarMsgErro(const std::exception &) override;
 };
 
-class TWebServices
+class TWebServices : public TZIDeWebServicesFamilia<TServicosMDFe>
 {
 public:
     explicit TWebServices(TZIDeMDFe *owner);
     ~TWebServices();
-    TWebServices(const TWebServices &) = delete;
-    TWebServices &operator=(const TWebServices &) = delete;
 
-    TMDFeStatusServico &StatusServico() const { return *m_status; }
-    TMDFeRecepcao &Enviar() const { return *m_enviar; }
-    TMDFeRetRecepcao &Retorno() const { return *m_retorno; }
-    TMDFeRecibo &Recibo() const { return *m_recibo; }
-    TMDFeConsulta &Consulta() const { return *m_consulta; }
-    TMDFeEnvEvento &EnvEvento() const { return *m_envEvento; }
+    TMDFeRecepcao &Enviar() const { return *m_recepcao; }
+    TMDFeRetRecepcao &Retorno() const { return *m_retRecepcao; }
     TMDFeConsultaMDFeNaoEnc &ConsMDFeNaoEnc() const { return *m_consNaoEnc; }
-    TDistribuicaoDFe &DistribuicaoDFe() const { return *m_distribuicao; }
-    TMDFeEnvioWebService &EnvioWebService() const { return *m_envio; }
 
     // Sends the loaded manifest: true, or raises with the service's message (false when
     // the log handler takes the failure as handled). Retorno mirrors the answer.
@@ -402,16 +363,7 @@ public:
 
 private:
     void CopiarParaRetorno();
-    TZIDeMDFe *m_mdfe;
-    std::unique_ptr<TMDFeStatusServico> m_status;
-    std::unique_ptr<TMDFeRecepcao> m_enviar;
-    std::unique_ptr<TMDFeRetRecepcao> m_retorno;
-    std::unique_ptr<TMDFeRecibo> m_recibo;
-    std::unique_ptr<TMDFeConsulta> m_consulta;
-    std::unique_ptr<TMDFeEnvEvento> m_envEvento;
     std::unique_ptr<TMDFeConsultaMDFeNaoEnc> m_consNaoEnc;
-    std::unique_ptr<TDistribuicaoDFe> m_distribuicao;
-    std::unique_ptr<TMDFeEnvioWebService> m_envio;
 };
 
 } // namespace mdfe

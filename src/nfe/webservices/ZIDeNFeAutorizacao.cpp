@@ -115,10 +115,7 @@ TNFeRecepcao::TNFeRecepcao(TZIDeNFe *owner, TNotasFiscais &notas)
 void TNFeRecepcao::Limpar()
 {
     TNFeWebService::Limpar();
-    m_statusServico = TStatusNFe::stNFeRecepcao;
-    m_layout = TLayOut::LayNfeAutorizacao;
-    ArqEnv = QStringLiteral("env-lot");
-    ArqResp = QStringLiteral("rec");
+    Identificar(TStatusNFe::stNFeRecepcao, TLayOut::LayNfeAutorizacao, QStringLiteral("env-lot"), QStringLiteral("rec"));
     LimparCampos(tpAmb, 0);
     m_respostaSincrona = false;
     m_retSinc = std::make_unique<TRetConsSitNFe>(VersaoServico);
@@ -165,7 +162,7 @@ void TNFeRecepcao::DefinirURL()
             throw EZIDeNFeException(QStringLiteral("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
                                                    "(Configuracoes.WebServices.Ambiente)"));
     }
-    m_layout = TZIDeNFe::UsaAutorizacao(m_versaoLote, modelo, uf) ? TLayOut::LayNfeAutorizacao
+    Layout = TZIDeNFe::UsaAutorizacao(m_versaoLote, modelo, uf) ? TLayOut::LayNfeAutorizacao
                                                                    : TLayOut::LayNfeRecepcao;
     LocalizarLayout(modelo, SecaoDoUF(SiglaUF(uf)), c.WebServices().Ambiente(), VersaoDFToDbl(m_versaoLote));
 }
@@ -173,7 +170,7 @@ void TNFeRecepcao::DefinirURL()
 void TNFeRecepcao::DefinirServicoEAction()
 {
     const QString wsdl = ObterNamespaceWSDL();
-    if (m_layout == TLayOut::LayNfeRecepcao) {
+    if (Layout == TLayOut::LayNfeRecepcao) {
         Servico = wsdl + QStringLiteral("NfeRecepcao2");
         SoapAction = Servico;
     } else if (m_versaoLote < TpcnVersaoDF::ve400) {
@@ -193,7 +190,7 @@ void TNFeRecepcao::DefinirServicoEAction()
 void TNFeRecepcao::DefinirDadosMsg()
 {
     QString indSinc;
-    if (m_layout == TLayOut::LayNfeAutorizacao || ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe
+    if (Layout == TLayOut::LayNfeAutorizacao || ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe
         || m_versaoLote >= TpcnVersaoDF::ve310)
         indSinc = QStringLiteral("<indSinc>") + (Sincrono ? QLatin1Char('1') : QLatin1Char('0'))
                   + QStringLiteral("</indSinc>");
@@ -363,10 +360,7 @@ TNFeRetRecepcao::TNFeRetRecepcao(TZIDeNFe *owner, TNotasFiscais &notas)
 void TNFeRetRecepcao::Limpar()
 {
     TNFeWebService::Limpar();
-    m_statusServico = TStatusNFe::stNFeRetRecepcao;
-    m_layout = TLayOut::LayNfeRetAutorizacao;
-    ArqEnv = QStringLiteral("ped-rec");
-    ArqResp = QStringLiteral("pro-rec");
+    Identificar(TStatusNFe::stNFeRetRecepcao, TLayOut::LayNfeRetAutorizacao, QStringLiteral("ped-rec"), QStringLiteral("pro-rec"));
     if (m_ret)
         for (int i = 0; i < m_ret->ProtDFe().Count(); ++i)
             if (NotaFiscal *nota = ProtocoloNFe::NotaDaChave(m_notas, m_ret->ProtDFe().GetItem(i)->chDFe)) {
@@ -403,7 +397,7 @@ void TNFeRetRecepcao::DefinirURL()
         modelo = nfe.ide.mod == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe;
         uf = nfe.ide.cUF;
     }
-    m_layout = TZIDeNFe::UsaAutorizacao(versaoLote, modelo, uf) ? TLayOut::LayNfeRetAutorizacao
+    Layout = TZIDeNFe::UsaAutorizacao(versaoLote, modelo, uf) ? TLayOut::LayNfeRetAutorizacao
                                                                  : TLayOut::LayNfeRetRecepcao;
     LocalizarLayout(modelo, SecaoDoUF(SiglaUF(uf)), c.WebServices().Ambiente(), VersaoDFToDbl(versaoLote));
 }
@@ -411,7 +405,7 @@ void TNFeRetRecepcao::DefinirURL()
 void TNFeRetRecepcao::DefinirServicoEAction()
 {
     const QString wsdl = ObterNamespaceWSDL();
-    if (m_layout == TLayOut::LayNfeRetRecepcao) {
+    if (Layout == TLayOut::LayNfeRetRecepcao) {
         Servico = wsdl + QStringLiteral("NfeRetRecepcao2");
         SoapAction = Servico;
     } else if (VersaoServico != QLatin1String("4.00")) {
@@ -509,10 +503,7 @@ TNFeRecibo::TNFeRecibo(TZIDeNFe *owner, TNotasFiscais &notas) : TNFeRetRecepcao(
 void TNFeRecibo::Limpar()
 {
     TNFeWebService::Limpar();
-    m_statusServico = TStatusNFe::stNFeRecibo;
-    m_layout = TLayOut::LayNfeRetAutorizacao;
-    ArqEnv = QStringLiteral("ped-rec");
-    ArqResp = QStringLiteral("pro-rec");
+    Identificar(TStatusNFe::stNFeRecibo, TLayOut::LayNfeRetAutorizacao, QStringLiteral("ped-rec"), QStringLiteral("pro-rec"));
     LimparResposta();
 }
 

@@ -15,7 +15,7 @@ using namespace NFeWSApoio;
 // ---------------------------------------------------------------- TNFeConsulta
 
 TNFeConsulta::TNFeConsulta(TZIDeNFe *owner, TNotasFiscais &notas)
-    : TNFeWebService(owner),
+    : TZIDeConsultaFamilia(owner),
       m_notas(notas)
 {
     TNFeConsulta::Limpar();
@@ -23,41 +23,20 @@ TNFeConsulta::TNFeConsulta(TZIDeNFe *owner, TNotasFiscais &notas)
 
 void TNFeConsulta::Limpar()
 {
-    TNFeWebService::Limpar();
-    m_statusServico = TStatusNFe::stNFeConsulta;
-    m_layout = TLayOut::LayNfeConsulta;
-    ArqEnv = QStringLiteral("ped-sit");
-    ArqResp = QStringLiteral("sit");
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
+    TZIDeConsultaFamilia::Limpar();
     nProt.clear();
-    dhRecbto = {};
-    versao.clear();
     RetNFeDFe.clear();
-    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
-    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
     m_protNFe = std::make_unique<TProcNFe>();
     m_retCancNFe = std::make_unique<TRetCancNFe>();
     m_ret.reset();
 }
 
-void TNFeConsulta::SetchNFe(const QString &valor)
-{
-    if (valor == m_chNFe)
-        return;
-    const QString digitos = ZIDeDFeUtil::CaracteresChave(valor);
-    if (!ZIDeDFeUtil::ValidarChaveAcesso(digitos))
-        throw EZIDeNFeException(QStringLiteral("Chave \"") + valor + QStringLiteral("\" inválida."));
-    m_chNFe = digitos;
-}
-
 void TNFeConsulta::DefinirURL()
 {
     TConfiguracoesNFe &c = ConfiguracoesNFe();
-    cUF = m_chNFe.left(2).toInt();
+    cUF = m_chave.left(2).toInt();
     tpAmb = m_notas.Count() > 0 ? m_notas.Items(0)->NFe().ide.tpAmb : c.WebServices().Ambiente();
-    LocalizarLayout(ModeloDaChave(m_chNFe), SecaoDoUF(SiglaUF(cUF)), tpAmb, VersaoDFToDbl(c.Geral().VersaoDF()));
+    LocalizarLayout(ModeloDaChave(m_chave), SecaoDoUF(SiglaUF(cUF)), tpAmb, VersaoDFToDbl(c.Geral().VersaoDF()));
 }
 
 void TNFeConsulta::DefinirServicoEAction()
@@ -76,18 +55,13 @@ void TNFeConsulta::DefinirServicoEAction()
 
 void TNFeConsulta::DefinirDadosMsg()
 {
-    if (m_chNFe.isEmpty())
+    if (m_chave.isEmpty())
         throw EZIDeNFeException(QStringLiteral("Chave de acesso não informada para a consulta."));
     TConsSitNFe cons;
     cons.tpAmb = tpAmb;
-    cons.chNFe = m_chNFe;
+    cons.chNFe = m_chave;
     cons.Versao = VersaoServico;
     DadosMsg = cons.GerarXml();
-}
-
-QString TNFeConsulta::GerarUFSoap()
-{
-    return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>");
 }
 
 bool TNFeConsulta::TratarResposta()
@@ -168,7 +142,7 @@ bool TNFeConsulta::TratarResposta()
             SalvarEventos(textoEventos, versaoEventos);
         return true;
     }
-    NotaFiscal *nota = ProtocoloNFe::NotaDaChave(m_notas, m_chNFe);
+    NotaFiscal *nota = ProtocoloNFe::NotaDaChave(m_notas, m_chave);
     if (!nota)
         return true;
     const bool cancelada = TZIDeNFe::CStatCancelado(cStat);
@@ -188,7 +162,7 @@ bool TNFeConsulta::TratarResposta()
         if (cancelada && conf.Geral().AtualizarXMLCancelado()) {
             pn.tpAmb = r.tpAmb;
             pn.verAplic = r.verAplic;
-            pn.chNFe = r.chNFe.isEmpty() ? m_chNFe : r.chNFe;
+            pn.chNFe = r.chNFe.isEmpty() ? m_chave : r.chNFe;
             pn.cStat = r.cStat;
             pn.xMotivo = r.xMotivo;
             pn.dhRecbto = dhRecbto;
@@ -235,7 +209,7 @@ bool TNFeConsulta::TratarResposta()
         const QDateTime data = conf.Arquivos().EmissaoPathNFe() ? nfe.ide.dhEmi : QDateTime::currentDateTime();
         const QString pasta = conf.Arquivos().GetPathNFe(data, nfe.emit.CNPJCPF, nfe.emit.IE, nfe.ide.mod);
         if (!RetNFeDFe.isEmpty())
-            Componente()->GravarArquivo(m_chNFe + QStringLiteral("-NFeDFe.xml"), RetNFeDFe, pasta);
+            Componente()->GravarArquivo(m_chave + QStringLiteral("-NFeDFe.xml"), RetNFeDFe, pasta);
         const QString padrao = nota->CalcularNomeArquivoCompleto();
         if (!nota->NomeArq().isEmpty() && QFile::exists(nota->NomeArq()))
             Componente()->GravarArquivo(nota->NomeArq(), nota->XMLOriginal());
@@ -303,8 +277,8 @@ QString TNFeConsulta::GerarMsgLog()
     return Formatar(QStringLiteral("Versão Layout: %s \r\nIdentificador: %s \r\nAmbiente: %s \r\nVersão Aplicativo: "
                                    "%s \r\nStatus Código: %s \r\nStatus Descrição: %s \r\nUF: %s \r\nChave Acesso: "
                                    "%s \r\nRecebimento: %s \r\nProtocolo: %s \r\nDigest Value: %s \r\n"),
-                    {versao, m_chNFe, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo,
-                     SiglaUF(cUF), m_chNFe, DataHoraBR(dhRecbto), nProt, m_protNFe->digVal});
+                    {versao, m_chave, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo,
+                     SiglaUF(cUF), m_chave, DataHoraBR(dhRecbto), nProt, m_protNFe->digVal});
 }
 
 QString TNFeConsulta::GerarMsgErro(const std::exception &e)

@@ -13,7 +13,7 @@ using namespace NFeWSApoio;
 // ---------------------------------------------------------------- TDistribuicaoDFe
 
 TDistribuicaoDFe::TDistribuicaoDFe(TZIDeNFe *owner)
-    : TNFeWebService(owner),
+    : TZIDeDistribuicaoFamilia(owner),
       Agora([] { return QDateTime::currentDateTime(); })
 {
     TDistribuicaoDFe::Limpar();
@@ -21,14 +21,9 @@ TDistribuicaoDFe::TDistribuicaoDFe(TZIDeNFe *owner)
 
 void TDistribuicaoDFe::Limpar()
 {
-    TNFeWebService::Limpar();
-    m_statusServico = TStatusNFe::stDistDFeInt;
-    m_layout = TLayOut::LayDistDFeInt;
-    ArqEnv = QStringLiteral("con-dist-dfe");
-    ArqResp = QStringLiteral("dist-dfe");
+    TZIDeDistribuicaoFamilia::Limpar();
     ElementoCorpo = QStringLiteral("nfeDistDFeInteresse");
     ElementoCabecalho.clear();
-    m_ret = std::make_unique<TRetDistDFeInt>(Componente(), QStringLiteral("NFe"));
     listaArqs.clear();
 }
 
@@ -64,14 +59,7 @@ void TDistribuicaoDFe::DefinirDadosMsg()
 
 bool TDistribuicaoDFe::TratarResposta()
 {
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("nfeDistDFeInteresseResult"), QStringLiteral("nfeResultMsg")});
-    VerificarRetornoWS();
-    m_ret = std::make_unique<TRetDistDFeInt>(Componente(), QStringLiteral("NFe"));
-    m_ret->XmlRetorno = RetWS;
-    // A batch that does not read whole is refused whole: taking part of it would move
-    // the caller's last NSU past the documents that were lost.
-    if (!m_ret->LerXml())
-        throw EZIDeNFeException(QStringLiteral("Resposta da distribuição de DF-e ilegível: ") + RetWS.left(500));
+    LerResposta({QStringLiteral("nfeDistDFeInteresseResult"), QStringLiteral("nfeResultMsg")});
     Msg = m_ret->xMotivo;
     listaArqs.clear();
     if (m_ret->cStat == 656)
@@ -154,7 +142,3 @@ bool TDistribuicaoDFe::TratarResposta()
     }
     return true;
 }
-
-QString TDistribuicaoDFe::GerarMsgLog() { return m_ret->MsgLog(); }
-
-QString TDistribuicaoDFe::GerarMsgErro(const std::exception &) { return TRetDistDFeInt::MsgErro(); }

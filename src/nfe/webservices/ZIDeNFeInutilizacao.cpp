@@ -19,19 +19,10 @@ TNFeInutilizacao::TNFeInutilizacao(TZIDeNFe *owner)
 void TNFeInutilizacao::Limpar()
 {
     TNFeWebService::Limpar();
-    m_statusServico = TStatusNFe::stNFeInutilizacao;
-    m_layout = TLayOut::LayNfeInutilizacao;
-    ArqEnv = QStringLiteral("ped-inu");
-    ArqResp = QStringLiteral("inu");
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    versao.clear();
-    dhRecbto = {};
+    Identificar(TStatusNFe::stNFeInutilizacao, TLayOut::LayNfeInutilizacao, QStringLiteral("ped-inu"), QStringLiteral("inu"));
+    LimparResposta(ConfiguracoesNFe().WebServices().Ambiente(), ConfiguracoesNFe().WebServices().UFCodigo());
     nProt.clear();
     XMLProcInutNFe.clear();
-    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
-    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
 }
 
 void TNFeInutilizacao::SetxJust(const QString &valor)
@@ -118,13 +109,7 @@ bool TNFeInutilizacao::TratarResposta()
     r.XmlRetorno = RetWS;
     if (!r.LerXml())
         throw EZIDeNFeException(QStringLiteral("Resposta da inutilização ilegível: ") + RetWS.left(500));
-    versao = r.versao;
-    tpAmb = r.tpAmb;
-    verAplic = r.verAplic;
-    cStat = r.cStat;
-    xMotivo = r.xMotivo;
-    cUF = r.cUF;
-    dhRecbto = r.dhRecbto;
+    CopiarCabecalho(r);
     nProt = r.nProt;
     Msg = xMotivo;
     if (cStat == 102 || cStat == 563) {
@@ -145,13 +130,7 @@ bool TNFeInutilizacao::TratarResposta()
     return cStat == 102;
 }
 
-QString TNFeInutilizacao::GerarMsgLog()
-{
-    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: "
-                                   "%s \r\nStatus Descrição: %s \r\nUF: %s \r\nRecebimento: %s \r\n"),
-                    {versao, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo, SiglaUF(cUF),
-                     DataHoraBR(dhRecbto)});
-}
+QString TNFeInutilizacao::GerarMsgLog() { return MsgLogRecebimento(); }
 
 QString TNFeInutilizacao::GerarMsgErro(const std::exception &e)
 {

@@ -18,10 +18,7 @@ TNFeConsultaCadastro::TNFeConsultaCadastro(TZIDeNFe *owner)
 void TNFeConsultaCadastro::Limpar()
 {
     TNFeWebService::Limpar();
-    m_statusServico = TStatusNFe::stNFeCadastro;
-    m_layout = TLayOut::LayNfeCadastro;
-    ArqEnv = QStringLiteral("ped-cad");
-    ArqResp = QStringLiteral("cad");
+    Identificar(TStatusNFe::stNFeCadastro, TLayOut::LayNfeCadastro, QStringLiteral("ped-cad"), QStringLiteral("cad"));
     LimparCampos(ConfiguracoesNFe().WebServices().UFCodigo());
 }
 
@@ -108,10 +105,7 @@ TAdministrarCSCNFCe::TAdministrarCSCNFCe(TZIDeNFe *owner)
 void TAdministrarCSCNFCe::Limpar()
 {
     TNFeWebService::Limpar();
-    m_statusServico = TStatusNFe::stAdmCSCNFCe;
-    m_layout = TLayOut::LayAdministrarCSCNFCe;
-    ArqEnv = QStringLiteral("ped-csc");
-    ArqResp = QStringLiteral("csc");
+    Identificar(TStatusNFe::stAdmCSCNFCe, TLayOut::LayAdministrarCSCNFCe, QStringLiteral("ped-csc"), QStringLiteral("csc"));
     m_ret = std::make_unique<TRetAdmCSCNFCe>();
 }
 
@@ -164,42 +158,11 @@ QString TAdministrarCSCNFCe::GerarMsgErro(const std::exception &)
     return QStringLiteral("WebService Administrar CSC da NFC-e:\r\n- Inativo ou Inoperante tente novamente.");
 }
 
-// ---------------------------------------------------------------- TNFeEnvioWebService
+// ---------------------------------------------------------------- the generic send
 
-TNFeEnvioWebService::TNFeEnvioWebService(TZIDeNFe *owner)
-    : TNFeWebService(owner)
-{
-    TNFeEnvioWebService::Limpar();
-}
-
-void TNFeEnvioWebService::Limpar()
-{
-    TNFeWebService::Limpar();
-    m_statusServico = TStatusNFe::stEnvioWebService;
-    Versao.clear();
-}
-
-void TNFeEnvioWebService::DefinirDadosMsg()
+QString TServicosNFe::VersaoDoEnvio(const QString &xml)
 {
     static const QRegularExpression versao(QStringLiteral("<[A-Za-z_][^>]*?\\sversao\\s*=\\s*[\"']([^\"']*)[\"']"));
-    const QRegularExpressionMatch m = versao.match(XMLEnvio);
-    Versao = m.hasMatch() ? m.captured(1) : QString();
-    DadosMsg = XMLEnvio;
-}
-
-QString TNFeEnvioWebService::GerarVersaoDadosSoap()
-{
-    return QStringLiteral("<versaoDados>") + Versao + QStringLiteral("</versaoDados>");
-}
-
-bool TNFeEnvioWebService::TratarResposta()
-{
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("Body")});
-    VerificarRetornoWS();
-    return true;
-}
-
-QString TNFeEnvioWebService::GerarMsgErro(const std::exception &)
-{
-    return QStringLiteral("WebService: ") + Servico + QStringLiteral("\r\n- Inativo ou Inoperante tente novamente.");
+    const QRegularExpressionMatch m = versao.match(xml);
+    return m.hasMatch() ? m.captured(1) : QString();
 }

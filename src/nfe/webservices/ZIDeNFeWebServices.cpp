@@ -12,17 +12,16 @@ using namespace NFeWSApoio;
 
 // ---------------------------------------------------------------- TNFeWebService
 
-TNFeWebService::TNFeWebService(TZIDeNFe *owner)
-    : TDFeWebService(owner),
-      m_nfe(owner)
+void TServicosNFe::LocalizarServico(TZIDeNFe &c, TLayOut l, double &versao, QString &url)
 {
+    const TServicoLayout s = c.ServicoDoLayout(l);
+    versao = s.versao;
+    url = s.url;
 }
 
-void TNFeWebService::Limpar()
+TNFeWebService::TNFeWebService(TZIDeNFe *owner)
+    : TZIDeWebServiceFamilia(owner)
 {
-    TDFeWebService::Limpar();
-    if (m_nfe)
-        m_nfe->SetStatus(TStatusNFe::stIdle);
 }
 
 void TNFeWebService::InicializarServico()
@@ -32,7 +31,7 @@ void TNFeWebService::InicializarServico()
     m_cabecalhoGuardadoValido = true;
     if (ConfiguracoesNFe().Geral().VersaoDF() > TpcnVersaoDF::ve310)
         ElementoCabecalho.clear();
-    m_nfe->SetStatus(m_statusServico);
+    ComponenteFamilia().SetStatus(Status);
 }
 
 void TNFeWebService::DefinirURL()
@@ -41,7 +40,7 @@ void TNFeWebService::DefinirURL()
     URL.clear();
     Servico.clear();
     SoapAction.clear();
-    const TServicoLayout s = m_nfe->ServicoDoLayout(m_layout);
+    const TServicoLayout s = ComponenteFamilia().ServicoDoLayout(Layout);
     URL = s.url;
     Servico = s.servico;
     SoapAction = s.soapAction;
@@ -53,14 +52,7 @@ void TNFeWebService::FinalizarServico()
     if (m_cabecalhoGuardadoValido)
         ElementoCabecalho = m_cabecalhoGuardado;
     m_cabecalhoGuardadoValido = false;
-    m_nfe->SetStatus(TStatusNFe::stIdle);
-}
-
-QString TNFeWebService::GerarVersaoDadosSoap()
-{
-    if (VersaoServico.isEmpty())
-        VersaoServico = m_nfe->VersaoServicoLayout(m_layout);
-    return QStringLiteral("<versaoDados>") + VersaoServico + QStringLiteral("</versaoDados>");
+    ComponenteFamilia().SetStatus(TStatusNFe::stIdle);
 }
 
 void TNFeWebService::DefinirServico4(const QString &servico, const QString &operacao)
@@ -105,7 +97,7 @@ void TNFeWebService::LocalizarLayout(TpcnModeloDF modelo, const QString &secao, 
     URL.clear();
     Servico.clear();
     SoapAction.clear();
-    Componente()->LocalizarServico(ModeloDFToPrefixo(modelo), secao, ambiente, LayOutToServico(m_layout), versao, URL,
+    Componente()->LocalizarServico(ModeloDFToPrefixo(modelo), secao, ambiente, LayOutToServico(Layout), versao, URL,
                                    Servico, SoapAction);
     VersaoServico = QString::number(versao, 'f', 2);
 }
@@ -117,22 +109,6 @@ QString TNFeWebService::MsgInativo(const QString &nome, const std::exception &e)
 }
 
 // ---------------------------------------------------------------- TNFeStatusServico
-
-TNFeStatusServico::TNFeStatusServico(TZIDeNFe *owner)
-    : TNFeWebService(owner)
-{
-    TNFeStatusServico::Limpar();
-}
-
-void TNFeStatusServico::Limpar()
-{
-    TNFeWebService::Limpar();
-    m_statusServico = TStatusNFe::stNFeStatusServico;
-    m_layout = TLayOut::LayNfeStatusServico;
-    ArqEnv = QStringLiteral("ped-sta");
-    ArqResp = QStringLiteral("sta");
-    LimparCampos(ConfiguracoesNFe().WebServices().Ambiente(), ConfiguracoesNFe().WebServices().UFCodigo());
-}
 
 void TNFeStatusServico::DefinirServicoEAction()
 {
@@ -159,47 +135,13 @@ void TNFeStatusServico::DefinirDadosMsg()
     DadosMsg = cons.GerarXml();
 }
 
-bool TNFeStatusServico::TratarResposta()
-{
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("nfeStatusServicoNF2Result"),
-                                          QStringLiteral("NfeStatusServicoNFResult"), QStringLiteral("nfeResultMsg")});
-    VerificarRetornoWS();
-    TRetConsStatServ ret;
-    ret.XmlRetorno = RetWS;
-    if (!ret.LerXml())
-        throw EZIDeNFeException(QStringLiteral("Resposta do serviço de status ilegível: ") + RetWS.left(500));
-    CopiarResposta(ret);
-    Msg = xMotivo + CRLF() + xObs;
-    if (ConfiguracoesNFe().WebServices().AjustaAguardaConsultaRet())
-        ConfiguracoesNFe().WebServices().setAguardarConsultaRet(quint32(qMax(0, TMed)) * 1000);
-    return cStat == 107;
-}
-
-QString TNFeStatusServico::GerarMsgLog()
-{
-    return MsgLogStatus();
-}
-
-QString TNFeStatusServico::GerarMsgErro(const std::exception &)
-{
-    return QStringLiteral("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.");
-}
-
 // ---------------------------------------------------------------- TWebServices
 
 TWebServices::TWebServices(TZIDeNFe *owner)
-    : m_nfe(owner),
-      m_status(std::make_unique<TNFeStatusServico>(owner)),
-      m_enviar(std::make_unique<TNFeRecepcao>(owner, owner->NotasFiscais())),
-      m_retorno(std::make_unique<TNFeRetRecepcao>(owner, owner->NotasFiscais())),
-      m_recibo(std::make_unique<TNFeRecibo>(owner, owner->NotasFiscais())),
-      m_consulta(std::make_unique<TNFeConsulta>(owner, owner->NotasFiscais())),
-      m_envEvento(std::make_unique<TNFeEnvEvento>(owner, owner->EventoNFe())),
+    : TZIDeWebServicesFamilia(owner),
       m_inutilizacao(std::make_unique<TNFeInutilizacao>(owner)),
       m_consultaCadastro(std::make_unique<TNFeConsultaCadastro>(owner)),
-      m_csc(std::make_unique<TAdministrarCSCNFCe>(owner)),
-      m_envioWebService(std::make_unique<TNFeEnvioWebService>(owner)),
-      m_distribuicao(std::make_unique<TDistribuicaoDFe>(owner))
+      m_csc(std::make_unique<TAdministrarCSCNFCe>(owner))
 {
 }
 
@@ -207,24 +149,24 @@ TWebServices::~TWebServices() = default;
 
 bool TWebServices::Envia(const QString &lote, bool sincrono, bool zipado)
 {
-    m_enviar->Limpar();
-    m_retorno->Limpar();
-    m_enviar->Lote = lote;
-    m_enviar->Sincrono = sincrono;
-    m_enviar->Zipado = zipado;
-    const bool enviado = m_enviar->Executar();
+    m_recepcao->Limpar();
+    m_retRecepcao->Limpar();
+    m_recepcao->Lote = lote;
+    m_recepcao->Sincrono = sincrono;
+    m_recepcao->Zipado = zipado;
+    const bool enviado = m_recepcao->Executar();
     if (!enviado)
-        m_nfe->LevantarErro(m_enviar->Msg);
+        m_componente->LevantarErro(m_recepcao->Msg);
     // A failure the log handler takes as handled goes on (to the receipt of a 103),
     // but is never reported as success.
-    if (m_enviar->RespostaSincrona() && (m_enviar->Recibo.isEmpty() || m_enviar->cStat != 103))
+    if (m_recepcao->RespostaSincrona() && (m_recepcao->Recibo.isEmpty() || m_recepcao->cStat != 103))
         return enviado;
-    if (m_enviar->Recibo.isEmpty())
+    if (m_recepcao->Recibo.isEmpty())
         return false;
-    m_retorno->Recibo = m_enviar->Recibo;
-    const bool processado = m_retorno->Executar();
+    m_retRecepcao->Recibo = m_recepcao->Recibo;
+    const bool processado = m_retRecepcao->Executar();
     if (!processado)
-        m_nfe->LevantarErro(m_retorno->Msg);
+        m_componente->LevantarErro(m_retRecepcao->Msg);
     return processado;
 }
 
@@ -243,5 +185,5 @@ void TWebServices::InutilizarNumeracao(const QString &cnpj, const QString &justi
     inu.nNFFin = numeroFinal;
     inu.SetxJust(justificativa);
     if (!inu.Executar())
-        m_nfe->LevantarErro(inu.Msg);
+        m_componente->LevantarErro(inu.Msg);
 }

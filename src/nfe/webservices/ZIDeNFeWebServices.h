@@ -5,6 +5,7 @@
 // that keeps one instance of each for the component.
 
 #include "dfe/ZIDeDFeWebService.h"
+#include "dfe/ZIDeServicosFamilia.h"
 #include "dfe/messages/ZIDeConsCad.h"
 #include "dfe/messages/ZIDeConsReciDFe.h"
 #include "dfe/messages/ZIDeConsStatServ.h"
@@ -25,23 +26,54 @@
 
 class TNotasFiscais;
 class NotaFiscal;
+class TNFeStatusServico;
+class TNFeRecepcao;
+class TNFeRetRecepcao;
+class TNFeRecibo;
+class TNFeConsulta;
+class TNFeEnvEvento;
+class TNFeEnvioWebService;
+class TDistribuicaoDFe;
 
-class TNFeWebService : public TDFeWebService
+// What the services written once for every family need to know of the NF-e. Its
+// services take address, action and version together from the services table.
+struct TServicosNFe
+    : TZIDeDescricaoServicos<TZIDeNFe, EZIDeNFeException, TStatusNFe::stIdle, TStatusNFe::stNFeStatusServico,
+                             TLayOut::LayNfeStatusServico, nullptr, &TZIDeNFe::VersaoServicoLayout,
+                             &TZIDeNFe::NotasFiscais, &TZIDeNFe::EventoNFe>,
+      TZIDeClassesServicos<TNFeStatusServico, TNFeRecepcao, TNFeRetRecepcao, TNFeRecibo, TNFeConsulta, TNFeEnvEvento,
+                           TNFeEnvioWebService, TDistribuicaoDFe> {
+    static constexpr TStatusNFe kStatusEnvio = TStatusNFe::stEnvioWebService;
+    // The component shows it is at rest.
+    static void AoLimpar(TZIDeNFe &c) { c.SetStatus(kOcioso); }
+    static void LocalizarServico(TZIDeNFe &c, TLayOut l, double &versao, QString &url);
+    static QStringList ResultadosStatus()
+    {
+        return {QStringLiteral("nfeStatusServicoNF2Result"), QStringLiteral("NfeStatusServicoNFResult"),
+                QStringLiteral("nfeResultMsg")};
+    }
+    static inline const QString kSigla = QStringLiteral("NFe");
+    // The status answer is retConsStatServ with no suffix.
+    static inline const QString kGrupoStatus = QString();
+    // The versao attribute of the first element that has one.
+    static QString VersaoDoEnvio(const QString &xml);
+    static constexpr bool kVerificarEnvio = true;
+};
+
+class TNFeWebService : public TZIDeWebServiceFamilia<TServicosNFe>
 {
 public:
     explicit TNFeWebService(TZIDeNFe *owner);
 
-    void Limpar() override;
-
-    TZIDeNFe &ComponenteNFe() const { return *m_nfe; }
-    TConfiguracoesNFe &ConfiguracoesNFe() const { return m_nfe->Configuracoes(); }
-    TLayOut Layout() const { return m_layout; }
+    TZIDeNFe &ComponenteNFe() const { return ComponenteFamilia(); }
+    TConfiguracoesNFe &ConfiguracoesNFe() const { return ComponenteFamilia().Configuracoes(); }
 
 protected:
+    // Layout 4.00 takes no header element: it is dropped for the call and restored after.
     void InicializarServico() override;
+    // Version, address, service and action of the layout from the services table.
     void DefinirURL() override;
     void FinalizarServico() override;
-    QString GerarVersaoDadosSoap() override;
     // Service and action of layout 4.00, each only when the services table gave none.
     void DefinirServico4(const QString &servico, const QString &operacao);
     QString SiglaUF(int cUF) const;
@@ -55,28 +87,24 @@ protected:
     // "WebService <nome>:" and the usual advice, then the error's text.
     static QString MsgInativo(const QString &nome, const std::exception &e);
 
-    TStatusNFe m_statusServico = TStatusNFe::stIdle;
-    TLayOut m_layout = TLayOut::LayNfeStatusServico;
+    // The names the event service uses.
+    TStatusNFe &m_statusServico = Status;
+    TLayOut &m_layout = Layout;
 
 private:
-    TZIDeNFe *m_nfe;
     QString m_cabecalhoGuardado;
     bool m_cabecalhoGuardadoValido = false;
 };
 
-class TNFeStatusServico : public TNFeWebService, public TCamposStatusServico
+class TNFeStatusServico : public TZIDeStatusServicoFamilia<TNFeWebService>
 {
 public:
-    explicit TNFeStatusServico(TZIDeNFe *owner);
-    void Limpar() override;
+    using TZIDeStatusServicoFamilia::TZIDeStatusServicoFamilia;
     QString ClassName() const override { return QStringLiteral("TNFeStatusServico"); }
 
 protected:
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
-    bool TratarResposta() override;
-    QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &) override;
 };
 
 // Writes one protocol into its note; shared by the synchronous send, the receipt
@@ -196,26 +224,18 @@ protected:
     QString GerarMsgErro(const std::exception &) override;
 };
 
-class TNFeConsulta : public TNFeWebService
+class TNFeConsulta : public TZIDeConsultaFamilia<TNFeWebService, TStatusNFe::stNFeConsulta, TLayOut::LayNfeConsulta>
 {
 public:
     TNFeConsulta(TZIDeNFe *owner, TNotasFiscais &notas);
     void Limpar() override;
     QString ClassName() const override { return QStringLiteral("TNFeConsulta"); }
 
-    QString chNFe() const { return m_chNFe; }
+    QString chNFe() const { return m_chave; }
     // Keeps the digits; raises "Chave \"<as given>\" inválida." for an invalid key.
-    void SetchNFe(const QString &valor);
-    bool ExtrairEventos = false;
+    void SetchNFe(const QString &valor) { DefinirChave(valor); }
 
     QString nProt;
-    QDateTime dhRecbto;
-    QString xMotivo;
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
     QString RetNFeDFe;
     TProcNFe &protNFe() const { return *m_protNFe; }
     TRetCancNFe &retCancNFe() const { return *m_retCancNFe; }
@@ -227,15 +247,12 @@ protected:
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
-    QString GerarUFSoap() override;
-    QString GerarPrefixoArquivo() override { return m_chNFe; }
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception &) override;
 
 private:
     void SalvarEventos(QString eventos, const QString &versaoEventos);
     TNotasFiscais &m_notas;
-    QString m_chNFe;
     std::unique_ptr<TProcNFe> m_protNFe;
     std::unique_ptr<TRetCancNFe> m_retCancNFe;
     std::unique_ptr<TRetConsSitNFe> m_ret;
@@ -274,7 +291,7 @@ private:
     QStringList m_eventosAssinados;
 };
 
-class TNFeInutilizacao : public TNFeWebService
+class TNFeInutilizacao : public TNFeWebService, public TCamposResposta
 {
 public:
     explicit TNFeInutilizacao(TZIDeNFe *owner);
@@ -293,13 +310,6 @@ public:
     int ano = 0;
     int nNFIni = 0;
     int nNFFin = 0;
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
-    QDateTime dhRecbto;
     QString NomeArquivo;
     QString XMLProcInutNFe;
 
@@ -365,29 +375,15 @@ private:
     std::unique_ptr<TRetAdmCSCNFCe> m_ret;
 };
 
-// Sends a caller's XML to a caller's address and action; the answer's SOAP body comes
-// back unparsed in RetWS.
-class TNFeEnvioWebService : public TNFeWebService
+class TNFeEnvioWebService : public TZIDeEnvioWebServiceFamilia<TNFeWebService>
 {
 public:
-    explicit TNFeEnvioWebService(TZIDeNFe *owner);
-    void Limpar() override;
+    using TZIDeEnvioWebServiceFamilia::TZIDeEnvioWebServiceFamilia;
     QString ClassName() const override { return QStringLiteral("TNFeEnvioWebService"); }
-
-    QString XMLEnvio;
-    QString URLEnvio;
-    QString Versao;
-
-protected:
-    void DefinirURL() override { URL = URLEnvio; }
-    void DefinirServicoEAction() override { Servico = SoapAction; }
-    void DefinirDadosMsg() override;
-    bool TratarResposta() override;
-    QString GerarVersaoDadosSoap() override;
-    QString GerarMsgErro(const std::exception &) override;
 };
 
-class TDistribuicaoDFe : public TNFeWebService, public TCamposDistribuicaoDFe
+class TDistribuicaoDFe
+    : public TZIDeDistribuicaoFamilia<TNFeWebService, TStatusNFe::stDistDFeInt, TLayOut::LayDistDFeInt>
 {
 public:
     explicit TDistribuicaoDFe(TZIDeNFe *owner);
@@ -408,35 +404,23 @@ protected:
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
-    QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception &) override;
-
     void InicializarServico() override;
 
 private:
-    std::unique_ptr<TRetDistDFeInt> m_ret;
     QDateTime m_bloqueadoAte;
 };
 
-class TWebServices
+class TWebServices : public TZIDeWebServicesFamilia<TServicosNFe>
 {
 public:
     explicit TWebServices(TZIDeNFe *owner);
     ~TWebServices();
-    TWebServices(const TWebServices &) = delete;
-    TWebServices &operator=(const TWebServices &) = delete;
 
-    TNFeStatusServico &StatusServico() const { return *m_status; }
-    TNFeRecepcao &Enviar() const { return *m_enviar; }
-    TNFeRetRecepcao &Retorno() const { return *m_retorno; }
-    TNFeRecibo &Recibo() const { return *m_recibo; }
-    TNFeConsulta &Consulta() const { return *m_consulta; }
-    TNFeEnvEvento &EnvEvento() const { return *m_envEvento; }
+    TNFeRecepcao &Enviar() const { return *m_recepcao; }
+    TNFeRetRecepcao &Retorno() const { return *m_retRecepcao; }
     TNFeInutilizacao &Inutilizacao() const { return *m_inutilizacao; }
     TNFeConsultaCadastro &ConsultaCadastro() const { return *m_consultaCadastro; }
     TAdministrarCSCNFCe &AdministrarCSCNFCe() const { return *m_csc; }
-    TNFeEnvioWebService &EnvioWebService() const { return *m_envioWebService; }
-    TDistribuicaoDFe &DistribuicaoDFe() const { return *m_distribuicao; }
 
     // Sends the loaded notes as one batch; true, or raises with the service's message.
     bool Envia(const QString &lote, bool sincrono = true, bool zipado = false);
@@ -445,16 +429,7 @@ public:
                              int numeroInicial, int numeroFinal);
 
 private:
-    TZIDeNFe *m_nfe;
-    std::unique_ptr<TNFeStatusServico> m_status;
-    std::unique_ptr<TNFeRecepcao> m_enviar;
-    std::unique_ptr<TNFeRetRecepcao> m_retorno;
-    std::unique_ptr<TNFeRecibo> m_recibo;
-    std::unique_ptr<TNFeConsulta> m_consulta;
-    std::unique_ptr<TNFeEnvEvento> m_envEvento;
     std::unique_ptr<TNFeInutilizacao> m_inutilizacao;
     std::unique_ptr<TNFeConsultaCadastro> m_consultaCadastro;
     std::unique_ptr<TAdministrarCSCNFCe> m_csc;
-    std::unique_ptr<TNFeEnvioWebService> m_envioWebService;
-    std::unique_ptr<TDistribuicaoDFe> m_distribuicao;
 };

@@ -13,6 +13,8 @@
 
 #include <QComboBox>
 
+#include <memory>
+
 namespace {
 
 using namespace AmbienteConfig;
@@ -688,14 +690,17 @@ TEST_P(IdaEVoltaTest, EveryDeclaredSettingComesBackFromAFreshObject)
     }
     EXPECT_EQ(cobertas, declaradas);
 
+    // A fresh object loaded after each case is the state the next case starts from.
+    auto recarregado = [&] {
+        auto r = std::make_unique<TConfig>(pasta.path());
+        r->setDataModulo(dm.get());
+        r->Carrega();
+        return r;
+    };
+    std::unique_ptr<TConfig> antes = recarregado();
     for (const IdaVolta &c : casos) {
         SCOPED_TRACE((c.local + QLatin1Char('/') + c.chave).toStdString());
-        {
-            TConfig antes(pasta.path());
-            antes.setDataModulo(dm.get());
-            antes.Carrega();
-            ASSERT_NE(c.le(pelaTela ? antes : *config), c.esperado) << "the case must store another value";
-        }
+        ASSERT_NE(c.le(pelaTela ? *antes : *config), c.esperado) << "the case must store another value";
         if (pelaTela) {
             config->GravaValor(c.local, c.chave, c.digitado);
         } else {
@@ -709,11 +714,8 @@ TEST_P(IdaEVoltaTest, EveryDeclaredSettingComesBackFromAFreshObject)
             EXPECT_FALSE(guardado(*config, *dm, c).contains(c.digitado));
         }
 
-        TConfig outro(pasta.path());
-        outro.setDataModulo(dm.get());
-        outro.Carrega();
-        EXPECT_EQ(c.le(outro), c.esperado);
-
+        antes = recarregado();
+        EXPECT_EQ(c.le(*antes), c.esperado);
     }
 }
 

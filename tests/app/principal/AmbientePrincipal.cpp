@@ -88,7 +88,7 @@ void PrincipalTest::TearDown()
 
 void PrincipalTest::copiaBanco()
 {
-    ASSERT_TRUE(ModeloBanco::copia(BancoTelasTest::Modelo(true), arquivo(QStringLiteral("db.fdb"))));
+    ASSERT_TRUE(ModeloBanco::copia(BancoTelasTest::ModeloInicio(), arquivo(QStringLiteral("db.fdb"))));
 }
 
 TFormPrincipal *PrincipalTest::inicia()

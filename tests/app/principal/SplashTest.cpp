@@ -3,6 +3,7 @@
 #include "app/Splash.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -53,6 +54,39 @@ TEST_F(SplashTest, ProgressGoesToTheSplashWhileItExistsAndNowhereAfter)
     delete splash;
     EXPECT_FALSE(bool(Base->OnProgressoBanco));
     EXPECT_EQ(FormSplash, nullptr);
+}
+
+// A table load reports each of its rows. The window shows the first and the last
+// row and a new title at once, and is not painted again for every row between them.
+TEST_F(SplashTest, ARowByRowLoadIsPaintedAtItsEndsNotAtEveryRow)
+{
+    struct Pinturas : QObject
+    {
+        QStringList textos;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                textos << static_cast<QLabel *>(o)->text();
+            return false;
+        }
+    } pinturas;
+    TFormSplash splash;
+    splash.Executa();
+    auto *visor = splash.findChild<QLabel *>("LabelVisor");
+    visor->installEventFilter(&pinturas);
+
+    constexpr int linhas = 3000;
+    for (int i = 0; i <= linhas; ++i)
+        splash.AtualizaProgresso(linhas, i, "Atualizando NCMs...", QString::number(i));
+    ASSERT_FALSE(pinturas.textos.isEmpty());
+    EXPECT_EQ(pinturas.textos.front(), "0");
+    EXPECT_EQ(pinturas.textos.back(), QString::number(linhas));
+    EXPECT_LT(pinturas.textos.size(), linhas / 10);
+
+    // The next table's first row shows at once.
+    pinturas.textos.clear();
+    splash.AtualizaProgresso(10, 1, "Atualizando CEST...", "primeira");
+    EXPECT_EQ(pinturas.textos, QStringList{"primeira"});
 }
 
 TEST(SplashFade, CountsToOneHundredPercentAtTheLastStep)

@@ -1,5 +1,6 @@
 #include "BancoTelas.h"
 
+#include "database/ReferenciasPrograma.h"
 #include "database/Tabelas.h"
 #include "peers/firebird/ServidorFirebird.h"
 #include "platform/crypt/QVCrypt.h"
@@ -27,6 +28,36 @@ QString BancoTelasTest::Modelo(bool estados)
                 dm.CriaMunicipios();
             }
             dm.Desconecta();
+        }
+        return QFile::copy(dir.filePath(QStringLiteral("db.fdb")), destino);
+    });
+}
+
+QString BancoTelasTest::ModeloInicio()
+{
+    return ModeloBanco::arquivo(QStringLiteral("telas-inicio"), [](const QString &destino) {
+        const QString estados = Modelo(true);
+        QTemporaryDir dir;
+        if (estados.isEmpty() || !ModeloBanco::copia(estados, dir.filePath(QStringLiteral("db.fdb"))))
+            return false;
+        QVCrypt::setPastaChave(dir.path());
+        TConfig cfg(dir.path());
+        {
+            RoteiroDialogos roteiro;
+            roteiro.aceitaAvisos();
+            TDataModulo dm(cfg);
+            cfg.setDataModulo(&dm);
+            struct Pasta : ContextoServicos {
+                QString dados;
+                QString localData() const override { return dados; }
+            } servicos;
+            servicos.dados = dir.filePath(QStringLiteral("data"));
+            dm.setServicos(&servicos);
+            const int carregadas = CarregaReferenciasPrograma(dm);
+            dm.setServicos(nullptr);
+            dm.Desconecta();
+            if (carregadas == 0)
+                return false;
         }
         return QFile::copy(dir.filePath(QStringLiteral("db.fdb")), destino);
     });

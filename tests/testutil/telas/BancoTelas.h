@@ -20,6 +20,10 @@ public:
     // The template database: the whole schema (and the states and municipalities
     // when `estados`), built once per build of the test program (see ModeloBanco).
     static QString Modelo(bool estados = false);
+    // The template a whole program start finds: Modelo(true) with the fiscal code
+    // tables the program carries already loaded, as on every start after the first
+    // (without the terminal's marks, so they count as rows from elsewhere and stay).
+    static QString ModeloInicio();
 
 protected:
     void SetUp() override;

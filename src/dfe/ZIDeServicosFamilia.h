@@ -1,0 +1,459 @@
+#pragma once
+
+// The web services of a document family written once over a small description of
+// the family, as the document template does for the document's life. The family's
+// service classes derive from these and keep only what really differs: the address
+// and action of the service, the request body, and how the answer is applied.
+//
+// A family describes its services by deriving from TZIDeDescricaoServicos (its
+// component, error, statuses and where the component keeps what the services need)
+// and TZIDeClassesServicos (its service classes), and overrides there only what
+// differs: kSigla (the family's name in its messages), ResultadosStatus() and
+// kGrupoStatus (the status answer), and where it
+// departs from the defaults, EmOperacao, VersaoDoEnvio, kVerificarEnvio, AoLimpar,
+// kStatusEnvio and LocalizarServico.
+
+#include "dfe/ZIDeDFeWebService.h"
+#include "dfe/ZIDeDFeWebServiceApoio.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/messages/ZIDeConsStatServ.h"
+#include "dfe/messages/ZIDeDistDFeInt.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The description of a family's services (see the top of this file): the component
+// Comp and its error Err; the statuses at rest and of the status service, and the
+// status service's layout; the component's look-up of a layout's address and version
+// (kLocalizar(layout, versao, url)) and of its version alone (kVersao(layout)); and
+// where it keeps its documents (kDocumentos) and its event request (kEvento).
+template <class Comp, class Err, auto kOcioso_, auto kStatusServico_, auto kLayoutStatus_, auto kLocalizar,
+          auto kVersao, auto kDocumentos, auto kEvento>
+struct TZIDeDescricaoServicos {
+    using Componente = Comp;
+    using Erro = Err;
+    using Status = decltype(kOcioso_);
+    using Layout = decltype(kLayoutStatus_);
+    static constexpr Status kOcioso = kOcioso_;
+    static constexpr Status kStatusServico = kStatusServico_;
+    // The status of the generic send.
+    static constexpr Status kStatusEnvio = kOcioso_;
+    static constexpr Layout kLayoutStatus = kLayoutStatus_;
+
+    // What every call starts with: the client certificate is presented.
+    static void AoLimpar(Comp &c) { c.SSL().setUseCertificateHTTP(true); }
+    static void LocalizarServico(Comp &c, Layout l, double &versao, QString &url) { (c.*kLocalizar)(l, versao, url); }
+    static QString VersaoDoLayout(Comp &c, Layout l) { return (c.*kVersao)(l); }
+    static auto &Documentos(Comp &c) { return (c.*kDocumentos)(); }
+    static auto &Evento(Comp &c) { return (c.*kEvento)(); }
+    // Whether a status answer says the service is in operation.
+    static bool EmOperacao(int cStat) { return cStat == 107; }
+    // The versaoDados of a caller's XML in the generic send: none.
+    static QString VersaoDoEnvio(const QString &) { return QString(); }
+    // Whether the generic send refuses an empty answer.
+    static constexpr bool kVerificarEnvio = false;
+};
+
+// The service classes of a family, as the services holder keeps them.
+template <class StatusServico_, class Recepcao_, class RetRecepcao_, class Recibo_, class Consulta_, class EnvEvento_,
+          class EnvioWebService_, class DistribuicaoDFe_>
+struct TZIDeClassesServicos {
+    using StatusServico = StatusServico_;
+    using Recepcao = Recepcao_;
+    using RetRecepcao = RetRecepcao_;
+    using Recibo = Recibo_;
+    using Consulta = Consulta_;
+    using EnvEvento = EnvEvento_;
+    using EnvioWebService = EnvioWebService_;
+    using DistribuicaoDFe = DistribuicaoDFe_;
+};
+
+// The fields every authority's answer header has, emptied and logged the same way.
+class TCamposResposta
+{
+public:
+    QString versao;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    int cUF = 0;
+    QDateTime dhRecbto;
+
+protected:
+    // Everything emptied; environment and state as configured.
+    void LimparResposta(TZIDeTipoAmbiente ambiente, int uf)
+    {
+        versao.clear();
+        tpAmb = ambiente;
+        verAplic.clear();
+        cStat = 0;
+        xMotivo.clear();
+        cUF = uf;
+        dhRecbto = {};
+    }
+    // The header of an answer reader (any reader with these fields).
+    template <class R>
+    void CopiarCabecalho(const R &r)
+    {
+        versao = r.versao;
+        tpAmb = r.tpAmb;
+        verAplic = r.verAplic;
+        cStat = r.cStat;
+        xMotivo = r.xMotivo;
+        cUF = r.cUF;
+        dhRecbto = r.dhRecbto;
+    }
+    // The lines logged after a call that ends with the time of receipt.
+    QString MsgLogRecebimento() const
+    {
+        return DFeWSApoio::Formatar(
+            QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: "
+                           "%s \r\nStatus Descrição: %s \r\nUF: %s \r\nRecebimento: %s \r\n"),
+            {versao, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo,
+             ZIDeDFeUtil::SiglaDoCodigoUF(cUF), DFeWSApoio::DataHoraBR(dhRecbto)});
+    }
+};
+
+namespace DFeWSApoio {
+
+// The digits of an access key given by the caller; Erro "Chave "<as given>" inválida."
+// when they make no valid key.
+template <class Erro>
+QString ChaveConferida(const QString &valor)
+{
+    const QString digitos = ZIDeDFeUtil::CaracteresChave(valor);
+    if (!ZIDeDFeUtil::ValidarChaveAcesso(digitos))
+        throw Erro(QStringLiteral("Chave \"") + valor + QStringLiteral("\" inválida."));
+    return digitos;
+}
+
+// "0.00": how a service version is written.
+inline QString VersaoDuasCasas(double versao) { return QString::number(versao, 'f', 2); }
+
+} // namespace DFeWSApoio
+
+// The base of a family's services: the component status while the call runs, the
+// services-table entry it uses, and the steps every call of the family shares.
+template <class F>
+class TZIDeWebServiceFamilia : public TDFeWebService
+{
+public:
+    using Familia = F;
+    using ComponenteDaFamilia = typename F::Componente;
+
+    explicit TZIDeWebServiceFamilia(ComponenteDaFamilia *owner)
+        : TDFeWebService(owner), m_familia(owner)
+    {
+    }
+
+    void Limpar() override
+    {
+        TDFeWebService::Limpar();
+        Status = F::kOcioso;
+        if (m_familia)
+            F::AoLimpar(*m_familia);
+    }
+
+    ComponenteDaFamilia &ComponenteFamilia() const { return *m_familia; }
+    auto &ConfiguracoesFamilia() const { return m_familia->Configuracoes(); }
+
+    // The component status shown while the call runs.
+    typename F::Status Status = F::kOcioso;
+    // Which entry of the services table the call uses.
+    typename F::Layout Layout = F::kLayoutStatus;
+
+protected:
+    // The status and services-table entry of the call, and the names its request and
+    // answer are saved under.
+    void Identificar(typename F::Status status, typename F::Layout layout, const QString &arqEnv,
+                     const QString &arqResp)
+    {
+        Status = status;
+        Layout = layout;
+        ArqEnv = arqEnv;
+        ArqResp = arqResp;
+    }
+
+    void InicializarServico() override
+    {
+        TDFeWebService::InicializarServico();
+        m_familia->SetStatus(Status);
+    }
+    // URL and version of Layout from the component's settings.
+    void DefinirURL() override
+    {
+        VersaoServico.clear();
+        URL.clear();
+        double versao = 0;
+        F::LocalizarServico(*m_familia, Layout, versao, URL);
+        VersaoServico = DFeWSApoio::VersaoDuasCasas(versao);
+    }
+    void FinalizarServico() override { m_familia->SetStatus(F::kOcioso); }
+    QString GerarVersaoDadosSoap() override
+    {
+        if (VersaoServico.isEmpty())
+            VersaoServico = F::VersaoDoLayout(*m_familia, Layout);
+        return QStringLiteral("<versaoDados>") + VersaoServico + QStringLiteral("</versaoDados>");
+    }
+
+private:
+    ComponenteDaFamilia *m_familia;
+};
+
+// The service status of a family over its base B: the request is the family's, the
+// answer is read, logged and judged the same way for every family.
+template <class B>
+class TZIDeStatusServicoFamilia : public B, public TCamposStatusServico
+{
+    using F = typename B::Familia;
+
+public:
+    explicit TZIDeStatusServicoFamilia(typename F::Componente *owner)
+        : B(owner)
+    {
+        TZIDeStatusServicoFamilia::Limpar();
+    }
+
+    void Limpar() override
+    {
+        B::Limpar();
+        this->Identificar(F::kStatusServico, F::kLayoutStatus, QStringLiteral("ped-sta"), QStringLiteral("sta"));
+        auto &ws = this->ConfiguracoesFamilia().WebServices();
+        LimparCampos(ws.Ambiente(), ws.UFCodigo());
+    }
+
+protected:
+    bool TratarResposta() override
+    {
+        this->RetWS = TDFeWebService::ConteudoResultado(this->RetornoWS, F::ResultadosStatus());
+        this->VerificarRetornoWS();
+        // The reader takes the root whatever its case.
+        TRetConsStatServ ret(F::kGrupoStatus);
+        ret.XmlRetorno = this->RetWS;
+        if (!ret.LerXml())
+            throw typename F::Erro(QStringLiteral("Resposta do serviço de status ilegível: ") + this->RetWS.left(500));
+        CopiarResposta(ret);
+        this->Msg = xMotivo + DFeWSApoio::CRLF() + xObs;
+        auto &ws = this->ConfiguracoesFamilia().WebServices();
+        if (ws.AjustaAguardaConsultaRet())
+            ws.setAguardarConsultaRet(quint32(qMax(0, TMed)) * 1000);
+        return F::EmOperacao(cStat);
+    }
+    QString GerarMsgLog() override { return MsgLogStatus(); }
+    QString GerarMsgErro(const std::exception &) override
+    {
+        return QStringLiteral("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.");
+    }
+};
+
+// Posts a caller's XML, unchanged, to a caller's address and SOAP action (SoapAction);
+// the answer's SOAP body comes back unparsed in RetWS.
+template <class B>
+class TZIDeEnvioWebServiceFamilia : public B
+{
+    using F = typename B::Familia;
+
+public:
+    explicit TZIDeEnvioWebServiceFamilia(typename F::Componente *owner)
+        : B(owner)
+    {
+        TZIDeEnvioWebServiceFamilia::Limpar();
+    }
+
+    void Limpar() override
+    {
+        B::Limpar();
+        this->Status = F::kStatusEnvio;
+        this->ArqEnv.clear();
+        this->ArqResp.clear();
+        Versao.clear();
+    }
+
+    QString XMLEnvio;
+    QString URLEnvio;
+    // The versaoDados sent: what the family reads of the caller's XML.
+    QString Versao;
+
+protected:
+    void DefinirURL() override { this->URL = URLEnvio; }
+    void DefinirServicoEAction() override { this->Servico = this->SoapAction; }
+    void DefinirDadosMsg() override
+    {
+        Versao = F::VersaoDoEnvio(XMLEnvio);
+        this->DadosMsg = XMLEnvio;
+    }
+    bool TratarResposta() override
+    {
+        this->RetWS = TDFeWebService::ConteudoResultado(this->RetornoWS, {QStringLiteral("Body")});
+        if (F::kVerificarEnvio)
+            this->VerificarRetornoWS();
+        return true;
+    }
+    QString GerarVersaoDadosSoap() override
+    {
+        return QStringLiteral("<versaoDados>") + Versao + QStringLiteral("</versaoDados>");
+    }
+    QString GerarMsgErro(const std::exception &) override
+    {
+        return QStringLiteral("WebService: ") + this->Servico
+               + QStringLiteral("\r\n- Inativo ou Inoperante tente novamente.");
+    }
+};
+
+// The receipt query asked once over the batch result R of a family: the same request
+// to the same service, one call of the family's base B, no polling.
+template <class R, class B>
+class TZIDeReciboFamilia : public R
+{
+public:
+    using R::R;
+    bool Executar() override { return B::Executar(); }
+
+protected:
+    void FinalizarServico() override { B::FinalizarServico(); }
+    QString GerarPrefixoArquivo() override { return B::GerarPrefixoArquivo(); }
+};
+
+// The holder that keeps one instance of each service of a family. F names the
+// family's service classes (StatusServico, Recepcao, RetRecepcao, Recibo, Consulta,
+// EnvEvento, EnvioWebService, DistribuicaoDFe) and where the component keeps the
+// documents (Documentos) and the event request (Evento) they work on.
+template <class F>
+class TZIDeWebServicesFamilia
+{
+public:
+    using ComponenteDaFamilia = typename F::Componente;
+
+    explicit TZIDeWebServicesFamilia(ComponenteDaFamilia *owner)
+        : m_componente(owner),
+          m_status(std::make_unique<typename F::StatusServico>(owner)),
+          m_recepcao(std::make_unique<typename F::Recepcao>(owner, F::Documentos(*owner))),
+          m_retRecepcao(std::make_unique<typename F::RetRecepcao>(owner, F::Documentos(*owner))),
+          m_recibo(std::make_unique<typename F::Recibo>(owner, F::Documentos(*owner))),
+          m_consulta(std::make_unique<typename F::Consulta>(owner, F::Documentos(*owner))),
+          m_envEvento(std::make_unique<typename F::EnvEvento>(owner, F::Evento(*owner))),
+          m_envio(std::make_unique<typename F::EnvioWebService>(owner)),
+          m_distribuicao(std::make_unique<typename F::DistribuicaoDFe>(owner))
+    {
+    }
+    TZIDeWebServicesFamilia(const TZIDeWebServicesFamilia &) = delete;
+    TZIDeWebServicesFamilia &operator=(const TZIDeWebServicesFamilia &) = delete;
+
+    typename F::StatusServico &StatusServico() const { return *m_status; }
+    typename F::Recibo &Recibo() const { return *m_recibo; }
+    typename F::Consulta &Consulta() const { return *m_consulta; }
+    typename F::EnvEvento &EnvEvento() const { return *m_envEvento; }
+    typename F::EnvioWebService &EnvioWebService() const { return *m_envio; }
+    typename F::DistribuicaoDFe &DistribuicaoDFe() const { return *m_distribuicao; }
+
+protected:
+    ~TZIDeWebServicesFamilia() = default;
+
+    // Runs a send (or its result) the holder starts: true, or raises with the service's
+    // message. A failure the log handler takes as handled goes on, but is never success.
+    template <class S>
+    bool ExecutarOuLevantar(S &servico)
+    {
+        if (servico.Executar())
+            return true;
+        m_componente->LevantarErro(servico.Msg);
+        return false;
+    }
+
+    ComponenteDaFamilia *m_componente;
+    std::unique_ptr<typename F::StatusServico> m_status;
+    std::unique_ptr<typename F::Recepcao> m_recepcao;
+    std::unique_ptr<typename F::RetRecepcao> m_retRecepcao;
+    std::unique_ptr<typename F::Recibo> m_recibo;
+    std::unique_ptr<typename F::Consulta> m_consulta;
+    std::unique_ptr<typename F::EnvEvento> m_envEvento;
+    std::unique_ptr<typename F::EnvioWebService> m_envio;
+    std::unique_ptr<typename F::DistribuicaoDFe> m_distribuicao;
+};
+
+// The protocol query of one access key over the family's base B (status kStatus,
+// layout kLayout): the key checked once, the answer's header and the events saved.
+template <class B, auto kStatus, auto kLayout>
+class TZIDeConsultaFamilia : public B, public TCamposResposta
+{
+    using F = typename B::Familia;
+
+public:
+    explicit TZIDeConsultaFamilia(typename F::Componente *owner)
+        : B(owner)
+    {
+    }
+
+    void Limpar() override
+    {
+        B::Limpar();
+        this->Identificar(kStatus, kLayout, QStringLiteral("ped-sit"), QStringLiteral("sit"));
+        auto &ws = this->ConfiguracoesFamilia().WebServices();
+        LimparResposta(ws.Ambiente(), ws.UFCodigo());
+        ArquivosEventos.clear();
+    }
+
+    bool ExtrairEventos = false;
+    // Files of the events saved by the last call.
+    QStringList ArquivosEventos;
+
+protected:
+    // Keeps the key's digits; Erro "Chave "<as given>" inválida." otherwise.
+    void DefinirChave(const QString &valor)
+    {
+        if (valor != m_chave)
+            m_chave = DFeWSApoio::ChaveConferida<typename F::Erro>(valor);
+    }
+    // The state that issued the key answers for it.
+    QString GerarUFSoap() override { return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>"); }
+    QString GerarPrefixoArquivo() override { return m_chave.trimmed(); }
+
+    QString m_chave;
+};
+
+// The national distribution of the documents and events of interest to a taxpayer
+// (by NSU, by key, or after the last NSU held) over the family's base B (status
+// kStatus, layout kLayout); the answer is read whole or refused whole.
+template <class B, auto kStatus, auto kLayout>
+class TZIDeDistribuicaoFamilia : public B, public TCamposDistribuicaoDFe
+{
+    using F = typename B::Familia;
+
+public:
+    explicit TZIDeDistribuicaoFamilia(typename F::Componente *owner)
+        : B(owner)
+    {
+    }
+
+    void Limpar() override
+    {
+        B::Limpar();
+        this->Identificar(kStatus, kLayout, QStringLiteral("con-dist-dfe"), QStringLiteral("dist-dfe"));
+        NovaResposta();
+    }
+
+protected:
+    void NovaResposta() { m_ret = std::make_unique<TRetDistDFeInt>(this->Componente(), F::kSigla); }
+    // The answer of the first of the result elements: a batch that does not read whole
+    // is refused whole, since keeping part of it would move the caller's last NSU past
+    // the documents that were lost.
+    void LerResposta(const QStringList &resultados)
+    {
+        this->RetWS = TDFeWebService::ConteudoResultado(this->RetornoWS, resultados);
+        this->VerificarRetornoWS();
+        NovaResposta();
+        m_ret->XmlRetorno = this->RetWS;
+        if (!m_ret->LerXml())
+            throw typename F::Erro(QStringLiteral("Resposta da distribuição de DF-e ilegível: ")
+                                   + this->RetWS.left(500));
+    }
+    QString GerarMsgLog() override { return m_ret->MsgLog(); }
+    QString GerarMsgErro(const std::exception &) override { return TRetDistDFeInt::MsgErro(); }
+
+    std::unique_ptr<TRetDistDFeInt> m_ret;
+};

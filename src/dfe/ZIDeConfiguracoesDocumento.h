@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,19 @@ public:
     void CarregarIni(const TZIDeIni &ini) override;
 
 protected:
+    // Folder of an event's XML, created when missing; with AdicionarLiteral the event
+    // type's folder below it.
+    QString PathDoEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie, const QDateTime &data);
+    // A model of the family and the name its documents' folder takes.
+    struct TPastaDoModelo {
+        int modelo;
+        const char *nome;
+    };
+    // Folder of a document's XML: model 0 takes the owning component's family name
+    // (`padrao` without a component), each model of `pastas` its own, any other none.
+    QString PathDoDocumento(const QDateTime &data, const QString &cnpj, const QString &ie, int modelo,
+                            const char *padrao, std::initializer_list<TPastaDoModelo> pastas);
+
     // The family's INI keys: "SalvarApenas…Processad…", "EmissaoPath…", "Path…";
     // `comInutilizacao` when it stores "PathInu" too.
     struct TChaves {

@@ -7,7 +7,8 @@
 // key, read back from text. The order of work is generate, sign, validate, send,
 // save; from the writer to the wire the document stays one XML document in memory.
 //
-// Each family describes itself in a small class F (see Conhecimentos.h):
+// Each family describes itself in a small class F (see Conhecimentos.h), derived
+// from TZIDeDescricaoDocumento:
 //   types      Modelo, Writer, Reader, ComponenteDaFamilia, Lista, Erro;
 //   names      Elemento(m) (the document element), kInf (the signed element),
 //              Namespace(), kSufixo (file names "<key><kSufixo>");
@@ -34,6 +35,29 @@
 
 #include <exception>
 #include <memory>
+
+// What every family's description shares: its types, and where its model keeps the
+// signed group (kGrupo, whose Id is the key), the signature (kAssinatura) and the
+// document's number in its ide group (kNumero). The issuer is emit.CNPJCPF.
+template <class Modelo_, class Writer_, class Reader_, class Componente_, class Lista_, class Erro_, auto kGrupo,
+          auto kAssinatura, auto kNumero>
+struct TZIDeDescricaoDocumento {
+    using Modelo = Modelo_;
+    using Writer = Writer_;
+    using Reader = Reader_;
+    using ComponenteDaFamilia = Componente_;
+    using Lista = Lista_;
+    using Erro = Erro_;
+
+    static QString &Id(Modelo &m) { return (m.*kGrupo).Id; }
+    static const QString &Id(const Modelo &m) { return (m.*kGrupo).Id; }
+    static TSignature &Assinatura(Modelo &m) { return m.*kAssinatura; }
+    static int Numero(const Modelo &m) { return m.ide.*kNumero; }
+    static QString CNPJ(const Modelo &m) { return m.emit.CNPJCPF; }
+    // Whether the writer builds its elements in their namespace, so that the document
+    // in memory is validated as it stands.
+    static constexpr bool kValidaGeradoEmMemoria = false;
+};
 
 template <class F>
 class TZIDeDocumentoFiscal : public TZIDeTextosDocumento

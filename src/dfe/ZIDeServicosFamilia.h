@@ -6,13 +6,14 @@
 // and action of the service, the request body, and how the answer is applied.
 //
 // A family describes its services by deriving from TZIDeDescricaoServicos (its
-// component, error, statuses and where the component keeps what the services need)
-// and TZIDeClassesServicos (its service classes), and overrides there only what
+// component, error, statuses and where the component keeps what the services need),
+// and overrides there only what
 // differs: kSigla (the family's name in its messages), ResultadosStatus() and
 // kGrupoStatus (the status answer), and where it
 // departs from the defaults, EmOperacao, VersaoDoEnvio, kVerificarEnvio, AoLimpar,
 // kStatusEnvio and LocalizarServico.
 
+#include "dfe/ZIDeCamposResposta.h"
 #include "dfe/ZIDeDFeWebService.h"
 #include "dfe/ZIDeDFeWebServiceApoio.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
@@ -58,67 +59,6 @@ struct TZIDeDescricaoServicos {
     static constexpr bool kVerificarEnvio = false;
 };
 
-// The service classes of a family, as the services holder keeps them.
-template <class StatusServico_, class Recepcao_, class RetRecepcao_, class Recibo_, class Consulta_, class EnvEvento_,
-          class EnvioWebService_, class DistribuicaoDFe_>
-struct TZIDeClassesServicos {
-    using StatusServico = StatusServico_;
-    using Recepcao = Recepcao_;
-    using RetRecepcao = RetRecepcao_;
-    using Recibo = Recibo_;
-    using Consulta = Consulta_;
-    using EnvEvento = EnvEvento_;
-    using EnvioWebService = EnvioWebService_;
-    using DistribuicaoDFe = DistribuicaoDFe_;
-};
-
-// The fields every authority's answer header has, emptied and logged the same way.
-class TCamposResposta
-{
-public:
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
-    QDateTime dhRecbto;
-
-protected:
-    // Everything emptied; environment and state as configured.
-    void LimparResposta(TZIDeTipoAmbiente ambiente, int uf)
-    {
-        versao.clear();
-        tpAmb = ambiente;
-        verAplic.clear();
-        cStat = 0;
-        xMotivo.clear();
-        cUF = uf;
-        dhRecbto = {};
-    }
-    // The header of an answer reader (any reader with these fields).
-    template <class R>
-    void CopiarCabecalho(const R &r)
-    {
-        versao = r.versao;
-        tpAmb = r.tpAmb;
-        verAplic = r.verAplic;
-        cStat = r.cStat;
-        xMotivo = r.xMotivo;
-        cUF = r.cUF;
-        dhRecbto = r.dhRecbto;
-    }
-    // The lines logged after a call that ends with the time of receipt.
-    QString MsgLogRecebimento() const
-    {
-        return DFeWSApoio::Formatar(
-            QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: "
-                           "%s \r\nStatus Descrição: %s \r\nUF: %s \r\nRecebimento: %s \r\n"),
-            {versao, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo,
-             ZIDeDFeUtil::SiglaDoCodigoUF(cUF), DFeWSApoio::DataHoraBR(dhRecbto)});
-    }
-};
-
 namespace DFeWSApoio {
 
 // The digits of an access key given by the caller; Erro "Chave "<as given>" inválida."
@@ -132,8 +72,6 @@ QString ChaveConferida(const QString &valor)
     return digitos;
 }
 
-// "0.00": how a service version is written.
-inline QString VersaoDuasCasas(double versao) { return QString::number(versao, 'f', 2); }
 
 } // namespace DFeWSApoio
 
@@ -218,6 +156,7 @@ public:
     {
         TZIDeStatusServicoFamilia::Limpar();
     }
+    QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("StatusServico"); }
 
     void Limpar() override
     {
@@ -264,6 +203,7 @@ public:
     {
         TZIDeEnvioWebServiceFamilia::Limpar();
     }
+    QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("EnvioWebService"); }
 
     void Limpar() override
     {
@@ -319,11 +259,11 @@ protected:
     QString GerarPrefixoArquivo() override { return B::GerarPrefixoArquivo(); }
 };
 
-// The holder that keeps one instance of each service of a family. F names the
-// family's service classes (StatusServico, Recepcao, RetRecepcao, Recibo, Consulta,
-// EnvEvento, EnvioWebService, DistribuicaoDFe) and where the component keeps the
-// documents (Documentos) and the event request (Evento) they work on.
-template <class F>
+// The holder that keeps one instance of each service of a family (F its description):
+// the family's service classes of the status, the send and its batch result, the
+// receipt, the protocol query, the event, the generic send and the distribution.
+template <class F, class StatusServico_, class Recepcao_, class RetRecepcao_, class Recibo_, class Consulta_,
+          class EnvEvento_, class EnvioWebService_, class DistribuicaoDFe_>
 class TZIDeWebServicesFamilia
 {
 public:
@@ -331,25 +271,25 @@ public:
 
     explicit TZIDeWebServicesFamilia(ComponenteDaFamilia *owner)
         : m_componente(owner),
-          m_status(std::make_unique<typename F::StatusServico>(owner)),
-          m_recepcao(std::make_unique<typename F::Recepcao>(owner, F::Documentos(*owner))),
-          m_retRecepcao(std::make_unique<typename F::RetRecepcao>(owner, F::Documentos(*owner))),
-          m_recibo(std::make_unique<typename F::Recibo>(owner, F::Documentos(*owner))),
-          m_consulta(std::make_unique<typename F::Consulta>(owner, F::Documentos(*owner))),
-          m_envEvento(std::make_unique<typename F::EnvEvento>(owner, F::Evento(*owner))),
-          m_envio(std::make_unique<typename F::EnvioWebService>(owner)),
-          m_distribuicao(std::make_unique<typename F::DistribuicaoDFe>(owner))
+          m_status(std::make_unique<StatusServico_>(owner)),
+          m_recepcao(std::make_unique<Recepcao_>(owner, F::Documentos(*owner))),
+          m_retRecepcao(std::make_unique<RetRecepcao_>(owner, F::Documentos(*owner))),
+          m_recibo(std::make_unique<Recibo_>(owner, F::Documentos(*owner))),
+          m_consulta(std::make_unique<Consulta_>(owner, F::Documentos(*owner))),
+          m_envEvento(std::make_unique<EnvEvento_>(owner, F::Evento(*owner))),
+          m_envio(std::make_unique<EnvioWebService_>(owner)),
+          m_distribuicao(std::make_unique<DistribuicaoDFe_>(owner))
     {
     }
     TZIDeWebServicesFamilia(const TZIDeWebServicesFamilia &) = delete;
     TZIDeWebServicesFamilia &operator=(const TZIDeWebServicesFamilia &) = delete;
 
-    typename F::StatusServico &StatusServico() const { return *m_status; }
-    typename F::Recibo &Recibo() const { return *m_recibo; }
-    typename F::Consulta &Consulta() const { return *m_consulta; }
-    typename F::EnvEvento &EnvEvento() const { return *m_envEvento; }
-    typename F::EnvioWebService &EnvioWebService() const { return *m_envio; }
-    typename F::DistribuicaoDFe &DistribuicaoDFe() const { return *m_distribuicao; }
+    StatusServico_ &StatusServico() const { return *m_status; }
+    Recibo_ &Recibo() const { return *m_recibo; }
+    Consulta_ &Consulta() const { return *m_consulta; }
+    EnvEvento_ &EnvEvento() const { return *m_envEvento; }
+    EnvioWebService_ &EnvioWebService() const { return *m_envio; }
+    DistribuicaoDFe_ &DistribuicaoDFe() const { return *m_distribuicao; }
 
 protected:
     ~TZIDeWebServicesFamilia() = default;
@@ -366,14 +306,14 @@ protected:
     }
 
     ComponenteDaFamilia *m_componente;
-    std::unique_ptr<typename F::StatusServico> m_status;
-    std::unique_ptr<typename F::Recepcao> m_recepcao;
-    std::unique_ptr<typename F::RetRecepcao> m_retRecepcao;
-    std::unique_ptr<typename F::Recibo> m_recibo;
-    std::unique_ptr<typename F::Consulta> m_consulta;
-    std::unique_ptr<typename F::EnvEvento> m_envEvento;
-    std::unique_ptr<typename F::EnvioWebService> m_envio;
-    std::unique_ptr<typename F::DistribuicaoDFe> m_distribuicao;
+    std::unique_ptr<StatusServico_> m_status;
+    std::unique_ptr<Recepcao_> m_recepcao;
+    std::unique_ptr<RetRecepcao_> m_retRecepcao;
+    std::unique_ptr<Recibo_> m_recibo;
+    std::unique_ptr<Consulta_> m_consulta;
+    std::unique_ptr<EnvEvento_> m_envEvento;
+    std::unique_ptr<EnvioWebService_> m_envio;
+    std::unique_ptr<DistribuicaoDFe_> m_distribuicao;
 };
 
 // The protocol query of one access key over the family's base B (status kStatus,

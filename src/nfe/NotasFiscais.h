@@ -22,14 +22,9 @@ class TNotasFiscais;
 class EZIDeNFeException;
 
 // What the document template needs to know of an NF-e or NFC-e (see ZIDeDocumentoFiscal.h).
-struct TFamiliaNFe {
-    using Modelo = TNFe;
-    using Writer = TNFeXmlWriter;
-    using Reader = TNFeXmlReader;
-    using ComponenteDaFamilia = TZIDeNFe;
-    using Lista = TNotasFiscais;
-    using Erro = EZIDeNFeException;
-
+struct TFamiliaNFe : TZIDeDescricaoDocumento<TNFe, TNFeXmlWriter, TNFeXmlReader, TZIDeNFe, TNotasFiscais,
+                                              EZIDeNFeException, &TNFe::infNFe, &TNFe::Signature,
+                                              &decltype(TNFe::ide)::nNF> {
     static QString Elemento(const TNFe &) { return QStringLiteral("NFe"); }
     static inline const QString kInf = QStringLiteral("infNFe");
     static const QString &Namespace();
@@ -37,12 +32,6 @@ struct TFamiliaNFe {
     static inline const QString kFalhaDados = QStringLiteral("Falha na validação dos dados da nota: ");
     static inline const QString kFalhaModal = kFalhaDados;
     static constexpr bool kValidaGeradoEmMemoria = true;
-
-    static QString &Id(TNFe &n) { return n.infNFe.Id; }
-    static const QString &Id(const TNFe &n) { return n.infNFe.Id; }
-    static TSignature &Assinatura(TNFe &n) { return n.Signature; }
-    static int Numero(const TNFe &n) { return n.ide.nNF; }
-    static QString CNPJ(const TNFe &n) { return n.emit.CNPJCPF; }
     template <class Conf>
     static bool SalvarAoAssinar(Conf &conf)
     {

@@ -93,20 +93,7 @@ void TGeralConfNFe::CarregarIni(const TZIDeIni &ini)
 
 QString TArquivosConfNFe::GetPathNFe(const QDateTime &data, const QString &cnpj, const QString &ie, int modelo)
 {
-    QString texto;
-    switch (modelo) {
-    case 0: {
-        TZIDeDFe *comp = m_config->Owner();
-        texto = comp ? comp->NomeModeloDFe() : QString();
-        if (texto.isEmpty())
-            texto = QStringLiteral("NFe");
-        break;
-    }
-    case 55: texto = QStringLiteral("NFe"); break;
-    case 65: texto = QStringLiteral("NFCe"); break;
-    default: break;
-    }
-    return MontarPath(m_pathDocumento, texto, cnpj, ie, data, texto);
+    return PathDoDocumento(data, cnpj, ie, modelo, "NFe", {{55, "NFe"}, {65, "NFCe"}});
 }
 
 QString TArquivosConfNFe::GetPathInu(const QString &cnpj, const QString &ie, const QString &modelo)
@@ -117,7 +104,7 @@ QString TArquivosConfNFe::GetPathInu(const QString &cnpj, const QString &ie, con
 QString TArquivosConfNFe::GetPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie,
                                         const QDateTime &data)
 {
-    return MontarPathEvento(m_pathEvento, tipo, cnpj, ie, data);
+    return PathDoEvento(tipo, cnpj, ie, data);
 }
 
 void TArquivosConfNFe::Copiar(TArquivosConf &origem)

@@ -23,14 +23,9 @@ class TZIDeCTe;
 class EZIDeCTeException;
 
 // What the document template needs to know of a CT-e (see ZIDeDocumentoFiscal.h).
-struct TFamiliaCTe {
-    using Modelo = TCTe;
-    using Writer = TCTeXmlWriter;
-    using Reader = TCTeXmlReader;
-    using ComponenteDaFamilia = TZIDeCTe;
-    using Lista = TConhecimentos;
-    using Erro = EZIDeCTeException;
-
+struct TFamiliaCTe : TZIDeDescricaoDocumento<TCTe, TCTeXmlWriter, TCTeXmlReader, TZIDeCTe, TConhecimentos,
+                                              EZIDeCTeException, &TCTe::infCte, &TCTe::signature,
+                                              &decltype(TCTe::ide)::nCT> {
     // The document element of a model: CTe, CTeOS, GTVe or CTeSimp.
     static QString Elemento(const TCTe &cte);
     static inline const QString kInf = QStringLiteral("infCte");
@@ -38,13 +33,6 @@ struct TFamiliaCTe {
     static inline const QString kSufixo = QStringLiteral("-cte.xml");
     static inline const QString kFalhaDados = QStringLiteral("Falha na validação dos dados do Conhecimento: ");
     static inline const QString kFalhaModal = QStringLiteral("Falha na validação do Modal do Conhecimento: ");
-    static constexpr bool kValidaGeradoEmMemoria = false;
-
-    static QString &Id(TCTe &c) { return c.infCte.Id; }
-    static const QString &Id(const TCTe &c) { return c.infCte.Id; }
-    static TSignature &Assinatura(TCTe &c) { return c.signature; }
-    static int Numero(const TCTe &c) { return c.ide.nCT; }
-    static QString CNPJ(const TCTe &c) { return c.emit.CNPJCPF; }
     template <class Conf>
     static bool SalvarAoAssinar(Conf &conf)
     {

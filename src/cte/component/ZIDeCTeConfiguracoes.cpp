@@ -35,21 +35,7 @@ void TGeralConfCTe::CarregarIni(const TZIDeIni &ini)
 
 QString TArquivosConfCTe::ObterPathCTe(const QDateTime &data, const QString &cnpj, const QString &ie, int modelo)
 {
-    QString texto;
-    switch (modelo) {
-    case 0: {
-        TZIDeDFe *comp = m_config->Owner();
-        texto = comp ? comp->NomeModeloDFe() : QString();
-        if (texto.isEmpty())
-            texto = QStringLiteral("CTe");
-        break;
-    }
-    case 57: texto = QStringLiteral("CTe"); break;
-    case 64: texto = QStringLiteral("GTVe"); break;
-    case 67: texto = QStringLiteral("CTeOS"); break;
-    default: break;
-    }
-    return MontarPath(m_pathDocumento, texto, cnpj, ie, data, texto);
+    return PathDoDocumento(data, cnpj, ie, modelo, "CTe", {{57, "CTe"}, {64, "GTVe"}, {67, "CTeOS"}});
 }
 
 QString TArquivosConfCTe::ObterPathInu(const QDateTime &data, const QString &cnpj, const QString &ie)
@@ -60,7 +46,7 @@ QString TArquivosConfCTe::ObterPathInu(const QDateTime &data, const QString &cnp
 QString TArquivosConfCTe::ObterPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie,
                                           const QDateTime &data)
 {
-    return MontarPathEvento(m_pathEvento, tipo, cnpj, ie, data);
+    return PathDoEvento(tipo, cnpj, ie, data);
 }
 
 } // namespace cte

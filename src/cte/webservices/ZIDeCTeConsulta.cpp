@@ -30,8 +30,6 @@ TCTeConsulta::TCTeConsulta(TZIDeCTe *owner, TConhecimentos &documentos)
     TCTeConsulta::Limpar();
 }
 
-TCTeConsulta::~TCTeConsulta() = default;
-
 void TCTeConsulta::Limpar()
 {
     TZIDeConsultaFamilia::Limpar();
@@ -98,14 +96,9 @@ bool TCTeConsulta::TratarResposta()
         DFeWSApoio::ProtocoloDaRespostaDe(r.protCTe(), r.XMLprotCTe(), TZIDeCTe::CStatProcessado(r.protCTe().cStat)));
     if (!recusa.isEmpty())
         throw EZIDeCTeException(recusa);
-    versao = r.versao;
-    TpAmb = r.tpAmb;
-    verAplic = r.verAplic;
-    cStat = r.cStat;
-    XMotivo = r.xMotivo;
-    cUF = r.cUF;
-    DhRecbto = r.dhRecbto;
-    Msg = XMotivo;
+    CopiarCabecalho(r);
+    dhRecbto = r.dhRecbto;
+    Msg = xMotivo;
 
     bool cancelado = false;
     if (r.retCancCTe().cStat > 0) {

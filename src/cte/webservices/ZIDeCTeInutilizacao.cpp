@@ -95,6 +95,7 @@ bool TCTeInutilizacao::TratarResposta()
     if (!ret.LerXml())
         throw EZIDeCTeException(QStringLiteral("Resposta da inutilização ilegível: ") + RetWS.left(500));
     CopiarCabecalho(ret);
+    dhRecbto = ret.dhRecbto;
     Protocolo = ret.nProt;
     Msg = xMotivo;
     if (cStat == 102 || cStat == 682) {

@@ -25,13 +25,6 @@ namespace cte {
 
 class TConhecimentos;
 class Conhecimento;
-class TCTeStatusServico;
-class TCTeRecepcao;
-class TCTeRetRecepcao;
-class TCTeRecibo;
-class TCTeConsulta;
-class TCTeEnvEvento;
-class TCTeEnvioWebService;
 class TCTeInutilizacao;
 class TCTeConsultaCadastro;
 class TDistribuicaoDFe;
@@ -40,9 +33,7 @@ class TDistribuicaoDFe;
 struct TServicosCTe
     : TZIDeDescricaoServicos<TZIDeCTe, EZIDeCTeException, TStatusCTe::stCTeIdle, TStatusCTe::stCTeStatusServico,
                              TLayOutCTe::LayCTeStatusServico, &TZIDeCTe::LerServicoDeParams,
-                             &TZIDeCTe::LerVersaoDeParams, &TZIDeCTe::Conhecimentos, &TZIDeCTe::EventoCTe>,
-      TZIDeClassesServicos<TCTeStatusServico, TCTeRecepcao, TCTeRetRecepcao, TCTeRecibo, TCTeConsulta, TCTeEnvEvento,
-                           TCTeEnvioWebService, TDistribuicaoDFe> {
+                             &TZIDeCTe::LerVersaoDeParams, &TZIDeCTe::Conhecimentos, &TZIDeCTe::EventoCTe> {
     static QStringList ResultadosStatus() { return {QStringLiteral("cteStatusServicoCTResult")}; }
     static inline const QString kSigla = QStringLiteral("CTe");
     static inline const QString &kGrupoStatus = kSigla;
@@ -77,7 +68,6 @@ class TCTeStatusServico : public TZIDeStatusServicoFamilia<TCTeWebService>
 {
 public:
     using TZIDeStatusServicoFamilia::TZIDeStatusServicoFamilia;
-    QString ClassName() const override { return QStringLiteral("TCTeStatusServico"); }
 
 protected:
     void DefinirServicoEAction() override;
@@ -267,7 +257,6 @@ class TCTeConsulta
 {
 public:
     TCTeConsulta(TZIDeCTe *owner, TConhecimentos &documentos);
-    ~TCTeConsulta() override;
     void Limpar() override;
     QString ClassName() const override { return QStringLiteral("TCTeConsulta"); }
 
@@ -339,14 +328,11 @@ private:
     std::unique_ptr<TRetEventoCTe> m_retorno;
 };
 
-class TCTeEnvioWebService : public TZIDeEnvioWebServiceFamilia<TCTeWebService>
-{
-public:
-    using TZIDeEnvioWebServiceFamilia::TZIDeEnvioWebServiceFamilia;
-    QString ClassName() const override { return QStringLiteral("TCTeEnvioWebService"); }
-};
+using TCTeEnvioWebService = TZIDeEnvioWebServiceFamilia<TCTeWebService>;
 
-class TWebServices : public TZIDeWebServicesFamilia<TServicosCTe>
+class TWebServices
+    : public TZIDeWebServicesFamilia<TServicosCTe, TCTeStatusServico, TCTeRecepcao, TCTeRetRecepcao, TCTeRecibo, TCTeConsulta,
+                                     TCTeEnvEvento, TCTeEnvioWebService, TDistribuicaoDFe>
 {
 public:
     explicit TWebServices(TZIDeCTe *owner);

@@ -24,27 +24,15 @@ class TZIDeMDFe;
 class EZIDeMDFeException;
 
 // What the document template needs to know of an MDF-e (see ZIDeDocumentoFiscal.h).
-struct TFamiliaMDFe {
-    using Modelo = TMDFe;
-    using Writer = TMDFeXmlWriter;
-    using Reader = TMDFeXmlReader;
-    using ComponenteDaFamilia = TZIDeMDFe;
-    using Lista = TManifestos;
-    using Erro = EZIDeMDFeException;
-
+struct TFamiliaMDFe : TZIDeDescricaoDocumento<TMDFe, TMDFeXmlWriter, TMDFeXmlReader, TZIDeMDFe, TManifestos,
+                                               EZIDeMDFeException, &TMDFe::infMDFe, &TMDFe::signature,
+                                               &decltype(TMDFe::ide)::nMDF> {
     static QString Elemento(const TMDFe &) { return QStringLiteral("MDFe"); }
     static inline const QString kInf = QStringLiteral("infMDFe");
     static const QString &Namespace();
     static inline const QString kSufixo = QStringLiteral("-mdfe.xml");
     static inline const QString kFalhaDados = QStringLiteral("Falha na validação dos dados do Manifesto: ");
     static inline const QString kFalhaModal = QStringLiteral("Falha na validação do Modal do Manifesto: ");
-    static constexpr bool kValidaGeradoEmMemoria = false;
-
-    static QString &Id(TMDFe &m) { return m.infMDFe.Id; }
-    static const QString &Id(const TMDFe &m) { return m.infMDFe.Id; }
-    static TSignature &Assinatura(TMDFe &m) { return m.signature; }
-    static int Numero(const TMDFe &m) { return m.ide.nMDF; }
-    static QString CNPJ(const TMDFe &m) { return m.emit.CNPJCPF; }
     template <class Conf>
     static bool SalvarAoAssinar(Conf &conf)
     {

@@ -29,7 +29,7 @@ QString TArquivosConfMDFe::GetPathMDFe(const QDateTime &data, const QString &cnp
 QString TArquivosConfMDFe::GetPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie,
                                          const QDateTime &data)
 {
-    return MontarPathEvento(m_pathEvento, tipo, cnpj, ie, data);
+    return PathDoEvento(tipo, cnpj, ie, data);
 }
 
 } // namespace mdfe

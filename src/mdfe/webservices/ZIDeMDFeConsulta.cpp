@@ -40,8 +40,6 @@ TMDFeConsulta::TMDFeConsulta(TZIDeMDFe *owner, TManifestos &manifestos)
     TMDFeConsulta::Limpar();
 }
 
-TMDFeConsulta::~TMDFeConsulta() = default;
-
 void TMDFeConsulta::Limpar()
 {
     TZIDeConsultaFamilia::Limpar();
@@ -97,12 +95,7 @@ bool TMDFeConsulta::TratarResposta()
         DFeWSApoio::ProtocoloDaRespostaDe(r.protMDFe(), r.XMLprotMDFe(), TZIDeMDFe::EhCStatProcessado(r.protMDFe().cStat)));
     if (!recusa.isEmpty())
         throw EZIDeMDFeException(recusa);
-    versao = r.versao;
-    tpAmb = r.tpAmb;
-    verAplic = r.verAplic;
-    cStat = r.cStat;
-    xMotivo = r.xMotivo;
-    cUF = r.cUF;
+    CopiarCabecalho(r);
     Msg = xMotivo;
 
     // A cancellation or a closure among the events gives the situation's protocol (the
@@ -261,12 +254,7 @@ void TMDFeConsultaMDFeNaoEnc::Limpar()
 {
     TMDFeWebService::Limpar();
     Identificar(TStatusMDFe::stMDFeConsulta, TLayOutMDFe::LayMDFeConsNaoEnc, QStringLiteral("ped-cons"), QStringLiteral("cons"));
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
-    cUF = ConfiguracoesMDFe().WebServices().UFCodigo();
+    LimparResposta(ConfiguracoesMDFe().WebServices().Ambiente(), ConfiguracoesMDFe().WebServices().UFCodigo());
     m_infMDFe = std::make_unique<TRetInfMDFeCollection>();
     m_ret = std::make_unique<TRetConsMDFeNaoEnc>();
 }
@@ -300,12 +288,7 @@ bool TMDFeConsultaMDFeNaoEnc::TratarResposta()
     if (!m_ret->LerXml())
         throw EZIDeMDFeException(QStringLiteral("Resposta da consulta de MDF-e não encerrados ilegível: ")
                                  + RetWS.left(500));
-    versao = m_ret->Versao;
-    tpAmb = m_ret->tpAmb;
-    verAplic = m_ret->verAplic;
-    cStat = m_ret->cStat;
-    xMotivo = m_ret->xMotivo;
-    cUF = m_ret->cUF;
+    CopiarCabecalho(*m_ret);
     Msg = xMotivo;
     if (TRetInfMDFeCollection *lidos = m_ret->infMDFe())
         for (int i = 0; i < lidos->Count(); ++i) {
@@ -320,7 +303,7 @@ QString TMDFeConsultaMDFeNaoEnc::GerarMsgLog()
 {
     return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s "
                                    "\r\nStatus Descrição: %s \r\nUF: %s \r\n"),
-                    {m_ret->Versao, TipoAmbienteParaTexto(m_ret->tpAmb), m_ret->verAplic,
+                    {m_ret->versao, TipoAmbienteParaTexto(m_ret->tpAmb), m_ret->verAplic,
                      QString::number(m_ret->cStat), m_ret->xMotivo, ZIDeDFeUtil::SiglaDoCodigoUF(m_ret->cUF)});
 }
 

@@ -39,7 +39,7 @@ bool TRetConsMDFeNaoEnc::LerXml()
         using namespace LeituraResposta;
         using namespace LeituraXml;
         ExigirRaiz(raiz, {QStringLiteral("retConsMDFeNaoEnc")}, {kNamespaceMDFe});
-        Versao = Atributo(raiz, "versao");
+        versao = Atributo(raiz, "versao");
         verAplic = Texto(raiz, "verAplic");
         tpAmb = AmbienteEstrito(raiz);
         cUF = Inteiro(raiz, "cUF");

@@ -4,6 +4,7 @@
 // also the synchronous send's answer, retMDFe, read as it stands) and the list of
 // manifests not yet closed for a CNPJ or CPF.
 
+#include "dfe/ZIDeCamposResposta.h"
 #include "dfe/messages/ZIDeConsSitNFe.h"
 #include "mdfe/events/EventoMDFe.h"
 
@@ -62,18 +63,12 @@ using TRetInfMDFeCollection = TZIDeColecao<TRetInfMDFeCollectionItem>;
 
 // The answer of the not-closed query (retConsMDFeNaoEnc), read as strictly as the
 // situation answer. The list holds the root's children named exactly infMDFe.
-class TRetConsMDFeNaoEnc
+class TRetConsMDFeNaoEnc : public TCamposResposta
 {
 public:
     bool LerXml();
 
     QString XmlRetorno;
-    QString Versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
     // Null before the first read.
     TRetInfMDFeCollection *infMDFe() const { return m_infMDFe.get(); }
 

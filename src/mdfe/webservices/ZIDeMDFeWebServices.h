@@ -26,22 +26,12 @@ namespace mdfe {
 
 class TManifesto;
 class TManifestos;
-class TMDFeStatusServico;
-class TMDFeRecepcao;
-class TMDFeRetRecepcao;
-class TMDFeRecibo;
-class TMDFeConsulta;
-class TMDFeEnvEvento;
-class TMDFeEnvioWebService;
-class TDistribuicaoDFe;
 
 // What the services written once for every family need to know of the MDF-e.
 struct TServicosMDFe
     : TZIDeDescricaoServicos<TZIDeMDFe, EZIDeMDFeException, TStatusMDFe::stMDFeIdle, TStatusMDFe::stMDFeStatusServico,
                              TLayOutMDFe::LayMDFeStatusServico, &TZIDeMDFe::LocalizarServicoMDFe,
-                             &TZIDeMDFe::VersaoServico, &TZIDeMDFe::Manifestos, &TZIDeMDFe::EventoMDFe>,
-      TZIDeClassesServicos<TMDFeStatusServico, TMDFeRecepcao, TMDFeRetRecepcao, TMDFeRecibo, TMDFeConsulta,
-                           TMDFeEnvEvento, TMDFeEnvioWebService, TDistribuicaoDFe> {
+                             &TZIDeMDFe::VersaoServico, &TZIDeMDFe::Manifestos, &TZIDeMDFe::EventoMDFe> {
     static QStringList ResultadosStatus() { return {QStringLiteral("mdfeStatusServicoMDFResult")}; }
     static inline const QString kSigla = QStringLiteral("MDFe");
     static inline const QString &kGrupoStatus = kSigla;
@@ -69,7 +59,6 @@ class TMDFeStatusServico : public TZIDeStatusServicoFamilia<TMDFeWebService>
 {
 public:
     using TZIDeStatusServicoFamilia::TZIDeStatusServicoFamilia;
-    QString ClassName() const override { return QStringLiteral("TMDFeStatusServico"); }
 
 protected:
     void DefinirServicoEAction() override;
@@ -201,7 +190,6 @@ class TMDFeConsulta
 {
 public:
     TMDFeConsulta(TZIDeMDFe *owner, TManifestos &manifestos);
-    ~TMDFeConsulta() override;
     void Limpar() override;
     QString ClassName() const override { return QStringLiteral("TMDFeConsulta"); }
 
@@ -280,7 +268,7 @@ public:
 
 // Asks which manifests of CNPJCPF are not yet closed (status 4); true for 111 (some)
 // and 112 (none).
-class TMDFeConsultaMDFeNaoEnc : public TMDFeWebService
+class TMDFeConsultaMDFeNaoEnc : public TMDFeWebService, public TCamposResposta
 {
 public:
     explicit TMDFeConsultaMDFeNaoEnc(TZIDeMDFe *owner);
@@ -288,12 +276,6 @@ public:
     QString ClassName() const override { return QStringLiteral("TMDFeConsultaMDFeNaoEnc"); }
 
     QString CNPJCPF;
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
     TRetInfMDFeCollection &InfMDFe() const { return *m_infMDFe; }
     TRetConsMDFeNaoEnc &RetNaoEnc() const { return *m_ret; }
 
@@ -340,14 +322,11 @@ protected:
 };
 
 // The generic send; the component stays idle.
-class TMDFeEnvioWebService : public TZIDeEnvioWebServiceFamilia<TMDFeWebService>
-{
-public:
-    using TZIDeEnvioWebServiceFamilia::TZIDeEnvioWebServiceFamilia;
-    QString ClassName() const override { return QStringLiteral("TMDFeEnvioWebService"); }
-};
+using TMDFeEnvioWebService = TZIDeEnvioWebServiceFamilia<TMDFeWebService>;
 
-class TWebServices : public TZIDeWebServicesFamilia<TServicosMDFe>
+class TWebServices
+    : public TZIDeWebServicesFamilia<TServicosMDFe, TMDFeStatusServico, TMDFeRecepcao, TMDFeRetRecepcao, TMDFeRecibo, TMDFeConsulta,
+                                     TMDFeEnvEvento, TMDFeEnvioWebService, TDistribuicaoDFe>
 {
 public:
     explicit TWebServices(TZIDeMDFe *owner);

@@ -74,12 +74,7 @@ bool TNFeConsulta::TratarResposta()
     r.XmlRetorno = RetWS;
     if (!r.LerXml())
         throw EZIDeNFeException(QStringLiteral("Resposta da consulta de protocolo ilegível: ") + RetWS.left(500));
-    versao = r.versao;
-    tpAmb = r.tpAmb;
-    verAplic = r.verAplic;
-    cStat = r.cStat;
-    xMotivo = r.xMotivo;
-    cUF = r.cUF;
+    CopiarCabecalho(r);
     Msg = xMotivo;
 
     bool cancelamento = false;

@@ -110,6 +110,7 @@ bool TNFeInutilizacao::TratarResposta()
     if (!r.LerXml())
         throw EZIDeNFeException(QStringLiteral("Resposta da inutilização ilegível: ") + RetWS.left(500));
     CopiarCabecalho(r);
+    dhRecbto = r.dhRecbto;
     nProt = r.nProt;
     Msg = xMotivo;
     if (cStat == 102 || cStat == 563) {

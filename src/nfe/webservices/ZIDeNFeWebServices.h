@@ -26,23 +26,13 @@
 
 class TNotasFiscais;
 class NotaFiscal;
-class TNFeStatusServico;
-class TNFeRecepcao;
-class TNFeRetRecepcao;
-class TNFeRecibo;
-class TNFeConsulta;
-class TNFeEnvEvento;
-class TNFeEnvioWebService;
-class TDistribuicaoDFe;
 
 // What the services written once for every family need to know of the NF-e. Its
 // services take address, action and version together from the services table.
 struct TServicosNFe
     : TZIDeDescricaoServicos<TZIDeNFe, EZIDeNFeException, TStatusNFe::stIdle, TStatusNFe::stNFeStatusServico,
                              TLayOut::LayNfeStatusServico, nullptr, &TZIDeNFe::VersaoServicoLayout,
-                             &TZIDeNFe::NotasFiscais, &TZIDeNFe::EventoNFe>,
-      TZIDeClassesServicos<TNFeStatusServico, TNFeRecepcao, TNFeRetRecepcao, TNFeRecibo, TNFeConsulta, TNFeEnvEvento,
-                           TNFeEnvioWebService, TDistribuicaoDFe> {
+                             &TZIDeNFe::NotasFiscais, &TZIDeNFe::EventoNFe> {
     static constexpr TStatusNFe kStatusEnvio = TStatusNFe::stEnvioWebService;
     // The component shows it is at rest.
     static void AoLimpar(TZIDeNFe &c) { c.SetStatus(kOcioso); }
@@ -100,7 +90,6 @@ class TNFeStatusServico : public TZIDeStatusServicoFamilia<TNFeWebService>
 {
 public:
     using TZIDeStatusServicoFamilia::TZIDeStatusServicoFamilia;
-    QString ClassName() const override { return QStringLiteral("TNFeStatusServico"); }
 
 protected:
     void DefinirServicoEAction() override;
@@ -375,12 +364,7 @@ private:
     std::unique_ptr<TRetAdmCSCNFCe> m_ret;
 };
 
-class TNFeEnvioWebService : public TZIDeEnvioWebServiceFamilia<TNFeWebService>
-{
-public:
-    using TZIDeEnvioWebServiceFamilia::TZIDeEnvioWebServiceFamilia;
-    QString ClassName() const override { return QStringLiteral("TNFeEnvioWebService"); }
-};
+using TNFeEnvioWebService = TZIDeEnvioWebServiceFamilia<TNFeWebService>;
 
 class TDistribuicaoDFe
     : public TZIDeDistribuicaoFamilia<TNFeWebService, TStatusNFe::stDistDFeInt, TLayOut::LayDistDFeInt>
@@ -410,7 +394,9 @@ private:
     QDateTime m_bloqueadoAte;
 };
 
-class TWebServices : public TZIDeWebServicesFamilia<TServicosNFe>
+class TWebServices
+    : public TZIDeWebServicesFamilia<TServicosNFe, TNFeStatusServico, TNFeRecepcao, TNFeRetRecepcao, TNFeRecibo, TNFeConsulta,
+                                     TNFeEnvEvento, TNFeEnvioWebService, TDistribuicaoDFe>
 {
 public:
     explicit TWebServices(TZIDeNFe *owner);

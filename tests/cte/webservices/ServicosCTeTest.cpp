@@ -4,6 +4,7 @@
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "peers/SefazFalsa.h"
 #include "testutil/Ambiente.h"
+#include "testutil/NomesServicos.h"
 #include "testutil/PkiTeste.h"
 #include "testutil/autoridade/AutoridadeTeste.h"
 
@@ -727,4 +728,14 @@ TEST(LimiteDoLoteCTe, ContadoEmBytes)
                 << c.nome;
         }
     }
+}
+
+// The services written once for every family keep the CT-e's own names.
+TEST(NomesServicosCTe, CadaServicoComOSeuNome)
+{
+    TZIDeCTe c;
+    const TWebServices &ws = c.WebServices();
+    ConferirNomesDosServicos({{&ws.StatusServico(), "TCTeStatusServico"}, {&ws.EnvioWebService(), "TCTeEnvioWebService"},
+                              {&ws.Recibo(), "TCTeRecibo"}, {&ws.Consulta(), "TCTeConsulta"},
+                              {&ws.Recepcao(), "TCTeRecepcao"}, {&ws.RetRecepcao(), "TCTeRetRecepcao"}});
 }

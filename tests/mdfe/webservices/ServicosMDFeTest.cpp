@@ -4,6 +4,7 @@
 #include "mdfe/webservices/ZIDeMDFeWebServices.h"
 #include "peers/SefazFalsa.h"
 #include "testutil/Ambiente.h"
+#include "testutil/NomesServicos.h"
 #include "testutil/autoridade/AutoridadeTeste.h"
 
 #include <QDirIterator>
@@ -514,3 +515,13 @@ TEST(RespostasMDFeReais, ValidamPelosSchemas)
 }
 
 } // namespace
+
+// The services written once for every family keep the MDF-e's own names.
+TEST(NomesServicosMDFe, CadaServicoComOSeuNome)
+{
+    TZIDeMDFe c;
+    const TWebServices &ws = c.WebServices();
+    ConferirNomesDosServicos({{&ws.StatusServico(), "TMDFeStatusServico"}, {&ws.EnvioWebService(), "TMDFeEnvioWebService"},
+                              {&ws.Recibo(), "TMDFeRecibo"}, {&ws.Consulta(), "TMDFeConsulta"},
+                              {&ws.Enviar(), "TMDFeRecepcao"}, {&ws.DistribuicaoDFe(), "TDistribuicaoDFe"}});
+}

@@ -7,6 +7,7 @@
 #include "nfe/webservices/ZIDeNFeWebServices.h"
 #include "peers/SefazFalsa.h"
 #include "testutil/Ambiente.h"
+#include "testutil/NomesServicos.h"
 #include "testutil/PkiTeste.h"
 #include "testutil/autoridade/AutoridadeTeste.h"
 
@@ -1407,3 +1408,13 @@ TEST_F(Eventos, RespostaComBytesForaDoUtf8Recusada)
 }
 
 } // namespace
+
+// The services written once for every family keep the NF-e's own names.
+TEST(NomesServicosNFe, CadaServicoComOSeuNome)
+{
+    TZIDeNFe c;
+    const TWebServices &ws = c.WebServices();
+    ConferirNomesDosServicos({{&ws.StatusServico(), "TNFeStatusServico"}, {&ws.EnvioWebService(), "TNFeEnvioWebService"},
+                              {&ws.Recibo(), "TNFeRecibo"}, {&ws.Consulta(), "TNFeConsulta"},
+                              {&ws.Enviar(), "TNFeRecepcao"}, {&ws.DistribuicaoDFe(), "TDistribuicaoDFe"}});
+}

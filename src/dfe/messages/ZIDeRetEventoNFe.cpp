@@ -1,5 +1,7 @@
 #include "dfe/messages/ZIDeRetEventoNFe.h"
 
+#include "dfe/messages/ZIDeLeituraEvento.h"
+
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
@@ -83,7 +85,7 @@ bool TRetEventoNFe::LerXml()
         } else {
             return false;
         }
-        LerSignature(No(assinado, "Signature"), Signature);
+        LerSignature(LeituraEvento::AssinaturaDe(assinado), Signature);
         return true;
     } catch (...) {
         return false;

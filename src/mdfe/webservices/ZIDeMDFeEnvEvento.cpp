@@ -8,7 +8,6 @@
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "mdfe/webservices/ZIDeMDFeNomes.h"
 
-#include <QDir>
 
 namespace mdfe {
 
@@ -52,11 +51,7 @@ void TMDFeEnvEvento::Limpar()
     TMDFeWebService::Limpar();
     Status = TStatusMDFe::stMDFeEvento;
     Layout = TLayOutMDFe::LayMDFeEvento;
-    ArqEnv = QStringLiteral("ped-eve");
-    ArqResp = QStringLiteral("eve");
-    cStat = 0;
-    xMotivo.clear();
-    CNPJ.clear();
+    ZIDeEventoDFe::LimparEnvio(*this);
     tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
     m_resposta = std::make_unique<TRetEventoMDFe>();
 }
@@ -104,10 +99,10 @@ void TMDFeEnvEvento::DefinirDadosMsg()
     m_evento.Versao = VersaoServico;
     // The writer's options are the component's.
     ZIDeEventoDFe::AplicarOpcoes(*m_evento.GetOpcoes(), ConfiguracoesMDFe());
-    if (!m_evento.GerarXml() || m_evento.Xml.isEmpty())
+    if (!m_evento.GerarXml() || m_evento.XML.isEmpty())
         throw EZIDeMDFeException(QStringLiteral("Falha na validação dos dados do Evento: nenhum evento gerado"));
 
-    AssinarXml(ConverteXMLtoUTF8(m_evento.Xml), QStringLiteral("eventoMDFe"), QStringLiteral("infEvento"),
+    AssinarXml(ConverteXMLtoUTF8(m_evento.XML), QStringLiteral("eventoMDFe"), QStringLiteral("infEvento"),
                QStringLiteral("Falha ao assinar o Envio de Evento "));
     DadosMsg = SemDeclaracao(DadosMsg);
 
@@ -157,15 +152,14 @@ bool TMDFeEnvEvento::TratarResposta()
         algum = true;
         ZIDeEventoDFe::CopiarResposta(item.RetInfEvento, *r, &TRetInfEvento::chMDFe);
         if (conf.Arquivos().SalvarEvento()) {
-            const QString nome = NomesMDFe::NomeDeIdEvento(inf.Id, QStringLiteral("-procEventoMDFe.xml"));
-            if (nome.isEmpty()) {
-                NomesMDFe::Recusado(ComponenteMDFe(),
-                                    QStringLiteral("identificador de evento \"") + inf.Id.left(70) + QLatin1Char('"'));
-            } else {
-                const QString pasta = GerarPathEvento(inf.CNPJ);
-                ComponenteMDFe().GravarArquivo(nome, proc, pasta);
-                r->NomeArquivo = QDir(pasta).filePath(nome);
-                item.RetInfEvento.NomeArquivo = r->NomeArquivo;
+            const QString caminho = ZIDeEventoDFe::GravarProcEvento(
+                ComponenteMDFe(), NomesMDFe::NomeDeIdEvento(inf.Id, QStringLiteral("-procEventoMDFe.xml")),
+                [&] { return GerarPathEvento(inf.CNPJ); }, proc,
+                QStringLiteral("Nome de arquivo inválido na resposta da SEFAZ: identificador de evento \"")
+                    + inf.Id.left(70) + QLatin1Char('"'));
+            if (!caminho.isEmpty()) {
+                r->NomeArquivo = caminho;
+                item.RetInfEvento.NomeArquivo = caminho;
             }
         }
         const QString comDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + proc;

@@ -26,10 +26,9 @@
 
 // What a family's event request is called and keyed by.
 struct TFamiliaPedidoEvento {
-    QString raiz;        // the event element ("eventoCTe")
-    QString ns;          // the family's namespace
-    QString tagChave;    // the key element ("chCTe")
-    QString alertaChave; // the alert of a key that fails the access-key check
+    TZIDeDescricaoEvento documentos; // the event element and the family's namespace
+    QString tagChave;                // the key element ("chCTe")
+    QString alertaChave;             // the alert of a key that fails the access-key check
 };
 
 template <class Leitor, class Item>
@@ -50,7 +49,7 @@ public:
             return false;
         Item &item = *Evento.GetItem(0);
         Documento()->DefinirRaiz(
-            GerarElementoEvento(m_familia.raiz, m_familia.ns, Versao, GerarInfEvento(item.InfEvento), item.Signature));
+            GerarElementoEvento(m_familia.documentos.raiz, m_familia.documentos.ns, Versao, GerarInfEvento(item.InfEvento), item.Signature));
         XML = TextoEmUmaLinha();
         return true;
     }

@@ -81,11 +81,18 @@ QVariant Moeda(const Currency &c) { return QVariant::fromValue(c); }
 
 } // namespace
 
+const TZIDeDescricaoEvento &DescricaoDocumentosEventoCTe()
+{
+    static const TZIDeDescricaoEvento d{S("eventoCTe"), S("procEventoCTe"), S("retEventoCTe"),
+                                        LeituraResposta::kNamespaceCTe};
+    return d;
+}
+
 // ---------------------------------------------------------------- writer
 
 TEventoCTe::TEventoCTe()
-    : TZIDePedidoEvento({S("eventoCTe"), LeituraResposta::kNamespaceCTe, S("chCTe"), S("Chave de CT-e inválida")},
-                        &TInfEvento::chCTe, S("4.00"))
+    : TZIDePedidoEvento({DescricaoDocumentosEventoCTe(), S("chCTe"), S("Chave de CT-e inválida")}, &TInfEvento::chCTe,
+                        S("4.00"))
 {
     IniciarConversaoCTe();
 }
@@ -378,8 +385,7 @@ namespace {
 const LeituraEvento::TFamiliaEvento &FamiliaLeituraCTe()
 {
     static const LeituraEvento::TFamiliaEvento familia{
-        {{S("eventoCTe"), S("procEventoCTe"), S("retEventoCTe"), LeituraResposta::kNamespaceCTe}, false, true, true,
-         S("CT-e")},
+        {DescricaoDocumentosEventoCTe(), false, true, true, S("CT-e")},
         "chCTe",
         false,
         TipoEvento,

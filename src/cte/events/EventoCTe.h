@@ -161,6 +161,10 @@ struct TRetInfEvento : TZIDeRetInfEvento<TZIDeTipoEvento::teCCe> {
     QString CNPJDest;
 };
 
+// The names of the CT-e's event documents (eventoCTe, procEventoCTe,
+// retEventoCTe) and their namespace.
+const TZIDeDescricaoEvento &DescricaoDocumentosEventoCTe();
+
 struct TInfEventoCollectionItem : TZIDeEventoItem<TInfEvento, TRetInfEvento> {};
 using TInfEventoCollection = TZIDeColecao<TInfEventoCollectionItem>;
 

@@ -31,13 +31,6 @@ constexpr DFeWSApoio::SchemaDoEvento<TSchemaCTe> kSchemasEvento[] = {
     {TZIDeTipoEvento::teCancInsucessoEntregaCTe, TSchemaCTe::schevCancIECTe, "evCancIECTe"},
 };
 
-const TZIDeDescricaoEvento &DescricaoEvento()
-{
-    static const TZIDeDescricaoEvento d{QStringLiteral("eventoCTe"), QStringLiteral("procEventoCTe"),
-                                        QStringLiteral("retEventoCTe"), Ns()};
-    return d;
-}
-
 bool Aceito(int cStat) { return cStat == 134 || cStat == 135 || cStat == 136; }
 
 } // namespace
@@ -179,7 +172,9 @@ bool TCTeEnvEvento::TratarResposta()
             continue;
         ZIDeEventoDFe::CopiarResposta(item.RetInfEvento, *r, &TRetInfEvento::chCTe);
         const QString proc =
-            resultado && Aceito(r->cStat) ? ZIDeEventoDFe::ProcEvento(DescricaoEvento(), v, DadosMsg, r->XML) : QString();
+            resultado && Aceito(r->cStat)
+                ? ZIDeEventoDFe::ProcEvento(DescricaoDocumentosEventoCTe(), v, DadosMsg, r->XML)
+                : QString();
         if (proc.isEmpty())
             continue;
         if (conf.Arquivos().SalvarEvento()) {

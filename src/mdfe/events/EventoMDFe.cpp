@@ -54,10 +54,17 @@ QVariant Moeda(const Currency &c) { return QVariant::fromValue(c); }
 
 } // namespace
 
+const TZIDeDescricaoEvento &DescricaoDocumentosEventoMDFe()
+{
+    static const TZIDeDescricaoEvento d{S("eventoMDFe"), S("procEventoMDFe"), S("retEventoMDFe"),
+                                        LeituraResposta::kNamespaceMDFe};
+    return d;
+}
+
 // ---------------------------------------------------------------- writer
 
 TEventoMDFe::TEventoMDFe()
-    : TZIDePedidoEvento({S("eventoMDFe"), LeituraResposta::kNamespaceMDFe, S("chMDFe"), S("Chave de MDF-e inválida")},
+    : TZIDePedidoEvento({DescricaoDocumentosEventoMDFe(), S("chMDFe"), S("Chave de MDF-e inválida")},
                         &TInfEvento::chMDFe, S("3.00"))
 {
     IniciarConversaoMDFe();
@@ -262,8 +269,7 @@ namespace {
 const LeituraEvento::TFamiliaEvento &FamiliaLeituraMDFe()
 {
     static const LeituraEvento::TFamiliaEvento familia{
-        {{S("eventoMDFe"), S("procEventoMDFe"), S("retEventoMDFe"), LeituraResposta::kNamespaceMDFe}, true, false,
-         false, S("MDF-e")},
+        {DescricaoDocumentosEventoMDFe(), true, false, false, S("MDF-e")},
         "chMDFe",
         true,
         TipoEvento,

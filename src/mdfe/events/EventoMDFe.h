@@ -78,6 +78,10 @@ struct TRetInfEvento : TZIDeRetInfEvento<TZIDeTipoEvento::teNaoMapeado> {
     QString chMDFe;
 };
 
+// The names of the MDF-e's event documents (eventoMDFe, procEventoMDFe,
+// retEventoMDFe) and their namespace.
+const TZIDeDescricaoEvento &DescricaoDocumentosEventoMDFe();
+
 struct TInfEventoCollectionItem : TZIDeEventoItem<TInfEvento, TRetInfEvento> {};
 using TInfEventoCollection = TZIDeColecao<TInfEventoCollectionItem>;
 

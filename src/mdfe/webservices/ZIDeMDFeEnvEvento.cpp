@@ -26,13 +26,6 @@ constexpr DFeWSApoio::SchemaDoEvento<TSchemaMDFe> kSchemasEvento[] = {
     {TZIDeTipoEvento::teAlteracaoPagtoServMDFe, TSchemaMDFe::schevAlteracaoPagtoServMDFe, "evAlteracaoPagtoServMDFe"},
 };
 
-const TZIDeDescricaoEvento &DescricaoEvento()
-{
-    static const TZIDeDescricaoEvento d{QStringLiteral("eventoMDFe"), QStringLiteral("procEventoMDFe"),
-                                        QStringLiteral("retEventoMDFe"), LeituraResposta::kNamespaceMDFe};
-    return d;
-}
-
 bool Registrado(int cStat) { return cStat == 135 || cStat == 136; }
 
 } // namespace
@@ -107,7 +100,8 @@ void TMDFeEnvEvento::DefinirDadosMsg()
     DadosMsg = SemDeclaracao(DadosMsg);
 
     // The detail on its own, in the MDF-e namespace, for its own schema.
-    const QString detalhe = DFeWSApoio::DetalheDoEvento(DadosMsg, QString::fromLatin1(sch->grupo), DescricaoEvento().ns);
+    const QString detalhe =
+        DFeWSApoio::DetalheDoEvento(DadosMsg, QString::fromLatin1(sch->grupo), DescricaoDocumentosEventoMDFe().ns);
 
     Msg.clear();
     const double v = VersaoServico.toDouble();
@@ -146,7 +140,7 @@ bool TMDFeEnvEvento::TratarResposta()
         const TInfEvento &inf = item.InfEvento;
         TRetInfEvento *r = ZIDeEventoDFe::RespostaDoEvento(m_resposta->retEvento, inf, &TInfEvento::chMDFe,
                                                            &TRetInfEvento::chMDFe);
-        const QString proc = r ? ZIDeEventoDFe::ProcEvento(DescricaoEvento(), v, DadosMsg, r->XML) : QString();
+        const QString proc = r ? ZIDeEventoDFe::ProcEvento(DescricaoDocumentosEventoMDFe(), v, DadosMsg, r->XML) : QString();
         if (proc.isEmpty())
             continue;
         algum = true;

@@ -15,6 +15,9 @@ public:
     TZIDeColecao() = default;
     TZIDeColecao(const TZIDeColecao &) = delete;
     TZIDeColecao &operator=(const TZIDeColecao &) = delete;
+    // Moved whole: every item keeps its address.
+    TZIDeColecao(TZIDeColecao &&) noexcept = default;
+    TZIDeColecao &operator=(TZIDeColecao &&) noexcept = default;
 
     // Creates an item, appends it and returns it (the list keeps ownership).
     T *New()

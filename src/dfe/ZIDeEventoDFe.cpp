@@ -1,6 +1,9 @@
 #include "dfe/ZIDeEventoDFe.h"
 
+#include "dfe/ZIDeDFe.h"
 #include "dfe/ZIDeDFeWebServiceApoio.h"
+
+#include <QDir>
 
 namespace ZIDeEventoDFe {
 
@@ -28,6 +31,19 @@ QString ProcEvento(const TZIDeDescricaoEvento &d, const QString &versao, const Q
            + DFeWSApoio::ConteudoDe(assinatura) + QStringLiteral("</Signature></") + d.raiz + QStringLiteral("><")
            + d.raizRet + v + QLatin1Char('>') + resposta + QStringLiteral("</") + d.raizRet + QStringLiteral("></")
            + d.raizProc + QLatin1Char('>');
+}
+
+QString GravarProcEvento(TZIDeDFe &componente, const QString &nome, const std::function<QString()> &pasta,
+                         const QString &proc, const QString &recusa)
+{
+    if (nome.isEmpty()) {
+        bool tratado = false;
+        componente.RegistrarLog(recusa, tratado);
+        return {};
+    }
+    const QString onde = pasta();
+    componente.GravarArquivo(nome, proc, onde);
+    return QDir(onde).filePath(nome);
 }
 
 } // namespace ZIDeEventoDFe

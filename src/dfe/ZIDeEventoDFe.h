@@ -9,6 +9,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class TZIDeDFe;
+
 // What a family says of its event documents.
 struct TZIDeDescricaoEvento {
     QString raiz;     // the event ("eventoCTe")
@@ -29,6 +33,25 @@ QString MotivoQuantidadeEventos(int quantidade);
 // version `versao`; empty when the message lacks its infEvento or its signature.
 QString ProcEvento(const TZIDeDescricaoEvento &d, const QString &versao, const QString &dadosMsg,
                    const QString &resposta);
+
+// What an event service starts each send with: its file names ("ped-eve", "eve")
+// and no status, reason or author yet.
+template <class Servico>
+void LimparEnvio(Servico &s)
+{
+    s.ArqEnv = QStringLiteral("ped-eve");
+    s.ArqResp = QStringLiteral("eve");
+    s.cStat = 0;
+    s.xMotivo.clear();
+    s.CNPJ.clear();
+}
+
+// Saves the processed event `proc` as the file `nome` in the folder `pasta` gives,
+// through the component, and returns the file's full path. An empty name (an Id that
+// names no file) saves nothing and asks for no folder: the component's log gets
+// `recusa` and the path is empty.
+QString GravarProcEvento(TZIDeDFe &componente, const QString &nome, const std::function<QString()> &pasta,
+                         const QString &proc, const QString &recusa);
 
 // The writer's options from the component's settings.
 template <class Opcoes, class Conf>

@@ -2,7 +2,9 @@
 
 #include "dfe/ZIDeColecao.h"
 #include "dfe/ZIDeEventoDFe.h"
+#include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/messages/ZIDeLeituraEvento.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -215,6 +217,38 @@ TEST(EventoDFe, ProcessadoComAssinaturaPrefixadaERespostas)
     // The event as the authority echoes it ("evento") reads the same.
     EXPECT_EQ(Ler(Processado(Evento(AssinaturaDs, QStringLiteral("evento")), {}), false, false, true).chave,
               QStringLiteral("41"));
+}
+
+// The environment: "1" or "2"; an absent one is production only where the family
+// allows it; anything else is garbled and raises.
+TEST(EventoDFe, AmbientePelaRegraDaFamilia)
+{
+    const struct {
+        const char *texto; // null: no tpAmb
+        bool obrigatorio;
+        bool valido;
+        TZIDeTipoAmbiente esperado;
+    } casos[] = {
+        {"1", true, true, TZIDeTipoAmbiente::taProducao},
+        {"2", true, true, TZIDeTipoAmbiente::taHomologacao},
+        {"2", false, true, TZIDeTipoAmbiente::taHomologacao},
+        {nullptr, false, true, TZIDeTipoAmbiente::taProducao},
+        {nullptr, true, false, {}},
+        {"3", false, false, {}},
+        {"01", false, false, {}},
+        {"x", true, false, {}},
+    };
+    for (const auto &c : casos) {
+        const QString xml = c.texto ? QStringLiteral("<infEvento><tpAmb>%1</tpAmb></infEvento>").arg(QLatin1String(c.texto))
+                                    : QStringLiteral("<infEvento/>");
+        TZIDeXmlDocument doc;
+        doc.CarregarXml(xml);
+        SCOPED_TRACE(xml.toStdString() + (c.obrigatorio ? " obrigatorio" : ""));
+        if (c.valido)
+            EXPECT_EQ(LeituraEvento::Ambiente(doc.Raiz(), c.obrigatorio), c.esperado);
+        else
+            EXPECT_THROW(LeituraEvento::Ambiente(doc.Raiz(), c.obrigatorio), ZAZOdAzududiza);
+    }
 }
 
 TEST(EventoDFe, RegrasDeCadaFamilia)

@@ -4,10 +4,12 @@
 #include "AjudaMDFe.h"
 
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "mdfe/events/EventoMDFe.h"
 #include "peers/AutoridadeMDFe.h"
+#include "testutil/AssinaturaNoTexto.h"
 #include "testutil/FusoDaMaquina.h"
 #include "testutil/schemas/ValidacaoSchema.h"
 
@@ -181,7 +183,7 @@ TInfEventoCollectionItem &NovoEvento(TEventoMDFe &ev, TZIDeTipoEvento tipo, cons
 QByteArray Escrever(TEventoMDFe &ev)
 {
     EXPECT_TRUE(ev.GerarXml());
-    return ev.Xml.toUtf8();
+    return ev.XML.toUtf8();
 }
 
 } // namespace
@@ -238,13 +240,13 @@ TEST_P(EscritaEventoMDFe, DetalheValidoAssinadoVerificadoELidoDeVolta)
         caso.conferir(item.InfEvento.detEvento);
         EXPECT_EQ(item.XML, QString::fromUtf8(texto));
         if (texto == proc) {
-            EXPECT_FALSE(item.signature.DigestValue.isEmpty());
+            EXPECT_FALSE(item.Signature.DigestValue.isEmpty());
             EXPECT_EQ(item.RetInfEvento.cStat, 135);
             EXPECT_EQ(item.RetInfEvento.nProt, QStringLiteral("941240000099999"));
             EXPECT_EQ(item.RetInfEvento.tpEvento, caso.tipo);
         } else {
             // A bare request keeps no signature values and has no answer.
-            EXPECT_TRUE(item.signature.DigestValue.isEmpty());
+            EXPECT_TRUE(item.Signature.DigestValue.isEmpty());
             EXPECT_EQ(item.RetInfEvento.cStat, 0);
         }
     }
@@ -271,10 +273,10 @@ TEST(EventoMDFe, AssinadoNoDocumentoEReescritoComOsValores)
     EXPECT_EQ(ValidarSchemaMDFe(assinado, QStringLiteral("eventoMDFe_v3.00.xsd")).toStdString(), "");
     EXPECT_EQ(valores.URI, QStringLiteral("#") + item.InfEvento.Id);
 
-    item.signature.URI = valores.URI;
-    item.signature.DigestValue = valores.DigestValue;
-    item.signature.SignatureValue = valores.SignatureValue;
-    item.signature.X509Certificate = valores.X509Certificate;
+    item.Signature.URI = valores.URI;
+    item.Signature.DigestValue = valores.DigestValue;
+    item.Signature.SignatureValue = valores.SignatureValue;
+    item.Signature.X509Certificate = valores.X509Certificate;
     const QByteArray reescrito = Escrever(ev);
     EXPECT_EQ(VerificarComXmlsec1(reescrito, QStringLiteral("infEvento"), saida), 0) << saida.toStdString();
     EXPECT_EQ(ValidarSchemaMDFe(reescrito, QStringLiteral("eventoMDFe_v3.00.xsd")).toStdString(), "");
@@ -346,12 +348,12 @@ TEST(EventoMDFe, AlertasDeIdChaveEAutorInvalidos)
     EXPECT_TRUE(TemAlertaMDFe(alertas, QStringLiteral("CNPJ(MF)")));
     // Written all the same.
     EXPECT_EQ(ev.Evento.GetItem(0)->InfEvento.Id, QStringLiteral("ID110117412405114447770001615801"));
-    EXPECT_EQ(UmMDFe(ev.Xml.toUtf8(), "/m:eventoMDFe/m:infEvento/@Id"), ev.Evento.GetItem(0)->InfEvento.Id);
+    EXPECT_EQ(UmMDFe(ev.XML.toUtf8(), "/m:eventoMDFe/m:infEvento/@Id"), ev.Evento.GetItem(0)->InfEvento.Id);
 
     // An empty list writes nothing.
     TEventoMDFe vazio;
     EXPECT_FALSE(vazio.GerarXml());
-    EXPECT_TRUE(vazio.Xml.isEmpty());
+    EXPECT_TRUE(vazio.XML.isEmpty());
 }
 
 // ---------------------------------------------------------------- detail rules
@@ -479,6 +481,30 @@ QString ProcEncerramento()
 
 } // namespace
 
+// A processed event signed outside our signer (the ds: prefix, or the default
+// namespace after a look-alike of another namespace) keeps its signature's values
+// when read back.
+TEST(RetEventoMDFe, AssinaturaDeQualquerFormaLidaDeVolta)
+{
+    using namespace AssinaturaNoTexto;
+    QString semAssinatura = ProcEncerramento();
+    const qsizetype ini = semAssinatura.indexOf(QStringLiteral("<Signature"));
+    semAssinatura.remove(ini, semAssinatura.indexOf(QStringLiteral("</eventoMDFe>")) - ini);
+    for (const TCaso &caso : Casos()) {
+        SCOPED_TRACE(caso.nome);
+        TEventoMDFe ev;
+        ASSERT_TRUE(ev.LerXMLFromString(
+            QString::fromUtf8(ComAssinatura(semAssinatura.toUtf8(), QStringLiteral("eventoMDFe"), caso.assinatura))))
+            << LeituraResposta::MotivoUltimaRecusa().toStdString();
+        const TInfEventoCollectionItem &item = *ev.Evento.GetItem(0);
+        EXPECT_EQ(item.InfEvento.chMDFe, Chave());
+        EXPECT_EQ(item.Signature.URI, kURI);
+        EXPECT_EQ(item.Signature.DigestValue, kDigest);
+        EXPECT_EQ(item.Signature.SignatureValue, kValor);
+        EXPECT_EQ(item.Signature.X509Certificate, kCertificado);
+    }
+}
+
 TEST(RetEventoMDFe, RespostaRegistradaEProcessado)
 {
     TRetEventoMDFe r;
@@ -503,7 +529,7 @@ TEST(RetEventoMDFe, RespostaRegistradaEProcessado)
     EXPECT_EQ(p.InfEvento.detEvento.dtEnc, QDate(2024, 5, 3));
     EXPECT_EQ(p.InfEvento.detEvento.cMun, 4106902);
     EXPECT_EQ(p.InfEvento.detEvento.indEncPorTerceiro, TIndicador::tiNao);
-    EXPECT_EQ(p.signature.DigestValue, QStringLiteral("ZGlnZXN0"));
+    EXPECT_EQ(p.Signature.DigestValue, QStringLiteral("ZGlnZXN0"));
     EXPECT_EQ(p.retEvento.Count(), 1);
 
     // Reading twice into one event request appends; item 0 stays the first event.
@@ -708,13 +734,13 @@ std::vector<CasoRuim> CasosRuins()
              TEventoMDFe ev;
              CasosEvento().at(4).preencher(NovoEvento(ev, TZIDeTipoEvento::tePagamentoOperacao).InfEvento.detEvento);
              ev.GerarXml();
-             return Trocar(ev.Xml, "<vContrato>1600.00", "<vContrato>1.600,00");
+             return Trocar(ev.XML, "<vContrato>1600.00", "<vContrato>1.600,00");
          }},
         {"ViagensComLetra", [] {
              TEventoMDFe ev;
              CasosEvento().at(4).preencher(NovoEvento(ev, TZIDeTipoEvento::tePagamentoOperacao).InfEvento.detEvento);
              ev.GerarXml();
-             return Trocar(ev.Xml, "<qtdViagens>00003", "<qtdViagens>OOO03");
+             return Trocar(ev.XML, "<qtdViagens>00003", "<qtdViagens>OOO03");
          }},
     };
 }

@@ -1,5 +1,6 @@
 #include "cte/events/EventoCTe.h"
 
+#include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/xml/ZIDeEscritaGrupos.h"
@@ -80,49 +81,33 @@ QVariant Moeda(const Currency &c) { return QVariant::fromValue(c); }
 
 } // namespace
 
+const TZIDeDescricaoEvento &DescricaoDocumentosEventoCTe()
+{
+    static const TZIDeDescricaoEvento d{S("eventoCTe"), S("procEventoCTe"), S("retEventoCTe"),
+                                        LeituraResposta::kNamespaceCTe};
+    return d;
+}
+
 // ---------------------------------------------------------------- writer
 
-TEventoCTe::TEventoCTe() { IniciarConversaoCTe(); }
+TEventoCTe::TEventoCTe()
+    : TZIDePedidoEvento({DescricaoDocumentosEventoCTe(), S("chCTe"), S("Chave de CT-e inválida")}, &TInfEvento::chCTe,
+                        S("4.00"))
+{
+    IniciarConversaoCTe();
+}
+
 TEventoCTe::~TEventoCTe() = default;
 
-std::unique_ptr<TZIDeXmlWriterOptions> TEventoCTe::CriarOpcoes() { return std::make_unique<TZIDeXmlWriterOptions>(); }
-
-bool TEventoCTe::GerarXml()
+void TEventoCTe::AntesDeGerar()
 {
     bool ok = false;
     VersaoDF = StrToVersaoCTe(ok, Versao);
     if (!ok)
         VersaoDF = TVersaoCTe::ve400;
-    IniciarEvento();
-    XML.clear();
-    if (Evento.Count() == 0)
-        return false;
-    TInfEventoCollectionItem &item = *Evento.GetItem(0);
-    Documento()->DefinirRaiz(GerarElementoEvento(S("eventoCTe"), LeituraResposta::kNamespaceCTe, Versao,
-                                                 GerarInfEvento(item.InfEvento), item.Signature));
-    XML = TextoEmUmaLinha();
-    return true;
 }
 
-TEventoCTe::Elemento TEventoCTe::GerarInfEvento(TInfEvento &inf)
-{
-    const int digitosSeq = VersaoDF == TVersaoCTe::ve400 ? 3 : 2;
-    inf.Id = GerarIdEvento(inf.ObterTpEventoStr(), ZIDeDFeUtil::CaracteresChave(inf.chCTe), inf.nSeqEvento, digitosSeq);
-    const int orgao = inf.ObterCOrgao();
-    TCabecalhoInfEvento cab;
-    cab.cOrgao = orgao;
-    cab.tpAmb = inf.tpAmb;
-    cab.autor = inf.CNPJ;
-    cab.tagChave = S("chCTe");
-    cab.chave = inf.chCTe;
-    cab.alertaChave = S("Chave de CT-e inválida");
-    cab.dhEvento = ComFuso(*this, inf.dhEvento, orgao);
-    cab.tpEvento = inf.ObterTpEventoStr();
-    cab.nSeqEvento = inf.nSeqEvento;
-    Elemento no = GerarCabecalhoInfEvento(inf.Id, cab);
-    no->AnexarFilho(GerarDetEvento(inf));
-    return no;
-}
+int TEventoCTe::DigitosSequencia() const { return VersaoDF == TVersaoCTe::ve400 ? 3 : 2; }
 
 void TEventoCTe::GerarIE(TZIDeXmlNode *pai, const QString &id, const QString &ie, const QString &uf)
 {
@@ -345,20 +330,8 @@ auto CodigoOuPadrao(const TZIDeXmlNode *pai, const char *nome, F conversao, decl
     bool ok = false;
     const auto v = conversao(ok, texto);
     if (!ok)
-        throw std::runtime_error(QStringLiteral("Conteúdo inválido em %1: %2").arg(QLatin1String(nome), texto).toStdString());
+        throw ZAZOdAzududiza(QStringLiteral("Conteúdo inválido em %1: %2").arg(QLatin1String(nome), texto));
     return v;
-}
-
-TZIDeTipoAmbiente Ambiente(const TZIDeXmlNode *pai)
-{
-    const QString t = Texto(pai, "tpAmb");
-    if (t.isEmpty())
-        return TZIDeTipoAmbiente::taProducao;
-    if (t == QLatin1String("1"))
-        return TZIDeTipoAmbiente::taProducao;
-    if (t == QLatin1String("2"))
-        return TZIDeTipoAmbiente::taHomologacao;
-    throw std::runtime_error("tpAmb inválido: " + t.toStdString());
 }
 
 TZIDeTipoEvento TipoEvento(const TZIDeXmlNode *pai)
@@ -370,9 +343,7 @@ void LerRemDest(const TZIDeXmlNode *no, TInfRemDest &p)
 {
     if (!no)
         return;
-    p.CNPJCPF = Texto(no, "CNPJ");
-    if (p.CNPJCPF.isEmpty())
-        p.CNPJCPF = Texto(no, "CPF");
+    p.CNPJCPF = CNPJCPF(no);
     p.IE = Texto(no, "IE");
     p.UF = Texto(no, "UF");
     p.xNome = Texto(no, "xNome");
@@ -405,46 +376,32 @@ const char *GrupoDoTipo(TZIDeTipoEvento tipo)
 // The reader's Texto, not the platform's namespace of that name.
 using LeituraXml::Texto;
 
-bool TRetEventoCTe::LerXml()
+namespace {
+
+// Only a CT-e event (eventoCTe, or evento as the authority echoes it), the processed
+// event or the authority's answer, in the CT-e namespace, is read: any other
+// document, or one whose event sits elsewhere than right under its root, is refused
+// rather than read as an empty event. The request's signature is kept.
+const LeituraEvento::TFamiliaEvento &FamiliaLeituraCTe()
 {
-    // Only a CT-e event (eventoCTe, or evento as the authority echoes it), the
-    // processed event or the authority's answer, in the CT-e namespace, is read: any
-    // other document, or one whose event sits elsewhere than right under its root,
-    // is refused rather than read as an empty event.
-    static const LeituraEvento::TRegrasLeitura regras{
-        {S("eventoCTe"), S("procEventoCTe"), S("retEventoCTe"), LeituraResposta::kNamespaceCTe}, false, true, true, S("CT-e")};
-    return LeituraEvento::LerDocumento(
-        XmlRetorno, regras, versao, Signature, [this](const TZIDeXmlNode *inf) { LerInfEvento(inf); },
-        [this](const TZIDeXmlNode *inf) { LerResposta(inf); });
+    static const LeituraEvento::TFamiliaEvento familia{
+        {DescricaoDocumentosEventoCTe(), false, true, true, S("CT-e")},
+        "chCTe",
+        false,
+        TipoEvento,
+        GrupoDoTipo};
+    return familia;
 }
 
-void TRetEventoCTe::LerInfEvento(const TZIDeXmlNode *inf)
+} // namespace
+
+TRetEventoCTe::TRetEventoCTe()
+    : TLeitorEvento(FamiliaLeituraCTe(), &TInfEvento::chCTe, &TRetInfEvento::chCTe)
 {
-    if (!inf)
-        return;
-    TInfEvento &e = InfEvento;
-    e.Id = Atributo(inf, "Id");
-    e.tpAmb = Ambiente(inf);
-    e.cOrgao = Inteiro(inf, "cOrgao");
-    e.CNPJ = Texto(inf, "CNPJ");
-    if (e.CNPJ.isEmpty())
-        e.CNPJ = Texto(inf, "CPF");
-    e.chCTe = Texto(inf, "chCTe");
-    e.dhEvento = MomentoUTC(inf, "dhEvento");
-    e.tpEvento = TipoEvento(inf);
-    e.nSeqEvento = Inteiro(inf, "nSeqEvento");
-    LerDetalhe(No(inf, "detEvento"));
 }
 
-void TRetEventoCTe::LerDetalhe(const TZIDeXmlNode *det)
+void TRetEventoCTe::LerGrupo(const TZIDeXmlNode *g)
 {
-    if (!det)
-        return;
-    InfEvento.versaoEvento = Atributo(det, "versaoEvento");
-    const char *nomeGrupo = GrupoDoTipo(InfEvento.tpEvento);
-    const TZIDeXmlNode *g = nomeGrupo ? No(det, nomeGrupo) : nullptr;
-    if (!g)
-        return;
     TDetEvento &d = InfEvento.detEvento;
     d.descEvento = Texto(g, "descEvento");
     d.nProt = Texto(g, "nProt");
@@ -463,9 +420,7 @@ void TRetEventoCTe::LerDetalhe(const TZIDeXmlNode *det)
         toma = g;
     d.toma = CodigoOuPadrao(toma, "toma", StrToTomador, TpcteTomador::tmRemetente);
     d.UF = Texto(toma, "UF");
-    d.CNPJCPF = Texto(toma, "CNPJ");
-    if (d.CNPJCPF.isEmpty())
-        d.CNPJCPF = Texto(toma, "CPF");
+    d.CNPJCPF = CNPJCPF(toma);
     d.IE = Texto(toma, "IE");
     d.modal = CodigoOuPadrao(g, "modal", StrParaModal, TModal::mdRodoviario);
     d.UFIni = Texto(g, "UFIni");
@@ -539,96 +494,19 @@ void TRetEventoCTe::LerDetalhe(const TZIDeXmlNode *det)
     d.chMDFe = Texto(g, "chMDFe");
 }
 
-void TRetEventoCTe::LerResposta(const TZIDeXmlNode *inf)
+void TRetEventoCTe::LerRespostaPropria(const TZIDeXmlNode *inf, TRetInfEvento &r)
 {
-    TRetInfEvento &r = retEvento.New()->RetInfEvento;
-    LeituraEvento::LerResposta(inf, r, &TRetInfEvento::chCTe, "chCTe", Ambiente, TipoEvento);
     r.CNPJDest = Texto(inf, "CNPJDest");
-    tpAmb = r.tpAmb;
-    cStat = r.cStat;
-    xMotivo = r.xMotivo;
 }
 
 // ---------------------------------------------------------------- read-back
 
-bool TEventoCTe::LerXML(const QString &caminho)
+void TEventoCTe::CopiarDetalhe(TInfEvento &lido, TInfEvento &para)
 {
-    return LerXMLFromString(LeituraEvento::LerArquivo(caminho));
-}
-
-bool TEventoCTe::LerXMLFromString(const QString &xml)
-{
-    return LeituraEvento::LerNaLista<TRetEventoCTe>(xml, Evento, &TInfEvento::chCTe, CopiarLido);
-}
-
-void TEventoCTe::CopiarLido(TRetEventoCTe &leitor, TInfEventoCollectionItem &item)
-{
-    const TInfEvento &de = leitor.InfEvento;
-    const TDetEvento &a = de.detEvento;
-    TDetEvento &b = item.InfEvento.detEvento;
-    b.descEvento = a.descEvento;
-    b.nProt = a.nProt;
-    b.xJust = a.xJust;
-    b.vICMS = a.vICMS;
-    b.vICMSST = a.vICMSST;
-    b.vTPrest = a.vTPrest;
-    b.vCarga = a.vCarga;
-    b.toma = a.toma;
-    b.UF = a.UF;
-    b.CNPJCPF = a.CNPJCPF;
-    b.IE = a.IE;
-    b.modal = a.modal;
-    b.UFIni = a.UFIni;
-    b.UFFim = a.UFFim;
-    if (de.tpEvento == TZIDeTipoEvento::teCCe)
-        b.SetxCondUso(a.xCondUso);
-    b.xOBS = a.xOBS;
-    b.dhEntrega = a.dhEntrega;
-    b.nDoc = a.nDoc;
-    b.xNome = a.xNome;
-    b.latitude = a.latitude;
-    b.longitude = a.longitude;
-    b.hashEntrega = a.hashEntrega;
-    b.dhHashEntrega = a.dhHashEntrega;
-    b.nProtCE = a.nProtCE;
-    b.dhTentativaEntrega = a.dhTentativaEntrega;
-    b.nTentativa = a.nTentativa;
-    b.tpMotivo = a.tpMotivo;
-    b.xJustMotivo = a.xJustMotivo;
-    b.hashTentativaEntrega = a.hashTentativaEntrega;
-    b.dhHashTentativaEntrega = a.dhHashTentativaEntrega;
-    b.nProtIE = a.nProtIE;
-    for (const auto *c : a.infCorrecao) {
-        auto &n = *b.infCorrecao.New();
-        n.grupoAlterado = c->grupoAlterado;
-        n.campoAlterado = c->campoAlterado;
-        n.valorAlterado = c->valorAlterado;
-        n.nroItemAlterado = c->nroItemAlterado;
-    }
-    for (const auto *g : a.infGTV) {
-        auto &n = *b.infGTV.New();
-        n.nDoc = g->nDoc;
-        n.id = g->id;
-        n.serie = g->serie;
-        n.subserie = g->subserie;
-        n.dEmi = g->dEmi;
-        n.nDV = g->nDV;
-        n.qCarga = g->qCarga;
-        for (const auto *e : g->infEspecie) {
-            auto &ne = *n.infEspecie.New();
-            ne.tpEspecie = e->tpEspecie;
-            ne.vEspecie = e->vEspecie;
-        }
-        n.rem = g->rem;
-        n.dest = g->dest;
-        n.placa = g->placa;
-        n.UF = g->UF;
-        n.RNTRC = g->RNTRC;
-    }
-    for (const auto *e : a.infEntrega)
-        b.infEntrega.New()->chNFe = e->chNFe;
-    LeituraEvento::TomarResposta(leitor.retEvento, item.RetInfEvento);
-    item.Signature = leitor.Signature;
+    TZIDePedidoEvento::CopiarDetalhe(lido, para);
+    // A correction letter carries the fixed conditions of use, whatever was stored.
+    if (para.tpEvento == TZIDeTipoEvento::teCCe)
+        para.detEvento.SetxCondUso(QString());
 }
 
 } // namespace cte

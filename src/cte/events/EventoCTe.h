@@ -10,9 +10,11 @@
 
 #include "cte/model/ZIDeConversaoCTe.h"
 #include "dfe/ZIDeColecao.h"
+#include "dfe/ZIDePedidoEvento.h"
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/messages/ZIDeEventoTransporte.h"
+#include "dfe/messages/ZIDeLeituraEvento.h"
 #include "dfe/xml/ZIDeSignature.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "dfe/xml/ZIDeEventoXmlWriter.h"
@@ -142,17 +144,8 @@ struct TDetEvento {
     void SetxCondUso(const QString &) { xCondUso = XCondUsoCartaCorrecaoCTe; }
 };
 
-struct TInfEvento {
-    QString Id;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString CNPJ;
-    int cOrgao = 0; // 0: the state of the key
+struct TInfEvento : TZIDeInfEvento<TDetEvento, TZIDeTipoEvento::teCCe> {
     QString chCTe;
-    QDateTime dhEvento;
-    TZIDeTipoEvento tpEvento = TZIDeTipoEvento::teCCe;
-    int nSeqEvento = 0;
-    QString versaoEvento;
-    TDetEvento detEvento;
 
     // cOrgao, or the state code at the start of the key (0 when none).
     int ObterCOrgao() const;
@@ -161,95 +154,58 @@ struct TInfEvento {
     QString ObterDescEvento() const { return DescricaoEventoCTe(tpEvento); }
 };
 
-// The authority's answer for one event.
-struct TRetInfEvento : TZIDeRetInfEventoBase {
+// The authority's answer for one event; for an accepted event the event service
+// puts the procEventoCTe document in XML.
+struct TRetInfEvento : TZIDeRetInfEvento<TZIDeTipoEvento::teCCe> {
     QString chCTe;
-    TZIDeTipoEvento tpEvento = TZIDeTipoEvento::teCCe;
-    QString xEvento;
-    int nSeqEvento = 0;
     QString CNPJDest;
-    QDateTime dhRegEvento;
-    QString nProt;
-    // For an accepted event, the procEventoCTe document built by the event service;
-    // for an answer item as read, the answer's infEvento element.
-    QString XML;
-    QString NomeArquivo;
 };
 
-struct TInfEventoCollectionItem : TZIDeEventoItem<TInfEvento, TRetInfEvento> {
-    TSignature Signature;
-};
+// The names of the CT-e's event documents (eventoCTe, procEventoCTe,
+// retEventoCTe) and their namespace.
+const TZIDeDescricaoEvento &DescricaoDocumentosEventoCTe();
+
+struct TInfEventoCollectionItem : TZIDeEventoItem<TInfEvento, TRetInfEvento> {};
 using TInfEventoCollection = TZIDeColecao<TInfEventoCollectionItem>;
 
-using TRetInfeventoCollectionItem = TZIDeRetEventoItem<TRetInfEvento>;
-using TRetInfEventoCollection = TZIDeColecao<TRetInfeventoCollectionItem>;
-
-// Reader of the documents that carry a CT-e event. Set XmlRetorno, call LerXml.
-// Reading appends to retEvento; use a fresh object for each document.
-class TRetEventoCTe
+// Reader of the documents that carry a CT-e event (retEventoCTe, eventoCTe/evento,
+// procEventoCTe). Set XmlRetorno, call LerXml; reading appends to retEvento: use a
+// fresh object for each document. An absent environment reads as production.
+class TRetEventoCTe : public LeituraEvento::TLeitorEvento<TInfEvento, TRetInfEvento>
 {
 public:
-    TRetEventoCTe() = default;
-    TRetEventoCTe(const TRetEventoCTe &) = delete;
-    TRetEventoCTe &operator=(const TRetEventoCTe &) = delete;
-
+    TRetEventoCTe();
     // False for an empty text, malformed XML, a garbled value or a procEventoCTe
     // without its event; what was read before a failure stays. Never raises.
-    bool LerXml();
+    bool LerXml() { return Ler(versao); }
 
     QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
     QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    TRetInfEventoCollection retEvento;
-    TInfEvento InfEvento;
-    TSignature Signature;
-    QString XmlRetorno;
     // The event as received when read out of a situation answer.
     QString XmlEvento;
 
-private:
-    void LerInfEvento(const TZIDeXmlNode *inf);
-    void LerDetalhe(const TZIDeXmlNode *det);
-    void LerResposta(const TZIDeXmlNode *inf);
+protected:
+    void LerGrupo(const TZIDeXmlNode *g) override;
+    void LerRespostaPropria(const TZIDeXmlNode *inf, TRetInfEvento &r) override;
 };
 
-// The event request: its list of events and the eventoCTe document of the first.
-class TEventoCTe : public TZIDeEventoXmlWriter
+// The event request: its list of events and the eventoCTe document of the first
+// (the sequence with three digits in layout 4.00).
+class TEventoCTe : public TZIDePedidoEvento<TRetEventoCTe, TInfEventoCollectionItem>
 {
 public:
     TEventoCTe();
     ~TEventoCTe() override;
 
-    // Writes the document of event 0 into XML (one line) and stores its Id. Content
-    // problems become alerts; an empty list writes nothing and returns false.
-    bool GerarXml() override;
-    TZIDeXmlWriterOptions *GetOpcoes() const { return Opcoes(); }
-
-    // Reads an event document (procEventoCTe, eventoCTe, evento or retEventoCTe) into a
-    // new item appended to Evento, also when it does not read; returns the reader's result.
-    bool LerXMLFromString(const QString &xml);
-    // The same from a file; an unreadable file raises.
-    bool LerXML(const QString &caminho);
-
-    qint64 idLote = 0;
-    TInfEventoCollection Evento;
-    QString Versao = QStringLiteral("4.00");
-    QString XML;
     TVersaoCTe VersaoDF = TVersaoCTe::ve400;
 
 protected:
-    std::unique_ptr<TZIDeXmlWriterOptions> CriarOpcoes() override;
+    void AntesDeGerar() override;
+    int DigitosSequencia() const override;
+    Elemento GerarDetEvento(const TInfEvento &inf) override;
+    void CopiarDetalhe(TInfEvento &lido, TInfEvento &para) override;
 
 private:
-    // What a read-back takes from the reader beyond the event's head (see
-    // LeituraEvento::LerNaLista): the detail, the signature and the answer.
-    static void CopiarLido(TRetEventoCTe &leitor, TInfEventoCollectionItem &item);
-
-    using Elemento = std::unique_ptr<TZIDeXmlNode>;
-    Elemento GerarInfEvento(TInfEvento &inf);
-    Elemento GerarDetEvento(const TInfEvento &inf);
     void GerarIE(TZIDeXmlNode *pai, const QString &id, const QString &ie, const QString &uf);
     void GerarRemDest(TZIDeXmlNode *pai, const QString &nome, const TInfRemDest &p, const QStringList &ids);
 };

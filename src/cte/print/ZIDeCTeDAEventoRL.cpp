@@ -19,14 +19,10 @@ using E = TZIDeTipoEvento;
 
 namespace {
 
-constexpr double U(double px) { return TDFeReportFortes::PxParaMm(px); }
-constexpr double kMargemProjeto = 7;  // mm
+constexpr auto U = &ZIDeEventoRL::Px;
 const QString kFonteMemo = QStringLiteral("Lucida Console");
 
 QString Numero(int n) { return ImpressaoCTe::NumeroFormatado(n); }
-
-QString Ambiente(TZIDeTipoAmbiente a) { return TDFeReportFortes::AmbienteEvento(a == TZIDeTipoAmbiente::taProducao); }
-
 
 // One party of the CT-e as the issuer and taker bands print it.
 struct Parte {
@@ -163,9 +159,7 @@ Texto &Coluna(Banda &b, double x, double w, const QString &titulo, const QString
 TfrmCTeDAEventoRL::TfrmCTeDAEventoRL()
     : m_tabela(std::make_unique<relatorio::FonteTabela>(TDFeReportFortes::CamposItensEvento()))
 {
-    RLCTeEvento.papel = relatorio::Papel::A4();
-    RLCTeEvento.margens = {kMargemProjeto, kMargemProjeto, kMargemProjeto, kMargemProjeto};
-    RLCTeEvento.setFonte(m_tabela.get());
+    ZIDeEventoRL::PrepararPagina(RLCTeEvento, m_tabela.get());
 }
 
 TfrmCTeDAEventoRL::~TfrmCTeDAEventoRL() = default;
@@ -308,7 +302,7 @@ void TfrmCTeDAEventoRLRetrato::Montar()
     TDFeReportFortes::BandaEvento(
         *rlb_05_Evento, W,
         {ev.tpEvento == E::teEPEC ? QStringLiteral("EVENTO PRÉVIO DE EMISSÃO EM CONTINGÊNCIA") : TituloEvento(ev.tpEvento),
-         QString::number(ev.ObterCOrgao()), Ambiente(ev.tpAmb), FormatarDataHora(ev.dhEvento), ev.ObterTpEventoStr(),
+         QString::number(ev.ObterCOrgao()), ZIDeEventoRL::Ambiente(ev.tpAmb), FormatarDataHora(ev.dhEvento), ev.ObterTpEventoStr(),
          ev.ObterDescEvento(), QString::number(ev.nSeqEvento),
          QString::number(ret.cStat) + QStringLiteral(" - ") + ret.xMotivo, QStringLiteral("N° PROTOCOLO"),
          ret.nProt + QLatin1Char(' ') + FormatarDataHora(ret.dhRegEvento)});

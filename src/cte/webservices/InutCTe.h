@@ -3,6 +3,7 @@
 // The number-voiding request of the CT-e family ("inutCTe") and the reader of its
 // answer ("retInutCTe"), also of a stored voiding process ("ProcInutCTe").
 
+#include "dfe/ZIDePedidoInutilizacao.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/messages/ZIDeRetInutilizacao.h"
 #include "dfe/xml/ZIDeGerador.h"
@@ -43,7 +44,7 @@ private:
     std::unique_ptr<TLeitor> m_leitor;
 };
 
-class TinutCTe
+class TinutCTe : public TZIDePedidoInutilizacao
 {
 public:
     TinutCTe();
@@ -59,19 +60,12 @@ public:
     TGerador &Gerador() const { return *m_gerador; }
     TLeitor &Leitor() const { return *m_leitor; }
 
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    int cUF = 0;
-    int ano = 0;
     QString CNPJ;
     int modelo = 0;
-    int serie = 0;
     int nCTIni = 0;
     int nCTFin = 0;
-    QString xJust;
     QString ID;
     TRetInutCTe &RetInutCTe() const { return *m_ret; }
-    QString versao;
-    TSignature Signature;
 
 private:
     std::unique_ptr<TGerador> m_gerador;

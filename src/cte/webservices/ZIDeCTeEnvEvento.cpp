@@ -9,7 +9,6 @@
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 
-#include <QDir>
 
 namespace cte {
 
@@ -32,13 +31,6 @@ constexpr DFeWSApoio::SchemaDoEvento<TSchemaCTe> kSchemasEvento[] = {
     {TZIDeTipoEvento::teCancInsucessoEntregaCTe, TSchemaCTe::schevCancIECTe, "evCancIECTe"},
 };
 
-const TZIDeDescricaoEvento &DescricaoEvento()
-{
-    static const TZIDeDescricaoEvento d{QStringLiteral("eventoCTe"), QStringLiteral("procEventoCTe"),
-                                        QStringLiteral("retEventoCTe"), Ns()};
-    return d;
-}
-
 bool Aceito(int cStat) { return cStat == 134 || cStat == 135 || cStat == 136; }
 
 } // namespace
@@ -57,11 +49,7 @@ void TCTeEnvEvento::Limpar()
     TCTeWebService::Limpar();
     Status = TStatusCTe::stCTeEvento;
     Layout = TLayOutCTe::LayCTeEvento;
-    ArqEnv = QStringLiteral("ped-eve");
-    ArqResp = QStringLiteral("eve");
-    cStat = 0;
-    xMotivo.clear();
-    CNPJ.clear();
+    ZIDeEventoDFe::LimparEnvio(*this);
     TpAmb = ConfiguracoesCTe().WebServices().Ambiente();
     m_retorno = std::make_unique<TRetEventoCTe>();
 }
@@ -184,24 +172,23 @@ bool TCTeEnvEvento::TratarResposta()
             continue;
         ZIDeEventoDFe::CopiarResposta(item.RetInfEvento, *r, &TRetInfEvento::chCTe);
         const QString proc =
-            resultado && Aceito(r->cStat) ? ZIDeEventoDFe::ProcEvento(DescricaoEvento(), v, DadosMsg, r->XML) : QString();
+            resultado && Aceito(r->cStat)
+                ? ZIDeEventoDFe::ProcEvento(DescricaoDocumentosEventoCTe(), v, DadosMsg, r->XML)
+                : QString();
         if (proc.isEmpty())
             continue;
         if (conf.Arquivos().SalvarEvento()) {
             const QString id = ZIDeDFeUtil::NomeArquivoDeIdEvento(inf.Id);
-            if (id.isEmpty()) {
-                bool tratado = false;
-                Componente()->RegistrarLog(QStringLiteral("Evento com identificador inválido não foi salvo: ")
-                                               + inf.Id.left(70),
-                                           tratado);
-            } else {
-                const QString pasta =
-                    conf.Arquivos().ObterPathEvento(m_evento.Evento.GetItem(0)->InfEvento.tpEvento, inf.CNPJ,
-                                                    inf.detEvento.IE, QDateTime());
-                const QString nome = id + QStringLiteral("-procEventoCTe.xml");
-                Componente()->GravarArquivo(nome, proc, pasta);
-                r->NomeArquivo = QDir(pasta).filePath(nome);
-                item.RetInfEvento.NomeArquivo = r->NomeArquivo;
+            const QString caminho = ZIDeEventoDFe::GravarProcEvento(
+                *Componente(), id.isEmpty() ? QString() : id + QStringLiteral("-procEventoCTe.xml"),
+                [&] {
+                    return conf.Arquivos().ObterPathEvento(m_evento.Evento.GetItem(0)->InfEvento.tpEvento, inf.CNPJ,
+                                                           inf.detEvento.IE, QDateTime());
+                },
+                proc, QStringLiteral("Evento com identificador inválido não foi salvo: ") + inf.Id.left(70));
+            if (!caminho.isEmpty()) {
+                r->NomeArquivo = caminho;
+                item.RetInfEvento.NomeArquivo = caminho;
             }
         }
         const QString comDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + proc;

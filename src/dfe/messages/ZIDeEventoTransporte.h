@@ -6,7 +6,9 @@
 
 #include "dfe/ZIDeColecao.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/xml/ZIDeSignature.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <utility>
@@ -32,13 +34,44 @@ struct TZIDeRetInfEventoBase {
     QString xMotivo;
 };
 
-// An event of a request list with the authority's answer to it and the text it was
-// read back from (the family's item adds its signature).
+// The event every transport family writes alike: the family derives, adds its key
+// (chCTe, chMDFe) and gives its detail `Det` and the type a fresh event has.
+template <class Det, TZIDeTipoEvento tipoPadrao>
+struct TZIDeInfEvento {
+    QString Id;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString CNPJ;   // CNPJ or CPF of the author; only its digits count
+    int cOrgao = 0; // 0: the state of the key
+    QDateTime dhEvento;
+    TZIDeTipoEvento tpEvento = tipoPadrao;
+    int nSeqEvento = 0;
+    QString versaoEvento;
+    Det detEvento;
+};
+
+// The authority's answer for one event (the family adds its key).
+template <TZIDeTipoEvento tipoPadrao>
+struct TZIDeRetInfEvento : TZIDeRetInfEventoBase {
+    TZIDeTipoEvento tpEvento = tipoPadrao;
+    QString xEvento;
+    int nSeqEvento = 0;
+    QDateTime dhRegEvento;
+    QString nProt;
+    // The answer's infEvento element as read; for an accepted event the event
+    // service puts the processed event in its place.
+    QString XML;
+    // The full path of the saved processed event, set by the event service.
+    QString NomeArquivo;
+};
+
+// An event of a request list with the authority's answer to it, the text it was
+// read back from and its signature (written only when it names a reference).
 template <typename TInf, typename TRet>
 struct TZIDeEventoItem {
     TInf InfEvento;
     TRet RetInfEvento;
     QString XML;
+    TSignature Signature;
 };
 
 // One answer of the authority's list of answers.

@@ -7,6 +7,11 @@
 
 namespace LeituraEvento {
 
+const TZIDeXmlNode *AssinaturaDe(const TZIDeXmlNode *evento)
+{
+    return LeituraXml::NoNoNamespace(evento, "Signature", LeituraXml::kNamespaceAssinatura);
+}
+
 void ExigirAssinaturaInteira(const TZIDeXmlNode *assinatura)
 {
     using LeituraXml::No;
@@ -16,6 +21,17 @@ void ExigirAssinaturaInteira(const TZIDeXmlNode *assinatura)
     const TZIDeXmlNode *chave = No(assinatura, "KeyInfo");
     if (!info || !No(info, "Reference") || !chave || !No(chave, "X509Data"))
         throw ZAZOdAzududiza(QStringLiteral("Signature incompleta: faltam SignedInfo/Reference ou KeyInfo/X509Data"));
+}
+
+TZIDeTipoAmbiente Ambiente(const TZIDeXmlNode *pai, bool obrigatorio)
+{
+    const QString t = LeituraXml::Texto(pai, "tpAmb");
+    if (t == QLatin1String("1") || (t.isEmpty() && !obrigatorio))
+        return TZIDeTipoAmbiente::taProducao;
+    if (t == QLatin1String("2"))
+        return TZIDeTipoAmbiente::taHomologacao;
+    throw ZAZOdAzududiza(t.isEmpty() ? QStringLiteral("tpAmb ausente")
+                                     : QStringLiteral("tpAmb inválido: %1").arg(t.left(20)));
 }
 
 bool CancelamentoAceito(const QString &xml)

@@ -1,10 +1,14 @@
 #pragma once
 
-// What the event readers of the CT-e and the MDF-e share: the fields of one answer
-// to an event (an infEvento of the authority's retEvento), the event head copied
-// when an event is read back into a request, and the text of an event file.
+// What the event readers of the CT-e and the MDF-e share: the reader itself
+// (TLeitorEvento: the document, the event's head and the answers written once, each
+// family giving its rules and its detail), the fields of one answer to an event (an
+// infEvento of the authority's retEvento), the event head copied when an event is
+// read back into a request, and the text of an event file.
 
+#include "dfe/ZIDeColecao.h"
 #include "dfe/ZIDeEventoDFe.h"
+#include "dfe/messages/ZIDeEventoTransporte.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeSignature.h"
@@ -54,6 +58,11 @@ struct TRegrasLeitura {
     QString familia;
 };
 
+// The signature of an event: its child Signature in the namespace of XML
+// signatures, whatever its prefix (an element of that name in another namespace is
+// no signature); null when there is none.
+const TZIDeXmlNode *AssinaturaDe(const TZIDeXmlNode *evento);
+
 // Refuses a signature that lacks SignedInfo/Reference or KeyInfo/X509Data; an
 // absent one passes.
 void ExigirAssinaturaInteira(const TZIDeXmlNode *assinatura);
@@ -97,7 +106,7 @@ bool LerDocumento(const QString &xml, const TRegrasLeitura &r, QString &versao, 
                             .arg(evento, d.raizProc, d.raiz,
                                  r.exigeInfEvento ? QStringLiteral(" com infEvento") : QString()));
             lerInf(inf);
-            const TZIDeXmlNode *sig = No(ev, "Signature");
+            const TZIDeXmlNode *sig = AssinaturaDe(ev);
             if (r.assinaturaInteira)
                 ExigirAssinaturaInteira(sig);
             LerSignature(sig, assinatura);
@@ -112,7 +121,7 @@ bool LerDocumento(const QString &xml, const TRegrasLeitura &r, QString &versao, 
             Recusar(QStringLiteral("%1 sem infEvento.").arg(evento));
         lerInf(inf);
         if (r.assinaturaDoPedido)
-            LerSignature(No(raiz, "Signature"), assinatura);
+            LerSignature(AssinaturaDe(raiz), assinatura);
         return true;
     });
 }
@@ -171,5 +180,114 @@ bool LerNaLista(const QString &xml, Lista &lista, QString InfEvento::*chave, Cop
     copiar(leitor, item);
     return ok;
 }
+
+// The environment of an event or an answer: "1" production, "2" homologation. An
+// absent one reads as production unless the family requires it (`obrigatorio`);
+// then, like any other text, it raises ZAZOdAzududiza saying what was found.
+TZIDeTipoAmbiente Ambiente(const TZIDeXmlNode *pai, bool obrigatorio);
+
+// What a family says of the reading of its events beyond the document rules: the
+// element of its key, whether an absent environment is refused, how its event code
+// reads (an unknown one as teNaoMapeado, a garbled one raising), and the element of
+// the detail group of each event type (null: the type has none).
+struct TFamiliaEvento {
+    TRegrasLeitura leitura;
+    const char *tagChave = nullptr;
+    bool ambienteObrigatorio = false;
+    TZIDeTipoEvento (*tipo)(const TZIDeXmlNode *pai) = nullptr;
+    const char *(*grupo)(TZIDeTipoEvento tipo) = nullptr;
+};
+
+// The reader of the documents that carry a family's event (the processed event, the
+// event alone, the authority's answer), written once: the family derives, gives its
+// rules and its key members, and reads its detail group (LerGrupo) and what its
+// answer has beyond the shared fields (LerRespostaPropria). `Inf` is the family's
+// event (Id, tpAmb, cOrgao, CNPJ, the key, dhEvento, tpEvento, nSeqEvento,
+// versaoEvento), `Ret` its answer.
+//
+// Set XmlRetorno and read once (the family's LerXml): reading appends to retEvento.
+// The read is false for an empty text, malformed XML, a root or namespace of no
+// event document of the family, a garbled value, or what the family's rules refuse;
+// what was read before a failure stays. Never raises.
+template <class Inf, class Ret>
+class TLeitorEvento
+{
+public:
+    virtual ~TLeitorEvento() = default;
+    TLeitorEvento(const TLeitorEvento &) = delete;
+    TLeitorEvento &operator=(const TLeitorEvento &) = delete;
+
+    QString XmlRetorno;
+    // Of the last answer read.
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    int cStat = 0;
+    QString xMotivo;
+    Inf InfEvento;
+    TSignature Signature;
+    TZIDeColecao<TZIDeRetEventoItem<Ret>> retEvento;
+
+protected:
+    TLeitorEvento(const TFamiliaEvento &familia, QString Inf::*chave, QString Ret::*chaveResposta)
+        : m_familia(familia),
+          m_chave(chave),
+          m_chaveResposta(chaveResposta)
+    {
+    }
+
+    // Reads XmlRetorno; the processed event's version goes into `versao`.
+    bool Ler(QString &versao)
+    {
+        return LerDocumento(
+            XmlRetorno, m_familia.leitura, versao, Signature, [this](const TZIDeXmlNode *inf) { LerInfEvento(inf); },
+            [this](const TZIDeXmlNode *inf) { LerUmaResposta(inf); });
+    }
+
+    // The detail group of the type read (InfEvento.detEvento is the family's to fill).
+    virtual void LerGrupo(const TZIDeXmlNode *grupo) = 0;
+    // What the family's answer has beyond the shared fields; nothing by default.
+    virtual void LerRespostaPropria(const TZIDeXmlNode *, Ret &) {}
+
+private:
+    void LerInfEvento(const TZIDeXmlNode *inf)
+    {
+        using namespace LeituraXml;
+        if (!inf)
+            return;
+        Inf &e = InfEvento;
+        e.Id = Atributo(inf, "Id");
+        e.cOrgao = Inteiro(inf, "cOrgao");
+        e.tpAmb = Ambiente(inf, m_familia.ambienteObrigatorio);
+        e.CNPJ = CNPJCPF(inf);
+        e.*m_chave = LeituraXml::Texto(inf, m_familia.tagChave);
+        e.dhEvento = MomentoUTC(inf, "dhEvento");
+        e.tpEvento = m_familia.tipo(inf);
+        e.nSeqEvento = Inteiro(inf, "nSeqEvento");
+        e.versaoEvento = LeituraXml::Texto(inf, "verEvento");
+        const TZIDeXmlNode *det = No(inf, "detEvento");
+        if (!det)
+            return;
+        e.versaoEvento = Atributo(det, "versaoEvento");
+        const char *nome = m_familia.grupo(e.tpEvento);
+        if (const TZIDeXmlNode *g = nome ? No(det, nome) : nullptr)
+            LerGrupo(g);
+    }
+
+    void LerUmaResposta(const TZIDeXmlNode *inf)
+    {
+        Ret &r = retEvento.New()->RetInfEvento;
+        const bool obrigatorio = m_familia.ambienteObrigatorio;
+        LerResposta(
+            inf, r, m_chaveResposta, m_familia.tagChave, [obrigatorio](const TZIDeXmlNode *no) { return Ambiente(no, obrigatorio); },
+            m_familia.tipo);
+        LerRespostaPropria(inf, r);
+        tpAmb = r.tpAmb;
+        cStat = r.cStat;
+        xMotivo = r.xMotivo;
+    }
+
+    const TFamiliaEvento &m_familia;
+    QString Inf::*m_chave;
+    QString Ret::*m_chaveResposta;
+};
 
 } // namespace LeituraEvento

@@ -1,6 +1,7 @@
 #include "dfe/messages/ZIDeRetEventoNFe.h"
 
 #include "dfe/codes/ZAZOdAzududiza.h"
+#include "dfe/messages/ZIDeLeituraEvento.h"
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
@@ -81,7 +82,7 @@ bool TRetEventoNFe::LerXml()
         } else {
             throw ZAZOdAzududiza(QStringLiteral("Elemento raiz <%1> não é um evento da NF-e.").arg(nome.left(60)));
         }
-        LerSignature(No(assinado, "Signature"), Signature);
+        LerSignature(LeituraEvento::AssinaturaDe(assinado), Signature);
         return true;
     });
 }

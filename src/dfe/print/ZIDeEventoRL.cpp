@@ -9,11 +9,21 @@ using relatorio::Texto;
 
 namespace {
 
-constexpr double U(double px) { return TDFeReportFortes::PxParaMm(px); }
+constexpr auto U = &Px;
 constexpr double kAlturaCampo = TDFeReportFortes::kAlturaCaixaEvento;
 constexpr auto Campo = &TDFeReportFortes::CaixaEvento;
 
 } // namespace
+
+void PrepararPagina(relatorio::Relatorio &r, relatorio::FonteDados *fonte)
+{
+    constexpr double margem = 7; // mm
+    r.papel = relatorio::Papel::A4();
+    r.margens = {margem, margem, margem, margem};
+    r.setFonte(fonte);
+}
+
+QString Ambiente(TZIDeTipoAmbiente a) { return TDFeReportFortes::AmbienteEvento(a == TZIDeTipoAmbiente::taProducao); }
 
 void BandaTitulo(Banda &t, double W, const QStringList &linhas)
 {

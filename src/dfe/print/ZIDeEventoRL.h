@@ -9,6 +9,7 @@
 // with the authority's answer, `Doc` its document. The layout fills the report in
 // Montar(); Compor() then applies what the settings ask (scale, margins) unless the
 // family does that otherwise.
+#include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/print/ZIDeBandasImpressao.h"
 #include "dfe/print/ZIDeDFeReport.h"
 #include "platform/report/Relatorio.h"
@@ -116,6 +117,16 @@ private:
 
 // The bands the transport families' event printouts draw alike.
 namespace ZIDeEventoRL {
+
+// A length of the design, in its pixels, in millimetres.
+constexpr double Px(double px) { return TDFeReportFortes::PxParaMm(px); }
+
+// The page of a transport family's event printout: A4 with margins of 7 mm (the
+// settings' own replace them outside a list), its items read from `fonte`.
+void PrepararPagina(relatorio::Relatorio &r, relatorio::FonteDados *fonte);
+
+// The environment as the event band prints it.
+QString Ambiente(TZIDeTipoAmbiente a);
 
 // The framed title: the event's name (`rllTituloEvento`) and two fixed lines
 // (`rllLinha1`, `rllLinha2`), one a line of `linhas` (three of them).

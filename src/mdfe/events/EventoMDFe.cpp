@@ -54,52 +54,33 @@ QVariant Moeda(const Currency &c) { return QVariant::fromValue(c); }
 
 } // namespace
 
-// ---------------------------------------------------------------- writer
-
-TEventoMDFe::TEventoMDFe() { IniciarConversaoMDFe(); }
-TEventoMDFe::~TEventoMDFe() = default;
-
-std::unique_ptr<TZIDeXmlWriterOptions> TEventoMDFe::CriarOpcoes() { return std::make_unique<TZIDeXmlWriterOptions>(); }
-
-bool TEventoMDFe::GerarXml()
+const TZIDeDescricaoEvento &DescricaoDocumentosEventoMDFe()
 {
-    IniciarEvento();
-    Xml.clear();
-    if (Evento.Count() == 0)
-        return false;
-    TInfEventoCollectionItem &item = *Evento.GetItem(0);
-    Documento()->DefinirRaiz(GerarElementoEvento(S("eventoMDFe"), LeituraResposta::kNamespaceMDFe, Versao,
-                                                 GerarInfEvento(item.InfEvento), item.signature));
-    Xml = TextoEmUmaLinha();
-    return true;
+    static const TZIDeDescricaoEvento d{S("eventoMDFe"), S("procEventoMDFe"), S("retEventoMDFe"),
+                                        LeituraResposta::kNamespaceMDFe};
+    return d;
 }
 
-TEventoMDFe::Elemento TEventoMDFe::GerarInfEvento(TInfEvento &inf)
-{
-    // The key's characters: its digits, and the letters of an alphanumeric CNPJ.
-    inf.Id = GerarIdEvento(inf.ObterTipoEvento(), ZIDeDFeUtil::CaracteresChave(inf.chMDFe), inf.nSeqEvento, 2);
-    const int orgao = inf.ObterCOrgao();
-    // Layout 3.00 writes the moment with the UTC offset of the receiving state.
-    const bool comFuso = Versao == QLatin1String("3.00");
-    QString momento;
-    if (inf.dhEvento.isValid())
-        momento = comFuso ? DataHoraComFuso(inf.dhEvento, orgao) : DateTimeTodh(inf.dhEvento);
+// ---------------------------------------------------------------- writer
 
-    TCabecalhoInfEvento cab;
-    cab.cOrgao = orgao;
-    cab.tpAmb = inf.tpAmb;
-    cab.autor = inf.CNPJ;
+TEventoMDFe::TEventoMDFe()
+    : TZIDePedidoEvento({DescricaoDocumentosEventoMDFe(), S("chMDFe"), S("Chave de MDF-e inválida")},
+                        &TInfEvento::chMDFe, S("3.00"))
+{
+    IniciarConversaoMDFe();
+}
+
+TEventoMDFe::~TEventoMDFe() = default;
+
+void TEventoMDFe::AjustarCabecalho(const TInfEvento &inf, TCabecalhoInfEvento &cab)
+{
+    // The author's CPF by the key's series, and the moment without the UTC offset
+    // before layout 3.00.
     cab.cpfPelaSerie = true;
-    cab.tagChave = S("chMDFe");
-    cab.chave = inf.chMDFe;
-    cab.alertaChave = S("Chave de MDF-e inválida");
-    cab.dhEvento = momento;
-    cab.maxDhEvento = comFuso ? 50 : 25;
-    cab.tpEvento = inf.ObterTipoEvento();
-    cab.nSeqEvento = inf.nSeqEvento;
-    Elemento no = GerarCabecalhoInfEvento(inf.Id, cab);
-    no->AnexarFilho(GerarDetEvento(inf));
-    return no;
+    if (Versao != QLatin1String("3.00")) {
+        cab.dhEvento = inf.dhEvento.isValid() ? DateTimeTodh(inf.dhEvento) : QString();
+        cab.maxDhEvento = 25;
+    }
 }
 
 TEventoMDFe::Elemento TEventoMDFe::GerarDetEvento(const TInfEvento &inf)
@@ -250,17 +231,6 @@ using namespace LeituraXml;
 // The reader's Texto, not the platform's namespace of that name.
 using LeituraXml::Texto;
 
-// The environment, strictly: "1" or "2"; absent or anything else raises.
-TZIDeTipoAmbiente Ambiente(const TZIDeXmlNode *pai)
-{
-    const QString t = Texto(pai, "tpAmb");
-    if (t == QLatin1String("1"))
-        return TZIDeTipoAmbiente::taProducao;
-    if (t == QLatin1String("2"))
-        return TZIDeTipoAmbiente::taHomologacao;
-    throw ZAZOdAzududiza(t.isEmpty() ? S("tpAmb ausente") : S("tpAmb inválido: %1").arg(t.left(20)));
-}
-
 // The event type: an absent code or one outside the MDF-e table is teNaoMapeado; a
 // code that is no six-digit number (or -99999) is garbled and raises.
 TZIDeTipoEvento TipoEvento(const TZIDeXmlNode *pai)
@@ -292,44 +262,32 @@ const char *GrupoDoTipo(TZIDeTipoEvento tipo)
 
 } // namespace
 
+namespace {
+
+// A processed event's signature must be whole; a bare request's is not kept; an
+// absent environment is refused.
+const LeituraEvento::TFamiliaEvento &FamiliaLeituraMDFe()
+{
+    static const LeituraEvento::TFamiliaEvento familia{
+        {DescricaoDocumentosEventoMDFe(), true, false, false, S("MDF-e")},
+        "chMDFe",
+        true,
+        TipoEvento,
+        GrupoDoTipo};
+    return familia;
+}
+
+} // namespace
+
 using LeituraXml::Texto;
 
-bool TRetEventoMDFe::LerXml()
+TRetEventoMDFe::TRetEventoMDFe()
+    : TLeitorEvento(FamiliaLeituraMDFe(), &TInfEvento::chMDFe, &TRetInfEvento::chMDFe)
 {
-    // A processed event's signature must be whole; a bare request's is not kept.
-    static const LeituraEvento::TRegrasLeitura regras{
-        {S("eventoMDFe"), S("procEventoMDFe"), S("retEventoMDFe"), LeituraResposta::kNamespaceMDFe}, true, false, false, S("MDF-e")};
-    return LeituraEvento::LerDocumento(
-        XmlRetorno, regras, Versao, signature, [this](const TZIDeXmlNode *inf) { LerInfEvento(inf); },
-        [this](const TZIDeXmlNode *inf) { LerResposta(inf); });
 }
 
-void TRetEventoMDFe::LerInfEvento(const TZIDeXmlNode *inf)
+void TRetEventoMDFe::LerGrupo(const TZIDeXmlNode *g)
 {
-    if (!inf)
-        return;
-    TInfEvento &e = InfEvento;
-    e.Id = Atributo(inf, "Id");
-    e.cOrgao = Inteiro(inf, "cOrgao");
-    e.tpAmb = Ambiente(inf);
-    e.CNPJ = CNPJCPF(inf);
-    e.chMDFe = Texto(inf, "chMDFe");
-    e.dhEvento = MomentoUTC(inf, "dhEvento");
-    e.tpEvento = TipoEvento(inf);
-    e.nSeqEvento = Inteiro(inf, "nSeqEvento");
-    e.versaoEvento = Texto(inf, "verEvento");
-    LerDetalhe(No(inf, "detEvento"));
-}
-
-void TRetEventoMDFe::LerDetalhe(const TZIDeXmlNode *det)
-{
-    if (!det)
-        return;
-    InfEvento.versaoEvento = Atributo(det, "versaoEvento");
-    const char *nomeGrupo = GrupoDoTipo(InfEvento.tpEvento);
-    const TZIDeXmlNode *g = nomeGrupo ? No(det, nomeGrupo) : nullptr;
-    if (!g)
-        return;
     TDetEvento &d = InfEvento.detEvento;
     d.descEvento = Texto(g, "descEvento");
     d.nProt = Texto(g, "nProt");
@@ -362,50 +320,6 @@ void TRetEventoMDFe::LerDetalhe(const TZIDeXmlNode *det)
         if (pag.indPag != TIndPag::ipPrazo)
             pag.infPrazo.Clear();
     }
-}
-
-void TRetEventoMDFe::LerResposta(const TZIDeXmlNode *inf)
-{
-    TRetInfEvento &r = retEvento.New()->RetInfEvento;
-    LeituraEvento::LerResposta(inf, r, &TRetInfEvento::chMDFe, "chMDFe", Ambiente, TipoEvento);
-    tpAmb = r.tpAmb;
-    cStat = r.cStat;
-    xMotivo = r.xMotivo;
-}
-
-// ---------------------------------------------------------------- read-back
-
-bool TEventoMDFe::LerXML(const QString &caminho)
-{
-    return LerXMLFromString(LeituraEvento::LerArquivo(caminho));
-}
-
-bool TEventoMDFe::LerXMLFromString(const QString &xml)
-{
-    return LeituraEvento::LerNaLista<TRetEventoMDFe>(xml, Evento, &TInfEvento::chMDFe, CopiarLido);
-}
-
-void TEventoMDFe::CopiarLido(TRetEventoMDFe &leitor, TInfEventoCollectionItem &item)
-{
-    TDetEvento &a = leitor.InfEvento.detEvento;
-    TDetEvento &b = item.InfEvento.detEvento;
-    b.descEvento = a.descEvento;
-    b.nProt = a.nProt;
-    b.dtEnc = a.dtEnc;
-    b.cUF = a.cUF;
-    b.cMun = a.cMun;
-    b.xJust = a.xJust;
-    b.xNome = a.xNome;
-    b.CPF = a.CPF;
-    b.indEncPorTerceiro = a.indEncPorTerceiro;
-    b.cMunCarrega = a.cMunCarrega;
-    b.xMunCarrega = a.xMunCarrega;
-    b.infViagens = a.infViagens;
-    // The lists move over whole: the reader is thrown away.
-    b.infDoc.Trocar(a.infDoc);
-    b.infPag.Trocar(a.infPag);
-    item.signature = leitor.signature;
-    LeituraEvento::TomarResposta(leitor.retEvento, item.RetInfEvento);
 }
 
 } // namespace mdfe

@@ -16,13 +16,9 @@ using E = TZIDeTipoEvento;
 
 namespace {
 
-constexpr double U(double px) { return TDFeReportFortes::PxParaMm(px); }
-constexpr double kMargemProjeto = 7; // mm
+constexpr auto U = &ZIDeEventoRL::Px;
 
 QString DataHora(const QDateTime &d) { return ZIDeUtilImpressao::FormatDateTimeBr(d); }
-
-QString Ambiente(TZIDeTipoAmbiente a) { return TDFeReportFortes::AmbienteEvento(a == TZIDeTipoAmbiente::taProducao); }
-
 
 } // namespace
 
@@ -31,9 +27,7 @@ QString Ambiente(TZIDeTipoAmbiente a) { return TDFeReportFortes::AmbienteEvento(
 TfrmMDFeDAEventoRL::TfrmMDFeDAEventoRL()
     : m_tabela(TDFeReportFortes::CamposItensEvento())
 {
-    RLMDFeEvento.papel = relatorio::Papel::A4();
-    RLMDFeEvento.margens = {kMargemProjeto, kMargemProjeto, kMargemProjeto, kMargemProjeto};
-    RLMDFeEvento.setFonte(&m_tabela);
+    ZIDeEventoRL::PrepararPagina(RLMDFeEvento, &m_tabela);
 }
 
 TfrmMDFeDAEventoRL::~TfrmMDFeDAEventoRL() = default;
@@ -223,7 +217,7 @@ void TfrmMDFeDAEventoRLRetrato::Montar()
     // The event and the authority's answer.
     TDFeReportFortes::BandaEvento(
         *rlb_05_Evento, W,
-        {TituloEvento(ev.tpEvento), QString::number(ev.ObterCOrgao()), Ambiente(ev.tpAmb), DataHora(ev.dhEvento),
+        {TituloEvento(ev.tpEvento), QString::number(ev.ObterCOrgao()), ZIDeEventoRL::Ambiente(ev.tpAmb), DataHora(ev.dhEvento),
          ev.ObterTipoEvento(), ev.ObterDescEvento(), QString::number(ev.nSeqEvento),
          QString::number(ret.cStat) + QStringLiteral(" - ") + ret.xMotivo, QStringLiteral("Nº PROTOCOLO"),
          ret.nProt + QLatin1Char(' ') + DataHora(ret.dhRegEvento)});

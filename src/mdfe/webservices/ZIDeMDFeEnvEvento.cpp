@@ -8,7 +8,6 @@
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "mdfe/webservices/ZIDeMDFeNomes.h"
 
-#include <QDir>
 
 namespace mdfe {
 
@@ -26,13 +25,6 @@ constexpr DFeWSApoio::SchemaDoEvento<TSchemaMDFe> kSchemasEvento[] = {
     {TZIDeTipoEvento::teConfirmaServMDFe, TSchemaMDFe::schevConfirmaServMDFe, "evConfirmaServMDFe"},
     {TZIDeTipoEvento::teAlteracaoPagtoServMDFe, TSchemaMDFe::schevAlteracaoPagtoServMDFe, "evAlteracaoPagtoServMDFe"},
 };
-
-const TZIDeDescricaoEvento &DescricaoEvento()
-{
-    static const TZIDeDescricaoEvento d{QStringLiteral("eventoMDFe"), QStringLiteral("procEventoMDFe"),
-                                        QStringLiteral("retEventoMDFe"), LeituraResposta::kNamespaceMDFe};
-    return d;
-}
 
 bool Registrado(int cStat) { return cStat == 135 || cStat == 136; }
 
@@ -52,11 +44,7 @@ void TMDFeEnvEvento::Limpar()
     TMDFeWebService::Limpar();
     Status = TStatusMDFe::stMDFeEvento;
     Layout = TLayOutMDFe::LayMDFeEvento;
-    ArqEnv = QStringLiteral("ped-eve");
-    ArqResp = QStringLiteral("eve");
-    cStat = 0;
-    xMotivo.clear();
-    CNPJ.clear();
+    ZIDeEventoDFe::LimparEnvio(*this);
     tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
     m_resposta = std::make_unique<TRetEventoMDFe>();
 }
@@ -104,15 +92,16 @@ void TMDFeEnvEvento::DefinirDadosMsg()
     m_evento.Versao = VersaoServico;
     // The writer's options are the component's.
     ZIDeEventoDFe::AplicarOpcoes(*m_evento.GetOpcoes(), ConfiguracoesMDFe());
-    if (!m_evento.GerarXml() || m_evento.Xml.isEmpty())
+    if (!m_evento.GerarXml() || m_evento.XML.isEmpty())
         throw EZIDeMDFeException(QStringLiteral("Falha na validação dos dados do Evento: nenhum evento gerado"));
 
-    AssinarXml(ConverteXMLtoUTF8(m_evento.Xml), QStringLiteral("eventoMDFe"), QStringLiteral("infEvento"),
+    AssinarXml(ConverteXMLtoUTF8(m_evento.XML), QStringLiteral("eventoMDFe"), QStringLiteral("infEvento"),
                QStringLiteral("Falha ao assinar o Envio de Evento "));
     DadosMsg = SemDeclaracao(DadosMsg);
 
     // The detail on its own, in the MDF-e namespace, for its own schema.
-    const QString detalhe = DFeWSApoio::DetalheDoEvento(DadosMsg, QString::fromLatin1(sch->grupo), DescricaoEvento().ns);
+    const QString detalhe =
+        DFeWSApoio::DetalheDoEvento(DadosMsg, QString::fromLatin1(sch->grupo), DescricaoDocumentosEventoMDFe().ns);
 
     Msg.clear();
     const double v = VersaoServico.toDouble();
@@ -151,21 +140,20 @@ bool TMDFeEnvEvento::TratarResposta()
         const TInfEvento &inf = item.InfEvento;
         TRetInfEvento *r = ZIDeEventoDFe::RespostaDoEvento(m_resposta->retEvento, inf, &TInfEvento::chMDFe,
                                                            &TRetInfEvento::chMDFe);
-        const QString proc = r ? ZIDeEventoDFe::ProcEvento(DescricaoEvento(), v, DadosMsg, r->XML) : QString();
+        const QString proc = r ? ZIDeEventoDFe::ProcEvento(DescricaoDocumentosEventoMDFe(), v, DadosMsg, r->XML) : QString();
         if (proc.isEmpty())
             continue;
         algum = true;
         ZIDeEventoDFe::CopiarResposta(item.RetInfEvento, *r, &TRetInfEvento::chMDFe);
         if (conf.Arquivos().SalvarEvento()) {
-            const QString nome = NomesMDFe::NomeDeIdEvento(inf.Id, QStringLiteral("-procEventoMDFe.xml"));
-            if (nome.isEmpty()) {
-                NomesMDFe::Recusado(ComponenteMDFe(),
-                                    QStringLiteral("identificador de evento \"") + inf.Id.left(70) + QLatin1Char('"'));
-            } else {
-                const QString pasta = GerarPathEvento(inf.CNPJ);
-                ComponenteMDFe().GravarArquivo(nome, proc, pasta);
-                r->NomeArquivo = QDir(pasta).filePath(nome);
-                item.RetInfEvento.NomeArquivo = r->NomeArquivo;
+            const QString caminho = ZIDeEventoDFe::GravarProcEvento(
+                ComponenteMDFe(), NomesMDFe::NomeDeIdEvento(inf.Id, QStringLiteral("-procEventoMDFe.xml")),
+                [&] { return GerarPathEvento(inf.CNPJ); }, proc,
+                QStringLiteral("Nome de arquivo inválido na resposta da SEFAZ: identificador de evento \"")
+                    + inf.Id.left(70) + QLatin1Char('"'));
+            if (!caminho.isEmpty()) {
+                r->NomeArquivo = caminho;
+                item.RetInfEvento.NomeArquivo = caminho;
             }
         }
         const QString comDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + proc;

@@ -1,4 +1,5 @@
 #include "nfe/webservices/ZIDeNFeWebServices.h"
+#include "dfe/ZIDeEventoDFe.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/ssl/ZIDeDFeErroSchema.h"
 #include "nfe/webservices/ZIDeNFeWebServicesApoio.h"
@@ -26,11 +27,7 @@ void TNFeEnvEvento::Limpar()
     TNFeWebService::Limpar();
     m_statusServico = TStatusNFe::stNFeEvento;
     m_layout = TLayOut::LayNFeEvento;
-    ArqEnv = QStringLiteral("ped-eve");
-    ArqResp = QStringLiteral("eve");
-    cStat = 0;
-    xMotivo.clear();
-    CNPJ.clear();
+    ZIDeEventoDFe::LimparEnvio(*this);
     IE.clear();
     tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
     m_retorno = std::make_unique<TRetEventoNFe>();
@@ -241,17 +238,16 @@ bool TNFeEnvEvento::TratarResposta()
                              + QStringLiteral("</retEvento></procEventoNFe>");
         if (conf.Arquivos().SalvarEvento()) {
             const QString id = ZIDeDFeUtil::CaracteresChave(inf.Id);
-            if (id.size() != 52) {
-                bool tratado = false;
-                Componente()->RegistrarLog(QStringLiteral("Evento com identificador inválido não foi salvo: ") + inf.Id,
-                                           tratado);
-            } else {
-                const NFeEvento::TInfEvento &primeiro = m_evento.evento.GetItem(0)->infEvento;
-                const QString pasta = conf.Arquivos().GetPathEvento(primeiro.tpEvento, CNPJ, IE, QDateTime());
-                const QString nome = id + QStringLiteral("-procEventoNFe.xml");
-                Componente()->GravarArquivo(nome, proc, pasta);
-                r.NomeArquivo = QDir(pasta).filePath(nome);
-                item.RetInfEvento.NomeArquivo = r.NomeArquivo;
+            const QString caminho = ZIDeEventoDFe::GravarProcEvento(
+                *Componente(), id.size() == 52 ? id + QStringLiteral("-procEventoNFe.xml") : QString(),
+                [&] {
+                    return conf.Arquivos().GetPathEvento(m_evento.evento.GetItem(0)->infEvento.tpEvento, CNPJ, IE,
+                                                         QDateTime());
+                },
+                proc, QStringLiteral("Evento com identificador inválido não foi salvo: ") + inf.Id);
+            if (!caminho.isEmpty()) {
+                r.NomeArquivo = caminho;
+                item.RetInfEvento.NomeArquivo = caminho;
             }
         }
         r.XML = proc;

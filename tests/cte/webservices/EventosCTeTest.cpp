@@ -5,6 +5,7 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "testutil/Ambiente.h"
+#include "testutil/AssinaturaNoTexto.h"
 #include "testutil/FusoConfigurado.h"
 #include "testutil/FusoDaMaquina.h"
 #include "testutil/autoridade/AutoridadeTeste.h"
@@ -343,6 +344,46 @@ TEST(EventoCTe, LeituraDeRespostaEDeTextoRuim)
     EXPECT_FALSE(ev.LerXMLFromString(QStringLiteral("<procEventoCTe><nada")));
     ASSERT_EQ(ev.Evento.Count(), 1);
     EXPECT_EQ(ev.Evento.GetItem(0)->XML, QStringLiteral("<procEventoCTe><nada"));
+}
+
+// An event signed outside our signer (the ds: prefix, or the default namespace
+// after a look-alike of another namespace) keeps its signature's values when read
+// back, processed or alone (the CT-e keeps a bare request's signature).
+TEST(EventoCTe, AssinaturaDeQualquerFormaLidaDeVolta)
+{
+    using namespace AssinaturaNoTexto;
+    const QByteArray evento =
+        QStringLiteral("<eventoCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">"
+                       "<infEvento Id=\"ID110111%1001\"><cOrgao>41</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ>"
+                       "<chCTe>%1</chCTe><dhEvento>2026-12-12T10:00:00-03:00</dhEvento><tpEvento>110111</tpEvento>"
+                       "<nSeqEvento>1</nSeqEvento><detEvento versaoEvento=\"4.00\"><evCancCTe>"
+                       "<descEvento>Cancelamento</descEvento><nProt>141240000012345</nProt>"
+                       "<xJust>Erro de digitacao no frete</xJust></evCancCTe></detEvento></infEvento></eventoCTe>")
+            .arg(ChaveTeste)
+            .toUtf8();
+    const QByteArray resposta =
+        "<retEventoCTe versao=\"4.00\"><infEvento><tpAmb>2</tpAmb><verAplic>PR</verAplic><cOrgao>41</cOrgao>"
+        "<cStat>135</cStat><xMotivo>Evento registrado</xMotivo><chCTe>" + ChaveTeste.toUtf8()
+        + "</chCTe><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento>"
+          "<dhRegEvento>2026-12-12T11:00:00-03:00</dhRegEvento><nProt>141260000000456</nProt></infEvento>"
+          "</retEventoCTe>";
+    for (const TCaso &caso : Casos()) {
+        const QByteArray assinado = ComAssinatura(evento, QStringLiteral("eventoCTe"), caso.assinatura);
+        const QByteArray processado = "<procEventoCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">"
+                                      + QByteArray(assinado).replace(" xmlns=\"http://www.portalfiscal.inf.br/cte\"", "")
+                                      + resposta + "</procEventoCTe>";
+        for (const QByteArray &texto : {processado, assinado}) {
+            SCOPED_TRACE(std::string(caso.nome) + (texto == processado ? " processado" : " avulso"));
+            TEventoCTe ev;
+            ASSERT_TRUE(ev.LerXMLFromString(QString::fromUtf8(texto))) << LeituraResposta::MotivoUltimaRecusa().toStdString();
+            const TInfEventoCollectionItem &item = *ev.Evento.GetItem(0);
+            EXPECT_EQ(item.InfEvento.chCTe, ChaveTeste);
+            EXPECT_EQ(item.Signature.URI, kURI);
+            EXPECT_EQ(item.Signature.DigestValue, kDigest);
+            EXPECT_EQ(item.Signature.SignatureValue, kValor);
+            EXPECT_EQ(item.Signature.X509Certificate, kCertificado);
+        }
+    }
 }
 
 // The moments read keep the offset written, whatever the machine's zone: an event

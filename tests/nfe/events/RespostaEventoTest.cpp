@@ -4,6 +4,7 @@
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/messages/ZIDeRetEventoNFe.h"
 #include "nfe/model/NFeEnumeracoes.h"
+#include "testutil/AssinaturaNoTexto.h"
 
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -110,6 +111,32 @@ TEST(RespostaEvento, EventoProcessadoGuardaAAssinaturaDoEvento)
     env.XmlRetorno = lote;
     ASSERT_TRUE(env.LerXml());
     EXPECT_EQ(env.Signature.DigestValue, QStringLiteral("DG"));
+}
+
+// A stored event signed outside our signer (the ds: prefix, or the default
+// namespace after a look-alike of another namespace) keeps its signature's values
+// when read back into the event list, in the processed event and alone.
+TEST(LeituraEvento, AssinaturaDeQualquerFormaLidaDeVolta)
+{
+    using namespace AssinaturaNoTexto;
+    QString semAssinatura = QString::fromLatin1(kProcCCe);
+    const qsizetype ini = semAssinatura.indexOf(QStringLiteral("<Signature"));
+    semAssinatura.remove(ini, semAssinatura.indexOf(QStringLiteral("</evento>")) - ini);
+    const QByteArray proc = semAssinatura.toUtf8();
+    const qsizetype eIni = proc.indexOf("<evento ");
+    const QByteArray avulso = proc.mid(eIni, proc.indexOf("</evento>") + 9 - eIni);
+    for (const TCaso &caso : Casos()) {
+        for (const QByteArray &texto : {proc, avulso}) {
+            SCOPED_TRACE(std::string(caso.nome) + (texto == proc ? " processado" : " avulso"));
+            TEventoNFe lote;
+            ASSERT_TRUE(lote.LerXMLFromString(QString::fromUtf8(ComAssinatura(texto, QStringLiteral("evento"), caso.assinatura))));
+            const TSignature &s = lote.evento.GetItem(0)->Signature;
+            EXPECT_EQ(s.URI, kURI);
+            EXPECT_EQ(s.DigestValue, kDigest);
+            EXPECT_EQ(s.SignatureValue, kValor);
+            EXPECT_EQ(s.X509Certificate, kCertificado);
+        }
+    }
 }
 
 TEST(RespostaEvento, EventoAvulsoComAssinatura)

@@ -276,7 +276,7 @@ TEST_F(TelasMDF, TheInstallerRegistersTheListAndTheEventsHookReadsAnMdfeEventFil
     const QString arquivo = arquivos.filePath(S("evento.xml"));
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(ev.Xml.toUtf8());
+    f.write(ev.XML.toUtf8());
     f.close();
     TRegistroEventos::Evento lido;
     ASSERT_TRUE(g->LerArquivo(arquivo, lido));

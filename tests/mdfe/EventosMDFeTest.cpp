@@ -749,3 +749,106 @@ std::vector<CasoRuim> CasosRuins()
 
 INSTANTIATE_TEST_SUITE_P(TextosRecusados, LeituraEstritaEventoMDFe, ::testing::ValuesIn(CasosRuins()),
                          [](const auto &i) { return std::string(i.param.nome); });
+
+// ---------------------------------------------------------------- the UTC offset by layout
+
+// The offset in dhEvento and dhRegEvento is required from layout 3.00 on (the
+// "versao" of the element holding the infEvento): a 1.00 event as the program writes
+// it reads back, a 3.00 one without it is refused naming the element, and a garbled
+// version is refused naming the attribute.
+struct CasoFusoPorVersao {
+    const char *nome;
+    std::function<QString()> texto;
+    // Empty: the text reads, with the moment below; otherwise what the refusal names.
+    const char *recusa;
+    const char *momento; // dhEvento (or dhRegEvento of an answer) as wall-clock text
+    bool resposta;       // the moment is the answer's dhRegEvento
+};
+
+std::ostream &operator<<(std::ostream &os, const CasoFusoPorVersao &c) { return os << c.nome; }
+
+class FusoPorVersaoEventoMDFe : public ::testing::TestWithParam<CasoFusoPorVersao>
+{
+};
+
+namespace {
+
+QString EventoEscritoNaVersao(const char *versao)
+{
+    TEventoMDFe ev;
+    ev.Versao = QLatin1String(versao);
+    NovoEvento(ev, TZIDeTipoEvento::teConfirmaServMDFe).InfEvento.detEvento.nProt = kProt;
+    return QString::fromUtf8(Escrever(ev));
+}
+
+QString SemFuso(QString texto)
+{
+    return texto.replace(QStringLiteral(":00-03:00<"), QStringLiteral(":00<"))
+        .replace(QStringLiteral(":05-03:00<"), QStringLiteral(":05<"));
+}
+
+QString NaVersao100(QString texto)
+{
+    return texto.replace(QStringLiteral("versao=\"3.00\""), QStringLiteral("versao=\"1.00\""));
+}
+
+std::vector<CasoFusoPorVersao> CasosFusoPorVersao()
+{
+    return {
+        {"EventoEscrito100", [] { return EventoEscritoNaVersao("1.00"); }, "", "2024-05-03T10:00:00", false},
+        {"EventoEscrito300", [] { return EventoEscritoNaVersao("3.00"); }, "", "2024-05-03T10:00:00", false},
+        {"Evento300SemFuso", [] { return SemFuso(EventoEscritoNaVersao("3.00")); }, "dhEvento", "", false},
+        {"EventoSemVersaoSemFuso",
+         [] { return SemFuso(EventoEscritoNaVersao("3.00")).replace(QStringLiteral(" versao=\"3.00\""), QString()); },
+         "dhEvento", "", false},
+        {"EventoVersaoIlegivel",
+         [] {
+             return EventoEscritoNaVersao("1.00").replace(QStringLiteral("versao=\"1.00\""),
+                                                          QStringLiteral("versao=\"1,00\""));
+         },
+         "versao", "", false},
+        {"Processado100SemFuso", [] { return SemFuso(NaVersao100(ProcEncerramento())); }, "", "2024-05-03T10:00:00",
+         false},
+        {"Processado300SemFuso", [] { return SemFuso(ProcEncerramento()); }, "dhEvento", "", false},
+        {"Resposta100SemFuso", [] { return SemFuso(NaVersao100(RespostaBoa())); }, "", "2024-05-03T10:00:05", true},
+        {"Resposta300SemFuso", [] { return SemFuso(RespostaBoa()); }, "dhRegEvento", "", true},
+        {"RespostaVersaoIlegivel",
+         [] {
+             return RespostaBoa().replace(QStringLiteral("versao=\"3.00\""), QStringLiteral("versao=\"3.0.0\""));
+         },
+         "versao", "", true},
+    };
+}
+
+} // namespace
+
+TEST_P(FusoPorVersaoEventoMDFe, LidoOuRecusado)
+{
+    const CasoFusoPorVersao &caso = GetParam();
+    TRetEventoMDFe r;
+    r.XmlRetorno = caso.texto();
+    const bool lido = r.LerXml();
+    const QString motivo = LeituraResposta::MotivoUltimaRecusa();
+    TEventoMDFe ev;
+    const bool lidoNoPedido = ev.LerXMLFromString(caso.texto());
+    const QString formato = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+    if (*caso.recusa) {
+        EXPECT_FALSE(lido) << r.XmlRetorno.toStdString();
+        EXPECT_FALSE(lidoNoPedido);
+        EXPECT_TRUE(motivo.contains(QLatin1String(caso.recusa))) << motivo.toStdString();
+        return;
+    }
+    ASSERT_TRUE(lido) << motivo.toStdString() << "\n" << r.XmlRetorno.toStdString();
+    EXPECT_TRUE(lidoNoPedido);
+    if (caso.resposta) {
+        ASSERT_EQ(r.retEvento.Count(), 1);
+        EXPECT_EQ(r.retEvento.GetItem(0)->RetInfEvento.dhRegEvento.toString(formato), QLatin1String(caso.momento));
+        return;
+    }
+    EXPECT_EQ(r.InfEvento.dhEvento.toString(formato), QLatin1String(caso.momento));
+    ASSERT_EQ(ev.Evento.Count(), 1);
+    EXPECT_EQ(ev.Evento.GetItem(0)->InfEvento.dhEvento.toString(formato), QLatin1String(caso.momento));
+}
+
+INSTANTIATE_TEST_SUITE_P(Leiautes, FusoPorVersaoEventoMDFe, ::testing::ValuesIn(CasosFusoPorVersao()),
+                         [](const auto &i) { return std::string(i.param.nome); });

@@ -21,11 +21,11 @@ namespace LeituraEvento {
 // One answer to an event, read into `r` in the layout's order: the element as text,
 // Id, tpAmb (through `ambiente`), verAplic, cOrgao, cStat (required), xMotivo, the
 // family's key (element `tagChave` into the member `chave`), tpEvento (through
-// `tipo`), xEvento, nSeqEvento, dhRegEvento and nProt. What a garbled value raises
-// goes on, with the fields before it read.
+// `tipo`), xEvento, nSeqEvento, dhRegEvento (with its UTC offset when `exigeFuso`)
+// and nProt. What a garbled value raises goes on, with the fields before it read.
 template <class Resposta, class Ambiente, class Tipo>
 void LerResposta(const TZIDeXmlNode *inf, Resposta &r, QString Resposta::*chave, const char *tagChave,
-                 Ambiente ambiente, Tipo tipo)
+                 Ambiente ambiente, Tipo tipo, bool exigeFuso)
 {
     using namespace LeituraXml;
     r.XML = LeituraResposta::XmlDoNo(inf);
@@ -39,7 +39,7 @@ void LerResposta(const TZIDeXmlNode *inf, Resposta &r, QString Resposta::*chave,
     r.tpEvento = tipo(inf);
     r.xEvento = LeituraXml::Texto(inf, "xEvento");
     r.nSeqEvento = Inteiro(inf, "nSeqEvento");
-    r.dhRegEvento = MomentoUTC(inf, "dhRegEvento");
+    r.dhRegEvento = MomentoUTCSe(exigeFuso, inf, "dhRegEvento");
     r.nProt = LeituraXml::Texto(inf, "nProt");
 }
 
@@ -71,7 +71,9 @@ void ExigirAssinaturaInteira(const TZIDeXmlNode *assinatura);
 // event (`descricao.raiz`, or "evento" as the authority echoes it) right under the
 // root, its signature into `assinatura`, the answers), the authority's answer, or
 // the bare request; any other root or namespace is refused. `lerInf` takes the
-// infEvento (null when absent and allowed), `lerResposta` each answer's infEvento.
+// infEvento (null when absent and allowed), `lerResposta` each answer's infEvento,
+// each with whether the layout of the element holding it (its "versao", read
+// strictly: a garbled one is refused) requires the UTC offset in its moments.
 template <class LerInf, class LerResposta>
 bool LerDocumento(const QString &xml, const TRegrasLeitura &r, QString &versao, TSignature &assinatura, LerInf lerInf,
                   LerResposta lerResposta)
@@ -91,8 +93,9 @@ bool LerDocumento(const QString &xml, const TRegrasLeitura &r, QString &versao, 
             // An answer that answers nothing is no answer.
             if (lista.empty() && pai == raiz)
                 Recusar(QStringLiteral("Resposta %1 sem infEvento.").arg(doEvento));
+            const bool fuso = FusoExigidoPelaVersao(pai);
             for (const TZIDeXmlNode *i : lista)
-                lerResposta(i);
+                lerResposta(i, fuso);
             return true;
         };
         if (nome == d.raizProc) {
@@ -105,7 +108,7 @@ bool LerDocumento(const QString &xml, const TRegrasLeitura &r, QString &versao, 
                 Recusar(QStringLiteral("%1 processado sem o evento: o <%2> não traz %3%4.")
                             .arg(evento, d.raizProc, d.raiz,
                                  r.exigeInfEvento ? QStringLiteral(" com infEvento") : QString()));
-            lerInf(inf);
+            lerInf(inf, FusoExigidoPelaVersao(ev));
             const TZIDeXmlNode *sig = AssinaturaDe(ev);
             if (r.assinaturaInteira)
                 ExigirAssinaturaInteira(sig);
@@ -119,7 +122,7 @@ bool LerDocumento(const QString &xml, const TRegrasLeitura &r, QString &versao, 
         const TZIDeXmlNode *inf = No(raiz, "infEvento");
         if (r.exigeInfEvento && !inf)
             Recusar(QStringLiteral("%1 sem infEvento.").arg(evento));
-        lerInf(inf);
+        lerInf(inf, FusoExigidoPelaVersao(raiz));
         if (r.assinaturaDoPedido)
             LerSignature(AssinaturaDe(raiz), assinatura);
         return true;
@@ -238,8 +241,9 @@ protected:
     bool Ler(QString &versao)
     {
         return LerDocumento(
-            XmlRetorno, m_familia.leitura, versao, Signature, [this](const TZIDeXmlNode *inf) { LerInfEvento(inf); },
-            [this](const TZIDeXmlNode *inf) { LerUmaResposta(inf); });
+            XmlRetorno, m_familia.leitura, versao, Signature,
+            [this](const TZIDeXmlNode *inf, bool fuso) { LerInfEvento(inf, fuso); },
+            [this](const TZIDeXmlNode *inf, bool fuso) { LerUmaResposta(inf, fuso); });
     }
 
     // The detail group of the type read (InfEvento.detEvento is the family's to fill).
@@ -248,7 +252,8 @@ protected:
     virtual void LerRespostaPropria(const TZIDeXmlNode *, Ret &) {}
 
 private:
-    void LerInfEvento(const TZIDeXmlNode *inf)
+    // `fuso`: whether the event's layout requires the UTC offset in dhEvento.
+    void LerInfEvento(const TZIDeXmlNode *inf, bool fuso)
     {
         using namespace LeituraXml;
         if (!inf)
@@ -259,7 +264,7 @@ private:
         e.tpAmb = Ambiente(inf, m_familia.ambienteObrigatorio);
         e.CNPJ = CNPJCPF(inf);
         e.*m_chave = LeituraXml::Texto(inf, m_familia.tagChave);
-        e.dhEvento = MomentoUTC(inf, "dhEvento");
+        e.dhEvento = MomentoUTCSe(fuso, inf, "dhEvento");
         e.tpEvento = m_familia.tipo(inf);
         e.nSeqEvento = Inteiro(inf, "nSeqEvento");
         e.versaoEvento = LeituraXml::Texto(inf, "verEvento");
@@ -272,13 +277,13 @@ private:
             LerGrupo(g);
     }
 
-    void LerUmaResposta(const TZIDeXmlNode *inf)
+    void LerUmaResposta(const TZIDeXmlNode *inf, bool fuso)
     {
         Ret &r = retEvento.New()->RetInfEvento;
         const bool obrigatorio = m_familia.ambienteObrigatorio;
         LerResposta(
             inf, r, m_chaveResposta, m_familia.tagChave, [obrigatorio](const TZIDeXmlNode *no) { return Ambiente(no, obrigatorio); },
-            m_familia.tipo);
+            m_familia.tipo, fuso);
         LerRespostaPropria(inf, r);
         tpAmb = r.tpAmb;
         cStat = r.cStat;

@@ -104,6 +104,7 @@ class Cabecalhos:
         self.espacos_de = {}
         self.declarados = {}
         self.incluidos = {}
+        self.globais = {}
 
     def resolve(self, nome, de):
         for pasta in [os.path.dirname(de)] + self.pastas:
@@ -123,11 +124,13 @@ class Cabecalhos:
                                         for m in map(USANDO_NS.match, texto.split('\n')) if m}
             self.incluidos[caminho] = [c for c in (self.resolve(n, caminho) for n in INCLUDE.findall(texto)) if c]
             self.declarados[caminho] = [(espaco, nome) for espaco, nome in declaracoes(texto)]
+            self.globais[caminho] = set(espacos_globais(texto))
         return self.incluidos[caminho]
 
     def identificadores(self, caminho):
-        """The identifiers the headers mention, and the namespaces they bring in."""
-        vistos, pendentes, ids, espacos = set(), list(self.diretos(caminho)), set(), set()
+        """The identifiers the headers mention, the namespaces they bring in, what they
+        declare, and the namespaces they open at the top level."""
+        vistos, pendentes, ids, espacos, globais = set(), list(self.diretos(caminho)), set(), set(), set()
         declarados = {}  # (namespace, name) -> {declaration: header}
         while pendentes:
             c = pendentes.pop()
@@ -137,9 +140,10 @@ class Cabecalhos:
             pendentes.extend(self.diretos(c))
             ids |= self.ids[c]
             espacos |= self.espacos_de[c]
+            globais |= self.globais[c]
             for espaco, nome in self.declarados[c]:
                 declarados.setdefault((espaco, nome.split('(')[0]), {})[nome] = c
-        return ids, espacos, declarados
+        return ids, espacos, declarados, globais
 
 
 class Fonte:
@@ -237,6 +241,21 @@ def declaracoes(texto):
                 yield espaco, (assinatura(m.group(2), linha[m.end():]) if m.group(3) == '(' else m.group(2))
 
 
+def espacos_globais(texto):
+    """Namespaces a header opens at the top level: names of the global scope too."""
+    profundidade = 0
+    for linha in linhas_de_codigo(texto):
+        m = NAMESPACE.match(linha)
+        if m:
+            if '}' not in linha[m.end():]:
+                if profundidade == 0:
+                    yield m.group(1).split('::')[0]
+                profundidade += 1
+            continue
+        if linha.startswith('}') and not linha.startswith('};') and profundidade:
+            profundidade -= 1
+
+
 def membros_dos_espacos(raiz):
     """Names each namespace declares in the headers of the tree, and every name declared
     in more than one place (namespace or file)."""
@@ -276,7 +295,7 @@ def main():
     fontes = {c: Fonte(c) for cs in por_alvo.values() for c in cs}
     cabecalhos = Cabecalhos(raiz)
     for caminho, f in fontes.items():
-        ids, espacos, declarados = cabecalhos.identificadores(caminho)
+        ids, espacos, declarados, globais = cabecalhos.identificadores(caminho)
         f.ids_com_cabecalhos = f.ids | ids
         f.espacos |= espacos
         f.declarados = declarados
@@ -284,6 +303,8 @@ def main():
         # names the headers declare in the global namespace, where the file-scope names of
         # the other files live too
         f.bases_declaradas = {nome for espaco, nome in declarados if espaco == ''}
+        # namespaces the headers open at the top level
+        f.espacos_globais = globais
     # File-scope names of the sources count as further places a name is declared.
     for caminho, f in fontes.items():
         for nome in f.nomes:
@@ -343,7 +364,7 @@ def main():
     saidas = []
     for alvo in sorted(por_alvo):
         # [names, brought-in names, identifiers, number of files, header declarations,
-        #  names the headers declare, file-scope names]
+        #  names the headers declare, file-scope names, namespaces the headers open]
         grupos = []
         for caminho in por_alvo[alvo]:
             if any(caminho.endswith('/' + s) for s in sozinhos):
@@ -356,7 +377,11 @@ def main():
             for indice, g in enumerate(grupos):
                 if (g[3] < tamanho and not repete(g[0], f.nomes) and not cabecalhos_chocam(g, f)
                         and not choca(g[1], f.ids_com_cabecalhos, vindos)
-                        and not choca(vindos, g[2], g[1])):
+                        and not choca(vindos, g[2], g[1])
+                        # a name brought in by a using-directive, and used, meets a
+                        # namespace of the same name that the other side's headers open
+                        and not any(n in g[7] and n in f.ids_com_cabecalhos for n in vindos)
+                        and not any(n in f.espacos_globais and n in g[2] for n in g[1])):
                     junta(g[0], f.nomes)
                     g[1].update(vindos)
                     g[2] |= f.ids_com_cabecalhos
@@ -365,10 +390,12 @@ def main():
                         g[4].setdefault(chave, {}).update(decls)
                     g[5] |= f.bases_declaradas
                     g[6] |= f.bases
+                    g[7] |= f.espacos_globais
                     break
             else:
                 grupos.append([junta({}, f.nomes), dict(vindos), set(f.ids_com_cabecalhos), 1,
-                               {k: dict(v) for k, v in f.declarados.items()}, set(f.bases_declaradas), set(f.bases)])
+                               {k: dict(v) for k, v in f.declarados.items()}, set(f.bases_declaradas), set(f.bases),
+                               set(f.espacos_globais)])
                 indice = len(grupos) - 1
             saidas.append('set_source_files_properties("%s" TARGET_DIRECTORY %s PROPERTIES UNITY_GROUP %s_%d)'
                           % (caminho, alvo, alvo, indice))

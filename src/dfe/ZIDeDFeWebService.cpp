@@ -322,6 +322,13 @@ void TDFeWebService::EnviarDados()
     } while (retentar);
 }
 
+void TDFeWebService::RecusarProtocoloSemDocumento(const QString &chave, const QString &documentos)
+{
+    Msg = QStringLiteral("Protocolo recebido para a chave %1, que não corresponde a %2.").arg(chave, documentos);
+    bool tratado = false;
+    Componente()->RegistrarLog(Msg, tratado);
+}
+
 void TDFeWebService::VerificarRetornoWS()
 {
     if (RetWS.isEmpty()) {

@@ -99,6 +99,11 @@ protected:
     virtual QString GerarUFSoap();
     virtual QString GerarPrefixoArquivo();
 
+    // A protocol received for `chave` that names no document of this send authorises
+    // nothing here: Msg says so (`documentos` names them: "nenhum CT-e enviado") and
+    // the component logs it.
+    void RecusarProtocoloSemDocumento(const QString &chave, const QString &documentos);
+
     [[noreturn]] void NaoImplementado(const char *metodo);
 
 private:

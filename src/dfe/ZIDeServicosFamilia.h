@@ -16,6 +16,7 @@
 #include "dfe/ZIDeCamposResposta.h"
 #include "dfe/ZIDeDFeWebService.h"
 #include "dfe/ZIDeDFeWebServiceApoio.h"
+#include "dfe/ZIDeEventoDFe.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeConsStatServ.h"
@@ -314,6 +315,46 @@ protected:
     std::unique_ptr<EnvEvento_> m_envEvento;
     std::unique_ptr<EnvioWebService_> m_envio;
     std::unique_ptr<DistribuicaoDFe_> m_distribuicao;
+};
+
+// The send of one event of the component's event list over the family's base B
+// (status kStatus, layout kLayout): the event it sends, the answer read into a
+// Retorno, and the files named by the batch number. Each send starts with the
+// environment of the settings and no answer.
+template <class B, auto kStatus, auto kLayout, class Evento, class Retorno>
+class TZIDeEnvEventoFamilia : public B
+{
+    using F = typename B::Familia;
+
+public:
+    TZIDeEnvEventoFamilia(typename F::Componente *owner, Evento &evento)
+        : B(owner),
+          m_evento(evento)
+    {
+        TZIDeEnvEventoFamilia::Limpar();
+    }
+
+    void Limpar() override
+    {
+        B::Limpar();
+        this->Status = kStatus;
+        this->Layout = kLayout;
+        ZIDeEventoDFe::LimparEnvio(*this);
+        tpAmb = this->ConfiguracoesFamilia().WebServices().Ambiente();
+        m_retorno = std::make_unique<Retorno>();
+    }
+
+    qint64 idLote = 0;
+    int cStat = 0;
+    QString xMotivo;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString CNPJ;
+
+protected:
+    QString GerarPrefixoArquivo() override { return QString::number(idLote); }
+
+    Evento &m_evento;
+    std::unique_ptr<Retorno> m_retorno;
 };
 
 // The protocol query of one access key over the family's base B (status kStatus,

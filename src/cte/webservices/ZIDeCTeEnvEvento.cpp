@@ -35,25 +35,6 @@ bool Aceito(int cStat) { return cStat == 134 || cStat == 135 || cStat == 136; }
 
 } // namespace
 
-TCTeEnvEvento::TCTeEnvEvento(TZIDeCTe *owner, TEventoCTe &evento)
-    : TCTeWebService(owner),
-      m_evento(evento)
-{
-    TCTeEnvEvento::Limpar();
-}
-
-TCTeEnvEvento::~TCTeEnvEvento() = default;
-
-void TCTeEnvEvento::Limpar()
-{
-    TCTeWebService::Limpar();
-    Status = TStatusCTe::stCTeEvento;
-    Layout = TLayOutCTe::LayCTeEvento;
-    ZIDeEventoDFe::LimparEnvio(*this);
-    TpAmb = ConfiguracoesCTe().WebServices().Ambiente();
-    m_retorno = std::make_unique<TRetEventoCTe>();
-}
-
 void TCTeEnvEvento::DefinirURL()
 {
     using E = TZIDeTipoEvento;

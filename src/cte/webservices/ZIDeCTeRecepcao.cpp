@@ -215,10 +215,7 @@ bool TCTeRecepcao::TratarResposta()
     Conhecimento *doc = ProtocoloCTe::DocumentoDaChave(m_docs, r.chCTe);
     if (!doc) {
         // An authorisation that names no document of this send authorises nothing here.
-        Msg = QStringLiteral("Protocolo recebido para a chave ") + r.chCTe
-              + QStringLiteral(", que não corresponde a nenhum CT-e enviado.");
-        bool tratado = false;
-        ComponenteCTe().RegistrarLog(Msg, tratado);
+        RecusarProtocoloSemDocumento(r.chCTe, QStringLiteral("nenhum CT-e enviado"));
         return false;
     }
     ProtocoloCTe::Dados d;

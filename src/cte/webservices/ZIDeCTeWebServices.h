@@ -298,19 +298,15 @@ private:
 // the request schema and the event group's schema, and the answer written back into
 // the event; an accepted event (134, 135, 136) becomes its procEventoCTe, kept in
 // RetInfEvento.XML and saved when the settings ask.
-class TCTeEnvEvento : public TCTeWebService
+class TCTeEnvEvento : public TZIDeEnvEventoFamilia<TCTeWebService, TStatusCTe::stCTeEvento, TLayOutCTe::LayCTeEvento,
+                                                   TEventoCTe, TRetEventoCTe>
 {
 public:
-    TCTeEnvEvento(TZIDeCTe *owner, TEventoCTe &evento);
-    ~TCTeEnvEvento() override;
-    void Limpar() override;
+    using TZIDeEnvEventoFamilia::TZIDeEnvEventoFamilia;
     QString ClassName() const override { return QStringLiteral("TCTeEnvEvento"); }
 
-    qint64 idLote = 0;
-    int cStat = 0;
-    QString xMotivo;
-    TZIDeTipoAmbiente TpAmb = TZIDeTipoAmbiente::taProducao;
-    QString CNPJ;
+    // The environment under the CT-e name.
+    TZIDeTipoAmbiente &TpAmb = tpAmb;
     QString IE;
     TRetEventoCTe &EventoRetorno() const { return *m_retorno; }
 
@@ -321,11 +317,6 @@ protected:
     void MontarEnvelopeSoap() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
-    QString GerarPrefixoArquivo() override { return QString::number(idLote); }
-
-private:
-    TEventoCTe &m_evento;
-    std::unique_ptr<TRetEventoCTe> m_retorno;
 };
 
 using TCTeEnvioWebService = TZIDeEnvioWebServiceFamilia<TCTeWebService>;

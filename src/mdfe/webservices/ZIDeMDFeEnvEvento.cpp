@@ -30,25 +30,6 @@ bool Registrado(int cStat) { return cStat == 135 || cStat == 136; }
 
 } // namespace
 
-TMDFeEnvEvento::TMDFeEnvEvento(TZIDeMDFe *owner, TEventoMDFe &evento)
-    : TMDFeWebService(owner),
-      m_evento(evento)
-{
-    TMDFeEnvEvento::Limpar();
-}
-
-TMDFeEnvEvento::~TMDFeEnvEvento() = default;
-
-void TMDFeEnvEvento::Limpar()
-{
-    TMDFeWebService::Limpar();
-    Status = TStatusMDFe::stMDFeEvento;
-    Layout = TLayOutMDFe::LayMDFeEvento;
-    ZIDeEventoDFe::LimparEnvio(*this);
-    tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
-    m_resposta = std::make_unique<TRetEventoMDFe>();
-}
-
 QString TMDFeEnvEvento::GerarPathEvento(const QString &cnpj, const QString &ie)
 {
     const TZIDeTipoEvento tipo =
@@ -118,15 +99,15 @@ bool TMDFeEnvEvento::TratarResposta()
     m_evento.idLote = idLote;
     RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("mdfeRecepcaoEventoResult")});
     VerificarRetornoWS();
-    m_resposta = std::make_unique<TRetEventoMDFe>();
-    m_resposta->XmlRetorno = RetWS;
+    m_retorno = std::make_unique<TRetEventoMDFe>();
+    m_retorno->XmlRetorno = RetWS;
     // An answer without its registration (infEvento), or one that does not read whole,
     // tells nothing about the event.
-    if (!m_resposta->LerXml() || m_resposta->retEvento.Count() == 0)
+    if (!m_retorno->LerXml() || m_retorno->retEvento.Count() == 0)
         throw EZIDeMDFeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta do envio de evento do MDF-e ilegível")) + RetWS.left(500));
-    cStat = m_resposta->cStat;
-    xMotivo = m_resposta->xMotivo;
-    tpAmb = m_resposta->tpAmb;
+    cStat = m_retorno->cStat;
+    xMotivo = m_retorno->xMotivo;
+    tpAmb = m_retorno->tpAmb;
     Msg = xMotivo;
     // A refused event changes nothing.
     if (!Registrado(cStat))
@@ -138,7 +119,7 @@ bool TMDFeEnvEvento::TratarResposta()
     for (int i = 0; i < m_evento.Evento.Count(); ++i) {
         TInfEventoCollectionItem &item = *m_evento.Evento.GetItem(i);
         const TInfEvento &inf = item.InfEvento;
-        TRetInfEvento *r = ZIDeEventoDFe::RespostaDoEvento(m_resposta->retEvento, inf, &TInfEvento::chMDFe,
+        TRetInfEvento *r = ZIDeEventoDFe::RespostaDoEvento(m_retorno->retEvento, inf, &TInfEvento::chMDFe,
                                                            &TRetInfEvento::chMDFe);
         const QString proc = r ? ZIDeEventoDFe::ProcEvento(DescricaoDocumentosEventoMDFe(), v, DadosMsg, r->XML) : QString();
         if (proc.isEmpty())
@@ -171,7 +152,7 @@ bool TMDFeEnvEvento::TratarResposta()
 
 QString TMDFeEnvEvento::GerarMsgLog()
 {
-    const TRetEventoMDFe &r = *m_resposta;
+    const TRetEventoMDFe &r = *m_retorno;
     const bool registro = r.retEvento.Count() > 0;
     return DFeWSApoio::MsgLogEvento(r.Versao, TipoAmbienteParaTexto(r.tpAmb), r.retEvento.Count() > 0
                                                                                   ? r.retEvento.GetItem(0)->RetInfEvento.verAplic

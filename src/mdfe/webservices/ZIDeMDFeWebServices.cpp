@@ -259,10 +259,7 @@ bool TMDFeRecepcao::TratarResposta()
         if (m_manifestos.Items(i)->NumID() == chave)
             alvo = m_manifestos.Items(i);
     if (!alvo) {
-        Msg = QStringLiteral("Protocolo recebido para a chave ") + p.chDFe
-              + QStringLiteral(", que não corresponde a nenhum MDF-e enviado.");
-        bool tratado = false;
-        ComponenteMDFe().RegistrarLog(Msg, tratado);
+        RecusarProtocoloSemDocumento(p.chDFe, QStringLiteral("nenhum MDF-e enviado"));
         return false;
     }
     AplicarProtocoloMDFe(ComponenteMDFe(), *alvo, r, VersaoServico);

@@ -224,23 +224,17 @@ private:
 // event (135, 136) takes the answer matched by key, type and sequence and becomes
 // its procEventoMDFe, kept in RetInfEvento.XML and saved when the settings ask; a
 // refused one changes no event.
-class TMDFeEnvEvento : public TMDFeWebService
+class TMDFeEnvEvento : public TZIDeEnvEventoFamilia<TMDFeWebService, TStatusMDFe::stMDFeEvento, TLayOutMDFe::LayMDFeEvento,
+                                                    TEventoMDFe, TRetEventoMDFe>
 {
 public:
-    TMDFeEnvEvento(TZIDeMDFe *owner, TEventoMDFe &evento);
-    ~TMDFeEnvEvento() override;
-    void Limpar() override;
+    using TZIDeEnvEventoFamilia::TZIDeEnvEventoFamilia;
     QString ClassName() const override { return QStringLiteral("TMDFeEnvEvento"); }
 
     // The event folder of the first event's type.
     QString GerarPathEvento(const QString &cnpj, const QString &ie = QString());
 
-    qint64 idLote = 0;
-    int cStat = 0;
-    QString xMotivo;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString CNPJ;
-    TRetEventoMDFe &RespostaEvento() const { return *m_resposta; }
+    TRetEventoMDFe &RespostaEvento() const { return *m_retorno; }
 
 protected:
     void DefinirServicoEAction() override;
@@ -248,11 +242,6 @@ protected:
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
-    QString GerarPrefixoArquivo() override { return QString::number(idLote); }
-
-private:
-    TEventoMDFe &m_evento;
-    std::unique_ptr<TRetEventoMDFe> m_resposta;
 };
 
 // The query of the manifests not yet closed of a CNPJ or CPF (one line).

@@ -293,11 +293,8 @@ bool TNFeRecepcao::TratarSincrono()
     NotaFiscal *nota = ProtocoloNFe::NotaDaChave(m_notas, p.chDFe);
     if (!nota) {
         // An authorisation that names no note of this batch authorises nothing here.
-        Msg = QStringLiteral("Protocolo recebido para a chave ") + p.chDFe
-              + QStringLiteral(", que não corresponde a nenhuma nota enviada.");
+        RecusarProtocoloSemDocumento(p.chDFe, QStringLiteral("nenhuma nota enviada"));
         xMotivo = Msg;
-        bool tratado = false;
-        Componente()->RegistrarLog(Msg, tratado);
         return false;
     }
     ProtocoloNFe::Dados d;

@@ -171,11 +171,11 @@ Lido Ler(const QString &xml, bool inteira, bool doPedido, bool exige)
     Lido l;
     l.ok = LeituraEvento::LerDocumento(
         xml, regras, l.versao, l.assinatura,
-        [&](const TZIDeXmlNode *inf) {
+        [&](const TZIDeXmlNode *inf, bool) {
             l.infNulo = inf == nullptr;
             l.chave = inf ? LeituraXml::Texto(inf, "chCTe") : QString();
         },
-        [&](const TZIDeXmlNode *inf) { l.cStats << LeituraXml::Texto(inf, "cStat"); });
+        [&](const TZIDeXmlNode *inf, bool) { l.cStats << LeituraXml::Texto(inf, "cStat"); });
     return l;
 }
 

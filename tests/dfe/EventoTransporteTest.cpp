@@ -293,4 +293,55 @@ TEST(EventoDFe, RegrasDeCadaFamilia)
     EXPECT_TRUE(Ler(semInf, false, false, false).infNulo);
 }
 
+// A reader that reads "bom" and fails on anything else, holding what it "read".
+struct LeitorDeTeste {
+    QString XmlRetorno;
+    QString lido;
+    bool LerXml()
+    {
+        lido = XmlRetorno.toUpper();
+        return XmlRetorno == QLatin1String("bom");
+    }
+};
+
+struct ItemDeTeste {
+    QString XML;
+    QString lido;
+};
+
+// A document that reads becomes a new item with its text and what the family takes
+// of the reader; one that does not is kept or left out as the family says, and the
+// reader's result comes back either way.
+TEST(EventoDFe, LidoNaListaOuDescartadoPelaRegraDaFamilia)
+{
+    using LeituraEvento::TIlegivel;
+    const struct {
+        const char *texto;
+        TIlegivel ilegivel;
+        bool ok;
+        bool acrescentado;
+    } casos[] = {
+        {"bom", TIlegivel::Acrescentar, true, true},
+        {"bom", TIlegivel::Descartar, true, true},
+        {"ruim", TIlegivel::Acrescentar, false, true},
+        {"ruim", TIlegivel::Descartar, false, false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.texto) + (c.ilegivel == TIlegivel::Descartar ? " descartar" : " acrescentar"));
+        TZIDeColecao<ItemDeTeste> lista;
+        lista.New()->XML = QStringLiteral("anterior");
+        const QString texto = QString::fromLatin1(c.texto);
+        EXPECT_EQ(LeituraEvento::LerNaLista<LeitorDeTeste>(
+                      texto, lista, c.ilegivel,
+                      [](LeitorDeTeste &leitor, ItemDeTeste &item) { item.lido = std::move(leitor.lido); }),
+                  c.ok);
+        ASSERT_EQ(lista.Count(), c.acrescentado ? 2 : 1);
+        EXPECT_EQ(lista.GetItem(0)->XML, QStringLiteral("anterior"));
+        if (c.acrescentado) {
+            EXPECT_EQ(lista.GetItem(1)->XML, texto);
+            EXPECT_EQ(lista.GetItem(1)->lido, texto.toUpper());
+        }
+    }
+}
+
 } // namespace

@@ -180,6 +180,8 @@ public:
     TDetEvento() = default;
     TDetEvento(const TDetEvento &) = delete;
     TDetEvento &operator=(const TDetEvento &) = delete;
+    TDetEvento(TDetEvento &&) = default;
+    TDetEvento &operator=(TDetEvento &&) = default;
 
     // Stores the text; an empty text stores the fixed correction-letter conditions instead.
     void DefinirXCondUso(const QString &texto);
@@ -241,6 +243,8 @@ public:
     TInfEvento() = default;
     TInfEvento(const TInfEvento &) = delete;
     TInfEvento &operator=(const TInfEvento &) = delete;
+    TInfEvento(TInfEvento &&) = default;
+    TInfEvento &operator=(TInfEvento &&) = default;
 
     // cOrgao when set; otherwise the state code in the first two characters of
     // the key (0 when they are not digits or the key is empty).
@@ -277,6 +281,8 @@ public:
     TRetInfEvento() = default;
     TRetInfEvento(const TRetInfEvento &) = delete;
     TRetInfEvento &operator=(const TRetInfEvento &) = delete;
+    TRetInfEvento(TRetInfEvento &&) = default;
+    TRetInfEvento &operator=(TRetInfEvento &&) = default;
 
     QString Id;
     QString NomeArquivo;

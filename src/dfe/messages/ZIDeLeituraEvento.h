@@ -166,22 +166,40 @@ bool CancelamentoAceito(const QString &xml);
 // raises EZIDeXmlException (a std::runtime_error) saying which.
 QString LerArquivo(const QString &caminho);
 
-// An event document (the event alone, processed, or the authority's answer) read
-// back into a new item of a request's list, appended also when it does not read:
-// the text, the head through CopiarCabecalho (`chave`: the family's key), and what
-// only the family has through `copiar(leitor, item)` (the detail, the signature,
-// the answer). Returns the reader's result; a garbled value reads as the reader says.
-template <class Leitor, class Lista, class InfEvento, class Copiar>
-bool LerNaLista(const QString &xml, Lista &lista, QString InfEvento::*chave, Copiar copiar)
+// What becomes of an event document that does not read when it is read back into
+// a request's list: a new item all the same (its text and what was read before the
+// failure), or nothing.
+enum class TIlegivel { Acrescentar, Descartar };
+
+// An event document (the event alone, processed, or the authority's answer) read by
+// a fresh `Leitor` and taken into a new item of a request's list: the text, and
+// what the family takes of the reader through `copiar(leitor, item)` (the reader
+// is thrown away afterwards: move what it holds). A document that does not read is
+// appended or left out as `ilegivel` says. Returns the reader's result.
+template <class Leitor, class Lista, class Copiar>
+bool LerNaLista(const QString &xml, Lista &lista, TIlegivel ilegivel, Copiar copiar)
 {
     Leitor leitor;
     leitor.XmlRetorno = xml;
     const bool ok = leitor.LerXml();
+    if (!ok && ilegivel == TIlegivel::Descartar)
+        return false;
     auto &item = *lista.New();
     item.XML = xml;
-    CopiarCabecalho(leitor.InfEvento, item.InfEvento, chave);
     copiar(leitor, item);
     return ok;
+}
+
+// The same, appended also when it does not read, taking the head through
+// CopiarCabecalho (`chave`: the family's key) before what only the family has
+// (the detail, the signature, the answer).
+template <class Leitor, class Lista, class InfEvento, class Copiar>
+bool LerNaLista(const QString &xml, Lista &lista, QString InfEvento::*chave, Copiar copiar)
+{
+    return LerNaLista<Leitor>(xml, lista, TIlegivel::Acrescentar, [&](Leitor &leitor, auto &item) {
+        CopiarCabecalho(leitor.InfEvento, item.InfEvento, chave);
+        copiar(leitor, item);
+    });
 }
 
 // The environment of an event or an answer: "1" production, "2" homologation. An

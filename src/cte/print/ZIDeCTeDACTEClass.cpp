@@ -63,19 +63,6 @@ void TZIDeCTeDACTEClass::ImprimirDACTEPDF(QIODevice *, TCTe *)
 {
     throw EZIDeCTeException(QStringLiteral("ImprimirDACTEPDF"));
 }
-void TZIDeCTeDACTEClass::ImprimirEVENTO(TCTe *) { throw EZIDeCTeException(QStringLiteral("ImprimirEVENTO")); }
-void TZIDeCTeDACTEClass::ImprimirEVENTOPDF(TCTe *) { throw EZIDeCTeException(QStringLiteral("ImprimirEVENTOPDF")); }
-void TZIDeCTeDACTEClass::ImprimirEVENTOPDF(QIODevice *, TCTe *)
-{
-    throw EZIDeCTeException(QStringLiteral("ImprimirEVENTOPDF"));
-}
-void TZIDeCTeDACTEClass::ImprimirINUTILIZACAO(TCTe *)
-{
-    throw EZIDeCTeException(QStringLiteral("ImprimirINUTILIZACAO"));
-}
-void TZIDeCTeDACTEClass::ImprimirINUTILIZACAOPDF(TCTe *)
-{
-    throw EZIDeCTeException(QStringLiteral("ImprimirINUTILIZACAOPDF"));
-}
+void TZIDeCTeDACTEClass::NaoImplementado(const QString &entrada) const { throw EZIDeCTeException(entrada); }
 
 } // namespace cte

@@ -7,6 +7,7 @@
 #include "dfe/ZIDeDFe.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/print/ZIDeDFeReport.h"
+#include "dfe/print/ZIDeImpressaoEventos.h"
 
 #include <QIODevice>
 #include <QString>
@@ -19,7 +20,7 @@ class TZIDeCTe;
 enum class TPosRecibo { prCabecalho, prRodape, prEsquerda };
 enum class TPosReciboLayout { prlPadrao, prlBarra };
 
-class TZIDeCTeDACTEClass : public TZIDeDFeReport
+class TZIDeCTeDACTEClass : public TZIDeDFeReport, public TZIDeImpressaoEventos<TCTe>
 {
 public:
     TZIDeCTeDACTEClass();
@@ -54,16 +55,15 @@ public:
     // emission date or today, the model literal, its issuer's CNPJ and IE).
     QString GetSeparadorPathPDF(const QString &pasta) const override;
 
-    // The print operations. A null CT-e means every loaded document (or event) as
-    // each operation says. The base raises the operation's name.
+    // The print operations (the event and voiding ones are the base's). A null CT-e
+    // means every loaded document (or event) as each operation says. The base raises
+    // the operation's name.
     virtual void ImprimirDACTE(TCTe *cte = nullptr);
     virtual void ImprimirDACTEPDF(TCTe *cte = nullptr);
     virtual void ImprimirDACTEPDF(QIODevice *stream, TCTe *cte = nullptr);
-    virtual void ImprimirEVENTO(TCTe *cte = nullptr);
-    virtual void ImprimirEVENTOPDF(TCTe *cte = nullptr);
-    virtual void ImprimirEVENTOPDF(QIODevice *stream, TCTe *cte = nullptr);
-    virtual void ImprimirINUTILIZACAO(TCTe *cte = nullptr);
-    virtual void ImprimirINUTILIZACAOPDF(TCTe *cte = nullptr);
+
+protected:
+    [[noreturn]] void NaoImplementado(const QString &entrada) const override;
 
 private:
     TZIDeCTe *m_cte = nullptr;

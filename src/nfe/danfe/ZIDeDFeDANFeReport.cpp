@@ -63,11 +63,6 @@ void TZIDeDFeDANFeReport::ImprimirDANFEResumidoPDF(QIODevice *, TNFe *)
 {
     NaoImplementado(QStringLiteral("ImprimirDANFEResumidoPDF"));
 }
-void TZIDeDFeDANFeReport::ImprimirEVENTO(TNFe *) { NaoImplementado(QStringLiteral("ImprimirEVENTO")); }
-void TZIDeDFeDANFeReport::ImprimirEVENTOPDF(TNFe *) { NaoImplementado(QStringLiteral("ImprimirEVENTOPDF")); }
-void TZIDeDFeDANFeReport::ImprimirEVENTOPDF(QIODevice *, TNFe *) { NaoImplementado(QStringLiteral("ImprimirEVENTOPDF")); }
-void TZIDeDFeDANFeReport::ImprimirINUTILIZACAO(TNFe *) { NaoImplementado(QStringLiteral("ImprimirINUTILIZACAO")); }
-void TZIDeDFeDANFeReport::ImprimirINUTILIZACAOPDF(TNFe *) { NaoImplementado(QStringLiteral("ImprimirINUTILIZACAOPDF")); }
 void TZIDeDFeDANFeReport::ImprimirINUTILIZACAOPDF(QIODevice *, TNFe *)
 {
     NaoImplementado(QStringLiteral("ImprimirINUTILIZACAOPDF"));

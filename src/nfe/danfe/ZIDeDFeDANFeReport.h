@@ -4,6 +4,7 @@
 // component calls, the DANFE options shared by all layouts and the item and
 // additional-information texts the layouts print.
 #include "dfe/print/ZIDeDFeReport.h"
+#include "dfe/print/ZIDeImpressaoEventos.h"
 #include "nfe/events/EventoNFe.h"
 #include "nfe/events/InutNFe.h"
 #include "nfe/model/NFeClasses.h"
@@ -45,7 +46,7 @@ enum class TinfAdcProd { infNenhum, infDescricao, infSeparadamente };
 enum class TpcnCalculoItem { Frete = 1, Desconto = 2, Outro = 4, Seguro = 8 };
 using TpcnOpcoesCalculo = QSet<TpcnCalculoItem>;
 
-class TZIDeDFeDANFeReport : public TZIDeDFeReport
+class TZIDeDFeDANFeReport : public TZIDeDFeReport, public TZIDeImpressaoEventos<TNFe>
 {
 public:
     TZIDeDFeDANFeReport();
@@ -89,11 +90,8 @@ public:
     virtual void ImprimirDANFEPDF(QIODevice *stream, TNFe *nfe = nullptr);
     virtual void ImprimirDANFEResumidoPDF(TNFe *nfe = nullptr);
     virtual void ImprimirDANFEResumidoPDF(QIODevice *stream, TNFe *nfe = nullptr);
-    virtual void ImprimirEVENTO(TNFe *nfe = nullptr);
-    virtual void ImprimirEVENTOPDF(TNFe *nfe = nullptr);
-    virtual void ImprimirEVENTOPDF(QIODevice *stream, TNFe *nfe = nullptr);
-    virtual void ImprimirINUTILIZACAO(TNFe *nfe = nullptr);
-    virtual void ImprimirINUTILIZACAOPDF(TNFe *nfe = nullptr);
+    // The event and voiding entries are the base's; the voiding has a stream too.
+    using TZIDeImpressaoEventos<TNFe>::ImprimirINUTILIZACAOPDF;
     virtual void ImprimirINUTILIZACAOPDF(QIODevice *stream, TNFe *nfe = nullptr);
     virtual void ImprimirCupomVerde();
 
@@ -126,7 +124,7 @@ public:
     QString GetSeparadorPathPDF(const QString &pasta) const override;
 
 protected:
-    [[noreturn]] void NaoImplementado(const QString &entrada) const;
+    [[noreturn]] void NaoImplementado(const QString &entrada) const override;
     static bool ItemValido(const TNFe &nfe, int item) { return item >= 0 && item < nfe.det.Count(); }
     // The given note, or else the first loaded one; without a linked NF-e
     // component raises "Componente ZIDeNFe não atribuído".

@@ -4,6 +4,8 @@
 #include "nfe/danfe/ZIDeNFeDANFEClass.h"
 #include "testutil/Excecao.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,6 +45,27 @@ TEST(RelatorioDANFeBase, EntradaNaoImplementadaDizONomeEAClasse)
                    QStringLiteral("ImprimirCupomVerde não implementado em: TZIDeNFeDANFCEClass"));
     EXPECT_EXCECAO_INICIA(EZIDeDFeException, r.ImprimirDANFECancelado(nullptr), QStringLiteral("ImprimirDANFE não implementado"));
     EXPECT_FALSE(r.Cancelada) << "a marca de cancelada fica presa depois da falha";
+}
+
+// The event and voiding entries a layout does not print raise like the others,
+// naming the entry and the class.
+TEST(RelatorioDANFeBase, EntradasDeEventoEInutilizacaoNaoImplementadas)
+{
+    TZIDeNFeDANFCEClass r;
+    const struct {
+        const char *entrada;
+        std::function<void()> chamar;
+    } casos[] = {
+        {"ImprimirEVENTO", [&] { r.ImprimirEVENTO(); }},
+        {"ImprimirEVENTOPDF", [&] { r.ImprimirEVENTOPDF(); }},
+        {"ImprimirEVENTOPDF", [&] { r.ImprimirEVENTOPDF(static_cast<QIODevice *>(nullptr)); }},
+        {"ImprimirINUTILIZACAO", [&] { r.ImprimirINUTILIZACAO(); }},
+        {"ImprimirINUTILIZACAOPDF", [&] { r.ImprimirINUTILIZACAOPDF(); }},
+        {"ImprimirINUTILIZACAOPDF", [&] { r.ImprimirINUTILIZACAOPDF(static_cast<QIODevice *>(nullptr)); }},
+    };
+    for (const auto &c : casos)
+        EXPECT_EXCECAO(EZIDeDFeException, c.chamar(),
+                       QString::fromLatin1(c.entrada) + QStringLiteral(" não implementado em: TZIDeNFeDANFCEClass"));
 }
 
 TEST(RelatorioDANFeBase, CodigoDoProdutoEGTIN)

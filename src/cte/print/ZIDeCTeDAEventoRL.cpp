@@ -181,13 +181,9 @@ TfrmCTeDAEventoRLRetrato::TfrmCTeDAEventoRLRetrato()
     relatorio::Relatorio &r = RLCTeEvento;
     rlb_01_Titulo = &r.cabecalhoPagina();
     rlb_02_Documento = &r.titulo();
-    rlb_03_Emitente = &r.cabecalhoColunas();
-    rlb_04_Tomador = &r.adicionaBanda(TipoBanda::CabecalhoColunas);
-    rlb_05_Evento = &r.adicionaBanda(TipoBanda::CabecalhoColunas);
-    rlb_06_Condicoes = &r.adicionaBanda(TipoBanda::CabecalhoColunas);
-    rlb_07_Correcao = &r.adicionaBanda(TipoBanda::CabecalhoColunas);
-    rlb_08_HeaderItens = &r.rodapeColunas();
-    RLb_09_Itens = &r.adicionaBanda(TipoBanda::RodapeColunas);
+    ZIDeBandasImpressao::Distribuir(r, TipoBanda::CabecalhoColunas,
+                                    {&rlb_03_Emitente, &rlb_04_Tomador, &rlb_05_Evento, &rlb_06_Condicoes, &rlb_07_Correcao});
+    ZIDeBandasImpressao::Distribuir(r, TipoBanda::RodapeColunas, {&rlb_08_HeaderItens, &RLb_09_Itens});
     rlb_10_Sistema = &r.resumo();
     r.detalhe().altura = 0;
     r.detalhe().visivel = false;

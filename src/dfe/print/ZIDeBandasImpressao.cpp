@@ -15,4 +15,13 @@ relatorio::Texto *Rotulo(const std::vector<relatorio::Banda *> &bandas, const QS
     return dynamic_cast<relatorio::Texto *>(Elemento(bandas, nome));
 }
 
+void Distribuir(relatorio::Relatorio &r, relatorio::TipoBanda tipo, std::initializer_list<relatorio::Banda **> bandas)
+{
+    bool primeira = true;
+    for (relatorio::Banda **b : bandas) {
+        *b = primeira ? r.bandas(tipo).front() : &r.adicionaBanda(tipo);
+        primeira = false;
+    }
+}
+
 } // namespace ZIDeBandasImpressao

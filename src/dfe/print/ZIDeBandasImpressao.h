@@ -1,11 +1,13 @@
 #pragma once
 
 // The report-wide element look-up of the fiscal printouts: a layout names its
-// controls once, whatever band holds them, and finds them by name.
+// controls once, whatever band holds them, and finds them by name; and the bands
+// of one kind handed out in order.
 #include "platform/report/Relatorio.h"
 
 #include <QString>
 
+#include <initializer_list>
 #include <vector>
 
 namespace ZIDeBandasImpressao {
@@ -15,5 +17,10 @@ namespace ZIDeBandasImpressao {
 relatorio::Elemento *Elemento(const std::vector<relatorio::Banda *> &bandas, const QString &nome);
 // The same when the element is a text; null when it is not one.
 relatorio::Texto *Rotulo(const std::vector<relatorio::Banda *> &bandas, const QString &nome);
+
+// Hands out the bands of one report-level kind, in printing order: the report's
+// own band of that kind to the first pointer, a band of the kind added now to each
+// of the others.
+void Distribuir(relatorio::Relatorio &r, relatorio::TipoBanda tipo, std::initializer_list<relatorio::Banda **> bandas);
 
 } // namespace ZIDeBandasImpressao

@@ -62,15 +62,11 @@ TfrmMDFeDAEventoRLRetrato::TfrmMDFeDAEventoRLRetrato()
 {
     relatorio::Relatorio &r = RLMDFeEvento;
     rlb_01_Titulo = &r.titulo();
-    rlb_02_Documento = &r.cabecalhoColunas();
-    rlb_03_Emitente = &r.adicionaBanda(TipoBanda::CabecalhoColunas);
-    rlb_04_Tomador = &r.adicionaBanda(TipoBanda::CabecalhoColunas);
-    rlb_05_Evento = &r.adicionaBanda(TipoBanda::CabecalhoColunas);
-    rlb_06_Descricao = &r.adicionaBanda(TipoBanda::CabecalhoColunas);
-    rlb_07_Correcao = &r.adicionaBanda(TipoBanda::CabecalhoColunas);
+    ZIDeBandasImpressao::Distribuir(
+        r, TipoBanda::CabecalhoColunas,
+        {&rlb_02_Documento, &rlb_03_Emitente, &rlb_04_Tomador, &rlb_05_Evento, &rlb_06_Descricao, &rlb_07_Correcao});
     rlb_09_Itens = &r.detalhe();
-    rlb_10_Sistema = &r.rodapeColunas();
-    rlb_08_HeaderItens = &r.adicionaBanda(TipoBanda::RodapeColunas);
+    ZIDeBandasImpressao::Distribuir(r, TipoBanda::RodapeColunas, {&rlb_10_Sistema, &rlb_08_HeaderItens});
 }
 
 std::vector<Banda *> TfrmMDFeDAEventoRLRetrato::Bandas() const

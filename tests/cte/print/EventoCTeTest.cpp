@@ -405,4 +405,23 @@ TEST_F(EventoCTe, StreamComCTeDadoSoOEventoDaSuaChave)
     EXPECT_TRUE(FerramentasPdf::Texto(arq).contains(QStringLiteral("CARTA DE CORREÇÃO ELETRÔNICA")));
 }
 
+// The bands of a kind are handed out in printing order, the report's own first;
+// another kind starts again at the report's own band of it.
+TEST(BandasImpressao, DistribuidasNaOrdemDeImpressao)
+{
+    using relatorio::Banda;
+    using relatorio::TipoBanda;
+    relatorio::Relatorio r;
+    Banda *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr, *e = nullptr;
+    ZIDeBandasImpressao::Distribuir(r, TipoBanda::CabecalhoColunas, {&a, &b, &c});
+    ZIDeBandasImpressao::Distribuir(r, TipoBanda::RodapeColunas, {&d, &e});
+    EXPECT_EQ(a, &r.cabecalhoColunas());
+    EXPECT_EQ(r.bandas(TipoBanda::CabecalhoColunas), (std::vector<Banda *>{a, b, c}));
+    EXPECT_EQ(d, &r.rodapeColunas());
+    EXPECT_EQ(r.bandas(TipoBanda::RodapeColunas), (std::vector<Banda *>{d, e}));
+    for (Banda *x : {b, c})
+        EXPECT_EQ(x->tipo(), TipoBanda::CabecalhoColunas);
+    EXPECT_EQ(e->tipo(), TipoBanda::RodapeColunas);
+}
+
 } // namespace

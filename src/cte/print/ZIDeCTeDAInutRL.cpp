@@ -14,6 +14,8 @@ namespace {
 constexpr double U(double px) { return TDFeReportFortes::PxParaMm(px); }
 constexpr double kMargemProjeto = 7; // mm
 constexpr double kAlturaCampo = 9;   // mm
+// The voiding's boxes: a larger value than an event's.
+constexpr TDFeReportFortes::TFormatoCaixa kCaixaInutilizacaoCTe{kAlturaCampo, 2.6, 5.5, 3.6, 5, 10};
 
 QString Numero(int n) { return ImpressaoCTe::NumeroFormatado(n); }
 
@@ -123,14 +125,7 @@ void TfrmCTeDAInutRLRetrato::Montar()
     cab.nome = QStringLiteral("rllInutilizacao");
     double y = 5;
     const auto campo = [&](double x, double w, const QString &titulo, const QString &valor, const QString &nome) -> Texto & {
-        d.retangulo(QRectF(x, y, w, kAlturaCampo));
-        Texto &tt = d.rotulo(QRectF(x + 0.8, y + 0.3, w - 1.6, 2.6), titulo);
-        tt.tamanho(5.5);
-        tt.nome = nome + QStringLiteral("Titulo");
-        Texto &v = d.rotulo(QRectF(x + 0.8, y + 3.6, w - 1.6, 5), valor);
-        v.tamanho(10);
-        v.nome = nome;
-        return v;
+        return TDFeReportFortes::Caixa(d, kCaixaInutilizacaoCTe, x, y, w, titulo, valor, nome);
     };
     campo(0, W / 2, QStringLiteral("ORGÃO"), QString::number(a.cUF), QStringLiteral("rllOrgao"));
     campo(W / 2, W / 2, QStringLiteral("AMBIENTE"),

@@ -284,17 +284,23 @@ double &DpiDefinido()
 
 } // namespace
 
+relatorio::Texto &Caixa(relatorio::Banda &b, const TFormatoCaixa &f, double x, double y, double w,
+                        const QString &titulo, const QString &valor, const QString &nome)
+{
+    b.retangulo(QRectF(x, y, w, f.altura));
+    relatorio::Texto &t = b.rotulo(QRectF(x + 0.8, y + 0.3, w - 1.6, f.alturaTitulo), titulo);
+    t.tamanho(f.tamanhoTitulo);
+    t.nome = nome + QStringLiteral("Titulo");
+    relatorio::Texto &v = b.rotulo(QRectF(x + 0.8, y + f.topoValor, w - 1.6, f.alturaValor), valor);
+    v.tamanho(f.tamanhoValor);
+    v.nome = nome;
+    return v;
+}
+
 relatorio::Texto &CaixaEvento(relatorio::Banda &b, double x, double y, double w, const QString &titulo,
                               const QString &valor, const QString &nome)
 {
-    b.retangulo(QRectF(x, y, w, kAlturaCaixaEvento));
-    relatorio::Texto &t = b.rotulo(QRectF(x + 0.8, y + 0.3, w - 1.6, 2.6), titulo);
-    t.tamanho(5.5);
-    t.nome = nome + QStringLiteral("Titulo");
-    relatorio::Texto &v = b.rotulo(QRectF(x + 0.8, y + 3.4, w - 1.6, 4.3), valor);
-    v.tamanho(8.5);
-    v.nome = nome;
-    return v;
+    return Caixa(b, TFormatoCaixa{}, x, y, w, titulo, valor, nome);
 }
 
 relatorio::Texto &CabecalhoEvento(relatorio::Banda &b, double largura, const QString &texto, const QString &nome)

@@ -166,6 +166,20 @@ void GravaPDF(const relatorio::Documento &doc, const QString &titulo, QIODevice 
 // its small caption (named `nome` + "Titulo") and its value (named `nome`), and a
 // band's bold heading.
 constexpr double kAlturaCaixaEvento = 8; // mm
+// How a framed box is drawn (millimetres and points): its height, its caption's
+// height and size (the caption 0.3 below the frame's top), where its value starts
+// below the frame's top, the value's height and size; both inset 0.8 on each side.
+struct TFormatoCaixa {
+    double altura = kAlturaCaixaEvento;
+    double alturaTitulo = 2.6;
+    double tamanhoTitulo = 5.5;
+    double topoValor = 3.4;
+    double alturaValor = 4.3;
+    double tamanhoValor = 8.5;
+};
+// A framed box in that format at (x, y), `w` wide; returns its value.
+relatorio::Texto &Caixa(relatorio::Banda &b, const TFormatoCaixa &f, double x, double y, double w,
+                        const QString &titulo, const QString &valor, const QString &nome);
 relatorio::Texto &CaixaEvento(relatorio::Banda &b, double x, double y, double w, const QString &titulo,
                               const QString &valor, const QString &nome);
 relatorio::Texto &CabecalhoEvento(relatorio::Banda &b, double largura, const QString &texto, const QString &nome);

@@ -33,13 +33,7 @@ struct Construtor {
     std::vector<Texto *> valores;
     Texto &Campo(double x, double y, double w, const QString &titulo, const QString &valor, const QString &nome)
     {
-        b.retangulo(QRectF(x, y, w, AlturaCampo));
-        Texto &t = b.rotulo(QRectF(x + 0.8, y + 0.3, w - 1.6, 2.4), titulo);
-        t.tamanho(5);
-        t.nome = nome + QStringLiteral("Titulo");
-        Texto &v = b.rotulo(QRectF(x + 0.8, y + 3.6, w - 1.6, 4), valor);
-        v.tamanho(9);
-        v.nome = nome;
+        Texto &v = TDFeReportFortes::Caixa(b, {AlturaCampo, 2.4, 5, 3.6, 4, 9}, x, y, w, titulo, valor, nome);
         valores.push_back(&v);
         return v;
     }

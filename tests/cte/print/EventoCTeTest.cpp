@@ -424,4 +424,45 @@ TEST(BandasImpressao, DistribuidasNaOrdemDeImpressao)
     EXPECT_EQ(e->tipo(), TipoBanda::RodapeColunas);
 }
 
+// A box in a given format: the frame, the caption and the value where the format
+// puts them, at its sizes, named after the box; the event's format is the default.
+TEST(BandasImpressao, CaixaNoFormatoDado)
+{
+    using TDFeReportFortes::TFormatoCaixa;
+    const struct {
+        const char *nome;
+        TFormatoCaixa formato;
+    } casos[] = {
+        {"evento", TFormatoCaixa{}},
+        {"inutilizacao", TFormatoCaixa{9, 2.6, 5.5, 3.6, 5, 10}},
+        {"outro", TFormatoCaixa{12, 3, 6, 4, 7, 11}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const TFormatoCaixa &f = c.formato;
+        relatorio::Banda b(relatorio::TipoBanda::Detalhe);
+        relatorio::Texto &v = TDFeReportFortes::Caixa(b, f, 10, 20, 50, QStringLiteral("TÍTULO"), QStringLiteral("valor"),
+                                                      QStringLiteral("rllCampo"));
+        ASSERT_EQ(b.elementos().size(), 3u);
+        EXPECT_EQ(b.elementos()[0]->ret, QRectF(10, 20, 50, f.altura));
+        const auto *t = dynamic_cast<const relatorio::Texto *>(b.elemento(QStringLiteral("rllCampoTitulo")));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->texto, QStringLiteral("TÍTULO"));
+        EXPECT_EQ(t->ret, QRectF(10.8, 20.3, 48.4, f.alturaTitulo));
+        EXPECT_DOUBLE_EQ(t->fonte.pointSizeF(), f.tamanhoTitulo);
+        EXPECT_EQ(b.elemento(QStringLiteral("rllCampo")), &v);
+        EXPECT_EQ(v.texto, QStringLiteral("valor"));
+        EXPECT_EQ(v.ret, QRectF(10.8, 20 + f.topoValor, 48.4, f.alturaValor));
+        EXPECT_DOUBLE_EQ(v.fonte.pointSizeF(), f.tamanhoValor);
+    }
+    // The event's box keeps its format.
+    const TFormatoCaixa evento;
+    EXPECT_EQ(evento.altura, TDFeReportFortes::kAlturaCaixaEvento);
+    relatorio::Banda b(relatorio::TipoBanda::Detalhe);
+    const relatorio::Texto &v = TDFeReportFortes::CaixaEvento(b, 0, 0, 40, QStringLiteral("T"), QStringLiteral("V"),
+                                                              QStringLiteral("rllX"));
+    EXPECT_EQ(v.ret, QRectF(0.8, 3.4, 38.4, 4.3));
+    EXPECT_DOUBLE_EQ(v.fonte.pointSizeF(), 8.5);
+}
+
 } // namespace

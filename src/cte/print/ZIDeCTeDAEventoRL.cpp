@@ -257,8 +257,7 @@ void TfrmCTeDAEventoRLRetrato::Montar()
 
     // The CT-e: identification, key and its bar code.
     Banda &d = *rlb_02_Documento;
-    d.altura = U(90);
-    d.visivel = fpCTe != nullptr;
+    ZIDeEventoRL::BandasDoDocumento({&d}, U(90), fpCTe != nullptr);
     if (fpCTe) {
         const TCTe &cte = *fpCTe;
         const QString chave = ZIDeDFeUtil::CaracteresChave(cte.infCte.Id);
@@ -270,10 +269,7 @@ void TfrmCTeDAEventoRLRetrato::Montar()
     }
 
     // Issuer and taker.
-    rlb_03_Emitente->altura = U(120);
-    rlb_03_Emitente->visivel = fpCTe != nullptr;
-    rlb_04_Tomador->altura = U(120);
-    rlb_04_Tomador->visivel = fpCTe != nullptr;
+    ZIDeEventoRL::BandasDoDocumento({rlb_03_Emitente, rlb_04_Tomador}, U(120), fpCTe != nullptr);
     if (fpCTe) {
         const TCTe &cte = *fpCTe;
         ZIDeEventoRL::BandaParte(

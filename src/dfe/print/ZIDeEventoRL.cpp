@@ -40,6 +40,14 @@ void BandaTitulo(Banda &t, double W, const QStringList &linhas)
     l2.nome = QStringLiteral("rllLinha2");
 }
 
+void BandasDoDocumento(std::initializer_list<Banda *> bandas, double altura, bool comDocumento)
+{
+    for (Banda *b : bandas) {
+        b->altura = altura;
+        b->visivel = comDocumento;
+    }
+}
+
 void BandaDocumento(Banda &d, double W, const TDocumentoEvento &v)
 {
     TDFeReportFortes::CabecalhoEvento(d, W, v.cabecalho, v.nomeCabecalho);

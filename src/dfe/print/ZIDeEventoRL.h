@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -127,6 +128,10 @@ void PrepararPagina(relatorio::Relatorio &r, relatorio::FonteDados *fonte);
 
 // The environment as the event band prints it.
 QString Ambiente(TZIDeTipoAmbiente a);
+
+// The bands that print only with the document (its identification, its parties):
+// each `altura` high, shown when the document is known.
+void BandasDoDocumento(std::initializer_list<relatorio::Banda *> bandas, double altura, bool comDocumento);
 
 // The framed title: the event's name (`rllTituloEvento`) and two fixed lines
 // (`rllLinha1`, `rllLinha2`), one a line of `linhas` (three of them).

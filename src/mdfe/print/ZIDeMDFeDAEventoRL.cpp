@@ -179,8 +179,7 @@ void TfrmMDFeDAEventoRLRetrato::Montar()
 
     // The manifest: identification, key and its bar code.
     Banda &d = *rlb_02_Documento;
-    d.altura = U(90);
-    d.visivel = fpMDFe != nullptr;
+    ZIDeEventoRL::BandasDoDocumento({&d}, U(90), fpMDFe != nullptr);
     if (fpMDFe) {
         const TMDFe &m = *fpMDFe;
         const QString chave = ZIDeDFeUtil::CaracteresChave(m.infMDFe.Id);
@@ -193,8 +192,7 @@ void TfrmMDFeDAEventoRLRetrato::Montar()
 
     // The issuer.
     Banda &em = *rlb_03_Emitente;
-    em.altura = U(120);
-    em.visivel = fpMDFe != nullptr;
+    ZIDeEventoRL::BandasDoDocumento({&em}, U(120), fpMDFe != nullptr);
     if (fpMDFe) {
         const Temit &e = fpMDFe->emit;
         using namespace ZIDeUtilImpressao;

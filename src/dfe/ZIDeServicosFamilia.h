@@ -21,6 +21,7 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeConsStatServ.h"
 #include "dfe/messages/ZIDeDistDFeInt.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 
 #include <QDateTime>
 #include <QString>
@@ -352,6 +353,44 @@ public:
 
 protected:
     QString GerarPrefixoArquivo() override { return QString::number(idLote); }
+
+    // The answer (the SOAP result `resultado`) read into a new Retorno, its status,
+    // reason and environment taken as the send's. One that does not read, or
+    // registers no event, raises the family's error: `ilegivel` and the text's start.
+    void LerRespostaEvento(const QString &resultado, const QString &ilegivel)
+    {
+        m_evento.idLote = idLote;
+        this->RetWS = this->ConteudoResultado(this->RetornoWS, {resultado});
+        this->VerificarRetornoWS();
+        m_retorno = std::make_unique<Retorno>();
+        m_retorno->XmlRetorno = this->RetWS;
+        if (!m_retorno->LerXml() || m_retorno->retEvento.Count() == 0)
+            throw typename F::Erro(LeituraResposta::Ilegivel(ilegivel) + this->RetWS.left(500));
+        cStat = m_retorno->cStat;
+        xMotivo = m_retorno->xMotivo;
+        tpAmb = m_retorno->tpAmb;
+        this->Msg = xMotivo;
+    }
+
+    // The processed event `proc` of an accepted event: saved as the file `nome` in
+    // the folder `pasta` gives when `salvar` (see ZIDeEventoDFe::GravarProcEvento),
+    // its path then in the answer `r` and in the event's own; and its text, after
+    // the XML declaration, in both.
+    template <class Item, class Ret>
+    void GuardarProcEvento(Item &item, Ret &r, const QString &proc, bool salvar, const QString &nome,
+                           const std::function<QString()> &pasta, const QString &recusa)
+    {
+        if (salvar) {
+            const QString caminho = ZIDeEventoDFe::GravarProcEvento(*this->Componente(), nome, pasta, proc, recusa);
+            if (!caminho.isEmpty()) {
+                r.NomeArquivo = caminho;
+                item.RetInfEvento.NomeArquivo = caminho;
+            }
+        }
+        const QString comDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + proc;
+        r.XML = comDeclaracao;
+        item.RetInfEvento.XML = comDeclaracao;
+    }
 
     Evento &m_evento;
     std::unique_ptr<Retorno> m_retorno;

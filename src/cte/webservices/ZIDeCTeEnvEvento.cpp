@@ -127,17 +127,7 @@ void TCTeEnvEvento::MontarEnvelopeSoap()
 
 bool TCTeEnvEvento::TratarResposta()
 {
-    m_evento.idLote = idLote;
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("cteRecepcaoEventoResult")});
-    VerificarRetornoWS();
-    m_retorno = std::make_unique<TRetEventoCTe>();
-    m_retorno->XmlRetorno = RetWS;
-    if (!m_retorno->LerXml() || m_retorno->retEvento.Count() == 0)
-        throw EZIDeCTeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta do envio de evento ilegível")) + RetWS.left(500));
-    cStat = m_retorno->cStat;
-    xMotivo = m_retorno->xMotivo;
-    TpAmb = m_retorno->tpAmb;
-    Msg = xMotivo;
+    LerRespostaEvento(QStringLiteral("cteRecepcaoEventoResult"), QStringLiteral("Resposta do envio de evento ilegível"));
     // A rejected event gets its answer too, but no document is built or saved.
     const bool resultado = Aceito(cStat);
 
@@ -158,23 +148,14 @@ bool TCTeEnvEvento::TratarResposta()
                 : QString();
         if (proc.isEmpty())
             continue;
-        if (conf.Arquivos().SalvarEvento()) {
-            const QString id = ZIDeDFeUtil::NomeArquivoDeIdEvento(inf.Id);
-            const QString caminho = ZIDeEventoDFe::GravarProcEvento(
-                *Componente(), id.isEmpty() ? QString() : id + QStringLiteral("-procEventoCTe.xml"),
-                [&] {
-                    return conf.Arquivos().ObterPathEvento(m_evento.Evento.GetItem(0)->InfEvento.tpEvento, inf.CNPJ,
-                                                           inf.detEvento.IE, QDateTime());
-                },
-                proc, QStringLiteral("Evento com identificador inválido não foi salvo: ") + inf.Id.left(70));
-            if (!caminho.isEmpty()) {
-                r->NomeArquivo = caminho;
-                item.RetInfEvento.NomeArquivo = caminho;
-            }
-        }
-        const QString comDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + proc;
-        r->XML = comDeclaracao;
-        item.RetInfEvento.XML = comDeclaracao;
+        const QString id = ZIDeDFeUtil::NomeArquivoDeIdEvento(inf.Id);
+        GuardarProcEvento(
+            item, *r, proc, conf.Arquivos().SalvarEvento(), id.isEmpty() ? QString() : id + QStringLiteral("-procEventoCTe.xml"),
+            [&] {
+                return conf.Arquivos().ObterPathEvento(m_evento.Evento.GetItem(0)->InfEvento.tpEvento, inf.CNPJ,
+                                                       inf.detEvento.IE, QDateTime());
+            },
+            QStringLiteral("Evento com identificador inválido não foi salvo: ") + inf.Id.left(70));
     }
     return resultado;
 }

@@ -96,19 +96,10 @@ void TMDFeEnvEvento::DefinirDadosMsg()
 
 bool TMDFeEnvEvento::TratarResposta()
 {
-    m_evento.idLote = idLote;
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("mdfeRecepcaoEventoResult")});
-    VerificarRetornoWS();
-    m_retorno = std::make_unique<TRetEventoMDFe>();
-    m_retorno->XmlRetorno = RetWS;
     // An answer without its registration (infEvento), or one that does not read whole,
     // tells nothing about the event.
-    if (!m_retorno->LerXml() || m_retorno->retEvento.Count() == 0)
-        throw EZIDeMDFeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta do envio de evento do MDF-e ilegível")) + RetWS.left(500));
-    cStat = m_retorno->cStat;
-    xMotivo = m_retorno->xMotivo;
-    tpAmb = m_retorno->tpAmb;
-    Msg = xMotivo;
+    LerRespostaEvento(QStringLiteral("mdfeRecepcaoEventoResult"),
+                      QStringLiteral("Resposta do envio de evento do MDF-e ilegível"));
     // A refused event changes nothing.
     if (!Registrado(cStat))
         return false;
@@ -126,20 +117,11 @@ bool TMDFeEnvEvento::TratarResposta()
             continue;
         algum = true;
         ZIDeEventoDFe::CopiarResposta(item.RetInfEvento, *r, &TRetInfEvento::chMDFe);
-        if (conf.Arquivos().SalvarEvento()) {
-            const QString caminho = ZIDeEventoDFe::GravarProcEvento(
-                ComponenteMDFe(), NomesMDFe::NomeDeIdEvento(inf.Id, QStringLiteral("-procEventoMDFe.xml")),
-                [&] { return GerarPathEvento(inf.CNPJ); }, proc,
-                QStringLiteral("Nome de arquivo inválido na resposta da SEFAZ: identificador de evento \"")
-                    + inf.Id.left(70) + QLatin1Char('"'));
-            if (!caminho.isEmpty()) {
-                r->NomeArquivo = caminho;
-                item.RetInfEvento.NomeArquivo = caminho;
-            }
-        }
-        const QString comDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + proc;
-        r->XML = comDeclaracao;
-        item.RetInfEvento.XML = comDeclaracao;
+        GuardarProcEvento(item, *r, proc, conf.Arquivos().SalvarEvento(),
+                          NomesMDFe::NomeDeIdEvento(inf.Id, QStringLiteral("-procEventoMDFe.xml")),
+                          [&] { return GerarPathEvento(inf.CNPJ); },
+                          QStringLiteral("Nome de arquivo inválido na resposta da SEFAZ: identificador de evento \"")
+                              + inf.Id.left(70) + QLatin1Char('"'));
     }
     // A registration of some other event is no registration of this one.
     if (!algum) {

@@ -349,7 +349,9 @@ void LerRemDest(const TZIDeXmlNode *no, TInfRemDest &p)
     p.xNome = Texto(no, "xNome");
 }
 
-const char *GrupoDoTipo(TZIDeTipoEvento tipo)
+} // namespace
+
+const char *GrupoEventoCTe(TZIDeTipoEvento tipo)
 {
     using E = TZIDeTipoEvento;
     switch (tipo) {
@@ -371,8 +373,6 @@ const char *GrupoDoTipo(TZIDeTipoEvento tipo)
     }
 }
 
-} // namespace
-
 // The reader's Texto, not the platform's namespace of that name.
 using LeituraXml::Texto;
 
@@ -389,7 +389,7 @@ const LeituraEvento::TFamiliaEvento &FamiliaLeituraCTe()
         "chCTe",
         false,
         TipoEvento,
-        GrupoDoTipo};
+        GrupoEventoCTe};
     return familia;
 }
 

@@ -34,6 +34,10 @@ extern const QString XCondUsoCartaCorrecaoCTe;
 // without one.
 QString DescricaoEventoCTe(TZIDeTipoEvento tipo);
 
+// The element of the detail group of an event type ("ev..."); null for a type
+// without one.
+const char *GrupoEventoCTe(TZIDeTipoEvento tipo);
+
 struct TInfCorrecaoCollectionItem {
     QString grupoAlterado;
     QString campoAlterado;

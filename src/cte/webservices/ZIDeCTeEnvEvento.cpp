@@ -16,20 +16,27 @@ using namespace CTeWSApoio;
 
 namespace {
 
-// The event types this service sends, with the schema and element of their group.
-constexpr DFeWSApoio::SchemaDoEvento<TSchemaCTe> kSchemasEvento[] = {
-    {TZIDeTipoEvento::teCCe, TSchemaCTe::schevCCeCTe, "evCCeCTe"},
-    {TZIDeTipoEvento::teCancelamento, TSchemaCTe::schevCancCTe, "evCancCTe"},
-    {TZIDeTipoEvento::teEPEC, TSchemaCTe::schevEPECCTe, "evEPECCTe"},
-    {TZIDeTipoEvento::teMultiModal, TSchemaCTe::schevRegMultimodal, "evRegMultimodal"},
-    {TZIDeTipoEvento::tePrestDesacordo, TSchemaCTe::schevPrestDesacordo, "evPrestDesacordo"},
-    {TZIDeTipoEvento::teGTV, TSchemaCTe::schevGTV, "evGTV"},
-    {TZIDeTipoEvento::teComprEntrega, TSchemaCTe::schevCECTe, "evCECTe"},
-    {TZIDeTipoEvento::teCancComprEntrega, TSchemaCTe::schevCancCECTe, "evCancCECTe"},
-    {TZIDeTipoEvento::teCancPrestDesacordo, TSchemaCTe::schevCancPrestDesacordo, "evCancPrestDesacordo"},
-    {TZIDeTipoEvento::teInsucessoEntregaCTe, TSchemaCTe::schevIECTe, "evIECTe"},
-    {TZIDeTipoEvento::teCancInsucessoEntregaCTe, TSchemaCTe::schevCancIECTe, "evCancIECTe"},
-};
+// The schema of the group of each event type this service sends; schErro for the
+// others.
+TSchemaCTe SchemaDoGrupo(TZIDeTipoEvento tipo)
+{
+    using E = TZIDeTipoEvento;
+    using Sch = TSchemaCTe;
+    switch (tipo) {
+    case E::teCCe: return Sch::schevCCeCTe;
+    case E::teCancelamento: return Sch::schevCancCTe;
+    case E::teEPEC: return Sch::schevEPECCTe;
+    case E::teMultiModal: return Sch::schevRegMultimodal;
+    case E::tePrestDesacordo: return Sch::schevPrestDesacordo;
+    case E::teGTV: return Sch::schevGTV;
+    case E::teComprEntrega: return Sch::schevCECTe;
+    case E::teCancComprEntrega: return Sch::schevCancCECTe;
+    case E::teCancPrestDesacordo: return Sch::schevCancPrestDesacordo;
+    case E::teInsucessoEntregaCTe: return Sch::schevIECTe;
+    case E::teCancInsucessoEntregaCTe: return Sch::schevCancIECTe;
+    default: return Sch::schErro;
+    }
+}
 
 bool Aceito(int cStat) { return cStat == 134 || cStat == 135 || cStat == 136; }
 
@@ -97,8 +104,9 @@ void TCTeEnvEvento::DefinirDadosMsg()
                QStringLiteral("Falha ao assinar o Envio de Evento "));
     DadosMsg = SemDeclaracao(DadosMsg);
 
-    const auto *sch = DFeWSApoio::SchemaDe(kSchemasEvento, inf.tpEvento);
-    const QString grupo = sch ? DFeWSApoio::DetalheDoEvento(DadosMsg, QString::fromLatin1(sch->grupo), Ns())
+    const TSchemaCTe sch = SchemaDoGrupo(inf.tpEvento);
+    const QString grupo = sch != TSchemaCTe::schErro
+                              ? DFeWSApoio::DetalheDoEvento(DadosMsg, QString::fromLatin1(GrupoEventoCTe(inf.tpEvento)), Ns())
                               : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
     const double v = VersaoServico.toDouble();
@@ -107,8 +115,7 @@ void TCTeEnvEvento::DefinirDadosMsg()
     if (!Componente()->SSL().Validar(DadosMsg.toUtf8(), schemaEvento, msg))
         throw EZIDeCTeException(QStringLiteral("Falha na validação dos dados do Evento: ") + TraduzirErroSchema(msg));
     msg.clear();
-    const QString schemaGrupo =
-        ComponenteCTe().GerarNomeArqSchemaEvento(sch ? sch->schema : TSchemaCTe::schErro, v);
+    const QString schemaGrupo = ComponenteCTe().GerarNomeArqSchemaEvento(sch, v);
     if (!Componente()->SSL().Validar(grupo.toUtf8(), schemaGrupo, msg))
         throw EZIDeCTeException(QStringLiteral("Falha na validação dos dados do Evento: ") + TraduzirErroSchema(msg));
 }

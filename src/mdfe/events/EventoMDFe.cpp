@@ -245,7 +245,9 @@ TZIDeTipoEvento TipoEvento(const TZIDeXmlNode *pai)
     return StrParaTpEventoMDFe(ok, t);
 }
 
-const char *GrupoDoTipo(TZIDeTipoEvento tipo)
+} // namespace
+
+const char *GrupoEventoMDFe(TZIDeTipoEvento tipo)
 {
     using E = TZIDeTipoEvento;
     switch (tipo) {
@@ -260,6 +262,8 @@ const char *GrupoDoTipo(TZIDeTipoEvento tipo)
     }
 }
 
+namespace {
+
 } // namespace
 
 namespace {
@@ -273,7 +277,7 @@ const LeituraEvento::TFamiliaEvento &FamiliaLeituraMDFe()
         "chMDFe",
         true,
         TipoEvento,
-        GrupoDoTipo};
+        GrupoEventoMDFe};
     return familia;
 }
 

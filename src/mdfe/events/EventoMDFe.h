@@ -31,6 +31,10 @@ namespace mdfe {
 // without one.
 QString DescricaoEventoMDFe(TZIDeTipoEvento tipo);
 
+// The element of the detail group of an event type ("ev..."); null for a type
+// without one.
+const char *GrupoEventoMDFe(TZIDeTipoEvento tipo);
+
 // A document added to a manifest in transit, with its unloading municipality.
 struct TInfDocCollectionItem {
     int cMunDescarga = 0;

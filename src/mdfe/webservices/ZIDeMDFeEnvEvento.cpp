@@ -15,16 +15,23 @@ using DFeWSApoio::SemDeclaracao;
 
 namespace {
 
-// The event types this service sends, with the schema and element of their detail.
-constexpr DFeWSApoio::SchemaDoEvento<TSchemaMDFe> kSchemasEvento[] = {
-    {TZIDeTipoEvento::teCancelamento, TSchemaMDFe::schevCancMDFe, "evCancMDFe"},
-    {TZIDeTipoEvento::teEncerramento, TSchemaMDFe::schevEncMDFe, "evEncMDFe"},
-    {TZIDeTipoEvento::teInclusaoCondutor, TSchemaMDFe::schevIncCondutorMDFe, "evIncCondutorMDFe"},
-    {TZIDeTipoEvento::teInclusaoDFe, TSchemaMDFe::schevInclusaoDFeMDFe, "evIncDFeMDFe"},
-    {TZIDeTipoEvento::tePagamentoOperacao, TSchemaMDFe::schevPagtoOperMDFe, "evPagtoOperMDFe"},
-    {TZIDeTipoEvento::teConfirmaServMDFe, TSchemaMDFe::schevConfirmaServMDFe, "evConfirmaServMDFe"},
-    {TZIDeTipoEvento::teAlteracaoPagtoServMDFe, TSchemaMDFe::schevAlteracaoPagtoServMDFe, "evAlteracaoPagtoServMDFe"},
-};
+// The schema of the detail of each event type this service sends; schErro for the
+// others.
+TSchemaMDFe SchemaDoDetalhe(TZIDeTipoEvento tipo)
+{
+    using E = TZIDeTipoEvento;
+    using Sch = TSchemaMDFe;
+    switch (tipo) {
+    case E::teCancelamento: return Sch::schevCancMDFe;
+    case E::teEncerramento: return Sch::schevEncMDFe;
+    case E::teInclusaoCondutor: return Sch::schevIncCondutorMDFe;
+    case E::teInclusaoDFe: return Sch::schevInclusaoDFeMDFe;
+    case E::tePagamentoOperacao: return Sch::schevPagtoOperMDFe;
+    case E::teConfirmaServMDFe: return Sch::schevConfirmaServMDFe;
+    case E::teAlteracaoPagtoServMDFe: return Sch::schevAlteracaoPagtoServMDFe;
+    default: return Sch::schErro;
+    }
+}
 
 bool Registrado(int cStat) { return cStat == 135 || cStat == 136; }
 
@@ -63,9 +70,9 @@ void TMDFeEnvEvento::DefinirServicoEAction()
 void TMDFeEnvEvento::DefinirDadosMsg()
 {
     TInfEvento &inf = m_evento.Evento.GetItem(0)->InfEvento;
-    const auto *sch = DFeWSApoio::SchemaDe(kSchemasEvento, inf.tpEvento);
+    const TSchemaMDFe sch = SchemaDoDetalhe(inf.tpEvento);
     // A type without a detail schema could not be checked: it is not sent.
-    if (!sch)
+    if (sch == TSchemaMDFe::schErro)
         throw EZIDeMDFeException(QStringLiteral("Falha na validação dos dados do Evento: tipo de evento ")
                                  + TpEventoParaStr(inf.tpEvento) + QStringLiteral(" não é aceito pelo MDF-e"));
     inf.tpAmb = tpAmb;
@@ -82,13 +89,14 @@ void TMDFeEnvEvento::DefinirDadosMsg()
 
     // The detail on its own, in the MDF-e namespace, for its own schema.
     const QString detalhe =
-        DFeWSApoio::DetalheDoEvento(DadosMsg, QString::fromLatin1(sch->grupo), DescricaoDocumentosEventoMDFe().ns);
+        DFeWSApoio::DetalheDoEvento(DadosMsg, QString::fromLatin1(GrupoEventoMDFe(inf.tpEvento)),
+                                     DescricaoDocumentosEventoMDFe().ns);
 
     Msg.clear();
     const double v = VersaoServico.toDouble();
     QString erro;
     if (!Componente()->SSL().Validar(DadosMsg.toUtf8(), ComponenteMDFe().NomeArqSchema(Layout, v), erro)
-        || !Componente()->SSL().Validar(detalhe.toUtf8(), ComponenteMDFe().NomeArqSchemaEvento(sch->schema, v), erro)) {
+        || !Componente()->SSL().Validar(detalhe.toUtf8(), ComponenteMDFe().NomeArqSchemaEvento(sch, v), erro)) {
         Msg = TraduzirErroSchema(erro);
         throw EZIDeMDFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + Msg);
     }

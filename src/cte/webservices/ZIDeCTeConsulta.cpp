@@ -110,7 +110,7 @@ bool TCTeConsulta::TratarResposta()
     const TProcDFe &p = r.protCTe();
     m_prot.tpAmb = p.tpAmb;
     m_prot.verAplic = p.verAplic;
-    m_prot.chCTe = p.chDFe;
+    m_prot.chDFe = p.chDFe;
     m_prot.dhRecbto = p.dhRecbto;
     m_prot.nProt = p.nProt;
     m_prot.digVal = p.digVal;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 
 #include <QDateTime>
 #include <QString>
@@ -65,20 +66,13 @@ protected:
     QString MsgLogRecebimento() const;
 };
 
-// An authority's protocol of one document (infProt), as every family reads it and
-// writes it into its document. The environment and the application version are the
+// An authority's protocol of one document as an answer carried it, what every family
+// writes into its document. The environment and the application version are the
 // protocol's own unless the family's service says otherwise.
-struct TDadosProtocolo {
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    QString chDFe;
-    QDateTime dhRecbto;
-    QString nProt;
-    QString digVal;
-    int cStat = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
+struct TDadosProtocolo : TCamposProtocolo {
+    TDadosProtocolo() = default;
+    TDadosProtocolo(const TCamposProtocolo &campos, const QString &elemento) : TCamposProtocolo(campos), xml(elemento) {}
+
     // The protocol element as it stood in the answer.
     QString xml;
 };

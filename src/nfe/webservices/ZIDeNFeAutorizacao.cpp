@@ -281,18 +281,10 @@ bool TNFeRecepcao::TratarSincrono()
         xMotivo = Msg;
         return false;
     }
-    ProtocoloNFe::Dados d;
+    // Written with the answer's environment and application version.
+    ProtocoloNFe::Dados d(p, r.XMLprotNFe);
     d.tpAmb = r.tpAmb;
     d.verAplic = r.verAplic;
-    d.chDFe = p.chDFe;
-    d.dhRecbto = p.dhRecbto;
-    d.nProt = p.nProt;
-    d.digVal = p.digVal;
-    d.cStat = p.cStat;
-    d.xMotivo = p.xMotivo;
-    d.cMsg = p.cMsg;
-    d.xMsg = p.xMsg;
-    d.xml = r.XMLprotNFe;
     ProtocoloNFe::Aplicar(ComponenteNFe(), *nota, d, VersaoServico);
     return true;
 }

@@ -34,16 +34,7 @@ void ProtocoloNFe::Aplicar(TZIDeNFe &componente, NotaFiscal &nota, const Dados &
         throw EZIDeNFeException(QStringLiteral("DigestValue do documento ") + nota.NumID()
                                 + QStringLiteral(" não confere."));
     TProcNFe &prot = nota.NFe().protNFe;
-    prot.tpAmb = p.tpAmb;
-    prot.verAplic = p.verAplic;
-    prot.chNFe = p.chDFe;
-    prot.dhRecbto = p.dhRecbto;
-    prot.nProt = p.nProt;
-    prot.digVal = p.digVal;
-    prot.cStat = p.cStat;
-    prot.xMotivo = p.xMotivo;
-    prot.cMsg = p.cMsg;
-    prot.xMsg = p.xMsg;
+    static_cast<TCamposProtocolo &>(prot) = p;
     prot.XmlProt = p.xml;
     if (!TZIDeNFe::CStatProcessado(p.cStat))
         return;

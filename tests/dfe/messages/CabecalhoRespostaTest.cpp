@@ -1,12 +1,13 @@
 // The answer header: the rules by which a reader takes it, the services' field sets
 // taking it whole from their reader and emptying it, and the protocol of a document
-// taken whole from a receipt answer.
+// taken whole from a receipt answer and carried by the NF-e's processed form.
 #include "Apoio.h"
 
 #include "dfe/messages/ZIDeCabecalhoResposta.h"
 #include "dfe/messages/ZIDeConsReciDFe.h"
 #include "dfe/messages/ZIDeConsStatServ.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/messages/ZIDeProcNFe.h"
 #include "dfe/messages/ZIDeRetEnvDFe.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeLeitor.h"
@@ -288,4 +289,54 @@ TEST(CamposDoServico, ProtocoloDoReciboTomadoInteiroComSeuTexto)
     EXPECT_EQ(p.xml, item.XMLprotDFe);
     EXPECT_TRUE(p.xml.startsWith(QStringLiteral("<protNFe")));
     EXPECT_TRUE(p.xml.contains(QStringLiteral("<nProt>131000000000001</nProt>")));
+}
+
+TEST(ProtocoloDaNFe, CopiaLevaOProtocoloEAChaveDeCadaUmaEhSua)
+{
+    const QDateTime momento(QDate(2026, 12, 15), QTime(9, 30, 0), Qt::OffsetFromUTC, -3 * 3600);
+    const QString chave = QStringLiteral("31261212345678000195550010000000421000000427");
+    TProcNFe a;
+    a.tpAmb = TZIDeTipoAmbiente::taHomologacao;
+    a.verAplic = QStringLiteral("MG-P");
+    a.chNFe = chave;
+    a.dhRecbto = momento;
+    a.nProt = QStringLiteral("131000000000001");
+    a.digVal = QStringLiteral("ZGlnZXN0");
+    a.cStat = 100;
+    a.xMotivo = QStringLiteral("Autorizado o uso");
+    a.cMsg = 3;
+    a.xMsg = QStringLiteral("Nota");
+    a.Id = QStringLiteral("ID131000000000001");
+    a.XmlProt = QStringLiteral("<protNFe/>");
+    // The NF-e's name of the key and the protocol's are one value.
+    EXPECT_EQ(a.chDFe, chave);
+
+    auto exigirIgual = [&](const TProcNFe &b) {
+        EXPECT_EQ(b.tpAmb, TZIDeTipoAmbiente::taHomologacao);
+        EXPECT_EQ(b.verAplic, QStringLiteral("MG-P"));
+        EXPECT_EQ(b.chNFe, chave);
+        EXPECT_EQ(b.chDFe, chave);
+        EXPECT_EQ(b.dhRecbto, momento);
+        EXPECT_EQ(b.nProt, QStringLiteral("131000000000001"));
+        EXPECT_EQ(b.digVal, QStringLiteral("ZGlnZXN0"));
+        EXPECT_EQ(b.cStat, 100);
+        EXPECT_EQ(b.xMotivo, QStringLiteral("Autorizado o uso"));
+        EXPECT_EQ(b.cMsg, 3);
+        EXPECT_EQ(b.xMsg, QStringLiteral("Nota"));
+        EXPECT_EQ(b.Id, QStringLiteral("ID131000000000001"));
+        EXPECT_EQ(b.XmlProt, QStringLiteral("<protNFe/>"));
+    };
+
+    TProcNFe copia(a);
+    exigirIgual(copia);
+    TProcNFe atribuida;
+    atribuida = a;
+    exigirIgual(atribuida);
+
+    // Each object's key is its own: changing a copy's leaves the original as it was.
+    copia.chNFe = QStringLiteral("outra");
+    atribuida.chNFe = QStringLiteral("mais outra");
+    EXPECT_EQ(copia.chDFe, QStringLiteral("outra"));
+    EXPECT_EQ(atribuida.chDFe, QStringLiteral("mais outra"));
+    EXPECT_EQ(a.chNFe, chave);
 }

@@ -108,15 +108,7 @@ bool TCTeConsulta::TratarResposta()
         DhRecbto = m_retCanc.dhRecbto;
     }
     const TProcDFe &p = r.protCTe();
-    m_prot.tpAmb = p.tpAmb;
-    m_prot.verAplic = p.verAplic;
-    m_prot.chCTe = p.chDFe;
-    m_prot.dhRecbto = p.dhRecbto;
-    m_prot.nProt = p.nProt;
-    m_prot.digVal = p.digVal;
-    m_prot.cStat = p.cStat;
-    m_prot.xMotivo = p.xMotivo;
-    m_prot.xml = r.XMLprotCTe();
+    m_prot = ProtocoloCTe::Dados(p, r.XMLprotCTe());
     if (TRetEventoCTeCollection *eventos = r.procEventoCTe())
         for (int i = 0; i < eventos->Count(); ++i) {
             const TRetEventoCTe &ev = eventos->GetItem(i)->RetEventoNFe;

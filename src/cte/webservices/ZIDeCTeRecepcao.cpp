@@ -186,16 +186,13 @@ bool TCTeRecepcao::TratarResposta()
     TRetEnvioCTe &r = *m_retSinc;
     if (!r.LerXml(RetWS))
         throw EZIDeCTeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta do envio do CT-e ilegível")) + RetWS.left(500));
-    versao = r.versao;
-    TpAmb = r.tpAmb;
-    verAplic = r.verAplic;
-    cUF = r.cUF;
+    CopiarCabecalho(r);
     if (ConfiguracoesCTe().Geral().ModeloDF() == TModeloCTe::moCTe)
-        dhRecbto = r.dhRecbto;
-    cStat = r.protCStat > 0 ? r.protCStat : r.cStat;
-    xMotivo = !r.protXMotivo.isEmpty() ? r.protXMotivo : r.xMotivo;
+        dhRecbto = r.prot.dhRecbto;
+    cStat = r.prot.cStat > 0 ? r.prot.cStat : r.cStat;
+    xMotivo = !r.prot.xMotivo.isEmpty() ? r.prot.xMotivo : r.xMotivo;
     Msg = xMotivo;
-    if (!TZIDeCTe::CStatProcessado(r.protCStat))
+    if (!TZIDeCTe::CStatProcessado(r.prot.cStat))
         return false;
     // A protocol inside a rejected answer, or of another environment, authorises nothing.
     if (!TZIDeCTe::CStatProcessado(r.cStat) && r.cStat != 104) {
@@ -206,30 +203,24 @@ bool TCTeRecepcao::TratarResposta()
         throw EZIDeCTeException(Msg);
     }
     const TZIDeTipoAmbiente ambiente = ConfiguracoesCTe().WebServices().Ambiente();
-    if (r.tpAmb != ambiente || r.protTpAmb != ambiente) {
+    if (r.tpAmb != ambiente || r.prot.tpAmb != ambiente) {
         Msg = QStringLiteral("Resposta do envio recusada: o ambiente da resposta (%1) não é o do envio (%2).")
-                  .arg(TipoAmbienteParaTexto(r.tpAmb != ambiente ? r.tpAmb : r.protTpAmb),
+                  .arg(TipoAmbienteParaTexto(r.tpAmb != ambiente ? r.tpAmb : r.prot.tpAmb),
                        TipoAmbienteParaTexto(ambiente));
         throw EZIDeCTeException(Msg);
     }
-    Conhecimento *doc = ProtocoloCTe::DocumentoDaChave(m_docs, r.chCTe);
+    Conhecimento *doc = ProtocoloCTe::DocumentoDaChave(m_docs, r.prot.chDFe);
     if (!doc) {
         // An authorisation that names no document of this send authorises nothing here.
-        RecusarProtocoloSemDocumento(r.chCTe, QStringLiteral("nenhum CT-e enviado"));
+        RecusarProtocoloSemDocumento(r.prot.chDFe, QStringLiteral("nenhum CT-e enviado"));
         return false;
     }
-    ProtocoloCTe::Dados d;
+    // Written with the answer's environment and application version.
+    ProtocoloCTe::Dados d = r.prot;
     d.tpAmb = r.tpAmb;
     d.verAplic = r.verAplic;
-    d.chCTe = r.chCTe;
-    d.dhRecbto = r.dhRecbto;
-    d.nProt = r.nProt;
-    d.digVal = r.digVal;
-    d.cStat = r.protCStat;
-    d.xMotivo = r.protXMotivo;
-    d.xml = r.XMLprotCTe;
     ProtocoloCTe::Aplicar(ComponenteCTe(), *doc, d, VersaoServico);
-    Protocolo = r.nProt;
+    Protocolo = r.prot.nProt;
     return true;
 }
 
@@ -245,12 +236,12 @@ QString TCTeRecepcao::GerarMsgLog()
                          QString::number(m_retLote->infRec().tMed)});
     const TRetEnvioCTe &r = *m_retSinc;
     const bool cte = ConfiguracoesCTe().Geral().ModeloDF() == TModeloCTe::moCTe;
-    const int codigo = cte ? (r.protCStat > 0 ? r.protCStat : r.cStat) : r.cStat;
-    const QString motivo = cte ? r.protXMotivo : r.xMotivo;
+    const int codigo = cte ? (r.prot.cStat > 0 ? r.prot.cStat : r.cStat) : r.cStat;
+    const QString motivo = cte ? r.prot.xMotivo : r.xMotivo;
     return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s "
                                    "\r\nStatus Descrição: %s \r\nUF: %s \r\ndhRecbto: %s \r\nchCTe: %s \r\n"),
                     {r.versao, TipoAmbienteParaTexto(r.tpAmb), r.verAplic, QString::number(codigo), motivo,
-                     SiglaUF(r.cUF), DataHoraBR(r.dhRecbto), r.chCTe});
+                     SiglaUF(r.cUF), DataHoraBR(r.prot.dhRecbto), r.prot.chDFe});
 }
 
 QString TCTeRecepcao::GerarPrefixoArquivo()

@@ -124,17 +124,7 @@ bool TCTeRetRecepcao::DistribuirProtocolos()
                                          tratado);
             continue;
         }
-        ProtocoloCTe::Dados d;
-        d.tpAmb = p.tpAmb;
-        d.verAplic = p.verAplic;
-        d.chCTe = p.chDFe;
-        d.dhRecbto = p.dhRecbto;
-        d.nProt = p.nProt;
-        d.digVal = p.digVal;
-        d.cStat = p.cStat;
-        d.xMotivo = p.xMotivo;
-        d.xml = p.XMLprotDFe;
-        ProtocoloCTe::Aplicar(ComponenteCTe(), *doc, d, VersaoServico);
+        ProtocoloCTe::Aplicar(ComponenteCTe(), *doc, p, VersaoServico);
     }
     bool algumConfirmado = false;
     QString pendentes;

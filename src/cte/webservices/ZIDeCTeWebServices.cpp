@@ -112,27 +112,22 @@ bool TRetEnvioCTe::LerXml(const QString &xml)
                     QStringLiteral("retConsSitCTe")},
                    {kNamespaceCTe}, true);
         ExigirUnicos(raiz, {"tpAmb", "verAplic", "cUF", "cStat", "xMotivo", "protCTe"});
-        versao = Atributo(raiz, "versao");
-        tpAmb = AmbienteEstrito(raiz);
-        verAplic = Texto(raiz, "verAplic");
-        cUF = Inteiro(raiz, "cUF");
-        cStat = StatusEstrito(raiz, "cStat");
-        xMotivo = Texto(raiz, "xMotivo");
-        const TZIDeXmlNode *prot = No(raiz, "protCTe");
-        const TZIDeXmlNode *inf = prot ? No(prot, "infProt") : nullptr;
+        LerCabecalho(raiz, TRegrasCabecalho::Estritas());
+        const TZIDeXmlNode *protCTe = No(raiz, "protCTe");
+        const TZIDeXmlNode *inf = protCTe ? No(protCTe, "infProt") : nullptr;
         if (!inf)
             return true;
-        ExigirUnicos(prot, {"infProt"});
+        ExigirUnicos(protCTe, {"infProt"});
         ExigirUnicos(inf, {"tpAmb", "verAplic", "chCTe", "dhRecbto", "nProt", "digVal", "cStat", "xMotivo"});
-        XMLprotCTe = QString::fromUtf8(prot->ObterXmlExternoAutonomo());
-        protTpAmb = AmbienteEstrito(inf);
-        protVerAplic = Texto(inf, "verAplic");
-        chCTe = Texto(inf, "chCTe");
-        dhRecbto = MomentoUTC(inf, "dhRecbto");
-        nProt = Texto(inf, "nProt");
-        digVal = Texto(inf, "digVal");
-        protCStat = StatusEstrito(inf, "cStat");
-        protXMotivo = Texto(inf, "xMotivo");
+        prot.xml = QString::fromUtf8(protCTe->ObterXmlExternoAutonomo());
+        prot.tpAmb = AmbienteEstrito(inf);
+        prot.verAplic = Texto(inf, "verAplic");
+        prot.chDFe = Texto(inf, "chCTe");
+        prot.dhRecbto = MomentoUTC(inf, "dhRecbto");
+        prot.nProt = Texto(inf, "nProt");
+        prot.digVal = Texto(inf, "digVal");
+        prot.cStat = StatusEstrito(inf, "cStat");
+        prot.xMotivo = Texto(inf, "xMotivo");
         return true;
     });
 }
@@ -159,7 +154,7 @@ void ProtocoloCTe::Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados 
     TProcCTe &prot = doc.CTe().procCTe;
     prot.tpAmb = p.tpAmb;
     prot.verAplic = p.verAplic;
-    prot.chCTe = p.chCTe;
+    prot.chCTe = p.chDFe;
     prot.dhRecbto = p.dhRecbto;
     prot.nProt = p.nProt;
     prot.digVal = p.digVal;

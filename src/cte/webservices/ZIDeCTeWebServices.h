@@ -78,30 +78,16 @@ protected:
 // The answer to a one-document send (retCTe, retCTeOS, retGTVe, retCTeSimp; an older
 // CT-e OS answer may be spelled retEnviOS or retConsReciCTe, and a situation answer
 // retConsSitCTe), read as received: its header and its authorisation protocol.
-class TRetEnvioCTe
+class TRetEnvioCTe : public TCabecalhoResposta
 {
 public:
     // False when the text is empty, malformed, no such answer (root or namespace), or
     // a status is garbled; the fields read before a failure stay.
     bool LerXml(const QString &xml);
 
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cUF = 0;
-    int cStat = 0;
-    QString xMotivo;
-    // The protocol (all empty when the answer carries none).
-    TZIDeTipoAmbiente protTpAmb = TZIDeTipoAmbiente::taProducao;
-    QString protVerAplic;
-    QString chCTe;
-    QDateTime dhRecbto;
-    QString nProt;
-    QString digVal;
-    int protCStat = 0;
-    QString protXMotivo;
-    // The protCTe element as it stood in the answer (with its namespace).
-    QString XMLprotCTe;
+    // The protocol (all empty when the answer carries none); its xml is the protCTe
+    // element as it stood in the answer (with its namespace).
+    TDadosProtocolo prot;
 };
 
 // Writing an authority's protocol into its document; shared by the send and the batch
@@ -109,17 +95,7 @@ public:
 namespace ProtocoloCTe {
 // The loaded document whose key is the digits of `chave`, or null.
 Conhecimento *DocumentoDaChave(const TConhecimentos &documentos, const QString &chave);
-struct Dados {
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    QString chCTe;
-    QDateTime dhRecbto;
-    QString nProt;
-    QString digVal;
-    int cStat = 0;
-    QString xMotivo;
-    QString xml; // the protCTe element
-};
+using Dados = TDadosProtocolo;
 // Checks the digest (EZIDeCTeException "DigestValue do documento <key> não confere."
 // when asked and different; the document is left as it was), fills the protocol
 // record and, for an authorised document, turns its XML into the processed envelope

@@ -48,13 +48,8 @@ bool TRetConsReciDFe::LerXml()
         using namespace LeituraXml;
         ExigirRaiz(raiz, {QStringLiteral("retConsReci") + m_tagDFe}, NamespacesFiscais());
         // The answer's own fields are its root's children, never a protocol's.
-        versao = Atributo(raiz, "versao");
-        tpAmb = AmbienteLeniente(Texto(raiz, "tpAmb"));
-        verAplic = Texto(raiz, "verAplic");
+        LerCabecalho(raiz, TRegrasCabecalho::Lenientes());
         nRec = Texto(raiz, "nRec");
-        cStat = InteiroObrigatorio(raiz, "cStat");
-        xMotivo = Texto(raiz, "xMotivo");
-        cUF = Inteiro(raiz, "cUF");
         cMsg = Inteiro(raiz, "cMsg");
         xMsg = Texto(raiz, "xMsg");
 
@@ -86,24 +81,14 @@ bool TRetConsReciDFe::LerXml()
 
 void TCamposRetornoRecibo::LimparCampos(TZIDeTipoAmbiente ambiente, int uf)
 {
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
+    LimparCabecalho(ambiente, uf);
     cMsg = 0;
     xMsg.clear();
-    tpAmb = ambiente;
-    cUF = uf;
 }
 
 void TCamposRetornoRecibo::CopiarResposta(const TRetConsReciDFe &ret)
 {
-    versao = ret.versao;
-    tpAmb = ret.tpAmb;
-    verAplic = ret.verAplic;
-    cStat = ret.cStat;
-    cUF = ret.cUF;
-    xMotivo = ret.xMotivo;
+    CopiarCabecalho(ret);
     cMsg = ret.cMsg;
     xMsg = ret.xMsg;
 }

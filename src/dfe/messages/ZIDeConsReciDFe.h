@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/messages/ZIDeCabecalhoResposta.h"
 
 #include <QDateTime>
 #include <QString>
@@ -40,23 +41,18 @@ private:
     std::unique_ptr<TGerador> m_gerador;
 };
 
-// One processed document of a receipt answer.
-class TProtDFeCollectionItem
+// One processed document of a receipt answer: its protocol, with the authority's
+// "Id" of infProt.
+class TProtDFeCollectionItem : public TDadosProtocolo
 {
 public:
+    TProtDFeCollectionItem() = default;
+    TProtDFeCollectionItem(const TProtDFeCollectionItem &) = delete;
+    TProtDFeCollectionItem &operator=(const TProtDFeCollectionItem &) = delete;
+
     QString Id;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    QString chDFe;
-    QDateTime dhRecbto;
-    QString nProt;
-    QString digVal;
-    int cStat = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
-    // The whole protocol group as it stood in the answer.
-    QString XMLprotDFe;
+    // The whole protocol group as it stood in the answer (the protocol's xml).
+    QString &XMLprotDFe = xml;
 };
 
 class TProtDFeCollection
@@ -76,7 +72,7 @@ private:
 // parsed as XML (a tag in a comment or a truncated answer is never read).
 // Header fields come from the answer group itself, never from a protocol inside it.
 // Protocols are read only for status 104 (batch processed).
-class TRetConsReciDFe
+class TRetConsReciDFe : public TCabecalhoResposta
 {
 public:
     explicit TRetConsReciDFe(const QString &TagDFe);
@@ -91,13 +87,7 @@ public:
 
     TLeitor &Leitor() const { return *m_leitor; }
 
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
     QString nRec;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
     int cMsg = 0;
     QString xMsg;
     TProtDFeCollection &ProtDFe() const { return *m_protDFe; }
@@ -111,18 +101,12 @@ private:
 
 // The fields of a receipt query and of its answer, the same in every family's batch
 // result service.
-class TCamposRetornoRecibo
+class TCamposRetornoRecibo : public TCabecalhoResposta
 {
 public:
     QString Recibo;
     QString Protocolo;
 
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString xMotivo;
     int cMsg = 0;
     QString xMsg;
 

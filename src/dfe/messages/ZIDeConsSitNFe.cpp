@@ -86,13 +86,8 @@ bool TRetConsSitNFeBase::LerXml()
         if (n.estrito)
             ExigirUnicos(raiz, {"tpAmb", "verAplic", "cStat", "xMotivo", "cUF", "dhRecbto", chave.constData(),
                                 tagProt.constData()});
-        versao = Atributo(raiz, "versao");
-        verAplic = Texto(raiz, "verAplic");
-        tpAmb = n.estrito ? AmbienteEstrito(raiz) : AmbienteLeniente(Texto(raiz, "tpAmb"));
-        cUF = Inteiro(raiz, "cUF");
+        LerCabecalho(raiz, n.estrito ? TRegrasCabecalho::Estritas() : TRegrasCabecalho::Lenientes());
         nRec = Texto(raiz, "nRec");
-        cStat = n.estrito ? StatusEstrito(raiz, "cStat") : InteiroObrigatorio(raiz, "cStat");
-        xMotivo = Texto(raiz, "xMotivo");
         dhRecbto = MomentoUTCSe(FusoExigidoPelaVersao(raiz), raiz, "dhRecbto");
         chNFe = Texto(raiz, n.chave);
 

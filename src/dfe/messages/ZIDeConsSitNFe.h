@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/messages/ZIDeCabecalhoResposta.h"
 #include "dfe/messages/ZIDeRetEventoNFe.h"
 #include "dfe/xml/ZIDeProcDFe.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
@@ -73,7 +74,7 @@ struct TNomesSituacao {
 // is not checked (the synchronous batch answer is read here too). The protocol is
 // kept whenever the answer carries one, whatever the status: a denied document's
 // protocol is its legal record.
-class TRetConsSitNFeBase
+class TRetConsSitNFeBase : public TCabecalhoResposta
 {
 public:
     explicit TRetConsSitNFeBase(const QString &Versao, const TNomesSituacao &nomes = TNomesSituacao::NomesNFe());
@@ -85,12 +86,6 @@ public:
     // read before a failure stays).
     bool LerXml();
 
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
     QDateTime dhRecbto;
     QString chNFe;
     QString nRec;

@@ -34,12 +34,7 @@ bool TRetConsStatServ::LerXml()
         using namespace LeituraXml;
         // Each family's answer carries its suffix ("retConsStatServCte", "...MDFe").
         ExigirRaiz(raiz, {QStringLiteral("retConsStatServ") + TagGrupoMsg}, NamespacesFiscais(), true);
-        versao = Atributo(raiz, "versao");
-        tpAmb = TextoParaTipoAmbiente(Texto(raiz, "tpAmb"));
-        verAplic = Texto(raiz, "verAplic");
-        cStat = InteiroObrigatorio(raiz, "cStat");
-        xMotivo = Texto(raiz, "xMotivo");
-        cUF = Inteiro(raiz, "cUF");
+        LerCabecalho(raiz, TRegrasCabecalho::Convertidas());
         // From layout 3.00 on both moments carry their UTC offset.
         const bool fuso = FusoExigidoPelaVersao(raiz);
         dhRecbto = MomentoUTCSe(fuso, raiz, "dhRecbto");
@@ -52,26 +47,15 @@ bool TRetConsStatServ::LerXml()
 
 void TCamposStatusServico::LimparCampos(TZIDeTipoAmbiente ambiente, int uf)
 {
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    dhRecbto = {};
+    LimparResposta(ambiente, uf);
     TMed = 0;
     dhRetorno = {};
     xObs.clear();
-    tpAmb = ambiente;
-    cUF = uf;
 }
 
 void TCamposStatusServico::CopiarResposta(const TRetConsStatServ &ret)
 {
-    versao = ret.versao;
-    tpAmb = ret.tpAmb;
-    verAplic = ret.verAplic;
-    cStat = ret.cStat;
-    xMotivo = ret.xMotivo;
-    cUF = ret.cUF;
+    CopiarCabecalho(ret);
     dhRecbto = ret.dhRecbto;
     TMed = ret.tMed;
     dhRetorno = ret.dhRetorno;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/messages/ZIDeCabecalhoResposta.h"
 
 #include <QDateTime>
 #include <QString>
@@ -33,7 +34,7 @@ private:
 
 // Reads the authority's status answer, whatever its root name. The environment is
 // converted strictly: an answer without "1" or "2" in tpAmb is not read.
-class TRetConsStatServ
+class TRetConsStatServ : public TCabecalhoResposta
 {
 public:
     explicit TRetConsStatServ(const QString &TagGrupoMsg = QString());
@@ -42,12 +43,6 @@ public:
     // failure keep their new values.
     bool LerXml();
 
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
     QDateTime dhRecbto;
     int tMed = 0;
     QDateTime dhRetorno;
@@ -57,16 +52,9 @@ public:
 };
 
 // The answer fields of a status service, the same in every family's service.
-class TCamposStatusServico
+class TCamposStatusServico : public TCamposResposta
 {
 public:
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
-    QDateTime dhRecbto;
     int TMed = 0;
     QDateTime dhRetorno;
     QString xObs;

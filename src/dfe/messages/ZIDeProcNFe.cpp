@@ -62,7 +62,8 @@ TProcNFe::TProcNFe()
 TProcNFe::~TProcNFe() = default;
 
 TProcNFe::TProcNFe(const TProcNFe &outro)
-    : m_gerador(std::make_unique<TGerador>())
+    : TCamposProtocolo(outro),
+      m_gerador(std::make_unique<TGerador>())
 {
     CopiarCampos(outro);
 }
@@ -76,16 +77,7 @@ TProcNFe &TProcNFe::operator=(const TProcNFe &outro)
 
 void TProcNFe::CopiarCampos(const TProcNFe &o)
 {
-    tpAmb = o.tpAmb;
-    verAplic = o.verAplic;
-    chNFe = o.chNFe;
-    dhRecbto = o.dhRecbto;
-    nProt = o.nProt;
-    digVal = o.digVal;
-    cStat = o.cStat;
-    xMotivo = o.xMotivo;
-    cMsg = o.cMsg;
-    xMsg = o.xMsg;
+    static_cast<TCamposProtocolo &>(*this) = o;
     Id = o.Id;
     Signature = o.Signature;
     Versao = o.Versao;

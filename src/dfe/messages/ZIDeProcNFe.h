@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 #include "dfe/xml/ZIDeSignature.h"
 
 #include <QDateTime>
@@ -17,7 +18,7 @@ class TGerador;
 // receipt-query answer (PathRetConsReciNFe), a situation-query answer
 // (PathRetConsSitNFe), or the protocol fields set by hand. Problems become
 // alerts in Gerador().ListaDeAlertas(); the result is Gerador().ArquivoFormatoXML().
-class TProcNFe
+class TProcNFe : public TCamposProtocolo
 {
 public:
     TProcNFe();
@@ -30,17 +31,8 @@ public:
     bool GerarXml();
     TGerador &Gerador() const { return *m_gerador; }
 
-    // Protocol fields.
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    QString chNFe;
-    QDateTime dhRecbto;
-    QString nProt;
-    QString digVal;
-    int cStat = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
+    // The protocol fields are the base's; the key by the NF-e's name too.
+    QString &chNFe = chDFe;
     // The authority's "Id" of infProt and its signature of the protocol, kept
     // as read so that a rewritten nfeProc carries them unchanged.
     QString Id;

@@ -14,12 +14,7 @@ bool TretEnvDFe::LerXml()
         using namespace LeituraXml;
         ExigirRaiz(raiz, {QStringLiteral("retEnviNFe"), QStringLiteral("retEnviCTe"), QStringLiteral("retEnviMDFe")},
                    NamespacesFiscais(), true);
-        versao = Atributo(raiz, "versao");
-        tpAmb = TextoParaTipoAmbiente(Texto(raiz, "tpAmb"));
-        cUF = Inteiro(raiz, "cUF");
-        verAplic = Texto(raiz, "verAplic");
-        cStat = InteiroObrigatorio(raiz, "cStat");
-        xMotivo = Texto(raiz, "xMotivo");
+        LerCabecalho(raiz, TRegrasCabecalho::Convertidas());
         // From 3.10 the receipt moment sits at the root, with its UTC offset;
         // older answers held it inside infRec, where the offset may be missing.
         m_infRec->dhRecbto = MomentoUTCSe(FusoExigidoPelaVersao(raiz), raiz, "dhRecbto");
@@ -35,26 +30,15 @@ bool TretEnvDFe::LerXml()
 
 void TCamposEnvioLote::LimparCampos(TZIDeTipoAmbiente ambiente, int uf)
 {
+    LimparResposta(ambiente, uf);
     Recibo.clear();
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    dhRecbto = {};
     TMed = 0;
     Protocolo.clear();
-    tpAmb = ambiente;
-    cUF = uf;
 }
 
 void TCamposEnvioLote::CopiarResposta(const TretEnvDFe &ret)
 {
-    versao = ret.versao;
-    tpAmb = ret.tpAmb;
-    verAplic = ret.verAplic;
-    cStat = ret.cStat;
-    xMotivo = ret.xMotivo;
-    cUF = ret.cUF;
+    CopiarCabecalho(ret);
     dhRecbto = ret.infRec().dhRecbto;
     TMed = ret.infRec().tMed;
     Recibo = ret.infRec().nRec.trimmed();

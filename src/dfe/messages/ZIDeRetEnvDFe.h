@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/messages/ZIDeCabecalhoResposta.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,7 +19,7 @@ public:
 
 // Reads the answer to an asynchronous batch send (for NF-e "retEnviNFe"), whatever
 // its root name. The environment is converted strictly.
-class TretEnvDFe
+class TretEnvDFe : public TCabecalhoResposta
 {
 public:
     TretEnvDFe();
@@ -29,12 +30,6 @@ public:
     // False when XmlRetorno is empty or could not be read.
     bool LerXml();
 
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    int cUF = 0;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
     TInfRec &infRec() const { return *m_infRec; }
     QString XmlRetorno;
 
@@ -44,20 +39,13 @@ private:
 
 // The fields of a batch send and of its answer, the same in every family's send
 // service.
-class TCamposEnvioLote
+class TCamposEnvioLote : public TCamposResposta
 {
 public:
     QString Lote;
     QString Recibo;
     bool Sincrono = false;
 
-    QString versao;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString xMotivo;
-    QDateTime dhRecbto;
     int TMed = 0;
     QString Protocolo;
 

@@ -25,6 +25,7 @@ bool TRetInutilizacaoDFe::LerInutilizacao(const QString &xml, const NomesInutili
         using namespace LeituraResposta;
         using namespace LeituraXml;
         ExigirRaiz(raiz, QStringList{nomes.resposta} + nomes.processos, {nomes.ns});
+        // The version stands even when the answer turns out to have no infInut.
         versao = Atributo(raiz, "versao");
         const TZIDeXmlNode *resposta = raiz;
         const TZIDeXmlNode *pedido = nullptr;
@@ -38,11 +39,10 @@ bool TRetInutilizacaoDFe::LerInutilizacao(const QString &xml, const NomesInutili
             throw std::runtime_error("resposta sem infInut");
         const TZIDeXmlNode *infPedido = nomes.identificacaoDoPedido && pedido ? No(pedido, "infInut") : nullptr;
         Id = Atributo(infPedido ? infPedido : inf, "Id");
-        tpAmb = AmbienteEstrito(Texto(inf, "tpAmb"));
-        verAplic = Texto(inf, "verAplic");
-        cStat = InteiroObrigatorio(inf, "cStat");
-        xMotivo = Texto(inf, "xMotivo");
-        cUF = Inteiro(inf, "cUF");
+        // The environment is "1" or "2", anything else refused with what was found.
+        const TRegrasCabecalho regras{[](const TZIDeXmlNode *no) { return AmbienteEstrito(Texto(no, "tpAmb")); },
+                                      TRegrasCabecalho::Convertidas().status};
+        LerCabecalho(raiz, regras, inf);
         if (!nomes.faixaSoSeInutilizada || cStat == 102) {
             ano = Inteiro(inf, "ano");
             *faixa.documento = CNPJCPF(inf);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/messages/ZIDeCabecalhoResposta.h"
 
 #include <QDateTime>
 #include <QString>
@@ -28,17 +29,11 @@ struct NomesInutilizacao {
 // strictly. A garbled status, number, date or environment is a refusal (false),
 // as is a text without the answer's infInut; the fields read before a failure
 // stay.
-class TRetInutilizacaoDFe
+class TRetInutilizacaoDFe : public TCabecalhoResposta
 {
 public:
-    QString versao;
     QString Id;
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
     QString xJust;
-    int cUF = 0;
     int ano = 0;
     int mod = 0;
     int serie = 0;

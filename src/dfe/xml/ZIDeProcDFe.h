@@ -5,12 +5,27 @@
 #include <QDateTime>
 #include <QString>
 
+// The fields of an authority's protocol of one document (infProt), as every family
+// reads them; the key under the family-neutral name.
+struct TCamposProtocolo {
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    QString chDFe;
+    QDateTime dhRecbto;
+    QString nProt;
+    QString digVal;
+    int cStat = 0;
+    QString xMotivo;
+    int cMsg = 0;
+    QString xMsg;
+};
+
 // The processed form of an authorised document: an envelope element (such as
 // "mdfeProc") holding the signed document followed by the authority's protocol
 // ("protMDFe"). Built as text from XmlDFe and XmlProt, or first prepared from
 // the document file plus an answer file or the protocol fields. Also the holder
 // of a protocol's fields for the answer readers.
-class TProcDFe
+class TProcDFe : public TCamposProtocolo
 {
 public:
     // AtributoNamespace is the whole attribute text: xmlns="...".
@@ -29,17 +44,6 @@ public:
     QString PathDFe;
     QString PathRetConsSitDFe;
     QString PathRetConsReciDFe;
-
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    QString chDFe;
-    QDateTime dhRecbto;
-    QString nProt;
-    QString digVal;
-    int cStat = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
 
     QString XmlDFe;
     QString XmlProt;

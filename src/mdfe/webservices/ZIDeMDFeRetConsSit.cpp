@@ -39,12 +39,7 @@ bool TRetConsMDFeNaoEnc::LerXml()
         using namespace LeituraResposta;
         using namespace LeituraXml;
         ExigirRaiz(raiz, {QStringLiteral("retConsMDFeNaoEnc")}, {kNamespaceMDFe});
-        versao = Atributo(raiz, "versao");
-        verAplic = Texto(raiz, "verAplic");
-        tpAmb = AmbienteEstrito(raiz);
-        cUF = Inteiro(raiz, "cUF");
-        cStat = StatusEstrito(raiz, "cStat");
-        xMotivo = Texto(raiz, "xMotivo");
+        LerCabecalho(raiz, TRegrasCabecalho::Estritas());
         m_infMDFe = std::make_unique<TRetInfMDFeCollection>();
         for (const TZIDeXmlNode *inf : TodosExato(raiz, "infMDFe")) {
             TRetInfMDFeCollectionItem *item = m_infMDFe->New();

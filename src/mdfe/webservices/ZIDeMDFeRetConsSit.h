@@ -63,7 +63,7 @@ using TRetInfMDFeCollection = TZIDeColecao<TRetInfMDFeCollectionItem>;
 
 // The answer of the not-closed query (retConsMDFeNaoEnc), read as strictly as the
 // situation answer. The list holds the root's children named exactly infMDFe.
-class TRetConsMDFeNaoEnc : public TCamposResposta
+class TRetConsMDFeNaoEnc : public TCabecalhoResposta
 {
 public:
     bool LerXml();

@@ -233,10 +233,7 @@ bool TMDFeRecepcao::TratarResposta()
     if (!r.LerXml())
         throw EZIDeMDFeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta do envio do MDF-e ilegível")) + RetWS.left(500));
     const TProcDFe &p = r.protMDFe();
-    versao = r.versao;
-    tpAmb = r.tpAmb;
-    verAplic = r.verAplic;
-    cUF = r.cUF;
+    CopiarCabecalho(r);
     dhRecbto = p.dhRecbto;
     cStat = p.cStat > 0 ? p.cStat : r.cStat;
     xMotivo = !p.xMotivo.isEmpty() ? p.xMotivo : r.xMotivo;

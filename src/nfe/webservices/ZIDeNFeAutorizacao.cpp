@@ -34,16 +34,7 @@ void ProtocoloNFe::Aplicar(TZIDeNFe &componente, NotaFiscal &nota, const Dados &
         throw EZIDeNFeException(QStringLiteral("DigestValue do documento ") + nota.NumID()
                                 + QStringLiteral(" não confere."));
     TProcNFe &prot = nota.NFe().protNFe;
-    prot.tpAmb = p.tpAmb;
-    prot.verAplic = p.verAplic;
-    prot.chNFe = p.chNFe;
-    prot.dhRecbto = p.dhRecbto;
-    prot.nProt = p.nProt;
-    prot.digVal = p.digVal;
-    prot.cStat = p.cStat;
-    prot.xMotivo = p.xMotivo;
-    prot.cMsg = p.cMsg;
-    prot.xMsg = p.xMsg;
+    static_cast<TCamposProtocolo &>(prot) = p;
     prot.XmlProt = p.xml;
     if (!TZIDeNFe::CStatProcessado(p.cStat))
         return;
@@ -74,18 +65,10 @@ bool ProtocoloNFe::AplicarRecibo(TZIDeNFe &componente, TNotasFiscais &notas, con
                                     tratado);
             continue;
         }
-        Dados d;
+        // Written with the answer's environment and application version.
+        Dados d = p;
         d.tpAmb = ret.tpAmb;
         d.verAplic = ret.verAplic;
-        d.chNFe = p.chDFe;
-        d.dhRecbto = p.dhRecbto;
-        d.nProt = p.nProt;
-        d.digVal = p.digVal;
-        d.cStat = p.cStat;
-        d.xMotivo = p.xMotivo;
-        d.cMsg = p.cMsg;
-        d.xMsg = p.xMsg;
-        d.xml = p.XMLprotDFe;
         Aplicar(componente, *nota, d, versaoServico);
     }
     bool algumaConfirmada = false;
@@ -245,12 +228,7 @@ bool TNFeRecepcao::TratarResposta()
         if (!ret.LerXml())
             throw EZIDeNFeException(QStringLiteral("Resposta do envio do lote ilegível: ") + RetWS.left(500));
         m_respostaSincrona = true;
-        versao = ret.versao;
-        tpAmb = ret.tpAmb;
-        verAplic = ret.verAplic;
-        cUF = ret.cUF;
-        cStat = ret.cStat;
-        xMotivo = ret.xMotivo;
+        CopiarCabecalho(ret);
         Msg = ret.ProtDFe().Count() > 0 ? ret.ProtDFe().GetItem(0)->xMotivo : xMotivo;
         if (ret.ProtDFe().Count() > 0)
             Protocolo = ret.ProtDFe().GetItem(0)->nProt;
@@ -278,11 +256,8 @@ bool TNFeRecepcao::TratarSincrono()
     if (!r.LerXml())
         throw EZIDeNFeException(QStringLiteral("Resposta do envio do lote ilegível: ") + RetWS.left(500));
     const TProcDFe &p = r.protNFe();
-    versao = r.versao;
-    tpAmb = r.tpAmb;
-    verAplic = r.verAplic;
+    CopiarCabecalho(r);
     dhRecbto = r.dhRecbto;
-    cUF = r.cUF;
     Recibo = r.nRec.trimmed();
     cStat = p.cStat > 0 ? p.cStat : r.cStat;
     xMotivo = !p.xMotivo.isEmpty() ? p.xMotivo : r.xMotivo;
@@ -297,18 +272,10 @@ bool TNFeRecepcao::TratarSincrono()
         xMotivo = Msg;
         return false;
     }
-    ProtocoloNFe::Dados d;
+    // Written with the answer's environment and application version.
+    ProtocoloNFe::Dados d(p, r.XMLprotNFe);
     d.tpAmb = r.tpAmb;
     d.verAplic = r.verAplic;
-    d.chNFe = p.chDFe;
-    d.dhRecbto = p.dhRecbto;
-    d.nProt = p.nProt;
-    d.digVal = p.digVal;
-    d.cStat = p.cStat;
-    d.xMotivo = p.xMotivo;
-    d.cMsg = p.cMsg;
-    d.xMsg = p.xMsg;
-    d.xml = r.XMLprotNFe;
     ProtocoloNFe::Aplicar(ComponenteNFe(), *nota, d, VersaoServico);
     return true;
 }

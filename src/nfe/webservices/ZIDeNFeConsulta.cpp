@@ -87,16 +87,7 @@ bool TNFeConsulta::TratarResposta()
     }
     const TProcDFe &p = r.protNFe();
     TProcNFe &prot = *m_protNFe;
-    prot.tpAmb = p.tpAmb;
-    prot.verAplic = p.verAplic;
-    prot.chNFe = p.chDFe;
-    prot.dhRecbto = p.dhRecbto;
-    prot.nProt = p.nProt;
-    prot.digVal = p.digVal;
-    prot.cStat = p.cStat;
-    prot.xMotivo = p.xMotivo;
-    prot.cMsg = p.cMsg;
-    prot.xMsg = p.xMsg;
+    static_cast<TCamposProtocolo &>(prot) = p;
     prot.Versao = versao;
     prot.XmlProt = r.XMLprotNFe;
     if (TRetEventoNFeCollection *eventos = r.procEventoNFe())
@@ -166,16 +157,7 @@ bool TNFeConsulta::TratarResposta()
             pn.Versao = versao;
             nota->GerarXml();
         } else {
-            pn.tpAmb = p.tpAmb;
-            pn.verAplic = p.verAplic;
-            pn.chNFe = p.chDFe;
-            pn.dhRecbto = p.dhRecbto;
-            pn.nProt = p.nProt;
-            pn.digVal = p.digVal;
-            pn.cStat = p.cStat;
-            pn.xMotivo = p.xMotivo;
-            pn.cMsg = p.cMsg;
-            pn.xMsg = p.xMsg;
+            static_cast<TCamposProtocolo &>(pn) = p;
             pn.Versao = versao;
             pn.XmlProt = r.XMLprotNFe;
             TProcNFe proc;

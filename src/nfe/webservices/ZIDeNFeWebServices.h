@@ -99,19 +99,7 @@ protected:
 // Writes one protocol into its note; shared by the synchronous send, the receipt
 // query and the protocol query.
 namespace ProtocoloNFe {
-struct Dados {
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    QString chNFe;
-    QDateTime dhRecbto;
-    QString nProt;
-    QString digVal;
-    int cStat = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
-    QString xml;
-};
+using Dados = TDadosProtocolo;
 // The loaded note whose key is the protocol's, or null.
 NotaFiscal *NotaDaChave(TNotasFiscais &notas, const QString &chave);
 // Checks the digest (raises "DigestValue do documento ... não confere." when on and

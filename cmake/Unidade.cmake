@@ -4,7 +4,7 @@
 # files of a batch repeat a file-scope name; the files below are compiled on their own
 # because what they clash over is not a name of their own (a namespace brought in by
 # another file, a name used before it is declared).
-set(TROVEX_TAMANHO_LOTE 8 CACHE STRING "Files per batch of the unity build")
+set(TROVEX_TAMANHO_LOTE 16 CACHE STRING "Files per batch of the unity build")
 set(TROVEX_FORA_DA_UNIDADE
 )
 

@@ -399,6 +399,10 @@ def main():
                 indice = len(grupos) - 1
             saidas.append('set_source_files_properties("%s" TARGET_DIRECTORY %s PROPERTIES UNITY_GROUP %s_%d)'
                           % (caminho, alvo, alvo, indice))
+        if grupos:
+            # the batch with the fewest files also takes the target's generated meta-object code
+            menor = min(range(len(grupos)), key=lambda i: grupos[i][3])
+            saidas.append('set(TROVEX_LOTE_MOC_%s %s_%d)' % (alvo, alvo, menor))
     with open(saida, 'w', encoding='utf-8') as arquivo:
         arquivo.write('\n'.join(saidas) + '\n')
 

@@ -4,7 +4,7 @@
 # files of a batch repeat a file-scope name; the files below are compiled on their own
 # because what they clash over is not a name of their own (a namespace brought in by
 # another file, a name used before it is declared).
-set(TROVEX_TAMANHO_LOTE 8 CACHE STRING "Files per batch of the unity build")
+set(TROVEX_TAMANHO_LOTE 16 CACHE STRING "Files per batch of the unity build")
 set(TROVEX_FORA_DA_UNIDADE
 )
 
@@ -50,6 +50,22 @@ function(trovex_agrupa_unidade)
     message(FATAL_ERROR "cmake/GruposUnidade.py failed: ${resultado}")
   endif()
   include(${grupos})
+  # The meta-object code that AUTOMOC generates for a target (one file that includes every
+  # moc output) is compiled inside one of the target's batches, not as a translation unit
+  # of its own: each translation unit pays seconds for the precompiled header alone.
+  foreach(alvo ${agrupados})
+    get_target_property(moc ${alvo} AUTOMOC)
+    if(NOT moc OR NOT DEFINED TROVEX_LOTE_MOC_${alvo})
+      continue()
+    endif()
+    get_target_property(pasta_binaria ${alvo} BINARY_DIR)
+    set(gerado "${pasta_binaria}/${alvo}_autogen/mocs_compilation.cpp")
+    set(ponte "${pasta_binaria}/${alvo}_moc_no_lote.cpp")
+    file(CONFIGURE OUTPUT "${ponte}" CONTENT "#include \"${gerado}\"\n")
+    set_source_files_properties("${gerado}" TARGET_DIRECTORY ${alvo} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${alvo} PRIVATE "${ponte}")
+    set_source_files_properties("${ponte}" TARGET_DIRECTORY ${alvo} PROPERTIES UNITY_GROUP ${TROVEX_LOTE_MOC_${alvo}})
+  endforeach()
   set_target_properties(${agrupados} PROPERTIES UNITY_BUILD_MODE GROUP)
   # Every source file is read again at each configure: a new file finds its batch.
   set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS

@@ -16,6 +16,7 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "platform/core/ValidadorDocumento.h"
+#include "platform/core/LeituraLimitada.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -155,7 +156,7 @@ void TImportNF::ImportarXML()
         QFile f(Arquivo);
         if (!f.open(QIODevice::ReadOnly))
             throw EZIDeNFeException(QStringLiteral("Não foi possível abrir o arquivo \"%1\"").arg(Arquivo));
-        m_xml = f.read(TamanhoMaximoXml + 1);
+        m_xml = LeituraLimitada::LerAte(f, TamanhoMaximoXml + 1);
         if (m_xml.size() > TamanhoMaximoXml)
             throw EZIDeNFeException(QStringLiteral("Arquivo XML grande demais: \"%1\"").arg(Arquivo));
         // A cut or garbled file is named with its fault, not taken for a file without notes.

@@ -7,6 +7,7 @@
 #include "nfe/danfe/ZIDeDFeDANFeReport.h"
 #include "nfe/ZIDeNFe.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
+#include "platform/core/LeituraLimitada.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -297,7 +298,7 @@ bool TNotasFiscais::LoadFromFile(const QString &arquivo, bool gerarXml)
     if (!f.open(QIODevice::ReadOnly))
         throw EZIDeNFeException(QStringLiteral("Não foi possível abrir o arquivo \"%1\"").arg(arquivo));
     // Read in the encoding the declaration names; bytes not valid in it are refused.
-    QString texto = TextoXmlRecebido(f.read(TamanhoMaximoXml + 1));
+    QString texto = TextoXmlRecebido(LeituraLimitada::LerAte(f, TamanhoMaximoXml + 1));
     if (!texto.trimmed().startsWith(QLatin1String("<?xml")))
         texto = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + texto;
     const int antes = Count();
@@ -309,7 +310,7 @@ bool TNotasFiscais::LoadFromFile(const QString &arquivo, bool gerarXml)
 bool TNotasFiscais::LoadFromStream(QIODevice &stream, bool gerarXml)
 {
     stream.seek(0);
-    return LoadFromString(TextoXmlRecebido(stream.read(TamanhoMaximoXml + 1)), gerarXml);
+    return LoadFromString(TextoXmlRecebido(LeituraLimitada::LerAte(stream, TamanhoMaximoXml + 1)), gerarXml);
 }
 
 bool TNotasFiscais::LoadFromString(const QString &texto, bool gerarXml)

@@ -8,6 +8,7 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
+#include "platform/core/LeituraLimitada.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -183,7 +184,7 @@ bool TConhecimentos::LoadFromFile(const QString &arquivo, bool gerarCTe)
 bool TConhecimentos::LoadFromStream(QIODevice &stream, bool gerarCTe)
 {
     stream.seek(0);
-    return LoadFromString(TextoXmlRecebido(stream.read(TamanhoMaximoXml + 1)), gerarCTe);
+    return LoadFromString(TextoXmlRecebido(LeituraLimitada::LerAte(stream, TamanhoMaximoXml + 1)), gerarCTe);
 }
 
 bool TConhecimentos::LoadFromString(const QString &texto, bool gerarCTe)

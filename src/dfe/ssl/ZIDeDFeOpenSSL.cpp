@@ -3,6 +3,7 @@
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
 #include "platform/certstore/OpenSSLProvedores.h"
+#include "platform/core/LeituraLimitada.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,7 +113,7 @@ int carregarArquivoConfianca(X509_STORE *store, const QString &caminho)
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
         return 0;
-    const QByteArray dados = f.read(4 * 1024 * 1024);
+    const QByteArray dados = LeituraLimitada::LerAte(f, 4 * 1024 * 1024);
     int n = 0;
     if (dados.contains("-----BEGIN CERTIFICATE-----")) {
         std::unique_ptr<BIO, LiberaBio> bio(BIO_new_mem_buf(dados.constData(), static_cast<int>(dados.size())));

@@ -3,6 +3,7 @@
 #include "dfe/xml/ZIDeEscapaXml.h"
 #include "platform/core/Memoria.h"
 #include "platform/core/Win1252.h"
+#include "platform/core/LeituraLimitada.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -527,7 +528,7 @@ QString LerArquivoXml(const QString &caminho)
             QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(caminho, f.errorString()));
     ConferirTamanho(f.size());
     // A file that grew after the check is still read no further than the cap.
-    return TextoXmlRecebido(f.read(TamanhoMaximoXml + 1));
+    return TextoXmlRecebido(LeituraLimitada::LerAte(f, TamanhoMaximoXml + 1));
 }
 
 void TZIDeXmlDocument::CarregarXml(const QString &xml)

@@ -9,6 +9,7 @@
 #include "mdfe/component/ZIDeMDFe.h"
 #include "mdfe/xml/MDFeXmlReader.h"
 #include "mdfe/xml/MDFeXmlWriter.h"
+#include "platform/core/LeituraLimitada.h"
 
 #include <QFileInfo>
 
@@ -137,7 +138,7 @@ bool TManifestos::LoadFromFile(const QString &arquivo, bool gerarMDFe)
 bool TManifestos::LoadFromStream(QIODevice &stream, bool gerarMDFe)
 {
     stream.seek(0);
-    return LoadFromString(TextoXmlRecebido(stream.read(TamanhoMaximoXml + 1)), gerarMDFe);
+    return LoadFromString(TextoXmlRecebido(LeituraLimitada::LerAte(stream, TamanhoMaximoXml + 1)), gerarMDFe);
 }
 
 bool TManifestos::LoadFromString(const QString &texto, bool gerarMDFe)

@@ -21,12 +21,15 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeConsStatServ.h"
 #include "dfe/messages/ZIDeDistDFeInt.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 // The description of a family's services (see the top of this file): the component
 // Comp and its error Err; the statuses at rest and of the status service, and the
@@ -75,6 +78,67 @@ QString ChaveConferida(const QString &valor)
 
 
 } // namespace DFeWSApoio
+
+// The head of the error raised for an answer that does not read: the text as given,
+// or, for the readers that say why they refused, the text with that reason.
+class TCabecaIlegivel
+{
+public:
+    TCabecaIlegivel(const QString &texto)
+        : m_texto(texto)
+    {
+    }
+    static TCabecaIlegivel ComMotivo(const QString &texto)
+    {
+        TCabecaIlegivel c(texto);
+        c.m_comMotivo = true;
+        return c;
+    }
+    // Asked once the read failed: the reason is the one of that read.
+    QString Texto() const { return m_comMotivo ? LeituraResposta::Ilegivel(m_texto) : m_texto; }
+
+private:
+    QString m_texto;
+    bool m_comMotivo = false;
+};
+
+// An authority's protocol of one document, as a family writes it into the document.
+struct TDadosProtocolo {
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString verAplic;
+    QString chDFe;
+    QDateTime dhRecbto;
+    QString nProt;
+    QString digVal;
+    int cStat = 0;
+    QString xMotivo;
+    int cMsg = 0;
+    QString xMsg;
+    // The protocol element as it stood in the answer.
+    QString xml;
+
+    // The fields of a protocol as read (a receipt's protocol or a situation answer's),
+    // with its element `xmlProt`.
+    template <class P>
+    static TDadosProtocolo De(const P &p, const QString &xmlProt)
+    {
+        TDadosProtocolo d;
+        d.tpAmb = p.tpAmb;
+        d.verAplic = p.verAplic;
+        d.chDFe = p.chDFe;
+        d.dhRecbto = p.dhRecbto;
+        d.nProt = p.nProt;
+        d.digVal = p.digVal;
+        d.cStat = p.cStat;
+        d.xMotivo = p.xMotivo;
+        if constexpr (requires { p.cMsg; }) {
+            d.cMsg = p.cMsg;
+            d.xMsg = p.xMsg;
+        }
+        d.xml = xmlProt;
+        return d;
+    }
+};
 
 // The base of a family's services: the component status while the call runs, the
 // services-table entry it uses, and the steps every call of the family shares.
@@ -140,7 +204,58 @@ protected:
         return QStringLiteral("<versaoDados>") + VersaoServico + QStringLiteral("</versaoDados>");
     }
 
+    // The answer's result element (the first of `resultados` that is there), checked, and
+    // read by `leitor`; the family's error, `ilegivel` and the start of the answer, when
+    // it does not read.
+    template <class R>
+    void LerResultado(R &leitor, const QStringList &resultados, const TCabecaIlegivel &ilegivel)
+    {
+        AbrirResultado(resultados);
+        LerCom(leitor, ilegivel);
+    }
+    // The same into a new reader made of `args` once the answer passed its check.
+    template <class R, class... A>
+    R &LerResultado(std::unique_ptr<R> &leitor, const QStringList &resultados, const TCabecaIlegivel &ilegivel,
+                    A &&...args)
+    {
+        AbrirResultado(resultados);
+        leitor = std::make_unique<R>(std::forward<A>(args)...);
+        LerCom(*leitor, ilegivel);
+        return *leitor;
+    }
+
+    // A batch result asked until it is processed (ConsultarEnquantoProcessa, each ask
+    // made by `consulta`), the component at `status` all along and at rest after,
+    // whatever happens.
+    void ConsultarAteProcessar(typename F::Status status, const TAguardar &aguardar,
+                               const std::function<bool()> &consulta)
+    {
+        m_familia->SetStatus(status);
+        struct Ocioso {
+            ComponenteDaFamilia &c;
+            ~Ocioso() { c.SetStatus(F::kOcioso); }
+        } ocioso{*m_familia};
+        TDFeWebService::ConsultarEnquantoProcessa(aguardar, ConfiguracoesFamilia().WebServices(), consulta);
+    }
+
 private:
+    void AbrirResultado(const QStringList &resultados)
+    {
+        this->RetWS = TDFeWebService::ConteudoResultado(this->RetornoWS, resultados);
+        this->VerificarRetornoWS();
+    }
+    // A reader takes the text in XmlRetorno, or else through its Leitor().
+    template <class R>
+    void LerCom(R &leitor, const TCabecaIlegivel &ilegivel)
+    {
+        if constexpr (requires { leitor.XmlRetorno; })
+            leitor.XmlRetorno = this->RetWS;
+        else
+            leitor.Leitor().setArquivo(this->RetWS);
+        if (!leitor.LerXml())
+            throw typename F::Erro(ilegivel.Texto() + this->RetWS.left(500));
+    }
+
     ComponenteDaFamilia *m_familia;
 };
 
@@ -395,6 +510,55 @@ protected:
     QString GerarPrefixoArquivo() override { return m_chave.trimmed(); }
 
     QString m_chave;
+};
+
+// The voiding of a range of numbers over the family's base B (status kStatus, layout
+// kLayout): the answer's header, and the voiding process (the signed request and the
+// answer as they travelled, under "ProcInut" and the family's name) named by the
+// digits of the request's Id.
+template <class B, auto kStatus, auto kLayout>
+class TZIDeInutilizacaoFamilia : public B, public TCamposResposta
+{
+    using F = typename B::Familia;
+
+public:
+    explicit TZIDeInutilizacaoFamilia(typename F::Componente *owner)
+        : B(owner)
+    {
+    }
+    QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("Inutilizacao"); }
+
+    void Limpar() override
+    {
+        B::Limpar();
+        this->Identificar(kStatus, kLayout, QStringLiteral("ped-inu"), QStringLiteral("inu"));
+        auto &ws = this->ConfiguracoesFamilia().WebServices();
+        LimparResposta(ws.Ambiente(), ws.UFCodigo());
+    }
+
+    // Folder and file of the last voiding process named.
+    QString NomeArquivo;
+
+protected:
+    // The voiding process of the request sent and its answer `resposta`.
+    QString ProcessoInutilizacao(const QString &resposta) const
+    {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInut") + F::kSigla
+               + QStringLiteral(" versao=\"") + this->VersaoServico + QStringLiteral("\" xmlns=\"")
+               + this->ComponenteFamilia().ObterNamespaceURI() + QStringLiteral("\">") + this->DadosMsg + resposta
+               + QStringLiteral("</ProcInut") + F::kSigla + QLatin1Char('>');
+    }
+    // The file name of the voiding process, "<prefix>-procInut<family>.xml", in `pasta`
+    // (which gets its closing slash); NomeArquivo takes folder and name.
+    QString NomearProcesso(QString &pasta)
+    {
+        if (!pasta.endsWith(QLatin1Char('/')))
+            pasta += QLatin1Char('/');
+        const QString nome = this->GerarPrefixoArquivo() + QStringLiteral("-procInut") + F::kSigla + QStringLiteral(".xml");
+        NomeArquivo = pasta + nome;
+        return nome;
+    }
+    QString GerarMsgLog() override { return MsgLogRecebimento(); }
 };
 
 // The national distribution of the documents and events of interest to a taxpayer

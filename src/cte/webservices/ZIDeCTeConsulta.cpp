@@ -82,13 +82,9 @@ void TCTeConsulta::DefinirDadosMsg()
 
 bool TCTeConsulta::TratarResposta()
 {
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("cteConsultaCTResult")});
-    VerificarRetornoWS();
-    m_ret = std::make_unique<TRetConsSitCTe>(VersaoServico);
-    TRetConsSitCTe &r = *m_ret;
-    r.XmlRetorno = RetWS;
-    if (!r.LerXml())
-        throw EZIDeCTeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta da consulta de protocolo ilegível")) + RetWS.left(500));
+    TRetConsSitCTe &r = LerResultado(m_ret, {QStringLiteral("cteConsultaCTResult")},
+                                     TCabecaIlegivel::ComMotivo(QStringLiteral("Resposta da consulta de protocolo ilegível")),
+                                     VersaoServico);
     // Only the answer about the key asked, in the environment asked, is taken: a protocol
     // of another document never authorises the one loaded.
     const QString recusa = DFeWSApoio::MotivoRespostaAlheia(
@@ -108,15 +104,7 @@ bool TCTeConsulta::TratarResposta()
         DhRecbto = m_retCanc.dhRecbto;
     }
     const TProcDFe &p = r.protCTe();
-    m_prot.tpAmb = p.tpAmb;
-    m_prot.verAplic = p.verAplic;
-    m_prot.chCTe = p.chDFe;
-    m_prot.dhRecbto = p.dhRecbto;
-    m_prot.nProt = p.nProt;
-    m_prot.digVal = p.digVal;
-    m_prot.cStat = p.cStat;
-    m_prot.xMotivo = p.xMotivo;
-    m_prot.xml = r.XMLprotCTe();
+    m_prot = TDadosProtocolo::De(p, r.XMLprotCTe());
     if (TRetEventoCTeCollection *eventos = r.procEventoCTe())
         for (int i = 0; i < eventos->Count(); ++i) {
             const TRetEventoCTe &ev = eventos->GetItem(i)->RetEventoNFe;

@@ -221,7 +221,7 @@ bool TCTeRecepcao::TratarResposta()
     ProtocoloCTe::Dados d;
     d.tpAmb = r.tpAmb;
     d.verAplic = r.verAplic;
-    d.chCTe = r.chCTe;
+    d.chDFe = r.chCTe;
     d.dhRecbto = r.dhRecbto;
     d.nProt = r.nProt;
     d.digVal = r.digVal;

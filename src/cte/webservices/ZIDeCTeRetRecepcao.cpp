@@ -74,14 +74,10 @@ void TCTeRetRecepcao::DefinirDadosMsg()
 
 void TCTeRetRecepcao::LerResposta()
 {
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("cteRetRecepcaoResult")});
-    VerificarRetornoWS();
     // Read as received: an entity in a reason stays an entity until the XML reader
     // turns it into its character.
-    m_ret = std::make_unique<TRetConsReciDFe>(QStringLiteral("CTe"));
-    m_ret->Leitor().setArquivo(RetWS);
-    if (!m_ret->LerXml())
-        throw EZIDeCTeException(QStringLiteral("Resposta da consulta do recibo ilegível: ") + RetWS.left(500));
+    LerResultado(m_ret, {QStringLiteral("cteRetRecepcaoResult")},
+                 QStringLiteral("Resposta da consulta do recibo ilegível: "), QStringLiteral("CTe"));
     CopiarResposta(*m_ret);
     Msg = xMotivo;
 }
@@ -95,13 +91,8 @@ bool TCTeRetRecepcao::TratarResposta()
 
 bool TCTeRetRecepcao::Executar()
 {
-    ComponenteCTe().SetStatus(TStatusCTe::stCTeRetRecepcao);
-    struct Ocioso {
-        TZIDeCTe &c;
-        ~Ocioso() { c.SetStatus(TStatusCTe::stCTeIdle); }
-    } ocioso{ComponenteCTe()};
     Consultas = 0;
-    ConsultarEnquantoProcessa(Aguardar, ConfiguracoesCTe().WebServices(), [this] { return TCTeWebService::Executar(); });
+    ConsultarAteProcessar(TStatusCTe::stCTeRetRecepcao, Aguardar, [this] { return TCTeWebService::Executar(); });
     if (cStat != 104)
         return false;
     return DistribuirProtocolos();
@@ -124,17 +115,7 @@ bool TCTeRetRecepcao::DistribuirProtocolos()
                                          tratado);
             continue;
         }
-        ProtocoloCTe::Dados d;
-        d.tpAmb = p.tpAmb;
-        d.verAplic = p.verAplic;
-        d.chCTe = p.chDFe;
-        d.dhRecbto = p.dhRecbto;
-        d.nProt = p.nProt;
-        d.digVal = p.digVal;
-        d.cStat = p.cStat;
-        d.xMotivo = p.xMotivo;
-        d.xml = p.XMLprotDFe;
-        ProtocoloCTe::Aplicar(ComponenteCTe(), *doc, d, VersaoServico);
+        ProtocoloCTe::Aplicar(ComponenteCTe(), *doc, TDadosProtocolo::De(p, p.XMLprotDFe), VersaoServico);
     }
     bool algumConfirmado = false;
     QString pendentes;

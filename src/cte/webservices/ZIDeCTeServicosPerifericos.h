@@ -18,12 +18,12 @@ namespace cte {
 
 // Voids a range of CT-e numbers (layouts below 4.00; 4.00 has no such service). True
 // for 102; a 102 or 682 answer is kept as a voiding process document.
-class TCTeInutilizacao : public TCTeWebService, public TCamposResposta
+class TCTeInutilizacao
+    : public TZIDeInutilizacaoFamilia<TCTeWebService, TStatusCTe::stCTeInutilizacao, TLayOutCTe::LayCTeInutilizacao>
 {
 public:
     explicit TCTeInutilizacao(TZIDeCTe *owner);
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TCTeInutilizacao"); }
 
     QString ID;
     QString Protocolo;
@@ -37,7 +37,6 @@ public:
 
     // The answer's environment under the CT-e name.
     TZIDeTipoAmbiente &TpAmb = tpAmb;
-    QString NomeArquivo;
     QString XMLProcInut;
 
 protected:
@@ -45,7 +44,6 @@ protected:
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
-    QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override;
 };
 

@@ -159,7 +159,7 @@ void ProtocoloCTe::Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados 
     TProcCTe &prot = doc.CTe().procCTe;
     prot.tpAmb = p.tpAmb;
     prot.verAplic = p.verAplic;
-    prot.chCTe = p.chCTe;
+    prot.chCTe = p.chDFe;
     prot.dhRecbto = p.dhRecbto;
     prot.nProt = p.nProt;
     prot.digVal = p.digVal;

@@ -109,17 +109,8 @@ public:
 namespace ProtocoloCTe {
 // The loaded document whose key is the digits of `chave`, or null.
 Conhecimento *DocumentoDaChave(const TConhecimentos &documentos, const QString &chave);
-struct Dados {
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    QString chCTe;
-    QDateTime dhRecbto;
-    QString nProt;
-    QString digVal;
-    int cStat = 0;
-    QString xMotivo;
-    QString xml; // the protCTe element
-};
+// The protocol, its protCTe element in xml.
+using Dados = TDadosProtocolo;
 // Checks the digest (EZIDeCTeException "DigestValue do documento <key> não confere."
 // when asked and different; the document is left as it was), fills the protocol
 // record and, for an authorised document, turns its XML into the processed envelope

@@ -36,7 +36,7 @@ void ProtocoloNFe::Aplicar(TZIDeNFe &componente, NotaFiscal &nota, const Dados &
     TProcNFe &prot = nota.NFe().protNFe;
     prot.tpAmb = p.tpAmb;
     prot.verAplic = p.verAplic;
-    prot.chNFe = p.chNFe;
+    prot.chNFe = p.chDFe;
     prot.dhRecbto = p.dhRecbto;
     prot.nProt = p.nProt;
     prot.digVal = p.digVal;
@@ -74,18 +74,10 @@ bool ProtocoloNFe::AplicarRecibo(TZIDeNFe &componente, TNotasFiscais &notas, con
                                     tratado);
             continue;
         }
-        Dados d;
+        // The answer's environment and application stand for its protocols'.
+        Dados d = TDadosProtocolo::De(p, p.XMLprotDFe);
         d.tpAmb = ret.tpAmb;
         d.verAplic = ret.verAplic;
-        d.chNFe = p.chDFe;
-        d.dhRecbto = p.dhRecbto;
-        d.nProt = p.nProt;
-        d.digVal = p.digVal;
-        d.cStat = p.cStat;
-        d.xMotivo = p.xMotivo;
-        d.cMsg = p.cMsg;
-        d.xMsg = p.xMsg;
-        d.xml = p.XMLprotDFe;
         Aplicar(componente, *nota, d, versaoServico);
     }
     bool algumaConfirmada = false;
@@ -297,18 +289,10 @@ bool TNFeRecepcao::TratarSincrono()
         xMotivo = Msg;
         return false;
     }
-    ProtocoloNFe::Dados d;
+    // The answer's environment and application stand for its protocol's.
+    ProtocoloNFe::Dados d = TDadosProtocolo::De(p, r.XMLprotNFe);
     d.tpAmb = r.tpAmb;
     d.verAplic = r.verAplic;
-    d.chNFe = p.chDFe;
-    d.dhRecbto = p.dhRecbto;
-    d.nProt = p.nProt;
-    d.digVal = p.digVal;
-    d.cStat = p.cStat;
-    d.xMotivo = p.xMotivo;
-    d.cMsg = p.cMsg;
-    d.xMsg = p.xMsg;
-    d.xml = r.XMLprotNFe;
     ProtocoloNFe::Aplicar(ComponenteNFe(), *nota, d, VersaoServico);
     return true;
 }
@@ -425,14 +409,10 @@ void TNFeRetRecepcao::DefinirDadosMsg()
 bool TNFeRetRecepcao::TratarResposta()
 {
     ++Consultas;
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("nfeRetAutorizacaoResult"),
-                                          QStringLiteral("nfeRetAutorizacaoLoteResult"), QStringLiteral("nfeResultMsg"),
-                                          QStringLiteral("nfeRetRecepcao2Result")});
-    VerificarRetornoWS();
-    m_ret = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
-    m_ret->Leitor().setArquivo(RetWS);
-    if (!m_ret->LerXml())
-        throw EZIDeNFeException(QStringLiteral("Resposta da consulta do recibo ilegível: ") + RetWS.left(500));
+    LerResultado(m_ret,
+                 {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
+                  QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")},
+                 QStringLiteral("Resposta da consulta do recibo ilegível: "), QStringLiteral("NFe"));
     CopiarResposta(*m_ret);
     Msg = xMotivo;
     return cStat == 105;
@@ -448,13 +428,8 @@ void TNFeRetRecepcao::FinalizarServico()
 
 bool TNFeRetRecepcao::Executar()
 {
-    ComponenteNFe().SetStatus(TStatusNFe::stNFeRetRecepcao);
-    struct Ocioso {
-        TZIDeNFe &c;
-        ~Ocioso() { c.SetStatus(TStatusNFe::stIdle); }
-    } ocioso{ComponenteNFe()};
     Consultas = 0;
-    ConsultarEnquantoProcessa(Aguardar, ConfiguracoesNFe().WebServices(), [this] { return TNFeWebService::Executar(); });
+    ConsultarAteProcessar(TStatusNFe::stNFeRetRecepcao, Aguardar, [this] { return TNFeWebService::Executar(); });
     if (cStat != 104)
         return false;
     return TratarProtocolos();

@@ -136,12 +136,8 @@ void TAdministrarCSCNFCe::DefinirDadosMsg()
 
 bool TAdministrarCSCNFCe::TratarResposta()
 {
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("admCscNFCeResult")});
-    VerificarRetornoWS();
-    m_ret = std::make_unique<TRetAdmCSCNFCe>();
-    m_ret->XmlRetorno = RetWS;
-    if (!m_ret->LerXml())
-        throw EZIDeNFeException(QStringLiteral("Resposta da administração do CSC ilegível: ") + RetWS.left(500));
+    LerResultado(m_ret, {QStringLiteral("admCscNFCeResult")},
+                 QStringLiteral("Resposta da administração do CSC ilegível: "));
     Msg = m_ret->xMotivo;
     return m_ret->cStat >= 150 && m_ret->cStat <= 153;
 }

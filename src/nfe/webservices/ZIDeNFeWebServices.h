@@ -99,19 +99,7 @@ protected:
 // Writes one protocol into its note; shared by the synchronous send, the receipt
 // query and the protocol query.
 namespace ProtocoloNFe {
-struct Dados {
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString verAplic;
-    QString chNFe;
-    QDateTime dhRecbto;
-    QString nProt;
-    QString digVal;
-    int cStat = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
-    QString xml;
-};
+using Dados = TDadosProtocolo;
 // The loaded note whose key is the protocol's, or null.
 NotaFiscal *NotaDaChave(TNotasFiscais &notas, const QString &chave);
 // Checks the digest (raises "DigestValue do documento ... não confere." when on and
@@ -280,12 +268,12 @@ private:
     QStringList m_eventosAssinados;
 };
 
-class TNFeInutilizacao : public TNFeWebService, public TCamposResposta
+class TNFeInutilizacao
+    : public TZIDeInutilizacaoFamilia<TNFeWebService, TStatusNFe::stNFeInutilizacao, TLayOut::LayNfeInutilizacao>
 {
 public:
     explicit TNFeInutilizacao(TZIDeNFe *owner);
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TNFeInutilizacao"); }
 
     // Trimmed; at least 15 characters (letters, not bytes, are counted).
     void SetxJust(const QString &valor);
@@ -299,7 +287,6 @@ public:
     int ano = 0;
     int nNFIni = 0;
     int nNFFin = 0;
-    QString NomeArquivo;
     QString XMLProcInutNFe;
 
 protected:
@@ -308,7 +295,6 @@ protected:
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarPrefixoArquivo() override;
-    QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception &) override;
 
 private:

@@ -368,6 +368,7 @@ class TZIDeReciboFamilia : public R
 {
 public:
     using R::R;
+    QString ClassName() const override { return QLatin1Char('T') + B::Familia::kSigla + QStringLiteral("Recibo"); }
     bool Executar() override { return B::Executar(); }
 
 protected:
@@ -484,6 +485,7 @@ public:
         : B(owner)
     {
     }
+    QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("Consulta"); }
 
     void Limpar() override
     {
@@ -574,6 +576,7 @@ public:
         : B(owner)
     {
     }
+    QString ClassName() const override { return QStringLiteral("TDistribuicaoDFe"); }
 
     void Limpar() override
     {

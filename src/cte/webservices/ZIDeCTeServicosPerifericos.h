@@ -74,7 +74,6 @@ class TDistribuicaoDFe : public TZIDeDistribuicaoFamilia<TCTeWebService, TStatus
 public:
     explicit TDistribuicaoDFe(TZIDeCTe *owner);
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TDistribuicaoDFe"); }
 
     QString chCTe;
     // Folder and file of the last document handled (empty when it got no name).

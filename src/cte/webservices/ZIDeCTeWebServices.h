@@ -203,7 +203,6 @@ class TCTeRecibo : public TZIDeReciboFamilia<TCTeRetRecepcao, TCTeWebService>
 public:
     TCTeRecibo(TZIDeCTe *owner, TConhecimentos &documentos);
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TCTeRecibo"); }
 
 protected:
     bool TratarResposta() override;
@@ -249,7 +248,6 @@ class TCTeConsulta
 public:
     TCTeConsulta(TZIDeCTe *owner, TConhecimentos &documentos);
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TCTeConsulta"); }
 
     // Keeps the key's digits; EZIDeCTeException "Chave \"<value>\" inválida." otherwise.
     void SetCTeChave(const QString &valor) { DefinirChave(valor); }

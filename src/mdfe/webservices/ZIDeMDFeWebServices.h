@@ -162,7 +162,6 @@ class TMDFeRecibo : public TZIDeReciboFamilia<TMDFeRetRecepcao, TMDFeWebService>
 public:
     TMDFeRecibo(TZIDeMDFe *owner, TManifestos &manifestos);
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TMDFeRecibo"); }
 
 protected:
     bool TratarResposta() override;
@@ -191,7 +190,6 @@ class TMDFeConsulta
 public:
     TMDFeConsulta(TZIDeMDFe *owner, TManifestos &manifestos);
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TMDFeConsulta"); }
 
     // Keeps the key's digits; EZIDeMDFeException "Chave "<as typed>" inválida." otherwise.
     void SetChave(const QString &valor) { DefinirChave(valor); }
@@ -291,7 +289,6 @@ class TDistribuicaoDFe : public TZIDeDistribuicaoFamilia<TMDFeWebService, TStatu
 public:
     explicit TDistribuicaoDFe(TZIDeMDFe *owner);
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TDistribuicaoDFe"); }
 
     // The version of the distribution layout, whatever the manifest layout is.
     static constexpr const char *kVersaoDistribuicao = "1.00";

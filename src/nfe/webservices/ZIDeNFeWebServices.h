@@ -206,7 +206,6 @@ class TNFeConsulta : public TZIDeConsultaFamilia<TNFeWebService, TStatusNFe::stN
 public:
     TNFeConsulta(TZIDeNFe *owner, TNotasFiscais &notas);
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TNFeConsulta"); }
 
     QString chNFe() const { return m_chave; }
     // Keeps the digits; raises "Chave \"<as given>\" inválida." for an invalid key.
@@ -358,7 +357,6 @@ class TDistribuicaoDFe
 public:
     explicit TDistribuicaoDFe(TZIDeNFe *owner);
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TDistribuicaoDFe"); }
 
     QString chNFe;
     QString NomeArq;

@@ -1,6 +1,7 @@
 #include "../componente/AjudaComponenteCTe.h"
 
 #include "cte/webservices/ZIDeCTeWebServices.h"
+#include "cte/webservices/ZIDeCTeServicosPerifericos.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "peers/SefazFalsa.h"
 #include "testutil/Ambiente.h"
@@ -737,5 +738,6 @@ TEST(NomesServicosCTe, CadaServicoComOSeuNome)
     const TWebServices &ws = c.WebServices();
     ConferirNomesDosServicos({{&ws.StatusServico(), "TCTeStatusServico"}, {&ws.EnvioWebService(), "TCTeEnvioWebService"},
                               {&ws.Recibo(), "TCTeRecibo"}, {&ws.Consulta(), "TCTeConsulta"},
-                              {&ws.Recepcao(), "TCTeRecepcao"}, {&ws.RetRecepcao(), "TCTeRetRecepcao"}});
+                              {&ws.Recepcao(), "TCTeRecepcao"}, {&ws.RetRecepcao(), "TCTeRetRecepcao"},
+                              {&ws.Inutilizacao(), "TCTeInutilizacao"}, {&ws.DistribuicaoDFe(), "TDistribuicaoDFe"}});
 }

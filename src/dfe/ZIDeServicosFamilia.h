@@ -19,6 +19,7 @@
 #include "dfe/ZIDeEventoDFe.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/messages/ZIDeConsCad.h"
 #include "dfe/messages/ZIDeConsStatServ.h"
 #include "dfe/messages/ZIDeDistDFeInt.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
@@ -561,6 +562,42 @@ protected:
         return nome;
     }
     QString GerarMsgLog() override { return MsgLogRecebimento(); }
+};
+
+// The query of a state's registry about a taxpayer over the family's base B (status
+// kStatus, layout kLayout): the answer's result element is the first of the family's
+// F::ResultadosCadastro(); true when the taxpayer was found (111, 112).
+template <class B, auto kStatus, auto kLayout>
+class TZIDeConsultaCadastroFamilia : public B, public TCamposConsultaCadastro
+{
+    using F = typename B::Familia;
+
+public:
+    explicit TZIDeConsultaCadastroFamilia(typename F::Componente *owner)
+        : B(owner)
+    {
+        TZIDeConsultaCadastroFamilia::Limpar();
+    }
+    QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("ConsultaCadastro"); }
+
+    void Limpar() override
+    {
+        B::Limpar();
+        this->Identificar(kStatus, kLayout, QStringLiteral("ped-cad"), QStringLiteral("cad"));
+        LimparCampos(this->ConfiguracoesFamilia().WebServices().UFCodigo());
+    }
+
+protected:
+    bool TratarResposta() override
+    {
+        this->RetWS = TDFeWebService::ConteudoResultado(this->RetornoWS, F::ResultadosCadastro());
+        this->VerificarRetornoWS();
+        if (!LerResposta(this->RetWS))
+            throw typename F::Erro(QStringLiteral("Resposta da consulta de cadastro ilegível: ") + this->RetWS.left(500));
+        this->Msg = xMotivo;
+        return CadastroEncontrado();
+    }
+    QString GerarMsgLog() override { return MsgLogCadastro(); }
 };
 
 // The national distribution of the documents and events of interest to a taxpayer

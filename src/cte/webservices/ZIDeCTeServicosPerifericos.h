@@ -49,20 +49,17 @@ protected:
 
 // Asks a state's registry about a taxpayer (by IE, else CNPJ, else CPF) through the
 // registry service the NF-e shares. True for 111 and 112.
-class TCTeConsultaCadastro : public TCTeWebService, public TCamposConsultaCadastro
+class TCTeConsultaCadastro
+    : public TZIDeConsultaCadastroFamilia<TCTeWebService, TStatusCTe::stCTeCadastro, TLayOutCTe::LayCTeCadastro>
 {
 public:
-    explicit TCTeConsultaCadastro(TZIDeCTe *owner);
-    void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TCTeConsultaCadastro"); }
+    using TZIDeConsultaCadastroFamilia::TZIDeConsultaCadastroFamilia;
 
 protected:
     void DefinirServicoEAction() override;
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     void MontarEnvelopeSoap() override;
-    bool TratarResposta() override;
-    QString GerarMsgLog() override { return MsgLogCadastro(); }
 };
 
 // Fetches the CT-e documents and events that concern a taxpayer from the national

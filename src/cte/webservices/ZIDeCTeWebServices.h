@@ -35,6 +35,11 @@ struct TServicosCTe
                              TLayOutCTe::LayCTeStatusServico, &TZIDeCTe::LerServicoDeParams,
                              &TZIDeCTe::LerVersaoDeParams, &TZIDeCTe::Conhecimentos, &TZIDeCTe::EventoCTe> {
     static QStringList ResultadosStatus() { return {QStringLiteral("cteStatusServicoCTResult")}; }
+    static QStringList ResultadosCadastro()
+    {
+        return {QStringLiteral("consultaCadastro2Result"), QStringLiteral("nfeResultMsg"),
+                QStringLiteral("consultaCadastro4Result")};
+    }
     static inline const QString kSigla = QStringLiteral("CTe");
     static inline const QString &kGrupoStatus = kSigla;
     // In operation, or in operation on the contingency environment.

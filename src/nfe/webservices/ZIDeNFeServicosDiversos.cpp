@@ -9,19 +9,6 @@ using namespace NFeWSApoio;
 
 // ---------------------------------------------------------------- TNFeConsultaCadastro
 
-TNFeConsultaCadastro::TNFeConsultaCadastro(TZIDeNFe *owner)
-    : TNFeWebService(owner)
-{
-    TNFeConsultaCadastro::Limpar();
-}
-
-void TNFeConsultaCadastro::Limpar()
-{
-    TNFeWebService::Limpar();
-    Identificar(TStatusNFe::stNFeCadastro, TLayOut::LayNfeCadastro, QStringLiteral("ped-cad"), QStringLiteral("cad"));
-    LimparCampos(ConfiguracoesNFe().WebServices().UFCodigo());
-}
-
 bool TNFeConsultaCadastro::ParaMT() const
 {
     return ConfiguracoesNFe().Geral().VersaoDF() >= TpcnVersaoDF::ve400 && UF.toUpper() == QLatin1String("MT");
@@ -74,20 +61,6 @@ QString TNFeConsultaCadastro::GerarUFSoap()
             return QStringLiteral("<cUF>") + QString::number(uf.Codigo) + QStringLiteral("</cUF>");
     return QStringLiteral("<cUF></cUF>");
 }
-
-bool TNFeConsultaCadastro::TratarResposta()
-{
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("consultaCadastroResult"),
-                                          QStringLiteral("consultaCadastro2Result"), QStringLiteral("nfeResultMsg"),
-                                          QStringLiteral("consultaCadastro4Result")});
-    VerificarRetornoWS();
-    if (!LerResposta(RetWS))
-        throw EZIDeNFeException(QStringLiteral("Resposta da consulta de cadastro ilegível: ") + RetWS.left(500));
-    Msg = xMotivo;
-    return CadastroEncontrado();
-}
-
-QString TNFeConsultaCadastro::GerarMsgLog() { return MsgLogCadastro(); }
 
 QString TNFeConsultaCadastro::GerarMsgErro(const std::exception &e)
 {

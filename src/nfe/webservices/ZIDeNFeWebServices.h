@@ -42,6 +42,11 @@ struct TServicosNFe
         return {QStringLiteral("nfeStatusServicoNF2Result"), QStringLiteral("NfeStatusServicoNFResult"),
                 QStringLiteral("nfeResultMsg")};
     }
+    static QStringList ResultadosCadastro()
+    {
+        return {QStringLiteral("consultaCadastroResult"), QStringLiteral("consultaCadastro2Result"),
+                QStringLiteral("nfeResultMsg"), QStringLiteral("consultaCadastro4Result")};
+    }
     static inline const QString kSigla = QStringLiteral("NFe");
     // The status answer is retConsStatServ with no suffix.
     static inline const QString kGrupoStatus = QString();
@@ -300,12 +305,11 @@ private:
     QString m_xJust;
 };
 
-class TNFeConsultaCadastro : public TNFeWebService, public TCamposConsultaCadastro
+class TNFeConsultaCadastro
+    : public TZIDeConsultaCadastroFamilia<TNFeWebService, TStatusNFe::stNFeCadastro, TLayOut::LayNfeCadastro>
 {
 public:
-    explicit TNFeConsultaCadastro(TZIDeNFe *owner);
-    void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TNFeConsultaCadastro"); }
+    using TZIDeConsultaCadastroFamilia::TZIDeConsultaCadastroFamilia;
 
 protected:
     void InicializarServico() override;
@@ -313,9 +317,7 @@ protected:
     void DefinirURL() override;
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
-    bool TratarResposta() override;
     QString GerarUFSoap() override;
-    QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception &) override;
 
 private:

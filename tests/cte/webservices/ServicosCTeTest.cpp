@@ -739,5 +739,6 @@ TEST(NomesServicosCTe, CadaServicoComOSeuNome)
     ConferirNomesDosServicos({{&ws.StatusServico(), "TCTeStatusServico"}, {&ws.EnvioWebService(), "TCTeEnvioWebService"},
                               {&ws.Recibo(), "TCTeRecibo"}, {&ws.Consulta(), "TCTeConsulta"},
                               {&ws.Recepcao(), "TCTeRecepcao"}, {&ws.RetRecepcao(), "TCTeRetRecepcao"},
-                              {&ws.Inutilizacao(), "TCTeInutilizacao"}, {&ws.DistribuicaoDFe(), "TDistribuicaoDFe"}});
+                              {&ws.Inutilizacao(), "TCTeInutilizacao"}, {&ws.DistribuicaoDFe(), "TDistribuicaoDFe"},
+                              {&ws.ConsultaCadastro(), "TCTeConsultaCadastro"}});
 }

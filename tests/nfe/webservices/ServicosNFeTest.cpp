@@ -1417,5 +1417,5 @@ TEST(NomesServicosNFe, CadaServicoComOSeuNome)
     ConferirNomesDosServicos({{&ws.StatusServico(), "TNFeStatusServico"}, {&ws.EnvioWebService(), "TNFeEnvioWebService"},
                               {&ws.Recibo(), "TNFeRecibo"}, {&ws.Consulta(), "TNFeConsulta"},
                               {&ws.Enviar(), "TNFeRecepcao"}, {&ws.DistribuicaoDFe(), "TDistribuicaoDFe"},
-                              {&ws.Inutilizacao(), "TNFeInutilizacao"}});
+                              {&ws.Inutilizacao(), "TNFeInutilizacao"}, {&ws.ConsultaCadastro(), "TNFeConsultaCadastro"}});
 }

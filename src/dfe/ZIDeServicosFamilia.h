@@ -525,9 +525,11 @@ class TZIDeInutilizacaoFamilia : public B, public TCamposResposta
     using F = typename B::Familia;
 
 public:
+    // What a family adds to Limpar starts empty: the base's is all a new service runs.
     explicit TZIDeInutilizacaoFamilia(typename F::Componente *owner)
         : B(owner)
     {
+        TZIDeInutilizacaoFamilia::Limpar();
     }
     QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("Inutilizacao"); }
 
@@ -539,6 +541,16 @@ public:
         LimparResposta(ws.Ambiente(), ws.UFCodigo());
     }
 
+    // The range asked: the issuer, model, series and year of the numbers.
+    QString CNPJ;
+    int Modelo = 0;
+    int Serie = 0;
+    int Ano = 0;
+    int NumeroInicial = 0;
+    int NumeroFinal = 0;
+    // The Id of the request sent, and the authority's protocol of the voiding.
+    QString ID;
+    QString Protocolo;
     // Folder and file of the last voiding process named.
     QString NomeArquivo;
 
@@ -639,6 +651,12 @@ protected:
     }
     QString GerarMsgLog() override { return m_ret->MsgLog(); }
     QString GerarMsgErro(const std::exception &) override { return TRetDistDFeInt::MsgErro(); }
+
+public:
+    // The answer of the last call.
+    TRetDistDFeInt &retDistDFeInt() const { return *m_ret; }
+
+protected:
 
     std::unique_ptr<TRetDistDFeInt> m_ret;
 };

@@ -10,12 +10,6 @@ namespace cte {
 
 using namespace CTeWSApoio;
 
-TCTeInutilizacao::TCTeInutilizacao(TZIDeCTe *owner)
-    : TZIDeInutilizacaoFamilia(owner)
-{
-    TCTeInutilizacao::Limpar();
-}
-
 void TCTeInutilizacao::Limpar()
 {
     TZIDeInutilizacaoFamilia::Limpar();

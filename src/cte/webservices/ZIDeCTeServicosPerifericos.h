@@ -22,17 +22,9 @@ class TCTeInutilizacao
     : public TZIDeInutilizacaoFamilia<TCTeWebService, TStatusCTe::stCTeInutilizacao, TLayOutCTe::LayCTeInutilizacao>
 {
 public:
-    explicit TCTeInutilizacao(TZIDeCTe *owner);
+    using TZIDeInutilizacaoFamilia::TZIDeInutilizacaoFamilia;
     void Limpar() override;
 
-    QString ID;
-    QString Protocolo;
-    int Modelo = 0;
-    int Serie = 0;
-    QString CNPJ;
-    int Ano = 0;
-    int NumeroInicial = 0;
-    int NumeroFinal = 0;
     QString Justificativa;
 
     // The answer's environment under the CT-e name.
@@ -77,7 +69,6 @@ public:
     QString NomeArquivo;
     // Folder and file of each document of the last answer given a name, in answer order.
     QStringList ListaArquivos;
-    TRetDistDFeInt &retDistDFeInt() const { return *m_ret; }
 
 protected:
     void DefinirServicoEAction() override;

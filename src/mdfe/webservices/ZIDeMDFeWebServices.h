@@ -298,7 +298,7 @@ public:
     QString NomeArq;
     // The names given to the documents of the last answer, in answer order.
     QStringList ArquivosRecebidos;
-    TRetDistDFeInt &RetDistDFeInt() const { return *m_ret; }
+    TRetDistDFeInt &RetDistDFeInt() const { return retDistDFeInt(); }
 
 protected:
     void DefinirServicoEAction() override;

@@ -10,12 +10,6 @@ using namespace NFeWSApoio;
 
 // ---------------------------------------------------------------- TNFeInutilizacao
 
-TNFeInutilizacao::TNFeInutilizacao(TZIDeNFe *owner)
-    : TZIDeInutilizacaoFamilia(owner)
-{
-    TNFeInutilizacao::Limpar();
-}
-
 void TNFeInutilizacao::Limpar()
 {
     TZIDeInutilizacaoFamilia::Limpar();

@@ -276,21 +276,21 @@ class TNFeInutilizacao
     : public TZIDeInutilizacaoFamilia<TNFeWebService, TStatusNFe::stNFeInutilizacao, TLayOut::LayNfeInutilizacao>
 {
 public:
-    explicit TNFeInutilizacao(TZIDeNFe *owner);
+    using TZIDeInutilizacaoFamilia::TZIDeInutilizacaoFamilia;
     void Limpar() override;
 
     // Trimmed; at least 15 characters (letters, not bytes, are counted).
     void SetxJust(const QString &valor);
     QString xJust() const { return m_xJust; }
 
-    QString Id;
-    QString nProt;
-    int mod = 0;
-    int serie = 0;
-    QString CNPJ;
-    int ano = 0;
-    int nNFIni = 0;
-    int nNFFin = 0;
+    // The request's fields under the NF-e names.
+    QString &Id = ID;
+    QString &nProt = Protocolo;
+    int &mod = Modelo;
+    int &serie = Serie;
+    int &ano = Ano;
+    int &nNFIni = NumeroInicial;
+    int &nNFFin = NumeroFinal;
     QString XMLProcInutNFe;
 
 protected:
@@ -363,7 +363,6 @@ public:
     QString chNFe;
     QString NomeArq;
     QStringList listaArqs;
-    TRetDistDFeInt &retDistDFeInt() const { return *m_ret; }
     // The clock of the back-off after an improper-use answer (656); tests hand in their own.
     std::function<QDateTime()> Agora;
     // Until when the authority is not to be asked again (invalid when free).

@@ -183,6 +183,13 @@ protected:
         ArqResp = arqResp;
     }
 
+    // Servico = namespace + "/wsdl/" + nome; the SOAP action is Servico + "/" + acao.
+    void DefinirServico(const QString &nome, const QString &acao)
+    {
+        this->Servico = this->ObterNamespaceWSDL() + nome;
+        this->SoapAction = this->Servico + QLatin1Char('/') + acao;
+    }
+
     void InicializarServico() override
     {
         TDFeWebService::InicializarServico();

@@ -68,7 +68,7 @@ void TCTeConsulta::DefinirURL()
 void TCTeConsulta::DefinirServicoEAction()
 {
     DefinirServico(Versao400() ? QStringLiteral("CTeConsultaV4") : QStringLiteral("CteConsulta"),
-                   QStringLiteral("/cteConsultaCT"));
+                   QStringLiteral("cteConsultaCT"));
 }
 
 void TCTeConsulta::DefinirDadosMsg()

@@ -34,7 +34,7 @@ void TCTeInutilizacao::DefinirURL()
 
 void TCTeInutilizacao::DefinirServicoEAction()
 {
-    DefinirServico(QStringLiteral("CteInutilizacao"), QStringLiteral("/cteInutilizacaoCT"));
+    DefinirServico(QStringLiteral("CteInutilizacao"), QStringLiteral("cteInutilizacaoCT"));
 }
 
 void TCTeInutilizacao::DefinirDadosMsg()

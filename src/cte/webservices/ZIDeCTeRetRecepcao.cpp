@@ -60,7 +60,7 @@ void TCTeRetRecepcao::DefinirURL()
 
 void TCTeRetRecepcao::DefinirServicoEAction()
 {
-    DefinirServico(QStringLiteral("CteRetRecepcao"), QStringLiteral("/cteRetRecepcao"));
+    DefinirServico(QStringLiteral("CteRetRecepcao"), QStringLiteral("cteRetRecepcao"));
 }
 
 void TCTeRetRecepcao::DefinirDadosMsg()

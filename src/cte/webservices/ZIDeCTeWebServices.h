@@ -63,8 +63,6 @@ protected:
     void DefinirURLPeloDocumento(const TConhecimentos &documentos, TVersaoCTe versaoDF, int &cUF);
     // The layout version of the first loaded document, else the configured one.
     TVersaoCTe VersaoDoPrimeiro(const TConhecimentos &documentos) const;
-    // Service name and action: Servico = namespace + "/wsdl/" + nome, action appended.
-    void DefinirServico(const QString &nome, const QString &acao);
     bool Versao400() const { return ConfiguracoesCTe().Geral().VersaoDF() >= TVersaoCTe::ve400; }
     static QString SiglaUF(int cUF);
 };

@@ -62,12 +62,6 @@ void TMDFeWebService::DefinirURLPeloDocumento(const TManifestos &manifestos, TVe
     VersaoServico = DFeWSApoio::VersaoDuasCasas(versao);
 }
 
-void TMDFeWebService::DefinirServico(const QString &nome, const QString &acao)
-{
-    Servico = ObterNamespaceWSDL() + nome;
-    SoapAction = Servico + QLatin1Char('/') + acao;
-}
-
 // ---------------------------------------------------------------- TMDFeStatusServico
 
 void TMDFeStatusServico::DefinirServicoEAction()

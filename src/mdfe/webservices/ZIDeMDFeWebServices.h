@@ -51,8 +51,6 @@ protected:
     void DefinirURLPeloDocumento(const TManifestos &manifestos, TVersaoMDFe versaoDF);
     // The layout version of the first loaded manifest, else the configured one.
     TVersaoMDFe VersaoDoPrimeiro(const TManifestos &manifestos) const;
-    // Servico = namespace + "/wsdl/" + nome; the action is Servico + "/" + acao.
-    void DefinirServico(const QString &nome, const QString &acao);
 };
 
 class TMDFeStatusServico : public TZIDeStatusServicoFamilia<TMDFeWebService>

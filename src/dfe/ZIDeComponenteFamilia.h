@@ -13,6 +13,50 @@
 
 #include <cstdint>
 
+// What the NF-e's or the CT-e's component is doing: the numbers their services store,
+// one list for both families (the MDF-e numbers its own). Each family knows the list by
+// its own name and its own names of the values, which follow the shared ones.
+enum class TStatusDFe : uint8_t {
+    stIdle = 0,
+    stStatusServico = 1,
+    stRecepcao = 2,
+    stRetRecepcao = 3,
+    stConsulta = 4,
+    stInutilizacao = 6,
+    stRecibo = 7,
+    stCadastro = 8,
+    stEmail = 9,
+    stEvento = 11,
+    // The CT-e's distribution.
+    stCTeDistDFeInt = 12,
+    // The NF-e's own services.
+    stAdmCSCNFCe = 14,
+    stDistDFeInt = 15,
+    stEnvioWebService = 16,
+
+    // The names the NF-e gives them.
+    stNFeStatusServico = stStatusServico,
+    stNFeRecepcao = stRecepcao,
+    stNFeRetRecepcao = stRetRecepcao,
+    stNFeConsulta = stConsulta,
+    stNFeInutilizacao = stInutilizacao,
+    stNFeRecibo = stRecibo,
+    stNFeCadastro = stCadastro,
+    stNFeEmail = stEmail,
+    stNFeEvento = stEvento,
+    // The names the CT-e gives them.
+    stCTeIdle = stIdle,
+    stCTeStatusServico = stStatusServico,
+    stCTeRecepcao = stRecepcao,
+    stCTeRetRecepcao = stRetRecepcao,
+    stCTeConsulta = stConsulta,
+    stCTeInutilizacao = stInutilizacao,
+    stCTeRecibo = stRecibo,
+    stCTeCadastro = stCadastro,
+    stCTeEmail = stEmail,
+    stCTeEvento = stEvento,
+};
+
 template <class Conf, auto kOcioso, auto kEmail, const QString *kNamespace>
 class TZIDeComponenteFamilia : public TZIDeDFe
 {

@@ -19,6 +19,7 @@
 #include "dfe/ZIDeEventoDFe.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/messages/ZIDeConsCad.h"
 #include "dfe/messages/ZIDeConsStatServ.h"
 #include "dfe/messages/ZIDeDistDFeInt.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
@@ -27,7 +28,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 // The description of a family's services (see the top of this file): the component
 // Comp and its error Err; the statuses at rest and of the status service, and the
@@ -77,6 +80,29 @@ QString ChaveConferida(const QString &valor)
 
 } // namespace DFeWSApoio
 
+// The head of the error raised for an answer that does not read: the text as given,
+// or, for the readers that say why they refused, the text with that reason.
+class TCabecaIlegivel
+{
+public:
+    TCabecaIlegivel(const QString &texto)
+        : m_texto(texto)
+    {
+    }
+    static TCabecaIlegivel ComMotivo(const QString &texto)
+    {
+        TCabecaIlegivel c(texto);
+        c.m_comMotivo = true;
+        return c;
+    }
+    // Asked once the read failed: the reason is the one of that read.
+    QString Texto() const { return m_comMotivo ? LeituraResposta::Ilegivel(m_texto) : m_texto; }
+
+private:
+    QString m_texto;
+    bool m_comMotivo = false;
+};
+
 // The base of a family's services: the component status while the call runs, the
 // services-table entry it uses, and the steps every call of the family shares.
 template <class F>
@@ -119,6 +145,13 @@ protected:
         ArqResp = arqResp;
     }
 
+    // Servico = namespace + "/wsdl/" + nome; the SOAP action is Servico + "/" + acao.
+    void DefinirServico(const QString &nome, const QString &acao)
+    {
+        this->Servico = this->ObterNamespaceWSDL() + nome;
+        this->SoapAction = this->Servico + QLatin1Char('/') + acao;
+    }
+
     void InicializarServico() override
     {
         TDFeWebService::InicializarServico();
@@ -141,7 +174,58 @@ protected:
         return QStringLiteral("<versaoDados>") + VersaoServico + QStringLiteral("</versaoDados>");
     }
 
+    // The answer's result element (the first of `resultados` that is there), checked, and
+    // read by `leitor`; the family's error, `ilegivel` and the start of the answer, when
+    // it does not read.
+    template <class R>
+    void LerResultado(R &leitor, const QStringList &resultados, const TCabecaIlegivel &ilegivel)
+    {
+        AbrirResultado(resultados);
+        LerCom(leitor, ilegivel);
+    }
+    // The same into a new reader made of `args` once the answer passed its check.
+    template <class R, class... A>
+    R &LerResultado(std::unique_ptr<R> &leitor, const QStringList &resultados, const TCabecaIlegivel &ilegivel,
+                    A &&...args)
+    {
+        AbrirResultado(resultados);
+        leitor = std::make_unique<R>(std::forward<A>(args)...);
+        LerCom(*leitor, ilegivel);
+        return *leitor;
+    }
+
+    // A batch result asked until it is processed (ConsultarEnquantoProcessa, each ask
+    // made by `consulta`), the component at `status` all along and at rest after,
+    // whatever happens.
+    void ConsultarAteProcessar(typename F::Status status, const TAguardar &aguardar,
+                               const std::function<bool()> &consulta)
+    {
+        m_familia->SetStatus(status);
+        struct Ocioso {
+            ComponenteDaFamilia &c;
+            ~Ocioso() { c.SetStatus(F::kOcioso); }
+        } ocioso{*m_familia};
+        TDFeWebService::ConsultarEnquantoProcessa(aguardar, ConfiguracoesFamilia().WebServices(), consulta);
+    }
+
 private:
+    void AbrirResultado(const QStringList &resultados)
+    {
+        this->RetWS = TDFeWebService::ConteudoResultado(this->RetornoWS, resultados);
+        this->VerificarRetornoWS();
+    }
+    // A reader takes the text in XmlRetorno, or else through its Leitor().
+    template <class R>
+    void LerCom(R &leitor, const TCabecaIlegivel &ilegivel)
+    {
+        if constexpr (requires { leitor.XmlRetorno; })
+            leitor.XmlRetorno = this->RetWS;
+        else
+            leitor.Leitor().setArquivo(this->RetWS);
+        if (!leitor.LerXml())
+            throw typename F::Erro(ilegivel.Texto() + this->RetWS.left(500));
+    }
+
     ComponenteDaFamilia *m_familia;
 };
 
@@ -254,6 +338,7 @@ class TZIDeReciboFamilia : public R
 {
 public:
     using R::R;
+    QString ClassName() const override { return QLatin1Char('T') + B::Familia::kSigla + QStringLiteral("Recibo"); }
     bool Executar() override { return B::Executar(); }
 
 protected:
@@ -408,6 +493,7 @@ public:
         : B(owner)
     {
     }
+    QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("Consulta"); }
 
     void Limpar() override
     {
@@ -436,6 +522,103 @@ protected:
     QString m_chave;
 };
 
+// The voiding of a range of numbers over the family's base B (status kStatus, layout
+// kLayout): the answer's header, and the voiding process (the signed request and the
+// answer as they travelled, under "ProcInut" and the family's name) named by the
+// digits of the request's Id.
+template <class B, auto kStatus, auto kLayout>
+class TZIDeInutilizacaoFamilia : public B, public TCamposResposta
+{
+    using F = typename B::Familia;
+
+public:
+    // What a family adds to Limpar starts empty: the base's is all a new service runs.
+    explicit TZIDeInutilizacaoFamilia(typename F::Componente *owner)
+        : B(owner)
+    {
+        TZIDeInutilizacaoFamilia::Limpar();
+    }
+    QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("Inutilizacao"); }
+
+    void Limpar() override
+    {
+        B::Limpar();
+        this->Identificar(kStatus, kLayout, QStringLiteral("ped-inu"), QStringLiteral("inu"));
+        auto &ws = this->ConfiguracoesFamilia().WebServices();
+        LimparResposta(ws.Ambiente(), ws.UFCodigo());
+    }
+
+    // The range asked: the issuer, model, series and year of the numbers.
+    QString CNPJ;
+    int Modelo = 0;
+    int Serie = 0;
+    int Ano = 0;
+    int NumeroInicial = 0;
+    int NumeroFinal = 0;
+    // The Id of the request sent, and the authority's protocol of the voiding.
+    QString ID;
+    QString Protocolo;
+    // Folder and file of the last voiding process named.
+    QString NomeArquivo;
+
+protected:
+    // The voiding process of the request sent and its answer `resposta`.
+    QString ProcessoInutilizacao(const QString &resposta) const
+    {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInut") + F::kSigla
+               + QStringLiteral(" versao=\"") + this->VersaoServico + QStringLiteral("\" xmlns=\"")
+               + this->ComponenteFamilia().ObterNamespaceURI() + QStringLiteral("\">") + this->DadosMsg + resposta
+               + QStringLiteral("</ProcInut") + F::kSigla + QLatin1Char('>');
+    }
+    // The file name of the voiding process, "<prefix>-procInut<family>.xml", in `pasta`
+    // (which gets its closing slash); NomeArquivo takes folder and name.
+    QString NomearProcesso(QString &pasta)
+    {
+        if (!pasta.endsWith(QLatin1Char('/')))
+            pasta += QLatin1Char('/');
+        const QString nome = this->GerarPrefixoArquivo() + QStringLiteral("-procInut") + F::kSigla + QStringLiteral(".xml");
+        NomeArquivo = pasta + nome;
+        return nome;
+    }
+    QString GerarMsgLog() override { return MsgLogRecebimento(); }
+};
+
+// The query of a state's registry about a taxpayer over the family's base B (status
+// kStatus, layout kLayout): the answer's result element is the first of the family's
+// F::ResultadosCadastro(); true when the taxpayer was found (111, 112).
+template <class B, auto kStatus, auto kLayout>
+class TZIDeConsultaCadastroFamilia : public B, public TCamposConsultaCadastro
+{
+    using F = typename B::Familia;
+
+public:
+    explicit TZIDeConsultaCadastroFamilia(typename F::Componente *owner)
+        : B(owner)
+    {
+        TZIDeConsultaCadastroFamilia::Limpar();
+    }
+    QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("ConsultaCadastro"); }
+
+    void Limpar() override
+    {
+        B::Limpar();
+        this->Identificar(kStatus, kLayout, QStringLiteral("ped-cad"), QStringLiteral("cad"));
+        LimparCampos(this->ConfiguracoesFamilia().WebServices().UFCodigo());
+    }
+
+protected:
+    bool TratarResposta() override
+    {
+        this->RetWS = TDFeWebService::ConteudoResultado(this->RetornoWS, F::ResultadosCadastro());
+        this->VerificarRetornoWS();
+        if (!LerResposta(this->RetWS))
+            throw typename F::Erro(QStringLiteral("Resposta da consulta de cadastro ilegível: ") + this->RetWS.left(500));
+        this->Msg = xMotivo;
+        return CadastroEncontrado();
+    }
+    QString GerarMsgLog() override { return MsgLogCadastro(); }
+};
+
 // The national distribution of the documents and events of interest to a taxpayer
 // (by NSU, by key, or after the last NSU held) over the family's base B (status
 // kStatus, layout kLayout); the answer is read whole or refused whole.
@@ -449,6 +632,7 @@ public:
         : B(owner)
     {
     }
+    QString ClassName() const override { return QStringLiteral("TDistribuicaoDFe"); }
 
     void Limpar() override
     {
@@ -474,6 +658,12 @@ protected:
     }
     QString GerarMsgLog() override { return m_ret->MsgLog(); }
     QString GerarMsgErro(const std::exception &) override { return TRetDistDFeInt::MsgErro(); }
+
+public:
+    // The answer of the last call.
+    TRetDistDFeInt &retDistDFeInt() const { return *m_ret; }
+
+protected:
 
     std::unique_ptr<TRetDistDFeInt> m_ret;
 };

@@ -28,22 +28,8 @@ class TNotasFiscais;
 class TZIDeDFeDANFeReport;
 class TWebServices;
 
-// The service in progress (the numbers are the ones the services store).
-enum class TStatusNFe : uint8_t {
-    stIdle = 0,
-    stNFeStatusServico = 1,
-    stNFeRecepcao = 2,
-    stNFeRetRecepcao = 3,
-    stNFeConsulta = 4,
-    stNFeInutilizacao = 6,
-    stNFeRecibo = 7,
-    stNFeCadastro = 8,
-    stNFeEmail = 9,
-    stNFeEvento = 11,
-    stAdmCSCNFCe = 14,
-    stDistDFeInt = 15,
-    stEnvioWebService = 16,
-};
+// The service in progress (the numbers are the ones the services store, the CT-e's too).
+using TStatusNFe = TStatusDFe;
 
 // Holder of one event document of its own.
 class TCartaCorrecao

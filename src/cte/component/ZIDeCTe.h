@@ -28,20 +28,8 @@ class TWebServices;
 class TinutCTe;
 class TZIDeCTeDACTEClass;
 
-// What the component is doing (the numbers the services store).
-enum class TStatusCTe : uint8_t {
-    stCTeIdle = 0,
-    stCTeStatusServico = 1,
-    stCTeRecepcao = 2,
-    stCTeRetRecepcao = 3,
-    stCTeConsulta = 4,
-    stCTeInutilizacao = 6,
-    stCTeRecibo = 7,
-    stCTeCadastro = 8,
-    stCTeEmail = 9,
-    stCTeEvento = 11,
-    stCTeDistDFeInt = 12,
-};
+// What the component is doing (the numbers the services store, the NF-e's too).
+using TStatusCTe = TStatusDFe;
 
 class EZIDeCTeException : public EZIDeDFeException
 {

@@ -68,7 +68,7 @@ void TCTeConsulta::DefinirURL()
 void TCTeConsulta::DefinirServicoEAction()
 {
     DefinirServico(Versao400() ? QStringLiteral("CTeConsultaV4") : QStringLiteral("CteConsulta"),
-                   QStringLiteral("/cteConsultaCT"));
+                   QStringLiteral("cteConsultaCT"));
 }
 
 void TCTeConsulta::DefinirDadosMsg()
@@ -82,13 +82,9 @@ void TCTeConsulta::DefinirDadosMsg()
 
 bool TCTeConsulta::TratarResposta()
 {
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("cteConsultaCTResult")});
-    VerificarRetornoWS();
-    m_ret = std::make_unique<TRetConsSitCTe>(VersaoServico);
-    TRetConsSitCTe &r = *m_ret;
-    r.XmlRetorno = RetWS;
-    if (!r.LerXml())
-        throw EZIDeCTeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta da consulta de protocolo ilegível")) + RetWS.left(500));
+    TRetConsSitCTe &r = LerResultado(m_ret, {QStringLiteral("cteConsultaCTResult")},
+                                     TCabecaIlegivel::ComMotivo(QStringLiteral("Resposta da consulta de protocolo ilegível")),
+                                     VersaoServico);
     // Only the answer about the key asked, in the environment asked, is taken: a protocol
     // of another document never authorises the one loaded.
     const QString recusa = DFeWSApoio::MotivoRespostaAlheia(

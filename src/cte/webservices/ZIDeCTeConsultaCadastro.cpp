@@ -7,19 +7,6 @@ namespace cte {
 
 using namespace CTeWSApoio;
 
-TCTeConsultaCadastro::TCTeConsultaCadastro(TZIDeCTe *owner)
-    : TCTeWebService(owner)
-{
-    TCTeConsultaCadastro::Limpar();
-}
-
-void TCTeConsultaCadastro::Limpar()
-{
-    TCTeWebService::Limpar();
-    Identificar(TStatusCTe::stCTeCadastro, TLayOutCTe::LayCTeCadastro, QStringLiteral("ped-cad"), QStringLiteral("cad"));
-    LimparCampos(ConfiguracoesCTe().WebServices().UFCodigo());
-}
-
 void TCTeConsultaCadastro::DefinirURL()
 {
     TConfiguracoesCTe &conf = ConfiguracoesCTe();
@@ -64,17 +51,6 @@ void TCTeConsultaCadastro::MontarEnvelopeSoap()
     ElementoCabecalho.clear();
     ElementoCorpo = QStringLiteral("nfeDadosMsg");
     TCTeWebService::MontarEnvelopeSoap();
-}
-
-bool TCTeConsultaCadastro::TratarResposta()
-{
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("consultaCadastro2Result"), QStringLiteral("nfeResultMsg"),
-                                          QStringLiteral("consultaCadastro4Result")});
-    VerificarRetornoWS();
-    if (!LerResposta(RetWS))
-        throw EZIDeCTeException(QStringLiteral("Resposta da consulta de cadastro ilegível: ") + RetWS.left(500));
-    Msg = xMotivo;
-    return CadastroEncontrado();
 }
 
 } // namespace cte

@@ -61,7 +61,7 @@ void TDistribuicaoDFe::DefinirURL()
 
 void TDistribuicaoDFe::DefinirServicoEAction()
 {
-    DefinirServico(QStringLiteral("CTeDistribuicaoDFe"), QStringLiteral("/cteDistDFeInteresse"));
+    DefinirServico(QStringLiteral("CTeDistribuicaoDFe"), QStringLiteral("cteDistDFeInteresse"));
 }
 
 void TDistribuicaoDFe::DefinirDadosMsg()

@@ -81,7 +81,7 @@ void TCTeEnvEvento::DefinirURL()
 void TCTeEnvEvento::DefinirServicoEAction()
 {
     DefinirServico(Versao400() ? QStringLiteral("CTeRecepcaoEventoV4") : QStringLiteral("CteRecepcaoEvento"),
-                   QStringLiteral("/cteRecepcaoEvento"));
+                   QStringLiteral("cteRecepcaoEvento"));
 }
 
 void TCTeEnvEvento::DefinirDadosMsg()

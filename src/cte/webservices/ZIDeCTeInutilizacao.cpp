@@ -10,17 +10,9 @@ namespace cte {
 
 using namespace CTeWSApoio;
 
-TCTeInutilizacao::TCTeInutilizacao(TZIDeCTe *owner)
-    : TCTeWebService(owner)
-{
-    TCTeInutilizacao::Limpar();
-}
-
 void TCTeInutilizacao::Limpar()
 {
-    TCTeWebService::Limpar();
-    Identificar(TStatusCTe::stCTeInutilizacao, TLayOutCTe::LayCTeInutilizacao, QStringLiteral("ped-inu"), QStringLiteral("inu"));
-    LimparResposta(ConfiguracoesCTe().WebServices().Ambiente(), ConfiguracoesCTe().WebServices().UFCodigo());
+    TZIDeInutilizacaoFamilia::Limpar();
     XMLProcInut.clear();
 }
 
@@ -42,7 +34,7 @@ void TCTeInutilizacao::DefinirURL()
 
 void TCTeInutilizacao::DefinirServicoEAction()
 {
-    DefinirServico(QStringLiteral("CteInutilizacao"), QStringLiteral("/cteInutilizacaoCT"));
+    DefinirServico(QStringLiteral("CteInutilizacao"), QStringLiteral("cteInutilizacaoCT"));
 }
 
 void TCTeInutilizacao::DefinirDadosMsg()
@@ -86,30 +78,21 @@ QString TCTeInutilizacao::GerarPrefixoArquivo()
 
 bool TCTeInutilizacao::TratarResposta()
 {
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("cteInutilizacaoCTResult")});
-    VerificarRetornoWS();
     // Read as received (the XML reader turns the entities into characters itself),
     // into the component's voiding, which its printout reads.
     TRetInutCTe &ret = ComponenteCTe().InutCTe().RetInutCTe();
-    ret.Leitor().setArquivo(RetWS);
-    if (!ret.LerXml())
-        throw EZIDeCTeException(QStringLiteral("Resposta da inutilização ilegível: ") + RetWS.left(500));
+    LerResultado(ret, {QStringLiteral("cteInutilizacaoCTResult")}, QStringLiteral("Resposta da inutilização ilegível: "));
     CopiarCabecalho(ret);
     dhRecbto = ret.dhRecbto;
     Protocolo = ret.nProt;
     Msg = xMotivo;
     if (cStat == 102 || cStat == 682) {
         // The signed request and the answer, both as they travelled.
-        XMLProcInut = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutCTe versao=\"") + VersaoServico
-                      + QStringLiteral("\" xmlns=\"") + Ns() + QStringLiteral("\">") + DadosMsg + SemDeclaracao(RetWS)
-                      + QStringLiteral("</ProcInutCTe>");
+        XMLProcInut = ProcessoInutilizacao(SemDeclaracao(RetWS));
         TConfiguracoesCTe &conf = ConfiguracoesCTe();
         QString pasta = conf.Arquivos().ObterPathInu(QDateTime::currentDateTime(),
                                                      conf.Arquivos().SepararPorCNPJ() ? CNPJ : QString(), QString());
-        if (!pasta.endsWith(QLatin1Char('/')))
-            pasta += QLatin1Char('/');
-        const QString nome = GerarPrefixoArquivo() + QStringLiteral("-procInutCTe.xml");
-        NomeArquivo = pasta + nome;
+        const QString nome = NomearProcesso(pasta);
         // The printout shows the request's justification too, and names its file by the Id.
         ret.Leitor().setArquivo(XMLProcInut);
         ret.LerXml();
@@ -119,7 +102,5 @@ bool TCTeInutilizacao::TratarResposta()
     }
     return cStat == 102;
 }
-
-QString TCTeInutilizacao::GerarMsgLog() { return MsgLogRecebimento(); }
 
 } // namespace cte

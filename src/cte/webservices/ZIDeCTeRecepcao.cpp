@@ -65,24 +65,24 @@ void TCTeRecepcao::DefinirServicoEAction()
     switch (ConfiguracoesCTe().Geral().ModeloDF()) {
     case TModeloCTe::moCTe:
         if (!Sincrono)
-            DefinirServico(QStringLiteral("CteRecepcao"), QStringLiteral("/cteRecepcaoLote"));
+            DefinirServico(QStringLiteral("CteRecepcao"), QStringLiteral("cteRecepcaoLote"));
         else if (v4)
-            DefinirServico(QStringLiteral("CTeRecepcaoSincV4"), QStringLiteral("/cteRecepcao"));
+            DefinirServico(QStringLiteral("CTeRecepcaoSincV4"), QStringLiteral("cteRecepcao"));
         else
-            DefinirServico(QStringLiteral("CteRecepcaoSinc"), QStringLiteral("/cteRecepcaoSinc"));
+            DefinirServico(QStringLiteral("CteRecepcaoSinc"), QStringLiteral("cteRecepcaoSinc"));
         break;
     case TModeloCTe::moCTeOS:
         if (v4)
-            DefinirServico(QStringLiteral("CTeRecepcaoOSV4"), QStringLiteral("/cteRecepcaoOS"));
+            DefinirServico(QStringLiteral("CTeRecepcaoOSV4"), QStringLiteral("cteRecepcaoOS"));
         else
-            DefinirServico(QStringLiteral("CteRecepcaoOS"), QStringLiteral("/cteOSRecepcao"));
+            DefinirServico(QStringLiteral("CteRecepcaoOS"), QStringLiteral("cteOSRecepcao"));
         break;
     case TModeloCTe::moCTeSimp:
-        DefinirServico(QStringLiteral("CTeRecepcaoSimpV4"), QStringLiteral("/cteRecepcaoSimp"));
+        DefinirServico(QStringLiteral("CTeRecepcaoSimpV4"), QStringLiteral("cteRecepcaoSimp"));
         break;
     case TModeloCTe::moGTVe:
         DefinirServico(v4 ? QStringLiteral("CTeRecepcaoGTVeV4") : QStringLiteral("CTeRecepcaoGTVe"),
-                       QStringLiteral("/cteRecepcaoGTVe"));
+                       QStringLiteral("cteRecepcaoGTVe"));
         break;
     }
 }

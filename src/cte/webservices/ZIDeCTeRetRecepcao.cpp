@@ -60,7 +60,7 @@ void TCTeRetRecepcao::DefinirURL()
 
 void TCTeRetRecepcao::DefinirServicoEAction()
 {
-    DefinirServico(QStringLiteral("CteRetRecepcao"), QStringLiteral("/cteRetRecepcao"));
+    DefinirServico(QStringLiteral("CteRetRecepcao"), QStringLiteral("cteRetRecepcao"));
 }
 
 void TCTeRetRecepcao::DefinirDadosMsg()
@@ -74,14 +74,10 @@ void TCTeRetRecepcao::DefinirDadosMsg()
 
 void TCTeRetRecepcao::LerResposta()
 {
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("cteRetRecepcaoResult")});
-    VerificarRetornoWS();
     // Read as received: an entity in a reason stays an entity until the XML reader
     // turns it into its character.
-    m_ret = std::make_unique<TRetConsReciDFe>(QStringLiteral("CTe"));
-    m_ret->Leitor().setArquivo(RetWS);
-    if (!m_ret->LerXml())
-        throw EZIDeCTeException(QStringLiteral("Resposta da consulta do recibo ilegível: ") + RetWS.left(500));
+    LerResultado(m_ret, {QStringLiteral("cteRetRecepcaoResult")},
+                 QStringLiteral("Resposta da consulta do recibo ilegível: "), QStringLiteral("CTe"));
     CopiarResposta(*m_ret);
     Msg = xMotivo;
 }
@@ -95,13 +91,8 @@ bool TCTeRetRecepcao::TratarResposta()
 
 bool TCTeRetRecepcao::Executar()
 {
-    ComponenteCTe().SetStatus(TStatusCTe::stCTeRetRecepcao);
-    struct Ocioso {
-        TZIDeCTe &c;
-        ~Ocioso() { c.SetStatus(TStatusCTe::stCTeIdle); }
-    } ocioso{ComponenteCTe()};
     Consultas = 0;
-    ConsultarEnquantoProcessa(Aguardar, ConfiguracoesCTe().WebServices(), [this] { return TCTeWebService::Executar(); });
+    ConsultarAteProcessar(TStatusCTe::stCTeRetRecepcao, Aguardar, [this] { return TCTeWebService::Executar(); });
     if (cStat != 104)
         return false;
     return DistribuirProtocolos();

@@ -18,26 +18,17 @@ namespace cte {
 
 // Voids a range of CT-e numbers (layouts below 4.00; 4.00 has no such service). True
 // for 102; a 102 or 682 answer is kept as a voiding process document.
-class TCTeInutilizacao : public TCTeWebService, public TCamposResposta
+class TCTeInutilizacao
+    : public TZIDeInutilizacaoFamilia<TCTeWebService, TStatusCTe::stCTeInutilizacao, TLayOutCTe::LayCTeInutilizacao>
 {
 public:
-    explicit TCTeInutilizacao(TZIDeCTe *owner);
+    using TZIDeInutilizacaoFamilia::TZIDeInutilizacaoFamilia;
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TCTeInutilizacao"); }
 
-    QString ID;
-    QString Protocolo;
-    int Modelo = 0;
-    int Serie = 0;
-    QString CNPJ;
-    int Ano = 0;
-    int NumeroInicial = 0;
-    int NumeroFinal = 0;
     QString Justificativa;
 
     // The answer's environment under the CT-e name.
     TZIDeTipoAmbiente &TpAmb = tpAmb;
-    QString NomeArquivo;
     QString XMLProcInut;
 
 protected:
@@ -45,26 +36,22 @@ protected:
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
-    QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override;
 };
 
 // Asks a state's registry about a taxpayer (by IE, else CNPJ, else CPF) through the
 // registry service the NF-e shares. True for 111 and 112.
-class TCTeConsultaCadastro : public TCTeWebService, public TCamposConsultaCadastro
+class TCTeConsultaCadastro
+    : public TZIDeConsultaCadastroFamilia<TCTeWebService, TStatusCTe::stCTeCadastro, TLayOutCTe::LayCTeCadastro>
 {
 public:
-    explicit TCTeConsultaCadastro(TZIDeCTe *owner);
-    void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TCTeConsultaCadastro"); }
+    using TZIDeConsultaCadastroFamilia::TZIDeConsultaCadastroFamilia;
 
 protected:
     void DefinirServicoEAction() override;
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     void MontarEnvelopeSoap() override;
-    bool TratarResposta() override;
-    QString GerarMsgLog() override { return MsgLogCadastro(); }
 };
 
 // Fetches the CT-e documents and events that concern a taxpayer from the national
@@ -76,14 +63,12 @@ class TDistribuicaoDFe : public TZIDeDistribuicaoFamilia<TCTeWebService, TStatus
 public:
     explicit TDistribuicaoDFe(TZIDeCTe *owner);
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TDistribuicaoDFe"); }
 
     QString chCTe;
     // Folder and file of the last document handled (empty when it got no name).
     QString NomeArquivo;
     // Folder and file of each document of the last answer given a name, in answer order.
     QStringList ListaArquivos;
-    TRetDistDFeInt &retDistDFeInt() const { return *m_ret; }
 
 protected:
     void DefinirServicoEAction() override;

@@ -67,12 +67,6 @@ void TCTeWebService::DefinirURLPeloDocumento(const TConhecimentos &documentos, T
     VersaoServico = QString::number(versao, 'f', 2);
 }
 
-void TCTeWebService::DefinirServico(const QString &nome, const QString &acao)
-{
-    Servico = ObterNamespaceWSDL() + nome;
-    SoapAction = Servico + acao;
-}
-
 QString TCTeWebService::SiglaUF(int cUF) { return ZIDeDFeUtil::SiglaDoCodigoUF(cUF); }
 
 // ---------------------------------------------------------------- TCTeStatusServico
@@ -80,7 +74,7 @@ QString TCTeWebService::SiglaUF(int cUF) { return ZIDeDFeUtil::SiglaDoCodigoUF(c
 void TCTeStatusServico::DefinirServicoEAction()
 {
     DefinirServico(Versao400() ? QStringLiteral("CTeStatusServicoV4") : QStringLiteral("CteStatusServico"),
-                   QStringLiteral("/cteStatusServicoCT"));
+                   QStringLiteral("cteStatusServicoCT"));
 }
 
 void TCTeStatusServico::DefinirURL()

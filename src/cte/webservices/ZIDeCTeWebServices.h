@@ -35,6 +35,11 @@ struct TServicosCTe
                              TLayOutCTe::LayCTeStatusServico, &TZIDeCTe::LerServicoDeParams,
                              &TZIDeCTe::LerVersaoDeParams, &TZIDeCTe::Conhecimentos, &TZIDeCTe::EventoCTe> {
     static QStringList ResultadosStatus() { return {QStringLiteral("cteStatusServicoCTResult")}; }
+    static QStringList ResultadosCadastro()
+    {
+        return {QStringLiteral("consultaCadastro2Result"), QStringLiteral("nfeResultMsg"),
+                QStringLiteral("consultaCadastro4Result")};
+    }
     static inline const QString kSigla = QStringLiteral("CTe");
     static inline const QString &kGrupoStatus = kSigla;
     // In operation, or in operation on the contingency environment.
@@ -58,8 +63,6 @@ protected:
     void DefinirURLPeloDocumento(const TConhecimentos &documentos, TVersaoCTe versaoDF, int &cUF);
     // The layout version of the first loaded document, else the configured one.
     TVersaoCTe VersaoDoPrimeiro(const TConhecimentos &documentos) const;
-    // Service name and action: Servico = namespace + "/wsdl/" + nome, action appended.
-    void DefinirServico(const QString &nome, const QString &acao);
     bool Versao400() const { return ConfiguracoesCTe().Geral().VersaoDF() >= TVersaoCTe::ve400; }
     static QString SiglaUF(int cUF);
 };
@@ -188,7 +191,6 @@ class TCTeRecibo : public TZIDeReciboFamilia<TCTeRetRecepcao, TCTeWebService>
 public:
     TCTeRecibo(TZIDeCTe *owner, TConhecimentos &documentos);
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TCTeRecibo"); }
 
 protected:
     bool TratarResposta() override;
@@ -234,7 +236,6 @@ class TCTeConsulta
 public:
     TCTeConsulta(TZIDeCTe *owner, TConhecimentos &documentos);
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TCTeConsulta"); }
 
     // Keeps the key's digits; EZIDeCTeException "Chave \"<value>\" inválida." otherwise.
     void SetCTeChave(const QString &valor) { DefinirChave(valor); }

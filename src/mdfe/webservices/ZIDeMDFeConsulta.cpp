@@ -81,13 +81,9 @@ void TMDFeConsulta::DefinirDadosMsg()
 
 bool TMDFeConsulta::TratarResposta()
 {
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("mdfeConsultaMDFResult")});
-    VerificarRetornoWS();
-    m_ret = std::make_unique<TRetConsSitMDFe>(VersaoServico);
-    TRetConsSitMDFe &r = *m_ret;
-    r.XmlRetorno = RetWS;
-    if (!r.LerXml())
-        throw EZIDeMDFeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta da consulta do MDF-e ilegível")) + RetWS.left(500));
+    TRetConsSitMDFe &r = LerResultado(m_ret, {QStringLiteral("mdfeConsultaMDFResult")},
+                                      TCabecaIlegivel::ComMotivo(QStringLiteral("Resposta da consulta do MDF-e ilegível")),
+                                      VersaoServico);
     // Only the answer about the key asked, in the environment asked, is taken: a protocol
     // of another manifest never authorises the one loaded.
     const QString recusa = DFeWSApoio::MotivoRespostaAlheia(
@@ -281,13 +277,8 @@ void TMDFeConsultaMDFeNaoEnc::DefinirDadosMsg()
 
 bool TMDFeConsultaMDFeNaoEnc::TratarResposta()
 {
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("mdfeConsNaoEncResult")});
-    VerificarRetornoWS();
-    m_ret = std::make_unique<TRetConsMDFeNaoEnc>();
-    m_ret->XmlRetorno = RetWS;
-    if (!m_ret->LerXml())
-        throw EZIDeMDFeException(QStringLiteral("Resposta da consulta de MDF-e não encerrados ilegível: ")
-                                 + RetWS.left(500));
+    LerResultado(m_ret, {QStringLiteral("mdfeConsNaoEncResult")},
+                 QStringLiteral("Resposta da consulta de MDF-e não encerrados ilegível: "));
     CopiarCabecalho(*m_ret);
     Msg = xMotivo;
     if (TRetInfMDFeCollection *lidos = m_ret->infMDFe())

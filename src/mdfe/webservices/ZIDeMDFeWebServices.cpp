@@ -62,12 +62,6 @@ void TMDFeWebService::DefinirURLPeloDocumento(const TManifestos &manifestos, TVe
     VersaoServico = DFeWSApoio::VersaoDuasCasas(versao);
 }
 
-void TMDFeWebService::DefinirServico(const QString &nome, const QString &acao)
-{
-    Servico = ObterNamespaceWSDL() + nome;
-    SoapAction = Servico + QLatin1Char('/') + acao;
-}
-
 // ---------------------------------------------------------------- TMDFeStatusServico
 
 void TMDFeStatusServico::DefinirServicoEAction()
@@ -224,14 +218,10 @@ void AplicarProtocoloMDFe(TZIDeMDFe &componente, TManifesto &m, const TRetConsSi
 
 bool TMDFeRecepcao::TratarResposta()
 {
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("mdfeRecepcaoLoteResult"), QStringLiteral("mdfeRecepcaoResult")});
-    VerificarRetornoWS();
-    m_ret = std::make_unique<TRetConsSitMDFe>(VersaoServico);
-    TRetConsSitMDFe &r = *m_ret;
     // The answer (retMDFe) is read as it stands: the reader takes that root as its own.
-    r.XmlRetorno = RetWS;
-    if (!r.LerXml())
-        throw EZIDeMDFeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta do envio do MDF-e ilegível")) + RetWS.left(500));
+    TRetConsSitMDFe &r = LerResultado(
+        m_ret, {QStringLiteral("mdfeRecepcaoLoteResult"), QStringLiteral("mdfeRecepcaoResult")},
+        TCabecaIlegivel::ComMotivo(QStringLiteral("Resposta do envio do MDF-e ilegível")), VersaoServico);
     const TProcDFe &p = r.protMDFe();
     CopiarCabecalho(r);
     dhRecbto = p.dhRecbto;
@@ -326,13 +316,8 @@ void TMDFeRetRecepcao::DefinirDadosMsg()
 
 bool TMDFeRetRecepcao::Executar()
 {
-    ComponenteMDFe().SetStatus(TStatusMDFe::stMDFeRetRecepcao);
-    struct VoltaAoOcioso {
-        TZIDeMDFe &c;
-        ~VoltaAoOcioso() { c.SetStatus(TStatusMDFe::stMDFeIdle); }
-    } volta{ComponenteMDFe()};
     Consultas = 0;
-    ConsultarEnquantoProcessa(Aguardar, ConfiguracoesMDFe().WebServices(), [&] {
+    ConsultarAteProcessar(TStatusMDFe::stMDFeRetRecepcao, Aguardar, [&] {
         ++Consultas;
         return TMDFeWebService::Executar();
     });
@@ -365,12 +350,9 @@ void TMDFeRecibo::Limpar()
 
 bool TMDFeRecibo::TratarResposta()
 {
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("mdfeRetRecepcaoResult")});
-    VerificarRetornoWS();
     TRetConsReciDFe &r = *m_ret;
-    r.Leitor().setArquivo(RetWS);
-    if (!r.LerXml())
-        throw EZIDeMDFeException(QStringLiteral("Resposta da consulta do recibo ilegível: ") + RetWS.left(500));
+    LerResultado(r, {QStringLiteral("mdfeRetRecepcaoResult")},
+                 QStringLiteral("Resposta da consulta do recibo ilegível: "));
     CopiarResposta(r);
     Msg = xMotivo;
     return cStat == 104;

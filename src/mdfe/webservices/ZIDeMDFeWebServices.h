@@ -51,8 +51,6 @@ protected:
     void DefinirURLPeloDocumento(const TManifestos &manifestos, TVersaoMDFe versaoDF);
     // The layout version of the first loaded manifest, else the configured one.
     TVersaoMDFe VersaoDoPrimeiro(const TManifestos &manifestos) const;
-    // Servico = namespace + "/wsdl/" + nome; the action is Servico + "/" + acao.
-    void DefinirServico(const QString &nome, const QString &acao);
 };
 
 class TMDFeStatusServico : public TZIDeStatusServicoFamilia<TMDFeWebService>
@@ -162,7 +160,6 @@ class TMDFeRecibo : public TZIDeReciboFamilia<TMDFeRetRecepcao, TMDFeWebService>
 public:
     TMDFeRecibo(TZIDeMDFe *owner, TManifestos &manifestos);
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TMDFeRecibo"); }
 
 protected:
     bool TratarResposta() override;
@@ -191,7 +188,6 @@ class TMDFeConsulta
 public:
     TMDFeConsulta(TZIDeMDFe *owner, TManifestos &manifestos);
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TMDFeConsulta"); }
 
     // Keeps the key's digits; EZIDeMDFeException "Chave "<as typed>" inválida." otherwise.
     void SetChave(const QString &valor) { DefinirChave(valor); }
@@ -291,7 +287,6 @@ class TDistribuicaoDFe : public TZIDeDistribuicaoFamilia<TMDFeWebService, TStatu
 public:
     explicit TDistribuicaoDFe(TZIDeMDFe *owner);
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TDistribuicaoDFe"); }
 
     // The version of the distribution layout, whatever the manifest layout is.
     static constexpr const char *kVersaoDistribuicao = "1.00";
@@ -301,7 +296,7 @@ public:
     QString NomeArq;
     // The names given to the documents of the last answer, in answer order.
     QStringList ArquivosRecebidos;
-    TRetDistDFeInt &RetDistDFeInt() const { return *m_ret; }
+    TRetDistDFeInt &RetDistDFeInt() const { return retDistDFeInt(); }
 
 protected:
     void DefinirServicoEAction() override;

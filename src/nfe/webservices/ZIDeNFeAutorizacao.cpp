@@ -392,14 +392,10 @@ void TNFeRetRecepcao::DefinirDadosMsg()
 bool TNFeRetRecepcao::TratarResposta()
 {
     ++Consultas;
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("nfeRetAutorizacaoResult"),
-                                          QStringLiteral("nfeRetAutorizacaoLoteResult"), QStringLiteral("nfeResultMsg"),
-                                          QStringLiteral("nfeRetRecepcao2Result")});
-    VerificarRetornoWS();
-    m_ret = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
-    m_ret->Leitor().setArquivo(RetWS);
-    if (!m_ret->LerXml())
-        throw EZIDeNFeException(QStringLiteral("Resposta da consulta do recibo ilegível: ") + RetWS.left(500));
+    LerResultado(m_ret,
+                 {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
+                  QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")},
+                 QStringLiteral("Resposta da consulta do recibo ilegível: "), QStringLiteral("NFe"));
     CopiarResposta(*m_ret);
     Msg = xMotivo;
     return cStat == 105;
@@ -415,13 +411,8 @@ void TNFeRetRecepcao::FinalizarServico()
 
 bool TNFeRetRecepcao::Executar()
 {
-    ComponenteNFe().SetStatus(TStatusNFe::stNFeRetRecepcao);
-    struct Ocioso {
-        TZIDeNFe &c;
-        ~Ocioso() { c.SetStatus(TStatusNFe::stIdle); }
-    } ocioso{ComponenteNFe()};
     Consultas = 0;
-    ConsultarEnquantoProcessa(Aguardar, ConfiguracoesNFe().WebServices(), [this] { return TNFeWebService::Executar(); });
+    ConsultarAteProcessar(TStatusNFe::stNFeRetRecepcao, Aguardar, [this] { return TNFeWebService::Executar(); });
     if (cStat != 104)
         return false;
     return TratarProtocolos();

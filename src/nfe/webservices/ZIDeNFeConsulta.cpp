@@ -66,14 +66,10 @@ void TNFeConsulta::DefinirDadosMsg()
 
 bool TNFeConsulta::TratarResposta()
 {
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
-                                          QStringLiteral("nfeResultMsg")});
-    VerificarRetornoWS();
-    m_ret = std::make_unique<TRetConsSitNFe>(VersaoServico);
-    TRetConsSitNFe &r = *m_ret;
-    r.XmlRetorno = RetWS;
-    if (!r.LerXml())
-        throw EZIDeNFeException(QStringLiteral("Resposta da consulta de protocolo ilegível: ") + RetWS.left(500));
+    TRetConsSitNFe &r = LerResultado(m_ret,
+                                     {QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
+                                      QStringLiteral("nfeResultMsg")},
+                                     QStringLiteral("Resposta da consulta de protocolo ilegível: "), VersaoServico);
     CopiarCabecalho(r);
     Msg = xMotivo;
 

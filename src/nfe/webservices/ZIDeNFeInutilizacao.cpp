@@ -10,17 +10,9 @@ using namespace NFeWSApoio;
 
 // ---------------------------------------------------------------- TNFeInutilizacao
 
-TNFeInutilizacao::TNFeInutilizacao(TZIDeNFe *owner)
-    : TNFeWebService(owner)
-{
-    TNFeInutilizacao::Limpar();
-}
-
 void TNFeInutilizacao::Limpar()
 {
-    TNFeWebService::Limpar();
-    Identificar(TStatusNFe::stNFeInutilizacao, TLayOut::LayNfeInutilizacao, QStringLiteral("ped-inu"), QStringLiteral("inu"));
-    LimparResposta(ConfiguracoesNFe().WebServices().Ambiente(), ConfiguracoesNFe().WebServices().UFCodigo());
+    TZIDeInutilizacaoFamilia::Limpar();
     nProt.clear();
     XMLProcInutNFe.clear();
 }
@@ -102,36 +94,27 @@ QString TNFeInutilizacao::GerarPrefixoArquivo() { return ZIDeDFeUtil::Caracteres
 
 bool TNFeInutilizacao::TratarResposta()
 {
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("nfeInutilizacaoNF2Result"),
-                                          QStringLiteral("nfeInutilizacaoNFResult"), QStringLiteral("nfeResultMsg")});
-    VerificarRetornoWS();
     TRetInutNFe r;
-    r.XmlRetorno = RetWS;
-    if (!r.LerXml())
-        throw EZIDeNFeException(QStringLiteral("Resposta da inutilização ilegível: ") + RetWS.left(500));
+    LerResultado(r,
+                 {QStringLiteral("nfeInutilizacaoNF2Result"), QStringLiteral("nfeInutilizacaoNFResult"),
+                  QStringLiteral("nfeResultMsg")},
+                 QStringLiteral("Resposta da inutilização ilegível: "));
     CopiarCabecalho(r);
     dhRecbto = r.dhRecbto;
     nProt = r.nProt;
     Msg = xMotivo;
     if (cStat == 102 || cStat == 563) {
-        XMLProcInutNFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutNFe versao=\"")
-                         + VersaoServico + QStringLiteral("\" xmlns=\"") + Ns() + QStringLiteral("\">") + DadosMsg + RetWS
-                         + QStringLiteral("</ProcInutNFe>");
+        XMLProcInutNFe = ProcessoInutilizacao(RetWS);
         TConfiguracoesNFe &conf = ConfiguracoesNFe();
         QString pasta = conf.Arquivos().GetPathInu(conf.Arquivos().SepararPorCNPJ() ? CNPJ : QString(), QString(),
                                                    ModeloDFToPrefixo(mod == 65 ? TpcnModeloDF::moNFCe
                                                                                : TpcnModeloDF::moNFe));
-        if (!pasta.endsWith(QLatin1Char('/')))
-            pasta += QLatin1Char('/');
-        const QString nome = GerarPrefixoArquivo() + QStringLiteral("-procInutNFe.xml");
-        NomeArquivo = pasta + nome;
+        const QString nome = NomearProcesso(pasta);
         if (conf.Geral().Salvar())
             Componente()->GravarArquivo(nome, XMLProcInutNFe, pasta);
     }
     return cStat == 102;
 }
-
-QString TNFeInutilizacao::GerarMsgLog() { return MsgLogRecebimento(); }
 
 QString TNFeInutilizacao::GerarMsgErro(const std::exception &e)
 {

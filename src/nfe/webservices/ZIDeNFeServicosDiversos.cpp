@@ -9,19 +9,6 @@ using namespace NFeWSApoio;
 
 // ---------------------------------------------------------------- TNFeConsultaCadastro
 
-TNFeConsultaCadastro::TNFeConsultaCadastro(TZIDeNFe *owner)
-    : TNFeWebService(owner)
-{
-    TNFeConsultaCadastro::Limpar();
-}
-
-void TNFeConsultaCadastro::Limpar()
-{
-    TNFeWebService::Limpar();
-    Identificar(TStatusNFe::stNFeCadastro, TLayOut::LayNfeCadastro, QStringLiteral("ped-cad"), QStringLiteral("cad"));
-    LimparCampos(ConfiguracoesNFe().WebServices().UFCodigo());
-}
-
 bool TNFeConsultaCadastro::ParaMT() const
 {
     return ConfiguracoesNFe().Geral().VersaoDF() >= TpcnVersaoDF::ve400 && UF.toUpper() == QLatin1String("MT");
@@ -75,20 +62,6 @@ QString TNFeConsultaCadastro::GerarUFSoap()
     return QStringLiteral("<cUF></cUF>");
 }
 
-bool TNFeConsultaCadastro::TratarResposta()
-{
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("consultaCadastroResult"),
-                                          QStringLiteral("consultaCadastro2Result"), QStringLiteral("nfeResultMsg"),
-                                          QStringLiteral("consultaCadastro4Result")});
-    VerificarRetornoWS();
-    if (!LerResposta(RetWS))
-        throw EZIDeNFeException(QStringLiteral("Resposta da consulta de cadastro ilegível: ") + RetWS.left(500));
-    Msg = xMotivo;
-    return CadastroEncontrado();
-}
-
-QString TNFeConsultaCadastro::GerarMsgLog() { return MsgLogCadastro(); }
-
 QString TNFeConsultaCadastro::GerarMsgErro(const std::exception &e)
 {
     return MsgInativo(QStringLiteral("Consulta Cadastro"), e);
@@ -136,12 +109,8 @@ void TAdministrarCSCNFCe::DefinirDadosMsg()
 
 bool TAdministrarCSCNFCe::TratarResposta()
 {
-    RetWS = ConteudoResultado(RetornoWS, {QStringLiteral("admCscNFCeResult")});
-    VerificarRetornoWS();
-    m_ret = std::make_unique<TRetAdmCSCNFCe>();
-    m_ret->XmlRetorno = RetWS;
-    if (!m_ret->LerXml())
-        throw EZIDeNFeException(QStringLiteral("Resposta da administração do CSC ilegível: ") + RetWS.left(500));
+    LerResultado(m_ret, {QStringLiteral("admCscNFCeResult")},
+                 QStringLiteral("Resposta da administração do CSC ilegível: "));
     Msg = m_ret->xMotivo;
     return m_ret->cStat >= 150 && m_ret->cStat <= 153;
 }

@@ -42,6 +42,11 @@ struct TServicosNFe
         return {QStringLiteral("nfeStatusServicoNF2Result"), QStringLiteral("NfeStatusServicoNFResult"),
                 QStringLiteral("nfeResultMsg")};
     }
+    static QStringList ResultadosCadastro()
+    {
+        return {QStringLiteral("consultaCadastroResult"), QStringLiteral("consultaCadastro2Result"),
+                QStringLiteral("nfeResultMsg"), QStringLiteral("consultaCadastro4Result")};
+    }
     static inline const QString kSigla = QStringLiteral("NFe");
     // The status answer is retConsStatServ with no suffix.
     static inline const QString kGrupoStatus = QString();
@@ -206,7 +211,6 @@ class TNFeConsulta : public TZIDeConsultaFamilia<TNFeWebService, TStatusNFe::stN
 public:
     TNFeConsulta(TZIDeNFe *owner, TNotasFiscais &notas);
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TNFeConsulta"); }
 
     QString chNFe() const { return m_chave; }
     // Keeps the digits; raises "Chave \"<as given>\" inválida." for an invalid key.
@@ -268,26 +272,25 @@ private:
     QStringList m_eventosAssinados;
 };
 
-class TNFeInutilizacao : public TNFeWebService, public TCamposResposta
+class TNFeInutilizacao
+    : public TZIDeInutilizacaoFamilia<TNFeWebService, TStatusNFe::stNFeInutilizacao, TLayOut::LayNfeInutilizacao>
 {
 public:
-    explicit TNFeInutilizacao(TZIDeNFe *owner);
+    using TZIDeInutilizacaoFamilia::TZIDeInutilizacaoFamilia;
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TNFeInutilizacao"); }
 
     // Trimmed; at least 15 characters (letters, not bytes, are counted).
     void SetxJust(const QString &valor);
     QString xJust() const { return m_xJust; }
 
-    QString Id;
-    QString nProt;
-    int mod = 0;
-    int serie = 0;
-    QString CNPJ;
-    int ano = 0;
-    int nNFIni = 0;
-    int nNFFin = 0;
-    QString NomeArquivo;
+    // The request's fields under the NF-e names.
+    QString &Id = ID;
+    QString &nProt = Protocolo;
+    int &mod = Modelo;
+    int &serie = Serie;
+    int &ano = Ano;
+    int &nNFIni = NumeroInicial;
+    int &nNFFin = NumeroFinal;
     QString XMLProcInutNFe;
 
 protected:
@@ -296,19 +299,17 @@ protected:
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarPrefixoArquivo() override;
-    QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception &) override;
 
 private:
     QString m_xJust;
 };
 
-class TNFeConsultaCadastro : public TNFeWebService, public TCamposConsultaCadastro
+class TNFeConsultaCadastro
+    : public TZIDeConsultaCadastroFamilia<TNFeWebService, TStatusNFe::stNFeCadastro, TLayOut::LayNfeCadastro>
 {
 public:
-    explicit TNFeConsultaCadastro(TZIDeNFe *owner);
-    void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TNFeConsultaCadastro"); }
+    using TZIDeConsultaCadastroFamilia::TZIDeConsultaCadastroFamilia;
 
 protected:
     void InicializarServico() override;
@@ -316,9 +317,7 @@ protected:
     void DefinirURL() override;
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
-    bool TratarResposta() override;
     QString GerarUFSoap() override;
-    QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception &) override;
 
 private:
@@ -360,12 +359,10 @@ class TDistribuicaoDFe
 public:
     explicit TDistribuicaoDFe(TZIDeNFe *owner);
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TDistribuicaoDFe"); }
 
     QString chNFe;
     QString NomeArq;
     QStringList listaArqs;
-    TRetDistDFeInt &retDistDFeInt() const { return *m_ret; }
     // The clock of the back-off after an improper-use answer (656); tests hand in their own.
     std::function<QDateTime()> Agora;
     // Until when the authority is not to be asked again (invalid when free).

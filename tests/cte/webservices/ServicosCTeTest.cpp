@@ -1,6 +1,7 @@
 #include "../componente/AjudaComponenteCTe.h"
 
 #include "cte/webservices/ZIDeCTeWebServices.h"
+#include "cte/webservices/ZIDeCTeServicosPerifericos.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "peers/SefazFalsa.h"
 #include "testutil/Ambiente.h"
@@ -186,6 +187,8 @@ TEST_F(ServicosWebCTe, Status400SemCabecalhoComUFEObservacao)
     EXPECT_EQ(st.Msg, QStringLiteral("Servico em Operacao\r\nJanela de manutencao & testes as 23h"));
     EXPECT_EQ(c->Configuracoes().WebServices().AguardarConsultaRet(), 3000u);
     EXPECT_FALSE(st.EnvelopeSoap.contains(QLatin1String("Header")));
+    // The operation follows the service's name after one slash.
+    EXPECT_EQ(st.SoapAction, QString::fromLatin1(Wsdl + "CTeStatusServicoV4/cteStatusServicoCT"));
     EXPECT_EQ(estados, (QList<int>{1, 0}));
     EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(
         QStringLiteral("Status Código: 107\r\nStatus Descrição: Servico em Operacao\r\nUF: PR\r\nRecebimento: 12/12/2026")));
@@ -207,6 +210,7 @@ TEST_F(ServicosWebCTe, Status300ComCabecalhoERaizAntiga)
                                                retStatus("retConsStatServCte", 113, "Servico em Operacao com atraso")));
     ASSERT_TRUE(st.Executar());
     EXPECT_EQ(st.cStat, 113);
+    EXPECT_EQ(st.SoapAction, QString::fromLatin1(Wsdl + "CteStatusServico/cteStatusServicoCT"));
     const auto rs = pedidos(CaminhoStatus3);
     ASSERT_EQ(rs.size(), 1);
     semFalha(rs);
@@ -737,5 +741,7 @@ TEST(NomesServicosCTe, CadaServicoComOSeuNome)
     const TWebServices &ws = c.WebServices();
     ConferirNomesDosServicos({{&ws.StatusServico(), "TCTeStatusServico"}, {&ws.EnvioWebService(), "TCTeEnvioWebService"},
                               {&ws.Recibo(), "TCTeRecibo"}, {&ws.Consulta(), "TCTeConsulta"},
-                              {&ws.Recepcao(), "TCTeRecepcao"}, {&ws.RetRecepcao(), "TCTeRetRecepcao"}});
+                              {&ws.Recepcao(), "TCTeRecepcao"}, {&ws.RetRecepcao(), "TCTeRetRecepcao"},
+                              {&ws.Inutilizacao(), "TCTeInutilizacao"}, {&ws.DistribuicaoDFe(), "TDistribuicaoDFe"},
+                              {&ws.ConsultaCadastro(), "TCTeConsultaCadastro"}});
 }

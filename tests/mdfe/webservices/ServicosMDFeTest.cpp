@@ -151,6 +151,8 @@ TEST_F(ServicosWebMDFe, StatusEmOperacaoPelaSecaoNacional)
     EXPECT_EQ(st.TMed, 3);
     EXPECT_EQ(st.cUF, 43);
     EXPECT_EQ(st.VersaoServico, QStringLiteral("3.00"));
+    // The operation follows the service's name after one slash.
+    EXPECT_EQ(st.SoapAction, QString::fromLatin1(Wsdl + "MDFeStatusServico/mdfeStatusServicoMDF"));
     EXPECT_EQ(c->Configuracoes().WebServices().AguardarConsultaRet(), 3000u);
     EXPECT_EQ(estados, (QList<int>{1, 0}));
     EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Status Código: 107")));

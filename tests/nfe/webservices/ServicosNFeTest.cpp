@@ -1416,5 +1416,6 @@ TEST(NomesServicosNFe, CadaServicoComOSeuNome)
     const TWebServices &ws = c.WebServices();
     ConferirNomesDosServicos({{&ws.StatusServico(), "TNFeStatusServico"}, {&ws.EnvioWebService(), "TNFeEnvioWebService"},
                               {&ws.Recibo(), "TNFeRecibo"}, {&ws.Consulta(), "TNFeConsulta"},
-                              {&ws.Enviar(), "TNFeRecepcao"}, {&ws.DistribuicaoDFe(), "TDistribuicaoDFe"}});
+                              {&ws.Enviar(), "TNFeRecepcao"}, {&ws.DistribuicaoDFe(), "TDistribuicaoDFe"},
+                              {&ws.Inutilizacao(), "TNFeInutilizacao"}, {&ws.ConsultaCadastro(), "TNFeConsultaCadastro"}});
 }

@@ -9,8 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstddef>
-
 class TProcDFe;
 
 namespace DFeWSApoio {
@@ -60,24 +58,6 @@ ProtocoloDaResposta ProtocoloDaRespostaDe(const TProcDFe &p, const QString &xmlP
 // The summary logged after an event send.
 QString MsgLogEvento(const QString &versao, const QString &tpAmb, const QString &verAplic, int cStat,
                      const QString &xMotivo, bool temRegistro, const QDateTime &dhRegEvento);
-
-// One event type a family sends, with the schema and the element of its detail group.
-template <typename Schema>
-struct SchemaDoEvento {
-    TZIDeTipoEvento tipo;
-    Schema schema;
-    const char *grupo;
-};
-
-// The table's entry for the type, or null when the family does not send it.
-template <typename Schema, std::size_t N>
-const SchemaDoEvento<Schema> *SchemaDe(const SchemaDoEvento<Schema> (&tabela)[N], TZIDeTipoEvento tipo)
-{
-    for (const SchemaDoEvento<Schema> &s : tabela)
-        if (s.tipo == tipo)
-            return &s;
-    return nullptr;
-}
 
 // The detail group `grupo` of a signed event message on its own, in the namespace `ns`,
 // after an XML declaration: what the detail's own schema checks.

@@ -77,7 +77,6 @@ QString ChaveConferida(const QString &valor)
     return digitos;
 }
 
-
 } // namespace DFeWSApoio
 
 // The head of the error raised for an answer that does not read: the text as given,

@@ -15,8 +15,8 @@
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
-#include "platform/core/ValidadorDocumento.h"
 #include "platform/core/LeituraLimitada.h"
+#include "platform/core/ValidadorDocumento.h"
 
 #include <QFile>
 #include <QFileInfo>

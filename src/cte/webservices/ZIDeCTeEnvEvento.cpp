@@ -9,7 +9,6 @@
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 
-
 namespace cte {
 
 using namespace CTeWSApoio;

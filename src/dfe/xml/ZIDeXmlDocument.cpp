@@ -1,9 +1,9 @@
 #include "dfe/xml/ZIDeXmlDocument.h"
 
 #include "dfe/xml/ZIDeEscapaXml.h"
+#include "platform/core/LeituraLimitada.h"
 #include "platform/core/Memoria.h"
 #include "platform/core/Win1252.h"
-#include "platform/core/LeituraLimitada.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -8,7 +8,6 @@
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "mdfe/webservices/ZIDeMDFeNomes.h"
 
-
 namespace mdfe {
 
 using DFeWSApoio::SemDeclaracao;

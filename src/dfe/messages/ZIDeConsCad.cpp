@@ -1,12 +1,11 @@
 #include "dfe/messages/ZIDeConsCad.h"
 
 #include "dfe/ZIDeDFeWebServiceApoio.h"
+#include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeGerador.h"
-
-#include <stdexcept>
 
 namespace {
 
@@ -57,7 +56,7 @@ bool TRetConsCad::LerXml()
         versao = Atributo(raiz, "versao");
         const TZIDeXmlNode *cons = No(raiz, "infCons");
         if (!cons)
-            throw std::runtime_error("resposta sem infCons");
+            throw ZAZOdAzududiza(QStringLiteral("resposta sem infCons"));
         CNPJ = Preenchido(Texto(cons, "CNPJ"), 14);
         CPF = Preenchido(Texto(cons, "CPF"), 11);
         verAplic = Texto(cons, "verAplic");

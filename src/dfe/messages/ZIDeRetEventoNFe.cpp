@@ -7,8 +7,6 @@
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 
-#include <stdexcept>
-
 using namespace NFeEvento;
 using namespace LeituraXml;
 
@@ -35,7 +33,7 @@ const TZIDeXmlNode *Exigir(const TZIDeXmlNode *no, const char *nome)
 {
     const TZIDeXmlNode *r = No(no, nome);
     if (!r)
-        throw std::runtime_error(std::string("elemento ausente: ") + nome);
+        throw ZAZOdAzududiza(QStringLiteral("elemento ausente: ") + QLatin1String(nome));
     return r;
 }
 // Every child with the local name, in document order.

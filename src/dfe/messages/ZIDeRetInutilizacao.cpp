@@ -1,9 +1,8 @@
 #include "dfe/messages/ZIDeRetInutilizacao.h"
 
+#include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
-
-#include <stdexcept>
 
 namespace {
 
@@ -14,7 +13,7 @@ TZIDeTipoAmbiente AmbienteEstrito(const QString &texto)
         return TZIDeTipoAmbiente::taProducao;
     if (texto == QLatin1String("2"))
         return TZIDeTipoAmbiente::taHomologacao;
-    throw std::runtime_error("tpAmb inválido: " + texto.left(20).toStdString());
+    throw ZAZOdAzududiza(QStringLiteral("tpAmb inválido: ") + texto.left(20));
 }
 
 } // namespace
@@ -36,7 +35,7 @@ bool TRetInutilizacaoDFe::LerInutilizacao(const QString &xml, const NomesInutili
         }
         const TZIDeXmlNode *inf = No(resposta, "infInut");
         if (!inf)
-            throw std::runtime_error("resposta sem infInut");
+            throw ZAZOdAzududiza(QStringLiteral("resposta sem infInut"));
         const TZIDeXmlNode *infPedido = nomes.identificacaoDoPedido && pedido ? No(pedido, "infInut") : nullptr;
         Id = Atributo(infPedido ? infPedido : inf, "Id");
         // The environment is "1" or "2", anything else refused with what was found.

@@ -2,6 +2,7 @@
 #include "Apoio.h"
 
 #include "dfe/messages/ZIDeConsCad.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/messages/ZIDeRetInutNFe.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,7 @@ TEST(RetornoInutilizacao, SemInfInutSoVersaoEVazioFalso)
     // An answer without its infInut holds no status: refused, the version read before stays.
     r.XmlRetorno = QStringLiteral("<retInutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"/>");
     EXPECT_FALSE(r.LerXml());
+    EXPECT_EQ(LeituraResposta::MotivoUltimaRecusa(), QStringLiteral("resposta sem infInut"));
     EXPECT_EQ(r.versao, QStringLiteral("4.00"));
     EXPECT_EQ(r.cStat, 5);
     r.XmlRetorno = RetInut(QStringLiteral("<dhRecbto>ontem</dhRecbto>"));
@@ -206,6 +208,7 @@ TEST(RespostaCadastro, FalhasEAusencias)
     EXPECT_FALSE(r.LerXml());
     r.XmlRetorno = QStringLiteral("<retConsCad xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\"/>");
     EXPECT_FALSE(r.LerXml()) << "sem infCons não há status: só a versão é lida";
+    EXPECT_EQ(LeituraResposta::MotivoUltimaRecusa(), QStringLiteral("resposta sem infCons"));
     EXPECT_EQ(r.versao, QStringLiteral("2.00"));
     r.XmlRetorno = QStringLiteral("<retConsCad xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infCons><cStat>111</cStat><infCad><dIniAtiv>31/02</dIniAtiv></infCad>"
                                   "</infCons></retConsCad>");

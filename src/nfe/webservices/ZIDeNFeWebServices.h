@@ -53,6 +53,25 @@ struct TServicosNFe
     // The versao attribute of the first element that has one.
     static QString VersaoDoEnvio(const QString &xml);
     static constexpr bool kVerificarEnvio = true;
+    static constexpr bool kEnvioGuardaAmbiente = true;
+
+    // The batch result and its notes.
+    static QStringList ResultadosRecibo()
+    {
+        return {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
+                QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")};
+    }
+    static inline const QString kNenhumCarregado = QStringLiteral("nenhuma nota carregada");
+    static inline const QString kNaoConfirmados = QStringLiteral("Nota(s) não confirmadas:");
+    static bool Confirmado(const auto &nota) { return nota.Confirmada(); }
+    static int Numero(const auto &nota) { return nota.NFe().ide.nNF; }
+    static void EsquecerProtocolo(auto &nota)
+    {
+        auto &p = nota.NFe().protNFe;
+        DFeWSApoio::EsquecerProtocolo(p, p.chDFe);
+    }
+    static void AplicarProtocolo(TZIDeNFe &componente, NotaFiscal &nota, const TDadosProtocolo &p,
+                                 const QString &versaoServico);
 };
 
 class TNFeWebService : public TZIDeWebServiceFamilia<TServicosNFe>
@@ -118,12 +137,12 @@ bool AplicarRecibo(TZIDeNFe &componente, TNotasFiscais &notas, const TRetConsRec
                    const QString &versaoServico, QString &msg);
 } // namespace ProtocoloNFe
 
-class TNFeRecepcao : public TNFeWebService, public TCamposEnvioLote
+class TNFeRecepcao
+    : public TZIDeRecepcaoFamilia<TNFeWebService, TStatusNFe::stNFeRecepcao, TLayOut::LayNfeAutorizacao, TNotasFiscais>
 {
 public:
-    TNFeRecepcao(TZIDeNFe *owner, TNotasFiscais &notas);
+    using TZIDeRecepcaoFamilia::TZIDeRecepcaoFamilia;
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TNFeRecepcao"); }
 
     bool Zipado = false;
 
@@ -138,71 +157,42 @@ protected:
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
-    QString GerarPrefixoArquivo() override;
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception &) override;
 
 private:
     bool TratarSincrono();
-    TNotasFiscais &m_notas;
     TpcnVersaoDF m_versaoLote = TpcnVersaoDF::ve400;
-    std::unique_ptr<TRetConsSitNFe> m_retSinc;
-    std::unique_ptr<TretEnvDFe> m_retAsinc;
+    std::unique_ptr<TRetConsSitNFe> m_retSinc = std::make_unique<TRetConsSitNFe>(VersaoServico);
+    std::unique_ptr<TretEnvDFe> m_retAsinc = std::make_unique<TretEnvDFe>();
     bool m_respostaSincrona = false;
 };
 
-class TNFeRetRecepcao : public TNFeWebService, public TCamposRetornoRecibo
+class TNFeRetRecepcao : public TZIDeRetRecepcaoFamilia<TNFeWebService, TStatusNFe::stNFeRetRecepcao,
+                                                       TLayOut::LayNfeRetAutorizacao, TNotasFiscais>
 {
 public:
-    TNFeRetRecepcao(TZIDeNFe *owner, TNotasFiscais &notas);
-    void Limpar() override;
-    bool Executar() override;
-    QString ClassName() const override { return QStringLiteral("TNFeRetRecepcao"); }
+    using TZIDeRetRecepcaoFamilia::TZIDeRetRecepcaoFamilia;
 
-    QString ChaveNFe;
-    // Receipt queries made by the last Executar.
-    int Consultas = 0;
-
-    TRetConsReciDFe &RetornoRecibo() const { return *m_ret; }
-    TAguardar Aguardar;
+    QString &ChaveNFe = Chave;
 
 protected:
     void DefinirURL() override;
     void DefinirServicoEAction() override;
-    void DefinirDadosMsg() override;
-    bool TratarResposta() override;
     void FinalizarServico() override;
-    QString GerarPrefixoArquivo() override { return Recibo; }
-    QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception &) override;
-
-protected:
-    // The receipt answer's fields emptied and a new reader (the notes left alone).
-    void LimparResposta();
-    std::unique_ptr<TRetConsReciDFe> m_ret;
-
-private:
-    bool TratarProtocolos();
-    TNotasFiscais &m_notas;
 };
 
 // The receipt query on its own (status 7): the same request to the same service as
 // the batch result, asked once; the answer is reported and no note is touched.
 // Executar is true when the batch was processed (104); the protocols stay in
 // RetornoRecibo().
-class TNFeRecibo : public TNFeRetRecepcao
+class TNFeRecibo : public TZIDeReciboFamilia<TNFeRetRecepcao, TStatusNFe::stNFeRecibo>
 {
 public:
-    TNFeRecibo(TZIDeNFe *owner, TNotasFiscais &notas);
-    void Limpar() override;
-    bool Executar() override;
-    QString ClassName() const override { return QStringLiteral("TNFeRecibo"); }
+    using TZIDeReciboFamilia::TZIDeReciboFamilia;
 
 protected:
-    bool TratarResposta() override;
-    void FinalizarServico() override;
-    QString GerarPrefixoArquivo() override;
-    QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception &) override;
 };
 

@@ -74,6 +74,21 @@ struct TZIDeDescricaoServicos {
     static constexpr bool kLerRecibo = true;
 };
 
+// What a family's batch result says of its documents: the answer's result elements (in
+// order of preference), the end of the log line of a protocol that names no loaded
+// document ("nenhum CT-e carregado") and the title of the list of those not confirmed.
+struct TReciboFamilia {
+    QStringList resultados;
+    QString nenhumCarregado;
+    QString naoConfirmados;
+};
+
+// What the batch result reads of one document of the family.
+struct TSituacaoDocumento {
+    bool confirmado = false;
+    int numero = 0;
+};
+
 namespace DFeWSApoio {
 
 // The digits of an access key given by the caller; Erro "Chave "<as given>" inválida."
@@ -118,9 +133,9 @@ void EsquecerProtocolo(P &p, QString &chave)
 
 // Every protocol of the receipt answer `ret` written into the loaded document of its
 // key (F::AplicarProtocolo, with the answer's environment and application version); a
-// protocol of no loaded document is logged ("... não corresponde a <F::kNenhumCarregado>.")
-// and skipped. True when at least one loaded document is confirmed; `msg` then lists
-// those that are not, under F::kNaoConfirmados.
+// protocol of no loaded document is logged ("... não corresponde a <nenhumCarregado>.")
+// and skipped. True when at least one loaded document is confirmed (F::Situacao); `msg`
+// then lists those that are not, under the title of F::kRecibo.
 template <class F, class Lista>
 bool AplicarProtocolosRecibo(typename F::Componente &componente, const Lista &documentos, const TRetConsReciDFe &ret,
                              const QString &versaoServico, QString &msg)
@@ -132,7 +147,7 @@ bool AplicarProtocolosRecibo(typename F::Componente &componente, const Lista &do
         if (!doc) {
             bool tratado = false;
             componente.RegistrarLog(QStringLiteral("Protocolo da chave ") + p.chDFe
-                                        + QStringLiteral(" não corresponde a ") + F::kNenhumCarregado
+                                        + QStringLiteral(" não corresponde a ") + F::kRecibo.nenhumCarregado
                                         + QLatin1Char('.'),
                                     tratado);
             continue;
@@ -146,14 +161,15 @@ bool AplicarProtocolosRecibo(typename F::Componente &componente, const Lista &do
     QString pendentes;
     for (int i = 0; i < documentos.Count(); ++i) {
         const auto &doc = *documentos.Items(i);
-        if (F::Confirmado(doc))
+        const TSituacaoDocumento situacao = F::Situacao(doc);
+        if (situacao.confirmado)
             algumConfirmado = true;
         else
-            pendentes += QString::number(F::Numero(doc)) + QStringLiteral("->") + QString::number(doc.cStat())
+            pendentes += QString::number(situacao.numero) + QStringLiteral("->") + QString::number(doc.cStat())
                          + QLatin1Char('-') + doc.Msg() + CRLF();
     }
     if (!pendentes.isEmpty())
-        msg = F::kNaoConfirmados + CRLF() + pendentes;
+        msg = F::kRecibo.naoConfirmados + CRLF() + pendentes;
     return algumConfirmado;
 }
 
@@ -553,7 +569,7 @@ protected:
     // an entity in a reason stays one until the XML reader turns it into its character.
     void LerResposta()
     {
-        this->LerResultado(m_ret, F::ResultadosRecibo(), QStringLiteral("Resposta da consulta do recibo ilegível: "),
+        this->LerResultado(m_ret, F::kRecibo.resultados, QStringLiteral("Resposta da consulta do recibo ilegível: "),
                            F::kSigla);
         CopiarResposta(*m_ret);
         this->Msg = xMotivo;

@@ -133,12 +133,6 @@ Conhecimento *ProtocoloCTe::DocumentoDaChave(const TConhecimentos &documentos, c
     return DFeWSApoio::DocumentoDaChave(documentos, chave);
 }
 
-void TServicosCTe::AplicarProtocolo(TZIDeCTe &componente, Conhecimento &doc, const TDadosProtocolo &p,
-                                    const QString &versaoServico)
-{
-    ProtocoloCTe::Aplicar(componente, doc, p, versaoServico);
-}
-
 void ProtocoloCTe::Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico)
 {
     TConfiguracoesCTe &conf = componente.Configuracoes();

@@ -29,6 +29,19 @@ class TCTeInutilizacao;
 class TCTeConsultaCadastro;
 class TDistribuicaoDFe;
 
+// Writing an authority's protocol into its document; shared by the send and the batch
+// result.
+namespace ProtocoloCTe {
+// The loaded document whose key is the digits of `chave`, or null.
+Conhecimento *DocumentoDaChave(const TConhecimentos &documentos, const QString &chave);
+using Dados = TDadosProtocolo;
+// Checks the digest (EZIDeCTeException "DigestValue do documento <key> não confere."
+// when asked and different; the document is left as it was), fills the protocol
+// record and, for an authorised document, turns its XML into the processed envelope
+// and saves it when the settings ask.
+void Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico);
+} // namespace ProtocoloCTe
+
 // What the services written once for every family need to know of the CT-e.
 struct TServicosCTe
     : TZIDeDescricaoServicos<TZIDeCTe, EZIDeCTeException, TStatusCTe::stCTeIdle, TStatusCTe::stCTeStatusServico,
@@ -47,19 +60,13 @@ struct TServicosCTe
     // The value of the first versao attribute of the text.
     static QString VersaoDoEnvio(const QString &xml);
 
-    // The batch result and its conhecimentos.
-    static QStringList ResultadosRecibo() { return {QStringLiteral("cteRetRecepcaoResult")}; }
-    static inline const QString kNenhumCarregado = QStringLiteral("nenhum CT-e carregado");
-    static inline const QString kNaoConfirmados = QStringLiteral("Conhecimento(s) não confirmados:");
-    static bool Confirmado(const auto &doc) { return doc.Confirmado(); }
-    static int Numero(const auto &doc) { return doc.CTe().ide.nCT; }
-    static void EsquecerProtocolo(auto &doc)
-    {
-        auto &p = doc.CTe().procCTe;
-        DFeWSApoio::EsquecerProtocolo(p, p.chCTe);
-    }
-    static void AplicarProtocolo(TZIDeCTe &componente, Conhecimento &doc, const TDadosProtocolo &p,
-                                 const QString &versaoServico);
+    // The batch result and what it reads and writes of a conhecimento.
+    static inline const TReciboFamilia kRecibo{{QStringLiteral("cteRetRecepcaoResult")},
+                                               QStringLiteral("nenhum CT-e carregado"),
+                                               QStringLiteral("Conhecimento(s) não confirmados:")};
+    static TSituacaoDocumento Situacao(const auto &doc) { return {doc.Confirmado(), doc.CTe().ide.nCT}; }
+    static void EsquecerProtocolo(auto &doc) { DFeWSApoio::EsquecerProtocolo(doc.CTe().procCTe, doc.CTe().procCTe.chCTe); }
+    static constexpr auto AplicarProtocolo = &ProtocoloCTe::Aplicar;
 };
 
 class TCTeWebService : public TZIDeWebServiceFamilia<TServicosCTe>
@@ -106,19 +113,6 @@ public:
     // element as it stood in the answer (with its namespace).
     TDadosProtocolo prot;
 };
-
-// Writing an authority's protocol into its document; shared by the send and the batch
-// result.
-namespace ProtocoloCTe {
-// The loaded document whose key is the digits of `chave`, or null.
-Conhecimento *DocumentoDaChave(const TConhecimentos &documentos, const QString &chave);
-using Dados = TDadosProtocolo;
-// Checks the digest (EZIDeCTeException "DigestValue do documento <key> não confere."
-// when asked and different; the document is left as it was), fills the protocol
-// record and, for an authorised document, turns its XML into the processed envelope
-// and saves it when the settings ask.
-void Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico);
-} // namespace ProtocoloCTe
 
 // What the authority takes in one sending (512,000 bytes of the message as sent),
 // the same check for every family.

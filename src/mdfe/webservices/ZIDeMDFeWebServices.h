@@ -35,7 +35,7 @@ struct TServicosMDFe
     static QStringList ResultadosStatus() { return {QStringLiteral("mdfeStatusServicoMDFResult")}; }
     static inline const QString kSigla = QStringLiteral("MDFe");
     static inline const QString &kGrupoStatus = kSigla;
-    static QStringList ResultadosRecibo() { return {QStringLiteral("mdfeRetRecepcaoResult")}; }
+    static inline const TReciboFamilia kRecibo{{QStringLiteral("mdfeRetRecepcaoResult")}, {}, {}};
     // The MDF-e is sent synchronously only: its batch result is asked but never read.
     static constexpr bool kLerRecibo = false;
 };

@@ -21,12 +21,6 @@ NotaFiscal *ProtocoloNFe::NotaDaChave(TNotasFiscais &notas, const QString &chave
     return DFeWSApoio::DocumentoDaChave(notas, chave);
 }
 
-void TServicosNFe::AplicarProtocolo(TZIDeNFe &componente, NotaFiscal &nota, const TDadosProtocolo &p,
-                                    const QString &versaoServico)
-{
-    ProtocoloNFe::Aplicar(componente, nota, p, versaoServico);
-}
-
 void ProtocoloNFe::Aplicar(TZIDeNFe &componente, NotaFiscal &nota, const Dados &p, const QString &versaoServico)
 {
     TConfiguracoesNFe &conf = componente.Configuracoes();

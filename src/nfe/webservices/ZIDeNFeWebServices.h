@@ -27,6 +27,23 @@
 class TNotasFiscais;
 class NotaFiscal;
 
+// Writes one protocol into its note; shared by the synchronous send, the receipt
+// query and the protocol query.
+namespace ProtocoloNFe {
+using Dados = TDadosProtocolo;
+// The loaded note whose key is the protocol's, or null.
+NotaFiscal *NotaDaChave(TNotasFiscais &notas, const QString &chave);
+// Checks the digest (raises "DigestValue do documento ... não confere." when on and
+// different), fills the note's protocol group and, for an authorised note, wraps it in
+// nfeProc and saves it when the settings ask.
+void Aplicar(TZIDeNFe &componente, NotaFiscal &nota, const Dados &p, const QString &versaoServico);
+// Every protocol of a receipt answer into the note of its key (a protocol of no loaded
+// note is logged and skipped). True when at least one loaded note is authorised; `msg`
+// lists the notes that are not ("Nota(s) não confirmadas:").
+bool AplicarRecibo(TZIDeNFe &componente, TNotasFiscais &notas, const TRetConsReciDFe &ret,
+                   const QString &versaoServico, QString &msg);
+} // namespace ProtocoloNFe
+
 // What the services written once for every family need to know of the NF-e. Its
 // services take address, action and version together from the services table.
 struct TServicosNFe
@@ -55,23 +72,15 @@ struct TServicosNFe
     static constexpr bool kVerificarEnvio = true;
     static constexpr bool kEnvioGuardaAmbiente = true;
 
-    // The batch result and its notes.
-    static QStringList ResultadosRecibo()
-    {
-        return {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
-                QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")};
-    }
-    static inline const QString kNenhumCarregado = QStringLiteral("nenhuma nota carregada");
-    static inline const QString kNaoConfirmados = QStringLiteral("Nota(s) não confirmadas:");
-    static bool Confirmado(const auto &nota) { return nota.Confirmada(); }
-    static int Numero(const auto &nota) { return nota.NFe().ide.nNF; }
-    static void EsquecerProtocolo(auto &nota)
-    {
-        auto &p = nota.NFe().protNFe;
-        DFeWSApoio::EsquecerProtocolo(p, p.chDFe);
-    }
-    static void AplicarProtocolo(TZIDeNFe &componente, NotaFiscal &nota, const TDadosProtocolo &p,
-                                 const QString &versaoServico);
+    // The batch result and what it reads and writes of a note.
+    static inline const TReciboFamilia kRecibo{
+        {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
+         QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")},
+        QStringLiteral("nenhuma nota carregada"),
+        QStringLiteral("Nota(s) não confirmadas:")};
+    static TSituacaoDocumento Situacao(const auto &nota) { return {nota.Confirmada(), nota.NFe().ide.nNF}; }
+    static void EsquecerProtocolo(auto &nota) { DFeWSApoio::EsquecerProtocolo(nota.NFe().protNFe, nota.NFe().protNFe.chDFe); }
+    static constexpr auto AplicarProtocolo = &ProtocoloNFe::Aplicar;
 };
 
 class TNFeWebService : public TZIDeWebServiceFamilia<TServicosNFe>
@@ -119,23 +128,6 @@ protected:
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
 };
-
-// Writes one protocol into its note; shared by the synchronous send, the receipt
-// query and the protocol query.
-namespace ProtocoloNFe {
-using Dados = TDadosProtocolo;
-// The loaded note whose key is the protocol's, or null.
-NotaFiscal *NotaDaChave(TNotasFiscais &notas, const QString &chave);
-// Checks the digest (raises "DigestValue do documento ... não confere." when on and
-// different), fills the note's protocol group and, for an authorised note, wraps it in
-// nfeProc and saves it when the settings ask.
-void Aplicar(TZIDeNFe &componente, NotaFiscal &nota, const Dados &p, const QString &versaoServico);
-// Every protocol of a receipt answer into the note of its key (a protocol of no loaded
-// note is logged and skipped). True when at least one loaded note is authorised; `msg`
-// lists the notes that are not ("Nota(s) não confirmadas:").
-bool AplicarRecibo(TZIDeNFe &componente, TNotasFiscais &notas, const TRetConsReciDFe &ret,
-                   const QString &versaoServico, QString &msg);
-} // namespace ProtocoloNFe
 
 class TNFeRecepcao
     : public TZIDeRecepcaoFamilia<TNFeWebService, TStatusNFe::stNFeRecepcao, TLayOut::LayNfeAutorizacao, TNotasFiscais>

@@ -20,9 +20,13 @@
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeConsCad.h"
+#include "dfe/messages/ZIDeConsReciDFe.h"
 #include "dfe/messages/ZIDeConsStatServ.h"
 #include "dfe/messages/ZIDeDistDFeInt.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/messages/ZIDeRetEnvDFe.h"
+#include "dfe/xml/ZIDeGerador.h"
+#include "dfe/xml/ZIDeLeitor.h"
 
 #include <QDateTime>
 #include <QString>
@@ -62,6 +66,27 @@ struct TZIDeDescricaoServicos {
     static QString VersaoDoEnvio(const QString &) { return QString(); }
     // Whether the generic send refuses an empty answer.
     static constexpr bool kVerificarEnvio = false;
+    // Whether the send starts a call keeping the environment of the last answer and no
+    // state, rather than those of the settings.
+    static constexpr bool kEnvioGuardaAmbiente = false;
+    // Whether the batch result reads its answer (and then gives the loaded documents
+    // their protocols); one that does not asks once and ends false.
+    static constexpr bool kLerRecibo = true;
+};
+
+// What a family's batch result says of its documents: the answer's result elements (in
+// order of preference), the end of the log line of a protocol that names no loaded
+// document ("nenhum CT-e carregado") and the title of the list of those not confirmed.
+struct TReciboFamilia {
+    QStringList resultados;
+    QString nenhumCarregado;
+    QString naoConfirmados;
+};
+
+// What the batch result reads of one document of the family.
+struct TSituacaoDocumento {
+    bool confirmado = false;
+    int numero = 0;
 };
 
 namespace DFeWSApoio {
@@ -75,6 +100,77 @@ QString ChaveConferida(const QString &valor)
     if (!ZIDeDFeUtil::ValidarChaveAcesso(digitos))
         throw Erro(QStringLiteral("Chave \"") + valor + QStringLiteral("\" inválida."));
     return digitos;
+}
+
+// The loaded document whose key is the digits of `chave`, or null.
+template <class Lista>
+auto DocumentoDaChave(const Lista &documentos, const QString &chave) -> decltype(documentos.Items(0))
+{
+    const QString digitos = ZIDeDFeUtil::CaracteresChave(chave);
+    if (digitos.isEmpty())
+        return nullptr;
+    for (int i = 0; i < documentos.Count(); ++i)
+        if (documentos.Items(i)->NumID() == digitos)
+            return documentos.Items(i);
+    return nullptr;
+}
+
+// A document's protocol group `p` (its key field `chave`) emptied: the document starts
+// again without a protocol; the environment stays.
+template <class P>
+void EsquecerProtocolo(P &p, QString &chave)
+{
+    p.verAplic.clear();
+    chave.clear();
+    p.nProt.clear();
+    p.digVal.clear();
+    p.xMotivo.clear();
+    p.cMsg = 0;
+    p.xMsg.clear();
+    p.dhRecbto = {};
+    p.cStat = 0;
+}
+
+// Every protocol of the receipt answer `ret` written into the loaded document of its
+// key (F::AplicarProtocolo, with the answer's environment and application version); a
+// protocol of no loaded document is logged ("... não corresponde a <nenhumCarregado>.")
+// and skipped. True when at least one loaded document is confirmed (F::Situacao); `msg`
+// then lists those that are not, under the title of F::kRecibo.
+template <class F, class Lista>
+bool AplicarProtocolosRecibo(typename F::Componente &componente, const Lista &documentos, const TRetConsReciDFe &ret,
+                             const QString &versaoServico, QString &msg)
+{
+    const TProtDFeCollection &prots = ret.ProtDFe();
+    for (int i = 0; i < prots.Count(); ++i) {
+        const TProtDFeCollectionItem &p = *prots.GetItem(i);
+        auto *doc = DocumentoDaChave(documentos, p.chDFe);
+        if (!doc) {
+            bool tratado = false;
+            componente.RegistrarLog(QStringLiteral("Protocolo da chave ") + p.chDFe
+                                        + QStringLiteral(" não corresponde a ") + F::kRecibo.nenhumCarregado
+                                        + QLatin1Char('.'),
+                                    tratado);
+            continue;
+        }
+        TDadosProtocolo d = p;
+        d.tpAmb = ret.tpAmb;
+        d.verAplic = ret.verAplic;
+        F::AplicarProtocolo(componente, *doc, d, versaoServico);
+    }
+    bool algumConfirmado = false;
+    QString pendentes;
+    for (int i = 0; i < documentos.Count(); ++i) {
+        const auto &doc = *documentos.Items(i);
+        const TSituacaoDocumento situacao = F::Situacao(doc);
+        if (situacao.confirmado)
+            algumConfirmado = true;
+        else
+            pendentes += QString::number(situacao.numero) + QStringLiteral("->") + QString::number(doc.cStat())
+                         + QLatin1Char('-') + doc.Msg() + CRLF();
+    }
+    if (!pendentes.isEmpty())
+        msg = F::kRecibo.naoConfirmados + CRLF() + pendentes;
+    return algumConfirmado;
 }
 
 } // namespace DFeWSApoio
@@ -330,19 +426,224 @@ protected:
     }
 };
 
-// The receipt query asked once over the batch result R of a family: the same request
-// to the same service, one call of the family's base B, no polling.
-template <class R, class B>
+// The send of the loaded documents (the list Lista) over the family's base B (status
+// kStatus, layout kLayout): the batch fields, emptied with the environment and state
+// of the settings (or, where the family says so, keeping the environment of the last
+// answer and no state), and the files named by the batch number. A synchronous send
+// (EnvioSincrono) names its answer "pro-lot", or by the receipt ("pro-rec") when the
+// answer gave one.
+template <class B, auto kStatus, auto kLayout, class Lista>
+class TZIDeRecepcaoFamilia : public B, public TCamposEnvioLote
+{
+    using F = typename B::Familia;
+
+public:
+    // The answers a family keeps start made, as Limpar makes them again.
+    TZIDeRecepcaoFamilia(typename F::Componente *owner, Lista &documentos)
+        : B(owner),
+          m_docs(documentos)
+    {
+        TZIDeRecepcaoFamilia::Limpar();
+    }
+    QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("Recepcao"); }
+
+    void Limpar() override
+    {
+        B::Limpar();
+        this->Identificar(kStatus, kLayout, QStringLiteral("env-lot"), QStringLiteral("rec"));
+        auto &ws = this->ConfiguracoesFamilia().WebServices();
+        if constexpr (F::kEnvioGuardaAmbiente)
+            LimparCampos(tpAmb, 0);
+        else
+            LimparCampos(ws.Ambiente(), ws.UFCodigo());
+    }
+
+protected:
+    // Whether the answer is the processed one rather than a receipt to ask by.
+    virtual bool EnvioSincrono() const { return Sincrono; }
+    QString GerarPrefixoArquivo() override
+    {
+        if (!EnvioSincrono())
+            return Lote.trimmed();
+        if (!Recibo.isEmpty()) {
+            this->ArqResp = QStringLiteral("pro-rec");
+            return Recibo;
+        }
+        this->ArqResp = QStringLiteral("pro-lot");
+        return Lote.trimmed();
+    }
+
+    Lista &m_docs;
+};
+
+// The result of a batch asked by its receipt over the family's base B (status kStatus,
+// layout kLayout), asked until it is processed (the waits through Aguardar, which tests
+// replace; Consultas the answers of the last Executar). When processed (104) every
+// protocol goes into the loaded document of its key (see
+// DFeWSApoio::AplicarProtocolosRecibo), the first one's key, number and status kept:
+// true when a document was confirmed. The documents the previous answer gave a
+// protocol start again without one at Limpar. A family whose batch result is not read
+// (F::kLerRecibo false) asks once and ends false.
+template <class B, auto kStatus, auto kLayout, class Lista>
+class TZIDeRetRecepcaoFamilia : public B, public TCamposRetornoRecibo
+{
+    using F = typename B::Familia;
+
+public:
+    using BaseDaFamilia = B;
+    static constexpr auto kLayoutRecibo = kLayout;
+
+    TZIDeRetRecepcaoFamilia(typename F::Componente *owner, Lista &documentos)
+        : B(owner),
+          m_docs(documentos)
+    {
+        TZIDeRetRecepcaoFamilia::Limpar();
+    }
+    QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("RetRecepcao"); }
+
+    void Limpar() override
+    {
+        B::Limpar();
+        this->Identificar(kStatus, kLayout, QStringLiteral("ped-rec"), QStringLiteral("pro-rec"));
+        Protocolo.clear();
+        if constexpr (F::kLerRecibo)
+            if (m_ret)
+                for (int i = 0; i < m_ret->ProtDFe().Count(); ++i)
+                    if (auto *doc = DFeWSApoio::DocumentoDaChave(m_docs, m_ret->ProtDFe().GetItem(i)->chDFe))
+                        F::EsquecerProtocolo(*doc);
+        NovaResposta();
+    }
+    bool Executar() override
+    {
+        Consultas = 0;
+        this->ConsultarAteProcessar(kStatus, Aguardar, [this] { return B::Executar(); });
+        if constexpr (F::kLerRecibo) {
+            if (cStat == 104)
+                return DistribuirProtocolos();
+        }
+        return false;
+    }
+
+    // The key of the first protocol of the last processed batch.
+    QString Chave;
+    int Consultas = 0;
+    TAguardar Aguardar = AguardarDormindo;
+
+    TRetConsReciDFe &RetornoRecibo() const { return *m_ret; }
+
+protected:
+    void DefinirDadosMsg() override
+    {
+        TConsReciDFe cons(this->VersaoServico,
+                          QStringLiteral("xmlns=\"") + this->ComponenteFamilia().ObterNamespaceURI() + QLatin1Char('"'),
+                          F::kSigla);
+        cons.tpAmb = this->ConfiguracoesFamilia().WebServices().Ambiente();
+        cons.nRec = Recibo.trimmed();
+        cons.GerarXml();
+        this->DadosMsg = cons.Gerador().ArquivoFormatoXML();
+    }
+    bool TratarResposta() override
+    {
+        ++Consultas;
+        if constexpr (F::kLerRecibo) {
+            LerResposta();
+            return cStat == 105;
+        } else {
+            return false;
+        }
+    }
+    // The status stays on while the asks run; Executar puts the component at rest.
+    void FinalizarServico() override {}
+    QString GerarPrefixoArquivo() override { return Recibo.trimmed(); }
+    QString GerarMsgLog() override { return MsgLog(true); }
+
+    // The answer's fields emptied (environment and state of the settings) and a new
+    // reader; the documents are left alone.
+    void NovaResposta()
+    {
+        auto &ws = this->ConfiguracoesFamilia().WebServices();
+        LimparCampos(ws.Ambiente(), ws.UFCodigo());
+        m_ret = std::make_unique<TRetConsReciDFe>(F::kSigla);
+    }
+    // The answer read into the fields; the reader keeps the protocols. Read as received:
+    // an entity in a reason stays one until the XML reader turns it into its character.
+    void LerResposta()
+    {
+        this->LerResultado(m_ret, F::kRecibo.resultados, QStringLiteral("Resposta da consulta do recibo ilegível: "),
+                           F::kSigla);
+        CopiarResposta(*m_ret);
+        this->Msg = xMotivo;
+    }
+    // The summary logged; the authority's message to the issuer when `comMensagem`.
+    QString MsgLog(bool comMensagem) const
+    {
+        QStringList valores{versao,       TipoAmbienteParaTexto(tpAmb), verAplic, m_ret->nRec, QString::number(cStat),
+                            xMotivo,      ZIDeDFeUtil::SiglaDoCodigoUF(cUF)};
+        QString modelo = QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nRecibo: %s "
+                                        "\r\nStatus Código: %s \r\nStatus Descrição: %s \r\nUF: %s \r\n");
+        if (comMensagem) {
+            modelo += QStringLiteral("cMsg: %s \r\nxMsg: %s \r\n");
+            valores << QString::number(cMsg) << xMsg;
+        }
+        return DFeWSApoio::Formatar(modelo, valores);
+    }
+
+    Lista &m_docs;
+    std::unique_ptr<TRetConsReciDFe> m_ret;
+
+private:
+    bool DistribuirProtocolos()
+    {
+        const TProtDFeCollection &prots = m_ret->ProtDFe();
+        if (prots.Count() > 0) {
+            this->Msg = prots.GetItem(0)->xMotivo;
+            xMotivo = this->Msg;
+        }
+        const bool confirmado = DFeWSApoio::AplicarProtocolosRecibo<F>(this->ComponenteFamilia(), m_docs, *m_ret,
+                                                                       this->VersaoServico, this->Msg);
+        if (prots.Count() > 0) {
+            Chave = prots.GetItem(0)->chDFe;
+            Protocolo = prots.GetItem(0)->nProt;
+            cStat = prots.GetItem(0)->cStat;
+        }
+        return confirmado;
+    }
+};
+
+// The receipt query asked once (status kStatus) over the batch result R of a family:
+// the same request to the same service, one call of the family's base, no polling.
+// The answer is read into the fields and the protocols stay in RetornoRecibo(); no
+// document is touched. True when the batch was processed (104).
+template <class R, auto kStatus>
 class TZIDeReciboFamilia : public R
 {
+    using B = typename R::BaseDaFamilia;
+
 public:
-    using R::R;
+    template <class... A>
+    explicit TZIDeReciboFamilia(A &&...args)
+        : R(std::forward<A>(args)...)
+    {
+        TZIDeReciboFamilia::Limpar();
+    }
     QString ClassName() const override { return QLatin1Char('T') + B::Familia::kSigla + QStringLiteral("Recibo"); }
+    void Limpar() override
+    {
+        B::Limpar();
+        this->Identificar(kStatus, R::kLayoutRecibo, QStringLiteral("ped-rec"), QStringLiteral("pro-rec"));
+        this->NovaResposta();
+    }
     bool Executar() override { return B::Executar(); }
 
 protected:
+    bool TratarResposta() override
+    {
+        this->LerResposta();
+        return this->cStat == 104;
+    }
     void FinalizarServico() override { B::FinalizarServico(); }
     QString GerarPrefixoArquivo() override { return B::GerarPrefixoArquivo(); }
+    QString GerarMsgLog() override { return this->MsgLog(false); }
 };
 
 // The holder that keeps one instance of each service of a family (F its description):

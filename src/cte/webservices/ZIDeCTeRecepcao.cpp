@@ -8,18 +8,9 @@ namespace cte {
 
 using namespace CTeWSApoio;
 
-TCTeRecepcao::TCTeRecepcao(TZIDeCTe *owner, TConhecimentos &documentos)
-    : TCTeWebService(owner),
-      m_docs(documentos)
-{
-    TCTeRecepcao::Limpar();
-}
-
 void TCTeRecepcao::Limpar()
 {
-    TCTeWebService::Limpar();
-    Identificar(TStatusCTe::stCTeRecepcao, TLayOutCTe::LayCTeRecepcao, QStringLiteral("env-lot"), QStringLiteral("rec"));
-    LimparCampos(ConfiguracoesCTe().WebServices().Ambiente(), ConfiguracoesCTe().WebServices().UFCodigo());
+    TZIDeRecepcaoFamilia::Limpar();
     m_retLote = std::make_unique<TretEnvDFe>();
     m_retSinc = std::make_unique<TRetEnvioCTe>();
 }
@@ -244,11 +235,9 @@ QString TCTeRecepcao::GerarMsgLog()
                      SiglaUF(r.cUF), DataHoraBR(r.prot.dhRecbto), r.prot.chDFe});
 }
 
-QString TCTeRecepcao::GerarPrefixoArquivo()
+bool TCTeRecepcao::EnvioSincrono() const
 {
-    if (ConfiguracoesCTe().Geral().ModeloDF() == TModeloCTe::moCTeOS || Sincrono)
-        ArqResp = QStringLiteral("pro-lot");
-    return Lote.trimmed();
+    return ConfiguracoesCTe().Geral().ModeloDF() == TModeloCTe::moCTeOS || Sincrono;
 }
 
 } // namespace cte

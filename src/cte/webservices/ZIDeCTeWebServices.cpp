@@ -130,13 +130,7 @@ bool TRetEnvioCTe::LerXml(const QString &xml)
 
 Conhecimento *ProtocoloCTe::DocumentoDaChave(const TConhecimentos &documentos, const QString &chave)
 {
-    const QString digitos = ZIDeDFeUtil::CaracteresChave(chave);
-    if (digitos.isEmpty())
-        return nullptr;
-    for (int i = 0; i < documentos.Count(); ++i)
-        if (documentos.Items(i)->NumID() == digitos)
-            return documentos.Items(i);
-    return nullptr;
+    return DFeWSApoio::DocumentoDaChave(documentos, chave);
 }
 
 void ProtocoloCTe::Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico)

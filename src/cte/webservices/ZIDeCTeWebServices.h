@@ -29,6 +29,19 @@ class TCTeInutilizacao;
 class TCTeConsultaCadastro;
 class TDistribuicaoDFe;
 
+// Writing an authority's protocol into its document; shared by the send and the batch
+// result.
+namespace ProtocoloCTe {
+// The loaded document whose key is the digits of `chave`, or null.
+Conhecimento *DocumentoDaChave(const TConhecimentos &documentos, const QString &chave);
+using Dados = TDadosProtocolo;
+// Checks the digest (EZIDeCTeException "DigestValue do documento <key> não confere."
+// when asked and different; the document is left as it was), fills the protocol
+// record and, for an authorised document, turns its XML into the processed envelope
+// and saves it when the settings ask.
+void Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico);
+} // namespace ProtocoloCTe
+
 // What the services written once for every family need to know of the CT-e.
 struct TServicosCTe
     : TZIDeDescricaoServicos<TZIDeCTe, EZIDeCTeException, TStatusCTe::stCTeIdle, TStatusCTe::stCTeStatusServico,
@@ -46,6 +59,14 @@ struct TServicosCTe
     static bool EmOperacao(int cStat) { return cStat == 107 || cStat == 113; }
     // The value of the first versao attribute of the text.
     static QString VersaoDoEnvio(const QString &xml);
+
+    // The batch result and what it reads and writes of a conhecimento.
+    static inline const TReciboFamilia kRecibo{{QStringLiteral("cteRetRecepcaoResult")},
+                                               QStringLiteral("nenhum CT-e carregado"),
+                                               QStringLiteral("Conhecimento(s) não confirmados:")};
+    static TSituacaoDocumento Situacao(const auto &doc) { return {doc.Confirmado(), doc.CTe().ide.nCT}; }
+    static void EsquecerProtocolo(auto &doc) { DFeWSApoio::EsquecerProtocolo(doc.CTe().procCTe, doc.CTe().procCTe.chCTe); }
+    static constexpr auto AplicarProtocolo = &ProtocoloCTe::Aplicar;
 };
 
 class TCTeWebService : public TZIDeWebServiceFamilia<TServicosCTe>
@@ -93,29 +114,16 @@ public:
     TDadosProtocolo prot;
 };
 
-// Writing an authority's protocol into its document; shared by the send and the batch
-// result.
-namespace ProtocoloCTe {
-// The loaded document whose key is the digits of `chave`, or null.
-Conhecimento *DocumentoDaChave(const TConhecimentos &documentos, const QString &chave);
-using Dados = TDadosProtocolo;
-// Checks the digest (EZIDeCTeException "DigestValue do documento <key> não confere."
-// when asked and different; the document is left as it was), fills the protocol
-// record and, for an authorised document, turns its XML into the processed envelope
-// and saves it when the settings ask.
-void Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico);
-} // namespace ProtocoloCTe
-
 // What the authority takes in one sending (512,000 bytes of the message as sent),
 // the same check for every family.
 using DFeWSApoio::ExcessoDadosMsg;
 
-class TCTeRecepcao : public TCTeWebService, public TCamposEnvioLote
+class TCTeRecepcao
+    : public TZIDeRecepcaoFamilia<TCTeWebService, TStatusCTe::stCTeRecepcao, TLayOutCTe::LayCTeRecepcao, TConhecimentos>
 {
 public:
-    TCTeRecepcao(TZIDeCTe *owner, TConhecimentos &documentos);
+    using TZIDeRecepcaoFamilia::TZIDeRecepcaoFamilia;
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TCTeRecepcao"); }
 
     TVersaoCTe VersaoDF = TVersaoCTe::ve400;
     // The answer's environment under the CT-e name.
@@ -131,71 +139,41 @@ protected:
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
-    QString GerarPrefixoArquivo() override;
+    // The CT-e OS answer carries the processed document whatever Sincrono says.
+    bool EnvioSincrono() const override;
 
 private:
     // The signed root element of one document, cut out of its signed text.
     QString TextoDoDocumento(Conhecimento &doc, const QString &raiz);
     void ExigirUmDocumento(const QString &tipo);
     bool EhLote() const;
-    TConhecimentos &m_docs;
-    std::unique_ptr<TretEnvDFe> m_retLote;
-    std::unique_ptr<TRetEnvioCTe> m_retSinc;
+    std::unique_ptr<TretEnvDFe> m_retLote = std::make_unique<TretEnvDFe>();
+    std::unique_ptr<TRetEnvioCTe> m_retSinc = std::make_unique<TRetEnvioCTe>();
 };
 
 // Asks the result of a layout 3.00 batch by its receipt until it is processed, then
-// gives each loaded document its protocol (status 3 all along). The waits go through
-// Aguardar, which tests replace.
-class TCTeRetRecepcao : public TCTeWebService, public TCamposRetornoRecibo
+// gives each loaded document its protocol (status 3 all along).
+class TCTeRetRecepcao : public TZIDeRetRecepcaoFamilia<TCTeWebService, TStatusCTe::stCTeRetRecepcao,
+                                                       TLayOutCTe::LayCTeRetRecepcao, TConhecimentos>
 {
 public:
-    TCTeRetRecepcao(TZIDeCTe *owner, TConhecimentos &documentos);
-    void Limpar() override;
-    bool Executar() override;
-    QString ClassName() const override { return QStringLiteral("TCTeRetRecepcao"); }
+    using TZIDeRetRecepcaoFamilia::TZIDeRetRecepcaoFamilia;
 
-    QString ChaveCTe;
+    QString &ChaveCTe = Chave;
     // The answer's environment under the CT-e name.
     TZIDeTipoAmbiente &TpAmb = tpAmb;
     TVersaoCTe VersaoDF = TVersaoCTe::ve400;
-    // Queries made by the last Executar.
-    int Consultas = 0;
 
-    TRetConsReciDFe &RetConsReci() const { return *m_ret; }
-    TAguardar Aguardar;
+    TRetConsReciDFe &RetConsReci() const { return RetornoRecibo(); }
 
 protected:
     void InicializarServico() override;
     void DefinirServicoEAction() override;
     void DefinirURL() override;
-    void DefinirDadosMsg() override;
-    bool TratarResposta() override;
-    void FinalizarServico() override {}
-    QString GerarMsgLog() override;
-    QString GerarPrefixoArquivo() override { return Recibo.trimmed(); }
-
-    // Reads the answer into the fields; the reader keeps the protocols.
-    void LerResposta();
-    void NovaResposta();
-    TConhecimentos &m_docs;
-    std::unique_ptr<TRetConsReciDFe> m_ret;
-
-private:
-    bool DistribuirProtocolos();
 };
 
-// The receipt query asked once (status 7); the protocols stay in RetConsReci() and no
-// document is touched. True when the batch was processed (104).
-class TCTeRecibo : public TZIDeReciboFamilia<TCTeRetRecepcao, TCTeWebService>
-{
-public:
-    TCTeRecibo(TZIDeCTe *owner, TConhecimentos &documentos);
-    void Limpar() override;
-
-protected:
-    bool TratarResposta() override;
-    QString GerarMsgLog() override;
-};
+// The receipt query asked once (status 7).
+using TCTeRecibo = TZIDeReciboFamilia<TCTeRetRecepcao, TStatusCTe::stCTeRecibo>;
 
 // The situation query of one CT-e by its key (one line, no declaration).
 class TConsSitCTe

@@ -78,32 +78,23 @@ void TMDFeStatusServico::DefinirDadosMsg()
 
 // ---------------------------------------------------------------- TMDFeRecepcao
 
-TMDFeRecepcao::TMDFeRecepcao(TZIDeMDFe *owner, TManifestos &manifestos)
-    : TMDFeWebService(owner),
-      m_manifestos(manifestos)
-{
-    TMDFeRecepcao::Limpar();
-}
-
 void TMDFeRecepcao::Limpar()
 {
-    TMDFeWebService::Limpar();
-    Identificar(TStatusMDFe::stMDFeRecepcao, TLayOutMDFe::LayMDFeRecepcaoSinc, QStringLiteral("env-lot"), QStringLiteral("rec"));
-    LimparCampos(ConfiguracoesMDFe().WebServices().Ambiente(), ConfiguracoesMDFe().WebServices().UFCodigo());
+    TZIDeRecepcaoFamilia::Limpar();
     m_ret = std::make_unique<TRetConsSitMDFe>(VersaoServico);
 }
 
 void TMDFeRecepcao::InicializarServico()
 {
     Sincrono = true;
-    VersaoDF = VersaoDoPrimeiro(m_manifestos);
+    VersaoDF = VersaoDoPrimeiro(m_docs);
     TMDFeWebService::InicializarServico();
 }
 
 void TMDFeRecepcao::DefinirURL()
 {
     Layout = TLayOutMDFe::LayMDFeRecepcaoSinc;
-    DefinirURLPeloDocumento(m_manifestos, VersaoDF);
+    DefinirURLPeloDocumento(m_docs, VersaoDF);
 }
 
 void TMDFeRecepcao::DefinirServicoEAction()
@@ -138,14 +129,14 @@ QString TMDFeRecepcao::DadosCompactados(const QString &mdfe)
 
 void TMDFeRecepcao::DefinirDadosMsg()
 {
-    const int n = m_manifestos.Count();
+    const int n = m_docs.Count();
     if (n > 1)
         ComponenteMDFe().LevantarErro(
             QStringLiteral("ERRO: Conjunto de MDF-e transmitidos (máximo de 1 MDF-e) excedido. Quantidade atual: ")
             + QString::number(n));
     DadosMsg.clear();
     if (n == 1) {
-        TManifesto &m = *m_manifestos.Items(0);
+        TManifesto &m = *m_docs.Items(0);
         DadosMsg = ElementoMDFe(m.XMLAssinado());
         if (DadosMsg.isEmpty())
             ComponenteMDFe().LevantarErro(QStringLiteral("Elemento MDFe não encontrado no XML assinado do MDF-e ")
@@ -240,11 +231,7 @@ bool TMDFeRecepcao::TratarResposta()
 
     // The protocol must name a manifest of this send: an authorisation of another key
     // authorises nothing here.
-    const QString chave = ZIDeDFeUtil::CaracteresChave(p.chDFe);
-    TManifesto *alvo = nullptr;
-    for (int i = 0; !chave.isEmpty() && i < m_manifestos.Count() && !alvo; ++i)
-        if (m_manifestos.Items(i)->NumID() == chave)
-            alvo = m_manifestos.Items(i);
+    TManifesto *alvo = DFeWSApoio::DocumentoDaChave(m_docs, p.chDFe);
     if (!alvo) {
         RecusarProtocoloSemDocumento(p.chDFe, QStringLiteral("nenhum MDF-e enviado"));
         return false;
@@ -264,107 +251,23 @@ QString TMDFeRecepcao::GerarMsgLog()
                      SiglaUF(r.cUF), DataHoraBR(r.protMDFe().dhRecbto), r.chMDFe()});
 }
 
-QString TMDFeRecepcao::GerarPrefixoArquivo()
-{
-    ArqResp = QStringLiteral("pro-lot");
-    return Lote.trimmed();
-}
-
 // ---------------------------------------------------------------- TMDFeRetRecepcao
-
-TMDFeRetRecepcao::TMDFeRetRecepcao(TZIDeMDFe *owner, TManifestos &manifestos)
-    : TMDFeWebService(owner),
-      m_manifestos(manifestos)
-{
-    TMDFeRetRecepcao::Limpar();
-}
-
-void TMDFeRetRecepcao::Limpar()
-{
-    TMDFeWebService::Limpar();
-    Identificar(TStatusMDFe::stMDFeRetRecepcao, TLayOutMDFe::LayMDFeRetRecepcao, QStringLiteral("ped-rec"), QStringLiteral("pro-rec"));
-    Protocolo.clear();
-    LimparCampos(ConfiguracoesMDFe().WebServices().Ambiente(), ConfiguracoesMDFe().WebServices().UFCodigo());
-    m_ret = std::make_unique<TRetConsReciDFe>(QStringLiteral("MDFe"));
-}
 
 void TMDFeRetRecepcao::InicializarServico()
 {
-    VersaoDF = VersaoDoPrimeiro(m_manifestos);
+    VersaoDF = VersaoDoPrimeiro(m_docs);
     TMDFeWebService::InicializarServico();
 }
 
 void TMDFeRetRecepcao::DefinirURL()
 {
     Layout = TLayOutMDFe::LayMDFeRetRecepcao;
-    DefinirURLPeloDocumento(m_manifestos, VersaoDF);
+    DefinirURLPeloDocumento(m_docs, VersaoDF);
 }
 
 void TMDFeRetRecepcao::DefinirServicoEAction()
 {
     DefinirServico(QStringLiteral("MDFeRetRecepcao"), QStringLiteral("mdfeRetRecepcao"));
-}
-
-void TMDFeRetRecepcao::DefinirDadosMsg()
-{
-    TConsReciDFe cons(VersaoServico, AtributoNs(), QStringLiteral("MDFe"));
-    cons.tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
-    cons.nRec = Recibo.trimmed();
-    cons.GerarXml();
-    DadosMsg = cons.Gerador().ArquivoFormatoXML();
-}
-
-bool TMDFeRetRecepcao::Executar()
-{
-    Consultas = 0;
-    ConsultarAteProcessar(TStatusMDFe::stMDFeRetRecepcao, Aguardar, [&] {
-        ++Consultas;
-        return TMDFeWebService::Executar();
-    });
-    return false;
-}
-
-QString TMDFeRetRecepcao::GerarMsgLog()
-{
-    const TRetConsReciDFe &r = *m_ret;
-    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nRecibo: %s "
-                                   "\r\nStatus Código: %s \r\nStatus Descrição: %s \r\nUF: %s \r\ncMsg: %s \r\nxMsg: %s "
-                                   "\r\n"),
-                    {r.versao, TipoAmbienteParaTexto(r.tpAmb), r.verAplic, r.nRec, QString::number(r.cStat), r.xMotivo,
-                     SiglaUF(r.cUF), QString::number(r.cMsg), r.xMsg});
-}
-
-// ---------------------------------------------------------------- TMDFeRecibo
-
-TMDFeRecibo::TMDFeRecibo(TZIDeMDFe *owner, TManifestos &manifestos)
-    : TZIDeReciboFamilia(owner, manifestos)
-{
-    TMDFeRecibo::Limpar();
-}
-
-void TMDFeRecibo::Limpar()
-{
-    TMDFeRetRecepcao::Limpar();
-    Status = TStatusMDFe::stMDFeRecibo;
-}
-
-bool TMDFeRecibo::TratarResposta()
-{
-    TRetConsReciDFe &r = *m_ret;
-    LerResultado(r, {QStringLiteral("mdfeRetRecepcaoResult")},
-                 QStringLiteral("Resposta da consulta do recibo ilegível: "));
-    CopiarResposta(r);
-    Msg = xMotivo;
-    return cStat == 104;
-}
-
-QString TMDFeRecibo::GerarMsgLog()
-{
-    const TRetConsReciDFe &r = *m_ret;
-    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nRecibo: %s "
-                                   "\r\nStatus Código: %s \r\nStatus Descrição: %s \r\nUF: %s \r\n"),
-                    {r.versao, TipoAmbienteParaTexto(r.tpAmb), r.verAplic, r.nRec, QString::number(r.cStat), r.xMotivo,
-                     SiglaUF(r.cUF)});
 }
 
 // ---------------------------------------------------------------- TWebServices

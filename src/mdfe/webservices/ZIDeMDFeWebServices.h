@@ -35,6 +35,9 @@ struct TServicosMDFe
     static QStringList ResultadosStatus() { return {QStringLiteral("mdfeStatusServicoMDFResult")}; }
     static inline const QString kSigla = QStringLiteral("MDFe");
     static inline const QString &kGrupoStatus = kSigla;
+    static inline const TReciboFamilia kRecibo{{QStringLiteral("mdfeRetRecepcaoResult")}, {}, {}};
+    // The MDF-e is sent synchronously only: its batch result is asked but never read.
+    static constexpr bool kLerRecibo = false;
 };
 
 class TMDFeWebService : public TZIDeWebServiceFamilia<TServicosMDFe>
@@ -66,12 +69,12 @@ protected:
 // The synchronous send of the one loaded manifest. True only when the answer's root
 // is 100 and its protocol, processed, names a loaded manifest: that manifest receives
 // the protocol and becomes its mdfeProc.
-class TMDFeRecepcao : public TMDFeWebService, public TCamposEnvioLote
+class TMDFeRecepcao : public TZIDeRecepcaoFamilia<TMDFeWebService, TStatusMDFe::stMDFeRecepcao,
+                                                   TLayOutMDFe::LayMDFeRecepcaoSinc, TManifestos>
 {
 public:
-    TMDFeRecepcao(TZIDeMDFe *owner, TManifestos &manifestos);
+    using TZIDeRecepcaoFamilia::TZIDeRecepcaoFamilia;
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TMDFeRecepcao"); }
 
     // The largest encoded request sent (2048 Kbytes).
     static constexpr qsizetype kMaximoDados = 2097152;
@@ -95,11 +98,9 @@ protected:
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
-    QString GerarPrefixoArquivo() override;
 
 private:
-    TManifestos &m_manifestos;
-    std::unique_ptr<TRetConsSitMDFe> m_ret;
+    std::unique_ptr<TRetConsSitMDFe> m_ret = std::make_unique<TRetConsSitMDFe>(VersaoServico);
 };
 
 // Writes an authorisation protocol into its manifest: the digest checked when the
@@ -123,48 +124,23 @@ void Salvar(TZIDeMDFe &componente, TManifesto &manifesto);
 } // namespace ProtocoloMDFe
 
 // The batch-result query by receipt. Its answer is never read, so it always ends
-// false after one call; the wait before it goes through Aguardar (tests replace it).
-class TMDFeRetRecepcao : public TMDFeWebService, public TCamposRetornoRecibo
+// false after one call.
+class TMDFeRetRecepcao : public TZIDeRetRecepcaoFamilia<TMDFeWebService, TStatusMDFe::stMDFeRetRecepcao,
+                                                        TLayOutMDFe::LayMDFeRetRecepcao, TManifestos>
 {
 public:
-    TMDFeRetRecepcao(TZIDeMDFe *owner, TManifestos &manifestos);
-    void Limpar() override;
-    bool Executar() override;
-    QString ClassName() const override { return QStringLiteral("TMDFeRetRecepcao"); }
+    using TZIDeRetRecepcaoFamilia::TZIDeRetRecepcaoFamilia;
 
     TVersaoMDFe VersaoDF = TVersaoMDFe::ve300;
-    // Calls made by the last Executar.
-    int Consultas = 0;
-    TAguardar Aguardar = AguardarDormindo;
-
-    TRetConsReciDFe &RetornoRecibo() const { return *m_ret; }
 
 protected:
     void InicializarServico() override;
     void DefinirServicoEAction() override;
     void DefinirURL() override;
-    void DefinirDadosMsg() override;
-    bool TratarResposta() override { return false; }
-    void FinalizarServico() override {}
-    QString GerarMsgLog() override;
-    QString GerarPrefixoArquivo() override { return Recibo.trimmed(); }
-
-    TManifestos &m_manifestos;
-    std::unique_ptr<TRetConsReciDFe> m_ret;
 };
 
-// The plain receipt query: reads the batch result into its fields, true for 104. The
-// protocols stay in RetornoRecibo(); no manifest is touched.
-class TMDFeRecibo : public TZIDeReciboFamilia<TMDFeRetRecepcao, TMDFeWebService>
-{
-public:
-    TMDFeRecibo(TZIDeMDFe *owner, TManifestos &manifestos);
-    void Limpar() override;
-
-protected:
-    bool TratarResposta() override;
-    QString GerarMsgLog() override;
-};
+// The plain receipt query (status 5).
+using TMDFeRecibo = TZIDeReciboFamilia<TMDFeRetRecepcao, TStatusMDFe::stMDFeRecibo>;
 
 // The situation query of one MDF-e by its key (one line, no declaration).
 class TConsSitMDFe

@@ -18,13 +18,7 @@ using namespace NFeWSApoio;
 
 NotaFiscal *ProtocoloNFe::NotaDaChave(TNotasFiscais &notas, const QString &chave)
 {
-    const QString digitos = ZIDeDFeUtil::CaracteresChave(chave);
-    if (digitos.isEmpty())
-        return nullptr;
-    for (int i = 0; i < notas.Count(); ++i)
-        if (notas.Items(i)->NumID() == digitos)
-            return notas.Items(i);
-    return nullptr;
+    return DFeWSApoio::DocumentoDaChave(notas, chave);
 }
 
 void ProtocoloNFe::Aplicar(TZIDeNFe &componente, NotaFiscal &nota, const Dados &p, const QString &versaoServico)
@@ -54,52 +48,14 @@ void ProtocoloNFe::Aplicar(TZIDeNFe &componente, NotaFiscal &nota, const Dados &
 bool ProtocoloNFe::AplicarRecibo(TZIDeNFe &componente, TNotasFiscais &notas, const TRetConsReciDFe &ret,
                                  const QString &versaoServico, QString &msg)
 {
-    const TProtDFeCollection &prots = ret.ProtDFe();
-    for (int i = 0; i < prots.Count(); ++i) {
-        const TProtDFeCollectionItem &p = *prots.GetItem(i);
-        NotaFiscal *nota = NotaDaChave(notas, p.chDFe);
-        if (!nota) {
-            bool tratado = false;
-            componente.RegistrarLog(QStringLiteral("Protocolo da chave ") + p.chDFe
-                                        + QStringLiteral(" não corresponde a nenhuma nota carregada."),
-                                    tratado);
-            continue;
-        }
-        // Written with the answer's environment and application version.
-        Dados d = p;
-        d.tpAmb = ret.tpAmb;
-        d.verAplic = ret.verAplic;
-        Aplicar(componente, *nota, d, versaoServico);
-    }
-    bool algumaConfirmada = false;
-    QString pendentes;
-    for (int i = 0; i < notas.Count(); ++i) {
-        NotaFiscal *n = notas.Items(i);
-        if (n->Confirmada())
-            algumaConfirmada = true;
-        else
-            pendentes += QString::number(n->NFe().ide.nNF) + QStringLiteral("->") + QString::number(n->cStat())
-                         + QLatin1Char('-') + n->Msg() + CRLF();
-    }
-    if (!pendentes.isEmpty())
-        msg = QStringLiteral("Nota(s) não confirmadas:") + CRLF() + pendentes;
-    return algumaConfirmada;
+    return DFeWSApoio::AplicarProtocolosRecibo<TServicosNFe>(componente, notas, ret, versaoServico, msg);
 }
 
 // ---------------------------------------------------------------- TNFeRecepcao
 
-TNFeRecepcao::TNFeRecepcao(TZIDeNFe *owner, TNotasFiscais &notas)
-    : TNFeWebService(owner),
-      m_notas(notas)
-{
-    TNFeRecepcao::Limpar();
-}
-
 void TNFeRecepcao::Limpar()
 {
-    TNFeWebService::Limpar();
-    Identificar(TStatusNFe::stNFeRecepcao, TLayOut::LayNfeAutorizacao, QStringLiteral("env-lot"), QStringLiteral("rec"));
-    LimparCampos(tpAmb, 0);
+    TZIDeRecepcaoFamilia::Limpar();
     m_respostaSincrona = false;
     m_retSinc = std::make_unique<TRetConsSitNFe>(VersaoServico);
     m_retAsinc = std::make_unique<TretEnvDFe>();
@@ -107,7 +63,7 @@ void TNFeRecepcao::Limpar()
 
 void TNFeRecepcao::InicializarServico()
 {
-    const int n = m_notas.Count();
+    const int n = m_docs.Count();
     if (ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe) {
         Sincrono = true;
         if (n > 1)
@@ -124,7 +80,7 @@ void TNFeRecepcao::InicializarServico()
         Sincrono = true;
     m_versaoLote = ConfiguracoesNFe().Geral().VersaoDF();
     if (n > 0) {
-        const double v = m_notas.Items(0)->NFe().infNFe.versao;
+        const double v = m_docs.Items(0)->NFe().infNFe.versao;
         m_versaoLote = v >= 4.0 ? TpcnVersaoDF::ve400 : v >= 3.10 ? TpcnVersaoDF::ve310 : TpcnVersaoDF::ve200;
     }
     TNFeWebService::InicializarServico();
@@ -137,8 +93,8 @@ void TNFeRecepcao::DefinirURL()
     TConfiguracoesNFe &c = ConfiguracoesNFe();
     TpcnModeloDF modelo = c.Geral().ModeloDF();
     int uf = c.WebServices().UFCodigo();
-    if (m_notas.Count() > 0) {
-        const TNFe &nfe = m_notas.Items(0)->NFe();
+    if (m_docs.Count() > 0) {
+        const TNFe &nfe = m_docs.Items(0)->NFe();
         modelo = nfe.ide.mod == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe;
         uf = nfe.ide.cUF;
         if (nfe.ide.tpAmb != c.WebServices().Ambiente())
@@ -178,8 +134,8 @@ void TNFeRecepcao::DefinirDadosMsg()
         indSinc = QStringLiteral("<indSinc>") + (Sincrono ? QLatin1Char('1') : QLatin1Char('0'))
                   + QStringLiteral("</indSinc>");
     QString notas;
-    for (int i = 0; i < m_notas.Count(); ++i) {
-        NotaFiscal *nota = m_notas.Items(i);
+    for (int i = 0; i < m_docs.Count(); ++i) {
+        NotaFiscal *nota = m_docs.Items(i);
         if (nota->XMLAssinado().isEmpty())
             nota->Assinar();
         const QString xml = nota->XMLAssinado();
@@ -232,7 +188,7 @@ bool TNFeRecepcao::TratarResposta()
         Msg = ret.ProtDFe().Count() > 0 ? ret.ProtDFe().GetItem(0)->xMotivo : xMotivo;
         if (ret.ProtDFe().Count() > 0)
             Protocolo = ret.ProtDFe().GetItem(0)->nProt;
-        return ProtocoloNFe::AplicarRecibo(ComponenteNFe(), m_notas, ret, VersaoServico, Msg);
+        return ProtocoloNFe::AplicarRecibo(ComponenteNFe(), m_docs, ret, VersaoServico, Msg);
     }
     CopiarResposta(r);
     Msg = xMotivo;
@@ -265,7 +221,7 @@ bool TNFeRecepcao::TratarSincrono()
     if (!(r.cStat == 104 && TZIDeNFe::CStatConfirmado(p.cStat)))
         return false;
     Protocolo = p.nProt;
-    NotaFiscal *nota = ProtocoloNFe::NotaDaChave(m_notas, p.chDFe);
+    NotaFiscal *nota = ProtocoloNFe::NotaDaChave(m_docs, p.chDFe);
     if (!nota) {
         // An authorisation that names no note of this batch authorises nothing here.
         RecusarProtocoloSemDocumento(p.chDFe, QStringLiteral("nenhuma nota enviada"));
@@ -278,18 +234,6 @@ bool TNFeRecepcao::TratarSincrono()
     d.verAplic = r.verAplic;
     ProtocoloNFe::Aplicar(ComponenteNFe(), *nota, d, VersaoServico);
     return true;
-}
-
-QString TNFeRecepcao::GerarPrefixoArquivo()
-{
-    if (!Sincrono)
-        return Lote.trimmed();
-    if (!Recibo.isEmpty()) {
-        ArqResp = QStringLiteral("pro-rec");
-        return Recibo;
-    }
-    ArqResp = QStringLiteral("pro-lot");
-    return Lote.trimmed();
 }
 
 QString TNFeRecepcao::GerarMsgLog()
@@ -313,49 +257,14 @@ QString TNFeRecepcao::GerarMsgErro(const std::exception &e)
 
 // ---------------------------------------------------------------- TNFeRetRecepcao
 
-TNFeRetRecepcao::TNFeRetRecepcao(TZIDeNFe *owner, TNotasFiscais &notas)
-    : TNFeWebService(owner),
-      Aguardar(AguardarDormindo),
-      m_notas(notas)
-{
-    TNFeRetRecepcao::Limpar();
-}
-
-void TNFeRetRecepcao::Limpar()
-{
-    TNFeWebService::Limpar();
-    Identificar(TStatusNFe::stNFeRetRecepcao, TLayOut::LayNfeRetAutorizacao, QStringLiteral("ped-rec"), QStringLiteral("pro-rec"));
-    if (m_ret)
-        for (int i = 0; i < m_ret->ProtDFe().Count(); ++i)
-            if (NotaFiscal *nota = ProtocoloNFe::NotaDaChave(m_notas, m_ret->ProtDFe().GetItem(i)->chDFe)) {
-                TProcNFe &p = nota->NFe().protNFe;
-                p.verAplic.clear();
-                p.chNFe.clear();
-                p.nProt.clear();
-                p.digVal.clear();
-                p.xMotivo.clear();
-                p.cMsg = 0;
-                p.xMsg.clear();
-                p.dhRecbto = {};
-                p.cStat = 0;
-            }
-    LimparResposta();
-}
-
-void TNFeRetRecepcao::LimparResposta()
-{
-    LimparCampos(ConfiguracoesNFe().WebServices().Ambiente(), ConfiguracoesNFe().WebServices().UFCodigo());
-    m_ret = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
-}
-
 void TNFeRetRecepcao::DefinirURL()
 {
     TConfiguracoesNFe &c = ConfiguracoesNFe();
     TpcnVersaoDF versaoLote = c.Geral().VersaoDF();
     TpcnModeloDF modelo = c.Geral().ModeloDF();
     int uf = c.WebServices().UFCodigo();
-    if (m_notas.Count() > 0) {
-        const TNFe &nfe = m_notas.Items(0)->NFe();
+    if (m_docs.Count() > 0) {
+        const TNFe &nfe = m_docs.Items(0)->NFe();
         const double v = nfe.infNFe.versao;
         versaoLote = v >= 4.0 ? TpcnVersaoDF::ve400 : v >= 3.10 ? TpcnVersaoDF::ve310 : TpcnVersaoDF::ve200;
         modelo = nfe.ide.mod == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe;
@@ -380,27 +289,6 @@ void TNFeRetRecepcao::DefinirServicoEAction()
     }
 }
 
-void TNFeRetRecepcao::DefinirDadosMsg()
-{
-    TConsReciDFe cons(VersaoServico, QStringLiteral("xmlns=\"") + Ns() + QLatin1Char('"'), QStringLiteral("NFe"));
-    cons.tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
-    cons.nRec = Recibo;
-    cons.GerarXml();
-    DadosMsg = cons.Gerador().ArquivoFormatoXML();
-}
-
-bool TNFeRetRecepcao::TratarResposta()
-{
-    ++Consultas;
-    LerResultado(m_ret,
-                 {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
-                  QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")},
-                 QStringLiteral("Resposta da consulta do recibo ilegível: "), QStringLiteral("NFe"));
-    CopiarResposta(*m_ret);
-    Msg = xMotivo;
-    return cStat == 105;
-}
-
 void TNFeRetRecepcao::FinalizarServico()
 {
     // The status stays on while the retries run; Executar clears it.
@@ -409,88 +297,12 @@ void TNFeRetRecepcao::FinalizarServico()
     ComponenteNFe().SetStatus(atual);
 }
 
-bool TNFeRetRecepcao::Executar()
-{
-    Consultas = 0;
-    ConsultarAteProcessar(TStatusNFe::stNFeRetRecepcao, Aguardar, [this] { return TNFeWebService::Executar(); });
-    if (cStat != 104)
-        return false;
-    return TratarProtocolos();
-}
-
-bool TNFeRetRecepcao::TratarProtocolos()
-{
-    TProtDFeCollection &prots = m_ret->ProtDFe();
-    if (prots.Count() > 0) {
-        Msg = prots.GetItem(0)->xMotivo;
-        xMotivo = Msg;
-    }
-    const bool confirmada = ProtocoloNFe::AplicarRecibo(ComponenteNFe(), m_notas, *m_ret, VersaoServico, Msg);
-    if (prots.Count() > 0) {
-        ChaveNFe = prots.GetItem(0)->chDFe;
-        Protocolo = prots.GetItem(0)->nProt;
-        cStat = prots.GetItem(0)->cStat;
-    }
-    return confirmada;
-}
-
-QString TNFeRetRecepcao::GerarMsgLog()
-{
-    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nRecibo: %s "
-                                   "\r\nStatus Código: %s \r\nStatus Descrição: %s \r\nUF: %s \r\ncMsg: %s \r\nxMsg: "
-                                   "%s \r\n"),
-                    {versao, TipoAmbienteParaTexto(tpAmb), verAplic, Recibo, QString::number(cStat), xMotivo,
-                     SiglaUF(cUF), QString::number(cMsg), xMsg});
-}
-
 QString TNFeRetRecepcao::GerarMsgErro(const std::exception &e)
 {
     return MsgInativo(QStringLiteral("Retorno de Lote"), e);
 }
 
 // ---------------------------------------------------------------- TNFeRecibo
-
-TNFeRecibo::TNFeRecibo(TZIDeNFe *owner, TNotasFiscais &notas) : TNFeRetRecepcao(owner, notas)
-{
-    TNFeRecibo::Limpar();
-}
-
-void TNFeRecibo::Limpar()
-{
-    TNFeWebService::Limpar();
-    Identificar(TStatusNFe::stNFeRecibo, TLayOut::LayNfeRetAutorizacao, QStringLiteral("ped-rec"), QStringLiteral("pro-rec"));
-    LimparResposta();
-}
-
-bool TNFeRecibo::Executar()
-{
-    Consultas = 0;
-    return TNFeWebService::Executar();
-}
-
-bool TNFeRecibo::TratarResposta()
-{
-    TNFeRetRecepcao::TratarResposta();
-    return cStat == 104;
-}
-
-void TNFeRecibo::FinalizarServico()
-{
-    TNFeWebService::FinalizarServico();
-}
-
-QString TNFeRecibo::GerarPrefixoArquivo()
-{
-    return TNFeWebService::GerarPrefixoArquivo();
-}
-
-QString TNFeRecibo::GerarMsgLog()
-{
-    return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nRecibo: %s "
-                                   "\r\nStatus Código: %s \r\nStatus Descrição: %s \r\nUF: %s \r\n"),
-                    {versao, TipoAmbienteParaTexto(tpAmb), verAplic, Recibo, QString::number(cStat), xMotivo,
-                     SiglaUF(cUF)});
-}
 
 QString TNFeRecibo::GerarMsgErro(const std::exception &e)
 {

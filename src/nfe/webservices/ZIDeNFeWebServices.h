@@ -27,6 +27,23 @@
 class TNotasFiscais;
 class NotaFiscal;
 
+// Writes one protocol into its note; shared by the synchronous send, the receipt
+// query and the protocol query.
+namespace ProtocoloNFe {
+using Dados = TDadosProtocolo;
+// The loaded note whose key is the protocol's, or null.
+NotaFiscal *NotaDaChave(TNotasFiscais &notas, const QString &chave);
+// Checks the digest (raises "DigestValue do documento ... não confere." when on and
+// different), fills the note's protocol group and, for an authorised note, wraps it in
+// nfeProc and saves it when the settings ask.
+void Aplicar(TZIDeNFe &componente, NotaFiscal &nota, const Dados &p, const QString &versaoServico);
+// Every protocol of a receipt answer into the note of its key (a protocol of no loaded
+// note is logged and skipped). True when at least one loaded note is authorised; `msg`
+// lists the notes that are not ("Nota(s) não confirmadas:").
+bool AplicarRecibo(TZIDeNFe &componente, TNotasFiscais &notas, const TRetConsReciDFe &ret,
+                   const QString &versaoServico, QString &msg);
+} // namespace ProtocoloNFe
+
 // What the services written once for every family need to know of the NF-e. Its
 // services take address, action and version together from the services table.
 struct TServicosNFe
@@ -53,6 +70,17 @@ struct TServicosNFe
     // The versao attribute of the first element that has one.
     static QString VersaoDoEnvio(const QString &xml);
     static constexpr bool kVerificarEnvio = true;
+    static constexpr bool kEnvioGuardaAmbiente = true;
+
+    // The batch result and what it reads and writes of a note.
+    static inline const TReciboFamilia kRecibo{
+        {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
+         QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")},
+        QStringLiteral("nenhuma nota carregada"),
+        QStringLiteral("Nota(s) não confirmadas:")};
+    static TSituacaoDocumento Situacao(const auto &nota) { return {nota.Confirmada(), nota.NFe().ide.nNF}; }
+    static void EsquecerProtocolo(auto &nota) { DFeWSApoio::EsquecerProtocolo(nota.NFe().protNFe, nota.NFe().protNFe.chDFe); }
+    static constexpr auto AplicarProtocolo = &ProtocoloNFe::Aplicar;
 };
 
 class TNFeWebService : public TZIDeWebServiceFamilia<TServicosNFe>
@@ -101,29 +129,12 @@ protected:
     void DefinirDadosMsg() override;
 };
 
-// Writes one protocol into its note; shared by the synchronous send, the receipt
-// query and the protocol query.
-namespace ProtocoloNFe {
-using Dados = TDadosProtocolo;
-// The loaded note whose key is the protocol's, or null.
-NotaFiscal *NotaDaChave(TNotasFiscais &notas, const QString &chave);
-// Checks the digest (raises "DigestValue do documento ... não confere." when on and
-// different), fills the note's protocol group and, for an authorised note, wraps it in
-// nfeProc and saves it when the settings ask.
-void Aplicar(TZIDeNFe &componente, NotaFiscal &nota, const Dados &p, const QString &versaoServico);
-// Every protocol of a receipt answer into the note of its key (a protocol of no loaded
-// note is logged and skipped). True when at least one loaded note is authorised; `msg`
-// lists the notes that are not ("Nota(s) não confirmadas:").
-bool AplicarRecibo(TZIDeNFe &componente, TNotasFiscais &notas, const TRetConsReciDFe &ret,
-                   const QString &versaoServico, QString &msg);
-} // namespace ProtocoloNFe
-
-class TNFeRecepcao : public TNFeWebService, public TCamposEnvioLote
+class TNFeRecepcao
+    : public TZIDeRecepcaoFamilia<TNFeWebService, TStatusNFe::stNFeRecepcao, TLayOut::LayNfeAutorizacao, TNotasFiscais>
 {
 public:
-    TNFeRecepcao(TZIDeNFe *owner, TNotasFiscais &notas);
+    using TZIDeRecepcaoFamilia::TZIDeRecepcaoFamilia;
     void Limpar() override;
-    QString ClassName() const override { return QStringLiteral("TNFeRecepcao"); }
 
     bool Zipado = false;
 
@@ -138,71 +149,42 @@ protected:
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
-    QString GerarPrefixoArquivo() override;
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception &) override;
 
 private:
     bool TratarSincrono();
-    TNotasFiscais &m_notas;
     TpcnVersaoDF m_versaoLote = TpcnVersaoDF::ve400;
-    std::unique_ptr<TRetConsSitNFe> m_retSinc;
-    std::unique_ptr<TretEnvDFe> m_retAsinc;
+    std::unique_ptr<TRetConsSitNFe> m_retSinc = std::make_unique<TRetConsSitNFe>(VersaoServico);
+    std::unique_ptr<TretEnvDFe> m_retAsinc = std::make_unique<TretEnvDFe>();
     bool m_respostaSincrona = false;
 };
 
-class TNFeRetRecepcao : public TNFeWebService, public TCamposRetornoRecibo
+class TNFeRetRecepcao : public TZIDeRetRecepcaoFamilia<TNFeWebService, TStatusNFe::stNFeRetRecepcao,
+                                                       TLayOut::LayNfeRetAutorizacao, TNotasFiscais>
 {
 public:
-    TNFeRetRecepcao(TZIDeNFe *owner, TNotasFiscais &notas);
-    void Limpar() override;
-    bool Executar() override;
-    QString ClassName() const override { return QStringLiteral("TNFeRetRecepcao"); }
+    using TZIDeRetRecepcaoFamilia::TZIDeRetRecepcaoFamilia;
 
-    QString ChaveNFe;
-    // Receipt queries made by the last Executar.
-    int Consultas = 0;
-
-    TRetConsReciDFe &RetornoRecibo() const { return *m_ret; }
-    TAguardar Aguardar;
+    QString &ChaveNFe = Chave;
 
 protected:
     void DefinirURL() override;
     void DefinirServicoEAction() override;
-    void DefinirDadosMsg() override;
-    bool TratarResposta() override;
     void FinalizarServico() override;
-    QString GerarPrefixoArquivo() override { return Recibo; }
-    QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception &) override;
-
-protected:
-    // The receipt answer's fields emptied and a new reader (the notes left alone).
-    void LimparResposta();
-    std::unique_ptr<TRetConsReciDFe> m_ret;
-
-private:
-    bool TratarProtocolos();
-    TNotasFiscais &m_notas;
 };
 
 // The receipt query on its own (status 7): the same request to the same service as
 // the batch result, asked once; the answer is reported and no note is touched.
 // Executar is true when the batch was processed (104); the protocols stay in
 // RetornoRecibo().
-class TNFeRecibo : public TNFeRetRecepcao
+class TNFeRecibo : public TZIDeReciboFamilia<TNFeRetRecepcao, TStatusNFe::stNFeRecibo>
 {
 public:
-    TNFeRecibo(TZIDeNFe *owner, TNotasFiscais &notas);
-    void Limpar() override;
-    bool Executar() override;
-    QString ClassName() const override { return QStringLiteral("TNFeRecibo"); }
+    using TZIDeReciboFamilia::TZIDeReciboFamilia;
 
 protected:
-    bool TratarResposta() override;
-    void FinalizarServico() override;
-    QString GerarPrefixoArquivo() override;
-    QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception &) override;
 };
 

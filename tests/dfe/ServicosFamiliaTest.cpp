@@ -1,0 +1,190 @@
+#include "dfe/ZIDeServicosFamilia.h"
+
+#include "dfe/ZIDeDFe.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+namespace {
+
+// A document of a family as the receipt routines see it: its key, number, status and
+// message, and the protocol written into it.
+struct DocumentoFalso {
+    QString chave;
+    int numero = 0;
+    TCamposProtocolo prot;
+    QString NumID() const { return chave; }
+    int cStat() const { return prot.cStat; }
+    QString Msg() const { return prot.xMotivo; }
+};
+
+struct ListaFalsa {
+    std::deque<DocumentoFalso> docs;
+    DocumentoFalso *Items(int i) const { return const_cast<DocumentoFalso *>(&docs.at(size_t(i))); }
+    int Count() const { return int(docs.size()); }
+};
+
+// A family whose documents are confirmed by 100 and that records what it was told to
+// write.
+struct FamiliaFalsa {
+    using Componente = TZIDeDFe;
+    static inline const TReciboFamilia kRecibo{{}, QStringLiteral("nenhum documento carregado"),
+                                               QStringLiteral("Documento(s) não confirmados:")};
+    static TSituacaoDocumento Situacao(const DocumentoFalso &d) { return {d.prot.cStat == 100, d.numero}; }
+    static void AplicarProtocolo(TZIDeDFe &, DocumentoFalso &d, const TDadosProtocolo &p, const QString &versao)
+    {
+        d.prot = p;
+        versoes.push_back(versao);
+    }
+    static inline std::vector<QString> versoes;
+};
+
+const QString kChaveA = QStringLiteral("43260112345678000199570010000000011000000010");
+const QString kChaveB = QStringLiteral("43260112345678000199570010000000021000000020");
+const QString kChaveFora = QStringLiteral("43260112345678000199570010000000031000000030");
+
+TProtDFeCollectionItem &Protocolo(TRetConsReciDFe &ret, const QString &chave, int cStat)
+{
+    TProtDFeCollectionItem &p = *ret.ProtDFe().New();
+    p.chDFe = chave;
+    p.cStat = cStat;
+    p.nProt = QStringLiteral("1") + chave.right(4);
+    p.xMotivo = cStat == 100 ? QStringLiteral("Autorizado o uso") : QStringLiteral("Rejeição: qualquer");
+    p.tpAmb = TZIDeTipoAmbiente::taProducao;
+    p.verAplic = QStringLiteral("DO-PROTOCOLO");
+    return p;
+}
+
+// ---------------------------------------------------------------- the document of a key
+
+struct CasoChave {
+    const char *nome;
+    QString chave;
+    int indice; // -1: none
+};
+
+class DocumentoDaChave : public ::testing::TestWithParam<CasoChave> {};
+
+TEST_P(DocumentoDaChave, PelosDigitosDaChave)
+{
+    ListaFalsa lista;
+    lista.docs = {DocumentoFalso{QString(), 9, {}}, DocumentoFalso{kChaveA, 1, {}}, DocumentoFalso{kChaveB, 2, {}}};
+    const CasoChave &c = GetParam();
+    DocumentoFalso *d = DFeWSApoio::DocumentoDaChave(lista, c.chave);
+    if (c.indice < 0)
+        EXPECT_EQ(d, nullptr);
+    else
+        EXPECT_EQ(d, lista.Items(c.indice));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ServicosFamilia, DocumentoDaChave,
+    ::testing::Values(CasoChave{"Exata", kChaveA, 1}, CasoChave{"Segunda", kChaveB, 2},
+                      CasoChave{"ComPrefixoDoId", QStringLiteral("CTe") + kChaveB, 2},
+                      CasoChave{"ComEspacos", QStringLiteral("  ") + kChaveA + QStringLiteral(" "), 1},
+                      // A document without a key yet is never the one of an empty key.
+                      CasoChave{"VaziaNaoAchaDocumentoSemChave", QString(), -1},
+                      CasoChave{"SoLetras", QStringLiteral("NFe"), -1}, CasoChave{"DeNenhum", kChaveFora, -1}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+// ---------------------------------------------------------------- forgetting a protocol
+
+TEST(ServicosFamilia, EsquecerProtocoloGuardaSoOAmbiente)
+{
+    TCamposProtocolo p;
+    p.tpAmb = TZIDeTipoAmbiente::taHomologacao;
+    p.verAplic = QStringLiteral("SVRS");
+    p.chDFe = kChaveA;
+    p.dhRecbto = QDateTime::currentDateTime();
+    p.nProt = QStringLiteral("143");
+    p.digVal = QStringLiteral("abc=");
+    p.cStat = 100;
+    p.xMotivo = QStringLiteral("Autorizado");
+    p.cMsg = 200;
+    p.xMsg = QStringLiteral("Mensagem do fisco");
+    DFeWSApoio::EsquecerProtocolo(p, p.chDFe);
+    EXPECT_EQ(p.tpAmb, TZIDeTipoAmbiente::taHomologacao);
+    EXPECT_TRUE(p.verAplic.isEmpty());
+    EXPECT_TRUE(p.chDFe.isEmpty());
+    EXPECT_FALSE(p.dhRecbto.isValid());
+    EXPECT_TRUE(p.nProt.isEmpty());
+    EXPECT_TRUE(p.digVal.isEmpty());
+    EXPECT_EQ(p.cStat, 0);
+    EXPECT_TRUE(p.xMotivo.isEmpty());
+    EXPECT_EQ(p.cMsg, 0);
+    EXPECT_TRUE(p.xMsg.isEmpty());
+}
+
+// ---------------------------------------------------------------- the protocols of a receipt
+
+struct CasoRecibo {
+    const char *nome;
+    int cStatA;      // 0: the answer has no protocol of A
+    int cStatB;      // 0: the answer has no protocol of B
+    bool comAlheio;  // a protocol of a key no document has
+    bool esperado;
+    const char *msg; // what the message becomes ("=" keeps it)
+};
+
+class ProtocolosDoRecibo : public ::testing::TestWithParam<CasoRecibo> {};
+
+TEST_P(ProtocolosDoRecibo, CadaUmNoSeuDocumento)
+{
+    const CasoRecibo &c = GetParam();
+    FamiliaFalsa::versoes.clear();
+    ListaFalsa lista;
+    lista.docs = {DocumentoFalso{kChaveA, 11, {}}, DocumentoFalso{kChaveB, 12, {}}};
+    TRetConsReciDFe ret(QStringLiteral("NFe"));
+    ret.tpAmb = TZIDeTipoAmbiente::taHomologacao;
+    ret.verAplic = QStringLiteral("DA-RESPOSTA");
+    if (c.comAlheio)
+        Protocolo(ret, kChaveFora, 100);
+    if (c.cStatA)
+        Protocolo(ret, kChaveA, c.cStatA);
+    if (c.cStatB)
+        Protocolo(ret, QStringLiteral("CTe") + kChaveB, c.cStatB);
+
+    TZIDeDFe componente;
+    QStringList linhas;
+    componente.OnGerarLog = [&](const QString &linha, bool &) { linhas << linha; };
+    QString msg = QStringLiteral("=");
+    EXPECT_EQ(DFeWSApoio::AplicarProtocolosRecibo<FamiliaFalsa>(componente, lista, ret, QStringLiteral("4.00"), msg),
+              c.esperado);
+    EXPECT_EQ(msg, QString::fromUtf8(c.msg));
+
+    // Each protocol went into its own document, with the answer's environment and
+    // application version, never into the other one.
+    for (int i = 0; i < 2; ++i) {
+        const int esperadoStat = i == 0 ? c.cStatA : c.cStatB;
+        const TCamposProtocolo &p = lista.Items(i)->prot;
+        EXPECT_EQ(p.cStat, esperadoStat) << i;
+        if (esperadoStat) {
+            EXPECT_EQ(ZIDeDFeUtil::CaracteresChave(p.chDFe), lista.Items(i)->chave);
+            EXPECT_EQ(p.tpAmb, TZIDeTipoAmbiente::taHomologacao);
+            EXPECT_EQ(p.verAplic, QStringLiteral("DA-RESPOSTA"));
+        }
+    }
+    EXPECT_EQ(FamiliaFalsa::versoes.size(), size_t((c.cStatA ? 1 : 0) + (c.cStatB ? 1 : 0)));
+    for (const QString &v : FamiliaFalsa::versoes)
+        EXPECT_EQ(v, QStringLiteral("4.00"));
+    // The protocol of no loaded document is logged and skipped.
+    const QStringList esperadas{QStringLiteral("Protocolo da chave ") + kChaveFora
+                                + QStringLiteral(" não corresponde a nenhum documento carregado.")};
+    EXPECT_EQ(linhas, c.comAlheio ? esperadas : QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ServicosFamilia, ProtocolosDoRecibo,
+    ::testing::Values(CasoRecibo{"TodosAutorizados", 100, 100, false, true, "="},
+                      CasoRecibo{"UmRejeitado", 100, 539, false, true,
+                                 "Documento(s) não confirmados:\r\n12->539-Rejeição: qualquer\r\n"},
+                      CasoRecibo{"UmSemProtocolo", 0, 100, false, true,
+                                 "Documento(s) não confirmados:\r\n11->0-\r\n"},
+                      CasoRecibo{"AlheioNaoConfirmaNenhum", 0, 0, true, false,
+                                 "Documento(s) não confirmados:\r\n11->0-\r\n12->0-\r\n"},
+                      CasoRecibo{"AlheioEAutorizado", 100, 100, true, true, "="}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+} // namespace

@@ -29,6 +29,7 @@
 #include "dfe/xml/ZIDeLeitor.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -66,6 +67,8 @@ struct TZIDeDescricaoServicos {
     static QString VersaoDoEnvio(const QString &) { return QString(); }
     // Whether the generic send refuses an empty answer.
     static constexpr bool kVerificarEnvio = false;
+    // The start of the names of the SOAP header and body elements ("nfeCabecMsg").
+    static inline const QString kMensagem = QStringLiteral("nfe");
     // Whether the send starts a call keeping the environment of the last answer and no
     // state, rather than those of the settings.
     static constexpr bool kEnvioGuardaAmbiente = false;
@@ -113,6 +116,31 @@ auto DocumentoDaChave(const Lista &documentos, const QString &chave) -> decltype
         if (documentos.Items(i)->NumID() == digitos)
             return documentos.Items(i);
     return nullptr;
+}
+
+// Erro "DigestValue do documento <numID> não confere." when `validar` is set and the
+// authority gave a digest (`daResposta`) other than the document's.
+template <class Erro>
+void ConferirDigest(bool validar, const QString &daResposta, const QString &doDocumento, const QString &numID)
+{
+    if (validar && !daResposta.isEmpty() && daResposta != doDocumento)
+        throw Erro(QStringLiteral("DigestValue do documento ") + numID + QStringLiteral(" não confere."));
+}
+
+// The processed document saved when `salvar`: over the file it was loaded from, when
+// that is there, and under its computed name when that is another.
+template <class Comp, class Doc>
+void GravarProcessado(Comp &componente, Doc &doc, bool salvar)
+{
+    if (!salvar)
+        return;
+    QString gravado;
+    if (!doc.NomeArq().isEmpty() && QFileInfo::exists(doc.NomeArq())) {
+        componente.GravarArquivo(doc.NomeArq(), doc.XMLOriginal());
+        gravado = doc.NomeArq();
+    }
+    if (doc.CalcularNomeArquivoCompleto() != gravado)
+        doc.GravarXML();
 }
 
 // A document's protocol group `p` (its key field `chave`) emptied: the document starts
@@ -210,6 +238,8 @@ public:
     explicit TZIDeWebServiceFamilia(ComponenteDaFamilia *owner)
         : TDFeWebService(owner), m_familia(owner)
     {
+        ElementoCabecalho = F::kMensagem + QStringLiteral("CabecMsg");
+        ElementoCorpo = F::kMensagem + QStringLiteral("DadosMsg");
     }
 
     void Limpar() override
@@ -238,6 +268,37 @@ protected:
         Layout = layout;
         ArqEnv = arqEnv;
         ArqResp = arqResp;
+    }
+
+    // The layout version of the first loaded document (F::VersaoDoDocumento), else, with
+    // no document or one of an unknown version, the configured one.
+    template <class Lista>
+    auto VersaoDoPrimeiro(const Lista &documentos) const
+    {
+        const auto configurada = ConfiguracoesFamilia().Geral().VersaoDF();
+        if (documentos.Count() == 0)
+            return configurada;
+        bool ok = false;
+        const auto v = F::VersaoDoDocumento(*documentos.Items(0), ok);
+        return ok ? v : configurada;
+    }
+    // The family's error when a document's environment is not the configured one.
+    void ExigirAmbienteConfigurado(TZIDeTipoAmbiente doDocumento) const
+    {
+        if (ConfiguracoesFamilia().WebServices().Ambiente() != doDocumento)
+            throw typename F::Erro(QStringLiteral("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+                                                  "(Configuracoes.WebServices.Ambiente)"));
+    }
+    // URL and version of Layout in the configured environment for the documents of
+    // `prefixo` at `local` (a state's initials or a contingency environment), asked in
+    // version `versao`.
+    void LocalizarURLDoLayout(const QString &prefixo, const QString &local, double versao)
+    {
+        VersaoServico.clear();
+        URL.clear();
+        m_familia->LocalizarURLServico(prefixo, local, ConfiguracoesFamilia().WebServices().Ambiente(),
+                                       F::ServicoDoLayout(Layout), versao, URL);
+        VersaoServico = DFeWSApoio::VersaoDuasCasas(versao);
     }
 
     // Servico = namespace + "/wsdl/" + nome; the SOAP action is Servico + "/" + acao.

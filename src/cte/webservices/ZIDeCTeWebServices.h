@@ -55,6 +55,9 @@ struct TServicosCTe
     }
     static inline const QString kSigla = QStringLiteral("CTe");
     static inline const QString &kGrupoStatus = kSigla;
+    static inline const QString kMensagem = QStringLiteral("cte");
+    static constexpr auto ServicoDoLayout = &LayOutCTeToServico;
+    static TVersaoCTe VersaoDoDocumento(const auto &doc, bool &ok) { return DblToVersaoCTe(ok, doc.CTe().infCte.versao); }
     // In operation, or in operation on the contingency environment.
     static bool EmOperacao(int cStat) { return cStat == 107 || cStat == 113; }
     // The value of the first versao attribute of the text.
@@ -82,8 +85,6 @@ protected:
     // which must be the configured one), or by the settings with an empty list; `cUF`
     // takes the state used.
     void DefinirURLPeloDocumento(const TConhecimentos &documentos, TVersaoCTe versaoDF, int &cUF);
-    // The layout version of the first loaded document, else the configured one.
-    TVersaoCTe VersaoDoPrimeiro(const TConhecimentos &documentos) const;
     bool Versao400() const { return ConfiguracoesCTe().Geral().VersaoDF() >= TVersaoCTe::ve400; }
     static QString SiglaUF(int cUF);
 };

@@ -35,6 +35,9 @@ struct TServicosMDFe
     static QStringList ResultadosStatus() { return {QStringLiteral("mdfeStatusServicoMDFResult")}; }
     static inline const QString kSigla = QStringLiteral("MDFe");
     static inline const QString &kGrupoStatus = kSigla;
+    static inline const QString kMensagem = QStringLiteral("mdfe");
+    static constexpr auto ServicoDoLayout = &LayOutParaServico;
+    static TVersaoMDFe VersaoDoDocumento(const auto &m, bool &ok) { return DblParaVersaoMDFe(ok, m.MDFe().infMDFe.versao); }
     static inline const TReciboFamilia kRecibo{{QStringLiteral("mdfeRetRecepcaoResult")}, {}, {}};
     // The MDF-e is sent synchronously only: its batch result is asked but never read.
     static constexpr bool kLerRecibo = false;
@@ -52,8 +55,6 @@ protected:
     // The URL of Layout by the first loaded manifest (its state and environment, which
     // must be the configured one), or by the settings with an empty list.
     void DefinirURLPeloDocumento(const TManifestos &manifestos, TVersaoMDFe versaoDF);
-    // The layout version of the first loaded manifest, else the configured one.
-    TVersaoMDFe VersaoDoPrimeiro(const TManifestos &manifestos) const;
 };
 
 class TMDFeStatusServico : public TZIDeStatusServicoFamilia<TMDFeWebService>

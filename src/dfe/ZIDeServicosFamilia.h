@@ -35,6 +35,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 // The description of a family's services (see the top of this file): the component
@@ -709,9 +710,12 @@ protected:
 
 // The holder that keeps one instance of each service of a family (F its description):
 // the family's service classes of the status, the send and its batch result, the
-// receipt, the protocol query, the event, the generic send and the distribution.
+// receipt, the protocol query, the event, the generic send and the distribution, and
+// the services only the family has (Extras, each made of the component alone and
+// reached by Servico<S>()). The send and its batch result are reached by Enviar() and
+// Retorno().
 template <class F, class StatusServico_, class Recepcao_, class RetRecepcao_, class Recibo_, class Consulta_,
-          class EnvEvento_, class EnvioWebService_, class DistribuicaoDFe_>
+          class EnvEvento_, class EnvioWebService_, class DistribuicaoDFe_, class... Extras>
 class TZIDeWebServicesFamilia
 {
 public:
@@ -726,22 +730,45 @@ public:
           m_consulta(std::make_unique<Consulta_>(owner, F::Documentos(*owner))),
           m_envEvento(std::make_unique<EnvEvento_>(owner, F::Evento(*owner))),
           m_envio(std::make_unique<EnvioWebService_>(owner)),
-          m_distribuicao(std::make_unique<DistribuicaoDFe_>(owner))
+          m_distribuicao(std::make_unique<DistribuicaoDFe_>(owner)),
+          m_extras(std::make_unique<Extras>(owner)...)
     {
     }
     TZIDeWebServicesFamilia(const TZIDeWebServicesFamilia &) = delete;
     TZIDeWebServicesFamilia &operator=(const TZIDeWebServicesFamilia &) = delete;
 
     StatusServico_ &StatusServico() const { return *m_status; }
+    Recepcao_ &Enviar() const { return *m_recepcao; }
+    RetRecepcao_ &Retorno() const { return *m_retRecepcao; }
     Recibo_ &Recibo() const { return *m_recibo; }
     Consulta_ &Consulta() const { return *m_consulta; }
     EnvEvento_ &EnvEvento() const { return *m_envEvento; }
     EnvioWebService_ &EnvioWebService() const { return *m_envio; }
     DistribuicaoDFe_ &DistribuicaoDFe() const { return *m_distribuicao; }
+    template <class S>
+    S &Servico() const
+    {
+        return *std::get<std::unique_ptr<S>>(m_extras);
+    }
 
 protected:
     ~TZIDeWebServicesFamilia() = default;
 
+    // The send and its batch result emptied, the send of batch `lote` made ready.
+    Recepcao_ &NovoEnvio(const QString &lote)
+    {
+        m_recepcao->Limpar();
+        m_retRecepcao->Limpar();
+        m_recepcao->Lote = lote;
+        return *m_recepcao;
+    }
+    // The batch result asked by the receipt the send got: true, or raises (see
+    // ExecutarOuLevantar).
+    bool ConsultarRecibo()
+    {
+        m_retRecepcao->Recibo = m_recepcao->Recibo;
+        return ExecutarOuLevantar(*m_retRecepcao);
+    }
     // Runs a send (or its result) the holder starts: true, or raises with the service's
     // message. A failure the log handler takes as handled goes on, but is never success.
     template <class S>
@@ -762,6 +789,7 @@ protected:
     std::unique_ptr<EnvEvento_> m_envEvento;
     std::unique_ptr<EnvioWebService_> m_envio;
     std::unique_ptr<DistribuicaoDFe_> m_distribuicao;
+    std::tuple<std::unique_ptr<Extras>...> m_extras;
 };
 
 // The send of one event of the component's event list over the family's base B

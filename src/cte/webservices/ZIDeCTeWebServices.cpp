@@ -155,9 +155,7 @@ QString TServicosCTe::VersaoDoEnvio(const QString &xml)
 // ---------------------------------------------------------------- TWebServices
 
 TWebServices::TWebServices(TZIDeCTe *owner)
-    : TZIDeWebServicesFamilia(owner),
-      m_inutilizacao(std::make_unique<TCTeInutilizacao>(owner)),
-      m_consultaCadastro(std::make_unique<TCTeConsultaCadastro>(owner))
+    : TZIDeWebServicesFamilia(owner)
 {
 }
 
@@ -165,24 +163,14 @@ TWebServices::~TWebServices() = default;
 
 bool TWebServices::EnviarLote(const QString &lote, bool sincrono)
 {
-    m_recepcao->Limpar();
-    m_retRecepcao->Limpar();
-    m_recepcao->Lote = lote;
-    m_recepcao->Sincrono = sincrono;
+    NovoEnvio(lote).Sincrono = sincrono;
     if (!ExecutarOuLevantar(*m_recepcao))
         return false;
     if (m_recepcao->Sincrono)
         return true;
-    m_retRecepcao->Recibo = m_recepcao->Recibo;
-    return ExecutarOuLevantar(*m_retRecepcao);
+    return ConsultarRecibo();
 }
 
-bool TWebServices::EnviarLoteOS(const QString &lote)
-{
-    m_recepcao->Limpar();
-    m_retRecepcao->Limpar();
-    m_recepcao->Lote = lote;
-    return ExecutarOuLevantar(*m_recepcao);
-}
+bool TWebServices::EnviarLoteOS(const QString &lote) { return ExecutarOuLevantar(NovoEnvio(lote)); }
 
 } // namespace cte

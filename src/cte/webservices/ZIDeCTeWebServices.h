@@ -278,17 +278,18 @@ protected:
 using TCTeEnvioWebService = TZIDeEnvioWebServiceFamilia<TCTeWebService>;
 
 class TWebServices
-    : public TZIDeWebServicesFamilia<TServicosCTe, TCTeStatusServico, TCTeRecepcao, TCTeRetRecepcao, TCTeRecibo, TCTeConsulta,
-                                     TCTeEnvEvento, TCTeEnvioWebService, TDistribuicaoDFe>
+    : public TZIDeWebServicesFamilia<TServicosCTe, TCTeStatusServico, TCTeRecepcao, TCTeRetRecepcao, TCTeRecibo,
+                                     TCTeConsulta, TCTeEnvEvento, TCTeEnvioWebService, TDistribuicaoDFe,
+                                     TCTeInutilizacao, TCTeConsultaCadastro>
 {
 public:
     explicit TWebServices(TZIDeCTe *owner);
     ~TWebServices();
 
-    TCTeRecepcao &Recepcao() const { return *m_recepcao; }
-    TCTeRetRecepcao &RetRecepcao() const { return *m_retRecepcao; }
-    TCTeInutilizacao &Inutilizacao() const { return *m_inutilizacao; }
-    TCTeConsultaCadastro &ConsultaCadastro() const { return *m_consultaCadastro; }
+    TCTeRecepcao &Recepcao() const { return Enviar(); }
+    TCTeRetRecepcao &RetRecepcao() const { return Retorno(); }
+    TCTeInutilizacao &Inutilizacao() const { return Servico<TCTeInutilizacao>(); }
+    TCTeConsultaCadastro &ConsultaCadastro() const { return Servico<TCTeConsultaCadastro>(); }
 
     // Sends the loaded documents (every model but the CT-e OS): true, or raises with
     // the service's message. A layout 4.00 send is always synchronous; a 3.00 batch is
@@ -296,10 +297,6 @@ public:
     bool EnviarLote(const QString &lote, bool sincrono);
     // The CT-e OS send: true, or raises with the service's message.
     bool EnviarLoteOS(const QString &lote);
-
-private:
-    std::unique_ptr<TCTeInutilizacao> m_inutilizacao;
-    std::unique_ptr<TCTeConsultaCadastro> m_consultaCadastro;
 };
 
 } // namespace cte

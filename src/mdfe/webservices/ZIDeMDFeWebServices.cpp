@@ -247,8 +247,7 @@ void TMDFeRetRecepcao::DefinirServicoEAction()
 // ---------------------------------------------------------------- TWebServices
 
 TWebServices::TWebServices(TZIDeMDFe *owner)
-    : TZIDeWebServicesFamilia(owner),
-      m_consNaoEnc(std::make_unique<TMDFeConsultaMDFeNaoEnc>(owner))
+    : TZIDeWebServicesFamilia(owner)
 {
 }
 
@@ -270,12 +269,10 @@ void TWebServices::CopiarParaRetorno()
 
 bool TWebServices::Envia(const QString &lote)
 {
-    m_recepcao->Limpar();
-    m_retRecepcao->Limpar();
-    m_recepcao->Lote = lote;
+    TMDFeRecepcao &envio = NovoEnvio(lote);
     bool ok = false;
     try {
-        ok = m_recepcao->Executar();
+        ok = envio.Executar();
     } catch (...) {
         CopiarParaRetorno();
         throw;

@@ -286,16 +286,15 @@ protected:
 using TMDFeEnvioWebService = TZIDeEnvioWebServiceFamilia<TMDFeWebService>;
 
 class TWebServices
-    : public TZIDeWebServicesFamilia<TServicosMDFe, TMDFeStatusServico, TMDFeRecepcao, TMDFeRetRecepcao, TMDFeRecibo, TMDFeConsulta,
-                                     TMDFeEnvEvento, TMDFeEnvioWebService, TDistribuicaoDFe>
+    : public TZIDeWebServicesFamilia<TServicosMDFe, TMDFeStatusServico, TMDFeRecepcao, TMDFeRetRecepcao, TMDFeRecibo,
+                                     TMDFeConsulta, TMDFeEnvEvento, TMDFeEnvioWebService, TDistribuicaoDFe,
+                                     TMDFeConsultaMDFeNaoEnc>
 {
 public:
     explicit TWebServices(TZIDeMDFe *owner);
     ~TWebServices();
 
-    TMDFeRecepcao &Enviar() const { return *m_recepcao; }
-    TMDFeRetRecepcao &Retorno() const { return *m_retRecepcao; }
-    TMDFeConsultaMDFeNaoEnc &ConsMDFeNaoEnc() const { return *m_consNaoEnc; }
+    TMDFeConsultaMDFeNaoEnc &ConsMDFeNaoEnc() const { return Servico<TMDFeConsultaMDFeNaoEnc>(); }
 
     // Sends the loaded manifest: true, or raises with the service's message (false when
     // the log handler takes the failure as handled). Retorno mirrors the answer.
@@ -303,7 +302,6 @@ public:
 
 private:
     void CopiarParaRetorno();
-    std::unique_ptr<TMDFeConsultaMDFeNaoEnc> m_consNaoEnc;
 };
 
 } // namespace mdfe

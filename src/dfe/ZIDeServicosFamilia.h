@@ -29,11 +29,13 @@
 #include "dfe/xml/ZIDeLeitor.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 // The description of a family's services (see the top of this file): the component
@@ -66,6 +68,8 @@ struct TZIDeDescricaoServicos {
     static QString VersaoDoEnvio(const QString &) { return QString(); }
     // Whether the generic send refuses an empty answer.
     static constexpr bool kVerificarEnvio = false;
+    // The start of the names of the SOAP header and body elements ("nfeCabecMsg").
+    static inline const QString kMensagem = QStringLiteral("nfe");
     // Whether the send starts a call keeping the environment of the last answer and no
     // state, rather than those of the settings.
     static constexpr bool kEnvioGuardaAmbiente = false;
@@ -113,6 +117,31 @@ auto DocumentoDaChave(const Lista &documentos, const QString &chave) -> decltype
         if (documentos.Items(i)->NumID() == digitos)
             return documentos.Items(i);
     return nullptr;
+}
+
+// Erro "DigestValue do documento <numID> não confere." when `validar` is set and the
+// authority gave a digest (`daResposta`) other than the document's.
+template <class Erro>
+void ConferirDigest(bool validar, const QString &daResposta, const QString &doDocumento, const QString &numID)
+{
+    if (validar && !daResposta.isEmpty() && daResposta != doDocumento)
+        throw Erro(QStringLiteral("DigestValue do documento ") + numID + QStringLiteral(" não confere."));
+}
+
+// The processed document saved when `salvar`: over the file it was loaded from, when
+// that is there, and under its computed name when that is another.
+template <class Comp, class Doc>
+void GravarProcessado(Comp &componente, Doc &doc, bool salvar)
+{
+    if (!salvar)
+        return;
+    QString gravado;
+    if (!doc.NomeArq().isEmpty() && QFileInfo::exists(doc.NomeArq())) {
+        componente.GravarArquivo(doc.NomeArq(), doc.XMLOriginal());
+        gravado = doc.NomeArq();
+    }
+    if (doc.CalcularNomeArquivoCompleto() != gravado)
+        doc.GravarXML();
 }
 
 // A document's protocol group `p` (its key field `chave`) emptied: the document starts
@@ -210,6 +239,8 @@ public:
     explicit TZIDeWebServiceFamilia(ComponenteDaFamilia *owner)
         : TDFeWebService(owner), m_familia(owner)
     {
+        ElementoCabecalho = F::kMensagem + QStringLiteral("CabecMsg");
+        ElementoCorpo = F::kMensagem + QStringLiteral("DadosMsg");
     }
 
     void Limpar() override
@@ -238,6 +269,37 @@ protected:
         Layout = layout;
         ArqEnv = arqEnv;
         ArqResp = arqResp;
+    }
+
+    // The layout version of the first loaded document (F::VersaoDoDocumento), else, with
+    // no document or one of an unknown version, the configured one.
+    template <class Lista>
+    auto VersaoDoPrimeiro(const Lista &documentos) const
+    {
+        const auto configurada = ConfiguracoesFamilia().Geral().VersaoDF();
+        if (documentos.Count() == 0)
+            return configurada;
+        bool ok = false;
+        const auto v = F::VersaoDoDocumento(*documentos.Items(0), ok);
+        return ok ? v : configurada;
+    }
+    // The family's error when a document's environment is not the configured one.
+    void ExigirAmbienteConfigurado(TZIDeTipoAmbiente doDocumento) const
+    {
+        if (ConfiguracoesFamilia().WebServices().Ambiente() != doDocumento)
+            throw typename F::Erro(QStringLiteral("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+                                                  "(Configuracoes.WebServices.Ambiente)"));
+    }
+    // URL and version of Layout in the configured environment for the documents of
+    // `prefixo` at `local` (a state's initials or a contingency environment), asked in
+    // version `versao`.
+    void LocalizarURLDoLayout(const QString &prefixo, const QString &local, double versao)
+    {
+        VersaoServico.clear();
+        URL.clear();
+        m_familia->LocalizarURLServico(prefixo, local, ConfiguracoesFamilia().WebServices().Ambiente(),
+                                       F::ServicoDoLayout(Layout), versao, URL);
+        VersaoServico = DFeWSApoio::VersaoDuasCasas(versao);
     }
 
     // Servico = namespace + "/wsdl/" + nome; the SOAP action is Servico + "/" + acao.
@@ -648,9 +710,12 @@ protected:
 
 // The holder that keeps one instance of each service of a family (F its description):
 // the family's service classes of the status, the send and its batch result, the
-// receipt, the protocol query, the event, the generic send and the distribution.
+// receipt, the protocol query, the event, the generic send and the distribution, and
+// the services only the family has (Extras, each made of the component alone and
+// reached by Servico<S>()). The send and its batch result are reached by Enviar() and
+// Retorno().
 template <class F, class StatusServico_, class Recepcao_, class RetRecepcao_, class Recibo_, class Consulta_,
-          class EnvEvento_, class EnvioWebService_, class DistribuicaoDFe_>
+          class EnvEvento_, class EnvioWebService_, class DistribuicaoDFe_, class... Extras>
 class TZIDeWebServicesFamilia
 {
 public:
@@ -665,22 +730,45 @@ public:
           m_consulta(std::make_unique<Consulta_>(owner, F::Documentos(*owner))),
           m_envEvento(std::make_unique<EnvEvento_>(owner, F::Evento(*owner))),
           m_envio(std::make_unique<EnvioWebService_>(owner)),
-          m_distribuicao(std::make_unique<DistribuicaoDFe_>(owner))
+          m_distribuicao(std::make_unique<DistribuicaoDFe_>(owner)),
+          m_extras(std::make_unique<Extras>(owner)...)
     {
     }
     TZIDeWebServicesFamilia(const TZIDeWebServicesFamilia &) = delete;
     TZIDeWebServicesFamilia &operator=(const TZIDeWebServicesFamilia &) = delete;
 
     StatusServico_ &StatusServico() const { return *m_status; }
+    Recepcao_ &Enviar() const { return *m_recepcao; }
+    RetRecepcao_ &Retorno() const { return *m_retRecepcao; }
     Recibo_ &Recibo() const { return *m_recibo; }
     Consulta_ &Consulta() const { return *m_consulta; }
     EnvEvento_ &EnvEvento() const { return *m_envEvento; }
     EnvioWebService_ &EnvioWebService() const { return *m_envio; }
     DistribuicaoDFe_ &DistribuicaoDFe() const { return *m_distribuicao; }
+    template <class S>
+    S &Servico() const
+    {
+        return *std::get<std::unique_ptr<S>>(m_extras);
+    }
 
 protected:
     ~TZIDeWebServicesFamilia() = default;
 
+    // The send and its batch result emptied, the send of batch `lote` made ready.
+    Recepcao_ &NovoEnvio(const QString &lote)
+    {
+        m_recepcao->Limpar();
+        m_retRecepcao->Limpar();
+        m_recepcao->Lote = lote;
+        return *m_recepcao;
+    }
+    // The batch result asked by the receipt the send got: true, or raises (see
+    // ExecutarOuLevantar).
+    bool ConsultarRecibo()
+    {
+        m_retRecepcao->Recibo = m_recepcao->Recibo;
+        return ExecutarOuLevantar(*m_retRecepcao);
+    }
     // Runs a send (or its result) the holder starts: true, or raises with the service's
     // message. A failure the log handler takes as handled goes on, but is never success.
     template <class S>
@@ -701,6 +789,7 @@ protected:
     std::unique_ptr<EnvEvento_> m_envEvento;
     std::unique_ptr<EnvioWebService_> m_envio;
     std::unique_ptr<DistribuicaoDFe_> m_distribuicao;
+    std::tuple<std::unique_ptr<Extras>...> m_extras;
 };
 
 // The send of one event of the component's event list over the family's base B

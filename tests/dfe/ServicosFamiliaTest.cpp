@@ -1,8 +1,12 @@
 #include "dfe/ZIDeServicosFamilia.h"
 
 #include "dfe/ZIDeDFe.h"
+#include "dfe/ZIDeDFeException.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <deque>
 #include <vector>
@@ -186,5 +190,106 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Documento(s) não confirmados:\r\n11->0-\r\n12->0-\r\n"},
                       CasoRecibo{"AlheioEAutorizado", 100, 100, true, true, "="}),
     [](const auto &info) { return std::string(info.param.nome); });
+
+// ---------------------------------------------------------------- the digest of a protocol
+
+struct CasoDigest {
+    const char *nome;
+    bool validar;
+    const char *daResposta;
+    const char *doDocumento;
+    bool recusa;
+};
+
+class ConferirDigest : public ::testing::TestWithParam<CasoDigest> {};
+
+TEST_P(ConferirDigest, RecusaSoODiferenteQuandoPedido)
+{
+    const CasoDigest &c = GetParam();
+    const auto conferir = [&] {
+        DFeWSApoio::ConferirDigest<EZIDeDFeException>(c.validar, QString::fromUtf8(c.daResposta),
+                                                       QString::fromUtf8(c.doDocumento), kChaveA);
+    };
+    if (!c.recusa) {
+        EXPECT_NO_THROW(conferir());
+        return;
+    }
+    try {
+        conferir();
+        ADD_FAILURE() << "aceitou";
+    } catch (const EZIDeDFeException &e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("DigestValue do documento ") + kChaveA + QStringLiteral(" não confere."));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ServicosFamilia, ConferirDigest,
+                         ::testing::Values(CasoDigest{"Igual", true, "abc=", "abc=", false},
+                                           CasoDigest{"Diferente", true, "abc=", "xyz=", true},
+                                           CasoDigest{"DiferenteSemConferir", false, "abc=", "xyz=", false},
+                                           CasoDigest{"RespostaSemDigest", true, "", "xyz=", false},
+                                           CasoDigest{"DocumentoSemDigest", true, "abc=", "", true},
+                                           CasoDigest{"SoNaCaixa", true, "abc=", "ABC=", true}),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+// ---------------------------------------------------------------- saving a processed document
+
+// A document loaded from NomeArq whose computed name is `calculado`; what was written
+// where is kept.
+struct ProcessadoFalso {
+    QString nomeArq;
+    QString calculado;
+    QStringList *gravados;
+    QString NomeArq() const { return nomeArq; }
+    QString XMLOriginal() const { return QStringLiteral("<proc/>"); }
+    QString CalcularNomeArquivoCompleto() const { return calculado; }
+    void GravarXML() { gravados->append(QStringLiteral("calculado:") + calculado); }
+};
+
+struct ComponenteGravador {
+    QStringList *gravados;
+    void GravarArquivo(const QString &nome, const QString &xml) { gravados->append(nome + QLatin1Char('=') + xml); }
+};
+
+struct CasoGravar {
+    const char *nome;
+    bool salvar;
+    bool arquivoExiste;
+    bool mesmoNome;
+    int gravacoes; // 0 none, 1 loaded file only, 2 computed name only, 3 both
+};
+
+class GravarProcessado : public ::testing::TestWithParam<CasoGravar> {};
+
+TEST_P(GravarProcessado, NoArquivoCarregadoENoNomeCalculado)
+{
+    const CasoGravar &c = GetParam();
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString carregado = pasta.filePath(QStringLiteral("carregado.xml"));
+    if (c.arquivoExiste) {
+        QFile f(carregado);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList gravados;
+    ProcessadoFalso doc{carregado, c.mesmoNome ? carregado : pasta.filePath(QStringLiteral("calculado.xml")),
+                        &gravados};
+    ComponenteGravador componente{&gravados};
+    DFeWSApoio::GravarProcessado(componente, doc, c.salvar);
+    QStringList esperados;
+    if (c.gravacoes & 1)
+        esperados << carregado + QStringLiteral("=<proc/>");
+    if (c.gravacoes & 2)
+        esperados << QStringLiteral("calculado:") + doc.calculado;
+    EXPECT_EQ(gravados, esperados);
+}
+
+INSTANTIATE_TEST_SUITE_P(ServicosFamilia, GravarProcessado,
+                         ::testing::Values(CasoGravar{"SemSalvar", false, true, false, 0},
+                                           CasoGravar{"CarregadoEOutroNome", true, true, false, 3},
+                                           CasoGravar{"CarregadoNoNomeCalculadoUmaVez", true, true, true, 1},
+                                           CasoGravar{"ArquivoSumiu", true, false, true, 2},
+                                           CasoGravar{"NuncaGravado", true, false, false, 2}),
+                         [](const auto &info) { return std::string(info.param.nome); });
 
 } // namespace

@@ -11,7 +11,6 @@
 #include "dfe/xml/ZIDeGerador.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 
-#include <QFileInfo>
 
 namespace cte {
 
@@ -22,17 +21,6 @@ using namespace CTeWSApoio;
 TCTeWebService::TCTeWebService(TZIDeCTe *owner)
     : TZIDeWebServiceFamilia(owner)
 {
-    ElementoCabecalho = QStringLiteral("cteCabecMsg");
-    ElementoCorpo = QStringLiteral("cteDadosMsg");
-}
-
-TVersaoCTe TCTeWebService::VersaoDoPrimeiro(const TConhecimentos &documentos) const
-{
-    if (documentos.Count() == 0)
-        return ConfiguracoesCTe().Geral().VersaoDF();
-    bool ok = false;
-    const TVersaoCTe v = DblToVersaoCTe(ok, documentos.Items(0)->CTe().infCte.versao);
-    return ok ? v : ConfiguracoesCTe().Geral().VersaoDF();
 }
 
 void TCTeWebService::DefinirURLPeloDocumento(const TConhecimentos &documentos, TVersaoCTe versaoDF, int &cUF)
@@ -49,22 +37,15 @@ void TCTeWebService::DefinirURLPeloDocumento(const TConhecimentos &documentos, T
         if (cte.ide.tpCTe == TpcteTipoCTe::tcCTeSimp || cte.ide.tpCTe == TpcteTipoCTe::tcSubstCTeSimpl)
             modelo = TModeloCTe::moCTeSimp;
         cUF = cte.ide.cUF;
-        if (conf.WebServices().Ambiente() != cte.ide.tpAmb)
-            throw EZIDeCTeException(QStringLiteral("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
-                                                   "(Configuracoes.WebServices.Ambiente)"));
+        ExigirAmbienteConfigurado(cte.ide.tpAmb);
     }
-    double versao = VersaoCTeToDbl(versaoDF);
-    VersaoServico.clear();
-    URL.clear();
     QString local;
     switch (conf.Geral().FormaEmissao()) {
     case TZIDeTipoEmissao::teSVCRS: local = QStringLiteral("SVC-RS"); break;
     case TZIDeTipoEmissao::teSVCSP: local = QStringLiteral("SVC-SP"); break;
     default: local = SiglaUF(cUF); break;
     }
-    ComponenteFamilia().LocalizarURLServico(ModeloCTeToPrefixo(modelo), local, conf.WebServices().Ambiente(),
-                               LayOutCTeToServico(Layout), versao, URL);
-    VersaoServico = QString::number(versao, 'f', 2);
+    LocalizarURLDoLayout(ModeloCTeToPrefixo(modelo), local, VersaoCTeToDbl(versaoDF));
 }
 
 QString TCTeWebService::SiglaUF(int cUF) { return ZIDeDFeUtil::SiglaDoCodigoUF(cUF); }
@@ -136,9 +117,8 @@ Conhecimento *ProtocoloCTe::DocumentoDaChave(const TConhecimentos &documentos, c
 void ProtocoloCTe::Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico)
 {
     TConfiguracoesCTe &conf = componente.Configuracoes();
-    if (conf.Geral().ValidarDigest() && !p.digVal.isEmpty() && p.digVal != doc.CTe().signature.DigestValue)
-        throw EZIDeCTeException(QStringLiteral("DigestValue do documento ") + doc.NumID()
-                                + QStringLiteral(" não confere."));
+    DFeWSApoio::ConferirDigest<EZIDeCTeException>(conf.Geral().ValidarDigest(), p.digVal,
+                                                  doc.CTe().signature.DigestValue, doc.NumID());
     TProcCTe &prot = doc.CTe().procCTe;
     prot.tpAmb = p.tpAmb;
     prot.verAplic = p.verAplic;
@@ -158,15 +138,9 @@ void ProtocoloCTe::Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados 
         throw EZIDeCTeException(QStringLiteral("Não foi possível montar o documento processado do CT-e ") + doc.NumID()
                                 + CRLF() + proc.Gerador().ListaDeAlertas().join(CRLF()));
     doc.SetXMLOriginal(proc.Gerador().ArquivoFormatoXML());
-    if (!conf.Arquivos().Salvar() || (conf.Arquivos().SalvarApenasCTeProcessados() && !doc.Processado()))
-        return;
-    QString gravado;
-    if (!doc.NomeArq().isEmpty() && QFileInfo::exists(doc.NomeArq())) {
-        componente.GravarArquivo(doc.NomeArq(), doc.XMLOriginal());
-        gravado = doc.NomeArq();
-    }
-    if (doc.CalcularNomeArquivoCompleto() != gravado)
-        doc.GravarXML();
+    DFeWSApoio::GravarProcessado(componente, doc,
+                                 conf.Arquivos().Salvar()
+                                     && (!conf.Arquivos().SalvarApenasCTeProcessados() || doc.Processado()));
 }
 
 // ---------------------------------------------------------------- the generic send
@@ -181,9 +155,7 @@ QString TServicosCTe::VersaoDoEnvio(const QString &xml)
 // ---------------------------------------------------------------- TWebServices
 
 TWebServices::TWebServices(TZIDeCTe *owner)
-    : TZIDeWebServicesFamilia(owner),
-      m_inutilizacao(std::make_unique<TCTeInutilizacao>(owner)),
-      m_consultaCadastro(std::make_unique<TCTeConsultaCadastro>(owner))
+    : TZIDeWebServicesFamilia(owner)
 {
 }
 
@@ -191,24 +163,14 @@ TWebServices::~TWebServices() = default;
 
 bool TWebServices::EnviarLote(const QString &lote, bool sincrono)
 {
-    m_recepcao->Limpar();
-    m_retRecepcao->Limpar();
-    m_recepcao->Lote = lote;
-    m_recepcao->Sincrono = sincrono;
+    NovoEnvio(lote).Sincrono = sincrono;
     if (!ExecutarOuLevantar(*m_recepcao))
         return false;
     if (m_recepcao->Sincrono)
         return true;
-    m_retRecepcao->Recibo = m_recepcao->Recibo;
-    return ExecutarOuLevantar(*m_retRecepcao);
+    return ConsultarRecibo();
 }
 
-bool TWebServices::EnviarLoteOS(const QString &lote)
-{
-    m_recepcao->Limpar();
-    m_retRecepcao->Limpar();
-    m_recepcao->Lote = lote;
-    return ExecutarOuLevantar(*m_recepcao);
-}
+bool TWebServices::EnviarLoteOS(const QString &lote) { return ExecutarOuLevantar(NovoEnvio(lote)); }
 
 } // namespace cte

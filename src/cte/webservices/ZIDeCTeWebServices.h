@@ -55,6 +55,9 @@ struct TServicosCTe
     }
     static inline const QString kSigla = QStringLiteral("CTe");
     static inline const QString &kGrupoStatus = kSigla;
+    static inline const QString kMensagem = QStringLiteral("cte");
+    static constexpr auto ServicoDoLayout = &LayOutCTeToServico;
+    static TVersaoCTe VersaoDoDocumento(const auto &doc, bool &ok) { return DblToVersaoCTe(ok, doc.CTe().infCte.versao); }
     // In operation, or in operation on the contingency environment.
     static bool EmOperacao(int cStat) { return cStat == 107 || cStat == 113; }
     // The value of the first versao attribute of the text.
@@ -82,8 +85,6 @@ protected:
     // which must be the configured one), or by the settings with an empty list; `cUF`
     // takes the state used.
     void DefinirURLPeloDocumento(const TConhecimentos &documentos, TVersaoCTe versaoDF, int &cUF);
-    // The layout version of the first loaded document, else the configured one.
-    TVersaoCTe VersaoDoPrimeiro(const TConhecimentos &documentos) const;
     bool Versao400() const { return ConfiguracoesCTe().Geral().VersaoDF() >= TVersaoCTe::ve400; }
     static QString SiglaUF(int cUF);
 };
@@ -277,17 +278,18 @@ protected:
 using TCTeEnvioWebService = TZIDeEnvioWebServiceFamilia<TCTeWebService>;
 
 class TWebServices
-    : public TZIDeWebServicesFamilia<TServicosCTe, TCTeStatusServico, TCTeRecepcao, TCTeRetRecepcao, TCTeRecibo, TCTeConsulta,
-                                     TCTeEnvEvento, TCTeEnvioWebService, TDistribuicaoDFe>
+    : public TZIDeWebServicesFamilia<TServicosCTe, TCTeStatusServico, TCTeRecepcao, TCTeRetRecepcao, TCTeRecibo,
+                                     TCTeConsulta, TCTeEnvEvento, TCTeEnvioWebService, TDistribuicaoDFe,
+                                     TCTeInutilizacao, TCTeConsultaCadastro>
 {
 public:
     explicit TWebServices(TZIDeCTe *owner);
     ~TWebServices();
 
-    TCTeRecepcao &Recepcao() const { return *m_recepcao; }
-    TCTeRetRecepcao &RetRecepcao() const { return *m_retRecepcao; }
-    TCTeInutilizacao &Inutilizacao() const { return *m_inutilizacao; }
-    TCTeConsultaCadastro &ConsultaCadastro() const { return *m_consultaCadastro; }
+    TCTeRecepcao &Recepcao() const { return Enviar(); }
+    TCTeRetRecepcao &RetRecepcao() const { return Retorno(); }
+    TCTeInutilizacao &Inutilizacao() const { return Servico<TCTeInutilizacao>(); }
+    TCTeConsultaCadastro &ConsultaCadastro() const { return Servico<TCTeConsultaCadastro>(); }
 
     // Sends the loaded documents (every model but the CT-e OS): true, or raises with
     // the service's message. A layout 4.00 send is always synchronous; a 3.00 batch is
@@ -295,10 +297,6 @@ public:
     bool EnviarLote(const QString &lote, bool sincrono);
     // The CT-e OS send: true, or raises with the service's message.
     bool EnviarLoteOS(const QString &lote);
-
-private:
-    std::unique_ptr<TCTeInutilizacao> m_inutilizacao;
-    std::unique_ptr<TCTeConsultaCadastro> m_consultaCadastro;
 };
 
 } // namespace cte

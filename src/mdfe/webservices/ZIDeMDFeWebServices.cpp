@@ -9,7 +9,6 @@
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/model/MDFeClasses.h"
 
-#include <QFileInfo>
 
 namespace mdfe {
 
@@ -30,36 +29,17 @@ QString AtributoNs() { return QStringLiteral("xmlns=\"") + LeituraResposta::kNam
 TMDFeWebService::TMDFeWebService(TZIDeMDFe *owner)
     : TZIDeWebServiceFamilia(owner)
 {
-    ElementoCabecalho = QStringLiteral("mdfeCabecMsg");
-    ElementoCorpo = QStringLiteral("mdfeDadosMsg");
-}
-
-TVersaoMDFe TMDFeWebService::VersaoDoPrimeiro(const TManifestos &manifestos) const
-{
-    if (manifestos.Count() == 0)
-        return ConfiguracoesMDFe().Geral().VersaoDF();
-    bool ok = false;
-    const TVersaoMDFe v = DblParaVersaoMDFe(ok, manifestos.Items(0)->MDFe().infMDFe.versao);
-    return ok ? v : ConfiguracoesMDFe().Geral().VersaoDF();
 }
 
 void TMDFeWebService::DefinirURLPeloDocumento(const TManifestos &manifestos, TVersaoMDFe versaoDF)
 {
-    TConfiguracoesMDFe &conf = ConfiguracoesMDFe();
-    int cUF = conf.WebServices().UFCodigo();
+    int cUF = ConfiguracoesMDFe().WebServices().UFCodigo();
     if (manifestos.Count() > 0) {
         const TMDFe &m = manifestos.Items(0)->MDFe();
         cUF = m.ide.cUF;
-        if (conf.WebServices().Ambiente() != m.ide.tpAmb)
-            throw EZIDeMDFeException(QStringLiteral("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
-                                                    "(Configuracoes.WebServices.Ambiente)"));
+        ExigirAmbienteConfigurado(m.ide.tpAmb);
     }
-    double versao = VersaoMDFeParaDbl(versaoDF);
-    VersaoServico.clear();
-    URL.clear();
-    ComponenteFamilia().LocalizarURLServico(QStringLiteral("MDFe"), SiglaUF(cUF), conf.WebServices().Ambiente(),
-                                LayOutParaServico(Layout), versao, URL);
-    VersaoServico = DFeWSApoio::VersaoDuasCasas(versao);
+    LocalizarURLDoLayout(QStringLiteral("MDFe"), SiglaUF(cUF), VersaoMDFeParaDbl(versaoDF));
 }
 
 // ---------------------------------------------------------------- TMDFeStatusServico
@@ -154,11 +134,11 @@ namespace ProtocoloMDFe {
 
 void ConferirDigest(TZIDeMDFe &componente, const TManifesto &m, const QString &digVal)
 {
+    // A manifest without a digest of its own has nothing to compare.
     const QString &doManifesto = m.MDFe().signature.DigestValue;
-    if (componente.Configuracoes().Geral().ValidarDigest() && !digVal.isEmpty() && !doManifesto.isEmpty()
-        && digVal != doManifesto)
-        throw EZIDeMDFeException(QStringLiteral("DigestValue do documento ") + m.NumID()
-                                 + QStringLiteral(" não confere."));
+    if (!doManifesto.isEmpty())
+        DFeWSApoio::ConferirDigest<EZIDeMDFeException>(componente.Configuracoes().Geral().ValidarDigest(), digVal,
+                                                       doManifesto, m.NumID());
 }
 
 void MontarProcessado(TManifesto &m, const QString &documento, const QString &xmlProt, const QString &versaoServico)
@@ -176,15 +156,9 @@ void MontarProcessado(TManifesto &m, const QString &documento, const QString &xm
 void Salvar(TZIDeMDFe &componente, TManifesto &m)
 {
     TConfiguracoesMDFe &conf = componente.Configuracoes();
-    if (!conf.Arquivos().Salvar() || (conf.Arquivos().SalvarApenasMDFeProcessados() && !m.Processado()))
-        return;
-    QString gravado;
-    if (!m.NomeArq().isEmpty() && QFileInfo::exists(m.NomeArq())) {
-        componente.GravarArquivo(m.NomeArq(), m.XMLOriginal());
-        gravado = m.NomeArq();
-    }
-    if (m.CalcularNomeArquivoCompleto() != gravado)
-        m.GravarXML();
+    DFeWSApoio::GravarProcessado(componente, m,
+                                 conf.Arquivos().Salvar()
+                                     && (!conf.Arquivos().SalvarApenasMDFeProcessados() || m.Processado()));
 }
 
 } // namespace ProtocoloMDFe
@@ -273,8 +247,7 @@ void TMDFeRetRecepcao::DefinirServicoEAction()
 // ---------------------------------------------------------------- TWebServices
 
 TWebServices::TWebServices(TZIDeMDFe *owner)
-    : TZIDeWebServicesFamilia(owner),
-      m_consNaoEnc(std::make_unique<TMDFeConsultaMDFeNaoEnc>(owner))
+    : TZIDeWebServicesFamilia(owner)
 {
 }
 
@@ -296,12 +269,10 @@ void TWebServices::CopiarParaRetorno()
 
 bool TWebServices::Envia(const QString &lote)
 {
-    m_recepcao->Limpar();
-    m_retRecepcao->Limpar();
-    m_recepcao->Lote = lote;
+    TMDFeRecepcao &envio = NovoEnvio(lote);
     bool ok = false;
     try {
-        ok = m_recepcao->Executar();
+        ok = envio.Executar();
     } catch (...) {
         CopiarParaRetorno();
         throw;

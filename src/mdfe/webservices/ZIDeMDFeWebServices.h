@@ -35,6 +35,9 @@ struct TServicosMDFe
     static QStringList ResultadosStatus() { return {QStringLiteral("mdfeStatusServicoMDFResult")}; }
     static inline const QString kSigla = QStringLiteral("MDFe");
     static inline const QString &kGrupoStatus = kSigla;
+    static inline const QString kMensagem = QStringLiteral("mdfe");
+    static constexpr auto ServicoDoLayout = &LayOutParaServico;
+    static TVersaoMDFe VersaoDoDocumento(const auto &m, bool &ok) { return DblParaVersaoMDFe(ok, m.MDFe().infMDFe.versao); }
     static inline const TReciboFamilia kRecibo{{QStringLiteral("mdfeRetRecepcaoResult")}, {}, {}};
     // The MDF-e is sent synchronously only: its batch result is asked but never read.
     static constexpr bool kLerRecibo = false;
@@ -52,8 +55,6 @@ protected:
     // The URL of Layout by the first loaded manifest (its state and environment, which
     // must be the configured one), or by the settings with an empty list.
     void DefinirURLPeloDocumento(const TManifestos &manifestos, TVersaoMDFe versaoDF);
-    // The layout version of the first loaded manifest, else the configured one.
-    TVersaoMDFe VersaoDoPrimeiro(const TManifestos &manifestos) const;
 };
 
 class TMDFeStatusServico : public TZIDeStatusServicoFamilia<TMDFeWebService>
@@ -285,16 +286,15 @@ protected:
 using TMDFeEnvioWebService = TZIDeEnvioWebServiceFamilia<TMDFeWebService>;
 
 class TWebServices
-    : public TZIDeWebServicesFamilia<TServicosMDFe, TMDFeStatusServico, TMDFeRecepcao, TMDFeRetRecepcao, TMDFeRecibo, TMDFeConsulta,
-                                     TMDFeEnvEvento, TMDFeEnvioWebService, TDistribuicaoDFe>
+    : public TZIDeWebServicesFamilia<TServicosMDFe, TMDFeStatusServico, TMDFeRecepcao, TMDFeRetRecepcao, TMDFeRecibo,
+                                     TMDFeConsulta, TMDFeEnvEvento, TMDFeEnvioWebService, TDistribuicaoDFe,
+                                     TMDFeConsultaMDFeNaoEnc>
 {
 public:
     explicit TWebServices(TZIDeMDFe *owner);
     ~TWebServices();
 
-    TMDFeRecepcao &Enviar() const { return *m_recepcao; }
-    TMDFeRetRecepcao &Retorno() const { return *m_retRecepcao; }
-    TMDFeConsultaMDFeNaoEnc &ConsMDFeNaoEnc() const { return *m_consNaoEnc; }
+    TMDFeConsultaMDFeNaoEnc &ConsMDFeNaoEnc() const { return Servico<TMDFeConsultaMDFeNaoEnc>(); }
 
     // Sends the loaded manifest: true, or raises with the service's message (false when
     // the log handler takes the failure as handled). Retorno mirrors the answer.
@@ -302,7 +302,6 @@ public:
 
 private:
     void CopiarParaRetorno();
-    std::unique_ptr<TMDFeConsultaMDFeNaoEnc> m_consNaoEnc;
 };
 
 } // namespace mdfe

@@ -24,9 +24,8 @@ NotaFiscal *ProtocoloNFe::NotaDaChave(TNotasFiscais &notas, const QString &chave
 void ProtocoloNFe::Aplicar(TZIDeNFe &componente, NotaFiscal &nota, const Dados &p, const QString &versaoServico)
 {
     TConfiguracoesNFe &conf = componente.Configuracoes();
-    if (conf.Geral().ValidarDigest() && !p.digVal.isEmpty() && p.digVal != nota.NFe().Signature.DigestValue)
-        throw EZIDeNFeException(QStringLiteral("DigestValue do documento ") + nota.NumID()
-                                + QStringLiteral(" não confere."));
+    DFeWSApoio::ConferirDigest<EZIDeNFeException>(conf.Geral().ValidarDigest(), p.digVal,
+                                                  nota.NFe().Signature.DigestValue, nota.NumID());
     TProcNFe &prot = nota.NFe().protNFe;
     static_cast<TCamposProtocolo &>(prot) = p;
     prot.XmlProt = p.xml;
@@ -97,9 +96,7 @@ void TNFeRecepcao::DefinirURL()
         const TNFe &nfe = m_docs.Items(0)->NFe();
         modelo = nfe.ide.mod == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe;
         uf = nfe.ide.cUF;
-        if (nfe.ide.tpAmb != c.WebServices().Ambiente())
-            throw EZIDeNFeException(QStringLiteral("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
-                                                   "(Configuracoes.WebServices.Ambiente)"));
+        ExigirAmbienteConfigurado(nfe.ide.tpAmb);
     }
     Layout = TZIDeNFe::UsaAutorizacao(m_versaoLote, modelo, uf) ? TLayOut::LayNfeAutorizacao
                                                                    : TLayOut::LayNfeRecepcao;

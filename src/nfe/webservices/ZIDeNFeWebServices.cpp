@@ -138,10 +138,7 @@ void TNFeStatusServico::DefinirDadosMsg()
 // ---------------------------------------------------------------- TWebServices
 
 TWebServices::TWebServices(TZIDeNFe *owner)
-    : TZIDeWebServicesFamilia(owner),
-      m_inutilizacao(std::make_unique<TNFeInutilizacao>(owner)),
-      m_consultaCadastro(std::make_unique<TNFeConsultaCadastro>(owner)),
-      m_csc(std::make_unique<TAdministrarCSCNFCe>(owner))
+    : TZIDeWebServicesFamilia(owner)
 {
 }
 
@@ -149,25 +146,17 @@ TWebServices::~TWebServices() = default;
 
 bool TWebServices::Envia(const QString &lote, bool sincrono, bool zipado)
 {
-    m_recepcao->Limpar();
-    m_retRecepcao->Limpar();
-    m_recepcao->Lote = lote;
-    m_recepcao->Sincrono = sincrono;
-    m_recepcao->Zipado = zipado;
-    const bool enviado = m_recepcao->Executar();
-    if (!enviado)
-        m_componente->LevantarErro(m_recepcao->Msg);
+    TNFeRecepcao &envio = NovoEnvio(lote);
+    envio.Sincrono = sincrono;
+    envio.Zipado = zipado;
+    const bool enviado = ExecutarOuLevantar(envio);
     // A failure the log handler takes as handled goes on (to the receipt of a 103),
     // but is never reported as success.
     if (m_recepcao->RespostaSincrona() && (m_recepcao->Recibo.isEmpty() || m_recepcao->cStat != 103))
         return enviado;
     if (m_recepcao->Recibo.isEmpty())
         return false;
-    m_retRecepcao->Recibo = m_recepcao->Recibo;
-    const bool processado = m_retRecepcao->Executar();
-    if (!processado)
-        m_componente->LevantarErro(m_retRecepcao->Msg);
-    return processado;
+    return ConsultarRecibo();
 }
 
 void TWebServices::InutilizarNumeracao(const QString &cnpj, const QString &justificativa, int ano, int modelo,
@@ -176,7 +165,7 @@ void TWebServices::InutilizarNumeracao(const QString &cnpj, const QString &justi
     const QString digitos = NFeApoio::SomenteNumeros(cnpj);
     if (!ZIDeDFeUtil::CNPJouCPFValido(digitos))
         throw EZIDeNFeException(QStringLiteral("CNPJ: ") + digitos + QStringLiteral(", inválido."));
-    TNFeInutilizacao &inu = *m_inutilizacao;
+    TNFeInutilizacao &inu = Inutilizacao();
     inu.CNPJ = digitos;
     inu.mod = modelo;
     inu.serie = serie;

@@ -362,27 +362,21 @@ private:
 };
 
 class TWebServices
-    : public TZIDeWebServicesFamilia<TServicosNFe, TNFeStatusServico, TNFeRecepcao, TNFeRetRecepcao, TNFeRecibo, TNFeConsulta,
-                                     TNFeEnvEvento, TNFeEnvioWebService, TDistribuicaoDFe>
+    : public TZIDeWebServicesFamilia<TServicosNFe, TNFeStatusServico, TNFeRecepcao, TNFeRetRecepcao, TNFeRecibo,
+                                     TNFeConsulta, TNFeEnvEvento, TNFeEnvioWebService, TDistribuicaoDFe,
+                                     TNFeInutilizacao, TNFeConsultaCadastro, TAdministrarCSCNFCe>
 {
 public:
     explicit TWebServices(TZIDeNFe *owner);
     ~TWebServices();
 
-    TNFeRecepcao &Enviar() const { return *m_recepcao; }
-    TNFeRetRecepcao &Retorno() const { return *m_retRecepcao; }
-    TNFeInutilizacao &Inutilizacao() const { return *m_inutilizacao; }
-    TNFeConsultaCadastro &ConsultaCadastro() const { return *m_consultaCadastro; }
-    TAdministrarCSCNFCe &AdministrarCSCNFCe() const { return *m_csc; }
+    TNFeInutilizacao &Inutilizacao() const { return Servico<TNFeInutilizacao>(); }
+    TNFeConsultaCadastro &ConsultaCadastro() const { return Servico<TNFeConsultaCadastro>(); }
+    TAdministrarCSCNFCe &AdministrarCSCNFCe() const { return Servico<TAdministrarCSCNFCe>(); }
 
     // Sends the loaded notes as one batch; true, or raises with the service's message.
     bool Envia(const QString &lote, bool sincrono = true, bool zipado = false);
     // Voids a range of numbers; true, or raises with the authority's reason.
     void InutilizarNumeracao(const QString &cnpj, const QString &justificativa, int ano, int modelo, int serie,
                              int numeroInicial, int numeroFinal);
-
-private:
-    std::unique_ptr<TNFeInutilizacao> m_inutilizacao;
-    std::unique_ptr<TNFeConsultaCadastro> m_consultaCadastro;
-    std::unique_ptr<TAdministrarCSCNFCe> m_csc;
 };

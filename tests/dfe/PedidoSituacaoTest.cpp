@@ -28,26 +28,26 @@ TEST_P(PedidoSituacaoFamilia, TextoDaFamilia)
     EXPECT_EQ(DFeWSApoio::PedidoSituacao(c.sigla, *c.ns, c.versao, c.ambiente, c.chave), c.esperado);
 }
 
-const QString kChave = QStringLiteral("41241211222333000181550010000000771100000770");
+const QString kChaveSituacao = QStringLiteral("41241211222333000181550010000000771100000770");
 
 INSTANTIATE_TEST_SUITE_P(
     Familias, PedidoSituacaoFamilia,
     ::testing::Values(
         CasoPedidoSituacao{"NFe", QStringLiteral("NFe"), &LeituraResposta::kNamespaceNFe,
-                           TZIDeTipoAmbiente::taHomologacao, QStringLiteral("4.00"), kChave,
+                           TZIDeTipoAmbiente::taHomologacao, QStringLiteral("4.00"), kChaveSituacao,
                            QStringLiteral("<consSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
                                           "<tpAmb>2</tpAmb><xServ>CONSULTAR</xServ><chNFe>")
-                               + kChave + QStringLiteral("</chNFe></consSitNFe>")},
+                               + kChaveSituacao + QStringLiteral("</chNFe></consSitNFe>")},
         CasoPedidoSituacao{"CTe", QStringLiteral("CTe"), &LeituraResposta::kNamespaceCTe,
-                           TZIDeTipoAmbiente::taProducao, QStringLiteral("3.00"), kChave,
+                           TZIDeTipoAmbiente::taProducao, QStringLiteral("3.00"), kChaveSituacao,
                            QStringLiteral("<consSitCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"3.00\">"
                                           "<tpAmb>1</tpAmb><xServ>CONSULTAR</xServ><chCTe>")
-                               + kChave + QStringLiteral("</chCTe></consSitCTe>")},
+                               + kChaveSituacao + QStringLiteral("</chCTe></consSitCTe>")},
         CasoPedidoSituacao{"MDFe", QStringLiteral("MDFe"), &LeituraResposta::kNamespaceMDFe,
-                           TZIDeTipoAmbiente::taHomologacao, QStringLiteral("3.00"), kChave,
+                           TZIDeTipoAmbiente::taHomologacao, QStringLiteral("3.00"), kChaveSituacao,
                            QStringLiteral("<consSitMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\">"
                                           "<tpAmb>2</tpAmb><xServ>CONSULTAR</xServ><chMDFe>")
-                               + kChave + QStringLiteral("</chMDFe></consSitMDFe>")},
+                               + kChaveSituacao + QStringLiteral("</chMDFe></consSitMDFe>")},
         // What the caller gives never breaks out of its element or attribute.
         CasoPedidoSituacao{"VersaoEChaveEscapadas", QStringLiteral("CTe"), &LeituraResposta::kNamespaceCTe,
                            TZIDeTipoAmbiente::taHomologacao, QStringLiteral("4\"><x>"), QStringLiteral("1</chCTe>&"),

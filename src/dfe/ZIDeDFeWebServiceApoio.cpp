@@ -1,5 +1,8 @@
 #include "dfe/ZIDeDFeWebServiceApoio.h"
 
+#include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/messages/ZIDeCabecalhoResposta.h"
+#include "dfe/xml/ZIDeGerador.h"
 #include "dfe/xml/ZIDeProcDFe.h"
 
 #include <QRegularExpression>
@@ -33,13 +36,33 @@ QString Formatar(QString modelo, const QStringList &valores)
     return modelo;
 }
 
+QString PedidoSituacao(const QString &sigla, const QString &ns, const QString &versao, TZIDeTipoAmbiente tpAmb,
+                       const QString &chave)
+{
+    const QString raiz = QStringLiteral("consSit") + sigla, tagChave = QStringLiteral("ch") + sigla;
+    return QLatin1Char('<') + raiz + QStringLiteral(" xmlns=\"") + ns + QStringLiteral("\" versao=\"")
+           + EscaparTextoXml(versao) + QStringLiteral("\"><tpAmb>") + TipoAmbienteParaTexto(tpAmb)
+           + QStringLiteral("</tpAmb><xServ>CONSULTAR</xServ><") + tagChave + QLatin1Char('>') + EscaparTextoXml(chave)
+           + QStringLiteral("</") + tagChave + QStringLiteral("></") + raiz + QLatin1Char('>');
+}
+
+QString MsgLogSituacao(const TCabecalhoResposta &c, const QString &chave, const QDateTime &dhRecbto,
+                       const QString &protocolo, const QString &digVal)
+{
+    return Formatar(QStringLiteral("Versão Layout: %s \r\nIdentificador: %s \r\nAmbiente: %s \r\nVersão Aplicativo: "
+                                   "%s \r\nStatus Código: %s \r\nStatus Descrição: %s \r\nUF: %s \r\nChave Acesso: "
+                                   "%s \r\nRecebimento: %s \r\nProtocolo: %s \r\nDigest Value: %s \r\n"),
+                    {c.versao, chave, TipoAmbienteParaTexto(c.tpAmb), c.verAplic, QString::number(c.cStat), c.xMotivo,
+                     ZIDeDFeUtil::SiglaDoCodigoUF(c.cUF), chave, DataHoraBR(dhRecbto), protocolo, digVal});
+}
+
 QString MotivoRespostaAlheia(const QString &documento, const QString &chave, TZIDeTipoAmbiente ambiente,
                              TZIDeTipoAmbiente ambienteResposta, const ProtocoloDaResposta &protocolo)
 {
     const auto nomeAmbiente = [](TZIDeTipoAmbiente a) {
         return a == TZIDeTipoAmbiente::taProducao ? QStringLiteral("1 - produção") : QStringLiteral("2 - homologação");
     };
-    const QString prefixo = QStringLiteral("Resposta da consulta do %1 %2 recusada: ").arg(documento, chave);
+    const QString prefixo = QStringLiteral("Resposta da consulta %1 %2 recusada: ").arg(documento, chave);
     if (ambienteResposta != ambiente)
         return prefixo + QStringLiteral("o ambiente da resposta (%1) não é o consultado (%2).")
                              .arg(nomeAmbiente(ambienteResposta), nomeAmbiente(ambiente));

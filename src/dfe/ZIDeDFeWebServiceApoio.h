@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <utility>
+
+class TCabecalhoResposta;
 class TProcDFe;
 
 namespace DFeWSApoio {
@@ -30,11 +34,23 @@ QStringList Elementos(const QString &texto, const QString &tag);
 // What stands between an element's start and end tags.
 QString ConteudoDe(const QString &elemento);
 
+// The situation request of one document of the family `sigla` ("NFe", "CTe", "MDFe")
+// by its key, in the namespace `ns`: consSit<sigla> with the environment, the service
+// "CONSULTAR" and ch<sigla>; one line, no declaration, version and key escaped.
+QString PedidoSituacao(const QString &sigla, const QString &ns, const QString &versao, TZIDeTipoAmbiente tpAmb,
+                       const QString &chave);
+
+// The summary logged after a situation query of the key `chave`: the answer's header
+// `c` (its state written by its abbreviation), the moment of the situation, its
+// protocol and the digest the answer gives of the document.
+QString MsgLogSituacao(const TCabecalhoResposta &c, const QString &chave, const QDateTime &dhRecbto,
+                       const QString &protocolo, const QString &digVal);
+
 // Why a situation answer may not be applied to the document of key `chave` asked in
 // the environment `ambiente` (empty when it may): the answer is of another
 // environment, or its protocol (`temProtocolo`) names another key or environment, or
 // authorises (`autoriza`) without a protocol number. `documento` names the family
-// ("CT-e", "MDF-e") in the text.
+// with its article ("do CT-e", "da NF-e") in the text.
 // Made and destroyed here once, so the families that use it share this library's
 // definition instead of each emitting its own.
 struct ProtocoloDaResposta {
@@ -58,6 +74,28 @@ ProtocoloDaResposta ProtocoloDaRespostaDe(const TProcDFe &p, const QString &xmlP
 // The summary logged after an event send.
 QString MsgLogEvento(const QString &versao, const QString &tpAmb, const QString &verAplic, int cStat,
                      const QString &xMotivo, bool temRegistro, const QDateTime &dhRegEvento);
+
+// The summary logged after an event send of the answer `r` (its header, and the
+// moment of its first registration when it has any), with the version and application
+// the family takes for it.
+template <class R>
+QString MsgLogRetornoEvento(const R &r, const QString &versao, const QString &verAplic)
+{
+    const bool registro = r.retEvento.Count() > 0;
+    return MsgLogEvento(versao, TipoAmbienteParaTexto(r.tpAmb), verAplic, r.cStat, r.xMotivo, registro,
+                        registro ? r.retEvento.GetItem(0)->RetInfEvento.dhRegEvento : QDateTime());
+}
+
+// What a family's table (pairs of an event type and its value, such as the schema of
+// the event's group) gives the type `tipo`; `nenhum` for a type it does not list.
+template <class V, std::size_t N>
+V ValorDoTipoEvento(TZIDeTipoEvento tipo, const std::pair<TZIDeTipoEvento, V> (&tabela)[N], V nenhum)
+{
+    for (const auto &[t, v] : tabela)
+        if (t == tipo)
+            return v;
+    return nenhum;
+}
 
 // The detail group `grupo` of a signed event message on its own, in the namespace `ns`,
 // after an XML declaration: what the detail's own schema checks.

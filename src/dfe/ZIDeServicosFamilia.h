@@ -904,11 +904,76 @@ protected:
         if (valor != m_chave)
             m_chave = DFeWSApoio::ChaveConferida<typename F::Erro>(valor);
     }
+    // Erro "Chave de acesso não informada para a consulta." while no key is set.
+    void ExigirChave() const
+    {
+        if (m_chave.isEmpty())
+            throw typename F::Erro(QStringLiteral("Chave de acesso não informada para a consulta."));
+    }
+    // The situation of the key asked, in the environment asked (tpAmb).
+    void DefinirDadosMsg() override
+    {
+        ExigirChave();
+        this->DadosMsg = DFeWSApoio::PedidoSituacao(F::kSigla, this->ComponenteFamilia().ObterNamespaceURI(),
+                                                    this->VersaoServico, tpAmb, m_chave);
+    }
+    // The situation answer (a new R of the service's version, the first of `resultados`)
+    // read into `resposta`. Only the answer about the key asked, in the environment
+    // asked, is taken: one of another environment, or whose protocol names another key
+    // or environment, or authorises (`processado` of its status) without a number,
+    // raises the family's error naming the family as `documento` ("da NF-e"), and changes
+    // nothing of the service's fields. Otherwise its header becomes the service's and
+    // Msg its reason.
+    template <class R>
+    R &LerSituacao(std::unique_ptr<R> &resposta, const QStringList &resultados, const TCabecaIlegivel &ilegivel,
+                   const QString &documento, bool (*processado)(int))
+    {
+        R &r = this->LerResultado(resposta, resultados, ilegivel, this->VersaoServico);
+        const TProcDFe &p = r.protNFe();
+        const QString recusa = DFeWSApoio::MotivoRespostaAlheia(
+            documento, m_chave, tpAmb, r.tpAmb, DFeWSApoio::ProtocoloDaRespostaDe(p, r.XMLprotNFe, processado(p.cStat)));
+        if (!recusa.isEmpty())
+            throw typename F::Erro(recusa);
+        CopiarCabecalho(r);
+        this->Msg = xMotivo;
+        return r;
+    }
+    // The situation read written into a document's protocol record `prot`: the answer's
+    // environment, application, status and reason, the situation's moment and number
+    // (`protocolo`), and the key `chave` and digest `digVal` it is taken with.
+    void EscreverSituacao(TCamposProtocolo &prot, const QString &chave, const QString &protocolo,
+                          const QString &digVal) const
+    {
+        prot.tpAmb = tpAmb;
+        prot.verAplic = verAplic;
+        prot.chDFe = chave;
+        prot.cStat = cStat;
+        prot.xMotivo = xMotivo;
+        prot.dhRecbto = dhRecbto;
+        prot.nProt = protocolo;
+        prot.digVal = digVal;
+    }
+    // The summary logged: the answer's header, the key, and the situation's protocol
+    // and the document's digest given.
+    QString MsgLogSituacao(const QString &protocolo, const QString &digVal) const
+    {
+        return DFeWSApoio::MsgLogSituacao(*this, m_chave, dhRecbto, protocolo, digVal);
+    }
     // The state that issued the key answers for it.
     QString GerarUFSoap() override { return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>"); }
     QString GerarPrefixoArquivo() override { return m_chave.trimmed(); }
 
     QString m_chave;
+};
+
+// Where a family's voiding request P keeps what it names after its own tags: the
+// issuer's document, the model and the first and last numbers of the range.
+template <class P>
+struct TCamposPedidoInutilizacao {
+    QString P::*autor;
+    int P::*modelo;
+    int P::*primeiro;
+    int P::*ultimo;
 };
 
 // The voiding of a range of numbers over the family's base B (status kStatus, layout
@@ -951,6 +1016,48 @@ public:
     QString NomeArquivo;
 
 protected:
+    // The fields of a family's request P that every family fills alike: the environment
+    // and state of the settings, the range asked, the justification `xJust` and the
+    // service's version; the family's own names for the author, model and range are
+    // given by `campos`.
+    template <class P>
+    void PreencherPedido(P &pedido, const TCamposPedidoInutilizacao<P> &campos, const QString &xJust) const
+    {
+        auto &ws = this->ConfiguracoesFamilia().WebServices();
+        pedido.tpAmb = ws.Ambiente();
+        pedido.cUF = ws.UFCodigo();
+        pedido.ano = Ano;
+        pedido.serie = Serie;
+        pedido.*campos.autor = CNPJ;
+        pedido.*campos.modelo = Modelo;
+        pedido.*campos.primeiro = NumeroInicial;
+        pedido.*campos.ultimo = NumeroFinal;
+        pedido.xJust = xJust;
+        pedido.versao = this->VersaoServico;
+    }
+    // The answer read into `ret` from the first of `resultados`: its header, time and
+    // protocol become the service's, Msg its reason; the family's error when it does
+    // not read.
+    template <class R>
+    void LerInutilizacao(R &ret, const QStringList &resultados)
+    {
+        this->LerResultado(ret, resultados, QStringLiteral("Resposta da inutilização ilegível: "));
+        CopiarCabecalho(ret);
+        dhRecbto = ret.dhRecbto;
+        Protocolo = ret.nProt;
+        this->Msg = xMotivo;
+    }
+    // Whether the answer leaves the range voided: 102, or `jaInutilizada`, the family's
+    // status of a range voided before.
+    bool Inutilizada(int jaInutilizada) const { return cStat == 102 || cStat == jaInutilizada; }
+    // The voiding process `processo` named (NomearProcesso) in `pasta` and saved there
+    // when `salvar`.
+    void GuardarProcesso(const QString &processo, QString pasta, bool salvar)
+    {
+        const QString nome = NomearProcesso(pasta);
+        if (salvar)
+            this->ComponenteFamilia().GravarArquivo(nome, processo, pasta);
+    }
     // The voiding process of the request sent and its answer `resposta`.
     QString ProcessoInutilizacao(const QString &resposta) const
     {

@@ -14,13 +14,6 @@ namespace cte {
 
 using namespace CTeWSApoio;
 
-QString TConsSitCTe::GerarXML() const
-{
-    return QStringLiteral("<consSitCTe xmlns=\"") + Ns() + QStringLiteral("\" versao=\"") + EscaparTextoXml(versao)
-           + QStringLiteral("\"><tpAmb>") + TipoAmbienteParaTexto(tpAmb) + QStringLiteral("</tpAmb><xServ>CONSULTAR</xServ><chCTe>")
-           + EscaparTextoXml(chCTe) + QStringLiteral("</chCTe></consSitCTe>");
-}
-
 // ---------------------------------------------------------------- TCTeConsulta
 
 TCTeConsulta::TCTeConsulta(TZIDeCTe *owner, TConhecimentos &documentos)
@@ -46,8 +39,7 @@ void TCTeConsulta::DefinirURL()
     ElementoCabecalho = Versao400() ? QString() : QStringLiteral("cteCabecMsg");
     VersaoServico.clear();
     URL.clear();
-    if (m_chave.isEmpty())
-        throw EZIDeCTeException(QStringLiteral("Chave de acesso não informada para a consulta."));
+    ExigirChave();
     bool ok = false;
     const TModeloCTe modelo = StrToModeloCTe(ok, m_chave.mid(20, 2));
     if (!ok)
@@ -71,30 +63,12 @@ void TCTeConsulta::DefinirServicoEAction()
                    QStringLiteral("cteConsultaCT"));
 }
 
-void TCTeConsulta::DefinirDadosMsg()
-{
-    TConsSitCTe cons;
-    cons.tpAmb = TpAmb;
-    cons.chCTe = m_chave;
-    cons.versao = VersaoServico;
-    DadosMsg = cons.GerarXML();
-}
-
 bool TCTeConsulta::TratarResposta()
 {
-    TRetConsSitCTe &r = LerResultado(m_ret, {QStringLiteral("cteConsultaCTResult")},
-                                     TCabecaIlegivel::ComMotivo(QStringLiteral("Resposta da consulta de protocolo ilegível")),
-                                     VersaoServico);
-    // Only the answer about the key asked, in the environment asked, is taken: a protocol
-    // of another document never authorises the one loaded.
-    const QString recusa = DFeWSApoio::MotivoRespostaAlheia(
-        QStringLiteral("CT-e"), m_chave, TpAmb, r.tpAmb,
-        DFeWSApoio::ProtocoloDaRespostaDe(r.protCTe(), r.XMLprotCTe(), TZIDeCTe::CStatProcessado(r.protCTe().cStat)));
-    if (!recusa.isEmpty())
-        throw EZIDeCTeException(recusa);
-    CopiarCabecalho(r);
+    TRetConsSitCTe &r = LerSituacao(m_ret, {QStringLiteral("cteConsultaCTResult")},
+                                    TCabecaIlegivel::ComMotivo(QStringLiteral("Resposta da consulta de protocolo ilegível")),
+                                    QStringLiteral("do CT-e"), &TZIDeCTe::CStatProcessado);
     dhRecbto = r.dhRecbto;
-    Msg = xMotivo;
 
     bool cancelado = false;
     if (r.retCancCTe().cStat > 0) {
@@ -199,11 +173,7 @@ void TCTeConsulta::SalvarEventos()
 
 QString TCTeConsulta::GerarMsgLog()
 {
-    return Formatar(QStringLiteral("Versão Layout: %s \r\nIdentificador: %s \r\nAmbiente: %s \r\nVersão Aplicativo: "
-                                   "%s \r\nStatus Código: %s \r\nStatus Descrição: %s \r\nUF: %s \r\nChave Acesso: "
-                                   "%s \r\nRecebimento: %s \r\nProtocolo: %s \r\nDigest Value: %s \r\n"),
-                    {versao, m_chave, TipoAmbienteParaTexto(TpAmb), verAplic, QString::number(cStat), XMotivo,
-                     SiglaUF(cUF), m_chave, DataHoraBR(DhRecbto), Protocolo, m_prot.digVal});
+    return MsgLogSituacao(Protocolo, m_prot.digVal);
 }
 
 } // namespace cte

@@ -15,27 +15,21 @@ using namespace CTeWSApoio;
 
 namespace {
 
-// The schema of the group of each event type this service sends; schErro for the
-// others.
-TSchemaCTe SchemaDoGrupo(TZIDeTipoEvento tipo)
-{
-    using E = TZIDeTipoEvento;
-    using Sch = TSchemaCTe;
-    switch (tipo) {
-    case E::teCCe: return Sch::schevCCeCTe;
-    case E::teCancelamento: return Sch::schevCancCTe;
-    case E::teEPEC: return Sch::schevEPECCTe;
-    case E::teMultiModal: return Sch::schevRegMultimodal;
-    case E::tePrestDesacordo: return Sch::schevPrestDesacordo;
-    case E::teGTV: return Sch::schevGTV;
-    case E::teComprEntrega: return Sch::schevCECTe;
-    case E::teCancComprEntrega: return Sch::schevCancCECTe;
-    case E::teCancPrestDesacordo: return Sch::schevCancPrestDesacordo;
-    case E::teInsucessoEntregaCTe: return Sch::schevIECTe;
-    case E::teCancInsucessoEntregaCTe: return Sch::schevCancIECTe;
-    default: return Sch::schErro;
-    }
-}
+// The schema of the group of each event type this service sends (schErro for the
+// others).
+constexpr std::pair<TZIDeTipoEvento, TSchemaCTe> kSchemasGrupoEventoCTe[] = {
+    {TZIDeTipoEvento::teCCe, TSchemaCTe::schevCCeCTe},
+    {TZIDeTipoEvento::teCancelamento, TSchemaCTe::schevCancCTe},
+    {TZIDeTipoEvento::teEPEC, TSchemaCTe::schevEPECCTe},
+    {TZIDeTipoEvento::teMultiModal, TSchemaCTe::schevRegMultimodal},
+    {TZIDeTipoEvento::tePrestDesacordo, TSchemaCTe::schevPrestDesacordo},
+    {TZIDeTipoEvento::teGTV, TSchemaCTe::schevGTV},
+    {TZIDeTipoEvento::teComprEntrega, TSchemaCTe::schevCECTe},
+    {TZIDeTipoEvento::teCancComprEntrega, TSchemaCTe::schevCancCECTe},
+    {TZIDeTipoEvento::teCancPrestDesacordo, TSchemaCTe::schevCancPrestDesacordo},
+    {TZIDeTipoEvento::teInsucessoEntregaCTe, TSchemaCTe::schevIECTe},
+    {TZIDeTipoEvento::teCancInsucessoEntregaCTe, TSchemaCTe::schevCancIECTe},
+};
 
 bool Aceito(int cStat) { return cStat == 134 || cStat == 135 || cStat == 136; }
 
@@ -103,7 +97,7 @@ void TCTeEnvEvento::DefinirDadosMsg()
                QStringLiteral("Falha ao assinar o Envio de Evento "));
     DadosMsg = SemDeclaracao(DadosMsg);
 
-    const TSchemaCTe sch = SchemaDoGrupo(inf.tpEvento);
+    const TSchemaCTe sch = DFeWSApoio::ValorDoTipoEvento(inf.tpEvento, kSchemasGrupoEventoCTe, TSchemaCTe::schErro);
     const QString grupo = sch != TSchemaCTe::schErro
                               ? DFeWSApoio::DetalheDoEvento(DadosMsg, QString::fromLatin1(GrupoEventoCTe(inf.tpEvento)), Ns())
                               : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
@@ -168,10 +162,7 @@ bool TCTeEnvEvento::TratarResposta()
 
 QString TCTeEnvEvento::GerarMsgLog()
 {
-    const bool registro = m_retorno->retEvento.Count() > 0;
-    return DFeWSApoio::MsgLogEvento(m_retorno->versao, TipoAmbienteParaTexto(m_retorno->tpAmb), m_retorno->verAplic,
-                                    m_retorno->cStat, m_retorno->xMotivo, registro,
-                                    registro ? m_retorno->retEvento.GetItem(0)->RetInfEvento.dhRegEvento : QDateTime());
+    return DFeWSApoio::MsgLogRetornoEvento(*m_retorno, m_retorno->versao, m_retorno->verAplic);
 }
 
 } // namespace cte

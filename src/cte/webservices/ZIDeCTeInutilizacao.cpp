@@ -44,16 +44,7 @@ void TCTeInutilizacao::DefinirDadosMsg()
         throw EZIDeCTeException(
             QStringLiteral("A partir da versão 4.00 o serviço de Inutilizadação foi descontinuado."));
     TinutCTe inut;
-    inut.tpAmb = conf.WebServices().Ambiente();
-    inut.cUF = conf.WebServices().UFCodigo();
-    inut.ano = Ano;
-    inut.CNPJ = CNPJ;
-    inut.modelo = Modelo;
-    inut.serie = Serie;
-    inut.nCTIni = NumeroInicial;
-    inut.nCTFin = NumeroFinal;
-    inut.xJust = Justificativa;
-    inut.versao = VersaoServico;
+    PreencherPedido(inut, {&TinutCTe::CNPJ, &TinutCTe::modelo, &TinutCTe::nCTIni, &TinutCTe::nCTFin}, Justificativa);
     TGeradorOpcoes &op = inut.Gerador().Opcoes();
     op.RetirarAcentos = conf.Geral().RetirarAcentos();
     op.RetirarEspacos = conf.Geral().RetirarEspacos();
@@ -81,24 +72,19 @@ bool TCTeInutilizacao::TratarResposta()
     // Read as received (the XML reader turns the entities into characters itself),
     // into the component's voiding, which its printout reads.
     TRetInutCTe &ret = ComponenteCTe().InutCTe().RetInutCTe();
-    LerResultado(ret, {QStringLiteral("cteInutilizacaoCTResult")}, QStringLiteral("Resposta da inutilização ilegível: "));
-    CopiarCabecalho(ret);
-    dhRecbto = ret.dhRecbto;
-    Protocolo = ret.nProt;
-    Msg = xMotivo;
-    if (cStat == 102 || cStat == 682) {
+    LerInutilizacao(ret, {QStringLiteral("cteInutilizacaoCTResult")});
+    if (Inutilizada(682)) {
         // The signed request and the answer, both as they travelled.
         XMLProcInut = ProcessoInutilizacao(SemDeclaracao(RetWS));
-        TConfiguracoesCTe &conf = ConfiguracoesCTe();
-        QString pasta = conf.Arquivos().ObterPathInu(QDateTime::currentDateTime(),
-                                                     conf.Arquivos().SepararPorCNPJ() ? CNPJ : QString(), QString());
-        const QString nome = NomearProcesso(pasta);
         // The printout shows the request's justification too, and names its file by the Id.
         ret.Leitor().setArquivo(XMLProcInut);
         ret.LerXml();
         ComponenteCTe().InutCTe().ID = ID;
-        if (conf.Arquivos().Salvar())
-            ComponenteCTe().GravarArquivo(nome, XMLProcInut, pasta);
+        TConfiguracoesCTe &conf = ConfiguracoesCTe();
+        GuardarProcesso(XMLProcInut,
+                        conf.Arquivos().ObterPathInu(QDateTime::currentDateTime(),
+                                                     conf.Arquivos().SepararPorCNPJ() ? CNPJ : QString(), QString()),
+                        conf.Arquivos().Salvar());
     }
     return cStat == 102;
 }

@@ -176,17 +176,6 @@ protected:
 // The receipt query asked once (status 7).
 using TCTeRecibo = TZIDeReciboFamilia<TCTeRetRecepcao, TStatusCTe::stCTeRecibo>;
 
-// The situation query of one CT-e by its key (one line, no declaration).
-class TConsSitCTe
-{
-public:
-    QString GerarXML() const;
-
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString chCTe;
-    QString versao;
-};
-
 // The CT-e situation answer: the framework's situation reader with the CT-e element
 // names, its events read by the CT-e event reader.
 using TRetCancCTe = TRetCancNFe;
@@ -237,7 +226,6 @@ public:
 protected:
     void DefinirServicoEAction() override;
     void DefinirURL() override;
-    void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
 

@@ -3,6 +3,7 @@
 // Small text helpers shared by the CT-e web services (not part of their interface).
 
 #include "dfe/ZIDeDFeWebServiceApoio.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 
 #include <QRegularExpression>
 
@@ -14,10 +15,6 @@ using DFeWSApoio::Formatar;
 using DFeWSApoio::SemDeclaracao;
 
 // The national CT-e namespace.
-inline const QString &Ns()
-{
-    static const QString v = QStringLiteral("http://www.portalfiscal.inf.br/cte");
-    return v;
-}
+inline const QString &Ns() { return LeituraResposta::kNamespaceCTe; }
 
 } // namespace cte::CTeWSApoio

@@ -1,5 +1,6 @@
 #include "dfe/messages/ZIDeConsSitNFe.h"
 
+#include "dfe/ZIDeDFeWebServiceApoio.h"
 #include "dfe/messages/ZIDeLeituraEstrita.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
@@ -9,10 +10,7 @@ using LeituraResposta::kNamespaceNFe;
 
 QString TConsSitNFe::GerarXml() const
 {
-    return QStringLiteral("<consSitNFe xmlns=\"") + kNamespaceNFe + QStringLiteral("\" versao=\"") + EscaparTextoXml(Versao)
-           + QStringLiteral("\"><tpAmb>") + TipoAmbienteParaTexto(tpAmb)
-           + QStringLiteral("</tpAmb><xServ>CONSULTAR</xServ><chNFe>") + EscaparTextoXml(chNFe)
-           + QStringLiteral("</chNFe></consSitNFe>");
+    return DFeWSApoio::PedidoSituacao(QStringLiteral("NFe"), kNamespaceNFe, Versao, tpAmb, chNFe);
 }
 
 namespace {

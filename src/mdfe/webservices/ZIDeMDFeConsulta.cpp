@@ -25,14 +25,6 @@ QString Ns() { return LeituraResposta::kNamespaceMDFe; }
 
 } // namespace
 
-QString TConsSitMDFe::GerarXML() const
-{
-    return QStringLiteral("<consSitMDFe xmlns=\"") + Ns() + QStringLiteral("\" versao=\"") + EscaparTextoXml(Versao)
-           + QStringLiteral("\"><tpAmb>") + TipoAmbienteParaTexto(tpAmb)
-           + QStringLiteral("</tpAmb><xServ>CONSULTAR</xServ><chMDFe>") + EscaparTextoXml(chMDFe)
-           + QStringLiteral("</chMDFe></consSitMDFe>");
-}
-
 TMDFeConsulta::TMDFeConsulta(TZIDeMDFe *owner, TManifestos &manifestos)
     : TZIDeConsultaFamilia(owner),
       m_manifestos(manifestos)
@@ -53,8 +45,7 @@ void TMDFeConsulta::DefinirURL()
     TConfiguracoesMDFe &conf = ConfiguracoesMDFe();
     VersaoServico.clear();
     URL.clear();
-    if (m_chave.isEmpty())
-        throw EZIDeMDFeException(QStringLiteral("Chave de acesso não informada para a consulta."));
+    ExigirChave();
     // The state that issued the key answers for it.
     cUF = m_chave.left(2).toInt();
     double versao = VersaoMDFeParaDbl(conf.Geral().VersaoDF());
@@ -70,29 +61,11 @@ void TMDFeConsulta::DefinirServicoEAction()
     DefinirServico(QStringLiteral("MDFeConsulta"), QStringLiteral("mdfeConsultaMDF"));
 }
 
-void TMDFeConsulta::DefinirDadosMsg()
-{
-    TConsSitMDFe cons;
-    cons.tpAmb = tpAmb;
-    cons.chMDFe = m_chave;
-    cons.Versao = VersaoServico;
-    DadosMsg = cons.GerarXML();
-}
-
 bool TMDFeConsulta::TratarResposta()
 {
-    TRetConsSitMDFe &r = LerResultado(m_ret, {QStringLiteral("mdfeConsultaMDFResult")},
-                                      TCabecaIlegivel::ComMotivo(QStringLiteral("Resposta da consulta do MDF-e ilegível")),
-                                      VersaoServico);
-    // Only the answer about the key asked, in the environment asked, is taken: a protocol
-    // of another manifest never authorises the one loaded.
-    const QString recusa = DFeWSApoio::MotivoRespostaAlheia(
-        QStringLiteral("MDF-e"), m_chave, tpAmb, r.tpAmb,
-        DFeWSApoio::ProtocoloDaRespostaDe(r.protMDFe(), r.XMLprotMDFe(), TZIDeMDFe::EhCStatProcessado(r.protMDFe().cStat)));
-    if (!recusa.isEmpty())
-        throw EZIDeMDFeException(recusa);
-    CopiarCabecalho(r);
-    Msg = xMotivo;
+    TRetConsSitMDFe &r = LerSituacao(m_ret, {QStringLiteral("mdfeConsultaMDFResult")},
+                                     TCabecaIlegivel::ComMotivo(QStringLiteral("Resposta da consulta do MDF-e ilegível")),
+                                     QStringLiteral("do MDF-e"), &TZIDeMDFe::EhCStatProcessado);
 
     // A cancellation or a closure among the events gives the situation's protocol (the
     // last one wins); otherwise the authorisation's.
@@ -150,15 +123,9 @@ void TMDFeConsulta::AtualizarManifesto(TManifesto &m)
     prot.cStat = cStat;
     if (!atualizar)
         return;
-    prot.tpAmb = r.tpAmb;
-    prot.verAplic = r.verAplic;
-    // The protocol's own key, the manifest's (checked when the answer was read).
-    prot.chDFe = p.chDFe;
-    // For a closed manifest, the closure's protocol.
-    prot.dhRecbto = dhRecbto;
-    prot.nProt = Protocolo;
-    prot.digVal = p.digVal;
-    prot.xMotivo = xMotivo;
+    // The protocol's own key, the manifest's (checked when the answer was read); for a
+    // closed manifest, the closure's protocol.
+    EscreverSituacao(prot, p.chDFe, Protocolo, p.digVal);
     ProtocoloMDFe::MontarProcessado(m, m.XMLOriginal(), r.XMLprotMDFe(), VersaoServico);
 
     XMLMDFeDFe.clear();
@@ -219,12 +186,7 @@ void TMDFeConsulta::SalvarEventos()
 
 QString TMDFeConsulta::GerarMsgLog()
 {
-    return Formatar(QStringLiteral("Versão Layout: %s \r\nIdentificador: %s \r\nAmbiente: %s \r\nVersão Aplicativo: "
-                                   "%s \r\nStatus Código: %s \r\nStatus Descrição: %s \r\nUF: %s \r\nChave Acesso: "
-                                   "%s \r\nRecebimento: %s \r\nProtocolo: %s \r\nDigest Value: %s \r\n"),
-                    {versao, m_chave, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo,
-                     ZIDeDFeUtil::SiglaDoCodigoUF(cUF), m_chave, DataHoraBR(dhRecbto), Protocolo,
-                     m_ret ? m_ret->protMDFe().digVal : QString()});
+    return MsgLogSituacao(Protocolo, m_ret ? m_ret->protMDFe().digVal : QString());
 }
 
 // ---------------------------------------------------------------- not closed

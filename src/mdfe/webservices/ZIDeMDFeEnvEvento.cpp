@@ -14,23 +14,17 @@ using DFeWSApoio::SemDeclaracao;
 
 namespace {
 
-// The schema of the detail of each event type this service sends; schErro for the
-// others.
-TSchemaMDFe SchemaDoDetalhe(TZIDeTipoEvento tipo)
-{
-    using E = TZIDeTipoEvento;
-    using Sch = TSchemaMDFe;
-    switch (tipo) {
-    case E::teCancelamento: return Sch::schevCancMDFe;
-    case E::teEncerramento: return Sch::schevEncMDFe;
-    case E::teInclusaoCondutor: return Sch::schevIncCondutorMDFe;
-    case E::teInclusaoDFe: return Sch::schevInclusaoDFeMDFe;
-    case E::tePagamentoOperacao: return Sch::schevPagtoOperMDFe;
-    case E::teConfirmaServMDFe: return Sch::schevConfirmaServMDFe;
-    case E::teAlteracaoPagtoServMDFe: return Sch::schevAlteracaoPagtoServMDFe;
-    default: return Sch::schErro;
-    }
-}
+// The schema of the detail of each event type this service sends (schErro for the
+// others).
+constexpr std::pair<TZIDeTipoEvento, TSchemaMDFe> kSchemasDetalheEventoMDFe[] = {
+    {TZIDeTipoEvento::teCancelamento, TSchemaMDFe::schevCancMDFe},
+    {TZIDeTipoEvento::teEncerramento, TSchemaMDFe::schevEncMDFe},
+    {TZIDeTipoEvento::teInclusaoCondutor, TSchemaMDFe::schevIncCondutorMDFe},
+    {TZIDeTipoEvento::teInclusaoDFe, TSchemaMDFe::schevInclusaoDFeMDFe},
+    {TZIDeTipoEvento::tePagamentoOperacao, TSchemaMDFe::schevPagtoOperMDFe},
+    {TZIDeTipoEvento::teConfirmaServMDFe, TSchemaMDFe::schevConfirmaServMDFe},
+    {TZIDeTipoEvento::teAlteracaoPagtoServMDFe, TSchemaMDFe::schevAlteracaoPagtoServMDFe},
+};
 
 bool Registrado(int cStat) { return cStat == 135 || cStat == 136; }
 
@@ -69,7 +63,8 @@ void TMDFeEnvEvento::DefinirServicoEAction()
 void TMDFeEnvEvento::DefinirDadosMsg()
 {
     TInfEvento &inf = m_evento.Evento.GetItem(0)->InfEvento;
-    const TSchemaMDFe sch = SchemaDoDetalhe(inf.tpEvento);
+    const TSchemaMDFe sch =
+        DFeWSApoio::ValorDoTipoEvento(inf.tpEvento, kSchemasDetalheEventoMDFe, TSchemaMDFe::schErro);
     // A type without a detail schema could not be checked: it is not sent.
     if (sch == TSchemaMDFe::schErro)
         throw EZIDeMDFeException(QStringLiteral("Falha na validação dos dados do Evento: tipo de evento ")
@@ -142,12 +137,8 @@ bool TMDFeEnvEvento::TratarResposta()
 QString TMDFeEnvEvento::GerarMsgLog()
 {
     const TRetEventoMDFe &r = *m_retorno;
-    const bool registro = r.retEvento.Count() > 0;
-    return DFeWSApoio::MsgLogEvento(r.Versao, TipoAmbienteParaTexto(r.tpAmb), r.retEvento.Count() > 0
-                                                                                  ? r.retEvento.GetItem(0)->RetInfEvento.verAplic
-                                                                                  : QString(),
-                                    r.cStat, r.xMotivo, registro,
-                                    registro ? r.retEvento.GetItem(0)->RetInfEvento.dhRegEvento : QDateTime());
+    return DFeWSApoio::MsgLogRetornoEvento(
+        r, r.Versao, r.retEvento.Count() > 0 ? r.retEvento.GetItem(0)->RetInfEvento.verAplic : QString());
 }
 
 } // namespace mdfe

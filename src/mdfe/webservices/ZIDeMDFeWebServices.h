@@ -143,17 +143,6 @@ protected:
 // The plain receipt query (status 5).
 using TMDFeRecibo = TZIDeReciboFamilia<TMDFeRetRecepcao, TStatusMDFe::stMDFeRecibo>;
 
-// The situation query of one MDF-e by its key (one line, no declaration).
-class TConsSitMDFe
-{
-public:
-    QString GerarXML() const;
-
-    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString chMDFe;
-    QString Versao;
-};
-
 // The protocol query of one key (status 4). True when the manifest is processed,
 // cancelled or closed (132). When the key is among the loaded manifests, its protocol
 // group follows the answer; unless it is cancelled, its XML becomes mdfeProc and is
@@ -180,7 +169,6 @@ public:
 protected:
     void DefinirServicoEAction() override;
     void DefinirURL() override;
-    void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
 

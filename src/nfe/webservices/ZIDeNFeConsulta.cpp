@@ -53,25 +53,13 @@ void TNFeConsulta::DefinirServicoEAction()
     SoapAction = Servico;
 }
 
-void TNFeConsulta::DefinirDadosMsg()
-{
-    if (m_chave.isEmpty())
-        throw EZIDeNFeException(QStringLiteral("Chave de acesso não informada para a consulta."));
-    TConsSitNFe cons;
-    cons.tpAmb = tpAmb;
-    cons.chNFe = m_chave;
-    cons.Versao = VersaoServico;
-    DadosMsg = cons.GerarXml();
-}
-
 bool TNFeConsulta::TratarResposta()
 {
-    TRetConsSitNFe &r = LerResultado(m_ret,
-                                     {QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
-                                      QStringLiteral("nfeResultMsg")},
-                                     QStringLiteral("Resposta da consulta de protocolo ilegível: "), VersaoServico);
-    CopiarCabecalho(r);
-    Msg = xMotivo;
+    TRetConsSitNFe &r = LerSituacao(m_ret,
+                                    {QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
+                                     QStringLiteral("nfeResultMsg")},
+                                    QStringLiteral("Resposta da consulta de protocolo ilegível: "), QStringLiteral("da NF-e"),
+                                    &TZIDeNFe::CStatProcessado);
 
     bool cancelamento = false;
     if (r.retCancNFe().cStat > 0) {
@@ -142,14 +130,7 @@ bool TNFeConsulta::TratarResposta()
     pn.cStat = cStat;
     if (atualizar) {
         if (cancelada && conf.Geral().AtualizarXMLCancelado()) {
-            pn.tpAmb = r.tpAmb;
-            pn.verAplic = r.verAplic;
-            pn.chNFe = r.chNFe.isEmpty() ? m_chave : r.chNFe;
-            pn.cStat = r.cStat;
-            pn.xMotivo = r.xMotivo;
-            pn.dhRecbto = dhRecbto;
-            pn.nProt = nProt;
-            pn.digVal = p.digVal;
+            EscreverSituacao(pn, r.chNFe.isEmpty() ? m_chave : r.chNFe, nProt, p.digVal);
             pn.Versao = versao;
             nota->GerarXml();
         } else {
@@ -247,11 +228,7 @@ void TNFeConsulta::SalvarEventos(QString eventos, const QString &versaoEventos)
 
 QString TNFeConsulta::GerarMsgLog()
 {
-    return Formatar(QStringLiteral("Versão Layout: %s \r\nIdentificador: %s \r\nAmbiente: %s \r\nVersão Aplicativo: "
-                                   "%s \r\nStatus Código: %s \r\nStatus Descrição: %s \r\nUF: %s \r\nChave Acesso: "
-                                   "%s \r\nRecebimento: %s \r\nProtocolo: %s \r\nDigest Value: %s \r\n"),
-                    {versao, m_chave, TipoAmbienteParaTexto(tpAmb), verAplic, QString::number(cStat), xMotivo,
-                     SiglaUF(cUF), m_chave, DataHoraBR(dhRecbto), nProt, m_protNFe->digVal});
+    return MsgLogSituacao(nProt, m_protNFe->digVal);
 }
 
 QString TNFeConsulta::GerarMsgErro(const std::exception &e)

@@ -258,10 +258,7 @@ bool TNFeEnvEvento::TratarResposta()
 
 QString TNFeEnvEvento::GerarMsgLog()
 {
-    const bool registro = m_retorno->retEvento.Count() > 0;
-    return DFeWSApoio::MsgLogEvento(m_retorno->versao, TipoAmbienteParaTexto(m_retorno->tpAmb), m_retorno->verAplic,
-                                    m_retorno->cStat, m_retorno->xMotivo, registro,
-                                    registro ? m_retorno->retEvento.GetItem(0)->RetInfEvento.dhRegEvento : QDateTime());
+    return DFeWSApoio::MsgLogRetornoEvento(*m_retorno, m_retorno->versao, m_retorno->verAplic);
 }
 
 QString TNFeEnvEvento::GerarMsgErro(const std::exception &e)

@@ -68,16 +68,7 @@ void TNFeInutilizacao::DefinirDadosMsg()
         throw EZIDeNFeException(
             QStringLiteral("Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica"));
     TinutNFe inut;
-    inut.tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
-    inut.cUF = ConfiguracoesNFe().WebServices().UFCodigo();
-    inut.ano = ano;
-    inut.CNPJCPF = CNPJ;
-    inut.mod = mod;
-    inut.serie = serie;
-    inut.nNFIni = nNFIni;
-    inut.nNFFin = nNFFin;
-    inut.xJust = m_xJust;
-    inut.versao = VersaoServico;
+    PreencherPedido(inut, {&TinutNFe::CNPJCPF, &TinutNFe::mod, &TinutNFe::nNFIni, &TinutNFe::nNFFin}, m_xJust);
     QString xml;
     inut.GerarXml(xml);
     try {
@@ -95,23 +86,16 @@ QString TNFeInutilizacao::GerarPrefixoArquivo() { return ZIDeDFeUtil::Caracteres
 bool TNFeInutilizacao::TratarResposta()
 {
     TRetInutNFe r;
-    LerResultado(r,
-                 {QStringLiteral("nfeInutilizacaoNF2Result"), QStringLiteral("nfeInutilizacaoNFResult"),
-                  QStringLiteral("nfeResultMsg")},
-                 QStringLiteral("Resposta da inutilização ilegível: "));
-    CopiarCabecalho(r);
-    dhRecbto = r.dhRecbto;
-    nProt = r.nProt;
-    Msg = xMotivo;
-    if (cStat == 102 || cStat == 563) {
+    LerInutilizacao(r, {QStringLiteral("nfeInutilizacaoNF2Result"), QStringLiteral("nfeInutilizacaoNFResult"),
+                        QStringLiteral("nfeResultMsg")});
+    if (Inutilizada(563)) {
         XMLProcInutNFe = ProcessoInutilizacao(RetWS);
         TConfiguracoesNFe &conf = ConfiguracoesNFe();
-        QString pasta = conf.Arquivos().GetPathInu(conf.Arquivos().SepararPorCNPJ() ? CNPJ : QString(), QString(),
+        GuardarProcesso(XMLProcInutNFe,
+                        conf.Arquivos().GetPathInu(conf.Arquivos().SepararPorCNPJ() ? CNPJ : QString(), QString(),
                                                    ModeloDFToPrefixo(mod == 65 ? TpcnModeloDF::moNFCe
-                                                                               : TpcnModeloDF::moNFe));
-        const QString nome = NomearProcesso(pasta);
-        if (conf.Geral().Salvar())
-            Componente()->GravarArquivo(nome, XMLProcInutNFe, pasta);
+                                                                               : TpcnModeloDF::moNFe)),
+                        conf.Geral().Salvar());
     }
     return cStat == 102;
 }

@@ -208,7 +208,6 @@ public:
 protected:
     void DefinirURL() override;
     void DefinirServicoEAction() override;
-    void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception &) override;

@@ -3,6 +3,7 @@
 // Small text helpers shared by the NF-e web services (not part of their interface).
 
 #include "dfe/ZIDeDFeWebServiceApoio.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 
 #include <QRegularExpression>
 
@@ -13,10 +14,7 @@ using DFeWSApoio::DataHoraBR;
 using DFeWSApoio::Formatar;
 using DFeWSApoio::SemDeclaracao;
 
-inline const QString &Ns()
-{
-    static const QString v = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
-    return v;
-}
+// The national NF-e namespace.
+inline const QString &Ns() { return LeituraResposta::kNamespaceNFe; }
 
 } // namespace NFeWSApoio

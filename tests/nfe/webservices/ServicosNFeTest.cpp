@@ -1,6 +1,7 @@
 #include "AjudaComponente.h"
 #include "AjudaDistribuicao.h"
 
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeDistDFeInt.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/ZIDeNFe.h"
@@ -21,6 +22,8 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 
 namespace {
@@ -654,6 +657,71 @@ TEST_F(Servicos, ConsultaComDigestDiferenteNaoTocaANota)
     EXPECT_FALSE(n->Confirmada());
     EXPECT_FALSE(n->XMLOriginal().contains(QLatin1String("<nfeProc")));
 }
+
+// An answer about another document or environment never authorises the note loaded.
+struct CasoConsultaAlheiaNFe {
+    const char *nome;
+    std::function<QByteArray(QByteArray, const QByteArray &chave)> mutar;
+    const char *motivo;
+};
+
+void PrintTo(const CasoConsultaAlheiaNFe &c, std::ostream *os) { *os << c.nome; }
+
+class ConsultaAlheiaNFe : public Servicos, public ::testing::WithParamInterface<CasoConsultaAlheiaNFe>
+{
+};
+
+TEST_P(ConsultaAlheiaNFe, RecusadaSemTocarANota)
+{
+    NotaFiscal *n = nota();
+    n->Assinar();
+    const QByteArray chave = n->NumID().toLatin1();
+    const QString antes = n->XMLOriginal();
+    sefaz->responde(CaminhoConsulta,
+                    resultado(GetParam().mutar(retConsSit(100, "Autorizado o uso da NF-e", chave,
+                                                          protocolo(chave, n->NFe().Signature.DigestValue.toLatin1(),
+                                                                    100, "Autorizado o uso da NF-e")),
+                                               chave)));
+    const QString m = mensagemDe([&] { c->Consultar(); });
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Resposta da consulta da NF-e ") + n->NumID() + QStringLiteral(" recusada: ")))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains(QString::fromUtf8(GetParam().motivo))) << m.toStdString();
+    EXPECT_FALSE(n->Confirmada());
+    EXPECT_EQ(n->XMLOriginal(), antes);
+    EXPECT_TRUE(n->NFe().protNFe.nProt.isEmpty());
+    EXPECT_TRUE(c->WebServices().Consulta().nProt.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ConsultaAlheiaNFe,
+    ::testing::Values(
+        CasoConsultaAlheiaNFe{"ProtocoloDeOutraChave",
+                              [](QByteArray r, const QByteArray &chave) {
+                                  const QByteArray outra =
+                                      ZIDeDFeUtil::GerarChaveAcesso(41, QDateTime(QDate(2024, 12, 1), QTime(8, 0)),
+                                                                    QStringLiteral("11222333000181"), 1, 77, 1,
+                                                                    10000077, 55)
+                                          .toLatin1();
+                                  const QByteArray prot = "<infProt><tpAmb>2</tpAmb><verAplic>PR-v4_1</verAplic><chNFe>";
+                                  return r.replace(prot + chave, prot + outra);
+                              },
+                              "o protocolo é da chave"},
+        CasoConsultaAlheiaNFe{"ProtocoloSemNumero",
+                              [](QByteArray r, const QByteArray &) {
+                                  return r.replace("<nProt>141260000000123</nProt>", "");
+                              },
+                              "não traz o número (nProt)"},
+        CasoConsultaAlheiaNFe{"RespostaDeOutroAmbiente",
+                              [](QByteArray r, const QByteArray &) {
+                                  return r.replace("versao=\"4.00\"><tpAmb>2</tpAmb>", "versao=\"4.00\"><tpAmb>1</tpAmb>");
+                              },
+                              "o ambiente da resposta (1 - produção) não é o consultado (2 - homologação)"},
+        CasoConsultaAlheiaNFe{"ProtocoloDeOutroAmbiente",
+                              [](QByteArray r, const QByteArray &) {
+                                  return r.replace("<infProt><tpAmb>2</tpAmb>", "<infProt><tpAmb>1</tpAmb>");
+                              },
+                              "o ambiente do protocolo (1 - produção) não é o consultado (2 - homologação)"}),
+    [](const ::testing::TestParamInfo<CasoConsultaAlheiaNFe> &i) { return std::string(i.param.nome); });
 
 TEST_F(Servicos, ConsultaDeChaveInexistenteOuAntiga)
 {

@@ -144,6 +144,21 @@ void GravarProcessado(Comp &componente, Doc &doc, bool salvar)
         doc.GravarXML();
 }
 
+// The fields of an authority's protocol `p` written into a document's protocol group
+// (its key field `chave`); the fisco's message stays as it was.
+template <class G, class P>
+void CopiarProtocolo(G &grupo, QString &chave, const P &p)
+{
+    grupo.tpAmb = p.tpAmb;
+    grupo.verAplic = p.verAplic;
+    chave = p.chDFe;
+    grupo.dhRecbto = p.dhRecbto;
+    grupo.nProt = p.nProt;
+    grupo.digVal = p.digVal;
+    grupo.cStat = p.cStat;
+    grupo.xMotivo = p.xMotivo;
+}
+
 // A document's protocol group `p` (its key field `chave`) emptied: the document starts
 // again without a protocol; the environment stays.
 template <class P>

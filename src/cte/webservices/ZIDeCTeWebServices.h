@@ -33,7 +33,7 @@ class TDistribuicaoDFe;
 // result.
 namespace ProtocoloCTe {
 // The loaded document whose key is the digits of `chave`, or null.
-Conhecimento *DocumentoDaChave(const TConhecimentos &documentos, const QString &chave);
+using DFeWSApoio::DocumentoDaChave;
 using Dados = TDadosProtocolo;
 // Checks the digest (EZIDeCTeException "DigestValue do documento <key> não confere."
 // when asked and different; the document is left as it was), fills the protocol
@@ -75,7 +75,7 @@ struct TServicosCTe
 class TCTeWebService : public TZIDeWebServiceFamilia<TServicosCTe>
 {
 public:
-    explicit TCTeWebService(TZIDeCTe *owner);
+    using TZIDeWebServiceFamilia::TZIDeWebServiceFamilia;
 
     TZIDeCTe &ComponenteCTe() const { return ComponenteFamilia(); }
     TConfiguracoesCTe &ConfiguracoesCTe() const { return ComponenteFamilia().Configuracoes(); }

@@ -46,7 +46,7 @@ struct TServicosMDFe
 class TMDFeWebService : public TZIDeWebServiceFamilia<TServicosMDFe>
 {
 public:
-    explicit TMDFeWebService(TZIDeMDFe *owner);
+    using TZIDeWebServiceFamilia::TZIDeWebServiceFamilia;
 
     TZIDeMDFe &ComponenteMDFe() const { return ComponenteFamilia(); }
     TConfiguracoesMDFe &ConfiguracoesMDFe() const { return ComponenteFamilia().Configuracoes(); }

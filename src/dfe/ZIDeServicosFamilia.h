@@ -687,6 +687,28 @@ private:
     }
 };
 
+// A send or batch result S of a family whose services follow the layout version of the
+// documents: VersaoDF (F::Versao, F::kVersaoInicial before the first call) is the
+// version of the first loaded document, else the configured one, taken as each call
+// starts.
+template <class S>
+class TZIDeVersaoDoPrimeiro : public S
+{
+    using F = typename S::Familia;
+
+public:
+    using S::S;
+
+    typename F::Versao VersaoDF = F::kVersaoInicial;
+
+protected:
+    void InicializarServico() override
+    {
+        VersaoDF = this->VersaoDoPrimeiro(this->m_docs);
+        S::InicializarServico();
+    }
+};
+
 // The receipt query asked once (status kStatus) over the batch result R of a family:
 // the same request to the same service, one call of the family's base, no polling.
 // The answer is read into the fields and the protocols stay in RetornoRecibo(); no

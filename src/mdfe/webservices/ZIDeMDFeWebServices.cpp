@@ -55,15 +55,14 @@ void TMDFeStatusServico::DefinirDadosMsg()
 
 void TMDFeRecepcao::Limpar()
 {
-    TZIDeRecepcaoFamilia::Limpar();
+    TZIDeVersaoDoPrimeiro::Limpar();
     m_ret = std::make_unique<TRetConsSitMDFe>(VersaoServico);
 }
 
 void TMDFeRecepcao::InicializarServico()
 {
     Sincrono = true;
-    VersaoDF = VersaoDoPrimeiro(m_docs);
-    TMDFeWebService::InicializarServico();
+    TZIDeVersaoDoPrimeiro::InicializarServico();
 }
 
 void TMDFeRecepcao::DefinirURL()
@@ -217,12 +216,6 @@ QString TMDFeRecepcao::GerarMsgLog()
 }
 
 // ---------------------------------------------------------------- TMDFeRetRecepcao
-
-void TMDFeRetRecepcao::InicializarServico()
-{
-    VersaoDF = VersaoDoPrimeiro(m_docs);
-    TMDFeWebService::InicializarServico();
-}
 
 void TMDFeRetRecepcao::DefinirURL()
 {

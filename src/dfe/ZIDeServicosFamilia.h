@@ -144,6 +144,21 @@ void GravarProcessado(Comp &componente, Doc &doc, bool salvar)
         doc.GravarXML();
 }
 
+// The fields of an authority's protocol `p` written into a document's protocol group
+// (its key field `chave`); the fisco's message stays as it was.
+template <class G, class P>
+void CopiarProtocolo(G &grupo, QString &chave, const P &p)
+{
+    grupo.tpAmb = p.tpAmb;
+    grupo.verAplic = p.verAplic;
+    chave = p.chDFe;
+    grupo.dhRecbto = p.dhRecbto;
+    grupo.nProt = p.nProt;
+    grupo.digVal = p.digVal;
+    grupo.cStat = p.cStat;
+    grupo.xMotivo = p.xMotivo;
+}
+
 // A document's protocol group `p` (its key field `chave`) emptied: the document starts
 // again without a protocol; the environment stays.
 template <class P>
@@ -669,6 +684,28 @@ private:
             cStat = prots.GetItem(0)->cStat;
         }
         return confirmado;
+    }
+};
+
+// A send or batch result S of a family whose services follow the layout version of the
+// documents: VersaoDF (F::Versao, F::kVersaoInicial before the first call) is the
+// version of the first loaded document, else the configured one, taken as each call
+// starts.
+template <class S>
+class TZIDeVersaoDoPrimeiro : public S
+{
+    using F = typename S::Familia;
+
+public:
+    using S::S;
+
+    typename F::Versao VersaoDF = F::kVersaoInicial;
+
+protected:
+    void InicializarServico() override
+    {
+        VersaoDF = this->VersaoDoPrimeiro(this->m_docs);
+        S::InicializarServico();
     }
 };
 

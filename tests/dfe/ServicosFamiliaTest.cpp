@@ -2,11 +2,13 @@
 
 #include "dfe/ZIDeDFe.h"
 #include "dfe/ZIDeDFeException.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <deque>
 #include <vector>
@@ -291,5 +293,38 @@ INSTANTIATE_TEST_SUITE_P(ServicosFamilia, GravarProcessado,
                                            CasoGravar{"ArquivoSumiu", true, false, true, 2},
                                            CasoGravar{"NuncaGravado", true, false, false, 2}),
                          [](const auto &info) { return std::string(info.param.nome); });
+
+// ---------------------------------------------------------------- copying a protocol
+
+TEST(ServicosFamilia, CopiarProtocoloLeOMomentoDoGrupoProcessado)
+{
+    // The processed group keeps its own time of receipt beside the plain fields': the
+    // one its reader fills is the one written.
+    TProcDFe origem(QStringLiteral("3.00"), QString(), QStringLiteral("mdfeProc"), QStringLiteral("MDFe"));
+    origem.tpAmb = TZIDeTipoAmbiente::taHomologacao;
+    origem.verAplic = QStringLiteral("SVRS");
+    origem.chDFe = kChaveA;
+    origem.dhRecbto = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone(-3 * 3600));
+    origem.nProt = QStringLiteral("941");
+    origem.digVal = QStringLiteral("abc=");
+    origem.cStat = 100;
+    origem.xMotivo = QStringLiteral("Autorizado o uso");
+    origem.cMsg = 7;
+
+    TProcDFe destino(QStringLiteral("3.00"), QString(), QStringLiteral("mdfeProc"), QStringLiteral("MDFe"));
+    destino.xMsg = QStringLiteral("do fisco");
+    DFeWSApoio::CopiarProtocolo(destino, destino.chDFe, origem);
+    EXPECT_EQ(destino.tpAmb, TZIDeTipoAmbiente::taHomologacao);
+    EXPECT_EQ(destino.verAplic, QStringLiteral("SVRS"));
+    EXPECT_EQ(destino.chDFe, kChaveA);
+    EXPECT_EQ(destino.dhRecbto, origem.dhRecbto);
+    EXPECT_TRUE(destino.dhRecbto.isValid());
+    EXPECT_EQ(destino.nProt, QStringLiteral("941"));
+    EXPECT_EQ(destino.digVal, QStringLiteral("abc="));
+    EXPECT_EQ(destino.cStat, 100);
+    EXPECT_EQ(destino.xMotivo, QStringLiteral("Autorizado o uso"));
+    EXPECT_EQ(destino.cMsg, 0);
+    EXPECT_EQ(destino.xMsg, QStringLiteral("do fisco"));
+}
 
 } // namespace

@@ -10,7 +10,7 @@ using namespace CTeWSApoio;
 
 void TCTeRecepcao::Limpar()
 {
-    TZIDeRecepcaoFamilia::Limpar();
+    TZIDeVersaoDoPrimeiro::Limpar();
     m_retLote = std::make_unique<TretEnvDFe>();
     m_retSinc = std::make_unique<TRetEnvioCTe>();
 }
@@ -21,8 +21,7 @@ void TCTeRecepcao::InicializarServico()
 {
     if (Versao400())
         Sincrono = true;
-    VersaoDF = VersaoDoPrimeiro(m_docs);
-    TCTeWebService::InicializarServico();
+    TZIDeVersaoDoPrimeiro::InicializarServico();
 }
 
 void TCTeRecepcao::DefinirURL()

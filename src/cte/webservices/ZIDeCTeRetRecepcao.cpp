@@ -6,12 +6,6 @@ namespace cte {
 
 // ---------------------------------------------------------------- TCTeRetRecepcao
 
-void TCTeRetRecepcao::InicializarServico()
-{
-    VersaoDF = VersaoDoPrimeiro(m_docs);
-    TCTeWebService::InicializarServico();
-}
-
 void TCTeRetRecepcao::DefinirURL()
 {
     ElementoCabecalho = Versao400() ? QString() : QStringLiteral("cteCabecMsg");

@@ -18,11 +18,6 @@ using namespace CTeWSApoio;
 
 // ---------------------------------------------------------------- TCTeWebService
 
-TCTeWebService::TCTeWebService(TZIDeCTe *owner)
-    : TZIDeWebServiceFamilia(owner)
-{
-}
-
 void TCTeWebService::DefinirURLPeloDocumento(const TConhecimentos &documentos, TVersaoCTe versaoDF, int &cUF)
 {
     TConfiguracoesCTe &conf = ConfiguracoesCTe();
@@ -109,25 +104,13 @@ bool TRetEnvioCTe::LerXml(const QString &xml)
 
 // ---------------------------------------------------------------- protocol of a document
 
-Conhecimento *ProtocoloCTe::DocumentoDaChave(const TConhecimentos &documentos, const QString &chave)
-{
-    return DFeWSApoio::DocumentoDaChave(documentos, chave);
-}
-
 void ProtocoloCTe::Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico)
 {
     TConfiguracoesCTe &conf = componente.Configuracoes();
     DFeWSApoio::ConferirDigest<EZIDeCTeException>(conf.Geral().ValidarDigest(), p.digVal,
                                                   doc.CTe().signature.DigestValue, doc.NumID());
     TProcCTe &prot = doc.CTe().procCTe;
-    prot.tpAmb = p.tpAmb;
-    prot.verAplic = p.verAplic;
-    prot.chCTe = p.chDFe;
-    prot.dhRecbto = p.dhRecbto;
-    prot.nProt = p.nProt;
-    prot.digVal = p.digVal;
-    prot.cStat = p.cStat;
-    prot.xMotivo = p.xMotivo;
+    DFeWSApoio::CopiarProtocolo(prot, prot.chCTe, p);
     if (!TZIDeCTe::CStatProcessado(p.cStat))
         return;
     TProcCTe proc;

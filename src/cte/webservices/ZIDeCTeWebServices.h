@@ -33,7 +33,7 @@ class TDistribuicaoDFe;
 // result.
 namespace ProtocoloCTe {
 // The loaded document whose key is the digits of `chave`, or null.
-Conhecimento *DocumentoDaChave(const TConhecimentos &documentos, const QString &chave);
+using DFeWSApoio::DocumentoDaChave;
 using Dados = TDadosProtocolo;
 // Checks the digest (EZIDeCTeException "DigestValue do documento <key> não confere."
 // when asked and different; the document is left as it was), fills the protocol
@@ -57,6 +57,8 @@ struct TServicosCTe
     static inline const QString &kGrupoStatus = kSigla;
     static inline const QString kMensagem = QStringLiteral("cte");
     static constexpr auto ServicoDoLayout = &LayOutCTeToServico;
+    using Versao = TVersaoCTe;
+    static constexpr Versao kVersaoInicial = TVersaoCTe::ve400;
     static TVersaoCTe VersaoDoDocumento(const auto &doc, bool &ok) { return DblToVersaoCTe(ok, doc.CTe().infCte.versao); }
     // In operation, or in operation on the contingency environment.
     static bool EmOperacao(int cStat) { return cStat == 107 || cStat == 113; }
@@ -75,7 +77,7 @@ struct TServicosCTe
 class TCTeWebService : public TZIDeWebServiceFamilia<TServicosCTe>
 {
 public:
-    explicit TCTeWebService(TZIDeCTe *owner);
+    using TZIDeWebServiceFamilia::TZIDeWebServiceFamilia;
 
     TZIDeCTe &ComponenteCTe() const { return ComponenteFamilia(); }
     TConfiguracoesCTe &ConfiguracoesCTe() const { return ComponenteFamilia().Configuracoes(); }
@@ -119,14 +121,13 @@ public:
 // the same check for every family.
 using DFeWSApoio::ExcessoDadosMsg;
 
-class TCTeRecepcao
-    : public TZIDeRecepcaoFamilia<TCTeWebService, TStatusCTe::stCTeRecepcao, TLayOutCTe::LayCTeRecepcao, TConhecimentos>
+class TCTeRecepcao : public TZIDeVersaoDoPrimeiro<TZIDeRecepcaoFamilia<TCTeWebService, TStatusCTe::stCTeRecepcao,
+                                                                        TLayOutCTe::LayCTeRecepcao, TConhecimentos>>
 {
 public:
-    using TZIDeRecepcaoFamilia::TZIDeRecepcaoFamilia;
+    using TZIDeVersaoDoPrimeiro::TZIDeVersaoDoPrimeiro;
     void Limpar() override;
 
-    TVersaoCTe VersaoDF = TVersaoCTe::ve400;
     // The answer's environment under the CT-e name.
     TZIDeTipoAmbiente &TpAmb = tpAmb;
 
@@ -154,21 +155,19 @@ private:
 
 // Asks the result of a layout 3.00 batch by its receipt until it is processed, then
 // gives each loaded document its protocol (status 3 all along).
-class TCTeRetRecepcao : public TZIDeRetRecepcaoFamilia<TCTeWebService, TStatusCTe::stCTeRetRecepcao,
-                                                       TLayOutCTe::LayCTeRetRecepcao, TConhecimentos>
+class TCTeRetRecepcao : public TZIDeVersaoDoPrimeiro<TZIDeRetRecepcaoFamilia<
+                            TCTeWebService, TStatusCTe::stCTeRetRecepcao, TLayOutCTe::LayCTeRetRecepcao, TConhecimentos>>
 {
 public:
-    using TZIDeRetRecepcaoFamilia::TZIDeRetRecepcaoFamilia;
+    using TZIDeVersaoDoPrimeiro::TZIDeVersaoDoPrimeiro;
 
     QString &ChaveCTe = Chave;
     // The answer's environment under the CT-e name.
     TZIDeTipoAmbiente &TpAmb = tpAmb;
-    TVersaoCTe VersaoDF = TVersaoCTe::ve400;
 
     TRetConsReciDFe &RetConsReci() const { return RetornoRecibo(); }
 
 protected:
-    void InicializarServico() override;
     void DefinirServicoEAction() override;
     void DefinirURL() override;
 };

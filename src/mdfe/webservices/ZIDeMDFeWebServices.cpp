@@ -26,11 +26,6 @@ QString AtributoNs() { return QStringLiteral("xmlns=\"") + LeituraResposta::kNam
 
 // ---------------------------------------------------------------- TMDFeWebService
 
-TMDFeWebService::TMDFeWebService(TZIDeMDFe *owner)
-    : TZIDeWebServiceFamilia(owner)
-{
-}
-
 void TMDFeWebService::DefinirURLPeloDocumento(const TManifestos &manifestos, TVersaoMDFe versaoDF)
 {
     int cUF = ConfiguracoesMDFe().WebServices().UFCodigo();
@@ -60,15 +55,14 @@ void TMDFeStatusServico::DefinirDadosMsg()
 
 void TMDFeRecepcao::Limpar()
 {
-    TZIDeRecepcaoFamilia::Limpar();
+    TZIDeVersaoDoPrimeiro::Limpar();
     m_ret = std::make_unique<TRetConsSitMDFe>(VersaoServico);
 }
 
 void TMDFeRecepcao::InicializarServico()
 {
     Sincrono = true;
-    VersaoDF = VersaoDoPrimeiro(m_docs);
-    TMDFeWebService::InicializarServico();
+    TZIDeVersaoDoPrimeiro::InicializarServico();
 }
 
 void TMDFeRecepcao::DefinirURL()
@@ -168,15 +162,11 @@ void AplicarProtocoloMDFe(TZIDeMDFe &componente, TManifesto &m, const TRetConsSi
 {
     const TProcDFe &p = ret.protMDFe();
     ProtocoloMDFe::ConferirDigest(componente, m, p.digVal);
+    // Written with the answer's environment and application version.
     TProcDFe &prot = m.MDFe().procMDFe;
+    DFeWSApoio::CopiarProtocolo(prot, prot.chDFe, p);
     prot.tpAmb = ret.tpAmb;
     prot.verAplic = ret.verAplic;
-    prot.chDFe = p.chDFe;
-    prot.dhRecbto = p.dhRecbto;
-    prot.nProt = p.nProt;
-    prot.digVal = p.digVal;
-    prot.cStat = p.cStat;
-    prot.xMotivo = p.xMotivo;
     ProtocoloMDFe::MontarProcessado(m, m.XMLAssinado(), ret.XMLprotMDFe(), versaoServico);
     ProtocoloMDFe::Salvar(componente, m);
 }
@@ -226,12 +216,6 @@ QString TMDFeRecepcao::GerarMsgLog()
 }
 
 // ---------------------------------------------------------------- TMDFeRetRecepcao
-
-void TMDFeRetRecepcao::InicializarServico()
-{
-    VersaoDF = VersaoDoPrimeiro(m_docs);
-    TMDFeWebService::InicializarServico();
-}
 
 void TMDFeRetRecepcao::DefinirURL()
 {

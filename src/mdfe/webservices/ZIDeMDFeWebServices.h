@@ -37,6 +37,8 @@ struct TServicosMDFe
     static inline const QString &kGrupoStatus = kSigla;
     static inline const QString kMensagem = QStringLiteral("mdfe");
     static constexpr auto ServicoDoLayout = &LayOutParaServico;
+    using Versao = TVersaoMDFe;
+    static constexpr Versao kVersaoInicial = TVersaoMDFe::ve300;
     static TVersaoMDFe VersaoDoDocumento(const auto &m, bool &ok) { return DblParaVersaoMDFe(ok, m.MDFe().infMDFe.versao); }
     static inline const TReciboFamilia kRecibo{{QStringLiteral("mdfeRetRecepcaoResult")}, {}, {}};
     // The MDF-e is sent synchronously only: its batch result is asked but never read.
@@ -46,7 +48,7 @@ struct TServicosMDFe
 class TMDFeWebService : public TZIDeWebServiceFamilia<TServicosMDFe>
 {
 public:
-    explicit TMDFeWebService(TZIDeMDFe *owner);
+    using TZIDeWebServiceFamilia::TZIDeWebServiceFamilia;
 
     TZIDeMDFe &ComponenteMDFe() const { return ComponenteFamilia(); }
     TConfiguracoesMDFe &ConfiguracoesMDFe() const { return ComponenteFamilia().Configuracoes(); }
@@ -70,18 +72,17 @@ protected:
 // The synchronous send of the one loaded manifest. True only when the answer's root
 // is 100 and its protocol, processed, names a loaded manifest: that manifest receives
 // the protocol and becomes its mdfeProc.
-class TMDFeRecepcao : public TZIDeRecepcaoFamilia<TMDFeWebService, TStatusMDFe::stMDFeRecepcao,
-                                                   TLayOutMDFe::LayMDFeRecepcaoSinc, TManifestos>
+class TMDFeRecepcao : public TZIDeVersaoDoPrimeiro<TZIDeRecepcaoFamilia<
+                          TMDFeWebService, TStatusMDFe::stMDFeRecepcao, TLayOutMDFe::LayMDFeRecepcaoSinc, TManifestos>>
 {
 public:
-    using TZIDeRecepcaoFamilia::TZIDeRecepcaoFamilia;
+    using TZIDeVersaoDoPrimeiro::TZIDeVersaoDoPrimeiro;
     void Limpar() override;
 
     // The largest encoded request sent (2048 Kbytes).
     static constexpr qsizetype kMaximoDados = 2097152;
 
     // Sincrono is set at every call: the MDF-e is sent synchronously only.
-    TVersaoMDFe VersaoDF = TVersaoMDFe::ve300;
     // The uncompressed MDFe element last sent.
     QString MDFeEnviado;
 
@@ -126,16 +127,13 @@ void Salvar(TZIDeMDFe &componente, TManifesto &manifesto);
 
 // The batch-result query by receipt. Its answer is never read, so it always ends
 // false after one call.
-class TMDFeRetRecepcao : public TZIDeRetRecepcaoFamilia<TMDFeWebService, TStatusMDFe::stMDFeRetRecepcao,
-                                                        TLayOutMDFe::LayMDFeRetRecepcao, TManifestos>
+class TMDFeRetRecepcao : public TZIDeVersaoDoPrimeiro<TZIDeRetRecepcaoFamilia<
+                             TMDFeWebService, TStatusMDFe::stMDFeRetRecepcao, TLayOutMDFe::LayMDFeRetRecepcao, TManifestos>>
 {
 public:
-    using TZIDeRetRecepcaoFamilia::TZIDeRetRecepcaoFamilia;
-
-    TVersaoMDFe VersaoDF = TVersaoMDFe::ve300;
+    using TZIDeVersaoDoPrimeiro::TZIDeVersaoDoPrimeiro;
 
 protected:
-    void InicializarServico() override;
     void DefinirServicoEAction() override;
     void DefinirURL() override;
 };

@@ -16,11 +16,6 @@ using namespace NFeWSApoio;
 
 // ---------------------------------------------------------------- protocol of a note
 
-NotaFiscal *ProtocoloNFe::NotaDaChave(TNotasFiscais &notas, const QString &chave)
-{
-    return DFeWSApoio::DocumentoDaChave(notas, chave);
-}
-
 void ProtocoloNFe::Aplicar(TZIDeNFe &componente, NotaFiscal &nota, const Dados &p, const QString &versaoServico)
 {
     TConfiguracoesNFe &conf = componente.Configuracoes();

@@ -19,11 +19,6 @@ void TServicosNFe::LocalizarServico(TZIDeNFe &c, TLayOut l, double &versao, QStr
     url = s.url;
 }
 
-TNFeWebService::TNFeWebService(TZIDeNFe *owner)
-    : TZIDeWebServiceFamilia(owner)
-{
-}
-
 void TNFeWebService::InicializarServico()
 {
     TDFeWebService::InicializarServico();

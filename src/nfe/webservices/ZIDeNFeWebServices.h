@@ -32,7 +32,11 @@ class NotaFiscal;
 namespace ProtocoloNFe {
 using Dados = TDadosProtocolo;
 // The loaded note whose key is the protocol's, or null.
-NotaFiscal *NotaDaChave(TNotasFiscais &notas, const QString &chave);
+template <class Notas>
+NotaFiscal *NotaDaChave(Notas &notas, const QString &chave)
+{
+    return DFeWSApoio::DocumentoDaChave(notas, chave);
+}
 // Checks the digest (raises "DigestValue do documento ... não confere." when on and
 // different), fills the note's protocol group and, for an authorised note, wraps it in
 // nfeProc and saves it when the settings ask.
@@ -86,7 +90,7 @@ struct TServicosNFe
 class TNFeWebService : public TZIDeWebServiceFamilia<TServicosNFe>
 {
 public:
-    explicit TNFeWebService(TZIDeNFe *owner);
+    using TZIDeWebServiceFamilia::TZIDeWebServiceFamilia;
 
     TZIDeNFe &ComponenteNFe() const { return ComponenteFamilia(); }
     TConfiguracoesNFe &ConfiguracoesNFe() const { return ComponenteFamilia().Configuracoes(); }

@@ -2,7 +2,7 @@
 
 // What the components of the document families share on top of the framework's
 // component, written once: the type of their configuration, the status of what
-// they are doing and their namespace. A family's component derives from
+// they are doing, their namespace and how a failed service is reported. A family's component derives from
 // TZIDeComponenteFamilia with its configuration Conf, its statuses at rest
 // (kOcioso) and while a message is sent (kEmail; the rest status when the family
 // shows nothing then), and its namespace (kNamespace, the address of the text).
@@ -72,6 +72,17 @@ public:
     QString ObterNamespaceURI() const override { return *kNamespace; }
 
 protected:
+    // Runs a web service; one that fails goes to LevantarErro with the service's
+    // message (which may raise) and gives false.
+    template <class Servico>
+    bool ExecutarServico(Servico &servico)
+    {
+        if (servico.Executar())
+            return true;
+        LevantarErro(servico.Msg);
+        return false;
+    }
+
     void StatusEnviandoEmail(bool enviando) override
     {
         if constexpr (kEmail != kOcioso)

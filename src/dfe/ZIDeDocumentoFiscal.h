@@ -11,10 +11,13 @@
 // from TZIDeDescricaoDocumento:
 //   types      Modelo, Writer, Reader, ComponenteDaFamilia, Lista, Erro;
 //   names      Elemento(m) (the document element), kInf (the signed element),
-//              Namespace(), kSufixo (file names "<key><kSufixo>");
+//              Namespace(), kSufixo (file names "<key><kSufixo>"), kSigla (the
+//              kind of document in messages, "CT-e");
 //   fields     Id(m) (the Id of the signed element), Assinatura(m), Numero(m),
 //              CNPJ(m) (the issuer, checked against the certificate);
-//   settings   SalvarAoAssinar(conf) (whether a signed document is saved);
+//   settings   SalvarAoAssinar(conf) (whether a signed document is saved),
+//              kNomeParaUmSo (whether the list refuses one file name for several
+//              documents);
 //   messages   kFalhaDados, kFalhaModal (the start of a validation failure).
 // The family's document class derives from TZIDeDocumentoFiscal<F> and overrides
 // what really differs: its folder, the key, the supplementary group outside the
@@ -69,6 +72,7 @@ public:
     using ComponenteDaFamilia = typename F::ComponenteDaFamilia;
     using Lista = typename F::Lista;
     using Erro = typename F::Erro;
+    using Familia = F;
 
     TZIDeDocumentoFiscal(const TZIDeDocumentoFiscal &) = delete;
     TZIDeDocumentoFiscal &operator=(const TZIDeDocumentoFiscal &) = delete;

@@ -2,8 +2,13 @@
 
 // What the document lists of the fiscal components (notes, transport documents,
 // manifests) do alike: file names and folders of a document, the walk of a text
-// holding several documents, and the list itself with its saving of every item.
+// holding several documents, and the list itself with its saving and loading of
+// every item.
 
+#include "dfe/xml/ZIDeXmlDocument.h"
+#include "platform/core/LeituraLimitada.h"
+
+#include <QIODevice>
 #include <QString>
 #include <QStringView>
 
@@ -97,7 +102,10 @@ protected:
 
 // The list of the documents of one component: TDoc is built with the list
 // (TLista, the family's list class, which derives from this) and belongs to it.
-// Items keep their address while they stay in the list.
+// Items keep their address while they stay in the list. TDoc is the family's
+// document (a TZIDeDocumentoFiscal: its Erro, its family's kSigla); a family whose
+// texts read otherwise gives its own LoadFromString, and its own TextoDoArquivo
+// (public, static) for its files.
 template <typename TDoc, typename TLista, typename TComp>
 class TZIDeListaDocumentos
 {
@@ -123,13 +131,70 @@ public:
     TDoc *operator[](int indice) const { return Items(indice); }
     int Count() const { return int(m_itens.size()); }
     void Clear() { m_itens.clear(); }
+    // The first item whose key characters (NumID) are `chave`, or null.
+    TDoc *ItemDaChave(const QString &chave) const
+    {
+        for (const auto &item : m_itens)
+            if (item->NumID() == chave)
+                return item.get();
+        return nullptr;
+    }
 
     // Every document in order; the first failure stops (earlier ones stay signed).
     void Assinar() { ParaCada([](TDoc &d) { d.Assinar(); }); }
     void Validar() { ParaCada([](TDoc &d) { d.Validar(); }); }
+    void GerarTodos() { ParaCada([](TDoc &d) { d.GerarXML(); }); }
+
+    // Each document under its own name in the folder given (or its document folder);
+    // see GravarTodos. A family whose kNomeParaUmSo is set takes a file name for a
+    // single document only: with several, nothing is written and its Erro says why.
+    // An empty list gives true.
+    bool GravarXML(const QString &caminho = QString())
+    {
+        using F = typename TDoc::Familia;
+        return GravarTodos<typename TDoc::Erro>(
+            caminho, [](TDoc &d, const QString &nome, const QString &pasta) { return d.GravarXML(nome, pasta); },
+            F::kNomeParaUmSo, F::kSigla);
+    }
+
+    // Every document of the text, bare or processed, in order (see
+    // CarregarElementos); with `gerar` each is generated again. True when the list
+    // holds at least one document. A text that does not read whole loads nothing and
+    // raises EZIDeDFeException saying why.
+    bool LoadFromString(const QString &texto, bool gerar = false)
+    {
+        return CarregarElementos(
+            texto, TDoc::Familia::kSigla, gerar, [](TDoc &d, const QString &xml) { d.LerXML(xml); },
+            [](TDoc &d) { d.GerarXML(); });
+    }
+    // The documents of a file (its text as TLista::TextoDoArquivo reads it), named
+    // after the file.
+    bool LoadFromFile(const QString &arquivo, bool gerar = false)
+    {
+        const int antes = Count();
+        const bool ok = Lista().LoadFromString(TLista::TextoDoArquivo(arquivo), gerar);
+        DarNomeArquivo(antes, arquivo);
+        return ok;
+    }
+    // The documents of the stream, read from its start as received XML.
+    bool LoadFromStream(QIODevice &stream, bool gerar = false)
+    {
+        stream.seek(0);
+        return Lista().LoadFromString(TextoXmlRecebido(LeituraLimitada::LerAte(stream, TamanhoMaximoXml + 1)), gerar);
+    }
+
+    // A file's text as received XML (its encoding as declared, its size capped).
+    static QString TextoDoArquivo(const QString &arquivo) { return LerArquivoXml(arquivo); }
 
 protected:
     explicit TZIDeListaDocumentos(TComp *componente) : m_componente(componente) {}
+    // A list needs its component: none raises the family's Erro ("AOwner deve ser do
+    // tipo " and the component's name).
+    TZIDeListaDocumentos(TComp *componente, const QString &nomeComponente) : m_componente(componente)
+    {
+        if (!componente)
+            throw typename TDoc::Erro(QStringLiteral("AOwner deve ser do tipo ") + nomeComponente);
+    }
     ~TZIDeListaDocumentos() = default;
 
     // Each item in order; the first failure stops.
@@ -204,6 +269,8 @@ protected:
     }
 
 private:
+    TLista &Lista() { return static_cast<TLista &>(*this); }
+
     TComp *m_componente;
     std::vector<std::unique_ptr<TDoc>> m_itens;
 };

@@ -4,6 +4,7 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/ssl/ZIDeDFeErroSchema.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
+#include "dfe/ZIDeVinculo.h"
 #include "nfe/danfe/ZIDeDFeDANFeReport.h"
 #include "nfe/ZIDeNFe.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
@@ -200,21 +201,19 @@ QString NotaFiscal::CalcularPathArquivo() const
 void NotaFiscal::Imprimir()
 {
     TZIDeNFe &comp = componente();
-    if (!comp.DANFE())
-        throw EZIDeNFeException(QStringLiteral("Componente DA") + comp.NomeModeloDFe() + QStringLiteral(" não associado."));
+    TZIDeDFeDANFeReport &danfe = Associado<EZIDeNFeException>(comp.DANFE(), QStringLiteral("DA") + comp.NomeModeloDFe());
     if (m_modelo->ide.mod == 65)
         comp.ExigirCSC();
-    comp.DANFE()->ImprimirDANFE(m_modelo.get());
+    danfe.ImprimirDANFE(m_modelo.get());
 }
 
 void NotaFiscal::ImprimirPDF()
 {
     TZIDeNFe &comp = componente();
-    if (!comp.DANFE())
-        throw EZIDeNFeException(QStringLiteral("Componente DA") + comp.NomeModeloDFe() + QStringLiteral(" não associado."));
+    TZIDeDFeDANFeReport &danfe = Associado<EZIDeNFeException>(comp.DANFE(), QStringLiteral("DA") + comp.NomeModeloDFe());
     if (m_modelo->ide.mod == 65)
         comp.ExigirCSC();
-    comp.DANFE()->ImprimirDANFEPDF(m_modelo.get());
+    danfe.ImprimirDANFEPDF(m_modelo.get());
 }
 
 void NotaFiscal::EnviarEmail(const QString &para, const QString &assunto, const QStringList *mensagem, bool enviarPDF,
@@ -251,48 +250,31 @@ bool NotaFiscal::Processada() const { return TZIDeNFe::CStatProcessado(cStat());
 // ---------------------------------------------------------------- TNotasFiscais
 
 TNotasFiscais::TNotasFiscais(TZIDeNFe *componente)
-    : TZIDeListaDocumentos(componente)
+    : TZIDeListaDocumentos(componente, QStringLiteral("TZIDeNFe"))
 {
-    if (!componente)
-        throw EZIDeNFeException(QStringLiteral("AOwner deve ser do tipo TZIDeNFe"));
-}
-
-void TNotasFiscais::GerarNFe()
-{
-    ParaCada([](NotaFiscal &n) { n.GerarXml(); });
-}
-
-bool TNotasFiscais::GravarXML(const QString &caminho)
-{
-    // A file name is taken for every note alike.
-    return GravarTodos<EZIDeNFeException>(
-        caminho, [](NotaFiscal &n, const QString &nome, const QString &pasta) { return n.GravarXML(nome, pasta); },
-        false, QStringLiteral("NF-e"));
 }
 
 void TNotasFiscais::Imprimir()
 {
-    if (!Componente().DANFE())
-        throw EZIDeNFeException(QStringLiteral("Componente DANFE não associado."));
+    TZIDeDFeDANFeReport &danfe = Associado<EZIDeNFeException>(Componente().DANFE(), QStringLiteral("DANFE"));
     ParaCada([this](NotaFiscal &n) {
         if (n.NFe().ide.mod == 65)
             Componente().ExigirCSC();
     });
-    Componente().DANFE()->ImprimirDANFE(static_cast<TNFe *>(nullptr));
+    danfe.ImprimirDANFE(static_cast<TNFe *>(nullptr));
 }
 
 void TNotasFiscais::ImprimirPDF()
 {
-    if (!Componente().DANFE())
-        throw EZIDeNFeException(QStringLiteral("Componente DANFE não associado."));
+    TZIDeDFeDANFeReport &danfe = Associado<EZIDeNFeException>(Componente().DANFE(), QStringLiteral("DANFE"));
     ParaCada([this](NotaFiscal &n) {
         if (n.NFe().ide.mod == 65)
             Componente().ExigirCSC();
     });
-    Componente().DANFE()->ImprimirDANFEPDF(static_cast<TNFe *>(nullptr));
+    danfe.ImprimirDANFEPDF(static_cast<TNFe *>(nullptr));
 }
 
-bool TNotasFiscais::LoadFromFile(const QString &arquivo, bool gerarXml)
+QString TNotasFiscais::TextoDoArquivo(const QString &arquivo)
 {
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
@@ -301,16 +283,7 @@ bool TNotasFiscais::LoadFromFile(const QString &arquivo, bool gerarXml)
     QString texto = TextoXmlRecebido(LeituraLimitada::LerAte(f, TamanhoMaximoXml + 1));
     if (!texto.trimmed().startsWith(QLatin1String("<?xml")))
         texto = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + texto;
-    const int antes = Count();
-    const bool ok = LoadFromString(texto, gerarXml);
-    DarNomeArquivo(antes, arquivo);
-    return ok;
-}
-
-bool TNotasFiscais::LoadFromStream(QIODevice &stream, bool gerarXml)
-{
-    stream.seek(0);
-    return LoadFromString(TextoXmlRecebido(LeituraLimitada::LerAte(stream, TamanhoMaximoXml + 1)), gerarXml);
+    return texto;
 }
 
 bool TNotasFiscais::LoadFromString(const QString &texto, bool gerarXml)

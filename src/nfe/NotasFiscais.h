@@ -29,6 +29,8 @@ struct TFamiliaNFe : TZIDeDescricaoDocumento<TNFe, TNFeXmlWriter, TNFeXmlReader,
     static inline const QString kInf = QStringLiteral("infNFe");
     static const QString &Namespace();
     static inline const QString kSufixo = QStringLiteral("-nfe.xml");
+    static inline const QString kSigla = QStringLiteral("NF-e");
+    static constexpr bool kNomeParaUmSo = false;
     static inline const QString kFalhaDados = QStringLiteral("Falha na validação dos dados da nota: ");
     static inline const QString kFalhaModal = kFalhaDados;
     static constexpr bool kValidaGeradoEmMemoria = true;
@@ -98,12 +100,13 @@ public:
     TNotasFiscais(const TNotasFiscais &) = delete;
     TNotasFiscais &operator=(const TNotasFiscais &) = delete;
 
-    void GerarNFe();
-    bool GravarXML(const QString &caminho = QString());
+    void GerarNFe() { GerarTodos(); }
     void Imprimir();
     void ImprimirPDF();
 
-    bool LoadFromFile(const QString &arquivo, bool gerarXml = false);
-    bool LoadFromStream(QIODevice &stream, bool gerarXml = false);
+    // LoadFromFile and LoadFromStream are the list's, over the two below.
     bool LoadFromString(const QString &texto, bool gerarXml = false);
+    // A note file's text, read in the encoding its declaration names (one is put
+    // before a text without); an unreadable file raises.
+    static QString TextoDoArquivo(const QString &arquivo);
 };

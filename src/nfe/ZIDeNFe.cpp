@@ -2,6 +2,7 @@
 
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/ZIDeVinculo.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/danfe/ZIDeDFeDANFeReport.h"
 #include "nfe/webservices/ZIDeNFeWebServices.h"
@@ -42,15 +43,7 @@ std::unique_ptr<TConfiguracoes> TZIDeNFe::CriarConfiguracoes() { return std::mak
 
 void TZIDeNFe::SetDANFE(TZIDeDFeDANFeReport *danfe)
 {
-    if (danfe == m_danfe)
-        return;
-    TZIDeDFeDANFeReport *anterior = m_danfe;
-    m_danfe = nullptr;
-    if (anterior && anterior->ZIDeNFe() == this)
-        anterior->SetZIDeNFe(nullptr);
-    m_danfe = danfe;
-    if (danfe && danfe->ZIDeNFe() != this)
-        danfe->SetZIDeNFe(this);
+    Revincular(m_danfe, danfe, this, &TZIDeDFeDANFeReport::ZIDeNFe, &TZIDeDFeDANFeReport::SetZIDeNFe);
 }
 
 // ---- what the print components read of the component
@@ -190,11 +183,7 @@ bool TZIDeNFe::EnviarLoteEvento(qint64 lote)
 {
     TNFeEnvEvento &env = m_webServices->EnvEvento();
     env.idLote = lote;
-    if (!env.Executar()) {
-        LevantarErro(env.Msg);
-        return false;
-    }
-    return true;
+    return ExecutarServico(env);
 }
 
 QString TZIDeNFe::ConsultarProtocolo(const QString &chave)
@@ -208,16 +197,12 @@ QString TZIDeNFe::ConsultarProtocolo(const QString &chave)
 
 void TZIDeNFe::ImprimirEvento()
 {
-    if (!m_danfe)
-        throw EZIDeNFeException(QStringLiteral("Componente DANFE não associado."));
-    m_danfe->ImprimirEVENTO(static_cast<TNFe *>(nullptr));
+    Associado<EZIDeNFeException>(m_danfe, QStringLiteral("DANFE")).ImprimirEVENTO(static_cast<TNFe *>(nullptr));
 }
 
 void TZIDeNFe::ImprimirEventoPDF()
 {
-    if (!m_danfe)
-        throw EZIDeNFeException(QStringLiteral("Componente DANFE não associado."));
-    m_danfe->ImprimirEVENTOPDF(static_cast<TNFe *>(nullptr));
+    Associado<EZIDeNFeException>(m_danfe, QStringLiteral("DANFE")).ImprimirEVENTOPDF(static_cast<TNFe *>(nullptr));
 }
 
 bool TZIDeNFe::UsaAutorizacao(TpcnVersaoDF versao, TpcnModeloDF modelo, int cUF)

@@ -8,6 +8,7 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
+#include "dfe/ZIDeVinculo.h"
 #include "platform/core/LeituraLimitada.h"
 
 #include <QFile>
@@ -62,10 +63,7 @@ Conhecimento::~Conhecimento() = default;
 
 void Conhecimento::Imprimir()
 {
-    TZIDeCTeDACTEClass *dacte = componente().DACTE();
-    if (!dacte)
-        throw EZIDeCTeException(QStringLiteral("Componente DACTE não associado."));
-    dacte->ImprimirDACTE(m_modelo.get());
+    Associado<EZIDeCTeException>(componente().DACTE(), QStringLiteral("DACTE")).ImprimirDACTE(m_modelo.get());
 }
 
 void Conhecimento::fixarChave()
@@ -139,59 +137,19 @@ bool Conhecimento::Processado() const { return TZIDeCTe::CStatProcessado(cStat()
 // ---------------------------------------------------------------- TConhecimentos
 
 TConhecimentos::TConhecimentos(TZIDeCTe *componente)
-    : TZIDeListaDocumentos(componente)
+    : TZIDeListaDocumentos(componente, QStringLiteral("TZIDeCTe"))
 {
-    if (!componente)
-        throw EZIDeCTeException(QStringLiteral("AOwner deve ser do tipo TZIDeCTe"));
-}
-
-void TConhecimentos::GerarCTe()
-{
-    ParaCada([](Conhecimento &c) { c.GerarXML(); });
 }
 
 void TConhecimentos::Imprimir()
 {
-    TZIDeCTeDACTEClass *dacte = Componente().DACTE();
-    if (!dacte)
-        throw EZIDeCTeException(QStringLiteral("Componente DACTE não associado."));
-    dacte->ImprimirDACTE(nullptr);
+    Associado<EZIDeCTeException>(Componente().DACTE(), QStringLiteral("DACTE")).ImprimirDACTE(nullptr);
 }
 
 void TConhecimentos::ImprimirPDF()
 {
-    TZIDeCTeDACTEClass *dacte = Componente().DACTE();
-    if (!dacte)
-        throw EZIDeCTeException(QStringLiteral("Componente DACTE não associado."));
-    dacte->ImprimirDACTEPDF(static_cast<TCTe *>(nullptr));
-}
-
-bool TConhecimentos::GravarXML(const QString &caminho)
-{
-    return GravarTodos<EZIDeCTeException>(
-        caminho, [](Conhecimento &c, const QString &nome, const QString &pasta) { return c.GravarXML(nome, pasta); },
-        true, QStringLiteral("CT-e"));
-}
-
-bool TConhecimentos::LoadFromFile(const QString &arquivo, bool gerarCTe)
-{
-    const int antes = Count();
-    const bool ok = LoadFromString(LerArquivoXml(arquivo), gerarCTe);
-    DarNomeArquivo(antes, arquivo);
-    return ok;
-}
-
-bool TConhecimentos::LoadFromStream(QIODevice &stream, bool gerarCTe)
-{
-    stream.seek(0);
-    return LoadFromString(TextoXmlRecebido(LeituraLimitada::LerAte(stream, TamanhoMaximoXml + 1)), gerarCTe);
-}
-
-bool TConhecimentos::LoadFromString(const QString &texto, bool gerarCTe)
-{
-    return CarregarElementos(
-        texto, QStringLiteral("CT-e"), gerarCTe, [](Conhecimento &c, const QString &xml) { c.LerXML(xml); },
-        [](Conhecimento &c) { c.GerarXML(); });
+    Associado<EZIDeCTeException>(Componente().DACTE(), QStringLiteral("DACTE"))
+        .ImprimirDACTEPDF(static_cast<TCTe *>(nullptr));
 }
 
 } // namespace cte

@@ -31,6 +31,8 @@ struct TFamiliaCTe : TZIDeDescricaoDocumento<TCTe, TCTeXmlWriter, TCTeXmlReader,
     static inline const QString kInf = QStringLiteral("infCte");
     static const QString &Namespace();
     static inline const QString kSufixo = QStringLiteral("-cte.xml");
+    static inline const QString kSigla = QStringLiteral("CT-e");
+    static constexpr bool kNomeParaUmSo = true;
     static inline const QString kFalhaDados = QStringLiteral("Falha na validação dos dados do Conhecimento: ");
     static inline const QString kFalhaModal = QStringLiteral("Falha na validação do Modal do Conhecimento: ");
     template <class Conf>
@@ -90,23 +92,14 @@ public:
     TConhecimentos(const TConhecimentos &) = delete;
     TConhecimentos &operator=(const TConhecimentos &) = delete;
 
-    void GerarCTe();
-    // Each document under its own name in the folder given (or the document folder). A
-    // file name is taken for a single document only: with several, nothing is written
-    // and EZIDeCTeException says why. An empty list gives true.
-    bool GravarXML(const QString &caminho = QString());
+    void GerarCTe() { GerarTodos(); }
     // Every loaded document through the component's print component, as one job or
     // one PDF file each; without one raises "Componente DACTE não associado.".
     void Imprimir();
     void ImprimirPDF();
 
-    bool LoadFromFile(const QString &arquivo, bool gerarCTe = false);
-    bool LoadFromStream(QIODevice &stream, bool gerarCTe = false);
-    // Every CT-e, CT-e OS, GTV-e or simplified CT-e of the text, bare or processed,
-    // in order. True when the list holds at least one document. A text that does not
-    // read whole (anything but documents in it, the last one cut short) loads nothing
-    // and raises EZIDeDFeException saying why.
-    bool LoadFromString(const QString &texto, bool gerarCTe = false);
+    // LoadFromFile, LoadFromStream and LoadFromString (every CT-e, CT-e OS, GTV-e or
+    // simplified CT-e of the text) are the list's.
 };
 
 } // namespace cte

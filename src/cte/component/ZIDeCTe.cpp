@@ -7,6 +7,7 @@
 #include "cte/webservices/ZIDeCTeWebServices.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/ZIDeVinculo.h"
 
 namespace cte {
 
@@ -42,38 +43,21 @@ TZIDeCTe::TZIDeCTe()
     m_webServices = std::make_unique<TWebServices>(this);
 }
 
-TZIDeCTe::~TZIDeCTe()
-{
-    TZIDeCTeDACTEClass *d = m_dacte;
-    m_dacte = nullptr;
-    if (d && d->ZIDeCTE() == this)
-        d->SetZIDeCTE(nullptr);
-}
+TZIDeCTe::~TZIDeCTe() { SetDACTE(nullptr); }
 
 void TZIDeCTe::SetDACTE(TZIDeCTeDACTEClass *dacte)
 {
-    if (dacte == m_dacte)
-        return;
-    TZIDeCTeDACTEClass *anterior = m_dacte;
-    m_dacte = dacte;
-    if (anterior && anterior->ZIDeCTE() == this)
-        anterior->SetZIDeCTE(nullptr);
-    if (m_dacte)
-        m_dacte->SetZIDeCTE(this);
+    Revincular(m_dacte, dacte, this, &TZIDeCTeDACTEClass::ZIDeCTE, &TZIDeCTeDACTEClass::SetZIDeCTE);
 }
 
 void TZIDeCTe::ImprimirEvento()
 {
-    if (!m_dacte)
-        throw EZIDeCTeException(QStringLiteral("Componente DACTE não associado."));
-    m_dacte->ImprimirEVENTO(nullptr);
+    Associado<EZIDeCTeException>(m_dacte, QStringLiteral("DACTE")).ImprimirEVENTO(nullptr);
 }
 
 void TZIDeCTe::ImprimirEventoPDF()
 {
-    if (!m_dacte)
-        throw EZIDeCTeException(QStringLiteral("Componente DACTE não associado."));
-    m_dacte->ImprimirEVENTOPDF(static_cast<TCTe *>(nullptr));
+    Associado<EZIDeCTeException>(m_dacte, QStringLiteral("DACTE")).ImprimirEVENTOPDF(static_cast<TCTe *>(nullptr));
 }
 
 std::unique_ptr<TConfiguracoes> TZIDeCTe::CriarConfiguracoes() { return std::make_unique<TConfiguracoesCTe>(this); }
@@ -200,22 +184,14 @@ bool TZIDeCTe::EnviarLoteEvento(qint64 lote)
 {
     TCTeEnvEvento &ev = m_webServices->EnvEvento();
     ev.idLote = lote;
-    if (!ev.Executar()) {
-        LevantarErro(ev.Msg);
-        return false;
-    }
-    return true;
+    return ExecutarServico(ev);
 }
 
 QString TZIDeCTe::ConsultarProtocolo(const QString &chave)
 {
     TCTeConsulta &con = m_webServices->Consulta();
     con.SetCTeChave(chave);
-    if (!con.Executar()) {
-        LevantarErro(con.Msg);
-        return {};
-    }
-    return con.Protocolo;
+    return ExecutarServico(con) ? con.Protocolo : QString();
 }
 
 bool TZIDeCTe::ExecutarConsulta(const QString &chave, bool extrairEventos)

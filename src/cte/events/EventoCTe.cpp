@@ -57,16 +57,6 @@ QString DescricaoEventoCTe(TZIDeTipoEvento tipo)
     return DescricaoEventoComum(proprias, tipo);
 }
 
-int TInfEvento::ObterCOrgao() const
-{
-    return cOrgao != 0 ? cOrgao : ZIDeDFeUtil::ExtrairCodigoUFChave(chCTe);
-}
-
-QString TInfEvento::ObterTpEventoStr() const
-{
-    return CodigoTipoEventoOuVazio(tpEvento);
-}
-
 namespace {
 
 
@@ -263,15 +253,12 @@ TEventoCTe::Elemento TEventoCTe::GerarDetEvento(const TInfEvento &inf)
         TZIDeXmlNode *g = grupo("evCECTe");
         desc(g, S("EP02"));
         Adicionar(g, TV::tvTexto, S("EP03"), S("nProt"), 15, 15, 1, d.nProt);
-        Adicionar(g, TV::tvTexto, S("EP05"), S("dhEntrega"), 25, 25, 1, ComFuso(*this, d.dhEntrega, ufDetalhe),
-                  S("Data de emissão"));
-        Adicionar(g, TV::tvTexto, S("EP04"), S("nDoc"), 2, 20, 1, d.nDoc);
-        Adicionar(g, TV::tvTexto, S("EP06"), S("xNome"), 2, 60, 1, d.xNome);
-        Adicionar(g, TV::tvDecimal6, S("EP07"), S("latitude"), 1, 10, 0, d.latitude);
-        Adicionar(g, TV::tvDecimal6, S("EP08"), S("longitude"), 1, 11, 0, d.longitude);
-        Adicionar(g, TV::tvTexto, S("EP09"), S("hashEntrega"), 28, 28, 1, d.hashEntrega);
-        Adicionar(g, TV::tvTexto, S("EP10"), S("dhHashEntrega"), 25, 25, 1, ComFuso(*this, d.dhHashEntrega, ufDetalhe),
-                  S("Data de emissão"));
+        static const TLeiauteComprovanteEntrega kLeiaute{{"EP05", "EP04", "EP06", "EP07", "EP08", "EP09", "EP10"},
+                                                         "latitude", "longitude", "hashEntrega", "dhHashEntrega"};
+        GerarComprovanteEntrega(g,
+                                {ComFuso(*this, d.dhEntrega, ufDetalhe), d.nDoc, d.xNome, d.latitude, d.longitude,
+                                 d.hashEntrega, ComFuso(*this, d.dhHashEntrega, ufDetalhe)},
+                                kLeiaute);
         entregas(g);
         break;
     }
@@ -286,17 +273,13 @@ TEventoCTe::Elemento TEventoCTe::GerarDetEvento(const TInfEvento &inf)
         TZIDeXmlNode *g = grupo("evIECTe");
         desc(g, S("EP02"));
         Adicionar(g, TV::tvTexto, S("EP03"), S("nProt"), 15, 15, 1, d.nProt);
-        Adicionar(g, TV::tvTexto, S("EP05"), S("dhTentativaEntrega"), 25, 25, 1,
-                  ComFuso(*this, d.dhTentativaEntrega, ufDetalhe), S("Data de emissão"));
-        Adicionar(g, TV::tvInteiro, S("EP04"), S("nTentativa"), 3, 3, 0, d.nTentativa);
-        Adicionar(g, TV::tvTexto, S("EP06"), S("tpMotivo"), 1, 1, 1, TpMotivoCTeToStr(d.tpMotivo));
-        if (d.tpMotivo == TtpMotivo::tmOutro)
-            Adicionar(g, TV::tvTexto, S("EP07"), S("xJustMotivo"), 25, 250, 0, d.xJustMotivo);
-        Adicionar(g, TV::tvDecimal6, S("EP08"), S("latitude"), 1, 10, 0, d.latitude);
-        Adicionar(g, TV::tvDecimal6, S("EP09"), S("longitude"), 1, 11, 0, d.longitude);
-        Adicionar(g, TV::tvTexto, S("EP10"), S("hashTentativaEntrega"), 28, 28, 1, d.hashTentativaEntrega);
-        Adicionar(g, TV::tvTexto, S("EP11"), S("dhHashTentativaEntrega"), 25, 25, 0,
-                  ComFuso(*this, d.dhHashTentativaEntrega, ufDetalhe), S("Data de emissão"));
+        static const TLeiauteTentativaEntrega kLeiaute{{"EP05", "EP04", "EP06", "EP07", "EP08", "EP09", "EP10", "EP11"},
+                                                       "latitude", "longitude", 25, 25, 28, "Data de emissão"};
+        GerarTentativaEntrega(g,
+                              {ComFuso(*this, d.dhTentativaEntrega, ufDetalhe), d.nTentativa, d.tpMotivo, d.xJustMotivo,
+                               d.latitude, d.longitude, d.hashTentativaEntrega,
+                               ComFuso(*this, d.dhHashTentativaEntrega, ufDetalhe)},
+                              kLeiaute);
         entregas(g);
         break;
     }

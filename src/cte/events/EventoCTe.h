@@ -151,10 +151,8 @@ struct TDetEvento {
 struct TInfEvento : TZIDeInfEvento<TDetEvento, TZIDeTipoEvento::teCCe> {
     QString chCTe;
 
-    // cOrgao, or the state code at the start of the key (0 when none).
-    int ObterCOrgao() const;
-    // The six-digit code of tpEvento; empty when it has none.
-    QString ObterTpEventoStr() const;
+    int ObterCOrgao() const { return OrgaoOuDaChave(chCTe); }
+    QString ObterTpEventoStr() const { return CodigoTpEvento(); }
     QString ObterDescEvento() const { return DescricaoEventoCTe(tpEvento); }
 };
 

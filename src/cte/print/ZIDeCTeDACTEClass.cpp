@@ -3,32 +3,18 @@
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
 #include "cte/model/CTeClasses.h"
+#include "dfe/ZIDeVinculo.h"
 
 namespace cte {
 
 TZIDeCTeDACTEClass::TZIDeCTeDACTEClass() = default;
 
-TZIDeCTeDACTEClass::~TZIDeCTeDACTEClass()
-{
-    TZIDeCTe *c = m_cte;
-    m_cte = nullptr;
-    if (c && c->DACTE() == this)
-        c->SetDACTE(nullptr);
-}
+TZIDeCTeDACTEClass::~TZIDeCTeDACTEClass() { Revincular(m_cte, nullptr, this, &TZIDeCTe::DACTE, &TZIDeCTe::SetDACTE); }
 
 void TZIDeCTeDACTEClass::SetZIDeCTE(TZIDeDFe *componente)
 {
-    if (componente == m_cte)
-        return;
-    auto *novo = dynamic_cast<TZIDeCTe *>(componente);
-    if (componente && !novo)
-        throw EZIDeDFeException(QStringLiteral("DACTE deve ser do tipo TZIDeCTE"));
-    TZIDeCTe *anterior = m_cte;
-    m_cte = novo;
-    if (anterior && anterior->DACTE() == this)
-        anterior->SetDACTE(nullptr);
-    if (m_cte)
-        m_cte->SetDACTE(this);
+    auto *novo = DoTipo<TZIDeCTe, EZIDeDFeException>(componente, QStringLiteral("DACTE deve ser do tipo TZIDeCTE"));
+    Revincular(m_cte, novo, this, &TZIDeCTe::DACTE, &TZIDeCTe::SetDACTE);
 }
 
 QString TZIDeCTeDACTEClass::CaractereQuebraDeLinha() const

@@ -8,12 +8,15 @@
 #include "cte/print/ZIDeCTeDAInutRL.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
+#include "dfe/ZIDeVinculo.h"
 
 #include <QFileInfo>
 
 #include <map>
 
 namespace cte {
+
+using ZIDeDFeUtil::CaracteresChave;
 
 namespace {
 
@@ -26,23 +29,13 @@ std::map<TLayoutDACTe, TfrmDACTeRL::Fabrica> &Layouts()
     return m;
 }
 
-QString Digitos(const QString &id) { return ZIDeDFeUtil::CaracteresChave(id); }
-
-void ExigeStream(const QIODevice *stream)
-{
-    if (!stream)
-        throw EZIDeCTeException(QStringLiteral("AStream precisa estar definido"));
-}
-
 } // namespace
 
 TZIDeCTeDACTeRL::TZIDeCTeDACTeRL() = default;
 
 TZIDeCTe &TZIDeCTeDACTeRL::Componente() const
 {
-    if (!ZIDeCTE())
-        throw EZIDeCTeException(QStringLiteral("Componente ZIDeCTe não associado."));
-    return *ZIDeCTE();
+    return Associado<EZIDeCTeException>(ZIDeCTE(), QStringLiteral("ZIDeCTe"));
 }
 
 TLayoutDACTe TZIDeCTeDACTeRL::LayoutEscolhido() const
@@ -77,12 +70,8 @@ std::vector<TCTe *> TZIDeCTeDACTeRL::Documentos(TCTe *cte) const
 TCTe *TZIDeCTeDACTeRL::DocumentoDoEvento(const TInfEventoCollectionItem &evento, bool comoArmazenada) const
 {
     const QString &ch = evento.InfEvento.chCTe;
-    const QString chave = comoArmazenada ? ch : Digitos(ch);
-    const TConhecimentos &lista = ZIDeCTE()->Conhecimentos();
-    for (int i = 0; i < lista.Count(); ++i)
-        if (lista.Items(i)->NumID() == chave)
-            return &lista.Items(i)->CTe();
-    return nullptr;
+    auto *doc = ZIDeCTE()->Conhecimentos().ItemDaChave(comoArmazenada ? ch : CaracteresChave(ch));
+    return doc ? &doc->CTe() : nullptr;
 }
 
 void TZIDeCTeDACTeRL::ImprimirDACTE(TCTe *cte)
@@ -98,7 +87,7 @@ void TZIDeCTeDACTeRL::ImprimirDACTEPDF(TCTe *cte)
     setArquivoPDF({});
     const TfrmDACTeRL::Fabrica fabrica = Fabrica(LayoutEscolhido());
     if (cte) {
-        const QString nome = NomeArquivoPDF(Digitos(cte->infCte.Id) + QStringLiteral("-cte.pdf"));
+        const QString nome = NomeArquivoPDF(CaracteresChave(cte->infCte.Id) + QStringLiteral("-cte.pdf"));
         TfrmDACTeRL::SalvarPDF(fabrica, *this, *cte, nome);
         setArquivoPDF(nome);
         return;
@@ -119,7 +108,7 @@ void TZIDeCTeDACTeRL::ImprimirDACTEPDF(TCTe *cte)
 
 void TZIDeCTeDACTeRL::ImprimirDACTEPDF(QIODevice *stream, TCTe *cte)
 {
-    ExigeStream(stream);
+    TDFeReportFortes::ExigirStream<EZIDeCTeException>(stream);
     const std::vector<TCTe *> docs = Documentos(cte);
     const TfrmDACTeRL::Fabrica fabrica = Fabrica(TLayoutDACTe::Retrato);
     TDFeReportFortes::EsvaziarStream(*stream);
@@ -137,43 +126,25 @@ void TZIDeCTeDACTeRL::ImprimirEVENTO(TCTe *cte)
 
 void TZIDeCTeDACTeRL::ImprimirEVENTOPDF(TCTe *cte)
 {
-    setArquivoPDF({});
-    TZIDeCTe &c = Componente();
-    const bool comDocumentos = !cte && c.Conhecimentos().Count() > 0;
-    const bool varios = c.EventoCTe().Evento.Count() > 1;
     const auto fabrica = TfrmCTeDAEventoRLRetrato::Layout();
-    QStringList nomes;
-    for (const TInfEventoCollectionItem *ev : c.EventoCTe().Evento) {
-        const QString id = Digitos(ev->InfEvento.Id);
-        const QString nome = NomeArquivoPDF(id + QStringLiteral("-procEventoCTe.pdf"), varios, id);
-        TfrmCTeDAEventoRL::SalvarPDF(fabrica, *this, *ev, comDocumentos ? DocumentoDoEvento(*ev, false) : cte, nome);
-        nomes << nome;
-        setArquivoPDF(nomes.join(QStringLiteral("\r\n")));
-    }
+    SalvarEventosPDF(Componente().EventoCTe().Evento, QStringLiteral("-procEventoCTe.pdf"),
+                     [&](const TInfEventoCollectionItem &ev, const QString &nome) {
+                         const TCTe *doc = cte ? cte : DocumentoDoEvento(ev, false);
+                         TfrmCTeDAEventoRL::SalvarPDF(fabrica, *this, ev, doc, nome);
+                     });
 }
 
 void TZIDeCTeDACTeRL::ImprimirEVENTOPDF(QIODevice *stream, TCTe *cte)
 {
-    ExigeStream(stream);
+    TDFeReportFortes::ExigirStream<EZIDeCTeException>(stream);
     TZIDeCTe &c = Componente();
-    const TInfEventoCollection &eventos = c.EventoCTe().Evento;
-    if (eventos.Count() == 0)
+    const QString chave = cte ? CaracteresChave(cte->infCte.Id) : QString();
+    const auto pares = TfrmCTeDAEventoRL::ParesDoStream(
+        c.EventoCTe().Evento, cte, c.Conhecimentos().Count() > 0,
+        [&](const TInfEventoCollectionItem &ev) { return CaracteresChave(ev.InfEvento.chCTe) == chave; },
+        [&](const TInfEventoCollectionItem &ev) { return DocumentoDoEvento(ev, false); });
+    if (pares.empty())
         return;
-    std::vector<TfrmCTeDAEventoRL::Par> pares;
-    if (cte || c.Conhecimentos().Count() == 0) {
-        const QString chave = cte ? Digitos(cte->infCte.Id) : QString();
-        for (const TInfEventoCollectionItem *ev : eventos)
-            if (cte && Digitos(ev->InfEvento.chCTe) == chave) {
-                pares.emplace_back(ev, cte);
-                break;
-            }
-        if (pares.empty())
-            pares.emplace_back(eventos.GetItem(0), nullptr);
-    } else {
-        // Every event in one document, an event of no loaded document without CT-e.
-        for (const TInfEventoCollectionItem *ev : eventos)
-            pares.emplace_back(ev, DocumentoDoEvento(*ev, false));
-    }
     TDFeReportFortes::EsvaziarStream(*stream);
     TfrmCTeDAEventoRL::SalvarPDF(TfrmCTeDAEventoRLRetrato::Layout(), *this, pares, stream);
 }
@@ -186,7 +157,7 @@ void TZIDeCTeDACTeRL::ImprimirINUTILIZACAO(TCTe *cte)
 void TZIDeCTeDACTeRL::ImprimirINUTILIZACAOPDF(TCTe *cte)
 {
     const TinutCTe &inut = Componente().InutCTe();
-    const QString nome = NomeArquivoPDF(Digitos(inut.ID) + QStringLiteral("-procInutCTe.pdf"));
+    const QString nome = NomeArquivoPDF(CaracteresChave(inut.ID) + QStringLiteral("-procInutCTe.pdf"));
     setArquivoPDF(nome);
     TfrmCTeDAInutRL::SalvarPDF(TfrmCTeDAInutRLRetrato::Layout(), *this, inut, cte, nome);
 }

@@ -6,6 +6,7 @@
 
 #include "dfe/ZIDeColecao.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/xml/ZIDeSignature.h"
 
 #include <QDateTime>
@@ -47,6 +48,14 @@ struct TZIDeInfEvento {
     int nSeqEvento = 0;
     QString versaoEvento;
     Det detEvento;
+
+    // cOrgao, or the state code at the start of the event's key (0 when none).
+    int OrgaoOuDaChave(const QString &chave) const
+    {
+        return cOrgao != 0 ? cOrgao : ZIDeDFeUtil::ExtrairCodigoUFChave(chave);
+    }
+    // The six-digit code of tpEvento; empty when it has none.
+    QString CodigoTpEvento() const { return CodigoTipoEventoOuVazio(tpEvento); }
 };
 
 // The authority's answer for one event (the family adds its key).

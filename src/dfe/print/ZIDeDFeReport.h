@@ -3,6 +3,7 @@
 // Print settings shared by every fiscal printout (DANFE, NFC-e receipt,
 // events, number voiding, and the transport documents' printouts), and the
 // helpers that apply them to the report engine.
+#include "dfe/codes/ZIDeChaveAcesso.h"
 #include "platform/core/Currency.h"
 #include "platform/report/Relatorio.h"
 
@@ -125,6 +126,24 @@ public:
 protected:
     void setArquivoPDF(const QString &nome) { m_arquivoPDF = nome; }
 
+    // One PDF file per event of the list: "<the characters of its Id><sufixo>" (each
+    // with a name of its own when several share a NomeDocumento), written by
+    // `salvar(evento, nome)`. ArquivoPDF lists the names written, joined by CRLF.
+    template <class Eventos, class Salvar>
+    void SalvarEventosPDF(const Eventos &eventos, const QString &sufixo, Salvar salvar)
+    {
+        setArquivoPDF({});
+        const bool varios = eventos.Count() > 1;
+        QStringList nomes;
+        for (const auto *ev : eventos) {
+            const QString id = ZIDeDFeUtil::CaracteresChave(ev->InfEvento.Id);
+            const QString nome = NomeArquivoPDF(id + sufixo, varios, id);
+            salvar(*ev, nome);
+            nomes << nome;
+            setArquivoPDF(nomes.join(QStringLiteral("\r\n")));
+        }
+    }
+
 private:
     TCasasDecimais m_casas;
     int m_numCopias = 1;
@@ -135,6 +154,14 @@ private:
 
 // Stateless helpers that apply the settings to the report engine.
 namespace TDFeReportFortes {
+
+// Raises the family's Erro "AStream precisa estar definido" for a null stream.
+template <class Erro>
+void ExigirStream(const QIODevice *stream)
+{
+    if (!stream)
+        throw Erro(QStringLiteral("AStream precisa estar definido"));
+}
 
 // The printer part of a print request, by the settings.
 void ConfigurarImpressora(TPedidoImpressao &pedido, const TZIDeDFeReport &config);

@@ -91,6 +91,32 @@ public:
         TDFeReportFortes::GravaPDF(documento.prepara(), primeiro.TituloPDF(), stream, {}, primeiro.AssuntoPDF());
     }
 
+    // The events of the list one stream gets, each with its document. With a document
+    // given, or none loaded: the first event `doDado` finds of that document's key,
+    // with it, or else the first event alone. Otherwise every event with the loaded
+    // document of its key (`doEvento`, null when none). No events: none.
+    template <class Eventos, class DoDado, class DoEvento>
+    static std::vector<Par> ParesDoStream(const Eventos &eventos, const Doc *dado, bool carregados, DoDado doDado,
+                                          DoEvento doEvento)
+    {
+        std::vector<Par> pares;
+        if (eventos.Count() == 0)
+            return pares;
+        if (dado || !carregados) {
+            for (const Item *ev : eventos)
+                if (dado && doDado(*ev)) {
+                    pares.emplace_back(ev, dado);
+                    break;
+                }
+            if (pares.empty())
+                pares.emplace_back(eventos.GetItem(0), nullptr);
+        } else {
+            for (const Item *ev : eventos)
+                pares.emplace_back(ev, doEvento(*ev));
+        }
+        return pares;
+    }
+
 protected:
     // Lays the event out and applies the settings: the scale when asked, and the
     // margins of the settings except on a page of a list.

@@ -53,6 +53,38 @@ std::unique_ptr<TZIDeXmlNode> TZIDeEventoXmlWriter::GerarCabecalhoInfEvento(cons
     return no;
 }
 
+void TZIDeEventoXmlWriter::GerarComprovanteEntrega(TZIDeXmlNode *pai, const TComprovanteEntrega &v,
+                                                   const TLeiauteComprovanteEntrega &leiaute)
+{
+    const auto id = [&](int i) { return QString::fromLatin1(leiaute.ids[size_t(i)]); };
+    Adicionar(pai, TV::tvTexto, id(0), S("dhEntrega"), 25, 25, 1, v.dhEntrega, S("Data de emissão"));
+    Adicionar(pai, TV::tvTexto, id(1), S("nDoc"), 2, 20, 1, v.nDoc);
+    Adicionar(pai, TV::tvTexto, id(2), S("xNome"), 2, 60, 1, v.xNome);
+    Adicionar(pai, TV::tvDecimal6, id(3), QString::fromLatin1(leiaute.tagLatitude), 1, 10, 0, v.latitude);
+    Adicionar(pai, TV::tvDecimal6, id(4), QString::fromLatin1(leiaute.tagLongitude), 1, 11, 0, v.longitude);
+    Adicionar(pai, TV::tvTexto, id(5), QString::fromLatin1(leiaute.tagHash), 28, 28, 1, v.hash);
+    Adicionar(pai, TV::tvTexto, id(6), QString::fromLatin1(leiaute.tagDhHash), 25, 25, 1, v.dhHash,
+              S("Data de emissão"));
+}
+
+void TZIDeEventoXmlWriter::GerarTentativaEntrega(TZIDeXmlNode *pai, const TTentativaEntrega &v,
+                                                 const TLeiauteTentativaEntrega &leiaute)
+{
+    const auto id = [&](int i) { return QString::fromLatin1(leiaute.ids[size_t(i)]); };
+    const QString descricao = QString::fromUtf8(leiaute.descricaoMomento);
+    Adicionar(pai, TV::tvTexto, id(0), S("dhTentativaEntrega"), leiaute.minMomento, leiaute.maxMomento, 1,
+              v.dhTentativaEntrega, descricao);
+    Adicionar(pai, TV::tvInteiro, id(1), S("nTentativa"), 3, 3, 0, v.nTentativa);
+    Adicionar(pai, TV::tvTexto, id(2), S("tpMotivo"), 1, 1, 1, TpMotivoToStr(v.tpMotivo));
+    if (v.tpMotivo == TtpMotivo::tmOutro)
+        Adicionar(pai, TV::tvTexto, id(3), S("xJustMotivo"), 25, 250, 0, v.xJustMotivo);
+    Adicionar(pai, TV::tvDecimal6, id(4), QString::fromLatin1(leiaute.tagLatitude), 1, 10, 0, v.latitude);
+    Adicionar(pai, TV::tvDecimal6, id(5), QString::fromLatin1(leiaute.tagLongitude), 1, 11, 0, v.longitude);
+    Adicionar(pai, TV::tvTexto, id(6), S("hashTentativaEntrega"), leiaute.tamanhoHash, leiaute.tamanhoHash, 1,
+              v.hashTentativaEntrega);
+    Adicionar(pai, TV::tvTexto, id(7), S("dhHashTentativaEntrega"), 25, 25, 0, v.dhHashTentativaEntrega, descricao);
+}
+
 void TZIDeEventoXmlWriter::IniciarEvento()
 {
     ListaDeAlertas().clear();

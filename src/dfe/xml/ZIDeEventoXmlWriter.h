@@ -4,10 +4,13 @@
 // event identifier and the head of infEvento they all write the same way, from
 // cOrgao to nSeqEvento. Each family then writes what follows (verEvento, detEvento).
 
+#include "dfe/codes/ZIDeConversaoEventoNFe.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/xml/ZIDeXmlWriter.h"
 
 #include <QString>
+
+#include <array>
 #include <memory>
 
 // What one family gives for the head of its infEvento.
@@ -32,9 +35,63 @@ struct TCabecalhoInfEvento {
     int nSeqEvento = 0;
 };
 
+// The failed-delivery group the NF-e and the CT-e both write, from the moment of the
+// attempt to the moment of its hash. The moments come as written (in the issuer's zone).
+struct TTentativaEntrega {
+    QString dhTentativaEntrega;
+    int nTentativa = 0;
+    TtpMotivo tpMotivo = TtpMotivo::tmNaoEncontrado;
+    QString xJustMotivo; // written only when the reason is tmOutro
+    double latitude = 0;
+    double longitude = 0;
+    QString hashTentativaEntrega;
+    QString dhHashTentativaEntrega;
+};
+
+// What a family calls the fields of that group: their ids in the order written, the
+// tags of the GPS point, the sizes of the attempt's moment and of the hash, and the
+// description the moments' alerts carry (none when empty).
+struct TLeiauteTentativaEntrega {
+    std::array<const char *, 8> ids;
+    const char *tagLatitude;
+    const char *tagLongitude;
+    int minMomento;
+    int maxMomento;
+    int tamanhoHash;
+    const char *descricaoMomento;
+};
+
+// The proof-of-delivery group the NF-e and the CT-e both write, from the moment of
+// the delivery to the moment of its hash. The moments come as written.
+struct TComprovanteEntrega {
+    QString dhEntrega;
+    QString nDoc;
+    QString xNome;
+    double latitude = 0;
+    double longitude = 0;
+    QString hash;
+    QString dhHash;
+};
+
+// What a family calls the fields of that group: their ids in the order written and
+// the tags of the GPS point, of the hash and of the hash's moment.
+struct TLeiauteComprovanteEntrega {
+    std::array<const char *, 7> ids;
+    const char *tagLatitude;
+    const char *tagLongitude;
+    const char *tagHash;
+    const char *tagDhHash;
+};
+
 class TZIDeEventoXmlWriter : public TZIDeXmlWriter
 {
 protected:
+    // The proof-of-delivery fields into `pai`, named as `leiaute` says.
+    void GerarComprovanteEntrega(TZIDeXmlNode *pai, const TComprovanteEntrega &v,
+                                 const TLeiauteComprovanteEntrega &leiaute);
+    // The failed-delivery fields into `pai`, named and sized as `leiaute` says.
+    void GerarTentativaEntrega(TZIDeXmlNode *pai, const TTentativaEntrega &v, const TLeiauteTentativaEntrega &leiaute);
+
     // "ID" + the event code + the key's characters + the sequence zero-filled to
     // `digitosSeq` digits; alert HP07 when the result is shorter than 54 characters
     // (it is returned all the same).

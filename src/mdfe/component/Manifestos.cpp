@@ -6,6 +6,7 @@
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "dfe/xml/ZIDeXmlReader.h"
+#include "dfe/ZIDeVinculo.h"
 #include "mdfe/component/ZIDeMDFe.h"
 #include "mdfe/xml/MDFeXmlReader.h"
 #include "mdfe/xml/MDFeXmlWriter.h"
@@ -100,52 +101,14 @@ bool TManifesto::Processado() const { return TZIDeMDFe::EhCStatProcessado(cStat(
 
 void TManifesto::Imprimir()
 {
-    TImpressaoMDFe *damdfe = componente().DAMDFE();
-    if (!damdfe)
-        throw EZIDeMDFeException(QStringLiteral("Componente DAMDFE não associado."));
-    damdfe->ImprimirDAMDFe(m_modelo.get());
+    Associado<EZIDeMDFeException>(componente().DAMDFE(), QStringLiteral("DAMDFE")).ImprimirDAMDFe(m_modelo.get());
 }
 
 // ---------------------------------------------------------------- TManifestos
 
 TManifestos::TManifestos(TZIDeMDFe *componente)
-    : TZIDeListaDocumentos(componente)
+    : TZIDeListaDocumentos(componente, QStringLiteral("TZIDeMDFe"))
 {
-    if (!componente)
-        throw EZIDeMDFeException(QStringLiteral("AOwner deve ser do tipo TZIDeMDFe"));
-}
-
-void TManifestos::GerarMDFe()
-{
-    ParaCada([](TManifesto &m) { m.GerarXML(); });
-}
-
-bool TManifestos::GravarXML(const QString &caminho)
-{
-    return GravarTodos<EZIDeMDFeException>(
-        caminho, [](TManifesto &m, const QString &nome, const QString &pasta) { return m.GravarXML(nome, pasta); },
-        true, QStringLiteral("MDF-e"));
-}
-
-bool TManifestos::LoadFromFile(const QString &arquivo, bool gerarMDFe)
-{
-    const int antes = Count();
-    const bool ok = LoadFromString(LerArquivoXml(arquivo), gerarMDFe);
-    DarNomeArquivo(antes, arquivo);
-    return ok;
-}
-
-bool TManifestos::LoadFromStream(QIODevice &stream, bool gerarMDFe)
-{
-    stream.seek(0);
-    return LoadFromString(TextoXmlRecebido(LeituraLimitada::LerAte(stream, TamanhoMaximoXml + 1)), gerarMDFe);
-}
-
-bool TManifestos::LoadFromString(const QString &texto, bool gerarMDFe)
-{
-    return CarregarElementos(
-        texto, QStringLiteral("MDF-e"), gerarMDFe, [](TManifesto &m, const QString &xml) { m.LerXML(xml); },
-        [](TManifesto &m) { m.GerarXML(); });
 }
 
 } // namespace mdfe

@@ -31,6 +31,8 @@ struct TFamiliaMDFe : TZIDeDescricaoDocumento<TMDFe, TMDFeXmlWriter, TMDFeXmlRea
     static inline const QString kInf = QStringLiteral("infMDFe");
     static const QString &Namespace();
     static inline const QString kSufixo = QStringLiteral("-mdfe.xml");
+    static inline const QString kSigla = QStringLiteral("MDF-e");
+    static constexpr bool kNomeParaUmSo = true;
     static inline const QString kFalhaDados = QStringLiteral("Falha na validação dos dados do Manifesto: ");
     static inline const QString kFalhaModal = QStringLiteral("Falha na validação do Modal do Manifesto: ");
     template <class Conf>
@@ -85,19 +87,10 @@ public:
     TManifestos(const TManifestos &) = delete;
     TManifestos &operator=(const TManifestos &) = delete;
 
-    void GerarMDFe();
-    // Each manifest under its own name in the folder given (or the manifest folder). A
-    // file name is taken for a single manifest only: with several, nothing is written
-    // and EZIDeMDFeException says why. An empty list gives true.
-    bool GravarXML(const QString &caminho = QString());
+    void GerarMDFe() { GerarTodos(); }
 
-    bool LoadFromFile(const QString &arquivo, bool gerarMDFe = false);
-    bool LoadFromStream(QIODevice &stream, bool gerarMDFe = false);
-    // Every MDF-e of the text, bare or processed, in order. True when the list holds
-    // at least one manifest. A text that does not read whole (anything but manifests
-    // in it, the last one cut short) loads nothing and raises EZIDeDFeException
-    // saying why.
-    bool LoadFromString(const QString &texto, bool gerarMDFe = false);
+    // LoadFromFile, LoadFromStream and LoadFromString (every MDF-e of the text) are
+    // the list's.
 };
 
 } // namespace mdfe

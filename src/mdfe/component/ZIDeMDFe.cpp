@@ -3,6 +3,7 @@
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
+#include "dfe/ZIDeVinculo.h"
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/events/EventoMDFe.h"
 #include "mdfe/model/MDFeClasses.h"
@@ -39,38 +40,21 @@ TZIDeMDFe::TZIDeMDFe()
     m_webServices = std::make_unique<TWebServices>(this);
 }
 
-TZIDeMDFe::~TZIDeMDFe()
-{
-    TImpressaoMDFe *d = m_damdfe;
-    m_damdfe = nullptr;
-    if (d && d->ZIDeMDFe() == this)
-        d->SetZIDeMDFe(nullptr);
-}
+TZIDeMDFe::~TZIDeMDFe() { SetDAMDFE(nullptr); }
 
 void TZIDeMDFe::SetDAMDFE(TImpressaoMDFe *damdfe)
 {
-    if (damdfe == m_damdfe)
-        return;
-    TImpressaoMDFe *anterior = m_damdfe;
-    m_damdfe = damdfe;
-    if (anterior && anterior->ZIDeMDFe() == this)
-        anterior->SetZIDeMDFe(nullptr);
-    if (m_damdfe)
-        m_damdfe->SetZIDeMDFe(this);
+    Revincular(m_damdfe, damdfe, this, &TImpressaoMDFe::ZIDeMDFe, &TImpressaoMDFe::SetZIDeMDFe);
 }
 
 void TZIDeMDFe::ImprimirEvento()
 {
-    if (!m_damdfe)
-        throw EZIDeMDFeException(QStringLiteral("Componente DAMDFE não associado."));
-    m_damdfe->ImprimirEVENTO(nullptr);
+    Associado<EZIDeMDFeException>(m_damdfe, QStringLiteral("DAMDFE")).ImprimirEVENTO(nullptr);
 }
 
 void TZIDeMDFe::ImprimirEventoPDF()
 {
-    if (!m_damdfe)
-        throw EZIDeMDFeException(QStringLiteral("Componente DAMDFE não associado."));
-    m_damdfe->ImprimirEVENTOPDF(nullptr);
+    Associado<EZIDeMDFeException>(m_damdfe, QStringLiteral("DAMDFE")).ImprimirEVENTOPDF(nullptr);
 }
 
 std::unique_ptr<TConfiguracoes> TZIDeMDFe::CriarConfiguracoes() { return std::make_unique<TConfiguracoesMDFe>(this); }
@@ -191,17 +175,11 @@ bool TZIDeMDFe::EnviarEvento(qint64 lote)
         TMDFeConsulta &consulta = m_webServices->Consulta();
         consulta.SetChave(inf.chMDFe);
         consulta.ExtrairEventos = false;
-        if (!consulta.Executar()) {
-            LevantarErro(consulta.Msg);
+        if (!ExecutarServico(consulta))
             return false;
-        }
         inf.detEvento.nProt = consulta.Protocolo;
     }
-    if (!envio.Executar()) {
-        LevantarErro(envio.Msg);
-        return false;
-    }
-    return true;
+    return ExecutarServico(envio);
 }
 
 // ---------------------------------------------------------------- schemas and services

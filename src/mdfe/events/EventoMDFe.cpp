@@ -38,16 +38,6 @@ QString DescricaoEventoMDFe(TZIDeTipoEvento tipo)
     return DescricaoEventoComum(proprias, tipo);
 }
 
-int TInfEvento::ObterCOrgao() const
-{
-    return cOrgao != 0 ? cOrgao : ZIDeDFeUtil::ExtrairCodigoUFChave(chMDFe);
-}
-
-QString TInfEvento::ObterTipoEvento() const
-{
-    return CodigoTipoEventoOuVazio(tpEvento);
-}
-
 namespace {
 
 QVariant Moeda(const Currency &c) { return QVariant::fromValue(c); }

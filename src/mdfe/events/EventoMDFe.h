@@ -69,10 +69,8 @@ struct TDetEvento {
 struct TInfEvento : TZIDeInfEvento<TDetEvento, TZIDeTipoEvento::teNaoMapeado> {
     QString chMDFe;
 
-    // cOrgao, or the state code at the start of the key (0 when none).
-    int ObterCOrgao() const;
-    // The six-digit code of tpEvento; empty when it has none.
-    QString ObterTipoEvento() const;
+    int ObterCOrgao() const { return OrgaoOuDaChave(chMDFe); }
+    QString ObterTipoEvento() const { return CodigoTpEvento(); }
     QString ObterDescEvento() const { return DescricaoEventoMDFe(tpEvento); }
 };
 

@@ -1,5 +1,6 @@
 #include "mdfe/print/ZIDeMDFeDAMDFeClass.h"
 
+#include "dfe/ZIDeVinculo.h"
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/model/MDFeClasses.h"
 
@@ -11,25 +12,13 @@ TZIDeMDFeDAMDFeClass::TZIDeMDFeDAMDFeClass() = default;
 
 TZIDeMDFeDAMDFeClass::~TZIDeMDFeDAMDFeClass()
 {
-    TZIDeMDFe *c = m_mdfe;
-    m_mdfe = nullptr;
-    if (c && c->DAMDFE() == this)
-        c->SetDAMDFE(nullptr);
+    Revincular(m_mdfe, nullptr, this, &TZIDeMDFe::DAMDFE, &TZIDeMDFe::SetDAMDFE);
 }
 
 void TZIDeMDFeDAMDFeClass::SetZIDeMDFe(TZIDeDFe *componente)
 {
-    if (componente == m_mdfe)
-        return;
-    auto *novo = dynamic_cast<TZIDeMDFe *>(componente);
-    if (componente && !novo)
-        throw EZIDeDFeException(QStringLiteral("DAMDFe deve ser do tipo TZIDeMDFe"));
-    TZIDeMDFe *anterior = m_mdfe;
-    m_mdfe = novo;
-    if (anterior && anterior->DAMDFE() == this)
-        anterior->SetDAMDFE(nullptr);
-    if (m_mdfe)
-        m_mdfe->SetDAMDFE(this);
+    auto *novo = DoTipo<TZIDeMDFe, EZIDeDFeException>(componente, QStringLiteral("DAMDFe deve ser do tipo TZIDeMDFe"));
+    Revincular(m_mdfe, novo, this, &TZIDeMDFe::DAMDFE, &TZIDeMDFe::SetDAMDFE);
 }
 
 QString TZIDeMDFeDAMDFeClass::ObterQuebraDeLinha() const

@@ -1,6 +1,7 @@
 #include "mdfe/print/ZIDeMDFeDAMDFeRL.h"
 
 #include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/ZIDeVinculo.h"
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/events/EventoMDFe.h"
 #include "mdfe/print/ZIDeMDFeDAEventoRL.h"
@@ -8,25 +9,13 @@
 
 namespace mdfe {
 
-namespace {
-
-QString Digitos(const QString &id) { return ZIDeDFeUtil::CaracteresChave(id); }
-
-void ExigeStream(const QIODevice *stream)
-{
-    if (!stream)
-        throw EZIDeMDFeException(QStringLiteral("AStream precisa estar definido"));
-}
-
-} // namespace
+using ZIDeDFeUtil::CaracteresChave;
 
 TZIDeMDFeDAMDFeRL::TZIDeMDFeDAMDFeRL() = default;
 
 TZIDeMDFe &TZIDeMDFeDAMDFeRL::Componente() const
 {
-    if (!ZIDeMDFe())
-        throw EZIDeMDFeException(QStringLiteral("Componente ZIDeMDFe não associado."));
-    return *ZIDeMDFe();
+    return Associado<EZIDeMDFeException>(ZIDeMDFe(), QStringLiteral("ZIDeMDFe"));
 }
 
 std::vector<TMDFe *> TZIDeMDFeDAMDFeRL::Manifestos(TMDFe *mdfe) const
@@ -42,12 +31,8 @@ std::vector<TMDFe *> TZIDeMDFeDAMDFeRL::Manifestos(TMDFe *mdfe) const
 
 TMDFe *TZIDeMDFeDAMDFeRL::ManifestoDoEvento(const TInfEventoCollectionItem &evento) const
 {
-    const QString chave = Digitos(evento.InfEvento.chMDFe);
-    const TManifestos &lista = Componente().Manifestos();
-    for (int i = 0; i < lista.Count(); ++i)
-        if (lista.Items(i)->NumID() == chave)
-            return &lista.Items(i)->MDFe();
-    return nullptr;
+    auto *doc = Componente().Manifestos().ItemDaChave(CaracteresChave(evento.InfEvento.chMDFe));
+    return doc ? &doc->MDFe() : nullptr;
 }
 
 void TZIDeMDFeDAMDFeRL::ImprimirDAMDFe(TMDFe *mdfe)
@@ -62,7 +47,7 @@ void TZIDeMDFeDAMDFeRL::ImprimirDAMDFePDF(TMDFe *mdfe)
     const std::vector<TMDFe *> lista = Manifestos(mdfe);
     const bool varios = lista.size() > 1;
     for (TMDFe *m : lista) {
-        const QString chave = Digitos(m->infMDFe.Id);
+        const QString chave = CaracteresChave(m->infMDFe.Id);
         const QString nome = NomeArquivoPDF(chave + QStringLiteral("-mdfe.pdf"), varios, chave);
         TfrlDAMDFeRL::SalvarPDF(*this, *m, nome);
         setArquivoPDF(nome);
@@ -71,7 +56,7 @@ void TZIDeMDFeDAMDFeRL::ImprimirDAMDFePDF(TMDFe *mdfe)
 
 void TZIDeMDFeDAMDFeRL::ImprimirDAMDFePDF(QIODevice *stream, TMDFe *mdfe)
 {
-    ExigeStream(stream);
+    TDFeReportFortes::ExigirStream<EZIDeMDFeException>(stream);
     for (TMDFe *m : Manifestos(mdfe)) {
         TDFeReportFortes::EsvaziarStream(*stream);
         TfrlDAMDFeRL::SalvarPDF(*this, *m, stream);
@@ -87,42 +72,22 @@ void TZIDeMDFeDAMDFeRL::ImprimirEVENTO(TMDFe *mdfe)
 
 void TZIDeMDFeDAMDFeRL::ImprimirEVENTOPDF(TMDFe *mdfe)
 {
-    setArquivoPDF({});
-    TZIDeMDFe &c = Componente();
-    const bool porChave = !mdfe && c.Manifestos().Count() > 0;
-    const bool varios = c.EventoMDFe().Evento.Count() > 1;
-    QStringList nomes;
-    for (const TInfEventoCollectionItem *ev : c.EventoMDFe().Evento) {
-        const QString id = Digitos(ev->InfEvento.Id);
-        const QString nome = NomeArquivoPDF(id + QStringLiteral("-procEventoMDFe.pdf"), varios, id);
-        TfrmMDFeDAEventoRL::SalvarPDF(TfrmMDFeDAEventoRL::Layout(), *this, *ev,
-                                      porChave ? ManifestoDoEvento(*ev) : mdfe, nome);
-        nomes << nome;
-        setArquivoPDF(nomes.join(QStringLiteral("\r\n")));
-    }
+    SalvarEventosPDF(Componente().EventoMDFe().Evento, QStringLiteral("-procEventoMDFe.pdf"),
+                     [&](const TInfEventoCollectionItem &ev, const QString &nome) {
+                         TfrmMDFeDAEventoRL::SalvarPDF(TfrmMDFeDAEventoRL::Layout(), *this, ev,
+                                                       mdfe ? mdfe : ManifestoDoEvento(ev), nome);
+                     });
 }
 
 void TZIDeMDFeDAMDFeRL::ImprimirEVENTOPDF(QIODevice *stream, TMDFe *mdfe)
 {
-    ExigeStream(stream);
+    TDFeReportFortes::ExigirStream<EZIDeMDFeException>(stream);
     TZIDeMDFe &c = Componente();
-    const TInfEventoCollection &eventos = c.EventoMDFe().Evento;
-    if (eventos.Count() == 0)
-        return;
-    std::vector<TfrmMDFeDAEventoRL::Par> pares;
-    if (mdfe || c.Manifestos().Count() == 0) {
-        const QString chave = mdfe ? Digitos(mdfe->infMDFe.Id) : QString();
-        for (const TInfEventoCollectionItem *ev : eventos)
-            if (mdfe && Digitos(ev->InfEvento.chMDFe) == chave) {
-                pares.emplace_back(ev, mdfe);
-                break;
-            }
-        if (pares.empty())
-            pares.emplace_back(eventos.GetItem(0), nullptr);
-    } else {
-        for (const TInfEventoCollectionItem *ev : eventos)
-            pares.emplace_back(ev, ManifestoDoEvento(*ev));
-    }
+    const QString chave = mdfe ? CaracteresChave(mdfe->infMDFe.Id) : QString();
+    const auto pares = TfrmMDFeDAEventoRL::ParesDoStream(
+        c.EventoMDFe().Evento, mdfe, c.Manifestos().Count() > 0,
+        [&](const TInfEventoCollectionItem &ev) { return CaracteresChave(ev.InfEvento.chMDFe) == chave; },
+        [&](const TInfEventoCollectionItem &ev) { return ManifestoDoEvento(ev); });
     TfrmMDFeDAEventoRL::SalvarPDF(TfrmMDFeDAEventoRL::Layout(), *this, pares, stream);
 }
 

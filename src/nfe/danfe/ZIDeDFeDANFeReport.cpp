@@ -4,6 +4,7 @@
 #include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
+#include "dfe/ZIDeVinculo.h"
 #include "nfe/model/ZIDeConversaoNFe.h"
 
 #include <QRegularExpression>
@@ -19,15 +20,7 @@ TZIDeDFeDANFeReport::~TZIDeDFeDANFeReport()
 
 void TZIDeDFeDANFeReport::SetZIDeNFe(TZIDeNFeDANFeOrigem *nfe)
 {
-    if (nfe == m_nfe)
-        return;
-    TZIDeNFeDANFeOrigem *anterior = m_nfe;
-    m_nfe = nullptr;
-    if (anterior && anterior->DANFEVinculado() == this)
-        anterior->DefinirDANFE(nullptr);
-    m_nfe = nfe;
-    if (nfe && nfe->DANFEVinculado() != this)
-        nfe->DefinirDANFE(this);
+    Revincular(m_nfe, nfe, this, &TZIDeNFeDANFeOrigem::DANFEVinculado, &TZIDeNFeDANFeOrigem::DefinirDANFE);
 }
 
 void TZIDeDFeDANFeReport::SetTipoDANFE(TZIDeTipoImpressao tipo)

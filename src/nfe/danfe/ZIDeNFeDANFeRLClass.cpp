@@ -233,8 +233,7 @@ void TZIDeNFeDANFeRL::ImprimirDANFEPDF(TNFe *nfe)
 
 void TZIDeNFeDANFeRL::ImprimirDANFEPDF(QIODevice *stream, TNFe *nfe)
 {
-    if (!stream)
-        throw EZIDeDFeException(QStringLiteral("AStream precisa estar definido"));
+    TDFeReportFortes::ExigirStream<EZIDeDFeException>(stream);
     const TFabricaLayoutDANFe fabrica = Fabrica();
     for (TNFe *n : Notas(nfe)) {
         if (auto *b = qobject_cast<QBuffer *>(stream)) {
@@ -303,8 +302,7 @@ void TZIDeNFeDANFeRL::ImprimirEVENTOPDF(TNFe *nfe)
 
 void TZIDeNFeDANFeRL::ImprimirEVENTOPDF(QIODevice *stream, TNFe *nfe)
 {
-    if (!stream)
-        throw EZIDeDFeException(QStringLiteral("AStream precisa estar definido"));
+    TDFeReportFortes::ExigirStream<EZIDeDFeException>(stream);
     const auto fabrica = FabricaEvento();
     const auto pares = EventosComNotas(nfe);
     if (pares.empty())
@@ -348,7 +346,6 @@ void TZIDeNFeDANFeRL::ImprimirINUTILIZACAOPDF(TNFe *nfe)
 
 void TZIDeNFeDANFeRL::ImprimirINUTILIZACAOPDF(QIODevice *stream, TNFe *nfe)
 {
-    if (!stream)
-        throw EZIDeDFeException(QStringLiteral("AStream precisa estar definido"));
+    TDFeReportFortes::ExigirStream<EZIDeDFeException>(stream);
     TfrmNFeDAInutRL::SalvarPDF(TfrmNFeDAInutRLRetrato::Layout(), *this, Inutilizacao(), nfe, stream);
 }

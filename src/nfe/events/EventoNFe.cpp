@@ -173,18 +173,16 @@ TEventoNFe::Elemento TEventoNFe::GerarDetEvento(TInfEvento &inf)
         Adicionar(p, TV::tvTexto, S("HP20"), S("idPedidoCancelado"), 54, 54, 1, d.idPedidoCancelado);
         Adicionar(p, TV::tvTexto, S("HP21"), S("nProt"), 15, 15, 1, d.nProt);
         break;
-    case E::teComprEntregaNFe:
+    case E::teComprEntregaNFe: {
         GerarBlocoAutor(p, inf, S("HP19"), S("HP20"), S("HP21"), S("HP22"), S("1"));
-        Adicionar(p, TV::tvTexto, S("HP23"), S("dhEntrega"), 25, 25, 1, Momento(d.dhEntrega, d.cOrgaoAutor),
-                  S("Data de emissão"));
-        Adicionar(p, TV::tvTexto, S("HP24"), S("nDoc"), 2, 20, 1, d.nDoc);
-        Adicionar(p, TV::tvTexto, S("HP25"), S("xNome"), 2, 60, 1, d.xNome);
-        Adicionar(p, TV::tvDecimal6, S("HP26"), S("latGPS"), 1, 10, 0, d.latGPS);
-        Adicionar(p, TV::tvDecimal6, S("HP27"), S("longGPS"), 1, 11, 0, d.longGPS);
-        Adicionar(p, TV::tvTexto, S("HP28"), S("hashComprovante"), 28, 28, 1, d.hashComprovante);
-        Adicionar(p, TV::tvTexto, S("HP29"), S("dhHashComprovante"), 25, 25, 1,
-                  Momento(d.dhHashComprovante, d.cOrgaoAutor), S("Data de emissão"));
+        static const TLeiauteComprovanteEntrega kLeiaute{{"HP23", "HP24", "HP25", "HP26", "HP27", "HP28", "HP29"},
+                                                         "latGPS", "longGPS", "hashComprovante", "dhHashComprovante"};
+        GerarComprovanteEntrega(p,
+                                {Momento(d.dhEntrega, d.cOrgaoAutor), d.nDoc, d.xNome, d.latGPS, d.longGPS,
+                                 d.hashComprovante, Momento(d.dhHashComprovante, d.cOrgaoAutor)},
+                                kLeiaute);
         break;
+    }
     case E::teCancComprEntregaNFe:
         GerarBlocoAutor(p, inf, S("HP19"), S("HP20"), S("HP21"), S("HP22"), S("1"));
         Adicionar(p, TV::tvTexto, S("HP23"), S("nProtEvento"), 15, 15, 1, d.nProtEvento);
@@ -207,16 +205,12 @@ TEventoNFe::Elemento TEventoNFe::GerarDetEvento(TInfEvento &inf)
         desc(S("HP19"));
         Adicionar(p, TV::tvInteiro, S("P20"), S("cOrgaoAutor"), 1, 2, 1, d.cOrgaoAutor);
         Adicionar(p, TV::tvTexto, S("P21"), S("verAplic"), 1, 20, 1, d.verAplic);
-        Adicionar(p, TV::tvTexto, S("P30"), S("dhTentativaEntrega"), 1, 50, 1, Momento(d.dhTentativaEntrega, uf));
-        Adicionar(p, TV::tvInteiro, S("P31"), S("nTentativa"), 3, 3, 0, d.nTentativa);
-        Adicionar(p, TV::tvTexto, S("P32"), S("tpMotivo"), 1, 1, 1, TpMotivoToStr(d.tpMotivo));
-        if (d.tpMotivo == TtpMotivo::tmOutro)
-            Adicionar(p, TV::tvTexto, S("P33"), S("xJustMotivo"), 25, 250, 0, d.xJustMotivo);
-        Adicionar(p, TV::tvDecimal6, S("P34"), S("latGPS"), 1, 10, 0, d.latGPS);
-        Adicionar(p, TV::tvDecimal6, S("P35"), S("longGPS"), 1, 11, 0, d.longGPS);
-        Adicionar(p, TV::tvTexto, S("P36"), S("hashTentativaEntrega"), 20, 20, 1, d.hashTentativaEntrega);
-        Adicionar(p, TV::tvTexto, S("P37"), S("dhHashTentativaEntrega"), 25, 25, 0,
-                  Momento(d.dhHashTentativaEntrega, uf));
+        static const TLeiauteTentativaEntrega kLeiaute{{"P30", "P31", "P32", "P33", "P34", "P35", "P36", "P37"},
+                                                       "latGPS", "longGPS", 1, 50, 20, ""};
+        GerarTentativaEntrega(p,
+                              {Momento(d.dhTentativaEntrega, uf), d.nTentativa, d.tpMotivo, d.xJustMotivo, d.latGPS,
+                               d.longGPS, d.hashTentativaEntrega, Momento(d.dhHashTentativaEntrega, uf)},
+                              kLeiaute);
         break;
     }
     case E::teCancInsucessoEntregaNFe:

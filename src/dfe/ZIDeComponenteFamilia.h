@@ -2,7 +2,8 @@
 
 // What the components of the document families share on top of the framework's
 // component, written once: the type of their configuration, the status of what
-// they are doing, their namespace and how a failed service is reported. A family's component derives from
+// they are doing, their namespace, how a failed service is reported, the size rule
+// of a batch and the protocol query of a key or of the loaded documents. A family's component derives from
 // TZIDeComponenteFamilia with its configuration Conf, its statuses at rest
 // (kOcioso) and while a message is sent (kEmail; the rest status when the family
 // shows nothing then), and its namespace (kNamespace, the address of the text).
@@ -81,6 +82,44 @@ protected:
             return true;
         LevantarErro(servico.Msg);
         return false;
+    }
+
+    // The size rule of a batch of `quantidade` documents: none goes to LevantarErro
+    // with `nenhum`, more than `maximo` with `excesso` and the quantity; both give
+    // false.
+    bool ConferirLote(int quantidade, int maximo, const QString &nenhum, const QString &excesso)
+    {
+        // A failure the log handler takes as handled still stops the operation.
+        if (quantidade <= 0) {
+            LevantarErro(nenhum);
+            return false;
+        }
+        if (quantidade > maximo) {
+            LevantarErro(excesso + QString::number(quantidade));
+            return false;
+        }
+        return true;
+    }
+
+    // The protocol query of one key (the loaded documents dropped first), or of every
+    // loaded document, each through `consultar(chave)`. With neither, LevantarErro with
+    // `nenhum` and false; otherwise true.
+    template <class Lista, class Consultar>
+    bool ConsultarChaveOuLista(Lista &lista, const QString &chave, const QString &nenhum, Consultar consultar)
+    {
+        const QString semEspacos = chave.trimmed();
+        if (lista.Count() == 0 && semEspacos.isEmpty()) {
+            LevantarErro(nenhum);
+            return false;
+        }
+        if (!semEspacos.isEmpty()) {
+            lista.Clear();
+            consultar(semEspacos);
+        } else {
+            for (int i = 0; i < lista.Count(); ++i)
+                consultar(lista.Items(i)->NumID());
+        }
+        return true;
     }
 
     void StatusEnviandoEmail(bool enviando) override

@@ -75,17 +75,9 @@ QString TZIDeNFe::NomeModeloDFe() const { return ModeloDFToPrefixo(Configuracoes
 
 bool TZIDeNFe::Enviar(const QString &lote, bool imprimir, bool sincrono, bool zipado)
 {
-    const int n = m_notas->Count();
-    // A failure the log handler takes as handled still stops the operation.
-    if (n <= 0) {
-        LevantarErro(QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"));
+    if (!ConferirLote(m_notas->Count(), 50, QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"),
+                      QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ")))
         return false;
-    }
-    if (n > 50) {
-        LevantarErro(QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ")
-                     + QString::number(n));
-        return false;
-    }
     m_notas->Assinar();
     m_notas->Validar();
     const bool resultado = EnviarLote(lote, sincrono, zipado);
@@ -152,18 +144,9 @@ bool TZIDeNFe::EnviarEvento(qint64 lote)
 
 bool TZIDeNFe::Consultar(const QString &chave, bool extrairEventos)
 {
-    if (m_notas->Count() == 0 && chave.trimmed().isEmpty()) {
-        LevantarErro(QStringLiteral("ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!"));
-        return false;
-    }
-    if (!chave.trimmed().isEmpty()) {
-        m_notas->Clear();
-        ExecutarConsulta(chave.trimmed(), extrairEventos);
-    } else {
-        for (int i = 0; i < m_notas->Count(); ++i)
-            ExecutarConsulta(m_notas->Items(i)->NumID(), extrairEventos);
-    }
-    return true;
+    return ConsultarChaveOuLista(*m_notas, chave,
+                                 QStringLiteral("ERRO: Nenhuma Nota Fiscal Eletrônica ou Chave Informada!"),
+                                 [&](const QString &c) { ExecutarConsulta(c, extrairEventos); });
 }
 
 bool TZIDeNFe::ExecutarConsulta(const QString &chave, bool extrairEventos)

@@ -58,6 +58,18 @@ QStringList Tags(const QString &xml)
     return r;
 }
 
+// No alert when `alerta` is empty; else exactly one, holding it.
+void ConfereAlerta(const TEscritorEventoTeste &w, const char *alerta)
+{
+    const QString todos = w.ListaDeAlertas().join(QLatin1Char('|'));
+    if (QByteArray(alerta).isEmpty()) {
+        EXPECT_TRUE(w.ListaDeAlertas().isEmpty()) << todos.toStdString();
+        return;
+    }
+    ASSERT_EQ(w.ListaDeAlertas().size(), 1) << todos.toStdString();
+    EXPECT_TRUE(w.ListaDeAlertas().at(0).contains(QString::fromUtf8(alerta))) << todos.toStdString();
+}
+
 struct CasoTentativa {
     const char *nome;
     const TLeiauteTentativaEntrega *leiaute;
@@ -81,13 +93,7 @@ TEST_P(TentativaEntregaTeste, CamposIdsETamanhosDoLeiaute)
         v.dhTentativaEntrega.clear();
     const QString xml = w.Tentativa(v, *c.leiaute);
     EXPECT_EQ(Tags(xml).join(QLatin1Char(' ')).toStdString(), std::string(c.tags)) << xml.toStdString();
-    if (QByteArray(c.alerta).isEmpty()) {
-        EXPECT_TRUE(w.ListaDeAlertas().isEmpty()) << w.ListaDeAlertas().join(QLatin1Char('|')).toStdString();
-    } else {
-        ASSERT_EQ(w.ListaDeAlertas().size(), 1) << w.ListaDeAlertas().join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(w.ListaDeAlertas().at(0).contains(QString::fromUtf8(c.alerta)))
-            << w.ListaDeAlertas().at(0).toStdString();
-    }
+    ConfereAlerta(w, c.alerta);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,13 +167,7 @@ TEST_P(ComprovanteEntregaTeste, CamposNomesEIdsDoLeiaute)
     EXPECT_EQ(Tags(xml).join(QLatin1Char(' ')).toStdString(), std::string(c.tags)) << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("<nDoc>12345678901</nDoc><xNome>Maria Recebedora</xNome>")))
         << xml.toStdString();
-    if (QByteArray(c.alerta).isEmpty()) {
-        EXPECT_TRUE(w.ListaDeAlertas().isEmpty()) << w.ListaDeAlertas().join(QLatin1Char('|')).toStdString();
-    } else {
-        ASSERT_EQ(w.ListaDeAlertas().size(), 1) << w.ListaDeAlertas().join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(w.ListaDeAlertas().at(0).contains(QString::fromUtf8(c.alerta)))
-            << w.ListaDeAlertas().at(0).toStdString();
-    }
+    ConfereAlerta(w, c.alerta);
 }
 
 const TLeiauteComprovanteEntrega kComprovanteA{{"A1", "A2", "A3", "A4", "A5", "A6", "A7"},

@@ -82,22 +82,11 @@ bool TZIDeCTe::Enviar(const QString &lote, bool imprimir, bool sincrono)
 {
     m_webServices->Recepcao().Limpar();
     m_webServices->RetRecepcao().Limpar();
-    const int n = m_conhecimentos->Count();
-    // A failure the log handler takes as handled still stops the operation.
-    if (n <= 0) {
-        LevantarErro(QStringLiteral("ERRO: Nenhum CT-e adicionado ao Lote"));
+    const int maximo = sincrono ? 1 : 50;
+    if (!ConferirLote(m_conhecimentos->Count(), maximo, QStringLiteral("ERRO: Nenhum CT-e adicionado ao Lote"),
+                      QStringLiteral("ERRO: Conjunto de CT-e transmitidos (máximo de %1 CT-e) excedido. Quantidade atual: ")
+                          .arg(maximo)))
         return false;
-    }
-    if (sincrono && n > 1) {
-        LevantarErro(QStringLiteral("ERRO: Conjunto de CT-e transmitidos (máximo de 1 CT-e) excedido. Quantidade atual: ")
-                     + QString::number(n));
-        return false;
-    }
-    if (!sincrono && n > 50) {
-        LevantarErro(QStringLiteral("ERRO: Conjunto de CT-e transmitidos (máximo de 50 CT-e) excedido. Quantidade atual: ")
-                     + QString::number(n));
-        return false;
-    }
     m_conhecimentos->Assinar();
     m_conhecimentos->Validar();
     const bool ok = Configuracoes().Geral().ModeloDF() == TModeloCTe::moCTeOS ? EnviarLoteOS(lote)
@@ -111,18 +100,8 @@ bool TZIDeCTe::Enviar(const QString &lote, bool imprimir, bool sincrono)
 
 bool TZIDeCTe::Consultar(const QString &chave, bool extrairEventos)
 {
-    if (m_conhecimentos->Count() == 0 && chave.trimmed().isEmpty()) {
-        LevantarErro(QStringLiteral("ERRO: Nenhum CT-e ou Chave Informada!"));
-        return false;
-    }
-    if (!chave.trimmed().isEmpty()) {
-        m_conhecimentos->Clear();
-        ExecutarConsulta(chave.trimmed(), extrairEventos);
-    } else {
-        for (int i = 0; i < m_conhecimentos->Count(); ++i)
-            ExecutarConsulta(m_conhecimentos->Items(i)->NumID(), extrairEventos);
-    }
-    return true;
+    return ConsultarChaveOuLista(*m_conhecimentos, chave, QStringLiteral("ERRO: Nenhum CT-e ou Chave Informada!"),
+                                 [&](const QString &c) { ExecutarConsulta(c, extrairEventos); });
 }
 
 bool TZIDeCTe::EnviarEvento(qint64 lote)

@@ -75,18 +75,9 @@ QString TZIDeMDFe::NomeSchemaDoServico(const QString &servico) const
 
 bool TZIDeMDFe::Enviar(const QString &lote, bool imprimir, bool sincrono)
 {
-    const int n = m_manifestos->Count();
-    // A failure the log handler takes as handled still stops the operation.
-    if (n <= 0) {
-        LevantarErro(QStringLiteral("ERRO: Nenhum MDF-e adicionado ao Lote"));
+    if (!ConferirLote(m_manifestos->Count(), 1, QStringLiteral("ERRO: Nenhum MDF-e adicionado ao Lote"),
+                      QStringLiteral("ERRO: Conjunto de MDF-e transmitidos (máximo de 1 MDF-e) excedido. Quantidade atual: ")))
         return false;
-    }
-    if (n > 1) {
-        LevantarErro(
-            QStringLiteral("ERRO: Conjunto de MDF-e transmitidos (máximo de 1 MDF-e) excedido. Quantidade atual: ")
-            + QString::number(n));
-        return false;
-    }
     m_manifestos->Assinar();
     m_manifestos->Validar();
     const bool enviado = EnviarLote(lote, sincrono);
@@ -99,19 +90,8 @@ bool TZIDeMDFe::Enviar(const QString &lote, bool imprimir, bool sincrono)
 
 bool TZIDeMDFe::Consultar(const QString &chave, bool extrairEventos)
 {
-    const QString semEspacos = chave.trimmed();
-    if (m_manifestos->Count() == 0 && semEspacos.isEmpty()) {
-        LevantarErro(QStringLiteral("ERRO: Nenhum MDF-e ou Chave Informada!"));
-        return false;
-    }
-    if (!semEspacos.isEmpty()) {
-        m_manifestos->Clear();
-        ExecutarConsulta(semEspacos, extrairEventos);
-    } else {
-        for (int i = 0; i < m_manifestos->Count(); ++i)
-            ExecutarConsulta(m_manifestos->Items(i)->NumID(), extrairEventos);
-    }
-    return true;
+    return ConsultarChaveOuLista(*m_manifestos, chave, QStringLiteral("ERRO: Nenhum MDF-e ou Chave Informada!"),
+                                 [&](const QString &c) { ExecutarConsulta(c, extrairEventos); });
 }
 
 bool TZIDeMDFe::EnviarLote(const QString &lote, bool sincrono)

@@ -7,11 +7,14 @@
 //
 // A family describes its services by deriving from TZIDeDescricaoServicos (its
 // component, error, statuses and where the component keeps what the services need),
-// and overrides there only what
-// differs: kSigla (the family's name in its messages), ResultadosStatus() and
-// kGrupoStatus (the status answer), and where it
-// departs from the defaults, EmOperacao, VersaoDoEnvio, kVerificarEnvio, AoLimpar,
-// kStatusEnvio and LocalizarServico.
+// and overrides there only what differs: kSigla (the family's name in its messages),
+// ResultadosStatus() and kGrupoStatus (the status answer), and where it departs from
+// the defaults, EmOperacao, VersaoDoEnvio, kVerificarEnvio, AoLimpar, kStatusEnvio,
+// LocalizarServico, kMensagem, kEnvioGuardaAmbiente and kLerRecibo. A family whose
+// batch result gives its documents their protocols says how in kRecibo, Situacao,
+// EsquecerProtocolo and AplicarProtocolo; one whose services find their address by
+// the documents gives ServicoDoLayout, and with Versao, kVersaoInicial and
+// VersaoDoDocumento follows the documents' layout version (TZIDeVersaoDoPrimeiro).
 
 #include "dfe/ZIDeCamposResposta.h"
 #include "dfe/ZIDeDFeWebService.h"

@@ -7,11 +7,14 @@
 //
 // A family describes its services by deriving from TZIDeDescricaoServicos (its
 // component, error, statuses and where the component keeps what the services need),
-// and overrides there only what
-// differs: kSigla (the family's name in its messages), ResultadosStatus() and
-// kGrupoStatus (the status answer), and where it
-// departs from the defaults, EmOperacao, VersaoDoEnvio, kVerificarEnvio, AoLimpar,
-// kStatusEnvio and LocalizarServico.
+// and overrides there only what differs: kSigla (the family's name in its messages),
+// ResultadosStatus() and kGrupoStatus (the status answer), and where it departs from
+// the defaults, EmOperacao, VersaoDoEnvio, kVerificarEnvio, AoLimpar, kStatusEnvio,
+// LocalizarServico, kMensagem, kEnvioGuardaAmbiente and kLerRecibo. A family whose
+// batch result gives its documents their protocols says how in kRecibo, Situacao,
+// EsquecerProtocolo and AplicarProtocolo; one whose services find their address by
+// the documents gives ServicoDoLayout, and with Versao, kVersaoInicial and
+// VersaoDoDocumento follows the documents' layout version (TZIDeVersaoDoPrimeiro).
 
 #include "dfe/ZIDeCamposResposta.h"
 #include "dfe/ZIDeDFeWebService.h"
@@ -503,6 +506,42 @@ protected:
     }
 };
 
+// The names of a service: its class name after "T" and the family's, and the names its
+// request and answer are saved under.
+struct TNomesServico {
+    const char *classe;
+    const char *envio;
+    const char *resposta;
+};
+inline constexpr TNomesServico kNomesRecepcao{"Recepcao", "env-lot", "rec"};
+inline constexpr TNomesServico kNomesRetRecepcao{"RetRecepcao", "ped-rec", "pro-rec"};
+
+// A service of a family over its base B that works on the loaded documents (the list
+// Lista): its class name, and at Limpar its status kStatus, services-table entry
+// kLayout and file names (kNomes).
+template <class B, class Lista, auto kStatus, auto kLayout, const TNomesServico &kNomes>
+class TZIDeServicoDocumentos : public B
+{
+    using F = typename B::Familia;
+
+public:
+    TZIDeServicoDocumentos(typename F::Componente *owner, Lista &documentos)
+        : B(owner),
+          m_docs(documentos)
+    {
+    }
+    QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QLatin1String(kNomes.classe); }
+
+    void Limpar() override
+    {
+        B::Limpar();
+        this->Identificar(kStatus, kLayout, QLatin1String(kNomes.envio), QLatin1String(kNomes.resposta));
+    }
+
+protected:
+    Lista &m_docs;
+};
+
 // The send of the loaded documents (the list Lista) over the family's base B (status
 // kStatus, layout kLayout): the batch fields, emptied with the environment and state
 // of the settings (or, where the family says so, keeping the environment of the last
@@ -510,24 +549,23 @@ protected:
 // (EnvioSincrono) names its answer "pro-lot", or by the receipt ("pro-rec") when the
 // answer gave one.
 template <class B, auto kStatus, auto kLayout, class Lista>
-class TZIDeRecepcaoFamilia : public B, public TCamposEnvioLote
+class TZIDeRecepcaoFamilia : public TZIDeServicoDocumentos<B, Lista, kStatus, kLayout, kNomesRecepcao>,
+                             public TCamposEnvioLote
 {
+    using S = TZIDeServicoDocumentos<B, Lista, kStatus, kLayout, kNomesRecepcao>;
     using F = typename B::Familia;
 
 public:
     // The answers a family keeps start made, as Limpar makes them again.
     TZIDeRecepcaoFamilia(typename F::Componente *owner, Lista &documentos)
-        : B(owner),
-          m_docs(documentos)
+        : S(owner, documentos)
     {
         TZIDeRecepcaoFamilia::Limpar();
     }
-    QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("Recepcao"); }
 
     void Limpar() override
     {
-        B::Limpar();
-        this->Identificar(kStatus, kLayout, QStringLiteral("env-lot"), QStringLiteral("rec"));
+        S::Limpar();
         auto &ws = this->ConfiguracoesFamilia().WebServices();
         if constexpr (F::kEnvioGuardaAmbiente)
             LimparCampos(tpAmb, 0);
@@ -549,8 +587,6 @@ protected:
         this->ArqResp = QStringLiteral("pro-lot");
         return Lote.trimmed();
     }
-
-    Lista &m_docs;
 };
 
 // The result of a batch asked by its receipt over the family's base B (status kStatus,
@@ -562,8 +598,10 @@ protected:
 // protocol start again without one at Limpar. A family whose batch result is not read
 // (F::kLerRecibo false) asks once and ends false.
 template <class B, auto kStatus, auto kLayout, class Lista>
-class TZIDeRetRecepcaoFamilia : public B, public TCamposRetornoRecibo
+class TZIDeRetRecepcaoFamilia : public TZIDeServicoDocumentos<B, Lista, kStatus, kLayout, kNomesRetRecepcao>,
+                                public TCamposRetornoRecibo
 {
+    using S = TZIDeServicoDocumentos<B, Lista, kStatus, kLayout, kNomesRetRecepcao>;
     using F = typename B::Familia;
 
 public:
@@ -571,22 +609,19 @@ public:
     static constexpr auto kLayoutRecibo = kLayout;
 
     TZIDeRetRecepcaoFamilia(typename F::Componente *owner, Lista &documentos)
-        : B(owner),
-          m_docs(documentos)
+        : S(owner, documentos)
     {
         TZIDeRetRecepcaoFamilia::Limpar();
     }
-    QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("RetRecepcao"); }
 
     void Limpar() override
     {
-        B::Limpar();
-        this->Identificar(kStatus, kLayout, QStringLiteral("ped-rec"), QStringLiteral("pro-rec"));
+        S::Limpar();
         Protocolo.clear();
         if constexpr (F::kLerRecibo)
             if (m_ret)
                 for (int i = 0; i < m_ret->ProtDFe().Count(); ++i)
-                    if (auto *doc = DFeWSApoio::DocumentoDaChave(m_docs, m_ret->ProtDFe().GetItem(i)->chDFe))
+                    if (auto *doc = DFeWSApoio::DocumentoDaChave(this->m_docs, m_ret->ProtDFe().GetItem(i)->chDFe))
                         F::EsquecerProtocolo(*doc);
         NovaResposta();
     }
@@ -665,7 +700,6 @@ protected:
         return DFeWSApoio::Formatar(modelo, valores);
     }
 
-    Lista &m_docs;
     std::unique_ptr<TRetConsReciDFe> m_ret;
 
 private:
@@ -676,8 +710,8 @@ private:
             this->Msg = prots.GetItem(0)->xMotivo;
             xMotivo = this->Msg;
         }
-        const bool confirmado = DFeWSApoio::AplicarProtocolosRecibo<F>(this->ComponenteFamilia(), m_docs, *m_ret,
-                                                                       this->VersaoServico, this->Msg);
+        const bool confirmado = DFeWSApoio::AplicarProtocolosRecibo<F>(this->ComponenteFamilia(), this->m_docs,
+                                                                       *m_ret, this->VersaoServico, this->Msg);
         if (prots.Count() > 0) {
             Chave = prots.GetItem(0)->chDFe;
             Protocolo = prots.GetItem(0)->nProt;

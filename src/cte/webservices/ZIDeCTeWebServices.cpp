@@ -11,7 +11,6 @@
 #include "dfe/xml/ZIDeGerador.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 
-
 namespace cte {
 
 using namespace CTeWSApoio;

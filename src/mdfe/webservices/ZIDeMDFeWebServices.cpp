@@ -9,7 +9,6 @@
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/model/MDFeClasses.h"
 
-
 namespace mdfe {
 
 using DFeWSApoio::CRLF;

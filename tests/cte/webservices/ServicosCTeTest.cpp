@@ -612,6 +612,29 @@ TEST_F(Lote300, ReciboConsultadoAteProcessarComEsperasInjetadas)
     EXPECT_EQ(c->Status(), TStatusCTe::stCTeIdle);
 }
 
+TEST_F(Lote300, LimparEsqueceOProtocoloDoLoteAnterior)
+{
+    c->Configuracoes().WebServices().setAguardarConsultaRet(0);
+    sefaz->gera(CaminhoRetRecepcao, [this](const SefazFalsa::Requisicao &) {
+        return reci(retConsReci(104, "Lote processado",
+                                protocolo(lote.at(0).first, lote.at(0).second, 100, "Autorizado o uso do CT-e")));
+    });
+    ASSERT_TRUE(c->WebServices().EnviarLote(QStringLiteral("15"), false)) << log.join(QLatin1Char('\n')).toStdString();
+    TCTeRetRecepcao &ret = c->WebServices().RetRecepcao();
+    EXPECT_EQ(ret.Protocolo, QStringLiteral("141260000000123"));
+    Conhecimento *a = c->Conhecimentos().Items(0);
+    ASSERT_EQ(a->cStat(), 100);
+
+    // The next send starts without the last batch's protocol, in the service as in its
+    // conhecimento.
+    ret.Limpar();
+    EXPECT_TRUE(ret.Protocolo.isEmpty());
+    EXPECT_EQ(a->cStat(), 0);
+    EXPECT_TRUE(a->CTe().procCTe.nProt.isEmpty());
+    EXPECT_TRUE(a->CTe().procCTe.chCTe.isEmpty());
+    EXPECT_FALSE(a->Confirmado());
+}
+
 TEST_F(Lote300, LoteAindaEmProcessamentoEsgotaAsTentativas)
 {
     c->Configuracoes().WebServices().setAguardarConsultaRet(0);

@@ -908,15 +908,17 @@ protected:
 };
 
 // The protocol query of one access key over the family's base B (status kStatus,
-// layout kLayout): the key checked once, the answer's header and the events saved.
-template <class B, auto kStatus, auto kLayout>
+// layout kLayout), against the loaded documents of the list Lista, read into an
+// answer Ret: the key checked once, the answer's header and the events saved.
+template <class B, auto kStatus, auto kLayout, class Lista, class Ret>
 class TZIDeConsultaFamilia : public B, public TCamposResposta
 {
     using F = typename B::Familia;
 
 public:
-    explicit TZIDeConsultaFamilia(typename F::Componente *owner)
-        : B(owner)
+    TZIDeConsultaFamilia(typename F::Componente *owner, Lista &documentos)
+        : B(owner),
+          m_docs(documentos)
     {
     }
     QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("Consulta"); }
@@ -928,11 +930,18 @@ public:
         auto &ws = this->ConfiguracoesFamilia().WebServices();
         LimparResposta(ws.Ambiente(), ws.UFCodigo());
         ArquivosEventos.clear();
+        Protocolo.clear();
+        m_ret.reset();
     }
 
     bool ExtrairEventos = false;
     // Files of the events saved by the last call.
     QStringList ArquivosEventos;
+    // The situation's protocol number: the authorisation's, or the one of the event
+    // (or old cancellation block) that settles the document's situation.
+    QString Protocolo;
+    // The answer as read (with its events); null before the first answer.
+    Ret *Resposta() const { return m_ret.get(); }
 
 protected:
     // Keeps the key's digits; Erro "Chave "<as given>" inválida." otherwise.
@@ -1001,6 +1010,8 @@ protected:
     QString GerarPrefixoArquivo() override { return m_chave.trimmed(); }
 
     QString m_chave;
+    Lista &m_docs;
+    std::unique_ptr<Ret> m_ret;
 };
 
 // Where a family's voiding request P keeps what it names after its own tags: the

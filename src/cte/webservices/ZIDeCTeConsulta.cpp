@@ -17,8 +17,7 @@ using namespace CTeWSApoio;
 // ---------------------------------------------------------------- TCTeConsulta
 
 TCTeConsulta::TCTeConsulta(TZIDeCTe *owner, TConhecimentos &documentos)
-    : TZIDeConsultaFamilia(owner),
-      m_docs(documentos)
+    : TZIDeConsultaFamilia(owner, documentos)
 {
     TCTeConsulta::Limpar();
 }
@@ -26,11 +25,9 @@ TCTeConsulta::TCTeConsulta(TZIDeCTe *owner, TConhecimentos &documentos)
 void TCTeConsulta::Limpar()
 {
     TZIDeConsultaFamilia::Limpar();
-    Protocolo.clear();
     RetCTeDFe.clear();
     m_prot = {};
     m_retCanc = {};
-    m_ret.reset();
 }
 
 void TCTeConsulta::DefinirURL()

@@ -916,10 +916,12 @@ class TZIDeConsultaFamilia : public B, public TCamposResposta
     using F = typename B::Familia;
 
 public:
+    // The answer a family keeps starts made, as Limpar makes it again.
     TZIDeConsultaFamilia(typename F::Componente *owner, Lista &documentos)
         : B(owner),
           m_docs(documentos)
     {
+        TZIDeConsultaFamilia::Limpar();
     }
     QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("Consulta"); }
 

@@ -16,12 +16,6 @@ using namespace CTeWSApoio;
 
 // ---------------------------------------------------------------- TCTeConsulta
 
-TCTeConsulta::TCTeConsulta(TZIDeCTe *owner, TConhecimentos &documentos)
-    : TZIDeConsultaFamilia(owner, documentos)
-{
-    TCTeConsulta::Limpar();
-}
-
 void TCTeConsulta::Limpar()
 {
     TZIDeConsultaFamilia::Limpar();

@@ -202,7 +202,7 @@ class TCTeConsulta
                                   TConhecimentos, TRetConsSitCTe>
 {
 public:
-    TCTeConsulta(TZIDeCTe *owner, TConhecimentos &documentos);
+    using TZIDeConsultaFamilia::TZIDeConsultaFamilia;
     void Limpar() override;
 
     // Keeps the key's digits; EZIDeCTeException "Chave \"<value>\" inválida." otherwise.
@@ -229,8 +229,8 @@ protected:
 private:
     static bool eventosNaResposta(const TRetConsSitCTe &r);
     void SalvarEventos();
-    ProtocoloCTe::Dados m_prot;
-    TRetCancCTe m_retCanc;
+    ProtocoloCTe::Dados m_prot{};
+    TRetCancCTe m_retCanc{};
 };
 
 // Sends one event of the component's event list (status 11): signed, checked against

@@ -25,12 +25,6 @@ QString Ns() { return LeituraResposta::kNamespaceMDFe; }
 
 } // namespace
 
-TMDFeConsulta::TMDFeConsulta(TZIDeMDFe *owner, TManifestos &manifestos)
-    : TZIDeConsultaFamilia(owner, manifestos)
-{
-    TMDFeConsulta::Limpar();
-}
-
 void TMDFeConsulta::Limpar()
 {
     TZIDeConsultaFamilia::Limpar();

@@ -151,7 +151,7 @@ class TMDFeConsulta
                                   TManifestos, TRetConsSitMDFe>
 {
 public:
-    TMDFeConsulta(TZIDeMDFe *owner, TManifestos &manifestos);
+    using TZIDeConsultaFamilia::TZIDeConsultaFamilia;
     void Limpar() override;
 
     // Keeps the key's digits; EZIDeMDFeException "Chave "<as typed>" inválida." otherwise.

@@ -14,12 +14,6 @@ using namespace NFeWSApoio;
 
 // ---------------------------------------------------------------- TNFeConsulta
 
-TNFeConsulta::TNFeConsulta(TZIDeNFe *owner, TNotasFiscais &notas)
-    : TZIDeConsultaFamilia(owner, notas)
-{
-    TNFeConsulta::Limpar();
-}
-
 void TNFeConsulta::Limpar()
 {
     TZIDeConsultaFamilia::Limpar();

@@ -196,7 +196,7 @@ class TNFeConsulta : public TZIDeConsultaFamilia<TNFeWebService, TStatusNFe::stN
                                                   TNotasFiscais, TRetConsSitNFe>
 {
 public:
-    TNFeConsulta(TZIDeNFe *owner, TNotasFiscais &notas);
+    using TZIDeConsultaFamilia::TZIDeConsultaFamilia;
     void Limpar() override;
 
     QString chNFe() const { return m_chave; }
@@ -220,8 +220,8 @@ protected:
 
 private:
     void SalvarEventos(QString eventos, const QString &versaoEventos);
-    std::unique_ptr<TProcNFe> m_protNFe;
-    std::unique_ptr<TRetCancNFe> m_retCancNFe;
+    std::unique_ptr<TProcNFe> m_protNFe = std::make_unique<TProcNFe>();
+    std::unique_ptr<TRetCancNFe> m_retCancNFe = std::make_unique<TRetCancNFe>();
 };
 
 class TNFeEnvEvento : public TNFeWebService

@@ -945,13 +945,16 @@ public:
     // The answer as read (with its events); null before the first answer.
     Ret *Resposta() const { return m_ret.get(); }
 
-protected:
     // Keeps the key's digits; Erro "Chave "<as given>" inválida." otherwise.
-    void DefinirChave(const QString &valor)
+    void SetChave(const QString &valor)
     {
         if (valor != m_chave)
             m_chave = DFeWSApoio::ChaveConferida<typename F::Erro>(valor);
     }
+    QString Chave() const { return m_chave; }
+
+protected:
+
     // Erro "Chave de acesso não informada para a consulta." while no key is set.
     void ExigirChave() const
     {

@@ -205,9 +205,10 @@ public:
     using TZIDeConsultaFamilia::TZIDeConsultaFamilia;
     void Limpar() override;
 
-    // Keeps the key's digits; EZIDeCTeException "Chave \"<value>\" inválida." otherwise.
-    void SetCTeChave(const QString &valor) { DefinirChave(valor); }
-    QString CTeChave() const { return m_chave; }
+    // The key under its CT-e names; EZIDeCTeException "Chave \"<value>\" inválida."
+    // for an invalid one.
+    void SetCTeChave(const QString &valor) { SetChave(valor); }
+    QString CTeChave() const { return Chave(); }
 
     // Protocolo: the cancellation's protocol when the CT-e is cancelled (by the old
     // block or an event), else the authorisation's.

@@ -154,10 +154,7 @@ public:
     using TZIDeConsultaFamilia::TZIDeConsultaFamilia;
     void Limpar() override;
 
-    // Keeps the key's digits; EZIDeMDFeException "Chave "<as typed>" inválida." otherwise.
-    void SetChave(const QString &valor) { DefinirChave(valor); }
-    QString Chave() const { return m_chave; }
-
+    // SetChave: EZIDeMDFeException "Chave "<as typed>" inválida." for an invalid key.
     // Protocolo: the authorisation's, or the one of the cancellation or closure event.
     // Resposta(): its protocol, its events and the infrastructure protocol.
     QString XMLMDFeDFe;

@@ -201,7 +201,7 @@ public:
 
     QString chNFe() const { return m_chave; }
     // Keeps the digits; raises "Chave \"<as given>\" inválida." for an invalid key.
-    void SetchNFe(const QString &valor) { DefinirChave(valor); }
+    void SetchNFe(const QString &valor) { SetChave(valor); }
 
     // The situation's protocol under its NF-e name.
     QString &nProt = Protocolo;

@@ -942,16 +942,20 @@ protected:
 };
 
 // The protocol query of one access key over the family's base B (status kStatus,
-// layout kLayout): the key checked once, the answer's header and the events saved.
-template <class B, auto kStatus, auto kLayout>
+// layout kLayout), against the loaded documents of the list Lista, read into an
+// answer Ret: the key checked once, the answer's header and the events saved.
+template <class B, auto kStatus, auto kLayout, class Lista, class Ret>
 class TZIDeConsultaFamilia : public B, public TCamposResposta
 {
     using F = typename B::Familia;
 
 public:
-    explicit TZIDeConsultaFamilia(typename F::Componente *owner)
-        : B(owner)
+    // The answer a family keeps starts made, as Limpar makes it again.
+    TZIDeConsultaFamilia(typename F::Componente *owner, Lista &documentos)
+        : B(owner),
+          m_docs(documentos)
     {
+        TZIDeConsultaFamilia::Limpar();
     }
     QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("Consulta"); }
 
@@ -962,19 +966,29 @@ public:
         auto &ws = this->ConfiguracoesFamilia().WebServices();
         LimparResposta(ws.Ambiente(), ws.UFCodigo());
         ArquivosEventos.clear();
+        Protocolo.clear();
+        m_ret.reset();
     }
 
     bool ExtrairEventos = false;
     // Files of the events saved by the last call.
     QStringList ArquivosEventos;
+    // The situation's protocol number: the authorisation's, or the one of the event
+    // (or old cancellation block) that settles the document's situation.
+    QString Protocolo;
+    // The answer as read (with its events); null before the first answer.
+    Ret *Resposta() const { return m_ret.get(); }
 
-protected:
     // Keeps the key's digits; Erro "Chave "<as given>" inválida." otherwise.
-    void DefinirChave(const QString &valor)
+    void SetChave(const QString &valor)
     {
         if (valor != m_chave)
             m_chave = DFeWSApoio::ChaveConferida<typename F::Erro>(valor);
     }
+    QString Chave() const { return m_chave; }
+
+protected:
+
     // Erro "Chave de acesso não informada para a consulta." while no key is set.
     void ExigirChave() const
     {
@@ -1035,6 +1049,8 @@ protected:
     QString GerarPrefixoArquivo() override { return m_chave.trimmed(); }
 
     QString m_chave;
+    Lista &m_docs;
+    std::unique_ptr<Ret> m_ret;
 };
 
 // Where a family's voiding request P keeps what it names after its own tags: the

@@ -16,21 +16,12 @@ using namespace CTeWSApoio;
 
 // ---------------------------------------------------------------- TCTeConsulta
 
-TCTeConsulta::TCTeConsulta(TZIDeCTe *owner, TConhecimentos &documentos)
-    : TZIDeConsultaFamilia(owner),
-      m_docs(documentos)
-{
-    TCTeConsulta::Limpar();
-}
-
 void TCTeConsulta::Limpar()
 {
     TZIDeConsultaFamilia::Limpar();
-    Protocolo.clear();
     RetCTeDFe.clear();
     m_prot = {};
     m_retCanc = {};
-    m_ret.reset();
 }
 
 void TCTeConsulta::DefinirURL()

@@ -198,19 +198,20 @@ public:
 // saved; the events of the answer are saved on their own when ExtrairEventos is set.
 // True when the CT-e is authorised (100, 150) or cancelled (101, 151, 155).
 class TCTeConsulta
-    : public TZIDeConsultaFamilia<TCTeWebService, TStatusCTe::stCTeConsulta, TLayOutCTe::LayCTeConsulta>
+    : public TZIDeConsultaFamilia<TCTeWebService, TStatusCTe::stCTeConsulta, TLayOutCTe::LayCTeConsulta,
+                                  TConhecimentos, TRetConsSitCTe>
 {
 public:
-    TCTeConsulta(TZIDeCTe *owner, TConhecimentos &documentos);
+    using TZIDeConsultaFamilia::TZIDeConsultaFamilia;
     void Limpar() override;
 
-    // Keeps the key's digits; EZIDeCTeException "Chave \"<value>\" inválida." otherwise.
-    void SetCTeChave(const QString &valor) { DefinirChave(valor); }
-    QString CTeChave() const { return m_chave; }
+    // The key under its CT-e names; EZIDeCTeException "Chave \"<value>\" inválida."
+    // for an invalid one.
+    void SetCTeChave(const QString &valor) { SetChave(valor); }
+    QString CTeChave() const { return Chave(); }
 
-    // The situation: the cancellation's protocol when the CT-e is cancelled (by the
-    // old block or an event), else the authorisation's.
-    QString Protocolo;
+    // Protocolo: the cancellation's protocol when the CT-e is cancelled (by the old
+    // block or an event), else the authorisation's.
     // The answer's fields under their CT-e names.
     QDateTime &DhRecbto = dhRecbto;
     QString &XMotivo = xMotivo;
@@ -219,8 +220,6 @@ public:
     // The authorisation protocol of the answer, always (a cancellation never replaces it).
     ProtocoloCTe::Dados &protCTe() { return m_prot; }
     TRetCancCTe &retCancCTe() { return m_retCanc; }
-    // The answer as read (with its events); null before the first answer.
-    TRetConsSitCTe *Resposta() const { return m_ret.get(); }
 
 protected:
     void DefinirServicoEAction() override;
@@ -231,10 +230,8 @@ protected:
 private:
     static bool eventosNaResposta(const TRetConsSitCTe &r);
     void SalvarEventos();
-    TConhecimentos &m_docs;
-    ProtocoloCTe::Dados m_prot;
-    TRetCancCTe m_retCanc;
-    std::unique_ptr<TRetConsSitCTe> m_ret;
+    ProtocoloCTe::Dados m_prot{};
+    TRetCancCTe m_retCanc{};
 };
 
 // Sends one event of the component's event list (status 11): signed, checked against

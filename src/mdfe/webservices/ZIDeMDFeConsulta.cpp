@@ -25,19 +25,10 @@ QString Ns() { return LeituraResposta::kNamespaceMDFe; }
 
 } // namespace
 
-TMDFeConsulta::TMDFeConsulta(TZIDeMDFe *owner, TManifestos &manifestos)
-    : TZIDeConsultaFamilia(owner),
-      m_manifestos(manifestos)
-{
-    TMDFeConsulta::Limpar();
-}
-
 void TMDFeConsulta::Limpar()
 {
     TZIDeConsultaFamilia::Limpar();
-    Protocolo.clear();
     XMLMDFeDFe.clear();
-    m_ret.reset();
 }
 
 void TMDFeConsulta::DefinirURL()
@@ -49,7 +40,7 @@ void TMDFeConsulta::DefinirURL()
     // The state that issued the key answers for it.
     cUF = m_chave.left(2).toInt();
     double versao = VersaoMDFeParaDbl(conf.Geral().VersaoDF());
-    tpAmb = m_manifestos.Count() > 0 ? m_manifestos.Items(0)->MDFe().ide.tpAmb : conf.WebServices().Ambiente();
+    tpAmb = m_docs.Count() > 0 ? m_docs.Items(0)->MDFe().ide.tpAmb : conf.WebServices().Ambiente();
     Layout = TLayOutMDFe::LayMDFeConsulta;
     ComponenteMDFe().LocalizarURLServico(QStringLiteral("MDFe"), ZIDeDFeUtil::SiglaDoCodigoUF(cUF), tpAmb,
                                          LayOutParaServico(Layout), versao, URL);
@@ -90,14 +81,14 @@ bool TMDFeConsulta::TratarResposta()
     if (!TZIDeMDFe::EhCStatProcessado(cStat) && !TZIDeMDFe::EhCStatCancelado(cStat) && cStat != 132)
         return false;
 
-    if (m_manifestos.Count() == 0) {
+    if (m_docs.Count() == 0) {
         if (ExtrairEventos)
             SalvarEventos();
         return true;
     }
-    for (int i = 0; i < m_manifestos.Count(); ++i)
-        if (m_manifestos.Items(i)->NumID() == m_chave) {
-            AtualizarManifesto(*m_manifestos.Items(i));
+    for (int i = 0; i < m_docs.Count(); ++i)
+        if (m_docs.Items(i)->NumID() == m_chave) {
+            AtualizarManifesto(*m_docs.Items(i));
             break;
         }
     return true;

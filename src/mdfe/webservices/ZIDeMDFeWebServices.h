@@ -147,22 +147,17 @@ using TMDFeRecibo = TZIDeReciboFamilia<TMDFeRetRecepcao, TStatusMDFe::stMDFeReci
 // saved, with the manifest and its events in "<key>-MDFeDFe.xml" when the answer
 // carries events. The events are saved one by one when ExtrairEventos is set.
 class TMDFeConsulta
-    : public TZIDeConsultaFamilia<TMDFeWebService, TStatusMDFe::stMDFeConsulta, TLayOutMDFe::LayMDFeConsulta>
+    : public TZIDeConsultaFamilia<TMDFeWebService, TStatusMDFe::stMDFeConsulta, TLayOutMDFe::LayMDFeConsulta,
+                                  TManifestos, TRetConsSitMDFe>
 {
 public:
-    TMDFeConsulta(TZIDeMDFe *owner, TManifestos &manifestos);
+    using TZIDeConsultaFamilia::TZIDeConsultaFamilia;
     void Limpar() override;
 
-    // Keeps the key's digits; EZIDeMDFeException "Chave "<as typed>" inválida." otherwise.
-    void SetChave(const QString &valor) { DefinirChave(valor); }
-    QString Chave() const { return m_chave; }
-
-    // The authorisation's protocol, or the one of the cancellation or closure event.
-    QString Protocolo;
+    // SetChave: EZIDeMDFeException "Chave "<as typed>" inválida." for an invalid key.
+    // Protocolo: the authorisation's, or the one of the cancellation or closure event.
+    // Resposta(): its protocol, its events and the infrastructure protocol.
     QString XMLMDFeDFe;
-    // The answer as read: its protocol, its events and the infrastructure protocol;
-    // null before the first answer.
-    TRetConsSitMDFe *Resposta() const { return m_ret.get(); }
 
 protected:
     void DefinirServicoEAction() override;
@@ -174,8 +169,6 @@ private:
     QString TextoEventos() const;
     void AtualizarManifesto(TManifesto &m);
     void SalvarEventos();
-    TManifestos &m_manifestos;
-    std::unique_ptr<TRetConsSitMDFe> m_ret;
 };
 
 // Sends the one event of the component's event list (status 7): written, signed on

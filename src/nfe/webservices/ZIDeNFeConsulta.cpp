@@ -14,28 +14,19 @@ using namespace NFeWSApoio;
 
 // ---------------------------------------------------------------- TNFeConsulta
 
-TNFeConsulta::TNFeConsulta(TZIDeNFe *owner, TNotasFiscais &notas)
-    : TZIDeConsultaFamilia(owner),
-      m_notas(notas)
-{
-    TNFeConsulta::Limpar();
-}
-
 void TNFeConsulta::Limpar()
 {
     TZIDeConsultaFamilia::Limpar();
-    nProt.clear();
     RetNFeDFe.clear();
     m_protNFe = std::make_unique<TProcNFe>();
     m_retCancNFe = std::make_unique<TRetCancNFe>();
-    m_ret.reset();
 }
 
 void TNFeConsulta::DefinirURL()
 {
     TConfiguracoesNFe &c = ConfiguracoesNFe();
     cUF = m_chave.left(2).toInt();
-    tpAmb = m_notas.Count() > 0 ? m_notas.Items(0)->NFe().ide.tpAmb : c.WebServices().Ambiente();
+    tpAmb = m_docs.Count() > 0 ? m_docs.Items(0)->NFe().ide.tpAmb : c.WebServices().Ambiente();
     LocalizarLayout(ModeloDaChave(m_chave), SecaoDoUF(SiglaUF(cUF)), tpAmb, VersaoDFToDbl(c.Geral().VersaoDF()));
 }
 
@@ -107,12 +98,12 @@ bool TNFeConsulta::TratarResposta()
             versaoEventos = textoEventos.mid(v + 8, textoEventos.indexOf(QLatin1Char('"'), v + 8) - v - 8);
     }
     TConfiguracoesNFe &conf = ConfiguracoesNFe();
-    if (m_notas.Count() == 0) {
+    if (m_docs.Count() == 0) {
         if (ExtrairEventos && conf.Arquivos().SalvarEvento() && !textoEventos.isEmpty())
             SalvarEventos(textoEventos, versaoEventos);
         return true;
     }
-    NotaFiscal *nota = ProtocoloNFe::NotaDaChave(m_notas, m_chave);
+    NotaFiscal *nota = ProtocoloNFe::NotaDaChave(m_docs, m_chave);
     if (!nota)
         return true;
     const bool cancelada = TZIDeNFe::CStatCancelado(cStat);

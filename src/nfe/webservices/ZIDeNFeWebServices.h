@@ -192,17 +192,19 @@ protected:
     QString GerarMsgErro(const std::exception &) override;
 };
 
-class TNFeConsulta : public TZIDeConsultaFamilia<TNFeWebService, TStatusNFe::stNFeConsulta, TLayOut::LayNfeConsulta>
+class TNFeConsulta : public TZIDeConsultaFamilia<TNFeWebService, TStatusNFe::stNFeConsulta, TLayOut::LayNfeConsulta,
+                                                  TNotasFiscais, TRetConsSitNFe>
 {
 public:
-    TNFeConsulta(TZIDeNFe *owner, TNotasFiscais &notas);
+    using TZIDeConsultaFamilia::TZIDeConsultaFamilia;
     void Limpar() override;
 
     QString chNFe() const { return m_chave; }
     // Keeps the digits; raises "Chave \"<as given>\" inválida." for an invalid key.
-    void SetchNFe(const QString &valor) { DefinirChave(valor); }
+    void SetchNFe(const QString &valor) { SetChave(valor); }
 
-    QString nProt;
+    // The situation's protocol under its NF-e name.
+    QString &nProt = Protocolo;
     QString RetNFeDFe;
     TProcNFe &protNFe() const { return *m_protNFe; }
     TRetCancNFe &retCancNFe() const { return *m_retCancNFe; }
@@ -218,10 +220,8 @@ protected:
 
 private:
     void SalvarEventos(QString eventos, const QString &versaoEventos);
-    TNotasFiscais &m_notas;
-    std::unique_ptr<TProcNFe> m_protNFe;
-    std::unique_ptr<TRetCancNFe> m_retCancNFe;
-    std::unique_ptr<TRetConsSitNFe> m_ret;
+    std::unique_ptr<TProcNFe> m_protNFe = std::make_unique<TProcNFe>();
+    std::unique_ptr<TRetCancNFe> m_retCancNFe = std::make_unique<TRetCancNFe>();
 };
 
 class TNFeEnvEvento : public TNFeWebService

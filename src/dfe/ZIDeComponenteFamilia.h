@@ -3,10 +3,11 @@
 // What the components of the document families share on top of the framework's
 // component, written once: the type of their configuration, the status of what
 // they are doing, their namespace, how a failed service is reported, the size rule
-// of a batch and the protocol query of a key or of the loaded documents. A family's component derives from
-// TZIDeComponenteFamilia with its configuration Conf, its statuses at rest
-// (kOcioso) and while a message is sent (kEmail; the rest status when the family
-// shows nothing then), and its namespace (kNamespace, the address of the text).
+// of a batch and the protocol query of a key or of the loaded documents. A family's
+// component derives from TZIDeComponenteFamilia with its configuration Conf, its
+// statuses at rest (kOcioso) and while a message is sent (kEmail; the rest status
+// when the family shows nothing then), and its namespace (kNamespace, the address of
+// the text).
 
 #include "dfe/ZIDeDFe.h"
 

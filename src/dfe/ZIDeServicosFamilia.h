@@ -245,6 +245,21 @@ private:
     bool m_comMotivo = false;
 };
 
+// The names of a service: its class name after "T" and the family's, and the names its
+// request and answer are saved under.
+struct TNomesServico {
+    const char *classe;
+    const char *envio;
+    const char *resposta;
+};
+inline constexpr TNomesServico kNomesStatusServico{"StatusServico", "ped-sta", "sta"};
+inline constexpr TNomesServico kNomesRecepcao{"Recepcao", "env-lot", "rec"};
+inline constexpr TNomesServico kNomesRetRecepcao{"RetRecepcao", "ped-rec", "pro-rec"};
+inline constexpr TNomesServico kNomesRecibo{"Recibo", "ped-rec", "pro-rec"};
+inline constexpr TNomesServico kNomesConsulta{"Consulta", "ped-sit", "sit"};
+inline constexpr TNomesServico kNomesInutilizacao{"Inutilizacao", "ped-inu", "inu"};
+inline constexpr TNomesServico kNomesConsultaCadastro{"ConsultaCadastro", "ped-cad", "cad"};
+
 // The base of a family's services: the component status while the call runs, the
 // services-table entry it uses, and the steps every call of the family shares.
 template <class F>
@@ -287,6 +302,15 @@ protected:
         Layout = layout;
         ArqEnv = arqEnv;
         ArqResp = arqResp;
+    }
+    void Identificar(typename F::Status status, typename F::Layout layout, const TNomesServico &nomes)
+    {
+        Identificar(status, layout, QLatin1String(nomes.envio), QLatin1String(nomes.resposta));
+    }
+    // The class name of the service named `nomes`: "T", the family's name and the service's.
+    static QString NomeDaClasse(const TNomesServico &nomes)
+    {
+        return QLatin1Char('T') + F::kSigla + QLatin1String(nomes.classe);
     }
 
     // The layout version of the first loaded document (F::VersaoDoDocumento), else, with
@@ -417,12 +441,12 @@ public:
     {
         TZIDeStatusServicoFamilia::Limpar();
     }
-    QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("StatusServico"); }
+    QString ClassName() const override { return this->NomeDaClasse(kNomesStatusServico); }
 
     void Limpar() override
     {
         B::Limpar();
-        this->Identificar(F::kStatusServico, F::kLayoutStatus, QStringLiteral("ped-sta"), QStringLiteral("sta"));
+        this->Identificar(F::kStatusServico, F::kLayoutStatus, kNomesStatusServico);
         auto &ws = this->ConfiguracoesFamilia().WebServices();
         LimparCampos(ws.Ambiente(), ws.UFCodigo());
     }
@@ -506,16 +530,6 @@ protected:
     }
 };
 
-// The names of a service: its class name after "T" and the family's, and the names its
-// request and answer are saved under.
-struct TNomesServico {
-    const char *classe;
-    const char *envio;
-    const char *resposta;
-};
-inline constexpr TNomesServico kNomesRecepcao{"Recepcao", "env-lot", "rec"};
-inline constexpr TNomesServico kNomesRetRecepcao{"RetRecepcao", "ped-rec", "pro-rec"};
-
 // A service of a family over its base B that works on the loaded documents (the list
 // Lista): its class name, and at Limpar its status kStatus, services-table entry
 // kLayout and file names (kNomes).
@@ -530,12 +544,12 @@ public:
           m_docs(documentos)
     {
     }
-    QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QLatin1String(kNomes.classe); }
+    QString ClassName() const override { return this->NomeDaClasse(kNomes); }
 
     void Limpar() override
     {
         B::Limpar();
-        this->Identificar(kStatus, kLayout, QLatin1String(kNomes.envio), QLatin1String(kNomes.resposta));
+        this->Identificar(kStatus, kLayout, kNomes);
     }
 
 protected:
@@ -759,11 +773,11 @@ public:
     {
         TZIDeReciboFamilia::Limpar();
     }
-    QString ClassName() const override { return QLatin1Char('T') + B::Familia::kSigla + QStringLiteral("Recibo"); }
+    QString ClassName() const override { return this->NomeDaClasse(kNomesRecibo); }
     void Limpar() override
     {
         B::Limpar();
-        this->Identificar(kStatus, R::kLayoutRecibo, QStringLiteral("ped-rec"), QStringLiteral("pro-rec"));
+        this->Identificar(kStatus, R::kLayoutRecibo, kNomesRecibo);
         this->NovaResposta();
     }
     bool Executar() override { return B::Executar(); }
@@ -957,12 +971,12 @@ public:
     {
         TZIDeConsultaFamilia::Limpar();
     }
-    QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("Consulta"); }
+    QString ClassName() const override { return this->NomeDaClasse(kNomesConsulta); }
 
     void Limpar() override
     {
         B::Limpar();
-        this->Identificar(kStatus, kLayout, QStringLiteral("ped-sit"), QStringLiteral("sit"));
+        this->Identificar(kStatus, kLayout, kNomesConsulta);
         auto &ws = this->ConfiguracoesFamilia().WebServices();
         LimparResposta(ws.Ambiente(), ws.UFCodigo());
         ArquivosEventos.clear();
@@ -1079,12 +1093,12 @@ public:
     {
         TZIDeInutilizacaoFamilia::Limpar();
     }
-    QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("Inutilizacao"); }
+    QString ClassName() const override { return this->NomeDaClasse(kNomesInutilizacao); }
 
     void Limpar() override
     {
         B::Limpar();
-        this->Identificar(kStatus, kLayout, QStringLiteral("ped-inu"), QStringLiteral("inu"));
+        this->Identificar(kStatus, kLayout, kNomesInutilizacao);
         auto &ws = this->ConfiguracoesFamilia().WebServices();
         LimparResposta(ws.Ambiente(), ws.UFCodigo());
     }
@@ -1180,12 +1194,12 @@ public:
     {
         TZIDeConsultaCadastroFamilia::Limpar();
     }
-    QString ClassName() const override { return QLatin1Char('T') + F::kSigla + QStringLiteral("ConsultaCadastro"); }
+    QString ClassName() const override { return this->NomeDaClasse(kNomesConsultaCadastro); }
 
     void Limpar() override
     {
         B::Limpar();
-        this->Identificar(kStatus, kLayout, QStringLiteral("ped-cad"), QStringLiteral("cad"));
+        this->Identificar(kStatus, kLayout, kNomesConsultaCadastro);
         LimparCampos(this->ConfiguracoesFamilia().WebServices().UFCodigo());
     }
 

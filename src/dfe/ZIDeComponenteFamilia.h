@@ -9,11 +9,16 @@
 // when the family shows nothing then), and its namespace (kNamespace, the address of
 // the text).
 
+#include "dfe/ZIDeColecao.h"
 #include "dfe/ZIDeDFe.h"
+#include "dfe/ZIDeCamposResposta.h"
+#include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 // What the NF-e's or the CT-e's component is doing: the numbers their services store,
 // one list for both families (the MDF-e numbers its own). Each family knows the list by
@@ -57,6 +62,23 @@ enum class TStatusDFe : uint8_t {
     stCTeCadastro = stCadastro,
     stCTeEmail = stEmail,
     stCTeEvento = stEvento,
+};
+
+// What the send of a family's events completes of each event from the loaded
+// documents, and how the family words it: the request Pedido holds the list of Item,
+// each with its event Inf; Doc is a loaded document.
+template <class Pedido, class Item, class Inf, class Doc>
+struct TPreenchimentoEvento {
+    TZIDeColecao<Item> Pedido::*lista; // the events of the request
+    Inf Item::*inf;                    // the event of an item
+    QString Inf::*chave;               // the event's document key (chCTe)
+    QString Inf::*autor;               // the event's author (CNPJ)
+    QString (*emitente)(const Doc &);  // a document's issuer
+    QString (*protocolo)(const Doc &); // the authorisation number a document holds
+    int maximo;                        // events a send takes
+    QString sigla;                     // "CTe" in "Não existe CTe com a chave [...] carregado"
+    QString carregado;                 // "carregado", "carregada"
+    QString doDocumento;               // "do CT-e" in "... de autorização do CT-e [...]"
 };
 
 template <class Conf, auto kOcioso, auto kEmail, const QString *kNamespace>
@@ -123,9 +145,148 @@ protected:
         return true;
     }
 
+    // Hooks of the web services: the send of the event request of batch `lote`, the
+    // authorisation number of a key by a protocol query (empty when the answer has
+    // none), and the protocol query of one key.
+    virtual bool EnviarLoteEvento(qint64 lote) = 0;
+    virtual QString ConsultarProtocolo(const QString &chave) = 0;
+    virtual bool ExecutarConsulta(const QString &chave, bool extrairEventos) = 0;
+
+    // What the hooks do over the family's services: the event send of batch `lote`
+    // (a failure to LevantarErro, see ExecutarServico) ...
+    template <class Envio>
+    bool EnviarEventosPeloServico(Envio &envio, qint64 lote)
+    {
+        envio.idLote = lote;
+        return ExecutarServico(envio);
+    }
+    // ... the query of a key, its events extracted or not ...
+    template <class Consulta>
+    static bool ConsultarPeloServico(Consulta &consulta, const QString &chave, bool extrairEventos)
+    {
+        consulta.SetChave(chave);
+        consulta.ExtrairEventos = extrairEventos;
+        return consulta.Executar();
+    }
+    // ... and the authorisation number of the answer to the query of a key, whatever
+    // the document's situation now (a refusal leaves it empty).
+    template <class Consulta>
+    static QString ProtocoloPeloServico(Consulta &consulta, const QString &chave)
+    {
+        ConsultarPeloServico(consulta, chave, false);
+        return consulta.Resposta() ? consulta.Resposta()->protNFe().nProt.trimmed() : QString();
+    }
+
+    // The send of the events of `pedido` as batch `lote`: none or more than the family
+    // takes go to LevantarErro before any event is touched. Each event's sequence 0
+    // becomes 1 and its environment the configured one; with documents loaded, the
+    // document of the event's key (the first one when the event names none; a key not
+    // loaded goes to LevantarErro) gives the key and the author not given, and for a
+    // cancellation without a protocol the document's protocol, else the one a query
+    // gives (ConsultarProtocolo; none goes to LevantarErro with the reason of the
+    // family's query `consulta`). Then EnviarLoteEvento.
+    template <class Pedido, class Item, class Inf, class Lista, class Doc>
+    bool EnviarEventos(Pedido &pedido, qint64 lote, Lista &documentos, const TCamposResposta &consulta,
+                       const TPreenchimentoEvento<Pedido, Item, Inf, Doc> &p)
+    {
+        TZIDeColecao<Item> &eventos = pedido.*p.lista;
+        const int n = eventos.Count();
+        if (!ConferirLote(n, p.maximo, QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"),
+                          QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de %1) excedido. Quantidade atual: ")
+                              .arg(p.maximo)))
+            return false;
+        pedido.idLote = lote;
+        for (int i = 0; i < n; ++i) {
+            Inf &inf = eventos.GetItem(i)->*p.inf;
+            if (inf.nSeqEvento == 0)
+                inf.nSeqEvento = 1;
+            inf.tpAmb = Configuracoes().WebServices().Ambiente();
+            if (documentos.Count() == 0)
+                continue;
+            const Doc *doc = DocumentoDoEvento(documentos, inf.*p.chave);
+            if (!doc) {
+                LevantarErro(QStringLiteral("Não existe ") + p.sigla + QStringLiteral(" com a chave [")
+                             + ZIDeDFeUtil::CaracteresChave(inf.*p.chave) + QStringLiteral("] ") + p.carregado);
+                return false;
+            }
+            if ((inf.*p.autor).trimmed().isEmpty())
+                inf.*p.autor = p.emitente(*doc);
+            if (ZIDeDFeUtil::CaracteresChave(inf.*p.chave).isEmpty())
+                inf.*p.chave = doc->NumID();
+            if (inf.tpEvento != TZIDeTipoEvento::teCancelamento || !inf.detEvento.nProt.trimmed().isEmpty())
+                continue;
+            inf.detEvento.nProt = p.protocolo(*doc).trimmed();
+            if (inf.detEvento.nProt.isEmpty())
+                inf.detEvento.nProt = ConsultarProtocolo(inf.*p.chave);
+            if (inf.detEvento.nProt.isEmpty()) {
+                // Without its protocol the cancellation cannot go: the user gets the
+                // authority's reason, not a schema error about the empty field.
+                QString motivo = consulta.xMotivo.trimmed();
+                if (consulta.cStat > 0)
+                    motivo = QString::number(consulta.cStat) + QStringLiteral(" - ") + motivo;
+                LevantarErro(QStringLiteral("Não foi possível obter o protocolo de autorização ") + p.doDocumento
+                             + QStringLiteral(" [") + inf.*p.chave + QStringLiteral("] para o cancelamento")
+                             + (motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo));
+                return false;
+            }
+        }
+        return EnviarLoteEvento(lote);
+    }
+
+    // The send of the documents of `lista`: none or more than `maximo` go to
+    // ConferirLote with `nenhum` and `excesso`; otherwise every one is signed and
+    // validated, sent by `enviar` (its result the answer) and, with `imprimir`, the
+    // confirmed ones printed whatever the send gave.
+    template <class Lista, class Enviar, class Confirmado>
+    bool EnviarDocumentos(Lista &lista, int maximo, const QString &nenhum, const QString &excesso, bool imprimir,
+                          Enviar enviar, Confirmado confirmado)
+    {
+        if (!ConferirLote(lista.Count(), maximo, nenhum, excesso))
+            return false;
+        lista.Assinar();
+        lista.Validar();
+        const bool ok = enviar();
+        if (imprimir)
+            for (int i = 0; i < lista.Count(); ++i)
+                if (std::invoke(confirmado, *lista.Items(i)))
+                    lista.Items(i)->Imprimir();
+        return ok;
+    }
+
+    // The schema name of a service name through the family's conversions: service to
+    // layout (`paraLayout`, false when unknown), layout to schema, schema to name;
+    // empty for an unknown service or a layout without a schema.
+    template <class Layout, class Schema>
+    static QString SchemaDoServico(const QString &servico, Layout (*paraLayout)(bool &, const QString &),
+                                   Schema (*paraSchema)(Layout), QString (*nome)(Schema))
+    {
+        bool ok = false;
+        const Layout layout = paraLayout(ok, servico);
+        if (!ok)
+            return {};
+        const Schema schema = paraSchema(layout);
+        return schema == Schema::schErro ? QString() : nome(schema);
+    }
+
     void StatusEnviandoEmail(bool enviando) override
     {
         if constexpr (kEmail != kOcioso)
             SetStatus(enviando ? kEmail : kOcioso);
+    }
+
+private:
+    // The loaded document of an event's key; the first one when the key gives no
+    // characters; null when no document has it.
+    template <class Lista>
+    static auto *DocumentoDoEvento(Lista &documentos, const QString &chaveDada)
+    {
+        const QString chave = ZIDeDFeUtil::CaracteresChave(chaveDada);
+        decltype(documentos.Items(0)) doc = nullptr;
+        if (chave.isEmpty())
+            return documentos.Items(0);
+        for (int j = 0; j < documentos.Count() && !doc; ++j)
+            if (documentos.Items(j)->NumID() == chave)
+                doc = documentos.Items(j);
+        return doc;
     }
 };

@@ -63,83 +63,36 @@ QString TZIDeNFe::MontarURLConsultaNFCe(int cUF, TZIDeTipoAmbiente tpAmb, double
 
 QString TZIDeNFe::NomeSchemaDoServico(const QString &servico) const
 {
-    bool ok = false;
-    const TLayOut layout = ServicoToLayOut(ok, servico);
-    if (!ok)
-        return {};
-    const TSchemaNFe schema = LayOutToSchema(layout);
-    return schema == TSchemaNFe::schErro ? QString() : SchemaNFeToStr(schema);
+    return SchemaDoServico(servico, &ServicoToLayOut, &LayOutToSchema, &SchemaNFeToStr);
 }
 
 QString TZIDeNFe::NomeModeloDFe() const { return ModeloDFToPrefixo(Configuracoes().Geral().ModeloDF()); }
 
 bool TZIDeNFe::Enviar(const QString &lote, bool imprimir, bool sincrono, bool zipado)
 {
-    if (!ConferirLote(m_notas->Count(), 50, QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"),
-                      QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ")))
-        return false;
-    m_notas->Assinar();
-    m_notas->Validar();
-    const bool resultado = EnviarLote(lote, sincrono, zipado);
-    if (imprimir && m_danfe)
-        for (int i = 0; i < m_notas->Count(); ++i)
-            if (m_notas->Items(i)->Confirmada())
-                m_notas->Items(i)->Imprimir();
-    return resultado;
+    return EnviarDocumentos(
+        *m_notas, 50, QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"),
+        QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: "),
+        imprimir && m_danfe, [&] { return EnviarLote(lote, sincrono, zipado); }, &NotaFiscal::Confirmada);
 }
 
 bool TZIDeNFe::EnviarEvento(qint64 lote)
 {
-    TEventoNFe &ev = *m_eventoNFe;
-    const int n = ev.evento.Count();
-    if (!ConferirQuantidadeEventos(n))
-        return false;
-    ev.idLote = lote;
-    for (int i = 0; i < n; ++i) {
-        NFeEvento::TInfEvento &inf = ev.evento.GetItem(i)->infEvento;
-        if (inf.nSeqEvento == 0)
-            inf.nSeqEvento = 1;
-        inf.tpAmb = Configuracoes().WebServices().Ambiente();
-        if (m_notas->Count() == 0)
-            continue;
-        NotaFiscal *nota = nullptr;
-        const QString chave = ZIDeDFeUtil::CaracteresChave(inf.chNFe);
-        if (!chave.isEmpty()) {
-            for (int j = 0; j < m_notas->Count() && !nota; ++j)
-                if (m_notas->Items(j)->NumID() == chave)
-                    nota = m_notas->Items(j);
-            if (!nota) {
-                LevantarErro(QStringLiteral("Não existe NFe com a chave [") + inf.chNFe + QStringLiteral("] carregada"));
-                return false;
-            }
-        } else {
-            nota = m_notas->Items(0);
-        }
-        if (!nota)
-            continue;
-        if (inf.CNPJCPF.trimmed().isEmpty())
-            inf.CNPJCPF = nota->NFe().emit.CNPJCPF;
-        if (inf.chNFe.trimmed().isEmpty())
-            inf.chNFe = nota->NumID();
-        if (inf.tpEvento == TZIDeTipoEvento::teCancelamento && inf.detEvento.nProt.trimmed().isEmpty()) {
-            inf.detEvento.nProt = nota->NFe().protNFe.nProt.trimmed();
-            if (inf.detEvento.nProt.isEmpty())
-                inf.detEvento.nProt = ConsultarProtocolo(inf.chNFe);
-            if (inf.detEvento.nProt.isEmpty()) {
-                // Without the protocol the cancellation cannot be sent: the user gets the
-                // authority's reason, not a schema error about the empty field.
-                const TNFeConsulta &c = m_webServices->Consulta();
-                QString motivo = c.xMotivo.trimmed();
-                if (c.cStat > 0)
-                    motivo = QString::number(c.cStat) + QStringLiteral(" - ") + motivo;
-                LevantarErro(QStringLiteral("Não foi possível obter o protocolo de autorização da NF-e [") + inf.chNFe
-                             + QStringLiteral("] para o cancelamento: ")
-                             + (motivo.isEmpty() ? QStringLiteral("a consulta não respondeu") : motivo));
-                return false;
-            }
-        }
-    }
-    return EnviarLoteEvento(lote);
+    static const TPreenchimentoEvento<TEventoNFe, NFeEvento::TInfEventoCollectionItem, NFeEvento::TInfEvento,
+                                      NotaFiscal>
+        kEvento{
+            &TEventoNFe::evento,
+            &NFeEvento::TInfEventoCollectionItem::infEvento,
+            &NFeEvento::TInfEvento::chNFe,
+            &NFeEvento::TInfEvento::CNPJCPF,
+            [](const NotaFiscal &d) { return d.NFe().emit.CNPJCPF; },
+            [](const NotaFiscal &d) { return d.NFe().protNFe.nProt; },
+            20,
+            QStringLiteral("NFe"),
+            QStringLiteral("carregada"),
+            QStringLiteral("da NF-e"),
+        };
+    return EnviarEventos(*m_eventoNFe, lote, *m_notas, m_webServices->Consulta(), kEvento);
 }
 
 bool TZIDeNFe::Consultar(const QString &chave, bool extrairEventos)
@@ -151,10 +104,7 @@ bool TZIDeNFe::Consultar(const QString &chave, bool extrairEventos)
 
 bool TZIDeNFe::ExecutarConsulta(const QString &chave, bool extrairEventos)
 {
-    TNFeConsulta &c = m_webServices->Consulta();
-    c.SetchNFe(chave);
-    c.ExtrairEventos = extrairEventos;
-    return c.Executar();
+    return ConsultarPeloServico(m_webServices->Consulta(), chave, extrairEventos);
 }
 
 bool TZIDeNFe::EnviarLote(const QString &lote, bool sincrono, bool zipado)
@@ -162,20 +112,11 @@ bool TZIDeNFe::EnviarLote(const QString &lote, bool sincrono, bool zipado)
     return m_webServices->Envia(lote, sincrono, zipado);
 }
 
-bool TZIDeNFe::EnviarLoteEvento(qint64 lote)
-{
-    TNFeEnvEvento &env = m_webServices->EnvEvento();
-    env.idLote = lote;
-    return ExecutarServico(env);
-}
+bool TZIDeNFe::EnviarLoteEvento(qint64 lote) { return EnviarEventosPeloServico(m_webServices->EnvEvento(), lote); }
 
 QString TZIDeNFe::ConsultarProtocolo(const QString &chave)
 {
-    TNFeConsulta &c = m_webServices->Consulta();
-    c.SetchNFe(chave);
-    c.ExtrairEventos = false;
-    c.Executar();
-    return c.protNFe().nProt.trimmed();
+    return ProtocoloPeloServico(m_webServices->Consulta(), chave);
 }
 
 void TZIDeNFe::ImprimirEvento()

@@ -127,11 +127,9 @@ protected:
 
     // Hooks of the web services. EnviarLote runs WebServices().Envia; the others raise a clear message.
     virtual bool EnviarLote(const QString &lote, bool sincrono, bool zipado);
-    virtual bool EnviarLoteEvento(qint64 lote);
-    // The authorisation protocol number of a key, by a protocol query.
-    virtual QString ConsultarProtocolo(const QString &chave);
-    // Runs the protocol query service for one key.
-    virtual bool ExecutarConsulta(const QString &chave, bool extrairEventos);
+    bool EnviarLoteEvento(qint64 lote) override;
+    QString ConsultarProtocolo(const QString &chave) override;
+    bool ExecutarConsulta(const QString &chave, bool extrairEventos) override;
 
 private:
     QString UFDoCodigo(int cUF) const;

@@ -66,12 +66,7 @@ std::unique_ptr<TConfiguracoes> TZIDeCTe::CriarConfiguracoes() { return std::mak
 
 QString TZIDeCTe::NomeSchemaDoServico(const QString &servico) const
 {
-    bool ok = false;
-    const TLayOutCTe layout = ServicoToLayOutCTe(ok, servico);
-    if (!ok)
-        return {};
-    const TSchemaCTe schema = LayOutCTeToSchema(layout);
-    return schema == TSchemaCTe::schErro ? QString() : SchemaCTeToStr(schema);
+    return SchemaDoServico(servico, &ServicoToLayOutCTe, &LayOutCTeToSchema, &SchemaCTeToStr);
 }
 
 QString TZIDeCTe::NomeModeloDFe() const { return ModeloCTeToPrefixo(Configuracoes().Geral().ModeloDF()); }
@@ -83,19 +78,15 @@ bool TZIDeCTe::Enviar(const QString &lote, bool imprimir, bool sincrono)
     m_webServices->Recepcao().Limpar();
     m_webServices->RetRecepcao().Limpar();
     const int maximo = sincrono ? 1 : 50;
-    if (!ConferirLote(m_conhecimentos->Count(), maximo, QStringLiteral("ERRO: Nenhum CT-e adicionado ao Lote"),
-                      QStringLiteral("ERRO: Conjunto de CT-e transmitidos (máximo de %1 CT-e) excedido. Quantidade atual: ")
-                          .arg(maximo)))
-        return false;
-    m_conhecimentos->Assinar();
-    m_conhecimentos->Validar();
-    const bool ok = Configuracoes().Geral().ModeloDF() == TModeloCTe::moCTeOS ? EnviarLoteOS(lote)
+    return EnviarDocumentos(
+        *m_conhecimentos, maximo, QStringLiteral("ERRO: Nenhum CT-e adicionado ao Lote"),
+        QStringLiteral("ERRO: Conjunto de CT-e transmitidos (máximo de %1 CT-e) excedido. Quantidade atual: ").arg(maximo),
+        imprimir && m_dacte,
+        [&] {
+            return Configuracoes().Geral().ModeloDF() == TModeloCTe::moCTeOS ? EnviarLoteOS(lote)
                                                                              : EnviarLote(lote, sincrono);
-    if (imprimir && m_dacte)
-        for (int i = 0; i < m_conhecimentos->Count(); ++i)
-            if (m_conhecimentos->Items(i)->Confirmado())
-                m_conhecimentos->Items(i)->Imprimir();
-    return ok;
+        },
+        &Conhecimento::Confirmado);
 }
 
 bool TZIDeCTe::Consultar(const QString &chave, bool extrairEventos)
@@ -106,79 +97,36 @@ bool TZIDeCTe::Consultar(const QString &chave, bool extrairEventos)
 
 bool TZIDeCTe::EnviarEvento(qint64 lote)
 {
-    TEventoCTe &ev = *m_eventoCTe;
-    const int n = ev.Evento.Count();
-    if (!ConferirQuantidadeEventos(n))
-        return false;
     // An eventoCTe carries one event: a longer list is refused before anything is signed.
-    if (n > 1) {
-        LevantarErro(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 1) excedido. Quantidade atual: ")
-                     + QString::number(n));
-        return false;
-    }
-    ev.idLote = lote;
-    for (int i = 0; i < n; ++i) {
-        TInfEvento &inf = ev.Evento.GetItem(i)->InfEvento;
-        if (inf.nSeqEvento == 0)
-            inf.nSeqEvento = 1;
-        inf.tpAmb = Configuracoes().WebServices().Ambiente();
-        if (m_conhecimentos->Count() == 0)
-            continue;
-        Conhecimento *doc = nullptr;
-        const QString chave = ZIDeDFeUtil::CaracteresChave(inf.chCTe);
-        if (!chave.isEmpty()) {
-            for (int j = 0; j < m_conhecimentos->Count() && !doc; ++j)
-                if (m_conhecimentos->Items(j)->NumID() == chave)
-                    doc = m_conhecimentos->Items(j);
-            if (!doc) {
-                LevantarErro(QStringLiteral("Não existe CTe com a chave [") + chave + QStringLiteral("] carregado"));
-                return false;
-            }
-        } else {
-            doc = m_conhecimentos->Items(0);
-        }
-        if (inf.CNPJ.trimmed().isEmpty())
-            inf.CNPJ = doc->CTe().emit.CNPJCPF;
-        if (chave.isEmpty())
-            inf.chCTe = doc->NumID();
-        if (inf.tpEvento == TZIDeTipoEvento::teCancelamento && inf.detEvento.nProt.trimmed().isEmpty()) {
-            inf.detEvento.nProt = doc->CTe().procCTe.nProt.trimmed();
-            if (inf.detEvento.nProt.isEmpty())
-                inf.detEvento.nProt = ConsultarProtocolo(inf.chCTe);
-            if (inf.detEvento.nProt.isEmpty()) {
-                LevantarErro(QStringLiteral("Não foi possível obter o protocolo de autorização do CT-e [") + inf.chCTe
-                             + QStringLiteral("] para o cancelamento"));
-                return false;
-            }
-        }
-    }
-    return EnviarLoteEvento(lote);
+    static const TPreenchimentoEvento<TEventoCTe, TInfEventoCollectionItem, TInfEvento, Conhecimento> kEvento{
+        &TEventoCTe::Evento,
+        &TInfEventoCollectionItem::InfEvento,
+        &TInfEvento::chCTe,
+        &TInfEvento::CNPJ,
+        [](const Conhecimento &d) { return d.CTe().emit.CNPJCPF; },
+        [](const Conhecimento &d) { return d.CTe().procCTe.nProt; },
+        1,
+        QStringLiteral("CTe"),
+        QStringLiteral("carregado"),
+        QStringLiteral("do CT-e"),
+    };
+    return EnviarEventos(*m_eventoCTe, lote, *m_conhecimentos, m_webServices->Consulta(), kEvento);
 }
 
 bool TZIDeCTe::EnviarLote(const QString &lote, bool sincrono) { return m_webServices->EnviarLote(lote, sincrono); }
 
 bool TZIDeCTe::EnviarLoteOS(const QString &lote) { return m_webServices->EnviarLoteOS(lote); }
 
-bool TZIDeCTe::EnviarLoteEvento(qint64 lote)
-{
-    TCTeEnvEvento &ev = m_webServices->EnvEvento();
-    ev.idLote = lote;
-    return ExecutarServico(ev);
-}
+bool TZIDeCTe::EnviarLoteEvento(qint64 lote) { return EnviarEventosPeloServico(m_webServices->EnvEvento(), lote); }
 
 QString TZIDeCTe::ConsultarProtocolo(const QString &chave)
 {
-    TCTeConsulta &con = m_webServices->Consulta();
-    con.SetCTeChave(chave);
-    return ExecutarServico(con) ? con.Protocolo : QString();
+    return ProtocoloPeloServico(m_webServices->Consulta(), chave);
 }
 
 bool TZIDeCTe::ExecutarConsulta(const QString &chave, bool extrairEventos)
 {
-    TCTeConsulta &con = m_webServices->Consulta();
-    con.SetCTeChave(chave);
-    con.ExtrairEventos = extrairEventos;
-    return con.Executar();
+    return ConsultarPeloServico(m_webServices->Consulta(), chave, extrairEventos);
 }
 
 // ---------------------------------------------------------------- services table and schemas

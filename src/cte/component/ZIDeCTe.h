@@ -113,11 +113,9 @@ protected:
     // Hooks of the web services.
     virtual bool EnviarLote(const QString &lote, bool sincrono);
     virtual bool EnviarLoteOS(const QString &lote);
-    virtual bool EnviarLoteEvento(qint64 lote);
-    // The authorisation protocol number of a key, by a protocol query.
-    virtual QString ConsultarProtocolo(const QString &chave);
-    // Runs the protocol query service for one key.
-    virtual bool ExecutarConsulta(const QString &chave, bool extrairEventos);
+    bool EnviarLoteEvento(qint64 lote) override;
+    QString ConsultarProtocolo(const QString &chave) override;
+    bool ExecutarConsulta(const QString &chave, bool extrairEventos) override;
 
 private:
     // The schema file of a schema name at a version: found by the framework's search,

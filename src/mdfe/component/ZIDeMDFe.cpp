@@ -63,29 +63,17 @@ std::unique_ptr<TConfiguracoes> TZIDeMDFe::CriarConfiguracoes() { return std::ma
 
 QString TZIDeMDFe::NomeSchemaDoServico(const QString &servico) const
 {
-    bool ok = false;
-    const TLayOutMDFe layout = ServicoParaLayOut(ok, servico);
-    if (!ok)
-        return {};
-    const TSchemaMDFe schema = LayOutParaSchema(layout);
-    return schema == TSchemaMDFe::schErro ? QString() : SchemaMDFeParaStr(schema);
+    return SchemaDoServico(servico, &ServicoParaLayOut, &LayOutParaSchema, &SchemaMDFeParaStr);
 }
 
 // ---------------------------------------------------------------- operations
 
 bool TZIDeMDFe::Enviar(const QString &lote, bool imprimir, bool sincrono)
 {
-    if (!ConferirLote(m_manifestos->Count(), 1, QStringLiteral("ERRO: Nenhum MDF-e adicionado ao Lote"),
-                      QStringLiteral("ERRO: Conjunto de MDF-e transmitidos (máximo de 1 MDF-e) excedido. Quantidade atual: ")))
-        return false;
-    m_manifestos->Assinar();
-    m_manifestos->Validar();
-    const bool enviado = EnviarLote(lote, sincrono);
-    if (enviado && imprimir && m_damdfe)
-        for (int i = 0; i < m_manifestos->Count(); ++i)
-            if (EhCStatAutorizado(m_manifestos->Items(i)->cStat()))
-                m_manifestos->Items(i)->Imprimir();
-    return enviado;
+    return EnviarDocumentos(
+        *m_manifestos, 1, QStringLiteral("ERRO: Nenhum MDF-e adicionado ao Lote"),
+        QStringLiteral("ERRO: Conjunto de MDF-e transmitidos (máximo de 1 MDF-e) excedido. Quantidade atual: "),
+        imprimir && m_damdfe, [&] { return EnviarLote(lote, sincrono); }, &TManifesto::Confirmado);
 }
 
 bool TZIDeMDFe::Consultar(const QString &chave, bool extrairEventos)
@@ -101,65 +89,34 @@ bool TZIDeMDFe::EnviarLote(const QString &lote, bool sincrono)
     return m_webServices->Envia(lote);
 }
 
+bool TZIDeMDFe::EnviarLoteEvento(qint64 lote) { return EnviarEventosPeloServico(m_webServices->EnvEvento(), lote); }
+
+QString TZIDeMDFe::ConsultarProtocolo(const QString &chave)
+{
+    return ProtocoloPeloServico(m_webServices->Consulta(), chave);
+}
+
 bool TZIDeMDFe::ExecutarConsulta(const QString &chave, bool extrairEventos)
 {
-    TMDFeConsulta &consulta = m_webServices->Consulta();
-    consulta.SetChave(chave);
-    consulta.ExtrairEventos = extrairEventos;
-    return consulta.Executar();
+    return ConsultarPeloServico(m_webServices->Consulta(), chave, extrairEventos);
 }
 
 bool TZIDeMDFe::EnviarEvento(qint64 lote)
 {
-    TInfEventoCollection &eventos = m_eventoMDFe->Evento;
-    const int n = eventos.Count();
-    if (n <= 0) {
-        LevantarErro(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
-        return false;
-    }
-    if (n > 1) {
-        LevantarErro(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 1) excedido. Quantidade atual: ")
-                     + QString::number(n));
-        return false;
-    }
-    TMDFeEnvEvento &envio = m_webServices->EnvEvento();
-    envio.idLote = lote;
-    for (int i = 0; i < n; ++i) {
-        TInfEvento &inf = eventos.GetItem(i)->InfEvento;
-        if (inf.nSeqEvento == 0)
-            inf.nSeqEvento = 1;
-        inf.tpAmb = Configuracoes().WebServices().Ambiente();
-        if (m_manifestos->Count() == 0)
-            continue;
-        const QString chave = ZIDeDFeUtil::CaracteresChave(inf.chMDFe);
-        TManifesto *m = nullptr;
-        if (chave.isEmpty())
-            m = m_manifestos->Items(0);
-        for (int j = 0; !m && j < m_manifestos->Count(); ++j)
-            if (m_manifestos->Items(j)->NumID() == chave)
-                m = m_manifestos->Items(j);
-        if (!m) {
-            LevantarErro(QStringLiteral("Não existe MDFe com a chave [") + chave + QStringLiteral("] carregado"));
-            return false;
-        }
-        if (inf.CNPJ.trimmed().isEmpty())
-            inf.CNPJ = m->MDFe().emit.CNPJCPF;
-        if (inf.chMDFe.trimmed().isEmpty())
-            inf.chMDFe = m->NumID();
-        if (inf.tpEvento != TZIDeTipoEvento::teCancelamento || !inf.detEvento.nProt.trimmed().isEmpty())
-            continue;
-        inf.detEvento.nProt = m->MDFe().procMDFe.nProt;
-        if (!inf.detEvento.nProt.trimmed().isEmpty())
-            continue;
-        // The manifest does not know its protocol: the authority is asked.
-        TMDFeConsulta &consulta = m_webServices->Consulta();
-        consulta.SetChave(inf.chMDFe);
-        consulta.ExtrairEventos = false;
-        if (!ExecutarServico(consulta))
-            return false;
-        inf.detEvento.nProt = consulta.Protocolo;
-    }
-    return ExecutarServico(envio);
+    // An eventoMDFe carries one event.
+    static const TPreenchimentoEvento<TEventoMDFe, TInfEventoCollectionItem, TInfEvento, TManifesto> kEvento{
+        &TEventoMDFe::Evento,
+        &TInfEventoCollectionItem::InfEvento,
+        &TInfEvento::chMDFe,
+        &TInfEvento::CNPJ,
+        [](const TManifesto &d) { return d.MDFe().emit.CNPJCPF; },
+        [](const TManifesto &d) { return d.MDFe().procMDFe.nProt; },
+        1,
+        QStringLiteral("MDFe"),
+        QStringLiteral("carregado"),
+        QStringLiteral("do MDF-e"),
+    };
+    return EnviarEventos(*m_eventoMDFe, lote, *m_manifestos, m_webServices->Consulta(), kEvento);
 }
 
 // ---------------------------------------------------------------- schemas and services

@@ -4,8 +4,9 @@
 // worked on, answers the services-table, schema and QR-code questions of the family,
 // and drives sending and protocol queries.
 //
-// The web services plug in through the protected virtual operations EnviarLote and
-// ExecutarConsulta, which go through the component's web services.
+// The web services plug in through the protected virtual operations (EnviarLote,
+// EnviarLoteEvento, ConsultarProtocolo, ExecutarConsulta), which go through the
+// component's web services.
 
 #include "dfe/ZIDeComponenteFamilia.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
@@ -94,8 +95,8 @@ public:
     // Sends the one event of EventoMDFe: sequence 0 becomes 1, the environment is the
     // configured one, and with manifests loaded the event's CNPJ, key and (for a
     // cancellation) protocol come from the manifest of its key (the protocol asked of
-    // the authority when the manifest has none). Raises with the authority's reason
-    // when the event is not registered.
+    // the authority when the manifest has none; refused when the answer has none).
+    // Raises with the authority's reason when the event is not registered.
     bool EnviarEvento(qint64 lote);
     // The events of EventoMDFe through the linked DAMDFE, each with its loaded manifest;
     // without a DAMDFE raises "Componente DAMDFE não associado.".
@@ -135,7 +136,9 @@ protected:
 
     // Hooks of the web services.
     virtual bool EnviarLote(const QString &lote, bool sincrono);
-    virtual bool ExecutarConsulta(const QString &chave, bool extrairEventos);
+    bool EnviarLoteEvento(qint64 lote) override;
+    QString ConsultarProtocolo(const QString &chave) override;
+    bool ExecutarConsulta(const QString &chave, bool extrairEventos) override;
 
 private:
     // The file of a schema stem at a version: found by the framework's search, else

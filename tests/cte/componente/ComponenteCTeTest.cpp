@@ -3,6 +3,7 @@
 // operations up to the services.
 #include "AjudaComponenteCTe.h"
 
+#include "cte/webservices/ZIDeCTeWebServices.h"
 #include "testutil/PkiTeste.h"
 
 #include <gtest/gtest.h>
@@ -426,8 +427,9 @@ TEST(OperacoesCTe, EnviarEventoContaECompletaOsEventos)
     EXPECT_EQ(Mensagem([&] { c.EnviarEvento(1); }), QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
     for (int i = 0; i < 21; ++i)
         c.EventoCTe().Evento.New();
+    // An eventoCTe carries one event: the refusal says so.
     EXPECT_EQ(Mensagem([&] { c.EnviarEvento(1); }),
-              QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: 21"));
+              QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 1) excedido. Quantidade atual: 21"));
 
     // No document loaded: what was given goes unchanged.
     c.EventoCTe().Evento.Clear();
@@ -478,6 +480,22 @@ TEST(OperacoesCTe, EnviarEventoContaECompletaOsEventos)
     EXPECT_EQ(Mensagem([&] { c.EnviarEvento(9); }),
               QStringLiteral("Não foi possível obter o protocolo de autorização do CT-e [") + dois->NumID()
                   + QStringLiteral("] para o cancelamento"));
+
+    // With the authority's reason when the query left one.
+    c.WebServices().Consulta().cStat = 217;
+    c.WebServices().Consulta().xMotivo = QStringLiteral("Rejeicao: CT-e nao consta na base de dados da SEFAZ");
+    EXPECT_EQ(Mensagem([&] { c.EnviarEvento(9); }),
+              QStringLiteral("Não foi possível obter o protocolo de autorização do CT-e [") + dois->NumID()
+                  + QStringLiteral("] para o cancelamento: 217 - Rejeicao: CT-e nao consta na base de dados da SEFAZ"));
+
+    // The protocol the document holds goes without the spaces it was stored with.
+    c.chamadas.clear();
+    canc.chCTe = QStringLiteral("CTe");
+    um->CTe().procCTe.nProt = QStringLiteral(" 141240000000001 ");
+    EXPECT_TRUE(c.EnviarEvento(10));
+    EXPECT_EQ(canc.chCTe, um->NumID());
+    EXPECT_EQ(canc.detEvento.nProt, QStringLiteral("141240000000001"));
+    EXPECT_EQ(c.chamadas, QStringList(QStringLiteral("evento 10")));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "AjudaComponenteMDFe.h"
 
+#include "mdfe/webservices/ZIDeMDFeWebServices.h"
 #include "testutil/Ambiente.h"
 #include "testutil/PkiTeste.h"
 
@@ -50,6 +51,20 @@ bool MDFeComServicos::EnviarLote(const QString &lote, bool sincrono)
 {
     chamadas << QStringLiteral("lote %1 %2").arg(lote).arg(sincrono);
     return true;
+}
+
+bool MDFeComServicos::EnviarLoteEvento(qint64 lote)
+{
+    chamadas << QStringLiteral("evento %1").arg(lote);
+    return true;
+}
+
+QString MDFeComServicos::ConsultarProtocolo(const QString &chave)
+{
+    chamadas << QStringLiteral("protocolo ") + chave;
+    WebServices().Consulta().cStat = cStatConsulta;
+    WebServices().Consulta().xMotivo = motivoConsulta;
+    return protocoloConsultado;
 }
 
 bool MDFeComServicos::ExecutarConsulta(const QString &chave, bool extrairEventos)

@@ -29,8 +29,15 @@ class MDFeComServicos : public mdfe::TZIDeMDFe
 {
 public:
     QStringList chamadas;
+    // What the protocol query gives: the number, and the status and reason it leaves
+    // in the query service.
+    QString protocoloConsultado;
+    int cStatConsulta = 0;
+    QString motivoConsulta;
 
 protected:
     bool EnviarLote(const QString &lote, bool sincrono) override;
+    bool EnviarLoteEvento(qint64 lote) override;
+    QString ConsultarProtocolo(const QString &chave) override;
     bool ExecutarConsulta(const QString &chave, bool extrairEventos) override;
 };

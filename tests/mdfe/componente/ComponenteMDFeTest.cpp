@@ -2,6 +2,8 @@
 // byte, its e-mail step and the operations' own checks.
 #include "AjudaComponenteMDFe.h"
 
+#include "mdfe/events/EventoMDFe.h"
+
 #include "peers/SmtpTeste.h"
 #include "peers/TlsLocal.h"
 #include "testutil/Ambiente.h"
@@ -343,6 +345,99 @@ TEST(OperacoesMDFe, ConsultarPorChaveOuPelosCarregados)
     EXPECT_TRUE(c.Consultar(QStringLiteral(" 41240511222333000181580010000000031000000033 ")));
     EXPECT_EQ(c.Manifestos().Count(), 0);
     EXPECT_EQ(c.chamadas, QStringList(QStringLiteral("consulta 41240511222333000181580010000000031000000033 0")));
+}
+
+// ---------------------------------------------------------------- events completed from the loaded manifest
+
+constexpr const char kChaveCarregada[] = "41240511222333000181580010000000011000000011";
+
+struct CasoEventoMDFe {
+    const char *nome;
+    const char *chaveDada;     // the event's key as typed
+    const char *protManifesto; // the protocol the loaded manifest holds
+    const char *protConsulta;  // what the protocol query gives
+    int cStatConsulta;
+    const char *motivoConsulta;
+    // Sent: the event's key and protocol then, and the calls made. Refused: the message.
+    const char *chave;
+    const char *nProt;
+    const char *mensagem;
+    QStringList chamadas;
+};
+
+class EventoCompletadoMDFe : public ::testing::TestWithParam<CasoEventoMDFe>
+{
+};
+
+TEST_P(EventoCompletadoMDFe, PeloManifestoCarregado)
+{
+    const CasoEventoMDFe &caso = GetParam();
+    MDFeComServicos c;
+    TManifesto *m = AdicionarMinimo(c);
+    m->MDFe().infMDFe.Id = QStringLiteral("MDFe") + QLatin1String(kChaveCarregada);
+    m->MDFe().emit.CNPJCPF = QStringLiteral("11222333000181");
+    m->MDFe().procMDFe.nProt = QString::fromUtf8(caso.protManifesto);
+    c.protocoloConsultado = QString::fromUtf8(caso.protConsulta);
+    c.cStatConsulta = caso.cStatConsulta;
+    c.motivoConsulta = QString::fromUtf8(caso.motivoConsulta);
+    TInfEvento &inf = c.EventoMDFe().Evento.New()->InfEvento;
+    inf.tpEvento = TZIDeTipoEvento::teCancelamento;
+    inf.chMDFe = QString::fromUtf8(caso.chaveDada);
+
+    const QString msg = MensagemDe([&] { c.EnviarEvento(3); });
+    EXPECT_EQ(msg, caso.mensagem ? QString::fromUtf8(caso.mensagem) : QStringLiteral("<nada>"));
+    EXPECT_EQ(c.chamadas, caso.chamadas);
+    if (caso.mensagem)
+        return;
+    EXPECT_EQ(inf.chMDFe, QString::fromUtf8(caso.chave));
+    EXPECT_EQ(inf.detEvento.nProt, QString::fromUtf8(caso.nProt));
+    EXPECT_EQ(inf.CNPJ, QStringLiteral("11222333000181"));
+    EXPECT_EQ(inf.nSeqEvento, 1);
+    EXPECT_EQ(c.EventoMDFe().idLote, 3);
+}
+
+const QString kProtocoloDe = QStringLiteral("protocolo ") + QLatin1String(kChaveCarregada);
+
+INSTANTIATE_TEST_SUITE_P(
+    OperacoesMDFe, EventoCompletadoMDFe,
+    ::testing::Values(
+        // The manifest's protocol goes without the spaces it was stored with.
+        CasoEventoMDFe{"ProtocoloDoManifestoSemEspacos", kChaveCarregada, " 141240000000001 ", "", 0, "",
+                       kChaveCarregada, "141240000000001", nullptr, {QStringLiteral("evento 3")}},
+        CasoEventoMDFe{"ManifestoSemProtocoloConsulta", kChaveCarregada, "", "141240000000002", 100, "Autorizado",
+                       kChaveCarregada, "141240000000002", nullptr, {kProtocoloDe, QStringLiteral("evento 3")}},
+        // A query without the protocol stops the cancellation with the authority's reason.
+        CasoEventoMDFe{"ConsultaSemProtocoloRecusa", kChaveCarregada, "", "", 217,
+                       "Rejeicao: MDF-e nao consta na base de dados da SEFAZ", nullptr, nullptr,
+                       "Não foi possível obter o protocolo de autorização do MDF-e [41240511222333000181580010000000011000000011]"
+                       " para o cancelamento: 217 - Rejeicao: MDF-e nao consta na base de dados da SEFAZ",
+                       {kProtocoloDe}},
+        CasoEventoMDFe{"ConsultaSemRespostaRecusa", kChaveCarregada, "", "", 0, "", nullptr, nullptr,
+                       "Não foi possível obter o protocolo de autorização do MDF-e [41240511222333000181580010000000011000000011]"
+                       " para o cancelamento",
+                       {kProtocoloDe}},
+        // A key without a key's characters names no manifest: the loaded one's is taken.
+        CasoEventoMDFe{"ChaveSoComPrefixoTomaADoManifesto", "MDFe", "141240000000001", "", 0, "", kChaveCarregada,
+                       "141240000000001", nullptr, {QStringLiteral("evento 3")}},
+        CasoEventoMDFe{"ChaveComPrefixoAchaOManifesto", "MDFe41240511222333000181580010000000011000000011",
+                       "141240000000001", "", 0, "", "MDFe41240511222333000181580010000000011000000011",
+                       "141240000000001", nullptr, {QStringLiteral("evento 3")}},
+        CasoEventoMDFe{"ChaveNaoCarregadaNomeadaPelosCaracteres", " MDFe41240511222333000181580010000000091000000099",
+                       "141240000000001", "", 0, "", nullptr, nullptr,
+                       "Não existe MDFe com a chave [41240511222333000181580010000000091000000099] carregado", {}}),
+    [](const ::testing::TestParamInfo<CasoEventoMDFe> &i) { return std::string(i.param.nome); });
+
+TEST(OperacoesMDFe, EventoUmPorEnvio)
+{
+    MDFeComServicos c;
+    EXPECT_EQ(MensagemDe([&] { c.EnviarEvento(1); }), QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+    for (int i = 0; i < 21; ++i)
+        c.EventoMDFe().Evento.New();
+    EXPECT_EQ(MensagemDe([&] { c.EnviarEvento(1); }),
+              QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 1) excedido. Quantidade atual: 21"));
+    // Refused before any event is touched.
+    EXPECT_EQ(c.EventoMDFe().Evento.GetItem(0)->InfEvento.nSeqEvento, 0);
+    EXPECT_TRUE(c.chamadas.isEmpty());
 }
 
 } // namespace

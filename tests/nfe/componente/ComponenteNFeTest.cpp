@@ -1,6 +1,7 @@
 #include "AjudaComponente.h"
 
 #include "nfe/danfe/ZIDeDFeDANFeReport.h"
+#include "nfe/webservices/ZIDeNFeWebServices.h"
 #include "testutil/Ambiente.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,42 @@ TEST(ComponenteNFe, EventoDeChaveNaoCarregada)
     EXPECT_TRUE(vazio.EnviarEvento(1));
     EXPECT_TRUE(inf.CNPJCPF.isEmpty());
     EXPECT_EQ(inf.nSeqEvento, 1);
+}
+
+// The key as typed: its characters name the note (a leading family name dropped), and
+// a text without any names none, so the loaded note's key is taken.
+TEST(ComponenteNFe, ChaveDoEventoPelosSeusCaracteres)
+{
+    ComponenteGravador c;
+    NotaFiscal *nota = c.NotasFiscais().Add();
+    nota->NFe().infNFe.Id = QStringLiteral("NFe") + kChave;
+    auto &inf = c.EventoNFe().evento.New()->infEvento;
+    inf.chNFe = QStringLiteral("NFe");
+    EXPECT_TRUE(c.EnviarEvento(1));
+    EXPECT_EQ(inf.chNFe, kChave);
+
+    const QString outra = QStringLiteral("41240111222333000181550010000025811876543219");
+    inf.chNFe = QStringLiteral(" NFe") + outra;
+    EXPECT_EQ(MensagemDe([&] { c.EnviarEvento(2); }),
+              QStringLiteral("Não existe NFe com a chave [") + outra + QStringLiteral("] carregada"));
+    EXPECT_EQ(c.eventosEnviados, 1);
+}
+
+// A cancellation whose protocol no query gives is refused naming the key and the
+// authority's reason the query left.
+TEST(ComponenteNFe, CancelamentoSemProtocoloDizOMotivo)
+{
+    ComponenteGravador c;
+    c.NotasFiscais().Add()->NFe().infNFe.Id = QStringLiteral("NFe") + kChave;
+    c.protocoloConsultado.clear();
+    c.WebServices().Consulta().cStat = 217;
+    c.WebServices().Consulta().xMotivo = QStringLiteral("Rejeicao: NF-e nao consta na base de dados da SEFAZ");
+    c.EventoNFe().evento.New()->infEvento.tpEvento = TZIDeTipoEvento::teCancelamento;
+    EXPECT_EQ(MensagemDe([&] { c.EnviarEvento(1); }),
+              QStringLiteral("Não foi possível obter o protocolo de autorização da NF-e [") + kChave
+                  + QStringLiteral("] para o cancelamento: 217 - Rejeicao: NF-e nao consta na base de dados da SEFAZ"));
+    EXPECT_EQ(c.consultas, QStringList{kChave});
+    EXPECT_EQ(c.eventosEnviados, 0);
 }
 
 TEST(ComponenteNFe, ConsultaPorChaveOuPelasNotas)

@@ -15,6 +15,9 @@
 // EsquecerProtocolo and AplicarProtocolo; one whose services find their address by
 // the documents gives ServicoDoLayout, and with Versao, kVersaoInicial and
 // VersaoDoDocumento follows the documents' layout version (TZIDeVersaoDoPrimeiro).
+// A family whose layouts each take a fixed SOAP service gives them in kServicosSoap
+// (with ServicoV4 where layout 4.00 renames them); its services then define no
+// service and action of their own.
 
 #include "dfe/ZIDeCamposResposta.h"
 #include "dfe/ZIDeDFeWebService.h"
@@ -37,6 +40,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -79,6 +83,8 @@ struct TZIDeDescricaoServicos {
     // Whether the batch result reads its answer (and then gives the loaded documents
     // their protocols); one that does not asks once and ends false.
     static constexpr bool kLerRecibo = true;
+    // Whether the services go by the names of layout 4.00 (TServicoSoap::nomeV4).
+    static bool ServicoV4(Comp &) { return false; }
 };
 
 // What a family's batch result says of its documents: the answer's result elements (in
@@ -145,6 +151,38 @@ void GravarProcessado(Comp &componente, Doc &doc, bool salvar)
     }
     if (doc.CalcularNomeArquivoCompleto() != gravado)
         doc.GravarXML();
+}
+
+// How a family's builder P of the processed document (the signed document followed by
+// its protocol element) is reached: where it takes the two, how it builds, and when it
+// refuses: on any alert of the build (`alertaRecusa`), else only when it built nothing.
+// A refusal raises the family's error: `recusa`, the document's Id and, for a refusal
+// on alerts, the alerts one a line.
+template <class P>
+struct TMontagemProcessado {
+    QString P::*documento;
+    QString P::*protocolo;
+    bool (P::*gerar)();
+    bool alertaRecusa;
+    const char *recusa;
+};
+
+// The XML of `doc` made its processed document: its signed text (without declaration)
+// and the protocol element `xmlProt` built by a new P in version `versao`, as `m` says.
+// The family's error Erro, and the document left as it was, when the build is refused.
+template <class Erro, class P, class Doc>
+void TornarProcessado(Doc &doc, const TMontagemProcessado<P> &m, const QString &xmlProt, const QString &versao)
+{
+    P proc;
+    proc.*m.documento = SemDeclaracao(doc.XMLAssinado());
+    proc.*m.protocolo = xmlProt;
+    proc.Versao = versao;
+    const bool semAlertas = (proc.*m.gerar)();
+    const QString processado = proc.Gerador().ArquivoFormatoXML();
+    if (m.alertaRecusa ? !semAlertas : processado.isEmpty())
+        throw Erro(QString::fromUtf8(m.recusa) + doc.NumID()
+                   + (m.alertaRecusa ? CRLF() + proc.Gerador().ListaDeAlertas().join(CRLF()) : QString()));
+    doc.SetXMLOriginal(processado);
 }
 
 // The fields of an authority's protocol `p` written into a document's protocol group
@@ -260,6 +298,34 @@ inline constexpr TNomesServico kNomesConsulta{"Consulta", "ped-sit", "sit"};
 inline constexpr TNomesServico kNomesInutilizacao{"Inutilizacao", "ped-inu", "inu"};
 inline constexpr TNomesServico kNomesConsultaCadastro{"ConsultaCadastro", "ped-cad", "cad"};
 
+// The SOAP service of a services-table layout, as a family's table (F::kServicosSoap)
+// gives it: the service's name after the namespace's "/wsdl/" (from layout 4.00 of the
+// documents `nomeV4`, where that is another) and the operation that ends its action.
+template <class Layout>
+struct TServicoSoap {
+    Layout layout;
+    const char *nome;
+    const char *acao;
+    const char *nomeV4 = nullptr;
+
+    // The name in force: nomeV4 when `v4` and the layout has one, else nome.
+    QString Nome(bool v4) const { return QLatin1String(v4 && nomeV4 ? nomeV4 : nome); }
+};
+
+namespace DFeWSApoio {
+
+// The entry of `layout` in a family's table of SOAP services; null when it has none.
+template <class Tabela, class Layout>
+auto ServicoSoapDoLayout(const Tabela &tabela, Layout layout) -> decltype(&*std::begin(tabela))
+{
+    for (const auto &s : tabela)
+        if (s.layout == layout)
+            return &s;
+    return nullptr;
+}
+
+} // namespace DFeWSApoio
+
 // The base of a family's services: the component status while the call runs, the
 // services-table entry it uses, and the steps every call of the family shares.
 template <class F>
@@ -355,6 +421,18 @@ protected:
     {
         TDFeWebService::InicializarServico();
         m_familia->SetStatus(Status);
+    }
+    // Service and action of Layout from the family's table of SOAP services
+    // (F::kServicosSoap); a family without one, or a layout it lacks, has none.
+    void DefinirServicoEAction() override
+    {
+        if constexpr (requires { F::kServicosSoap; }) {
+            if (const auto *s = DFeWSApoio::ServicoSoapDoLayout(F::kServicosSoap, Layout)) {
+                DefinirServico(s->Nome(F::ServicoV4(*m_familia)), QLatin1String(s->acao));
+                return;
+            }
+        }
+        TDFeWebService::DefinirServicoEAction();
     }
     // URL and version of Layout from the component's settings.
     void DefinirURL() override

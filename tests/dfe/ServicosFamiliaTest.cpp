@@ -327,4 +327,131 @@ TEST(ServicosFamilia, CopiarProtocoloLeOMomentoDoGrupoProcessado)
     EXPECT_EQ(destino.xMsg, QStringLiteral("do fisco"));
 }
 
+// ---------------------------------------------------------------- a family's SOAP services
+
+enum class LayoutFalso { Status, Evento, EventoNacional, Distribuicao, SemServico };
+
+constexpr TServicoSoap<LayoutFalso> kServicosFalsos[] = {
+    {LayoutFalso::Status, "DocStatus", "docStatus", "DocStatusV4"},
+    {LayoutFalso::Evento, "DocEvento", "docEvento", "DocEventoV4"},
+    {LayoutFalso::EventoNacional, "DocEvento", "docEvento", "DocEventoV4"},
+    {LayoutFalso::Distribuicao, "DocDistribuicao", "docDist"},
+};
+
+struct CasoServicoSoap {
+    const char *nome;
+    LayoutFalso layout;
+    bool v4;
+    const char *servico; // null: the layout has no service
+    const char *acao;
+};
+
+class ServicoSoap : public ::testing::TestWithParam<CasoServicoSoap> {};
+
+TEST_P(ServicoSoap, DoLayoutPeloNomeDaVersao)
+{
+    const CasoServicoSoap &c = GetParam();
+    const auto *s = DFeWSApoio::ServicoSoapDoLayout(kServicosFalsos, c.layout);
+    if (!c.servico) {
+        EXPECT_EQ(s, nullptr);
+        return;
+    }
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->layout, c.layout);
+    EXPECT_EQ(s->Nome(c.v4), QLatin1String(c.servico));
+    EXPECT_EQ(QLatin1String(s->acao), QLatin1String(c.acao));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ServicosFamilia, ServicoSoap,
+    ::testing::Values(CasoServicoSoap{"Anterior", LayoutFalso::Status, false, "DocStatus", "docStatus"},
+                      CasoServicoSoap{"DaVersao4", LayoutFalso::Status, true, "DocStatusV4", "docStatus"},
+                      CasoServicoSoap{"OutraLinhaMesmoServico", LayoutFalso::EventoNacional, true, "DocEventoV4",
+                                      "docEvento"},
+                      CasoServicoSoap{"SemNomeDaVersao4", LayoutFalso::Distribuicao, true, "DocDistribuicao", "docDist"},
+                      CasoServicoSoap{"ForaDaTabela", LayoutFalso::SemServico, false, nullptr, nullptr}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+// ---------------------------------------------------------------- the processed document
+
+// A builder that records what it was given and answers as the case says.
+struct GeradorFalso {
+    QString xml;
+    QStringList alertas;
+    QString ArquivoFormatoXML() const { return xml; }
+    QStringList &ListaDeAlertas() { return alertas; }
+};
+
+struct MontadorFalso {
+    QString Documento;
+    QString Protocolo;
+    QString Versao;
+    bool Gerar()
+    {
+        recebido = Documento + QLatin1Char('|') + Protocolo + QLatin1Char('|') + Versao;
+        m_gerador.xml = saida;
+        m_gerador.alertas = alertasDaMontagem;
+        return alertasDaMontagem.isEmpty();
+    }
+    GeradorFalso &Gerador() { return m_gerador; }
+
+    static inline QString saida;
+    static inline QStringList alertasDaMontagem;
+    static inline QString recebido;
+
+private:
+    GeradorFalso m_gerador;
+};
+
+struct DocumentoAssinado {
+    QString assinado;
+    QString original;
+    QString XMLAssinado() const { return assinado; }
+    QString NumID() const { return kChaveA; }
+    void SetXMLOriginal(const QString &x) { original = x; }
+};
+
+struct CasoProcessado {
+    const char *nome;
+    bool alertaRecusa;
+    const char *saida;
+    bool comAlerta;
+    const char *erro; // null: accepted
+};
+
+class TornarProcessado : public ::testing::TestWithParam<CasoProcessado> {};
+
+TEST_P(TornarProcessado, RecusaPelaRegraDaFamilia)
+{
+    const CasoProcessado &c = GetParam();
+    MontadorFalso::saida = QString::fromUtf8(c.saida);
+    MontadorFalso::alertasDaMontagem = c.comAlerta ? QStringList{QStringLiteral("alerta 1"), QStringLiteral("alerta 2")}
+                                                   : QStringList{};
+    const DFeWSApoio::TMontagemProcessado<MontadorFalso> m{&MontadorFalso::Documento, &MontadorFalso::Protocolo,
+                                                           &MontadorFalso::Gerar, c.alertaRecusa, "Não montou: "};
+    DocumentoAssinado doc{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Doc/>"),
+                          QStringLiteral("antes")};
+    try {
+        DFeWSApoio::TornarProcessado<EZIDeDFeException>(doc, m, QStringLiteral("<prot/>"), QStringLiteral("4.00"));
+        EXPECT_EQ(c.erro, nullptr) << "aceitou";
+        EXPECT_EQ(doc.original, MontadorFalso::saida);
+    } catch (const EZIDeDFeException &e) {
+        ASSERT_NE(c.erro, nullptr) << e.Message().toStdString();
+        EXPECT_EQ(e.Message(), QStringLiteral("Não montou: ") + kChaveA + QString::fromUtf8(c.erro));
+        EXPECT_EQ(doc.original, QStringLiteral("antes"));
+    }
+    // The builder takes the signed document without its declaration.
+    EXPECT_EQ(MontadorFalso::recebido, QStringLiteral("<Doc/>|<prot/>|4.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ServicosFamilia, TornarProcessado,
+    ::testing::Values(CasoProcessado{"Montado", true, "<proc/>", false, nullptr},
+                      CasoProcessado{"AlertaRecusa", true, "<proc/>", true, "\r\nalerta 1\r\nalerta 2"},
+                      CasoProcessado{"AlertaSemSaidaRecusa", true, "", true, "\r\nalerta 1\r\nalerta 2"},
+                      CasoProcessado{"AlertaComSaidaBasta", false, "<proc/>", true, nullptr},
+                      CasoProcessado{"SemSaidaRecusa", false, "", false, ""},
+                      CasoProcessado{"SemSaidaComAlertaRecusaSemListar", false, "", true, ""}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
 } // namespace

@@ -26,7 +26,7 @@ void TCTeConsulta::Limpar()
 
 void TCTeConsulta::DefinirURL()
 {
-    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    TConfiguracoesCTe &conf = ConfiguracoesFamilia();
     ElementoCabecalho = Versao400() ? QString() : QStringLiteral("cteCabecMsg");
     VersaoServico.clear();
     URL.clear();
@@ -44,14 +44,8 @@ void TCTeConsulta::DefinirURL()
     case TZIDeTipoEmissao::teSVCSP: local = QStringLiteral("SVC-SP"); break;
     default: local = SiglaUF(cUF); break;
     }
-    ComponenteCTe().LocalizarURLServico(ModeloCTeToPrefixo(modelo), local, TpAmb, LayOutCTeToServico(Layout), v, URL);
+    ComponenteFamilia().LocalizarURLServico(ModeloCTeToPrefixo(modelo), local, TpAmb, LayOutCTeToServico(Layout), v, URL);
     VersaoServico = QString::number(v, 'f', 2);
-}
-
-void TCTeConsulta::DefinirServicoEAction()
-{
-    DefinirServico(Versao400() ? QStringLiteral("CTeConsultaV4") : QStringLiteral("CteConsulta"),
-                   QStringLiteral("cteConsultaCT"));
 }
 
 bool TCTeConsulta::TratarResposta()
@@ -89,7 +83,7 @@ bool TCTeConsulta::TratarResposta()
     if (!TZIDeCTe::CStatProcessado(cStat) && !TZIDeCTe::CStatCancelado(cStat))
         return false;
 
-    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    TConfiguracoesCTe &conf = ConfiguracoesFamilia();
     const bool temEventos = eventosNaResposta(r);
     if (m_docs.Count() == 0) {
         if (ExtrairEventos && conf.Arquivos().SalvarEvento() && temEventos)
@@ -103,7 +97,7 @@ bool TCTeConsulta::TratarResposta()
     // events, never in the document's protocol record.
     bool atualizar = !r.XMLprotCTe().isEmpty() && !TZIDeCTe::CStatCancelado(p.cStat);
     if (atualizar) {
-        ProtocoloCTe::Aplicar(ComponenteCTe(), *doc, m_prot, VersaoServico);
+        ProtocoloCTe::Aplicar(ComponenteFamilia(), *doc, m_prot, VersaoServico);
         RetCTeDFe.clear();
         if (temEventos) {
             const QString orig = doc->XMLOriginal();
@@ -138,7 +132,7 @@ bool TCTeConsulta::eventosNaResposta(const TRetConsSitCTe &r)
 
 void TCTeConsulta::SalvarEventos()
 {
-    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    TConfiguracoesCTe &conf = ConfiguracoesFamilia();
     if (!conf.Arquivos().SalvarEvento() || !m_ret || !m_ret->procEventoCTe())
         return;
     TRetEventoCTeCollection &eventos = *m_ret->procEventoCTe();

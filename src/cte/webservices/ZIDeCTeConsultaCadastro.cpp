@@ -9,7 +9,7 @@ using namespace CTeWSApoio;
 
 void TCTeConsultaCadastro::DefinirURL()
 {
-    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    TConfiguracoesCTe &conf = ConfiguracoesFamilia();
     ElementoCabecalho = Versao400() ? QString() : QStringLiteral("cteCabecMsg");
     VersaoServico.clear();
     URL.clear();
@@ -17,7 +17,7 @@ void TCTeConsultaCadastro::DefinirURL()
         UF = conf.WebServices().UF();
     double versao = VersaoCTeToDbl(conf.Geral().VersaoDF());
     QString servico, acao;
-    ComponenteCTe().LocalizarServico(ModeloCTeToPrefixo(conf.Geral().ModeloDF()), UF.toUpper(),
+    ComponenteFamilia().LocalizarServico(ModeloCTeToPrefixo(conf.Geral().ModeloDF()), UF.toUpper(),
                                      conf.WebServices().Ambiente(), LayOutCTeToServico(Layout), versao, URL, servico,
                                      acao);
     Servico = servico;
@@ -29,7 +29,7 @@ void TCTeConsultaCadastro::DefinirServicoEAction()
 {
     // The registry is the NF-e's service, in the NF-e namespace.
     const QString wsdl = LeituraResposta::kNamespaceNFe + QStringLiteral("/wsdl/");
-    if (ConfiguracoesCTe().Geral().VersaoDF() >= TVersaoCTe::ve300) {
+    if (ConfiguracoesFamilia().Geral().VersaoDF() >= TVersaoCTe::ve300) {
         if (Servico.isEmpty())
             Servico = wsdl + QStringLiteral("CadConsultaCadastro4");
         if (SoapAction.isEmpty())
@@ -42,7 +42,7 @@ void TCTeConsultaCadastro::DefinirServicoEAction()
 
 void TCTeConsultaCadastro::DefinirDadosMsg()
 {
-    DadosMsg = GerarPedido(VersaoServico, ConfiguracoesCTe().Geral().VersaoDF() >= TVersaoCTe::ve300);
+    DadosMsg = GerarPedido(VersaoServico, ConfiguracoesFamilia().Geral().VersaoDF() >= TVersaoCTe::ve300);
 }
 
 void TCTeConsultaCadastro::MontarEnvelopeSoap()

@@ -49,19 +49,14 @@ void TDistribuicaoDFe::Limpar()
 
 void TDistribuicaoDFe::DefinirURL()
 {
-    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    TConfiguracoesCTe &conf = ConfiguracoesFamilia();
     ElementoCabecalho = Versao400() ? QString() : QStringLiteral("cteCabecMsg");
     VersaoServico.clear();
     URL.clear();
     double versao = VersaoCTeToDbl(conf.Geral().VersaoDF());
-    ComponenteCTe().LocalizarURLServico(ModeloCTeToPrefixo(conf.Geral().ModeloDF()), QStringLiteral("AN"),
+    ComponenteFamilia().LocalizarURLServico(ModeloCTeToPrefixo(conf.Geral().ModeloDF()), QStringLiteral("AN"),
                                         conf.WebServices().Ambiente(), LayOutCTeToServico(Layout), versao, URL);
     VersaoServico = QString::number(versao, 'f', 2);
-}
-
-void TDistribuicaoDFe::DefinirServicoEAction()
-{
-    DefinirServico(QStringLiteral("CTeDistribuicaoDFe"), QStringLiteral("cteDistDFeInteresse"));
 }
 
 void TDistribuicaoDFe::DefinirDadosMsg()
@@ -75,14 +70,14 @@ void TDistribuicaoDFe::DefinirDadosMsg()
                                                "último NSU."));
     TDistDFeInt dist(VersaoServico, QStringLiteral("xmlns=\"") + Ns() + QLatin1Char('"'), QStringLiteral("cteDadosMsg"),
                      QStringLiteral("consChCTe"), QStringLiteral("chCTe"), true);
-    DadosMsg = GerarPedido(dist, ConfiguracoesCTe().WebServices().Ambiente(), chCTe);
+    DadosMsg = GerarPedido(dist, ConfiguracoesFamilia().WebServices().Ambiente(), chCTe);
 }
 
 bool TDistribuicaoDFe::TratarResposta()
 {
     LerResposta({QStringLiteral("cteDistDFeInteresseResult")});
 
-    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    TConfiguracoesCTe &conf = ConfiguracoesFamilia();
     ListaArquivos.clear();
     for (int i = 0; i < m_ret->docZip().Count(); ++i) {
         TdocZipCollectionItem &item = *m_ret->docZip().GetItem(i);
@@ -124,7 +119,7 @@ bool TDistribuicaoDFe::TratarResposta()
             item.NomeArq.clear();
             if (!recusado.isEmpty()) {
                 bool tratado = false;
-                ComponenteCTe().RegistrarLog(QStringLiteral("Documento do NSU ") + item.NSU.left(20)
+                ComponenteFamilia().RegistrarLog(QStringLiteral("Documento do NSU ") + item.NSU.left(20)
                                                  + QStringLiteral(" não foi salvo: ") + recusado,
                                              tratado);
             }
@@ -134,7 +129,7 @@ bool TDistribuicaoDFe::TratarResposta()
         NomeArquivo = QDir(pasta).filePath(nome);
         item.NomeArq = NomeArquivo;
         if (conf.Arquivos().Salvar())
-            ComponenteCTe().GravarArquivo(nome, item.XML, pasta);
+            ComponenteFamilia().GravarArquivo(nome, item.XML, pasta);
     }
     Msg = m_ret->xMotivo;
     return m_ret->cStat == 137 || m_ret->cStat == 138;

@@ -38,7 +38,7 @@ bool Aceito(int cStat) { return cStat == 134 || cStat == 135 || cStat == 136; }
 void TCTeEnvEvento::DefinirURL()
 {
     using E = TZIDeTipoEvento;
-    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    TConfiguracoesCTe &conf = ConfiguracoesFamilia();
     // An eventoCTe carries one event: a longer list is refused before anything is signed.
     if (const QString motivo = ZIDeEventoDFe::MotivoQuantidadeEventos(m_evento.Evento.Count()); !motivo.isEmpty())
         throw EZIDeCTeException(motivo);
@@ -67,14 +67,8 @@ void TCTeEnvEvento::DefinirURL()
                           || t == E::teCancInsucessoEntregaCTe;
     Layout = doEstado ? TLayOutCTe::LayCTeEvento : TLayOutCTe::LayCTeEventoAN;
     double v = VersaoCTeToDbl(conf.Geral().VersaoDF());
-    ComponenteCTe().LocalizarURLServico(ModeloCTeToPrefixo(modelo), local, TpAmb, LayOutCTeToServico(Layout), v, URL);
+    ComponenteFamilia().LocalizarURLServico(ModeloCTeToPrefixo(modelo), local, TpAmb, LayOutCTeToServico(Layout), v, URL);
     VersaoServico = QString::number(v, 'f', 2);
-}
-
-void TCTeEnvEvento::DefinirServicoEAction()
-{
-    DefinirServico(Versao400() ? QStringLiteral("CTeRecepcaoEventoV4") : QStringLiteral("CteRecepcaoEvento"),
-                   QStringLiteral("cteRecepcaoEvento"));
 }
 
 void TCTeEnvEvento::DefinirDadosMsg()
@@ -87,7 +81,7 @@ void TCTeEnvEvento::DefinirDadosMsg()
     m_evento.idLote = idLote;
     m_evento.Versao = VersaoServico;
     // The writer's options are the component's.
-    ZIDeEventoDFe::AplicarOpcoes(*m_evento.GetOpcoes(), ConfiguracoesCTe());
+    ZIDeEventoDFe::AplicarOpcoes(*m_evento.GetOpcoes(), ConfiguracoesFamilia());
     m_evento.GerarXml();
     const QString xml = m_evento.XML;
     if (xml.isEmpty())
@@ -104,18 +98,18 @@ void TCTeEnvEvento::DefinirDadosMsg()
 
     const double v = VersaoServico.toDouble();
     QString msg;
-    const QString schemaEvento = ComponenteCTe().GerarNomeArqSchema(Layout, v);
+    const QString schemaEvento = ComponenteFamilia().GerarNomeArqSchema(Layout, v);
     if (!Componente()->SSL().Validar(DadosMsg.toUtf8(), schemaEvento, msg))
         throw EZIDeCTeException(QStringLiteral("Falha na validação dos dados do Evento: ") + TraduzirErroSchema(msg));
     msg.clear();
-    const QString schemaGrupo = ComponenteCTe().GerarNomeArqSchemaEvento(sch, v);
+    const QString schemaGrupo = ComponenteFamilia().GerarNomeArqSchemaEvento(sch, v);
     if (!Componente()->SSL().Validar(grupo.toUtf8(), schemaGrupo, msg))
         throw EZIDeCTeException(QStringLiteral("Falha na validação dos dados do Evento: ") + TraduzirErroSchema(msg));
 }
 
 void TCTeEnvEvento::MontarEnvelopeSoap()
 {
-    const QString p = ConfiguracoesCTe().WebServices().UFCodigo() == 51 ? QStringLiteral("soap") : QStringLiteral("soap12");
+    const QString p = ConfiguracoesFamilia().WebServices().UFCodigo() == 51 ? QStringLiteral("soap") : QStringLiteral("soap12");
     EnvelopeSoap = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><") + p
                    + QStringLiteral(":Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
                                     "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:")
@@ -131,9 +125,9 @@ bool TCTeEnvEvento::TratarResposta()
     // A rejected event gets its answer too, but no document is built or saved.
     const bool resultado = Aceito(cStat);
 
-    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    TConfiguracoesCTe &conf = ConfiguracoesFamilia();
     // The answer's version of the event layout, as the services table gives it.
-    const QString v = ComponenteCTe().LerVersaoDeParams(TLayOutCTe::LayCTeEvento);
+    const QString v = ComponenteFamilia().LerVersaoDeParams(TLayOutCTe::LayCTeEvento);
     for (int i = 0; i < m_evento.Evento.Count(); ++i) {
         TInfEventoCollectionItem &item = *m_evento.Evento.GetItem(i);
         const TInfEvento &inf = item.InfEvento;

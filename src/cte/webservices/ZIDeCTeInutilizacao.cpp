@@ -25,21 +25,16 @@ void TCTeInutilizacao::DefinirURL()
     const TModeloCTe modelo = StrToModeloCTe(ok, QString::number(Modelo));
     if (!ok)
         throw EZIDeCTeException(QStringLiteral("Modelo Inválido: ") + QString::number(Modelo));
-    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    TConfiguracoesCTe &conf = ConfiguracoesFamilia();
     double versao = VersaoCTeToDbl(conf.Geral().VersaoDF());
-    ComponenteCTe().LocalizarURLServico(ModeloCTeToPrefixo(modelo), conf.WebServices().UF(),
+    ComponenteFamilia().LocalizarURLServico(ModeloCTeToPrefixo(modelo), conf.WebServices().UF(),
                                         conf.WebServices().Ambiente(), LayOutCTeToServico(Layout), versao, URL);
     VersaoServico = QString::number(versao, 'f', 2);
 }
 
-void TCTeInutilizacao::DefinirServicoEAction()
-{
-    DefinirServico(QStringLiteral("CteInutilizacao"), QStringLiteral("cteInutilizacaoCT"));
-}
-
 void TCTeInutilizacao::DefinirDadosMsg()
 {
-    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    TConfiguracoesCTe &conf = ConfiguracoesFamilia();
     if (Versao400())
         throw EZIDeCTeException(
             QStringLiteral("A partir da versão 4.00 o serviço de Inutilizadação foi descontinuado."));
@@ -71,7 +66,7 @@ bool TCTeInutilizacao::TratarResposta()
 {
     // Read as received (the XML reader turns the entities into characters itself),
     // into the component's voiding, which its printout reads.
-    TRetInutCTe &ret = ComponenteCTe().InutCTe().RetInutCTe();
+    TRetInutCTe &ret = ComponenteFamilia().InutCTe().RetInutCTe();
     LerInutilizacao(ret, {QStringLiteral("cteInutilizacaoCTResult")});
     if (Inutilizada(682)) {
         // The signed request and the answer, both as they travelled.
@@ -79,8 +74,8 @@ bool TCTeInutilizacao::TratarResposta()
         // The printout shows the request's justification too, and names its file by the Id.
         ret.Leitor().setArquivo(XMLProcInut);
         ret.LerXml();
-        ComponenteCTe().InutCTe().ID = ID;
-        TConfiguracoesCTe &conf = ConfiguracoesCTe();
+        ComponenteFamilia().InutCTe().ID = ID;
+        TConfiguracoesCTe &conf = ConfiguracoesFamilia();
         GuardarProcesso(XMLProcInut,
                         conf.Arquivos().ObterPathInu(QDateTime::currentDateTime(),
                                                      conf.Arquivos().SepararPorCNPJ() ? CNPJ : QString(), QString()),

@@ -15,7 +15,7 @@ void TCTeRecepcao::Limpar()
     m_retSinc = std::make_unique<TRetEnvioCTe>();
 }
 
-bool TCTeRecepcao::EhLote() const { return ConfiguracoesCTe().Geral().ModeloDF() == TModeloCTe::moCTe && !Sincrono; }
+bool TCTeRecepcao::EhLote() const { return ConfiguracoesFamilia().Geral().ModeloDF() == TModeloCTe::moCTe && !Sincrono; }
 
 void TCTeRecepcao::InicializarServico()
 {
@@ -28,7 +28,7 @@ void TCTeRecepcao::DefinirURL()
 {
     const bool abaixo4 = !Versao400();
     const QString cabecalho = QStringLiteral("cteCabecMsg");
-    switch (ConfiguracoesCTe().Geral().ModeloDF()) {
+    switch (ConfiguracoesFamilia().Geral().ModeloDF()) {
     case TModeloCTe::moCTe:
         Layout = Sincrono ? TLayOutCTe::LayCTeRecepcaoSinc : TLayOutCTe::LayCTeRecepcao;
         ElementoCabecalho = !Sincrono && abaixo4 ? cabecalho : QString();
@@ -52,7 +52,7 @@ void TCTeRecepcao::DefinirURL()
 void TCTeRecepcao::DefinirServicoEAction()
 {
     const bool v4 = Versao400();
-    switch (ConfiguracoesCTe().Geral().ModeloDF()) {
+    switch (ConfiguracoesFamilia().Geral().ModeloDF()) {
     case TModeloCTe::moCTe:
         if (!Sincrono)
             DefinirServico(QStringLiteral("CteRecepcao"), QStringLiteral("cteRecepcaoLote"));
@@ -101,7 +101,7 @@ QString TCTeRecepcao::TextoDoDocumento(Conhecimento &doc, const QString &raiz)
 void TCTeRecepcao::ExigirUmDocumento(const QString &tipo)
 {
     if (m_docs.Count() > 1)
-        ComponenteCTe().LevantarErro(QStringLiteral("ERRO: Conjunto de %1 transmitidos (máximo de 1 %1) excedido. "
+        ComponenteFamilia().LevantarErro(QStringLiteral("ERRO: Conjunto de %1 transmitidos (máximo de 1 %1) excedido. "
                                                     "Quantidade atual: %2")
                                          .arg(tipo)
                                          .arg(m_docs.Count()));
@@ -109,7 +109,7 @@ void TCTeRecepcao::ExigirUmDocumento(const QString &tipo)
 
 void TCTeRecepcao::DefinirDadosMsg()
 {
-    const TModeloCTe modelo = ConfiguracoesCTe().Geral().ModeloDF();
+    const TModeloCTe modelo = ConfiguracoesFamilia().Geral().ModeloDF();
     const bool v4 = Versao400();
     QString raiz;
     bool compactar = false;
@@ -151,7 +151,7 @@ void TCTeRecepcao::DefinirDadosMsg()
     }
     const QString excesso = ExcessoDadosMsg(DadosMsg);
     if (!excesso.isEmpty())
-        ComponenteCTe().LevantarErro(excesso);
+        ComponenteFamilia().LevantarErro(excesso);
     Recibo.clear();
 }
 
@@ -177,7 +177,7 @@ bool TCTeRecepcao::TratarResposta()
     if (!r.LerXml(RetWS))
         throw EZIDeCTeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta do envio do CT-e ilegível")) + RetWS.left(500));
     CopiarCabecalho(r);
-    if (ConfiguracoesCTe().Geral().ModeloDF() == TModeloCTe::moCTe)
+    if (ConfiguracoesFamilia().Geral().ModeloDF() == TModeloCTe::moCTe)
         dhRecbto = r.prot.dhRecbto;
     cStat = r.prot.cStat > 0 ? r.prot.cStat : r.cStat;
     xMotivo = !r.prot.xMotivo.isEmpty() ? r.prot.xMotivo : r.xMotivo;
@@ -192,7 +192,7 @@ bool TCTeRecepcao::TratarResposta()
                   .arg(r.xMotivo);
         throw EZIDeCTeException(Msg);
     }
-    const TZIDeTipoAmbiente ambiente = ConfiguracoesCTe().WebServices().Ambiente();
+    const TZIDeTipoAmbiente ambiente = ConfiguracoesFamilia().WebServices().Ambiente();
     if (r.tpAmb != ambiente || r.prot.tpAmb != ambiente) {
         Msg = QStringLiteral("Resposta do envio recusada: o ambiente da resposta (%1) não é o do envio (%2).")
                   .arg(TipoAmbienteParaTexto(r.tpAmb != ambiente ? r.tpAmb : r.prot.tpAmb),
@@ -209,7 +209,7 @@ bool TCTeRecepcao::TratarResposta()
     ProtocoloCTe::Dados d = r.prot;
     d.tpAmb = r.tpAmb;
     d.verAplic = r.verAplic;
-    ProtocoloCTe::Aplicar(ComponenteCTe(), *doc, d, VersaoServico);
+    ProtocoloCTe::Aplicar(ComponenteFamilia(), *doc, d, VersaoServico);
     Protocolo = r.prot.nProt;
     return true;
 }
@@ -225,7 +225,7 @@ QString TCTeRecepcao::GerarMsgLog()
                          m_retLote->infRec().nRec, DataHoraBR(m_retLote->infRec().dhRecbto),
                          QString::number(m_retLote->infRec().tMed)});
     const TRetEnvioCTe &r = *m_retSinc;
-    const bool cte = ConfiguracoesCTe().Geral().ModeloDF() == TModeloCTe::moCTe;
+    const bool cte = ConfiguracoesFamilia().Geral().ModeloDF() == TModeloCTe::moCTe;
     const int codigo = cte ? (r.prot.cStat > 0 ? r.prot.cStat : r.cStat) : r.cStat;
     const QString motivo = cte ? r.prot.xMotivo : r.xMotivo;
     return Formatar(QStringLiteral("Versão Layout: %s \r\nAmbiente: %s \r\nVersão Aplicativo: %s \r\nStatus Código: %s "
@@ -236,7 +236,7 @@ QString TCTeRecepcao::GerarMsgLog()
 
 bool TCTeRecepcao::EnvioSincrono() const
 {
-    return ConfiguracoesCTe().Geral().ModeloDF() == TModeloCTe::moCTeOS || Sincrono;
+    return ConfiguracoesFamilia().Geral().ModeloDF() == TModeloCTe::moCTeOS || Sincrono;
 }
 
 } // namespace cte

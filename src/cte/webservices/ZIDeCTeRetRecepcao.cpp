@@ -13,9 +13,4 @@ void TCTeRetRecepcao::DefinirURL()
     DefinirURLPeloDocumento(m_docs, VersaoDF, cUF);
 }
 
-void TCTeRetRecepcao::DefinirServicoEAction()
-{
-    DefinirServico(QStringLiteral("CteRetRecepcao"), QStringLiteral("cteRetRecepcao"));
-}
-
 } // namespace cte

@@ -32,7 +32,6 @@ public:
     QString XMLProcInut;
 
 protected:
-    void DefinirServicoEAction() override;
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
@@ -71,7 +70,6 @@ public:
     QStringList ListaArquivos;
 
 protected:
-    void DefinirServicoEAction() override;
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;

@@ -19,7 +19,7 @@ using namespace CTeWSApoio;
 
 void TCTeWebService::DefinirURLPeloDocumento(const TConhecimentos &documentos, TVersaoCTe versaoDF, int &cUF)
 {
-    TConfiguracoesCTe &conf = ConfiguracoesCTe();
+    TConfiguracoesCTe &conf = ConfiguracoesFamilia();
     TModeloCTe modelo = conf.Geral().ModeloDF();
     cUF = conf.WebServices().UFCodigo();
     if (documentos.Count() > 0) {
@@ -46,12 +46,6 @@ QString TCTeWebService::SiglaUF(int cUF) { return ZIDeDFeUtil::SiglaDoCodigoUF(c
 
 // ---------------------------------------------------------------- TCTeStatusServico
 
-void TCTeStatusServico::DefinirServicoEAction()
-{
-    DefinirServico(Versao400() ? QStringLiteral("CTeStatusServicoV4") : QStringLiteral("CteStatusServico"),
-                   QStringLiteral("cteStatusServicoCT"));
-}
-
 void TCTeStatusServico::DefinirURL()
 {
     TCTeWebService::DefinirURL();
@@ -63,8 +57,8 @@ void TCTeStatusServico::DefinirDadosMsg()
     const bool v4 = Versao400();
     TConsStatServ cons(VersaoServico, QStringLiteral("xmlns=\"") + Ns() + QLatin1Char('"'),
                        v4 ? QStringLiteral("CTe") : QStringLiteral("Cte"), v4);
-    cons.tpAmb = ConfiguracoesCTe().WebServices().Ambiente();
-    cons.cUF = ConfiguracoesCTe().WebServices().UFCodigo();
+    cons.tpAmb = ConfiguracoesFamilia().WebServices().Ambiente();
+    cons.cUF = ConfiguracoesFamilia().WebServices().UFCodigo();
     DadosMsg = cons.GerarXml();
 }
 
@@ -112,14 +106,10 @@ void ProtocoloCTe::Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados 
     DFeWSApoio::CopiarProtocolo(prot, prot.chCTe, p);
     if (!TZIDeCTe::CStatProcessado(p.cStat))
         return;
-    TProcCTe proc;
-    proc.XMLDocumento = SemDeclaracao(doc.XMLAssinado());
-    proc.XMLProtocolo = p.xml;
-    proc.Versao = versaoServico;
-    if (!proc.GerarXML())
-        throw EZIDeCTeException(QStringLiteral("Não foi possível montar o documento processado do CT-e ") + doc.NumID()
-                                + CRLF() + proc.Gerador().ListaDeAlertas().join(CRLF()));
-    doc.SetXMLOriginal(proc.Gerador().ArquivoFormatoXML());
+    static constexpr DFeWSApoio::TMontagemProcessado<TProcCTe> kProcCTe{
+        &TProcCTe::XMLDocumento, &TProcCTe::XMLProtocolo, &TProcCTe::GerarXML, true,
+        "Não foi possível montar o documento processado do CT-e "};
+    DFeWSApoio::TornarProcessado<EZIDeCTeException>(doc, kProcCTe, p.xml, versaoServico);
     DFeWSApoio::GravarProcessado(componente, doc,
                                  conf.Arquivos().Salvar()
                                      && (!conf.Arquivos().SalvarApenasCTeProcessados() || doc.Processado()));

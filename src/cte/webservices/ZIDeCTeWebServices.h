@@ -72,6 +72,19 @@ struct TServicosCTe
     static TSituacaoDocumento Situacao(const auto &doc) { return {doc.Confirmado(), doc.CTe().ide.nCT}; }
     static void EsquecerProtocolo(auto &doc) { DFeWSApoio::EsquecerProtocolo(doc.CTe().procCTe, doc.CTe().procCTe.chCTe); }
     static constexpr auto AplicarProtocolo = &ProtocoloCTe::Aplicar;
+
+    // The SOAP services of the layouts that always take the same service and action
+    // (the send chooses its own by model); from layout 4.00 some go by another name.
+    static constexpr TServicoSoap<TLayOutCTe> kServicosSoap[] = {
+        {TLayOutCTe::LayCTeStatusServico, "CteStatusServico", "cteStatusServicoCT", "CTeStatusServicoV4"},
+        {TLayOutCTe::LayCTeRetRecepcao, "CteRetRecepcao", "cteRetRecepcao"},
+        {TLayOutCTe::LayCTeConsulta, "CteConsulta", "cteConsultaCT", "CTeConsultaV4"},
+        {TLayOutCTe::LayCTeEvento, "CteRecepcaoEvento", "cteRecepcaoEvento", "CTeRecepcaoEventoV4"},
+        {TLayOutCTe::LayCTeEventoAN, "CteRecepcaoEvento", "cteRecepcaoEvento", "CTeRecepcaoEventoV4"},
+        {TLayOutCTe::LayCTeInutilizacao, "CteInutilizacao", "cteInutilizacaoCT"},
+        {TLayOutCTe::LayCTeDistDFeInt, "CTeDistribuicaoDFe", "cteDistDFeInteresse"},
+    };
+    static bool ServicoV4(TZIDeCTe &c) { return c.Configuracoes().Geral().VersaoDF() >= TVersaoCTe::ve400; }
 };
 
 class TCTeWebService : public TZIDeWebServiceFamilia<TServicosCTe>
@@ -79,15 +92,12 @@ class TCTeWebService : public TZIDeWebServiceFamilia<TServicosCTe>
 public:
     using TZIDeWebServiceFamilia::TZIDeWebServiceFamilia;
 
-    TZIDeCTe &ComponenteCTe() const { return ComponenteFamilia(); }
-    TConfiguracoesCTe &ConfiguracoesCTe() const { return ComponenteFamilia().Configuracoes(); }
-
 protected:
     // The URL of Layout by the first loaded document (its model, state and environment,
     // which must be the configured one), or by the settings with an empty list; `cUF`
     // takes the state used.
     void DefinirURLPeloDocumento(const TConhecimentos &documentos, TVersaoCTe versaoDF, int &cUF);
-    bool Versao400() const { return ConfiguracoesCTe().Geral().VersaoDF() >= TVersaoCTe::ve400; }
+    bool Versao400() const { return TServicosCTe::ServicoV4(ComponenteFamilia()); }
     static QString SiglaUF(int cUF);
 };
 
@@ -97,7 +107,6 @@ public:
     using TZIDeStatusServicoFamilia::TZIDeStatusServicoFamilia;
 
 protected:
-    void DefinirServicoEAction() override;
     void DefinirURL() override;
     void DefinirDadosMsg() override;
 };
@@ -168,7 +177,6 @@ public:
     TRetConsReciDFe &RetConsReci() const { return RetornoRecibo(); }
 
 protected:
-    void DefinirServicoEAction() override;
     void DefinirURL() override;
 };
 
@@ -222,7 +230,6 @@ public:
     TRetCancCTe &retCancCTe() { return m_retCanc; }
 
 protected:
-    void DefinirServicoEAction() override;
     void DefinirURL() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
@@ -251,7 +258,6 @@ public:
     TRetEventoCTe &EventoRetorno() const { return *m_retorno; }
 
 protected:
-    void DefinirServicoEAction() override;
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     void MontarEnvelopeSoap() override;

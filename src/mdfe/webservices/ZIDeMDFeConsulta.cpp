@@ -33,7 +33,7 @@ void TMDFeConsulta::Limpar()
 
 void TMDFeConsulta::DefinirURL()
 {
-    TConfiguracoesMDFe &conf = ConfiguracoesMDFe();
+    TConfiguracoesMDFe &conf = ConfiguracoesFamilia();
     VersaoServico.clear();
     URL.clear();
     ExigirChave();
@@ -42,14 +42,9 @@ void TMDFeConsulta::DefinirURL()
     double versao = VersaoMDFeParaDbl(conf.Geral().VersaoDF());
     tpAmb = m_docs.Count() > 0 ? m_docs.Items(0)->MDFe().ide.tpAmb : conf.WebServices().Ambiente();
     Layout = TLayOutMDFe::LayMDFeConsulta;
-    ComponenteMDFe().LocalizarURLServico(QStringLiteral("MDFe"), ZIDeDFeUtil::SiglaDoCodigoUF(cUF), tpAmb,
+    ComponenteFamilia().LocalizarURLServico(QStringLiteral("MDFe"), ZIDeDFeUtil::SiglaDoCodigoUF(cUF), tpAmb,
                                          LayOutParaServico(Layout), versao, URL);
     VersaoServico = QString::number(versao, 'f', 2);
-}
-
-void TMDFeConsulta::DefinirServicoEAction()
-{
-    DefinirServico(QStringLiteral("MDFeConsulta"), QStringLiteral("mdfeConsultaMDF"));
 }
 
 bool TMDFeConsulta::TratarResposta()
@@ -109,7 +104,7 @@ void TMDFeConsulta::AtualizarManifesto(TManifesto &m)
     const TProcDFe &p = r.protMDFe();
     // A cancelled manifest keeps its authorisation: only its status follows.
     const bool atualizar = !r.XMLprotMDFe().isEmpty() && !TZIDeMDFe::EhCStatCancelado(cStat);
-    ProtocoloMDFe::ConferirDigest(ComponenteMDFe(), m, p.digVal);
+    ProtocoloMDFe::ConferirDigest(ComponenteFamilia(), m, p.digVal);
     TProcDFe &prot = m.MDFe().procMDFe;
     prot.cStat = cStat;
     if (!atualizar)
@@ -128,7 +123,7 @@ void TMDFeConsulta::AtualizarManifesto(TManifesto &m)
                      + QStringLiteral("</procEventoMDFe></MDFeDFe>");
     }
 
-    TConfiguracoesMDFe &conf = ConfiguracoesMDFe();
+    TConfiguracoesMDFe &conf = ConfiguracoesFamilia();
     if (!conf.Arquivos().Salvar() || (conf.Arquivos().SalvarApenasMDFeProcessados() && !m.Processado()))
         return;
     if (!XMLMDFeDFe.isEmpty()) {
@@ -137,18 +132,18 @@ void TMDFeConsulta::AtualizarManifesto(TManifesto &m)
         const QString pasta = conf.Arquivos().GetPathMDFe(data, mdfe.emit.CNPJCPF, mdfe.emit.IE);
         const QString nome = NomesMDFe::NomeDeChave(m_chave, QStringLiteral("-MDFeDFe.xml"));
         if (nome.isEmpty())
-            NomesMDFe::Recusado(ComponenteMDFe(), QStringLiteral("chave \"") + m_chave.left(60) + QLatin1Char('"'));
+            NomesMDFe::Recusado(ComponenteFamilia(), QStringLiteral("chave \"") + m_chave.left(60) + QLatin1Char('"'));
         else
-            ComponenteMDFe().GravarArquivo(nome, XMLMDFeDFe, pasta);
+            ComponenteFamilia().GravarArquivo(nome, XMLMDFeDFe, pasta);
     }
-    ProtocoloMDFe::Salvar(ComponenteMDFe(), m);
+    ProtocoloMDFe::Salvar(ComponenteFamilia(), m);
     if (ExtrairEventos)
         SalvarEventos();
 }
 
 void TMDFeConsulta::SalvarEventos()
 {
-    TConfiguracoesMDFe &conf = ConfiguracoesMDFe();
+    TConfiguracoesMDFe &conf = ConfiguracoesFamilia();
     TRetEventoMDFeCollection *eventos = m_ret ? m_ret->procEventoMDFe() : nullptr;
     if (!conf.Arquivos().SalvarEvento() || !eventos)
         return;
@@ -162,7 +157,7 @@ void TMDFeConsulta::SalvarEventos()
         // Named by the event's Id only when it is one; otherwise by the moment.
         QString nome = NomesMDFe::NomeDeIdEvento(ev.InfEvento.Id, QStringLiteral("-procEventoMDFe.xml"));
         if (nome.isEmpty()) {
-            NomesMDFe::Recusado(ComponenteMDFe(), QStringLiteral("identificador de evento \"")
+            NomesMDFe::Recusado(ComponenteFamilia(), QStringLiteral("identificador de evento \"")
                                                       + ev.InfEvento.Id.left(70) + QLatin1Char('"'));
             nome = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))
                    + QStringLiteral("-procEventoMDFe.xml");
@@ -170,7 +165,7 @@ void TMDFeConsulta::SalvarEventos()
         const QString cnpj = ev.InfEvento.CNPJ;
         const QDateTime data(ev.InfEvento.dhEvento.date(), QTime(0, 0));
         const QString pasta = conf.Arquivos().GetPathEvento(ev.InfEvento.tpEvento, cnpj, QString(), data);
-        if (ComponenteMDFe().GravarArquivo(nome, texto, pasta))
+        if (ComponenteFamilia().GravarArquivo(nome, texto, pasta))
             ArquivosEventos << QDir(pasta).filePath(nome);
     }
 }
@@ -203,26 +198,15 @@ void TMDFeConsultaMDFeNaoEnc::Limpar()
 {
     TMDFeWebService::Limpar();
     Identificar(TStatusMDFe::stMDFeConsulta, TLayOutMDFe::LayMDFeConsNaoEnc, QStringLiteral("ped-cons"), QStringLiteral("cons"));
-    LimparResposta(ConfiguracoesMDFe().WebServices().Ambiente(), ConfiguracoesMDFe().WebServices().UFCodigo());
+    LimparResposta(ConfiguracoesFamilia().WebServices().Ambiente(), ConfiguracoesFamilia().WebServices().UFCodigo());
     m_infMDFe = std::make_unique<TRetInfMDFeCollection>();
     m_ret = std::make_unique<TRetConsMDFeNaoEnc>();
-}
-
-void TMDFeConsultaMDFeNaoEnc::DefinirURL()
-{
-    Layout = TLayOutMDFe::LayMDFeConsNaoEnc;
-    TMDFeWebService::DefinirURL();
-}
-
-void TMDFeConsultaMDFeNaoEnc::DefinirServicoEAction()
-{
-    DefinirServico(QStringLiteral("MDFeConsNaoEnc"), QStringLiteral("mdfeConsNaoEnc"));
 }
 
 void TMDFeConsultaMDFeNaoEnc::DefinirDadosMsg()
 {
     TConsMDFeNaoEnc cons;
-    cons.tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
+    cons.tpAmb = ConfiguracoesFamilia().WebServices().Ambiente();
     cons.CNPJCPF = CNPJCPF;
     cons.Versao = VersaoServico;
     DadosMsg = cons.GerarXML();
@@ -281,23 +265,18 @@ void TDistribuicaoDFe::DefinirURL()
         VersaoServico = QString::fromLatin1(kVersaoDistribuicao);
 }
 
-void TDistribuicaoDFe::DefinirServicoEAction()
-{
-    DefinirServico(QStringLiteral("MDFeDistribuicaoDFe"), QStringLiteral("mdfeDistDFeInteresse"));
-}
-
 void TDistribuicaoDFe::DefinirDadosMsg()
 {
     TDistDFeInt dist(VersaoServico, QStringLiteral("xmlns=\"") + Ns() + QLatin1Char('"'), QString(),
                      QStringLiteral("consChMDFe"), QStringLiteral("chMDFe"), false);
-    DadosMsg = GerarPedido(dist, ConfiguracoesMDFe().WebServices().Ambiente(), chMDFe);
+    DadosMsg = GerarPedido(dist, ConfiguracoesFamilia().WebServices().Ambiente(), chMDFe);
 }
 
 bool TDistribuicaoDFe::TratarResposta()
 {
     LerResposta({QStringLiteral("mdfeDistDFeInteresseResult")});
 
-    TConfiguracoesMDFe &conf = ConfiguracoesMDFe();
+    TConfiguracoesMDFe &conf = ConfiguracoesFamilia();
     for (int i = 0; i < m_ret->docZip().Count(); ++i) {
         TdocZipCollectionItem &item = *m_ret->docZip().GetItem(i);
         NomeArq.clear();
@@ -334,14 +313,14 @@ bool TDistribuicaoDFe::TratarResposta()
         }
         if (NomeArq.isEmpty()) {
             if (!recusado.isEmpty())
-                NomesMDFe::Recusado(ComponenteMDFe(), QStringLiteral("documento do NSU ") + item.NSU.left(20)
+                NomesMDFe::Recusado(ComponenteFamilia(), QStringLiteral("documento do NSU ") + item.NSU.left(20)
                                                           + QStringLiteral(": ") + recusado);
             continue;
         }
         ArquivosRecebidos << NomeArq;
         item.NomeArq = QDir(pasta).filePath(NomeArq);
         if (conf.Arquivos().Salvar() && (!evento || conf.Arquivos().SalvarEvento()))
-            ComponenteMDFe().GravarArquivo(NomeArq, item.XML, pasta);
+            ComponenteFamilia().GravarArquivo(NomeArq, item.XML, pasta);
     }
     Msg = m_ret->xMotivo;
     return m_ret->cStat == 137 || m_ret->cStat == 138;

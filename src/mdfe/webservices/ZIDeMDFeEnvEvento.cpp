@@ -34,7 +34,7 @@ QString TMDFeEnvEvento::GerarPathEvento(const QString &cnpj, const QString &ie)
 {
     const TZIDeTipoEvento tipo =
         m_evento.Evento.Count() > 0 ? m_evento.Evento.GetItem(0)->InfEvento.tpEvento : TZIDeTipoEvento::teNaoMapeado;
-    return ConfiguracoesMDFe().Arquivos().GetPathEvento(tipo, cnpj, ie, QDateTime());
+    return ConfiguracoesFamilia().Arquivos().GetPathEvento(tipo, cnpj, ie, QDateTime());
 }
 
 void TMDFeEnvEvento::DefinirURL()
@@ -49,15 +49,10 @@ void TMDFeEnvEvento::DefinirURL()
     VersaoServico.clear();
     URL.clear();
     Layout = TLayOutMDFe::LayMDFeEvento;
-    double versao = VersaoMDFeParaDbl(ConfiguracoesMDFe().Geral().VersaoDF());
-    ComponenteMDFe().LocalizarURLServico(QStringLiteral("MDFe"), ZIDeDFeUtil::SiglaDoCodigoUF(chave.left(2).toInt()),
+    double versao = VersaoMDFeParaDbl(ConfiguracoesFamilia().Geral().VersaoDF());
+    ComponenteFamilia().LocalizarURLServico(QStringLiteral("MDFe"), ZIDeDFeUtil::SiglaDoCodigoUF(chave.left(2).toInt()),
                                          tpAmb, LayOutParaServico(Layout), versao, URL);
     VersaoServico = QString::number(versao, 'f', 2);
-}
-
-void TMDFeEnvEvento::DefinirServicoEAction()
-{
-    DefinirServico(QStringLiteral("MDFeRecepcaoEvento"), QStringLiteral("mdfeRecepcaoEvento"));
 }
 
 void TMDFeEnvEvento::DefinirDadosMsg()
@@ -73,7 +68,7 @@ void TMDFeEnvEvento::DefinirDadosMsg()
     m_evento.idLote = idLote;
     m_evento.Versao = VersaoServico;
     // The writer's options are the component's.
-    ZIDeEventoDFe::AplicarOpcoes(*m_evento.GetOpcoes(), ConfiguracoesMDFe());
+    ZIDeEventoDFe::AplicarOpcoes(*m_evento.GetOpcoes(), ConfiguracoesFamilia());
     if (!m_evento.GerarXml() || m_evento.XML.isEmpty())
         throw EZIDeMDFeException(QStringLiteral("Falha na validação dos dados do Evento: nenhum evento gerado"));
 
@@ -89,8 +84,8 @@ void TMDFeEnvEvento::DefinirDadosMsg()
     Msg.clear();
     const double v = VersaoServico.toDouble();
     QString erro;
-    if (!Componente()->SSL().Validar(DadosMsg.toUtf8(), ComponenteMDFe().NomeArqSchema(Layout, v), erro)
-        || !Componente()->SSL().Validar(detalhe.toUtf8(), ComponenteMDFe().NomeArqSchemaEvento(sch, v), erro)) {
+    if (!Componente()->SSL().Validar(DadosMsg.toUtf8(), ComponenteFamilia().NomeArqSchema(Layout, v), erro)
+        || !Componente()->SSL().Validar(detalhe.toUtf8(), ComponenteFamilia().NomeArqSchemaEvento(sch, v), erro)) {
         Msg = TraduzirErroSchema(erro);
         throw EZIDeMDFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + Msg);
     }
@@ -106,8 +101,8 @@ bool TMDFeEnvEvento::TratarResposta()
     if (!Registrado(cStat))
         return false;
 
-    TConfiguracoesMDFe &conf = ConfiguracoesMDFe();
-    const QString v = ComponenteMDFe().VersaoServico(TLayOutMDFe::LayMDFeEvento);
+    TConfiguracoesMDFe &conf = ConfiguracoesFamilia();
+    const QString v = ComponenteFamilia().VersaoServico(TLayOutMDFe::LayMDFeEvento);
     bool algum = false;
     for (int i = 0; i < m_evento.Evento.Count(); ++i) {
         TInfEventoCollectionItem &item = *m_evento.Evento.GetItem(i);

@@ -27,7 +27,7 @@ QString AtributoNs() { return QStringLiteral("xmlns=\"") + LeituraResposta::kNam
 
 void TMDFeWebService::DefinirURLPeloDocumento(const TManifestos &manifestos, TVersaoMDFe versaoDF)
 {
-    int cUF = ConfiguracoesMDFe().WebServices().UFCodigo();
+    int cUF = ConfiguracoesFamilia().WebServices().UFCodigo();
     if (manifestos.Count() > 0) {
         const TMDFe &m = manifestos.Items(0)->MDFe();
         cUF = m.ide.cUF;
@@ -38,15 +38,10 @@ void TMDFeWebService::DefinirURLPeloDocumento(const TManifestos &manifestos, TVe
 
 // ---------------------------------------------------------------- TMDFeStatusServico
 
-void TMDFeStatusServico::DefinirServicoEAction()
-{
-    DefinirServico(QStringLiteral("MDFeStatusServico"), QStringLiteral("mdfeStatusServicoMDF"));
-}
-
 void TMDFeStatusServico::DefinirDadosMsg()
 {
     TConsStatServ cons(VersaoServico, AtributoNs(), QStringLiteral("MDFe"), false);
-    cons.tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
+    cons.tpAmb = ConfiguracoesFamilia().WebServices().Ambiente();
     DadosMsg = cons.GerarXml();
 }
 
@@ -68,11 +63,6 @@ void TMDFeRecepcao::DefinirURL()
 {
     Layout = TLayOutMDFe::LayMDFeRecepcaoSinc;
     DefinirURLPeloDocumento(m_docs, VersaoDF);
-}
-
-void TMDFeRecepcao::DefinirServicoEAction()
-{
-    DefinirServico(QStringLiteral("MDFeRecepcaoSinc"), QStringLiteral("mdfeRecepcao"));
 }
 
 QString TMDFeRecepcao::ElementoMDFe(const QString &xmlAssinado)
@@ -104,7 +94,7 @@ void TMDFeRecepcao::DefinirDadosMsg()
 {
     const int n = m_docs.Count();
     if (n > 1)
-        ComponenteMDFe().LevantarErro(
+        ComponenteFamilia().LevantarErro(
             QStringLiteral("ERRO: Conjunto de MDF-e transmitidos (máximo de 1 MDF-e) excedido. Quantidade atual: ")
             + QString::number(n));
     DadosMsg.clear();
@@ -112,7 +102,7 @@ void TMDFeRecepcao::DefinirDadosMsg()
         TManifesto &m = *m_docs.Items(0);
         DadosMsg = ElementoMDFe(m.XMLAssinado());
         if (DadosMsg.isEmpty())
-            ComponenteMDFe().LevantarErro(QStringLiteral("Elemento MDFe não encontrado no XML assinado do MDF-e ")
+            ComponenteFamilia().LevantarErro(QStringLiteral("Elemento MDFe não encontrado no XML assinado do MDF-e ")
                                           + m.NumID());
     }
     MDFeEnviado = DadosMsg;
@@ -120,7 +110,7 @@ void TMDFeRecepcao::DefinirDadosMsg()
         DadosMsg = DadosCompactados(DadosMsg);
     const QString excesso = DFeWSApoio::ExcessoDadosMsg(DadosMsg, kMaximoDados);
     if (!excesso.isEmpty())
-        ComponenteMDFe().LevantarErro(excesso);
+        ComponenteFamilia().LevantarErro(excesso);
 }
 
 namespace ProtocoloMDFe {
@@ -185,7 +175,7 @@ bool TMDFeRecepcao::TratarResposta()
     if (r.cStat != 100 || !TZIDeMDFe::EhCStatProcessado(p.cStat))
         return false;
     // A protocol of another environment authorises nothing here.
-    const TZIDeTipoAmbiente ambiente = ConfiguracoesMDFe().WebServices().Ambiente();
+    const TZIDeTipoAmbiente ambiente = ConfiguracoesFamilia().WebServices().Ambiente();
     if (r.tpAmb != ambiente || p.tpAmb != ambiente) {
         Msg = QStringLiteral("Resposta do envio recusada: o ambiente da resposta (%1) não é o do envio (%2).")
                   .arg(TipoAmbienteParaTexto(r.tpAmb != ambiente ? r.tpAmb : p.tpAmb), TipoAmbienteParaTexto(ambiente));
@@ -199,7 +189,7 @@ bool TMDFeRecepcao::TratarResposta()
         RecusarProtocoloSemDocumento(p.chDFe, QStringLiteral("nenhum MDF-e enviado"));
         return false;
     }
-    AplicarProtocoloMDFe(ComponenteMDFe(), *alvo, r, VersaoServico);
+    AplicarProtocoloMDFe(ComponenteFamilia(), *alvo, r, VersaoServico);
     Protocolo = p.nProt;
     dhRecbto = p.dhRecbto;
     return true;
@@ -220,11 +210,6 @@ void TMDFeRetRecepcao::DefinirURL()
 {
     Layout = TLayOutMDFe::LayMDFeRetRecepcao;
     DefinirURLPeloDocumento(m_docs, VersaoDF);
-}
-
-void TMDFeRetRecepcao::DefinirServicoEAction()
-{
-    DefinirServico(QStringLiteral("MDFeRetRecepcao"), QStringLiteral("mdfeRetRecepcao"));
 }
 
 // ---------------------------------------------------------------- TWebServices

@@ -43,15 +43,22 @@ struct TServicosMDFe
     static inline const TReciboFamilia kRecibo{{QStringLiteral("mdfeRetRecepcaoResult")}, {}, {}};
     // The MDF-e is sent synchronously only: its batch result is asked but never read.
     static constexpr bool kLerRecibo = false;
+    // The SOAP service of each layout the services use.
+    static constexpr TServicoSoap<TLayOutMDFe> kServicosSoap[] = {
+        {TLayOutMDFe::LayMDFeStatusServico, "MDFeStatusServico", "mdfeStatusServicoMDF"},
+        {TLayOutMDFe::LayMDFeRecepcaoSinc, "MDFeRecepcaoSinc", "mdfeRecepcao"},
+        {TLayOutMDFe::LayMDFeRetRecepcao, "MDFeRetRecepcao", "mdfeRetRecepcao"},
+        {TLayOutMDFe::LayMDFeConsulta, "MDFeConsulta", "mdfeConsultaMDF"},
+        {TLayOutMDFe::LayMDFeEvento, "MDFeRecepcaoEvento", "mdfeRecepcaoEvento"},
+        {TLayOutMDFe::LayMDFeConsNaoEnc, "MDFeConsNaoEnc", "mdfeConsNaoEnc"},
+        {TLayOutMDFe::LayMDFeDistDFeInt, "MDFeDistribuicaoDFe", "mdfeDistDFeInteresse"},
+    };
 };
 
 class TMDFeWebService : public TZIDeWebServiceFamilia<TServicosMDFe>
 {
 public:
     using TZIDeWebServiceFamilia::TZIDeWebServiceFamilia;
-
-    TZIDeMDFe &ComponenteMDFe() const { return ComponenteFamilia(); }
-    TConfiguracoesMDFe &ConfiguracoesMDFe() const { return ComponenteFamilia().Configuracoes(); }
 
 protected:
     // The URL of Layout by the first loaded manifest (its state and environment, which
@@ -65,7 +72,6 @@ public:
     using TZIDeStatusServicoFamilia::TZIDeStatusServicoFamilia;
 
 protected:
-    void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
 };
 
@@ -95,7 +101,6 @@ public:
 
 protected:
     void InicializarServico() override;
-    void DefinirServicoEAction() override;
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
@@ -134,7 +139,6 @@ public:
     using TZIDeVersaoDoPrimeiro::TZIDeVersaoDoPrimeiro;
 
 protected:
-    void DefinirServicoEAction() override;
     void DefinirURL() override;
 };
 
@@ -160,7 +164,6 @@ public:
     QString XMLMDFeDFe;
 
 protected:
-    void DefinirServicoEAction() override;
     void DefinirURL() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
@@ -189,7 +192,6 @@ public:
     TRetEventoMDFe &RespostaEvento() const { return *m_retorno; }
 
 protected:
-    void DefinirServicoEAction() override;
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
@@ -221,8 +223,6 @@ public:
     TRetConsMDFeNaoEnc &RetNaoEnc() const { return *m_ret; }
 
 protected:
-    void DefinirServicoEAction() override;
-    void DefinirURL() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
@@ -255,7 +255,6 @@ public:
     TRetDistDFeInt &RetDistDFeInt() const { return retDistDFeInt(); }
 
 protected:
-    void DefinirServicoEAction() override;
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;

@@ -26,15 +26,9 @@ void ProtocoloNFe::Aplicar(TZIDeNFe &componente, NotaFiscal &nota, const Dados &
     prot.XmlProt = p.xml;
     if (!TZIDeNFe::CStatProcessado(p.cStat))
         return;
-    TProcNFe proc;
-    proc.XmlNFe = SemDeclaracao(nota.XMLAssinado());
-    proc.XmlProt = p.xml;
-    proc.Versao = versaoServico;
-    proc.GerarXml();
-    const QString xmlProc = proc.Gerador().ArquivoFormatoXML();
-    if (xmlProc.isEmpty())
-        throw EZIDeNFeException(QStringLiteral("Não foi possível montar o nfeProc do documento ") + nota.NumID());
-    nota.SetXMLOriginal(xmlProc);
+    static constexpr DFeWSApoio::TMontagemProcessado<TProcNFe> kNFeProc{
+        &TProcNFe::XmlNFe, &TProcNFe::XmlProt, &TProcNFe::GerarXml, false, "Não foi possível montar o nfeProc do documento "};
+    DFeWSApoio::TornarProcessado<EZIDeNFeException>(nota, kNFeProc, p.xml, versaoServico);
     if (conf.Geral().Salvar() && (!conf.Arquivos().SalvarApenasNFeProcessadas() || nota.Processada()))
         nota.GravarXML();
 }
@@ -58,7 +52,7 @@ void TNFeRecepcao::Limpar()
 void TNFeRecepcao::InicializarServico()
 {
     const int n = m_docs.Count();
-    if (ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe) {
+    if (ConfiguracoesFamilia().Geral().ModeloDF() == TpcnModeloDF::moNFCe) {
         Sincrono = true;
         if (n > 1)
             throw EZIDeNFeException(
@@ -72,7 +66,7 @@ void TNFeRecepcao::InicializarServico()
     // The authorities take a batch of a single note synchronously only.
     if (n == 1)
         Sincrono = true;
-    m_versaoLote = ConfiguracoesNFe().Geral().VersaoDF();
+    m_versaoLote = ConfiguracoesFamilia().Geral().VersaoDF();
     if (n > 0) {
         const double v = m_docs.Items(0)->NFe().infNFe.versao;
         m_versaoLote = v >= 4.0 ? TpcnVersaoDF::ve400 : v >= 3.10 ? TpcnVersaoDF::ve310 : TpcnVersaoDF::ve200;
@@ -84,7 +78,7 @@ void TNFeRecepcao::InicializarServico()
 
 void TNFeRecepcao::DefinirURL()
 {
-    TConfiguracoesNFe &c = ConfiguracoesNFe();
+    TConfiguracoesNFe &c = ConfiguracoesFamilia();
     TpcnModeloDF modelo = c.Geral().ModeloDF();
     int uf = c.WebServices().UFCodigo();
     if (m_docs.Count() > 0) {
@@ -121,7 +115,7 @@ void TNFeRecepcao::DefinirServicoEAction()
 void TNFeRecepcao::DefinirDadosMsg()
 {
     QString indSinc;
-    if (Layout == TLayOut::LayNfeAutorizacao || ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe
+    if (Layout == TLayOut::LayNfeAutorizacao || ConfiguracoesFamilia().Geral().ModeloDF() == TpcnModeloDF::moNFCe
         || m_versaoLote >= TpcnVersaoDF::ve310)
         indSinc = QStringLiteral("<indSinc>") + (Sincrono ? QLatin1Char('1') : QLatin1Char('0'))
                   + QStringLiteral("</indSinc>");
@@ -157,7 +151,7 @@ bool TNFeRecepcao::TratarResposta()
                                           QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
                                           QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")});
     VerificarRetornoWS();
-    const bool podeSincrono = ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe
+    const bool podeSincrono = ConfiguracoesFamilia().Geral().ModeloDF() == TpcnModeloDF::moNFCe
                               || m_versaoLote >= TpcnVersaoDF::ve310;
     if (podeSincrono && Sincrono)
         return TratarSincrono();
@@ -180,7 +174,7 @@ bool TNFeRecepcao::TratarResposta()
         Msg = ret.ProtDFe().Count() > 0 ? ret.ProtDFe().GetItem(0)->xMotivo : xMotivo;
         if (ret.ProtDFe().Count() > 0)
             Protocolo = ret.ProtDFe().GetItem(0)->nProt;
-        return ProtocoloNFe::AplicarRecibo(ComponenteNFe(), m_docs, ret, VersaoServico, Msg);
+        return ProtocoloNFe::AplicarRecibo(ComponenteFamilia(), m_docs, ret, VersaoServico, Msg);
     }
     CopiarResposta(r);
     Msg = xMotivo;
@@ -224,7 +218,7 @@ bool TNFeRecepcao::TratarSincrono()
     ProtocoloNFe::Dados d(p, r.XMLprotNFe);
     d.tpAmb = r.tpAmb;
     d.verAplic = r.verAplic;
-    ProtocoloNFe::Aplicar(ComponenteNFe(), *nota, d, VersaoServico);
+    ProtocoloNFe::Aplicar(ComponenteFamilia(), *nota, d, VersaoServico);
     return true;
 }
 
@@ -251,7 +245,7 @@ QString TNFeRecepcao::GerarMsgErro(const std::exception &e)
 
 void TNFeRetRecepcao::DefinirURL()
 {
-    TConfiguracoesNFe &c = ConfiguracoesNFe();
+    TConfiguracoesNFe &c = ConfiguracoesFamilia();
     TpcnVersaoDF versaoLote = c.Geral().VersaoDF();
     TpcnModeloDF modelo = c.Geral().ModeloDF();
     int uf = c.WebServices().UFCodigo();
@@ -284,9 +278,9 @@ void TNFeRetRecepcao::DefinirServicoEAction()
 void TNFeRetRecepcao::FinalizarServico()
 {
     // The status stays on while the retries run; Executar clears it.
-    const TStatusNFe atual = ComponenteNFe().Status();
+    const TStatusNFe atual = ComponenteFamilia().Status();
     TNFeWebService::FinalizarServico();
-    ComponenteNFe().SetStatus(atual);
+    ComponenteFamilia().SetStatus(atual);
 }
 
 QString TNFeRetRecepcao::GerarMsgErro(const std::exception &e)

@@ -24,7 +24,7 @@ void TNFeConsulta::Limpar()
 
 void TNFeConsulta::DefinirURL()
 {
-    TConfiguracoesNFe &c = ConfiguracoesNFe();
+    TConfiguracoesNFe &c = ConfiguracoesFamilia();
     cUF = m_chave.left(2).toInt();
     tpAmb = m_docs.Count() > 0 ? m_docs.Items(0)->NFe().ide.tpAmb : c.WebServices().Ambiente();
     LocalizarLayout(ModeloDaChave(m_chave), SecaoDoUF(SiglaUF(cUF)), tpAmb, VersaoDFToDbl(c.Geral().VersaoDF()));
@@ -32,7 +32,7 @@ void TNFeConsulta::DefinirURL()
 
 void TNFeConsulta::DefinirServicoEAction()
 {
-    const TConfiguracoesNFe &c = ConfiguracoesNFe();
+    const TConfiguracoesNFe &c = ConfiguracoesFamilia();
     if (c.Geral().VersaoDF() >= TpcnVersaoDF::ve400) {
         DefinirServico4(QStringLiteral("NFeConsultaProtocolo4"), QStringLiteral("nfeConsultaNF"));
         return;
@@ -97,7 +97,7 @@ bool TNFeConsulta::TratarResposta()
         if (v >= 0)
             versaoEventos = textoEventos.mid(v + 8, textoEventos.indexOf(QLatin1Char('"'), v + 8) - v - 8);
     }
-    TConfiguracoesNFe &conf = ConfiguracoesNFe();
+    TConfiguracoesNFe &conf = ConfiguracoesFamilia();
     if (m_docs.Count() == 0) {
         if (ExtrairEventos && conf.Arquivos().SalvarEvento() && !textoEventos.isEmpty())
             SalvarEventos(textoEventos, versaoEventos);
@@ -168,7 +168,7 @@ bool TNFeConsulta::TratarResposta()
 
 void TNFeConsulta::SalvarEventos(QString eventos, const QString &versaoEventos)
 {
-    TConfiguracoesNFe &conf = ConfiguracoesNFe();
+    TConfiguracoesNFe &conf = ConfiguracoesFamilia();
     static const QRegularExpression soDigitos(QStringLiteral("^\\d+$"));
     while (!eventos.isEmpty()) {
         const qsizetype ini = eventos.indexOf(QLatin1String("<procEventoNFe"));

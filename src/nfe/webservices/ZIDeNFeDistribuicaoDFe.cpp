@@ -39,7 +39,7 @@ void TDistribuicaoDFe::InicializarServico()
 
 void TDistribuicaoDFe::DefinirURL()
 {
-    TConfiguracoesNFe &c = ConfiguracoesNFe();
+    TConfiguracoesNFe &c = ConfiguracoesFamilia();
     LocalizarLayout(ModeloDaChave(chNFe), QStringLiteral("AN"), c.WebServices().Ambiente(),
                     VersaoDFToDbl(c.Geral().VersaoDF()));
 }
@@ -54,7 +54,7 @@ void TDistribuicaoDFe::DefinirDadosMsg()
 {
     TDistDFeInt dist(VersaoServico, QStringLiteral("xmlns=\"") + Ns() + QLatin1Char('"'), QStringLiteral("nfeDadosMsg"),
                      QStringLiteral("consChNFe"), QStringLiteral("chNFe"), true);
-    DadosMsg = GerarPedido(dist, ConfiguracoesNFe().WebServices().Ambiente(), chNFe);
+    DadosMsg = GerarPedido(dist, ConfiguracoesFamilia().WebServices().Ambiente(), chNFe);
 }
 
 bool TDistribuicaoDFe::TratarResposta()
@@ -67,7 +67,7 @@ bool TDistribuicaoDFe::TratarResposta()
     if (m_ret->cStat != 137 && m_ret->cStat != 138)
         return false;
 
-    TConfiguracoesNFe &conf = ConfiguracoesNFe();
+    TConfiguracoesNFe &conf = ConfiguracoesFamilia();
     for (int i = 0; i < m_ret->docZip().Count(); ++i) {
         TdocZipCollectionItem &item = *m_ret->docZip().GetItem(i);
         NomeArq.clear();

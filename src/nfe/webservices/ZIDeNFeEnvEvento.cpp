@@ -29,7 +29,7 @@ void TNFeEnvEvento::Limpar()
     m_layout = TLayOut::LayNFeEvento;
     ZIDeEventoDFe::LimparEnvio(*this);
     IE.clear();
-    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    tpAmb = ConfiguracoesFamilia().WebServices().Ambiente();
     m_retorno = std::make_unique<TRetEventoNFe>();
     m_eventosAssinados.clear();
 }
@@ -37,7 +37,7 @@ void TNFeEnvEvento::Limpar()
 void TNFeEnvEvento::DefinirURL()
 {
     using E = TZIDeTipoEvento;
-    TConfiguracoesNFe &c = ConfiguracoesNFe();
+    TConfiguracoesNFe &c = ConfiguracoesFamilia();
     if (m_evento.evento.Count() == 0)
         throw EZIDeNFeException(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
     const NFeEvento::TInfEvento &inf = m_evento.evento.GetItem(0)->infEvento;
@@ -72,7 +72,7 @@ void TNFeEnvEvento::DefinirURL()
 
 void TNFeEnvEvento::DefinirServicoEAction()
 {
-    if (ConfiguracoesNFe().Geral().VersaoDF() < TpcnVersaoDF::ve400) {
+    if (ConfiguracoesFamilia().Geral().VersaoDF() < TpcnVersaoDF::ve400) {
         Servico = ObterNamespaceWSDL() + QStringLiteral("RecepcaoEvento");
         SoapAction = Servico;
         return;
@@ -82,7 +82,7 @@ void TNFeEnvEvento::DefinirServicoEAction()
 
 QString TNFeEnvEvento::ArquivoSchema(const QString &nome) const
 {
-    const QDir raiz(ConfiguracoesNFe().Arquivos().PathSchemas());
+    const QDir raiz(ConfiguracoesFamilia().Arquivos().PathSchemas());
     if (raiz.exists(nome))
         return raiz.filePath(nome);
     for (const QString &pacote : raiz.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
@@ -105,7 +105,7 @@ void TNFeEnvEvento::DefinirDadosMsg()
         const QString codigo = inf.ObterTpEventoStr();
         QString nome = codigo;
         if (inf.tpEvento == TZIDeTipoEvento::teEPECNFe)
-            nome += ComponenteNFe().NomeModeloDFe();
+            nome += ComponenteFamilia().NomeModeloDFe();
         // The event's schema file is named "e<code>_v<version>.xsd" for most events and
         // "<code>_v<version>.xsd" for some (110150): either form is accepted.
         QString arquivo;
@@ -198,8 +198,8 @@ bool TNFeEnvEvento::TratarResposta()
     // Each answer is matched to its event by key, type and sequence; each processed
     // event joins that event's own infEvento and signature with that answer.
     const QStringList retornos = DFeWSApoio::Elementos(RetWS, QStringLiteral("retEvento"));
-    const QString versao = ComponenteNFe().VersaoServicoLayout(TLayOut::LayNFeEvento);
-    TConfiguracoesNFe &conf = ConfiguracoesNFe();
+    const QString versao = ComponenteFamilia().VersaoServicoLayout(TLayOut::LayNFeEvento);
+    TConfiguracoesNFe &conf = ConfiguracoesFamilia();
     for (int i = 0; i < m_evento.evento.Count(); ++i) {
         NFeEvento::TInfEventoCollectionItem &item = *m_evento.evento.GetItem(i);
         const NFeEvento::TInfEvento &inf = item.infEvento;

@@ -40,14 +40,14 @@ void TNFeInutilizacao::DefinirURL()
     URL.clear();
     if (mod != 55 && mod != 65)
         throw EZIDeNFeException(QStringLiteral("Modelo Inválido: ") + QString::number(mod));
-    TConfiguracoesNFe &c = ConfiguracoesNFe();
+    TConfiguracoesNFe &c = ConfiguracoesFamilia();
     LocalizarLayout(mod == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe, c.WebServices().UF(),
                     c.WebServices().Ambiente(), VersaoDFToDbl(c.Geral().VersaoDF()));
 }
 
 void TNFeInutilizacao::DefinirServicoEAction()
 {
-    const TConfiguracoesNFe &c = ConfiguracoesNFe();
+    const TConfiguracoesNFe &c = ConfiguracoesFamilia();
     const QString wsdl = ObterNamespaceWSDL();
     if (c.Geral().VersaoDF() >= TpcnVersaoDF::ve400) {
         DefinirServico4(QStringLiteral("NFeInutilizacao4"), QStringLiteral("nfeInutilizacaoNF"));
@@ -90,7 +90,7 @@ bool TNFeInutilizacao::TratarResposta()
                         QStringLiteral("nfeResultMsg")});
     if (Inutilizada(563)) {
         XMLProcInutNFe = ProcessoInutilizacao(RetWS);
-        TConfiguracoesNFe &conf = ConfiguracoesNFe();
+        TConfiguracoesNFe &conf = ConfiguracoesFamilia();
         GuardarProcesso(XMLProcInutNFe,
                         conf.Arquivos().GetPathInu(conf.Arquivos().SepararPorCNPJ() ? CNPJ : QString(), QString(),
                                                    ModeloDFToPrefixo(mod == 65 ? TpcnModeloDF::moNFCe

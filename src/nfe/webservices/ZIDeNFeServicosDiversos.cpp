@@ -11,7 +11,7 @@ using namespace NFeWSApoio;
 
 bool TNFeConsultaCadastro::ParaMT() const
 {
-    return ConfiguracoesNFe().Geral().VersaoDF() >= TpcnVersaoDF::ve400 && UF.toUpper() == QLatin1String("MT");
+    return ConfiguracoesFamilia().Geral().VersaoDF() >= TpcnVersaoDF::ve400 && UF.toUpper() == QLatin1String("MT");
 }
 
 void TNFeConsultaCadastro::InicializarServico()
@@ -33,7 +33,7 @@ void TNFeConsultaCadastro::FinalizarServico()
 
 void TNFeConsultaCadastro::DefinirURL()
 {
-    TConfiguracoesNFe &c = ConfiguracoesNFe();
+    TConfiguracoesNFe &c = ConfiguracoesFamilia();
     if (UF.isEmpty())
         UF = c.WebServices().UF();
     LocalizarLayout(c.Geral().ModeloDF(), UF.toUpper(), c.WebServices().Ambiente(), VersaoDFToDbl(c.Geral().VersaoDF()));
@@ -41,7 +41,7 @@ void TNFeConsultaCadastro::DefinirURL()
 
 void TNFeConsultaCadastro::DefinirServicoEAction()
 {
-    if (ConfiguracoesNFe().Geral().VersaoDF() < TpcnVersaoDF::ve400) {
+    if (ConfiguracoesFamilia().Geral().VersaoDF() < TpcnVersaoDF::ve400) {
         Servico = ObterNamespaceWSDL() + QStringLiteral("CadConsultaCadastro2");
         SoapAction = Servico;
         return;
@@ -99,7 +99,7 @@ void TAdministrarCSCNFCe::DefinirDadosMsg()
 {
     TAdmCSCNFCe adm;
     adm.Versao = VersaoServico;
-    adm.tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    adm.tpAmb = ConfiguracoesFamilia().WebServices().Ambiente();
     adm.indOp = indOp;
     adm.raizCNPJ = raizCNPJ;
     adm.idCsc = idCsc;

@@ -24,7 +24,7 @@ void TNFeWebService::InicializarServico()
     TDFeWebService::InicializarServico();
     m_cabecalhoGuardado = ElementoCabecalho;
     m_cabecalhoGuardadoValido = true;
-    if (ConfiguracoesNFe().Geral().VersaoDF() > TpcnVersaoDF::ve310)
+    if (ConfiguracoesFamilia().Geral().VersaoDF() > TpcnVersaoDF::ve310)
         ElementoCabecalho.clear();
     ComponenteFamilia().SetStatus(Status);
 }
@@ -73,12 +73,12 @@ TpcnModeloDF TNFeWebService::ModeloDaChave(const QString &chave) const
         return TpcnModeloDF::moNFCe;
     if (mod == QLatin1String("55"))
         return TpcnModeloDF::moNFe;
-    return ConfiguracoesNFe().Geral().ModeloDF();
+    return ConfiguracoesFamilia().Geral().ModeloDF();
 }
 
 QString TNFeWebService::SecaoDoUF(const QString &uf) const
 {
-    switch (ConfiguracoesNFe().Geral().FormaEmissao()) {
+    switch (ConfiguracoesFamilia().Geral().FormaEmissao()) {
     case TZIDeTipoEmissao::teSVCAN: return QStringLiteral("SVC-AN");
     case TZIDeTipoEmissao::teSVCRS: return QStringLiteral("SVC-RS");
     default: return uf;
@@ -107,7 +107,7 @@ QString TNFeWebService::MsgInativo(const QString &nome, const std::exception &e)
 
 void TNFeStatusServico::DefinirServicoEAction()
 {
-    const TConfiguracoesNFe &c = ConfiguracoesNFe();
+    const TConfiguracoesNFe &c = ConfiguracoesFamilia();
     const QString wsdl = ObterNamespaceWSDL();
     if (c.Geral().VersaoDF() >= TpcnVersaoDF::ve400) {
         DefinirServico4(QStringLiteral("NFeStatusServico4"), QStringLiteral("nfeStatusServicoNF"));
@@ -125,8 +125,8 @@ void TNFeStatusServico::DefinirServicoEAction()
 void TNFeStatusServico::DefinirDadosMsg()
 {
     TConsStatServ cons(VersaoServico, QStringLiteral("xmlns=\"") + Ns() + QLatin1Char('"'), QString(), true);
-    cons.tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
-    cons.cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+    cons.tpAmb = ConfiguracoesFamilia().WebServices().Ambiente();
+    cons.cUF = ConfiguracoesFamilia().WebServices().UFCodigo();
     DadosMsg = cons.GerarXml();
 }
 

@@ -92,9 +92,6 @@ class TNFeWebService : public TZIDeWebServiceFamilia<TServicosNFe>
 public:
     using TZIDeWebServiceFamilia::TZIDeWebServiceFamilia;
 
-    TZIDeNFe &ComponenteNFe() const { return ComponenteFamilia(); }
-    TConfiguracoesNFe &ConfiguracoesNFe() const { return ComponenteFamilia().Configuracoes(); }
-
 protected:
     // Layout 4.00 takes no header element: it is dropped for the call and restored after.
     void InicializarServico() override;

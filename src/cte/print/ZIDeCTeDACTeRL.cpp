@@ -10,9 +10,6 @@
 #include "dfe/print/ZIDeUtilImpressao.h"
 #include "dfe/ZIDeVinculo.h"
 
-#include <QFileInfo>
-
-#include <map>
 
 namespace cte {
 
@@ -20,18 +17,32 @@ using ZIDeDFeUtil::CaracteresChave;
 
 namespace {
 
-std::map<TLayoutDACTe, TfrmDACTeRL::Fabrica> &Layouts()
+TZIDeLayoutsImpressao<TLayoutDACTe, TfrmDACTeRL::Fabrica> &Layouts()
 {
     // The two layouts are there from the start; another may register in their place.
-    static std::map<TLayoutDACTe, TfrmDACTeRL::Fabrica> m{
-        {TLayoutDACTe::Retrato, [] { return std::make_unique<TfrmDACTeRLRetrato>(); }},
-        {TLayoutDACTe::RetratoA5, [] { return std::make_unique<TfrmDACTeRLRetratoA5>(); }}};
+    static TZIDeLayoutsImpressao<TLayoutDACTe, TfrmDACTeRL::Fabrica> m{
+        {{TLayoutDACTe::Retrato, [] { return std::make_unique<TfrmDACTeRLRetrato>(); }},
+         {TLayoutDACTe::RetratoA5, [] { return std::make_unique<TfrmDACTeRLRetratoA5>(); }}}};
     return m;
+}
+
+// The events print with the loaded CT-e of their key even when one is given, and the
+// stream is emptied before the events are written into it, as one PDF.
+const TZIDeCTeDACTeRL::Descricao &DescricaoCTe()
+{
+    static const TZIDeCTeDACTeRL::Descricao d{
+        [](const TCTe &cte) { return cte.infCte.Id; },
+        [](const TInfEventoCollectionItem &ev) { return ev.InfEvento.chCTe; },
+        [](const TInfEventoCollectionItem &ev) { return ev.InfEvento.Id; },
+        QStringLiteral("-cte.pdf"),
+        QStringLiteral("-procEventoCTe.pdf"),
+        {.eventoComOCarregado = true, .esvaziarStreamEventos = true}};
+    return d;
 }
 
 } // namespace
 
-TZIDeCTeDACTeRL::TZIDeCTeDACTeRL() = default;
+TZIDeCTeDACTeRL::TZIDeCTeDACTeRL() : TZIDeImpressaoDocumentos(DescricaoCTe()) {}
 
 TZIDeCTe &TZIDeCTeDACTeRL::Componente() const
 {
@@ -45,34 +56,21 @@ TLayoutDACTe TZIDeCTeDACTeRL::LayoutEscolhido() const
 
 void TZIDeCTeDACTeRL::RegistrarLayout(TLayoutDACTe layout, TfrmDACTeRL::Fabrica fabrica)
 {
-    Layouts()[layout] = std::move(fabrica);
+    Layouts().Registrar(layout, std::move(fabrica));
 }
 
 TfrmDACTeRL::Fabrica TZIDeCTeDACTeRL::Fabrica(TLayoutDACTe layout) const
 {
-    const auto it = Layouts().find(layout);
-    if (it == Layouts().end() || !it->second)
-        throw EZIDeCTeException(QStringLiteral("Layout do DACTE não disponível."));
-    return it->second;
+    return Layouts().Obter<EZIDeCTeException>(layout, QStringLiteral("Layout do DACTE não disponível."));
 }
 
-std::vector<TCTe *> TZIDeCTeDACTeRL::Documentos(TCTe *cte) const
-{
-    if (cte)
-        return {cte};
-    std::vector<TCTe *> r;
-    if (ZIDeCTE())
-        for (int i = 0; i < ZIDeCTE()->Conhecimentos().Count(); ++i)
-            r.push_back(&ZIDeCTE()->Conhecimentos().Items(i)->CTe());
-    return r;
-}
+const TInfEventoCollection *TZIDeCTeDACTeRL::Eventos() const { return &Componente().EventoCTe().Evento; }
 
-TCTe *TZIDeCTeDACTeRL::DocumentoDoEvento(const TInfEventoCollectionItem &evento, bool comoArmazenada) const
-{
-    const QString &ch = evento.InfEvento.chCTe;
-    auto *doc = ZIDeCTE()->Conhecimentos().ItemDaChave(comoArmazenada ? ch : CaracteresChave(ch));
-    return doc ? &doc->CTe() : nullptr;
-}
+int TZIDeCTeDACTeRL::QuantidadeCarregados() const { return ZIDeCTE() ? ZIDeCTE()->Conhecimentos().Count() : 0; }
+
+TCTe *TZIDeCTeDACTeRL::Carregado(int indice) const { return &ZIDeCTE()->Conhecimentos().Items(indice)->CTe(); }
+
+TfrmCTeDAEventoRL::Fabrica TZIDeCTeDACTeRL::FabricaEvento() const { return TfrmCTeDAEventoRLRetrato::Layout(); }
 
 void TZIDeCTeDACTeRL::ImprimirDACTE(TCTe *cte)
 {
@@ -84,26 +82,12 @@ void TZIDeCTeDACTeRL::ImprimirDACTE(TCTe *cte)
 
 void TZIDeCTeDACTeRL::ImprimirDACTEPDF(TCTe *cte)
 {
-    setArquivoPDF({});
     const TfrmDACTeRL::Fabrica fabrica = Fabrica(LayoutEscolhido());
-    if (cte) {
-        const QString nome = NomeArquivoPDF(CaracteresChave(cte->infCte.Id) + QStringLiteral("-cte.pdf"));
-        TfrmDACTeRL::SalvarPDF(fabrica, *this, *cte, nome);
-        setArquivoPDF(nome);
-        return;
-    }
-    if (!ZIDeCTE())
-        return;
-    TConhecimentos &lista = ZIDeCTE()->Conhecimentos();
-    const bool varios = lista.Count() > 1;
-    for (int i = 0; i < lista.Count(); ++i) {
-        Conhecimento &doc = *lista.Items(i);
-        const QString chave = doc.NumID();
-        const QString nome = NomeArquivoPDF(chave + QStringLiteral("-cte.pdf"), varios, chave);
-        TfrmDACTeRL::SalvarPDF(fabrica, *this, doc.CTe(), nome);
-        setArquivoPDF(nome);
-        doc.setNomeArqPDF(nome);
-    }
+    SalvarDocumentosPDF(cte, [&](const TCTe &doc, const QString &nome, int indice) {
+        TfrmDACTeRL::SalvarPDF(fabrica, *this, doc, nome);
+        if (indice >= 0)
+            ZIDeCTE()->Conhecimentos().Items(indice)->setNomeArqPDF(nome);
+    });
 }
 
 void TZIDeCTeDACTeRL::ImprimirDACTEPDF(QIODevice *stream, TCTe *cte)
@@ -113,40 +97,6 @@ void TZIDeCTeDACTeRL::ImprimirDACTEPDF(QIODevice *stream, TCTe *cte)
     const TfrmDACTeRL::Fabrica fabrica = Fabrica(TLayoutDACTe::Retrato);
     TDFeReportFortes::EsvaziarStream(*stream);
     TfrmDACTeRL::SalvarPDF(fabrica, *this, {docs.begin(), docs.end()}, stream);
-}
-
-void TZIDeCTeDACTeRL::ImprimirEVENTO(TCTe *cte)
-{
-    TZIDeCTe &c = Componente();
-    const bool carregados = c.Conhecimentos().Count() > 0;
-    const auto fabrica = TfrmCTeDAEventoRLRetrato::Layout();
-    for (const TInfEventoCollectionItem *ev : c.EventoCTe().Evento)
-        TfrmCTeDAEventoRL::Imprimir(fabrica, *this, *ev, carregados ? DocumentoDoEvento(*ev, true) : cte);
-}
-
-void TZIDeCTeDACTeRL::ImprimirEVENTOPDF(TCTe *cte)
-{
-    const auto fabrica = TfrmCTeDAEventoRLRetrato::Layout();
-    SalvarEventosPDF(Componente().EventoCTe().Evento, QStringLiteral("-procEventoCTe.pdf"),
-                     [&](const TInfEventoCollectionItem &ev, const QString &nome) {
-                         const TCTe *doc = cte ? cte : DocumentoDoEvento(ev, false);
-                         TfrmCTeDAEventoRL::SalvarPDF(fabrica, *this, ev, doc, nome);
-                     });
-}
-
-void TZIDeCTeDACTeRL::ImprimirEVENTOPDF(QIODevice *stream, TCTe *cte)
-{
-    TDFeReportFortes::ExigirStream<EZIDeCTeException>(stream);
-    TZIDeCTe &c = Componente();
-    const QString chave = cte ? CaracteresChave(cte->infCte.Id) : QString();
-    const auto pares = TfrmCTeDAEventoRL::ParesDoStream(
-        c.EventoCTe().Evento, cte, c.Conhecimentos().Count() > 0,
-        [&](const TInfEventoCollectionItem &ev) { return CaracteresChave(ev.InfEvento.chCTe) == chave; },
-        [&](const TInfEventoCollectionItem &ev) { return DocumentoDoEvento(ev, false); });
-    if (pares.empty())
-        return;
-    TDFeReportFortes::EsvaziarStream(*stream);
-    TfrmCTeDAEventoRL::SalvarPDF(TfrmCTeDAEventoRLRetrato::Layout(), *this, pares, stream);
 }
 
 void TZIDeCTeDACTeRL::ImprimirINUTILIZACAO(TCTe *cte)

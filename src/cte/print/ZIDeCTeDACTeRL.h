@@ -3,19 +3,17 @@
 // The CT-e print component: prints the DACTE, the event printout and the voiding
 // printout of the linked CT-e component on the report engine, to the printer (or
 // preview) through the output the program installs, to PDF files or to a stream.
+#include "cte/component/ZIDeCTe.h"
 #include "cte/print/ZIDeCTeDACTEClass.h"
 #include "cte/print/ZIDeCTeDACTeRLBase.h"
-
-#include <utility>
-#include <vector>
+#include "cte/print/ZIDeCTeDAEventoRL.h"
+#include "dfe/print/ZIDeImpressaoDocumentos.h"
 
 namespace cte {
 
-struct TInfEventoCollectionItem;
-
 enum class TLayoutDACTe { Retrato, RetratoA5 };
 
-class TZIDeCTeDACTeRL : public TZIDeCTeDACTEClass
+class TZIDeCTeDACTeRL : public TZIDeImpressaoDocumentos<TZIDeCTeDACTEClass, TfrmCTeDAEventoRL, EZIDeCTeException>
 {
 public:
     TZIDeCTeDACTeRL();
@@ -36,16 +34,13 @@ public:
     // (emptied first), always in the A4 layout. Null stream: "AStream precisa estar
     // definido".
     void ImprimirDACTEPDF(QIODevice *stream, TCTe *cte = nullptr) override;
-    // Each event of the component's EventoCTe with the loaded document of its key
-    // (compared as stored), or with the given CT-e when none is loaded.
-    void ImprimirEVENTO(TCTe *cte = nullptr) override;
-    // One PDF file per event ("<event Id>-procEventoCTe.pdf"); ArquivoPDF lists them
-    // all, joined by CRLF. Several events with a NomeDocumento get a name each.
-    void ImprimirEVENTOPDF(TCTe *cte = nullptr) override;
-    // With a CT-e (or nothing loaded): the first event of its key, or else the first
-    // event without CT-e. Otherwise every event with its loaded document (or none), in
-    // order, as one PDF.
-    void ImprimirEVENTOPDF(QIODevice *stream, TCTe *cte = nullptr) override;
+    // The events (ImprimirEVENTO, ImprimirEVENTOPDF) are the shared entries': to the
+    // printer each with the loaded document of its key (compared as stored), or with
+    // the given CT-e when none is loaded; one PDF file per event
+    // ("<event Id>-procEventoCTe.pdf", ArquivoPDF listing them joined by CRLF, several
+    // with a NomeDocumento getting a name each); into the stream (emptied first) the
+    // first event of the given CT-e's key (or else the first event without CT-e) or
+    // every event with its loaded document, as one PDF.
     // The component's voiding request with its answer.
     void ImprimirINUTILIZACAO(TCTe *cte = nullptr) override;
     // "<voiding ID>-procInutCTe.pdf" (or NomeDocumento); the name goes to ArquivoPDF.
@@ -55,13 +50,15 @@ public:
     TLayoutDACTe LayoutEscolhido() const;
     static void RegistrarLayout(TLayoutDACTe layout, TfrmDACTeRL::Fabrica fabrica);
 
+protected:
+    const TInfEventoCollection *Eventos() const override;
+    int QuantidadeCarregados() const override;
+    TCTe *Carregado(int indice) const override;
+    TfrmCTeDAEventoRL::Fabrica FabricaEvento() const override;
+
 private:
     TZIDeCTe &Componente() const;
     TfrmDACTeRL::Fabrica Fabrica(TLayoutDACTe layout) const;
-    std::vector<TCTe *> Documentos(TCTe *cte) const;
-    // The loaded document whose key digits are those of the event's chCTe (as stored
-    // when `comoArmazenada`), or null.
-    TCTe *DocumentoDoEvento(const TInfEventoCollectionItem &evento, bool comoArmazenada) const;
 };
 
 } // namespace cte

@@ -363,12 +363,13 @@ void BandaSistemaEvento(relatorio::Banda &b, double W, const QString &momento, c
     s.nome = QStringLiteral("rllSistema");
 }
 
-void EsvaziarStream(QIODevice &stream)
+void EsvaziarStream(QIODevice &stream, bool truncarArquivo)
 {
+    auto *f = truncarArquivo ? qobject_cast<QFileDevice *>(&stream) : nullptr;
     if (auto *b = qobject_cast<QBuffer *>(&stream)) {
         b->buffer().clear();
         b->seek(0);
-    } else if (auto *f = qobject_cast<QFileDevice *>(&stream)) {
+    } else if (f) {
         f->resize(0);
         f->seek(0);
     } else {

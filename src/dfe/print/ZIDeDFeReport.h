@@ -126,21 +126,29 @@ public:
 protected:
     void setArquivoPDF(const QString &nome) { m_arquivoPDF = nome; }
 
-    // One PDF file per event of the list: "<the characters of its Id><sufixo>" (each
-    // with a name of its own when several share a NomeDocumento), written by
-    // `salvar(evento, nome)`. ArquivoPDF lists the names written, joined by CRLF.
-    template <class Eventos, class Salvar>
-    void SalvarEventosPDF(const Eventos &eventos, const QString &sufixo, Salvar salvar)
+    // How ArquivoPDF follows a walk that writes one PDF file per item: the last name,
+    // set once its file is written; every name so far joined by CRLF, set once each
+    // file is written; or the same set before each file is written.
+    enum class TArquivosPDF { Ultimo, Todos, TodosAntes };
+    // One PDF file per item of the list (pointers), in order: named by
+    // `nome(item, varios, index in the list)` (`varios`: the list has more than one),
+    // written by `salvar(item, nome, index)`. ArquivoPDF as `arquivos` says; the
+    // caller empties it first.
+    template <class Itens, class Nome, class Salvar>
+    void SalvarArquivosPDF(const Itens &itens, TArquivosPDF arquivos, Nome nome, Salvar salvar)
     {
-        setArquivoPDF({});
-        const bool varios = eventos.Count() > 1;
+        const bool varios = itens.size() > 1;
         QStringList nomes;
-        for (const auto *ev : eventos) {
-            const QString id = ZIDeDFeUtil::CaracteresChave(ev->InfEvento.Id);
-            const QString nome = NomeArquivoPDF(id + sufixo, varios, id);
-            salvar(*ev, nome);
-            nomes << nome;
-            setArquivoPDF(nomes.join(QStringLiteral("\r\n")));
+        for (size_t i = 0; i < itens.size(); ++i) {
+            const QString arquivo = nome(*itens[i], varios, int(i));
+            if (arquivos == TArquivosPDF::Ultimo)
+                nomes.clear();
+            nomes << arquivo;
+            if (arquivos == TArquivosPDF::TodosAntes)
+                setArquivoPDF(nomes.join(QStringLiteral("\r\n")));
+            salvar(*itens[i], arquivo, int(i));
+            if (arquivos != TArquivosPDF::TodosAntes)
+                setArquivoPDF(nomes.join(QStringLiteral("\r\n")));
         }
     }
 
@@ -230,8 +238,8 @@ void BandaItensEvento(relatorio::Banda &b, double largura);
 void BandaSistemaEvento(relatorio::Banda &b, double largura, const QString &momento, const QString &sistema);
 
 // Empties a buffer or file so it ends up holding only what is written next;
-// any other device is only rewound.
-void EsvaziarStream(QIODevice &stream);
+// any other device is only rewound, and so is a file unless `truncarArquivo`.
+void EsvaziarStream(QIODevice &stream, bool truncarArquivo = true);
 
 // The factor a layout is scaled by: 1 unless AlterarEscalaPadrao is on, then
 // NovaEscala over the screen's dots per inch (96 without a screen).

@@ -52,6 +52,9 @@ public:
     relatorio::Elemento *Controle(const QString &nome) const { return ZIDeBandasImpressao::Elemento(Bandas(), nome); }
     relatorio::Texto *Rotulo(const QString &nome) const { return ZIDeBandasImpressao::Rotulo(Bandas(), nome); }
 
+    using TipoConfig = Config;
+    using TipoItem = Item;
+    using TipoDocumento = Doc;
     using Fabrica = std::function<std::unique_ptr<TZIDeEventoRL>()>;
     using Par = std::pair<const Item *, const Doc *>;
 

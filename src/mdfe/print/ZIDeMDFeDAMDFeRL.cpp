@@ -9,86 +9,56 @@
 
 namespace mdfe {
 
-using ZIDeDFeUtil::CaracteresChave;
+namespace {
 
-TZIDeMDFeDAMDFeRL::TZIDeMDFeDAMDFeRL() = default;
+// The events print with the given manifest first; the stream is not emptied.
+const TZIDeMDFeDAMDFeRL::Descricao &DescricaoMDFe()
+{
+    static const TZIDeMDFeDAMDFeRL::Descricao d{
+        [](const TMDFe &mdfe) { return mdfe.infMDFe.Id; },
+        [](const TInfEventoCollectionItem &ev) { return ev.InfEvento.chMDFe; },
+        [](const TInfEventoCollectionItem &ev) { return ev.InfEvento.Id; },
+        QStringLiteral("-mdfe.pdf"),
+        QStringLiteral("-procEventoMDFe.pdf"),
+        {}};
+    return d;
+}
+
+} // namespace
+
+TZIDeMDFeDAMDFeRL::TZIDeMDFeDAMDFeRL() : TZIDeImpressaoDocumentos(DescricaoMDFe()) {}
 
 TZIDeMDFe &TZIDeMDFeDAMDFeRL::Componente() const
 {
     return Associado<EZIDeMDFeException>(ZIDeMDFe(), QStringLiteral("ZIDeMDFe"));
 }
 
-std::vector<TMDFe *> TZIDeMDFeDAMDFeRL::Manifestos(TMDFe *mdfe) const
-{
-    if (mdfe)
-        return {mdfe};
-    std::vector<TMDFe *> r;
-    if (ZIDeMDFe())
-        for (int i = 0; i < ZIDeMDFe()->Manifestos().Count(); ++i)
-            r.push_back(&ZIDeMDFe()->Manifestos().Items(i)->MDFe());
-    return r;
-}
+const TInfEventoCollection *TZIDeMDFeDAMDFeRL::Eventos() const { return &Componente().EventoMDFe().Evento; }
 
-TMDFe *TZIDeMDFeDAMDFeRL::ManifestoDoEvento(const TInfEventoCollectionItem &evento) const
-{
-    auto *doc = Componente().Manifestos().ItemDaChave(CaracteresChave(evento.InfEvento.chMDFe));
-    return doc ? &doc->MDFe() : nullptr;
-}
+int TZIDeMDFeDAMDFeRL::QuantidadeCarregados() const { return ZIDeMDFe() ? ZIDeMDFe()->Manifestos().Count() : 0; }
+
+TMDFe *TZIDeMDFeDAMDFeRL::Carregado(int indice) const { return &ZIDeMDFe()->Manifestos().Items(indice)->MDFe(); }
+
+TfrmMDFeDAEventoRL::Fabrica TZIDeMDFeDAMDFeRL::FabricaEvento() const { return TfrmMDFeDAEventoRL::Layout(); }
 
 void TZIDeMDFeDAMDFeRL::ImprimirDAMDFe(TMDFe *mdfe)
 {
-    const std::vector<TMDFe *> lista = Manifestos(mdfe);
+    const std::vector<TMDFe *> lista = Documentos(mdfe);
     TfrlDAMDFeRL::Imprimir(*this, {lista.begin(), lista.end()});
 }
 
 void TZIDeMDFeDAMDFeRL::ImprimirDAMDFePDF(TMDFe *mdfe)
 {
-    setArquivoPDF({});
-    const std::vector<TMDFe *> lista = Manifestos(mdfe);
-    const bool varios = lista.size() > 1;
-    for (TMDFe *m : lista) {
-        const QString chave = CaracteresChave(m->infMDFe.Id);
-        const QString nome = NomeArquivoPDF(chave + QStringLiteral("-mdfe.pdf"), varios, chave);
-        TfrlDAMDFeRL::SalvarPDF(*this, *m, nome);
-        setArquivoPDF(nome);
-    }
+    SalvarDocumentosPDF(mdfe, [&](const TMDFe &m, const QString &nome, int) { TfrlDAMDFeRL::SalvarPDF(*this, m, nome); });
 }
 
 void TZIDeMDFeDAMDFeRL::ImprimirDAMDFePDF(QIODevice *stream, TMDFe *mdfe)
 {
     TDFeReportFortes::ExigirStream<EZIDeMDFeException>(stream);
-    for (TMDFe *m : Manifestos(mdfe)) {
+    for (TMDFe *m : Documentos(mdfe)) {
         TDFeReportFortes::EsvaziarStream(*stream);
         TfrlDAMDFeRL::SalvarPDF(*this, *m, stream);
     }
-}
-
-void TZIDeMDFeDAMDFeRL::ImprimirEVENTO(TMDFe *mdfe)
-{
-    TZIDeMDFe &c = Componente();
-    for (const TInfEventoCollectionItem *ev : c.EventoMDFe().Evento)
-        TfrmMDFeDAEventoRL::Imprimir(TfrmMDFeDAEventoRL::Layout(), *this, *ev, mdfe ? mdfe : ManifestoDoEvento(*ev));
-}
-
-void TZIDeMDFeDAMDFeRL::ImprimirEVENTOPDF(TMDFe *mdfe)
-{
-    SalvarEventosPDF(Componente().EventoMDFe().Evento, QStringLiteral("-procEventoMDFe.pdf"),
-                     [&](const TInfEventoCollectionItem &ev, const QString &nome) {
-                         TfrmMDFeDAEventoRL::SalvarPDF(TfrmMDFeDAEventoRL::Layout(), *this, ev,
-                                                       mdfe ? mdfe : ManifestoDoEvento(ev), nome);
-                     });
-}
-
-void TZIDeMDFeDAMDFeRL::ImprimirEVENTOPDF(QIODevice *stream, TMDFe *mdfe)
-{
-    TDFeReportFortes::ExigirStream<EZIDeMDFeException>(stream);
-    TZIDeMDFe &c = Componente();
-    const QString chave = mdfe ? CaracteresChave(mdfe->infMDFe.Id) : QString();
-    const auto pares = TfrmMDFeDAEventoRL::ParesDoStream(
-        c.EventoMDFe().Evento, mdfe, c.Manifestos().Count() > 0,
-        [&](const TInfEventoCollectionItem &ev) { return CaracteresChave(ev.InfEvento.chMDFe) == chave; },
-        [&](const TInfEventoCollectionItem &ev) { return ManifestoDoEvento(ev); });
-    TfrmMDFeDAEventoRL::SalvarPDF(TfrmMDFeDAEventoRL::Layout(), *this, pares, stream);
 }
 
 } // namespace mdfe

@@ -9,7 +9,6 @@
 #include "nfe/danfe/ZIDeNFeDANFeRLSimplificado.h"
 #include "dfe/print/ZIDeUtilImpressao.h"
 
-#include <QBuffer>
 
 #include <map>
 
@@ -17,16 +16,30 @@ using namespace ZIDeUtilImpressao;
 
 namespace {
 
-std::map<TLayoutDANFe, TFabricaLayoutDANFe> &Layouts()
+TZIDeLayoutsImpressao<TLayoutDANFe, TFabricaLayoutDANFe> &Layouts()
 {
     // The layouts built into the library; others may register over them.
-    static std::map<TLayoutDANFe, TFabricaLayoutDANFe> m{
+    static TZIDeLayoutsImpressao<TLayoutDANFe, TFabricaLayoutDANFe> m{{
         {TLayoutDANFe::Retrato, [] { return std::make_unique<TfrlDANFeRLRetrato>(); }},
         {TLayoutDANFe::Paisagem, [] { return std::make_unique<TfrlDANFeRLPaisagem>(); }},
         {TLayoutDANFe::Simplificado, [] { return std::make_unique<TfrlDANFeRLSimplificado>(); }},
         {TLayoutDANFe::Etiqueta, [] { return std::make_unique<TfrlDANFeRLEtiqueta>(); }},
-    };
+    }};
     return m;
+}
+
+// The notes' PDF names are listed (each set before its file is written); into a
+// stream, every event when no note is given, each a PDF of its own.
+const TZIDeNFeDANFeRL::Descricao &DescricaoNFe()
+{
+    static const TZIDeNFeDANFeRL::Descricao d{
+        [](const TNFe &nfe) { return nfe.infNFe.Id; },
+        [](const NFeEvento::TInfEventoCollectionItem &ev) { return ev.infEvento.chNFe; },
+        [](const NFeEvento::TInfEventoCollectionItem &ev) { return ev.infEvento.Id; },
+        QStringLiteral("-nfe.pdf"),
+        QStringLiteral("-procEventoNFe.pdf"),
+        {.listarArquivosDocumentos = true, .primeiroEventoSemCarregados = false, .umPDFPorEvento = true}};
+    return d;
 }
 
 QString NumeroPDF(const TNFe &nfe, bool formatar)
@@ -145,7 +158,7 @@ void TfrlDANFeRL::SalvarPDF(const TFabricaLayoutDANFe &fabrica, TZIDeNFeDANFeRL 
                                {}, {}, PalavrasChavePDF(nfe, danfe.FormatarNumeroDocumento));
 }
 
-TZIDeNFeDANFeRL::TZIDeNFeDANFeRL() = default;
+TZIDeNFeDANFeRL::TZIDeNFeDANFeRL() : TZIDeImpressaoDocumentos(DescricaoNFe()) {}
 
 void TZIDeNFeDANFeRL::SetExibeEAN(bool v)
 {
@@ -170,78 +183,59 @@ TLayoutDANFe TZIDeNFeDANFeRL::LayoutEscolhido() const
 
 void TZIDeNFeDANFeRL::RegistrarLayout(TLayoutDANFe layout, TFabricaLayoutDANFe fabrica)
 {
-    Layouts()[layout] = std::move(fabrica);
+    Layouts().Registrar(layout, std::move(fabrica));
 }
 
 TFabricaLayoutDANFe TZIDeNFeDANFeRL::Fabrica() const
 {
-    const auto it = Layouts().find(LayoutEscolhido());
-    if (it == Layouts().end() || !it->second)
-        throw EZIDeDFeException(QStringLiteral("Layout do DANFE não disponível."));
-    return it->second;
+    return Layouts().Obter<EZIDeDFeException>(LayoutEscolhido(), QStringLiteral("Layout do DANFE não disponível."));
 }
 
-std::vector<TNFe *> TZIDeNFeDANFeRL::Notas(TNFe *nfe) const
+const NFeEvento::TInfEventoCollection *TZIDeNFeDANFeRL::Eventos() const
 {
-    if (nfe)
-        return {nfe};
-    std::vector<TNFe *> r;
-    if (ZIDeNFe())
-        for (int i = 0; i < ZIDeNFe()->QuantidadeNotas(); ++i)
-            r.push_back(&ZIDeNFe()->Nota(i));
-    return r;
+    const TEventoNFe *eventos = ZIDeNFe() ? ZIDeNFe()->EventosImpressao() : nullptr;
+    return eventos ? &eventos->evento : nullptr;
+}
+
+int TZIDeNFeDANFeRL::QuantidadeCarregados() const { return ZIDeNFe() ? ZIDeNFe()->QuantidadeNotas() : 0; }
+
+TNFe *TZIDeNFeDANFeRL::Carregado(int indice) const { return &ZIDeNFe()->Nota(indice); }
+
+QString TZIDeNFeDANFeRL::NomeArquivo(const QString &nomePadrao, bool, const QString &) const
+{
+    return DefinirNomeArquivo(PathPDF(), nomePadrao, NomeDocumento(), QStringLiteral("pdf"));
 }
 
 QString TZIDeNFeDANFeRL::NomeArquivoPDF(const TNFe &nfe) const
 {
-    return DefinirNomeArquivo(PathPDF(), ZIDeDANFCeComum::DigitosChave(nfe) + QStringLiteral("-nfe.pdf"), NomeDocumento(),
-                              QStringLiteral("pdf"));
+    return NomeArquivo(ZIDeDANFCeComum::DigitosChave(nfe) + QStringLiteral("-nfe.pdf"), false, {});
 }
 
 void TZIDeNFeDANFeRL::ImprimirDANFE(TNFe *nfe)
 {
-    std::vector<const TNFe *> notas;
-    for (TNFe *n : Notas(nfe))
-        notas.push_back(n);
-    TfrlDANFeRL::Imprimir(Fabrica(), *this, notas);
+    const std::vector<TNFe *> notas = Documentos(nfe);
+    TfrlDANFeRL::Imprimir(Fabrica(), *this, {notas.begin(), notas.end()});
 }
 
 void TZIDeNFeDANFeRL::ImprimirDANFEPDF(TNFe *nfe)
 {
-    setArquivoPDF({});
     const TFabricaLayoutDANFe fabrica = Fabrica();
-    if (nfe) {
-        const QString nome = NomeArquivoPDF(*nfe);
-        setArquivoPDF(nome);
-        TfrlDANFeRL::SalvarPDF(fabrica, *this, *nfe, nome);
-        return;
-    }
+    // The folder rule reads the note of the moment; it is the first again afterwards.
     struct Volta {
         int &i;
         ~Volta() { i = 0; }
     } volta{m_indiceNota};
-    QStringList nomes;
-    const std::vector<TNFe *> notas = Notas(nullptr);
-    for (size_t i = 0; i < notas.size(); ++i) {
-        m_indiceNota = int(i);
-        const QString nome = NomeArquivoPDF(*notas[i]);
-        nomes << nome;
-        setArquivoPDF(nomes.join(QStringLiteral("\r\n")));
-        TfrlDANFeRL::SalvarPDF(fabrica, *this, *notas[i], nome);
-    }
+    SalvarDocumentosPDF(
+        nfe, [&](const TNFe &n, const QString &nome, int) { TfrlDANFeRL::SalvarPDF(fabrica, *this, n, nome); },
+        [&](int indice) { m_indiceNota = indice; });
 }
 
 void TZIDeNFeDANFeRL::ImprimirDANFEPDF(QIODevice *stream, TNFe *nfe)
 {
     TDFeReportFortes::ExigirStream<EZIDeDFeException>(stream);
     const TFabricaLayoutDANFe fabrica = Fabrica();
-    for (TNFe *n : Notas(nfe)) {
-        if (auto *b = qobject_cast<QBuffer *>(stream)) {
-            b->buffer().clear();
-            b->seek(0);
-        } else {
-            stream->seek(0);
-        }
+    for (TNFe *n : Documentos(nfe)) {
+        TDFeReportFortes::EsvaziarStream(*stream, false);
         TfrlDANFeRL::SalvarPDF(fabrica, *this, *n, stream);
     }
 }
@@ -256,70 +250,6 @@ TfrlDANFeEventoRL::Fabrica TZIDeNFeDANFeRL::FabricaEvento() const
     if (!LayoutEvento())
         throw EZIDeDFeException(QStringLiteral("Layout do evento não disponível."));
     return LayoutEvento();
-}
-
-std::vector<std::pair<const NFeEvento::TInfEventoCollectionItem *, const TNFe *>>
-TZIDeNFeDANFeRL::EventosComNotas(TNFe *nfe) const
-{
-    std::vector<std::pair<const NFeEvento::TInfEventoCollectionItem *, const TNFe *>> r;
-    TEventoNFe *eventos = ZIDeNFe() ? ZIDeNFe()->EventosImpressao() : nullptr;
-    if (!eventos)
-        return r;
-    const bool semNotas = ZIDeNFe()->QuantidadeNotas() == 0;
-    for (auto *ev : eventos->evento) {
-        const TNFe *par = nfe;
-        if (!nfe && !semNotas) {
-            const QString chave = ZIDeDFeUtil::CaracteresChave(ev->infEvento.chNFe);
-            for (int i = 0; i < ZIDeNFe()->QuantidadeNotas() && !par; ++i)
-                if (ZIDeDANFCeComum::DigitosChave(ZIDeNFe()->Nota(i)) == chave)
-                    par = &ZIDeNFe()->Nota(i);
-        }
-        r.emplace_back(ev, par);
-    }
-    return r;
-}
-
-void TZIDeNFeDANFeRL::ImprimirEVENTO(TNFe *nfe)
-{
-    const auto fabrica = FabricaEvento();
-    for (const auto &[ev, n] : EventosComNotas(nfe))
-        TfrlDANFeEventoRL::Imprimir(fabrica, *this, *ev, n);
-}
-
-void TZIDeNFeDANFeRL::ImprimirEVENTOPDF(TNFe *nfe)
-{
-    setArquivoPDF({});
-    const auto fabrica = FabricaEvento();
-    QStringList nomes;
-    for (const auto &[ev, n] : EventosComNotas(nfe)) {
-        const QString nome = DefinirNomeArquivo(PathPDF(), ZIDeDFeUtil::CaracteresChave(ev->infEvento.Id) + QStringLiteral("-procEventoNFe.pdf"),
-                                                NomeDocumento(), QStringLiteral("pdf"));
-        TfrlDANFeEventoRL::SalvarPDF(fabrica, *this, *ev, n, nome);
-        nomes << nome;
-        setArquivoPDF(nomes.join(QStringLiteral("\r\n")));
-    }
-}
-
-void TZIDeNFeDANFeRL::ImprimirEVENTOPDF(QIODevice *stream, TNFe *nfe)
-{
-    TDFeReportFortes::ExigirStream<EZIDeDFeException>(stream);
-    const auto fabrica = FabricaEvento();
-    const auto pares = EventosComNotas(nfe);
-    if (pares.empty())
-        return;
-    if (nfe) {
-        // Only the note's own event, or else the first event without a note.
-        const QString chave = ZIDeDANFCeComum::DigitosChave(*nfe);
-        for (const auto &[ev, n] : pares)
-            if (ZIDeDFeUtil::CaracteresChave(ev->infEvento.chNFe) == chave) {
-                TfrlDANFeEventoRL::SalvarPDF(fabrica, *this, *ev, nfe, stream);
-                return;
-            }
-        TfrlDANFeEventoRL::SalvarPDF(fabrica, *this, *pares.front().first, nullptr, stream);
-        return;
-    }
-    for (const auto &[ev, n] : pares)
-        TfrlDANFeEventoRL::SalvarPDF(fabrica, *this, *ev, n, stream);
 }
 
 const TinutNFe &TZIDeNFeDANFeRL::Inutilizacao() const

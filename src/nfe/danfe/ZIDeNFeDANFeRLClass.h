@@ -4,7 +4,9 @@
 // (portrait, landscape, simplified or label), to the printer, PDF files or a
 // stream. The layouts are forms derived from TfrlDANFeRL that register
 // themselves by kind.
+#include "dfe/ZIDeDFeException.h"
 #include "dfe/print/ZIDeEventoRL.h"
+#include "dfe/print/ZIDeImpressaoDocumentos.h"
 #include "nfe/danfe/ZIDeNFeDANFEClass.h"
 
 #include <QColor>
@@ -87,7 +89,7 @@ protected:
 enum class TLayoutDANFe { Retrato, Paisagem, Simplificado, Etiqueta };
 using TFabricaLayoutDANFe = std::function<std::unique_ptr<TfrlDANFeRL>()>;
 
-class TZIDeNFeDANFeRL : public TZIDeNFeDANFEClass
+class TZIDeNFeDANFeRL : public TZIDeImpressaoDocumentos<TZIDeNFeDANFEClass, TfrlDANFeEventoRL, EZIDeDFeException>
 {
 public:
     TZIDeNFeDANFeRL();
@@ -117,11 +119,11 @@ public:
     void ImprimirDANFE(TNFe *nfe = nullptr) override;
     void ImprimirDANFEPDF(TNFe *nfe = nullptr) override;
     void ImprimirDANFEPDF(QIODevice *stream, TNFe *nfe = nullptr) override;
-    // The events of the linked component, each with its note (the given one,
-    // or the loaded note of the same key).
-    void ImprimirEVENTO(TNFe *nfe = nullptr) override;
-    void ImprimirEVENTOPDF(TNFe *nfe = nullptr) override;
-    void ImprimirEVENTOPDF(QIODevice *stream, TNFe *nfe = nullptr) override;
+    // The events of the linked component (ImprimirEVENTO, ImprimirEVENTOPDF, the
+    // shared entries), each with its note (the given one, or the loaded note of the
+    // same key): one PDF file per event ("<Id digits>-procEventoNFe.pdf", by the
+    // names' rule below); into a stream the given note's event (or else the first
+    // event without note), or every event with its note, each a PDF of its own.
     static void RegistrarLayoutEvento(TfrlDANFeEventoRL::Fabrica fabrica);
     // The number voiding held by the linked component, with the optional note.
     void ImprimirINUTILIZACAO(TNFe *nfe = nullptr) override;
@@ -136,13 +138,17 @@ public:
     // (or NomeDocumento).
     QString NomeArquivoPDF(const TNFe &nfe) const;
 
+protected:
+    const NFeEvento::TInfEventoCollection *Eventos() const override;
+    int QuantidadeCarregados() const override;
+    TNFe *Carregado(int indice) const override;
+    TfrlDANFeEventoRL::Fabrica FabricaEvento() const override;
+    // The default name in the PDF folder, or NomeDocumento as it stands (its own
+    // folder and extension, "pdf" when it has none); several files get no name each.
+    QString NomeArquivo(const QString &nomePadrao, bool varios, const QString &distintivo) const override;
 
 private:
     const TinutNFe &Inutilizacao() const;
     TFabricaLayoutDANFe Fabrica() const;
-    TfrlDANFeEventoRL::Fabrica FabricaEvento() const;
-    // Each event with its note, as the printout pairs them.
-    std::vector<std::pair<const NFeEvento::TInfEventoCollectionItem *, const TNFe *>> EventosComNotas(TNFe *nfe) const;
-    std::vector<TNFe *> Notas(TNFe *nfe) const;
     bool m_exibeEAN = false;
 };

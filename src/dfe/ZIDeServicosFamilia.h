@@ -43,6 +43,7 @@
 #include <iterator>
 #include <memory>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 // The description of a family's services (see the top of this file): the component
@@ -403,12 +404,18 @@ protected:
     // version `versao`.
     void LocalizarURLDoLayout(const QString &prefixo, const QString &local, double versao)
     {
+        LocalizarURLDoLayout(prefixo, local, ConfiguracoesFamilia().WebServices().Ambiente(), versao);
+    }
+    // The same in the environment `ambiente`.
+    void LocalizarURLDoLayout(const QString &prefixo, const QString &local, TZIDeTipoAmbiente ambiente, double versao)
+    {
         VersaoServico.clear();
         URL.clear();
-        m_familia->LocalizarURLServico(prefixo, local, ConfiguracoesFamilia().WebServices().Ambiente(),
-                                       F::ServicoDoLayout(Layout), versao, URL);
+        m_familia->LocalizarURLServico(prefixo, local, ambiente, F::ServicoDoLayout(Layout), versao, URL);
         VersaoServico = DFeWSApoio::VersaoDuasCasas(versao);
     }
+    // The configured layout version of the documents as a number (F::VersaoParaDbl).
+    double VersaoConfigurada() const { return F::VersaoParaDbl(ConfiguracoesFamilia().Geral().VersaoDF()); }
 
     // Servico = namespace + "/wsdl/" + nome; the SOAP action is Servico + "/" + acao.
     void DefinirServico(const QString &nome, const QString &acao)
@@ -958,13 +965,16 @@ protected:
 // The send of one event of the component's event list over the family's base B
 // (status kStatus, layout kLayout): the event it sends, the answer read into a
 // Retorno, and the files named by the batch number. Each send starts with the
-// environment of the settings and no answer.
+// environment of the settings and no answer. The address is the one of the event's
+// environment where the family's DestinoDoEvento sends it.
 template <class B, auto kStatus, auto kLayout, class Evento, class Retorno>
 class TZIDeEnvEventoFamilia : public B
 {
     using F = typename B::Familia;
 
 public:
+    using InfEvento = std::remove_cvref_t<decltype(std::declval<Evento &>().Evento.GetItem(0)->InfEvento)>;
+
     TZIDeEnvEventoFamilia(typename F::Componente *owner, Evento &evento)
         : B(owner),
           m_evento(evento)
@@ -989,6 +999,32 @@ public:
     QString CNPJ;
 
 protected:
+    // Where the family sends an event: the prefix of its documents in the services table,
+    // the state or contingency environment that receives it, and the event's layout.
+    struct TDestinoEvento {
+        QString prefixo;
+        QString local;
+        typename F::Layout layout;
+    };
+    // The destination of the event `inf`; the family's error when it has none.
+    virtual TDestinoEvento DestinoDoEvento(const InfEvento &inf) = 0;
+
+    // One event only (the family's error otherwise, before anything is signed); its
+    // author and environment become the send's, and the address and version are those
+    // of its destination in its environment, asked in the configured version.
+    void DefinirURL() override
+    {
+        if (const QString motivo = ZIDeEventoDFe::MotivoQuantidadeEventos(m_evento.Evento.Count()); !motivo.isEmpty())
+            throw typename F::Erro(motivo);
+        const InfEvento &inf = m_evento.Evento.GetItem(0)->InfEvento;
+        CNPJ = inf.CNPJ;
+        tpAmb = inf.tpAmb;
+        this->VersaoServico.clear();
+        this->URL.clear();
+        const TDestinoEvento destino = DestinoDoEvento(inf);
+        this->Layout = destino.layout;
+        this->LocalizarURLDoLayout(destino.prefixo, destino.local, tpAmb, this->VersaoConfigurada());
+    }
     QString GerarPrefixoArquivo() override { return QString::number(idLote); }
 
     // The answer (the SOAP result `resultado`) read into a new Retorno, its status,

@@ -39,6 +39,7 @@ struct TServicosMDFe
     static constexpr auto ServicoDoLayout = &LayOutParaServico;
     using Versao = TVersaoMDFe;
     static constexpr Versao kVersaoInicial = TVersaoMDFe::ve300;
+    static constexpr auto VersaoParaDbl = &VersaoMDFeParaDbl;
     static TVersaoMDFe VersaoDoDocumento(const auto &m, bool &ok) { return DblParaVersaoMDFe(ok, m.MDFe().infMDFe.versao); }
     static inline const TReciboFamilia kRecibo{{QStringLiteral("mdfeRetRecepcaoResult")}, {}, {}};
     // The MDF-e is sent synchronously only: its batch result is asked but never read.
@@ -192,7 +193,8 @@ public:
     TRetEventoMDFe &RespostaEvento() const { return *m_retorno; }
 
 protected:
-    void DefinirURL() override;
+    // The state of the key.
+    TDestinoEvento DestinoDoEvento(const TInfEvento &inf) override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;

@@ -7,10 +7,12 @@
 //
 // A family describes its services by deriving from TZIDeDescricaoServicos (its
 // component, error, statuses and where the component keeps what the services need),
-// and overrides there only what differs: kSigla (the family's name in its messages),
-// ResultadosStatus() and kGrupoStatus (the status answer), and where it departs from
-// the defaults, EmOperacao, VersaoDoEnvio, kVerificarEnvio, AoLimpar, kStatusEnvio,
-// LocalizarServico, kMensagem, kEnvioGuardaAmbiente and kLerRecibo. A family whose
+// and overrides there only what differs: kSigla (the family's name in its messages
+// and, in small letters, the start of its SOAP elements' names), ResultadosStatus()
+// (the status answer), and where it departs from the defaults, kGrupoStatus (the
+// suffix of the status answer's root, kSigla by default), EmOperacao, VersaoDoEnvio,
+// kVerificarEnvio, AoLimpar, kStatusEnvio, LocalizarServico, kEnvioGuardaAmbiente
+// and kLerRecibo. A family whose
 // batch result gives its documents their protocols says how in kRecibo, Situacao,
 // EsquecerProtocolo and AplicarProtocolo; one whose services find their address by
 // the documents gives ServicoDoLayout, and with Versao, kVersaoInicial and
@@ -76,8 +78,6 @@ struct TZIDeDescricaoServicos {
     static QString VersaoDoEnvio(const QString &) { return QString(); }
     // Whether the generic send refuses an empty answer.
     static constexpr bool kVerificarEnvio = false;
-    // The start of the names of the SOAP header and body elements ("nfeCabecMsg").
-    static inline const QString kMensagem = QStringLiteral("nfe");
     // Whether the send starts a call keeping the environment of the last answer and no
     // state, rather than those of the settings.
     static constexpr bool kEnvioGuardaAmbiente = false;
@@ -339,8 +339,9 @@ public:
     explicit TZIDeWebServiceFamilia(ComponenteDaFamilia *owner)
         : TDFeWebService(owner), m_familia(owner)
     {
-        ElementoCabecalho = F::kMensagem + QStringLiteral("CabecMsg");
-        ElementoCorpo = F::kMensagem + QStringLiteral("DadosMsg");
+        // The SOAP header and body elements are named after the family ("cteCabecMsg").
+        ElementoCabecalho = F::kSigla.toLower() + QStringLiteral("CabecMsg");
+        ElementoCorpo = F::kSigla.toLower() + QStringLiteral("DadosMsg");
     }
 
     void Limpar() override
@@ -542,7 +543,7 @@ protected:
         this->RetWS = TDFeWebService::ConteudoResultado(this->RetornoWS, F::ResultadosStatus());
         this->VerificarRetornoWS();
         // The reader takes the root whatever its case.
-        TRetConsStatServ ret(F::kGrupoStatus);
+        TRetConsStatServ ret(GrupoStatus());
         ret.XmlRetorno = this->RetWS;
         if (!ret.LerXml())
             throw typename F::Erro(QStringLiteral("Resposta do serviço de status ilegível: ") + this->RetWS.left(500));
@@ -557,6 +558,16 @@ protected:
     QString GerarMsgErro(const std::exception &) override
     {
         return QStringLiteral("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.");
+    }
+
+private:
+    // The suffix of the status answer's root: the family's own, else its name.
+    static const QString &GrupoStatus()
+    {
+        if constexpr (requires { F::kGrupoStatus; })
+            return F::kGrupoStatus;
+        else
+            return F::kSigla;
     }
 };
 

@@ -54,8 +54,6 @@ struct TServicosCTe
                 QStringLiteral("consultaCadastro4Result")};
     }
     static inline const QString kSigla = QStringLiteral("CTe");
-    static inline const QString &kGrupoStatus = kSigla;
-    static inline const QString kMensagem = QStringLiteral("cte");
     static constexpr auto ServicoDoLayout = &LayOutCTeToServico;
     using Versao = TVersaoCTe;
     static constexpr Versao kVersaoInicial = TVersaoCTe::ve400;

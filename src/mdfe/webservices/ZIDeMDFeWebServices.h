@@ -34,8 +34,6 @@ struct TServicosMDFe
                              &TZIDeMDFe::VersaoServico, &TZIDeMDFe::Manifestos, &TZIDeMDFe::EventoMDFe> {
     static QStringList ResultadosStatus() { return {QStringLiteral("mdfeStatusServicoMDFResult")}; }
     static inline const QString kSigla = QStringLiteral("MDFe");
-    static inline const QString &kGrupoStatus = kSigla;
-    static inline const QString kMensagem = QStringLiteral("mdfe");
     static constexpr auto ServicoDoLayout = &LayOutParaServico;
     using Versao = TVersaoMDFe;
     static constexpr Versao kVersaoInicial = TVersaoMDFe::ve300;

@@ -7,10 +7,12 @@
 //
 // A family describes its services by deriving from TZIDeDescricaoServicos (its
 // component, error, statuses and where the component keeps what the services need),
-// and overrides there only what differs: kSigla (the family's name in its messages),
-// ResultadosStatus() and kGrupoStatus (the status answer), and where it departs from
-// the defaults, EmOperacao, VersaoDoEnvio, kVerificarEnvio, AoLimpar, kStatusEnvio,
-// LocalizarServico, kMensagem, kEnvioGuardaAmbiente and kLerRecibo. A family whose
+// and overrides there only what differs: kSigla (the family's name in its messages
+// and, in small letters, the start of its SOAP elements' names), ResultadosStatus()
+// (the status answer), and where it departs from the defaults, kGrupoStatus (the
+// suffix of the status answer's root, kSigla by default), EmOperacao, VersaoDoEnvio,
+// kVerificarEnvio, AoLimpar, kStatusEnvio, LocalizarServico, kEnvioGuardaAmbiente
+// and kLerRecibo. A family whose
 // batch result gives its documents their protocols says how in kRecibo, Situacao,
 // EsquecerProtocolo and AplicarProtocolo; one whose services find their address by
 // the documents gives ServicoDoLayout, and with Versao, kVersaoInicial and
@@ -43,6 +45,7 @@
 #include <iterator>
 #include <memory>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 // The description of a family's services (see the top of this file): the component
@@ -75,8 +78,6 @@ struct TZIDeDescricaoServicos {
     static QString VersaoDoEnvio(const QString &) { return QString(); }
     // Whether the generic send refuses an empty answer.
     static constexpr bool kVerificarEnvio = false;
-    // The start of the names of the SOAP header and body elements ("nfeCabecMsg").
-    static inline const QString kMensagem = QStringLiteral("nfe");
     // Whether the send starts a call keeping the environment of the last answer and no
     // state, rather than those of the settings.
     static constexpr bool kEnvioGuardaAmbiente = false;
@@ -338,8 +339,9 @@ public:
     explicit TZIDeWebServiceFamilia(ComponenteDaFamilia *owner)
         : TDFeWebService(owner), m_familia(owner)
     {
-        ElementoCabecalho = F::kMensagem + QStringLiteral("CabecMsg");
-        ElementoCorpo = F::kMensagem + QStringLiteral("DadosMsg");
+        // The SOAP header and body elements are named after the family ("cteCabecMsg").
+        ElementoCabecalho = F::kSigla.toLower() + QStringLiteral("CabecMsg");
+        ElementoCorpo = F::kSigla.toLower() + QStringLiteral("DadosMsg");
     }
 
     void Limpar() override
@@ -403,12 +405,18 @@ protected:
     // version `versao`.
     void LocalizarURLDoLayout(const QString &prefixo, const QString &local, double versao)
     {
+        LocalizarURLDoLayout(prefixo, local, ConfiguracoesFamilia().WebServices().Ambiente(), versao);
+    }
+    // The same in the environment `ambiente`.
+    void LocalizarURLDoLayout(const QString &prefixo, const QString &local, TZIDeTipoAmbiente ambiente, double versao)
+    {
         VersaoServico.clear();
         URL.clear();
-        m_familia->LocalizarURLServico(prefixo, local, ConfiguracoesFamilia().WebServices().Ambiente(),
-                                       F::ServicoDoLayout(Layout), versao, URL);
+        m_familia->LocalizarURLServico(prefixo, local, ambiente, F::ServicoDoLayout(Layout), versao, URL);
         VersaoServico = DFeWSApoio::VersaoDuasCasas(versao);
     }
+    // The configured layout version of the documents as a number (F::VersaoParaDbl).
+    double VersaoConfigurada() const { return F::VersaoParaDbl(ConfiguracoesFamilia().Geral().VersaoDF()); }
 
     // Servico = namespace + "/wsdl/" + nome; the SOAP action is Servico + "/" + acao.
     void DefinirServico(const QString &nome, const QString &acao)
@@ -535,7 +543,7 @@ protected:
         this->RetWS = TDFeWebService::ConteudoResultado(this->RetornoWS, F::ResultadosStatus());
         this->VerificarRetornoWS();
         // The reader takes the root whatever its case.
-        TRetConsStatServ ret(F::kGrupoStatus);
+        TRetConsStatServ ret(GrupoStatus());
         ret.XmlRetorno = this->RetWS;
         if (!ret.LerXml())
             throw typename F::Erro(QStringLiteral("Resposta do serviço de status ilegível: ") + this->RetWS.left(500));
@@ -550,6 +558,16 @@ protected:
     QString GerarMsgErro(const std::exception &) override
     {
         return QStringLiteral("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.");
+    }
+
+private:
+    // The suffix of the status answer's root: the family's own, else its name.
+    static const QString &GrupoStatus()
+    {
+        if constexpr (requires { F::kGrupoStatus; })
+            return F::kGrupoStatus;
+        else
+            return F::kSigla;
     }
 };
 
@@ -958,13 +976,16 @@ protected:
 // The send of one event of the component's event list over the family's base B
 // (status kStatus, layout kLayout): the event it sends, the answer read into a
 // Retorno, and the files named by the batch number. Each send starts with the
-// environment of the settings and no answer.
+// environment of the settings and no answer. The address is the one of the event's
+// environment where the family's DestinoDoEvento sends it.
 template <class B, auto kStatus, auto kLayout, class Evento, class Retorno>
 class TZIDeEnvEventoFamilia : public B
 {
     using F = typename B::Familia;
 
 public:
+    using InfEvento = std::remove_cvref_t<decltype(std::declval<Evento &>().Evento.GetItem(0)->InfEvento)>;
+
     TZIDeEnvEventoFamilia(typename F::Componente *owner, Evento &evento)
         : B(owner),
           m_evento(evento)
@@ -989,6 +1010,32 @@ public:
     QString CNPJ;
 
 protected:
+    // Where the family sends an event: the prefix of its documents in the services table,
+    // the state or contingency environment that receives it, and the event's layout.
+    struct TDestinoEvento {
+        QString prefixo;
+        QString local;
+        typename F::Layout layout;
+    };
+    // The destination of the event `inf`; the family's error when it has none.
+    virtual TDestinoEvento DestinoDoEvento(const InfEvento &inf) = 0;
+
+    // One event only (the family's error otherwise, before anything is signed); its
+    // author and environment become the send's, and the address and version are those
+    // of its destination in its environment, asked in the configured version.
+    void DefinirURL() override
+    {
+        if (const QString motivo = ZIDeEventoDFe::MotivoQuantidadeEventos(m_evento.Evento.Count()); !motivo.isEmpty())
+            throw typename F::Erro(motivo);
+        const InfEvento &inf = m_evento.Evento.GetItem(0)->InfEvento;
+        CNPJ = inf.CNPJ;
+        tpAmb = inf.tpAmb;
+        this->VersaoServico.clear();
+        this->URL.clear();
+        const TDestinoEvento destino = DestinoDoEvento(inf);
+        this->Layout = destino.layout;
+        this->LocalizarURLDoLayout(destino.prefixo, destino.local, tpAmb, this->VersaoConfigurada());
+    }
     QString GerarPrefixoArquivo() override { return QString::number(idLote); }
 
     // The answer (the SOAP result `resultado`) read into a new Retorno, its status,

@@ -26,26 +26,14 @@ void TCTeConsulta::Limpar()
 
 void TCTeConsulta::DefinirURL()
 {
-    TConfiguracoesCTe &conf = ConfiguracoesFamilia();
     ElementoCabecalho = Versao400() ? QString() : QStringLiteral("cteCabecMsg");
     VersaoServico.clear();
     URL.clear();
     ExigirChave();
-    bool ok = false;
-    const TModeloCTe modelo = StrToModeloCTe(ok, m_chave.mid(20, 2));
-    if (!ok)
-        throw EZIDeCTeException(QStringLiteral("Modelo da chave ") + m_chave + QStringLiteral(" não é de CT-e."));
+    const TModeloCTe modelo = ModeloDaChave(m_chave);
     cUF = m_chave.left(2).toInt();
-    double v = VersaoCTeToDbl(conf.Geral().VersaoDF());
-    TpAmb = m_docs.Count() > 0 ? m_docs.Items(0)->CTe().ide.tpAmb : conf.WebServices().Ambiente();
-    QString local;
-    switch (conf.Geral().FormaEmissao()) {
-    case TZIDeTipoEmissao::teSVCRS: local = QStringLiteral("SVC-RS"); break;
-    case TZIDeTipoEmissao::teSVCSP: local = QStringLiteral("SVC-SP"); break;
-    default: local = SiglaUF(cUF); break;
-    }
-    ComponenteFamilia().LocalizarURLServico(ModeloCTeToPrefixo(modelo), local, TpAmb, LayOutCTeToServico(Layout), v, URL);
-    VersaoServico = QString::number(v, 'f', 2);
+    TpAmb = m_docs.Count() > 0 ? m_docs.Items(0)->CTe().ide.tpAmb : ConfiguracoesFamilia().WebServices().Ambiente();
+    LocalizarURLDoLayout(ModeloCTeToPrefixo(modelo), LocalDeEnvio(cUF), TpAmb, VersaoConfigurada());
 }
 
 bool TCTeConsulta::TratarResposta()

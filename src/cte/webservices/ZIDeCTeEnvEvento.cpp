@@ -35,40 +35,19 @@ bool Aceito(int cStat) { return cStat == 134 || cStat == 135 || cStat == 136; }
 
 } // namespace
 
-void TCTeEnvEvento::DefinirURL()
+TCTeEnvEvento::TDestinoEvento TCTeEnvEvento::DestinoDoEvento(const TInfEvento &inf)
 {
     using E = TZIDeTipoEvento;
-    TConfiguracoesCTe &conf = ConfiguracoesFamilia();
-    // An eventoCTe carries one event: a longer list is refused before anything is signed.
-    if (const QString motivo = ZIDeEventoDFe::MotivoQuantidadeEventos(m_evento.Evento.Count()); !motivo.isEmpty())
-        throw EZIDeCTeException(motivo);
-    ElementoCabecalho.clear();
-    VersaoServico.clear();
-    URL.clear();
-    const TInfEvento &inf = m_evento.Evento.GetItem(0)->InfEvento;
-    CNPJ = inf.CNPJ;
     IE = inf.detEvento.IE;
-    TpAmb = inf.tpAmb;
     const QString chave = ZIDeDFeUtil::CaracteresChave(inf.chCTe);
-    bool ok = false;
-    const TModeloCTe modelo = StrToModeloCTe(ok, chave.mid(20, 2));
-    if (!ok)
-        throw EZIDeCTeException(QStringLiteral("Modelo da chave ") + chave + QStringLiteral(" não é de CT-e."));
-    QString local;
-    switch (conf.Geral().FormaEmissao()) {
-    case TZIDeTipoEmissao::teSVCRS: local = QStringLiteral("SVC-RS"); break;
-    case TZIDeTipoEmissao::teSVCSP: local = QStringLiteral("SVC-SP"); break;
-    default: local = SiglaUF(chave.left(2).toInt()); break;
-    }
+    const TModeloCTe modelo = ModeloDaChave(chave);
     const E t = inf.tpEvento;
     const bool doEstado = t == E::teCCe || t == E::teCancelamento || t == E::teMultiModal || t == E::tePrestDesacordo
                           || t == E::teGTV || t == E::teComprEntrega || t == E::teCancComprEntrega
                           || t == E::teCancPrestDesacordo || t == E::teInsucessoEntregaCTe
                           || t == E::teCancInsucessoEntregaCTe;
-    Layout = doEstado ? TLayOutCTe::LayCTeEvento : TLayOutCTe::LayCTeEventoAN;
-    double v = VersaoCTeToDbl(conf.Geral().VersaoDF());
-    ComponenteFamilia().LocalizarURLServico(ModeloCTeToPrefixo(modelo), local, TpAmb, LayOutCTeToServico(Layout), v, URL);
-    VersaoServico = QString::number(v, 'f', 2);
+    return {ModeloCTeToPrefixo(modelo), LocalDeEnvio(chave.left(2).toInt()),
+            doEstado ? TLayOutCTe::LayCTeEvento : TLayOutCTe::LayCTeEventoAN};
 }
 
 void TCTeEnvEvento::DefinirDadosMsg()

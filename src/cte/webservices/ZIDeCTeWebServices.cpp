@@ -33,16 +33,28 @@ void TCTeWebService::DefinirURLPeloDocumento(const TConhecimentos &documentos, T
         cUF = cte.ide.cUF;
         ExigirAmbienteConfigurado(cte.ide.tpAmb);
     }
-    QString local;
-    switch (conf.Geral().FormaEmissao()) {
-    case TZIDeTipoEmissao::teSVCRS: local = QStringLiteral("SVC-RS"); break;
-    case TZIDeTipoEmissao::teSVCSP: local = QStringLiteral("SVC-SP"); break;
-    default: local = SiglaUF(cUF); break;
-    }
-    LocalizarURLDoLayout(ModeloCTeToPrefixo(modelo), local, VersaoCTeToDbl(versaoDF));
+    LocalizarURLDoLayout(ModeloCTeToPrefixo(modelo), LocalDeEnvio(cUF), VersaoCTeToDbl(versaoDF));
 }
 
 QString TCTeWebService::SiglaUF(int cUF) { return ZIDeDFeUtil::SiglaDoCodigoUF(cUF); }
+
+TModeloCTe TCTeWebService::ModeloDaChave(const QString &chave)
+{
+    bool ok = false;
+    const TModeloCTe modelo = StrToModeloCTe(ok, chave.mid(20, 2));
+    if (!ok)
+        throw EZIDeCTeException(QStringLiteral("Modelo da chave ") + chave + QStringLiteral(" não é de CT-e."));
+    return modelo;
+}
+
+QString TCTeWebService::LocalDeEnvio(int cUF) const
+{
+    switch (ConfiguracoesFamilia().Geral().FormaEmissao()) {
+    case TZIDeTipoEmissao::teSVCRS: return QStringLiteral("SVC-RS");
+    case TZIDeTipoEmissao::teSVCSP: return QStringLiteral("SVC-SP");
+    default: return SiglaUF(cUF);
+    }
+}
 
 // ---------------------------------------------------------------- TCTeStatusServico
 

@@ -54,11 +54,10 @@ struct TServicosCTe
                 QStringLiteral("consultaCadastro4Result")};
     }
     static inline const QString kSigla = QStringLiteral("CTe");
-    static inline const QString &kGrupoStatus = kSigla;
-    static inline const QString kMensagem = QStringLiteral("cte");
     static constexpr auto ServicoDoLayout = &LayOutCTeToServico;
     using Versao = TVersaoCTe;
     static constexpr Versao kVersaoInicial = TVersaoCTe::ve400;
+    static constexpr auto VersaoParaDbl = &VersaoCTeToDbl;
     static TVersaoCTe VersaoDoDocumento(const auto &doc, bool &ok) { return DblToVersaoCTe(ok, doc.CTe().infCte.versao); }
     // In operation, or in operation on the contingency environment.
     static bool EmOperacao(int cStat) { return cStat == 107 || cStat == 113; }
@@ -99,6 +98,12 @@ protected:
     void DefinirURLPeloDocumento(const TConhecimentos &documentos, TVersaoCTe versaoDF, int &cUF);
     bool Versao400() const { return TServicosCTe::ServicoV4(ComponenteFamilia()); }
     static QString SiglaUF(int cUF);
+    // Where the documents of the state `cUF` are sent: the contingency environment of
+    // the emission form, else the state itself.
+    QString LocalDeEnvio(int cUF) const;
+    // The model of an access key's digits; EZIDeCTeException "Modelo da chave <key> não é
+    // de CT-e." when they name none.
+    static TModeloCTe ModeloDaChave(const QString &chave);
 };
 
 class TCTeStatusServico : public TZIDeStatusServicoFamilia<TCTeWebService>
@@ -258,7 +263,9 @@ public:
     TRetEventoCTe &EventoRetorno() const { return *m_retorno; }
 
 protected:
-    void DefinirURL() override;
+    // By the model and state of the key (or the contingency environment); the national
+    // environment for the types no state receives. IE takes the event's.
+    TDestinoEvento DestinoDoEvento(const TInfEvento &inf) override;
     void DefinirDadosMsg() override;
     void MontarEnvelopeSoap() override;
     bool TratarResposta() override;

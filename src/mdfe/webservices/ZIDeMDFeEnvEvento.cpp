@@ -37,22 +37,10 @@ QString TMDFeEnvEvento::GerarPathEvento(const QString &cnpj, const QString &ie)
     return ConfiguracoesFamilia().Arquivos().GetPathEvento(tipo, cnpj, ie, QDateTime());
 }
 
-void TMDFeEnvEvento::DefinirURL()
+TMDFeEnvEvento::TDestinoEvento TMDFeEnvEvento::DestinoDoEvento(const TInfEvento &inf)
 {
-    // An eventoMDFe carries one event: a longer list is refused before anything is signed.
-    if (const QString motivo = ZIDeEventoDFe::MotivoQuantidadeEventos(m_evento.Evento.Count()); !motivo.isEmpty())
-        throw EZIDeMDFeException(motivo);
-    const TInfEvento &inf = m_evento.Evento.GetItem(0)->InfEvento;
-    CNPJ = inf.CNPJ;
-    tpAmb = inf.tpAmb;
     const QString chave = ZIDeDFeUtil::CaracteresChave(inf.chMDFe);
-    VersaoServico.clear();
-    URL.clear();
-    Layout = TLayOutMDFe::LayMDFeEvento;
-    double versao = VersaoMDFeParaDbl(ConfiguracoesFamilia().Geral().VersaoDF());
-    ComponenteFamilia().LocalizarURLServico(QStringLiteral("MDFe"), ZIDeDFeUtil::SiglaDoCodigoUF(chave.left(2).toInt()),
-                                         tpAmb, LayOutParaServico(Layout), versao, URL);
-    VersaoServico = QString::number(versao, 'f', 2);
+    return {QStringLiteral("MDFe"), ZIDeDFeUtil::SiglaDoCodigoUF(chave.left(2).toInt()), TLayOutMDFe::LayMDFeEvento};
 }
 
 void TMDFeEnvEvento::DefinirDadosMsg()

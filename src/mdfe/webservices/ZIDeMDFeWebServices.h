@@ -34,11 +34,10 @@ struct TServicosMDFe
                              &TZIDeMDFe::VersaoServico, &TZIDeMDFe::Manifestos, &TZIDeMDFe::EventoMDFe> {
     static QStringList ResultadosStatus() { return {QStringLiteral("mdfeStatusServicoMDFResult")}; }
     static inline const QString kSigla = QStringLiteral("MDFe");
-    static inline const QString &kGrupoStatus = kSigla;
-    static inline const QString kMensagem = QStringLiteral("mdfe");
     static constexpr auto ServicoDoLayout = &LayOutParaServico;
     using Versao = TVersaoMDFe;
     static constexpr Versao kVersaoInicial = TVersaoMDFe::ve300;
+    static constexpr auto VersaoParaDbl = &VersaoMDFeParaDbl;
     static TVersaoMDFe VersaoDoDocumento(const auto &m, bool &ok) { return DblParaVersaoMDFe(ok, m.MDFe().infMDFe.versao); }
     static inline const TReciboFamilia kRecibo{{QStringLiteral("mdfeRetRecepcaoResult")}, {}, {}};
     // The MDF-e is sent synchronously only: its batch result is asked but never read.
@@ -192,7 +191,8 @@ public:
     TRetEventoMDFe &RespostaEvento() const { return *m_retorno; }
 
 protected:
-    void DefinirURL() override;
+    // The state of the key.
+    TDestinoEvento DestinoDoEvento(const TInfEvento &inf) override;
     void DefinirDadosMsg() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;

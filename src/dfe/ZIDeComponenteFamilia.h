@@ -12,6 +12,7 @@
 #include "dfe/ZIDeColecao.h"
 #include "dfe/ZIDeDFe.h"
 #include "dfe/ZIDeCamposResposta.h"
+#include "dfe/ZIDeVinculo.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 
@@ -19,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 // What the NF-e's or the CT-e's component is doing: the numbers their services store,
 // one list for both families (the MDF-e numbers its own). Each family knows the list by
@@ -81,11 +83,44 @@ struct TPreenchimentoEvento {
     QString doDocumento;               // "do CT-e" in "... de autorização do CT-e [...]"
 };
 
+// The link of a family's component to its print component Impressao (not owned) and
+// the printouts of the events through it: without one, raises Erro "Componente
+// <kNome> não associado."; a null Documento means every event. The family names the
+// link after its printout (DACTE, SetDACTE) over ImpressaoVinculada and
+// VincularImpressao, and unlinks in its destructor.
+template <class Impressao, class Erro, class Documento, const QString *kNome>
+class TZIDeImpressaoVinculada
+{
+public:
+    void ImprimirEvento() { Associado<Erro>(m_impressao, *kNome).ImprimirEVENTO(static_cast<Documento *>(nullptr)); }
+    void ImprimirEventoPDF()
+    {
+        Associado<Erro>(m_impressao, *kNome).ImprimirEVENTOPDF(static_cast<Documento *>(nullptr));
+    }
+
+protected:
+    Impressao *ImpressaoVinculada() const { return m_impressao; }
+    // Links `nova` (null unlinks) on both sides: `eu` is the component as the print
+    // component knows it, `de` and `ligar` the print component's side (see Revincular).
+    template <class Eu, class De, class Ligar>
+    void VincularImpressao(Impressao *nova, Eu *eu, De de, Ligar ligar)
+    {
+        Revincular(m_impressao, nova, eu, de, ligar);
+    }
+
+private:
+    Impressao *m_impressao = nullptr;
+};
+
 template <class Conf, auto kOcioso, auto kEmail, const QString *kNamespace>
 class TZIDeComponenteFamilia : public TZIDeDFe
 {
 public:
     using StatusDaFamilia = decltype(kOcioso);
+
+    // The configuration Conf made and the framework set up from it (its certificate
+    // and namespace included) before the family makes its own parts.
+    TZIDeComponenteFamilia() { Iniciar(); }
 
     Conf &Configuracoes() const { return static_cast<Conf &>(TZIDeDFe::Configuracoes()); }
 
@@ -96,6 +131,8 @@ public:
     QString ObterNamespaceURI() const override { return *kNamespace; }
 
 protected:
+    std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override { return std::make_unique<Conf>(this); }
+
     // Runs a web service; one that fails goes to LevantarErro with the service's
     // message (which may raise) and gives false.
     template <class Servico>

@@ -12,24 +12,15 @@
 
 #include <cmath>
 
-namespace {
-
-const QString kNamespaceNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
-
-
-} // namespace
-
 // ---------------------------------------------------------------- TZIDeNFe
 
 TZIDeNFe::TZIDeNFe()
+    : m_notas(std::make_unique<TNotasFiscais>(this)),
+      m_cartaCorrecao(std::make_unique<TCartaCorrecao>()),
+      m_eventoNFe(std::make_unique<TEventoNFe>()),
+      m_inutNFe(std::make_unique<TinutNFe>()),
+      m_webServices(std::make_unique<TWebServices>(this))
 {
-    Iniciar();
-    m_notas = std::make_unique<TNotasFiscais>(this);
-    m_cartaCorrecao = std::make_unique<TCartaCorrecao>();
-    m_eventoNFe = std::make_unique<TEventoNFe>();
-    m_inutNFe = std::make_unique<TinutNFe>();
-    SSL().setNameSpaceURI(kNamespaceNFe);
-    m_webServices = std::make_unique<TWebServices>(this);
 }
 
 TZIDeNFe::~TZIDeNFe()
@@ -39,11 +30,9 @@ TZIDeNFe::~TZIDeNFe()
     m_notas.reset();
 }
 
-std::unique_ptr<TConfiguracoes> TZIDeNFe::CriarConfiguracoes() { return std::make_unique<TConfiguracoesNFe>(this); }
-
 void TZIDeNFe::SetDANFE(TZIDeDFeDANFeReport *danfe)
 {
-    Revincular(m_danfe, danfe, this, &TZIDeDFeDANFeReport::ZIDeNFe, &TZIDeDFeDANFeReport::SetZIDeNFe);
+    VincularImpressao(danfe, this, &TZIDeDFeDANFeReport::ZIDeNFe, &TZIDeDFeDANFeReport::SetZIDeNFe);
 }
 
 // ---- what the print components read of the component
@@ -73,7 +62,7 @@ bool TZIDeNFe::Enviar(const QString &lote, bool imprimir, bool sincrono, bool zi
     return EnviarDocumentos(
         *m_notas, 50, QStringLiteral("ERRO: Nenhuma NF-e adicionada ao Lote"),
         QStringLiteral("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: "),
-        imprimir && m_danfe, [&] { return EnviarLote(lote, sincrono, zipado); }, &NotaFiscal::Confirmada);
+        imprimir && DANFE(), [&] { return EnviarLote(lote, sincrono, zipado); }, &NotaFiscal::Confirmada);
 }
 
 bool TZIDeNFe::EnviarEvento(qint64 lote)
@@ -117,16 +106,6 @@ bool TZIDeNFe::EnviarLoteEvento(qint64 lote) { return EnviarEventosPeloServico(m
 QString TZIDeNFe::ConsultarProtocolo(const QString &chave)
 {
     return ProtocoloPeloServico(m_webServices->Consulta(), chave);
-}
-
-void TZIDeNFe::ImprimirEvento()
-{
-    Associado<EZIDeNFeException>(m_danfe, QStringLiteral("DANFE")).ImprimirEVENTO(static_cast<TNFe *>(nullptr));
-}
-
-void TZIDeNFe::ImprimirEventoPDF()
-{
-    Associado<EZIDeNFeException>(m_danfe, QStringLiteral("DANFE")).ImprimirEVENTOPDF(static_cast<TNFe *>(nullptr));
 }
 
 bool TZIDeNFe::UsaAutorizacao(TpcnVersaoDF versao, TpcnModeloDF modelo, int cUF)

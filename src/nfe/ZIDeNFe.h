@@ -56,9 +56,12 @@ public:
     using EZIDeDFeException::EZIDeDFeException;
 };
 
+inline const QString kNomeDANFE = QStringLiteral("DANFE");
+
 // Nothing is shown while a message is sent.
 class TZIDeNFe : public TZIDeComponenteFamilia<TConfiguracoesNFe, TStatusNFe::stIdle, TStatusNFe::stIdle,
                                                &LeituraResposta::kNamespaceNFe>,
+                 public TZIDeImpressaoVinculada<TZIDeDFeDANFeReport, EZIDeNFeException, TNFe, &kNomeDANFE>,
                  public TZIDeNFeDANFeOrigem
 {
 public:
@@ -72,9 +75,9 @@ public:
     TWebServices &WebServices() const { return *m_webServices; }
     TinutNFe *InutilizacaoImpressao() const override { return m_inutNFe.get(); }
 
-    TZIDeDFeDANFeReport *DANFE() const { return m_danfe; }
+    TZIDeDFeDANFeReport *DANFE() const { return ImpressaoVinculada(); }
     // What the print components read of the component.
-    TZIDeDFeDANFeReport *DANFEVinculado() const override { return m_danfe; }
+    TZIDeDFeDANFeReport *DANFEVinculado() const override { return ImpressaoVinculada(); }
     void DefinirDANFE(TZIDeDFeDANFeReport *danfe) override { SetDANFE(danfe); }
     int QuantidadeNotas() const override;
     TNFe &Nota(int indice) const override;
@@ -98,8 +101,7 @@ public:
     // Protocol query of one key (the loaded notes are dropped first), or of every
     // loaded note. Always true: each query's own result stays with the service.
     bool Consultar(const QString &chave = QString(), bool extrairEventos = false);
-    void ImprimirEvento();
-    void ImprimirEventoPDF();
+    // ImprimirEvento and ImprimirEventoPDF: the events through the linked DANFE.
 
     // ---- helpers of the notes, services and printouts
     static bool CStatConfirmado(int cStat) { return cStat == 100 || cStat == 150; }
@@ -123,8 +125,6 @@ public:
     void ExigirCSC() const;
 
 protected:
-    std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override;
-
     // Hooks of the web services. EnviarLote runs WebServices().Envia; the others raise a clear message.
     virtual bool EnviarLote(const QString &lote, bool sincrono, bool zipado);
     bool EnviarLoteEvento(qint64 lote) override;
@@ -140,7 +140,6 @@ private:
     std::unique_ptr<TCartaCorrecao> m_cartaCorrecao;
     std::unique_ptr<TEventoNFe> m_eventoNFe;
     std::unique_ptr<TinutNFe> m_inutNFe;
-    TZIDeDFeDANFeReport *m_danfe = nullptr;
     QHash<QString, QString> m_urlsNFCe;
     std::unique_ptr<TWebServices> m_webServices;
 };

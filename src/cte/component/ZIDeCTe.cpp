@@ -9,11 +9,12 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/ZIDeVinculo.h"
 
+template class TZIDeImpressaoVinculada<cte::TZIDeCTeDACTEClass, cte::EZIDeCTeException, cte::TCTe,
+                                       &cte::kNomeDACTE>;
+
 namespace cte {
 
 namespace {
-
-const QString kNamespaceCTe = QStringLiteral("http://www.portalfiscal.inf.br/cte");
 
 QString Versao2Casas(double versao) { return QString::number(versao, 'f', 2); }
 
@@ -34,33 +35,19 @@ constexpr ModalSchema kModais[] = {
 // ---------------------------------------------------------------- lifecycle
 
 TZIDeCTe::TZIDeCTe()
+    : m_conhecimentos(std::make_unique<TConhecimentos>(this)),
+      m_eventoCTe(std::make_unique<TEventoCTe>()),
+      m_inutCTe(std::make_unique<TinutCTe>()),
+      m_webServices(std::make_unique<TWebServices>(this))
 {
-    Iniciar();
-    m_conhecimentos = std::make_unique<TConhecimentos>(this);
-    m_eventoCTe = std::make_unique<TEventoCTe>();
-    m_inutCTe = std::make_unique<TinutCTe>();
-    SSL().setNameSpaceURI(kNamespaceCTe);
-    m_webServices = std::make_unique<TWebServices>(this);
 }
 
 TZIDeCTe::~TZIDeCTe() { SetDACTE(nullptr); }
 
 void TZIDeCTe::SetDACTE(TZIDeCTeDACTEClass *dacte)
 {
-    Revincular(m_dacte, dacte, this, &TZIDeCTeDACTEClass::ZIDeCTE, &TZIDeCTeDACTEClass::SetZIDeCTE);
+    VincularImpressao(dacte, this, &TZIDeCTeDACTEClass::ZIDeCTE, &TZIDeCTeDACTEClass::SetZIDeCTE);
 }
-
-void TZIDeCTe::ImprimirEvento()
-{
-    Associado<EZIDeCTeException>(m_dacte, QStringLiteral("DACTE")).ImprimirEVENTO(nullptr);
-}
-
-void TZIDeCTe::ImprimirEventoPDF()
-{
-    Associado<EZIDeCTeException>(m_dacte, QStringLiteral("DACTE")).ImprimirEVENTOPDF(static_cast<TCTe *>(nullptr));
-}
-
-std::unique_ptr<TConfiguracoes> TZIDeCTe::CriarConfiguracoes() { return std::make_unique<TConfiguracoesCTe>(this); }
 
 // ---------------------------------------------------------------- framework questions
 
@@ -81,7 +68,7 @@ bool TZIDeCTe::Enviar(const QString &lote, bool imprimir, bool sincrono)
     return EnviarDocumentos(
         *m_conhecimentos, maximo, QStringLiteral("ERRO: Nenhum CT-e adicionado ao Lote"),
         QStringLiteral("ERRO: Conjunto de CT-e transmitidos (máximo de %1 CT-e) excedido. Quantidade atual: ").arg(maximo),
-        imprimir && m_dacte,
+        imprimir && DACTE(),
         [&] {
             return Configuracoes().Geral().ModeloDF() == TModeloCTe::moCTeOS ? EnviarLoteOS(lote)
                                                                              : EnviarLote(lote, sincrono);

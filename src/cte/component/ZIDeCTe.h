@@ -37,9 +37,21 @@ public:
     using EZIDeDFeException::EZIDeDFeException;
 };
 
+inline const QString kNomeDACTE = QStringLiteral("DACTE");
+using TImpressaoCTe = TZIDeImpressaoVinculada<TZIDeCTeDACTEClass, EZIDeCTeException, TCTe, &kNomeDACTE>;
+
+} // namespace cte
+
+// Instantiated once, where the print component is complete (the .cpp).
+extern template class TZIDeImpressaoVinculada<cte::TZIDeCTeDACTEClass, cte::EZIDeCTeException, cte::TCTe,
+                                              &cte::kNomeDACTE>;
+
+namespace cte {
+
 // "Sending e-mail" while the framework sends a message, idle after.
 class TZIDeCTe : public TZIDeComponenteFamilia<TConfiguracoesCTe, TStatusCTe::stCTeIdle, TStatusCTe::stCTeEmail,
-                                               &LeituraResposta::kNamespaceCTe>
+                                               &LeituraResposta::kNamespaceCTe>,
+                 public TImpressaoCTe
 {
 public:
     TZIDeCTe();
@@ -54,7 +66,7 @@ public:
 
     // The linked print component (not owned). Linking is two-way: the print component
     // then names this component, and the one linked before is unlinked.
-    TZIDeCTeDACTEClass *DACTE() const { return m_dacte; }
+    TZIDeCTeDACTEClass *DACTE() const { return ImpressaoVinculada(); }
     void SetDACTE(TZIDeCTeDACTEClass *dacte);
 
     // ---- framework questions
@@ -70,12 +82,11 @@ public:
     // Protocol query of one key (the loaded documents are dropped first), or of every
     // loaded document. Always true: each query's failures are raised.
     bool Consultar(const QString &chave = QString(), bool extrairEventos = false);
-    // Completes the events from the loaded documents and sends them (at most 20).
+    // Completes the event from the loaded documents and sends it (one at a time).
     bool EnviarEvento(qint64 lote);
-    // The events of EventoCTe through the linked DACTE, each with its loaded document;
-    // without a DACTE raises "Componente DACTE não associado.".
-    void ImprimirEvento();
-    void ImprimirEventoPDF();
+    // ImprimirEvento and ImprimirEventoPDF: the events of EventoCTe through the linked
+    // DACTE, each with its loaded document; without a DACTE raises "Componente DACTE
+    // não associado.".
 
     // ---- helpers of the documents, services and printouts
     // Where the services of the configured emission form live: the state, or
@@ -108,8 +119,6 @@ public:
     static bool CStatCancelado(int cStat) { return cStat == 101 || cStat == 151 || cStat == 155; }
 
 protected:
-    std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override;
-
     // Hooks of the web services.
     virtual bool EnviarLote(const QString &lote, bool sincrono);
     virtual bool EnviarLoteOS(const QString &lote);
@@ -122,7 +131,6 @@ private:
     // else composed in the schema folder ("<pasta>/<nome>_v4.00.xsd"); empty for version 0.
     QString NomeArqSchema(TSchemaCTe schema, double versao);
 
-    TZIDeCTeDACTEClass *m_dacte = nullptr;
     std::unique_ptr<TConhecimentos> m_conhecimentos;
     std::unique_ptr<TEventoCTe> m_eventoCTe;
     std::unique_ptr<TinutCTe> m_inutCTe;

@@ -31,33 +31,20 @@ const ModalSchema kModais[] = {
 
 // ---------------------------------------------------------------- lifecycle
 
+// The event service holds the event list: the list comes first.
 TZIDeMDFe::TZIDeMDFe()
+    : m_manifestos(std::make_unique<TManifestos>(this)),
+      m_eventoMDFe(std::make_unique<TEventoMDFe>()),
+      m_webServices(std::make_unique<TWebServices>(this))
 {
-    Iniciar();
-    m_manifestos = std::make_unique<TManifestos>(this);
-    // The event service holds the event list: the list comes first.
-    m_eventoMDFe = std::make_unique<TEventoMDFe>();
-    m_webServices = std::make_unique<TWebServices>(this);
 }
 
 TZIDeMDFe::~TZIDeMDFe() { SetDAMDFE(nullptr); }
 
 void TZIDeMDFe::SetDAMDFE(TImpressaoMDFe *damdfe)
 {
-    Revincular(m_damdfe, damdfe, this, &TImpressaoMDFe::ZIDeMDFe, &TImpressaoMDFe::SetZIDeMDFe);
+    VincularImpressao(damdfe, this, &TImpressaoMDFe::ZIDeMDFe, &TImpressaoMDFe::SetZIDeMDFe);
 }
-
-void TZIDeMDFe::ImprimirEvento()
-{
-    Associado<EZIDeMDFeException>(m_damdfe, QStringLiteral("DAMDFE")).ImprimirEVENTO(nullptr);
-}
-
-void TZIDeMDFe::ImprimirEventoPDF()
-{
-    Associado<EZIDeMDFeException>(m_damdfe, QStringLiteral("DAMDFE")).ImprimirEVENTOPDF(nullptr);
-}
-
-std::unique_ptr<TConfiguracoes> TZIDeMDFe::CriarConfiguracoes() { return std::make_unique<TConfiguracoesMDFe>(this); }
 
 // ---------------------------------------------------------------- framework questions
 
@@ -73,7 +60,7 @@ bool TZIDeMDFe::Enviar(const QString &lote, bool imprimir, bool sincrono)
     return EnviarDocumentos(
         *m_manifestos, 1, QStringLiteral("ERRO: Nenhum MDF-e adicionado ao Lote"),
         QStringLiteral("ERRO: Conjunto de MDF-e transmitidos (máximo de 1 MDF-e) excedido. Quantidade atual: "),
-        imprimir && m_damdfe, [&] { return EnviarLote(lote, sincrono); }, &TManifesto::Confirmado);
+        imprimir && DAMDFE(), [&] { return EnviarLote(lote, sincrono); }, &TManifesto::Confirmado);
 }
 
 bool TZIDeMDFe::Consultar(const QString &chave, bool extrairEventos)

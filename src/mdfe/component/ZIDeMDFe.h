@@ -61,9 +61,12 @@ public:
     using EZIDeDFeException::EZIDeDFeException;
 };
 
+inline const QString kNomeDAMDFE = QStringLiteral("DAMDFE");
+
 // "Sending e-mail" while the framework sends a message, idle after.
 class TZIDeMDFe : public TZIDeComponenteFamilia<TConfiguracoesMDFe, TStatusMDFe::stMDFeIdle, TStatusMDFe::stMDFeEmail,
-                                                &LeituraResposta::kNamespaceMDFe>
+                                                &LeituraResposta::kNamespaceMDFe>,
+                  public TZIDeImpressaoVinculada<TImpressaoMDFe, EZIDeMDFeException, TMDFe, &kNomeDAMDFE>
 {
 public:
     TZIDeMDFe();
@@ -76,7 +79,7 @@ public:
 
     // The linked print component (not owned). Linking is two-way: the print component
     // then names this component, and the one linked before is unlinked.
-    TImpressaoMDFe *DAMDFE() const { return m_damdfe; }
+    TImpressaoMDFe *DAMDFE() const { return ImpressaoVinculada(); }
     void SetDAMDFE(TImpressaoMDFe *damdfe);
 
     // ---- framework questions
@@ -98,10 +101,9 @@ public:
     // the authority when the manifest has none; refused when the answer has none).
     // Raises with the authority's reason when the event is not registered.
     bool EnviarEvento(qint64 lote);
-    // The events of EventoMDFe through the linked DAMDFE, each with its loaded manifest;
-    // without a DAMDFE raises "Componente DAMDFE não associado.".
-    void ImprimirEvento();
-    void ImprimirEventoPDF();
+    // ImprimirEvento and ImprimirEventoPDF: the events of EventoMDFe through the linked
+    // DAMDFE, each with its loaded manifest; without a DAMDFE raises "Componente DAMDFE
+    // não associado.".
 
     // ---- status codes
     static bool EhCStatAutorizado(int cStat) { return cStat == 100 || cStat == 150; }
@@ -132,8 +134,6 @@ public:
     QString GerarURLQRCode(const TMDFe &mdfe);
 
 protected:
-    std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override;
-
     // Hooks of the web services.
     virtual bool EnviarLote(const QString &lote, bool sincrono);
     bool EnviarLoteEvento(qint64 lote) override;
@@ -149,7 +149,6 @@ private:
     // The event list outlives the services that hold it.
     std::unique_ptr<TEventoMDFe> m_eventoMDFe;
     std::unique_ptr<TWebServices> m_webServices;
-    TImpressaoMDFe *m_damdfe = nullptr;
 };
 
 } // namespace mdfe

@@ -9,8 +9,6 @@ namespace cte {
 
 TfrmDACTeRL::TfrmDACTeRL() { CriarTabelaDocumentos(); }
 
-TfrmDACTeRL::~TfrmDACTeRL() = default;
-
 const QStringList &TfrmDACTeRL::CamposDocumentos()
 {
     static const QStringList campos{QStringLiteral("TIPO_1"), QStringLiteral("CNPJCPF_1"), QStringLiteral("DOCUMENTO_1"),

@@ -22,7 +22,6 @@ class TfrmDACTeRL : public TZIDeDocumentoRL<TZIDeCTeDACTeRL, TCTe>
 {
 public:
     TfrmDACTeRL();
-    ~TfrmDACTeRL() override;
 
     // A4 at 96 dots per inch with 7 mm margins until the layout or the print
     // settings say otherwise. The family's names of the base's parts.

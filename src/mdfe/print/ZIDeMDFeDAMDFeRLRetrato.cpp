@@ -74,10 +74,6 @@ std::unique_ptr<TfrlDAMDFeRLRetrato> LayoutRetrato() { return std::make_unique<T
 
 // ---------------------------------------------------------------- base
 
-TfrlDAMDFeRL::TfrlDAMDFeRL() = default;
-
-TfrlDAMDFeRL::~TfrlDAMDFeRL() = default;
-
 QString TfrlDAMDFeRL::TituloPDF() const
 {
     return QStringLiteral("DAMDFe - MDFe nº ") + ZIDeDFeUtil::FormatarNumeroDocumento(fpMDFe->ide.nMDF);

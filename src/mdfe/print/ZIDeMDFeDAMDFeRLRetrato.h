@@ -24,9 +24,6 @@ class TZIDeMDFeDAMDFeRL;
 class TfrlDAMDFeRL : public TZIDeDocumentoRL<TZIDeMDFeDAMDFeRL, TMDFe>
 {
 public:
-    TfrlDAMDFeRL();
-    ~TfrlDAMDFeRL() override;
-
     // A4 at 96 dots per inch with 7 mm margins until the print settings say otherwise.
     // The family's names of the base's parts.
     relatorio::Relatorio &RLMDFe = RLDocumento;

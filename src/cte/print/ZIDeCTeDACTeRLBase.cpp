@@ -7,21 +7,7 @@
 
 namespace cte {
 
-namespace {
-
-constexpr double kMargemProjeto = 7; // mm
-
-
-} // namespace
-
-TfrmDACTeRL::TfrmDACTeRL()
-{
-    RLCTe.papel = relatorio::Papel::A4();
-    RLCTe.margens = {kMargemProjeto, kMargemProjeto, kMargemProjeto, kMargemProjeto};
-    CriarTabelaDocumentos();
-}
-
-TfrmDACTeRL::~TfrmDACTeRL() = default;
+TfrmDACTeRL::TfrmDACTeRL() { CriarTabelaDocumentos(); }
 
 const QStringList &TfrmDACTeRL::CamposDocumentos()
 {
@@ -52,12 +38,6 @@ void TfrmDACTeRL::AdicionarDocumento(const QString &tipo, const QString &cnpjcpf
     ++m_documentos;
 }
 
-void TfrmDACTeRL::AjustarEscala()
-{
-    if (DACTe && DACTe->AlterarEscalaPadrao)
-        RLCTe.escala(ImpressaoCTe::FatorEscala(*DACTe));
-}
-
 QString TfrmDACTeRL::TituloPDF() const
 {
     return CTe ? QStringLiteral("DACTE - Conhecimento nº ") + ImpressaoCTe::NumeroFormatado(CTe->ide.nCT) : QString();
@@ -86,56 +66,6 @@ QString TfrmDACTeRL::ResumoCanhoto() const
     return QStringLiteral("EMIT: ") + c.emit.xNome + QStringLiteral(" - ") + QStringLiteral("EMISSÃO: ")
         + c.ide.dhEmi.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  -  TOMADOR: ") + tomador
         + QStringLiteral(" - VALOR A RECEBER: R$ ") + DACTe->FormatarValorUnitario(c.vPrest.vRec.toDouble());
-}
-
-std::unique_ptr<TfrmDACTeRL> TfrmDACTeRL::Cria(const Fabrica &fabrica, TZIDeCTeDACTeRL &dacte, const TCTe &cte,
-                                               bool margens)
-{
-    std::unique_ptr<TfrmDACTeRL> f = fabrica();
-    f->CTe = &cte;
-    f->DACTe = &dacte;
-    f->Montar();
-    f->AjustarEscala();
-    if (margens)
-        TDFeReportFortes::AplicarMargens(f->RLCTe, dacte);
-    return f;
-}
-
-void TfrmDACTeRL::Imprimir(const Fabrica &fabrica, TZIDeCTeDACTeRL &dacte, const std::vector<const TCTe *> &lista)
-{
-    if (lista.empty())
-        return;
-    // Every instance lives in this vector: whatever fails, leaving frees them all.
-    std::vector<std::unique_ptr<TfrmDACTeRL>> formularios;
-    formularios.reserve(lista.size());
-    relatorio::Composicao trabalho;
-    for (const TCTe *cte : lista) {
-        formularios.push_back(Cria(fabrica, dacte, *cte, true));
-        trabalho.adiciona(formularios.back()->RLCTe, true);
-    }
-    TDFeReportFortes::Imprime(dacte, trabalho.prepara(), formularios.front()->RLCTe.tituloDocumento);
-}
-
-void TfrmDACTeRL::SalvarPDF(const Fabrica &fabrica, TZIDeCTeDACTeRL &dacte, const TCTe &cte, const QString &arquivo)
-{
-    const QString nome = TDFeReportFortes::PrepararFiltroPDF(dacte, arquivo);
-    auto f = Cria(fabrica, dacte, cte, true);
-    TDFeReportFortes::GravaPDF(f->RLCTe.prepara(), f->TituloPDF(), nullptr, nome, {}, f->PalavrasChavePDF());
-}
-
-void TfrmDACTeRL::SalvarPDF(const Fabrica &fabrica, TZIDeCTeDACTeRL &dacte, const std::vector<const TCTe *> &lista,
-                            QIODevice *stream)
-{
-    if (lista.empty())
-        return;
-    std::vector<std::unique_ptr<TfrmDACTeRL>> formularios;
-    relatorio::Composicao documento;
-    for (const TCTe *cte : lista) {
-        formularios.push_back(Cria(fabrica, dacte, *cte, false));
-        documento.adiciona(formularios.back()->RLCTe, true);
-    }
-    const TfrmDACTeRL &primeiro = *formularios.front();
-    TDFeReportFortes::GravaPDF(documento.prepara(), primeiro.TituloPDF(), stream, {}, {}, primeiro.PalavrasChavePDF());
 }
 
 } // namespace cte

@@ -22,7 +22,6 @@ using relatorio::TipoBanda;
 namespace {
 
 constexpr double U(double px) { return TDFeReportFortes::PxParaMm(px); }
-constexpr double kMargemProjeto = 7; // mm
 const QString kFonteDocumentos = QStringLiteral("Courier New");
 // Where the national portal answers the consultation of a key.
 const QString kPortalConsulta = QStringLiteral("https://dfe-portal.svrs.rs.gov.br/MDFE/Consulta");
@@ -68,23 +67,12 @@ QString Placa(const QString &placa, const QString &uf)
     return p + QStringLiteral(" - ") + uf;
 }
 
+// The one layout of the DAMDFE.
+std::unique_ptr<TfrlDAMDFeRLRetrato> LayoutRetrato() { return std::make_unique<TfrlDAMDFeRLRetrato>(); }
+
 } // namespace
 
 // ---------------------------------------------------------------- base
-
-TfrlDAMDFeRL::TfrlDAMDFeRL()
-{
-    RLMDFe.papel = relatorio::Papel::A4();
-    RLMDFe.margens = {kMargemProjeto, kMargemProjeto, kMargemProjeto, kMargemProjeto};
-}
-
-TfrlDAMDFeRL::~TfrlDAMDFeRL() = default;
-
-void TfrlDAMDFeRL::AjustarEscala()
-{
-    if (fpDAMDFe && fpDAMDFe->AlterarEscalaPadrao)
-        RLMDFe.escala(TDFeReportFortes::FatorEscala(*fpDAMDFe));
-}
 
 QString TfrlDAMDFeRL::TituloPDF() const
 {
@@ -98,43 +86,21 @@ QString TfrlDAMDFeRL::AssuntoPDF() const
         + QStringLiteral("; CNPJ: ") + fpMDFe->emit.CNPJCPF;
 }
 
-std::unique_ptr<TfrlDAMDFeRL> TfrlDAMDFeRL::Cria(TZIDeMDFeDAMDFeRL &damdfe, const TMDFe &mdfe, bool margens)
-{
-    std::unique_ptr<TfrlDAMDFeRL> f = std::make_unique<TfrlDAMDFeRLRetrato>();
-    f->fpMDFe = &mdfe;
-    f->fpDAMDFe = &damdfe;
-    f->Montar();
-    f->AjustarEscala();
-    if (margens)
-        TDFeReportFortes::AplicarMargens(f->RLMDFe, damdfe);
-    return f;
-}
-
 void TfrlDAMDFeRL::Imprimir(TZIDeMDFeDAMDFeRL &damdfe, const std::vector<const TMDFe *> &lista)
 {
     if (lista.empty())
         throw EZIDeMDFeException(QStringLiteral("Nenhum relatorio foi inicializado."));
-    // Every form lives in this vector: whatever fails, leaving frees them all.
-    std::vector<std::unique_ptr<TfrlDAMDFeRL>> formularios;
-    relatorio::Composicao trabalho;
-    for (const TMDFe *m : lista) {
-        formularios.push_back(Cria(damdfe, *m, true));
-        trabalho.adiciona(formularios.back()->RLMDFe, true);
-    }
-    TDFeReportFortes::Imprime(damdfe, trabalho.prepara(), formularios.front()->RLMDFe.tituloDocumento);
+    TZIDeDocumentoRL::Imprimir(LayoutRetrato, damdfe, lista);
 }
 
 void TfrlDAMDFeRL::SalvarPDF(TZIDeMDFeDAMDFeRL &damdfe, const TMDFe &mdfe, const QString &arquivo)
 {
-    const QString nome = TDFeReportFortes::PrepararFiltroPDF(damdfe, arquivo);
-    auto f = Cria(damdfe, mdfe, true);
-    TDFeReportFortes::GravaPDF(f->RLMDFe.prepara(), f->TituloPDF(), nullptr, nome, f->AssuntoPDF());
+    TZIDeDocumentoRL::SalvarPDF(LayoutRetrato, damdfe, mdfe, arquivo);
 }
 
 void TfrlDAMDFeRL::SalvarPDF(TZIDeMDFeDAMDFeRL &damdfe, const TMDFe &mdfe, QIODevice *stream)
 {
-    auto f = Cria(damdfe, mdfe, true);
-    TDFeReportFortes::GravaPDF(f->RLMDFe.prepara(), f->TituloPDF(), stream, {}, f->AssuntoPDF());
+    TZIDeDocumentoRL::SalvarPDF(LayoutRetrato, damdfe, mdfe, stream);
 }
 
 // ---------------------------------------------------------------- portrait layout

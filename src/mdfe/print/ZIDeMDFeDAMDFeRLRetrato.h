@@ -5,6 +5,7 @@
 // and the transport mode's data on the first; the documents carried, two per line,
 // for each unloading municipality; and at the foot of the first page the observation,
 // the status messages and the printing moment.
+#include "dfe/print/ZIDeDocumentoRL.h"
 #include "mdfe/model/MDFeClasses.h"
 #include "platform/report/Relatorio.h"
 
@@ -20,37 +21,27 @@ namespace mdfe {
 class TZIDeMDFeDAMDFeRL;
 
 // The form of one manifest: the report, the manifest and the print component.
-class TfrlDAMDFeRL
+class TfrlDAMDFeRL : public TZIDeDocumentoRL<TZIDeMDFeDAMDFeRL, TMDFe>
 {
 public:
-    TfrlDAMDFeRL();
-    virtual ~TfrlDAMDFeRL();
-    TfrlDAMDFeRL(const TfrlDAMDFeRL &) = delete;
-    TfrlDAMDFeRL &operator=(const TfrlDAMDFeRL &) = delete;
-
     // A4 at 96 dots per inch with 7 mm margins until the print settings say otherwise.
-    relatorio::Relatorio RLMDFe;
-    const TMDFe *fpMDFe = nullptr;
-    TZIDeMDFeDAMDFeRL *fpDAMDFe = nullptr;
+    // The family's names of the base's parts.
+    relatorio::Relatorio &RLMDFe = RLDocumento;
+    const TMDFe *&fpMDFe = fpDocumento;
+    TZIDeMDFeDAMDFeRL *&fpDAMDFe = fpConfig;
 
-    // Builds the bands for fpMDFe (the layout's own work).
-    virtual void Montar() = 0;
-    // Scaled by NovaEscala over the screen's dots per inch when AlterarEscalaPadrao is on.
-    void AjustarEscala();
     // "DAMDFe - MDFe nº " + nMDF as 000.000.000.
-    QString TituloPDF() const;
+    QString TituloPDF() const override;
     // "Número:" + the number as above + "; Data de emissão: " + dd/mm/yyyy + "; CNPJ: " + the issuer's.
-    QString AssuntoPDF() const;
+    QString AssuntoPDF() const override;
 
-    // One form per manifest, all in one job to the printer or the preview, each
-    // numbering its pages from 1. An empty list raises "Nenhum relatorio foi inicializado.".
+    // One form per manifest (the portrait layout), all in one job to the printer or the
+    // preview, each numbering its pages from 1. An empty list raises "Nenhum relatorio
+    // foi inicializado.".
     static void Imprimir(TZIDeMDFeDAMDFeRL &damdfe, const std::vector<const TMDFe *> &lista);
     // One manifest to a PDF file (the folder is created) or into a stream.
     static void SalvarPDF(TZIDeMDFeDAMDFeRL &damdfe, const TMDFe &mdfe, const QString &arquivo);
     static void SalvarPDF(TZIDeMDFeDAMDFeRL &damdfe, const TMDFe &mdfe, QIODevice *stream);
-
-private:
-    static std::unique_ptr<TfrlDAMDFeRL> Cria(TZIDeMDFeDAMDFeRL &damdfe, const TMDFe &mdfe, bool margens);
 };
 
 class TfrlDAMDFeRLRetrato : public TfrlDAMDFeRL

@@ -305,6 +305,55 @@ protected:
         return schema == Schema::schErro ? QString() : nome(schema);
     }
 
+    // The version of a service (by its name), "4.00", as the services table has it for
+    // the configured state and environment, the document's version `versaoDocumento`
+    // when the table has none.
+    QString VersaoDoServico(const QString &servico, double versaoDocumento)
+    {
+        auto &ws = Configuracoes().WebServices();
+        return QString::number(ObterVersaoServico(NomeModeloDFe(), ws.UF(), ws.Ambiente(), servico, versaoDocumento),
+                               'f', 2);
+    }
+    // The address of a service of the section `uf` for the configured environment, at
+    // the document's version (lowered to the one the table has, into `versao`).
+    void LocalizarServicoDaFamilia(const QString &uf, const QString &servico, double versaoDocumento, double &versao,
+                                   QString &url)
+    {
+        versao = versaoDocumento;
+        url.clear();
+        LocalizarURLServico(NomeModeloDFe(), uf, Configuracoes().WebServices().Ambiente(), servico, versao, url);
+    }
+
+    // The schema file of a service (by its name), found in the schema folder or its
+    // package folders at the version given; empty when the service has no schema.
+    QString ArquivoSchemaDoServico(const QString &servico, double versao)
+    {
+        const QString schema = NomeSchemaDoServico(servico);
+        if (schema.isEmpty())
+            return {};
+        QString arquivo;
+        LocalizarSchema(schema, versao, arquivo);
+        return arquivo;
+    }
+
+    // The file of a schema name at a version: found in the schema folder or its package
+    // folders, else the name it has in the schema folder ("<pasta>/<nome>_v4.00.xsd",
+    // which the validator then reports missing); empty for version 0.
+    QString ArquivoSchemaOuNome(const QString &nome, double versao)
+    {
+        if (versao == 0)
+            return {};
+        double encontrada = versao;
+        QString arquivo;
+        LocalizarSchema(nome, encontrada, arquivo);
+        if (!arquivo.isEmpty())
+            return arquivo;
+        QString pasta = Configuracoes().Arquivos().PathSchemas();
+        if (!pasta.endsWith(QLatin1Char('/')))
+            pasta += QLatin1Char('/');
+        return pasta + nome + QStringLiteral("_v") + QString::number(versao, 'f', 2) + QStringLiteral(".xsd");
+    }
+
     void StatusEnviandoEmail(bool enviando) override
     {
         if constexpr (kEmail != kOcioso)
@@ -318,12 +367,6 @@ private:
     static auto *DocumentoDoEvento(Lista &documentos, const QString &chaveDada)
     {
         const QString chave = ZIDeDFeUtil::CaracteresChave(chaveDada);
-        decltype(documentos.Items(0)) doc = nullptr;
-        if (chave.isEmpty())
-            return documentos.Items(0);
-        for (int j = 0; j < documentos.Count() && !doc; ++j)
-            if (documentos.Items(j)->NumID() == chave)
-                doc = documentos.Items(j);
-        return doc;
+        return chave.isEmpty() ? documentos.Items(0) : documentos.ItemDaChave(chave);
     }
 };

@@ -66,6 +66,23 @@ private:
     TChaves m_chaves;
 };
 
+// The file settings of a family that voids numbers: its voidings' folder too.
+class TArquivosConfComInutilizacao : public TArquivosConfDocumentos
+{
+public:
+    QString PathInu() const { return m_pathInu; }
+    void setPathInu(const QString &v) { m_pathInu = v; }
+
+protected:
+    // The family's keys for its documents ("SalvarApenas…", "EmissaoPath…", "Path…"),
+    // "PathInu" beside them.
+    TArquivosConfComInutilizacao(TConfiguracoes *owner, const char *apenasProcessados, const char *emissaoPath,
+                                 const char *pathDocumento)
+        : TArquivosConfDocumentos(owner, {apenasProcessados, emissaoPath, pathDocumento, true})
+    {
+    }
+};
+
 // The settings of one family's component: its section of the INI, its own general
 // and file groups, and the services table named after it ("ZIDeCTeServicos"). Call
 // Criar() right after construction (the component does it).

@@ -97,8 +97,6 @@ class TNotasFiscais : public TZIDeListaDocumentos<NotaFiscal, TNotasFiscais, TZI
 {
 public:
     explicit TNotasFiscais(TZIDeNFe *componente);
-    TNotasFiscais(const TNotasFiscais &) = delete;
-    TNotasFiscais &operator=(const TNotasFiscais &) = delete;
 
     void GerarNFe() { GerarTodos(); }
     void Imprimir();

@@ -117,12 +117,7 @@ bool TZIDeNFe::UsaAutorizacao(TpcnVersaoDF versao, TpcnModeloDF modelo, int cUF)
 
 QString TZIDeNFe::NomeArqSchema(TLayOut layout, double versao)
 {
-    const QString schema = NomeSchemaDoServico(LayOutToServico(layout));
-    if (schema.isEmpty())
-        return {};
-    QString arquivo;
-    LocalizarSchema(schema, versao, arquivo);
-    return arquivo;
+    return ArquivoSchemaDoServico(LayOutToServico(layout), versao);
 }
 
 QString TZIDeNFe::NomeArqSchemaEvento(TSchemaNFe schema, double versao)
@@ -140,10 +135,7 @@ QString TZIDeNFe::NomeArqSchemaEvento(TSchemaNFe schema, double versao)
 
 QString TZIDeNFe::VersaoServicoLayout(TLayOut layout)
 {
-    TConfiguracoesNFe &c = Configuracoes();
-    const double v = ObterVersaoServico(NomeModeloDFe(), c.WebServices().UF(), c.WebServices().Ambiente(),
-                                        LayOutToServico(layout), VersaoDFToDbl(c.Geral().VersaoDF()));
-    return QString::number(v, 'f', 2);
+    return VersaoDoServico(LayOutToServico(layout), VersaoDFToDbl(Configuracoes().Geral().VersaoDF()));
 }
 
 TServicoLayout TZIDeNFe::ServicoDoLayout(TLayOut layout)

@@ -59,11 +59,11 @@ private:
     TForcarGeracaoTag m_tag906 = TForcarGeracaoTag::fgtNunca;
 };
 
-class TArquivosConfNFe : public TArquivosConfDocumentos
+class TArquivosConfNFe : public TArquivosConfComInutilizacao
 {
 public:
     explicit TArquivosConfNFe(TConfiguracoes *owner)
-        : TArquivosConfDocumentos(owner, {"SalvarApenasNFeProcessadas", "EmissaoPathNFe", "PathNFe", true})
+        : TArquivosConfComInutilizacao(owner, "SalvarApenasNFeProcessadas", "EmissaoPathNFe", "PathNFe")
     {
     }
 
@@ -73,8 +73,6 @@ public:
     void setEmissaoPathNFe(bool v) { m_emissaoPath = v; }
     QString PathNFe() const { return m_pathDocumento; }
     void setPathNFe(const QString &v) { m_pathDocumento = v; }
-    QString PathInu() const { return m_pathInu; }
-    void setPathInu(const QString &v) { m_pathInu = v; }
 
     // Folder of a note's XML; model 0 takes the owning component's family name.
     QString GetPathNFe(const QDateTime &data, const QString &cnpj, const QString &ie, int modelo);

@@ -89,8 +89,6 @@ class TConhecimentos : public TZIDeListaDocumentos<Conhecimento, TConhecimentos,
 {
 public:
     explicit TConhecimentos(TZIDeCTe *componente);
-    TConhecimentos(const TConhecimentos &) = delete;
-    TConhecimentos &operator=(const TConhecimentos &) = delete;
 
     void GerarCTe() { GerarTodos(); }
     // Every loaded document through the component's print component, as one job or

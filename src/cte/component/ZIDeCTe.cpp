@@ -16,8 +16,6 @@ namespace cte {
 
 namespace {
 
-QString Versao2Casas(double versao) { return QString::number(versao, 'f', 2); }
-
 // The modal elements inside infModal and their schemas, in the order they are looked for.
 struct ModalSchema {
     const char *elemento;
@@ -141,29 +139,18 @@ QString TZIDeCTe::ObterUFAutorizador() const
 
 void TZIDeCTe::LerServicoDeParams(TLayOutCTe layout, double &versao, QString &url)
 {
-    TConfiguracoesCTe &c = Configuracoes();
-    versao = VersaoCTeToDbl(c.Geral().VersaoDF());
-    url.clear();
-    LocalizarURLServico(NomeModeloDFe(), ObterUFAutorizador(), c.WebServices().Ambiente(), LayOutCTeToServico(layout),
-                        versao, url);
+    LocalizarServicoDaFamilia(ObterUFAutorizador(), LayOutCTeToServico(layout),
+                              VersaoCTeToDbl(Configuracoes().Geral().VersaoDF()), versao, url);
 }
 
 QString TZIDeCTe::LerVersaoDeParams(TLayOutCTe layout)
 {
-    TConfiguracoesCTe &c = Configuracoes();
-    const double v = ObterVersaoServico(NomeModeloDFe(), c.WebServices().UF(), c.WebServices().Ambiente(),
-                                        LayOutCTeToServico(layout), VersaoCTeToDbl(c.Geral().VersaoDF()));
-    return Versao2Casas(v);
+    return VersaoDoServico(LayOutCTeToServico(layout), VersaoCTeToDbl(Configuracoes().Geral().VersaoDF()));
 }
 
 QString TZIDeCTe::GerarNomeArqSchema(TLayOutCTe layout, double versao)
 {
-    const QString schema = NomeSchemaDoServico(LayOutCTeToServico(layout));
-    if (schema.isEmpty())
-        return {};
-    QString arquivo;
-    LocalizarSchema(schema, versao, arquivo);
-    return arquivo;
+    return ArquivoSchemaDoServico(LayOutCTeToServico(layout), versao);
 }
 
 TSchemaCTe TZIDeCTe::IdentificarSchemaModal(const QString &xml)
@@ -186,18 +173,7 @@ QString TZIDeCTe::GerarNomeArqSchemaModal(const QString &xml, double versao)
 
 QString TZIDeCTe::NomeArqSchema(TSchemaCTe schema, double versao)
 {
-    if (versao == 0)
-        return {};
-    const QString nome = SchemaCTeToStr(schema);
-    double encontrada = versao;
-    QString arquivo;
-    LocalizarSchema(nome, encontrada, arquivo);
-    if (!arquivo.isEmpty())
-        return arquivo;
-    QString pasta = Configuracoes().Arquivos().PathSchemas();
-    if (!pasta.endsWith(QLatin1Char('/')))
-        pasta += QLatin1Char('/');
-    return pasta + nome + QStringLiteral("_v") + Versao2Casas(versao) + QStringLiteral(".xsd");
+    return ArquivoSchemaOuNome(SchemaCTeToStr(schema), versao);
 }
 
 // ---------------------------------------------------------------- QR code and contingency text

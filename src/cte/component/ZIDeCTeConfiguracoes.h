@@ -40,11 +40,11 @@ private:
     TVersaoCTe m_versaoDF = TVersaoCTe::ve400;
 };
 
-class TArquivosConfCTe : public TArquivosConfDocumentos
+class TArquivosConfCTe : public TArquivosConfComInutilizacao
 {
 public:
     explicit TArquivosConfCTe(TConfiguracoes *owner)
-        : TArquivosConfDocumentos(owner, {"SalvarApenasCTeProcessados", "EmissaoPathCTe", "PathCTe", true})
+        : TArquivosConfComInutilizacao(owner, "SalvarApenasCTeProcessados", "EmissaoPathCTe", "PathCTe")
     {
     }
 
@@ -54,8 +54,6 @@ public:
     void setSalvarApenasCTeProcessados(bool v) { m_apenasProcessados = v; }
     QString PathCTe() const { return m_pathDocumento; }
     void setPathCTe(const QString &v) { m_pathDocumento = v; }
-    QString PathInu() const { return m_pathInu; }
-    void setPathInu(const QString &v) { m_pathInu = v; }
 
     // Folder of a document's XML. Model 0 takes the owning component's family name
     // ("CTe" without a component); 57, 64 and 67 their own; any other none.

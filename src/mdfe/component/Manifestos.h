@@ -84,8 +84,6 @@ class TManifestos : public TZIDeListaDocumentos<TManifesto, TManifestos, TZIDeMD
 public:
     // Raises EZIDeMDFeException without a component.
     explicit TManifestos(TZIDeMDFe *componente);
-    TManifestos(const TManifestos &) = delete;
-    TManifestos &operator=(const TManifestos &) = delete;
 
     void GerarMDFe() { GerarTodos(); }
 

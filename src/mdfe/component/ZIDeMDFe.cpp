@@ -13,8 +13,6 @@ namespace mdfe {
 
 namespace {
 
-QString Versao2Casas(double versao) { return QString::number(versao, 'f', 2); }
-
 // The modal elements inside infModal and their schemas, in the order they are looked for.
 struct ModalSchema {
     QLatin1String marca;
@@ -123,17 +121,7 @@ TSchemaMDFe TZIDeMDFe::IdentificarSchemaModal(const QString &xml)
 
 QString TZIDeMDFe::ArquivoSchema(TSchemaMDFe schema, double versao)
 {
-    if (versao == 0)
-        return {};
-    const QString nome = SchemaMDFeParaStr(schema);
-    double encontrada = versao;
-    QString arquivo;
-    LocalizarSchema(nome, encontrada, arquivo);
-    if (!arquivo.isEmpty())
-        return arquivo;
-    // Not in the folders: the name the validator then reports as missing.
-    return Configuracoes().Arquivos().PathSchemas() + nome + QStringLiteral("_v") + Versao2Casas(versao)
-           + QStringLiteral(".xsd");
+    return ArquivoSchemaOuNome(SchemaMDFeParaStr(schema), versao);
 }
 
 QString TZIDeMDFe::NomeArqSchema(TLayOutMDFe layout, double versao)
@@ -149,22 +137,15 @@ QString TZIDeMDFe::NomeArqSchemaModal(const QString &xml, double versao)
     return ArquivoSchema(IdentificarSchemaModal(xml), versao);
 }
 
-
 QString TZIDeMDFe::VersaoServico(TLayOutMDFe layout)
 {
-    TConfiguracoesMDFe &c = Configuracoes();
-    const double v = ObterVersaoServico(NomeModeloDFe(), c.WebServices().UF(), c.WebServices().Ambiente(),
-                                        LayOutParaServico(layout), VersaoMDFeParaDbl(c.Geral().VersaoDF()));
-    return Versao2Casas(v);
+    return VersaoDoServico(LayOutParaServico(layout), VersaoMDFeParaDbl(Configuracoes().Geral().VersaoDF()));
 }
 
 void TZIDeMDFe::LocalizarServicoMDFe(TLayOutMDFe layout, double &versao, QString &url)
 {
-    TConfiguracoesMDFe &c = Configuracoes();
-    versao = VersaoMDFeParaDbl(c.Geral().VersaoDF());
-    url.clear();
-    LocalizarURLServico(NomeModeloDFe(), c.WebServices().UF(), c.WebServices().Ambiente(), LayOutParaServico(layout),
-                        versao, url);
+    LocalizarServicoDaFamilia(Configuracoes().WebServices().UF(), LayOutParaServico(layout),
+                              VersaoMDFeParaDbl(Configuracoes().Geral().VersaoDF()), versao, url);
 }
 
 // ---------------------------------------------------------------- QR code

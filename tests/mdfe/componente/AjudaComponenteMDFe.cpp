@@ -50,7 +50,10 @@ QString MensagemDe(const std::function<void()> &f)
 bool MDFeComServicos::EnviarLote(const QString &lote, bool sincrono)
 {
     chamadas << QStringLiteral("lote %1 %2").arg(lote).arg(sincrono);
-    return true;
+    if (cStatDoLote != 0)
+        for (int i = 0; i < Manifestos().Count(); ++i)
+            Manifestos().Items(i)->MDFe().procMDFe.cStat = cStatDoLote;
+    return resultadoLote;
 }
 
 bool MDFeComServicos::EnviarLoteEvento(qint64 lote)

@@ -29,6 +29,9 @@ class MDFeComServicos : public mdfe::TZIDeMDFe
 {
 public:
     QStringList chamadas;
+    // What the send gives, and the status it leaves in each loaded manifest (0: none).
+    bool resultadoLote = true;
+    int cStatDoLote = 0;
     // What the protocol query gives: the number, and the status and reason it leaves
     // in the query service.
     QString protocoloConsultado;

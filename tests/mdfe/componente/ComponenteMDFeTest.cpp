@@ -292,6 +292,47 @@ TEST(OperacoesMDFe, EnviarAssinaValidaEChamaOEnvio)
     EXPECT_EQ(VerificarComXmlsec1(assinado.toUtf8(), QStringLiteral("infMDFe"), saida), 0) << saida.toStdString();
 }
 
+// What the print component was asked to print.
+class DamdfeGravado : public TImpressaoMDFe
+{
+public:
+    TZIDeMDFe *ZIDeMDFe() const override { return m_c; }
+    void SetZIDeMDFe(TZIDeDFe *c) override { m_c = static_cast<TZIDeMDFe *>(c); }
+    void ImprimirDAMDFe(TMDFe *m) override { impressos << (m ? m->ide.nMDF : -1); }
+    void ImprimirDAMDFePDF(TMDFe *) override {}
+    void ImprimirEVENTO(TMDFe *) override {}
+    void ImprimirEVENTOPDF(TMDFe *) override {}
+    QList<int> impressos;
+
+private:
+    TZIDeMDFe *m_c = nullptr;
+};
+
+// The authorised manifest is printed when asked, whatever the send answered; one the
+// authority did not authorise is not.
+TEST(OperacoesMDFe, EnviarImprimeOAutorizadoQualquerQueSejaAResposta)
+{
+    ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
+    const struct {
+        bool resultado;
+        int cStat;
+        bool impresso;
+    } casos[] = {{true, 100, true}, {false, 100, true}, {true, 204, false}, {false, 0, false}};
+    for (const auto &caso : casos) {
+        QTemporaryDir dir;
+        MDFeComServicos c;
+        ConfigurarComponenteMDFe(c, dir.path());
+        DamdfeGravado damdfe;
+        c.SetDAMDFE(&damdfe);
+        const int nMDF = AdicionarMinimo(c)->MDFe().ide.nMDF;
+        c.resultadoLote = caso.resultado;
+        c.cStatDoLote = caso.cStat;
+        EXPECT_EQ(c.Enviar(QStringLiteral("1"), true), caso.resultado) << caso.cStat;
+        EXPECT_EQ(damdfe.impressos, caso.impresso ? QList<int>{nMDF} : QList<int>{}) << caso.resultado << caso.cStat;
+        c.SetDAMDFE(nullptr);
+    }
+}
+
 TEST(OperacoesMDFe, ManifestoInvalidoNaoChegaAoEnvio)
 {
     ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();

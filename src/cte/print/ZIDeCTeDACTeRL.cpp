@@ -36,17 +36,18 @@ const TZIDeCTeDACTeRL::Descricao &DescricaoCTe()
         [](const TInfEventoCollectionItem &ev) { return ev.InfEvento.Id; },
         QStringLiteral("-cte.pdf"),
         QStringLiteral("-procEventoCTe.pdf"),
-        {.eventoComOCarregado = true, .esvaziarStreamEventos = true}};
+        {.eventoComOCarregado = true, .esvaziarStreamEventos = true},
+        QStringLiteral("ZIDeCTe")};
     return d;
 }
 
 } // namespace
 
-TZIDeCTeDACTeRL::TZIDeCTeDACTeRL() : TZIDeImpressaoDocumentos(DescricaoCTe()) {}
+TZIDeCTeDACTeRL::TZIDeCTeDACTeRL() : TZIDeImpressaoListaDocumentos(DescricaoCTe()) {}
 
 TZIDeCTe &TZIDeCTeDACTeRL::Componente() const
 {
-    return Associado<EZIDeCTeException>(ZIDeCTE(), QStringLiteral("ZIDeCTe"));
+    return Associado<EZIDeCTeException>(ZIDeCTE(), m_descricao.componente);
 }
 
 TLayoutDACTe TZIDeCTeDACTeRL::LayoutEscolhido() const
@@ -63,12 +64,6 @@ TfrmDACTeRL::Fabrica TZIDeCTeDACTeRL::Fabrica(TLayoutDACTe layout) const
 {
     return Layouts().Obter<EZIDeCTeException>(layout, QStringLiteral("Layout do DACTE não disponível."));
 }
-
-const TInfEventoCollection *TZIDeCTeDACTeRL::Eventos() const { return &Componente().EventoCTe().Evento; }
-
-int TZIDeCTeDACTeRL::QuantidadeCarregados() const { return ZIDeCTE() ? ZIDeCTE()->Conhecimentos().Count() : 0; }
-
-TCTe *TZIDeCTeDACTeRL::Carregado(int indice) const { return &ZIDeCTE()->Conhecimentos().Items(indice)->CTe(); }
 
 TfrmCTeDAEventoRL::Fabrica TZIDeCTeDACTeRL::FabricaEvento() const { return TfrmCTeDAEventoRLRetrato::Layout(); }
 

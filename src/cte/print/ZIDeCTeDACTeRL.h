@@ -3,6 +3,7 @@
 // The CT-e print component: prints the DACTE, the event printout and the voiding
 // printout of the linked CT-e component on the report engine, to the printer (or
 // preview) through the output the program installs, to PDF files or to a stream.
+#include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
 #include "cte/print/ZIDeCTeDACTEClass.h"
 #include "cte/print/ZIDeCTeDACTeRLBase.h"
@@ -13,7 +14,10 @@ namespace cte {
 
 enum class TLayoutDACTe { Retrato, RetratoA5 };
 
-class TZIDeCTeDACTeRL : public TZIDeImpressaoDocumentos<TZIDeCTeDACTEClass, TfrmCTeDAEventoRL, EZIDeCTeException>
+class TZIDeCTeDACTeRL
+    : public TZIDeImpressaoListaDocumentos<TZIDeCTeDACTEClass, TfrmCTeDAEventoRL, EZIDeCTeException,
+                                           &TZIDeCTeDACTEClass::ZIDeCTE, &TZIDeCTe::Conhecimentos, &Conhecimento::CTe,
+                                           &TZIDeCTe::EventoCTe>
 {
 public:
     TZIDeCTeDACTeRL();
@@ -51,9 +55,6 @@ public:
     static void RegistrarLayout(TLayoutDACTe layout, TfrmDACTeRL::Fabrica fabrica);
 
 protected:
-    const TInfEventoCollection *Eventos() const override;
-    int QuantidadeCarregados() const override;
-    TCTe *Carregado(int indice) const override;
     TfrmCTeDAEventoRL::Fabrica FabricaEvento() const override;
 
 private:

@@ -11,6 +11,7 @@
 // documents, the event layout).
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/ZIDeColecao.h"
+#include "dfe/ZIDeVinculo.h"
 #include "dfe/print/ZIDeDFeReport.h"
 
 #include <QIODevice>
@@ -65,8 +66,8 @@ private:
 };
 
 // A family's description: its document's Id and its event's document key and Id (as
-// stored), the ends of the default PDF names ("<key characters>" + the end) and its
-// rules.
+// stored), the ends of the default PDF names ("<key characters>" + the end), its
+// rules, and its component's name (in "Componente <name> não associado.").
 template <class Documento, class Evento>
 struct TDescricaoImpressao {
     QString (*idDocumento)(const Documento &);
@@ -75,6 +76,7 @@ struct TDescricaoImpressao {
     QString sufixoDocumento;
     QString sufixoEvento;
     TRegrasImpressao regras;
+    QString componente;
 };
 
 template <class Base, class Formulario, class Erro>
@@ -225,13 +227,43 @@ protected:
         return ZIDeDFeUtil::CaracteresChave(m_descricao.idDocumento(doc));
     }
 
-private:
     const Descricao &m_descricao;
+
+private:
 
     typename Formulario::TipoConfig &Config() { return static_cast<typename Formulario::TipoConfig &>(*this); }
     // The given document, or else the loaded one of the event's key.
     const Documento *DocumentoDoEvento(const Evento &ev, const Documento *dado) const
     {
         return dado ? dado : DocumentoDaChave(ZIDeDFeUtil::CaracteresChave(m_descricao.chaveEvento(ev)));
+    }
+};
+
+// The look-ups of a family whose component keeps its loaded documents in a document
+// list and its events in its event request, read through the link: `kComponente` is
+// the linked component (null for none), `kLista` its document list, `kDocumento` a
+// list item's document and `kEventos` its event request. Asking for the events with
+// no component linked raises "Componente <name> não associado.".
+template <class Base, class Formulario, class Erro, auto kComponente, auto kLista, auto kDocumento, auto kEventos>
+class TZIDeImpressaoListaDocumentos : public TZIDeImpressaoDocumentos<Base, Formulario, Erro>
+{
+    using Impressao = TZIDeImpressaoDocumentos<Base, Formulario, Erro>;
+
+public:
+    using Impressao::Impressao;
+
+protected:
+    const typename Impressao::ListaEventos *Eventos() const override
+    {
+        return &(Associado<Erro>((this->*kComponente)(), this->m_descricao.componente).*kEventos)().Evento;
+    }
+    int QuantidadeCarregados() const override
+    {
+        const auto *componente = (this->*kComponente)();
+        return componente ? (componente->*kLista)().Count() : 0;
+    }
+    typename Impressao::Documento *Carregado(int indice) const override
+    {
+        return &((((this->*kComponente)()->*kLista)().Items(indice))->*kDocumento)();
     }
 };

@@ -20,24 +20,14 @@ const TZIDeMDFeDAMDFeRL::Descricao &DescricaoMDFe()
         [](const TInfEventoCollectionItem &ev) { return ev.InfEvento.Id; },
         QStringLiteral("-mdfe.pdf"),
         QStringLiteral("-procEventoMDFe.pdf"),
-        {}};
+        {},
+        QStringLiteral("ZIDeMDFe")};
     return d;
 }
 
 } // namespace
 
-TZIDeMDFeDAMDFeRL::TZIDeMDFeDAMDFeRL() : TZIDeImpressaoDocumentos(DescricaoMDFe()) {}
-
-TZIDeMDFe &TZIDeMDFeDAMDFeRL::Componente() const
-{
-    return Associado<EZIDeMDFeException>(ZIDeMDFe(), QStringLiteral("ZIDeMDFe"));
-}
-
-const TInfEventoCollection *TZIDeMDFeDAMDFeRL::Eventos() const { return &Componente().EventoMDFe().Evento; }
-
-int TZIDeMDFeDAMDFeRL::QuantidadeCarregados() const { return ZIDeMDFe() ? ZIDeMDFe()->Manifestos().Count() : 0; }
-
-TMDFe *TZIDeMDFeDAMDFeRL::Carregado(int indice) const { return &ZIDeMDFe()->Manifestos().Items(indice)->MDFe(); }
+TZIDeMDFeDAMDFeRL::TZIDeMDFeDAMDFeRL() : TZIDeImpressaoListaDocumentos(DescricaoMDFe()) {}
 
 TfrmMDFeDAEventoRL::Fabrica TZIDeMDFeDAMDFeRL::FabricaEvento() const { return TfrmMDFeDAEventoRL::Layout(); }
 

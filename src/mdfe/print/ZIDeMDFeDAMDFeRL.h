@@ -5,11 +5,15 @@
 // output the program installs, to PDF files or to a stream.
 #include "dfe/print/ZIDeImpressaoDocumentos.h"
 #include "mdfe/print/ZIDeMDFeDAEventoRL.h"
+#include "mdfe/component/Manifestos.h"
 #include "mdfe/print/ZIDeMDFeDAMDFeClass.h"
 
 namespace mdfe {
 
-class TZIDeMDFeDAMDFeRL : public TZIDeImpressaoDocumentos<TZIDeMDFeDAMDFeClass, TfrmMDFeDAEventoRL, EZIDeMDFeException>
+class TZIDeMDFeDAMDFeRL
+    : public TZIDeImpressaoListaDocumentos<TZIDeMDFeDAMDFeClass, TfrmMDFeDAEventoRL, EZIDeMDFeException,
+                                           &TZIDeMDFeDAMDFeClass::ZIDeMDFe, &TZIDeMDFe::Manifestos, &TManifesto::MDFe,
+                                           &TZIDeMDFe::EventoMDFe>
 {
 public:
     TZIDeMDFeDAMDFeRL();
@@ -33,13 +37,7 @@ public:
     // stream not emptied.
 
 protected:
-    const TInfEventoCollection *Eventos() const override;
-    int QuantidadeCarregados() const override;
-    TMDFe *Carregado(int indice) const override;
     TfrmMDFeDAEventoRL::Fabrica FabricaEvento() const override;
-
-private:
-    TZIDeMDFe &Componente() const;
 };
 
 } // namespace mdfe

@@ -38,7 +38,8 @@ const TZIDeNFeDANFeRL::Descricao &DescricaoNFe()
         [](const NFeEvento::TInfEventoCollectionItem &ev) { return ev.infEvento.Id; },
         QStringLiteral("-nfe.pdf"),
         QStringLiteral("-procEventoNFe.pdf"),
-        {.listarArquivosDocumentos = true, .primeiroEventoSemCarregados = false, .umPDFPorEvento = true}};
+        {.listarArquivosDocumentos = true, .primeiroEventoSemCarregados = false, .umPDFPorEvento = true},
+        QStringLiteral("ZIDeNFe")};
     return d;
 }
 

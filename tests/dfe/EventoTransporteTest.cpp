@@ -35,6 +35,26 @@ TEST(EventoTransporte, CodigoDoTipoOuVazio)
     EXPECT_EQ(CodigoTipoEventoOuVazio(static_cast<TZIDeTipoEvento>(255)), QString());
 }
 
+// A family that describes only its cancellation, in its own words.
+QString DescricaoFamiliaTeste(TZIDeTipoEvento tipo)
+{
+    return DescricaoEventoComum({{TZIDeTipoEvento::teCancelamento, QStringLiteral("Cancelamento da Familia")}}, tipo);
+}
+
+struct DetalheTeste {};
+struct InfEventoTeste : TZIDeInfEvento<DetalheTeste, TZIDeTipoEvento::teCCe, DescricaoFamiliaTeste> {};
+
+TEST(EventoTransporte, DescricaoDoTipoDoEventoPelaFamilia)
+{
+    InfEventoTeste inf;
+    // A fresh event is of the family's type, and is described as such.
+    EXPECT_EQ(inf.ObterDescEvento(), QStringLiteral("Carta de Correcao"));
+    inf.tpEvento = TZIDeTipoEvento::teCancelamento;
+    EXPECT_EQ(inf.ObterDescEvento(), QStringLiteral("Cancelamento da Familia"));
+    inf.tpEvento = TZIDeTipoEvento::teNaoMapeado;
+    EXPECT_EQ(inf.ObterDescEvento(), QString());
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the event's send and read-back

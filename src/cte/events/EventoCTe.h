@@ -148,12 +148,11 @@ struct TDetEvento {
     void SetxCondUso(const QString &) { xCondUso = XCondUsoCartaCorrecaoCTe; }
 };
 
-struct TInfEvento : TZIDeInfEvento<TDetEvento, TZIDeTipoEvento::teCCe> {
+struct TInfEvento : TZIDeInfEvento<TDetEvento, TZIDeTipoEvento::teCCe, DescricaoEventoCTe> {
     QString chCTe;
 
     int ObterCOrgao() const { return OrgaoOuDaChave(chCTe); }
     QString ObterTpEventoStr() const { return CodigoTpEvento(); }
-    QString ObterDescEvento() const { return DescricaoEventoCTe(tpEvento); }
 };
 
 // The authority's answer for one event; for an accepted event the event service

@@ -36,8 +36,9 @@ struct TZIDeRetInfEventoBase {
 };
 
 // The event every transport family writes alike: the family derives, adds its key
-// (chCTe, chMDFe) and gives its detail `Det` and the type a fresh event has.
-template <class Det, TZIDeTipoEvento tipoPadrao>
+// (chCTe, chMDFe) and gives its detail `Det`, the type a fresh event has and its
+// descriptions of the event types (`descricao`).
+template <class Det, TZIDeTipoEvento tipoPadrao, QString (*descricao)(TZIDeTipoEvento)>
 struct TZIDeInfEvento {
     QString Id;
     TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
@@ -56,6 +57,9 @@ struct TZIDeInfEvento {
     }
     // The six-digit code of tpEvento; empty when it has none.
     QString CodigoTpEvento() const { return CodigoTipoEventoOuVazio(tpEvento); }
+    // The description of tpEvento as the family's event group writes it; empty when it
+    // has none.
+    QString ObterDescEvento() const { return descricao(tpEvento); }
 };
 
 // The authority's answer for one event (the family adds its key).

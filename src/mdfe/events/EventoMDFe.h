@@ -66,12 +66,11 @@ struct TDetEvento {
     TIndicador indEncPorTerceiro = TIndicador::tiNao;
 };
 
-struct TInfEvento : TZIDeInfEvento<TDetEvento, TZIDeTipoEvento::teNaoMapeado> {
+struct TInfEvento : TZIDeInfEvento<TDetEvento, TZIDeTipoEvento::teNaoMapeado, DescricaoEventoMDFe> {
     QString chMDFe;
 
     int ObterCOrgao() const { return OrgaoOuDaChave(chMDFe); }
     QString ObterTipoEvento() const { return CodigoTpEvento(); }
-    QString ObterDescEvento() const { return DescricaoEventoMDFe(tpEvento); }
 };
 
 // The authority's answer for one event; for a registered event the event service

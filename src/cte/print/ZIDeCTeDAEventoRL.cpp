@@ -156,14 +156,6 @@ Texto &Coluna(Banda &b, double x, double w, const QString &titulo, const QString
 
 // ---------------------------------------------------------------- base
 
-TfrmCTeDAEventoRL::TfrmCTeDAEventoRL()
-    : m_tabela(std::make_unique<relatorio::FonteTabela>(TDFeReportFortes::CamposItensEvento()))
-{
-    ZIDeEventoRL::PrepararPagina(RLCTeEvento, m_tabela.get());
-}
-
-TfrmCTeDAEventoRL::~TfrmCTeDAEventoRL() = default;
-
 QString TfrmCTeDAEventoRL::TituloPDF() const
 {
     return fpCTe ? QStringLiteral("DACTE - Conhecimento nº ") + Numero(fpCTe->ide.nCT) : QString();

@@ -18,12 +18,9 @@ namespace cte {
 
 class TZIDeCTeDACTeRL;
 
-class TfrmCTeDAEventoRL : public TZIDeEventoRL<TZIDeCTeDACTeRL, TInfEventoCollectionItem, TCTe>
+class TfrmCTeDAEventoRL : public TZIDeEventoTransporteRL<TZIDeCTeDACTeRL, TInfEventoCollectionItem, TCTe>
 {
 public:
-    TfrmCTeDAEventoRL();
-    ~TfrmCTeDAEventoRL() override;
-
     // A4 portrait, 7 mm margins by design (the print settings' replace them on paper
     // and in PDF files, never in a stream). The family's names of the base's parts.
     relatorio::Relatorio &RLCTeEvento = RLEvento;
@@ -32,15 +29,12 @@ public:
     const TInfEventoCollectionItem *&fpEventoCTe = fpItem;
 
     // The carried-documents table of the form: opened empty and never filled.
-    relatorio::FonteTabela &TabelaDocumentos() { return *m_tabela; }
+    relatorio::FonteTabela &TabelaDocumentos() { return m_itens; }
 
     // With a CT-e: "DACTE - Conhecimento nº " + nCT as 000.000.000; empty without.
     QString TituloPDF() const override;
     // With a CT-e: "Número:…; Data de emissão: …; Destinatário: …; CNPJ: …".
     QString AssuntoPDF() const override;
-
-private:
-    std::unique_ptr<relatorio::FonteTabela> m_tabela;
 };
 
 class TfrmCTeDAEventoRLRetrato : public TfrmCTeDAEventoRL

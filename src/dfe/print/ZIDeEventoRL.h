@@ -193,3 +193,19 @@ struct TTextoEvento {
 void BandaTexto(relatorio::Banda &b, double largura, const TTextoEvento &t);
 
 } // namespace ZIDeEventoRL
+
+// The event printout of a transport family: the page PrepararPagina gives, its items
+// read from a table of the item fields (CamposItensEvento), opened empty and never
+// filled.
+template <class Config, class Item, class Doc>
+class TZIDeEventoTransporteRL : public TZIDeEventoRL<Config, Item, Doc>
+{
+public:
+    TZIDeEventoTransporteRL() : m_itens(TDFeReportFortes::CamposItensEvento())
+    {
+        ZIDeEventoRL::PrepararPagina(this->RLEvento, &m_itens);
+    }
+
+protected:
+    relatorio::FonteTabela m_itens;
+};

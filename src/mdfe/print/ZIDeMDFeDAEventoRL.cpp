@@ -24,14 +24,6 @@ QString DataHora(const QDateTime &d) { return ZIDeUtilImpressao::FormatDateTimeB
 
 // ---------------------------------------------------------------- base
 
-TfrmMDFeDAEventoRL::TfrmMDFeDAEventoRL()
-    : m_tabela(TDFeReportFortes::CamposItensEvento())
-{
-    ZIDeEventoRL::PrepararPagina(RLMDFeEvento, &m_tabela);
-}
-
-TfrmMDFeDAEventoRL::~TfrmMDFeDAEventoRL() = default;
-
 QString TfrmMDFeDAEventoRL::TituloPDF() const
 {
     return QStringLiteral("DAMDFe EVENTO - MDFe %1").arg(fpEventoMDFe->RetInfEvento.chMDFe);

@@ -19,12 +19,9 @@ namespace mdfe {
 
 class TZIDeMDFeDAMDFeRL;
 
-class TfrmMDFeDAEventoRL : public TZIDeEventoRL<TZIDeMDFeDAMDFeRL, TInfEventoCollectionItem, TMDFe>
+class TfrmMDFeDAEventoRL : public TZIDeEventoTransporteRL<TZIDeMDFeDAMDFeRL, TInfEventoCollectionItem, TMDFe>
 {
 public:
-    TfrmMDFeDAEventoRL();
-    ~TfrmMDFeDAEventoRL() override;
-
     // A4 portrait, 7 mm margins by design. The family's names of the base's parts.
     relatorio::Relatorio &RLMDFeEvento = RLEvento;
     TZIDeMDFeDAMDFeRL *&fpDAMDFe = fpConfig;
@@ -32,7 +29,7 @@ public:
     const TInfEventoCollectionItem *&fpEventoMDFe = fpItem;
 
     // The items table the detail band is bound to: opened empty and never filled.
-    relatorio::FonteTabela &TabelaItens() { return m_tabela; }
+    relatorio::FonteTabela &TabelaItens() { return m_itens; }
 
     // "DAMDFe EVENTO - MDFe " + the answer's chMDFe.
     QString TituloPDF() const override;
@@ -46,9 +43,6 @@ public:
 protected:
     // The settings' margins apply to the pages of a list too.
     void Compor(bool emLista) override;
-
-private:
-    relatorio::FonteTabela m_tabela;
 };
 
 class TfrmMDFeDAEventoRLRetrato : public TfrmMDFeDAEventoRL

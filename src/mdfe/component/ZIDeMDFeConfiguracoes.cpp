@@ -4,21 +4,6 @@
 
 namespace mdfe {
 
-// ---------------------------------------------------------------- TGeralConfMDFe
-
-void TGeralConfMDFe::SalvarIni(TZIDeIni &ini) const
-{
-    TGeralConf::SalvarIni(ini);
-    ini.EscreverInteiro(m_config->SessaoIni(), QStringLiteral("VersaoDF"), static_cast<int>(m_versaoDF));
-}
-
-void TGeralConfMDFe::CarregarIni(const TZIDeIni &ini)
-{
-    TGeralConf::CarregarIni(ini);
-    const int lido = ini.LerInteiro(m_config->SessaoIni(), QStringLiteral("VersaoDF"), static_cast<int>(m_versaoDF));
-    SetVersaoDF(OrdinalIni(lido, TVersaoMDFe::ve300, m_versaoDF));
-}
-
 // ---------------------------------------------------------------- TArquivosConfMDFe
 
 QString TArquivosConfMDFe::GetPathMDFe(const QDateTime &data, const QString &cnpj, const QString &ie)

@@ -17,22 +17,8 @@
 
 namespace mdfe {
 
-class TGeralConfMDFe : public TGeralConf
-{
-public:
-    explicit TGeralConfMDFe(TConfiguracoes *owner) : TGeralConf(owner) {}
-
-    TVersaoMDFe VersaoDF() const { return m_versaoDF; }
-    void SetVersaoDF(TVersaoMDFe v) { m_versaoDF = v; }
-
-    // "VersaoDF" as an ordinal, after the framework's keys.
-    void SalvarIni(TZIDeIni &ini) const override;
-    // A stored ordinal outside the enumeration keeps the current value.
-    void CarregarIni(const TZIDeIni &ini) override;
-
-private:
-    TVersaoMDFe m_versaoDF = TVersaoMDFe::ve300;
-};
+// The layout version, "VersaoDF" in the INI.
+using TGeralConfMDFe = TGeralConfVersao<TVersaoMDFe, TVersaoMDFe::ve300, TVersaoMDFe::ve300>;
 
 class TArquivosConfMDFe : public TArquivosConfDocumentos
 {

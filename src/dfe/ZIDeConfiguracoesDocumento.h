@@ -70,10 +70,11 @@ public:
     void SalvarIni(TZIDeIni &ini) override;
     void CarregarIni(const TZIDeIni &ini) override;
 
+    // Folder of an event's XML under PathEvento (literal "Evento"), created when
+    // missing; with AdicionarLiteral the event type's folder below it.
+    QString GetPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie, const QDateTime &data);
+
 protected:
-    // Folder of an event's XML, created when missing; with AdicionarLiteral the event
-    // type's folder below it.
-    QString PathDoEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie, const QDateTime &data);
     // A model of the family and the name its documents' folder takes.
     struct TPastaDoModelo {
         int modelo;

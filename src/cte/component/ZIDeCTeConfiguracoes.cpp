@@ -39,7 +39,7 @@ QString TArquivosConfCTe::ObterPathInu(const QDateTime &data, const QString &cnp
 QString TArquivosConfCTe::ObterPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie,
                                           const QDateTime &data)
 {
-    return PathDoEvento(tipo, cnpj, ie, data);
+    return GetPathEvento(tipo, cnpj, ie, data);
 }
 
 } // namespace cte

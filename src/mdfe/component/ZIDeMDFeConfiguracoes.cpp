@@ -11,10 +11,4 @@ QString TArquivosConfMDFe::GetPathMDFe(const QDateTime &data, const QString &cnp
     return MontarPath(m_pathDocumento, QStringLiteral("MDFe"), cnpj, ie, data, QStringLiteral("MDFe"));
 }
 
-QString TArquivosConfMDFe::GetPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie,
-                                         const QDateTime &data)
-{
-    return PathDoEvento(tipo, cnpj, ie, data);
-}
-
 } // namespace mdfe

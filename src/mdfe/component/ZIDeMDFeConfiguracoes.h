@@ -39,9 +39,6 @@ public:
 
     // Folder of a manifest's XML under PathMDFe (literal and model "MDFe"); created.
     QString GetPathMDFe(const QDateTime &data, const QString &cnpj, const QString &ie);
-    // Folder of an event's XML under PathEvento (literal "Evento"); with
-    // AdicionarLiteral the event type's own folder below it. Created when missing.
-    QString GetPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie, const QDateTime &data);
 };
 
 class TConfiguracoesMDFe : public TConfiguracoesDocumento<TGeralConfMDFe, TArquivosConfMDFe>

@@ -18,6 +18,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -110,6 +111,13 @@ protected:
 
 private:
     Impressao *m_impressao = nullptr;
+};
+
+// A modal's element inside a document's infModal and its schema.
+template <class Schema>
+struct TModalSchema {
+    const char *elemento;
+    Schema schema;
 };
 
 template <class Conf, auto kOcioso, auto kEmail, const QString *kNamespace>
@@ -322,6 +330,22 @@ protected:
         versao = versaoDocumento;
         url.clear();
         LocalizarURLServico(NomeModeloDFe(), uf, Configuracoes().WebServices().Ambiente(), servico, versao, url);
+    }
+
+    // The schema of the first of `modais` (in the order they are looked for) whose
+    // element stands inside the text's infModal; schErro without infModal or any.
+    template <class Schema, std::size_t N>
+    static Schema SchemaDoModal(const QString &xml, const TModalSchema<Schema> (&modais)[N])
+    {
+        const qsizetype ini = xml.indexOf(QLatin1String("<infModal"));
+        const qsizetype fim = ini < 0 ? -1 : xml.indexOf(QLatin1String("</infModal>"), ini);
+        if (fim < 0)
+            return Schema::schErro;
+        const QStringView modal = QStringView(xml).mid(ini, fim - ini);
+        for (const TModalSchema<Schema> &m : modais)
+            if (modal.contains(QLatin1Char('<') + QLatin1String(m.elemento) + QLatin1Char('>')))
+                return m.schema;
+        return Schema::schErro;
     }
 
     // The schema file of a service (by its name), found in the schema folder or its

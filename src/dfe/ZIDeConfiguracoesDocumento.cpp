@@ -47,8 +47,8 @@ QString TArquivosConfDocumentos::PathDoDocumento(const QDateTime &data, const QS
     return MontarPath(m_pathDocumento, texto, cnpj, ie, data, texto);
 }
 
-QString TArquivosConfDocumentos::PathDoEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie,
-                                              const QDateTime &data)
+QString TArquivosConfDocumentos::GetPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie,
+                                               const QDateTime &data)
 {
     return MontarPathEvento(m_pathEvento, tipo, cnpj, ie, data);
 }

@@ -18,6 +18,43 @@
 #include <memory>
 #include <vector>
 
+// The general settings of a family whose documents have a layout version TVersao
+// (kPadrao at first): "VersaoDF" stored as an ordinal after the framework's keys and
+// the family's own (SalvarDaFamilia), a stored ordinal beyond kUltima keeping the
+// current value.
+template <class TVersao, TVersao kPadrao, TVersao kUltima>
+class TGeralConfVersao : public TGeralConf
+{
+public:
+    explicit TGeralConfVersao(TConfiguracoes *owner) : TGeralConf(owner) {}
+
+    TVersao VersaoDF() const { return m_versaoDF; }
+    void SetVersaoDF(TVersao v) { m_versaoDF = v; }
+
+    void SalvarIni(TZIDeIni &ini) const override
+    {
+        TGeralConf::SalvarIni(ini);
+        SalvarDaFamilia(ini);
+        ini.EscreverInteiro(m_config->SessaoIni(), QStringLiteral("VersaoDF"), static_cast<int>(m_versaoDF));
+    }
+    void CarregarIni(const TZIDeIni &ini) override
+    {
+        TGeralConf::CarregarIni(ini);
+        CarregarDaFamilia(ini);
+        const int lido =
+            ini.LerInteiro(m_config->SessaoIni(), QStringLiteral("VersaoDF"), static_cast<int>(m_versaoDF));
+        SetVersaoDF(OrdinalIni(lido, kUltima, m_versaoDF));
+    }
+
+protected:
+    // The family's own keys, written and read before the version.
+    virtual void SalvarDaFamilia(TZIDeIni &) const {}
+    virtual void CarregarDaFamilia(const TZIDeIni &) {}
+
+private:
+    TVersao m_versaoDF = kPadrao;
+};
+
 class TArquivosConfDocumentos : public TArquivosConf
 {
 public:
@@ -33,10 +70,11 @@ public:
     void SalvarIni(TZIDeIni &ini) override;
     void CarregarIni(const TZIDeIni &ini) override;
 
+    // Folder of an event's XML under PathEvento (literal "Evento"), created when
+    // missing; with AdicionarLiteral the event type's folder below it.
+    QString GetPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie, const QDateTime &data);
+
 protected:
-    // Folder of an event's XML, created when missing; with AdicionarLiteral the event
-    // type's folder below it.
-    QString PathDoEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie, const QDateTime &data);
     // A model of the family and the name its documents' folder takes.
     struct TPastaDoModelo {
         int modelo;

@@ -101,12 +101,6 @@ QString TArquivosConfNFe::GetPathInu(const QString &cnpj, const QString &ie, con
     return MontarPath(m_pathInu, QStringLiteral("Inu"), cnpj, ie, QDateTime(), modelo);
 }
 
-QString TArquivosConfNFe::GetPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie,
-                                        const QDateTime &data)
-{
-    return PathDoEvento(tipo, cnpj, ie, data);
-}
-
 void TArquivosConfNFe::Copiar(TArquivosConf &origem)
 {
     TArquivosConf::Copiar(origem);

@@ -77,7 +77,6 @@ public:
     // Folder of a note's XML; model 0 takes the owning component's family name.
     QString GetPathNFe(const QDateTime &data, const QString &cnpj, const QString &ie, int modelo);
     QString GetPathInu(const QString &cnpj, const QString &ie, const QString &modelo);
-    QString GetPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie, const QDateTime &data);
 
     void Copiar(TArquivosConf &origem) override;
 };

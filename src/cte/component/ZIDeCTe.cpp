@@ -17,11 +17,7 @@ namespace cte {
 namespace {
 
 // The modal elements inside infModal and their schemas, in the order they are looked for.
-struct ModalSchema {
-    const char *elemento;
-    TSchemaCTe schema;
-};
-constexpr ModalSchema kModais[] = {
+constexpr TModalSchema<TSchemaCTe> kModais[] = {
     {"rodo", TSchemaCTe::schcteModalRodoviario},     {"rodoOS", TSchemaCTe::schcteModalRodoviarioOS},
     {"aereo", TSchemaCTe::schcteModalAereo},         {"aquav", TSchemaCTe::schcteModalAquaviario},
     {"duto", TSchemaCTe::schcteModalDutoviario},     {"ferrov", TSchemaCTe::schcteModalFerroviario},
@@ -153,18 +149,7 @@ QString TZIDeCTe::GerarNomeArqSchema(TLayOutCTe layout, double versao)
     return ArquivoSchemaDoServico(LayOutCTeToServico(layout), versao);
 }
 
-TSchemaCTe TZIDeCTe::IdentificarSchemaModal(const QString &xml)
-{
-    const qsizetype ini = xml.indexOf(QLatin1String("<infModal"));
-    const qsizetype fim = ini < 0 ? -1 : xml.indexOf(QLatin1String("</infModal>"), ini);
-    if (fim < 0)
-        return TSchemaCTe::schErro;
-    const QStringView modal = QStringView(xml).mid(ini, fim - ini);
-    for (const ModalSchema &m : kModais)
-        if (modal.contains(QLatin1Char('<') + QLatin1String(m.elemento) + QLatin1Char('>')))
-            return m.schema;
-    return TSchemaCTe::schErro;
-}
+TSchemaCTe TZIDeCTe::IdentificarSchemaModal(const QString &xml) { return SchemaDoModal(xml, kModais); }
 
 QString TZIDeCTe::GerarNomeArqSchemaModal(const QString &xml, double versao)
 {

@@ -13,22 +13,15 @@ void TGeralConfCTe::SetModeloDF(TModeloCTe v)
     m_modeloDFCodigo = ModeloCTeToStr(v).toInt();
 }
 
-void TGeralConfCTe::SalvarIni(TZIDeIni &ini) const
+void TGeralConfCTe::SalvarDaFamilia(TZIDeIni &ini) const
 {
-    TGeralConf::SalvarIni(ini);
-    const QString s = m_config->SessaoIni();
-    ini.EscreverInteiro(s, QStringLiteral("ModeloDF"), static_cast<int>(m_modeloDF));
-    ini.EscreverInteiro(s, QStringLiteral("VersaoDF"), static_cast<int>(m_versaoDF));
+    ini.EscreverInteiro(m_config->SessaoIni(), QStringLiteral("ModeloDF"), static_cast<int>(m_modeloDF));
 }
 
-void TGeralConfCTe::CarregarIni(const TZIDeIni &ini)
+void TGeralConfCTe::CarregarDaFamilia(const TZIDeIni &ini)
 {
-    TGeralConf::CarregarIni(ini);
-    const QString s = m_config->SessaoIni();
-    SetModeloDF(OrdinalIni(ini.LerInteiro(s, QStringLiteral("ModeloDF"), static_cast<int>(m_modeloDF)),
-                           TModeloCTe::moCTeSimp, m_modeloDF));
-    SetVersaoDF(OrdinalIni(ini.LerInteiro(s, QStringLiteral("VersaoDF"), static_cast<int>(m_versaoDF)),
-                           TVersaoCTe::ve400, m_versaoDF));
+    const int lido = ini.LerInteiro(m_config->SessaoIni(), QStringLiteral("ModeloDF"), static_cast<int>(m_modeloDF));
+    SetModeloDF(OrdinalIni(lido, TModeloCTe::moCTeSimp, m_modeloDF));
 }
 
 // ---------------------------------------------------------------- TArquivosConfCTe
@@ -46,7 +39,7 @@ QString TArquivosConfCTe::ObterPathInu(const QDateTime &data, const QString &cnp
 QString TArquivosConfCTe::ObterPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie,
                                           const QDateTime &data)
 {
-    return PathDoEvento(tipo, cnpj, ie, data);
+    return GetPathEvento(tipo, cnpj, ie, data);
 }
 
 } // namespace cte

@@ -17,27 +17,25 @@
 
 namespace cte {
 
-class TGeralConfCTe : public TGeralConf
+class TGeralConfCTe : public TGeralConfVersao<TVersaoCTe, TVersaoCTe::ve400, TVersaoCTe::ve400>
 {
 public:
-    explicit TGeralConfCTe(TConfiguracoes *owner) : TGeralConf(owner) {}
+    using TGeralConfVersao::TGeralConfVersao;
 
     TModeloCTe ModeloDF() const { return m_modeloDF; }
     // Also sets ModeloDFCodigo (57, 64, 67; 57 for the simplified CT-e).
     void SetModeloDF(TModeloCTe v);
     int ModeloDFCodigo() const { return m_modeloDFCodigo; }
-    TVersaoCTe VersaoDF() const { return m_versaoDF; }
-    void SetVersaoDF(TVersaoCTe v) { m_versaoDF = v; }
 
-    // "ModeloDF" and "VersaoDF" as ordinals, after the framework's keys.
-    void SalvarIni(TZIDeIni &ini) const override;
-    // A stored ordinal outside its enumeration keeps the current value.
-    void CarregarIni(const TZIDeIni &ini) override;
+protected:
+    // "ModeloDF" as an ordinal, before the version; a stored ordinal outside its
+    // enumeration keeps the current value.
+    void SalvarDaFamilia(TZIDeIni &ini) const override;
+    void CarregarDaFamilia(const TZIDeIni &ini) override;
 
 private:
     TModeloCTe m_modeloDF = TModeloCTe::moCTe;
     int m_modeloDFCodigo = 57;
-    TVersaoCTe m_versaoDF = TVersaoCTe::ve400;
 };
 
 class TArquivosConfCTe : public TArquivosConfComInutilizacao

@@ -14,15 +14,11 @@ namespace mdfe {
 namespace {
 
 // The modal elements inside infModal and their schemas, in the order they are looked for.
-struct ModalSchema {
-    QLatin1String marca;
-    TSchemaMDFe schema;
-};
-const ModalSchema kModais[] = {
-    {QLatin1String("<rodo>"), TSchemaMDFe::schmdfeModalRodoviario},
-    {QLatin1String("<aereo>"), TSchemaMDFe::schmdfeModalAereo},
-    {QLatin1String("<aquav>"), TSchemaMDFe::schmdfeModalAquaviario},
-    {QLatin1String("<ferrov>"), TSchemaMDFe::schmdfeModalFerroviario},
+constexpr TModalSchema<TSchemaMDFe> kModais[] = {
+    {"rodo", TSchemaMDFe::schmdfeModalRodoviario},
+    {"aereo", TSchemaMDFe::schmdfeModalAereo},
+    {"aquav", TSchemaMDFe::schmdfeModalAquaviario},
+    {"ferrov", TSchemaMDFe::schmdfeModalFerroviario},
 };
 
 } // namespace
@@ -106,18 +102,7 @@ bool TZIDeMDFe::EnviarEvento(qint64 lote)
 
 // ---------------------------------------------------------------- schemas and services
 
-TSchemaMDFe TZIDeMDFe::IdentificarSchemaModal(const QString &xml)
-{
-    const qsizetype ini = xml.indexOf(QLatin1String("<infModal"));
-    const qsizetype fim = ini < 0 ? -1 : xml.indexOf(QLatin1String("</infModal>"), ini);
-    if (fim < 0)
-        return TSchemaMDFe::schErro;
-    const QStringView modal = QStringView(xml).mid(ini, fim - ini).trimmed();
-    for (const ModalSchema &m : kModais)
-        if (modal.contains(m.marca))
-            return m.schema;
-    return TSchemaMDFe::schErro;
-}
+TSchemaMDFe TZIDeMDFe::IdentificarSchemaModal(const QString &xml) { return SchemaDoModal(xml, kModais); }
 
 QString TZIDeMDFe::ArquivoSchema(TSchemaMDFe schema, double versao)
 {

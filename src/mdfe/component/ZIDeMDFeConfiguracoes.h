@@ -17,22 +17,8 @@
 
 namespace mdfe {
 
-class TGeralConfMDFe : public TGeralConf
-{
-public:
-    explicit TGeralConfMDFe(TConfiguracoes *owner) : TGeralConf(owner) {}
-
-    TVersaoMDFe VersaoDF() const { return m_versaoDF; }
-    void SetVersaoDF(TVersaoMDFe v) { m_versaoDF = v; }
-
-    // "VersaoDF" as an ordinal, after the framework's keys.
-    void SalvarIni(TZIDeIni &ini) const override;
-    // A stored ordinal outside the enumeration keeps the current value.
-    void CarregarIni(const TZIDeIni &ini) override;
-
-private:
-    TVersaoMDFe m_versaoDF = TVersaoMDFe::ve300;
-};
+// The layout version, "VersaoDF" in the INI.
+using TGeralConfMDFe = TGeralConfVersao<TVersaoMDFe, TVersaoMDFe::ve300, TVersaoMDFe::ve300>;
 
 class TArquivosConfMDFe : public TArquivosConfDocumentos
 {
@@ -53,9 +39,6 @@ public:
 
     // Folder of a manifest's XML under PathMDFe (literal and model "MDFe"); created.
     QString GetPathMDFe(const QDateTime &data, const QString &cnpj, const QString &ie);
-    // Folder of an event's XML under PathEvento (literal "Evento"); with
-    // AdicionarLiteral the event type's own folder below it. Created when missing.
-    QString GetPathEvento(TZIDeTipoEvento tipo, const QString &cnpj, const QString &ie, const QDateTime &data);
 };
 
 class TConfiguracoesMDFe : public TConfiguracoesDocumento<TGeralConfMDFe, TArquivosConfMDFe>

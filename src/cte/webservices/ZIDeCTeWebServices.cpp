@@ -89,20 +89,13 @@ bool TRetEnvioCTe::LerXml(const QString &xml)
         ExigirUnicos(raiz, {"tpAmb", "verAplic", "cUF", "cStat", "xMotivo", "protCTe"});
         LerCabecalho(raiz, TRegrasCabecalho::Estritas());
         const TZIDeXmlNode *protCTe = No(raiz, "protCTe");
-        const TZIDeXmlNode *inf = protCTe ? No(protCTe, "infProt") : nullptr;
-        if (!inf)
+        if (!protCTe || !No(protCTe, "infProt"))
             return true;
-        ExigirUnicos(protCTe, {"infProt"});
-        ExigirUnicos(inf, {"tpAmb", "verAplic", "chCTe", "dhRecbto", "nProt", "digVal", "cStat", "xMotivo"});
         prot.xml = QString::fromUtf8(protCTe->ObterXmlExternoAutonomo());
-        prot.tpAmb = AmbienteEstrito(inf);
-        prot.verAplic = Texto(inf, "verAplic");
-        prot.chDFe = Texto(inf, "chCTe");
-        prot.dhRecbto = MomentoUTC(inf, "dhRecbto");
-        prot.nProt = Texto(inf, "nProt");
-        prot.digVal = Texto(inf, "digVal");
-        prot.cStat = StatusEstrito(inf, "cStat");
-        prot.xMotivo = Texto(inf, "xMotivo");
+        // Read as the situation answer reads the same group (these roots are one of its forms).
+        static constexpr TRegrasProtocolo kRegras{true, TRegrasProtocolo::Fuso::Sempre,
+                                                  TRegrasProtocolo::Mensagem::FiscoAoLado};
+        LerGrupoProtocolo(protCTe, QStringLiteral("chCTe"), kRegras, prot);
         return true;
     });
 }

@@ -47,6 +47,37 @@ void TCabecalhoResposta::LerCabecalho(const TZIDeXmlNode *raiz, const TRegrasCab
     cUF = Inteiro(no, "cUF");
 }
 
+bool LerGrupoProtocolo(const TZIDeXmlNode *prot, const QString &tagChave, const TRegrasProtocolo &regras,
+                       TCamposProtocolo &campos)
+{
+    using namespace LeituraResposta;
+    using namespace LeituraXml;
+    const QByteArray chave = tagChave.toUtf8();
+    if (regras.estrito)
+        ExigirUnicos(prot, {"infProt"});
+    const TZIDeXmlNode *inf = No(prot, "infProt");
+    if (!inf)
+        return false;
+    if (regras.estrito)
+        ExigirUnicos(inf,
+                     {"tpAmb", "verAplic", chave.constData(), "dhRecbto", "nProt", "digVal", "cStat", "xMotivo"});
+    campos.tpAmb = regras.estrito ? AmbienteEstrito(inf) : AmbienteLeniente(Texto(inf, "tpAmb"));
+    campos.verAplic = Texto(inf, "verAplic");
+    campos.chDFe = Texto(inf, tagChave);
+    const bool fuso = regras.fuso == TRegrasProtocolo::Fuso::Sempre
+                      || (regras.fuso == TRegrasProtocolo::Fuso::PelaVersao && FusoExigidoPelaVersao(prot));
+    campos.dhRecbto = MomentoUTCSe(fuso, inf, "dhRecbto");
+    campos.nProt = Texto(inf, "nProt");
+    campos.digVal = Texto(inf, "digVal");
+    campos.cStat = regras.estrito ? StatusEstrito(inf, "cStat") : InteiroObrigatorio(inf, "cStat");
+    campos.xMotivo = Texto(inf, "xMotivo");
+    const TZIDeXmlNode *fisco =
+        regras.mensagem == TRegrasProtocolo::Mensagem::FiscoAoLado ? No(prot, "infFisco") : nullptr;
+    campos.cMsg = Inteiro(fisco ? fisco : inf, "cMsg");
+    campos.xMsg = Texto(fisco ? fisco : inf, "xMsg");
+    return true;
+}
+
 TCamposResposta::TCamposResposta() = default;
 TCamposResposta::TCamposResposta(const TCamposResposta &) = default;
 TCamposResposta &TCamposResposta::operator=(const TCamposResposta &) = default;

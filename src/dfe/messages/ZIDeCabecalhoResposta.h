@@ -76,3 +76,22 @@ struct TDadosProtocolo : TCamposProtocolo {
     // The protocol element as it stood in the answer.
     QString xml;
 };
+
+// How an answer reader takes an authority's protocol group (its infProt) into the
+// protocol's fields. Each reader keeps its own rule.
+struct TRegrasProtocolo {
+    // Each field of the group at most once, the environment "1" or "2" and a status of
+    // digits only; otherwise an unknown environment reads as production.
+    bool estrito = false;
+    // Where the time of receipt must carry its UTC offset.
+    enum class Fuso { Sempre, PelaVersao, Nunca } fuso = Fuso::PelaVersao;
+    // Where the authority's message (cMsg, xMsg) stands: inside infProt, or in an
+    // infFisco beside it (inside infProt when there is none).
+    enum class Mensagem { Dentro, FiscoAoLado } mensagem = Mensagem::Dentro;
+};
+
+// Reads the infProt of the protocol element `prot` into `campos` under `regras`, the
+// key from the element `tagChave`; false, with `campos` untouched, when there is no
+// infProt. A garbled environment, status, time or message code raises.
+bool LerGrupoProtocolo(const TZIDeXmlNode *prot, const QString &tagChave, const TRegrasProtocolo &regras,
+                       TCamposProtocolo &campos);

@@ -64,16 +64,7 @@ bool TRetConsReciDFe::LerXml()
             if (!inf)
                 continue;
             item->Id = Atributo(inf, "Id");
-            item->tpAmb = AmbienteLeniente(Texto(inf, "tpAmb"));
-            item->verAplic = Texto(inf, "verAplic");
-            item->chDFe = Texto(inf, tagChave);
-            item->dhRecbto = MomentoUTCSe(FusoExigidoPelaVersao(prot), inf, "dhRecbto");
-            item->nProt = Texto(inf, "nProt");
-            item->digVal = Texto(inf, "digVal");
-            item->cStat = InteiroObrigatorio(inf, "cStat");
-            item->xMotivo = Texto(inf, "xMotivo");
-            item->cMsg = Inteiro(inf, "cMsg");
-            item->xMsg = Texto(inf, "xMsg");
+            LerGrupoProtocolo(prot, tagChave, TRegrasProtocolo{}, *item);
         }
         return true;
     });

@@ -92,26 +92,11 @@ bool TRetConsSitNFeBase::LerXml()
         const bool comProtocolo = n.statusComProtocolo.isEmpty() || n.statusComProtocolo.contains(cStat);
         if (const TZIDeXmlNode *prot = comProtocolo ? No(raiz, n.prot) : nullptr) {
             XMLprotNFe = XmlDoNo(prot);
-            if (n.estrito)
-                ExigirUnicos(prot, {"infProt"});
-            if (const TZIDeXmlNode *inf = No(prot, "infProt")) {
-                if (n.estrito)
-                    ExigirUnicos(inf, {"tpAmb", "verAplic", chave.constData(), "dhRecbto", "nProt", "digVal", "cStat",
-                                       "xMotivo"});
-                TProcDFe &p = *m_protNFe;
-                p.tpAmb = n.estrito ? AmbienteEstrito(inf) : AmbienteLeniente(Texto(inf, "tpAmb"));
-                p.verAplic = Texto(inf, "verAplic");
-                p.chDFe = Texto(inf, n.chave);
-                p.dhRecbto = MomentoUTCSe(n.fusoNoProtocolo && FusoExigidoPelaVersao(prot), inf, "dhRecbto");
-                p.nProt = Texto(inf, "nProt");
-                p.digVal = Texto(inf, "digVal");
-                p.cStat = n.estrito ? StatusEstrito(inf, "cStat") : InteiroObrigatorio(inf, "cStat");
-                p.xMotivo = Texto(inf, "xMotivo");
-                // The authority's message: inside infProt (NF-e) or in infFisco beside it.
-                const TZIDeXmlNode *fisco = No(prot, "infFisco");
-                p.cMsg = Inteiro(fisco ? fisco : inf, "cMsg");
-                p.xMsg = Texto(fisco ? fisco : inf, "xMsg");
-            }
+            TRegrasProtocolo regras;
+            regras.estrito = n.estrito;
+            regras.fuso = n.fusoNoProtocolo ? TRegrasProtocolo::Fuso::PelaVersao : TRegrasProtocolo::Fuso::Nunca;
+            regras.mensagem = TRegrasProtocolo::Mensagem::FiscoAoLado;
+            LerGrupoProtocolo(prot, n.chave, regras, *m_protNFe);
             LerProtocolo(prot);
         }
 

@@ -202,11 +202,6 @@ int TZIDeNFeDANFeRL::QuantidadeCarregados() const { return ZIDeNFe() ? ZIDeNFe()
 
 TNFe *TZIDeNFeDANFeRL::Carregado(int indice) const { return &ZIDeNFe()->Nota(indice); }
 
-QString TZIDeNFeDANFeRL::NomeArquivo(const QString &nomePadrao, bool, const QString &) const
-{
-    return DefinirNomeArquivo(PathPDF(), nomePadrao, NomeDocumento(), QStringLiteral("pdf"));
-}
-
 QString TZIDeNFeDANFeRL::NomeArquivoPDF(const TNFe &nfe) const
 {
     return NomeArquivo(ZIDeDANFCeComum::DigitosChave(nfe) + QStringLiteral("-nfe.pdf"), false, {});

@@ -143,9 +143,6 @@ protected:
     int QuantidadeCarregados() const override;
     TNFe *Carregado(int indice) const override;
     TfrlDANFeEventoRL::Fabrica FabricaEvento() const override;
-    // The default name in the PDF folder, or NomeDocumento as it stands (its own
-    // folder and extension, "pdf" when it has none); several files get no name each.
-    QString NomeArquivo(const QString &nomePadrao, bool varios, const QString &distintivo) const override;
 
 private:
     const TinutNFe &Inutilizacao() const;

@@ -145,11 +145,20 @@ TEST_F(ComponenteDANFe, PDFDeCadaNotaComNomesNoArquivoPDF)
     EXPECT_TRUE(FerramentasPdf::Texto(b).contains(NotasTeste::Chave(21)));
     EXPECT_TRUE(FerramentasPdf::Executa(QStringLiteral("pdfinfo"), {a}).contains(QStringLiteral("DANFE - Nota fiscal nº 000.000.020")));
 
+    // One name given for several notes: each note gets its own file, none written over.
     danfe.setNomeDocumento(QStringLiteral("fixo"));
     danfe.ImprimirDANFEPDF(static_cast<TNFe *>(nullptr));
-    EXPECT_EQ(danfe.ArquivoPDF(), dir.filePath(QStringLiteral("fixo.pdf")) + QStringLiteral("\r\n") +
-                                       dir.filePath(QStringLiteral("fixo.pdf")));
-    EXPECT_TRUE(FerramentasPdf::Texto(dir.filePath(QStringLiteral("fixo.pdf"))).contains(NotasTeste::Chave(21)));
+    const QString fa = dir.filePath(QStringLiteral("fixo-") + NotasTeste::Chave(20) + QStringLiteral(".pdf"));
+    const QString fb = dir.filePath(QStringLiteral("fixo-") + NotasTeste::Chave(21) + QStringLiteral(".pdf"));
+    EXPECT_EQ(danfe.ArquivoPDF(), fa + QStringLiteral("\r\n") + fb);
+    EXPECT_TRUE(FerramentasPdf::Texto(fa).contains(NotasTeste::Chave(20)));
+    EXPECT_TRUE(FerramentasPdf::Texto(fb).contains(NotasTeste::Chave(21)));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("fixo.pdf"))));
+
+    // One note keeps the name as given.
+    danfe.ImprimirDANFEPDF(origem.notas[0].get());
+    EXPECT_EQ(danfe.ArquivoPDF(), dir.filePath(QStringLiteral("fixo.pdf")));
+    EXPECT_TRUE(FerramentasPdf::Texto(dir.filePath(QStringLiteral("fixo.pdf"))).contains(NotasTeste::Chave(20)));
 }
 
 TEST_F(ComponenteDANFe, StreamGuardaSoAUltimaNotaESemStreamRecusa)
@@ -214,6 +223,22 @@ TEST_F(ComponenteDANFe, EventosComANotaDaMesmaChaveOuSemNota)
     const QString t = FerramentasPdf::Texto(arq);
     EXPECT_TRUE(t.contains(QStringLiteral("110111") + NotasTeste::Chave(99) + QStringLiteral("01 NOTA ") + outra->infNFe.Id));
     EXPECT_FALSE(t.contains(ev1));
+}
+
+TEST_F(ComponenteDANFe, EventosComUmNomeDadoGanhamUmArquivoCada)
+{
+    origem.notas.push_back(NotasTeste::Nota(1, 41));
+    origem.NovoEvento(41, 1);
+    origem.NovoEvento(41, 2);
+    danfe.setNomeDocumento(QStringLiteral("eventos.pdf"));
+    danfe.ImprimirEVENTOPDF(static_cast<TNFe *>(nullptr));
+    const QString ev1 = QStringLiteral("110111") + NotasTeste::Chave(41) + QStringLiteral("01");
+    const QString ev2 = QStringLiteral("110111") + NotasTeste::Chave(41) + QStringLiteral("02");
+    const QStringList nomes = danfe.ArquivoPDF().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(nomes, (QStringList{dir.filePath(QStringLiteral("eventos-") + ev1 + QStringLiteral(".pdf")),
+                                  dir.filePath(QStringLiteral("eventos-") + ev2 + QStringLiteral(".pdf"))}));
+    EXPECT_TRUE(FerramentasPdf::Texto(nomes[0]).contains(ev1));
+    EXPECT_TRUE(FerramentasPdf::Texto(nomes[1]).contains(ev2));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/component/ZIDeMDFe.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,23 @@ void ConfigurarComponenteMDFe(mdfe::TZIDeMDFe &c, const QString &pasta);
 
 // A new item filled with the road manifest of PreencherMinimo.
 mdfe::TManifesto *AdicionarMinimo(mdfe::TZIDeMDFe &c);
+
+// A print component that records the number of each manifest it was asked to print
+// (-1 for none), and prints nothing.
+class ImpressaoGravada : public mdfe::TImpressaoMDFe
+{
+public:
+    mdfe::TZIDeMDFe *ZIDeMDFe() const override { return m_c; }
+    void SetZIDeMDFe(TZIDeDFe *c) override { m_c = static_cast<mdfe::TZIDeMDFe *>(c); }
+    void ImprimirDAMDFe(mdfe::TMDFe *m) override { impressos << (m ? m->ide.nMDF : -1); }
+    void ImprimirDAMDFePDF(mdfe::TMDFe *) override {}
+    void ImprimirEVENTO(mdfe::TMDFe *) override {}
+    void ImprimirEVENTOPDF(mdfe::TMDFe *) override {}
+    QList<int> impressos;
+
+private:
+    mdfe::TZIDeMDFe *m_c = nullptr;
+};
 
 // The message of what the call raises; "<nada>" when it raises nothing.
 QString MensagemDe(const std::function<void()> &f);

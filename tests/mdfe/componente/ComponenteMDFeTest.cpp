@@ -292,22 +292,6 @@ TEST(OperacoesMDFe, EnviarAssinaValidaEChamaOEnvio)
     EXPECT_EQ(VerificarComXmlsec1(assinado.toUtf8(), QStringLiteral("infMDFe"), saida), 0) << saida.toStdString();
 }
 
-// What the print component was asked to print.
-class DamdfeGravado : public TImpressaoMDFe
-{
-public:
-    TZIDeMDFe *ZIDeMDFe() const override { return m_c; }
-    void SetZIDeMDFe(TZIDeDFe *c) override { m_c = static_cast<TZIDeMDFe *>(c); }
-    void ImprimirDAMDFe(TMDFe *m) override { impressos << (m ? m->ide.nMDF : -1); }
-    void ImprimirDAMDFePDF(TMDFe *) override {}
-    void ImprimirEVENTO(TMDFe *) override {}
-    void ImprimirEVENTOPDF(TMDFe *) override {}
-    QList<int> impressos;
-
-private:
-    TZIDeMDFe *m_c = nullptr;
-};
-
 // The authorised manifest is printed when asked, whatever the send answered; one the
 // authority did not authorise is not.
 TEST(OperacoesMDFe, EnviarImprimeOAutorizadoQualquerQueSejaAResposta)
@@ -322,7 +306,7 @@ TEST(OperacoesMDFe, EnviarImprimeOAutorizadoQualquerQueSejaAResposta)
         QTemporaryDir dir;
         MDFeComServicos c;
         ConfigurarComponenteMDFe(c, dir.path());
-        DamdfeGravado damdfe;
+        ImpressaoGravada damdfe;
         c.SetDAMDFE(&damdfe);
         const int nMDF = AdicionarMinimo(c)->MDFe().ide.nMDF;
         c.resultadoLote = caso.resultado;

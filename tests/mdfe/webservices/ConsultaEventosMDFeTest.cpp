@@ -761,21 +761,6 @@ TEST_F(EventosWebMDFe, EnvioAcimaDoLimiteNaoSai)
     sefaz->limpa();
 }
 
-class ImpressaoGravada : public TImpressaoMDFe
-{
-public:
-    TZIDeMDFe *ZIDeMDFe() const override { return m_c; }
-    void SetZIDeMDFe(TZIDeDFe *c) override { m_c = static_cast<TZIDeMDFe *>(c); }
-    void ImprimirDAMDFe(TMDFe *m) override { impressos << (m ? m->ide.nMDF : -1); }
-    void ImprimirDAMDFePDF(TMDFe *) override {}
-    void ImprimirEVENTO(TMDFe *) override {}
-    void ImprimirEVENTOPDF(TMDFe *) override {}
-    QList<int> impressos;
-
-private:
-    TZIDeMDFe *m_c = nullptr;
-};
-
 TEST_F(EventosWebMDFe, EnviarImprimeOAutorizadoSoComAOpcao)
 {
     ImpressaoGravada damdfe;

@@ -17,7 +17,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QListWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -55,10 +54,7 @@ struct MDFDeDuzentos : ProgramaBench {
         m.QCARGA = Currency(1000);
         m.VCARGA = Currency(50000);
         m.Salva();
-        QListWidget carrega;
-        auto *florianopolis = new QListWidgetItem(QStringLiteral("FLORIANOPOLIS"), &carrega);
-        florianopolis->setData(Qt::UserRole, 4205407);
-        m.SalvaCarregamentos(&carrega);
+        m.SalvaCarregamentos({{QStringLiteral("FLORIANOPOLIS"), 4205407}});
         m.InsereCondutor(idMDF, QStringLiteral("MOTORISTA"), QStringLiteral("52998224725"), QString());
         const int descarga = m.InsereDescarga(idMDF, 4106902, QStringLiteral("CURITIBA"));
         for (int i = 0; i < Documentos; ++i)

@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 
@@ -387,12 +388,17 @@ int digitoChave(const QString &corpo)
 
 namespace {
 
+bool digitoOuLetra(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
 QString digitosELetras(QStringView texto)
 {
     QString r;
     r.reserve(texto.size());
     for (QChar c : texto)
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+        if (digitoOuLetra(c))
             r += c;
     return r;
 }
@@ -408,11 +414,16 @@ QString caracteresChave(const QString &texto)
                                              QLatin1String("NFe"),   QLatin1String("CTe"),  QLatin1String("BPe"),
                                              QLatin1String("CFe"),   QLatin1String("GTVe"), QLatin1String("ID")};
     QStringView t = QStringView(texto).trimmed();
-    for (const QLatin1String &p : prefixos)
-        if (t.startsWith(p, Qt::CaseInsensitive)) {
-            t = t.mid(p.size());
-            break;
-        }
+    if (!t.isEmpty() && !t.front().isDigit())
+        for (const QLatin1String &p : prefixos)
+            if (t.startsWith(p, Qt::CaseInsensitive)) {
+                t = t.mid(p.size());
+                break;
+            }
+    // A key already bare (the usual case: the writers and the key's readers
+    // pass their own result again) comes back as it is, without a copy.
+    if (t.size() == texto.size() && std::all_of(t.begin(), t.end(), digitoOuLetra))
+        return texto;
     return digitosELetras(t);
 }
 

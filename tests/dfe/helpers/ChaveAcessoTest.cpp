@@ -293,6 +293,36 @@ TEST(ChaveAcesso, OsCaracteresDaChaveVemDoIdSemOPrefixoEDoTextoSemSeparadores)
     EXPECT_EQ(digito, 0);
 }
 
+TEST(ChaveAcesso, OsCaracteresDeUmaChaveJaLimpaOuNaoSaoOsMesmos)
+{
+    const QString chave = QStringLiteral("41260712ABC34501DE35550010000001231123456784");
+    const struct {
+        QString texto, esperado;
+    } casos[] = {
+        {chave, chave},
+        {QStringLiteral("nfe") + chave, chave},
+        {QStringLiteral("Id") + chave, chave},
+        {QStringLiteral("  ") + chave + QStringLiteral("\n"), chave},
+        {QStringLiteral("NFCom") + chave, chave},
+        // Small letters are not a key's: they are left out, as the key boxes never give them.
+        {QStringLiteral("41260712abc34501DE35550010000001231123456784"),
+         QStringLiteral("4126071234501DE35550010000001231123456784")},
+        // A family name inside the text is not a prefix: its capitals stay.
+        {QStringLiteral("41NFe26"), QStringLiteral("41NF26")},
+        {QStringLiteral("MDF"), QStringLiteral("MDF")},
+        {QStringLiteral("4126-07"), QStringLiteral("412607")},
+        {QString(), QString()},
+        {QStringLiteral("   "), QString()},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(CaracteresChave(c.texto), c.esperado) << c.texto.toStdString();
+    // Every reading of the parts gives the same from the bare key and from its Id.
+    EXPECT_EQ(ExtrairCNPJCPFChave(chave), ExtrairCNPJCPFChave(QStringLiteral("NFe") + chave));
+    EXPECT_EQ(ExtrairSerieChave(chave), ExtrairSerieChave(QStringLiteral(" NFe") + chave));
+    EXPECT_TRUE(ValidarChaveAcesso(chave));
+    EXPECT_FALSE(ValidarChaveAcesso(QStringLiteral("41260712abc34501DE35550010000001231123456784")));
+}
+
 TEST(ChaveAcesso, NomesDeArquivoSoDeChavesEIdsDeEventoSemSeparador)
 {
     const QString chave = QStringLiteral("41260712ABC34501DE35550010000001231123456784");

@@ -14,6 +14,8 @@ namespace relatorio {
 namespace {
 
 struct TabelaGemea {
+    const unsigned char *base;          // where the twin's bytes are, and how many
+    unsigned long tamanho;
     QByteArray dados;                   // the twin's bytes: the font library reads a face from them in place
     std::array<quint16, 0x10000> glifo; // the glyph of each character of the plane, 0 when unmapped
 };
@@ -27,19 +29,25 @@ std::atomic<int> g_quantas{0};
 std::mutex g_publicando;
 
 thread_local quint64 t_respostas = 0;
+// The table this thread found last: the writer asks for every character of one
+// face in a row.
+thread_local const TabelaGemea *t_ultima = nullptr;
 
 // The table of the twin `face` was read from, if any: its stream is the twin's
 // own buffer, which the table keeps alive, so no other data can sit there.
 const TabelaGemea *TabelaDaFace(FT_Face face)
 {
-    const int n = g_quantas.load(std::memory_order_acquire);
-    if (n == 0 || face == nullptr || face->stream == nullptr)
+    if (face == nullptr || face->stream == nullptr)
         return nullptr;
-    const auto *base = reinterpret_cast<const char *>(face->stream->base);
+    const unsigned char *base = face->stream->base;
+    const unsigned long tamanho = face->stream->size;
+    if (const TabelaGemea *u = t_ultima; u != nullptr && u->base == base && u->tamanho == tamanho)
+        return u;
+    const int n = g_quantas.load(std::memory_order_acquire);
     for (int i = 0; i < n; ++i) {
         const TabelaGemea *t = g_tabelas[i].load(std::memory_order_relaxed);
-        if (base == t->dados.constData() && face->stream->size == static_cast<unsigned long>(t->dados.size()))
-            return t;
+        if (t->base == base && t->tamanho == tamanho)
+            return t_ultima = t;
     }
     return nullptr;
 }
@@ -67,13 +75,14 @@ void PublicaGlifosDaGemea(const QByteArray &dados, const std::vector<std::pair<q
 {
     if (dados.isEmpty())
         return;
-    auto *t = new TabelaGemea{dados, {}};
+    auto *t = new TabelaGemea{reinterpret_cast<const unsigned char *>(dados.constData()),
+                              static_cast<unsigned long>(dados.size()), dados, {}};
     for (const auto &[c, g] : pares)
         t->glifo[c] = g;
     std::lock_guard l(g_publicando);
     const int n = g_quantas.load(std::memory_order_relaxed);
     for (int i = 0; i < n; ++i)
-        if (g_tabelas[i].load(std::memory_order_relaxed)->dados.constData() == dados.constData()) {
+        if (g_tabelas[i].load(std::memory_order_relaxed)->base == t->base) {
             delete t;
             return;
         }

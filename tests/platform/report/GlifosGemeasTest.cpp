@@ -31,8 +31,8 @@ IndiceDoCaractere DaBiblioteca()
     return reinterpret_cast<IndiceDoCaractere>(dlsym(RTLD_NEXT, "FT_Get_Char_Index"));
 }
 
-// The font library, opened once for these tests.
-class Biblioteca : public ::testing::Test
+// The font library, opened for each test, with the twins of the printouts' families registered.
+class GlifosGemeas : public ::testing::Test
 {
 protected:
     FT_Library lib = nullptr;
@@ -70,7 +70,7 @@ protected:
 // The table of each twin answers every character as the font library does
 // reading the same twin's bytes: the same glyph for each character of its map,
 // none for any other; and the answers do come from the table.
-TEST_F(Biblioteca, EachTwinsTableAnswersAsTheFontLibrary)
+TEST_F(GlifosGemeas, EachTwinsTableAnswersAsTheFontLibrary)
 {
     const QList<QByteArray> gemeas = GemeasPublicadas();
     // at least the regular, bold, italic and bold italic faces of each family
@@ -101,7 +101,7 @@ TEST_F(Biblioteca, EachTwinsTableAnswersAsTheFontLibrary)
 // Every other face is answered by the font library itself: an installed face,
 // a twin's bytes read from a buffer of their own, and a twin's face whose
 // current map is not its Unicode map.
-TEST_F(Biblioteca, OtherFacesAndMapsAreAnsweredByTheFontLibrary)
+TEST_F(GlifosGemeas, OtherFacesAndMapsAreAnsweredByTheFontLibrary)
 {
     const QList<QByteArray> gemeas = GemeasPublicadas();
     ASSERT_FALSE(gemeas.isEmpty());
@@ -143,7 +143,7 @@ TEST_F(Biblioteca, OtherFacesAndMapsAreAnsweredByTheFontLibrary)
 
 // The faces Qt reads the twins with while writing a PDF are the ones the
 // tables answer, and the PDF still holds every text.
-TEST_F(Biblioteca, APdfsFontsAreAnsweredByTheTablesAndKeepTheirText)
+TEST_F(GlifosGemeas, APdfsFontsAreAnsweredByTheTablesAndKeepTheirText)
 {
     Pagina pg;
     pg.tamanho = QSizeF(80, 50);

@@ -1,4 +1,5 @@
 #include "platform/report/FontesPDF.h"
+#include "platform/report/GlifosGemeas.h"
 
 #include <utility>
 
@@ -259,7 +260,12 @@ QByteArray TabelaMapa(const std::vector<std::pair<quint16, quint16>> &mapa)
 
 } // namespace
 
-QByteArray MapaDaGemea(const QRawFont &original)
+namespace {
+
+// The (character, glyph) pairs of the twin's character map: every character of
+// the printout's blocks that `original` maps, to the same glyph, in character
+// order. Empty when `original` maps none of them.
+std::vector<std::pair<quint16, quint16>> ParesDaGemea(const QRawFont &original)
 {
     QString caracteres;
     for (const auto &f : Faixas)
@@ -275,9 +281,15 @@ QByteArray MapaDaGemea(const QRawFont &original)
     for (qsizetype i = 0; i < caracteres.size(); ++i)
         if (glifos[size_t(i)] != 0 && glifos[size_t(i)] <= 0xFFFF)
             mapa.emplace_back(caracteres.at(i).unicode(), quint16(glifos[size_t(i)]));
-    if (mapa.empty())
-        return {};
-    return TabelaMapa(mapa);
+    return mapa;
+}
+
+} // namespace
+
+QByteArray MapaDaGemea(const QRawFont &original)
+{
+    const std::vector<std::pair<quint16, quint16>> pares = ParesDaGemea(original);
+    return pares.empty() ? QByteArray() : TabelaMapa(pares);
 }
 
 QString FamiliaGemea(const QString &familia)
@@ -369,6 +381,7 @@ QString RegistraGemea(const QString &familia)
     if (QFontDatabase::families().contains(gemea, Qt::CaseInsensitive))
         return {}; // a family of that name is installed: it is not ours
     QList<int> registradas;
+    std::vector<std::pair<QByteArray, std::vector<std::pair<quint16, quint16>>>> tabelas; // bytes, map pairs
     QSet<QString> feitos;
     bool falhou = false;
     const QStringList estilos = QFontDatabase::styles(familia);
@@ -380,7 +393,8 @@ QString RegistraGemea(const QString &familia)
         if (feitos.contains(chave))
             continue;
         feitos.insert(chave);
-        const QByteArray mapa = MapaDaGemea(rf);
+        std::vector<std::pair<quint16, quint16>> pares = ParesDaGemea(rf);
+        const QByteArray mapa = pares.empty() ? QByteArray() : TabelaMapa(pares);
         const QByteArray dados =
             mapa.isEmpty() ? QByteArray()
                            : MontaGemea([&](const char *tag) { return rf.fontTable(tag); }, rf.familyName(), gemea, mapa);
@@ -390,6 +404,7 @@ QString RegistraGemea(const QString &familia)
             break;
         }
         registradas.append(id);
+        tabelas.emplace_back(dados, std::move(pares));
         if (QFontDatabase::applicationFontFamilies(id) != QStringList{gemea}) {
             falhou = true;
             break;
@@ -400,6 +415,8 @@ QString RegistraGemea(const QString &familia)
             QFontDatabase::removeApplicationFont(id);
         return {};
     }
+    for (const auto &[dados, pares] : tabelas)
+        PublicaGlifosDaGemea(dados, pares);
     return gemea;
 }
 

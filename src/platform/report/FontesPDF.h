@@ -26,8 +26,9 @@ namespace relatorio {
 // writer works out each embedded font's text mapping by asking the face for
 // every character of the Basic Multilingual Plane, once per font and
 // document: with the whole map of a large face that was a third of an 80 mm
-// receipt's time. A character outside the twin's map is drawn with the face
-// itself (the twin's fallback family), so nothing goes missing.
+// receipt's time, and those questions are answered from a table made once per
+// twin (see GlifosGemeas.h). A character outside the twin's map is drawn with
+// the face itself (the twin's fallback family), so nothing goes missing.
 
 // The font to draw `f` with on a PDF: the same font with its family replaced by
 // the family's twin, which is registered the first time it is asked for. When

@@ -1,0 +1,178 @@
+#include "platform/report/Documento.h"
+#include "platform/report/Fontes.h"
+#include "platform/report/FontesPDF.h"
+#include "platform/report/GlifosGemeas.h"
+
+#include "FerramentasPdf.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+
+using namespace relatorio;
+
+namespace {
+
+// The families printouts draw with (see Fontes.h) that have twins: every face of each gets one.
+const char *const FamiliasDosImpressos[] = {"Liberation Sans", "Liberation Serif", "Liberation Mono",
+                                           "DejaVu Sans Mono"};
+
+using IndiceDoCaractere = FT_UInt (*)(FT_Face, FT_ULong);
+
+// The font library's own glyph look-up, behind the program's.
+IndiceDoCaractere DaBiblioteca()
+{
+    return reinterpret_cast<IndiceDoCaractere>(dlsym(RTLD_NEXT, "FT_Get_Char_Index"));
+}
+
+// The font library, opened for each test, with the twins of the printouts' families registered.
+class GlifosGemeas : public ::testing::Test
+{
+protected:
+    FT_Library lib = nullptr;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+        ASSERT_NE(DaBiblioteca(), nullptr);
+        ASSERT_NE(DaBiblioteca(), &FT_Get_Char_Index) << "the program's own look-up is not the one linked";
+        for (const char *familia : FamiliasDosImpressos)
+            ASSERT_EQ(FonteParaPDF(QFont(QString::fromLatin1(familia))).family().toStdString(),
+                      FamiliaGemea(QString::fromLatin1(familia)).toStdString());
+    }
+    void TearDown() override
+    {
+        if (lib != nullptr)
+            FT_Done_FreeType(lib);
+    }
+
+    // Every character of the first two planes: the number of the program's
+    // answers that differ from the library's for `face`, and the first one.
+    static int Diferencas(FT_Face face, FT_ULong &primeira)
+    {
+        const IndiceDoCaractere biblioteca = DaBiblioteca();
+        int n = 0;
+        for (FT_ULong c = 0; c < 0x20000; ++c)
+            if (FT_Get_Char_Index(face, c) != biblioteca(face, c) && n++ == 0)
+                primeira = c;
+        return n;
+    }
+};
+
+} // namespace
+
+// The table of each twin answers every character as the font library does
+// reading the same twin's bytes: the same glyph for each character of its map,
+// none for any other; and the answers do come from the table.
+TEST_F(GlifosGemeas, EachTwinsTableAnswersAsTheFontLibrary)
+{
+    const QList<QByteArray> gemeas = GemeasPublicadas();
+    // at least the regular, bold, italic and bold italic faces of each family
+    ASSERT_GE(gemeas.size(), 4 * qsizetype(std::size(FamiliasDosImpressos)));
+    for (const QByteArray &dados : gemeas) {
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte *>(dados.constData()), FT_Long(dados.size()),
+                                     0, &face),
+                  0);
+        const std::string rotulo = std::string(face->family_name) + " " + face->style_name;
+        EXPECT_EQ(face->num_charmaps, 1) << rotulo;
+        // the twin maps the printout's letters, and the table gives them
+        const FT_UInt a = FT_Get_Char_Index(face, 'A'), cedilha = FT_Get_Char_Index(face, 0xE7),
+                      euro = FT_Get_Char_Index(face, 0x20AC);
+        EXPECT_NE(a, 0u) << rotulo;
+        EXPECT_NE(cedilha, 0u) << rotulo;
+        EXPECT_NE(a, cedilha) << rotulo;
+        EXPECT_NE(euro, 0u) << rotulo;
+
+        const quint64 antes = RespostasDasTabelas();
+        FT_ULong primeira = 0;
+        EXPECT_EQ(Diferencas(face, primeira), 0) << rotulo << ", first at U+" << std::hex << primeira;
+        EXPECT_EQ(RespostasDasTabelas() - antes, 0x20000u) << rotulo;
+        FT_Done_Face(face);
+    }
+}
+
+// Every other face is answered by the font library itself: an installed face,
+// a twin's bytes read from a buffer of their own, and a twin's face whose
+// current map is not its Unicode map.
+TEST_F(GlifosGemeas, OtherFacesAndMapsAreAnsweredByTheFontLibrary)
+{
+    const QList<QByteArray> gemeas = GemeasPublicadas();
+    ASSERT_FALSE(gemeas.isEmpty());
+    QFile instalada(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    ASSERT_TRUE(instalada.open(QIODevice::ReadOnly));
+    const QByteArray dadosInstalada = instalada.readAll();
+    QByteArray copia = gemeas.first();
+    copia.detach();
+    ASSERT_NE(copia.constData(), gemeas.first().constData());
+
+    struct Caso {
+        const char *nome;
+        const QByteArray &dados;
+        bool semMapa;
+    };
+    const Caso casos[] = {
+        {"installed face", dadosInstalada, false},
+        {"a copy of a twin", copia, false},
+        {"a twin without its map", gemeas.first(), true},
+    };
+    for (const Caso &c : casos) {
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte *>(c.dados.constData()),
+                                     FT_Long(c.dados.size()), 0, &face),
+                  0)
+            << c.nome;
+        if (c.semMapa)
+            face->charmap = nullptr;
+        const quint64 antes = RespostasDasTabelas();
+        FT_ULong primeira = 0;
+        EXPECT_EQ(Diferencas(face, primeira), 0) << c.nome << ", first at U+" << std::hex << primeira;
+        EXPECT_EQ(RespostasDasTabelas(), antes) << c.nome;
+        if (!c.semMapa) {
+            EXPECT_NE(FT_Get_Char_Index(face, 'A'), 0u) << c.nome;
+        }
+        FT_Done_Face(face);
+    }
+}
+
+// The faces Qt reads the twins with while writing a PDF are the ones the
+// tables answer, and the PDF still holds every text.
+TEST_F(GlifosGemeas, APdfsFontsAreAnsweredByTheTablesAndKeepTheirText)
+{
+    Pagina pg;
+    pg.tamanho = QSizeF(80, 50);
+    double y = 2;
+    int fontes = 0;
+    QStringList textos;
+    for (const char *familia : {"Arial", "Lucida Console", "Times New Roman"})
+        for (bool negrito : {false, true}) {
+            Primitiva t;
+            t.ret = QRectF(2, y, 76, 6);
+            t.texto = QStringLiteral("%1 %2 Ação R$ 1.234,56 €").arg(QLatin1String(familia)).arg(negrito);
+            QFont f = Fonte(QString::fromLatin1(familia), 8);
+            f.setBold(negrito);
+            t.setFonte(Prepara(f));
+            t.alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
+            pg.itens.append(t);
+            textos << t.texto;
+            y += 7;
+            ++fontes;
+        }
+    Documento d;
+    d.adiciona(pg);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("tabelas.pdf"));
+    const quint64 antes = RespostasDasTabelas();
+    ASSERT_TRUE(d.salvaPDF(pdf));
+    // the text mapping of each font asks for nearly every character of the plane
+    EXPECT_GE(RespostasDasTabelas() - antes, quint64(fontes) * 0xF000);
+    const QString texto = FerramentasPdf::Texto(pdf);
+    for (const QString &t : textos)
+        EXPECT_TRUE(texto.contains(t)) << qPrintable(t) << "\n" << qPrintable(texto);
+}

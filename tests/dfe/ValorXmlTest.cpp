@@ -92,3 +92,36 @@ INSTANTIATE_TEST_SUITE_P(
         CasoNumero{"Longo64", T::tvInteiro64, qlonglong(LLONG_MIN), "-9223372036854775808"},
         CasoNumero{"Int64DeInt", T::tvInteiro64, INT_MAX, "2147483647"},
         CasoNumero{"Int64ZeroOpcionalEhVazio", T::tvInteiro64, qlonglong(0), "0", 0, true}));
+
+// Every date type writes what Qt's format of that type writes, from four-digit years
+// to the edges (a leap day, the last second of a year, milliseconds dropped, a year
+// of three digits).
+TEST(ValorData, TextoIgualAoFormatoDoTipo)
+{
+    const struct {
+        T tipo;
+        const char *formato;
+    } tipos[] = {
+        {T::tvData, "yyyy-MM-dd"},         {T::tvDataCompacta, "yyyyMMdd"},
+        {T::tvDataDMA, "dd/MM/yyyy"},      {T::tvDataMDA, "MM/dd/yyyy"},
+        {T::tvDataDMACompacta, "ddMMyyyy"}, {T::tvDataHora, "yyyy-MM-ddTHH:mm:ss"},
+        {T::tvDataHoraCompacta, "yyyyMMddHHmmss"},
+    };
+    const QDateTime momentos[] = {
+        QDateTime(QDate(2024, 2, 29), QTime(7, 8, 9, 999)), QDateTime(QDate(1000, 1, 1), QTime(0, 0)),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)),  QDateTime(QDate(2000, 10, 5), QTime(12, 0, 1)),
+        QDateTime(QDate(999, 12, 31), QTime(23, 59, 59)),   QDateTime(QDate(2019, 2, 17), QTime(1, 59, 59), Qt::UTC),
+    };
+    for (const auto &t : tipos)
+        for (const QDateTime &m : momentos) {
+            const TValorXmlFormatado f = FormatarValorXml(t.tipo, m, 0, 40, 1, TOpcoesValorXml());
+            EXPECT_EQ(f.Conteudo, m.toString(QString::fromLatin1(t.formato))) << t.formato << " " << m.date().year();
+            EXPECT_FALSE(f.Vazio);
+        }
+    // A date alone is its midnight; the empty date writes nothing.
+    EXPECT_EQ(FormatarValorXml(T::tvDataHora, QDate(2024, 3, 5), 0, 40, 1, TOpcoesValorXml()).Conteudo,
+              QStringLiteral("2024-03-05T00:00:00"));
+    const TValorXmlFormatado vazia = FormatarValorXml(T::tvData, QDate(1899, 12, 30), 0, 40, 1, TOpcoesValorXml());
+    EXPECT_TRUE(vazia.Vazio);
+    EXPECT_TRUE(vazia.Conteudo.isEmpty());
+}

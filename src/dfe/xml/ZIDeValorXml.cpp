@@ -146,6 +146,48 @@ QString ArredondarCurrency(const Currency &c, int casas, QChar separador)
     return QString::fromLatin1(buf, int(p - buf));
 }
 
+// The date types' texts of a four-digit year, written digit by digit (the same
+// text as QDateTime::toString with the type's format); false for any other year.
+// In a pattern Y is the year, M D h m s two digits each, anything else itself.
+bool TextoDataRapido(TTipoValorXml tipo, const QDateTime &dh, QString &r)
+{
+    const char *padrao = nullptr;
+    switch (tipo) {
+    case TTipoValorXml::tvData: padrao = "Y-M-D"; break;
+    case TTipoValorXml::tvDataCompacta: padrao = "YMD"; break;
+    case TTipoValorXml::tvDataDMA: padrao = "D/M/Y"; break;
+    case TTipoValorXml::tvDataMDA: padrao = "M/D/Y"; break;
+    case TTipoValorXml::tvDataDMACompacta: padrao = "DMY"; break;
+    case TTipoValorXml::tvDataHora: padrao = "Y-M-DTh:m:s"; break;
+    case TTipoValorXml::tvDataHoraCompacta: padrao = "YMDhms"; break;
+    default: return false;
+    }
+    const QDate d = dh.date();
+    const int ano = d.year();
+    if (ano < 1000 || ano > 9999)
+        return false;
+    const QTime t = dh.time();
+    char16_t buf[24];
+    char16_t *p = buf;
+    const auto dois = [&p](int v) {
+        *p++ = char16_t(u'0' + v / 10);
+        *p++ = char16_t(u'0' + v % 10);
+    };
+    for (const char *c = padrao; *c; ++c) {
+        switch (*c) {
+        case 'Y': dois(ano / 100); dois(ano % 100); break;
+        case 'M': dois(d.month()); break;
+        case 'D': dois(d.day()); break;
+        case 'h': dois(t.hour()); break;
+        case 'm': dois(t.minute()); break;
+        case 's': dois(t.second()); break;
+        default: *p++ = char16_t(*c); break;
+        }
+    }
+    r = QString(reinterpret_cast<const QChar *>(buf), p - buf);
+    return true;
+}
+
 } // namespace
 
 int CasasDoTipoXml(TTipoValorXml t)
@@ -254,6 +296,8 @@ TValorXmlFormatado FormatarValorXml(TTipoValorXml Tipo, const QVariant &Valor, i
     case TTipoValorXml::tvDataHoraCompacta: {
         const QDateTime dh = ComoDataHora(Valor);
         Vazio = EhDataVazia(dh.date());
+        if (!Vazio && TextoDataRapido(Tipo, dh, Conteudo))
+            break;
         if (!Vazio) {
             QString formato;
             switch (Tipo) {

@@ -114,16 +114,26 @@ bool ValidarCPFDigitos(const QString &cpf)
 QString FiltrarTextoConteudo(bool RetirarEspacos, const QString &texto, bool RetirarAcentos,
                              bool SubstituirQuebrasLinha, const QString &QuebraLinha)
 {
-    // Most texts are plain printable ASCII: they pass through without a copy.
+    // Most texts are plain printable ASCII without two spaces in a row or a space
+    // at either end: they pass through as they are.
     bool soAscii = true;
     bool temQuebra = false;
+    bool espacoDuplo = false;
+    char16_t anterior = 0;
     for (const QChar ch : texto) {
         const char16_t u = ch.unicode();
         if (u < 32 || u > 126)
             soAscii = false;
         if (u == '\r' || u == '\n')
             temQuebra = true;
+        if (u == ' ' && anterior == ' ')
+            espacoDuplo = true;
+        anterior = u;
     }
+    const bool pontasLimpas =
+        texto.isEmpty() || (texto.front() != QLatin1Char(' ') && texto.back() != QLatin1Char(' '));
+    if (soAscii && pontasLimpas && !(RetirarEspacos && espacoDuplo))
+        return texto;
 
     QString r;
     if (RetirarAcentos && !soAscii) {

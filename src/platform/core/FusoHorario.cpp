@@ -273,7 +273,7 @@ void DataDeDias(qint64 dias, qint64 &ano, int &mes, int &dia)
     ano = yoe + era * 400 + (mes <= 2 ? 1 : 0);
 }
 
-void Digitos(char16_t *p, int valor, int quantos)
+void DigitosFixos(char16_t *p, int valor, int quantos)
 {
     for (int i = quantos - 1; i >= 0; --i) {
         p[i] = char16_t(u'0' + valor % 10);
@@ -284,17 +284,17 @@ void Digitos(char16_t *p, int valor, int quantos)
 // "yyyy-MM-ddThh:mm:ss" (19 characters) of a four-digit year.
 void EscreverDataHora(char16_t *p, int ano, int mes, int dia, int hora, int minuto, int segundo)
 {
-    Digitos(p, ano, 4);
+    DigitosFixos(p, ano, 4);
     p[4] = u'-';
-    Digitos(p + 5, mes, 2);
+    DigitosFixos(p + 5, mes, 2);
     p[7] = u'-';
-    Digitos(p + 8, dia, 2);
+    DigitosFixos(p + 8, dia, 2);
     p[10] = u'T';
-    Digitos(p + 11, hora, 2);
+    DigitosFixos(p + 11, hora, 2);
     p[13] = u':';
-    Digitos(p + 14, minuto, 2);
+    DigitosFixos(p + 14, minuto, 2);
     p[16] = u':';
-    Digitos(p + 17, segundo, 2);
+    DigitosFixos(p + 17, segundo, 2);
 }
 
 // "yyyy-MM-ddThh:mm:ss" and the offset for the wall-clock instant `msLocal`
@@ -315,9 +315,9 @@ bool TextoMomentoComOffset(qint64 msLocal, int offset, QString &r)
     EscreverDataHora(p, int(ano), mes, dia, noDia / 3600, noDia / 60 % 60, noDia % 60);
     p[19] = offset < 0 ? u'-' : u'+';
     const int minutos = std::abs(offset) / 60;
-    Digitos(p + 20, minutos / 60, 2);
+    DigitosFixos(p + 20, minutos / 60, 2);
     p[22] = u':';
-    Digitos(p + 23, minutos % 60, 2);
+    DigitosFixos(p + 23, minutos % 60, 2);
     return true;
 }
 

@@ -9,6 +9,9 @@
 #include <libxml/tree.h>
 #include <QFile>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 const QString kNsNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
@@ -374,4 +377,40 @@ TEST(XmlDocument, FormaDoEscritorIgualADaLibXml2)
     EXPECT_EQ(nosso, d.ObterXml());
     EXPECT_TRUE(nosso.startsWith("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe&quot;1&lt;&amp;&gt;&#9;&#10;&#13;\">"))
         << nosso.constData();
+}
+
+// Documents written one after another in several threads, each thread's last
+// document freed in another thread, threads ending with freed nodes kept: every
+// document comes out whole and nothing is left behind (the address checker sees
+// the rest).
+TEST(XmlDocument, DocumentosEscritosEmVariasThreadsELiberadosEmOutra)
+{
+    auto escrever = [](int n, std::unique_ptr<TZIDeXmlDocument> &ultimo) {
+        for (int volta = 0; volta < 20; ++volta) {
+            auto doc = std::make_unique<TZIDeXmlDocument>(QStringLiteral("lote"));
+            for (int i = 0; i < 200; ++i)
+                doc->Raiz()->AdicionarFilho(QStringLiteral("item"))->AdicionarConteudo(QString::number(n * 1000 + i));
+            std::unique_ptr<TZIDeXmlNode> solto = doc->CriarElemento(QStringLiteral("solto"));
+            ultimo = std::move(doc);
+        }
+    };
+    std::vector<std::unique_ptr<TZIDeXmlDocument>> documentos(4);
+    {
+        std::vector<std::thread> threads;
+        for (int n = 0; n < 4; ++n)
+            threads.emplace_back([&, n] { escrever(n, documentos[size_t(n)]); });
+        for (auto &t : threads)
+            t.join();
+    }
+    for (int n = 0; n < 4; ++n) {
+        const QByteArray texto = documentos[size_t(n)]->ObterXml();
+        EXPECT_EQ(texto.count("<item>"), 200);
+        EXPECT_TRUE(texto.contains("<item>" + QByteArray::number(n * 1000 + 199) + "</item>"));
+        documentos[size_t(n)].reset();
+    }
+    // The blocks given back here are made into this thread's nodes again.
+    TZIDeXmlDocument doc(QStringLiteral("outro"));
+    for (int i = 0; i < 300; ++i)
+        doc.Raiz()->AdicionarFilho(QStringLiteral("x"))->AdicionarConteudo(QStringLiteral("y"));
+    EXPECT_EQ(doc.ObterXml().count("<x>y</x>"), 300);
 }

@@ -214,6 +214,24 @@ TEST(XmlWriter, FiltroDeTexto)
     EXPECT_EQ(FiltrarTextoConteudo(true, QStringLiteral("a\r\nb"), true, true, QStringLiteral(" | ")), QStringLiteral("a | b"));
 }
 
+// Plain ASCII texts: only blanks at the ends and doubled spaces (when asked) change.
+TEST(XmlWriter, FiltroDeTextoAscii)
+{
+    struct {
+        bool retirarEspacos;
+        const char *entrada;
+        const char *saida;
+    } casos[] = {
+        {true, "", ""},          {true, " ", ""},           {true, "  ", ""},
+        {true, " a", "a"},       {true, "a ", "a"},         {true, "a b", "a b"},
+        {true, "a  b", "a b"},   {false, "a  b", "a  b"},   {false, " a  b ", "a  b"},
+        {true, "a   b  c", "a b c"}, {true, "~!@#$%^&*()_+{}|:<>?", "~!@#$%^&*()_+{}|:<>?"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(FiltrarTextoConteudo(c.retirarEspacos, QString::fromLatin1(c.entrada)), QString::fromLatin1(c.saida))
+            << "[" << c.entrada << "] " << c.retirarEspacos;
+}
+
 TEST(XmlWriter, CNPJCPF)
 {
     struct {

@@ -30,47 +30,68 @@ QDateTime ComoDataHora(const QVariant &v)
 
 bool EhCurrency(const QVariant &v) { return v.metaType() == QMetaType::fromType<Currency>(); }
 
-// Rounds a plain decimal text ("-12.3456") to `casas` places, halves away from zero.
-QString ArredondarTextoDecimal(const QString &texto, int casas, QChar separador)
+// Rounds a plain decimal text ("-12.3456", as to_chars writes a double) to `casas`
+// places, halves away from zero, in one buffer: the digits are rounded as written,
+// a negative value that rounds to zero loses its sign.
+QString ArredondarTextoDecimal(const char *t, qsizetype n, int casas, QChar separador)
 {
-    QString t = texto;
-    const bool negativo = t.startsWith(QLatin1Char('-'));
-    if (negativo)
-        t.remove(0, 1);
-    const qsizetype p = t.indexOf(QLatin1Char('.'));
-    QString inteira = p < 0 ? t : t.left(p);
-    const QString fracao = p < 0 ? QString() : t.mid(p + 1);
-    if (inteira.isEmpty())
-        inteira = QStringLiteral("0");
-    const bool sobe = fracao.size() > casas && fracao.at(casas) >= QLatin1Char('5');
-    QString digitos = inteira + fracao.left(casas).leftJustified(casas, QLatin1Char('0'));
-    if (sobe) {
-        qsizetype i = digitos.size() - 1;
-        for (; i >= 0; --i) {
-            if (digitos.at(i) == QLatin1Char('9')) {
-                digitos[i] = QLatin1Char('0');
-            } else {
-                digitos[i] = QChar(digitos.at(i).unicode() + 1);
-                break;
-            }
-        }
-        if (i < 0)
-            digitos.prepend(QLatin1Char('1'));
+    const bool negativo = n > 0 && t[0] == '-';
+    if (negativo) {
+        ++t;
+        --n;
     }
-    inteira = digitos.left(digitos.size() - casas);
-    while (inteira.size() > 1 && inteira.startsWith(QLatin1Char('0')))
-        inteira.remove(0, 1);
-    bool zero = true;
-    for (QChar c : digitos)
-        if (c != QLatin1Char('0'))
-            zero = false;
-    QString r = negativo && !zero ? QStringLiteral("-") : QString();
-    r += inteira;
-    if (casas > 0)
-        r += separador + digitos.right(casas);
-    return r;
-}
+    qsizetype ponto = 0;
+    while (ponto < n && t[ponto] != '.')
+        ++ponto;
+    const char *fracao = ponto < n ? t + ponto + 1 : t + n;
+    const qsizetype nFracao = ponto < n ? n - ponto - 1 : 0;
 
+    // dig[0] is room for a carry out of the integer part; a double's text has at
+    // most some 330 characters and there are at most 10 places.
+    Q_ASSERT(ponto + casas + 2 <= 420);
+    char dig[420];
+    qsizetype nd = 0;
+    dig[nd++] = '0';
+    if (ponto == 0)
+        dig[nd++] = '0';
+    std::memcpy(dig + nd, t, size_t(ponto));
+    nd += ponto;
+    for (int i = 0; i < casas; ++i)
+        dig[nd++] = i < nFracao ? fracao[i] : '0';
+    if (nFracao > casas && fracao[casas] >= '5') {
+        qsizetype i = nd - 1;
+        for (; dig[i] == '9'; --i)
+            dig[i] = '0';
+        ++dig[i];
+    }
+    const qsizetype fimInteira = nd - casas;
+    qsizetype ini = 0;
+    while (ini < fimInteira - 1 && dig[ini] == '0')
+        ++ini;
+    bool zero = true;
+    for (qsizetype i = ini; i < nd; ++i)
+        if (dig[i] != '0')
+            zero = false;
+
+    char saida[424];
+    qsizetype ns = 0;
+    if (negativo && !zero)
+        saida[ns++] = '-';
+    std::memcpy(saida + ns, dig + ini, size_t(fimInteira - ini));
+    ns += fimInteira - ini;
+    if (casas <= 0)
+        return QString::fromLatin1(saida, ns);
+    if (separador.unicode() >= 0x80) {
+        QString r = QString::fromLatin1(saida, ns);
+        r += separador;
+        r += QLatin1String(dig + fimInteira, casas);
+        return r;
+    }
+    saida[ns++] = char(separador.unicode());
+    std::memcpy(saida + ns, dig + fimInteira, size_t(casas));
+    ns += casas;
+    return QString::fromLatin1(saida, ns);
+}
 
 // The same rounding as ArredondarTextoDecimal for a Currency, in integer arithmetic:
 // money and quantities are written once per field of every document.
@@ -123,6 +144,48 @@ QString ArredondarCurrency(const Currency &c, int casas, QChar separador)
     for (int i = escala; i < casas; ++i)
         *p++ = '0';
     return QString::fromLatin1(buf, int(p - buf));
+}
+
+// The date types' texts of a four-digit year, written digit by digit (the same
+// text as QDateTime::toString with the type's format); false for any other year.
+// In a pattern Y is the year, M D h m s two digits each, anything else itself.
+bool TextoDataRapido(TTipoValorXml tipo, const QDateTime &dh, QString &r)
+{
+    const char *padrao = nullptr;
+    switch (tipo) {
+    case TTipoValorXml::tvData: padrao = "Y-M-D"; break;
+    case TTipoValorXml::tvDataCompacta: padrao = "YMD"; break;
+    case TTipoValorXml::tvDataDMA: padrao = "D/M/Y"; break;
+    case TTipoValorXml::tvDataMDA: padrao = "M/D/Y"; break;
+    case TTipoValorXml::tvDataDMACompacta: padrao = "DMY"; break;
+    case TTipoValorXml::tvDataHora: padrao = "Y-M-DTh:m:s"; break;
+    case TTipoValorXml::tvDataHoraCompacta: padrao = "YMDhms"; break;
+    default: return false;
+    }
+    const QDate d = dh.date();
+    const int ano = d.year();
+    if (ano < 1000 || ano > 9999)
+        return false;
+    const QTime t = dh.time();
+    char16_t buf[24];
+    char16_t *p = buf;
+    const auto dois = [&p](int v) {
+        *p++ = char16_t(u'0' + v / 10);
+        *p++ = char16_t(u'0' + v % 10);
+    };
+    for (const char *c = padrao; *c; ++c) {
+        switch (*c) {
+        case 'Y': dois(ano / 100); dois(ano % 100); break;
+        case 'M': dois(d.month()); break;
+        case 'D': dois(d.day()); break;
+        case 'h': dois(t.hour()); break;
+        case 'm': dois(t.minute()); break;
+        case 's': dois(t.second()); break;
+        default: *p++ = char16_t(*c); break;
+        }
+    }
+    r = QString(reinterpret_cast<const QChar *>(buf), p - buf);
+    return true;
 }
 
 } // namespace
@@ -201,6 +264,16 @@ TValorXmlFormatado FormatarValorXml(TTipoValorXml Tipo, const QVariant &Valor, i
         break;
     case TTipoValorXml::tvInteiro:
     case TTipoValorXml::tvInteiro64: {
+        // A number held as such is written at once (its text read back is itself).
+        const int idTipo = Valor.metaType().id();
+        if (idTipo == QMetaType::Int || (idTipo == QMetaType::LongLong && Tipo == TTipoValorXml::tvInteiro64)) {
+            const qlonglong n = idTipo == QMetaType::Int ? *static_cast<const int *>(Valor.constData())
+                                                         : *static_cast<const qlonglong *>(Valor.constData());
+            Conteudo = QString::number(n);
+            Vazio = n == 0 && Ocorrencia == 0;
+            Conteudo = padEsq(Conteudo);
+            break;
+        }
         const QString t = EhCurrency(Valor) ? TextoDoValorXml(Valor) : Valor.toString().trimmed();
         bool ok = false;
         if (Tipo == TTipoValorXml::tvInteiro) {
@@ -223,6 +296,8 @@ TValorXmlFormatado FormatarValorXml(TTipoValorXml Tipo, const QVariant &Valor, i
     case TTipoValorXml::tvDataHoraCompacta: {
         const QDateTime dh = ComoDataHora(Valor);
         Vazio = EhDataVazia(dh.date());
+        if (!Vazio && TextoDataRapido(Tipo, dh, Conteudo))
+            break;
         if (!Vazio) {
             QString formato;
             switch (Tipo) {
@@ -269,22 +344,16 @@ TValorXmlFormatado FormatarValorXml(TTipoValorXml Tipo, const QVariant &Valor, i
             Vazio = c.isZero() && Ocorrencia == 0;
             break;
         }
-        QString plano;
-        bool inteiro = false;
-        bool zero = false;
-        {
-            bool ok = false;
-            double d = Valor.toDouble(&ok);
-            if (!ok || !std::isfinite(d))
-                d = 0;
-            char buf[400];
-            const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
-            plano = QString::fromLatin1(buf, int(r.ptr - buf));
-            inteiro = std::trunc(d) == d;
-            zero = d == 0;
-        }
+        bool ok = false;
+        double d = Valor.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            d = 0;
+        char buf[400];
+        const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+        const bool inteiro = std::trunc(d) == d;
+        const bool zero = d == 0;
         const int casas = opcoes.SuprimirDecimais && inteiro ? 0 : CasasDoTipoXml(Tipo);
-        Conteudo = padEsq(ArredondarTextoDecimal(plano, casas, opcoes.DecimalChar));
+        Conteudo = padEsq(ArredondarTextoDecimal(buf, r.ptr - buf, casas, opcoes.DecimalChar));
         Vazio = zero && Ocorrencia == 0;
         break;
     }

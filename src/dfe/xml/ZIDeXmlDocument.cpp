@@ -18,6 +18,10 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 const xmlChar *X(const QByteArray &b) { return reinterpret_cast<const xmlChar *>(b.constData()); }
@@ -196,6 +200,81 @@ QString TZIDeXmlNamespace::Href() const { return DeUtf8(m_ns->href); }
 QString TZIDeXmlNamespace::Prefixo() const { return DeUtf8(m_ns->prefix); }
 
 // ---------------------------------------------------------------- node
+
+namespace {
+
+// Blocks of freed wrappers kept by each thread for the next ones.
+struct BlocoLivreNo {
+    BlocoLivreNo *proximo;
+};
+constexpr int kMaximoBlocosLivresNo = 4096;
+constinit thread_local BlocoLivreNo *t_blocosLivresNo = nullptr;
+constinit thread_local int t_quantidadeBlocosLivresNo = 0;
+constinit thread_local bool t_blocosNoEncerrados = false;
+
+// Gives the kept blocks back when the thread ends; a wrapper freed after that goes
+// straight back to the allocator.
+struct EncerraBlocosNo {
+    bool registrado = false;
+    ~EncerraBlocosNo()
+    {
+        while (t_blocosLivresNo) {
+            BlocoLivreNo *b = t_blocosLivresNo;
+            t_blocosLivresNo = b->proximo;
+            ::operator delete(b);
+        }
+        t_quantidadeBlocosLivresNo = 0;
+        t_blocosNoEncerrados = true;
+    }
+};
+thread_local EncerraBlocosNo t_encerraBlocosNo;
+
+// A kept block is marked unusable for the address checker, as a freed one is.
+void MarcarBlocoLivre(void *bloco, bool livre)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    char *resto = static_cast<char *>(bloco) + sizeof(BlocoLivreNo);
+    const std::size_t tamanho = sizeof(TZIDeXmlNode) - sizeof(BlocoLivreNo);
+    if (livre)
+        __asan_poison_memory_region(resto, tamanho);
+    else
+        __asan_unpoison_memory_region(resto, tamanho);
+#else
+    (void)bloco;
+    (void)livre;
+#endif
+}
+
+} // namespace
+
+void *TZIDeXmlNode::operator new(std::size_t tamanho)
+{
+    if (tamanho == sizeof(TZIDeXmlNode) && t_blocosLivresNo) {
+        BlocoLivreNo *b = t_blocosLivresNo;
+        t_blocosLivresNo = b->proximo;
+        --t_quantidadeBlocosLivresNo;
+        MarcarBlocoLivre(b, false);
+        return b;
+    }
+    return ::operator new(tamanho);
+}
+
+void TZIDeXmlNode::operator delete(void *bloco, std::size_t tamanho) noexcept
+{
+    if (!bloco)
+        return;
+    if (tamanho == sizeof(TZIDeXmlNode) && !t_blocosNoEncerrados
+        && t_quantidadeBlocosLivresNo < kMaximoBlocosLivresNo) {
+        t_encerraBlocosNo.registrado = true; // the thread's clean-up, set up on first use
+        auto *b = static_cast<BlocoLivreNo *>(bloco);
+        b->proximo = t_blocosLivresNo;
+        t_blocosLivresNo = b;
+        ++t_quantidadeBlocosLivresNo;
+        MarcarBlocoLivre(b, true);
+        return;
+    }
+    ::operator delete(bloco);
+}
 
 TZIDeXmlNode::TZIDeXmlNode(TZIDeXmlDocument *documento, _xmlNode *no)
     : m_documento(documento), m_no(no)

@@ -3,6 +3,7 @@
 #include "platform/core/ErroLocalizado.h"
 #include <QByteArray>
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -185,6 +186,12 @@ public:
     ~TZIDeXmlNode();
     TZIDeXmlNode(const TZIDeXmlNode &) = delete;
     TZIDeXmlNode &operator=(const TZIDeXmlNode &) = delete;
+
+    // A document's wrappers are made and freed by the hundred each time it is
+    // written: their blocks are kept by the thread for the next ones rather than
+    // going back to the allocator one by one.
+    static void *operator new(std::size_t tamanho);
+    static void operator delete(void *bloco, std::size_t tamanho) noexcept;
 
     QString ObterNome() const;
     QString ObterNomeLocal() const;

@@ -109,12 +109,33 @@ bool ValidarCPFDigitos(const QString &cpf)
     return cpf.at(9).digitValue() == d1 && cpf.at(10).digitValue() == d2;
 }
 
+// Most texts are plain printable ASCII without two spaces in a row (when those are
+// collapsed) or a space at either end: the filter leaves them as they are.
+bool PassaSemFiltro(bool RetirarEspacos, const QString &texto)
+{
+    const QChar *c = texto.constData();
+    const qsizetype n = texto.size();
+    if (n == 0)
+        return true;
+    if (c[0].unicode() == ' ' || c[n - 1].unicode() == ' ')
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = c[i].unicode();
+        if (u < 32 || u > 126)
+            return false;
+        if (RetirarEspacos && u == ' ' && i > 0 && c[i - 1].unicode() == ' ')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString FiltrarTextoConteudo(bool RetirarEspacos, const QString &texto, bool RetirarAcentos,
                              bool SubstituirQuebrasLinha, const QString &QuebraLinha)
 {
-    // Most texts are plain printable ASCII: they pass through without a copy.
+    if (PassaSemFiltro(RetirarEspacos, texto))
+        return texto;
     bool soAscii = true;
     bool temQuebra = false;
     for (const QChar ch : texto) {
@@ -204,11 +225,14 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
     if (f.DigitosInvalidos)
         AdicionarAlerta(ID, TAG, Descricao, ERR_MSG_INVALIDO);
 
-    // The text as it goes into the document; its length is counted in
-    // characters, as the schemas count it, not in encoded bytes.
-    const QString escrito = ParseTextoXML ? FiltrarTextoConteudo(opc->RetirarEspacos, Conteudo, opc->RetirarAcentos,
-                                                                 true, opc->QuebraLinha)
-                                          : Conteudo;
+    // The text as it goes into the document (a text the filter leaves as it is is
+    // not copied); its length is counted in characters, as the schemas count it,
+    // not in encoded bytes.
+    const bool filtrar = ParseTextoXML && !PassaSemFiltro(opc->RetirarEspacos, Conteudo);
+    const QString filtrado =
+        filtrar ? FiltrarTextoConteudo(opc->RetirarEspacos, Conteudo, opc->RetirarAcentos, true, opc->QuebraLinha)
+                : QString();
+    const QString &escrito = filtrar ? filtrado : Conteudo;
     const QString Alerta = AlertaTamanhoXml(f, escrito, Min, Ocorrencia, Valor);
     if (!Alerta.isEmpty())
         AdicionarAlerta(ID, TAG, Descricao, Alerta);

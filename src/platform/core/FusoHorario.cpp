@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 
@@ -125,7 +127,11 @@ bool LerOffsetUTC(const QString &texto, int &segundos)
     return true;
 }
 
-QString MomentoComFuso(const QDateTime &momento, const QString &uf, const TTimeZoneConf &conf)
+namespace {
+
+// The moment moved to the offset by Qt's own conversion: the road for every case
+// the quick one below does not take.
+QString MomentoConvertido(const QDateTime &momento, const QString &uf, const TTimeZoneConf &conf)
 {
     // Every moment is an instant (a local one is the host clock's): it is converted to the
     // configured zone, never relabelled. Only the empty moment keeps its placeholder clock.
@@ -154,6 +160,184 @@ QString MomentoComFuso(const QDateTime &momento, const QString &uf, const TTimeZ
         convertido = momento.toOffsetFromUtc(s);
     }
     return DateTimeTodh(convertido) + TextoOffsetUTC(s);
+}
+
+// Zones the states' moments are written in (ZonaIANAdaUF); the first is Brasília time.
+constexpr const char *kZonas[] = {
+    "America/Sao_Paulo", "America/Rio_Branco", "America/Maceio",  "America/Belem",        "America/Manaus",
+    "America/Bahia",     "America/Fortaleza",  "America/Cuiaba",  "America/Campo_Grande", "America/Recife",
+    "America/Porto_Velho", "America/Boa_Vista", "America/Araguaina",
+};
+constexpr int kQuantidadeZonas = int(sizeof kZonas / sizeof kZonas[0]);
+
+// The zone of a state abbreviation as an index into kZonas (0 for anything unknown).
+int IndiceZonaDaUF(const QString &uf)
+{
+    const QByteArray nome = ZonaIANAdaUF(uf);
+    for (int i = 0; i < kQuantidadeZonas; ++i)
+        if (nome == kZonas[i])
+            return i;
+    return 0;
+}
+
+// The state abbreviations (two capital letters) already seen, with their zone: a
+// writer asks for the same state over and over.
+int IndiceZonaDaUFRapido(const QString &uf)
+{
+    if (uf.size() != 2)
+        return IndiceZonaDaUF(uf);
+    const char16_t a = uf.at(0).unicode(), b = uf.at(1).unicode();
+    if (a < 'A' || a > 'Z' || b < 'A' || b > 'Z')
+        return IndiceZonaDaUF(uf);
+    thread_local signed char indices[26][26] = {};
+    signed char &i = indices[a - 'A'][b - 'A'];
+    if (i == 0)
+        i = static_cast<signed char>(IndiceZonaDaUF(uf) + 1);
+    return i - 1;
+}
+
+// The offset a zone has over a span of instants between two of its changes: found
+// once through the zone's rules and reused for every moment inside the span, so a
+// moment on either side of a change (daylight saving time starting or ending)
+// still gets its own offset.
+struct FaixaDaZona {
+    bool carregada = false;
+    QTimeZone zona;
+    qint64 de = 0;  // first instant of the span (ms since the epoch, UTC)
+    qint64 ate = 0; // first instant after it
+    int offset = 0;
+};
+
+// The offset of zone `indice` at the instant `msUtc`; a zone the machine does not
+// know is Brasília time (-03:00), as the conversion leaves it.
+int OffsetDaZonaNoInstante(int indice, qint64 msUtc)
+{
+    thread_local FaixaDaZona faixas[kQuantidadeZonas];
+    FaixaDaZona &f = faixas[indice];
+    if (!f.carregada) {
+        f.zona = QTimeZone(QByteArray(kZonas[indice]));
+        f.carregada = true;
+    }
+    if (!f.zona.isValid())
+        return -3 * 3600;
+    if (msUtc >= f.de && msUtc < f.ate)
+        return f.offset;
+    const QDateTime m = QDateTime::fromMSecsSinceEpoch(msUtc, Qt::UTC);
+    const int offset = f.zona.offsetFromUtc(m);
+    qint64 de = msUtc;
+    qint64 ate = msUtc + 1;
+    const QTimeZone::OffsetData proxima = f.zona.nextTransition(m);
+    if (!proxima.atUtc.isValid())
+        ate = std::numeric_limits<qint64>::max();
+    else if (proxima.atUtc.toMSecsSinceEpoch() > msUtc)
+        ate = proxima.atUtc.toMSecsSinceEpoch();
+    // The last change at or before the instant starts the span when it brought this
+    // offset; otherwise the span starts at the instant itself.
+    const QTimeZone::OffsetData anterior = f.zona.previousTransition(m.addMSecs(1));
+    if (anterior.atUtc.isValid() && anterior.atUtc.toMSecsSinceEpoch() <= msUtc
+        && anterior.offsetFromUtc == offset)
+        de = anterior.atUtc.toMSecsSinceEpoch();
+    f.de = de;
+    f.ate = ate;
+    f.offset = offset;
+    return offset;
+}
+
+// The manual offset text read once per thread while it stays the same.
+int OffsetManual(const QString &texto)
+{
+    thread_local bool lido = false;
+    thread_local QString ultimo;
+    thread_local int segundos = -3 * 3600;
+    if (!lido || texto != ultimo) {
+        int s = -3 * 3600;
+        LerOffsetUTC(texto, s);
+        segundos = s;
+        ultimo = texto;
+        lido = true;
+    }
+    return segundos;
+}
+
+// Days since 1970-01-01 as a proleptic Gregorian date.
+void DataDeDias(qint64 dias, qint64 &ano, int &mes, int &dia)
+{
+    dias += 719468;
+    const qint64 era = (dias >= 0 ? dias : dias - 146096) / 146097;
+    const qint64 doe = dias - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    dia = int(doy - (153 * mp + 2) / 5 + 1);
+    mes = int(mp < 10 ? mp + 3 : mp - 9);
+    ano = yoe + era * 400 + (mes <= 2 ? 1 : 0);
+}
+
+void DigitosFixos(char16_t *p, int valor, int quantos)
+{
+    for (int i = quantos - 1; i >= 0; --i) {
+        p[i] = char16_t(u'0' + valor % 10);
+        valor /= 10;
+    }
+}
+
+// "yyyy-MM-ddThh:mm:ss" (19 characters) of a four-digit year.
+void EscreverDataHora(char16_t *p, int ano, int mes, int dia, int hora, int minuto, int segundo)
+{
+    DigitosFixos(p, ano, 4);
+    p[4] = u'-';
+    DigitosFixos(p + 5, mes, 2);
+    p[7] = u'-';
+    DigitosFixos(p + 8, dia, 2);
+    p[10] = u'T';
+    DigitosFixos(p + 11, hora, 2);
+    p[13] = u':';
+    DigitosFixos(p + 14, minuto, 2);
+    p[16] = u':';
+    DigitosFixos(p + 17, segundo, 2);
+}
+
+// "yyyy-MM-ddThh:mm:ss" and the offset for the wall-clock instant `msLocal`
+// (ms since the epoch, already moved by the offset); false for a year outside
+// 1000..9999, whose text is left to Qt.
+bool TextoMomentoComOffset(qint64 msLocal, int offset, QString &r)
+{
+    const qint64 segundos = msLocal >= 0 ? msLocal / 1000 : -((-msLocal + 999) / 1000);
+    const qint64 dias = segundos >= 0 ? segundos / 86400 : -((-segundos + 86399) / 86400);
+    const int noDia = int(segundos - dias * 86400);
+    qint64 ano = 0;
+    int mes = 0, dia = 0;
+    DataDeDias(dias, ano, mes, dia);
+    if (ano < 1000 || ano > 9999 || offset <= -100 * 3600 || offset >= 100 * 3600)
+        return false;
+    r = QString(25, Qt::Uninitialized);
+    char16_t *p = reinterpret_cast<char16_t *>(r.data());
+    EscreverDataHora(p, int(ano), mes, dia, noDia / 3600, noDia / 60 % 60, noDia % 60);
+    p[19] = offset < 0 ? u'-' : u'+';
+    const int minutos = std::abs(offset) / 60;
+    DigitosFixos(p + 20, minutos / 60, 2);
+    p[22] = u':';
+    DigitosFixos(p + 23, minutos % 60, 2);
+    return true;
+}
+
+} // namespace
+
+QString MomentoComFuso(const QDateTime &momento, const QString &uf, const TTimeZoneConf &conf)
+{
+    // The instant and the offset in force there, found without a conversion per
+    // moment; the local mean time of old dates, the machine's own zone and years
+    // beyond four digits go Qt's way.
+    if (momento.isValid() && conf.ModoDeteccao() != TModoDeteccao::tzSistema) {
+        const qint64 ms = momento.toMSecsSinceEpoch();
+        const int s = conf.ModoDeteccao() == TModoDeteccao::tzManual
+                          ? OffsetManual(conf.TimeZoneStr())
+                          : OffsetDaZonaNoInstante(IndiceZonaDaUFRapido(uf), ms);
+        QString r;
+        if (s % 900 == 0 && TextoMomentoComOffset(ms + qint64(s) * 1000, s, r))
+            return r;
+    }
+    return MomentoConvertido(momento, uf, conf);
 }
 
 QString MomentoComFuso(const QDateTime &momento, const QString &uf)
@@ -197,7 +381,16 @@ QString CodigoUFparaUF(int codigo)
 
 QString DateTimeTodh(const QDateTime &momento)
 {
-    return MomentoValido(momento).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const QDateTime m = MomentoValido(momento);
+    const QDate d = m.date();
+    if (d.year() >= 1000 && d.year() <= 9999) {
+        const QTime t = m.time();
+        QString r(19, Qt::Uninitialized);
+        EscreverDataHora(reinterpret_cast<char16_t *>(r.data()), d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                         t.second());
+        return r;
+    }
+    return m.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
 QString DateTimeWithTimeZone(const QDateTime &momento, int cUF)

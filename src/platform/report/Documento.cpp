@@ -5,6 +5,7 @@
 #include "platform/core/Memoria.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QPageLayout>
@@ -16,6 +17,7 @@
 #include <QHash>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -215,27 +217,43 @@ void PreparaMemoriaPDF()
     PreparaMemoriaProcesso();
 }
 
-// Shaped single-line texts of one drawing run (one device, one resolution).
-// Reports print the same captions, names and amounts over and over; shaping a
-// text once and drawing its glyphs afterwards gives the same output as laying
-// it out every time, at a fraction of the cost.
+// Shaped single-line texts of one resolution. Reports print the same
+// captions, names and amounts over and over; shaping a text once and drawing
+// its glyphs afterwards gives the same output as laying it out every time, at
+// a fraction of the cost.
 class CacheTextos
 {
 public:
+    // Pages are about to be drawn on `dispositivo`: shapes made at another
+    // resolution are dropped.
+    void em(const QPaintDevice *dispositivo)
+    {
+        const QSize dpi(dispositivo->logicalDpiX(), dispositivo->logicalDpiY());
+        if (dpi != m_dpi) {
+            m_fontes = {};
+            m_quantidade = 0;
+            m_dpi = dpi;
+        }
+    }
+
     struct Forma {
         QList<QGlyphRun> glyphs;
         double largura = 0, altura = 0;
         bool simples = false; // one line, no tabs: drawn from the cache
-        bool juntavel = false; // no underline, overline or strike-out: its glyphs may join others'
+        bool juntavel = false; // drawn glyph by glyph as placed: its glyphs may join others'
     };
     const Forma &forma(const QFont &fonte, const QString &texto, QPaintDevice *dispositivo)
     {
         QHash<QString, Forma> &formas = daFonte(fonte);
-        if (formas.size() > 20000)
-            formas.clear();
         auto it = formas.find(texto);
         if (it != formas.end())
             return *it;
+        // a bound on what is kept: everything is shaped again after it
+        if (++m_quantidade > 20000) {
+            for (auto &i : m_fontes.itens)
+                i.second.clear();
+            m_quantidade = 1;
+        }
         Forma f;
         f.simples = !texto.contains(QLatin1Char('\n')) && !texto.contains(QLatin1Char('\t')) &&
                     !texto.contains(QChar::LineSeparator) && !texto.contains(QLatin1Char('&'));
@@ -255,8 +273,14 @@ public:
                 f.largura = linha.naturalTextWidth();
                 f.altura = linha.ascent() + linha.descent(); // unrounded, as the painter centres it
                 f.glyphs = linha.glyphRuns();
-                f.juntavel = std::all_of(f.glyphs.cbegin(), f.glyphs.cend(), [](const QGlyphRun &g) {
-                    return !g.underline() && !g.overline() && !g.strikeOut();
+                // Decorations span a run; a face drawn slanted, emboldened or
+                // stretched by the writer moves its glyphs itself.
+                const bool simulada = (fonte.stretch() != 0 && fonte.stretch() != 100);
+                f.juntavel = !simulada && std::all_of(f.glyphs.cbegin(), f.glyphs.cend(), [&](const QGlyphRun &g) {
+                    const QRawFont raw = g.rawFont();
+                    return !g.underline() && !g.overline() && !g.strikeOut() && !g.isRightToLeft() &&
+                           (fonte.style() == QFont::StyleNormal || raw.style() != QFont::StyleNormal) &&
+                           (fonte.weight() <= QFont::Medium || raw.weight() >= QFont::DemiBold);
                 });
             } else {
                 f.simples = false;
@@ -304,11 +328,35 @@ private:
         return m_fontes.de(fonte, [](const QFont &) { return QHash<QString, Forma>(); });
     }
     PorFonte<QHash<QString, Forma>> m_fontes;
+    int m_quantidade = 0; // texts kept, over every font
+    QSize m_dpi;
     bool m_pdf = false;
     PorFonte<QFont> m_desenhos; // as laid out -> as drawn
 };
 
 namespace {
+
+// The texts shaped for PDFs, kept from one PDF to the next: captions and
+// headings are shaped once per process. Only in the application's thread (a
+// font's glyphs belong to the thread that loaded it; another thread gets
+// `proprio`, one document's own), and given back before the application
+// unloads its fonts.
+CacheTextos &CacheTextosPDF(CacheTextos &proprio)
+{
+    static CacheTextos *doProcesso = nullptr;
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return proprio;
+    if (!doProcesso) {
+        doProcesso = new CacheTextos;
+        qAddPostRoutine([] {
+            delete doProcesso;
+            doProcesso = nullptr;
+        });
+    }
+    doProcesso->paraPDF();
+    return *doProcesso;
+}
 
 // The texts of a page that fit their frames, gathered by colour and font and
 // drawn as one run of glyphs each: every text drawn on its own makes the PDF
@@ -345,12 +393,23 @@ public:
                     break;
                 }
         for (const QGlyphRun &g : glyphs) {
-            Lote &l = lote(cor, g.rawFont());
             const QList<quint32> indices = g.glyphIndexes();
             const QList<QPointF> posicoes = g.positions();
+            if (posicoes.isEmpty())
+                continue;
+            // where the painter places a glyph of a run
+            const QPointF primeira = origem + posicoes.first();
+            Lote &l = lote(cor, g.rawFont(), Fixo(primeira.x()), Fixo(primeira.y()));
             l.indices += indices;
-            for (const QPointF &pos : posicoes)
-                l.posicoes.append(origem + pos); // as the painter places a glyph of a run
+            for (const QPointF &pos : posicoes) {
+                const QPointF ponto = origem + pos;
+                const qint64 x = Fixo(ponto.x()), y = Fixo(ponto.y());
+                if (!l.posicoes.isEmpty() && !(Exato(x - l.ultimoX) && Exato(l.ultimoY - y)))
+                    l.exato = false;
+                l.posicoes.append(ponto);
+                l.ultimoX = x;
+                l.ultimoY = y;
+            }
             l.areas.append(area);
             l.caixa = l.caixa.isNull() ? area : l.caixa.united(area);
         }
@@ -376,9 +435,29 @@ public:
     }
 
 private:
+    // The writer places glyphs in 64ths of its unit and writes each glyph's
+    // offset from the one before with nine significant digits; a run's glyphs
+    // land exactly where separate texts put them while every offset it writes
+    // is exact (a text drawn alone starts from the origin).
+    static qint64 Fixo(double v) { return qint64(v * 64); }
+    static bool Exato(qint64 fixo)
+    {
+        const quint64 a = quint64(fixo < 0 ? -fixo : fixo);
+        int digitos = 0;
+        for (quint64 i = a / 64; i; i /= 10)
+            ++digitos;
+        const unsigned resto = unsigned(a % 64);
+        int casas = 0; // decimal places of resto/64
+        for (unsigned r = resto; r && r % 64 != 0; r *= 2)
+            ++casas;
+        return casas <= 9 - digitos;
+    }
+
     struct Lote {
         QColor cor;
         QRawFont fonte;
+        qint64 ultimoX = 0, ultimoY = 0; // the last glyph, in 64ths
+        bool exato = true;               // every glyph where it would be alone
         QList<quint32> indices;
         QList<QPointF> posicoes;
         QList<QRectF> areas;
@@ -390,14 +469,17 @@ private:
             return std::any_of(areas.cbegin(), areas.cend(), [&](const QRectF &a) { return a.intersects(area); });
         }
     };
-    Lote &lote(const QColor &cor, const QRawFont &fonte)
+    // The group a run starting at (x, y) joins, or a new one.
+    Lote &lote(const QColor &cor, const QRawFont &fonte, qint64 x, qint64 y)
     {
-        for (Lote &l : m_lotes)
-            if (l.cor == cor && l.fonte == fonte)
-                return l;
+        if (Exato(x) && Exato(y))
+            for (Lote &l : m_lotes)
+                if (l.exato && l.cor == cor && l.fonte == fonte && Exato(x - l.ultimoX) && Exato(l.ultimoY - y))
+                    return l;
         Lote &l = m_lotes.emplace_back();
         l.cor = cor;
         l.fonte = fonte;
+        l.exato = Exato(x) && Exato(y);
         return l;
     }
     std::vector<Lote> m_lotes;
@@ -565,6 +647,7 @@ void Documento::pinta(QPainter &p, int indice, double dpi, CacheTextos &cache) c
     const bool pdf = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf;
     if (pdf)
         cache.paraPDF();
+    cache.em(p.device());
     Pintura pintura(p, cache, pdf);
     const Primitiva::Fonte *fonte = nullptr;
     const QFont *desenho = nullptr; // what `fonte` is drawn with
@@ -686,7 +769,8 @@ bool Documento::salvaPDF(QIODevice *destino, const InfoPDF &info, QString *erro)
             *erro = QStringLiteral("Erro ao gerar PDF. Não foi possível escrever o arquivo");
         return false;
     }
-    CacheTextos cache; // one device and resolution for every page
+    CacheTextos proprio;
+    CacheTextos &cache = CacheTextosPDF(proprio);
     for (int i = 0; i < m_paginas.size(); ++i) {
         if (i > 0) {
             w.setPageSize(Tamanho(m_paginas.at(i).tamanho));

@@ -16,6 +16,8 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace relatorio;
@@ -260,4 +262,71 @@ TEST(TextosAgrupados, PdfTextKeepsEveryTextOfTheMixedPage)
     EXPECT_EQ(texto.count(QStringLiteral("Repetido")), 4) << qPrintable(texto);
     for (const char *t : {"Venda nº:", "12345", "Dentro da caixa", "Com fundo", "Depois do verde", "Centro"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << qPrintable(texto);
+}
+
+// Shapes are kept from one PDF to the next: each PDF still draws its texts in
+// its own fonts, whatever the PDFs before it drew the same texts in.
+TEST(TextosEntreDocumentos, EachPdfDrawsTheSameTextsInItsOwnFont)
+{
+    struct Variante {
+        double pontos;
+        bool negrito;
+    };
+    const Variante variantes[] = {{10, false}, {10, true}, {14, false}, {10, false}, {8, false}, {12, true}};
+    QTemporaryDir dir;
+    int n = 0;
+    for (const Variante &v : variantes) {
+        QFont f(FontePadrao());
+        f.setPointSizeF(v.pontos);
+        f.setBold(v.negrito);
+        const QFont fonte = Prepara(f);
+        Pagina pg;
+        pg.tamanho = QSizeF(120, 40);
+        pg.itens << TextoAgrupado({5, 5, 110, 9}, "Total dos Itens: R$ 1.234,56", fonte)
+                 << TextoAgrupado({5, 18, 110, 9}, "Venda nº: 12345", fonte, Qt::black,
+                                  Qt::AlignRight | Qt::AlignVCenter);
+        Documento doc;
+        doc.adiciona(pg);
+        QBuffer nosso;
+        nosso.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(doc.salvaPDF(&nosso));
+        const QString nome = QString::number(n++);
+        const QImage img = ImagemDoPdf(nosso.data(), dir, QStringLiteral("n") + nome);
+        const QImage ref = ImagemDoPdf(PdfUmAUm(pg), dir, QStringLiteral("r") + nome);
+        ASSERT_FALSE(img.isNull());
+        ASSERT_EQ(img.size(), ref.size());
+        const int tinta = PixelsTintados(ref);
+        ASSERT_GT(tinta, 300);
+        EXPECT_LE(PixelsDiferentesCor(img, ref), tinta / 200)
+            << v.pontos << " pt, bold " << v.negrito;
+    }
+}
+
+// A PDF made in another thread than the application's looks and reads as one
+// made in the application's thread.
+TEST(TextosEntreDocumentos, PdfMadeInAnotherThreadMatchesTheApplicationThreads)
+{
+    Documento doc;
+    doc.adiciona(PaginaMisturada());
+    QBuffer principal;
+    principal.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(doc.salvaPDF(&principal));
+    QBuffer outro;
+    bool ok = false;
+    std::thread t([&] {
+        outro.open(QIODevice::WriteOnly);
+        ok = doc.salvaPDF(&outro);
+    });
+    t.join();
+    ASSERT_TRUE(ok);
+    QTemporaryDir dir;
+    const QImage a = ImagemDoPdf(principal.data(), dir, QStringLiteral("principal"));
+    const QImage b = ImagemDoPdf(outro.data(), dir, QStringLiteral("outro"));
+    ASSERT_FALSE(a.isNull());
+    ASSERT_EQ(a.size(), b.size());
+    const int tinta = PixelsTintados(a);
+    ASSERT_GT(tinta, 2000);
+    EXPECT_LE(PixelsDiferentesCor(a, b), tinta / 500);
+    const QString pa = dir.filePath(QStringLiteral("principal.pdf")), pb = dir.filePath(QStringLiteral("outro.pdf"));
+    EXPECT_EQ(FerramentasPdf::Texto(pa), FerramentasPdf::Texto(pb));
 }

@@ -358,16 +358,16 @@ CacheTextos &CacheTextosPDF(CacheTextos &proprio)
     return *doProcesso;
 }
 
-// The texts of a page that fit their frames, gathered by colour and font and
-// drawn as one run of glyphs each: every text drawn on its own makes the PDF
-// writer save and restore its state, set the colour, open a text object and
-// select the font again. Each glyph keeps the position it would have drawn at.
+// The texts of a page that fit their frames, one after another of the same
+// colour and font drawn as one run of glyphs: every text drawn on its own
+// makes the PDF writer save and restore its state, set the colour, open a text
+// object and select the font again. Each glyph keeps the position it would
+// have drawn at, and the texts their order.
 //
 // Gathering moves a text's drawing later; that never changes the page, as a
 // text waits only while nothing drawn meanwhile could lie over or under its
-// ink: anything whose area meets a waiting text's (or a text of another colour
-// doing so) draws the waiting texts first. Glyphs of one colour may be drawn
-// in any order.
+// ink: anything else whose area meets a waiting text's draws the waiting
+// texts first.
 class TextosPendentes
 {
 public:
@@ -383,15 +383,8 @@ public:
     }
 
     // Adds the glyphs of a text whose origin is `origem`; `area` holds its ink.
-    void adiciona(QPainter &p, const QColor &cor, const QList<QGlyphRun> &glyphs, const QPointF &origem,
-                  const QRectF &area)
+    void adiciona(const QColor &cor, const QList<QGlyphRun> &glyphs, const QPointF &origem, const QRectF &area)
     {
-        if (m_caixa.intersects(area))
-            for (const Lote &l : m_lotes)
-                if (l.cor != cor && l.cobre(area)) {
-                    desenha(p);
-                    break;
-                }
         for (const QGlyphRun &g : glyphs) {
             const QList<quint32> indices = g.glyphIndexes();
             const QList<QPointF> posicoes = g.positions();
@@ -469,13 +462,17 @@ private:
             return std::any_of(areas.cbegin(), areas.cend(), [&](const QRectF &a) { return a.intersects(area); });
         }
     };
-    // The group a run starting at (x, y) joins, or a new one.
+    // The group a run starting at (x, y) joins: the last one, when of the
+    // same colour and face (the texts keep their order in the PDF, which text
+    // extraction reads), or a new one.
     Lote &lote(const QColor &cor, const QRawFont &fonte, qint64 x, qint64 y)
     {
-        if (Exato(x) && Exato(y))
-            for (Lote &l : m_lotes)
-                if (l.exato && l.cor == cor && l.fonte == fonte && Exato(x - l.ultimoX) && Exato(l.ultimoY - y))
-                    return l;
+        if (!m_lotes.empty()) {
+            Lote &l = m_lotes.back();
+            if (l.exato && Exato(x) && Exato(y) && l.cor == cor && l.fonte == fonte && Exato(x - l.ultimoX) &&
+                Exato(l.ultimoY - y))
+                return l;
+        }
         Lote &l = m_lotes.emplace_back();
         l.cor = cor;
         l.fonte = fonte;
@@ -529,7 +526,7 @@ public:
         // The line's box with a quarter of its height around it holds the
         // glyphs' ink (accents, italics), anti-aliasing included.
         const double folga = f.altura / 4 + 1;
-        m_pendentes.adiciona(m_p, cor, f.glyphs, QPointF(x, y),
+        m_pendentes.adiciona(cor, f.glyphs, QPointF(x, y),
                              QRectF(x - folga, y - folga, f.largura + 2 * folga, f.altura + 2 * folga));
     }
 

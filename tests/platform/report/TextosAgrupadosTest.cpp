@@ -330,3 +330,27 @@ TEST(TextosEntreDocumentos, PdfMadeInAnotherThreadMatchesTheApplicationThreads)
     const QString pa = dir.filePath(QStringLiteral("principal.pdf")), pb = dir.filePath(QStringLiteral("outro.pdf"));
     EXPECT_EQ(FerramentasPdf::Texto(pa), FerramentasPdf::Texto(pb));
 }
+
+// Text extraction reads the texts in the order they were drawn: gathered texts
+// keep it, and the page reads as the one drawn element by element.
+TEST(TextosAgrupados, PdfTextReadsAsTheOneDrawnElementByElement)
+{
+    Documento doc;
+    doc.adiciona(PaginaMisturada());
+    QTemporaryDir dir;
+    const QString nosso = dir.filePath(QStringLiteral("agrupado.pdf"));
+    ASSERT_TRUE(doc.salvaPDF(nosso));
+    const QString umAUm = dir.filePath(QStringLiteral("umaum.pdf"));
+    {
+        QFile f(umAUm);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(PdfUmAUm(doc.pagina(0)));
+    }
+    for (const char *modo : {"-raw", "-layout"}) {
+        const QStringList args{QString::fromLatin1(modo), QStringLiteral("-")};
+        const QString a = FerramentasPdf::Executa(QStringLiteral("pdftotext"), {args.at(0), nosso, args.at(1)});
+        const QString b = FerramentasPdf::Executa(QStringLiteral("pdftotext"), {args.at(0), umAUm, args.at(1)});
+        EXPECT_FALSE(a.isEmpty()) << modo;
+        EXPECT_EQ(a, b) << modo;
+    }
+}

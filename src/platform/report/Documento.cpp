@@ -5,6 +5,7 @@
 #include "platform/core/Memoria.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QPageLayout>
@@ -14,8 +15,12 @@
 #include <QPdfWriter>
 #include <QGlyphRun>
 #include <QHash>
+#include <QRawFont>
 #include <QTextLayout>
+#include <QThread>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace relatorio {
@@ -212,26 +217,43 @@ void PreparaMemoriaPDF()
     PreparaMemoriaProcesso();
 }
 
-// Shaped single-line texts of one drawing run (one device, one resolution).
-// Reports print the same captions, names and amounts over and over; shaping a
-// text once and drawing its glyphs afterwards gives the same output as laying
-// it out every time, at a fraction of the cost.
+// Shaped single-line texts of one resolution. Reports print the same
+// captions, names and amounts over and over; shaping a text once and drawing
+// its glyphs afterwards gives the same output as laying it out every time, at
+// a fraction of the cost.
 class CacheTextos
 {
 public:
+    // Pages are about to be drawn on `dispositivo`: shapes made at another
+    // resolution are dropped.
+    void em(const QPaintDevice *dispositivo)
+    {
+        const QSize dpi(dispositivo->logicalDpiX(), dispositivo->logicalDpiY());
+        if (dpi != m_dpi) {
+            m_fontes = {};
+            m_quantidade = 0;
+            m_dpi = dpi;
+        }
+    }
+
     struct Forma {
         QList<QGlyphRun> glyphs;
         double largura = 0, altura = 0;
         bool simples = false; // one line, no tabs: drawn from the cache
+        bool juntavel = false; // drawn glyph by glyph as placed: its glyphs may join others'
     };
     const Forma &forma(const QFont &fonte, const QString &texto, QPaintDevice *dispositivo)
     {
         QHash<QString, Forma> &formas = daFonte(fonte);
-        if (formas.size() > 20000)
-            formas.clear();
         auto it = formas.find(texto);
         if (it != formas.end())
             return *it;
+        // a bound on what is kept: everything is shaped again after it
+        if (++m_quantidade > 20000) {
+            for (auto &i : m_fontes.itens)
+                i.second.clear();
+            m_quantidade = 1;
+        }
         Forma f;
         f.simples = !texto.contains(QLatin1Char('\n')) && !texto.contains(QLatin1Char('\t')) &&
                     !texto.contains(QChar::LineSeparator) && !texto.contains(QLatin1Char('&'));
@@ -251,6 +273,15 @@ public:
                 f.largura = linha.naturalTextWidth();
                 f.altura = linha.ascent() + linha.descent(); // unrounded, as the painter centres it
                 f.glyphs = linha.glyphRuns();
+                // Decorations span a run; a face drawn slanted, emboldened or
+                // stretched by the writer moves its glyphs itself.
+                const bool simulada = (fonte.stretch() != 0 && fonte.stretch() != 100);
+                f.juntavel = !simulada && std::all_of(f.glyphs.cbegin(), f.glyphs.cend(), [&](const QGlyphRun &g) {
+                    const QRawFont raw = g.rawFont();
+                    return !g.underline() && !g.overline() && !g.strikeOut() && !g.isRightToLeft() &&
+                           (fonte.style() == QFont::StyleNormal || raw.style() != QFont::StyleNormal) &&
+                           (fonte.weight() <= QFont::Medium || raw.weight() >= QFont::DemiBold);
+                });
             } else {
                 f.simples = false;
             }
@@ -297,38 +328,305 @@ private:
         return m_fontes.de(fonte, [](const QFont &) { return QHash<QString, Forma>(); });
     }
     PorFonte<QHash<QString, Forma>> m_fontes;
+    int m_quantidade = 0; // texts kept, over every font
+    QSize m_dpi;
     bool m_pdf = false;
     PorFonte<QFont> m_desenhos; // as laid out -> as drawn
 };
 
 namespace {
 
-// drawText(rect, alignment, text) for one line of text that fits its rectangle,
-// from the shaped glyphs; anything else (several lines, clipping) the painter
-// lays out itself.
-void DesenhaTexto(QPainter &p, CacheTextos &cache, const QFont &fonte, const QRectF &r, int alinhamento,
-                  const QString &t)
+// The texts shaped for PDFs, kept from one PDF to the next: captions and
+// headings are shaped once per process. Only in the application's thread (a
+// font's glyphs belong to the thread that loaded it; another thread gets
+// `proprio`, one document's own), and given back before the application
+// unloads its fonts.
+CacheTextos &CacheTextosPDF(CacheTextos &proprio)
 {
-    if (t.isEmpty())
-        return;
-    const CacheTextos::Forma &f = cache.forma(fonte, t, p.device());
-    const bool cabe = f.largura <= r.width() && f.altura <= r.height();
-    if (!f.simples || !cabe || (alinhamento & (Qt::TextWordWrap | Qt::TextWrapAnywhere))) {
-        p.drawText(r, alinhamento, t);
-        return;
+    static CacheTextos *doProcesso = nullptr;
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return proprio;
+    if (!doProcesso) {
+        doProcesso = new CacheTextos;
+        qAddPostRoutine([] {
+            delete doProcesso;
+            doProcesso = nullptr;
+        });
     }
-    double x = r.x(), y = r.y();
-    if (alinhamento & Qt::AlignRight)
-        x += r.width() - f.largura;
-    else if (alinhamento & Qt::AlignHCenter)
-        x += (r.width() - f.largura) / 2;
-    if (alinhamento & Qt::AlignBottom)
-        y += r.height() - f.altura;
-    else if (alinhamento & Qt::AlignVCenter)
-        y += (r.height() - f.altura) / 2;
-    for (const QGlyphRun &g : f.glyphs)
-        p.drawGlyphRun(QPointF(x, y), g);
+    doProcesso->paraPDF();
+    return *doProcesso;
 }
+
+// The texts of a page that fit their frames, one after another of the same
+// colour and font drawn as one run of glyphs: every text drawn on its own
+// makes the PDF writer save and restore its state, set the colour, open a text
+// object and select the font again. Each glyph keeps the position it would
+// have drawn at, and the texts their order.
+//
+// Gathering moves a text's drawing later; that never changes the page, as a
+// text waits only while nothing drawn meanwhile could lie over or under its
+// ink: anything else whose area meets a waiting text's draws the waiting
+// texts first.
+class TextosPendentes
+{
+public:
+    // Whether something drawn over `area` must wait for the texts first.
+    bool cobre(const QRectF &area) const
+    {
+        if (!m_caixa.intersects(area))
+            return false;
+        for (const Lote &l : m_lotes)
+            if (l.cobre(area))
+                return true;
+        return false;
+    }
+
+    // Adds the glyphs of a text whose origin is `origem`; `area` holds its ink.
+    void adiciona(const QColor &cor, const QList<QGlyphRun> &glyphs, const QPointF &origem, const QRectF &area)
+    {
+        for (const QGlyphRun &g : glyphs) {
+            const QList<quint32> indices = g.glyphIndexes();
+            const QList<QPointF> posicoes = g.positions();
+            if (posicoes.isEmpty())
+                continue;
+            // where the painter places a glyph of a run
+            const QPointF primeira = origem + posicoes.first();
+            Lote &l = lote(cor, g.rawFont(), Fixo(primeira.x()), Fixo(primeira.y()));
+            l.indices += indices;
+            for (const QPointF &pos : posicoes) {
+                const QPointF ponto = origem + pos;
+                const qint64 x = Fixo(ponto.x()), y = Fixo(ponto.y());
+                if (!l.posicoes.isEmpty() && !(Exato(x - l.ultimoX) && Exato(l.ultimoY - y)))
+                    l.exato = false;
+                l.posicoes.append(ponto);
+                l.ultimoX = x;
+                l.ultimoY = y;
+            }
+            l.areas.append(area);
+            l.caixa = l.caixa.isNull() ? area : l.caixa.united(area);
+        }
+        m_caixa = m_caixa.isNull() ? area : m_caixa.united(area);
+    }
+
+    // Draws every waiting text, in the order their groups were started.
+    void desenha(QPainter &p)
+    {
+        for (Lote &l : m_lotes) {
+            if (l.indices.isEmpty())
+                continue;
+            if (p.pen().color() != l.cor || p.pen().style() != Qt::SolidLine)
+                p.setPen(l.cor);
+            QGlyphRun g;
+            g.setRawFont(l.fonte);
+            g.setGlyphIndexes(l.indices);
+            g.setPositions(l.posicoes);
+            p.drawGlyphRun(QPointF(0, 0), g);
+        }
+        m_lotes.clear();
+        m_caixa = QRectF();
+    }
+
+private:
+    // The writer places glyphs in 64ths of its unit and writes each glyph's
+    // offset from the one before with nine significant digits; a run's glyphs
+    // land exactly where separate texts put them while every offset it writes
+    // is exact (a text drawn alone starts from the origin).
+    static qint64 Fixo(double v) { return qint64(v * 64); }
+    static bool Exato(qint64 fixo)
+    {
+        const quint64 a = quint64(fixo < 0 ? -fixo : fixo);
+        int digitos = 0;
+        for (quint64 i = a / 64; i; i /= 10)
+            ++digitos;
+        const unsigned resto = unsigned(a % 64);
+        int casas = 0; // decimal places of resto/64
+        for (unsigned r = resto; r && r % 64 != 0; r *= 2)
+            ++casas;
+        return casas <= 9 - digitos;
+    }
+
+    struct Lote {
+        QColor cor;
+        QRawFont fonte;
+        qint64 ultimoX = 0, ultimoY = 0; // the last glyph, in 64ths
+        bool exato = true;               // every glyph where it would be alone
+        QList<quint32> indices;
+        QList<QPointF> posicoes;
+        QList<QRectF> areas;
+        QRectF caixa; // holds every area
+        bool cobre(const QRectF &area) const
+        {
+            if (!caixa.intersects(area))
+                return false;
+            return std::any_of(areas.cbegin(), areas.cend(), [&](const QRectF &a) { return a.intersects(area); });
+        }
+    };
+    // The group a run starting at (x, y) joins: the last one, when of the
+    // same colour and face (the texts keep their order in the PDF, which text
+    // extraction reads), or a new one.
+    Lote &lote(const QColor &cor, const QRawFont &fonte, qint64 x, qint64 y)
+    {
+        if (!m_lotes.empty()) {
+            Lote &l = m_lotes.back();
+            if (l.exato && Exato(x) && Exato(y) && l.cor == cor && l.fonte == fonte && Exato(x - l.ultimoX) &&
+                Exato(l.ultimoY - y))
+                return l;
+        }
+        Lote &l = m_lotes.emplace_back();
+        l.cor = cor;
+        l.fonte = fonte;
+        l.exato = Exato(x) && Exato(y);
+        return l;
+    }
+    std::vector<Lote> m_lotes;
+    QRectF m_caixa; // holds every waiting text's area
+};
+
+// What one page's drawing keeps between its primitives: the painter's font,
+// pen and brush are set only when they change (each change makes the PDF
+// writer emit state operators), and fitting texts wait to be drawn together.
+class Pintura
+{
+public:
+    Pintura(QPainter &p, CacheTextos &cache, bool pdf) : m_p(p), m_cache(cache), m_pdf(pdf) {}
+    ~Pintura() { m_pendentes.desenha(m_p); }
+
+    // drawText(rect, alignment, text) with `fonte`, in `cor`.
+    void texto(const QFont &fonte, const QColor &cor, const QRectF &r, int alinhamento, const QString &t)
+    {
+        if (t.isEmpty())
+            return;
+        const CacheTextos::Forma &f = m_cache.forma(fonte, t, m_p.device());
+        const bool cabe = f.largura <= r.width() && f.altura <= r.height();
+        if (!f.simples || !cabe || (alinhamento & (Qt::TextWordWrap | Qt::TextWrapAnywhere))) {
+            // several lines or clipped at the frame: the painter lays it out itself
+            vazio();
+            usaFonte(fonte);
+            usaCaneta(cor);
+            m_p.drawText(r, alinhamento, t);
+            return;
+        }
+        double x = r.x(), y = r.y();
+        if (alinhamento & Qt::AlignRight)
+            x += r.width() - f.largura;
+        else if (alinhamento & Qt::AlignHCenter)
+            x += (r.width() - f.largura) / 2;
+        if (alinhamento & Qt::AlignBottom)
+            y += r.height() - f.altura;
+        else if (alinhamento & Qt::AlignVCenter)
+            y += (r.height() - f.altura) / 2;
+        if (!f.juntavel) {
+            vazio();
+            usaCaneta(cor);
+            for (const QGlyphRun &g : f.glyphs)
+                m_p.drawGlyphRun(QPointF(x, y), g);
+            return;
+        }
+        // The line's box with a quarter of its height around it holds the
+        // glyphs' ink (accents, italics), anti-aliasing included.
+        const double folga = f.altura / 4 + 1;
+        m_pendentes.adiciona(cor, f.glyphs, QPointF(x, y),
+                             QRectF(x - folga, y - folga, f.largura + 2 * folga, f.altura + 2 * folga));
+    }
+
+    // A text turned `graus` counter-clockwise about the centre of `r`.
+    void textoGirado(const QFont &fonte, const QColor &cor, const QRectF &r, int alinhamento, const QString &t,
+                     double graus)
+    {
+        vazio();
+        usaFonte(fonte);
+        usaCaneta(cor);
+        m_p.save();
+        m_p.translate(r.center());
+        m_p.rotate(-graus);
+        const bool deitado = qAbs(std::fmod(qAbs(graus), 180.0) - 90.0) < 45.0;
+        const QSizeF s = deitado ? QSizeF(r.height(), r.width()) : r.size();
+        m_p.drawText(QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height()), alinhamento, t);
+        m_p.restore();
+    }
+
+    // fillRect(r, cor). The PDF writer's fillRect sets the pen and brush and
+    // puts them back, every time: here the pen stays off and the brush on for
+    // the next fill.
+    void preenche(const QRectF &r, const QColor &cor)
+    {
+        antesDe(r);
+        if (!m_pdf) {
+            m_p.fillRect(r, cor);
+            return;
+        }
+        if (m_p.pen().style() != Qt::NoPen)
+            m_p.setPen(Qt::NoPen);
+        if (m_p.brush().style() != Qt::SolidPattern || m_p.brush().color() != cor)
+            m_p.setBrush(cor);
+        m_p.drawRect(r);
+    }
+
+    void linha(const QRectF &r, const QColor &cor, double largura)
+    {
+        const double meia = largura / 2 + 1;
+        antesDe(r.normalized().adjusted(-meia, -meia, meia, meia));
+        QPen caneta(cor, largura);
+        caneta.setCapStyle(Qt::FlatCap);
+        m_p.setPen(caneta);
+        m_p.drawLine(r.topLeft(), r.bottomRight());
+    }
+
+    void borda(const QRectF &r, const QColor &cor, double largura)
+    {
+        // only the four sides are drawn: a text inside the frame may wait
+        const double meia = largura / 2 + 1;
+        const QRectF lados[] = {
+            QRectF(r.left() - meia, r.top() - meia, r.width() + 2 * meia, 2 * meia),
+            QRectF(r.left() - meia, r.bottom() - meia, r.width() + 2 * meia, 2 * meia),
+            QRectF(r.left() - meia, r.top() - meia, 2 * meia, r.height() + 2 * meia),
+            QRectF(r.right() - meia, r.top() - meia, 2 * meia, r.height() + 2 * meia),
+        };
+        for (const QRectF &lado : lados)
+            antesDe(lado);
+        m_p.setPen(QPen(cor, largura));
+        if (m_p.brush().style() != Qt::NoBrush)
+            m_p.setBrush(Qt::NoBrush);
+        m_p.drawRect(r);
+    }
+
+    // Something else drawn over `area` (a picture, bar code modules): waiting
+    // texts under it are drawn first.
+    QPainter &sobre(const QRectF &area)
+    {
+        antesDe(area);
+        return m_p;
+    }
+
+private:
+    void antesDe(const QRectF &area)
+    {
+        if (m_pendentes.cobre(area))
+            m_pendentes.desenha(m_p);
+    }
+    void vazio() { m_pendentes.desenha(m_p); }
+    void usaFonte(const QFont &f)
+    {
+        if (!m_temFonte || !(m_fonte == f)) {
+            m_p.setFont(f);
+            m_fonte = f;
+            m_temFonte = true;
+        }
+    }
+    void usaCaneta(const QColor &cor)
+    {
+        if (m_p.pen().color() != cor || m_p.pen().style() != Qt::SolidLine)
+            m_p.setPen(cor);
+    }
+
+    QPainter &m_p;
+    CacheTextos &m_cache;
+    const bool m_pdf;
+    TextosPendentes m_pendentes;
+    QFont m_fonte; // the painter's, once set
+    bool m_temFonte = false;
+};
 
 } // namespace
 
@@ -343,28 +641,25 @@ void Documento::pinta(QPainter &p, int indice, double dpi, CacheTextos &cache) c
     const Pagina &pg = m_paginas.at(indice);
     const double k = dpi / 25.4;
     // a PDF, saved or on its way to a printer's queue
-    if (p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf)
+    const bool pdf = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf;
+    if (pdf)
         cache.paraPDF();
-    QFont fonte;
-    QFont desenho; // what `fonte` is drawn with
-    bool temFonte = false;
+    cache.em(p.device());
+    Pintura pintura(p, cache, pdf);
+    const Primitiva::Fonte *fonte = nullptr;
+    const QFont *desenho = nullptr; // what `fonte` is drawn with
     const QFont padrao; // for a text laid out without a font
     for (const Primitiva &pr : pg.itens) {
         const QRectF r = EmPixels(pr.ret, k);
         switch (pr.tipo) {
         case Primitiva::Tipo::Texto: {
             if (pr.fundo.isValid())
-                p.fillRect(r, pr.fundo);
-            const QFont &f = pr.fonteCompartilhada().get() ? *pr.fonteCompartilhada().get() : padrao;
+                pintura.preenche(r, pr.fundo);
             // the texts of one element share their font: compared at no cost
-            if (!temFonte || !(fonte == f)) {
-                desenho = cache.desenho(f);
-                p.setFont(desenho);
-                fonte = f;
-                temFonte = true;
+            if (!fonte || !(*fonte == pr.fonteCompartilhada())) {
+                fonte = &pr.fonteCompartilhada();
+                desenho = &cache.desenho(fonte->get() ? *fonte->get() : padrao);
             }
-            if (p.pen().color() != pr.cor || p.pen().style() != Qt::SolidLine)
-                p.setPen(pr.cor);
             QString t = pr.texto;
             if (pr.numeracao)
                 t.replace(QLatin1String("%1"), QString::number(pg.numero))
@@ -372,52 +667,41 @@ void Documento::pinta(QPainter &p, int indice, double dpi, CacheTextos &cache) c
                     .replace(QLatin1String("%3"), QString::number(pg.numero).rightJustified(2, u'0'))
                     .replace(QLatin1String("%4"), QString::number(pg.total).rightJustified(2, u'0'));
             const double rotacao = pr.rotacao();
-            if (qFuzzyIsNull(rotacao)) {
-                DesenhaTexto(p, cache, desenho, r, pr.alinhamento, t);
-            } else {
-                p.save();
-                p.translate(r.center());
-                p.rotate(-rotacao);
-                const bool deitado = qAbs(std::fmod(qAbs(rotacao), 180.0) - 90.0) < 45.0;
-                const QSizeF s = deitado ? QSizeF(r.height(), r.width()) : r.size();
-                p.drawText(QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height()), pr.alinhamento, t);
-                p.restore();
-            }
+            if (qFuzzyIsNull(rotacao))
+                pintura.texto(*desenho, pr.cor, r, pr.alinhamento, t);
+            else
+                pintura.textoGirado(*desenho, pr.cor, r, pr.alinhamento, t, rotacao);
             break;
         }
-        case Primitiva::Tipo::Linha: {
-            QPen caneta(pr.cor, std::max(pr.espessura * k, 1.0));
-            caneta.setCapStyle(Qt::FlatCap);
-            p.setPen(caneta);
-            p.drawLine(r.topLeft(), r.bottomRight());
+        case Primitiva::Tipo::Linha:
+            pintura.linha(r, pr.cor, std::max(pr.espessura * k, 1.0));
             break;
-        }
         case Primitiva::Tipo::Retangulo:
             if (pr.fundo.isValid())
-                p.fillRect(r, pr.fundo);
-            if (pr.espessura > 0) {
-                p.setPen(QPen(pr.cor, std::max(pr.espessura * k, 1.0)));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(r);
-            }
+                pintura.preenche(r, pr.fundo);
+            if (pr.espessura > 0)
+                pintura.borda(r, pr.cor, std::max(pr.espessura * k, 1.0));
             break;
-        case Primitiva::Tipo::Imagem:
-            p.save();
-            p.setOpacity(pr.opacidade());
-            p.setClipRect(r);
-            p.drawImage(DestinoImagem(r, pr.imagem(), pr.modo(), dpi), pr.imagem());
-            p.restore();
+        case Primitiva::Tipo::Imagem: {
+            QPainter &pi = pintura.sobre(r);
+            pi.save();
+            pi.setOpacity(pr.opacidade());
+            pi.setClipRect(r);
+            pi.drawImage(DestinoImagem(r, pr.imagem(), pr.modo(), dpi), pr.imagem());
+            pi.restore();
             break;
+        }
         case Primitiva::Tipo::Modulos:
             if (const auto &modulos = pr.modulos()) {
-                p.save();
-                p.setRenderHint(QPainter::Antialiasing, false);
-                p.setPen(Qt::NoPen);
-                p.setBrush(pr.cor);
+                QPainter &pm = pintura.sobre(r);
+                pm.save();
+                pm.setRenderHint(QPainter::Antialiasing, false);
+                pm.setPen(Qt::NoPen);
+                pm.setBrush(pr.cor);
                 for (const QRectF &m : *modulos)
-                    p.drawRect(QRectF(r.x() + m.x() * r.width(), r.y() + m.y() * r.height(), m.width() * r.width(),
-                                      m.height() * r.height()));
-                p.restore();
+                    pm.drawRect(QRectF(r.x() + m.x() * r.width(), r.y() + m.y() * r.height(), m.width() * r.width(),
+                                       m.height() * r.height()));
+                pm.restore();
             }
             break;
         }
@@ -482,7 +766,8 @@ bool Documento::salvaPDF(QIODevice *destino, const InfoPDF &info, QString *erro)
             *erro = QStringLiteral("Erro ao gerar PDF. Não foi possível escrever o arquivo");
         return false;
     }
-    CacheTextos cache; // one device and resolution for every page
+    CacheTextos proprio;
+    CacheTextos &cache = CacheTextosPDF(proprio);
     for (int i = 0; i < m_paginas.size(); ++i) {
         if (i > 0) {
             w.setPageSize(Tamanho(m_paginas.at(i).tamanho));

@@ -1,0 +1,356 @@
+// A page is drawn with the painter's state set only when it changes and its
+// fitting texts gathered into runs of glyphs; it must look exactly as if every
+// element were drawn on its own, in order: fills and lines over earlier texts
+// hide or cross them, a text of another colour over another stays on top, a
+// repeated text keeps the font and colour of each time it is drawn.
+#include "platform/report/Documento.h"
+#include "platform/report/Fontes.h"
+#include "platform/report/FontesPDF.h"
+
+#include "FerramentasPdf.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+using namespace relatorio;
+
+namespace {
+
+const double DpiAgrupados = 150;
+
+Primitiva TextoAgrupado(const QRectF &ret, const char *texto, const QFont &fonte, const QColor &cor = Qt::black,
+                        Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    Primitiva p;
+    p.tipo = Primitiva::Tipo::Texto;
+    p.ret = ret;
+    p.texto = QString::fromUtf8(texto);
+    p.setFonte(fonte);
+    p.cor = cor;
+    p.alinhamento = int(alinhamento);
+    return p;
+}
+
+Primitiva RetanguloAgrupado(const QRectF &ret, const QColor &fundo, double espessura = 0,
+                            const QColor &cor = Qt::black)
+{
+    Primitiva p;
+    p.tipo = Primitiva::Tipo::Retangulo;
+    p.ret = ret;
+    p.fundo = fundo;
+    p.espessura = espessura;
+    p.cor = cor;
+    return p;
+}
+
+Primitiva LinhaAgrupada(const QRectF &ret, const QColor &cor, double espessura)
+{
+    Primitiva p;
+    p.tipo = Primitiva::Tipo::Linha;
+    p.ret = ret;
+    p.cor = cor;
+    p.espessura = espessura;
+    return p;
+}
+
+// Elements that change font, colour, fill and pen in turn, over and under
+// each other.
+Pagina PaginaMisturada()
+{
+    QFont base(FontePadrao());
+    base.setPointSizeF(10);
+    const QFont normal = Prepara(base);
+    QFont b = base;
+    b.setBold(true);
+    const QFont negrito = Prepara(b);
+    QFont s = base;
+    s.setUnderline(true);
+    const QFont sublinhado = Prepara(s);
+    const QColor vermelho(200, 0, 0), azul(0, 0, 200), verde(0, 160, 0);
+
+    Pagina pg;
+    pg.tamanho = QSizeF(120, 90);
+    pg.itens << TextoAgrupado({5, 5, 60, 6}, "Cabeçalho escondido", normal)
+             // a white fill drawn later hides the start of the text above
+             << RetanguloAgrupado({5, 4, 30, 8}, Qt::white)
+             << TextoAgrupado({5, 13, 30, 5}, "Venda nº: ", negrito)
+             << TextoAgrupado({35, 13, 30, 5}, "12345", normal, vermelho)
+             // the same text in another font, then another colour
+             << TextoAgrupado({5, 20, 40, 5}, "Repetido", negrito)
+             << TextoAgrupado({50, 20, 40, 5}, "Repetido", normal)
+             << TextoAgrupado({5, 26, 40, 5}, "Repetido", normal, vermelho)
+             << TextoAgrupado({50, 26, 40, 5}, "Repetido", negrito)
+             // overlapping texts of different colours: each lies over the one before
+             << TextoAgrupado({5, 33, 60, 6}, "Sobreposto MMMM", negrito)
+             << TextoAgrupado({6, 33.4, 60, 6}, "Sobreposto MMMM", negrito, vermelho)
+             << TextoAgrupado({7, 33.8, 60, 6}, "Sobreposto WWWW", normal)
+             // a filled and bordered box with a text inside it
+             << RetanguloAgrupado({65, 40, 50, 15}, QColor(190, 210, 255), 0.5, azul)
+             << TextoAgrupado({67, 42, 40, 5}, "Dentro da caixa", normal)
+             // a line drawn across a text drawn before it
+             << TextoAgrupado({5, 45, 50, 6}, "Riscado por cima", negrito)
+             << LinhaAgrupada({5, 48, 45, 0}, azul, 0.8);
+    Primitiva fundo = TextoAgrupado({5, 56, 50, 6}, "Com fundo", normal);
+    fundo.fundo = QColor(255, 230, 120);
+    pg.itens << fundo
+             // too wide for its frame: cut at the frame
+             << TextoAgrupado({65, 58, 15, 5}, "MMMMMMMMMMMMMMMMMMMMMM", normal)
+             << TextoAgrupado({5, 65, 40, 5}, "Sublinhado", sublinhado)
+             << TextoAgrupado({50, 65, 40, 5}, "Sublinhado", normal, azul)
+             // a fill of another colour over part of a red text
+             << TextoAgrupado({65, 70, 40, 6}, "Coberto em parte", normal, vermelho)
+             << RetanguloAgrupado({75, 71, 20, 8}, verde)
+             << TextoAgrupado({5, 75, 50, 6}, "Depois do verde", negrito, Qt::black,
+                              Qt::AlignRight | Qt::AlignVCenter)
+             << TextoAgrupado({5, 82, 110, 6}, "Centro", normal, azul, Qt::AlignHCenter | Qt::AlignBottom);
+    return pg;
+}
+
+// Every element drawn on its own by the painter, in order.
+void DesenhaUmAUm(QPainter &p, const Pagina &pg, double dpi, bool pdf)
+{
+    const double k = dpi / 25.4;
+    for (const Primitiva &pr : pg.itens) {
+        const QRectF r(pr.ret.x() * k, pr.ret.y() * k, pr.ret.width() * k, pr.ret.height() * k);
+        switch (pr.tipo) {
+        case Primitiva::Tipo::Texto:
+            if (pr.fundo.isValid())
+                p.fillRect(r, pr.fundo);
+            p.setFont(pdf ? FonteParaPDF(pr.fonte()) : pr.fonte());
+            p.setPen(pr.cor);
+            p.drawText(r, pr.alinhamento, pr.texto);
+            break;
+        case Primitiva::Tipo::Linha: {
+            QPen caneta(pr.cor, std::max(pr.espessura * k, 1.0));
+            caneta.setCapStyle(Qt::FlatCap);
+            p.setPen(caneta);
+            p.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        }
+        case Primitiva::Tipo::Retangulo:
+            if (pr.fundo.isValid())
+                p.fillRect(r, pr.fundo);
+            if (pr.espessura > 0) {
+                p.setPen(QPen(pr.cor, std::max(pr.espessura * k, 1.0)));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(r);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// The first page of a PDF as poppler renders it.
+QImage ImagemDoPdf(const QByteArray &pdf, QTemporaryDir &dir, const QString &nome)
+{
+    const QString arquivo = dir.filePath(nome + QStringLiteral(".pdf"));
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
+        return {};
+    f.close();
+    bool ok = false;
+    FerramentasPdf::Executa(QStringLiteral("pdftoppm"),
+                            {QStringLiteral("-r"), QString::number(DpiAgrupados), QStringLiteral("-png"),
+                             QStringLiteral("-singlefile"), arquivo, dir.filePath(nome)},
+                            &ok);
+    return ok ? QImage(dir.filePath(nome + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+QByteArray PdfUmAUm(const Pagina &pg)
+{
+    QBuffer saida;
+    saida.open(QIODevice::WriteOnly);
+    QPdfWriter w(&saida);
+    w.setResolution(1200);
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    w.setPageSize(QPageSize(pg.tamanho, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    QPainter p(&w);
+    DesenhaUmAUm(p, pg, w.resolution(), true);
+    p.end();
+    return saida.data();
+}
+
+QImage ImagemUmAUm(const Pagina &pg)
+{
+    QImage img(qRound(pg.tamanho.width() * DpiAgrupados / 25.4), qRound(pg.tamanho.height() * DpiAgrupados / 25.4),
+               QImage::Format_RGB32);
+    const int dpm = qRound(DpiAgrupados / 0.0254);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    DesenhaUmAUm(p, pg, DpiAgrupados, false);
+    return img;
+}
+
+// Pixels whose colour differs by more than a shade in some channel.
+int PixelsDiferentesCor(const QImage &a, const QImage &b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
+            if (qAbs(qRed(pa) - qRed(pb)) > 48 || qAbs(qGreen(pa) - qGreen(pb)) > 48 ||
+                qAbs(qBlue(pa) - qBlue(pb)) > 48)
+                ++n;
+        }
+    return n;
+}
+
+int PixelsTintados(const QImage &a)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (qGray(a.pixel(x, y)) < 160)
+                ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(TextosAgrupados, PdfPageLooksAsIfEveryElementWereDrawnOnItsOwn)
+{
+    Documento doc;
+    doc.adiciona(PaginaMisturada());
+    QBuffer nosso;
+    nosso.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(doc.salvaPDF(&nosso));
+
+    QTemporaryDir dir;
+    const QImage agrupado = ImagemDoPdf(nosso.data(), dir, QStringLiteral("agrupado"));
+    const QImage umAUm = ImagemDoPdf(PdfUmAUm(doc.pagina(0)), dir, QStringLiteral("umaum"));
+    ASSERT_FALSE(agrupado.isNull());
+    ASSERT_EQ(agrupado.size(), umAUm.size());
+    const int tinta = PixelsTintados(umAUm);
+    ASSERT_GT(tinta, 2000);
+    EXPECT_LE(PixelsDiferentesCor(agrupado, umAUm), tinta / 500) << tinta;
+}
+
+TEST(TextosAgrupados, PicturePageLooksAsIfEveryElementWereDrawnOnItsOwn)
+{
+    Documento doc;
+    doc.adiciona(PaginaMisturada());
+    const QImage nosso = doc.imagem(0, DpiAgrupados);
+    const QImage umAUm = ImagemUmAUm(doc.pagina(0));
+    ASSERT_EQ(nosso.size(), umAUm.size());
+    const int tinta = PixelsTintados(umAUm);
+    ASSERT_GT(tinta, 2000);
+    EXPECT_LE(PixelsDiferentesCor(nosso, umAUm), tinta / 500) << tinta;
+}
+
+TEST(TextosAgrupados, PdfTextKeepsEveryTextOfTheMixedPage)
+{
+    Documento doc;
+    doc.adiciona(PaginaMisturada());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("misturada.pdf"));
+    ASSERT_TRUE(doc.salvaPDF(pdf));
+    const QString texto = FerramentasPdf::Texto(pdf);
+    EXPECT_EQ(texto.count(QStringLiteral("Repetido")), 4) << qPrintable(texto);
+    for (const char *t : {"Venda nº:", "12345", "Dentro da caixa", "Com fundo", "Depois do verde", "Centro"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << qPrintable(texto);
+}
+
+// Shapes are kept from one PDF to the next: each PDF still draws its texts in
+// its own fonts, whatever the PDFs before it drew the same texts in.
+TEST(TextosEntreDocumentos, EachPdfDrawsTheSameTextsInItsOwnFont)
+{
+    struct Variante {
+        double pontos;
+        bool negrito;
+    };
+    const Variante variantes[] = {{10, false}, {10, true}, {14, false}, {10, false}, {8, false}, {12, true}};
+    QTemporaryDir dir;
+    int n = 0;
+    for (const Variante &v : variantes) {
+        QFont f(FontePadrao());
+        f.setPointSizeF(v.pontos);
+        f.setBold(v.negrito);
+        const QFont fonte = Prepara(f);
+        Pagina pg;
+        pg.tamanho = QSizeF(120, 40);
+        pg.itens << TextoAgrupado({5, 5, 110, 9}, "Total dos Itens: R$ 1.234,56", fonte)
+                 << TextoAgrupado({5, 18, 110, 9}, "Venda nº: 12345", fonte, Qt::black,
+                                  Qt::AlignRight | Qt::AlignVCenter);
+        Documento doc;
+        doc.adiciona(pg);
+        QBuffer nosso;
+        nosso.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(doc.salvaPDF(&nosso));
+        const QString nome = QString::number(n++);
+        const QImage img = ImagemDoPdf(nosso.data(), dir, QStringLiteral("n") + nome);
+        const QImage ref = ImagemDoPdf(PdfUmAUm(pg), dir, QStringLiteral("r") + nome);
+        ASSERT_FALSE(img.isNull());
+        ASSERT_EQ(img.size(), ref.size());
+        const int tinta = PixelsTintados(ref);
+        ASSERT_GT(tinta, 300);
+        EXPECT_LE(PixelsDiferentesCor(img, ref), tinta / 200)
+            << v.pontos << " pt, bold " << v.negrito;
+    }
+}
+
+// A PDF made in another thread than the application's looks and reads as one
+// made in the application's thread.
+TEST(TextosEntreDocumentos, PdfMadeInAnotherThreadMatchesTheApplicationThreads)
+{
+    Documento doc;
+    doc.adiciona(PaginaMisturada());
+    QBuffer principal;
+    principal.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(doc.salvaPDF(&principal));
+    QBuffer outro;
+    bool ok = false;
+    std::thread t([&] {
+        outro.open(QIODevice::WriteOnly);
+        ok = doc.salvaPDF(&outro);
+    });
+    t.join();
+    ASSERT_TRUE(ok);
+    QTemporaryDir dir;
+    const QImage a = ImagemDoPdf(principal.data(), dir, QStringLiteral("principal"));
+    const QImage b = ImagemDoPdf(outro.data(), dir, QStringLiteral("outro"));
+    ASSERT_FALSE(a.isNull());
+    ASSERT_EQ(a.size(), b.size());
+    const int tinta = PixelsTintados(a);
+    ASSERT_GT(tinta, 2000);
+    EXPECT_LE(PixelsDiferentesCor(a, b), tinta / 500);
+    const QString pa = dir.filePath(QStringLiteral("principal.pdf")), pb = dir.filePath(QStringLiteral("outro.pdf"));
+    EXPECT_EQ(FerramentasPdf::Texto(pa), FerramentasPdf::Texto(pb));
+}
+
+// Text extraction reads the texts in the order they were drawn: gathered texts
+// keep it, and the page reads as the one drawn element by element.
+TEST(TextosAgrupados, PdfTextReadsAsTheOneDrawnElementByElement)
+{
+    Documento doc;
+    doc.adiciona(PaginaMisturada());
+    QTemporaryDir dir;
+    const QString nosso = dir.filePath(QStringLiteral("agrupado.pdf"));
+    ASSERT_TRUE(doc.salvaPDF(nosso));
+    const QString umAUm = dir.filePath(QStringLiteral("umaum.pdf"));
+    {
+        QFile f(umAUm);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(PdfUmAUm(doc.pagina(0)));
+    }
+    for (const char *modo : {"-raw", "-layout"}) {
+        const QStringList args{QString::fromLatin1(modo), QStringLiteral("-")};
+        const QString a = FerramentasPdf::Executa(QStringLiteral("pdftotext"), {args.at(0), nosso, args.at(1)});
+        const QString b = FerramentasPdf::Executa(QStringLiteral("pdftotext"), {args.at(0), umAUm, args.at(1)});
+        EXPECT_FALSE(a.isEmpty()) << modo;
+        EXPECT_EQ(a, b) << modo;
+    }
+}

@@ -708,15 +708,20 @@ void Documento::pinta(QPainter &p, int indice, double dpi, CacheTextos &cache) c
     }
 }
 
-QImage Documento::imagem(int pagina, double dpi) const
+QImage Documento::folhaEmBranco(const QSizeF &mm, double dpi)
 {
-    const QSizeF mm = m_paginas.at(pagina).tamanho;
     QImage img(qMax(1, qRound(mm.width() * dpi / 25.4)), qMax(1, qRound(mm.height() * dpi / 25.4)),
                QImage::Format_RGB32);
     const int dpm = qRound(dpi / 0.0254);
     img.setDotsPerMeterX(dpm);
     img.setDotsPerMeterY(dpm);
     img.fill(Qt::white);
+    return img;
+}
+
+QImage Documento::imagem(int pagina, double dpi) const
+{
+    QImage img = folhaEmBranco(m_paginas.at(pagina).tamanho, dpi);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);

@@ -138,6 +138,9 @@ public:
     void pinta(QPainter &p, int pagina, double dpi, CacheTextos &cache) const;
     // One page as a white picture (tests, thumbnails).
     QImage imagem(int pagina, double dpi = 150) const;
+    // A white picture of a sheet of `mm` at `dpi` dots per inch, with its
+    // resolution set, as `imagem` draws a page on.
+    static QImage folhaEmBranco(const QSizeF &mm, double dpi);
 
     // Writes every page to a PDF. Returns false with `erro` filled when the file
     // or device cannot be written (nothing else is thrown).

@@ -182,12 +182,7 @@ QByteArray PdfUmAUm(const Pagina &pg)
 
 QImage ImagemUmAUm(const Pagina &pg)
 {
-    QImage img(qRound(pg.tamanho.width() * DpiAgrupados / 25.4), qRound(pg.tamanho.height() * DpiAgrupados / 25.4),
-               QImage::Format_RGB32);
-    const int dpm = qRound(DpiAgrupados / 0.0254);
-    img.setDotsPerMeterX(dpm);
-    img.setDotsPerMeterY(dpm);
-    img.fill(Qt::white);
+    QImage img = Documento::folhaEmBranco(pg.tamanho, DpiAgrupados);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);

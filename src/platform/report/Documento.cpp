@@ -316,7 +316,7 @@ public:
                 f.simples = false;
             }
         }
-        return *formas.insert(texto, f);
+        return *formas.emplace(texto, std::move(f));
     }
 
     // Drawing for a PDF: texts are drawn with each font's twin made for it

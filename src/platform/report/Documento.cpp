@@ -452,7 +452,7 @@ public:
                 m_run.setRawData(l.indices.data(), l.posicoes.data(), int(l.posicoes.size()));
                 p.drawGlyphRun(QPointF(0, 0), m_run);
             }
-            // emptied, its room kept for the next page's texts
+            // emptied, its room kept for the texts still to come on the page
             l.indices.clear();
             l.posicoes.clear();
             l.areas.clear();

@@ -18,9 +18,12 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QThread>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 namespace relatorio {
@@ -236,15 +239,28 @@ public:
         }
     }
 
+    // The glyphs of one face in a shaped text, copied out of its glyph run
+    // once, as texts that join others' runs are read glyph by glyph.
+    struct Trecho {
+        QRawFont fonte;
+        std::vector<quint32> indices;
+        std::vector<QPointF> posicoes;
+    };
     struct Forma {
-        QList<QGlyphRun> glyphs;
+        QList<QGlyphRun> glyphs;     // when not `juntavel`
+        std::vector<Trecho> trechos; // when `juntavel`
         double largura = 0, altura = 0;
         bool simples = false; // one line, no tabs: drawn from the cache
         bool juntavel = false; // drawn glyph by glyph as placed: its glyphs may join others'
     };
-    const Forma &forma(const QFont &fonte, const QString &texto, QPaintDevice *dispositivo)
+    // The shapes of one font's texts.
+    using Formas = QHash<QString, Forma>;
+    // The shapes kept for `fonte`. Valid until the pages move to another
+    // resolution.
+    Formas &formasDa(const QFont &fonte) { return daFonte(fonte); }
+    // `texto` shaped in `fonte`, whose shapes are `formas`.
+    const Forma &forma(Formas &formas, const QFont &fonte, const QString &texto, QPaintDevice *dispositivo)
     {
-        QHash<QString, Forma> &formas = daFonte(fonte);
         auto it = formas.find(texto);
         if (it != formas.end())
             return *it;
@@ -282,17 +298,32 @@ public:
                            (fonte.style() == QFont::StyleNormal || raw.style() != QFont::StyleNormal) &&
                            (fonte.weight() <= QFont::Medium || raw.weight() >= QFont::DemiBold);
                 });
+                if (f.juntavel) {
+                    f.trechos.reserve(size_t(f.glyphs.size()));
+                    for (const QGlyphRun &g : f.glyphs) {
+                        const QList<quint32> indices = g.glyphIndexes();
+                        const QList<QPointF> posicoes = g.positions();
+                        if (posicoes.isEmpty())
+                            continue;
+                        Trecho &t = f.trechos.emplace_back();
+                        t.fonte = g.rawFont();
+                        t.indices.assign(indices.cbegin(), indices.cend());
+                        t.posicoes.assign(posicoes.cbegin(), posicoes.cend());
+                    }
+                    f.glyphs.clear(); // drawn from the copies only
+                }
             } else {
                 f.simples = false;
             }
         }
-        return *formas.insert(texto, f);
+        return *formas.emplace(texto, std::move(f));
     }
 
     // Drawing for a PDF: texts are drawn with each font's twin made for it
     // (see FontesPDF.h).
     void paraPDF() { m_pdf = true; }
-    // The font `fonte` is drawn with on this run's device.
+    // The font `fonte` is drawn with on this run's device. Valid until the
+    // cache is destroyed.
     const QFont &desenho(const QFont &fonte)
     {
         if (!m_pdf)
@@ -302,10 +333,10 @@ public:
 
 private:
     // Something kept per font; fonts repeat from line to line, so the last one
-    // is tried first.
+    // is tried first. What it keeps stays where it is as fonts are added.
     template <typename T>
     struct PorFonte {
-        std::vector<std::pair<QFont, T>> itens;
+        std::deque<std::pair<QFont, T>> itens;
         int ultima = -1;
         template <typename Cria>
         T &de(const QFont &fonte, Cria cria)
@@ -376,34 +407,32 @@ public:
     {
         if (!m_caixa.intersects(area))
             return false;
-        for (const Lote &l : m_lotes)
-            if (l.cobre(area))
+        for (size_t i = 0; i < m_usados; ++i)
+            if (m_lotes[i].cobre(area))
                 return true;
         return false;
     }
 
     // Adds the glyphs of a text whose origin is `origem`; `area` holds its ink.
-    void adiciona(const QColor &cor, const QList<QGlyphRun> &glyphs, const QPointF &origem, const QRectF &area)
+    void adiciona(const QColor &cor, const std::vector<CacheTextos::Trecho> &trechos, const QPointF &origem,
+                  const QRectF &area)
     {
-        for (const QGlyphRun &g : glyphs) {
-            const QList<quint32> indices = g.glyphIndexes();
-            const QList<QPointF> posicoes = g.positions();
-            if (posicoes.isEmpty())
-                continue;
+        for (const CacheTextos::Trecho &t : trechos) {
             // where the painter places a glyph of a run
-            const QPointF primeira = origem + posicoes.first();
-            Lote &l = lote(cor, g.rawFont(), Fixo(primeira.x()), Fixo(primeira.y()));
-            l.indices += indices;
-            for (const QPointF &pos : posicoes) {
+            const QPointF primeira = origem + t.posicoes.front();
+            Lote &l = lote(cor, t.fonte, Fixo(primeira.x()), Fixo(primeira.y()));
+            l.indices.insert(l.indices.end(), t.indices.cbegin(), t.indices.cend());
+            l.posicoes.reserve(l.posicoes.size() + t.posicoes.size());
+            for (const QPointF &pos : t.posicoes) {
                 const QPointF ponto = origem + pos;
                 const qint64 x = Fixo(ponto.x()), y = Fixo(ponto.y());
-                if (!l.posicoes.isEmpty() && !(Exato(x - l.ultimoX) && Exato(l.ultimoY - y)))
+                if (l.exato && !l.posicoes.empty() && !(Exato(x - l.ultimoX) && Exato(l.ultimoY - y)))
                     l.exato = false;
-                l.posicoes.append(ponto);
+                l.posicoes.push_back(ponto);
                 l.ultimoX = x;
                 l.ultimoY = y;
             }
-            l.areas.append(area);
+            l.areas.push_back(area);
             l.caixa = l.caixa.isNull() ? area : l.caixa.united(area);
         }
         m_caixa = m_caixa.isNull() ? area : m_caixa.united(area);
@@ -412,18 +441,23 @@ public:
     // Draws every waiting text, in the order their groups were started.
     void desenha(QPainter &p)
     {
-        for (Lote &l : m_lotes) {
-            if (l.indices.isEmpty())
-                continue;
-            if (p.pen().color() != l.cor || p.pen().style() != Qt::SolidLine)
-                p.setPen(l.cor);
-            QGlyphRun g;
-            g.setRawFont(l.fonte);
-            g.setGlyphIndexes(l.indices);
-            g.setPositions(l.posicoes);
-            p.drawGlyphRun(QPointF(0, 0), g);
+        for (size_t i = 0; i < m_usados; ++i) {
+            Lote &l = m_lotes[i];
+            if (!l.indices.empty()) {
+                if (p.pen().color() != l.cor || p.pen().style() != Qt::SolidLine)
+                    p.setPen(l.cor);
+                // the run reads the group's glyphs in place, which stay
+                // untouched until it is drawn
+                m_run.setRawFont(l.fonte);
+                m_run.setRawData(l.indices.data(), l.posicoes.data(), int(l.posicoes.size()));
+                p.drawGlyphRun(QPointF(0, 0), m_run);
+            }
+            // emptied, its room kept for the texts still to come on the page
+            l.indices.clear();
+            l.posicoes.clear();
+            l.areas.clear();
         }
-        m_lotes.clear();
+        m_usados = 0;
         m_caixa = QRectF();
     }
 
@@ -436,14 +470,12 @@ private:
     static bool Exato(qint64 fixo)
     {
         const quint64 a = quint64(fixo < 0 ? -fixo : fixo);
-        int digitos = 0;
-        for (quint64 i = a / 64; i; i /= 10)
-            ++digitos;
+        // decimal places of the 64ths: a multiple of 2^k of them has 6 - k
         const unsigned resto = unsigned(a % 64);
-        int casas = 0; // decimal places of resto/64
-        for (unsigned r = resto; r && r % 64 != 0; r *= 2)
-            ++casas;
-        return casas <= 9 - digitos;
+        const int casas = resto ? 6 - std::countr_zero(resto) : 0;
+        // the whole part may have as many digits as the places leave
+        static constexpr quint64 Limite[] = {1000000000, 100000000, 10000000, 1000000, 100000, 10000, 1000};
+        return a / 64 < Limite[casas];
     }
 
     struct Lote {
@@ -451,9 +483,9 @@ private:
         QRawFont fonte;
         qint64 ultimoX = 0, ultimoY = 0; // the last glyph, in 64ths
         bool exato = true;               // every glyph where it would be alone
-        QList<quint32> indices;
-        QList<QPointF> posicoes;
-        QList<QRectF> areas;
+        std::vector<quint32> indices;
+        std::vector<QPointF> posicoes;
+        std::vector<QRectF> areas;
         QRectF caixa; // holds every area
         bool cobre(const QRectF &area) const
         {
@@ -467,19 +499,27 @@ private:
     // extraction reads), or a new one.
     Lote &lote(const QColor &cor, const QRawFont &fonte, qint64 x, qint64 y)
     {
-        if (!m_lotes.empty()) {
-            Lote &l = m_lotes.back();
+        if (m_usados > 0) {
+            Lote &l = m_lotes[m_usados - 1];
             if (l.exato && Exato(x) && Exato(y) && l.cor == cor && l.fonte == fonte && Exato(x - l.ultimoX) &&
                 Exato(l.ultimoY - y))
                 return l;
         }
-        Lote &l = m_lotes.emplace_back();
+        // groups drawn before are emptied, not freed: their room is reused
+        if (m_usados == m_lotes.size())
+            m_lotes.emplace_back();
+        Lote &l = m_lotes[m_usados++];
         l.cor = cor;
-        l.fonte = fonte;
+        if (!(l.fonte == fonte)) // the same face draws alike
+            l.fonte = fonte;
+        l.ultimoX = l.ultimoY = 0;
         l.exato = Exato(x) && Exato(y);
+        l.caixa = QRectF();
         return l;
     }
-    std::vector<Lote> m_lotes;
+    std::vector<Lote> m_lotes; // the first `m_usados` wait, the rest are spare room
+    size_t m_usados = 0;
+    QGlyphRun m_run;
     QRectF m_caixa; // holds every waiting text's area
 };
 
@@ -492,12 +532,14 @@ public:
     Pintura(QPainter &p, CacheTextos &cache, bool pdf) : m_p(p), m_cache(cache), m_pdf(pdf) {}
     ~Pintura() { m_pendentes.desenha(m_p); }
 
-    // drawText(rect, alignment, text) with `fonte`, in `cor`.
-    void texto(const QFont &fonte, const QColor &cor, const QRectF &r, int alinhamento, const QString &t)
+    // drawText(rect, alignment, text) with `fonte`, in `cor`; `formas` are
+    // the shapes kept for `fonte`.
+    void texto(CacheTextos::Formas &formas, const QFont &fonte, const QColor &cor, const QRectF &r, int alinhamento,
+               const QString &t)
     {
         if (t.isEmpty())
             return;
-        const CacheTextos::Forma &f = m_cache.forma(fonte, t, m_p.device());
+        const CacheTextos::Forma &f = m_cache.forma(formas, fonte, t, m_p.device());
         const bool cabe = f.largura <= r.width() && f.altura <= r.height();
         if (!f.simples || !cabe || (alinhamento & (Qt::TextWordWrap | Qt::TextWrapAnywhere))) {
             // several lines or clipped at the frame: the painter lays it out itself
@@ -526,7 +568,7 @@ public:
         // The line's box with a quarter of its height around it holds the
         // glyphs' ink (accents, italics), anti-aliasing included.
         const double folga = f.altura / 4 + 1;
-        m_pendentes.adiciona(cor, f.glyphs, QPointF(x, y),
+        m_pendentes.adiciona(cor, f.trechos, QPointF(x, y),
                              QRectF(x - folga, y - folga, f.largura + 2 * folga, f.altura + 2 * folga));
     }
 
@@ -648,7 +690,16 @@ void Documento::pinta(QPainter &p, int indice, double dpi, CacheTextos &cache) c
     Pintura pintura(p, cache, pdf);
     const Primitiva::Fonte *fonte = nullptr;
     const QFont *desenho = nullptr; // what `fonte` is drawn with
+    CacheTextos::Formas *formas = nullptr; // the shapes kept for `desenho`
     const QFont padrao; // for a text laid out without a font
+    // The page's fonts as its texts hold them, each looked up in the cache
+    // once: the elements of a row take turns, and comparing fonts is dear.
+    struct Desenho {
+        const QFont *fonte; // as laid out; null: `padrao`
+        const QFont *desenho;
+        CacheTextos::Formas *formas;
+    };
+    QVarLengthArray<Desenho, 32> desenhos;
     for (const Primitiva &pr : pg.itens) {
         const QRectF r = EmPixels(pr.ret, k);
         switch (pr.tipo) {
@@ -658,7 +709,18 @@ void Documento::pinta(QPainter &p, int indice, double dpi, CacheTextos &cache) c
             // the texts of one element share their font: compared at no cost
             if (!fonte || !(*fonte == pr.fonteCompartilhada())) {
                 fonte = &pr.fonteCompartilhada();
-                desenho = &cache.desenho(fonte->get() ? *fonte->get() : padrao);
+                // the page holds its fonts: one seen on it keeps its address
+                const QFont *chave = fonte->get();
+                const auto visto = std::find_if(desenhos.cbegin(), desenhos.cend(),
+                                                [&](const Desenho &d) { return d.fonte == chave; });
+                if (visto != desenhos.cend()) {
+                    desenho = visto->desenho;
+                    formas = visto->formas;
+                } else {
+                    desenho = &cache.desenho(chave ? *chave : padrao);
+                    formas = &cache.formasDa(*desenho);
+                    desenhos.append({chave, desenho, formas});
+                }
             }
             QString t = pr.texto;
             if (pr.numeracao)
@@ -668,7 +730,7 @@ void Documento::pinta(QPainter &p, int indice, double dpi, CacheTextos &cache) c
                     .replace(QLatin1String("%4"), QString::number(pg.total).rightJustified(2, u'0'));
             const double rotacao = pr.rotacao();
             if (qFuzzyIsNull(rotacao))
-                pintura.texto(*desenho, pr.cor, r, pr.alinhamento, t);
+                pintura.texto(*formas, *desenho, pr.cor, r, pr.alinhamento, t);
             else
                 pintura.textoGirado(*desenho, pr.cor, r, pr.alinhamento, t, rotacao);
             break;

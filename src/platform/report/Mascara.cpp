@@ -139,6 +139,48 @@ QString MontaCurrency(Currency valor, const Mascara &m)
     return Monta(raw < 0, QStringView(inteiro, n), QStringView(fracao.constData(), casas), m);
 }
 
+// Two digits of `n` (0..99) at `p`.
+void DoisDigitos(char16_t *p, int n)
+{
+    p[0] = char16_t(u'0' + n / 10);
+    p[1] = char16_t(u'0' + n % 10);
+}
+
+// A date through "dd/MM/yyyy", the mask nearly every report prints dates
+// with, written digit by digit (a column of dates went through the calendar's
+// general formatter for each row). Empty when the date takes the general way:
+// another mask, an invalid date, a year without four digits.
+QString DataComum(const QDate &d, const QString &mascara)
+{
+    if (!mascara.isEmpty() && mascara != u"dd/MM/yyyy")
+        return {};
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);
+    if (!d.isValid() || ano < 1000 || ano > 9999)
+        return {};
+    char16_t t[10] = {0, 0, u'/', 0, 0, u'/', 0, 0, 0, 0};
+    DoisDigitos(t, dia);
+    DoisDigitos(t + 3, mes);
+    DoisDigitos(t + 6, ano / 100);
+    DoisDigitos(t + 8, ano % 100);
+    return QString(reinterpret_cast<const QChar *>(t), 10);
+}
+
+// A time through "HH:mm:ss" or "hh:mm:ss" (the same without AM/PM), or
+// through "HH:mm" or "hh:mm", the same way. Empty for any other mask or an
+// invalid time.
+QString HoraComum(const QTime &h, const QString &mascara)
+{
+    const bool segundos = mascara.isEmpty() || mascara == u"HH:mm:ss" || mascara == u"hh:mm:ss";
+    if ((!segundos && mascara != u"HH:mm" && mascara != u"hh:mm") || !h.isValid())
+        return {};
+    char16_t t[8] = {0, 0, u':', 0, 0, u':', 0, 0};
+    DoisDigitos(t, h.hour());
+    DoisDigitos(t + 3, h.minute());
+    DoisDigitos(t + 6, h.second());
+    return QString(reinterpret_cast<const QChar *>(t), segundos ? 8 : 5);
+}
+
 } // namespace
 
 QString FormataNumero(Currency valor, const QString &mascara)
@@ -199,10 +241,18 @@ QString FormataValor(const QVariant &v, const QString &mascara)
     if (!v.isValid() || v.isNull())
         return QString();
     switch (v.metaType().id()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(mascara.isEmpty() ? QStringLiteral("dd/MM/yyyy") : mascara);
-    case QMetaType::QTime:
-        return v.toTime().toString(mascara.isEmpty() ? QStringLiteral("HH:mm:ss") : mascara);
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (QString t = DataComum(d, mascara); !t.isEmpty())
+            return t;
+        return d.toString(mascara.isEmpty() ? QStringLiteral("dd/MM/yyyy") : mascara);
+    }
+    case QMetaType::QTime: {
+        const QTime h = v.toTime();
+        if (QString t = HoraComum(h, mascara); !t.isEmpty())
+            return t;
+        return h.toString(mascara.isEmpty() ? QStringLiteral("HH:mm:ss") : mascara);
+    }
     case QMetaType::QDateTime:
         return v.toDateTime().toString(mascara.isEmpty() ? QStringLiteral("dd/MM/yyyy HH:mm:ss") : mascara);
     case QMetaType::Double:

@@ -56,6 +56,60 @@ TEST(FormataValor, NumbersThroughMasksAreWrittenBrazilianStyle)
             << c.mascara << " " << c.valor.toString().toStdString();
 }
 
+// Dates and times through the masks reports print them with, and through
+// others, on both sides of what those masks cover.
+TEST(FormataValor, DatesAndTimesThroughTheirMasks)
+{
+    const struct {
+        QVariant valor;
+        const char *mascara;
+        const char *esperado;
+    } casos[] = {
+        {QDate(2026, 1, 1), "dd/MM/yyyy", "01/01/2026"},
+        {QDate(1999, 12, 31), "", "31/12/1999"},
+        {QDate(2024, 2, 29), "dd/MM/yyyy", "29/02/2024"},
+        {QDate(1000, 10, 5), "dd/MM/yyyy", "05/10/1000"},
+        {QDate(9999, 12, 31), "dd/MM/yyyy", "31/12/9999"},
+        {QDate(999, 7, 4), "dd/MM/yyyy", "04/07/0999"},
+        {QDate(2026, 3, 9), "dd/MM/yy", "09/03/26"},
+        {QDate(2026, 3, 9), "yyyy-MM-dd", "2026-03-09"},
+        {QDate(2026, 3, 9), "d/M/yyyy", "9/3/2026"},
+        {QDate(), "dd/MM/yyyy", ""},
+        {QDate(), "", ""},
+        {QTime(0, 0, 0), "", "00:00:00"},
+        {QTime(23, 59, 59), "HH:mm:ss", "23:59:59"},
+        {QTime(9, 30), "hh:mm:ss", "09:30:00"},
+        {QTime(13, 7, 45), "hh:mm:ss", "13:07:45"},
+        {QTime(13, 7, 45, 999), "HH:mm:ss", "13:07:45"},
+        {QTime(13, 7, 45), "HH:mm", "13:07"},
+        {QTime(13, 7, 45), "hh:mm", "13:07"},
+        {QTime(13, 7, 45), "hh:mm AP", "01:07 PM"},
+        {QTime(13, 7, 45), "H:m:s", "13:7:45"},
+        {QTime(13, 7, 45), "HH:mm:ss.zzz", "13:07:45.000"},
+        {QTime(), "HH:mm:ss", ""},
+        {QTime(), "", ""},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(FormataValor(c.valor, QString::fromLatin1(c.mascara)).toStdString(), std::string(c.esperado))
+            << c.mascara << " " << c.valor.toString().toStdString();
+}
+
+// Written as the calendar's own formatter writes them, day after day and
+// second after second.
+TEST(FormataValor, DatesAndTimesReadAsTheCalendarWritesThem)
+{
+    const QString data = QStringLiteral("dd/MM/yyyy");
+    for (QDate d(1998, 1, 1); d.year() < 2031; d = d.addDays(1))
+        ASSERT_EQ(FormataValor(d, data), d.toString(data)) << d.toString(Qt::ISODate).toStdString();
+    for (const char *m : {"HH:mm:ss", "hh:mm:ss", "HH:mm", "hh:mm"}) {
+        const QString mascara = QString::fromLatin1(m);
+        for (int s = 0; s < 24 * 3600; s += 7) {
+            const QTime t = QTime(0, 0).addSecs(s);
+            ASSERT_EQ(FormataValor(t, mascara), t.toString(mascara)) << m << " " << s;
+        }
+    }
+}
+
 TEST(ComoCurrency, OnlyNumbersCount)
 {
     Currency c;

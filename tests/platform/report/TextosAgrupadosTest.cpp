@@ -349,3 +349,99 @@ TEST(TextosAgrupados, PdfTextReadsAsTheOneDrawnElementByElement)
         EXPECT_EQ(a, b) << modo;
     }
 }
+
+namespace {
+
+// Pages whose texts go out in runs of different lengths, colours and faces: a
+// page whose long first run is drawn early (a fill over it) and whose later
+// texts, short and of other colours and faces, start runs anew after it, more
+// than once; a page of two short texts; a page with no text at all.
+QList<Pagina> PaginasEmSequencia()
+{
+    QFont base(FontePadrao());
+    base.setPointSizeF(10);
+    const QFont normal = Prepara(base);
+    QFont b = base;
+    b.setBold(true);
+    const QFont negrito = Prepara(b);
+    const QColor vermelho(200, 0, 0), azul(0, 0, 200);
+
+    Pagina cheia;
+    cheia.tamanho = QSizeF(120, 90);
+    for (int i = 0; i < 12; ++i) {
+        const QByteArray linha = "Linha " + QByteArray::number(i) + " da primeira página";
+        cheia.itens << TextoAgrupado({5, 4 + i * 5.5, 70, 5}, linha.constData(), normal);
+        cheia.itens << TextoAgrupado({80, 4 + i * 5.5, 35, 5}, "1.234,56", normal, Qt::black,
+                                     Qt::AlignRight | Qt::AlignVCenter);
+    }
+    // a fill over the lines draws them first
+    cheia.itens << RetanguloAgrupado({60, 3, 4, 70}, QColor(255, 230, 120))
+                << TextoAgrupado({5, 72, 40, 6}, "Total em vermelho", negrito, vermelho)
+                << TextoAgrupado({50, 72, 20, 6}, "9,99", normal, vermelho)
+                << RetanguloAgrupado({4, 71, 3, 8}, QColor(255, 230, 120))
+                << TextoAgrupado({5, 80, 60, 6}, "Nota em azul", normal, azul)
+                << RetanguloAgrupado({4, 79, 3, 8}, QColor(255, 230, 120))
+                << TextoAgrupado({70, 80, 40, 6}, "Fim", negrito);
+
+    Pagina curta;
+    curta.tamanho = cheia.tamanho;
+    curta.itens << TextoAgrupado({30, 40, 60, 6}, "Só esta em vermelho", negrito, vermelho)
+                << TextoAgrupado({30, 50, 60, 6}, "e esta em azul", normal, azul);
+
+    Pagina semTexto;
+    semTexto.tamanho = cheia.tamanho;
+    semTexto.itens << RetanguloAgrupado({20, 20, 40, 30}, QColor(190, 210, 255), 0.5, azul);
+
+    return {cheia, curta, semTexto, cheia};
+}
+
+// Page `pagina` (from 1) of a PDF as poppler renders it.
+QImage PaginaDoPdf(const QString &arquivo, int pagina, QTemporaryDir &dir, const QString &nome)
+{
+    bool ok = false;
+    const QString n = QString::number(pagina);
+    FerramentasPdf::Executa(QStringLiteral("pdftoppm"),
+                            {QStringLiteral("-r"), QString::number(DpiAgrupados), QStringLiteral("-png"),
+                             QStringLiteral("-f"), n, QStringLiteral("-l"), n, QStringLiteral("-singlefile"), arquivo,
+                             dir.filePath(nome)},
+                            &ok);
+    return ok ? QImage(dir.filePath(nome + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+} // namespace
+
+// Texts drawn early make room for the next ones: every page shows its own
+// texts only, each once, in its own colour and face, however the texts drawn
+// before it on the page or on the pages before were gathered.
+TEST(TextosAgrupados, EveryPageOfADocumentLooksAsIfDrawnOnItsOwn)
+{
+    Documento doc;
+    for (const Pagina &pg : PaginasEmSequencia())
+        doc.adiciona(pg);
+    QTemporaryDir dir;
+    const QString nosso = dir.filePath(QStringLiteral("paginas.pdf"));
+    ASSERT_TRUE(doc.salvaPDF(nosso));
+    ASSERT_EQ(FerramentasPdf::Paginas(nosso), doc.quantidade());
+
+    for (int i = 0; i < doc.quantidade(); ++i) {
+        const QString umAUm = dir.filePath(QStringLiteral("umaum%1.pdf").arg(i));
+        {
+            QFile f(umAUm);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(PdfUmAUm(doc.pagina(i)));
+        }
+        const QImage a = PaginaDoPdf(nosso, i + 1, dir, QStringLiteral("nossa%1").arg(i));
+        const QImage b = PaginaDoPdf(umAUm, 1, dir, QStringLiteral("ref%1").arg(i));
+        ASSERT_FALSE(a.isNull()) << i;
+        ASSERT_EQ(a.size(), b.size()) << i;
+        const int tinta = PixelsTintados(b);
+        ASSERT_GT(tinta, 300) << i;
+        EXPECT_LE(PixelsDiferentesCor(a, b), tinta / 500) << "page " << i + 1;
+        const QString lido = FerramentasPdf::Executa(
+            QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(i + 1),
+                                          QStringLiteral("-l"), QString::number(i + 1), nosso, QStringLiteral("-")});
+        const QString esperado = FerramentasPdf::Executa(QStringLiteral("pdftotext"),
+                                                         {QStringLiteral("-raw"), umAUm, QStringLiteral("-")});
+        EXPECT_EQ(lido, esperado) << "page " << i + 1;
+    }
+}

@@ -61,19 +61,30 @@ Primitiva LinhaAgrupada(const QRectF &ret, const QColor &cor, double espessura)
     return p;
 }
 
+// The faces the test pages are written in: the default font at 10 points,
+// as laid out, plain, bold and underlined.
+struct FacesDasPaginas {
+    QFont normal, negrito, sublinhado;
+    FacesDasPaginas()
+    {
+        QFont base(FontePadrao());
+        base.setPointSizeF(10);
+        normal = Prepara(base);
+        QFont b = base;
+        b.setBold(true);
+        negrito = Prepara(b);
+        QFont s = base;
+        s.setUnderline(true);
+        sublinhado = Prepara(s);
+    }
+};
+
 // Elements that change font, colour, fill and pen in turn, over and under
 // each other.
 Pagina PaginaMisturada()
 {
-    QFont base(FontePadrao());
-    base.setPointSizeF(10);
-    const QFont normal = Prepara(base);
-    QFont b = base;
-    b.setBold(true);
-    const QFont negrito = Prepara(b);
-    QFont s = base;
-    s.setUnderline(true);
-    const QFont sublinhado = Prepara(s);
+    const FacesDasPaginas faces;
+    const QFont &normal = faces.normal, &negrito = faces.negrito, &sublinhado = faces.sublinhado;
     const QColor vermelho(200, 0, 0), azul(0, 0, 200), verde(0, 160, 0);
 
     Pagina pg;
@@ -358,12 +369,8 @@ namespace {
 // than once; a page of two short texts; a page with no text at all.
 QList<Pagina> PaginasEmSequencia()
 {
-    QFont base(FontePadrao());
-    base.setPointSizeF(10);
-    const QFont normal = Prepara(base);
-    QFont b = base;
-    b.setBold(true);
-    const QFont negrito = Prepara(b);
+    const FacesDasPaginas faces;
+    const QFont &normal = faces.normal, &negrito = faces.negrito;
     const QColor vermelho(200, 0, 0), azul(0, 0, 200);
 
     Pagina cheia;

@@ -1,6 +1,7 @@
 #include "dfe/xml/ZIDeValorXml.h"
 
 #include "platform/core/Currency.h"
+#include "platform/core/Datas.h"
 
 #include "platform/core/Texto.h"
 
@@ -148,7 +149,6 @@ QString ArredondarCurrency(const Currency &c, int casas, QChar separador)
 
 // The date types' texts of a four-digit year, written digit by digit (the same
 // text as QDateTime::toString with the type's format); false for any other year.
-// In a pattern Y is the year, M D h m s two digits each, anything else itself.
 bool TextoDataRapido(TTipoValorXml tipo, const QDateTime &dh, QString &r)
 {
     const char *padrao = nullptr;
@@ -168,23 +168,8 @@ bool TextoDataRapido(TTipoValorXml tipo, const QDateTime &dh, QString &r)
         return false;
     const QTime t = dh.time();
     char16_t buf[24];
-    char16_t *p = buf;
-    const auto dois = [&p](int v) {
-        *p++ = char16_t(u'0' + v / 10);
-        *p++ = char16_t(u'0' + v % 10);
-    };
-    for (const char *c = padrao; *c; ++c) {
-        switch (*c) {
-        case 'Y': dois(ano / 100); dois(ano % 100); break;
-        case 'M': dois(d.month()); break;
-        case 'D': dois(d.day()); break;
-        case 'h': dois(t.hour()); break;
-        case 'm': dois(t.minute()); break;
-        case 's': dois(t.second()); break;
-        default: *p++ = char16_t(*c); break;
-        }
-    }
-    r = QString(reinterpret_cast<const QChar *>(buf), p - buf);
+    const qsizetype n = Datas::escreve(buf, padrao, ano, d.month(), d.day(), t.hour(), t.minute(), t.second());
+    r = QString(reinterpret_cast<const QChar *>(buf), n);
     return true;
 }
 

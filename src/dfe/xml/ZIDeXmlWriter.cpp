@@ -225,14 +225,12 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
     if (f.DigitosInvalidos)
         AdicionarAlerta(ID, TAG, Descricao, ERR_MSG_INVALIDO);
 
-    // The text as it goes into the document (a text the filter leaves as it is is
-    // not copied); its length is counted in characters, as the schemas count it,
-    // not in encoded bytes.
-    const bool filtrar = ParseTextoXML && !PassaSemFiltro(opc->RetirarEspacos, Conteudo);
-    const QString filtrado =
-        filtrar ? FiltrarTextoConteudo(opc->RetirarEspacos, Conteudo, opc->RetirarAcentos, true, opc->QuebraLinha)
-                : QString();
-    const QString &escrito = filtrar ? filtrado : Conteudo;
+    // The text as it goes into the document (a text the filter leaves as it is
+    // comes back shared, not copied); its length is counted in characters, as the
+    // schemas count it, not in encoded bytes.
+    const QString escrito = ParseTextoXML ? FiltrarTextoConteudo(opc->RetirarEspacos, Conteudo, opc->RetirarAcentos,
+                                                                 true, opc->QuebraLinha)
+                                          : Conteudo;
     const QString Alerta = AlertaTamanhoXml(f, escrito, Min, Ocorrencia, Valor);
     if (!Alerta.isEmpty())
         AdicionarAlerta(ID, TAG, Descricao, Alerta);

@@ -2,6 +2,30 @@
 
 namespace Datas {
 
+qsizetype escreve(char16_t *p, const char *padrao, int ano, int mes, int dia, int hora, int minuto, int segundo)
+{
+    char16_t *const inicio = p;
+    const auto dois = [&p](int v) {
+        *p++ = char16_t(u'0' + v / 10);
+        *p++ = char16_t(u'0' + v % 10);
+    };
+    for (const char *c = padrao; *c; ++c) {
+        switch (*c) {
+        case 'Y':
+            dois(ano / 100);
+            dois(ano % 100);
+            break;
+        case 'M': dois(mes); break;
+        case 'D': dois(dia); break;
+        case 'h': dois(hora); break;
+        case 'm': dois(minuto); break;
+        case 's': dois(segundo); break;
+        default: *p++ = char16_t(*c); break;
+        }
+    }
+    return p - inicio;
+}
+
 QDate dataZero()
 {
     return QDate(1899, 12, 30);

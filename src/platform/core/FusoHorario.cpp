@@ -1,5 +1,6 @@
 #include "platform/core/FusoHorario.h"
 
+#include "platform/core/Datas.h"
 #include "platform/core/ErroLocalizado.h"
 
 #include <QHash>
@@ -273,29 +274,8 @@ void DataDeDias(qint64 dias, qint64 &ano, int &mes, int &dia)
     ano = yoe + era * 400 + (mes <= 2 ? 1 : 0);
 }
 
-void DigitosFixos(char16_t *p, int valor, int quantos)
-{
-    for (int i = quantos - 1; i >= 0; --i) {
-        p[i] = char16_t(u'0' + valor % 10);
-        valor /= 10;
-    }
-}
-
 // "yyyy-MM-ddThh:mm:ss" (19 characters) of a four-digit year.
-void EscreverDataHora(char16_t *p, int ano, int mes, int dia, int hora, int minuto, int segundo)
-{
-    DigitosFixos(p, ano, 4);
-    p[4] = u'-';
-    DigitosFixos(p + 5, mes, 2);
-    p[7] = u'-';
-    DigitosFixos(p + 8, dia, 2);
-    p[10] = u'T';
-    DigitosFixos(p + 11, hora, 2);
-    p[13] = u':';
-    DigitosFixos(p + 14, minuto, 2);
-    p[16] = u':';
-    DigitosFixos(p + 17, segundo, 2);
-}
+constexpr const char *kPadraoDataHora = "Y-M-DTh:m:s";
 
 // "yyyy-MM-ddThh:mm:ss" and the offset for the wall-clock instant `msLocal`
 // (ms since the epoch, already moved by the offset); false for a year outside
@@ -312,12 +292,10 @@ bool TextoMomentoComOffset(qint64 msLocal, int offset, QString &r)
         return false;
     r = QString(25, Qt::Uninitialized);
     char16_t *p = reinterpret_cast<char16_t *>(r.data());
-    EscreverDataHora(p, int(ano), mes, dia, noDia / 3600, noDia / 60 % 60, noDia % 60);
+    Datas::escreve(p, kPadraoDataHora, int(ano), mes, dia, noDia / 3600, noDia / 60 % 60, noDia % 60);
     p[19] = offset < 0 ? u'-' : u'+';
     const int minutos = std::abs(offset) / 60;
-    DigitosFixos(p + 20, minutos / 60, 2);
-    p[22] = u':';
-    DigitosFixos(p + 23, minutos % 60, 2);
+    Datas::escreve(p + 20, "h:m", 0, 0, 0, minutos / 60, minutos % 60);
     return true;
 }
 
@@ -386,8 +364,8 @@ QString DateTimeTodh(const QDateTime &momento)
     if (d.year() >= 1000 && d.year() <= 9999) {
         const QTime t = m.time();
         QString r(19, Qt::Uninitialized);
-        EscreverDataHora(reinterpret_cast<char16_t *>(r.data()), d.year(), d.month(), d.day(), t.hour(), t.minute(),
-                         t.second());
+        Datas::escreve(reinterpret_cast<char16_t *>(r.data()), kPadraoDataHora, d.year(), d.month(), d.day(),
+                       t.hour(), t.minute(), t.second());
         return r;
     }
     return m.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));

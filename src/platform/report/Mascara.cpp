@@ -1,5 +1,7 @@
 #include "platform/report/Mascara.h"
 
+#include "platform/core/Datas.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -139,13 +141,6 @@ QString MontaCurrency(Currency valor, const Mascara &m)
     return Monta(raw < 0, QStringView(inteiro, n), QStringView(fracao.constData(), casas), m);
 }
 
-// Two digits of `n` (0..99) at `p`.
-void DoisDigitos(char16_t *p, int n)
-{
-    p[0] = char16_t(u'0' + n / 10);
-    p[1] = char16_t(u'0' + n % 10);
-}
-
 // A date through "dd/MM/yyyy", the mask nearly every report prints dates
 // with, written digit by digit (a column of dates went through the calendar's
 // general formatter for each row). Empty when the date takes the general way:
@@ -158,12 +153,8 @@ QString DataComum(const QDate &d, const QString &mascara)
     d.getDate(&ano, &mes, &dia);
     if (!d.isValid() || ano < 1000 || ano > 9999)
         return {};
-    char16_t t[10] = {0, 0, u'/', 0, 0, u'/', 0, 0, 0, 0};
-    DoisDigitos(t, dia);
-    DoisDigitos(t + 3, mes);
-    DoisDigitos(t + 6, ano / 100);
-    DoisDigitos(t + 8, ano % 100);
-    return QString(reinterpret_cast<const QChar *>(t), 10);
+    char16_t t[10];
+    return QString(reinterpret_cast<const QChar *>(t), Datas::escreve(t, "D/M/Y", ano, mes, dia));
 }
 
 // A time through "HH:mm:ss" or "hh:mm:ss" (the same without AM/PM), or
@@ -174,11 +165,9 @@ QString HoraComum(const QTime &h, const QString &mascara)
     const bool segundos = mascara.isEmpty() || mascara == u"HH:mm:ss" || mascara == u"hh:mm:ss";
     if ((!segundos && mascara != u"HH:mm" && mascara != u"hh:mm") || !h.isValid())
         return {};
-    char16_t t[8] = {0, 0, u':', 0, 0, u':', 0, 0};
-    DoisDigitos(t, h.hour());
-    DoisDigitos(t + 3, h.minute());
-    DoisDigitos(t + 6, h.second());
-    return QString(reinterpret_cast<const QChar *>(t), segundos ? 8 : 5);
+    char16_t t[8];
+    const qsizetype n = Datas::escreve(t, segundos ? "h:m:s" : "h:m", 0, 0, 0, h.hour(), h.minute(), h.second());
+    return QString(reinterpret_cast<const QChar *>(t), n);
 }
 
 } // namespace

@@ -33,3 +33,30 @@ TEST(Datas, DataZeroEhNula)
     EXPECT_TRUE(Datas::le("31/02/2024").isNull());
     EXPECT_EQ(Datas::somaMeses(QDate(2024, 1, 31), 1), QDate(2024, 2, 29));
 }
+
+// Each pattern letter against Qt's own format of the same moment, at the edges of
+// its digits (a one-digit month, day and hour, midnight, the last second, years of
+// four digits with zeros inside), with the characters that stand for themselves.
+TEST(Datas, EscreveComoOFormatoDoQt)
+{
+    struct Caso {
+        const char *padrao;
+        const char *formatoQt;
+    };
+    const Caso casos[] = {
+        {"D/M/Y", "dd/MM/yyyy"}, {"Y-M-DTh:m:s", "yyyy-MM-ddTHH:mm:ss"}, {"YMDhms", "yyyyMMddHHmmss"},
+        {"M/D/Y", "MM/dd/yyyy"}, {"h:m", "HH:mm"},
+    };
+    const QDateTime momentos[] = {
+        {QDate(1000, 1, 1), QTime(0, 0, 0)},     {QDate(2004, 2, 29), QTime(9, 5, 7)},
+        {QDate(2019, 12, 31), QTime(23, 59, 59)}, {QDate(9999, 10, 9), QTime(12, 30, 0)},
+    };
+    for (const Caso &c : casos)
+        for (const QDateTime &m : momentos) {
+            char16_t buf[32];
+            const qsizetype n = Datas::escreve(buf, c.padrao, m.date().year(), m.date().month(), m.date().day(),
+                                               m.time().hour(), m.time().minute(), m.time().second());
+            EXPECT_EQ(QString(reinterpret_cast<const QChar *>(buf), n), m.toString(QLatin1String(c.formatoQt)))
+                << c.padrao << " " << m.toString(Qt::ISODate).toStdString();
+        }
+}

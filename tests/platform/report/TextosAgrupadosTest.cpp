@@ -225,6 +225,25 @@ int PixelsTintados(const QImage &a)
     return n;
 }
 
+// `pagina` against `referencia`, the same page drawn another way: both drawn,
+// of one size, the reference inked with more than `tintaMinima` pixels, and at
+// most one of every `tolerancia` of those inked pixels of another colour.
+::testing::AssertionResult MesmaPagina(const QImage &pagina, const QImage &referencia, int tintaMinima,
+                                       int tolerancia)
+{
+    if (pagina.isNull() || referencia.isNull())
+        return ::testing::AssertionFailure() << "página não desenhada";
+    if (pagina.size() != referencia.size())
+        return ::testing::AssertionFailure() << "tamanhos diferentes";
+    const int tinta = PixelsTintados(referencia);
+    if (tinta <= tintaMinima)
+        return ::testing::AssertionFailure() << "referência com pouca tinta: " << tinta;
+    const int diferentes = PixelsDiferentesCor(pagina, referencia);
+    if (diferentes > tinta / tolerancia)
+        return ::testing::AssertionFailure() << diferentes << " pixels de outra cor em " << tinta << " tintados";
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(TextosAgrupados, PdfPageLooksAsIfEveryElementWereDrawnOnItsOwn)
@@ -238,11 +257,7 @@ TEST(TextosAgrupados, PdfPageLooksAsIfEveryElementWereDrawnOnItsOwn)
     QTemporaryDir dir;
     const QImage agrupado = ImagemDoPdf(nosso.data(), dir, QStringLiteral("agrupado"));
     const QImage umAUm = ImagemDoPdf(PdfUmAUm(doc.pagina(0)), dir, QStringLiteral("umaum"));
-    ASSERT_FALSE(agrupado.isNull());
-    ASSERT_EQ(agrupado.size(), umAUm.size());
-    const int tinta = PixelsTintados(umAUm);
-    ASSERT_GT(tinta, 2000);
-    EXPECT_LE(PixelsDiferentesCor(agrupado, umAUm), tinta / 500) << tinta;
+    EXPECT_TRUE(MesmaPagina(agrupado, umAUm, 2000, 500));
 }
 
 TEST(TextosAgrupados, PicturePageLooksAsIfEveryElementWereDrawnOnItsOwn)
@@ -251,10 +266,7 @@ TEST(TextosAgrupados, PicturePageLooksAsIfEveryElementWereDrawnOnItsOwn)
     doc.adiciona(PaginaMisturada());
     const QImage nosso = doc.imagem(0, DpiAgrupados);
     const QImage umAUm = ImagemUmAUm(doc.pagina(0));
-    ASSERT_EQ(nosso.size(), umAUm.size());
-    const int tinta = PixelsTintados(umAUm);
-    ASSERT_GT(tinta, 2000);
-    EXPECT_LE(PixelsDiferentesCor(nosso, umAUm), tinta / 500) << tinta;
+    EXPECT_TRUE(MesmaPagina(nosso, umAUm, 2000, 500));
 }
 
 TEST(TextosAgrupados, PdfTextKeepsEveryTextOfTheMixedPage)
@@ -299,12 +311,7 @@ TEST(TextosEntreDocumentos, EachPdfDrawsTheSameTextsInItsOwnFont)
         const QString nome = QString::number(n++);
         const QImage img = ImagemDoPdf(nosso.data(), dir, QStringLiteral("n") + nome);
         const QImage ref = ImagemDoPdf(PdfUmAUm(pg), dir, QStringLiteral("r") + nome);
-        ASSERT_FALSE(img.isNull());
-        ASSERT_EQ(img.size(), ref.size());
-        const int tinta = PixelsTintados(ref);
-        ASSERT_GT(tinta, 300);
-        EXPECT_LE(PixelsDiferentesCor(img, ref), tinta / 200)
-            << v.pontos << " pt, bold " << v.negrito;
+        EXPECT_TRUE(MesmaPagina(img, ref, 300, 200)) << v.pontos << " pt, bold " << v.negrito;
     }
 }
 
@@ -328,11 +335,7 @@ TEST(TextosEntreDocumentos, PdfMadeInAnotherThreadMatchesTheApplicationThreads)
     QTemporaryDir dir;
     const QImage a = ImagemDoPdf(principal.data(), dir, QStringLiteral("principal"));
     const QImage b = ImagemDoPdf(outro.data(), dir, QStringLiteral("outro"));
-    ASSERT_FALSE(a.isNull());
-    ASSERT_EQ(a.size(), b.size());
-    const int tinta = PixelsTintados(a);
-    ASSERT_GT(tinta, 2000);
-    EXPECT_LE(PixelsDiferentesCor(a, b), tinta / 500);
+    EXPECT_TRUE(MesmaPagina(b, a, 2000, 500));
     const QString pa = dir.filePath(QStringLiteral("principal.pdf")), pb = dir.filePath(QStringLiteral("outro.pdf"));
     EXPECT_EQ(FerramentasPdf::Texto(pa), FerramentasPdf::Texto(pb));
 }
@@ -439,11 +442,7 @@ TEST(TextosAgrupados, EveryPageOfADocumentLooksAsIfDrawnOnItsOwn)
         }
         const QImage a = PaginaDoPdf(nosso, i + 1, dir, QStringLiteral("nossa%1").arg(i));
         const QImage b = PaginaDoPdf(umAUm, 1, dir, QStringLiteral("ref%1").arg(i));
-        ASSERT_FALSE(a.isNull()) << i;
-        ASSERT_EQ(a.size(), b.size()) << i;
-        const int tinta = PixelsTintados(b);
-        ASSERT_GT(tinta, 300) << i;
-        EXPECT_LE(PixelsDiferentesCor(a, b), tinta / 500) << "page " << i + 1;
+        EXPECT_TRUE(MesmaPagina(a, b, 300, 500)) << "page " << i + 1;
         const QString lido = FerramentasPdf::Executa(
             QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-f"), QString::number(i + 1),
                                           QStringLiteral("-l"), QString::number(i + 1), nosso, QStringLiteral("-")});

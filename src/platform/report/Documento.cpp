@@ -402,6 +402,11 @@ CacheTextos &CacheTextosPDF(CacheTextos &proprio)
 class TextosPendentes
 {
 public:
+    // `pdf`: drawn by the PDF writer, where a text may move by a fraction of
+    // the unit to join a run (see `Exata`); elsewhere texts join only where
+    // they lie exactly.
+    explicit TextosPendentes(bool pdf) : m_ajusta(pdf) {}
+
     // Whether something drawn over `area` must wait for the texts first.
     bool cobre(const QRectF &area) const
     {
@@ -414,17 +419,25 @@ public:
     }
 
     // Adds the glyphs of a text whose origin is `origem`; `area` holds its ink.
-    void adiciona(const QColor &cor, const std::vector<CacheTextos::Trecho> &trechos, const QPointF &origem,
-                  const QRectF &area)
+    void adiciona(const QColor &cor, const std::vector<CacheTextos::Trecho> &trechos, QPointF origem, QRectF area)
     {
         for (const CacheTextos::Trecho &t : trechos) {
             // where the painter places a glyph of a run
             const QPointF primeira = origem + t.posicoes.front();
-            Lote &l = lote(cor, t.fonte, Fixo(primeira.x()), Fixo(primeira.y()));
+            QPointF inicio = primeira;
+            Lote &l = lote(cor, t.fonte, inicio);
+            const bool movido = inicio != primeira;
+            if (movido) {
+                // the whole text moves with its first glyph
+                origem += inicio - primeira;
+                area.translate(inicio - primeira);
+            }
             l.indices.insert(l.indices.end(), t.indices.cbegin(), t.indices.cend());
             l.posicoes.reserve(l.posicoes.size() + t.posicoes.size());
             for (const QPointF &pos : t.posicoes) {
-                const QPointF ponto = origem + pos;
+                // a moved text's glyphs are placed from its first glyph,
+                // which lies on a 64th: glyphs shaped on 64ths stay on them
+                const QPointF ponto = !movido ? origem + pos : inicio + (pos - t.posicoes.front());
                 const qint64 x = Fixo(ponto.x()), y = Fixo(ponto.y());
                 if (l.exato && !l.posicoes.empty() && !(Exato(x - l.ultimoX) && Exato(l.ultimoY - y)))
                     l.exato = false;
@@ -462,10 +475,12 @@ public:
     }
 
 private:
-    // The writer places glyphs in 64ths of its unit and writes each glyph's
-    // offset from the one before with nine significant digits; a run's glyphs
-    // land exactly where separate texts put them while every offset it writes
-    // is exact (a text drawn alone starts from the origin).
+    // The writer places glyphs in 64ths of its unit (1/1200 inch) and writes
+    // each glyph's offset from the one before with nine significant digits.
+    // A run's glyphs land where separate texts put them while every offset it
+    // writes is exact (a text drawn alone starts from the origin); in a PDF, a
+    // text joining a run moves, when needed, by at most 1/32 of the unit (far
+    // below any printer's dot), so that its first glyph's offset is exact.
     static qint64 Fixo(double v) { return qint64(v * 64); }
     static bool Exato(qint64 fixo)
     {
@@ -476,6 +491,18 @@ private:
         // the whole part may have as many digits as the places leave
         static constexpr quint64 Limite[] = {1000000000, 100000000, 10000000, 1000000, 100000, 10000, 1000};
         return a / 64 < Limite[casas];
+    }
+    // The offset of `v` from `ultimo`, both in 64ths, written exactly: as it
+    // is when it already is, else rounded to the nearest 32nd (from 1000
+    // units) or 16th (from 10,000 units; a page is smaller).
+    static qint64 Exata(double v, qint64 ultimo)
+    {
+        const qint64 d = qint64(v) - ultimo;
+        if (Exato(d))
+            return d;
+        const double real = v - double(ultimo);
+        const double passo = std::abs(real) < 10000 * 64 ? 2 : 4;
+        return qint64(std::nearbyint(real / passo) * passo);
     }
 
     struct Lote {
@@ -494,16 +521,30 @@ private:
             return std::any_of(areas.cbegin(), areas.cend(), [&](const QRectF &a) { return a.intersects(area); });
         }
     };
-    // The group a run starting at (x, y) joins: the last one, when of the
-    // same colour and face (the texts keep their order in the PDF, which text
-    // extraction reads), or a new one.
-    Lote &lote(const QColor &cor, const QRawFont &fonte, qint64 x, qint64 y)
+    // The group a run whose first glyph is at `primeira` joins: the last
+    // one, when of the same colour and face (the texts keep their order in
+    // the PDF, which text extraction reads), or a new one. `primeira` moves
+    // where the run joins.
+    Lote &lote(const QColor &cor, const QRawFont &fonte, QPointF &primeira)
     {
+        const qint64 x = Fixo(primeira.x()), y = Fixo(primeira.y());
         if (m_usados > 0) {
             Lote &l = m_lotes[m_usados - 1];
-            if (l.exato && Exato(x) && Exato(y) && l.cor == cor && l.fonte == fonte && Exato(x - l.ultimoX) &&
-                Exato(l.ultimoY - y))
-                return l;
+            if (l.exato && l.cor == cor && l.fonte == fonte) {
+                if (!m_ajusta) {
+                    if (Exato(x) && Exato(y) && Exato(x - l.ultimoX) && Exato(l.ultimoY - y))
+                        return l;
+                } else {
+                    const qint64 dx = Exata(primeira.x() * 64, l.ultimoX), dy = Exata(primeira.y() * 64, l.ultimoY);
+                    if (Exato(dx) && Exato(dy)) {
+                        if (l.ultimoX + dx != x)
+                            primeira.setX(double(l.ultimoX + dx) / 64);
+                        if (l.ultimoY + dy != y)
+                            primeira.setY(double(l.ultimoY + dy) / 64);
+                        return l;
+                    }
+                }
+            }
         }
         // groups drawn before are emptied, not freed: their room is reused
         if (m_usados == m_lotes.size())
@@ -513,7 +554,7 @@ private:
         if (!(l.fonte == fonte)) // the same face draws alike
             l.fonte = fonte;
         l.ultimoX = l.ultimoY = 0;
-        l.exato = Exato(x) && Exato(y);
+        l.exato = m_ajusta || (Exato(x) && Exato(y));
         l.caixa = QRectF();
         return l;
     }
@@ -521,6 +562,7 @@ private:
     size_t m_usados = 0;
     QGlyphRun m_run;
     QRectF m_caixa; // holds every waiting text's area
+    bool m_ajusta;
 };
 
 // What one page's drawing keeps between its primitives: the painter's font,
@@ -529,7 +571,7 @@ private:
 class Pintura
 {
 public:
-    Pintura(QPainter &p, CacheTextos &cache, bool pdf) : m_p(p), m_cache(cache), m_pdf(pdf) {}
+    Pintura(QPainter &p, CacheTextos &cache, bool pdf) : m_p(p), m_cache(cache), m_pdf(pdf), m_pendentes(pdf) {}
     ~Pintura() { m_pendentes.desenha(m_p); }
 
     // drawText(rect, alignment, text) with `fonte`, in `cor`; `formas` are

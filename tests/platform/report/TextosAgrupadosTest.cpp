@@ -18,6 +18,8 @@
 
 #include <thread>
 
+#include <zlib.h>
+
 #include <gtest/gtest.h>
 
 using namespace relatorio;
@@ -450,4 +452,134 @@ TEST(TextosAgrupados, EveryPageOfADocumentLooksAsIfDrawnOnItsOwn)
                                                          {QStringLiteral("-raw"), umAUm, QStringLiteral("-")});
         EXPECT_EQ(lido, esperado) << "page " << i + 1;
     }
+}
+
+namespace {
+
+// A glyph as a PDF page places it: its code in the font, and where the text
+// operators put it, in the writer's unit (1/1200 inch).
+struct GlifoColocado {
+    QByteArray codigo;
+    double x = 0, y = 0;
+};
+
+// The drawing streams of a PDF, inflated: those that show glyphs.
+QList<QByteArray> FluxosComTexto(const QByteArray &pdf)
+{
+    QList<QByteArray> fluxos;
+    qsizetype i = 0;
+    while ((i = pdf.indexOf("stream", i)) >= 0) {
+        const bool fim = i >= 3 && pdf.mid(i - 3, 3) == "end";
+        i += 6;
+        if (fim)
+            continue;
+        if (pdf.mid(i, 2) == "\r\n")
+            i += 2;
+        else if (pdf.mid(i, 1) == "\n")
+            ++i;
+        const qsizetype f = pdf.indexOf("endstream", i);
+        if (f < 0)
+            break;
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK)
+            break;
+        QByteArray saida;
+        char bloco[65536];
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(pdf.constData() + i));
+        z.avail_in = uInt(f - i);
+        int r = Z_OK;
+        while (r == Z_OK) {
+            z.next_out = reinterpret_cast<Bytef *>(bloco);
+            z.avail_out = sizeof bloco;
+            r = inflate(&z, Z_NO_FLUSH);
+            saida.append(bloco, qsizetype(sizeof bloco - z.avail_out));
+        }
+        inflateEnd(&z);
+        if (r == Z_STREAM_END && saida.contains(" Tj"))
+            fluxos << saida;
+        i = f;
+    }
+    return fluxos;
+}
+
+// Every glyph a drawing stream shows, in order: each text object starts at
+// the origin and moves by its offsets.
+QList<GlifoColocado> GlifosDoFluxo(const QByteArray &fluxo, int *objetos = nullptr)
+{
+    QList<GlifoColocado> glifos;
+    const QList<QByteArray> t = fluxo.simplified().split(' ');
+    double x = 0, y = 0;
+    int n = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == "BT") {
+            x = y = 0;
+            ++n;
+        } else if (t[i] == "Td" && i >= 2) {
+            x += t[i - 2].toDouble();
+            y += t[i - 1].toDouble();
+        } else if (t[i] == "Tj" && i >= 1) {
+            glifos.append({t[i - 1], x, y});
+        }
+    }
+    if (objetos)
+        *objetos = n;
+    return glifos;
+}
+
+// A page of one face and colour whose texts lie at fractions of the PDF's
+// unit: left-aligned labels and right-aligned amounts in rows, then texts
+// alternating between the top and the foot of the page, so that a text's
+// first glyph is a few, over a thousand and over ten thousand units away from
+// the last glyph before it.
+Pagina PaginaDeFracoes()
+{
+    const FacesDasPaginas faces;
+    Pagina pg;
+    pg.tamanho = QSizeF(210, 297);
+    for (int i = 0; i < 30; ++i) {
+        const double y = 10.13 + i * 6.37;
+        pg.itens << TextoAgrupado({7.31, y, 50.7, 5.2}, "Total dos Itens: R$", faces.normal)
+                 << TextoAgrupado({60.17, y, 33.33, 5.2}, QByteArray::number(i * 137 + 0.05, 'f', 2).constData(),
+                                  faces.normal, Qt::black, Qt::AlignRight | Qt::AlignVCenter)
+                 << TextoAgrupado({101.9, y, 97.77, 5.2}, "Produto número 42", faces.normal, Qt::black,
+                                  Qt::AlignHCenter | Qt::AlignVCenter);
+    }
+    for (int i = 0; i < 40; ++i)
+        pg.itens << TextoAgrupado({13.7 + i * 4.313, i % 2 ? 287.3 - i * 0.0173 : 3.9 + i * 0.0119, 30.1, 5}, "Rodapé",
+                                  faces.normal);
+    return pg;
+}
+
+} // namespace
+
+// Texts of one face and colour go out as one run of glyphs even where their
+// places fall between the offsets the writer puts exactly: a text then moves
+// by a fraction of the unit far below any printer's dot, and every glyph lies
+// within 1/32 of a unit of where the text drawn on its own puts it, in the
+// same order.
+TEST(TextosAgrupados, TextsAtAnyFractionJoinOneRunAndKeepTheirPlaces)
+{
+    Documento doc;
+    doc.adiciona(PaginaDeFracoes());
+    QBuffer nosso;
+    nosso.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(doc.salvaPDF(&nosso));
+
+    const QList<QByteArray> nossos = FluxosComTexto(nosso.data());
+    const QList<QByteArray> deles = FluxosComTexto(PdfUmAUm(doc.pagina(0)));
+    ASSERT_EQ(nossos.size(), 1);
+    ASSERT_EQ(deles.size(), 1);
+    int objetosNossos = 0, objetosDeles = 0;
+    const QList<GlifoColocado> a = GlifosDoFluxo(nossos[0], &objetosNossos);
+    const QList<GlifoColocado> b = GlifosDoFluxo(deles[0], &objetosDeles);
+    EXPECT_EQ(objetosDeles, doc.pagina(0).itens.size());
+    EXPECT_EQ(objetosNossos, 1);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GT(a.size(), 1000);
+    double maior = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i].codigo, b[i].codigo) << "glyph " << i;
+        maior = std::max({maior, std::abs(a[i].x - b[i].x), std::abs(a[i].y - b[i].y)});
+    }
+    EXPECT_LE(maior, 1.0 / 32 + 1e-4);
 }

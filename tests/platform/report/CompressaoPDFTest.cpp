@@ -2,6 +2,8 @@
 #include "platform/report/Documento.h"
 #include "platform/report/Fontes.h"
 
+#include "FerramentasPdf.h"
+
 #include <QBuffer>
 #include <QImage>
 
@@ -19,20 +21,9 @@ constexpr char Rapido = char(0x01), Padrao = char(0x9C), Melhor = char(0xDA);
 QList<char> NiveisDosFluxos(const QByteArray &pdf)
 {
     QList<char> niveis;
-    qsizetype i = 0;
-    while ((i = pdf.indexOf("stream", i)) >= 0) {
-        const bool fim = i >= 3 && pdf.mid(i - 3, 3) == "end";
-        i += 6;
-        if (fim)
-            continue;
-        qsizetype j = i;
-        if (j < pdf.size() && pdf.at(j) == '\r')
-            ++j;
-        if (j < pdf.size() && pdf.at(j) == '\n')
-            ++j;
-        if (j + 1 < pdf.size() && pdf.at(j) == char(0x78))
-            niveis << pdf.at(j + 1);
-    }
+    for (const QByteArray &f : FerramentasPdf::Fluxos(pdf))
+        if (f.size() > 1 && f.at(0) == char(0x78))
+            niveis << f.at(1);
     return niveis;
 }
 

@@ -18,8 +18,6 @@
 
 #include <thread>
 
-#include <zlib.h>
-
 #include <gtest/gtest.h>
 
 using namespace relatorio;
@@ -467,37 +465,10 @@ struct GlifoColocado {
 QList<QByteArray> FluxosComTexto(const QByteArray &pdf)
 {
     QList<QByteArray> fluxos;
-    qsizetype i = 0;
-    while ((i = pdf.indexOf("stream", i)) >= 0) {
-        const bool fim = i >= 3 && pdf.mid(i - 3, 3) == "end";
-        i += 6;
-        if (fim)
-            continue;
-        if (pdf.mid(i, 2) == "\r\n")
-            i += 2;
-        else if (pdf.mid(i, 1) == "\n")
-            ++i;
-        const qsizetype f = pdf.indexOf("endstream", i);
-        if (f < 0)
-            break;
-        z_stream z{};
-        if (inflateInit(&z) != Z_OK)
-            break;
-        QByteArray saida;
-        char bloco[65536];
-        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(pdf.constData() + i));
-        z.avail_in = uInt(f - i);
-        int r = Z_OK;
-        while (r == Z_OK) {
-            z.next_out = reinterpret_cast<Bytef *>(bloco);
-            z.avail_out = sizeof bloco;
-            r = inflate(&z, Z_NO_FLUSH);
-            saida.append(bloco, qsizetype(sizeof bloco - z.avail_out));
-        }
-        inflateEnd(&z);
-        if (r == Z_STREAM_END && saida.contains(" Tj"))
-            fluxos << saida;
-        i = f;
+    for (const QByteArray &f : FerramentasPdf::Fluxos(pdf)) {
+        const QByteArray inflado = FerramentasPdf::Inflado(f);
+        if (inflado.contains(" Tj"))
+            fluxos << inflado;
     }
     return fluxos;
 }

@@ -8,6 +8,8 @@
 #include <QSizeF>
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
 namespace FerramentasPdf {
 
 QString Executa(const QString &programa, const QStringList &argumentos, bool *ok)
@@ -71,6 +73,48 @@ QStringList LeCodigos(const QString &pdf, int pagina, int dpi)
     for (const QString &l : saida.split(u'\n', Qt::SkipEmptyParts))
         r << l.trimmed();
     return r;
+}
+
+QList<QByteArray> Fluxos(const QByteArray &pdf)
+{
+    QList<QByteArray> fluxos;
+    qsizetype i = 0;
+    while ((i = pdf.indexOf("stream", i)) >= 0) {
+        const bool fim = i >= 3 && pdf.mid(i - 3, 3) == "end";
+        i += 6;
+        if (fim)
+            continue;
+        if (pdf.mid(i, 2) == "\r\n")
+            i += 2;
+        else if (pdf.mid(i, 1) == "\n")
+            ++i;
+        const qsizetype f = pdf.indexOf("endstream", i);
+        if (f < 0)
+            break;
+        fluxos << pdf.mid(i, f - i);
+        i = f + 9;
+    }
+    return fluxos;
+}
+
+QByteArray Inflado(const QByteArray &fluxo)
+{
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return {};
+    QByteArray saida;
+    char bloco[65536];
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(fluxo.constData()));
+    z.avail_in = uInt(fluxo.size());
+    int r = Z_OK;
+    while (r == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef *>(bloco);
+        z.avail_out = sizeof bloco;
+        r = inflate(&z, Z_NO_FLUSH);
+        saida.append(bloco, qsizetype(sizeof bloco - z.avail_out));
+    }
+    inflateEnd(&z);
+    return r == Z_STREAM_END ? saida : QByteArray();
 }
 
 void Guarda(const QString &pdf, const QString &nome)

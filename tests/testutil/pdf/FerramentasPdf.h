@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,10 @@ QString Info(const QString &pdf, const QString &campo);
 QSizeF TamanhoPagina(const QString &pdf, int pagina = 1);
 // Every symbol zbarimg reads on the page rendered at `dpi`, as "TYPE:data".
 QStringList LeCodigos(const QString &pdf, int pagina, int dpi = 300);
+// The streams of a PDF's objects as the file holds them, in order.
+QList<QByteArray> Fluxos(const QByteArray &pdf);
+// A zlib stream inflated; empty when it is not one.
+QByteArray Inflado(const QByteArray &fluxo);
 // Keeps a copy of a test's PDF in the folder named by TROVEX_PDF_TESTES, when
 // set, so a person can look at the pages.
 void Guarda(const QString &pdf, const QString &nome);

@@ -244,18 +244,25 @@ int PixelsTintados(const QImage &a)
     return ::testing::AssertionSuccess();
 }
 
+// The PDF `doc` saves; empty when it could not save it.
+QByteArray PdfDe(const Documento &doc)
+{
+    QBuffer saida;
+    saida.open(QIODevice::WriteOnly);
+    return doc.salvaPDF(&saida) ? saida.data() : QByteArray();
+}
+
 } // namespace
 
 TEST(TextosAgrupados, PdfPageLooksAsIfEveryElementWereDrawnOnItsOwn)
 {
     Documento doc;
     doc.adiciona(PaginaMisturada());
-    QBuffer nosso;
-    nosso.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(doc.salvaPDF(&nosso));
+    const QByteArray nosso = PdfDe(doc);
+    ASSERT_FALSE(nosso.isEmpty());
 
     QTemporaryDir dir;
-    const QImage agrupado = ImagemDoPdf(nosso.data(), dir, QStringLiteral("agrupado"));
+    const QImage agrupado = ImagemDoPdf(nosso, dir, QStringLiteral("agrupado"));
     const QImage umAUm = ImagemDoPdf(PdfUmAUm(doc.pagina(0)), dir, QStringLiteral("umaum"));
     EXPECT_TRUE(MesmaPagina(agrupado, umAUm, 2000, 500));
 }
@@ -305,11 +312,10 @@ TEST(TextosEntreDocumentos, EachPdfDrawsTheSameTextsInItsOwnFont)
                                   Qt::AlignRight | Qt::AlignVCenter);
         Documento doc;
         doc.adiciona(pg);
-        QBuffer nosso;
-        nosso.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(doc.salvaPDF(&nosso));
+        const QByteArray nosso = PdfDe(doc);
+        ASSERT_FALSE(nosso.isEmpty());
         const QString nome = QString::number(n++);
-        const QImage img = ImagemDoPdf(nosso.data(), dir, QStringLiteral("n") + nome);
+        const QImage img = ImagemDoPdf(nosso, dir, QStringLiteral("n") + nome);
         const QImage ref = ImagemDoPdf(PdfUmAUm(pg), dir, QStringLiteral("r") + nome);
         EXPECT_TRUE(MesmaPagina(img, ref, 300, 200)) << v.pontos << " pt, bold " << v.negrito;
     }
@@ -321,9 +327,8 @@ TEST(TextosEntreDocumentos, PdfMadeInAnotherThreadMatchesTheApplicationThreads)
 {
     Documento doc;
     doc.adiciona(PaginaMisturada());
-    QBuffer principal;
-    principal.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(doc.salvaPDF(&principal));
+    const QByteArray principal = PdfDe(doc);
+    ASSERT_FALSE(principal.isEmpty());
     QBuffer outro;
     bool ok = false;
     std::thread t([&] {
@@ -333,7 +338,7 @@ TEST(TextosEntreDocumentos, PdfMadeInAnotherThreadMatchesTheApplicationThreads)
     t.join();
     ASSERT_TRUE(ok);
     QTemporaryDir dir;
-    const QImage a = ImagemDoPdf(principal.data(), dir, QStringLiteral("principal"));
+    const QImage a = ImagemDoPdf(principal, dir, QStringLiteral("principal"));
     const QImage b = ImagemDoPdf(outro.data(), dir, QStringLiteral("outro"));
     EXPECT_TRUE(MesmaPagina(b, a, 2000, 500));
     const QString pa = dir.filePath(QStringLiteral("principal.pdf")), pb = dir.filePath(QStringLiteral("outro.pdf"));
@@ -532,11 +537,10 @@ TEST(TextosAgrupados, TextsAtAnyFractionJoinOneRunAndKeepTheirPlaces)
 {
     Documento doc;
     doc.adiciona(PaginaDeFracoes());
-    QBuffer nosso;
-    nosso.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(doc.salvaPDF(&nosso));
+    const QByteArray nosso = PdfDe(doc);
+    ASSERT_FALSE(nosso.isEmpty());
 
-    const QList<QByteArray> nossos = FluxosComTexto(nosso.data());
+    const QList<QByteArray> nossos = FluxosComTexto(nosso);
     const QList<QByteArray> deles = FluxosComTexto(PdfUmAUm(doc.pagina(0)));
     ASSERT_EQ(nossos.size(), 1);
     ASSERT_EQ(deles.size(), 1);

@@ -1,6 +1,7 @@
 #include "peers/SefazFalsa.h"
 
 #include "peers/PortaPropria.h"
+#include "testutil/Inflado.h"
 
 #include <httplib.h>
 
@@ -53,22 +54,7 @@ void erroSilencioso(void *, const char *, ...) {}
 // gzip data inflated; empty when it is not gzip.
 QByteArray gunzip(const QByteArray &dados)
 {
-    z_stream z{};
-    if (inflateInit2(&z, 15 + 16) != Z_OK)
-        return {};
-    QByteArray saida;
-    char bloco[16384];
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
-    z.avail_in = uInt(dados.size());
-    int r = Z_OK;
-    while (r == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef *>(bloco);
-        z.avail_out = sizeof bloco;
-        r = inflate(&z, Z_NO_FLUSH);
-        saida.append(bloco, qsizetype(sizeof bloco - z.avail_out));
-    }
-    inflateEnd(&z);
-    return r == Z_STREAM_END ? saida : QByteArray();
+    return Inflado(dados, MAX_WBITS + 16);
 }
 
 // What the envelope carried: the request inside the message, or why it is refused.

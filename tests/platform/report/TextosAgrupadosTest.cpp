@@ -8,6 +8,7 @@
 #include "platform/report/FontesPDF.h"
 
 #include "FerramentasPdf.h"
+#include "testutil/Inflado.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -471,7 +472,7 @@ QList<QByteArray> FluxosComTexto(const QByteArray &pdf)
 {
     QList<QByteArray> fluxos;
     for (const QByteArray &f : FerramentasPdf::Fluxos(pdf)) {
-        const QByteArray inflado = FerramentasPdf::Inflado(f);
+        const QByteArray inflado = Inflado(f);
         if (inflado.contains(" Tj"))
             fluxos << inflado;
     }

@@ -8,8 +8,6 @@
 #include <QSizeF>
 #include <QTemporaryDir>
 
-#include <zlib.h>
-
 namespace FerramentasPdf {
 
 QString Executa(const QString &programa, const QStringList &argumentos, bool *ok)
@@ -95,26 +93,6 @@ QList<QByteArray> Fluxos(const QByteArray &pdf)
         i = f + 9;
     }
     return fluxos;
-}
-
-QByteArray Inflado(const QByteArray &fluxo)
-{
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK)
-        return {};
-    QByteArray saida;
-    char bloco[65536];
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(fluxo.constData()));
-    z.avail_in = uInt(fluxo.size());
-    int r = Z_OK;
-    while (r == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef *>(bloco);
-        z.avail_out = sizeof bloco;
-        r = inflate(&z, Z_NO_FLUSH);
-        saida.append(bloco, qsizetype(sizeof bloco - z.avail_out));
-    }
-    inflateEnd(&z);
-    return r == Z_STREAM_END ? saida : QByteArray();
 }
 
 void Guarda(const QString &pdf, const QString &nome)

@@ -27,8 +27,6 @@ QSizeF TamanhoPagina(const QString &pdf, int pagina = 1);
 QStringList LeCodigos(const QString &pdf, int pagina, int dpi = 300);
 // The streams of a PDF's objects as the file holds them, in order.
 QList<QByteArray> Fluxos(const QByteArray &pdf);
-// A zlib stream inflated; empty when it is not one.
-QByteArray Inflado(const QByteArray &fluxo);
 // Keeps a copy of a test's PDF in the folder named by TROVEX_PDF_TESTES, when
 // set, so a person can look at the pages.
 void Guarda(const QString &pdf, const QString &nome);

@@ -211,11 +211,11 @@ public:
     }
 
     // libxml2 refuses a document that declares a relative namespace anywhere: such a
-    // document goes to it, for its error. Looks at `no`, its following siblings and
-    // everything below them.
-    static bool namespacesAbsolutos(xmlNode *no)
+    // document goes to it, for its error. Looks at the declarations of `no`, and with
+    // `abaixo` at its following siblings and everything below them too.
+    static bool namespacesAbsolutos(xmlNode *no, bool abaixo = true)
     {
-        for (xmlNode *n = no; n; n = n->next) {
+        for (xmlNode *n = no; n; n = abaixo ? n->next : nullptr) {
             if (n->type != XML_ELEMENT_NODE)
                 continue;
             for (xmlNs *ns = n->nsDef; ns; ns = ns->next) {
@@ -227,7 +227,7 @@ public:
                 if (!absoluto)
                     return false;
             }
-            if (!namespacesAbsolutos(n->children))
+            if (abaixo && !namespacesAbsolutos(n->children))
                 return false;
         }
         return true;
@@ -619,7 +619,8 @@ void TDFeSSLXmlSignLibXml2::VerificarValoresPadrao(QString &signatureNode, QStri
 // under docElement, then the digest, the signature and the certificate are filled.
 void TDFeSSLXmlSignLibXml2::assinarArvore(xmlDoc *doc, const QString &uri, const QString &docElement,
                                           const QString &infElement, const QString &idSignature,
-                                          const QString &idSignatureValue, TValoresAssinatura &valores)
+                                          const QString &idSignatureValue, TValoresAssinatura &valores,
+                                          bool namespacesConferidos)
 {
     xmlNode *raiz = xmlDocGetRootElement(doc);
     if (!raiz)
@@ -630,7 +631,6 @@ void TDFeSSLXmlSignLibXml2::assinarArvore(xmlDoc *doc, const QString &uri, const
         xmlFreeNode(antiga);
     }
 
-    bool namespacesConferidos = false;
     QByteArray canonInf;
     if (uri.isEmpty()) {
         canonInf = canonico(doc, nullptr);
@@ -840,19 +840,26 @@ namespace {
 // namespace the parent's scope gives (what xmlSearchNs finds from the parent up: the
 // parent's own default declaration, else its namespace when that is a default one,
 // else its parent's), carried down rather than searched again for every element.
-void adotarNamespacePadrao(xmlNode *no, xmlNs *herdado = nullptr)
+// Returns whether every namespace declaration met is absolute, as the direct canonical
+// form asks (CanonicoDireto::namespacesAbsolutos), found on the same walk.
+bool adotarNamespacePadrao(xmlNode *no, xmlNs *herdado = nullptr)
 {
     const auto padrao = [](xmlNs *ns) { return ns && !ns->prefix && ns->href; };
+    bool absolutos = true;
     for (xmlNode *n = no; n; n = n->next) {
         if (n->type != XML_ELEMENT_NODE)
             continue;
+        if (n->nsDef && absolutos)
+            absolutos = CanonicoDireto::namespacesAbsolutos(n, false);
         xmlNs *declarado = n->nsDef;
         while (declarado && !padrao(declarado))
             declarado = declarado->next;
         if (!n->ns)
             n->ns = declarado ? declarado : herdado;
-        adotarNamespacePadrao(n->children, declarado ? declarado : padrao(n->ns) ? n->ns : herdado);
+        if (!adotarNamespacePadrao(n->children, declarado ? declarado : padrao(n->ns) ? n->ns : herdado))
+            absolutos = false;
     }
+    return absolutos;
 }
 
 } // namespace
@@ -863,7 +870,7 @@ bool TDFeSSLXmlSignLibXml2::AssinarDocumento(xmlDoc *doc, const QString &docElem
     xmlNode *raiz = doc ? xmlDocGetRootElement(doc) : nullptr;
     if (!raiz)
         throw EZIDeDFeException(QStringLiteral("Erro: Falha ao localizar o nó Raiz"));
-    adotarNamespacePadrao(raiz);
+    const bool namespacesConferidos = adotarNamespacePadrao(raiz);
     // The reference is the Id of the signed element (what the text form finds after
     // the opening of docElement).
     xmlNode *base = docElement.isEmpty() ? raiz : buscar(raiz, docElement);
@@ -875,7 +882,7 @@ bool TDFeSSLXmlSignLibXml2::AssinarDocumento(xmlDoc *doc, const QString &docElem
             xmlFree(id);
         }
     }
-    assinarArvore(doc, uri, docElement, infElement, QString(), QString(), valores);
+    assinarArvore(doc, uri, docElement, infElement, QString(), QString(), valores, namespacesConferidos);
     return true;
 }
 

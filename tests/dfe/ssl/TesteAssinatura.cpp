@@ -326,6 +326,27 @@ TEST_F(Assinatura, DocumentoEmMemoriaTomaONamespacePadraoDoEscopo)
     EXPECT_TRUE(ssl->ValidarAssinatura(d.ObterXml(), msg, QStringLiteral("infNFe"))) << msg.toStdString();
 }
 
+// A document built in memory that declares a relative namespace somewhere deep in it
+// is refused as the canonicaliser refuses it, not signed.
+TEST_F(Assinatura, DocumentoEmMemoriaComNamespaceRelativoERecusado)
+{
+    for (const bool noAssinado : {true, false}) {
+        TZIDeXmlDocument d(QStringLiteral("NFe"), QStringLiteral("http://www.portalfiscal.inf.br/nfe"));
+        d.setOpcoesGravacao({TOpcaoGravacaoXml::ogSemDeclaracao, TOpcaoGravacaoXml::ogSemTagVazia});
+        TZIDeXmlNode *inf = d.Raiz()->AdicionarFilho(QStringLiteral("infNFe"));
+        inf->DefinirAtributo(QStringLiteral("Id"), QStringLiteral("NFe1"));
+        TZIDeXmlNode *pai = noAssinado ? inf->AdicionarFilho(QStringLiteral("ide")) : d.Raiz()->AdicionarFilho(QStringLiteral("infNFeSupl"));
+        pai->AdicionarFilho(QStringLiteral("x"))->AdicionarFilho(QStringLiteral("rel"), QStringLiteral("relativo/ns"));
+        TValoresAssinatura valores;
+        try {
+            ssl->AssinarDocumento(d, QStringLiteral("NFe"), QStringLiteral("infNFe"), valores);
+            ADD_FAILURE() << (noAssinado ? "no elemento assinado" : "fora dele") << ": assinado";
+        } catch (const EZIDeDFeException &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Erro ao aplicar transformação C14N")) << e.Message().toStdString();
+        }
+    }
+}
+
 struct Falha
 {
     const char *nome;

@@ -212,7 +212,8 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
     const auto aparado = [](const QString &s) {
         return s.isEmpty() || (!s.front().isSpace() && !s.back().isSpace()) ? s : s.trimmed();
     };
-    const QString ID = aparado(IDIn);
+    // The id serves only the alerts: its text is not read for a field without one.
+    const auto ID = [&] { return aparado(IDIn); };
     const QString TAG = aparado(TAGIn);
     const QString Atributo = aparado(AtributoIn);
     TZIDeXmlWriterOptions *opc = Opcoes();
@@ -223,7 +224,7 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
     const QString &Conteudo = f.Conteudo;
     const bool Vazio = f.Vazio;
     if (f.DigitosInvalidos)
-        AdicionarAlerta(ID, TAG, Descricao, ERR_MSG_INVALIDO);
+        AdicionarAlerta(ID(), TAG, Descricao, ERR_MSG_INVALIDO);
 
     // The text as it goes into the document: the formatted text itself when the
     // filter would leave it as it is (no copy to count and release per field); its
@@ -235,13 +236,13 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
     const QString &escrito = filtrar ? filtrado : Conteudo;
     const QString Alerta = AlertaTamanhoXml(f, escrito, Min, Ocorrencia, Valor);
     if (!Alerta.isEmpty())
-        AdicionarAlerta(ID, TAG, Descricao, Alerta);
+        AdicionarAlerta(ID(), TAG, Descricao, Alerta);
     // The fiscal schemas take no character above U+00FF in a text; with accent
     // removal off such a character would make the document invalid. (A character
     // above U+00FF is a UTF-16 unit above it, surrogates included.) A text the filter
     // passed over holds printable ASCII only.
     if (filtrar && std::any_of(escrito.cbegin(), escrito.cend(), [](QChar c) { return c.unicode() > 0xFF; }))
-        AdicionarAlerta(ID, TAG, Descricao,
+        AdicionarAlerta(ID(), TAG, Descricao,
                         ERR_MSG_INVALIDO + QStringLiteral(" (caractere não permitido) [") + escrito + QLatin1Char(']'));
 
     if (opc->SomenteValidar)

@@ -6,6 +6,7 @@
 #include "dfe/xml/ZIDeEscapaXml.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -294,8 +295,11 @@ private:
             return false;
         if (!xmlnsTopo && e->nsDef)
             return false; // a declaration below the top element
+        // The name's length, counted once for both tags.
+        const char *nome = reinterpret_cast<const char *>(e->name);
+        const qsizetype tamanhoNome = qsizetype(std::strlen(nome));
         m_saida.append('<');
-        m_saida.append(reinterpret_cast<const char *>(e->name));
+        m_saida.append(nome, tamanhoNome);
         if (xmlnsTopo) {
             m_saida.append(" xmlns=\"");
             m_saida.append(reinterpret_cast<const char *>(xmlnsTopo));
@@ -337,7 +341,7 @@ private:
             }
         }
         m_saida.append("</");
-        m_saida.append(reinterpret_cast<const char *>(e->name));
+        m_saida.append(nome, tamanhoNome);
         m_saida.append('>');
         return true;
     }

@@ -780,8 +780,11 @@ private:
     {
         if (e->ns && e->ns->prefix)
             return false;
+        // The name's length, counted once for both tags.
+        const char *nome = reinterpret_cast<const char *>(e->name);
+        const qsizetype tamanhoNome = qsizetype(std::strlen(nome));
         m_saida.append('<');
-        m_saida.append(reinterpret_cast<const char *>(e->name));
+        m_saida.append(nome, tamanhoNome);
         for (xmlNs *ns = e->nsDef; ns; ns = ns->next) {
             if (ns->type != XML_LOCAL_NAMESPACE || ns->prefix || !ns->href || xmlStrchr(ns->href, '"'))
                 return false;
@@ -825,7 +828,7 @@ private:
             }
         }
         m_saida.append("</");
-        m_saida.append(reinterpret_cast<const char *>(e->name));
+        m_saida.append(nome, tamanhoNome);
         m_saida.append('>');
         return true;
     }

@@ -7,6 +7,7 @@
 #include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/dict.h>
 #include <QFile>
 
 #include <thread>
@@ -413,4 +414,90 @@ TEST(XmlDocument, DocumentosEscritosEmVariasThreadsELiberadosEmOutra)
     for (int i = 0; i < 300; ++i)
         doc.Raiz()->AdicionarFilho(QStringLiteral("x"))->AdicionarConteudo(QStringLiteral("y"));
     EXPECT_EQ(doc.ObterXml().count("<x>y</x>"), 300);
+}
+
+namespace {
+
+struct NomeElemento
+{
+    const char *caso;
+    QString nome;
+    QByteArray escrito; // the element's name as written
+};
+
+void PrintTo(const NomeElemento &n, std::ostream *os) { *os << n.caso; }
+
+class NomesDeElementos : public ::testing::TestWithParam<NomeElemento>
+{
+};
+
+} // namespace
+
+// A name given again (the same text, as a writer names its elements) or made anew in
+// another text gives the same element name, whatever characters it holds.
+TEST_P(NomesDeElementos, MesmoNomeDadoDeNovoOuEmOutroTexto)
+{
+    const NomeElemento n = GetParam();
+    TZIDeXmlDocument d(QStringLiteral("r"));
+    for (int vez = 0; vez < 2; ++vez) {
+        d.Raiz()->AnexarFilho(d.CriarElemento(n.nome));
+        d.Raiz()->AnexarFilho(d.CriarElemento(QString(n.nome.constData(), n.nome.size())));
+    }
+    const QByteArray um = "<" + n.escrito + "></" + n.escrito + ">";
+    EXPECT_EQ(ComoSalvoPeloEscritor(d), "<r>" + um + um + um + um + "</r>");
+    for (TZIDeXmlNode *filho : d.Raiz()->Filhos())
+        EXPECT_EQ(filho->ObterNome(), QString::fromUtf8(n.escrito));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nomes, NomesDeElementos,
+    ::testing::Values(NomeElemento{"ascii", QStringLiteral("vProd"), "vProd"},
+                      NomeElemento{"prefixado", QStringLiteral("p:vProd"), "p:vProd"},
+                      NomeElemento{"acentuado", QStringLiteral("ação"), "a\xC3\xA7\xC3\xA3o"},
+                      NomeElemento{"fora_do_plano_basico", QStringLiteral("n\U0001D400"), "n\xF0\x9D\x90\x80"},
+                      NomeElemento{"longo", QString(300, QLatin1Char('n')), QByteArray(300, 'n')},
+                      NomeElemento{"nul_no_meio", QString::fromUtf16(u"ab\0cd", 5), "ab"}),
+    [](const ::testing::TestParamInfo<NomeElemento> &i) { return std::string(i.param.caso); });
+
+// The characters behind a name changed in place, or read to another length, between
+// two elements: each element takes the name its text holds when it is made.
+TEST(XmlDocument, NomeAlteradoNoMesmoLugarDaOutroElemento)
+{
+    char16_t caracteres[] = u"abcd";
+    TZIDeXmlDocument d(QStringLiteral("r"));
+    d.Raiz()->AnexarFilho(d.CriarElemento(QString::fromRawData(reinterpret_cast<const QChar *>(caracteres), 4)));
+    caracteres[0] = u'x';
+    d.Raiz()->AnexarFilho(d.CriarElemento(QString::fromRawData(reinterpret_cast<const QChar *>(caracteres), 4)));
+    d.Raiz()->AnexarFilho(d.CriarElemento(QString::fromRawData(reinterpret_cast<const QChar *>(caracteres), 2)));
+    caracteres[1] = u'\u00E7';
+    d.Raiz()->AnexarFilho(d.CriarElemento(QString::fromRawData(reinterpret_cast<const QChar *>(caracteres), 2)));
+    EXPECT_EQ(ComoSalvoPeloEscritor(d), QByteArray("<r><abcd></abcd><xbcd></xbcd><xb></xb><x\xC3\xA7></x\xC3\xA7></r>"));
+}
+
+// One name in two namespaces: the name is shared, each element keeps its own namespace.
+TEST(XmlDocument, MesmoNomeEmDoisNamespaces)
+{
+    const QString nome = QStringLiteral("Signature");
+    TZIDeXmlDocument d(QStringLiteral("r"));
+    d.Raiz()->AnexarFilho(d.CriarElemento(nome, QStringLiteral("urn:a")));
+    d.Raiz()->AnexarFilho(d.CriarElemento(nome, QStringLiteral("urn:b")));
+    d.Raiz()->AnexarFilho(d.CriarElemento(nome));
+    EXPECT_EQ(ComoSalvoPeloEscritor(d), QByteArray("<r><Signature xmlns=\"urn:a\"></Signature>"
+                                                   "<Signature xmlns=\"urn:b\"></Signature><Signature></Signature></r>"));
+}
+
+// A text read into the document replaces its tree and the names kept with it: names
+// given before and after are those of the new document (the address checker sees a
+// name of the old one still in use).
+TEST(XmlDocument, NomesDepoisDeLerOutroTexto)
+{
+    const QString item = QStringLiteral("item");
+    TZIDeXmlDocument d(QStringLiteral("r"));
+    d.Raiz()->AnexarFilho(d.CriarElemento(item));
+    d.CarregarXml(QStringLiteral("<lido><item>1</item></lido>"));
+    d.Raiz()->AnexarFilho(d.CriarElemento(item));
+    d.Raiz()->AnexarFilho(d.CriarElemento(QStringLiteral("novo")));
+    EXPECT_EQ(ComoSalvoPeloEscritor(d), QByteArray("<lido><item>1</item><item></item><novo></novo></lido>"));
+    for (TZIDeXmlNode *filho : d.Raiz()->Filhos())
+        EXPECT_EQ(xmlDictOwns(d.DocLibXml()->dict, filho->NoLibXml()->name), 1) << filho->ObterNome().toStdString();
 }

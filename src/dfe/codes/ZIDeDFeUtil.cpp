@@ -307,8 +307,8 @@ QString ExtrairCNPJCPFChave(const QString &chave)
 bool XmlEstaAssinado(const QString &xml)
 {
     // The usual spelling is found by the plain search, several times faster than the
-    // case-blind one.
-    return xml.contains(QLatin1String("<Signature")) || xml.contains(QLatin1String("<signature"), Qt::CaseInsensitive);
+    // case-blind one; searched from the end, where a document carries its signature.
+    return xml.lastIndexOf(u"<Signature") >= 0 || xml.contains(QLatin1String("<signature"), Qt::CaseInsensitive);
 }
 
 QString GerarModeloAssinatura(const QString &URI, bool comCertificado, const QString &atributosSignature,

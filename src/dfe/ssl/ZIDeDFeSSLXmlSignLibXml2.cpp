@@ -6,10 +6,12 @@
 #include "dfe/xml/ZIDeEscapaXml.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include <QDateTime>
 #include <QDir>
@@ -196,14 +198,39 @@ QByteArray canonico(xmlDoc *doc, xmlNode *alvo, xmlNode *excluir = nullptr)
 class CanonicoDireto
 {
 public:
-    bool executar(xmlNode *alvo, QByteArray &saida)
+    // `conferidos`: the document's namespace declarations are already known to be
+    // absolute (an earlier call of the same signing looked at them).
+    bool executar(xmlNode *alvo, QByteArray &saida, bool conferidos = false)
     {
         const xmlChar *padrao = nullptr;
-        if (!escopoSimples(alvo, padrao) || !namespacesAbsolutos(xmlDocGetRootElement(alvo->doc)))
+        if (!escopoSimples(alvo, padrao) || !(conferidos || namespacesAbsolutos(xmlDocGetRootElement(alvo->doc))))
             return false;
         if (!elemento(alvo, padrao))
             return false;
         saida = m_saida.Bytes();
+        return true;
+    }
+
+    // libxml2 refuses a document that declares a relative namespace anywhere: such a
+    // document goes to it, for its error. Looks at the declarations of `no`, and with
+    // `abaixo` at its following siblings and everything below them too.
+    static bool namespacesAbsolutos(xmlNode *no, bool abaixo = true)
+    {
+        for (xmlNode *n = no; n; n = abaixo ? n->next : nullptr) {
+            if (n->type != XML_ELEMENT_NODE)
+                continue;
+            for (xmlNs *ns = n->nsDef; ns; ns = ns->next) {
+                if (!ns->href || !*ns->href)
+                    continue;
+                xmlURI *u = xmlParseURI(reinterpret_cast<const char *>(ns->href));
+                const bool absoluto = u && u->scheme && *u->scheme;
+                xmlFreeURI(u);
+                if (!absoluto)
+                    return false;
+            }
+            if (abaixo && !namespacesAbsolutos(n->children))
+                return false;
+        }
         return true;
     }
 
@@ -228,28 +255,6 @@ private:
                 for (xmlAttr *a = n->properties; a; a = a->next)
                     if (a->ns)
                         return false;
-        }
-        return true;
-    }
-
-    // libxml2 refuses a document that declares a relative namespace anywhere: such a
-    // document goes to it, for its error.
-    static bool namespacesAbsolutos(xmlNode *no)
-    {
-        for (xmlNode *n = no; n; n = n->next) {
-            if (n->type != XML_ELEMENT_NODE)
-                continue;
-            for (xmlNs *ns = n->nsDef; ns; ns = ns->next) {
-                if (!ns->href || !*ns->href)
-                    continue;
-                xmlURI *u = xmlParseURI(reinterpret_cast<const char *>(ns->href));
-                const bool absoluto = u && u->scheme && *u->scheme;
-                xmlFreeURI(u);
-                if (!absoluto)
-                    return false;
-            }
-            if (!namespacesAbsolutos(n->children))
-                return false;
         }
         return true;
     }
@@ -290,8 +295,11 @@ private:
             return false;
         if (!xmlnsTopo && e->nsDef)
             return false; // a declaration below the top element
+        // The name's length, counted once for both tags.
+        const char *nome = reinterpret_cast<const char *>(e->name);
+        const qsizetype tamanhoNome = qsizetype(std::strlen(nome));
         m_saida.append('<');
-        m_saida.append(reinterpret_cast<const char *>(e->name));
+        m_saida.append(nome, tamanhoNome);
         if (xmlnsTopo) {
             m_saida.append(" xmlns=\"");
             m_saida.append(reinterpret_cast<const char *>(xmlnsTopo));
@@ -333,7 +341,7 @@ private:
             }
         }
         m_saida.append("</");
-        m_saida.append(reinterpret_cast<const char *>(e->name));
+        m_saida.append(nome, tamanhoNome);
         m_saida.append('>');
         return true;
     }
@@ -342,12 +350,16 @@ private:
 };
 
 // The canonical form of a subtree being signed: written directly when the tree is
-// plain, else by libxml2.
-QByteArray canonicoAssinatura(xmlDoc *doc, xmlNode *alvo)
+// plain, else by libxml2. `conferidos` carries, from one call of a signing to the
+// next, whether the document's namespace declarations were found absolute: set when
+// the form was written directly.
+QByteArray canonicoAssinatura(xmlDoc *doc, xmlNode *alvo, bool &conferidos)
 {
     QByteArray r;
-    if (alvo && CanonicoDireto().executar(alvo, r))
+    if (alvo && CanonicoDireto().executar(alvo, r, conferidos)) {
+        conferidos = true;
         return r;
+    }
     return canonico(doc, alvo);
 }
 
@@ -385,15 +397,27 @@ xmlNode *copiaDoModelo(const QString &uri, const QString &idSignature, TSSLDgst 
             interpretarModelo(GerarModeloAssinatura(uri, true, idSignature, digest, idSignatureValue));
         return xmlDocCopyNode(xmlDocGetRootElement(docModelo.get())->children, destino, 1);
     }
-    thread_local std::unordered_map<QString, DocPtr> modelos;
-    const QString base = GerarModeloAssinatura(QStringLiteral("0"), true, idSignature, digest, idSignatureValue);
-    auto it = modelos.find(base);
+    // Looked up by what tells one form from another, so that the template's text is
+    // built only for a form not kept yet.
+    struct Modelo
+    {
+        QString idSignature;
+        TSSLDgst digest;
+        QString idSignatureValue;
+        DocPtr doc;
+    };
+    thread_local std::vector<Modelo> modelos;
+    auto it = std::find_if(modelos.begin(), modelos.end(), [&](const Modelo &m) {
+        return m.digest == digest && m.idSignature == idSignature && m.idSignatureValue == idSignatureValue;
+    });
     if (it == modelos.end()) {
         if (modelos.size() > 16)
             modelos.clear();
-        it = modelos.emplace(base, interpretarModelo(base)).first;
+        const QString base = GerarModeloAssinatura(QStringLiteral("0"), true, idSignature, digest, idSignatureValue);
+        modelos.push_back(Modelo{idSignature, digest, idSignatureValue, interpretarModelo(base)});
+        it = modelos.end() - 1;
     }
-    xmlNode *copia = xmlDocCopyNode(xmlDocGetRootElement(it->second.get())->children, destino, 1);
+    xmlNode *copia = xmlDocCopyNode(xmlDocGetRootElement(it->doc.get())->children, destino, 1);
     if (!copia)
         return nullptr;
     xmlNode *referencia = buscar(copia, QStringLiteral("Reference"));
@@ -599,7 +623,8 @@ void TDFeSSLXmlSignLibXml2::VerificarValoresPadrao(QString &signatureNode, QStri
 // under docElement, then the digest, the signature and the certificate are filled.
 void TDFeSSLXmlSignLibXml2::assinarArvore(xmlDoc *doc, const QString &uri, const QString &docElement,
                                           const QString &infElement, const QString &idSignature,
-                                          const QString &idSignatureValue, TValoresAssinatura &valores)
+                                          const QString &idSignatureValue, TValoresAssinatura &valores,
+                                          bool namespacesConferidos)
 {
     xmlNode *raiz = xmlDocGetRootElement(doc);
     if (!raiz)
@@ -619,7 +644,7 @@ void TDFeSSLXmlSignLibXml2::assinarArvore(xmlDoc *doc, const QString &uri, const
             inf = infElement.trimmed().isEmpty() ? raiz : nullptr;
         if (!inf)
             throw EZIDeDFeException(QStringLiteral("Erro: Falha ao localizar o nó de Assinatura"));
-        canonInf = inf == raiz ? canonico(doc, nullptr) : canonicoAssinatura(doc, inf);
+        canonInf = inf == raiz ? canonico(doc, nullptr) : canonicoAssinatura(doc, inf, namespacesConferidos);
     }
 
     xmlNode *destino = buscar(raiz, docElement);
@@ -629,6 +654,8 @@ void TDFeSSLXmlSignLibXml2::assinarArvore(xmlDoc *doc, const QString &uri, const
     if (!copia)
         throw EZIDeDFeException(QStringLiteral("Erro ao selecionar os elementos do XML."));
     xmlNode *assinatura = xmlAddChild(destino, copia);
+    // The signature is all the document gained since its declarations were looked at.
+    namespacesConferidos = namespacesConferidos && CanonicoDireto::namespacesAbsolutos(assinatura);
 
     xmlNode *digestValue = buscar(assinatura, QStringLiteral("DigestValue"));
     if (!digestValue)
@@ -639,7 +666,7 @@ void TDFeSSLXmlSignLibXml2::assinarArvore(xmlDoc *doc, const QString &uri, const
     xmlNode *signedInfo = buscar(assinatura, QStringLiteral("SignedInfo"));
     if (!signedInfo)
         throw EZIDeDFeException(QStringLiteral("Node SignedInfo não encontrado"));
-    const QByteArray canonSI = canonicoAssinatura(doc, signedInfo);
+    const QByteArray canonSI = canonicoAssinatura(doc, signedInfo, namespacesConferidos);
     const QByteArray valor = FpDFeSSL->CalcHash(canonSI, FpDFeSSL->SSLDgst(), outBase64, true);
     xmlNode *signatureValue = buscar(assinatura, QStringLiteral("SignatureValue"));
     if (!signatureValue)
@@ -813,17 +840,30 @@ bool TDFeSSLXmlSignLibXml2::validarArvore(xmlDoc *doc, const QString &arqSchema,
 namespace {
 
 // Elements built in memory without a namespace of their own take the default namespace
-// in scope, as a parser of their text would give them.
-void adotarNamespacePadrao(xmlNode *no)
+// in scope, as a parser of their text would give them. `herdado` is the default
+// namespace the parent's scope gives (what xmlSearchNs finds from the parent up: the
+// parent's own default declaration, else its namespace when that is a default one,
+// else its parent's), carried down rather than searched again for every element.
+// Returns whether every namespace declaration met is absolute, as the direct canonical
+// form asks (CanonicoDireto::namespacesAbsolutos), found on the same walk.
+bool adotarNamespacePadrao(xmlNode *no, xmlNs *herdado = nullptr)
 {
+    const auto padrao = [](xmlNs *ns) { return ns && !ns->prefix && ns->href; };
+    bool absolutos = true;
     for (xmlNode *n = no; n; n = n->next) {
         if (n->type != XML_ELEMENT_NODE)
             continue;
+        if (n->nsDef && absolutos)
+            absolutos = CanonicoDireto::namespacesAbsolutos(n, false);
+        xmlNs *declarado = n->nsDef;
+        while (declarado && !padrao(declarado))
+            declarado = declarado->next;
         if (!n->ns)
-            if (xmlNs *padrao = xmlSearchNs(n->doc, n, nullptr))
-                n->ns = padrao;
-        adotarNamespacePadrao(n->children);
+            n->ns = declarado ? declarado : herdado;
+        if (!adotarNamespacePadrao(n->children, declarado ? declarado : padrao(n->ns) ? n->ns : herdado))
+            absolutos = false;
     }
+    return absolutos;
 }
 
 } // namespace
@@ -834,7 +874,7 @@ bool TDFeSSLXmlSignLibXml2::AssinarDocumento(xmlDoc *doc, const QString &docElem
     xmlNode *raiz = doc ? xmlDocGetRootElement(doc) : nullptr;
     if (!raiz)
         throw EZIDeDFeException(QStringLiteral("Erro: Falha ao localizar o nó Raiz"));
-    adotarNamespacePadrao(raiz);
+    const bool namespacesConferidos = adotarNamespacePadrao(raiz);
     // The reference is the Id of the signed element (what the text form finds after
     // the opening of docElement).
     xmlNode *base = docElement.isEmpty() ? raiz : buscar(raiz, docElement);
@@ -846,7 +886,7 @@ bool TDFeSSLXmlSignLibXml2::AssinarDocumento(xmlDoc *doc, const QString &docElem
             xmlFree(id);
         }
     }
-    assinarArvore(doc, uri, docElement, infElement, QString(), QString(), valores);
+    assinarArvore(doc, uri, docElement, infElement, QString(), QString(), valores, namespacesConferidos);
     return true;
 }
 

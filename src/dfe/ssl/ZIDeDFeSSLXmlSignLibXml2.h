@@ -36,8 +36,11 @@ public:
     virtual void VerificarValoresPadrao(QString &signatureNode, QString &selectionNamespaces);
 
 private:
+    // namespacesConferidos: every namespace declaration of the document is already
+    // known to be absolute (they are not looked at again for the canonical forms).
     void assinarArvore(_xmlDoc *doc, const QString &uri, const QString &docElement, const QString &infElement,
-                       const QString &idSignature, const QString &idSignatureValue, TValoresAssinatura &valores);
+                       const QString &idSignature, const QString &idSignatureValue, TValoresAssinatura &valores,
+                       bool namespacesConferidos = false);
     bool validarArvore(_xmlDoc *doc, const QString &arqSchema, QString &msgErro);
 };
 

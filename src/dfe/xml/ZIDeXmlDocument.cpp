@@ -500,10 +500,73 @@ TZIDeXmlDocument::~TZIDeXmlDocument()
     xmlFreeDoc(m_doc);
 }
 
+// The dictionary names of the element names this document was last given, by where
+// the name's characters lie: a writer names its elements with texts written in the
+// code, the same few hundred in every document. An entry is used only when its
+// characters still read as the name kept, so a text freed and another made in its
+// place is looked up again; only names of plain ASCII are kept. Entries point into
+// the dictionary of m_doc and go with it.
+struct TZIDeXmlDocument::NomesConhecidos
+{
+    struct Entrada
+    {
+        const QChar *caracteres = nullptr;
+        qsizetype tamanho = 0;
+        const xmlChar *nome = nullptr;
+    };
+    static constexpr int kEntradas = 512;
+    xmlDict *dicionario = nullptr;
+    Entrada entradas[kEntradas];
+
+    static int Posicao(const QChar *c)
+    {
+        return int((quintptr(c) * 0x9E3779B97F4A7C15ull) >> (64 - 9));
+    }
+    static bool Igual(const Entrada &e, const QString &nome)
+    {
+        if (e.caracteres != nome.constData() || e.tamanho != nome.size())
+            return false;
+        const QChar *c = nome.constData();
+        for (qsizetype i = 0; i < e.tamanho; ++i)
+            if (c[i].unicode() != e.nome[i])
+                return false;
+        return true;
+    }
+};
+
+const unsigned char *TZIDeXmlDocument::NomeNoDicionario(const QString &nome)
+{
+    xmlDict *dicionario = m_doc->dict;
+    if (!m_nomes)
+        m_nomes = std::make_unique<NomesConhecidos>();
+    if (m_nomes->dicionario != dicionario) {
+        *m_nomes = NomesConhecidos();
+        m_nomes->dicionario = dicionario;
+    }
+    NomesConhecidos::Entrada &e = m_nomes->entradas[NomesConhecidos::Posicao(nome.constData())];
+    if (NomesConhecidos::Igual(e, nome))
+        return e.nome;
+    // Up to a NUL character, as libxml2 reads a name.
+    const Utf8Curto n(nome);
+    const xmlChar *noDicionario = xmlDictLookup(dicionario, n.x(), -1);
+    // One byte per character (ASCII) and no NUL inside: the entry can be compared
+    // character by character.
+    if (noDicionario && n.tam() == nome.size() && xmlStrlen(noDicionario) == n.tam())
+        e = {nome.constData(), nome.size(), noDicionario};
+    return noDicionario;
+}
+
 std::unique_ptr<TZIDeXmlNode> TZIDeXmlDocument::CriarElemento(const QString &nome, const QString &ns, const QString &prefixo)
 {
-    const Utf8Curto n(nome);
-    xmlNodePtr e = xmlNewDocNode(m_doc, nullptr, n.x(), nullptr);
+    xmlNodePtr e = nullptr;
+    if (m_doc->dict) {
+        // The name is the dictionary's own: libxml2 never frees it with the node.
+        if (const xmlChar *n = NomeNoDicionario(nome))
+            e = xmlNewDocNodeEatName(m_doc, nullptr, const_cast<xmlChar *>(n), nullptr);
+    } else {
+        const Utf8Curto n(nome);
+        e = xmlNewDocNode(m_doc, nullptr, n.x(), nullptr);
+    }
     if (!e)
         throw EZIDeXmlException(QStringLiteral("Erro ao criar o elemento ") + nome);
     auto no = std::make_unique<TZIDeXmlNode>(this, e);
@@ -647,6 +710,7 @@ void TZIDeXmlDocument::CarregarBytes(const QByteArray &xml, const char *codifica
     xmlFreeParserCtxt(ctxt);
 
     m_raiz.reset();
+    m_nomes.reset();
     xmlFreeDoc(m_doc);
     m_doc = novo;
     xmlNodePtr raiz = xmlDocGetRootElement(m_doc);
@@ -716,8 +780,11 @@ private:
     {
         if (e->ns && e->ns->prefix)
             return false;
+        // The name's length, counted once for both tags.
+        const char *nome = reinterpret_cast<const char *>(e->name);
+        const qsizetype tamanhoNome = qsizetype(std::strlen(nome));
         m_saida.append('<');
-        m_saida.append(reinterpret_cast<const char *>(e->name));
+        m_saida.append(nome, tamanhoNome);
         for (xmlNs *ns = e->nsDef; ns; ns = ns->next) {
             if (ns->type != XML_LOCAL_NAMESPACE || ns->prefix || !ns->href || xmlStrchr(ns->href, '"'))
                 return false;
@@ -761,7 +828,7 @@ private:
             }
         }
         m_saida.append("</");
-        m_saida.append(reinterpret_cast<const char *>(e->name));
+        m_saida.append(nome, tamanhoNome);
         m_saida.append('>');
         return true;
     }

@@ -258,8 +258,12 @@ public:
 
 private:
     void CarregarBytes(const QByteArray &xml, const char *codificacao);
+    // The element name as kept in the document's dictionary (see CriarElemento).
+    const unsigned char *NomeNoDicionario(const QString &nome);
 
+    struct NomesConhecidos;
     _xmlDoc *m_doc = nullptr;
+    std::unique_ptr<NomesConhecidos> m_nomes;
     std::unique_ptr<TZIDeXmlNode> m_raiz;
     TOpcoesGravacaoXml m_opcoes{TOpcaoGravacaoXml::ogFormatar, TOpcaoGravacaoXml::ogComoXml};
 };

@@ -212,7 +212,8 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
     const auto aparado = [](const QString &s) {
         return s.isEmpty() || (!s.front().isSpace() && !s.back().isSpace()) ? s : s.trimmed();
     };
-    const QString ID = aparado(IDIn);
+    // The id serves only the alerts: its text is not read for a field without one.
+    const auto ID = [&] { return aparado(IDIn); };
     const QString TAG = aparado(TAGIn);
     const QString Atributo = aparado(AtributoIn);
     TZIDeXmlWriterOptions *opc = Opcoes();
@@ -223,22 +224,25 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
     const QString &Conteudo = f.Conteudo;
     const bool Vazio = f.Vazio;
     if (f.DigitosInvalidos)
-        AdicionarAlerta(ID, TAG, Descricao, ERR_MSG_INVALIDO);
+        AdicionarAlerta(ID(), TAG, Descricao, ERR_MSG_INVALIDO);
 
-    // The text as it goes into the document (a text the filter leaves as it is
-    // comes back shared, not copied); its length is counted in characters, as the
-    // schemas count it, not in encoded bytes.
-    const QString escrito = ParseTextoXML ? FiltrarTextoConteudo(opc->RetirarEspacos, Conteudo, opc->RetirarAcentos,
-                                                                 true, opc->QuebraLinha)
-                                          : Conteudo;
+    // The text as it goes into the document: the formatted text itself when the
+    // filter would leave it as it is (no copy to count and release per field); its
+    // length is counted in characters, as the schemas count it, not in encoded bytes.
+    const bool filtrar = ParseTextoXML && !PassaSemFiltro(opc->RetirarEspacos, Conteudo);
+    const QString filtrado = filtrar ? FiltrarTextoConteudo(opc->RetirarEspacos, Conteudo, opc->RetirarAcentos, true,
+                                                            opc->QuebraLinha)
+                                     : QString();
+    const QString &escrito = filtrar ? filtrado : Conteudo;
     const QString Alerta = AlertaTamanhoXml(f, escrito, Min, Ocorrencia, Valor);
     if (!Alerta.isEmpty())
-        AdicionarAlerta(ID, TAG, Descricao, Alerta);
+        AdicionarAlerta(ID(), TAG, Descricao, Alerta);
     // The fiscal schemas take no character above U+00FF in a text; with accent
     // removal off such a character would make the document invalid. (A character
-    // above U+00FF is a UTF-16 unit above it, surrogates included.)
-    if (ParseTextoXML && std::any_of(escrito.cbegin(), escrito.cend(), [](QChar c) { return c.unicode() > 0xFF; }))
-        AdicionarAlerta(ID, TAG, Descricao,
+    // above U+00FF is a UTF-16 unit above it, surrogates included.) A text the filter
+    // passed over holds printable ASCII only.
+    if (filtrar && std::any_of(escrito.cbegin(), escrito.cend(), [](QChar c) { return c.unicode() > 0xFF; }))
+        AdicionarAlerta(ID(), TAG, Descricao,
                         ERR_MSG_INVALIDO + QStringLiteral(" (caractere não permitido) [") + escrito + QLatin1Char(']'));
 
     if (opc->SomenteValidar)

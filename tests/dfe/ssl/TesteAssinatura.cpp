@@ -2,9 +2,12 @@
 
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/ssl/ZIDeDFeSSLXmlSignLibXml2.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
 #include "testutil/PkiTeste.h"
 
 #include <gtest/gtest.h>
+
+#include <libxml/tree.h>
 
 namespace {
 
@@ -243,6 +246,105 @@ TEST_F(Assinatura, IdSignatureEIdSignatureValueFicamNasMarcas)
                                       QStringLiteral(" Id=\"Ass1\""), QString(), QStringLiteral(" Id=\"Val1\""));
     EXPECT_TRUE(a.contains("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\" Id=\"Ass1\">"));
     EXPECT_TRUE(a.contains("<SignatureValue Id=\"Val1\">"));
+}
+
+// Each signature has the form asked for it (identifiers, digest), whatever form was
+// signed before it in the same thread.
+TEST_F(Assinatura, FormasDiferentesSeguidasNaMesmaThread)
+{
+    struct Forma
+    {
+        const char *nome;
+        TSSLDgst digest;
+        const char *idSignature;
+        const char *idSignatureValue;
+    };
+    const Forma formas[] = {
+        {"simples", dgstSHA1, "", ""},
+        {"com os dois Id", dgstSHA1, " Id=\"Ass1\"", " Id=\"Val1\""},
+        {"SHA-256", dgstSHA256, "", ""},
+        {"SHA-256 com outro Id", dgstSHA256, " Id=\"Ass2\"", ""},
+        {"só o Id do valor", dgstSHA1, "", " Id=\"Val2\""},
+        {"simples de novo", dgstSHA1, "", ""},
+    };
+    for (const Forma &f : formas) {
+        ssl->setSSLDgst(f.digest);
+        const QByteArray a = ssl->Assinar(nfe, QStringLiteral("NFe"), QStringLiteral("infNFe"), QString(), QString(),
+                                          QString::fromLatin1(f.idSignature), QString(),
+                                          QString::fromLatin1(f.idSignatureValue));
+        EXPECT_TRUE(a.contains("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"" + QByteArray(f.idSignature) + ">"))
+            << f.nome << "\n" << a.toStdString();
+        EXPECT_TRUE(a.contains("<SignatureValue" + QByteArray(f.idSignatureValue) + ">")) << f.nome;
+        EXPECT_EQ(TesteSSL::contar(a, " Id=\"Ass"), QByteArray(f.idSignature).isEmpty() ? 0 : 1) << f.nome;
+        EXPECT_EQ(TesteSSL::contar(a, " Id=\"Val"), QByteArray(f.idSignatureValue).isEmpty() ? 0 : 1) << f.nome;
+        EXPECT_EQ(a.contains("xmldsig-more#rsa-sha256"), f.digest == dgstSHA256) << f.nome;
+        // A SHA-1 digest in Base64 has 28 characters, a SHA-256 one 44.
+        const qsizetype i = a.indexOf("<DigestValue>") + 13;
+        EXPECT_EQ(a.indexOf("</DigestValue>") - i, f.digest == dgstSHA256 ? 44 : 28) << f.nome;
+    }
+}
+
+// A document built in memory and signed there: each element made without a namespace
+// takes the default one in scope, as its text read back would give it (the nearest
+// default declaration above it, never a prefixed one), and the signature holds.
+TEST_F(Assinatura, DocumentoEmMemoriaTomaONamespacePadraoDoEscopo)
+{
+    const QString nsNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+    TZIDeXmlDocument d(QStringLiteral("NFe"), nsNFe);
+    d.setOpcoesGravacao({TOpcaoGravacaoXml::ogSemDeclaracao, TOpcaoGravacaoXml::ogSemTagVazia});
+    TZIDeXmlNode *inf = d.Raiz()->AdicionarFilho(QStringLiteral("infNFe"));
+    inf->DefinirAtributo(QStringLiteral("Id"), QStringLiteral("NFe1"));
+    TZIDeXmlNode *ide = inf->AdicionarFilho(QStringLiteral("ide"));
+    TZIDeXmlNode *cUF = ide->AdicionarFilho(QStringLiteral("cUF"));
+    cUF->AdicionarConteudo(QStringLiteral("35"));
+    TZIDeXmlNode *outro = inf->AdicionarFilho(QStringLiteral("outro"), QStringLiteral("urn:outro"));
+    TZIDeXmlNode *dentroOutro = outro->AdicionarFilho(QStringLiteral("dentro"));
+    TZIDeXmlNode *prefixado = inf->AdicionarFilho(QStringLiteral("prefixado"), QStringLiteral("urn:p"), QStringLiteral("p"));
+    xmlSetNs(prefixado->NoLibXml(), prefixado->NoLibXml()->nsDef);
+    TZIDeXmlNode *dentroPrefixado = prefixado->AdicionarFilho(QStringLiteral("dentro"));
+    TZIDeXmlNode *depois = inf->AdicionarFilho(QStringLiteral("depois"));
+
+    TValoresAssinatura valores;
+    ASSERT_TRUE(ssl->AssinarDocumento(d, QStringLiteral("NFe"), QStringLiteral("infNFe"), valores));
+
+    const struct
+    {
+        const char *nome;
+        TZIDeXmlNode *no;
+        QString ns;
+    } esperados[] = {
+        {"infNFe", inf, nsNFe},          {"ide", ide, nsNFe},
+        {"cUF", cUF, nsNFe},             {"outro", outro, QStringLiteral("urn:outro")},
+        {"dentro de outro", dentroOutro, QStringLiteral("urn:outro")},
+        {"prefixado", prefixado, QStringLiteral("urn:p")},
+        {"dentro do prefixado", dentroPrefixado, nsNFe},
+        {"depois", depois, nsNFe},
+    };
+    for (const auto &e : esperados)
+        EXPECT_EQ(e.no->ObterNamespace(), e.ns) << e.nome;
+    QString msg;
+    EXPECT_TRUE(ssl->ValidarAssinatura(d.ObterXml(), msg, QStringLiteral("infNFe"))) << msg.toStdString();
+}
+
+// A document built in memory that declares a relative namespace somewhere deep in it
+// is refused as the canonicaliser refuses it, not signed.
+TEST_F(Assinatura, DocumentoEmMemoriaComNamespaceRelativoERecusado)
+{
+    for (const bool noAssinado : {true, false}) {
+        TZIDeXmlDocument d(QStringLiteral("NFe"), QStringLiteral("http://www.portalfiscal.inf.br/nfe"));
+        d.setOpcoesGravacao({TOpcaoGravacaoXml::ogSemDeclaracao, TOpcaoGravacaoXml::ogSemTagVazia});
+        TZIDeXmlNode *inf = d.Raiz()->AdicionarFilho(QStringLiteral("infNFe"));
+        inf->DefinirAtributo(QStringLiteral("Id"), QStringLiteral("NFe1"));
+        TZIDeXmlNode *pai = noAssinado ? inf->AdicionarFilho(QStringLiteral("ide")) : d.Raiz()->AdicionarFilho(QStringLiteral("infNFeSupl"));
+        pai->AdicionarFilho(QStringLiteral("x"))->AdicionarFilho(QStringLiteral("rel"), QStringLiteral("relativo/ns"));
+        TValoresAssinatura valores;
+        try {
+            ssl->AssinarDocumento(d, QStringLiteral("NFe"), QStringLiteral("infNFe"), valores);
+            ADD_FAILURE() << (noAssinado ? "no elemento assinado" : "fora dele") << ": assinado";
+        } catch (const EZIDeDFeException &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Erro ao aplicar transformação C14N")) << e.Message().toStdString();
+        }
+    }
 }
 
 struct Falha

@@ -129,13 +129,10 @@ bool PassaSemFiltro(bool RetirarEspacos, const QString &texto)
     return true;
 }
 
-} // namespace
-
-QString FiltrarTextoConteudo(bool RetirarEspacos, const QString &texto, bool RetirarAcentos,
-                             bool SubstituirQuebrasLinha, const QString &QuebraLinha)
+// What the filter makes of a text that does not pass it as it is.
+QString Filtrado(bool RetirarEspacos, const QString &texto, bool RetirarAcentos, bool SubstituirQuebrasLinha,
+                 const QString &QuebraLinha)
 {
-    if (PassaSemFiltro(RetirarEspacos, texto))
-        return texto;
     bool soAscii = true;
     bool temQuebra = false;
     for (const QChar ch : texto) {
@@ -177,6 +174,16 @@ QString FiltrarTextoConteudo(bool RetirarEspacos, const QString &texto, bool Ret
             r.replace(QLatin1Char('\n'), QuebraLinha);
     }
     return AparaControles(r);
+}
+
+} // namespace
+
+QString FiltrarTextoConteudo(bool RetirarEspacos, const QString &texto, bool RetirarAcentos,
+                             bool SubstituirQuebrasLinha, const QString &QuebraLinha)
+{
+    if (PassaSemFiltro(RetirarEspacos, texto))
+        return texto;
+    return Filtrado(RetirarEspacos, texto, RetirarAcentos, SubstituirQuebrasLinha, QuebraLinha);
 }
 
 TZIDeXmlWriter::TZIDeXmlWriter()
@@ -230,9 +237,8 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNo(TTipoValorXml Tipo, co
     // filter would leave it as it is (no copy to count and release per field); its
     // length is counted in characters, as the schemas count it, not in encoded bytes.
     const bool filtrar = ParseTextoXML && !PassaSemFiltro(opc->RetirarEspacos, Conteudo);
-    const QString filtrado = filtrar ? FiltrarTextoConteudo(opc->RetirarEspacos, Conteudo, opc->RetirarAcentos, true,
-                                                            opc->QuebraLinha)
-                                     : QString();
+    const QString filtrado =
+        filtrar ? Filtrado(opc->RetirarEspacos, Conteudo, opc->RetirarAcentos, true, opc->QuebraLinha) : QString();
     const QString &escrito = filtrar ? filtrado : Conteudo;
     const QString Alerta = AlertaTamanhoXml(f, escrito, Min, Ocorrencia, Valor);
     if (!Alerta.isEmpty())

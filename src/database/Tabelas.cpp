@@ -250,8 +250,16 @@ void unicidadeChaveEntrada(TDataModulo &db)
 // Notes imported from XML before the import stored their total have none: it
 // is taken from the total of the stored XML (ICMSTot/vNF). A row whose XML
 // holds no readable total is left as it is.
+// Every note written since stores its total, so this is done once per database:
+// the description of the total's column marks it done, in the same transaction
+// as the fill (a fill that fails leaves no mark, and the next start does it
+// again). Walking the notes at every start would slow every start as the table
+// grows.
 void preencheTotalNF(TDataModulo &db)
 {
+    if (temLinha(db, QStringLiteral("SELECT 1 UM FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'NF' "
+                                    "AND RDB$FIELD_NAME = 'VNF' AND RDB$DESCRIPTION IS NOT NULL")))
+        return;
     TMemDataset notas;
     db.Copia(notas, QStringLiteral("SELECT ID, XML FROM NF WHERE VNF IS NULL AND XML IS NOT NULL"));
     static const QRegularExpression vnf(QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?vNF>\\s*([0-9]{1,13}(?:\\.[0-9]{1,4})?)\\s*<"));
@@ -263,6 +271,7 @@ void preencheTotalNF(TDataModulo &db)
             db.ExecutaSQL(QStringLiteral("UPDATE NF SET VNF = :VNF WHERE ID = :ID"),
                           {{QStringLiteral("VNF"), total}, {QStringLiteral("ID"), notas.campo(QStringLiteral("ID"))}});
     }
+    db.ExecutaSQL(QStringLiteral("COMMENT ON COLUMN NF.VNF IS 'Total da nota'"));
 }
 
 void semeiaUpgrades(TDataModulo &db)

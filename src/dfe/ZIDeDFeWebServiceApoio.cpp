@@ -3,8 +3,11 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeCabecalhoResposta.h"
 #include "dfe/xml/ZIDeGerador.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
 #include "dfe/xml/ZIDeProcDFe.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace DFeWSApoio {
@@ -137,10 +140,24 @@ QString MsgLogEvento(const QString &versao, const QString &tpAmb, const QString 
 
 QString DetalheDoEvento(const QString &dadosMsg, const QString &grupo, const QString &ns)
 {
-    const QString det = ConteudoDe(Elementos(dadosMsg, QStringLiteral("detEvento")).value(0));
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><") + grupo + QStringLiteral(" xmlns=\"") + ns
-           + QStringLiteral("\">") + ConteudoDe(Elementos(det, grupo).value(0)).trimmed() + QStringLiteral("</") + grupo
-           + QLatin1Char('>');
+    const QString declaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    const QString vazio = declaracao + QLatin1Char('<') + grupo + QStringLiteral(" xmlns=\"") + ns + QStringLiteral("\"></")
+                          + grupo + QLatin1Char('>');
+    // Read from the parsed message: its first detEvento of the namespace and, unless
+    // the detail itself is asked for, the group among its children.
+    TZIDeXmlDocument doc;
+    try {
+        doc.CarregarXml(dadosMsg);
+    } catch (const EZIDeXmlException &) {
+        return vazio;
+    }
+    const TZIDeXmlNode *det =
+        doc.Raiz() ? LeituraXml::ElementoNoNamespace(doc.Raiz(), QStringLiteral("detEvento"), ns) : nullptr;
+    const TZIDeXmlNode *alvo =
+        det && grupo != QLatin1String("detEvento") ? LeituraXml::NoNoNamespace(det, grupo.toUtf8().constData(), ns) : det;
+    if (!alvo)
+        return vazio;
+    return declaracao + QString::fromUtf8(alvo->ObterXmlExternoAutonomo());
 }
 
 QString ExcessoDadosMsg(const QString &dadosMsg, qsizetype limite)
@@ -148,8 +165,12 @@ QString ExcessoDadosMsg(const QString &dadosMsg, qsizetype limite)
     const qsizetype bytes = dadosMsg.toUtf8().size();
     if (bytes <= limite)
         return {};
+    // The size is told rounded up, with its bytes: cut down, a message one byte
+    // over the limit would read as the limit itself.
     return QStringLiteral("Tamanho do XML de Dados superior a ") + QString::number(limite / 1024)
-           + QStringLiteral(" Kbytes. Tamanho atual: ") + QString::number(bytes / 1024) + QStringLiteral(" Kbytes");
+           + QStringLiteral(" Kbytes. Tamanho atual: ") + QString::number((bytes + 1023) / 1024)
+           + QStringLiteral(" Kbytes (") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(bytes)
+           + QStringLiteral(" bytes)");
 }
 
 } // namespace DFeWSApoio

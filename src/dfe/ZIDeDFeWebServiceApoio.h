@@ -98,12 +98,15 @@ V ValorDoTipoEvento(TZIDeTipoEvento tipo, const std::pair<TZIDeTipoEvento, V> (&
 }
 
 // The detail group `grupo` of a signed event message on its own, in the namespace `ns`,
-// after an XML declaration: what the detail's own schema checks.
+// after an XML declaration: what the detail's own schema checks. The message is read as
+// XML: the group is the child `grupo` of its first detEvento in `ns` ("detEvento": the
+// detail itself), declaring the namespaces it uses; an empty group when there is none.
 QString DetalheDoEvento(const QString &dadosMsg, const QString &grupo, const QString &ns);
 
 // What the authority takes in one sending is `limite` bytes of the message as
 // sent (UTF-8; an accented character takes two or more): empty when `dadosMsg`
-// fits, otherwise the text that refuses it, sizes in Kbytes.
+// fits, otherwise the text that refuses it: the limit in Kbytes, the message's size in
+// Kbytes rounded up and in bytes ("… Tamanho atual: 501 Kbytes (512.001 bytes)").
 QString ExcessoDadosMsg(const QString &dadosMsg, qsizetype limite = 512000);
 
 } // namespace DFeWSApoio

@@ -2,6 +2,8 @@
 
 #include "dfe/ZIDeDFe.h"
 #include "dfe/ZIDeDFeWebServiceApoio.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
 
 #include <QDir>
 
@@ -17,20 +19,45 @@ QString MotivoQuantidadeEventos(int quantidade)
     return {};
 }
 
+namespace {
+
+// An element of the signed message as a text of its own. One written without a prefix
+// comes out as it was sent (its namespace is the family's, which the processed event
+// declares, or one it declares itself, as a signature does); one written with a prefix
+// also declares the namespaces it took from above, so it reads alone.
+QString TextoDoElemento(const TZIDeXmlNode *no)
+{
+    return QString::fromUtf8(LeituraXml::NomeQualificado(no).contains(QLatin1Char(':')) ? no->ObterXmlExternoAutonomo()
+                                                                                         : no->ObterXmlExterno());
+}
+
+} // namespace
+
 QString ProcEvento(const TZIDeDescricaoEvento &d, const QString &versao, const QString &dadosMsg,
                    const QString &resposta)
 {
-    using DFeWSApoio::Elementos;
-    const QString inf = Elementos(dadosMsg, QStringLiteral("infEvento")).value(0);
-    const QString assinatura = Elementos(dadosMsg, QStringLiteral("Signature")).value(0);
-    if (inf.isEmpty() || assinatura.isEmpty())
+    if (dadosMsg.trimmed().isEmpty())
+        return {};
+    // The event is found in the parsed message, whatever prefixes it was written with:
+    // the first event element of the family and, among its children, its infEvento and
+    // the signature beside it.
+    TZIDeXmlDocument doc;
+    try {
+        doc.CarregarXml(dadosMsg);
+    } catch (const EZIDeXmlException &) {
+        return {};
+    }
+    TZIDeXmlNode *evento = doc.Raiz() ? LeituraXml::ElementoNoNamespace(doc.Raiz(), d.raiz, d.ns) : nullptr;
+    const TZIDeXmlNode *inf = evento ? LeituraXml::NoNoNamespace(evento, "infEvento", d.ns) : nullptr;
+    const TZIDeXmlNode *assinatura =
+        evento ? LeituraXml::NoNoNamespace(evento, "Signature", LeituraXml::kNamespaceAssinatura) : nullptr;
+    if (!inf || !assinatura)
         return {};
     const QString v = QStringLiteral(" versao=\"") + versao + QLatin1Char('"');
     return QLatin1Char('<') + d.raizProc + v + QStringLiteral(" xmlns=\"") + d.ns + QStringLiteral("\"><") + d.raiz + v
-           + QLatin1Char('>') + inf + QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">")
-           + DFeWSApoio::ConteudoDe(assinatura) + QStringLiteral("</Signature></") + d.raiz + QStringLiteral("><")
-           + d.raizRet + v + QLatin1Char('>') + resposta + QStringLiteral("</") + d.raizRet + QStringLiteral("></")
-           + d.raizProc + QLatin1Char('>');
+           + QLatin1Char('>') + TextoDoElemento(inf) + TextoDoElemento(assinatura) + QStringLiteral("</") + d.raiz
+           + QStringLiteral("><") + d.raizRet + v + QLatin1Char('>') + resposta + QStringLiteral("</") + d.raizRet
+           + QStringLiteral("></") + d.raizProc + QLatin1Char('>');
 }
 
 QString GravarProcEvento(TZIDeDFe &componente, const QString &nome, const std::function<QString()> &pasta,

@@ -27,10 +27,11 @@ namespace ZIDeEventoDFe {
 // event document carries one event, and a request needs one.
 QString MotivoQuantidadeEventos(int quantidade);
 
-// The processed event as built from the signed message sent (`dadosMsg`: its
-// infEvento and Signature as they were signed, entities kept, so it stays well
-// formed and verifiable) and the answer's infEvento (`resposta`), under the
-// version `versao`; empty when the message lacks its infEvento or its signature.
+// The processed event as built from the signed message sent (`dadosMsg`, read as
+// XML: the first event element `d.raiz` of the family, whatever its prefixes, with
+// its infEvento and Signature as they were signed, so it stays well formed and
+// verifiable) and the answer's infEvento (`resposta`), under the version `versao`;
+// empty when the message is no XML or lacks its infEvento or its signature.
 QString ProcEvento(const TZIDeDescricaoEvento &d, const QString &versao, const QString &dadosMsg,
                    const QString &resposta);
 

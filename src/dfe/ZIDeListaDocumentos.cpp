@@ -79,10 +79,10 @@ void Percorrer(QStringView texto, const TLocalizador &localizar, const std::func
     }
 }
 
-std::vector<QStringView> ElementosDoTexto(QStringView texto, const QString &sigla)
+std::vector<QStringView> ElementosDoTexto(QStringView texto, const QString &sigla, const QString &artigo)
 {
-    const auto recusar = [&sigla](const QString &motivo) {
-        throw EZIDeDFeException(QStringLiteral("Texto do %1 recusado: %2").arg(sigla, motivo));
+    const auto recusar = [&sigla, &artigo](const QString &motivo) {
+        throw EZIDeDFeException(QStringLiteral("Texto %1 %2 recusado: %3").arg(artigo, sigla, motivo));
     };
     // The markup is walked once: comments, CDATA sections and declarations are
     // skipped whole, quoted attribute values too, and only start and end tags move

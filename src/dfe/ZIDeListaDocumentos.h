@@ -71,8 +71,10 @@ void Percorrer(QStringView texto, const TLocalizador &localizar, const std::func
 // tag written inside a comment or a CDATA section is no tag. The whole text is
 // checked before anything is returned: text outside the documents, a document left
 // open at the end, malformed XML or a DOCTYPE raise EZIDeDFeException saying so in
-// Portuguese, with `sigla` naming the kind of document.
-std::vector<QStringView> ElementosDoTexto(QStringView texto, const QString &sigla);
+// Portuguese, with `sigla` naming the kind of document after its article `artigo`
+// ("Texto do CT-e", "Texto da NF-e").
+std::vector<QStringView> ElementosDoTexto(QStringView texto, const QString &sigla,
+                                          const QString &artigo = QStringLiteral("do"));
 
 } // namespace ListaDocumentos
 

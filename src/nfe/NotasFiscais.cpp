@@ -34,6 +34,35 @@ QStringView SemDeclaracao(QStringView texto)
 
 QString RemoverDeclaracao(const QString &texto) { return SemDeclaracao(texto).toString(); }
 
+// The local name of a document's root element (one of ListaDocumentos::ElementosDoTexto,
+// whose markup is known to be whole): past its declaration, comments and
+// instructions, the first start tag's name without its prefix.
+QString NomeDaRaiz(QStringView documento)
+{
+    qsizetype i = 0;
+    for (;;) {
+        i = documento.indexOf(QLatin1Char('<'), i);
+        if (i < 0)
+            return {};
+        const QStringView resto = documento.mid(i);
+        if (resto.startsWith(QLatin1String("<?")))
+            i = documento.indexOf(QLatin1String("?>"), i);
+        else if (resto.startsWith(QLatin1String("<!--")))
+            i = documento.indexOf(QLatin1String("-->"), i);
+        else
+            break;
+        if (i < 0)
+            return {};
+    }
+    qsizetype fim = i + 1;
+    while (fim < documento.size() && !documento[fim].isSpace() && documento[fim] != QLatin1Char('>')
+           && documento[fim] != QLatin1Char('/'))
+        ++fim;
+    const QStringView nome = documento.mid(i + 1, fim - i - 1);
+    const qsizetype doisPontos = nome.indexOf(QLatin1Char(':'));
+    return (doisPontos < 0 ? nome : nome.mid(doisPontos + 1)).toString();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- TFamiliaNFe
@@ -288,25 +317,29 @@ QString TNotasFiscais::TextoDoArquivo(const QString &arquivo)
 
 bool TNotasFiscais::LoadFromString(const QString &texto, bool gerarXml)
 {
-    // Processed documents first (each carries its NFe), then bare notes.
-    const auto localizar = [](QStringView resto) {
-        if (!resto.contains(QLatin1String("</NFe>")))
-            return ListaDocumentos::TTrecho();
-        QLatin1String abre("<NFe"), fecha("</NFe>");
-        if (resto.contains(QLatin1String("</nfeProc>"))) {
-            abre = QLatin1String("<nfeProc");
-            fecha = QLatin1String("</nfeProc>");
-        } else if (resto.contains(QLatin1String("</procNFe>"))) {
-            abre = QLatin1String("<procNFe");
-            fecha = QLatin1String("</procNFe>");
-        }
-        const qsizetype ini = resto.indexOf(abre);
-        const qsizetype fim = resto.indexOf(fecha, ini < 0 ? 0 : ini);
-        if (ini < 0 || fim < 0)
-            return ListaDocumentos::TTrecho();
-        return ListaDocumentos::TTrecho{ini, fim + fecha.size()};
-    };
-    return CarregarTexto(
-        SemDeclaracao(ListaDocumentos::SemBOM(texto)), localizar, gerarXml,
-        [](NotaFiscal &n, const QString &xml) { n.LerXml(xml); }, [](NotaFiscal &n) { n.GerarXml(); });
+    // The text is read as XML, document by document: a note cut short, or anything
+    // after the last one, refuses the whole text before any note is loaded. Each
+    // document is a processed note (nfeProc, procNFe) or a bare one (NFe); a text
+    // that holds no note at all (a summary, say) loads nothing.
+    const std::vector<QStringView> documentos = ListaDocumentos::ElementosDoTexto(texto, TFamiliaNFe::kSigla, QStringLiteral("da"));
+    int notas = 0;
+    qsizetype outro = -1;
+    for (size_t i = 0; i < documentos.size(); ++i) {
+        const QString raiz = NomeDaRaiz(documentos[i]);
+        if (raiz == QLatin1String("NFe") || raiz == QLatin1String("nfeProc") || raiz == QLatin1String("procNFe"))
+            ++notas;
+        else if (outro < 0)
+            outro = qsizetype(i);
+    }
+    if (notas > 0 && outro >= 0)
+        throw EZIDeNFeException(QStringLiteral("Texto da NF-e recusado: o documento %1 (<%2>) não é uma NF-e.")
+                                    .arg(outro + 1)
+                                    .arg(NomeDaRaiz(documentos[size_t(outro)])));
+    if (notas == 0)
+        return Count() > 0;
+    const auto ler = [](NotaFiscal &n, const QString &xml) { n.LerXml(xml); };
+    const auto gerar = [](NotaFiscal &n) { n.GerarXml(); };
+    for (QStringView documento : documentos)
+        CarregarUm(documento, gerarXml, ler, gerar);
+    return Count() > 0;
 }

@@ -101,6 +101,47 @@ TEST(EventoDFe, ProcessadoFeitoDoQueFoiAssinadoENadaSemInfEventoOuAssinatura)
             << f.nome;
 }
 
+// The event is read as XML: a signature written with a prefix (declared on itself
+// or above it) is found and comes out readable on its own, and a text that only
+// looks like the tags (in a comment) is no event.
+TEST(EventoDFe, ProcessadoFeitoDaArvoreComAssinaturaDePrefixo)
+{
+    const QString ds = QStringLiteral("http://www.w3.org/2000/09/xmldsig#");
+    const QString assinaturaDs = QStringLiteral("<ds:Signature xmlns:ds=\"%1\"><ds:SignedInfo/><ds:SignatureValue>QUJD"
+                                                "</ds:SignatureValue></ds:Signature>")
+                                     .arg(ds);
+    const QString resposta = QStringLiteral("<infEvento><cStat>135</cStat></infEvento>");
+    const QString esperado = QStringLiteral("<procEventoCTe versao=\"4.00\" xmlns=\"%1\"><eventoCTe versao=\"4.00\">")
+                                 .arg(NsTeste)
+                             + Inf + assinaturaDs + QStringLiteral("</eventoCTe><retEventoCTe versao=\"4.00\">")
+                             + resposta + QStringLiteral("</retEventoCTe></procEventoCTe>");
+    const struct {
+        const char *nome;
+        QString dados;
+    } casos[] = {
+        {"prefixo declarado na assinatura",
+         QStringLiteral("<eventoCTe xmlns=\"%1\" versao=\"4.00\">").arg(NsTeste) + Inf + assinaturaDs
+             + QStringLiteral("</eventoCTe>")},
+        {"prefixo declarado acima",
+         QStringLiteral("<eventoCTe xmlns=\"%1\" xmlns:ds=\"%2\" versao=\"4.00\">").arg(NsTeste, ds) + Inf
+             + QStringLiteral("<ds:Signature><ds:SignedInfo/><ds:SignatureValue>QUJD</ds:SignatureValue>"
+                              "</ds:Signature></eventoCTe>")},
+        {"evento num comentario antes do verdadeiro",
+         QStringLiteral("<eventoCTe xmlns=\"%1\" versao=\"4.00\"><!-- <infEvento Id=\"X\"></infEvento> -->").arg(NsTeste)
+             + Inf + assinaturaDs + QStringLiteral("</eventoCTe>")},
+    };
+    for (const auto &c : casos) {
+        const QString proc = ZIDeEventoDFe::ProcEvento(DescricaoTeste, QStringLiteral("4.00"), c.dados, resposta);
+        EXPECT_EQ(proc, esperado) << c.nome;
+        TZIDeXmlDocument doc;
+        EXPECT_NO_THROW(doc.CarregarXml(proc)) << c.nome << ": the processed event is well formed";
+    }
+    // Text that is no XML makes no processed event.
+    EXPECT_EQ(ZIDeEventoDFe::ProcEvento(DescricaoTeste, QStringLiteral("4.00"), QStringLiteral("<eventoCTe>") + Inf,
+                                        resposta),
+              QString());
+}
+
 struct InfTeste {
     QString ch;
     TZIDeTipoEvento tpEvento = TZIDeTipoEvento::teCancelamento;

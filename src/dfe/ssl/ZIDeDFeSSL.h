@@ -125,7 +125,8 @@ public:
     // Checks the signature of a signed document as a careful verifier does: the reference
     // names the one element called infElement (a second one anywhere is refused), the
     // signature sits beside it, the values match, and the certificate chains to the trust
-    // store, was valid when signing and, when asked, belongs to the issuer.
+    // store, was valid when signing and belongs to the issuer: the one `exigencias` names or,
+    // unnamed, the one the signed element names (its emit's CNPJ/CPF, an event's author).
     bool ValidarAssinatura(const QByteArray &xml, QString &msgErro, const QString &infElement,
                            const QString &signatureNode = QString(),
                            const QString &selectionNamespaces = QString(),

@@ -33,8 +33,10 @@ struct TDFeVerificacaoAssinatura
     // When the document says it was signed (its issue or event moment); the certificate must
     // have been valid then. Null: now.
     QDateTime MomentoAssinatura;
-    // When not empty, the certificate must belong to this issuer: the same CNPJ root (first 8
-    // digits) for a CNPJ, the same number for a CPF.
+    // The issuer the certificate must belong to: the same CNPJ root (first 8 characters) for
+    // a CNPJ, the same number for a CPF. Empty: the issuer the signed element names (its
+    // emit's CNPJ/CPF, or its own, as an event's author); a document naming none is checked
+    // for integrity and trust only.
     QString CNPJEmitente;
 };
 

@@ -1,5 +1,5 @@
 #include "dfe/ssl/ZIDeDFeSSLXmlSignLibXml2.h"
-#include "platform/core/Texto.h"
+#include "platform/core/ValidadorDocumento.h"
 
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
@@ -587,6 +587,44 @@ xmlNode *unicoFilhoDsig(xmlNode *pai, const char *nome)
     return r.size() == 1 ? r.first() : nullptr;
 }
 
+// The element children of `pai` named `nome` in its own namespace.
+QList<xmlNode *> filhosNoMesmoNs(xmlNode *pai, const char *nome)
+{
+    QList<xmlNode *> r;
+    if (!pai)
+        return r;
+    const QByteArray ns = pai->ns && pai->ns->href ? QByteArray(reinterpret_cast<const char *>(pai->ns->href)) : QByteArray();
+    for (xmlNode *n = pai->children; n; n = n->next)
+        if (combina(n, QByteArray(nome), ns))
+            r.append(n);
+    return r;
+}
+
+// The CNPJ or CPF of whoever issued the signed element, as the document names it: its
+// issuer's group (emit: notes, bills of lading, manifests), or the element's own
+// CNPJ/CPF (an event's author, a number voiding's issuer). Empty when it names none.
+// `duvida` tells a document that names it more than once, or both ways.
+QString emitenteDoDocumento(xmlNode *assinado, bool &duvida)
+{
+    duvida = false;
+    const QList<xmlNode *> emit = filhosNoMesmoNs(assinado, "emit");
+    if (emit.size() > 1) {
+        duvida = true;
+        return {};
+    }
+    xmlNode *grupo = emit.isEmpty() ? assinado : emit.first();
+    const QList<xmlNode *> cnpj = filhosNoMesmoNs(grupo, "CNPJ"), cpf = filhosNoMesmoNs(grupo, "CPF");
+    if (cnpj.size() + cpf.size() > 1) {
+        duvida = true;
+        return {};
+    }
+    if (!cnpj.isEmpty())
+        return texto(cnpj.first()).trimmed();
+    if (!cpf.isEmpty())
+        return texto(cpf.first()).trimmed();
+    return {};
+}
+
 const char *const ALG_C14N = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
 const char *const ALG_ENVELOPED = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
 
@@ -1081,9 +1119,21 @@ bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const QByteArray &xml, QString &ms
     if (!crypt->VerificarConfianca(cadeia, exigencias.MomentoAssinatura, msgErro))
         return false;
 
-    if (!exigencias.CNPJEmitente.trimmed().isEmpty()) {
-        const QString doEmitente = Texto::SoNumeros(exigencias.CNPJEmitente, true);
-        const QString doCertificado = Texto::SoNumeros(FpDFeSSL->DadosCertificado().CNPJ(), true);
+    // The certificate belongs to the issuer: the one the caller names, or else the one
+    // the signed element itself names (a sound signature by another company's valid
+    // certificate is no signature of the issuer's).
+    QString emitente = exigencias.CNPJEmitente.trimmed();
+    if (emitente.isEmpty()) {
+        bool duvida = false;
+        emitente = emitenteDoDocumento(assinado, duvida);
+        if (duvida) {
+            msgErro = QStringLiteral("O documento identifica o emitente mais de uma vez: assinatura recusada");
+            return false;
+        }
+    }
+    if (!emitente.isEmpty()) {
+        const QString doEmitente = ValidadorDocumento::caracteresDocumento(emitente);
+        const QString doCertificado = ValidadorDocumento::caracteresDocumento(FpDFeSSL->DadosCertificado().CNPJ());
         const bool mesmo = doEmitente.size() == 14 ? doCertificado.size() == 14 && doCertificado.left(8) == doEmitente.left(8)
                                                   : doCertificado == doEmitente;
         if (!mesmo) {

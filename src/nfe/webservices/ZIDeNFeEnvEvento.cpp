@@ -7,6 +7,9 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
+#include "dfe/xml/ZIDeEscapaXml.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
+#include "dfe/xml/ZIDeXmlDocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,29 +121,26 @@ void TNFeEnvEvento::DefinirDadosMsg()
         schemasDet << arquivo;
     }
     m_evento.GerarXml();
-    const QString xml = m_evento.Xml;
-    const qsizetype primeiro = xml.indexOf(QLatin1String("<evento"));
-    const qsizetype fimEnv = xml.lastIndexOf(QLatin1String("</envEvento>"));
-    if (primeiro < 0 || fimEnv < primeiro)
+    // The batch is taken from the writer's tree: its lot number and each event element,
+    // which is signed on its own infEvento and keeps its own signature.
+    const TZIDeXmlNode *env = m_evento.Documento() ? m_evento.Documento()->Raiz() : nullptr;
+    const std::vector<TZIDeXmlNode *> eventos = env ? LeituraXml::Todos(env, "evento") : std::vector<TZIDeXmlNode *>();
+    if (eventos.empty())
         throw EZIDeNFeException(QStringLiteral("Falha na validação da Mensagem do Evento: nenhum evento gerado"));
-    QString cabecalho = SemDeclaracao(xml.left(primeiro));
-    QString eventos = xml.mid(primeiro, fimEnv - primeiro);
+    const TZIDeXmlNode *lote = LeituraXml::No(env, "idLote");
+    const QString cabecalho = QStringLiteral("<envEvento xmlns=\"") + Ns() + QStringLiteral("\" versao=\"")
+                              + EscaparTextoXml(m_evento.Versao) + QStringLiteral("\">")
+                              + (lote ? QString::fromUtf8(lote->ObterXmlExterno()) : QString());
 
-    // Each event is signed on its own infEvento and keeps its own signature.
     m_eventosAssinados.clear();
     QString assinados;
-    while (!eventos.isEmpty()) {
-        const qsizetype fim = eventos.indexOf(QLatin1String("</evento>"));
-        if (fim < 0)
-            break;
-        QString um = eventos.left(fim + 9);
-        eventos = eventos.mid(fim + 9);
-        const qsizetype abre = um.indexOf(QLatin1Char('>'));
-        if (!um.left(abre).contains(QLatin1String("xmlns=")))
-            um.insert(7, QStringLiteral(" xmlns=\"") + Ns() + QLatin1Char('"'));
+    for (const TZIDeXmlNode *evento : eventos) {
+        // Its own text declares the namespace it holds; in one line, as the batch's text.
+        QByteArray um = evento->ObterXmlExternoAutonomo();
+        um.replace('\r', QByteArray()).replace('\n', QByteArray());
         QString assinado;
         try {
-            assinado = QString::fromUtf8(Componente()->SSL().Assinar(um.toUtf8(), QStringLiteral("evento"),
+            assinado = QString::fromUtf8(Componente()->SSL().Assinar(um, QStringLiteral("evento"),
                                                                      QStringLiteral("infEvento")));
         } catch (const std::exception &e) {
             throw EZIDeNFeException(QStringLiteral("Falha ao assinar o Envio de Evento ") + QString::fromUtf8(e.what()));
@@ -164,14 +164,7 @@ void TNFeEnvEvento::DefinirDadosMsg()
         throw EZIDeNFeException(QStringLiteral("Falha na validação da Mensagem do Evento: ") + TraduzirErroSchema(msg));
     }
     for (int i = 0; i < m_eventosAssinados.size(); ++i) {
-        const QString &ev = m_eventosAssinados.at(i);
-        const qsizetype ini = ev.indexOf(QLatin1String("<detEvento"));
-        const qsizetype abre = ini >= 0 ? ev.indexOf(QLatin1Char('>'), ini) + 1 : -1;
-        const qsizetype fim = ev.indexOf(QLatin1String("</detEvento>"));
-        if (ini < 0 || fim < abre)
-            continue;
-        const QString det = QStringLiteral("<detEvento versao=\"") + VersaoServico + QStringLiteral("\" xmlns=\"") + Ns()
-                            + QStringLiteral("\">") + ev.mid(abre, fim - abre) + QStringLiteral("</detEvento>");
+        const QString det = DFeWSApoio::DetalheDoEvento(m_eventosAssinados.at(i), QStringLiteral("detEvento"), Ns());
         if (!Componente()->SSL().Validar(det.toUtf8(), schemasDet.value(i), msg))
             throw EZIDeNFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + TraduzirErroSchema(msg));
     }
@@ -197,45 +190,24 @@ bool TNFeEnvEvento::TratarResposta()
 
     // Each answer is matched to its event by key, type and sequence; each processed
     // event joins that event's own infEvento and signature with that answer.
-    const QStringList retornos = DFeWSApoio::Elementos(RetWS, QStringLiteral("retEvento"));
     const QString versao = ComponenteFamilia().VersaoServicoLayout(TLayOut::LayNFeEvento);
+    const TZIDeDescricaoEvento descricao{QStringLiteral("evento"), QStringLiteral("procEventoNFe"),
+                                         QStringLiteral("retEvento"), Ns()};
     TConfiguracoesNFe &conf = ConfiguracoesFamilia();
     for (int i = 0; i < m_evento.evento.Count(); ++i) {
         NFeEvento::TInfEventoCollectionItem &item = *m_evento.evento.GetItem(i);
         const NFeEvento::TInfEvento &inf = item.infEvento;
-        const QString chave = ZIDeDFeUtil::CaracteresChave(inf.chNFe);
-        int achado = -1;
-        for (int j = 0; j < m_retorno->retEvento.Count() && achado < 0; ++j) {
-            const NFeEvento::TRetInfEvento &r = m_retorno->retEvento.GetItem(j)->RetInfEvento;
-            if (ZIDeDFeUtil::CaracteresChave(r.chNFe) == chave && r.tpEvento == inf.tpEvento
-                && r.nSeqEvento == inf.nSeqEvento)
-                achado = j;
-        }
-        if (achado < 0)
+        NFeEvento::TRetInfEvento *r = ZIDeEventoDFe::RespostaDoEvento(m_retorno->retEvento, inf,
+                                                                      &NFeEvento::TInfEvento::chNFe,
+                                                                      &NFeEvento::TRetInfEvento::chNFe);
+        if (!r)
             continue;
-        NFeEvento::TRetInfEvento &r = m_retorno->retEvento.GetItem(achado)->RetInfEvento;
-        item.RetInfEvento.tpAmb = r.tpAmb;
-        item.RetInfEvento.nProt = r.nProt;
-        item.RetInfEvento.dhRegEvento = r.dhRegEvento;
-        item.RetInfEvento.cStat = r.cStat;
-        item.RetInfEvento.xMotivo = r.xMotivo;
-        item.RetInfEvento.chNFe = r.chNFe;
-        item.RetInfEvento.tpEvento = r.tpEvento;
-        item.RetInfEvento.nSeqEvento = r.nSeqEvento;
-        if (r.cStat != 135 && r.cStat != 136 && r.cStat != 155)
+        ZIDeEventoDFe::CopiarResposta(item.RetInfEvento, *r, &NFeEvento::TRetInfEvento::chNFe);
+        if (r->cStat != 135 && r->cStat != 136 && r->cStat != 155)
             continue;
-        const QString assinado = m_eventosAssinados.value(i);
-        const QStringList infEnv = DFeWSApoio::Elementos(assinado, QStringLiteral("infEvento"));
-        const QStringList assinatura = DFeWSApoio::Elementos(assinado, QStringLiteral("Signature"));
-        const QStringList infRet = DFeWSApoio::Elementos(retornos.value(achado), QStringLiteral("infEvento"));
-        if (infEnv.isEmpty() || assinatura.isEmpty() || infRet.isEmpty())
+        const QString proc = ZIDeEventoDFe::ProcEvento(descricao, versao, m_eventosAssinados.value(i), r->XML);
+        if (proc.isEmpty())
             continue;
-        const QString proc = QStringLiteral("<procEventoNFe versao=\"") + versao + QStringLiteral("\" xmlns=\"") + Ns()
-                             + QStringLiteral("\"><evento versao=\"") + versao + QStringLiteral("\">") + infEnv.first()
-                             + QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">")
-                             + DFeWSApoio::ConteudoDe(assinatura.first()) + QStringLiteral("</Signature></evento><retEvento versao=\"")
-                             + versao + QStringLiteral("\">") + infRet.first()
-                             + QStringLiteral("</retEvento></procEventoNFe>");
         if (conf.Arquivos().SalvarEvento()) {
             const QString id = ZIDeDFeUtil::CaracteresChave(inf.Id);
             const QString caminho = ZIDeEventoDFe::GravarProcEvento(
@@ -246,11 +218,11 @@ bool TNFeEnvEvento::TratarResposta()
                 },
                 proc, QStringLiteral("Evento com identificador inválido não foi salvo: ") + inf.Id);
             if (!caminho.isEmpty()) {
-                r.NomeArquivo = caminho;
+                r->NomeArquivo = caminho;
                 item.RetInfEvento.NomeArquivo = caminho;
             }
         }
-        r.XML = proc;
+        r->XML = proc;
         item.RetInfEvento.XML = proc;
     }
     return true;

@@ -377,6 +377,17 @@ Gemeas &Registro()
 // a face for.
 QString RegistraGemea(const QString &familia)
 {
+    if (!IndiceDaBibliotecaAlcancavel()) {
+        // The twins' tables stand in for the font library's look-up, which then
+        // must answer every other face: without it, plain faces only.
+        static const bool avisado = [] {
+            qWarning("A função FT_Get_Char_Index da biblioteca de fontes não foi encontrada; os PDF usam as fontes "
+                     "sem as cópias reduzidas");
+            return true;
+        }();
+        Q_UNUSED(avisado);
+        return {};
+    }
     const QString gemea = FamiliaGemea(familia);
     if (QFontDatabase::families().contains(gemea, Qt::CaseInsensitive))
         return {}; // a family of that name is installed: it is not ours

@@ -62,12 +62,46 @@ bool NoMapaDaGemea(FT_Face face)
 
 using IndiceDoCaractere = FT_UInt (*)(FT_Face, FT_ULong);
 
-// The font library's own FT_Get_Char_Index, the definition after the program's.
+// The font library's own FT_Get_Char_Index: the definition after the program's,
+// or else the library's, asked by name; never the program's own (a library
+// linked in statically has no definition of its own to reach).
 IndiceDoCaractere IndiceDaBiblioteca()
 {
-    static const auto f = reinterpret_cast<IndiceDoCaractere>(dlsym(RTLD_NEXT, "FT_Get_Char_Index"));
+    static const IndiceDoCaractere f = [] {
+        const IndiceDoCaractere proprio = &FT_Get_Char_Index;
+        auto achado = reinterpret_cast<IndiceDoCaractere>(dlsym(RTLD_NEXT, "FT_Get_Char_Index"));
+        if (achado == nullptr || achado == proprio) {
+            achado = nullptr;
+            if (void *biblioteca = dlopen("libfreetype.so.6", RTLD_LAZY | RTLD_NOLOAD)) {
+                achado = reinterpret_cast<IndiceDoCaractere>(dlsym(biblioteca, "FT_Get_Char_Index"));
+                dlclose(biblioteca);
+                if (achado == proprio)
+                    achado = nullptr;
+            }
+        }
+        return achado;
+    }();
     return f;
 }
+
+} // namespace
+
+bool IndiceDaBibliotecaAlcancavel()
+{
+    return IndiceDaBiblioteca() != nullptr;
+}
+
+unsigned int IndicePeloMapa(FT_FaceRec_ *face, unsigned long caractere)
+{
+    if (face == nullptr || face->charmap == nullptr)
+        return 0;
+    // The map's walk gives the first character at or after the one asked for.
+    FT_UInt glifo = 0;
+    const FT_ULong achado = caractere == 0 ? FT_Get_First_Char(face, &glifo) : FT_Get_Next_Char(face, caractere - 1, &glifo);
+    return achado == caractere ? glifo : 0;
+}
+
+namespace {
 
 } // namespace
 
@@ -126,6 +160,9 @@ extern "C" FT_UInt FT_Get_Char_Index(FT_Face face, FT_ULong charcode)
         const FT_UInt g = t->glifo[charcode];
         return FT_Long(g) < face->num_glyphs ? g : 0;
     }
-    const relatorio::IndiceDoCaractere f = relatorio::IndiceDaBiblioteca();
-    return f != nullptr ? f(face, charcode) : 0;
+    if (const relatorio::IndiceDoCaractere f = relatorio::IndiceDaBiblioteca())
+        return f(face, charcode);
+    // Without the library's own look-up every text would come out empty: the
+    // face's map is walked instead (slower, the same answers).
+    return relatorio::IndicePeloMapa(face, charcode);
 }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+struct FT_FaceRec_;
+
 namespace relatorio {
 
 // The glyph of each character of the PDF twins (see FontesPDF.h), answered
@@ -28,6 +30,17 @@ namespace relatorio {
 // made from the `pares` (character, glyph) its character map was written
 // from. Thread-safe; a twin published once stays for the life of the process.
 void PublicaGlifosDaGemea(const QByteArray &dados, const std::vector<std::pair<quint16, quint16>> &pares);
+
+// Whether the font library's own FT_Get_Char_Index can be reached behind the
+// program's. Without it the twins are left out (FonteParaPDF gives the plain
+// faces, and says so once in the log), and every other face is answered by
+// IndicePeloMapa.
+bool IndiceDaBibliotecaAlcancavel();
+
+// The glyph of `caractere` in the face's current map found by walking the map
+// (the font library's FT_Get_First_Char / FT_Get_Next_Char), 0 when it has none:
+// the same answer as the library's own look-up, for when that cannot be reached.
+unsigned int IndicePeloMapa(FT_FaceRec_ *face, unsigned long caractere);
 
 // The bytes of every twin published so far (the buffers themselves).
 QList<QByteArray> GemeasPublicadas();

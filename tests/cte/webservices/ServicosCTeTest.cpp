@@ -737,21 +737,25 @@ TEST_F(ServicosWebCTe, EnvioGenericoLevaODocumentoComoEstaESempreDaCerto)
 // takes two bytes a character, and must not slip through as fewer characters.
 TEST(LimiteDoLoteCTe, ContadoEmBytes)
 {
+    // The size told is the message's own, rounded up to whole Kbytes: one byte over
+    // the limit never reads as the limit.
     const struct {
         const char *nome;
         QString texto;
-        bool recusado;
+        const char *tamanho; // null when the message fits
     } casos[] = {
-        {"512000BytesAcentuados", QString(256000, QChar(0x00E7)), false},
-        {"512001BytesAcentuados", QString(256000, QChar(0x00E7)) + QLatin1Char('a'), true},
-        {"512000BytesSimples", QString(512000, QLatin1Char('a')), false},
-        {"512001BytesSimples", QString(512001, QLatin1Char('a')), true},
+        {"512000BytesAcentuados", QString(256000, QChar(0x00E7)), nullptr},
+        {"512001BytesAcentuados", QString(256000, QChar(0x00E7)) + QLatin1Char('a'), "501 Kbytes (512.001 bytes)"},
+        {"512000BytesSimples", QString(512000, QLatin1Char('a')), nullptr},
+        {"512001BytesSimples", QString(512001, QLatin1Char('a')), "501 Kbytes (512.001 bytes)"},
+        {"1MiBExato", QString(1048576, QLatin1Char('a')), "1024 Kbytes (1.048.576 bytes)"},
     };
     for (const auto &c : casos) {
         const QString excesso = ExcessoDadosMsg(c.texto);
-        EXPECT_EQ(!excesso.isEmpty(), c.recusado) << c.nome;
-        if (c.recusado) {
-            EXPECT_EQ(excesso, QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: 500 Kbytes"))
+        EXPECT_EQ(!excesso.isEmpty(), c.tamanho != nullptr) << c.nome;
+        if (c.tamanho) {
+            EXPECT_EQ(excesso, QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ")
+                                   + QLatin1String(c.tamanho))
                 << c.nome;
         }
     }

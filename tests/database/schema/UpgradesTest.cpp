@@ -164,9 +164,11 @@ TEST_F(Reparos, ChaveDaEntradaFicaUnicaDepoisDeTirarAsRepetidas)
 }
 
 // Notes imported before the import stored their total get it from their stored
-// XML; a note with a total, or whose XML holds none, is left as it is.
+// XML; a note with a total, or whose XML holds none, is left as it is. A database
+// from before the fill has no mark on the total's column.
 TEST_F(Reparos, TotalDasNotasImportadasVemDoXMLGuardado)
 {
+    executa(QStringLiteral("COMMENT ON COLUMN NF.VNF IS NULL"));
     struct Caso {
         int id;
         const char *xml;
@@ -193,6 +195,20 @@ TEST_F(Reparos, TotalDasNotasImportadasVemDoXMLGuardado)
         else
             EXPECT_TRUE(v.ehNulo()) << c.id;
     }
+}
+
+// The fill is done once per database: a later start does not walk the notes
+// again (rows without a total stay as they are, whatever their XML holds).
+TEST_F(Reparos, TotalDasNotasEhPreenchidoUmaVezSo)
+{
+    executa(QStringLiteral("COMMENT ON COLUMN NF.VNF IS NULL"));
+    executa(QStringLiteral("INSERT INTO NF (ID, MOD, SERIE, NNF, XML) VALUES (1, 55, '1', '1', '<NFe><vNF>10.00</vNF></NFe>')"));
+    EXPECT_TRUE(novaPartida().isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT VNF FROM NF WHERE ID = 1")).asCurrency(), Currency::parseC(QStringLiteral("10")));
+
+    executa(QStringLiteral("INSERT INTO NF (ID, MOD, SERIE, NNF, XML) VALUES (2, 55, '1', '2', '<NFe><vNF>20.00</vNF></NFe>')"));
+    EXPECT_TRUE(novaPartida().isEmpty());
+    EXPECT_TRUE(valor(QStringLiteral("SELECT VNF FROM NF WHERE ID = 2")).ehNulo());
 }
 
 TEST_F(Reparos, IndicesQueFaltamSaoCriados)

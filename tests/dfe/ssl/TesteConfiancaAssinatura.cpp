@@ -116,7 +116,6 @@ TEST_F(ConfiancaAssinatura, CertificadoDeOutroTitularERecusadoQuandoOEmitenteEPe
 {
     // ecnpj-legacy.pfx belongs to CNPJ 11444777000161; ecpf.pfx to a person.
     const QByteArray deOutraEmpresa = assinadaCom(QStringLiteral("ecnpj-legacy.pfx"));
-    EXPECT_TRUE(verificar(deOutraEmpresa)) << msg.toStdString(); // nobody asked whose it is
     EXPECT_FALSE(verificar(deOutraEmpresa, {QDateTime(), QStringLiteral("11.222.333/0001-81")}));
     EXPECT_EQ(msg, QStringLiteral("O certificado da assinatura (CNPJ/CPF 11444777000161) não pertence ao emitente do "
                                   "documento (11222333000181)"));
@@ -126,6 +125,50 @@ TEST_F(ConfiancaAssinatura, CertificadoDeOutroTitularERecusadoQuandoOEmitenteEPe
     EXPECT_TRUE(verificar(daEmpresa, {QDateTime(), QStringLiteral("11222333000181")})) << msg.toStdString();
     // A branch of the same company (same CNPJ root) may sign with the head office's certificate.
     EXPECT_TRUE(verificar(daEmpresa, {QDateTime(), QStringLiteral("11222333000262")})) << msg.toStdString();
+}
+
+// Unasked, the issuer is the one the signed element names (emit's CNPJ or CPF, an
+// event's author): a sound signature by another company's valid certificate is refused,
+// naming both; a person signs for the CPF the document names.
+TEST_F(ConfiancaAssinatura, CertificadoDeOutroTitularQueODocumentoNomeiaERecusado)
+{
+    const QByteArray deOutraEmpresa = assinadaCom(QStringLiteral("ecnpj-legacy.pfx"));
+    EXPECT_FALSE(verificar(deOutraEmpresa));
+    EXPECT_EQ(msg, QStringLiteral("O certificado da assinatura (CNPJ/CPF 11444777000161) não pertence ao emitente do "
+                                  "documento (11222333000181)"));
+    EXPECT_FALSE(verificar(assinadaCom(QStringLiteral("ecpf.pfx"))));
+    EXPECT_EQ(msg, QStringLiteral("O certificado da assinatura (CNPJ/CPF 11144477735) não pertence ao emitente do "
+                                  "documento (11222333000181)"));
+    EXPECT_TRUE(verificar(assinadaCom(QStringLiteral("ecnpj.pfx")))) << msg.toStdString();
+
+    // A note issued by a person (emit/CPF) signed with that person's e-CPF.
+    QByteArray daPessoa = nfe;
+    daPessoa.replace("<emit><CNPJ>11222333000181</CNPJ>", "<emit><CPF>11144477735</CPF>");
+    ASSERT_NE(daPessoa, nfe);
+    nfe = daPessoa;
+    EXPECT_TRUE(verificar(assinadaCom(QStringLiteral("ecpf.pfx")))) << msg.toStdString();
+    EXPECT_FALSE(verificar(assinadaCom(QStringLiteral("ecnpj.pfx"))));
+
+    // An event's author is its issuer.
+    const auto evento = [](const QString &pfx) {
+        return TesteSSL::facade(pfx)->Assinar(TesteSSL::dados(QStringLiteral("evento-cancelamento.xml")),
+                                              QStringLiteral("evento"), QStringLiteral("infEvento"));
+    };
+    msg.clear();
+    EXPECT_TRUE(verificador->ValidarAssinatura(evento(QStringLiteral("ecnpj.pfx")), msg, QStringLiteral("infEvento")))
+        << msg.toStdString();
+    msg.clear();
+    EXPECT_FALSE(
+        verificador->ValidarAssinatura(evento(QStringLiteral("ecnpj-legacy.pfx")), msg, QStringLiteral("infEvento")));
+    EXPECT_TRUE(msg.contains(QStringLiteral("11444777000161"))) << msg.toStdString();
+
+    // A document that names its issuer twice is refused rather than guessed.
+    QByteArray duas = nfe;
+    duas.replace("<emit><CPF>11144477735</CPF>", "<emit><CPF>11144477735</CPF><CNPJ>11222333000181</CNPJ>");
+    ASSERT_NE(duas, nfe);
+    nfe = duas;
+    EXPECT_FALSE(verificar(assinadaCom(QStringLiteral("ecpf.pfx"))));
+    EXPECT_EQ(msg, QStringLiteral("O documento identifica o emitente mais de uma vez: assinatura recusada"));
 }
 
 // Intermediate authorities come from the trust store (a folder of the chain's certificates).

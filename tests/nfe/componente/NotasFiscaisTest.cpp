@@ -246,6 +246,52 @@ TEST(NotasFiscais, LoadFromStringSeparaProcessadasENotaAvulsa)
     EXPECT_TRUE(c->NotasFiscais()[0]->XMLOriginal().contains(QStringLiteral("<protNFe")));
 }
 
+// The text is read as XML: a note cut short, anything after the last note, or a
+// document that is no note beside the notes refuses the whole text, saying why, and
+// loads nothing; a text with no note at all (a summary) loads nothing.
+TEST(NotasFiscais, LoadFromStringRecusaTextoQueNaoLeInteiro)
+{
+    QTemporaryDir dir;
+    auto origem = NovoComponente(55, dir.path());
+    QStringList docs;
+    for (int numero : {201, 202}) {
+        NotaFiscal *n = origem->NotasFiscais().Add();
+        Preencher(n->NFe(), 55);
+        n->NFe().ide.nNF = numero;
+        QString x = n->GerarXml();
+        x.remove(QRegularExpression(QStringLiteral("^<\\?xml[^>]*\\?>")));
+        docs << x;
+    }
+    const QString resumo = QStringLiteral("<resNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.01\">"
+                                          "<chNFe>35240111222333000181550010000002011000002011</chNFe></resNFe>");
+    struct Caso {
+        const char *nome;
+        QString texto;
+        const char *motivo;
+    };
+    const Caso casos[] = {
+        {"second note cut short", docs[0] + docs[1].left(docs[1].size() / 2), "não termina"},
+        {"garbage after the last note", docs[0] + docs[1] + QStringLiteral("lixo"), "há texto fora dos documentos"},
+        {"a tag after the last note", docs[0] + QStringLiteral("<x/>"), "o documento 2 (<x>) não é uma NF-e"},
+        {"a summary before the note", resumo + docs[0], "o documento 1 (<resNFe>) não é uma NF-e"},
+    };
+    for (const Caso &c : casos) {
+        auto destino = NovoComponente(55, dir.path());
+        const QString msg = MensagemDe([&] { destino->NotasFiscais().LoadFromString(c.texto); });
+        EXPECT_TRUE(msg.startsWith(QStringLiteral("Texto da NF-e recusado: "))) << c.nome << ": " << msg.toStdString();
+        EXPECT_TRUE(msg.contains(QString::fromUtf8(c.motivo))) << c.nome << ": " << msg.toStdString();
+        EXPECT_EQ(destino->NotasFiscais().Count(), 0) << c.nome;
+    }
+
+    auto destino = NovoComponente(55, dir.path());
+    EXPECT_FALSE(destino->NotasFiscais().LoadFromString(resumo));
+    EXPECT_EQ(destino->NotasFiscais().Count(), 0);
+    // A tag inside a comment is no note.
+    EXPECT_TRUE(destino->NotasFiscais().LoadFromString(QStringLiteral("<!-- <NFe> -->") + docs[1]));
+    ASSERT_EQ(destino->NotasFiscais().Count(), 1);
+    EXPECT_EQ(destino->NotasFiscais()[0]->NFe().ide.nNF, 202);
+}
+
 TEST(NotasFiscais, GravarXMLEArquivos)
 {
     QTemporaryDir dir;

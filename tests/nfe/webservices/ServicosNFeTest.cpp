@@ -443,7 +443,7 @@ TEST_F(Servicos, LimiteDoLoteContadoEmBytesDoTextoAcentuado)
     const QString acima = envia(texto(512001));
     EXPECT_EQ(env.DadosMsg.toUtf8().size(), 512001);
     EXPECT_LT(env.DadosMsg.size(), 512000);
-    EXPECT_EQ(acima, comeco + QStringLiteral("500 Kbytes"));
+    EXPECT_EQ(acima, comeco + QStringLiteral("501 Kbytes (512.001 bytes)"));
     EXPECT_TRUE(pedidos(CaminhoAutorizacao).isEmpty());
 
     const QString noLimite = envia(texto(512000));

@@ -141,6 +141,51 @@ TEST_F(GlifosGemeas, OtherFacesAndMapsAreAnsweredByTheFontLibrary)
     }
 }
 
+// The program's look-up reaches the font library's own, so the twins are used;
+// and where it could not, walking the face's map gives the library's answers
+// for every character (an installed face, a twin's bytes, a face without a
+// current map), never an empty text.
+TEST_F(GlifosGemeas, WalkingTheMapAnswersAsTheFontLibrary)
+{
+    EXPECT_TRUE(IndiceDaBibliotecaAlcancavel());
+    QFile instalada(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    ASSERT_TRUE(instalada.open(QIODevice::ReadOnly));
+    const QByteArray dadosInstalada = instalada.readAll();
+    const QList<QByteArray> gemeas = GemeasPublicadas();
+    ASSERT_FALSE(gemeas.isEmpty());
+    const IndiceDoCaractere biblioteca = DaBiblioteca();
+    struct Caso {
+        const char *nome;
+        const QByteArray &dados;
+        bool semMapa;
+    };
+    const Caso casos[] = {
+        {"installed face", dadosInstalada, false},
+        {"a twin", gemeas.first(), false},
+        {"a face without a current map", dadosInstalada, true},
+    };
+    for (const Caso &c : casos) {
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte *>(c.dados.constData()),
+                                     FT_Long(c.dados.size()), 0, &face),
+                  0)
+            << c.nome;
+        if (c.semMapa)
+            face->charmap = nullptr;
+        int diferentes = 0;
+        FT_ULong primeira = 0;
+        for (FT_ULong ch = 0; ch < 0x20000; ++ch)
+            if (IndicePeloMapa(face, ch) != biblioteca(face, ch) && diferentes++ == 0)
+                primeira = ch;
+        EXPECT_EQ(diferentes, 0) << c.nome << ", first at U+" << std::hex << primeira;
+        if (!c.semMapa) {
+            EXPECT_NE(IndicePeloMapa(face, 'A'), 0u) << c.nome;
+            EXPECT_NE(IndicePeloMapa(face, 0xE7), 0u) << c.nome;
+        }
+        FT_Done_Face(face);
+    }
+}
+
 // The faces Qt reads the twins with while writing a PDF are the ones the
 // tables answer, and the PDF still holds every text.
 TEST_F(GlifosGemeas, APdfsFontsAreAnsweredByTheTablesAndKeepTheirText)

@@ -913,6 +913,35 @@ TEST_F(Eventos, CancelamentoECCeNoMesmoLoteCadaUmComSuaAssinaturaEResposta)
                            QStringLiteral("110111") + chave + QStringLiteral("01-procEventoNFe.xml")}));
 }
 
+// The batch is taken apart as XML, not by its tags' text: a correction whose text
+// holds "</evento>" (kept as a CDATA section) is one event, signed whole, and the
+// event after it is another.
+TEST_F(Eventos, TextoComFechamentoDeEventoNaoPartiOLote)
+{
+    sefaz->gera(CaminhoEvento, [](const SefazFalsa::Requisicao &r) {
+        return registraEventos(r, {{"110111", 135}, {"110110", 135}});
+    });
+    evento(TZIDeTipoEvento::teCCe, 1).detEvento.xCorrecao =
+        QStringLiteral("<![CDATA[Onde se le </evento> leia-se nada]]>");
+    evento(TZIDeTipoEvento::teCancelamento, 1);
+    ASSERT_TRUE(c->EnviarEvento(6));
+
+    const auto rs = pedidos(CaminhoEvento);
+    ASSERT_EQ(rs.size(), 1);
+    semFalha(rs);
+    EXPECT_EQ(rs.first().corpo.count("</Signature>"), 2);
+    TEventoNFe &ev = c->EventoNFe();
+    for (int i = 0; i < 2; ++i) {
+        const NFeEvento::TInfEventoCollectionItem &item = *ev.evento.GetItem(i);
+        EXPECT_EQ(item.RetInfEvento.cStat, 135) << i;
+        const QString proc = item.RetInfEvento.XML;
+        QString saida;
+        const int rc = VerificarComXmlsec(proc.toUtf8(), QStringLiteral("infEvento"), saida);
+        EXPECT_EQ(rc, 0) << saida.toStdString() << "\n" << proc.toStdString();
+    }
+    EXPECT_TRUE(ev.evento.GetItem(0)->RetInfEvento.XML.contains(QLatin1String("Onde se le </evento> leia-se nada")));
+}
+
 TEST_F(Eventos, StatusDoEventoQueGeramDocumentoProcessado)
 {
     for (int cStat : {135, 136, 155, 573}) {

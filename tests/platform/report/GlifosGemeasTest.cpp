@@ -52,14 +52,15 @@ protected:
             FT_Done_FreeType(lib);
     }
 
-    // Every character of the first two planes: the number of the program's
-    // answers that differ from the library's for `face`, and the first one.
-    static int Diferencas(FT_Face face, FT_ULong &primeira)
+    // Every character of the first two planes: the number of the answers of
+    // `pergunta` (the program's look-up unless another is given) that differ
+    // from the library's for `face`, and the first one.
+    static int Diferencas(FT_Face face, FT_ULong &primeira, IndiceDoCaractere pergunta = &FT_Get_Char_Index)
     {
         const IndiceDoCaractere biblioteca = DaBiblioteca();
         int n = 0;
         for (FT_ULong c = 0; c < 0x20000; ++c)
-            if (FT_Get_Char_Index(face, c) != biblioteca(face, c) && n++ == 0)
+            if (pergunta(face, c) != biblioteca(face, c) && n++ == 0)
                 primeira = c;
         return n;
     }
@@ -100,9 +101,12 @@ TEST_F(GlifosGemeas, EachTwinsTableAnswersAsTheFontLibrary)
 
 // Every other face is answered by the font library itself: an installed face,
 // a twin's bytes read from a buffer of their own, and a twin's face whose
-// current map is not its Unicode map.
+// current map is not its Unicode map. The library's own look-up is reached
+// behind the program's; where it could not be, walking the face's map gives
+// the same answers, never an empty text.
 TEST_F(GlifosGemeas, OtherFacesAndMapsAreAnsweredByTheFontLibrary)
 {
+    EXPECT_TRUE(IndiceDaBibliotecaAlcancavel());
     const QList<QByteArray> gemeas = GemeasPublicadas();
     ASSERT_FALSE(gemeas.isEmpty());
     QFile instalada(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
@@ -134,52 +138,10 @@ TEST_F(GlifosGemeas, OtherFacesAndMapsAreAnsweredByTheFontLibrary)
         FT_ULong primeira = 0;
         EXPECT_EQ(Diferencas(face, primeira), 0) << c.nome << ", first at U+" << std::hex << primeira;
         EXPECT_EQ(RespostasDasTabelas(), antes) << c.nome;
+        EXPECT_EQ(Diferencas(face, primeira, &IndicePeloMapa), 0) << c.nome << ", walking the map, first at U+"
+                                                                   << std::hex << primeira;
         if (!c.semMapa) {
             EXPECT_NE(FT_Get_Char_Index(face, 'A'), 0u) << c.nome;
-        }
-        FT_Done_Face(face);
-    }
-}
-
-// The program's look-up reaches the font library's own, so the twins are used;
-// and where it could not, walking the face's map gives the library's answers
-// for every character (an installed face, a twin's bytes, a face without a
-// current map), never an empty text.
-TEST_F(GlifosGemeas, WalkingTheMapAnswersAsTheFontLibrary)
-{
-    EXPECT_TRUE(IndiceDaBibliotecaAlcancavel());
-    QFile instalada(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    ASSERT_TRUE(instalada.open(QIODevice::ReadOnly));
-    const QByteArray dadosInstalada = instalada.readAll();
-    const QList<QByteArray> gemeas = GemeasPublicadas();
-    ASSERT_FALSE(gemeas.isEmpty());
-    const IndiceDoCaractere biblioteca = DaBiblioteca();
-    struct Caso {
-        const char *nome;
-        const QByteArray &dados;
-        bool semMapa;
-    };
-    const Caso casos[] = {
-        {"installed face", dadosInstalada, false},
-        {"a twin", gemeas.first(), false},
-        {"a face without a current map", dadosInstalada, true},
-    };
-    for (const Caso &c : casos) {
-        FT_Face face = nullptr;
-        ASSERT_EQ(FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte *>(c.dados.constData()),
-                                     FT_Long(c.dados.size()), 0, &face),
-                  0)
-            << c.nome;
-        if (c.semMapa)
-            face->charmap = nullptr;
-        int diferentes = 0;
-        FT_ULong primeira = 0;
-        for (FT_ULong ch = 0; ch < 0x20000; ++ch)
-            if (IndicePeloMapa(face, ch) != biblioteca(face, ch) && diferentes++ == 0)
-                primeira = ch;
-        EXPECT_EQ(diferentes, 0) << c.nome << ", first at U+" << std::hex << primeira;
-        if (!c.semMapa) {
-            EXPECT_NE(IndicePeloMapa(face, 'A'), 0u) << c.nome;
             EXPECT_NE(IndicePeloMapa(face, 0xE7), 0u) << c.nome;
         }
         FT_Done_Face(face);

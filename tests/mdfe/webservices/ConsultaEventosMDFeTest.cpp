@@ -614,6 +614,12 @@ TEST_F(EventosWebMDFe, NaoEncerradosAntesEDepoisDoEncerramento)
     ASSERT_TRUE(ne.Executar());
     EXPECT_TRUE(pedidos(AutoridadeMDFe::CaminhoNaoEnc).last().pedido.contains("<CPF>12345678909</CPF>"));
     EXPECT_EQ(c->Status(), TStatusMDFe::stMDFeIdle);
+
+    // A CNPJ with letters goes whole, and the authority finds the request valid.
+    ne.CNPJCPF = QStringLiteral("12.ABC.345/01DE-35");
+    ASSERT_TRUE(ne.Executar()) << ne.Msg.toStdString();
+    EXPECT_TRUE(pedidos(AutoridadeMDFe::CaminhoNaoEnc).last().pedido.contains("<CNPJ>12ABC34501DE35</CNPJ>"))
+        << pedidos(AutoridadeMDFe::CaminhoNaoEnc).last().pedido.constData();
 }
 
 // ---------------------------------------------------------------- distribution

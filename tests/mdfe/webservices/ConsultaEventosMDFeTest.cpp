@@ -5,7 +5,9 @@
 #include "../componente/AjudaComponenteMDFe.h"
 
 #include "dfe/ZIDeDFeException.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "mdfe/events/EventoMDFe.h"
+#include "mdfe/webservices/ZIDeMDFeNomes.h"
 #include "mdfe/webservices/ZIDeMDFeWebServices.h"
 #include "peers/AutoridadeMDFe.h"
 #include "testutil/Ambiente.h"
@@ -691,6 +693,61 @@ TEST_F(EventosWebMDFe, DistribuicaoNomesForjadosNaoViramCaminho)
     salvos.removeIf([](const QString &f) { return f.contains(QLatin1String("dist-dfe")); });
     EXPECT_TRUE(salvos.isEmpty()) << salvos.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Nome de arquivo inválido na resposta")));
+}
+
+// A company whose CNPJ has letters: its key names the manifest's file as any key does.
+TEST_F(EventosWebMDFe, DistribuicaoChaveComLetrasNomeiaOArquivo)
+{
+    c->Configuracoes().Arquivos().setSalvar(true);
+    const QString chave = ZIDeDFeUtil::GerarChaveAcesso(41, QDateTime(QDate(2024, 5, 2), QTime(10, 15)),
+                                                        QStringLiteral("12ABC34501DE35"), 1, 77, 1, 10000077, 58);
+    ASSERT_TRUE(ZIDeDFeUtil::ValidarChaveAcesso(chave)) << chave.toStdString();
+    autoridade->distribui("procMDFe_v3.00.xsd",
+                          "<mdfeProc xmlns=\"" + NsMDFe + "\" versao=\"3.00\"><MDFe><infMDFe versao=\"3.00\" Id=\"MDFe"
+                              + chave.toLatin1()
+                              + "\"><ide><dhEmi>2024-05-02T10:15:00-03:00</dhEmi></ide><emit><CNPJ>12ABC34501DE35"
+                                "</CNPJ><xNome>X</xNome></emit></infMDFe></MDFe></mdfeProc>");
+    TDistribuicaoDFe &dist = c->WebServices().DistribuicaoDFe();
+    dist.CNPJCPF = QStringLiteral("11222333000181");
+    ASSERT_TRUE(dist.Executar());
+    EXPECT_EQ(dist.ArquivosRecebidos, QStringList{chave + QStringLiteral("-mdfe.xml")});
+    const QString arquivo = dist.RetDistDFeInt().docZip().GetItem(0)->NomeArq;
+    EXPECT_TRUE(lerArquivo(arquivo).contains("Id=\"MDFe" + chave.toLatin1() + "\"")) << arquivo.toStdString();
+    EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Nome de arquivo inválido")))
+        << log.join(QLatin1Char('\n')).toStdString();
+}
+
+// The names of the files of the event, the situation and the distribution: a whole
+// key or event Id, the letters of an alphanumeric CNPJ included; nothing else.
+TEST(NomesArquivosMDFe, ChaveEIdDeEvento)
+{
+    const QString numerica = ChaveDocumento(58, 5);
+    const QString letras = ZIDeDFeUtil::GerarChaveAcesso(41, QDateTime(QDate(2024, 5, 2), QTime(10, 15)),
+                                                         QStringLiteral("12ABC34501DE35"), 1, 5, 1, 10000005, 58);
+    const QString sufixo = QStringLiteral("-x.xml");
+    struct {
+        QString chave;
+        QString esperado;
+    } chaves[] = {{numerica, numerica + sufixo},
+                  {letras, letras + sufixo},
+                  {letras.toLower(), QString()},
+                  {letras.left(43), QString()},
+                  {QStringLiteral("../") + letras.mid(3), QString()},
+                  {QString(), QString()}};
+    for (const auto &c : chaves)
+        EXPECT_EQ(NomesMDFe::NomeDeChave(c.chave, sufixo), c.esperado) << c.chave.toStdString();
+    struct {
+        QString id;
+        QString esperado;
+    } ids[] = {{QStringLiteral("ID110112") + numerica + QStringLiteral("01"),
+                QStringLiteral("110112") + numerica + QStringLiteral("01") + sufixo},
+               {QStringLiteral("ID110112") + letras + QStringLiteral("01"),
+                QStringLiteral("110112") + letras + QStringLiteral("01") + sufixo},
+               {QStringLiteral("110112") + letras + QStringLiteral("01"), QString()},
+               {QStringLiteral("ID1101AB") + letras + QStringLiteral("01"), QString()},
+               {QStringLiteral("ID110112/../") + letras, QString()}};
+    for (const auto &c : ids)
+        EXPECT_EQ(NomesMDFe::NomeDeIdEvento(c.id, sufixo), c.esperado) << c.id.toStdString();
 }
 
 TEST(DistribuicaoMDFePedido, PorChaveSoConsChMDFe)

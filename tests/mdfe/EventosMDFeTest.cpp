@@ -8,6 +8,7 @@
 #include "dfe/ssl/ZIDeDFeSSL.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "mdfe/events/EventoMDFe.h"
+#include "mdfe/webservices/ZIDeMDFeRetConsSit.h"
 #include "mdfe/webservices/ZIDeMDFeWebServices.h"
 #include "peers/AutoridadeMDFe.h"
 #include "testutil/AssinaturaNoTexto.h"
@@ -368,6 +369,20 @@ TEST(EventoMDFe, EmpresaDeCNPJAlfanumerico)
     const QByteArray pedido = consulta.GerarXML().toUtf8();
     EXPECT_EQ(UmMDFe(pedido, "//m:CNPJ"), cnpj) << pedido.constData();
     EXPECT_EQ(ValidarSchemaMDFe(pedido, QStringLiteral("consMDFeNaoEnc_v3.00.xsd")).toStdString(), "");
+}
+
+// The situation request under its own name, as the shared request writes it.
+TEST(ConsSitMDFe, PedidoDeSituacaoNoSchema)
+{
+    TConsSitMDFe pedido;
+    pedido.tpAmb = TZIDeTipoAmbiente::taHomologacao;
+    pedido.chMDFe = Chave();
+    pedido.Versao = QStringLiteral("3.00");
+    const QString xml = pedido.GerarXML();
+    EXPECT_EQ(xml, QStringLiteral("<consSitMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\"><tpAmb>2"
+                                  "</tpAmb><xServ>CONSULTAR</xServ><chMDFe>")
+                       + Chave() + QStringLiteral("</chMDFe></consSitMDFe>"));
+    EXPECT_EQ(ValidarSchemaMDFe(xml.toUtf8(), QStringLiteral("consSitMDFe_v3.00.xsd")).toStdString(), "");
 }
 
 TEST(EventoMDFe, AlertasDeIdChaveEAutorInvalidos)

@@ -263,6 +263,20 @@ TEST_P(EscritaEventoCTe, GrupoValidoAssinadoELidoDeVolta)
 INSTANTIATE_TEST_SUITE_P(OnzeGrupos, EscritaEventoCTe, ::testing::ValuesIn(CasosEvento()),
                          [](const auto &i) { return std::string(i.param.nome); });
 
+// The situation request under its own name, as the shared request writes it.
+TEST(ConsSitCTe, PedidoDeSituacaoNoSchema)
+{
+    TConsSitCTe pedido;
+    pedido.tpAmb = TZIDeTipoAmbiente::taHomologacao;
+    pedido.chCTe = ChaveTeste;
+    pedido.versao = QStringLiteral("4.00");
+    const QString xml = pedido.GerarXML();
+    EXPECT_EQ(xml, QStringLiteral("<consSitCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\"><tpAmb>2"
+                                  "</tpAmb><xServ>CONSULTAR</xServ><chCTe>")
+                       + ChaveTeste + QStringLiteral("</chCTe></consSitCTe>"));
+    EXPECT_EQ(ValidarContraSchema(xml.toUtf8(), QStringLiteral("cte"), QStringLiteral("consSitCTe_v4.00.xsd")), QString());
+}
+
 // A company whose CNPJ has letters: the author is its whole CNPJ, given or taken from
 // the key, and the signed request meets the schema.
 TEST(EventoCTe, EmpresaDeCNPJAlfanumerico)

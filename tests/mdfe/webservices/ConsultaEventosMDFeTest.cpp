@@ -439,6 +439,22 @@ TEST_F(EventosWebMDFe, SemSalvarEventoOXmlProcessadoFicaNoEventoSemArquivo)
     EXPECT_TRUE(arquivosEm(pasta.path()).filter(QStringLiteral("procEventoMDFe")).isEmpty());
 }
 
+// A detail the schema refuses is told in Portuguese, naming the element, before anything is sent.
+TEST_F(EventosWebMDFe, DetalheForaDoSchemaDitoEmPortugues)
+{
+    TManifesto *m = enviar();
+    TInfEvento &canc = novoEvento(TZIDeTipoEvento::teCancelamento);
+    canc.detEvento.nProt = m->MDFe().procMDFe.nProt;
+    canc.detEvento.xJust = QStringLiteral("curta");
+    const qsizetype antes = pedidos(AutoridadeMDFe::CaminhoEvento).size();
+    const QString erro = MensagemDe([&] { c->EnviarEvento(1); });
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Falha na validação dos dados do Evento: "))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("xJust"))) << erro.toStdString();
+    for (const char *tecnico : {"Element '", "{http", "-->", "facet", "not accepted", "length"})
+        EXPECT_FALSE(erro.contains(QLatin1String(tecnico))) << tecnico << ": " << erro.toStdString();
+    EXPECT_EQ(pedidos(AutoridadeMDFe::CaminhoEvento).size(), antes);
+}
+
 struct RespostaEvento {
     const char *nome;
     // The answer for the key, event type and sequence sent.

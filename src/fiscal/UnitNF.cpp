@@ -454,8 +454,9 @@ void TFormNF::btnTransmitirClick()
             Protegido([&] { AtualizarLista(id); });
             throw;
         }
-        // A build that failed stored no XML and left its cause in XMOTIVO.
-        if (f.CSTAT == 0) {
+        // A build that failed stored no XML and left its cause in XMOTIVO (a note
+        // whose key has left the shop is never built: TransmitirNF said why).
+        if (f.CSTAT == 0 && lido != 98 && lido != 99) {
             QBuffer xml;
             xml.open(QIODevice::ReadWrite);
             f.ID_NF = id;

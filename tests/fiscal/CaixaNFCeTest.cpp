@@ -345,6 +345,50 @@ TEST_F(CaixaNFCe, NotaQueNaoSeMontaFicaPendenteEEhRefeitaDasLinhas)
     EXPECT_EQ(impressos.size(), 1);
 }
 
+// An NFC-e issued in contingency keeps its key: a send that gets no answer leaves
+// it in contingency (99) with its key, and the next send goes under that same key.
+TEST_F(CaixaNFCe, ContingenciaSemRespostaContinuaCom99ESuaChave)
+{
+    autoriza(100, "Autorizado o uso da NF-e");
+    term.config->setNF_Contigencia(true);
+    roteiro->espera(Dialogos::Tipo::EntradaCNPJCPF, S("CNPJ ou CPF"), false);
+    vendeComNFCe();
+    EXPECT_TRUE(roteiro->cumprido());
+    const int venda = vendaUnica();
+    ASSERT_EQ(daVenda(venda, "CSTAT").asInteger(), 99) << daVenda(venda, "XMOTIVO").asString().toStdString();
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+    const int idNF = daVenda(venda, "ID").asInteger();
+    const QString chave = daVenda(venda, "CHAVE").asString();
+    ASSERT_EQ(chave.size(), 44);
+
+    term.config->setNF_Contigencia(false);
+    sefaz->enfileira("/a", SefazFalsa::Cenario{503, "Servico indisponivel", {}, 0, false});
+    roteiro->espera(Dialogos::Tipo::Aviso, S("continua com a sua chave"));
+    {
+        TFiscal f(term.dm.get(), term.config.get());
+        f.PedirDocumento = true;
+        f.TransmitirNF(idNF, 65, 99);
+    }
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+    ASSERT_EQ(sefaz->requisicoes().size(), 1);
+    EXPECT_TRUE(sefaz->requisicoes()[0].corpo.contains("Id=\"NFe" + chave.toLatin1() + "\""));
+    EXPECT_EQ(daVenda(venda, "CSTAT").asInteger(), 99);
+    EXPECT_EQ(daVenda(venda, "CHAVE").asString(), chave);
+    EXPECT_TRUE(daVenda(venda, "XML").asString().contains(S("Id=\"NFe") + chave + S("\"")));
+    EXPECT_TRUE(daVenda(venda, "XMOTIVO").asString().startsWith(S("Falha na Transmissão")));
+
+    // The authority answers now: authorised under the key handed to the customer.
+    {
+        TFiscal f(term.dm.get(), term.config.get());
+        f.PedirDocumento = true;
+        f.TransmitirNF(idNF, 65, 99);
+    }
+    ASSERT_EQ(sefaz->requisicoes().size(), 2);
+    EXPECT_TRUE(sefaz->requisicoes()[1].corpo.contains("Id=\"NFe" + chave.toLatin1() + "\""));
+    EXPECT_EQ(daVenda(venda, "CSTAT").asInteger(), 100) << daVenda(venda, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(daVenda(venda, "CHAVE").asString(), chave);
+}
+
 TEST_F(CaixaNFCe, RejeicaoGuardaAVendaEAvisaOCaixaComOCodigoEOMotivo)
 {
     autoriza(778, "Rejeicao: Informado NCM inexistente");

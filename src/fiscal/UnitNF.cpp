@@ -409,10 +409,11 @@ void TFormNF::tarefaLonga(const std::function<void()> &tarefa)
 
 bool TFormNF::NotaBloqueada(int status)
 {
+    if (const QString motivo = TFiscal::MotivoNotaFechada(status); !motivo.isEmpty()) {
+        TQVBase::Aviso(motivo);
+        return true;
+    }
     switch (status) {
-    case 100: TQVBase::Aviso(S("NF já Transmitida!")); return true;
-    case 101: TQVBase::Aviso(S("NF já Cancelada!")); return true;
-    case 102: TQVBase::Aviso(S("Numeração Inutilizada!")); return true;
     case 302: TQVBase::Aviso(S("Provavelmente o cliente deu baixa na IE!")); return false;
     case 526: TQVBase::Aviso(S("Consulta a uma NF muito antiga, não é possivel obter o dados!")); return false;
     case 539: TQVBase::Aviso(S("Duplicidade de NF!")); return false;

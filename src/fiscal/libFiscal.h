@@ -75,6 +75,12 @@ public:
     // shop: a contingency NFC-e handed to the customer, a key registered by
     // hand); empty when it may.
     static QString MotivoNotaEntregue(int cstat);
+    // The warning of a settled note (100 "NF já Transmitida!", 101 "NF já
+    // Cancelada!", 102 "Numeração Inutilizada!"); empty for any other status.
+    static QString MotivoNotaFechada(int cstat);
+    // CSTAT of NF ID_NF read with its row locked until the caller's transaction
+    // ends: what a save decides on, inside its own transaction (0 without a row).
+    int StatusParaGravar();
     bool SalvarCabecalho();
     void DefinirCliente();
     // True when another NF (not ID_NF) of Modelo and SERIE already holds NNF.

@@ -200,22 +200,9 @@ TEST(DocumentoInutilizacaoCTe, IdentificadorSemAnoAnoReduzidoEJustificativaFiltr
     // A two-digit year gives the same document.
     EXPECT_TRUE(inut.GerarXML());
     EXPECT_EQ(inut.Gerador().ArquivoFormatoXML(), xml);
-}
 
-// A company whose CNPJ has letters voids with its whole CNPJ, in the Id and in its element.
-TEST(DocumentoInutilizacaoCTe, CNPJAlfanumericoMantemAsLetras)
-{
-    TinutCTe inut;
-    inut.tpAmb = TZIDeTipoAmbiente::taHomologacao;
-    inut.cUF = 41;
-    inut.ano = 2026;
+    // A company whose CNPJ has letters voids with its whole CNPJ, in the Id and in its element.
     inut.CNPJ = QStringLiteral("12.ABC.345/01DE-35");
-    inut.modelo = 57;
-    inut.serie = 1;
-    inut.nCTIni = 10;
-    inut.nCTFin = 12;
-    inut.xJust = QStringLiteral("Numeracao pulada por erro");
-    inut.versao = QStringLiteral("3.00");
     EXPECT_TRUE(inut.GerarXML()) << inut.Gerador().ListaDeAlertas().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(inut.ID, QStringLiteral("ID4112ABC34501DE3557001000000010000000012"));
     EXPECT_TRUE(inut.Gerador().ArquivoFormatoXML().contains(QStringLiteral("<CNPJ>12ABC34501DE35</CNPJ>")))

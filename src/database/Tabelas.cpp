@@ -223,28 +223,80 @@ void unicidadeMDF(TDataModulo &db)
 
 // A purchase entry's access key is unique: the same note entered twice would be
 // booked into stock twice. A database that already holds a key twice keeps
-// working without the rule: the operator is told which keys repeat, and a later
-// start adds the rule once the repeated entries are removed.
+// working without the rule, and no screen removes a purchase entry: the operator
+// is told once which entries repeat which keys, and meanwhile a unique index that
+// leaves out only the repeated entries beyond the first of each key refuses any
+// new entry with a key already present. A later start, once the repeats are gone
+// (by the support), drops that index and adds the rule.
 void unicidadeChaveEntrada(TDataModulo &db)
 {
-    if (indicesExistentes(db).contains(QStringLiteral("UNQ_XML_ENTRADA_CHAVE")))
+    const QSet<QString> indices = indicesExistentes(db);
+    if (indices.contains(QStringLiteral("UNQ_XML_ENTRADA_CHAVE")))
         return;
-    db.AbreSQL(QStringLiteral("SELECT CHAVE, COUNT(*) Q FROM XML_ENTRADA WHERE CHAVE IS NOT NULL GROUP BY CHAVE "
-                              "HAVING COUNT(*) > 1 ORDER BY CHAVE"));
-    QStringList repetidas;
-    TFbQuery &q = db.Query();
-    for (q.primeiro(); !q.eof(); q.proximo())
-        repetidas << QStringLiteral("%1 (%2 vezes)")
-                         .arg(q.campo(QStringLiteral("CHAVE")).asString().trimmed())
-                         .arg(q.campo(QStringLiteral("Q")).asInteger());
-    if (!repetidas.isEmpty()) {
-        db.Contexto().aviso(QStringLiteral("Existem entradas de XML (compras) com a mesma chave de acesso:\n%1\n"
-                                           "Exclua as entradas repetidas; até lá o sistema não pode impedir que a "
-                                           "mesma nota entre duas vezes.")
-                                .arg(repetidas.join(QLatin1Char('\n'))));
+    const QString provisorio = QStringLiteral("UNQ_XML_ENTRADA_CHAVE_NOVAS");
+    TMemDataset repetidas;
+    db.Copia(repetidas, QStringLiteral("SELECT ID, CHAVE, NNF, SERIE, RAZAO_EMIT, DATA FROM XML_ENTRADA WHERE CHAVE IN "
+                                       "(SELECT CHAVE FROM XML_ENTRADA WHERE CHAVE IS NOT NULL GROUP BY CHAVE "
+                                       "HAVING COUNT(*) > 1) ORDER BY CHAVE, ID"));
+    if (repetidas.quantidade() == 0) {
+        if (indices.contains(provisorio))
+            db.ExecutaSQL(QStringLiteral("DROP INDEX UNQ_XML_ENTRADA_CHAVE_NOVAS"));
+        db.ExecutaSQL(QStringLiteral("ALTER TABLE XML_ENTRADA ADD CONSTRAINT UNQ_XML_ENTRADA_CHAVE UNIQUE (CHAVE)"));
         return;
     }
-    db.ExecutaSQL(QStringLiteral("ALTER TABLE XML_ENTRADA ADD CONSTRAINT UNQ_XML_ENTRADA_CHAVE UNIQUE (CHAVE)"));
+    // Each key with its entries; the entries after the first of a key stay out of the index.
+    QStringList linhas, foraDoIndice;
+    QString chaveAtual;
+    QStringList entradas;
+    const auto fechaChave = [&] {
+        if (!chaveAtual.isEmpty())
+            linhas << QStringLiteral("%1 (%2 vezes): %3")
+                          .arg(chaveAtual, QString::number(entradas.size()), entradas.join(QStringLiteral("; ")));
+        entradas.clear();
+    };
+    for (repetidas.primeiro(); !repetidas.eof(); repetidas.proximo()) {
+        const QString chave = repetidas.campo(QStringLiteral("CHAVE")).asString().trimmed();
+        const qint64 id = repetidas.campo(QStringLiteral("ID")).asInteger();
+        if (chave != chaveAtual) {
+            fechaChave();
+            chaveAtual = chave;
+        } else {
+            foraDoIndice << QString::number(id);
+        }
+        QString e = QStringLiteral("entrada %1").arg(id);
+        const QString nnf = repetidas.campo(QStringLiteral("NNF")).asString().trimmed();
+        const QString serie = repetidas.campo(QStringLiteral("SERIE")).asString().trimmed();
+        const QString emitente = repetidas.campo(QStringLiteral("RAZAO_EMIT")).asString().trimmed();
+        const QDate data = repetidas.campo(QStringLiteral("DATA")).asDate();
+        if (!nnf.isEmpty())
+            e += QStringLiteral(", nota %1").arg(nnf) + (serie.isEmpty() ? QString() : QStringLiteral(" série %1").arg(serie));
+        if (!emitente.isEmpty())
+            e += QStringLiteral(", ") + emitente;
+        if (data.isValid())
+            e += QStringLiteral(", ") + data.toString(QStringLiteral("dd/MM/yyyy"));
+        entradas << e;
+    }
+    fechaChave();
+    // The ids are the database's own integers; the index keeps the list it was made with.
+    const QString expressao = QStringLiteral("IIF(ID IN (%1), NULL, CHAVE)").arg(foraDoIndice.join(QLatin1Char(',')));
+    if (indices.contains(provisorio)) {
+        db.AbreSQL(QStringLiteral("SELECT RDB$EXPRESSION_SOURCE FONTE FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                                  "'UNQ_XML_ENTRADA_CHAVE_NOVAS'"));
+        QString fonte = db.Query().vazio() ? QString() : db.Query().campo(QStringLiteral("FONTE")).asString().toUpper();
+        fonte.remove(QRegularExpression(QStringLiteral("\\s")));
+        QString esperada = expressao.toUpper();
+        esperada.remove(QRegularExpression(QStringLiteral("\\s")));
+        // Already told, and already guarded, for these very entries.
+        if (fonte.contains(esperada))
+            return;
+        db.ExecutaSQL(QStringLiteral("DROP INDEX UNQ_XML_ENTRADA_CHAVE_NOVAS"));
+    }
+    db.ExecutaSQL(QStringLiteral("CREATE UNIQUE INDEX UNQ_XML_ENTRADA_CHAVE_NOVAS ON XML_ENTRADA COMPUTED BY (")
+                  + expressao + QLatin1Char(')'));
+    db.Contexto().aviso(QStringLiteral("Existem entradas de XML (compras) com a mesma chave de acesso:\n%1\n"
+                                       "Nenhuma nova entrada pode repetir uma chave já lançada. As entradas repetidas "
+                                       "acima só podem ser excluídas pelo suporte; este aviso não se repete.")
+                            .arg(linhas.join(QLatin1Char('\n'))));
 }
 
 // Notes imported from XML before the import stored their total have none: it

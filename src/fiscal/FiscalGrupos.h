@@ -75,8 +75,12 @@ void CombustivelEVeiculo(TFiscal &f, ItensDaNota &itens, TProd &prod, int idNF, 
                          TProblemasMontagem &problemas);
 // Asks the operator for the recipient's CNPJ or CPF (check digits verified; an
 // empty or cancelled answer means no recipient document) and then the name,
-// prefilled with `razao`. Fills dest.CNPJCPF and dest.xNome; false when no
-// document was given.
+// prefilled with `razao`; the document of a registered client names it, and the
+// name is not asked. Fills dest.CNPJCPF and dest.xNome; false when no document
+// was given.
 bool PedirDestinatario(TDest &dest, const QString &razao);
+// The recipient's document and name in the stored document of NF `idNF` (the
+// customer given when it was built); false, `dest` untouched, when it holds none.
+bool DestinatarioGuardado(int idNF, TDest &dest);
 
 } // namespace FiscalGrupos

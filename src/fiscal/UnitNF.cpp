@@ -409,10 +409,11 @@ void TFormNF::tarefaLonga(const std::function<void()> &tarefa)
 
 bool TFormNF::NotaBloqueada(int status)
 {
+    if (const QString motivo = TFiscal::MotivoNotaFechada(status); !motivo.isEmpty()) {
+        TQVBase::Aviso(motivo);
+        return true;
+    }
     switch (status) {
-    case 100: TQVBase::Aviso(S("NF já Transmitida!")); return true;
-    case 101: TQVBase::Aviso(S("NF já Cancelada!")); return true;
-    case 102: TQVBase::Aviso(S("Numeração Inutilizada!")); return true;
     case 302: TQVBase::Aviso(S("Provavelmente o cliente deu baixa na IE!")); return false;
     case 526: TQVBase::Aviso(S("Consulta a uma NF muito antiga, não é possivel obter o dados!")); return false;
     case 539: TQVBase::Aviso(S("Duplicidade de NF!")); return false;
@@ -454,8 +455,9 @@ void TFormNF::btnTransmitirClick()
             Protegido([&] { AtualizarLista(id); });
             throw;
         }
-        // A build that failed stored no XML and left its cause in XMOTIVO.
-        if (f.CSTAT == 0) {
+        // A build that failed stored no XML and left its cause in XMOTIVO (a note
+        // whose key has left the shop is never built: TransmitirNF said why).
+        if (f.CSTAT == 0 && lido != 98 && lido != 99) {
             QBuffer xml;
             xml.open(QIODevice::ReadWrite);
             f.ID_NF = id;

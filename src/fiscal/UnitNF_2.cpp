@@ -5,6 +5,7 @@
 #include "app/QVInput.h"
 #include "app/RegistroFormularios.h"
 #include "app/libConfig.h"
+#include "database/QVDB.h"
 #include "fiscal/UnitNF_BuscaInfo.h"
 #include "fiscal/UnitNF_Duplicatas.h"
 #include "fiscal/UnitNF_Intermed.h"
@@ -863,6 +864,16 @@ bool TFormNF_2::btnSalvarClick(bool completo)
         if (m_restante > Currency())
             TQVBase::Aviso(S("Atenção! \rO valor pago é MENOR que o valor da nota!"));
     }
+    // The status is the one stored now, read with the row locked in this save's own
+    // transaction: a note another terminal sent, or whose key left the shop, since
+    // this screen opened is never rebuilt.
+    TGuardaTransacao guarda(BancoAtual().Transacao());
+    const int guardado = f.StatusParaGravar();
+    if (QString motivo = TFiscal::MotivoNotaEntregue(guardado); !motivo.isEmpty()
+        || !(motivo = TFiscal::MotivoNotaFechada(guardado)).isEmpty()) {
+        TQVBase::Aviso(motivo);
+        return false;
+    }
     if (f.NumeroOcupado()) {
         TQVBase::Aviso(S("O número ") + QString::number(f.NNF) + S(" da série ") + QString::number(f.SERIE)
                        + S(" já pertence a outra nota do modelo ") + QString::number(f.Modelo)
@@ -871,17 +882,24 @@ bool TFormNF_2::btnSalvarClick(bool completo)
     }
     if (!f.SalvarCabecalho())
         return false;
-    m_salvo = true;
-    AtualizaNumeracao(f.Modelo, f.SERIE, f.NNF);
-    m_serieCarregada = f.SERIE;
-    m_numeroCarregado = f.NNF;
+    // (the build clears the service object)
+    const int modelo = f.Modelo, serie = f.SERIE, numero = f.NNF;
+    // A build that fails keeps the saved rows and tells its cause.
+    QString falha;
     try {
         TZIDeNFe nfe;
         f.GerarNFe(nfe, completo);
         f.SalvarRetornoSefaz(nfe, 0);
     } catch (const std::exception &e) {
-        TQVBase::Aviso(QString::fromUtf8(e.what()));
+        falha = QString::fromUtf8(e.what());
     }
+    guarda.commit();
+    m_salvo = true;
+    if (!falha.isEmpty())
+        TQVBase::Aviso(falha);
+    AtualizaNumeracao(modelo, serie, numero);
+    m_serieCarregada = serie;
+    m_numeroCarregado = numero;
     if (completo) {
         m_fechar = true;
         accept();

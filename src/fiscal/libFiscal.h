@@ -75,6 +75,12 @@ public:
     // shop: a contingency NFC-e handed to the customer, a key registered by
     // hand); empty when it may.
     static QString MotivoNotaEntregue(int cstat);
+    // The warning of a settled note (100 "NF já Transmitida!", 101 "NF já
+    // Cancelada!", 102 "Numeração Inutilizada!"); empty for any other status.
+    static QString MotivoNotaFechada(int cstat);
+    // CSTAT of NF ID_NF read with its row locked until the caller's transaction
+    // ends: what a save decides on, inside its own transaction (0 without a row).
+    int StatusParaGravar();
     bool SalvarCabecalho();
     void DefinirCliente();
     // True when another NF (not ID_NF) of Modelo and SERIE already holds NNF.
@@ -247,10 +253,13 @@ public:
     void ConfigurarDANFCeA4(TZIDeNFeDANFCeFortesA4 &danfce);
 
     // --- transmission ---
-    // Builds (status other than 99) or reloads (a contingency NFC-e, 99) NF `idNF`,
-    // sends it and stores the answer; model 0 does nothing. An NFC-e issued in
-    // contingency is stored with 99 without any call. A send that fails is stored
-    // as 0 "Falha na Transmissão" with its cause.
+    // Builds (status other than 98 and 99) or reloads (a key registered by hand,
+    // 98, a contingency NFC-e, 99) NF `idNF`, sends it and stores the answer; model
+    // 0 does nothing. A 98 or 99 note without its stored XML of its own key is
+    // refused with the reason, never built again under another key, and keeps its
+    // status when the send gets no answer. An NFC-e issued in contingency is stored
+    // with 99 without any call. A send that fails is stored as 0 "Falha na
+    // Transmissão" with its cause.
     // A build that fails (a field the schema refuses, no certificate…) stores the
     // cause on the row as 0 "Falha na geração: …" (RegistrarPendencia) and
     // leaves the XML empty; the next issue builds the note again from its rows.
@@ -263,10 +272,11 @@ public:
     // (and printed when authorised); false for any other document.
     bool EmitirPendenteSemXML();
     // Modes: 0 after a build, 1 after a send, 2 after a query, 3 contingency NFC-e.
-    // A status 100 without this document's protocol is stored as 0. True when the
-    // XML was stored.
+    // A status 100 without this document's protocol is stored as 0, or as
+    // `statusMantido` when that is not 0 (a note whose key has left the shop keeps
+    // its status when no answer came). True when the XML was stored.
     bool SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveReserva = QString(),
-                            const QString &causa = QString());
+                            const QString &causa = QString(), int statusMantido = 0);
     bool CarregarXML(QIODevice &stream);
     void ConsultarNF();
     void ConsultarChave(const QString &chave);

@@ -150,6 +150,25 @@ QString TFiscal::MotivoNotaEntregue(int cstat)
     }
 }
 
+QString TFiscal::MotivoNotaFechada(int cstat)
+{
+    switch (cstat) {
+    case 100: return QStringLiteral("NF já Transmitida!");
+    case 101: return QStringLiteral("NF já Cancelada!");
+    case 102: return QStringLiteral("Numeração Inutilizada!");
+    default: return {};
+    }
+}
+
+int TFiscal::StatusParaGravar()
+{
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = :ID WITH LOCK"), {{"ID", ID_NF}},
+                                QStringLiteral("Erro ao carregar NF!\r"));
+    const int cstat = q.eof() ? 0 : q.campo(QStringLiteral("CSTAT")).asInteger();
+    dm().Query().fecha();
+    return cstat;
+}
+
 bool TFiscal::SalvarCabecalho()
 {
     const QDateTime agora = Agora();

@@ -134,6 +134,10 @@ void destinatario(Montagem &m, int idCliente, bool pedirDocumento)
     TDest &dest = m.nfe.dest;
     dest.CNPJCPF = !cliente.CNPJ().trimmed().isEmpty() ? cliente.CNPJ().trimmed() : cliente.CPF().trimmed();
     dest.xNome = cliente.Razao();
+    // The customer given for a consumer note when it was first built stays with it:
+    // a pending NFC-e sent again keeps its recipient, and nobody is asked again.
+    if (dest.CNPJCPF.isEmpty() && m.modelo == 65)
+        FiscalGrupos::DestinatarioGuardado(m.idNF, dest);
     if (dest.CNPJCPF.isEmpty() && pedirDocumento)
         FiscalGrupos::PedirDestinatario(dest, cliente.Razao());
     if (cliente.IndIEDest() == 1 || cliente.IndIEDest() == 2 || cliente.IndIEDest() == 9)

@@ -3,7 +3,10 @@
 
 #include "app/QVBase.h"
 #include "app/QVInput.h"
+#include "database/QVDB.h"
 #include "fiscal/libFiscal.h"
+#include "nfe/NotasFiscais.h"
+#include "nfe/ZIDeNFe.h"
 #include "nfe/model/NFeClasses.h"
 #include "nfe/model/ZIDeConversaoNFe.h"
 
@@ -205,6 +208,18 @@ bool PedirDestinatario(TDest &dest, const QString &razao)
             break;
         TQVBase::Aviso(QStringLiteral("CNPJ/CPF inválido!"));
     }
+    // A registered client's document: the name is the one of its register.
+    const QString coluna = documento.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
+    TFbQuery &q = BancoAtual().Consulta(
+        QStringLiteral("SELECT FIRST 1 RAZAO FROM CLIENTES WHERE %1 = :DOCUMENTO ORDER BY ATIVO DESC, ID").arg(coluna),
+        {{"DOCUMENTO", documento}}, QStringLiteral("Erro ao buscar o cliente do documento!\r"));
+    const QString cadastrado = q.eof() ? QString() : q.campo(QStringLiteral("RAZAO")).asString().trimmed();
+    BancoAtual().Query().fecha();
+    if (!cadastrado.isEmpty()) {
+        dest.CNPJCPF = documento;
+        dest.xNome = cadastrado;
+        return true;
+    }
     QString nome = razao;
     TQVInput entradaNome;
     if (!entradaNome.PedeTexto(QStringLiteral("Nome/Razão"), QStringLiteral("Digite o nome ou razão do destinatário"),
@@ -213,6 +228,30 @@ bool PedirDestinatario(TDest &dest, const QString &razao)
         nome = razao;
     dest.CNPJCPF = documento;
     dest.xNome = nome.trimmed();
+    return true;
+}
+
+bool DestinatarioGuardado(int idNF, TDest &dest)
+{
+    TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT XML FROM NF WHERE ID = :ID"), {{"ID", idNF}},
+                                        QStringLiteral("Erro ao carregar XML!\r"));
+    const QString xml = q.eof() ? QString() : q.campo(QStringLiteral("XML")).asString();
+    BancoAtual().Query().fecha();
+    if (xml.trimmed().isEmpty())
+        return false;
+    TZIDeNFe guardada;
+    try {
+        if (!guardada.NotasFiscais().LoadFromString(xml) || guardada.NotasFiscais().Count() == 0)
+            return false;
+    } catch (const std::exception &) {
+        // A stored document that cannot be read names nobody: the operator is asked.
+        return false;
+    }
+    const TDest &anterior = guardada.NotasFiscais().Items(0)->NFe().dest;
+    if (anterior.CNPJCPF.trimmed().isEmpty())
+        return false;
+    dest.CNPJCPF = anterior.CNPJCPF.trimmed();
+    dest.xNome = anterior.xNome.trimmed();
     return true;
 }
 

@@ -126,7 +126,8 @@ bool TFiscal::CarregarXML(QIODevice &stream)
     return !xml.isEmpty();
 }
 
-bool TFiscal::SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveReserva, const QString &causa)
+bool TFiscal::SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveReserva, const QString &causa,
+                                 int statusMantido)
 {
     CSTAT = 0;
     NPROT.clear();
@@ -162,6 +163,9 @@ bool TFiscal::SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveRe
             NPROT.clear();
         }
     }
+    // No answer for a note whose key has left the shop: it keeps its status.
+    if (CSTAT == 0 && statusMantido != 0)
+        CSTAT = statusMantido;
     const bool desvincula = CSTAT == 101 || CSTAT == 206 || CSTAT == 302 || CSTAT == 526;
     if (CSTAT == 526) {
         TQVBase::Aviso(QStringLiteral("Consulta a uma chave muito antiga!"));
@@ -212,11 +216,30 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         respTecAvisado = true;
         TQVBase::Aviso(avisoRespTec);
     }
-    // The stored contingency document goes unchanged; any other document, and one
-    // whose XML was never stored (its building failed), is built from its rows.
+    // A note whose key has left the shop (registered by its key, 98, or issued in
+    // contingency, 99) goes only as its stored document of that very key, unchanged;
+    // it is never built again under another key. Any other note is built from its rows.
+    const bool chaveEntregue = status == 98 || status == 99;
     QBuffer buf;
     buf.open(QIODevice::ReadWrite);
-    const bool guardado = status == 99 && CarregarXML(buf);
+    const bool guardado = chaveEntregue && CarregarXML(buf);
+    if (guardado) {
+        const QString chaveGuardada = CHAVE;
+        nfe.NotasFiscais().LoadFromStream(buf);
+        if (nfe.NotasFiscais().Count() == 0
+            || (!chaveGuardada.isEmpty() && nfe.NotasFiscais().Items(0)->NumID() != chaveGuardada)) {
+            TQVBase::Aviso(QStringLiteral("O XML guardado desta nota não é o da chave %1: a nota não foi "
+                                          "transmitida.").arg(chaveGuardada));
+            return;
+        }
+    } else if (chaveEntregue) {
+        TQVBase::Aviso(status == 98 ? QStringLiteral("A chave desta nota foi gerada pelo sistema e não há XML "
+                                                     "guardado dela: a nota não é gerada de novo com outra chave.\r"
+                                                     "Consulte-a pela chave para trazer o XML autorizado.")
+                                    : QStringLiteral("Esta NFC-e foi emitida em contingência e não há XML guardado "
+                                                     "dela: a nota não é gerada de novo com outra chave."));
+        return;
+    }
     if (!guardado) {
         try {
             GerarNFe(nfe, true);
@@ -232,10 +255,10 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         }
         SalvarRetornoSefaz(nfe, 0);
     } else {
-        nfe.NotasFiscais().LoadFromStream(buf);
         Modelo = modelo;
         ConfigurarNFe(nfe);
-        nfe.Configuracoes().Geral().setFormaEmissao(TZIDeTipoEmissao::teOffLine);
+        if (status == 99)
+            nfe.Configuracoes().Geral().setFormaEmissao(TZIDeTipoEmissao::teOffLine);
     }
     // The printout of the model, set up from the print settings and linked to the component.
     std::unique_ptr<TZIDeNFeDANFeRL> danfe;
@@ -249,7 +272,7 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         ConfigurarDANFCe(*cupom);
         nfe.SetDANFE(cupom.get());
     }
-    if (modelo == 65 && cfg.NF_Contigencia()) {
+    if (modelo == 65 && cfg.NF_Contigencia() && !chaveEntregue) {
         SalvarRetornoSefaz(nfe, 3);
         // Offline the receipt goes in two copies: the consumer's, then the establishment's.
         cupom->ViaConsumidor = true;
@@ -266,11 +289,14 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         // A failed send keeps the operator's sentence on the row; its technical text goes to the log.
         causa = TQVBase::TextoDoErro(e, QStringLiteral("NF %1").arg(idNF));
     }
-    SalvarRetornoSefaz(nfe, 1, QString(), causa);
+    SalvarRetornoSefaz(nfe, 1, QString(), causa, chaveEntregue ? status : 0);
     if (CSTAT == 100)
         imprime(nfe);
-    else if (CSTAT == 0 && XMOTIVO.startsWith(QStringLiteral("Status 100")))
+    else if (XMOTIVO.startsWith(QStringLiteral("Status 100")))
         ConsultarChave(CHAVE);
+    else if (chaveEntregue && CSTAT == status)
+        TQVBase::Aviso(QStringLiteral("A %1 não foi transmitida e continua com a sua chave, pendente:\n%2")
+                           .arg(modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"), XMOTIVO));
 }
 
 void TFiscal::ConsultarNF()

@@ -64,14 +64,28 @@ TGuardado CarregarXML(TDataModulo &dm, TTabela tabela, int id, QIODevice &stream
     return g;
 }
 
-int StatusGuardado(TDataModulo &dm, TTabela tabela, int id, const std::source_location &onde)
+namespace {
+
+int LeStatusDoDocumento(TDataModulo &dm, TTabela tabela, int id, const QString &sufixo, const std::source_location &onde)
 {
-    TFbQuery &q = dm.Consulta(QStringLiteral("SELECT CSTAT FROM %1 WHERE ID = :ID").arg(NomeTabela(tabela)),
+    TFbQuery &q = dm.Consulta(QStringLiteral("SELECT CSTAT FROM %1 WHERE ID = :ID").arg(NomeTabela(tabela)) + sufixo,
                               {{QStringLiteral("ID"), id}}, QStringLiteral("Erro ao ler a situação do documento!\r"),
                               onde);
     const int cStat = q.eof() ? 0 : q.campo(QStringLiteral("CSTAT")).asInteger();
     dm.Query().fecha();
     return cStat;
+}
+
+} // namespace
+
+int StatusGuardado(TDataModulo &dm, TTabela tabela, int id, const std::source_location &onde)
+{
+    return LeStatusDoDocumento(dm, tabela, id, QString(), onde);
+}
+
+int StatusParaGravar(TDataModulo &dm, TTabela tabela, int id, const std::source_location &onde)
+{
+    return LeStatusDoDocumento(dm, tabela, id, QStringLiteral(" WITH LOCK"), onde);
 }
 
 QString Sigla(TTabela tabela)

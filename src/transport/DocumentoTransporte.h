@@ -72,6 +72,10 @@ TGuardado CarregarXML(TDataModulo &dm, TTabela tabela, int id, QIODevice &stream
 // database error.
 int StatusGuardado(TDataModulo &dm, TTabela tabela, int id,
                    const std::source_location &onde = std::source_location::current());
+// The same read with the row locked ("... WITH LOCK") until the caller's transaction
+// ends: what a save that decides on the status reads inside its own transaction.
+int StatusParaGravar(TDataModulo &dm, TTabela tabela, int id,
+                     const std::source_location &onde = std::source_location::current());
 
 // Whether another row of `tabela` than `id` has the series and number given: what
 // to tell the operator then ("O número 120 da série 1 já é do CT-e de ID 7, emitido

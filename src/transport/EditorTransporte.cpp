@@ -7,6 +7,7 @@
 #include "database/QVDB.h"
 #include "masterdata/libClientes.h"
 #include "transport/UnitTransporte_Filhos.h"
+#include "transport/cte/EmissaoCTeComum.h"
 #include "platform/core/Literais.h"
 
 #include <QCloseEvent>
@@ -250,6 +251,13 @@ void TFormEditorTransporte::FormActivate()
     if (m_acao == acEditar)
         carrega();
     m_salvo = true;
+}
+
+bool TFormEditorTransporte::recusaStatusGuardado(DocumentoTransporte::TTabela tabela)
+{
+    // Saving puts the document back to status 0 with a new XML: never over an
+    // authorised or cancelled one, whose stored XML is the processed document.
+    return CTeComum::RecusaReenvio(DocumentoTransporte::StatusParaGravar(BancoAtual(), tabela, m_id));
 }
 
 void TFormEditorTransporte::fechaSalvo()

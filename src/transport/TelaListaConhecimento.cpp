@@ -236,7 +236,7 @@ void TTelaListaConhecimento::DataSourceDadosDataChange()
     QString tomador = S("Tomador: ") + BufDados.campo(S("FANTASIA")).asString();
     const QString cnpj = BufDados.campo(S("CNPJ")).asString().trimmed();
     const QString cpf = BufDados.campo(S("CPF")).asString().trimmed();
-    if (TQVBase::ValidaCNPJCPF(cnpj, false) && TQVBase::SoNumeros(cnpj, true).size() == 14)
+    if (TQVBase::ValidaCNPJCPF(cnpj, false) && TQVBase::LimpaDocumento(cnpj).size() == 14)
         tomador += S(", CNPJ: ") + TQVBase::FormataCNPJCPF(cnpj);
     else if (TQVBase::ValidaCNPJCPF(cpf, false) && TQVBase::SoNumeros(cpf, true).size() == 11)
         tomador += S(", CPF: ") + TQVBase::FormataCNPJCPF(cpf);

@@ -321,6 +321,36 @@ TEST_F(CabecalhoNF, NotaQueJaSaiuDaLojaNaoEhRefeitaEOEditorDizPorque)
     }
 }
 
+// Salvar decides on the status stored when it saves, not on the one read when the
+// screen opened: a note another terminal sent, cancelled or handed out by key
+// meanwhile is refused with its reason, the row as it was.
+TEST_F(CabecalhoNF, SalvarLeOStatusGuardadoAgoraENaoRefazNotaMudadaPorOutroTerminal)
+{
+    struct Caso {
+        int cstat;
+        const char *motivo;
+    };
+    const QByteArray xml = "<nfeProc><NFe>autorizada por outro terminal</NFe></nfeProc>";
+    for (const Caso &c : {Caso{100, "NF já Transmitida!"}, Caso{101, "NF já Cancelada!"},
+                          Caso{98, "chave desta nota foi gerada"}}) {
+        SCOPED_TRACE(c.cstat);
+        const int id = notaComTotais(65);
+        pagamento(id, 1, C("100"));
+        TFormNF_2 tela;
+        abre(tela, acEditar, id, 65);
+        const QString chave = S("4225121122233300018165001%1").arg(id, 19, 10, QChar(u'0'));
+        executa(S("UPDATE NF SET CSTAT = :S, CHAVE = :C, XML = :X, NPROT = '142250000000001' WHERE ID = :I"),
+                {{"S", c.cstat}, {"C", chave}, {"X", xml}, {"I", id}});
+        roteiro->espera(Dialogos::Tipo::Aviso, S(c.motivo));
+        EXPECT_FALSE(tela.btnSalvarClick(false));
+        EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), c.cstat);
+        EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+        EXPECT_EQ(col(id, "XML").asBytes(), xml);
+        EXPECT_EQ(col(id, "NPROT").asString(), S("142250000000001"));
+    }
+}
+
 TEST_F(CabecalhoNF, NFCeComClientePadraoEPagamentoSalvaSemAvisoDeCliente)
 {
     const int id = notaComTotais(65);

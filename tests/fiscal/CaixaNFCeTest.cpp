@@ -345,6 +345,109 @@ TEST_F(CaixaNFCe, NotaQueNaoSeMontaFicaPendenteEEhRefeitaDasLinhas)
     EXPECT_EQ(impressos.size(), 1);
 }
 
+// Without an answer from the authority the NFC-e stays pending with the customer
+// given at the sale; sent again as the NF list's Transmitir sends it, it goes with
+// that customer, and nobody is asked for the document again.
+TEST_F(CaixaNFCe, PendenteReenviadaLevaOConsumidorDadoNaVenda)
+{
+    autoriza(100, "Autorizado o uso da NF-e");
+    sefaz->enfileira("/a", SefazFalsa::Cenario{503, "Servico indisponivel", {}, 0, false});
+    roteiro->espera(Dialogos::Tipo::EntradaCNPJCPF, S("CNPJ ou CPF"), true, S("529.982.247-25"));
+    roteiro->espera(Dialogos::Tipo::EntradaTexto, S("Nome/Razão"), true, S("JOAO DA SILVA"));
+    roteiro->espera(Dialogos::Tipo::Aviso, S("não foi autorizada"));
+    vendeComNFCe();
+    EXPECT_TRUE(roteiro->cumprido());
+    const int venda = vendaUnica();
+    ASSERT_EQ(daVenda(venda, "CSTAT").asInteger(), 0);
+    EXPECT_TRUE(impressos.isEmpty());
+    const int idNF = daVenda(venda, "ID").asInteger();
+    const QString chave = daVenda(venda, "CHAVE").asString();
+
+    // The list's Transmitir: PedirDocumento on, the status read on the row.
+    const qsizetype mostrados = roteiro->mostrados().size();
+    TFiscal f(term.dm.get(), term.config.get());
+    f.PedirDocumento = true;
+    f.TransmitirNF(idNF, 65, 0);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(roteiro->mostrados().size(), mostrados) << roteiro->textos().join(S(" | ")).toStdString();
+    ASSERT_EQ(daVenda(venda, "CSTAT").asInteger(), 100) << daVenda(venda, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(daVenda(venda, "CHAVE").asString(), chave);
+    const ConsultaXml doc(daVenda(venda, "XML").asString().toUtf8());
+    ASSERT_TRUE(doc.Valido());
+    EXPECT_EQ(doc.Texto(S("//n:dest/n:CPF")), S("52998224725"));
+    // The receipt names the consumer.
+    ASSERT_EQ(impressos.size(), 1);
+    const QString pdf = schemas.filePath(S("reenviada.pdf"));
+    QString erro;
+    ASSERT_TRUE(impressos[0].documento.salvaPDF(pdf, QString(), QString(), &erro)) << erro.toStdString();
+    const QString texto = FerramentasPdf::Texto(pdf);
+    EXPECT_TRUE(texto.contains(S("CPF: 529.982.247-25"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(S("CONSUMIDOR NÃO IDENTIFICADO"))) << texto.toStdString();
+}
+
+// A CPF that belongs to a registered client names it: the cashier is not asked
+// for the name, and the note carries the name of the register.
+TEST_F(CaixaNFCe, CPFDeClienteCadastradoUsaONomeDoCadastro)
+{
+    autoriza(100, "Autorizado o uso da NF-e");
+    executa(S("INSERT INTO CLIENTES (INDIEDEST, CPF, RAZAO, LOGRADOURO, NUMERO, BAIRRO, COD_MUNIC, MUNICIPIO, UF, CEP, "
+              "ATIVO) VALUES (9, '52998224725', 'MARIA CADASTRADA', 'RUA A', '10', 'CENTRO', 4205407, "
+              "'FLORIANOPOLIS', 'SC', 88010000, TRUE)"));
+    roteiro->espera(Dialogos::Tipo::EntradaCNPJCPF, S("CNPJ ou CPF"), true, S("529.982.247-25"));
+    vendeComNFCe();
+    EXPECT_TRUE(roteiro->cumprido());
+    for (const Dialogos::Pedido &p : roteiro->mostrados())
+        EXPECT_NE(p.tipo, Dialogos::Tipo::EntradaTexto) << p.instrucao.toStdString();
+    const int venda = vendaUnica();
+    ASSERT_EQ(daVenda(venda, "CSTAT").asInteger(), 100) << daVenda(venda, "XMOTIVO").asString().toStdString();
+    // (in homologation the recipient's name is the environment's fixed text)
+    EXPECT_EQ(ConsultaXml(daVenda(venda, "XML").asString().toUtf8()).Texto(S("//n:dest/n:CPF")), S("52998224725"));
+}
+
+// An NFC-e issued in contingency keeps its key: a send that gets no answer leaves
+// it in contingency (99) with its key, and the next send goes under that same key.
+TEST_F(CaixaNFCe, ContingenciaSemRespostaContinuaCom99ESuaChave)
+{
+    autoriza(100, "Autorizado o uso da NF-e");
+    term.config->setNF_Contigencia(true);
+    roteiro->espera(Dialogos::Tipo::EntradaCNPJCPF, S("CNPJ ou CPF"), false);
+    vendeComNFCe();
+    EXPECT_TRUE(roteiro->cumprido());
+    const int venda = vendaUnica();
+    ASSERT_EQ(daVenda(venda, "CSTAT").asInteger(), 99) << daVenda(venda, "XMOTIVO").asString().toStdString();
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+    const int idNF = daVenda(venda, "ID").asInteger();
+    const QString chave = daVenda(venda, "CHAVE").asString();
+    ASSERT_EQ(chave.size(), 44);
+
+    term.config->setNF_Contigencia(false);
+    sefaz->enfileira("/a", SefazFalsa::Cenario{503, "Servico indisponivel", {}, 0, false});
+    roteiro->espera(Dialogos::Tipo::Aviso, S("continua com a sua chave"));
+    {
+        TFiscal f(term.dm.get(), term.config.get());
+        f.PedirDocumento = true;
+        f.TransmitirNF(idNF, 65, 99);
+    }
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+    ASSERT_EQ(sefaz->requisicoes().size(), 1);
+    EXPECT_TRUE(sefaz->requisicoes()[0].corpo.contains("Id=\"NFe" + chave.toLatin1() + "\""));
+    EXPECT_EQ(daVenda(venda, "CSTAT").asInteger(), 99);
+    EXPECT_EQ(daVenda(venda, "CHAVE").asString(), chave);
+    EXPECT_TRUE(daVenda(venda, "XML").asString().contains(S("Id=\"NFe") + chave + S("\"")));
+    EXPECT_TRUE(daVenda(venda, "XMOTIVO").asString().startsWith(S("Falha na Transmissão")));
+
+    // The authority answers now: authorised under the key handed to the customer.
+    {
+        TFiscal f(term.dm.get(), term.config.get());
+        f.PedirDocumento = true;
+        f.TransmitirNF(idNF, 65, 99);
+    }
+    ASSERT_EQ(sefaz->requisicoes().size(), 2);
+    EXPECT_TRUE(sefaz->requisicoes()[1].corpo.contains("Id=\"NFe" + chave.toLatin1() + "\""));
+    EXPECT_EQ(daVenda(venda, "CSTAT").asInteger(), 100) << daVenda(venda, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(daVenda(venda, "CHAVE").asString(), chave);
+}
+
 TEST_F(CaixaNFCe, RejeicaoGuardaAVendaEAvisaOCaixaComOCodigoEOMotivo)
 {
     autoriza(778, "Rejeicao: Informado NCM inexistente");

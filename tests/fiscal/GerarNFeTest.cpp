@@ -259,6 +259,7 @@ TEST_F(TransmitirNF, NFCeEmContingenciaGuardadaEReenviadaSemAlteracao)
               QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!"));
     EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
     const QString xml = col(id, "XML").asString();
+    const QString chave = col(id, "CHAVE").asString();
     EXPECT_TRUE(xml.contains(QStringLiteral("<tpEmis>9</tpEmis>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("SEFAZ-SC")));
     QString saida;
@@ -270,10 +271,14 @@ TEST_F(TransmitirNF, NFCeEmContingenciaGuardadaEReenviadaSemAlteracao)
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
 
-    // Back to normal: the stored document goes as it is (here the service is down).
+    // Back to normal: the stored document goes as it is (here the service is down);
+    // without an answer it stays in contingency under its key, and the operator is told.
     term.config->setNF_Contigencia(false);
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("continua com a sua chave"));
     f.TransmitirNF(id, 65, 99);
-    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
     EXPECT_TRUE(col(id, "XMOTIVO").asString().startsWith(QStringLiteral("Falha na Transmissão")));
     const QString depois = col(id, "XML").asString();
     EXPECT_EQ(tag(depois, QStringLiteral("dhEmi")), tag(xml, QStringLiteral("dhEmi")));

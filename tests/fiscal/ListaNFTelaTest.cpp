@@ -405,6 +405,35 @@ TEST_F(ListaNF, TransmissaoSemRespostaSegueComAConsultaDaChave)
     EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 217);
 }
 
+// A note whose key was handed out by the key generator (98) is never built again
+// under another key: Transmitir says why and leaves the row as it was, whether the
+// row has items or not.
+TEST_F(ListaNF, TransmitirNotaDeChaveGeradaRecusaSemMudarNada)
+{
+    autoriza();
+    const QString chave = S("42240611222333000181550010000001231000003695");
+    for (const bool comItens : {false, true}) {
+        SCOPED_TRACE(comItens ? "com itens" : "sem itens");
+        const int id = comItens ? nota(55) : nf(55, 98, QDate::currentDate());
+        executa(S("UPDATE NF SET CSTAT = 98, XMOTIVO = 'Chave gerada pelo sistema!', CHAVE = :CHAVE, "
+                  "DATA_EMISSAO = :HOJE WHERE ID = :ID"),
+                {{"CHAVE", chave}, {"HOJE", QDate::currentDate()}, {"ID", id}});
+        abre();
+        seleciona(id);
+        const qsizetype antes = roteiro->mostrados().size();
+        roteiro->espera(Dialogos::Tipo::Aviso, S("A chave desta nota foi gerada pelo sistema"));
+        clica("btnTransmitir");
+        EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+        EXPECT_EQ(roteiro->mostrados().size() - antes, 1) << roteiro->textos().join(S(" | ")).toStdString();
+        EXPECT_TRUE(pedidos("/a").isEmpty());
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 98);
+        EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+        EXPECT_EQ(col(id, "XMOTIVO").asString(), S("Chave gerada pelo sistema!"));
+        EXPECT_TRUE(col(id, "XML").asString().isEmpty());
+        executa(S("DELETE FROM NF WHERE ID = :ID"), {{"ID", id}});
+    }
+}
+
 // A note that cannot be built goes nowhere: the operator reads the cause in plain
 // words (not a query's "XML ausente!"), and the query button repeats it.
 struct CasoNaoGerada {

@@ -8,6 +8,8 @@
 #include "dfe/ssl/ZIDeDFeSSL.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "mdfe/events/EventoMDFe.h"
+#include "mdfe/webservices/ZIDeMDFeRetConsSit.h"
+#include "mdfe/webservices/ZIDeMDFeWebServices.h"
 #include "peers/AutoridadeMDFe.h"
 #include "testutil/AssinaturaNoTexto.h"
 #include "testutil/FusoDaMaquina.h"
@@ -333,6 +335,54 @@ TEST(EventoMDFe, OrgaoEAutorTiradosDaChave)
     EXPECT_EQ(ContarMDFe(xml, "//m:infEvento/m:CNPJ"), 0);
     EXPECT_FALSE(TemAlertaMDFe(cpf.ListaDeAlertas(), QStringLiteral("CPF")))
         << cpf.ListaDeAlertas().join(QLatin1Char('\n')).toStdString();
+}
+
+// A company whose CNPJ has letters: the author is its whole CNPJ, given or taken from
+// the key, and the signed event meets the schema; so does its not-closed query.
+TEST(EventoMDFe, EmpresaDeCNPJAlfanumerico)
+{
+    const QString cnpj = QStringLiteral("12ABC34501DE35");
+    const QString chave = ZIDeDFeUtil::GerarChaveAcesso(41, Momento(), cnpj, 1, 321, 1, 10000321, 58);
+    ASSERT_TRUE(ZIDeDFeUtil::ValidarChaveAcesso(chave)) << chave.toStdString();
+    auto ssl = AssinadorDaPkiTeste();
+    for (const QString &informado : {QString(), QStringLiteral("12.ABC.345/01DE-35")}) {
+        TEventoMDFe ev;
+        TInfEvento &inf = NovoEvento(ev, TZIDeTipoEvento::teCancelamento, chave).InfEvento;
+        inf.CNPJ = informado;
+        inf.detEvento.nProt = kProt;
+        inf.detEvento.xJust = kJust;
+        const QByteArray xml = Escrever(ev);
+        EXPECT_EQ(UmMDFe(xml, "//m:infEvento/m:CNPJ"), cnpj) << xml.constData();
+        EXPECT_EQ(ContarMDFe(xml, "//m:infEvento/m:CPF"), 0);
+        EXPECT_TRUE(ev.ListaDeAlertas().isEmpty()) << ev.ListaDeAlertas().join(QLatin1Char('\n')).toStdString();
+        TValoresAssinatura valores;
+        ASSERT_TRUE(ssl->AssinarDocumento(*ev.Documento(), QStringLiteral("eventoMDFe"), QStringLiteral("infEvento"),
+                                          valores));
+        EXPECT_EQ(ValidarSchemaMDFe(ev.Documento()->ObterXml(), QStringLiteral("eventoMDFe_v3.00.xsd")).toStdString(),
+                  "");
+    }
+
+    TConsMDFeNaoEnc consulta;
+    consulta.tpAmb = TZIDeTipoAmbiente::taHomologacao;
+    consulta.CNPJCPF = QStringLiteral("12.ABC.345/01DE-35");
+    consulta.Versao = QStringLiteral("3.00");
+    const QByteArray pedido = consulta.GerarXML().toUtf8();
+    EXPECT_EQ(UmMDFe(pedido, "//m:CNPJ"), cnpj) << pedido.constData();
+    EXPECT_EQ(ValidarSchemaMDFe(pedido, QStringLiteral("consMDFeNaoEnc_v3.00.xsd")).toStdString(), "");
+}
+
+// The situation request under its own name, as the shared request writes it.
+TEST(ConsSitMDFe, PedidoDeSituacaoNoSchema)
+{
+    TConsSitMDFe pedido;
+    pedido.tpAmb = TZIDeTipoAmbiente::taHomologacao;
+    pedido.chMDFe = Chave();
+    pedido.Versao = QStringLiteral("3.00");
+    const QString xml = pedido.GerarXML();
+    EXPECT_EQ(xml, QStringLiteral("<consSitMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\"><tpAmb>2"
+                                  "</tpAmb><xServ>CONSULTAR</xServ><chMDFe>")
+                       + Chave() + QStringLiteral("</chMDFe></consSitMDFe>"));
+    EXPECT_EQ(ValidarSchemaMDFe(xml.toUtf8(), QStringLiteral("consSitMDFe_v3.00.xsd")).toStdString(), "");
 }
 
 TEST(EventoMDFe, AlertasDeIdChaveEAutorInvalidos)

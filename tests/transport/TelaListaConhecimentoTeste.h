@@ -201,6 +201,13 @@ TYPED_TEST_P(TelaLista, AnEmptyMonthLeavesOnlyNewPendingTakerAndMonth)
     for (const char *b : {"btnEditar", "btnTransmitir", F::Cancelar, "btnExcluir", "btnEventos"})
         EXPECT_TRUE(filho(&t, b)->isEnabled()) << b;
     confereTela(&t, F::Foto);
+
+    // A taker whose CNPJ has letters shows it as any other.
+    this->executa(S("UPDATE CLIENTES SET CNPJ = :NOVO WHERE CNPJ = :ANTIGO"),
+                  {{"NOVO", S("12ABC34501DE35")}, {"ANTIGO", S("22233344000183")}});
+    t.AtualizaLista(a);
+    EXPECT_TRUE(filho<QLabel>(&t, "LabelSelecionado")->text().contains(S(", CNPJ: 12.ABC.345/01DE-35")))
+        << filho<QLabel>(&t, "LabelSelecionado")->text().toStdString();
 }
 
 // ---------------------------------------------------------------- the status guard

@@ -1,9 +1,9 @@
 #include "cte/webservices/InutCTe.h"
-#include "platform/core/Texto.h"
 
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeGerador.h"
+#include "dfe/xml/ZIDeValorXml.h"
 #include "dfe/xml/ZIDeLeitor.h"
 
 namespace cte {
@@ -51,7 +51,7 @@ TinutCTe::~TinutCTe() = default;
 bool TinutCTe::GerarXML()
 {
     TGerador &g = *m_gerador;
-    const QString cnpj = Texto::SoNumeros(CNPJ, true);
+    const QString cnpj = EscritaXml::SomenteLetrasEDigitos(CNPJ);
     // The year is not part of the identifier.
     ID = QStringLiteral("ID") + Fixo(cUF, 2) + cnpj + Fixo(modelo, 2) + Fixo(serie, 3) + Fixo(nCTIni, 9)
          + Fixo(nCTFin, 9);

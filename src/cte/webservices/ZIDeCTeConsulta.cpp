@@ -4,6 +4,7 @@
 #include "cte/model/CTeClasses.h"
 #include "cte/webservices/ZIDeCTeWebServicesApoio.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/ZIDeDFeWebServiceApoio.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeGerador.h"
@@ -13,6 +14,11 @@
 namespace cte {
 
 using namespace CTeWSApoio;
+
+QString TConsSitCTe::GerarXML() const
+{
+    return DFeWSApoio::PedidoSituacao(QStringLiteral("CTe"), LeituraResposta::kNamespaceCTe, versao, tpAmb, chCTe);
+}
 
 // ---------------------------------------------------------------- TCTeConsulta
 

@@ -2,6 +2,7 @@
 
 #include "cte/webservices/ZIDeCTeWebServicesApoio.h"
 #include "dfe/ZIDeDFe.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
 
 #include <QDir>
 
@@ -11,23 +12,21 @@ using namespace CTeWSApoio;
 
 namespace {
 
-// The name of a distributed document: its access key, only when that is 44 digits.
+// The name of a distributed document: its access key, only when it is exactly one
+// (the letters of an alphanumeric CNPJ included).
 QString NomeDoDocumento(const QString &chave)
 {
-    const QString nome = NomeArquivoDeDigitos(chave, 44);
-    return nome == chave ? nome + QStringLiteral("-cte.xml") : QString();
+    const QString nome = ZIDeDFeUtil::NomeArquivoDeChave(chave);
+    return nome.isEmpty() ? QString() : nome + QStringLiteral("-cte.xml");
 }
 
-// The name of a distributed event: the digits of its Id ("ID", event type, key and
-// sequence: 52 or 53 digits), only when nothing but digits follows "ID".
+// The name of a distributed event: its Id without "ID" (event type, key and
+// sequence), only when "ID" is followed by exactly that.
 QString NomeDoEvento(const QString &id)
 {
     if (!id.startsWith(QLatin1String("ID")))
         return QString();
-    const QString resto = id.mid(2);
-    if (resto.size() != 52 && resto.size() != 53)
-        return QString();
-    const QString nome = NomeArquivoDeDigitos(resto, int(resto.size()));
+    const QString nome = ZIDeDFeUtil::NomeArquivoDeIdEvento(id);
     return nome.isEmpty() ? QString() : nome + QStringLiteral("-procEventoCTe.xml");
 }
 

@@ -188,6 +188,18 @@ protected:
 // The receipt query asked once (status 7).
 using TCTeRecibo = TZIDeReciboFamilia<TCTeRetRecepcao, TStatusCTe::stCTeRecibo>;
 
+// The situation request of one CT-e by its key ("consSitCTe"), written by the
+// framework's situation request in the CT-e namespace: one line, no declaration.
+class TConsSitCTe
+{
+public:
+    QString GerarXML() const;
+
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString chCTe;
+    QString versao;
+};
+
 // The CT-e situation answer: the framework's situation reader with the CT-e element
 // names, its events read by the CT-e event reader.
 using TRetCancCTe = TRetCancNFe;

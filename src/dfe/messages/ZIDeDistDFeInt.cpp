@@ -8,22 +8,13 @@
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeGerador.h"
+#include "dfe/xml/ZIDeValorXml.h"
 
 #include <QDir>
 
 #include <zlib.h>
 
 namespace {
-
-QString SoLetrasEDigitos(const QString &texto)
-{
-    QString r;
-    for (QChar c : texto)
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (c >= QLatin1Char('a') && c <= QLatin1Char('z')))
-            r += c;
-    return r;
-}
 
 // An NSU as fifteen digits; a text that is not a number counts as 0.
 QString NSU15(const QString &texto)
@@ -134,7 +125,7 @@ TDistDFeInt::TDistDFeInt(const QString &Versao, const QString &AtributoNamespace
 
 QString TDistDFeInt::GerarXml()
 {
-    CNPJCPF = SoLetrasEDigitos(CNPJCPF.trimmed());
+    CNPJCPF = EscritaXml::SomenteLetrasEDigitos(CNPJCPF.trimmed());
     const qsizetype L = CNPJCPF.size();
     if (L >= 1 && L <= 11)
         CNPJCPF = CNPJCPF.rightJustified(11, QLatin1Char('0'));

@@ -42,7 +42,7 @@ template <class Det, TZIDeTipoEvento tipoPadrao, QString (*descricao)(TZIDeTipoE
 struct TZIDeInfEvento {
     QString Id;
     TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
-    QString CNPJ;   // CNPJ or CPF of the author; only its digits count
+    QString CNPJ;   // CNPJ or CPF of the author; only its letters and digits count
     int cOrgao = 0; // 0: the state of the key
     QDateTime dhEvento;
     TZIDeTipoEvento tpEvento = tipoPadrao;

@@ -16,15 +16,6 @@
 
 namespace {
 
-QString SoLetrasEDigitos(const QString &s)
-{
-    QString r;
-    for (QChar c : s)
-        if (c.unicode() < 128 && c.isLetterOrNumber())
-            r += c;
-    return r;
-}
-
 int DigitoModulo11(const QString &base, int pesoMaximo)
 {
     int soma = 0, peso = 2;
@@ -280,7 +271,7 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNoCNPJCPF(const QString &
                                                                  const QString &CNPJCPF, int Ocorrencia,
                                                                  bool PreencherZeros)
 {
-    QString valor = SoLetrasEDigitos(CNPJCPF.trimmed());
+    QString valor = EscritaXml::SomenteLetrasEDigitos(CNPJCPF.trimmed());
     int Tam = valor.size();
     std::unique_ptr<TZIDeXmlNode> no;
     if (Tam >= 1 && Tam <= 11) {
@@ -311,7 +302,7 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNoCNPJ(const QString &ID,
 {
     if (cPais != 1058)
         return AdicionarNo(TTipoValorXml::tvTexto, ID, QStringLiteral("CNPJ"), 0, 0, 1, QString());
-    const QString valor = SoLetrasEDigitos(CNPJ.trimmed());
+    const QString valor = EscritaXml::SomenteLetrasEDigitos(CNPJ.trimmed());
     auto no = AdicionarNo(TTipoValorXml::tvDigitos, ID, QStringLiteral("CNPJ"), 14, 14, Obrigatorio ? 1 : 0, valor,
                           DSC_CNPJ);
     if (!ValidarCNPJDigitos(valor))

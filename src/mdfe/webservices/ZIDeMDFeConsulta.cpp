@@ -5,9 +5,9 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeGerador.h"
+#include "dfe/xml/ZIDeValorXml.h"
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/webservices/ZIDeMDFeNomes.h"
-#include "platform/core/Texto.h"
 
 #include <QDir>
 
@@ -179,7 +179,7 @@ QString TMDFeConsulta::GerarMsgLog()
 
 QString TConsMDFeNaoEnc::GerarXML() const
 {
-    const QString doc = Texto::SoNumeros(CNPJCPF, true);
+    const QString doc = EscritaXml::SomenteLetrasEDigitos(CNPJCPF);
     const QString parte = doc.size() == 14 ? QStringLiteral("<CNPJ>") + doc + QStringLiteral("</CNPJ>")
                                            : QStringLiteral("<CPF>") + doc + QStringLiteral("</CPF>");
     return QStringLiteral("<consMDFeNaoEnc xmlns=\"") + Ns() + QStringLiteral("\" versao=\"") + EscaparTextoXml(Versao)

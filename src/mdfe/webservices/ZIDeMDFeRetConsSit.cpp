@@ -1,10 +1,16 @@
 #include "mdfe/webservices/ZIDeMDFeRetConsSit.h"
 
+#include "dfe/ZIDeDFeWebServiceApoio.h"
 #include "dfe/messages/ZIDeLeituraEstrita.h"
 #include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 
 namespace mdfe {
+
+QString TConsSitMDFe::GerarXML() const
+{
+    return DFeWSApoio::PedidoSituacao(QStringLiteral("MDFe"), LeituraResposta::kNamespaceMDFe, Versao, tpAmb, chMDFe);
+}
 
 TRetConsSitMDFe::TRetConsSitMDFe(const QString &versao)
     : TRetConsSitNFeBase(versao, TNomesSituacao::NomesMDFe())

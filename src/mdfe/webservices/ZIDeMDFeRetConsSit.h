@@ -15,6 +15,18 @@
 
 namespace mdfe {
 
+// The situation request of one manifest by its key ("consSitMDFe"), written by the
+// framework's situation request in the MDF-e namespace: one line, no declaration.
+class TConsSitMDFe
+{
+public:
+    QString GerarXML() const;
+
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+    QString chMDFe;
+    QString Versao;
+};
+
 // The infrastructure protocol that may stand beside infProt in protMDFe.
 class TProcInfraSA
 {

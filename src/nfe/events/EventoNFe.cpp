@@ -3,9 +3,9 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/xml/ZIDeEscritaGrupos.h"
+#include "dfe/xml/ZIDeValorXml.h"
 #include "nfe/model/NFeEnumeracoes.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
-#include "platform/core/Texto.h"
 
 using namespace NFeEvento;
 using TV = TTipoValorXml;
@@ -248,7 +248,7 @@ void TEventoNFe::GerarParteDest(TZIDeXmlNode *dest, const TDestinatario &d)
         Adicionar(dest, TV::tvTexto, S("HP30"), S("idEstrangeiro"), 5, 20, 1, d.idEstrangeiro);
         return;
     }
-    const QString doc = Texto::SoNumeros(d.CNPJCPF, true);
+    const QString doc = EscritaXml::SomenteLetrasEDigitos(d.CNPJCPF);
     if (doc.size() == 14) {
         Adicionar(dest, TV::tvTexto, S("HP28"), S("CNPJ"), 14, 14, 1, doc, DSC_CNPJ);
         if (!ZIDeDFeUtil::CNPJValido(doc))

@@ -321,11 +321,6 @@ void TFormCTE_2::Carregar()
 
 void TFormCTE_2::btnSalvarClick()
 {
-    // Saving puts the document back to status 0 with a new XML: never over an
-    // authorised or cancelled one, whose stored XML is the processed document.
-    if (CTeComum::RecusaReenvio(
-            DocumentoTransporte::StatusGuardado(BancoAtual(), DocumentoTransporte::TTabela::CTE, m_id)))
-        return;
     TCTE c;
     c.ID_CTE = m_id;
     c.CRT = m_crt;
@@ -353,5 +348,6 @@ void TFormCTE_2::btnSalvarClick()
     c.XOUTCAT = EditXOUTCAT->text();
     c.RNTRC = TQVBase::PreencheEsquerda(EditRNTRC->text().trimmed(), S("0"), 8);
     c.XOBS = EditXOBS->text();
-    salvaEGera(c, &TCTE::ID_CTE, [](TCTE &gera, cte::TZIDeCTe &componente) { gera.GerarCTe(componente, true); });
+    salvaEGera(c, &TCTE::ID_CTE, [](TCTE &gera, cte::TZIDeCTe &componente) { gera.GerarCTe(componente, true); },
+               DocumentoTransporte::TTabela::CTE);
 }

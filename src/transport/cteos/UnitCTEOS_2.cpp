@@ -238,11 +238,6 @@ void TFormCTEOS_2::Carregar()
 
 void TFormCTEOS_2::btnSalvarClick()
 {
-    // Saving puts the document back to status 0 with a new XML: never over an
-    // authorised or cancelled one, whose stored XML is the processed document.
-    if (CTeComum::RecusaReenvio(
-            DocumentoTransporte::StatusGuardado(BancoAtual(), DocumentoTransporte::TTabela::CTEOS, m_id)))
-        return;
     TCTEOS c;
     c.ID_CTEOS = m_id;
     c.CRT = m_crt;
@@ -269,5 +264,6 @@ void TFormCTEOS_2::btnSalvarClick()
     c.CPLXOBX = EditCPLXOBX->text();
     c.XDESCRSERV = EditXDESCRSERV->text();
     salvaEGera(c, &TCTEOS::ID_CTEOS,
-               [](TCTEOS &gera, cte::TZIDeCTe &componente) { gera.GerarCTeOS(componente, true); });
+               [](TCTEOS &gera, cte::TZIDeCTe &componente) { gera.GerarCTeOS(componente, true); },
+               DocumentoTransporte::TTabela::CTEOS);
 }

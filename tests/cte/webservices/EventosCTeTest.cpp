@@ -263,6 +263,44 @@ TEST_P(EscritaEventoCTe, GrupoValidoAssinadoELidoDeVolta)
 INSTANTIATE_TEST_SUITE_P(OnzeGrupos, EscritaEventoCTe, ::testing::ValuesIn(CasosEvento()),
                          [](const auto &i) { return std::string(i.param.nome); });
 
+// The situation request under its own name, as the shared request writes it.
+TEST(ConsSitCTe, PedidoDeSituacaoNoSchema)
+{
+    TConsSitCTe pedido;
+    pedido.tpAmb = TZIDeTipoAmbiente::taHomologacao;
+    pedido.chCTe = ChaveTeste;
+    pedido.versao = QStringLiteral("4.00");
+    const QString xml = pedido.GerarXML();
+    EXPECT_EQ(xml, QStringLiteral("<consSitCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\"><tpAmb>2"
+                                  "</tpAmb><xServ>CONSULTAR</xServ><chCTe>")
+                       + ChaveTeste + QStringLiteral("</chCTe></consSitCTe>"));
+    EXPECT_EQ(ValidarContraSchema(xml.toUtf8(), QStringLiteral("cte"), QStringLiteral("consSitCTe_v4.00.xsd")), QString());
+}
+
+// A company whose CNPJ has letters: the author is its whole CNPJ, given or taken from
+// the key, and the signed request meets the schema.
+TEST(EventoCTe, EmpresaDeCNPJAlfanumerico)
+{
+    const QString cnpj = QStringLiteral("12ABC34501DE35");
+    const QString chave = ZIDeDFeUtil::GerarChaveAcesso(41, Momento(), cnpj, 1, 1, 1, 10000001, 57);
+    ASSERT_TRUE(ZIDeDFeUtil::ValidarChaveAcesso(chave)) << chave.toStdString();
+    QTemporaryDir pasta;
+    auto c = NovoComponenteCTe(TModeloCTe::moCTe, pasta.path());
+    for (const QString &informado : {QString(), QStringLiteral("12.ABC.345/01DE-35")}) {
+        TEventoCTe ev;
+        TInfEvento &inf = NovoEvento(ev, CasosEvento().at(0)).InfEvento;
+        inf.chCTe = chave;
+        inf.CNPJ = informado;
+        ASSERT_TRUE(ev.GerarXml());
+        EXPECT_TRUE(ev.XML.contains(QStringLiteral("<CNPJ>") + cnpj + QStringLiteral("</CNPJ>"))) << ev.XML.toStdString();
+        EXPECT_FALSE(ev.XML.contains(QStringLiteral("<CPF>")));
+        EXPECT_TRUE(ev.ListaDeAlertas().isEmpty()) << ev.ListaDeAlertas().join(QLatin1Char('\n')).toStdString();
+        const QByteArray assinado =
+            c->SSL().Assinar(ev.XML.toUtf8(), QStringLiteral("eventoCTe"), QStringLiteral("infEvento"));
+        EXPECT_EQ(ValidarContraSchema(assinado, QStringLiteral("cte"), QStringLiteral("eventoCTe_v4.00.xsd")), QString());
+    }
+}
+
 TEST(EventoCTe, VersaoDefineSequenciaETomadorEUmSoEventoEscrito)
 {
     TEventoCTe ev;

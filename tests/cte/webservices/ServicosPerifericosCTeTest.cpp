@@ -6,6 +6,7 @@
 #include "cte/component/ProcCTe.h"
 #include "cte/webservices/InutCTe.h"
 #include "cte/webservices/ZIDeCTeServicosPerifericos.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/xml/ZIDeGerador.h"
 #include "dfe/xml/ZIDeLeitor.h"
 #include "peers/SefazFalsa.h"
@@ -199,6 +200,13 @@ TEST(DocumentoInutilizacaoCTe, IdentificadorSemAnoAnoReduzidoEJustificativaFiltr
     // A two-digit year gives the same document.
     EXPECT_TRUE(inut.GerarXML());
     EXPECT_EQ(inut.Gerador().ArquivoFormatoXML(), xml);
+
+    // A company whose CNPJ has letters voids with its whole CNPJ, in the Id and in its element.
+    inut.CNPJ = QStringLiteral("12.ABC.345/01DE-35");
+    EXPECT_TRUE(inut.GerarXML()) << inut.Gerador().ListaDeAlertas().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(inut.ID, QStringLiteral("ID4112ABC34501DE3557001000000010000000012"));
+    EXPECT_TRUE(inut.Gerador().ArquivoFormatoXML().contains(QStringLiteral("<CNPJ>12ABC34501DE35</CNPJ>")))
+        << inut.Gerador().ArquivoFormatoXML().toStdString();
 }
 
 TEST(DocumentoInutilizacaoCTe, FaixaInvertidaEIdentificadorCurtoSoGeramAlertas)
@@ -724,6 +732,42 @@ TEST_F(DistribuicaoCTe, ChaveOuIdComCaminhoNaoNomeiaArquivo)
     EXPECT_TRUE(registro.contains(QStringLiteral("Documento do NSU 000000000000201 não foi salvo")))
         << registro.toStdString();
     EXPECT_TRUE(registro.contains(QStringLiteral("Documento do NSU 000000000000202 não foi salvo")));
+}
+
+// A carrier whose CNPJ has letters: its key names the document and its event, as
+// any other key does.
+TEST_F(DistribuicaoCTe, ChaveComLetrasNomeiaDocumentoEEvento)
+{
+    const QString chave = ZIDeDFeUtil::GerarChaveAcesso(41, QDateTime(QDate(2026, 12, 10), QTime(8, 0)),
+                                                        QStringLiteral("12ABC34501DE35"), 1, 123, 1, 10000123, 57);
+    ASSERT_TRUE(ZIDeDFeUtil::ValidarChaveAcesso(chave)) << chave.toStdString();
+    const QByteArray k = chave.toLatin1();
+    const QByteArray doc = "<cteProc xmlns=\"" + NsCTe + "\" versao=\"4.00\"><CTe><infCte Id=\"CTe" + k
+                           + "\" versao=\"4.00\"><ide><dhEmi>2026-12-10T08:00:00-03:00</dhEmi></ide><emit><CNPJ>"
+                             "12ABC34501DE35</CNPJ><IE>1</IE><xNome>TERCEIRO</xNome></emit></infCte></CTe></cteProc>";
+    const QByteArray evento = "<procEventoCTe xmlns=\"" + NsCTe + "\" versao=\"4.00\"><eventoCTe versao=\"4.00\">"
+                              "<infEvento Id=\"ID110111" + k + "001\"><tpAmb>2</tpAmb><CNPJ>12ABC34501DE35</CNPJ>"
+                              "<chCTe>" + k + "</chCTe><dhEvento>2026-12-12T11:00:00-03:00</dhEvento><tpEvento>110111"
+                              "</tpEvento><nSeqEvento>1</nSeqEvento></infEvento></eventoCTe></procEventoCTe>";
+    const QByteArray lote = DocZip("000000000000301", "procCTe_v4.00.xsd", doc)
+                            + DocZip("000000000000302", "procEventoCTe_v4.00.xsd", evento);
+    sefaz->responde(CaminhoDist, Resultado("cteDistDFeInteresseResult", WsdlCTe + "CTeDistribuicaoDFe",
+                                           RetDist(138, "Documento localizado", lote)));
+    TDistribuicaoDFe &dist = c->WebServices().DistribuicaoDFe();
+    dist.cUFAutor = 41;
+    dist.CNPJCPF = CNPJEmitente;
+
+    ASSERT_TRUE(dist.Executar()) << dist.Msg.toStdString();
+    const QString nomeDoc = chave + QStringLiteral("-cte.xml");
+    const QString nomeEvento = QStringLiteral("110111") + chave + QStringLiteral("001-procEventoCTe.xml");
+    EXPECT_EQ(dist.ListaArquivos, (QStringList{nomeDoc, nomeEvento}));
+    const TdocZipCollection &itens = dist.retDistDFeInt().docZip();
+    ASSERT_EQ(itens.Count(), 2);
+    EXPECT_EQ(QFileInfo(itens.GetItem(0)->NomeArq).fileName(), nomeDoc);
+    EXPECT_EQ(QFileInfo(itens.GetItem(1)->NomeArq).fileName(), nomeEvento);
+    EXPECT_TRUE(LerArquivo(itens.GetItem(0)->NomeArq).contains("Id=\"CTe" + k + "\""));
+    EXPECT_TRUE(LerArquivo(itens.GetItem(1)->NomeArq).contains("Id=\"ID110111" + k + "001\""));
+    EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("não foi salvo"))) << log.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DistribuicaoCTe, DocumentoQueInflaAlemDoLimiteRecusaALote)

@@ -142,6 +142,41 @@ TEST_F(Reparos, DescricaoDoNCMAlargada)
 
 // A database made before a purchase entry's key was unique: the rule comes once
 // the repeated keys are gone; until then the operator is told which ones repeat.
+// Keys already repeated in purchase entries (no screen removes an entry): the
+// operator is told once, with each key and its entries; meanwhile no new entry may
+// repeat any key already entered.
+TEST_F(Reparos, ChavesRepetidasDitasUmaVezComAsEntradasENovaRepeticaoRecusada)
+{
+    const QString repetida = QStringLiteral("35250311444777000161550030000880011135724682");
+    const QString unica = QStringLiteral("35250311444777000161550030000880021135724687");
+    executa(QStringLiteral("ALTER TABLE XML_ENTRADA DROP CONSTRAINT UNQ_XML_ENTRADA_CHAVE"));
+    executa(QStringLiteral("INSERT INTO XML_ENTRADA (ID, CHAVE, NNF, SERIE, RAZAO_EMIT, DATA) VALUES "
+                           "(11, '%1', 88001, 3, 'DISTRIBUIDORA SUL LTDA', '2025-03-10')").arg(repetida));
+    executa(QStringLiteral("INSERT INTO XML_ENTRADA (ID, CHAVE) VALUES (12, '%1')").arg(repetida));
+    executa(QStringLiteral("INSERT INTO XML_ENTRADA (ID, CHAVE) VALUES (13, '%1')").arg(unica));
+
+    const QStringList avisos = novaPartida();
+    ASSERT_EQ(avisos.size(), 1);
+    const QString &aviso = avisos.first();
+    EXPECT_TRUE(aviso.contains(repetida + QStringLiteral(" (2 vezes): entrada 11, nota 88001 série 3, "
+                                                          "DISTRIBUIDORA SUL LTDA, 10/03/2025; entrada 12")))
+        << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains(unica)) << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains(QStringLiteral("Exclua"))) << "no screen deletes an entry";
+    // Told once: the next start is silent while the same entries repeat.
+    EXPECT_TRUE(novaPartida().isEmpty());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM XML_ENTRADA")), 3) << "nothing of the operator's is removed";
+
+    // A new entry never repeats a key already entered, repeated or not; a new key goes in.
+    for (const QString &chave : {repetida, unica}) {
+        const QString erro = falha(QStringLiteral("INSERT INTO XML_ENTRADA (ID, CHAVE) VALUES (20, '%1')").arg(chave));
+        EXPECT_TRUE(erro.contains(QStringLiteral("UNQ_XML_ENTRADA_CHAVE"))) << chave.toStdString() << ": "
+                                                                           << erro.toStdString();
+    }
+    executa(QStringLiteral("INSERT INTO XML_ENTRADA (ID, CHAVE) VALUES (21, '35250311444777000161550030000880031135724681')"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM XML_ENTRADA")), 4);
+}
+
 TEST_F(Reparos, ChaveDaEntradaFicaUnicaDepoisDeTirarAsRepetidas)
 {
     const QString chave = QStringLiteral("35250311444777000161550030000880011135724682");

@@ -5,7 +5,9 @@
 #include "../componente/AjudaComponenteMDFe.h"
 
 #include "dfe/ZIDeDFeException.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "mdfe/events/EventoMDFe.h"
+#include "mdfe/webservices/ZIDeMDFeNomes.h"
 #include "mdfe/webservices/ZIDeMDFeWebServices.h"
 #include "peers/AutoridadeMDFe.h"
 #include "testutil/Ambiente.h"
@@ -437,6 +439,22 @@ TEST_F(EventosWebMDFe, SemSalvarEventoOXmlProcessadoFicaNoEventoSemArquivo)
     EXPECT_TRUE(arquivosEm(pasta.path()).filter(QStringLiteral("procEventoMDFe")).isEmpty());
 }
 
+// A detail the schema refuses is told in Portuguese, naming the element, before anything is sent.
+TEST_F(EventosWebMDFe, DetalheForaDoSchemaDitoEmPortugues)
+{
+    TManifesto *m = enviar();
+    TInfEvento &canc = novoEvento(TZIDeTipoEvento::teCancelamento);
+    canc.detEvento.nProt = m->MDFe().procMDFe.nProt;
+    canc.detEvento.xJust = QStringLiteral("curta");
+    const qsizetype antes = pedidos(AutoridadeMDFe::CaminhoEvento).size();
+    const QString erro = MensagemDe([&] { c->EnviarEvento(1); });
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Falha na validação dos dados do Evento: "))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("xJust"))) << erro.toStdString();
+    for (const char *tecnico : {"Element '", "{http", "-->", "facet", "not accepted", "length"})
+        EXPECT_FALSE(erro.contains(QLatin1String(tecnico))) << tecnico << ": " << erro.toStdString();
+    EXPECT_EQ(pedidos(AutoridadeMDFe::CaminhoEvento).size(), antes);
+}
+
 struct RespostaEvento {
     const char *nome;
     // The answer for the key, event type and sequence sent.
@@ -614,6 +632,12 @@ TEST_F(EventosWebMDFe, NaoEncerradosAntesEDepoisDoEncerramento)
     ASSERT_TRUE(ne.Executar());
     EXPECT_TRUE(pedidos(AutoridadeMDFe::CaminhoNaoEnc).last().pedido.contains("<CPF>12345678909</CPF>"));
     EXPECT_EQ(c->Status(), TStatusMDFe::stMDFeIdle);
+
+    // A CNPJ with letters goes whole, and the authority finds the request valid.
+    ne.CNPJCPF = QStringLiteral("12.ABC.345/01DE-35");
+    ASSERT_TRUE(ne.Executar()) << ne.Msg.toStdString();
+    EXPECT_TRUE(pedidos(AutoridadeMDFe::CaminhoNaoEnc).last().pedido.contains("<CNPJ>12ABC34501DE35</CNPJ>"))
+        << pedidos(AutoridadeMDFe::CaminhoNaoEnc).last().pedido.constData();
 }
 
 // ---------------------------------------------------------------- distribution
@@ -685,6 +709,61 @@ TEST_F(EventosWebMDFe, DistribuicaoNomesForjadosNaoViramCaminho)
     salvos.removeIf([](const QString &f) { return f.contains(QLatin1String("dist-dfe")); });
     EXPECT_TRUE(salvos.isEmpty()) << salvos.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Nome de arquivo inválido na resposta")));
+}
+
+// A company whose CNPJ has letters: its key names the manifest's file as any key does.
+TEST_F(EventosWebMDFe, DistribuicaoChaveComLetrasNomeiaOArquivo)
+{
+    c->Configuracoes().Arquivos().setSalvar(true);
+    const QString chave = ZIDeDFeUtil::GerarChaveAcesso(41, QDateTime(QDate(2024, 5, 2), QTime(10, 15)),
+                                                        QStringLiteral("12ABC34501DE35"), 1, 77, 1, 10000077, 58);
+    ASSERT_TRUE(ZIDeDFeUtil::ValidarChaveAcesso(chave)) << chave.toStdString();
+    autoridade->distribui("procMDFe_v3.00.xsd",
+                          "<mdfeProc xmlns=\"" + NsMDFe + "\" versao=\"3.00\"><MDFe><infMDFe versao=\"3.00\" Id=\"MDFe"
+                              + chave.toLatin1()
+                              + "\"><ide><dhEmi>2024-05-02T10:15:00-03:00</dhEmi></ide><emit><CNPJ>12ABC34501DE35"
+                                "</CNPJ><xNome>X</xNome></emit></infMDFe></MDFe></mdfeProc>");
+    TDistribuicaoDFe &dist = c->WebServices().DistribuicaoDFe();
+    dist.CNPJCPF = QStringLiteral("11222333000181");
+    ASSERT_TRUE(dist.Executar());
+    EXPECT_EQ(dist.ArquivosRecebidos, QStringList{chave + QStringLiteral("-mdfe.xml")});
+    const QString arquivo = dist.RetDistDFeInt().docZip().GetItem(0)->NomeArq;
+    EXPECT_TRUE(lerArquivo(arquivo).contains("Id=\"MDFe" + chave.toLatin1() + "\"")) << arquivo.toStdString();
+    EXPECT_FALSE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Nome de arquivo inválido")))
+        << log.join(QLatin1Char('\n')).toStdString();
+}
+
+// The names of the files of the event, the situation and the distribution: a whole
+// key or event Id, the letters of an alphanumeric CNPJ included; nothing else.
+TEST(NomesArquivosMDFe, ChaveEIdDeEvento)
+{
+    const QString numerica = ChaveDocumento(58, 5);
+    const QString letras = ZIDeDFeUtil::GerarChaveAcesso(41, QDateTime(QDate(2024, 5, 2), QTime(10, 15)),
+                                                         QStringLiteral("12ABC34501DE35"), 1, 5, 1, 10000005, 58);
+    const QString sufixo = QStringLiteral("-x.xml");
+    struct {
+        QString chave;
+        QString esperado;
+    } chaves[] = {{numerica, numerica + sufixo},
+                  {letras, letras + sufixo},
+                  {letras.toLower(), QString()},
+                  {letras.left(43), QString()},
+                  {QStringLiteral("../") + letras.mid(3), QString()},
+                  {QString(), QString()}};
+    for (const auto &c : chaves)
+        EXPECT_EQ(NomesMDFe::NomeDeChave(c.chave, sufixo), c.esperado) << c.chave.toStdString();
+    struct {
+        QString id;
+        QString esperado;
+    } ids[] = {{QStringLiteral("ID110112") + numerica + QStringLiteral("01"),
+                QStringLiteral("110112") + numerica + QStringLiteral("01") + sufixo},
+               {QStringLiteral("ID110112") + letras + QStringLiteral("01"),
+                QStringLiteral("110112") + letras + QStringLiteral("01") + sufixo},
+               {QStringLiteral("110112") + letras + QStringLiteral("01"), QString()},
+               {QStringLiteral("ID1101AB") + letras + QStringLiteral("01"), QString()},
+               {QStringLiteral("ID110112/../") + letras, QString()}};
+    for (const auto &c : ids)
+        EXPECT_EQ(NomesMDFe::NomeDeIdEvento(c.id, sufixo), c.esperado) << c.id.toStdString();
 }
 
 TEST(DistribuicaoMDFePedido, PorChaveSoConsChMDFe)

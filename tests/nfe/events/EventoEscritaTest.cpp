@@ -147,6 +147,11 @@ TEST(PedidoEvento, DocumentoDoAutor)
          QStringLiteral("52998224725")},
         {"ManifestacaoMantemCNPJ", E::teManifDestCiencia, chaveCPF, QStringLiteral("11444777000161"), "CNPJ",
          QStringLiteral("11444777000161")},
+        // A company whose CNPJ has letters is the author with the whole CNPJ, given or taken from the key.
+        {"CNPJAlfanumericoInformado", E::teCancelamento, Chave(41, 55, 1, QStringLiteral("12ABC34501DE35")),
+         QStringLiteral("12.ABC.345/01DE-35"), "CNPJ", QStringLiteral("12ABC34501DE35")},
+        {"CNPJAlfanumericoDaChave", E::teCCe, Chave(41, 55, 1, QStringLiteral("12ABC34501DE35")), QString(), "CNPJ",
+         QStringLiteral("12ABC34501DE35")},
     };
     for (const auto &c : casos) {
         TEventoNFe lote;

@@ -35,6 +35,9 @@ const CasoInut kCasos[] = {
     {"AnoComDoisDigitos", 41, 26, "11222333000181", 1, "ID41261122233300018155001000000010000000012", "CNPJ", "11222333000181", 26},
     {"SerieDeQuatroDigitos", 41, 2026, "11222333000181", 1000, "ID41261122233300018155100000000010000000012", "CNPJ",
      "11222333000181", 26},
+    // An alphanumeric CNPJ keeps its letters in the Id and in its element.
+    {"CNPJAlfanumerico", 41, 2026, "12.ABC.345/01DE-35", 1, "ID412612ABC34501DE3555001000000010000000012", "CNPJ",
+     "12ABC34501DE35", 26},
 };
 
 void PrintTo(const CasoInut &c, std::ostream *os) { *os << c.nome; }

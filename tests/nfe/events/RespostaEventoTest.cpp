@@ -5,6 +5,7 @@
 #include "dfe/messages/ZIDeRetEventoNFe.h"
 #include "nfe/model/NFeEnumeracoes.h"
 #include "testutil/AssinaturaNoTexto.h"
+#include "testutil/FusoDaMaquina.h"
 
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -39,6 +40,42 @@ const char *kProcCCe =
     "</Reference></SignedInfo><SignatureValue>SV</SignatureValue></Signature></evento>"
     "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><cStat>135</cStat><nProt>141250000000077</nProt>"
     "<tpEvento>110110</tpEvento><dhRegEvento>2025-03-11T08:31:00-03:00</dhRegEvento></infEvento></retEvento></procEventoNFe>";
+
+// Events and answers read on machines at -04:00 and at -02:00 keep the offsets they
+// were written with, and an event read is written again in the time of its key's state.
+TEST(LeituraEvento, MomentosLidosEReescritosEmMaquinasDeOutrosFusos)
+{
+    IniciarConversaoNFe();
+    const QString manaus = QString::fromLatin1(kProcCCe).replace(QStringLiteral("2025-03-11T08:30:00-03:00"),
+                                                                 QStringLiteral("2025-03-11T07:30:00-04:00"));
+    const QString resposta = QString::fromLatin1(kRetEnvEvento).replace(QStringLiteral("2025-03-11T08:31:02-03:00"),
+                                                                        QStringLiteral("2025-03-11T09:31:02-02:00"));
+    for (const char *tz : {"America/Manaus", "America/Noronha"}) {
+        FusoDaMaquina maquina(tz);
+        TEventoNFe lote;
+        ASSERT_TRUE(lote.LerXMLFromString(manaus)) << tz;
+        ASSERT_EQ(lote.evento.Count(), 1);
+        const TInfEvento &inf = lote.evento.GetItem(0)->infEvento;
+        EXPECT_EQ(inf.dhEvento.toString(Qt::ISODate), QStringLiteral("2025-03-11T07:30:00-04:00")) << tz;
+        lote.Versao = QStringLiteral("1.00");
+        lote.idLote = 1;
+        lote.GerarXml();
+        EXPECT_TRUE(lote.Xml.contains(QStringLiteral("<dhEvento>2025-03-11T08:30:00-03:00</dhEvento>")))
+            << tz << ": " << lote.Xml.toStdString();
+
+        TRetEventoNFe r;
+        r.XmlRetorno = resposta;
+        ASSERT_TRUE(r.LerXml()) << tz;
+        EXPECT_EQ(r.retEvento.GetItem(0)->RetInfEvento.dhRegEvento.toString(Qt::ISODate),
+                  QStringLiteral("2025-03-11T09:31:02-02:00"))
+            << tz;
+        TRetEventoNFe processado;
+        processado.XmlRetorno = manaus;
+        ASSERT_TRUE(processado.LerXml()) << tz;
+        EXPECT_EQ(processado.infEvento.dhEvento.toString(Qt::ISODate), QStringLiteral("2025-03-11T07:30:00-04:00"))
+            << tz;
+    }
+}
 
 TEST(RespostaEvento, LoteComDuasRespostasEChavesPendentes)
 {

@@ -1040,6 +1040,19 @@ TEST_F(Eventos, CancelamentoSemProtocoloMostraAFalhaDaConsulta)
     EXPECT_TRUE(pedidos(CaminhoEvento).isEmpty());
 }
 
+// A detail the schema refuses is told in Portuguese, naming the element, before anything is sent.
+TEST_F(Eventos, DetalheForaDoSchemaDitoEmPortugues)
+{
+    evento(TZIDeTipoEvento::teCancelamento, 1).detEvento.xJust = QStringLiteral("curta");
+    const QString erro = mensagemDe([&] { c->EnviarEvento(13); });
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Falha na validação d"))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("xJust"))) << erro.toStdString();
+    for (const char *tecnico : {"Element '", "{http", "-->", "facet", "not accepted", "length"})
+        EXPECT_FALSE(erro.contains(QLatin1String(tecnico))) << tecnico << ": " << erro.toStdString();
+    EXPECT_TRUE(pedidos(CaminhoEvento).isEmpty());
+    EXPECT_TRUE(pedidos(CaminhoEventoAN).isEmpty());
+}
+
 TEST_F(Eventos, TipoSemSchemaFalhaAntesDeEnviar)
 {
     evento(TZIDeTipoEvento::teCancelamentoMDFeAutComCTe, 1);

@@ -69,7 +69,10 @@ QString GravarProcEvento(TZIDeDFe &componente, const QString &nome, const std::f
         return {};
     }
     const QString onde = pasta();
-    componente.GravarArquivo(nome, proc, onde);
+    // A file that could not be written (the failure went to the log, which handled
+    // it) has no path to keep.
+    if (!componente.GravarArquivo(nome, proc, onde))
+        return {};
     return QDir(onde).filePath(nome);
 }
 

@@ -50,7 +50,8 @@ void LimparEnvio(Servico &s)
 // Saves the processed event `proc` as the file `nome` in the folder `pasta` gives,
 // through the component, and returns the file's full path. An empty name (an Id that
 // names no file) saves nothing and asks for no folder: the component's log gets
-// `recusa` and the path is empty.
+// `recusa` and the path is empty. A file that cannot be written raises the
+// component's error, or, when its log handler takes the failure, gives no path.
 QString GravarProcEvento(TZIDeDFe &componente, const QString &nome, const std::function<QString()> &pasta,
                          const QString &proc, const QString &recusa);
 

@@ -1,12 +1,15 @@
 #include "dfe/messages/ZIDeEventoTransporte.h"
 
 #include "dfe/ZIDeColecao.h"
+#include "dfe/ZIDeDFe.h"
 #include "dfe/ZIDeEventoDFe.h"
 #include "dfe/codes/ZAZOdAzududiza.h"
 #include "dfe/messages/ZIDeLeituraEvento.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -140,6 +143,39 @@ TEST(EventoDFe, ProcessadoFeitoDaArvoreComAssinaturaDePrefixo)
     EXPECT_EQ(ZIDeEventoDFe::ProcEvento(DescricaoTeste, QStringLiteral("4.00"), QStringLiteral("<eventoCTe>") + Inf,
                                         resposta),
               QString());
+}
+
+// The processed event's file: its path once written; none for a name that names
+// no file, nor for a file that could not be written and whose failure the log took.
+TEST(EventoDFe, GravarProcEventoSoDaOCaminhoDoArquivoGravado)
+{
+    QTemporaryDir dir;
+    TZIDeDFe componente;
+    QStringList log;
+    componente.OnGerarLog = [&log](const QString &linha, bool &tratado) {
+        log << linha;
+        tratado = true;
+    };
+    const QString proc = QStringLiteral("<procEventoCTe/>");
+    const QString gravado = ZIDeEventoDFe::GravarProcEvento(
+        componente, QStringLiteral("a-procEventoCTe.xml"), [&] { return dir.path(); }, proc, QStringLiteral("recusa"));
+    EXPECT_EQ(gravado, dir.filePath(QStringLiteral("a-procEventoCTe.xml")));
+    EXPECT_TRUE(QFile::exists(gravado));
+
+    EXPECT_EQ(ZIDeEventoDFe::GravarProcEvento(componente, QString(), [] { return QString(); }, proc,
+                                              QStringLiteral("Evento com identificador inválido")),
+              QString());
+    // A folder where a file stands cannot be made.
+    QFile bloqueio(dir.filePath(QStringLiteral("arquivo")));
+    ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
+    bloqueio.close();
+    EXPECT_EQ(ZIDeEventoDFe::GravarProcEvento(componente, QStringLiteral("b-procEventoCTe.xml"),
+                                              [&] { return dir.filePath(QStringLiteral("arquivo/sub")); }, proc,
+                                              QStringLiteral("recusa")),
+              QString());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("arquivo/sub/b-procEventoCTe.xml"))));
+    ASSERT_EQ(log.size(), 2) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.last().contains(QStringLiteral("Erro ao salvar."))) << log.last().toStdString();
 }
 
 struct InfTeste {

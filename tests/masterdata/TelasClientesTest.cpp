@@ -329,7 +329,8 @@ TEST_F(TelasClientes, BoxesAreCleanedOnExit)
     digita(&f, "EditEmail", QStringLiteral("semarroba"));
     EXPECT_EQ(TQVPadrao::CorFundo(ache<QLineEdit>(&f, "EditEmail")), TQVPadrao::CorInvalido());
     digita(&f, "EditLimite", QStringLiteral("12x"));
-    EXPECT_EQ(ache<QLineEdit>(&f, "EditLimite")->text(), QStringLiteral("12,00")) << "the key filter drops letters";
+    EXPECT_EQ(ache<QLineEdit>(&f, "EditLimite")->text(), QStringLiteral("12X")) << "a letter is kept: no other amount";
+    EXPECT_EQ(TQVPadrao::CorFundo(ache<QLineEdit>(&f, "EditLimite")), TQVPadrao::CorInvalido());
     digita(&f, "EditLimite", QStringLiteral("1500.5"));
     EXPECT_EQ(ache<QLineEdit>(&f, "EditLimite")->text(), QStringLiteral("1500,50"));
 }

@@ -342,16 +342,31 @@ TEST_F(TelasMDF, KeysFormatsAndTheUnsavedQuestion)
     EXPECT_TRUE(ciot->text().contains(S("Não é enviado")));
     EXPECT_EQ(ciot->parentWidget(), filho<QLineEdit>(e.get(), "EditCIOT")->parentWidget());
 
-    // "." types ","; a letter is dropped; leaving with Enter gives 4 decimals and moves on.
+    // A letter stays as typed: no other quantity, the box painted as wrong.
     QLineEdit *qcarga = filho<QLineEdit>(e.get(), "EditQCARGA");
     qcarga->setFocus();
     qcarga->selectAll();
     QTest::keyClicks(qcarga, S("12.5x"));
-    EXPECT_EQ(qcarga->text(), S("12,5"));
+    EXPECT_EQ(qcarga->text(), S("12,5X"));
     EXPECT_FALSE(e->Salvo());
     QTest::keyClick(qcarga, Qt::Key_Return);
+    EXPECT_EQ(qcarga->text(), S("12,5X"));
+    EXPECT_EQ(TQVPadrao::CorFundo(qcarga), TQVPadrao::CorInvalido());
+    // "." types ","; leaving with Enter gives 4 decimals and moves on.
+    qcarga->setFocus();
+    QTest::keyClick(qcarga, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(qcarga, S("12.5"));
+    QTest::keyClick(qcarga, Qt::Key_Return);
     EXPECT_EQ(qcarga->text(), S("12,5000"));
-    EXPECT_EQ(QApplication::focusWidget(), filho<QLineEdit>(e.get(), "EditVCARGA"));
+    QLineEdit *vcarga = filho<QLineEdit>(e.get(), "EditVCARGA");
+    EXPECT_EQ(QApplication::focusWidget(), vcarga);
+    // Entered by Enter, the value is selected; a click after its digits keeps it
+    // so: what is typed replaces it ("0,0010000," before).
+    EXPECT_EQ(vcarga->selectedText(), vcarga->text());
+    QTest::mouseClick(vcarga, Qt::LeftButton, {}, QPoint(vcarga->width() - 4, vcarga->height() / 2));
+    QTest::qWait(10);
+    QTest::keyClicks(vcarga, S("10000,00"));
+    EXPECT_EQ(vcarga->text(), S("10000,00"));
     QLineEdit *serie = filho<QLineEdit>(e.get(), "EditSERIE");
     serie->setFocus();
     serie->selectAll();

@@ -116,8 +116,11 @@ TEST_F(TelasProdutos, NewProductGetsTheNextCodeAndComputesItsPrice)
     EXPECT_EQ(texto(f.get(), "EditLUCRO"), QStringLiteral("0,0000")) << "below cost";
     digita(f.get(), "EditVENDA", QStringLiteral("15"));
     const QString codigo = texto(f.get(), "EditCPROD");
+    // the new product's NCM is still the empty 00000000: asked once
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O produto está sem NCM"), true);
     clica(f.get(), "btnSalvar");
-    EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join('|').toStdString();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(roteiro->mostrados().size(), 1) << roteiro->textos().join('|').toStdString();
     ASSERT_GT(f->ID_Produto(), 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT CPROD FROM PRODUTOS WHERE ID = :ID"), {{"ID", f->ID_Produto()}}).asString(),
               codigo);
@@ -159,6 +162,7 @@ TEST_F(TelasProdutos, NegativePriceIsRefused)
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")).asInteger(), antes);
     digita(f.get(), "EditVENDA", QStringLiteral("5"));
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O produto está sem NCM"), true);
     clica(f.get(), "btnSalvar");
     EXPECT_GT(f->ID_Produto(), 0);
 }
@@ -191,6 +195,67 @@ TEST_F(TelasProdutos, GarbledValueIsRefusedNamingTheBoxNeverZero)
     }
 }
 
+// A product without a description would ring as a blank line: refused, nothing
+// stored; one without NCM is saved only when the operator says so.
+TEST_F(TelasProdutos, EmptyDescriptionIsRefusedAndAMissingNcmAsked)
+{
+    auto f = novo();
+    digita(f.get(), "EditCPROD", QString());
+    digita(f.get(), "EditVENDA", QStringLiteral("5"));
+    const int antes = conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Informe a descrição do produto!"));
+    clica(f.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(ache<QLineEdit>(f.get(), "EditXPROD")->hasFocus());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")), antes);
+
+    digita(f.get(), "EditXPROD", QStringLiteral("   "));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Informe a descrição do produto!"));
+    clica(f.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+
+    // the new product's NCM 00000000 is none: asked, No keeps the form open on the NCM
+    digita(f.get(), "EditXPROD", QStringLiteral("parafuso"));
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O produto está sem NCM (\"00000000\")"), false);
+    clica(f.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(f->ID_Produto(), 0);
+    EXPECT_TRUE(ache<QLineEdit>(f.get(), "EditNCM")->hasFocus());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")), antes);
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O produto está sem NCM (\"00000000\")"), true);
+    clica(f.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_GT(f->ID_Produto(), 0);
+}
+
+// A barcode another product has is refused naming that product (a scan would
+// ring either); the product's own barcode, kept while editing, is no clash.
+TEST_F(TelasProdutos, ABarcodeOfAnotherProductIsRefusedNamingIt)
+{
+    const int id = produto(QStringLiteral("80"), QStringLiteral("REFRIGERANTE"), QStringLiteral("6.00"), false,
+                           QStringLiteral("7894900011517"));
+    roteiro->aceitaAvisos(false);
+    for (const char *caixa : {"EditCBARRA", "EditCEAN"}) {
+        SCOPED_TRACE(caixa);
+        auto f = novo();
+        digita(f.get(), "EditCPROD", QString());
+        digita(f.get(), "EditXPROD", QStringLiteral("outro refrigerante"));
+        digita(f.get(), caixa, QStringLiteral("7894900011517"));
+        roteiro->espera(Dialogos::Tipo::Aviso,
+                        QStringLiteral("O código de barras \"7894900011517\" já é do produto 80 - REFRIGERANTE!"));
+        clica(f.get(), "btnSalvar");
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_EQ(f->ID_Produto(), 0);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE CBARRA = '7894900011517'")), 1);
+    }
+    auto e = novo(acEditar, id);
+    digita(e.get(), "EditVENDA", QStringLiteral("7"));
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("NCM"), true);
+    clica(e.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(valor(QStringLiteral("SELECT VENDA FROM PRODUTOS WHERE ID = :ID"), {{"ID", id}}).asCurrency(), Currency(7));
+}
+
 // A GTIN typed with no barcode becomes the barcode too: the register, which
 // finds products by code or barcode, finds it when scanned.
 TEST_F(TelasProdutos, GtinWithoutBarcodeIsFoundByTheRegister)
@@ -201,6 +266,7 @@ TEST_F(TelasProdutos, GtinWithoutBarcodeIsFoundByTheRegister)
     digita(f.get(), "EditVENDA", QStringLiteral("12"));
     digita(f.get(), "EditCEAN", QStringLiteral("7891000315507"));
     EXPECT_EQ(texto(f.get(), "EditCBARRA"), QStringLiteral("7891000315507"));
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O produto está sem NCM"), true);
     clica(f.get(), "btnSalvar");
     ASSERT_GT(f->ID_Produto(), 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT CBARRA FROM PRODUTOS WHERE ID = :ID"), {{"ID", f->ID_Produto()}}).asString(),
@@ -316,6 +382,7 @@ TEST_F(TelasProdutos, EditWithoutPriceRightStillRecomputesAndCloneSavesANewProdu
     EXPECT_EQ(texto(c.get(), "EditINFADPROD"), QStringLiteral("INFO"));
     digita(c.get(), "EditCPROD", QString());
     ASSERT_NE(texto(c.get(), "EditCPROD"), QStringLiteral("600"));
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O produto está sem NCM"), true);
     clica(c.get(), "btnSalvar");
     ASSERT_GT(c->ID_Produto(), id);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE XPROD = 'ORIGINAL'")), 2);

@@ -441,6 +441,8 @@ void TFormCaixa::InsereItemExecute()
             AbrePicker(codigo);
             if (!EditCBarras->text().trimmed().isEmpty())
                 InsereItemExecute();
+            else
+                m_pickerAberto = false; // none chosen: the next scan of the code asks again
             return;
         }
         if (!codigo.isEmpty() && produto.InsereItemCaixa(m_buf, codigo, qtd)) {

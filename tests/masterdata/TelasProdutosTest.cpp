@@ -623,7 +623,7 @@ TEST_F(TelasProdutos, NetworkPickerIsKeptAndSearchesQuotesAsText)
     TRegistroFormularios::limpa();
     RegistraFormulariosCadastros();
     QWidget dono;
-    auto usa = [&](std::function<void(TFormBuscaProdutos *)> passo) {
+    auto usa = [&](std::function<void(TFormBuscaProdutos *)> passo, const QString &texto = QStringLiteral("d'avila")) {
         QTimer::singleShot(0, [passo] {
             TFormBuscaProdutos *t = nullptr;
             EXPECT_TRUE(QTest::qWaitFor([&] {
@@ -637,7 +637,7 @@ TEST_F(TelasProdutos, NetworkPickerIsKeptAndSearchesQuotesAsText)
             }
         });
         QVariantMap r;
-        TRegistroFormularios::abre(QStringLiteral("TFormBuscaProdutos"), &dono, {{QStringLiteral("Texto"), QStringLiteral("d'avila")}}, r);
+        TRegistroFormularios::abre(QStringLiteral("TFormBuscaProdutos"), &dono, {{QStringLiteral("Texto"), texto}}, r);
         return r.value(QStringLiteral("CPROD")).toString();
     };
     TFormBuscaProdutos *primeiro = nullptr;
@@ -655,8 +655,22 @@ TEST_F(TelasProdutos, NetworkPickerIsKeptAndSearchesQuotesAsText)
         semAtualizar = linhas(t, "DBGridDados").size();
         t->btnAtualizarClick();
         depois = linhas(t, "DBGridDados").size();
-    });
+    }, QString());
     EXPECT_EQ(depois, semAtualizar + 1) << "a new product shows only after Atualizar Estoque";
+    // a barcode two products share (the register asks which one was scanned):
+    // the kept picker lists both
+    produto(QStringLiteral("73"), QStringLiteral("SABAO A"), QStringLiteral("3.00"), false, QStringLiteral("789000"));
+    produto(QStringLiteral("74"), QStringLiteral("SABAO B"), QStringLiteral("4.00"), false, QStringLiteral("789000"));
+    const QString c3 = usa([&](TFormBuscaProdutos *t) {
+        t->btnAtualizarClick();
+        EXPECT_EQ(ache<QLineEdit>(t, "EditBusca")->text(), QStringLiteral("789000"));
+        const QStringList l = linhas(t, "DBGridDados");
+        EXPECT_EQ(l.size(), 2);
+        EXPECT_TRUE(l.join('|').contains(QStringLiteral("SABAO A")) && l.join('|').contains(QStringLiteral("SABAO B")));
+        QTest::keyClick(ache<QTableView>(t, "DBGridDados"), Qt::Key_Down);
+        t->DBGridDblClick();
+    }, QStringLiteral("789000"));
+    EXPECT_EQ(c3, QStringLiteral("74"));
     TRegistroFormularios::limpa();
 }
 

@@ -20,6 +20,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QLayout;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -79,6 +80,12 @@ QLineEdit *CaixaValor(QWidget *dono, const QString &nome, int casas = 2, int max
 
 // A text box named `nome` of at most `maximo` characters (0: no bound).
 QLineEdit *CaixaTexto(QWidget *dono, const QString &nome, int maximo = 0);
+
+// A multi-line box that takes at most `maximo` characters (0: no bound), as a
+// line edit's maximum length does: what is typed or pasted past the end is
+// dropped where it went in. Maximo() gives the bound (0: none).
+void LimitaMemo(QPlainTextEdit *memo, int maximo);
+int Maximo(const QPlainTextEdit *memo);
 
 // Each box takes no more than its CONFIG setting (the key beside it) stores
 // (TQVConfig::TamanhoMaximo); a smaller bound the box already has stays.

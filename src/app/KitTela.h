@@ -74,6 +74,10 @@ QToolButton *BotaoSemFoco(QWidget *dono, const QString &nome, const QString &tex
 QGroupBox *Moldura(QWidget *dono, const QString &titulo, QWidget *controle, QWidget *extra = nullptr,
                    const QString &nome = QString());
 
+// The characters of the largest amount a money column (NUMERIC(15,4)) holds,
+// written with 2 decimals, no thousands separator and a sign: "-99999999999,99".
+inline constexpr int MaximoValor = 15;
+
 // A value box named `nome`: at most `maximo` characters through the value key
 // filter, right aligned, reformatted with `casas` decimals on leaving.
 QLineEdit *CaixaValor(QWidget *dono, const QString &nome, int casas = 2, int maximo = 10);

@@ -645,10 +645,31 @@ TEST_F(TelasMDF, DriversCheckNameAndCpfEditInPlaceAndDeleteWithDel)
     ASSERT_EQ(f.Dados().quantidade(), 2);
     const int bruno = f.Dados().campo(S("ID")).asInteger();
     EXPECT_EQ(valor(S("SELECT EMAIL FROM MDF_CONDUTORES WHERE ID = :ID"), {{"ID", bruno}}).asString(), QString());
+    // The same CPF once more is refused naming its driver, nothing stored.
+    clica(&f, "btnNovo");
+    QTest::keyClicks(nome, S("CARLA"));
+    QTest::keyClicks(cpf, S("11144477735"));
+    roteiro->espera(Dialogos::Tipo::Aviso, S("O CPF 111.444.777-35 já é do condutor ANA DA SILVA deste MDF-e!"));
+    clica(&f, "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(cpf->hasFocus());
+    EXPECT_EQ(f.Acao(), acNovo);
+    EXPECT_EQ(valor(S("SELECT COUNT(*) FROM MDF_CONDUTORES WHERE ID_MDF = :ID"), {{"ID", id}}).asInteger(), 2);
+    QTest::keyClick(nome, Qt::Key_Escape);
+    EXPECT_EQ(f.Acao(), acNulo);
+    // A driver edited keeps his own CPF.
     selecionaLinha(&f, "DBGridDados", f.Dados(), bruno);
     clica(&f, "btnEditar");
     EXPECT_EQ(nome->text(), S("BRUNO"));
     EXPECT_EQ(cpf->text(), S("529.982.247-25"));
+    nome->setFocus();
+    nome->selectAll();
+    QTest::keyClicks(nome, S("BRUNO COSTA"));
+    clica(&f, "btnSalvar");
+    EXPECT_EQ(f.Acao(), acNulo);
+    EXPECT_EQ(valor(S("SELECT XNOME FROM MDF_CONDUTORES WHERE ID = :ID"), {{"ID", bruno}}).asString(), S("BRUNO COSTA"));
+    selecionaLinha(&f, "DBGridDados", f.Dados(), bruno);
+    clica(&f, "btnEditar");
     // Esc while editing presses Cancelar: fields emptied, the form stays.
     QTest::keyClick(nome, Qt::Key_Escape);
     EXPECT_TRUE(f.isVisible());

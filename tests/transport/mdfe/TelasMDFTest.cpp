@@ -733,14 +733,43 @@ TEST_F(TelasMDF, TrailersPresetNewRowsAndAnEmptyWeightIsZero)
     EXPECT_EQ(filho<QComboBox>(&f, "ComboBoxTPCAR")->currentIndex(), -1);
 }
 
+// A new manifest's vehicle is licensed in the issuer's state, no state of the
+// route is chosen yet, the loading starts in the initial state, and the
+// unloading in the final state (never the list's first state, AC).
+TEST_F(TelasMDF, ANewManifestStartsItsStatesWhereTheTripIs)
+{
+    executa(S("DELETE FROM MDF"));
+    roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja criar um novo MDF?"), true);
+    auto e = editor(acNovo, 0);
+    ASSERT_TRUE(roteiro->cumprido());
+    const QString uf = cfg().UFEmissor().trimmed().toUpper();
+    ASSERT_NE(uf, S("AC"));
+    EXPECT_EQ(filho<QComboBox>(e.get(), "ComboBoxUFVeiculo")->currentText(), uf);
+    EXPECT_EQ(filho<QComboBox>(e.get(), "ComboBoxUFPercurso")->currentIndex(), -1);
+    EXPECT_EQ(filho<QComboBox>(e.get(), "ComboBoxUFCarga")->currentText(),
+              filho<QComboBox>(e.get(), "ComboBoxUFINI")->currentText());
+    // with nothing chosen, adding a route state adds nothing
+    clica(e.get(), "btnAddPercurso");
+    EXPECT_EQ(filho<QListWidget>(e.get(), "ListBoxPercurso")->count(), 0);
+    EXPECT_TRUE(e->Salvo());
+    const int id = e->ID_MDF();
+    esc(e.get());
+
+    executa(S("UPDATE MDF SET UFFIM = 'SP' WHERE ID = :ID"), {{"ID", id}});
+    TFormMDF_Descargas f;
+    f.setID_MDF(id);
+    ASSERT_TRUE(Telas::ativa(&f));
+    EXPECT_EQ(filho<QComboBox>(&f, "ComboBoxUF")->currentText(), S("SP"));
+}
+
 TEST_F(TelasMDF, UnloadingPlacesTakeOnlyValidNfeAndCteKeys)
 {
     const int id = linha(1, 62);
     TFormMDF_Descargas f;
     f.setID_MDF(id);
     ASSERT_TRUE(Telas::ativa(&f));
-    // The issuer's state comes first.
-    EXPECT_EQ(filho<QComboBox>(&f, "ComboBoxUF")->currentText(), cfg().UFEmissor());
+    // The manifest's final state comes first: the goods are unloaded where the trip ends.
+    EXPECT_EQ(filho<QComboBox>(&f, "ComboBoxUF")->currentText(), col(id, "UFFIM").asString());
     filho<QComboBox>(&f, "ComboBoxUF")->setCurrentText(S("PR"));
     EXPECT_FALSE(filho(&f, "btnAddDoc")->isEnabled());
     QComboBox *mun = filho<QComboBox>(&f, "ComboBoxMun");

@@ -582,6 +582,7 @@ void TFormPrincipal::montaTela()
     LabelQTDNFC65Pendente = pendente("LabelQTDNFC65Pendente", QStringLiteral("0 NFCs Pendentes"));
     LabelQTDCTE57Pendente = pendente("LabelQTDCTE57Pendente", QStringLiteral("0 CTEs Pendentes"));
     LabelQTDCTEOS67Pendente = pendente("LabelQTDCTEOS67Pendente", QStringLiteral("0 CTEOSs Pendentes"));
+    LabelQTDMDF58Pendente = pendente("LabelQTDMDF58Pendente", QStringLiteral("0 MDFs Pendentes"));
     pendentes->addStretch();
     meio->addLayout(pendentes);
     raiz->addLayout(meio, 1);

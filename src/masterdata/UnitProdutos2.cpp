@@ -785,7 +785,9 @@ void TFormProdutos2::btnConsultaNCMClick()
 void TFormProdutos2::btnConsultaCestClick()
 {
     QString r;
-    consulta<TFormBuscaCEST>(this, EditNCM->text(), r);
+    // the codes of the product's NCM (a zero NCM is none: the whole list)
+    const QString ncm = TQVBase::SoNumerosInt(EditNCM->text()) == 0 ? QString() : EditNCM->text();
+    consulta<TFormBuscaCEST>(this, ncm, r);
     if (!r.isEmpty()) {
         EditCEST->setText(r);
         EditCESTExit();

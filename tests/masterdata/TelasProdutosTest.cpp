@@ -553,6 +553,8 @@ TEST_F(TelasProdutos, NcmLookUpGivenATextTakesWhatIsTypedAtOnce)
 
 TEST_F(TelasProdutos, CestLookUpListsThePairsOfTheProductsNcmAndEscLeavesItEmpty)
 {
+    executa(QStringLiteral("DELETE FROM CEST_ST"));
+    executa(QStringLiteral("INSERT INTO CEST_ST (COD, DESCR, NCMS) VALUES ('0302100', 'Cerveja', '2203')"));
     const int a = produto(QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("1.00"));
     const int b = produto(QStringLiteral("2"), QStringLiteral("B"), QStringLiteral("1.00"));
     executa(QStringLiteral("INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('22030000', '0302100')"));
@@ -564,7 +566,7 @@ TEST_F(TelasProdutos, CestLookUpListsThePairsOfTheProductsNcmAndEscLeavesItEmpty
     TFormBuscaCEST f;
     f.setBusca(QStringLiteral("22030000"));
     ASSERT_TRUE(ativa(&f));
-    EXPECT_EQ(linhas(&f, "DBGridCEST"), QStringList{QStringLiteral("22030000|0302100")});
+    EXPECT_EQ(linhas(&f, "DBGridCEST"), QStringList{QStringLiteral("22030000|0302100|Cerveja")});
     QTest::keyClick(ache<QLineEdit>(&f, "EditBusca"), Qt::Key_Escape);
     EXPECT_EQ(f.CEST(), QString());
 }
@@ -579,7 +581,7 @@ TEST_F(TelasProdutos, CestLookUpListsTheCestTableBeforeAnyProductUsesIt)
     {
         TFormBuscaCEST f;
         ASSERT_TRUE(ativa(&f));
-        EXPECT_EQ(linhas(&f, "DBGridCEST"), (QStringList{QStringLiteral("|0302100"), QStringLiteral("|1700100")}));
+        EXPECT_EQ(linhas(&f, "DBGridCEST"), (QStringList{QStringLiteral("|0302100|Cerveja"), QStringLiteral("|1700100|Chocolate")}));
     }
     const int a = produto(QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("1.00"));
     executa(QStringLiteral("INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('22030000', '0302100')"));
@@ -588,7 +590,34 @@ TEST_F(TelasProdutos, CestLookUpListsTheCestTableBeforeAnyProductUsesIt)
     TFormBuscaCEST f;
     f.setBusca(QStringLiteral("0302100"));
     ASSERT_TRUE(ativa(&f));
-    EXPECT_EQ(linhas(&f, "DBGridCEST"), QStringList{QStringLiteral("22030000|0302100")});
+    EXPECT_EQ(linhas(&f, "DBGridCEST"), QStringList{QStringLiteral("22030000|0302100|Cerveja")});
+}
+
+// A soft drink of NCM 22021000: the look-up opened from the product finds the
+// CEST codes of NCM 2202 (the table's prefix), with their descriptions, and
+// none of another NCM; Enter takes the first of them.
+TEST_F(TelasProdutos, CestLookUpFindsTheCodesOfTheProductsNcmByTheTablesPrefixes)
+{
+    executa(QStringLiteral("DELETE FROM CEST_ST"));
+    executa(QStringLiteral("INSERT INTO CEST_ST (COD, DESCR, NCMS) VALUES ('0100100', 'Catalisadores', '38151210,38151290')"));
+    executa(QStringLiteral("INSERT INTO CEST_ST (COD, DESCR, NCMS) VALUES ('0301000', 'Refrigerantes em garrafa', '2202')"));
+    executa(QStringLiteral("INSERT INTO CEST_ST (COD, DESCR, NCMS) VALUES ('0301100', 'Demais refrigerantes', '2202')"));
+    executa(QStringLiteral("INSERT INTO CEST_ST (COD, DESCR, NCMS) VALUES ('0302100', 'Cerveja', '22030000')"));
+    auto f = novo();
+    ache<QTabWidget>(f.get(), "PageControl")->setCurrentIndex(1);
+    digita(f.get(), "EditNCM", QStringLiteral("22021000"));
+    QStringList vistas;
+    naProximaTela<TFormBuscaCEST>([&vistas](TFormBuscaCEST *t) {
+        EXPECT_EQ(ache<QLineEdit>(t, "EditBusca")->text(), QStringLiteral("22021000"));
+        vistas = linhas(t, "DBGridCEST");
+        auto *busca = ache<QLineEdit>(t, "EditBusca");
+        busca->setFocus();
+        QTest::keyClick(busca, Qt::Key_Return);
+    });
+    ache<QToolButton>(f.get(), "btnConsultaCest")->click();
+    EXPECT_EQ(vistas, (QStringList{QStringLiteral("2202|0301000|Refrigerantes em garrafa"),
+                                   QStringLiteral("2202|0301100|Demais refrigerantes")}));
+    EXPECT_EQ(texto(f.get(), "EditCEST"), QStringLiteral("0301000"));
 }
 
 TEST_F(TelasProdutos, ClosedLookUpsKeepTheNcmButEmptyTheTaxBenefit)

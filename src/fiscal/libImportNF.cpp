@@ -147,6 +147,7 @@ void TImportNF::ImportarXML()
     ID_FORNECEDOR = 0;
     ID_DESTINATARIO = 0;
     ReferenciasIgnoradas.clear();
+    Importado = false;
     if (TipoImportacao == tiNenhum) {
         TQVBase::Aviso(QStringLiteral("Escolha um tipo de importação!"));
         return;
@@ -537,6 +538,7 @@ void TImportNF::importaEntrada()
     }
     guarda.commit();
     ID_NF = idEntrada;
+    Importado = true;
 }
 
 // ---------------------------------------------------------------- own notes and clones
@@ -621,6 +623,7 @@ void TImportNF::importaNF()
     insereCabecalhoNF(numero, serie);
     insereFilhosNF();
     guarda.commit();
+    Importado = true;
 }
 
 bool TImportNF::numeroOcupado()

@@ -655,7 +655,7 @@ TEST_F(TelasMDF, DriversCheckNameAndCpfEditInPlaceAndDeleteWithDel)
     EXPECT_TRUE(cpf->hasFocus());
     EXPECT_EQ(f.Acao(), acNovo);
     EXPECT_EQ(valor(S("SELECT COUNT(*) FROM MDF_CONDUTORES WHERE ID_MDF = :ID"), {{"ID", id}}).asInteger(), 2);
-    QTest::keyClick(nome, Qt::Key_Escape);
+    QTest::keyClick(cpf, Qt::Key_Escape); // (where the refusal left the focus)
     EXPECT_EQ(f.Acao(), acNulo);
     // A driver edited keeps his own CPF.
     selecionaLinha(&f, "DBGridDados", f.Dados(), bruno);

@@ -52,7 +52,7 @@ bool TFormPrincipal::VerificaInstancia(os::InstanciaUnica &instancia)
 {
     if (instancia.trava())
         return true;
-    if (!TQVBase::Confirma(QStringLiteral("Outro sistema já está aberto, deseja fechalo e iniciar uma nova instacia?")))
+    if (!TQVBase::Confirma(QStringLiteral("Outro sistema já está aberto, deseja fechá-lo e iniciar uma nova instância?")))
         return false;
     // The holder is ended by its process id only; should that fail, this start
     // goes on as if no other copy had been found.

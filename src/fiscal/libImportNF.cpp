@@ -198,7 +198,7 @@ void TImportNF::ImportarXML()
         FONE_EMISSOR = e.enderEmit.fone;
 
         if (TipoImportacao == tiSaida && !cnpjConfere(CNPJ_EMISSOR)
-            && !TQVBase::Confirma(QStringLiteral("O CNPJ do Emissor é diferente do CNPJ castrado no sistema!\r"
+            && !TQVBase::Confirma(QStringLiteral("O CNPJ do Emissor é diferente do CNPJ cadastrado no sistema!\r"
                                                  "Deseja continuar?")))
             return;
 
@@ -251,7 +251,7 @@ void TImportNF::ImportarXML()
         RAZAO_DESTINATARIO = d.xNome;
 
         if (TipoImportacao == tiEntrada && !cnpjConfere(CNPJ_DESTINATARIO)
-            && !TQVBase::Confirma(QStringLiteral("O CNPJ do destinatário é diferente do CNPJ castrado no sistema!\r"
+            && !TQVBase::Confirma(QStringLiteral("O CNPJ do destinatário é diferente do CNPJ cadastrado no sistema!\r"
                                                  "Deseja continuar?")))
             return;
 

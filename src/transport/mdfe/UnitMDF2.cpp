@@ -108,7 +108,7 @@ TFormMDF2::TFormMDF2(QWidget *parent) : TQVPadrao(parent)
 
     ListBoxPercurso = new QListWidget(this);
     ListBoxPercurso->setObjectName(S("ListBoxPercurso"));
-    ListBoxPercurso->setToolTip(S("Percursos - Não colocar UF de Inicio e Fim somente os intermediários"));
+    ListBoxPercurso->setToolTip(S("Percursos - Não colocar UF de Início e Fim somente os intermediários"));
     ComboBoxUFPercurso = combo("ComboBoxUFPercurso", "");
     ListBoxCarga = new QListWidget(this);
     ListBoxCarga->setObjectName(S("ListBoxCarga"));

@@ -416,7 +416,7 @@ TEST_F(TelaEditorCTEOS, SalvarRefusesValueTakerAndDescriptionInThisOrderStoringN
     EXPECT_TRUE(roteiro->cumprido());
     e->DefineTomador(tomador);
     digita(caixa(e.get(), "EditXDESCRSERV"), S("   "));
-    roteiro->espera(Dialogos::Tipo::Aviso, S("O campo DESCRIÇÃO DO SERVICO é obrigatório!"));
+    roteiro->espera(Dialogos::Tipo::Aviso, S("O campo DESCRIÇÃO DO SERVIÇO é obrigatório!"));
     clica(e.get(), "btnSalvar");
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_TRUE(e->isVisible());

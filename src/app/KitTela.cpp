@@ -13,9 +13,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
+#include <QTextCursor>
 #include <QToolButton>
 
 namespace KitTela {
@@ -202,6 +204,38 @@ QLineEdit *CaixaTexto(QWidget *dono, const QString &nome, int maximo)
     if (maximo > 0)
         e->setMaxLength(maximo);
     return e;
+}
+
+namespace {
+const char *const PropMaximoMemo = "trovexMaximoMemo";
+} // namespace
+
+void LimitaMemo(QPlainTextEdit *memo, int maximo)
+{
+    const bool ligado = memo->property(PropMaximoMemo).isValid();
+    memo->setProperty(PropMaximoMemo, maximo);
+    if (!ligado)
+        QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo] {
+            const int n = Maximo(memo);
+            const int excesso = memo->document()->characterCount() - 1 - n;
+            if (n <= 0 || excesso <= 0)
+                return;
+            // what just went in lies before the cursor; a text set by the
+            // program (cursor at the start) loses its end
+            QTextCursor c = memo->textCursor();
+            const int inicio = c.position() >= excesso ? c.position() - excesso : n;
+            c.setPosition(inicio);
+            c.setPosition(inicio + excesso, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            memo->setTextCursor(c);
+        });
+    if (maximo > 0 && memo->document()->characterCount() - 1 > maximo)
+        memo->setPlainText(memo->toPlainText().left(maximo));
+}
+
+int Maximo(const QPlainTextEdit *memo)
+{
+    return memo->property(PropMaximoMemo).toInt();
 }
 
 void LimitaPelasConfigs(const QList<std::pair<QLineEdit *, const char *>> &caixas)

@@ -20,6 +20,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QLayout;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -73,12 +74,22 @@ QToolButton *BotaoSemFoco(QWidget *dono, const QString &nome, const QString &tex
 QGroupBox *Moldura(QWidget *dono, const QString &titulo, QWidget *controle, QWidget *extra = nullptr,
                    const QString &nome = QString());
 
+// The characters of the largest amount a money column (NUMERIC(15,4)) holds,
+// written with 2 decimals, no thousands separator and a sign: "-99999999999,99".
+inline constexpr int MaximoValor = 15;
+
 // A value box named `nome`: at most `maximo` characters through the value key
 // filter, right aligned, reformatted with `casas` decimals on leaving.
 QLineEdit *CaixaValor(QWidget *dono, const QString &nome, int casas = 2, int maximo = 10);
 
 // A text box named `nome` of at most `maximo` characters (0: no bound).
 QLineEdit *CaixaTexto(QWidget *dono, const QString &nome, int maximo = 0);
+
+// A multi-line box that takes at most `maximo` characters (0: no bound), as a
+// line edit's maximum length does: what is typed or pasted past the end is
+// dropped where it went in. Maximo() gives the bound (0: none).
+void LimitaMemo(QPlainTextEdit *memo, int maximo);
+int Maximo(const QPlainTextEdit *memo);
 
 // Each box takes no more than its CONFIG setting (the key beside it) stores
 // (TQVConfig::TamanhoMaximo); a smaller bound the box already has stays.

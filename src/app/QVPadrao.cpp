@@ -81,6 +81,10 @@ public:
             // sees only characters (Tab must still leave a number or value box).
             if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Escape)
                 return false;
+            // Nor are the shortcuts (Ctrl+A selects, Ctrl+V pastes: what is pasted
+            // is judged on leaving and at the save, as what is typed).
+            if (k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+                return false;
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
                 c = QChar(13);
             const QChar novo = filtro(m_edit, c);
@@ -144,12 +148,18 @@ private:
             m_pressao = ev->position().toPoint();
             m_cliqueEntrando = m_entrouPeloClique;
             m_entrouPeloClique = false;
+            // a box whose whole content is selected (entered by Tab, by the
+            // program) stays so when clicked: the click would otherwise drop the
+            // selection and leave the cursor after the old number
+            m_cliqueSelecionado = m_edit->hasFocus() && !m_edit->text().isEmpty()
+                                  && m_edit->selectedText() == m_edit->text();
             return;
         }
         const bool arrastou =
             (ev->position().toPoint() - m_pressao).manhattanLength() >= QApplication::startDragDistance();
-        const bool entrando = m_cliqueEntrando;
+        const bool entrando = m_cliqueEntrando || m_cliqueSelecionado;
         m_cliqueEntrando = false;
+        m_cliqueSelecionado = false;
         if (arrastou || !m_edit->hasFocus() || !m_edit->inputMask().isEmpty())
             return;
         const bool antesDeTudo =
@@ -166,6 +176,7 @@ private:
     bool m_saiuDaJanela = false; // the last exit went to another window or a menu
     bool m_entrouPeloClique = false; // entered by a mouse press not yet seen
     bool m_cliqueEntrando = false;   // the press being held entered the box
+    bool m_cliqueSelecionado = false; // ... or found its whole content selected
     QPoint m_pressao;                // where it was pressed
 };
 
@@ -330,9 +341,21 @@ void TQVPadrao::AplicaPadroes()
 
 // ---- standard edit handlers ----
 
+namespace {
+
+// A letter typed into a value box stays: dropped, it would turn what was typed
+// into another amount ("5OO,OO" into 5,00) without a word. Kept, the box shows
+// it, is painted as wrong on leaving and the save refuses it naming the box.
+QChar letraFica(QChar filtrada, QChar tecla)
+{
+    return filtrada.isNull() && tecla.isLetter() ? tecla : filtrada;
+}
+
+} // namespace
+
 QChar TQVPadrao::PadraoValorKeyPress(QObject *sender, QChar tecla)
 {
-    return qobject_cast<QLineEdit *>(sender) ? TQVBase::FiltraTeclaValor(tecla) : tecla;
+    return qobject_cast<QLineEdit *>(sender) ? letraFica(TQVBase::FiltraTeclaValor(tecla), tecla) : tecla;
 }
 
 QChar TQVPadrao::PadraoNumeroKeyPress(QObject *sender, QChar tecla)

@@ -79,7 +79,10 @@ public:
 
     // The standard edit handlers. Key filters take the sender and the typed
     // character and give back the character to type (QChar() drops it); exit
-    // handlers rewrite the sender's text. The sender is always a line edit.
+    // handlers rewrite the sender's text. The sender is always a line edit. The
+    // value filter keeps a typed letter (the box then holds no number:
+    // painted as wrong on leaving, refused by the save), and shortcuts such as
+    // Ctrl+A never reach a filter.
     static QChar PadraoValorKeyPress(QObject *sender, QChar tecla);
     static QChar PadraoNumeroKeyPress(QObject *sender, QChar tecla);
     static QChar PadraoDocKeyPress(QObject *sender, QChar tecla);

@@ -193,7 +193,7 @@ void TFormConfigGeral::montaDiversos(QGroupBox *g)
     auto poe = [&](QCheckBox *c) { l->addWidget(c, linha++, 0, 1, 3); };
     poe(CheckBoxGerarEtiquetasAuto = caixa(g, "CheckBoxGerarEtiquetasAuto", QStringLiteral("Gerar etiquetas automaticamente")));
     poe(CheckBoxPegaUltimoNCMNFItens = caixa(g, "CheckBoxPegaUltimoNCMNFItens",
-                                             QStringLiteral("Pega último NCM ao criar novo item de nota fical")));
+                                             QStringLiteral("Pega último NCM ao criar novo item de nota fiscal")));
     poe(CheckBoxFiltroDespesasPeloDiaAtual = caixa(g, "CheckBoxFiltroDespesasPeloDiaAtual",
                                                    QStringLiteral("Filtra despesas no dia atual")));
     poe(CheckBoxBloquerarVendas30DiasAtrazo =

@@ -119,7 +119,7 @@ TFormConfigImpressao::TFormConfigImpressao(QWidget *parent)
 
     GroupBoxImprTermPadrao = grupo(this, "GroupBoxImprTermPadrao", QStringLiteral("Impressora Térmica Padrão"), 8, 78, 564, 300);
     GroupBoxMsgInicioTermicaPadrao = grupo(GroupBoxImprTermPadrao, "GroupBoxMsgInicioTermicaPadrao",
-                                           QStringLiteral("Texto Inicio Impressão"), 8, 18, 300, 136);
+                                           QStringLiteral("Texto Início Impressão"), 8, 18, 300, 136);
     MemoMsgInicioTermicaPadrao = dentro(GroupBoxMsgInicioTermicaPadrao, memo("MemoMsgInicioTermicaPadrao"));
     GroupBoxMsgInicioTermicaPadrao->setToolTip(QStringLiteral("  Mensagem que aparecerá no inicio da impressões\n"
                                                               "da impressora termica padrão."));
@@ -227,7 +227,7 @@ void TFormConfigImpressao::MemoMensagemCarneChange(QPlainTextEdit *m)
                                             .arg(Contagem(m->toPlainText()))
                                             .arg(MaxMensagemCarne));
     } else if (m == MemoMsgInicioTermicaPadrao) {
-        GroupBoxMsgInicioTermicaPadrao->setTitle(QStringLiteral("Texto Inicio Impressão - %1").arg(Contagem(m->toPlainText())));
+        GroupBoxMsgInicioTermicaPadrao->setTitle(QStringLiteral("Texto Início Impressão - %1").arg(Contagem(m->toPlainText())));
     } else if (m == MemoMsgFimTermicaPadrao) {
         GroupBoxMsgFimTermicaPadrao->setTitle(QStringLiteral("Texto Fim Impressão - %1").arg(Contagem(m->toPlainText())));
     }
@@ -318,7 +318,7 @@ void TFormConfigImpressao::btnTestarTermicaPadraoClick()
 void TFormConfigImpressao::btnCarregarDadosEmissorClick()
 {
     if (!MemoMsgInicioTermicaPadrao->toPlainText().trimmed().isEmpty()
-        && !TQVBase::Confirma(QStringLiteral("Deseja substituir a mensagem de inicio do cupom pelos dados do emissor?")))
+        && !TQVBase::Confirma(QStringLiteral("Deseja substituir a mensagem de início do cupom pelos dados do emissor?")))
         return;
     // the logo lines of the header stay on top; the company's CNPJ closes it
     QStringList l;

@@ -52,7 +52,7 @@ bool TFormPrincipal::VerificaInstancia(os::InstanciaUnica &instancia)
 {
     if (instancia.trava())
         return true;
-    if (!TQVBase::Confirma(QStringLiteral("Outro sistema já está aberto, deseja fechalo e iniciar uma nova instacia?")))
+    if (!TQVBase::Confirma(QStringLiteral("Outro sistema já está aberto, deseja fechá-lo e iniciar uma nova instância?")))
         return false;
     // The holder is ended by its process id only; should that fail, this start
     // goes on as if no other copy had been found.
@@ -582,6 +582,7 @@ void TFormPrincipal::montaTela()
     LabelQTDNFC65Pendente = pendente("LabelQTDNFC65Pendente", QStringLiteral("0 NFCs Pendentes"));
     LabelQTDCTE57Pendente = pendente("LabelQTDCTE57Pendente", QStringLiteral("0 CTEs Pendentes"));
     LabelQTDCTEOS67Pendente = pendente("LabelQTDCTEOS67Pendente", QStringLiteral("0 CTEOSs Pendentes"));
+    LabelQTDMDF58Pendente = pendente("LabelQTDMDF58Pendente", QStringLiteral("0 MDFs Pendentes"));
     pendentes->addStretch();
     meio->addLayout(pendentes);
     raiz->addLayout(meio, 1);

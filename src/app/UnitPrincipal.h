@@ -36,13 +36,14 @@ struct TPendentesFiscais {
     int NFC65 = 0;
     int CTE57 = 0;
     int CTEOS67 = 0;
+    int MDF58 = 0;
 };
 
 // What the main window uses of the fiscal subsystems, which sit above the
 // application core: they install these when they exist. Unset members fall back
 // to what the main window can do itself.
 struct TServicosFiscaisPrincipal {
-    // The pending counts. Unset: counted straight from NF, CTE and CTEOS.
+    // The pending counts. Unset: counted straight from NF, CTE, CTEOS and MDF.
     std::function<TPendentesFiscais()> ContarPendentes;
     // Configures the NF-e component and reads the certificate: true with the
     // expiry moment when one is configured and readable. Unset: no certificate.
@@ -224,6 +225,7 @@ private:
     QLabel *LabelQTDNFC65Pendente = nullptr;
     QLabel *LabelQTDCTE57Pendente = nullptr;
     QLabel *LabelQTDCTEOS67Pendente = nullptr;
+    QLabel *LabelQTDMDF58Pendente = nullptr;
     QList<QPixmap> m_imagensGif;
     QTimer m_timerGif;
     QTimer m_timerAcesso;

@@ -46,8 +46,14 @@ TPendentesFiscais contaPendentesBanco()
     const QString nf = QStringLiteral("SELECT COUNT(ID) T FROM NF WHERE MOD = %1 AND ") + pendente;
     p.NFE55 = contaPendentes(nf.arg(55));
     p.NFC65 = contaPendentes(nf.arg(65));
-    p.CTE57 = contaPendentes(QStringLiteral("SELECT COUNT(ID) T FROM CTE WHERE ") + pendente);
-    p.CTEOS67 = contaPendentes(QStringLiteral("SELECT COUNT(ID) T FROM CTEOS WHERE ") + pendente);
+    // A transport document counts once built (its key stored): a new one left
+    // without saving is a draft, nothing waiting for the authority. A manifest
+    // closed (132, 135) is settled too.
+    const QString construido = QStringLiteral(" AND CHAVE > ''");
+    p.CTE57 = contaPendentes(QStringLiteral("SELECT COUNT(ID) T FROM CTE WHERE ") + pendente + construido);
+    p.CTEOS67 = contaPendentes(QStringLiteral("SELECT COUNT(ID) T FROM CTEOS WHERE ") + pendente + construido);
+    p.MDF58 = contaPendentes(QStringLiteral("SELECT COUNT(ID) T FROM MDF WHERE ") + pendente + construido
+                             + QStringLiteral(" AND CSTAT NOT IN (132, 135)"));
     DataModulo->Transacao().commit();
     return p;
 }
@@ -95,6 +101,7 @@ bool TFormPrincipal::VerificaPendentes()
         {LabelQTDNFC65Pendente, p.NFC65, "NFC Pendente", "NFCs Pendentes"},
         {LabelQTDCTE57Pendente, p.CTE57, "CTE Pendente", "CTEs Pendentes"},
         {LabelQTDCTEOS67Pendente, p.CTEOS67, "CTEOS Pendente", "CTEOSs Pendentes"},
+        {LabelQTDMDF58Pendente, p.MDF58, "MDF Pendente", "MDFs Pendentes"},
     };
     bool algum = false;
     for (const auto &l : linhas) {

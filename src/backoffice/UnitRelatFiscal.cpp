@@ -50,7 +50,12 @@ TFormRelatFiscal::~TFormRelatFiscal() = default;
 
 void TFormRelatFiscal::btnGerarClick()
 {
-    if (ComboBoxTipos->currentIndex() < 0 || ComboBoxTipos->currentData().toInt() != SomasPorCFOP)
+    if (ComboBoxTipos->currentIndex() < 0) {
+        TQVBase::Aviso(QStringLiteral("Escolha o tipo de relatório a gerar!"));
+        ComboBoxTipos->setFocus();
+        return;
+    }
+    if (ComboBoxTipos->currentData().toInt() != SomasPorCFOP)
         return;
     auto f = std::make_unique<TFormReportRelat06>(this);
     f->setDono(this);

@@ -135,8 +135,11 @@ void TFormRelatVendas::btnBuscaClienteClick()
 
 void TFormRelatVendas::btnGerarClick()
 {
-    if (ComboBoxTipos->currentIndex() < 0)
+    if (ComboBoxTipos->currentIndex() < 0) {
+        TQVBase::Aviso(QStringLiteral("Escolha o tipo de relatório a gerar!"));
+        ComboBoxTipos->setFocus();
         return;
+    }
     const QDate inicio = dtpInicio->date(), fim = dtpFim->date();
     const QString cliente = LabelCliente->text();
     const int id = IDCliente;

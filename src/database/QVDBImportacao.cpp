@@ -179,7 +179,8 @@ bool TDataModulo::ImportaCEST()
     imp.arquivo = QStringLiteral("cest.csv");
     imp.tabela = QStringLiteral("CEST_ST");
     imp.titulo = QStringLiteral("Atualizando CEST ST...");
-    imp.sql = QStringLiteral("UPDATE OR INSERT INTO CEST_ST (COD, DESCR) VALUES(:COD, :DESCR) MATCHING (COD)");
+    imp.sql = QStringLiteral(
+        "UPDATE OR INSERT INTO CEST_ST (COD, DESCR, NCMS) VALUES(:COD, :DESCR, :NCMS) MATCHING (COD)");
     imp.cabecalho = true;
     imp.todasNoProgresso = false;
     imp.cp1252 = true;
@@ -187,8 +188,14 @@ bool TDataModulo::ImportaCEST()
         Importacao::Linha l;
         const QString cod = CortaBytes(campo(csv, i, 0), 7);
         const QString descr = CortaBytes(campo(csv, i, 1), 100);
+        // the NCMs the code covers (a file of two columns has none)
+        QString ncms;
+        try {
+            ncms = CortaBytes(campo(csv, i, 2), 200);
+        } catch (const EQVCSVIndice &) {
+        }
         l.usar = Texto::TamanhoUTF8(cod) == 7;
-        l.params = {{QStringLiteral("COD"), cod}, {QStringLiteral("DESCR"), descr}};
+        l.params = {{QStringLiteral("COD"), cod}, {QStringLiteral("DESCR"), descr}, {QStringLiteral("NCMS"), ncms}};
         l.detalhe = descr;
         return l;
     };

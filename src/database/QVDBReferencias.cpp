@@ -19,12 +19,15 @@ struct ReferenciaPrograma {
     const char *arquivo;
     const char *tabela;
     bool (TDataModulo::*carrega)();
+    // What the loader keeps beyond the first version, part of the mark: a table
+    // loaded by an older loader is loaded again from the same file.
+    const char *carga = "";
 };
 
 const ReferenciaPrograma Referencias[] = {
     {"CFOP.txt", "CFOP", &TDataModulo::ImportaCFOP},
     {"NCMs.txt", "NCM", &TDataModulo::ImportaNCM},
-    {"cest.csv", "CEST_ST", &TDataModulo::ImportaCEST},
+    {"cest.csv", "CEST_ST", &TDataModulo::ImportaCEST, "ncms"},
 };
 
 QByteArray leArquivo(const QString &caminho)
@@ -65,7 +68,9 @@ int CarregaReferenciasPrograma(TDataModulo &dm)
         if (!recurso.open(QIODevice::ReadOnly))
             throw ErroBanco(QStringLiteral("O arquivo %1 não está disponível no programa.").arg(arquivo));
         const QByteArray dados = recurso.readAll();
-        const QByteArray hash = QCryptographicHash::hash(dados, QCryptographicHash::Sha1).toHex();
+        QByteArray hash = QCryptographicHash::hash(dados, QCryptographicHash::Sha1).toHex();
+        if (*r.carga)
+            hash += '+' + QByteArray(r.carga);
 
         // A table with rows is loaded again only when this terminal loaded it from
         // an older copy of the program: rows that came from elsewhere (the maker's

@@ -89,8 +89,10 @@ void TDataModulo::CriaTabelasBase()
                QStringLiteral("CREATE TABLE IBPT (NCM VARCHAR(8) NOT NULL, DESCR VARCHAR(100)%1, FED NUMERIC(15,4), "
                               "EST NUMERIC(15,4), CONSTRAINT PK_IBPT PRIMARY KEY (NCM))")
                    .arg(w));
+    // NCMS: the NCM codes or prefixes the CEST code covers, separated by commas.
     criaTabela(QStringLiteral("CEST_ST"), QStringLiteral("CREATE TABLE CEST_ST (COD VARCHAR(7) NOT NULL, "
-                                                         "DESCR VARCHAR(100)%1, CONSTRAINT PK_CEST_ST PRIMARY KEY (COD))")
+                                                         "DESCR VARCHAR(100)%1, NCMS VARCHAR(200), "
+                                                         "CONSTRAINT PK_CEST_ST PRIMARY KEY (COD))")
                                               .arg(w));
     criaTabela(QStringLiteral("ANP"), QStringLiteral("CREATE TABLE ANP (COD INTEGER NOT NULL, DESCR VARCHAR(100)%1, "
                                                      "CONSTRAINT PK_ANP PRIMARY KEY (COD))")

@@ -22,6 +22,8 @@ const std::vector<ColunaNova> &colunasNovas()
         {"NF_ITENS", "IPI_BASE", "ALTER TABLE NF_ITENS ADD IPI_BASE NUMERIC(15,4)"},
         {"NF_ITENS", "IPI_VALOR", "ALTER TABLE NF_ITENS ADD IPI_VALOR NUMERIC(15,4)"},
         {"NF", "CNF", "ALTER TABLE NF ADD CNF INTEGER"},
+        // (the rows already loaded get theirs when the table is loaded again)
+        {"CEST_ST", "NCMS", "ALTER TABLE CEST_ST ADD NCMS VARCHAR(200)"},
         // Filled from the payments when the instalments view is brought to read it.
         {"PARCELAS", "PAGO", "ALTER TABLE PARCELAS ADD PAGO NUMERIC(15,4) DEFAULT 0 NOT NULL"},
     };

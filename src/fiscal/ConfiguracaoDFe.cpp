@@ -125,7 +125,7 @@ QString RodapeImpressao(TConfig &cfg)
 
 QString JustificativaContingencia(TConfig &cfg)
 {
-    return QStringLiteral("Contigência por motivo de indisponibilidade no serviço da SEFAZ-%1")
+    return QStringLiteral("Contingência por motivo de indisponibilidade no serviço da SEFAZ-%1")
         .arg(cfg.UFEmissor().trimmed().toUpper());
 }
 

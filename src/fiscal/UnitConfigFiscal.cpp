@@ -190,7 +190,7 @@ void TFormConfigFiscal::montaEmissao(QGridLayout *g)
     auto *le = new QGridLayout(emissao);
     CheckBoxAmbienteProducao = caixa(emissao, "CheckBoxAmbienteProducao", "Ambiente de Produção");
     CheckBoxContigencia = caixa(emissao, "CheckBoxContigencia", "Contingência");
-    CheckBoxContigencia->setToolTip(S("Modelo 65 apenas offline e moeelo 55 online RS"));
+    CheckBoxContigencia->setToolTip(S("Modelo 65 apenas offline e modelo 55 online RS"));
     ComboBoxServidorOffline = new QComboBox(emissao);
     ComboBoxServidorOffline->setObjectName(S("ComboBoxServidorOffline"));
     ComboBoxServidorOffline->setToolTip(

@@ -195,7 +195,7 @@ QGridLayout *TFormNF::criaBotoes()
         {"btnGerarChaveNFE", "Gerar Chave NFE",
          "  Gera uma chave através de um numero e \r\nchave para ser possível consulta posterior."},
         {"btnImportarXML", "Importar XMLs", "  Importa um XML emitido por vc por outro sistema."},
-        {"btnClonarXML", "Clonar à partir de um XML", "  Importa um XML emitido por vc por outro sistema."},
+        {"btnClonarXML", "Clonar a partir de um XML", "  Importa um XML emitido por vc por outro sistema."},
         {"btnVincularVenda", "Vincular Venda", "Vincula uma venda feita à uma NF emitida."},
         {"btnCopiarChave", "Copiar Chave",
          "  Copia a chave da NF para a área de transferência\r\npara consulta no site do sefaz, ou outra finalidade \r\n"
@@ -203,7 +203,7 @@ QGridLayout *TFormNF::criaBotoes()
         {"btnExportarSelecionada", "Exportar Selecionada", "Exporta a NF Selecionada."},
         {"btnExportarCliente", "Exportar período do Cliente",
          "  Exporta as notas listadas de acordo com os filtros\r\nselecionados."},
-        {"btnEnviarContabilidade", "Enviar Perído para Contabilidade",
+        {"btnEnviarContabilidade", "Enviar Período para Contabilidade",
          "  Envia o período selecionado para a contabilidade\r\nindepêndente do cliente selecionado."},
         {"btnEnviarDestinatario", "Enviar por email ao Destinatário",
          "  Se o destinatário possuir email cadastrado \r\nenviará automaticamente caso contrário pedirá o \r\nemail.\r\n"
@@ -335,7 +335,7 @@ void TFormNF::AtualizarLista(int id)
     if (m_qtdNotas > 0)
         DBGridDados->selectRow(linha);
     HabilitaBotoes();
-    LabelQTDNF->setText(QString::number(m_qtdNotas) + S(" Notas encontradas"));
+    LabelQTDNF->setText(TQVBase::Contagem(m_qtdNotas, S("Nota encontrada"), S("Notas encontradas")));
     LabelTodas->setText(reais(f.TotalNFs));
     LabelSaidas->setText(reais(f.TotalNFsSaidas));
     LabelEntradas->setText(reais(f.TotalNFsEntradas));

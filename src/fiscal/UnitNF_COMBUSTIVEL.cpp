@@ -86,7 +86,7 @@ TFormNF_COMBUSTIVEL::TFormNF_COMBUSTIVEL(QWidget *parent)
     Campo(grade, 2, 2, S("PGNI %"), EditPGNI);
     Campo(grade, 2, 3, S("VPART"), EditVPART);
     Campo(grade, 3, 0, S("Base Cálculo CIDE"), EditQBCPROD);
-    Campo(grade, 3, 1, S("Aliquota % CIDE"), EditVALIQPROD);
+    Campo(grade, 3, 1, S("Alíquota % CIDE"), EditVALIQPROD);
     Campo(grade, 3, 2, S("Valor CIDE"), EditVCIDE);
     grade->addWidget(btnLimpar, 7, 3);
 

@@ -95,7 +95,7 @@ QString legendaPadrao(const QString &tag)
     if (bases.contains(tag))
         return S("Base");
     if (aliquotas.contains(tag))
-        return S("Aliquota %");
+        return S("Alíquota %");
     if (tag == QLatin1String("pRedBC") || tag == QLatin1String("pRedBCST") || tag == QLatin1String("pRedBCEfet"))
         return S("Redução de Base %");
     if (tag == QLatin1String("pMVAST"))

@@ -34,7 +34,7 @@ TFormNF_ICMS_Interestadual::TFormNF_ICMS_Interestadual(QWidget *parent)
     auto *fcp = new QGroupBox(S("FCP"), this);
     auto *gf = new QGridLayout(fcp);
     Campo(gf, 0, 0, S("Base"), EditVBCFCPUFDEST);
-    Campo(gf, 0, 1, S("Aliquota %"), EditPFCPUFDEST);
+    Campo(gf, 0, 1, S("Alíquota %"), EditPFCPUFDEST);
     Campo(gf, 0, 2, S("Valor"), EditVFCPUFDEST);
     auto *l = new QVBoxLayout(this);
     l->addWidget(icms);

@@ -26,7 +26,7 @@ TListaCodigos codigos(const QStringList &lista)
 } // namespace
 
 const TDefinicaoPISCOFINS TDefinicaoPISCOFINS::PIS{
-    "FormNF_PIS", "PIS", "EditPPIS", "Aliquota PIS %", "EditVPIS", "CheckBoxINDSOMAPISST",
+    "FormNF_PIS", "PIS", "EditPPIS", "Alíquota PIS %", "EditVPIS", "CheckBoxINDSOMAPISST",
     "PIS ST Compõe o valor total da NF-e", "Carregar PIS da regra cadastrada", &TFiscal::CarregarPIS,
     &TFiscal::SalvarPIS, &TFiscal::PIS, &TFiscal::PPIS, &TFiscal::VPIS, &TFiscal::INDSOMAPISST, &TProduto::PIS_CST,
     &TProduto::PIS_PORCENT};
@@ -52,7 +52,7 @@ TFormNF_PISCOFINS::TFormNF_PISCOFINS(QWidget *parent, const TDefinicaoPISCOFINS 
     Campo(grade, 0, 0, S("CST"), ComboBoxCST);
     Campo(grade, 0, 1, S("Base"), EditVBC);
     Campo(grade, 0, 2, S(def.legendaAliquota), EditAliquota);
-    Campo(grade, 1, 0, S("Aliquota Prod"), EditVALIQPROD);
+    Campo(grade, 1, 0, S("Alíquota Prod"), EditVALIQPROD);
     Campo(grade, 1, 1, S("Qtd Vendida"), EditQBCPROD);
     Campo(grade, 1, 2, S("Valor"), EditValor);
     auto *botoes = BotoesRegras(S(def.dicaRegra), [this] { btnCarregarRegrasClick(); }, [this] { btnLimparClick(); });

@@ -1,5 +1,6 @@
 #include "fiscal/UnitNF_Transporte.h"
 
+#include "app/KitTela.h"
 #include "app/QVBase.h"
 #include "fiscal/libFiscal.h"
 #include "masterdata/UnitClientes.h"
@@ -42,7 +43,8 @@ TFormNF_Transporte::TFormNF_Transporte(QWidget *parent)
     criaVolumes();
     ligaEventos();
     montaTela(cnpj);
-    resize(820, 760);
+    // (within a laptop screen: the lists give up height first)
+    KitTela::Dimensiona(this, QSize(820, 760));
     AplicaPadroes();
     EditQVOL->setText(S("1"));
     ComboBoxMODFRETEChange();

@@ -198,12 +198,14 @@ void TFormProdutos_ImportarXML_Entrada::ImportarXMLExecute()
     Barra->setMaximum(arquivos.size());
     Barra->setValue(0);
     Barra->show();
+    int importados = 0;
     for (int i = 0; i < arquivos.size(); ++i) {
         imp->Arquivo = arquivos.at(i);
         imp->TipoImportacao = tiEntrada;
         // one file's failure is that file's: it is told, and the batch goes on
         try {
             imp->ImportarXML();
+            importados += imp->Importado ? 1 : 0;
         } catch (const std::exception &e) {
             TrataErro(ErroLocalizado(S("Arquivo ") + QFileInfo(arquivos.at(i)).fileName() + S(":\r")
                                      + QString::fromStdString(e.what())));
@@ -216,7 +218,12 @@ void TFormProdutos_ImportarXML_Entrada::ImportarXMLExecute()
     dtpIni->setDate(InicioPeriodo(*imp));
     dtpIni->blockSignals(false);
     Consultar(0);
-    TQVBase::Aviso(S("Finalizado!"));
+    // a file refused was told on its own: the end says what came in, and nothing
+    // when nothing did
+    if (importados == arquivos.size())
+        TQVBase::Aviso(S("Finalizado!"));
+    else if (importados > 0)
+        TQVBase::Aviso(S("Finalizado: %1 de %2 arquivos importados.").arg(importados).arg(arquivos.size()));
 }
 
 void TFormProdutos_ImportarXML_Entrada::VisualizarItensXMLExecute()

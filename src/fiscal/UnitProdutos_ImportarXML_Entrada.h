@@ -28,7 +28,9 @@ TPintorStatus::Cores CoresLinhaPendente(int pendente, bool selecionada, const QP
 // The start date begins at the oldest entry still pending. A batch goes on after
 // a file that is refused or unreadable: each file's refusal is shown (the
 // failure through the error handler, with the file's name) and the others land;
-// "Finalizado!" ends it, and the progress bar is hidden whatever happened.
+// "Finalizado!" ends a batch whose every file came in, "Finalizado: n de m
+// arquivos importados." one with files refused, nothing one where none came in;
+// the progress bar is hidden whatever happened.
 class TFormProdutos_ImportarXML_Entrada : public TQVPadrao
 {
     Q_OBJECT

@@ -325,6 +325,9 @@ void TFormProdutos_ImportarXML_Entrada_Itens::AdicionarItensEstoqueExecute()
             if (TQVBase::Confirma(S("Deseja corrigir o valor da venda com um lucro de ") + TProduto::TextoMoeda(margem)
                                   + S("% sobre o custo?")))
                 TProduto().AtualizaCustoVenda(cod, custo, margem);
+            else
+                TQVBase::Aviso(S("Nada foi lançado no estoque: corrija o valor de venda do produto ") + cod
+                               + S(" (item \"") + item + S("\") e lance a entrada de novo."));
             Consultar(id);
             return;
         }

@@ -142,7 +142,7 @@ bool TFiscal::SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveRe
         XMOTIVO = nfe.WebServices().Consulta().xMotivo;
     } else if (modo == 3) {
         CSTAT = 99;
-        XMOTIVO = QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!");
+        XMOTIVO = QStringLiteral("Gerada em contingência, transmitir o mais rápido possível!");
     }
     if (modo >= 1 && modo <= 3 && CSTAT == 0)
         XMOTIVO = causa.isEmpty() ? FalhaTransmissao : FalhaTransmissao + QStringLiteral(": ") + causa;
@@ -202,7 +202,7 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         return;
     }
     if (status == 99 && cfg.NF_Contigencia()) {
-        TQVBase::Aviso(QStringLiteral("O sistema se encontra em modo de \"CONTIGÊNCIA\", favor entrar em contato com "
+        TQVBase::Aviso(QStringLiteral("O sistema se encontra em modo de \"CONTINGÊNCIA\", favor entrar em contato com "
                                       "o suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
         return;
     }

@@ -147,6 +147,7 @@ void TImportNF::ImportarXML()
     ID_FORNECEDOR = 0;
     ID_DESTINATARIO = 0;
     ReferenciasIgnoradas.clear();
+    Importado = false;
     if (TipoImportacao == tiNenhum) {
         TQVBase::Aviso(QStringLiteral("Escolha um tipo de importação!"));
         return;
@@ -197,7 +198,7 @@ void TImportNF::ImportarXML()
         FONE_EMISSOR = e.enderEmit.fone;
 
         if (TipoImportacao == tiSaida && !cnpjConfere(CNPJ_EMISSOR)
-            && !TQVBase::Confirma(QStringLiteral("O CNPJ do Emissor é diferente do CNPJ castrado no sistema!\r"
+            && !TQVBase::Confirma(QStringLiteral("O CNPJ do Emissor é diferente do CNPJ cadastrado no sistema!\r"
                                                  "Deseja continuar?")))
             return;
 
@@ -250,7 +251,7 @@ void TImportNF::ImportarXML()
         RAZAO_DESTINATARIO = d.xNome;
 
         if (TipoImportacao == tiEntrada && !cnpjConfere(CNPJ_DESTINATARIO)
-            && !TQVBase::Confirma(QStringLiteral("O CNPJ do destinatário é diferente do CNPJ castrado no sistema!\r"
+            && !TQVBase::Confirma(QStringLiteral("O CNPJ do destinatário é diferente do CNPJ cadastrado no sistema!\r"
                                                  "Deseja continuar?")))
             return;
 
@@ -537,6 +538,7 @@ void TImportNF::importaEntrada()
     }
     guarda.commit();
     ID_NF = idEntrada;
+    Importado = true;
 }
 
 // ---------------------------------------------------------------- own notes and clones
@@ -621,6 +623,7 @@ void TImportNF::importaNF()
     insereCabecalhoNF(numero, serie);
     insereFilhosNF();
     guarda.commit();
+    Importado = true;
 }
 
 bool TImportNF::numeroOcupado()

@@ -104,6 +104,9 @@ public:
     // Referenced documents that have no stored form (refNF, refECF, refCTe),
     // named in the last import's warning.
     QStringList ReferenciasIgnoradas;
+    // Whether the last ImportarXML stored the document (false when it was refused,
+    // told already, or failed).
+    bool Importado = false;
 
     // The working copies of one run (filled by ImportarXML before anything is written).
     struct Local {

@@ -57,7 +57,8 @@ void RegistraFormulariosCadastros()
     registraBusca<TFormBuscaCBENEF>("TFormBuscaCBENEF");
     registraBusca<TFormBuscaANP>("TFormBuscaANP");
     // The network product picker lives from its first use to the end of the run:
-    // later uses show the same list ("Texto" is typed only on the first use).
+    // later uses show the same list, searched for "Texto" when one is given (a
+    // barcode several products share).
     TRegistroFormularios::registraComRetorno(QStringLiteral("TFormBuscaProdutos"), [](QWidget *dono, const QVariantMap &p) {
         static QPointer<TFormBuscaProdutos> mantido;
         if (!mantido) {
@@ -69,6 +70,8 @@ void RegistraFormulariosCadastros()
                                  &QObject::deleteLater);
         } else {
             mantido->Reutiliza();
+            if (const QString texto = p.value(QStringLiteral("Texto")).toString(); !texto.isEmpty())
+                mantido->setBusca(texto);
         }
         mantido->setDono(dono);
         mantido->exec();

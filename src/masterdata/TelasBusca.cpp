@@ -57,11 +57,11 @@ void TFormBuscaLista::EditBuscaChange()
     } else {
         const QStringList campos = m_def.filtro;
         const Qt::CaseSensitivity caixa = m_def.semCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive;
-        BufDados.setFiltro([campos, t, caixa](const TMemDataset::Registro &r) {
+        BufDados.setFiltro([campos, t, caixa, confere = m_def.confere](const TMemDataset::Registro &r) {
             for (const QString &c : campos)
                 if (r.campo(c).asString().contains(t, caixa))
                     return true;
-            return false;
+            return confere && confere(r, t);
         });
     }
     DataSource->atualiza();

@@ -28,6 +28,9 @@ public:
         QString chave;       // field handed back
         int maximo = 0;      // search box length; 0: free
         bool semCaixa = true;// compare regardless of letter case
+        // When given, what else makes a row match the search text (besides the
+        // fields above).
+        std::function<bool(const TMemDataset::Registro &, const QString &)> confere = {};
     };
     ~TFormBuscaLista() override;
 

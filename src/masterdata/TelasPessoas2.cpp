@@ -94,7 +94,7 @@ void TFormPessoas2::Prepara()
         TelasCadastro::LimitaPelasColunas(novaPessoa()->NomeTabela(),
                                           {{EditRazao, "RAZAO"}, {EditFantasia, "FANTASIA"}, {EditIE, "IE"},
                                            {EditLogradouro, "LOGRADOURO"}, {EditNumero, "NUMERO"}, {EditBairro, "BAIRRO"},
-                                           {EditComplemento, "COMPLEMENTO"}, {EditEmail, "EMAIL"}});
+                                           {EditComplemento, "COMPLEMENTO"}, {EditEmail, "EMAIL"}, {MemoObs, "OBS"}});
     });
     LigaTecla(EditCNPJ, &TQVPadrao::PadraoDocKeyPress);
     for (QLineEdit *e : {EditCPF, EditIE, EditCEP, EditFone1, EditFone2})

@@ -24,7 +24,9 @@ TFormBuscaLista::Definicao definicao()
              {QStringLiteral("XPROD"), QStringLiteral("Descrição"), int(w * 0.60)},
              {QStringLiteral("VENDA"), QStringLiteral("Valor"), int(w * 0.13), Qt::AlignCenter, true, 2, true},
              {QStringLiteral("ESTOQUE"), QStringLiteral("Estoque"), int(w * 0.13), Qt::AlignCenter, verEstoque, 4, true}},
-            {QStringLiteral("CPROD"), QStringLiteral("XPROD")},
+            // (a barcode scanned finds its products too: the register opens the
+            // list on a barcode several products share)
+            {QStringLiteral("CPROD"), QStringLiteral("XPROD"), QStringLiteral("CBARRA")},
             QStringLiteral("CPROD"),
             0,
             false};

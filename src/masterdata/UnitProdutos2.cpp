@@ -143,17 +143,47 @@ Currency TFormProdutos2::leValor(const QLineEdit *e)
     return ok ? v : Currency();
 }
 
+void TFormProdutos2::mostraCaixa(QLineEdit *e)
+{
+    PintaFundo(e, CorInvalido());
+    for (int i = 0; i < PageControl->count(); ++i)
+        if (PageControl->widget(i)->isAncestorOf(e))
+            PageControl->setCurrentIndex(i);
+    e->setFocus();
+}
+
 bool TFormProdutos2::valoresLegiveis()
 {
     for (const auto &[e, titulo] : m_caixasValor) {
         if (valorLegivel(e))
             continue;
-        PintaFundo(e, CorInvalido());
-        for (int i = 0; i < PageControl->count(); ++i)
-            if (PageControl->widget(i)->isAncestorOf(e))
-                PageControl->setCurrentIndex(i);
-        e->setFocus();
+        mostraCaixa(e);
         TQVBase::Aviso(QStringLiteral("Valor inválido em \"%1\": \"%2\" não é um número.").arg(titulo, e->text()));
+        return false;
+    }
+    return true;
+}
+
+bool TFormProdutos2::descricaoENCMAceitos()
+{
+    // A product without a description rings as a blank line at the register and
+    // in the receipt's note.
+    if (EditXPROD->text().trimmed().isEmpty()) {
+        mostraCaixa(EditXPROD);
+        TQVBase::Aviso(QStringLiteral("Informe a descrição do produto!"));
+        return false;
+    }
+    if (!barraLivre())
+        return false;
+    // No NCM (the "00000000" a new product starts with) keeps the product out of
+    // every fiscal note: saved only when the operator says so. (A code the table
+    // does not know is only marked: the table may be older than the code.)
+    const QString ncm = TQVBase::SoNumeros(EditNCM->text(), true).left(8);
+    if (TQVBase::SoNumerosInt(ncm) == 0
+        && !TQVBase::Confirma(QStringLiteral("O produto está sem NCM (\"%1\"): não poderá sair em nota fiscal. "
+                                             "Salvar assim mesmo?")
+                                  .arg(ncm.isEmpty() ? QStringLiteral("00000000") : ncm))) {
+        mostraCaixa(EditNCM);
         return false;
     }
     return true;
@@ -755,7 +785,9 @@ void TFormProdutos2::btnConsultaNCMClick()
 void TFormProdutos2::btnConsultaCestClick()
 {
     QString r;
-    consulta<TFormBuscaCEST>(this, EditNCM->text(), r);
+    // the codes of the product's NCM (a zero NCM is none: the whole list)
+    const QString ncm = TQVBase::SoNumerosInt(EditNCM->text()) == 0 ? QString() : EditNCM->text();
+    consulta<TFormBuscaCEST>(this, ncm, r);
     if (!r.isEmpty()) {
         EditCEST->setText(r);
         EditCESTExit();
@@ -778,6 +810,19 @@ void TFormProdutos2::btnConsultaANPClick()
     descricaoANP();
 }
 
+bool TFormProdutos2::barraLivre()
+{
+    // The register finds a product by its barcode: one shared by two products
+    // would ring either of them.
+    // (a clone is a new product: the one it came from counts as another)
+    const QString dono = TProduto().DonoCodigoBarras(EditCBARRA->text(), m_acao == acEditar ? m_idProduto : 0);
+    if (dono.isEmpty())
+        return true;
+    mostraCaixa(EditCBARRA);
+    TQVBase::Aviso(QStringLiteral("O código de barras \"%1\" já é do produto %2!").arg(EditCBARRA->text().trimmed(), dono));
+    return false;
+}
+
 void TFormProdutos2::btnSalvarClick()
 {
     if (!valoresLegiveis())
@@ -793,6 +838,8 @@ void TFormProdutos2::btnSalvarClick()
             return;
         }
     }
+    if (!descricaoENCMAceitos())
+        return;
     TProduto p;
     p.setAcao(m_acao);
     p.setID(m_idProduto);

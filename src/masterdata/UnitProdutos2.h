@@ -106,6 +106,11 @@ private:
     static Currency leValor(const QLineEdit *e);
     static bool valorLegivel(const QLineEdit *e);
     bool valoresLegiveis();
+    // The save's other refusals: an empty description, a barcode of another
+    // product (named), a missing NCM not confirmed. Each paints and focuses its box.
+    bool descricaoENCMAceitos();
+    bool barraLivre();
+    void mostraCaixa(QLineEdit *e);
     void barraDoGtin();
     void normalizaNCMCEST(QString &ncm, QString &cest);
     void PreencheTributacao(const QString &ncm, const QString &cest);

@@ -486,9 +486,12 @@ void TProduto::BuscaNCM(TMemDataset &dados)
 void TProduto::BuscaCEST(TMemDataset &dados)
 {
     // The pairs the products use, then every code of the CEST table no product
-    // uses yet (without an NCM): a fresh installation has codes to choose from.
-    BancoAtual().Copia(dados, QStringLiteral("SELECT P.NCM, P.CEST FROM PRODUTOS P GROUP BY 1, 2 "
-                                             "UNION ALL SELECT CAST('' AS VARCHAR(8)), C.COD FROM CEST_ST C "
+    // uses yet, with the NCMs it covers: a fresh installation has codes to choose
+    // from. Each with the table's description.
+    BancoAtual().Copia(dados, QStringLiteral("SELECT CAST(P.NCM AS VARCHAR(200)) NCM, P.CEST, MAX(C.DESCR) DESCR "
+                                             "FROM PRODUTOS P LEFT JOIN CEST_ST C ON C.COD = P.CEST "
+                                             "WHERE P.CEST > '' GROUP BY 1, 2 "
+                                             "UNION ALL SELECT CAST(C.NCMS AS VARCHAR(200)), C.COD, C.DESCR FROM CEST_ST C "
                                              "WHERE NOT EXISTS (SELECT 1 FROM PRODUTOS P WHERE P.CEST = C.COD)"),
                        {}, QStringLiteral("Erro ao listar CESTs!\r"));
 }

@@ -211,6 +211,9 @@ public:
     // true when the stock is now below zero.
     bool BaixaEstoque(int id, Currency quantidade);
     bool CodigoBarrasRepetido(const QString &codigo);
+    // The product other than `idProprio` whose barcode is `codigo`, as
+    // "CPROD - XPROD"; empty when none is (or the code is empty).
+    QString DonoCodigoBarras(const QString &codigo, int idProprio);
     int IDPorCodigo(const QString &codigo);
     static Currency SomaCampo(TDataSet &dados, const QString &campo);
     // Reads the value of a 13-character scale barcode (characters 8-13, three

@@ -235,6 +235,22 @@ bool TProduto::CodigoBarrasRepetido(const QString &codigo)
     }
 }
 
+QString TProduto::DonoCodigoBarras(const QString &codigo, int idProprio)
+{
+    const QString c = codigo.trimmed();
+    if (c.isEmpty() || c.size() > TamanhoCBARRA)
+        return {};
+    TFbQuery &q = BancoAtual().Consulta(
+        QStringLiteral("SELECT FIRST 1 P.CPROD, P.XPROD FROM PRODUTOS P WHERE P.CBARRA = :CBARRA AND P.ID <> :ID "
+                       "ORDER BY P.ID"),
+        {{QStringLiteral("CBARRA"), c}, {QStringLiteral("ID"), idProprio}});
+    const QString dono = q.eof() ? QString()
+                                 : q.campo(QStringLiteral("CPROD")).asString() + QStringLiteral(" - ")
+                                       + q.campo(QStringLiteral("XPROD")).asString();
+    q.fecha();
+    return dono;
+}
+
 int TProduto::IDPorCodigo(const QString &codigo)
 {
     if (codigo.trimmed().size() > TamanhoCPROD)

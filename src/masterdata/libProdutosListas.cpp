@@ -72,7 +72,7 @@ void TProduto::ListaBusca(TMemDataset &dados)
 {
     const QString campo = colunaOrdem(BancoAtual().LeConfig(QStringLiteral("PROD_FILTRO_ORD_CAMPO")).toInt());
     const int direcao = BancoAtual().LeConfig(QStringLiteral("PROD_FILTRO_ORD_ASC_DESC")).toInt();
-    BancoAtual().Copia(dados, QStringLiteral("SELECT CPROD, XPROD, VENDA, ESTOQUE FROM PRODUTOS WHERE ATIVO = TRUE ORDER BY ") + campo
+    BancoAtual().Copia(dados, QStringLiteral("SELECT CPROD, XPROD, VENDA, ESTOQUE, CBARRA FROM PRODUTOS WHERE ATIVO = TRUE ORDER BY ") + campo
               + direcaoOrdem(direcao), {}, QStringLiteral("Erro ao listar produtos para busca!\r"));
 }
 

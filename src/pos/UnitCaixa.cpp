@@ -194,7 +194,9 @@ void TFormCaixa::criaControles()
     LabelVisor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     EditCBarras = KitTela::CaixaTexto(this, QStringLiteral("EditCBarras"));
     fonte(EditCBarras, 16, false);
-    LigaTecla(EditCBarras, &TQVPadrao::PadraoValorKeyPress);
+    // the code box takes digits only: a letter typed there is a command key
+    // (T, V, ...), never part of a code
+    LigaTecla(EditCBarras, [](QObject *, QChar tecla) { return TQVBase::FiltraTeclaValor(tecla); });
     LabelQTD = KitTela::Rotulo(this, QStringLiteral("LabelQTD"), kQtdInicial);
     LabelQTD->setFont(EditCBarras->font());
 
@@ -441,6 +443,8 @@ void TFormCaixa::InsereItemExecute()
             AbrePicker(codigo);
             if (!EditCBarras->text().trimmed().isEmpty())
                 InsereItemExecute();
+            else
+                m_pickerAberto = false; // none chosen: the next scan of the code asks again
             return;
         }
         if (!codigo.isEmpty() && produto.InsereItemCaixa(m_buf, codigo, qtd)) {

@@ -163,7 +163,7 @@ void TFormCaixa::CriaComandos(QVBoxLayout *raiz)
             auto *k = static_cast<QKeyEvent *>(e);
             const QChar ch = k->text().isEmpty() ? QChar() : k->text().at(0);
             if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !ch.isNull() && ch.isPrint()
-                && PadraoValorKeyPress(o, ch).isNull()) {
+                && TQVBase::FiltraTeclaValor(ch).isNull()) {
                 e->ignore();
                 return true;
             }

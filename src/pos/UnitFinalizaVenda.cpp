@@ -192,7 +192,9 @@ void TFormFinalizaVenda::CriaControles()
         ComboBoxNParcelas->addItem(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), i);
     EditValor = new QLineEdit(this);
     EditValor->setObjectName(S("EditValor"));
-    EditValor->setMaxLength(10);
+    // the largest amount a sale's money columns hold, with its sign: every total
+    // the register can make fits and can be paid
+    EditValor->setMaxLength(KitTela::MaximoValor);
     EditValor->setAlignment(Qt::AlignRight);
     QFont fv = EditValor->font();
     fv.setPointSize(16);

@@ -240,8 +240,10 @@ void TFormMesaItens::InsereItemExecute()
             m_escolhendo = true;
             const QString escolhido = escolheProduto(codigo);
             EditCBarras->setText(escolhido);
-            if (escolhido.isEmpty())
+            if (escolhido.isEmpty()) {
+                m_escolhendo = false; // none chosen: the next scan of the code asks again
                 return;
+            }
             continue;
         }
         TMesas m;

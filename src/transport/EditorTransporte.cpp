@@ -115,7 +115,9 @@ void TFormEditorTransporte::ligaComuns(QGroupBox *grupoSerie, QGroupBox *grupoNu
 void TFormEditorTransporte::saiDoTotal(QLineEdit *total, QLineEdit *receber)
 {
     PadraoValorExit(total);
-    if (receber->text() == S("0,00"))
+    // a total that is no number stays as typed (the save refuses it): it is no
+    // value to receive either
+    if (receber->text() == S("0,00") && CorFundo(total) != CorInvalido())
         receber->setText(total->text());
 }
 

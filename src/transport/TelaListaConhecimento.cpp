@@ -288,13 +288,18 @@ void TTelaListaConhecimento::btnTransmitirClick()
     const int id = linhaInt("ID");
     if (VerificaStatus(linhaInt("CSTAT")))
         return;
+    bool chegou = false;
     try {
-        servico()->Transmitir(id);
+        chegou = servico()->Transmitir(id);
     } catch (...) {
         Protegido([&] { AtualizaLista(id); });
         throw;
     }
     AtualizaLista(id);
+    // A send that never reached the authority was told once: a consultation
+    // would only fail again, in a second box.
+    if (!chegou)
+        return;
     // What follows is decided by the status the transmission stored, read again
     // from the reloaded row: an authorised document is exported and not consulted,
     // one left unanswered (0) is consulted.

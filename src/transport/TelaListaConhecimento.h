@@ -41,7 +41,8 @@ public:
     // The documents of the month of `periodo` (of taker `tomador` when above 0),
     // positioned on `id`, else on the first row.
     virtual Lista Listar(TMemDataset &dados, int id, int tomador, const QDate &periodo) = 0;
-    virtual void Transmitir(int id) = 0;
+    // False when the document did not reach the authority (told already).
+    virtual bool Transmitir(int id) = 0;
     virtual void Consultar(int id) = 0;
     virtual void Imprimir(int id) = 0;
     // Into `local`, which ends with the separator.
@@ -73,7 +74,7 @@ public:
         s.Listar(dados);
         return {s.QTD_REG, s.Total};
     }
-    void Transmitir(int id) override { novo(id).Transmitir(id); }
+    bool Transmitir(int id) override { return novo(id).Transmitir(id); }
     void Consultar(int id) override { novo(id).Consultar(); }
     void Imprimir(int id) override { novo(id).Imprimir(); }
     void Exportar(int id, const QString &local) override

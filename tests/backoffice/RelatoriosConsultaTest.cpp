@@ -398,8 +398,10 @@ TEST_F(RelatoriosConsultaTest, SalesLauncherOpensTheChosenReportWithItsFilters)
     ASSERT_EQ(tipos->count(), 5);
     EXPECT_EQ(tipos->currentIndex(), -1);
 
-    // nothing chosen: nothing happens
+    // nothing chosen: told what to choose, nothing printed
+    roteiro.espera(Dialogos::Tipo::Aviso, S("Escolha o tipo de relatório a gerar!"));
     QTest::mouseClick(gerar, Qt::LeftButton);
+    EXPECT_TRUE(roteiro.cumprido());
     EXPECT_TRUE(captura.previas.isEmpty());
 
     // the client typed into the box: a double click on the group, the id, Enter
@@ -521,7 +523,9 @@ TEST_F(RelatoriosConsultaTest, FiscalLauncherSumsAuthorisedDocumentsPerCfop)
     ASSERT_TRUE(tipos && gerar);
     achar<QDateEdit>(tela, "dtpInicio")->setDate(inicio);
     achar<QDateEdit>(tela, "dtpFim")->setDate(fim);
+    roteiro.espera(Dialogos::Tipo::Aviso, S("Escolha o tipo de relatório a gerar!"));
     QTest::mouseClick(gerar, Qt::LeftButton);
+    EXPECT_TRUE(roteiro.cumprido());
     EXPECT_TRUE(captura.previas.isEmpty());
     ASSERT_EQ(tipos->count(), 1);
     EXPECT_EQ(tipos->itemText(0), S("Somas por CFOP no Período"));

@@ -256,7 +256,7 @@ TEST_F(TransmitirNF, NFCeEmContingenciaGuardadaEReenviadaSemAlteracao)
     f.TransmitirNF(id, 65, 0);
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
     EXPECT_EQ(col(id, "XMOTIVO").asString(),
-              QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!"));
+              QStringLiteral("Gerada em contingência, transmitir o mais rápido possível!"));
     EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
     const QString xml = col(id, "XML").asString();
     const QString chave = col(id, "CHAVE").asString();
@@ -266,7 +266,7 @@ TEST_F(TransmitirNF, NFCeEmContingenciaGuardadaEReenviadaSemAlteracao)
     EXPECT_EQ(VerificarComXmlsec(xml.toUtf8(), QStringLiteral("infNFe"), saida), 0) << saida.toStdString();
 
     // Still in contingency: refused, nothing changes.
-    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("CONTIGÊNCIA"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("CONTINGÊNCIA"));
     f.TransmitirNF(id, 65, 99);
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);

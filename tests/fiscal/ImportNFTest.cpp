@@ -294,7 +294,7 @@ TEST_F(ImportNF, ChaveJaLancadaOuDeNotaPropriaERecusadaEDestinatarioDeOutroCNPJP
     // A purchase addressed to another CNPJ asks; "No" writes nothing, "Yes" imports.
     executa(QStringLiteral("DELETE FROM XML_ENTRADA"));
     term.config->setCNPJEmissor(QStringLiteral("11444777000161"));
-    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O CNPJ do destinatário é diferente do CNPJ castrado no sistema!"),
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O CNPJ do destinatário é diferente do CNPJ cadastrado no sistema!"),
                     false);
     auto nao = importa(Fixtura(QStringLiteral("compra-procNFe.xml")), tiEntrada);
     EXPECT_EQ(nao->ID_NF, 0);
@@ -320,7 +320,7 @@ TEST_F(ImportNF, DestinatarioDeCNPJAlfanumericoComparadoComAsLetras)
             x.replace("<dest><CNPJ>" + kEmpresa.toLatin1() + "</CNPJ>", "<dest><CNPJ>" + cnpj + "</CNPJ>");
         });
     };
-    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O CNPJ do destinatário é diferente do CNPJ castrado no sistema!"),
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O CNPJ do destinatário é diferente do CNPJ cadastrado no sistema!"),
                     false);
     auto outra = importa(para("12ABN34501DE35"), tiEntrada);
     EXPECT_TRUE(roteiro->cumprido());
@@ -472,7 +472,7 @@ TEST_F(ImportNF, NFCePropriaSemClienteComOsCodigosDoMEIEDoPIX)
 TEST_F(ImportNF, EmitenteDeOutroCNPJPerguntaAntesDeImportarNotaPropria)
 {
     term.config->setCNPJEmissor(QStringLiteral("11444777000161"));
-    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O CNPJ do Emissor é diferente do CNPJ castrado no sistema!"), false);
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O CNPJ do Emissor é diferente do CNPJ cadastrado no sistema!"), false);
     auto imp = importa(Fixtura(QStringLiteral("propria-procNFe.xml")), tiSaida);
     EXPECT_EQ(imp->ID_NF, 0);
     EXPECT_EQ(conta(QStringLiteral("NF")), 0);

@@ -305,7 +305,7 @@ TEST_F(TelasXMLEntrada, LoteComArquivoJaImportadoEOutroQueNaoENFeImportaOsDemais
                     compra + S("\n") + lixo + S("\n") + outra);
     roteiro->espera(Tipo::Aviso, S("Essa chave já está cadastrada!"));
     roteiro->espera(Tipo::Erro, S("Arquivo lixo.xml:"));
-    roteiro->espera(Tipo::Aviso, S("Finalizado!"));
+    roteiro->espera(Tipo::Aviso, S("Finalizado: 1 de 3 arquivos importados."));
     tecla(Qt::Key_F1);
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(valor(S("SELECT COUNT(*) FROM XML_ENTRADA")).asInteger(), 2) << "the third file landed";
@@ -343,7 +343,7 @@ TEST_F(TelasXMLEntrada, ArquivoCortadoOuMalFormadoNoF1DizQualEPorque)
                     cortado + S("\n") + trocado + S("\n") + compra);
     roteiro->espera(Tipo::Erro, S("Arquivo \"cortado.xml\" não importado: o arquivo está incompleto"));
     roteiro->espera(Tipo::Erro, S("Arquivo \"trocado.xml\" não importado: o arquivo não é um XML válido"));
-    roteiro->espera(Tipo::Aviso, S("Finalizado!"));
+    roteiro->espera(Tipo::Aviso, S("Finalizado: 1 de 3 arquivos importados."));
     tecla(Qt::Key_F1);
     EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
     EXPECT_EQ(controle<QProgressBar>("Barra")->value(), controle<QProgressBar>("Barra")->maximum());
@@ -597,7 +597,11 @@ TEST_F(TelasXMLEntrada, LancamentoRecusaSemVinculoCorrigeVendaPelaMargemELancaUm
     t.Consultar(0);
     roteiro->espera(Tipo::Aviso, S("O custo não pode ser maior que a venda!"));
     roteiro->espera(Tipo::Confirmacao, S("Deseja corrigir o valor da venda com um lucro de 30% sobre o custo?"), false);
+    // No: told that nothing was booked, naming the product to correct
+    roteiro->espera(Tipo::Aviso, S("Nada foi lançado no estoque: corrija o valor de venda do produto 10 (item "
+                                   "\"REFRIGERANTE LATA\")"));
     tecla(Qt::Key_F5);
+    EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(coluna("10", "VENDA"), M("3")) << "No changes nothing";
     EXPECT_FALSE(importado(e));
     roteiro->espera(Tipo::Aviso, S("O custo não pode ser maior que a venda!"));

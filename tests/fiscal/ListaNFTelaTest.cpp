@@ -157,7 +157,7 @@ TEST_F(ListaNF, MesPorModeloComTotaisSoDasAutorizadasELinhaDaSelecionada)
     // The NFC-e of the same month.
     QTest::mouseClick(tela->findChild<QRadioButton *>(S("RadioGroupModelo1")), Qt::LeftButton);
     EXPECT_EQ(tela->Modelo(), 65);
-    EXPECT_EQ(texto("LabelQTDNF"), S("1 Notas encontradas"));
+    EXPECT_EQ(texto("LabelQTDNF"), S("1 Nota encontrada"));
     EXPECT_EQ(texto("LabelTodas"), S("R$ 1.000,00"));
 }
 
@@ -180,7 +180,7 @@ TEST_F(ListaNF, MesVazioSoOsSeisBotoesDeSempre)
     EXPECT_FALSE(tela->findChild<QWidget *>(S("btnLimpaCliente"))->isEnabled());
     // Two months back: the note shows up.
     tela->findChild<QDateEdit *>(S("dtpPeriodo"))->setDate(QDate::currentDate().addMonths(-2));
-    EXPECT_EQ(texto("LabelQTDNF"), S("1 Notas encontradas"));
+    EXPECT_EQ(texto("LabelQTDNF"), S("1 Nota encontrada"));
     EXPECT_TRUE(botao("btnTransmitir")->isEnabled());
 }
 
@@ -201,7 +201,7 @@ TEST_F(ListaNF, FiltroDeClientePeloCadastroEmModoDeBusca)
     escolhido = outro;
     QTest::mouseClick(tela->findChild<QWidget *>(S("btnBuscaCliente")), Qt::LeftButton);
     EXPECT_TRUE(texto("LabelCliente").startsWith(S("Cliente Nº: %1 - ").arg(outro))) << texto("LabelCliente").toStdString();
-    EXPECT_EQ(texto("LabelQTDNF"), S("1 Notas encontradas"));
+    EXPECT_EQ(texto("LabelQTDNF"), S("1 Nota encontrada"));
     EXPECT_EQ(texto("LabelTodas"), S("R$ 25,00"));
     EXPECT_TRUE(texto("LabelDadosSelecionada").contains(S(", CNPJ: 11.444.777/0001-61 - ")));
     // Nothing picked keeps the filter; the model change keeps it too.
@@ -566,7 +566,7 @@ TEST_F(ListaNF, PendentesLevaAoMesDaNotaPendenteMaisAntiga)
     clica("btnListarPendenstes");
     const QDate d = tela->findChild<QDateEdit *>(S("dtpPeriodo"))->date();
     EXPECT_EQ(d, QDate(2026, 1, 20));
-    EXPECT_EQ(texto("LabelQTDNF"), S("1 Notas encontradas"));
+    EXPECT_EQ(texto("LabelQTDNF"), S("1 Nota encontrada"));
     EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 778);
     // No NFC-e pending: the zero date, an empty month.
     tela->setModeloIndice(1);
@@ -596,7 +596,7 @@ TEST_F(ListaNF, AberturaPeloRegistroComOModeloDoChamador)
             p.insert(S("RadioGroupModelo"), 1);
         ASSERT_TRUE(TRegistroFormularios::abre(S("TFormNF"), nullptr, p));
         EXPECT_EQ(modelo, indice == 1 ? 65 : 55);
-        EXPECT_EQ(quantidade, indice == 1 ? S("1 Notas encontradas") : S("0 Notas encontradas"));
+        EXPECT_EQ(quantidade, indice == 1 ? S("1 Nota encontrada") : S("0 Notas encontradas"));
     }
 }
 
@@ -765,7 +765,7 @@ TEST_F(ListaNF, ExcluirSoEmModoAdministradorNuncaAContingenciaEFicaNaLinhaDeCima
     clica("btnExcluir");
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(tela->Dados().campo(S("ID")).asInteger(), c);
-    EXPECT_EQ(texto("LabelQTDNF"), S("1 Notas encontradas"));
+    EXPECT_EQ(texto("LabelQTDNF"), S("1 Nota encontrada"));
 
     // A contingency NFC-e was printed and handed over: never deleted, no question asked.
     const int contingencia = nf(65, 99, hoje);

@@ -1,6 +1,7 @@
 #include "AjudaTelas.h"
 #include "BancoCadastros.h"
 
+#include "app/KitTela.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "app/RegistroFormularios.h"
@@ -23,6 +24,8 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -227,6 +230,42 @@ TEST_F(TelasClientes, TextBoxesTakeNoMoreThanTheirColumnsStore)
     }
 }
 
+// The observation box takes no more than its column stores: typed past the end,
+// the box keeps what fits, and the client saved keeps all that was shown (it
+// used to be cut at 1,024 characters after "Cliente salvo com sucesso!").
+TEST_F(TelasClientes, ObservationTakesNoMoreThanItsColumnAndIsSavedWhole)
+{
+    {
+        TFormFornecedores2 f;
+        ASSERT_TRUE(ativa(&f));
+        EXPECT_EQ(KitTela::Maximo(ache<QPlainTextEdit>(&f, "MemoObs")), 1024);
+    }
+    TFormClientes f;
+    ASSERT_TRUE(ativa(&f));
+    int salvo = -1;
+    QString mostrado;
+    naProximaTela<TFormClientes2>([&](TFormClientes2 *t) {
+        digita(t, "EditRazao", QStringLiteral("maria"));
+        auto *obs = ache<QPlainTextEdit>(t, "MemoObs");
+        obs->setFocus();
+        QTest::keyClicks(obs, QString(1020, QLatin1Char('a')) + QStringLiteral("bcdefghij"));
+        mostrado = obs->toPlainText();
+        // pasted in the middle: what passes the end is dropped where it went in
+        QTextCursor c = obs->textCursor();
+        c.setPosition(10);
+        obs->setTextCursor(c);
+        obs->insertPlainText(QStringLiteral("XYZ"));
+        EXPECT_EQ(obs->toPlainText(), mostrado);
+        roteiro->aceitaAvisos();
+        clica(t, "btnSalvar");
+        salvo = t->ID_Cliente();
+    });
+    clica(&f, "BtnNovo");
+    EXPECT_EQ(mostrado, QString(1020, QLatin1Char('a')) + QStringLiteral("bcde"));
+    ASSERT_GT(salvo, 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT OBS FROM CLIENTES WHERE ID = :ID"), {{"ID", salvo}}).asString(), mostrado);
+}
+
 TEST_F(TelasClientes, DocumentsMoveBetweenBoxesByTheirLength)
 {
     TFormClientes2 f;
@@ -329,7 +368,8 @@ TEST_F(TelasClientes, BoxesAreCleanedOnExit)
     digita(&f, "EditEmail", QStringLiteral("semarroba"));
     EXPECT_EQ(TQVPadrao::CorFundo(ache<QLineEdit>(&f, "EditEmail")), TQVPadrao::CorInvalido());
     digita(&f, "EditLimite", QStringLiteral("12x"));
-    EXPECT_EQ(ache<QLineEdit>(&f, "EditLimite")->text(), QStringLiteral("12,00")) << "the key filter drops letters";
+    EXPECT_EQ(ache<QLineEdit>(&f, "EditLimite")->text(), QStringLiteral("12X")) << "a letter is kept: no other amount";
+    EXPECT_EQ(TQVPadrao::CorFundo(ache<QLineEdit>(&f, "EditLimite")), TQVPadrao::CorInvalido());
     digita(&f, "EditLimite", QStringLiteral("1500.5"));
     EXPECT_EQ(ache<QLineEdit>(&f, "EditLimite")->text(), QStringLiteral("1500,50"));
 }

@@ -116,8 +116,11 @@ TEST_F(TelasProdutos, NewProductGetsTheNextCodeAndComputesItsPrice)
     EXPECT_EQ(texto(f.get(), "EditLUCRO"), QStringLiteral("0,0000")) << "below cost";
     digita(f.get(), "EditVENDA", QStringLiteral("15"));
     const QString codigo = texto(f.get(), "EditCPROD");
+    // the new product's NCM is still the empty 00000000: asked once
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O produto está sem NCM"), true);
     clica(f.get(), "btnSalvar");
-    EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join('|').toStdString();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(roteiro->mostrados().size(), 1) << roteiro->textos().join('|').toStdString();
     ASSERT_GT(f->ID_Produto(), 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT CPROD FROM PRODUTOS WHERE ID = :ID"), {{"ID", f->ID_Produto()}}).asString(),
               codigo);
@@ -159,6 +162,7 @@ TEST_F(TelasProdutos, NegativePriceIsRefused)
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")).asInteger(), antes);
     digita(f.get(), "EditVENDA", QStringLiteral("5"));
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O produto está sem NCM"), true);
     clica(f.get(), "btnSalvar");
     EXPECT_GT(f->ID_Produto(), 0);
 }
@@ -191,6 +195,67 @@ TEST_F(TelasProdutos, GarbledValueIsRefusedNamingTheBoxNeverZero)
     }
 }
 
+// A product without a description would ring as a blank line: refused, nothing
+// stored; one without NCM is saved only when the operator says so.
+TEST_F(TelasProdutos, EmptyDescriptionIsRefusedAndAMissingNcmAsked)
+{
+    auto f = novo();
+    digita(f.get(), "EditCPROD", QString());
+    digita(f.get(), "EditVENDA", QStringLiteral("5"));
+    const int antes = conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Informe a descrição do produto!"));
+    clica(f.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(ache<QLineEdit>(f.get(), "EditXPROD")->hasFocus());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")), antes);
+
+    digita(f.get(), "EditXPROD", QStringLiteral("   "));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Informe a descrição do produto!"));
+    clica(f.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+
+    // the new product's NCM 00000000 is none: asked, No keeps the form open on the NCM
+    digita(f.get(), "EditXPROD", QStringLiteral("parafuso"));
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O produto está sem NCM (\"00000000\")"), false);
+    clica(f.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(f->ID_Produto(), 0);
+    EXPECT_TRUE(ache<QLineEdit>(f.get(), "EditNCM")->hasFocus());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")), antes);
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O produto está sem NCM (\"00000000\")"), true);
+    clica(f.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_GT(f->ID_Produto(), 0);
+}
+
+// A barcode another product has is refused naming that product (a scan would
+// ring either); the product's own barcode, kept while editing, is no clash.
+TEST_F(TelasProdutos, ABarcodeOfAnotherProductIsRefusedNamingIt)
+{
+    const int id = produto(QStringLiteral("80"), QStringLiteral("REFRIGERANTE"), QStringLiteral("6.00"), false,
+                           QStringLiteral("7894900011517"));
+    roteiro->aceitaAvisos(false);
+    for (const char *caixa : {"EditCBARRA", "EditCEAN"}) {
+        SCOPED_TRACE(caixa);
+        auto f = novo();
+        digita(f.get(), "EditCPROD", QString());
+        digita(f.get(), "EditXPROD", QStringLiteral("outro refrigerante"));
+        digita(f.get(), caixa, QStringLiteral("7894900011517"));
+        roteiro->espera(Dialogos::Tipo::Aviso,
+                        QStringLiteral("O código de barras \"7894900011517\" já é do produto 80 - REFRIGERANTE!"));
+        clica(f.get(), "btnSalvar");
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_EQ(f->ID_Produto(), 0);
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE CBARRA = '7894900011517'")), 1);
+    }
+    auto e = novo(acEditar, id);
+    digita(e.get(), "EditVENDA", QStringLiteral("7"));
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("NCM"), true);
+    clica(e.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(valor(QStringLiteral("SELECT VENDA FROM PRODUTOS WHERE ID = :ID"), {{"ID", id}}).asCurrency(), Currency(7));
+}
+
 // A GTIN typed with no barcode becomes the barcode too: the register, which
 // finds products by code or barcode, finds it when scanned.
 TEST_F(TelasProdutos, GtinWithoutBarcodeIsFoundByTheRegister)
@@ -201,6 +266,7 @@ TEST_F(TelasProdutos, GtinWithoutBarcodeIsFoundByTheRegister)
     digita(f.get(), "EditVENDA", QStringLiteral("12"));
     digita(f.get(), "EditCEAN", QStringLiteral("7891000315507"));
     EXPECT_EQ(texto(f.get(), "EditCBARRA"), QStringLiteral("7891000315507"));
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O produto está sem NCM"), true);
     clica(f.get(), "btnSalvar");
     ASSERT_GT(f->ID_Produto(), 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT CBARRA FROM PRODUTOS WHERE ID = :ID"), {{"ID", f->ID_Produto()}}).asString(),
@@ -316,6 +382,7 @@ TEST_F(TelasProdutos, EditWithoutPriceRightStillRecomputesAndCloneSavesANewProdu
     EXPECT_EQ(texto(c.get(), "EditINFADPROD"), QStringLiteral("INFO"));
     digita(c.get(), "EditCPROD", QString());
     ASSERT_NE(texto(c.get(), "EditCPROD"), QStringLiteral("600"));
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("O produto está sem NCM"), true);
     clica(c.get(), "btnSalvar");
     ASSERT_GT(c->ID_Produto(), id);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE XPROD = 'ORIGINAL'")), 2);
@@ -486,6 +553,8 @@ TEST_F(TelasProdutos, NcmLookUpGivenATextTakesWhatIsTypedAtOnce)
 
 TEST_F(TelasProdutos, CestLookUpListsThePairsOfTheProductsNcmAndEscLeavesItEmpty)
 {
+    executa(QStringLiteral("DELETE FROM CEST_ST"));
+    executa(QStringLiteral("INSERT INTO CEST_ST (COD, DESCR, NCMS) VALUES ('0302100', 'Cerveja', '2203')"));
     const int a = produto(QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("1.00"));
     const int b = produto(QStringLiteral("2"), QStringLiteral("B"), QStringLiteral("1.00"));
     executa(QStringLiteral("INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('22030000', '0302100')"));
@@ -497,7 +566,7 @@ TEST_F(TelasProdutos, CestLookUpListsThePairsOfTheProductsNcmAndEscLeavesItEmpty
     TFormBuscaCEST f;
     f.setBusca(QStringLiteral("22030000"));
     ASSERT_TRUE(ativa(&f));
-    EXPECT_EQ(linhas(&f, "DBGridCEST"), QStringList{QStringLiteral("22030000|0302100")});
+    EXPECT_EQ(linhas(&f, "DBGridCEST"), QStringList{QStringLiteral("22030000|0302100|Cerveja")});
     QTest::keyClick(ache<QLineEdit>(&f, "EditBusca"), Qt::Key_Escape);
     EXPECT_EQ(f.CEST(), QString());
 }
@@ -512,7 +581,7 @@ TEST_F(TelasProdutos, CestLookUpListsTheCestTableBeforeAnyProductUsesIt)
     {
         TFormBuscaCEST f;
         ASSERT_TRUE(ativa(&f));
-        EXPECT_EQ(linhas(&f, "DBGridCEST"), (QStringList{QStringLiteral("|0302100"), QStringLiteral("|1700100")}));
+        EXPECT_EQ(linhas(&f, "DBGridCEST"), (QStringList{QStringLiteral("|0302100|Cerveja"), QStringLiteral("|1700100|Chocolate")}));
     }
     const int a = produto(QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("1.00"));
     executa(QStringLiteral("INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('22030000', '0302100')"));
@@ -521,7 +590,34 @@ TEST_F(TelasProdutos, CestLookUpListsTheCestTableBeforeAnyProductUsesIt)
     TFormBuscaCEST f;
     f.setBusca(QStringLiteral("0302100"));
     ASSERT_TRUE(ativa(&f));
-    EXPECT_EQ(linhas(&f, "DBGridCEST"), QStringList{QStringLiteral("22030000|0302100")});
+    EXPECT_EQ(linhas(&f, "DBGridCEST"), QStringList{QStringLiteral("22030000|0302100|Cerveja")});
+}
+
+// A soft drink of NCM 22021000: the look-up opened from the product finds the
+// CEST codes of NCM 2202 (the table's prefix), with their descriptions, and
+// none of another NCM; Enter takes the first of them.
+TEST_F(TelasProdutos, CestLookUpFindsTheCodesOfTheProductsNcmByTheTablesPrefixes)
+{
+    executa(QStringLiteral("DELETE FROM CEST_ST"));
+    executa(QStringLiteral("INSERT INTO CEST_ST (COD, DESCR, NCMS) VALUES ('0100100', 'Catalisadores', '38151210,38151290')"));
+    executa(QStringLiteral("INSERT INTO CEST_ST (COD, DESCR, NCMS) VALUES ('0301000', 'Refrigerantes em garrafa', '2202')"));
+    executa(QStringLiteral("INSERT INTO CEST_ST (COD, DESCR, NCMS) VALUES ('0301100', 'Demais refrigerantes', '2202')"));
+    executa(QStringLiteral("INSERT INTO CEST_ST (COD, DESCR, NCMS) VALUES ('0302100', 'Cerveja', '22030000')"));
+    auto f = novo();
+    ache<QTabWidget>(f.get(), "PageControl")->setCurrentIndex(1);
+    digita(f.get(), "EditNCM", QStringLiteral("22021000"));
+    QStringList vistas;
+    naProximaTela<TFormBuscaCEST>([&vistas](TFormBuscaCEST *t) {
+        EXPECT_EQ(ache<QLineEdit>(t, "EditBusca")->text(), QStringLiteral("22021000"));
+        vistas = linhas(t, "DBGridCEST");
+        auto *busca = ache<QLineEdit>(t, "EditBusca");
+        busca->setFocus();
+        QTest::keyClick(busca, Qt::Key_Return);
+    });
+    ache<QToolButton>(f.get(), "btnConsultaCest")->click();
+    EXPECT_EQ(vistas, (QStringList{QStringLiteral("2202|0301000|Refrigerantes em garrafa"),
+                                   QStringLiteral("2202|0301100|Demais refrigerantes")}));
+    EXPECT_EQ(texto(f.get(), "EditCEST"), QStringLiteral("0301000"));
 }
 
 TEST_F(TelasProdutos, ClosedLookUpsKeepTheNcmButEmptyTheTaxBenefit)
@@ -556,7 +652,7 @@ TEST_F(TelasProdutos, NetworkPickerIsKeptAndSearchesQuotesAsText)
     TRegistroFormularios::limpa();
     RegistraFormulariosCadastros();
     QWidget dono;
-    auto usa = [&](std::function<void(TFormBuscaProdutos *)> passo) {
+    auto usa = [&](std::function<void(TFormBuscaProdutos *)> passo, const QString &texto = QStringLiteral("d'avila")) {
         QTimer::singleShot(0, [passo] {
             TFormBuscaProdutos *t = nullptr;
             EXPECT_TRUE(QTest::qWaitFor([&] {
@@ -570,7 +666,7 @@ TEST_F(TelasProdutos, NetworkPickerIsKeptAndSearchesQuotesAsText)
             }
         });
         QVariantMap r;
-        TRegistroFormularios::abre(QStringLiteral("TFormBuscaProdutos"), &dono, {{QStringLiteral("Texto"), QStringLiteral("d'avila")}}, r);
+        TRegistroFormularios::abre(QStringLiteral("TFormBuscaProdutos"), &dono, {{QStringLiteral("Texto"), texto}}, r);
         return r.value(QStringLiteral("CPROD")).toString();
     };
     TFormBuscaProdutos *primeiro = nullptr;
@@ -588,8 +684,22 @@ TEST_F(TelasProdutos, NetworkPickerIsKeptAndSearchesQuotesAsText)
         semAtualizar = linhas(t, "DBGridDados").size();
         t->btnAtualizarClick();
         depois = linhas(t, "DBGridDados").size();
-    });
+    }, QString());
     EXPECT_EQ(depois, semAtualizar + 1) << "a new product shows only after Atualizar Estoque";
+    // a barcode two products share (the register asks which one was scanned):
+    // the kept picker lists both
+    produto(QStringLiteral("73"), QStringLiteral("SABAO A"), QStringLiteral("3.00"), false, QStringLiteral("789000"));
+    produto(QStringLiteral("74"), QStringLiteral("SABAO B"), QStringLiteral("4.00"), false, QStringLiteral("789000"));
+    const QString c3 = usa([&](TFormBuscaProdutos *t) {
+        t->btnAtualizarClick();
+        EXPECT_EQ(ache<QLineEdit>(t, "EditBusca")->text(), QStringLiteral("789000"));
+        const QStringList l = linhas(t, "DBGridDados");
+        EXPECT_EQ(l.size(), 2);
+        EXPECT_TRUE(l.join('|').contains(QStringLiteral("SABAO A")) && l.join('|').contains(QStringLiteral("SABAO B")));
+        QTest::keyClick(ache<QTableView>(t, "DBGridDados"), Qt::Key_Down);
+        t->DBGridDblClick();
+    }, QStringLiteral("789000"));
+    EXPECT_EQ(c3, QStringLiteral("74"));
     TRegistroFormularios::limpa();
 }
 

@@ -232,6 +232,21 @@ TEST_F(CaixaTelaTest, CodigoDeBarrasRepetidoAbreOPickerComOCodigo)
     EXPECT_EQ(l[0].valor, M("4"));
 }
 
+// The picker closed with no choice on a shared barcode rings nothing, and the next
+// scan of that barcode opens it again: never the older product silently.
+TEST_F(CaixaTelaTest, CodigoDeBarrasRepetidoSemEscolhaPerguntaDeNovoNoProximoBip)
+{
+    abre();
+    for (int bip = 1; bip <= 2; ++bip) {
+        SCOPED_TRACE(bip);
+        digita(S("789000"));
+        enter();
+        EXPECT_EQ(buscas.size(), bip);
+        EXPECT_EQ(buscas.last(), S("789000"));
+        EXPECT_EQ(tela->BufCaixa().quantidade(), 0);
+    }
+}
+
 TEST_F(CaixaTelaTest, ExcluirDoMeioEAdicionarRepeteOIDEReaberturaRestauraTudo)
 {
     abre();

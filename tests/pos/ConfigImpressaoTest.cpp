@@ -67,7 +67,7 @@ TEST_F(ConfigImpressaoTest, OpensWithTheStoredValuesAndTheirCounters)
     ASSERT_TRUE(Telas::ativa(&f));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Configurações de Impressão"));
     EXPECT_EQ(titulo(&f, "GroupBoxMensagemCarne"), QStringLiteral("Mensagem dos Carnês - 73/128"));
-    EXPECT_EQ(titulo(&f, "GroupBoxMsgInicioTermicaPadrao"), QStringLiteral("Texto Inicio Impressão - 300"));
+    EXPECT_EQ(titulo(&f, "GroupBoxMsgInicioTermicaPadrao"), QStringLiteral("Texto Início Impressão - 300"));
     // Line breaks count two: 8 + 2 + 3 + 2 + 9.
     EXPECT_EQ(titulo(&f, "GroupBoxMsgFimTermicaPadrao"), QStringLiteral("Texto Fim Impressão - 24"));
     EXPECT_EQ(memo(&f, "MemoMensagemCarne")->toPlainText(), carne);
@@ -167,7 +167,7 @@ TEST_F(ConfigImpressaoTest, IssuerHeaderAsksOnlyOverAnExistingText)
         RoteiroDialogos roteiro;
         inicio->setPlainText(QStringLiteral("MEU CABECALHO"));
         roteiro.espera(Dialogos::Tipo::Confirmacao,
-                       QStringLiteral("Deseja substituir a mensagem de inicio do cupom pelos dados do emissor?"), false);
+                       QStringLiteral("Deseja substituir a mensagem de início do cupom pelos dados do emissor?"), false);
         clica(&f, "btnCarregarDadosEmissor");
         EXPECT_EQ(inicio->toPlainText(), QStringLiteral("MEU CABECALHO"));
         EXPECT_TRUE(roteiro.cumprido());

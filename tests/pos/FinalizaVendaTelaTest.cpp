@@ -267,6 +267,26 @@ TEST_F(FinalizaVendaTest, ValorDigitadoDeImediatoEntraNoPagamento)
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM PAGAMENTOS WHERE VALOR = 100 AND TROCO = 50")), 1);
 }
 
+// The value box holds the largest total the register can make: the remainder of
+// a sale of 11.036.889,63 is paid whole and nothing is left to block closing.
+TEST_F(FinalizaVendaTest, OValorDeUmaVendaGrandeCabeNaCaixaEPagaTudo)
+{
+    produto("12", "CAIXA DE LEITE", "110.37", "100000");
+    abreCaixa();
+    registra({{"99999", "12"}});
+    finaliza([&](TFormFinalizaVenda &f) {
+        auto *valor = f.findChild<QLineEdit *>(S("EditValor"));
+        EXPECT_EQ(valor->text(), S("11036889,63"));
+        EXPECT_GE(valor->maxLength(), int(S("-99999999999,99").size()));
+        vaiParaValor(f);
+        tecla(&f, Qt::Key_F3);
+        EXPECT_EQ(texto(f, "LabelRestante"), S("R$ 0,00"));
+        tecla(&f, Qt::Key_F12);
+        EXPECT_TRUE(f.VendaFinalizada());
+    });
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM PAGAMENTOS WHERE VALOR = 11036889.63")), 1);
+}
+
 // What the client handed over stays in sight beside the change.
 TEST_F(FinalizaVendaTest, ORecebidoFicaAVistaAoLadoDoTroco)
 {

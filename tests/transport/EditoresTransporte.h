@@ -91,7 +91,9 @@ struct CasoTotal {
     const char *vrec, *digitado, *total, *receber;
 };
 [[maybe_unused]] const CasoTotal CasosTotal[] = {
-    {"0", "1500", "1500,00", "1500,00"}, {"100", "1500", "1500,00", "100,00"}, {"0", "12.5", "12,50", "12,50"}};
+    {"0", "1500", "1500,00", "1500,00"}, {"100", "1500", "1500,00", "100,00"}, {"0", "12.5", "12,50", "12,50"},
+    // letters for zeros: kept as typed, no other amount, and nothing to receive
+    {"0", "5OO,OO", "5OO,OO", "0,00"}};
 
 // Types the case's total into editor `e` and checks both boxes.
 inline void digitaTotal(QWidget *e, const CasoTotal &c)

@@ -469,19 +469,22 @@ TYPED_TEST_P(TelaLista, TransmissionThenExportOrConsultationByTheStoredStatus)
         this->saida.pedidos.clear();
     }
 
-    // No answer: the row stays as built (0) and is consulted; the authority does not
-    // know the key (217).
+    // No answer: told in one box, and the row stays as built (0); no consultation
+    // follows (it would only fail again in a second box, the same cause).
     this->cfg().setLocalExportNFAuto(automatica.path());
     const int id = this->nova(++n);
     auto &t = this->abre();
     this->seleciona(id);
     this->sefaz->enfileira(F::CaminhoEnvio(), AutoridadeTransporte::SemResposta());
+    this->sefaz->enfileira(AutoridadeCTe::CaminhoConsulta, AutoridadeTransporte::SemResposta());
+    const auto mostrados = this->roteiro->mostrados().size();
     this->roteiro->espera(Dialogos::Tipo::Aviso, S("não foi transmitido:\n"));
     clica(&t, "btnTransmitir");
     EXPECT_TRUE(this->roteiro->cumprido());
-    EXPECT_EQ(this->pausas, QList<int>{3});
-    EXPECT_EQ(this->pedidos(AutoridadeCTe::CaminhoConsulta).size(), 1);
-    EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 217) << this->col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(this->roteiro->mostrados().size(), mostrados + 1) << this->roteiro->textos().join(S("\n")).toStdString();
+    EXPECT_TRUE(this->pausas.isEmpty());
+    EXPECT_TRUE(this->pedidos(AutoridadeCTe::CaminhoConsulta).isEmpty());
+    EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 0) << this->col(id, "XMOTIVO").asString().toStdString();
     EXPECT_EQ(this->atual(), id);
     EXPECT_TRUE(QDir(automatica.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(this->saida.pedidos.empty());

@@ -186,7 +186,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarCompl()
     }
     Anexar(no, Texto(cte ? S("#065") : S("#063"), S("xObs"), 1, 2000, 0, c.xObs, S("Observações Gerais")));
     Elementos lista;
-    GerarObs(c.ObsCont, S("ObsCont"), S("Observações de interesse do Contribuite"), lista);
+    GerarObs(c.ObsCont, S("ObsCont"), S("Observações de interesse do Contribuinte"), lista);
     Anexar(no, lista);
     GerarObs(c.ObsFisco, S("ObsFisco"), S("Observações de interesse do Fisco"), lista);
     Anexar(no, lista);

@@ -69,7 +69,7 @@ TNFeXmlWriter::Elemento TNFeXmlWriter::GerarObservacao(const QString &nome, cons
 void TNFeXmlWriter::GerarObsCont(Elementos &lista)
 {
     const TobsContCollection &obs = m_nfe->infAdic.obsCont;
-    AlertarMaximo(obs.Count(), 10, S("Z04"), S("obsCont"), S("Observações de interesse do Contribuite"));
+    AlertarMaximo(obs.Count(), 10, S("Z04"), S("obsCont"), S("Observações de interesse do Contribuinte"));
     for (int i = 0; i < obs.Count(); ++i)
         lista.push_back(GerarObservacao(S("obsCont"), obs.GetItem(i)->xCampo, obs.GetItem(i)->xTexto, S("ZO5"), S("Z06")));
 }

@@ -97,7 +97,7 @@ void TFormCTE_ICMS::btnCalcularClick()
 {
     QLineEdit *base = campo(&TCTE::VBC), *aliquota = campo(&TCTE::PICMS), *valor = campo(&TCTE::VICMS);
     Currency vbc = ValorDoCampo(base, "Base");
-    const Currency picms = ValorDoCampo(aliquota, "Aliquota %");
+    const Currency picms = ValorDoCampo(aliquota, "Alíquota %");
     ValorDoCampo(valor, "Valor");
     if (vbc.isZero()) {
         vbc = m_vbc;

@@ -7,7 +7,7 @@ TFormCTE_ICMS_OUT::TFormCTE_ICMS_OUT(QWidget *parent)
                     {{"EditPREDBCOUTRAUF", "Redução de Base %", "pRedBCOutraUF - Percentual de redução da BC.",
                       &TCTE::PREDBCOUTRAUF},
                      {"EditVBCOUTRAUF", "Base", "vBCOutraUF - Valor da BC do ICMS", &TCTE::VBCOUTRAUF},
-                     {"EditPICMSOUTRAUF", "Aliquota %", "pICMSOutraUF - Alíquota do ICMS", &TCTE::PICMSOUTRAUF},
+                     {"EditPICMSOUTRAUF", "Alíquota %", "pICMSOutraUF - Alíquota do ICMS", &TCTE::PICMSOUTRAUF},
                      {"EditVICMSOUTRAUF", "Valor", "vICMSOutraUF - Valor do ICMS", &TCTE::VICMSOUTRAUF}},
                     false)
 {

@@ -71,7 +71,7 @@ const TListaCodigos &TCTE::Tomadores()
     static const TListaCodigos t{{QStringLiteral("Remetente"), 0},
                                  {QStringLiteral("Expedidor"), 1},
                                  {QStringLiteral("Recebedor"), 2},
-                                 {QStringLiteral("Destinatario"), 3},
+                                 {QStringLiteral("Destinatário"), 3},
                                  {QStringLiteral("Outros"), 4}};
     return t;
 }
@@ -80,7 +80,7 @@ const TListaCodigos &TCTE::TiposCTe()
 {
     static const TListaCodigos t{{QStringLiteral("Normal"), 0},
                                  {QStringLiteral("Complemento"), 1},
-                                 {QStringLiteral("Anulacao"), 2},
+                                 {QStringLiteral("Anulação"), 2},
                                  {QStringLiteral("Substituto"), 3}};
     return t;
 }
@@ -88,9 +88,9 @@ const TListaCodigos &TCTE::TiposCTe()
 const TListaCodigos &TCTE::TiposServico()
 {
     static const TListaCodigos t{{QStringLiteral("Normal"), 0},
-                                 {QStringLiteral("Subcontratacao"), 1},
+                                 {QStringLiteral("Subcontratação"), 1},
                                  {QStringLiteral("Redespacho"), 2},
-                                 {QStringLiteral("Intermediario"), 3},
+                                 {QStringLiteral("Intermediário"), 3},
                                  {QStringLiteral("Multimodal"), 4}};
     return t;
 }

@@ -212,7 +212,9 @@ public:
     // Without an answer the row stays as built. A row already authorised (100) or
     // cancelled (101) is refused with "Já autorizada!" or "Cancelada!" and left as it
     // is: its XML is the processed document.
-    void Transmitir(int id);
+    // False when the document did not reach the authority (the send's failure
+    // told, the row as built) or was already settled.
+    bool Transmitir(int id);
     // Stores the state of the component's first document on row ID_CTE: key, status,
     // protocol, reason and XML in one statement and one transaction. Mode 0 as built
     // (status 0), 1 the send's answer (the document's protocol; without one, the send

@@ -48,10 +48,10 @@ bool TCTE::SalvarRetorno(TZIDeCTe &componente, int modo)
     return true;
 }
 
-void TCTE::Transmitir(int id)
+bool TCTE::Transmitir(int id)
 {
     if (CTeComum::RecusaReenvio(DocumentoTransporte::StatusGuardado(dm(), TTabela::CTE, id)))
-        return;
+        return false;
     TZIDeCTe componente;
     Limpar();
     ID_CTE = id;
@@ -63,10 +63,11 @@ void TCTE::Transmitir(int id)
     componente.SetDACTE(&dacte);
     if (!CTeComum::Envia(
             componente, [&](int modo) { SalvarRetorno(componente, modo); }, TTabela::CTE, id))
-        return;
+        return false;
     SalvarRetorno(componente, 1);
     if (CSTAT == 100)
         CTeComum::ImprimeGravado(componente, kNome);
+    return true;
 }
 
 void TCTE::Consultar()

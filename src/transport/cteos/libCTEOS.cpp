@@ -222,7 +222,7 @@ bool TCTEOS::Salvar()
     if (!DHVIAGEM.isValid() || DHVIAGEM < agora)
         DHVIAGEM = agora;
     if (XDESCRSERV.trimmed().isEmpty()) {
-        TQVBase::Aviso(QStringLiteral("O campo DESCRIÇÃO DO SERVICO é obrigatório!"));
+        TQVBase::Aviso(QStringLiteral("O campo DESCRIÇÃO DO SERVIÇO é obrigatório!"));
         return false;
     }
     // A number another CT-e OS has is told before the database refuses it.

@@ -41,10 +41,10 @@ bool TCTEOS::SalvarRetorno(TZIDeCTe &componente, int modo, const QString &chaveR
     return true;
 }
 
-void TCTEOS::Transmitir(int id)
+bool TCTEOS::Transmitir(int id)
 {
     if (CTeComum::RecusaReenvio(DocumentoTransporte::StatusGuardado(dm(), TTabela::CTEOS, id)))
-        return;
+        return false;
     TZIDeCTe componente;
     ID_CTEOS = id;
     GerarCTeOS(componente, true);
@@ -55,10 +55,11 @@ void TCTEOS::Transmitir(int id)
     componente.SetDACTE(&dacte);
     if (!CTeComum::Envia(
             componente, [&](int modo) { SalvarRetorno(componente, modo, QString()); }, TTabela::CTEOS, id))
-        return;
+        return false;
     SalvarRetorno(componente, 1, QString());
     if (CSTAT == 100)
         CTeComum::ImprimeGravado(componente, kNome);
+    return true;
 }
 
 void TCTEOS::Consultar()

@@ -269,6 +269,13 @@ void TFormMDF::btnCancelarMDFClick()
 void TFormMDF::btnEncerrarClick()
 {
     m_idMDF = linhaInt("ID");
+    // the closure names the authorisation's protocol: a manifest not authorised
+    // has none
+    if (const int status = linhaInt("CSTAT"); status != 100) {
+        if (!VerificaStatus(status))
+            TQVBase::Aviso(S("Somente um MDF-e autorizado pode ser encerrado!"));
+        return;
+    }
     desabilitado([this] {
         TMDF m;
         prepara(m);

@@ -108,7 +108,7 @@ TFormMDF2::TFormMDF2(QWidget *parent) : TQVPadrao(parent)
 
     ListBoxPercurso = new QListWidget(this);
     ListBoxPercurso->setObjectName(S("ListBoxPercurso"));
-    ListBoxPercurso->setToolTip(S("Percursos - Não colocar UF de Inicio e Fim somente os intermediários"));
+    ListBoxPercurso->setToolTip(S("Percursos - Não colocar UF de Início e Fim somente os intermediários"));
     ComboBoxUFPercurso = combo("ComboBoxUFPercurso", "");
     ListBoxCarga = new QListWidget(this);
     ListBoxCarga->setObjectName(S("ListBoxCarga"));
@@ -243,6 +243,8 @@ void TFormMDF2::montaTela()
 void TFormMDF2::ligaBotoes()
 {
     connect(btnAddPercurso, &QPushButton::clicked, this, [this] {
+        if (ComboBoxUFPercurso->currentIndex() < 0)
+            return; // no state chosen
         auto *item = new QListWidgetItem(ComboBoxUFPercurso->currentText());
         item->setData(Qt::UserRole, TQVBase::PegaIDCombo(ComboBoxUFPercurso));
         ListBoxPercurso->addItem(item);
@@ -346,6 +348,10 @@ void TFormMDF2::Carregar()
     TQVBase::SelecionaIDCombo(ComboBoxTPROD, m.VEIC_TPROD);
     TQVBase::SelecionaIDCombo(ComboBoxTPCAR, m.VEIC_TPCAR);
     ComboBoxUFVeiculo->setCurrentText(m.VEIC_UF);
+    // no state of the route yet, and the loading where the trip starts (never
+    // the list's first state)
+    ComboBoxUFPercurso->setCurrentIndex(-1);
+    ComboBoxUFCarga->setCurrentText(m.UFINI);
     TQVBase::SelecionaIDCombo(ComboBoxCUNID, m.CUNID);
     EditQCARGA->setText(TQVBase::FormataValor(m.QCARGA, 4, false));
     EditVCARGA->setText(TQVBase::FormataValor(m.VCARGA, 2, false));

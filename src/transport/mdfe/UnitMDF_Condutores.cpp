@@ -68,6 +68,21 @@ bool TFormMDF_Condutores::confere()
         EditCPF->setFocus();
         return false;
     }
+    // one driver once: the same CPF twice is refused (the row being edited
+    // keeps its own)
+    const QString cpf = TQVBase::SoNumeros(EditCPF->text(), false);
+    const int editado = m_acao == acEditar ? idAtual(BufDados) : 0;
+    const int colCPF = BufDados.indiceColuna(S("CPF")), colID = BufDados.indiceColuna(S("ID"));
+    for (int i = 0; i < BufDados.quantidade(); ++i) {
+        if (BufDados.valor(i, colID).asInteger() == editado
+            || TQVBase::SoNumeros(BufDados.valor(i, colCPF).asString(), false) != cpf)
+            continue;
+        TQVBase::Aviso(S("O CPF %1 já é do condutor %2 deste MDF-e!")
+                           .arg(TQVBase::FormataCNPJCPF(cpf), BufDados.valor(i, BufDados.indiceColuna(S("XNOME"))).asString()));
+        EditCPF->setFocus();
+        PintaFundo(EditCPF, CorInvalido());
+        return false;
+    }
     return true;
 }
 

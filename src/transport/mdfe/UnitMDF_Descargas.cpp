@@ -80,7 +80,7 @@ TFormMDF_Descargas::TFormMDF_Descargas(QWidget *parent) : TFormMDFFilho(parent)
     Protegido([this] {
         const QSignalBlocker b(ComboBoxUF);
         KitTela::PreencheCombo(ComboBoxUF, TMDF().ListaUFs());
-        // The issuer's state until the operator picks another one.
+        // The issuer's state until the manifest's final one is known.
         ComboBoxUF->setCurrentText(Config ? Config->UFEmissor().trimmed().toUpper() : QString());
         refazMunicipios();
     });
@@ -112,6 +112,16 @@ void TFormMDF_Descargas::Atualizar(int id)
     } fim{m_recarregando};
     TMDF m;
     m.ID_MDF = m_idMDF;
+    if (!m_ufFinalPosta) {
+        // the goods are unloaded where the trip ends: the manifest's final state
+        // until the operator picks another one
+        m_ufFinalPosta = true;
+        TMDF manifesto;
+        manifesto.ID_MDF = m_idMDF;
+        manifesto.Carrega();
+        if (const QString uf = manifesto.UFFIM.trimmed().toUpper(); ComboBoxUF->findText(uf) >= 0)
+            ComboBoxUF->setCurrentText(uf);
+    }
     m.ListaDescargas(BufMun);
     m_gradeMun.mostra(BufMun, S("ID"), Valor(id), [this] { colunas(m_gradeMun, {{"XMUNDESCARGA", "Municípios"}}); });
     m_recarregando = false;

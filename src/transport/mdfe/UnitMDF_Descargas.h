@@ -38,4 +38,5 @@ private:
     QPushButton *btnAddMun, *btnDelMun, *btnAddDoc, *btnDelDoc;
     int m_idDescarga = 0;
     bool m_recarregando = false;
+    bool m_ufFinalPosta = false; // the state box took the manifest's final state
 };

@@ -190,6 +190,9 @@ void TMDF::Novo()
             UFINI = uf;
         if (UFFIM.trimmed().isEmpty())
             UFFIM = uf;
+        // the vehicle is licensed where the carrier is, until told otherwise
+        if (VEIC_UF.trimmed().isEmpty())
+            VEIC_UF = uf;
         if (!DHINIVIAGEM.isValid() || DHINIVIAGEM < DHEMI)
             DHINIVIAGEM = DHEMI;
         TFbQuery &q = dm().Comando(

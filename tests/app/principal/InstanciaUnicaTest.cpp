@@ -30,7 +30,7 @@ namespace {
 
 using Tipo = Dialogos::Tipo;
 
-const char *const Pergunta = "Outro sistema já está aberto, deseja fechalo e iniciar uma nova instacia?";
+const char *const Pergunta = "Outro sistema já está aberto, deseja fechá-lo e iniciar uma nova instância?";
 
 // Run as a separate process by the tests below: holds the name, says so and
 // waits to be ended.

@@ -43,9 +43,16 @@ TEST_F(PrincipalTest, PendingCountsComeFromTheDocumentTables)
                             "INSERT INTO NF (MOD, SERIE, NNF, CSTAT) VALUES (65, 1, 2, 100)",
                             "INSERT INTO NF (MOD, SERIE, NNF, CSTAT) VALUES (55, 1, 1, 526)",
                             "INSERT INTO NF (MOD, SERIE, NNF, CSTAT) VALUES (55, 1, 2, 302)",
-                            "INSERT INTO CTE (SERIE, NCT, CSTAT) VALUES (1, 1, 204)",
-                            "INSERT INTO CTE (SERIE, NCT, CSTAT) VALUES (1, 2, 999)",
-                            "INSERT INTO CTEOS (SERIE, NCT, CSTAT) VALUES (1, 1, 101)"})
+                            "INSERT INTO CTE (SERIE, NCT, CSTAT, CHAVE) VALUES (1, 1, 204, 'K1')",
+                            "INSERT INTO CTE (SERIE, NCT, CSTAT, CHAVE) VALUES (1, 2, 999, 'K2')",
+                            "INSERT INTO CTEOS (SERIE, NCT, CSTAT, CHAVE) VALUES (1, 1, 101, 'K3')",
+                            // a new CT-e OS left without saving: a draft, not pending
+                            "INSERT INTO CTEOS (SERIE, NCT, CSTAT) VALUES (1, 2, 0)",
+                            // manifests: signed and waiting, closed, and a draft
+                            "INSERT INTO MDF (SERIE, NMDF, CSTAT, CHAVE) VALUES (1, 1, 0, 'K4')",
+                            "INSERT INTO MDF (SERIE, NMDF, CSTAT, CHAVE) VALUES (1, 2, 135, 'K5')",
+                            "INSERT INTO MDF (SERIE, NMDF, CSTAT, CHAVE) VALUES (1, 3, 132, 'K6')",
+                            "INSERT INTO MDF (SERIE, NMDF, CSTAT, CHAVE) VALUES (1, 4, 0, '')"})
         DataModulo->ExecutaSQL(QString::fromLatin1(sql));
 
     EXPECT_TRUE(f->VerificaPendentes());
@@ -57,12 +64,16 @@ TEST_F(PrincipalTest, PendingCountsComeFromTheDocumentTables)
     EXPECT_EQ(label("LabelQTDCTE57Pendente")->text(), "2 CTEs Pendentes");
     EXPECT_FALSE(label("LabelQTDCTE57Pendente")->isHidden());
     EXPECT_TRUE(label("LabelQTDCTEOS67Pendente")->isHidden());
+    EXPECT_EQ(label("LabelQTDMDF58Pendente")->text(), "1 MDF Pendente");
+    EXPECT_FALSE(label("LabelQTDMDF58Pendente")->isHidden());
 
     DataModulo->ExecutaSQL("UPDATE NF SET CSTAT = 100");
     DataModulo->ExecutaSQL("DELETE FROM CTE");
+    DataModulo->ExecutaSQL("UPDATE MDF SET CSTAT = 100");
     EXPECT_FALSE(f->VerificaPendentes());
     EXPECT_TRUE(label("LabelQTDNFC65Pendente")->isHidden());
     EXPECT_EQ(label("LabelQTDCTE57Pendente")->text(), "0 CTEs Pendentes");
+    EXPECT_TRUE(label("LabelQTDMDF58Pendente")->isHidden());
 }
 
 TEST_F(PrincipalTest, ModulesThatIssueDocumentsCountThePendingAgain)

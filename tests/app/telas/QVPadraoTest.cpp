@@ -165,6 +165,8 @@ TEST(QVPadrao, ClickBeforeTheNumberOfAValueBoxSelectsIt)
         {"entrando pelo clique, a mão mexeu ao soltar", Antes::OutraCaixa, true, 3, "3,5", "3,5"},
         {"entrando pelo clique no último dígito, a mão mexeu", Antes::OutraCaixa, false, -3, "3,5", "3,5"},
         {"caixa com o foco, clique depois do último dígito", Antes::FocoSemSelecao, false, 0, "1", "-5,00001"},
+        {"caixa com o foco e tudo selecionado, clique depois do último dígito", Antes::FocoTudoSelecionado, false, 0,
+         "10000,00", "10000,00"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -233,6 +235,24 @@ TEST(QVPadrao, ValueBoxEnteredByTheProgramSelectsItsContent)
     EXPECT_EQ(f.focusWidget(), f.edit1);
     QTest::keyClicks(f.edit1, "5");
     EXPECT_EQ(f.edit1->text(), "105");
+}
+
+// The shortcuts reach a number or value box past its key filter: Ctrl+A selects
+// the content, so what is typed next replaces it.
+TEST(QVPadrao, CtrlASelectsTheContentOfAFilteredBox)
+{
+    for (auto filtro : {&TQVPadrao::PadraoValorKeyPress, &TQVPadrao::PadraoNumeroKeyPress}) {
+        FormTeste f;
+        TQVPadrao::LigaTecla(f.edit1, filtro);
+        f.edit1->setText("0,00");
+        ASSERT_TRUE(Telas::ativa(&f));
+        f.edit1->setFocus();
+        f.edit1->end(false);
+        QTest::keyClick(f.edit1, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(f.edit1->selectedText(), "0,00");
+        QTest::keyClicks(f.edit1, "10000");
+        EXPECT_EQ(f.edit1->text(), "10000");
+    }
 }
 
 // Enter in a field that confirms its dialog runs the confirmation and stays put.
@@ -578,10 +598,18 @@ TEST(QVPadrao, BoundKeyFiltersAndExitHandlersWorkOnRealKeys)
     TQVPadrao::LigaTecla(f.edit2, TQVPadrao::PadraoDocKeyPress);
     ASSERT_TRUE(Telas::ativa(&f));
     f.edit1->setFocus();
-    QTest::keyClicks(f.edit1, "-1a2.5x");
+    QTest::keyClicks(f.edit1, "-1*2.5");
     EXPECT_EQ(f.edit1->text(), "-12,5");
     QTest::keyClick(f.edit1, Qt::Key_Return); // focus leaves: formatted
     EXPECT_EQ(f.edit1->text(), "-12,50");
+    EXPECT_EQ(f.focusWidget(), f.edit2);
+    // a letter typed for a digit stays: the box holds no number, painted as wrong
+    f.edit1->setFocus();
+    QTest::keyClicks(f.edit1, "5OO,OO");
+    EXPECT_EQ(f.edit1->text(), "5OO,OO");
+    QTest::keyClick(f.edit1, Qt::Key_Return);
+    EXPECT_EQ(f.edit1->text(), "5OO,OO");
+    EXPECT_EQ(TQVPadrao::CorFundo(f.edit1), TQVPadrao::CorInvalido());
     EXPECT_EQ(f.focusWidget(), f.edit2);
     QTest::keyClicks(f.edit2, "abfiq9u-z");
     EXPECT_EQ(f.edit2->text(), "AB9Z");

@@ -2,6 +2,7 @@
 
 #include "database/ReferenciasPrograma.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -50,6 +51,31 @@ TEST_F(ReferenciasPrograma, BancoVazioRecebeCFOPNCMECEST)
     marca(QStringLiteral("CFOP.txt"), "copia de uma versao anterior\n");
     EXPECT_EQ(CarregaReferenciasPrograma(*dm), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CFOP WHERE COD = 5102")), 1);
+}
+
+// Every CEST code comes with its description and the NCMs it covers; a table
+// loaded by the loader that kept no NCMs (its mark the file's bare hash) is
+// loaded again from the same copy.
+TEST_F(ReferenciasPrograma, CestTrazDescricaoENCMsEUmaCargaSemNCMsEhRefeita)
+{
+    ASSERT_EQ(CarregaReferenciasPrograma(*dm), 3);
+    EXPECT_EQ(dado(QStringLiteral("SELECT NCMS FROM CEST_ST WHERE COD = '0301000'")), QStringLiteral("2202"));
+    EXPECT_EQ(dado(QStringLiteral("SELECT NCMS FROM CEST_ST WHERE COD = '0100100'")), QStringLiteral("38151210,38151290"));
+    // a quoted description holding the separator keeps its NCMs apart
+    EXPECT_EQ(dado(QStringLiteral("SELECT NCMS FROM CEST_ST WHERE COD = '0105000'")), QStringLiteral("8483"));
+    // only the file's eleven catch-all codes ("Outros ... não relacionados") come without NCMs
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CEST_ST WHERE NCMS IS NULL OR NCMS = ''")), 11);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CEST_ST WHERE DESCR IS NULL OR DESCR = ''")), 0);
+
+    QFile recurso(QStringLiteral(":/referencia/cest.csv"));
+    ASSERT_TRUE(recurso.open(QIODevice::ReadOnly));
+    const QByteArray arquivo = recurso.readAll();
+
+    marca(QStringLiteral("cest.csv"), QCryptographicHash::hash(arquivo, QCryptographicHash::Sha1).toHex() + '\n');
+    dm->ExecutaSQL(QStringLiteral("UPDATE CEST_ST SET NCMS = NULL"));
+    EXPECT_EQ(CarregaReferenciasPrograma(*dm), 1);
+    EXPECT_EQ(dado(QStringLiteral("SELECT NCMS FROM CEST_ST WHERE COD = '0301000'")), QStringLiteral("2202"));
+    EXPECT_EQ(CarregaReferenciasPrograma(*dm), 0) << "marked with the present loader";
 }
 
 // A table found empty is filled again even when its copy was loaded before;

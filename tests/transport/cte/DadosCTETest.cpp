@@ -469,7 +469,7 @@ TEST_F(DadosCTE, TheCodeListsCarryTheirCodesAndSelectTheDefault)
         const char *textoPadrao;
     };
     const Caso casos[] = {
-        {&TCTE::ListaCFOP, 29, 6351, "6351"},        {&TCTE::ListaTomador, 5, 3, "Destinatario"},
+        {&TCTE::ListaCFOP, 29, 6351, "6351"},        {&TCTE::ListaTomador, 5, 3, "Destinatário"},
         {&TCTE::ListaTipoCTe, 4, 0, "Normal"},       {&TCTE::ListaTipoServico, 5, 0, "Normal"},
         {&TCTE::ListaIndIEToma, 3, 1, "Contribuinte"}, {&TCTE::ListaCST, 7, 1001, "Simples"},
         {&TCTE::ListaUnidades, 5, 3, "UNIDADE"},

@@ -277,9 +277,9 @@ TEST_F(GerarCTe, ContingencyDeclaresTheSVCFormWithItsMomentAndReason)
     EXPECT_EQ(um(xml, "//c:ide/c:tpEmis"), QStringLiteral("7"));
     EXPECT_EQ(um(xml, "//c:ide/c:dhCont").size(), 25);
     // (The writer takes the accents out.)
-    EXPECT_EQ(modelo().ide.xJust, QStringLiteral("Contigência por motivo de indisponibilidade no serviço da SEFAZ-SC"));
+    EXPECT_EQ(modelo().ide.xJust, QStringLiteral("Contingência por motivo de indisponibilidade no serviço da SEFAZ-SC"));
     EXPECT_EQ(um(xml, "//c:ide/c:xJust"),
-              QStringLiteral("Contigencia por motivo de indisponibilidade no servico da SEFAZ-SC"));
+              QStringLiteral("Contingencia por motivo de indisponibilidade no servico da SEFAZ-SC"));
     // The key carries the same form.
     EXPECT_EQ(xp(xml, "//c:infCte/@Id").value(0).mid(3 + 34, 1), QStringLiteral("7"));
     EXPECT_EQ(componente->Configuracoes().Geral().FormaEmissao(), TZIDeTipoEmissao::teSVCRS);

@@ -703,7 +703,7 @@ TEST_F(TelasCTE, ClosingAnIcmsFormWritesItsRowAndZeroesTheOtherGroups)
         EXPECT_FALSE(filho(f.get(), "btnCalcular")->isEnabled());
         EXPECT_EQ(filho<QLineEdit>(f.get(), "EditVBCOUTRAUF")->text(), S("300,00"));
         filho<QLineEdit>(f.get(), "EditPICMSOUTRAUF")->setText(S("1-2"));
-        roteiro->espera(Dialogos::Tipo::Erro, S("Aliquota %"));
+        roteiro->espera(Dialogos::Tipo::Erro, S("Alíquota %"));
         f->close();
         EXPECT_TRUE(roteiro->cumprido());
         EXPECT_TRUE(f->isVisible());

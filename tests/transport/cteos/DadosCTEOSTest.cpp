@@ -149,7 +149,7 @@ TEST_F(DadosCTEOS, SavingChecksTheValuesTheTakerAndTheDescriptionInOrder)
          },
          "Escolha um tomador para o serviço!"},
         {"descricao em branco", [](TCTEOS &c) { c.XDESCRSERV = QStringLiteral("   "); },
-         "O campo DESCRIÇÃO DO SERVICO é obrigatório!"},
+         "O campo DESCRIÇÃO DO SERVIÇO é obrigatório!"},
         {"valor igual", [](TCTEOS &c) { c.VREC = c.VTPREST; }, nullptr},
     };
     int numero = 0;

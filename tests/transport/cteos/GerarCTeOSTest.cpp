@@ -271,7 +271,7 @@ TEST_F(GerarCTeOS, ContingencyDeclaresTheSVCFormWithItsMomentAndReason)
     confere(xml);
     EXPECT_EQ(um(xml, "//c:ide/c:tpEmis"), QStringLiteral("7"));
     EXPECT_EQ(um(xml, "//c:ide/c:dhCont").size(), 25);
-    EXPECT_EQ(modelo().ide.xJust, QStringLiteral("Contigência por motivo de indisponibilidade no serviço da SEFAZ-SC"));
+    EXPECT_EQ(modelo().ide.xJust, QStringLiteral("Contingência por motivo de indisponibilidade no serviço da SEFAZ-SC"));
     EXPECT_EQ(xp(xml, "//c:infCte/@Id").value(0).mid(3 + 34, 1), QStringLiteral("7"));
     EXPECT_EQ(componente->Configuracoes().Geral().FormaEmissao(), TZIDeTipoEmissao::teSVCRS);
 }

@@ -416,7 +416,7 @@ TEST_F(TelaEditorCTEOS, SalvarRefusesValueTakerAndDescriptionInThisOrderStoringN
     EXPECT_TRUE(roteiro->cumprido());
     e->DefineTomador(tomador);
     digita(caixa(e.get(), "EditXDESCRSERV"), S("   "));
-    roteiro->espera(Dialogos::Tipo::Aviso, S("O campo DESCRIÇÃO DO SERVICO é obrigatório!"));
+    roteiro->espera(Dialogos::Tipo::Aviso, S("O campo DESCRIÇÃO DO SERVIÇO é obrigatório!"));
     clica(e.get(), "btnSalvar");
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_TRUE(e->isVisible());
@@ -433,6 +433,16 @@ TEST_F(TelaEditorCTEOS, SalvarRefusesValueTakerAndDescriptionInThisOrderStoringN
     clica(e.get(), "btnSalvar");
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(col(id, "VREC").asCurrency(), Currency(2500));
+    // letters typed for zeros in the total: kept, painted as wrong and refused
+    // naming the box, never stored as another amount
+    digita(caixa(e.get(), "EditVREC"), S("100"));
+    digita(caixa(e.get(), "EditVTPREST"), S("5OO,OO"));
+    EXPECT_EQ(caixa(e.get(), "EditVTPREST")->text(), S("5OO,OO"));
+    EXPECT_EQ(TQVPadrao::CorFundo(caixa(e.get(), "EditVTPREST")), TQVPadrao::CorInvalido());
+    roteiro->espera(Dialogos::Tipo::Erro, S("\"5OO,OO\" não é um valor válido para Valor Tot Serviço"));
+    clica(e.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(col(id, "VTPREST").asCurrency(), Currency(2500));
     saiSemSalvar(e.get());
 }
 

@@ -717,6 +717,26 @@ TEST_F(EmissaoMDFAutoridade, EncerrarOnTheListClosesTheSelectedManifest)
     EXPECT_FALSE(encerrar->isEnabled());
 }
 
+// "Encerrar" on a manifest not yet authorised (signed, never sent) says that only
+// an authorised one can be closed, and sends nothing.
+TEST_F(EmissaoMDFAutoridade, EncerrarOnAManifestNotAuthorisedSaysSoAndSendsNothing)
+{
+    const int id = novo();
+    ASSERT_EQ(col(id, "CSTAT").asInteger(), 0);
+    TFormMDF tela;
+    ASSERT_TRUE(Telas::ativa(&tela));
+    ASSERT_EQ(tela.Dados().campo(QStringLiteral("ID")).asInteger(), id);
+    auto *encerrar = tela.findChild<QPushButton *>(QStringLiteral("btnEncerrar"));
+    ASSERT_TRUE(encerrar && encerrar->isEnabled());
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Somente um MDF-e autorizado pode ser encerrado!"));
+    QTest::mouseClick(encerrar, Qt::LeftButton);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(roteiro->mostrados().size(), 1) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(pedidos(AutoridadeMDFe::CaminhoEvento).isEmpty());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+    EXPECT_EQ(eventos(id), 0);
+}
+
 // The stored closure event through the MDF-e family's hook of the events viewer: its
 // printout exported as PDF.
 TEST_F(EmissaoMDFAutoridade, TheEventsHookExportsAStoredClosure)

@@ -342,16 +342,31 @@ TEST_F(TelasMDF, KeysFormatsAndTheUnsavedQuestion)
     EXPECT_TRUE(ciot->text().contains(S("Não é enviado")));
     EXPECT_EQ(ciot->parentWidget(), filho<QLineEdit>(e.get(), "EditCIOT")->parentWidget());
 
-    // "." types ","; a letter is dropped; leaving with Enter gives 4 decimals and moves on.
+    // A letter stays as typed: no other quantity, the box painted as wrong.
     QLineEdit *qcarga = filho<QLineEdit>(e.get(), "EditQCARGA");
     qcarga->setFocus();
     qcarga->selectAll();
     QTest::keyClicks(qcarga, S("12.5x"));
-    EXPECT_EQ(qcarga->text(), S("12,5"));
+    EXPECT_EQ(qcarga->text(), S("12,5X"));
     EXPECT_FALSE(e->Salvo());
     QTest::keyClick(qcarga, Qt::Key_Return);
+    EXPECT_EQ(qcarga->text(), S("12,5X"));
+    EXPECT_EQ(TQVPadrao::CorFundo(qcarga), TQVPadrao::CorInvalido());
+    // "." types ","; leaving with Enter gives 4 decimals and moves on.
+    qcarga->setFocus();
+    QTest::keyClick(qcarga, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(qcarga, S("12.5"));
+    QTest::keyClick(qcarga, Qt::Key_Return);
     EXPECT_EQ(qcarga->text(), S("12,5000"));
-    EXPECT_EQ(QApplication::focusWidget(), filho<QLineEdit>(e.get(), "EditVCARGA"));
+    QLineEdit *vcarga = filho<QLineEdit>(e.get(), "EditVCARGA");
+    EXPECT_EQ(QApplication::focusWidget(), vcarga);
+    // Entered by Enter, the value is selected; a click after its digits keeps it
+    // so: what is typed replaces it ("0,0010000," before).
+    EXPECT_EQ(vcarga->selectedText(), vcarga->text());
+    QTest::mouseClick(vcarga, Qt::LeftButton, {}, QPoint(vcarga->width() - 4, vcarga->height() / 2));
+    QTest::qWait(10);
+    QTest::keyClicks(vcarga, S("10000,00"));
+    EXPECT_EQ(vcarga->text(), S("10000,00"));
     QLineEdit *serie = filho<QLineEdit>(e.get(), "EditSERIE");
     serie->setFocus();
     serie->selectAll();
@@ -630,10 +645,31 @@ TEST_F(TelasMDF, DriversCheckNameAndCpfEditInPlaceAndDeleteWithDel)
     ASSERT_EQ(f.Dados().quantidade(), 2);
     const int bruno = f.Dados().campo(S("ID")).asInteger();
     EXPECT_EQ(valor(S("SELECT EMAIL FROM MDF_CONDUTORES WHERE ID = :ID"), {{"ID", bruno}}).asString(), QString());
+    // The same CPF once more is refused naming its driver, nothing stored.
+    clica(&f, "btnNovo");
+    QTest::keyClicks(nome, S("CARLA"));
+    QTest::keyClicks(cpf, S("11144477735"));
+    roteiro->espera(Dialogos::Tipo::Aviso, S("O CPF 111.444.777-35 já é do condutor ANA DA SILVA deste MDF-e!"));
+    clica(&f, "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(cpf->hasFocus());
+    EXPECT_EQ(f.Acao(), acNovo);
+    EXPECT_EQ(valor(S("SELECT COUNT(*) FROM MDF_CONDUTORES WHERE ID_MDF = :ID"), {{"ID", id}}).asInteger(), 2);
+    QTest::keyClick(cpf, Qt::Key_Escape); // (where the refusal left the focus)
+    EXPECT_EQ(f.Acao(), acNulo);
+    // A driver edited keeps his own CPF.
     selecionaLinha(&f, "DBGridDados", f.Dados(), bruno);
     clica(&f, "btnEditar");
     EXPECT_EQ(nome->text(), S("BRUNO"));
     EXPECT_EQ(cpf->text(), S("529.982.247-25"));
+    nome->setFocus();
+    nome->selectAll();
+    QTest::keyClicks(nome, S("BRUNO COSTA"));
+    clica(&f, "btnSalvar");
+    EXPECT_EQ(f.Acao(), acNulo);
+    EXPECT_EQ(valor(S("SELECT XNOME FROM MDF_CONDUTORES WHERE ID = :ID"), {{"ID", bruno}}).asString(), S("BRUNO COSTA"));
+    selecionaLinha(&f, "DBGridDados", f.Dados(), bruno);
+    clica(&f, "btnEditar");
     // Esc while editing presses Cancelar: fields emptied, the form stays.
     QTest::keyClick(nome, Qt::Key_Escape);
     EXPECT_TRUE(f.isVisible());
@@ -697,14 +733,43 @@ TEST_F(TelasMDF, TrailersPresetNewRowsAndAnEmptyWeightIsZero)
     EXPECT_EQ(filho<QComboBox>(&f, "ComboBoxTPCAR")->currentIndex(), -1);
 }
 
+// A new manifest's vehicle is licensed in the issuer's state, no state of the
+// route is chosen yet, the loading starts in the initial state, and the
+// unloading in the final state (never the list's first state, AC).
+TEST_F(TelasMDF, ANewManifestStartsItsStatesWhereTheTripIs)
+{
+    executa(S("DELETE FROM MDF"));
+    roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja criar um novo MDF?"), true);
+    auto e = editor(acNovo, 0);
+    ASSERT_TRUE(roteiro->cumprido());
+    const QString uf = cfg().UFEmissor().trimmed().toUpper();
+    ASSERT_NE(uf, S("AC"));
+    EXPECT_EQ(filho<QComboBox>(e.get(), "ComboBoxUFVeiculo")->currentText(), uf);
+    EXPECT_EQ(filho<QComboBox>(e.get(), "ComboBoxUFPercurso")->currentIndex(), -1);
+    EXPECT_EQ(filho<QComboBox>(e.get(), "ComboBoxUFCarga")->currentText(),
+              filho<QComboBox>(e.get(), "ComboBoxUFINI")->currentText());
+    // with nothing chosen, adding a route state adds nothing
+    clica(e.get(), "btnAddPercurso");
+    EXPECT_EQ(filho<QListWidget>(e.get(), "ListBoxPercurso")->count(), 0);
+    EXPECT_TRUE(e->Salvo());
+    const int id = e->ID_MDF();
+    esc(e.get());
+
+    executa(S("UPDATE MDF SET UFFIM = 'SP' WHERE ID = :ID"), {{"ID", id}});
+    TFormMDF_Descargas f;
+    f.setID_MDF(id);
+    ASSERT_TRUE(Telas::ativa(&f));
+    EXPECT_EQ(filho<QComboBox>(&f, "ComboBoxUF")->currentText(), S("SP"));
+}
+
 TEST_F(TelasMDF, UnloadingPlacesTakeOnlyValidNfeAndCteKeys)
 {
     const int id = linha(1, 62);
     TFormMDF_Descargas f;
     f.setID_MDF(id);
     ASSERT_TRUE(Telas::ativa(&f));
-    // The issuer's state comes first.
-    EXPECT_EQ(filho<QComboBox>(&f, "ComboBoxUF")->currentText(), cfg().UFEmissor());
+    // The manifest's final state comes first: the goods are unloaded where the trip ends.
+    EXPECT_EQ(filho<QComboBox>(&f, "ComboBoxUF")->currentText(), col(id, "UFFIM").asString());
     filho<QComboBox>(&f, "ComboBoxUF")->setCurrentText(S("PR"));
     EXPECT_FALSE(filho(&f, "btnAddDoc")->isEnabled());
     QComboBox *mun = filho<QComboBox>(&f, "ComboBoxMun");

@@ -167,8 +167,12 @@ protected:
                 return resultado(retEnviNFe(104, "Lote processado",
                                             protocolo(chave, "AAAAAAAAAAAAAAAAAAAAAAAAAAA=", 100, "Autorizado o uso da NF-e")));
             case Autoriza::ChaveErrada: {
+                // Another valid key: a digit changed, its check digit computed again.
                 QByteArray outra = chave;
                 outra[30] = outra[30] == '9' ? '8' : '9';
+                int digito = 0;
+                ZIDeDFeUtil::CalcularDigitoChave(digito, QString::fromLatin1(outra.left(43)));
+                outra = outra.left(43) + QByteArray::number(digito);
                 return resultado(retEnviNFe(104, "Lote processado", protocolo(outra, dig, 100, "Autorizado o uso da NF-e")));
             }
             case Autoriza::Recebido103:

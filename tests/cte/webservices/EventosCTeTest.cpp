@@ -556,6 +556,47 @@ TEST(EventoCTe, LeituraRecusaDocumentoQueNaoEEventoCTe)
     }
 }
 
+// The key of an event, and of its answer, is checked as every key read: its length, its
+// check digit, and the event's must be the key inside its Id.
+TEST(EventoCTe, ChaveConferidaEIgualADoId)
+{
+    TEventoCTe ev;
+    NovoEvento(ev, CasosEvento().at(0));
+    ASSERT_TRUE(ev.GerarXml());
+    const QString evento = ev.XML;
+    const QString daChave = QStringLiteral("<chCTe>") + ChaveTeste + QStringLiteral("</chCTe>");
+    ASSERT_TRUE(evento.contains(daChave));
+    const QString outra = QStringLiteral("41241211222333000181570010000000021000000024");
+    const QString digitoErrado = ChaveTeste.left(43) + QStringLiteral("8");
+    const QString resposta = QStringLiteral(
+        "<retEventoCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\"><infEvento><tpAmb>2</tpAmb>"
+        "<verAplic>PR</verAplic><cOrgao>41</cOrgao><cStat>135</cStat><xMotivo>Evento registrado</xMotivo>"
+        "<chCTe>%1</chCTe><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento>"
+        "<dhRegEvento>2026-12-12T11:00:00-03:00</dhRegEvento><nProt>141260000000456</nProt></infEvento></retEventoCTe>");
+    const struct {
+        const char *nome;
+        QString texto;
+        QString motivo; // empty: read
+    } casos[] = {
+        {"o evento", evento, {}},
+        {"digito errado", QString(evento).replace(daChave, QStringLiteral("<chCTe>%1</chCTe>").arg(digitoErrado)),
+         QStringLiteral("Chave de acesso inválida em <chCTe>: '%1' o dígito verificador não confere.").arg(digitoErrado)},
+        {"43 caracteres", QString(evento).replace(daChave, QStringLiteral("<chCTe>%1</chCTe>").arg(ChaveTeste.left(43))),
+         QStringLiteral("Chave de acesso inválida em <chCTe>: '%1' tem 43 caracteres, e não 44.").arg(ChaveTeste.left(43))},
+        {"outra chave que a do Id", QString(evento).replace(daChave, QStringLiteral("<chCTe>%1</chCTe>").arg(outra)),
+         QStringLiteral("A chave em <chCTe> (%1) não é a do Id do evento (%2).").arg(outra, ChaveTeste)},
+        {"a resposta", resposta.arg(ChaveTeste), {}},
+        {"resposta com digito errado", resposta.arg(digitoErrado),
+         QStringLiteral("Chave de acesso inválida em <chCTe>: '%1' o dígito verificador não confere.").arg(digitoErrado)},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TEventoCTe lido;
+        EXPECT_EQ(lido.LerXMLFromString(c.texto), c.motivo.isEmpty());
+        EXPECT_EQ(LeituraResposta::MotivoUltimaRecusa(), c.motivo);
+    }
+}
+
 // ---------------------------------------------------------------- against the fake authority
 
 namespace {

@@ -458,6 +458,12 @@ TEST_P(EnvioRecusado, ErroComOTextoDaAutoridadeENadaMuda)
     sefaz->gera(CaminhoSinc, [modo](const SefazFalsa::Requisicao &r) {
         auto [chave, dig] = chaveEDigest(r.pedido);
         const auto ret = [](const QByteArray &x) { return resultado("cteRecepcaoResult", "CTeRecepcaoSincV4", x); };
+        // The authorisation of what was sent, with `de` changed into `para` in its protocol.
+        const QByteArray enviado = chave, digest = dig;
+        const auto autorizadoCom = [&ret, &enviado, &digest](const QByteArray &de, const QByteArray &para) {
+            return ret(retUnico("retCTe", 104, "Lote processado",
+                                protocolo(enviado, digest, 100, "Autorizado o uso do CT-e").replace(de, para)));
+        };
         switch (modo) {
         case Resposta::Rejeicao539:
             return ret(retUnico("retCTe", 104, "Lote processado",
@@ -479,14 +485,8 @@ TEST_P(EnvioRecusado, ErroComOTextoDaAutoridadeENadaMuda)
         case Resposta::RespostaDeProducao:
             return ret(retUnico("retCTe", 104, "Lote processado", protocolo(chave, dig, 100, "Autorizado o uso do CT-e"))
                            .replace("<tpAmb>2</tpAmb><cUF>", "<tpAmb>1</tpAmb><cUF>"));
-        case Resposta::ProtocoloDeProducao:
-            return ret(retUnico("retCTe", 104, "Lote processado",
-                                protocolo(chave, dig, 100, "Autorizado o uso do CT-e")
-                                    .replace("<tpAmb>2</tpAmb>", "<tpAmb>1</tpAmb>")));
-        case Resposta::RecebimentoSemFuso:
-            return ret(retUnico("retCTe", 104, "Lote processado",
-                                protocolo(chave, dig, 100, "Autorizado o uso do CT-e")
-                                    .replace("10:15:00-03:00", "10:15:00")));
+        case Resposta::ProtocoloDeProducao: return autorizadoCom("<tpAmb>2</tpAmb>", "<tpAmb>1</tpAmb>");
+        case Resposta::RecebimentoSemFuso: return autorizadoCom("10:15:00-03:00", "10:15:00");
         case Resposta::AutorizacaoNoCabecalho:
             // The Header says authorised; the Body, the only place of the result, says 217.
             return cenario(200, envelopeSoap(elementoResultado("cteRecepcaoResult", "CTeRecepcaoSincV4",
@@ -500,14 +500,8 @@ TEST_P(EnvioRecusado, ErroComOTextoDaAutoridadeENadaMuda)
                                                             protocolo(chave, dig, 100, "Autorizado o uso do CT-e")));
             return cenario(200, envelopeSoap({}, r + r));
         }
-        case Resposta::ProtocoloSemNumero:
-            return ret(retUnico("retCTe", 104, "Lote processado",
-                                protocolo(chave, dig, 100, "Autorizado o uso do CT-e")
-                                    .replace("<nProt>141260000000123</nProt>", "<nProt></nProt>")));
-        case Resposta::ProtocoloSemElementoNumero:
-            return ret(retUnico("retCTe", 104, "Lote processado",
-                                protocolo(chave, dig, 100, "Autorizado o uso do CT-e")
-                                    .replace("<nProt>141260000000123</nProt>", "")));
+        case Resposta::ProtocoloSemNumero: return autorizadoCom("<nProt>141260000000123</nProt>", "<nProt></nProt>");
+        case Resposta::ProtocoloSemElementoNumero: return autorizadoCom("<nProt>141260000000123</nProt>", "");
         case Resposta::Http500: return cenario(500, "<html>Internal Server Error</html>");
         case Resposta::FalhaSoap: return cenario(200, FalhaSoap);
         case Resposta::Vazia: return ret({});

@@ -549,9 +549,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FalhaTransporte{"tempoEsgotado", silencio(), "Connection Time Out"},
                       FalhaTransporte{"conexaoDerrubada", derruba(), "Erro Interno"},
                       FalhaTransporte{"http500ComFalhaSoap", cenario(500, FalhaSoap), "Servidor indisponivel para manutencao"},
-                      FalhaTransporte{"corpoNaoXml", cenario(200, "isto nao e xml"), "Erro ao obter resposta do webservice."},
+                      // What came instead of an answer is said before the text received.
+                      FalhaTransporte{"corpoNaoXml", cenario(200, "isto nao e xml"),
+                                      "Erro ao obter resposta do webservice. A resposta não é um XML: XML malformado"},
                       FalhaTransporte{"semElementoResultado", resultado("outroResult", "MDFeRecepcaoSinc", retMDFe(100, "x")),
-                                      "Erro ao obter resposta do webservice."}),
+                                      "Erro ao obter resposta do webservice. O <Body> da resposta não traz "
+                                      "<mdfeRecepcaoLoteResult> nem <mdfeRecepcaoResult>."},
+                      FalhaTransporte{"resultadoVazio", resultado("mdfeRecepcaoResult", "MDFeRecepcaoSinc", {}),
+                                      "Erro ao obter resposta do webservice. O elemento <mdfeRecepcaoResult> da resposta "
+                                      "está vazio."},
+                      FalhaTransporte{"envelopeSemBody",
+                                      cenario(200, "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
+                                                   "<soap12:Header/></soap12:Envelope>"),
+                                      "Erro ao obter resposta do webservice. O envelope SOAP da resposta não traz <Body>."}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 // ---------------------------------------------------------------- receipt queries

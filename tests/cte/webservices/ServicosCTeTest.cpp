@@ -298,7 +298,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FalhaStatus{"falhaSoap500", cenario(500, FalhaSoap), "Servidor indisponivel para manutencao"},
                       FalhaStatus{"corpoVazio", resultado("cteStatusServicoCTResult", "CTeStatusServicoV4", {}),
                                   "Erro ao obter resposta do webservice."},
-                      FalhaStatus{"tempoEsgotado", cenario(200, {}, true), "Connection Time Out"}),
+                      FalhaStatus{"tempoEsgotado", cenario(200, {}, true), "Connection Time Out"},
+                      // An answer that does not read says why.
+                      FalhaStatus{"statusDuplicado",
+                                  resultado("cteStatusServicoCTResult", "CTeStatusServicoV4",
+                                            retStatus("retConsStatServCTe", 107, "Servico em Operacao")
+                                                .replace("<cStat>107</cStat>", "<cStat>107</cStat><cStat>108</cStat>")),
+                                  "Resposta do serviço de status ilegível (A tag <cStat> aparece mais de uma vez em "
+                                  "<retConsStatServCTe>.): "},
+                      FalhaStatus{"namespaceDaNFe",
+                                  resultado("cteStatusServicoCTResult", "CTeStatusServicoV4",
+                                            retStatus("retConsStatServCTe", 107, "Servico em Operacao")
+                                                .replace(NsCTe, "http://www.portalfiscal.inf.br/nfe")),
+                                  "Resposta do serviço de status ilegível (Namespace \"http://www.portalfiscal.inf.br/nfe\" "
+                                  "do elemento <retConsStatServCTe> não é o de uma resposta esperada.): "}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 // Only the Body holds the answer: a status written in the Header of the envelope is none.

@@ -391,28 +391,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LeituraEstritaCTe, ProcessadoDoLeiaute200AindaLido)
 {
     const QByteArray chave = "43160311222333000181570010000043211123456787";
-    const QByteArray xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cteProc xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"2.00\">"
-        "<CTe xmlns=\"http://www.portalfiscal.inf.br/cte\"><infCte Id=\"CTe" + chave + "\" versao=\"2.00\"><ide>"
-        "<cUF>43</cUF><cCT>12345678</cCT><CFOP>5353</CFOP><natOp>PRESTACAO DE SERVICO DE TRANSPORTE</natOp>"
-        "<forPag>1</forPag><mod>57</mod><serie>1</serie><nCT>4321</nCT><dhEmi>2016-03-10T15:20:11</dhEmi><tpImp>1</tpImp>"
-        "<tpEmis>1</tpEmis><cDV>7</cDV><tpAmb>1</tpAmb><tpCTe>0</tpCTe><procEmi>0</procEmi><verProc>3.1.0</verProc>"
-        "<cMunEnv>4314902</cMunEnv><xMunEnv>PORTO ALEGRE</xMunEnv><UFEnv>RS</UFEnv><modal>01</modal><tpServ>0</tpServ>"
-        "<cMunIni>4314902</cMunIni><xMunIni>PORTO ALEGRE</xMunIni><UFIni>RS</UFIni><cMunFim>4305108</cMunFim>"
-        "<xMunFim>CAXIAS DO SUL</xMunFim><UFFim>RS</UFFim><retira>1</retira><toma03><toma>0</toma></toma03></ide>"
-        "<emit><CNPJ>11222333000181</CNPJ><IE>0960001234</IE><xNome>TRANSPORTES SERRA LTDA</xNome><enderEmit>"
-        "<xLgr>AV SERTORIO</xLgr><nro>1500</nro><xBairro>NAVEGANTES</xBairro><cMun>4314902</cMun><xMun>PORTO ALEGRE</xMun>"
-        "<CEP>91020000</CEP><UF>RS</UF></enderEmit></emit>"
-        "<vPrest><vTPrest>850.00</vTPrest><vRec>850.00</vRec></vPrest>"
-        "<imp><ICMS><ICMS00><CST>00</CST><vBC>850.00</vBC><pICMS>12.00</pICMS><vICMS>102.00</vICMS></ICMS00></ICMS></imp>"
-        "<infCTeNorm><infCarga><vCarga>12000.00</vCarga><proPred>MOVEIS</proPred><infQ><cUnid>01</cUnid>"
-        "<tpMed>PESO BRUTO</tpMed><qCarga>1500.0000</qCarga></infQ></infCarga><infDoc><infNFe>"
-        "<chave>43160355666777000188550010000098761000987656</chave></infNFe></infDoc>"
-        "<infModal versaoModal=\"2.00\"><rodo><RNTRC>12345678</RNTRC><dPrev>2016-03-12</dPrev><lota>0</lota></rodo>"
-        "</infModal></infCTeNorm></infCte></CTe>"
-        "<protCTe versao=\"2.00\"><infProt><tpAmb>1</tpAmb><verAplic>RS20160301</verAplic><chCTe>" + chave + "</chCTe>"
-        "<dhRecbto>2016-03-10T15:26:04</dhRecbto><nProt>143160000123456</nProt><digVal>0Xw6PZb6bNo1HF3mQ8ZpKxLB4mE=</digVal>"
-        "<cStat>100</cStat><xMotivo>Autorizado o uso do CT-e</xMotivo></infProt></protCTe></cteProc>";
+    const QByteArray xml = LerDado("cteProc-200.xml");
+    ASSERT_FALSE(xml.isEmpty());
     TCTe cte;
     ASSERT_EQ(Falha(xml, cte), QString());
     EXPECT_EQ(cte.infCte.versao, 2.0);

@@ -445,6 +445,7 @@ enum class Resposta {
     ResultadoDuplicado,
     ProtocoloSemNumero,
     ProtocoloSemElementoNumero,
+    ChaveDoProtocoloCom43,
     Http500,
     FalhaSoap,
     Vazia,
@@ -515,6 +516,8 @@ TEST_P(EnvioRecusado, ErroComOTextoDaAutoridadeENadaMuda)
         }
         case Resposta::ProtocoloSemNumero: return autorizadoCom("<nProt>141260000000123</nProt>", "<nProt></nProt>");
         case Resposta::ProtocoloSemElementoNumero: return autorizadoCom("<nProt>141260000000123</nProt>", "");
+        case Resposta::ChaveDoProtocoloCom43:
+            return autorizadoCom("<chCTe>" + enviado + "</chCTe>", "<chCTe>" + enviado.left(43) + "</chCTe>");
         case Resposta::Http500: return cenario(500, "<html>Internal Server Error</html>");
         case Resposta::FalhaSoap: return cenario(200, FalhaSoap);
         case Resposta::Vazia: return ret({});
@@ -558,6 +561,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "a autorização não traz o número do protocolo (nProt)"},
                       Recusa{"ProtocoloSemElementoNumero", Resposta::ProtocoloSemElementoNumero,
                              "a autorização não traz o número do protocolo (nProt)"},
+                      Recusa{"ChaveDoProtocoloCom43", Resposta::ChaveDoProtocoloCom43,
+                             "tem 43 caracteres, e não 44."},
                       Recusa{"Http500", Resposta::Http500, "Erro HTTP: 500"},
                       Recusa{"FalhaSoap", Resposta::FalhaSoap, "Servidor indisponivel para manutencao"},
                       Recusa{"CorpoVazio", Resposta::Vazia, "Erro ao obter resposta do webservice."},

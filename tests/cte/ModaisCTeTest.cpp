@@ -144,7 +144,7 @@ TEST(ModaisCTe, Multimodal)
     EXPECT_EQ(m.nAver, QStringLiteral("AV9"));
 }
 
-TEST(ModaisCTe, SoOGrupoDoModalEVeiculosAntigos)
+TEST(ModaisCTe, DoisModaisNoMesmoGrupoEVeiculosAntigos)
 {
     TCTe cte;
     Ler(Cte(Modal(QStringLiteral(
@@ -153,7 +153,8 @@ TEST(ModaisCTe, SoOGrupoDoModalEVeiculosAntigos)
             "<veic><cInt>0012</cInt><RENAVAM>999</RENAVAM><placa>AAA1234</placa><tara>8000</tara><capKG>20000</capKG>"
             "<capM3>80</capM3><tpProp>T</tpProp><tpVeic>1</tpVeic><tpRod>03</tpRod><tpCar>02</tpCar><UF>PR</UF>"
             "<prop><CPF>12345678909</CPF><RNTRC>87654321</RNTRC><xNome>DONO</xNome><IE>ISENTO</IE><UF>SC</UF><tpProp>2</tpProp></prop></veic>"
-            "<lacRodo><nLacre>R1</nLacre></lacRodo><moto><xNome>MOTORISTA</xNome><CPF>98765432100</CPF></moto></rodo>"))),
+            "<lacRodo><nLacre>R1</nLacre></lacRodo><moto><xNome>MOTORISTA</xNome><CPF>98765432100</CPF></moto></rodo>"
+            "<aereo><nOCA>1</nOCA><dPrevAereo>2024-12-12</dPrevAereo></aereo>"))),
         cte);
     const TRodo &r = cte.infCTeNorm.rodo;
     EXPECT_EQ(r.lota, TpcteLotacao::ltSim);
@@ -174,12 +175,15 @@ TEST(ModaisCTe, SoOGrupoDoModalEVeiculosAntigos)
     ASSERT_EQ(r.lacRodo.Count(), 1);
     ASSERT_EQ(r.moto.Count(), 1);
     EXPECT_EQ(r.moto.GetItem(0)->CPF, QStringLiteral("98765432100"));
+    EXPECT_EQ(cte.infCTeNorm.aereo.nOCA, QStringLiteral("1"));
 
-    // A second modal's group beside the road one is refused, naming it.
-    TCTe dois;
+    // A document of one modal carrying only another modal's group is refused, naming it.
+    TCTe outro;
     EXPECT_EXCECAO(ZAZOdAzududiza,
-                   Ler(Cte(Modal(QStringLiteral("<rodo><RNTRC>1</RNTRC></rodo><aereo><nOCA>1</nOCA></aereo>"))), dois),
-                   QStringLiteral("Arquivo xml incorreto: o grupo <aereo> de <infModal> não é o do modal 01 (<rodo>)."));
+                   Ler(Cte(Modal(QStringLiteral("<rodo><RNTRC>1</RNTRC></rodo>"))).replace(
+                           QStringLiteral("<modal>01</modal>"), QStringLiteral("<modal>02</modal>")),
+                       outro),
+                   QStringLiteral("Arquivo xml incorreto: o grupo <rodo> de <infModal> não é o do modal 02 (<aereo>)."));
 
     // An absent lota is the table's first value.
     Ler(Cte(Modal(QStringLiteral("<rodo><RNTRC>1</RNTRC></rodo>"))), cte);

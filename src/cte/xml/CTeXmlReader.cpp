@@ -396,8 +396,8 @@ void LerImp(const TZIDeXmlNode *no, TImp &imp)
 using namespace CTeLeitura;
 
 namespace {
-// The group under infModal must be the one of the modal the identification names
-// (the CT-e OS carries its road group as rodoOS): a document of modal 2 carrying
+// The groups under infModal must hold the one of the modal the identification names
+// (the CT-e OS carries its road group as rodoOS): a document of modal 2 carrying only
 // the road group is refused.
 void ConferirGrupoDoModal(const TZIDeXmlNode *infModal, TModal modal, bool os)
 {

@@ -54,10 +54,18 @@ void ExigirGrupoDoModal(const TZIDeXmlNode *infModal, const QString &grupo, cons
 {
     if (!infModal)
         return;
-    for (const TZIDeXmlNode *filho : infModal->Filhos())
-        if (filho->NoLibXml() && filho->NoLibXml()->type == XML_ELEMENT_NODE && filho->ObterNomeLocal() != grupo)
-            Recusar(QStringLiteral("Arquivo xml incorreto: o grupo <%1> de <infModal> não é o do modal %2 (<%3>).")
-                        .arg(filho->ObterNomeLocal().left(60), modal, grupo));
+    const TZIDeXmlNode *outro = nullptr;
+    for (const TZIDeXmlNode *filho : infModal->Filhos()) {
+        if (!filho->NoLibXml() || filho->NoLibXml()->type != XML_ELEMENT_NODE)
+            continue;
+        if (filho->ObterNomeLocal() == grupo)
+            return;
+        if (!outro)
+            outro = filho;
+    }
+    if (outro)
+        Recusar(QStringLiteral("Arquivo xml incorreto: o grupo <%1> de <infModal> não é o do modal %2 (<%3>).")
+                    .arg(outro->ObterNomeLocal().left(60), modal, grupo));
 }
 
 void ExigirUnicos(const TZIDeXmlNode *pai, std::initializer_list<const char *> nomes)

@@ -213,8 +213,10 @@ auto CodigoEstrito(const TZIDeXmlNode *pai, const char *nome, F conversao)
 void ExigirElementoDaFamilia(const TZIDeXmlNode *no, std::initializer_list<const char *> nomes, const QString &ns,
                              const QString &familia);
 
-// Refuses (Recusar) an infModal holding any group but `grupo`, the one of the modal
-// `modal` (its code, "02") the identification names. A null infModal passes.
+// Refuses (Recusar) an infModal that holds groups but not `grupo`, the one of the modal
+// `modal` (its code, "02") the identification names: a document of one modal carrying
+// only another's data. A null or empty infModal passes, and so does one holding the
+// modal's group beside others.
 void ExigirGrupoDoModal(const TZIDeXmlNode *infModal, const QString &grupo, const QString &modal);
 
 // The same, keeping `valor` when the text read is empty.

@@ -85,24 +85,77 @@ const TZIDeXmlNode *ElementoDeNome(const TZIDeXmlNode *no, const QString &nome)
             return achado;
     return nullptr;
 }
+
+// How many elements from `no` down (`no` included) have the local name `nome`, case ignored.
+int ContarDeNome(const TZIDeXmlNode *no, const QString &nome)
+{
+    int n = no->ObterNomeLocal().compare(nome, Qt::CaseInsensitive) == 0 ? 1 : 0;
+    const TZIDeXMLNodeList &filhos = no->Filhos();
+    for (int i = 0; i < filhos.Quantidade(); ++i)
+        n += ContarDeNome(filhos.GetItem(i), nome);
+    return n;
+}
+
+// Why the last ConteudoResultado of this thread found nothing (empty when it found a
+// result): said after "Erro ao obter resposta do webservice." by VerificarRetornoWS.
+thread_local QString motivoSemResultado;
+
+// Where the result of an answer is looked for: the Body of a SOAP envelope (never its
+// Header, which a peer may fill with anything), or the whole document when the answer
+// is no envelope. An envelope without exactly one Body holds no result.
+const TZIDeXmlNode *OndeProcurarResultado(const TZIDeXmlNode *raiz)
+{
+    if (raiz->ObterNomeLocal().compare(QLatin1String("Envelope"), Qt::CaseInsensitive) != 0)
+        return raiz;
+    const TZIDeXmlNode *corpo = nullptr;
+    const TZIDeXMLNodeList &filhos = raiz->Filhos();
+    for (int i = 0; i < filhos.Quantidade(); ++i) {
+        const TZIDeXmlNode *filho = filhos.GetItem(i);
+        if (filho->ObterNomeLocal().compare(QLatin1String("Body"), Qt::CaseInsensitive) != 0)
+            continue;
+        if (corpo)
+            throw EZIDeDFeException(
+                QStringLiteral("Resposta do webservice recusada: o envelope SOAP traz mais de um <Body>."));
+        corpo = filho;
+    }
+    return corpo;
+}
 } // namespace
 
 QString TDFeWebService::ConteudoResultado(const QString &retorno, const QStringList &nomes)
 {
     // Found in the parsed envelope: a result written inside a comment or a CDATA
     // section is no result. A text that is not XML has none (the caller says what came).
+    motivoSemResultado.clear();
+    if (retorno.trimmed().isEmpty()) {
+        motivoSemResultado = QStringLiteral("A resposta veio vazia.");
+        return {};
+    }
     TZIDeXmlDocument envelope;
     try {
         envelope.CarregarXml(retorno);
-    } catch (const EZIDeXmlException &) {
+    } catch (const EZIDeXmlException &e) {
+        motivoSemResultado = QStringLiteral("A resposta não é um XML: %1").arg(e.Mensagem());
         return {};
     }
-    if (!envelope.Raiz())
+    if (!envelope.Raiz()) {
+        motivoSemResultado = QStringLiteral("A resposta não traz elemento raiz.");
         return {};
+    }
+    const TZIDeXmlNode *corpo = OndeProcurarResultado(envelope.Raiz());
+    if (!corpo) {
+        motivoSemResultado = QStringLiteral("O envelope SOAP da resposta não traz <Body>.");
+        return {};
+    }
     for (const QString &nome : nomes) {
-        const TZIDeXmlNode *resultado = ElementoDeNome(envelope.Raiz(), nome);
+        const TZIDeXmlNode *resultado = ElementoDeNome(corpo, nome);
         if (!resultado)
             continue;
+        // One result per answer: never one chosen among two.
+        if (ContarDeNome(corpo, nome) > 1)
+            throw EZIDeDFeException(
+                QStringLiteral("Resposta do webservice recusada: o elemento <%1> aparece mais de uma vez no <Body>.")
+                    .arg(resultado->ObterNomeLocal()));
         // What the element holds, each node as written in the envelope.
         xmlBufferPtr buf = xmlBufferCreate();
         if (!buf)
@@ -113,8 +166,17 @@ QString TDFeWebService::ConteudoResultado(const QString &retorno, const QStringL
         const QString conteudo =
             QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buf)), int(xmlBufferLength(buf)));
         xmlBufferFree(buf);
+        if (conteudo.trimmed().isEmpty())
+            motivoSemResultado = QStringLiteral("O elemento <%1> da resposta está vazio.").arg(resultado->ObterNomeLocal());
         return conteudo.trimmed();
     }
+    QStringList esperados;
+    for (const QString &nome : nomes)
+        esperados << QLatin1Char('<') + nome + QLatin1Char('>');
+    motivoSemResultado = QStringLiteral("%1 não traz %2.")
+                             .arg(corpo == envelope.Raiz() ? QStringLiteral("A resposta")
+                                                           : QStringLiteral("O <Body> da resposta"),
+                                  esperados.join(QStringLiteral(" nem ")));
     return {};
 }
 
@@ -333,6 +395,8 @@ void TDFeWebService::VerificarRetornoWS()
 {
     if (RetWS.isEmpty()) {
         QString m = QStringLiteral("Erro ao obter resposta do webservice.");
+        if (!motivoSemResultado.isEmpty())
+            m += QLatin1Char(' ') + motivoSemResultado;
         if (!RetornoWS.isEmpty())
             m += CRLF + RetornoWS;
         throw EZIDeDFeException(m);

@@ -57,7 +57,9 @@ public:
     // The content of the first of the result elements of the parsed answer (local name,
     // any prefix, case ignored; `nomes` in order of preference), without the element's
     // own tags; empty when none is there or the answer is no XML. A tag inside a comment
-    // or a CDATA section is no element.
+    // or a CDATA section is no element. In a SOAP envelope only its Body is searched (a
+    // result in the Header is none); a result element that comes twice, or a second
+    // Body, raises EZIDeDFeException.
     static QString ConteudoResultado(const QString &retorno, const QStringList &nomes);
 
     // The gzip form of a request (the zipped NF-e batch, the synchronous CT-e and MDF-e

@@ -138,6 +138,24 @@ void ConferirDigest(bool validar, const QString &daResposta, const QString &doDo
         throw Erro(QStringLiteral("DigestValue do documento ") + numID + QStringLiteral(" não confere."));
 }
 
+// Erro, before anything is written, when an authority's protocol that processes the
+// document `numID` comes without its number (nProt, digits only): such a protocol
+// authorises nothing.
+template <class Erro>
+void ExigirNumeroProtocolo(const QString &nProt, const QString &numID)
+{
+    bool digitos = !nProt.isEmpty();
+    for (const QChar c : nProt)
+        digitos = digitos && c.isDigit() && c.unicode() < 128;
+    if (!digitos)
+        throw Erro(nProt.isEmpty()
+                       ? QStringLiteral("Protocolo do documento %1 recusado: a autorização não traz o número do "
+                                        "protocolo (nProt).")
+                             .arg(numID)
+                       : QStringLiteral("Protocolo do documento %1 recusado: número do protocolo (nProt) inválido: %2")
+                             .arg(numID, nProt.left(20)));
+}
+
 // The processed document saved when `salvar`: over the file it was loaded from, when
 // that is there, and under its computed name when that is another.
 template <class Comp, class Doc>
@@ -261,27 +279,22 @@ bool AplicarProtocolosRecibo(typename F::Componente &componente, const Lista &do
 
 } // namespace DFeWSApoio
 
-// The head of the error raised for an answer that does not read: the text as given,
-// or, for the readers that say why they refused, the text with that reason.
+// The head of the error raised for an answer that does not read: the text with the
+// reason its reader gave ("<texto> (<motivo>): "), or "<texto>: " when it gave none.
+// A text given with its own ": " at the end is taken without it.
 class TCabecaIlegivel
 {
 public:
     TCabecaIlegivel(const QString &texto)
-        : m_texto(texto)
+        : m_texto(texto.endsWith(QLatin1String(": ")) ? texto.chopped(2) : texto)
     {
     }
-    static TCabecaIlegivel ComMotivo(const QString &texto)
-    {
-        TCabecaIlegivel c(texto);
-        c.m_comMotivo = true;
-        return c;
-    }
+    static TCabecaIlegivel ComMotivo(const QString &texto) { return TCabecaIlegivel(texto); }
     // Asked once the read failed: the reason is the one of that read.
-    QString Texto() const { return m_comMotivo ? LeituraResposta::Ilegivel(m_texto) : m_texto; }
+    QString Texto() const { return LeituraResposta::Ilegivel(m_texto); }
 
 private:
     QString m_texto;
-    bool m_comMotivo = false;
 };
 
 // The names of a service: its class name after "T" and the family's, and the names its
@@ -507,6 +520,8 @@ private:
             leitor.XmlRetorno = this->RetWS;
         else
             leitor.Leitor().setArquivo(this->RetWS);
+        // A reader that says nothing of its refusal is never given another read's reason.
+        LeituraResposta::EsquecerMotivo();
         if (!leitor.LerXml())
             throw typename F::Erro(ilegivel.Texto() + this->RetWS.left(500));
     }
@@ -545,8 +560,10 @@ protected:
         // The reader takes the root whatever its case.
         TRetConsStatServ ret(GrupoStatus());
         ret.XmlRetorno = this->RetWS;
+        LeituraResposta::EsquecerMotivo();
         if (!ret.LerXml())
-            throw typename F::Erro(QStringLiteral("Resposta do serviço de status ilegível: ") + this->RetWS.left(500));
+            throw typename F::Erro(LeituraResposta::Ilegivel(QStringLiteral("Resposta do serviço de status ilegível"))
+                                   + this->RetWS.left(500));
         CopiarResposta(ret);
         this->Msg = xMotivo + DFeWSApoio::CRLF() + xObs;
         auto &ws = this->ConfiguracoesFamilia().WebServices();
@@ -1048,6 +1065,7 @@ protected:
         this->VerificarRetornoWS();
         m_retorno = std::make_unique<Retorno>();
         m_retorno->XmlRetorno = this->RetWS;
+        LeituraResposta::EsquecerMotivo();
         if (!m_retorno->LerXml() || m_retorno->retEvento.Count() == 0)
             throw typename F::Erro(LeituraResposta::Ilegivel(ilegivel) + this->RetWS.left(500));
         cStat = m_retorno->cStat;
@@ -1333,8 +1351,10 @@ protected:
     {
         this->RetWS = TDFeWebService::ConteudoResultado(this->RetornoWS, F::ResultadosCadastro());
         this->VerificarRetornoWS();
+        LeituraResposta::EsquecerMotivo();
         if (!LerResposta(this->RetWS))
-            throw typename F::Erro(QStringLiteral("Resposta da consulta de cadastro ilegível: ") + this->RetWS.left(500));
+            throw typename F::Erro(LeituraResposta::Ilegivel(QStringLiteral("Resposta da consulta de cadastro ilegível"))
+                                   + this->RetWS.left(500));
         this->Msg = xMotivo;
         return CadastroEncontrado();
     }

@@ -6,6 +6,7 @@
 #include "app/RegistroEventos.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 #include "platform/core/Literais.h"
 
 #include <QComboBox>
@@ -147,8 +148,12 @@ void TFormEventos::btnImportarClick()
     const QByteArray bytes = f.readAll();
     f.close();
     TRegistroEventos::Evento lido;
+    LeituraResposta::EsquecerMotivo();
     if (!gancho->LerArquivo(arquivo, lido) || !lido.dhEvento.isValid()) {
-        TQVBase::Aviso(S("O arquivo ") + arquivo + S(" não contém um evento válido!"));
+        // Why the reader refused it, when it said.
+        const QString motivo = LeituraResposta::MotivoUltimaRecusa();
+        TQVBase::Aviso(S("O arquivo ") + arquivo + S(" não contém um evento válido!")
+                       + (motivo.isEmpty() ? QString() : S("\r") + motivo));
         return;
     }
     if (chave.isEmpty() || lido.chave.trimmed() != chave) {

@@ -266,3 +266,149 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFuso{"EntradaEmContingencia", "cte-normal.xml", "</ide>",
                  "<dhCont>2024-12-10T08:00:00</dhCont><xJust>Falha na comunicacao com a SEFAZ</xJust></ide>", "dhCont"}),
     [](const auto &info) { return std::string(info.param.nome); });
+
+namespace {
+
+// A CT-e that is not what it claims, or that gives twice what the layout gives once:
+// refused, the reason naming what was refused.
+struct CasoDocumentoRecusado {
+    const char *nome;
+    QByteArray (*mudar)(const QByteArray &xml);
+    const char *mensagem;
+};
+
+void PrintTo(const CasoDocumentoRecusado &c, std::ostream *os) { *os << c.nome; }
+
+class DocumentoRecusadoCTe : public ::testing::TestWithParam<CasoDocumentoRecusado> {};
+
+// The CT-e alone, out of its processed envelope.
+QByteArray SoODocumento(const QByteArray &xml)
+{
+    const qsizetype de = xml.indexOf("<CTe ");
+    return xml.mid(de, xml.indexOf("</CTe>") + 6 - de);
+}
+
+} // namespace
+
+TEST_P(DocumentoRecusadoCTe, RecusadoDizendoPorque)
+{
+    const CasoDocumentoRecusado &c = GetParam();
+    TCTe cte;
+    const QString msg = Falha(c.mudar(LerDado("cte-normal.xml")), cte);
+    EXPECT_TRUE(msg.contains(QString::fromUtf8(c.mensagem))) << msg.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LeituraEstrita, DocumentoRecusadoCTe,
+    ::testing::Values(
+        // An authorisation followed by a denial of the same key: neither is chosen.
+        CasoDocumentoRecusado{"DoisProtocolos",
+                              [](const QByteArray &x) {
+                                  const qsizetype de = x.indexOf("<protCTe");
+                                  const qsizetype ate = x.indexOf("</protCTe>") + 10;
+                                  const QByteArray negado = QByteArray(x.mid(de, ate - de))
+                                                                .replace("<nProt>141240000012345</nProt>",
+                                                                         "<nProt>141240000012399</nProt>")
+                                                                .replace("<cStat>100</cStat><xMotivo>Autorizado o uso do CT-e",
+                                                                         "<cStat>110</cStat><xMotivo>Uso Denegado");
+                                  return QByteArray(x).insert(ate, negado);
+                              },
+                              "A tag <protCTe> aparece mais de uma vez em <cteProc>."},
+        CasoDocumentoRecusado{"DoisInfCte",
+                              [](const QByteArray &x) {
+                                  return Trocar(x, "</infCte>", "</infCte><infCte Id=\"CTe1\" versao=\"4.00\"/>");
+                              },
+                              "A tag <infCte> aparece mais de uma vez em <CTe>."},
+        CasoDocumentoRecusado{"DuasIde",
+                              [](const QByteArray &x) { return Trocar(x, "</ide>", "</ide><ide><cUF>41</cUF></ide>"); },
+                              "A tag <ide> aparece mais de uma vez em <infCte>."},
+        CasoDocumentoRecusado{"DoisTiposDeCTe",
+                              [](const QByteArray &x) { return Trocar(x, "<tpCTe>0</tpCTe>", "<tpCTe>0</tpCTe><tpCTe>2</tpCTe>"); },
+                              "A tag <tpCTe> aparece mais de uma vez em <ide>."},
+        CasoDocumentoRecusado{"DoisVPrest",
+                              [](const QByteArray &x) {
+                                  return Trocar(x, "</vPrest>", "</vPrest><vPrest><vTPrest>1.00</vTPrest><vRec>1.00</vRec></vPrest>");
+                              },
+                              "A tag <vPrest> aparece mais de uma vez em <infCte>."},
+        CasoDocumentoRecusado{"DoisVTPrest",
+                              [](const QByteArray &x) {
+                                  return Trocar(x, "<vTPrest>1500.50</vTPrest>", "<vTPrest>1500.50</vTPrest><vTPrest>1.00</vTPrest>");
+                              },
+                              "A tag <vTPrest> aparece mais de uma vez em <vPrest>."},
+        CasoDocumentoRecusado{"DoisXObs",
+                              [](const QByteArray &x) {
+                                  return Trocar(x, "<xObs>OBSERVACAO GERAL</xObs>", "<xObs>OBSERVACAO GERAL</xObs><xObs>OUTRA</xObs>");
+                              },
+                              "A tag <xObs> aparece mais de uma vez em <compl>."},
+        CasoDocumentoRecusado{"DoisVCarga",
+                              [](const QByteArray &x) {
+                                  return Trocar(x, "<vCarga>50000.00</vCarga>", "<vCarga>50000.00</vCarga><vCarga>1.00</vCarga>");
+                              },
+                              "A tag <vCarga> aparece mais de uma vez em <infCarga>."},
+        CasoDocumentoRecusado{"NamespaceDaNFe",
+                              [](const QByteArray &x) {
+                                  return QByteArray(x).replace("http://www.portalfiscal.inf.br/cte",
+                                                               "http://www.portalfiscal.inf.br/nfe");
+                              },
+                              "está no namespace \"http://www.portalfiscal.inf.br/nfe\", e não no do CT-e"},
+        CasoDocumentoRecusado{"DocumentoEmOutroNamespaceNoEnvelope",
+                              [](const QByteArray &x) {
+                                  return Trocar(x, "<CTe xmlns=\"http://www.portalfiscal.inf.br/cte\">",
+                                                "<CTe xmlns=\"urn:outro\">");
+                              },
+                              "o elemento <CTe> está no namespace \"urn:outro\""},
+        CasoDocumentoRecusado{"RaizRenomeadaNFe",
+                              [](const QByteArray &x) {
+                                  return SoODocumento(x).replace("<CTe ", "<NFe ").replace("</CTe>", "</NFe>");
+                              },
+                              "o elemento <NFe> não é de um CT-e"},
+        CasoDocumentoRecusado{"Modelo67DentroDeCTe",
+                              [](const QByteArray &x) { return Trocar(x, "<mod>57</mod>", "<mod>67</mod>"); },
+                              "o modelo (mod) 67 não é o de um <CTe> (57)"},
+        CasoDocumentoRecusado{"TipoDeCTeIlegivel",
+                              [](const QByteArray &x) { return Trocar(x, "<tpCTe>0</tpCTe>", "<tpCTe>X</tpCTe>"); },
+                              "Conteúdo inválido na tag <tpCTe>: \"X\" não é um código válido."},
+        CasoDocumentoRecusado{"ModalAereoComGrupoRodoviario",
+                              [](const QByteArray &x) { return Trocar(x, "<modal>01</modal>", "<modal>02</modal>"); },
+                              "o grupo <rodo> de <infModal> não é o do modal 02 (<aereo>)"},
+        CasoDocumentoRecusado{"ChaveDaNFeCom43Caracteres",
+                              [](const QByteArray &x) {
+                                  return Trocar(x, "<chave>41241255666777000188550010000004561000004567</chave>",
+                                                "<chave>4124125566677700018855001000000456100000456</chave>");
+                              },
+                              "Chave de acesso inválida em <chave>: '4124125566677700018855001000000456100000456' tem 43 "
+                              "caracteres, e não 44."},
+        CasoDocumentoRecusado{"ChaveDaNFeComDigitoErrado",
+                              [](const QByteArray &x) {
+                                  return Trocar(x, "<chave>41241255666777000188550010000004561000004567</chave>",
+                                                "<chave>41241255666777000188550010000004561000004568</chave>");
+                              },
+                              "o dígito verificador não confere"}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+// A processed CT-e of layout 2.00, as stored in 2016: that layout wrote the times
+// without their UTC offset, and the file still reads, each time as it was written.
+TEST(LeituraEstritaCTe, ProcessadoDoLeiaute200AindaLido)
+{
+    const QByteArray chave = "43160311222333000181570010000043211123456787";
+    const QByteArray xml = LerDado("cteProc-200.xml");
+    ASSERT_FALSE(xml.isEmpty());
+    TCTe cte;
+    ASSERT_EQ(Falha(xml, cte), QString());
+    EXPECT_EQ(cte.infCte.versao, 2.0);
+    EXPECT_EQ(cte.procCTe.cStat, 100);
+    EXPECT_EQ(cte.procCTe.nProt, QStringLiteral("143160000123456"));
+    EXPECT_EQ(cte.procCTe.chCTe, QString::fromLatin1(chave));
+    EXPECT_EQ(cte.procCTe.dhRecbto.date(), QDate(2016, 3, 10));
+    EXPECT_EQ(cte.procCTe.dhRecbto.time(), QTime(15, 26, 4));
+    EXPECT_EQ(cte.ide.dhEmi.time(), QTime(15, 20, 11));
+    EXPECT_EQ(cte.vPrest.vTPrest, Currency::parse(QStringLiteral("850.00")));
+    ASSERT_EQ(cte.infCTeNorm.infDoc.infNFe.Count(), 1);
+
+    // From layout 3.00 on the protocol's time needs its offset, as before.
+    QByteArray v3 = xml;
+    v3.replace("<protCTe versao=\"2.00\">", "<protCTe versao=\"3.00\">");
+    TCTe outro;
+    EXPECT_TRUE(Falha(v3, outro).contains(QStringLiteral("<dhRecbto>: '2016-03-10T15:26:04' não traz o fuso horário (UTC)")))
+        << Falha(v3, outro).toStdString();
+}

@@ -13,11 +13,25 @@ namespace {
 
 Currency C(const char *texto) { return Currency::parseC(QLatin1String(texto)); }
 
+// The modal code of the identification: the one of the first modal group given.
+QString CodigoDoModal(const QString &xml)
+{
+    static const char *const grupos[] = {"rodo", "aereo", "aquav", "ferrov", "duto", "multimodal"};
+    const qsizetype inicio = xml.indexOf(QLatin1String("<infModal"));
+    const qsizetype grupo = inicio < 0 ? -1 : xml.indexOf(QLatin1Char('<'), inicio + 1);
+    for (int i = 0; grupo >= 0 && i < 6; ++i)
+        if (xml.mid(grupo + 1).startsWith(QLatin1String(grupos[i]) + QLatin1Char('>')))
+            return QStringLiteral("0%1").arg(i + 1);
+    return QStringLiteral("01");
+}
+
 QString Cte(const QString &infCTeNorm, const QString &resto = {}, int tpCTe = 0)
 {
     return QStringLiteral("<CTe xmlns=\"http://www.portalfiscal.inf.br/cte\"><infCte Id=\"CTe1\" versao=\"4.00\">"
-                          "<ide><CFOP>5353</CFOP><mod>57</mod><serie>1</serie><tpCTe>%1</tpCTe></ide>%2%3</infCte></CTe>")
+                          "<ide><CFOP>5353</CFOP><mod>57</mod><serie>1</serie><tpCTe>%1</tpCTe><modal>%2</modal></ide>%3%4"
+                          "</infCte></CTe>")
         .arg(tpCTe)
+        .arg(CodigoDoModal(infCTeNorm + resto))
         .arg(infCTeNorm.isEmpty() ? QString() : QStringLiteral("<infCTeNorm>%1</infCTeNorm>").arg(infCTeNorm), resto);
 }
 
@@ -163,6 +177,14 @@ TEST(ModaisCTe, DoisModaisNoMesmoGrupoEVeiculosAntigos)
     EXPECT_EQ(r.moto.GetItem(0)->CPF, QStringLiteral("98765432100"));
     EXPECT_EQ(cte.infCTeNorm.aereo.nOCA, QStringLiteral("1"));
 
+    // A document of one modal carrying only another modal's group is refused, naming it.
+    TCTe outro;
+    EXPECT_EXCECAO(ZAZOdAzududiza,
+                   Ler(Cte(Modal(QStringLiteral("<rodo><RNTRC>1</RNTRC></rodo>"))).replace(
+                           QStringLiteral("<modal>01</modal>"), QStringLiteral("<modal>02</modal>")),
+                       outro),
+                   QStringLiteral("Arquivo xml incorreto: o grupo <rodo> de <infModal> não é o do modal 02 (<aereo>)."));
+
     // An absent lota is the table's first value.
     Ler(Cte(Modal(QStringLiteral("<rodo><RNTRC>1</RNTRC></rodo>"))), cte);
     EXPECT_EQ(cte.infCTeNorm.rodo.lota, TpcteLotacao::ltNao);
@@ -249,7 +271,8 @@ TEST(ModaisCTe, SimplificadoUsaSeusProprios)
     Ler(Cte(QString(),
             QStringLiteral("<infModal versaoModal=\"4.00\"><rodo><RNTRC>55</RNTRC></rodo></infModal>"
                            "<cobr><dup><nDup>1</nDup></dup></cobr><infCteSub><chCte>9</chCte></infCteSub>"
-                           "<det><infNFe><chave>CHAVE</chave><chNFe>OUTRA</chNFe></infNFe></det>"),
+                           "<det><infNFe><chave>41241255666777000188550010000004561000004567</chave>"
+                           "<chNFe>43160355666777000188550010000098761000987656</chNFe></infNFe></det>"),
             5),
         cte);
     EXPECT_EQ(cte.infModal.rodo.RNTRC, QStringLiteral("55"));
@@ -259,5 +282,6 @@ TEST(ModaisCTe, SimplificadoUsaSeusProprios)
     EXPECT_EQ(cte.infCteSub.chCte, QStringLiteral("9"));
     EXPECT_TRUE(cte.infCTeNorm.infCteSub.chCte.isEmpty());
     ASSERT_EQ(cte.det.Count(), 1);
-    EXPECT_EQ(cte.det.GetItem(0)->infNFe.GetItem(0)->chave, QStringLiteral("CHAVE")); // chave wins over chNFe
+    // chave wins over chNFe
+    EXPECT_EQ(cte.det.GetItem(0)->infNFe.GetItem(0)->chave, QStringLiteral("41241255666777000188550010000004561000004567"));
 }

@@ -60,11 +60,16 @@ TEST(RegrasLeituraCTe, MensagensDoLeitor)
     EXPECT_EQ(Mensagem(QString(), cte), QStringLiteral("ZAZOdAzududiza: Arquivo Xml do CTe não carregado."));
     EXPECT_EQ(Mensagem(QStringLiteral("<CTe xmlns=\"http://www.portalfiscal.inf.br/cte\"/>"), cte),
               QStringLiteral("ZAZOdAzududiza: Arquivo Xml incorreto."));
-    EXPECT_EQ(Mensagem(QStringLiteral("<CTe><infCte versao=\"4.00\"/></CTe>"), cte),
+    EXPECT_EQ(Mensagem(QStringLiteral("<CTe xmlns=\"http://www.portalfiscal.inf.br/cte\"><infCte versao=\"4.00\"/></CTe>"), cte),
               QStringLiteral("ZAZOdAzududiza: Não encontrei o atributo: Id."));
-    EXPECT_EQ(Mensagem(QStringLiteral("<CTe><infCte Id=\"CTe1\"/></CTe>"), cte),
+    EXPECT_EQ(Mensagem(QStringLiteral("<CTe xmlns=\"http://www.portalfiscal.inf.br/cte\"><infCte Id=\"CTe1\"/></CTe>"), cte),
               QStringLiteral("ZAZOdAzududiza: Não encontrei o atributo: versão."));
-    EXPECT_TRUE(Mensagem(QStringLiteral("<CTe><infCte Id=\"CTe1\" versao=\"\"/></CTe>"), cte).startsWith(QStringLiteral("ZAZOdAzududiza")));
+    EXPECT_TRUE(Mensagem(QStringLiteral("<CTe xmlns=\"http://www.portalfiscal.inf.br/cte\"><infCte Id=\"CTe1\" versao=\"\"/></CTe>"), cte)
+                    .startsWith(QStringLiteral("ZAZOdAzududiza")));
+    // A CT-e outside the CT-e namespace is none.
+    EXPECT_EQ(Mensagem(QStringLiteral("<CTe><infCte Id=\"CTe1\" versao=\"4.00\"/></CTe>"), cte),
+              QStringLiteral("ZAZOdAzududiza: Arquivo xml incorreto: o elemento <CTe> está no namespace \"\", e não no do "
+                             "CT-e (\"http://www.portalfiscal.inf.br/cte\")."));
     EXPECT_FALSE(Mensagem(QStringLiteral("<CTe><infCte"), cte).isEmpty()); // not XML
 }
 
@@ -140,21 +145,29 @@ TEST(RegrasLeituraCTe, TipoDeDocumentoPorTpCTeEModelo)
                                           "<vPrest><vTPrest>7.00</vTPrest></vPrest>");
     struct Caso {
         int mod, tpCTe;
+        const char *raiz;
         bool rem, toma, total, gtv, vPrest;
     };
-    for (const Caso &c : {Caso{57, 0, true, false, false, false, true},  // CT-e
-                          Caso{57, 5, false, true, true, false, false},  // simplified
-                          Caso{57, 6, false, true, true, false, false},  // simplified substitute
-                          Caso{57, 4, true, false, false, true, false},  // GTV-e
-                          Caso{64, 0, false, true, false, false, true},  // CT-e OS, whatever the root
-                          Caso{67, 0, false, true, false, false, true}}) {
+    for (const Caso &c : {Caso{57, 0, "CTe", true, false, false, false, true},      // CT-e
+                          Caso{57, 5, "CTeSimp", false, true, true, false, false},  // simplified
+                          Caso{57, 6, "CTeSimp", false, true, true, false, false},  // simplified substitute
+                          Caso{57, 4, "CTe", true, false, false, true, false},      // GTV-e
+                          Caso{64, 0, "GTVe", false, true, false, false, true},     // CT-e OS, by the model
+                          Caso{67, 0, "CTeOS", false, true, false, false, true}}) {
         TCTe cte;
-        Ler(Documento(Ide(c.mod, c.tpCTe) + grupos), cte);
+        Ler(Documento(Ide(c.mod, c.tpCTe) + grupos, QLatin1String(c.raiz)), cte);
         EXPECT_EQ(!cte.rem.xNome.isEmpty(), c.rem) << c.mod << "/" << c.tpCTe;
         EXPECT_EQ(!cte.toma.xNome.isEmpty(), c.toma) << c.mod << "/" << c.tpCTe;
         EXPECT_EQ(cte.total.vTPrest != Currency(), c.total) << c.mod << "/" << c.tpCTe;
         EXPECT_EQ(cte.detGTV.qCarga != 0, c.gtv) << c.mod << "/" << c.tpCTe;
         EXPECT_EQ(cte.vPrest.vTPrest != Currency(), c.vPrest) << c.mod << "/" << c.tpCTe;
+    }
+    // The model must be the one of the document's element: a 67 or a 64 inside a <CTe> is refused.
+    for (const int mod : {64, 67}) {
+        TCTe cte;
+        EXPECT_EQ(Mensagem(Documento(Ide(mod, 0) + grupos), cte),
+                  QStringLiteral("ZAZOdAzududiza: Arquivo xml incorreto: o modelo (mod) %1 não é o de um <CTe> (57).").arg(mod));
+        EXPECT_TRUE(cte.toma.xNome.isEmpty());
     }
 }
 
@@ -163,7 +176,8 @@ TEST(RegrasLeituraCTe, CTeOSNaoLePartesNemAnulacao)
     TCTe cte;
     Ler(Documento(Ide(67, 0) + QStringLiteral("<rem><xNome>R</xNome></rem><exped><xNome>E</xNome></exped>"
                                              "<receb><xNome>C</xNome></receb><dest><xNome>D</xNome></dest>"
-                                             "<infCteAnu><chCte>123</chCte></infCteAnu>")),
+                                             "<infCteAnu><chCte>123</chCte></infCteAnu>"),
+                  QStringLiteral("CTeOS")),
         cte);
     EXPECT_TRUE(cte.rem.xNome.isEmpty());
     EXPECT_TRUE(cte.exped.xNome.isEmpty());
@@ -205,9 +219,11 @@ TEST(RegrasLeituraCTe, TomadorEmDetalheVenceOPorPapel)
     EXPECT_EQ(so3.ide.toma03.toma, TpcteTomador::tmDestinatario);
     // The GTV-e names them toma and tomaTerceiro.
     TCTe gtv;
-    Ler(Documento(Ide(64, 4, QStringLiteral("<toma><toma>1</toma></toma>"))), gtv);
+    Ler(Documento(Ide(64, 4, QStringLiteral("<toma><toma>1</toma></toma>")), QStringLiteral("GTVe")), gtv);
     EXPECT_EQ(gtv.ide.toma03.toma, TpcteTomador::tmExpedidor);
-    Ler(Documento(Ide(64, 4, QStringLiteral("<toma><toma>1</toma></toma><tomaTerceiro><toma>4</toma><xNome>T</xNome></tomaTerceiro>"))), gtv);
+    Ler(Documento(Ide(64, 4, QStringLiteral("<toma><toma>1</toma></toma><tomaTerceiro><toma>4</toma><xNome>T</xNome></tomaTerceiro>")),
+                  QStringLiteral("GTVe")),
+        gtv);
     EXPECT_EQ(gtv.ide.toma03.toma, TpcteTomador::tmOutros);
     EXPECT_EQ(gtv.ide.toma4.xNome, QStringLiteral("T"));
 }

@@ -300,17 +300,20 @@ TEST(EventoDFe, ProcessadoComAssinaturaPrefixadaERespostas)
 {
     const QString resposta = QStringLiteral("<infEvento><cStat>135</cStat></infEvento>");
     for (const bool inteira : {false, true}) {
-        const Lido l = Ler(Processado(Evento(AssinaturaDs), resposta + resposta), inteira, false, true);
+        const Lido l = Ler(Processado(Evento(AssinaturaDs), resposta), inteira, false, true);
         ASSERT_TRUE(l.ok) << inteira;
         EXPECT_EQ(l.versao, QStringLiteral("4.00"));
         EXPECT_EQ(l.chave, QStringLiteral("41"));
-        EXPECT_EQ(l.cStats, QStringList({QStringLiteral("135"), QStringLiteral("135")}));
+        EXPECT_EQ(l.cStats, QStringList({QStringLiteral("135")}));
         // A signature written with the ds: prefix reads back whole.
         EXPECT_EQ(l.assinatura.URI, QStringLiteral("#ID1"));
         EXPECT_EQ(l.assinatura.DigestValue, QStringLiteral("RElH"));
         EXPECT_EQ(l.assinatura.SignatureValue, QStringLiteral("QVNT"));
         EXPECT_EQ(l.assinatura.X509Certificate, QStringLiteral("Q0VS"));
     }
+    // An answer gives one infEvento: a second is never read beside it.
+    EXPECT_FALSE(Ler(Processado(Evento(AssinaturaDs), resposta + resposta), false, false, true).ok);
+    EXPECT_EQ(LeituraResposta::MotivoUltimaRecusa(), QStringLiteral("A tag <infEvento> aparece mais de uma vez em <retEventoCTe>."));
     // The event as the authority echoes it ("evento") reads the same.
     EXPECT_EQ(Ler(Processado(Evento(AssinaturaDs, QStringLiteral("evento")), {}), false, false, true).chave,
               QStringLiteral("41"));

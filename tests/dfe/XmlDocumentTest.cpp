@@ -141,6 +141,19 @@ TEST(XmlDocument, FalhaDeLeituraMantemArvoreAnterior)
     EXPECT_EQ(d.Raiz(), raiz);
 }
 
+// The parser's limit on nesting is said in Portuguese, as the other reading failures.
+TEST(XmlDocument, AninhamentoExcessivoDitoEmPortugues)
+{
+    QString xml;
+    for (int i = 0; i < 300; ++i)
+        xml += QStringLiteral("<a>");
+    for (int i = 0; i < 300; ++i)
+        xml += QStringLiteral("</a>");
+    TZIDeXmlDocument d;
+    const QString erro = MensagemDaExcecao<EZIDeXmlException>([&] { d.CarregarXml(xml); });
+    EXPECT_TRUE(erro.contains(QStringLiteral("elementos aninhados em profundidade excessiva"))) << erro.toStdString();
+}
+
 TEST(XmlDocument, DeclaracaoDeCodificacaoDosBytesEhRespeitada)
 {
     TZIDeXmlDocument d;

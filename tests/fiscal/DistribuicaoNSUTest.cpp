@@ -20,8 +20,8 @@
 namespace {
 
 const QByteArray Ns = "http://www.portalfiscal.inf.br/nfe";
-const QByteArray ChaveA = "41261211444777000161550010000007771123456780";
-const QByteArray ChaveB = "41261211444777000161550010000007781123456785";
+const QByteArray ChaveA = "41261211444777000161550010000007771123456781";
+const QByteArray ChaveB = "41261211444777000161550010000007781123456789";
 const QByteArray CaminhoEvento = "/ws/AN/RecepcaoEvento";
 const QByteArray CaminhoDistribuicao = "/ws/AN/NFeDistribuicaoDFe";
 

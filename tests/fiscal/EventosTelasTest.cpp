@@ -131,9 +131,11 @@ TEST_F(Eventos, ArquivoQueNaoEEventoEAvisadoENadaGuarda)
 {
     const int nota = autorizada(55);
     viewer(nota, 55);
-    importa(arquivo(S("nota.xml"), col(nota, "XML").asString().toUtf8()), "não contém um evento válido!");
+    // The warning says why the file was refused.
+    importa(arquivo(S("nota.xml"), col(nota, "XML").asString().toUtf8()),
+            "não contém um evento válido!\rElemento raiz <nfeProc> não é");
     importa(arquivo(S("lixo.xml"), "<evento><infEvento><dhEvento>ontem</dhEvento></infEvento></evento>"),
-            "não contém um evento válido!");
+            "não contém um evento válido!\rConteúdo inválido na tag <dhEvento>: 'ontem'");
     // Cancelled choice: nothing happens.
     roteiro->espera(Dialogos::Tipo::AbrirArquivo, S("Selecione o XML do Evento."), false);
     clica("btnImportar");

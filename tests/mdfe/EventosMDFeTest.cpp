@@ -516,16 +516,16 @@ QString ProcEncerramento()
 {
     return QStringLiteral(
                "<procEventoMDFe xmlns=\"%1\" versao=\"3.00\"><eventoMDFe versao=\"3.00\">"
-               "<infEvento Id=\"ID110112%2001\"><cOrgao>41</cOrgao><tpAmb>2</tpAmb><CNPJ>11444777000161</CNPJ>"
+               "<infEvento Id=\"ID110112%3\"><cOrgao>41</cOrgao><tpAmb>2</tpAmb><CNPJ>11444777000161</CNPJ>"
                "<chMDFe>%2</chMDFe><dhEvento>2024-05-03T10:00:00-03:00</dhEvento><tpEvento>110112</tpEvento>"
                "<nSeqEvento>1</nSeqEvento><detEvento versaoEvento=\"3.00\"><evEncMDFe>"
                "<descEvento>Encerramento</descEvento><nProt>941240000012345</nProt><dtEnc>2024-05-03</dtEnc>"
                "<cUF>41</cUF><cMun>4106902</cMun></evEncMDFe></detEvento></infEvento>"
-               "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><Reference URI=\"#ID110112%2001\">"
+               "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><Reference URI=\"#ID110112%3\">"
                "<DigestValue>ZGlnZXN0</DigestValue></Reference></SignedInfo><SignatureValue>c2ln</SignatureValue>"
                "<KeyInfo><X509Data><X509Certificate>Y2VydA==</X509Certificate></X509Data></KeyInfo></Signature>"
                "</eventoMDFe>")
-               .arg(kNs, Chave())
+               .arg(kNs, Chave(), Chave() + QStringLiteral("01"))
            + RespostaBoa().mid(RespostaBoa().indexOf(QStringLiteral("<retEventoMDFe"))) + QStringLiteral("</procEventoMDFe>");
 }
 
@@ -676,13 +676,13 @@ TEST(RetEventoMDFe, CodigoForaDaTabelaSemDetalheEListasSoPeloNomeExato)
 
     // The event element may carry a prefix; the detail lists are found by their name as written.
     const QString prefixado = QStringLiteral(
-        "<m:eventoMDFe xmlns:m=\"%1\" versao=\"3.00\"><m:infEvento Id=\"ID110115%2001\"><m:cOrgao>41</m:cOrgao>"
+        "<m:eventoMDFe xmlns:m=\"%1\" versao=\"3.00\"><m:infEvento Id=\"ID110115%3\"><m:cOrgao>41</m:cOrgao>"
         "<m:tpAmb>1</m:tpAmb><m:CNPJ>11444777000161</m:CNPJ><m:chMDFe>%2</m:chMDFe><m:tpEvento>110115</m:tpEvento>"
         "<m:nSeqEvento>1</m:nSeqEvento><m:detEvento versaoEvento=\"3.00\"><m:evIncDFeMDFe>"
         "<m:cMunCarrega>4106902</m:cMunCarrega><m:infDoc><m:chNFe>x</m:chNFe></m:infDoc>"
         "<infDoc><cMunDescarga>4205407</cMunDescarga></infDoc></m:evIncDFeMDFe></m:detEvento></m:infEvento>"
         "</m:eventoMDFe>")
-                                  .arg(kNs, Chave());
+                                  .arg(kNs, Chave(), Chave() + QStringLiteral("01"));
     TRetEventoMDFe p;
     p.XmlRetorno = prefixado;
     ASSERT_TRUE(p.LerXml());

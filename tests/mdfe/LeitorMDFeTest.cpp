@@ -185,13 +185,14 @@ TEST(LeitorMDFe, ProtocoloSemInfProtEEnvelopeSemManifesto)
     EXPECT_EQ(m.procMDFe.nProt, QStringLiteral("antes"));
     EXPECT_EQ(m.ide.nMDF, 1234);
 
-    // Only the protocol: read, and the manifest untouched.
+    // Only the protocol: no manifest to load as authorised, so refused, nothing written.
     const qsizetype iniM = xml.indexOf("<MDFe");
     const qsizetype fimM = xml.indexOf("</MDFe>") + 7;
     TMDFe soProtocolo;
-    ASSERT_EQ(Falha(QByteArray(xml).remove(iniM, fimM - iniM), soProtocolo), QStringLiteral("<leu>"));
-    EXPECT_EQ(soProtocolo.procMDFe.nProt, QStringLiteral("941240000012345"));
-    EXPECT_EQ(soProtocolo.ide.nMDF, 0);
+    EXPECT_EQ(Falha(QByteArray(xml).remove(iniM, fimM - iniM), soProtocolo),
+              QStringLiteral("Arquivo xml incorreto: mdfeProc sem MDFe."));
+    EXPECT_TRUE(soProtocolo.procMDFe.nProt.isEmpty());
+    EXPECT_EQ(soProtocolo.procMDFe.cStat, 0);
     EXPECT_TRUE(soProtocolo.infMDFe.Id.isEmpty());
 }
 
@@ -294,7 +295,42 @@ INSTANTIATE_TEST_SUITE_P(
     Quadro, ErroDeQuadro,
     ::testing::Values(
         CasoErro{"OutroDocumento", [] { return QByteArray("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe/></NFe>"); },
-                 "Arquivo xml incorreto."},
+                 "Arquivo xml incorreto: o elemento <NFe> não é de um MDF-e (mdfeProc, MDFeProc, MDFe)."},
+        CasoErro{"NamespaceAlheio",
+                 [] { return QByteArray(Rodoviario(true)).replace("http://www.portalfiscal.inf.br/mdfe", "urn:outro"); },
+                 "Arquivo xml incorreto: o elemento <mdfeProc> está no namespace \"urn:outro\", e não no do MDF-e "
+                 "(\"http://www.portalfiscal.inf.br/mdfe\")."},
+        CasoErro{"ManifestoEmOutroNamespace",
+                 [] { return Trocar(Rodoviario(true), "<MDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\"",
+                                    "<MDFe xmlns=\"http://www.portalfiscal.inf.br/nfe\""); },
+                 "Arquivo xml incorreto: o elemento <MDFe> está no namespace \"http://www.portalfiscal.inf.br/nfe\", e não "
+                 "no do MDF-e (\"http://www.portalfiscal.inf.br/mdfe\")."},
+        // An authorisation followed by a denial: neither is taken.
+        CasoErro{"DoisProtocolos",
+                 [] {
+                     QByteArray x = Rodoviario(true);
+                     const qsizetype i = x.indexOf("<protMDFe ");
+                     const qsizetype fim = x.indexOf("</protMDFe>") + 11;
+                     const QByteArray negado = QByteArray(x.mid(i, fim - i))
+                                                   .replace("<cStat>100</cStat>", "<cStat>110</cStat>");
+                     return x.insert(fim, negado);
+                 },
+                 "A tag <protMDFe> aparece mais de uma vez em <mdfeProc>."},
+        CasoErro{"DoisManifestos",
+                 [] {
+                     QByteArray x = Rodoviario(true);
+                     const qsizetype i = x.indexOf("<MDFe ");
+                     const qsizetype fim = x.indexOf("</MDFe>") + 7;
+                     return x.insert(fim, x.mid(i, fim - i));
+                 },
+                 "A tag <MDFe> aparece mais de uma vez em <mdfeProc>."},
+        CasoErro{"EnvelopeSemManifesto",
+                 [] {
+                     QByteArray x = Rodoviario(true);
+                     const qsizetype i = x.indexOf("<MDFe");
+                     return x.remove(i, x.indexOf("</MDFe>") + 7 - i);
+                 },
+                 "Arquivo xml incorreto: mdfeProc sem MDFe."},
         CasoErro{"Prefixado",
                  [] {
                      QByteArray x = Rodoviario();
@@ -337,6 +373,71 @@ INSTANTIATE_TEST_SUITE_P(
                      return x.remove(i, x.indexOf("</X509Data>") + 11 - i);
                  },
                  "Assinatura do MDF-e incompleta: falta KeyInfo/X509Data."}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+// What the layout gives once, given twice, and the keys of the unloaded documents
+// that are no keys: refused, naming the element.
+struct CasoRecusa {
+    const char *nome;
+    QByteArray (*texto)();
+    const char *mensagem;
+};
+void PrintTo(const CasoRecusa &c, std::ostream *os) { *os << c.nome; }
+class ManifestoRecusado : public ::testing::TestWithParam<CasoRecusa> {};
+
+// A manifest unloading, in its first town, a document of the given group (infCTe,
+// infMDFeTransp) whose key element holds `chave`.
+QByteArray ComDocumento(const char *grupo, const char *tag, const char *chave)
+{
+    return Trocar(Rodoviario(), "</xMunDescarga>",
+                  QByteArray("</xMunDescarga><") + grupo + "><" + tag + ">" + chave + "</" + tag + "></" + grupo + ">");
+}
+
+TEST_P(ManifestoRecusado, DizOQueRecusou)
+{
+    TMDFe m;
+    const QString msg = Falha(GetParam().texto(), m);
+    EXPECT_TRUE(msg.contains(QString::fromUtf8(GetParam().mensagem))) << msg.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leitura, ManifestoRecusado,
+    ::testing::Values(
+        CasoRecusa{"DuasIde", [] { return Trocar(Rodoviario(), "</ide>", "</ide><ide><cUF>41</cUF></ide>"); },
+                   "A tag <ide> aparece mais de uma vez em <infMDFe>."},
+        CasoRecusa{"DoisInfMDFe",
+                   [] { return Trocar(Rodoviario(), "</infMDFe>", "</infMDFe><infMDFe Id=\"MDFe1\" versao=\"3.00\"/>"); },
+                   "A tag <infMDFe> aparece mais de uma vez em <MDFe>."},
+        CasoRecusa{"DoisModais", [] { return Trocar(Rodoviario(), "<modal>1</modal>", "<modal>1</modal><modal>2</modal>"); },
+                   "A tag <modal> aparece mais de uma vez em <ide>."},
+        CasoRecusa{"DoisVCarga",
+                   [] {
+                       QByteArray x = Rodoviario();
+                       const qsizetype tot = x.indexOf("<tot>");
+                       const qsizetype i = x.indexOf("<vCarga>", tot);
+                       const qsizetype fim = x.indexOf("</vCarga>", i) + 9;
+                       return x.insert(fim, x.mid(i, fim - i));
+                   },
+                   "A tag <vCarga> aparece mais de uma vez em <tot>."},
+        CasoRecusa{"ChaveDoCTeCom43Caracteres",
+                   [] { return ComDocumento("infCTe", "chCTe", "4124121122233300018157001000000001100000001"); },
+                   "Chave de acesso inválida em <chCTe>: '4124121122233300018157001000000001100000001' tem 43 caracteres, "
+                   "e não 44."},
+        CasoRecusa{"ChaveDoCTeComDigitoErrado",
+                   [] { return ComDocumento("infCTe", "chCTe", "41241211222333000181570010000000011000000018"); },
+                   "Chave de acesso inválida em <chCTe>: '41241211222333000181570010000000011000000018' o dígito "
+                   "verificador não confere."},
+        CasoRecusa{"ChaveDaNFeCom43Caracteres",
+                   [] {
+                       QByteArray x = Rodoviario();
+                       const qsizetype i = x.indexOf("<chNFe>") + 7;
+                       return x.remove(i + 43, 1);
+                   },
+                   "Chave de acesso inválida em <chNFe>"},
+        CasoRecusa{"ChaveDoMDFeTransportado",
+                   [] { return ComDocumento("infMDFeTransp", "chMDFe", "41240511222333000181580010000000011000000011"); },
+                   "Chave de acesso inválida em <chMDFe>: '41240511222333000181580010000000011000000011' o dígito "
+                   "verificador não confere."}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 TEST(LeitorMDFe, SemDestinoOuSemTexto)

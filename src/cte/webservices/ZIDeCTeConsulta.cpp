@@ -48,6 +48,10 @@ bool TCTeConsulta::TratarResposta()
                                     TCabecaIlegivel::ComMotivo(QStringLiteral("Resposta da consulta de protocolo ilegível")),
                                     QStringLiteral("do CT-e"), &TZIDeCTe::CStatProcessado);
     dhRecbto = r.dhRecbto;
+    // A rejected answer keeps its own reason: nothing it carries (a protocol, events)
+    // speaks for the CT-e.
+    if (!TZIDeCTe::CStatProcessado(cStat) && !TZIDeCTe::CStatCancelado(cStat))
+        return false;
 
     bool cancelado = false;
     if (r.retCancCTe().cStat > 0) {
@@ -74,8 +78,6 @@ bool TCTeConsulta::TratarResposta()
         DhRecbto = p.dhRecbto;
         Msg = p.xMotivo;
     }
-    if (!TZIDeCTe::CStatProcessado(cStat) && !TZIDeCTe::CStatCancelado(cStat))
-        return false;
 
     TConfiguracoesCTe &conf = ConfiguracoesFamilia();
     const bool temEventos = eventosNaResposta(r);

@@ -166,8 +166,10 @@ bool TCTeRecepcao::TratarResposta()
     if (EhLote()) {
         TretEnvDFe &r = *m_retLote;
         r.XmlRetorno = RetWS;
+        LeituraResposta::EsquecerMotivo();
         if (!r.LerXml())
-            throw EZIDeCTeException(QStringLiteral("Resposta do envio do lote ilegível: ") + RetWS.left(500));
+            throw EZIDeCTeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta do envio do lote ilegível"))
+                                    + RetWS.left(500));
         CopiarResposta(r);
         Msg = xMotivo;
         return cStat == 103;

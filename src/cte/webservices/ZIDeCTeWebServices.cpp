@@ -105,6 +105,8 @@ bool TRetEnvioCTe::LerXml(const QString &xml)
 void ProtocoloCTe::Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico)
 {
     TConfiguracoesCTe &conf = componente.Configuracoes();
+    if (TZIDeCTe::CStatProcessado(p.cStat))
+        DFeWSApoio::ExigirNumeroProtocolo<EZIDeCTeException>(p.nProt, doc.NumID());
     DFeWSApoio::ConferirDigest<EZIDeCTeException>(conf.Geral().ValidarDigest(), p.digVal,
                                                   doc.CTe().signature.DigestValue, doc.NumID());
     TProcCTe &prot = doc.CTe().procCTe;

@@ -20,10 +20,13 @@ void LerProtCTe(const TZIDeXmlNode *no, TProcCTe &proc)
         return;
     proc.Id.clear();
     Atributo(inf, "Id", proc.Id);
-    proc.tpAmb = Codigo(inf, "tpAmb", StrParaTpAmb);
+    ExigirUnicos(no, {"infProt", "infFisco"});
+    ExigirUnicos(inf, {"tpAmb", "verAplic", "chCTe", "dhRecbto", "nProt", "digVal", "cStat", "xMotivo", "cMsg", "xMsg"});
+    proc.tpAmb = CodigoEstrito(inf, "tpAmb", StrParaTpAmb);
     proc.verAplic = Texto(inf, "verAplic");
-    proc.chCTe = Texto(inf, "chCTe");
-    proc.dhRecbto = MomentoUTC(inf, "dhRecbto");
+    proc.chCTe = Chave(inf, "chCTe");
+    // Layout 2.00 wrote the time of receipt without its offset; from 3.00 on it carries one.
+    proc.dhRecbto = MomentoUTCSe(FusoExigidoPelaVersao(no), inf, "dhRecbto");
     proc.nProt = Texto(inf, "nProt");
     proc.digVal = Texto(inf, "digVal");
     proc.cStat = Inteiro(inf, "cStat");
@@ -86,6 +89,11 @@ void LerIde(const TZIDeXmlNode *no, TIde &ide, double versao)
 {
     if (!no)
         return;
+    ExigirUnicos(no, {"cUF", "cCT", "CFOP", "natOp", "mod", "serie", "nCT", "dhEmi", "tpImp", "tpEmis", "cDV", "tpAmb",
+                      "tpCTe", "procEmi", "verProc", "indGlobalizado", "refCTE", "cMunEnv", "xMunEnv", "UFEnv", "modal",
+                      "tpServ", "cMunIni", "xMunIni", "UFIni", "cMunFim", "xMunFim", "UFFim", "retira", "xDetRetira",
+                      "dhCont", "xJust", "indIEToma", "dhSaidaOrig", "dhChegadaDest", "gCompraGov", "toma03", "toma3",
+                      "toma", "toma4", "tomaTerceiro"});
     ide.cUF = Inteiro(no, "cUF");
     ide.cCT = Inteiro(no, "cCT");
     ide.CFOP = InteiroObrigatorio(no, "CFOP");
@@ -98,8 +106,8 @@ void LerIde(const TZIDeXmlNode *no, TIde &ide, double versao)
     ide.tpImp = Codigo(no, "tpImp", StrParaTpImp);
     ide.tpEmis = Codigo(no, "tpEmis", StrParaTpEmis);
     ide.cDV = Inteiro(no, "cDV");
-    ide.tpAmb = Codigo(no, "tpAmb", StrParaTpAmb);
-    ide.tpCTe = Codigo(no, "tpCTe", StrToTipoCTe);
+    ide.tpAmb = CodigoEstrito(no, "tpAmb", StrParaTpAmb);
+    ide.tpCTe = CodigoEstrito(no, "tpCTe", StrToTipoCTe);
     ide.procEmi = Codigo(no, "procEmi", StrParaProcEmi);
     ide.verProc = Texto(no, "verProc");
     ide.indGlobalizado = Texto(no, "indGlobalizado") == QLatin1String("1") ? TIndicador::tiSim : TIndicador::tiNao;
@@ -107,7 +115,7 @@ void LerIde(const TZIDeXmlNode *no, TIde &ide, double versao)
     ide.cMunEnv = Inteiro(no, "cMunEnv");
     ide.xMunEnv = Texto(no, "xMunEnv");
     ide.UFEnv = Texto(no, "UFEnv");
-    ide.modal = Codigo(no, "modal", StrParaModal);
+    ide.modal = CodigoEstrito(no, "modal", StrParaModal);
     ide.tpServ = Codigo(no, "tpServ", StrToTipoServico);
     ide.cMunIni = Inteiro(no, "cMunIni");
     ide.xMunIni = Texto(no, "xMunIni");
@@ -208,6 +216,7 @@ void LerCompl(const TZIDeXmlNode *no, TCompl &c)
 {
     if (!no)
         return;
+    ExigirUnicos(no, {"xCaracAd", "xCaracSer", "xEmi", "fluxo", "Entrega", "origCalc", "destCalc", "xObs"});
     c.xCaracAd = Texto(no, "xCaracAd");
     c.xCaracSer = Texto(no, "xCaracSer");
     c.xEmi = Texto(no, "xEmi");
@@ -325,6 +334,7 @@ void LerVPrest(const TZIDeXmlNode *no, TVPrest &v)
 {
     if (!no)
         return;
+    ExigirUnicos(no, {"vTPrest", "vRec"});
     GrupoValores::Ler(no, TotaisCTe::VPrest(), v);
     LerComp(no, v.Comp);
 }
@@ -385,6 +395,22 @@ void LerImp(const TZIDeXmlNode *no, TImp &imp)
 
 using namespace CTeLeitura;
 
+namespace {
+// The groups under infModal must hold the one of the modal the identification names
+// (the CT-e OS carries its road group as rodoOS): a document of modal 2 carrying only
+// the road group is refused.
+void ConferirGrupoDoModal(const TZIDeXmlNode *infModal, TModal modal, bool os)
+{
+    static const char *const grupos[] = {"rodo", "aereo", "aquav", "ferrov", "duto", "multimodal"};
+    const int i = int(modal);
+    if (i < 0 || i >= int(std::size(grupos)))
+        return;
+    ExigirGrupoDoModal(infModal,
+                       os && modal == TModal::mdRodoviario ? QStringLiteral("rodoOS") : QLatin1String(grupos[i]),
+                       ModalParaStr(modal));
+}
+} // namespace
+
 bool TCTeXmlReader::LerXml()
 {
     if (!CTe)
@@ -398,22 +424,38 @@ bool TCTeXmlReader::LerXml()
     if (!raiz)
         LeituraXml::Recusar(QStringLiteral("Arquivo Xml incorreto."));
 
+    // Each document with its envelope and its model.
     struct Envelope {
         const char *raiz;
         const char *documento;
+        int modelo;
     };
     static const Envelope envelopes[] = {
-        {"cteProc", "CTe"}, {"cteOSProc", "CTeOS"}, {"cteSimpProc", "CTeSimp"}, {"GTVeProc", "GTVe"}};
+        {"cteProc", "CTe", 57}, {"cteOSProc", "CTeOS", 67}, {"cteSimpProc", "CTeSimp", 57}, {"GTVeProc", "GTVe", 64}};
+    static const QString kNamespace = QStringLiteral("http://www.portalfiscal.inf.br/cte");
+    const QString familia = QStringLiteral("CT-e");
+    // Only a CT-e document or its envelope, in the CT-e namespace.
+    ExigirElementoDaFamilia(raiz, {"cteProc", "cteOSProc", "cteSimpProc", "GTVeProc", "CTe", "CTeOS", "CTeSimp", "GTVe"},
+                            kNamespace, familia);
     const TZIDeXmlNode *documento = raiz;
     const TZIDeXmlNode *prot = nullptr;
     const QString nomeRaiz = NomeQualificado(raiz);
     for (const Envelope &e : envelopes)
         if (nomeRaiz == QLatin1String(e.raiz)) {
+            ExigirUnicos(raiz, {"protCTe", e.documento});
             prot = No(raiz, "protCTe");
             documento = No(raiz, e.documento);
+            if (documento)
+                ExigirElementoDaFamilia(documento, {e.documento}, kNamespace, familia);
             break;
         }
+    int modelo = 0;
+    if (documento)
+        for (const Envelope &e : envelopes)
+            if (documento->ObterNomeLocal() == QLatin1String(e.documento))
+                modelo = e.modelo;
 
+    ExigirUnicos(documento, {"infCte", "infCTeSupl", "Signature"});
     const TZIDeXmlNode *infCte = documento ? No(documento, "infCte") : nullptr;
     if (!infCte) {
         // An envelope without its document: its protocol is kept, the file refused.
@@ -436,6 +478,14 @@ bool TCTeXmlReader::LerXml()
     if (!Atributo(infCte, "versao", valor))
         LeituraXml::Recusar(QStringLiteral("Não encontrei o atributo: versão."));
     CTe->infCte.versao = Versao(infCte);
+    // The model written must be the document's own: a 67 inside a <CTe> is no CT-e.
+    const TZIDeXmlNode *ide = NoUnico(infCte, "ide");
+    const int mod = ide ? InteiroObrigatorio(ide, "mod") : 0;
+    if (ide && modelo != 0 && mod != modelo)
+        LeituraXml::Recusar(QStringLiteral("Arquivo xml incorreto: o modelo (mod) %1 não é o de um <%2> (%3).")
+                                .arg(mod)
+                                .arg(documento->ObterNomeLocal())
+                                .arg(modelo));
 
     LerInfCTe(infCte);
     LerInfCTeSupl(No(documento, "infCTeSupl"), CTe->infCTeSupl);
@@ -446,6 +496,10 @@ bool TCTeXmlReader::LerXml()
 void TCTeXmlReader::LerInfCTe(const TZIDeXmlNode *infCte)
 {
     TCTe &c = *CTe;
+    // The groups every form of the document gives at most once.
+    ExigirUnicos(infCte, {"ide", "compl", "emit", "rem", "exped", "receb", "dest", "vPrest", "imp", "infCTeNorm",
+                          "infCteAnu", "toma", "infRespTec", "total", "infModal", "cobr", "infCarga", "infCteSub",
+                          "origem", "destino", "detGTV", "infSolicNFF", "infPAA"});
     LerIde(No(infCte, "ide"), c.ide, c.infCte.versao);
 
     enum class Tipo { CTe, CTeOS, Simplificado, GTVe };
@@ -467,6 +521,7 @@ void TCTeXmlReader::LerInfCTe(const TZIDeXmlNode *infCte)
         LerDest(No(infCte, "dest"), c.dest);
         LerVPrest(No(infCte, "vPrest"), c.vPrest);
         LerImp(No(infCte, "imp"), c.imp);
+        ConferirGrupoDoModal(No(No(infCte, "infCTeNorm"), "infModal"), c.ide.modal, false);
         LerInfCTeNorm(No(infCte, "infCTeNorm"), c.infCTeNorm);
         LerInfCteComp(infCte, c);
         LerInfCteAnu(No(infCte, "infCteAnu"), c.infCteAnu);
@@ -475,11 +530,13 @@ void TCTeXmlReader::LerInfCTe(const TZIDeXmlNode *infCte)
         LerToma(No(infCte, "toma"), c.toma);
         LerVPrest(No(infCte, "vPrest"), c.vPrest);
         LerImp(No(infCte, "imp"), c.imp);
+        ConferirGrupoDoModal(No(No(infCte, "infCTeNorm"), "infModal"), c.ide.modal, true);
         LerInfCTeNorm(No(infCte, "infCTeNorm"), c.infCTeNorm);
         LerInfCteComp(infCte, c);
         break;
     case Tipo::Simplificado:
         LerToma(No(infCte, "toma"), c.toma);
+        ConferirGrupoDoModal(No(infCte, "infModal"), c.ide.modal, false);
         LerSimplificado(infCte, c);
         break;
     case Tipo::GTVe:

@@ -202,6 +202,7 @@ void LerInfCarga(const TZIDeXmlNode *no, TInfCarga &c)
 {
     if (!no)
         return;
+    ExigirUnicos(no, {"vCarga", "proPred", "xOutCat", "vCargaAverb"});
     c.vCarga = Dinheiro(no, "vCarga");
     c.proPred = Texto(no, "proPred");
     c.xOutCat = Texto(no, "xOutCat");
@@ -222,9 +223,11 @@ void LerInfNFe(const TZIDeXmlNode *pai, TInfNFeCollection &lista)
     lista.Clear();
     for (const TZIDeXmlNode *n : Todos(pai, "infNFe")) {
         auto *i = lista.New();
-        i->chave = Texto(n, "chave");
+        // The key of the NF-e carried, checked as every key read.
+        ExigirUnicos(n, {"chave", "chNFe", "PIN", "dPrev"});
+        i->chave = Chave(n, "chave");
         if (i->chave.isEmpty())
-            i->chave = Texto(n, "chNFe");
+            i->chave = Chave(n, "chNFe");
         i->PIN = Texto(n, "PIN");
         i->dPrev = Data(n, "dPrev");
         LerUnidades(n, i->infUnidTransp, i->infUnidCarga);

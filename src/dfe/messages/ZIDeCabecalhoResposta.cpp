@@ -39,6 +39,8 @@ void TCabecalhoResposta::LerCabecalho(const TZIDeXmlNode *raiz, const TRegrasCab
 {
     using namespace LeituraXml;
     const TZIDeXmlNode *no = grupo ? grupo : raiz;
+    // Each field of the header is given once: a second status is never chosen over the first.
+    ExigirUnicos(no, {"tpAmb", "verAplic", "cStat", "xMotivo", "cUF"});
     versao = Atributo(raiz, "versao");
     tpAmb = regras.ambiente(no);
     verAplic = Texto(no, "verAplic");
@@ -53,17 +55,15 @@ bool LerGrupoProtocolo(const TZIDeXmlNode *prot, const QString &tagChave, const 
     using namespace LeituraResposta;
     using namespace LeituraXml;
     const QByteArray chave = tagChave.toUtf8();
-    if (regras.estrito)
-        ExigirUnicos(prot, {"infProt"});
+    ExigirUnicos(prot, {"infProt", "infFisco"});
     const TZIDeXmlNode *inf = No(prot, "infProt");
     if (!inf)
         return false;
-    if (regras.estrito)
-        ExigirUnicos(inf,
-                     {"tpAmb", "verAplic", chave.constData(), "dhRecbto", "nProt", "digVal", "cStat", "xMotivo"});
+    ExigirUnicos(inf, {"tpAmb", "verAplic", chave.constData(), "dhRecbto", "nProt", "digVal", "cStat", "xMotivo",
+                       "cMsg", "xMsg"});
     campos.tpAmb = regras.estrito ? AmbienteEstrito(inf) : AmbienteLeniente(Texto(inf, "tpAmb"));
     campos.verAplic = Texto(inf, "verAplic");
-    campos.chDFe = Texto(inf, tagChave);
+    campos.chDFe = Chave(inf, chave.constData());
     const bool fuso = regras.fuso == TRegrasProtocolo::Fuso::Sempre
                       || (regras.fuso == TRegrasProtocolo::Fuso::PelaVersao && FusoExigidoPelaVersao(prot));
     campos.dhRecbto = MomentoUTCSe(fuso, inf, "dhRecbto");

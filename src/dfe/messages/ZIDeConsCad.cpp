@@ -57,6 +57,8 @@ bool TRetConsCad::LerXml()
         const TZIDeXmlNode *cons = No(raiz, "infCons");
         if (!cons)
             throw ZAZOdAzududiza(QStringLiteral("resposta sem infCons"));
+        ExigirUnicos(raiz, {"infCons"});
+        ExigirUnicos(cons, {"verAplic", "cStat", "xMotivo", "UF", "CNPJ", "CPF", "IE", "dhCons", "cUF"});
         CNPJ = Preenchido(Texto(cons, "CNPJ"), 14);
         CPF = Preenchido(Texto(cons, "CPF"), 11);
         verAplic = Texto(cons, "verAplic");

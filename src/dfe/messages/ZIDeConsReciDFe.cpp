@@ -46,9 +46,10 @@ bool TRetConsReciDFe::LerXml()
     return LeituraResposta::LerRaiz(m_leitor->Arquivo(), [&](const TZIDeXmlNode *raiz) {
         using namespace LeituraResposta;
         using namespace LeituraXml;
-        ExigirRaiz(raiz, {QStringLiteral("retConsReci") + m_tagDFe}, NamespacesFiscais());
-        // The answer's own fields are its root's children, never a protocol's.
-        LerCabecalho(raiz, TRegrasCabecalho::Lenientes());
+        ExigirRaiz(raiz, {QStringLiteral("retConsReci") + m_tagDFe}, NamespacesDaSigla(m_tagDFe));
+        // The answer's own fields are its root's children, never a protocol's. An
+        // environment other than "1" or "2" is refused, never read as production.
+        LerCabecalho(raiz, TRegrasCabecalho::Estritas());
         nRec = Texto(raiz, "nRec");
         cMsg = Inteiro(raiz, "cMsg");
         xMsg = Texto(raiz, "xMsg");

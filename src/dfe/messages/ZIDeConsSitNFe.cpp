@@ -81,13 +81,12 @@ bool TRetConsSitNFeBase::LerXml()
         const TNomesSituacao &n = m_nomes;
         ExigirRaiz(raiz, QStringList{n.raiz} + n.outrasRaizes, {n.ns});
         const QByteArray chave = n.chave.toUtf8(), tagProt = n.prot.toUtf8();
-        if (n.estrito)
-            ExigirUnicos(raiz, {"tpAmb", "verAplic", "cStat", "xMotivo", "cUF", "dhRecbto", chave.constData(),
-                                tagProt.constData()});
+        ExigirUnicos(raiz, {"tpAmb", "verAplic", "cStat", "xMotivo", "cUF", "dhRecbto", chave.constData(),
+                            tagProt.constData(), "nRec"});
         LerCabecalho(raiz, n.estrito ? TRegrasCabecalho::Estritas() : TRegrasCabecalho::Lenientes());
         nRec = Texto(raiz, "nRec");
         dhRecbto = MomentoUTCSe(FusoExigidoPelaVersao(raiz), raiz, "dhRecbto");
-        chNFe = Texto(raiz, n.chave);
+        chNFe = Chave(raiz, chave.constData());
 
         const bool comProtocolo = n.statusComProtocolo.isEmpty() || n.statusComProtocolo.contains(cStat);
         if (const TZIDeXmlNode *prot = comProtocolo ? No(raiz, n.prot) : nullptr) {

@@ -33,7 +33,8 @@ bool TRetConsStatServ::LerXml()
         using namespace LeituraResposta;
         using namespace LeituraXml;
         // Each family's answer carries its suffix ("retConsStatServCte", "...MDFe").
-        ExigirRaiz(raiz, {QStringLiteral("retConsStatServ") + TagGrupoMsg}, NamespacesFiscais(), true);
+        // ... in its own family's namespace.
+        ExigirRaiz(raiz, {QStringLiteral("retConsStatServ") + TagGrupoMsg}, NamespacesDaSigla(TagGrupoMsg), true);
         LerCabecalho(raiz, TRegrasCabecalho::Convertidas());
         // From layout 3.00 on both moments carry their UTC offset.
         const bool fuso = FusoExigidoPelaVersao(raiz);

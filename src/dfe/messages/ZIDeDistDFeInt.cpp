@@ -218,6 +218,7 @@ bool TRetDistDFeInt::LerXml()
         using namespace LeituraResposta;
         using namespace LeituraXml;
         ExigirRaiz(raiz, {QStringLiteral("retDistDFeInt")}, NamespacesFiscais());
+        ExigirUnicos(raiz, {"tpAmb", "verAplic", "cStat", "xMotivo", "dhResp", "ultNSU", "maxNSU", "loteDistDFeInt"});
         versao = Atributo(raiz, "versao");
         tpAmb = AmbienteLeniente(Texto(raiz, "tpAmb"));
         verAplic = Texto(raiz, "verAplic");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 
 #include <initializer_list>
@@ -14,6 +15,6 @@ TZIDeTipoAmbiente AmbienteEstrito(const TZIDeXmlNode *pai);
 int StatusEstrito(const TZIDeXmlNode *pai, const char *nome);
 // Raises, naming it, when one of `nomes` (local names) appears more than once among
 // the children of `pai`: a value the layout gives once is never chosen among two.
-void ExigirUnicos(const TZIDeXmlNode *pai, std::initializer_list<const char *> nomes);
+using LeituraXml::ExigirUnicos;
 
 } // namespace LeituraResposta

@@ -28,6 +28,8 @@ void LerResposta(const TZIDeXmlNode *inf, Resposta &r, QString Resposta::*chave,
                  Ambiente ambiente, Tipo tipo, bool exigeFuso)
 {
     using namespace LeituraXml;
+    ExigirUnicos(inf, {"tpAmb", "verAplic", "cOrgao", "cStat", "xMotivo", tagChave, "tpEvento", "xEvento", "nSeqEvento",
+                       "dhRegEvento", "nProt"});
     r.XML = LeituraResposta::XmlDoNo(inf);
     r.Id = Atributo(inf, "Id");
     r.tpAmb = ambiente(inf);
@@ -35,7 +37,7 @@ void LerResposta(const TZIDeXmlNode *inf, Resposta &r, QString Resposta::*chave,
     r.cOrgao = Inteiro(inf, "cOrgao");
     r.cStat = InteiroObrigatorio(inf, "cStat");
     r.xMotivo = LeituraXml::Texto(inf, "xMotivo");
-    r.*chave = LeituraXml::Texto(inf, tagChave);
+    r.*chave = Chave(inf, tagChave);
     r.tpEvento = tipo(inf);
     r.xEvento = LeituraXml::Texto(inf, "xEvento");
     r.nSeqEvento = Inteiro(inf, "nSeqEvento");
@@ -89,6 +91,7 @@ bool LerDocumento(const QString &xml, const TRegrasLeitura &r, QString &versao, 
         LeituraResposta::ExigirRaiz(raiz, {d.raizProc, d.raizRet, d.raiz, QStringLiteral("evento")}, {d.ns});
         const QString nome = raiz->ObterNomeLocal();
         const auto respostas = [&](const TZIDeXmlNode *pai) {
+            ExigirUnicos(pai, {"infEvento"});
             const auto lista = Todos(pai, "infEvento");
             // An answer that answers nothing is no answer.
             if (lista.empty() && pai == raiz)
@@ -99,10 +102,13 @@ bool LerDocumento(const QString &xml, const TRegrasLeitura &r, QString &versao, 
             return true;
         };
         if (nome == d.raizProc) {
+            const QByteArray doc = d.raiz.toUtf8(), ret = d.raizRet.toUtf8();
+            ExigirUnicos(raiz, {doc.constData(), "evento", ret.constData()});
             versao = Atributo(raiz, "versao");
             const TZIDeXmlNode *ev = No(raiz, d.raiz);
             if (!ev)
                 ev = No(raiz, "evento");
+            ExigirUnicos(ev, {"infEvento"});
             const TZIDeXmlNode *inf = No(ev, "infEvento");
             if (!ev || (r.exigeInfEvento && !inf))
                 Recusar(QStringLiteral("%1 processado sem o evento: o <%2> não traz %3%4.")
@@ -119,6 +125,7 @@ bool LerDocumento(const QString &xml, const TRegrasLeitura &r, QString &versao, 
         }
         if (nome == d.raizRet)
             return respostas(raiz);
+        ExigirUnicos(raiz, {"infEvento"});
         const TZIDeXmlNode *inf = No(raiz, "infEvento");
         if (r.exigeInfEvento && !inf)
             Recusar(QStringLiteral("%1 sem infEvento.").arg(evento));
@@ -277,11 +284,14 @@ private:
         if (!inf)
             return;
         Inf &e = InfEvento;
+        ExigirUnicos(inf, {"cOrgao", "tpAmb", "CNPJ", "CPF", m_familia.tagChave, "dhEvento", "tpEvento", "nSeqEvento",
+                           "verEvento", "detEvento"});
         e.Id = Atributo(inf, "Id");
         e.cOrgao = Inteiro(inf, "cOrgao");
         e.tpAmb = Ambiente(inf, m_familia.ambienteObrigatorio);
         e.CNPJ = CNPJCPF(inf);
-        e.*m_chave = LeituraXml::Texto(inf, m_familia.tagChave);
+        e.*m_chave = Chave(inf, m_familia.tagChave);
+        ConferirChaveDoIdEvento(e.Id, e.*m_chave, QStringLiteral("<%1>").arg(QLatin1String(m_familia.tagChave)));
         e.dhEvento = MomentoUTCSe(fuso, inf, "dhEvento");
         e.tpEvento = m_familia.tipo(inf);
         e.nSeqEvento = Inteiro(inf, "nSeqEvento");

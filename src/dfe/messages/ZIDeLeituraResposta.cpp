@@ -38,6 +38,8 @@ bool LerRaiz(const QString &xml, const std::function<bool(const TZIDeXmlNode *ra
 
 QString MotivoUltimaRecusa() { return ultimaRecusa; }
 
+void EsquecerMotivo() { ultimaRecusa.clear(); }
+
 QString Ilegivel(const QString &texto)
 {
     return ultimaRecusa.isEmpty() ? texto + QStringLiteral(": ") : texto + QStringLiteral(" (%1): ").arg(ultimaRecusa);
@@ -51,6 +53,17 @@ const QStringList &NamespacesFiscais()
 {
     static const QStringList todos{kNamespaceNFe, kNamespaceCTe, kNamespaceMDFe};
     return todos;
+}
+
+QStringList NamespacesDaSigla(const QString &sigla)
+{
+    if (sigla.isEmpty() || sigla.compare(QLatin1String("NFe"), Qt::CaseInsensitive) == 0)
+        return {kNamespaceNFe};
+    if (sigla.compare(QLatin1String("CTe"), Qt::CaseInsensitive) == 0)
+        return {kNamespaceCTe};
+    if (sigla.compare(QLatin1String("MDFe"), Qt::CaseInsensitive) == 0)
+        return {kNamespaceMDFe};
+    return NamespacesFiscais();
 }
 
 void ExigirRaiz(const TZIDeXmlNode *raiz, const QStringList &nomes, const QStringList &namespaces, bool ignorarCaixa)
@@ -106,13 +119,3 @@ int LeituraResposta::StatusEstrito(const TZIDeXmlNode *pai, const char *nome)
     return v;
 }
 
-
-void LeituraResposta::ExigirUnicos(const TZIDeXmlNode *pai, std::initializer_list<const char *> nomes)
-{
-    if (!pai)
-        return;
-    for (const char *nome : nomes)
-        if (LeituraXml::Todos(pai, nome).size() > 1)
-            throw ZAZOdAzududiza(QStringLiteral("A tag <%1> aparece mais de uma vez em <%2>.")
-                                     .arg(QLatin1String(nome), pai->ObterNomeLocal()));
-}

@@ -21,6 +21,9 @@ bool LerRaiz(const QString &xml, const std::function<bool(const TZIDeXmlNode *ra
 // Why the last LerRaiz of this thread gave false, in Portuguese (the parser's or the
 // reader's reason); empty after a read that succeeded.
 QString MotivoUltimaRecusa();
+// Forgets that reason: a reader that does not go through LerRaiz is then never
+// reported with the reason of an earlier read.
+void EsquecerMotivo();
 // "<texto> (<motivo>): " with the reason of the last refused read, or "<texto>: "
 // when there is none: the head of a service's message for an unreadable answer.
 QString Ilegivel(const QString &texto);
@@ -31,6 +34,10 @@ extern const QString kNamespaceCTe;
 extern const QString kNamespaceMDFe;
 // The three of them, for the services that every family shares.
 const QStringList &NamespacesFiscais();
+// The namespace of the family whose answers carry the suffix `sigla` ("NFe" or none,
+// "CTe" or "Cte", "MDFe"; case ignored), as the one list ExigirRaiz takes; all three
+// for a suffix of no family.
+QStringList NamespacesDaSigla(const QString &sigla);
 
 // Refuses (raises) a root whose local name is none of `nomes` (compared ignoring
 // case when `ignorarCaixa`) or whose namespace is none of `namespaces`: a text

@@ -87,6 +87,8 @@ bool TRetEventoNFe::LerXml()
 
 void TRetEventoNFe::LerRetorno(const TZIDeXmlNode *no)
 {
+    // What the answer gives once is never chosen among two.
+    ExigirUnicos(no, {"idLote", "tpAmb", "verAplic", "cOrgao", "cStat", "xMotivo"});
     versao = Atributo(no, "versao");
     idLote = Inteiro64(no, "idLote");
     const QString amb = Texto(no, "tpAmb");
@@ -104,6 +106,8 @@ void TRetEventoNFe::LerRegistro(const TZIDeXmlNode *inf)
 {
     if (!inf)
         return;
+    ExigirUnicos(inf, {"tpAmb", "verAplic", "cOrgao", "cStat", "xMotivo", "chNFe", "tpEvento", "xEvento", "nSeqEvento",
+                       "CNPJDest", "CPFDest", "emailDest", "cOrgaoAutor", "dhRegEvento", "nProt"});
     TRetInfEvento &r = retEvento.New()->RetInfEvento;
     r.XML = QString::fromUtf8(inf->ObterXmlExterno());
     r.Id = Atributo(inf, "Id");
@@ -113,7 +117,7 @@ void TRetEventoNFe::LerRegistro(const TZIDeXmlNode *inf)
     // A registration without its status is none.
     r.cStat = Inteiro(Exigir(inf, "cStat"));
     r.xMotivo = Texto(inf, "xMotivo");
-    r.chNFe = Texto(inf, "chNFe");
+    r.chNFe = Chave(inf, "chNFe");
     r.tpEvento = TipoEvento(Texto(inf, "tpEvento"));
     r.xEvento = Texto(inf, "xEvento");
     r.nSeqEvento = Inteiro(inf, "nSeqEvento");

@@ -2,9 +2,12 @@
 
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/codes/ZAZOdAzududiza.h"
+#include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "platform/core/Texto.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <libxml/tree.h>
 
@@ -21,6 +24,102 @@ QString NomeQualificado(const TZIDeXmlNode *no)
 }
 
 void Recusar(const QString &mensagem) { throw EZIDeDFeException(mensagem); }
+
+QString ErroCodigo(const char *nome, const QString &texto)
+{
+    const QString amostra = texto.size() > 40 ? texto.left(40) + QStringLiteral("...") : texto;
+    return QStringLiteral("Conteúdo inválido na tag <%1>: \"%2\" não é um código válido.")
+        .arg(QString::fromUtf8(nome), amostra);
+}
+
+void RecusarCodigo(const char *nome, const QString &texto) { throw ZAZOdAzududiza(ErroCodigo(nome, texto)); }
+
+void ExigirElementoDaFamilia(const TZIDeXmlNode *no, std::initializer_list<const char *> nomes, const QString &ns,
+                             const QString &familia)
+{
+    const QString nome = no->ObterNomeLocal();
+    QStringList esperados;
+    for (const char *n : nomes)
+        esperados << QLatin1String(n);
+    if (!esperados.contains(nome))
+        Recusar(QStringLiteral("Arquivo xml incorreto: o elemento <%1> não é de um %2 (%3).")
+                    .arg(nome.left(60), familia, esperados.join(QStringLiteral(", "))));
+    const QString doElemento = NamespaceDoElemento(no);
+    if (doElemento != ns)
+        Recusar(QStringLiteral("Arquivo xml incorreto: o elemento <%1> está no namespace \"%2\", e não no do %3 (\"%4\").")
+                    .arg(nome, doElemento.left(80), familia, ns));
+}
+
+void ExigirGrupoDoModal(const TZIDeXmlNode *infModal, const QString &grupo, const QString &modal)
+{
+    if (!infModal)
+        return;
+    const TZIDeXmlNode *outro = nullptr;
+    for (const TZIDeXmlNode *filho : infModal->Filhos()) {
+        if (!filho->NoLibXml() || filho->NoLibXml()->type != XML_ELEMENT_NODE)
+            continue;
+        if (filho->ObterNomeLocal() == grupo)
+            return;
+        if (!outro)
+            outro = filho;
+    }
+    if (outro)
+        Recusar(QStringLiteral("Arquivo xml incorreto: o grupo <%1> de <infModal> não é o do modal %2 (<%3>).")
+                    .arg(outro->ObterNomeLocal().left(60), modal, grupo));
+}
+
+void ExigirUnicos(const TZIDeXmlNode *pai, std::initializer_list<const char *> nomes)
+{
+    if (!pai)
+        return;
+    for (const char *nome : nomes)
+        if (Todos(pai, nome).size() > 1)
+            throw ZAZOdAzududiza(QStringLiteral("A tag <%1> aparece mais de uma vez em <%2>.")
+                                     .arg(QLatin1String(nome), pai->ObterNomeLocal()));
+}
+
+const TZIDeXmlNode *NoUnico(const TZIDeXmlNode *pai, const char *nome)
+{
+    ExigirUnicos(pai, {nome});
+    return No(pai, nome);
+}
+
+void ConferirChave(const QString &chave, const QString &onde)
+{
+    QString motivo;
+    int digito = -1;
+    if (chave.size() != 44)
+        motivo = QStringLiteral("tem %1 caracteres, e não 44").arg(chave.size());
+    else if (!ZIDeDFeUtil::FormatoChaveAcesso(chave))
+        motivo = QStringLiteral("traz caracteres que uma chave não tem");
+    else if (!ZIDeDFeUtil::CalcularDigitoChave(digito, chave.left(43)) || digito != chave.at(43).digitValue())
+        motivo = QStringLiteral("o dígito verificador não confere");
+    if (!motivo.isEmpty())
+        throw ZAZOdAzududiza(
+            QStringLiteral("Chave de acesso inválida em %1: '%2' %3.").arg(onde, chave.left(60), motivo));
+}
+
+QString Chave(const TZIDeXmlNode *pai, const char *nome)
+{
+    const QString chave = Texto(pai, nome);
+    if (!chave.isEmpty())
+        ConferirChave(chave, QStringLiteral("<%1>").arg(QLatin1String(nome)));
+    return chave;
+}
+
+void ConferirChaveDoIdEvento(const QString &id, const QString &chave, const QString &onde)
+{
+    if (id.isEmpty())
+        return;
+    // "ID" + type (6) + key (44) + sequence (2 or 3).
+    const QString semPrefixo = ZIDeDFeUtil::NomeArquivoDeIdEvento(id);
+    if (semPrefixo.isEmpty())
+        throw ZAZOdAzududiza(QStringLiteral("Id do evento inválido: '%1'.").arg(id.left(70)));
+    const QString doId = semPrefixo.mid(6, 44);
+    if (doId != chave)
+        throw ZAZOdAzududiza(QStringLiteral("A chave em %1 (%2) não é a do Id do evento (%3).")
+                                 .arg(onde, chave.left(60), doId));
+}
 
 void ConferirProtocoloDoEnvelope(const TZIDeXmlNode *envelope, const TZIDeXmlNode *documento,
                                  const TZIDeXmlNode *prot, const char *tagChave, const QString &chave,

@@ -71,6 +71,25 @@ void ConferirProtocoloDoEnvelope(const TZIDeXmlNode *envelope, const TZIDeXmlNod
                                  const TZIDeXmlNode *prot, const char *tagChave, const QString &chave,
                                  const QString &nomeDocumento);
 
+// Raises, naming it and its parent, when one of `nomes` (local names) comes more than
+// once among the children of `pai`: a value the layout gives once is never chosen
+// among two. A null parent passes.
+void ExigirUnicos(const TZIDeXmlNode *pai, std::initializer_list<const char *> nomes);
+// The child `nome` the layout gives once: null when absent, raising (as ExigirUnicos)
+// when it comes twice.
+const TZIDeXmlNode *NoUnico(const TZIDeXmlNode *pai, const char *nome);
+
+// An access key read from outside: exactly 44 characters in the layout of a key
+// (digits; capital letters only where a lettered CNPJ stands) whose check digit is
+// right. Anything else raises naming `onde` (the element it came from).
+void ConferirChave(const QString &chave, const QString &onde);
+// The text of the child `nome` checked as a key (ConferirChave); empty when the child
+// is absent or empty.
+QString Chave(const TZIDeXmlNode *pai, const char *nome);
+// An event's Id ("ID" + type + key + sequence) must name the key its element `onde`
+// gives; an Id of another form, or of another key, raises. An empty Id passes.
+void ConferirChaveDoIdEvento(const QString &id, const QString &chave, const QString &onde);
+
 // The element's name as written, with its namespace prefix.
 QString NomeQualificado(const TZIDeXmlNode *no);
 
@@ -170,6 +189,35 @@ auto Codigo(const TZIDeXmlNode *pai, const char *nome, F conversao)
     bool ok = true;
     return conversao(ok, Texto(pai, nome));
 }
+
+// A code read from outside that must be one the conversion knows: a text present that
+// it does not know raises naming the element (an absent one gives the conversion's
+// value for an empty text).
+// "Conteúdo inválido na tag <nome>: "texto" não é um código válido.", and the same raised.
+QString ErroCodigo(const char *nome, const QString &texto);
+[[noreturn]] void RecusarCodigo(const char *nome, const QString &texto);
+template <typename F>
+auto CodigoEstrito(const TZIDeXmlNode *pai, const char *nome, F conversao)
+{
+    bool ok = true;
+    const QString t = Texto(pai, nome);
+    auto valor = conversao(ok, t);
+    if (!ok && !t.isEmpty())
+        RecusarCodigo(nome, t);
+    return valor;
+}
+
+// Refuses (Recusar) an element that is none of the family's `nomes` (local names) or
+// is not in the family's namespace `ns`: a document of another family, or of none,
+// is never read as one of this. `familia` ("CT-e") names it in the reason.
+void ExigirElementoDaFamilia(const TZIDeXmlNode *no, std::initializer_list<const char *> nomes, const QString &ns,
+                             const QString &familia);
+
+// Refuses (Recusar) an infModal that holds groups but not `grupo`, the one of the modal
+// `modal` (its code, "02") the identification names: a document of one modal carrying
+// only another's data. A null or empty infModal passes, and so does one holding the
+// modal's group beside others.
+void ExigirGrupoDoModal(const TZIDeXmlNode *infModal, const QString &grupo, const QString &modal);
 
 // The same, keeping `valor` when the text read is empty.
 template <typename E, typename F>

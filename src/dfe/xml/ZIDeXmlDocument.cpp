@@ -83,6 +83,9 @@ QString TextoUltimoErro(const xmlError *erro)
     case XML_ERR_INTERNAL_ERROR: motivo = QStringLiteral("estrutura recusada pelo leitor"); break;
     default: motivo = QStringLiteral("estrutura inválida"); break;
     }
+    // The parser's limit on nesting, whatever code its version reports it under.
+    if (QByteArray(erro->message).contains("Excessive depth"))
+        motivo = QStringLiteral("elementos aninhados em profundidade excessiva");
     return QStringLiteral("XML malformado na linha %1, coluna %2: %3 (%4).")
         .arg(erro->line)
         .arg(erro->int2)

@@ -48,8 +48,9 @@ bool TRetConsMDFeNaoEnc::LerXml()
         LerCabecalho(raiz, TRegrasCabecalho::Estritas());
         m_infMDFe = std::make_unique<TRetInfMDFeCollection>();
         for (const TZIDeXmlNode *inf : TodosExato(raiz, "infMDFe")) {
+            ExigirUnicos(inf, {"chMDFe", "nProt"});
             TRetInfMDFeCollectionItem *item = m_infMDFe->New();
-            item->chMDFe = Texto(inf, "chMDFe");
+            item->chMDFe = Chave(inf, "chMDFe");
             item->nProt = Texto(inf, "nProt");
         }
         return true;

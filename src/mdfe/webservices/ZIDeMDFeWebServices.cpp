@@ -150,6 +150,8 @@ void AplicarProtocoloMDFe(TZIDeMDFe &componente, TManifesto &m, const TRetConsSi
                           const QString &versaoServico)
 {
     const TProcDFe &p = ret.protMDFe();
+    if (TZIDeMDFe::EhCStatProcessado(p.cStat))
+        DFeWSApoio::ExigirNumeroProtocolo<EZIDeMDFeException>(p.nProt, m.NumID());
     ProtocoloMDFe::ConferirDigest(componente, m, p.digVal);
     // Written with the answer's environment and application version.
     TProcDFe &prot = m.MDFe().procMDFe;

@@ -3,6 +3,7 @@
 #include "mdfe/xml/MDFeXmlReader.h"
 
 #include "dfe/codes/ZIDeConversao.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 
 
 namespace mdfe {
@@ -13,13 +14,16 @@ namespace {
 
 void LerProtMDFe(const TZIDeXmlNode *prot, TProcDFe &p)
 {
+    ExigirUnicos(prot, {"infProt", "infFisco"});
     const TZIDeXmlNode *inf = No(prot, "infProt");
     if (!inf)
         return;
+    ExigirUnicos(inf, {"tpAmb", "verAplic", "chMDFe", "dhRecbto", "nProt", "digVal", "cStat", "xMotivo", "cMsg", "xMsg"});
     p.tpAmb = TextoParaTipoAmbiente(Texto(inf, "tpAmb"));
     p.verAplic = Texto(inf, "verAplic");
-    p.chDFe = Texto(inf, "chMDFe");
-    p.dhRecbto = MomentoUTC(inf, "dhRecbto");
+    p.chDFe = Chave(inf, "chMDFe");
+    // Layouts before 3.00 wrote the time of receipt without its offset.
+    p.dhRecbto = MomentoUTCSe(FusoExigidoPelaVersao(prot), inf, "dhRecbto");
     p.nProt = Texto(inf, "nProt");
     p.digVal = Texto(inf, "digVal");
     p.cStat = Inteiro(inf, "cStat");
@@ -48,6 +52,9 @@ void LerIde(const TZIDeXmlNode *no, TIde &ide, double versao)
 {
     if (!no)
         return;
+    ExigirUnicos(no, {"cUF", "tpAmb", "tpEmit", "tpTransp", "mod", "serie", "nMDF", "cMDF", "cDV", "modal", "dhEmi",
+                      "tpEmis", "procEmi", "verProc", "UFIni", "UFFim", "dhIniViagem", "indCanalVerde",
+                      "indCarregaPosterior"});
     ide.cUF = Inteiro(no, "cUF");
     ide.tpAmb = CodigoEstrito(no, "tpAmb", StrParaTpAmb);
     ide.tpEmit = CodigoEstrito(no, "tpEmit", StrParaTpEmitente);
@@ -154,7 +161,7 @@ void LerInfMunDescarga(const TZIDeXmlNode *no, TinfMunDescargaCollectionItem &m)
     m.infCTe.Clear();
     for (const TZIDeXmlNode *d : Todos(no, "infCTe")) {
         auto *c = m.infCTe.New();
-        c->chCTe = Texto(d, "chCTe");
+        c->chCTe = Chave(d, "chCTe");
         c->SegCodBarra = Texto(d, "SegCodBarra");
         c->indReentrega = Texto(d, "indReentrega");
         LerUnidadesTransporte(d, c->infUnidTransp);
@@ -166,7 +173,7 @@ void LerInfMunDescarga(const TZIDeXmlNode *no, TinfMunDescargaCollectionItem &m)
         c->indPrestacaoParcial = CodigoEstrito(d, "indPrestacaoParcial", StrParaIndicadorEx);
         c->infNFePrestParcial.Clear();
         for (const TZIDeXmlNode *p : Todos(d, "infNFePrestParcial"))
-            c->infNFePrestParcial.New()->chNFe = Texto(p, "chNFe");
+            c->infNFePrestParcial.New()->chNFe = Chave(p, "chNFe");
     }
     m.infCT.Clear();
     for (const TZIDeXmlNode *d : Todos(no, "infCT")) {
@@ -181,7 +188,7 @@ void LerInfMunDescarga(const TZIDeXmlNode *no, TinfMunDescargaCollectionItem &m)
     m.infNFe.Clear();
     for (const TZIDeXmlNode *d : Todos(no, "infNFe")) {
         auto *n = m.infNFe.New();
-        n->chNFe = Texto(d, "chNFe");
+        n->chNFe = Chave(d, "chNFe");
         n->SegCodBarra = Texto(d, "SegCodBarra");
         n->indReentrega = Texto(d, "indReentrega");
         LerUnidadesTransporte(d, n->infUnidTransp);
@@ -202,7 +209,7 @@ void LerInfMunDescarga(const TZIDeXmlNode *no, TinfMunDescargaCollectionItem &m)
     m.infMDFeTransp.Clear();
     for (const TZIDeXmlNode *d : Todos(no, "infMDFeTransp")) {
         auto *t = m.infMDFeTransp.New();
-        t->chMDFe = Texto(d, "chMDFe");
+        t->chMDFe = Chave(d, "chMDFe");
         t->indReentrega = Texto(d, "indReentrega");
         LerUnidadesTransporte(d, t->infUnidTransp);
         LerPerigosos(d, t->peri);
@@ -255,6 +262,7 @@ void LerTot(const TZIDeXmlNode *no, Ttot &t)
 {
     if (!no)
         return;
+    ExigirUnicos(no, {"qCTe", "qCT", "qNFe", "qNF", "qMDFe", "vCarga", "cUnid", "qCarga"});
     t.qCTe = Inteiro(no, "qCTe");
     t.qCT = Inteiro(no, "qCT");
     t.qNFe = Inteiro(no, "qNFe");
@@ -273,13 +281,6 @@ void LerInfMDFeSupl(const TZIDeXmlNode *no, TinfMDFeSupl &supl)
 }
 
 } // namespace
-
-QString ErroCodigo(const char *nome, const QString &texto)
-{
-    const QString amostra = texto.size() > 40 ? texto.left(40) + QStringLiteral("...") : texto;
-    return QStringLiteral("Conteúdo inválido na tag <%1>: \"%2\" não é um código válido.")
-        .arg(QString::fromUtf8(nome), amostra);
-}
 
 TIndicador IndicadorSoSim(const TZIDeXmlNode *pai, const char *nome)
 {
@@ -322,16 +323,25 @@ bool TMDFeXmlReader::LerXml()
 
     // Elements are found by their name as written: a manifest whose elements carry a
     // namespace prefix has no infMDFe here and is refused.
+    // Only a manifest or its envelope, in the MDF-e namespace.
+    const QString familia = QStringLiteral("MDF-e");
+    ExigirElementoDaFamilia(raiz, {"mdfeProc", "MDFeProc", "MDFe"}, LeituraResposta::kNamespaceMDFe, familia);
     const TZIDeXmlNode *manifesto = raiz;
     const TZIDeXmlNode *prot = nullptr;
     const QString nomeRaiz = NomeQualificado(raiz);
     const bool envelope = nomeRaiz == QLatin1String("mdfeProc") || nomeRaiz == QLatin1String("MDFeProc");
     if (envelope) {
+        ExigirUnicos(raiz, {"protMDFe", "MDFe"});
         prot = NoExato(raiz, "protMDFe");
         if (!prot)
             LeituraXml::Recusar(QStringLiteral("Arquivo xml incorreto: %1 sem protMDFe.").arg(nomeRaiz));
         manifesto = NoExato(raiz, "MDFe");
+        // A protocol alone is no manifest: it would load as authorised with nothing in it.
+        if (!manifesto)
+            LeituraXml::Recusar(QStringLiteral("Arquivo xml incorreto: %1 sem MDFe.").arg(nomeRaiz));
+        ExigirElementoDaFamilia(manifesto, {"MDFe"}, LeituraResposta::kNamespaceMDFe, familia);
     }
+    ExigirUnicos(manifesto, {"infMDFe", "infMDFeSupl", "Signature"});
     const TZIDeXmlNode *infMDFe = manifesto ? NoExato(manifesto, "infMDFe") : nullptr;
     if (manifesto && !infMDFe)
         LeituraXml::Recusar(QStringLiteral("Arquivo xml incorreto."));
@@ -368,6 +378,9 @@ bool TMDFeXmlReader::LerXml()
 void TMDFeXmlReader::LerInfMDFe(const TZIDeXmlNode *inf)
 {
     TMDFe &m = *MDFe;
+    // The groups the layout gives once.
+    ExigirUnicos(inf, {"ide", "emit", "infModal", "infDoc", "prodPred", "tot", "infAdic", "infRespTec", "infSolicNFF",
+                       "infPAA"});
     LerIde(NoExato(inf, "ide"), m.ide, m.infMDFe.versao);
     LerEmit(NoExato(inf, "emit"), m.emit);
     LerInfModal(NoExato(inf, "infModal"), m);
@@ -384,6 +397,7 @@ void TMDFeXmlReader::LerInfMDFe(const TZIDeXmlNode *inf)
     for (const TZIDeXmlNode *a : TodosExato(inf, "autXML"))
         m.autXML.New()->CNPJCPF = CNPJCPF(a);
     if (const TZIDeXmlNode *a = NoExato(inf, "infAdic")) {
+        ExigirUnicos(a, {"infAdFisco", "infCpl"});
         m.infAdic.infAdFisco = Texto(a, "infAdFisco");
         m.infAdic.infCpl = Texto(a, "infCpl");
     }

@@ -38,20 +38,6 @@ private:
 namespace MDFeLeitura {
 using namespace LeituraXml;
 
-// A code read through its table: an absent or empty element gives the conversion's
-// value for the empty text; any other text outside the table raises, naming the element.
-QString ErroCodigo(const char *nome, const QString &texto);
-template <typename F>
-auto CodigoEstrito(const TZIDeXmlNode *pai, const char *nome, F conversao)
-{
-    const QString t = Texto(pai, nome);
-    bool ok = true;
-    auto valor = conversao(ok, t);
-    if (!ok && !t.isEmpty())
-        throw ZAZOdAzududiza(ErroCodigo(nome, t));
-    return valor;
-}
-
 // A yes-only indicator ("1"): absent or empty gives tiNao; anything else raises.
 TIndicador IndicadorSoSim(const TZIDeXmlNode *pai, const char *nome);
 

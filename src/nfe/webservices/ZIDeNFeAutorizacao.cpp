@@ -5,6 +5,7 @@
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/messages/ZIDeProcNFe.h"
 #include "dfe/xml/ZIDeGerador.h"
 #include "dfe/xml/ZIDeLeitor.h"
@@ -19,6 +20,8 @@ using namespace NFeWSApoio;
 void ProtocoloNFe::Aplicar(TZIDeNFe &componente, NotaFiscal &nota, const Dados &p, const QString &versaoServico)
 {
     TConfiguracoesNFe &conf = componente.Configuracoes();
+    if (TZIDeNFe::CStatProcessado(p.cStat))
+        DFeWSApoio::ExigirNumeroProtocolo<EZIDeNFeException>(p.nProt, nota.NumID());
     DFeWSApoio::ConferirDigest<EZIDeNFeException>(conf.Geral().ValidarDigest(), p.digVal,
                                                   nota.NFe().Signature.DigestValue, nota.NumID());
     TProcNFe &prot = nota.NFe().protNFe;
@@ -160,7 +163,8 @@ bool TNFeRecepcao::TratarResposta()
     TretEnvDFe &r = *m_retAsinc;
     r.XmlRetorno = RetWS;
     if (!r.LerXml())
-        throw EZIDeNFeException(QStringLiteral("Resposta do envio do lote ilegível: ") + RetWS.left(500));
+        throw EZIDeNFeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta do envio do lote ilegível"))
+                                    + RetWS.left(500));
     // An authority that processes the batch at once answers 104 with the protocols:
     // they are read as a receipt answer's and written into the notes now.
     if (r.cStat == 104) {
@@ -168,7 +172,8 @@ bool TNFeRecepcao::TratarResposta()
         TRetConsReciDFe ret(QStringLiteral("NFe"));
         ret.Leitor().setArquivo(QString(RetWS).replace(raiz, QStringLiteral("retConsReciNFe")));
         if (!ret.LerXml())
-            throw EZIDeNFeException(QStringLiteral("Resposta do envio do lote ilegível: ") + RetWS.left(500));
+            throw EZIDeNFeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta do envio do lote ilegível"))
+                                    + RetWS.left(500));
         m_respostaSincrona = true;
         CopiarCabecalho(ret);
         Msg = ret.ProtDFe().Count() > 0 ? ret.ProtDFe().GetItem(0)->xMotivo : xMotivo;
@@ -196,7 +201,8 @@ bool TNFeRecepcao::TratarSincrono()
     TRetConsSitNFe &r = *m_retSinc;
     r.XmlRetorno = texto;
     if (!r.LerXml())
-        throw EZIDeNFeException(QStringLiteral("Resposta do envio do lote ilegível: ") + RetWS.left(500));
+        throw EZIDeNFeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta do envio do lote ilegível"))
+                                    + RetWS.left(500));
     const TProcDFe &p = r.protNFe();
     CopiarCabecalho(r);
     dhRecbto = r.dhRecbto;

@@ -220,6 +220,20 @@ TEST_F(ConhecimentosCTe, ValidaTextoCarregadoEnvelopado)
 
 // ---------------------------------------------------------------- loading
 
+// A processed CT-e of layout 2.00, stored in 2016 with the time of receipt written
+// without its offset, still loads with its protocol.
+TEST_F(ConhecimentosCTe, ProcessadoDoLeiaute200Carregado)
+{
+    ASSERT_TRUE(c->Conhecimentos().LoadFromString(QString::fromUtf8(LerDado("cteProc-200.xml"))));
+    ASSERT_EQ(c->Conhecimentos().Count(), 1);
+    const Conhecimento &k = *c->Conhecimentos().Items(0);
+    EXPECT_EQ(k.NumID(), QStringLiteral("43160311222333000181570010000043211123456787"));
+    EXPECT_EQ(k.cStat(), 100);
+    EXPECT_EQ(k.CTe().procCTe.nProt, QStringLiteral("143160000123456"));
+    EXPECT_EQ(k.CTe().procCTe.dhRecbto.date(), QDate(2016, 3, 10));
+    EXPECT_EQ(k.CTe().procCTe.dhRecbto.time(), QTime(15, 26, 4));
+}
+
 TEST_F(ConhecimentosCTe, CarregarDoisProcessadosEmUmTexto)
 {
     const QString texto = QString::fromUtf8(LerDado("cte-normal.xml"));

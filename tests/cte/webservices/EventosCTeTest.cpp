@@ -31,7 +31,7 @@ const QByteArray CaminhoSinc = "/ws/CTeRecepcaoSincV4";
 const QByteArray CaminhoConsulta = "/ws/CTeConsultaV4";
 const QByteArray CaminhoEvento = "/ws/CTeRecepcaoEventoV4";
 const QByteArray CaminhoEventoAN = "/ws/AN/CTeRecepcaoEventoV4";
-const QString ChaveTeste = QStringLiteral("41241211222333000181570010000000011000000011");
+const QString ChaveTeste = QStringLiteral("41241211222333000181570010000000011000000019");
 const QByteArray ProtAutorizacao = "141240000012345";
 
 // The group of an event's detail, alone and in the CT-e namespace, as the service checks it.
@@ -392,12 +392,12 @@ TEST(EventoCTe, AssinaturaDeQualquerFormaLidaDeVolta)
     using namespace AssinaturaNoTexto;
     const QByteArray evento =
         QStringLiteral("<eventoCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">"
-                       "<infEvento Id=\"ID110111%1001\"><cOrgao>41</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ>"
+                       "<infEvento Id=\"ID110111%2\"><cOrgao>41</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ>"
                        "<chCTe>%1</chCTe><dhEvento>2026-12-12T10:00:00-03:00</dhEvento><tpEvento>110111</tpEvento>"
                        "<nSeqEvento>1</nSeqEvento><detEvento versaoEvento=\"4.00\"><evCancCTe>"
                        "<descEvento>Cancelamento</descEvento><nProt>141240000012345</nProt>"
                        "<xJust>Erro de digitacao no frete</xJust></evCancCTe></detEvento></infEvento></eventoCTe>")
-            .arg(ChaveTeste)
+            .arg(ChaveTeste, ChaveTeste + QStringLiteral("001"))
             .toUtf8();
     const QByteArray resposta =
         "<retEventoCTe versao=\"4.00\"><infEvento><tpAmb>2</tpAmb><verAplic>PR</verAplic><cOrgao>41</cOrgao>"
@@ -591,6 +591,47 @@ TEST(EventoCTe, LeituraRecusaDocumentoQueNaoEEventoCTe)
         ASSERT_EQ(lido.Evento.Count(), 1);
         EXPECT_EQ(lido.Evento.GetItem(0)->XML, c.texto);
         EXPECT_EQ(lido.Evento.GetItem(0)->InfEvento.chCTe, c.lido ? ChaveTeste : QString());
+    }
+}
+
+// The key of an event, and of its answer, is checked as every key read: its length, its
+// check digit, and the event's must be the key inside its Id.
+TEST(EventoCTe, ChaveConferidaEIgualADoId)
+{
+    TEventoCTe ev;
+    NovoEvento(ev, CasosEvento().at(0));
+    ASSERT_TRUE(ev.GerarXml());
+    const QString evento = ev.XML;
+    const QString daChave = QStringLiteral("<chCTe>") + ChaveTeste + QStringLiteral("</chCTe>");
+    ASSERT_TRUE(evento.contains(daChave));
+    const QString outra = QStringLiteral("41241211222333000181570010000000021000000024");
+    const QString digitoErrado = ChaveTeste.left(43) + QStringLiteral("8");
+    const QString resposta = QStringLiteral(
+        "<retEventoCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\"><infEvento><tpAmb>2</tpAmb>"
+        "<verAplic>PR</verAplic><cOrgao>41</cOrgao><cStat>135</cStat><xMotivo>Evento registrado</xMotivo>"
+        "<chCTe>%1</chCTe><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento>"
+        "<dhRegEvento>2026-12-12T11:00:00-03:00</dhRegEvento><nProt>141260000000456</nProt></infEvento></retEventoCTe>");
+    const struct {
+        const char *nome;
+        QString texto;
+        QString motivo; // empty: read
+    } casos[] = {
+        {"o evento", evento, {}},
+        {"digito errado", QString(evento).replace(daChave, QStringLiteral("<chCTe>%1</chCTe>").arg(digitoErrado)),
+         QStringLiteral("Chave de acesso inválida em <chCTe>: '%1' o dígito verificador não confere.").arg(digitoErrado)},
+        {"43 caracteres", QString(evento).replace(daChave, QStringLiteral("<chCTe>%1</chCTe>").arg(ChaveTeste.left(43))),
+         QStringLiteral("Chave de acesso inválida em <chCTe>: '%1' tem 43 caracteres, e não 44.").arg(ChaveTeste.left(43))},
+        {"outra chave que a do Id", QString(evento).replace(daChave, QStringLiteral("<chCTe>%1</chCTe>").arg(outra)),
+         QStringLiteral("A chave em <chCTe> (%1) não é a do Id do evento (%2).").arg(outra, ChaveTeste)},
+        {"a resposta", resposta.arg(ChaveTeste), {}},
+        {"resposta com digito errado", resposta.arg(digitoErrado),
+         QStringLiteral("Chave de acesso inválida em <chCTe>: '%1' o dígito verificador não confere.").arg(digitoErrado)},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TEventoCTe lido;
+        EXPECT_EQ(lido.LerXMLFromString(c.texto), c.motivo.isEmpty());
+        EXPECT_EQ(LeituraResposta::MotivoUltimaRecusa(), c.motivo);
     }
 }
 
@@ -906,7 +947,10 @@ TEST_F(EventosCTe, EventoDeIdentificadorEstranhoNaoViraArquivo)
     EXPECT_TRUE(c->WebServices().Consulta().ArquivosEventos.isEmpty());
     EXPECT_TRUE(arquivos(QStringLiteral("-procEventoCTe.xml")).isEmpty());
     EXPECT_FALSE(QFile::exists(QStringLiteral("/etc/passwd1234567890123456789012345678901234-procEventoCTe.xml")));
-    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Evento com identificador inválido não foi salvo")));
+    // An Id that is no event identifier is refused when the event is read: it is not listed.
+    ASSERT_NE(c->WebServices().Consulta().Resposta(), nullptr);
+    ASSERT_NE(c->WebServices().Consulta().Resposta()->procEventoCTe(), nullptr);
+    EXPECT_EQ(c->WebServices().Consulta().Resposta()->procEventoCTe()->Count(), 0);
 }
 
 TEST_F(EventosCTe, DigestComparadoExatamente)
@@ -991,6 +1035,25 @@ INSTANTIATE_TEST_SUITE_P(
                            },
                            "ilegível (cStat inválido: 10000000000000000000)"}),
     [](const ::testing::TestParamInfo<CasoConsultaAlheia> &i) { return std::string(i.param.nome); });
+
+// A rejected situation answer says its own reason, never that of a protocol it carries.
+TEST_F(EventosCTe, ConsultaRejeitadaDizOMotivoDaRejeicao)
+{
+    Conhecimento *doc = enviado();
+    ASSERT_TRUE(doc);
+    const QString antes = doc->XMLOriginal();
+    mutarConsulta = [](QByteArray r) {
+        return r.replace("<cStat>100</cStat><xMotivo>Autorizado o uso do CT-e</xMotivo><cUF>",
+                         "<cStat>217</cStat><xMotivo>Rejeicao: CT-e nao consta na base de dados da SEFAZ</xMotivo><cUF>");
+    };
+    TCTeConsulta &con = c->WebServices().Consulta();
+    const QString m = Mensagem([&] { c->Consultar(); });
+    EXPECT_EQ(con.cStat, 217);
+    EXPECT_EQ(con.Msg, QStringLiteral("Rejeicao: CT-e nao consta na base de dados da SEFAZ"));
+    EXPECT_FALSE(m.contains(QStringLiteral("Autorizado"))) << m.toStdString();
+    EXPECT_TRUE(con.Protocolo.isEmpty());
+    EXPECT_EQ(doc->XMLOriginal(), antes);
+}
 
 TEST_F(EventosCTe, RespostaVaziaOuFalhaDizOQueVeio)
 {

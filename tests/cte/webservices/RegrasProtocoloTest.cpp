@@ -20,7 +20,7 @@ struct EventosIgnoradosProtocolo {
     bool LerXml() { return true; }
 };
 
-const QString kChaveGrupo = QStringLiteral("41240312345678000195570010000000011000000019");
+const QString kChaveGrupo = QStringLiteral("41240312345678000195570010000000011000000010");
 
 // An infProt (`inf` replaces its fields when given) and what follows it in the protocol element.
 struct GrupoProtocolo {
@@ -119,8 +119,9 @@ std::vector<CasoGrupo> CasosGrupo()
          g([](auto &x) { x.aoLado = QStringLiteral("<infFisco><cMsg>7x</cMsg></infFisco>"); }),
          {kGrupoRecusado, kGrupoRecusado, kGrupoRecusado, kGrupoRecusado, 0}},
         {"AmbienteDesconhecido", g([](auto &x) { x.tpAmb = QStringLiteral("9"); }), {kGrupoRecusado, 0, kGrupoRecusado, kGrupoRecusado, 0}},
+        // A field given twice is refused by every reader: neither value is chosen.
         {"ProtocoloRepetido", g([](auto &x) { x.extraInf = QStringLiteral("<nProt>141240000000002</nProt>"); }),
-         {kGrupoRecusado, 0, kGrupoRecusado, kGrupoRecusado, 0}},
+         {kGrupoRecusado, kGrupoRecusado, kGrupoRecusado, kGrupoRecusado, kGrupoRecusado}},
         {"HoraLocalEmLeiauteQueExigeFuso", g([](auto &x) { x.dhRecbto = QStringLiteral("2024-03-05T07:08:09"); }),
          {kGrupoRecusado, 0, kGrupoRecusado, kGrupoRecusado, kGrupoRecusado}},
         {"HoraLocalEmLeiauteAntigo",

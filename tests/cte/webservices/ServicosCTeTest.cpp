@@ -2,6 +2,7 @@
 
 #include "cte/webservices/ZIDeCTeWebServices.h"
 #include "cte/webservices/ZIDeCTeServicosPerifericos.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 #include "peers/SefazFalsa.h"
 #include "testutil/Ambiente.h"
@@ -45,6 +46,15 @@ QPair<QByteArray, QByteArray> chaveEDigest(const QByteArray &pedido)
     static const QRegularExpression dig(QStringLiteral("<(?:\\w+:)?DigestValue>([^<]+)<"));
     const QString texto = QString::fromUtf8(pedido);
     return {id.match(texto).captured(1).toLatin1(), dig.match(texto).captured(1).toLatin1()};
+}
+
+// Another valid key: a digit of `chave` changed, its check digit computed again.
+QByteArray outraChave(QByteArray chave)
+{
+    chave[30] = chave[30] == '9' ? '8' : '9';
+    int digito = 0;
+    ZIDeDFeUtil::CalcularDigitoChave(digito, QString::fromLatin1(chave.left(43)));
+    return chave.left(43) + QByteArray::number(digito);
 }
 
 QList<QPair<QByteArray, QByteArray>> documentosDoLote(const QByteArray &pedido)
@@ -93,6 +103,20 @@ QByteArray retStatus(const QByteArray &raiz, int cStat, const QByteArray &motivo
 SefazFalsa::Cenario resultado(const QByteArray &elemento, const QByteArray &servico, const QByteArray &r)
 {
     return AutoridadeTeste::respostaSoap(elemento, Wsdl + servico, r);
+}
+
+// A SOAP 1.2 envelope written whole: `cabecalho` inside its Header, `corpo` inside its Body.
+QByteArray envelopeSoap(const QByteArray &cabecalho, const QByteArray &corpo)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/"
+           "soap-envelope\"><soap12:Header>" + cabecalho + "</soap12:Header><soap12:Body>" + corpo
+           + "</soap12:Body></soap12:Envelope>";
+}
+
+// The result element `elemento` of the service `servico` holding `r`.
+QByteArray elementoResultado(const QByteArray &elemento, const QByteArray &servico, const QByteArray &r)
+{
+    return "<" + elemento + " xmlns=\"" + Wsdl + servico + "\">" + r + "</" + elemento + ">";
 }
 
 QString mensagemDe(const std::function<void()> &f) { return Mensagem(f); }
@@ -274,8 +298,41 @@ INSTANTIATE_TEST_SUITE_P(
                       FalhaStatus{"falhaSoap500", cenario(500, FalhaSoap), "Servidor indisponivel para manutencao"},
                       FalhaStatus{"corpoVazio", resultado("cteStatusServicoCTResult", "CTeStatusServicoV4", {}),
                                   "Erro ao obter resposta do webservice."},
-                      FalhaStatus{"tempoEsgotado", cenario(200, {}, true), "Connection Time Out"}),
+                      FalhaStatus{"tempoEsgotado", cenario(200, {}, true), "Connection Time Out"},
+                      // An answer that does not read says why.
+                      FalhaStatus{"statusDuplicado",
+                                  resultado("cteStatusServicoCTResult", "CTeStatusServicoV4",
+                                            retStatus("retConsStatServCTe", 107, "Servico em Operacao")
+                                                .replace("<cStat>107</cStat>", "<cStat>107</cStat><cStat>108</cStat>")),
+                                  "Resposta do serviço de status ilegível (A tag <cStat> aparece mais de uma vez em "
+                                  "<retConsStatServCTe>.): "},
+                      FalhaStatus{"namespaceDaNFe",
+                                  resultado("cteStatusServicoCTResult", "CTeStatusServicoV4",
+                                            retStatus("retConsStatServCTe", 107, "Servico em Operacao")
+                                                .replace(NsCTe, "http://www.portalfiscal.inf.br/nfe")),
+                                  "Resposta do serviço de status ilegível (Namespace \"http://www.portalfiscal.inf.br/nfe\" "
+                                  "do elemento <retConsStatServCTe> não é o de uma resposta esperada.): "}),
     [](const auto &info) { return std::string(info.param.nome); });
+
+// Only the Body holds the answer: a status written in the Header of the envelope is none.
+TEST_F(ServicosWebCTe, StatusDoCabecalhoSoapNaoValeOCorpoDecide)
+{
+    const QByteArray emOperacao = elementoResultado("cteStatusServicoCTResult", "CTeStatusServicoV4",
+                                                    retStatus("retConsStatServCTe", 107, "Servico em Operacao"));
+    const QByteArray paralisado = elementoResultado("cteStatusServicoCTResult", "CTeStatusServicoV4",
+                                                    retStatus("retConsStatServCTe", 108, "Servico Paralisado Momentaneamente"));
+    sefaz->responde(CaminhoStatus, cenario(200, envelopeSoap(emOperacao, paralisado)));
+    TCTeStatusServico &st = c->WebServices().StatusServico();
+    EXPECT_FALSE(st.Executar());
+    EXPECT_EQ(st.cStat, 108);
+    EXPECT_EQ(st.xMotivo, QStringLiteral("Servico Paralisado Momentaneamente"));
+
+    // With nothing in the Body there is no answer at all, whatever the Header holds.
+    sefaz->responde(CaminhoStatus, cenario(200, envelopeSoap(emOperacao, {})));
+    const QString m = mensagemDe([&] { st.Executar(); });
+    EXPECT_TRUE(m.contains(QStringLiteral("Erro ao obter resposta do webservice."))) << m.toStdString();
+    EXPECT_NE(st.cStat, 107);
+}
 
 TEST_F(ServicosWebCTe, ContingenciaSVCRSUsaASecaoDoAutorizador)
 {
@@ -384,6 +441,11 @@ enum class Resposta {
     RespostaDeProducao,
     ProtocoloDeProducao,
     RecebimentoSemFuso,
+    AutorizacaoNoCabecalho,
+    ResultadoDuplicado,
+    ProtocoloSemNumero,
+    ProtocoloSemElementoNumero,
+    ChaveDoProtocoloCom43,
     Http500,
     FalhaSoap,
     Vazia,
@@ -410,6 +472,12 @@ TEST_P(EnvioRecusado, ErroComOTextoDaAutoridadeENadaMuda)
     sefaz->gera(CaminhoSinc, [modo](const SefazFalsa::Requisicao &r) {
         auto [chave, dig] = chaveEDigest(r.pedido);
         const auto ret = [](const QByteArray &x) { return resultado("cteRecepcaoResult", "CTeRecepcaoSincV4", x); };
+        // The authorisation of what was sent, with `de` changed into `para` in its protocol.
+        const QByteArray enviado = chave, digest = dig;
+        const auto autorizadoCom = [&ret, &enviado, &digest](const QByteArray &de, const QByteArray &para) {
+            return ret(retUnico("retCTe", 104, "Lote processado",
+                                protocolo(enviado, digest, 100, "Autorizado o uso do CT-e").replace(de, para)));
+        };
         switch (modo) {
         case Resposta::Rejeicao539:
             return ret(retUnico("retCTe", 104, "Lote processado",
@@ -422,7 +490,7 @@ TEST_P(EnvioRecusado, ErroComOTextoDaAutoridadeENadaMuda)
             return ret(retUnico("retCTe", 104, "Lote processado",
                                 protocolo(chave, "AAAAAAAAAAAAAAAAAAAAAAAAAAA=", 100, "Autorizado o uso do CT-e")));
         case Resposta::OutraChave:
-            chave[30] = chave[30] == '9' ? '8' : '9';
+            chave = outraChave(chave);
             return ret(retUnico("retCTe", 104, "Lote processado", protocolo(chave, dig, 100, "Autorizado o uso do CT-e")));
         case Resposta::LoteRejeitadoComProtocolo:
             // A refused batch with an authorisation inside it authorises nothing.
@@ -431,14 +499,25 @@ TEST_P(EnvioRecusado, ErroComOTextoDaAutoridadeENadaMuda)
         case Resposta::RespostaDeProducao:
             return ret(retUnico("retCTe", 104, "Lote processado", protocolo(chave, dig, 100, "Autorizado o uso do CT-e"))
                            .replace("<tpAmb>2</tpAmb><cUF>", "<tpAmb>1</tpAmb><cUF>"));
-        case Resposta::ProtocoloDeProducao:
-            return ret(retUnico("retCTe", 104, "Lote processado",
-                                protocolo(chave, dig, 100, "Autorizado o uso do CT-e")
-                                    .replace("<tpAmb>2</tpAmb>", "<tpAmb>1</tpAmb>")));
-        case Resposta::RecebimentoSemFuso:
-            return ret(retUnico("retCTe", 104, "Lote processado",
-                                protocolo(chave, dig, 100, "Autorizado o uso do CT-e")
-                                    .replace("10:15:00-03:00", "10:15:00")));
+        case Resposta::ProtocoloDeProducao: return autorizadoCom("<tpAmb>2</tpAmb>", "<tpAmb>1</tpAmb>");
+        case Resposta::RecebimentoSemFuso: return autorizadoCom("10:15:00-03:00", "10:15:00");
+        case Resposta::AutorizacaoNoCabecalho:
+            // The Header says authorised; the Body, the only place of the result, says 217.
+            return cenario(200, envelopeSoap(elementoResultado("cteRecepcaoResult", "CTeRecepcaoSincV4",
+                                                               retUnico("retCTe", 104, "Lote processado",
+                                                                        protocolo(chave, dig, 100, "Autorizado o uso do CT-e"))),
+                                             elementoResultado("cteRecepcaoResult", "CTeRecepcaoSincV4",
+                                                               retUnico("retCTe", 217, "Rejeicao: CT-e nao consta na base"))));
+        case Resposta::ResultadoDuplicado: {
+            const QByteArray r = elementoResultado("cteRecepcaoResult", "CTeRecepcaoSincV4",
+                                                   retUnico("retCTe", 104, "Lote processado",
+                                                            protocolo(chave, dig, 100, "Autorizado o uso do CT-e")));
+            return cenario(200, envelopeSoap({}, r + r));
+        }
+        case Resposta::ProtocoloSemNumero: return autorizadoCom("<nProt>141260000000123</nProt>", "<nProt></nProt>");
+        case Resposta::ProtocoloSemElementoNumero: return autorizadoCom("<nProt>141260000000123</nProt>", "");
+        case Resposta::ChaveDoProtocoloCom43:
+            return autorizadoCom("<chCTe>" + enviado + "</chCTe>", "<chCTe>" + enviado.left(43) + "</chCTe>");
         case Resposta::Http500: return cenario(500, "<html>Internal Server Error</html>");
         case Resposta::FalhaSoap: return cenario(200, FalhaSoap);
         case Resposta::Vazia: return ret({});
@@ -474,6 +553,16 @@ INSTANTIATE_TEST_SUITE_P(
                              "o ambiente da resposta (1) não é o do envio (2)"},
                       Recusa{"RecebimentoSemFuso", Resposta::RecebimentoSemFuso,
                              "<dhRecbto>: '2026-12-12T10:15:00' não traz o fuso horário (UTC)"},
+                      Recusa{"AutorizacaoNoCabecalho", Resposta::AutorizacaoNoCabecalho,
+                             "Rejeicao: CT-e nao consta na base"},
+                      Recusa{"ResultadoDuplicado", Resposta::ResultadoDuplicado,
+                             "o elemento <cteRecepcaoResult> aparece mais de uma vez no <Body>"},
+                      Recusa{"ProtocoloSemNumero", Resposta::ProtocoloSemNumero,
+                             "a autorização não traz o número do protocolo (nProt)"},
+                      Recusa{"ProtocoloSemElementoNumero", Resposta::ProtocoloSemElementoNumero,
+                             "a autorização não traz o número do protocolo (nProt)"},
+                      Recusa{"ChaveDoProtocoloCom43", Resposta::ChaveDoProtocoloCom43,
+                             "tem 43 caracteres, e não 44."},
                       Recusa{"Http500", Resposta::Http500, "Erro HTTP: 500"},
                       Recusa{"FalhaSoap", Resposta::FalhaSoap, "Servidor indisponivel para manutencao"},
                       Recusa{"CorpoVazio", Resposta::Vazia, "Erro ao obter resposta do webservice."},
@@ -484,7 +573,7 @@ TEST_F(ServicosWebCTe, ProtocoloDeOutraChaveNuncaEhSucessoMesmoComErroTratado)
 {
     sefaz->gera(CaminhoSinc, [](const SefazFalsa::Requisicao &r) {
         auto [chave, dig] = chaveEDigest(r.pedido);
-        chave[30] = chave[30] == '9' ? '8' : '9';
+        chave = outraChave(chave);
         return resultado("cteRecepcaoResult", "CTeRecepcaoSincV4",
                          retUnico("retCTe", 104, "Lote processado", protocolo(chave, dig, 100, "Autorizado o uso do CT-e")));
     });
@@ -654,7 +743,7 @@ TEST_F(Lote300, ProtocolosDeOutrasChavesNaoConfirmamNada)
     sefaz->gera(CaminhoRetRecepcao, [](const SefazFalsa::Requisicao &) {
         return resultado("cteRetRecepcaoResult", "CteRetRecepcao",
                          retConsReci(104, "Lote processado",
-                                     protocolo("41261211222333000181570010000099991000099990", "x", 100, "Autorizado")));
+                                     protocolo("41261211222333000181570010000099991000099995", "x", 100, "Autorizado")));
     });
     EXPECT_EQ(mensagemDe([&] { c->WebServices().EnviarLote(QStringLiteral("14"), false); }),
               QStringLiteral("Conhecimento(s) não confirmados:\r\n123->0-\r\n124->0-\r\n"));

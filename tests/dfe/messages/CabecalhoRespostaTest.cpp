@@ -260,7 +260,7 @@ TEST(CamposDoServico, ReciboTomaOCabecalhoEAMensagemEAoEsvaziarGuardaReciboEProt
 
 TEST(CamposDoServico, ProtocoloDoReciboTomadoInteiroComSeuTexto)
 {
-    const QString chave = QStringLiteral("31261212345678000195550010000000421000000427");
+    const QString chave = QStringLiteral("31261212345678000195550010000000421000000420");
     const QString prot = QStringLiteral("<protNFe versao=\"4.00\"><infProt Id=\"ID131000000000001\"><tpAmb>2</tpAmb>"
                                         "<verAplic>MG-P</verAplic><chNFe>%1</chNFe>"
                                         "<dhRecbto>2026-12-15T09:30:00-03:00</dhRecbto><nProt>131000000000001</nProt>"
@@ -294,7 +294,7 @@ TEST(CamposDoServico, ProtocoloDoReciboTomadoInteiroComSeuTexto)
 TEST(ProtocoloDaNFe, CopiaLevaOProtocoloEAChaveDeCadaUmaEhSua)
 {
     const QDateTime momento(QDate(2026, 12, 15), QTime(9, 30, 0), Qt::OffsetFromUTC, -3 * 3600);
-    const QString chave = QStringLiteral("31261212345678000195550010000000421000000427");
+    const QString chave = QStringLiteral("31261212345678000195550010000000421000000420");
     TProcNFe a;
     a.tpAmb = TZIDeTipoAmbiente::taHomologacao;
     a.verAplic = QStringLiteral("MG-P");

@@ -39,7 +39,7 @@ struct CasoFusoResposta {
 
 void PrintTo(const CasoFusoResposta &c, std::ostream *os) { *os << c.nome; }
 
-const QString kChaveNFe = QStringLiteral("41240312345678000195550010000000011000000019");
+const QString kChaveNFe = QStringLiteral("41240312345678000195550010000000011000000013");
 
 // The answer put into the reader and read.
 template <class R>

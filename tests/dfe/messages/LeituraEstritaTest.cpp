@@ -7,6 +7,7 @@
 #include "dfe/messages/ZIDeConsSitNFe.h"
 #include "dfe/messages/ZIDeConsStatServ.h"
 #include "dfe/messages/ZIDeDistDFeInt.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/messages/ZIDeRetEnvDFe.h"
 #include "dfe/messages/ZIDeRetInutNFe.h"
 #include "dfe/xml/ZIDeLeitor.h"
@@ -146,6 +147,52 @@ TEST(LeituraEstrita, CodigoDeStatusLidoEstritamente)
     }
 }
 
+// A status given twice is never chosen between: every answer is refused, saying so.
+TEST(LeituraEstrita, StatusDuplicadoRecusadoDizendoPorque)
+{
+    for (const Leitor &l : Leitores()) {
+        const QString valida = l.valida.arg(kNs);
+        const QRegularExpressionMatch status = QRegularExpression(QStringLiteral("<cStat>[0-9]+</cStat>")).match(valida);
+        ASSERT_TRUE(status.hasMatch()) << l.nome;
+        for (const QString &segundo : {QStringLiteral("<cStat>100</cStat>"), status.captured()}) {
+            QString duplicada = valida;
+            duplicada.insert(status.capturedEnd(), segundo);
+            EXPECT_FALSE(l.ler(duplicada)) << l.nome;
+            EXPECT_TRUE(LeituraResposta::MotivoUltimaRecusa().startsWith(QStringLiteral("A tag <cStat> aparece mais de uma vez")))
+                << l.nome << " " << LeituraResposta::MotivoUltimaRecusa().toStdString();
+        }
+    }
+}
+
+// A key read from an answer is checked: its length and its check digit.
+TEST(LeituraEstrita, ChaveDoProtocoloConferida)
+{
+    const QString chave = QStringLiteral("41240312345678000195550010000000011000000013");
+    const QString modelo = QStringLiteral(
+        "<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>PR</verAplic>"
+        "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><cUF>41</cUF><chNFe>%1</chNFe><protNFe versao=\"4.00\">"
+        "<infProt><tpAmb>2</tpAmb><chNFe>%2</chNFe><dhRecbto>2024-03-05T07:08:09-03:00</dhRecbto><nProt>141240000012345</nProt>"
+        "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></retConsSitNFe>");
+    struct Caso {
+        QString raiz, protocolo, motivo;
+    } casos[] = {
+        {chave, chave, {}},
+        {chave, chave.left(43), QStringLiteral("Chave de acesso inválida em <chNFe>: '%1' tem 43 caracteres, e não 44.").arg(chave.left(43))},
+        {chave, chave.left(43) + QLatin1Char('4'), QStringLiteral("Chave de acesso inválida em <chNFe>: '%1' o dígito verificador não confere.")
+                                                       .arg(chave.left(43) + QLatin1Char('4'))},
+        {chave.left(43), chave, QStringLiteral("Chave de acesso inválida em <chNFe>: '%1' tem 43 caracteres, e não 44.").arg(chave.left(43))},
+        {chave, QStringLiteral("4124 0312 3456 7800 0195 5500 1000 0000 0110 0000 0013"),
+         QStringLiteral("Chave de acesso inválida em <chNFe>: '4124 0312 3456 7800 0195 5500 1000 0000 0110 0000 0013' tem 54 "
+                        "caracteres, e não 44.")},
+    };
+    for (const Caso &c : casos) {
+        TRetConsSitNFeT<LeitorEventoNulo> r(QStringLiteral("4.00"));
+        r.XmlRetorno = modelo.arg(c.raiz, c.protocolo);
+        EXPECT_EQ(r.LerXml(), c.motivo.isEmpty()) << c.protocolo.toStdString();
+        EXPECT_EQ(LeituraResposta::MotivoUltimaRecusa(), c.motivo);
+    }
+}
+
 TEST(LeituraEstrita, StatusDeCadaFamiliaComSeuSufixo)
 {
     struct Caso {
@@ -159,6 +206,10 @@ TEST(LeituraEstrita, StatusDeCadaFamiliaComSeuSufixo)
         {"Cte", "retConsStatServCte", "http://www.portalfiscal.inf.br/cte", true},
         {"MDFe", "retConsStatServMDFe", "http://www.portalfiscal.inf.br/mdfe", true},
         {"MDFe", "retConsStatServ", "http://www.portalfiscal.inf.br/mdfe", false},
+        // Another family's namespace is no answer of this one.
+        {"CTe", "retConsStatServCTe", "http://www.portalfiscal.inf.br/nfe", false},
+        {"MDFe", "retConsStatServMDFe", "http://www.portalfiscal.inf.br/cte", false},
+        {"", "retConsStatServ", "http://www.portalfiscal.inf.br/mdfe", false},
         {"", "retConsSitNFe", "http://www.portalfiscal.inf.br/nfe", false},
     };
     for (const Caso &c : casos) {
@@ -176,7 +227,7 @@ TEST(LeituraEstrita, SituacaoAceitaARespostaSincronaRenomeadaENaoAOriginal)
     const QString corpo = QStringLiteral(
         " xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>PR</verAplic>"
         "<cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>41</cUF><protNFe versao=\"4.00\"><infProt>"
-        "<tpAmb>2</tpAmb><chNFe>41240312345678000195550010000000011000000019</chNFe><nProt>141240000012345</nProt>"
+        "<tpAmb>2</tpAmb><chNFe>41240312345678000195550010000000011000000013</chNFe><nProt>141240000012345</nProt>"
         "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>");
     QString original = QStringLiteral("<retEnviNFe") + corpo + QStringLiteral("</retEnviNFe>");
     TRetConsSitNFeT<LeitorEventoNulo> r(QStringLiteral("4.00"));
@@ -195,7 +246,7 @@ TEST(LeituraEstrita, ReciboNaoLeCampoEmComentarioCdataOuRespostaTruncada)
     const QString cabeca = QStringLiteral("<retConsReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
                                           "<tpAmb>2</tpAmb><nRec>411000012345678</nRec>");
     const QString protocolo = QStringLiteral(
-        "<protNFe versao=\"4.00\"><infProt><chNFe>41240312345678000195550010000000011000000019</chNFe>"
+        "<protNFe versao=\"4.00\"><infProt><chNFe>41240312345678000195550010000000011000000013</chNFe>"
         "<nProt>141240000012345</nProt><cStat>100</cStat><xMotivo>Autorizado</xMotivo></infProt></protNFe>");
     const QString casos[] = {
         cabeca + QStringLiteral("<!--<cStat>104</cStat>--><xMotivo>x</xMotivo>") + protocolo + QStringLiteral("</retConsReciNFe>"),
@@ -225,7 +276,7 @@ TEST(LeituraEstrita, ReciboComProtocoloSemStatusRecusado)
     TRetConsReciDFe r(QStringLiteral("NFe"));
     r.Leitor().setArquivo(QStringLiteral(
         "<retConsReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><cStat>104</cStat>"
-        "<protNFe versao=\"4.00\"><infProt><chNFe>41240312345678000195550010000000011000000019</chNFe>"
+        "<protNFe versao=\"4.00\"><infProt><chNFe>41240312345678000195550010000000011000000013</chNFe>"
         "<cStat>1O0</cStat></infProt></protNFe></retConsReciNFe>"));
     EXPECT_FALSE(r.LerXml());
 }

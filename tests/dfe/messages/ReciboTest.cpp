@@ -2,6 +2,7 @@
 #include "Apoio.h"
 
 #include "dfe/messages/ZIDeConsReciDFe.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/messages/ZIDeRetEnvDFe.h"
 #include "dfe/xml/ZIDeGerador.h"
 #include "dfe/xml/ZIDeLeitor.h"
@@ -10,8 +11,8 @@
 
 namespace {
 const QString kNsNFe = QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
-const QString kChave1 = QStringLiteral("41240312345678000195550010000000011000000019");
-const QString kChave2 = QStringLiteral("41240312345678000195550010000000021000000024");
+const QString kChave1 = QStringLiteral("41240312345678000195550010000000011000000013");
+const QString kChave2 = QStringLiteral("41240312345678000195550010000000021000000029");
 } // namespace
 
 TEST(RetornoEnvioLote, LeCabecalhoERecibo)
@@ -219,13 +220,24 @@ TEST(RespostaRecibo, SufixoDaFamiliaEscolheRaizEChave)
     EXPECT_FALSE(outra.LerXml()) << "pedido NFe, resposta CTe";
 }
 
-TEST(RespostaRecibo, ProtocoloSemInfProtAmbienteLenienteEAcumulo)
+TEST(RespostaRecibo, ProtocoloSemInfProtAcumuloEAmbienteDesconhecidoRecusado)
 {
+    // An environment other than "1" or "2" is never read as production: the answer is refused, saying why.
+    for (const char *tag : {"NFe", "CTe", "MDFe"}) {
+        const QString t = QLatin1String(tag);
+        TRetConsReciDFe desconhecido(t);
+        desconhecido.Leitor().setArquivo(QStringLiteral("<retConsReci%1 xmlns=\"http://www.portalfiscal.inf.br/%2\" "
+                                                        "versao=\"4.00\"><tpAmb>9</tpAmb><cStat>104</cStat></retConsReci%1>")
+                                             .arg(t, t.toLower()));
+        EXPECT_FALSE(desconhecido.LerXml()) << tag;
+        EXPECT_EQ(LeituraResposta::MotivoUltimaRecusa(), QStringLiteral("tpAmb inválido: 9")) << tag;
+    }
+
     TRetConsReciDFe r(QStringLiteral("NFe"));
-    r.Leitor().setArquivo(QStringLiteral("<retConsReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>9</tpAmb><cStat>104</cStat>"
+    r.Leitor().setArquivo(QStringLiteral("<retConsReciNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><cStat>104</cStat>"
                                          "<protNFe versao=\"4.00\"></protNFe></retConsReciNFe>"));
     ASSERT_TRUE(r.LerXml());
-    EXPECT_EQ(r.tpAmb, TZIDeTipoAmbiente::taProducao) << "tpAmb desconhecido lido como produção";
+    EXPECT_EQ(r.tpAmb, TZIDeTipoAmbiente::taHomologacao);
     ASSERT_EQ(r.ProtDFe().Count(), 1);
     // The group as parsed from the answer (an empty one is written self-closed).
     EXPECT_EQ(r.ProtDFe().GetItem(0)->XMLprotDFe, QStringLiteral("<protNFe versao=\"4.00\"/>"));

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kChave = QStringLiteral("41240312345678000195550010000000011000000019");
+const QString kChave = QStringLiteral("41240312345678000195550010000000011000000013");
 
 // Stands in for the event answer reader: keeps what it was given and reads the code.
 struct LeitorEventoTeste {

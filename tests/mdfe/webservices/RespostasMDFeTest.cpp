@@ -178,6 +178,13 @@ TEST(RespostaNaoEncerrados, ListaSoDosFilhosComONomeExato)
 
     r.XmlRetorno = QString::fromUtf8(base + "</retConsMDFeNaoEnc>").replace(QStringLiteral("<tpAmb>2</tpAmb>"), QString());
     EXPECT_FALSE(r.LerXml());
+
+    // A key of the list is checked as every key read from outside.
+    r.XmlRetorno = QString::fromUtf8(base + "<infMDFe><chMDFe>" + QByteArray(chave()).left(43)
+                                     + "</chMDFe><nProt>941240000000001</nProt></infMDFe></retConsMDFeNaoEnc>");
+    EXPECT_FALSE(r.LerXml());
+    EXPECT_TRUE(LeituraResposta::MotivoUltimaRecusa().startsWith(QStringLiteral("Chave de acesso inválida em <chMDFe>")))
+        << LeituraResposta::MotivoUltimaRecusa().toStdString();
 }
 
 } // namespace

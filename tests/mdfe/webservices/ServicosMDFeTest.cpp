@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -362,6 +363,89 @@ INSTANTIATE_TEST_SUITE_P(
                       RespostaTruncada{"dataIlegivel", "2024-05-02T10:15:00-03:00", "2024-13-45T10:15:00-03:00"}),
     [](const auto &info) { return std::string(info.param.nome); });
 
+// An authorisation the manifest must never take: one in the SOAP Header while the Body
+// refuses, two results in one Body, a protocol without its number. Nothing is applied and
+// the refusal says why.
+struct AutorizacaoIndevida {
+    const char *nome;
+    std::function<SefazFalsa::Cenario(const QByteArray &chave, const QByteArray &dig)> resposta;
+    const char *mensagem;
+};
+
+class AutorizacoesIndevidas : public ServicosWebMDFe, public ::testing::WithParamInterface<AutorizacaoIndevida>
+{
+};
+
+QByteArray resultadoEnvio(const QByteArray &r)
+{
+    return "<mdfeRecepcaoResult xmlns=\"" + Wsdl + "MDFeRecepcaoSinc\">" + r + "</mdfeRecepcaoResult>";
+}
+
+QByteArray envelopeSoap(const QByteArray &cabecalho, const QByteArray &corpo)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/"
+           "soap-envelope\"><soap12:Header>" + cabecalho + "</soap12:Header><soap12:Body>" + corpo
+           + "</soap12:Body></soap12:Envelope>";
+}
+
+TEST_P(AutorizacoesIndevidas, NadaAplicadoEORecusaDizPorque)
+{
+    const AutorizacaoIndevida &k = GetParam();
+    sefaz->gera(CaminhoSinc, [=](const SefazFalsa::Requisicao &r) {
+        const auto [chave, dig] = chaveEDigest(r.pedido);
+        return k.resposta(chave, dig);
+    });
+    TManifesto *m = AdicionarMinimo(*c);
+    const QString xml = m->XMLAssinado();
+    const QString erro = MensagemDe([&] { c->Enviar(QStringLiteral("1")); });
+    EXPECT_TRUE(erro.contains(QString::fromUtf8(k.mensagem))) << erro.toStdString();
+    EXPECT_TRUE(c->WebServices().Enviar().Protocolo.isEmpty());
+    EXPECT_TRUE(m->MDFe().procMDFe.nProt.isEmpty());
+    EXPECT_NE(m->MDFe().procMDFe.cStat, 100);
+    EXPECT_EQ(m->XMLOriginal(), xml);
+    EXPECT_EQ(c->Status(), TStatusMDFe::stMDFeIdle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Envio, AutorizacoesIndevidas,
+    ::testing::Values(
+        AutorizacaoIndevida{"autorizacaoNoCabecalhoSoap",
+                            [](const QByteArray &chave, const QByteArray &dig) {
+                                return cenario(200, envelopeSoap(resultadoEnvio(retMDFe(100, "Arquivo processado",
+                                                                                        protMDFe(chave, dig, 100, "Autorizado"))),
+                                                                 resultadoEnvio(retMDFe(217, "Rejeicao: MDF-e nao consta"))));
+                            },
+                            "Rejeicao: MDF-e nao consta"},
+        AutorizacaoIndevida{"doisResultadosNoCorpo",
+                            [](const QByteArray &chave, const QByteArray &dig) {
+                                const QByteArray r =
+                                    resultadoEnvio(retMDFe(100, "Arquivo processado", protMDFe(chave, dig, 100, "Autorizado")));
+                                return cenario(200, envelopeSoap({}, r + r));
+                            },
+                            "o elemento <mdfeRecepcaoResult> aparece mais de uma vez no <Body>"},
+        AutorizacaoIndevida{"nProtVazio",
+                            [](const QByteArray &chave, const QByteArray &dig) {
+                                return envio(retMDFe(100, "Arquivo processado",
+                                                     protMDFe(chave, dig, 100, "Autorizado")
+                                                         .replace("<nProt>" + Autorizacao + "</nProt>", "<nProt></nProt>")));
+                            },
+                            "a autorização não traz o número do protocolo (nProt)"},
+        AutorizacaoIndevida{"semNProt",
+                            [](const QByteArray &chave, const QByteArray &dig) {
+                                return envio(retMDFe(100, "Arquivo processado",
+                                                     protMDFe(chave, dig, 100, "Autorizado")
+                                                         .replace("<nProt>" + Autorizacao + "</nProt>", "")));
+                            },
+                            "a autorização não traz o número do protocolo (nProt)"},
+        AutorizacaoIndevida{"nProtComLetras",
+                            [](const QByteArray &chave, const QByteArray &dig) {
+                                return envio(retMDFe(100, "Arquivo processado",
+                                                     protMDFe(chave, dig, 100, "Autorizado")
+                                                         .replace("<nProt>" + Autorizacao + "</nProt>", "<nProt>14124000001234X</nProt>")));
+                            },
+                            "número do protocolo (nProt) inválido: 14124000001234X"}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
 TEST_F(ServicosWebMDFe, DigestDiferenteSoImportaQuandoValidado)
 {
     autoriza(100, 100, "Autorizado o uso do MDF-e", "bm9vLWRpZ2VzdC1kby1tYW5pZmVzdG8=");
@@ -465,9 +549,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FalhaTransporte{"tempoEsgotado", silencio(), "Connection Time Out"},
                       FalhaTransporte{"conexaoDerrubada", derruba(), "Erro Interno"},
                       FalhaTransporte{"http500ComFalhaSoap", cenario(500, FalhaSoap), "Servidor indisponivel para manutencao"},
-                      FalhaTransporte{"corpoNaoXml", cenario(200, "isto nao e xml"), "Erro ao obter resposta do webservice."},
+                      // What came instead of an answer is said before the text received.
+                      FalhaTransporte{"corpoNaoXml", cenario(200, "isto nao e xml"),
+                                      "Erro ao obter resposta do webservice. A resposta não é um XML: XML malformado"},
                       FalhaTransporte{"semElementoResultado", resultado("outroResult", "MDFeRecepcaoSinc", retMDFe(100, "x")),
-                                      "Erro ao obter resposta do webservice."}),
+                                      "Erro ao obter resposta do webservice. O <Body> da resposta não traz "
+                                      "<mdfeRecepcaoLoteResult> nem <mdfeRecepcaoResult>."},
+                      FalhaTransporte{"resultadoVazio", resultado("mdfeRecepcaoResult", "MDFeRecepcaoSinc", {}),
+                                      "Erro ao obter resposta do webservice. O elemento <mdfeRecepcaoResult> da resposta "
+                                      "está vazio."},
+                      FalhaTransporte{"envelopeSemBody",
+                                      cenario(200, "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
+                                                   "<soap12:Header/></soap12:Envelope>"),
+                                      "Erro ao obter resposta do webservice. O envelope SOAP da resposta não traz <Body>."}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 // ---------------------------------------------------------------- receipt queries

@@ -226,6 +226,14 @@ const CasoFalha kFalhas[] = {
      "<retEnvEvento versao=\"1.00\"><cStat>128</cStat><retEvento><infEvento><nProt>1</nProt></infEvento></retEvento>"
      "</retEnvEvento>"},
     {"StatusNegativo", "<retEnvEvento versao=\"1.00\"><tpAmb>2</tpAmb><cStat>-128</cStat></retEnvEvento>"},
+    // What the answer gives once, given twice; a registration's key that is no key.
+    {"StatusDuplicado", "<retEnvEvento versao=\"1.00\"><tpAmb>2</tpAmb><cStat>128</cStat><cStat>215</cStat></retEnvEvento>"},
+    {"StatusDoRegistroDuplicado",
+     "<retEnvEvento versao=\"1.00\"><cStat>128</cStat><retEvento><infEvento><cStat>135</cStat><cStat>573</cStat>"
+     "</infEvento></retEvento></retEnvEvento>"},
+    {"ChaveDoRegistroCom43Caracteres",
+     "<retEnvEvento versao=\"1.00\"><cStat>128</cStat><retEvento><infEvento><cStat>135</cStat>"
+     "<chNFe>4125031122233300018155001000001234112345678</chNFe></infEvento></retEvento></retEnvEvento>"},
     {"ValorComVirgula",
      "<evento><infEvento><tpEvento>110110</tpEvento><detEvento><dest><UF>PR</UF><vNF>12,34</vNF></dest></detEvento>"
      "</infEvento></evento>"},
@@ -246,6 +254,8 @@ TEST_P(FalhasDaResposta, DevolveFalso)
     TRetEventoNFe r;
     r.XmlRetorno = QString::fromLatin1(GetParam().xml);
     EXPECT_FALSE(r.LerXml());
+    // Every refusal says why.
+    EXPECT_FALSE(LeituraResposta::MotivoUltimaRecusa().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(RespostaEvento, FalhasDaResposta, ::testing::ValuesIn(kFalhas),

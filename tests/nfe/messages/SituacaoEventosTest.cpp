@@ -7,7 +7,7 @@
 TEST(RespostaSituacaoEventos, EventosLidosPeloLeitorDeEventos)
 {
     IniciarConversaoNFe(); // the NF-e event codes, as the NF-e component registers them
-    const QString chave = QStringLiteral("41240312345678000195550010000000011000000019");
+    const QString chave = QStringLiteral("41240312345678000195550010000000011000000013");
     const QString evento =
         QStringLiteral("<procEventoNFe versao=\"1.00\"><evento versao=\"1.00\">"
                        "<infEvento Id=\"ID110111%101\"><cOrgao>41</cOrgao><tpAmb>2</tpAmb><CNPJ>12345678000195</CNPJ>"

@@ -167,8 +167,12 @@ protected:
                 return resultado(retEnviNFe(104, "Lote processado",
                                             protocolo(chave, "AAAAAAAAAAAAAAAAAAAAAAAAAAA=", 100, "Autorizado o uso da NF-e")));
             case Autoriza::ChaveErrada: {
+                // Another valid key: a digit changed, its check digit computed again.
                 QByteArray outra = chave;
                 outra[30] = outra[30] == '9' ? '8' : '9';
+                int digito = 0;
+                ZIDeDFeUtil::CalcularDigitoChave(digito, QString::fromLatin1(outra.left(43)));
+                outra = outra.left(43) + QByteArray::number(digito);
                 return resultado(retEnviNFe(104, "Lote processado", protocolo(outra, dig, 100, "Autorizado o uso da NF-e")));
             }
             case Autoriza::Recebido103:
@@ -975,6 +979,9 @@ TEST_F(Eventos, RespostaDeOutraChaveNaoAtualizaOEvento)
         const auto m = QRegularExpression(QStringLiteral("<chNFe>(\\d{44})</chNFe>")).match(QString::fromUtf8(corpo));
         QByteArray outra = m.captured(1).toLatin1();
         outra[30] = outra[30] == '9' ? '8' : '9';
+        int digito = 0;
+        ZIDeDFeUtil::CalcularDigitoChave(digito, QString::fromLatin1(outra.left(43)));
+        outra = outra.left(43) + QByteArray::number(digito);
         return resultado(retEnvEvento(128, "Lote de Evento Processado", retEvento(outra, "110111", "1", 135, "141260000000909")));
     });
     evento(TZIDeTipoEvento::teCancelamento, 1);

@@ -1,5 +1,6 @@
 #include "nfe/webservices/ZIDeNFeWebServices.h"
 #include "dfe/ZIDeEventoDFe.h"
+#include "dfe/messages/ZIDeLeituraResposta.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "dfe/ssl/ZIDeDFeErroSchema.h"
 #include "nfe/webservices/ZIDeNFeWebServicesApoio.h"
@@ -180,7 +181,8 @@ bool TNFeEnvEvento::TratarResposta()
     m_retorno = std::make_unique<TRetEventoNFe>();
     m_retorno->XmlRetorno = RetWS;
     if (!m_retorno->LerXml())
-        throw EZIDeNFeException(QStringLiteral("Resposta do envio de evento ilegível: ") + RetWS.left(500));
+        throw EZIDeNFeException(LeituraResposta::Ilegivel(QStringLiteral("Resposta do envio de evento ilegível"))
+                                + RetWS.left(500));
     cStat = m_retorno->cStat;
     xMotivo = m_retorno->xMotivo;
     tpAmb = m_retorno->tpAmb;

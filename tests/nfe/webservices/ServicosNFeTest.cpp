@@ -971,6 +971,19 @@ TEST_F(Eventos, LoteRecusadoLevantaOMotivoENaoGravaNada)
     EXPECT_TRUE(arquivosEm(pasta.path(), QStringLiteral("*-procEventoNFe.xml")).isEmpty());
 }
 
+// An answer the reader refuses says why, before its text.
+TEST_F(Eventos, RespostaIlegivelDizPorque)
+{
+    sefaz->responde(CaminhoEvento, resultado("<retEnvEvento xmlns=\"" + Ns + "\" versao=\"1.00\"><idLote>1</idLote>"
+                                             "<tpAmb>2</tpAmb><cStat>128</cStat><cStat>128</cStat></retEnvEvento>"));
+    evento(TZIDeTipoEvento::teCancelamento, 1);
+    const QString msg = mensagemDe([&] { c->EnviarEvento(7); });
+    EXPECT_TRUE(msg.contains(QStringLiteral("Resposta do envio de evento ilegível (A tag <cStat> aparece mais de uma "
+                                            "vez em <retEnvEvento>.)")))
+        << msg.toStdString();
+    EXPECT_TRUE(arquivosEm(pasta.path(), QStringLiteral("*-procEventoNFe.xml")).isEmpty());
+}
+
 TEST_F(Eventos, RespostaDeOutraChaveNaoAtualizaOEvento)
 {
     sefaz->gera(CaminhoEvento, [](const SefazFalsa::Requisicao &r) {

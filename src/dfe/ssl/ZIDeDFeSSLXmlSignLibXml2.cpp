@@ -569,16 +569,22 @@ void coletarPorId(xmlNode *no, const QString &id, QList<xmlNode *> &saida)
     }
 }
 
-// The element children of a node named `nome` in the XML-DSig namespace.
-QList<xmlNode *> filhosDsig(xmlNode *pai, const char *nome)
+// The element children of a node named `nome` in the namespace `ns`.
+QList<xmlNode *> filhosNoNs(xmlNode *pai, const char *nome, const QByteArray &ns)
 {
     QList<xmlNode *> r;
     if (!pai)
         return r;
     for (xmlNode *n = pai->children; n; n = n->next)
-        if (combina(n, QByteArray(nome), QByteArray(NS_DSIG)))
+        if (combina(n, QByteArray(nome), ns))
             r.append(n);
     return r;
+}
+
+// The element children of a node named `nome` in the XML-DSig namespace.
+QList<xmlNode *> filhosDsig(xmlNode *pai, const char *nome)
+{
+    return filhosNoNs(pai, nome, QByteArray(NS_DSIG));
 }
 
 xmlNode *unicoFilhoDsig(xmlNode *pai, const char *nome)
@@ -590,14 +596,10 @@ xmlNode *unicoFilhoDsig(xmlNode *pai, const char *nome)
 // The element children of `pai` named `nome` in its own namespace.
 QList<xmlNode *> filhosNoMesmoNs(xmlNode *pai, const char *nome)
 {
-    QList<xmlNode *> r;
     if (!pai)
-        return r;
-    const QByteArray ns = pai->ns && pai->ns->href ? QByteArray(reinterpret_cast<const char *>(pai->ns->href)) : QByteArray();
-    for (xmlNode *n = pai->children; n; n = n->next)
-        if (combina(n, QByteArray(nome), ns))
-            r.append(n);
-    return r;
+        return {};
+    return filhosNoNs(pai, nome,
+                      pai->ns && pai->ns->href ? QByteArray(reinterpret_cast<const char *>(pai->ns->href)) : QByteArray());
 }
 
 // The CNPJ or CPF of whoever issued the signed element, as the document names it: its

@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include <clocale>
+#include <utility>
 
 namespace gui {
 
@@ -13,6 +14,32 @@ namespace {
 
 // The time variable this process set for itself, still to be taken back.
 bool g_tempoPosto = false;
+
+// The toolkit's texts its Portuguese catalogue lacks: the file chooser's "Tipo"
+// column of a folder, a drive or a file with no known type. Asked after the
+// catalogue (installed later, it is asked first and answers only these).
+class Complemento : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char *contexto, const char *texto, const char *, int) const override
+    {
+        if (qstrcmp(contexto, "QAbstractFileIconProvider") != 0 && qstrcmp(contexto, "QFileIconProvider") != 0)
+            return QString();
+        static const std::pair<const char *, const char *> textos[] = {
+            {"Folder", "Pasta"},   {"File Folder", "Pasta"}, {"Drive", "Unidade"},
+            {"File", "Arquivo"},   {"%1 File", "Arquivo %1"}, {"Alias", "Atalho"},
+            {"Shortcut", "Atalho"}, {"Unknown", "Desconhecido"},
+        };
+        for (const auto &[original, traduzido] : textos)
+            if (qstrcmp(texto, original) == 0)
+                return QString::fromUtf8(traduzido);
+        return QString();
+    }
+
+    bool isEmpty() const override { return false; }
+};
 
 } // namespace
 
@@ -58,6 +85,7 @@ bool instalaTraducaoPortugues()
         return false;
     }
     tradutor = novo;
+    QCoreApplication::installTranslator(new Complemento(QCoreApplication::instance()));
     return true;
 }
 

@@ -16,7 +16,8 @@ namespace gui {
 void preparaDatasBrasileiras();
 
 // Makes Brazilian Portuguese the default locale and installs Qt's Brazilian
-// Portuguese translation for the rest of the process; once, before any window is
+// Portuguese translation (with the few file-chooser texts it lacks, such as a
+// folder's type "Pasta") for the rest of the process; once, before any window is
 // shown (the program calls it right after creating the application). False when
 // the translation cannot be loaded (the locale is set all the same).
 bool instalaTraducaoPortugues();

@@ -1,4 +1,4 @@
-// The file chooser's dates are Brazilian, whatever the machine's language, and the
+// The file chooser's dates (and a folder's type) are Brazilian, whatever the machine's language, and the
 // C library's numbers stay as the user's environment says.
 //
 // The locale is settled before the application object exists, so each case runs
@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileSystemModel>
@@ -45,8 +46,9 @@ QString textoLocal(const char *categoria)
     return QString::fromLatin1(nome ? nome : "");
 }
 
-// The modification time the file list shows for `arquivo`, once it has read the folder.
-QString dataNaLista(const QString &pasta, const QString &arquivo)
+// What the file list shows in `coluna` for `arquivo` (3: its modification time,
+// 2: its type), once it has read the folder.
+QString textoNaLista(const QString &pasta, const QString &arquivo, int coluna)
 {
     QFileSystemModel modelo;
     const QModelIndex raiz = modelo.setRootPath(pasta);
@@ -57,7 +59,7 @@ QString dataNaLista(const QString &pasta, const QString &arquivo)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         i = modelo.index(arquivo);
         if (i.isValid() && modelo.rowCount(raiz) > 0) {
-            const QString texto = modelo.index(i.row(), 3, i.parent()).data().toString();
+            const QString texto = modelo.index(i.row(), coluna, i.parent()).data().toString();
             if (!texto.isEmpty())
                 return texto;
         }
@@ -82,11 +84,15 @@ void ListaENumerosNoFilho()
     f.close();
 
     const QLocale esperado(qEnvironmentVariable("TROVEX_TESTE_DATA_LOCAL"));
-    const QString data = dataNaLista(pasta.path(), f.fileName());
+    const QString data = textoNaLista(pasta.path(), f.fileName(), 3);
     EXPECT_EQ(data.toStdString(), esperado.toString(quando, QLocale::ShortFormat).toStdString());
     if (esperado.name() == QLatin1String("pt_BR")) {
         EXPECT_EQ(data.toStdString(), "14/12/2026 10:30");
     }
+
+    // a folder's type in Portuguese too (the toolkit's catalogue lacks it)
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("notas")));
+    EXPECT_EQ(textoNaLista(pasta.path(), pasta.filePath(QStringLiteral("notas")), 2).toStdString(), "Pasta");
 
     // numbers read by the C library, by Qt and by the program, as before
     EXPECT_EQ(textoLocal("LC_NUMERIC").toStdString(), qEnvironmentVariable("TROVEX_TESTE_NUMEROS").toStdString());

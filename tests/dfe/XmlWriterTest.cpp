@@ -243,6 +243,10 @@ TEST(XmlWriter, CNPJCPF)
     } casos[] = {
         {"123.456.789-09", 1, true, "<CPF>12345678909</CPF>", 0},
         {"11.222.333/0001-81", 1, true, "<CNPJ>11222333000181</CNPJ>", 0},
+        // a CNPJ with letters keeps them, written as the document is stored
+        {"12.ABC.345/01DE-35", 1, true, "<CNPJ>12ABC34501DE35</CNPJ>", 0},
+        {"12.abc.345/01de-35", 1, true, "<CNPJ>12ABC34501DE35</CNPJ>", 0},
+        {"12ABC34501DE36", 1, true, "<CNPJ>12ABC34501DE36</CNPJ>", 1},
         {"191", 1, true, "<CPF>00000000191</CPF>", 0},
         {"011222333000181", 1, true, "<CNPJ>01122233300018</CNPJ>", 1},
         {"112223330001", 1, true, "<CNPJ>00112223330001</CNPJ>", 1},
@@ -271,9 +275,15 @@ TEST(XmlWriter, CNPJDeParteEstrangeiraOuBrasileira)
     EXPECT_TRUE(w.ListaDeAlertas().isEmpty());
     EXPECT_EQ(Xml(w.AdicionarNoCNPJ("E02", "11.222.333/0001-81", 1058, true)), QStringLiteral("<CNPJ>11222333000181</CNPJ>"));
     EXPECT_TRUE(w.ListaDeAlertas().isEmpty());
-    w.AdicionarNoCNPJ("E02", "11222333000182", 1058, true);
-    ASSERT_EQ(w.ListaDeAlertas().size(), 1);
-    EXPECT_EQ(w.ListaDeAlertas().at(0), QStringLiteral("TAG:%TAGNIVEL% ID:E02/CNPJ(CNPJ(MF)) - Conteúdo inválido."));
+    // a CNPJ with letters is as good as a number (no alert stops the document)
+    EXPECT_EQ(Xml(w.AdicionarNoCNPJ("E02", "12.ABC.345/01DE-35", 1058, true)), QStringLiteral("<CNPJ>12ABC34501DE35</CNPJ>"));
+    EXPECT_TRUE(w.ListaDeAlertas().isEmpty()) << w.ListaDeAlertas().join('|').toStdString();
+    for (const char *errado : {"11222333000182", "12ABC34501DE36"}) {
+        TEscritorTeste e;
+        e.AdicionarNoCNPJ("E02", QString::fromLatin1(errado), 1058, true);
+        ASSERT_EQ(e.ListaDeAlertas().size(), 1) << errado;
+        EXPECT_EQ(e.ListaDeAlertas().at(0), QStringLiteral("TAG:%TAGNIVEL% ID:E02/CNPJ(CNPJ(MF)) - Conteúdo inválido."));
+    }
 }
 
 TEST(XmlWriter, GrupoDeAssinatura)

@@ -76,3 +76,29 @@ TEST(AssinaturaMDFe, ManifestoRodoviarioCompletoAssinadoValidoEVerificado)
     EXPECT_EQ(ValidarSchemaMDFe(proc.xml, QStringLiteral("procMDFe_v3.00.xsd")).toStdString(), "") << proc.xml.constData();
     EXPECT_EQ(VerificarComXmlsec1(proc.xml, QStringLiteral("infMDFe"), saida), 0) << saida.toStdString();
 }
+
+// A carrier whose CNPJ has letters: its manifest is written with no alert (an alert
+// stops the manifest), in the key and the issuer as they are, passes the check of
+// the certificate against the issuer, is signed with its own e-CNPJ and verified.
+TEST(AssinaturaMDFe, TransportadoraDeCNPJComLetrasEmiteSeuManifesto)
+{
+    ASSERT_FALSE(PkiTeste::pasta().isEmpty()) << PkiTeste::erro().toStdString();
+    TMDFe m;
+    PreencherMinimo(m);
+    m.emit.CNPJCPF = QStringLiteral("12.ABC.345/01DE-35");
+    const EscritaMDFe e = EscreverMDFe(m);
+    ASSERT_TRUE(e.alertas.isEmpty()) << e.alertas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(UmMDFe(e.xml, "//m:emit/m:CNPJ"), QStringLiteral("12ABC34501DE35"));
+    EXPECT_EQ(e.chave.mid(6, 14), QStringLiteral("12ABC34501DE35"));
+
+    auto ssl = AssinadorDaPkiTeste(QStringLiteral("ecnpj-letras.pfx"));
+    EXPECT_NO_THROW(ssl->ValidarCNPJCertificado(m.emit.CNPJCPF));
+    const QByteArray assinado = ssl->Assinar(e.xml, QStringLiteral("MDFe"), QStringLiteral("infMDFe"));
+    // (the shipped 3.00 schemas still take digits only in the key: no schema check here)
+    QString saida;
+    EXPECT_EQ(VerificarComXmlsec1(assinado, QStringLiteral("infMDFe"), saida), 0) << saida.toStdString();
+
+    // the numeric company's certificate is no certificate of this carrier
+    auto outro = AssinadorDaPkiTeste();
+    EXPECT_THROW(outro->ValidarCNPJCertificado(m.emit.CNPJCPF), std::exception);
+}

@@ -11,6 +11,8 @@
 #   ecnpj-legacy.pfx           e-CNPJ of "EMPRESA LEGADA LTDA" whose common name has no
 #                              number: the CNPJ 11444777000161 is only in the alternative
 #                              name; exported with -legacy (RC2-40 / 3DES)
+#   ecnpj-letras.pfx           e-CNPJ of "EMPRESA ALFA LTDA", CNPJ with letters 12ABC34501DE35
+#                              (in the common name and the alternative name)
 #   ecpf.pfx                   e-CPF of "FULANO DE TAL" (no number in the common name), birth date 01021980, CPF 11144477735
 #   expirado.pfx               e-CNPJ of CNPJ 11222333000181, valid 2020-01-01 to 2021-01-01
 #   fora-ca.pem / fora-ca.key  an outside authority, trusted by nobody
@@ -81,6 +83,13 @@ otherName.0 = 2.16.76.1.3.4;FORMAT:ASCII,OCT:0102198011144477735
 otherName.1 = 2.16.76.1.3.2;FORMAT:ASCII,OCT:FULANO DE TAL
 otherName.2 = 2.16.76.1.3.3;FORMAT:ASCII,OCT:11222333000181
 otherName.3 = 2.16.76.1.3.7;FORMAT:ASCII,OCT:000000000000
+[ v3_ecnpj_letras ]
+basicConstraints = CA:false
+keyUsage = critical,digitalSignature,nonRepudiation,keyEncipherment
+extendedKeyUsage = clientAuth
+subjectAltName = @san_ecnpj_letras
+[ san_ecnpj_letras ]
+otherName.0 = 2.16.76.1.3.3;FORMAT:ASCII,OCT:12ABC34501DE35
 [ v3_ecnpj_legado ]
 basicConstraints = CA:false
 keyUsage = critical,digitalSignature,nonRepudiation,keyEncipherment
@@ -124,6 +133,7 @@ emite() { # nome assunto extensao [datas...]
 emite server "/CN=localhost" v3_server -days 3650
 emite ecnpj "/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=EMPRESA TESTE LTDA:11222333000181" v3_ecnpj -days 3650
 emite ecnpj-legacy "/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=EMPRESA LEGADA LTDA" v3_ecnpj_legado -days 3650
+emite ecnpj-letras "/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=EMPRESA ALFA LTDA:12ABC34501DE35" v3_ecnpj_letras -days 3650
 emite ecpf "/C=BR/O=ICP-Brasil/OU=Certificado PF A1/CN=FULANO DE TAL" v3_ecpf -days 3650
 emite expirado "/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=EMPRESA TESTE LTDA:11222333000181" v3_ecnpj \
   -startdate 20200101000000Z -enddate 20210101000000Z
@@ -159,6 +169,7 @@ pfx() { # nome [opcoes...]
 }
 pfx ecnpj
 pfx ecnpj-legacy -legacy
+pfx ecnpj-letras
 pfx ecpf
 pfx expirado
 openssl pkcs12 -export -inkey forasteiro.key -in forasteiro.pem -certfile fora-ca.pem \

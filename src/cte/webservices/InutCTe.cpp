@@ -5,6 +5,7 @@
 #include "dfe/xml/ZIDeGerador.h"
 #include "dfe/xml/ZIDeValorXml.h"
 #include "dfe/xml/ZIDeLeitor.h"
+#include "platform/core/ValidadorDocumento.h"
 
 namespace cte {
 
@@ -51,7 +52,7 @@ TinutCTe::~TinutCTe() = default;
 bool TinutCTe::GerarXML()
 {
     TGerador &g = *m_gerador;
-    const QString cnpj = EscritaXml::SomenteLetrasEDigitos(CNPJ);
+    const QString cnpj = ValidadorDocumento::caracteresDocumento(CNPJ);
     // The year is not part of the identifier.
     ID = QStringLiteral("ID") + Fixo(cUF, 2) + cnpj + Fixo(modelo, 2) + Fixo(serie, 3) + Fixo(nCTIni, 9)
          + Fixo(nCTFin, 9);

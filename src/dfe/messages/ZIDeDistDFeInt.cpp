@@ -9,6 +9,7 @@
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeGerador.h"
 #include "dfe/xml/ZIDeValorXml.h"
+#include "platform/core/ValidadorDocumento.h"
 
 #include <QDir>
 
@@ -125,7 +126,7 @@ TDistDFeInt::TDistDFeInt(const QString &Versao, const QString &AtributoNamespace
 
 QString TDistDFeInt::GerarXml()
 {
-    CNPJCPF = EscritaXml::SomenteLetrasEDigitos(CNPJCPF.trimmed());
+    CNPJCPF = ValidadorDocumento::caracteresDocumento(CNPJCPF.trimmed());
     const qsizetype L = CNPJCPF.size();
     if (L >= 1 && L <= 11)
         CNPJCPF = CNPJCPF.rightJustified(11, QLatin1Char('0'));

@@ -9,6 +9,7 @@
 #include "dfe/ssl/ZIDeDFeOpenSSL.h"
 #include "dfe/ssl/ZIDeDFeSSLXmlSignLibXml2.h"
 #include "dfe/ssl/ZIDeDFeWinCrypt.h"
+#include "platform/core/ValidadorDocumento.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -506,10 +507,11 @@ void *TDFeSSL::ObterCertContextWinApi()
 
 void TDFeSSL::ValidarCNPJCertificado(const QString &cnpjDocumento)
 {
-    const QString doc = Texto::SoNumeros(cnpjDocumento, true);
+    // a CNPJ with letters keeps them: its base is compared as the number's is
+    const QString doc = ValidadorDocumento::caracteresDocumento(cnpjDocumento);
     if (doc.size() != 14)
         return;
-    const QString cert = Texto::SoNumeros(ObterCertCNPJ(), true);
+    const QString cert = ValidadorDocumento::caracteresDocumento(ObterCertCNPJ());
     if (cert.size() != 14)
         return;
     if (!ValidarCNPJDigitos(doc))

@@ -3,6 +3,7 @@
 
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
+#include "platform/core/ValidadorDocumento.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,23 +13,6 @@
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-
-int digitoModulo11(const QString &digitos, int pesoMaximo)
-{
-    int soma = 0;
-    int peso = 2;
-    for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
-        soma += digitos.at(i).digitValue() * peso;
-        peso = peso == pesoMaximo ? 2 : peso + 1;
-    }
-    const int resto = soma % 11;
-    return resto < 2 ? 0 : 11 - resto;
-}
-
-bool todosIguais(const QString &s)
-{
-    return s.count(s.at(0)) == s.size();
-}
 
 } // namespace
 
@@ -41,20 +25,13 @@ QString NomeTSSLDgst(TSSLDgst d)
 
 bool ValidarCNPJDigitos(const QString &cnpj)
 {
-    if (cnpj.size() != 14 || Texto::SoNumeros(cnpj, true) != cnpj || todosIguais(cnpj))
-        return false;
-    const int d1 = digitoModulo11(cnpj.left(12), 9);
-    const int d2 = digitoModulo11(cnpj.left(12) + QString::number(d1), 9);
-    return cnpj.at(12).digitValue() == d1 && cnpj.at(13).digitValue() == d2;
+    // exactly the document's characters (digits, or digits and capital letters)
+    return cnpj.size() == 14 && ValidadorDocumento::caracteresDocumento(cnpj) == cnpj && ValidadorDocumento::cnpj(cnpj);
 }
 
 bool ValidarCPFDigitos(const QString &cpf)
 {
-    if (cpf.size() != 11 || Texto::SoNumeros(cpf, true) != cpf || todosIguais(cpf))
-        return false;
-    const int d1 = digitoModulo11(cpf.left(9), 11);
-    const int d2 = digitoModulo11(cpf.left(9) + QString::number(d1), 11);
-    return cpf.at(9).digitValue() == d1 && cpf.at(10).digitValue() == d2;
+    return cpf.size() == 11 && Texto::SoNumeros(cpf, true) == cpf && ValidadorDocumento::cpf(cpf);
 }
 
 // ---------------------------------------------------------------- TDadosCertificado
@@ -92,7 +69,10 @@ void TDadosCertificado::setSubjectName(const QString &v)
     const qsizetype q = v.indexOf(QLatin1Char(':'), p);
     if (q < 0)
         return;
-    const QString numero = Texto::SoNumeros(v.mid(q + 1, 14), true);
+    // the number after the name: a CNPJ with letters kept whole, otherwise its digits
+    const QString trecho = v.mid(q + 1, 14);
+    const QString comLetras = ValidadorDocumento::caracteresDocumento(trecho);
+    const QString numero = ValidarCNPJDigitos(comLetras) ? comLetras : Texto::SoNumeros(trecho, true);
     if (ValidarCNPJDigitos(numero) || ValidarCPFDigitos(numero))
         m_cnpj = numero;
 }

@@ -43,7 +43,8 @@ struct TDFeVerificacaoAssinatura
 // Names of the enumeration values, as the messages write them.
 QString NomeTSSLDgst(TSSLDgst d);
 
-// Check digits of the Brazilian taxpayer numbers (digits only, 14 and 11 long).
+// Check digits of the Brazilian taxpayer numbers, written bare: a CNPJ of 14
+// digits or digits and capital letters, a CPF of 11 digits.
 bool ValidarCNPJDigitos(const QString &cnpj);
 bool ValidarCPFDigitos(const QString &cpf);
 

@@ -3,6 +3,7 @@
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/xml/ZIDeValorXml.h"
+#include "platform/core/ValidadorDocumento.h"
 
 using TV = TTipoValorXml;
 #define S QStringLiteral
@@ -26,7 +27,7 @@ std::unique_ptr<TZIDeXmlNode> TZIDeEventoXmlWriter::GerarCabecalhoInfEvento(cons
     Adicionar(p, TV::tvInteiro, S("HP08"), S("cOrgao"), 1, 2, 1, c.cOrgao);
     Adicionar(p, TV::tvTexto, S("HP09"), S("tpAmb"), 1, 1, 1, TpAmbParaStr(c.tpAmb), S("Identificação do Ambiente"));
 
-    QString doc = EscritaXml::SomenteLetrasEDigitos(c.autor);
+    QString doc = ValidadorDocumento::caracteresDocumento(c.autor);
     if (doc.isEmpty())
         doc = ZIDeDFeUtil::ExtrairCNPJCPFChave(c.chave);
     if (c.cpfPelaSerie && doc.size() == 14) {

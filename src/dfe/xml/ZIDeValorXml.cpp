@@ -382,16 +382,6 @@ namespace EscritaXml {
 
 QString SomenteNumeros(const QString &texto) { return Texto::SoNumeros(texto, true); }
 
-QString SomenteLetrasEDigitos(const QString &texto)
-{
-    QString r;
-    r.reserve(texto.size());
-    for (QChar c : texto)
-        if (c.unicode() < 128 && c.isLetterOrNumber())
-            r += c;
-    return r;
-}
-
 bool Presente(const QString &texto) { return !texto.trimmed().isEmpty(); }
 
 } // namespace EscritaXml

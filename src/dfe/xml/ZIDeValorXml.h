@@ -49,9 +49,6 @@ int CasasDoTipoXml(TTipoValorXml t);
 namespace EscritaXml {
 // The ASCII digits of the text, in order ("" when there are none).
 QString SomenteNumeros(const QString &texto);
-// The ASCII letters and digits of a document (CNPJ, CPF), in order: the one way
-// a request writes a document, so an alphanumeric CNPJ keeps its letters.
-QString SomenteLetrasEDigitos(const QString &texto);
 // Not empty once trimmed.
 bool Presente(const QString &texto);
 } // namespace EscritaXml

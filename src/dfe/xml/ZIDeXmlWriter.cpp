@@ -7,6 +7,7 @@
 #include "platform/core/Win1252.h"
 
 #include "platform/core/Texto.h"
+#include "platform/core/ValidadorDocumento.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -80,12 +81,15 @@ QChar SemAcento(char32_t c)
     return QLatin1Char(' ');
 }
 
-// The writer's own CNPJ and CPF check digits (modulo 11), digits only; kept
-// inside this file so they never clash with the certificate layer's stricter ones.
+// The writer's own CNPJ and CPF check digits (modulo 11); kept inside this file
+// so they never clash with the certificate layer's stricter ones. A CNPJ with
+// letters is checked by the one rule for documents with letters.
 bool ValidarCNPJDigitos(const QString &cnpj)
 {
-    if (cnpj.size() != 14 || !Texto::SoDigitos(cnpj))
+    if (cnpj.size() != 14)
         return false;
+    if (!Texto::SoDigitos(cnpj))
+        return ValidadorDocumento::caracteresDocumento(cnpj) == cnpj && ValidadorDocumento::cnpj(cnpj);
     const int d1 = DigitoModulo11(cnpj.left(12), 9);
     const int d2 = DigitoModulo11(cnpj.left(12) + QString::number(d1), 9);
     return cnpj.at(12).digitValue() == d1 && cnpj.at(13).digitValue() == d2;
@@ -271,7 +275,7 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNoCNPJCPF(const QString &
                                                                  const QString &CNPJCPF, int Ocorrencia,
                                                                  bool PreencherZeros)
 {
-    QString valor = EscritaXml::SomenteLetrasEDigitos(CNPJCPF.trimmed());
+    QString valor = ValidadorDocumento::caracteresDocumento(CNPJCPF.trimmed());
     int Tam = valor.size();
     std::unique_ptr<TZIDeXmlNode> no;
     if (Tam >= 1 && Tam <= 11) {
@@ -302,9 +306,10 @@ std::unique_ptr<TZIDeXmlNode> TZIDeXmlWriter::AdicionarNoCNPJ(const QString &ID,
 {
     if (cPais != 1058)
         return AdicionarNo(TTipoValorXml::tvTexto, ID, QStringLiteral("CNPJ"), 0, 0, 1, QString());
-    const QString valor = EscritaXml::SomenteLetrasEDigitos(CNPJ.trimmed());
-    auto no = AdicionarNo(TTipoValorXml::tvDigitos, ID, QStringLiteral("CNPJ"), 14, 14, Obrigatorio ? 1 : 0, valor,
-                          DSC_CNPJ);
+    const QString valor = ValidadorDocumento::caracteresDocumento(CNPJ.trimmed());
+    // digits are checked as digits; a CNPJ with letters by the check below alone
+    const TTipoValorXml tipo = Texto::SoDigitos(valor) ? TTipoValorXml::tvDigitos : TTipoValorXml::tvTexto;
+    auto no = AdicionarNo(tipo, ID, QStringLiteral("CNPJ"), 14, 14, Obrigatorio ? 1 : 0, valor, DSC_CNPJ);
     if (!ValidarCNPJDigitos(valor))
         AdicionarAlerta(ID, QStringLiteral("CNPJ"), DSC_CNPJ, ERR_MSG_INVALIDO);
     return no;

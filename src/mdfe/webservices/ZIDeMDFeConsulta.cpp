@@ -8,6 +8,7 @@
 #include "dfe/xml/ZIDeValorXml.h"
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/webservices/ZIDeMDFeNomes.h"
+#include "platform/core/ValidadorDocumento.h"
 
 #include <QDir>
 
@@ -179,7 +180,7 @@ QString TMDFeConsulta::GerarMsgLog()
 
 QString TConsMDFeNaoEnc::GerarXML() const
 {
-    const QString doc = EscritaXml::SomenteLetrasEDigitos(CNPJCPF);
+    const QString doc = ValidadorDocumento::caracteresDocumento(CNPJCPF);
     const QString parte = doc.size() == 14 ? QStringLiteral("<CNPJ>") + doc + QStringLiteral("</CNPJ>")
                                            : QStringLiteral("<CPF>") + doc + QStringLiteral("</CPF>");
     return QStringLiteral("<consMDFeNaoEnc xmlns=\"") + Ns() + QStringLiteral("\" versao=\"") + EscaparTextoXml(Versao)

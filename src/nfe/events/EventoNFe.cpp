@@ -6,6 +6,7 @@
 #include "dfe/xml/ZIDeValorXml.h"
 #include "nfe/model/NFeEnumeracoes.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
+#include "platform/core/ValidadorDocumento.h"
 
 using namespace NFeEvento;
 using TV = TTipoValorXml;
@@ -248,7 +249,7 @@ void TEventoNFe::GerarParteDest(TZIDeXmlNode *dest, const TDestinatario &d)
         Adicionar(dest, TV::tvTexto, S("HP30"), S("idEstrangeiro"), 5, 20, 1, d.idEstrangeiro);
         return;
     }
-    const QString doc = EscritaXml::SomenteLetrasEDigitos(d.CNPJCPF);
+    const QString doc = ValidadorDocumento::caracteresDocumento(d.CNPJCPF);
     if (doc.size() == 14) {
         Adicionar(dest, TV::tvTexto, S("HP28"), S("CNPJ"), 14, 14, 1, doc, DSC_CNPJ);
         if (!ZIDeDFeUtil::CNPJValido(doc))

@@ -4,6 +4,7 @@
 #include "dfe/xml/ZIDeGerador.h"
 #include "dfe/xml/ZIDeValorXml.h"
 #include "dfe/xml/ZIDeXmlWriter.h"
+#include "platform/core/ValidadorDocumento.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ QString Elemento(const char *tag, const QString &conteudo)
 
 void TinutNFe::GerarXml(QString &xml)
 {
-    const QString documento = EscritaXml::SomenteLetrasEDigitos(CNPJCPF);
+    const QString documento = ValidadorDocumento::caracteresDocumento(CNPJCPF);
     // A CPF takes 14 positions with "000" in front, as in the access key, so the
     // Id keeps its 41 digits. Mato Grosso takes the CPF in its own element; the
     // others have only the CNPJ element, of 14 digits.

@@ -79,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     Certificados, CertificadoPFX,
     ::testing::Values(CasoCertificado{"ecnpj.pfx", "ecnpj.pem", "EMPRESA TESTE LTDA", "11222333000181"},
                       CasoCertificado{"ecnpj-legacy.pfx", "ecnpj-legacy.pem", "EMPRESA LEGADA LTDA", "11444777000161"},
+                      CasoCertificado{"ecnpj-letras.pfx", "ecnpj-letras.pem", "EMPRESA ALFA LTDA", "12ABC34501DE35"},
                       CasoCertificado{"ecpf.pfx", "ecpf.pem", "FULANO DE TAL", "11144477735"},
                       CasoCertificado{"expirado.pfx", "expirado.pem", "EMPRESA TESTE LTDA", "11222333000181"}),
     [](const ::testing::TestParamInfo<CasoCertificado> &i) {
@@ -190,6 +191,13 @@ TEST_F(Certificado, CNPJDoDocumentoConferidoComOCertificado)
         {"ecnpj.pfx", "11222333000182", "Erro CNPJ Documento: "},
         {"ecnpj.pfx", "11144477735", ""},      // a CPF: not checked
         {"ecpf.pfx", "11444777000161", ""},    // a person's certificate: not checked
+        // a CNPJ with letters is compared whole, not by the digits it has
+        {"ecnpj-letras.pfx", "12ABC34501DE35", ""},
+        {"ecnpj-letras.pfx", "12.ABC.345/01DE-35", ""},
+        {"ecnpj-letras.pfx", "12ABC345000269", ""},  // another branch
+        {"ecnpj-letras.pfx", "11222333000181", "O CNPJ do Documento é diferente do CNPJ do Certificado Digital"},
+        {"ecnpj-letras.pfx", "12ABC34501DE36", "Erro CNPJ Documento: "},
+        {"ecnpj.pfx", "12ABC34501DE35", "O CNPJ do Documento é diferente do CNPJ do Certificado Digital"},
     };
     for (const CasoCNPJ &c : casos) {
         auto ssl = TesteSSL::facade(QString::fromLatin1(c.pfx));

@@ -6,6 +6,7 @@
 #include "platform/net/HttpCliente.h"
 #include "platform/os/Processo.h"
 #include "platform/sql/ErroBanco.h"
+#include "platform/core/ValidadorDocumento.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -325,7 +326,8 @@ void TQVBase::AbreURL(const QString &endereco)
 
 bool TQVBase::ConsultaCNPJ(const QString &cnpj, TDadosEmpresa &dados)
 {
-    QString digitos = Texto::SoNumeros(cnpj, false);
+    // digits and capital letters only (a CNPJ may have letters): nothing else reaches the address
+    QString digitos = ValidadorDocumento::caracteresDocumento(cnpj);
     if (digitos == QLatin1String("0"))
         digitos.clear();
     const TConfigSistema c = ConfigSistema();

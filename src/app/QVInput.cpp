@@ -5,6 +5,7 @@
 #include "app/EnterConfirma.h"
 #include "app/QVInputForm.h"
 #include "platform/gui/Dialogos.h"
+#include "platform/core/ValidadorDocumento.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -230,7 +231,7 @@ bool TQVInput::PedeCNPJCPF(QString &texto, bool formatado, const QString &prompt
                                                                : prompt));
     if (r.aceito)
         m_texto = r.valor;
-    texto = formatado ? TQVBase::FormataCNPJCPF(m_texto) : TQVBase::SoNumeros(m_texto, true);
+    texto = formatado ? TQVBase::FormataCNPJCPF(m_texto) : ValidadorDocumento::caracteresDocumento(m_texto);
     return r.aceito;
 }
 

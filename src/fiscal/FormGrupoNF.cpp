@@ -2,6 +2,7 @@
 
 #include "app/QVBase.h"
 #include "masterdata/libProdutos.h"
+#include "platform/core/ValidadorDocumento.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -35,7 +36,7 @@ void TFormGrupoNF::SelecionaTexto(QComboBox *lista, const QString &texto)
 
 bool TFormGrupoNF::CNPJConsultavel(const QString &texto)
 {
-    return TQVBase::ValidaCNPJCPF(texto, false) && TQVBase::SoNumeros(texto, true).size() == 14;
+    return TQVBase::ValidaCNPJCPF(texto, false) && ValidadorDocumento::caracteresDocumento(texto).size() == 14;
 }
 
 QWidget *TFormGrupoNF::CaixaDocumento(QLineEdit *&caixa, QToolButton *&botao, FiltroTecla filtro,

@@ -9,6 +9,7 @@
 #include "nfe/ZIDeNFe.h"
 #include "nfe/model/NFeClasses.h"
 #include "nfe/model/ZIDeConversaoNFe.h"
+#include "platform/core/ValidadorDocumento.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void ReferenciasELocais(TFiscal &f, TNFe &nfe, int idNF)
         TRefNFP &r = nfe.ide.NFref.New()->refNFP;
         r.cUF = produtor.campo(QStringLiteral("CUF")).asInteger();
         r.AAMM = produtor.campo(QStringLiteral("AAMM")).asString().trimmed();
-        r.CNPJCPF = TQVBase::SoNumeros(produtor.campo(QStringLiteral("CNPJCPF")).asString(), true);
+        r.CNPJCPF = ValidadorDocumento::caracteresDocumento(produtor.campo(QStringLiteral("CNPJCPF")).asString());
         r.IE = produtor.campo(QStringLiteral("IE")).asString().trimmed();
         r.mod = QStringLiteral("04");
         r.serie = produtor.campo(QStringLiteral("SERIE")).asString().trimmed().toInt();
@@ -201,7 +202,7 @@ bool PedirDestinatario(TDest &dest, const QString &razao)
                                  QStringLiteral("Informe o CNPJ ou CPF do consumidor para a nota, ou deixe em branco "
                                                 "para não identificá-lo.")))
             return false;
-        documento = TQVBase::SoNumeros(documento, true);
+        documento = ValidadorDocumento::caracteresDocumento(documento);
         if (documento.isEmpty())
             return false;
         if ((documento.size() == 11 || documento.size() == 14) && TQVBase::ValidaCNPJCPF(documento, false))

@@ -8,6 +8,7 @@
 #include "masterdata/libPessoas.h"
 #include "masterdata/libProdutos.h"
 #include "platform/core/Currency.h"
+#include "platform/core/ValidadorDocumento.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -367,7 +368,7 @@ void TFormPessoas2::MemoObsExit()
 
 void TFormPessoas2::EditCNPJChange()
 {
-    const QString d = TQVBase::SoNumeros(EditCNPJ->text(), true);
+    const QString d = ValidadorDocumento::caracteresDocumento(EditCNPJ->text());
     btnConsultaCNPJ->setEnabled(d.size() == 14 && TQVBase::ValidaCNPJCPF(d, false));
 }
 

@@ -7,6 +7,7 @@
 #include "nfe/danfe/ZIDeDFeDANFeReport.h"
 #include "nfe/webservices/ZIDeNFeWebServices.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
+#include "platform/core/ValidadorDocumento.h"
 
 #include <QCryptographicHash>
 
@@ -220,7 +221,7 @@ QString CDest(const TNFe &nfe)
 {
     if (!nfe.dest.idEstrangeiro.trimmed().isEmpty())
         return nfe.dest.idEstrangeiro.trimmed();
-    return NFeApoio::SomenteNumeros(nfe.dest.CNPJCPF).trimmed();
+    return ValidadorDocumento::caracteresDocumento(nfe.dest.CNPJCPF);
 }
 
 QString DiaDuasCasas(const QDateTime &d) { return QString::number(d.date().day()).rightJustified(2, QLatin1Char('0')); }
@@ -260,7 +261,7 @@ QString TZIDeNFe::MontarURLQRCode(const TNFe &nfe)
     if (versao == TpcnVersaoQrCode::veqr300) {
         QString p = chave + QStringLiteral("|3|") + ambiente;
         if (ZIDeDFeUtil::ExtrairTipoEmissaoChave(chave) == 9) {
-            const QString doc = NFeApoio::SomenteNumeros(nfe.dest.CNPJCPF);
+            const QString doc = ValidadorDocumento::caracteresDocumento(nfe.dest.CNPJCPF);
             QString tipo;
             if (doc.size() == 14)
                 tipo = QStringLiteral("1");

@@ -338,6 +338,9 @@ TEST(ImpostosCTe, INSSObrigatorioNoTransporteDePessoasParaEmpresa)
     EXPECT_EQ(XPath(e.xml, "//c:infTribFed/*"), QStringList{QStringLiteral("0.00")});
     EXPECT_EQ(XPath(e.xml, "//c:infTribFed/c:vINSS").size(), 1);
     EXPECT_EQ(ValidarSchemaCTe(e.xml, QStringLiteral("cteOS_v4.00.xsd")).toStdString(), "");
+    // a company whose CNPJ has letters is a company too
+    cte.toma.CNPJCPF = QStringLiteral("12.ABC.345/01DE-35");
+    EXPECT_EQ(XPath(Escrever(cte).xml, "//c:infTribFed/c:vINSS").size(), 1);
 }
 
 // ---------------------------------------------------------------- IBS and CBS

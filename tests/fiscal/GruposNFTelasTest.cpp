@@ -197,6 +197,9 @@ TEST_F(GruposNFTelas, TransportadoraDigitadaComVeiculoVoltaAoReabrir)
         digita(tela, "EditCNPJCPF", S("11222333000180"));
         EXPECT_FALSE(ativo(tela, "btnConsultaCNPJ"));
         EXPECT_EQ(TQVPadrao::CorFundo(caixa(tela, "EditCNPJCPF")), TQVPadrao::CorInvalido());
+        // a CNPJ with letters can be looked up as well
+        digita(tela, "EditCNPJCPF", S("12ABC34501DE35"));
+        EXPECT_TRUE(ativo(tela, "btnConsultaCNPJ"));
         digita(tela, "EditCNPJCPF", S("11222333000181"));
         EXPECT_TRUE(ativo(tela, "btnConsultaCNPJ"));
         digita(tela, "EditIE", S("251234567"));

@@ -246,6 +246,7 @@ TEST_F(GruposNFe, DocumentoDoDestinatarioPedidoAoOperador)
         QList<Passo> passos;
         const char *documento; // "" = no recipient document
         const char *xNome;
+        bool validar = true; // (the note's shipped schemas still take a CNPJ of digits only)
     };
     const Caso casos[] = {
         {"cpf valido e nome", true,
@@ -258,6 +259,9 @@ TEST_F(GruposNFe, DocumentoDoDestinatarioPedidoAoOperador)
          {{T::EntradaCNPJCPF, "CNPJ ou CPF", true, "529.982.247-26"}, {T::Aviso, "CNPJ/CPF inválido!", true, ""},
           {T::EntradaCNPJCPF, "CNPJ ou CPF", true, "11.222.333/0001-81"}, {T::EntradaTexto, "Nome/Razão", true, "EMPRESA X"}},
          "<CNPJ>11222333000181</CNPJ>", "EMPRESA X"},
+        {"cnpj com letras", true,
+         {{T::EntradaCNPJCPF, "CNPJ ou CPF", true, "12.ABC.345/01DE-35"}, {T::EntradaTexto, "Nome/Razão", true, "EMPRESA ALFA"}},
+         "<CNPJ>12ABC34501DE35</CNPJ>", "EMPRESA ALFA", false},
         {"nome cancelado fica a razao do cliente", true,
          {{T::EntradaCNPJCPF, "CNPJ ou CPF", true, "52998224725"}, {T::EntradaTexto, "Nome/Razão", false, ""}},
          "<CPF>52998224725</CPF>", "CONSUMIDOR"},
@@ -275,7 +279,7 @@ TEST_F(GruposNFe, DocumentoDoDestinatarioPedidoAoOperador)
         TFiscal f(term.dm.get(), term.config.get());
         f.ID_NF = id;
         f.PedirDocumento = c.pedir;
-        ASSERT_NO_THROW(f.GerarNFe(nfe, true));
+        ASSERT_NO_THROW(f.GerarNFe(nfe, c.validar));
         EXPECT_TRUE(roteiro->cumprido());
         EXPECT_TRUE(f.PedirDocumento == c.pedir);
         const QString dest = grupo(xml(nfe), QStringLiteral("dest"));

@@ -285,6 +285,10 @@ TEST_F(TelasClientes, DocumentsMoveBetweenBoxesByTheirLength)
     digita(&f, "EditCNPJ", QStringLiteral("11222333000182"));
     EXPECT_EQ(TQVPadrao::CorFundo(ache<QLineEdit>(&f, "EditCNPJ")), TQVPadrao::CorInvalido());
     EXPECT_FALSE(ache<QToolButton>(&f, "btnConsultaCNPJ")->isEnabled());
+    // a CNPJ with letters can be looked up as well
+    digita(&f, "EditCNPJ", QStringLiteral("12ABC34501DE35"));
+    EXPECT_NE(TQVPadrao::CorFundo(ache<QLineEdit>(&f, "EditCNPJ")), TQVPadrao::CorInvalido());
+    EXPECT_TRUE(ache<QToolButton>(&f, "btnConsultaCNPJ")->isEnabled());
     EXPECT_TRUE(roteiro->mostrados().isEmpty()) << "an invalid document is only marked";
 }
 

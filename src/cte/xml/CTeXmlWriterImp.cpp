@@ -10,6 +10,7 @@
 
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "platform/core/ValidadorDocumento.h"
 
 namespace cte {
 
@@ -118,7 +119,7 @@ TCTeXmlWriter::Elemento TCTeXmlWriter::GerarInfTribFed()
     const TIde &ide = m_cte->ide;
     const bool inssObrigatorio =
         (ide.tpServ == TpcteTipoServico::tsTranspPessoas || ide.tpServ == TpcteTipoServico::tsExcessoBagagem) &&
-        (SomenteNumeros(m_cte->toma.CNPJCPF.trimmed()).length() == 14 || m_cte->toma.enderToma.cPais != 1058);
+        (ValidadorDocumento::caracteresDocumento(m_cte->toma.CNPJCPF).length() == 14 || m_cte->toma.enderToma.cPais != 1058);
     const Currency zero;
     if (!(t.vPIS > zero) && !(t.vCOFINS > zero) && !(t.vIR > zero) && !(t.vINSS > zero) && !(t.vCSLL > zero) &&
         !inssObrigatorio)

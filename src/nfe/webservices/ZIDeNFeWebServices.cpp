@@ -6,6 +6,7 @@
 #include "nfe/NotasFiscais.h"
 #include "nfe/xml/NFeXmlWriterApoio.h"
 #include "dfe/messages/ZIDeConsStatServ.h"
+#include "platform/core/ValidadorDocumento.h"
 
 
 using namespace NFeWSApoio;
@@ -157,11 +158,11 @@ bool TWebServices::Envia(const QString &lote, bool sincrono, bool zipado)
 void TWebServices::InutilizarNumeracao(const QString &cnpj, const QString &justificativa, int ano, int modelo,
                                        int serie, int numeroInicial, int numeroFinal)
 {
-    const QString digitos = NFeApoio::SomenteNumeros(cnpj);
-    if (!ZIDeDFeUtil::CNPJouCPFValido(digitos))
-        throw EZIDeNFeException(QStringLiteral("CNPJ: ") + digitos + QStringLiteral(", inválido."));
+    const QString documento = ValidadorDocumento::caracteresDocumento(cnpj);
+    if (!ZIDeDFeUtil::CNPJouCPFValido(documento))
+        throw EZIDeNFeException(QStringLiteral("CNPJ: ") + documento + QStringLiteral(", inválido."));
     TNFeInutilizacao &inu = Inutilizacao();
-    inu.CNPJ = digitos;
+    inu.CNPJ = documento;
     inu.mod = modelo;
     inu.serie = serie;
     inu.ano = ano;

@@ -501,6 +501,25 @@ TEST_F(ConsultaCNPJ, PreencheOsDados)
     EXPECT_TRUE(nav.abertas.isEmpty());
 }
 
+// A CNPJ with letters is asked for whole (its digits alone are another company's
+// number, or none), typed with its punctuation and in small letters alike.
+TEST_F(ConsultaCNPJ, CNPJComLetrasConsultadoInteiro)
+{
+    for (const char *digitado : {"12.ABC.345/01DE-35", "12.abc.345/01de-35"}) {
+        api.limpa();
+        api.responde("GET", "/v1/cnpj/12ABC34501DE35", {200, resposta(true)});
+        TDadosEmpresa d;
+        Navegador nav;
+        RoteiroDialogos roteiro; // no message expected
+        EXPECT_TRUE(TQVBase::ConsultaCNPJ(QString::fromLatin1(digitado), d)) << digitado;
+        EXPECT_TRUE(roteiro.cumprido()) << digitado;
+        ASSERT_FALSE(api.requisicoes().isEmpty()) << digitado;
+        EXPECT_EQ(api.requisicoes().last().caminho, QByteArray("/v1/cnpj/12ABC34501DE35")) << digitado;
+        EXPECT_EQ(d.Nome, QStringLiteral("EMPRESA EXEMPLO LTDA")) << digitado;
+        EXPECT_TRUE(nav.abertas.isEmpty()) << digitado;
+    }
+}
+
 TEST_F(ConsultaCNPJ, FalhasAvisamEAbremAReceita)
 {
     struct Caso {

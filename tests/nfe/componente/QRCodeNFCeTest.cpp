@@ -175,6 +175,19 @@ TEST_F(QRCodeNFCe, Versao3OfflineAssinadaComOCertificado)
     EXPECT_EQ(v.exitCode(), 0) << v.readAll().constData();
 }
 
+// A recipient whose CNPJ has letters is a company (type 1) named whole.
+TEST_F(QRCodeNFCe, Versao3OfflineDestinatarioDeCNPJComLetras)
+{
+    c->Configuracoes().Geral().setVersaoQRCode(TpcnVersaoQrCode::veqr300);
+    const QString chave = Chave(QLatin1Char('9'));
+    nfe.infNFe.Id = QStringLiteral("NFe") + chave;
+    nfe.dest.CNPJCPF = QStringLiteral("12.ABC.345/01DE-35");
+    const QString qr = c->MontarURLQRCode(nfe);
+    EXPECT_TRUE(qr.startsWith(QStringLiteral("http://www.fazenda.pr.gov.br/nfce/qrcode?p=") + chave
+                              + QStringLiteral("|3|2|05|50.25|1|12ABC34501DE35|")))
+        << qr.toStdString();
+}
+
 TEST_F(QRCodeNFCe, SemCSCNaoHaQRCode)
 {
     struct Caso {

@@ -1159,6 +1159,9 @@ TEST_F(Servicos, InutilizacaoConfereCNPJJustificativaEModelo)
     } casos[] = {
         {QStringLiteral("11222333000100"), QStringLiteral("Falha no sistema de emissao"), 55,
          QStringLiteral("CNPJ: 11222333000100, inválido.")},
+        // a CNPJ with letters is checked whole, not by the digits it has
+        {QStringLiteral("12.ABC.345/01DE-36"), QStringLiteral("Falha no sistema de emissao"), 55,
+         QStringLiteral("CNPJ: 12ABC34501DE36, inválido.")},
         {QStringLiteral("11222333000181"), QStringLiteral("   "), 55,
          QStringLiteral("Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica")},
         // 14 letters (18 bytes in UTF-8): too short.

@@ -91,7 +91,7 @@ TFormPessoas2::TFormPessoas2(QWidget *parent, const Textos &textos)
 void TFormPessoas2::Prepara()
 {
     Protegido([this] {
-        TelasCadastro::LimitaPelasColunas(novaPessoa()->NomeTabela(),
+        KitTela::LimitaPelasColunas(novaPessoa()->NomeTabela(),
                                           {{EditRazao, "RAZAO"}, {EditFantasia, "FANTASIA"}, {EditIE, "IE"},
                                            {EditLogradouro, "LOGRADOURO"}, {EditNumero, "NUMERO"}, {EditBairro, "BAIRRO"},
                                            {EditComplemento, "COMPLEMENTO"}, {EditEmail, "EMAIL"}, {MemoObs, "OBS"}});

@@ -266,6 +266,32 @@ TEST_F(TelasClientes, ObservationTakesNoMoreThanItsColumnAndIsSavedWhole)
     EXPECT_EQ(valor(QStringLiteral("SELECT OBS FROM CLIENTES WHERE ID = :ID"), {{"ID", salvo}}).asString(), mostrado);
 }
 
+// The boxes stored as digits take their longest shown form and no more: a long
+// run of digits stops there, and each full value is shown formatted whole.
+TEST_F(TelasClientes, DigitBoxesTakeTheirLongestShownForm)
+{
+    struct Caso {
+        const char *caixa, *digitado, *mostrado;
+    };
+    for (const Caso &c : {Caso{"EditCPF", "52998224725", "529.982.247-25"},
+                          Caso{"EditCNPJ", "11222333000181", "11.222.333/0001-81"},
+                          Caso{"EditCEP", "99999999", "99999-999"},
+                          Caso{"EditFone1", "11987654321", "(11) 98765-4321"},
+                          Caso{"EditFone2", "11987654321", "(11) 98765-4321"}}) {
+        SCOPED_TRACE(c.caixa);
+        TFormClientes2 f;
+        f.setAcao(acNovo);
+        ASSERT_TRUE(ativa(&f));
+        auto *e = ache<QLineEdit>(&f, c.caixa);
+        const int maximo = int(QString::fromLatin1(c.mostrado).size());
+        EXPECT_EQ(e->maxLength(), maximo);
+        digita(&f, c.caixa, QString(30, QLatin1Char('1')), false);
+        EXPECT_EQ(e->text(), QString(maximo, QLatin1Char('1')));
+        digita(&f, c.caixa, QString::fromLatin1(c.digitado));
+        EXPECT_EQ(e->text(), QString::fromLatin1(c.mostrado));
+    }
+}
+
 TEST_F(TelasClientes, DocumentsMoveBetweenBoxesByTheirLength)
 {
     TFormClientes2 f;

@@ -188,11 +188,7 @@ TEST_F(VendasListaTest, ScreenDeletesAndRestoresWithATypedReason)
     EXPECT_TRUE(ativa(b));
     // the reason box takes no more than the change log's identification stores
     ASSERT_FALSE(roteiro.mostrados().isEmpty());
-    EXPECT_EQ(roteiro.mostrados().last().maximo,
-              primeiro(S("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME "
-                         "= RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = 'RELATORIO_ALTERACOES' "
-                         "AND RF.RDB$FIELD_NAME = 'IDENTIFICACAO'"))
-                  .asInteger());
+    EXPECT_EQ(roteiro.mostrados().last().maximo, tamanhoColuna("RELATORIO_ALTERACOES", "IDENTIFICACAO"));
 
     // the newest sale is the current row
     roteiro.espera(Tipo::EntradaTexto, S("Digite o motido da exclusão da venda"), true, S("DUPLICADA"));

@@ -350,9 +350,7 @@ TEST_F(CaixaTelaTest, QuantidadeEDescricaoDaLinhaSelecionada)
     tecla(Qt::Key_D);
     // the description box takes no more than the sale items' column stores
     ASSERT_FALSE(roteiro.mostrados().isEmpty());
-    EXPECT_EQ(roteiro.mostrados().last().maximo,
-              conta(S("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
-                      "RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = 'VENDA_ITENS' AND RF.RDB$FIELD_NAME = 'DESCR'")));
+    EXPECT_EQ(roteiro.mostrados().last().maximo, tamanhoColuna("VENDA_ITENS", "DESCR"));
     auto l = linhas(tela->BufCaixa());
     ASSERT_EQ(l.size(), 1);
     EXPECT_EQ(l[0].qtd, M("2.5"));

@@ -276,10 +276,7 @@ TEST_F(MesasTelaTest, ADescriptionTypedPastItsColumnIsStoppedAtTheBoxAndStoredWh
 {
     TMesas m;
     ASSERT_TRUE(m.InsereItem(7, S("30"), M("1")));
-    const int coluna = valor(*dm, S("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
-                               "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = 'MESAS_ITENS' "
-                               "AND RF.RDB$FIELD_NAME = 'DESCR'"))
-                           .asInteger();
+    const int coluna = tamanhoColuna("MESAS_ITENS", "DESCR");
     ASSERT_GT(coluna, 0);
     TFormMesaItens f;
     abre(f, 7);

@@ -34,6 +34,7 @@
 #include "BancoTelas.h"
 
 #include <QLineEdit>
+#include <QList>
 
 #include <functional>
 #include <memory>
@@ -47,7 +48,7 @@ struct Caixa {
 struct Tela {
     const char *nome;
     std::function<std::unique_ptr<QWidget>()> cria;
-    std::initializer_list<Caixa> caixas;
+    QList<Caixa> caixas;
 };
 
 template <class T>
@@ -58,24 +59,6 @@ std::function<std::unique_ptr<QWidget>()> tela()
 
 class CaixasColunasTest : public BancoTelasTest
 {
-protected:
-    void SetUp() override
-    {
-        BancoTelasTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        config->setID_Usuario(1);
-    }
-    // The column's length in characters, as the database declares it (0: no such text column).
-    int tamanho(const char *tabela, const char *coluna)
-    {
-        return primeiro(QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
-                                       "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = :T "
-                                       "AND RF.RDB$FIELD_NAME = :C"),
-                        {{QStringLiteral("T"), QString::fromLatin1(tabela)},
-                         {QStringLiteral("C"), QString::fromLatin1(coluna)}})
-            .asInteger();
-    }
 };
 
 TEST_F(CaixasColunasTest, EachStoredBoxTakesNoMoreThanItsColumn)
@@ -201,7 +184,7 @@ TEST_F(CaixasColunasTest, EachStoredBoxTakesNoMoreThanItsColumn)
         const std::unique_ptr<QWidget> w = t.cria();
         for (const Caixa &c : t.caixas) {
             SCOPED_TRACE(c.caixa);
-            const int n = tamanho(c.tabela, c.coluna);
+            const int n = tamanhoColuna(c.tabela, c.coluna);
             ASSERT_GT(n, 0) << c.tabela << "." << c.coluna;
             auto *caixa = w->findChild<QLineEdit *>(QString::fromLatin1(c.caixa));
             ASSERT_NE(caixa, nullptr);

@@ -256,7 +256,10 @@ void LimitaPelasColunas(const QString &tabela, const QList<std::pair<QWidget *, 
         const int n = tamanhos.value(QString::fromLatin1(coluna), 0);
         if (n <= 0)
             continue;
-        if (auto *e = qobject_cast<QLineEdit *>(caixa); e && e->maxLength() > n)
+        auto *e = qobject_cast<QLineEdit *>(caixa);
+        if (auto *c = qobject_cast<QComboBox *>(caixa))
+            e = c->lineEdit();
+        if (e && e->maxLength() > n)
             e->setMaxLength(n);
         else if (auto *m = qobject_cast<QPlainTextEdit *>(caixa); m && (Maximo(m) == 0 || Maximo(m) > n))
             LimitaMemo(m, n);

@@ -94,7 +94,8 @@ void TFormPessoas2::Prepara()
         KitTela::LimitaPelasColunas(novaPessoa()->NomeTabela(),
                                     {{EditRazao, "RAZAO"}, {EditFantasia, "FANTASIA"}, {EditIE, "IE"},
                                      {EditLogradouro, "LOGRADOURO"}, {EditNumero, "NUMERO"}, {EditBairro, "BAIRRO"},
-                                     {EditComplemento, "COMPLEMENTO"}, {EditEmail, "EMAIL"}, {MemoObs, "OBS"}});
+                                     {EditComplemento, "COMPLEMENTO"}, {EditEmail, "EMAIL"}, {MemoObs, "OBS"},
+                                     {ComboBoxUF, "UF"}, {ComboBoxMunicipio, "MUNICIPIO"}});
     });
     // The boxes stored as digits take their longest shown form: 99.999.999/9999-99,
     // 999.999.999-99 (or the 14 digits that move to the CNPJ), 99999-999 and

@@ -230,6 +230,38 @@ TEST_F(TelasClientes, TextBoxesTakeNoMoreThanTheirColumnsStore)
     }
 }
 
+// The editable lists whose text is stored take no more than their columns: a
+// civil state typed past the end keeps what fits, and the client saved keeps all
+// that was shown (it was cut on saving after "Cliente salvo com sucesso!").
+TEST_F(TelasClientes, EditableListsTakeNoMoreThanTheirColumnsAndAreSavedWhole)
+{
+    {
+        TFormFornecedores2 f;
+        EXPECT_EQ(ache<QComboBox>(&f, "ComboBoxUF")->lineEdit()->maxLength(), 2);
+        EXPECT_EQ(ache<QComboBox>(&f, "ComboBoxMunicipio")->lineEdit()->maxLength(), 60);
+    }
+    TFormClientes f;
+    ASSERT_TRUE(ativa(&f));
+    int salvo = -1;
+    QString mostrado;
+    naProximaTela<TFormClientes2>([&](TFormClientes2 *t) {
+        EXPECT_EQ(ache<QComboBox>(t, "ComboBoxMunicipio")->lineEdit()->maxLength(), 60);
+        digita(t, "EditRazao", QStringLiteral("joana"));
+        QLineEdit *civil = ache<QComboBox>(t, "ComboBoxEstadoCivil")->lineEdit();
+        civil->setFocus();
+        QTest::keyClicks(civil, QString(28, QLatin1Char('X')) + QStringLiteral("ABCDE"));
+        mostrado = civil->text();
+        roteiro->aceitaAvisos();
+        clica(t, "btnSalvar");
+        salvo = t->ID_Cliente();
+    });
+    clica(&f, "BtnNovo");
+    EXPECT_EQ(mostrado, QString(28, QLatin1Char('X')) + QStringLiteral("AB"));
+    ASSERT_GT(salvo, 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT ESTADO_CIVIL FROM CLIENTES WHERE ID = :ID"), {{"ID", salvo}}).asString(),
+              mostrado);
+}
+
 // The observation box takes no more than its column stores: typed past the end,
 // the box keeps what fits, and the client saved keeps all that was shown (it
 // used to be cut at 1,024 characters after "Cliente salvo com sucesso!").

@@ -4,6 +4,7 @@
 #include "app/QVBase.h"
 #include "app/QVConfig.h"
 #include "app/QVPadrao.h"
+#include "database/QVDB.h"
 #include "platform/core/Datas.h"
 
 #include <QAction>
@@ -246,6 +247,28 @@ void LimitaPelasConfigs(const QList<std::pair<QLineEdit *, const char *>> &caixa
         if (n > 0 && caixa->maxLength() > n)
             caixa->setMaxLength(n);
     }
+}
+
+void LimitaPelasColunas(const QString &tabela, const QList<std::pair<QWidget *, const char *>> &caixas)
+{
+    const QHash<QString, int> tamanhos = BancoAtual().TamanhosTexto(tabela);
+    for (const auto &[caixa, coluna] : caixas) {
+        const int n = tamanhos.value(QString::fromLatin1(coluna), 0);
+        if (n <= 0)
+            continue;
+        auto *e = qobject_cast<QLineEdit *>(caixa);
+        if (auto *c = qobject_cast<QComboBox *>(caixa))
+            e = c->lineEdit();
+        if (e && e->maxLength() > n)
+            e->setMaxLength(n);
+        else if (auto *m = qobject_cast<QPlainTextEdit *>(caixa); m && (Maximo(m) == 0 || Maximo(m) > n))
+            LimitaMemo(m, n);
+    }
+}
+
+int TamanhoColuna(const QString &tabela, const char *coluna)
+{
+    return BancoAtual().TamanhosTexto(tabela).value(QString::fromLatin1(coluna), 0);
 }
 
 QComboBox *Lista(QWidget *dono, const QString &nome, const TListaCodigos &itens, int indice)

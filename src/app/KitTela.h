@@ -95,6 +95,13 @@ int Maximo(const QPlainTextEdit *memo);
 // (TQVConfig::TamanhoMaximo); a smaller bound the box already has stays.
 void LimitaPelasConfigs(const QList<std::pair<QLineEdit *, const char *>> &caixas);
 
+// Each box (a line edit, an editable list or a multi-line box) takes at most what
+// its column of `tabela` stores, in the database's own measure (a box limited to
+// less keeps its limit; a column the table lacks leaves the box as it is).
+void LimitaPelasColunas(const QString &tabela, const QList<std::pair<QWidget *, const char *>> &caixas);
+// The characters the text column `coluna` of `tabela` stores (0: no such text column).
+int TamanhoColuna(const QString &tabela, const char *coluna);
+
 // A drop-down list named `nome`, filled from `itens` as PreencheCombo does
 // (`indice` likewise); without items it starts empty.
 QComboBox *Lista(QWidget *dono, const QString &nome, const TListaCodigos &itens = {}, int indice = -2);

@@ -79,6 +79,8 @@ Dialogos::Resposta FormularioEntrada::responder(const Dialogos::Pedido &p)
         edit = new QLineEdit(&form);
         edit->setObjectName(QStringLiteral("EditValor"));
         edit->setGeometry(10, 35 + desce, form.width() - 20, 24);
+        if (p.tipo == Tipo::EntradaTexto && p.maximo > 0)
+            edit->setMaxLength(p.maximo);
         edit->setText(p.valor);
         if (p.tipo == Tipo::EntradaSenha) {
             edit->setEchoMode(QLineEdit::Password);
@@ -301,12 +303,13 @@ bool TQVInput::PedeValor(const QString &caption, const QString &prompt, int deci
     return r.aceito && conv;
 }
 
-bool TQVInput::PedeTexto(const QString &caption, const QString &prompt, bool permiteVazio, QString &texto)
+bool TQVInput::PedeTexto(const QString &caption, const QString &prompt, bool permiteVazio, QString &texto, int maximo)
 {
     m_permiteVazio = permiteVazio;
     auto p = pedido(Tipo::EntradaTexto, m_dono, caption, prompt);
     p.valor = texto;
     p.permiteVazio = permiteVazio;
+    p.maximo = maximo;
     const auto r = Dialogos::perguntar(p);
     if (r.aceito)
         m_texto = r.valor.trimmed();

@@ -40,7 +40,9 @@ public:
     bool PedeSenha(const QString &caption, const QString &prompt, QString &senha);
     // 2 decimals for money, 4 for quantities and percentages.
     bool PedeValor(const QString &caption, const QString &prompt, int decimais, Currency &valor);
-    bool PedeTexto(const QString &caption, const QString &prompt, bool permiteVazio, QString &texto);
+    // `maximo`: the box takes at most so many characters (0: no bound), what the
+    // column the text goes to stores.
+    bool PedeTexto(const QString &caption, const QString &prompt, bool permiteVazio, QString &texto, int maximo = 0);
 
     // Shows the real dialog for one request (the real boxes' Entrada... kinds).
     static void instalarFormulario();

@@ -5,7 +5,7 @@
 #include "app/libConfig.h"
 #include "backoffice/CombosPagamento.h"
 #include "backoffice/ControlesTela.h"
-#include "masterdata/TelasCadastro.h"
+#include "app/KitTela.h"
 #include "pos/libVendas.h"
 #include "platform/core/Literais.h"
 
@@ -72,7 +72,7 @@ TTelaParcelas::TTelaParcelas(QWidget *parent, bool milhar) : TQVPadrao(parent), 
     EditRecebido = edit(this, "EditRecebido");
     EditIdentificacao = edit(this, "EditIdentificacao");
     // the identification is stored with the payment of what is received
-    Protegido([this] { TelasCadastro::LimitaPelasColunas(S("PAGAMENTOS"), {{EditIdentificacao, "DESCR"}}); });
+    Protegido([this] { KitTela::LimitaPelasColunas(S("PAGAMENTOS"), {{EditIdentificacao, "DESCR"}}); });
     CheckBoxCobrarAcrescimo = new QCheckBox(S("Cobrar Acréscimo"), this);
     CheckBoxCobrarAcrescimo->setObjectName(S("CheckBoxCobrarAcrescimo"));
     ComboBoxFormaPagamento = new QComboBox(this);

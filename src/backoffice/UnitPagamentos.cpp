@@ -5,7 +5,7 @@
 #include "app/libConfig.h"
 #include "backoffice/CombosPagamento.h"
 #include "backoffice/ControlesTela.h"
-#include "masterdata/TelasCadastro.h"
+#include "app/KitTela.h"
 #include "masterdata/libClientes.h"
 #include "pos/libVendas.h"
 #include "platform/core/Literais.h"
@@ -92,7 +92,7 @@ TFormPagamentos::TFormPagamentos(QWidget *parent) : TQVPadrao(parent)
     g->addWidget(btnCalc, 7, 4);
     AplicaPadroes();
     // the identification is stored with the payment: the box takes no more
-    Protegido([this] { TelasCadastro::LimitaPelasColunas(S("PAGAMENTOS"), {{EditIdentificacao, "DESCR"}}); });
+    Protegido([this] { KitTela::LimitaPelasColunas(S("PAGAMENTOS"), {{EditIdentificacao, "DESCR"}}); });
     LigaTecla(EditValor, &TQVPadrao::PadraoValorKeyPress);
     LigaSaida(EditValor, &TQVPadrao::PadraoValorExit);
 

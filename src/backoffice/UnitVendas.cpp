@@ -1,5 +1,6 @@
 #include "backoffice/UnitVendas.h"
 
+#include "app/KitTela.h"
 #include "app/QVBase.h"
 #include "app/QVGrade.h"
 #include "app/QVInput.h"
@@ -331,7 +332,7 @@ void TFormVendas::btnExcluirVendaClick()
     if (!entrada.PedeTexto(excluindo ? S("Exclusão de Venda") : S("Restauração da Venda"),
                            excluindo ? S("Digite o motido da exclusão da venda")
                                      : S("Digite o motido da restauração da venda"),
-                           false, motivo))
+                           false, motivo, KitTela::TamanhoColuna(S("RELATORIO_ALTERACOES"), "IDENTIFICACAO")))
         return;
     if (TVenda().ExcluirRestaurarVenda(id, motivo, !excluindo))
         Dialogos::informacao(excluindo ? S("Venda excluída com sucesso!") : S("Venda restaurada com sucesso!"), this);

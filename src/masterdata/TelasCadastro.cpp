@@ -2,12 +2,10 @@
 
 #include "app/KitTela.h"
 #include "app/QVGrade.h"
-#include "database/QVDB.h"
 #include "platform/sql/MemDataset.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTableView>
 
 namespace TelasCadastro {
@@ -66,20 +64,6 @@ bool TeclaBusca(const QKeyEvent *k, QTableView *grade, const std::function<void(
         return true;
     }
     return false;
-}
-
-void LimitaPelasColunas(const QString &tabela, const QList<std::pair<QWidget *, const char *>> &caixas)
-{
-    const QHash<QString, int> tamanhos = BancoAtual().TamanhosTexto(tabela);
-    for (const auto &[caixa, coluna] : caixas) {
-        const int n = tamanhos.value(QString::fromLatin1(coluna), 0);
-        if (n <= 0)
-            continue;
-        if (auto *e = qobject_cast<QLineEdit *>(caixa); e && e->maxLength() > n)
-            e->setMaxLength(n);
-        else if (auto *m = qobject_cast<QPlainTextEdit *>(caixa); m && (KitTela::Maximo(m) == 0 || KitTela::Maximo(m) > n))
-            KitTela::LimitaMemo(m, n);
-    }
 }
 
 } // namespace TelasCadastro

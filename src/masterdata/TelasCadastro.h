@@ -54,11 +54,6 @@ void AoSair(QWidget *controle, std::function<void()> aoSair);
 QTableView *grade(QWidget *pai, const char *nome, const QRect &area, TMemDataset *dados, TMemDatasetModelo *&modelo,
                   TColunasGrade *&colunas);
 
-// Each box (a line edit or a multi-line box) takes at most what its column of
-// `tabela` stores, in the database's own measure (a box limited to less keeps
-// its limit; a column the table lacks leaves the box as it is).
-void LimitaPelasColunas(const QString &tabela, const QList<std::pair<QWidget *, const char *>> &caixas);
-
 // Fills a combo with (text, code) items, the code as item data.
 inline void preencheCombo(QComboBox *combo, const TListaCodigos &itens) { KitTela::PreencheCombo(combo, itens); }
 

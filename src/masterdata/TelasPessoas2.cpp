@@ -92,11 +92,19 @@ TFormPessoas2::TFormPessoas2(QWidget *parent, const Textos &textos)
 void TFormPessoas2::Prepara()
 {
     Protegido([this] {
-        TelasCadastro::LimitaPelasColunas(novaPessoa()->NomeTabela(),
-                                          {{EditRazao, "RAZAO"}, {EditFantasia, "FANTASIA"}, {EditIE, "IE"},
-                                           {EditLogradouro, "LOGRADOURO"}, {EditNumero, "NUMERO"}, {EditBairro, "BAIRRO"},
-                                           {EditComplemento, "COMPLEMENTO"}, {EditEmail, "EMAIL"}, {MemoObs, "OBS"}});
+        KitTela::LimitaPelasColunas(novaPessoa()->NomeTabela(),
+                                    {{EditRazao, "RAZAO"}, {EditFantasia, "FANTASIA"}, {EditIE, "IE"},
+                                     {EditLogradouro, "LOGRADOURO"}, {EditNumero, "NUMERO"}, {EditBairro, "BAIRRO"},
+                                     {EditComplemento, "COMPLEMENTO"}, {EditEmail, "EMAIL"}, {MemoObs, "OBS"},
+                                     {ComboBoxUF, "UF"}, {ComboBoxMunicipio, "MUNICIPIO"}});
     });
+    // The boxes stored as digits take their longest shown form: 99.999.999/9999-99,
+    // 999.999.999-99 (or the 14 digits that move to the CNPJ), 99999-999 and
+    // (99) 99999-9999.
+    const std::pair<QLineEdit *, int> formatados[] = {
+        {EditCNPJ, 18}, {EditCPF, 14}, {EditCEP, 9}, {EditFone1, 15}, {EditFone2, 15}};
+    for (const auto &[caixa, maximo] : formatados)
+        caixa->setMaxLength(maximo);
     LigaTecla(EditCNPJ, &TQVPadrao::PadraoDocKeyPress);
     for (QLineEdit *e : {EditCPF, EditIE, EditCEP, EditFone1, EditFone2})
         LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);

@@ -1,5 +1,6 @@
 #include "masterdata/UnitClientes2.h"
 
+#include "app/KitTela.h"
 #include "app/QVBase.h"
 #include "masterdata/TelasCadastro.h"
 #include "masterdata/libClientes.h"
@@ -42,6 +43,7 @@ TFormClientes2::TFormClientes2(QWidget *parent)
     LigaTecla(EditLimite, &TQVPadrao::PadraoValorKeyPress);
     LigaSaida(EditLimite, [this](QObject *) { EditLimiteExit(); });
     Prepara();
+    Protegido([this] { KitTela::LimitaPelasColunas(QStringLiteral("CLIENTES"), {{ComboBoxEstadoCivil, "ESTADO_CIVIL"}}); });
     dtpNascimento->setDate(TProduto::DataZero());
     EditLimite->setText(QStringLiteral("0,00"));
 }

@@ -89,6 +89,10 @@ TFormEtiquetas::TFormEtiquetas(QWidget *parent)
     AplicaPadroes();
 
     // FormCreate
+    Protegido([this] {
+        KitTela::LimitaPelasColunas(QStringLiteral("ETIQUETAS"),
+                                    {{EditCPROD, "CPROD"}, {EditXPROD, "XPROD"}, {EditUCOM, "UCOM"}});
+    });
     setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + QStringLiteral(" - Etiquetas Code39"));
     const QSignalBlocker bloqueio(ComboBoxModelo);
     ComboBoxModelo->addItem(QStringLiteral("A4 5x3 cm, Max Cód 8 Caracteres"), 0);

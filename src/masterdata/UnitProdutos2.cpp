@@ -351,7 +351,7 @@ void TFormProdutos2::ligaEventos()
 void TFormProdutos2::preencheListas()
 {
     Protegido([this] {
-        TelasCadastro::LimitaPelasColunas(
+        KitTela::LimitaPelasColunas(
             QStringLiteral("PRODUTOS"),
             {{EditCPROD, "CPROD"}, {EditXPROD, "XPROD"}, {EditINFADPROD, "INFADPROD"}, {EditUCom, "UCOM"},
              {EditUTRIB, "UTRIB"}, {EditCEAN, "CEAN"}, {EditCEANTRIB, "CEANTRIB"}, {EditCBARRA, "CBARRA"},

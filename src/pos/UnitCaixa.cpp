@@ -580,7 +580,8 @@ void TFormCaixa::DescricaoItemExecute()
     const int id = m_buf.campo(kID).asInteger();
     const QString antiga = m_buf.campo(kXProd).asString();
     QString t = antiga;
-    if (!TQVInput(this).PedeTexto(QStringLiteral("Descrição do Item"), QStringLiteral("Digite a descrição do item!"), false, t))
+    if (!TQVInput(this).PedeTexto(QStringLiteral("Descrição do Item"), QStringLiteral("Digite a descrição do item!"), false, t,
+                                  KitTela::TamanhoColuna(QStringLiteral("VENDA_ITENS"), "DESCR")))
         return;
     t = t.toUpper().left(120);
     if (t.trimmed().isEmpty())

@@ -298,7 +298,8 @@ void TFormMesaItens::DescricaoExecute()
         return;
     const int id = BufDados.campo(S("ID")).asInteger();
     QString texto = BufDados.campo(S("DESCR")).asString();
-    if (TQVInput(this).PedeTexto(S("Descrição do Item"), S("Digite a descrição do item!"), false, texto))
+    if (TQVInput(this).PedeTexto(S("Descrição do Item"), S("Digite a descrição do item!"), false, texto,
+                                 KitTela::TamanhoColuna(S("MESAS_ITENS"), "DESCR")))
         TMesas().AlteraDescricao(id, texto);
     AtualizaItens(id);
 }

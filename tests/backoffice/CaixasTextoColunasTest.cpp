@@ -27,17 +27,6 @@ struct CaixaColuna {
 
 class CaixasTextoColunasTest : public BancoBackofficeTest
 {
-protected:
-    // The column's length in characters, as the database declares it.
-    int tamanho(const char *tabela, const char *coluna)
-    {
-        return primeiro(QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
-                                       "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = :T "
-                                       "AND RF.RDB$FIELD_NAME = :C"),
-                        {{QStringLiteral("T"), QString::fromLatin1(tabela)},
-                         {QStringLiteral("C"), QString::fromLatin1(coluna)}})
-            .asInteger();
-    }
 };
 
 template <class T>
@@ -59,7 +48,7 @@ TEST_F(CaixasTextoColunasTest, EachStoredBoxTakesNoMoreThanItsColumn)
     };
     for (const CaixaColuna &c : casos) {
         SCOPED_TRACE(c.tela);
-        const int n = tamanho(c.tabela, c.coluna);
+        const int n = tamanhoColuna(c.tabela, c.coluna);
         ASSERT_GT(n, 0) << c.tabela << "." << c.coluna;
         const std::unique_ptr<QWidget> w = c.cria();
         auto *caixa = achar<QLineEdit>(*w, c.caixa);

@@ -186,6 +186,9 @@ TEST_F(VendasListaTest, ScreenDeletesAndRestoresWithATypedReason)
     roteiro.espera(Tipo::EntradaTexto, S("Digite o motido da exclusão da venda"), false);
     QTest::mouseClick(excluir, Qt::LeftButton);
     EXPECT_TRUE(ativa(b));
+    // the reason box takes no more than the change log's identification stores
+    ASSERT_FALSE(roteiro.mostrados().isEmpty());
+    EXPECT_EQ(roteiro.mostrados().last().maximo, tamanhoColuna("RELATORIO_ALTERACOES", "IDENTIFICACAO"));
 
     // the newest sale is the current row
     roteiro.espera(Tipo::EntradaTexto, S("Digite o motido da exclusão da venda"), true, S("DUPLICADA"));

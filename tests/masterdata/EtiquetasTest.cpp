@@ -212,4 +212,29 @@ TEST_F(TelaEtiquetas, QueueChecksMergeByCodeAndDeletes)
     EXPECT_EQ(conta(QStringLiteral("SELECT MIN(ID) FROM ETIQUETAS")), 1) << "the identity restarts after delete all";
 }
 
+// The code and description boxes stop at their columns: typed past the end they
+// keep what the columns hold, and the label is added with all that was shown (the
+// database refused the whole label before).
+TEST_F(TelaEtiquetas, BoxesTypedPastTheirColumnsStopThereAndTheLabelIsAddedWhole)
+{
+    TFormEtiquetas f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, 2000) || true);
+    digita(&f, "EditCPROD", QString(70, QLatin1Char('7')), false);
+    QTest::keyClick(ache<QLineEdit>(&f, "EditCPROD"), Qt::Key_Tab);
+    digita(&f, "EditXPROD", QString(125, QLatin1Char('X')) + QStringLiteral("YZ"), false);
+    digita(&f, "EditUCOM", QStringLiteral("UNIDADES"), false);
+    ache<QLineEdit>(&f, "EditVENDA")->setText(QStringLiteral("1"));
+    ache<QLineEdit>(&f, "EditQTD")->setText(QStringLiteral("1"));
+    const QString codigo = texto(&f, "EditCPROD"), descricao = texto(&f, "EditXPROD"), unidade = texto(&f, "EditUCOM");
+    EXPECT_EQ(codigo, QString(60, QLatin1Char('7')));
+    EXPECT_EQ(descricao, QString(120, QLatin1Char('X')));
+    EXPECT_EQ(unidade, QStringLiteral("UNIDAD"));
+    clica(&f, "btnAdicionar");
+    EXPECT_TRUE(roteiro->mostrados().isEmpty());
+    EXPECT_EQ(valor(QStringLiteral("SELECT CPROD FROM ETIQUETAS")).asString(), codigo);
+    EXPECT_EQ(valor(QStringLiteral("SELECT XPROD FROM ETIQUETAS")).asString(), descricao);
+    EXPECT_EQ(valor(QStringLiteral("SELECT UCOM FROM ETIQUETAS")).asString(), unidade);
+}
+
 } // namespace

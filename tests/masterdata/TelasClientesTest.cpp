@@ -230,6 +230,38 @@ TEST_F(TelasClientes, TextBoxesTakeNoMoreThanTheirColumnsStore)
     }
 }
 
+// The editable lists whose text is stored take no more than their columns: a
+// civil state typed past the end keeps what fits, and the client saved keeps all
+// that was shown (it was cut on saving after "Cliente salvo com sucesso!").
+TEST_F(TelasClientes, EditableListsTakeNoMoreThanTheirColumnsAndAreSavedWhole)
+{
+    {
+        TFormFornecedores2 f;
+        EXPECT_EQ(ache<QComboBox>(&f, "ComboBoxUF")->lineEdit()->maxLength(), 2);
+        EXPECT_EQ(ache<QComboBox>(&f, "ComboBoxMunicipio")->lineEdit()->maxLength(), 60);
+    }
+    TFormClientes f;
+    ASSERT_TRUE(ativa(&f));
+    int salvo = -1;
+    QString mostrado;
+    naProximaTela<TFormClientes2>([&](TFormClientes2 *t) {
+        EXPECT_EQ(ache<QComboBox>(t, "ComboBoxMunicipio")->lineEdit()->maxLength(), 60);
+        digita(t, "EditRazao", QStringLiteral("joana"));
+        QLineEdit *civil = ache<QComboBox>(t, "ComboBoxEstadoCivil")->lineEdit();
+        civil->setFocus();
+        QTest::keyClicks(civil, QString(28, QLatin1Char('X')) + QStringLiteral("ABCDE"));
+        mostrado = civil->text();
+        roteiro->aceitaAvisos();
+        clica(t, "btnSalvar");
+        salvo = t->ID_Cliente();
+    });
+    clica(&f, "BtnNovo");
+    EXPECT_EQ(mostrado, QString(28, QLatin1Char('X')) + QStringLiteral("AB"));
+    ASSERT_GT(salvo, 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT ESTADO_CIVIL FROM CLIENTES WHERE ID = :ID"), {{"ID", salvo}}).asString(),
+              mostrado);
+}
+
 // The observation box takes no more than its column stores: typed past the end,
 // the box keeps what fits, and the client saved keeps all that was shown (it
 // used to be cut at 1,024 characters after "Cliente salvo com sucesso!").
@@ -264,6 +296,32 @@ TEST_F(TelasClientes, ObservationTakesNoMoreThanItsColumnAndIsSavedWhole)
     EXPECT_EQ(mostrado, QString(1020, QLatin1Char('a')) + QStringLiteral("bcde"));
     ASSERT_GT(salvo, 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT OBS FROM CLIENTES WHERE ID = :ID"), {{"ID", salvo}}).asString(), mostrado);
+}
+
+// The boxes stored as digits take their longest shown form and no more: a long
+// run of digits stops there, and each full value is shown formatted whole.
+TEST_F(TelasClientes, DigitBoxesTakeTheirLongestShownForm)
+{
+    struct Caso {
+        const char *caixa, *digitado, *mostrado;
+    };
+    for (const Caso &c : {Caso{"EditCPF", "52998224725", "529.982.247-25"},
+                          Caso{"EditCNPJ", "11222333000181", "11.222.333/0001-81"},
+                          Caso{"EditCEP", "99999999", "99999-999"},
+                          Caso{"EditFone1", "11987654321", "(11) 98765-4321"},
+                          Caso{"EditFone2", "11987654321", "(11) 98765-4321"}}) {
+        SCOPED_TRACE(c.caixa);
+        TFormClientes2 f;
+        f.setAcao(acNovo);
+        ASSERT_TRUE(ativa(&f));
+        auto *e = ache<QLineEdit>(&f, c.caixa);
+        const int maximo = int(QString::fromLatin1(c.mostrado).size());
+        EXPECT_EQ(e->maxLength(), maximo);
+        digita(&f, c.caixa, QString(30, QLatin1Char('1')), false);
+        EXPECT_EQ(e->text(), QString(maximo, QLatin1Char('1')));
+        digita(&f, c.caixa, QString::fromLatin1(c.digitado));
+        EXPECT_EQ(e->text(), QString::fromLatin1(c.mostrado));
+    }
 }
 
 TEST_F(TelasClientes, DocumentsMoveBetweenBoxesByTheirLength)

@@ -348,6 +348,9 @@ TEST_F(CaixaTelaTest, QuantidadeEDescricaoDaLinhaSelecionada)
     tecla(Qt::Key_Q);
     roteiro.espera(Tipo::EntradaTexto, S("Digite a descrição do item!"), true, S("feijao preto"));
     tecla(Qt::Key_D);
+    // the description box takes no more than the sale items' column stores
+    ASSERT_FALSE(roteiro.mostrados().isEmpty());
+    EXPECT_EQ(roteiro.mostrados().last().maximo, tamanhoColuna("VENDA_ITENS", "DESCR"));
     auto l = linhas(tela->BufCaixa());
     ASSERT_EQ(l.size(), 1);
     EXPECT_EQ(l[0].qtd, M("2.5"));

@@ -4,7 +4,9 @@
 #include "pos/libMesas.h"
 
 #include "BasePDVTeste.h"
+#include "Telas.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -265,6 +267,33 @@ TEST_F(MesasTelaTest, DeletingAnItemAsksFirst)
     EXPECT_EQ(pendentes(6), 0);
     EXPECT_EQ(w<QLabel>(f, "LabelQTDItens")->text(), S("0 itens"));
     EXPECT_FALSE(w<QPushButton>(f, "btnExcluirItem")->isEnabled());
+}
+
+// The description box takes no more than the items' column: typed past its end,
+// it keeps what fits, and the item keeps all that was shown (the data class cut
+// a longer text silently to the column).
+TEST_F(MesasTelaTest, ADescriptionTypedPastItsColumnIsStoppedAtTheBoxAndStoredWhole)
+{
+    TMesas m;
+    ASSERT_TRUE(m.InsereItem(7, S("30"), M("1")));
+    const int coluna = tamanhoColuna("MESAS_ITENS", "DESCR");
+    ASSERT_GT(coluna, 0);
+    TFormMesaItens f;
+    abre(f, 7);
+    roteiro.usaEntradasReais();
+    QString mostrado;
+    Telas::quandoAbrir([] { return QApplication::activeModalWidget(); }, [&](QWidget *entrada) {
+        auto *e = entrada->findChild<QLineEdit *>(S("EditValor"));
+        ASSERT_NE(e, nullptr);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QString(coluna + 10, u'x') + S("yz"));
+        mostrado = e->text();
+        QTest::keyClick(e, Qt::Key_Return);
+    });
+    clica(f, "btnDescricao");
+    EXPECT_EQ(mostrado, QString(coluna, u'x'));
+    EXPECT_EQ(valor(*dm, S("SELECT DESCR FROM MESAS_ITENS WHERE ID_MESA = 7 AND ATIVO")).asString(), mostrado);
 }
 
 } // namespace

@@ -50,6 +50,7 @@ struct Pedido {
     int indice = -1;          // initial option (EntradaOpcao)
     int decimais = 0;         // EntradaValor
     bool permiteVazio = false;// EntradaTexto
+    int maximo = 0;           // EntradaTexto: at most so many characters (0: no bound)
 };
 
 struct Resposta {

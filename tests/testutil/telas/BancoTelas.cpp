@@ -89,6 +89,14 @@ int BancoTelasTest::conta(const QString &sql, const TParametros &params)
     return primeiro(sql, params).asInteger();
 }
 
+int BancoTelasTest::tamanhoColuna(const char *tabela, const char *coluna)
+{
+    return conta(QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                                "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = :T "
+                                "AND RF.RDB$FIELD_NAME = :C"),
+                 {{QStringLiteral("T"), QString::fromLatin1(tabela)}, {QStringLiteral("C"), QString::fromLatin1(coluna)}});
+}
+
 QString BancoTelasTest::texto(const QString &sql, const TParametros &params)
 {
     return primeiro(sql, params).asString();

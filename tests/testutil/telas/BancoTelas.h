@@ -33,6 +33,9 @@ protected:
     QString texto(const QString &sql, const TParametros &params = {});
     // The first column of the first row of a query (committed right away).
     Valor primeiro(const QString &sql, const TParametros &params = {});
+    // The characters the text column `coluna` of `tabela` holds, as the database
+    // declares it (0: no such text column).
+    int tamanhoColuna(const char *tabela, const char *coluna);
 
     QTemporaryDir pasta;
     std::unique_ptr<TConfig> config;

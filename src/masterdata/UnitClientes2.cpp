@@ -40,7 +40,9 @@ TFormClientes2::TFormClientes2(QWidget *parent)
     setTabOrder(EditLimite, ComboBoxEstadoCivil);
     setTabOrder(ComboBoxEstadoCivil, MemoObs);
     LigaTecla(EditLimite, &TQVPadrao::PadraoValorKeyPress);
-    LigaSaida(EditLimite, [this](QObject *) { EditLimiteExit(); });
+    // (the standard handler: it reaches no part of this screen, which may be
+    // going away when the box loses the focus)
+    LigaSaida(EditLimite, &TQVPadrao::PadraoValorExit);
     Prepara();
     dtpNascimento->setDate(TProduto::DataZero());
     EditLimite->setText(QStringLiteral("0,00"));

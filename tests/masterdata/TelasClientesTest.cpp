@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <memory>
+
 using Dialogos::Tipo;
 
 namespace {
@@ -372,6 +374,22 @@ TEST_F(TelasClientes, BoxesAreCleanedOnExit)
     EXPECT_EQ(TQVPadrao::CorFundo(ache<QLineEdit>(&f, "EditLimite")), TQVPadrao::CorInvalido());
     digita(&f, "EditLimite", QStringLiteral("1500.5"));
     EXPECT_EQ(ache<QLineEdit>(&f, "EditLimite")->text(), QStringLiteral("1500,50"));
+}
+
+// A client screen going away with the focus in the credit limit (its box loses
+// the focus while the screen is half destroyed) reaches nothing of the screen
+// (the sanitizer caught a call into the destroyed part) and stores nothing.
+TEST_F(TelasClientes, DestroyedWithTheFocusInTheLimitStoresNothing)
+{
+    const int antes = conta(QStringLiteral("SELECT COUNT(*) FROM CLIENTES"));
+    auto f = std::make_unique<TFormClientes2>();
+    f->setAcao(acNovo);
+    ASSERT_TRUE(ativa(f.get()));
+    digita(f.get(), "EditRazao", QStringLiteral("joao e filhos"));
+    digita(f.get(), "EditLimite", QStringLiteral("150"), false);
+    ASSERT_TRUE(ache<QLineEdit>(f.get(), "EditLimite")->hasFocus());
+    f.reset();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")), antes);
 }
 
 class ConsultaCNPJ : public TelasClientes

@@ -13,6 +13,7 @@
 
 QWidget *TFormGrupoNF::Moldura(const QString &titulo, QWidget *controle)
 {
+    NomeiaControle(controle, titulo);
     return KitTela::Moldura(this, titulo, controle);
 }
 

@@ -68,16 +68,10 @@ bool TFormClientes2::salvaPessoa(TPessoa &pessoa)
 {
     auto &c = static_cast<TCliente &>(pessoa);
     c.setNascimento(dtpNascimento->date());
-    bool ok = EditLimite->text().trimmed().isEmpty();
-    const Currency limite = ok ? Currency() : Currency::parse(EditLimite->text(), &ok);
-    if (!ok) {
-        // a garbled limit is no limit of zero
-        PintaFundo(EditLimite, CorInvalido());
-        EditLimite->setFocus();
-        TQVBase::Aviso(QStringLiteral("Valor inválido em \"Limite de Crédito\": \"%1\" não é um número.").arg(EditLimite->text()));
+    // a garbled limit is no limit of zero
+    if (!ConfereNumeros({{EditLimite, QStringLiteral("Limite de Crédito")}}))
         return false;
-    }
-    c.setLimite(limite);
+    c.setLimite(Currency::parse(EditLimite->text().trimmed()));
     c.setEstadoCivil(ComboBoxEstadoCivil->currentText());
     return c.Salva();
 }
